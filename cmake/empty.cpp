@@ -1,0 +1,1 @@
+// Keeps the library non-empty while the kit has no sources of its own.

@@ -1,0 +1,42 @@
+#pragma once
+// The integer types of the system's interfaces. SInt32 and UInt32 are 64-bit
+// on this platform: the names are historical, the width is what callers and
+// stored files rely on.
+
+#include <cstdint>
+
+typedef long SInt32;
+typedef unsigned long UInt32;
+typedef long long SInt64;
+typedef unsigned long long UInt64;
+typedef int OSStatus_;
+typedef short SInt16;
+typedef unsigned char UInt8;
+typedef unsigned short UInt16;
+typedef SInt32 TextEncoding;
+typedef SInt32 CFIndex;
+typedef UInt32 CFStringBuiltInEncoding;
+typedef UInt32 OSType;
+
+// The value 0xFFFFFFFF means "no position" in every list and string position
+// of the system (the 32-bit pattern of -1, not the 64-bit -1).
+constexpr SInt32 kNoPosition = 0xFFFFFFFFL;
+
+// Says whether a conversion frees its input (allocated with new[]) afterwards.
+enum mem_action { retain = 0, release = 1 };
+
+// Mac OS style result codes shared by the base library.
+enum : OSStatus_ {
+	kNoErr = 0,
+	kFailure = -1,
+	kEmptyFile = -36,
+	kEndOfFile = -39,
+	kOutOfMemory = -108,
+	kFileNotFound = -43,
+	kStillThere = -47,
+	kFileNotFolder = -48,
+	kBadParameter = -50,
+	kNotPossibleHere = -54,
+	kUploadFailed = -889,
+	kXMLSyntaxError = 1109,
+};

@@ -1,0 +1,101 @@
+#pragma once
+// Text encodings and conversions between UTF-8, 16-bit text, wide text, Mac
+// Roman, Windows-1252, tagged text (8-bit text with "<0x%.4X>" character
+// escapes), tagged non-printables and XML character references.
+//
+// Every whole-text conversion exists twice:
+//  - Name(src, rlen, delete_src): returns a new terminated array that the
+//    caller owns and frees with delete[]; a null src gives null.
+//  - s_Name(src, rlen, delete_src): writes into one of the shared buffers of
+//    cstring (emptied first) and returns a pointer into it, valid until the
+//    next conversion into the same buffer.
+// rlen (may be null) receives the result length in units without the
+// terminator. With delete_src == release the input, allocated with new[], is
+// freed after converting.
+//
+// Conversions never fail. Characters outside the Basic Multilingual Plane are
+// carried as UTF-16 surrogate pairs in 16-bit text and as a pair of escapes in
+// tagged text; readers join a pair back into one character.
+//
+// Threads: the shared buffers and the lazily built tables are not locked; run
+// conversions on one thread at a time.
+
+#include <cstddef>
+
+#include "base/basetypes.h"
+
+// --- single characters ---
+unsigned char mac_to_win(unsigned char macchar);
+unsigned char win_to_mac(unsigned char winchar);
+unsigned long mac_to_unicode(unsigned char macchar);
+unsigned char uni_to_mac(unsigned long uni);
+unsigned char uni_to_win(unsigned long uni);
+unsigned char uni_to_syschar(unsigned long uni);
+void syschar_to_utf8(unsigned char c, char* dest, short* bytesWritten = nullptr);
+void uint16_to_utf8(unsigned short uint16, char* dest, short* bytesWritten = nullptr);
+void wchar_to_utf8(wchar_t wchar, char* dest, short* bytesWritten = nullptr);
+void utf8_to_uint16(const char* utf8, unsigned short* dest, short* bytesRead = nullptr);
+void utf8_to_wchar(const char* utf8, wchar_t* dest, short* bytesRead = nullptr);
+bool parse_xml_entity(const char* entity, wchar_t& result, bool fullEntity);
+char* strmycpy(char* dest, const char* src, long maxlen);
+
+// --- escape recognisers ---
+bool is_tagged_char(const char* str, char* result, short* byteOffset);
+bool is_tagged_char(const char* str);
+bool is_tagged_nonprintable(const char* s, char* result, short* byteOffset);
+
+// --- whole-text conversions ---
+char* UTF8Str2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_UTF8Str2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* TaggedText2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_TaggedText2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* TaggedText2UTF8StrNoConv(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_TaggedText2UTF8StrNoConv(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* WCharStr2TaggedText(const wchar t* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_WCharStr2TaggedText(const wchar t* src, long* rlen = nullptr, mem_action delete_src = retain);
+wchar t* TaggedText2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+wchar t* s_TaggedText2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* UInt16Str2TaggedText(const unsigned short* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_UInt16Str2TaggedText(const unsigned short* src, long* rlen = nullptr, mem_action delete_src = retain);
+unsigned short* TaggedText2UInt16Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+unsigned short* s_TaggedText2UInt16Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* CStr2TaggedNonPrintables(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_CStr2TaggedNonPrintables(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* TaggedNonPrintables2CStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_TaggedNonPrintables2CStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* MacStr2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_MacStr2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* TaggedText2MacStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_TaggedText2MacStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* WinStr2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_WinStr2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* TaggedText2WinStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_TaggedText2WinStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* SysStr2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_SysStr2TaggedText(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* TaggedText2SysStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_TaggedText2SysStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* UTF8Str2SysStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_UTF8Str2SysStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* UTF8Str2SysStrDB(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_UTF8Str2SysStrDB(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* SysStr2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_SysStr2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* MacStr2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_MacStr2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* WinStr2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_WinStr2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* UInt16Str2UTF8Str(const unsigned short* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_UInt16Str2UTF8Str(const unsigned short* src, long* rlen = nullptr, mem_action delete_src = retain);
+unsigned short* UTF8Str2UInt16Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+unsigned short* s_UTF8Str2UInt16Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* WCharStr2UTF8Str(const wchar t* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_WCharStr2UTF8Str(const wchar t* src, long* rlen = nullptr, mem_action delete_src = retain);
+wchar t* UTF8Str2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+wchar t* s_UTF8Str2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* CompactTaggedChars(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_CompactTaggedChars(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* UTF8Str2XMLEntities(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_UTF8Str2XMLEntities(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* XMLEntities2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_XMLEntities2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
