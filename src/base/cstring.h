@@ -47,11 +47,15 @@ public:
 	cstring();
 	cstring(const char* str);
 	cstring(const char* str, UInt32 len);
+	// Copies every byte (zero bytes included) and the tag, as assignment does.
 	cstring(const cstring& str);
 	cstring(cstring&& str) noexcept;
 	cstring(const cstring& str, UInt32 pos, UInt32 len);
 	cstring(const std::string& str);
-	// printf-style; mbuffer is ignored (no caller passes one).
+	// printf-style, formatted into one process-wide growing buffer under the
+	// string lock; mbuffer is ignored (no caller passes one). The text ends at
+	// its first zero byte; a formatting error (vsnprintf < 0) gives an empty
+	// string. Numbers use the process's numeric locale, which stays "C".
 	cstring(char* mbuffer, const char* format, ...) __attribute__((format(printf, 3, 4)));
 	// With enc == -2 the text is converted from UTF-8 to tagged text first.
 	// With delete_str == release the source is deleted afterwards.
@@ -82,6 +86,11 @@ public:
 	OSStatus_ to_utf8(CFStringBuiltInEncoding enc, UInt8*& utf8, CFIndex* olen = nullptr) const;
 
 	// --- numbers ---
+	// Read from the C-string view with '.' as the decimal point. short: "%ld"
+	// scanning truncated to 16 bits. SInt32/SInt64: optional sign, then "0x"
+	// hexadecimal, or a decimal floating-point number truncated toward zero
+	// (saturating at the largest value); anything else reads as 0. double:
+	// "%lf" scanning.
 	operator short() const;
 	operator SInt32() const;
 	operator SInt64() const;
@@ -114,6 +123,9 @@ public:
 	SInt32 get_realindex(UInt32 utf8charpos) const;
 
 	// --- code points ---
+	// fromUnicode: the UTF-8 form of each code point; 0 adds nothing, values
+	// above U+10FFFF give U+FFFD. toUnicode: the code points of the text,
+	// read with utf8_iterator (U+FFFD for broken sequences).
 	static cstring fromUnicode(const std::vector<unsigned long>& codePoints);
 	static cstring fromUnicode(UInt32 codePoint);
 	static std::vector<unsigned long> toUnicode(const cstring& input);
@@ -179,8 +191,12 @@ public:
 	static buffer_handle<unsigned short>& get_uint16buffer(bool reset);
 
 	// Walks UTF-8 text code point by code point. Built on a byte iterator of a
-	// string; it never reads past the end of the string it was built on when
-	// given that end (see the constructor with an end).
+	// string. Given the string's end it never reads or steps past it; given its
+	// begin too it never steps back before it. Without them it relies on the
+	// terminator after the bytes of a std::string: a sequence cut by a zero
+	// byte is not read or stepped over beyond that byte. A sequence that is not
+	// well-formed (cut short, stray continuation byte, bad continuation, lead
+	// 0xF8 to 0xFF) reads as U+FFFD; the step lengths follow the lead byte.
 	class utf8_iterator {
 	public:
 		using iterator_category = std::bidirectional_iterator_tag;
@@ -192,6 +208,8 @@ public:
 		utf8_iterator() = default;
 		explicit utf8_iterator(std::string::const_iterator it);
 		utf8_iterator(std::string::const_iterator it, std::string::const_iterator end);
+		utf8_iterator(std::string::const_iterator it, std::string::const_iterator begin,
+			std::string::const_iterator end);
 
 		unsigned long operator*() const;
 		utf8_iterator& operator++();
@@ -206,6 +224,10 @@ public:
 		std::string::const_iterator fIterator;
 		std::string::const_iterator fEnd;
 		bool fHasEnd = false;
+		std::string::const_iterator fBegin;
+		bool fHasBegin = false;
+
+		long available(long want) const;
 	};
 };
 

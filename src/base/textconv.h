@@ -15,7 +15,16 @@
 //
 // Conversions never fail. Characters outside the Basic Multilingual Plane are
 // carried as UTF-16 surrogate pairs in 16-bit text and as a pair of escapes in
-// tagged text; readers join a pair back into one character.
+// tagged text; readers join a high and a low surrogate that follow each other
+// (units or escapes) back into one character, and keep a lone surrogate as it
+// is. XML character references carry the full code point ("&#x1F600;").
+//
+// UTF-8 input is read only up to its terminator: a sequence cut by it ends the
+// text. A sequence that is not well-formed (a continuation byte in lead
+// position, a continuation byte without the pattern 10xxxxxx) keeps the length
+// its lead byte gives and reads as U+FFFD; a lead byte 0xF8 to 0xFF is
+// dropped. Code points above U+10FFFF are written as U+FFFD. An escape or
+// reference of value 0 adds nothing to any result.
 //
 // Threads: the shared buffers and the lazily built tables are not locked; run
 // conversions on one thread at a time.
@@ -32,14 +41,28 @@ unsigned char uni_to_mac(unsigned long uni);
 unsigned char uni_to_win(unsigned long uni);
 unsigned char uni_to_syschar(unsigned long uni);
 void syschar_to_utf8(unsigned char c, char* dest, short* bytesWritten = nullptr);
+// Encode one value as UTF-8 and a terminator (dest: 4 resp. 5 bytes).
+// uint16_to_utf8 writes U+FFFD for 0xFFFF, wchar_to_utf8 for values above
+// U+10FFFF; surrogate values are encoded one by one.
 void uint16_to_utf8(unsigned short uint16, char* dest, short* bytesWritten = nullptr);
 void wchar_to_utf8(wchar_t wchar, char* dest, short* bytesWritten = nullptr);
+// Decode the one UTF-8 sequence at utf8. bytesRead: 0 at the terminator, -1
+// for a lead byte 0xF8 to 0xFF (value U+FFFD), else the length from the lead
+// byte; a sequence cut by the terminator reads as U+FFFD covering the bytes up
+// to it. utf8_to_uint16 gives U+FFFD for a character beyond U+FFFF, which one
+// unit cannot hold.
 void utf8_to_uint16(const char* utf8, unsigned short* dest, short* bytesRead = nullptr);
 void utf8_to_wchar(const char* utf8, wchar_t* dest, short* bytesRead = nullptr);
 bool parse_xml_entity(const char* entity, wchar_t& result, bool fullEntity);
 char* strmycpy(char* dest, const char* src, long maxlen);
 
 // --- escape recognisers ---
+// is_tagged_char(str, result, byteOffset): "<0x" or "<0X" + four hex digits +
+// ">" (8 bytes) or "<" + four hex digits + ">" (6 bytes); the digits go to
+// result (at least 5 bytes, terminated). is_tagged_char(str) also accepts a
+// backslash and four hex digits, which no converter decodes.
+// is_tagged_nonprintable: "<0x00" or "<00", two upper-case hex digits 01 to 1F,
+// ">"; the digits go to result (at least 3 bytes).
 bool is_tagged_char(const char* str, char* result, short* byteOffset);
 bool is_tagged_char(const char* str);
 bool is_tagged_nonprintable(const char* s, char* result, short* byteOffset);
@@ -51,10 +74,10 @@ char* TaggedText2UTF8Str(const char* src, long* rlen = nullptr, mem_action delet
 char* s_TaggedText2UTF8Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
 char* TaggedText2UTF8StrNoConv(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
 char* s_TaggedText2UTF8StrNoConv(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* WCharStr2TaggedText(const wchar t* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_WCharStr2TaggedText(const wchar t* src, long* rlen = nullptr, mem_action delete_src = retain);
-wchar t* TaggedText2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-wchar t* s_TaggedText2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* WCharStr2TaggedText(const wchar_t* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_WCharStr2TaggedText(const wchar_t* src, long* rlen = nullptr, mem_action delete_src = retain);
+wchar_t* TaggedText2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+wchar_t* s_TaggedText2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
 char* UInt16Str2TaggedText(const unsigned short* src, long* rlen = nullptr, mem_action delete_src = retain);
 char* s_UInt16Str2TaggedText(const unsigned short* src, long* rlen = nullptr, mem_action delete_src = retain);
 unsigned short* TaggedText2UInt16Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
@@ -89,10 +112,10 @@ char* UInt16Str2UTF8Str(const unsigned short* src, long* rlen = nullptr, mem_act
 char* s_UInt16Str2UTF8Str(const unsigned short* src, long* rlen = nullptr, mem_action delete_src = retain);
 unsigned short* UTF8Str2UInt16Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
 unsigned short* s_UTF8Str2UInt16Str(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* WCharStr2UTF8Str(const wchar t* src, long* rlen = nullptr, mem_action delete_src = retain);
-char* s_WCharStr2UTF8Str(const wchar t* src, long* rlen = nullptr, mem_action delete_src = retain);
-wchar t* UTF8Str2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
-wchar t* s_UTF8Str2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* WCharStr2UTF8Str(const wchar_t* src, long* rlen = nullptr, mem_action delete_src = retain);
+char* s_WCharStr2UTF8Str(const wchar_t* src, long* rlen = nullptr, mem_action delete_src = retain);
+wchar_t* UTF8Str2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
+wchar_t* s_UTF8Str2WCharStr(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
 char* CompactTaggedChars(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
 char* s_CompactTaggedChars(const char* src, long* rlen = nullptr, mem_action delete_src = retain);
 char* UTF8Str2XMLEntities(const char* src, long* rlen = nullptr, mem_action delete_src = retain);

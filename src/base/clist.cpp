@@ -1,0 +1,247 @@
+#include "base/clist.h"
+
+#include <iterator>
+
+clist::clist() : cpos(fItems.end()) {}
+
+clist::clist(const clist& other) : service(), fItems(other.fItems), cpos(fItems.end())
+{
+	// The copy's cursor stands at the same index as the source's.
+	auto theirs = other.fItems.begin();
+	for (auto mine = fItems.begin(); mine != fItems.end(); ++mine, ++theirs) {
+		if (theirs == other.cpos) {
+			cpos = mine;
+			break;
+		}
+	}
+}
+
+clist& clist::operator=(const clist& other)
+{
+	if (this == &other)
+		return *this;
+	fItems = other.fItems;
+	cpos = fItems.end();
+	auto theirs = other.fItems.begin();
+	for (auto mine = fItems.begin(); mine != fItems.end(); ++mine, ++theirs) {
+		if (theirs == other.cpos) {
+			cpos = mine;
+			break;
+		}
+	}
+	return *this;
+}
+
+clist::~clist()
+{
+	fItems.clear();
+}
+
+SInt32 clist::length() const
+{
+	return static_cast<SInt32>(fItems.size());
+}
+
+void clist::clear(bool)
+{
+	fItems.clear();
+	cpos = fItems.end();
+}
+
+clist::items_type::iterator clist::position_of(SInt32 pos)
+{
+	// Compared as unsigned: negative positions and kNoPosition are out of range.
+	if (static_cast<UInt32>(pos) >= fItems.size())
+		return fItems.end();
+	auto it = fItems.begin();
+	std::advance(it, pos);
+	return it;
+}
+
+void clist::unlink(items_type::iterator it)
+{
+	if (it == cpos)
+		cpos = fItems.erase(it);
+	else
+		fItems.erase(it);
+}
+
+void clist::insert(void* ptr, SInt32 pos)
+{
+	const SInt32 n = length();
+	if (pos == kNoPosition || pos >= n) {
+		fItems.push_back(ptr);
+		return;
+	}
+	if (pos >= 0) {
+		fItems.insert(position_of(pos), ptr);
+		return;
+	}
+	// -1 is the end, -2 the last element, ..., -(n+1) the first element.
+	const SInt32 index = n + 1 + pos;
+	if (index <= 0)
+		fItems.push_front(ptr);
+	else
+		fItems.insert(position_of(index), ptr);
+}
+
+void clist::insert(void* behind, void* ptr)
+{
+	if (!behind) {
+		fItems.push_back(ptr);
+		return;
+	}
+	for (auto it = fItems.begin(); it != fItems.end(); ++it) {
+		if (*it == behind) {
+			fItems.insert(std::next(it), ptr);
+			return;
+		}
+	}
+}
+
+void* clist::replace(void* oldptr, void* newptr)
+{
+	if (!oldptr)
+		return nullptr;
+	for (auto& item : fItems) {
+		if (item == oldptr) {
+			item = newptr;
+			return oldptr;
+		}
+	}
+	return nullptr;
+}
+
+void* clist::remove(SInt32 pos)
+{
+	auto it = position_of(pos);
+	if (it == fItems.end())
+		return nullptr;
+	void* element = *it;
+	unlink(it);
+	return element;
+}
+
+void* clist::remove(void* ptr)
+{
+	for (auto it = fItems.begin(); it != fItems.end();) {
+		auto here = it++;
+		if (*here == ptr)
+			unlink(here);
+	}
+	return ptr;
+}
+
+void* clist::get_object(SInt32 pos, bool set_cpos)
+{
+	if (set_cpos)
+		cpos = fItems.begin();
+	auto it = position_of(pos);
+	if (it == fItems.end())
+		return nullptr;
+	if (set_cpos)
+		cpos = it;
+	return *it;
+}
+
+SInt32 clist::get_pos(void* ptr, bool set_cpos)
+{
+	if (set_cpos)
+		cpos = fItems.begin();
+	SInt32 index = 0;
+	for (auto it = fItems.begin(); it != fItems.end(); ++it, ++index) {
+		if (*it == ptr) {
+			if (set_cpos)
+				cpos = it;
+			return index;
+		}
+	}
+	return kNoPosition;
+}
+
+void* clist::find(void* key, compare_function cmp_fn)
+{
+	if (fItems.empty() || !cmp_fn)
+		return nullptr;
+	SInt32 left = 0;
+	SInt32 right = length() - 1;
+	while (right >= left) {
+		const SInt32 middle = left + (right - left) / 2;
+		void* element = *position_of(middle);
+		if (!element)
+			return nullptr;
+		const int c = cmp_fn(key, element);
+		if (c < 0)
+			right = middle - 1;
+		else if (c > 0)
+			left = middle + 1;
+		else
+			return element;
+	}
+	return nullptr;
+}
+
+void* clist::first()
+{
+	if (fItems.empty())
+		return nullptr;
+	cpos = fItems.begin();
+	return *cpos;
+}
+
+void* clist::last()
+{
+	if (fItems.empty())
+		return nullptr;
+	cpos = std::prev(fItems.end());
+	return *cpos;
+}
+
+void* clist::next()
+{
+	if (fItems.empty() || cpos == fItems.end())
+		return nullptr;
+	++cpos;
+	if (cpos == fItems.end())
+		return nullptr;
+	return *cpos;
+}
+
+void* clist::prev()
+{
+	if (fItems.empty() || cpos == fItems.begin())
+		return nullptr;
+	--cpos;
+	return *cpos;
+}
+
+void* clist::current()
+{
+	if (fItems.empty() || cpos == fItems.end())
+		return nullptr;
+	return *cpos;
+}
+
+void clist::all_do(order do_this, void* data, bool not_null)
+{
+	if (!do_this.defined())
+		return;
+	for (auto it = fItems.begin(); it != fItems.end(); ++it) {
+		if (!*it && not_null)
+			continue;
+		if (do_this.execute(*it, data) == 0)
+			return;
+	}
+}
+
+void clist::all_do_revers(order do_this, void* data, bool not_null)
+{
+	if (!do_this.defined())
+		return;
+	for (auto it = fItems.rbegin(); it != fItems.rend(); ++it) {
+		if (!*it && not_null)
+			continue;
+		if (do_this.execute(*it, data) == 0)
+			return;
+	}
+}

@@ -1,0 +1,503 @@
+#include "base/cscanner.h"
+
+#include <cstdio>
+#include <cstring>
+
+// Every look-ahead below reads the byte after one that was checked to be
+// non-zero, so it reads at most the input's terminator and never past it.
+
+namespace {
+
+bool is_letter(char c)
+{
+	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool is_digit(char c)
+{
+	return c >= '0' && c <= '9';
+}
+
+bool is_octal(char c)
+{
+	return c >= '0' && c <= '7';
+}
+
+bool is_hex(char c)
+{
+	return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool is_ws(char c)
+{
+	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// 'A' to 'Z' to lower case, every other byte unchanged.
+char tolower_(char c)
+{
+	return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+unsigned hex_value(char c)
+{
+	c = tolower_(c);
+	return is_digit(c) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(c - 'a' + 10);
+}
+
+bool ident_start(char c, cscanner::ident_type itype, bool minusInIdent)
+{
+	if (is_letter(c) || c == '_')
+		return true;
+	if (minusInIdent && (c == '@' || c == '$'))
+		return true;
+	switch (itype) {
+	case cscanner::sql:
+		return false;
+	case cscanner::xmlquery:
+		return c == ':' || c == '.';
+	default:
+		return c == ':';
+	}
+}
+
+bool ident_follow(char c, cscanner::ident_type itype, bool minusInIdent)
+{
+	if (is_letter(c) || is_digit(c) || c == '_')
+		return true;
+	if (minusInIdent && c == '-')
+		return true;
+	switch (itype) {
+	case cscanner::sql:
+		return c == '.';
+	case cscanner::xmlquery:
+		return c == ':' || c == '.';
+	default:
+		return c == ':';
+	}
+}
+
+// The end of a white-space run starting at p (p itself when there is none).
+char* ws_end(char* p)
+{
+	while (is_ws(*p))
+		++p;
+	return p;
+}
+
+// The end of a comment starting at p, or null when none starts there. An
+// unclosed block comment runs to the end of the text; a line comment takes its
+// line-end byte (of CR LF only the CR).
+char* comment_end(char* p)
+{
+	if (p[0] != '/')
+		return nullptr;
+	if (p[1] == '*') {
+		char* q = p + 2;
+		while (*q && !(q[0] == '*' && q[1] == '/'))
+			++q;
+		return *q ? q + 2 : q;
+	}
+	if (p[1] == '/') {
+		char* q = p + 2;
+		while (*q && *q != '\n' && *q != '\r')
+			++q;
+		return *q ? q + 1 : q;
+	}
+	return nullptr;
+}
+
+bool is_ascii(const char* s)
+{
+	for (; *s; ++s)
+		if (static_cast<unsigned char>(*s) >= 0x80)
+			return false;
+	return true;
+}
+
+// Compares an ASCII key with an identifier without regard to ASCII case.
+bool equal_ascii_nocase(const char* key, const cstring& word)
+{
+	const char* w = word.c_str();
+	size_t n = word.size();
+	if (std::strlen(key) != n)
+		return false;
+	for (size_t i = 0; i < n; ++i)
+		if (tolower_(key[i]) != tolower_(w[i]))
+			return false;
+	return true;
+}
+
+// Collects the content of a string literal; flushes into the target every 512
+// bytes so that a long string costs one append per 512 bytes.
+class string_collector {
+public:
+	explicit string_collector(cstring& target) : fTarget(target) {}
+
+	void put(char c)
+	{
+		if (fUsed == sizeof fLocal)
+			flush();
+		fLocal[fUsed++] = c;
+	}
+	void flush()
+	{
+		fTarget.append(fLocal, fUsed);
+		fUsed = 0;
+	}
+	// True when everything collected so far is exactly the n bytes of s.
+	bool is_exactly(const char* s, size_t n) const
+	{
+		return fTarget.empty() && fUsed == n && std::memcmp(fLocal, s, n) == 0;
+	}
+	void replace_with(const char* s, size_t n)
+	{
+		fTarget.clear();
+		fUsed = 0;
+		for (size_t i = 0; i < n; ++i)
+			put(s[i]);
+	}
+
+private:
+	cstring& fTarget;
+	char fLocal[512];
+	size_t fUsed = 0;
+};
+
+} // namespace
+
+cscanner::cscanner() = default;
+
+cscanner::cscanner(const cstring& input, keymap* vkeys, bool vcase_sensitiv_keys, ident_type vitype, bool vdigitSign,
+	bool vhasOperators, bool vhasComments, bool vminusInIdent)
+	: keys(vkeys), case_sensitiv_keys(vcase_sensitiv_keys), hasOperators(vhasOperators), hasComments(vhasComments),
+	  itype(vitype), digitSign(vdigitSign), minusInIdent(vminusInIdent)
+{
+	// The scanner only reads through these pointers.
+	buffer_start = buffer = const_cast<char*>(input.c_str());
+}
+
+void cscanner::init(const cstring& vinput, keymap* vkeys, bool vcase_sensitiv_keys, ident_type vitype, bool vdigitSign,
+	bool ihasOperators)
+{
+	yytext.clear();
+	buffer_start = buffer = const_cast<char*>(vinput.c_str());
+	keys = vkeys;
+	case_sensitiv_keys = vcase_sensitiv_keys;
+	itype = vitype;
+	digitSign = vdigitSign;
+	hasOperators = ihasOperators;
+}
+
+int cscanner::yylex(bool skipWS, bool backslashEscapes)
+{
+	if (!buffer)
+		return eof_;
+
+	for (;;) {
+		if (is_ws(*buffer)) {
+			if (!skipWS) {
+				read_ws();
+				return ws_;
+			}
+			buffer = ws_end(buffer);
+			continue;
+		}
+		if (hasComments) {
+			char* end = comment_end(buffer);
+			if (end) {
+				if (!skipWS) {
+					read_comments();
+					return comment_;
+				}
+				buffer = end;
+				continue;
+			}
+		}
+		break;
+	}
+
+	if (!*buffer)
+		return eof_;
+
+	char* start = buffer;
+	if (read_string(backslashEscapes))
+		return string_;
+	if (!*buffer)
+		return eof_;  // an unterminated string ran to the end of the text
+
+	int code = read_ident();
+	if (buffer != start)
+		return code;
+	if (read_real())
+		return real_;
+	if (read_integer())
+		return integer_;
+	if (hasOperators) {
+		code = read_operator();
+		if (buffer != start)
+			return code;
+	}
+
+	char c = *buffer++;
+	yytext.assign(1, c);
+	return static_cast<signed char>(c);
+}
+
+int cscanner::yylook(bool skipWS, bool backslashEscapes)
+{
+	char* saved = buffer;
+	int code = yylex(skipWS, backslashEscapes);
+	buffer = saved;
+	return code;
+}
+
+bool cscanner::read_ws()
+{
+	if (!buffer)
+		return false;
+	char* end = ws_end(buffer);
+	if (end == buffer)
+		return false;
+	yytext.assign(buffer, static_cast<size_t>(end - buffer));
+	buffer = end;
+	return true;
+}
+
+bool cscanner::read_comments()
+{
+	if (!buffer || !hasComments)
+		return false;
+	char* end = comment_end(buffer);
+	if (!end)
+		return false;
+	yytext.assign(buffer, static_cast<size_t>(end - buffer));
+	buffer = end;
+	return true;
+}
+
+bool cscanner::read_string(bool backslashEscapes)
+{
+	if (!buffer)
+		return false;
+	const char quote = *buffer;
+	if (quote != '"' && quote != '\'')
+		return false;
+
+	yytext.clear();
+	string_collector out(yytext);
+	char* p = buffer + 1;
+	bool escapes = backslashEscapes;
+	int steps = 0;
+
+	for (;;) {
+		const char c = *p;
+		if (!c)
+			break;
+		if (c == quote) {
+			if (p[1] != quote) {
+				out.flush();
+				buffer = p + 1;
+				return true;
+			}
+			out.put(quote);
+			p += 2;
+		} else if (c == '\\' && escapes) {
+			const char e = p[1];
+			if (!e) {
+				++p;  // a backslash at the very end: the text ends inside the string
+				break;
+			}
+			switch (e) {
+			case '"':
+			case '\'':
+			case '\\':
+				out.put(e);
+				p += 2;
+				break;
+			case 'b': out.put('\b'); p += 2; break;
+			case 'f': out.put('\f'); p += 2; break;
+			case 'n': out.put('\n'); p += 2; break;
+			case 'r': out.put('\r'); p += 2; break;
+			case 't': out.put('\t'); p += 2; break;
+			case '0':
+			case '1':
+			case '2':
+			case '3':
+				if (is_octal(p[2]) && is_octal(p[3])) {
+					unsigned v = (static_cast<unsigned>(e - '0') << 6) | (static_cast<unsigned>(p[2] - '0') << 3)
+						| static_cast<unsigned>(p[3] - '0');
+					if (v)
+						out.put(static_cast<char>(v));
+					p += 4;
+				} else {
+					p += 2;
+				}
+				break;
+			case 'x':
+			case 'X':
+				if (is_hex(p[2]) && is_hex(p[3])) {
+					unsigned v = (hex_value(p[2]) << 4) | hex_value(p[3]);
+					if (v)
+						out.put(static_cast<char>(v));
+					p += 4;
+				} else {
+					p += 2;
+				}
+				break;
+			default:
+				out.put('\\');
+				out.put(e);
+				p += 2;
+				break;
+			}
+		} else {
+			out.put(c);
+			++p;
+		}
+
+		// An RTF document written as a literal: the escapes turned {\rtf into
+		// '{', CR, 't', 'f'. Restore the backslash and keep every further
+		// backslash of this string, so the control words survive. Without
+		// escapes the backslash was never taken, so there is nothing to undo.
+		if (++steps == 4 && escapes && out.is_exactly("{\rtf", 4)) {
+			out.replace_with("{\\rtf", 5);
+			escapes = false;
+		}
+	}
+
+	// Unterminated: no token; the position stays at the end of the text.
+	yytext.clear();
+	buffer = p;
+	return false;
+}
+
+int cscanner::read_ident()
+{
+	if (!buffer || !ident_start(*buffer, itype, minusInIdent))
+		return 0;
+	char* p = buffer + 1;
+	while (ident_follow(*p, itype, minusInIdent))
+		++p;
+	yytext.assign(buffer, static_cast<size_t>(p - buffer));
+	buffer = p;
+
+	if (!keys)
+		return ident_;
+	cstring lowered;
+	bool haveLowered = false;
+	for (const keymap* row = keys; row->key; ++row) {
+		bool match;
+		if (case_sensitiv_keys) {
+			match = std::strcmp(row->key, yytext.c_str()) == 0;
+		} else if (is_ascii(row->key)) {
+			// Identifiers are ASCII, so for an ASCII key the case-insensitive
+			// comparison is the ASCII one, whatever the process locale says
+			// about 'I'.
+			match = equal_ascii_nocase(row->key, yytext);
+		} else {
+			if (!haveLowered) {
+				lowered = yytext.lower();
+				haveLowered = true;
+			}
+			match = cstring(row->key).lower() == lowered;
+		}
+		if (match)
+			return row->token;
+	}
+	return ident_;
+}
+
+bool cscanner::read_real()
+{
+	if (!buffer)
+		return false;
+	char* p = buffer;
+	if (digitSign && (*p == '+' || *p == '-') && (is_digit(p[1]) || p[1] == '.'))
+		++p;
+	char* digits = p;
+	while (is_digit(*p))
+		++p;
+	bool any = p != digits;
+	if (*p != '.')
+		return false;
+	++p;
+	digits = p;
+	while (is_digit(*p))
+		++p;
+	any = any || p != digits;
+	if (!any)
+		return false;
+	if (*p == 'e' || *p == 'E') {
+		char* q = p + 1;
+		if (*q == '+' || *q == '-')
+			++q;
+		if (!is_digit(*q))
+			return false;
+		while (is_digit(*q))
+			++q;
+		p = q;
+	}
+	yytext.assign(buffer, static_cast<size_t>(p - buffer));
+	double value = 0.0;
+	if (std::sscanf(yytext.c_str(), "%lg", &value) == 1)
+		yydouble = value;
+	buffer = p;
+	return true;
+}
+
+bool cscanner::read_integer()
+{
+	yylong = 0;
+	if (!buffer)
+		return false;
+	char* p = buffer;
+	bool negative = false;
+	if (digitSign && (*p == '+' || *p == '-') && is_digit(p[1])) {
+		negative = *p == '-';
+		++p;
+	}
+	if (!is_digit(*p))
+		return false;
+
+	// Accumulated unsigned so that overflow wraps instead of being undefined.
+	UInt64 value = 0;
+	if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+		if (!is_hex(p[2]))
+			return false;
+		p += 2;
+		while (is_hex(*p))
+			value = value * 16 + hex_value(*p++);
+	} else {
+		while (is_digit(*p))
+			value = value * 10 + static_cast<UInt64>(*p++ - '0');
+	}
+	if (negative)
+		value = 0 - value;
+
+	yytext.assign(buffer, static_cast<size_t>(p - buffer));
+	yylong = static_cast<SInt32>(value);
+	buffer = p;
+	return true;
+}
+
+int cscanner::read_operator()
+{
+	static const struct {
+		char first;
+		char second;
+		int code;
+	} operators[] = {
+		{'<', '=', less_eq_}, {'>', '=', gt_eq_}, {'=', '=', eq_}, {'!', '=', neq_}, {'<', '>', ls_gt_},
+	};
+	if (!buffer)
+		return 0;
+	for (const auto& op : operators) {
+		if (buffer[0] == op.first && buffer[1] == op.second) {
+			yytext.assign(buffer, 2);
+			buffer += 2;
+			return op.code;
+		}
+	}
+	return 0;
+}

@@ -1,0 +1,96 @@
+#include "db/datapool.h"
+
+#include "base/cfile.h"
+#include "base/clogfile.h"
+
+void datapool::infos::reset()
+{
+	hasStringID = hasPageitemScript = hasPageitemKind = hasPageitemRecordIDs = false;
+	hasGridDirection = hasMagnets = hasFrameRules = hasPIMirror = hasPageitemFormats = false;
+	useUTF8 = hasGlobals = hasPageitemActive = hasPageitemContinue = hasPageitemColor = false;
+	hasObjectName = hasPageitemMemberships = hasPreviewButtonState = hasPreviewLinkScript = false;
+	hasPlaceholderPrefix = hasPageitemTFPrefix = hasPageitemCheckAfter = hasShapes = hasVEZI = false;
+	hasSetting = hasMoreSetting = false;
+	importConvertQuotas = 0;
+	hasVomraSnippets = hasVEZIPageTemplates = hasPageitemMinSize = hasVariants = false;
+}
+
+void datapool::infos::write_configuration(const cstring& name)
+{
+	clogfile::write("\n# Configuration for '%s'\n", name.c_str());
+	const struct {
+		const char* label;
+		bool value;
+	} rows[] = {
+		{"StringIDs", hasStringID},
+		{"Pageitem scripts", hasPageitemScript},
+		{"Pageitems for new pages", hasPageitemContinue},
+		{"Pageitem colors", hasPageitemColor},
+		{"Table placeholders", hasPageitemKind},
+		{"Preview snippets", hasPageitemRecordIDs},
+		{"Pageitem visible flag", hasPageitemActive},
+		{"Magnets & Nails", hasMagnets},
+		{"Framerules", hasFrameRules},
+		{"Snippet page items", hasPageitemFormats},
+		{"Use UTF8", useUTF8},
+		{"Support globals", hasGlobals},
+		{"Support object names", hasObjectName},
+		{"Support memberships", hasPageitemMemberships},
+		{"Support previews button state", hasPreviewButtonState},
+		{"Support previews link script", hasPreviewLinkScript},
+		{"Support placeholder pre/postfix", hasPlaceholderPrefix},
+		{"Support pageitem textflow prefix", hasPageitemTFPrefix},
+		{"Support build support", hasPageitemCheckAfter},
+		{"Support page item shapes", hasShapes},
+		{"Support RED Ivazuvor", hasVEZI},
+		{"Has path setting", hasSetting},
+		{"Path setting has version", hasMoreSetting},
+		{"has Vomra snippets", hasVomraSnippets},
+		{"VEZI Page templates", hasVEZIPageTemplates},
+		{"Templates has min size", hasPageitemMinSize},
+		{"Has placeholder variants", hasVariants},
+	};
+	for (const auto& row : rows)
+		clogfile::write("#\t%s : %s\n", row.label, row.value ? "YES" : "NO");
+}
+
+datapool::datapool() : fStartTime(datetime::now(shortDateTime)) {}
+
+datapool::datapool(database* dbc, const cstring& xmlPath, const datetime& startTime, const cstring& cachePath,
+	cxmldatafiles* datafiles)
+	: fDBC(dbc), fXMLPath(xmlPath), fCachePath(cachePath), fStartTime(startTime, shortDateTime),
+	  fDatafiles(datafiles)
+{
+}
+
+datapool::datapool(const datapool& other) : datapool()
+{
+	*this = other;
+}
+
+datapool& datapool::operator=(const datapool& other)
+{
+	if (this == &other)
+		return *this;
+	fDBC = other.fDBC;
+	fXMLPath = other.fXMLPath;
+	fCachePath = other.fCachePath;
+	fStartTime = other.fStartTime;
+	fDatafiles = other.fDatafiles;
+	fInfos = other.fInfos;
+	return *this;
+}
+
+bool datapool::defined()
+{
+	if (fDBC)
+		return true;
+	return !fXMLPath.empty() && cfile(fXMLPath).is_folder();
+}
+
+cstring datapool::path(const cstring& name) const
+{
+	if (fXMLPath.empty() || cfile::is_complete(name))
+		return name;
+	return fXMLPath + "/" + name;
+}

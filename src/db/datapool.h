@@ -1,0 +1,101 @@
+#pragma once
+// datapool: the description of the current data source (an XML data folder,
+// an SQL database or a publishing server), passed by value.
+//
+// Ownership: a datapool owns only its texts, its time and its flags. It never
+// deletes or closes its connection and never deletes its data-file list; both
+// belong to the core services, which keep them alive while descriptors that
+// point at them are in use. Copies share the connection and the list.
+//
+// Failure: no operation fails. A missing XML folder makes defined() false.
+
+#include "base/basetypes.h"
+#include "base/cstring.h"
+#include "base/datetime.h"
+
+class database;
+class cxmldatafiles;
+
+class datapool {
+public:
+	enum pool_type { XML_Pool = 1, DATABASE_Pool = 16, SOAP_Pool = 256 };
+
+	// The feature flags of the connected data model, filled at login.
+	class infos {
+	public:
+		infos() { reset(); }
+		infos(const infos&) = default;
+		infos& operator=(const infos&) = default;
+		virtual ~infos() {}
+		// All flags false and importConvertQuotas 0.
+		virtual void reset();
+		// Writes the configuration report of the flags to the main log.
+		virtual void write_configuration(const cstring& name);
+
+		bool hasStringID;
+		bool hasPageitemScript;
+		bool hasPageitemKind;
+		bool hasPageitemRecordIDs;
+		bool hasGridDirection;
+		bool hasMagnets;
+		bool hasFrameRules;
+		bool hasPIMirror;
+		bool hasPageitemFormats;
+		bool useUTF8;
+		bool hasGlobals;
+		bool hasPageitemActive;
+		bool hasPageitemContinue;
+		bool hasPageitemColor;
+		bool hasObjectName;
+		bool hasPageitemMemberships;
+		bool hasPreviewButtonState;
+		bool hasPreviewLinkScript;
+		bool hasPlaceholderPrefix;
+		bool hasPageitemTFPrefix;
+		bool hasPageitemCheckAfter;
+		bool hasShapes;
+		bool hasVEZI;
+		bool hasSetting;
+		bool hasMoreSetting;
+		SInt64 importConvertQuotas;
+		bool hasVomraSnippets;
+		bool hasVEZIPageTemplates;
+		bool hasPageitemMinSize;
+		bool hasVariants;
+	};
+
+	// No connection, empty paths, start time now, no data files, flags reset.
+	datapool();
+	datapool(database* dbc, const cstring& xmlPath, const datetime& startTime, const cstring& cachePath,
+		cxmldatafiles* datafiles);
+	datapool(const datapool& other);
+	datapool& operator=(const datapool& other);
+	~datapool() {}
+
+	database* dbc() const { return fDBC; }
+	cstring xml() const { return fXMLPath; }
+	cstring cache() const { return fCachePath; }
+	datetime starttime() const { return datetime(fStartTime, shortDateTime); }
+	cxmldatafiles* datafiles() const { return fDatafiles; }
+	void set_dbc(database* d) { fDBC = d; }
+	void set_xml(const cstring& path) { fXMLPath = path; }
+	void set_cachepath(const cstring& path) { fCachePath = path; }
+	void set_starttime(const datetime& t) { fStartTime = datetime(t, shortDateTime); }
+	void set_datafiles(cxmldatafiles* list) { fDatafiles = list; }
+
+	// True when fXMLPath is not empty.
+	bool xmled() const { return !fXMLPath.empty(); }
+	// True with a connection; otherwise when the XML path names an existing
+	// folder.
+	bool defined();
+	// For a pool with an XML folder: a complete name unchanged, a relative one
+	// joined to the folder; for any other pool the name unchanged.
+	cstring path(const cstring& name) const;
+
+	infos fInfos;
+	database* fDBC = nullptr;  // not owned
+	cstring fXMLPath;
+	cstring fCachePath;
+	datetime fStartTime;
+	cxmldatafiles* fDatafiles = nullptr;  // not owned
+};

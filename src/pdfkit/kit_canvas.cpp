@@ -1,0 +1,453 @@
+#include "pdfkit/kit_canvas.h"
+
+#include "pdfkit/kit_common.h"
+#include "pdfkit/optlist.h"
+
+#include <cmath>
+
+namespace pdfkit {
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+void put(std::string& out, double v)
+{
+	append_num(out, v);
+	out += ' ';
+}
+
+}  // namespace
+
+matrix matrix::after(const matrix& m) const
+{
+	// Row vectors: p' = p * m * this.
+	matrix r;
+	r.a = m.a * a + m.b * c;
+	r.b = m.a * b + m.b * d;
+	r.c = m.c * a + m.d * c;
+	r.d = m.c * b + m.d * d;
+	r.e = m.e * a + m.f * c + e;
+	r.f = m.e * b + m.f * d + f;
+	return r;
+}
+
+void matrix::apply(double& x, double& y) const
+{
+	double nx = a * x + c * y + e;
+	double ny = b * x + d * y + f;
+	x = nx;
+	y = ny;
+}
+
+matrix matrix::rotate(double degrees)
+{
+	double r = degrees * kPi / 180.0;
+	double cs = std::cos(r), sn = std::sin(r);
+	// Exact values for the right angles keep rotated content on whole points.
+	if (std::fmod(std::fabs(degrees), 90.0) == 0) {
+		cs = std::round(cs);
+		sn = std::round(sn);
+	}
+	return { cs, sn, -sn, cs, 0, 0 };
+}
+
+bool linestyle::operator==(const linestyle& o) const
+{
+	return width == o.width && cap == o.cap && join == o.join && miter == o.miter && dash == o.dash &&
+			phase == o.phase && flatness == o.flatness;
+}
+
+canvas::canvas(colorspaces& spaces, bool topdown, double left, double top)
+	: fSpaces(spaces), fTopdown(topdown)
+{
+	fStack.emplace_back();
+	// A topdown canvas starts with the flip that puts the origin at the top
+	// left corner of its box; otherwise user space is PDF's default space.
+	if (topdown)
+		concat(matrix { 1, 0, 0, -1, left, top });
+}
+
+void canvas::save()
+{
+	fOps += "q\n";
+	fStack.push_back(fStack.back());
+}
+
+void canvas::restore()
+{
+	if (fStack.size() <= 1)
+		fail(kErrGraphics, "Graphics state restored without a matching save");
+	fStack.pop_back();
+	fOps += "Q\n";
+}
+
+void canvas::concat(const matrix& m)
+{
+	if (m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 && m.f == 0)
+		return;
+	if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d) ||
+			!std::isfinite(m.e) || !std::isfinite(m.f))
+		fail(kErrParameter, "Transformation with a value that is not a number");
+	if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12)
+		fail(kErrParameter, "Transformation matrix is degenerate");
+	std::string& o = fOps;
+	put(o, m.a);
+	put(o, m.b);
+	put(o, m.c);
+	put(o, m.d);
+	put(o, m.e);
+	put(o, m.f);
+	o += "cm\n";
+	gstate& st = state();
+	st.ctm = st.ctm.after(m);
+}
+
+void canvas::path_point(double x, double y)
+{
+	put(fPath, x);
+	put(fPath, y);
+}
+
+void canvas::moveto(double x, double y)
+{
+	path_point(x, y);
+	fPath += "m\n";
+	fHasPoint = true;
+	fX = fStartX = x;
+	fY = fStartY = y;
+}
+
+void canvas::lineto(double x, double y)
+{
+	if (!fHasPoint) {
+		moveto(x, y);
+		return;
+	}
+	path_point(x, y);
+	fPath += "l\n";
+	fX = x;
+	fY = y;
+}
+
+void canvas::curveto(double x1, double y1, double x2, double y2, double x3, double y3)
+{
+	if (!fHasPoint)
+		moveto(x1, y1);
+	path_point(x1, y1);
+	path_point(x2, y2);
+	path_point(x3, y3);
+	fPath += "c\n";
+	fX = x3;
+	fY = y3;
+}
+
+void canvas::closepath()
+{
+	if (!fHasPoint)
+		return;
+	fPath += "h\n";
+	fX = fStartX;
+	fY = fStartY;
+}
+
+void canvas::rect(double x, double y, double w, double h)
+{
+	double y0 = fTopdown ? y - h : y;
+	path_point(x, y0);
+	path_point(w, h);
+	fPath += "re\n";
+	fHasPoint = true;
+	fX = fStartX = x;
+	fY = fStartY = y0;
+}
+
+void canvas::arc(double x, double y, double r, double alpha, double beta, bool ccw)
+{
+	if (!(r >= 0) || !std::isfinite(r))
+		fail(kErrParameter, "Arc radius " + num(r) + " must not be negative");
+	// Angles run counter-clockwise as seen on the page: in a topdown canvas y
+	// grows downwards, so the sine is taken with the opposite sign.
+	double ys = fTopdown ? -1 : 1;
+	if (ccw) {
+		while (beta < alpha)
+			beta += 360;
+	} else {
+		while (beta > alpha)
+			beta -= 360;
+	}
+	double a0 = alpha * kPi / 180, a1 = beta * kPi / 180;
+	double sx = x + r * std::cos(a0), sy = y + ys * r * std::sin(a0);
+	if (fHasPoint)
+		lineto(sx, sy);
+	else
+		moveto(sx, sy);
+	double total = a1 - a0;
+	int n = static_cast<int>(std::ceil(std::fabs(total) / (kPi / 2) - 1e-9));
+	if (n < 1)
+		return;
+	double step = total / n;
+	double k = 4.0 / 3.0 * std::tan(step / 4);
+	for (int i = 0; i < n; ++i) {
+		double t0 = a0 + i * step, t1 = t0 + step;
+		double c0 = std::cos(t0), s0 = std::sin(t0), c1 = std::cos(t1), s1 = std::sin(t1);
+		curveto(x + r * (c0 - k * s0), y + ys * r * (s0 + k * c0), x + r * (c1 + k * s1),
+				y + ys * r * (s1 - k * c1), x + r * c1, y + ys * r * s1);
+	}
+}
+
+void canvas::circle(double x, double y, double r)
+{
+	fHasPoint = false;
+	moveto(x + r, y);
+	arc(x, y, r, 0, 360, true);
+	closepath();
+}
+
+void canvas::paint(const char* op)
+{
+	if (fPath.empty())
+		return;
+	bool fills = op[0] == 'f' || op[0] == 'B' || op[0] == 'b';
+	bool strokes = op[0] == 'S' || op[0] == 's' || op[0] == 'B' || op[0] == 'b';
+	if (fills)
+		sync_fill();
+	if (strokes) {
+		sync_stroke();
+		sync_line();
+	}
+	fOps += fPath;
+	fOps += op;
+	fOps += '\n';
+	fPath.clear();
+	fHasPoint = false;
+}
+
+void canvas::clip(bool evenodd)
+{
+	if (fPath.empty())
+		return;
+	fOps += fPath;
+	fOps += evenodd ? "W* n\n" : "W n\n";
+	fPath.clear();
+	fHasPoint = false;
+}
+
+void canvas::write_color(const color& c, bool fill)
+{
+	std::string& o = fOps;
+	emitted& have = fStack.back().have;
+	const color& old = fill ? have.fill : have.stroke;
+	std::string name;
+	QPDFObjectHandle object;
+	switch (c.kind) {
+	case color::kGray:
+		put(o, c.c[0]);
+		o += fill ? "g\n" : "G\n";
+		break;
+	case color::kRGB:
+		for (int i = 0; i < 3; ++i)
+			put(o, c.c[i]);
+		o += fill ? "rg\n" : "RG\n";
+		break;
+	case color::kCMYK:
+		for (int i = 0; i < 4; ++i)
+			put(o, c.c[i]);
+		o += fill ? "k\n" : "K\n";
+		break;
+	default: {
+		fSpaces.resource(c, name, object);
+		use("ColorSpace", name, object);
+		if (old.kind != c.kind || old.handle != c.handle) {
+			o += '/' + name;
+			o += fill ? " cs\n" : " CS\n";
+		}
+		int n = c.kind == color::kSpot ? 1 : c.kind == color::kLab ? 3 : fSpaces.icc_components(c.handle);
+		for (int i = 0; i < n; ++i)
+			put(o, c.c[i]);
+		o += fill ? "scn\n" : "SCN\n";
+		break;
+	}
+	}
+	(fill ? have.fill : have.stroke) = c;
+}
+
+void canvas::sync_fill()
+{
+	level& l = fStack.back();
+	if (l.want.fill != l.have.fill)
+		write_color(l.want.fill, true);
+}
+
+void canvas::sync_stroke()
+{
+	level& l = fStack.back();
+	if (l.want.stroke != l.have.stroke)
+		write_color(l.want.stroke, false);
+}
+
+void canvas::sync_line()
+{
+	level& l = fStack.back();
+	linestyle& want = l.want.line;
+	linestyle& have = l.have.line;
+	if (want == have)
+		return;
+	std::string& o = fOps;
+	if (want.width != have.width) {
+		put(o, want.width);
+		o += "w\n";
+	}
+	if (want.cap != have.cap)
+		o += std::to_string(want.cap) + " J\n";
+	if (want.join != have.join)
+		o += std::to_string(want.join) + " j\n";
+	if (want.miter != have.miter) {
+		put(o, want.miter);
+		o += "M\n";
+	}
+	if (want.dash != have.dash || want.phase != have.phase) {
+		o += '[';
+		for (size_t i = 0; i < want.dash.size(); ++i) {
+			if (i)
+				o += ' ';
+			append_num(o, want.dash[i]);
+		}
+		o += "] ";
+		put(o, want.phase);
+		o += "d\n";
+	}
+	if (want.flatness != have.flatness) {
+		put(o, want.flatness);
+		o += "i\n";
+	}
+	have = want;
+}
+
+void canvas::sync_text()
+{
+	level& l = fStack.back();
+	const textstate& t = l.want.text;
+	if (t.horizscaling != l.have.tz) {
+		put(fOps, t.horizscaling);
+		fOps += "Tz\n";
+		l.have.tz = t.horizscaling;
+	}
+	if (t.rendering != l.have.tr) {
+		fOps += std::to_string(t.rendering) + " Tr\n";
+		l.have.tr = t.rendering;
+	}
+}
+
+void canvas::set_rise(double rise)
+{
+	level& l = fStack.back();
+	if (rise != l.have.ts) {
+		put(fOps, rise);
+		fOps += "Ts\n";
+		l.have.ts = rise;
+	}
+}
+
+void canvas::apply_gstate(const std::string& name, QPDFObjectHandle object, const linestyle* line,
+		unsigned mask)
+{
+	use("ExtGState", name, object);
+	fOps += '/' + name + " gs\n";
+	if (!line || !mask)
+		return;
+	level& l = fStack.back();
+	for (linestyle* ls : { &l.want.line, &l.have.line }) {
+		if (mask & kWidth)
+			ls->width = line->width;
+		if (mask & kCap)
+			ls->cap = line->cap;
+		if (mask & kJoin)
+			ls->join = line->join;
+		if (mask & kMiter)
+			ls->miter = line->miter;
+		if (mask & kDash) {
+			ls->dash = line->dash;
+			ls->phase = line->phase;
+		}
+		if (mask & kFlatness)
+			ls->flatness = line->flatness;
+	}
+}
+
+void canvas::use(const std::string& kind, const std::string& name, QPDFObjectHandle object)
+{
+	fResources[kind].emplace(name, object);
+}
+
+QPDFObjectHandle canvas::resources() const
+{
+	QPDFObjectHandle res = QPDFObjectHandle::newDictionary();
+	for (auto& [kind, entries] : fResources) {
+		QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+		for (auto& [name, obj] : entries)
+			dict.replaceKey("/" + name, obj);
+		res.replaceKey("/" + kind, dict);
+	}
+	return res;
+}
+
+unsigned parse_line_options(const optlist& opts, linestyle& line)
+{
+	unsigned mask = 0;
+	double v = 0;
+	if (opts.get_number("linewidth", v)) {
+		if (v < 0)
+			fail(kErrOptionValue, "Option 'linewidth' must not be negative");
+		line.width = v;
+		mask |= canvas::kWidth;
+	}
+	auto style = [&](const char* key, std::vector<std::string_view> names, int& out, unsigned bit) {
+		const optlist::entry* e = opts.find(key);
+		if (!e)
+			return;
+		double n = 0;
+		if (parse_number(e->value, n) && (n == 0 || n == 1 || n == 2)) {
+			out = static_cast<int>(n);
+		} else {
+			int idx = 0;
+			opts.get_keyword(key, names, idx);
+			out = idx;
+		}
+		mask |= bit;
+	};
+	style("linecap", { "butt", "round", "projecting" }, line.cap, canvas::kCap);
+	style("linejoin", { "miter", "round", "bevel" }, line.join, canvas::kJoin);
+	if (opts.get_number("miterlimit", v)) {
+		if (v < 1)
+			fail(kErrOptionValue, "Option 'miterlimit' must be at least 1");
+		line.miter = v;
+		mask |= canvas::kMiter;
+	}
+	std::vector<double> dash;
+	if (opts.get_numbers("dasharray", dash)) {
+		bool any = false;
+		for (double d : dash) {
+			if (d < 0)
+				fail(kErrOptionValue, "Option 'dasharray' must not hold negative lengths");
+			if (d > 0)
+				any = true;
+		}
+		// An all-zero pattern would be invalid in PDF: it means solid here.
+		line.dash = any ? dash : std::vector<double>();
+		mask |= canvas::kDash;
+	}
+	if (opts.get_number("dashphase", v)) {
+		line.phase = v;
+		mask |= canvas::kDash;
+	}
+	if (opts.get_number("flatness", v)) {
+		if (v < 0 || v > 100)
+			fail(kErrOptionValue, "Option 'flatness' must lie between 0 and 100");
+		line.flatness = v;
+		mask |= canvas::kFlatness;
+	}
+	return mask;
+}
+
+}  // namespace pdfkit

@@ -1,0 +1,213 @@
+#include "pdfkit/kit_common.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace pdfkit {
+
+void fail(int errnum, const std::string& message)
+{
+	throw kit_failure { errnum, message };
+}
+
+void append_num(std::string& out, double value, int decimals)
+{
+	if (!std::isfinite(value))
+		value = 0;
+	const double kLimit = 32767.0 * 1024.0;
+	if (value > kLimit)
+		value = kLimit;
+	if (value < -kLimit)
+		value = -kLimit;
+	char buf[64];
+	auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::fixed, decimals);
+	// The buffer holds any clamped value with up to 20 decimals.
+	char* end = res.ptr;
+	char* dot = nullptr;
+	for (char* c = buf; c < end; ++c)
+		if (*c == '.')
+			dot = c;
+	if (dot) {
+		while (end > dot + 1 && end[-1] == '0')
+			--end;
+		if (end == dot + 1)
+			end = dot;
+	}
+	std::string_view text(buf, end - buf);
+	if (text == "-0")
+		text = "0";
+	out.append(text);
+}
+
+std::string num(double value, int decimals)
+{
+	std::string out;
+	append_num(out, value, decimals);
+	return out;
+}
+
+std::string pdf_name(std::string_view text)
+{
+	static const char* kHex = "0123456789ABCDEF";
+	std::string out = "/";
+	for (unsigned char c : text) {
+		bool plain = c > 0x20 && c < 0x7F && c != '#' && c != '/' && c != '%' && c != '(' &&
+				c != ')' && c != '<' && c != '>' && c != '[' && c != ']' && c != '{' &&
+				c != '}';
+		if (plain) {
+			out += static_cast<char>(c);
+		} else {
+			out += '#';
+			out += kHex[c >> 4];
+			out += kHex[c & 15];
+		}
+	}
+	return out;
+}
+
+bool parse_number(std::string_view text, double& value)
+{
+	if (text.empty())
+		return false;
+	const char* b = text.data();
+	const char* e = b + text.size();
+	if (*b == '+')
+		++b;
+	if (b == e)
+		return false;
+	auto res = std::from_chars(b, e, value);
+	return res.ec == std::errc() && res.ptr == e && std::isfinite(value);
+}
+
+namespace {
+
+// Decodes one UTF-8 sequence at text[i]; answers the code point and moves i,
+// or answers -1 (and moves i by one) for an invalid sequence.
+long decode_utf8(std::string_view text, size_t& i)
+{
+	unsigned char c = text[i];
+	if (c < 0x80) {
+		++i;
+		return c;
+	}
+	int len = 0;
+	long cp = 0;
+	if ((c & 0xE0) == 0xC0) {
+		len = 2;
+		cp = c & 0x1F;
+	} else if ((c & 0xF0) == 0xE0) {
+		len = 3;
+		cp = c & 0x0F;
+	} else if ((c & 0xF8) == 0xF0) {
+		len = 4;
+		cp = c & 0x07;
+	} else {
+		++i;
+		return -1;
+	}
+	if (i + len > text.size()) {
+		++i;
+		return -1;
+	}
+	for (int k = 1; k < len; ++k) {
+		unsigned char cc = text[i + k];
+		if ((cc & 0xC0) != 0x80) {
+			++i;
+			return -1;
+		}
+		cp = (cp << 6) | (cc & 0x3F);
+	}
+	static const long kMin[5] = { 0, 0, 0x80, 0x800, 0x10000 };
+	if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+		++i;
+		return -1;
+	}
+	i += len;
+	return cp;
+}
+
+// Windows-1252 0x80..0x9F; 0 where the code page has no character.
+const char32_t kCp1252High[32] = {
+	0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+	0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+	0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+	0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+char32_t cp1252_char(unsigned char c)
+{
+	if (c >= 0x80 && c < 0xA0) {
+		char32_t u = kCp1252High[c - 0x80];
+		return u ? u : 0xFFFD;
+	}
+	return c;
+}
+
+}  // namespace
+
+std::u32string cp1252_to_utf32(std::string_view text)
+{
+	std::u32string out;
+	out.reserve(text.size());
+	for (unsigned char c : text)
+		out += cp1252_char(c);
+	return out;
+}
+
+std::u32string utf8_to_utf32(std::string_view text)
+{
+	std::u32string out;
+	out.reserve(text.size());
+	size_t i = 0;
+	while (i < text.size()) {
+		size_t at = i;
+		long cp = decode_utf8(text, i);
+		out += cp < 0 ? cp1252_char(static_cast<unsigned char>(text[at])) : static_cast<char32_t>(cp);
+	}
+	return out;
+}
+
+std::u16string utf8_to_utf16(std::string_view text)
+{
+	std::u16string out;
+	out.reserve(text.size());
+	size_t i = 0;
+	while (i < text.size()) {
+		long cp = decode_utf8(text, i);
+		if (cp < 0)
+			cp = 0xFFFD;
+		if (cp >= 0x10000) {
+			cp -= 0x10000;
+			out += static_cast<char16_t>(0xD800 + (cp >> 10));
+			out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+		} else {
+			out += static_cast<char16_t>(cp);
+		}
+	}
+	return out;
+}
+
+std::string utf32_to_utf8(std::u32string_view text)
+{
+	std::string out;
+	for (char32_t c : text) {
+		if (c < 0x80) {
+			out += static_cast<char>(c);
+		} else if (c < 0x800) {
+			out += static_cast<char>(0xC0 | (c >> 6));
+			out += static_cast<char>(0x80 | (c & 0x3F));
+		} else if (c < 0x10000) {
+			out += static_cast<char>(0xE0 | (c >> 12));
+			out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+			out += static_cast<char>(0x80 | (c & 0x3F));
+		} else {
+			out += static_cast<char>(0xF0 | (c >> 18));
+			out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+			out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+			out += static_cast<char>(0x80 | (c & 0x3F));
+		}
+	}
+	return out;
+}
+
+}  // namespace pdfkit

@@ -1,0 +1,64 @@
+#pragma once
+// kit_common.h: what every part of the PDF kit shares inside the kit: the
+// failure type its inner code throws (turned into a recorded error by the one
+// trap in pdf_api.cpp), the error numbers, and number and string output for
+// PDF content in the C locale.
+//
+// Inner code reports failures only by throwing kit_failure (or letting
+// std::bad_alloc and library exceptions pass); it never records errors itself.
+
+#include <string>
+#include <string_view>
+
+namespace pdfkit {
+
+// Error numbers. Grouped by cause; the message says what exactly failed.
+enum errnum : int {
+	kErrMemory = 1001,          // out of memory
+	kErrScope = 2001,           // call not allowed in the current scope
+	kErrParameter = 2002,       // bad argument
+	kErrHandle = 2003,          // handle of the wrong kind, unknown or closed
+	kErrOptionSyntax = 2101,    // option list cannot be parsed
+	kErrOptionValue = 2102,     // option value of the wrong type or out of range
+	kErrFileOpen = 2501,        // file cannot be opened for reading or writing
+	kErrFileWrite = 2502,       // output cannot be written
+	kErrFontNotFound = 2601,    // no font of that name or file
+	kErrFontFormat = 2602,      // font file cannot be used
+	kErrFontSubset = 2603,      // subset could not be made
+	kErrColor = 2701,           // bad colour space or colour value
+	kErrIccProfile = 2702,      // ICC profile missing or unusable
+	kErrPath = 2801,            // path object fault
+	kErrGraphics = 2802,        // graphics state fault (unbalanced restore …)
+	kErrInternal = 2999         // a library failed unexpectedly
+};
+
+// The failure of an inner operation. Thrown only inside the kit.
+struct kit_failure {
+	int errnum;
+	std::string message;
+};
+
+[[noreturn]] void fail(int errnum, const std::string& message);
+
+// A number for PDF content: at most `decimals` decimals, trailing zeros and a
+// lone point dropped, "-0" printed as "0". Locale-independent. Huge values are
+// clamped to ±32767 * 1024 so the output stays a valid PDF number.
+std::string num(double value, int decimals = 4);
+void append_num(std::string& out, double value, int decimals = 4);
+
+// A PDF name object from arbitrary bytes ("/" + escaped bytes).
+std::string pdf_name(std::string_view text);
+
+// Parses a number in the C locale; false when text is not entirely a number.
+bool parse_number(std::string_view text, double& value);
+
+// UTF-8 to UTF-16BE code units (invalid bytes become U+FFFD).
+std::u16string utf8_to_utf16(std::string_view text);
+// UTF-8 to code points (invalid bytes read as Windows-1252 characters, so a
+// byte string that is not UTF-8 still reads sensibly).
+std::u32string utf8_to_utf32(std::string_view text);
+std::string utf32_to_utf8(std::u32string_view text);
+// Windows-1252 bytes to code points.
+std::u32string cp1252_to_utf32(std::string_view text);
+
+}  // namespace pdfkit

@@ -1,0 +1,455 @@
+#include "pdfkit/kit_document.h"
+
+#include "pdfkit/kit_common.h"
+#include "pdfkit/optlist.h"
+
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pdfkit {
+
+namespace {
+
+QPDFObjectHandle box_array(const std::vector<double>& v)
+{
+	QPDFObjectHandle a = QPDFObjectHandle::newArray();
+	for (double d : v)
+		a.appendItem(QPDFObjectHandle::newReal(num(d)));
+	return a;
+}
+
+// A page box option: four numbers with the lower left corner below and left
+// of the upper right one.
+bool read_box(const optlist& opts, const char* key, QPDFObjectHandle& out, std::vector<double>* values = nullptr)
+{
+	std::vector<double> v;
+	if (!opts.get_numbers(key, v, 4, 4))
+		return false;
+	if (!(v[0] < v[2] && v[1] < v[3]))
+		fail(kErrOptionValue, std::string("Option '") + key + "' needs llx < urx and lly < ury");
+	out = box_array(v);
+	if (values)
+		*values = v;
+	return true;
+}
+
+// A transparency group dictionary from {colorspace=... isolated knockout}.
+QPDFObjectHandle transparency_group(const optlist& opts)
+{
+	optlist group;
+	if (!opts.get_list("transparencygroup", group))
+		return QPDFObjectHandle();
+	QPDFObjectHandle g = QPDFObjectHandle::newDictionary();
+	g.replaceKey("/Type", QPDFObjectHandle::newName("/Group"));
+	g.replaceKey("/S", QPDFObjectHandle::newName("/Transparency"));
+	int cs = 0;
+	if (group.get_keyword("colorspace", { "DeviceGray", "DeviceRGB", "DeviceCMYK" }, cs)) {
+		static const char* kNames[] = { "/DeviceGray", "/DeviceRGB", "/DeviceCMYK" };
+		g.replaceKey("/CS", QPDFObjectHandle::newName(kNames[cs]));
+	}
+	bool b = false;
+	if (group.get_bool("isolated", b))
+		g.replaceKey("/I", QPDFObjectHandle::newBool(b));
+	if (group.get_bool("knockout", b))
+		g.replaceKey("/K", QPDFObjectHandle::newBool(b));
+	return g;
+}
+
+std::string pdf_date(bool fixed)
+{
+	if (fixed)
+		return "D:20000101000000Z";
+	time_t now = time(nullptr);
+	struct tm t;
+	gmtime_r(&now, &t);
+	char buf[32];
+	strftime(buf, sizeof(buf), "D:%Y%m%d%H%M%SZ", &t);
+	return buf;
+}
+
+}  // namespace
+
+document::document(const std::string& path, const optlist& opts, const kit_options& kit)
+	: fPath(path), fObjectStreams(kit.objectStreams), fStaticId(kit.staticId), fCompress(kit.compress)
+{
+	if (path.empty())
+		fail(kErrParameter, "Output file name must not be empty");
+	struct stat st;
+	if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+		fail(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing (it is a folder)");
+
+	opts.get_bool("optimize", fOptimize);
+	opts.get_bool("staticid", fStaticId);
+	int mode = 0;
+	if (opts.get_keyword("objectstreams", { "none", "all", "other", "generate" }, mode))
+		fObjectStreams = mode != 0;
+	long level = 0;
+	if (opts.get_int("compress", level)) {
+		if (level < 0 || level > 9)
+			fail(kErrOptionValue, "Option 'compress' must lie between 0 and 9");
+		fCompress = static_cast<int>(level);
+	}
+
+	// The temporary file sits beside the output, so the final rename stays on
+	// one file system. It is made with O_EXCL under a fresh name, with the
+	// permissions the umask allows.
+	size_t slash = path.find_last_of('/');
+	std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+	static unsigned counter = 0;
+	int fd = -1;
+	int lastErr = 0;
+	for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+		fTempPath = dir + "/.pdfkit-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
+		fd = open(fTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+		lastErr = errno;
+		if (fd < 0 && lastErr != EEXIST)
+			break;
+	}
+	if (fd < 0) {
+		fTempPath.clear();
+		fail(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing (" + strerror(lastErr) + ")");
+	}
+	fTemp = fdopen(fd, "wb");
+	if (!fTemp) {
+		close(fd);
+		unlink(fTempPath.c_str());
+		fTempPath.clear();
+		fail(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing");
+	}
+
+	fPdf = std::make_unique<QPDF>();
+	fPdf->emptyPDF();
+	fSpaces = std::make_unique<colorspaces>(*fPdf);
+	fScratch = std::make_unique<canvas>(*fSpaces, false, 0, 0);
+	fInfo = fPdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
+	fInfo.replaceKey("/Producer", QPDFObjectHandle::newString("vomra pdfkit"));
+	std::string date = pdf_date(fStaticId);
+	fInfo.replaceKey("/CreationDate", QPDFObjectHandle::newString(date));
+	fInfo.replaceKey("/ModDate", QPDFObjectHandle::newString(date));
+}
+
+document::~document()
+{
+	if (fTemp)
+		fclose(fTemp);
+	if (!fFinished && !fTempPath.empty())
+		unlink(fTempPath.c_str());
+}
+
+void document::set_info(const std::string& key, const std::string& value)
+{
+	if (key.empty())
+		fail(kErrParameter, "Info key must not be empty");
+	if (key == "Producer" || key == "CreationDate" || key == "ModDate")
+		fail(kErrParameter, "Info key '" + key + "' is set by the kit");
+	fInfo.replaceKey(pdf_name(key), QPDFObjectHandle::newUnicodeString(value));
+}
+
+canvas* document::current()
+{
+	if (!fOpenTemplates.empty())
+		return fImages[fOpenTemplates.back()].cv.get();
+	return fPage ? fPage->cv.get() : nullptr;
+}
+
+void document::begin_page(double width, double height, const optlist& opts, bool topdown)
+{
+	if (fPage)
+		fail(kErrScope, "A page is open already");
+	if (!fOpenTemplates.empty())
+		fail(kErrScope, "Function must not be called in 'template' scope");
+	double v = 0;
+	if (opts.get_number("width", v))
+		width = v;
+	if (opts.get_number("height", v))
+		height = v;
+	auto page = std::make_unique<page_state>();
+	std::vector<double> media;
+	if (!read_box(opts, "mediabox", page->media, &media)) {
+		if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height))
+			fail(kErrParameter, "Page size " + num(width) + " x " + num(height) + " is not valid");
+		media = { 0, 0, width, height };
+		page->media = box_array(media);
+	}
+	read_box(opts, "cropbox", page->crop);
+	read_box(opts, "bleedbox", page->bleed);
+	read_box(opts, "trimbox", page->trim);
+	read_box(opts, "artbox", page->art);
+	page->group = transparency_group(opts);
+	page->cv = std::make_unique<canvas>(*fSpaces, topdown, media[0], media[3]);
+	fPage = std::move(page);
+}
+
+void document::end_page()
+{
+	if (!fPage)
+		fail(kErrScope, "No page is open");
+	if (!fOpenTemplates.empty())
+		fail(kErrScope, "A template is still open");
+	canvas& cv = *fPage->cv;
+	if (cv.in_path())
+		fail(kErrScope, "Page ended in the middle of a path");
+	if (cv.depth() != 0)
+		fail(kErrGraphics, "Page ended with " + std::to_string(cv.depth()) + " unmatched save(s)");
+	QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+	page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+	page.replaceKey("/MediaBox", fPage->media);
+	if (fPage->crop.isInitialized())
+		page.replaceKey("/CropBox", fPage->crop);
+	if (fPage->bleed.isInitialized())
+		page.replaceKey("/BleedBox", fPage->bleed);
+	if (fPage->trim.isInitialized())
+		page.replaceKey("/TrimBox", fPage->trim);
+	if (fPage->art.isInitialized())
+		page.replaceKey("/ArtBox", fPage->art);
+	if (fPage->group.isInitialized())
+		page.replaceKey("/Group", fPage->group);
+	page.replaceKey("/Resources", cv.resources());
+	page.replaceKey("/Contents", QPDFObjectHandle::newStream(fPdf.get(), cv.ops()));
+	fPdf->addPage(fPdf->makeIndirectObject(page), false);
+	fPage.reset();
+}
+
+int document::begin_template(double width, double height, const optlist& opts, bool topdown)
+{
+	if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height))
+		fail(kErrParameter, "Template size " + num(width) + " x " + num(height) + " is not valid");
+	image im;
+	im.width = width;
+	im.height = height;
+	im.group = transparency_group(opts);
+	im.cv = std::make_unique<canvas>(*fSpaces, topdown, 0, height);
+	fImages.push_back(std::move(im));
+	int handle = static_cast<int>(fImages.size() - 1);
+	fOpenTemplates.push_back(handle);
+	return handle;
+}
+
+void document::end_template(double width, double height)
+{
+	if (fOpenTemplates.empty())
+		fail(kErrScope, "No template is open");
+	image& im = fImages[fOpenTemplates.back()];
+	canvas& cv = *im.cv;
+	if (cv.in_path())
+		fail(kErrScope, "Template ended in the middle of a path");
+	if (cv.depth() != 0)
+		fail(kErrGraphics, "Template ended with " + std::to_string(cv.depth()) + " unmatched save(s)");
+	if (width > 0)
+		im.width = width;
+	if (height > 0)
+		im.height = height;
+	QPDFObjectHandle xo = QPDFObjectHandle::newStream(fPdf.get(), cv.ops());
+	QPDFObjectHandle dict = xo.getDict();
+	dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+	dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+	dict.replaceKey("/BBox", box_array({ 0, 0, im.width, im.height }));
+	dict.replaceKey("/Resources", cv.resources());
+	if (im.group.isInitialized())
+		dict.replaceKey("/Group", im.group);
+	im.xobject = xo;
+	im.finished = true;
+	im.cv.reset();
+	fOpenTemplates.pop_back();
+}
+
+document::image& document::get_image(int handle)
+{
+	if (handle < 0 || handle >= static_cast<int>(fImages.size()) || fImages[handle].closed)
+		fail(kErrHandle, "Image handle " + std::to_string(handle) + " is not valid");
+	if (!fImages[handle].finished)
+		fail(kErrHandle, "Template " + std::to_string(handle) + " is not finished yet");
+	return fImages[handle];
+}
+
+void document::close_image(int handle)
+{
+	get_image(handle).closed = true;
+}
+
+int document::create_gstate(const optlist& opts)
+{
+	gstate_object g;
+	QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+	d.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
+	double v = 0;
+	auto unit = [&](const char* key, const char* name) {
+		if (opts.get_number(key, v)) {
+			if (v < 0 || v > 1)
+				fail(kErrOptionValue, std::string("Option '") + key + "' must lie between 0 and 1");
+			d.replaceKey(name, QPDFObjectHandle::newReal(num(v)));
+		}
+	};
+	unit("opacityfill", "/ca");
+	unit("opacitystroke", "/CA");
+	unit("smoothness", "/SM");
+	static const std::vector<std::string_view> kBlend = { "Normal", "Multiply", "Screen", "Overlay",
+		"Darken", "Lighten", "ColorDodge", "ColorBurn", "HardLight", "SoftLight", "Difference",
+		"Exclusion", "Hue", "Saturation", "Color", "Luminosity" };
+	int idx = 0;
+	std::vector<std::string> items;
+	if (opts.get_items("blendmode", items)) {
+		if (items.empty())
+			fail(kErrOptionValue, "Option 'blendmode' is empty");
+		// A list of modes is allowed; PDF readers take the first they know,
+		// and every mode named here is known, so the first one is written.
+		optlist first = optlist::parse("blendmode={" + items[0] + "}");
+		first.get_keyword("blendmode", kBlend, idx);
+		d.replaceKey("/BM", QPDFObjectHandle::newName("/" + std::string(kBlend[idx])));
+	}
+	bool b = false;
+	auto flag = [&](const char* key, const char* name) {
+		if (opts.get_bool(key, b))
+			d.replaceKey(name, QPDFObjectHandle::newBool(b));
+	};
+	flag("overprintfill", "/op");
+	flag("overprintstroke", "/OP");
+	flag("alphaisshape", "/AIS");
+	flag("textknockout", "/TK");
+	flag("strokeadjust", "/SA");
+	long mode = 0;
+	if (opts.get_int("overprintmode", mode)) {
+		if (mode != 0 && mode != 1)
+			fail(kErrOptionValue, "Option 'overprintmode' must be 0 or 1");
+		d.replaceKey("/OPM", QPDFObjectHandle::newInteger(mode));
+	}
+	if (opts.get_keyword("renderingintent", { "Auto", "AbsoluteColorimetric", "RelativeColorimetric",
+				"Saturation", "Perceptual" }, idx)) {
+		static const char* kIntent[] = { nullptr, "/AbsoluteColorimetric", "/RelativeColorimetric",
+			"/Saturation", "/Perceptual" };
+		if (idx > 0)
+			d.replaceKey("/RI", QPDFObjectHandle::newName(kIntent[idx]));
+	}
+	g.mask = parse_line_options(opts, g.line);
+	if (g.mask & canvas::kWidth)
+		d.replaceKey("/LW", QPDFObjectHandle::newReal(num(g.line.width)));
+	if (g.mask & canvas::kCap)
+		d.replaceKey("/LC", QPDFObjectHandle::newInteger(g.line.cap));
+	if (g.mask & canvas::kJoin)
+		d.replaceKey("/LJ", QPDFObjectHandle::newInteger(g.line.join));
+	if (g.mask & canvas::kMiter)
+		d.replaceKey("/ML", QPDFObjectHandle::newReal(num(g.line.miter)));
+	if (g.mask & canvas::kDash) {
+		QPDFObjectHandle dash = QPDFObjectHandle::newArray();
+		dash.appendItem(box_array(g.line.dash));
+		dash.appendItem(QPDFObjectHandle::newReal(num(g.line.phase)));
+		d.replaceKey("/D", dash);
+	}
+	if (g.mask & canvas::kFlatness)
+		d.replaceKey("/FL", QPDFObjectHandle::newReal(num(g.line.flatness)));
+	g.dict = fPdf->makeIndirectObject(d);
+	fGstates.push_back(g);
+	return static_cast<int>(fGstates.size() - 1);
+}
+
+document::gstate_object& document::get_gstate(int handle)
+{
+	if (handle < 0 || handle >= static_cast<int>(fGstates.size()))
+		fail(kErrHandle, "Graphics state handle " + std::to_string(handle) + " is not valid");
+	return fGstates[handle];
+}
+
+void document::finish(fontlist& fonts)
+{
+	if (fPage)
+		fail(kErrScope, "A page is still open");
+	if (!fOpenTemplates.empty())
+		fail(kErrScope, "A template is still open");
+	if (fPdf->getAllPages().empty())
+		fail(kErrScope, "Document has no pages");
+	for (size_t i = 0; i < fonts.size(); ++i)
+		fonts.get(static_cast<int>(i)).write(*fPdf);
+	QPDFObjectHandle intents = fSpaces->output_intents();
+	if (intents.getArrayNItems() > 0)
+		fPdf->getRoot().replaceKey("/OutputIntents", intents);
+	fPdf->getTrailer().replaceKey("/Info", fInfo);
+
+	QPDFWriter w(*fPdf);
+	w.setOutputFile(fTempPath.c_str(), fTemp, false);
+	w.setObjectStreamMode(fObjectStreams ? qpdf_o_generate : qpdf_o_disable);
+	if (fCompress == 0) {
+		w.setCompressStreams(false);
+	} else {
+		// The level is a process-wide setting of qpdf's deflate pipeline.
+		Pl_Flate::setCompressionLevel(fCompress);
+		w.setCompressStreams(true);
+	}
+	w.setMinimumPDFVersion("1.7");
+	if (fOptimize)
+		w.setLinearization(true);
+	if (fStaticId)
+		w.setStaticID(true);
+	else
+		w.setDeterministicID(true);
+	w.write();
+	bool ok = fflush(fTemp) == 0 && fsync(fileno(fTemp)) == 0;
+	ok = fclose(fTemp) == 0 && ok;
+	fTemp = nullptr;
+	if (!ok)
+		fail(kErrFileWrite, "Couldn't write PDF file '" + fPath + "' (" + strerror(errno) + ")");
+	if (rename(fTempPath.c_str(), fPath.c_str()) != 0)
+		fail(kErrFileWrite, "Couldn't write PDF file '" + fPath + "' (" + strerror(errno) + ")");
+	fFinished = true;
+}
+
+}  // namespace pdfkit
+
+// --- PDF_s --------------------------------------------------------------------
+
+PDF_s::PDF_s() = default;
+
+PDF_s::~PDF_s()
+{
+	// The document goes first: it still refers to font dictionaries.
+	fDoc.reset();
+}
+
+int PDF_s::intern(const std::string& text)
+{
+	auto it = fStringIndex.find(text);
+	if (it != fStringIndex.end())
+		return it->second;
+	fStrings.push_back(text);
+	int idx = static_cast<int>(fStrings.size() - 1);
+	fStringIndex[text] = idx;
+	return idx;
+}
+
+pdfkit::document& PDF_s::doc()
+{
+	if (!fDoc)
+		pdfkit::fail(pdfkit::kErrScope, "Function must not be called in 'object' scope (no document is open)");
+	return *fDoc;
+}
+
+pdfkit::canvas& PDF_s::drawing(bool allowPath)
+{
+	pdfkit::canvas* cv = fDoc ? fDoc->current() : nullptr;
+	if (!cv)
+		pdfkit::fail(pdfkit::kErrScope, fDoc ? "Function must not be called in 'document' scope (no page is open)"
+											 : "Function must not be called in 'object' scope (no page is open)");
+	if (!allowPath && cv->in_path())
+		pdfkit::fail(pdfkit::kErrScope, "Function must not be called in 'path' scope (paint or end the path first)");
+	return *cv;
+}
+
+pdfkit::canvas& PDF_s::state_canvas()
+{
+	pdfkit::canvas* cv = doc().current();
+	return cv ? *cv : fDoc->scratch();
+}
+
+pdfkit::text_context PDF_s::text_ctx()
+{
+	return { &fFonts, fDoc ? &fDoc->spaces() : nullptr, fDoc ? fDoc->icc() : nullptr, &fOptions.searchPath };
+}

@@ -1,0 +1,151 @@
+#pragma once
+// kit_document.h: the kit object behind PDF* and the output document it
+// writes.
+//
+// PDF_s holds the error record, the document-wide options, the fonts, the
+// path objects, the string table and at most one open output document.
+// `document` is that output document: a qpdf object tree built page by page,
+// written at the end to a temporary file in the output folder and renamed to
+// the output path. A document that is not finished removes its temporary
+// file when it is destroyed, so a failed document leaves no file.
+//
+// Ownership: PDF_s owns everything; handles index its vectors. The canvases
+// of pages and templates belong to the document. Failure: kit_failure.
+
+#include "pdfkit/kit_canvas.h"
+#include "pdfkit/kit_color.h"
+#include "pdfkit/kit_font.h"
+#include "pdfkit/kit_path.h"
+#include "pdfkit/kit_text.h"
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPDF;
+
+namespace pdfkit {
+
+class optlist;
+
+// Options of the kit object that outlive documents.
+struct kit_options {
+	bool returnPolicy = false;
+	bool topdown = false;
+	int compress = 6;
+	bool objectStreams = false;
+	bool staticId = false;
+	std::vector<std::string> searchPath;
+};
+
+class document {
+public:
+	// Opens the temporary output file; throws kErrFileOpen when it cannot.
+	document(const std::string& path, const optlist& opts, const kit_options& kit);
+	~document();
+	document(const document&) = delete;
+	document& operator=(const document&) = delete;
+
+	QPDF& pdf() { return *fPdf; }
+	colorspaces& spaces() { return *fSpaces; }
+	int* icc() { return fIcc; }
+
+	void set_info(const std::string& key, const std::string& value);
+
+	bool page_open() const { return fPage != nullptr; }
+	bool template_open() const { return !fOpenTemplates.empty(); }
+	// The canvas drawing goes to: the innermost open template, else the open
+	// page, else null.
+	canvas* current();
+	// A canvas for state changes in document scope; its content is dropped.
+	canvas& scratch() { return *fScratch; }
+
+	void begin_page(double width, double height, const optlist& opts, bool topdown);
+	void end_page();
+
+	int begin_template(double width, double height, const optlist& opts, bool topdown);
+	void end_template(double width, double height);
+	// A template (image handle) that is finished and not closed.
+	struct image {
+		QPDFObjectHandle xobject;
+		double width = 0, height = 0;
+		bool finished = false;
+		bool closed = false;
+		std::unique_ptr<canvas> cv;
+		QPDFObjectHandle group;
+	};
+	image& get_image(int handle);
+	void close_image(int handle);
+
+	int create_gstate(const optlist& opts);
+	struct gstate_object {
+		QPDFObjectHandle dict;
+		linestyle line;
+		unsigned mask = 0;
+	};
+	gstate_object& get_gstate(int handle);
+
+	// Writes fonts, pages and the catalogue and renames the file into place.
+	void finish(fontlist& fonts);
+
+private:
+	struct page_state {
+		std::unique_ptr<canvas> cv;
+		QPDFObjectHandle media, crop, bleed, trim, art, group;
+	};
+
+	std::unique_ptr<QPDF> fPdf;
+	std::unique_ptr<colorspaces> fSpaces;
+	std::unique_ptr<canvas> fScratch;
+	std::unique_ptr<page_state> fPage;
+	std::vector<image> fImages;
+	std::vector<int> fOpenTemplates;
+	std::vector<gstate_object> fGstates;
+	QPDFObjectHandle fInfo;
+	int fIcc[3] = { -1, -1, -1 };
+
+	std::string fPath;
+	std::string fTempPath;
+	FILE* fTemp = nullptr;
+	bool fFinished = false;
+	bool fOptimize = false;
+	bool fObjectStreams = false;
+	bool fStaticId = false;
+	int fCompress = 6;
+};
+
+}  // namespace pdfkit
+
+struct PDF_s {
+	PDF_s();
+	~PDF_s();
+
+	// The error record of the last failure.
+	int fErrnum = 0;
+	std::string fApiname;
+	std::string fErrmsg;
+	// The error policy asked for by the option list of the running call
+	// (-1: none, 0: exception, 1: return).
+	int fCallPolicy = -1;
+
+	pdfkit::kit_options fOptions;
+	pdfkit::fontlist fFonts;
+	std::vector<std::unique_ptr<pdfkit::pathobj>> fPaths;
+	std::vector<std::string> fStrings;
+	std::map<std::string, int> fStringIndex;
+	std::unique_ptr<pdfkit::document> fDoc;
+
+	int intern(const std::string& text);
+	pdfkit::document& doc();  // throws kErrScope without an open document
+	// The canvas of the open page or template; throws kErrScope otherwise.
+	pdfkit::canvas& drawing(bool allowPath = true);
+	// The canvas for state changes: the drawing canvas, or in document scope
+	// the scratch canvas.
+	pdfkit::canvas& state_canvas();
+	// What the text code needs; colours only inside a document.
+	pdfkit::text_context text_ctx();
+};

@@ -1,0 +1,603 @@
+#include "pdfkit/kit_font.h"
+
+#include "pdfkit/kit_common.h"
+#include "pdfkit/optlist.h"
+
+#include <qpdf/QPDF.hh>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_FONT_FORMATS_H
+#include FT_TRUETYPE_TABLES_H
+#include <harfbuzz/hb-ot.h>
+#include <harfbuzz/hb-subset.h>
+#include <harfbuzz/hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace pdfkit {
+
+const std::string font::kTrueType = "TrueType";
+const std::string font::kOpenType = "OpenType";
+
+namespace {
+
+// The standard 14 PDF fonts and the URW base35 fonts that stand in for them.
+const struct {
+	const char* name;
+	const char* urw;
+} kStandard14[] = {
+	{ "Courier", "NimbusMonoPS-Regular" },
+	{ "Courier-Bold", "NimbusMonoPS-Bold" },
+	{ "Courier-Oblique", "NimbusMonoPS-Italic" },
+	{ "Courier-BoldOblique", "NimbusMonoPS-BoldItalic" },
+	{ "Helvetica", "NimbusSans-Regular" },
+	{ "Helvetica-Bold", "NimbusSans-Bold" },
+	{ "Helvetica-Oblique", "NimbusSans-Italic" },
+	{ "Helvetica-BoldOblique", "NimbusSans-BoldItalic" },
+	{ "Times-Roman", "NimbusRoman-Regular" },
+	{ "Times-Bold", "NimbusRoman-Bold" },
+	{ "Times-Italic", "NimbusRoman-Italic" },
+	{ "Times-BoldItalic", "NimbusRoman-BoldItalic" },
+	{ "Symbol", "StandardSymbolsPS" },
+	{ "ZapfDingbats", "D050000L" },
+};
+
+const char* kExtensions[] = { ".ttf", ".otf", ".ttc", ".otc", ".TTF", ".OTF", ".TTC", ".OTC" };
+
+const char* kEncodings[] = { "auto", "unicode", "winansi", "cp1252", "iso8859-1", "builtin", "host" };
+
+// Tables a PDF viewer never reads from an embedded font.
+const hb_tag_t kDroppedTables[] = {
+	HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
+	HB_TAG('B', 'A', 'S', 'E'), HB_TAG('J', 'S', 'T', 'F'), HB_TAG('M', 'A', 'T', 'H'),
+	HB_TAG('k', 'e', 'r', 'n'), HB_TAG('m', 'o', 'r', 'x'), HB_TAG('k', 'e', 'r', 'x'),
+	HB_TAG('D', 'S', 'I', 'G'), HB_TAG('m', 'o', 'r', 't'), HB_TAG('v', 'h', 'e', 'a'),
+	HB_TAG('v', 'm', 't', 'x'),
+};
+
+bool is_regular_file(const std::string& path)
+{
+	struct stat st;
+	return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool has_font_extension(const std::string& name)
+{
+	for (const char* ext : kExtensions) {
+		size_t n = strlen(ext);
+		if (name.size() > n && name.compare(name.size() - n, n, ext) == 0)
+			return true;
+	}
+	return false;
+}
+
+std::string lower(std::string s)
+{
+	for (char& c : s)
+		if (c >= 'A' && c <= 'Z')
+			c = static_cast<char>(c - 'A' + 'a');
+	return s;
+}
+
+std::string utf16be_hex(std::u32string_view text)
+{
+	static const char* kHex = "0123456789ABCDEF";
+	std::string out;
+	auto unit = [&](unsigned u) {
+		for (int shift = 12; shift >= 0; shift -= 4)
+			out += kHex[(u >> shift) & 15];
+	};
+	for (char32_t c : text) {
+		if (c >= 0x10000) {
+			unsigned v = c - 0x10000;
+			unit(0xD800 + (v >> 10));
+			unit(0xDC00 + (v & 0x3FF));
+		} else {
+			unit(c);
+		}
+	}
+	return out;
+}
+
+// The process-wide table of installed fonts, read once from fontconfig.
+struct installed_fonts {
+	struct entry {
+		std::string path;
+		unsigned index;
+	};
+	std::map<std::string, entry> byPsName, byPsLower, byFullName;
+};
+
+void keep_better(std::map<std::string, installed_fonts::entry>& map, const std::string& key,
+		const installed_fonts::entry& e)
+{
+	// The same name in several files: the lexically first path wins, so the
+	// choice does not depend on fontconfig's order.
+	auto it = map.find(key);
+	if (it == map.end() || e.path < it->second.path)
+		map[key] = e;
+}
+
+const installed_fonts& installed()
+{
+	static installed_fonts table;
+	static std::once_flag once;
+	std::call_once(once, [] {
+		FcConfig* cfg = FcInitLoadConfigAndFonts();
+		if (!cfg)
+			return;
+		FcPattern* pat = FcPatternCreate();
+		FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FULLNAME, nullptr);
+		FcFontSet* fs = FcFontList(cfg, pat, os);
+		for (int i = 0; fs && i < fs->nfont; ++i) {
+			FcPattern* f = fs->fonts[i];
+			FcChar8* file = nullptr;
+			if (FcPatternGetString(f, FC_FILE, 0, &file) != FcResultMatch || !file)
+				continue;
+			std::string path = reinterpret_cast<const char*>(file);
+			if (!has_font_extension(path))
+				continue;
+			int index = 0;
+			FcPatternGetInteger(f, FC_INDEX, 0, &index);
+			// Variable-font instances carry the instance number in the upper bits.
+			installed_fonts::entry e { path, static_cast<unsigned>(index) & 0xFFFF };
+			if ((static_cast<unsigned>(index) >> 16) != 0)
+				continue;
+			FcChar8* ps = nullptr;
+			if (FcPatternGetString(f, FC_POSTSCRIPT_NAME, 0, &ps) == FcResultMatch && ps) {
+				std::string s = reinterpret_cast<const char*>(ps);
+				keep_better(table.byPsName, s, e);
+				keep_better(table.byPsLower, lower(s), e);
+			}
+			FcChar8* full = nullptr;
+			for (int n = 0; FcPatternGetString(f, FC_FULLNAME, n, &full) == FcResultMatch && full; ++n)
+				keep_better(table.byFullName, lower(reinterpret_cast<const char*>(full)), e);
+		}
+		if (fs)
+			FcFontSetDestroy(fs);
+		FcObjectSetDestroy(os);
+		FcPatternDestroy(pat);
+		FcConfigDestroy(cfg);
+	});
+	return table;
+}
+
+}  // namespace
+
+// --- font ---------------------------------------------------------------------
+
+font::font(const std::string& path, unsigned index, const std::string& encoding, const optlist& opts)
+	: fPath(path), fIndex(index), fEncoding(encoding)
+{
+	FT_Library lib = nullptr;
+	if (FT_Init_FreeType(&lib) != 0)
+		fail(kErrInternal, "FreeType cannot be started");
+	FT_Face face = nullptr;
+	if (FT_New_Face(lib, path.c_str(), index, &face) != 0) {
+		FT_Done_FreeType(lib);
+		fail(kErrFontFormat, "Font file '" + path + "' cannot be read");
+	}
+	bool sfnt = FT_IS_SFNT(face);
+	const char* format = FT_Get_Font_Format(face);
+	std::string fmt = format ? format : "";
+	const char* ps = FT_Get_Postscript_Name(face);
+	fPsName = ps ? ps : "";
+	fUpem = face->units_per_EM ? face->units_per_EM : 1000;
+	double k = 1000.0 / fUpem;
+	fBBox[0] = face->bbox.xMin * k;
+	fBBox[1] = face->bbox.yMin * k;
+	fBBox[2] = face->bbox.xMax * k;
+	fBBox[3] = face->bbox.yMax * k;
+	if (auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST)))
+		fItalicAngle = post->italicAngle / 65536.0;
+	FT_Done_Face(face);
+	FT_Done_FreeType(lib);
+	if (!sfnt || (fmt != "TrueType" && fmt != "CFF"))
+		fail(kErrFontFormat, "Font file '" + path + "' is a " + (fmt.empty() ? "unknown" : fmt) +
+				" font; only TrueType and OpenType fonts can be used");
+
+	hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+	if (!blob)
+		fail(kErrFontFormat, "Font file '" + path + "' cannot be read");
+	fFace = hb_face_create(blob, index);
+	hb_blob_destroy(blob);
+	hb_blob_t* cff = hb_face_reference_table(fFace, HB_TAG('C', 'F', 'F', ' '));
+	hb_blob_t* glyf = hb_face_reference_table(fFace, HB_TAG('g', 'l', 'y', 'f'));
+	fCFF = hb_blob_get_length(cff) > 0;
+	bool tt = hb_blob_get_length(glyf) > 0;
+	hb_blob_destroy(cff);
+	hb_blob_destroy(glyf);
+	if (!fCFF && !tt) {
+		hb_face_destroy(fFace);
+		fFace = nullptr;
+		fail(kErrFontFormat, "Font file '" + path + "' has no TrueType or CFF outlines");
+	}
+	hb_face_make_immutable(fFace);
+	fFont = hb_font_create(fFace);
+	hb_font_set_scale(fFont, static_cast<int>(fUpem), static_cast<int>(fUpem));
+	hb_font_make_immutable(fFont);
+	fNumGlyphs = hb_face_get_glyph_count(fFace);
+
+	auto metric = [&](hb_ot_metrics_tag_t tag) {
+		hb_position_t v = 0;
+		hb_ot_metrics_get_position_with_fallback(fFont, tag, &v);
+		return v * k;
+	};
+	fAscender = metric(HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER);
+	fDescender = metric(HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER);
+	fCapHeight = metric(HB_OT_METRICS_TAG_CAP_HEIGHT);
+	fXHeight = metric(HB_OT_METRICS_TAG_X_HEIGHT);
+	if (fDescender > 0)
+		fDescender = -fDescender;
+	opts.get_number("ascender", fAscender);
+	opts.get_number("descender", fDescender);
+	opts.get_number("capheight", fCapHeight);
+	opts.get_number("xheight", fXHeight);
+
+	if (fPsName.empty()) {
+		size_t slash = path.find_last_of('/');
+		fPsName = path.substr(slash == std::string::npos ? 0 : slash + 1);
+	}
+	// A PDF name without blanks or delimiters; the subset tag goes in front.
+	for (char& c : fPsName)
+		if (c <= ' ' || c > '~' || strchr("()<>[]{}/%#", c))
+			c = '-';
+}
+
+font::~font()
+{
+	if (fFont)
+		hb_font_destroy(fFont);
+	if (fFace)
+		hb_face_destroy(fFace);
+}
+
+double font::width(unsigned gid) const
+{
+	return hb_font_get_glyph_h_advance(fFont, gid) * 1000.0 / fUpem;
+}
+
+glyph_run font::shape(const std::u32string& text, const textstate& ts) const
+{
+	glyph_run run;
+	if (text.empty())
+		return run;
+	hb_buffer_t* buf = hb_buffer_create();
+	hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()),
+			0, static_cast<int>(text.size()));
+	// Characters keep clusters of their own unless shaping merges them (a
+	// ligature, a decomposition), which is what ToUnicode can express.
+	hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+	if (!ts.script.empty())
+		hb_buffer_set_script(buf, hb_script_from_string(ts.script.c_str(), -1));
+	if (!ts.language.empty())
+		hb_buffer_set_language(buf, hb_language_from_string(ts.language.c_str(), -1));
+	hb_buffer_guess_segment_properties(buf);
+
+	std::vector<hb_feature_t> features;
+	hb_feature_t f;
+	if (!ts.kerning && hb_feature_from_string("-kern", -1, &f))
+		features.push_back(f);
+	for (auto& item : optlist::split_items(ts.features)) {
+		std::string spec = item;
+		if (spec.size() > 2 && spec.compare(0, 2, "no") == 0 && spec.size() == 6)
+			spec = "-" + spec.substr(2);
+		if (hb_feature_from_string(spec.c_str(), -1, &f))
+			features.push_back(f);
+	}
+	hb_shape(fFont, buf, features.data(), static_cast<unsigned>(features.size()));
+
+	unsigned n = 0;
+	hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+	hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+	std::vector<unsigned> starts;
+	for (unsigned i = 0; i < n; ++i)
+		starts.push_back(info[i].cluster);
+	std::sort(starts.begin(), starts.end());
+	starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+	run.clusters.resize(starts.size());
+	for (size_t c = 0; c < starts.size(); ++c) {
+		size_t end = c + 1 < starts.size() ? starts[c + 1] : text.size();
+		run.clusters[c].text = text.substr(starts[c], end - starts[c]);
+	}
+	double k = 1000.0 / fUpem;
+	for (unsigned i = 0; i < n; ++i) {
+		glyph_run::glyph g;
+		g.gid = info[i].codepoint;
+		g.cluster = std::lower_bound(starts.begin(), starts.end(), info[i].cluster) - starts.begin();
+		g.advance = pos[i].x_advance * k;
+		g.xoff = pos[i].x_offset * k;
+		g.yoff = pos[i].y_offset * k;
+		if (g.gid == 0)
+			run.clusters[g.cluster].unmapped = true;
+		run.glyphs.push_back(g);
+	}
+	hb_buffer_destroy(buf);
+	return run;
+}
+
+void font::record(glyph_run& run)
+{
+	std::vector<int> count(run.clusters.size(), 0);
+	std::vector<unsigned> first(run.clusters.size(), 0);
+	for (auto& g : run.glyphs) {
+		if (count[g.cluster]++ == 0)
+			first[g.cluster] = g.gid;
+		fUsed.insert(g.gid);
+	}
+	for (size_t c = 0; c < run.clusters.size(); ++c) {
+		auto& cl = run.clusters[c];
+		unsigned gid = first[c];
+		if (count[c] == 0)
+			continue;
+		auto it = fToUnicode.find(gid);
+		// The glyph already stands for other text, is .notdef, or the cluster
+		// has several glyphs: only ActualText can say it.
+		bool conflict = gid == 0 || (it != fToUnicode.end() && it->second != cl.text);
+		if (gid != 0 && it == fToUnicode.end())
+			fToUnicode.emplace(gid, cl.text);
+		cl.actualtext = count[c] > 1 || conflict;
+	}
+}
+
+QPDFObjectHandle font::dict(QPDF& pdf)
+{
+	if (!fDict.isInitialized())
+		fDict = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+	return fDict;
+}
+
+void font::reset_document()
+{
+	fDict = QPDFObjectHandle();
+	fResName.clear();
+	fUsed.clear();
+	fToUnicode.clear();
+}
+
+std::string font::subset_tag() const
+{
+	// FNV-1a over the name and the glyph set: the same subset gets the same tag.
+	uint64_t h = 1469598103934665603ULL;
+	auto mix = [&](unsigned char b) {
+		h ^= b;
+		h *= 1099511628211ULL;
+	};
+	for (char c : fPsName)
+		mix(static_cast<unsigned char>(c));
+	for (unsigned g : fUsed)
+		for (int i = 0; i < 4; ++i)
+			mix(static_cast<unsigned char>(g >> (8 * i)));
+	std::string tag;
+	for (int i = 0; i < 6; ++i) {
+		tag += static_cast<char>('A' + h % 26);
+		h /= 26;
+	}
+	return tag;
+}
+
+std::string font::write_tounicode() const
+{
+	std::string s =
+			"/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+			"/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+			"/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+			"1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+	std::vector<std::pair<unsigned, std::u32string>> entries(fToUnicode.begin(), fToUnicode.end());
+	// A CMap block holds at most 100 entries.
+	for (size_t i = 0; i < entries.size(); i += 100) {
+		size_t n = std::min<size_t>(100, entries.size() - i);
+		s += std::to_string(n) + " beginbfchar\n";
+		for (size_t j = i; j < i + n; ++j) {
+			char gid[8];
+			snprintf(gid, sizeof(gid), "%04X", entries[j].first & 0xFFFF);
+			s += "<" + std::string(gid) + "> <" + utf16be_hex(entries[j].second) + ">\n";
+		}
+		s += "endbfchar\n";
+	}
+	s += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+	return s;
+}
+
+void font::write(QPDF& pdf)
+{
+	if (!fDict.isInitialized())
+		return;
+	fUsed.insert(0);
+
+	hb_subset_input_t* in = hb_subset_input_create_or_fail();
+	if (!in)
+		fail(kErrMemory, "Out of memory while subsetting font '" + fPsName + "'");
+	hb_set_t* glyphs = hb_subset_input_glyph_set(in);
+	for (unsigned g : fUsed)
+		hb_set_add(glyphs, g);
+	hb_set_clear(hb_subset_input_unicode_set(in));
+	hb_set_t* drop = hb_subset_input_set(in, HB_SUBSET_SETS_DROP_TABLE_TAG);
+	for (hb_tag_t t : kDroppedTables)
+		hb_set_add(drop, t);
+	// Glyph ids are kept, so the content's CIDs are the glyph ids of the subset.
+	hb_subset_input_set_flags(in, HB_SUBSET_FLAGS_RETAIN_GIDS);
+	hb_face_t* sub = hb_subset_or_fail(fFace, in);
+	hb_subset_input_destroy(in);
+	if (!sub)
+		fail(kErrFontSubset, "Font '" + fPsName + "' cannot be subset");
+	hb_blob_t* blob = fCFF ? hb_face_reference_table(sub, HB_TAG('C', 'F', 'F', ' ')) : hb_face_reference_blob(sub);
+	unsigned len = 0;
+	const char* data = hb_blob_get_data(blob, &len);
+	std::string program(data ? data : "", data ? len : 0);
+	hb_blob_destroy(blob);
+	hb_face_destroy(sub);
+	if (program.empty())
+		fail(kErrFontSubset, "Font '" + fPsName + "' gave an empty subset");
+
+	std::string name = subset_tag() + "+" + fPsName;
+	QPDFObjectHandle file = QPDFObjectHandle::newStream(&pdf, program);
+	if (fCFF)
+		file.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/CIDFontType0C"));
+	else
+		file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(program.size())));
+
+	auto real = [](double v) { return QPDFObjectHandle::newReal(num(v, 3)); };
+	QPDFObjectHandle desc = QPDFObjectHandle::newDictionary();
+	desc.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
+	desc.replaceKey("/FontName", QPDFObjectHandle::newName(pdf_name(name)));
+	desc.replaceKey("/Flags", QPDFObjectHandle::newInteger(4 + (fItalicAngle != 0 ? 64 : 0)));
+	QPDFObjectHandle bbox = QPDFObjectHandle::newArray();
+	for (double v : fBBox)
+		bbox.appendItem(QPDFObjectHandle::newInteger(static_cast<long long>(std::lround(v))));
+	desc.replaceKey("/FontBBox", bbox);
+	desc.replaceKey("/ItalicAngle", real(fItalicAngle));
+	desc.replaceKey("/Ascent", real(fAscender));
+	desc.replaceKey("/Descent", real(fDescender));
+	desc.replaceKey("/CapHeight", real(fCapHeight));
+	desc.replaceKey("/XHeight", real(fXHeight));
+	desc.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
+	desc.replaceKey(fCFF ? "/FontFile3" : "/FontFile2", file);
+
+	QPDFObjectHandle widths = QPDFObjectHandle::newArray();
+	std::vector<unsigned> used(fUsed.begin(), fUsed.end());
+	for (size_t i = 0; i < used.size();) {
+		size_t j = i;
+		QPDFObjectHandle run = QPDFObjectHandle::newArray();
+		while (j < used.size() && used[j] == used[i] + (j - i)) {
+			run.appendItem(real(width(used[j])));
+			++j;
+		}
+		widths.appendItem(QPDFObjectHandle::newInteger(used[i]));
+		widths.appendItem(run);
+		i = j;
+	}
+
+	QPDFObjectHandle cid = QPDFObjectHandle::newDictionary();
+	cid.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+	cid.replaceKey("/Subtype", QPDFObjectHandle::newName(fCFF ? "/CIDFontType0" : "/CIDFontType2"));
+	cid.replaceKey("/BaseFont", QPDFObjectHandle::newName(pdf_name(name)));
+	cid.replaceKey("/CIDSystemInfo",
+			QPDFObjectHandle::parse("<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"));
+	cid.replaceKey("/FontDescriptor", pdf.makeIndirectObject(desc));
+	cid.replaceKey("/DW", QPDFObjectHandle::newInteger(1000));
+	cid.replaceKey("/W", widths);
+	if (!fCFF)
+		cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
+
+	QPDFObjectHandle descendants = QPDFObjectHandle::newArray();
+	descendants.appendItem(pdf.makeIndirectObject(cid));
+	fDict.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+	fDict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));
+	fDict.replaceKey("/BaseFont", QPDFObjectHandle::newName(pdf_name(name)));
+	fDict.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
+	fDict.replaceKey("/DescendantFonts", descendants);
+	fDict.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&pdf, write_tounicode()));
+}
+
+// --- fontlist -----------------------------------------------------------------
+
+fontlist::fontlist() = default;
+fontlist::~fontlist() = default;
+
+font& fontlist::get(int handle)
+{
+	if (!valid(handle))
+		fail(kErrHandle, "Font handle " + std::to_string(handle) + " is not valid");
+	return *fFonts[handle];
+}
+
+void fontlist::reset_document()
+{
+	for (auto& f : fFonts)
+		f->reset_document();
+}
+
+bool fontlist::resolve(const std::string& requested, const std::vector<std::string>& searchpath,
+		location& out)
+{
+	std::string name = requested;
+	for (auto& s : kStandard14)
+		if (name == s.name)
+			name = s.urw;
+
+	bool filelike = name.find('/') != std::string::npos || has_font_extension(name);
+	auto try_file = [&](const std::string& base) {
+		// A file named exactly is taken as it is (a file that is no usable
+		// font then fails with its format); otherwise the font extensions are
+		// tried.
+		if (is_regular_file(base) && (filelike || has_font_extension(base))) {
+			out.path = base;
+			return true;
+		}
+		for (const char* ext : kExtensions) {
+			if (is_regular_file(base + ext)) {
+				out.path = base + ext;
+				return true;
+			}
+		}
+		return false;
+	};
+	out.index = 0;
+	if (!name.empty() && name[0] == '/') {
+		if (try_file(name))
+			return true;
+	} else {
+		for (auto& folder : searchpath) {
+			std::string base = folder;
+			if (!base.empty() && base.back() != '/')
+				base += '/';
+			if (try_file(base + name))
+				return true;
+		}
+		if (filelike && try_file(name))
+			return true;
+	}
+	if (filelike)
+		return false;
+
+	const installed_fonts& fonts = installed();
+	for (auto* map : { &fonts.byPsName, &fonts.byPsLower, &fonts.byFullName }) {
+		std::string key = map == &fonts.byPsName ? name : lower(name);
+		auto it = map->find(key);
+		if (it != map->end()) {
+			out.path = it->second.path;
+			out.index = it->second.index;
+			return true;
+		}
+	}
+	return false;
+}
+
+int fontlist::load(const std::string& name, const std::string& encoding, const optlist& opts,
+		const std::vector<std::string>& searchpath)
+{
+	if (name.empty())
+		fail(kErrParameter, "Font name must not be empty");
+	std::string enc = encoding.empty() ? "auto" : encoding;
+	bool known = false;
+	for (const char* e : kEncodings)
+		if (strcasecmp(e, enc.c_str()) == 0)
+			known = true;
+	if (!known)
+		fail(kErrParameter, "Encoding '" + enc + "' is not supported (auto, unicode, winansi, builtin)");
+	enc = lower(enc);
+
+	location loc;
+	if (!resolve(name, searchpath, loc))
+		fail(kErrFontNotFound, "Font '" + name + "' not found");
+	// One handle per face: the encoding only says how byte text is read, and
+	// the first load's encoding stays with the font.
+	std::string key = loc.path + "#" + std::to_string(loc.index);
+	auto it = fByKey.find(key);
+	if (it != fByKey.end())
+		return it->second;
+	fFonts.push_back(std::make_unique<font>(loc.path, loc.index, enc, opts));
+	int handle = static_cast<int>(fFonts.size() - 1);
+	fByKey[key] = handle;
+	return handle;
+}
+
+}  // namespace pdfkit

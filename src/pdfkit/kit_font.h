@@ -1,0 +1,151 @@
+#pragma once
+// kit_font.h: fonts of the PDF kit.
+//
+// `fontlist` finds and loads font files: the standard 14 PDF font names map
+// to the URW base35 OpenType fonts, other names are looked up as font files
+// (with or without extension, absolute or below the search path) and by
+// PostScript or full name through fontconfig. Only TrueType and OpenType
+// (TrueType or CFF outlines) files are used; a name that finds nothing is an
+// error, never a quiet substitute.
+//
+// A `font` holds one loaded face: metrics (FreeType and HarfBuzz), shaping
+// (HarfBuzz) and, per output document, the glyphs used and their text. At
+// the end of a document each used font is embedded as a subset (hb-subset,
+// glyph ids kept) in a Type0 font with Identity-H encoding: TrueType outlines
+// as CIDFontType2 with FontFile2, CFF outlines as CIDFontType0 with FontFile3
+// (CIDFontType0C). ToUnicode maps each glyph to the text it first stood for;
+// clusters that a CMap cannot express are marked for ActualText.
+//
+// Ownership: fontlist owns its fonts; handles stay valid until the kit object
+// is deleted. The face data and metrics are read-only once loaded; only the
+// per-document usage changes. Failure: kit_failure (kErrFontNotFound,
+// kErrFontFormat, kErrFontSubset).
+
+#include "pdfkit/kit_canvas.h"
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class QPDF;
+struct hb_face_t;
+struct hb_font_t;
+
+namespace pdfkit {
+
+class optlist;
+
+// Shaped text in thousandths of the font size (text space units × 1000).
+struct glyph_run {
+	struct glyph {
+		unsigned gid = 0;
+		size_t cluster = 0;  // index into clusters
+		double advance = 0;  // HarfBuzz advance
+		double xoff = 0, yoff = 0;
+	};
+	struct cluster {
+		std::u32string text;
+		bool actualtext = false;  // set by font::record
+		bool unmapped = false;    // a glyph of the cluster is .notdef
+	};
+	std::vector<glyph> glyphs;
+	std::vector<cluster> clusters;
+};
+
+class font {
+public:
+	font(const std::string& path, unsigned index, const std::string& encoding, const optlist& opts);
+	~font();
+	font(const font&) = delete;
+	font& operator=(const font&) = delete;
+
+	const std::string& path() const { return fPath; }
+	unsigned index() const { return fIndex; }
+	const std::string& encoding() const { return fEncoding; }
+	const std::string& psname() const { return fPsName; }
+	// "TrueType" or "OpenType" (CFF outlines).
+	const std::string& fonttype() const { return fCFF ? kOpenType : kTrueType; }
+	// Metrics in thousandths of the font size; descender negative.
+	double ascender() const { return fAscender; }
+	double descender() const { return fDescender; }
+	double capheight() const { return fCapHeight; }
+	double xheight() const { return fXHeight; }
+	double italicangle() const { return fItalicAngle; }
+	unsigned unitsperem() const { return fUpem; }
+	unsigned numglyphs() const { return fNumGlyphs; }
+	// The glyph's advance width in thousandths of the font size.
+	double width(unsigned gid) const;
+
+	// Shapes text (code points) with the text state's features, script and
+	// language. Never fails; characters without glyph give glyph 0.
+	glyph_run shape(const std::u32string& text, const textstate& ts) const;
+	// Records the glyphs of a run as used in the current document and decides
+	// which clusters need ActualText.
+	void record(glyph_run& run);
+
+	// The font dictionary of the current document (made on first use) and its
+	// resource name.
+	QPDFObjectHandle dict(QPDF& pdf);
+	const std::string& resname() const { return fResName; }
+	void set_resname(const std::string& name) { fResName = name; }
+	// Fills the font dictionary: subset, descendant font, descriptor, ToUnicode.
+	void write(QPDF& pdf);
+	// Forgets the per-document state (after the document ended or was dropped).
+	void reset_document();
+
+private:
+	static const std::string kTrueType;
+	static const std::string kOpenType;
+
+	std::string subset_tag() const;
+	std::string write_tounicode() const;
+
+	std::string fPath;
+	unsigned fIndex;
+	std::string fEncoding;
+	std::string fPsName;
+	bool fCFF = false;
+	unsigned fUpem = 1000;
+	unsigned fNumGlyphs = 0;
+	double fAscender = 0, fDescender = 0, fCapHeight = 0, fXHeight = 0, fItalicAngle = 0;
+	double fBBox[4] = { 0, 0, 0, 0 };
+	hb_face_t* fFace = nullptr;
+	hb_font_t* fFont = nullptr;
+
+	// Per document.
+	QPDFObjectHandle fDict;
+	std::string fResName;
+	std::set<unsigned> fUsed;
+	std::map<unsigned, std::u32string> fToUnicode;
+};
+
+class fontlist {
+public:
+	fontlist();
+	~fontlist();
+
+	// Loads (or finds again) a font; answers its handle. searchpath lists the
+	// folders searched for font files.
+	int load(const std::string& name, const std::string& encoding, const optlist& opts,
+			const std::vector<std::string>& searchpath);
+	bool valid(int handle) const { return handle >= 0 && handle < (int)fFonts.size(); }
+	font& get(int handle);
+	size_t size() const { return fFonts.size(); }
+	void reset_document();
+
+private:
+	struct location {
+		std::string path;
+		unsigned index = 0;
+	};
+	bool resolve(const std::string& name, const std::vector<std::string>& searchpath, location& out);
+
+	std::vector<std::unique_ptr<font>> fFonts;
+	std::map<std::string, int> fByKey;  // file and face index
+};
+
+}  // namespace pdfkit

@@ -1,0 +1,320 @@
+#include "pdfkit/kit_text.h"
+
+#include "pdfkit/kit_common.h"
+#include "pdfkit/optlist.h"
+
+#include <qpdf/QPDF.hh>
+
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+namespace pdfkit {
+
+namespace {
+
+std::u32string normalize(const std::u32string& text, int form)
+{
+	if (form == 0 || text.empty())
+		return text;
+	UErrorCode err = U_ZERO_ERROR;
+	const icu::Normalizer2* n = nullptr;
+	switch (form) {
+	case 1: n = icu::Normalizer2::getNFCInstance(err); break;
+	case 2: n = icu::Normalizer2::getNFDInstance(err); break;
+	case 3: n = icu::Normalizer2::getNFKCInstance(err); break;
+	default: n = icu::Normalizer2::getNFKDInstance(err); break;
+	}
+	if (U_FAILURE(err) || !n)
+		return text;
+	icu::UnicodeString in = icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()),
+			static_cast<int32_t>(text.size()));
+	icu::UnicodeString out = n->normalize(in, err);
+	if (U_FAILURE(err))
+		return text;
+	std::u32string result(static_cast<size_t>(out.countChar32()), U'\0');
+	out.toUTF32(reinterpret_cast<UChar32*>(result.data()), static_cast<int32_t>(result.size()), err);
+	return U_FAILURE(err) ? text : result;
+}
+
+std::u32string decode(const char* text, int len, const font& f, const textstate& ts)
+{
+	size_t n = len > 0 ? static_cast<size_t>(len) : strlen(text);
+	std::string_view bytes(text, n);
+	if (ts.bytes) {
+		// Byte text in the font's encoding: winansi is Windows-1252, the
+		// others read as Latin-1.
+		if (f.encoding() == "winansi" || f.encoding() == "cp1252" || f.encoding() == "auto")
+			return cp1252_to_utf32(bytes);
+		std::u32string out;
+		for (unsigned char c : bytes)
+			out += static_cast<char32_t>(c);
+		return out;
+	}
+	return utf8_to_utf32(bytes);
+}
+
+void put(std::string& out, double v)
+{
+	append_num(out, v);
+	out += ' ';
+}
+
+std::string utf16_hex_bom(std::u32string_view text)
+{
+	static const char* kHex = "0123456789ABCDEF";
+	std::string out = "FEFF";
+	auto unit = [&](unsigned u) {
+		for (int shift = 12; shift >= 0; shift -= 4)
+			out += kHex[(u >> shift) & 15];
+	};
+	for (char32_t c : text) {
+		if (c >= 0x10000) {
+			unsigned v = c - 0x10000;
+			unit(0xD800 + (v >> 10));
+			unit(0xDC00 + (v & 0x3FF));
+		} else {
+			unit(c);
+		}
+	}
+	return out;
+}
+
+}  // namespace
+
+void apply_text_options(const optlist& opts, gstate& st, text_context& ctx)
+{
+	textstate& ts = st.text;
+	long n = 0;
+	double v = 0;
+	bool pct = false;
+	if (opts.get_int("font", n)) {
+		if (!ctx.fonts->valid(static_cast<int>(n)))
+			fail(kErrHandle, "Font handle " + std::to_string(n) + " is not valid");
+		ts.font = static_cast<int>(n);
+	}
+	std::string name;
+	if (opts.get_string("fontname", name)) {
+		std::string enc = "unicode";
+		opts.get_string("encoding", enc);
+		ts.font = ctx.fonts->load(name, enc, optlist(), *ctx.searchpath);
+	}
+	if (opts.get_number("fontsize", v)) {
+		if (v <= 0 || v > 1e6)
+			fail(kErrOptionValue, "Option 'fontsize' must be above 0");
+		ts.size = v;
+	}
+	if (opts.get_number("charspacing", v, &pct))
+		ts.charspacing = pct ? v / 100 * ts.size : v;
+	if (opts.get_number("wordspacing", v, &pct))
+		ts.wordspacing = pct ? v / 100 * ts.size : v;
+	if (opts.get_number("horizscaling", v, &pct)) {
+		if (v == 0)
+			fail(kErrOptionValue, "Option 'horizscaling' must not be 0");
+		ts.horizscaling = v;
+	}
+	if (opts.get_int("textrendering", n)) {
+		if (n < 0 || n > 7)
+			fail(kErrOptionValue, "Option 'textrendering' must lie between 0 and 7");
+		ts.rendering = static_cast<int>(n);
+	}
+	if (opts.get_number("textrise", v, &pct))
+		ts.rise = pct ? v / 100 * ts.size : v;
+	opts.get_bool("kerning", ts.kerning);
+	std::vector<std::string> items;
+	if (opts.get_items("features", items)) {
+		ts.features.clear();
+		for (auto& i : items)
+			ts.features += (ts.features.empty() ? "" : " ") + i;
+	}
+	opts.get_string("script", ts.script);
+	opts.get_string("language", ts.language);
+	int idx = 0;
+	if (opts.get_keyword("textformat", { "utf8", "bytes", "auto" }, idx))
+		ts.bytes = idx == 1;
+	if (opts.get_keyword("normalize", { "none", "nfc", "nfd", "nfkc", "nfkd" }, idx))
+		ts.normalize = idx;
+	if (opts.has("fillcolor") || opts.has("strokecolor")) {
+		if (!ctx.spaces)
+			fail(kErrScope, "Colors can be set only inside a document");
+		if (opts.get_items("fillcolor", items))
+			st.fill = parse_color(items, *ctx.spaces, ctx.iccDefaults, "fillcolor");
+		if (opts.get_items("strokecolor", items))
+			st.stroke = parse_color(items, *ctx.spaces, ctx.iccDefaults, "strokecolor");
+	}
+	if (opts.get_number("strokewidth", v)) {
+		if (v < 0)
+			fail(kErrOptionValue, "Option 'strokewidth' must not be negative");
+		st.line.width = v;
+	}
+}
+
+text_line measure_text(const char* text, int len, const textstate& ts, text_context& ctx)
+{
+	if (!text)
+		text = "";
+	if (len < 0)
+		fail(kErrParameter, "Text length must not be negative");
+	if (ts.font < 0)
+		fail(kErrParameter, "No font set for the text (PDF_setfont, or the option font or fontname)");
+	if (ts.size <= 0)
+		fail(kErrParameter, "No font size set for the text (PDF_setfont, or the option fontsize)");
+	text_line line;
+	line.handle = ts.font;
+	line.f = &ctx.fonts->get(ts.font);
+	line.size = ts.size;
+	std::u32string chars = normalize(decode(text, len, *line.f, ts), ts.normalize);
+	line.run = line.f->shape(chars, ts);
+	line.extra.assign(line.run.glyphs.size(), 0);
+	double per = 1000.0 / ts.size;
+	double total = 0;
+	for (size_t i = 0; i < line.run.glyphs.size(); ++i) {
+		const auto& g = line.run.glyphs[i];
+		bool lastOfCluster = i + 1 == line.run.glyphs.size() || line.run.glyphs[i + 1].cluster != g.cluster;
+		if (lastOfCluster) {
+			const auto& cl = line.run.clusters[g.cluster];
+			double extra = ts.charspacing * static_cast<double>(cl.text.size());
+			if (cl.text == U" ")
+				extra += ts.wordspacing;
+			line.extra[i] = extra * per;
+		}
+		total += g.advance + line.extra[i];
+	}
+	for (auto& cl : line.run.clusters)
+		if (cl.unmapped)
+			line.unmapped += static_cast<int>(cl.text.size());
+	line.width = total / 1000.0 * ts.size * ts.horizscaling / 100.0;
+	return line;
+}
+
+void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const matrix& tm)
+{
+	if (line.run.glyphs.empty())
+		return;
+	font& f = *line.f;
+	f.record(line.run);
+	std::string res = "F" + std::to_string(line.handle);
+	f.set_resname(res);
+	cv.use("Font", res, f.dict(pdf));
+
+	// The requested colours for this text, written before BT.
+	int tr = st.text.rendering;
+	gstate& cur = cv.state();
+	color keepFill = cur.fill, keepStroke = cur.stroke;
+	linestyle keepLine = cur.line;
+	cur.fill = st.fill;
+	cur.stroke = st.stroke;
+	cur.line.width = st.line.width;
+	if (tr == 0 || tr == 2 || tr == 4 || tr == 6)
+		cv.sync_fill();
+	if (tr == 1 || tr == 2 || tr == 5 || tr == 6) {
+		cv.sync_stroke();
+		cv.sync_line();
+	}
+	cur.fill = keepFill;
+	cur.stroke = keepStroke;
+	cur.line = keepLine;
+
+	std::string& o = cv.ops();
+	o += "BT\n/" + res + ' ';
+	put(o, line.size);
+	o += "Tf\n";
+	textstate saved = cur.text;
+	cur.text.horizscaling = st.text.horizscaling;
+	cur.text.rendering = st.text.rendering;
+	cv.sync_text();
+	cur.text = saved;
+	put(o, tm.a);
+	put(o, tm.b);
+	put(o, tm.c);
+	put(o, tm.d);
+	put(o, tm.e);
+	put(o, tm.f);
+	o += "Tm\n";
+
+	static const char* kHex = "0123456789ABCDEF";
+	double scale = line.size / 1000.0;
+	bool open = false;      // inside [ ... ]
+	bool inGlyphs = false;  // inside < ... >
+	double pending = 0;     // displacement not yet written (TJ units)
+	auto close_glyphs = [&] {
+		if (inGlyphs) {
+			o += '>';
+			inGlyphs = false;
+		}
+	};
+	auto flush_number = [&] {
+		if (std::fabs(pending) >= 0.001) {
+			close_glyphs();
+			if (!open) {
+				o += '[';
+				open = true;
+			}
+			o += ' ';
+			append_num(o, pending, 3);
+			o += ' ';
+		}
+		pending = 0;
+	};
+	auto end_array = [&] {
+		close_glyphs();
+		if (open) {
+			o += "] TJ\n";
+			open = false;
+		}
+	};
+	double rise = -1e300;
+	size_t spanCluster = static_cast<size_t>(-1);
+	for (size_t i = 0; i < line.run.glyphs.size(); ++i) {
+		const auto& g = line.run.glyphs[i];
+		const auto& cl = line.run.clusters[g.cluster];
+		bool first = i == 0 || line.run.glyphs[i - 1].cluster != g.cluster;
+		double r = st.text.rise + g.yoff * scale;
+		if (first && cl.actualtext) {
+			// A cluster that ToUnicode cannot express is its own span.
+			flush_number();
+			end_array();
+			o += "/Span << /ActualText <" + utf16_hex_bom(cl.text) + "> >> BDC\n";
+			spanCluster = g.cluster;
+		}
+		if (r != rise) {
+			// Pending displacement travels into the next TJ array.
+			double carry = pending;
+			pending = 0;
+			end_array();
+			cv.set_rise(r);
+			rise = r;
+			pending = carry;
+		}
+		pending -= g.xoff;
+		flush_number();
+		if (!open) {
+			o += '[';
+			open = true;
+		}
+		if (!inGlyphs) {
+			o += '<';
+			inGlyphs = true;
+		}
+		for (int shift = 12; shift >= 0; shift -= 4)
+			o += kHex[(g.gid >> shift) & 15];
+		pending -= g.advance + line.extra[i] - g.xoff - f.width(g.gid);
+		bool last = i + 1 == line.run.glyphs.size() || line.run.glyphs[i + 1].cluster != g.cluster;
+		if (last && spanCluster == g.cluster) {
+			flush_number();
+			end_array();
+			o += "EMC\n";
+			spanCluster = static_cast<size_t>(-1);
+		}
+	}
+	flush_number();
+	end_array();
+	if (rise != 0)
+		cv.set_rise(0);
+	o += "ET\n";
+}
+
+}  // namespace pdfkit

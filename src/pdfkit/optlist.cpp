@@ -1,0 +1,413 @@
+#include "pdfkit/optlist.h"
+
+#include "pdfkit/kit_common.h"
+
+#include <algorithm>
+#include <cmath>
+#include <strings.h>
+
+namespace pdfkit {
+
+namespace {
+
+// Options whose value is a boolean. Only these may stand bare or with "no".
+const std::string_view kBooleanKeys[] = {
+	"alphaisshape", "blind", "clip", "close", "clockwise", "embedding", "enumeratefonts",
+	"fakebold", "fill", "flush", "isolated", "keepfont", "kerning", "knockout", "largearc",
+	"multiline", "optimize", "overline", "overprintfill", "overprintstroke", "password",
+	"readonly", "remove", "required", "scrollable", "shrug", "staticid", "strikeout",
+	"stroke", "strokeadjust", "subsetting", "textknockout", "topdown", "underline",
+};
+
+bool is_space(char c)
+{
+	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string shorten(std::string_view text)
+{
+	if (text.size() <= 40)
+		return std::string(text);
+	return std::string(text.substr(0, 37)) + "...";
+}
+
+class scanner {
+public:
+	explicit scanner(std::string_view text) : fText(text) {}
+
+	void skip_space()
+	{
+		while (fPos < fText.size() && is_space(fText[fPos]))
+			++fPos;
+	}
+	bool at_end() const { return fPos >= fText.size(); }
+	char peek() const { return fText[fPos]; }
+	size_t pos() const { return fPos; }
+	void advance() { ++fPos; }
+
+	// A word: up to white space, '=' (when stopAtEquals), a brace or a quote.
+	std::string_view word(bool stopAtEquals)
+	{
+		size_t start = fPos;
+		while (fPos < fText.size()) {
+			char c = fText[fPos];
+			if (is_space(c) || c == '{' || c == '}' || c == '"' || c == '\'')
+				break;
+			if (stopAtEquals && c == '=')
+				break;
+			++fPos;
+		}
+		return fText.substr(start, fPos - start);
+	}
+
+	// At '{': the text up to the matching '}' (which is consumed).
+	bool braced(std::string_view& out)
+	{
+		size_t start = ++fPos;
+		int depth = 1;
+		while (fPos < fText.size()) {
+			char c = fText[fPos];
+			if (c == '{') {
+				++depth;
+			} else if (c == '}') {
+				if (--depth == 0) {
+					out = fText.substr(start, fPos - start);
+					++fPos;
+					return true;
+				}
+			}
+			++fPos;
+		}
+		return false;
+	}
+
+	// At a quote: the text up to the same quote (which is consumed).
+	bool quoted(std::string_view& out)
+	{
+		char q = fText[fPos];
+		size_t start = ++fPos;
+		while (fPos < fText.size() && fText[fPos] != q)
+			++fPos;
+		if (fPos >= fText.size())
+			return false;
+		out = fText.substr(start, fPos - start);
+		++fPos;
+		return true;
+	}
+
+	// Whether the next word (after white space) is followed directly by '='.
+	bool next_word_is_key() const
+	{
+		size_t p = fPos;
+		while (p < fText.size() && is_space(fText[p]))
+			++p;
+		size_t start = p;
+		while (p < fText.size() && !is_space(fText[p]) && fText[p] != '=' && fText[p] != '{' &&
+				fText[p] != '}' && fText[p] != '"' && fText[p] != '\'')
+			++p;
+		if (p == start)
+			return false;
+		while (p < fText.size() && is_space(fText[p]))
+			++p;
+		return p < fText.size() && fText[p] == '=';
+	}
+
+private:
+	std::string_view fText;
+	size_t fPos = 0;
+};
+
+[[noreturn]] void syntax_error(const std::string& what)
+{
+	fail(kErrOptionSyntax, "Option list: " + what);
+}
+
+[[noreturn]] void value_error(std::string_view key, std::string_view value, const char* expected)
+{
+	fail(kErrOptionValue, "Option '" + std::string(key) + "' has bad value '" + shorten(value) +
+			"' (" + expected + " expected)");
+}
+
+std::string_view trim(std::string_view s)
+{
+	while (!s.empty() && is_space(s.front()))
+		s.remove_prefix(1);
+	while (!s.empty() && is_space(s.back()))
+		s.remove_suffix(1);
+	return s;
+}
+
+// Reads one value at the scanner (after "key=" or "key "): braced, quoted or
+// a word. Throws on unbalanced braces or quotes.
+optlist::entry read_value(scanner& sc, std::string_view key)
+{
+	optlist::entry e;
+	e.key = std::string(key);
+	char c = sc.peek();
+	std::string_view v;
+	if (c == '{') {
+		if (!sc.braced(v))
+			syntax_error("unbalanced braces in the value of '" + std::string(key) + "'");
+		e.braced = true;
+	} else if (c == '"' || c == '\'') {
+		if (!sc.quoted(v))
+			syntax_error("unterminated quoted string in the value of '" + std::string(key) + "'");
+	} else if (c == '}') {
+		syntax_error("unexpected '}' after '" + std::string(key) + "'");
+	} else {
+		v = sc.word(false);
+		if (v.empty())
+			syntax_error("option '" + std::string(key) + "' has no value");
+	}
+	e.value = std::string(v);
+	return e;
+}
+
+}  // namespace
+
+bool optlist::is_boolean_key(std::string_view key)
+{
+	for (auto k : kBooleanKeys)
+		if (k == key)
+			return true;
+	return false;
+}
+
+optlist optlist::parse(const char* text)
+{
+	return parse(std::string_view(text ? text : ""));
+}
+
+optlist optlist::parse(std::string_view text)
+{
+	optlist list;
+	scanner sc(text);
+	for (;;) {
+		sc.skip_space();
+		if (sc.at_end())
+			break;
+		char c = sc.peek();
+		if (c == '=' || c == '{' || c == '}' || c == '"' || c == '\'')
+			syntax_error(std::string("unexpected '") + c + "' at position " + std::to_string(sc.pos() + 1) +
+					" where an option name belongs");
+		std::string_view key = sc.word(true);
+		char first = key[0];
+		if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')))
+			syntax_error("bad option name '" + shorten(key) + "'");
+		sc.skip_space();
+		if (!sc.at_end() && sc.peek() == '=') {
+			sc.advance();
+			sc.skip_space();
+			if (sc.at_end())
+				syntax_error("option '" + std::string(key) + "' has no value");
+			list.fEntries.push_back(read_value(sc, key));
+			continue;
+		}
+		bool boolean = is_boolean_key(key);
+		bool negated = !boolean && key.size() > 2 && key.substr(0, 2) == "no" && is_boolean_key(key.substr(2));
+		if (sc.at_end() || negated) {
+			entry e;
+			e.key = std::string(negated ? key.substr(2) : key);
+			e.bare = !negated;
+			if (negated)
+				e.value = "false";
+			list.fEntries.push_back(e);
+			continue;
+		}
+		c = sc.peek();
+		if (c == '}')
+			syntax_error("unexpected '}' at position " + std::to_string(sc.pos() + 1));
+		if (boolean) {
+			// A boolean key takes a following word only when it is a truth value.
+			if (c != '{' && c != '"' && c != '\'') {
+				scanner look = sc;
+				std::string_view w = look.word(false);
+				if (w == "true" || w == "false") {
+					list.fEntries.push_back(read_value(sc, key));
+					continue;
+				}
+				entry e;
+				e.key = std::string(key);
+				e.bare = true;
+				list.fEntries.push_back(e);
+				continue;
+			}
+			list.fEntries.push_back(read_value(sc, key));
+			continue;
+		}
+		if (c != '{' && c != '"' && c != '\'' && sc.next_word_is_key()) {
+			// "key other=..." : key stands bare.
+			entry e;
+			e.key = std::string(key);
+			e.bare = true;
+			list.fEntries.push_back(e);
+			continue;
+		}
+		list.fEntries.push_back(read_value(sc, key));
+	}
+	return list;
+}
+
+const optlist::entry* optlist::find(std::string_view key) const
+{
+	for (auto it = fEntries.rbegin(); it != fEntries.rend(); ++it)
+		if (it->key == key)
+			return &*it;
+	return nullptr;
+}
+
+bool optlist::get_bool(std::string_view key, bool& out) const
+{
+	const entry* e = find(key);
+	if (!e)
+		return false;
+	if (e->bare) {
+		out = true;
+		return true;
+	}
+	std::string_view v = trim(e->value);
+	if (v == "true")
+		out = true;
+	else if (v == "false")
+		out = false;
+	else
+		value_error(key, e->value, "true or false");
+	return true;
+}
+
+bool optlist::get_number(std::string_view key, double& out, bool* percent) const
+{
+	const entry* e = find(key);
+	if (!e)
+		return false;
+	std::string_view v = trim(e->value);
+	if (e->bare)
+		value_error(key, "", "number");
+	bool pct = !v.empty() && v.back() == '%';
+	if (pct) {
+		if (!percent)
+			value_error(key, e->value, "number");
+		v.remove_suffix(1);
+	}
+	double d = 0;
+	if (!parse_number(v, d))
+		value_error(key, e->value, pct ? "percentage" : "number");
+	out = d;
+	if (percent)
+		*percent = pct;
+	return true;
+}
+
+bool optlist::get_int(std::string_view key, long& out) const
+{
+	double d = 0;
+	if (!get_number(key, d))
+		return false;
+	if (d != std::floor(d) || std::fabs(d) > 2147483647.0)
+		value_error(key, find(key)->value, "integer");
+	out = static_cast<long>(d);
+	return true;
+}
+
+bool optlist::get_string(std::string_view key, std::string& out) const
+{
+	const entry* e = find(key);
+	if (!e)
+		return false;
+	if (e->bare)
+		value_error(key, "", "string");
+	out = e->value;
+	return true;
+}
+
+bool optlist::get_keyword(std::string_view key, const std::vector<std::string_view>& allowed,
+		int& index) const
+{
+	const entry* e = find(key);
+	if (!e)
+		return false;
+	std::string_view v = trim(e->value);
+	for (size_t i = 0; i < allowed.size(); ++i) {
+		if (allowed[i].size() == v.size() &&
+				strncasecmp(allowed[i].data(), v.data(), v.size()) == 0) {
+			index = static_cast<int>(i);
+			return true;
+		}
+	}
+	std::string expected = "one of";
+	for (auto a : allowed)
+		expected += " " + std::string(a);
+	value_error(key, e->value, expected.c_str());
+}
+
+std::vector<std::string> optlist::split_items(std::string_view text)
+{
+	std::vector<std::string> items;
+	scanner sc(text);
+	for (;;) {
+		sc.skip_space();
+		if (sc.at_end())
+			break;
+		char c = sc.peek();
+		std::string_view v;
+		if (c == '{') {
+			if (!sc.braced(v))
+				syntax_error("unbalanced braces in '" + shorten(text) + "'");
+		} else if (c == '"' || c == '\'') {
+			if (!sc.quoted(v))
+				syntax_error("unterminated quoted string in '" + shorten(text) + "'");
+		} else if (c == '}') {
+			syntax_error("unexpected '}' in '" + shorten(text) + "'");
+		} else {
+			v = sc.word(false);
+		}
+		items.emplace_back(v);
+	}
+	return items;
+}
+
+bool optlist::get_items(std::string_view key, std::vector<std::string>& out) const
+{
+	const entry* e = find(key);
+	if (!e)
+		return false;
+	if (e->bare)
+		value_error(key, "", "list");
+	out = e->braced ? split_items(e->value) : std::vector<std::string> { e->value };
+	return true;
+}
+
+bool optlist::get_numbers(std::string_view key, std::vector<double>& out, size_t min,
+		size_t max) const
+{
+	std::vector<std::string> items;
+	if (!get_items(key, items))
+		return false;
+	std::vector<double> values;
+	for (auto& item : items) {
+		double d = 0;
+		if (!parse_number(trim(item), d))
+			value_error(key, find(key)->value, "list of numbers");
+		values.push_back(d);
+	}
+	if (values.size() < min || values.size() > max) {
+		std::string expected = min == max ? std::to_string(min) + " numbers"
+										  : std::to_string(min) + " to " + std::to_string(max) + " numbers";
+		value_error(key, find(key)->value, expected.c_str());
+	}
+	out = std::move(values);
+	return true;
+}
+
+bool optlist::get_list(std::string_view key, optlist& out) const
+{
+	const entry* e = find(key);
+	if (!e)
+		return false;
+	if (e->bare)
+		value_error(key, "", "option list");
+	out = parse(e->value);
+	return true;
+}
+
+}  // namespace pdfkit

@@ -1,0 +1,70 @@
+#pragma once
+// optlist: a parsed option list of the PDF kit.
+//
+// Syntax: items separated by white space. An item is "key=value", "key value"
+// or a bare key. A value is a word, a list in braces (nested braces allowed,
+// kept as raw text and parsed on demand), or a string in single or double
+// quotes. A bare key of a boolean option means true; "no" + a boolean key
+// means false ("nofill"). Whether "key word" is a key with a value or two bare
+// keys is decided by the table of boolean options: a boolean key takes only
+// "true" or "false" as a following value. The last value of a key wins.
+//
+// Failure: parse() and the typed getters throw kit_failure with
+// kErrOptionSyntax (malformed list) or kErrOptionValue (a value of the wrong
+// type), and a message that names the option and the fault. Getters answer
+// false when the key is absent and leave the output unchanged.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pdfkit {
+
+class optlist {
+public:
+	struct entry {
+		std::string key;
+		std::string value;  // raw text, braces and quotes removed
+		bool bare = false;  // no value given: a boolean true
+		bool braced = false;
+	};
+
+	optlist() = default;
+	// Parses text (null or empty gives an empty list).
+	static optlist parse(const char* text);
+	static optlist parse(std::string_view text);
+
+	bool empty() const { return fEntries.empty(); }
+	const std::vector<entry>& entries() const { return fEntries; }
+	bool has(std::string_view key) const { return find(key) != nullptr; }
+	// The last entry of key, or null.
+	const entry* find(std::string_view key) const;
+
+	bool get_bool(std::string_view key, bool& out) const;
+	// A number; percent (when not null) tells whether it was written with "%".
+	// Without percent a percentage is a bad value.
+	bool get_number(std::string_view key, double& out, bool* percent = nullptr) const;
+	bool get_int(std::string_view key, long& out) const;
+	bool get_string(std::string_view key, std::string& out) const;
+	// A keyword out of allowed (compared without case); answers the index.
+	bool get_keyword(std::string_view key, const std::vector<std::string_view>& allowed,
+			int& index) const;
+	// A list of numbers, {a b c} or a single number; between min and max items.
+	bool get_numbers(std::string_view key, std::vector<double>& out, size_t min = 0,
+			size_t max = 1000000) const;
+	// The top-level items of a value: words and braced groups (without their
+	// outer braces).
+	bool get_items(std::string_view key, std::vector<std::string>& out) const;
+	// A nested option list.
+	bool get_list(std::string_view key, optlist& out) const;
+
+	// Splits text into top-level items as get_items does.
+	static std::vector<std::string> split_items(std::string_view text);
+	// True for the names of boolean options.
+	static bool is_boolean_key(std::string_view key);
+
+private:
+	std::vector<entry> fEntries;
+};
+
+}  // namespace pdfkit

@@ -1,0 +1,851 @@
+#include "pdfkit/pdf_api.h"
+
+#include "pdfkit/kit_common.h"
+#include "pdfkit/kit_document.h"
+#include "pdfkit/kit_fit.h"
+#include "pdfkit/kit_text.h"
+#include "pdfkit/optlist.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+using namespace pdfkit;
+
+namespace {
+
+void record(PDF* p, int errnum, const char* api, const std::string& message)
+{
+	p->fErrnum = errnum;
+	p->fApiname = api;
+	p->fErrmsg = message;
+}
+
+// The one trap every entry point runs through: it turns every failure into a
+// recorded error, then answers -1 (handle calls under the return policy) or
+// throws pdfkit::error.
+template <typename F>
+auto trap(PDF* p, const char* api, bool handleCall, F&& body) -> decltype(body())
+{
+	using R = decltype(body());
+	if (!p)
+		throw pdfkit::error(kErrParameter, api, "Kit object is null");
+	p->fCallPolicy = -1;
+	try {
+		return body();
+	} catch (const kit_failure& e) {
+		record(p, e.errnum, api, e.message);
+	} catch (const std::bad_alloc&) {
+		record(p, kErrMemory, api, "Out of memory");
+	} catch (const QPDFExc& e) {
+		record(p, kErrInternal, api, std::string("PDF library: ") + e.getMessageDetail());
+	} catch (const std::exception& e) {
+		record(p, kErrInternal, api, std::string("Unexpected failure: ") + e.what());
+	}
+	bool returnPolicy = p->fCallPolicy >= 0 ? p->fCallPolicy == 1 : p->fOptions.returnPolicy;
+	if constexpr (std::is_same_v<R, int>) {
+		if (handleCall && returnPolicy)
+			return -1;
+	}
+	throw pdfkit::error(p->fErrnum, p->fApiname, p->fErrmsg);
+}
+
+std::string text_arg(const char* text, int len, const char* what)
+{
+	if (!text)
+		fail(kErrParameter, std::string(what) + " must not be null");
+	if (len < 0)
+		fail(kErrParameter, std::string(what) + " length must not be negative");
+	return len > 0 ? std::string(text, static_cast<size_t>(len)) : std::string(text);
+}
+
+void finite(double v, const char* what)
+{
+	if (!std::isfinite(v))
+		fail(kErrParameter, std::string(what) + " is not a number");
+}
+
+// Reads the call's own errorpolicy option into the trap's record.
+void call_policy(PDF* p, const optlist& opts)
+{
+	int idx = 0;
+	if (opts.get_keyword("errorpolicy", { "exception", "return", "legacy" }, idx))
+		p->fCallPolicy = idx == 1 ? 1 : 0;
+}
+
+pathobj& get_path(PDF* p, int path)
+{
+	if (path < 0 || path >= static_cast<int>(p->fPaths.size()) || !p->fPaths[path])
+		fail(kErrHandle, "Path handle " + std::to_string(path) + " is not valid");
+	return *p->fPaths[path];
+}
+
+void paint(PDF* p, const char* op)
+{
+	canvas& cv = p->drawing();
+	cv.paint(op);
+}
+
+}  // namespace
+
+// --- Kit object and errors ----------------------------------------------------
+
+PDF* PDF_new()
+{
+	try {
+		return new PDF_s();
+	} catch (...) {
+		return nullptr;
+	}
+}
+
+void PDF_delete(PDF* p)
+{
+	try {
+		delete p;
+	} catch (...) {
+		// Destruction releases memory and removes a temporary file; neither
+		// can be reported to anyone once the object is gone.
+	}
+}
+
+int PDF_get_errnum(PDF* p)
+{
+	return p ? p->fErrnum : 0;
+}
+
+const char* PDF_get_errmsg(PDF* p)
+{
+	return p ? p->fErrmsg.c_str() : "";
+}
+
+const char* PDF_get_apiname(PDF* p)
+{
+	return p ? p->fApiname.c_str() : "";
+}
+
+void PDF_set_option(PDF* p, const char* optlist_)
+{
+	trap(p, "PDF_set_option", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		kit_options& o = p->fOptions;
+		int idx = 0;
+		if (opts.get_keyword("errorpolicy", { "exception", "return", "legacy" }, idx))
+			o.returnPolicy = idx == 1;
+		opts.get_bool("topdown", o.topdown);
+		opts.get_bool("staticid", o.staticId);
+		long level = 0;
+		if (opts.get_int("compress", level)) {
+			if (level < 0 || level > 9)
+				fail(kErrOptionValue, "Option 'compress' must lie between 0 and 9");
+			o.compress = static_cast<int>(level);
+		}
+		if (opts.get_keyword("objectstreams", { "none", "all", "other", "generate" }, idx))
+			o.objectStreams = idx != 0;
+		std::vector<std::string> items;
+		if (opts.get_items("searchpath", items)) {
+			for (auto& folder : items)
+				if (!folder.empty())
+					o.searchPath.push_back(folder);
+		}
+		static const char* kIcc[3] = { "iccprofilegray", "iccprofilergb", "iccprofilecmyk" };
+		static const int kComponents[3] = { 1, 3, 4 };
+		for (int i = 0; i < 3; ++i) {
+			long h = 0;
+			if (!opts.get_int(kIcc[i], h))
+				continue;
+			document& d = p->doc();
+			if (h >= 0 && d.spaces().icc_components(static_cast<int>(h)) != kComponents[i])
+				fail(kErrOptionValue, std::string("Option '") + kIcc[i] + "' names a profile with another number of colour components");
+			d.icc()[i] = static_cast<int>(h);
+		}
+		if (opts.has("enumeratefonts") || opts.has("saveresources"))
+			fail(kErrParameter, "Font resource files are not written by this kit");
+	});
+}
+
+const char* PDF_get_string(PDF* p, int idx, const char* optlist_)
+{
+	return trap(p, "PDF_get_string", false, [&]() -> const char* {
+		optlist::parse(optlist_);
+		if (idx < 0 || idx >= static_cast<int>(p->fStrings.size()))
+			fail(kErrHandle, "String handle " + std::to_string(idx) + " is not valid");
+		return p->fStrings[idx].c_str();
+	});
+}
+
+// --- Document and pages -------------------------------------------------------
+
+int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist_)
+{
+	return trap(p, "PDF_begin_document", true, [&] {
+		optlist opts = optlist::parse(optlist_);
+		call_policy(p, opts);
+		if (p->fDoc)
+			fail(kErrScope, "A document is open already");
+		std::string path = text_arg(filename, len, "File name");
+		p->fFonts.reset_document();
+		p->fDoc = std::make_unique<document>(path, opts, p->fOptions);
+		return 1;
+	});
+}
+
+void PDF_end_document(PDF* p, const char* optlist_)
+{
+	trap(p, "PDF_end_document", false, [&] {
+		optlist::parse(optlist_);
+		document& d = p->doc();
+		try {
+			d.finish(p->fFonts);
+		} catch (...) {
+			// A document that cannot be written is dropped: no file remains.
+			p->fDoc.reset();
+			p->fFonts.reset_document();
+			throw;
+		}
+		p->fDoc.reset();
+		p->fFonts.reset_document();
+	});
+}
+
+void PDF_set_info(PDF* p, const char* key, const char* value)
+{
+	trap(p, "PDF_set_info", false, [&] {
+		p->doc().set_info(text_arg(key, 0, "Info key"), text_arg(value, 0, "Info value"));
+	});
+}
+
+void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist_)
+{
+	trap(p, "PDF_begin_page_ext", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		p->doc().begin_page(width, height, opts, p->fOptions.topdown);
+	});
+}
+
+void PDF_end_page_ext(PDF* p, const char* optlist_)
+{
+	trap(p, "PDF_end_page_ext", false, [&] {
+		optlist::parse(optlist_);
+		p->doc().end_page();
+	});
+}
+
+// --- Graphics state -----------------------------------------------------------
+
+void PDF_save(PDF* p)
+{
+	trap(p, "PDF_save", false, [&] {
+		p->doc();
+		canvas* cv = p->fDoc->current();
+		if (cv && cv->in_path())
+			p->drawing(false);
+		p->state_canvas().save();
+	});
+}
+
+void PDF_restore(PDF* p)
+{
+	trap(p, "PDF_restore", false, [&] {
+		p->doc();
+		canvas* cv = p->fDoc->current();
+		if (cv && cv->in_path())
+			p->drawing(false);
+		p->state_canvas().restore();
+	});
+}
+
+void PDF_translate(PDF* p, double tx, double ty)
+{
+	trap(p, "PDF_translate", false, [&] {
+		finite(tx, "Translation");
+		finite(ty, "Translation");
+		p->drawing(false).concat(matrix::translate(tx, ty));
+	});
+}
+
+void PDF_scale(PDF* p, double sx, double sy)
+{
+	trap(p, "PDF_scale", false, [&] {
+		if (sx == 0 || sy == 0)
+			fail(kErrParameter, "Scaling factor must not be 0");
+		p->drawing(false).concat(matrix::scale(sx, sy));
+	});
+}
+
+void PDF_rotate(PDF* p, double phi)
+{
+	trap(p, "PDF_rotate", false, [&] {
+		finite(phi, "Rotation angle");
+		p->drawing(false).concat(matrix::rotate(phi));
+	});
+}
+
+void PDF_skew(PDF* p, double alpha, double beta)
+{
+	trap(p, "PDF_skew", false, [&] {
+		if (std::fabs(std::fmod(alpha, 180.0)) == 90 || std::fabs(std::fmod(beta, 180.0)) == 90)
+			fail(kErrParameter, "Skewing angle must not be 90 degrees");
+		const double k = 3.14159265358979323846 / 180;
+		p->drawing(false).concat({ 1, std::tan(alpha * k), std::tan(beta * k), 1, 0, 0 });
+	});
+}
+
+void PDF_concat(PDF* p, double a, double b, double c, double d, double e, double f)
+{
+	trap(p, "PDF_concat", false, [&] { p->drawing(false).concat({ a, b, c, d, e, f }); });
+}
+
+void PDF_setlinewidth(PDF* p, double width)
+{
+	trap(p, "PDF_setlinewidth", false, [&] {
+		if (!(width >= 0) || !std::isfinite(width))
+			fail(kErrParameter, "Line width " + num(width) + " must not be negative");
+		p->state_canvas().state().line.width = width;
+	});
+}
+
+void PDF_set_graphics_option(PDF* p, const char* optlist_)
+{
+	trap(p, "PDF_set_graphics_option", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		canvas& cv = p->state_canvas();
+		gstate& st = cv.state();
+		linestyle line = st.line;
+		parse_line_options(opts, line);
+		std::vector<std::string> items;
+		color fill = st.fill, stroke = st.stroke;
+		if (opts.get_items("fillcolor", items))
+			fill = parse_color(items, p->fDoc->spaces(), p->fDoc->icc(), "fillcolor");
+		if (opts.get_items("strokecolor", items))
+			stroke = parse_color(items, p->fDoc->spaces(), p->fDoc->icc(), "strokecolor");
+		// Options that only a graphics-state object can carry make one.
+		static const char* kGstateOnly[] = { "opacityfill", "opacitystroke", "blendmode", "overprintfill",
+			"overprintstroke", "overprintmode", "alphaisshape", "textknockout", "strokeadjust",
+			"smoothness", "renderingintent" };
+		bool needsGstate = false;
+		for (const char* k : kGstateOnly)
+			if (opts.has(k))
+				needsGstate = true;
+		if (needsGstate) {
+			document& d = p->doc();
+			int h = d.create_gstate(opts);
+			document::gstate_object& g = d.get_gstate(h);
+			cv.apply_gstate("GS" + std::to_string(h), g.dict, &g.line, g.mask);
+		}
+		st.line = line;
+		st.fill = fill;
+		st.stroke = stroke;
+	});
+}
+
+int PDF_create_gstate(PDF* p, const char* optlist_)
+{
+	return trap(p, "PDF_create_gstate", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		return p->doc().create_gstate(opts);
+	});
+}
+
+void PDF_set_gstate(PDF* p, int gstate_)
+{
+	trap(p, "PDF_set_gstate", false, [&] {
+		document::gstate_object& g = p->doc().get_gstate(gstate_);
+		p->state_canvas().apply_gstate("GS" + std::to_string(gstate_), g.dict, &g.line, g.mask);
+	});
+}
+
+// --- Colour -------------------------------------------------------------------
+
+void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace, double c1, double c2, double c3,
+		double c4)
+{
+	trap(p, "PDF_setcolor", false, [&] {
+		std::string type = text_arg(fstype, 0, "Color type");
+		bool fill = type == "fill" || type == "fillstroke" || type == "both";
+		bool stroke = type == "stroke" || type == "fillstroke" || type == "both";
+		if (!fill && !stroke)
+			fail(kErrParameter, "Color type '" + type + "' is not fill, stroke or fillstroke");
+		document& d = p->doc();
+		color c = make_color(text_arg(colorspace, 0, "Color space"), c1, c2, c3, c4, d.spaces(), d.icc());
+		gstate& st = p->state_canvas().state();
+		if (fill)
+			st.fill = c;
+		if (stroke)
+			st.stroke = c;
+	});
+}
+
+int PDF_makespotcolor(PDF* p, const char* spotname, int len)
+{
+	return trap(p, "PDF_makespotcolor", false, [&] {
+		std::string name = text_arg(spotname, len, "Spot color name");
+		document& d = p->doc();
+		return d.spaces().make_spot(name, p->state_canvas().state().fill);
+	});
+}
+
+int PDF_load_iccprofile(PDF* p, const char* profilename, int len, const char* optlist_)
+{
+	return trap(p, "PDF_load_iccprofile", true, [&] {
+		optlist opts = optlist::parse(optlist_);
+		call_policy(p, opts);
+		std::string name = text_arg(profilename, len, "Profile name");
+		int usage = 0;
+		opts.get_keyword("usage", { "iccbased", "outputintent" }, usage);
+		document& d = p->doc();
+		std::string path = name;
+		if (name.empty() || name[0] != '/') {
+			for (auto& folder : p->fOptions.searchPath) {
+				std::string candidate = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
+				if (FILE* f = fopen(candidate.c_str(), "rb")) {
+					fclose(f);
+					path = candidate;
+					break;
+				}
+			}
+		}
+		return d.spaces().load_icc(path, usage == 1);
+	});
+}
+
+// --- Paths --------------------------------------------------------------------
+
+void PDF_moveto(PDF* p, double x, double y)
+{
+	trap(p, "PDF_moveto", false, [&] {
+		finite(x, "Coordinate");
+		finite(y, "Coordinate");
+		p->drawing().moveto(x, y);
+	});
+}
+
+void PDF_lineto(PDF* p, double x, double y)
+{
+	trap(p, "PDF_lineto", false, [&] {
+		finite(x, "Coordinate");
+		finite(y, "Coordinate");
+		canvas& cv = p->drawing();
+		if (!cv.has_current_point())
+			fail(kErrScope, "PDF_lineto needs a current point (PDF_moveto first)");
+		cv.lineto(x, y);
+	});
+}
+
+void PDF_curveto(PDF* p, double x1, double y1, double x2, double y2, double x3, double y3)
+{
+	trap(p, "PDF_curveto", false, [&] {
+		for (double v : { x1, y1, x2, y2, x3, y3 })
+			finite(v, "Coordinate");
+		canvas& cv = p->drawing();
+		if (!cv.has_current_point())
+			fail(kErrScope, "PDF_curveto needs a current point (PDF_moveto first)");
+		cv.curveto(x1, y1, x2, y2, x3, y3);
+	});
+}
+
+void PDF_arc(PDF* p, double x, double y, double r, double alpha, double beta)
+{
+	trap(p, "PDF_arc", false, [&] {
+		for (double v : { x, y, r, alpha, beta })
+			finite(v, "Arc value");
+		p->drawing().arc(x, y, r, alpha, beta, true);
+	});
+}
+
+void PDF_arcn(PDF* p, double x, double y, double r, double alpha, double beta)
+{
+	trap(p, "PDF_arcn", false, [&] {
+		for (double v : { x, y, r, alpha, beta })
+			finite(v, "Arc value");
+		p->drawing().arc(x, y, r, alpha, beta, false);
+	});
+}
+
+void PDF_circle(PDF* p, double x, double y, double r)
+{
+	trap(p, "PDF_circle", false, [&] {
+		for (double v : { x, y, r })
+			finite(v, "Circle value");
+		if (r < 0)
+			fail(kErrParameter, "Circle radius must not be negative");
+		p->drawing().circle(x, y, r);
+	});
+}
+
+void PDF_rect(PDF* p, double x, double y, double width, double height)
+{
+	trap(p, "PDF_rect", false, [&] {
+		for (double v : { x, y, width, height })
+			finite(v, "Rectangle value");
+		p->drawing().rect(x, y, width, height);
+	});
+}
+
+void PDF_closepath(PDF* p)
+{
+	trap(p, "PDF_closepath", false, [&] { p->drawing().closepath(); });
+}
+
+void PDF_stroke(PDF* p)
+{
+	trap(p, "PDF_stroke", false, [&] { paint(p, "S"); });
+}
+
+void PDF_closepath_stroke(PDF* p)
+{
+	trap(p, "PDF_closepath_stroke", false, [&] { paint(p, "s"); });
+}
+
+void PDF_fill(PDF* p)
+{
+	trap(p, "PDF_fill", false, [&] { paint(p, "f"); });
+}
+
+void PDF_fill_stroke(PDF* p)
+{
+	trap(p, "PDF_fill_stroke", false, [&] { paint(p, "B"); });
+}
+
+void PDF_closepath_fill_stroke(PDF* p)
+{
+	trap(p, "PDF_closepath_fill_stroke", false, [&] { paint(p, "b"); });
+}
+
+void PDF_clip(PDF* p)
+{
+	trap(p, "PDF_clip", false, [&] { p->drawing().clip(false); });
+}
+
+void PDF_endpath(PDF* p)
+{
+	trap(p, "PDF_endpath", false, [&] { paint(p, "n"); });
+}
+
+int PDF_add_path_point(PDF* p, int path, double x, double y, const char* type, const char* optlist_)
+{
+	return trap(p, "PDF_add_path_point", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		pathobj::ptype t = pathobj::type_of(text_arg(type, 0, "Point type"));
+		if (path == -1) {
+			auto fresh = std::make_unique<pathobj>();
+			fresh->add(x, y, t, std::move(opts));
+			// Deleted handles are reused, so long runs do not grow the table.
+			for (size_t i = 0; i < p->fPaths.size(); ++i) {
+				if (!p->fPaths[i]) {
+					p->fPaths[i] = std::move(fresh);
+					return static_cast<int>(i);
+				}
+			}
+			p->fPaths.push_back(std::move(fresh));
+			return static_cast<int>(p->fPaths.size() - 1);
+		}
+		get_path(p, path).add(x, y, t, std::move(opts));
+		return path;
+	});
+}
+
+void PDF_draw_path(PDF* p, int path, double x, double y, const char* optlist_)
+{
+	trap(p, "PDF_draw_path", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		finite(x, "Coordinate");
+		finite(y, "Coordinate");
+		pathobj& po = get_path(p, path);
+		canvas& cv = p->drawing(false);
+		draw_path(cv, po, x, y, opts, { &p->fDoc->spaces(), p->fDoc->icc() });
+	});
+}
+
+double PDF_info_path(PDF* p, int path, const char* keyword, const char* optlist_)
+{
+	return trap(p, "PDF_info_path", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		std::string typeName;
+		std::string key = text_arg(keyword, 0, "Keyword");
+		double v = info_path(get_path(p, path), key, opts, typeName);
+		if (key == "type")
+			return static_cast<double>(p->intern(typeName));
+		return v;
+	});
+}
+
+void PDF_delete_path(PDF* p, int path)
+{
+	trap(p, "PDF_delete_path", false, [&] {
+		get_path(p, path);
+		p->fPaths[path].reset();
+	});
+}
+
+// --- Templates ----------------------------------------------------------------
+
+int PDF_begin_template_ext(PDF* p, double width, double height, const char* optlist_)
+{
+	return trap(p, "PDF_begin_template_ext", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		document& d = p->doc();
+		if (canvas* cv = d.current(); cv && cv->in_path())
+			p->drawing(false);
+		bool topdown = p->fOptions.topdown;
+		opts.get_bool("topdown", topdown);
+		return d.begin_template(width, height, opts, topdown);
+	});
+}
+
+void PDF_end_template_ext(PDF* p, double width, double height)
+{
+	trap(p, "PDF_end_template_ext", false, [&] { p->doc().end_template(width, height); });
+}
+
+void PDF_fit_image(PDF* p, int image, double x, double y, const char* optlist_)
+{
+	trap(p, "PDF_fit_image", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		finite(x, "Coordinate");
+		finite(y, "Coordinate");
+		document& d = p->doc();
+		document::image& im = d.get_image(image);
+		canvas& cv = p->drawing(false);
+		placement pl = fit_object(im.width, im.height, opts, true);
+		std::string name = "Fm" + std::to_string(image);
+		cv.use("XObject", name, im.xobject);
+		cv.save();
+		if (pl.clip) {
+			cv.concat(box_matrix(pl, x, y, cv.topdown()));
+			cv.ops() += "0 0 " + num(pl.bw) + ' ' + num(pl.bh) + " re W n\n";
+			cv.concat(matrix::translate(pl.ox, pl.oy).after(matrix::scale(pl.sx, pl.sy)));
+		} else {
+			cv.concat(placement_matrix(pl, x, y, cv.topdown()));
+		}
+		cv.ops() += '/' + name + " Do\n";
+		cv.restore();
+	});
+}
+
+double PDF_info_image(PDF* p, int image, const char* keyword, const char* optlist_)
+{
+	return trap(p, "PDF_info_image", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		document::image& im = p->doc().get_image(image);
+		std::string key = text_arg(keyword, 0, "Keyword");
+		if (key == "imagewidth")
+			return im.width;
+		if (key == "imageheight")
+			return im.height;
+		placement pl = fit_object(im.width, im.height, opts, true);
+		if (key == "width")
+			return pl.width();
+		if (key == "height")
+			return pl.height();
+		fail(kErrParameter, "Unknown keyword '" + key + "' for image information");
+	});
+}
+
+void PDF_close_image(PDF* p, int image)
+{
+	trap(p, "PDF_close_image", false, [&] { p->doc().close_image(image); });
+}
+
+// --- Fonts and text lines -----------------------------------------------------
+
+int PDF_load_font(PDF* p, const char* fontname, int len, const char* encoding, const char* optlist_)
+{
+	return trap(p, "PDF_load_font", true, [&] {
+		optlist opts = optlist::parse(optlist_);
+		call_policy(p, opts);
+		std::string name = text_arg(fontname, len, "Font name");
+		std::string enc = encoding ? encoding : "auto";
+		return p->fFonts.load(name, enc, opts, p->fOptions.searchPath);
+	});
+}
+
+double PDF_info_font(PDF* p, int fonthandle, const char* keyword, const char* optlist_)
+{
+	return trap(p, "PDF_info_font", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		font& f = p->fFonts.get(fonthandle);
+		std::string key = text_arg(keyword, 0, "Keyword");
+		double size = 1;
+		opts.get_number("fontsize", size);
+		double k = size / 1000.0;
+		if (key == "ascender")
+			return f.ascender() * k;
+		if (key == "descender")
+			return f.descender() * k;
+		if (key == "capheight")
+			return f.capheight() * k;
+		if (key == "xheight")
+			return f.xheight() * k;
+		if (key == "italicangle")
+			return f.italicangle();
+		if (key == "unitsperem")
+			return static_cast<double>(f.unitsperem());
+		if (key == "numglyphs")
+			return static_cast<double>(f.numglyphs());
+		if (key == "fonttype")
+			return static_cast<double>(p->intern(f.fonttype()));
+		if (key == "fontname")
+			return static_cast<double>(p->intern(f.psname()));
+		if (key == "fontfile")
+			return static_cast<double>(p->intern(f.path()));
+		fail(kErrParameter, "Unknown keyword '" + key + "' for font information");
+	});
+}
+
+void PDF_setfont(PDF* p, int fonthandle, double fontsize)
+{
+	trap(p, "PDF_setfont", false, [&] {
+		p->fFonts.get(fonthandle);
+		if (!(fontsize > 0) || !std::isfinite(fontsize))
+			fail(kErrParameter, "Font size " + num(fontsize) + " must be above 0");
+		textstate& ts = p->state_canvas().state().text;
+		ts.font = fonthandle;
+		ts.size = fontsize;
+	});
+}
+
+void PDF_set_text_pos(PDF* p, double x, double y)
+{
+	trap(p, "PDF_set_text_pos", false, [&] {
+		finite(x, "Coordinate");
+		finite(y, "Coordinate");
+		gstate& st = p->state_canvas().state();
+		st.textx = x;
+		st.texty = y;
+	});
+}
+
+void PDF_show2(PDF* p, const char* text, int len)
+{
+	trap(p, "PDF_show2", false, [&] {
+		if (!text)
+			fail(kErrParameter, "Text must not be null");
+		canvas& cv = p->drawing(false);
+		gstate& st = cv.state();
+		text_context ctx = p->text_ctx();
+		text_line line = measure_text(text, len, st.text, ctx);
+		matrix tm = matrix::translate(st.textx, st.texty);
+		if (cv.topdown())
+			tm = tm.after(matrix::scale(1, -1));
+		gstate copy = st;
+		show_text(cv, p->doc().pdf(), line, copy, tm);
+		st.textx += line.width;
+	});
+}
+
+void PDF_show(PDF* p, const char* text)
+{
+	PDF_show2(p, text, 0);
+}
+
+void PDF_set_text_option(PDF* p, const char* optlist_)
+{
+	trap(p, "PDF_set_text_option", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		text_context ctx = p->text_ctx();
+		if (p->fDoc) {
+			apply_text_options(opts, p->state_canvas().state(), ctx);
+		} else {
+			// Without a document the options are checked only.
+			gstate dummy;
+			apply_text_options(opts, dummy, ctx);
+		}
+	});
+}
+
+namespace {
+
+struct fitted_line {
+	text_line line;
+	placement pl;
+	gstate st;
+	double boxheight = 0;
+};
+
+fitted_line fit_line(PDF* p, const char* text, int len, const optlist& opts, const gstate& base)
+{
+	fitted_line r;
+	r.st = base;
+	text_context ctx = p->text_ctx();
+	apply_text_options(opts, r.st, ctx);
+	r.line = measure_text(text, len, r.st.text, ctx);
+	r.boxheight = r.line.f->capheight() / 1000.0 * r.line.size;
+	r.pl = fit_object(r.line.width, r.boxheight, opts, false);
+	return r;
+}
+
+}  // namespace
+
+void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y, const char* optlist_)
+{
+	trap(p, "PDF_fit_textline", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		finite(x, "Coordinate");
+		finite(y, "Coordinate");
+		if (!text)
+			fail(kErrParameter, "Text must not be null");
+		canvas& cv = p->drawing(false);
+		fitted_line f = fit_line(p, text, len, opts, cv.state());
+		// The text box is the line's advance by its cap height, with the
+		// baseline at its bottom; the scale of the fitting goes into the text
+		// matrix, the line's own horizscaling into Tz.
+		matrix tm = placement_matrix(f.pl, x, y, cv.topdown());
+		bool isolated = f.pl.clip;
+		if (isolated) {
+			cv.save();
+			cv.concat(box_matrix(f.pl, x, y, cv.topdown()));
+			cv.ops() += "0 0 " + num(f.pl.bw) + ' ' + num(f.pl.bh) + " re W n\n";
+			tm = matrix::translate(f.pl.ox, f.pl.oy).after(matrix::scale(f.pl.sx, f.pl.sy));
+		}
+		show_text(cv, p->doc().pdf(), f.line, f.st, tm);
+		if (isolated)
+			cv.restore();
+	});
+}
+
+double PDF_info_textline(PDF* p, const char* text, int len, const char* keyword, const char* optlist_)
+{
+	return trap(p, "PDF_info_textline", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		std::string key = text_arg(keyword, 0, "Keyword");
+		if (!text)
+			fail(kErrParameter, "Text must not be null");
+		gstate base;
+		if (p->fDoc)
+			base = p->state_canvas().state();
+		fitted_line f = fit_line(p, text, len, opts, base);
+		double size = f.line.size;
+		if (key == "textwidth")
+			return f.line.width;
+		if (key == "textheight")
+			return f.boxheight;
+		if (key == "width")
+			return f.pl.width();
+		if (key == "height")
+			return f.pl.height();
+		if (key == "scalex")
+			return f.pl.sx;
+		if (key == "scaley")
+			return f.pl.sy;
+		if (key == "fontsize")
+			return size;
+		if (key == "ascender")
+			return f.line.f->ascender() / 1000.0 * size * f.pl.sy;
+		if (key == "capheight")
+			return f.line.f->capheight() / 1000.0 * size * f.pl.sy;
+		if (key == "xheight")
+			return f.line.f->xheight() / 1000.0 * size * f.pl.sy;
+		if (key == "descender")
+			return f.line.f->descender() / 1000.0 * size * f.pl.sy;
+		if (key == "numglyphs")
+			return static_cast<double>(f.line.run.glyphs.size());
+		if (key == "unmappedchars")
+			return static_cast<double>(f.line.unmapped);
+		fail(kErrParameter, "Unknown keyword '" + key + "' for text line information");
+	});
+}

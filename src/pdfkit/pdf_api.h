@@ -1,0 +1,262 @@
+#pragma once
+// pdf_api.h: the PDF output kit. The renderer writes every PDF through these
+// PDF_* entry points on one opaque kit object (PDF). The kit knows nothing of
+// the renderer; it stands on qpdf (objects, writer), FreeType and HarfBuzz
+// (metrics, shaping, subsets), fontconfig (font lookup), ICU and lcms2.
+//
+// ERROR HANDLING
+//
+// Every entry point runs inside one trap that turns every failure into a
+// recorded error: an error number, the name of the failing entry point and a
+// message, read with PDF_get_errnum, PDF_get_apiname and PDF_get_errmsg until
+// the next failure. What the caller sees then depends on the error policy:
+//
+//  - "errorpolicy=return" (PDF_set_option, or the option list of the call):
+//    the entry points that hand out a handle for an outside resource
+//    (PDF_begin_document, PDF_load_font, PDF_load_iccprofile) answer -1 and
+//    the program goes on.
+//  - every other failure, and every failure under "errorpolicy=exception"
+//    (the default), throws pdfkit::error. The caller's export frame catches it,
+//    reads the three values (also carried by the exception) and deletes the
+//    kit object or the half-written document. The kit object stays usable
+//    after an exception: a document that is not ended is discarded by
+//    PDF_delete, and a discarded document leaves no file behind.
+//
+// PDF_new and PDF_delete never throw; PDF_new answers null when it cannot
+// make an object. The three error readers never throw and never answer null.
+//
+// OWNERSHIP
+//
+// The caller owns the kit object and deletes it with PDF_delete. Handles (int,
+// from 0) name objects that the kit owns: fonts, ICC profiles, spot colours,
+// graphics states, path objects and templates. Strings that the kit answers
+// (error texts, PDF_get_string) belong to the kit object: error texts stay
+// valid until the next failing call, strings of PDF_get_string until
+// PDF_delete. Loaded fonts and ICC profiles are read-only once loaded; the
+// same font asked for twice answers the same handle.
+//
+// OPTION LISTS
+//
+// Options are text: "key=value" or "key value" separated by white space,
+// bare booleans ("fill", "nofill"), lists in braces (nested), quoted strings,
+// numbers in the C locale, percentages ("85%"). The last value of a key wins.
+// A malformed list fails the call with a message naming the fault. Keys that
+// an entry point does not know are ignored.
+//
+// COORDINATES
+//
+// Points (1/72 inch). With "topdown=true" (PDF_set_option) the origin of each
+// page and template is its top left corner and y grows downwards; text, images
+// and templates stay upright, and PDF_rect(x, y, w, h) covers x to x + w and
+// y - h to y of the current user space (also after a caller's
+// PDF_scale(1, -1)). Arcs measure their angles counter-clockwise as seen on
+// the page. Path objects are drawn in the current user space at the point
+// given to PDF_draw_path, without a flip of their own.
+//
+// Text is UTF-8 unless an option list says otherwise ("textformat").
+
+#include <stdexcept>
+#include <string>
+
+typedef struct PDF_s PDF;
+
+namespace pdfkit {
+
+// The exception of the kit's error frames. errnum, apiname and what() repeat
+// what PDF_get_errnum, PDF_get_apiname and PDF_get_errmsg answer.
+class error : public std::runtime_error {
+public:
+	error(int errnum, const std::string& apiname, const std::string& message)
+		: std::runtime_error(message), fErrnum(errnum), fApiname(apiname) {}
+	int errnum() const { return fErrnum; }
+	const char* apiname() const { return fApiname.c_str(); }
+
+private:
+	int fErrnum;
+	std::string fApiname;
+};
+
+}  // namespace pdfkit
+
+// --- Kit object and errors ----------------------------------------------------
+
+// A new kit object, owned by the caller; null when none can be made. Never throws.
+PDF* PDF_new();
+// Deletes the kit object and everything it owns. A document that was begun
+// and not ended is discarded: its temporary file is removed, no output file
+// appears. Accepts null. Never throws.
+void PDF_delete(PDF* p);
+// The number of the last error, 0 when there was none (or p is null).
+int PDF_get_errnum(PDF* p);
+// The message of the last error ("" when none). Owned by p.
+const char* PDF_get_errmsg(PDF* p);
+// The name of the entry point that failed last ("" when none). Owned by p.
+const char* PDF_get_apiname(PDF* p);
+// Document-wide options: errorpolicy (return, exception), topdown, compress
+// (0 to 9), searchpath (folders for fonts and profiles, appended),
+// objectstreams (none, all), iccprofilegray/rgb/cmyk (profile handles for the
+// "iccbased..." colour spaces), hypertextformat/hypertextencoding (accepted;
+// texts are UTF-8), filenamehandling (accepted; names are bytes), staticid
+// (fixed file identifier and dates, for comparable output).
+void PDF_set_option(PDF* p, const char* optlist);
+// The text of a string handle answered by another call (PDF_info_font
+// "fonttype", "fontfile"). Owned by p until PDF_delete.
+const char* PDF_get_string(PDF* p, int idx, const char* optlist);
+
+// --- Document and pages -------------------------------------------------------
+
+// Begins the output document. The file is written to a temporary file in the
+// same folder and renamed to filename by PDF_end_document. len is 0 for a
+// zero-terminated name. Options: objectstreams, optimize (linearized output),
+// compress, errorpolicy. Answers 1, or -1 (return policy) when the file cannot
+// be written.
+int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist);
+// Writes and closes the document (fonts subset and embedded). On failure
+// nothing is left at the output path.
+void PDF_end_document(PDF* p, const char* optlist);
+// A document information entry (Title, Subject, Author, Keywords, Creator or
+// any other key except Producer, CreationDate and ModDate). UTF-8 text.
+void PDF_set_info(PDF* p, const char* key, const char* value);
+// Begins a page of width x height points. Options: width, height (when the
+// arguments are 0), mediabox, cropbox, bleedbox, trimbox, artbox ({llx lly urx
+// ury} in the page's default, bottom-up coordinates) and transparencygroup
+// ({colorspace=DeviceRGB|DeviceCMYK|DeviceGray isolated knockout}).
+void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist);
+void PDF_end_page_ext(PDF* p, const char* optlist);
+
+// --- Graphics state -----------------------------------------------------------
+
+void PDF_save(PDF* p);
+void PDF_restore(PDF* p);
+void PDF_translate(PDF* p, double tx, double ty);
+void PDF_scale(PDF* p, double sx, double sy);
+// Degrees.
+void PDF_rotate(PDF* p, double phi);
+// Degrees; alpha skews the x axis, beta the y axis.
+void PDF_skew(PDF* p, double alpha, double beta);
+void PDF_concat(PDF* p, double a, double b, double c, double d, double e, double f);
+void PDF_setlinewidth(PDF* p, double width);
+// linewidth, linecap (butt, round, projecting), linejoin (miter, round,
+// bevel), miterlimit, dasharray ({on off ...}, {} for solid), dashphase,
+// flatness, fillcolor, strokecolor (colour lists as in PDF_setcolor:
+// {cmyk 0 1 0 0}, {spotname All 1}, {spot 3 0.5}, {#RRGGBB}).
+void PDF_set_graphics_option(PDF* p, const char* optlist);
+// A graphics-state object (ExtGState): opacityfill, opacitystroke, blendmode,
+// overprintfill, overprintstroke, overprintmode, alphaisshape, textknockout,
+// strokeadjust, smoothness, flatness, renderingintent and the line options of
+// PDF_set_graphics_option. Answers its handle.
+int PDF_create_gstate(PDF* p, const char* optlist);
+void PDF_set_gstate(PDF* p, int gstate);
+
+// --- Colour -------------------------------------------------------------------
+
+// fstype "fill", "stroke" or "fillstroke"; colorspace "gray", "rgb", "cmyk",
+// "lab" (L 0..100, a and b -128..127), "spot" (c1 the spot handle, c2 the
+// tint), "iccbasedgray", "iccbasedrgb", "iccbasedcmyk" (with the profile set
+// by the option iccprofilegray/rgb/cmyk). Components of gray, rgb and cmyk
+// run from 0 to 1.
+void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace,
+		double c1, double c2, double c3, double c4);
+// A spot colour (Separation) named spotname whose alternate is the current
+// fill colour (gray, rgb, cmyk, lab or ICC based). The same name answers the
+// same handle. "All" and "None" are the PDF colourants of that name.
+int PDF_makespotcolor(PDF* p, const char* spotname, int len);
+// Loads an ICC profile file (checked by lcms2). Options: usage (iccbased,
+// outputintent: also written as the document's output intent), errorpolicy.
+// Answers the handle, or -1 (return policy).
+int PDF_load_iccprofile(PDF* p, const char* profilename, int len, const char* optlist);
+
+// --- Paths --------------------------------------------------------------------
+
+void PDF_moveto(PDF* p, double x, double y);
+void PDF_lineto(PDF* p, double x, double y);
+void PDF_curveto(PDF* p, double x1, double y1, double x2, double y2, double x3, double y3);
+// Circular arcs, counter-clockwise (arc) or clockwise (arcn) from alpha to
+// beta degrees; a line joins the current point to the start of the arc.
+void PDF_arc(PDF* p, double x, double y, double r, double alpha, double beta);
+void PDF_arcn(PDF* p, double x, double y, double r, double alpha, double beta);
+void PDF_circle(PDF* p, double x, double y, double r);
+void PDF_rect(PDF* p, double x, double y, double width, double height);
+void PDF_closepath(PDF* p);
+void PDF_stroke(PDF* p);
+void PDF_closepath_stroke(PDF* p);
+void PDF_fill(PDF* p);
+void PDF_fill_stroke(PDF* p);
+void PDF_closepath_fill_stroke(PDF* p);
+void PDF_clip(PDF* p);
+void PDF_endpath(PDF* p);
+
+// Path objects. path -1 starts a new path; answers the path handle. type
+// "move", "line", "control" (a control point for the next "curve" or
+// "circular"), "curve" (a Bézier curve through the pending control points),
+// "circular" (a circular arc from the current point through the control point;
+// with equal start and end a whole circle), "elliptical" (an elliptical arc;
+// options radius, clockwise, largearc). Options of a "move" point describe
+// its sub path: close, fill, stroke, nofill, nostroke, fillcolor,
+// strokecolor, linewidth, linecap, linejoin, miterlimit, dasharray.
+int PDF_add_path_point(PDF* p, int path, double x, double y, const char* type,
+		const char* optlist);
+// Draws the path with its origin at (x, y). Options: fill, stroke, clip,
+// close, fillrule (winding, evenodd), scale ({sx sy} or s), round (corner
+// radius of straight corners; negative for inverse corners), and the sub path
+// options above as defaults.
+void PDF_draw_path(PDF* p, int path, double x, double y, const char* optlist);
+// Keys: numpoints, px, py, type (of the point given by "point=n" from 0; type
+// as a string handle), width, height, x1, y1, x3, y3 (the bounding box),
+// length. Options: point, scale.
+double PDF_info_path(PDF* p, int path, const char* keyword, const char* optlist);
+void PDF_delete_path(PDF* p, int path);
+
+// --- Templates (Form XObjects) ------------------------------------------------
+
+// Begins a template of width x height points; drawing goes into it until
+// PDF_end_template_ext. Options: topdown, transparencygroup ({colorspace
+// isolated knockout}). Answers an image handle for PDF_fit_image.
+int PDF_begin_template_ext(PDF* p, double width, double height, const char* optlist);
+// width and height other than 0 replace those given at the beginning.
+void PDF_end_template_ext(PDF* p, double width, double height);
+// Places an image or template with its lower left corner at (x, y) (as seen
+// on the page). Options: scale ({sx sy} or s), rotate (degrees), boxsize,
+// position, fitmethod (nofit, meet, entire, clip, auto).
+void PDF_fit_image(PDF* p, int image, double x, double y, const char* optlist);
+// Keys: imagewidth, imageheight, width, height (after the fitting options).
+double PDF_info_image(PDF* p, int image, const char* keyword, const char* optlist);
+void PDF_close_image(PDF* p, int image);
+
+// --- Fonts and text lines -----------------------------------------------------
+
+// Loads a font by PostScript name ("Helvetica" and the other standard 14
+// names map to the URW base35 fonts), by full name, or by font file (with or
+// without extension, absolute or below a search path folder). encoding
+// "auto", "unicode", "winansi" or "builtin" says how byte text is read; text
+// is UTF-8 unless "textformat=bytes". Options: ascender, descender,
+// capheight, xheight (in thousandths of the font size, replacing the font's
+// own values), keepfont, embedding, errorpolicy. A font that cannot be found
+// is an error, never a quiet substitute. Answers the handle, or -1 (return
+// policy).
+int PDF_load_font(PDF* p, const char* fontname, int len, const char* encoding,
+		const char* optlist);
+// Keys: ascender, descender (negative), capheight, xheight, italicangle,
+// unitsperem (at "fontsize=...", default 1), fonttype and fontname and
+// fontfile (string handles for PDF_get_string; fontfile -1 without outline
+// file), numglyphs.
+double PDF_info_font(PDF* p, int font, const char* keyword, const char* optlist);
+void PDF_setfont(PDF* p, int font, double fontsize);
+void PDF_set_text_pos(PDF* p, double x, double y);
+// Shows the text at the text position with the current font and moves the
+// text position to its end.
+void PDF_show(PDF* p, const char* text);
+void PDF_show2(PDF* p, const char* text, int len);
+// Text state: font, fontsize, charspacing, wordspacing, horizscaling (percent),
+// textrendering (0 to 7), textrise, kerning, features, script, language,
+// textformat, fillcolor, strokecolor, strokewidth.
+void PDF_set_text_option(PDF* p, const char* optlist);
+// One line of text placed at (x, y). Options: the text options above, font
+// or fontname + encoding, boxsize, position, fitmethod, rotate, margin.
+void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y,
+		const char* optlist);
+// Measures the text line of PDF_fit_textline without drawing. Keys:
+// textwidth, textheight, width, height, scalex, scaley, fontsize, ascender,
+// capheight, xheight, descender, numglyphs, unmappedchars.
+double PDF_info_textline(PDF* p, const char* text, int len, const char* keyword,
+		const char* optlist);

@@ -1,0 +1,78 @@
+#pragma once
+// IDataBase: the object database of one document.
+//
+// It maps UIDs to the live objects of the document and hands out new UIDs.
+// The map does not own the objects: every document object registers itself
+// when it is built with a valid reference and unregisters when it dies
+// (cdocobject), so the map never points at a destroyed object.
+//
+// The UID rule: a new database counts downwards (-1, -2, ...). The first
+// set_last_uid call decides once: a value above 0 switches to counting upwards
+// from it, anything else keeps the downward count; later calls change
+// nothing. While counting upwards, registering an object whose UID is above
+// the counter raises the counter to it. UID 0 is never registered.
+//
+// Failure: registering under an occupied UID shows the error alert
+// "IDataBase::register_object : Conflicting UIDs <uid>, UID already registered
+// with different object." and leaves the first object registered. Lookups of
+// unknown UIDs or indexes give null.
+//
+// Threads: main thread only; nothing is locked.
+
+#include <map>
+
+#include "base/cfile.h"
+#include "sdk/uid.h"
+
+class cdocument;
+
+class IDataBase {
+public:
+	// Descending by UID value: walking the map visits the highest UID first.
+	struct cmp_UIDs {
+		bool operator()(const UID& a, const UID& b) const { return a.uid > b.uid; }
+	};
+	typedef std::map<UID, cdocobject*, cmp_UIDs> RegisteredMap;
+
+	cdocument* fDoc = nullptr;  // not owned; null for a stand-alone database
+	UID fLastUsedUID;
+	RegisteredMap fRegisteredObjects;
+	bool fHasLastUID = false;
+	bool fLastUsedUIDSet = false;
+	cfile fFile;
+
+	IDataBase() = default;
+	// Bound to doc; fFile is built from doc's path when that is not empty.
+	explicit IDataBase(cdocument* doc);
+	IDataBase(const IDataBase&) = delete;
+	IDataBase& operator=(const IDataBase&) = delete;
+	// Forgets all objects (none is deleted).
+	virtual ~IDataBase();
+
+	// Steps the counter (+1 counting upwards, -1 otherwise) and returns it.
+	virtual UID get_next_uid();
+	// Enters obj under its UID (see the UID rule); null is ignored.
+	virtual void register_object(cdocobject* obj);
+	// Removes obj's entry when the entry holds obj; null is ignored.
+	virtual void object_released(cdocobject* obj);
+	// The registered object; null for UID 0 or an unknown UID.
+	virtual cdocobject* get_object(const UID& uid) const;
+	// The object at index in map order (highest UID first); null outside.
+	virtual cdocobject* get_object(int32 index) const;
+	virtual int32 count_objects() const;
+	// Whether the database counts upwards from a stored last UID (only such
+	// documents can be saved).
+	virtual bool can_save() const;
+	virtual void set_last_uid(int32 v);
+	virtual UID get_last_uid() const;
+	// Always 1, the document's own UID.
+	virtual UID GetRootUID() const;
+	// The document's file, rebuilt from its current path; null without a
+	// document or with an empty path. Owned by the database.
+	virtual cfile* GetSysFile();
+	virtual bool IsConverted() const { return false; }
+	virtual bool IsModified() const { return false; }
+	virtual bool IsReadOnly() const { return false; }
+
+	cdocument* get_document() const { return fDoc; }
+};

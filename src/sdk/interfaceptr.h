@@ -1,0 +1,117 @@
+#pragma once
+// InterfacePtr<T>: the typed handle through which code reaches document
+// objects from a UIDRef or from another object.
+//
+// The handle asks the interface query (QueryInterface, cdocobject.h) for the
+// interface ID and holds the answer as a T, or nothing: an invalid reference,
+// a reference into a document that is not open, an unregistered UID, an
+// object that does not answer for the ID, or an answer that is not a T all
+// give an empty handle. The UseDefaultIID forms ask for T's default interface
+// ID (DefaultIID<T>).
+//
+// Ownership: there is no reference counting. Registered document objects are
+// never auto-delete and are never deleted by a handle. An object that marks
+// itself auto-delete (a wrapper made on demand by a query) is owned by the
+// handle that received it and by all copies of that handle together; the last
+// of them to go destroys it, exactly once. The deleteData argument is stored
+// and plays no part.
+
+#include <memory>
+
+#include "document/cdocobject.h"
+
+struct UseDefaultIID {};
+
+// The default interface ID of each document class; IID_IUNDEF for classes
+// without one.
+template <class T>
+struct DefaultIID {
+	static constexpr PMIID value = IID_IUNDEF;
+};
+
+#define VOMRA_DEFAULT_IID(T, IID) \
+	class T; \
+	template <> \
+	struct DefaultIID<T> { \
+		static constexpr PMIID value = IID; \
+	}
+
+VOMRA_DEFAULT_IID(cdocument, IID_IDOCUMENT);
+VOMRA_DEFAULT_IID(cspread, IID_ISPREAD);
+VOMRA_DEFAULT_IID(cpage, IID_IPAGE);
+VOMRA_DEFAULT_IID(chierarchy, IID_IHIERARCHY);
+VOMRA_DEFAULT_IID(cgroup, IID_IGROUP);
+VOMRA_DEFAULT_IID(ctextmodel, IID_ITEXTMODEL);
+VOMRA_DEFAULT_IID(cimg, IID_IIMAGE);
+VOMRA_DEFAULT_IID(IDocumentList, IID_IDOCUMENTLIST);
+VOMRA_DEFAULT_IID(ctablemodel, IID_ITABLEMODEL);
+VOMRA_DEFAULT_IID(ctablemodellist, IID_ITABLEMODELLIST);
+VOMRA_DEFAULT_IID(clayer, IID_IDOCUMENTLAYER);
+VOMRA_DEFAULT_IID(cmasterpage, IID_IMASTERPAGE);
+VOMRA_DEFAULT_IID(cmasterspread, IID_IMASTERSPREAD);
+VOMRA_DEFAULT_IID(cmasterspreadlist, IID_IMASTERSPREADLIST);
+VOMRA_DEFAULT_IID(cspreadlist, IID_ISPREADLIST);
+VOMRA_DEFAULT_IID(cpagelist, IID_IPAGELIST);
+VOMRA_DEFAULT_IID(cswatchlist, IID_ISWATCHLIST);
+VOMRA_DEFAULT_IID(cmasteroverridelist, IID_IMASTEROVERRIDELIST);
+VOMRA_DEFAULT_IID(cstyle, IID_ISTYLEINFO);
+VOMRA_DEFAULT_IID(ICommand, IID_ICOMMAND);
+VOMRA_DEFAULT_IID(csectionlist, IID_ISECTIONLIST);
+VOMRA_DEFAULT_IID(ctextvariabletable, IID_ITEXTVARIABLETABLE);
+VOMRA_DEFAULT_IID(ccolor, IID_ICOLOR);
+VOMRA_DEFAULT_IID(IDataLinkDataTagTextAttr, IID_IDataLinkDATATAGTEXTATTR);
+VOMRA_DEFAULT_IID(IPageTemplatesTag, IID_IPAGETEMPLATESMODELTAG);
+VOMRA_DEFAULT_IID(IFramePolicyTag, IID_IFRAMEPOLICYMODELTAG);
+VOMRA_DEFAULT_IID(chyperlink, IID_IHYPERLINK_START);
+
+#undef VOMRA_DEFAULT_IID
+
+template <class T>
+class InterfacePtr {
+public:
+	bool fDeleteData = false;
+	T* fData = nullptr;
+	PMIID interfaceID = IID_IUNDEF;
+
+	InterfacePtr(const UIDRef& ref, PMIID iid, bool deleteData = false)
+		: fDeleteData(deleteData), interfaceID(iid)
+	{
+		take(QueryInterface(ref, iid));
+	}
+	InterfacePtr(const UIDRef& ref, const UseDefaultIID&, bool deleteData = false)
+		: InterfacePtr(ref, DefaultIID<T>::value, deleteData)
+	{
+	}
+	// No open-document check is made for a query from an object.
+	InterfacePtr(cdocobject* obj, PMIID iid, bool deleteData = false) : fDeleteData(deleteData), interfaceID(iid)
+	{
+		take(QueryInterface(obj, iid));
+	}
+	InterfacePtr(cdocobject* obj, const UseDefaultIID&, bool deleteData = false)
+		: InterfacePtr(obj, DefaultIID<T>::value, deleteData)
+	{
+	}
+	InterfacePtr(const InterfacePtr&) = default;
+	InterfacePtr& operator=(const InterfacePtr&) = default;
+	~InterfacePtr() { fData = nullptr; }
+
+	explicit operator bool() const { return fData != nullptr; }
+	bool operator!() const { return fData == nullptr; }
+	T* operator->() const { return fData; }
+	operator T*() const { return fData; }
+	T* get() const { return fData; }
+	PMIID get_interfaceID() const { return interfaceID; }
+	bool operator==(const InterfacePtr& o) const { return fData == o.fData; }
+	bool operator!=(const InterfacePtr& o) const { return fData != o.fData; }
+
+private:
+	// The auto-delete object, shared by the copies of this handle.
+	std::shared_ptr<T> fOwned;
+
+	void take(cdocobject* found)
+	{
+		fData = dynamic_cast<T*>(found);
+		if (fData && fData->get_autodelete())
+			fOwned.reset(fData);
+	}
+};

@@ -1,0 +1,112 @@
+#include "sdk/uid.h"
+
+#include <algorithm>
+
+#include "sdk/idatabase.h"
+
+const UIDRef UIDRef::gNull;
+
+cdocobject* UIDRef::get_data() const
+{
+	if (!fDB)
+		return nullptr;
+	return fDB->get_object(fUID);
+}
+
+namespace {
+
+bool inside(const std::vector<int32>& v, int32 index) { return index >= 0 && static_cast<size_t>(index) < v.size(); }
+
+bool holds(const std::vector<int32>& v, int32 uid) { return std::find(v.begin(), v.end(), uid) != v.end(); }
+
+}  // namespace
+
+void UIDList::Insert(UID uid, int32 before)
+{
+	if (!inside(fUIDs, before)) {
+		fUIDs.push_back(uid.uid);
+		return;
+	}
+	fUIDs.insert(fUIDs.begin() + before, uid.uid);
+}
+
+void UIDList::Insert(const UIDList& list, int32 before)
+{
+	// A copy first: list may be this list.
+	const std::vector<int32> entries = list.fUIDs;
+	if (!inside(fUIDs, before)) {
+		fUIDs.insert(fUIDs.end(), entries.begin(), entries.end());
+		return;
+	}
+	fUIDs.insert(fUIDs.begin() + before, entries.begin(), entries.end());
+}
+
+ErrorCode UIDList::Remove(int32 index)
+{
+	if (!inside(fUIDs, index))
+		return -1;
+	fUIDs.erase(fUIDs.begin() + index);
+	return 0;
+}
+
+void UIDList::Replace(int32 index, UID uid)
+{
+	if (inside(fUIDs, index))
+		fUIDs[static_cast<size_t>(index)] = uid.uid;
+}
+
+int32 UIDList::Location(UID uid) const
+{
+	auto it = std::find(fUIDs.begin(), fUIDs.end(), uid.uid);
+	return it == fUIDs.end() ? -1 : static_cast<int32>(it - fUIDs.begin());
+}
+
+UIDRef UIDList::GetRef(int32 index) const
+{
+	if (!inside(fUIDs, index))
+		return UIDRef::gNull;
+	return UIDRef(fDB, UID(fUIDs[static_cast<size_t>(index)]));
+}
+
+UID UIDList::At(int32 index) const
+{
+	if (!inside(fUIDs, index))
+		return UID();
+	return UID(fUIDs[static_cast<size_t>(index)]);
+}
+
+void Difference(UIDList& a, UIDList& b)
+{
+	const std::vector<int32> oldA = a.fUIDs;
+	const std::vector<int32> oldB = b.fUIDs;
+	a.Clear();
+	b.Clear();
+	for (int32 u : oldA) {
+		if (!holds(oldB, u))
+			a.fUIDs.push_back(u);
+	}
+	for (int32 u : oldB) {
+		if (holds(oldA, u))
+			b.fUIDs.push_back(u);
+	}
+}
+
+void Join(UIDList& a, UIDList& b)
+{
+	const std::vector<int32> oldA = a.fUIDs;
+	const std::vector<int32> oldB = b.fUIDs;
+	a.Clear();
+	b.Clear();
+	for (int32 u : oldA) {
+		if (!holds(a.fUIDs, u))
+			a.fUIDs.push_back(u);
+	}
+	for (int32 u : oldB) {
+		if (!holds(a.fUIDs, u))
+			a.fUIDs.push_back(u);
+	}
+	for (int32 u : oldA) {
+		if (holds(oldB, u) && !holds(b.fUIDs, u))
+			b.fUIDs.push_back(u);
+	}
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The core services' process-wide state as the base library and the XML layer
+// use it: the program folder, the cache folder of the run, the current data
+// pool, the aliases of the current XML data folder and the main-log state.
+//
+// All members are static; the state lives for the whole run and belongs to the
+// main thread, except the log writer wlog, which may be called from any thread
+// (it formats under a lock of its own and then takes the log lock of clogfile,
+// in that order).
+//
+// Failure: nothing throws; getters answer empty texts, null or 0 when nothing
+// is set.
+
+#include <vector>
+
+#include "base/basetypes.h"
+#include "base/cstring.h"
+
+class datapool;
+
+class ICoreServiceUtils {
+public:
+	// what 1: the folder of the running executable (from /proc/self/exe,
+	// without a trailing separator, worked out once); what 2: the program's
+	// file name; any other value: folder, "/" and name. A non-empty name sets
+	// the program's file name (its last component).
+	static cstring get_apppath(int what, const cstring& name);
+	static cstring app_path();
+	// The same folder as get_apppath(1, "").
+	static cstring plugin_path();
+
+	// The cache folder of the run; empty until set. The flag is not used.
+	static cstring cache_path(bool dummy = true);
+	static void set_cache_path(const cstring& p);
+
+	// A copy of the current data pool: without a connection, the current XML
+	// data folder (empty when none); its cache folder is cache_path().
+	static datapool get_datapool(bool autoRequest = false, bool checkShutDown = true);
+	// The absolute path of the current XML data folder; empty when none.
+	static cstring get_xmlpath(bool autoRequest = false, bool checkShutDown = true);
+	// Replaces the XML data-folder path without any check; the old path goes to
+	// *oldpath when given. Returns true.
+	static bool set_xmlpath_temp(const cstring& newpath, cstring* oldpath);
+
+	// One enabled-or-not entry of the data-file list, as the path macros read
+	// it: the alias (without "$") and the file's path.
+	struct xmlalias {
+		cstring alias;
+		cstring path;
+		bool enabled = true;
+	};
+	// The data-file list of the current XML data folder in list order; false
+	// (and out untouched) when there is none.
+	static bool get_xmlaliases(std::vector<xmlalias>& out);
+	// Installs the data-file list read from the current folder (a copy is
+	// kept); null removes it.
+	static void set_xmlaliases(const std::vector<xmlalias>* list);
+
+	// 1 while a main-log path is held, else 0.
+	static int log_state();
+	// The main-log path once one was set, else empty.
+	static cstring log_path();
+	// Switches the main log to p (writing the separator block and the banner
+	// into it), or off for an empty p (writing the closing lines into the old
+	// log). Every call makes the log state unresolved (-1) again.
+	static void set_log_path(const cstring& p);
+
+	static int get_pid();
+};
+
+// The log state: -1 while unresolved (at start and after set_log_path), else
+// what log_state() answered when wlog last resolved it. Resolves nothing.
+int get_logstate();
+// Overrides the cached log state (0 silences the main log until the next
+// set_log_path or set_logstate); returns the old value.
+int set_logstate(int state);
+// The main-log path; empty while none is set.
+cstring get_stdlog();
+// The information hook of the log writer: does nothing.
+void info_alert(const char* text);
+// Writes a printf-style text to the main log while logging is on.
+void wlog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes the text unchanged to the main log while logging is on.
+void wlog(const cstring& m);
+// The XML parser kind of the run settings: 2 for the setting "OPTIMIZED", 3
+// for "FAST" (compared upper-cased), 1 for any other value. The setting starts
+// as "FAST"; the run settings change it with set_parser_setting.
+int get_parser_type();
+void set_parser_setting(const cstring& setting);
+// The process-wide switch for writing XML as tagged text; false at start.
+bool write_xml_as_tt();
+// Sets the switch; returns state.
+bool set_write_xml_as_tt(bool state);
+// The lock of wlog's formatting buffer (taken before the log lock).
+void acquireWLogLock();
+void releaseWLogLock();

@@ -1,0 +1,1040 @@
+#include "xml/cxml.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+#include <pugixml.hpp>
+#include <vector>
+
+#include "base/clogfile.h"
+#include "services/coreservices.h"
+#include "xml/cxmlentities.h"
+#include "xml/xmllimits.h"
+
+namespace {
+
+// Control characters replaced before parsing, in this order. Tab, line feed,
+// carriage return, 0x07 and 0x08 are left alone; nothing turns the markers
+// back.
+struct control_marker {
+	unsigned char ch;
+	const char* marker;
+};
+const control_marker stControlMarkers[] = {
+	{0x01, "[ASCII_1]"}, {0x02, "[ASCII_2]"}, {0x03, "[STYLE BREAK]"}, {0x04, "[MISSING FOOTNOTE]"},
+	{0x05, "[ASCII_5]"}, {0x06, "[ASCII_6]"}, {0x0B, "[ASCII_11]"}, {0x0C, "[ASCII_12]"}, {0x0E, "[ASCII_14]"},
+	{0x0F, "[ASCII_15]"}, {0x10, "[ASCII_16]"}, {0x11, "[ASCII_17]"}, {0x12, "[ASCII_18]"}, {0x13, "[ASCII_19]"},
+	{0x14, "[ASCII_20]"}, {0x15, "[ASCII_21]"}, {0x16, "[MISSING TABLE]"}, {0x17, "[TABLE CONTINUE MARK]"},
+	{0x18, "[MISSING VARIABLE]"}, {0x19, "[MISSING SECTIONNAME]"}, {0x1A, "[MISSING NON ROMAN GLYPH]"},
+	{0x1B, "[ASCII_27]"}, {0x1C, "[ASCII_28]"}, {0x1D, "[ASCII_29]"}, {0x1E, "[ASCII_30]"}, {0x1F, "[ASCII_31]"},
+};
+
+const char* kind_name(cxml::parse_type kind)
+{
+	switch (kind) {
+	case cxml::kParserFixed:
+		return "optimized";
+	case cxml::kParserRapid:
+		return "fast";
+	case cxml::kParserTinyXPath:
+		return "tinyxpath";
+	case cxml::kParserPugi:
+		return "XPATH processor";
+	default:
+		return "classical";
+	}
+}
+
+bool is_xml_space(char c)
+{
+	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool all_space(const char* s)
+{
+	for (; *s; ++s) {
+		if (!is_xml_space(*s))
+			return false;
+	}
+	return true;
+}
+
+void append_utf8(cstring& out, unsigned long cp)
+{
+	if (cp < 0x80) {
+		out += static_cast<char>(cp);
+	} else if (cp < 0x800) {
+		out += static_cast<char>(0xC0 | (cp >> 6));
+		out += static_cast<char>(0x80 | (cp & 0x3F));
+	} else if (cp < 0x10000) {
+		out += static_cast<char>(0xE0 | (cp >> 12));
+		out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+		out += static_cast<char>(0x80 | (cp & 0x3F));
+	} else {
+		out += static_cast<char>(0xF0 | (cp >> 18));
+		out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+		out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+		out += static_cast<char>(0x80 | (cp & 0x3F));
+	}
+}
+
+// The 16-bit code of an escaped tagged-text character "&lt;0x" + four digits
+// (0-9, A-F) + "&gt;" at text[i], or -1. Reads only inside the text.
+long escaped_code_at(const cstring& text, size_t i)
+{
+	static const char kHead[] = "&lt;0";
+	static const char kTail[] = "&gt;";
+	if (i + 14 > text.size() || text.compare(i, 5, kHead) != 0)
+		return -1;
+	if (text[static_cast<unsigned>(i + 5)] != 'x' && text[static_cast<unsigned>(i + 5)] != 'X')
+		return -1;
+	long code = 0;
+	for (size_t k = i + 6; k < i + 10; ++k) {
+		char c = text[static_cast<unsigned>(k)];
+		if (c >= '0' && c <= '9')
+			code = code * 16 + (c - '0');
+		else if (c >= 'A' && c <= 'F')
+			code = code * 16 + (c - 'A' + 10);
+		else
+			return -1;
+	}
+	if (text.compare(i + 10, 4, kTail) != 0)
+		return -1;
+	return code;
+}
+
+// Kind "optimized": every escaped tagged-text character becomes its UTF-8
+// bytes. A surrogate pair written as two escapes is joined into one character;
+// a lone surrogate becomes U+FFFD. The code 0 stays as written, since a NUL
+// byte cannot stand in XML text.
+void escaped_tagged_to_utf8(cstring& text)
+{
+	if (text.find("&lt;0") == std::string::npos)
+		return;
+	cstring out;
+	out.reserve(text.size());
+	size_t i = 0;
+	while (i < text.size()) {
+		long code = escaped_code_at(text, i);
+		if (code <= 0) {
+			out += text[static_cast<unsigned>(i)];
+			++i;
+			continue;
+		}
+		i += 14;
+		if (code >= 0xD800 && code <= 0xDBFF) {
+			long low = escaped_code_at(text, i);
+			if (low >= 0xDC00 && low <= 0xDFFF) {
+				i += 14;
+				append_utf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+			} else {
+				append_utf8(out, 0xFFFD);
+			}
+		} else if (code >= 0xDC00 && code <= 0xDFFF) {
+			append_utf8(out, 0xFFFD);
+		} else {
+			append_utf8(out, static_cast<unsigned long>(code));
+		}
+	}
+	text = out;
+}
+
+// Converts len bytes of data from the encoding `from` to UTF-8. False when
+// the encoding is unknown (badOffset -1) or a byte sequence is not valid in
+// it (badOffset: its offset).
+bool iconv_to_utf8(const char* from, const char* data, size_t len, cstring& out, long& badOffset)
+{
+	badOffset = -1;
+	iconv_t cd = iconv_open("UTF-8", from);
+	if (cd == reinterpret_cast<iconv_t>(-1))
+		return false;
+	out.clear();
+	std::vector<char> chunk(4096);
+	char* in = const_cast<char*>(data);
+	size_t inLeft = len;
+	bool ok = true;
+	while (inLeft > 0) {
+		char* dst = chunk.data();
+		size_t dstLeft = chunk.size();
+		size_t r = iconv(cd, &in, &inLeft, &dst, &dstLeft);
+		out.append(chunk.data(), chunk.size() - dstLeft);
+		if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+			badOffset = static_cast<long>(in - data);
+			ok = false;
+			break;
+		}
+	}
+	iconv_close(cd);
+	return ok;
+}
+
+// The value of the encoding pseudo-attribute of a leading XML header, or
+// empty. The header is read as the parser reads it: pseudo-attributes are a
+// name, "=" and a quoted value, separated by white space; anything else ends
+// the search without a result.
+cstring declared_encoding(const cstring& text)
+{
+	auto at = [&text](size_t i) { return text[static_cast<unsigned>(i)]; };
+	// White space before the header is passed over, as the parser does.
+	size_t start = 0;
+	while (start < text.size() && is_xml_space(at(start)))
+		++start;
+	if (text.compare(start, 5, "<?xml") != 0 || text.size() < start + 6 || !is_xml_space(at(start + 5)))
+		return cstring();
+	size_t end = text.find("?>", start);
+	if (end == std::string::npos)
+		return cstring();
+	size_t pos = start + 5;
+	for (;;) {
+		while (pos < end && is_xml_space(at(pos)))
+			++pos;
+		if (pos >= end)
+			return cstring();
+		size_t nameStart = pos;
+		while (pos < end && !is_xml_space(at(pos)) && at(pos) != '=' && at(pos) != '"' && at(pos) != '\'')
+			++pos;
+		cstring name(text.substr(nameStart, pos - nameStart));
+		while (pos < end && is_xml_space(at(pos)))
+			++pos;
+		if (name.empty() || pos >= end || at(pos) != '=')
+			return cstring();
+		++pos;
+		while (pos < end && is_xml_space(at(pos)))
+			++pos;
+		if (pos >= end || (at(pos) != '"' && at(pos) != '\''))
+			return cstring();
+		size_t close = text.find(at(pos), pos + 1);
+		if (close == std::string::npos || close > end)
+			return cstring();
+		if (name.toupper() == "ENCODING")
+			return cstring(text.substr(pos + 1, close - pos - 1));
+		pos = close + 1;
+	}
+}
+
+bool is_utf8_name(const cstring& enc)
+{
+	cstring up = enc.toupper();
+	return up == "UTF-8" || up == "UTF8";
+}
+
+}  // namespace
+
+// --- the tree builder ---
+
+// Converts a parsed pugixml document into nodes below cxml::root. The rules
+// for an element E (numbers as in the header comment of the conversion):
+//  - E holds no child element or processing instruction: a kContent node
+//    holding the concatenation of E's text (entity replacement applied to each
+//    text piece, CDATA sections as they are and flagging the node isCDATA).
+//  - E holds child elements or instructions: a kNormal node with the children
+//    converted in order. White space alone between them is indentation and is
+//    dropped; CDATA sections go to the node's content. When real text stands
+//    among them (mixed content), every text piece and CDATA section is kept
+//    as a text child in its place instead, so writing gives the same content
+//    back.
+// A child whose first piece (indentation aside) is text or CDATA gets no
+// dummies; every other element gets them after its children.
+struct cxml_builder {
+	cxml& doc;
+	const cstring& text;
+	bool failed = false;
+
+	cxml_builder(cxml& doc, const cstring& text) : doc(doc), text(text) {}
+
+	struct kids {
+		bool markup = false;       // a child element or processing instruction
+		bool realText = false;     // a text piece that is not white space only
+		bool anyText = false;      // any text piece or CDATA section
+		bool firstIsText = false;  // the first piece, indentation aside, is text or CDATA
+	};
+
+	static kids classify(pugi::xml_node e)
+	{
+		kids k;
+		bool seenFirst = false;
+		for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+			switch (c.type()) {
+			case pugi::node_element:
+			case pugi::node_pi:
+				k.markup = true;
+				if (!seenFirst)
+					seenFirst = true;
+				break;
+			case pugi::node_cdata:
+				k.anyText = true;
+				if (!seenFirst) {
+					seenFirst = true;
+					k.firstIsText = true;
+				}
+				break;
+			case pugi::node_pcdata:
+				k.anyText = true;
+				if (!all_space(c.value())) {
+					k.realText = true;
+					if (!seenFirst) {
+						seenFirst = true;
+						k.firstIsText = true;
+					}
+				}
+				break;
+			default:
+				break;
+			}
+		}
+		// An element of white space only counts as text.
+		if (!k.markup && k.anyText && !seenFirst)
+			k.firstIsText = true;
+		return k;
+	}
+
+	bool too_deep(pugi::xml_node e, int depth)
+	{
+		if (depth <= kMaxXMLDepth)
+			return false;
+		if (!failed) {
+			failed = true;
+			doc.report_syntax_error(cstring("Elements nested too deeply"), text, e.offset_debug());
+		}
+		return true;
+	}
+
+	void attach_leaf(XMLNode* parent, XMLNode* leaf)
+	{
+		parent->insert_child(leaf);
+		doc.nodeCounter++;
+		doc.yylineno++;
+		doc.yypos++;
+		doc.entered(leaf);
+	}
+
+	void convert_attributes(pugi::xml_node e, XMLNode* n)
+	{
+		for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
+			if (!*a.name())
+				continue;
+			n->add_attr(cstring(a.name()), cstring(a.value()));
+			XMLNode* child = new XMLNode(cstring(a.name()), XMLNode::kNormal);
+			child->write_as_attribute = true;
+			child->content = cstring(a.value());
+			doc.replace_entities(child->content);
+			n->add_child(child, &doc);
+		}
+	}
+
+	// The concatenated text of an element without child elements.
+	void collect_text(pugi::xml_node e, XMLNode* n)
+	{
+		for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+			if (c.type() == pugi::node_cdata) {
+				n->content += c.value();
+				n->isCDATA = true;
+			} else if (c.type() == pugi::node_pcdata) {
+				cstring piece(c.value());
+				doc.replace_entities(piece);
+				n->content += piece;
+			}
+		}
+	}
+
+	void convert_pi(pugi::xml_node c, XMLNode* parent)
+	{
+		XMLNode* pi = new XMLNode(cstring(c.name()), XMLNode::kProcessingInstruction);
+		pi->pitarget = cstring(c.value());
+		attach_leaf(parent, pi);
+	}
+
+	// An element converted as an element (top level, or a child that does not
+	// start with text).
+	void convert_element(pugi::xml_node e, XMLNode* parent, int depth)
+	{
+		if (too_deep(e, depth))
+			return;
+		kids k = classify(e);
+		if (k.markup) {
+			build_container(e, k, parent, depth, true);
+			return;
+		}
+		XMLNode* n = new XMLNode(cstring(e.name()), XMLNode::kContent);
+		if (!k.anyText) {
+			parent->insert_child(n);
+			convert_attributes(e, n);
+			doc.create_dummies(n);
+			return;
+		}
+		collect_text(e, n);
+		convert_attributes(e, n);
+		attach_leaf(parent, n);
+		doc.create_dummies(n);
+	}
+
+	void build_container(pugi::xml_node e, const kids& k, XMLNode* parent, int depth, bool dummies)
+	{
+		XMLNode* n = new XMLNode(cstring(e.name()), XMLNode::kNormal);
+		parent->insert_child(n);
+		convert_attributes(e, n);
+		bool mixed = k.realText;
+		for (pugi::xml_node c = e.first_child(); c && !failed; c = c.next_sibling()) {
+			switch (c.type()) {
+			case pugi::node_element:
+				convert_child(c, n, depth + 1);
+				break;
+			case pugi::node_pi:
+				convert_pi(c, n);
+				break;
+			case pugi::node_cdata:
+				if (mixed) {
+					XMLNode* t = new XMLNode("[!CDATA", XMLNode::kNormal);
+					t->write_as_cdata = true;
+					t->isCDATA = true;
+					t->content = cstring(c.value());
+					n->insert_child(t);
+				} else {
+					n->content += c.value();
+					n->isCDATA = true;
+				}
+				break;
+			case pugi::node_pcdata:
+				if (mixed) {
+					XMLNode* t = new XMLNode("[!CDATA", XMLNode::kNormal);
+					t->write_as_cdata = true;
+					t->content = cstring(c.value());
+					doc.replace_entities(t->content);
+					n->insert_child(t);
+				}
+				break;
+			default:
+				break;
+			}
+		}
+		if (dummies && !failed)
+			doc.create_dummies(n);
+	}
+
+	void convert_child(pugi::xml_node c, XMLNode* parent, int depth)
+	{
+		if (too_deep(c, depth))
+			return;
+		kids k = classify(c);
+		if (!k.markup && k.anyText) {
+			XMLNode* n = new XMLNode(cstring(c.name()), XMLNode::kContent);
+			collect_text(c, n);
+			convert_attributes(c, n);
+			attach_leaf(parent, n);
+			return;
+		}
+		if (k.markup && k.firstIsText) {
+			build_container(c, k, parent, depth, false);
+			return;
+		}
+		convert_element(c, parent, depth);
+	}
+};
+
+// --- cxml ---
+
+cxml::cxml(cxmlentities* theEntities, bool quiet)
+	: entered_order(this, &cxml::default_order), left_order(this, &cxml::default_order), fEntities(theEntities),
+	  fQuiet(quiet)
+{
+}
+
+cxml::~cxml()
+{
+	clean(true);
+}
+
+void cxml::clean(bool)
+{
+	fIndexe.clear(true);
+	delete root;
+	root = nullptr;
+	delete pugiDoc;
+	pugiDoc = nullptr;
+	processInfos.clear(true);
+	errCode = 0;
+}
+
+void cxml::entered(XMLNode* node)
+{
+	if (node && node->type == XMLNode::kNormal)
+		entered_order.execute(this, node);
+}
+
+void cxml::left(XMLNode* node)
+{
+	if (!node)
+		return;
+	if (node->type == XMLNode::kContent || node->type == XMLNode::kEntityReference) {
+		delete node;
+		return;
+	}
+	if (node->type != XMLNode::kNormal)
+		return;
+	if (left_order.execute(this, node) == 1) {
+		if (node->parent && node->parent->fChildren)
+			node->parent->fChildren->remove_object(node);
+		delete node;
+	}
+}
+
+SInt32 cxml::default_order(void*, void*)
+{
+	return 0;
+}
+
+void cxml::fail(const char* message, const char* logline)
+{
+	err += message;
+	clogfile::write(cstring(logline));
+}
+
+void cxml::report_syntax_error(const cstring& message, const cstring& text, long offset)
+{
+	errCode = kXMLSyntaxError;
+	err = fi.full_path.empty() ? cstring() : fi.name();
+	err += "\n\nError while reading XML :  ";
+	err += message;
+	if (offset >= 0 && static_cast<size_t>(offset) <= text.size()) {
+		std::string near = text.substr(static_cast<size_t>(offset), static_cast<size_t>(kXMLErrorNearBytes));
+		// A NUL byte cannot be shown (and would end the log line).
+		std::erase(near, '\0');
+		err += "\n\nNear\n\n";
+		err += near;
+	}
+	clogfile::write("# XML ERROR\n%s\n", err.c_str());
+}
+
+bool cxml::entity_applies(const cstring& path) const
+{
+	return path.empty() || path == fPath;
+}
+
+namespace {
+
+// The common start of every parse: state of the last parse dropped.
+void begin_parse(cxml& doc, const cstring& url_path, cxml::parse_type kind, bool download)
+{
+	if (!doc.fQuiet) {
+		if (download)
+			clogfile::write("# downloading and parsing xml file with id '%s' using %s xml parser\n",
+				url_path.c_str(), kind_name(kind));
+		else
+			clogfile::write("# parsing xml file '%s' using %s xml parser\n", url_path.c_str(), kind_name(kind));
+	}
+	doc.reset_entities();
+	doc.fPath = url_path;
+	doc.hasEntities = -1;
+	doc.hasDummies = -1;
+	doc.nodeCounter = 0;
+	doc.dummyCounter = 0;
+	doc.yylineno = 0;
+	doc.yypos = 0;
+	doc.clean(true);
+	doc.err = cstring();
+	doc.fRapid = false;
+}
+
+bool end_parse(cxml& doc, bool ok, bool haveDate)
+{
+	if (!ok) {
+		doc.err += "\n\nError while reading xml data\n";
+		clogfile::write(cstring("#\tError while reading xml data\n"));
+	} else if (!doc.fQuiet) {
+		clogfile::write(cstring("- parsing XML done.\n"));
+	}
+	if (!haveDate)
+		doc.fParsetime = datetime::now();
+	return ok;
+}
+
+cxml::parse_type resolve_kind(cxml::parse_type kind)
+{
+	if (kind != cxml::kParserDefault)
+		return kind;
+	int resolved = get_parser_type();
+	return (resolved >= 1 && resolved <= 3) ? static_cast<cxml::parse_type>(resolved) : cxml::kParserOld;
+}
+
+}  // namespace
+
+bool cxml::parse(const cstring& url_path, database* pDBC, const order&, const order&, const parse_type& parseType)
+{
+	parse_type kind = resolve_kind(parseType);
+	begin_parse(*this, url_path, kind, pDBC != nullptr);
+
+	if (pDBC) {
+		// Downloads go through the connection layer, which this build does not
+		// have: no connection can be logged in.
+		dbc = pDBC;
+		fi = cfile();
+		fail("\n\nService not connected.", "#\tService not connected\n");
+		return end_parse(*this, false, false);
+	}
+
+	fi = cfile(url_path);
+	if (fi.is_folder()) {
+		fail("\n\nPath must not point to a folder.", "#\tPath must not point to a folder.\n");
+		return end_parse(*this, false, false);
+	}
+	if (!fi.is_file()) {
+		fail("\n\nFile not found.", "#\tFile not found.\n");
+		return end_parse(*this, false, false);
+	}
+	fParsetime = fi.get_date(cfile::modified);
+
+	if (kind == kParserPugi) {
+		pugiDoc = new pugi::xml_document;
+		pugi::xml_parse_result r = pugiDoc->load_file(fi.fullpath().c_str(), pugi::parse_default, pugi::encoding_auto);
+		if (!r) {
+			err += r.description();
+			delete pugiDoc;
+			pugiDoc = nullptr;
+		}
+		return end_parse(*this, pugiDoc != nullptr, true);
+	}
+
+	if (fi.open(1, true, false) != 0) {
+		fail("\n\nCannot open file.", "#\tCannot open file\n");
+		return end_parse(*this, false, true);
+	}
+	// The whole file is read as bytes; a NUL byte is kept here and reported by
+	// the parser rather than cutting the text short.
+	cstring text;
+	std::vector<char> chunk(65536);
+	bool readError = false;
+	for (;;) {
+		ByteCount got = 0;
+		OSStatus_ r = fi.read(0, 0, chunk.size(), chunk.data(), &got);
+		if (r == kEndOfFile)
+			break;
+		if (r != 0) {
+			readError = true;
+			break;
+		}
+		text.append(chunk.data(), static_cast<size_t>(got));
+	}
+	fi.close();
+	if (readError) {
+		text.clear();
+		fail("\n\nError while reading file.", "#\tError while reading file\n");
+		return end_parse(*this, false, true);
+	}
+	if (text.empty())
+		return end_parse(*this, false, true);
+	return end_parse(*this, parse_working_text(text, kind), true);
+}
+
+bool cxml::parse_text(const cstring& input, const cstring& url_path, const parse_type& parseType)
+{
+	parse_type kind = resolve_kind(parseType);
+	begin_parse(*this, url_path, kind, false);
+	fi = url_path.empty() ? cfile() : cfile(url_path);
+	if (kind == kParserPugi) {
+		pugiDoc = new pugi::xml_document;
+		pugi::xml_parse_result r = pugiDoc->load_buffer(input.data(), input.size());
+		if (!r) {
+			err += r.description();
+			delete pugiDoc;
+			pugiDoc = nullptr;
+		}
+		return end_parse(*this, pugiDoc != nullptr, false);
+	}
+	if (input.empty())
+		return end_parse(*this, false, false);
+	cstring text(input);
+	return end_parse(*this, parse_working_text(text, kind), false);
+}
+
+bool cxml::parse_working_text(cstring& text, const parse_type& kind)
+{
+	errCode = 0;
+
+	// Input in another encoding becomes UTF-8 before anything looks at it.
+	bool converted = false;
+	cstring declared;
+	{
+		const unsigned char* b = reinterpret_cast<const unsigned char*>(text.data());
+		size_t n = text.size();
+		const char* from = nullptr;
+		size_t skip = 0;
+		if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+			text.erase(0, 3);
+		} else if (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) {
+			from = "UTF-32BE";
+			skip = 4;
+		} else if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) {
+			from = "UTF-32LE";
+			skip = 4;
+		} else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+			from = "UTF-16BE";
+			skip = 2;
+		} else if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+			from = "UTF-16LE";
+			skip = 2;
+		} else if (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == '<') {
+			from = "UTF-32BE";
+		} else if (n >= 4 && b[0] == '<' && b[1] == 0 && b[2] == 0 && b[3] == 0) {
+			from = "UTF-32LE";
+		} else if (n >= 4 && b[0] == 0 && b[1] == '<' && b[2] == 0 && b[3] == '?') {
+			from = "UTF-16BE";
+		} else if (n >= 4 && b[0] == '<' && b[1] == 0 && b[2] == '?' && b[3] == 0) {
+			from = "UTF-16LE";
+		}
+		if (!from) {
+			declared = declared_encoding(text);
+			if (!declared.empty() && !is_utf8_name(declared))
+				from = declared.c_str();
+		}
+		if (from) {
+			cstring out;
+			long badOffset = -1;
+			if (!iconv_to_utf8(from, text.data() + skip, text.size() - skip, out, badOffset)) {
+				if (badOffset < 0)
+					report_syntax_error(cstring("Unsupported encoding '") + from + "'", text, -1);
+				else
+					report_syntax_error(cstring("Invalid byte sequence for the encoding '") + from + "'", text,
+						badOffset + static_cast<long>(skip));
+				return false;
+			}
+			text = out;
+			converted = true;
+		}
+	}
+
+	prereplace(text);
+	if (kind == kParserFixed)
+		escaped_tagged_to_utf8(text);
+	fRapid = true;
+
+	size_t nul = text.find('\0');
+	if (nul != std::string::npos) {
+		report_syntax_error(cstring("NUL byte in the XML data"), text, static_cast<long>(nul));
+		return false;
+	}
+
+	// One parse yields the XML header, the DOCTYPE and the tree. The buffer
+	// carries its own terminator, so the parser never reads past it.
+	std::vector<char> buffer(text.begin(), text.end());
+	buffer.push_back('\0');
+	pugi::xml_document pdoc;
+	const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_pi
+		| pugi::parse_declaration | pugi::parse_doctype | pugi::parse_ws_pcdata | pugi::parse_fragment;
+	pugi::xml_parse_result result = pdoc.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8);
+	if (!result) {
+		report_syntax_error(cstring(result.description()), text, static_cast<long>(result.offset));
+		return false;
+	}
+
+	// Top level: text outside the elements is an error (it would be lost);
+	// white space there is nothing.
+	bool hasNode = false;
+	for (pugi::xml_node c = pdoc.first_child(); c; c = c.next_sibling()) {
+		switch (c.type()) {
+		case pugi::node_pcdata:
+		case pugi::node_cdata:
+			if (c.type() == pugi::node_cdata || !all_space(c.value())) {
+				report_syntax_error(cstring("Text outside the document element"), text, c.offset_debug());
+				return false;
+			}
+			break;
+		case pugi::node_declaration:
+		case pugi::node_element:
+		case pugi::node_pi:
+			hasNode = true;
+			break;
+		default:
+			break;
+		}
+	}
+
+	// Header.
+	if (hasNode) {
+		root = new XMLNode("-", XMLNode::kNormal);
+		root->encoding = kCFStringEncodingUTF8;
+		root->ucl = unicode_utf8;
+	}
+	pugi::xml_node first = pdoc.first_child();
+	while (first && first.type() == pugi::node_pcdata)
+		first = first.next_sibling();
+	bool encodingSeen = false;
+	if (first && first.type() == pugi::node_declaration) {
+		for (pugi::xml_attribute a = first.first_attribute(); a; a = a.next_attribute()) {
+			if (!*a.name() || !*a.value())
+				continue;
+			cstring key(a.name());
+			cstring value(a.value());
+			// The text is UTF-8 now; the header says so when it is written.
+			if (key.toupper() == "ENCODING") {
+				encodingSeen = encodingSeen || value == declared;
+				if (converted)
+					value = "UTF-8";
+			}
+			processInfos.insert(new procinfo(key, value));
+		}
+	}
+	if (!declared.empty() && !encodingSeen) {
+		// The header was read differently from the way the encoding was
+		// taken from it; writing would name an encoding the text is not in.
+		processInfos.clear(true);
+		report_syntax_error(cstring("Unreadable encoding declaration"), text, 0);
+		return false;
+	}
+
+	// DOCTYPE before the document element.
+	doctypeInfo.rootname = cstring();
+	for (pugi::xml_node c = pdoc.first_child(); c && c.type() != pugi::node_element; c = c.next_sibling()) {
+		if (c.type() == pugi::node_doctype) {
+			doctypeInfo.rootname = cstring(c.value());
+			break;
+		}
+	}
+
+	// Tree.
+	cxml_builder builder(*this, text);
+	for (pugi::xml_node c = pdoc.first_child(); c && !builder.failed; c = c.next_sibling()) {
+		if (c.type() == pugi::node_element)
+			builder.convert_element(c, root, 1);
+		else if (c.type() == pugi::node_pi)
+			builder.convert_pi(c, root);
+	}
+	if (builder.failed) {
+		if (root)
+			root->delete_children();
+		return false;
+	}
+	return true;
+}
+
+// --- entity definitions ---
+
+void cxml::prereplace(cstring& str)
+{
+	bool hasControl = false;
+	for (char c : str) {
+		unsigned char u = static_cast<unsigned char>(c);
+		if (u > 0 && u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != 0x07 && u != 0x08) {
+			hasControl = true;
+			break;
+		}
+	}
+	if (hasControl) {
+		cstring out;
+		out.reserve(str.size() + 64);
+		for (char c : str) {
+			const char* marker = nullptr;
+			for (const control_marker& m : stControlMarkers) {
+				if (static_cast<unsigned char>(c) == m.ch) {
+					marker = m.marker;
+					break;
+				}
+			}
+			if (marker)
+				out += marker;
+			else
+				out += c;
+		}
+		str = out;
+	}
+
+	if (!fEntities || fEntities->length() == 0)
+		return;
+	cfile f(fPath);
+	if (f.name(cfile::delimiter, true) == "xentities.xml")
+		return;
+	clist_iterator<cxmlentity> it(fEntities);
+	for (cxmlentity* e = it.first(); e; e = it.next()) {
+		if (e->get_type() != cxmlentity::prereplacer || !entity_applies(e->get_path()))
+			continue;
+		cstring search = e->get_search();
+		cstring repl = e->get_replace();
+		if (!fQuiet)
+			clogfile::write("# prereplaceing '%s' by '%s'\n", search.c_str(), repl.c_str());
+		str.replace_all(search, repl);
+	}
+}
+
+void cxml::init_enities()
+{
+	if (enities_replaced)
+		return;
+	enities_replaced = true;
+	if (!fEntities)
+		return;
+	cfile f(fPath);
+	cstring folder = f.path(cfile::delimiter);
+	cstring name = f.name(cfile::delimiter, true);
+	clist_iterator<cxmlentity> it(fEntities);
+	for (cxmlentity* e = it.first(); e; e = it.next()) {
+		if (e->get_type() != cxmlentity::replacer || !entity_applies(e->get_path()))
+			continue;
+		cstring repl = e->get_replace();
+		if (repl.empty() || e->get_search().empty())
+			continue;
+		repl.replace_all("$PATH", folder);
+		repl.replace_all("$NAME", name);
+		e->set_local_replace(repl);
+	}
+}
+
+void cxml::replace_entities(cstring& str)
+{
+	if (hasEntities == -1) {
+		hasEntities = 0;
+		if (!fEntities || fEntities->length() == 0)
+			return;
+		clist_iterator<cxmlentity> it(fEntities);
+		for (cxmlentity* e = it.first(); e; e = it.next()) {
+			if (e->get_type() == cxmlentity::replacer && entity_applies(e->get_path())) {
+				hasEntities = 1;
+				break;
+			}
+		}
+	}
+	if (hasEntities != 1)
+		return;
+	init_enities();
+	cstring line(static_cast<SInt32>(yylineno));
+	clist_iterator<cxmlentity> it(fEntities);
+	for (cxmlentity* e = it.first(); e; e = it.next()) {
+		if (e->get_type() != cxmlentity::replacer || !entity_applies(e->get_path()))
+			continue;
+		cstring local = e->get_local_replace();
+		cstring search = e->get_search();
+		if (local.empty() || search.empty())
+			continue;
+		local.replace_all("$LINE", line);
+		str.replace_all(search, local);
+	}
+}
+
+namespace {
+
+// Whether the node path (names joined by ".") names p, compared from its end
+// upwards; see create_dummies.
+bool dummy_path_matches(const cstring& path, const XMLNode* p)
+{
+	if (!p->parent)
+		return false;
+	size_t i = path.size();
+	const XMLNode* e = p;
+	for (;;) {
+		const cstring& name = e->fName;
+		if (i < name.size() || path.compare(i - name.size(), name.size(), name) != 0)
+			return false;
+		i -= name.size();
+		bool isDocumentElement = e->parent && !e->parent->parent;
+		if (i == 0)
+			return isDocumentElement || !e->parent;
+		if (path[static_cast<unsigned>(i - 1)] != '.')
+			return false;
+		--i;
+		if (isDocumentElement || !e->parent)
+			return i > 0;
+		e = e->parent;
+	}
+}
+
+bool has_child_named(const XMLNode* p, const cstring& name)
+{
+	clist_iterator<XMLNode> it(p->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (c->fName == name)
+			return true;
+	}
+	return false;
+}
+
+}  // namespace
+
+void cxml::create_dummies(XMLNode* p)
+{
+	if (!p)
+		return;
+	if (hasDummies == -1) {
+		hasDummies = 0;
+		if (fEntities) {
+			clist_iterator<cxmlentity> it(fEntities);
+			for (cxmlentity* e = it.first(); e; e = it.next()) {
+				if (e->get_type() == cxmlentity::dummy && entity_applies(e->get_path())) {
+					hasDummies = 1;
+					break;
+				}
+			}
+		}
+	}
+	if (hasDummies != 1)
+		return;
+
+	clist_iterator<cxmlentity> it(fEntities);
+	for (cxmlentity* e = it.first(); e; e = it.next()) {
+		if (e->get_type() != cxmlentity::dummy || !entity_applies(e->get_path()))
+			continue;
+		cstring nodePath = e->get_attr();
+		if (nodePath.empty() || !dummy_path_matches(nodePath, p))
+			continue;
+		cstring dname = e->get_name();
+		if (has_child_named(p, dname))
+			continue;
+
+		XMLNode* d = new XMLNode(dname, XMLNode::kNormal);
+		switch (e->get_dummytype()) {
+		case 2:
+			d->content = cstring(static_cast<SInt32>(nodeCounter));
+			break;
+		case 3:
+			++dummyCounter;
+			d->content = cstring(static_cast<SInt32>(dummyCounter));
+			break;
+		case 4:
+			d->content = cstring(datetime::now(), 104);
+			break;
+		case 5:
+			d->content = cstring(datetime::now(), 98);
+			break;
+		case 6:
+			d->content = e->get_paraname();
+			break;
+		case -1: {
+			cstring t = e->get_paraname();
+			if (t.empty())
+				break;
+			if (t[0u] == '@') {
+				d->content = cstring(t.substr(1));
+				break;
+			}
+			bool hashing = true;
+			if (t[0u] == '#') {
+				t.erase(0, 1);
+				hashing = false;
+			}
+			size_t pos = 0;
+			bool found = false;
+			while (!found && pos < t.size()) {
+				size_t end = t.find(' ', pos);
+				if (end == std::string::npos)
+					end = t.size();
+				cstring want(t.substr(pos, end - pos));
+				pos = end + 1;
+				if (want.empty())
+					continue;
+				clist_iterator<XMLNode> cit(p->fChildren);
+				for (XMLNode* c = cit.first(); c; c = cit.next()) {
+					if (c->fName == want) {
+						d->content = hashing ? cstring(c->content.hashpjw()) : c->content;
+						found = true;
+						break;
+					}
+				}
+			}
+			break;
+		}
+		default:
+			d->content = cstring(static_cast<SInt32>(yylineno));
+			break;
+		}
+		d->closed = true;
+		d->writable = e->get_writable();
+		p->add_child(d, this);
+	}
+}

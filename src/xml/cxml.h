@@ -1,0 +1,179 @@
+#pragma once
+// cxml: an XML document. It reads an XML file, or an XML text downloaded
+// through a data-pool connection, into a tree of XMLNode (xmlnode.h) or, for
+// the XPath parser kind, into a pugixml document; it writes the document back
+// (xmlwriter.cpp) and owns the escaping every writer uses.
+//
+// On the way in it applies the entity definitions of the XML data folder
+// (cxmlentities.h): pre-replacements on the raw text, replacements in every
+// text of the tree and generated dummy child elements. It keeps the XML
+// header's pseudo-attributes and the DOCTYPE for writing, counts the leaves it
+// builds and collects a readable error text when anything fails.
+//
+// Input is read as bytes. Text in another encoding (a byte-order mark, or an
+// XML header naming one) is converted to UTF-8 first, and the header's
+// encoding pseudo-attribute then says "UTF-8", so the tree and everything
+// written from it are UTF-8. DTDs are kept as text and never expanded; no
+// external entity is ever fetched.
+//
+// Ownership: the document owns its tree (root), its pugixml document, its
+// header pseudo-attributes and its indexes. The entity definitions and the
+// connection are borrowed.
+//
+// Failure: parse returns false and leaves a text in err (and 1109 in errCode
+// for a syntax error); write returns an OSStatus_ code. Nothing throws.
+//
+// Threads: a document is parsed and written on one thread. Two documents
+// that share one entity list must not be parsed at the same time (the
+// prepared replacements are stored in the shared definitions).
+
+#include "base/basetypes.h"
+#include "base/cfile.h"
+#include "base/clist.h"
+#include "base/cstring.h"
+#include "base/datetime.h"
+#include "db/order.h"
+#include "xml/xmlnode.h"
+
+class cxmlentities;
+class database;
+
+namespace pugi {
+class xml_document;
+}
+
+class cxml : public service {
+public:
+	enum parse_type {
+		kParserDefault = 0,    // resolved by get_parser_type()
+		kParserOld = 1,        // "classical": tree
+		kParserFixed = 2,      // "optimized": tree, escaped tagged-text characters to UTF-8 first
+		kParserRapid = 3,      // "fast": tree
+		kParserTinyXPath = 4,  // "tinyxpath": tree
+		kParserPugi = 5        // "XPATH processor": pugixml document, no tree
+	};
+
+	// One pseudo-attribute of the XML header.
+	struct procinfo {
+		cstring key;
+		cstring value;
+		procinfo(const cstring& key, const cstring& value) : key(key), value(value) {}
+	};
+	class procinfos : public typedlist<procinfo> {
+	};
+
+	// rootname holds the whole text between "<!DOCTYPE " and the closing ">";
+	// systemID and publicID are never filled by parsing.
+	struct doctypeinfo {
+		cstring rootname;
+		cstring systemID;
+		cstring publicID;
+	};
+
+	// A named node index of the statement engine; nodes point into the tree
+	// and are not owned.
+	struct index {
+		cstring path;
+		XMLNodes nodes;
+		bool unique = false;
+		bool ok = false;
+		index(const cstring& path, const XMLNodes& nodes, bool unique) : path(path), nodes(nodes), unique(unique) {}
+	};
+	class indexe : public typedlist<index> {
+	public:
+		void insert(index* ptr, long pos = kNoPosition) { typedlist<index>::insert(ptr, static_cast<SInt32>(pos)); }
+	};
+
+	// --- data ---
+	XMLNode* root = nullptr;               // owned; a kNormal node "-" above the top-level nodes
+	pugi::xml_document* pugiDoc = nullptr; // owned; XPath kind only
+	cfile fi;                              // the file parsed; empty for downloaded data
+	order entered_order;
+	order left_order;
+	long yylineno = 0;                     // leaves attached so far in this parse
+	long yypos = 0;
+	cstring err;
+	long errCode = 0;                      // 1109 after a syntax error
+	database* dbc = nullptr;               // connection of the last download; not owned
+	cstring fPath;                         // path or id given to the last parse
+	datetime fParsetime;
+	bool fRapid = false;                   // the tree was built by the tree parser
+	procinfos processInfos;                // owned
+	doctypeinfo doctypeInfo;
+	cxmlentities* fEntities = nullptr;     // not owned; may be null
+	bool fQuiet = false;
+	int hasEntities = -1;                  // -1 undetermined, 0 none apply, 1 some apply
+	int hasDummies = -1;
+	long nodeCounter = 0;
+	long dummyCounter = 0;
+	indexe fIndexe;                        // owned
+	bool enities_replaced = false;
+
+	cxml(cxmlentities* theEntities = nullptr, bool quiet = false);
+	cxml(const cxml&) = delete;
+	cxml& operator=(const cxml&) = delete;
+	virtual ~cxml();
+
+	// Deletes the indexes, the tree, the pugixml document and the header
+	// pseudo-attributes; errCode becomes 0. err, fPath and the DOCTYPE stay.
+	virtual void clean(bool all = true);
+
+	// Reads url_path as a file (path macros expanded) or, with pDBC, downloads
+	// the item with that id, and builds the tree (or the pugixml document for
+	// kParserPugi). True on success; on failure err says why. The two orders
+	// are accepted for the interface; the document keeps its own callbacks.
+	virtual bool parse(const cstring& url_path, database* pDBC, const order& enteredo, const order& lefto,
+		const parse_type& parseType);
+	// Parses a text held in memory as if it had been read from a file of the
+	// name url_path (used for the entity definitions and in tests). The text
+	// is read as bytes; it may hold any byte, NUL included.
+	bool parse_text(const cstring& text, const cstring& url_path, const parse_type& parseType);
+
+	// entered: executes entered_order with (this, node) for a kNormal node.
+	virtual void entered(XMLNode* node);
+	// left: deletes a node of type 1 or 2; for a kNormal node executes
+	// left_order, and a result of 1 removes the node from its parent and
+	// deletes it. The tree builder calls neither hook's left.
+	virtual void left(XMLNode* node);
+	// Does nothing and returns 0; both orders are bound to it at construction.
+	virtual SInt32 default_order(void* caller, void* child);
+
+	// Writes the document (see xmlwriter.cpp): 0, -48 for a folder at the
+	// path, -50 for a connection target (uploads belong to the connection
+	// layer, which is not part of this build), or the file layer's errno.
+	virtual OSStatus_ write(const cstring& ifullpath, bool ioverride = true, database* soap_connection = nullptr,
+		const cstring& soap_id = cstring());
+
+	virtual void prereplace(cstring& str);
+	virtual void replace_entities(cstring& str);
+	virtual void create_dummies(XMLNode* node);
+	virtual void init_enities();
+	virtual void reset_entities() { enities_replaced = false; }
+
+	long lineno() const { return yylineno; }
+	long get_node_counter() const { return nodeCounter; }
+	void set_node_counter(long n) { nodeCounter = n; }
+
+	// --- escaping (xmlwriter.cpp) ---
+	// The text escaped for XML content and attribute values; CDATA sections
+	// inside it are kept as they are.
+	static cstring escape(const cstring& str, bool escapeAll, bool escapeNewLines, bool utf8str);
+	// Returns the text unchanged.
+	static cstring descape(const cstring& str) { return str; }
+	// Runs of blanks between ">" and "<", and blanks before a tab, become
+	// "<nonskipablespace:>" markers (one per blank).
+	static void set_non_skipable_spaces(cstring& str);
+	// Every marker back to one blank.
+	static void replace_non_skipable_spaces(cstring& str);
+
+	// The text of the document as write puts it into a file.
+	cstring document_text();
+
+private:
+	friend struct cxml_builder;
+
+	bool parse_working_text(cstring& text, const parse_type& kind);
+	void report_syntax_error(const cstring& message, const cstring& text, long offset);
+	void fail(const char* message, const char* logline);
+	bool entity_applies(const cstring& path) const;
+};

@@ -1,0 +1,487 @@
+#include "xml/xmlnode.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "base/cscanner.h"
+#include "xml/cxml.h"
+
+// --- attribute ---
+
+attribute::attribute(const cstring& key, const cstring& value) : key(key), String(value)
+{
+	if (value.empty())
+		return;
+
+	// "#FF0000" is read as the hexadecimal integer 0XFF0000; the "#" is
+	// remembered so that getValueAsString can give it back.
+	cstring work(value);
+	bool hex = false;
+	if (work.size() > 1 && work[0u] == '#') {
+		work.replace(0, 1, "0X");
+		hex = true;
+	}
+
+	// No keyword table: no word is ever a boolean, so kBool never results.
+	cscanner scanner(work, nullptr, false, cscanner::cplus, true, false, true, false);
+	int token = scanner.yylex(true, false);
+	Type found = kString;
+	SInt64 longValue = 0;
+	double doubleValue = 0.0;
+	if (token == cscanner::integer_) {
+		found = kLong;
+		longValue = scanner.yylong;
+		doubleValue = static_cast<double>(scanner.yylong);
+	} else if (token == cscanner::real_) {
+		found = kDouble;
+		doubleValue = scanner.yydouble;
+	}
+	if (found == kString || scanner.yylex(true, false) != cscanner::eof_)
+		return;
+
+	type = found;
+	Long = longValue;
+	Double = doubleValue;
+	ishex = (found == kLong) && hex;
+}
+
+cstring attribute::getValueAsString() const
+{
+	switch (type) {
+	case kLong:
+		if (ishex) {
+			char buf[32];
+			snprintf(buf, sizeof buf, "#%llX", static_cast<unsigned long long>(Long));
+			return cstring(buf);
+		}
+		return cstring(Long);
+	case kDouble:
+		return cstring(Double);
+	case kString:
+		return cxml::escape(String, true, true, false);
+	default:
+		return cstring();
+	}
+}
+
+// --- XMLNodes ---
+
+XMLNode* XMLNodes::find(void* key, node_compare_function cmp_fn)
+{
+	SInt32 left = 0;
+	SInt32 right = length() - 1;
+	while (right >= left) {
+		SInt32 middle = (left + right) / 2;
+		XMLNode* element = get_object(middle, false);
+		if (!element)
+			return nullptr;
+		int c = cmp_fn(key, element);
+		if (c < 0)
+			right = middle - 1;
+		else if (c > 0)
+			left = middle + 1;
+		else
+			return element;
+	}
+	return nullptr;
+}
+
+// --- XMLNode ---
+
+XMLNode::XMLNode(const cstring& fName, Type type) : type(type), fName(fName) {}
+
+XMLNode::~XMLNode()
+{
+	delete_children();
+	attribs.clear(true);
+}
+
+void XMLNode::delete_children()
+{
+	if (!fChildren)
+		return;
+	while (fChildren->length() > 0) {
+		XMLNode* child = fChildren->remove(static_cast<SInt32>(fChildren->length() - 1));
+		delete child;
+	}
+	delete fChildren;
+	fChildren = nullptr;
+}
+
+bool XMLNode::insert_child(XMLNode* child)
+{
+	if (!child)
+		return false;
+	if (!fChildren)
+		fChildren = new XMLNodes;
+	fChildren->insert(child);
+	child->ucl = ucl;
+	child->encoding = encoding;
+	child->parent = this;
+	return true;
+}
+
+void XMLNode::add_child(XMLNode* node, cxml* parser)
+{
+	if (!node)
+		return;
+	switch (node->type) {
+	case kNormal:
+		insert_child(node);
+		break;
+	case kContent:
+	case kEntityReference:
+	case kProcessingInstruction: {
+		isCDATA = node->isCDATA;
+		cstring text(node->fName);
+		if (!isCDATA && parser)
+			parser->replace_entities(text);
+		content += text;
+		if (node->type == kProcessingInstruction) {
+			type = kProcessingInstruction;
+			pitarget = node->pitarget;
+		}
+		break;
+	}
+	case kComment:
+		break;
+	}
+}
+
+void XMLNode::add_child(const cstring& ckey, const cstring& cvalue)
+{
+	XMLNode* child = new XMLNode(ckey, kNormal);
+	child->content = cvalue;
+	insert_child(child);
+}
+
+void XMLNode::add_cdata_child(const cstring& cdata)
+{
+	XMLNode* child = new XMLNode("[!CDATA", kNormal);
+	child->write_as_cdata = true;
+	child->content = cdata;
+	insert_child(child);
+}
+
+void XMLNode::add_comment(const cstring& comment)
+{
+	XMLNode* child = new XMLNode("<!--", kComment);
+	child->content = cstring("\n<!-- ") + comment + "-->\n";
+	child->write_as_comment = true;
+	insert_child(child);
+}
+
+void XMLNode::add_attr(const cstring& key, const cstring& value)
+{
+	std::vector<attribute*> same;
+	clist_iterator<attribute> it(&attribs);
+	for (attribute* a = it.first(); a; a = it.next()) {
+		if (a->key == key)
+			same.push_back(a);
+	}
+	for (attribute* a : same) {
+		attribs.remove(static_cast<void*>(a));
+		delete a;
+	}
+	attribs.insert(new attribute(key, value));
+}
+
+void XMLNode::add_attr_child(const cstring& ckey, const cstring& cvalue)
+{
+	add_attr(ckey, cvalue);
+	clist_iterator<XMLNode> it(fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (c->write_as_attribute && c->fName == ckey) {
+			c->content = cvalue;
+			return;
+		}
+	}
+	XMLNode* child = new XMLNode(ckey, kNormal);
+	child->content = cvalue;
+	child->write_as_attribute = true;
+	insert_child(child);
+}
+
+attribute* XMLNode::find_attr(const cstring& key)
+{
+	if (key.empty())
+		return nullptr;
+	clist_iterator<attribute> it(&attribs);
+	for (attribute* a = it.first(); a; a = it.next()) {
+		if (a->key == key)
+			return a;
+	}
+	return nullptr;
+}
+
+XMLNode* XMLNode::find_subnode(const cstring& nname)
+{
+	if (nname.empty())
+		return nullptr;
+	clist_iterator<XMLNode> it(fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (c->fName == nname)
+			return c;
+		if (XMLNode* found = c->find_subnode(nname))
+			return found;
+	}
+	return nullptr;
+}
+
+XMLNode* XMLNode::find_errnode()
+{
+	if (closed)
+		return nullptr;
+	if (!fChildren || fChildren->length() == 0)
+		return this;
+	clist_iterator<XMLNode> it(fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (c->closed)
+			continue;
+		if (XMLNode* found = c->find_errnode())
+			return found;
+	}
+	return this;
+}
+
+cstring XMLNode::name(QNamePart part)
+{
+	if (!qParsed) {
+		size_t colon = fName.find(':');
+		if (colon == std::string::npos) {
+			qPrefix = cstring();
+			qName = fName;
+		} else {
+			qPrefix = cstring(fName.substr(0, colon));
+			qName = cstring(fName.substr(colon + 1));
+		}
+		qParsed = true;
+	}
+	switch (part) {
+	case kQName:
+		return fName;
+	case kPrefix:
+		return qPrefix;
+	case kName:
+		return qName;
+	}
+	return cstring();
+}
+
+cstring XMLNode::atname() const
+{
+	return write_as_attribute ? cstring("@") + fName : fName;
+}
+
+cstring XMLNode::dollarname() const
+{
+	return write_as_attribute ? fName : cstring("$") + fName;
+}
+
+cstring XMLNode::path()
+{
+	std::vector<const cstring*> names;
+	for (XMLNode* n = this; n && n->parent; n = n->parent)
+		names.push_back(&n->fName);
+	cstring result;
+	for (auto it = names.rbegin(); it != names.rend(); ++it) {
+		if (!result.empty())
+			result += '.';
+		result += **it;
+	}
+	return result;
+}
+
+// --- typed values ---
+
+bool XMLNode::attr_val(const cstring& aname, bool& val, bool defaultVal)
+{
+	attribute* a = find_attr(aname);
+	if (a && a->type == attribute::kBool) {
+		val = a->Bool;
+		return true;
+	}
+	val = defaultVal;
+	return false;
+}
+
+bool XMLNode::attr_val(const cstring& aname, long& val, long defaultVal)
+{
+	attribute* a = find_attr(aname);
+	if (a && a->type == attribute::kLong) {
+		val = a->Long;
+		return true;
+	}
+	val = defaultVal;
+	return false;
+}
+
+bool XMLNode::attr_val(const cstring& aname, double& val, double defaultVal)
+{
+	attribute* a = find_attr(aname);
+	if (a && a->type == attribute::kDouble) {
+		val = a->Double;
+		return true;
+	}
+	val = defaultVal;
+	return false;
+}
+
+bool XMLNode::attr_val(const cstring& aname, cstring& val, const cstring& defaultVal)
+{
+	attribute* a = find_attr(aname);
+	if (a && a->type == attribute::kString) {
+		val = a->String;
+		return true;
+	}
+	val = defaultVal;
+	return false;
+}
+
+bool XMLNode::node_val(const cstring& aname, bool& val, bool defaultVal)
+{
+	XMLNode* n = find_subnode(aname);
+	if (n && !n->content.empty()) {
+		attribute a(cstring(), n->content);
+		if (a.type == attribute::kBool) {
+			val = a.Bool;
+			return true;
+		}
+	}
+	val = defaultVal;
+	return false;
+}
+
+bool XMLNode::node_val(const cstring& aname, long& val, long defaultVal)
+{
+	XMLNode* n = find_subnode(aname);
+	if (n && !n->content.empty()) {
+		attribute a(cstring(), n->content);
+		if (a.type == attribute::kLong) {
+			val = a.Long;
+			return true;
+		}
+	}
+	val = defaultVal;
+	return false;
+}
+
+bool XMLNode::node_val(const cstring& aname, double& val, double defaultVal)
+{
+	XMLNode* n = find_subnode(aname);
+	if (n && !n->content.empty()) {
+		attribute a(cstring(), n->content);
+		if (a.type == attribute::kDouble) {
+			val = a.Double;
+			return true;
+		}
+	}
+	val = defaultVal;
+	return false;
+}
+
+bool XMLNode::node_val(const cstring& aname, cstring& val, const cstring& defaultVal)
+{
+	XMLNode* n = find_subnode(aname);
+	if (n) {
+		val = n->content;
+		return true;
+	}
+	val = defaultVal;
+	return false;
+}
+
+// --- element-list form ---
+
+long XMLNode::GetChildCount()
+{
+	long count = 0;
+	clist_iterator<XMLNode> it(fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (c->fName == "elem")
+			++count;
+	}
+	return count;
+}
+
+long XMLNode::GetAttributeCount()
+{
+	clist_iterator<XMLNode> it(fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (c->fName == "attributes")
+			return c->fChildren ? c->fChildren->length() : 0;
+	}
+	return 0;
+}
+
+bool XMLNode::HasAttribute(const cstring& name)
+{
+	XMLNode* attrs = find_subnode("attributes");
+	if (!attrs)
+		return false;
+	clist_iterator<XMLNode> it(attrs->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		XMLNode* n = c->find_subnode("name");
+		if (n && n->content == name)
+			return true;
+	}
+	return false;
+}
+
+cstring XMLNode::GetAttributeNameAt(int ix)
+{
+	XMLNode* attrs = find_subnode("attributes");
+	if (!attrs || !attrs->fChildren)
+		return cstring();
+	XMLNode* child = attrs->fChildren->get_object(static_cast<SInt32>(ix), false);
+	if (!child)
+		return cstring();
+	XMLNode* n = child->find_subnode("name");
+	return n ? n->content : cstring();
+}
+
+cstring XMLNode::GetAttributeValue(const cstring& attrname)
+{
+	XMLNode* attrs = find_subnode("attributes");
+	if (!attrs)
+		return cstring();
+	clist_iterator<XMLNode> it(attrs->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		XMLNode* n = c->find_subnode("name");
+		if (n && n->content == attrname) {
+			XMLNode* v = c->find_subnode("value");
+			return v ? v->content : cstring();
+		}
+	}
+	return cstring();
+}
+
+// --- copying ---
+
+XMLNode* XMLNode::clone()
+{
+	XMLNode* copy = new XMLNode(fName, type);
+	copy->content = content;
+	copy->ucl = ucl;
+	copy->encoding = encoding;
+	copy->write_as_attribute = write_as_attribute;
+	copy->write_as_cdata = write_as_cdata;
+	copy->write_as_comment = write_as_comment;
+	copy->isCDATA = isCDATA;
+
+	clist_iterator<attribute> ait(&attribs);
+	for (attribute* a = ait.first(); a; a = ait.next())
+		copy->attribs.insert(new attribute(*a));
+
+	if (fChildren) {
+		copy->fChildren = new XMLNodes;
+		clist_iterator<XMLNode> it(fChildren);
+		for (XMLNode* c = it.first(); c; c = it.next()) {
+			// Appended directly: the copies keep their own ucl and encoding.
+			XMLNode* cc = c->clone();
+			cc->parent = copy;
+			copy->fChildren->insert(cc);
+		}
+	}
+	return copy;
+}

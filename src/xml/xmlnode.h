@@ -1,0 +1,193 @@
+#pragma once
+// XMLNode: the system's XML element tree, with its typed attribute `attribute`
+// and the two lists `XMLNodes` and `attributes`.
+//
+// Two decisions shape every reader of the tree:
+//  - An attribute is held twice: as a typed `attribute` in the node's attribute
+//    list, and as a child node flagged `write_as_attribute` whose content is the
+//    attribute's text. Child searches therefore find attributes too, and the
+//    writers emit attributes from the flagged children.
+//  - The text of an element is held in the element itself (`content`). An
+//    element whose only content is text is a single node of type kContent.
+//    Text that stands between child elements (mixed content) is held in text
+//    children ("[!CDATA", `write_as_cdata`) in document order.
+//
+// Ownership: a node owns its attribute objects and its children; each child
+// owns its subtree. A node belongs to its parent from the moment it is
+// attached; a detached node belongs to whoever created it. Attaching never
+// copies, and the same node must not be attached twice. Removing a child with
+// the list operations of fChildren hands it back to the caller.
+//
+// Failure: no operation reports an error. Null node arguments are ignored,
+// lookups that find nothing give null or the caller's default with false, and
+// the typed getters never fail on text that is not a number.
+//
+// Threads: a tree belongs to one thread at a time.
+
+#include "base/basetypes.h"
+#include "base/clist.h"
+#include "base/cstring.h"
+
+class cfile;
+class cxml;
+class XMLNode;
+
+// The text mode of a node.
+enum unicode_level { no_unicode = 0, unicode_utf8 = 1, unicode_16bit = 2, unicode_32bit = 3 };
+
+// Encoding identifiers carried by the nodes (the document's declared encoding).
+typedef UInt32 CFStringEncoding;
+constexpr CFStringEncoding kCFStringEncodingUnicode = 0x0100;    // 256
+constexpr CFStringEncoding kCFStringEncodingUTF8 = 0x08000100;   // 134217984
+
+// A typed attribute. The value is classified once, at construction:
+// "#" followed by hexadecimal digits and plain or "0x" integers are kLong,
+// numbers with a decimal point are kDouble, everything else (words such as
+// "true" included) is kString. String keeps the value exactly as given.
+class attribute {
+public:
+	enum Type { kUnfed = 0, kBool = 1, kLong = 2, kDouble = 3, kString = 4 };
+
+	cstring key;
+	Type type = kString;
+	bool ishex = false;   // the integer was written with a leading "#"
+	int bool_type = 0;    // the keyword token a boolean was read from; 0 otherwise
+	bool Bool = false;
+	SInt64 Long = 0;
+	double Double = 0.0;
+	cstring String;       // the value exactly as passed to the constructor
+
+	attribute(const cstring& key, const cstring& value);
+	attribute(const attribute& other) = default;
+	attribute& operator=(const attribute& other) = default;
+
+	// kLong: "#" and upper-case hexadecimal when ishex, else the decimal value;
+	// kDouble: the cstring text of the double; kString: String escaped for XML
+	// (every escape on, text not UTF-8); anything else: empty.
+	cstring getValueAsString() const;
+};
+
+// Typed attributes in insertion order; clear(true) deletes them.
+class attributes : public typedlist<attribute> {
+};
+
+// Nodes; clear(true) deletes each node (and so its subtree).
+class XMLNodes : public typedlist<XMLNode> {
+public:
+	typedef int (*node_compare_function)(const void* key, const XMLNode* node);
+
+	using typedlist<XMLNode>::find;
+	// The binary search of clist::find with a comparison on nodes.
+	XMLNode* find(void* key, node_compare_function cmp_fn);
+	void insert(XMLNode* ptr, SInt32 pos = kNoPosition) { typedlist<XMLNode>::insert(ptr, pos); }
+	void insert(XMLNode* ptr, int pos) { typedlist<XMLNode>::insert(ptr, pos); }
+	void insert(void* behind, void* ptr) { typedlist<XMLNode>::insert(behind, ptr); }
+	XMLNode* remove(void* ptr) { return typedlist<XMLNode>::remove(ptr); }
+	XMLNode* remove(long pos) { return typedlist<XMLNode>::remove(static_cast<SInt32>(pos)); }
+	XMLNode* remove(int pos) { return typedlist<XMLNode>::remove(static_cast<SInt32>(pos)); }
+};
+
+class XMLNode {
+public:
+	enum Type { kNormal = 0, kContent = 1, kEntityReference = 2, kProcessingInstruction = 3, kComment = 4 };
+	enum QNamePart { kQName = 0, kPrefix = 1, kName = 2 };
+
+	Type type;
+	cstring content;          // element text, attribute value, comment markup, text-child text
+	cstring pitarget;         // processing instruction: everything after the target
+	bool isCDATA = false;     // written as one CDATA section, no entity replacement
+	unicode_level ucl = no_unicode;
+	CFStringEncoding encoding = 0;
+	attributes attribs;       // owned
+	XMLNode* parent = nullptr;      // not owned
+	XMLNodes* fChildren = nullptr;  // owned with its nodes; null while there are no children
+	void* data = nullptr;     // the user's; not owned, not copied
+	bool write_as_attribute = false;
+	bool write_as_cdata = false;
+	bool write_as_comment = false;
+	bool writable = true;     // writers skip the node and its subtree when false
+	bool closed = false;      // set on generated dummy nodes
+	cstring fName;
+	cstring qPrefix;
+	cstring qName;
+	bool qParsed = false;
+
+	XMLNode(const cstring& fName, Type type);
+	XMLNode(const XMLNode&) = delete;
+	XMLNode& operator=(const XMLNode&) = delete;
+	// Deletes the children, then the attribute objects.
+	virtual ~XMLNode();
+
+	// Names from the topmost ancestor that still has a parent down to this
+	// node, joined by "."; empty for a node without a parent.
+	virtual cstring path();
+
+	// find_attr(aname); when found and of the requested type, val receives the
+	// typed value and the result is true; otherwise val = defaultVal, false.
+	virtual bool attr_val(const cstring& aname, bool& val, bool defaultVal);
+	virtual bool attr_val(const cstring& aname, long& val, long defaultVal);
+	virtual bool attr_val(const cstring& aname, double& val, double defaultVal);
+	virtual bool attr_val(const cstring& aname, cstring& val, const cstring& defaultVal);
+	// find_subnode(aname); a non-empty content classified like an attribute
+	// value. The string form gives any content (also empty) of the node found,
+	// so it reads attributes as well as child elements.
+	virtual bool node_val(const cstring& aname, bool& val, bool defaultVal);
+	virtual bool node_val(const cstring& aname, long& val, long defaultVal);
+	virtual bool node_val(const cstring& aname, double& val, double defaultVal);
+	virtual bool node_val(const cstring& aname, cstring& val, const cstring& defaultVal);
+
+	// Writes the node and its subtree to an open file (file form) or appends
+	// it to target (string form); see xmlwriter.cpp. Both return 0.
+	virtual OSStatus_ write(cfile* fi, int indent = 0, bool escapeAll = true, bool compactFormat = false);
+	virtual OSStatus_ write(cstring& target, int indent = 0, bool escapeAll = true, bool compactFormat = false);
+
+	// Element-list form accessors (children "elem", attributes below a child
+	// "attributes" holding children with "name" and "value").
+	virtual long GetChildCount();
+	virtual long GetAttributeCount();
+	virtual XMLNode* GetXMLReference() { return this; }
+	virtual bool HasAttribute(const cstring& name);
+	virtual cstring GetAttributeNameAt(int ix);
+	virtual cstring GetAttributeValue(const cstring& attrname);
+
+	// Removes the children from the last to the first, deleting each; the
+	// child list goes too (fChildren becomes null).
+	void delete_children();
+
+	// Appends child (the child takes this node's ucl and encoding and this node
+	// as parent). False for a null child.
+	bool insert_child(XMLNode* child);
+	// Attaches by kind: kNormal is appended; kContent, kEntityReference and
+	// kProcessingInstruction are not attached (they stay the caller's): their
+	// name is appended to this node's content (after the document's entity
+	// replacement when parser is given and this node is not CDATA), and a
+	// processing instruction turns this node into one; kComment does nothing.
+	void add_child(XMLNode* node, cxml* parser);
+	void add_child(const cstring& ckey, const cstring& cvalue);
+	void add_cdata_child(const cstring& cdata);
+	void add_comment(const cstring& comment);
+	// Typed attribute only: an attribute of the same key is replaced (the new
+	// one goes to the end of the list).
+	void add_attr(const cstring& key, const cstring& value);
+	// Typed attribute and attribute child: the first attribute child of that
+	// name gets the value in place, or a new one is appended.
+	void add_attr_child(const cstring& ckey, const cstring& cvalue);
+
+	attribute* find_attr(const cstring& key);
+	// The first descendant named nname, depth-first in document order; every
+	// kind of child takes part. This node itself is not tested.
+	XMLNode* find_subnode(const cstring& nname);
+	XMLNode* find_errnode();
+
+	cstring name() const { return fName; }
+	cstring name(QNamePart part);
+	cstring atname() const;
+	cstring dollarname() const;
+	cstring get_cdata() const { return content; }
+	unicode_level get_unicode_level() const { return ucl; }
+	void set_unicode_level(unicode_level level) { ucl = level; }
+	CFStringEncoding get_encoding() const { return encoding; }
+
+	// A deep copy without parent, data and pitarget; writable and not closed.
+	XMLNode* clone();
+};

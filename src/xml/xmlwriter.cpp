@@ -1,0 +1,544 @@
+// Writing node trees and documents as XML text, and the escaping every writer
+// uses (the members of XMLNode and cxml declared in xmlnode.h and cxml.h).
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "base/cfile.h"
+#include "base/clogfile.h"
+#include "base/textconv.h"
+#include "services/coreservices.h"
+#include "xml/cxml.h"
+#include "xml/xmlnode.h"
+
+namespace {
+
+const char* const kCDATAOpen = "<![CDATA[";
+const char* const kCDATAClose = "]]>";
+const char* const kCDATAPlaceholder = "![[[CDATA[";
+const char* const stNonSkipableSpace = "<nonskipablespace:>";
+
+// The escape table, applied row by row in this order ("&" first, so that no
+// reference made by a later row is escaped again).
+struct escape_row {
+	const char* name;
+	char ch;
+	const char* replacement;
+};
+const escape_row my_shortdict[] = {
+	{"amp", '&', "&amp;"}, {"gt", '>', "&gt;"}, {"lt", '<', "&lt;"}, {"quot", '"', "&quot;"},
+	{"apos", '\'', "&apos;"}, {"#x9", '\t', "&#x9;"}, {"#xA", '\n', "&#xA;"}, {"#xD", '\r', "&#xD;"},
+};
+
+// "&#" + the byte's decimal value + ";" for the bytes 128 to 255.
+const cstring& gChTags(unsigned char c)
+{
+	static const std::vector<cstring> tags = [] {
+		std::vector<cstring> t(256);
+		for (int i = 128; i < 256; ++i)
+			t[static_cast<size_t>(i)] = cstring("&#") + cstring(static_cast<SInt32>(i)) + ";";
+		return t;
+	}();
+	return tags[c];
+}
+
+// The node's content as the writers put it out: tagged text when the node is
+// not UTF-8 or XML is written as tagged text, the content itself otherwise.
+cstring text_form(const cstring& content, const XMLNode* node)
+{
+	if (node->ucl != unicode_utf8 || write_xml_as_tt()) {
+		long len = 0;
+		const char* tagged = s_UTF8Str2TaggedText(content.c_str(), &len, retain);
+		return tagged ? cstring(tagged, static_cast<UInt32>(len)) : cstring();
+	}
+	return content;
+}
+
+cstring escaped_text_form(const cstring& content, const XMLNode* node, bool escapeAll)
+{
+	return cxml::escape(text_form(content, node), escapeAll, true, node->ucl == unicode_utf8);
+}
+
+// Removes the markers of every inner CDATA section, then splits any "]]>"
+// that is left so that the text cannot end the section it is written into.
+cstring cdata_body(const cstring& text)
+{
+	cstring body(text);
+	size_t from = 0;
+	for (;;) {
+		size_t open = body.find(kCDATAOpen, from);
+		if (open == std::string::npos)
+			break;
+		size_t close = body.find(kCDATAClose, open + 9);
+		if (close == std::string::npos)
+			break;
+		body.erase(close, 3);
+		body.erase(open, 9);
+		from = close - 9;
+	}
+	size_t pos = 0;
+	while ((pos = body.find(kCDATAClose, pos)) != std::string::npos) {
+		body.replace(pos, 3, "]]]]><![CDATA[>");
+		pos += 15;
+	}
+	return body;
+}
+
+void indentation(cstring& out, int indent)
+{
+	if (indent > 0)
+		out.append(static_cast<size_t>(indent), ' ');
+}
+
+bool is_markup_child(const XMLNode* c)
+{
+	return !c->write_as_attribute && !c->write_as_cdata && !c->write_as_comment;
+}
+
+// Mixed content: text children standing among child elements. Such a node
+// writes its children without line feeds or indentation, so that no white
+// space is added to its text.
+bool is_mixed(const XMLNode* n)
+{
+	bool text = false;
+	bool markup = false;
+	clist_iterator<XMLNode> it(n->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (!c->writable)
+			continue;
+		if (c->write_as_cdata)
+			text = true;
+		else if (is_markup_child(c))
+			markup = true;
+	}
+	return text && markup;
+}
+
+struct write_mode {
+	bool toFile;       // file form, else string form
+	bool escapeAll;
+	bool compact;      // string form only
+};
+
+void write_node(const XMLNode* n, cstring& out, int indent, const write_mode& mode, bool inlineMode)
+{
+	if (n->write_as_attribute || !n->writable)
+		return;
+
+	// 1. Text child or comment.
+	if (n->write_as_cdata) {
+		if (n->isCDATA) {
+			out += kCDATAOpen;
+			out += cdata_body(text_form(n->content, n));
+			out += kCDATAClose;
+		} else {
+			out += escaped_text_form(n->content, n, mode.escapeAll);
+		}
+		return;
+	}
+	if (n->write_as_comment) {
+		out += text_form(n->content, n);
+		return;
+	}
+
+	const bool isRoot = n->fName == "-";
+	const bool layout = !inlineMode && !(mode.toFile ? false : mode.compact);
+
+	if (n->type == XMLNode::kProcessingInstruction) {
+		// 2. The line feed comes from the indent alone, in both forms.
+		if (!inlineMode && indent != 0)
+			out += '\n';
+		if (!inlineMode)
+			indentation(out, indent);
+		out += "<?";
+		out += n->fName;
+		out += ' ';
+		out += n->pitarget;
+		out += "?>";
+	} else if (!isRoot) {
+		// 3. Start tag, attributes from the attribute children, content.
+		if (!inlineMode) {
+			if (mode.toFile ? indent != 0 : (!out.empty() && !mode.compact))
+				out += '\n';
+			if (mode.toFile || !mode.compact)
+				indentation(out, indent);
+		}
+		out += '<';
+		out += n->fName;
+		bool onlyAttributes = true;
+		clist_iterator<XMLNode> ait(n->fChildren);
+		for (XMLNode* c = ait.first(); c; c = ait.next()) {
+			if (!c->write_as_attribute) {
+				onlyAttributes = false;
+				continue;
+			}
+			if (!c->writable)
+				continue;
+			out += ' ';
+			out += c->fName;
+			out += "=\"";
+			out += escaped_text_form(c->content, n, mode.escapeAll);
+			out += '"';
+		}
+		if (!mode.toFile && onlyAttributes && n->content.empty()) {
+			out += "/>";
+			return;
+		}
+		out += '>';
+		if (n->isCDATA) {
+			out += kCDATAOpen;
+			out += cdata_body(text_form(n->content, n));
+			out += kCDATAClose;
+		} else if (!n->content.empty()) {
+			out += escaped_text_form(n->content, n, mode.escapeAll);
+		}
+	}
+
+	// 4. Children.
+	const bool childInline = inlineMode || (!isRoot && is_mixed(n));
+	write_mode childMode = mode;
+	if (mode.toFile)
+		childMode.compact = false;
+	bool written = false;
+	clist_iterator<XMLNode> it(n->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (c->write_as_attribute)
+			continue;
+		write_node(c, out, indent + 1, childMode, childInline);
+		if (mode.toFile || c->fName != "[!CDATA")
+			written = true;
+	}
+
+	// 5. and 6. Line feed, indentation and the closing tag.
+	if (isRoot || n->type == XMLNode::kProcessingInstruction)
+		return;
+	if (written && layout && !childInline) {
+		out += '\n';
+		indentation(out, indent);
+	}
+	out += "</";
+	out += n->fName;
+	out += '>';
+}
+
+// Writes data to path through a temporary file in the same folder that is
+// renamed over the target, so a failed write leaves the old file. 0 or errno.
+OSStatus_ write_file_atomically(const cstring& target, const cstring& data)
+{
+	// A symbolic link is written through, as opening the file would: the
+	// file it points to is replaced and the link stays.
+	cstring path(target);
+	std::error_code linkError;
+	const std::string& targetText = target;
+	if (std::filesystem::is_symlink(targetText, linkError)) {
+		std::filesystem::path resolved = std::filesystem::weakly_canonical(targetText, linkError);
+		if (!linkError)
+			path = cstring(resolved.string());
+	}
+	cstring folder = cfile(path).path(cfile::delimiter);
+	if (!folder.empty()) {
+		std::error_code ec;
+		std::filesystem::create_directories(std::filesystem::path(static_cast<const std::string&>(folder)), ec);
+		if (ec)
+			return ec.value();
+	}
+	std::string tmpl = path + ".tmpXXXXXX";
+	std::vector<char> name(tmpl.begin(), tmpl.end());
+	name.push_back('\0');
+	int fd = mkstemp(name.data());
+	if (fd < 0)
+		return errno;
+
+	// New files get the usual mode; an existing file keeps its own.
+	struct stat st;
+	mode_t fileMode;
+	if (stat(path.c_str(), &st) == 0) {
+		fileMode = st.st_mode & 07777;
+	} else {
+		mode_t mask = umask(0);
+		umask(mask);
+		fileMode = 0666 & ~mask;
+	}
+
+	OSStatus_ result = 0;
+	const char* p = data.data();
+	size_t left = data.size();
+	while (left > 0) {
+		ssize_t w = ::write(fd, p, left);
+		if (w < 0) {
+			if (errno == EINTR)
+				continue;
+			result = errno;
+			break;
+		}
+		p += w;
+		left -= static_cast<size_t>(w);
+	}
+	if (result == 0 && fchmod(fd, fileMode) != 0)
+		result = errno;
+	if (result == 0 && fsync(fd) != 0)
+		result = errno;
+	if (close(fd) != 0 && result == 0)
+		result = errno;
+	if (result == 0 && rename(name.data(), path.c_str()) != 0)
+		result = errno;
+	if (result != 0)
+		unlink(name.data());
+	return result;
+}
+
+}  // namespace
+
+// --- node writers ---
+
+OSStatus_ XMLNode::write(cfile* fi, int indent, bool escapeAll, bool compactFormat)
+{
+	if (!fi)
+		return 0;
+	cstring out;
+	write_node(this, out, indent, write_mode{true, escapeAll, compactFormat}, false);
+	if (!out.empty()) {
+		ByteCount written = 0;
+		fi->write(0, 0, out.size(), out.data(), &written);
+	}
+	return 0;
+}
+
+OSStatus_ XMLNode::write(cstring& target, int indent, bool escapeAll, bool compactFormat)
+{
+	write_node(this, target, indent, write_mode{false, escapeAll, compactFormat}, false);
+	return 0;
+}
+
+// --- documents ---
+
+cstring cxml::document_text()
+{
+	cstring out;
+	if (processInfos.length() > 0) {
+		out += "<?xml";
+		clist_iterator<procinfo> it(&processInfos);
+		for (procinfo* p = it.first(); p; p = it.next()) {
+			// Values are written as stored; one that holds a double quote (read
+			// from a single-quoted header) is put in single quotes, so the
+			// header stays readable.
+			char quote = p->value.find('"') == std::string::npos ? '"' : '\'';
+			out += ' ';
+			out += p->key;
+			out += '=';
+			out += quote;
+			out += p->value;
+			out += quote;
+		}
+		out += "?>\n";
+	} else {
+		out += "<?xml version=\"1.0\"?>";
+	}
+
+	const doctypeinfo& d = doctypeInfo;
+	if (!d.rootname.empty() || !d.systemID.empty() || !d.publicID.empty()) {
+		cstring dt("<!");
+		if (!d.rootname.empty()) {
+			dt += "DOCTYPE ";
+			dt += d.rootname;
+		}
+		if (!d.systemID.empty()) {
+			if (dt.size() > 2)
+				dt += ' ';
+			dt += "SYSTEM \"";
+			dt += d.systemID;
+			dt += '"';
+		}
+		if (!d.publicID.empty()) {
+			if (dt.size() > 2)
+				dt += ' ';
+			dt += "PUBLIC \"";
+			dt += d.publicID;
+			dt += '"';
+		}
+		dt += ">\n";
+		out += dt;
+	}
+
+	if (root)
+		write_node(root, out, -1, write_mode{true, true, false}, false);
+	return out;
+}
+
+OSStatus_ cxml::write(const cstring& ifullpath, bool, database* soap_connection, const cstring&)
+{
+	cfile target(ifullpath);
+	cstring path = target.fullpath();
+	if (!fQuiet)
+		clogfile::write("# Writing xml file '%s'\n", path.c_str());
+
+	OSStatus_ result = kBadParameter;
+	if (soap_connection) {
+		// Uploads belong to the connection layer, which this build does not
+		// have: nothing is written and the caller learns it.
+		clogfile::write("#Error %d while writing file.\n", result);
+		return result;
+	}
+	if (path.empty()) {
+		clogfile::write("#Error %d while writing file.\n", result);
+		return result;
+	}
+	if (target.is_folder()) {
+		result = kFileNotFolder;
+	} else {
+		// The existing file is replaced in one step by the rename, whatever
+		// ioverride says, so a failed write never leaves half a file.
+		result = write_file_atomically(path, document_text());
+	}
+	if (result != 0)
+		clogfile::write("#Error %d while writing file.\n", result);
+	return result;
+}
+
+// --- escaping ---
+
+cstring cxml::escape(const cstring& str, bool escapeAll, bool, bool utf8str)
+{
+	cstring work(str);
+
+	// Protect CDATA sections.
+	std::vector<std::string> sections;
+	size_t from = 0;
+	for (;;) {
+		size_t open = work.find(kCDATAOpen, from);
+		if (open == std::string::npos)
+			break;
+		size_t close = work.find(kCDATAClose, open + 9);
+		if (close == std::string::npos)
+			break;
+		sections.push_back(work.substr(open, close + 3 - open));
+		work.replace(open, close + 3 - open, kCDATAPlaceholder);
+		from = open + 10;
+	}
+
+	// The table, row by row; one pass gives the same result since no
+	// replacement holds a character of a later row.
+	bool needsTable = false;
+	for (char c : work) {
+		if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '\t' || c == '\n' || c == '\r') {
+			needsTable = true;
+			break;
+		}
+	}
+	if (needsTable) {
+		cstring out;
+		out.reserve(work.size() + 32);
+		for (char c : work) {
+			const char* rep = nullptr;
+			for (const escape_row& row : my_shortdict) {
+				if (c == row.ch) {
+					rep = row.replacement;
+					break;
+				}
+			}
+			if (rep)
+				out += rep;
+			else
+				out += c;
+		}
+		work = out;
+	}
+
+	if (escapeAll) {
+		cstring out;
+		out.reserve(work.size() + 32);
+		for (char c : work) {
+			unsigned char u = static_cast<unsigned char>(c);
+			if (u < 0x20) {
+				char buf[32];
+				snprintf(buf, sizeof buf, "&lt;0x%.4X&gt;", static_cast<unsigned>(u));
+				out += buf;
+			} else if (u >= 128 && !utf8str) {
+				out += gChTags(u);
+			} else {
+				out += c;
+			}
+		}
+		work = out;
+	}
+
+	// Put the sections back, each in place of the first remaining
+	// placeholder.
+	size_t search = 0;
+	for (const std::string& section : sections) {
+		size_t pos = work.find(kCDATAPlaceholder, search);
+		if (pos == std::string::npos)
+			break;
+		work.replace(pos, 10, section);
+		search = pos + section.size();
+	}
+	return work;
+}
+
+void cxml::set_non_skipable_spaces(cstring& str)
+{
+	if (str.find(' ') == std::string::npos)
+		return;
+	const size_t markerLen = 19;
+	// ">" + blanks + "<": the blanks become markers; the search goes on after
+	// that "<".
+	cstring out;
+	size_t i = 0;
+	bool changed = false;
+	while (i < str.size()) {
+		char c = str[static_cast<unsigned>(i)];
+		out += c;
+		++i;
+		if (c != '>')
+			continue;
+		size_t j = i;
+		while (j < str.size() && str[static_cast<unsigned>(j)] == ' ')
+			++j;
+		if (j > i && j < str.size() && str[static_cast<unsigned>(j)] == '<') {
+			for (size_t k = i; k < j; ++k)
+				out.append(stNonSkipableSpace, markerLen);
+			out += '<';
+			i = j + 1;
+			changed = true;
+		}
+	}
+	if (changed)
+		str = out;
+
+	// Blanks directly before a tab become markers; the tab stays.
+	out.clear();
+	changed = false;
+	i = 0;
+	while (i < str.size()) {
+		char c = str[static_cast<unsigned>(i)];
+		if (c != ' ') {
+			out += c;
+			++i;
+			continue;
+		}
+		size_t j = i;
+		while (j < str.size() && str[static_cast<unsigned>(j)] == ' ')
+			++j;
+		if (j < str.size() && str[static_cast<unsigned>(j)] == '\t') {
+			for (size_t k = i; k < j; ++k)
+				out.append(stNonSkipableSpace, markerLen);
+			changed = true;
+		} else {
+			out.append(j - i, ' ');
+		}
+		i = j;
+	}
+	if (changed)
+		str = out;
+}
+
+void cxml::replace_non_skipable_spaces(cstring& str)
+{
+	str.replace_all(stNonSkipableSpace, " ");
+}

@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/cstring.h"
+
+namespace {
+
+std::string bytes(const cstring& s) { return static_cast<const std::string&>(s); }
+
+}  // namespace
+
+TEST(CString, Construction)
+{
+	EXPECT_EQ(bytes(cstring()), "");
+	EXPECT_EQ(bytes(cstring(static_cast<const char*>(nullptr))), "");
+	EXPECT_EQ(bytes(cstring("")), "");
+	EXPECT_EQ(bytes(cstring("abc", 0UL)), "");
+	EXPECT_EQ(bytes(cstring(nullptr, 0UL)), "");
+	EXPECT_EQ(bytes(cstring("\0bc", 3UL)), "");
+	EXPECT_EQ(bytes(cstring("abcdef", 2UL)), "ab");
+
+	// Counted bytes keep zero bytes; copies keep every byte, as assignment.
+	cstring withZero("a\0b", 3UL);
+	EXPECT_EQ(withZero.size(), 3u);
+	cstring copied(withZero);
+	EXPECT_EQ(bytes(copied), std::string("a\0b", 3));
+	cstring assigned;
+	assigned = withZero;
+	EXPECT_EQ(bytes(assigned), std::string("a\0b", 3));
+	EXPECT_EQ(copied, assigned);
+	// Operations that read the C-string view see the first byte only.
+	EXPECT_EQ(bytes(withZero.copy(0)), "a");
+	EXPECT_STREQ(static_cast<const char*>(withZero), "a");
+
+	EXPECT_EQ(bytes(cstring('x')), "x");
+	EXPECT_EQ(bytes(cstring('\0')), "");
+	cstring z("a");
+	z << '\0';
+	EXPECT_EQ(bytes(z), std::string("a\0", 2));
+
+	// The tag: constructors set kAscii, copies carry the source's tag.
+	cstring tagged("t");
+	tagged.fType = cstring::kUTF8;
+	EXPECT_EQ(cstring(tagged).fType, cstring::kUTF8);
+	cstring t2;
+	t2 = tagged;
+	EXPECT_EQ(t2.fType, cstring::kUTF8);
+	EXPECT_EQ(cstring("x").fType, cstring::kAscii);
+	EXPECT_EQ(tagged.copy(0).fType, cstring::kAscii);
+	cstring moved(std::move(t2));
+	EXPECT_EQ(moved.fType, cstring::kUTF8);
+	EXPECT_EQ(bytes(moved), "t");
+	t2 = "plain";
+	EXPECT_EQ(t2.fType, cstring::kAscii);
+	t2 = static_cast<const char*>(nullptr);
+	EXPECT_EQ(bytes(t2), "");
+
+	EXPECT_EQ(bytes(cstring::stStringIDDelim), "|--|");
+	EXPECT_EQ(cstring::stPubIDDelim, '#');
+}
+
+TEST(CString, NumbersToText)
+{
+	struct Row {
+		cstring value;
+		const char* text;
+	};
+	const std::vector<Row> rows = {
+		{cstring(1.5), "1.500000"},
+		{cstring(0.1), "0.100000"},
+		{cstring(-2.0), "-2.000000"},
+		{cstring(1e20), "100000000000000000000.000000"},
+		{cstring(static_cast<long double>(0.1)), "0.1"},
+		{cstring(static_cast<long double>(1234567)), "1.23457e+06"},
+		{cstring(static_cast<long double>(1.5)), "1.5"},
+		{cstring(static_cast<long double>(0.0001)), "0.0001"},
+		{cstring(static_cast<long double>(0.00001)), "1e-05"},
+		{cstring(static_cast<short>(-12)), "-12"},
+		{cstring(42), "42"},
+		{cstring(static_cast<SInt32>(-9000000000L)), "-9000000000"},
+		{cstring(static_cast<SInt64>(9000000000000000000LL)), "9000000000000000000"},
+		{cstring("n=") << static_cast<short>(3) << ' ' << static_cast<SInt32>(4) << ' ' << 2.5, "n=3 4 2.500000"},
+		{cstring("a") + cstring("b") + "c" + 'd' + static_cast<short>(1) + 2 + static_cast<SInt32>(3) + 0.5,
+			"abcd1230.500000"},
+		{"x" + cstring("y"), "xy"},
+		{cstring("p").Append(cstring("q")), "pq"},
+	};
+	for (const Row& r : rows)
+		EXPECT_EQ(bytes(r.value), r.text);
+	// A double of any size is written whole.
+	EXPECT_EQ(cstring(1e300).size(), 301u + 7u);
+}
+
+TEST(CString, TextToNumbers)
+{
+	struct Row {
+		const char* text;
+		SInt32 asLong;
+		short asShort;
+		double asDouble;
+	};
+	const std::vector<Row> rows = {
+		{"42", 42, 42, 42.0},
+		{"-0x1F", -31, 0, -31.0},
+		{"0X10", 16, 0, 16.0},
+		{"0x", 0, 0, 0.0},
+		{"+7.9", 7, 7, 7.9},
+		{"-7.9", -7, -7, -7.9},
+		{" 42", 0, 42, 42.0},
+		{"\t-3", 0, -3, -3.0},
+		{"abc", 0, 0, 0.0},
+		{"", 0, 0, 0.0},
+		{"-", 0, 0, 0.0},
+		{"+-5", 0, 0, 0.0},
+		{".5", 0, 0, 0.5},
+		{"12.9", 12, 12, 12.9},
+		{"1e3", 1000, 1, 1000.0},
+		{"2.5e-1", 0, 2, 0.25},
+		{"70000", 70000, 4464, 70000.0},
+		{"9007199254740993", 9007199254740992L, static_cast<short>(9007199254740993L & 0xFFFF), 9007199254740992.0},
+		{"0x7FFFFFFFFFFFFFFF", 0x7FFFFFFFFFFFFFFFL, 0, static_cast<double>(0x7FFFFFFFFFFFFFFFL)},
+		{"1e400", 0x7FFFFFFFFFFFFFFFL, 1, HUGE_VAL},
+		{" 2.5e2x", 0, 2, 250.0},
+		{"0x1p4", 1, 0, 16.0},
+	};
+	for (const Row& r : rows) {
+		cstring s(r.text);
+		EXPECT_EQ(static_cast<SInt32>(s), r.asLong) << r.text;
+		EXPECT_EQ(static_cast<SInt64>(s), static_cast<SInt64>(r.asLong)) << r.text;
+		EXPECT_EQ(static_cast<short>(s), r.asShort) << r.text;
+		EXPECT_DOUBLE_EQ(static_cast<double>(s), r.asDouble) << r.text;
+	}
+	EXPECT_EQ(static_cast<SInt64>(cstring("0xFFFFFFFFFFFFFFFF")), -1LL);
+	EXPECT_EQ(static_cast<SInt32>(cstring("-0x8000000000000000")), static_cast<SInt32>(0x8000000000000000UL));
+}
+
+TEST(CString, FormattedConstruction)
+{
+	struct Row {
+		cstring value;
+		std::string text;
+	};
+	const std::vector<Row> rows = {
+		{cstring(nullptr, "%d-%s", 5, "x"), "5-x"},
+		{cstring(nullptr, "%x|%X|%#x", 255, 255, 255), "ff|FF|0xff"},
+		{cstring(nullptr, "[%5d][%-3d][%+d][%05.1f]", 42, 7, 3, 2.25), "[   42][7  ][+3][002.2]"},
+		{cstring(nullptr, "%ld %lld %lf", 9000000000L, -1LL, 0.5), "9000000000 -1 0.500000"},
+		{cstring(nullptr, "a%cb", 0), "a"},
+		{cstring(nullptr, "%s", ""), ""},
+		{cstring(nullptr, "plain"), "plain"},
+	};
+	for (const Row& r : rows)
+		EXPECT_EQ(bytes(r.value), r.text);
+	const char* noFormat = nullptr;
+	const char* emptyFormat = "";
+	EXPECT_EQ(bytes(cstring(nullptr, noFormat, 1)), "");
+	EXPECT_EQ(bytes(cstring(nullptr, emptyFormat, 1)), "");
+	// A caller's buffer is not written.
+	char mine[4] = "zzz";
+	EXPECT_EQ(bytes(cstring(mine, "%s", "longer than four")), "longer than four");
+	EXPECT_STREQ(mine, "zzz");
+
+	// Texts of growing length through the shared buffer, across its growth
+	// steps (each size n + 1 fits a buffer of exactly n + 1 bytes).
+	for (int n = 1; n < 3000; n += 37) {
+		std::string expected(static_cast<size_t>(n), 'q');
+		EXPECT_EQ(bytes(cstring(nullptr, "%s", expected.c_str())), expected);
+		EXPECT_EQ(bytes(cstring(nullptr, "%*s", n, "")), std::string(static_cast<size_t>(n), ' '));
+	}
+	std::string big(1 << 20, 'b');
+	EXPECT_EQ(bytes(cstring(nullptr, "<%s>", big.c_str())), "<" + big + ">");
+
+	// The lock is a plain mutex that callers can take and give back.
+	acquireStringLock();
+	releaseStringLock();
+}
+
+TEST(CString, FormattedConstructionFromTwoThreads)
+{
+	auto worker = [](char fill, std::vector<std::string>* out) {
+		for (int i = 0; i < 400; ++i) {
+			int len = 1 + (i * 53) % 5000;
+			out->push_back(bytes(cstring(nullptr, "%c%0*d%c", fill, len, i, fill)));
+		}
+	};
+	std::vector<std::string> a, b;
+	std::thread ta(worker, 'A', &a);
+	std::thread tb(worker, 'B', &b);
+	ta.join();
+	tb.join();
+	for (int i = 0; i < 400; ++i) {
+		int len = 1 + (i * 53) % 5000;
+		char digits[16];
+		std::snprintf(digits, sizeof digits, "%d", i);
+		std::string number = std::string(static_cast<size_t>(len) > std::strlen(digits) ? len - std::strlen(digits) : 0, '0') + digits;
+		EXPECT_EQ(a[static_cast<size_t>(i)], "A" + number + "A");
+		EXPECT_EQ(b[static_cast<size_t>(i)], "B" + number + "B");
+	}
+}
+
+TEST(CString, AccessAndSubstrings)
+{
+	const cstring abc("abc");
+	struct Row {
+		UInt32 pos, len;
+		const char* text;
+	};
+	const std::vector<Row> rows = {
+		{0, static_cast<UInt32>(-1), "abc"}, {2, 10, "c"}, {5, 1, ""}, {3, 1, ""}, {1, 1, "b"}, {0, 0, ""},
+	};
+	for (const Row& r : rows) {
+		EXPECT_EQ(bytes(cstring(abc, r.pos, r.len)), r.text);
+		EXPECT_EQ(bytes(abc.copy(r.pos, r.len)), r.text);
+		EXPECT_EQ(bytes(abc(r.pos, r.len)), r.text);
+	}
+	EXPECT_EQ(bytes(abc.copy(1)), "bc");
+	EXPECT_EQ(abc[0u], 'a');
+	EXPECT_EQ(abc[3u], 0);
+	EXPECT_EQ(abc.CharAt(2), 'c');
+	EXPECT_EQ(abc.CharAt(99), 0);
+	EXPECT_EQ(abc.FirstChar(), 'a');
+	EXPECT_EQ(static_cast<char>(abc), 'a');
+	EXPECT_EQ(cstring().FirstChar(), 0);
+	EXPECT_EQ(cstring("\xE4").CharAt(0), static_cast<char>(-28));
+
+	cstring editable("xyz");
+	char* raw = static_cast<char*>(editable);
+	raw[1] = 'Y';
+	EXPECT_EQ(bytes(editable), "xYz");
+	editable.Translate();
+	EXPECT_EQ(bytes(editable), "xYz");
+
+	// Heap copies of the C-string view.
+	cstring* heap = cstring("a\0b", 3UL).cfstring();
+	EXPECT_EQ(bytes(*heap), "a");
+	CFRelease(heap);
+	CFRelease(nullptr);
+	UInt8* utf8 = nullptr;
+	CFIndex untouched = 77;
+	EXPECT_EQ(cstring("h\xC3\xA4").to_utf8(0, utf8, &untouched), 0);
+	EXPECT_STREQ(reinterpret_cast<char*>(utf8), "h\xC3\xA4");
+	EXPECT_EQ(untouched, 77);
+	delete[] utf8;
+	EXPECT_EQ(cstring().to_utf8(0, utf8), 0);
+	EXPECT_EQ(utf8[0], 0);
+	delete[] utf8;
+
+	// From a heap string: unchanged, or converted to tagged text with -2.
+	CFStringRef src = new cstring("\xC3\xA4!");
+	EXPECT_EQ(bytes(cstring(src, release, -2)), "<0x00E4>!");
+	src = new cstring("\xC3\xA4!");
+	EXPECT_EQ(bytes(cstring(src, retain, 0)), "\xC3\xA4!");
+	delete src;
+	CFStringRef none = nullptr;
+	EXPECT_EQ(bytes(cstring(none, release, -2)), "");
+}
+
+TEST(CString, SixteenBitText)
+{
+	UInt16 text[] = {'A', 0x00E4, 0, 'B'};
+	EXPECT_EQ(bytes(cstring(text, 3)), "A<0x00E4>");
+	EXPECT_EQ(bytes(cstring(text, 4)), "A<0x00E4>");
+	EXPECT_EQ(bytes(cstring(text, 1)), "A");
+	EXPECT_EQ(bytes(cstring(text, 0)), "");
+	EXPECT_EQ(bytes(cstring(text, -1)), "");
+	EXPECT_EQ(bytes(cstring(static_cast<UInt16*>(nullptr), 3)), "");
+	UInt16 pair[] = {0xD83D, 0xDE00, 0xabcd, 0x7F};
+	EXPECT_EQ(bytes(cstring(pair, 4)), "<0xD83D><0xDE00><0xABCD>\x7F");
+}
+
+TEST(CString, Utf8Positions)
+{
+	const cstring s("a\xC3\xA4" "b");
+	struct Row {
+		UInt32 arg;
+		SInt32 length, charpos, realindex;
+	};
+	// utf8_length(arg), get_utf8charpos(arg), get_realindex(arg)
+	const std::vector<Row> rows = {
+		{0, 0, 0, 0}, {1, 1, 1, 1}, {2, 2, 2, 3}, {3, 2, 2, 4}, {4, 3, 3, 4}, {10, 3, 3, 4},
+		{static_cast<UInt32>(-1), 3, 3, 4},
+	};
+	for (const Row& r : rows) {
+		EXPECT_EQ(s.utf8_length(r.arg), r.length) << r.arg;
+		EXPECT_EQ(s.get_utf8charpos(r.arg), r.charpos) << r.arg;
+		EXPECT_EQ(s.get_realindex(r.arg), r.realindex) << r.arg;
+	}
+	EXPECT_EQ(s.utf8_length(), 3);
+	// A cut-off sequence counts with its full length.
+	const cstring cut("a\xF0\x9F");
+	EXPECT_EQ(cut.utf8_length(), 2);
+	EXPECT_EQ(cut.get_realindex(2), 5);
+	EXPECT_EQ(cstring("\x80\x80\x80").utf8_length(), 2);
+}
+
+TEST(CString, CodePointsAndIterator)
+{
+	const std::vector<unsigned long> cps = {0x48, 0xE4, 0x20AC, 0x1F600};
+	const cstring text = cstring::fromUnicode(cps);
+	EXPECT_EQ(bytes(text), "H\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80");
+	EXPECT_EQ(cstring::toUnicode(text), cps);
+	EXPECT_EQ(bytes(cstring::fromUnicode(0UL)), "");
+	EXPECT_EQ(bytes(cstring::fromUnicode(0xD800UL)), "\xED\xA0\x80");
+	EXPECT_EQ(bytes(cstring::fromUnicode(0x110000UL)), "\xEF\xBF\xBD");
+	EXPECT_EQ(bytes(cstring::fromUnicode(std::vector<unsigned long>{0x61, 0, 0x62})), "ab");
+
+	// Walk forward and back with the steps 1, 2, 3, 4.
+	const cstring walk = cstring::fromUnicode(std::vector<unsigned long>{0x61, 0xE4, 0x20AC, 0x1F600});
+	cstring::utf8_iterator it(walk.begin());
+	const cstring::utf8_iterator end(walk.end());
+	std::vector<unsigned long> forward;
+	std::vector<long> steps;
+	while (it != end) {
+		forward.push_back(*it);
+		auto before = *it.internal();
+		++it;
+		steps.push_back(*it.internal() - before);
+	}
+	EXPECT_EQ(forward, (std::vector<unsigned long>{0x61, 0xE4, 0x20AC, 0x1F600}));
+	EXPECT_EQ(steps, (std::vector<long>{1, 2, 3, 4}));
+	std::vector<unsigned long> backward;
+	cstring::utf8_iterator back(walk.end());
+	const cstring::utf8_iterator begin(walk.begin());
+	while (back != begin)
+		backward.push_back(*--back);
+	EXPECT_EQ(backward, (std::vector<unsigned long>{0x1F600, 0x20AC, 0xE4, 0x61}));
+	cstring::utf8_iterator post(walk.begin());
+	EXPECT_EQ(*post++, 0x61u);
+	EXPECT_EQ(*post--, 0xE4u);
+	EXPECT_EQ(*post, 0x61u);
+
+	// Broken text: never read or stepped past the end; U+FFFD for broken
+	// sequences.
+	struct Row {
+		std::string text;
+		std::vector<unsigned long> cps;
+	};
+	const std::vector<Row> rows = {
+		{"a\xE2\x82", {0x61, 0xFFFD}},
+		{"\xF0\x9F\x98", {0xFFFD}},
+		{"\xC3(", {0xFFFD}},
+		{"\x80" "a", {0xFFFD}},          // stray continuation stepped as two bytes
+		{"\xF8\x80\x80\x80z", {0xFFFD, 0x7A}},
+		{"\xC3\xA4\xC3", {0xE4, 0xFFFD}},
+		{std::string("\xE2\0a", 3), {0xFFFD, 0, 0x61}},  // a zero byte ends a sequence
+		{"", {}},
+	};
+	for (const Row& r : rows) {
+		const cstring s(r.text.data(), r.text.size());
+		const cstring copy(s);
+		EXPECT_EQ(cstring::toUnicode(copy), r.cps) << r.text;
+		// Without an end the string's terminator stops the same walk.
+		std::vector<unsigned long> noEnd;
+		for (cstring::utf8_iterator i(copy.begin()); i != cstring::utf8_iterator(copy.end()); ++i)
+			noEnd.push_back(*i);
+		EXPECT_EQ(noEnd, r.cps) << r.text;
+	}
+	// Stepping back from a stray continuation stops at the begin.
+	const cstring stray("\x80\x80");
+	cstring::utf8_iterator b(stray.end(), stray.begin(), stray.end());
+	--b;
+	EXPECT_TRUE(b == cstring::utf8_iterator(stray.begin()));
+	--b;
+	EXPECT_TRUE(b == cstring::utf8_iterator(stray.begin()));
+	cstring::utf8_iterator e(stray.end(), stray.end());
+	++e;
+	EXPECT_TRUE(e == cstring::utf8_iterator(stray.end()));
+	EXPECT_EQ(*e, 0u);
+}
+
+TEST(CString, SharedBuffers)
+{
+	buffer_handle<char>& c = cstring::get_charbuffer(true);
+	EXPECT_EQ(&c, &cstring::charbuffer);
+	EXPECT_EQ(c.length(), 0);
+	ASSERT_NE(c.get_buffer(), nullptr);
+	c << "kept";
+	EXPECT_STREQ(cstring::get_charbuffer(false).get_buffer(), "kept");
+	EXPECT_STREQ(cstring::get_charbuffer(true).get_buffer(), "");
+	EXPECT_EQ(&cstring::get_charbuffer2(true), &cstring::charbuffer2);
+	EXPECT_EQ(&cstring::get_wcharbuffer(true), &cstring::wcharbuffer);
+	EXPECT_EQ(&cstring::get_uint16buffer(true), &cstring::uint16buffer);
+	EXPECT_GE(cstring::get_uint16buffer(false).size, 4096);
+}

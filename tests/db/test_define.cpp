@@ -1,0 +1,256 @@
+// Result buffers and stored statements as far as their lists use them: what
+// they hold, what they free, and that owning lists delete them.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "db/define.h"
+#include "db/statement.h"
+
+namespace {
+
+class release_counter : public service {
+public:
+	std::vector<void*> released;
+	SInt32 on_release(void* buffer, void* out)
+	{
+		released.push_back(buffer);
+		EXPECT_EQ(out, nullptr);
+		return 1;
+	}
+};
+
+}  // namespace
+
+TEST(define, Construction)
+{
+	cstring text;
+	char chars[8];
+	wchar_t wide[4];
+	short s = 0;
+	long long ll = 0;
+	float f = 0;
+	double d = 0;
+
+	struct Row {
+		const char* what;
+		define_type type;
+		define_version version;
+		void* dest;
+		UInt32 len;
+		bool alloc;
+		bool ownText;      // dest_buffer is an array of its own
+		bool wideBuffer;   // dest_wbuffer is set
+		int classes;       // bits: cstring, wstring, date, float, longlong, list
+	};
+	const std::vector<Row> rows{
+		{"cstr direct", define_type_cstr, define_version_ignore, &text, 255, false, false, false, 1},
+		{"cstr own", define_type_cstr, define_version_ignore, &text, 255, true, true, false, 1},
+		{"str", define_type_str, define_version_ignore, chars, 8, true, false, false, 0},
+		{"wstr", define_type_wstr, define_version_ignore, chars, 4001, false, false, true, 2},
+		{"wcstr", define_type_wcstr, define_version_ignore, &text, 10, false, false, true, 2},
+		{"date", define_type_date, define_version_ignore, &d, 32, false, true, false, 4},
+		{"float", define_type_double, define_version_float, &f, 0, false, true, false, 8},
+		{"double", define_type_double, define_version_ignore, &d, 0, false, false, false, 0},
+		{"longlong", define_type_longlong, define_version_ignore, &ll, 0, false, true, false, 16},
+		{"short", define_type_short, define_version_ignore, &s, 0, false, false, false, 0},
+		{"list", define_type_clist, define_version_ignore, wide, 0, false, false, false, 32},
+	};
+	for (const Row& row : rows) {
+		define def(row.type, row.version, row.dest, row.len, row.alloc);
+		EXPECT_EQ(def.type, row.type) << row.what;
+		EXPECT_EQ(def.version, row.version) << row.what;
+		EXPECT_EQ(def.dest, row.dest) << row.what;
+		EXPECT_EQ(def.dest_length, static_cast<SInt64>(row.len)) << row.what;
+		EXPECT_EQ(def.dest_buffer != static_cast<char*>(row.dest), row.ownText) << row.what;
+		EXPECT_EQ(def.dest_wbuffer != nullptr, row.wideBuffer) << row.what;
+		const int classes = def.is_cstring() | def.is_wstring() << 1 | def.is_date() << 2 | def.is_float() << 3 |
+			def.is_longlong() << 4 | def.is_list() << 5;
+		EXPECT_EQ(classes, row.classes) << row.what;
+		EXPECT_EQ(def.rows, 0UL);
+		EXPECT_FALSE(def.delete_order.defined());
+		if (row.ownText && def.is_cstring()) {
+			// len + 1 bytes, all usable (the sanitizer checks the bound).
+			std::memset(def.dest_buffer, 'x', row.len);
+			def.dest_buffer[row.len] = 0;
+		}
+		if (row.wideBuffer)
+			def.dest_wbuffer[2 * (row.len + 1) - 1] = L'x';  // a 4001 column has room for 8004
+	}
+	define floatDef(define_type_double, define_version_float, &f, 0, false);
+	EXPECT_EQ(floatDef.dest_buffer, reinterpret_cast<char*>(&floatDef.dest_double));
+}
+
+TEST(define, ConversionsAndNulls)
+{
+	float f = 1;
+	long long ll = 0;
+	define floatDef(define_type_double, define_version_float, &f, 0, false);
+	floatDef.dest_double = 2.5;
+	floatDef.dest_buffer_to_float();
+	EXPECT_FLOAT_EQ(f, 2.5f);
+	define llDef(define_type_longlong, define_version_ignore, &ll, 0, false);
+	llDef.dest_long = 1LL << 40;
+	llDef.dest_buffer_to_float();
+	EXPECT_EQ(ll, 1LL << 40);
+
+	// set_to_nil writes exactly the destination's width.
+	struct {
+		short s;
+		short guard;
+	} shorts{5, 6};
+	define shortDef(define_type_short, define_version_ignore, &shorts.s, 0, false);
+	shortDef.set_to_nil();
+	EXPECT_EQ(shorts.s, 0);
+	EXPECT_EQ(shorts.guard, 6);
+
+	struct {
+		float f;
+		float guard;
+	} floats{1.5f, 7.0f};
+	define narrow(define_type_double, define_version_float, &floats.f, 0, false);
+	narrow.set_to_nil();
+	EXPECT_EQ(floats.f, 0.0f);
+	EXPECT_EQ(floats.guard, 7.0f);
+
+	double d = 3.25;
+	long l = 9;
+	cstring text("kept");
+	define doubleDef(define_type_double, define_version_ignore, &d, 0, false);
+	define longDef(define_type_long, define_version_ignore, &l, 0, false);
+	define textDef(define_type_cstr, define_version_ignore, &text, 10, true);
+	ll = 4;
+	doubleDef.set_to_nil();
+	longDef.set_to_nil();
+	llDef.set_to_nil();
+	textDef.set_to_nil();
+	EXPECT_EQ(d, 0.0);
+	EXPECT_EQ(l, 0);
+	EXPECT_EQ(ll, 0);
+	EXPECT_EQ(text, cstring("kept"));
+	define nowhere(define_type_long, define_version_ignore, nullptr, 0, false);
+	nowhere.set_to_nil();
+	nowhere.dest_buffer_to_float();
+}
+
+TEST(defines, ClearDeletesAndRunsReleaseHooks)
+{
+	release_counter hooks;
+	cstring a, b;
+	defines list;
+	define* first = new define(define_type_cstr, define_version_ignore, &a, 40, true);
+	define* second = new define(define_type_wcstr, define_version_ignore, &b, 40, false);
+	first->change_delete_order(order(&hooks, &release_counter::on_release));
+	second->change_delete_order(order(&hooks, &release_counter::on_release));
+	list.insert(first, -1);
+	list.insert(second, -1);
+	defines shared(list);
+	EXPECT_EQ(shared.first(), first);
+	shared.clear(false);
+	EXPECT_TRUE(hooks.released.empty());
+	list.clear(true);
+	EXPECT_EQ(hooks.released, (std::vector<void*>{first, second}));
+	EXPECT_EQ(list.length(), 0);
+}
+
+namespace {
+
+// A statement subclass, as the placeholder code derives one.
+class counted_statement : public statement {
+public:
+	static int alive;
+	counted_statement(SInt32 id) : statement(id, define_type_cstr, "select 1") { ++alive; }
+	~counted_statement() override { --alive; }
+};
+int counted_statement::alive = 0;
+
+class more_defines_receiver : public service {
+public:
+	SInt32 more(void*, void*) { return 5; }
+};
+
+}  // namespace
+
+TEST(statement, Construction)
+{
+	cxmls* tree = reinterpret_cast<cxmls*>(0x10);
+	statement given(12, define_type_long, "select x from t where ID = ?", tree);
+	EXPECT_EQ(given.fID, 12);
+	EXPECT_EQ(given.fType, define_type_long);
+	EXPECT_EQ(given.fCommand, cstring("select x from t where ID = ?"));
+	EXPECT_FALSE(given.fAutoLoad);
+	EXPECT_TRUE(given.fAutoLoadDone);
+	EXPECT_TRUE(given.okay);
+	EXPECT_FALSE(given.hasStringID);
+	EXPECT_EQ(given.fStmtType, statement::kUndef);
+	EXPECT_EQ(given.fStmtXMLType, statement::kUndef);
+	EXPECT_TRUE(given.record_id == idtype());
+	EXPECT_EQ(given.treebuffer, tree);
+	EXPECT_EQ(given.xmlindex, nullptr);
+	EXPECT_TRUE(given.fActionTable.empty() && given.fXMLPath.empty() && given.fLastCommand.empty());
+	EXPECT_EQ(given.cmd(), given.fCommand);
+
+	statement loadable(7, "panelstatements", "statement", define_type_cstr);
+	EXPECT_EQ(loadable.fID, 7);
+	EXPECT_TRUE(loadable.fCommand.empty());
+	EXPECT_TRUE(loadable.fAutoLoad);
+	EXPECT_FALSE(loadable.fAutoLoadDone);
+	EXPECT_EQ(loadable.fActionTable, cstring("panelstatements"));
+	EXPECT_EQ(loadable.fActionAttribute, cstring("statement"));
+
+	// For an XML statement the text to run is the part after the file name.
+	loadable.fStmtType = statement::kXMLGet;
+	loadable.fXMLPath = "data.xml";
+	loadable.fXMLGet = "xmlget id node a.b";
+	EXPECT_EQ(loadable.cmd(), cstring("xmlget id node a.b"));
+	EXPECT_EQ(loadable.xmlpath(), cstring("data.xml"));
+
+	// The default more-defines callback is defined, on the statement, and gives 0.
+	const order byDefault = given.more_defines_order;
+	EXPECT_TRUE(byDefault.defined());
+	EXPECT_EQ(byDefault.destination, static_cast<service*>(&given));
+	EXPECT_EQ(byDefault.execute(nullptr, nullptr), 0);
+	more_defines_receiver receiver;
+	given.change_more_defines_order(order(&receiver, &more_defines_receiver::more));
+	EXPECT_EQ(given.more_defines_order.execute(nullptr, nullptr), 5);
+	given.reset_more_defines_order();
+	EXPECT_TRUE(given.more_defines_order == byDefault);
+
+	// Translations belong to the statement and are freed with it.
+	given.trans.insert(new statement::translation("Name", "O'Neil", true), -1);
+	given.trans.insert(new statement::translation("Count", SInt32(3)), -1);
+	given.trans.insert(new statement::translation("Ratio", 2.5), -1);
+	statement::translation* t = given.trans.first();
+	EXPECT_EQ(t->type, define_type_cstr);
+	EXPECT_TRUE(t->quoted);
+	t = given.trans.next();
+	EXPECT_EQ(t->type, define_type_long);
+	EXPECT_EQ(t->l, 3);
+	EXPECT_FALSE(t->quoted);
+	t = given.trans.next();
+	EXPECT_EQ(t->type, define_type_double);
+	EXPECT_EQ(t->d, 2.5);
+	EXPECT_EQ(t->l, 0);
+	EXPECT_TRUE(t->s.empty());
+}
+
+TEST(statementlist, ClearDeletesThroughTheVirtualDestructor)
+{
+	{
+		statementlist list;
+		list.insert(new counted_statement(3), -1);
+		list.insert(new counted_statement(7), -1);
+		EXPECT_EQ(counted_statement::alive, 2);
+		statementlist view(list);
+		EXPECT_EQ(view.last()->fID, 7);
+		view.clear(false);
+		list.clear(true);
+		EXPECT_EQ(counted_statement::alive, 0);
+	}
+	statementlist dropped;
+	counted_statement kept(1);
+	dropped.insert(&kept, -1);
+	// Leaving scope must not delete the statement (it is on the stack here).
+}

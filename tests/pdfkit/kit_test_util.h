@@ -1,0 +1,87 @@
+#pragma once
+// Helpers of the PDF kit tests: temporary paths and the outside readers
+// (poppler-utils, qpdf, ghostscript), started with a fixed argv through
+// posix_spawnp, never through a shell.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace kittest {
+
+// A fresh folder for one test, removed by the destructor.
+class tempdir {
+public:
+	tempdir()
+	{
+		static int counter = 0;
+		fPath = std::filesystem::path(testing::TempDir()) /
+				("pdfkit-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+		std::filesystem::remove_all(fPath);
+		std::filesystem::create_directories(fPath);
+	}
+	~tempdir()
+	{
+		std::error_code ec;
+		std::filesystem::remove_all(fPath, ec);
+	}
+	std::string file(const std::string& name) const { return (fPath / name).string(); }
+	const std::filesystem::path& path() const { return fPath; }
+
+private:
+	std::filesystem::path fPath;
+};
+
+// Runs argv[0] (looked up in PATH) and answers its exit status; stdout and
+// stderr together go to output.
+inline int run(const std::vector<std::string>& args, std::string& output)
+{
+	int fds[2];
+	if (pipe(fds) != 0)
+		return -1;
+	posix_spawn_file_actions_t fa;
+	posix_spawn_file_actions_init(&fa);
+	posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+	posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
+	posix_spawn_file_actions_addclose(&fa, fds[0]);
+	std::vector<char*> argv;
+	for (auto& a : args)
+		argv.push_back(const_cast<char*>(a.c_str()));
+	argv.push_back(nullptr);
+	pid_t pid = 0;
+	int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+	posix_spawn_file_actions_destroy(&fa);
+	close(fds[1]);
+	output.clear();
+	if (rc != 0) {
+		close(fds[0]);
+		return -1;
+	}
+	char buf[4096];
+	ssize_t n;
+	while ((n = read(fds[0], buf, sizeof(buf))) > 0)
+		output.append(buf, static_cast<size_t>(n));
+	close(fds[0]);
+	int status = 0;
+	waitpid(pid, &status, 0);
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string run_ok(const std::vector<std::string>& args)
+{
+	std::string out;
+	int rc = run(args, out);
+	EXPECT_EQ(rc, 0) << args[0] << " failed: " << out;
+	return out;
+}
+
+}  // namespace kittest

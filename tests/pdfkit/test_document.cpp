@@ -1,0 +1,233 @@
+// Documents, pages, boxes, info, fonts and text lines of the PDF kit, checked
+// with readers we did not write: pdfinfo, pdffonts, pdftotext and qpdf.
+
+#include "pdfkit/pdf_api.h"
+
+#include "kit_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+// Writes the two-page document of the acceptance checks.
+void write_two_pages(const std::string& path)
+{
+	PDF* p = PDF_new();
+	ASSERT_NE(p, nullptr);
+	try {
+		ASSERT_EQ(PDF_begin_document(p, path.c_str(), 0, "objectstreams=none  optimize=true"), 1);
+		PDF_set_option(p, "hypertextencoding=unicode hypertextformat=utf8");
+		PDF_set_info(p, "Creator", "vomra_pdf v4.1.6 R25152");
+		PDF_set_info(p, "Title", "Zwei Seiten – Grüße");
+		PDF_set_option(p, "topdown=true compress=9 filenamehandling=unicode");
+
+		int sans = PDF_load_font(p, "Helvetica", 0, "auto", "");
+		int serif = PDF_load_font(p, "DejaVuSerif", 0, "auto", "keepfont=true");
+		ASSERT_GE(sans, 0);
+		ASSERT_GE(serif, 0);
+
+		// Page 1: A4 with bleed, trim and art boxes.
+		PDF_begin_page_ext(p, 0, 0,
+				"width=607.276 height=853.89 mediabox={0 0 607.276 853.89} bleedbox={0 0 607.276 853.89} "
+				"trimbox={6 6 601.276 847.89} artbox={6 6 601.276 847.89}");
+		PDF_setfont(p, sans, 14);
+		PDF_set_text_pos(p, 50, 100);
+		PDF_show(p, "Grüße aus Köln: „Anführung“ und ‘Zitat’");
+		PDF_fit_textline(p, "Die Fläche der Waffel", 0, 50, 140, "fontname=DejaVuSerif encoding=unicode fontsize=16");
+		PDF_end_page_ext(p, "");
+
+		// Page 2: US letter with a crop box.
+		PDF_begin_page_ext(p, 612, 792, "cropbox={10 10 602 782}");
+		PDF_setfont(p, serif, 12);
+		PDF_set_text_pos(p, 72, 72);
+		PDF_show(p, "Öffentliche Ämter");
+		PDF_end_page_ext(p, "");
+		PDF_end_document(p, "");
+	} catch (const pdfkit::error& e) {
+		ADD_FAILURE() << "kit error " << e.errnum() << " in " << e.apiname() << ": " << e.what();
+	}
+	PDF_delete(p);
+}
+
+TEST(PdfkitDocument, TwoPagesReadBack)
+{
+	kittest::tempdir dir;
+	std::string path = dir.file("two.pdf");
+	write_two_pages(path);
+	ASSERT_TRUE(std::filesystem::exists(path));
+
+	std::string info = kittest::run_ok({ "pdfinfo", "-box", "-f", "1", "-l", "2", path });
+	EXPECT_NE(info.find("Title:           Zwei Seiten – Grüße"), std::string::npos) << info;
+	EXPECT_NE(info.find("Creator:         vomra_pdf v4.1.6 R25152"), std::string::npos) << info;
+	EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+	struct box_row {
+		const char* label;
+		const char* expected;
+	};
+	const box_row rows[] = {
+		{ "Page    1 size:", "607.276 x 853.89 pts" },
+		{ "Page    1 MediaBox:", "0.00     0.00   607.28   853.89" },
+		{ "Page    1 BleedBox:", "0.00     0.00   607.28   853.89" },
+		{ "Page    1 TrimBox:", "6.00     6.00   601.28   847.89" },
+		{ "Page    1 ArtBox:", "6.00     6.00   601.28   847.89" },
+		{ "Page    2 size:", "592 x 772 pts" },  // pdfinfo reports the crop box
+		{ "Page    2 MediaBox:", "0.00     0.00   612.00   792.00" },
+		{ "Page    2 CropBox:", "10.00    10.00   602.00   782.00" },
+	};
+	for (auto& r : rows) {
+		size_t at = info.find(r.label);
+		ASSERT_NE(at, std::string::npos) << r.label << "\n" << info;
+		std::string line = info.substr(at, info.find('\n', at) - at);
+		EXPECT_NE(line.find(r.expected), std::string::npos) << line;
+	}
+
+	// Only embedded subsets with ToUnicode maps.
+	std::string fonts = kittest::run_ok({ "pdffonts", path });
+	std::istringstream lines(fonts);
+	std::string line;
+	int count = 0;
+	while (std::getline(lines, line)) {
+		if (line.empty() || line.rfind("name", 0) == 0 || line.rfind("----", 0) == 0)
+			continue;
+		++count;
+		EXPECT_TRUE(std::regex_search(line, std::regex("^[A-Z]{6}\\+"))) << line;
+		EXPECT_TRUE(std::regex_search(line, std::regex("Identity-H\\s+yes\\s+yes\\s+yes"))) << line;
+	}
+	EXPECT_EQ(count, 2) << fonts;
+
+	std::string text = kittest::run_ok({ "pdftotext", "-enc", "UTF-8", path, "-" });
+	EXPECT_NE(text.find("Grüße aus Köln: „Anführung“ und ‘Zitat’"), std::string::npos) << text;
+	EXPECT_NE(text.find("Die Fläche der Waffel"), std::string::npos) << text;
+	EXPECT_NE(text.find("Öffentliche Ämter"), std::string::npos) << text;
+
+	std::string check;
+	EXPECT_EQ(kittest::run({ "qpdf", "--check", path }, check), 0) << check;
+	EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+	EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
+}
+
+TEST(PdfkitDocument, LigatureIsOneGlyphAndReadsAsLetters)
+{
+	kittest::tempdir dir;
+	std::string path = dir.file("liga.pdf");
+	PDF* p = PDF_new();
+	PDF_begin_document(p, path.c_str(), 0, "");
+	int f = PDF_load_font(p, "DejaVuSans", 0, "unicode", "");
+	PDF_begin_page_ext(p, 300, 100, "");
+	// "fi" and "ffl" become ligature glyphs in DejaVu Sans.
+	EXPECT_LT(PDF_info_textline(p, "fi", 0, "numglyphs", ("font=" + std::to_string(f) + " fontsize=20").c_str()), 2);
+	PDF_fit_textline(p, "finden", 0, 20, 40, ("font=" + std::to_string(f) + " fontsize=20").c_str());
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+	std::string text = kittest::run_ok({ "pdftotext", "-enc", "UTF-8", path, "-" });
+	EXPECT_NE(text.find("finden"), std::string::npos) << text;
+}
+
+TEST(PdfkitDocument, UnwritableOutputUnderReturnPolicy)
+{
+	kittest::tempdir dir;
+	const std::string cases[] = {
+		dir.file("missing/folder/out.pdf"),  // folder does not exist
+		dir.path().string(),                 // an existing folder
+	};
+	for (const auto& path : cases) {
+		PDF* p = PDF_new();
+		PDF_set_option(p, "errorpolicy=return");
+		EXPECT_EQ(PDF_begin_document(p, path.c_str(), 0, ""), -1) << path;
+		EXPECT_NE(PDF_get_errnum(p), 0);
+		EXPECT_STREQ(PDF_get_apiname(p), "PDF_begin_document");
+		EXPECT_NE(std::string(PDF_get_errmsg(p)).find("Couldn't open PDF file"), std::string::npos)
+				<< PDF_get_errmsg(p);
+		PDF_delete(p);
+	}
+	EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+	// Nothing but the folder itself was left behind.
+	EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(PdfkitDocument, FailingCallInsideTryAndDiscardedDocument)
+{
+	kittest::tempdir dir;
+	std::string path = dir.file("broken.pdf");
+	PDF* p = PDF_new();
+	bool caught = false;
+	try {
+		PDF_begin_document(p, path.c_str(), 0, "");
+		PDF_begin_page_ext(p, 100, 100, "");
+		PDF_setcolor(p, "fill", "hsv", 1, 0, 0, 0);
+	} catch (const pdfkit::error& e) {
+		caught = true;
+		EXPECT_EQ(e.errnum(), PDF_get_errnum(p));
+		EXPECT_STREQ(e.apiname(), "PDF_setcolor");
+		EXPECT_STREQ(PDF_get_apiname(p), "PDF_setcolor");
+		EXPECT_STREQ(PDF_get_errmsg(p), "Unknown color space 'hsv'");
+		EXPECT_EQ(std::string(e.what()), PDF_get_errmsg(p));
+	}
+	EXPECT_TRUE(caught);
+	// The export frame drops the kit object: no output, no temporary file.
+	PDF_delete(p);
+	EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(PdfkitDocument, ScopeAndBalanceErrors)
+{
+	kittest::tempdir dir;
+	struct row {
+		const char* name;
+		void (*call)(PDF*);
+		const char* api;
+		const char* message;
+	};
+	const row rows[] = {
+		{ "page without document", [](PDF* p) { PDF_begin_page_ext(p, 10, 10, ""); }, "PDF_begin_page_ext",
+				"Function must not be called in 'object' scope (no document is open)" },
+		{ "call with errorpolicy=return",
+				[](PDF* p) {
+					PDF_begin_document(p, "/dev/null/x.pdf", 0, "errorpolicy=return");
+				},
+				"PDF_begin_document", "" },
+		{ "rect outside page",
+				[](PDF* p) { PDF_rect(p, 0, 0, 1, 1); }, "PDF_rect",
+				"Function must not be called in 'object' scope (no page is open)" },
+		{ "bad option list", [](PDF* p) { PDF_set_option(p, "topdown={true"); }, "PDF_set_option",
+				"Option list: unbalanced braces in the value of 'topdown'" },
+	};
+	for (auto& r : rows) {
+		PDF* p = PDF_new();
+		bool threw = false;
+		try {
+			r.call(p);
+		} catch (const pdfkit::error& e) {
+			threw = true;
+			EXPECT_STREQ(e.apiname(), r.api) << r.name;
+			EXPECT_STREQ(e.what(), r.message) << r.name;
+		}
+		if (r.message[0])
+			EXPECT_TRUE(threw) << r.name;
+		else
+			EXPECT_FALSE(threw) << r.name;  // the call's own errorpolicy=return answered -1
+		PDF_delete(p);
+	}
+
+	// Unbalanced save at the end of a page.
+	PDF* p = PDF_new();
+	std::string path = dir.file("unbalanced.pdf");
+	PDF_begin_document(p, path.c_str(), 0, "");
+	PDF_begin_page_ext(p, 100, 100, "");
+	PDF_save(p);
+	EXPECT_THROW(PDF_end_page_ext(p, ""), pdfkit::error);
+	EXPECT_STREQ(PDF_get_errmsg(p), "Page ended with 1 unmatched save(s)");
+	PDF_restore(p);
+	EXPECT_THROW(PDF_restore(p), pdfkit::error);
+	EXPECT_STREQ(PDF_get_errmsg(p), "Graphics state restored without a matching save");
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+	EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+}  // namespace

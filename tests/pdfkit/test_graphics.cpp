@@ -1,0 +1,284 @@
+// Graphics, colour, paths and templates of the PDF kit, checked by rendering
+// with poppler (pdftoppm) and ghostscript (inkcov, tiffsep) and by reading the
+// written objects.
+
+#include "pdfkit/pdf_api.h"
+
+#include "kit_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+// A rendered gray page (pdftoppm -gray at 72 dpi: one pixel per point).
+struct graymap {
+	int width = 0, height = 0;
+	std::vector<unsigned char> pixels;
+	int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+graymap render(const std::string& pdf, const std::string& prefix)
+{
+	kittest::run_ok({ "pdftoppm", "-gray", "-r", "72", "-f", "1", "-l", "1", pdf, prefix });
+	graymap g;
+	std::ifstream in(prefix + "-1.pgm", std::ios::binary);
+	std::string magic;
+	int maxval = 0;
+	in >> magic >> g.width >> g.height >> maxval;
+	in.get();
+	EXPECT_EQ(magic, "P5");
+	g.pixels.resize(static_cast<size_t>(g.width) * g.height);
+	in.read(reinterpret_cast<char*>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
+	return g;
+}
+
+std::string slurp(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream ss;
+	ss << in.rdbuf();
+	return ss.str();
+}
+
+TEST(PdfkitGraphics, TopdownRectangleProbes)
+{
+	kittest::tempdir dir;
+	std::string path = dir.file("rect.pdf");
+	PDF* p = PDF_new();
+	PDF_set_option(p, "topdown=true");
+	PDF_begin_document(p, path.c_str(), 0, "");
+	PDF_begin_page_ext(p, 200, 200, "");
+	PDF_setcolor(p, "fill", "gray", 0, 0, 0, 0);
+	PDF_rect(p, 10, 100, 50, 20);  // covers y 80 to 100 from the top
+	PDF_fill(p);
+	// After the caller's own flip the rectangle still covers y - h to y of
+	// the current user space: here y 30 to 50 from the bottom.
+	PDF_save(p);
+	PDF_translate(p, 0, 200);
+	PDF_scale(p, 1, -1);
+	PDF_rect(p, 100, 50, 20, 20);
+	PDF_fill(p);
+	PDF_restore(p);
+	// An arc counter-clockwise as seen on the page, from 0 to 90 degrees:
+	// its quarter disc lies above and right of the centre.
+	PDF_moveto(p, 150, 100);
+	PDF_arc(p, 150, 100, 30, 0, 90);
+	PDF_closepath(p);
+	PDF_fill(p);
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+
+	graymap g = render(path, dir.file("rect"));
+	ASSERT_EQ(g.width, 200);
+	struct probe {
+		int x, y;
+		bool black;
+	};
+	const probe probes[] = {
+		{ 30, 81, true }, { 30, 99, true }, { 30, 78, false }, { 30, 102, false },  // first rectangle
+		{ 8, 90, false }, { 62, 90, false },
+		{ 110, 151, true }, { 110, 169, true }, { 110, 148, false }, { 110, 172, false },  // flipped one
+		{ 160, 90, true }, { 160, 110, false }, { 140, 90, false },                       // arc quadrant
+	};
+	for (auto& pr : probes)
+		EXPECT_EQ(g.at(pr.x, pr.y) < 128, pr.black) << "pixel " << pr.x << "," << pr.y;
+}
+
+TEST(PdfkitGraphics, CmykMagentaAndSpotPlate)
+{
+	kittest::tempdir dir;
+	std::string path = dir.file("colors.pdf");
+	PDF* p = PDF_new();
+	PDF_begin_document(p, path.c_str(), 0, "");
+	PDF_begin_page_ext(p, 100, 100, "");
+	PDF_setcolor(p, "fill", "cmyk", 0, 1, 0, 0);
+	PDF_rect(p, 0, 0, 100, 100);
+	PDF_fill(p);
+	PDF_end_page_ext(p, "");
+
+	PDF_begin_page_ext(p, 100, 100, "");
+	PDF_save(p);
+	PDF_setcolor(p, "fill", "cmyk", 0, 0.6, 1, 0);
+	int spot = PDF_makespotcolor(p, "Vomra Orange", 0);
+	PDF_restore(p);
+	EXPECT_EQ(PDF_makespotcolor(p, "Vomra Orange", 0), spot);  // same name, same handle
+	PDF_setcolor(p, "fill", "spot", spot, 0.5, 0, 0);
+	PDF_rect(p, 10, 10, 50, 50);
+	PDF_fill(p);
+	PDF_set_graphics_option(p, "fillcolor={spotname {Vomra Orange} 1}");
+	PDF_rect(p, 60, 60, 20, 20);
+	PDF_fill(p);
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+
+	std::string ink = kittest::run_ok({ "gs", "-q", "-o", "-", "-dFirstPage=1", "-dLastPage=1", "-sDEVICE=inkcov", path });
+	std::istringstream in(ink);
+	double c = -1, m = -1, y = -1, k = -1;
+	in >> c >> m >> y >> k;
+	EXPECT_EQ(c, 0) << ink;
+	EXPECT_NEAR(m, 1, 0.001) << ink;
+	EXPECT_EQ(y, 0) << ink;
+	EXPECT_EQ(k, 0) << ink;
+
+	std::string sep = dir.file("sep.tif");
+	kittest::run_ok({ "gs", "-q", "-o", sep, "-dFirstPage=2", "-dLastPage=2", "-sDEVICE=tiffsep", path });
+	EXPECT_TRUE(std::filesystem::exists(dir.file("sep(Vomra Orange).tif")));
+	std::string check;
+	EXPECT_EQ(kittest::run({ "qpdf", "--check", path }, check), 0) << check;
+}
+
+TEST(PdfkitGraphics, OverprintOnlyInItsOwnGraphicsState)
+{
+	kittest::tempdir dir;
+	std::string path = dir.file("op.pdf");
+	PDF* p = PDF_new();
+	PDF_begin_document(p, path.c_str(), 0, "compress=0");
+	PDF_begin_page_ext(p, 100, 100, "");
+	const char* states[] = {
+		" overprintmode=0 overprintfill=false overprintstroke=false",
+		" overprintmode=1 overprintfill=true  overprintstroke=true ",
+		" overprintmode=0 overprintfill=false overprintstroke=false",
+	};
+	for (int i = 0; i < 3; ++i) {
+		PDF_set_gstate(p, PDF_create_gstate(p, states[i]));
+		PDF_setcolor(p, "fill", "cmyk", 0, 0, 1, 0);
+		PDF_rect(p, 10 + 30 * i, 10, 20, 20);
+		PDF_fill(p);
+	}
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+
+	std::string pdf = slurp(path);
+	// The three fills in order, each after its own graphics state.
+	std::regex fill("/(GS\\d+) gs\\n(?:[^\\n]*\\n)*?[^\\n]*re\\nf\\n");
+	std::vector<std::string> names;
+	for (std::sregex_iterator it(pdf.begin(), pdf.end(), fill), end; it != end; ++it)
+		names.push_back((*it)[1]);
+	ASSERT_EQ(names.size(), 3u) << pdf;
+	for (int i = 0; i < 3; ++i) {
+		std::smatch ref;
+		ASSERT_TRUE(std::regex_search(pdf, ref, std::regex("/" + names[i] + " (\\d+) 0 R")));
+		std::smatch obj;
+		ASSERT_TRUE(std::regex_search(pdf, obj, std::regex("\\n" + ref[1].str() + " 0 obj\\n<<([^>]*)>>")));
+		std::string dict = obj[1];
+		EXPECT_EQ(dict.find("/OP true") != std::string::npos, i == 1) << dict;
+		EXPECT_EQ(dict.find("/op true") != std::string::npos, i == 1) << dict;
+	}
+}
+
+TEST(PdfkitGraphics, PathsAndTemplates)
+{
+	kittest::tempdir dir;
+	std::string path = dir.file("paths.pdf");
+	PDF* p = PDF_new();
+	PDF_set_option(p, "topdown=true");
+	PDF_begin_document(p, path.c_str(), 0, "");
+	PDF_begin_page_ext(p, 200, 200, "");
+
+	// A disc from three points: move, control, circular (radius 20 at 50,50).
+	int circle = PDF_add_path_point(p, -1, -20, 0, "move", "");
+	PDF_add_path_point(p, circle, 20, 0, "control", "");
+	PDF_add_path_point(p, circle, -20, 0, "circular", "");
+	EXPECT_NEAR(PDF_info_path(p, circle, "width", ""), 40, 0.01);
+	EXPECT_NEAR(PDF_info_path(p, circle, "height", ""), 40, 0.01);
+	EXPECT_EQ(PDF_info_path(p, circle, "numpoints", ""), 3);
+	EXPECT_STREQ(PDF_get_string(p, (int)PDF_info_path(p, circle, "type", "point=1"), ""), "control");
+	PDF_draw_path(p, circle, 50, 50, "fill");
+	PDF_delete_path(p, circle);
+
+	// A closed square whose sub-path options fill it in black, with rounded corners.
+	int square = PDF_add_path_point(p, -1, 0, 0, "move", "close fill fillcolor={gray 0}");
+	PDF_add_path_point(p, square, 40, 0, "line", "");
+	PDF_add_path_point(p, square, 40, 40, "line", "");
+	PDF_add_path_point(p, square, 0, 40, "line", "");
+	PDF_draw_path(p, square, 120, 20, "round=10");
+	EXPECT_NEAR(PDF_info_path(p, square, "x3", "scale={2 1}"), 80, 0.01);
+	PDF_delete_path(p, square);
+	EXPECT_THROW(PDF_delete_path(p, square), pdfkit::error);
+
+	// A topdown template holding a rectangle, placed so that its content
+	// lands where it would on the page, in a knockout group.
+	int t = PDF_begin_template_ext(p, 200, 200, "topdown=true transparencygroup={ isolated=true knockout=true}");
+	PDF_setcolor(p, "fill", "gray", 0, 0, 0, 0);
+	PDF_rect(p, 20, 180, 40, 20);  // y 160 to 180 from the top
+	PDF_fill(p);
+	PDF_end_template_ext(p, 0, 0);
+	EXPECT_EQ(PDF_info_image(p, t, "imageheight", ""), 200);
+	PDF_fit_image(p, t, 0, PDF_info_image(p, t, "imageheight", ""), "");
+	PDF_close_image(p, t);
+	EXPECT_THROW(PDF_fit_image(p, t, 0, 0, ""), pdfkit::error);
+
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+
+	graymap g = render(path, dir.file("paths"));
+	struct probe {
+		int x, y;
+		bool black;
+	};
+	const probe probes[] = {
+		{ 50, 50, true }, { 50, 32, true }, { 68, 50, true }, { 50, 28, false }, { 35, 35, false },  // disc
+		{ 140, 40, true }, { 121, 21, false }, { 158, 58, false }, { 121, 40, true },               // rounded square
+		{ 40, 170, true }, { 40, 158, false }, { 40, 182, false }, { 18, 170, false },              // template
+	};
+	for (auto& pr : probes)
+		EXPECT_EQ(g.at(pr.x, pr.y) < 128, pr.black) << "pixel " << pr.x << "," << pr.y;
+	std::string check;
+	EXPECT_EQ(kittest::run({ "qpdf", "--check", path }, check), 0) << check;
+	EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+}
+
+TEST(PdfkitGraphics, ColorErrors)
+{
+	kittest::tempdir dir;
+	std::string path = dir.file("err.pdf");
+	PDF* p = PDF_new();
+	PDF_begin_document(p, path.c_str(), 0, "");
+	PDF_begin_page_ext(p, 50, 50, "");
+	std::string junk = dir.file("junk.icc");
+	std::ofstream(junk) << "this is no colour profile at all, only text";
+	struct row {
+		std::function<void(PDF*)> call;
+		std::string message;
+	};
+	const row rows[] = {
+		{ [](PDF* q) { PDF_setcolor(q, "fill", "rgb", 1.5, 0, 0, 0); },
+				"Color value 1.5 out of range for color space 'rgb' (0 to 1)" },
+		{ [](PDF* q) { PDF_setcolor(q, "fill", "spot", 7, 1, 0, 0); }, "Spot color handle 7 is not valid" },
+		{ [](PDF* q) { PDF_setcolor(q, "fill", "iccbasedrgb", 1, 0, 0, 0); },
+				"Color space 'iccbasedrgb' needs an ICC profile (option iccprofilergb)" },
+		{ [](PDF* q) { PDF_setcolor(q, "border", "gray", 0, 0, 0, 0); },
+				"Color type 'border' is not fill, stroke or fillstroke" },
+		{ [](PDF* q) { PDF_set_graphics_option(q, "fillcolor={spotname Nowhere 1}"); },
+				"Spot color 'Nowhere' is not defined" },
+		{ [](PDF* q) { PDF_set_graphics_option(q, "strokecolor={cmyk 0 1 0}"); },
+				"Option 'strokecolor' needs 4 color values for 'cmyk'" },
+		{ [](PDF* q) { PDF_load_iccprofile(q, "/nonexistent/profile.icc", 0, ""); },
+				"Couldn't open ICC profile file '/nonexistent/profile.icc'" },
+		{ [&](PDF* q) { PDF_load_iccprofile(q, junk.c_str(), 0, ""); }, "'" + junk + "' is not a valid ICC profile" },
+	};
+	for (auto& r : rows) {
+		try {
+			r.call(p);
+			ADD_FAILURE() << "no error for: " << r.message;
+		} catch (const pdfkit::error& e) {
+			EXPECT_EQ(e.what(), r.message);
+		}
+	}
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Option lists of the PDF kit: one table of lists with the value a typed
+// getter reads, or the error text of a malformed list.
+
+#include "pdfkit/kit_common.h"
+#include "pdfkit/optlist.h"
+#include "pdfkit/pdf_api.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace {
+
+using pdfkit::optlist;
+
+enum kind { kString, kNumber, kPercent, kBool, kItems, kNested, kKeyword, kAbsent };
+
+struct row {
+	const char* list;
+	const char* key;  // for kNested: "outer/inner"
+	kind k;
+	const char* expected;  // the value as text, or "ERROR:" + message
+};
+
+std::string read(const row& r)
+{
+	try {
+		optlist o = optlist::parse(r.list);
+		std::string key = r.key;
+		switch (r.k) {
+		case kString: {
+			std::string s;
+			return o.get_string(key, s) ? s : "<absent>";
+		}
+		case kNumber: {
+			double d = 0;
+			return o.get_number(key, d) ? pdfkit::num(d) : "<absent>";
+		}
+		case kPercent: {
+			double d = 0;
+			bool pct = false;
+			return o.get_number(key, d, &pct) ? pdfkit::num(d) + (pct ? "%" : "") : "<absent>";
+		}
+		case kBool: {
+			bool b = false;
+			return o.get_bool(key, b) ? (b ? "true" : "false") : "<absent>";
+		}
+		case kItems: {
+			std::vector<std::string> items;
+			if (!o.get_items(key, items))
+				return "<absent>";
+			std::string s;
+			for (auto& i : items)
+				s += "[" + i + "]";
+			return s;
+		}
+		case kNested: {
+			size_t slash = key.find('/');
+			optlist inner;
+			if (!o.get_list(key.substr(0, slash), inner))
+				return "<absent>";
+			std::string s;
+			const optlist::entry* e = inner.find(key.substr(slash + 1));
+			if (!e)
+				return "<absent>";
+			return e->bare ? "true" : e->value;
+		}
+		case kKeyword: {
+			int idx = -1;
+			return o.get_keyword(key, { "butt", "round", "projecting" }, idx) ? std::to_string(idx) : "<absent>";
+		}
+		case kAbsent:
+			return o.has(key) ? "present" : "<absent>";
+		}
+	} catch (const pdfkit::kit_failure& f) {
+		return "ERROR:" + f.message;
+	}
+	return "?";
+}
+
+TEST(PdfkitOptlist, Table)
+{
+	const row rows[] = {
+		// key=value and key value, white space of any kind
+		{ "fontname=Helvetica fontsize=12", "fontname", kString, "Helvetica" },
+		{ "fontname = Helvetica\tfontsize=12", "fontsize", kNumber, "12" },
+		{ "page 3 type fitwindow", "page", kNumber, "3" },
+		{ "page 3 type fitwindow", "type", kString, "fitwindow" },
+		// bare booleans, "no" + key, explicit truth values
+		{ "encoding=unicode embedding textformat=utf8", "embedding", kBool, "true" },
+		{ "encoding=unicode embedding textformat=utf8", "textformat", kString, "utf8" },
+		{ "fill close stroke strokecolor={spotname All 0.85}", "close", kBool, "true" },
+		{ "fill nostroke fillcolor={spotname All 1}", "stroke", kBool, "false" },
+		{ "embedding false", "embedding", kBool, "false" },
+		{ "enumeratefonts saveresources={filename={/tmp/a.upr}}", "enumeratefonts", kBool, "true" },
+		{ "blind", "blind", kBool, "true" },
+		{ "keepfont=true ascender=80 descender=-20", "descender", kNumber, "-20" },
+		// lists: items, nesting, quotes, percentages
+		{ "fill close stroke strokecolor={spotname All 0.85}", "strokecolor", kItems, "[spotname][All][0.85]" },
+		{ "searchpath={{/usr/share/fonts} {/my fonts} }", "searchpath", kItems, "[/usr/share/fonts][/my fonts]" },
+		{ "logging {filename {/tmp/kit.log} remove flush }", "logging/filename", kNested, "/tmp/kit.log" },
+		{ "logging {filename {/tmp/kit.log} remove flush }", "logging/flush", kNested, "true" },
+		{ "transparencygroup={colorspace=DeviceCMYK}", "transparencygroup/colorspace", kNested, "DeviceCMYK" },
+		{ "url={http://x.org/a?b=c}", "url", kString, "http://x.org/a?b=c" },
+		{ "title='Hello World' subject=\"a {b}\"", "title", kString, "Hello World" },
+		{ "title='Hello World' subject=\"a {b}\"", "subject", kString, "a {b}" },
+		{ "linespreadlimit=120% shrinklimit=85%", "shrinklimit", kPercent, "85%" },
+		{ "dasharray={1.0 1.0} dashphase=0.5", "dashphase", kNumber, "0.5" },
+		{ "miterlimit=1.5e1", "miterlimit", kNumber, "15" },
+		// the last value wins; absent keys
+		{ "fontsize=10 fontsize=12", "fontsize", kNumber, "12" },
+		{ "fill nofill", "fill", kBool, "false" },
+		{ "fontsize=10", "leading", kAbsent, "<absent>" },
+		{ "", "anything", kAbsent, "<absent>" },
+		{ "linecap=Round", "linecap", kKeyword, "1" },
+		// malformed lists
+		{ "strokecolor={rgb 1 0 0", "strokecolor", kItems, "ERROR:Option list: unbalanced braces in the value of 'strokecolor'" },
+		{ "title='open", "title", kString, "ERROR:Option list: unterminated quoted string in the value of 'title'" },
+		{ "=12", "x", kString, "ERROR:Option list: unexpected '=' at position 1 where an option name belongs" },
+		{ "fontsize=", "fontsize", kNumber, "ERROR:Option list: option 'fontsize' has no value" },
+		{ "a=b} c=d", "a", kString, "ERROR:Option list: unexpected '}' at position 4 where an option name belongs" },
+		{ "12=b", "x", kString, "ERROR:Option list: bad option name '12'" },
+		{ "{a=b}", "a", kString, "ERROR:Option list: unexpected '{' at position 1 where an option name belongs" },
+		// values of the wrong type
+		{ "fontsize=abc", "fontsize", kNumber, "ERROR:Option 'fontsize' has bad value 'abc' (number expected)" },
+		{ "fontsize=12%", "fontsize", kNumber, "ERROR:Option 'fontsize' has bad value '12%' (number expected)" },
+		{ "fill=maybe", "fill", kBool, "ERROR:Option 'fill' has bad value 'maybe' (true or false expected)" },
+		{ "linecap=square", "linecap", kKeyword,
+				"ERROR:Option 'linecap' has bad value 'square' (one of butt round projecting expected)" },
+	};
+	for (const row& r : rows)
+		EXPECT_EQ(read(r), r.expected) << "list: " << r.list << "  key: " << r.key;
+}
+
+TEST(PdfkitOptlist, NumbersIgnoreTheLocale)
+{
+	// A German numeric locale must change neither reading nor writing.
+	const char* old = setlocale(LC_NUMERIC, nullptr);
+	std::string saved = old ? old : "C";
+	if (!setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+		GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+	double d = 0;
+	EXPECT_TRUE(optlist::parse("w=0.25").get_number("w", d));
+	EXPECT_EQ(d, 0.25);
+	EXPECT_EQ(pdfkit::num(1234.5), "1234.5");
+	EXPECT_EQ(pdfkit::num(-0.00001), "0");
+	EXPECT_EQ(pdfkit::num(2.0 / 3.0), "0.6667");
+	setlocale(LC_NUMERIC, saved.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// Writing node trees and documents, escaping, and the blank markers.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/cfile.h"
+#include "services/coreservices.h"
+#include "xml/cxml.h"
+#include "xmltest_util.h"
+
+namespace {
+
+const std::string kFixtures = std::string(VOMRA_FIXTURES) + "/xml/";
+
+std::string file_form(XMLNode* n, const xmltest::tempdir& dir)
+{
+	std::string path = dir.file("node.out");
+	cfile f{cstring(path)};
+	EXPECT_EQ(f.open(2, true, false), 0);
+	n->write(&f, 0, true, false);
+	f.close();
+	return xmltest::read_file(path);
+}
+
+std::string string_form(XMLNode* n, bool compact = false)
+{
+	cstring out;
+	n->write(out, 0, true, compact);
+	return out;
+}
+
+// The document element of a parsed text, detached from nothing: the tree
+// stays the document's.
+XMLNode* parse_element(cxml& doc, const std::string& text)
+{
+	EXPECT_TRUE(doc.parse_text(cstring(text), "/data/w.xml", cxml::kParserOld)) << doc.err;
+	return doc.root ? doc.root->fChildren->get_object(0) : nullptr;
+}
+
+}  // namespace
+
+TEST(XMLWrite, FixtureRoundTrip)
+{
+	struct row {
+		const char* input;
+		const char* expected;
+	};
+	const std::vector<row> rows = {
+		{"catalog.xml", "catalog.expected.xml"},
+		{"latin1.xml", "latin1.expected.xml"},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.input);
+		xmltest::tempdir dir;
+		cxml doc(nullptr, true);
+		ASSERT_TRUE(doc.parse(cstring(kFixtures + r.input), nullptr, order(), order(), cxml::kParserOld)) << doc.err;
+		std::string expected = xmltest::read_file(kFixtures + r.expected);
+		EXPECT_EQ(std::string(doc.document_text()), expected);
+		std::string out = dir.file("sub/folder/out.xml");
+		EXPECT_EQ(doc.write(cstring(out), true, nullptr, cstring()), 0);
+		EXPECT_EQ(xmltest::read_file(out), expected);
+
+		// What was written reads back to the same text.
+		cxml again(nullptr, true);
+		ASSERT_TRUE(again.parse(cstring(out), nullptr, order(), order(), cxml::kParserOld)) << again.err;
+		EXPECT_EQ(std::string(again.document_text()), expected);
+	}
+
+	// Typed attributes of the fixture.
+	cxml doc(nullptr, true);
+	ASSERT_TRUE(doc.parse(cstring(kFixtures + "catalog.xml"), nullptr, order(), order(), cxml::kParserOld));
+	XMLNode* catalog = doc.root->find_subnode("catalog");
+	attribute* color = catalog->find_attr("color");
+	ASSERT_NE(color, nullptr);
+	EXPECT_EQ(color->type, attribute::kLong);
+	EXPECT_EQ(color->Long, 0xFF0000);
+	EXPECT_EQ(color->getValueAsString(), "#FF0000");
+	XMLNode* item = doc.root->find_subnode("item");
+	EXPECT_EQ(item->find_attr("price")->type, attribute::kDouble);
+	EXPECT_EQ(item->find_attr("unit")->type, attribute::kString);
+	EXPECT_EQ(item->find_attr("flag")->type, attribute::kString);
+	EXPECT_EQ(item->find_attr("say")->String, "\"hi\"");
+
+	// String forms of a subtree.
+	EXPECT_EQ(string_form(item), "<item id=\"1\" price=\"12.50\" unit=\"12px\" flag=\"true\" say=\"&quot;hi&quot;\">\n"
+								 " <name>Tea</name>\n"
+								 " <?render mode=\"fast\"?>\n"
+								 " <empty/>\n"
+								 "</item>");
+	EXPECT_EQ(string_form(item, true), "<item id=\"1\" price=\"12.50\" unit=\"12px\" flag=\"true\" say=\"&quot;hi&quot;\">"
+									   "<name>Tea</name>\n <?render mode=\"fast\"?><empty/></item>");
+}
+
+TEST(XMLWrite, NodeForms)
+{
+	xmltest::tempdir dir;
+	cxml doc(nullptr, true);
+
+	XMLNode* a = parse_element(doc, "<a>x</a>");
+	EXPECT_EQ(std::string(doc.document_text()), "<?xml version=\"1.0\"?><a>x</a>");
+	EXPECT_EQ(file_form(a, dir), "<a>x</a>");
+
+	a = parse_element(doc, "<a><b/><c/></a>");
+	EXPECT_EQ(file_form(a, dir), "<a>\n <b></b>\n <c></c>\n</a>");
+	EXPECT_EQ(string_form(a), "<a>\n <b/>\n <c/>\n</a>");
+	EXPECT_EQ(string_form(a, true), "<a><b/><c/></a>");
+
+	XMLNode e("e", XMLNode::kNormal);
+	e.set_unicode_level(unicode_utf8);
+	e.add_attr_child("k", "v");
+	EXPECT_EQ(string_form(&e), "<e k=\"v\"/>");
+	EXPECT_EQ(file_form(&e, dir), "<e k=\"v\"></e>");
+
+	XMLNode p("p", XMLNode::kNormal);
+	p.set_unicode_level(unicode_utf8);
+	p.add_cdata_child("t<");
+	EXPECT_EQ(string_form(&p), "<p>t&lt;</p>");
+	EXPECT_EQ(file_form(&p, dir), "<p>t&lt;\n</p>");
+
+	// A node that is not writable is missing with its subtree; a comment is
+	// written as its markup.
+	a = parse_element(doc, "<a><b><c>1</c></b><d>2</d></a>");
+	a->find_subnode("b")->writable = false;
+	a->add_comment("note");
+	EXPECT_EQ(string_form(a), "<a>\n <d>2</d>\n<!-- note-->\n\n</a>");
+
+	// A text child in CDATA form, and CDATA content holding "]]>".
+	XMLNode q("q", XMLNode::kContent);
+	q.set_unicode_level(unicode_utf8);
+	q.content = "a]]>b<![CDATA[in]]>";
+	q.isCDATA = true;
+	EXPECT_EQ(string_form(&q), "<q><![CDATA[a]]]]><![CDATA[>bin]]></q>");
+
+	// A node that is not UTF-8, or the tagged-text switch, writes escapes.
+	XMLNode t("t", XMLNode::kContent);
+	t.content = "\xC3\xA4";
+	EXPECT_EQ(string_form(&t), "<t>&lt;0x00E4&gt;</t>");
+	t.set_unicode_level(unicode_utf8);
+	EXPECT_EQ(string_form(&t), "<t>\xC3\xA4</t>");
+	set_write_xml_as_tt(true);
+	EXPECT_EQ(string_form(&t), "<t>&lt;0x00E4&gt;</t>");
+	set_write_xml_as_tt(false);
+
+	// Read back with the "optimized" kind, the escapes become the character.
+	cxml tagged(nullptr, true);
+	ASSERT_TRUE(tagged.parse_text("<t>&lt;0x00E4&gt;</t>", "/data/t.xml", cxml::kParserFixed));
+	EXPECT_EQ(tagged.root->find_subnode("t")->content, "\xC3\xA4");
+}
+
+TEST(XMLWrite, MixedContentIsKept)
+{
+	struct row {
+		std::string input;
+		std::string output;
+	};
+	const std::vector<row> rows = {
+		{"<p>x<b/>y</p>", "<p>x<b></b>y</p>"},
+		{"<r>\n  <p>Hello <b>big <i>world</i></b>!</p>\n</r>", "<r>\n <p>Hello <b>big <i>world</i></b>!</p>\n</r>"},
+		{"<r><p><b>1</b>, <![CDATA[<2>]]> &amp; 3</p></r>", "<r>\n <p><b>1</b>, <![CDATA[<2>]]> &amp; 3</p>\n</r>"},
+		{"<r><p>a<?pi x?>b</p></r>", "<r>\n <p>a<?pi x?>b</p>\n</r>"},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.input);
+		cxml doc(nullptr, true);
+		ASSERT_TRUE(doc.parse_text(cstring(r.input), "/data/m.xml", cxml::kParserOld)) << doc.err;
+		std::string written = doc.document_text();
+		EXPECT_EQ(written, "<?xml version=\"1.0\"?>" + r.output);
+		cxml again(nullptr, true);
+		ASSERT_TRUE(again.parse_text(cstring(written), "/data/m.xml", cxml::kParserOld));
+		EXPECT_EQ(xmltest::dump(again.root), xmltest::dump(doc.root));
+	}
+}
+
+TEST(XMLWrite, Documents)
+{
+	xmltest::tempdir dir;
+
+	// A document that was never parsed writes only the fixed header.
+	cxml empty(nullptr, true);
+	EXPECT_EQ(std::string(empty.document_text()), "<?xml version=\"1.0\"?>");
+
+	// DOCTYPE parts set by a caller.
+	empty.doctypeInfo.systemID = "s.dtd";
+	empty.doctypeInfo.publicID = "-//X//Y";
+	EXPECT_EQ(std::string(empty.document_text()), "<?xml version=\"1.0\"?><!SYSTEM \"s.dtd\" PUBLIC \"-//X//Y\">\n");
+	empty.doctypeInfo.rootname = "r";
+	EXPECT_EQ(std::string(empty.document_text()),
+		"<?xml version=\"1.0\"?><!DOCTYPE r SYSTEM \"s.dtd\" PUBLIC \"-//X//Y\">\n");
+
+	cxml doc(nullptr, true);
+	ASSERT_TRUE(doc.parse_text("<?xml version='1.0'?><a>new</a>", "/data/a.xml", cxml::kParserOld));
+
+	// An existing file is replaced; no temporary file stays behind.
+	std::string target = dir.file("a.xml");
+	xmltest::write_file(target, "old content");
+	EXPECT_EQ(doc.write(cstring(target), false, nullptr, cstring()), 0);
+	EXPECT_EQ(xmltest::read_file(target), "<?xml version=\"1.0\"?>\n<a>new</a>");
+	long entries = std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator());
+	EXPECT_EQ(entries, 1);
+
+	// A symbolic link is written through and stays a link.
+	std::filesystem::create_directory(dir.file("real"));
+	xmltest::write_file(dir.file("real/target.xml"), "old");
+	std::filesystem::create_symlink(dir.file("real/target.xml"), dir.file("link.xml"));
+	EXPECT_EQ(doc.write(cstring(dir.file("link.xml")), true, nullptr, cstring()), 0);
+	EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.xml")));
+	EXPECT_EQ(xmltest::read_file(dir.file("real/target.xml")), "<?xml version=\"1.0\"?>\n<a>new</a>");
+
+	// A folder at the path.
+	EXPECT_EQ(doc.write(cstring(dir.path()), true, nullptr, cstring()), -48);
+
+	// A failed write leaves the old file as it was.
+	std::string blocker = dir.file("plainfile");
+	xmltest::write_file(blocker, "x");
+	EXPECT_EQ(doc.write(cstring(blocker + "/sub/a.xml"), true, nullptr, cstring()), ENOTDIR);
+	EXPECT_EQ(xmltest::read_file(blocker), "x");
+
+	// Server targets need the connection layer, which this build does not
+	// have: nothing is written and the caller is told.
+	database* connection = reinterpret_cast<database*>(&doc);
+	EXPECT_EQ(doc.write(cstring(dir.file("b.xml")), true, connection, cstring("id")), -50);
+	EXPECT_FALSE(std::filesystem::exists(dir.file("b.xml")));
+}
+
+TEST(XMLWrite, Escape)
+{
+	struct row {
+		std::string in;
+		bool escapeAll;
+		bool utf8;
+		std::string out;
+	};
+	const std::vector<row> rows = {
+		{"a&b<c>d\"e'f", true, true, "a&amp;b&lt;c&gt;d&quot;e&apos;f"},
+		{"l1\nl2\tx\ry", true, true, "l1&#xA;l2&#x9;x&#xD;y"},
+		{"l1\nl2", false, false, "l1&#xA;l2"},
+		{"&amp;", false, true, "&amp;amp;"},
+		{"<![CDATA[x<y]]>", true, true, "<![CDATA[x<y]]>"},
+		{"<![CDATA[x<y]]>", false, true, "<![CDATA[x<y]]>"},
+		{"a<<![CDATA[&]]>&<![CDATA[<]]>", true, true, "a&lt;<![CDATA[&]]>&amp;<![CDATA[<]]>"},
+		{"<![CDATA[open", true, true, "&lt;![CDATA[open"},
+		{"caf\xE9", true, false, "caf&#233;"},
+		{"caf\xE9", true, true, "caf\xE9"},
+		{"caf\xE9", false, false, "caf\xE9"},
+		{std::string("a\x01z\x1F", 4), true, true, "a&lt;0x0001&gt;z&lt;0x001F&gt;"},
+		{std::string("a\x01z", 3), false, true, std::string("a\x01z", 3)},
+		{"", true, true, ""},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.in);
+		cstring in(r.in);
+		EXPECT_EQ(std::string(cxml::escape(in, r.escapeAll, true, r.utf8)), r.out);
+		EXPECT_EQ(std::string(cxml::escape(in, r.escapeAll, false, r.utf8)), r.out);
+	}
+	EXPECT_EQ(cxml::descape("&amp;"), "&amp;");
+}
+
+TEST(XMLWrite, NonSkipableSpaces)
+{
+	const std::string m = "<nonskipablespace:>";
+	struct row {
+		std::string in;
+		std::string out;
+	};
+	const std::vector<row> rows = {
+		{">   <", ">" + m + m + m + "<"},
+		{"a  \tb", "a" + m + m + "\tb"},
+		{"a b  c", "a b  c"},
+		{"<x> y </x>", "<x> y </x>"},
+		{"> <> <", ">" + m + "<>" + m + "<"},
+		{"x >  \t<", "x >" + m + m + "\t<"},
+		{"", ""},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.in);
+		cstring s(r.in);
+		cxml::set_non_skipable_spaces(s);
+		EXPECT_EQ(std::string(s), r.out);
+		cxml::replace_non_skipable_spaces(s);
+		EXPECT_EQ(std::string(s), r.in);
+	}
+	// Stored in an element, the markers are escaped and come back.
+	cstring text("a  \tb");
+	cxml::set_non_skipable_spaces(text);
+	EXPECT_EQ(std::string(cxml::escape(text, true, true, true)),
+		"a&lt;nonskipablespace:&gt;&lt;nonskipablespace:&gt;&#x9;b");
+}
