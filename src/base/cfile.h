@@ -34,6 +34,7 @@
 class datetime;
 class cimage;
 class StringList;
+class database;
 
 typedef cstring* CFURLRef;
 typedef signed char SInt8;
@@ -124,6 +125,52 @@ public:
 	// null: remove(); anything else: err = -50, returns -50.
 	OSStatus_ operator>>(cfile* dest);
 	OSStatus_ launch();
+
+	// --- archives, transfers and cached server files (cfile_archive.cpp, cfile_net.cpp) ---
+	// The progress record of a transfer: every number 0, every flag false,
+	// notify empty. clean() releases nothing.
+	class notify_data {
+	public:
+		virtual ~notify_data() {}
+		virtual void clean() {}
+		OSStatus_ errorCode = 0;
+		bool done = false;
+		bool userCanceled = false;
+		SInt32 percentComplete = 0;
+		UInt32 downloadThread = 0;
+		order notify;
+		bool threaded = false;
+		SInt32 fullSize = 0;
+		SInt32 currentSize = 0;
+	};
+	enum unzip_action { kListTopLevel = 0, kListAll = 1, kDecompress = 2 };
+	// This object is the archive; destpath the file or folder to pack. 0, -43
+	// for a missing item, or the code of the step that failed (folder
+	// creation, the zip tool's process status, the final rename or move).
+	OSStatus_ zip(const cstring& destpath, int level = 0, bool keepRsrc = false);
+	// This object is the archive. kListAll fills paths (emptied first, its
+	// strings deleted) with the entry names; kDecompress unpacks into the
+	// folder destpath after checking that no entry is a link or leaves the
+	// folder (-50 otherwise). -43 for a file at destpath; -50 for other
+	// actions; otherwise the unzip tool's process status.
+	OSStatus_ unzip(const cstring& destpath, unzip_action action, bool rsrc = false, StringList* paths = nullptr);
+	// Fetches an http or https address (other schemes: -50) into this path
+	// with the transfer tool, or copies a plain path beside it. The status of
+	// the tool or of the copy. notify and threaded are not used: the call
+	// blocks until the transfer has ended.
+	OSStatus_ download(const cstring& url, order notify = order(), bool threaded = false);
+	// Sends this file to an http or https address (other schemes: -50), or
+	// copies it into the folder of a plain path.
+	OSStatus_ upload(const cstring& url, order notify = order(), bool threaded = false);
+	static bool url_idle(notify_data* info);
+	// The value of the field info in the header text head; empty when none.
+	static cstring get_url_head_info(const cstring& head, const cstring& info);
+	// The local copy of the server file id in the folder base, fetched through
+	// dbc when missing, older than startTime or removeExisting asks for it;
+	// an empty cfile when id is empty, dbc is no server connection or the
+	// download fails.
+	static cfile soap_cached(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
+		order progress, bool doCrypt, bool removeExisting);
 
 	// --- listing a folder ---
 	UInt32 count() const;

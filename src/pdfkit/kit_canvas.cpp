@@ -89,7 +89,7 @@ void canvas::concat(const matrix& m)
 	if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d) ||
 			!std::isfinite(m.e) || !std::isfinite(m.f))
 		fail(kErrParameter, "Transformation with a value that is not a number");
-	if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12)
+	if (m.a * m.d - m.b * m.c == 0)
 		fail(kErrParameter, "Transformation matrix is degenerate");
 	std::string& o = fOps;
 	put(o, m.a);

@@ -305,7 +305,9 @@ int document::create_gstate(const optlist& opts)
 		// and every mode named here is known, so the first one is written.
 		optlist first = optlist::parse("blendmode={" + items[0] + "}");
 		first.get_keyword("blendmode", kBlend, idx);
-		d.replaceKey("/BM", QPDFObjectHandle::newName("/" + std::string(kBlend[idx])));
+		std::string mode = "/";
+		mode += kBlend[idx];
+		d.replaceKey("/BM", QPDFObjectHandle::newName(mode));
 	}
 	bool b = false;
 	auto flag = [&](const char* key, const char* name) {
@@ -410,7 +412,8 @@ PDF_s::PDF_s() = default;
 
 PDF_s::~PDF_s()
 {
-	// The document goes first: it still refers to font dictionaries.
+	// The fonts drop their objects of the document before the document goes.
+	fFonts.reset_document();
 	fDoc.reset();
 }
 
@@ -446,7 +449,12 @@ pdfkit::canvas& PDF_s::drawing(bool allowPath)
 pdfkit::canvas& PDF_s::state_canvas()
 {
 	pdfkit::canvas* cv = doc().current();
-	return cv ? *cv : fDoc->scratch();
+	if (cv)
+		return *cv;
+	// Content written in document scope is never used; keep it from growing.
+	pdfkit::canvas& scratch = fDoc->scratch();
+	scratch.ops().clear();
+	return scratch;
 }
 
 pdfkit::text_context PDF_s::text_ctx()

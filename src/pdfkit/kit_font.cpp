@@ -286,10 +286,11 @@ glyph_run font::shape(const std::u32string& text, const textstate& ts) const
 	if (!ts.kerning && hb_feature_from_string("-kern", -1, &f))
 		features.push_back(f);
 	for (auto& item : optlist::split_items(ts.features)) {
-		std::string spec = item;
-		if (spec.size() > 2 && spec.compare(0, 2, "no") == 0 && spec.size() == 6)
-			spec = "-" + spec.substr(2);
-		if (hb_feature_from_string(spec.c_str(), -1, &f))
+		// "noliga" is the kit's way of writing HarfBuzz's "-liga".
+		std::string feature = item;
+		if (feature.size() == 6 && feature.compare(0, 2, "no") == 0)
+			feature = "-" + feature.substr(2);
+		if (hb_feature_from_string(feature.c_str(), -1, &f))
 			features.push_back(f);
 	}
 	hb_shape(fFont, buf, features.data(), static_cast<unsigned>(features.size()));
@@ -398,7 +399,11 @@ std::string font::write_tounicode() const
 		for (size_t j = i; j < i + n; ++j) {
 			char gid[8];
 			snprintf(gid, sizeof(gid), "%04X", entries[j].first & 0xFFFF);
-			s += "<" + std::string(gid) + "> <" + utf16be_hex(entries[j].second) + ">\n";
+			s += '<';
+			s += gid;
+			s += "> <";
+			s += utf16be_hex(entries[j].second);
+			s += ">\n";
 		}
 		s += "endbfchar\n";
 	}

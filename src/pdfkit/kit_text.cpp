@@ -196,7 +196,8 @@ void show_text(canvas& cv, QPDF& pdf, text_line& line, const gstate& st, const m
 		return;
 	font& f = *line.f;
 	f.record(line.run);
-	std::string res = "F" + std::to_string(line.handle);
+	std::string res = "F";
+	res += std::to_string(line.handle);
 	f.set_resname(res);
 	cv.use("Font", res, f.dict(pdf));
 

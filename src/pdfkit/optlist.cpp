@@ -335,8 +335,10 @@ bool optlist::get_keyword(std::string_view key, const std::vector<std::string_vi
 		}
 	}
 	std::string expected = "one of";
-	for (auto a : allowed)
-		expected += " " + std::string(a);
+	for (auto a : allowed) {
+		expected += ' ';
+		expected += a;
+	}
 	value_error(key, e->value, expected.c_str());
 }
 

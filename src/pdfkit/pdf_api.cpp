@@ -203,12 +203,12 @@ void PDF_end_document(PDF* p, const char* optlist_)
 			d.finish(p->fFonts);
 		} catch (...) {
 			// A document that cannot be written is dropped: no file remains.
-			p->fDoc.reset();
 			p->fFonts.reset_document();
+			p->fDoc.reset();
 			throw;
 		}
-		p->fDoc.reset();
 		p->fFonts.reset_document();
+		p->fDoc.reset();
 	});
 }
 

@@ -248,11 +248,15 @@ void PDF_set_text_pos(PDF* p, double x, double y);
 void PDF_show(PDF* p, const char* text);
 void PDF_show2(PDF* p, const char* text, int len);
 // Text state: font, fontsize, charspacing, wordspacing, horizscaling (percent),
-// textrendering (0 to 7), textrise, kerning, features, script, language,
-// textformat, fillcolor, strokecolor, strokewidth.
+// textrendering (0 to 7), textrise, kerning, features (HarfBuzz feature
+// names, "-liga" or "noliga" to switch one off), script, language, textformat
+// (utf8, bytes), normalize (none, nfc, nfd, nfkc, nfkd), fillcolor,
+// strokecolor, strokewidth.
 void PDF_set_text_option(PDF* p, const char* optlist);
-// One line of text placed at (x, y). Options: the text options above, font
-// or fontname + encoding, boxsize, position, fitmethod, rotate, margin.
+// One line of text placed at (x, y): its box is the advance width by the cap
+// height, the baseline at the bottom. Options: the text options above, font
+// or fontname + encoding, boxsize, position, fitmethod (nofit, clip, meet,
+// auto, entire, slice), rotate.
 void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y,
 		const char* optlist);
 // Measures the text line of PDF_fit_textline without drawing. Keys:

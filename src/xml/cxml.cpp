@@ -1,6 +1,7 @@
 #include "xml/cxml.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 #include <pugixml.hpp>
@@ -216,6 +217,19 @@ bool is_utf8_name(const cstring& enc)
 {
 	cstring up = enc.toupper();
 	return up == "UTF-8" || up == "UTF8";
+}
+
+// A 16- or 32-bit encoding named in a header that was read as 8-bit text
+// (no byte-order mark, no zero bytes around the first characters): the
+// header is wrong, and the text is read as UTF-8.
+bool is_wide_name(const cstring& enc)
+{
+	cstring up = enc.toupper();
+	for (const char* prefix : {"UTF-16", "UTF16", "UTF-32", "UTF32", "UCS-2", "UCS2", "UCS-4", "UCS4"}) {
+		if (up.compare(0, strlen(prefix), prefix) == 0)
+			return true;
+	}
+	return false;
 }
 
 }  // namespace
@@ -658,8 +672,10 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind)
 		size_t n = text.size();
 		const char* from = nullptr;
 		size_t skip = 0;
+		bool utf8Mark = false;
 		if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
 			text.erase(0, 3);
+			utf8Mark = true;
 		} else if (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF) {
 			from = "UTF-32BE";
 			skip = 4;
@@ -683,8 +699,13 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind)
 		}
 		if (!from) {
 			declared = declared_encoding(text);
-			if (!declared.empty() && !is_utf8_name(declared))
-				from = declared.c_str();
+			// A UTF-8 byte-order mark outweighs the header.
+			if (!declared.empty() && !is_utf8_name(declared)) {
+				if (utf8Mark || is_wide_name(declared))
+					converted = true;
+				else
+					from = declared.c_str();
+			}
 		}
 		if (from) {
 			cstring out;

@@ -48,6 +48,87 @@ const cstring& gChTags(unsigned char c)
 	return tags[c];
 }
 
+// The escaping of cxml::escape. With keepCDATA, CDATA sections in the text
+// are kept as they are; without it (attribute values, where a CDATA section
+// means nothing and its quotes would end the value) everything is escaped.
+cstring escape_text(const cstring& str, bool escapeAll, bool utf8str, bool keepCDATA)
+{
+	cstring work(str);
+
+	// Protect CDATA sections.
+	std::vector<std::string> sections;
+	size_t from = 0;
+	while (keepCDATA) {
+		size_t open = work.find(kCDATAOpen, from);
+		if (open == std::string::npos)
+			break;
+		size_t close = work.find(kCDATAClose, open + 9);
+		if (close == std::string::npos)
+			break;
+		sections.push_back(work.substr(open, close + 3 - open));
+		work.replace(open, close + 3 - open, kCDATAPlaceholder);
+		from = open + 10;
+	}
+
+	// The table, row by row; one pass gives the same result since no
+	// replacement holds a character of a later row.
+	bool needsTable = false;
+	for (char c : work) {
+		if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '\t' || c == '\n' || c == '\r') {
+			needsTable = true;
+			break;
+		}
+	}
+	if (needsTable) {
+		cstring out;
+		out.reserve(work.size() + 32);
+		for (char c : work) {
+			const char* rep = nullptr;
+			for (const escape_row& row : my_shortdict) {
+				if (c == row.ch) {
+					rep = row.replacement;
+					break;
+				}
+			}
+			if (rep)
+				out += rep;
+			else
+				out += c;
+		}
+		work = out;
+	}
+
+	if (escapeAll) {
+		cstring out;
+		out.reserve(work.size() + 32);
+		for (char c : work) {
+			unsigned char u = static_cast<unsigned char>(c);
+			if (u < 0x20) {
+				char buf[32];
+				snprintf(buf, sizeof buf, "&lt;0x%.4X&gt;", static_cast<unsigned>(u));
+				out += buf;
+			} else if (u >= 128 && !utf8str) {
+				out += gChTags(u);
+			} else {
+				out += c;
+			}
+		}
+		work = out;
+	}
+
+	// Put the sections back, each in place of the first remaining
+	// placeholder.
+	size_t search = 0;
+	for (const std::string& section : sections) {
+		size_t pos = work.find(kCDATAPlaceholder, search);
+		if (pos == std::string::npos)
+			break;
+		work.replace(pos, 10, section);
+		search = pos + section.size();
+	}
+	return work;
+}
+
 // The node's content as the writers put it out: tagged text when the node is
 // not UTF-8 or XML is written as tagged text, the content itself otherwise.
 cstring text_form(const cstring& content, const XMLNode* node)
@@ -60,9 +141,9 @@ cstring text_form(const cstring& content, const XMLNode* node)
 	return content;
 }
 
-cstring escaped_text_form(const cstring& content, const XMLNode* node, bool escapeAll)
+cstring escaped_text_form(const cstring& content, const XMLNode* node, bool escapeAll, bool keepCDATA = true)
 {
-	return cxml::escape(text_form(content, node), escapeAll, true, node->ucl == unicode_utf8);
+	return escape_text(text_form(content, node), escapeAll, node->ucl == unicode_utf8, keepCDATA);
 }
 
 // Removes the markers of every inner CDATA section, then splits any "]]>"
@@ -183,7 +264,7 @@ void write_node(const XMLNode* n, cstring& out, int indent, const write_mode& mo
 			out += ' ';
 			out += c->fName;
 			out += "=\"";
-			out += escaped_text_form(c->content, n, mode.escapeAll);
+			out += escaped_text_form(c->content, n, mode.escapeAll, false);
 			out += '"';
 		}
 		if (!mode.toFile && onlyAttributes && n->content.empty()) {
@@ -405,80 +486,7 @@ OSStatus_ cxml::write(const cstring& ifullpath, bool, database* soap_connection,
 
 cstring cxml::escape(const cstring& str, bool escapeAll, bool, bool utf8str)
 {
-	cstring work(str);
-
-	// Protect CDATA sections.
-	std::vector<std::string> sections;
-	size_t from = 0;
-	for (;;) {
-		size_t open = work.find(kCDATAOpen, from);
-		if (open == std::string::npos)
-			break;
-		size_t close = work.find(kCDATAClose, open + 9);
-		if (close == std::string::npos)
-			break;
-		sections.push_back(work.substr(open, close + 3 - open));
-		work.replace(open, close + 3 - open, kCDATAPlaceholder);
-		from = open + 10;
-	}
-
-	// The table, row by row; one pass gives the same result since no
-	// replacement holds a character of a later row.
-	bool needsTable = false;
-	for (char c : work) {
-		if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '\t' || c == '\n' || c == '\r') {
-			needsTable = true;
-			break;
-		}
-	}
-	if (needsTable) {
-		cstring out;
-		out.reserve(work.size() + 32);
-		for (char c : work) {
-			const char* rep = nullptr;
-			for (const escape_row& row : my_shortdict) {
-				if (c == row.ch) {
-					rep = row.replacement;
-					break;
-				}
-			}
-			if (rep)
-				out += rep;
-			else
-				out += c;
-		}
-		work = out;
-	}
-
-	if (escapeAll) {
-		cstring out;
-		out.reserve(work.size() + 32);
-		for (char c : work) {
-			unsigned char u = static_cast<unsigned char>(c);
-			if (u < 0x20) {
-				char buf[32];
-				snprintf(buf, sizeof buf, "&lt;0x%.4X&gt;", static_cast<unsigned>(u));
-				out += buf;
-			} else if (u >= 128 && !utf8str) {
-				out += gChTags(u);
-			} else {
-				out += c;
-			}
-		}
-		work = out;
-	}
-
-	// Put the sections back, each in place of the first remaining
-	// placeholder.
-	size_t search = 0;
-	for (const std::string& section : sections) {
-		size_t pos = work.find(kCDATAPlaceholder, search);
-		if (pos == std::string::npos)
-			break;
-		work.replace(pos, 10, section);
-		search = pos + section.size();
-	}
-	return work;
+	return escape_text(str, escapeAll, utf8str, true);
 }
 
 void cxml::set_non_skipable_spaces(cstring& str)

@@ -36,7 +36,10 @@ void write_two_pages(const std::string& path)
 		PDF_setfont(p, sans, 14);
 		PDF_set_text_pos(p, 50, 100);
 		PDF_show(p, "Grüße aus Köln: „Anführung“ und ‘Zitat’");
-		PDF_fit_textline(p, "Die Fläche der Waffel", 0, 50, 140, "fontname=DejaVuSerif encoding=unicode fontsize=16");
+		// DejaVu Serif sets two ligatures in these 13 characters ("ff", "fi").
+		const char* serifOpts = "fontname=DejaVuSerif encoding=unicode fontsize=16";
+		EXPECT_EQ(PDF_info_textline(p, "Waffel finden", 0, "numglyphs", serifOpts), 11);
+		PDF_fit_textline(p, "Die Fläche der Waffel finden", 0, 50, 140, serifOpts);
 		PDF_end_page_ext(p, "");
 
 		// Page 2: US letter with a crop box.
@@ -100,7 +103,7 @@ TEST(PdfkitDocument, TwoPagesReadBack)
 
 	std::string text = kittest::run_ok({ "pdftotext", "-enc", "UTF-8", path, "-" });
 	EXPECT_NE(text.find("Grüße aus Köln: „Anführung“ und ‘Zitat’"), std::string::npos) << text;
-	EXPECT_NE(text.find("Die Fläche der Waffel"), std::string::npos) << text;
+	EXPECT_NE(text.find("Die Fläche der Waffel finden"), std::string::npos) << text;
 	EXPECT_NE(text.find("Öffentliche Ämter"), std::string::npos) << text;
 
 	std::string check;
@@ -118,7 +121,10 @@ TEST(PdfkitDocument, LigatureIsOneGlyphAndReadsAsLetters)
 	int f = PDF_load_font(p, "DejaVuSans", 0, "unicode", "");
 	PDF_begin_page_ext(p, 300, 100, "");
 	// "fi" and "ffl" become ligature glyphs in DejaVu Sans.
-	EXPECT_LT(PDF_info_textline(p, "fi", 0, "numglyphs", ("font=" + std::to_string(f) + " fontsize=20").c_str()), 2);
+	std::string opts = "font=" + std::to_string(f) + " fontsize=20";
+	EXPECT_EQ(PDF_info_textline(p, "fi", 0, "numglyphs", opts.c_str()), 1);
+	EXPECT_EQ(PDF_info_textline(p, "fi", 0, "numglyphs", (opts + " features={noliga}").c_str()), 2);
+	EXPECT_EQ(PDF_info_textline(p, "fi", 0, "numglyphs", (opts + " features={-liga}").c_str()), 2);
 	PDF_fit_textline(p, "finden", 0, 20, 40, ("font=" + std::to_string(f) + " fontsize=20").c_str());
 	PDF_end_page_ext(p, "");
 	PDF_end_document(p, "");

@@ -182,8 +182,8 @@ TEST(PdfkitGraphics, PathsAndTemplates)
 	std::string path = dir.file("paths.pdf");
 	PDF* p = PDF_new();
 	PDF_set_option(p, "topdown=true");
-	PDF_begin_document(p, path.c_str(), 0, "");
-	PDF_begin_page_ext(p, 200, 200, "");
+	PDF_begin_document(p, path.c_str(), 0, "compress=0");
+	PDF_begin_page_ext(p, 200, 200, "transparencygroup={colorspace=DeviceCMYK}");
 
 	// A disc from three points: move, control, circular (radius 20 at 50,50).
 	int circle = PDF_add_path_point(p, -1, -20, 0, "move", "");
@@ -237,6 +237,55 @@ TEST(PdfkitGraphics, PathsAndTemplates)
 	std::string check;
 	EXPECT_EQ(kittest::run({ "qpdf", "--check", path }, check), 0) << check;
 	EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+	// The page's group and the template's knockout group.
+	std::string pdf = slurp(path);
+	EXPECT_NE(pdf.find("/Group << /CS /DeviceCMYK /S /Transparency /Type /Group >>"), std::string::npos);
+	EXPECT_NE(pdf.find("/Group << /I true /K true /S /Transparency /Type /Group >>"), std::string::npos);
+}
+
+TEST(PdfkitGraphics, IccLabAndOutputIntent)
+{
+	const char* folder = "/usr/share/color/icc/ghostscript";
+	if (!std::filesystem::exists(std::string(folder) + "/default_cmyk.icc"))
+		GTEST_SKIP() << "ghostscript's ICC profiles are not installed";
+	kittest::tempdir dir;
+	std::string path = dir.file("icc.pdf");
+	PDF* p = PDF_new();
+	PDF_set_option(p, (std::string("searchpath={") + folder + "}").c_str());
+	PDF_begin_document(p, path.c_str(), 0, "compress=0");
+	int rgb = PDF_load_iccprofile(p, "default_rgb.icc", 0, "usage=iccbased");
+	int cmyk = PDF_load_iccprofile(p, "default_cmyk.icc", 0, "usage=outputintent");
+	ASSERT_GE(rgb, 0);
+	ASSERT_GE(cmyk, 0);
+	PDF_set_option(p, ("iccprofilergb={" + std::to_string(rgb) + "} iccprofilecmyk=" + std::to_string(cmyk)).c_str());
+	EXPECT_THROW(PDF_set_option(p, ("iccprofilegray=" + std::to_string(rgb)).c_str()), pdfkit::error);
+	PDF_begin_page_ext(p, 100, 100, "");
+	PDF_setcolor(p, "fill", "iccbasedrgb", 1, 0, 0, 0);
+	PDF_rect(p, 0, 0, 50, 50);
+	PDF_fill(p);
+	PDF_setcolor(p, "fill", "iccbasedcmyk", 0, 0, 1, 0);
+	PDF_rect(p, 50, 0, 50, 50);
+	PDF_fill(p);
+	PDF_setcolor(p, "fillstroke", "lab", 50, 60, -20, 0);
+	PDF_rect(p, 0, 50, 50, 50);
+	PDF_fill_stroke(p);
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+
+	std::string pdf = slurp(path);
+	EXPECT_NE(pdf.find("/OutputIntents"), std::string::npos);
+	EXPECT_NE(pdf.find("/S /GTS_PDFX"), std::string::npos);
+	EXPECT_NE(pdf.find("/ICCBased"), std::string::npos);
+	EXPECT_NE(pdf.find("/Lab"), std::string::npos);
+	EXPECT_NE(pdf.find("/CSlab cs\n50 60 -20 scn\n"), std::string::npos);
+	EXPECT_NE(pdf.find("/CSlab CS\n50 60 -20 SCN\n"), std::string::npos);
+	std::string check;
+	EXPECT_EQ(kittest::run({ "qpdf", "--check", path }, check), 0) << check;
+	EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+	// Ghostscript reads the profiles: the ICC CMYK yellow stays pure yellow.
+	std::string ink = kittest::run_ok({ "gs", "-q", "-o", "-", "-sDEVICE=inkcov", path });
+	EXPECT_NE(ink.find("CMYK OK"), std::string::npos) << ink;
 }
 
 TEST(PdfkitGraphics, ColorErrors)

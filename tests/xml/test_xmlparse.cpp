@@ -128,6 +128,12 @@ TEST(XMLParse, EncodingsBecomeUTF8)
 		{"UTF-16LE with mark", std::string("\xFF\xFE<\0a\0>\0\xE9\0<\0/\0a\0>\0", 18), "-(a:C='\xC3\xA9')", nullptr},
 		{"UTF-16BE without mark", std::string("\0<\0?\0x\0m\0l\0 \0?\0>\0<\0a\0/\0>", 24), "-(a:C)", nullptr},
 		{"utf-8 stays", "<?xml version='1.0' encoding='utf-8'?><a>\xC3\xA9</a>", "-(a:C='\xC3\xA9')", "utf-8"},
+		{"UTF-16 named in 8-bit text", "<?xml version='1.0' encoding='UTF-16'?><a>\xC3\xA9</a>", "-(a:C='\xC3\xA9')",
+			"UTF-8"},
+		{"UTF-8 mark outweighs the header", "\xEF\xBB\xBF<?xml version='1.0' encoding='ISO-8859-1'?><a>\xC3\xA9</a>",
+			"-(a:C='\xC3\xA9')", "UTF-8"},
+		{"header after white space", "\n <?xml version='1.0' encoding='latin1'?><a>\xE9</a>", "-(a:C='\xC3\xA9')",
+			"UTF-8"},
 	};
 	for (const row& r : rows) {
 		SCOPED_TRACE(r.name);

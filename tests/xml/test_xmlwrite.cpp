@@ -115,6 +115,12 @@ TEST(XMLWrite, NodeForms)
 	EXPECT_EQ(string_form(&e), "<e k=\"v\"/>");
 	EXPECT_EQ(file_form(&e, dir), "<e k=\"v\"></e>");
 
+	// In an attribute value a CDATA section means nothing: all is escaped.
+	XMLNode v("v", XMLNode::kNormal);
+	v.set_unicode_level(unicode_utf8);
+	v.add_attr_child("a", "<![CDATA[x\"y]]>");
+	EXPECT_EQ(string_form(&v), "<v a=\"&lt;![CDATA[x&quot;y]]&gt;\"/>");
+
 	XMLNode p("p", XMLNode::kNormal);
 	p.set_unicode_level(unicode_utf8);
 	p.add_cdata_child("t<");

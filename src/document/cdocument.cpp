@@ -1,0 +1,149 @@
+#include "document/cdocument.h"
+
+#include "db/datapool.h"
+#include "sdk/iapplication.h"
+#include "services/coreservices.h"
+#include "xml/xmlnode.h"
+
+long cdocument::fNewCounter = 0;
+
+namespace {
+
+cdocument::reader_function stReader = nullptr;
+
+IDocumentList* doclist() { return gApp ? gApp->get_doclist() : nullptr; }
+
+}  // namespace
+
+void cdocument::set_reader(reader_function reader) { stReader = reader; }
+
+cdocument::cdocument(const cstring& path, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
+	uint32 pagesPerSpread, bool startWithRightPage)
+	: cdocobject(UIDRef(), IID_IDOCUMENT, false),
+	  fPath(path),
+	  fPageSize(pageSize),
+	  fMargins(margins),
+	  fBleed(bleed),
+	  fPagesPerSpread(pagesPerSpread),
+	  fStartWithRightPage(startWithRightPage),
+	  fDB(this)
+{
+	init_document();
+	if (path.empty()) {
+		IDocumentList::exec_actions(kBeforeNewDocSignalResponderService, this, nullptr);
+		++fNewCounter;
+		fPath = cstring(nullptr, "Untitled %ld", fNewCounter);
+		IDocumentList::exec_actions(kAfterNewDocSignalResponderService, this, nullptr);
+		return;
+	}
+	IDocumentList::exec_actions(kBeforeOpenDocSignalResponderService, this, nullptr);
+	cfile file(path);
+	fState = read(file, false);
+	IDocumentList::exec_actions(kAfterOpenDocSignalResponderService, this, nullptr);
+}
+
+cdocument::cdocument(long templateID, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
+	uint32 pagesPerSpread, bool startWithRightPage)
+	: cdocobject(UIDRef(), IID_IDOCUMENT, false),
+	  fTemplateID(templateID),
+	  fPageSize(pageSize),
+	  fMargins(margins),
+	  fBleed(bleed),
+	  fPagesPerSpread(pagesPerSpread),
+	  fStartWithRightPage(startWithRightPage),
+	  fDB(this)
+{
+	init_document();
+	datapool pool = ICoreServiceUtils::get_datapool(false, true);
+	if (!pool.defined())
+		return;
+	cstring name;
+	if (pool.dbc()) {
+		// Connected pools keep their templates in the cache folder; the file
+		// is read when it is there.
+		name = ICoreServiceUtils::cache_path() + cstring(nullptr, "/Templates/%ld.vezi", templateID);
+	} else {
+		name = pool.xml() + cstring(nullptr, "/pageitems/data/%ld.vezi", templateID);
+	}
+	cfile file(name);
+	fPath = file.fullpath();
+	fState = read(file, false);
+}
+
+void cdocument::init_document()
+{
+	fUIDRef = UIDRef(&fDB, UID(1));
+	fDocLayers = std::make_unique<cdoclayers>(fUIDRef);
+	fDocMasters = std::make_unique<cmasterspreadlist>(fUIDRef);
+	fDocSpreads = std::make_unique<cspreadlist>(fUIDRef);
+	fDocPages = std::make_unique<cpagelist>(fUIDRef);
+	fSections = std::make_unique<csectionlist>(fUIDRef);
+	fDB.register_object(this);
+	if (IDocumentList* list = doclist())
+		list->DocumentOpened(this, false);
+}
+
+cdocument::~cdocument()
+{
+	IDocumentList::exec_actions(kBeforeCloseDocSignalResponderService, this, nullptr);
+	clear();
+	if (IDocumentList* list = doclist())
+		list->DocumentClosed(this);
+	IDocumentList::exec_actions(kAfterCloseDocSignalResponderService, this, nullptr);
+
+	fDocLayers.reset();
+	fDocMasters.reset();
+	fDocSpreads.reset();
+	fDocPages.reset();
+	fSections.reset();
+	delete fXMLStructure;
+	fXMLStructure = nullptr;
+	delete fGuideLines;
+	fGuideLines = nullptr;
+	fExportErrors.clear(true);
+
+	// The database is a member and dies before the cdocobject part: the
+	// document leaves it now, so that the base destructor finds no database.
+	fDB.object_released(this);
+	fUIDRef.fDB = nullptr;
+}
+
+cdocobject* cdocument::QueryInterface(PMIID id)
+{
+	switch (id) {
+	case IID_ILAYERLIST:
+		return fDocLayers.get();
+	case IID_IMASTERSPREADLIST:
+		return fDocMasters.get();
+	case IID_ISPREADLIST:
+		return fDocSpreads.get();
+	case IID_IPAGELIST:
+		return fDocPages.get();
+	case IID_ISECTIONLIST:
+		return fSections.get();
+	default:
+		return nullptr;
+	}
+}
+
+void cdocument::clear()
+{
+	fMasterSpreads.clear(true);
+	fSpreads.clear(true);
+	fLayers.clear(true);
+}
+
+UID cdocument::GetNthPageUID(int32 p) const
+{
+	cpage* page = p >= 0 ? get_page(static_cast<uint32>(p)) : nullptr;
+	return page ? page->fUIDRef.fUID : UID();
+}
+
+ErrorCode cdocument::read(cfile& file, bool flag)
+{
+	if (!stReader)
+		return kNotPossibleHere;
+	return stReader(*this, file, flag);
+}
+
+void cdocument::GetName(PMString& name) const { name = PMString(cfile(fPath).name()); }

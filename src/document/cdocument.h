@@ -1,0 +1,198 @@
+#pragma once
+// cdocument: the root of one open document.
+//
+// A document owns its object database (fDB), its master spreads, spreads (with
+// their pages) and layers, and the interface objects through which SDK-style
+// code reaches layers, masters, spreads, pages and sections. Its own
+// reference is (fDB, UID 1). It is in the application's list of open
+// documents from its construction to its destruction, and runs the document
+// actions of the moments of its life: before/after new, before/after open,
+// before/after close.
+//
+// Reading a document file is the business of the document format reader,
+// which installs itself with set_reader; the document calls it from read().
+//
+// Ownership: whoever constructs a document deletes it (directly or through an
+// InterfacePtr<cdocument>); nothing else owns it. Pages, spreads, masters and
+// layers are owned by the document and deleted by clear() and the destructor.
+//
+// Failure: no exceptions. A file that cannot be read leaves the reader's error
+// code in fState (the document still exists and is open). Lookups give null,
+// 0 or -1; page and layer operations return 0 or -1 as documented.
+//
+// Threads: main thread only. Page and spread walks do not use the lists'
+// shared cursors.
+
+#include <map>
+#include <memory>
+
+#include "base/cfile.h"
+#include "base/idtype.h"
+#include "document/clayer.h"
+#include "document/cmasterspread.h"
+#include "document/csection.h"
+#include "document/cspread.h"
+#include "sdk/idatabase.h"
+#include "sdk/pmstring.h"
+
+class XMLNode;
+
+class cdocument : public cdocobject {
+public:
+	// Reads a document file into doc; the result goes to fState.
+	typedef ErrorCode (*reader_function)(cdocument& doc, cfile& file, bool flag);
+	typedef std::map<cstring, int32> MissingImages;
+
+	cstring fPath;
+	cstring fPDFPath;
+	cstring fIDPath;
+	long fTemplateID = 0;
+	PMPoint fPageSize;
+	PMRect_ fMargins;
+	PMRect_ fBleed;
+	bool16 fUniformBleed = true;
+	PMRect_ fSlug;
+	bool16 fUniformSlug = true;
+	int32 fStartpage = 1;
+	int32 fIntention = 1;
+	uint32 fPagesPerSpread = 1;
+	bool fStartWithRightPage = false;
+	int32 fPagebinding = -1;
+	UID fMarginColor;
+	bool16 fUniformMargins = true;
+	bool16 fRestartPageNum = false;
+	int32 fColumnsNum = 1;
+	PMReal fColumnsGutter = 12.0;
+	bool fColumnsDirection = true;
+	UID fColumnsColor;
+	bool16 fColumnsLocked = false;
+	idtype fDocID;
+	cmasterspreads fMasterSpreads;
+	cspreads fSpreads;
+	clayers fLayers;
+	// The active layer; UID 0 while none has been chosen.
+	UID fFrontLayer;
+	cstring fBlendingSpace;
+	cstring fMeta_title, fMeta_author, fMeta_author_title, fMeta_descr, fMeta_descr_author, fMeta_keys,
+		fMeta_copyright;
+	// Owned; null until read.
+	XMLNode* fXMLStructure = nullptr;
+	XMLNode* fGuideLines = nullptr;
+	cstring fVomraVersion = "4.1.6";
+	cstring fVomraRevision = "25152";
+	int32 fElementsShown = 0;
+	cstring fRGB_colorprofile, fCMYK_colorprofile, fColorPriority;
+	int32 fLastExortedHTMLDiv = 0;
+	// Result of reading the document; 0 = read without error.
+	ErrorCode fState = 0;
+	bool fIncludeBookmarks = true;
+	bool fIncludeHyperlinks = true;
+	bool fIncludeInteractive = false;
+	bool fIncludeLayers = true;
+	bool fIncludeProfiles = true;
+	int fIccHandleCMYK = -1;
+	int fIccHandleRGB = -1;
+	cstring fColorProfile;
+	int32 fConvertColors = 0;
+	int32 fUntaggedCMYKHandling = 0;
+	int32 fUntaggedRGBHandling = 0;
+	IDataBase fDB;
+	std::unique_ptr<cdoclayers> fDocLayers;
+	std::unique_ptr<cmasterspreadlist> fDocMasters;
+	std::unique_ptr<cspreadlist> fDocSpreads;
+	std::unique_ptr<cpagelist> fDocPages;
+	std::unique_ptr<csectionlist> fSections;
+	int32 fLastHyperlinkID = 0;
+	MissingImages fMissingImages;
+	bool fShowEPSMessage = false;
+	idlist fExportErrors;
+
+	// The number of new untitled documents made so far.
+	static long fNewCounter;
+
+	// A document read from the file path, or a new empty document named
+	// "Untitled <n>" when path is empty.
+	cdocument(const cstring& path, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
+		uint32 pagesPerSpread, bool startWithRightPage);
+	// A document read from the page-item template templateID of the current
+	// data pool; empty (fState 0) without a data pool.
+	cdocument(long templateID, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
+		uint32 pagesPerSpread, bool startWithRightPage);
+	~cdocument() override;
+
+	// Installs the document format reader (null removes it).
+	static void set_reader(reader_function reader);
+
+	cdocobject* get_parent() const override { return nullptr; }
+	// The layer, master, spread, page and section list objects for their
+	// interface IDs; null otherwise.
+	cdocobject* QueryInterface(PMIID id) override;
+	UID GetRootUID() const override { return fUIDRef.fUID; }
+
+	// Deletes the master spreads, spreads and layers.
+	virtual void clear();
+	virtual UID GetNthPageUID(int32 p) const;
+	virtual int32 GetPageCount() const { return count_pages(); }
+
+	// --- spreads and pages ---
+	virtual int32 count_masterspreads() const;
+	virtual cmasterspread* get_masterspread(uint32 index) const;
+	virtual int32 count_spreads() const;
+	virtual cspread* get_spread(uint32 index) const;
+	virtual int32 count_pages() const;
+	// The page at the 0-based document position; null past the last page.
+	virtual cpage* get_page(uint32 index) const;
+	// 1-based document position; -1 for null, a non-page or a page in no
+	// spread.
+	virtual int32 get_page_num(cpage* page) const;
+	virtual int32 get_page_num(const UIDRef& pageRef) const;
+	// A new spread (a new UID when ref is invalid) inserted at pos.
+	virtual cspread* add_spread(const UIDRef& ref, long pos);
+	// Creates and places a page; null when it cannot be placed.
+	virtual cpage* add_page(const UIDRef& ref, long pos, long seq, const cstring& title, const PMPoint& size,
+		const PMRect_& margins, const PMRect_& bleed, const UID& masterSpread);
+	virtual ErrorCode move_page(cpage* page, long to);
+	// Removes and destroys the page, then redistributes the pages.
+	virtual ErrorCode rmv_page(cpage* page);
+	virtual ErrorCode reshuffle_pages(bool rearrange_strict);
+	// Refills the spreads with pages in their order; empty spreads at the end
+	// are removed. A null list does nothing.
+	virtual void rearrange_pages(cpages* pages, bool do_strict);
+
+	// --- layers ---
+	virtual int32 count_layer() const;
+	virtual int32 GetCount() const { return count_layer(); }
+	virtual UID get_nth_layer(int32 n) const;
+	// By name; an empty name gives the front layer (chosen or created with
+	// doAdd); a missing name is created with doAdd, else UID 0.
+	virtual UID find_layer(const cstring& name, bool doAdd);
+	// The layer with that UID (position through layerIndex, -1); null.
+	virtual clayer* find_layer(const UID& uid, int32* layerIndex) const;
+	virtual UID FindByName(const cstring& name) { return find_layer(name, false); }
+	virtual ErrorCode remove_layer(const UID& layerUID);
+	virtual ErrorCode move_layer(const UID& from, const UID& before);
+	virtual ErrorCode rename_layer(const UID& layerUID, const cstring& newName);
+	virtual ErrorCode add_layer(const cstring& newName, const UIDRef& before);
+	virtual ErrorCode add_layer(clayer* lay, int32 pos);
+
+	// Reads a document file with the installed reader; kNotPossibleHere when
+	// no reader is installed.
+	virtual ErrorCode read(cfile& file, bool flag);
+
+	// The file name of fPath.
+	virtual void GetName(PMString& name) const;
+	virtual bool IsMissingPlugins() const { return false; }
+	virtual bool IsConverted() const { return fDB.IsConverted(); }
+	virtual bool IsModified() const { return fDB.IsModified(); }
+	virtual bool IsReadOnly() const { return fDB.IsReadOnly(); }
+	virtual cdocument* GetDocWorkSpace() { return this; }
+
+private:
+	// Construction steps shared by both constructors: identity, interface
+	// objects, registration, entry into the open-document list.
+	void init_document();
+	// All pages in document order (the list does not own them).
+	void collect_pages(cpages& out) const;
+	// The spread holding page, or null.
+	cspread* spread_of(cpage* page) const;
+};

@@ -1,0 +1,175 @@
+#include "document/cpage.h"
+
+#include <set>
+
+#include "document/cdocument.h"
+#include "sdk/idatabase.h"
+#include "sdk/interfaceptr.h"
+
+cpage::cpage(const UIDRef& ref, long seq, const cstring& title, const PMPoint& size, const PMRect_& margins,
+	const PMRect_& bleed)
+	: cdocobject(ref, IID_IPAGE, false),
+	  fTitle(title),
+	  fSequenceNr(seq),
+	  fSize(size),
+	  fMargins(margins),
+	  fBleed(bleed),
+	  fMasterOverrideList(ref.fDB)
+{
+}
+
+cpage::~cpage() { fMasterOverrideList.RemoveAllOverrides(); }
+
+cdocobject* cpage::QueryInterface(PMIID iid)
+{
+	if (iid == IID_IMASTERPAGE)
+		return get_masterpage();
+	if (iid == IID_IMASTEROVERRIDELIST)
+		return &fMasterOverrideList;
+	return nullptr;
+}
+
+cdocobject* cpage::get_parent() const { return get_spread(); }
+
+ErrorCode cpage::write_to_string(cstring& out, Format format)
+{
+	if (format != kFormatDebug)
+		return -1;
+	out += cstring(nullptr, "\t\tPage no. %ld '%s' (%ld), size [%f x %f] \n", fSequenceNr, fTitle.c_str(),
+		fUIDRef.fUID.uid, static_cast<double>(ToFloat(fSize.x)), static_cast<double>(ToFloat(fSize.y)));
+	return 0;
+}
+
+UID cpage::GetSpreadUID() const
+{
+	cspread* s = get_spread();
+	return s ? s->fUIDRef.fUID : UID();
+}
+
+cspread* cpage::get_spread() const
+{
+	cdocument* doc = get_document();
+	if (!doc)
+		return nullptr;
+	clist_iterator<cspread> it(&doc->fSpreads);
+	for (cspread* s = it.first(); s; s = it.next()) {
+		if (clist_iterator<cpage>(&s->fPages).get_pos(const_cast<cpage*>(this)) != kNoPosition)
+			return s;
+	}
+	return nullptr;
+}
+
+int32 cpage::get_num_in_spread() const
+{
+	cspread* s = get_spread();
+	if (!s)
+		return 0;
+	return clist_iterator<cpage>(&s->fPages).get_pos(const_cast<cpage*>(this));
+}
+
+PageType cpage::get_pagetype() const
+{
+	IDataBase* db = fUIDRef.fDB;
+	if (!db)
+		return kLeftPage;
+	const UIDRef docRef(db, db->GetRootUID());
+	InterfacePtr<cdocument> doc(docRef, UseDefaultIID());
+	if (!doc)
+		return kLeftPage;
+	if (doc->fPagesPerSpread <= 1)
+		return kUnisexPage;
+	const SInt32 revision = doc->fVomraRevision;
+	if (revision >= 8023) {
+		InterfacePtr<cpagelist> pages(docRef, IID_IPAGELIST);
+		if (!pages)
+			return kLeftPage;
+		return pages->GetPageNum(fUIDRef.fUID) % 2 != 0 ? kRightPage : kLeftPage;
+	}
+	const int32 num = doc->get_page_num(const_cast<cpage*>(this));
+	if (num <= 0)
+		return kLeftPage;
+	const int32 p = num - 1;
+	if (doc->fStartWithRightPage)
+		return p % 2 == 0 ? kRightPage : kLeftPage;
+	return p % 2 == 0 ? kLeftPage : kRightPage;
+}
+
+cmasterpage* cpage::get_masterpage(int32* index) const
+{
+	if (!fMasterSpread)
+		return nullptr;
+	const int32 k = fMasterSpread->count_pages();
+	const PageType type = get_pagetype();
+	int32 i = 0;
+	if (type == kUnisexPage && k > 2)
+		i = 1;
+	else if (type == kRightPage && k > 1)
+		i = k - 1;
+	if (i >= k)
+		return nullptr;
+	if (index)
+		*index = i;
+	return dynamic_cast<cmasterpage*>(fMasterSpread->get_page(static_cast<uint32>(i)));
+}
+
+cmasterpages* cpage::collect_masterpages() const
+{
+	int32 i = 0;
+	cmasterpage* own = get_masterpage(&i);
+	if (!own)
+		return nullptr;
+	auto* list = new cmasterpages;
+	list->insert(own);
+	IDataBase* db = fUIDRef.fDB;
+	// Parents are read from documents unchecked; a chain that comes back to a
+	// master already visited ends there.
+	std::set<const cmasterspread*> visited{fMasterSpread};
+	const cmasterspread* current = fMasterSpread;
+	while (db && current->fParent.uid != 0) {
+		auto* parent = dynamic_cast<cmasterspread*>(db->get_object(current->fParent));
+		if (!parent || !visited.insert(parent).second)
+			break;
+		if (auto* page = dynamic_cast<cmasterpage*>(parent->get_page(static_cast<uint32>(i))))
+			list->insert(page, 0);
+		current = parent;
+	}
+	return list;
+}
+
+ErrorCode cpage::set_masterspread(cmasterspread* master, bool removeOldOverrides, int32 resizeChoice)
+{
+	if (removeOldOverrides) {
+		const ErrorCode err = remove_master_overrides();
+		if (err != 0)
+			return err;
+	}
+	if (master == fMasterSpread)
+		return 0;
+	fMasterSpread = master;
+	if (resizeChoice == 0) {
+		if (cmasterpage* mp = get_masterpage())
+			fSize = mp->fSize;
+	}
+	return 0;
+}
+
+ErrorCode cpage::remove_master_overrides()
+{
+	if (!get_masterpage())
+		return 0;
+	IDataBase* db = fUIDRef.fDB;
+	for (const auto& pair : fMasterOverrideList.fOverrides) {
+		if (pair.second.uid == 0 || !db)
+			continue;
+		cdocobject* item = db->get_object(pair.second);
+		// Only page items are removed: a damaged override naming a page, a
+		// spread or a layer must not delete it.
+		if (!item || item->fInterfaceID != IID_IHIERARCHY)
+			continue;
+		cdocobject* parent = item->get_parent();
+		if (!parent || parent->fInterfaceID == IID_IPAGE)
+			delete item;
+	}
+	fMasterOverrideList.RemoveAllOverrides();
+	return 0;
+}

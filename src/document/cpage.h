@@ -1,0 +1,77 @@
+#pragma once
+// cpage: one page of a spread (IID_IPAGE): its title, sequence number, size,
+// margins and bleed, the master spread applied to it with its override list,
+// and the index of the section it starts. The page is a registered document
+// object; a spread owns it (Part of the document's spread list).
+//
+// Ownership: fMasterSpread is not owned. The override list lives and dies with
+// the page. Destroying a page removes all its overrides.
+//
+// Failure: nothing is reported; lookups without document, spread or master
+// give null, 0 or kLeftPage.
+
+#include "base/clist.h"
+#include "document/cmasteroverridelist.h"
+#include "sdk/pmrect.h"
+
+class cspread;
+class cmasterspread;
+class cmasterpage;
+class cmasterpages;
+
+// The side of a page.
+enum PageType : int32 { kLeftPage = 0, kUnisexPage = 1, kRightPage = 2 };
+
+class cpage : public cdocobject {
+public:
+	cstring fTitle;
+	long fSequenceNr = 0;
+	PMPoint fSize;
+	PMRect_ fMargins;
+	PMRect_ fBleed;
+	cmasterspread* fMasterSpread = nullptr;  // not owned
+	cmasteroverridelist fMasterOverrideList;
+	// Position in the section list of the section this page starts; -1.
+	int32 fSectionIndex = -1;
+
+	cpage(const UIDRef& ref, long seq, const cstring& title, const PMPoint& size, const PMRect_& margins,
+		const PMRect_& bleed);
+	~cpage() override;
+
+	// The page's master page for IID_IMASTERPAGE, the override list for
+	// IID_IMASTEROVERRIDELIST; null otherwise.
+	cdocobject* QueryInterface(PMIID iid) override;
+	// The spread (get_spread).
+	cdocobject* get_parent() const override;
+	// The dump "\t\tPage no. %d '%s' (%d), size [%f x %f] \n" for kFormatDebug;
+	// -1 and nothing written for other formats.
+	ErrorCode write_to_string(cstring& out, Format format) override;
+
+	// The UID of get_spread(), or 0.
+	virtual UID GetSpreadUID() const;
+	// The spread of the page's document that holds the page; null.
+	virtual cspread* get_spread() const;
+	// The page's position in its spread; 0 without a spread.
+	virtual int32 get_num_in_spread() const;
+	// Applies master (null removes it); with removeOldOverrides the overrides
+	// are removed first (a non-zero result is returned). With resizeChoice 0
+	// the page takes the size of its new master page.
+	virtual ErrorCode set_masterspread(cmasterspread* master, bool removeOldOverrides, int32 resizeChoice);
+	// The master page that applies to this page and its index (through index
+	// when given); null without master or for an empty master spread.
+	virtual cmasterpage* get_masterpage(int32* index = nullptr) const;
+	// A new list from the most basic master page to the page's own (the
+	// caller deletes the list, not the pages); null when empty.
+	virtual cmasterpages* collect_masterpages() const;
+	// Deletes the override items lying on a page (or on nothing) and empties
+	// the override list; 0.
+	virtual ErrorCode remove_master_overrides();
+
+	// The side of the page in its document.
+	PageType get_pagetype() const;
+	cmasterspread* get_masterspread() const { return fMasterSpread; }
+};
+
+// Pages; clear(true) deletes them, the destructor only empties.
+class cpages : public typedlist<cpage> {
+};

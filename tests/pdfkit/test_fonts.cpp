@@ -1,0 +1,152 @@
+// Fonts and text lines of the PDF kit: lookup, handles, metrics (checked
+// against the font files' own OS/2 tables, read by a few lines of Python),
+// shaping results and text-line measures.
+
+#include "pdfkit/pdf_api.h"
+
+#include "kit_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+const char* kGaruda = "/usr/share/fonts/truetype/tlwg/Garuda";
+const char* kNimbusSans = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+
+std::string font_file(PDF* p, int font)
+{
+	return PDF_get_string(p, static_cast<int>(PDF_info_font(p, font, "fontfile", "")), "");
+}
+
+TEST(PdfkitFonts, LookupAndHandles)
+{
+	PDF* p = PDF_new();
+	PDF_set_option(p, "errorpolicy=return searchpath={/usr/share/fonts/truetype/liberation2}");
+	int helv = PDF_load_font(p, "Helvetica", 0, "auto", "");
+	ASSERT_GE(helv, 0) << PDF_get_errmsg(p);
+	EXPECT_EQ(PDF_load_font(p, "Helvetica", 0, "auto", ""), helv);
+	EXPECT_EQ(PDF_load_font(p, "NimbusSans-Regular", 0, "unicode", ""), helv);  // the same face
+	EXPECT_EQ(font_file(p, helv), kNimbusSans);
+	EXPECT_STREQ(PDF_get_string(p, (int)PDF_info_font(p, helv, "fonttype", ""), ""), "OpenType");
+
+	struct row {
+		const char* name;
+		const char* file;  // expected file, or null for "not found"
+		const char* type;
+	};
+	const row rows[] = {
+		{ kGaruda, "/usr/share/fonts/truetype/tlwg/Garuda.ttf", "TrueType" },
+		{ "/usr/share/fonts/truetype/tlwg/Garuda.ttf", "/usr/share/fonts/truetype/tlwg/Garuda.ttf", "TrueType" },
+		{ "Times-BoldItalic", "/usr/share/fonts/opentype/urw-base35/NimbusRoman-BoldItalic.otf", "OpenType" },
+		{ "ZapfDingbats", "/usr/share/fonts/opentype/urw-base35/D050000L.otf", "OpenType" },
+		{ "LiberationSerif-Bold", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf", "TrueType" },
+		{ "DejaVu Sans Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "TrueType" },  // full name
+		{ "NoSuchFont-Bold", nullptr, nullptr },
+		{ "/usr/share/fonts/truetype/tlwg/Nothing", nullptr, nullptr },
+	};
+	for (const row& r : rows) {
+		int f = PDF_load_font(p, r.name, 0, "auto", "");
+		if (!r.file) {
+			EXPECT_EQ(f, -1) << r.name;
+			EXPECT_EQ(std::string(PDF_get_errmsg(p)), std::string("Font '") + r.name + "' not found");
+			EXPECT_STREQ(PDF_get_apiname(p), "PDF_load_font");
+			continue;
+		}
+		ASSERT_GE(f, 0) << r.name << ": " << PDF_get_errmsg(p);
+		EXPECT_EQ(font_file(p, f), r.file) << r.name;
+		EXPECT_STREQ(PDF_get_string(p, (int)PDF_info_font(p, f, "fonttype", ""), ""), r.type) << r.name;
+	}
+	// Not a font the kit can embed, and a bad encoding.
+	EXPECT_EQ(PDF_load_font(p, "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", 0, "auto", ""), -1);
+	EXPECT_STREQ(PDF_get_errmsg(p), "Font file '/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1' is a "
+									"Type 1 font; only TrueType and OpenType fonts can be used");
+	EXPECT_EQ(PDF_load_font(p, "Helvetica", 0, "klingon", ""), -1);
+	EXPECT_STREQ(PDF_get_errmsg(p), "Encoding 'klingon' is not supported (auto, unicode, winansi, builtin)");
+	// The call's own policy overrides the kit's.
+	EXPECT_THROW(PDF_load_font(p, "NoSuchFont", 0, "auto", "errorpolicy=exception"), pdfkit::error);
+	PDF_delete(p);
+
+	PDF* q = PDF_new();  // default policy: an exception
+	EXPECT_THROW(PDF_load_font(q, "NoSuchFont-Bold", 0, "auto", ""), pdfkit::error);
+	EXPECT_EQ(PDF_load_font(q, "NoSuchFont-Bold", 0, "auto", "errorpolicy=return"), -1);
+	PDF_delete(q);
+}
+
+TEST(PdfkitFonts, MetricsMatchTheFontFiles)
+{
+	// unitsPerEm from head, sxHeight and sCapHeight from OS/2 (0 where the
+	// table is too old to have them).
+	const char* script =
+			"import struct,sys\n"
+			"for f in sys.argv[1:]:\n"
+			"  d=open(f,'rb').read()\n"
+			"  n=struct.unpack('>H',d[4:6])[0]\n"
+			"  t={}\n"
+			"  for i in range(n):\n"
+			"    tag,cs,off,ln=struct.unpack('>4sIII',d[12+16*i:28+16*i]); t[tag]=off\n"
+			"  upem=struct.unpack('>H',d[t[b'head']+18:t[b'head']+20])[0]\n"
+			"  o=t[b'OS/2']\n"
+			"  ver=struct.unpack('>H',d[o:o+2])[0]\n"
+			"  xh,ch=struct.unpack('>hh',d[o+86:o+90]) if ver>=2 else (0,0)\n"
+			"  print(upem,xh,ch)\n";
+	const char* files[] = { kNimbusSans, "/usr/share/fonts/truetype/tlwg/Garuda.ttf",
+		"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" };
+	std::istringstream out(kittest::run_ok({ "python3", "-c", script, files[0], files[1], files[2] }));
+	PDF* p = PDF_new();
+	for (const char* file : files) {
+		double upem = 0, xh = 0, ch = 0;
+		out >> upem >> xh >> ch;
+		ASSERT_GT(upem, 0) << file;
+		int f = PDF_load_font(p, file, 0, "auto", "");
+		double cap = PDF_info_font(p, f, "capheight", "fontsize=10");
+		double x = PDF_info_font(p, f, "xheight", "fontsize=10");
+		if (ch > 0) {
+			EXPECT_NEAR(cap, ch / upem * 10, 1e-9) << file;
+			EXPECT_NEAR(x, xh / upem * 10, 1e-9) << file;
+		} else {
+			// Without the values in OS/2 they come from the glyphs H and x.
+			EXPECT_GT(cap, x) << file;
+			EXPECT_GT(x, 3) << file;
+		}
+		EXPECT_GT(PDF_info_font(p, f, "ascender", "fontsize=10"), cap) << file;
+		EXPECT_LT(PDF_info_font(p, f, "descender", "fontsize=10"), 0) << file;
+		EXPECT_EQ(PDF_info_font(p, f, "unitsperem", ""), upem) << file;
+	}
+	// Metric options replace the font's values (thousandths of the size).
+	int g = PDF_load_font(p, "LiberationSans-Bold", 0, "auto", "keepfont=true ascender=800 descender=-200");
+	EXPECT_NEAR(PDF_info_font(p, g, "ascender", "fontsize=12.5"), 10, 1e-9);
+	EXPECT_NEAR(PDF_info_font(p, g, "descender", "fontsize=12.5"), -2.5, 1e-9);
+	PDF_delete(p);
+}
+
+TEST(PdfkitFonts, TextLineMeasures)
+{
+	PDF* p = PDF_new();
+	int f = PDF_load_font(p, "Helvetica", 0, "auto", "");
+	std::string base = "font=" + std::to_string(f) + " fontsize=20";
+	auto info = [&](const char* text, const char* key, const std::string& opts) {
+		return PDF_info_textline(p, text, 0, key, opts.c_str());
+	};
+	// Helvetica's "H" is 722/1000 em wide.
+	EXPECT_NEAR(info("HH", "textwidth", base), 2 * 0.722 * 20, 0.01);
+	EXPECT_NEAR(info("HH", "textwidth", base + " charspacing=1"), 2 * 0.722 * 20 + 2, 0.01);
+	EXPECT_NEAR(info("H H", "textwidth", base + " wordspacing=5") - info("H H", "textwidth", base), 5, 0.01);
+	EXPECT_NEAR(info("HH", "textwidth", base + " horizscaling=50"), 0.722 * 20, 0.01);
+	EXPECT_LT(info("AVAV", "textwidth", base), info("AVAV", "textwidth", base + " kerning=false"));
+	EXPECT_NEAR(info("H", "textheight", base), PDF_info_font(p, f, "capheight", "fontsize=20"), 1e-9);
+	// Fitting into a box: meet keeps proportions, entire stretches.
+	double w = info("HHHH", "textwidth", base);
+	EXPECT_NEAR(info("HHHH", "width", base + " boxsize={28.88 100} fitmethod=meet"), 28.88, 0.01);
+	EXPECT_NEAR(info("HHHH", "scaley", base + " boxsize={28.88 100} fitmethod=meet"), 28.88 / w, 1e-6);
+	EXPECT_NEAR(info("HHHH", "height", base + " boxsize={200 30} fitmethod=entire"), 30, 1e-6);
+	EXPECT_NEAR(info("HHHH", "width", base + " boxsize={10 30} fitmethod=nofit"), w, 1e-9);
+	// A character the font lacks is counted, never replaced quietly.
+	EXPECT_EQ(info("Aกb", "unmappedchars", base), 1);
+	EXPECT_THROW(info("x", "textwidth", "fontsize=10"), pdfkit::error);
+	EXPECT_STREQ(PDF_get_errmsg(p), "No font set for the text (PDF_setfont, or the option font or fontname)");
+	PDF_delete(p);
+}
+
+}  // namespace
