@@ -465,7 +465,7 @@ cfile cfile::soap_cached(database* dbc, const cstring& base, const cstring& id, 
 	for (char& c : plain)
 		if (c == ':')
 			c = '_';
-	std::string cacheName = cfile(cstring(plain)).name(delimiter, true);
+	cstring cacheName = cfile(cstring(plain)).name(delimiter, true);
 	cfile cached(base + "/" + cacheName);
 	if (!dbc || dbc->get_type() != SOAP)
 		return result;

@@ -216,6 +216,12 @@ int textcipher::crypt_script(const cstring& str, SInt32 ID, const char* table, c
 
 	bool uploaded;
 	if (server->get_subtype() == SOAP_AEM) {
+		// Without a cache folder "$CACHE" would expand to nothing and put the
+		// file at the root of the file system.
+		if (cache_path().empty()) {
+			clogfile::write("# No cache folder for the scrambled script %ld\n", ID);
+			return kFailure;
+		}
 		cfile local(cstring(nullptr, "$CACHE/tmp_aem/%ld.crpt", ID));
 		OSStatus_ r = clear_target(local);
 		if (r)

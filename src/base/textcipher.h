@@ -72,7 +72,8 @@ public:
 	// reload into the local cache. attr is not used by the file storage.
 	// 0 success; 1 nothing to do (no path, or a folder stands at it); -47 an
 	// old file could not be deleted; the error of creating or opening the
-	// file; the status of the reload after an upload; -889 a failed upload.
+	// file; the status of the reload after an upload; -889 a failed upload;
+	// -1 for the asset server when the run has no cache folder.
 	static int crypt_script(const cstring& str, SInt32 ID, const char* table, const char* attr, datapool pool);
 	// Loads the script file of ID into str as plain text. removeExisting makes
 	// a cached server copy be fetched again. 0 success (an empty file gives an

@@ -34,18 +34,6 @@ cstring formatted(const char* format, T... values)
 	return cstring(buf);
 }
 
-// The first n characters (UTF-8 sequences, not bytes) of v.
-cstring first_characters(const cstring& v, SInt32 n)
-{
-	size_t i = 0;
-	for (SInt32 count = 0; i < v.size() && count < n; ++count) {
-		++i;
-		while (i < v.size() && (static_cast<unsigned char>(v[i]) & 0xC0) == 0x80)
-			++i;
-	}
-	return cstring(v.substr(0, i));
-}
-
 }  // namespace
 
 // --- companions ---
@@ -197,7 +185,7 @@ cstring cbind::literal() const
 			lit = quoted(static_cast<const char*>(data), 1);
 		break;
 	case bind_type_str:
-		lit = data ? quoted(static_cast<const char*>(data), std::strlen(static_cast<const char*>(data))) : cstring("''");
+		lit = data ? quoted(cstring(static_cast<const char*>(data))) : cstring("''");
 		break;
 	case bind_type_cstr:
 	case bind_type_clob:
@@ -264,7 +252,8 @@ cstring cbind::dump()
 		if (!data)
 			return "NULL";
 		const cstring& text = *static_cast<const cstring*>(data);
-		cstring shown = first_characters(text, 89);
+		// Characters are counted as UTF-8 sequences, so no sequence is cut.
+		cstring shown(text.substr(0, static_cast<size_t>(text.get_realindex(89))));
 		if (text.utf8_length() > 90)
 			shown += " ...";
 		return quoted(shown);

@@ -588,6 +588,13 @@ SInt32 compare(int kx, int ky, const yydata& x, int op, const yydata& y)
 	}
 }
 
+// The lexer's input dies with the caller's copy of the text; without input
+// the lexer only answers the end of the text.
+void forget_input(cscanner& scanner)
+{
+	scanner.buffer_start = scanner.buffer = nullptr;
+}
+
 yydata undefined_value()
 {
 	yydata v;
@@ -628,6 +635,7 @@ void condition::define(const cstring& attr, const cstring& v, bool quote)
 			current += scanner.yytext;
 		current += ' ';
 	}
+	forget_input(scanner);
 }
 
 void condition::define(const cstring& attr, SInt32 v)
@@ -650,12 +658,14 @@ bool condition::match()
 
 	scanner.init(text, condition_keys, false, cscanner::sql, true, false);
 	if (scanner.yylex(true, true) == cscanner::eof_) {
+		forget_input(scanner);
 		yaccResult = 0;
 		return true;  // no condition
 	}
 
 	result = 0;
 	yaccResult = yyparse(text);
+	forget_input(scanner);
 	return yaccResult == 0 && result != 0;
 }
 
@@ -689,6 +699,9 @@ SInt32 condition::yyparse(const cstring& text)
 	const lalr_tables& t = tables();
 	scanner.init(text, condition_keys, false, cscanner::sql, true, false);
 
+	// The stacks are arrays of kStackSize entries; a larger limit is not
+	// honoured.
+	const SInt32 limit = std::min<SInt32>(yystacklimit, kStackSize);
 	yyssTop = 0;
 	yyss[0] = 0;
 	yyvs[0].yy = yydata();
@@ -699,7 +712,7 @@ SInt32 condition::yyparse(const cstring& text)
 		const int state = static_cast<int>(yyss[yyssTop]);
 		const int a = yychar < kTerminals ? t.act(state, static_cast<int>(yychar)) : 0;
 		if (a > 0) {
-			if (yyssTop + 1 >= yystacklimit) {
+			if (yyssTop + 1 >= limit) {
 				++yyoverflows;
 				yyerror("yacc stack overflow");
 				return 1;

@@ -396,14 +396,16 @@ ErrorCode cdocument::rename_layer(const UID& layerUID, const cstring& newName)
 
 ErrorCode cdocument::remove_layer(const UID& layerUID)
 {
+	// A copy: callers may pass the layer's own UID, which dies with it.
+	const UID target = layerUID;
 	if (count_layer() <= 1)
 		return -1;
-	clayer* layer = find_layer(layerUID, nullptr);
+	clayer* layer = find_layer(target, nullptr);
 	if (!layer)
 		return -1;
 	fLayers.remove(static_cast<void*>(layer));
 	delete layer;
-	if (fFrontLayer == layerUID)
+	if (fFrontLayer == target)
 		fFrontLayer = get_nth_layer(0);
 	return 0;
 }

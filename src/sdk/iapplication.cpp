@@ -206,8 +206,8 @@ void IDocumentList::exec_actions(ServiceID sID, cdocument* doc, void* data)
 		if (!action)
 			continue;
 		++run;
-		const order todo = *action;
-		result = todo.execute(doc, data);
+		const order current = *action;
+		result = current.execute(doc, data);
 		if (result != 0)
 			break;
 	}

@@ -5,6 +5,8 @@
 
 #include "base/textconv.h"
 
+const PMString kNullString;
+
 PMString::PMString() = default;
 
 PMString::PMString(const PMString& str) : cstring(static_cast<const cstring&>(str)) {}

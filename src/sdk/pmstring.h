@@ -57,3 +57,6 @@ public:
 	// The C-string view of the text, valid until the string changes.
 	const char* GrabCString() const;
 };
+
+// The empty PMString (constant for the whole run).
+extern const PMString kNullString;

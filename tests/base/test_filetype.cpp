@@ -122,7 +122,8 @@ TEST(FileType, TableIsEighteenRowsAndItsEnd)
 			EXPECT_EQ(type, m.type) << m.extenter;
 		}
 		cfiletype::mactypes(cfiletype::extenter(m.type), creator, type);
-		if (std::string(cfiletype::extenter(m.type)) != "psd")
+		if (std::string(cfiletype::extenter(m.type)) != "psd") {
 			EXPECT_EQ(type, m.type) << m.extenter;
+		}
 	}
 }

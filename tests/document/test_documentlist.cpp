@@ -228,3 +228,33 @@ TEST(IDocumentList, ActionRunsAndLogLines)
 	EXPECT_NE(log.text().find("# 2 actions 'before close document' done.\n"), std::string::npos);
 	IDocumentList::clear_actions(kBeforeCloseDocSignalResponderService);
 }
+
+TEST(cdocument, TemplateDocuments)
+{
+	cdocument::set_reader(test_reader);
+	cstring old;
+	ICoreServiceUtils::set_xmlpath_temp(cstring(), &old);
+	// Without a data pool the document stays empty.
+	stReadOrder.clear();
+	cdocument* none = new cdocument(long(12), PMPoint(1, 1), kZeroRect, kZeroRect, 1, false);
+	EXPECT_EQ(none->fState, 0);
+	EXPECT_TRUE(none->fPath.empty());
+	EXPECT_EQ(none->fTemplateID, 12);
+	EXPECT_TRUE(stReadOrder.empty());
+	EXPECT_EQ(gApp->get_doclist()->FindDoc(int32(12)), none);
+	delete none;
+
+	// An XML data folder: the template file lies under pageitems/data.
+	char tmpl[] = "/tmp/vomra-tpl-XXXXXX";
+	const std::string dir = mkdtemp(tmpl);
+	ICoreServiceUtils::set_xmlpath_temp(cstring(dir), nullptr);
+	const long before = cdocument::fNewCounter;
+	cdocument* doc = new cdocument(long(12), PMPoint(1, 1), kZeroRect, kZeroRect, 1, false);
+	EXPECT_EQ(std::string(doc->fPath), dir + "/pageitems/data/12.vezi");
+	EXPECT_EQ(doc->fState, kFileNotFound);
+	EXPECT_EQ(cdocument::fNewCounter, before);
+	delete doc;
+	ICoreServiceUtils::set_xmlpath_temp(old, nullptr);
+	std::filesystem::remove_all(dir);
+	cdocument::set_reader(nullptr);
+}

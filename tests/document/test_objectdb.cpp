@@ -121,6 +121,13 @@ TEST(IDataBase, RegistrationAndLookup)
 	delete first;
 	EXPECT_EQ(db.get_object(UID(3)), nullptr);
 
+	UIDList found(&db);
+	found.Append(UID(5));
+	found.Append(UID(9));
+	found.Append(UID(3));
+	EXPECT_EQ(found.GetRef(0).get_data(), &five);
+	EXPECT_EQ(found.GetRef(1).get_data(), &nine);
+	EXPECT_FALSE(found.GetRef(2).ExistsInDB());
 	EXPECT_TRUE(UIDRef(&db, UID(9)).ExistsInDB());
 	EXPECT_EQ(UIDRef(&db, UID(9)).get_data(), &nine);
 	EXPECT_TRUE(GetUIDRef(&nine) == UIDRef(&db, UID(9)));

@@ -102,7 +102,8 @@ TEST(Pages, StrictRearrangement)
 	doc.d->get_page(0)->fSectionIndex = 0;
 	doc.d->get_page(2)->fSectionIndex = 1;
 	doc.d->reshuffle_pages(true);
-	EXPECT_EQ(layout(doc.d), (Layout{{"1"}, {"2", "3"}, {"4"}}));
+	// Page 3 is number 10, a left page: it opens a spread; 11 joins it.
+	EXPECT_EQ(layout(doc.d), (Layout{{"1"}, {"2"}, {"3", "4"}}));
 	doc.d->rearrange_pages(nullptr, true);
 }
 
@@ -189,8 +190,8 @@ TEST(Pages, InsertMoveRemove)
 	};
 	// Each row starts from the layout the previous row left.
 	const std::vector<Row> rows = {
-		{"B", 3, 0, {{"A"}, {"1"}, {"2"}, {"B"}, {"3"}, {"C"}}},
-		{"B", 3, 0, {{"A"}, {"1"}, {"2"}, {"B"}, {"3"}, {"C"}}},
+		{"B", 3, 0, {{"A"}, {"1"}, {"B"}, {"2"}, {"3"}, {"C"}}},
+		{"B", 4, 0, {{"A"}, {"1"}, {"2"}, {"B"}, {"3"}, {"C"}}},
 		{"3", 0, 0, {{"3"}, {"A"}, {"1"}, {"2"}, {"B"}, {"C"}}},
 		{"3", -1, 0, {{"A"}, {"1"}, {"2"}, {"B"}, {"C"}, {"3"}}},
 		{"A", 50, 0, {{"1"}, {"2"}, {"B"}, {"C"}, {"3"}, {"A"}}},
@@ -299,15 +300,23 @@ TEST(MasterSpreads, MastersOfPages)
 	EXPECT_EQ(second->set_masterspread(a, false, 0), 0);
 	EXPECT_TRUE(second->fSize == PMPoint(300, 400));
 	// The chain runs from the most basic master page to the page's own.
-	second->set_masterspread(b, false, 1);
-	cmasterpages* chain = second->collect_masterpages();
+	// A left page uses index 0 in both masters.
+	first->set_masterspread(b, false, 1);
+	cmasterpages* chain = first->collect_masterpages();
 	ASSERT_NE(chain, nullptr);
 	EXPECT_EQ(chain->length(), 2);
-	EXPECT_EQ(chain->first(), a->get_page(static_cast<uint32>(b->count_pages() - 1 == 2 ? 1 : 0)));
+	EXPECT_EQ(chain->first(), a->get_page(0));
+	EXPECT_EQ(chain->last(), b->get_page(0));
+	delete chain;
+	// The right page uses index 2 of b, which its parent a lacks.
+	second->set_masterspread(b, false, 1);
+	chain = second->collect_masterpages();
+	ASSERT_NE(chain, nullptr);
+	EXPECT_EQ(chain->length(), 1);
 	delete chain;
 	// A cycle of parents ends.
 	a->fParent = b->fUIDRef.fUID;
-	chain = second->collect_masterpages();
+	chain = first->collect_masterpages();
 	ASSERT_NE(chain, nullptr);
 	EXPECT_EQ(chain->length(), 2);
 	delete chain;

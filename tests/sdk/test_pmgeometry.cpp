@@ -341,6 +341,7 @@ TEST(SdkValueTypes, PMStringMembers)
 	s.ToLower();
 	EXPECT_STREQ(s.GrabCString(), "ab-42");
 
+	EXPECT_STREQ(kNullString.GrabCString(), "");
 	PMString w;
 	w.AppendW('A');
 	w.AppendW(0x00E4);

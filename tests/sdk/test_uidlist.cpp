@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "sdk/cmdutils.h"
 #include "sdk/idatabase.h"
 #include "sdk/uid.h"
 
@@ -141,4 +142,24 @@ TEST(UIDList, DifferenceAndJoin)
 		EXPECT_EQ(a.fDB, &da);
 		EXPECT_EQ(b.fDB, &dbb);
 	}
+}
+
+TEST(CmdUtils, CommandsDoNothing)
+{
+	ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+	EXPECT_STREQ(seq->fName.GrabCString(), "");
+	seq->SetName(PMString("Move"));
+	seq->SetUndoability(1);
+	EXPECT_STREQ(seq->fName.GrabCString(), "Move");
+	CmdUtils::RollBackCommandSequence(seq);
+	CmdUtils::EndAutoUndoSequence(CmdUtils::BeginAutoUndoSequence(nullptr));
+	CmdUtils::EndCommandSequence(nullptr);
+	ICommand cmd;
+	EXPECT_EQ(CmdUtils::ProcessCommand(InterfacePtr<ICommand>(&cmd, UseDefaultIID())), 0);
+	EXPECT_TRUE(InterfacePtr<ICommand>(&cmd, UseDefaultIID()));
+	TaskProgressBar bar(PMString("t"), 10);
+	bar.DoTask(PMString("x"), 2);
+	Utils<UIDList> holder;
+	holder->Append(UID(3));
+	EXPECT_EQ(holder->Length(), 1);
 }

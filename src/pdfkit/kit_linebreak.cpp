@@ -1,0 +1,131 @@
+#include "pdfkit/kit_linebreak.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace pdfkit {
+
+bool is_line_end(char32_t c)
+{
+	return c == 0x0A || c == 0x0D || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool is_paragraph_end(char32_t c)
+{
+	return is_line_end(c) && c != 0x0B && c != 0x2028;
+}
+
+namespace {
+
+// What is left when ICU is not available: breaks after blanks and line ends.
+void simple_breaks(const std::u32string& text, std::vector<uint8_t>& out)
+{
+	for (size_t i = 1; i < text.size(); ++i) {
+		char32_t prev = text[i - 1];
+		if (is_line_end(prev) && !(prev == 0x0D && text[i] == 0x0A))
+			out[i] = kMustBreak;
+		else if ((prev == ' ' || prev == '\t') && text[i] != ' ')
+			out[i] = kMayBreak;
+	}
+}
+
+}  // namespace
+
+std::vector<uint8_t> line_breaks(const std::u32string& text, bool softHyphens)
+{
+	std::vector<uint8_t> out(text.size() + 1, kNoBreak);
+	if (text.empty())
+		return out;
+	// ICU works on UTF-16; map its offsets back to character indexes.
+	icu::UnicodeString u16;
+	std::vector<uint32_t> charAt;  // UTF-16 offset -> character index
+	charAt.reserve(text.size() + 16);
+	for (size_t i = 0; i < text.size(); ++i) {
+		char32_t c = text[i];
+		if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+			c = 0xFFFD;
+		u16.append(static_cast<UChar32>(c));
+		charAt.push_back(static_cast<uint32_t>(i));
+		if (c >= 0x10000)
+			charAt.push_back(static_cast<uint32_t>(i));
+	}
+	charAt.push_back(static_cast<uint32_t>(text.size()));
+
+	UErrorCode err = U_ZERO_ERROR;
+	std::unique_ptr<icu::BreakIterator> bi(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), err));
+	if (U_FAILURE(err) || !bi) {
+		simple_breaks(text, out);
+	} else {
+		bi->setText(u16);
+		for (int32_t pos = bi->next(); pos != icu::BreakIterator::DONE; pos = bi->next()) {
+			if (pos <= 0 || static_cast<size_t>(pos) >= charAt.size())
+				continue;
+			uint32_t ci = charAt[static_cast<size_t>(pos)];
+			if (ci == 0 || ci > text.size())
+				continue;
+			out[ci] = bi->getRuleStatus() >= UBRK_LINE_HARD ? kMustBreak : kMayBreak;
+		}
+	}
+	// The end of the text after a line end is no break of its own.
+	out[text.size()] = kNoBreak;
+	if (!softHyphens) {
+		for (size_t i = 1; i < text.size(); ++i)
+			if (text[i - 1] == 0xAD && out[i] == kMayBreak)
+				out[i] = kNoBreak;
+	}
+	return out;
+}
+
+void normalize_with_ends(std::u32string& text, std::vector<uint32_t>& ends, int form)
+{
+	if (form <= 0 || text.empty())
+		return;
+	UErrorCode err = U_ZERO_ERROR;
+	const icu::Normalizer2* n = nullptr;
+	switch (form) {
+	case 1: n = icu::Normalizer2::getNFCInstance(err); break;
+	case 2: n = icu::Normalizer2::getNFDInstance(err); break;
+	case 3: n = icu::Normalizer2::getNFKCInstance(err); break;
+	default: n = icu::Normalizer2::getNFKDInstance(err); break;
+	}
+	if (U_FAILURE(err) || !n)
+		return;
+	auto to_u16 = [](const char32_t* s, size_t len) {
+		return icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(s), static_cast<int32_t>(len));
+	};
+	// Most text is normalised already; checking is much cheaper than the work.
+	icu::UnicodeString whole = to_u16(text.data(), text.size());
+	if (n->quickCheck(whole, err) == UNORM_YES && U_SUCCESS(err))
+		return;
+	err = U_ZERO_ERROR;
+	std::u32string outText;
+	std::vector<uint32_t> outEnds;
+	outText.reserve(text.size());
+	outEnds.reserve(text.size());
+	size_t start = 0;
+	for (size_t i = 1; i <= text.size(); ++i) {
+		if (i < text.size() && !n->hasBoundaryBefore(static_cast<UChar32>(text[i])))
+			continue;
+		// Segment [start, i) normalises on its own.
+		icu::UnicodeString seg = to_u16(text.data() + start, i - start);
+		UErrorCode e = U_ZERO_ERROR;
+		icu::UnicodeString norm = n->normalize(seg, e);
+		if (U_FAILURE(e))
+			norm = seg;
+		for (int32_t k = 0; k < norm.length();) {
+			UChar32 c = norm.char32At(k);
+			outText.push_back(static_cast<char32_t>(c));
+			outEnds.push_back(ends[i - 1]);
+			k += U16_LENGTH(c);
+		}
+		start = i;
+	}
+	text.swap(outText);
+	ends.swap(outEnds);
+}
+
+}  // namespace pdfkit

@@ -1,0 +1,191 @@
+#pragma once
+// kit_textflow.h: text flows of the PDF kit (PDF_add_textflow,
+// PDF_fit_textflow, PDF_info_textflow, PDF_info_matchbox).
+//
+// A `textflow` is a stateful cursor over styled text. Callers hand it text
+// in chunks, each with an option list; the options persist from chunk to
+// chunk (an empty chunk only changes them). Every fit places what fits into
+// one box, starting where the previous fit stopped, and answers why it
+// stopped: "_stop" (all text placed), "_boxfull", "_boxempty" (not even one
+// line fits), "_mark<N>" (the mark N asked for by returnatmark was reached)
+// or the word of a "return" option. "rewind=1" starts again from the
+// beginning; "blind" lays out and answers without drawing.
+//
+// The text is shaped once per run of equal options (HarfBuzz), broken into
+// lines where Unicode allows it (ICU, UAX #14) and at soft hyphens (shown
+// with a visible hyphen), and each line is filled into the free intervals
+// the box leaves between wrap shapes. "used" is the share of the bytes of all
+// text handed in that has been placed.
+//
+// Matchboxes: every fit records the rectangles of the named matchboxes it
+// placed, one per piece of line; the rectangles of a name are those of the
+// latest fit that placed that name (on the current page; a new page starts
+// empty). Blind fits record none.
+//
+// Ownership: the kit object owns its flows (`flowstore`) until
+// PDF_delete_textflow or PDF_delete; the answer of a fit belongs to the flow
+// until its next fit. Fonts are the kit's. Failure: kit_failure
+// (kErrOptionValue, kErrOptionSyntax, kErrHandle, kErrParameter, kErrScope).
+
+#include "pdfkit/kit_color.h"
+#include "pdfkit/kit_font.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct PDF_s;
+
+namespace pdfkit {
+
+class optlist;
+class kittable;
+
+// A value that is either absolute (points) or a percentage of something.
+struct relvalue {
+	double value = 0;
+	bool percent = false;
+	double of(double base) const { return percent ? value / 100.0 * base : value; }
+};
+
+// Where a matchbox or line metric is measured from the baseline.
+struct boxheight {
+	enum kind_t { kNone, kNumber, kAscender, kCapheight, kXheight, kFontsize, kDescender };
+	kind_t top = kCapheight, bottom = kNone;
+	double topValue = 0, bottomValue = 0;
+};
+
+struct matchbox_spec {
+	std::string name;
+	double boxwidth = 0;
+	bool hasWidth = false;
+	boxheight height;
+	bool fill = false, stroke = false;
+	color fillcolor, strokecolor;
+	double borderwidth = 1;
+	int gstate = -1;
+};
+
+// The options in force for a stretch of flow text: text options and the
+// paragraph options (the latter are read from a line's first character).
+struct flow_style {
+	// Text.
+	int font = -1;
+	double size = 0;
+	relvalue leading { 100, true };
+	color fill, stroke;
+	bool fillNone = false;
+	int rendering = 0;
+	double hscale = 100;       // percent
+	relvalue charspacing;      // points or percent of the font size
+	relvalue wordspacing;
+	relvalue rise;
+	double strokewidth = 1;
+	bool underline = false, strikeout = false, decorationAbove = false;
+	bool ulWidthAuto = true, ulPosAuto = true;
+	relvalue ulWidth, ulPos;
+	int gstate = -1;
+	bool kerning = true;
+	std::string features, script, language;
+	// Paragraph.
+	int align = 0;             // 0 left, 1 center, 2 right, 3 justify
+	int lastAlign = -1;        // -1 auto, else as align
+	double leftindent = 0, rightindent = 0, parindent = 0;
+	relvalue minspacing { 50, true }, maxspacing { 500, true };
+	double shrinklimit = 85;   // percent
+	relvalue spreadlimit;
+	int adjust = 0;            // 0 auto, 1 clip, 2 nofit, 3 shrink, 4 split, 5 spread
+	double nofitlimit = 75;    // percent
+	char32_t hyphenchar = U'-';  // 0: soft hyphens do not break
+	int tabmethod = 0;         // 0 relative, 1 typewriter, 2 ruler
+	double tabsize = 7.5;
+	std::vector<double> ruler;
+	std::vector<int> tabalign; // 0 left, 1 center, 2 right, 3 decimal
+	char32_t tabalignchar = U'.';
+	std::string leader;
+	// Reading the text of a chunk.
+	int normalize = 0;
+	bool bytes = false;
+	bool charref = false;
+
+	bool same_shaping(const flow_style& o) const;
+};
+
+// The rectangles of placed matchboxes (see above). Corners 1 lower left,
+// 2 lower right, 3 upper right, 4 upper left, as seen on the page, in user
+// coordinates.
+struct matchbox_rect {
+	double x[4] = { 0, 0, 0, 0 };
+	double y[4] = { 0, 0, 0, 0 };
+};
+
+class matchbox_registry {
+public:
+	// Starts a fit: a name placed from now on drops its earlier rectangles.
+	void begin_fit() { ++fFit; }
+	void add(const std::string& name, const matchbox_rect& r);
+	void clear();
+	// The rectangles of name, or null.
+	const std::vector<matchbox_rect>* find(const std::string& name) const;
+
+private:
+	struct entry {
+		unsigned fit = 0;
+		std::vector<matchbox_rect> rects;
+	};
+	std::map<std::string, entry> fBoxes;
+	unsigned fFit = 0;
+};
+
+class textflow {
+public:
+	textflow();
+	~textflow();
+	textflow(const textflow&) = delete;
+	textflow& operator=(const textflow&) = delete;
+
+	// Adds text (len 0: up to the terminating zero) with its options.
+	void add(PDF_s& p, const char* text, int len, const optlist& opts);
+	// Places the next part of the flow into the box (any two corners) and
+	// answers why it stopped. Draws unless "blind".
+	const std::string& fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts);
+	// The value of an info key of the last fit; throws kErrParameter for an
+	// unknown key.
+	double info(PDF_s& p, const std::string& key) const;
+	// True when the flow has been placed to its end.
+	bool finished() const;
+	// Starts again from the beginning of the flow.
+	void rewind();
+
+	struct impl;
+
+private:
+	std::unique_ptr<impl> fImpl;
+};
+
+// The flows and tables of one kit object, and its placed matchboxes.
+class flowstore {
+public:
+	flowstore();
+	~flowstore();
+
+	int new_flow();
+	textflow& flow(int handle);  // throws kErrHandle
+	bool valid_flow(int handle) const;
+	void delete_flow(int handle);
+
+	int new_table();
+	kittable& table(int handle);  // throws kErrHandle
+	void delete_table(int handle);
+
+	matchbox_registry& boxes() { return fBoxes; }
+
+private:
+	std::vector<std::unique_ptr<textflow>> fFlows;
+	std::vector<std::unique_ptr<kittable>> fTables;
+	matchbox_registry fBoxes;
+};
+
+}  // namespace pdfkit

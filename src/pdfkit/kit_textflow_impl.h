@@ -1,0 +1,100 @@
+#pragma once
+// kit_textflow_impl.h: the inside of a text flow, shared by its two source
+// files (kit_textflow.cpp builds and measures, kit_textflow_fit.cpp lays out
+// and draws). Only those two files include it.
+
+#include "pdfkit/kit_textflow.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pdfkit {
+
+struct textflow::impl {
+	// --- The text handed in -------------------------------------------------
+	std::u32string chars;
+	std::vector<uint32_t> styleOf;  // index into styles
+	std::vector<uint32_t> srcEnd;   // bytes handed in up to and including the character
+	uint32_t totalBytes = 0;
+	std::vector<flow_style> styles;
+	flow_style cur;                 // the options in force for the next text
+	bool curStored = false;         // cur is styles.back()
+
+	// Matchboxes: character ranges [start, end); an inline object box stands
+	// on its own character (U+FFFC) at start.
+	struct box_range {
+		matchbox_spec spec;
+		size_t start = 0, end = 0;
+		uint32_t style = 0;
+		bool open = true;
+		bool object = false;
+	};
+	std::vector<box_range> boxes;
+	int openBox = -1;
+	std::map<size_t, size_t> objectBox;  // character -> box of an inline object
+
+	// Marks and return words, at the character before which they stand.
+	struct event {
+		size_t pos = 0;
+		bool isReturn = false;
+		long mark = 0;
+		std::string word;
+	};
+	std::vector<event> events;
+
+	// --- Derived, made again when the text changed --------------------------
+	bool prepared = false;
+	std::vector<uint8_t> breaks;   // kit_linebreak
+	std::vector<double> prefix;    // prefix[i]: advance of characters [0, i), points
+	struct shaped_run {
+		size_t a = 0, b = 0;       // characters
+		uint32_t style = 0;
+		glyph_run run;
+		std::vector<size_t> charOfGlyph;
+	};
+	std::vector<shaped_run> runs;
+	std::vector<int32_t> runOf;    // per character: its run, -1 for control characters
+	std::vector<int32_t> gLo, gHi; // per character: its glyphs [gLo, gHi) in its run
+	std::map<uint32_t, glyph_run> hyphens;  // hyphen glyphs per style
+	std::map<uint32_t, glyph_run> leaders;  // leader glyphs per style
+
+	// --- The cursor -----------------------------------------------------------
+	struct cursor {
+		size_t pos = 0;
+		size_t event = 0;      // events before this index are passed
+		bool paraStart = true;
+	};
+	cursor at, before;         // before: where the last fit started
+
+	// --- Results of the last fit ----------------------------------------------
+	std::string answer;
+	bool fitted = false;
+	double x[4] = { 0, 0, 0, 0 }, y[4] = { 0, 0, 0, 0 };  // the text area's corners
+	double textwidth = 0, textheight = 0;
+	double textendx = 0, textendy = 0;
+	double rightlinex = 0;
+	int boxlinecount = 0;
+	int totallines = 0;
+	int returnreason = -1;      // string handle of the answer
+
+	// Helpers (kit_textflow.cpp).
+	void prepare(PDF_s& p);
+	double width(size_t a, size_t b) const { return prefix[b] - prefix[a]; }
+	const flow_style& style_at(size_t i) const { return styles[styleOf[i]]; }
+	font& font_of(PDF_s& p, const flow_style& st) const;
+	const glyph_run& hyphen_run(PDF_s& p, uint32_t style);
+	double hyphen_width(PDF_s& p, uint32_t style);
+	const glyph_run& leader_run(PDF_s& p, uint32_t style);
+	double run_width(const glyph_run& run, const flow_style& st) const;
+	double used() const;
+	// Metric of a style in points (boxheight kinds; descender positive down).
+	double metric(PDF_s& p, const flow_style& st, boxheight::kind_t kind, double value) const;
+};
+
+// Control characters that get no glyph (tabs and line ends among them).
+bool is_control(char32_t c);
+// Characters that a line drops at its end.
+bool is_trailing_space(char32_t c);
+
+}  // namespace pdfkit

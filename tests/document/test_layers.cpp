@@ -1,0 +1,192 @@
+// Layers: the front layer, adding, finding, renaming, moving and removing
+// layers, and the layer-list object with its unsupported calls.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "sdk/calert.h"
+#include "sdk/interfaceptr.h"
+
+namespace {
+
+std::vector<std::string> names(cdocument* d)
+{
+	std::vector<std::string> out;
+	for (int32 i = 0; i < d->count_layer(); ++i)
+		out.push_back(std::string(d->find_layer(d->get_nth_layer(i), nullptr)->fName));
+	return out;
+}
+
+struct Doc {
+	cdocument* d = new cdocument(cstring(), PMPoint(100, 100), kZeroRect, kZeroRect, 1, false);
+	~Doc() { delete d; }
+};
+
+std::string console(const std::function<void()>& f)
+{
+	testing::internal::CaptureStdout();
+	f();
+	return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+TEST(Layers, FrontLayerAndLookup)
+{
+	Doc doc;
+	cdocument* d = doc.d;
+	EXPECT_EQ(d->find_layer(cstring(), false), UID(0));
+	const UID first = d->find_layer(cstring(), true);
+	EXPECT_NE(first, UID(0));
+	EXPECT_EQ(names(d), std::vector<std::string>{"Layer 1"});
+	EXPECT_EQ(d->fFrontLayer, first);
+	EXPECT_EQ(d->find_layer(cstring(), true), first);
+	clayer* l1 = d->find_layer(first, nullptr);
+	ASSERT_NE(l1, nullptr);
+	EXPECT_FALSE(l1->IsUILayer());
+	EXPECT_TRUE(l1->IsVisible() && l1->IsPrintable());
+	EXPECT_FALSE(l1->IsLocked());
+	EXPECT_EQ(l1->GetColorIndex(), 0);
+	EXPECT_EQ(d->fDB.get_object(first), l1);
+
+	const UID text = d->find_layer("Text", true);
+	EXPECT_EQ(d->find_layer("Text", false), text);
+	EXPECT_EQ(d->find_layer("Nope", false), UID(0));
+	EXPECT_EQ(d->FindByName("Text"), text);
+	int32 index = 7;
+	EXPECT_EQ(d->find_layer(text, &index)->fName, cstring("Text"));
+	EXPECT_EQ(index, 1);
+	EXPECT_EQ(d->find_layer(UID(12345), &index), nullptr);
+	EXPECT_EQ(index, -1);
+	EXPECT_EQ(d->get_nth_layer(2), UID(0));
+	EXPECT_EQ(d->get_nth_layer(-1), UID(0));
+	EXPECT_EQ(d->GetCount(), 2);
+
+	// A locked first layer is passed over when the front layer is chosen.
+	Doc other;
+	other.d->find_layer("Locked", true);
+	other.d->find_layer(other.d->get_nth_layer(0), nullptr)->SetLock(true);
+	const UID open = other.d->find_layer("Open", true);
+	EXPECT_EQ(other.d->find_layer(cstring(), true), open);
+}
+
+TEST(Layers, AddRenameMoveRemove)
+{
+	Doc doc;
+	cdocument* d = doc.d;
+	EXPECT_EQ(d->add_layer("A", UIDRef::gNull), 0);
+	EXPECT_EQ(d->find_layer(d->get_nth_layer(0), nullptr)->GetColorIndex(), 1);
+	EXPECT_TRUE(d->find_layer(d->get_nth_layer(0), nullptr)->IsUILayer());
+	d->add_layer("B", UIDRef::gNull);
+	d->add_layer("C", UIDRef::gNull);
+	EXPECT_EQ(names(d), (std::vector<std::string>{"C", "B", "A"}));
+	EXPECT_EQ(d->find_layer(d->get_nth_layer(0), nullptr)->GetColorIndex(), 1);
+	const UIDRef aRef = d->find_layer(d->FindByName("A"), nullptr)->fUIDRef;
+	d->add_layer("D", aRef);
+	EXPECT_EQ(names(d), (std::vector<std::string>{"C", "B", "D", "A"}));
+	EXPECT_EQ(d->find_layer(d->FindByName("D"), nullptr)->GetColorIndex(), 2);
+
+	const UID a = d->FindByName("A"), b = d->FindByName("B"), c = d->FindByName("C");
+	struct Row {
+		const char* what;
+		std::function<ErrorCode()> op;
+		ErrorCode want;
+		std::vector<std::string> after;
+	};
+	const std::vector<Row> rows = {
+		{"rename to another layer's name", [&] { return d->rename_layer(a, "B"); }, 0, {"C", "B", "D", "B 2"}},
+		{"rename to its own name", [&] { return d->rename_layer(c, "C"); }, 0, {"C 2", "B", "D", "B 2"}},
+		{"rename missing", [&] { return d->rename_layer(UID(999), "X"); }, -1, {"C 2", "B", "D", "B 2"}},
+		{"rename to a free name", [&] { return d->rename_layer(c, "Top"); }, 0, {"Top", "B", "D", "B 2"}},
+		{"move behind another", [&] { return d->move_layer(c, a); }, 0, {"B", "D", "B 2", "Top"}},
+		{"move onto itself", [&] { return d->move_layer(a, a); }, -1, {"B", "D", "B 2", "Top"}},
+		{"move behind UID 0", [&] { return d->move_layer(a, UID()); }, 0, {"B", "D", "B 2", "Top"}},
+		{"move missing", [&] { return d->move_layer(UID(999), a); }, -1, {"B", "D", "B 2", "Top"}},
+		{"move behind missing", [&] { return d->move_layer(a, UID(999)); }, -1, {"B", "D", "B 2", "Top"}},
+		{"move to the front part", [&] { return d->move_layer(c, b); }, 0, {"B", "Top", "D", "B 2"}},
+		{"remove", [&] { return d->remove_layer(b); }, 0, {"Top", "D", "B 2"}},
+		{"remove missing", [&] { return d->remove_layer(UID(999)); }, -1, {"Top", "D", "B 2"}},
+	};
+	for (const Row& r : rows) {
+		SCOPED_TRACE(r.what);
+		EXPECT_EQ(r.op(), r.want);
+		EXPECT_EQ(names(d), r.after);
+	}
+
+	// Removing the front layer makes the first remaining one the front layer.
+	d->fFrontLayer = c;
+	EXPECT_EQ(d->remove_layer(c), 0);
+	EXPECT_EQ(d->fFrontLayer, d->get_nth_layer(0));
+	EXPECT_EQ(d->remove_layer(d->get_nth_layer(0)), 0);
+	ASSERT_EQ(d->count_layer(), 1);
+	EXPECT_EQ(d->remove_layer(d->get_nth_layer(0)), -1);
+	EXPECT_EQ(d->count_layer(), 1);
+
+	// add_layer with an object: inserted once.
+	auto* extra = new clayer(UIDRef(&d->fDB, d->fDB.get_next_uid()), "Extra", true, false, true, false, 5);
+	EXPECT_EQ(d->add_layer(extra, -1), 0);
+	EXPECT_EQ(d->add_layer(extra, 0), 0);
+	EXPECT_EQ(d->add_layer(static_cast<clayer*>(nullptr), 0), 0);
+	EXPECT_EQ(names(d), (std::vector<std::string>{"B 2", "Extra"}));
+	EXPECT_FALSE(extra->IsPrintable());
+	EXPECT_TRUE(extra->IsLocked());
+}
+
+TEST(Layers, LayerListObject)
+{
+	Doc doc;
+	cdocument* d = doc.d;
+	InterfacePtr<cdoclayers> layers(d->fUIDRef, IID_ILAYERLIST);
+	ASSERT_TRUE(layers);
+	PMString name;
+	layers->GenerateNewLayerName(&name, false);
+	EXPECT_STREQ(name.GrabCString(), "Layer 1");
+	layers->GenerateNewLayerName(nullptr, false);
+	d->find_layer("Layer 1", true);
+	d->find_layer("Layer 1", false);
+	auto* second = new clayer(UIDRef(&d->fDB, d->fDB.get_next_uid()), "Layer 1", true, true, false, true, 1);
+	layers->Add(second, -1);
+	layers->Add(second, 0);
+	EXPECT_EQ(layers->GetCount(), 2);
+	EXPECT_EQ(layers->FindByName("Layer 1"), d->get_nth_layer(0));
+	EXPECT_EQ(layers->FindByName("layer 1"), UID(0));
+	EXPECT_EQ(layers->QueryLayer(1), second);
+	EXPECT_EQ(layers->QueryLayer(-1), nullptr);
+	EXPECT_EQ(layers->QueryLayer(2), nullptr);
+	EXPECT_TRUE(layers->GetLayerUIDRef(2) == UIDRef::gNull);
+	EXPECT_TRUE(layers->GetLayerUIDRef(1) == second->fUIDRef);
+	EXPECT_EQ(layers->GetLayerIndex(second), 1);
+	EXPECT_EQ(layers->GetLayerIndex(UID(0)), -1);
+	EXPECT_EQ(layers->GetLayerIndex(second->fUIDRef.fUID), 1);
+	Doc other;
+	other.d->find_layer("Foreign", true);
+	EXPECT_EQ(layers->GetLayerIndex(other.d->find_layer(other.d->get_nth_layer(0), nullptr)), -1);
+	EXPECT_EQ(layers->GetLayerIndex(static_cast<const clayer*>(nullptr)), -1);
+
+	std::string out = console([&] { layers->Move(0, 1); });
+	EXPECT_EQ(out, "\033[0;94mcdoclayers::Move not implemented\033[0m\n");
+	out = console([&] {
+		EXPECT_TRUE(layers->GetNextActiveLayer(int32(0)) == UIDRef::gNull);
+		EXPECT_TRUE(layers->GetNextActiveLayer(second) == UIDRef::gNull);
+		EXPECT_EQ(layers->GetLeastUsedLayerColor(), UID(0));
+	});
+	EXPECT_NE(out.find("cdoclayers::GetNextActiveLayer not implemented"), std::string::npos);
+	EXPECT_NE(out.find("cdoclayers::GetLeastUsedLayerColor not implemented"), std::string::npos);
+
+	layers->Remove(second);
+	EXPECT_EQ(layers->GetCount(), 1);
+	layers->Remove(layers->QueryLayer(0));
+	EXPECT_EQ(layers->GetCount(), 1);
+	layers->GenerateNewLayerName(&name, true);
+	EXPECT_STREQ(name.GrabCString(), "Layer 2");
+
+	cdoclayers loose(UIDRef::gNull);
+	EXPECT_EQ(loose.GetCount(), 0);
+	EXPECT_EQ(loose.get_layers(), nullptr);
+	EXPECT_EQ(loose.FindByName("Layer 1"), UID(0));
+	loose.Add(nullptr, 0);
+}
