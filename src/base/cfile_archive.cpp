@@ -259,15 +259,25 @@ OSStatus_ check_zip_entries(const std::string& path, std::string& refused)
 	UInt64 count = u16(&tail[at + 10]);
 	UInt64 dirSize = u32(&tail[at + 12]);
 	UInt64 dirEnd = endPos;
-	if (count == 0xFFFF || dirSize == 0xFFFFFFFF || u32(&tail[at + 16]) == 0xFFFFFFFF) {
+	// The 64-bit records stand between the directory and the end record
+	// whenever their locator is there, also when the end record's own fields
+	// are not at their limits (the tool looks for the locator first).
+	bool locator = at >= kLocator && u32(&tail[at - kLocator]) == 0x07064b50;
+	if (locator) {
+		// The record is where the locator says, or, in an archive with data
+		// in front of it, right before the locator.
 		unsigned char z64[56];
-		if (at < kLocator || u32(&tail[at - kLocator]) != 0x07064b50) {
-			::close(fd);
-			return kFailure;
+		UInt64 z64Pos = 0;
+		bool read = false;
+		for (UInt64 candidate : {u64(&tail[at - kLocator + 8]), endPos - kLocator - sizeof z64}) {
+			if (candidate <= size && size - candidate >= sizeof z64 && read_at(fd, candidate, sizeof z64, z64) &&
+				u32(z64) == 0x06064b50) {
+				z64Pos = candidate;
+				read = true;
+				break;
+			}
 		}
-		UInt64 z64Pos = u64(&tail[at - kLocator + 8]);
-		if (z64Pos > size || size - z64Pos < sizeof z64 || !read_at(fd, z64Pos, sizeof z64, z64) ||
-			u32(z64) != 0x06064b50) {
+		if (!read) {
 			::close(fd);
 			return kFailure;
 		}

@@ -3,14 +3,23 @@
 //
 // This header holds the kinds of connections, the members of the connection
 // (login texts, session values, error and recording state, progress
-// receivers), their accessors, the error receiver and the file and buffer
-// transfers that the server connections override. The base class talks to no
-// data source: its transfers do nothing and answer false.
+// receivers, keyword and entity tables), the login and logout sequence shared
+// by all subclasses, the five process-wide action lists, the error receiver,
+// the record and playback cache operations (database_recorder.cpp) and the
+// file and buffer transfers that the server connections override. The base
+// class talks to no data source: its transfers do nothing and answer false,
+// and its queries (db/query.h) execute nothing but their common steps.
 //
-// Ownership: a database owns its texts only. The orders it holds never own
-// their destinations (see order.h); whoever installs a receiver keeps it
-// alive while the connection may report to it. Buffers handed out by the
-// buffer download belong to the caller (released with delete[]).
+// Ownership: a database owns its texts and the entries of its keyword and
+// entity tables. The orders it holds never own their destinations (see
+// order.h); whoever installs a receiver or an action keeps it alive while the
+// connection may call it. The action lists own copies of the orders added to
+// them. Queries, procedures and column scans handed out by new_query,
+// new_procedure and new_columns belong to the caller. Buffers handed out by
+// the buffer download belong to the caller (released with delete[]).
+//
+// Passwords: `password` is kept for the login only; it is never written to a
+// log, a dump, the recording log or a records-folder name.
 //
 // Failure: transfers answer false (or clear their outputs); errors reach the
 // receiver through send_error while error_mode is on, and fLastErrorMessage
@@ -20,8 +29,11 @@
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
+#include "base/memhandle.h"
+#include "db/dbkeys.h"
 #include "db/order.h"
 
+class cbind;
 class cfile;
 
 // The kind of a connection, given to the constructor and never changed. Only
@@ -58,6 +70,27 @@ public:
 	enum charset_type { charset_undef = 0, charset_mac = 1, charset_win = 2, charset_utf8 = 3 };
 	enum stringpara_type { stringpara_off = 0, stringpara_on = 1 };
 	enum recording_type { kRecordingOff = 0, kRecording = 1, kPlayback = 2 };
+	// The process-wide action lists.
+	enum action_type {
+		all_actions = 0,
+		before_login = 1,
+		after_login = 2,
+		before_logout = 3,
+		after_logout = 4,
+		before_shutdown = 5
+	};
+
+	typedef ::dbkey dbkey;
+	typedef ::dbkeys_internal dbkeys_internal;
+	typedef ::dbkeys dbkeys;
+	// Defined in db/query.h.
+	class query;
+	class procedure;
+	class columns;
+
+	// A list of actions; owns its orders (clear(true) deletes them).
+	class actions : public typedlist<order> {
+	};
 
 	// The record a transfer hands to a progress receiver (as the first data
 	// pointer; the second is null).
@@ -81,7 +114,46 @@ public:
 	database(database_type type, order err_handler, unicode_level pucl, recording_type recording);
 	database(const database&) = delete;
 	database& operator=(const database&) = delete;
+	// Runs the base logout(true) (a subclass destructor has run its own logout
+	// before), then deletes the entries of keys and entities.
 	virtual ~database();
+
+	// --- login and logout ---
+	// The common final step of every login: stores the texts, sets connected,
+	// checks the client (skipped for a client written "SOAP_SOAP_name" on a
+	// SOAP connection, or for an empty client) and, when doLoginActions, runs
+	// the after-login actions. False when the client check failed (the
+	// connection is then logged out).
+	virtual bool login(const cstring& s, const cstring& u, const cstring& p, const cstring& d, const cstring& c,
+		bool doLoginActions);
+	// Login to recorded data; false outside playback mode, without a records
+	// folder ("No cached data found for the connection.") or when the recorded
+	// client check fails.
+	virtual bool playback_login(const cstring& s, const cstring& u, const cstring& p, const cstring& d,
+		const cstring& c, bool doLoginActions);
+	// Resets the connection state: not connected, session, user and language
+	// ids 0, language empty, keys and entities emptied (entries deleted). The
+	// login texts stay. Nothing happens when not connected.
+	virtual void logout(bool doLogoutActions);
+	// user (or "*"), "[client]" when there is a client, "@", server (or "*"),
+	// ":dbname" when there is a database name.
+	virtual cstring label();
+
+	// --- record and playback cache (database_recorder.cpp) ---
+	// The label with ":", "/" and "\\" replaced by "_".
+	virtual cstring get_playback_name();
+	// Empty for an empty str; else the MD5 of str's bytes up to the first zero
+	// byte as 32 hex digits (upper case with doUpper).
+	virtual cstring strmd5hash(const cstring& str, bool doUpper);
+	// recordingPath when set, else the absolute "$CACHE" + "/XDATA/" +
+	// get_playback_name().
+	virtual cstring get_records_folder();
+	// Writes data as the new content of the file at path (missing folders are
+	// made). 0, the file library's error, or -20 for a short write.
+	virtual OSErr write_record_data(const cstring& path, const cstring& data);
+	// The content of the file up to its first zero byte: 0 when read, 1 when
+	// missing or empty, the file library's error otherwise.
+	virtual OSErr read_record_data(const cstring& path, cstring& str);
 
 	// --- accessors ---
 	database_type get_type() const { return type; }
@@ -105,6 +177,38 @@ public:
 	// Passes mess to the error receiver (mess as the first data pointer, null
 	// as the second) while error_mode is on; drops it otherwise.
 	virtual void send_error(const char* mess);
+
+	// --- date-time conversion of the ODBC layers; the base has none ---
+	virtual int sizeof_datetime();
+	virtual void internalize_datetime(cbind* bnd, bool take_value);
+	virtual void externalize_datetime(cbind* bnd, bool take_value);
+
+	// --- queries (db/query.h); the caller owns the result ---
+	virtual query* new_query();
+	virtual procedure* new_procedure(const cstring& name);
+	virtual columns* new_columns();
+
+	// --- keywords and entities ---
+	// keys.get_value(key, trailer); LATIN1 (any case) always gives "".
+	virtual cstring key_value(const cstring& key, const cstring& trailer);
+	virtual cstring entities_value(const cstring& key, const cstring& trailer);
+	// Replaces the entity names in the zero-terminated text in dest_buffer by
+	// their values (keyToVal) or the values by the names, in place. capacity
+	// is the size of the buffer in bytes, terminating zero included: a
+	// replacement that would make the text outgrow it is left out (the
+	// occurrence stays as it was). Nothing happens for a null or empty buffer
+	// or a capacity of 0.
+	virtual void replace_entities(char* dest_buffer, UInt64 capacity, bool keyToVal);
+	// The same on a text that may grow without limit.
+	void replace_entities(cstring& text, bool keyToVal);
+
+	// --- errors ---
+	// on: error_mode true, logfile_mode untouched; off: error_mode false and
+	// the current log state stored in logfile_mode.
+	virtual void set_error_mode(bool on, int& logfile_mode);
+	// Whether fLastErrorMessage reads like a lost connection or a timeout. The
+	// base ignores both arguments.
+	virtual bool is_connection_error(bool doReconnect, void* data);
 	void change_send_error_order(order o) { send_error_order = o; }
 	void change_progress_init_order(order o) { progress_init = o; }
 	void change_progress_step_order(order o) { progress_step = o; }
@@ -131,6 +235,43 @@ public:
 	// (delete[]), its length in bytes and whether it is text. The base sets
 	// result to null, result_len to 0 and is_string to false and answers false.
 	virtual bool download(const cstring& id, char*& result, SInt32& result_len, bool& is_string, order progress);
+	// The item with id as an object of the subclass's choosing; the base
+	// answers null.
+	virtual void* download(const cstring& id, order progress);
+	virtual void set_api_session_id(const cstring& s_id);
+	virtual void set_use_transparent_session(bool useTransparentSession);
+
+	// --- login values ---
+	// Whether this connection was made with these values: s is lower-cased and
+	// loses an "aem@" prefix before it is compared with the stored server.
+	bool equals(database_type t, const cstring& s, const cstring& u, const cstring& p, const cstring& param4,
+		const cstring& c) const;
+
+	// --- recording ---
+	// tp, and the absolute path of p (empty for kRecordingOff or an empty p).
+	void set_recording(recording_type tp, const cstring& p);
+	cstring get_recording_path() const { return recordingPath; }
+	bool is_recording() const { return recordingType == kRecording; }
+	bool is_playback() const { return recordingType == kPlayback; }
+
+	// --- action lists (process-wide) ---
+	// Inserts a copy of action at pos (0 first; pos at or beyond the length
+	// appends) unless an equal order is in the list already. all_actions and
+	// unknown types add nothing.
+	static void add_action(action_type type, const order& action, SInt32 pos);
+	// Removes and deletes the first entry equal to action.
+	static void remove_action(action_type type, const order& action);
+	// Empties the list of that type (all five for all_actions), deleting the
+	// entries.
+	static void clear_actions(action_type type);
+	// Runs one list on this connection with data as the second pointer; a
+	// non-zero result stops it. Logs the run. after_login sets and after_logout
+	// clears loginActionsDone; after_logout runs only when it was set.
+	void exec_actions(action_type type, void* data);
+	// Runs the after-logout list on dbc without looking at loginActionsDone.
+	static void exec_logout_actions(database* dbc, void* data);
+	// The list of a type; null for all_actions and unknown values.
+	static actions* action_list(action_type type);
 
 	// --- data ---
 	database_type type;
@@ -151,13 +292,27 @@ public:
 	cstring language;
 	recording_type recordingType;
 	cstring recordingPath;
+	static const cstring stRecordBoundary;  // separator of recorded values
 	order send_error_order;
+	static actions before_login_actions;
+	static actions after_login_actions;
+	static actions before_logout_actions;
+	static actions after_logout_actions;
+	static actions before_shutdown_actions;
 	charset_type charset = charset_undef;
 	stringpara_type stringpara = stringpara_on;
+	dbkeys keys;      // keyword table
+	dbkeys entities;  // entity table
 	bool error_mode = true;
 	cstring fLastErrorMessage;
 	SInt32 keepRevisions = -1;
 	order progress_init;
 	order progress_step;
 	order progress_close;
+
+private:
+	// Runs one list's entries; false when an action answered non-zero.
+	static bool run_actions(database* dbc, action_type type, void* data);
+	// Appends the client-data block of a login to the recording log.
+	void write_recording_header();
 };

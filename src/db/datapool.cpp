@@ -2,6 +2,8 @@
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
+#include "db/database.h"
+#include "xml/cxmldatafiles.h"
 
 void datapool::infos::reset()
 {
@@ -92,5 +94,42 @@ cstring datapool::path(const cstring& name) const
 {
 	if (fXMLPath.empty() || cfile::is_complete(name))
 		return name;
-	return fXMLPath + "/" + name;
+	return fXMLPath + cstring(cfile::delimiter) + name;
+}
+
+bool datapool::dbased() const
+{
+	return fDBC && fDBC->get_type() != SOAP;
+}
+
+bool datapool::soaped() const
+{
+	return fDBC && fDBC->get_type() == SOAP;
+}
+
+database* datapool::soap() const
+{
+	return soaped() ? fDBC : nullptr;
+}
+
+cstring datapool::path2(const cstring& name) const
+{
+	cstring result;
+	if (!name.empty() && !cfile::is_complete(name) && !soap()) {
+		if (fDatafiles && name[0] == '$') {
+			const cstring alias = name.substr(1);
+			clist_iterator<cxmldatafile> it(fDatafiles);
+			for (cxmldatafile* f = it.first(); f; f = it.next()) {
+				if (f->enabled && f->alias == alias) {
+					result = f->path;
+					break;
+				}
+			}
+		}
+		if (result.empty())
+			result = xml() + cstring(cfile::delimiter) + name;
+	} else {
+		result = name;
+	}
+	return cfile(result).fullpath();
 }

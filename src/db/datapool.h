@@ -85,12 +85,25 @@ public:
 
 	// True when fXMLPath is not empty.
 	bool xmled() const { return !fXMLPath.empty(); }
+	// A connection that is not a SOAP connection (an SQL database).
+	bool dbased() const;
+	// A SOAP connection (a publishing server).
+	bool soaped() const;
+	// The connection when soaped(), else null.
+	database* soap() const;
+	bool xmlbased() const { return soaped() || xmled(); }
 	// True with a connection; otherwise when the XML path names an existing
 	// folder.
 	bool defined();
 	// For a pool with an XML folder: a complete name unchanged, a relative one
 	// joined to the folder; for any other pool the name unchanged.
 	cstring path(const cstring& name) const;
+	// The full path of a data file: "$alias" names the path of the first
+	// enabled data-file entry with exactly that alias; other relative names
+	// (and aliases no enabled entry has) are joined to the XML folder. Complete
+	// names and every name of a publishing-server pool stay as they are. The
+	// result is made full by cfile (macros expanded, ".." folded).
+	cstring path2(const cstring& name) const;
 
 	infos fInfos;
 	database* fDBC = nullptr;  // not owned

@@ -1,5 +1,13 @@
 #include "db/define.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "base/cimage.h"
+#include "base/datetime.h"
+#include "base/textconv.h"
+#include "db/database.h"
+
 define::define(define_type typ, define_version version, void* destination, UInt32 len, bool allocBuffer)
 	: type(typ), version(version), dest(destination), dest_buffer(static_cast<char*>(destination)),
 	  dest_length(static_cast<SInt64>(len))
@@ -63,4 +71,295 @@ void define::set_to_nil()
 	default:
 		break;
 	}
+}
+
+void define::dest_buffer_to_cstring(database* dbc)
+{
+	if (!dbc)
+		return;
+	const unicode_level level = dbc->get_unicode_level();
+	if (level == unicode_utf8) {
+		if (!dest_buffer || dest_length < 0)
+			return;
+		// dest_buffer holds dest_length characters and its terminating zero
+		// (the cstring kinds allocate len + 1, a character array destination
+		// is dest_length bytes long with room for the zero).
+		UInt64 capacity = static_cast<UInt64>(dest_length) + 1;
+		dbc->replace_entities(dest_buffer, capacity, true);
+		if (is_cstring() && dest && dest_buffer != static_cast<char*>(dest))
+			*static_cast<cstring*>(dest) = cstring(dest_buffer, strnlen(dest_buffer, capacity));
+		return;
+	}
+
+	cstring text;
+	bool converted = false;
+	if (level == unicode_16bit || level == unicode_32bit) {
+		if (!dest_wbuffer)
+			return;
+		// The wide array holds 2 * (len + 1) wide characters; the driver's
+		// text ends at its first zero unit inside it.
+		const size_t wcap = 2 * (static_cast<size_t>(dest_length < 0 ? 0 : dest_length) + 1);
+		char utf8[8];
+		if (level == unicode_16bit) {
+			const UInt16* units = reinterpret_cast<const UInt16*>(dest_wbuffer);
+			const size_t ucap = wcap * sizeof(wchar_t) / sizeof(UInt16);
+			for (size_t i = 0; i < ucap && units[i]; i++) {
+				unsigned long cp = units[i];
+				if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < ucap && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+					cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+					i++;
+				}
+				text += cstring::fromUnicode(cp);
+			}
+		} else {
+			for (size_t i = 0; i < wcap && dest_wbuffer[i]; i++) {
+				short n = 0;
+				wchar_to_utf8(dest_wbuffer[i], utf8, &n);
+				text.append(utf8, static_cast<size_t>(n < 0 ? 0 : n));
+			}
+		}
+		converted = true;
+	} else if (level == no_unicode) {
+		if (!dest_buffer)
+			return;
+		const size_t cap = static_cast<size_t>(dest_length < 0 ? 0 : dest_length) + 1;
+		char utf8[8];
+		for (size_t i = 0; i < cap && dest_buffer[i]; i++) {
+			short n = 0;
+			syschar_to_utf8(static_cast<unsigned char>(dest_buffer[i]), utf8, &n);
+			text.append(utf8, static_cast<size_t>(n < 0 ? 0 : n));
+		}
+		converted = true;
+	}
+	if (!converted || !dest)
+		return;
+	dbc->replace_entities(text, true);
+	switch (type) {
+	case define_type_str:
+	case define_type_wstr: {
+		size_t n = std::min(text.size(), static_cast<size_t>(dest_length < 1 ? 0 : dest_length - 1));
+		memcpy(dest, text.data(), n);
+		static_cast<char*>(dest)[n] = 0;
+		break;
+	}
+	case define_type_cstr:
+	case define_type_wcstr:
+		*static_cast<cstring*>(dest) = text;
+		break;
+	default:
+		break;
+	}
+}
+
+// --- define_exporter ---
+
+bool define_exporter::first_call(UInt64 lob_len)
+{
+	callback_type = define_callback_first;
+	full_size = lob_len;
+	current_size = 0;
+	data = nullptr;
+	data_size = 0;
+	callback_data = nullptr;
+	return handler.execute(this, my_data) != 0;
+}
+
+bool define_exporter::data_call(char* in_data, UInt64 data_len)
+{
+	callback_type = define_callback_data;
+	current_size += static_cast<SInt64>(data_len);
+	data = in_data;
+	data_size = data_len;
+	return handler.execute(this, my_data) != 0;
+}
+
+bool define_exporter::last_call()
+{
+	callback_type = define_callback_last;
+	return handler.execute(this, my_data) != 0;
+}
+
+// --- column_desc ---
+
+column_desc& column_desc::operator=(const column_desc& other)
+{
+	if (this == &other)
+		return *this;
+	memcpy(name, other.name, sizeof name);
+	memcpy(col_name, other.col_name, sizeof col_name);
+	memcpy(type_name, other.type_name, sizeof type_name);
+	col_type = other.col_type;
+	data_type = other.data_type;
+	sql_data_type = other.sql_data_type;
+	col_size = other.col_size;
+	digits = other.digits;
+	nullable = other.nullable;
+	memcpy(remarks, other.remarks, sizeof remarks);
+	memcpy(col_default, other.col_default, sizeof col_default);
+	position = other.position;
+	// The value stays with the original; a copy never owns one. A value this
+	// object held before is released first.
+	this->~column_desc();
+	data = nullptr;
+	return *this;
+}
+
+column_desc::~column_desc()
+{
+	if (!data)
+		return;
+	switch (data_type) {
+	case bind_type_char:
+		delete static_cast<char*>(data);
+		break;
+	case bind_type_short:
+		delete static_cast<short*>(data);
+		break;
+	case bind_type_long:
+		delete static_cast<long*>(data);
+		break;
+	case bind_type_longlong:
+		delete static_cast<long long*>(data);
+		break;
+	case bind_type_double:
+		delete static_cast<double*>(data);
+		break;
+	case bind_type_str:
+		delete[] static_cast<char*>(data);
+		break;
+	case bind_type_cstr:
+	case bind_type_clob:
+		delete static_cast<cstring*>(data);
+		break;
+	case bind_type_textfile:
+		delete static_cast<textfile*>(data);
+		break;
+	case bind_type_binfile:
+		delete static_cast<binfile*>(data);
+		break;
+	case bind_type_preview:
+		delete static_cast<cimage*>(data);
+		break;
+	case bind_type_datetime:
+		delete static_cast<datetime*>(data);
+		break;
+	default:
+		break;
+	}
+	data = nullptr;
+}
+
+// --- param ---
+
+param::param(char* inout_data, param_type pt, int index, int maxlen)
+	: cbind(inout_data), ptype(pt), maxlen(maxlen), index(index)
+{
+}
+param::param(cstring* inout_data, param_type pt, int index, int maxlen)
+	: cbind(inout_data), ptype(pt), maxlen(maxlen), index(index)
+{
+}
+param::param(short* inout_data, param_type pt, int index) : cbind(inout_data), ptype(pt), maxlen(0), index(index) {}
+param::param(long* inout_data, param_type pt, int index) : cbind(inout_data), ptype(pt), maxlen(0), index(index) {}
+param::param(long long* inout_data, param_type pt, int index) : cbind(inout_data), ptype(pt), maxlen(0), index(index)
+{
+}
+param::param(double* inout_data, param_type pt, int index) : cbind(inout_data), ptype(pt), maxlen(0), index(index) {}
+param::param(datetime* inout_data, param_type pt, int index) : cbind(inout_data), ptype(pt), maxlen(0), index(index)
+{
+}
+param::param(char in_data, int index) : cbind(in_data), ptype(param_in), maxlen(0), index(index) {}
+param::param(const char* in_data, int index) : cbind(in_data), ptype(param_in), maxlen(0), index(index) {}
+param::param(const cstring& in_data, int index) : cbind(in_data), ptype(param_in), maxlen(0), index(index) {}
+param::param(short in_data, int index) : cbind(in_data), ptype(param_in), maxlen(0), index(index) {}
+param::param(long in_data, int index) : cbind(in_data), ptype(param_in), maxlen(0), index(index) {}
+param::param(long long in_data, int index) : cbind(in_data), ptype(param_in), maxlen(0), index(index) {}
+param::param(float in_data, int index) : cbind(in_data), ptype(param_in), maxlen(0), index(index) {}
+param::param(double in_data, int index) : cbind(in_data), ptype(param_in), maxlen(0), index(index) {}
+
+param::~param()
+{
+	free();
+}
+
+void param::free()
+{
+	if (!converted_data)
+		return;
+	if (type == bind_type_datetime) {
+		// The connection made the record and installed the hook that
+		// releases it.
+		free_converted_data();
+		return;
+	}
+	delete[] static_cast<char*>(converted_data);
+	converted_data = nullptr;
+	converted_type = bind_type_ignore;
+}
+
+void param::take(database* dbc)
+{
+	free();
+	if (is_out() && type == bind_type_cstr && maxlen > 0) {
+		char* buf = new char[static_cast<size_t>(maxlen)]();
+		if (is_in() && data) {
+			const cstring& s = *static_cast<cstring*>(data);
+			size_t n = std::min(s.size(), static_cast<size_t>(maxlen - 1));
+			memcpy(buf, s.data(), n);
+			buf[n] = 0;
+		}
+		converted_data = buf;
+		// Not bind_type_str: cbind::free_converted_data must leave it to free().
+		converted_type = bind_type_cstr;
+	}
+	if (type == bind_type_datetime && dbc)
+		dbc->internalize_datetime(this, is_in());
+}
+
+void param::give(database* dbc)
+{
+	if (!dbc)
+		return;
+	SInt32 len = strlen_or_indp;
+	if (dbc->get_type() == Oracle)
+		len &= 0xFFFF;
+	if (len < 0)
+		len = 0;
+	if (is_out() && type == bind_type_str && data && !converted_data && maxlen > 0) {
+		char* buf = static_cast<char*>(data);
+		size_t end = std::min(static_cast<size_t>(len), static_cast<size_t>(maxlen - 1));
+		buf[end] = 0;
+		if (dbc->get_unicode_level() != unicode_utf8) {
+			cstring utf;
+			char utf8[8];
+			for (size_t i = 0; buf[i]; i++) {
+				short n = 0;
+				syschar_to_utf8(static_cast<unsigned char>(buf[i]), utf8, &n);
+				utf.append(utf8, static_cast<size_t>(n < 0 ? 0 : n));
+			}
+			size_t m = std::min(utf.size(), static_cast<size_t>(maxlen - 1));
+			memcpy(buf, utf.data(), m);
+			buf[m] = 0;
+		}
+	}
+	if (is_out() && converted_data && maxlen > 0) {
+		char* conv = static_cast<char*>(converted_data);
+		if (type == bind_type_cstr && data) {
+			size_t end = std::min(static_cast<size_t>(len), static_cast<size_t>(maxlen - 1));
+			conv[end] = 0;
+			*static_cast<cstring*>(data) = cstring(conv);
+		} else if (type == bind_type_str && data) {
+			long rlen = 0;
+			char* tagged = UTF8Str2TaggedText(conv, &rlen);
+			char* buf = static_cast<char*>(data);
+			size_t m = tagged ? std::min(strlen(tagged), static_cast<size_t>(maxlen - 1)) : 0;
+			if (tagged)
+				memcpy(buf, tagged, m);
+			buf[m] = 0;
+			delete[] tagged;
+		}
+	}
+	if (is_out() && type == bind_type_datetime && converted_data)
+		dbc->externalize_datetime(this, true);
+	free();
 }

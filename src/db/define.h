@@ -1,7 +1,10 @@
 #pragma once
 // define: the buffer that receives one result column of every fetched row and
 // delivers it into the caller's variable; defines: the list of them in column
-// order.
+// order. Also the companions of the query protocol: define_exporter (a long
+// column delivered in pieces), column_desc and column_descs (a column or
+// procedure parameter as the source describes it) and param (one parameter of
+// a stored-procedure call, a bound value that can carry a result back).
 //
 // Ownership: `dest` is the caller's variable and is never owned. The buffer
 // owns the conversion arrays it made (a text array for a cstring destination
@@ -15,7 +18,11 @@
 
 #include "base/basetypes.h"
 #include "base/clist.h"
+#include "base/cstring.h"
+#include "db/cbind.h"
 #include "db/order.h"
+
+class database;
 
 // The kind of a result column's destination.
 enum define_type {
@@ -81,6 +88,13 @@ public:
 
 	void change_delete_order(order o) { delete_order = o; }
 
+	// After a fetch of a text column: converts the driver's text by the
+	// connection's unicode level to UTF-8, replaces the connection's entities
+	// in it and delivers it into the destination (a character array cut to
+	// dest_length bytes with its terminating zero, or a cstring). Nothing
+	// happens without a connection.
+	void dest_buffer_to_cstring(database* dbc);
+
 	bool is_cstring() const { return type == define_type_cstr; }
 	bool is_wstring() const { return type == define_type_wstr || type == define_type_wcstr; }
 	bool is_date() const { return type == define_type_date; }
@@ -100,4 +114,108 @@ public:
 
 // The result buffers of a query in column order; clear(true) deletes them.
 class defines : public typedlist<define> {
+};
+
+// The events of a define_exporter.
+enum define_callback { define_callback_first = 1, define_callback_data = 2, define_callback_last = 3 };
+
+// Receives a long result column in pieces. The handler is executed with
+// (this exporter, my_data) for every event; a result of 0 stops the transfer.
+// Nothing is owned: data points into the database layer's buffer for the
+// duration of one event.
+class define_exporter {
+public:
+	order handler;
+	void* my_data;                       // the handler's, passed as the second pointer
+	UInt64 piece_size;
+	bool is_binary = false;
+	const cstring destPath;              // a path for the handler's use
+	define_callback callback_type = define_callback_first;
+	UInt64 full_size = 0;
+	SInt64 current_size = 0;
+	char* data = nullptr;                // the current piece; not owned
+	UInt64 data_size = 0;
+	define* parent = nullptr;            // the buffer served; set by the query
+	void* callback_data = nullptr;       // free for the handler
+
+	define_exporter(order handler, void* my_data, UInt64 my_piece_size, const cstring& idestPath)
+		: handler(handler), my_data(my_data), piece_size(my_piece_size), destPath(idestPath)
+	{
+	}
+
+	bool first_call(UInt64 lob_len);
+	bool data_call(char* in_data, UInt64 data_len);
+	bool last_call();
+};
+
+// The direction of a procedure parameter.
+enum param_type { param_in = 1, param_out = 2, param_inout = 3, param_return = 6 };
+
+// One column or procedure parameter as a source describes it. Owns `data`,
+// which it deletes by data_type read as a bind_data_type. A copy owns nothing.
+class column_desc {
+public:
+	char name[256] = {};
+	char col_name[256] = {};
+	char type_name[256] = {};
+	SInt16 col_type = 0;       // for procedure parameters: the param_type
+	SInt16 data_type = 0;      // a bind_data_type
+	SInt16 sql_data_type = 0;
+	SInt64 col_size = 0;
+	SInt16 digits = 0;
+	SInt16 nullable = 0;
+	char remarks[4001] = {};
+	char col_default[4001] = {};
+	SInt64 position = 0;
+	void* data = nullptr;      // owned
+
+	column_desc() = default;
+	column_desc(const column_desc& other) { *this = other; }
+	// Copies every number and text; data becomes null.
+	column_desc& operator=(const column_desc& other);
+	~column_desc();
+};
+
+// Column descriptions in order; clear(true) deletes them.
+class column_descs : public typedlist<column_desc> {
+};
+
+// One parameter of a procedure call.
+class param : public cbind {
+public:
+	param_type ptype;
+	int maxlen;   // capacity of an output character buffer or text
+	int index;    // position of the parameter
+
+	// The caller's variables (not owned).
+	param(char* inout_data, param_type pt, int index, int maxlen);
+	param(cstring* inout_data, param_type pt, int index, int maxlen);
+	param(short* inout_data, param_type pt, int index);
+	param(long* inout_data, param_type pt, int index);
+	param(long long* inout_data, param_type pt, int index);
+	param(double* inout_data, param_type pt, int index);
+	param(datetime* inout_data, param_type pt, int index);
+	// Input values (copied).
+	param(char in_data, int index);
+	param(const char* in_data, int index);
+	param(const cstring& in_data, int index);
+	param(short in_data, int index);
+	param(long in_data, int index);
+	param(long long in_data, int index);
+	param(float in_data, int index);
+	param(double in_data, int index);
+	// free(), then the cbind destructor.
+	~param() override;
+
+	bool is_in() const { return (ptype & 1) != 0; }
+	bool is_out() const { return (ptype & 2) != 0; }
+
+	// Deletes converted_data (a datetime record of the connection, or a
+	// character array) and nulls it.
+	virtual void free();
+	// Before the call: the output text buffer, the connection's date record.
+	virtual void take(database* dbc);
+	// After the call: delivers outputs into the caller's variables, then
+	// free(). dbc must be given.
+	virtual void give(database* dbc);
 };

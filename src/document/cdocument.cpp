@@ -1,8 +1,10 @@
 #include "document/cdocument.h"
 
 #include "db/datapool.h"
+#include "document/vezi_annotation.h"
 #include "sdk/iapplication.h"
 #include "services/coreservices.h"
+#include "text/ctextvariable.h"
 #include "xml/xmlnode.h"
 
 long cdocument::fNewCounter = 0;
@@ -78,6 +80,7 @@ void cdocument::init_document()
 	fDocSpreads = std::make_unique<cspreadlist>(fUIDRef);
 	fDocPages = std::make_unique<cpagelist>(fUIDRef);
 	fSections = std::make_unique<csectionlist>(fUIDRef);
+	fTextVariables = std::make_unique<ctextvariabletable>(fUIDRef);
 	fDB.register_object(this);
 	if (IDocumentList* list = doclist())
 		list->DocumentOpened(this, false);
@@ -96,6 +99,7 @@ cdocument::~cdocument()
 	fDocSpreads.reset();
 	fDocPages.reset();
 	fSections.reset();
+	fTextVariables.reset();
 	delete fXMLStructure;
 	fXMLStructure = nullptr;
 	delete fGuideLines;
@@ -131,6 +135,100 @@ void cdocument::clear()
 	fMasterSpreads.clear(true);
 	fSpreads.clear(true);
 	fLayers.clear(true);
+	// Page items are gone by now; the resources they named go after them.
+	fAnnotations.clear(true);
+	if (fTextVariables)
+		fTextVariables->Clear();
+	for (cstyles* list : {&fParastyles, &fCharstyles, &fObjectstyles, &fTablestyles, &fCellstyles, &fNumberingLists})
+		list->clear(true);
+	fColors.clear(true);
+	fXMLTags.clear();
+	fUIDTranstable.clear();
+}
+
+ccolor* cdocument::find_swatch(const cstring& name, const cstring& colspace, double c1, double c2, double c3,
+	double c4, bool overrideExisting, bool searchOnly)
+{
+	ccolor* found = nullptr;
+	clist_iterator<ccolor> it(&fColors);
+	for (ccolor* c = it.first(); c && !found; c = it.next()) {
+		if (!name.empty()) {
+			if (c->fName == name)
+				found = c;
+		} else if (c->colspace == colspace && c->c1 == c1 && c->c2 == c2 && c->c3 == c3 &&
+				   (colspace != "cmyk" || c->c4 == c4)) {
+			found = c;
+		}
+	}
+	if (found) {
+		if (overrideExisting) {
+			found->colspace = colspace;
+			found->c1 = c1;
+			found->c2 = c2;
+			found->c3 = c3;
+			found->c4 = c4;
+		}
+		return found;
+	}
+	if (searchOnly)
+		return nullptr;
+	const UID uid = fDB.get_next_uid();
+	cstring newName = name;
+	if (newName.empty()) {
+		newName = cstring(nullptr, "col_%ld", uid.uid);
+		newName.replace_all("-", "_");
+	}
+	auto* swatch = new ccolor(UIDRef(&fDB, uid), newName, colspace, false, c1, c2, c3, c4, IID_ICOLOR);
+	fColors.insert(swatch);
+	return swatch;
+}
+
+ccolor* cdocument::find_swatch(const UID& uid)
+{
+	if (uid.uid == 0)
+		return nullptr;
+	clist_iterator<ccolor> it(&fColors);
+	for (ccolor* c = it.first(); c; c = it.next()) {
+		if (c->fUIDRef.fUID == uid)
+			return c;
+	}
+	return nullptr;
+}
+
+cstyles* cdocument::find_style_list(PMIID iid)
+{
+	switch (iid) {
+	case IID_IPARASTYLE:
+		return &fParastyles;
+	case IID_ICHARSTYLE:
+		return &fCharstyles;
+	case IID_IOBJECTSTYLE:
+		return &fObjectstyles;
+	case IID_ITABLESTYLE:
+		return &fTablestyles;
+	case IID_ICELLSTYLE:
+		return &fCellstyles;
+	case IID_INUMBERINGTABLE:
+		return &fNumberingLists;
+	default:
+		return nullptr;
+	}
+}
+
+cstyle* cdocument::find_style(const cstring& name, PMIID iid)
+{
+	cstyles* list = find_style_list(iid);
+	if (!list)
+		return nullptr;
+	cstring n = name;
+	cstyle::replace_id_escapes(n);
+	return list->find(n);
+}
+
+cstyle* cdocument::find_style(const UID& uid, PMIID iid)
+{
+	cstyles* list = find_style_list(iid);
+	return list ? list->find(uid) : nullptr;
 }
 
 UID cdocument::GetNthPageUID(int32 p) const

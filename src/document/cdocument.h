@@ -25,6 +25,8 @@
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "base/cfile.h"
 #include "base/idtype.h"
@@ -34,8 +36,16 @@
 #include "document/cspread.h"
 #include "sdk/idatabase.h"
 #include "sdk/pmstring.h"
+#include "styles/ccolor.h"
+#include "styles/cstyle.h"
 
 class XMLNode;
+class ctextvariabletable;
+class cannotation;
+
+// The document's notes; clear(true) deletes them.
+class cannotations : public typedlist<cannotation> {
+};
 
 class cdocument : public cdocobject {
 public:
@@ -106,6 +116,23 @@ public:
 	MissingImages fMissingImages;
 	bool fShowEPSMessage = false;
 	idlist fExportErrors;
+	// Swatches (and, after them, the UI colours) in file order; owned.
+	ccolors fColors;
+	// The style lists; owned.
+	cstyles fParastyles, fCharstyles, fObjectstyles, fTablestyles, fCellstyles, fNumberingLists;
+	// The text variables; owned.
+	std::unique_ptr<ctextvariabletable> fTextVariables;
+	// The notes; owned.
+	cannotations fAnnotations;
+	// One XML tag of the document's tag list.
+	struct xml_tag {
+		UID fUID;
+		UID fColor;
+		cstring fName;
+	};
+	std::vector<xml_tag> fXMLTags;
+	// Persistent product-group ids and the frame UIDs they stand for.
+	std::vector<std::pair<int32, int32>> fUIDTranstable;
 
 	// The number of new untitled documents made so far.
 	static long fNewCounter;
@@ -174,6 +201,24 @@ public:
 	virtual ErrorCode rename_layer(const UID& layerUID, const cstring& newName);
 	virtual ErrorCode add_layer(const cstring& newName, const UIDRef& before);
 	virtual ErrorCode add_layer(clayer* lay, int32 pos);
+
+	// --- swatches and styles ---
+	// A swatch by name (first of exactly that name), or for an empty name
+	// the first of that colour space with those components (cmyk: all four,
+	// other spaces: the first three). overrideExisting overwrites a found
+	// swatch's space and components. Nothing found: null with searchOnly,
+	// else a new swatch (next UID, name "col_<uid>" for an empty name, '-'
+	// as '_') appended to fColors. Not owned by the caller.
+	virtual ccolor* find_swatch(const cstring& name, const cstring& colspace, double c1, double c2, double c3,
+		double c4, bool overrideExisting, bool searchOnly);
+	// The swatch with that UID; null (also for UID 0).
+	virtual ccolor* find_swatch(const UID& uid);
+	// The style list of a style kind (IID_IPARASTYLE .. IID_ICELLSTYLE,
+	// IID_INUMBERINGTABLE); null for other IDs.
+	virtual cstyles* find_style_list(PMIID iid);
+	// By name (id escapes resolved) or UID in the list of that kind; null.
+	virtual cstyle* find_style(const cstring& name, PMIID iid);
+	virtual cstyle* find_style(const UID& uid, PMIID iid);
 
 	// Reads a document file with the installed reader; kNotPossibleHere when
 	// no reader is installed.

@@ -18,7 +18,45 @@ cpage::cpage(const UIDRef& ref, long seq, const cstring& title, const PMPoint& s
 {
 }
 
-cpage::~cpage() { fMasterOverrideList.RemoveAllOverrides(); }
+cpage::~cpage()
+{
+	// Items leave the list before they die, so that their own
+	// rmv_from_parent finds nothing to do here.
+	while (chierarchy* item = fChildren.first()) {
+		fChildren.remove(static_cast<void*>(item));
+		item->fParent = nullptr;
+		delete item;
+	}
+	fMasterOverrideList.RemoveAllOverrides();
+}
+
+void cpage::add_child(chierarchy* item)
+{
+	if (!item || fChildren.get_pos(item) != kNoPosition)
+		return;
+	fChildren.insert(item);
+	item->fParent = this;
+}
+
+ErrorCode cpage::rmv_child(chierarchy* item, bool doDelete)
+{
+	if (!item || fChildren.get_pos(item) == kNoPosition)
+		return -1;
+	fChildren.remove(static_cast<void*>(item));
+	item->fParent = nullptr;
+	if (doDelete)
+		delete item;
+	return 0;
+}
+
+UIDList cpage::get_pageframes()
+{
+	UIDList out(fUIDRef.fDB);
+	clist_iterator<chierarchy> it(&fChildren);
+	for (chierarchy* item = it.first(); item; item = it.next())
+		out.Append(item->fUIDRef.fUID);
+	return out;
+}
 
 cdocobject* cpage::QueryInterface(PMIID iid)
 {

@@ -12,6 +12,7 @@
 
 #include "base/clist.h"
 #include "document/cmasteroverridelist.h"
+#include "items/chierarchy.h"
 #include "sdk/pmrect.h"
 
 class cspread;
@@ -33,6 +34,8 @@ public:
 	cmasteroverridelist fMasterOverrideList;
 	// Position in the section list of the section this page starts; -1.
 	int32 fSectionIndex = -1;
+	// The page items lying directly on the page, back first; owned.
+	chierarchies fChildren;
 
 	cpage(const UIDRef& ref, long seq, const cstring& title, const PMPoint& size, const PMRect_& margins,
 		const PMRect_& bleed);
@@ -66,6 +69,20 @@ public:
 	// Deletes the override items lying on a page (or on nothing) and empties
 	// the override list; 0.
 	virtual ErrorCode remove_master_overrides();
+
+	// --- page items ---
+	// Appends item (back to front order: it goes in front); an item already
+	// on the page stays where it is. Null is ignored.
+	virtual void add_child(chierarchy* item);
+	// Takes item off the page (its parent becomes null); with doDelete it is
+	// destroyed. 0, or -1 when item is not on the page.
+	virtual ErrorCode rmv_child(chierarchy* item, bool doDelete);
+	virtual int32 count_children() { return fChildren.length(); }
+	// The n-th item; null outside the list.
+	virtual chierarchy* get_nth(int32 n) { return n < 0 ? nullptr : fChildren.get_object(n); }
+	chierarchies* get_children_list() { return &fChildren; }
+	// The UIDs of the page's items in child order, on the page's database.
+	UIDList get_pageframes();
 
 	// The side of the page in its document.
 	PageType get_pagetype() const;

@@ -17,6 +17,7 @@
 #include "pdfkit/kit_font.h"
 #include "pdfkit/kit_path.h"
 #include "pdfkit/kit_text.h"
+#include "pdfkit/kit_textflow.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -138,6 +139,8 @@ struct PDF_s {
 	std::vector<std::string> fStrings;
 	std::map<std::string, int> fStringIndex;
 	std::unique_ptr<pdfkit::document> fDoc;
+	// Text flows, tables and the matchboxes placed on the current page.
+	std::unique_ptr<pdfkit::flowstore> fFlows = std::make_unique<pdfkit::flowstore>();
 
 	int intern(const std::string& text);
 	pdfkit::document& doc();  // throws kErrScope without an open document

@@ -149,8 +149,10 @@ public:
 	// Adds text (len 0: up to the terminating zero) with its options.
 	void add(PDF_s& p, const char* text, int len, const optlist& opts);
 	// Places the next part of the flow into the box (any two corners) and
-	// answers why it stopped. Draws unless "blind".
-	const std::string& fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts);
+	// answers why it stopped. Draws unless "blind". newFit false adds the
+	// matchboxes to the fit in progress (the cells of one table fit).
+	const std::string& fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts,
+			bool newFit = true);
 	// The value of an info key of the last fit; throws kErrParameter for an
 	// unknown key.
 	double info(PDF_s& p, const std::string& key) const;
@@ -164,6 +166,13 @@ public:
 private:
 	std::unique_ptr<impl> fImpl;
 };
+
+// Reads the items of a matchbox option (name, boxwidth, boxheight, fillcolor,
+// strokecolor, borderwidth, gstate).
+void parse_matchbox(PDF_s& p, const optlist& m, matchbox_spec& spec);
+// Reads a colour option: "none" (answers false), a CSS colour name, or a
+// colour list of the kit (which needs an open document).
+bool parse_flow_color(PDF_s& p, const optlist& opts, const char* key, color& out);
 
 // The flows and tables of one kit object, and its placed matchboxes.
 class flowstore {

@@ -47,6 +47,9 @@ struct textflow::impl {
 	bool prepared = false;
 	std::vector<uint8_t> breaks;   // kit_linebreak
 	std::vector<double> prefix;    // prefix[i]: advance of characters [0, i), points
+	std::vector<uint32_t> spaces;  // spaces[i]: blanks among characters [0, i)
+	std::vector<double> spaceAdv;  // spaceAdv[i]: advance of the blanks among [0, i)
+	std::vector<uint32_t> tabs;    // tabs[i]: tabs among characters [0, i)
 	struct shaped_run {
 		size_t a = 0, b = 0;       // characters
 		uint32_t style = 0;

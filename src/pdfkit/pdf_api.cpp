@@ -3,7 +3,10 @@
 #include "pdfkit/kit_common.h"
 #include "pdfkit/kit_document.h"
 #include "pdfkit/kit_fit.h"
+#include "pdfkit/kit_table.h"
 #include "pdfkit/kit_text.h"
+#include "pdfkit/kit_textflow.h"
+#include "pdfkit/kit_textpath.h"
 #include "pdfkit/optlist.h"
 
 #include <qpdf/QPDF.hh>
@@ -190,6 +193,7 @@ int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlis
 		std::string path = text_arg(filename, len, "File name");
 		p->fFonts.reset_document();
 		p->fDoc = std::make_unique<document>(path, opts, p->fOptions);
+		p->fFlows->boxes().clear();
 		return 1;
 	});
 }
@@ -224,6 +228,7 @@ void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist
 	trap(p, "PDF_begin_page_ext", false, [&] {
 		optlist opts = optlist::parse(optlist_);
 		p->doc().begin_page(width, height, opts, p->fOptions.topdown);
+		p->fFlows->boxes().clear();
 	});
 }
 
@@ -791,6 +796,12 @@ void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y, con
 			fail(kErrParameter, "Text must not be null");
 		canvas& cv = p->drawing(false);
 		fitted_line f = fit_line(p, text, len, opts, cv.state());
+		optlist pathItems;
+		if (opts.get_list("textpath", pathItems)) {
+			textpath_spec tp = read_textpath(pathItems);
+			show_text_on_path(cv, p->doc().pdf(), f.line, f.st, get_path(p, tp.path), x, y, tp.startoffset);
+			return;
+		}
 		// The text box is the line's advance by its cap height, with the
 		// baseline at its bottom; the scale of the fitting goes into the text
 		// matrix, the line's own horizscaling into Tz.
@@ -846,6 +857,136 @@ double PDF_info_textline(PDF* p, const char* text, int len, const char* keyword,
 			return static_cast<double>(f.line.run.glyphs.size());
 		if (key == "unmappedchars")
 			return static_cast<double>(f.line.unmapped);
+		if (key == "pathlength") {
+			optlist pathItems;
+			double start = 0;
+			if (opts.get_list("textpath", pathItems))
+				start = read_textpath(pathItems).startoffset;
+			return start + f.line.width;
+		}
 		fail(kErrParameter, "Unknown keyword '" + key + "' for text line information");
 	});
 }
+
+// --- Text flows -----------------------------------------------------------------
+
+int PDF_add_textflow(PDF* p, int textflow, const char* text, int len, const char* optlist_)
+{
+	return trap(p, "PDF_add_textflow", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		flowstore& fs = *p->fFlows;
+		if (textflow != -1) {
+			fs.flow(textflow).add(*p, text, len, opts);
+			return textflow;
+		}
+		int h = fs.new_flow();
+		try {
+			fs.flow(h).add(*p, text, len, opts);
+		} catch (...) {
+			fs.delete_flow(h);
+			throw;
+		}
+		return h;
+	});
+}
+
+const char* PDF_fit_textflow(PDF* p, int textflow, double llx, double lly, double urx, double ury,
+		const char* optlist_)
+{
+	return trap(p, "PDF_fit_textflow", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		return p->fFlows->flow(textflow).fit(*p, llx, lly, urx, ury, opts).c_str();
+	});
+}
+
+double PDF_info_textflow(PDF* p, int textflow, const char* keyword)
+{
+	return trap(p, "PDF_info_textflow", false, [&] {
+		return p->fFlows->flow(textflow).info(*p, text_arg(keyword, 0, "Keyword"));
+	});
+}
+
+void PDF_delete_textflow(PDF* p, int textflow)
+{
+	trap(p, "PDF_delete_textflow", false, [&] { p->fFlows->delete_flow(textflow); });
+}
+
+double PDF_info_matchbox(PDF* p, const char* boxname, int len, int num, const char* keyword)
+{
+	return trap(p, "PDF_info_matchbox", false, [&] {
+		std::string name = text_arg(boxname, len, "Matchbox name");
+		std::string key = text_arg(keyword, 0, "Keyword");
+		const std::vector<matchbox_rect>* rects = p->fFlows->boxes().find(name);
+		size_t count = rects ? rects->size() : 0;
+		if (key == "count")
+			return static_cast<double>(count);
+		bool exists = num >= 1 && static_cast<size_t>(num) <= count;
+		if (key == "exists")
+			return exists ? 1.0 : 0.0;
+		bool corner = key.size() == 2 && (key[0] == 'x' || key[0] == 'y') && key[1] >= '1' && key[1] <= '4';
+		if (!corner && key != "width" && key != "height")
+			fail(kErrParameter, "Unknown keyword '" + key + "' for matchbox information");
+		if (!exists)
+			return 0.0;
+		const matchbox_rect& r = (*rects)[static_cast<size_t>(num - 1)];
+		if (key == "width")
+			return std::hypot(r.x[1] - r.x[0], r.y[1] - r.y[0]);
+		if (key == "height")
+			return std::hypot(r.x[3] - r.x[0], r.y[3] - r.y[0]);
+		return key[0] == 'x' ? r.x[key[1] - '1'] : r.y[key[1] - '1'];
+	});
+}
+
+// --- Tables ---------------------------------------------------------------------
+
+int PDF_add_table_cell(PDF* p, int table, int column, int row, const char* text, int len, const char* optlist_)
+{
+	return trap(p, "PDF_add_table_cell", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		if (len < 0)
+			fail(kErrParameter, "Text length must not be negative");
+		std::string content = text ? (len > 0 ? std::string(text, static_cast<size_t>(len)) : std::string(text))
+								   : std::string();
+		flowstore& fs = *p->fFlows;
+		if (table != -1) {
+			fs.table(table).add_cell(*p, column, row, content, opts);
+			return table;
+		}
+		int h = fs.new_table();
+		try {
+			fs.table(h).add_cell(*p, column, row, content, opts);
+		} catch (...) {
+			fs.delete_table(h);
+			throw;
+		}
+		return h;
+	});
+}
+
+const char* PDF_fit_table(PDF* p, int table, double llx, double lly, double urx, double ury, const char* optlist_)
+{
+	return trap(p, "PDF_fit_table", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		return p->fFlows->table(table).fit(*p, llx, lly, urx, ury, opts).c_str();
+	});
+}
+
+double PDF_info_table(PDF* p, int table, const char* keyword)
+{
+	return trap(p, "PDF_info_table", false, [&] {
+		return p->fFlows->table(table).info(text_arg(keyword, 0, "Keyword"));
+	});
+}
+
+void PDF_delete_table(PDF* p, int table, const char* optlist_)
+{
+	trap(p, "PDF_delete_table", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		bool keep = false;
+		opts.get_bool("keeptextflows", keep);
+		flowstore& fs = *p->fFlows;
+		fs.table(table).release(*p, keep);
+		fs.delete_table(table);
+	});
+}
+

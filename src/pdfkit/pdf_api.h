@@ -256,11 +256,102 @@ void PDF_set_text_option(PDF* p, const char* optlist);
 // One line of text placed at (x, y): its box is the advance width by the cap
 // height, the baseline at the bottom. Options: the text options above, font
 // or fontname + encoding, boxsize, position, fitmethod (nofit, clip, meet,
-// auto, entire, slice), rotate.
+// auto, entire, slice), rotate, textpath={path=N startoffset=s} (the text
+// runs along the path object N placed at (x, y), starting s points from the
+// path's start; fitting options do not apply then).
 void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y,
 		const char* optlist);
 // Measures the text line of PDF_fit_textline without drawing. Keys:
 // textwidth, textheight, width, height, scalex, scaley, fontsize, ascender,
-// capheight, xheight, descender, numglyphs, unmappedchars.
+// capheight, xheight, descender, numglyphs, unmappedchars, pathlength (with
+// textpath: the distance along the path where the text ends).
 double PDF_info_textline(PDF* p, const char* text, int len, const char* keyword,
 		const char* optlist);
+
+// --- Text flows -----------------------------------------------------------------
+
+// Adds text (len 0: up to the terminating zero) to the text flow textflow, or
+// to a new flow when textflow is -1, and answers the flow's handle. The
+// options persist from call to call; an empty text only changes them. Text
+// options: font or fontname (+ encoding), fontsize (points or a percentage
+// of the size in force), leading (points or percent of the font size),
+// fillcolor and strokecolor (the colour lists of PDF_setcolor, a CSS colour
+// name, or "none"), textrendering, horizscaling, charspacing, wordspacing,
+// textrise (points or percent of the font size), strokewidth, underline,
+// underlinewidth, underlineposition (auto, points or percent),
+// strikeout, decorationabove, gstate, kerning, features, script, language,
+// textformat (utf8, bytes), normalize, charref (&#x20AC; &amp; ...).
+// Paragraph options: alignment, lastalignment (left, center, right, justify,
+// auto), leftindent, rightindent, parindent (negative: a hanging indent),
+// minspacing, maxspacing, shrinklimit, spreadlimit, adjustmethod (auto, clip,
+// nofit, shrink, split, spread), nofitlimit, hyphenchar (a character, a code
+// point or none: soft hyphens break with this visible character), tabs
+// (hortabmethod relative, typewriter or ruler; hortabsize; ruler={positions};
+// tabalignment={left|center|right|decimal ...}; tabalignchar; leader={text=..}).
+// Objects in the flow: matchbox={name boxwidth boxheight={top bottom}
+// fillcolor strokecolor borderwidth gstate} starts a matchbox (an empty text
+// with a boxwidth reserves that width in the line), matchbox=end ends it;
+// mark=N sets a mark; return=WORD makes a fit stop here and answer WORD.
+int PDF_add_textflow(PDF* p, int textflow, const char* text, int len, const char* optlist);
+// Places the next part of the flow into the box between the two corners
+// (llx, lly) and (urx, ury) and answers "_stop" (all placed), "_boxfull",
+// "_boxempty" (not one line fits), "_mark<N>" (the mark of returnatmark) or a
+// return word. The answer stays valid until the next fit of the flow.
+// Options: firstlinedist (leading, ascender, capheight, xheight, points),
+// lastlinedist (descender or points: the least room below the last
+// baseline), linespreadlimit, verticalalign (top, center, bottom, justify),
+// returnatmark, orientate (north, west, south, east), wrap={boxes={{x1 y1 x2
+// y2} ...} polygons={{x y x y ...}} paths={{path=N refpoint={x y}
+// scale={sx sy}} ...} addfitbox fillrule=winding|evenodd}, blind (lay out and
+// answer without drawing), rewind (1: from the beginning, -1: again from
+// where the last fit began). Without blind a page or template must be open.
+const char* PDF_fit_textflow(PDF* p, int textflow, double llx, double lly, double urx, double ury,
+		const char* optlist);
+// Keys: used (percent of the bytes of all text handed in that is placed),
+// x1..x4 and y1..y4 (corners of the text placed by the last fit: 1 lower
+// left, 2 lower right, 3 upper right, 4 upper left, as seen on the page),
+// textwidth, textheight, textendx, textendy (where the last line ends, on its
+// baseline), rightlinex (the right end of the longest line), boxlinecount,
+// linecount (lines of all fits), returnreason (a string handle of the answer).
+double PDF_info_textflow(PDF* p, int textflow, const char* keyword);
+void PDF_delete_textflow(PDF* p, int textflow);
+// The rectangle num (from 1) of a matchbox placed on the current page by
+// the latest fit that placed that name (len 0: name up to its zero). Keys:
+// exists (1 or 0), count, x1..x4, y1..y4 (corners as above), width, height.
+// A rectangle that does not exist answers 0 for every key.
+double PDF_info_matchbox(PDF* p, const char* boxname, int len, int num, const char* keyword);
+
+// --- Tables ---------------------------------------------------------------------
+
+// Adds the cell at column, row (both from 1) to the table, or to a new table
+// when table is -1, and answers the table's handle. Options: colspan,
+// rowspan, colwidth (points or percent of the fitbox), rowheight (the least
+// height), margin, marginleft, margintop, marginright, marginbottom,
+// textflow (a flow handle: the table then owns the flow), fittextflow={fit
+// options of the cell's flow}, continuetextflow (true: the row keeps its
+// rowheight whatever the text needs), matchbox={name fillcolor strokecolor
+// borderwidth gstate}, rowjoingroup (rows of one group stay together),
+// return (a word: the fit stops after this row and answers it), and for a
+// cell with text of its own, fittextline={text options}.
+int PDF_add_table_cell(PDF* p, int table, int column, int row, const char* text, int len,
+		const char* optlist);
+// Places the header rows, the next body rows and the footer rows into the
+// box and answers "_stop", "_boxfull" or a cell's return word. Options:
+// header, footer (numbers of rows repeated in every box), stroke={{line=frame
+// linewidth=w strokecolor={..}} {line=other ...}} (lines with a width are
+// drawn), blind (answers and info values without drawing; the table goes on
+// as after a drawn fit), rewind (1: from the first body row, -1: the rows of
+// the last fit again). A box that cannot hold the header, the footer and
+// the first body row fails with error 3425 ("Calculated table height ...").
+const char* PDF_fit_table(PDF* p, int table, double llx, double lly, double urx, double ury,
+		const char* optlist);
+// Keys of the last fit: firstbodyrow, lastbodyrow (row numbers from 1,
+// header rows counted), xvertline<N> (vertical grid line N, 0 the left edge),
+// yhorline<N> (the top line of row N from 0, or the bottom of the row above
+// it), x1..x4, y1..y4 (the table's corners, 1 lower left), width, height,
+// rowcount, colcount.
+double PDF_info_table(PDF* p, int table, const char* keyword);
+// Deletes the table and its cells' text flows (option keeptextflows keeps
+// the flows handed in).
+void PDF_delete_table(PDF* p, int table, const char* optlist);
+

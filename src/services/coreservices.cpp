@@ -16,6 +16,12 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "db/datapool.h"
+#include "sdk/calert.h"
+#include "xml/cxmldatafiles.h"
+#include "xml/cxmlentities.h"
+#include "xml/cxmlindex.h"
+#include "xml/cxmls.h"
+#include "xml/cxmltree.h"
 
 namespace {
 
@@ -28,6 +34,8 @@ cstring stXMLPath;
 std::optional<std::vector<ICoreServiceUtils::xmlalias>> stXMLAliases;
 
 cstring stParserSetting("FAST");
+cstring stStdLayer;
+long stSoapLog = 0;
 bool stWriteXMLAsTT = false;
 
 // The log state cached for the log writers; read from worker threads too.
@@ -184,6 +192,26 @@ int ICoreServiceUtils::get_pid()
 	return static_cast<int>(::getpid());
 }
 
+cstring ICoreServiceUtils::get_std_layer()
+{
+	return stStdLayer;
+}
+
+void ICoreServiceUtils::set_std_layer(const cstring& name)
+{
+	stStdLayer = name;
+}
+
+long ICoreServiceUtils::get_soaplog()
+{
+	return stSoapLog;
+}
+
+void ICoreServiceUtils::set_soaplog(long state)
+{
+	stSoapLog = state;
+}
+
 // --- log writer ---
 
 int get_logstate()
@@ -280,4 +308,87 @@ void wlog(const cstring& m)
 	if (get_log_state() <= 0 || m.empty())
 		return;
 	clogfile::write(m);
+}
+
+// --- the objects of the current XML data folder ---
+
+namespace {
+
+cxmldatafiles* stXMLDataFiles = nullptr;
+cxmlentities* stXMLEntities = nullptr;
+cxmlindex* stXMLIndex = nullptr;
+
+// The receiver of failed XML statements that init_cxmltree_errors installs.
+class xml_error_alert : public service {
+public:
+	SInt32 show(void* engine, void*)
+	{
+		cxmltree* t = static_cast<cxmltree*>(engine);
+		if (t && CAlert::GetShowAlerts())
+			CAlert::ErrorAlert(t->xml_path + "\n\nError : " + t->get_error() + "\n\nCommand : " + t->get_command());
+		return 1;
+	}
+};
+
+}  // namespace
+
+cxmldatafiles* ICoreServiceUtils::get_xmldatafiles()
+{
+	if (stXMLDataFiles)
+		return stXMLDataFiles;
+	datapool pool = get_datapool(false, true);
+	if (!pool.xmled())
+		return nullptr;
+	cxmldatafiles* list = new cxmldatafiles;
+	if (cxmldatafile::load_all(pool, list) != 0) {
+		delete list;
+		return nullptr;
+	}
+	const datetime listDate = cfile(pool.path("datafiles.xml")).get_date(cfile::modified);
+	clist_iterator<cxmldatafile> it(list);
+	for (cxmldatafile* e = it.first(); e; e = it.next())
+		e->mtime = listDate;
+	stXMLDataFiles = list;
+	return stXMLDataFiles;
+}
+
+cxmlentities* ICoreServiceUtils::get_xmlentities()
+{
+	if (stXMLEntities)
+		return stXMLEntities;
+	datapool pool = get_datapool(false, true);
+	if (!pool.xmled())
+		return nullptr;
+	pool.set_datafiles(get_xmldatafiles());
+	stXMLEntities = new cxmlentities;
+	stXMLEntities->load(pool, "xentities.xml");
+	return stXMLEntities;
+}
+
+cxmlindex* ICoreServiceUtils::get_xmlindex()
+{
+	if (stXMLIndex)
+		return stXMLIndex;
+	datapool pool = get_datapool(false, true);
+	pool.set_datafiles(get_xmldatafiles());
+	stXMLIndex = new cxmlindex;
+	stXMLIndex->load(pool, "xindex.xml");
+	return stXMLIndex;
+}
+
+cxmls* ICoreServiceUtils::get_treebuffer()
+{
+	static cxmls* stTreeBuffer = new cxmls;
+	return stTreeBuffer;
+}
+
+int init_cxmltree_errors()
+{
+	static xml_error_alert stReceiver;
+	static bool stInstalled = false;
+	if (!stInstalled) {
+		cxmltree::change_error_hdl(order(&stReceiver, &xml_error_alert::show));
+		stInstalled = true;
+	}
+	return 1;
 }

@@ -17,6 +17,10 @@
 #include "base/cstring.h"
 
 class datapool;
+class cxmldatafiles;
+class cxmlentities;
+class cxmlindex;
+class cxmls;
 
 class ICoreServiceUtils {
 public:
@@ -66,6 +70,26 @@ public:
 	static void set_log_path(const cstring& p);
 
 	static int get_pid();
+
+	// The name of the standard layer for new frames (-y); empty when none.
+	static cstring get_std_layer();
+	static void set_std_layer(const cstring& name);
+	// The SOAP traffic dump switch (--soaploag); 0 at start.
+	static long get_soaplog();
+	static void set_soaplog(long state);
+
+	// The process-wide objects of the current XML data folder, owned here
+	// and borrowed by every statement engine of the folder. The data-file
+	// list (datafiles.xml; every entry's mtime is the list file's date) is
+	// loaded on the first call made while the current pool has an XML
+	// folder; null while there is none. The entities (xentities.xml) are
+	// loaded the same way and are null without an XML folder; the index
+	// definitions (xindex.xml) are made on the first call and stay empty
+	// without a folder. The tree cache is never null.
+	static cxmldatafiles* get_xmldatafiles();
+	static cxmlentities* get_xmlentities();
+	static cxmlindex* get_xmlindex();
+	static cxmls* get_treebuffer();
 };
 
 // The log state: -1 while unresolved (at start and after set_log_path), else
@@ -78,6 +102,10 @@ int set_logstate(int state);
 cstring get_stdlog();
 // The information hook of the log writer: does nothing.
 void info_alert(const char* text);
+// Installs, once, the handler of failed XML statements: with alerts on it
+// shows an error alert of the engine's file, its error text and its
+// statement. Returns 1.
+int init_cxmltree_errors();
 // Writes a printf-style text to the main log while logging is on.
 void wlog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Writes the text unchanged to the main log while logging is on.

@@ -180,7 +180,9 @@ cstring declared_encoding(const cstring& text)
 	size_t start = 0;
 	while (start < text.size() && is_xml_space(at(start)))
 		++start;
-	if (text.compare(start, 5, "<?xml") != 0 || text.size() < start + 6 || !is_xml_space(at(start + 5)))
+	// The parser takes the target "xml" in any case as the header.
+	if (text.size() < start + 6 || at(start) != '<' || at(start + 1) != '?' || (at(start + 2) | ' ') != 'x'
+		|| (at(start + 3) | ' ') != 'm' || (at(start + 4) | ' ') != 'l' || !is_xml_space(at(start + 5)))
 		return cstring();
 	size_t end = text.find("?>", start);
 	if (end == std::string::npos)
@@ -211,6 +213,22 @@ cstring declared_encoding(const cstring& text)
 			return cstring(text.substr(pos + 1, close - pos - 1));
 		pos = close + 1;
 	}
+}
+
+// An encoding name as XML allows it: a letter, then letters, digits, ".",
+// "_" and "-".
+bool is_encoding_name(const cstring& enc)
+{
+	if (enc.empty())
+		return false;
+	for (size_t i = 0; i < enc.size(); ++i) {
+		char c = enc[static_cast<unsigned>(i)];
+		bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+		bool other = (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+		if (!letter && (i == 0 || !other))
+			return false;
+	}
+	return true;
 }
 
 bool is_utf8_name(const cstring& enc)
@@ -699,6 +717,10 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind)
 		}
 		if (!from) {
 			declared = declared_encoding(text);
+			if (!declared.empty() && !is_encoding_name(declared)) {
+				report_syntax_error(cstring("Unsupported encoding '") + declared + "'", text, -1);
+				return false;
+			}
 			// A UTF-8 byte-order mark outweighs the header.
 			if (!declared.empty() && !is_utf8_name(declared)) {
 				if (utf8Mark || is_wide_name(declared))

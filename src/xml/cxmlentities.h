@@ -87,6 +87,8 @@ private:
 	bool replacing() const { return typ == replacer || typ == placeholderreltype || typ == prereplacer; }
 };
 
+class datapool;
+
 class cxmlentities_imp : public typedlist<cxmlentity> {
 };
 
@@ -94,6 +96,13 @@ class cxmlentities : public cxmlentities_imp {
 public:
 	cxmlentities() = default;
 	virtual ~cxmlentities() {}
+
+	// Replaces the list by the definitions of the entities file name in the
+	// pool's folder (defined in cxmldatafiles.cpp, beside the data-file
+	// list). Nothing happens for a pool that is not defined or is a database
+	// pool; false when the file or one of its statements fails (the
+	// definitions read before stay).
+	virtual bool load(datapool pool, const cstring& name);
 
 	// False for an empty list or a plid of 0 or less; otherwise whether a
 	// placeholderreltype definition has that id.

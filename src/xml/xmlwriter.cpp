@@ -229,7 +229,9 @@ void write_node(const XMLNode* n, cstring& out, int indent, const write_mode& mo
 	}
 
 	const bool isRoot = n->fName == "-";
-	const bool layout = !inlineMode && !(mode.toFile ? false : mode.compact);
+	// Line feeds and indentation: the file form always, the string form
+	// unless compact; never inside mixed content.
+	const bool layout = !inlineMode && (mode.toFile || !mode.compact);
 
 	if (n->type == XMLNode::kProcessingInstruction) {
 		// 2. The line feed comes from the indent alone, in both forms.

@@ -132,6 +132,8 @@ TEST(XMLParse, EncodingsBecomeUTF8)
 			"UTF-8"},
 		{"UTF-8 mark outweighs the header", "\xEF\xBB\xBF<?xml version='1.0' encoding='ISO-8859-1'?><a>\xC3\xA9</a>",
 			"-(a:C='\xC3\xA9')", "UTF-8"},
+		{"header target in capitals", "<?XML version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>", "-(a:C='\xC3\xA9')",
+			"UTF-8"},
 		{"header after white space", "\n <?xml version='1.0' encoding='latin1'?><a>\xE9</a>", "-(a:C='\xC3\xA9')",
 			"UTF-8"},
 	};
@@ -161,6 +163,11 @@ TEST(XMLParse, Errors)
 		std::string errStart;  // err after the file name
 		std::string near;      // the text after "Near", when the error has a position
 	};
+	std::string deep;
+	for (int i = 0; i < 600; ++i)
+		deep += "<e>";
+	for (int i = 0; i < 600; ++i)
+		deep += "</e>";
 	const std::vector<row> rows = {
 		{"mismatched end tag", "<a><b></a>", "Error while reading XML :  Start-end tags mismatch", "a>"},
 		{"unclosed element", "<a>text", "Error while reading XML :  Start-end tags mismatch", ""},
@@ -171,19 +178,13 @@ TEST(XMLParse, Errors)
 		{"plain text", "abc", "Error while reading XML :  Text outside the document element", "abc"},
 		{"unknown encoding", "<?xml version='1.0' encoding='x-none'?><a/>",
 			"Error while reading XML :  Unsupported encoding 'x-none'", std::string()},
+		{"encoding name with other characters", "<?xml version='1.0' encoding='windows-1\xFF" "252'?><a/>",
+			"Error while reading XML :  Unsupported encoding 'windows-1\xFF" "252'", std::string()},
 		{"byte not in the encoding", "<?xml version='1.0' encoding='US-ASCII'?><a>\xE9</a>",
 			"Error while reading XML :  Invalid byte sequence for the encoding 'US-ASCII'", "\xE9</a>"},
-		{"nested too deeply", std::string(600 * 3, ' '), "Error while reading XML :  Elements nested too deeply", ""},
+		{"nested too deeply", deep, "Error while reading XML :  Elements nested too deeply", ""},
 	};
-	for (const row& r0 : rows) {
-		row r = r0;
-		if (std::string(r.name) == "nested too deeply") {
-			r.input.clear();
-			for (int i = 0; i < 600; ++i)
-				r.input += "<e>";
-			for (int i = 0; i < 600; ++i)
-				r.input += "</e>";
-		}
+	for (const row& r : rows) {
 		SCOPED_TRACE(r.name);
 		cxml doc(nullptr, true);
 		EXPECT_FALSE(doc.parse_text(cstring(r.input), "/in/bad.xml",

@@ -1,0 +1,91 @@
+#pragma once
+// cannotation: a document note (note, hint or to-do) as the `vezi` reader
+// fills it: state, the users and roles that created, changed and answer for
+// it, its comments, and the reference (frame, group or page) with the marker
+// box and outline path. Drawing notes into the PDF belongs to the notes code.
+//
+// A note is a registered document object (IID_IANNOTATION) owned by the
+// document (fAnnotations); its comments and outline points are owned by it.
+
+#include "document/cdocobject.h"
+#include <vector>
+
+#include "sdk/pmpathpoint.h"
+
+class cannotation : public cdocobject {
+public:
+	class comment {
+	public:
+		int32 num = 0;
+		cstring user;
+		int32 role = 0;
+		cstring on, plain, tagged, imagePath, imageContent;
+		double imageX = 0, imageY = 0, imageScaleX = 0, imageScaleY = 0, imageAngle = 0, imageAngleRefX = 0,
+			   imageAngleRefY = 0, imageSkew = 0, imageSkewRefX = 0, imageSkewRefY = 0;
+		// "proof_reader" 1, "operator" 2, anything else 0.
+		static int32 getRoleClass(const cstring& role);
+	};
+
+	int32 id = 0;
+	cstring type, state;
+	cstring changedUser, changedOn;
+	int32 changedRole = 0;
+	int32 show_title = 0;
+	cstring title;
+	int32 parentUIDsFrame = 0, parentUIDsGroup = 0, parentUIDsPage = 0, parentUIDsSpread = 0, parentUIDsLayer = 0;
+	cstring parentUIDsLayerName;
+	int32 commentsShowTitles = 0;
+	std::vector<comment> comments;
+
+	int32 referenceType = -1;
+	int32 referenceUID = 0;
+	double referenceX = 0, referenceY = 0;
+	cstring referenceBBoxFillSpace;
+	double referenceBBoxFillC1 = 0, referenceBBoxFillC2 = 0, referenceBBoxFillC3 = 0, referenceBBoxFillC4 = 0,
+		   referenceBBoxFillTint = 0;
+	double referenceBBoxWidth = 0, referenceBBoxHeight = 0, referenceBBoxScaleX = 0, referenceBBoxScaleY = 0;
+	double referenceBBoxAngel = 0, referenceBBoxAngleRefX = 0, referenceBBoxAngleRefY = 0;
+	double referenceBBoxSkew = 0, referenceBBoxSkewRefX = 0, referenceBBoxSkewRefY = 0;
+	int32 referenceBBoxFillIndex = 0;
+	cstring referenceBBoxFillName, referenceBBoxStroke;
+	double referenceBBoxStrokeWidth = 0, referenceBBoxOpacity = 0;
+	// Edges in the order all, lt, rt, lb, rb.
+	cstring referenceBBoxEdgesType[5];
+	double referenceBBoxEdgesRadius[5] = {};
+	double referenceBBoxInsetsLeft = 0, referenceBBoxInsetsTop = 0, referenceBBoxInsetsRight = 0,
+		   referenceBBoxInsetsBottom = 0;
+	int32 referenceBBoxTextFrameVAlign = 0;
+	double referenceBBoxStrokeWeight = 0;
+	int32 referenceBBoxStrokeType = 0, referenceBBoxStrokeStartType = 0, referenceBBoxStrokeEndType = 0;
+	double referenceBBoxStrokeMiter = 0;
+	int32 referenceBBoxStrokeAlignment = 0, referenceBBoxStrokeJoin = 0, referenceBBoxStrokeCap = 0;
+	cstring referenceBBoxStrokeColSpace, referenceBBoxStrokeColName;
+	double referenceBBoxStrokeColC[4] = {}, referenceBBoxStrokeColTint = 0;
+	cstring referenceBBoxStrokeGapSpace, referenceBBoxStrokeGapName;
+	double referenceBBoxStrokeGapC[4] = {}, referenceBBoxStrokeGapTint = 0;
+
+	int32 customerID = 0, customerID2 = 0, customerID3 = 0;
+	cstring customerStringID, customerData1, customerData2;
+	int32 show_state = 0, show_connect = 0;
+	int32 parentIDsFrame = 0, parentIDsGroup = 0, parentIDsPage = 0, parentIDsSpread = 0;
+	cstring createdUser, createdOn, log, responsibleUser, responsibleOn;
+	int32 createdRole = 0, responsibleRole = 0;
+	// The outline: sub paths of points; owned.
+	PMPathPointLists pathPointLists;
+
+	// A note with that id, registered under ref.
+	cannotation(const UIDRef& ref, int32 noteID) : cdocobject(ref, IID_IANNOTATION, false), id(noteID) {}
+	cannotation(const cannotation&) = delete;
+	cannotation& operator=(const cannotation&) = delete;
+	~cannotation() override
+	{
+		clist_iterator<PMPathPointList> it(&pathPointLists);
+		for (PMPathPointList* l = it.first(); l; l = it.next())
+			l->clear(true);
+		pathPointLists.clear(true);
+	}
+
+	// "page" 0, "pageindex" 1, "frame" 2, "group" 3, anything else -1.
+	static int32 getReferenceTypeClass(const cstring& t);
+	static int32 getRoleClass(const cstring& role) { return comment::getRoleClass(role); }
+};

@@ -1,0 +1,1019 @@
+// The page items of the `vezi` reader: lookup of an element, its page, its
+// geometry, colours, effects, text wrap, strokes, paths, corners, settings,
+// hyperlink, tags, labels, fitting, image, text, group members, inline frames
+// and table cell frames.
+//
+// Every value is read from the item's element with get_node_values: a
+// container path of direct children, then names whose dotted parts walk
+// further direct children; the value is the text of the last node's own
+// attribute or child of that name.
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "base/base64.h"
+#include "base/cscanner.h"
+#include "document/vezi_internal.h"
+#include "document/vezi_reader.h"
+#include "items/cgroup.h"
+#include "items/chierarchy.h"
+#include "items/frametags.h"
+#include "sdk/calert.h"
+#include "sdk/interfaceptr.h"
+#include "services/coreservices.h"
+#include "text/chyperlink.h"
+#include "text/cinline.h"
+#include "text/ctextmodel.h"
+#include "xml/cxml.h"
+
+using namespace vezi;
+
+namespace {
+
+// Items that hang on items (members, inline and cell frames) are read by
+// recursion; a file may nest them at most this deep.
+constexpr size_t kMaxItemDepth = 64;
+// Items naming a page index may add at most this many pages to a document.
+constexpr int32 kMaxAddedPages = 2000;
+// The "not set" marker of real property values.
+const double kUnset = std::numeric_limits<double>::min();
+
+// The ids of the items being read, outermost first: an id met again on the
+// way down is a cycle through parents (or a duplicate id) and is not read.
+std::vector<int32> stReading;
+
+// Relative image paths already reported in this run.
+std::set<std::string> stRelativeImages;
+
+// Program-wide counter of embedded-image cache files.
+long stEmbeddedCounter = 0;
+
+struct ReadingGuard {
+	explicit ReadingGuard(int32 id) { stReading.push_back(id); }
+	~ReadingGuard() { stReading.pop_back(); }
+};
+
+bool is_reading(int32 id)
+{
+	for (int32 r : stReading) {
+		if (r == id)
+			return true;
+	}
+	return false;
+}
+
+// One value of a list: its name and the value object it fills.
+struct Slot {
+	const char* name;
+	cproperty* value;
+};
+
+long read_list(XMLNode* element, const cstring& path, long index, const std::vector<Slot>& slots)
+{
+	cstring names;
+	for (const Slot& s : slots) {
+		if (!names.empty())
+			names += ",";
+		names += s.name;
+	}
+	// The value pointers in name order (the variadic reader's arguments).
+	cproperty* v[96] = {};
+	size_t n = 0;
+	for (const Slot& s : slots) {
+		if (n < 96)
+			v[n++] = s.value;
+	}
+	return get_node_values(element, path, index, names.c_str(), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
+		v[9], v[10], v[11], v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21], v[22], v[23], v[24],
+		v[25], v[26], v[27], v[28], v[29], v[30], v[31], v[32], v[33], v[34], v[35], v[36], v[37], v[38], v[39], v[40],
+		v[41], v[42], v[43], v[44], v[45], v[46], v[47], v[48], v[49], v[50], v[51], v[52], v[53], v[54], v[55], v[56],
+		v[57], v[58], v[59], v[60], v[61], v[62], v[63], v[64], v[65], v[66], v[67], v[68], v[69], v[70], v[71], v[72],
+		v[73], v[74], v[75], v[76], v[77], v[78], v[79], v[80], v[81], v[82], v[83], v[84], v[85], v[86], v[87], v[88],
+		v[89], v[90], v[91], v[92], v[93], v[94], v[95]);
+}
+
+// Colour rule of fill, stroke and gap colours.
+void add_color(chierarchy* item, IDataBase* db, const cstring& name, const cstring& space, double c1, double c2,
+	double c3, double c4, PMIID iid)
+{
+	if (space == "rgb")
+		item->add_property(new ccolor(db, name, "rgb", false, c1 / 255, c2 / 255, c3 / 255, c4 / 255, iid));
+	else if (space == "cmyk" || space == "lab")
+		item->add_property(new ccolor(db, name, space, false, c1, c2, c3, c4, iid));
+	else if (name.tolower() == "none")
+		item->add_property(new ccolor(db, name, "rgb", false, 1, 0, 0, 0, iid));
+}
+
+// Percent rule: a value the file gives with 0 <= v < 100 adds v/100. A value
+// the file does not give adds nothing (it is no property, not a 0).
+void add_percent(chierarchy* item, const crealval& v, PMIID iid)
+{
+	if (!v.is_valid())
+		return;
+	if (v.fValue >= 0.0 && v.fValue < 100.0)
+		item->add_property(new crealval(v.fValue / 100.0, iid));
+}
+
+bool is_int_token(int tk) { return tk == cscanner::integer_; }
+
+// One path of the shape: points "type lx ly ax ay rx ry ...".
+void scan_points(const cstring& points, const PMPoint& offset, PMPathPointList* list)
+{
+	cscanner sc(points, nullptr, true, cscanner::cplus, true, false, true, false);
+	for (;;) {
+		if (!is_int_token(sc.yylex(true, true)))
+			return;
+		const long type = sc.yylong;
+		double v[6];
+		for (double& d : v) {
+			if (sc.yylex(true, true) != cscanner::real_)
+				return;
+			d = sc.yydouble;
+		}
+		const double dx = ToDouble(offset.x), dy = ToDouble(offset.y);
+		const PMPathPointType t = type == 0 ? kCS : type == 1 ? kCK : kL;
+		list->insert(new PMPathPoint(t, PMPoint(v[0] + dx, v[1] + dy), PMPoint(v[2] + dx, v[3] + dy),
+			PMPoint(v[4] + dx, v[5] + dy)));
+	}
+}
+
+ClassID uitype2class(const cstring& t)
+{
+	static const char* const kNames[] = {"pushbutton", "checkbox", "radiobutton", "textfield", "listfield", "combobox",
+		"signature"};
+	for (int i = 0; i < 7; ++i) {
+		if (t == kNames[i])
+			return 10001 + i;
+	}
+	return 10000;
+}
+
+int32 wrapmode2int(const cstring& n)
+{
+	if (n == "band")
+		return 1;
+	if (n == "nextframe")
+		return 2;
+	if (n == "boundingbox")
+		return 3;
+	if (n == "shape")
+		return 6;
+	return 0;
+}
+
+int32 wrapside2int(const cstring& n)
+{
+	if (n == "left")
+		return 1;
+	if (n == "right")
+		return 2;
+	if (n == "to_binding")
+		return 3;
+	if (n == "away_binding" || n == "away_bindiing")
+		return 4;
+	if (n == "largest")
+		return 5;
+	return 0;
+}
+
+int32 wraptype2int(const cstring& n)
+{
+	static const char* const kNames[] = {"graphic", "edge_detection", "alpha", "embedded", "frame", "clip"};
+	for (int i = 0; i < 6; ++i) {
+		if (n == kNames[i])
+			return i;
+	}
+	return -1;
+}
+
+// An extension of embedded image data may hold only [A-Za-z0-9]{1,8}.
+bool safe_extension(const cstring& ext)
+{
+	if (ext.empty() || ext.size() > 8)
+		return false;
+	for (char c : static_cast<const std::string&>(ext)) {
+		if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+			return false;
+	}
+	return true;
+}
+
+// Writes the decoded bytes to the next free cache file; its full path, or
+// empty when anything fails.
+cstring write_embedded(const unsigned char* data, unsigned int len, const cstring& fmt)
+{
+	const cstring cache = ICoreServiceUtils::cache_path(true);
+	if (cache.empty())
+		return cstring();
+	const cstring folder = cache + "/embedded";
+	cfile::make_path(folder);
+	cstring path;
+	for (int tries = 0; tries < 1000; ++tries) {
+		++stEmbeddedCounter;
+		path = folder + cstring(nullptr, "/%ld", stEmbeddedCounter);
+		if (safe_extension(fmt))
+			path += cstring(".") + fmt;
+		if (!cfile(path).exists())
+			break;
+	}
+	std::FILE* f = std::fopen(path.c_str(), "wb");
+	if (!f)
+		return cstring();
+	const size_t written = std::fwrite(data, 1, len, f);
+	const bool ok = std::fclose(f) == 0 && written == len;
+	return ok ? path : cstring();
+}
+
+// The image path for a missing file resolved through relpath; empty when
+// relpath does not resolve. A relative path may climb only as many folders
+// as the document's folder has and may not climb again inside its rest.
+cstring resolve_relpath(const cstring& relpath, const cstring& docPath)
+{
+	if (relpath.FirstChar() == '$')
+		return cfile(relpath).fullpath();
+	if (relpath.compare(0, 3, "../") != 0)
+		return cstring();
+	cstring base = cfile(docPath).path();
+	cstring rest = relpath;
+	while (rest.compare(0, 3, "../") == 0) {
+		if (base.empty())
+			return cstring();
+		base = cfile(base).path();
+		rest.erase(0, 3);
+	}
+	const std::string& r = rest;
+	if (r.empty() || r == ".." || r.rfind("../", 0) == 0 || r.find("/../") != std::string::npos ||
+		(r.size() >= 3 && r.compare(r.size() - 3, 3, "/..") == 0))
+		return cstring();
+	return base + "/" + rest;
+}
+
+struct ItemReader {
+	cdocument& doc;
+	cxml* tree;
+	XMLNode* container;
+	XMLNode* element;
+	idtype* frame;
+	cdocobject* parent;
+	cstring revision;
+	SInt32 rev;
+	chierarchy* item = nullptr;
+	ErrorCode result = 0;
+
+	// Values that later sections share.
+	crealval opacityObject{kUnset};
+	crealval strokeWidth{0.0};
+	cstringval strokeType;
+	cint32val strokeAlign{0, IID_IUNDEF};
+	cstringval placeholder, adjust;
+
+	ItemReader(cdocument& d, cxml* t, XMLNode* c, idtype* f, cdocobject* p, const cstring& revisionText)
+		: doc(d), tree(t), container(c), element(nullptr), frame(f), parent(p), revision(revisionText),
+		  rev(static_cast<SInt32>(revisionText))
+	{
+	}
+
+	void read_effects();
+	void read_paths();
+	void read_corners();
+	void read_settings();
+	void read_stroke();
+	void read_hyperlink_tags_labels();
+	void read_image();
+	void read_text(const cstring& type);
+	void read_group();
+	void read_story_dependants();
+	XMLNode* find_element(long id);
+};
+
+XMLNode* ItemReader::find_element(long id)
+{
+	clist_iterator<XMLNode> it(container->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		long v = 0;
+		if (!c->write_as_attribute && c->attr_val("id", v, 0) && v == id)
+			return c;
+	}
+	return nullptr;
+}
+
+void ItemReader::read_effects()
+{
+	cstringval fillName, fillType, brelkP, brelkA, wrapMode("none", 0), wrapSide("both", 0), wrapType, pathName,
+		alphaName, tooltip;
+	crealval f1, f2, f3, f4, fillTint(kUnset), opContour(kUnset), opFace(kUnset), opText(kUnset), wl, wt, wr, wb,
+		tolerance, fontsize(-1.0);
+	cint32val blend, bContour, bFace, bText, ko, koC, koF, koT, iso, isoC, isoF, isoT, ignore, invert, zorder,
+		pathIndex, alphaIndex, threshold, holes, op, opC, opF, opT, printvisible(-1, 0), required(-1, 0),
+		password(-1, 0), readonly(-1, 0), multiline(-1, 0), scrollable(-1, 0), taborder(-1, 0), articleorder(-1, 0);
+	read_list(element, "properties", 0,
+		{{"fillcolor.name", &fillName}, {"fillcolor.type", &fillType}, {"fillcolor.c1", &f1}, {"fillcolor.c2", &f2},
+			{"fillcolor.c3", &f3}, {"fillcolor.c4", &f4}, {"fillcolor.tint", &fillTint},
+			{"opacity.object", &opacityObject}, {"opacity.blendmode", &blend}, {"opacity.contour", &opContour},
+			{"opacity.face", &opFace}, {"opacity.text", &opText}, {"brelk2.placeholder", &placeholder},
+			{"brelk2.adjust", &adjust}, {"stroke.width", &strokeWidth}, {"stroke.type", &strokeType},
+			{"opacity.blendmode_contour", &bContour}, {"opacity.blendmode_face", &bFace},
+			{"opacity.blendmode_text", &bText}, {"opacity.knockout", &ko}, {"opacity.knockout_contour", &koC},
+			{"opacity.knockout_face", &koF}, {"opacity.knockout_text", &koT}, {"isolation", &iso},
+			{"isolation_contour", &isoC}, {"isolation_face", &isoF}, {"isolation_text", &isoT},
+			{"textwrap.mode", &wrapMode}, {"textwrap.ignore", &ignore}, {"textwrap.invert", &invert},
+			{"textwrap.left", &wl}, {"textwrap.top", &wt}, {"textwrap.right", &wr}, {"textwrap.bottom", &wb},
+			{"textwrap.side", &wrapSide}, {"textwrap.type", &wrapType}, {"textwrap.zorderbased", &zorder},
+			{"textwrap.pathindex", &pathIndex}, {"textwrap.pathname", &pathName},
+			{"textwrap.alphaindex", &alphaIndex}, {"textwrap.alphaname", &alphaName},
+			{"textwrap.tolerance", &tolerance}, {"textwrap.threshhold", &threshold},
+			{"textwrap.allowHoles", &holes}, {"overprint", &op}, {"overprint_contour", &opC},
+			{"overprint_face", &opF}, {"overprint_text", &opT}, {"formedit.printvisible", &printvisible},
+			{"formedit.required", &required}, {"formedit.password", &password}, {"formedit.readonly", &readonly},
+			{"formedit.multiline", &multiline}, {"formedit.scrollable", &scrollable},
+			{"formedit.fontsize", &fontsize}, {"formedit.taborder", &taborder},
+			{"formedit.articleorder", &articleorder}, {"formedit.tooltip", &tooltip}});
+
+	IDataBase* db = &doc.fDB;
+	add_color(item, db, fillName.fValue, fillType.fValue, f1.fValue, f2.fValue, f3.fValue, f4.fValue, IID_IFILLCOLOR);
+	add_percent(item, fillTint, IID_ICOLORTINT);
+	add_percent(item, opacityObject, IID_IFRAMEOPACITY);
+	add_percent(item, opContour, IID_ISTROKEOPACITY);
+	add_percent(item, opFace, IID_IFACEOPACITY);
+	add_percent(item, opText, IID_ITEXTOPACITY);
+	const std::pair<cint32val*, PMIID> blends[] = {{&blend, IID_IBLENDMODE}, {&bContour, IID_IBLENDMODE_STROKE},
+		{&bFace, IID_IBLENDMODE_FACE}, {&bText, IID_IBLENDMODE_TEXT}};
+	for (const auto& b : blends) {
+		if (b.first->fValue >= 0)
+			item->add_property(new cint32val(b.first->fValue, b.second));
+	}
+	const std::pair<cint32val*, PMIID> flags[] = {{&ko, IID_IKNOCKOUT}, {&koC, IID_IKNOCKOUT_STROKE},
+		{&koF, IID_IKNOCKOUT_FACE}, {&koT, IID_IKNOCKOUT_TEXT}, {&iso, IID_IISOLATION},
+		{&isoC, IID_IISOLATION_STROKE}, {&isoF, IID_IISOLATION_FACE}, {&isoT, IID_IISOLATION_TEXT},
+		{&op, IID_IOVERPRINT}, {&opC, IID_IOVERPRINT_STROKE}, {&opF, IID_IOVERPRINT_FILL}, {&opT, IID_IOVERPRINT_TEXT}};
+	for (const auto& f : flags) {
+		if (f.first->fValue > 0)
+			item->add_property(new cint32val(f.first->fValue, f.second));
+	}
+
+	ctextwrap& w = item->fTextWrap;
+	w.fMode = wrapmode2int(wrapMode.fValue);
+	w.fMargins = PMRect_(wl.fValue, wt.fValue, wr.fValue, wb.fValue);
+	w.fIgnore = ignore.fValue;
+	w.fInvert = invert.fValue;
+	w.fZOrderBased = zorder.fValue;
+	w.fSide = wrapside2int(wrapSide.fValue);
+	w.fType = wraptype2int(wrapType.fValue);
+	w.fPathIndex = pathIndex.fValue;
+	w.fPathName = pathName.fValue;
+	w.fAlphaIndex = alphaIndex.fValue;
+	w.fAlphaName = alphaName.fValue;
+	w.fTolerance = tolerance.fValue;
+	w.fThreshhold = threshold.fValue;
+	w.fAllowHoles = holes.fValue;
+
+	const std::pair<cint32val*, PMIID> forms[] = {{&printvisible, IID_IFORM_PRINTVISIBLE},
+		{&required, IID_IFORM_EXPORTREQUIRED}, {&password, IID_IFORM_TEXTPASSWORD}, {&readonly, IID_IFORM_READONLY},
+		{&multiline, IID_IFORM_TEXTMULTILINE}, {&scrollable, IID_IFORM_TEXTSCROLLBAR}};
+	for (const auto& f : forms) {
+		if (f.first->fValue >= 0)
+			item->add_property(new cint32val(f.first->fValue, f.second));
+	}
+	if (fontsize.fValue >= 0)
+		item->add_property(new crealval(fontsize.fValue, IID_IFORM_FONTSIZE));
+	if (!tooltip.fValue.empty())
+		item->add_property(new cstringval(tooltip.fValue, IID_IFORM_DESCRIPTION));
+	if (taborder.fValue >= 0)
+		item->fTabOrder = taborder.fValue;
+	if (articleorder.fValue >= 0)
+		item->fArticleOrder = articleorder.fValue;
+}
+
+void ItemReader::read_paths()
+{
+	static const char* const kShapes[] = {"Path", "Poly", "Compound Path", "Unknown", "Oval", "Circle"};
+	bool pathLike = false;
+	for (const char* s : kShapes)
+		pathLike = pathLike || item->fShapeType == s;
+	if (!pathLike)
+		return;
+	const PMPoint sc = item->get_scale(true);
+	if (rev <= 9209 && (ToDouble(item->get_skew()) != 0.0 || ToDouble(item->get_rotate()) != 0.0 ||
+						   ToDouble(sc.x) != 1.0 || ToDouble(sc.y) != 1.0)) {
+		CAlert::WarningAlert(
+			cstring(nullptr, "Frame %ld in file '%s':", item->fUIDRef.fUID.uid, doc.fPath.c_str()));
+		CAlert::WarningAlert(cstring(nullptr, "  Polygon written with older Vomra version %s.", revision.c_str()));
+		CAlert::WarningAlert("  Please re-create the qzml using at least R9210 of Vomra plugins.");
+	}
+	PMPoint offset(0.0, 0.0);
+	for (long n = 0;; ++n) {
+		cint32val index;
+		crealval ox, oy;
+		cstringval points;
+		if (read_list(element, "properties.paths.path", n,
+				{{"index", &index}, {"offsetx", &ox}, {"offsety", &oy}, {"points", &points}}) != 0)
+			break;
+		if (index.fValue < 0)
+			break;
+		if (!item->fShape)
+			item->fShape = new chierarchy::shape(nullptr);
+		auto* list = new PMPathPointList;
+		item->fShape->fPaths.insert(list);
+		if (index.fValue == 0)
+			offset = PMPoint(ox.fValue, oy.fValue);
+		scan_points(points.fValue, offset, list);
+	}
+}
+
+void ItemReader::read_corners()
+{
+	if (rev <= 4616)
+		return;
+	cstringval t[5];
+	crealval r[5];
+	read_list(element, "properties.corners", 0,
+		{{"simple.type", &t[0]}, {"simple.radius", &r[0]}, {"lefttop.type", &t[1]}, {"lefttop.radius", &r[1]},
+			{"righttop.type", &t[2]}, {"righttop.radius", &r[2]}, {"leftbottom.type", &t[3]},
+			{"leftbottom.radius", &r[3]}, {"rightbottom.type", &t[4]}, {"rightbottom.radius", &r[4]}});
+	ccorner_data data;
+	for (int32 i = 0; i < 5; ++i) {
+		data.set_type(i, t[i].fValue);
+		data.set_radius(i, r[i].fValue);
+	}
+	item->add_property(new ccorner(data));
+}
+
+void ItemReader::read_settings()
+{
+	if (rev > 4616) {
+		cstringval username;
+		read_list(element, "properties", 0, {{"username", &username}});
+		item->SetUserAssignedPageItemName(username.fValue);
+	}
+	if (rev > 7666) {
+		cstringval parastyle;
+		read_list(element, "textcontent.paragraph.content", 0, {{"parastyle", &parastyle}});
+		item->fTextStyle = parastyle.fValue;
+	}
+	if (rev > 5554) {
+		cstringval visible("true", 0), origin("page", 0), uitype("spline", 0);
+		cint32val originUID, inMaster, objectstyle;
+		read_list(element, "", 0,
+			{{"visible", &visible}, {"origin", &origin}, {"origin_uid", &originUID},
+				{"origin_in_master", &inMaster}, {"objectstyle", &objectstyle}, {"uitype", &uitype}});
+		if (origin.fValue == "master")
+			inMaster.fValue = frame->l1;
+		item->add_property(new cint32val(visible.fValue == "false" ? 0 : 1, IID_IVISIBLE));
+		item->add_property(new cint32val(originUID.fValue, IID_IMASTERPAGE_UID));
+		item->add_property(new cint32val(inMaster.fValue, IID_UID_IN_MASTER));
+		item->fObjectStyleUID = UID(objectstyle.fValue);
+		item->fUIType = uitype2class(uitype.fValue);
+	}
+	crealval il, it, ir, ib, gutter;
+	cint32val columns;
+	read_list(element, "", 0,
+		{{"inset-left", &il}, {"inset-top", &it}, {"inset-right", &ir}, {"inset-bottom", &ib}, {"columns", &columns},
+			{"gutter", &gutter}});
+	item->set_insets(PMRect_(il.fValue, it.fValue, ir.fValue, ib.fValue));
+	item->fColumns = columns.fValue;
+	item->fGutter = gutter.fValue;
+}
+
+void ItemReader::read_stroke()
+{
+	if (!(strokeWidth.fValue > 0.0) || strokeType.fValue.empty())
+		return;
+	cstringval type, cap, join, start, end, cName, cType, gName, gType;
+	crealval miter, c1, c2, c3, c4, cTint(kUnset), g1, g2, g3, g4, gTint(kUnset);
+	cint32val overprint, gapoverprint;
+	read_list(element, "properties.stroke", 0,
+		{{"type", &type}, {"align", &strokeAlign}, {"miter", &miter}, {"overprint", &overprint},
+			{"gapoverprint", &gapoverprint}, {"cap", &cap}, {"join", &join}, {"start", &start}, {"end", &end},
+			{"color.name", &cName}, {"color.type", &cType}, {"color.c1", &c1}, {"color.c2", &c2}, {"color.c3", &c3},
+			{"color.c4", &c4}, {"color.tint", &cTint}, {"gapcolor.name", &gName}, {"gapcolor.type", &gType},
+			{"gapcolor.c1", &g1}, {"gapcolor.c2", &g2}, {"gapcolor.c3", &g3}, {"gapcolor.c4", &g4},
+			{"gapcolor.tint", &gTint}});
+	item->add_property(new cstringval(type.fValue, IID_ISTROKETYPE));
+	item->add_property(new crealval(strokeWidth.fValue, IID_ISTROKEWIDTH));
+	item->add_property(new cint32val(strokeAlign.fValue, IID_ISTROKE_ALIGNMENT));
+	item->add_property(new crealval(miter.fValue, IID_ISTROKEMITER));
+	item->add_property(new cint32val(overprint.fValue, IID_STROKEOVERPRINT));
+	item->add_property(new cint32val(gapoverprint.fValue, IID_STROKEGAPOVERPRINT));
+	item->add_property(new cstringval(cap.fValue, IID_ISTROKECAP));
+	item->add_property(new cstringval(join.fValue, IID_ISTROKEJOIN));
+	item->add_property(new cint32val(lineendToInt32(start.fValue), IID_ISTROKELINESTART));
+	item->add_property(new cint32val(lineendToInt32(end.fValue), IID_ISTROKELINEEND));
+	if (!cType.fValue.empty()) {
+		add_color(item, &doc.fDB, cName.fValue, cType.fValue, c1.fValue, c2.fValue, c3.fValue, c4.fValue,
+			IID_ISTROKECOLOR);
+		add_percent(item, cTint, IID_ISTROKETINT);
+	}
+	if (!gType.fValue.empty()) {
+		add_color(item, &doc.fDB, gName.fValue, gType.fValue, g1.fValue, g2.fValue, g3.fValue, g4.fValue,
+			IID_ISTROKEGAPCOLOR);
+		add_percent(item, gTint, IID_ISTROKEGAPTINT);
+	}
+}
+
+void ItemReader::read_hyperlink_tags_labels()
+{
+	if (rev > 6511) {
+		cint32val uid, visible, border, style, hilight, color, zoomType;
+		cstringval name, destName, destType, destInfo;
+		crealval zoomPercent, zl, zt, zr, zb;
+		read_list(element, "properties.hyperlink", 0,
+			{{"UID", &uid}, {"name", &name}, {"dest_name", &destName}, {"dest_type", &destType},
+				{"dest_info", &destInfo}, {"visible", &visible}, {"borderwidth", &border}, {"style", &style},
+				{"hilight", &hilight}, {"color", &color}, {"zoom_type", &zoomType}, {"zoom_percent", &zoomPercent},
+				{"zoom_left", &zl}, {"zoom_top", &zt}, {"zoom_right", &zr}, {"zoom_bottom", &zb}});
+		if (uid.fValue != 0) {
+			item->add_property(new chyperlink(UIDRef(item->fUIDRef.fDB, UID(uid.fValue)), name.fValue,
+				destName.fValue, destType.fValue, destInfo.fValue, visible.fValue, border.fValue, style.fValue,
+				hilight.fValue, UID(color.fValue), zoomType.fValue, zoomPercent.fValue,
+				PMRect_(zl.fValue, zt.fValue, zr.fValue, zb.fValue)));
+		}
+	}
+	if (!placeholder.fValue.empty() && item->fTag)
+		item->fTag->ReadFromString(placeholder.fValue, false);
+	if (!adjust.fValue.empty() && item->fFramePolicyTag)
+		item->fFramePolicyTag->ReadFromString(adjust.fValue, item->fUIDRef);
+
+	// The two values live across the loop: a label lacking one repeats the
+	// value of the label before it.
+	cstringval key, value;
+	for (long n = 0;; ++n) {
+		if (read_list(element, "idlabels.idlabel", n, {{"key", &key}, {"value", &value}}) != 0)
+			break;
+		item->fScriptLabels.insert(new chierarchy::ScriptLabel(key.fValue, value.fValue));
+	}
+
+	if (rev > 20010) {
+		cint32val autofit, refpoint, fitting;
+		crealval cl, ct, cr, cb;
+		if (read_list(element, "fitting_options", 0,
+				{{"autofit", &autofit}, {"refpoint", &refpoint}, {"fitting", &fitting}, {"crop_left", &cl},
+					{"crop_top", &ct}, {"crop_right", &cr}, {"crop_bottom", &cb}}) == 0) {
+			item->fFitting_refPoint = refpoint.fValue;
+			item->fFitting_cropAmounts = PMRect_(cl.fValue, ct.fValue, cr.fValue, cb.fValue);
+			item->fFitting_fitting = fitting.fValue;
+			item->fFitting_autoFit = autofit.fValue != 0;
+		}
+	}
+}
+
+void ItemReader::read_image()
+{
+	cstringval path, clippath, alphachannel, embedded, embeddedFmt;
+	crealval bx, by, bw, bh, sx, sy, rot, rotX, rotY, skewA, skewX, skewY;
+	cint32val clipindex, alphaindex;
+	// pos.opacity reads into the item opacity: absent, the item's value stays.
+	if (read_list(element, "imagecontent", 0,
+			{{"path", &path}, {"pos.blue_x", &bx}, {"pos.blue_y", &by}, {"pos.blue_w", &bw}, {"pos.blue_h", &bh},
+				{"pos.opacity", &opacityObject}, {"transform.scaleX", &sx}, {"transform.scaleY", &sy},
+				{"transform.rot", &rot}, {"transform.rotX", &rotX}, {"transform.rotY", &rotY},
+				{"transform.skew", &skewA}, {"transform.skewX", &skewX}, {"transform.skewY", &skewY},
+				{"clippings.clipindex", &clipindex}, {"clippings.clippath", &clippath},
+				{"clippings.alphaindex", &alphaindex}, {"clippings.alphachannel", &alphachannel},
+				{"embedded", &embedded}, {"embedded_fmt", &embeddedFmt}}) != 0)
+		return;
+	clipinfo clip;
+	clip.pathname = clippath.fValue;
+	clip.pathindex = clipindex.fValue;
+	clip.alphaPath = alphachannel.fValue;
+	clip.alphaIndex = alphaindex.fValue;
+	auto* img = new cimg(UIDRef(&doc.fDB, doc.fDB.get_next_uid()), item, clip);
+
+	cstring imagePath = path.fValue;
+	if (!embedded.fValue.empty()) {
+		unsigned int len = static_cast<unsigned int>(embedded.fValue.size());
+		unsigned char* data = Base64Decode(reinterpret_cast<const unsigned char*>(embedded.fValue.c_str()), len);
+		if (data && len > 0) {
+			const cstring written = write_embedded(data, len, embeddedFmt.fValue);
+			if (!written.empty()) {
+				wlog("# Successfully created tmp file for embedded image of frame %ld : '$CACHE/embedded/%s'\n",
+					frame->l1, cfile(written).name().c_str());
+				imagePath = written;
+				img->fClipinfo.pathindex = 0;
+				img->fClipinfo.alphaIndex = 0;
+			}
+		}
+		delete[] data;
+	}
+
+	if (imagePath.empty() || !cfile(imagePath).exists()) {
+		cstringval relpath;
+		read_list(element, "imagecontent", 0, {{"relpath", &relpath}});
+		const cstring asRead = imagePath;
+		const cstring resolved = relpath.fValue.empty() ? cstring() : resolve_relpath(relpath.fValue, doc.fPath);
+		if (!resolved.empty() && resolved != asRead) {
+			imagePath = resolved;
+			if (stRelativeImages.insert(relpath.fValue).second) {
+				CAlert::InformationAlert(cstring(nullptr, "# Using relative image path '%s'", relpath.fValue.c_str()));
+				CAlert::InformationAlert(cstring(nullptr, "#   ORG\t: '%s'", cfile(asRead).path().c_str()));
+				CAlert::InformationAlert(cstring(nullptr, "#   REL\t: '%s'", cfile(imagePath).path().c_str()));
+			}
+		}
+	}
+
+	if (strokeWidth.fValue > 0.0) {
+		const double w = strokeWidth.fValue;
+		const double sw = strokeAlign.fValue == 0 ? w / 2 : strokeAlign.fValue == 2 ? w : 0.0;
+		if (sw > 0.0) {
+			const double a = ToDouble(item->get_rotate()) * 3.1415926 / 180.0;
+			const double d = std::fabs(std::cos(a)) * sw + std::fabs(std::sin(a)) * sw;
+			bx.fValue -= d;
+			by.fValue -= d;
+		}
+	}
+	img->set_path(imagePath, 1, 0);
+	img->fSize = PMPoint(bw.fValue, bh.fValue);
+	img->set_pos(PMPoint(bx.fValue, by.fValue));
+	img->fRotation = rot.fValue;
+	img->fRotationFP = PMPoint(rotX.fValue, rotY.fValue);
+	img->fSkew = skewA.fValue;
+	img->fSkewFP = PMPoint(skewX.fValue, skewY.fValue);
+	if (opacityObject.is_valid() && opacityObject.fValue >= 0.0 && opacityObject.fValue < 100.0)
+		img->fOpacity = opacityObject.fValue / 100.0;
+	const cstring ext = cfile(img->get_path()).extender().tolower();
+	if (!ext.empty() && ext != "ps" && ext != "eps" && ext != "ai" && ext != "psd")
+		img->fClipinfo.alphaIndex = 0;
+}
+
+void ItemReader::read_text(const cstring& type)
+{
+	item->convert_to_textframe();
+	InterfacePtr<ctextmodel> story(item, IID_ITEXTMODEL);
+	if (!story)
+		return;
+	if (rev > 4566) {
+		cint32val vjust;
+		read_list(element, "", 0, {{"vjust", &vjust}});
+		story->fVerticalJustification = static_cast<Text::VerticalJustification>(vjust.fValue);
+	}
+	if (type == "TextOnPath") {
+		story->fTextOnPath = true;
+		crealval start, end;
+		if (rev > 7372)
+			read_list(element, "properties", 0, {{"startBracket", &start}, {"endBracket", &end}});
+		story->fStartBracket = start.fValue;
+		story->fEndBracket = end.fValue;
+	}
+	for (long n = 0;; ++n) {
+		cstringval content;
+		if (read_list(element, "textcontent.paragraph", n, {{"content", &content}}) != 0)
+			break;
+		cstring text = content.fValue;
+		cxml::replace_non_skipable_spaces(text);
+		story->insert_text(text, -1, false, nullptr, false, cstring(), 1);
+	}
+}
+
+}  // namespace
+
+namespace {
+
+ErrorCode read_item(cdocument& doc, cxml* tree, idtype* frame, cdocobject* parent, const cstring& revision,
+	chierarchy** made);
+
+void ItemReader::read_group()
+{
+	std::vector<idtype> members;
+	clist_iterator<XMLNode> it(container->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		XMLNode* parents = c->write_as_attribute ? nullptr : find_direct_subnode(c, "parents", 0);
+		long idgroup = 0, id = 0, page = 0, textmodel = 0;
+		if (!parents || !parents->attr_val("idgroup", idgroup, 0) || idgroup != frame->l1 ||
+			!c->attr_val("id", id, 0) || !parents->attr_val("pageID", page, 0))
+			continue;
+		c->attr_val("textmodel", textmodel, 0);
+		members.emplace_back(id, page, textmodel, frame->s1);
+	}
+	item->fGroupData = new cgroup(GetNewUIDRef(item), item);
+	for (idtype& m : members) {
+		// The member made by this read is attached, not whatever object its
+		// id names (ids may be used twice in a damaged file).
+		chierarchy* member = nullptr;
+		result = read_item(doc, tree, &m, parent, revision, &member);
+		if (member && member != item)
+			item->fGroupData->add_child(member);
+		if (result != 0)
+			break;
+	}
+}
+
+void ItemReader::read_story_dependants()
+{
+	InterfacePtr<ctextmodel> story(item, IID_ITEXTMODEL);
+	if (!story)
+		return;
+	cint32val chain;
+	if (read_list(element, "", 0, {{"chainParentID", &chain}}) != 0 || chain.fValue != 0)
+		return;
+	idlist inlines;
+	std::vector<idtype> cells;
+	clist_iterator<XMLNode> it(container->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		XMLNode* parents = c->write_as_attribute ? nullptr : find_direct_subnode(c, "parents", 0);
+		long ptext = 0, idgroup = 0, id = 0, page = 0, textmodel = 0;
+		if (!parents || !parents->attr_val("textmodel", ptext, 0) || ptext != frame->l3 ||
+			!parents->attr_val("idgroup", idgroup, 0) || idgroup != 0 || !c->attr_val("id", id, 0) ||
+			!parents->attr_val("pageID", page, 0) || !c->attr_val("textmodel", textmodel, 0))
+			continue;
+		long tidx = -1, trow = -1, tcol = -1;
+		if (rev > 20010) {
+			parents->attr_val("table_idx", tidx, -1);
+			parents->attr_val("table_row", trow, -1);
+			parents->attr_val("table_col", tcol, -1);
+		}
+		if (tidx < 0)
+			inlines.insert(new idtype(id, page, textmodel, frame->s1));
+		else
+			cells.emplace_back(id, tidx, trow, tcol);
+	}
+
+	clist_iterator<idtype> iit(&inlines);
+	for (idtype* in = iit.first(); in; in = iit.next()) {
+		chierarchy* anchored = nullptr;
+		result = read_item(doc, tree, in, story, revision, &anchored);
+		if (!anchored) {
+			if (result != 0)
+				break;
+			continue;
+		}
+		// The frame is anchored even when a read below it failed: the inline
+		// is its only owner.
+		auto* inl = new cinline;
+		inl->set_frame(anchored, true);
+		XMLNode* ie = find_element(in->l1);
+		cstringval type("inline", 0), objRef("topleft", 0), anchorRef("topleft", 0), relX("frame", 0),
+			relY("baseline", 0), align("left", 0);
+		cint32val spine, keep, lock(1, 0);
+		crealval offX, offY, above, below;
+		read_list(ie, "properties.inline", 0,
+			{{"type", &type}, {"spine", &spine}, {"object_reference", &objRef}, {"anchor_reference", &anchorRef},
+				{"anchor_relative_x", &relX}, {"anchor_offset_x", &offX}, {"anchor_relative_y", &relY},
+				{"anchor_offset_y", &offY}, {"keep", &keep}, {"lock", &lock}, {"align", &align}, {"above", &above},
+				{"below", &below}});
+		cinline::tag* t = inl->get_value();
+		t->fName = "in";
+		t->content = cstring();
+		t->value = cstring("10.0, 10.0");
+		t->value += cstring(nullptr, ", type %s", type.fValue.c_str());
+		t->value += cstring(nullptr, ", spine %ld", spine.fValue);
+		t->value += cstring(nullptr, ", object_reference %s", objRef.fValue.c_str());
+		t->value += cstring(nullptr, ", anchor_reference %s", anchorRef.fValue.c_str());
+		t->value += cstring(nullptr, ", anchor_relative_x %s", relX.fValue.c_str());
+		t->value += cstring(nullptr, ", anchor_offset_x %f", offX.fValue);
+		t->value += cstring(nullptr, ", anchor_relative_y %s", relY.fValue.c_str());
+		t->value += cstring(nullptr, ", anchor_offset_y %f", offY.fValue);
+		t->value += cstring(nullptr, ", yoffset %f", offY.fValue);
+		t->value += cstring(nullptr, ", keep %ld", keep.fValue);
+		t->value += cstring(nullptr, ", lock %ld", lock.fValue);
+		t->value += cstring(nullptr, ", align %s", align.fValue.c_str());
+		t->value += cstring(nullptr, ", above %f", above.fValue);
+		t->value += cstring(nullptr, ", below %f", below.fValue);
+
+		long inlinepos = 0;
+		if (XMLNode* parents = ie ? find_direct_subnode(ie, "parents", 0) : nullptr)
+			parents->attr_val("inlinepos", inlinepos, 0);
+		ctextmodel* target = story;
+		int32 pos = inlinepos;
+		if (pos >= story->GetPrimaryStoryThreadSpan() - 1)
+			pos = story->id_index_2_pdf_index(pos, &target, nullptr);
+		if (target)
+			target->insert_in(inl, pos);
+		else
+			delete inl;
+		if (result != 0)
+			break;
+	}
+	vezi_reader::link_textframes(doc, tree, &inlines);
+	inlines.clear(true);
+	// Frames in table cells: the story's table list is the table code's; a
+	// story without one has no cells to give frames to, so the cell records
+	// collected above are dropped unread.
+}
+
+ErrorCode read_item(cdocument& doc, cxml* tree, idtype* frame, cdocobject* parent, const cstring& revision,
+	chierarchy** made)
+{
+	if (made)
+		*made = nullptr;
+	if (!tree || !frame)
+		return -1;
+	if (!tree->root)
+		return 0;
+	XMLNode* container = tree->root->find_subnode(frame->s1.empty() ? "elements" : "masters");
+	if (!container || !container->fChildren || container->fChildren->length() == 0)
+		return 0;
+	if (!frame->s1.empty()) {
+		const SInt32 masterID = static_cast<SInt32>(cstring(frame->s1, 48, static_cast<UInt32>(-1)));
+		clist_iterator<XMLNode> it(container->fChildren);
+		for (XMLNode* m = it.first(); m; m = it.next()) {
+			long id = 0;
+			if (!m->write_as_attribute && m->attr_val("id", id, 0) && id == masterID) {
+				container = m;
+				break;
+			}
+		}
+		if (!container->fChildren)
+			return 0;
+	}
+	ItemReader r(doc, tree, container, frame, parent, revision);
+	r.element = r.find_element(frame->l1);
+	if (!r.element)
+		return 0;
+	if (is_reading(frame->l1) || stReading.size() >= kMaxItemDepth) {
+		CAlert::ErrorAlert(cstring(nullptr, "Frame %ld in file '%s': its parents lead back to itself or nest too deep; "
+											"not read.",
+			frame->l1, doc.fPath.c_str()));
+		return -1;
+	}
+	ReadingGuard guard(frame->l1);
+
+	cpage* page = nullptr;
+	if (!parent && frame->s1.empty()) {
+		const bool reachable = frame->l2 >= 0 && frame->l2 < doc.count_pages() + kMaxAddedPages;
+		page = reachable ? doc.get_page(static_cast<uint32>(frame->l2)) : nullptr;
+		while (reachable && !page) {
+			if (!doc.add_page(UIDRef::gNull, kNoPosition, doc.count_pages(), cstring(), doc.fPageSize, doc.fMargins,
+					kZeroRect, UID()))
+				break;
+			page = doc.get_page(static_cast<uint32>(frame->l2));
+		}
+		if (!page) {
+			// An item without page would belong to nobody: it is not made.
+			CAlert::ErrorAlert(cstring(nullptr, "Frame %ld in file '%s': no page with index %ld; not read.", frame->l1,
+				doc.fPath.c_str(), frame->l2));
+			return -1;
+		}
+	}
+	cdocobject* owner = parent ? parent : page;
+
+	crealval x, y, w, h, sx(1.0), sy(1.0), rot, skew;
+	cstringval type, shape, origin;
+	cint32val layer;
+	read_list(r.element, "properties", 0,
+		{{"bbox.x", &x}, {"bbox.y", &y}, {"bbox.w", &w}, {"bbox.h", &h}, {"bbox.type", &type}, {"bbox.layer", &layer},
+			{"bbox.shape", &shape}, {"bbox.origin", &origin}, {"transform.scaleX", &sx}, {"transform.scaleY", &sy},
+			{"transform.rot", &rot}, {"transform.skew", &skew}});
+	if (type.fValue == "Guide")
+		return 0;
+
+	chierarchy* item = new chierarchy(UIDRef(&doc.fDB, UID(frame->l1)), owner,
+		PMRect_(x.fValue, y.fValue, x.fValue + w.fValue, y.fValue + h.fValue));
+	r.item = item;
+	if (made)
+		*made = item;
+	item->fLayerUID = UID(layer.fValue);
+	item->fShapeType = shape.fValue;
+	item->scale(sx.fValue, sy.fValue, false);
+	item->rotate(rot.fValue, PMPoint(0.0, 0.0), false, false);
+	item->skew(skew.fValue, false);
+	item->fOrigin = origin.fValue;
+
+	r.read_effects();
+	r.read_paths();
+	r.read_corners();
+	r.read_settings();
+	r.read_stroke();
+	r.read_hyperlink_tags_labels();
+	if (type.fValue == "GraphicFrame")
+		r.read_image();
+	else if (type.fValue == "TextFrame" || type.fValue == "TextOnPath")
+		r.read_text(type.fValue);
+	else if (type.fValue == "Group")
+		r.read_group();
+	if (frame->l3 != 0 && item->fTextData)
+		r.read_story_dependants();
+	return r.result;
+}
+
+}  // namespace
+
+ErrorCode vezi_reader::read_frame(cdocument& doc, cxml* tree, idtype* frame, cdocobject* parent,
+	const cstring& revision)
+{
+	return read_item(doc, tree, frame, parent, revision, nullptr);
+}
+
+ErrorCode vezi_reader::link_textframes(cdocument& doc, cxml* tree, idlist* entries)
+{
+	if (!tree || !tree->root || !entries)
+		return -1;
+	// Entries are visited breadth first through a work list, so that deep
+	// group nesting cannot exhaust the stack; each item is visited once.
+	std::vector<idtype> work;
+	clist_iterator<idtype> it(entries);
+	for (idtype* e = it.first(); e; e = it.next())
+		work.push_back(*e);
+	std::set<int32> seen;
+	for (size_t k = 0; k < work.size(); ++k) {
+		const idtype e = work[k];
+		if (!seen.insert(e.l1).second)
+			continue;
+		XMLNode* container = tree->root->find_subnode(e.s1.empty() ? "elements" : "masters");
+		if (container && !e.s1.empty()) {
+			const SInt32 masterID = static_cast<SInt32>(cstring(e.s1, 48, static_cast<UInt32>(-1)));
+			clist_iterator<XMLNode> mit(container->fChildren);
+			for (XMLNode* m = mit.first(); m; m = mit.next()) {
+				long id = 0;
+				if (!m->write_as_attribute && m->attr_val("id", id, 0) && id == masterID) {
+					container = m;
+					break;
+				}
+			}
+		}
+		std::vector<std::pair<double, long>> chain;
+		if (container && container->fChildren) {
+			clist_iterator<XMLNode> cit(container->fChildren);
+			for (XMLNode* c = cit.first(); c; c = cit.next()) {
+				cstring cp, seq, id;
+				if (c->write_as_attribute || c->fName != "element" || !own_value(c, "chainParentID", cp) ||
+					!own_value(c, "seq", seq) || !own_value(c, "id", id))
+					continue;
+				if (static_cast<SInt32>(cp) == e.l1)
+					chain.emplace_back(to_real(seq), static_cast<SInt32>(id));
+			}
+		}
+		std::stable_sort(chain.begin(), chain.end(),
+			[](const std::pair<double, long>& a, const std::pair<double, long>& b) { return a.first < b.first; });
+		int32 previous = e.l1;
+		for (const auto& link : chain) {
+			if (link_frames(UIDRef(&doc.fDB, UID(previous)), UIDRef(&doc.fDB, UID(link.second))) == 0)
+				previous = link.second;
+		}
+		InterfacePtr<chierarchy> last(UIDRef(&doc.fDB, UID(previous)), IID_IHIERARCHY);
+		if (last && last->fGroupData) {
+			clist_iterator<chierarchy> git(&last->fGroupData->fChildren);
+			for (chierarchy* c = git.first(); c; c = git.next())
+				work.emplace_back(c->fUIDRef.fUID.uid, 0, 0, e.s1);
+		}
+	}
+	return -1;
+}
+
+// --- shared readers ---
+
+XMLNode* find_direct_subnode(XMLNode* node, const cstring& name, long index)
+{
+	if (!node || !node->fChildren || name.empty() || index < 0)
+		return nullptr;
+	clist_iterator<XMLNode> it(node->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (c->fName == name && index-- == 0)
+			return c;
+	}
+	return nullptr;
+}
+
+long vget_node_values(XMLNode* parent, const cstring& path, long index, const char* names, va_list args)
+{
+	long result = -1;
+	if (!parent)
+		return result;
+	XMLNode* node = parent;
+	if (!path.empty()) {
+		const std::vector<cstring> steps = split_at(path, '.');
+		for (size_t i = 0; i < steps.size() && node; ++i)
+			node = find_direct_subnode(node, steps[i], i + 1 == steps.size() ? index : 0);
+		if (!node)
+			return result;
+	}
+	const std::vector<cstring> list = split_at(cstring(names ? names : ""), ',');
+	for (const cstring& raw : list) {
+		cproperty* value = va_arg(args, cproperty*);
+		if (!value)
+			continue;
+		const std::vector<cstring> parts = split_at(raw.trim(), '.');
+		XMLNode* at = node;
+		for (size_t i = 0; i + 1 < parts.size() && at; ++i)
+			at = find_direct_subnode(at, parts[i], 0);
+		cstring text;
+		if (at && !parts.empty() && own_value(at, parts.back().c_str(), text)) {
+			value->set_str_value(text);
+			result = 0;
+		}
+	}
+	return result;
+}
+
+long get_node_values(XMLNode* parent, const cstring& path, long index, const char* names, ...)
+{
+	va_list args;
+	va_start(args, names);
+	const long r = vget_node_values(parent, path, index, names, args);
+	va_end(args);
+	return r;
+}
+
+int32 lineendToInt32(const cstring& name)
+{
+	static const char* const kNames[] = {"arrow", "wide arrow", "barbed arrow", "curved arrow", "triangle",
+		"wide triangle", "circle", "solid circle", "square", "solid sqare", "bar"};
+	if (name == "simple arrow")
+		return 1;
+	for (int i = 0; i < 11; ++i) {
+		if (name == kNames[i])
+			return i + 1;
+	}
+	return 0;
+}

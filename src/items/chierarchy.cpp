@@ -1,0 +1,575 @@
+#include "items/chierarchy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "items/cgroup.h"
+#include "items/frametags.h"
+#include "sdk/calert.h"
+#include "sdk/iapplication.h"
+#include "sdk/idatabase.h"
+#include "text/cinline.h"
+#include "text/ctext.h"
+#include "text/ctextmodel.h"
+
+const cstring chierarchy::stHtmlIndent1 = "\t";
+const cstring chierarchy::stHtmlIndent2 = "\t\t";
+const cstring chierarchy::stHtmlIndent3 = "\t\t\t";
+const cstring chierarchy::stHtmlIndent4 = "\t\t\t\t";
+const cstring chierarchy::stHtmlIndent5 = "\t\t\t\t\t";
+const cstring chierarchy::stHtmlIndent6 = "\t\t\t\t\t\t";
+
+namespace {
+
+// Deep copy of a path list.
+void copy_paths(PMPathPointLists& into, PMPathPointLists& from)
+{
+	clist_iterator<PMPathPointList> it(&from);
+	for (PMPathPointList* l = it.first(); l; l = it.next()) {
+		auto* copy = new PMPathPointList;
+		clist_iterator<PMPathPoint> pit(l);
+		for (PMPathPoint* p = pit.first(); p; p = pit.next())
+			copy->insert(new PMPathPoint(*p));
+		into.insert(copy);
+	}
+}
+
+void delete_paths(PMPathPointLists& paths)
+{
+	clist_iterator<PMPathPointList> it(&paths);
+	for (PMPathPointList* l = it.first(); l; l = it.next())
+		l->clear(true);
+	paths.clear(true);
+}
+
+PMPathPointList* nth_path(chierarchy::shape* s, int32 i)
+{
+	return s && i >= 0 ? s->fPaths.get_object(static_cast<SInt32>(i)) : nullptr;
+}
+
+}  // namespace
+
+// --- shape ---
+
+chierarchy::shape::shape(chierarchy* item)
+{
+	if (!item)
+		return;
+	if (item->fShape) {
+		copy_paths(fPaths, item->fShape->fPaths);
+		fBBox = item->fShape->fBBox;
+		fRotation = item->fShape->fRotation;
+		fScale = item->fShape->fScale;
+	} else {
+		fBBox = item->fBBox;
+		fRotation = item->fRotation;
+		fScale = item->get_scale(true);
+	}
+}
+
+chierarchy::shape::~shape() { delete_paths(fPaths); }
+
+// --- construction ---
+
+chierarchy::chierarchy(const UIDRef& uidref, cdocobject* parent, const PMRect_& bbox)
+	: cdocobject(uidref, IID_IHIERARCHY, false), fParent(parent), fBBox(bbox)
+{
+	fTag = new DataLinkDataTagTextAttr(this);
+	fFramePolicyTag = new FramePolicyTag(this);
+	adopt_by_parent(parent);
+	if (parent)
+		take_front_layer();
+}
+
+chierarchy::chierarchy(chierarchy* org, cdocobject* parent, idlist* uid_mappings)
+	: cdocobject(GetNewUIDRef(parent), IID_IHIERARCHY, false), fParent(parent), fOrigin(cstring())
+{
+	auto* tag = new DataLinkDataTagTextAttr(this);
+	tag->CopyFrom(org->fTag);
+	fTag = tag;
+	fFramePolicyTag = new FramePolicyTag(this);
+	if (org->fFramePolicyTag)
+		fFramePolicyTag->SetData(org->fFramePolicyTag->GetData());
+	add_mapping(uid_mappings, org, this);
+	adopt_by_parent(parent);
+
+	fBBox = org->fBBox;
+	fClipToImage = org->fClipToImage;
+	fColumns = org->fColumns;
+	fGutter = org->fGutter;
+	fInsets = org->fInsets;
+	fLock = org->fLock;
+	fShapeType = org->fShapeType;
+	fUIType = org->fUIType;
+	fRotation = org->fRotation;
+	fSkew = org->fSkew;
+	fOrigin = org->fOrigin;
+	fInlineInfos = org->fInlineInfos;
+	fUsername = org->fUsername;
+	fTabOrder = org->fTabOrder;
+	fArticleOrder = org->fArticleOrder;
+	fTextStyle = org->fTextStyle;
+	fObjectStyleUID = org->fObjectStyleUID;
+	fFitted = org->fFitted;
+	fConstantWidth = org->fConstantWidth;
+	fTextWrap = org->fTextWrap;
+	fFitting_refPoint = org->fFitting_refPoint;
+	fFitting_cropAmounts = org->fFitting_cropAmounts;
+	fFitting_fitting = org->fFitting_fitting;
+	fFitting_autoFit = org->fFitting_autoFit;
+	fScaling = org->get_scale(true);
+	if (org->fShape)
+		fShape = new shape(org);
+
+	cdocument* doc = get_document();
+	if (doc && gApp) {
+		IDocumentList* list = gApp->get_doclist();
+		if (list && list->DocumentIsOpen(doc))
+			fLayerUID = doc->find_layer(cstring(), true);
+	}
+
+	IDataBase* fromDB = org->fUIDRef.fDB;
+	IDataBase* intoDB = fUIDRef.fDB;
+	clist_iterator<cproperty> pit(&org->fProperties);
+	for (cproperty* p = pit.first(); p; p = pit.next()) {
+		cproperty* copy = p->duplicate(fromDB, intoDB);
+		if (!copy) {
+			CAlert::ErrorAlert(cstring(nullptr, "Cannot copy property of class %ld for frame %ld", p->fInterfaceID,
+				org->fUIDRef.fUID.uid));
+			continue;
+		}
+		fProperties.insert(copy, kNoPosition, false);
+	}
+
+	if (org->fGroupData) {
+		fGroupData = new cgroup(GetNewUIDRef(this), this);
+		clist_iterator<chierarchy> mit(&org->fGroupData->fChildren);
+		for (chierarchy* m = mit.first(); m; m = mit.next()) {
+			auto* copy = new chierarchy(m, parent, uid_mappings);
+			fGroupData->add_child(copy);
+		}
+	} else if (org->fImageData) {
+		fImageData = new cimg(org->fImageData, this);
+		add_mapping(uid_mappings, org->fImageData, fImageData);
+	} else if (org->fTextData) {
+		convert_to_textframe();
+		if (fTextData)
+			fTextData->assign(org->fTextData, nullptr, uid_mappings);
+	}
+
+	clist_iterator<ScriptLabel> lit(&org->fScriptLabels);
+	for (ScriptLabel* l = lit.first(); l; l = lit.next())
+		fScriptLabels.insert(new ScriptLabel(l->fKey, l->fValue));
+}
+
+void chierarchy::adopt_by_parent(cdocobject* parent)
+{
+	const PMIID kind = parent ? parent->fInterfaceID : IID_IUNDEF;
+	if (kind == IID_IPAGE) {
+		static_cast<cpage*>(parent)->add_child(this);
+	} else if (kind == IID_IGROUP) {
+		static_cast<cgroup*>(parent)->add_child(this);
+	} else if (kind == IID_ITEXTMODEL) {
+		// Inline frames: the inline property holds the item, not the story.
+	} else {
+		CAlert::ErrorAlert(
+			cstring(nullptr, "chierarchy::chierarchy : Creating hierarchy %ld with no parent!", fUIDRef.fUID.uid));
+	}
+}
+
+void chierarchy::take_front_layer()
+{
+	IDataBase* db = fUIDRef.fDB;
+	cdocument* doc = db ? db->get_document() : nullptr;
+	if (doc)
+		fLayerUID = doc->find_layer(cstring(), true);
+}
+
+chierarchy::~chierarchy()
+{
+	if (fTextData && fNext) {
+		chierarchy* next = fNext;
+		next->fPrev = nullptr;
+		next->fTextData = fTextData;
+		fTextData->fParent = next;
+		fTextData = nullptr;
+		fNext = nullptr;
+	} else if (fPrev) {
+		fPrev->fNext = fNext;
+		if (fNext)
+			fNext->fPrev = fPrev;
+		fPrev = nullptr;
+		fNext = nullptr;
+	} else if (fNext) {
+		// A first frame without story: the rest of the chain keeps its links.
+		fNext->fPrev = nullptr;
+		fNext = nullptr;
+	}
+	rmv_from_parent(false);
+	fProperties.clear(true);
+	delete fGroupData;
+	fGroupData = nullptr;
+	delete fImageData;
+	fImageData = nullptr;
+	delete fTextData;
+	fTextData = nullptr;
+	delete fTag;
+	fTag = nullptr;
+	delete fFramePolicyTag;
+	fFramePolicyTag = nullptr;
+	delete fShape;
+	fShape = nullptr;
+	fScriptLabels.clear(true);
+}
+
+void chierarchy::rmv_from_parent(bool handleInlinesToo)
+{
+	if (!fParent)
+		return;
+	const PMIID kind = fParent->fInterfaceID;
+	if (kind == IID_IPAGE) {
+		static_cast<cpage*>(fParent)->rmv_child(this, false);
+	} else if (kind == IID_IGROUP) {
+		static_cast<cgroup*>(fParent)->rmv_child(this, false);
+	} else if (kind == IID_ITEXTMODEL && handleInlinesToo) {
+		auto* story = static_cast<ctextmodel*>(fParent);
+		if (story->fText) {
+			clist_iterator<ctext::style> it(&story->fText->fStyles);
+			for (ctext::style* s = it.first(); s; s = it.next()) {
+				auto* in = dynamic_cast<cinline*>(s->fProperty);
+				if (in && in->get_frame() == this)
+					in->set_frame(nullptr, true);
+			}
+		}
+	}
+}
+
+// --- lookups ---
+
+cdocobject* chierarchy::QueryInterface(PMIID id)
+{
+	switch (id) {
+	case IID_IDataLinkDATATAGTEXTATTR:
+		return fTag;
+	case IID_ITEXTMODEL:
+		return fTextData;
+	case IID_IIMAGE:
+		return fImageData;
+	case IID_IGROUP:
+		return fGroupData;
+	case IID_IFRAMEPOLICYMODELTAG:
+		return fFramePolicyTag;
+	default:
+		return fProperties.find(id);
+	}
+}
+
+int32 chierarchy::GetChildCount() const { return fGroupData ? fGroupData->count_children() : 0; }
+
+UID chierarchy::GetChildUID(int32 n) const
+{
+	chierarchy* c = QueryChild(n);
+	return c ? c->fUIDRef.fUID : UID();
+}
+
+chierarchy* chierarchy::QueryChild(int32 n) const { return fGroupData ? fGroupData->get_nth(n) : nullptr; }
+
+chierarchy* chierarchy::QueryParent() const
+{
+	return fParent && fParent->fInterfaceID == IID_IHIERARCHY ? static_cast<chierarchy*>(fParent) : nullptr;
+}
+
+UID chierarchy::GetParentUID() const
+{
+	chierarchy* p = QueryParent();
+	return p ? p->fUIDRef.fUID : UID();
+}
+
+UIDList chierarchy::GetChildren() const { return fGroupData ? fGroupData->get_children() : UIDList(fUIDRef.fDB); }
+
+UID chierarchy::GetSpreadUID() const
+{
+	cpage* page = get_page();
+	return page ? page->GetSpreadUID() : UID();
+}
+
+int32 chierarchy::GetNumPaths() const { return fShape ? fShape->fPaths.length() : 0; }
+
+void chierarchy::GetNthPath(int32 pathIndex, PMPathPointList& points) const
+{
+	points.clear(true);
+	PMPathPointList* l = nth_path(fShape, pathIndex);
+	if (!l)
+		return;
+	clist_iterator<PMPathPoint> it(l);
+	for (PMPathPoint* p = it.first(); p; p = it.next())
+		points.insert(new PMPathPoint(*p));
+}
+
+int32 chierarchy::GetNumPoints(int32 pathIndex) const
+{
+	PMPathPointList* l = nth_path(fShape, pathIndex);
+	return l ? l->length() : 0;
+}
+
+PMPathPoint chierarchy::GetNthPoint(int32 pathIndex, int32 n) const
+{
+	PMPathPointList* l = nth_path(fShape, pathIndex);
+	PMPathPoint* p = l && n >= 0 ? l->get_object(static_cast<SInt32>(n)) : nullptr;
+	return p ? *p : PMPathPoint();
+}
+
+chierarchy::Type chierarchy::get_type() const
+{
+	if (fGroupData)
+		return kTypeGroup;
+	if (fImageData)
+		return kTypeImage;
+	if (!fTextData)
+		return kTypeUndef;
+	return fTextData->is_first_frame() ? kTypeText : kTypeLink;
+}
+
+cpage* chierarchy::get_page() const
+{
+	for (cdocobject* p = fParent; p; p = p->get_parent()) {
+		if (p->fInterfaceID == IID_IPAGE)
+			return static_cast<cpage*>(p);
+		if (p->fInterfaceID == IID_IDOCUMENT)
+			break;
+	}
+	return nullptr;
+}
+
+chierarchy* chierarchy::get_top_frame()
+{
+	cdocobject* current = this;
+	while (current) {
+		cdocobject* parent = current->get_parent();
+		if (!parent || parent->fInterfaceID == IID_IDOCUMENT)
+			break;
+		if (parent->fInterfaceID == IID_IPAGE)
+			return current->fInterfaceID == IID_IHIERARCHY ? static_cast<chierarchy*>(current) : this;
+		current = parent;
+	}
+	return this;
+}
+
+int32 chierarchy::get_z_order() const
+{
+	cpage* page = get_page();
+	if (!page)
+		return -1;
+	return page->get_pageframes().Location(fUIDRef.fUID);
+}
+
+bool chierarchy::is_pop()
+{
+	if (fShape)
+		return true;
+	auto* c = dynamic_cast<ccorner*>(fProperties.find(IID_ICORNERS));
+	return c && c->get_complexity() != ccorner::kNothing;
+}
+
+ErrorCode chierarchy::write(cstring& out, Format format)
+{
+	if (format != kFormatDebug)
+		return -1;
+	static const char* const kKinds[] = {"Undefined frame", "Imageframe", "Textframe", "Group", "Chainframe"};
+	out += "\t\t\t";
+	out += kKinds[get_type()];
+	out += cstring(nullptr, " (%ld), bbox [%f x %f, %f x %f]", fUIDRef.fUID.uid,
+		static_cast<double>(ToFloat(fBBox.left)), static_cast<double>(ToFloat(fBBox.top)),
+		static_cast<double>(ToFloat(fBBox.Width())), static_cast<double>(ToFloat(fBBox.Height())));
+	out += "\n";
+	return 0;
+}
+
+// --- geometry ---
+
+ErrorCode chierarchy::scale(const PMReal& sx, const PMReal& sy, bool recalcImagePos)
+{
+	const double x = ToDouble(sx);
+	const double y = ToDouble(sy) == 0.0 ? x : ToDouble(sy);
+	fScaling = PMPoint(ToDouble(fScaling.x) * x, ToDouble(fScaling.y) * y);
+	if (recalcImagePos && fImageData) {
+		const PMPoint p = fImageData->get_pos();
+		fImageData->set_pos(PMPoint(ToDouble(p.x) * x, ToDouble(p.y) * y));
+	}
+	return 0;
+}
+
+PMPoint chierarchy::get_scale(bool internal) const
+{
+	if (!internal || fShapeType == "Poly")
+		return fScaling;
+	return PMPoint(ToDouble(fScaling.x) < 0 ? -1.0 : 1.0, ToDouble(fScaling.y) < 0 ? -1.0 : 1.0);
+}
+
+ErrorCode chierarchy::rotate(const PMReal& angle, const PMPoint& refPoint, bool, bool)
+{
+	if (ToDouble(refPoint.x) != 0.0 || ToDouble(refPoint.y) != 0.0) {
+		auto rot = [&](double deg) {
+			const double a = deg * 3.1415926 / 180.0;
+			const double x = ToDouble(refPoint.x), y = ToDouble(refPoint.y);
+			return PMPoint(x * std::cos(a) + y * std::sin(a), -x * std::sin(a) + y * std::cos(a));
+		};
+		const PMPoint o = rot(ToDouble(fRotation));
+		const PMPoint n = rot(ToDouble(angle));
+		fBBox.MoveRel(ToDouble(o.x) - ToDouble(n.x), ToDouble(o.y) - ToDouble(n.y));
+	}
+	fRotation = angle;
+	return 0;
+}
+
+ErrorCode chierarchy::skew(const PMReal& angle, bool)
+{
+	fSkew = angle;
+	return 0;
+}
+
+UIDList chierarchy::get_chain() const
+{
+	UIDList out(fUIDRef.fDB);
+	const chierarchy* first = this;
+	// Chains are linked only through link_frames, which refuses cycles.
+	while (first->fPrev)
+		first = first->fPrev;
+	for (const chierarchy* f = first; f; f = f->fNext)
+		out.Append(f->fUIDRef.fUID);
+	return out;
+}
+
+void chierarchy::convert_to_textframe()
+{
+	if (fTextData)
+		return;
+	delete fGroupData;
+	fGroupData = nullptr;
+	delete fImageData;
+	fImageData = nullptr;
+	fTextData = new ctextmodel(GetNewUIDRef(this), this);
+}
+
+int32 chierarchy::stroke_alignment() const
+{
+	auto* a = dynamic_cast<cint32val*>(const_cast<cproperties&>(fProperties).find(IID_ISTROKE_ALIGNMENT));
+	return a ? a->fValue : 0;
+}
+
+PMRect_ chierarchy::get_bbox(PathType pathType, int32* contourAlign) const
+{
+	PMRect_ r = fBBox;
+	if (fGroupData) {
+		PMRect_ u = kZeroRect;
+		bool any = false;
+		clist_iterator<chierarchy> it(&fGroupData->fChildren);
+		for (chierarchy* c = it.first(); c; c = it.next()) {
+			const PMRect_ b = c->get_bbox(pathType, contourAlign);
+			if (!any) {
+				u = b;
+				any = true;
+			} else {
+				u = PMRect_(std::min(ToDouble(u.left), ToDouble(b.left)), std::min(ToDouble(u.top), ToDouble(b.top)),
+					std::max(ToDouble(u.right), ToDouble(b.right)), std::max(ToDouble(u.bottom), ToDouble(b.bottom)));
+			}
+		}
+		return u;
+	}
+	if (pathType == kStrokePath || fShapeType == "Line")
+		return r;
+	const double w = ToDouble(get_strokewidth());
+	if (w <= 0.0)
+		return r;
+	const int32 align = stroke_alignment();
+	if (!contourAlign) {
+		if (align == 2)
+			r.Inset(-w, -w);
+		else if (align == 0)
+			r.Inset(-w / 2, -w / 2);
+		if (pathType == kInnerPath)
+			r.Inset(w, w);
+		return r;
+	}
+	*contourAlign = align;
+	const double f = pathType == kOuterPath || pathType == kOuterBBOx ? -1.0 : 1.0;
+	if (align == 2)
+		r.Inset(f * w, f * w);
+	else if (align == 0)
+		r.Inset(f * w / 2, f * w / 2);
+	return r;
+}
+
+void chierarchy::set_bbox(const PMRect_& r)
+{
+	fBBox = r;
+	fFitted = false;
+	fConstantWidth = true;
+	if (chierarchy* p = QueryParent(); p && p->fGroupData)
+		p->fGroupData->recalc_bbox();
+}
+
+void chierarchy::MoveTo(const PMPoint& lt)
+{
+	MoveRel(PMPoint(ToDouble(lt.x) - ToDouble(fBBox.left), ToDouble(lt.y) - ToDouble(fBBox.top)));
+}
+
+void chierarchy::MoveRel(const PMPoint& d)
+{
+	fBBox.MoveRel(ToDouble(d.x), ToDouble(d.y));
+	if (fGroupData) {
+		clist_iterator<chierarchy> it(&fGroupData->fChildren);
+		for (chierarchy* c = it.first(); c; c = it.next())
+			c->MoveRel(d);
+	} else if (chierarchy* p = QueryParent(); p && p->fGroupData) {
+		p->fGroupData->recalc_bbox();
+	}
+}
+
+PMReal chierarchy::get_strokewidth() const
+{
+	if (fShapeType == "Line")
+		return 0.0;
+	auto& props = const_cast<cproperties&>(fProperties);
+	auto* w = dynamic_cast<crealval*>(props.find(IID_ISTROKEWIDTH));
+	auto* t = dynamic_cast<cstringval*>(props.find(IID_ISTROKETYPE));
+	if (w && w->fValue > 0.0 && t && !t->fValue.empty())
+		return w->fValue;
+	return 0.0;
+}
+
+void chierarchy::add_property(cproperty* prop)
+{
+	if (prop)
+		fProperties.insert(prop, kNoPosition, false);
+}
+
+PMRect_ chierarchy::get_insets()
+{
+	PMRect_ r = fInsets;
+	if (is_pop())
+		r = PMRect_(r.left, r.left, r.left, r.left);
+	return r;
+}
+
+// --- chains ---
+
+ErrorCode link_frames(const UIDRef& from, const UIDRef& to)
+{
+	auto* a = dynamic_cast<chierarchy*>(from.get_data());
+	auto* b = dynamic_cast<chierarchy*>(to.get_data());
+	if (!a || !b || a == b || a->fNext || b->fPrev)
+		return -1;
+	// b must not already be part of a's chain (that would close a ring).
+	for (chierarchy* f = a; f; f = f->fPrev) {
+		if (f == b)
+			return -1;
+	}
+	delete b->fTextData;
+	b->fTextData = nullptr;
+	a->fNext = b;
+	b->fPrev = a;
+	return 0;
+}

@@ -1,0 +1,261 @@
+#pragma once
+// chierarchy: the page item (frame) of the document model: every rectangle,
+// oval, polygon, line, text frame, image frame, group, form field and inline
+// frame of a document.
+//
+// A page item is a registered document object (IID_IHIERARCHY) under its UID.
+// Its parent is a page, the group page item whose group content holds it, or
+// a story (inline frames). It has at most one content: a group content
+// (cgroup), an image (cimg) or a story (ctextmodel, only on the first frame
+// of a text chain). Everything else it carries sits in its property list,
+// found by interface ID (QueryInterface).
+//
+// Ownership: the item owns its properties, shape, content, tags and script
+// labels; never its parent, its drawing page or the frames of its chain.
+// Group members are owned by the group content, page items by their page,
+// inline frames by their inline property.
+//
+// Failure: no exceptions. Lookups that find nothing give null, UID 0, 0 or
+// -1. A new item without an accepted parent shows the error alert
+// "chierarchy::chierarchy : Creating hierarchy %d with no parent!".
+
+#include "base/clist.h"
+#include "document/cdocobject.h"
+#include "items/ccorner.h"
+#include "items/cimg.h"
+#include "sdk/pmpathpoint.h"
+#include "sdk/pmrect.h"
+#include "styles/cproperty.h"
+
+class cpage;
+class cgroup;
+class ctextmodel;
+class DataLinkDataTagTextAttr;
+class IFramePolicyTag;
+
+// Text wrap settings of a page item.
+class ctextwrap {
+public:
+	int32 fMode = 0;
+	PMRect_ fMargins;
+	int32 fIgnore = 0;
+	int32 fInvert = 0;
+	int32 fZOrderBased = 0;
+	int32 fSide = 0;
+	int32 fType = -1;
+	int32 fPathIndex = 0;
+	cstring fPathName;
+	int32 fAlphaIndex = 0;
+	cstring fAlphaName;
+	double fTolerance = 0.0;
+	int32 fThreshhold = 0;
+	int32 fAllowHoles = 0;
+};
+
+class chierarchy;
+
+// Page items; not owned unless cleared with deletion.
+class chierarchies : public typedlist<chierarchy> {
+};
+
+class chierarchy : public cdocobject {
+public:
+	enum Type { kTypeUndef = 0, kTypeImage = 1, kTypeText = 2, kTypeGroup = 3, kTypeLink = 4 };
+	enum visibilty_type : UInt32 { kVisibleSelf = 1, kVisibleLayer = 2, kVisibleEverywhere = 4294967295UL };
+	enum EffectType : UInt32 {
+		kObjectEffects = 0,
+		kStrokeEffects = 1,
+		kFillEffects = 2,
+		kContentEffects = 3,
+		kUndefinedEffects = 4294967295UL
+	};
+	enum PathType { kInnerPath = 0, kStrokePath = 1, kOuterPath = 2, kForImage = 3, kOuterBBOx = 4 };
+	enum ReferencePointPosition {
+		kTopLeftReferencePoint = 0,
+		kTopCenterReferencePoint = 1,
+		kTopRightReferencePoint = 2,
+		kLeftCenterReferencePoint = 3,
+		kCenterReferencePoint = 4,
+		kRightCenterReferencePoint = 5,
+		kBottomLeftReferencePoint = 6,
+		kBottomCenterReferencePoint = 7,
+		kBottomRightReferencePoint = 8,
+		kOther = 9,
+		kNone = 10
+	};
+
+	// The free outline of an item.
+	class shape {
+	public:
+		PMPathPointLists fPaths;
+		PMRect_ fBBox;
+		PMReal fRotation;
+		PMPoint fScale;
+
+		// A deep copy of item's shape, or an empty shape from its bounds,
+		// rotation and get_scale(true). item may be null.
+		explicit shape(chierarchy* item);
+		shape(const shape&) = delete;
+		shape& operator=(const shape&) = delete;
+		// Deletes every point and sub path.
+		~shape();
+	};
+
+	struct effects {
+		PMReal opacity = -1.0;
+		int32 blendmode = -1;
+		int32 overprint = -1;
+		int32 knockout = -1;
+		int32 isolation = -1;
+		void clear() { *this = effects(); }
+		bool has_opacity() const { return ToDouble(opacity) >= 0.0 && ToDouble(opacity) < 1.0; }
+		bool has_gstate_prop() const { return has_opacity() || blendmode > 0; }
+		bool has_template_prop() const { return has_gstate_prop() || knockout > 0 || isolation > 0; }
+	};
+
+	class ScriptLabel {
+	public:
+		cstring fKey;
+		cstring fValue;
+		ScriptLabel(const cstring& key, const cstring& value) : fKey(key), fValue(value) {}
+	};
+	// Owned labels in insertion order (clear(true) deletes them).
+	class ScriptLabels : public typedlist<ScriptLabel> {
+	};
+
+	struct inline_infos {
+		double fLineHeight = -1.0;
+		cstring fFontname;
+		double fFontsize = 0.0;
+	};
+
+	static const cstring stHtmlIndent1, stHtmlIndent2, stHtmlIndent3, stHtmlIndent4, stHtmlIndent5, stHtmlIndent6;
+
+	cdocobject* fParent = nullptr;
+	cpage* fDrawingPage = nullptr;
+	PMRect_ fBBox;
+	cproperties fProperties;
+	long fVomraGroup = 0;
+	std::vector<long> fVomragroupMembers;
+	long fColumns = 1;
+	long fDrawingColumn = 0;
+	PMReal fGutter;
+	UID fLayerUID;
+	cstring fShapeType;
+	ClassID fUIType = 10000;
+	PMPoint fScaling = PMPoint(1.0, 1.0);
+	PMReal fRotation;
+	PMReal fSkew;
+	cstring fTextStyle;
+	bool fLock = false;
+	ctextwrap fTextWrap;
+	UID fObjectStyleUID;
+	bool fFitted = false;
+	bool fConstantWidth = true;
+	UID fTableRef;
+	int32 fFitting_refPoint = kTopLeftReferencePoint;
+	PMRect_ fFitting_cropAmounts;
+	int32 fFitting_fitting = 0;
+	bool16 fFitting_autoFit = false;
+	ScriptLabels fScriptLabels;
+	PMRect_ fInsets;
+	cstring fOrigin = "lt";
+	cstring fUsername;
+	int32 fTabOrder = -1;
+	int32 fArticleOrder = -1;
+	inline_infos fInlineInfos;
+	shape* fShape = nullptr;
+	cgroup* fGroupData = nullptr;
+	cimg* fImageData = nullptr;
+	ctextmodel* fTextData = nullptr;
+	DataLinkDataTagTextAttr* fTag = nullptr;
+	IFramePolicyTag* fFramePolicyTag = nullptr;
+	bool fClipToImage = false;
+	chierarchy* fNext = nullptr;
+	chierarchy* fPrev = nullptr;
+	double fTextUsed = 0.0;
+	bool fIsInExport = false;
+
+	// A new item registered under uidref, adopted by parent (a page, a group
+	// content or a story) and put on the document's front layer.
+	chierarchy(const UIDRef& uidref, cdocobject* parent, const PMRect_& bbox);
+	// A deep copy of org under a new UID of parent's database; every pair of
+	// old and new UIDs goes to uid_mappings when given.
+	chierarchy(chierarchy* org, cdocobject* parent, idlist* uid_mappings);
+	chierarchy(const chierarchy&) = delete;
+	chierarchy& operator=(const chierarchy&) = delete;
+	// Hands the story on to the next frame of the chain (or unlinks the item
+	// from its chain), leaves the parent and deletes what the item owns.
+	~chierarchy() override;
+
+	cdocobject* get_parent() const override { return fParent; }
+	// The tags, the story, the image, the group content, or the first
+	// property with that interface ID.
+	cdocobject* QueryInterface(PMIID id) override;
+
+	// --- tree and paths ---
+	virtual int32 GetChildCount() const;
+	virtual UID GetChildUID(int32 n) const;
+	virtual chierarchy* QueryChild(int32 n) const;
+	virtual chierarchy* QueryParent() const;
+	virtual UID GetParentUID() const;
+	virtual UIDList GetChildren() const;
+	virtual UID GetSpreadUID() const;
+	virtual int32 GetNumPaths() const;
+	virtual void GetNthPath(int32 pathIndex, PMPathPointList& points) const;
+	virtual int32 GetNumPoints(int32 pathIndex) const;
+	virtual PMPathPoint GetNthPoint(int32 pathIndex, int32 n) const;
+	// Takes the item out of its parent without deleting it.
+	virtual void rmv_from_parent(bool handleInlinesToo);
+
+	// --- classification ---
+	virtual Type get_type() const;
+	virtual cpage* get_page() const;
+	virtual chierarchy* get_top_frame();
+	virtual int32 get_z_order() const;
+	virtual bool is_pop();
+	// Debug text for kFormatDebug; -1 and nothing for the other formats.
+	virtual ErrorCode write(cstring& out, Format format);
+
+	// --- geometry ---
+	virtual ErrorCode scale(const PMReal& sx, const PMReal& sy, bool recalcImagePos);
+	virtual PMPoint get_scale(bool internal) const;
+	virtual ErrorCode rotate(const PMReal& angle, const PMPoint& refPoint, bool recalcImagePos,
+		bool refPointInInnerCoordinates);
+	virtual PMReal get_rotate() const { return fRotation; }
+	virtual ErrorCode skew(const PMReal& angle, bool recalcImagePos);
+	virtual PMReal get_skew() const { return fSkew; }
+	virtual UIDList get_chain() const;
+	// Makes the item a text frame with a new story of its own (other content
+	// goes); nothing when it is one already.
+	virtual void convert_to_textframe();
+	virtual PMRect_ get_bbox(PathType pathType, int32* contourAlign) const;
+	virtual void set_bbox(const PMRect_& r);
+	virtual void MoveTo(const PMPoint& lt);
+	virtual void MoveRel(const PMPoint& d);
+	virtual PMReal get_strokewidth() const;
+	virtual cstring GetUserAssignedPageItemName() const { return fUsername; }
+	virtual void SetUserAssignedPageItemName(const cstring& name) { fUsername = name; }
+
+	void set_drawing_page(cpage* pg) { fDrawingPage = pg; }
+	cpage* get_drawing_page() const { return fDrawingPage; }
+	// Appends prop (replacing one of the same interface ID); owns it. Null is
+	// ignored.
+	void add_property(cproperty* prop);
+	void set_insets(const PMRect_& r) { fInsets = r; }
+	// fInsets; all four sides the left inset for items with a free shape or
+	// complex corners.
+	PMRect_ get_insets();
+
+private:
+	// Registration with the parent (page, group content, story) or the
+	// no-parent alert.
+	void adopt_by_parent(cdocobject* parent);
+	void take_front_layer();
+	int32 stroke_alignment() const;
+};
+
+// Makes `to` the next frame of `from` in a text chain; the story of `to` is
+// deleted. -1 when either reference names no page item, when they are the
+// same item or when `to` already belongs to the chain of `from`; 0 otherwise.
+ErrorCode link_frames(const UIDRef& from, const UIDRef& to);

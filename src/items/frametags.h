@@ -1,0 +1,54 @@
+#pragma once
+// The two tag objects every page item carries from its construction on: the
+// placeholder tag (DataLinkDataTagTextAttr, IID_IDataLinkDATATAGTEXTATTR) and
+// the frame-policy tag of the layout rules (FramePolicyTag,
+// IID_IFRAMEPOLICYMODELTAG). Their key=value text formats belong to the
+// placeholder and layout-rule code; here they keep the text they were given
+// (ReadFromString) and copy it (CopyFrom, SetData), so that a document read
+// and written again carries it unchanged.
+//
+// Both are unregistered objects (null reference) owned by their page item.
+
+#include "document/cdocobject.h"
+
+class IDataLinkDataTagTextAttr : public cdocobject {
+public:
+	IDataLinkDataTagTextAttr() : cdocobject(UIDRef::gNull, IID_IDataLinkDATATAGTEXTATTR, false) {}
+	virtual void ReadFromString(const cstring& text, bool flag) = 0;
+	virtual cstring GetText() const = 0;
+};
+
+class DataLinkDataTagTextAttr : public IDataLinkDataTagTextAttr {
+public:
+	// The item the tag belongs to; not owned.
+	cdocobject* fOwner = nullptr;
+	cstring fText;
+
+	explicit DataLinkDataTagTextAttr(cdocobject* owner) : fOwner(owner) {}
+	void ReadFromString(const cstring& text, bool) override { fText = text; }
+	cstring GetText() const override { return fText; }
+	void CopyFrom(const IDataLinkDataTagTextAttr* org)
+	{
+		if (org)
+			fText = org->GetText();
+	}
+};
+
+class IFramePolicyTag : public cdocobject {
+public:
+	IFramePolicyTag() : cdocobject(UIDRef::gNull, IID_IFRAMEPOLICYMODELTAG, false) {}
+	virtual void ReadFromString(const cstring& text, const UIDRef& item) = 0;
+	virtual cstring GetData() const = 0;
+	virtual void SetData(const cstring& data) = 0;
+};
+
+class FramePolicyTag : public IFramePolicyTag {
+public:
+	cdocobject* fOwner = nullptr;
+	cstring fData;
+
+	explicit FramePolicyTag(cdocobject* owner) : fOwner(owner) {}
+	void ReadFromString(const cstring& text, const UIDRef&) override { fData = text; }
+	cstring GetData() const override { return fData; }
+	void SetData(const cstring& data) override { fData = data; }
+};

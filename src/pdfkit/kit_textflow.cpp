@@ -1,0 +1,828 @@
+#include "pdfkit/kit_textflow.h"
+
+#include "pdfkit/kit_common.h"
+#include "pdfkit/kit_document.h"
+#include "pdfkit/kit_linebreak.h"
+#include "pdfkit/kit_table.h"
+#include "pdfkit/kit_textflow_impl.h"
+#include "pdfkit/optlist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <strings.h>
+
+namespace pdfkit {
+
+bool is_control(char32_t c)
+{
+	return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || c == 0x2028 || c == 0x2029 || c == 0xFFFC;
+}
+
+bool is_trailing_space(char32_t c)
+{
+	return c == ' ' || c == 0x3000 || (c >= 0x2000 && c <= 0x200A) || is_line_end(c);
+}
+
+bool flow_style::same_shaping(const flow_style& o) const
+{
+	return font == o.font && kerning == o.kerning && features == o.features && script == o.script &&
+			language == o.language;
+}
+
+namespace {
+
+// --- Reading option values ----------------------------------------------------
+
+// CSS names the kit accepts as colours, as sRGB.
+struct named_color {
+	const char* name;
+	unsigned rgb;
+};
+const named_color kNamedColors[] = {
+	{ "black", 0x000000 }, { "white", 0xFFFFFF }, { "red", 0xFF0000 }, { "green", 0x008000 },
+	{ "blue", 0x0000FF }, { "yellow", 0xFFFF00 }, { "cyan", 0x00FFFF }, { "magenta", 0xFF00FF },
+	{ "orange", 0xFFA500 }, { "purple", 0x800080 }, { "grey", 0x808080 }, { "silver", 0xC0C0C0 },
+	{ "skyblue", 0x87CEEB }, { "lightblue", 0xADD8E6 }, { "lightpink", 0xFFB6C1 }, { "pink", 0xFFC0CB },
+	{ "lightgray", 0xD3D3D3 }, { "lightgrey", 0xD3D3D3 }, { "darkgray", 0xA9A9A9 }, { "navy", 0x000080 },
+};
+
+// A colour option of the flow: "none", a CSS colour name, or any colour of
+// the kit's colour lists. Answers false for "none".
+}  // namespace
+
+bool parse_flow_color(PDF_s& p, const optlist& opts, const char* key, color& out)
+{
+	std::vector<std::string> items;
+	opts.get_items(key, items);
+	if (items.size() == 1 && strcasecmp(items[0].c_str(), "none") == 0)
+		return false;
+	if (items.size() == 1) {
+		for (const named_color& n : kNamedColors) {
+			if (strcasecmp(items[0].c_str(), n.name) == 0) {
+				out = color();
+				out.kind = color::kRGB;
+				out.c[0] = ((n.rgb >> 16) & 255) / 255.0;
+				out.c[1] = ((n.rgb >> 8) & 255) / 255.0;
+				out.c[2] = (n.rgb & 255) / 255.0;
+				return true;
+			}
+		}
+	}
+	if (!p.fDoc)
+		fail(kErrScope, "Colors can be set only inside a document");
+	out = parse_color(items, p.fDoc->spaces(), p.fDoc->icc(), key);
+	return true;
+}
+
+namespace {
+
+bool flow_color(PDF_s& p, const optlist& opts, const char* key, color& out)
+{
+	return parse_flow_color(p, opts, key, out);
+}
+
+bool get_rel(const optlist& opts, const char* key, relvalue& out)
+{
+	double v = 0;
+	bool pct = false;
+	if (!opts.get_number(key, v, &pct))
+		return false;
+	if (!std::isfinite(v))
+		fail(kErrOptionValue, std::string("Option '") + key + "' must be a finite number");
+	out.value = v;
+	out.percent = pct;
+	return true;
+}
+
+// A percentage written with or without "%".
+bool get_percent(const optlist& opts, const char* key, double& out, double min, double max)
+{
+	double v = 0;
+	bool pct = false;
+	if (!opts.get_number(key, v, &pct))
+		return false;
+	if (!(v >= min && v <= max))
+		fail(kErrOptionValue, std::string("Option '") + key + "' must lie between " + num(min) + "% and " +
+				num(max) + "%");
+	out = v;
+	return true;
+}
+
+// A character option: "none", a number (a code point) or one character.
+bool get_char(const optlist& opts, const char* key, char32_t& out, bool allowNone)
+{
+	std::string s;
+	if (!opts.get_string(key, s))
+		return false;
+	if (allowNone && strcasecmp(s.c_str(), "none") == 0) {
+		out = 0;
+		return true;
+	}
+	std::u32string u = utf8_to_utf32(s);
+	double v = 0;
+	if (u.size() > 1 && parse_number(s, v) && v >= 0 && v <= 0x10FFFF && v == std::floor(v)) {
+		out = static_cast<char32_t>(v);
+		return true;
+	}
+	if (u.size() != 1)
+		fail(kErrOptionValue, std::string("Option '") + key + "' must be one character");
+	out = u[0];
+	return true;
+}
+
+boxheight::kind_t height_kind(const std::string& s, double& value, bool top)
+{
+	static const struct {
+		const char* name;
+		boxheight::kind_t kind;
+	} kKinds[] = { { "none", boxheight::kNone }, { "ascender", boxheight::kAscender },
+		{ "capheight", boxheight::kCapheight }, { "xheight", boxheight::kXheight },
+		{ "fontsize", boxheight::kFontsize }, { "descender", boxheight::kDescender } };
+	for (auto& k : kKinds)
+		if (strcasecmp(s.c_str(), k.name) == 0)
+			return k.kind;
+	if (!parse_number(s, value) || !std::isfinite(value))
+		fail(kErrOptionValue, std::string("Option 'boxheight' has bad ") + (top ? "top" : "bottom") + " value '" +
+				s + "'");
+	return boxheight::kNumber;
+}
+
+}  // namespace
+
+void parse_matchbox(PDF_s& p, const optlist& m, matchbox_spec& spec)
+{
+	m.get_string("name", spec.name);
+	double v = 0;
+	if (m.get_number("boxwidth", v)) {
+		if (!(v >= 0) || !std::isfinite(v))
+			fail(kErrOptionValue, "Option 'boxwidth' must not be negative");
+		spec.boxwidth = v;
+		spec.hasWidth = true;
+	}
+	std::vector<std::string> items;
+	if (m.get_items("boxheight", items)) {
+		if (items.size() != 2)
+			fail(kErrOptionValue, "Option 'boxheight' needs two values");
+		spec.height.top = height_kind(items[0], spec.height.topValue, true);
+		spec.height.bottom = height_kind(items[1], spec.height.bottomValue, false);
+	}
+	if (m.has("fillcolor"))
+		spec.fill = flow_color(p, m, "fillcolor", spec.fillcolor);
+	if (m.has("strokecolor"))
+		spec.stroke = flow_color(p, m, "strokecolor", spec.strokecolor);
+	if (m.get_number("borderwidth", v) || m.get_number("linewidth", v)) {
+		if (!(v >= 0))
+			fail(kErrOptionValue, "Option 'borderwidth' must not be negative");
+		spec.borderwidth = v;
+	}
+	long g = 0;
+	if (m.get_int("gstate", g)) {
+		if (!p.fDoc)
+			fail(kErrScope, "Graphics states can be used only inside a document");
+		p.fDoc->get_gstate(static_cast<int>(g));
+		spec.gstate = static_cast<int>(g);
+	}
+}
+
+namespace {
+
+// Applies the text and paragraph options of a chunk to the style in force.
+void apply_options(PDF_s& p, const optlist& opts, flow_style& st)
+{
+	long n = 0;
+	double v = 0;
+	bool pct = false;
+	int idx = 0;
+	if (opts.get_int("font", n)) {
+		if (!p.fFonts.valid(static_cast<int>(n)))
+			fail(kErrHandle, "Font handle " + std::to_string(n) + " is not valid");
+		st.font = static_cast<int>(n);
+	}
+	std::string name;
+	if (opts.get_string("fontname", name)) {
+		std::string enc = "unicode";
+		opts.get_string("encoding", enc);
+		st.font = p.fFonts.load(name, enc, optlist(), p.fOptions.searchPath);
+	}
+	if (opts.get_number("fontsize", v, &pct)) {
+		double size = pct ? v / 100.0 * st.size : v;
+		if (!(size > 0) || size > 1e6)
+			fail(kErrOptionValue, "Option 'fontsize' must be above 0");
+		st.size = size;
+	}
+	if (get_rel(opts, "leading", st.leading) && st.leading.value < 0)
+		fail(kErrOptionValue, "Option 'leading' must not be negative");
+	if (opts.has("fillcolor"))
+		st.fillNone = !flow_color(p, opts, "fillcolor", st.fill);
+	if (opts.has("strokecolor"))
+		flow_color(p, opts, "strokecolor", st.stroke);
+	if (opts.get_int("textrendering", n)) {
+		if (n < 0 || n > 7)
+			fail(kErrOptionValue, "Option 'textrendering' must lie between 0 and 7");
+		st.rendering = static_cast<int>(n);
+	}
+	if (opts.get_number("horizscaling", v, &pct)) {
+		if (v == 0 || !std::isfinite(v))
+			fail(kErrOptionValue, "Option 'horizscaling' must not be 0");
+		st.hscale = v;
+	}
+	get_rel(opts, "charspacing", st.charspacing);
+	get_rel(opts, "wordspacing", st.wordspacing);
+	get_rel(opts, "textrise", st.rise);
+	if (opts.get_number("strokewidth", v)) {
+		if (!(v >= 0))
+			fail(kErrOptionValue, "Option 'strokewidth' must not be negative");
+		st.strokewidth = v;
+	}
+	opts.get_bool("underline", st.underline);
+	opts.get_bool("strikeout", st.strikeout);
+	opts.get_bool("decorationabove", st.decorationAbove);
+	std::string s;
+	if (opts.get_string("underlinewidth", s)) {
+		st.ulWidthAuto = strcasecmp(s.c_str(), "auto") == 0;
+		if (!st.ulWidthAuto)
+			get_rel(opts, "underlinewidth", st.ulWidth);
+	}
+	if (opts.get_string("underlineposition", s)) {
+		st.ulPosAuto = strcasecmp(s.c_str(), "auto") == 0;
+		if (!st.ulPosAuto)
+			get_rel(opts, "underlineposition", st.ulPos);
+	}
+	if (opts.get_int("gstate", n)) {
+		if (!p.fDoc)
+			fail(kErrScope, "Graphics states can be used only inside a document");
+		p.fDoc->get_gstate(static_cast<int>(n));
+		st.gstate = static_cast<int>(n);
+	}
+	opts.get_bool("kerning", st.kerning);
+	std::vector<std::string> items;
+	if (opts.get_items("features", items)) {
+		st.features.clear();
+		for (auto& i : items)
+			st.features += (st.features.empty() ? "" : " ") + i;
+	}
+	opts.get_string("script", st.script);
+	opts.get_string("language", st.language);
+
+	// Paragraph options.
+	static const std::vector<std::string_view> kAlign = { "left", "center", "right", "justify" };
+	if (opts.get_keyword("alignment", kAlign, idx))
+		st.align = idx;
+	if (opts.get_keyword("lastalignment", { "left", "center", "right", "justify", "auto" }, idx))
+		st.lastAlign = idx == 4 ? -1 : idx;
+	if (opts.get_number("leftindent", v))
+		st.leftindent = v;
+	if (opts.get_number("rightindent", v))
+		st.rightindent = v;
+	if (opts.get_number("parindent", v))
+		st.parindent = v;
+	get_rel(opts, "minspacing", st.minspacing);
+	get_rel(opts, "maxspacing", st.maxspacing);
+	get_percent(opts, "shrinklimit", st.shrinklimit, 1, 100);
+	get_rel(opts, "spreadlimit", st.spreadlimit);
+	get_percent(opts, "nofitlimit", st.nofitlimit, 0, 100);
+	if (opts.get_keyword("adjustmethod", { "auto", "clip", "nofit", "shrink", "split", "spread" }, idx))
+		st.adjust = idx;
+	get_char(opts, "hyphenchar", st.hyphenchar, true);
+
+	// Tabs.
+	if (opts.get_keyword("hortabmethod", { "relative", "typewriter", "ruler" }, idx))
+		st.tabmethod = idx;
+	if (opts.get_number("hortabsize", v)) {
+		if (!(v > 0))
+			fail(kErrOptionValue, "Option 'hortabsize' must be above 0");
+		st.tabsize = v;
+	}
+	if (opts.get_numbers("ruler", st.ruler, 0, 1000)) {
+		for (size_t i = 1; i < st.ruler.size(); ++i)
+			if (st.ruler[i] < st.ruler[i - 1])
+				fail(kErrOptionValue, "Option 'ruler' must list its positions in ascending order");
+	}
+	if (opts.get_items("tabalignment", items)) {
+		st.tabalign.clear();
+		for (auto& i : items) {
+			static const char* kTab[] = { "left", "center", "right", "decimal" };
+			int found = -1;
+			for (int k = 0; k < 4; ++k)
+				if (strcasecmp(i.c_str(), kTab[k]) == 0)
+					found = k;
+			if (found < 0)
+				fail(kErrOptionValue, "Option 'tabalignment' has bad value '" + i + "'");
+			st.tabalign.push_back(found);
+		}
+	}
+	get_char(opts, "tabalignchar", st.tabalignchar, false);
+	if (opts.has("leader")) {
+		optlist leader;
+		opts.get_list("leader", leader);
+		st.leader.clear();
+		leader.get_string("text", st.leader);
+	}
+
+	// Reading the chunk's text.
+	if (opts.get_keyword("textformat", { "utf8", "bytes", "auto" }, idx))
+		st.bytes = idx == 1;
+	if (opts.get_keyword("normalize", { "none", "nfc", "nfd", "nfkc", "nfkd" }, idx))
+		st.normalize = idx;
+	opts.get_bool("charref", st.charref);
+}
+
+// --- Decoding chunk text ----------------------------------------------------------
+
+void decode_utf8(std::string_view s, uint32_t base, std::u32string& out, std::vector<uint32_t>& ends)
+{
+	size_t i = 0;
+	while (i < s.size()) {
+		unsigned char b = static_cast<unsigned char>(s[i]);
+		size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+		char32_t c = 0;
+		bool ok = len > 0 && i + len <= s.size();
+		if (ok) {
+			c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+			for (size_t k = 1; k < len && ok; ++k) {
+				unsigned char cb = static_cast<unsigned char>(s[i + k]);
+				if ((cb & 0xC0) != 0x80)
+					ok = false;
+				c = (c << 6) | (cb & 0x3F);
+			}
+			if (ok && (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (len == 2 && c < 0x80) ||
+							(len == 3 && c < 0x800) || (len == 4 && c < 0x10000)))
+				ok = false;
+		}
+		if (!ok) {
+			// A byte that starts no valid sequence reads as a Windows-1252 character.
+			c = cp1252_to_utf32(std::string_view(s.data() + i, 1))[0];
+			len = 1;
+		}
+		i += len;
+		out.push_back(c);
+		ends.push_back(base + static_cast<uint32_t>(i));
+	}
+}
+
+// Replaces character references (&#123; &#x7B; &amp; ...) by their characters.
+void resolve_charrefs(std::u32string& text, std::vector<uint32_t>& ends)
+{
+	static const struct {
+		const char32_t* name;
+		char32_t c;
+	} kEntities[] = { { U"amp", '&' }, { U"lt", '<' }, { U"gt", '>' }, { U"quot", '"' }, { U"apos", '\'' },
+		{ U"nbsp", 0xA0 }, { U"shy", 0xAD }, { U"euro", 0x20AC }, { U"copy", 0xA9 }, { U"reg", 0xAE },
+		{ U"trade", 0x2122 }, { U"ndash", 0x2013 }, { U"mdash", 0x2014 }, { U"hellip", 0x2026 },
+		{ U"bull", 0x2022 }, { U"zwsp", 0x200B }, { U"ensp", 0x2002 }, { U"emsp", 0x2003 },
+		{ U"thinsp", 0x2009 } };
+	std::u32string out;
+	std::vector<uint32_t> outEnds;
+	out.reserve(text.size());
+	outEnds.reserve(text.size());
+	for (size_t i = 0; i < text.size(); ++i) {
+		if (text[i] == '&') {
+			size_t semi = text.find(';', i + 1);
+			if (semi != std::u32string::npos && semi - i >= 2 && semi - i <= 12) {
+				std::u32string ref = text.substr(i + 1, semi - i - 1);
+				char32_t c = 0;
+				bool found = false;
+				if (ref[0] == '#') {
+					bool hex = ref.size() > 1 && (ref[1] == 'x' || ref[1] == 'X');
+					size_t k = hex ? 2 : 1;
+					unsigned long v = 0;
+					bool digits = k < ref.size();
+					for (; k < ref.size() && digits; ++k) {
+						char32_t d = ref[k];
+						int dv = d >= '0' && d <= '9' ? int(d - '0')
+								: hex && d >= 'a' && d <= 'f' ? int(d - 'a' + 10)
+								: hex && d >= 'A' && d <= 'F' ? int(d - 'A' + 10) : -1;
+						if (dv < 0)
+							digits = false;
+						else
+							v = v * (hex ? 16 : 10) + static_cast<unsigned long>(dv);
+						if (v > 0x10FFFF)
+							digits = false;
+					}
+					if (digits && v > 0 && !(v >= 0xD800 && v <= 0xDFFF)) {
+						c = static_cast<char32_t>(v);
+						found = true;
+					}
+				} else {
+					for (auto& e : kEntities) {
+						if (ref == e.name) {
+							c = e.c;
+							found = true;
+						}
+					}
+				}
+				if (found) {
+					out.push_back(c);
+					outEnds.push_back(ends[semi]);
+					i = semi;
+					continue;
+				}
+			}
+		}
+		out.push_back(text[i]);
+		outEnds.push_back(ends[i]);
+	}
+	text.swap(out);
+	ends.swap(outEnds);
+}
+
+}  // namespace
+
+// --- matchbox_registry ------------------------------------------------------------
+
+void matchbox_registry::add(const std::string& name, const matchbox_rect& r)
+{
+	entry& e = fBoxes[name];
+	if (e.fit != fFit) {
+		e.fit = fFit;
+		e.rects.clear();
+	}
+	e.rects.push_back(r);
+}
+
+void matchbox_registry::clear()
+{
+	fBoxes.clear();
+}
+
+const std::vector<matchbox_rect>* matchbox_registry::find(const std::string& name) const
+{
+	auto it = fBoxes.find(name);
+	return it == fBoxes.end() ? nullptr : &it->second.rects;
+}
+
+// --- textflow: building -----------------------------------------------------------
+
+textflow::textflow() : fImpl(std::make_unique<impl>()) {}
+textflow::~textflow() = default;
+
+void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
+{
+	impl& im = *fImpl;
+	if (len < 0)
+		fail(kErrParameter, "Text length must not be negative");
+	std::string_view bytes(text ? text : "", text ? (len > 0 ? static_cast<size_t>(len) : strlen(text)) : 0);
+
+	flow_style next = im.cur;
+	apply_options(p, opts, next);
+	std::string mb;
+	optlist mbList;
+	bool endBox = false, newBox = false;
+	matchbox_spec spec;
+	if (opts.get_string("matchbox", mb)) {
+		const optlist::entry* e = opts.find("matchbox");
+		if (!e->braced && strcasecmp(mb.c_str(), "end") == 0) {
+			endBox = true;
+		} else {
+			opts.get_list("matchbox", mbList);
+			parse_matchbox(p, mbList, spec);
+			newBox = true;
+		}
+	}
+	long markNo = 0;
+	bool hasMark = opts.get_int("mark", markNo);
+	std::string word;
+	bool hasReturn = opts.get_string("return", word);
+	if (hasReturn && word.empty())
+		fail(kErrOptionValue, "Option 'return' needs a word");
+
+	// Decode before anything changes, so a bad chunk leaves the flow as it was.
+	std::u32string chars;
+	std::vector<uint32_t> ends;
+	if (static_cast<uint64_t>(im.totalBytes) + bytes.size() > std::numeric_limits<uint32_t>::max())
+		fail(kErrParameter, "Text flow is too long");
+	if (next.bytes) {
+		const font* f = next.font >= 0 ? &p.fFonts.get(next.font) : nullptr;
+		bool cp1252 = !f || f->encoding() == "winansi" || f->encoding() == "auto";
+		chars = cp1252 ? cp1252_to_utf32(bytes) : std::u32string();
+		for (size_t i = 0; i < bytes.size(); ++i) {
+			if (!cp1252)
+				chars.push_back(static_cast<unsigned char>(bytes[i]));
+			ends.push_back(im.totalBytes + static_cast<uint32_t>(i + 1));
+		}
+	} else {
+		decode_utf8(bytes, im.totalBytes, chars, ends);
+	}
+	if (next.charref)
+		resolve_charrefs(chars, ends);
+	normalize_with_ends(chars, ends, next.normalize);
+	if (!chars.empty() && next.font < 0)
+		fail(kErrParameter, "No font set for the text flow (option fontname or font)");
+	if (!chars.empty() && !(next.size > 0))
+		fail(kErrParameter, "No font size set for the text flow (option fontsize)");
+
+	size_t here = im.chars.size();
+	if (endBox || newBox) {
+		if (im.openBox >= 0) {
+			im.boxes[static_cast<size_t>(im.openBox)].end = here;
+			im.boxes[static_cast<size_t>(im.openBox)].open = false;
+			im.openBox = -1;
+		}
+	}
+	if (hasMark || hasReturn) {
+		impl::event ev;
+		ev.pos = here;
+		ev.isReturn = hasReturn;
+		ev.mark = markNo;
+		ev.word = word;
+		im.events.push_back(ev);
+	}
+	im.cur = next;
+	if (!opts.empty())
+		im.curStored = false;
+	if (!im.curStored && (!chars.empty() || newBox)) {
+		// A style is stored once some text or box uses it.
+		im.styles.push_back(im.cur);
+		im.curStored = true;
+	}
+	uint32_t styleIndex = im.styles.empty() ? 0 : static_cast<uint32_t>(im.styles.size() - 1);
+	if (newBox) {
+		impl::box_range box;
+		box.spec = spec;
+		box.start = here;
+		box.end = here;
+		box.style = styleIndex;
+		if (chars.empty() && spec.hasWidth && spec.boxwidth > 0) {
+			// An empty chunk with a box width reserves its space in the line.
+			box.object = true;
+			im.objectBox[here] = im.boxes.size();
+			im.chars.push_back(0xFFFC);
+			im.styleOf.push_back(styleIndex);
+			im.srcEnd.push_back(im.totalBytes);
+			box.end = here + 1;
+		}
+		im.boxes.push_back(box);
+		if (!box.object)
+			im.openBox = static_cast<int>(im.boxes.size() - 1);
+	}
+	for (size_t i = 0; i < chars.size(); ++i) {
+		im.chars.push_back(chars[i]);
+		im.styleOf.push_back(styleIndex);
+		im.srcEnd.push_back(ends[i]);
+	}
+	im.totalBytes += static_cast<uint32_t>(bytes.size());
+	if (im.openBox >= 0)
+		im.boxes[static_cast<size_t>(im.openBox)].end = im.chars.size();
+	im.prepared = false;
+}
+
+bool textflow::finished() const
+{
+	const impl& im = *fImpl;
+	return im.at.pos >= im.chars.size() && im.at.event >= im.events.size();
+}
+
+void textflow::rewind()
+{
+	fImpl->at = impl::cursor();
+}
+
+// --- textflow: measuring ------------------------------------------------------------
+
+font& textflow::impl::font_of(PDF_s& p, const flow_style& st) const
+{
+	return p.fFonts.get(st.font);
+}
+
+double textflow::impl::run_width(const glyph_run& run, const flow_style& st) const
+{
+	double w = 0;
+	for (auto& g : run.glyphs)
+		w += g.advance;
+	w = w / 1000.0 * st.size;
+	w += st.charspacing.of(st.size) * static_cast<double>(run.clusters.size());
+	return w * st.hscale / 100.0;
+}
+
+const glyph_run& textflow::impl::hyphen_run(PDF_s& p, uint32_t style)
+{
+	auto it = hyphens.find(style);
+	if (it != hyphens.end())
+		return it->second;
+	const flow_style& st = styles[style];
+	textstate ts;
+	ts.kerning = st.kerning;
+	ts.features = st.features;
+	std::u32string h(1, st.hyphenchar ? st.hyphenchar : U'-');
+	return hyphens[style] = font_of(p, st).shape(h, ts);
+}
+
+double textflow::impl::hyphen_width(PDF_s& p, uint32_t style)
+{
+	return run_width(hyphen_run(p, style), styles[style]);
+}
+
+const glyph_run& textflow::impl::leader_run(PDF_s& p, uint32_t style)
+{
+	auto it = leaders.find(style);
+	if (it != leaders.end())
+		return it->second;
+	const flow_style& st = styles[style];
+	textstate ts;
+	ts.kerning = st.kerning;
+	return leaders[style] = font_of(p, st).shape(utf8_to_utf32(st.leader), ts);
+}
+
+double textflow::impl::metric(PDF_s& p, const flow_style& st, boxheight::kind_t kind, double value) const
+{
+	if (kind == boxheight::kNone)
+		return 0;
+	if (kind == boxheight::kNumber)
+		return value;
+	if (kind == boxheight::kFontsize)
+		return st.size;
+	if (st.font < 0)
+		return 0;
+	font& f = font_of(p, st);
+	double k = st.size / 1000.0;
+	switch (kind) {
+	case boxheight::kAscender: return f.ascender() * k;
+	case boxheight::kCapheight: return f.capheight() * k;
+	case boxheight::kXheight: return f.xheight() * k;
+	case boxheight::kDescender: return -f.descender() * k;
+	default: return 0;
+	}
+}
+
+void textflow::impl::prepare(PDF_s& p)
+{
+	if (prepared)
+		return;
+	size_t n = chars.size();
+	breaks = line_breaks(chars, true);
+	for (size_t i = 1; i < n; ++i)
+		if (chars[i - 1] == 0xAD && style_at(i - 1).hyphenchar == 0 && breaks[i] == kMayBreak)
+			breaks[i] = kNoBreak;
+	std::vector<double> adv(n, 0.0);
+	runs.clear();
+	runOf.assign(n, -1);
+	gLo.assign(n, -1);
+	gHi.assign(n, -1);
+	size_t i = 0;
+	while (i < n) {
+		if (is_control(chars[i])) {
+			if (chars[i] == 0xFFFC) {
+				auto ob = objectBox.find(i);
+				if (ob != objectBox.end())
+					adv[i] = boxes[ob->second].spec.boxwidth;
+			}
+			++i;
+			continue;
+		}
+		const flow_style& st = style_at(i);
+		size_t j = i + 1;
+		while (j < n && !is_control(chars[j]) && style_at(j).same_shaping(st))
+			++j;
+		shaped_run r;
+		r.a = i;
+		r.b = j;
+		r.style = styleOf[i];
+		textstate ts;
+		ts.kerning = st.kerning;
+		ts.features = st.features;
+		ts.script = st.script;
+		ts.language = st.language;
+		r.run = font_of(p, st).shape(chars.substr(i, j - i), ts);
+		std::vector<size_t> clusterStart(r.run.clusters.size());
+		size_t c0 = i;
+		for (size_t k = 0; k < r.run.clusters.size(); ++k) {
+			clusterStart[k] = c0;
+			c0 += r.run.clusters[k].text.size();
+		}
+		r.charOfGlyph.resize(r.run.glyphs.size());
+		for (size_t g = 0; g < r.run.glyphs.size(); ++g) {
+			const auto& gl = r.run.glyphs[g];
+			size_t ch = clusterStart[gl.cluster];
+			r.charOfGlyph[g] = ch;
+			const flow_style& cs = style_at(ch);
+			adv[ch] += gl.advance / 1000.0 * cs.size * cs.hscale / 100.0;
+			int32_t gi = static_cast<int32_t>(g);
+			if (gLo[ch] < 0 || gi < gLo[ch])
+				gLo[ch] = gi;
+			if (gi + 1 > gHi[ch])
+				gHi[ch] = gi + 1;
+		}
+		for (size_t k = i; k < j; ++k) {
+			runOf[k] = static_cast<int32_t>(runs.size());
+			const flow_style& cs = style_at(k);
+			adv[k] += cs.charspacing.of(cs.size) * cs.hscale / 100.0;
+			if (chars[k] == ' ')
+				adv[k] += cs.wordspacing.of(cs.size) * cs.hscale / 100.0;
+		}
+		runs.push_back(std::move(r));
+		i = j;
+	}
+	prefix.assign(n + 1, 0.0);
+	spaces.assign(n + 1, 0);
+	spaceAdv.assign(n + 1, 0.0);
+	tabs.assign(n + 1, 0);
+	for (size_t k = 0; k < n; ++k) {
+		bool blank = chars[k] == ' ';
+		prefix[k + 1] = prefix[k] + adv[k];
+		spaces[k + 1] = spaces[k] + (blank ? 1 : 0);
+		spaceAdv[k + 1] = spaceAdv[k] + (blank ? adv[k] : 0.0);
+		tabs[k + 1] = tabs[k] + (chars[k] == '\t' ? 1 : 0);
+	}
+	hyphens.clear();
+	leaders.clear();
+	prepared = true;
+}
+
+double textflow::impl::used() const
+{
+	if (totalBytes == 0)
+		return fitted && at.pos >= chars.size() ? 100.0 : 0.0;
+	uint32_t placed = at.pos > 0 ? srcEnd[at.pos - 1] : 0;
+	return 100.0 * placed / totalBytes;
+}
+
+double textflow::info(PDF_s& p, const std::string& key) const
+{
+	const impl& im = *fImpl;
+	if (key == "used")
+		return im.used();
+	if (key.size() == 2 && (key[0] == 'x' || key[0] == 'y') && key[1] >= '1' && key[1] <= '4')
+		return key[0] == 'x' ? im.x[key[1] - '1'] : im.y[key[1] - '1'];
+	if (key == "textwidth")
+		return im.textwidth;
+	if (key == "textheight")
+		return im.textheight;
+	if (key == "textendx")
+		return im.textendx;
+	if (key == "textendy")
+		return im.textendy;
+	if (key == "rightlinex")
+		return im.rightlinex;
+	if (key == "boxlinecount")
+		return im.boxlinecount;
+	if (key == "linecount")
+		return im.totallines;
+	if (key == "returnreason")
+		return static_cast<double>(p.intern(im.answer));
+	fail(kErrParameter, "Unknown keyword '" + key + "' for text flow information");
+}
+
+// --- flowstore ------------------------------------------------------------------------
+
+flowstore::flowstore() = default;
+flowstore::~flowstore() = default;
+
+int flowstore::new_flow()
+{
+	// Deleted handles are reused, so long runs do not grow the table.
+	for (size_t i = 0; i < fFlows.size(); ++i) {
+		if (!fFlows[i]) {
+			fFlows[i] = std::make_unique<textflow>();
+			return static_cast<int>(i);
+		}
+	}
+	fFlows.push_back(std::make_unique<textflow>());
+	return static_cast<int>(fFlows.size() - 1);
+}
+
+bool flowstore::valid_flow(int handle) const
+{
+	return handle >= 0 && handle < static_cast<int>(fFlows.size()) && fFlows[handle];
+}
+
+textflow& flowstore::flow(int handle)
+{
+	if (!valid_flow(handle))
+		fail(kErrHandle, "Text flow handle " + std::to_string(handle) + " is not valid");
+	return *fFlows[handle];
+}
+
+void flowstore::delete_flow(int handle)
+{
+	flow(handle);
+	fFlows[handle].reset();
+}
+
+int flowstore::new_table()
+{
+	for (size_t i = 0; i < fTables.size(); ++i) {
+		if (!fTables[i]) {
+			fTables[i] = std::make_unique<kittable>();
+			return static_cast<int>(i);
+		}
+	}
+	fTables.push_back(std::make_unique<kittable>());
+	return static_cast<int>(fTables.size() - 1);
+}
+
+kittable& flowstore::table(int handle)
+{
+	if (handle < 0 || handle >= static_cast<int>(fTables.size()) || !fTables[handle])
+		fail(kErrHandle, "Table handle " + std::to_string(handle) + " is not valid");
+	return *fTables[handle];
+}
+
+void flowstore::delete_table(int handle)
+{
+	table(handle);
+	fTables[handle].reset();
+}
+
+}  // namespace pdfkit

@@ -1,0 +1,1144 @@
+// kit_textflow_fit.cpp: the fitting half of `textflow`: lines filled into the
+// free intervals of a box, vertical alignment, the answers and info values of
+// a fit, and drawing the placed lines with their matchboxes and decorations.
+
+#include "pdfkit/kit_common.h"
+#include "pdfkit/kit_document.h"
+#include "pdfkit/kit_linebreak.h"
+#include "pdfkit/kit_text.h"
+#include "pdfkit/kit_textflow.h"
+#include "pdfkit/kit_textflow_impl.h"
+#include "pdfkit/optlist.h"
+
+#include <qpdf/QPDF.hh>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <strings.h>
+
+namespace pdfkit {
+
+namespace {
+
+const double kEps = 1e-6;
+
+// --- Fit options ------------------------------------------------------------------
+
+struct edge {
+	double u0, d0, u1, d1;
+};
+
+struct fit_options {
+	boxheight::kind_t firstKind = boxheight::kNone;  // kNone stands for "leading"
+	double firstValue = 0;
+	boxheight::kind_t lastKind = boxheight::kNumber;
+	double lastValue = 0;
+	bool hasSpreadLimit = false;
+	relvalue spreadLimit;
+	int valign = 0;  // top, center, bottom, justify
+	bool hasReturnAtMark = false;
+	long returnAtMark = 0;
+	int orient = 0;  // north, west, south, east
+	bool blind = false;
+	long rewind = 0;
+	std::vector<edge> wrapEdges;  // local coordinates
+	bool evenodd = false;
+	bool wraps = false;
+};
+
+// Maps the flow's local layout space (u to the right along the lines, d
+// downwards from the top of the box in reading direction) to user space.
+struct box_map {
+	double bx = 0, by = 0;  // the box's top left corner (as seen on the page), user space
+	double W = 0, H = 0;    // the box as seen on the page
+	double LW = 0, LH = 0;  // the box in reading direction
+	int orient = 0;
+	double s = 1;           // user y per visual "up": -1 in topdown spaces
+
+	void visual(double u, double d, double& X, double& Y) const
+	{
+		switch (orient) {
+		case 1: X = d; Y = -H + u; break;      // west
+		case 2: X = W - u; Y = -H + d; break;  // south
+		case 3: X = W - d; Y = -u; break;      // east
+		default: X = u; Y = -d; break;
+		}
+	}
+	void to_user(double u, double d, double& x, double& y) const
+	{
+		double X, Y;
+		visual(u, d, X, Y);
+		x = bx + X;
+		y = by + s * Y;
+	}
+	void to_local(double x, double y, double& u, double& d) const
+	{
+		double X = x - bx, Y = (y - by) * s;
+		switch (orient) {
+		case 1: d = X; u = Y + H; break;
+		case 2: u = W - X; d = Y + H; break;
+		case 3: d = W - X; u = -Y; break;
+		default: u = X; d = -Y; break;
+		}
+	}
+	// The text matrix of a glyph origin at (u, d).
+	matrix text_matrix(double u, double d) const
+	{
+		double ax, ay, upx, upy;
+		switch (orient) {
+		case 1: ax = 0; ay = 1; upx = -1; upy = 0; break;
+		case 2: ax = -1; ay = 0; upx = 0; upy = -1; break;
+		case 3: ax = 0; ay = -1; upx = 1; upy = 0; break;
+		default: ax = 1; ay = 0; upx = 0; upy = 1; break;
+		}
+		double x, y;
+		to_user(u, d, x, y);
+		return { ax, s * ay, upx, s * upy, x, y };
+	}
+};
+
+boxheight::kind_t dist_kind(const std::string& s, double& value, const char* key, bool first)
+{
+	if (first && strcasecmp(s.c_str(), "leading") == 0)
+		return boxheight::kNone;
+	static const struct {
+		const char* name;
+		boxheight::kind_t kind;
+	} kKinds[] = { { "ascender", boxheight::kAscender }, { "capheight", boxheight::kCapheight },
+		{ "xheight", boxheight::kXheight }, { "fontsize", boxheight::kFontsize },
+		{ "descender", boxheight::kDescender } };
+	for (auto& k : kKinds)
+		if (strcasecmp(s.c_str(), k.name) == 0)
+			return k.kind;
+	if (!parse_number(s, value) || !std::isfinite(value))
+		fail(kErrOptionValue, std::string("Option '") + key + "' has bad value '" + s + "'");
+	return boxheight::kNumber;
+}
+
+void add_polygon(std::vector<edge>& out, const std::vector<std::pair<double, double>>& pts, const box_map& bm)
+{
+	if (pts.size() < 2)
+		return;
+	std::vector<std::pair<double, double>> loc;
+	for (auto& pt : pts) {
+		double u, d;
+		bm.to_local(pt.first, pt.second, u, d);
+		loc.emplace_back(u, d);
+	}
+	for (size_t i = 0; i < loc.size(); ++i) {
+		auto& a = loc[i];
+		auto& b = loc[(i + 1) % loc.size()];
+		if (a.second != b.second)
+			out.push_back({ a.first, a.second, b.first, b.second });
+	}
+}
+
+void parse_wrap(PDF_s& p, const optlist& w, const box_map& bm, fit_options& fo)
+{
+	int rule = 0;
+	if (w.get_keyword("fillrule", { "winding", "evenodd", "nonzero" }, rule))
+		fo.evenodd = rule == 1;
+	bool addFitbox = false;
+	w.get_bool("addfitbox", addFitbox);
+	std::vector<std::string> items;
+	if (w.get_items("boxes", items)) {
+		for (auto& item : items) {
+			std::vector<std::string> v = optlist::split_items(item);
+			double n[4];
+			if (v.size() != 4)
+				fail(kErrOptionValue, "Option 'boxes' needs four numbers per box");
+			for (int i = 0; i < 4; ++i)
+				if (!parse_number(v[static_cast<size_t>(i)], n[i]))
+					fail(kErrOptionValue, "Option 'boxes' has bad value '" + item + "'");
+			add_polygon(fo.wrapEdges, { { n[0], n[1] }, { n[2], n[1] }, { n[2], n[3] }, { n[0], n[3] } }, bm);
+		}
+	}
+	if (w.get_items("polygons", items)) {
+		for (auto& item : items) {
+			std::vector<std::string> v = optlist::split_items(item);
+			std::vector<std::pair<double, double>> pts;
+			for (size_t i = 0; i + 1 < v.size(); i += 2) {
+				double x = 0, y = 0;
+				if (!parse_number(v[i], x) || !parse_number(v[i + 1], y))
+					fail(kErrOptionValue, "Option 'polygons' has bad value '" + item + "'");
+				pts.emplace_back(x, y);
+			}
+			add_polygon(fo.wrapEdges, pts, bm);
+		}
+	}
+	if (w.get_items("paths", items)) {
+		for (auto& item : items) {
+			optlist po = optlist::parse(item);
+			long h = -1;
+			if (!po.get_int("path", h) || h < 0 || h >= static_cast<long>(p.fPaths.size()) || !p.fPaths[h])
+				fail(kErrHandle, "Option 'paths' names no valid path handle");
+			std::vector<double> ref { 0, 0 }, scale { 1, 1 };
+			po.get_numbers("refpoint", ref, 2, 2);
+			if (po.get_numbers("scale", scale, 1, 2) && scale.size() == 1)
+				scale.push_back(scale[0]);
+			for (auto& sub : p.fPaths[h]->geometry(ref[0], ref[1], scale[0], scale[1], 0)) {
+				std::vector<std::pair<double, double>> pts;
+				for (auto& seg : sub.segs) {
+					if (seg.op == 'c' && !pts.empty()) {
+						// Bézier curves become 12 straight pieces.
+						double x0 = pts.back().first, y0 = pts.back().second;
+						for (int k = 1; k <= 12; ++k) {
+							double t = k / 12.0, mt = 1 - t;
+							double x = mt * mt * mt * x0 + 3 * mt * mt * t * seg.p[0] + 3 * mt * t * t * seg.p[2] +
+									t * t * t * seg.p[4];
+							double y = mt * mt * mt * y0 + 3 * mt * mt * t * seg.p[1] + 3 * mt * t * t * seg.p[3] +
+									t * t * t * seg.p[5];
+							pts.emplace_back(x, y);
+						}
+					} else {
+						pts.emplace_back(seg.p[0], seg.p[1]);
+					}
+				}
+				add_polygon(fo.wrapEdges, pts, bm);
+			}
+		}
+	}
+	if (addFitbox) {
+		fo.wrapEdges.push_back({ 0, 0, 0, bm.LH });
+		fo.wrapEdges.push_back({ bm.LW, bm.LH, bm.LW, 0 });
+	}
+	fo.wraps = !fo.wrapEdges.empty();
+}
+
+// --- Free intervals of a line band ------------------------------------------------------
+
+struct interval {
+	double l, r;
+};
+
+class wrap_geometry {
+public:
+	wrap_geometry(const std::vector<edge>& edges, bool evenodd) : fEdges(edges), fEvenodd(evenodd)
+	{
+		for (auto& e : fEdges) {
+			fEvents.push_back(e.d0);
+			fEvents.push_back(e.d1);
+		}
+		// Where two edges cross the order of crossings changes.
+		for (size_t i = 0; i < fEdges.size(); ++i) {
+			for (size_t j = i + 1; j < fEdges.size(); ++j) {
+				const edge& a = fEdges[i];
+				const edge& b = fEdges[j];
+				double rx = a.u1 - a.u0, ry = a.d1 - a.d0, sx = b.u1 - b.u0, sy = b.d1 - b.d0;
+				double den = rx * sy - ry * sx;
+				if (std::fabs(den) < 1e-12)
+					continue;
+				double t = ((b.u0 - a.u0) * sy - (b.d0 - a.d0) * sx) / den;
+				double v = ((b.u0 - a.u0) * ry - (b.d0 - a.d0) * rx) / den;
+				if (t > 0 && t < 1 && v > 0 && v < 1)
+					fEvents.push_back(a.d0 + t * ry);
+			}
+		}
+		std::sort(fEvents.begin(), fEvents.end());
+	}
+
+	// The parts of [0, width] that no wrap shape covers anywhere in [d0, d1].
+	std::vector<interval> free(double d0, double d1, double width) const
+	{
+		std::vector<interval> blocked;
+		auto add = [&](const std::vector<interval>& v) { blocked.insert(blocked.end(), v.begin(), v.end()); };
+		if (d1 - d0 < 1e-9) {
+			add(filled(d0));
+		} else {
+			std::vector<double> ys { d0 };
+			for (double e : fEvents)
+				if (e > d0 && e < d1)
+					ys.push_back(e);
+			ys.push_back(d1);
+			for (size_t k = 0; k + 1 < ys.size(); ++k) {
+				double ya = ys[k], yb = ys[k + 1];
+				if (yb - ya < 1e-9)
+					continue;
+				double eps = std::min(1e-4, (yb - ya) / 4);
+				std::vector<interval> ia = filled(ya + eps), ib = filled(yb - eps);
+				if (ia.size() == ib.size()) {
+					// Between events every crossing moves linearly: the union of an
+					// interval over the sub-band spans its extremes at the ends.
+					for (size_t i = 0; i < ia.size(); ++i)
+						blocked.push_back({ std::min(ia[i].l, ib[i].l), std::max(ia[i].r, ib[i].r) });
+				} else {
+					add(ia);
+					add(ib);
+					add(filled((ya + yb) / 2));
+				}
+			}
+		}
+		std::sort(blocked.begin(), blocked.end(), [](const interval& a, const interval& b) { return a.l < b.l; });
+		std::vector<interval> out;
+		double x = 0;
+		for (auto& b : blocked) {
+			if (b.l > x)
+				out.push_back({ x, std::min(b.l, width) });
+			x = std::max(x, b.r);
+			if (x >= width)
+				break;
+		}
+		if (x < width)
+			out.push_back({ x, width });
+		std::vector<interval> usable;
+		for (auto& iv : out)
+			if (iv.r - iv.l > 0.5)
+				usable.push_back(iv);
+		return usable;
+	}
+
+private:
+	std::vector<interval> filled(double y) const
+	{
+		std::vector<std::pair<double, int>> xs;
+		for (auto& e : fEdges) {
+			bool down = e.d0 <= y && y < e.d1;
+			bool up = e.d1 <= y && y < e.d0;
+			if (!down && !up)
+				continue;
+			double x = e.u0 + (y - e.d0) * (e.u1 - e.u0) / (e.d1 - e.d0);
+			xs.emplace_back(x, down ? 1 : -1);
+		}
+		std::sort(xs.begin(), xs.end());
+		std::vector<interval> out;
+		int wind = 0;
+		double start = 0;
+		for (auto& c : xs) {
+			bool was = fEvenodd ? (wind & 1) != 0 : wind != 0;
+			wind = fEvenodd ? wind + 1 : wind + c.second;
+			bool is = fEvenodd ? (wind & 1) != 0 : wind != 0;
+			if (!was && is)
+				start = c.first;
+			else if (was && !is)
+				out.push_back({ start, c.first });
+		}
+		return out;
+	}
+
+	std::vector<edge> fEdges;
+	bool fEvenodd;
+	std::vector<double> fEvents;
+};
+
+// --- Lines --------------------------------------------------------------------------------
+
+struct segment {
+	size_t start;      // first character after a tab (or the piece's first)
+	double x;          // its position relative to the piece
+	double leaderFrom; // where the leader of its tab starts (relative), or -1
+	size_t tab;        // the tab character in front of it (for the leader's style)
+};
+
+struct piece {
+	size_t a = 0, e = 0, next = 0;  // drawn [a, e), consumed up to next
+	double x = 0;                   // local u of the piece's start
+	double width = 0;               // natural width (tabs included, hyphen excluded)
+	double spaceExtra = 0, charExtra = 0, squeeze = 1;
+	bool hyphen = false;
+	bool lastOfLine = false;
+	std::vector<segment> segs;
+};
+
+struct line {
+	double baseline = 0, asc = 0, desc = 0, lead = 0;
+	std::vector<piece> pieces;
+};
+
+struct metrics {
+	double asc = 0, desc = 0, lead = 0;
+	bool set = false;
+};
+
+class layouter {
+public:
+	layouter(PDF_s& p, textflow::impl& im, const fit_options& fo, double LW, double LH)
+		: fP(p), fIm(im), fFo(fo), fLW(LW), fLH(LH), fWraps(fo.wrapEdges, fo.evenodd)
+	{
+		fStyleMetrics.resize(im.styles.size());
+	}
+
+	textflow::impl::cursor c;
+	std::vector<line> lines;
+	std::string answer;
+	double firstDist = 0;
+
+	void run();
+	double piece_x(const piece& pc, size_t k) const;
+
+private:
+	const metrics& style_metrics(uint32_t s);
+	metrics char_metrics(size_t i);
+	double first_dist(const metrics& m, size_t at);
+	bool stops(const textflow::impl::event& ev) const
+	{
+		return ev.isReturn || (fFo.hasReturnAtMark && ev.mark == fFo.returnAtMark);
+	}
+	bool fill(line& ln, size_t limit, const std::vector<interval>& ivs);
+	bool fill_piece(size_t pos, size_t limit, double left, double avail, bool adjust, bool lastInterval, piece& out);
+	double measure(size_t a, size_t e, double xLeft, std::vector<segment>* segs);
+
+	PDF_s& fP;
+	textflow::impl& fIm;
+	const fit_options& fFo;
+	double fLW, fLH;
+	wrap_geometry fWraps;
+	std::vector<metrics> fStyleMetrics;
+};
+
+const metrics& layouter::style_metrics(uint32_t s)
+{
+	metrics& m = fStyleMetrics[s];
+	if (!m.set) {
+		const flow_style& st = fIm.styles[s];
+		if (st.font >= 0 && st.size > 0) {
+			font& f = fIm.font_of(fP, st);
+			m.asc = f.ascender() / 1000.0 * st.size;
+			m.desc = -f.descender() / 1000.0 * st.size;
+		}
+		m.lead = st.leading.of(st.size);
+		m.set = true;
+	}
+	return m;
+}
+
+metrics layouter::char_metrics(size_t i)
+{
+	metrics m = style_metrics(fIm.styleOf[i]);
+	if (fIm.chars[i] == 0xFFFC) {
+		auto ob = fIm.objectBox.find(i);
+		if (ob != fIm.objectBox.end()) {
+			const auto& box = fIm.boxes[ob->second];
+			const flow_style& st = fIm.styles[box.style];
+			double top = fIm.metric(fP, st, box.spec.height.top, box.spec.height.topValue);
+			double bottom = fIm.metric(fP, st, box.spec.height.bottom, box.spec.height.bottomValue);
+			m.asc = std::max(m.asc, top);
+			m.desc = std::max(m.desc, bottom);
+			m.lead = std::max(m.lead, top);
+		}
+	}
+	return m;
+}
+
+double layouter::first_dist(const metrics& m, size_t at)
+{
+	if (fFo.firstKind == boxheight::kNone)
+		return m.lead;
+	if (fFo.firstKind == boxheight::kNumber)
+		return fFo.firstValue;
+	if (fFo.firstKind == boxheight::kAscender)
+		return m.asc;
+	const flow_style& st = fIm.style_at(at);
+	return fIm.metric(fP, st, fFo.firstKind, fFo.firstValue);
+}
+
+double layouter::measure(size_t a, size_t e, double xLeft, std::vector<segment>* segs)
+{
+	if (segs)
+		segs->push_back({ a, 0, -1, 0 });
+	if (fIm.tabs[e] == fIm.tabs[a])
+		return fIm.width(a, e);
+	double x = 0;
+	size_t segStart = a;
+	for (size_t t = a; t < e; ++t) {
+		if (fIm.chars[t] != '\t')
+			continue;
+		x += fIm.width(segStart, t);
+		size_t segEnd = t + 1;
+		while (segEnd < e && fIm.chars[segEnd] != '\t')
+			++segEnd;
+		const flow_style& st = fIm.style_at(t);
+		double abs = xLeft + x;
+		double stop = abs + st.tabsize;
+		int align = 0;
+		if (st.tabmethod == 1) {
+			stop = (std::floor(abs / st.tabsize + kEps) + 1) * st.tabsize;
+		} else if (st.tabmethod == 2) {
+			for (size_t k = 0; k < st.ruler.size(); ++k) {
+				if (st.ruler[k] > abs + kEps) {
+					stop = st.ruler[k];
+					align = k < st.tabalign.size() ? st.tabalign[k] : 0;
+					break;
+				}
+			}
+		}
+		double w2 = fIm.width(t + 1, segEnd);
+		double nx = stop;
+		if (align == 1) {
+			nx = stop - w2 / 2;
+		} else if (align == 2) {
+			nx = stop - w2;
+		} else if (align == 3) {
+			size_t k = t + 1;
+			while (k < segEnd && fIm.chars[k] != st.tabalignchar)
+				++k;
+			nx = stop - fIm.width(t + 1, k);
+		}
+		nx = std::max(nx, abs);
+		if (segs)
+			segs->push_back({ t + 1, nx - xLeft, x, t });
+		x = nx - xLeft;
+		segStart = t + 1;
+	}
+	return x + fIm.width(segStart, e);
+}
+
+bool layouter::fill_piece(size_t pos, size_t limit, double left, double avail, bool adjust, bool lastInterval,
+		piece& out)
+{
+	const textflow::impl& im = fIm;
+	const flow_style& ps = im.style_at(pos);
+	size_t n = im.chars.size();
+	bool justify = ps.align == 3;
+	bool found = false;
+	size_t bestJ = 0, bestE = 0;
+	double bestW = 0;
+	bool bestHyphen = false, bestEnd = false;
+	size_t firstJ = 0, firstE = 0;
+	double firstW = 0;
+	bool firstHyphen = false, firstEnd = false;
+	bool haveFirst = false;
+	for (size_t j = pos + 1; j <= limit; ++j) {
+		bool atEnd = j == limit || j == n;
+		uint8_t br = j < n ? im.breaks[j] : static_cast<uint8_t>(kMustBreak);
+		if (!atEnd && br == kNoBreak)
+			continue;
+		// The break after a CR of a CR LF pair waits for the LF.
+		if (!atEnd && im.chars[j - 1] == 0x0D && im.chars[j] == 0x0A)
+			continue;
+		bool mandatory = atEnd || br == kMustBreak;
+		size_t e = j;
+		while (e > pos && is_trailing_space(im.chars[e - 1]))
+			--e;
+		bool hy = !mandatory && im.chars[j - 1] == 0xAD && im.style_at(j - 1).hyphenchar != 0;
+		double w = measure(pos, e, left, nullptr);
+		double wh = w + (hy ? fIm.hyphen_width(fP, im.styleOf[j - 1]) : 0.0);
+		if (!haveFirst) {
+			haveFirst = true;
+			firstJ = j;
+			firstE = e;
+			firstW = w;
+			firstHyphen = hy;
+			firstEnd = mandatory;
+		}
+		bool fits = wh <= avail + 1e-6;
+		if (!fits && justify && !(mandatory && ps.lastAlign != 3) && im.tabs[e] == im.tabs[pos]) {
+			// Justified lines may narrow their blanks down to minspacing.
+			double sp = im.spaceAdv[e] - im.spaceAdv[pos];
+			uint32_t ns = im.spaces[e] - im.spaces[pos];
+			double narrowest = ps.minspacing.percent ? sp * ps.minspacing.value / 100.0 : ns * ps.minspacing.value;
+			fits = ns > 0 && wh - (sp - narrowest) <= avail + 1e-6;
+		}
+		if (!fits)
+			break;
+		found = true;
+		bestJ = j;
+		bestE = e;
+		bestW = w;
+		bestHyphen = hy;
+		bestEnd = mandatory;
+		if (mandatory)
+			break;
+	}
+	if (!haveFirst)
+		return false;
+	double squeeze = 1;
+	if (!found) {
+		if (!adjust)
+			return false;
+		// Not even the first word fits: the adjust method decides.
+		int method = ps.adjust;
+		double hyw = firstHyphen ? fIm.hyphen_width(fP, im.styleOf[firstJ - 1]) : 0.0;
+		double need = firstW + hyw;
+		bool canShrink = need > 0 && need * ps.shrinklimit / 100.0 <= avail + 1e-6;
+		if ((method == 0 || method == 3) && canShrink) {
+			squeeze = avail / need;
+		} else if (method == 1 || method == 2 || method == 3) {
+			// nofit and clip keep the word whole, standing out of the box.
+		} else {
+			// Split the word where the box ends, at a cluster boundary.
+			size_t k = pos + 1;
+			size_t best = 0;
+			for (; k < firstE; ++k) {
+				if (im.runOf[k] >= 0 && im.gLo[k] < 0)
+					continue;
+				if (measure(pos, k, left, nullptr) <= avail + 1e-6)
+					best = k;
+				else
+					break;
+			}
+			if (best == 0) {
+				best = pos + 1;
+				while (best < firstE && im.runOf[best] >= 0 && im.gLo[best] < 0)
+					++best;
+			}
+			if (best < firstE) {
+				firstJ = best;
+				firstE = best;
+				firstW = measure(pos, best, left, nullptr);
+				firstHyphen = false;
+				firstEnd = false;
+			}
+		}
+		bestJ = firstJ;
+		bestE = firstE;
+		bestW = firstW;
+		bestHyphen = firstHyphen;
+		bestEnd = firstEnd;
+	}
+	out = piece();
+	out.a = pos;
+	out.e = bestE;
+	out.next = bestJ;
+	out.hyphen = bestHyphen;
+	out.squeeze = squeeze;
+	out.width = measure(pos, bestE, left, &out.segs);
+	double full = (out.width + (bestHyphen ? fIm.hyphen_width(fP, im.styleOf[bestJ - 1]) : 0.0)) * squeeze;
+	(void)bestW;
+	(void)lastInterval;
+	// A line that ends at a line end or at the end of the text takes
+	// lastalignment ("auto": justified text ends left-aligned).
+	int align = ps.align;
+	if (bestEnd)
+		align = ps.lastAlign >= 0 ? ps.lastAlign : (ps.align == 3 ? 0 : ps.align);
+	double extra = avail - full;
+	out.x = left;
+	if (align == 3 && out.segs.size() == 1) {
+		uint32_t ns = im.spaces[bestE] - im.spaces[pos];
+		if (ns > 0) {
+			double per = extra / ns;
+			if (per > 0) {
+				double sp = (im.spaceAdv[bestE] - im.spaceAdv[pos]) / ns;
+				double cap = ps.maxspacing.percent ? sp * (ps.maxspacing.value / 100.0 - 1) : ps.maxspacing.value - sp;
+				per = std::min(per, std::max(cap, 0.0));
+			}
+			out.spaceExtra = per;
+			extra -= per * ns;
+		}
+		size_t nc = bestE - pos;
+		double spread = ps.spreadlimit.of(ps.size);
+		if (extra > 1e-6 && nc > 1 && spread > 0) {
+			out.charExtra = std::min(extra / static_cast<double>(nc - 1), spread);
+			extra -= out.charExtra * static_cast<double>(nc - 1);
+		}
+	} else if (extra > 0) {
+		if (align == 1)
+			out.x = left + extra / 2;
+		else if (align == 2)
+			out.x = left + extra;
+	}
+	return true;
+}
+
+bool layouter::fill(line& ln, size_t limit, const std::vector<interval>& ivs)
+{
+	const flow_style& ps = fIm.style_at(c.pos);
+	double indentL = ps.leftindent + (c.paraStart ? ps.parindent : 0.0);
+	double indentR = fLW - ps.rightindent;
+	size_t pos = c.pos;
+	bool adjust = !fFo.wraps;
+	for (size_t k = 0; k < ivs.size(); ++k) {
+		double left = std::max(ivs[k].l, indentL);
+		double right = std::min(ivs[k].r, indentR);
+		if (right - left <= 0 && !(adjust && k + 1 == ivs.size()))
+			continue;
+		piece pc;
+		if (!fill_piece(pos, limit, left, right - left, adjust, k + 1 == ivs.size(), pc))
+			continue;
+		pos = pc.next;
+		size_t n = fIm.chars.size();
+		bool lineEnds = pos >= limit || pos >= n || (pos < n && fIm.breaks[pos] == kMustBreak && pos > pc.a &&
+				is_line_end(fIm.chars[pos - 1]));
+		ln.pieces.push_back(std::move(pc));
+		if (lineEnds)
+			break;
+	}
+	if (!ln.pieces.empty())
+		ln.pieces.back().lastOfLine = true;
+	return !ln.pieces.empty();
+}
+
+void layouter::run()
+{
+	textflow::impl& im = fIm;
+	size_t n = im.chars.size();
+	double prev = 0;
+	bool first = true;
+	for (;;) {
+		// Marks and return words standing at the cursor.
+		bool stopped = false;
+		while (c.event < im.events.size() && im.events[c.event].pos <= c.pos) {
+			const auto& ev = im.events[c.event++];
+			if (ev.pos == c.pos && stops(ev)) {
+				answer = ev.isReturn ? ev.word : "_mark" + std::to_string(ev.mark);
+				stopped = true;
+				break;
+			}
+		}
+		if (stopped)
+			return;
+		if (c.pos >= n) {
+			answer = "_stop";
+			return;
+		}
+		size_t limit = n;
+		for (size_t k = c.event; k < im.events.size(); ++k) {
+			if (stops(im.events[k])) {
+				limit = std::min(limit, im.events[k].pos);
+				break;
+			}
+		}
+		metrics est = char_metrics(c.pos);
+		line ln;
+		double baseline = 0;
+		bool placed = false;
+		auto last_dist = [&](const metrics& m) {
+			return fFo.lastKind == boxheight::kDescender ? m.desc
+					: fFo.lastKind == boxheight::kNumber ? fFo.lastValue : 0.0;
+		};
+		for (int attempt = 0; attempt < 3; ++attempt) {
+			baseline = first ? first_dist(est, c.pos) : prev + est.lead;
+			if (baseline + last_dist(est) > fLH + 1e-6)
+				break;
+			std::vector<interval> ivs = fFo.wraps ? fWraps.free(baseline - est.asc, baseline + est.desc, fLW)
+												  : std::vector<interval> { { 0, fLW } };
+			ln = line();
+			if (!fill(ln, limit, ivs)) {
+				if (!fFo.wraps)
+					break;
+				// Nothing fits between the wraps here: try again at least one
+				// point lower (the box height ends this).
+				prev = baseline + std::max(est.lead, 1.0) - est.lead;
+				first = false;
+				attempt = -1;
+				continue;
+			}
+			// The line's own metrics: its drawn characters, else its first.
+			metrics act;
+			bool any = false;
+			for (auto& pc : ln.pieces) {
+				for (size_t k = pc.a; k < pc.e; ++k) {
+					if (is_control(im.chars[k]) && im.chars[k] != 0xFFFC)
+						continue;
+					metrics m = char_metrics(k);
+					act.asc = std::max(act.asc, m.asc);
+					act.desc = std::max(act.desc, m.desc);
+					act.lead = std::max(act.lead, m.lead);
+					any = true;
+				}
+			}
+			if (!any)
+				act = char_metrics(c.pos);
+			ln.asc = act.asc;
+			ln.desc = act.desc;
+			ln.lead = act.lead;
+			bool grew = act.asc > est.asc + 1e-9 || act.desc > est.desc + 1e-9 || act.lead > est.lead + 1e-9;
+			if (grew && attempt < 2) {
+				// Larger text than the first character said: lay the line out again.
+				est = act;
+				continue;
+			}
+			if (!fFo.wraps)
+				baseline = first ? first_dist(act, c.pos) : prev + act.lead;
+			placed = baseline + last_dist(act) <= fLH + 1e-6;
+			break;
+		}
+		if (!placed)
+			break;
+		if (lines.empty())
+			firstDist = first_dist(metrics { ln.asc, ln.desc, ln.lead, true }, c.pos);
+		ln.baseline = baseline;
+		c.pos = ln.pieces.back().next;
+		c.paraStart = c.pos > 0 && is_paragraph_end(im.chars[c.pos - 1]);
+		while (c.event < im.events.size() && im.events[c.event].pos < c.pos)
+			++c.event;
+		prev = baseline;
+		first = false;
+		lines.push_back(std::move(ln));
+	}
+	answer = lines.empty() ? "_boxempty" : "_boxfull";
+}
+
+double layouter::piece_x(const piece& pc, size_t k) const
+{
+	const segment* seg = &pc.segs.front();
+	for (auto& s : pc.segs)
+		if (s.start <= k)
+			seg = &s;
+	size_t from = seg->start;
+	k = std::max(k, from);
+	double w = fIm.width(from, k) + pc.spaceExtra * (fIm.spaces[k] - fIm.spaces[from]) +
+			pc.charExtra * static_cast<double>(k - from);
+	return pc.x + (seg->x + w) * pc.squeeze;
+}
+
+// --- Drawing ------------------------------------------------------------------------------
+
+struct drawer {
+	PDF_s& p;
+	textflow::impl& im;
+	canvas& cv;
+	const box_map& bm;
+
+	void polygon(const double (&u)[4], const double (&d)[4])
+	{
+		for (int i = 0; i < 4; ++i) {
+			double x, y;
+			bm.to_user(u[i], d[i], x, y);
+			if (i == 0)
+				cv.moveto(x, y);
+			else
+				cv.lineto(x, y);
+		}
+		cv.closepath();
+	}
+
+	void rect(double u0, double d0, double u1, double d1, const color& c, bool strokeIt, double lw)
+	{
+		cv.save();
+		if (strokeIt) {
+			cv.state().stroke = c;
+			cv.state().line.width = lw;
+		} else {
+			cv.state().fill = c;
+		}
+		polygon({ u0, u1, u1, u0 }, { d0, d0, d1, d1 });
+		cv.paint(strokeIt ? "S" : "f");
+		cv.restore();
+	}
+
+	gstate text_state(const flow_style& st, double squeeze)
+	{
+		gstate g = cv.state();
+		g.fill = st.fill;
+		g.stroke = st.stroke;
+		g.line.width = st.strokewidth;
+		int tr = st.rendering;
+		if (st.fillNone) {
+			static const int kNoFill[8] = { 3, 1, 1, 3, 7, 5, 5, 7 };
+			tr = kNoFill[tr];
+		}
+		g.text.rendering = tr;
+		g.text.horizscaling = st.hscale * squeeze;
+		g.text.rise = st.rise.of(st.size);
+		return g;
+	}
+
+	void with_gstate(int gs, const std::function<void()>& body)
+	{
+		if (gs < 0) {
+			body();
+			return;
+		}
+		document::gstate_object& g = p.doc().get_gstate(gs);
+		cv.save();
+		cv.apply_gstate("GS" + std::to_string(gs), g.dict, &g.line, g.mask);
+		body();
+		cv.restore();
+	}
+
+	// Shows glyphs of run r for the characters [s, t) at (u, baseline).
+	void glyphs(size_t r, size_t s, size_t t, double u, double baseline, const piece& pc)
+	{
+		const auto& sr = im.runs[r];
+		int32_t g0 = -1, g1 = -1;
+		for (size_t k = s; k < t; ++k) {
+			if (im.gLo[k] < 0)
+				continue;
+			g0 = g0 < 0 ? im.gLo[k] : std::min(g0, im.gLo[k]);
+			g1 = std::max(g1, im.gHi[k]);
+		}
+		if (g0 < 0)
+			return;
+		const flow_style& st = im.style_at(s);
+		text_line tl;
+		tl.f = &im.font_of(p, st);
+		tl.handle = st.font;
+		tl.size = st.size;
+		size_t c0 = sr.run.glyphs[static_cast<size_t>(g0)].cluster, c1 = c0;
+		for (int32_t g = g0; g < g1; ++g) {
+			c0 = std::min(c0, sr.run.glyphs[static_cast<size_t>(g)].cluster);
+			c1 = std::max(c1, sr.run.glyphs[static_cast<size_t>(g)].cluster);
+		}
+		tl.run.clusters.assign(sr.run.clusters.begin() + static_cast<long>(c0),
+				sr.run.clusters.begin() + static_cast<long>(c1) + 1);
+		double hs = st.hscale / 100.0 * pc.squeeze;
+		double toTJ = 1000.0 / (st.size * hs);
+		for (int32_t g = g0; g < g1; ++g) {
+			glyph_run::glyph gl = sr.run.glyphs[static_cast<size_t>(g)];
+			bool lastOfCluster = g + 1 == g1 || sr.run.glyphs[static_cast<size_t>(g + 1)].cluster != gl.cluster;
+			double extra = 0;
+			if (lastOfCluster) {
+				const auto& cl = sr.run.clusters[gl.cluster];
+				size_t ch = sr.charOfGlyph[static_cast<size_t>(g)];
+				const flow_style& cs = im.style_at(ch);
+				double pts = cs.charspacing.of(cs.size) * static_cast<double>(cl.text.size()) * cs.hscale / 100.0 *
+						pc.squeeze;
+				if (cl.text == U" ")
+					pts += cs.wordspacing.of(cs.size) * cs.hscale / 100.0 * pc.squeeze + pc.spaceExtra;
+				pts += pc.charExtra * static_cast<double>(cl.text.size());
+				extra = pts * toTJ;
+			}
+			gl.cluster -= c0;
+			tl.run.glyphs.push_back(gl);
+			tl.extra.push_back(extra);
+		}
+		gstate g = text_state(st, pc.squeeze);
+		matrix tm = bm.text_matrix(u, baseline);
+		with_gstate(st.gstate, [&] { show_text(cv, p.doc().pdf(), tl, g, tm); });
+	}
+
+	void decorations(const flow_style& st, double u0, double u1, double baseline, bool above)
+	{
+		if (st.decorationAbove != above || (!st.underline && !st.strikeout) || u1 <= u0)
+			return;
+		double w = st.ulWidthAuto ? st.size / 18.0 : st.ulWidth.of(st.size);
+		if (st.underline) {
+			double pos = st.ulPosAuto ? -st.size * 0.1 : st.ulPos.of(st.size);
+			double d = baseline - pos - st.rise.of(st.size);
+			rect(u0, d - w / 2, u1, d + w / 2, st.stroke, false, 0);
+		}
+		if (st.strikeout) {
+			font& f = im.font_of(p, st);
+			double d = baseline - f.xheight() / 2000.0 * st.size - st.rise.of(st.size);
+			rect(u0, d - w / 2, u1, d + w / 2, st.stroke, false, 0);
+		}
+	}
+};
+
+}  // namespace
+
+const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts,
+		bool newFit)
+{
+	impl& im = *fImpl;
+	for (double v : { llx, lly, urx, ury })
+		if (!std::isfinite(v))
+			fail(kErrParameter, "Fitbox coordinate is not a number");
+	fit_options fo;
+	std::string s;
+	if (opts.get_string("firstlinedist", s))
+		fo.firstKind = dist_kind(s, fo.firstValue, "firstlinedist", true);
+	if (opts.get_string("lastlinedist", s))
+		fo.lastKind = dist_kind(s, fo.lastValue, "lastlinedist", false);
+	fo.hasSpreadLimit = opts.has("linespreadlimit");
+	if (fo.hasSpreadLimit)
+		opts.get_number("linespreadlimit", fo.spreadLimit.value, &fo.spreadLimit.percent);
+	opts.get_keyword("verticalalign", { "top", "center", "bottom", "justify" }, fo.valign);
+	fo.hasReturnAtMark = opts.get_int("returnatmark", fo.returnAtMark);
+	opts.get_keyword("orientate", { "north", "west", "south", "east" }, fo.orient);
+	opts.get_bool("blind", fo.blind);
+	opts.get_int("rewind", fo.rewind);
+	if (fo.rewind != 0 && fo.rewind != 1 && fo.rewind != -1)
+		fail(kErrOptionValue, "Option 'rewind' must be -1, 0 or 1");
+
+	canvas* cv = fo.blind ? nullptr : &p.drawing(false);
+	box_map bm;
+	bm.s = (cv ? cv->topdown() : p.fOptions.topdown) ? -1 : 1;
+	double x0 = std::min(llx, urx), x1 = std::max(llx, urx);
+	double y0 = std::min(lly, ury), y1 = std::max(lly, ury);
+	bm.bx = x0;
+	bm.by = bm.s < 0 ? y0 : y1;
+	bm.W = x1 - x0;
+	bm.H = y1 - y0;
+	bm.orient = fo.orient;
+	bool turned = fo.orient == 1 || fo.orient == 3;
+	bm.LW = turned ? bm.H : bm.W;
+	bm.LH = turned ? bm.W : bm.H;
+	optlist wrap;
+	if (opts.get_list("wrap", wrap))
+		parse_wrap(p, wrap, bm, fo);
+
+	if (fo.rewind == 1)
+		im.at = impl::cursor();
+	else if (fo.rewind == -1)
+		im.at = im.before;
+	im.before = im.at;
+	im.prepare(p);
+
+	layouter lay(p, im, fo, bm.LW, bm.LH);
+	lay.c = im.at;
+	lay.run();
+
+	// Vertical alignment moves the finished lines.
+	std::vector<line>& lines = lay.lines;
+	double top = 0, bottom = 0;
+	if (!lines.empty()) {
+		top = lines.front().baseline - lay.firstDist;
+		bottom = lines.back().baseline + lines.back().desc;
+		double room = bm.LH - bottom;
+		if (room > 0 && fo.valign == 1) {
+			for (auto& ln : lines)
+				ln.baseline += room / 2;
+		} else if (room > 0 && fo.valign == 2) {
+			for (auto& ln : lines)
+				ln.baseline += room;
+		} else if (room > 0 && fo.valign == 3 && lines.size() > 1) {
+			double gap = room / static_cast<double>(lines.size() - 1);
+			if (fo.hasSpreadLimit) {
+				double lead = lines.front().lead;
+				gap = std::min(gap, std::max(0.0, fo.spreadLimit.of(lead) - lead));
+			}
+			for (size_t i = 0; i < lines.size(); ++i)
+				lines[i].baseline += gap * static_cast<double>(i);
+		}
+		double shift = lines.front().baseline - lay.firstDist - top;
+		top += shift;
+		bottom = lines.back().baseline + lines.back().desc;
+	}
+
+	// Answers and info values.
+	im.at = lay.c;
+	im.answer = lay.answer;
+	im.fitted = true;
+	im.boxlinecount = static_cast<int>(lines.size());
+	im.totallines += im.boxlinecount;
+	double left = lines.empty() ? 0 : 1e300, right = 0;
+	double rightUser = -1e300;
+	for (auto& ln : lines) {
+		for (auto& pc : ln.pieces) {
+			double u0 = pc.x, u1 = lay.piece_x(pc, pc.e);
+			left = std::min(left, u0);
+			right = std::max(right, u1);
+			double xa, ya, xb, yb;
+			bm.to_user(u0, ln.baseline, xa, ya);
+			bm.to_user(u1, ln.baseline, xb, yb);
+			rightUser = std::max({ rightUser, xa, xb });
+		}
+	}
+	if (lines.empty())
+		right = 0;
+	im.textwidth = right - left;
+	im.textheight = bottom - top;
+	double cu[4] = { left, right, right, left }, cd[4] = { bottom, bottom, top, top };
+	for (int i = 0; i < 4; ++i)
+		bm.to_user(cu[i], cd[i], im.x[i], im.y[i]);
+	im.rightlinex = lines.empty() ? im.x[0] : rightUser;
+	if (!lines.empty()) {
+		const piece& lastPc = lines.back().pieces.back();
+		bm.to_user(lay.piece_x(lastPc, lastPc.e), lines.back().baseline, im.textendx, im.textendy);
+	} else {
+		im.textendx = im.x[3];
+		im.textendy = im.y[3];
+	}
+
+	if (fo.blind)
+		return im.answer;
+
+	// Drawing, and the matchboxes of the placed lines.
+	if (newFit)
+		p.fFlows->boxes().begin_fit();
+	drawer dr { p, im, *cv, bm };
+	size_t n = im.chars.size();
+	size_t firstBox = 0;
+	for (size_t li = 0; li < lines.size(); ++li) {
+		const line& ln = lines[li];
+		for (const piece& pc : ln.pieces) {
+			bool lastPiece = li + 1 == lines.size() && &pc == &ln.pieces.back();
+			// Boxes stand in the order of their starts; those that ended before
+			// this piece are passed for good (pieces only move forward).
+			while (firstBox < im.boxes.size() && im.boxes[firstBox].end < pc.a && im.boxes[firstBox].start < pc.a)
+				++firstBox;
+			for (size_t bi = firstBox; bi < im.boxes.size() && im.boxes[bi].start <= pc.next; ++bi) {
+				const auto& box = im.boxes[bi];
+				size_t s0 = box.start, s1 = box.end;
+				double u0, u1;
+				uint32_t style = box.style;
+				if (s0 < s1) {
+					size_t a = std::max(s0, pc.a), b = std::min(s1, pc.e);
+					if (a >= b)
+						continue;
+					u0 = lay.piece_x(pc, a);
+					u1 = lay.piece_x(pc, b);
+					style = im.styleOf[a];
+				} else {
+					bool inside = s0 >= pc.a && s0 < pc.next;
+					bool atEnd = lastPiece && s0 == pc.next && s0 == n;
+					if (!inside && !atEnd)
+						continue;
+					u0 = u1 = lay.piece_x(pc, std::min(s0, pc.e));
+				}
+				const flow_style& st = im.styles[style];
+				double topD = ln.baseline - im.metric(p, st, box.spec.height.top, box.spec.height.topValue);
+				double botD = ln.baseline + im.metric(p, st, box.spec.height.bottom, box.spec.height.bottomValue);
+				if (box.spec.fill || box.spec.stroke) {
+					dr.with_gstate(box.spec.gstate, [&] {
+						if (box.spec.fill)
+							dr.rect(u0, topD, u1, botD, box.spec.fillcolor, false, 0);
+						if (box.spec.stroke && box.spec.borderwidth > 0)
+							dr.rect(u0, topD, u1, botD, box.spec.strokecolor, true, box.spec.borderwidth);
+					});
+				}
+				if (!box.spec.name.empty()) {
+					matchbox_rect r;
+					double ru[4] = { u0, u1, u1, u0 }, rd[4] = { botD, botD, topD, topD };
+					for (int i = 0; i < 4; ++i)
+						bm.to_user(ru[i], rd[i], r.x[i], r.y[i]);
+					p.fFlows->boxes().add(box.spec.name, r);
+				}
+			}
+			// Decorations below the text, the text, decorations above it.
+			for (int pass = 0; pass < 3; ++pass) {
+				size_t k = pc.a;
+				while (k < pc.e) {
+					if (is_control(im.chars[k])) {
+						++k;
+						continue;
+					}
+					size_t t = k + 1;
+					while (t < pc.e && !is_control(im.chars[t]) && im.runOf[t] == im.runOf[k] &&
+							im.styleOf[t] == im.styleOf[k])
+						++t;
+					double u = lay.piece_x(pc, k);
+					const flow_style& st = im.style_at(k);
+					if (pass == 1)
+						dr.glyphs(static_cast<size_t>(im.runOf[k]), k, t, u, ln.baseline, pc);
+					else
+						dr.decorations(st, u, lay.piece_x(pc, t), ln.baseline, pass == 2);
+					k = t;
+				}
+			}
+			if (pc.hyphen) {
+				uint32_t hs = im.styleOf[pc.next - 1];
+				const flow_style& st = im.styles[hs];
+				text_line tl;
+				tl.f = &im.font_of(p, st);
+				tl.handle = st.font;
+				tl.size = st.size;
+				tl.run = im.hyphen_run(p, hs);
+				tl.extra.assign(tl.run.glyphs.size(), 0.0);
+				gstate g = dr.text_state(st, pc.squeeze);
+				matrix tm = bm.text_matrix(lay.piece_x(pc, pc.e), ln.baseline);
+				dr.with_gstate(st.gstate, [&] { show_text(*cv, p.doc().pdf(), tl, g, tm); });
+			}
+			for (const segment& sg : pc.segs) {
+				if (sg.leaderFrom < 0)
+					continue;
+				uint32_t ls = im.styleOf[sg.tab];
+				const flow_style& st = im.styles[ls];
+				if (st.leader.empty())
+					continue;
+				const glyph_run& lr = im.leader_run(p, ls);
+				double lw = im.run_width(lr, st) * pc.squeeze;
+				double from = pc.x + sg.leaderFrom * pc.squeeze, to = pc.x + sg.x * pc.squeeze;
+				if (lw <= 0)
+					continue;
+				int count = static_cast<int>(std::floor((to - from) / lw));
+				for (int i = 0; i < count && i < 10000; ++i) {
+					text_line tl;
+					tl.f = &im.font_of(p, st);
+					tl.handle = st.font;
+					tl.size = st.size;
+					tl.run = lr;
+					tl.extra.assign(tl.run.glyphs.size(), 0.0);
+					gstate g = dr.text_state(st, pc.squeeze);
+					matrix tm = bm.text_matrix(to - lw * (count - i), ln.baseline);
+					show_text(*cv, p.doc().pdf(), tl, g, tm);
+				}
+			}
+		}
+	}
+	return im.answer;
+}
+
+}  // namespace pdfkit

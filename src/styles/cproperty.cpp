@@ -1,0 +1,99 @@
+#include "styles/cproperty.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+cproperty::cproperty(PMIID iid) : cdocobject(UIDRef::gNull, iid, false) {}
+
+cproperty::cproperty(const UIDRef& ref, PMIID iid) : cdocobject(ref, iid, false) {}
+
+cproperty* cproperty::duplicate(IDataBase*, IDataBase*) { return nullptr; }
+
+void cproperty::set_str_value(const cstring&) {}
+
+cstring cproperty::write(info_type) const { return cstring(); }
+
+// --- cstringval ---
+
+bool16 cstringval::is_valid() const { return static_cast<const std::string&>(fValue) != "##undef##"; }
+
+cproperty* cstringval::duplicate(IDataBase*, IDataBase*) { return new cstringval(fValue, fInterfaceID); }
+
+cstring cstringval::write(info_type) const { return fValue; }
+
+void cstringval::set_value(const cstring& value, const UIDRef&, int32) { fValue = value; }
+
+// --- cint32val ---
+
+bool16 cint32val::is_valid() const { return fValue != std::numeric_limits<int32>::min(); }
+
+cproperty* cint32val::duplicate(IDataBase*, IDataBase*) { return new cint32val(fValue, fInterfaceID); }
+
+void cint32val::set_str_value(const cstring& value) { fValue = static_cast<SInt32>(value); }
+
+cstring cint32val::write(info_type) const { return cstring(nullptr, "%ld", fValue); }
+
+void cint32val::set_value(int32 value, const UIDRef&, int32) { fValue = value; }
+
+// --- crealval ---
+
+bool16 crealval::is_valid() const
+{
+	// Compared bit for bit: a NaN counts as set, and only the exact marker
+	// value (not a number close to it) means "not set".
+	const double marker = std::numeric_limits<double>::min();
+	return std::memcmp(&fValue, &marker, sizeof(double)) != 0;
+}
+
+cproperty* crealval::duplicate(IDataBase*, IDataBase*) { return new crealval(fValue, fInterfaceID); }
+
+void crealval::set_str_value(const cstring& value)
+{
+	double d = 0.0;
+	if (std::sscanf(value.c_str(), "%lf", &d) != 1)
+		d = 0.0;
+	fValue = d;
+}
+
+cstring crealval::write(info_type) const { return cstring(nullptr, "%lf", fValue); }
+
+void crealval::set_value(double value, const UIDRef&, int32) { fValue = value; }
+
+// --- cproperties ---
+
+void cproperties::insert(cproperty* prop, UInt32 ipos, bool allowDoubles)
+{
+	if (!prop)
+		return;
+	if (!allowDoubles) {
+		SInt32 index = 0;
+		clist_iterator<cproperty> it(this);
+		for (cproperty* p = it.first(); p; p = it.next(), ++index) {
+			if (p->fInterfaceID != prop->fInterfaceID)
+				continue;
+			remove(static_cast<void*>(p));
+			delete p;
+			if (static_cast<UInt32>(index) < ipos && ipos != static_cast<UInt32>(kNoPosition))
+				--ipos;
+			break;
+		}
+	}
+	cpropertiesPrivate::insert(prop, ipos >= static_cast<UInt32>(length()) ? kNoPosition : static_cast<SInt32>(ipos));
+}
+
+PMIID cproperties::GetClassN(int32 n)
+{
+	cproperty* p = n < 0 ? nullptr : get_object(n);
+	return p ? p->fInterfaceID : 0;
+}
+
+cproperty* cproperties::find(PMIID iid)
+{
+	clist_iterator<cproperty> it(this);
+	for (cproperty* p = it.first(); p; p = it.next()) {
+		if (p->fInterfaceID == iid)
+			return p;
+	}
+	return nullptr;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// Property values: the base cproperty, the three plain value classes
+// cstringval, cint32val and crealval, and the property list cproperties.
+//
+// A property is a small document object holding one value; its interface ID
+// says what the value means (fill colour, stroke weight, opacity, ...), so the
+// properties of one object are told apart by interface ID alone. Properties
+// made in memory have the null reference and are registered nowhere; only
+// document swatches (ccolor with a reference) register.
+//
+// Ownership: a cproperties list owns its elements only in the sense that its
+// owner calls clear(true); the destructor only empties the list. insert()
+// destroys a property it replaces. duplicate() hands a new object to the
+// caller.
+//
+// Failure: nothing is reported. Texts that are no numbers read as 0.
+
+#include "base/clist.h"
+#include "document/cdocobject.h"
+
+class IDataBase;
+
+class cproperty : public cdocobject {
+public:
+	enum info_type { kAll = 0, kName = 1, kContent = 2 };
+
+	// Not registered: the null reference.
+	explicit cproperty(PMIID iid);
+	// Registered under ref (unless ref is null or iid is the document's).
+	cproperty(const UIDRef& ref, PMIID iid);
+
+	// Whether a value is set; false in the base.
+	virtual bool16 is_valid() const { return false; }
+	// A new independent copy owned by the caller; null in the base.
+	virtual cproperty* duplicate(IDataBase* from, IDataBase* into);
+	// Sets the value from its text form; nothing in the base.
+	virtual void set_str_value(const cstring& value);
+	// The value in text form; empty in the base.
+	virtual cstring write(info_type tp) const;
+};
+
+// A text value; "##undef##" marks "not set".
+class cstringval : public cproperty {
+public:
+	cstring fValue;
+
+	cstringval() : cproperty(IID_IUNDEF) {}
+	cstringval(const cstring& value, PMIID iid) : cproperty(iid), fValue(value) {}
+
+	bool16 is_valid() const override;
+	cproperty* duplicate(IDataBase* from, IDataBase* into) override;
+	void set_str_value(const cstring& value) override { fValue = value; }
+	cstring write(info_type tp) const override;
+	cstring get_value() const { return fValue; }
+	void set_value(const cstring& value, const UIDRef& parent = UIDRef::gNull, int32 pos = -1);
+};
+
+// An integer value; the smallest int32 marks "not set".
+class cint32val : public cproperty {
+public:
+	int32 fValue = 0;
+
+	cint32val() : cproperty(IID_IUNDEF) {}
+	explicit cint32val(int value) : cproperty(IID_IUNDEF), fValue(value) {}
+	cint32val(long value, PMIID iid) : cproperty(iid), fValue(value) {}
+
+	bool16 is_valid() const override;
+	cproperty* duplicate(IDataBase* from, IDataBase* into) override;
+	// The integer reading of the base library (sign, "0x", fraction cut).
+	void set_str_value(const cstring& value) override;
+	cstring write(info_type tp) const override;
+	int32 get_value() const { return fValue; }
+	void set_value(int32 value, const UIDRef& parent = UIDRef::gNull, int32 pos = -1);
+};
+
+// A real value; the smallest positive normal double marks "not set".
+class crealval : public cproperty {
+public:
+	double fValue = 0.0;
+
+	crealval() : cproperty(IID_IUNDEF) {}
+	explicit crealval(double value) : cproperty(IID_IUNDEF), fValue(value) {}
+	crealval(double value, PMIID iid) : cproperty(iid), fValue(value) {}
+
+	bool16 is_valid() const override;
+	cproperty* duplicate(IDataBase* from, IDataBase* into) override;
+	// "%lf" reading; 0.0 for a text that is no number.
+	void set_str_value(const cstring& value) override;
+	cstring write(info_type tp) const override;
+	double get_value() const { return fValue; }
+	void set_value(double value, const UIDRef& parent = UIDRef::gNull, int32 pos = -1);
+};
+
+class cpropertiesPrivate : public typedlist<cproperty> {
+};
+
+// The properties attached to one object, in insertion order.
+class cproperties : public cpropertiesPrivate {
+public:
+	cproperties() = default;
+	// Shallow: the elements are shared.
+	cproperties(const cproperties&) = default;
+	cproperties& operator=(const cproperties&) = default;
+
+	// Inserts prop at ipos (kNoPosition or a position at or past the end
+	// appends). Unless allowDoubles, the first property of the same interface
+	// ID is taken out and destroyed first (ipos moves down by one when that
+	// property stood before it). Null is ignored.
+	void insert(cproperty* prop, UInt32 ipos = kNoPosition, bool allowDoubles = false);
+	int32 CountBosses() { return length(); }
+	// The interface ID at n; 0 outside the list or for an empty slot.
+	PMIID GetClassN(int32 n);
+	// The property at n; null outside the list.
+	cproperty* QueryBossN(int32 n, PMIID) { return n < 0 ? nullptr : get_object(n); }
+	// The first property of that interface ID; null. Uses its own cursor.
+	cproperty* find(PMIID iid);
+
+	// Changes the value of the first property of kind iid in place, or
+	// appends a new T(val, iid). Each interface ID is used with one value
+	// class only; a first match of another class is left alone and a new
+	// property replaces it.
+	template <class T, class V>
+	void set_property(PMIID iid, V val)
+	{
+		if (T* found = dynamic_cast<T*>(find(iid))) {
+			found->set_value(val, UIDRef::gNull, -1);
+			return;
+		}
+		insert(new T(val, iid), kNoPosition, false);
+	}
+};

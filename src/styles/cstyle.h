@@ -1,0 +1,111 @@
+#pragma once
+// Styles and style lists: cstyle (a named style of one of the six lists of a
+// document: paragraph, character, object, table and cell styles and numbering
+// lists), the pointer lists cstylesInternal and cstyles, and the loader of a
+// style list from the document XML.
+//
+// A style is a registered document object whose interface ID names its kind
+// (IID_IPARASTYLE .. IID_ICELLSTYLE, IID_INUMBERINGTABLE). It owns its
+// property list fProperties; fDuplicatedProps holds properties it does not
+// own. Links to other styles (based on, next, character style) are UIDs,
+// resolved through the document's lists when used.
+//
+// Ownership: the document owns the styles of its lists (clear(true));
+// destroying a list deletes nothing.
+//
+// Failure: nothing is reported; missing XML items take their defaults and
+// lookups that find nothing give null.
+
+#include "base/clist.h"
+#include "styles/cproperty.h"
+
+class XMLNode;
+
+class cstyle : public cdocobject {
+public:
+	enum StyleType { kCharacterStyle = 0, kParagraphStyle = 1, kTableStyle = 2, kCellStyle = 3, kUnkownStyle = 65535 };
+
+	cproperties fProperties;
+	cstring fName;
+	bool16 fIsRoot = false;
+	bool16 fIsDefault = false;
+	UID fBasedOn;
+	UID fNext;
+	UID fCharstyle;
+	bool16 fExporting = false;
+	bool16 fAcrossStories = false;
+	bool16 fAcrossDocuments = false;
+	int32 fListNumber[10] = {};
+	int32 fListNumberStart[10] = {};
+	cstring fListNumberStyle[10];
+	int32 fLastLevelSet = 0;
+	UIDRef fLastStory;
+	UIDRef fLastLayer;
+	bool fChanged = true;
+	cproperties fDuplicatedProps;
+
+	// Registered under uidref with the kind interfaceID; counters reset.
+	cstyle(const UIDRef& uidref, const cstring& name, PMIID interfaceID);
+	// Empties fDuplicatedProps without deleting, deletes fProperties.
+	~cstyle() override;
+
+	// The first own property of that interface ID; never the style itself.
+	cdocobject* QueryInterface(PMIID id) override;
+	// The property id along the based-on chain, looked up in the document's
+	// list styleListID; stops at a root style, a missing link or a link
+	// already visited (a cycle of based-on links ends the walk).
+	virtual cproperty* FindProperty(PMIID id, PMIID styleListID);
+	// fName (the escaping for CSS class names belongs to the HTML export and
+	// is not applied here).
+	virtual cstring get_name(bool htmlEscape = false) const;
+	// The current number of level 1..9; 1 outside.
+	virtual int32 get_list_number(int32 level) const;
+	virtual cstring get_list_number_style(int32 level) const;
+	// Sets fExporting and resets the list counters.
+	virtual void set_exporting(bool16 st);
+	// The number to print for a list paragraph at level (0 outside 1..9).
+	virtual int32 set_list_number(int32 level, int32 n, bool isStart, const cstring& numberStyle);
+	virtual StyleType GetStyleType() const;
+
+	static PMIID StyleType2ClassID(StyleType t);
+	// Doubled backslashes become one, single backslashes are dropped.
+	static void replace_id_escapes(cstring& name);
+
+	bool16 get_is_root() const { return fIsRoot; }
+	bool16 get_is_default() const { return fIsDefault; }
+	UID get_based_on() const { return fBasedOn; }
+	UID get_next() const { return fNext; }
+	UID get_charstyle() const { return fCharstyle; }
+	UID GetBasedOn() const { return fBasedOn; }
+	UID GetNextStyle() const { return fNext; }
+	UID GetCharStyle() const { return fCharstyle; }
+	cproperties* get_properties() { return &fProperties; }
+	cstring GetFullPath() const { return get_name(false); }
+	void set_is_root(bool16 b) { fIsRoot = b; }
+	void set_is_default(bool16 b) { fIsDefault = b; }
+	void set_based_on(const UID& u) { fBasedOn = u; }
+	void set_next(const UID& u) { fNext = u; }
+	void set_charstyle(const UID& u) { fCharstyle = u; }
+};
+
+class cstylesInternal : public typedlist<cstyle> {
+};
+
+// One style list of a document.
+class cstyles : public cstylesInternal {
+public:
+	virtual ~cstyles() {}
+	// Appends the styles of the list element node (one child element per
+	// style, in document order) with the kind interfaceID, registered in db
+	// under the UIDs of the file. Nothing for a null node or one without
+	// children. The attribute vocabulary of a style's "properties" element
+	// is read by the styling code; the loader keeps identity, flags, links
+	// and (object styles) the corner settings.
+	virtual void load(XMLNode* node, IDataBase* db, PMIID interfaceID);
+	// Empties results and fills it with the UIDs of the list's styles.
+	virtual void GetDescendents(UIDList* results, PMIID);
+	// The first style of that name; null.
+	cstyle* find(const cstring& name);
+	// The first style with that UID; null.
+	cstyle* find(const UID& uid);
+};

@@ -1,0 +1,97 @@
+#pragma once
+// The run container of a story: ctext (the UTF-8 text and its ordered style
+// runs), ctext::style (one run: a position and one owned property),
+// ctext::styles (the run list) and ctaggedval (a named tagged value such as
+// ParaStyle or cColor).
+//
+// Positions count Unicode code points of the UTF-8 text, from 0.
+//
+// Ownership: the container owns its runs, a run owns its property (an inline
+// frame property frees its frame). The container is owned by its story.
+//
+// Failure: nothing is reported; malformed tags make no run.
+
+#include "base/clist.h"
+#include "styles/cproperty.h"
+
+class ctextmodel;
+
+// A named value of tagged text: IID_IPARASTYLE for paragraph runs,
+// IID_IDEFAULTIID for every other name. Not registered.
+class ctaggedval : public cproperty {
+public:
+	cstring fName;
+	cstring fValue;
+
+	ctaggedval(const cstring& name, const cstring& value, PMIID iid) : cproperty(iid), fName(name), fValue(value) {}
+
+	cstring get_value() const { return fValue; }
+	void set_value(const cstring& v) { fValue = v; }
+	cstring get_name() const { return fName; }
+	void set_name(const cstring& n) { fName = n; }
+	cproperty* duplicate(IDataBase* from, IDataBase* into) override;
+	// kName: fName; kContent: fValue; kAll: "<" name ":" value ">" with the
+	// value in tagged-text form.
+	cstring write(info_type tp) const override;
+};
+
+class ctext {
+public:
+	enum LeanType { kLeanDefault = 0, kLeanLeft = 1, kLeanRight = 2 };
+
+	class style {
+	public:
+		cproperty* fProperty = nullptr;  // owned
+		int32 fPos = 0;
+		int32 fOldPos = -1;
+		cstring fOldContent;
+		bool16 fOldContentDefined = false;
+		bool16 fParaTemp = false;
+		bool16 fToDelete = false;
+		cstring fOutshining;
+		int32 fOutshiningDirection = 0;
+		bool16 fIsNew = true;
+
+		explicit style(int32 pos) : fPos(pos) {}
+		style(const style&) = delete;
+		style& operator=(const style&) = delete;
+		virtual ~style() { delete fProperty; }
+
+		// A new run for the tag tt ("<name:value>") at p; null for tags of two
+		// characters or fewer, without a colon or with the colon first.
+		static style* new_style(const UIDRef& parentUIDRef, const cstring& tt, int32 p, void* arguments);
+		static bool ignorable_tag(const cstring&) { return false; }
+
+		cstring get_name() const { return fProperty ? fProperty->write(cproperty::kName) : cstring(); }
+		cstring get_content() const { return fProperty ? fProperty->write(cproperty::kContent) : cstring(); }
+		bool is_start() const { return fProperty && !get_content().empty(); }
+		bool is_end() const { return fProperty && get_content().empty(); }
+		bool is_para() const { return get_name() == "ParaStyle"; }
+		bool IsStart() const { return is_start() || is_para(); }
+		bool IsEnd() const { return is_end() && !is_para(); }
+		int32 get_pos() const { return fPos; }
+		void set_pos(int32 p) { fPos = p; }
+	};
+
+	class styles : public typedlist<style> {
+	};
+
+	ctextmodel* fParent = nullptr;  // not owned
+	cstring fText;
+	cstring fHyphenated;
+	styles fStyles;
+
+	explicit ctext(ctextmodel* parent) : fParent(parent) {}
+	ctext(const ctext&) = delete;
+	ctext& operator=(const ctext&) = delete;
+	// Deletes all runs.
+	virtual ~ctext() { fStyles.clear(true); }
+
+	virtual cdocobject* get_parent();
+	// Puts a new run for prop at ipos by the lean rule (negative ipos: the
+	// last character). -1 in every case; without a story, with a null prop
+	// or on an empty story nothing is inserted and prop stays the caller's.
+	virtual ErrorCode insert_style(int32 ipos, cproperty* prop, style** new_style, LeanType leanType);
+	// The number of characters.
+	int32 length() const { return fText.utf8_length(); }
+};

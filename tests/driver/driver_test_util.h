@@ -1,0 +1,62 @@
+#pragma once
+// Helpers of the driver tests: a temporary program folder and file access.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "driver/args.h"
+
+namespace driver_test {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const fs::path& p)
+{
+	std::ifstream in(p, std::ios::binary);
+	std::stringstream ss;
+	ss << in.rdbuf();
+	return ss.str();
+}
+
+inline void spit(const fs::path& p, const std::string& text)
+{
+	fs::create_directories(p.parent_path());
+	std::ofstream out(p, std::ios::binary);
+	out << text;
+}
+
+// A fresh temporary folder standing in for the program folder, with run
+// settings created on it; both go when the object goes.
+class ProgramFolder {
+public:
+	ProgramFolder()
+	{
+		char templ[] = "/tmp/vomra_driver_XXXXXX";
+		fPath = ::mkdtemp(templ);
+		args::release();
+		args::init(cstring(fPath.string()));
+	}
+	~ProgramFolder()
+	{
+		args::release();
+		std::error_code ec;
+		fs::remove_all(fPath, ec);
+	}
+	const fs::path& path() const { return fPath; }
+	std::string str() const { return fPath.string(); }
+	// Fresh settings on the same folder.
+	void reset()
+	{
+		args::release();
+		args::init(cstring(fPath.string()));
+	}
+
+private:
+	fs::path fPath;
+};
+
+} // namespace driver_test

@@ -1,0 +1,169 @@
+// The page item object: construction defaults and parents, lookups by
+// interface ID, scale, insets and stroke width, the debug text, text chains
+// through destruction, and deep copies of groups.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "items/cgroup.h"
+#include "items/chierarchy.h"
+#include "sdk/calert.h"
+#include "sdk/interfaceptr.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+struct Doc {
+	bool16 oldShow = CAlert::GetShowAlerts();
+	cdocument* d;
+	cpage* page;
+	Doc()
+	{
+		CAlert::SetShowAlerts(false);
+		d = new cdocument(cstring(), PMPoint(500, 700), kZeroRect, kZeroRect, 1, false);
+		page = d->add_page(UIDRef::gNull, kNoPosition, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect, UID());
+	}
+	~Doc()
+	{
+		delete d;
+		CAlert::SetShowAlerts(oldShow);
+	}
+	chierarchy* item(long uid, const PMRect_& r = PMRect_(10, 20, 110, 70))
+	{
+		return new chierarchy(UIDRef(&d->fDB, UID(uid)), page, r);
+	}
+};
+
+}  // namespace
+
+TEST(PageItem, NewItemDefaults)
+{
+	Doc doc;
+	chierarchy* it = doc.item(42);
+	EXPECT_EQ(it->fColumns, 1);
+	EXPECT_EQ(it->get_scale(false), PMPoint(1, 1));
+	EXPECT_EQ(it->fTabOrder, -1);
+	EXPECT_EQ(it->fArticleOrder, -1);
+	EXPECT_EQ(std::string(it->fOrigin), "lt");
+	EXPECT_EQ(it->fUIType, 10000);
+	EXPECT_EQ(it->fFitting_fitting, 0);
+	EXPECT_EQ(it->fFitting_refPoint, chierarchy::kTopLeftReferencePoint);
+	EXPECT_EQ(it->fLayerUID, doc.d->fFrontLayer);
+	EXPECT_NE(it->fLayerUID.uid, 0);
+	EXPECT_EQ(it->get_page(), doc.page);
+	EXPECT_EQ(it->get_z_order(), 0);
+	EXPECT_EQ(it->get_top_frame(), it);
+	EXPECT_EQ(it->QueryInterface(IID_IHIERARCHY), nullptr);
+	EXPECT_NE(it->QueryInterface(IID_IDataLinkDATATAGTEXTATTR), nullptr);
+	EXPECT_NE(it->QueryInterface(IID_IFRAMEPOLICYMODELTAG), nullptr);
+	InterfacePtr<chierarchy> found(UIDRef(&doc.d->fDB, UID(42)), IID_IHIERARCHY);
+	EXPECT_EQ(found.get(), it);
+
+	// A story parent: accepted without registration; no parent: no layer.
+	InterfacePtr<ctextmodel> none(it, IID_ITEXTMODEL);
+	EXPECT_FALSE(none);
+	it->convert_to_textframe();
+	auto* inlineItem = new chierarchy(UIDRef(&doc.d->fDB, UID(43)), it->fTextData, kZeroRect);
+	EXPECT_EQ(inlineItem->get_page(), doc.page);
+	delete inlineItem;
+	auto* orphan = new chierarchy(UIDRef(&doc.d->fDB, UID(44)), nullptr, kZeroRect);
+	EXPECT_EQ(orphan->fLayerUID.uid, 0);
+	delete orphan;
+	EXPECT_EQ(doc.page->count_children(), 1);
+}
+
+TEST(PageItem, ScaleInsetsStrokeAndText)
+{
+	Doc doc;
+	chierarchy* poly = doc.item(1);
+	poly->fShapeType = "Poly";
+	poly->scale(-2, 0.5, false);
+	chierarchy* rect = doc.item(2);
+	rect->scale(-2, 0.5, false);
+	EXPECT_EQ(poly->get_scale(true), PMPoint(-2, 0.5));
+	EXPECT_EQ(rect->get_scale(true), PMPoint(-1, 1));
+	EXPECT_EQ(rect->get_scale(false), PMPoint(-2, 0.5));
+	rect->scale(2, 0, false);
+	EXPECT_EQ(rect->get_scale(false), PMPoint(-4, 1));
+
+	poly->set_insets(PMRect_(3, 5, 7, 9));
+	EXPECT_EQ(poly->get_insets(), PMRect_(3, 5, 7, 9));
+	poly->fShape = new chierarchy::shape(poly);
+	EXPECT_EQ(poly->get_insets(), PMRect_(3, 3, 3, 3));
+
+	struct Row {
+		const char* shape;
+		double weight;
+		const char* type;
+		double expected;
+	};
+	for (const Row& r : std::vector<Row>{{"Line", 2, "solid", 0}, {"Rectangle", 2, "solid", 2},
+			 {"Rectangle", 2, "", 0}, {"Rectangle", 0, "solid", 0}}) {
+		chierarchy* it = doc.item(0);
+		it->fShapeType = r.shape;
+		it->add_property(new crealval(r.weight, IID_ISTROKEWIDTH));
+		it->add_property(new cstringval(r.type, IID_ISTROKETYPE));
+		EXPECT_DOUBLE_EQ(ToDouble(it->get_strokewidth()), r.expected) << r.shape << r.type;
+		delete it;
+	}
+
+	chierarchy* frame = doc.item(3);
+	frame->convert_to_textframe();
+	cstring out;
+	EXPECT_EQ(frame->write(out, cdocobject::kFormatDebug), 0);
+	EXPECT_EQ(std::string(out), "\t\t\tTextframe (3), bbox [10.000000 x 20.000000, 100.000000 x 50.000000]\n");
+	EXPECT_EQ(frame->write(out, cdocobject::kFormatPDF), -1);
+}
+
+TEST(PageItem, ChainsSurviveDeletion)
+{
+	Doc doc;
+	// UID 1 is the document's own.
+	chierarchy* a = doc.item(101);
+	chierarchy* b = doc.item(102);
+	chierarchy* c = doc.item(103);
+	for (chierarchy* f : {a, b, c})
+		f->convert_to_textframe();
+	ASSERT_EQ(link_frames(a->fUIDRef, b->fUIDRef), 0);
+	ASSERT_EQ(link_frames(b->fUIDRef, c->fUIDRef), 0);
+	EXPECT_EQ(link_frames(c->fUIDRef, a->fUIDRef), -1);  // would close a ring
+	EXPECT_EQ(link_frames(a->fUIDRef, a->fUIDRef), -1);
+	EXPECT_EQ(b->fTextData, nullptr);
+	EXPECT_EQ(c->get_type(), chierarchy::kTypeUndef);
+	a->fTextData->insert_text("abc", -1, false, nullptr, false, cstring(), 1);
+	delete a;
+	EXPECT_EQ(b->get_type(), chierarchy::kTypeText);
+	EXPECT_EQ(std::string(b->fTextData->get_text(0, -1, ctextmodel::kPlain)), "abc");
+	const UIDList chain = c->get_chain();
+	ASSERT_EQ(chain.Length(), 2);
+	EXPECT_EQ(chain[0].uid, 102);
+	EXPECT_EQ(chain[1].uid, 103);
+}
+
+TEST(PageItem, CopyingAGroup)
+{
+	Doc doc;
+	chierarchy* group = doc.item(10);
+	group->fGroupData = new cgroup(GetNewUIDRef(group), group);
+	chierarchy* m1 = doc.item(11);
+	chierarchy* m2 = doc.item(12);
+	group->fGroupData->add_child(m1);
+	group->fGroupData->add_child(m2);
+	m1->fScriptLabels.insert(new chierarchy::ScriptLabel("k", "v"));
+	EXPECT_EQ(doc.page->count_children(), 1);
+	EXPECT_EQ(m1->fParent, group);
+	EXPECT_EQ(group->GetChildUID(1).uid, 12);
+
+	idlist map;
+	auto* copy = new chierarchy(group, doc.page, &map);
+	EXPECT_EQ(doc.page->count_children(), 2);
+	ASSERT_EQ(copy->GetChildCount(), 2);
+	EXPECT_EQ(copy->QueryChild(0)->fParent, copy);
+	EXPECT_EQ(copy->QueryChild(0)->fScriptLabels.length(), 1);
+	EXPECT_EQ(map.length(), 3);
+	EXPECT_NE(copy->GetChildUID(0), m1->fUIDRef.fUID);
+	map.clear(true);
+}

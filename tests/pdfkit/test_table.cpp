@@ -1,0 +1,208 @@
+// Tables of the PDF kit: rows continued over boxes with the header repeated,
+// join groups, return words, growing rows, blind fits, grid info keys, cell
+// fills (pixel probes through pdftoppm) and the error of a box too small for
+// one body row. Text is read back with pdftotext.
+
+#include "pdfkit/pdf_api.h"
+
+#include "kit_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+const char* kText = "encoding=unicode textformat=utf8 fontname={Helvetica} fontsize=9";
+
+std::string page_text(const std::string& pdf, int page)
+{
+	return kittest::run_ok({ "pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), pdf, "-" });
+}
+
+// Words of a text in order.
+std::vector<std::string> words(const std::string& text)
+{
+	std::istringstream in(text);
+	std::vector<std::string> out;
+	std::string w;
+	while (in >> w)
+		out.push_back(w);
+	return out;
+}
+
+// The colour of one pixel at 72 dpi (x, y from the top left corner).
+std::vector<int> pixel(const std::string& pdf, int x, int y)
+{
+	std::string out = kittest::run_ok({ "pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-x", std::to_string(x),
+		"-y", std::to_string(y), "-W", "1", "-H", "1", pdf });
+	// "P6\n1 1\n255\n" and three bytes.
+	if (out.size() < 3)
+		return {};
+	std::string rgb = out.substr(out.size() - 3);
+	return { static_cast<unsigned char>(rgb[0]), static_cast<unsigned char>(rgb[1]), static_cast<unsigned char>(rgb[2]) };
+}
+
+struct table_doc {
+	kittest::tempdir dir;
+	std::string path = dir.file("table.pdf");
+	PDF* p = PDF_new();
+	table_doc()
+	{
+		PDF_set_option(p, "topdown=true");
+		PDF_begin_document(p, path.c_str(), 0, "");
+	}
+	~table_doc() { PDF_delete(p); }
+
+	// 3 columns of 100, one header row and `rows` body rows of 20 points.
+	int build(int rows, const std::function<std::string(int row, int col)>& extra = nullptr)
+	{
+		int tbl = -1;
+		for (int r = 1; r <= rows + 1; ++r) {
+			for (int c = 1; c <= 3; ++c) {
+				std::string text = r == 1 ? "Head" + std::to_string(c)
+										  : "R" + std::to_string(r - 1) + "C" + std::to_string(c);
+				int tf = PDF_add_textflow(p, -1, text.c_str(), 0, kText);
+				std::string opts = "colwidth=100 rowheight=20 margin=4 continuetextflow=true textflow=" +
+						std::to_string(tf) + " fittextflow={firstlinedist=ascender verticalalign=top}";
+				if (extra)
+					opts += " " + extra(r, c);
+				tbl = PDF_add_table_cell(p, tbl, c, r, "", 0, opts.c_str());
+			}
+		}
+		return tbl;
+	}
+};
+
+TEST(PdfkitTable, RowsOverBoxes)
+{
+	struct row {
+		const char* name;
+		std::function<std::string(int, int)> extra;
+		std::vector<double> heights;          // of the consecutive boxes
+		std::vector<std::string> answers;
+		std::vector<int> lastBodyRow;         // kit row numbers, header counted
+	};
+	const std::vector<row> rows = {
+		{ "plain", nullptr, { 500, 500 }, { "_boxfull", "_stop" }, { 25, 41 } },
+		{ "join group over the box end",
+				[](int r, int) { return r >= 24 && r <= 27 ? std::string("rowjoingroup=g1") : std::string(); },
+				{ 500, 500 }, { "_boxfull", "_stop" }, { 23, 41 } },
+		{ "return word", [](int r, int c) { return r == 10 && c == 1 ? std::string("return={eStartNextFrame_10}") : std::string(); },
+				{ 500, 500, 500 }, { "eStartNextFrame_10", "_boxfull", "_stop" }, { 10, 34, 41 } },
+		{ "three boxes", nullptr, { 300, 300, 300 }, { "_boxfull", "_boxfull", "_stop" }, { 15, 29, 41 } },
+	};
+	for (const row& r : rows) {
+		table_doc d;
+		int tbl = d.build(40, r.extra);
+		std::vector<std::string> seen;
+		for (size_t i = 0; i < r.heights.size(); ++i) {
+			PDF_begin_page_ext(d.p, 595, 842, "");
+			// A blind fit first: the same answer, nothing drawn; rewind=-1 repeats it.
+			std::string blind = PDF_fit_table(d.p, tbl, 50, 50 + r.heights[i], 350, 50,
+					"header=1 footer=0 stroke={{line=frame linewidth=0.0} {line=other linewidth=0.0}} blind");
+			int blindLast = static_cast<int>(PDF_info_table(d.p, tbl, "lastbodyrow"));
+			EXPECT_EQ(blindLast, r.lastBodyRow[i]) << r.name;
+			std::string answer = PDF_fit_table(d.p, tbl, 50, 50 + r.heights[i], 350, 50, "header=1 rewind=-1");
+			EXPECT_EQ(answer, r.answers[i]) << r.name << ", box " << i;
+			EXPECT_EQ(PDF_info_table(d.p, tbl, "lastbodyrow"), r.lastBodyRow[i]) << r.name << ", box " << i;
+			EXPECT_EQ(PDF_info_table(d.p, tbl, "firstbodyrow"), i == 0 ? 2 : r.lastBodyRow[i - 1] + 1) << r.name;
+			EXPECT_DOUBLE_EQ(PDF_info_table(d.p, tbl, "xvertline0"), 50);
+			EXPECT_DOUBLE_EQ(PDF_info_table(d.p, tbl, "xvertline3"), 350);
+			EXPECT_DOUBLE_EQ(PDF_info_table(d.p, tbl, "yhorline0"), 50);
+			int first = static_cast<int>(PDF_info_table(d.p, tbl, "firstbodyrow"));
+			EXPECT_DOUBLE_EQ(PDF_info_table(d.p, tbl, ("yhorline" + std::to_string(first - 1)).c_str()), 70);
+			EXPECT_DOUBLE_EQ(PDF_info_table(d.p, tbl, "y1"),
+					50 + 20.0 * (1 + r.lastBodyRow[i] - first + 1));
+			EXPECT_EQ(blind, answer) << r.name;
+			PDF_end_page_ext(d.p, "");
+		}
+		PDF_delete_table(d.p, tbl, "");
+		EXPECT_THROW(PDF_info_table(d.p, tbl, "y1"), pdfkit::error);
+		PDF_end_document(d.p, "");
+		// Every box starts with the header; the body rows come once, in order.
+		std::vector<std::string> body;
+		for (size_t i = 0; i < r.heights.size(); ++i) {
+			std::vector<std::string> w = words(page_text(d.path, static_cast<int>(i) + 1));
+			ASSERT_GE(w.size(), 3u) << r.name;
+			EXPECT_EQ(w[0] + w[1] + w[2], "Head1Head2Head3") << r.name << ", page " << i + 1;
+			body.insert(body.end(), w.begin() + 3, w.end());
+		}
+		ASSERT_EQ(body.size(), 120u) << r.name;
+		for (int k = 0; k < 120; ++k)
+			EXPECT_EQ(body[static_cast<size_t>(k)], "R" + std::to_string(k / 3 + 1) + "C" + std::to_string(k % 3 + 1))
+					<< r.name;
+	}
+}
+
+TEST(PdfkitTable, GrowingRowsFillsAndErrors)
+{
+	table_doc d;
+	PDF* p = d.p;
+	// Row 2 grows with a long text; cell (1, 3) is filled red.
+	std::string longText;
+	for (int i = 0; i < 40; ++i)
+		longText += "growing ";
+	int tbl = -1;
+	for (int r = 1; r <= 3; ++r) {
+		for (int c = 1; c <= 2; ++c) {
+			int tf = PDF_add_textflow(p, -1, r == 2 && c == 2 ? longText.c_str() : "cell", 0, kText);
+			std::string opts = "colwidth=120 rowheight=20 margin=3 textflow=" + std::to_string(tf);
+			if (r == 3 && c == 1)
+				opts += " matchbox={name=cell_fill fillcolor={rgb 1 0 0}}";
+			tbl = PDF_add_table_cell(p, tbl, c, r, "", 0, opts.c_str());
+		}
+	}
+	PDF_begin_page_ext(p, 595, 842, "");
+	EXPECT_STREQ(PDF_fit_table(p, tbl, 100, 700, 340, 100, ""), "_stop");
+	double grown = PDF_info_table(p, tbl, "yhorline2") - PDF_info_table(p, tbl, "yhorline1");
+	EXPECT_GT(grown, 60);
+	EXPECT_EQ(PDF_info_table(p, tbl, "yhorline1"), 120);
+	// The cell's matchbox is the cell.
+	EXPECT_EQ(PDF_info_matchbox(p, "cell_fill", 0, 1, "exists"), 1);
+	EXPECT_DOUBLE_EQ(PDF_info_matchbox(p, "cell_fill", 0, 1, "x1"), 100);
+	EXPECT_DOUBLE_EQ(PDF_info_matchbox(p, "cell_fill", 0, 1, "x3"), 220);
+	EXPECT_DOUBLE_EQ(PDF_info_matchbox(p, "cell_fill", 0, 1, "y3"), 120 + grown);
+	EXPECT_DOUBLE_EQ(PDF_info_matchbox(p, "cell_fill", 0, 1, "y1"), 140 + grown);
+	double fillY = 130 + grown;
+
+	// A row taller than the box is the kit's error 3425.
+	int big = PDF_add_table_cell(p, -1, 1, 1, "", 0, "colwidth=100 rowheight=300");
+	try {
+		PDF_fit_table(p, big, 100, 300, 200, 100, "");
+		ADD_FAILURE() << "a row taller than the box was placed";
+	} catch (const pdfkit::error& e) {
+		EXPECT_EQ(e.errnum(), 3425);
+		EXPECT_STREQ(e.apiname(), "PDF_fit_table");
+		EXPECT_EQ(std::string(e.what()).rfind("Calculated table height 300", 0), 0u) << e.what();
+	}
+	// The header alone with a join group that does not fit is the same error.
+	int grouped = -1;
+	for (int r = 1; r <= 4; ++r)
+		grouped = PDF_add_table_cell(p, grouped, 1, r, "", 0, "colwidth=50 rowheight=30 rowjoingroup=all");
+	EXPECT_THROW(PDF_fit_table(p, grouped, 300, 200, 400, 100, "header=1"), pdfkit::error);
+	EXPECT_EQ(PDF_get_errnum(p), 3425);
+	EXPECT_THROW(PDF_add_table_cell(p, -1, 0, 1, "", 0, ""), pdfkit::error);
+	EXPECT_THROW(PDF_add_table_cell(p, -1, 1, 1, "", 0, "textflow=999"), pdfkit::error);
+	EXPECT_THROW(PDF_info_table(p, tbl, "nothing"), pdfkit::error);
+	// A cell with text of its own.
+	int own = PDF_add_table_cell(p, -1, 1, 1, "Own text", 0, "colwidth=100 rowheight=20 fittextline={fontname=Helvetica fontsize=10}");
+	EXPECT_STREQ(PDF_fit_table(p, own, 100, 800, 200, 750, ""), "_stop");
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+
+	std::vector<int> red = pixel(d.path, 160, static_cast<int>(fillY));
+	ASSERT_EQ(red.size(), 3u);
+	EXPECT_GT(red[0], 200);
+	EXPECT_LT(red[1], 60);
+	std::vector<int> white = pixel(d.path, 300, static_cast<int>(fillY));
+	ASSERT_EQ(white.size(), 3u);
+	EXPECT_GT(white[1], 200);
+	std::string text = page_text(d.path, 1);
+	EXPECT_NE(text.find("Own text"), std::string::npos);
+	EXPECT_EQ(words(text).size(), 5u + 40u + 1u + 1u);
+}
+
+}  // namespace

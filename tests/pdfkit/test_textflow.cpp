@@ -1,0 +1,505 @@
+// Text flows of the PDF kit: answers of fits over several boxes, used,
+// blind fits and rewind, matchboxes, marks and return words, justification,
+// horizontal scaling, tabs, wraps and text on paths. Placement is checked
+// with invariants read back by poppler's pdftotext (-bbox): every word placed
+// once, in order, inside its box and off the wrap shapes.
+
+#include "pdfkit/pdf_api.h"
+
+#include "kit_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+namespace {
+
+const char* kBase = "encoding=unicode embedding textformat=utf8 textrise=0.0 shrinklimit=85% normalize=nfc";
+
+struct word {
+	double x0, y0, x1, y1;
+	std::string text;
+	int page;
+};
+
+std::string read_file(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream ss;
+	ss << in.rdbuf();
+	return ss.str();
+}
+
+// Words with their boxes (points, origin top left) from pdftotext -bbox.
+std::vector<word> words_of(const kittest::tempdir& dir, const std::string& pdf)
+{
+	std::string html = dir.file("words.html");
+	kittest::run_ok({ "pdftotext", "-bbox", pdf, html });
+	std::string text = read_file(html);
+	std::vector<word> out;
+	int pageNo = 0;
+	auto attr = [&](size_t from, const char* name) {
+		size_t a = text.find(std::string(name) + "=\"", from);
+		return std::stod(text.substr(a + strlen(name) + 2));
+	};
+	for (size_t pos = 0; pos < text.size();) {
+		size_t pg = text.find("<page ", pos), w = text.find("<word ", pos);
+		if (pg == std::string::npos && w == std::string::npos)
+			break;
+		if (pg < w) {
+			++pageNo;
+			pos = pg + 6;
+			continue;
+		}
+		size_t gt = text.find('>', w), end = text.find("</word>", w);
+		out.push_back({ attr(w, "xMin"), attr(w, "yMin"), attr(w, "xMax"), attr(w, "yMax"),
+			text.substr(gt + 1, end - gt - 1), pageNo });
+		pos = end + 7;
+	}
+	return out;
+}
+
+std::string page_text(const std::string& pdf, int page)
+{
+	return kittest::run_ok({ "pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-layout", pdf, "-" });
+}
+
+std::string squeeze(const std::string& s, bool dropHyphens)
+{
+	std::string out;
+	for (size_t i = 0; i < s.size(); ++i) {
+		unsigned char c = static_cast<unsigned char>(s[i]);
+		if (c <= ' ' || (dropHyphens && c == '-'))
+			continue;
+		// The soft hyphen U+00AD (C2 AD) is no visible text.
+		if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xAD) {
+			++i;
+			continue;
+		}
+		out += s[i];
+	}
+	return out;
+}
+
+struct box {
+	double x0, y0, x1, y1;  // topdown: y0 top
+	bool holds(const word& w, double tol = 0.6) const
+	{
+		return w.x0 >= x0 - tol && w.x1 <= x1 + tol && w.y0 >= y0 - tol && w.y1 <= y1 + tol;
+	}
+	bool overlaps(const word& w) const { return w.x0 < x1 - 0.01 && w.x1 > x0 + 0.01 && w.y0 < y1 - 0.01 && w.y1 > y0 + 0.01; }
+};
+
+// A kit object with a topdown document open on one page.
+struct kitdoc {
+	kittest::tempdir dir;
+	PDF* p = PDF_new();
+	std::string path = dir.file("out.pdf");
+	kitdoc()
+	{
+		PDF_set_option(p, "topdown=true");
+		PDF_begin_document(p, path.c_str(), 0, "");
+		PDF_begin_page_ext(p, 595, 842, "");
+	}
+	~kitdoc() { PDF_delete(p); }
+	void finish()
+	{
+		PDF_end_page_ext(p, "");
+		PDF_end_document(p, "");
+	}
+};
+
+std::string story_words(int count)
+{
+	static const char* kWords[] = { "Lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing", "elit",
+		"Gr\xC3\xBC\xC3\x9F" "e", "Stra\xC3\x9F" "e", "Typo\xC2\xAD" "gra\xC2\xAD" "phie", "office", "waffle", "AVATAR",
+		"Silben\xC2\xAD" "trennung", "quick", "brown", "fox", "jumps", "over" };
+	std::string s;
+	for (int i = 0; i < count; ++i) {
+		if (i)
+			s += ' ';
+		s += kWords[(i * 7 + i / 3) % 20];
+	}
+	return s;
+}
+
+TEST(PdfkitTextflow, StoryOverThreeBoxes)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	// The story comes in chunks whose options persist: fonts, sizes, colours.
+	std::string a = story_words(90), b = story_words(120), c = story_words(60);
+	int tf = PDF_add_textflow(p, -1, a.c_str(), 0,
+			(std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=125% alignment=justify").c_str());
+	ASSERT_GE(tf, 0);
+	EXPECT_EQ(PDF_add_textflow(p, tf, "", 0, "fontname={DejaVuSerif} fontsize=12 fillcolor={cmyk 0 1 0 0}"), tf);
+	PDF_add_textflow(p, tf, (" " + b + "\n").c_str(), 0, "");
+	PDF_add_textflow(p, tf, c.c_str(), 0, "fontsize=90% fillcolor={gray 0.2} alignment=left parindent=12");
+	std::string story = a + " " + b + "\n" + c;
+
+	const box boxes[3] = { { 40, 60, 290, 400 }, { 305, 60, 555, 400 }, { 40, 420, 555, 800 } };
+	const box wrap = { 380, 150, 480, 260 };  // inside the second box
+	const char* expect[3] = { "_boxfull", "_boxfull", "_stop" };
+	double lastUsed = 0;
+	for (int i = 0; i < 3; ++i) {
+		std::string opts = "firstlinedist=ascender lastlinedist=descender";
+		if (i == 1)
+			opts += " wrap={boxes={{380 150 480 260}}}";
+		const char* r = PDF_fit_textflow(p, tf, boxes[i].x0, boxes[i].y1, boxes[i].x1, boxes[i].y0, opts.c_str());
+		EXPECT_STREQ(r, expect[i]) << "box " << i;
+		double used = PDF_info_textflow(p, tf, "used");
+		EXPECT_GT(used, lastUsed) << "box " << i;
+		lastUsed = used;
+		EXPECT_STREQ(PDF_get_string(p, static_cast<int>(PDF_info_textflow(p, tf, "returnreason")), ""), expect[i]);
+	}
+	EXPECT_DOUBLE_EQ(lastUsed, 100.0);
+	// Fitting a finished flow answers _stop again and places nothing.
+	EXPECT_STREQ(PDF_fit_textflow(p, tf, 40, 820, 555, 805, ""), "_stop");
+	EXPECT_EQ(PDF_info_textflow(p, tf, "boxlinecount"), 0);
+	PDF_delete_textflow(p, tf);
+	EXPECT_THROW(PDF_info_textflow(p, tf, "used"), pdfkit::error);
+	d.finish();
+
+	std::vector<word> words = words_of(d.dir, d.path);
+	ASSERT_FALSE(words.empty());
+	std::string placed;
+	for (const word& w : words) {
+		placed += w.text;
+		bool inside = boxes[0].holds(w) || boxes[1].holds(w) || boxes[2].holds(w);
+		EXPECT_TRUE(inside) << w.text << " at " << w.x0 << "," << w.y0 << " " << w.x1 << "," << w.y1;
+		EXPECT_FALSE(wrap.overlaps(w)) << w.text << " lies over the wrap";
+	}
+	// The story once and in order (soft hyphens show as hyphens at line ends).
+	EXPECT_EQ(squeeze(placed, true), squeeze(story, true));
+}
+
+TEST(PdfkitTextflow, Answers)
+{
+	struct row {
+		const char* name;
+		std::vector<std::pair<std::string, std::string>> chunks;  // text, options
+		double height;
+		std::string fitOptions;
+		std::vector<std::string> answers;  // of consecutive fits
+	};
+	const std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=12 leading=14";
+	const std::vector<row> rows = {
+		{ "box too small for one line", { { "Hello world", font } }, 8, "", { "_boxempty", "_boxempty" } },
+		{ "fits at once", { { "Hello world", font } }, 100, "", { "_stop", "_stop" } },
+		{ "return word", { { "Column one", font }, { "", "return=COLFULL" }, { "Column two", "" } }, 300, "",
+				{ "COLFULL", "_stop" } },
+		{ "return at the start", { { "", font + " return=FRAMEFULL" }, { "Text", "" } }, 300, "",
+				{ "FRAMEFULL", "_stop" } },
+		{ "mark asked for", { { "Before the mark\n", font }, { "", "mark=7" }, { "after", "" } }, 300,
+				"returnatmark=7", { "_mark7", "_stop" } },
+		{ "mark not asked for", { { "Before", font }, { "", "mark=7" }, { " after", "" } }, 300, "returnatmark=8",
+				{ "_stop" } },
+		{ "mark at the very end", { { "Text", font }, { "", "mark=3" } }, 300, "returnatmark=3", { "_mark3", "_stop" } },
+		{ "empty flow", { { "", font } }, 100, "", { "_stop" } },
+		{ "second box full", { { story_words(80), font } }, 60, "", { "_boxfull", "_boxfull" } },
+	};
+	for (const row& r : rows) {
+		PDF* p = PDF_new();
+		PDF_set_option(p, "topdown=true");
+		kittest::tempdir dir;
+		PDF_begin_document(p, dir.file("a.pdf").c_str(), 0, "");
+		PDF_begin_page_ext(p, 595, 842, "");
+		int tf = -1;
+		for (auto& ch : r.chunks)
+			tf = PDF_add_textflow(p, tf, ch.first.c_str(), 0, ch.second.c_str());
+		for (size_t i = 0; i < r.answers.size(); ++i)
+			EXPECT_EQ(PDF_fit_textflow(p, tf, 50, 100 + r.height, 300, 100, r.fitOptions.c_str()), r.answers[i])
+					<< r.name << ", fit " << i;
+		PDF_end_page_ext(p, "");
+		PDF_end_document(p, "");
+		PDF_delete(p);
+	}
+}
+
+TEST(PdfkitTextflow, BlindAndRewind)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	std::string text = story_words(150);
+	int tf = PDF_add_textflow(p, -1, text.c_str(), 0, (std::string(kBase) + " fontname={Times-Roman} fontsize=11").c_str());
+	struct result {
+		std::string answer;
+		double used, height, lines;
+	};
+	auto fit = [&](const char* opts) {
+		result r;
+		r.answer = PDF_fit_textflow(p, tf, 60, 300, 300, 80, opts);
+		r.used = PDF_info_textflow(p, tf, "used");
+		r.height = PDF_info_textflow(p, tf, "textheight");
+		r.lines = PDF_info_textflow(p, tf, "boxlinecount");
+		return r;
+	};
+	result blind = fit("blind");
+	result again = fit("blind");  // goes on where the blind fit stopped
+	result drawn = fit("rewind=1");
+	EXPECT_EQ(blind.answer, "_boxfull");
+	EXPECT_EQ(drawn.answer, blind.answer);
+	EXPECT_DOUBLE_EQ(drawn.used, blind.used);
+	EXPECT_DOUBLE_EQ(drawn.height, blind.height);
+	EXPECT_DOUBLE_EQ(drawn.lines, blind.lines);
+	EXPECT_GT(again.used, blind.used);
+	result back = fit("rewind=-1 blind");  // the same box again
+	EXPECT_DOUBLE_EQ(back.used, drawn.used);
+	EXPECT_GT(blind.height, 0);
+	EXPECT_LE(blind.height, 220.0 + 11 * 0.35);  // the last line's descender may hang below
+	// Blind fits need no page.
+	PDF_end_page_ext(p, "");
+	result outside = fit("rewind=1 blind");
+	EXPECT_DOUBLE_EQ(outside.used, blind.used);
+	EXPECT_THROW(PDF_fit_textflow(p, tf, 60, 300, 300, 80, ""), pdfkit::error);
+	PDF_begin_page_ext(p, 595, 842, "");
+	fit("blind rewind=1");  // a page with a blind fit only
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	// Page 1 holds the drawn fit once, page 2 nothing.
+	std::string first = page_text(d.path, 1), second = page_text(d.path, 2);
+	EXPECT_NE(squeeze(first, true).find("Lorem"), std::string::npos);
+	EXPECT_EQ(squeeze(second, false), "");
+}
+
+TEST(PdfkitTextflow, Matchboxes)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=12 leading=14";
+	int tf = PDF_add_textflow(p, -1, "Start ", 0, font.c_str());
+	PDF_add_textflow(p, tf, "", 0, "matchbox={boxwidth=0 boxheight={0 0} name=rule_1}");
+	PDF_add_textflow(p, tf, "", 0, "matchbox=end");
+	PDF_add_textflow(p, tf, "", 0, "matchbox={name=link_1 boxheight={fontsize none}}");
+	PDF_add_textflow(p, tf, "a linked text that runs over the line end", 0, "");
+	PDF_add_textflow(p, tf, "", 0, "matchbox=end");
+	PDF_add_textflow(p, tf, " tail", 0, "");
+	PDF_add_textflow(p, tf, "", 0, "matchbox={boxwidth=40 boxheight={20 0} name=inline_7 fillcolor={rgb 1 0 0}}");
+	PDF_add_textflow(p, tf, " end", 0, "matchbox=end");
+	const double left = 100, top = 100, right = 260, bottom = 400;
+	EXPECT_STREQ(PDF_fit_textflow(p, tf, left, bottom, right, top, "firstlinedist=ascender"), "_stop");
+
+	// The zero-size box exists, has no extent and lies inside the box.
+	EXPECT_EQ(PDF_info_matchbox(p, "rule_1", 0, 1, "exists"), 1);
+	EXPECT_EQ(PDF_info_matchbox(p, "rule_1", 0, 2, "exists"), 0);
+	double rx = PDF_info_matchbox(p, "rule_1", 0, 1, "x1"), ry = PDF_info_matchbox(p, "rule_1", 0, 1, "y1");
+	EXPECT_DOUBLE_EQ(rx, PDF_info_matchbox(p, "rule_1", 0, 1, "x3"));
+	EXPECT_DOUBLE_EQ(ry, PDF_info_matchbox(p, "rule_1", 0, 1, "y3"));
+	EXPECT_GT(rx, left);
+	EXPECT_LT(rx, right);
+	EXPECT_GT(ry, top);
+	EXPECT_LT(ry, bottom);
+	// The link runs over a line end: two rectangles, the second one lower.
+	EXPECT_EQ(PDF_info_matchbox(p, "link_1", 0, 0, "count"), 2);
+	EXPECT_EQ(PDF_info_matchbox(p, "link_1", 0, 2, "exists"), 1);
+	EXPECT_EQ(PDF_info_matchbox(p, "link_1", 0, 3, "exists"), 0);
+	EXPECT_EQ(PDF_info_matchbox(p, "link_1", 0, 3, "x1"), 0);
+	for (int n = 1; n <= 2; ++n) {
+		double x1 = PDF_info_matchbox(p, "link_1", 0, n, "x1"), y1 = PDF_info_matchbox(p, "link_1", 0, n, "y1");
+		double x3 = PDF_info_matchbox(p, "link_1", 0, n, "x3"), y3 = PDF_info_matchbox(p, "link_1", 0, n, "y3");
+		EXPECT_LT(x1, x3);
+		EXPECT_NEAR(y1 - y3, 12, 1e-9) << "boxheight={fontsize none}";  // topdown: y1 is the lower edge
+		EXPECT_GE(x1, left - 1e-9);
+		EXPECT_LE(x3, right + 1e-9);
+		EXPECT_DOUBLE_EQ(PDF_info_matchbox(p, "link_1", 0, n, "x4"), x1);
+	}
+	EXPECT_GT(PDF_info_matchbox(p, "link_1", 0, 2, "y1"), PDF_info_matchbox(p, "link_1", 0, 1, "y1"));
+	// An empty chunk with a box width reserves its room in the line.
+	EXPECT_NEAR(PDF_info_matchbox(p, "inline_7", 0, 1, "width"), 40, 1e-9);
+	EXPECT_NEAR(PDF_info_matchbox(p, "inline_7", 0, 1, "height"), 20, 1e-9);
+	EXPECT_EQ(PDF_info_matchbox(p, "nothing", 0, 1, "exists"), 0);
+	EXPECT_THROW(PDF_info_matchbox(p, "link_1", 0, 1, "colour"), pdfkit::error);
+	// A new page starts without matchboxes.
+	PDF_end_page_ext(p, "");
+	PDF_begin_page_ext(p, 595, 842, "");
+	EXPECT_EQ(PDF_info_matchbox(p, "link_1", 0, 1, "exists"), 0);
+	d.finish();
+}
+
+TEST(PdfkitTextflow, WidthsAlignmentAndTabs)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=12";
+	auto width = [&](const std::string& opts) {
+		int tf = PDF_add_textflow(p, -1, "", 0, font.c_str());
+		PDF_add_textflow(p, tf, "Scaled text line", 0, opts.c_str());
+		PDF_fit_textflow(p, tf, 0, 0, 1000, 100, "blind");
+		double w = PDF_info_textflow(p, tf, "textwidth");
+		PDF_delete_textflow(p, tf);
+		return w;
+	};
+	double full = width("");
+	EXPECT_NEAR(full, PDF_info_textline(p, "Scaled text line", 0, "textwidth", "fontname=Helvetica encoding=unicode fontsize=12"), 1e-6);
+	EXPECT_NEAR(width("horizscaling=50%") / full, 0.5, 1e-9);
+	EXPECT_NEAR(width("fontsize=200%") / full, 2, 1e-9);
+	EXPECT_NEAR(width("charspacing=10%") - full, 16 * 1.2, 1e-6);
+
+	// Justified lines reach the right edge; the last line does not.
+	const double L = 60, R = 250;
+	int tf = PDF_add_textflow(p, -1, story_words(60).c_str(), 0, (font + " alignment=justify maxspacing=10000%").c_str());
+	PDF_fit_textflow(p, tf, L, 400, R, 60, "");
+	// Decimal tabs: the full stops stand at the ruler positions.
+	int tabs = PDF_add_textflow(p, -1, "Item\t1.5\t12.25\nLonger item\t123.75\t4.5", 0,
+			(font + " hortabmethod=ruler ruler={150 250} tabalignment={decimal decimal}").c_str());
+	PDF_fit_textflow(p, tabs, 100, 600, 400, 500, "");
+	d.finish();
+
+	std::vector<word> words = words_of(d.dir, d.path);
+	std::map<long, std::pair<double, double>> lineExtent;  // baseline bucket -> left, right
+	for (const word& w : words) {
+		if (w.y0 > 400)
+			continue;
+		auto& e = lineExtent[std::lround(w.y1)];
+		if (e.second == 0)
+			e = { w.x0, w.x1 };
+		e.first = std::min(e.first, w.x0);
+		e.second = std::max(e.second, w.x1);
+	}
+	ASSERT_GE(lineExtent.size(), 3u);
+	size_t i = 0;
+	for (auto& [y, e] : lineExtent) {
+		EXPECT_NEAR(e.first, L, 0.6) << "line at " << y;
+		if (++i < lineExtent.size()) {
+			EXPECT_NEAR(e.second, R, 0.6) << "line at " << y;
+		} else {
+			EXPECT_LT(e.second, R - 5) << "last line";
+		}
+	}
+	double one = PDF_info_textline(p, "1", 0, "textwidth", "fontname=Helvetica encoding=unicode fontsize=12");
+	double twelve = PDF_info_textline(p, "12", 0, "textwidth", "fontname=Helvetica encoding=unicode fontsize=12");
+	double oneTwoThree = PDF_info_textline(p, "123", 0, "textwidth", "fontname=Helvetica encoding=unicode fontsize=12");
+	double four = PDF_info_textline(p, "4", 0, "textwidth", "fontname=Helvetica encoding=unicode fontsize=12");
+	struct expect_tab {
+		const char* text;
+		double dot;  // the full stop's position
+		double before;
+	};
+	for (const expect_tab& t : { expect_tab { "1.5", 250, one }, expect_tab { "12.25", 350, twelve },
+				 expect_tab { "123.75", 250, oneTwoThree }, expect_tab { "4.5", 350, four } }) {
+		auto it = std::find_if(words.begin(), words.end(), [&](const word& w) { return w.text == t.text; });
+		ASSERT_NE(it, words.end()) << t.text;
+		EXPECT_NEAR(it->x0 + t.before, t.dot, 0.6) << t.text;
+	}
+}
+
+TEST(PdfkitTextflow, WrapsIndentsAndOrientation)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=12";
+	std::string text = story_words(200);
+	// A triangle path wraps the text; a hanging indent on every paragraph.
+	int path = PDF_add_path_point(p, -1, 0, 0, "move", "");
+	PDF_add_path_point(p, path, 120, 0, "line", "");
+	PDF_add_path_point(p, path, 60, 150, "line", "");
+	struct row {
+		const char* name;
+		std::string fit;
+		std::vector<std::pair<double, double>> clear;  // the polygon to keep clear
+	};
+	const std::vector<row> rows = {
+		{ "rectangles", "wrap={boxes={{150 130 250 200} {60 300 120 330}}}",
+				{ { 150, 130 }, { 250, 130 }, { 250, 200 }, { 150, 200 } } },
+		{ "path", "wrap={paths={{path=" + std::to_string(path) + " refpoint={140 120}}}}",
+				{ { 140, 120 }, { 260, 120 }, { 200, 270 } } },
+	};
+	auto inside = [](const std::vector<std::pair<double, double>>& poly, double x, double y) {
+		bool in = false;
+		for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+			auto [xi, yi] = poly[i];
+			auto [xj, yj] = poly[j];
+			if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+				in = !in;
+		}
+		return in;
+	};
+	std::string all;
+	for (size_t i = 0; i < rows.size(); ++i) {
+		if (i) {
+			PDF_end_page_ext(p, "");
+			PDF_begin_page_ext(p, 595, 842, "");
+		}
+		int tf = PDF_add_textflow(p, -1, text.c_str(), 0, (font + " leftindent=10 parindent=-10").c_str());
+		EXPECT_STREQ(PDF_fit_textflow(p, tf, 50, 820, 350, 100, ("firstlinedist=ascender " + rows[i].fit).c_str()),
+				"_stop")
+				<< rows[i].name;
+	}
+	// Turned text: the box's height becomes the line length.
+	int turned = PDF_add_textflow(p, -1, "Turned text in a narrow box", 0, font.c_str());
+	EXPECT_STREQ(PDF_fit_textflow(p, turned, 400, 800, 430, 500, "orientate=west"), "_stop");
+	EXPECT_NEAR(PDF_info_textflow(p, turned, "x1") - 400, 0, 30);
+	d.finish();
+
+	std::vector<word> words = words_of(d.dir, d.path);
+	for (const word& w : words) {
+		if (w.x0 > 390)
+			continue;  // the turned text
+		const row& r = rows[static_cast<size_t>(w.page - 1)];
+		bool hit = false;
+		for (int i = 0; i <= 6; ++i)
+			for (int j = 0; j <= 6; ++j)
+				hit = hit || inside(r.clear, w.x0 + 0.3 + (w.x1 - w.x0 - 0.6) * i / 6, w.y0 + 0.3 + (w.y1 - w.y0 - 0.6) * j / 6);
+		EXPECT_FALSE(hit) << r.name << ": " << w.text << " at " << w.x0 << "," << w.y0;
+		EXPECT_GE(w.x0, 49.4) << w.text;
+	}
+	// Text on a path: the chunks follow each other along the path.
+	kitdoc e;
+	int curve = PDF_add_path_point(e.p, -1, 0, 0, "move", "");
+	PDF_add_path_point(e.p, curve, 400, 0, "line", "");
+	std::string opts = "fontname=Helvetica encoding=unicode fontsize=14 textpath={path=" + std::to_string(curve) +
+			" startoffset=10}";
+	double end = PDF_info_textline(e.p, "Along ", 0, "pathlength", opts.c_str());
+	EXPECT_NEAR(end, 10 + PDF_info_textline(e.p, "Along ", 0, "textwidth", opts.c_str()), 1e-9);
+	PDF_fit_textline(e.p, "Along ", 0, 100, 300, opts.c_str());
+	std::string next = "fontname=Helvetica encoding=unicode fontsize=14 textpath={path=" + std::to_string(curve) +
+			" startoffset=" + std::to_string(end) + "}";
+	PDF_fit_textline(e.p, "the path", 0, 100, 300, next.c_str());
+	e.finish();
+	EXPECT_EQ(squeeze(page_text(e.path, 1), false), "Alongthepath");
+}
+
+TEST(PdfkitTextflow, OptionErrors)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	struct row {
+		const char* options;
+		const char* message;
+	};
+	const row rows[] = {
+		{ "fontname={Helvetica} fontsize=0", "Option 'fontsize' must be above 0" },
+		{ "fontname={Helvetica} fontsize=10 alignment=middle", "" },
+		{ "fontname={Helvetica} fontsize=10 fillcolor={cmyk 1 0}", "" },
+		{ "fontname={Helvetica} fontsize=10 matchbox={boxheight={1}}", "Option 'boxheight' needs two values" },
+		{ "fontsize=10", "No font set for the text flow (option fontname or font)" },
+		{ "fontname={Helvetica} fontsize=10 shrinklimit=120%", "Option 'shrinklimit' must lie between 1% and 100%" },
+		{ "fontname={NoSuchFont-Bold} fontsize=10", "Font 'NoSuchFont-Bold' not found" },
+	};
+	for (const row& r : rows) {
+		try {
+			PDF_add_textflow(p, -1, "text", 0, r.options);
+			ADD_FAILURE() << r.options << " was accepted";
+		} catch (const pdfkit::error& e) {
+			EXPECT_STREQ(e.apiname(), "PDF_add_textflow");
+			if (*r.message) {
+				EXPECT_STREQ(e.what(), r.message) << r.options;
+			}
+		}
+	}
+	// A failing chunk leaves an existing flow unchanged.
+	int tf = PDF_add_textflow(p, -1, "kept", 0, "fontname={Helvetica} fontsize=10");
+	EXPECT_THROW(PDF_add_textflow(p, tf, "lost", 0, "fontsize=-1"), pdfkit::error);
+	PDF_fit_textflow(p, tf, 50, 200, 300, 100, "");
+	EXPECT_THROW(PDF_fit_textflow(p, tf, 50, 200, 300, 100, "rewind=2"), pdfkit::error);
+	EXPECT_THROW(PDF_fit_textflow(p, 99, 50, 200, 300, 100, ""), pdfkit::error);
+	d.finish();
+	EXPECT_EQ(squeeze(page_text(d.path, 1), false), "kept");
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// Changing XML data through the statement engine: xmlset, xmlinsert,
+// xmldelete and xmlcommit, writing back (temporary file and rename), the
+// tree cache after a change, and the indexes after changes.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "xml/cxmldatafiles.h"
+#include "xml/cxmlentities.h"
+#include "xml/cxmlindex.h"
+#include "xml/cxmls.h"
+#include "xml/cxmltree.h"
+#include "test_xmlstatement_util.h"
+
+namespace {
+
+struct changefolder {
+	xst::folder dir;
+	cxmldatafiles files;
+	cxmlindex index;
+	cxmls cache;
+	changefolder()
+	{
+		cxmldatafile::load_all(dir.pool(), &files);
+		index.load(dir.pool(&files), "xindex.xml");
+	}
+	~changefolder() { files.clear(true); }
+	cxmltree* engine(bool autocommit)
+	{
+		cxmltree* t = new cxmltree("items.xml", dir.pool(&files), autocommit, &cache, &index, nullptr, &files,
+			cxml::kParserDefault);
+		t->fQuiet = true;
+		return t;
+	}
+	std::string text() const { return xmltest::read_file(dir.file("items.xml")); }
+};
+
+// Runs a changing statement; returns the changed-row count (-1 when execute fails).
+SInt32 change(cxmltree& t, const std::string& stmt)
+{
+	t.send(cstring(stmt));
+	if (!t.execute(false))
+		return -1;
+	return t.fChangedRows;
+}
+
+}  // namespace
+
+TEST(XMLChange, StatementsAndCounts)
+{
+	struct row {
+		const char* statement;
+		SInt32 changed;
+		const char* check;
+		int outputs;
+		std::vector<std::string> after;
+	};
+	const std::vector<row> rows = {
+		{"xmlset name = 'new', nothere = 'z' node items.item where group = '2'", 3,
+			"xmlget name node items.item orderby name", 1, {"it's", "item2", "new", "new", "new"}},
+		{"xmlset name = 'a', code node items.item where id = 1", 1, "xmlget name, code node items.item where id = 1",
+			2, {"a|007"}},
+		{"xmlset note = 'n' node items.item", 4, "xmlget note node items.item", 1, {"n", "n", "n", "n"}},
+		{"update @type = 'gone' node items.item where id = 4", 1, "xmlget @type node items.item where id = 4", 1,
+			{"gone"}},
+		{"xmlset name = 'x' node items.item where id = 99", 0, "xmlget name node items.item where name = 'x'", 1,
+			{}},
+		{"insert name = 'copy', qty = 1.5 node items.item where id = 5", 1,
+			"xmlget id, name, @type, qty node items.item", 4,
+			{"1|item10|tool|5", "2|item2|fruit|3", "3|Apple|tool|7", "4|it's|toy|0", "5|pear|tool|9",
+				"5|copy|tool|1.500000"}},
+		{"xmlinsert node items.item where id = 77", 0, "xmlget id node items.item where id > 4", 1, {"5"}},
+		{"xmldelete node items.item where group = '2'", 3, "xmlget id node items.item", 1, {"2", "4"}},
+		{"delete node items.item.@type", 5, "xmlget id node items.item where type = 'tool'", 1, {}},
+		{"xmldelete orderby a", 0, "xmlget id node items.item", 1, {"1", "2", "3", "4", "5"}},
+		{"xmldelete", -1, "xmlget id node items.item where id = 1", 1, {"1"}},
+	};
+	for (const row& r : rows) {
+		changefolder f;
+		cxmltree* t = f.engine(false);
+		EXPECT_EQ(change(*t, r.statement), r.changed) << r.statement << " " << std::string(t->get_error());
+		EXPECT_EQ(xst::rows(*t, r.check, r.outputs), r.after) << r.statement;
+		delete t;
+	}
+}
+
+TEST(XMLChange, WritingBack)
+{
+	changefolder f;
+	const std::string original = f.text();
+
+	// Without autocommit nothing is written, also when the tree is released.
+	cxmltree* t = f.engine(false);
+	EXPECT_EQ(change(*t, "xmlset name = 'plain' node items.item where id = 1"), 1);
+	EXPECT_TRUE(t->fChanged);
+	delete t;
+	EXPECT_EQ(f.text(), original);
+	f.cache.remove_tree(cstring(f.dir.file("items.xml")), nullptr);
+
+	// With autocommit an xmlset waits for the release of the tree.
+	t = f.engine(true);
+	EXPECT_EQ(change(*t, "xmlset name = 'auto' node items.item where id = 1"), 1);
+	EXPECT_EQ(f.text(), original);
+	delete t;
+	EXPECT_NE(f.text().find("<name>auto</name>"), std::string::npos);
+
+	// xmldelete with autocommit writes at once; the cache keeps its
+	// (now current) document, a fresh engine sees the change.
+	t = f.engine(true);
+	EXPECT_EQ(change(*t, "xmldelete node items.item where id > 3"), 2);
+	EXPECT_EQ(f.text().find("<id>4</id>"), std::string::npos);
+	EXPECT_EQ(f.text().find("pear"), std::string::npos);
+	delete t;
+	EXPECT_EQ(f.cache.length(), 1);
+
+	// An edit from outside is re-read by the cache.
+	std::string text = f.text();
+	text.replace(text.find("Apple"), 5, "Mango");
+	xmltest::write_file(f.dir.file("items.xml"), text);
+	t = f.engine(false);
+	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 3", 1), std::vector<std::string>{"Mango"});
+
+	// xmlcommit writes the file through a temporary file; no leftovers.
+	EXPECT_EQ(change(*t, "xmlset name = 'committed' node items.item where id = 3"), 1);
+	EXPECT_EQ(change(*t, "xmlcommit"), 0);
+	EXPECT_FALSE(t->fChanged);
+	EXPECT_NE(f.text().find("committed"), std::string::npos);
+	for (const auto& e : std::filesystem::directory_iterator(f.dir.path()))
+		EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+
+	// A failed write keeps the old file and reports 17; fChanged stays.
+	const std::string before = f.text();
+	EXPECT_EQ(change(*t, "xmlset name = 'this is a much longer name than before' node items.item"), 3);
+	struct rlimit old;
+	getrlimit(RLIMIT_FSIZE, &old);
+	auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+	struct rlimit small = old;
+	small.rlim_cur = 64;
+	setrlimit(RLIMIT_FSIZE, &small);
+	t->send("xmlcommit");
+	const bool ok = t->execute(false);
+	setrlimit(RLIMIT_FSIZE, &old);
+	std::signal(SIGXFSZ, oldHandler);
+	EXPECT_FALSE(ok);
+	EXPECT_EQ(std::string(t->get_errnum()), "17");
+	EXPECT_EQ(std::string(t->get_error()), "xmlcommit : Writing file failed with error 27.");
+	EXPECT_TRUE(t->fChanged);
+	EXPECT_EQ(f.text(), before);
+	delete t;
+
+	// xmlcommit on a tree that belongs to no document: 16.
+	cxml doc(nullptr, true);
+	doc.parse_text("<r/>", "/mem/r.xml", cxml::kParserOld);
+	cxmltree n(doc.root);
+	n.fQuiet = true;
+	n.send("xmlcommit");
+	EXPECT_FALSE(n.execute(false));
+	EXPECT_EQ(std::string(n.get_error()), "xmlcommit : Cannot write empty xml tree");
+}
+
+TEST(XMLChange, RootsAndIndexesSurviveChanges)
+{
+	// The tree's root is never deleted: without node clause, and through a
+	// path that climbs above an engine's own root.
+	cxml doc(nullptr, true);
+	doc.parse_text("<top><sub><v>1</v></sub></top>", "/mem/r.xml", cxml::kParserOld);
+	XMLNode* sub = doc.root->find_subnode("sub");
+	ASSERT_NE(sub, nullptr);
+	{
+		cxmltree t(sub);
+		t.fQuiet = true;
+		EXPECT_EQ(change(t, "xmldelete node .."), 0);
+		EXPECT_EQ(change(t, "xmldelete orderby a"), 0);
+		EXPECT_EQ(change(t, "xmldelete node v"), 1);
+		EXPECT_EQ(xst::rows(t, "xmlget v", 1), std::vector<std::string>{});
+	}
+	EXPECT_EQ(doc.root->find_subnode("sub"), sub);
+
+	// Deleted nodes leave every index, also without automatic index upkeep.
+	changefolder f;
+	cxmltree* t = f.engine(false);
+	t->fAutoupdateIndex = false;
+	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 3", 1), std::vector<std::string>{"Apple"});
+	EXPECT_NE(t->find_index("items.item.id"), nullptr);
+	EXPECT_EQ(change(*t, "xmldelete node items.item where id = 3"), 1);
+	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 3", 1), std::vector<std::string>{});
+	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where group = '2' orderby name", 1),
+		(std::vector<std::string>{"item10", "pear"}));
+	delete t;
+
+	// With index upkeep a change drops the indexes; the next statement
+	// builds them again.
+	xst::logcapture log;
+	t = new cxmltree("items.xml", f.dir.pool(&f.files), false, &f.cache, &f.index, nullptr, &f.files,
+		cxml::kParserDefault);
+	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 2", 1), std::vector<std::string>{"item2"});
+	EXPECT_EQ(change(*t, "xmlset name = 'two' node items.item where id = 2"), 1);
+	EXPECT_EQ(t->find_index("items.item.id"), nullptr);
+	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 2", 1), std::vector<std::string>{"two"});
+	delete t;
+	const std::string text = log.text();
+	size_t count = 0;
+	for (size_t at = text.find("# Creating unique index 'items.item.id'"); at != std::string::npos;
+		 at = text.find("# Creating unique index 'items.item.id'", at + 1))
+		++count;
+	// Built before the log was captured, dropped by the xmlset, built again.
+	EXPECT_EQ(count, 1u) << text;
+}

@@ -1,0 +1,408 @@
+// The statement engine over an XML data folder: the data-file list, the
+// entity and index definitions, stored statements, the tree cache, where
+// conditions and typed orders over a data file, bound input values and the
+// index shortcut.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/cfile.h"
+#include "xml/cxmldatafiles.h"
+#include "xml/cxmlentities.h"
+#include "xml/cxmlindex.h"
+#include "xml/cxmls.h"
+#include "xml/cxmltree.h"
+#include "test_xmlstatement_util.h"
+
+namespace {
+
+// The folder's objects, as the core services hold them.
+struct folderobjects {
+	xst::folder dir;
+	cxmldatafiles files;
+	cxmlentities entities;
+	cxmlindex index;
+	cxmls cache;
+	folderobjects()
+	{
+		cxmldatafile::load_all(dir.pool(), &files);
+		entities.load(dir.pool(&files), "xentities.xml");
+		index.load(dir.pool(&files), "xindex.xml");
+	}
+	~folderobjects()
+	{
+		files.clear(true);
+		entities.clear(true);
+	}
+	cxmltree* engine(const char* name, bool withIndex = true)
+	{
+		cxmltree* t = new cxmltree(name, dir.pool(&files), false, &cache, withIndex ? &index : nullptr, &entities,
+			&files, cxml::kParserDefault);
+		return t;
+	}
+};
+
+}  // namespace
+
+TEST(XMLDataFolder, DataFilesAndPaths)
+{
+	xst::folder dir;
+	cxmldatafiles files;
+	EXPECT_EQ(cxmldatafile::load_all(dir.pool(), &files), 0);
+	std::vector<std::string> seen;
+	for (cxmldatafile* f = files.first(); f; f = files.next())
+		seen.push_back(std::to_string(f->id.l1) + ":" + std::string(f->alias) + "=" + std::string(f->path));
+	EXPECT_EQ(seen, (std::vector<std::string>{"1:items=items.xml", "3:catalog=catalog.xml"}));
+	EXPECT_EQ(cxmldatafile::load_all(dir.pool(), nullptr), 1);
+
+	files.insert(new cxmldatafile(9, 1, "/data/p.xml", "prices", "", "", -1, -1));
+	files.insert(new cxmldatafile(10, 0, "/data/off.xml", "off", "", "", -1, -1));
+	struct row {
+		const char* base;
+		const char* name;
+		const char* result;
+		bool alias;
+	};
+	const std::vector<row> rows = {
+		{"", "$prices", "/data/p.xml", true},
+		{"/base", "$prices", "/data/p.xml", true},
+		{"/base", "$items", "/base/items.xml", true},
+		{"", "$Prices", "$Prices", false},
+		{"", "$prices/x.xml", "$prices/x.xml", false},
+		{"", "$off", "$off", false},
+		{"/data", "a.xml", "/data/a.xml", false},
+		{"", "a.xml", "a.xml", false},
+		{"/data", "/abs/../b.xml", "/abs/../b.xml", false},
+	};
+	for (const row& r : rows) {
+		bool isAlias = false;
+		cxmltree target(static_cast<XMLNode*>(nullptr));
+		files.first()->onOpen = nullptr;
+		EXPECT_EQ(std::string(cxmldatafile::query_path(&files, r.base, r.name, &target, &isAlias)), r.result)
+			<< r.name;
+		EXPECT_EQ(isAlias, r.alias) << r.name;
+	}
+	EXPECT_EQ(std::string(cxmldatafile::query_path(nullptr, "", "$prices", nullptr, nullptr)), "$prices");
+	files.clear(true);
+
+	// An engine named by alias reads the aliased file of the folder.
+	folderobjects fo;
+	cxmltree* t = fo.engine("$items");
+	t->fQuiet = true;
+	EXPECT_EQ(std::string(t->xml_path), fo.dir.file("items.xml"));
+	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 4", 1), std::vector<std::string>{"it's"});
+	delete t;
+}
+
+TEST(XMLDataFolder, EntitiesIndexesAndStoredStatements)
+{
+	folderobjects fo;
+	std::vector<std::string> kinds;
+	for (cxmlentity* e = fo.entities.first(); e; e = fo.entities.next()) {
+		std::string k = std::to_string(e->get_type()) + ":" + std::string(e->search) + ":" + std::string(e->replace);
+		if (e->get_type() == cxmlentity::dummy)
+			k += ":" + std::to_string(e->get_dummytype());
+		kinds.push_back(k + "@" + std::string(e->get_path()));
+	}
+	const std::string items = fo.dir.file("items.xml");
+	EXPECT_EQ(kinds, (std::vector<std::string>{"2:price:float@" + items, "2:code:string@" + items,
+						 "2:qty:int@" + items, "3:a:b@", "4:x:n:-1@" + fo.dir.file("other.xml"), "6::@"}));
+	EXPECT_TRUE(fo.entities.has_placeholderrel(5));
+	EXPECT_FALSE(fo.entities.has_placeholderrel(6));
+	EXPECT_TRUE(fo.entities.classid_maps(7, 2));
+	EXPECT_FALSE(fo.entities.classid_maps(7, 3));
+	EXPECT_TRUE(cxmlentities::classid_maps(nullptr, 0, 5));
+	EXPECT_TRUE(cxmlentities::classid_maps(nullptr, 7, 7));
+
+	std::vector<std::string> entries;
+	for (cxmlindex::entry* e = fo.index.fEntries.first(); e; e = fo.index.fEntries.next())
+		entries.push_back(std::string(e->filePath) + ":" + std::string(e->nodePath) + ":" + (e->unique ? "u" : "n"));
+	EXPECT_EQ(entries, (std::vector<std::string>{items + ":items.item.id:u", items + ":items.item.group:n",
+						   items + ":items.item.name:n"}));
+
+	// Column kinds of items.xml come from the type definitions.
+	cxmltree* t = fo.engine("items.xml");
+	struct kind {
+		const char* name;
+		bool integer;
+		int type;
+	};
+	for (const kind& k : std::vector<kind>{{"price", true, 258}, {"code", false, 259}, {"item.qty", true, 257},
+			 {"id", true, 257}, {"ProductID", true, 257}, {"ID3", true, 257}, {"x.SequenceNr", true, 257},
+			 {"Valid", true, 257}, {"Name", false, 259}, {"IDENT", false, 259}, {"Datum", false, 1}}) {
+		cstring n(k.name);
+		EXPECT_EQ(t->isIntegerNodeName(n), k.integer) << k.name;
+		EXPECT_EQ(t->nodeTypeByName(n), k.type) << k.name;
+	}
+	delete t;
+
+	// Stored statements.
+	cstring path;
+	cstring stmt;
+	EXPECT_EQ(cxmltree::get_panelstatement(1, fo.dir.pool(&fo.files), path, stmt, &fo.cache, nullptr, nullptr,
+				  &fo.files),
+		0);
+	EXPECT_EQ(std::string(path), "items.xml");
+	EXPECT_EQ(std::string(stmt), "xmlget id node items.item");
+	EXPECT_EQ(cxmltree::get_panelstatement(2, fo.dir.pool(), path, stmt, nullptr, nullptr, nullptr, nullptr), 1234);
+	EXPECT_EQ(cxmltree::get_panelstatement(3, fo.dir.pool(), path, stmt, nullptr, nullptr, nullptr, nullptr), 500);
+	EXPECT_EQ(cxmltree::get_panelstatement(99, fo.dir.pool(), path, stmt, nullptr, nullptr, nullptr, nullptr), 500);
+	EXPECT_EQ(cxmltree::get_panelstatement(1, datapool(), path, stmt, nullptr, nullptr, nullptr, nullptr), 501);
+	EXPECT_EQ(std::string(path), "");
+}
+
+TEST(XMLDataFolder, QueriesOverADataFile)
+{
+	folderobjects fo;
+	struct row {
+		const char* statement;
+		int outputs;
+		std::vector<std::string> expected;
+	};
+	const std::vector<row> rows = {
+		{"xmlget id, price node items.item where price > 2 orderby price desc", 2, {"2|12,00", "4|7"}},
+		{"xmlget name node items.item where name like 'it%' and qty >= 3", 1, {"item10", "item2"}},
+		{"xmlget name node items.item where group = 2 or type = 'toy' orderby name", 1,
+			{"Apple", "it's", "item10", "pear"}},
+		{"xmlget name node items.item where substr(name, 0, 4) = 'item' and not (qty < 4)", 1, {"item10"}},
+		{"xmlget name node items.item where lower(name) = 'apple'", 1, {"Apple"}},
+		{"xmlget name node items.item where 1 = 2", 1, {}},
+		{"xmlget name node items.item where 1 = 1 and id = 5", 1, {"pear"}},
+		{"xmlget name, date node items.item orderby date, name", 2,
+			{"pear|2018-07-01 00:00:00", "item2|2019-12-31 00:00:00", "it's|2020-03-02 00:00:00",
+				"item10|2020-03-02 00:00:00", "Apple|2021-01-15 00:00:00"}},
+		{"xmlget note node items.item where id < 5 orderby note", 1, {"1.0a", "1b", "2 b", "10 a"}},
+		{"xmlget code node items.item where id < 5 orderby code", 1, {"1", "007", "010", "42"}},
+		{"xmlget name node items.item orderby name", 1, {"Apple", "it's", "item10", "item2", "pear"}},
+		{"xmlget distinct group node items.item orderby group", 1, {"1", "2", "3"}},
+		{"xmlget @type node items.item where $id = 1", 1, {"tool"}},
+	};
+	for (const row& r : rows) {
+		cxmltree* t = fo.engine("$items");
+		t->fQuiet = true;
+		bool ok = false;
+		EXPECT_EQ(xst::rows(*t, r.statement, r.outputs, &ok), r.expected) << r.statement;
+		EXPECT_TRUE(ok) << r.statement;
+		delete t;
+	}
+}
+
+TEST(XMLDataFolder, BoundInputValues)
+{
+	folderobjects fo;
+	struct row {
+		const char* statement;
+		cstring value;
+		std::vector<std::string> expected;
+	};
+	const std::vector<row> rows = {
+		{"xmlget id node items.item where name = ?", "it's", {"4"}},
+		{"xmlget id node items.item where code = ?", "x\"y", {"5"}},
+		{"xmlget id node items.item where name = ?", "x\" or \"1\"=\"1", {}},
+		{"xmlget id node items.item where name = ? or name = 'pear'", "x' or '1'='1", {"5"}},
+		{"xmlget id node items.item where name = ?", "Apple\\", {}},
+		{"xmlget id node items.item where name = '?' or name = ?", "Apple", {"3"}},
+	};
+	for (const row& r : rows) {
+		for (bool withIndex : {true, false}) {
+			cxmltree* t = fo.engine("items.xml", withIndex);
+			t->fQuiet = true;
+			t->send(r.statement);
+			*t << r.value;
+			cstring id;
+			*t >> id;
+			ASSERT_TRUE(t->execute(false)) << r.statement << " " << std::string(t->get_error());
+			std::vector<std::string> got;
+			while (t->fetch())
+				got.push_back(std::string(id));
+			EXPECT_EQ(got, r.expected) << r.statement << " with " << std::string(r.value);
+			delete t;
+		}
+	}
+
+	// Numbers, reals and dates through <<.
+	cxmltree* t = fo.engine("items.xml");
+	t->fQuiet = true;
+	t->send("xmlget name node items.item where id = ? or qty = ? or date = ?");
+	*t << static_cast<SInt32>(1) << static_cast<short>(3) << datetime(15, 1, 2021);
+	EXPECT_EQ(std::string(t->get_command()),
+		"xmlget name node items.item where id = 1 or qty = 3 or date = \"2021-01-15T00:00:00\"");
+	delete t;
+}
+
+TEST(XMLDataFolder, IndexShortcut)
+{
+	struct row {
+		const char* where;
+		bool indexed;
+		const char* logline;
+	};
+	const std::vector<row> rows = {
+		{"id = 3", true, "# Searching id = 3 using unique index 'items.item.id'\n"},
+		{"id == 3 and qty > 1", true, "# Searching id = 3 using unique index 'items.item.id'\n"},
+		{"group = '2'", true, "# Searching group = \"2\" using nonunique index 'items.item.group'\n"},
+		{"group = '2' and name <> 'pear'", true,
+			"# Searching group = \"2\" using nonunique index 'items.item.group'\n"},
+		{"group = 2", false, ""},
+		{"name = 'Apple'", true, "# Searching name = \"Apple\" using nonunique index 'items.item.name'\n"},
+		{"name like 'pear'", true, "# Searching name = \"pear\" using nonunique index 'items.item.name'\n"},
+		{"name like 'it%'", false, ""},
+		{"id < 3", false, ""},
+		{"id = 3 or id = 4", false, ""},
+		{"code = '007'", false, ""},
+		{"id = 02", true, "# Searching id = 02 using unique index 'items.item.id'\n"},
+	};
+	for (const row& r : rows) {
+		const std::string stmt = std::string("xmlget id node items.item where ") + r.where + " orderby id";
+		std::vector<std::string> plain;
+		{
+			folderobjects fo;
+			cxmltree* t = fo.engine("items.xml", false);
+			t->fQuiet = true;
+			plain = xst::rows(*t, stmt, 1);
+			delete t;
+		}
+		folderobjects fo;
+		xst::logcapture log;
+		cxmltree* t = fo.engine("items.xml", true);
+		std::vector<std::string> got = xst::rows(*t, stmt, 1);
+		delete t;
+		EXPECT_EQ(got, plain) << r.where;
+		const std::string text = log.text();
+		const bool searched = text.find("# Searching ") != std::string::npos;
+		EXPECT_EQ(searched, r.indexed) << r.where << "\n" << text;
+		if (r.indexed) {
+			EXPECT_NE(text.find(r.logline), std::string::npos) << r.where << "\n" << text;
+		}
+	}
+
+	// The index is built once per document; the log shows it.
+	folderobjects fo;
+	xst::logcapture log;
+	cxmltree* t = fo.engine("items.xml", true);
+	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where group = '2' orderby name", 1),
+		(std::vector<std::string>{"Apple", "item10", "pear"}));
+	EXPECT_EQ(xst::rows(*t, "xmlget name node items.item where id = 5", 1), std::vector<std::string>{"pear"});
+	delete t;
+	const std::string text = log.text();
+	EXPECT_NE(text.find("# Creating unique index 'items.item.id' for '" + fo.dir.file("items.xml") + "' : Done.\n"),
+		std::string::npos)
+		<< text;
+	EXPECT_NE(text.find("# >> Index contains 3 element(s)\n"), std::string::npos) << text;
+	size_t count = 0;
+	for (size_t at = text.find("# Creating unique"); at != std::string::npos; at = text.find("# Creating unique", at + 1))
+		++count;
+	EXPECT_EQ(count, 1u);
+
+	// The index lookups themselves: integers compare as numbers, texts as bytes.
+	cxmltree* u = fo.engine("items.xml", true);
+	u->fQuiet = true;
+	u->send("");
+	ASSERT_TRUE(u->execute(false));
+	EXPECT_EQ(u->find_in_index("items.item.group", "2").length(), 3);
+	EXPECT_EQ(u->find_in_index("items.item.group", "02").length(), 0);
+	EXPECT_EQ(u->find_in_index("items.item.id", "02").length(), 1);
+	EXPECT_EQ(u->find_in_index("items.item.name", "apple").length(), 0);
+	EXPECT_EQ(u->find_in_index("items.item.nothing", "1").length(), 0);
+	delete u;
+}
+
+TEST(XMLDataFolder, TreeCache)
+{
+	xst::folder dir;
+	cxmls cache;
+	cstring err;
+	const cstring path(dir.file("items.xml"));
+	cxml* a = cache.find_or_insert(path, nullptr, order(), order(), nullptr, err, cxml::kParserDefault);
+	ASSERT_NE(a, nullptr);
+	EXPECT_EQ(cache.find_or_insert(path, nullptr, order(), order(), nullptr, err, cxml::kParserDefault), a);
+
+	// An edit of the same size within the same second is noticed by the
+	// nanosecond time.
+	struct stat before;
+	ASSERT_EQ(stat(path.c_str(), &before), 0);
+	std::string text = xmltest::read_file(dir.file("items.xml"));
+	text.replace(text.find("item10"), 6, "itemXX");
+	xmltest::write_file(dir.file("items.xml"), text);
+	struct timespec times[2] = {before.st_mtim, before.st_mtim};
+	times[1].tv_nsec = (before.st_mtim.tv_nsec + 1) % 1000000000;
+	times[1].tv_sec = before.st_mtim.tv_sec;
+	ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+	xst::logcapture log;
+	cxml* b = cache.find_or_insert(path, nullptr, order(), order(), nullptr, err, cxml::kParserDefault);
+	ASSERT_NE(b, nullptr);
+	EXPECT_NE(log.text().find("# File was modified : '" + dir.file("items.xml") + "', reparsing file\n"),
+		std::string::npos);
+	EXPECT_EQ(cache.length(), 1);
+	cxmltree reader(path, datapool(), false, &cache, nullptr, nullptr, nullptr, cxml::kParserDefault);
+	reader.fQuiet = true;
+	EXPECT_EQ(xst::rows(reader, "xmlget name node items.item where id = 1", 1), std::vector<std::string>{"itemXX"});
+
+	// An XPath request parses a document of its own; a deleted file keeps
+	// its document.
+	cxml* x = cache.find_or_insert(path, nullptr, order(), order(), nullptr, err, cxml::kParserPugi);
+	ASSERT_NE(x, nullptr);
+	EXPECT_NE(x, b);
+	EXPECT_EQ(cache.length(), 2);
+	std::filesystem::remove(dir.file("items.xml"));
+	EXPECT_EQ(cache.find_or_insert(path, nullptr, order(), order(), nullptr, err, cxml::kParserDefault), b);
+
+	EXPECT_EQ(cache.find_or_insert("", nullptr, order(), order(), nullptr, err, cxml::kParserDefault), nullptr);
+	EXPECT_EQ(std::string(err), "Empty xml path.");
+	EXPECT_EQ(cache.find_or_insert(cstring(dir.path()), nullptr, order(), order(), nullptr, err,
+				  cxml::kParserDefault),
+		nullptr);
+	EXPECT_EQ(std::string(err), "path points to a folder.");
+	cache.remove_tree(path, nullptr);
+	EXPECT_EQ(cache.length(), 1);
+
+	// A missing data file: -43 and the error handler.
+	xst::handlercapture handler;
+	cxmltree missing("nothere.xml", dir.pool(), false, &cache, nullptr, nullptr, nullptr, cxml::kParserDefault);
+	missing.fQuiet = true;
+	missing.send("xmlget a node b");
+	EXPECT_FALSE(missing.execute(true));
+	EXPECT_EQ(std::string(missing.get_errnum()), "-43");
+	EXPECT_EQ(handler.count, 1);
+}
+
+TEST(XMLDataFolder, CoreServiceObjects)
+{
+	xst::folder dir;
+	cstring oldPath;
+	ICoreServiceUtils::set_xmlpath_temp(cstring(dir.path()), &oldPath);
+	cxmldatafiles* files = ICoreServiceUtils::get_xmldatafiles();
+	ASSERT_NE(files, nullptr);
+	EXPECT_EQ(files->length(), 2);
+	EXPECT_EQ(files->first()->mtime, cfile(cstring(dir.file("datafiles.xml"))).get_date(cfile::modified));
+	EXPECT_EQ(ICoreServiceUtils::get_xmldatafiles(), files);
+	cxmlentities* ents = ICoreServiceUtils::get_xmlentities();
+	ASSERT_NE(ents, nullptr);
+	EXPECT_EQ(ents->length(), 6);
+	cxmlindex* idx = ICoreServiceUtils::get_xmlindex();
+	ASSERT_NE(idx, nullptr);
+	EXPECT_EQ(idx->fEntries.length(), 3);
+	cxmls* cache = ICoreServiceUtils::get_treebuffer();
+	ASSERT_NE(cache, nullptr);
+	EXPECT_EQ(ICoreServiceUtils::get_treebuffer(), cache);
+	{
+		cxmltree t("$catalog", ICoreServiceUtils::get_datapool(), false, cache, idx, ents, files,
+			cxml::kParserDefault);
+		t.fQuiet = true;
+		EXPECT_EQ(xst::rows(t, "xmlget name node catalog.item where @id = 2", 1), std::vector<std::string>{"Saw"});
+	}
+	cache->remove_tree(cstring(dir.file("catalog.xml")), nullptr);
+	ICoreServiceUtils::set_xmlpath_temp(oldPath, nullptr);
+
+	const order old = cxmltree::show_error_handler;
+	EXPECT_EQ(init_cxmltree_errors(), 1);
+	EXPECT_TRUE(cxmltree::show_error_handler.defined());
+	cxmltree::change_error_hdl(old);
+}
