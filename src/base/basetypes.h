@@ -22,6 +22,9 @@ typedef UInt32 OSType;
 // of the system (the 32-bit pattern of -1, not the 64-bit -1).
 constexpr SInt32 kNoPosition = 0xFFFFFFFFL;
 
+// How text of a connection or an XML node is encoded beyond ASCII.
+enum unicode_level { no_unicode = 0, unicode_utf8 = 1, unicode_16bit = 2, unicode_32bit = 3 };
+
 // Says whether a conversion frees its input (allocated with new[]) afterwards.
 enum mem_action { retain = 0, release = 1 };
 

@@ -63,7 +63,6 @@ enum database_subtype {
 };
 
 // The character width in which the source exchanges text.
-enum unicode_level { no_unicode = 0, unicode_utf8 = 1, unicode_16bit = 2, unicode_32bit = 3 };
 
 class database : public service {
 public:

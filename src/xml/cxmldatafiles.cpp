@@ -12,7 +12,8 @@
 #include "db/datapool.h"
 #include "xml/cxmlentities.h"
 #include "xml/cxmltree.h"
-#include "xml/xmlstatement_db.h"
+#include "db/database.h"
+#include "db/datapool.h"
 
 cxmldatafile::cxmldatafile(SInt32 iid, SInt32 ienabled, const cstring& ipath, const cstring& ialias,
 	const cstring& idescription, const cstring& iserviceDescFile, SInt32 iserviceId, SInt32 isourceId)
@@ -115,7 +116,7 @@ SInt32 dummy_type_of(const cstring& word)
 
 bool cxmlentities::load(datapool pool, const cstring& name)
 {
-	if (!pool.defined() || (pool.dbc() && !xmlstatement_is_soap(pool.dbc())))
+	if (!pool.defined() || (pool.dbc() && !pool.soaped()))
 		return false;
 	clear(true);
 	clogfile::write("# reading entities file '%s%c%s'\n", pool.xml().c_str(), cfile::delimiter, name.c_str());

@@ -5,7 +5,8 @@
 #include "db/datapool.h"
 #include "xml/cxmldatafiles.h"
 #include "xml/cxmltree.h"
-#include "xml/xmlstatement_db.h"
+#include "db/database.h"
+#include "db/datapool.h"
 
 cxmlindex::entry::entry(const datapool& pool, const cstring& ialias, const cstring& inodePath, bool iunique)
 	: alias(ialias), nodePath(inodePath), unique(iunique)
@@ -26,7 +27,7 @@ void cxmlindex::entry::calcpath(const datapool& pool)
 bool cxmlindex::load(datapool pool, const cstring& name)
 {
 	clear();
-	if (!pool.defined() || (pool.dbc() && !xmlstatement_is_soap(pool.dbc())))
+	if (!pool.defined() || (pool.dbc() && !pool.soaped()))
 		return true;
 	clogfile::write("# reading index file '%s%c%s'\n", pool.xml().c_str(), cfile::delimiter, name.c_str());
 	cxmltree engine(name, pool, false, nullptr, nullptr, nullptr, pool.datafiles(), cxml::kParserDefault);

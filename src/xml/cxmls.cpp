@@ -4,7 +4,8 @@
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
-#include "xml/xmlstatement_db.h"
+#include "db/database.h"
+#include "db/datapool.h"
 
 cxmls::~cxmls()
 {
@@ -47,7 +48,7 @@ cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& ent
 			return nullptr;
 		}
 		full = f.fullpath();
-	} else if (!xmlstatement_is_connected(dbc)) {
+	} else if (!(dbc && dbc->is_connected())) {
 		errString = "No connection to service.";
 		return nullptr;
 	}

@@ -15,7 +15,8 @@
 #include "base/datetime.h"
 #include "xml/cxmldatafiles.h"
 #include "xml/cxmls.h"
-#include "xml/xmlstatement_db.h"
+#include "db/database.h"
+#include "db/datapool.h"
 
 order cxmltree::show_error_handler;
 
@@ -52,7 +53,7 @@ cxmltree::cxmltree(const cstring& in_path, datapool pool, bool autocommit, cxmls
 	cxmlentities* entities, cxmldatafiles* datafiles, const parse_type& parseType)
 {
 	init_members();
-	dbc = xmlstatement_soap(pool);
+	dbc = pool.soap();
 	fAutoCommit = autocommit;
 	fTreeBuffer = treebuffer;
 	indexlist = ilist;

@@ -11,7 +11,8 @@
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
-#include "xml/xmlstatement_db.h"
+#include "db/database.h"
+#include "db/datapool.h"
 
 cscanner::keymap xmlquery_keys[] = {
 	{"xmlget", 261},
@@ -651,7 +652,7 @@ OSStatus_ cxmltree::get_panelstatement(SInt32 ID, datapool pool, cstring& xmlpat
 {
 	xmlpath.clear();
 	xmlget.clear();
-	if (!pool.xmled() && !xmlstatement_is_soap(pool.dbc()))
+	if (!pool.xmled() && !pool.soaped())
 		return 501;
 
 	cxmltree engine("panelstatements.xml", pool, false, treebuffer, ilist, ent, dfs, cxml::kParserDefault);

@@ -33,7 +33,6 @@ class cxml;
 class XMLNode;
 
 // The text mode of a node.
-enum unicode_level { no_unicode = 0, unicode_utf8 = 1, unicode_16bit = 2, unicode_32bit = 3 };
 
 // Encoding identifiers carried by the nodes (the document's declared encoding).
 typedef UInt32 CFStringEncoding;
