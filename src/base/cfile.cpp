@@ -227,6 +227,22 @@ cstring user_dir(cstring& cache, const char* word, const char* fallback)
 // cache folder written as "$CACHE..." must not expand forever.
 thread_local int stCacheDepth = 0;
 
+// Gives dst a copy of the content buffer src (size bytes of it in use). dst
+// must hold no buffer. When the copy cannot be allocated dst keeps whatever
+// NewHandle gave and dstSize stays unchanged, so no content is claimed.
+void copy_content(Handle src, SInt32 size, Handle& dst, SInt32& dstSize)
+{
+	if (!src)
+		return;
+	Size capacity = GetHandleSize(src);
+	dst = NewHandle(capacity);
+	if (GetHandleSize(dst) == capacity) {
+		if (capacity)
+			std::memcpy(static_cast<char*>(*dst), static_cast<char*>(*src), capacity);
+		dstSize = size;
+	}
+}
+
 } // namespace
 
 // --- user folders ---
@@ -376,15 +392,7 @@ cfile::cfile(const cfile& org) : service()
 	flags = org.flags;
 	full_path = org.full_path;
 	err = org.err;
-	if (org.fContent) {
-		Size capacity = GetHandleSize(org.fContent);
-		fContent = NewHandle(capacity);
-		if (GetHandleSize(fContent) == capacity) {
-			if (capacity)
-				std::memcpy(static_cast<char*>(*fContent), static_cast<char*>(*org.fContent), capacity);
-			fContentSize = org.fContentSize;
-		}
-	}
+	copy_content(org.fContent, org.fContentSize, fContent, fContentSize);
 }
 
 cfile& cfile::operator=(const cfile& org)
@@ -395,15 +403,7 @@ cfile& cfile::operator=(const cfile& org)
 	flags = org.flags;
 	full_path = org.full_path;
 	err = org.err;
-	if (org.fContent) {
-		Size capacity = GetHandleSize(org.fContent);
-		fContent = NewHandle(capacity);
-		if (GetHandleSize(fContent) == capacity) {
-			if (capacity)
-				std::memcpy(static_cast<char*>(*fContent), static_cast<char*>(*org.fContent), capacity);
-			fContentSize = org.fContentSize;
-		}
-	}
+	copy_content(org.fContent, org.fContentSize, fContent, fContentSize);
 	return *this;
 }
 

@@ -17,11 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "base/cfile_fs.h"
 #include "base/cfile_net.h"
 #include "base/clogfile.h"
 #include "base/typedlists.h"
 
 namespace {
+
+using cfile_fs::folder_of;
+using cfile_fs::lexists;
+using cfile_fs::list_folder;
 
 // The number of the last temporary archive name handed out; only grows.
 int tmpcounter = 0;
@@ -33,40 +38,9 @@ const size_t kListLineBuffer = 12000;
 // near it).
 const UInt64 kMaxDirectory = 256ULL * 1024 * 1024;
 
-bool lexists(const std::string& p)
-{
-	struct stat st;
-	return ::lstat(p.c_str(), &st) == 0;
-}
-
 bool starts_with(const std::string& s, const std::string& prefix)
 {
 	return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
-
-std::string folder_of(const std::string& p)
-{
-	size_t last = p.rfind('/');
-	if (last == std::string::npos)
-		return ".";
-	if (last == 0)
-		return "/";
-	return p.substr(0, last);
-}
-
-std::vector<std::string> list_folder(const std::string& folder)
-{
-	std::vector<std::string> names;
-	DIR* dir = ::opendir(folder.c_str());
-	if (!dir)
-		return names;
-	while (struct dirent* e = ::readdir(dir)) {
-		if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-			continue;
-		names.push_back(e->d_name);
-	}
-	::closedir(dir);
-	return names;
 }
 
 // Little-endian fields of the zip format; callers check the bounds.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/cfile.h"
+#include "base/cfile_fs.h"
 #include "base/clogfile.h"
 #include "base/datetime.h"
 #include "base/textcipher.h"
@@ -31,6 +32,8 @@
 extern char** environ;
 
 namespace {
+
+using cfile_fs::folder_of;
 
 const char* const kDefaultTransferTool = "/usr/bin/curl";
 
@@ -52,18 +55,6 @@ void close_fd(int& fd)
 	if (fd >= 0)
 		::close(fd);
 	fd = -1;
-}
-
-// The folder part of a path for placing a file beside it: "." for a bare
-// name, "/" for an item in the root.
-std::string folder_of(const std::string& p)
-{
-	size_t last = p.rfind('/');
-	if (last == std::string::npos)
-		return ".";
-	if (last == 0)
-		return "/";
-	return p.substr(0, last);
 }
 
 // A text in double quotes as the transfer tool's configuration reads it.

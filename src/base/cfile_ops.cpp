@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cfile_fs.h"
 #include "base/clogfile.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
@@ -26,32 +27,13 @@
 
 namespace {
 
+using cfile_fs::folder_of;
+using cfile_fs::lexists;
+using cfile_fs::list_folder;
+
 const Size kMiB = 1048576;
 
 std::atomic<unsigned long> stTempCounter{0};
-
-bool lexists(const std::string& p)
-{
-	struct stat st;
-	return ::lstat(p.c_str(), &st) == 0;
-}
-
-// The entries of a folder in the order the system lists them, without "." and
-// "..". A folder that cannot be read lists as empty.
-std::vector<std::string> list_folder(const std::string& folder)
-{
-	std::vector<std::string> names;
-	DIR* dir = ::opendir(folder.c_str());
-	if (!dir)
-		return names;
-	while (struct dirent* e = ::readdir(dir)) {
-		if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-			continue;
-		names.push_back(e->d_name);
-	}
-	::closedir(dir);
-	return names;
-}
 
 // Copies the file src to dst, which must not exist yet (O_EXCL: a file that
 // appeared meanwhile is never overwritten). The copy gets the source's
@@ -123,18 +105,6 @@ bool is_link(const std::string& p)
 {
 	struct stat st;
 	return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// The folder that holds p: its folder part, "/" for an item in the root, "."
-// for a bare relative name.
-std::string folder_of(const std::string& p)
-{
-	size_t last = p.rfind('/');
-	if (last == std::string::npos)
-		return ".";
-	if (last == 0)
-		return "/";
-	return p.substr(0, last);
 }
 
 // p joined into the folder of the path `of` (see folder_of); a bare relative

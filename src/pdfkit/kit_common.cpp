@@ -210,4 +210,24 @@ std::string utf32_to_utf8(std::u32string_view text)
 	return out;
 }
 
+std::string utf16be_hex(std::u32string_view text)
+{
+	static const char* kHex = "0123456789ABCDEF";
+	std::string out;
+	auto unit = [&](unsigned u) {
+		for (int shift = 12; shift >= 0; shift -= 4)
+			out += kHex[(u >> shift) & 15];
+	};
+	for (char32_t c : text) {
+		if (c >= 0x10000) {
+			unsigned v = c - 0x10000;
+			unit(0xD800 + (v >> 10));
+			unit(0xDC00 + (v & 0x3FF));
+		} else {
+			unit(c);
+		}
+	}
+	return out;
+}
+
 }  // namespace pdfkit

@@ -58,6 +58,9 @@ std::u16string utf8_to_utf16(std::string_view text);
 // byte string that is not UTF-8 still reads sensibly).
 std::u32string utf8_to_utf32(std::string_view text);
 std::string utf32_to_utf8(std::u32string_view text);
+// Code points as UTF-16BE code units in upper-case hex, four digits a unit
+// (characters above U+FFFF as surrogate pairs), no byte order mark.
+std::string utf16be_hex(std::u32string_view text);
 // Windows-1252 bytes to code points.
 std::u32string cp1252_to_utf32(std::string_view text);
 

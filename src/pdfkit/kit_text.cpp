@@ -65,22 +65,7 @@ void put(std::string& out, double v)
 
 std::string utf16_hex_bom(std::u32string_view text)
 {
-	static const char* kHex = "0123456789ABCDEF";
-	std::string out = "FEFF";
-	auto unit = [&](unsigned u) {
-		for (int shift = 12; shift >= 0; shift -= 4)
-			out += kHex[(u >> shift) & 15];
-	};
-	for (char32_t c : text) {
-		if (c >= 0x10000) {
-			unsigned v = c - 0x10000;
-			unit(0xD800 + (v >> 10));
-			unit(0xDC00 + (v & 0x3FF));
-		} else {
-			unit(c);
-		}
-	}
-	return out;
+	return "FEFF" + utf16be_hex(text);
 }
 
 }  // namespace

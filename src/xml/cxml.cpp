@@ -60,25 +60,6 @@ bool all_space(const char* s)
 	return true;
 }
 
-void append_utf8(cstring& out, unsigned long cp)
-{
-	if (cp < 0x80) {
-		out += static_cast<char>(cp);
-	} else if (cp < 0x800) {
-		out += static_cast<char>(0xC0 | (cp >> 6));
-		out += static_cast<char>(0x80 | (cp & 0x3F));
-	} else if (cp < 0x10000) {
-		out += static_cast<char>(0xE0 | (cp >> 12));
-		out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-		out += static_cast<char>(0x80 | (cp & 0x3F));
-	} else {
-		out += static_cast<char>(0xF0 | (cp >> 18));
-		out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-		out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-		out += static_cast<char>(0x80 | (cp & 0x3F));
-	}
-}
-
 // The 16-bit code of an escaped tagged-text character "&lt;0x" + four digits
 // (0-9, A-F) + "&gt;" at text[i], or -1. Reads only inside the text.
 long escaped_code_at(const cstring& text, size_t i)
@@ -127,14 +108,14 @@ void escaped_tagged_to_utf8(cstring& text)
 			long low = escaped_code_at(text, i);
 			if (low >= 0xDC00 && low <= 0xDFFF) {
 				i += 14;
-				append_utf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+				out += cstring::fromUnicode(0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
 			} else {
-				append_utf8(out, 0xFFFD);
+				out += cstring::fromUnicode(0xFFFD);
 			}
 		} else if (code >= 0xDC00 && code <= 0xDFFF) {
-			append_utf8(out, 0xFFFD);
+			out += cstring::fromUnicode(0xFFFD);
 		} else {
-			append_utf8(out, static_cast<unsigned long>(code));
+			out += cstring::fromUnicode(static_cast<UInt32>(code));
 		}
 	}
 	text = out;

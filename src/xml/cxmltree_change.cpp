@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/clogfile.h"
+#include "base/mergesort.h"
 #include "xml/cxmls.h"
 
 namespace {
@@ -52,27 +53,7 @@ private:
 // A stable merge sort of nodes by cxmltree::sortNodes.
 void sort_nodes(std::vector<XMLNode*>& v)
 {
-	std::vector<XMLNode*> tmp(v.size());
-	for (size_t width = 1; width < v.size(); width *= 2) {
-		for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
-			size_t mid = lo + width < v.size() ? lo + width : v.size();
-			size_t hi = lo + 2 * width < v.size() ? lo + 2 * width : v.size();
-			size_t i = lo;
-			size_t j = mid;
-			size_t k = lo;
-			while (i < mid && j < hi) {
-				if (cxmltree::sortNodes(v[j], v[i]))
-					tmp[k++] = v[j++];
-				else
-					tmp[k++] = v[i++];
-			}
-			while (i < mid)
-				tmp[k++] = v[i++];
-			while (j < hi)
-				tmp[k++] = v[j++];
-		}
-		v.swap(tmp);
-	}
+	stable_merge_sort(v, cxmltree::sortNodes);
 }
 
 bool is_ancestor_of(const XMLNode* candidate, const XMLNode* node)

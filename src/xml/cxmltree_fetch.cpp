@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/clogfile.h"
+#include "base/mergesort.h"
 #include "base/cregex.h"
 #include "base/datetime.h"
 
@@ -238,28 +239,7 @@ void cxmltree::orderColumns(xmlQueryResultSet& rows, cstring& retCols, cstring& 
 		v.push_back(r);
 	if (v.size() < 2 || sortCol[0] == -1)
 		return;
-	std::vector<xmlQueryRow*> tmp(v.size());
-	for (size_t width = 1; width < v.size(); width *= 2) {
-		for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
-			size_t mid = lo + width < v.size() ? lo + width : v.size();
-			size_t hi = lo + 2 * width < v.size() ? lo + 2 * width : v.size();
-			size_t i = lo;
-			size_t j = mid;
-			size_t k = lo;
-			while (i < mid && j < hi) {
-				// The right element goes first only when it belongs before the left one.
-				if (compareRows(v[j], v[i]))
-					tmp[k++] = v[j++];
-				else
-					tmp[k++] = v[i++];
-			}
-			while (i < mid)
-				tmp[k++] = v[i++];
-			while (j < hi)
-				tmp[k++] = v[j++];
-		}
-		v.swap(tmp);
-	}
+	stable_merge_sort(v, [this](xmlQueryRow* a, xmlQueryRow* b) { return compareRows(a, b) != 0; });
 	rows.clear(false);
 	for (xmlQueryRow* r : v)
 		rows.insert(r);

@@ -18,6 +18,7 @@
 #include "base/cfile.h"
 #include "base/cfile_net.h"
 #include "base/typedlists.h"
+#include "base_test_util.h"
 #include "loopback_server.h"
 #include "services/coreservices.h"
 
@@ -25,36 +26,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream ss;
-	ss << in.rdbuf();
-	return ss.str();
-}
-
-void put(const std::string& path, const std::string& text)
-{
-	fs::create_directories(fs::path(path).parent_path());
-	std::ofstream(path, std::ios::binary) << text;
-}
-
-bool there(const std::string& path)
-{
-	struct stat st;
-	return ::lstat(path.c_str(), &st) == 0;
-}
-
 // A work folder with a cache folder that the run uses and a main log.
 class ArchiveDir {
 public:
-	ArchiveDir()
+	ArchiveDir() : fDir("vomra-archive")
 	{
-		char tmpl[] = "/tmp/vomra-archive-XXXXXX";
-		fPath = ::mkdtemp(tmpl);
 		fs::create_directories(cache());
 		ICoreServiceUtils::set_cache_path(cstring(cache()));
-		ICoreServiceUtils::set_log_path(cstring(fPath + "/main.log"));
+		ICoreServiceUtils::set_log_path(cstring(path() + "/main.log"));
 		set_logstate(1);
 	}
 	~ArchiveDir()
@@ -62,14 +41,13 @@ public:
 		ICoreServiceUtils::set_log_path(cstring());
 		set_logstate(0);
 		ICoreServiceUtils::set_cache_path(cstring());
-		fs::remove_all(fPath);
 	}
-	const std::string& path() const { return fPath; }
-	std::string cache() const { return fPath + "/XCache/U1"; }
-	std::string log() const { return slurp(fPath + "/main.log"); }
+	const std::string& path() const { return fDir.path(); }
+	std::string cache() const { return path() + "/XCache/U1"; }
+	std::string log() const { return slurp(path() + "/main.log"); }
 
 private:
-	std::string fPath;
+	temp_folder fDir;
 };
 
 // The entry names of an archive as python3's zipfile reads them.
@@ -140,16 +118,16 @@ TEST(Archives, TemporaryNamesSkipWhatExists)
 	ASSERT_EQ(first.substr(first.size() - 4), ".zip");
 	int n = std::stoi(first.substr(prefix.size()));
 	EXPECT_GT(n, 0);
-	put(prefix + std::to_string(n + 1) + ".zip", "");
-	put(prefix + std::to_string(n + 2) + ".zip", "");
+	put_with_folders(prefix + std::to_string(n + 1) + ".zip", "");
+	put_with_folders(prefix + std::to_string(n + 2) + ".zip", "");
 	EXPECT_EQ(std::string(tmpzippath()), prefix + std::to_string(n + 3) + ".zip");
 }
 
 TEST(Archives, ZipsAFolderThroughTheCacheFolder)
 {
 	ArchiveDir dir;
-	put(dir.path() + "/data/report/a.txt", "alpha");
-	put(dir.path() + "/data/report/sub/b.txt", "beta");
+	put_with_folders(dir.path() + "/data/report/a.txt", "alpha");
+	put_with_folders(dir.path() + "/data/report/sub/b.txt", "beta");
 	std::string archive = dir.path() + "/out/report.zip";
 	cfile zipfile(archive.c_str());
 	EXPECT_EQ(zipfile.zip(cstring(dir.path() + "/data/report")), 0);
@@ -171,7 +149,7 @@ TEST(Archives, ZipsAFolderThroughTheCacheFolder)
 	EXPECT_EQ(std::distance(fs::directory_iterator(dir.cache() + "/tmp"), fs::directory_iterator()), 0);
 
 	// Packing again deletes the old archive first: its entries are not kept.
-	put(dir.path() + "/data/single.txt", "one");
+	put_with_folders(dir.path() + "/data/single.txt", "one");
 	EXPECT_EQ(zipfile.zip(cstring(dir.path() + "/data/single.txt")), 0);
 	EXPECT_EQ(entries_of(archive), (std::vector<std::string>{"single.txt"}));
 	EXPECT_NE(dir.log().find("#\tZIP: deleting existing file at destination '" + archive + "'\n"),
@@ -181,7 +159,7 @@ TEST(Archives, ZipsAFolderThroughTheCacheFolder)
 TEST(Archives, ZipsInsideTheCacheFolderDirectly)
 {
 	ArchiveDir dir;
-	put(dir.path() + "/item.txt", "x");
+	put_with_folders(dir.path() + "/item.txt", "x");
 	std::string archive = dir.cache() + "/previews/item.zip";
 	cfile zipfile(archive.c_str());
 	EXPECT_EQ(zipfile.zip(cstring(dir.path() + "/item.txt")), 0);
@@ -202,8 +180,8 @@ TEST(Archives, ZipFailuresAndOddTargets)
 	EXPECT_FALSE(there(dir.path() + "/out.zip"));
 
 	// A folder named as the archive is never deleted.
-	put(dir.path() + "/item.txt", "x");
-	put(dir.path() + "/folder.zip/keep.txt", "keep");
+	put_with_folders(dir.path() + "/item.txt", "x");
+	put_with_folders(dir.path() + "/folder.zip/keep.txt", "keep");
 	cfile folder((dir.path() + "/folder.zip").c_str());
 	EXPECT_EQ(folder.zip(cstring(dir.path() + "/item.txt")), kBadParameter);
 	EXPECT_EQ(slurp(dir.path() + "/folder.zip/keep.txt"), "keep");
@@ -226,7 +204,7 @@ TEST(Archives, NamesReachTheToolsAsTheyAre)
 	};
 	for (const std::string& name : names) {
 		SCOPED_TRACE(name);
-		put(dir.path() + "/in/" + name, "content of " + name);
+		put_with_folders(dir.path() + "/in/" + name, "content of " + name);
 		// The archive's own name carries the same characters.
 		std::string archive = dir.path() + "/zips/" + name + ".zip";
 		cfile zipfile(archive.c_str());
@@ -243,7 +221,7 @@ TEST(Archives, NamesReachTheToolsAsTheyAre)
 		EXPECT_EQ(slurp(out + "/" + name), "content of " + name);
 	}
 	// A wildcard in an archive name never opens another archive.
-	put(dir.path() + "/in/other.txt", "other");
+	put_with_folders(dir.path() + "/in/other.txt", "other");
 	cfile other((dir.path() + "/zips/a1.zip").c_str());
 	ASSERT_EQ(other.zip(cstring(dir.path() + "/in/other.txt")), 0);
 	cfile wild((dir.path() + "/zips/a[1].zip").c_str());
@@ -281,15 +259,15 @@ TEST(Archives, ListsAndUnpacks)
 	EXPECT_EQ(slurp(out + "/a.txt"), "alpha");
 	EXPECT_EQ(slurp(out + "/sub/b.txt"), "beta");
 	EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2);
-	put(dir.path() + "/file", "x");
+	put_with_folders(dir.path() + "/file", "x");
 	EXPECT_EQ(zipfile.unzip(cstring(dir.path() + "/file"), cfile::kDecompress), kFileNotFound);
 
 	// Unpacking into a folder that holds files: the archive's files replace
 	// them, the others stay, and a link standing in the way is replaced, not
 	// written through.
 	std::string existing = dir.path() + "/existing";
-	put(existing + "/a.txt", "old");
-	put(existing + "/own.txt", "own");
+	put_with_folders(existing + "/a.txt", "old");
+	put_with_folders(existing + "/own.txt", "own");
 	fs::create_directories(dir.path() + "/outside");
 	fs::create_directory_symlink(dir.path() + "/outside", existing + "/sub");
 	EXPECT_EQ(zipfile.unzip(cstring(existing), cfile::kDecompress), 0);
@@ -355,7 +333,7 @@ TEST(Archives, RefusesEntriesThatLeaveTheFolderOrAreLinks)
 	for (const std::string& name : {std::string("bad1.zip"), std::string("bad8.zip"), std::string("zip64.zip")}) {
 		SCOPED_TRACE(name);
 		std::string prefixed = dir.path() + "/prefixed-" + name;
-		put(prefixed, std::string(1000, 'x') + slurp(dir.path() + "/" + name));
+		put_with_folders(prefixed, std::string(1000, 'x') + slurp(dir.path() + "/" + name));
 		EXPECT_EQ(check_zip_entries(prefixed, refused), name == "zip64.zip" ? 0 : kBadParameter);
 		EXPECT_EQ(refused, name == "zip64.zip" ? "" : "../evil.txt");
 	}
@@ -365,20 +343,20 @@ TEST(Archives, RefusesEntriesThatLeaveTheFolderOrAreLinks)
 	std::string bad = slurp(dir.path() + "/bad8.zip");
 	std::string damaged = dir.path() + "/damaged.zip";
 	for (size_t i = 0; i < bad.size(); ++i) {
-		put(damaged, bad.substr(0, i));
+		put_with_folders(damaged, bad.substr(0, i));
 		EXPECT_NE(check_zip_entries(damaged, refused), 0) << "cut at " << i;
 		for (char c : {'\xff', '\0'}) {
 			std::string copy = bad;
 			copy[i] = c;
-			put(damaged, copy);
+			put_with_folders(damaged, copy);
 			check_zip_entries(damaged, refused);
 		}
 	}
 
 	// Not an archive, or no file at all.
-	put(dir.path() + "/garbage.zip", std::string(100, 'g'));
+	put_with_folders(dir.path() + "/garbage.zip", std::string(100, 'g'));
 	EXPECT_EQ(check_zip_entries(dir.path() + "/garbage.zip", refused), kFailure);
-	put(dir.path() + "/tiny.zip", "PK");
+	put_with_folders(dir.path() + "/tiny.zip", "PK");
 	EXPECT_EQ(check_zip_entries(dir.path() + "/tiny.zip", refused), kFailure);
 	EXPECT_GT(check_zip_entries(dir.path() + "/none.zip", refused), 0);
 	cfile garbage((dir.path() + "/garbage.zip").c_str());

@@ -27,38 +27,16 @@
 
 #include "base/cfile.h"
 #include "base/csystem.h"
+#include "base_test_util.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream ss;
-	ss << in.rdbuf();
-	return ss.str();
-}
-
-void write_file(const std::string& path, const std::string& text)
-{
-	std::ofstream out(path, std::ios::binary);
-	out << text;
-}
-
 // A temporary folder, removed with everything in it at the end of the scope.
-class TempDir {
+class TempDir : public temp_folder {
 public:
-	TempDir()
-	{
-		char tmpl[] = "/tmp/vomra-system-XXXXXX";
-		fPath = mkdtemp(tmpl);
-	}
-	~TempDir() { fs::remove_all(fPath); }
-	const std::string& path() const { return fPath; }
-
-private:
-	std::string fPath;
+	TempDir() : temp_folder("vomra-system") {}
 };
 
 // Sets an environment variable for one scope and restores the old value.
@@ -155,7 +133,7 @@ TEST(Csystem, EnvironmentAndNames)
 	EXPECT_EQ(std::string(csystem::getenv("VOMRA_TEST_VALUE")), "");
 	EXPECT_EQ(std::string(csystem::getenv(nullptr)), "");
 
-	std::string host = read_file("/proc/sys/kernel/hostname");
+	std::string host = slurp("/proc/sys/kernel/hostname");
 	while (!host.empty() && host.back() == '\n')
 		host.pop_back();
 	EXPECT_EQ(std::string(csystem::gethostname()), host);
@@ -169,7 +147,7 @@ TEST(Csystem, HardwareAddressOfEth0)
 {
 	std::string expected = "00:00:00:00:00:00";
 	if (fs::exists("/sys/class/net/eth0/address")) {
-		expected = read_file("/sys/class/net/eth0/address").substr(0, 17);
+		expected = slurp("/sys/class/net/eth0/address").substr(0, 17);
 		for (char& c : expected)
 			c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
 	}
@@ -235,7 +213,7 @@ TEST(Csystem, DownloadFolder)
 		ScopedEnv env("HOME", home.path());
 		if (r.settings) {
 			fs::create_directories(home.path() + "/.config");
-			write_file(home.path() + "/.config/user-dirs.dirs", r.settings);
+			put(home.path() + "/.config/user-dirs.dirs", r.settings);
 		}
 		EXPECT_EQ(std::string(csystem::get_downloadfolder().fullpath()), home.path() + r.expected);
 	}
@@ -244,7 +222,7 @@ TEST(Csystem, DownloadFolder)
 		TempDir home;
 		ScopedEnv env("HOME", home.path());
 		fs::create_directories(home.path() + "/.config");
-		write_file(home.path() + "/.config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"/srv/in\"\n");
+		put(home.path() + "/.config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"/srv/in\"\n");
 		EXPECT_EQ(std::string(csystem::get_downloadfolder().fullpath()), "/srv/in");
 	}
 }
@@ -256,7 +234,7 @@ TEST(Csystem, LaunchRunsTheOpenerWithoutAShell)
 	std::string opener = dir.path() + "/xdg-open";
 	// The stand-in opener records its argument count and arguments, writes
 	// noise to both output streams and ends with the status 3.
-	write_file(opener,
+	put(opener,
 		"#!/bin/sh\n"
 		"printf '%s\\n' \"$#\" \"$1\" > \"$VOMRA_TEST_RECORD\"\n"
 		"echo noise; echo noise >&2\n"
@@ -268,7 +246,7 @@ TEST(Csystem, LaunchRunsTheOpenerWithoutAShell)
 	std::string target = dir.path() + "/my file; touch " + dir.path() + "/pwned $(touch " + dir.path()
 		+ "/pwned2) `x` \"q\" 'r'.pdf";
 	EXPECT_EQ(csystem::launch(cstring(target)), 3 * 256);
-	EXPECT_EQ(read_file(record), "1\n" + target + "\n");
+	EXPECT_EQ(slurp(record), "1\n" + target + "\n");
 	EXPECT_FALSE(fs::exists(dir.path() + "/pwned"));
 	EXPECT_FALSE(fs::exists(dir.path() + "/pwned2"));
 
@@ -284,7 +262,7 @@ TEST(Csystem, SystemReturnsTheRawStatus)
 	EXPECT_EQ(csystem::system(cstring("exit 0")), 0);
 	EXPECT_EQ(csystem::system(cstring("exit 3"), true), 3 * 256);
 	EXPECT_EQ(csystem::system(cstring("echo hi > " + dir.path() + "/out")), 0);
-	EXPECT_EQ(read_file(dir.path() + "/out"), "hi\n");
+	EXPECT_EQ(slurp(dir.path() + "/out"), "hi\n");
 }
 
 TEST(Csystem, RandomNumbers)
@@ -328,7 +306,7 @@ TEST(Csystem, DumpAppendsLines)
 	csystem::dump(file.c_str(), "first");
 	csystem::dump(file.c_str(), "");
 	csystem::dump(file.c_str(), "second");
-	EXPECT_EQ(read_file(file), "first\n\nsecond\n");
+	EXPECT_EQ(slurp(file), "first\n\nsecond\n");
 	std::string missing = dir.path() + "/no/such/folder/dump.txt";
 	csystem::dump(missing.c_str(), "x");
 	EXPECT_FALSE(fs::exists(missing));

@@ -19,6 +19,7 @@
 #include "base/cfile_net.h"
 #include "base/datetime.h"
 #include "base/textcipher.h"
+#include "base_test_util.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "loopback_server.h"
@@ -28,37 +29,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream ss;
-	ss << in.rdbuf();
-	return ss.str();
-}
-
-void put(const std::string& path, const std::string& text)
-{
-	std::ofstream(path, std::ios::binary) << text;
-}
-
-bool there(const std::string& path)
-{
-	struct stat st;
-	return ::lstat(path.c_str(), &st) == 0;
-}
-
-class TempDir {
+// A temporary folder for one test.
+class TempDir : public temp_folder {
 public:
-	TempDir()
-	{
-		char tmpl[] = "/tmp/vomra-transfer-XXXXXX";
-		fPath = ::mkdtemp(tmpl);
-	}
-	~TempDir() { fs::remove_all(fPath); }
-	const std::string& path() const { return fPath; }
-
-private:
-	std::string fPath;
+	TempDir() : temp_folder("vomra-transfer") {}
 };
 
 // The main log written into a file of the test for one scope.

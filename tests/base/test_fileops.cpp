@@ -24,6 +24,7 @@
 
 #include "base/datetime.h"
 #include "base/typedlists.h"
+#include "base_test_util.h"
 
 namespace {
 
@@ -40,25 +41,6 @@ bool in_child(const std::function<bool()>& body)
 	int status = 0;
 	::waitpid(pid, &status, 0);
 	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string read_all(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream ss;
-	ss << in.rdbuf();
-	return ss.str();
-}
-
-void put(const std::string& path, const std::string& text)
-{
-	std::ofstream(path, std::ios::binary) << text;
-}
-
-bool there(const std::string& path)
-{
-	struct stat st;
-	return ::lstat(path.c_str(), &st) == 0;
 }
 
 // A fresh folder per test, removed afterwards.
@@ -132,7 +114,7 @@ TEST_F(FileOps, CreateMakePathAndMakeFile)
 	// a second create leaves an existing file as it is
 	put(at("deep/er/f.txt"), "content");
 	EXPECT_EQ(F("deep/er/f.txt").create(true, true, 0, 0, false), 0);
-	EXPECT_EQ(read_all(at("deep/er/f.txt")), "content");
+	EXPECT_EQ(slurp(at("deep/er/f.txt")), "content");
 
 	struct PathRow {
 		std::string path;
@@ -155,7 +137,7 @@ TEST_F(FileOps, CreateMakePathAndMakeFile)
 
 	put(at("full.txt"), "something");
 	EXPECT_EQ(cfile::make_file(cstring(at("full.txt"))), 0);
-	EXPECT_EQ(read_all(at("full.txt")), "");
+	EXPECT_EQ(slurp(at("full.txt")), "");
 	EXPECT_EQ(cfile::make_file(cstring(at("new/dir/file.txt"))), 0);
 	EXPECT_TRUE(F("new/dir/file.txt").is_file());
 	EXPECT_EQ(cfile::make_file(cstring(at("plain/file.txt"))), ENOTDIR);
@@ -167,7 +149,7 @@ TEST_F(FileOps, RenameMoveAndRemove)
 	cfile f = F("a.txt");
 	EXPECT_EQ(f.rename(cstring("b.txt")), 0);
 	EXPECT_EQ(S(f.fullpath()), at("b.txt"));
-	EXPECT_EQ(read_all(at("b.txt")), "A");
+	EXPECT_EQ(slurp(at("b.txt")), "A");
 	EXPECT_FALSE(there(at("a.txt")));
 	cfile gone = F("nothing");
 	EXPECT_EQ(gone.rename(cstring("x")), ENOENT);
@@ -206,7 +188,7 @@ TEST_F(FileOps, RenameMoveAndRemove)
 	cfile tree = F("tree");
 	EXPECT_EQ(tree >> static_cast<cfile*>(nullptr), 0);
 	EXPECT_FALSE(there(at("tree")));
-	EXPECT_EQ(read_all(at("keep/k")), "k");
+	EXPECT_EQ(slurp(at("keep/k")), "k");
 	cfile other = F("keep");
 	EXPECT_EQ(other >> &dest, kBadParameter);
 	EXPECT_EQ(other.err, kBadParameter);
@@ -224,14 +206,14 @@ TEST_F(FileOps, MoveAcrossFileSystemsNeverLeavesTheSource)
 	EXPECT_EQ(f.move(&target), 0);
 	EXPECT_EQ(S(f.fullpath()), elsewhere + "/x.txt");
 	EXPECT_FALSE(there(at("x.txt")));
-	EXPECT_EQ(read_all(elsewhere + "/x.txt"), "payload");
+	EXPECT_EQ(slurp(elsewhere + "/x.txt"), "payload");
 
 	// a folder tree moves the same way
 	cfile::make_path(cstring(at("tree/sub")));
 	put(at("tree/sub/y"), "y");
 	cfile tree = F("tree");
 	EXPECT_EQ(tree.move(&target), 0);
-	EXPECT_EQ(read_all(elsewhere + "/tree/sub/y"), "y");
+	EXPECT_EQ(slurp(elsewhere + "/tree/sub/y"), "y");
 	EXPECT_FALSE(there(at("tree")));
 
 	// a source that cannot be deleted: the copy is taken back and the failure
@@ -296,10 +278,10 @@ TEST_F(FileOps, DuplicatePicksFreeNames)
 		EXPECT_EQ(source.duplicate(newFile, destDir, r.destName, r.createDestDir), r.result) << r.source;
 		if (r.result == 0) {
 			EXPECT_EQ(S(newFile.fullpath()), at(r.newPath)) << r.source;
-			EXPECT_EQ(read_all(at(r.newPath)), read_all(at(r.source))) << r.source;
+			EXPECT_EQ(slurp(at(r.newPath)), slurp(at(r.source))) << r.source;
 		}
 	}
-	EXPECT_EQ(read_all(at("out/report.pdf")), "old");
+	EXPECT_EQ(slurp(at("out/report.pdf")), "old");
 	struct stat st;
 	ASSERT_EQ(::stat(at("out/photo_1.jpg").c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -314,8 +296,8 @@ TEST_F(FileOps, DuplicatePicksFreeNames)
 	cfile copy;
 	EXPECT_EQ(tree.duplicate(copy, out), 0);
 	EXPECT_EQ(S(copy.fullpath()), at("out/tree"));
-	EXPECT_EQ(read_all(at("out/tree/sub/deep.txt")), "deep");
-	EXPECT_EQ(read_all(at("out/tree/.hidden")), "h");
+	EXPECT_EQ(slurp(at("out/tree/sub/deep.txt")), "deep");
+	EXPECT_EQ(slurp(at("out/tree/.hidden")), "h");
 	char target[256] = {0};
 	ASSERT_GT(::readlink(at("out/tree/link").c_str(), target, sizeof target - 1), 0);
 	EXPECT_STREQ(target, "sub/deep.txt");
@@ -416,7 +398,7 @@ TEST_F(FileOps, StreamsReadAndWrite)
 	EXPECT_EQ(rw.write(1, 3, 2, "ab", &got), 0);
 	EXPECT_EQ(got, 2);
 	rw.close();
-	EXPECT_EQ(read_all(at("r.txt")), "012ab56789");
+	EXPECT_EQ(slurp(at("r.txt")), "012ab56789");
 
 	// append
 	cfile ap = F("r.txt");
@@ -425,16 +407,16 @@ TEST_F(FileOps, StreamsReadAndWrite)
 	EXPECT_EQ(ap.write(""), 0);
 	EXPECT_EQ(ap.write(static_cast<const char*>(nullptr)), 0);
 	ap.close();
-	EXPECT_EQ(read_all(at("r.txt")), "012ab56789XY-42");
+	EXPECT_EQ(slurp(at("r.txt")), "012ab56789XY-42");
 
 	// rewrite: the old content stays until close puts the new file in place
 	::chmod(at("r.txt").c_str(), 0604);
 	cfile w = F("r.txt");
 	ASSERT_EQ(w.open(2, true, false), 0);
 	w << "new";
-	EXPECT_EQ(read_all(at("r.txt")), "012ab56789XY-42");
+	EXPECT_EQ(slurp(at("r.txt")), "012ab56789XY-42");
 	w.close();
-	EXPECT_EQ(read_all(at("r.txt")), "new");
+	EXPECT_EQ(slurp(at("r.txt")), "new");
 	struct stat st;
 	ASSERT_EQ(::stat(at("r.txt").c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 0777, 0604u);
@@ -442,7 +424,7 @@ TEST_F(FileOps, StreamsReadAndWrite)
 	ASSERT_EQ(fresh.open(2, false, false), 0);
 	fresh << "hello";
 	fresh.close();
-	EXPECT_EQ(read_all(at("fresh.txt")), "hello");
+	EXPECT_EQ(slurp(at("fresh.txt")), "hello");
 
 	// a link is followed: its target gets the new content, the link stays
 	ASSERT_EQ(::symlink(at("fresh.txt").c_str(), at("alias").c_str()), 0);
@@ -452,7 +434,7 @@ TEST_F(FileOps, StreamsReadAndWrite)
 	viaLink.close();
 	ASSERT_EQ(::lstat(at("alias").c_str(), &st), 0);
 	EXPECT_TRUE(S_ISLNK(st.st_mode));
-	EXPECT_EQ(read_all(at("fresh.txt")), "through");
+	EXPECT_EQ(slurp(at("fresh.txt")), "through");
 
 	// a stream handed to another owner: its writes reach the target
 	cfile handed = F("handed.txt");
@@ -462,7 +444,7 @@ TEST_F(FileOps, StreamsReadAndWrite)
 	EXPECT_EQ(handed.stream(), nullptr);
 	std::fputs("owner", stream);
 	std::fclose(stream);
-	EXPECT_EQ(read_all(at("handed.txt")), "owner");
+	EXPECT_EQ(slurp(at("handed.txt")), "owner");
 
 	// the destructor closes and puts the file in place
 	{
@@ -470,7 +452,7 @@ TEST_F(FileOps, StreamsReadAndWrite)
 		ASSERT_EQ(scoped.open(2, true, false), 0);
 		scoped << "scoped";
 	}
-	EXPECT_EQ(read_all(at("scoped.txt")), "scoped");
+	EXPECT_EQ(slurp(at("scoped.txt")), "scoped");
 	// no temporary file is left behind
 	cfile dir{cstring(fDir)};
 	for (UInt32 i = 0; i < dir.count(); ++i)
@@ -503,7 +485,7 @@ TEST_F(FileOps, FailedRewriteKeepsTheOldFile)
 		small.close();
 		return true;
 	}));
-	EXPECT_EQ(read_all(path), "OLD CONTENT");
+	EXPECT_EQ(slurp(path), "OLD CONTENT");
 	cfile dir{cstring(folder)};
 	EXPECT_EQ(dir.count(), 1u);
 }
@@ -548,7 +530,7 @@ TEST_F(FileOps, ContentBuffer)
 	EXPECT_EQ(x.write(0, 0, static_cast<size_t>(shownLen), shown, &got), 0);
 	x.close_content();
 	x.close();
-	EXPECT_EQ(read_all(at("x.xml")), "<a>text</a>");
+	EXPECT_EQ(slurp(at("x.xml")), "<a>text</a>");
 }
 
 TEST_F(FileOps, SizesAndLineCounts)

@@ -17,6 +17,7 @@
 #include "base/cfile.h"
 #include "base/cimage.h"
 #include "base/datetime.h"
+#include "base_test_util.h"
 #include "db/database.h"
 #include "loopback_server.h"
 #include "services/coreservices.h"
@@ -24,25 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream ss;
-	ss << in.rdbuf();
-	return ss.str();
-}
-
-void put(const std::string& path, const std::string& text)
-{
-	std::ofstream(path, std::ios::binary) << text;
-}
-
-bool there(const std::string& path)
-{
-	struct stat st;
-	return ::lstat(path.c_str(), &st) == 0;
-}
 
 const std::string kPNG = std::string(VOMRA_FIXTURES) + "/images/pixels.png";
 const std::string kGIF = std::string(VOMRA_FIXTURES) + "/images/pixel.gif";
@@ -56,23 +38,20 @@ std::string bytes_of(const cimage& image)
 
 class ImageDir {
 public:
-	ImageDir()
+	ImageDir() : fDir("vomra-image")
 	{
-		char tmpl[] = "/tmp/vomra-image-XXXXXX";
-		fPath = ::mkdtemp(tmpl);
 		fs::create_directories(cache());
 		ICoreServiceUtils::set_cache_path(cstring(cache()));
 	}
 	~ImageDir()
 	{
 		ICoreServiceUtils::set_cache_path(cstring());
-		fs::remove_all(fPath);
 	}
-	const std::string& path() const { return fPath; }
-	std::string cache() const { return fPath + "/cache"; }
+	const std::string& path() const { return fDir.path(); }
+	std::string cache() const { return path() + "/cache"; }
 
 private:
-	std::string fPath;
+	temp_folder fDir;
 };
 
 // A publishing-server connection that delivers one fixture for every id.

@@ -1,0 +1,64 @@
+#pragma once
+// Helpers shared by the file, transfer and image tests: whole-file reads and
+// writes, an existence check that sees dangling links, and a temporary folder
+// removed with everything in it at the end of its scope.
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string slurp(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream ss;
+	ss << in.rdbuf();
+	return ss.str();
+}
+
+// Writes text as the whole file (nothing happens when it cannot be opened).
+inline void put(const std::string& path, const std::string& text)
+{
+	std::ofstream(path, std::ios::binary) << text;
+}
+
+// As put, creating the missing folders above the file first.
+inline void put_with_folders(const std::string& path, const std::string& text)
+{
+	std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+	put(path, text);
+}
+
+// True when something exists at path, a dangling symbolic link included.
+inline bool there(const std::string& path)
+{
+	struct stat st;
+	return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A fresh folder "/tmp/<prefix>-XXXXXX" for one scope. path() is empty when
+// the folder could not be made.
+class temp_folder {
+public:
+	explicit temp_folder(const std::string& prefix)
+	{
+		std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+		if (::mkdtemp(tmpl.data()))
+			fPath = tmpl;
+	}
+	~temp_folder()
+	{
+		if (!fPath.empty())
+			std::filesystem::remove_all(fPath);
+	}
+	temp_folder(const temp_folder&) = delete;
+	temp_folder& operator=(const temp_folder&) = delete;
+	const std::string& path() const { return fPath; }
+
+private:
+	std::string fPath;
+};
