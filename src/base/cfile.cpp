@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/corestate.h"
 #include "base/csystem.h"
 #include "db/datapool.h"
-#include "services/coreservices.h"
 
 const char cfile::delimiter = '/';
 
@@ -279,26 +279,26 @@ cstring cfile::prefs() { return ::prefs(); }
 
 cstring plugins_path()
 {
-	return ICoreServiceUtils::get_apppath(1, cstring());
+	return corestate::get_apppath(1, cstring());
 }
 
 cstring vomra_path()
 {
-	return ICoreServiceUtils::plugin_path();
+	return corestate::get_apppath(1, cstring());
 }
 
 cstring xml_path()
 {
-	datapool pool = ICoreServiceUtils::get_datapool(false, true);
+	datapool pool = corestate::get_datapool();
 	cstring xml = pool.xml();
 	if (!xml.empty())
 		return xml;
-	return ICoreServiceUtils::cache_path(true);
+	return corestate::cache_path();
 }
 
 cstring cache_path()
 {
-	cstring raw = ICoreServiceUtils::cache_path(true);
+	cstring raw = corestate::cache_path();
 	if (stCacheDepth > 0)
 		return raw;
 	++stCacheDepth;
@@ -316,10 +316,10 @@ void replace_alias(cstring& path)
 	ref = ref.substr(0, ref.find('/'));
 	if (ref.empty())
 		return;
-	std::vector<ICoreServiceUtils::xmlalias> aliases;
-	if (!ICoreServiceUtils::get_xmlaliases(aliases))
+	std::vector<corestate::xmlalias> aliases;
+	if (!corestate::get_xmlaliases(aliases))
 		return;
-	for (const ICoreServiceUtils::xmlalias& entry : aliases) {
+	for (const corestate::xmlalias& entry : aliases) {
 		if (!entry.enabled || "$" + std::string(entry.alias) != ref)
 			continue;
 		wlog("# Alias '%s' points to '%s'\n", ref.c_str(), entry.path.c_str());

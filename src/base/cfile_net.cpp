@@ -23,11 +23,11 @@
 #include "base/cfile.h"
 #include "base/cfile_fs.h"
 #include "base/clogfile.h"
+#include "base/corestate.h"
 #include "base/datetime.h"
 #include "base/textcipher.h"
 #include "db/database.h"
 #include "db/datapool.h"
-#include "services/coreservices.h"
 
 extern char** environ;
 
@@ -392,7 +392,7 @@ OSStatus_ cfile::download(const cstring& url, order, bool)
 		return r;
 	if (is_url(url)) {
 		cstring user, password;
-		asset_store_login(ICoreServiceUtils::get_datapool(false, true), url, user, password);
+		asset_store_login(corestate::get_datapool(), url, user, password);
 		return transfer_download(url, full_path, user, password);
 	}
 	cfile source(url);
@@ -407,7 +407,7 @@ OSStatus_ cfile::upload(const cstring& url, order, bool)
 {
 	if (is_url(url)) {
 		cstring user, password;
-		asset_store_login(ICoreServiceUtils::get_datapool(false, true), url, user, password);
+		asset_store_login(corestate::get_datapool(), url, user, password);
 		return transfer_upload(full_path, url, user, password);
 	}
 	cfile dest(url);

@@ -6,10 +6,10 @@
 #include <new>
 
 #include "base/cfile.h"
+#include "base/corestate.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/idtype.h"
-#include "services/coreservices.h"
 
 int clogfile::state = 0;
 

@@ -1,19 +1,10 @@
 #include "services/coreservices.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <cctype>
-#include <cstdarg>
-#include <cstdio>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
-#include "base/csystem.h"
+#include "base/corestate.h"
 #include "base/datetime.h"
 #include "db/datapool.h"
 #include "sdk/calert.h"
@@ -23,142 +14,81 @@
 #include "xml/cxmls.h"
 #include "xml/cxmltree.h"
 
-namespace {
-
-cstring stCachePath;
-cstring stApppath;
-cstring stAppname;
-cstring stLogPath;
-bool stLogPathInited = false;
-cstring stXMLPath;
-std::optional<std::vector<ICoreServiceUtils::xmlalias>> stXMLAliases;
-
-cstring stParserSetting("FAST");
-cstring stStdLayer;
-long stSoapLog = 0;
-bool stWriteXMLAsTT = false;
-
-// The log state cached for the log writers; read from worker threads too.
-std::atomic<int> stLogstate{-1};
-
-// wlog's formatting buffer and its lock; the buffer only grows.
-std::mutex stWLogLock;
-std::vector<char> stWLogBuffer;
-const size_t kWLogBlock = 255;
-
-// The log state, asked from the core services while it is unresolved.
-int get_log_state()
-{
-	int state = stLogstate.load();
-	if (state < 0) {
-		state = ICoreServiceUtils::log_state();
-		stLogstate.store(state);
-	}
-	return state;
-}
-
-char* wlog_buffer_adjust(size_t need)
-{
-	if (stWLogBuffer.size() < need)
-		stWLogBuffer.assign(need + kWLogBlock, '\0');
-	return stWLogBuffer.data();
-}
-
-} // namespace
+// The plain state lives in corestate; these accessors forward to it.
 
 // --- program folder and cache folder ---
 
 cstring ICoreServiceUtils::get_apppath(int what, const cstring& name)
 {
-	if (stApppath.empty())
-		stApppath = csystem::app_path();
-	if (!name.empty()) {
-		std::string n = name;
-		size_t last = n.rfind('/');
-		stAppname = last == std::string::npos ? n : n.substr(last + 1);
-	}
-	if (what == 1)
-		return stApppath;
-	if (what == 2)
-		return stAppname;
-	return stApppath + "/" + stAppname;
+	return corestate::get_apppath(what, name);
 }
 
 cstring ICoreServiceUtils::app_path()
 {
-	return get_apppath(0, cstring());
+	return corestate::get_apppath(0, cstring());
 }
 
 cstring ICoreServiceUtils::plugin_path()
 {
-	return get_apppath(1, cstring());
+	return corestate::get_apppath(1, cstring());
 }
 
 cstring ICoreServiceUtils::cache_path(bool)
 {
-	return stCachePath;
+	return corestate::cache_path();
 }
 
 void ICoreServiceUtils::set_cache_path(const cstring& p)
 {
-	stCachePath = p;
+	corestate::set_cache_path(p);
 }
 
 // --- the current data pool ---
 
-datapool ICoreServiceUtils::get_datapool(bool autoRequest, bool checkShutDown)
+datapool ICoreServiceUtils::get_datapool(bool, bool)
 {
-	static const datetime stLoginTime = datetime::now(shortDateTime);
-	return datapool(nullptr, get_xmlpath(autoRequest, checkShutDown), stLoginTime, stCachePath, nullptr);
+	return corestate::get_datapool();
 }
 
 cstring ICoreServiceUtils::get_xmlpath(bool, bool)
 {
-	return stXMLPath;
+	return corestate::get_xmlpath();
 }
 
 bool ICoreServiceUtils::set_xmlpath_temp(const cstring& newpath, cstring* oldpath)
 {
-	if (oldpath)
-		*oldpath = stXMLPath;
-	stXMLPath = newpath;
+	corestate::set_xmlpath(newpath, oldpath);
 	return true;
 }
 
 bool ICoreServiceUtils::get_xmlaliases(std::vector<xmlalias>& out)
 {
-	if (!stXMLAliases)
-		return false;
-	out = *stXMLAliases;
-	return true;
+	return corestate::get_xmlaliases(out);
 }
 
 void ICoreServiceUtils::set_xmlaliases(const std::vector<xmlalias>* list)
 {
-	if (list)
-		stXMLAliases = *list;
-	else
-		stXMLAliases.reset();
+	corestate::set_xmlaliases(list);
 }
 
 // --- main log ---
 
 int ICoreServiceUtils::log_state()
 {
-	return stLogPath.empty() ? 0 : 1;
+	return corestate::log_state();
 }
 
 cstring ICoreServiceUtils::log_path()
 {
-	return stLogPathInited ? stLogPath : cstring();
+	return corestate::log_path();
 }
 
 void ICoreServiceUtils::set_log_path(const cstring& p)
 {
-	stLogstate.store(-1);
 	if (!p.empty()) {
-		stLogPathInited = true;
-		stLogPath = p;
+		// Holding the path first resolves the log on, so the separator block
+		// lands in the new log.
+		corestate::set_log_path(p);
 		for (int i = 0; i < 4; ++i)
 			wlog("\n");
 		std::string separator;
@@ -174,7 +104,9 @@ void ICoreServiceUtils::set_log_path(const cstring& p)
 		clogfile::init(banner);
 		return;
 	}
-	if (stLogPathInited && !stLogPath.empty()) {
+	// The closing lines go into the old log while its path is still held.
+	set_logstate(-1);
+	if (!corestate::log_path().empty()) {
 		for (int i = 0; i < 3; ++i)
 			wlog("\n");
 		wlog("# Writing logfile disabled.\n");
@@ -182,132 +114,32 @@ void ICoreServiceUtils::set_log_path(const cstring& p)
 		for (int i = 0; i < 4; ++i)
 			wlog("\n");
 	}
-	stLogPathInited = false;
-	stLogPath.clear();
-	stLogstate.store(-1);
+	corestate::set_log_path(cstring());
 }
 
 int ICoreServiceUtils::get_pid()
 {
-	return static_cast<int>(::getpid());
+	return corestate::get_pid();
 }
 
 cstring ICoreServiceUtils::get_std_layer()
 {
-	return stStdLayer;
+	return corestate::get_std_layer();
 }
 
 void ICoreServiceUtils::set_std_layer(const cstring& name)
 {
-	stStdLayer = name;
+	corestate::set_std_layer(name);
 }
 
 long ICoreServiceUtils::get_soaplog()
 {
-	return stSoapLog;
+	return corestate::get_soaplog();
 }
 
 void ICoreServiceUtils::set_soaplog(long state)
 {
-	stSoapLog = state;
-}
-
-// --- log writer ---
-
-int get_logstate()
-{
-	return stLogstate.load();
-}
-
-int set_logstate(int state)
-{
-	return stLogstate.exchange(state);
-}
-
-cstring get_stdlog()
-{
-	return ICoreServiceUtils::log_path();
-}
-
-void info_alert(const char*) {}
-
-int get_parser_type()
-{
-	std::string setting = stParserSetting;
-	for (char& c : setting)
-		c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-	if (setting == "OPTIMIZED")
-		return 2;
-	if (setting == "FAST")
-		return 3;
-	return 1;
-}
-
-void set_parser_setting(const cstring& setting)
-{
-	stParserSetting = setting;
-}
-
-bool write_xml_as_tt()
-{
-	return stWriteXMLAsTT;
-}
-
-bool set_write_xml_as_tt(bool state)
-{
-	stWriteXMLAsTT = state;
-	return state;
-}
-
-void acquireWLogLock()
-{
-	stWLogLock.lock();
-}
-
-void releaseWLogLock()
-{
-	stWLogLock.unlock();
-}
-
-void wlog(const char* format, ...)
-{
-	if (get_log_state() <= 0)
-		return;
-	std::lock_guard<std::mutex> lock(stWLogLock);
-	if (!format) {
-		clogfile::write(cstring("NULL"));
-		return;
-	}
-	if (!*format)
-		return;
-	va_list args;
-	va_start(args, format);
-	va_list measure;
-	va_copy(measure, args);
-	int n = std::vsnprintf(nullptr, 0, format, measure);
-	va_end(measure);
-	if (n > 0) {
-		char* buf = wlog_buffer_adjust(static_cast<size_t>(n) + 1);
-		std::vsnprintf(buf, static_cast<size_t>(n) + 1, format, args);
-		clogfile::writeb(buf);
-	} else if (n < 0) {
-		// The formatter refused the text. A bigger buffer cannot cure that, so
-		// one try with a 1 MiB limit is made, not a series of ever larger
-		// allocations.
-		const size_t limit = 0x100000;
-		char* buf = wlog_buffer_adjust(limit);
-		int m = std::vsnprintf(buf, limit, format, args);
-		if (m > 0 && static_cast<size_t>(m) < limit)
-			clogfile::writeb(buf);
-	}
-	va_end(args);
-}
-
-void wlog(const cstring& m)
-{
-	if (get_log_state() <= 0 || m.empty())
-		return;
-	clogfile::write(m);
+	corestate::set_soaplog(state);
 }
 
 // --- the objects of the current XML data folder ---

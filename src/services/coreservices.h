@@ -1,7 +1,12 @@
 #pragma once
-// The core services' process-wide state as the base library and the XML layer
-// use it: the program folder, the cache folder of the run, the current data
-// pool, the aliases of the current XML data folder and the main-log state.
+// The core services' process-wide state: the program folder, the cache folder
+// of the run, the current data pool, the aliases of the current XML data
+// folder, the main-log state and the objects of the current XML data folder.
+// The plain state is held by base/corestate.h (which the base library and the
+// XML layer read, so they need not include this header); the accessors here
+// forward to it, and the log writer wlog and the run switches are declared
+// there too. What needs the statement engine (the data-file list, entities,
+// index definitions, the tree cache and the XML error alert) lives here.
 //
 // All members are static; the state lives for the whole run and belongs to the
 // main thread, except the log writer wlog, which may be called from any thread
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "base/basetypes.h"
+#include "base/corestate.h"
 #include "base/cstring.h"
 
 class datapool;
@@ -48,11 +54,7 @@ public:
 
 	// One enabled-or-not entry of the data-file list, as the path macros read
 	// it: the alias (without "$") and the file's path.
-	struct xmlalias {
-		cstring alias;
-		cstring path;
-		bool enabled = true;
-	};
+	using xmlalias = corestate::xmlalias;
 	// The data-file list of the current XML data folder in list order; false
 	// (and out untouched) when there is none.
 	static bool get_xmlaliases(std::vector<xmlalias>& out);
@@ -92,33 +94,12 @@ public:
 	static cxmls* get_treebuffer();
 };
 
-// The log state: -1 while unresolved (at start and after set_log_path), else
-// what log_state() answered when wlog last resolved it. Resolves nothing.
-int get_logstate();
-// Overrides the cached log state (0 silences the main log until the next
-// set_log_path or set_logstate); returns the old value.
-int set_logstate(int state);
-// The main-log path; empty while none is set.
-cstring get_stdlog();
-// The information hook of the log writer: does nothing.
-void info_alert(const char* text);
+// The log writer, the parser kind and the run switches (get_logstate,
+// set_logstate, get_stdlog, info_alert, wlog, get_parser_type,
+// set_parser_setting, write_xml_as_tt, set_write_xml_as_tt and the wlog lock)
+// are declared in base/corestate.h.
+
 // Installs, once, the handler of failed XML statements: with alerts on it
 // shows an error alert of the engine's file, its error text and its
 // statement. Returns 1.
 int init_cxmltree_errors();
-// Writes a printf-style text to the main log while logging is on.
-void wlog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Writes the text unchanged to the main log while logging is on.
-void wlog(const cstring& m);
-// The XML parser kind of the run settings: 2 for the setting "OPTIMIZED", 3
-// for "FAST" (compared upper-cased), 1 for any other value. The setting starts
-// as "FAST"; the run settings change it with set_parser_setting.
-int get_parser_type();
-void set_parser_setting(const cstring& setting);
-// The process-wide switch for writing XML as tagged text; false at start.
-bool write_xml_as_tt();
-// Sets the switch; returns state.
-bool set_write_xml_as_tt(bool state);
-// The lock of wlog's formatting buffer (taken before the log lock).
-void acquireWLogLock();
-void releaseWLogLock();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/clogfile.h"
-#include "services/coreservices.h"
+#include "base/corestate.h"
 #include "xml/cxmlentities.h"
 #include "xml/xmllimits.h"
 

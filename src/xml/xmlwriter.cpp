@@ -12,8 +12,8 @@
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
+#include "base/corestate.h"
 #include "base/textconv.h"
-#include "services/coreservices.h"
 #include "xml/cxml.h"
 #include "xml/xmlnode.h"
 

@@ -1,0 +1,102 @@
+#pragma once
+// The process-wide state of a run that the base library and the XML layer
+// read: the program folder, the cache folder, the current XML data folder and
+// its data-file aliases, the main-log state, the parser kind and a few run
+// switches. The core services (services/coreservices.h) set this state and
+// forward their accessors to it; this header depends on base/ and db/ only, so
+// the lower layers never reach up into the services.
+//
+// All members are static; the state lives for the whole run and belongs to the
+// main thread, except the cached log state (atomic) and the log writer wlog,
+// which may be called from any thread (it formats under a lock of its own and
+// then takes the log lock of clogfile, in that order).
+//
+// Failure: nothing throws; getters answer empty texts, null or 0 when nothing
+// is set.
+
+#include <vector>
+
+#include "base/basetypes.h"
+#include "base/cstring.h"
+
+class datapool;
+
+class corestate {
+public:
+	// what 1: the folder of the running executable (from /proc/self/exe,
+	// without a trailing separator, worked out once); what 2: the program's
+	// file name; any other value: folder, "/" and name. A non-empty name sets
+	// the program's file name (its last component).
+	static cstring get_apppath(int what, const cstring& name);
+
+	// The cache folder of the run; empty until set.
+	static cstring cache_path();
+	static void set_cache_path(const cstring& p);
+
+	// A copy of the current data pool: without a connection, the current XML
+	// data folder (empty when none); its cache folder is cache_path().
+	static datapool get_datapool();
+	// The absolute path of the current XML data folder; empty when none.
+	static cstring get_xmlpath();
+	// Replaces the XML data-folder path; the old path goes to *oldpath when
+	// given.
+	static void set_xmlpath(const cstring& newpath, cstring* oldpath);
+
+	// One enabled-or-not entry of the data-file list, as the path macros read
+	// it: the alias (without "$") and the file's path.
+	struct xmlalias {
+		cstring alias;
+		cstring path;
+		bool enabled = true;
+	};
+	// The data-file list of the current XML data folder in list order; false
+	// (and out untouched) when there is none.
+	static bool get_xmlaliases(std::vector<xmlalias>& out);
+	// Installs a copy of the list; null removes it.
+	static void set_xmlaliases(const std::vector<xmlalias>* list);
+
+	// 1 while a main-log path is held, else 0.
+	static int log_state();
+	// The main-log path once one was set, else empty.
+	static cstring log_path();
+	// Stores the main-log path (empty: none) and makes the cached log state
+	// unresolved (-1). Writes nothing; the banner and closing lines are the
+	// core services' business.
+	static void set_log_path(const cstring& p);
+
+	static int get_pid();
+
+	// The name of the standard layer for new frames; empty when none.
+	static cstring get_std_layer();
+	static void set_std_layer(const cstring& name);
+	// The SOAP traffic dump switch; 0 at start.
+	static long get_soaplog();
+	static void set_soaplog(long state);
+};
+
+// The log state: -1 while unresolved (at start and after set_log_path), else
+// what log_state() answered when wlog last resolved it. Resolves nothing.
+int get_logstate();
+// Overrides the cached log state (0 silences the main log until the next
+// set_log_path or set_logstate); returns the old value.
+int set_logstate(int state);
+// The main-log path; empty while none is set.
+cstring get_stdlog();
+// The information hook of the log writer: does nothing.
+void info_alert(const char* text);
+// Writes a printf-style text to the main log while logging is on.
+void wlog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes the text unchanged to the main log while logging is on.
+void wlog(const cstring& m);
+// The XML parser kind of the run settings: 2 for the setting "OPTIMIZED", 3
+// for "FAST" (compared upper-cased), 1 for any other value. The setting starts
+// as "FAST"; the run settings change it with set_parser_setting.
+int get_parser_type();
+void set_parser_setting(const cstring& setting);
+// The process-wide switch for writing XML as tagged text; false at start.
+bool write_xml_as_tt();
+// Sets the switch; returns state.
+bool set_write_xml_as_tt(bool state);
+// The lock of wlog's formatting buffer (taken before the log lock).
+void acquireWLogLock();
+void releaseWLogLock();
