@@ -49,20 +49,20 @@ void parsed_condition::delete_entry(atom* a)
 	// two ways must not be looked at again after it was deleted. The walk
 	// uses its own stack, so long chains need no deep recursion.
 	std::vector<atom*> found;
-	std::vector<atom*> todo;
+	std::vector<atom*> pending;
 	if (a)
-		todo.push_back(a);
-	while (!todo.empty()) {
-		atom* x = todo.back();
-		todo.pop_back();
+		pending.push_back(a);
+	while (!pending.empty()) {
+		atom* x = pending.back();
+		pending.pop_back();
 		if (x->visited)
 			continue;
 		x->visited = true;
 		found.push_back(x);
 		if (x->alt)
-			todo.push_back(x->alt);
+			pending.push_back(x->alt);
 		if (x->next)
-			todo.push_back(x->next);
+			pending.push_back(x->next);
 	}
 	for (atom* x : found)
 		delete x;
