@@ -16,44 +16,11 @@
 #include "base/cregex.h"
 #include "base/idtype.h"
 #include "services/coreservices.h"
+#include "../common/main_log.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Points the main log at a fresh file in a temporary folder for one test and
-// reads back what the test wrote into it.
-class MainLog {
-public:
-	MainLog()
-	{
-		char tmpl[] = "/tmp/vomra-regex-XXXXXX";
-		fDir = mkdtemp(tmpl);
-		fPath = fDir + "/main.log";
-		ICoreServiceUtils::set_log_path(cstring(fPath));
-		set_logstate(1);
-		fs::remove(fPath);
-	}
-	~MainLog()
-	{
-		ICoreServiceUtils::set_log_path(cstring());
-		set_logstate(0);
-		fs::remove_all(fDir);
-	}
-	// Everything written since the last take, which empties the log.
-	std::string take()
-	{
-		std::ifstream in(fPath, std::ios::binary);
-		std::stringstream ss;
-		ss << in.rdbuf();
-		fs::remove(fPath);
-		return ss.str();
-	}
-
-private:
-	std::string fDir;
-	std::string fPath;
-};
 
 const size_t kNone = static_cast<size_t>(-1);
 

@@ -16,43 +16,11 @@
 #include "db/condition.h"
 #include "db/parsed_condition.h"
 #include "services/coreservices.h"
+#include "../common/main_log.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The main log in a temporary folder, switched on for the test's duration.
-class MainLog {
-public:
-	MainLog()
-	{
-		char tmpl[] = "/tmp/vomra-cond-XXXXXX";
-		fDir = mkdtemp(tmpl);
-		fPath = fDir + "/main.log";
-		ICoreServiceUtils::set_log_path(cstring(fPath.c_str()));
-		set_logstate(1);
-		fs::remove(fPath);  // the banner written on switching on
-	}
-	~MainLog()
-	{
-		ICoreServiceUtils::set_log_path(cstring());
-		set_logstate(0);
-		fs::remove_all(fDir);
-	}
-	// The log's content; the log is emptied.
-	std::string take()
-	{
-		std::ifstream in(fPath, std::ios::binary);
-		std::stringstream ss;
-		ss << in.rdbuf();
-		fs::remove(fPath);
-		return ss.str();
-	}
-
-private:
-	std::string fDir;
-	std::string fPath;
-};
 
 // One define of a case: a quoted text, an integer, a double, or an unquoted
 // text.
