@@ -1,10 +1,12 @@
 #include "pdfkit/kit_table.h"
 
+#include "pdfkit/kit_canvas.h"
 #include "pdfkit/kit_common.h"
 #include "pdfkit/kit_document.h"
 #include "pdfkit/optlist.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -63,8 +65,11 @@ void kittable::add_cell(PDF_s& p, int col, int row, const std::string& text, con
 		c.flow = static_cast<int>(n);
 	}
 	if (const optlist::entry* e = opts.find("fittextflow")) {
-		optlist::parse(e->value);
+		optlist fit = optlist::parse(e->value);
 		c.fitOptions = e->value;
+		int orient = 0;
+		fit.get_keyword("orientate", { "north", "west", "south", "east" }, orient);
+		c.turned = orient != 0;
 	}
 	opts.get_bool("continuetextflow", c.continueFlow);
 	optlist box;
@@ -101,19 +106,35 @@ void kittable::add_cell(PDF_s& p, int col, int row, const std::string& text, con
 	fLaidOut = false;
 }
 
-double kittable::cell_height(PDF_s& p, const cell& c, double width)
+const textflow::place* kittable::split_state::find(size_t cellIndex) const
+{
+	for (auto& pl : places)
+		if (pl.first == cellIndex)
+			return &pl.second;
+	return nullptr;
+}
+
+double kittable::span_width(const cell& c) const
+{
+	double w = 0;
+	for (int k = c.col - 1; k < c.col - 1 + c.colspan && k < fCols; ++k)
+		w += fColWidth[static_cast<size_t>(k)];
+	return w;
+}
+
+double kittable::cell_height(PDF_s& p, const cell& c, double width, const textflow::place* from)
 {
 	double margins = c.margin[1] + c.margin[3];
 	if (c.flow < 0 || !p.fFlows->valid_flow(c.flow))
 		return margins;
-	optlist fit = optlist::parse(c.fitOptions);
-	int orient = 0;
-	fit.get_keyword("orientate", { "north", "west", "south", "east" }, orient);
 	double inner = width - c.margin[0] - c.margin[2];
-	if (orient != 0 || inner <= 0)
+	if (c.turned || inner <= 0)
 		return margins;
 	textflow& f = p.fFlows->flow(c.flow);
-	optlist blind = optlist::parse(c.fitOptions + " blind rewind=1");
+	// The cell's own fit options may carry "rewind"; the last value wins.
+	if (from)
+		f.seek(*from);
+	optlist blind = optlist::parse(c.fitOptions + (from ? " blind rewind=0" : " blind rewind=1"));
 	f.fit(p, 0, 0, inner, 1e7, blind);
 	double h = f.info(p, "textheight");
 	f.rewind();
@@ -142,20 +163,18 @@ void kittable::layout(PDF_s& p, double boxWidth)
 	for (double& w : fColWidth)
 		if (w < 0)
 			w = std::max(0.0, boxWidth - set) / unset;
-	auto span_width = [&](const cell& c) {
-		double w = 0;
-		for (int k = c.col - 1; k < c.col - 1 + c.colspan; ++k)
-			w += fColWidth[static_cast<size_t>(k)];
-		return w;
-	};
 	fRowHeight.assign(static_cast<size_t>(fRows), 0);
+	fRowFixed.assign(static_cast<size_t>(fRows), true);
 	for (auto& c : fCells) {
 		if (c.rowspan != 1)
 			continue;
-		double& h = fRowHeight[static_cast<size_t>(c.row - 1)];
+		size_t r = static_cast<size_t>(c.row - 1);
+		double& h = fRowHeight[r];
 		h = std::max(h, c.rowheight);
-		if (!c.continueFlow || c.rowheight <= 0)
+		if (!c.continueFlow || c.rowheight <= 0) {
 			h = std::max(h, cell_height(p, c, span_width(c)));
+			fRowFixed[r] = false;
+		}
 	}
 	for (auto& c : fCells) {
 		if (c.rowspan == 1)
@@ -171,6 +190,71 @@ void kittable::layout(PDF_s& p, double boxWidth)
 	}
 	fLaidOut = true;
 	fLaidWidth = boxWidth;
+}
+
+bool kittable::splittable(int row) const
+{
+	bool any = false;
+	for (auto& c : fCells) {
+		int a = c.row - 1, b = c.row - 1 + c.rowspan;
+		if (row < a || row >= b)
+			continue;
+		if (c.rowspan != 1)
+			return false;
+		if (c.flow < 0)
+			continue;
+		if (!c.continueFlow || c.turned)
+			return false;
+		any = true;
+	}
+	return any;
+}
+
+double kittable::rest_height(PDF_s& p, const split_state& st)
+{
+	size_t r = static_cast<size_t>(st.row);
+	double need = fRowHeight[r] - st.done;
+	for (size_t ci = 0; ci < fCells.size(); ++ci) {
+		const cell& c = fCells[ci];
+		if (c.row - 1 != st.row)
+			continue;
+		double m = c.margin[1] + c.margin[3];
+		need = std::max(need, m);
+		if (!fRowFixed[r] && c.flow >= 0 && p.fFlows->valid_flow(c.flow))
+			need = std::max(need, cell_height(p, c, span_width(c), st.find(ci)));
+	}
+	return need;
+}
+
+bool kittable::try_split(PDF_s& p, int row, double avail, const split_state* from, bool first, split_state& out)
+{
+	bool progress = false, unfinished = false;
+	out = split_state();
+	for (size_t ci = 0; ci < fCells.size(); ++ci) {
+		const cell& c = fCells[ci];
+		if (c.row - 1 != row || c.flow < 0 || !p.fFlows->valid_flow(c.flow))
+			continue;
+		textflow& f = p.fFlows->flow(c.flow);
+		const textflow::place* pl = from ? from->find(ci) : nullptr;
+		if (pl)
+			f.seek(*pl);
+		else
+			f.rewind();
+		double w = span_width(c) - c.margin[0] - c.margin[2];
+		double h = avail - c.margin[1] - c.margin[3];
+		if (w > 0 && h > 0) {
+			std::string answer = f.fit(p, 0, 0, w, h, optlist::parse(c.fitOptions + " blind rewind=0"));
+			if (answer != "_boxempty")
+				progress = true;
+		}
+		if (!f.finished())
+			unfinished = true;
+		out.places.emplace_back(ci, f.tell());
+		f.rewind();
+	}
+	out.row = row;
+	out.done = (from ? from->done : 0) + avail;
+	return progress && (unfinished || first);
 }
 
 const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, double ury, const optlist& opts)
@@ -198,11 +282,17 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 	int h = static_cast<int>(header), bodyEnd = fRows - static_cast<int>(footer);
 	if (rewind != 0 && rewind != 1 && rewind != -1)
 		fail(kErrOptionValue, "Option 'rewind' must be -1, 0 or 1");
-	if (rewind == 1 || fNextBody < 0)
+	if (rewind == 1 || fNextBody < 0) {
 		fNextBody = h;
-	else if (rewind == -1 && fStartBody >= 0)
+		fSplit = split_state();
+	} else if (rewind == -1 && fStartBody >= 0) {
 		fNextBody = fStartBody;
+		fSplit = fStartSplit;
+	}
+	if (fSplit.row >= 0 && fSplit.row != fNextBody)
+		fSplit = split_state();
 	fStartBody = fNextBody;
+	fStartSplit = fSplit;
 	auto rows_height = [&](int a, int b) {
 		double s = 0;
 		for (int r = a; r < b; ++r)
@@ -238,18 +328,31 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 	};
 
 	double headerH = rows_height(0, h), footerH = rows_height(bodyEnd, fRows);
-	std::vector<std::pair<int, double>> placed;  // model row, top (down from the box top)
+	std::vector<placed_row> placed;
+	split_state next;
 	fAnswer = "_stop";
 	if (fNextBody < bodyEnd || bodyEnd == h) {
 		for (int r = 0; r < h; ++r)
-			placed.emplace_back(r, rows_height(0, r));
+			placed.push_back({ r, rows_height(0, r), fRowHeight[static_cast<size_t>(r)] });
 		double y = headerH;
 		int r = fNextBody;
 		while (r < bodyEnd) {
-			int e = block_end(r);
-			double bh = rows_height(r, e);
+			bool cont = fSplit.row == r;
+			int e = cont ? r + 1 : block_end(r);
+			double bh = cont ? rest_height(p, fSplit) : rows_height(r, e);
+			double avail = H - y - footerH;
 			if (y + bh + footerH > H + 1e-6) {
-				if (r == fNextBody)
+				bool first = r == fNextBody;
+				split_state out;
+				if (e == r + 1 && avail > 1e-6 && splittable(r) &&
+						try_split(p, r, avail, cont ? &fSplit : nullptr, first, out)) {
+					placed.push_back({ r, y, avail });
+					y += avail;
+					next = out;
+					fAnswer = "_boxfull";
+					break;
+				}
+				if (first)
 					fail(kErrTableTooSmall, "Calculated table height " + num(headerH + bh + footerH, 2) +
 							" is larger than fitbox height " + num(H, 2) +
 							" (in most cases the fitbox is too small for the header, the footer and one body row)");
@@ -258,8 +361,9 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 			}
 			std::string word;
 			for (int k = r; k < e; ++k) {
-				placed.emplace_back(k, y);
-				y += fRowHeight[static_cast<size_t>(k)];
+				double rh = cont ? bh : fRowHeight[static_cast<size_t>(k)];
+				placed.push_back({ k, y, rh });
+				y += rh;
 				if (word.empty())
 					word = returnOf[static_cast<size_t>(k)];
 			}
@@ -271,20 +375,21 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 		}
 		fFirstBody = fLastBody = 0;
 		for (auto& pr : placed) {
-			if (pr.first >= h && pr.first < bodyEnd) {
+			if (pr.row >= h && pr.row < bodyEnd) {
 				if (!fFirstBody)
-					fFirstBody = pr.first + 1;
-				fLastBody = pr.first + 1;
+					fFirstBody = pr.row + 1;
+				fLastBody = pr.row + 1;
 			}
 		}
 		fNextBody = r;
 		for (int k = bodyEnd; k < fRows; ++k) {
-			placed.emplace_back(k, y);
+			placed.push_back({ k, y, fRowHeight[static_cast<size_t>(k)] });
 			y += fRowHeight[static_cast<size_t>(k)];
 		}
 	} else {
 		fFirstBody = fLastBody = 0;
 	}
+	fSplit = next;
 
 	// Geometry of the last fit.
 	auto user_y = [&](double d) { return topdown ? y0 + d : y1 - d; };
@@ -292,16 +397,16 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 	for (int k = 0; k < fCols; ++k)
 		fXLine[static_cast<size_t>(k) + 1] = fXLine[static_cast<size_t>(k)] + fColWidth[static_cast<size_t>(k)];
 	fYLine.clear();
-	std::map<int, double> topOf;
+	std::map<int, const placed_row*> placedOf;
 	double bottom = 0;
 	for (auto& pr : placed) {
-		topOf[pr.first] = pr.second;
-		fYLine[pr.first] = user_y(pr.second);
-		bottom = std::max(bottom, pr.second + fRowHeight[static_cast<size_t>(pr.first)]);
+		placedOf[pr.row] = &pr;
+		fYLine[pr.row] = user_y(pr.top);
+		bottom = std::max(bottom, pr.top + pr.height);
 	}
 	for (auto& pr : placed)
-		if (!fYLine.count(pr.first + 1))
-			fYLine[pr.first + 1] = user_y(pr.second + fRowHeight[static_cast<size_t>(pr.first)]);
+		if (!fYLine.count(pr.row + 1))
+			fYLine[pr.row + 1] = user_y(pr.top + pr.height);
 	fWidth = placed.empty() ? 0 : fXLine.back() - x0;
 	fHeight = bottom;
 	double cx[4] = { x0, x0 + fWidth, x0 + fWidth, x0 }, cd[4] = { bottom, bottom, 0, 0 };
@@ -309,20 +414,26 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 		fX[i] = cx[i];
 		fY[i] = user_y(cd[i]);
 	}
-	if (blind || placed.empty())
+	if (blind || placed.empty()) {
+		draw_rules(p, opts, placed, h, bodyEnd, false);
 		return fAnswer;
+	}
 
-	// Cells: fills and matchboxes, then their text.
+	// Cells: fills and matchboxes, then their text. The text of a row that
+	// was split in the last box goes on where it stopped there.
 	p.fFlows->boxes().begin_fit();
-	for (auto& c : fCells) {
-		auto it = topOf.find(c.row - 1);
-		if (it == topOf.end())
+	for (size_t ci = 0; ci < fCells.size(); ++ci) {
+		const cell& c = fCells[ci];
+		auto it = placedOf.find(c.row - 1);
+		if (it == placedOf.end())
 			continue;
-		double top = it->second;
+		double top = it->second->top;
 		double height = 0;
-		for (int r = c.row - 1; r < c.row - 1 + c.rowspan && r < fRows; ++r)
-			if (topOf.count(r))
-				height += fRowHeight[static_cast<size_t>(r)];
+		for (int r = c.row - 1; r < c.row - 1 + c.rowspan && r < fRows; ++r) {
+			auto pr = placedOf.find(r);
+			if (pr != placedOf.end())
+				height += pr->second->height;
+		}
 		double xa = fXLine[static_cast<size_t>(c.col - 1)];
 		double xb = fXLine[static_cast<size_t>(std::min(c.col - 1 + c.colspan, fCols))];
 		double ya = user_y(top), yb = user_y(top + height);
@@ -366,55 +477,162 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 			double ia = xa + c.margin[0], ib = xb - c.margin[2];
 			double ta = user_y(top + c.margin[1]), tb = user_y(top + height - c.margin[3]);
 			if (ib > ia && std::fabs(tb - ta) > 0 && (topdown ? tb > ta : ta > tb)) {
-				optlist fo = optlist::parse(c.fitOptions + " rewind=1");
-				p.fFlows->flow(c.flow).fit(p, ia, ta, ib, tb, fo, false);
+				textflow& f = p.fFlows->flow(c.flow);
+				const textflow::place* from = c.row - 1 == fStartSplit.row ? fStartSplit.find(ci) : nullptr;
+				if (from)
+					f.seek(*from);
+				optlist fo = optlist::parse(c.fitOptions + (from ? " rewind=0" : " rewind=1"));
+				f.fit(p, ia, ta, ib, tb, fo, false);
 			}
 		}
 	}
-
-	// Ruling asked for by the fit's "stroke" option.
-	std::vector<std::string> items;
-	if (opts.get_items("stroke", items)) {
-		for (auto& item : items) {
-			optlist ls = optlist::parse(item);
-			std::string which;
-			ls.get_string("line", which);
-			double lw = 0;
-			ls.get_number("linewidth", lw);
-			if (!(lw > 0))
-				continue;
-			color sc;
-			if (ls.has("strokecolor") && !parse_flow_color(p, ls, "strokecolor", sc))
-				continue;
-			cv->save();
-			cv->state().stroke = sc;
-			cv->state().line.width = lw;
-			double top = 0;
-			if (which == "frame") {
-				cv->moveto(x0, user_y(top));
-				cv->lineto(x0 + fWidth, user_y(top));
-				cv->lineto(x0 + fWidth, user_y(bottom));
-				cv->lineto(x0, user_y(bottom));
-				cv->closepath();
-			} else if (which == "other" || which == "vertother" || which == "horother") {
-				if (which != "horother") {
-					for (int k = 1; k < fCols; ++k) {
-						cv->moveto(fXLine[static_cast<size_t>(k)], user_y(top));
-						cv->lineto(fXLine[static_cast<size_t>(k)], user_y(bottom));
-					}
-				}
-				if (which != "vertother") {
-					for (size_t k = 1; k < placed.size(); ++k) {
-						cv->moveto(x0, user_y(placed[k].second));
-						cv->lineto(x0 + fWidth, user_y(placed[k].second));
-					}
-				}
-			}
-			cv->paint("S");
-			cv->restore();
-		}
-	}
+	draw_rules(p, opts, placed, h, bodyEnd, true);
 	return fAnswer;
+}
+
+void kittable::draw_rules(PDF_s& p, const optlist& opts, const std::vector<placed_row>& placed, int header,
+		int bodyEnd, bool draw)
+{
+	std::vector<std::string> items;
+	if (!opts.get_items("stroke", items))
+		return;
+	// The entries by name; a later entry of the same name wins.
+	struct rule {
+		linestyle line;
+		color stroke;
+		bool visible = false;
+	};
+	std::map<std::string, rule> rules;
+	for (auto& item : items) {
+		optlist ls = optlist::parse(item);
+		std::string which;
+		if (!ls.get_string("line", which))
+			fail(kErrOptionValue, "Option 'stroke' needs a 'line' in each entry");
+		for (auto& ch : which)
+			ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+		bool known = which == "frame" || which == "other" || which == "vertother" || which == "horother" ||
+				which == "header" || which == "footer";
+		for (const char* prefix : { "vert", "hor" }) {
+			size_t n = strlen(prefix);
+			if (which.size() > n && which.size() <= n + 9 && which.compare(0, n, prefix) == 0 &&
+					which.find_first_not_of("0123456789", n) == std::string::npos)
+				known = true;
+		}
+		if (!known)
+			fail(kErrOptionValue, "Option 'stroke' has bad line name '" + which + "'");
+		rule r;
+		parse_line_options(ls, r.line);
+		r.visible = r.line.width > 0;
+		if (ls.has("strokecolor") && !parse_flow_color(p, ls, "strokecolor", r.stroke))
+			r.visible = false;
+		rules[which] = r;
+	}
+	if (!draw || placed.empty())
+		return;
+
+	auto pick = [&](std::initializer_list<std::string> names) -> const rule* {
+		for (auto& n : names) {
+			auto it = rules.find(n);
+			if (it != rules.end())
+				return &it->second;
+		}
+		return nullptr;
+	};
+	canvas& cv = p.drawing(false);
+	bool topdown = cv.topdown();
+	double top0 = fY[3];
+	auto user_y = [&](double d) { return topdown ? top0 + d : top0 - d; };
+	// Whether a cell covers both sides of vertical line j in row r, or both
+	// sides of the line between rows r - 1 and r in column col.
+	auto spans_vert = [&](int r, int j) {
+		for (auto& c : fCells)
+			if (r >= c.row - 1 && r < c.row - 1 + c.rowspan && j > c.col - 1 && j < c.col - 1 + c.colspan)
+				return true;
+		return false;
+	};
+	auto spans_hor = [&](int r, int col) {
+		for (auto& c : fCells)
+			if (r > c.row - 1 && r < c.row - 1 + c.rowspan && col >= c.col - 1 && col < c.col - 1 + c.colspan)
+				return true;
+		return false;
+	};
+	struct segment {
+		const rule* r;
+		double xa, ya, xb, yb;
+	};
+	std::vector<segment> segs;
+	auto add = [&](const rule* r, double xa, double ya, double xb, double yb) {
+		if (!r || !r->visible)
+			return;
+		// Joins a segment that goes on straight from the one before.
+		if (!segs.empty()) {
+			segment& last = segs.back();
+			if (last.r == r && std::fabs(last.xb - xa) < 1e-9 && std::fabs(last.yb - ya) < 1e-9 &&
+					((xa == xb && last.xa == last.xb) || (ya == yb && last.ya == last.yb))) {
+				last.xb = xb;
+				last.yb = yb;
+				return;
+			}
+		}
+		segs.push_back({ r, xa, ya, xb, yb });
+	};
+	size_t P = placed.size();
+	// Vertical lines, row piece by row piece.
+	for (int j = 0; j <= fCols; ++j) {
+		bool outer = j == 0 || j == fCols;
+		const rule* r = outer ? pick({ "vert" + std::to_string(j), "frame", "vertother", "other" })
+							  : pick({ "vert" + std::to_string(j), "vertother", "other" });
+		double x = fXLine[static_cast<size_t>(j)];
+		for (size_t k = 0; k < P; ++k) {
+			if (!outer && spans_vert(placed[k].row, j))
+				continue;
+			add(r, x, user_y(placed[k].top), x, user_y(placed[k].top + placed[k].height));
+		}
+	}
+	// Horizontal lines: the top of each piece and the bottom of the last.
+	for (size_t k = 0; k <= P; ++k) {
+		int key = k < P ? placed[k].row : placed[P - 1].row + 1;
+		double d = k < P ? placed[k].top : placed[P - 1].top + placed[P - 1].height;
+		bool outer = k == 0 || k == P;
+		std::vector<std::string> names { "hor" + std::to_string(key) };
+		if (outer)
+			names.push_back("frame");
+		if (header > 0 && k > 0 && k < P && placed[k - 1].row == header - 1)
+			names.push_back("header");
+		if (bodyEnd < fRows && k > 0 && k < P && placed[k].row == bodyEnd)
+			names.push_back("footer");
+		names.push_back("horother");
+		names.push_back("other");
+		const rule* r = nullptr;
+		for (auto& n : names)
+			if ((r = pick({ n })))
+				break;
+		// A line inside one row spanned from above is not drawn over the cell.
+		bool adjacent = k > 0 && k < P && placed[k - 1].row + 1 == placed[k].row;
+		for (int col = 0; col < fCols; ++col) {
+			if (adjacent && spans_hor(placed[k].row, col))
+				continue;
+			add(r, fXLine[static_cast<size_t>(col)], user_y(d), fXLine[static_cast<size_t>(col) + 1], user_y(d));
+		}
+	}
+	// One path per rule, in the order the entries came.
+	std::vector<const rule*> order;
+	for (auto& s : segs)
+		if (std::find(order.begin(), order.end(), s.r) == order.end())
+			order.push_back(s.r);
+	for (const rule* r : order) {
+		cv.save();
+		cv.state().stroke = r->stroke;
+		cv.state().line = r->line;
+		for (auto& s : segs) {
+			if (s.r != r)
+				continue;
+			cv.moveto(s.xa, s.ya);
+			cv.lineto(s.xb, s.yb);
+		}
+		cv.paint("S");
+		cv.restore();
+	}
 }
 
 double kittable::info(const std::string& key) const

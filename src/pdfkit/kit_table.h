@@ -9,15 +9,33 @@
 // fit (rows of one "rowjoingroup" and rows spanned by one cell stay
 // together) and the footer rows right below the last body row placed; the
 // next fit goes on with the next body row ("rewind=1" starts again with the
-// first body row, "rewind=-1" repeats the last fit). A cell's "return" word ends the
-// fit after its row. The kit draws no ruling unless the fit's "stroke" option
-// asks for lines with a width.
+// first body row, "rewind=-1" repeats the last fit). A cell's "return" word
+// ends the fit after its row.
+//
+// Split rows: a row of one grid row whose text cells all have
+// "continuetextflow" is split when it does not fit the rest of the box and
+// one of its texts stops there while some text is placed: the row fills the
+// rest of the box and goes on at the top of the next box with the rest of
+// its texts (the row is then both the last body row of one fit and the first
+// of the next). A row that is the first in its box is split whenever any of
+// it can be placed. Other rows stay whole.
+//
+// Ruling: the fit's "stroke" option lists lines to draw,
+// {line=NAME linewidth=.. strokecolor=.. dasharray=.. dashphase=.. linecap=..
+// linejoin=..}, with NAME one of frame, vert<N> (vertical grid line N, 0 the
+// left edge), hor<N> (the top line of row N from 0, as "yhorline<N>"),
+// header (below the header rows), footer (above the footer rows),
+// vertother, horother and other. A line takes the most specific entry:
+// vert<N>/hor<N>, then frame for the outer lines, header and footer, then
+// vertother/horother, then other; an entry with linewidth 0 keeps its lines
+// undrawn. Lines do not cross cells that span them. Without "stroke" the kit
+// draws no ruling.
 //
 // Ownership: the kit object owns its tables (flowstore); deleting a table
 // deletes the cells' text flows unless "keeptextflows". Failure: kit_failure;
 // a box that cannot hold the header, the footer and the first body rows that
-// belong together fails with kErrTableTooSmall, whose message begins with
-// "Calculated table height".
+// belong together (or, for a split row, one line of its text) fails with
+// kErrTableTooSmall, whose message begins with "Calculated table height".
 
 #include "pdfkit/kit_textflow.h"
 
@@ -47,6 +65,18 @@ public:
 	void release(PDF_s& p, bool keepFlows);
 
 private:
+	// A row begun in an earlier box whose cells' text goes on in the next.
+	struct split_state {
+		int row = -1;      // model row, -1 when none
+		double done = 0;   // height of the row placed in earlier boxes
+		std::vector<std::pair<size_t, textflow::place>> places;  // cell index, where its text goes on
+		const textflow::place* find(size_t cellIndex) const;
+	};
+	// One row (or piece of a split row) placed in a box.
+	struct placed_row {
+		int row = 0;
+		double top = 0, height = 0;  // down from the box top
+	};
 	struct cell {
 		int col = 1, row = 1, colspan = 1, rowspan = 1;
 		bool hasColwidth = false, colwidthPct = false;
@@ -56,27 +86,38 @@ private:
 		int flow = -1;
 		bool ownFlow = false;
 		std::string fitOptions;
+		bool turned = false;  // "orientate" other than north
 		bool continueFlow = false;
 		bool hasBox = false;
 		matchbox_spec box;
 		std::string joinGroup;
 		std::string returnWord;
 	};
-	struct line_style {
-		double width = 0;
-		color stroke;
-	};
 
 	void layout(PDF_s& p, double boxWidth);
-	double cell_height(PDF_s& p, const cell& c, double width);
+	double span_width(const cell& c) const;
+	// The height the cell needs for its text from `from` on (null: from the
+	// start), margins included.
+	double cell_height(PDF_s& p, const cell& c, double width, const textflow::place* from = nullptr);
+	bool splittable(int row) const;
+	// The height the rest of a split row needs.
+	double rest_height(PDF_s& p, const split_state& st);
+	// Tries to place the part of row that fits into height avail (blind);
+	// fills out with where its texts stop. first: the row opens the box.
+	bool try_split(PDF_s& p, int row, double avail, const split_state* from, bool first, split_state& out);
+	void draw_rules(PDF_s& p, const optlist& opts, const std::vector<placed_row>& placed, int header, int bodyEnd,
+			bool draw);
 
 	std::vector<cell> fCells;
 	int fRows = 0, fCols = 0;
 	bool fLaidOut = false;
 	double fLaidWidth = -1;
 	std::vector<double> fColWidth, fRowHeight;
+	std::vector<bool> fRowFixed;  // the row's height comes from "rowheight" alone
 	int fNextBody = -1;  // model row index of the next body row
 	int fStartBody = -1; // where the last fit began
+	split_state fSplit;      // the row the next fit goes on with
+	split_state fStartSplit; // the split row the last fit began with
 
 	// Results of the last fit.
 	std::string fAnswer;

@@ -295,10 +295,28 @@ void apply_options(PDF_s& p, const optlist& opts, flow_style& st)
 			fail(kErrOptionValue, "Option 'hortabsize' must be above 0");
 		st.tabsize = v;
 	}
-	if (opts.get_numbers("ruler", st.ruler, 0, 1000)) {
-		for (size_t i = 1; i < st.ruler.size(); ++i)
-			if (st.ruler[i] < st.ruler[i - 1])
-				fail(kErrOptionValue, "Option 'ruler' must list its positions in ascending order");
+	if (opts.get_items("ruler", items)) {
+		if (items.size() > 1000)
+			fail(kErrOptionValue, "Option 'ruler' has more than 1000 positions");
+		std::vector<relvalue> ruler;
+		for (auto& i : items) {
+			optlist one = optlist::parse("ruler=" + i);
+			relvalue rv;
+			one.get_number("ruler", rv.value, &rv.percent);
+			if (!std::isfinite(rv.value) || rv.value < 0)
+				fail(kErrOptionValue, "Option 'ruler' has bad value '" + i + "'");
+			ruler.push_back(rv);
+		}
+		// Positions of one kind must ascend; points and percentages are
+		// ordered against each other only once the box width is known.
+		for (size_t i = 1; i < ruler.size(); ++i)
+			for (size_t k = i; k-- > 0;)
+				if (ruler[k].percent == ruler[i].percent) {
+					if (ruler[i].value < ruler[k].value)
+						fail(kErrOptionValue, "Option 'ruler' must list its positions in ascending order");
+					break;
+				}
+		st.ruler = std::move(ruler);
 	}
 	if (opts.get_items("tabalignment", items)) {
 		st.tabalign.clear();
@@ -577,6 +595,24 @@ bool textflow::finished() const
 void textflow::rewind()
 {
 	fImpl->at = impl::cursor();
+}
+
+textflow::place textflow::tell() const
+{
+	const impl& im = *fImpl;
+	place pl;
+	pl.pos = im.at.pos;
+	pl.event = im.at.event;
+	pl.paraStart = im.at.paraStart;
+	return pl;
+}
+
+void textflow::seek(const place& at)
+{
+	impl& im = *fImpl;
+	im.at.pos = std::min(at.pos, im.chars.size());
+	im.at.event = std::min(at.event, im.events.size());
+	im.at.paraStart = at.paraStart;
 }
 
 // --- textflow: measuring ------------------------------------------------------------

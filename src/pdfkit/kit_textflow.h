@@ -101,7 +101,7 @@ struct flow_style {
 	char32_t hyphenchar = U'-';  // 0: soft hyphens do not break
 	int tabmethod = 0;         // 0 relative, 1 typewriter, 2 ruler
 	double tabsize = 7.5;
-	std::vector<double> ruler;
+	std::vector<relvalue> ruler;  // points or percent of the fit box width
 	std::vector<int> tabalign; // 0 left, 1 center, 2 right, 3 decimal
 	char32_t tabalignchar = U'.';
 	std::string leader;
@@ -160,6 +160,17 @@ public:
 	bool finished() const;
 	// Starts again from the beginning of the flow.
 	void rewind();
+
+	// Where the next fit begins. A table keeps the place where a cell's text
+	// stopped in one box and goes on from there in the next.
+	struct place {
+		size_t pos = 0;
+		size_t event = 0;
+		bool paraStart = true;
+	};
+	place tell() const;
+	// Makes at the place where the next fit begins (a place told by this flow).
+	void seek(const place& at);
 
 	struct impl;
 

@@ -454,11 +454,15 @@ double layouter::measure(size_t a, size_t e, double xLeft, std::vector<segment>*
 		if (st.tabmethod == 1) {
 			stop = (std::floor(abs / st.tabsize + kEps) + 1) * st.tabsize;
 		} else if (st.tabmethod == 2) {
+			// The nearest ruler position beyond the tab; percentages count
+			// against the box width, so mixed rulers are searched whole.
+			bool found = false;
 			for (size_t k = 0; k < st.ruler.size(); ++k) {
-				if (st.ruler[k] > abs + kEps) {
-					stop = st.ruler[k];
+				double at = st.ruler[k].of(fLW);
+				if (at > abs + kEps && (!found || at < stop)) {
+					stop = at;
 					align = k < st.tabalign.size() ? st.tabalign[k] : 0;
-					break;
+					found = true;
 				}
 			}
 		}
@@ -921,9 +925,15 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 		fo.firstKind = dist_kind(s, fo.firstValue, "firstlinedist", true);
 	if (opts.get_string("lastlinedist", s))
 		fo.lastKind = dist_kind(s, fo.lastValue, "lastlinedist", false);
+	// The largest amount by which vertical justification may widen a line
+	// distance (points, or percent of the leading). Every alignment takes the
+	// option; only "justify" spreads lines, so it leaves the others as they are.
 	fo.hasSpreadLimit = opts.has("linespreadlimit");
-	if (fo.hasSpreadLimit)
+	if (fo.hasSpreadLimit) {
 		opts.get_number("linespreadlimit", fo.spreadLimit.value, &fo.spreadLimit.percent);
+		if (!(fo.spreadLimit.value >= 0) || !std::isfinite(fo.spreadLimit.value))
+			fail(kErrOptionValue, "Option 'linespreadlimit' must not be negative");
+	}
 	opts.get_keyword("verticalalign", { "top", "center", "bottom", "justify" }, fo.valign);
 	fo.hasReturnAtMark = opts.get_int("returnatmark", fo.returnAtMark);
 	opts.get_keyword("orientate", { "north", "west", "south", "east" }, fo.orient);
@@ -975,10 +985,8 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 				ln.baseline += room;
 		} else if (room > 0 && fo.valign == 3 && lines.size() > 1) {
 			double gap = room / static_cast<double>(lines.size() - 1);
-			if (fo.hasSpreadLimit) {
-				double lead = lines.front().lead;
-				gap = std::min(gap, std::max(0.0, fo.spreadLimit.of(lead) - lead));
-			}
+			if (fo.hasSpreadLimit)
+				gap = std::min(gap, fo.spreadLimit.of(lines.front().lead));
 			for (size_t i = 0; i < lines.size(); ++i)
 				lines[i].baseline += gap * static_cast<double>(i);
 		}

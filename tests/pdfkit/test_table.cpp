@@ -1,7 +1,8 @@
 // Tables of the PDF kit: rows continued over boxes with the header repeated,
 // join groups, return words, growing rows, blind fits, grid info keys, cell
-// fills (pixel probes through pdftoppm) and the error of a box too small for
-// one body row. Text is read back with pdftotext.
+// fills (pixel probes through pdftoppm), the error of a box too small for
+// one body row, rows split over boxes and the ruling lines of "stroke". Text
+// is read back with pdftotext.
 
 #include "pdfkit/pdf_api.h"
 
@@ -9,8 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -206,3 +213,248 @@ TEST(PdfkitTable, GrowingRowsFillsAndErrors)
 }
 
 }  // namespace
+
+namespace {
+
+// Words with their boxes from pdftotext -bbox (points, origin top left).
+struct placed_word {
+	std::string text;
+	int page;
+	double x0, y0, x1, y1;
+};
+
+std::vector<placed_word> placed_words(const table_doc& d)
+{
+	std::string html = d.dir.file("words.html");
+	kittest::run_ok({ "pdftotext", "-bbox", d.path, html });
+	std::ifstream in(html, std::ios::binary);
+	std::stringstream ss;
+	ss << in.rdbuf();
+	std::string out = ss.str();
+	std::vector<placed_word> words;
+	int page = 0;
+	auto attr = [&](size_t from, const char* name) {
+		size_t a = out.find(std::string(name) + "=\"", from);
+		return std::stod(out.substr(a + strlen(name) + 2));
+	};
+	for (size_t pos = 0; pos < out.size();) {
+		size_t pg = out.find("<page ", pos), w = out.find("<word ", pos);
+		if (pg == std::string::npos && w == std::string::npos)
+			break;
+		if (pg < w) {
+			++page;
+			pos = pg + 6;
+			continue;
+		}
+		size_t gt = out.find('>', w), end = out.find("</word>", w);
+		words.push_back({ out.substr(gt + 1, end - gt - 1), page, attr(w, "xMin"), attr(w, "yMin"), attr(w, "xMax"),
+			attr(w, "yMax") });
+		pos = end + 7;
+	}
+	return words;
+}
+
+std::string numbered(const char* prefix, int count)
+{
+	std::string s;
+	char buf[16];
+	for (int i = 1; i <= count; ++i) {
+		snprintf(buf, sizeof(buf), "%s%03d", prefix, i);
+		s += (i > 1 ? " " : "") + std::string(buf);
+	}
+	return s;
+}
+
+}  // namespace
+
+TEST(PdfkitTable, SplitRows)
+{
+	// Two columns of 150: a header row, a short row, row 3 with a long text
+	// (words w001 ...) in column 1, a short last row. Short rows are 20 high.
+	struct row {
+		const char* name;
+		int words;             // in the long cell
+		bool longContinues;    // continuetextflow of row 3
+		double longRowheight;  // 0: as high as its text
+		double boxHeight;
+		std::vector<std::string> answers;
+		std::vector<std::pair<int, int>> bodyRows;  // firstbodyrow, lastbodyrow per box
+	};
+	const std::vector<row> rows = {
+		{ "a long row goes on in the next box", 150, true, 0, 200, { "_boxfull", "_stop" }, { { 2, 3 }, { 3, 4 } } },
+		{ "without continuetextflow the row moves whole", 90, false, 0, 200,
+				{ "_boxfull", "_boxfull", "_stop" }, { { 2, 2 }, { 3, 3 }, { 4, 4 } } },
+		{ "with it the same row is split", 90, true, 0, 200, { "_boxfull", "_stop" }, { { 2, 3 }, { 3, 4 } } },
+		{ "a row taller than every box runs over several", 150, true, 0, 100,
+				{ "_boxfull", "_boxfull", "_boxfull", "_boxfull", "_stop" },
+				{ { 2, 3 }, { 3, 3 }, { 3, 3 }, { 3, 3 }, { 4, 4 } } },
+		{ "a high row whose text fits moves whole", 3, true, 120, 140,
+				{ "_boxfull", "_boxfull", "_stop" }, { { 2, 2 }, { 3, 3 }, { 4, 4 } } },
+		{ "a high row first in its box is split", 3, true, 150, 100,
+				{ "_boxfull", "_boxfull", "_boxfull", "_stop" }, { { 2, 2 }, { 3, 3 }, { 3, 3 }, { 4, 4 } } },
+	};
+	const char* kMono = "encoding=unicode textformat=utf8 fontname={Courier} fontsize=9";
+	for (const row& r : rows) {
+		table_doc d;
+		PDF* p = d.p;
+		int tbl = -1;
+		for (int rr = 1; rr <= 4; ++rr) {
+			for (int c = 1; c <= 2; ++c) {
+				bool isLong = rr == 3 && c == 1;
+				std::string text = isLong ? numbered("w", r.words) : "r" + std::to_string(rr) + "c" + std::to_string(c);
+				int tf = PDF_add_textflow(p, -1, text.c_str(), 0, kMono);
+				std::string opts = "colwidth=150 margin=4 textflow=" + std::to_string(tf) +
+						" fittextflow={firstlinedist=ascender lastlinedist=0 verticalalign=top rewind=1}";
+				if (rr == 3) {
+					opts += r.longContinues ? " continuetextflow=true" : " continuetextflow=false";
+					if (r.longRowheight > 0)
+						opts += " rowheight=" + std::to_string(r.longRowheight);
+				} else {
+					opts += " continuetextflow=true rowheight=20";
+				}
+				tbl = PDF_add_table_cell(p, tbl, c, rr, "", 0, opts.c_str());
+			}
+		}
+		for (size_t i = 0; i < r.answers.size(); ++i) {
+			PDF_begin_page_ext(p, 595, 842, "");
+			// Blind first: the same answer and rows; rewind=-1 then draws that fit.
+			std::string blind = PDF_fit_table(p, tbl, 50, 50, 350, 50 + r.boxHeight, "header=1 blind");
+			auto blindRows = std::make_pair(static_cast<int>(PDF_info_table(p, tbl, "firstbodyrow")),
+					static_cast<int>(PDF_info_table(p, tbl, "lastbodyrow")));
+			std::string answer = PDF_fit_table(p, tbl, 50, 50, 350, 50 + r.boxHeight, "header=1 rewind=-1");
+			EXPECT_EQ(answer, r.answers[i]) << r.name << ", box " << i;
+			EXPECT_EQ(blind, answer) << r.name << ", box " << i;
+			auto got = std::make_pair(static_cast<int>(PDF_info_table(p, tbl, "firstbodyrow")),
+					static_cast<int>(PDF_info_table(p, tbl, "lastbodyrow")));
+			EXPECT_EQ(got, r.bodyRows[i]) << r.name << ", box " << i;
+			EXPECT_EQ(blindRows, got) << r.name << ", box " << i;
+			EXPECT_LE(PDF_info_table(p, tbl, "y1"), 50 + r.boxHeight + 1e-6) << r.name;
+			PDF_end_page_ext(p, "");
+		}
+		PDF_end_document(p, "");
+
+		// Every word once, in order, inside its box; the header on every page.
+		std::vector<placed_word> words = placed_words(d);
+		std::vector<placed_word> story;
+		std::map<int, int> headers;
+		for (auto& w : words) {
+			EXPECT_GE(w.y0, 50 - 0.6) << r.name << ": " << w.text;
+			EXPECT_LE(w.y1, 50 + r.boxHeight + 0.6) << r.name << ": " << w.text;
+			if (w.text[0] == 'w') {
+				EXPECT_LE(w.x1, 200.6) << r.name << ": " << w.text;
+				story.push_back(w);
+			}
+			if (w.text == "r1c1")
+				++headers[w.page];
+		}
+		EXPECT_EQ(headers.size(), r.answers.size()) << r.name;
+		std::stable_sort(story.begin(), story.end(), [](const placed_word& a, const placed_word& b) {
+			return a.page != b.page ? a.page < b.page : std::fabs(a.y0 - b.y0) > 1 ? a.y0 < b.y0 : a.x0 < b.x0;
+		});
+		std::string got, want = numbered("w", r.words);
+		for (auto& w : story)
+			got += (got.empty() ? "" : " ") + w.text;
+		EXPECT_EQ(got, want) << r.name;
+	}
+}
+
+namespace {
+
+// The pixels of one page at 72 dpi.
+struct raster {
+	int width = 0, height = 0;
+	std::string data;
+	raster(const std::string& pdf, int page)
+	{
+		std::string out = kittest::run_ok({ "pdftoppm", "-r", "72", "-f", std::to_string(page), "-l",
+			std::to_string(page), pdf });
+		std::istringstream in(out);
+		std::string magic;
+		int maxval = 0;
+		in >> magic >> width >> height >> maxval;
+		in.get();
+		data = out.substr(static_cast<size_t>(in.tellg()));
+	}
+	// True when the pixel at x, y (points from the top left) is inked.
+	bool dark(int x, int y) const
+	{
+		size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+		if (at + 2 >= data.size())
+			return false;
+		return static_cast<unsigned char>(data[at]) < 160 || static_cast<unsigned char>(data[at + 1]) < 160 ||
+				static_cast<unsigned char>(data[at + 2]) < 160;
+	}
+};
+
+}  // namespace
+
+TEST(PdfkitTable, StrokeLines)
+{
+	// Three columns of 100 from x 100, three rows of 40 from y 100; row 3
+	// has one cell over columns 2 and 3. Grid lines: x 100 200 300 400,
+	// y 100 140 180 220.
+	struct probe {
+		const char* name;
+		int x, y;
+	};
+	const std::vector<probe> probes = {
+		{ "top", 145, 100 }, { "left", 100, 160 }, { "bottom", 250, 220 }, { "right", 400, 160 },
+		{ "vert1", 200, 120 }, { "vert2 row 2", 300, 160 }, { "vert2 in the spanning cell", 300, 200 },
+		{ "hor1", 150, 140 }, { "hor2", 250, 180 }, { "dash on", 105, 100 }, { "dash off", 115, 100 },
+	};
+	struct row {
+		const char* stroke;
+		const char* fit;
+		std::set<std::string> inked;
+	};
+	const std::vector<row> rows = {
+		{ "{line=frame linewidth=4}", "header=1", { "top", "left", "bottom", "right", "dash on", "dash off" } },
+		{ "{line=other linewidth=4}", "header=1",
+				{ "top", "left", "bottom", "right", "vert1", "vert2 row 2", "hor1", "hor2", "dash on", "dash off" } },
+		{ "{line=frame linewidth=0} {line=other linewidth=4 strokecolor={rgb 1 0 0}}", "header=1",
+				{ "vert1", "vert2 row 2", "hor1", "hor2" } },
+		{ "{line=vert1 linewidth=4} {line=hor2 linewidth=4}", "header=1", { "vert1", "hor2" } },
+		{ "{line=header linewidth=4 dasharray={2 0}}", "header=1", { "hor1" } },
+		{ "{line=footer linewidth=4}", "header=1 footer=1", { "hor2" } },
+		{ "{line=vertother linewidth=4}", "header=1", { "left", "right", "vert1", "vert2 row 2" } },
+		{ "{line=horother linewidth=4} {line=frame linewidth=0}", "header=1", { "hor1", "hor2" } },
+		{ "{line=hor0 linewidth=4 dasharray={10 10}} {line=other linewidth=0}", "", { "top", "dash on" } },
+		{ "{line=other linewidth=4} {line=vert2 linewidth=0} {line=hor2 linewidth=0}", "",
+				{ "top", "left", "bottom", "right", "vert1", "hor1", "dash on", "dash off" } },
+	};
+	table_doc d;
+	PDF* p = d.p;
+	for (const row& r : rows) {
+		int tbl = -1;
+		for (int rr = 1; rr <= 3; ++rr)
+			for (int c = 1; c <= 3; ++c)
+				if (!(rr == 3 && c == 3))
+					tbl = PDF_add_table_cell(p, tbl, c, rr, "", 0,
+							("colwidth=100 rowheight=40" + std::string(rr == 3 && c == 2 ? " colspan=2" : "")).c_str());
+		PDF_begin_page_ext(p, 595, 842, "");
+		std::string opts = std::string(r.fit) + " stroke={" + r.stroke + "}";
+		EXPECT_STREQ(PDF_fit_table(p, tbl, 100, 100, 400, 400, opts.c_str()), "_stop") << r.stroke;
+		PDF_end_page_ext(p, "");
+		PDF_delete_table(p, tbl, "");
+	}
+	int bad = PDF_add_table_cell(p, -1, 1, 1, "", 0, "colwidth=100 rowheight=40");
+	PDF_begin_page_ext(p, 595, 842, "");
+	for (const char* stroke : { "stroke={{line=diagonal linewidth=1}}", "stroke={{linewidth=1}}",
+				 "stroke={{line=other linewidth=-1}}", "stroke={{line=vertx linewidth=1}}" })
+		EXPECT_THROW(PDF_fit_table(p, bad, 100, 100, 400, 400, stroke), pdfkit::error) << stroke;
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+
+	for (size_t i = 0; i < rows.size(); ++i) {
+		raster img(d.path, static_cast<int>(i) + 1);
+		ASSERT_GT(img.width, 400) << rows[i].stroke;
+		for (const probe& pr : probes)
+			EXPECT_EQ(img.dark(pr.x, pr.y), rows[i].inked.count(pr.name) == 1) << rows[i].stroke << ": " << pr.name;
+		if (i == 2) {
+			// The red of the stroke colour.
+			size_t at = (static_cast<size_t>(120) * static_cast<size_t>(img.width) + 200) * 3;
+			EXPECT_GT(static_cast<unsigned char>(img.data[at]), 200);
+			EXPECT_LT(static_cast<unsigned char>(img.data[at + 1]), 60);
+		}
+	}
+}

@@ -1,6 +1,7 @@
 // Text flows of the PDF kit: answers of fits over several boxes, used,
 // blind fits and rewind, matchboxes, marks and return words, justification,
-// horizontal scaling, tabs, wraps and text on paths. Placement is checked
+// horizontal scaling, tabs (percentage rulers too), linespreadlimit, markup
+// left as text, wraps and text on paths. Placement is checked
 // with invariants read back by poppler's pdftotext (-bbox): every word placed
 // once, in order, inside its box and off the wrap shapes.
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -500,6 +502,116 @@ TEST(PdfkitTextflow, OptionErrors)
 	EXPECT_THROW(PDF_fit_textflow(p, 99, 50, 200, 300, 100, ""), pdfkit::error);
 	d.finish();
 	EXPECT_EQ(squeeze(page_text(d.path, 1), false), "kept");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PdfkitTextflow, PercentRulersAndSpreadLimit)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=12 hortabmethod=ruler";
+	// Boxes from x 100 to 500: percentages count against the width 400.
+	struct row {
+		const char* ruler;
+		double b, c;      // where the words after the first and second tab begin
+		bool cRight;      // c is right aligned: c is where it ends
+	};
+	const std::vector<row> rows = {
+		{ "ruler={25% 50%}", 200, 300, false },
+		{ "ruler={50 50%}", 150, 300, false },
+		{ "ruler={30% 100}", 200, 220, false },
+		{ "ruler={10% 75%} tabalignment={left right}", 140, 400, true },
+	};
+	for (size_t k = 0; k < rows.size(); ++k) {
+		std::string text = "a" + std::to_string(k) + "\tb" + std::to_string(k) + "\tc" + std::to_string(k);
+		int tf = PDF_add_textflow(p, -1, text.c_str(), 0, (font + " " + rows[k].ruler).c_str());
+		double top = 100 + 40.0 * static_cast<double>(k);
+		EXPECT_STREQ(PDF_fit_textflow(p, tf, 100, top, 500, top + 30, ""), "_stop") << rows[k].ruler;
+	}
+	for (const char* bad : { "ruler={60% 20%}", "ruler={-5}", "ruler={10 abc}" })
+		EXPECT_THROW(PDF_add_textflow(p, -1, "x\ty", 0, (font + " " + bad).c_str()), pdfkit::error) << bad;
+
+	// linespreadlimit: every vertical alignment takes it; only justify
+	// spreads lines, by at most the limit (points or percent of the leading).
+	auto fit = [&](const std::string& fitOptions, const char* key) {
+		int tf = PDF_add_textflow(p, -1, "one\ntwo\nthree", 0,
+				(std::string(kBase) + " fontname={Helvetica} fontsize=10 leading=12").c_str());
+		PDF_fit_textflow(p, tf, 0, 0, 300, 200, ("blind firstlinedist=ascender " + fitOptions).c_str());
+		double v = PDF_info_textflow(p, tf, key);
+		PDF_delete_textflow(p, tf);
+		return v;
+	};
+	double plain = fit("", "textheight");
+	struct spread {
+		const char* valign;
+		const char* limit;
+		double textheight;  // -1: as without the limit
+	};
+	const std::vector<spread> spreads = {
+		{ "top", "120%", -1 }, { "center", "120%", -1 }, { "bottom", "120%", -1 }, { "bottom", "5", -1 },
+		{ "justify", "120%", plain + 2 * 14.4 }, { "justify", "5", plain + 2 * 5 }, { "justify", "0", plain },
+		{ "justify", "1000%", 200 },
+	};
+	for (const spread& s : spreads) {
+		std::string with = std::string("verticalalign=") + s.valign + " linespreadlimit=" + s.limit;
+		std::string without = std::string("verticalalign=") + s.valign;
+		if (s.textheight >= 0) {
+			EXPECT_NEAR(fit(with, "textheight"), s.textheight, 1e-6) << with;
+			continue;
+		}
+		for (const char* key : { "textheight", "textendy", "y2" }) {
+			EXPECT_DOUBLE_EQ(fit(with, key), fit(without, key)) << with << ": " << key;
+		}
+	}
+	EXPECT_THROW(fit("linespreadlimit=-1", "textheight"), pdfkit::error);
+	d.finish();
+
+	std::vector<word> words = words_of(d.dir, d.path);
+	for (size_t k = 0; k < rows.size(); ++k) {
+		auto find = [&](const std::string& t) {
+			auto it = std::find_if(words.begin(), words.end(), [&](const word& w) { return w.text == t; });
+			EXPECT_NE(it, words.end()) << t;
+			return it == words.end() ? word {} : *it;
+		};
+		std::string n = std::to_string(k);
+		EXPECT_NEAR(find("b" + n).x0, rows[k].b, 0.6) << rows[k].ruler;
+		word c = find("c" + n);
+		EXPECT_NEAR(rows[k].cRight ? c.x1 : c.x0, rows[k].c, 0.6) << rows[k].ruler;
+	}
+}
+
+TEST(PdfkitTextflow, MarkupInTextStaysText)
+{
+	// The text of PDF_add_textflow carries no inline option lists: "<...>"
+	// is text; with charref, character references are resolved.
+	kitdoc d;
+	PDF* p = d.p;
+	struct row {
+		const char* text;
+		const char* options;
+		const char* shown;
+	};
+	const std::vector<row> rows = {
+		{ "A <fontsize=30>B", "", "A<fontsize=30>B" },
+		{ "C &lt;fontname=Courier&gt;D", "", "C&lt;fontname=Courier&gt;D" },
+		{ "E &lt;fontname=Courier&gt;F &#x3C;G", "charref=true", "E<fontname=Courier>F<G" },
+	};
+	std::string shown;
+	for (size_t k = 0; k < rows.size(); ++k) {
+		std::string opts = std::string(kBase) + " fontname={Helvetica} fontsize=12 " + rows[k].options;
+		int tf = PDF_add_textflow(p, -1, rows[k].text, 0, opts.c_str());
+		double top = 100 + 40.0 * static_cast<double>(k);
+		EXPECT_STREQ(PDF_fit_textflow(p, tf, 100, top, 500, top + 30, ""), "_stop") << rows[k].text;
+		shown += rows[k].shown;
+	}
+	d.finish();
+	EXPECT_EQ(squeeze(page_text(d.path, 1), false), shown);
+	// "B" keeps the size of the flow.
+	for (const word& w : words_of(d.dir, d.path))
+		EXPECT_LT(w.y1 - w.y0, 16) << w.text;
 }
 
 }  // namespace
