@@ -2,31 +2,58 @@
 // statement: a stored statement of a data pool, kept under a numeric id (an
 // SQL query or update, a stored-function call, a publishing-server command, a
 // query of the XML statement language, or a script); statementlist: the typed
-// list of statement pointers.
+// list of statement pointers; statements: the id-sorted cache of statements.
 //
-// This header holds the statement's data, its two constructions, its
-// translations (named values for the text substitution) and the more-defines
-// callback. A statement derives from service so that its member functions can
-// be bound into orders; its destructor is virtual, so lists delete subclasses
-// (the placeholder statement) through it.
+// A statement is loaded by id from the data pool (an SQL table, the file
+// "panelstatements.xml" of an XML data folder, or a stored ".crpt" script),
+// classified by its first word, given the values of a record (tags, string
+// ids and the caller's translations) and run through a query of the
+// connection or the XML statement engine. The work is split over
+// stored_statement.cpp (loading, kind, cache), statement_subst.cpp (tags,
+// translations, pragma lines) and statement_exec.cpp (runs).
+//
+// Text safety: values reach SQL as bound parameters. A value tag ("<*name>")
+// that would put a value into the text of a statement sent to a database is
+// resolved only when the value is empty, a number, a list of numbers or a
+// (schema.)identifier; any other value refuses the statement with a log line.
+// Table, column and procedure names taken from configuration or data must be
+// (schema.)identifiers, and the XML file a statement names may not climb out
+// of the data folder (no separators, no "..").
+//
+// A statement derives from service so that its member functions can be bound
+// into orders; its destructor is virtual, so lists delete subclasses (the
+// placeholder statement) through it.
 //
 // Ownership: the statement owns its translations. The XML caches
-// (treebuffer, xmlindex, entities) are borrowed and never deleted.
+// (treebuffer, xmlindex, entities) are borrowed and never deleted. Queries,
+// procedures and XML engines live for one run and are deleted on every path.
 // A statementlist deletes its statements only in clear(true); its destructor
-// just empties it.
+// just empties it. A statements cache owns its statements.
 //
-// Failure: nothing here reports; `okay` says whether the statement is usable.
+// Failure: results are false (or a non-zero code); `okay` says whether the
+// statement is usable. Nothing throws.
+//
+// Threads: main thread only; nothing is locked.
+
+#include <vector>
 
 #include "base/basetypes.h"
 #include "base/clist.h"
+#include "base/cscanner.h"
 #include "base/cstring.h"
 #include "base/idtype.h"
+#include "db/database.h"
+#include "db/datapool.h"
 #include "db/define.h"
 #include "db/order.h"
+#include "db/query.h"
 
 class cxmls;
 class cxmlindex;
 class cxmlentities;
+class cxmldatafiles;
+class cxmltree;
+class cregex;
 
 class statement : public service {
 public:
@@ -77,6 +104,36 @@ public:
 		~translations() { clear(true); }
 	};
 
+	// One variable of a "#pragma var" line: its name, the texts of the
+	// further tokens of the line, and as its value the first of them.
+	class pragma_var {
+	public:
+		cstring name;
+		std::vector<cstring> values;
+		cstring value;
+	};
+
+	// Pragma variables in line order; owns its elements.
+	class pragma_vars : public typedlist<pragma_var> {
+	public:
+		pragma_vars() = default;
+		pragma_vars(const pragma_vars&) = delete;
+		pragma_vars& operator=(const pragma_vars&) = delete;
+		~pragma_vars() { clear(true); }
+	};
+
+	// The tag forms of the substitution: value tags "<*name ...>" and tags
+	// "<name ...>".
+	static const cregex cregex_tagvalue;
+	static const cregex cregex_tag;
+
+	// The word tables of the kind test and of stored-function texts: the SQL
+	// words (select 1000 ... call 1010) and the publishing-server command
+	// words (getProductList 300 ... setlanguage 317). Both are compared
+	// without regard to case; each ends with a null row.
+	static cscanner::keymap sql_keys[];
+	static cscanner::keymap soap_keys[];
+
 	SInt32 fID = 0;                       // id of the stored statement; 0: none
 	idtype record_id;                     // the record of the run
 	cstring fCommand;                     // the statement text
@@ -113,6 +170,95 @@ public:
 	// Deletes the translations; the XML caches are not touched.
 	virtual ~statement();
 
+	// --- loading and kind (stored_statement.cpp) ---
+	// Loads the text by id from the pool once (fAutoLoadDone) and decides its
+	// kind. True when there was nothing to load, the load was tried before,
+	// the text is empty, or the kind test accepted it.
+	virtual bool load_command(datapool pool);
+	// Decides fStmtType (and for XML statements fXMLPath, fXMLGet,
+	// fStmtXMLType and okay) from fCommand. False only for the refused SQL
+	// words (delete, create, drop, alter, insert), which set okay false.
+	virtual bool query_type(datapool pool);
+	// The same test on any text, touching no statement: kind starts as
+	// kScript; refused words give kUndef and false.
+	static bool query_type(const cstring& text, datapool pool, statement_type& kind, statement_type& xmlkind);
+	// fCommand becomes text; the result of query_type.
+	bool define_cmd(const cstring& text, datapool pool);
+	// Splits an XML statement into its file name (without quotes) and the
+	// rest (trimmed): 0, or 1234 when the text does not start with a quoted
+	// file name. The data-file list is not used.
+	short query_xmlget(cstring& path, cstring& xmlget, cxmldatafiles* files);
+	static short query_xmlget(const cstring& text, cstring& path, cstring& xmlget, cxmldatafiles* files);
+	// The statement exists, has the kind, is okay and, for kXMLGet, has a
+	// file name and a statement.
+	static bool executable(statement* stmt, statement_type kind);
+
+	// --- running (statement_exec.cpp) ---
+	// Runs the statement for record and gives its one text result. infos
+	// points to the datetime format code of date results (null: 16).
+	virtual bool execute(datapool pool, cstring& value, const idtype& record, signed char* infos, bool transaction);
+	// The same for stored functions (kFunction): the function's return value.
+	virtual bool execute(datapool pool, SInt32& value, const idtype& record, signed char* infos, bool transaction);
+	// Query with one result: the first column of the last row.
+	virtual bool load(database* dbc, cstring& value, signed char* infos, bool transaction);
+	// XML query on the pool's file fXMLPath.
+	virtual bool load(datapool pool, cstring& value, signed char* infos, bool transaction);
+	// Update: the tag values and then value are bound in this order.
+	virtual bool store(database* dbc, const cstring& value, bool transaction);
+	// XML update followed by "commit"; value is not used.
+	virtual bool store(datapool pool, const cstring& value, bool transaction);
+	// Stored function fFunction with the arguments of the exec text.
+	virtual bool exec(database* dbc, SInt32& value, bool transaction);
+	// Called after every execute; a hook for subclasses.
+	virtual void reset_locals();
+	// For callers that run the query themselves: out becomes the substituted
+	// text; nothing is sent. False for an empty text or a refused value.
+	bool prepare(const idtype& record, database::query* q, cstring& out);
+	bool prepare(const idtype& record, cxmltree* tree, cstring& out);
+	// Run the more-defines callback with the statement and the query or
+	// tree; true when it returned 0.
+	virtual bool more_defines(database::query* q);
+	virtual bool more_defines(cxmltree* tree);
+
+	// --- substitution (statement_subst.cpp) ---
+	// The textual value of one tag; false when no rule knows its name.
+	virtual bool replace(const cstring& tag, cstring& value);
+	// Binds the value of one tag to q (or to the engine's next "?"); false
+	// when no rule knows its name.
+	virtual bool bind(const cstring& tag, database::query* q);
+	virtual bool bind(const cstring& tag, cxmltree* tree);
+	// Replaces every value tag by its replace value. False only when a value
+	// was refused for an SQL text (see "Text safety" above).
+	virtual bool replace1(cstring& text);
+	// Replaces every known tag by "?" and binds its value, left to right.
+	virtual bool bind1(cstring& text, database::query* q);
+	// Replaces every known tag by its replace value (XML statements).
+	virtual bool bind1(cstring& text, cxmltree* tree);
+	// replace1, then every known tag replaced by its value.
+	virtual bool param1(cstring& text);
+	// out becomes fCommand with every known tag of two or more characters
+	// replaced by its value.
+	bool replace_tags(cstring& out);
+	// Translations: a text key holding "&" registers three names (without
+	// it, with "Unquoted_" and with "Content_" in its place); "&StringID"
+	// also registers "&STRINGID". Numbers and doubles use the key as given.
+	// An existing key is updated in place.
+	virtual void add_trans(const cstring& key, const cstring& s, bool quoted);
+	virtual void add_trans(const cstring& key, SInt32 l);
+	virtual void add_trans(const cstring& key, double d);
+	virtual void clear_trans();
+	// The first translation whose key equals key exactly, or null.
+	virtual translation* find_trans(const cstring& key);
+	// Removes the "#pragma var" lines of text (their line breaks stay) and
+	// trims it. With args, args is emptied first and receives one variable
+	// per line. Always true.
+	static bool clean_pragmavars(cstring& text, pragma_vars* args);
+
+	// The next "#pragma var" line of text at or after pos: pos becomes the
+	// line's start (-1 when there is none, with an empty result) and the
+	// result is the line up to its line break.
+	static cstring get_pragma_line(const cstring& text, SInt32& pos);
+
 	// The text to run: fXMLGet for kXMLGet, else fCommand.
 	cstring cmd() const { return fStmtType == kXMLGet ? fXMLGet : fCommand; }
 	cstring xmlpath() const { return fXMLPath; }
@@ -123,11 +269,59 @@ public:
 	void reset_more_defines_order();
 	// The default more-defines callback: does nothing and returns 0.
 	SInt32 std_more_defines(void* in_data, void* out_data);
+
+protected:
+	// Set by the runs whose text goes to a database: replace1 then accepts
+	// only values that are safe inside SQL text.
+	bool fSqlText = false;
+
+	// The pass of replace1 with the value check switched on or off.
+	bool replace_values(cstring& text, bool sqlText);
+	// replace1 on a text that goes to a database (fSqlText on meanwhile).
+	bool sql_replace1(cstring& text);
+	// Whether value may stand in the text of an SQL statement: empty, a
+	// number, a list of numbers or a (schema.)identifier.
+	static bool safe_sql_value(const cstring& value);
+	// Whether name is an identifier, or two joined by one dot.
+	static bool safe_sql_name(const cstring& name);
 };
 
 // Statement pointers; clear(true) deletes each statement through its virtual
 // destructor.
 class statementlist : public typedlist<statement> {
+};
+
+// The id-sorted cache of statements; at most one statement per id. Owns its
+// statements and deletes them in its destructor (or in clear(true)); a
+// statement taken out with remove_object belongs to the caller.
+class statements : public statementlist {
+public:
+	statements() = default;
+	statements(const statements&) = delete;
+	statements& operator=(const statements&) = delete;
+	virtual ~statements() { clear(true); }
+
+	// search(id), then that statement's text-result execute; false when the
+	// id is not cached.
+	virtual bool execute(datapool pool, SInt32 id, const idtype& record, cstring& value, signed char* infos,
+		bool transaction);
+	// The statement with that fID, or null (halving search).
+	virtual statement* search(SInt32 id);
+	// Adds stmt in id order, before the first statement whose id is not
+	// lower; nothing happens when the id is cached already (the caller keeps
+	// stmt then). pos is not used.
+	void insert(statement* stmt, SInt32 pos = kNoPosition);
+	// Finds or creates (for loading) the statement with id, then runs its
+	// load_command with pool and returns it. The data-file list is not used.
+	virtual statement* insert(datapool pool, SInt32 id, const cstring& table, const cstring& attribute,
+		define_type type, cxmls* treebuffer, cxmlindex* xmlindex, cxmlentities* entities, cxmldatafiles* files);
+	// Finds or creates the statement with id, then gives it text with
+	// define_cmd and returns it.
+	virtual statement* insert_cmd(datapool pool, SInt32 id, const cstring& table, const cstring& attribute,
+		define_type type, cxmls* treebuffer, cxmlindex* xmlindex, cxmlentities* entities, const cstring& text);
+	// -1, 0 or 1 as the key id (a SInt32) is below, equal to or above the
+	// statement's fID.
+	static int compare(const void* key, const void* element);
 };
 
 typedef statement::statement_type statement_type;

@@ -1,0 +1,382 @@
+// statement: running stored statements for one record on databases, XML
+// pools and stored functions.
+
+#include "db/statement.h"
+
+#include <memory>
+
+#include "base/clogfile.h"
+#include "base/cscanner.h"
+#include "base/datetime.h"
+#include "xml/cxmldatafiles.h"
+#include "xml/cxmltree.h"
+
+namespace {
+
+// The one result buffer of a run, chosen by the statement's result type.
+// Text types write into the caller's value directly.
+struct result_buffer {
+	char ch = 0;
+	short sh = 0;
+	SInt32 l = 0;
+	double d = 0.0;
+	datetime dt;
+
+	// Defines the buffer on target; false for a type without a buffer.
+	template <class Target>
+	bool define(Target& target, define_type type, cstring& value)
+	{
+		switch (type) {
+		case define_type_char:
+			target >> ch;
+			return true;
+		case define_type_str:
+		case define_type_cstr:
+			target >> value;
+			return true;
+		case define_type_short:
+			target >> sh;
+			return true;
+		case define_type_long:
+		case define_type_longlong:
+			target >> l;
+			return true;
+		case define_type_double:
+			target >> d;
+			return true;
+		case define_type_date:
+			target >> dt;
+			return true;
+		default:
+			return false;
+		}
+	}
+
+	// The text of the last fetched row; text types are already in value.
+	void convert(define_type type, cstring& value, const signed char* infos) const
+	{
+		switch (type) {
+		case define_type_char:
+			value = cstring(ch);
+			break;
+		case define_type_short:
+			value = cstring(nullptr, "%d", static_cast<int>(sh));
+			break;
+		case define_type_long:
+		case define_type_longlong:
+			value = cstring(nullptr, "%ld", l);
+			break;
+		case define_type_double:
+			value = cstring(nullptr, "%lf", d);
+			break;
+		case define_type_date:
+			value = cstring(dt, infos ? static_cast<short>(*infos) : static_cast<short>(shortDateTime));
+			break;
+		default:
+			break;
+		}
+	}
+};
+
+// A file name from a stored XML statement: a plain name in the data folder
+// or a data-file alias ("$name"); nothing with separators or "..".
+bool safe_xml_file(const cstring& name)
+{
+	if (name.empty() || name == "." || name == "..")
+		return false;
+	return name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
+}
+
+bool check_xml_file(const statement& stmt)
+{
+	if (safe_xml_file(stmt.fXMLPath))
+		return true;
+	clogfile::write("# Statement %ld refused: its XML file name may not name a path\n", stmt.fID);
+	return false;
+}
+
+}  // namespace
+
+// --- execute ---
+
+bool statement::sql_replace1(cstring& text)
+{
+	fSqlText = true;
+	bool ok = replace1(text);
+	fSqlText = false;
+	return ok;
+}
+
+bool statement::execute(datapool pool, cstring& value, const idtype& record, signed char* infos, bool transaction)
+{
+	record_id = record;
+	bool result = false;
+	if (load_command(pool)) {
+		switch (fStmtType) {
+		case kSoap:
+			// A publishing-server command needs a publishing-server
+			// connection; no other connection is sent one.
+			if (!pool.soap()) {
+				clogfile::write("# Statement %ld refused: a publishing-server command needs a "
+								"publishing-server connection\n",
+					fID);
+				break;
+			}
+			result = load(pool.dbc(), value, infos, transaction);
+			break;
+		case kSelect:
+		case kCall:
+			result = load(pool.dbc(), value, infos, transaction);
+			break;
+		case kUpdate:
+			result = store(pool.dbc(), value, transaction);
+			break;
+		case kXMLGet:
+			switch (fStmtXMLType) {
+			case kSelect:
+				result = load(pool, value, infos, transaction);
+				break;
+			case kUpdate:
+			case kInsert:
+			case kDelete:
+			case kCommit:
+				result = store(pool, value, transaction);
+				break;
+			default:
+				break;
+			}
+			break;
+		default:
+			break;
+		}
+	}
+	reset_locals();
+	return result;
+}
+
+bool statement::execute(datapool pool, SInt32& value, const idtype& record, signed char*, bool transaction)
+{
+	record_id = record;
+	bool result = false;
+	if (load_command(pool) && fStmtType == kFunction)
+		result = exec(pool.dbc(), value, transaction);
+	reset_locals();
+	return result;
+}
+
+void statement::reset_locals()
+{
+}
+
+// --- database runs ---
+
+bool statement::load(database* dbc, cstring& value, signed char* infos, bool)
+{
+	value.clear();
+	counter = 0;
+	cstring text = cmd();
+	if (text.empty())
+		return true;
+	if (!dbc)
+		return false;
+	std::unique_ptr<database::query> q(dbc->new_query());
+	if (!q)
+		return false;
+	fLastCommand = text;
+	clean_pragmavars(text, nullptr);
+	if (!sql_replace1(text) || !bind1(text, q.get()))
+		return false;
+	q->send(text);
+	result_buffer buf;
+	if (!buf.define(*q, fType, value))
+		return false;
+	bool ok = q->execute(0, true);
+	if (ok) {
+		more_defines(q.get());
+		while (q->fetch())
+			counter++;
+		if (counter > 0)
+			buf.convert(fType, value, infos);
+	}
+	return ok;
+}
+
+bool statement::store(database* dbc, const cstring& value, bool)
+{
+	if (fCommand.empty())
+		return true;
+	if (!dbc)
+		return false;
+	std::unique_ptr<database::query> q(dbc->new_query());
+	if (!q)
+		return false;
+	fLastCommand = fCommand;
+	cstring text = fCommand;
+	clean_pragmavars(text, nullptr);
+	if (!sql_replace1(text) || !bind1(text, q.get()))
+		return false;
+	q->send(text);
+	// The value is bound after every tag value.
+	switch (fType) {
+	case define_type_char:
+		*q << (value.empty() ? '\0' : value[0]);
+		break;
+	case define_type_str:
+	case define_type_cstr:
+		*q << value;
+		break;
+	case define_type_short:
+		*q << static_cast<short>(value);
+		break;
+	case define_type_long:
+		*q << static_cast<SInt32>(value);
+		break;
+	case define_type_longlong:
+		*q << static_cast<long long>(static_cast<SInt64>(value));
+		break;
+	case define_type_double:
+		*q << static_cast<double>(value);
+		break;
+	case define_type_date:
+		*q << datetime(value, shortDateTime);
+		break;
+	default:
+		return false;
+	}
+	return q->execute(0, true);
+}
+
+bool statement::exec(database* dbc, SInt32& value, bool)
+{
+	if (!dbc || fFunction.empty())
+		return false;
+	// The name reaches the driver's call syntax: identifiers only.
+	if (!safe_sql_name(fFunction)) {
+		clogfile::write("# Statement %ld refused: the function name is no identifier\n", fID);
+		return false;
+	}
+	std::unique_ptr<database::procedure> proc(dbc->new_procedure(fFunction));
+	if (!proc)
+		return false;
+	fLastCommand = fCommand;
+	cstring text = fCommand;
+	clean_pragmavars(text, nullptr);
+	if (!param1(text))
+		return false;
+
+	// text outlives the scanner, which reads it in place.
+	cscanner sc(text, sql_keys, false, cscanner::sql, true, false, true, false);
+	if (sc.yylex(true, false) != 1005)  // exec, execute
+		return false;
+	if (sc.yylex(true, false) != cscanner::ident_)
+		return false;
+	if (sc.yylex(true, false) == '(') {
+		for (;;) {
+			int token = sc.yylex(true, false);
+			if (token == cscanner::integer_)
+				proc->parameter(sc.yylong, 0);
+			else if (token == cscanner::real_)
+				proc->parameter(sc.yydouble, 0);
+			else if (token == cscanner::string_)
+				proc->parameter(sc.yytext, 0);
+			else
+				break;
+			if (sc.yylex(true, false) != ',')
+				break;
+		}
+	}
+	proc->retval(&value);
+	return proc->execute(true);
+}
+
+// --- XML runs ---
+
+bool statement::load(datapool pool, cstring& value, signed char* infos, bool)
+{
+	value.clear();
+	counter = 0;
+	if (fXMLGet.empty())
+		return true;
+	if (!okay || fXMLPath.empty())
+		return false;
+	if (!check_xml_file(*this))
+		return false;
+	cstring path = fXMLPath;
+	database* server = pool.soap();
+	if (server && server->get_subtype() == SOAP_AEM)
+		path = cxmldatafile::query_path(pool.datafiles(), pool.xml(), fXMLPath, nullptr, nullptr);
+	cxmltree tree(path, pool, false, treebuffer, xmlindex, entities, pool.datafiles(), cxml::kParserDefault);
+	fLastCommand = fXMLGet;
+	cstring text = fXMLGet;
+	clean_pragmavars(text, nullptr);
+	if (!replace1(text) || !bind1(text, &tree))
+		return false;
+	tree.send(text);
+	bool ok = tree.execute(true);
+	if (!ok)
+		return false;
+	result_buffer buf;
+	if (!buf.define(tree, fType, value))
+		return true;
+	more_defines(&tree);
+	while (tree.fetch())
+		counter++;
+	if (counter > 0)
+		buf.convert(fType, value, infos);
+	return true;
+}
+
+bool statement::store(datapool pool, const cstring&, bool)
+{
+	if (fXMLGet.empty())
+		return true;
+	if (!okay || fXMLPath.empty())
+		return false;
+	if (!check_xml_file(*this))
+		return false;
+	cxmltree tree(fXMLPath, pool, false, treebuffer, xmlindex, entities, pool.datafiles(), cxml::kParserDefault);
+	fLastCommand = fXMLGet;
+	cstring text = fXMLGet;
+	clean_pragmavars(text, nullptr);
+	if (!replace1(text) || !bind1(text, &tree))
+		return false;
+	tree.send(text);
+	if (!tree.execute(true))
+		return false;
+	tree.send("commit");
+	return tree.execute(true);
+}
+
+// --- callers' runs ---
+
+bool statement::prepare(const idtype& record, database::query* q, cstring& out)
+{
+	out = cmd();
+	record_id = record;
+	if (out.empty())
+		return false;
+	if (!sql_replace1(out))
+		return false;
+	return bind1(out, q);
+}
+
+bool statement::prepare(const idtype& record, cxmltree* tree, cstring& out)
+{
+	out = cmd();
+	record_id = record;
+	if (out.empty())
+		return false;
+	if (!replace1(out))
+		return false;
+	return bind1(out, tree);
+}
+
+bool statement::more_defines(database::query* q)
+{
+	return more_defines_order.execute(this, q) == 0;
+}
+
+bool statement::more_defines(cxmltree* tree)
+{
+	return more_defines_order.execute(this, tree) == 0;
+}

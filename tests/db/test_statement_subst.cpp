@@ -1,0 +1,341 @@
+// Putting record ids, string ids and translations into statement texts:
+// the rules of replace and bind, quoting by name, the scanning passes, the
+// registering of translations, pragma lines and the refusal of unsafe values
+// in SQL text.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../common/main_log.h"
+#include "db/statement.h"
+#include "memdb_util.h"
+
+using dbtest::memdb;
+
+namespace {
+
+// A statement with the record 7, 8, 9, 10 and a string id in three parts.
+struct fixture_statement : statement {
+	fixture_statement() : statement(5, define_type_cstr, "")
+	{
+		record_id = idtype(7, 8, 9, 10);
+		record_id.s1 = "it's|--|two|--|three|--|four";
+	}
+};
+
+std::string replaced(statement& s, const char* tag)
+{
+	cstring v("untouched");
+	return s.replace(tag, v) ? std::string(v) : std::string("<no rule>");
+}
+
+}  // namespace
+
+TEST(statement_subst, ReplaceRules)
+{
+	fixture_statement s;
+	s.add_trans("&Record.Id", "O'Neil", true);
+	s.add_trans("&Plain", "a'b", false);
+	s.add_trans("Count", SInt32(5));
+	s.add_trans("Ratio", 2.5);
+	s.add_trans("Key", "Mixed Case", false);
+	const std::vector<std::pair<const char*, const char*>> cases = {
+		{"ID", "7"},
+		{"ID2", "8"},
+		{"ID3", "9"},
+		{"ID4", "10"},
+		{"ID upper", "7"},
+		{"StringID", "it''s|--|two|--|three|--|four"},
+		{"STRINGID", "'it''s|--|two|--|three|--|four'"},
+		{"Unquoted_StringID", "it''s|--|two|--|three|--|four"},
+		{"Unquoted_STRINGID", "it''s|--|two|--|three|--|four"},
+		{"Content_StringID", "it's|--|two|--|three|--|four"},
+		{"Content_STRINGID", "it's|--|two|--|three|--|four"},
+		{"StringID1", "it''s"},
+		{"STRINGID1", "'it''s'"},
+		{"Content_StringID1", "it's"},
+		{"StringID2", "two"},
+		{"Unquoted_STRINGID2", "two"},
+		{"StringID3", "three|--|four"},
+		{"STRINGID3 upper", "'THREE|--|FOUR'"},
+		{"StringID substr(0, 4) upper", "IT''S"},
+		{"StringID4", "<no rule>"},
+		{"stringid", "<no rule>"},
+		{"Record.Id", "'O''Neil'"},
+		{"Unquoted_Record.Id", "O''Neil"},
+		{"Content_Record.Id", "O'Neil"},
+		{"Plain", "a''b"},
+		{"Content_Plain", "a''b"},
+		{"Count", "5"},
+		{"Count substr(0, 0)", "5"},
+		{"Ratio", "2.500000"},
+		{"Key lower", "mixed case"},
+		{"key", "<no rule>"},
+		{"a", "<no rule>"},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(replaced(s, c.first), c.second) << c.first;
+
+	// A string id without separators: part 1 is all of it, the others empty.
+	s.record_id.s1 = "solo";
+	EXPECT_EQ(replaced(s, "StringID1"), "solo");
+	EXPECT_EQ(replaced(s, "StringID2"), "");
+	EXPECT_EQ(replaced(s, "STRINGID3"), "''");
+}
+
+TEST(statement_subst, Translations)
+{
+	statement s(1, define_type_cstr, "");
+	s.add_trans("&Record.Id", "first", true);
+	s.add_trans("&Record.Id", "second", false);
+	std::vector<std::string> keys;
+	for (statement::translation* t = s.trans.first(); t; t = s.trans.next()) {
+		keys.push_back(t->key);
+		EXPECT_EQ(t->s, cstring("second"));
+		EXPECT_FALSE(t->quoted);
+	}
+	EXPECT_EQ(keys, (std::vector<std::string>{"Record.Id", "Unquoted_Record.Id", "Content_Record.Id"}));
+
+	// "&StringID" also registers the upper-case forms; numbers keep their key.
+	s.clear_trans();
+	EXPECT_EQ(s.trans.length(), 0);
+	s.add_trans("&StringID", "x", true);
+	s.add_trans("&N", SInt32(3));
+	s.add_trans("&N", 1.5);
+	keys.clear();
+	for (statement::translation* t = s.trans.first(); t; t = s.trans.next())
+		keys.push_back(t->key);
+	EXPECT_EQ(keys, (std::vector<std::string>{"StringID", "Unquoted_StringID", "Content_StringID", "STRINGID",
+						"Unquoted_STRINGID", "Content_STRINGID", "&N"}));
+	statement::translation* n = s.find_trans("&N");
+	ASSERT_NE(n, nullptr);
+	EXPECT_EQ(n->type, define_type_double);
+	EXPECT_EQ(n->d, 1.5);
+	EXPECT_EQ(s.find_trans("N"), nullptr);
+	// The built-in names win over translations of the same name.
+	s.record_id.s1 = "record";
+	cstring v;
+	ASSERT_TRUE(s.replace("StringID", v));
+	EXPECT_EQ(v, cstring("record"));
+}
+
+TEST(statement_subst, Passes)
+{
+	struct pass_case {
+		const char* text;
+		const char* replace1;   // value tags only
+		const char* tagpass;    // bind1 with an XML tree: plain tags
+		const char* tags;       // replace_tags
+	};
+	const std::vector<pass_case> cases = {
+		{"select <*ID3> from t where id = <ID>", "select 9 from t where id = <ID>", "select <*ID3> from t where id = 7",
+			"select <*ID3> from t where id = 7"},
+		{"<ID><ID2>", "<ID><ID2>", "78", "78"},
+		{"<*E><*ID>", "7", "<*E><*ID>", "<*E><*ID>"},
+		// A comparison without a blank after "<" is a tag without a rule.
+		{"a <b and c > d <ID>", "a <b and c > d <ID>", "a <b and c > d 7", "a <b and c > d 7"},
+		{"x <Looks> y", "x <Looks> y", "x <ID> y", "x <ID> y"},
+		{"<*Looks>", "<ID>", "<*Looks>", "<*Looks>"},
+		{"<*a>=<a>", "1=<a>", "<*a>=1", "<*a>=<a>"},
+		{"<Count>\n<Ratio>", "<Count>\n<Ratio>", "5\n2.500000", "5\n2.500000"},
+		{"<>", "<>", "<>", "<>"},
+	};
+	for (const pass_case& c : cases) {
+		statement s(1, define_type_cstr, c.text);
+		s.record_id = idtype(7, 8, 9, 10);
+		s.add_trans("E", "", false);
+		s.add_trans("Looks", "<ID>", false);
+		s.add_trans("a", "1", false);
+		s.add_trans("Count", SInt32(5));
+		s.add_trans("Ratio", 2.5);
+		cstring t1(c.text), t2(c.text), t3;
+		EXPECT_TRUE(s.replace1(t1));
+		EXPECT_EQ(std::string(t1), c.replace1) << c.text;
+		EXPECT_TRUE(s.bind1(t2, static_cast<cxmltree*>(nullptr)));
+		EXPECT_EQ(std::string(t2), c.tagpass) << c.text;
+		EXPECT_TRUE(s.replace_tags(t3));
+		EXPECT_EQ(std::string(t3), c.tags) << c.text;
+	}
+	// param1: value tags first, then the plain tags.
+	statement s(1, define_type_cstr, "");
+	s.record_id = idtype(4, 5);
+	s.add_trans("&Name", "it's", true);
+	cstring t("exec f(<ID>, <*ID2>, <Name>, <Content_Name>)");
+	EXPECT_TRUE(s.param1(t));
+	EXPECT_EQ(t, cstring("exec f(4, 5, 'it''s', it's)"));
+}
+
+TEST(statement_subst, BindOnAQuery)
+{
+	memdb db;
+	database::query q(&db);
+	fixture_statement s;
+	s.add_trans("&Name", "O'Neil", true);
+	s.add_trans("Count", SInt32(5));
+	s.add_trans("Ratio", 2.5);
+	cstring text("select a from t where id = <ID> and s = <STRINGID> and u = <Unquoted_StringID>"
+				 " and c = <Content_STRINGID> and p = <StringID1> and n = <Name> and k = <Count>"
+				 " and r = <Ratio> and h = <StringID hash> and x = <Nothing>");
+	EXPECT_TRUE(s.bind1(text, &q));
+	EXPECT_EQ(text, cstring("select a from t where id = ? and s = ? and u = ? and c = ? and p = <StringID1> and "
+							"n = ? and k = ? and r = ? and h = ? and x = <Nothing>"));
+	ASSERT_EQ(q.binds.length(), 8);
+	const std::vector<bind_data_type> types = {bind_type_long, bind_type_cstr, bind_type_cstr, bind_type_cstr,
+		bind_type_cstr, bind_type_long, bind_type_double, bind_type_long};
+	// (the fifth is the text translation Name)
+	std::vector<bind_data_type> got;
+	for (cbind* b = q.binds.first(); b; b = q.binds.next())
+		got.push_back(b->type == bind_type_longlong ? bind_type_long : b->type);
+	EXPECT_EQ(got, types);
+	q.append_command(text);
+	const cstring sid("'it''s|--|two|--|three|--|four'");
+	cstring hash(cstring(s.record_id.s1).hashpjw());
+	EXPECT_EQ(q.dump_command(true), cstring("select a from t where id = 7 and s = ") + sid + " and u = " + sid +
+			" and c = " + sid + " and p = <StringID1> and n = 'O''Neil' and k = 5 and r = 2.5000 and h = " + hash +
+			" and x = <Nothing>");
+}
+
+TEST(statement_subst, PragmaLines)
+{
+	struct pragma_case {
+		const char* text;
+		const char* cleaned;
+		std::vector<std::string> names;
+		std::vector<std::vector<std::string>> values;
+	};
+	const std::vector<pragma_case> cases = {
+		{"#pragma var \"Group\" 2 'two words'\r\nselect 1\n#pragma   var Size 10\nfrom t", "select 1\n\nfrom t",
+			{"Group", "Size"}, {{"2", "two words"}, {"10"}}},
+		{"select 2\n#pragma var Last", "select 2", {"Last"}, {{}}},
+		{"  no pragmas here \n", "no pragmas here", {}, {}},
+		{"#pragma var A 1\n#pragma var B 2", "", {"A", "B"}, {{"1"}, {"2"}}},
+		{"#pragmavar X\nkeep", "#pragmavar X\nkeep", {}, {}},
+	};
+	for (const pragma_case& c : cases) {
+		cstring text(c.text);
+		statement::pragma_vars args;
+		args.insert(new statement::pragma_var);  // emptied first
+		EXPECT_TRUE(statement::clean_pragmavars(text, &args));
+		EXPECT_EQ(std::string(text), c.cleaned) << c.text;
+		std::vector<std::string> names;
+		std::vector<std::vector<std::string>> values;
+		for (statement::pragma_var* v = args.first(); v; v = args.next()) {
+			names.push_back(v->name);
+			values.emplace_back(v->values.begin(), v->values.end());
+			EXPECT_EQ(v->value, v->values.empty() ? cstring() : v->values.front());
+		}
+		EXPECT_EQ(names, c.names) << c.text;
+		EXPECT_EQ(values, c.values) << c.text;
+		cstring again(c.text);
+		EXPECT_TRUE(statement::clean_pragmavars(again, nullptr));
+		EXPECT_EQ(std::string(again), c.cleaned);
+	}
+	SInt32 pos = 0;
+	EXPECT_EQ(statement::get_pragma_line("x\n#pragma var a b\r\ny", pos), cstring("#pragma var a b"));
+	EXPECT_EQ(pos, 2);
+	pos = 3;
+	EXPECT_TRUE(statement::get_pragma_line("x\n#pragma var a", pos).empty());
+	EXPECT_EQ(pos, -1);
+}
+
+TEST(statement_subst, UnsafeValuesStayOutOfSqlText)
+{
+	memdb db;
+	MainLog log;
+	struct value_case {
+		const char* value;
+		bool accepted;
+	};
+	const std::vector<value_case> cases = {
+		{"", true},
+		{"42", true},
+		{"-3.25", true},
+		{"1, 2,3", true},
+		{"items", true},
+		{"shop.items", true},
+		{"_x9", true},
+		{"a.b.c", false},
+		{"1,", false},
+		{"items; drop table t", false},
+		{"1 or 1=1", false},
+		{"'x'", false},
+		{"a b", false},
+		{"9a", false},
+	};
+	for (const value_case& c : cases) {
+		statement s(3, define_type_cstr, "select v from <*Table> where id in (<*Table>) and k = <Table>");
+		s.add_trans("Table", c.value, false);
+		database::query q(&db);
+		cstring out;
+		EXPECT_EQ(s.prepare(idtype(1), &q, out), c.accepted) << c.value;
+		if (c.accepted) {
+			EXPECT_EQ(std::string(out), "select v from " + std::string(c.value) + " where id in (" + c.value +
+					") and k = ?");
+			EXPECT_EQ(q.binds.length(), 1);
+		} else {
+			EXPECT_EQ(q.binds.length(), 0) << c.value;
+			EXPECT_EQ(log.take(), "# Statement 3 refused: the value of <*Table> may not stand in SQL text "
+								  "(numbers, lists of numbers and identifiers only)\n");
+		}
+	}
+	// The textual passes outside SQL runs are not checked.
+	statement s(3, define_type_cstr, "");
+	s.add_trans("Table", "x; y", false);
+	cstring t("<*Table>");
+	EXPECT_TRUE(s.replace1(t));
+	EXPECT_EQ(t, cstring("x; y"));
+	// The XML-tree bind writes its notice and binds nothing without an engine.
+	EXPECT_FALSE(s.bind("Table", static_cast<cxmltree*>(nullptr)));
+	EXPECT_EQ(log.take(), "### Unexpected call to statement::bind with tag 'Table'\n");
+}
+
+TEST(statement_subst, TableOfRecords)
+{
+	struct record_case {
+		idtype record;
+		const char* xml;   // an XML statement after its textual passes
+		const char* dump;  // the SQL statement with its bound values; "" when refused
+	};
+	const char* xmlText = "xmlget a node t where id = <ID> and s = '<StringID>' and p = <STRINGID1> and q = "
+						  "'<Content_StringID2 upper>' and n = <Key>";
+	const char* sqlText = "select <*ID>, <*StringID2> from t where a = <ID2> and b = <StringID> and c = <StringID3> "
+						  "and d = <Key>";
+	auto rec = [](SInt32 l1, SInt32 l2, const char* s1) {
+		idtype id(l1, l2);
+		id.s1 = s1;
+		return id;
+	};
+	const std::vector<record_case> cases = {
+		{rec(1, 2, "plain"), "xmlget a node t where id = 1 and s = 'plain' and p = 'plain' and q = '' and n = 7",
+			"select 1,  from t where a = 2 and b = 'plain' and c = <StringID3> and d = 7"},
+		{rec(-5, 0, ""), "xmlget a node t where id = -5 and s = '' and p = '' and q = '' and n = 7",
+			"select -5,  from t where a = 0 and b = '' and c = <StringID3> and d = 7"},
+		{rec(3, 4, "a'b|--|col_2|--|d"),
+			"xmlget a node t where id = 3 and s = 'a''b|--|col_2|--|d' and p = 'a''b' and q = 'COL_2' and n = 7",
+			"select 3, col_2 from t where a = 4 and b = 'a''b|--|col_2|--|d' and c = <StringID3> and d = 7"},
+		{rec(8, 9, "x|--|1 or 1=1"),
+			"xmlget a node t where id = 8 and s = 'x|--|1 or 1=1' and p = 'x' and q = '1 OR 1=1' and n = 7", ""},
+	};
+	memdb db;
+	MainLog log;
+	for (const record_case& c : cases) {
+		statement s(1, define_type_cstr, sqlText);
+		s.add_trans("Key", SInt32(7));
+		cstring out;
+		s.fCommand = xmlText;
+		EXPECT_TRUE(s.prepare(c.record, static_cast<cxmltree*>(nullptr), out));
+		EXPECT_EQ(std::string(out), c.xml);
+
+		s.fCommand = sqlText;
+		database::query q(&db);
+		EXPECT_EQ(s.prepare(c.record, &q, out), *c.dump != 0);
+		if (*c.dump) {
+			q.append_command(out);
+			EXPECT_EQ(std::string(q.dump_command(true)), c.dump);
+		} else {
+			EXPECT_NE(log.take().find("refused"), std::string::npos);
+		}
+	}
+}
