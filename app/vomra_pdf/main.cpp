@@ -1,14 +1,15 @@
 // vomra_pdf: renders vezi layout documents to PDF.
 //
 // main prepares the process-wide state, reads the command line into the run
-// settings, handles the side modes, registers the hyphenation languages and
-// font names, checks the connections file and runs the job the options ask
-// for; every run that does not end at once finishes in the end-of-run block,
-// which prints the statistics and the final message and returns the exit code.
+// settings, handles the side modes, registers the hyphenation languages, font
+// names and colour profiles, checks the connections file and runs the job the
+// options ask for (the document jobs are in driver/jobs.h); every run that
+// does not end at once finishes in the end-of-run block, which prints the
+// statistics and the final message and returns the exit code.
 //
-// A failing step reports through report_failure: it stores the description
-// and the error-number line, sets the exit code and skips the rest of the job;
-// the end-of-run block prints both texts.
+// A failing step reports through report_failure (driver/jobs.h): it stores
+// the description and the error-number line, sets the exit code and skips the
+// rest of the job; the end-of-run block prints both texts.
 #include <getopt.h>
 #include <unistd.h>
 
@@ -27,10 +28,14 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/textcipher.h"
+#include "document/vezi_reader.h"
 #include "driver/args.h"
+#include "driver/ccolorprofiles.h"
 #include "driver/cfontnames.h"
 #include "driver/chyphenator.h"
+#include "driver/jobs.h"
 #include "driver/options.h"
+#include "driver/pdfsetup.h"
 #include "driver/runstate.h"
 #include "driver/safefile.h"
 #include "pdfkit/pdf_api.h"
@@ -40,33 +45,6 @@
 #include "xml/cxmltree.h"
 
 namespace {
-
-struct run_state {
-	int returnValue = kReturnSuccess;
-	cstring retMess1;
-	cstring retMess2;
-	ErrorCode result = 0;
-	cstring createdPDF;
-	clock_t start = 0;
-	SInt32 begin = 0;
-};
-
-// Stores a failure for the final message: the description (when not empty),
-// the error-number line for a non-zero number, and the exit code.
-void report_failure(run_state& rs, int code, const cstring& text, ErrorCode number)
-{
-	if (!text.empty())
-		rs.retMess1 = text;
-	if (number != 0)
-		rs.retMess2 = cstring(nullptr, "Error code %d, see logfile (option -v) for more informations.",
-			static_cast<int>(number));
-	rs.returnValue = code;
-}
-
-void report_failure(run_state& rs, int code, const cstring& text)
-{
-	report_failure(rs, code, text, rs.result);
-}
 
 void coloured(EchoColor color, const char* text)
 {
@@ -139,16 +117,21 @@ int write_font_resources(const cstring& upr)
 	}
 	searchpath += "}";
 
-	PDF* p = PDF_new();
+	PDF* p = helpers::pdf_new();
 	if (!p) {
 		CAlert::ErrorAlert("Cannot create the PDF kit object.");
 		return kCannotCreatePDF;
 	}
-	PDF_set_option(p, "errorpolicy=return");
-	PDF_set_option(p, searchpath.c_str());
-	cstring opt(nullptr, "enumeratefonts saveresources={filename={%s}}", cfile(upr).fullpath().c_str());
-	PDF_set_option(p, opt.c_str());
 	int result = kReturnSuccess;
+	// Option calls answer a failure with the kit's exception whatever the
+	// error policy; it ends here, as the side mode's failure.
+	try {
+		PDF_set_option(p, "errorpolicy=return");
+		PDF_set_option(p, searchpath.c_str());
+		cstring opt(nullptr, "enumeratefonts saveresources={filename={%s}}", cfile(upr).fullpath().c_str());
+		PDF_set_option(p, opt.c_str());
+	} catch (const pdfkit::error&) {
+	}
 	if (PDF_get_errnum(p) != 0) {
 		CAlert::ErrorAlert(cstring(nullptr, "Cannot write the font resource file '%s' : %s", upr.c_str(),
 			PDF_get_errmsg(p)));
@@ -172,32 +155,6 @@ void print_crypto(const cstring& text)
 	CAlert::SetLogAlerts(false);
 	CAlert::InformationAlert(cstring(nullptr, "Crypto\t\t: '%s'", stored.c_str()));
 	CAlert::SetLogAlerts(logAlerts);
-}
-
-// The job without a login: open, script, export and save the input document,
-// the Awesome font test, or the end of a run that has nothing to do.
-void run_job_without_login(run_state& rs, const char* program)
-{
-	if (!gArgs->inpath.empty()) {
-		cfile in(gArgs->inpath);
-		if (!in.exists() || in.is_folder())
-			CAlert::WarningAlert(cstring(nullptr, "Input file not found : '%s'.", in.fullpath().c_str()));
-		else
-			CAlert::ErrorAlert("This build cannot read vezi documents or write PDF yet.");
-		report_failure(rs, kCannotOpenDocument, cstring(nullptr, "Cannot open file '%s'.", gArgs->inpath.c_str()));
-		return;
-	}
-	if (!gArgs->awesometest.empty()) {
-		CAlert::ErrorAlert("This build cannot write PDF yet: the Awesome font test needs the document export.");
-		report_failure(rs, kCannotCreatePDF,
-			cstring(nullptr, "Error while creating PDF of '%s'.", gArgs->awesometest.c_str()));
-		return;
-	}
-	if (gArgs->merge.empty()) {
-		rs.returnValue = kConnectionMissing;
-		CAlert::ErrorAlert("Connection (options -l, or --l_type, --l_service, ...) missing.");
-		print_help(program, true);
-	}
 }
 
 // The login of -l or --l_type, which the rest of the job needs.
@@ -231,6 +188,9 @@ void run_job(run_state& rs, const char* program)
 			cstring(nullptr, "Error while registering fontnames '%s'.", gArgs->pfontnames.c_str()));
 		return;
 	}
+	// The colour-profile registry falls back to its default file and never
+	// ends the run.
+	rs.result = ccolorprofiles::register_(gArgs->colorprofiles);
 	cfile conn(gArgs->connections);
 	if (!conn.exists() || conn.is_folder()) {
 		report_failure(rs, kConnectionsXMLNotFound,
@@ -239,7 +199,7 @@ void run_job(run_state& rs, const char* program)
 		return;
 	}
 	if (gArgs->logname.empty() && gArgs->login_type.empty())
-		run_job_without_login(rs, program);
+		run_jobs_without_login(rs, program);
 	else
 		run_job_with_login(rs);
 }
@@ -330,7 +290,6 @@ int end_of_run(run_state& rs)
 	}
 	if (!gArgs->pidDone.empty())
 		write_marker(gArgs->pidDone);
-	args::release();
 
 	if (rs.returnValue == kReturnSuccess) {
 		CAlert::InformationAlert("Successfully finished.");
@@ -353,6 +312,9 @@ int end_of_run(run_state& rs)
 		CAlert::ErrorAlert(cstring(nullptr, "Programm canceled with <%s>.\nEXIT CODE %d", name, rs.returnValue));
 	}
 	std::fflush(stdout);
+	// The settings go only now: the final message still honours
+	// --no_bash_colors, and it reads nothing else of them.
+	args::release();
 	gShuttingDown = true;
 	return rs.returnValue;
 }
@@ -375,6 +337,7 @@ int main(int argc, char** argv)
 	const cstring appFolder = ICoreServiceUtils::get_apppath(1, cstring(argv[0]));
 	::setenv("LIBHYPHENATE_PATH", (appFolder + "/hyphenations").c_str(), 1);
 	gDocumentsFolder = cfile(cstring("$DESKTOP")).fullpath() + "/";
+	vezi_reader::install();
 
 	args::init(appFolder);
 	ICoreServiceUtils::set_cache_path(

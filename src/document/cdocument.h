@@ -40,6 +40,7 @@
 #include "styles/cstyle.h"
 
 class XMLNode;
+class LongintList;
 class ctextvariabletable;
 class cannotation;
 
@@ -224,6 +225,58 @@ public:
 	// no reader is installed.
 	virtual ErrorCode read(cfile& file, bool flag);
 
+	// --- PDF export ---
+	// Categories of export problems (the first number of an fExportErrors record).
+	enum ErrorCategory : int32 {
+		kUndef = 0,
+		kMissingProperty = 1,
+		kRotatedTextwrap = 2,
+		kPartialIntersection = 3,
+		kInlineNotDrawn = 4,
+		kOverset = 5,
+		kUnknownExportFormat = 6,
+		kICCProfileNotLoaded = 7
+	};
+
+	// Exports the document into one PDF file (or, with --desttype html, hands
+	// it to the HTML export). path may be empty (fPath, then
+	// "$DESKTOP/vomra_out.pdf", each with the extension ".pdf"); pdflog is the
+	// kit's log file ("" for none); pages holds 1-based page numbers to export
+	// (null: all pages; not owned). The PDF is written beside its target and
+	// moved into place only when the whole export succeeded: a failing export
+	// leaves no file and keeps an older file at the path. 0 on success; -1 or
+	// the folder-creation error before the kit document is open; the failing
+	// page item's result or the kit's error number afterwards.
+	virtual ErrorCode export_to_doc(const cstring& path, const cstring& pdflog, LongintList* pages);
+	// Resets the export options (fInclude..., fColorProfile, the colour
+	// choices, the ICC handles) and, with readPreset, takes the keys the
+	// preset of gArgs->pdfsettings has.
+	virtual void init_export_options(bool readPreset);
+	// Open and close one export run: the problem collections are emptied at
+	// the start and reported at the end; the numbering styles know they are
+	// exporting in between.
+	virtual void export_started(const cstring& path);
+	virtual void export_finished(const cstring& path, ErrorCode result);
+	// The document itself draws nothing: -1 without a kit object, else 0.
+	ErrorCode export_(PDF* pdf, ExportState state, bool doDraw) override;
+	// "Document '%s' (%d) : \n" and every spread's dump for kFormatDebug (the
+	// first failing spread's result); -1 and an empty out for other formats.
+	virtual ErrorCode write(cstring& out, Format format);
+
+	// --- export problems ---
+	// Records a problem unless one of the same category and message is
+	// recorded already (the first record's alert type stays).
+	virtual void add_export_error(int32 category, int32 type, const cstring& message);
+	// For page items and text: records the problem on the document of
+	// itemRef's database, or shows it at once when there is none.
+	static void add_export_error(const UIDRef& itemRef, int32 category, int32 type, const cstring& message);
+	// Reports the recorded problems and empties the list.
+	virtual void write_export_errors();
+	// Counts one more miss of the image at path; isEPS notes an EPS image.
+	virtual void missing_image(const cstring& path, bool isEPS);
+	// Reports the missing images and empties the table.
+	virtual void write_missing_images();
+
 	// The file name of fPath.
 	virtual void GetName(PMString& name) const;
 	virtual bool IsMissingPlugins() const { return false; }
@@ -233,6 +286,11 @@ public:
 	virtual cdocument* GetDocWorkSpace() { return this; }
 
 private:
+	// --apply_icc: loads the document's RGB and CMYK profiles of the colour
+	// profile registry into the open kit document and makes them the
+	// profiles of the ICC based colour spaces; problems are recorded as
+	// export problems.
+	void attach_color_profiles(PDF* pdf);
 	// Construction steps shared by both constructors: identity, interface
 	// objects, registration, entry into the open-document list.
 	void init_document();
@@ -241,3 +299,8 @@ private:
 	// The spread holding page, or null.
 	cspread* spread_of(cpage* page) const;
 };
+
+// The export's page log: the number of the next page to log (1 when an export
+// starts) and the page count of the document being exported. Main thread.
+extern long gPage;
+extern long gPages;

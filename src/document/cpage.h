@@ -50,6 +50,22 @@ public:
 	// -1 and nothing written for other formats.
 	ErrorCode write_to_string(cstring& out, Format format) override;
 
+	// Writes the page into the open kit document: in the kExport pass it
+	// begins the PDF page with its boxes (or joins the spread-wide PDF page
+	// with --spreadwise), draws the master items it does not override and its
+	// own items in drawing order, its notes, and ends the PDF page; in other
+	// passes it only hands the pass on to its items and notes. -1 without a
+	// kit object, else 0 or the first failing item's result. doDraw is
+	// ignored (items are always asked to draw).
+	ErrorCode export_(PDF* pdf, ExportState state, bool doDraw) override;
+
+	// The rectangle the page's items cover, in page coordinates (origin top
+	// left, y down): the box of the direct items when it is wider and higher
+	// than 0, else the page rectangle. With wholeSpread the rectangles of the
+	// spread's later pages are united, moved right by the widths before
+	// them. Hidden items are not removed (removeHidden has no effect).
+	virtual PMRect_ get_visible_rect(bool removeHidden, bool wholeSpread);
+
 	// The UID of get_spread(), or 0.
 	virtual UID GetSpreadUID() const;
 	// The spread of the page's document that holds the page; null.
@@ -88,6 +104,19 @@ public:
 	PageType get_pagetype() const;
 	cmasterspread* get_masterspread() const { return fMasterSpread; }
 };
+
+// Drawing order of page items: a before b when a's layer stands lower in the
+// reference document's layer list, or when b follows a in a's text chain.
+// Reading order: by the stroke-path boxes (left first or top first), then the
+// placeholder repetition parents, then drawing order. Both are false for a
+// null item. The reference document and the left-first flag are file-level
+// state set around a sort by sort_items_by_z / sort_items_by_xyz; the
+// comparators are not re-entrant.
+bool sortByZ(chierarchy* a, chierarchy* b);
+bool sortByXYZ(chierarchy* a, chierarchy* b);
+// Stable sorts of a non-owning item list against doc.
+void sort_items_by_z(chierarchies& items, cdocument* doc);
+void sort_items_by_xyz(chierarchies& items, cdocument* doc, bool leftFirst);
 
 // Pages; clear(true) deletes them, the destructor only empties.
 class cpages : public typedlist<cpage> {

@@ -1,5 +1,6 @@
 #include "document/cspread.h"
 
+#include "base/typedlists.h"
 #include "document/cdocument.h"
 #include "sdk/interfaceptr.h"
 
@@ -99,4 +100,27 @@ int32 cspreadlist::GetSpreadIndex(UID spreadUID) const
 			return i;
 	}
 	return -1;
+}
+
+ErrorCode cspread::export_(PDF* pdf, ExportState state, bool doDraw, LongintList* pages)
+{
+	if (!pdf)
+		return -1;
+	ErrorCode result = -1;
+	// An iterator of its own: the pages may walk this list themselves.
+	clist_iterator<cpage> it(&fPages);
+	for (cpage* page = it.first(); page; page = it.next()) {
+		if (pages) {
+			cdocument* doc = page->get_document();
+			const int32 num = doc ? doc->get_page_num(page) : -1;
+			if (num > 0 && pages->get_pos(static_cast<SInt64>(num)) == static_cast<SInt32>(kNoPosition)) {
+				result = 0;
+				continue;
+			}
+		}
+		result = page->export_(pdf, state, doDraw);
+		if (result != 0)
+			break;
+	}
+	return result;
 }

@@ -9,6 +9,8 @@
 
 #include "document/cpage.h"
 
+class LongintList;
+
 class cspread : public cdocobject {
 public:
 	cpages fPages;
@@ -28,6 +30,13 @@ public:
 	virtual cpage* QueryNthPage(int32 index) const;
 	// Position of the page with that UID; -1 for UID 0 or none.
 	virtual int32 GetPageIndex(const UID& pageUID) const;
+
+	// Hands every page that passes the filter (1-based document page
+	// numbers, not owned; null: all pages) to the page's export_. -1 for a
+	// null pdf or a spread without pages, 0 when every page was filtered out,
+	// else the last page's result or the first failing page's.
+	using cdocobject::export_;
+	virtual ErrorCode export_(PDF* pdf, ExportState state, bool doDraw, LongintList* pages);
 
 	// Takes ownership of page; -1 or a position at or past the count
 	// appends, other positions insert before. Null is ignored.

@@ -415,6 +415,32 @@ PDF_s::~PDF_s()
 	// The fonts drop their objects of the document before the document goes.
 	fFonts.reset_document();
 	fDoc.reset();
+	if (fLog)
+		fclose(fLog);
+}
+
+void PDF_s::open_log(const std::string& path, bool remove, bool flush)
+{
+	if (fLog) {
+		fclose(fLog);
+		fLog = nullptr;
+	}
+	fLogFlush = flush;
+	if (path.empty())
+		return;
+	fLog = fopen(path.c_str(), remove ? "we" : "ae");
+	if (!fLog)
+		pdfkit::fail(pdfkit::kErrFileOpen, "Couldn't open log file '" + path + "' (" + strerror(errno) + ")");
+}
+
+void PDF_s::log_line(const std::string& line)
+{
+	if (!fLog)
+		return;
+	fputs(line.c_str(), fLog);
+	fputc('\n', fLog);
+	if (fLogFlush)
+		fflush(fLog);
 }
 
 int PDF_s::intern(const std::string& text)

@@ -56,6 +56,9 @@ public:
 	int* icc() { return fIcc; }
 
 	void set_info(const std::string& key, const std::string& value);
+	// The compression level (0 to 9) used when the document is written;
+	// may change while the document is open.
+	void set_compress(int level) { fCompress = level; }
 
 	bool page_open() const { return fPage != nullptr; }
 	bool template_open() const { return !fOpenTemplates.empty(); }
@@ -134,6 +137,15 @@ struct PDF_s {
 	int fCallPolicy = -1;
 
 	pdfkit::kit_options fOptions;
+	// The call log of the "logging" option: one line per entry point called
+	// and one per failure. Null while logging is off; owned.
+	FILE* fLog = nullptr;
+	bool fLogFlush = false;
+	// Opens the call log at path (truncated with remove, else appended to);
+	// an empty path switches logging off. Throws kErrFileOpen when the file
+	// cannot be opened.
+	void open_log(const std::string& path, bool remove, bool flush);
+	void log_line(const std::string& line);
 	pdfkit::fontlist fFonts;
 	std::vector<std::unique_ptr<pdfkit::pathobj>> fPaths;
 	std::vector<std::string> fStrings;

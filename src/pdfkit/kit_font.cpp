@@ -93,7 +93,22 @@ struct installed_fonts {
 		unsigned index;
 	};
 	std::map<std::string, entry> byPsName, byPsLower, byFullName;
+	// "family:style" in lower case, as fontconfig patterns write it.
+	std::map<std::string, entry> byFamilyStyle;
+	// A family alone: its upright regular face (rank: lower is better).
+	std::map<std::string, std::pair<int, entry>> byFamily;
 };
+
+// How well a style name stands for a family's plain face; -1 for a style that
+// does not.
+int regular_rank(const std::string& style)
+{
+	static const char* const kRegular[] = { "regular", "book", "roman", "normal", "medium" };
+	for (int i = 0; i < 5; ++i)
+		if (style == kRegular[i])
+			return i;
+	return -1;
+}
 
 void keep_better(std::map<std::string, installed_fonts::entry>& map, const std::string& key,
 		const installed_fonts::entry& e)
@@ -114,7 +129,7 @@ const installed_fonts& installed()
 		if (!cfg)
 			return;
 		FcPattern* pat = FcPatternCreate();
-		FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FULLNAME, nullptr);
+		FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_FAMILY, FC_STYLE, nullptr);
 		FcFontSet* fs = FcFontList(cfg, pat, os);
 		for (int i = 0; fs && i < fs->nfont; ++i) {
 			FcPattern* f = fs->fonts[i];
@@ -139,6 +154,22 @@ const installed_fonts& installed()
 			FcChar8* full = nullptr;
 			for (int n = 0; FcPatternGetString(f, FC_FULLNAME, n, &full) == FcResultMatch && full; ++n)
 				keep_better(table.byFullName, lower(reinterpret_cast<const char*>(full)), e);
+			FcChar8* family = nullptr;
+			for (int n = 0; FcPatternGetString(f, FC_FAMILY, n, &family) == FcResultMatch && family; ++n) {
+				const std::string fam = lower(reinterpret_cast<const char*>(family));
+				FcChar8* style = nullptr;
+				for (int m = 0; FcPatternGetString(f, FC_STYLE, m, &style) == FcResultMatch && style; ++m) {
+					const std::string sty = lower(reinterpret_cast<const char*>(style));
+					keep_better(table.byFamilyStyle, fam + ":" + sty, e);
+					const int rank = regular_rank(sty);
+					if (rank < 0)
+						continue;
+					auto it = table.byFamily.find(fam);
+					if (it == table.byFamily.end() || rank < it->second.first ||
+						(rank == it->second.first && e.path < it->second.second.path))
+						table.byFamily[fam] = { rank, e };
+				}
+			}
 		}
 		if (fs)
 			FcFontSetDestroy(fs);
@@ -544,7 +575,7 @@ bool fontlist::resolve(const std::string& requested, const std::vector<std::stri
 		return false;
 
 	const installed_fonts& fonts = installed();
-	for (auto* map : { &fonts.byPsName, &fonts.byPsLower, &fonts.byFullName }) {
+	for (auto* map : { &fonts.byPsName, &fonts.byPsLower, &fonts.byFullName, &fonts.byFamilyStyle }) {
 		std::string key = map == &fonts.byPsName ? name : lower(name);
 		auto it = map->find(key);
 		if (it != map->end()) {
@@ -552,6 +583,12 @@ bool fontlist::resolve(const std::string& requested, const std::vector<std::stri
 			out.index = it->second.index;
 			return true;
 		}
+	}
+	auto fam = fonts.byFamily.find(lower(name));
+	if (fam != fonts.byFamily.end()) {
+		out.path = fam->second.second.path;
+		out.index = fam->second.second.index;
+		return true;
 	}
 	return false;
 }

@@ -3,8 +3,11 @@
 //
 // `fontlist` finds and loads font files: the standard 14 PDF font names map
 // to the URW base35 OpenType fonts, other names are looked up as font files
-// (with or without extension, absolute or below the search path) and by
-// PostScript or full name through fontconfig. Only TrueType and OpenType
+// (with or without extension, absolute or below the search path) and through
+// fontconfig by PostScript name, full name, "family:style" (as fontconfig
+// patterns write it, "Liberation Sans:Bold") or family alone (its regular
+// face); names compare without regard to case except the exact PostScript
+// name, which is tried first. Only TrueType and OpenType
 // (TrueType or CFF outlines) files are used; a name that finds nothing is an
 // error, never a quiet substitute.
 //

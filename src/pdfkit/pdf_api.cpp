@@ -38,6 +38,8 @@ auto trap(PDF* p, const char* api, bool handleCall, F&& body) -> decltype(body()
 	if (!p)
 		throw pdfkit::error(kErrParameter, api, "Kit object is null");
 	p->fCallPolicy = -1;
+	if (p->fLog)
+		p->log_line(api);
 	try {
 		return body();
 	} catch (const kit_failure& e) {
@@ -49,6 +51,8 @@ auto trap(PDF* p, const char* api, bool handleCall, F&& body) -> decltype(body()
 	} catch (const std::exception& e) {
 		record(p, kErrInternal, api, std::string("Unexpected failure: ") + e.what());
 	}
+	if (p->fLog)
+		p->log_line("  error [" + std::to_string(p->fErrnum) + "] " + p->fErrmsg);
 	bool returnPolicy = p->fCallPolicy >= 0 ? p->fCallPolicy == 1 : p->fOptions.returnPolicy;
 	if constexpr (std::is_same_v<R, int>) {
 		if (handleCall && returnPolicy)
@@ -146,6 +150,8 @@ void PDF_set_option(PDF* p, const char* optlist_)
 			if (level < 0 || level > 9)
 				fail(kErrOptionValue, "Option 'compress' must lie between 0 and 9");
 			o.compress = static_cast<int>(level);
+			if (p->fDoc)
+				p->fDoc->set_compress(o.compress);
 		}
 		if (opts.get_keyword("objectstreams", { "none", "all", "other", "generate" }, idx))
 			o.objectStreams = idx != 0;
@@ -165,6 +171,16 @@ void PDF_set_option(PDF* p, const char* optlist_)
 			if (h >= 0 && d.spaces().icc_components(static_cast<int>(h)) != kComponents[i])
 				fail(kErrOptionValue, std::string("Option '") + kIcc[i] + "' names a profile with another number of colour components");
 			d.icc()[i] = static_cast<int>(h);
+		}
+		optlist logging;
+		if (opts.get_list("logging", logging)) {
+			std::string file;
+			bool remove = false;
+			bool flush = false;
+			logging.get_string("filename", file);
+			logging.get_bool("remove", remove);
+			logging.get_bool("flush", flush);
+			p->open_log(file, remove, flush);
 		}
 		if (opts.has("enumeratefonts") || opts.has("saveresources"))
 			fail(kErrParameter, "Font resource files are not written by this kit");

@@ -97,7 +97,10 @@ const char* PDF_get_apiname(PDF* p);
 // objectstreams (none, all), iccprofilegray/rgb/cmyk (profile handles for the
 // "iccbased..." colour spaces), hypertextformat/hypertextencoding (accepted;
 // texts are UTF-8), filenamehandling (accepted; names are bytes), staticid
-// (fixed file identifier and dates, for comparable output).
+// (fixed file identifier and dates, for comparable output), logging
+// ({filename {path} remove flush}: a call log with one line per entry point
+// called and one per failure; remove starts the file afresh, flush writes
+// every line at once; an empty filename ends logging).
 void PDF_set_option(PDF* p, const char* optlist);
 // The text of a string handle answered by another call (PDF_info_font
 // "fonttype", "fontfile"). Owned by p until PDF_delete.
@@ -286,7 +289,8 @@ double PDF_info_textline(PDF* p, const char* text, int len, const char* keyword,
 // minspacing, maxspacing, shrinklimit, spreadlimit, adjustmethod (auto, clip,
 // nofit, shrink, split, spread), nofitlimit, hyphenchar (a character, a code
 // point or none: soft hyphens break with this visible character), tabs
-// (hortabmethod relative, typewriter or ruler; hortabsize; ruler={positions};
+// (hortabmethod relative, typewriter or ruler; hortabsize; ruler={positions
+// in points or percent of the fitbox width};
 // tabalignment={left|center|right|decimal ...}; tabalignchar; leader={text=..}).
 // Objects in the flow: matchbox={name boxwidth boxheight={top bottom}
 // fillcolor strokecolor borderwidth gstate} starts a matchbox (an empty text
@@ -299,7 +303,9 @@ int PDF_add_textflow(PDF* p, int textflow, const char* text, int len, const char
 // return word. The answer stays valid until the next fit of the flow.
 // Options: firstlinedist (leading, ascender, capheight, xheight, points),
 // lastlinedist (descender or points: the least room below the last
-// baseline), linespreadlimit, verticalalign (top, center, bottom, justify),
+// baseline), linespreadlimit (how far verticalalign=justify may widen a
+// line distance: points or percent of the leading), verticalalign (top,
+// center, bottom, justify),
 // returnatmark, orientate (north, west, south, east), wrap={boxes={{x1 y1 x2
 // y2} ...} polygons={{x y x y ...}} paths={{path=N refpoint={x y}
 // scale={sx sy}} ...} addfitbox fillrule=winding|evenodd}, blind (lay out and
@@ -329,7 +335,8 @@ double PDF_info_matchbox(PDF* p, const char* boxname, int len, int num, const ch
 // height), margin, marginleft, margintop, marginright, marginbottom,
 // textflow (a flow handle: the table then owns the flow), fittextflow={fit
 // options of the cell's flow}, continuetextflow (true: the row keeps its
-// rowheight whatever the text needs), matchbox={name fillcolor strokecolor
+// rowheight whatever the text needs, and when it does not fit the rest of
+// the box its text goes on in the same row of the next box), matchbox={name fillcolor strokecolor
 // borderwidth gstate}, rowjoingroup (rows of one group stay together),
 // return (a word: the fit stops after this row and answers it), and for a
 // cell with text of its own, fittextline={text options}.
@@ -338,8 +345,9 @@ int PDF_add_table_cell(PDF* p, int table, int column, int row, const char* text,
 // Places the header rows, the next body rows and the footer rows into the
 // box and answers "_stop", "_boxfull" or a cell's return word. Options:
 // header, footer (numbers of rows repeated in every box), stroke={{line=frame
-// linewidth=w strokecolor={..}} {line=other ...}} (lines with a width are
-// drawn), blind (answers and info values without drawing; the table goes on
+// linewidth=w strokecolor={..} dasharray={..}} {line=other ...}} (line: frame,
+// vert<N>, hor<N>, header, footer, vertother, horother, other; lines with a
+// width are drawn), blind (answers and info values without drawing; the table goes on
 // as after a drawn fit), rewind (1: from the first body row, -1: the rows of
 // the last fit again). A box that cannot hold the header, the footer and
 // the first body row fails with error 3425 ("Calculated table height ...").

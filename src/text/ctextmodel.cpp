@@ -53,6 +53,8 @@ ctextmodel::~ctextmodel()
 	fText = nullptr;
 }
 
+cstring ctextmodel::stDefaultFont("Garuda");
+
 cdocobject* ctextmodel::get_parent() const { return fParent; }
 
 cdocobject* ctextmodel::QueryInterface(PMIID) { return nullptr; }

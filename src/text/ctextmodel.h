@@ -43,6 +43,9 @@ public:
 	PMReal fEndBracket;
 	int fTextflow = -1;
 	bool fHasOverset = false;
+	// The font of text whose font name the font-name registry cannot map
+	// (a PostScript name or a font file); "Garuda" unless changed.
+	static cstring stDefaultFont;
 	Text::VerticalJustification fVerticalJustification = Text::kVJTop;
 	int32 fLastBodyRow = -1;
 	bool fMeasureIndentToHere = true;

@@ -1,0 +1,373 @@
+// The PDF export of a page: page boxes, the spread-wide PDF page, master and
+// page items in drawing order, notes; and the two orderings of page items.
+
+#include <set>
+#include <vector>
+
+#include "base/clogfile.h"
+#include "base/mergesort.h"
+#include "document/cdocument.h"
+#include "document/cmasterspread.h"
+#include "document/cpage.h"
+#include "document/vezi_annotation.h"
+#include "driver/args.h"
+#include "driver/pdfsetup.h"
+#include "driver/runstate.h"
+#include "pdfkit/pdf_api.h"
+#include "sdk/calert.h"
+
+namespace {
+
+// The reference document and reading-order flag of the comparators; set only
+// while a sort runs.
+cdocument* stDoc = nullptr;
+bool stLeftFirst = true;
+
+// Where the first page of a spread-wide PDF page placed its origin: the later
+// pages of the spread stand at that offset plus their x0.
+struct spread_page_state {
+	bool hasBleed = false;
+	double offsetX = 0;
+	double offsetY = 0;
+};
+spread_page_state stSpreadPage;
+
+enum note_reference { kReferenceTypePage = 0, kReferenceTypePageIndex = 1, kReferenceTypeFrame = 2 };
+
+int32 layer_position(cdocument* doc, const UID& layer)
+{
+	int32 index = -1;
+	if (!doc || !doc->find_layer(layer, &index))
+		return -1;
+	return index;
+}
+
+// The page items of the page that the note belongs to, by its reference.
+bool note_on_page(cannotation* note, cpage* page, cdocument* doc)
+{
+	switch (note->referenceType) {
+	case kReferenceTypePage:
+		return note->referenceUID == page->fUIDRef.fUID.uid;
+	case kReferenceTypePageIndex:
+		return doc->get_page_num(page) == note->referenceUID + 1;
+	case kReferenceTypeFrame: {
+		clist_iterator<chierarchy> it(&page->fChildren);
+		for (chierarchy* item = it.first(); item; item = it.next())
+			if (item->fUIDRef.fUID.uid == note->referenceUID)
+				return true;
+		return false;
+	}
+	default:
+		return false;
+	}
+}
+
+}  // namespace
+
+bool sortByZ(chierarchy* a, chierarchy* b)
+{
+	if (!a || !b)
+		return false;
+	if (layer_position(stDoc, a->fLayerUID) < layer_position(stDoc, b->fLayerUID))
+		return true;
+	const UIDList chain = a->get_chain();
+	const int32 bAt = chain.Location(b->fUIDRef.fUID);
+	if (bAt >= 0) {
+		const int32 aAt = chain.Location(a->fUIDRef.fUID);
+		return aAt >= 0 && aAt < bAt;
+	}
+	return false;
+}
+
+bool sortByXYZ(chierarchy* a, chierarchy* b)
+{
+	if (!a || !b)
+		return false;
+	const PMRect_ A = a->get_bbox(chierarchy::kStrokePath, nullptr);
+	const PMRect_ B = b->get_bbox(chierarchy::kStrokePath, nullptr);
+	if (stLeftFirst) {
+		if (B.left > A.right)
+			return true;
+		if (B.left < A.left)
+			return false;
+		if (B.top > A.top)
+			return true;
+		if (B.top < A.top)
+			return false;
+	} else {
+		if (B.top > A.top)
+			return true;
+		if (B.top < A.top)
+			return false;
+		if (B.left > A.right)
+			return true;
+		if (B.left < A.left)
+			return false;
+	}
+	return sortByZ(a, b);
+}
+
+namespace {
+
+void sort_items(chierarchies& items, cdocument* doc, bool (*less)(chierarchy*, chierarchy*))
+{
+	std::vector<chierarchy*> v;
+	clist_iterator<chierarchy> it(&items);
+	for (chierarchy* item = it.first(); item; item = it.next())
+		v.push_back(item);
+	stDoc = doc;
+	stable_merge_sort(v, less);
+	stDoc = nullptr;
+	items.clear(false);
+	for (chierarchy* item : v)
+		items.insert(item);
+}
+
+}  // namespace
+
+void sort_items_by_z(chierarchies& items, cdocument* doc)
+{
+	sort_items(items, doc, sortByZ);
+}
+
+void sort_items_by_xyz(chierarchies& items, cdocument* doc, bool leftFirst)
+{
+	stLeftFirst = leftFirst;
+	sort_items(items, doc, sortByXYZ);
+}
+
+PMRect_ cpage::get_visible_rect(bool removeHidden, bool wholeSpread)
+{
+	PMRect_ result(0.0, 0.0, fSize.x, fSize.y);
+	if (wholeSpread) {
+		cspread* spread = get_spread();
+		if (!spread)
+			return result;
+		double x = 0;
+		for (int32 i = 0; i < spread->count_pages(); ++i) {
+			cpage* pg = spread->get_page(static_cast<uint32>(i));
+			if (!pg)
+				continue;
+			PMRect_ r = pg->get_visible_rect(removeHidden, false);
+			if (i == 0) {
+				result = r;
+			} else {
+				r.left += x;
+				r.right += x;
+				result.Union(r);
+			}
+			x += pg->fSize.x.fRealValue;
+		}
+		return result;
+	}
+	bool any = false;
+	PMRect_ box;
+	clist_iterator<chierarchy> it(&fChildren);
+	for (chierarchy* item = it.first(); item; item = it.next()) {
+		const PMRect_ r = item->get_bbox(chierarchy::kOuterBBOx, nullptr);
+		if (!any)
+			box = r;
+		else
+			box.Union(r);
+		any = true;
+	}
+	if (any && box.Width() > 0.0 && box.Height() > 0.0)
+		result = box;
+	return result;
+}
+
+ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
+{
+	if (!pdf)
+		return -1;
+	cdocument* doc = get_document();
+
+	// 2, 3: this page's place in its PDF page.
+	cspread* spread = get_spread();
+	const int32 n = spread ? get_num_in_spread() : 0;
+	const int32 c = spread ? spread->count_pages() : 1;
+	bool first = true;
+	bool last = true;
+	double W = fSize.x.fRealValue;
+	double H = fSize.y.fRealValue;
+	double x0 = 0;
+	if (gArgs && gArgs->spreadwise && c > 1) {
+		first = n == 0;
+		last = n + 1 >= c;
+		for (int32 i = 0; i < c; ++i) {
+			cpage* pg = spread->get_page(static_cast<uint32>(i));
+			if (!pg)
+				continue;
+			if (first && i > 0) {
+				W += pg->fSize.x.fRealValue;
+				if (pg->fSize.y.fRealValue > H)
+					H = pg->fSize.y.fRealValue;
+			}
+			if (!first && i < n)
+				x0 += pg->fSize.x.fRealValue;
+		}
+	}
+
+	// 4, 5: the page options and boxes.
+	cstring options(nullptr, "width=%f height=%f", W, H);
+	double offsetX = 0, offsetY = 0, bottomBleed = 0;
+	bool hasBleed = false;
+	if (state == kExport && first) {
+		PMRect_ b(0.0, 0.0, 0.0, 0.0);
+		const PageType side = get_pagetype();
+		const cstring prefs = gArgs ? helpers::get_pdf_prefs(gArgs->pdfsettings) : cstring();
+		if (!prefs.empty()) {
+			bool useDocumentBleed = false;
+			if (helpers::get_pdf_pref(prefs, "/UseDocumentBleed", &useDocumentBleed)) {
+				if (!useDocumentBleed)
+					helpers::get_pdf_pref(prefs, "/BleedOffset", &b);
+				else if (doc)
+					b = doc->fBleed;
+			}
+			if (side == kLeftPage) {
+				const PMReal l = b.left;
+				b.left = b.right;
+				b.right = l;
+			}
+		}
+		// Printer marks are not drawn, so they ask for no margins.
+		const double ml = 0, mt = 0, mr = 0, mb = 0;
+		const bool bleedEmpty = b.left.fRealValue == 0 && b.top.fRealValue == 0 && b.right.fRealValue == 0
+			&& b.bottom.fRealValue == 0;
+		if (!bleedEmpty) {
+			double t = side == kLeftPage ? b.right.fRealValue : b.left.fRealValue;
+			double u = t;
+			if (spread && spread->GetNumPages() > 1) {
+				t = 0;
+				b.left = 0.0;
+				if (n != 0)
+					u = 0;
+			}
+			const double bl = b.left.fRealValue, br = b.right.fRealValue;
+			const double bt = b.top.fRealValue, bb = b.bottom.fRealValue;
+			const double Wb = W + bl + br;
+			const double Hb = H + bt + bb;
+			options = cstring(nullptr, "width=%f height=%f", Wb, Hb);
+			options << cstring(nullptr, " mediabox={%f %f %f %f}", 0.0, 0.0, Wb + ml + mr, Hb + mt + mb);
+			options << cstring(nullptr, " bleedbox={%f %f %f %f}", ml, mb, Wb + ml, Hb + mb);
+			options << cstring(nullptr, " trimbox={%f %f %f %f}", t + ml, bb + mb, W + t + ml, H + bb + mb);
+			options << cstring(nullptr, " artbox={%f %f %f %f}", t + ml, bb + mb, W + t + ml, H + bb + mb);
+			hasBleed = true;
+			offsetX = u + ml;
+			offsetY = bt + mt;
+			bottomBleed = bb + mb;
+		}
+		if (gArgs && gArgs->crop) {
+			PMRect_ r = get_visible_rect(false, gArgs->spreadwise);
+			r.left -= gArgs->cropRect.left;
+			r.top -= gArgs->cropRect.top;
+			r.right += gArgs->cropRect.right;
+			r.bottom += gArgs->cropRect.bottom;
+			if (r.IsValid()) {
+				options << cstring(nullptr, " cropbox={%f %f %f %f}", r.left.fRealValue + offsetX,
+					H - r.bottom.fRealValue + bottomBleed, r.right.fRealValue + offsetX,
+					H - r.top.fRealValue + bottomBleed);
+			}
+		}
+		if (doc && doc->fBlendingSpace == "cmyk")
+			options << " transparencygroup={colorspace=DeviceCMYK}";
+		else if (doc && doc->fBlendingSpace == "rgb")
+			options << " transparencygroup={colorspace=DeviceRGB}";
+		PDF_begin_page_ext(pdf, 0, 0, options.c_str());
+		stSpreadPage.hasBleed = hasBleed;
+		stSpreadPage.offsetX = offsetX;
+		stSpreadPage.offsetY = offsetY;
+	}
+
+	// 6: the page's origin within its PDF page.
+	ErrorCode result = 0;
+	if (state == kExport) {
+		++gRenderedPages;
+		clogfile::write("\t# Exporting page %ld / %ld\n", gPage, gPages);
+		++gPage;
+		double dx = x0, dy = 0;
+		if (stSpreadPage.hasBleed) {
+			dx += stSpreadPage.offsetX;
+			dy += stSpreadPage.offsetY;
+		}
+		PDF_save(pdf);
+		if (dx != 0 || dy != 0)
+			PDF_translate(pdf, dx, dy);
+	}
+
+	// 7: master items not overridden here, then the page's own items.
+	chierarchies items;
+	std::set<chierarchy*> listed;
+	IDataBase* db = fUIDRef.fDB;
+	if (cmasterpages* masters = collect_masterpages()) {
+		clist_iterator<cmasterpage> mit(masters);
+		for (cmasterpage* mp = mit.first(); mp; mp = mit.next()) {
+			clist_iterator<chierarchy> it(&mp->fChildren);
+			for (chierarchy* item = it.first(); item; item = it.next()) {
+				chierarchy* drawn = item;
+				for (const auto& pair : fMasterOverrideList.fOverrides) {
+					if (pair.first != item->fUIDRef.fUID)
+						continue;
+					cdocobject* o = db && pair.second.uid != 0 ? db->get_object(pair.second) : nullptr;
+					drawn = o && o->fInterfaceID == IID_IHIERARCHY ? static_cast<chierarchy*>(o) : nullptr;
+					break;
+				}
+				if (!drawn || !listed.insert(drawn).second)
+					continue;
+				drawn->set_drawing_page(this);
+				items.insert(drawn);
+			}
+		}
+		masters->clear(false);
+		delete masters;
+	}
+	{
+		clist_iterator<chierarchy> it(&fChildren);
+		for (chierarchy* item = it.first(); item; item = it.next()) {
+			if (!listed.insert(item).second)
+				continue;
+			item->set_drawing_page(this);
+			items.insert(item);
+		}
+	}
+
+	if (doc) {
+		// 9, 10: drawing order, then every item draws itself.
+		sort_items_by_z(items, doc);
+		clist_iterator<chierarchy> it(&items);
+		for (chierarchy* item = it.first(); item; item = it.next()) {
+			cdocobject* parent = item->fParent;
+			const ErrorCode err = item->export_(pdf, state, true);
+			item->fParent = parent;
+			if (err != 0) {
+				CAlert::ErrorAlert(cstring(nullptr, "Error %d while exporting frame %d\n", static_cast<int>(err),
+					static_cast<int>(item->fUIDRef.fUID.uid)));
+				result = err;
+				break;
+			}
+		}
+	}
+	// 11: the items no longer draw for this page.
+	{
+		clist_iterator<chierarchy> it(&items);
+		for (chierarchy* item = it.first(); item; item = it.next())
+			item->set_drawing_page(nullptr);
+		items.clear(false);
+	}
+
+	if (doc) {
+		// 12: the notes that belong to this page (results are not used).
+		clist_iterator<cannotation> nit(&doc->fAnnotations);
+		for (cannotation* note = nit.first(); note; note = nit.next())
+			if (note_on_page(note, this, doc))
+				note->export_(pdf, state, true);
+	}
+
+	// 13: the end of the PDF page.
+	if (state == kExport) {
+		PDF_restore(pdf);
+		if (last)
+			PDF_end_page_ext(pdf, "");
+	}
+	return result;
+}

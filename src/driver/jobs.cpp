@@ -1,0 +1,222 @@
+#include "driver/jobs.h"
+
+#include <memory>
+
+#include "base/cfile.h"
+#include "db/datapool.h"
+#include "document/cdocument.h"
+#include "driver/args.h"
+#include "driver/options.h"
+#include "driver/runstate.h"
+#include "sdk/calert.h"
+#include "sdk/iapplication.h"
+#include "services/coreservices.h"
+
+namespace {
+
+// The geometry every job's document starts from; an opened file replaces
+// what it holds itself.
+const PMPoint kDefaultPageSize(595.276, 841.89);
+const PMRect_ kDefaultMargins(36, 36, 36, 36);
+const PMRect_ kDefaultBleed(0, 0, 0, 0);
+constexpr uint32 kDefaultPagesPerSpread = 2;
+constexpr bool kDefaultStartWithRightPage = true;
+
+// The result of a script file that is missing or empty.
+constexpr ErrorCode kScriptNotFound = 404;
+
+cdocument* new_document(const cstring& path)
+{
+	return new cdocument(path, kDefaultPageSize, kDefaultMargins, kDefaultBleed, kDefaultPagesPerSpread,
+		kDefaultStartWithRightPage);
+}
+
+void ensure_one_page(cdocument* doc)
+{
+	if (doc->count_pages() == 0)
+		doc->add_page(UIDRef(), -1, -1, cstring(), PMPoint(), PMRect_(), PMRect_(), UID(0));
+}
+
+// Keeps the front document of the application for the time of a script run.
+class front_document_scope {
+public:
+	explicit front_document_scope(cdocument* doc) : fOld(GetFrontDocument())
+	{
+		if (doc)
+			SetFrontDocument(doc);
+	}
+	~front_document_scope() { SetFrontDocument(fOld); }
+	front_document_scope(const front_document_scope&) = delete;
+	front_document_scope& operator=(const front_document_scope&) = delete;
+
+private:
+	cdocument* fOld;
+};
+
+// The error message of a script that this build cannot run; kNotPossibleHere.
+ErrorCode cannot_run(const char* what)
+{
+	CAlert::ErrorAlert(cstring(nullptr, "Cannot run %s: this build of vomra_pdf has no script interpreter.", what));
+	return kNotPossibleHere;
+}
+
+} // namespace
+
+void report_failure(run_state& rs, int code, const cstring& text, ErrorCode number)
+{
+	if (!text.empty())
+		rs.retMess1 = text;
+	if (number != 0)
+		rs.retMess2 = cstring(nullptr, "Error code %d, see logfile (option -v) for more informations.",
+			static_cast<int>(number));
+	rs.returnValue = code;
+}
+
+void report_failure(run_state& rs, int code, const cstring& text) { report_failure(rs, code, text, rs.result); }
+
+cdocument* open_or_create_doc(const cstring& path, cfile* org, ErrorCode* readError)
+{
+	if (readError)
+		*readError = 0;
+	cdocument* doc = nullptr;
+	if (!path.empty()) {
+		cfile in(path);
+		if (!in.exists() || in.is_folder()) {
+			CAlert::WarningAlert(cstring(nullptr, "Input file not found : '%s'.", in.fullpath().c_str()));
+			return nullptr;
+		}
+		doc = new_document(in.fullpath());
+		// The reader has written its reasons already. A document it could
+		// not read (or read only in part) is not exported: an empty or
+		// truncated PDF would pass for a finished job.
+		if (doc->fState != 0) {
+			if (readError)
+				*readError = doc->fState;
+			delete doc;
+			return nullptr;
+		}
+		ensure_one_page(doc);
+	} else if (org) {
+		doc = new_document(cstring());
+		ensure_one_page(doc);
+		doc->fPath = org->path() + "/" + org->shortname('.', false) + ".vezi";
+	} else {
+		return nullptr;
+	}
+	return doc;
+}
+
+ErrorCode exec_script(cdocument* doc, clock_t& T)
+{
+	const clock_t start = std::clock();
+	front_document_scope front(doc);
+	ErrorCode result = 0;
+	switch (gArgs ? gArgs->actionID : 0) {
+	case 0:
+		break;
+	case -1:
+		result = cannot_run("the placing script (-e place)");
+		break;
+	case -2:
+		result = cannot_run(cstring(nullptr, "the batch call file '%s'", gArgs->actionPath.c_str()).c_str());
+		break;
+	case -2000: {
+		cstring text;
+		const cfile file(gArgs->actionPath);
+		if (!gArgs->actionPath.empty() && file.exists() && !file.is_folder())
+			text = args::read_file(gArgs->actionPath);
+		if (text.empty()) {
+			CAlert::WarningAlert(cstring(nullptr, "Action '%s' not found or empty", gArgs->actionPath.c_str()));
+			result = kScriptNotFound;
+		} else {
+			result = cannot_run(cstring(nullptr, "the script file '%s'", gArgs->actionPath.c_str()).c_str());
+		}
+		break;
+	}
+	default:
+		// A data-pool action runs only where a data pool is defined; any
+		// other value asks for nothing.
+		if (gArgs->actionID > 0 && ICoreServiceUtils::get_datapool(false, true).defined())
+			result = cannot_run(cstring(nullptr, "the action %d", static_cast<int>(gArgs->actionID)).c_str());
+		break;
+	}
+	T += std::clock() - start;
+	return result;
+}
+
+int run_document_job(run_state& rs, cdocument* doc)
+{
+	clock_t scriptTime = 0;
+	rs.result = exec_script(doc, scriptTime);
+	if (rs.result) {
+		report_failure(rs, kExecScriptError, "Error while executing script.");
+		return rs.returnValue;
+	}
+
+	rs.result = doc->export_to_doc(gArgs->outpath, gArgs->pdfliblogoptions, nullptr);
+	if (rs.result) {
+		report_failure(rs, kCannotCreatePDF, cstring(nullptr, "Error while creating PDF of '%s'.", doc->fPath.c_str()));
+		return rs.returnValue;
+	}
+	rs.createdPDF = doc->fPDFPath;
+
+	if (gArgs->autosave || !gArgs->saveTo.empty()) {
+		const cstring destination = gArgs->saveTo.empty() ? doc->fPath : cfile(gArgs->saveTo).fullpath();
+		CAlert::ErrorAlert("Cannot save documents: this build of vomra_pdf has no document writer.");
+		rs.result = kNotPossibleHere;
+		report_failure(rs, kCannotSaveAsVEZI, cstring(nullptr, "Cannot save qzml '%s'.", destination.c_str()));
+		return rs.returnValue;
+	}
+	return kReturnSuccess;
+}
+
+cstring awesome_output_path(const cstring& pattern, const cstring& name)
+{
+	cstring out = pattern.empty() ? cstring("$DESKTOP/%s.pdf") : pattern;
+	const size_t at = out.find("%s");
+	if (at != std::string::npos)
+		out.std::string::replace(at, 2, name);
+	return out;
+}
+
+void run_awesome_test(run_state& rs)
+{
+	std::unique_ptr<cdocument> doc(new_document(cstring()));
+	cfile none{cstring()};
+	// While awesometest is set, the reader loads its built-in test document
+	// instead of a file.
+	doc->read(none, false);
+	SetFrontDocument(doc.get());
+	const cstring out = awesome_output_path(gArgs->outpath, gArgs->awesometest);
+	rs.result = doc->export_to_doc(out, cstring(), nullptr);
+	if (rs.result) {
+		report_failure(rs, kCannotCreatePDF, cstring(nullptr, "Error while creating PDF of '%s'.", doc->fPath.c_str()));
+		return;
+	}
+	rs.createdPDF = doc->fPDFPath;
+}
+
+void run_jobs_without_login(run_state& rs, const char* program)
+{
+	if (!gArgs->inpath.empty()) {
+		ErrorCode readError = 0;
+		std::unique_ptr<cdocument> doc(open_or_create_doc(gArgs->inpath, nullptr, &readError));
+		if (!doc) {
+			rs.result = readError;
+			report_failure(rs, kCannotOpenDocument, cstring(nullptr, "Cannot open file '%s'.", gArgs->inpath.c_str()));
+			return;
+		}
+		SetFrontDocument(doc.get());
+		run_document_job(rs, doc.get());
+		return;
+	}
+	if (!gArgs->awesometest.empty()) {
+		run_awesome_test(rs);
+		return;
+	}
+	if (gArgs->merge.empty()) {
+		rs.returnValue = kConnectionMissing;
+		CAlert::ErrorAlert("Connection (options -l, or --l_type, --l_service, ...) missing.");
+		print_help(program, true);
+	}
+}
