@@ -1,8 +1,26 @@
 #include "items/ccorner.h"
 
+#include <cmath>
+
+#include "items/chierarchy.h"
+#include "pdfkit/pdf_api.h"
+
 namespace {
 
 bool in_range(int32 corner) { return corner >= 0 && corner < 5; }
+
+bool drawn_kind(const cstring& t)
+{
+	return t == "rounded" || t == "inverse" || t == "inset" || t == "bevel" || t == "fancy";
+}
+
+// Corner kinds compare by their names, radii by the SDK tolerance.
+bool same_corner(const ccorner_data& d, int32 a, int32 b)
+{
+	return d.fType[a] == d.fType[b] && d.fRadius[a] == d.fRadius[b];
+}
+
+int line_to(PDF* p, int path, double x, double y) { return PDF_add_path_point(p, path, x, y, "line", ""); }
 
 }  // namespace
 
@@ -32,10 +50,189 @@ cproperty* ccorner::duplicate(IDataBase*, IDataBase*) { return new ccorner(*fDat
 
 ccorner::CornerComplexity ccorner::get_complexity() const
 {
-	for (int32 i = 0; i < 5; ++i) {
-		const cstring& t = fData->fType[i];
-		if (!t.empty() && t != "nothing" && ToDouble(fData->fRadius[i]) > 0.0)
-			return kHeavy;
+	if (!fData)
+		return kNothing;
+	const ccorner_data& d = *fData;
+	double largest = std::fabs(ToDouble(d.fRadius[IGraphicAttributeUtils::kLiveTopLeftCorner]));
+	bool differs = false;
+	for (int32 c : {IGraphicAttributeUtils::kLiveTopRightCorner, IGraphicAttributeUtils::kLiveBottomLeftCorner,
+			 IGraphicAttributeUtils::kLiveBottomRightCorner}) {
+		largest = std::max(largest, std::fabs(ToDouble(d.fRadius[c])));
+		if (!same_corner(d, c, IGraphicAttributeUtils::kLiveTopLeftCorner)) {
+			differs = true;
+			break;
+		}
 	}
-	return kNothing;
+	if (largest == 0.0)
+		return kNothing;
+	if (differs)
+		return kHeavy;
+	return drawn_kind(d.fType[IGraphicAttributeUtils::kLiveTopLeftCorner]) ? kHeavy : kNothing;
+}
+
+cstring ccorner::get_type(IGraphicAttributeUtils::CornerType corner) const
+{
+	return fData ? fData->get_type(corner) : cstring("nothing");
+}
+
+PMReal ccorner::get_real_radius(IGraphicAttributeUtils::CornerType corner, const PMReal& maxRadius,
+	const PMReal& rdelta) const
+{
+	const cstring type = get_type(corner);
+	if (type == "nothing" || !fData)
+		return 0.0;
+	double r = ToDouble(fData->get_radius(corner));
+	const double half = ToDouble(maxRadius) / 2;
+	if (r > half)
+		r = half;
+	const double delta = ToDouble(rdelta);
+	if (type == "rounded")
+		r += delta;
+	else if (type == "bevel" && delta != 0.0)
+		r += delta - 0.414213562373095 * delta;
+	return r;
+}
+
+// --- corner shapes of page items ---
+
+PMReal chierarchy::get_corner_limit(const PMReal& w, const PMReal& h, int) const { return w < h ? w : h; }
+
+int chierarchy::get_rect_path(PDF* p, const PMRect_& bbox, ccorner* corners, double in_outset, int32 align,
+	const cstring&, double)
+{
+	const ccorner::CornerComplexity cx =
+		corners && corners->fData ? corners->get_complexity() : ccorner::kNothing;
+	if (!p)
+		return -1;
+	const double l = ToDouble(bbox.left), t = ToDouble(bbox.top);
+	const double r = ToDouble(bbox.right), b = ToDouble(bbox.bottom);
+	const double w = r - l, h = b - t;
+	if (cx != ccorner::kHeavy) {
+		int path = PDF_add_path_point(p, -1, l, t, "move", "close");
+		line_to(p, path, r, t);
+		line_to(p, path, r, b);
+		line_to(p, path, l, b);
+		return path;
+	}
+	const double rdelta = align == 2 ? in_outset / 2 : align == 1 ? -in_outset / 2 : 0.0;
+	const double outset = align == 0 ? 0.0 : align == 1 ? -in_outset : in_outset;
+	const PMReal limit = get_corner_limit(w, h);
+	auto R = [&](IGraphicAttributeUtils::CornerType c) {
+		return ToDouble(corners->get_real_radius(c, limit, rdelta));
+	};
+	auto kind = [&](IGraphicAttributeUtils::CornerType c) { return corners->get_type(c); };
+	using G = IGraphicAttributeUtils;
+	int path = PDF_add_path_point(p, -1, l + w / 2, t, "move", "");
+	const double rTR = R(G::kLiveTopRightCorner), rBR = R(G::kLiveBottomRightCorner);
+	const double rBL = R(G::kLiveBottomLeftCorner), rTL = R(G::kLiveTopLeftCorner);
+	line_to(p, path, r - rTR, t);
+	if (rTR > 0)
+		add_corner_to_path(p, path, kind(G::kLiveTopRightCorner), PMPoint(r - rTR, t), PMPoint(r, t + rTR), outset,
+			0, false);
+	line_to(p, path, r, b - rBR);
+	if (rBR > 0)
+		add_corner_to_path(p, path, kind(G::kLiveBottomRightCorner), PMPoint(r, b - rBR), PMPoint(r - rBR, b),
+			outset, 1, false);
+	line_to(p, path, l + rBL, b);
+	if (rBL > 0)
+		add_corner_to_path(p, path, kind(G::kLiveBottomLeftCorner), PMPoint(l + rBL, b), PMPoint(l, b - rBL),
+			outset, 2, false);
+	line_to(p, path, l, t + rTL);
+	if (rTL > 0)
+		add_corner_to_path(p, path, kind(G::kLiveTopLeftCorner), PMPoint(l, t + rTL), PMPoint(l + rTL, t), outset,
+			3, false);
+	line_to(p, path, l + w / 2, t);
+	return path;
+}
+
+int chierarchy::add_corner_to_path(PDF* p, int path, const cstring& type, const PMPoint& ip1, const PMPoint& ip2,
+	double outset, int corner, bool forTextWraps)
+{
+	if (!p)
+		return path;
+	const double x1 = ToDouble(ip1.x), y1 = ToDouble(ip1.y);
+	const double x2 = ToDouble(ip2.x), y2 = ToDouble(ip2.y);
+	const bool even = corner % 2 == 0;
+	if (type == "inset") {
+		if (even)
+			line_to(p, path, x1, y2);
+		else
+			line_to(p, path, x2, y1);
+		line_to(p, path, x2, y2);
+	} else if (type == "bevel") {
+		line_to(p, path, x2, y2);
+	} else if (type == "fancy") {
+		const double dx = (x2 - x1) / 3, dy = (y2 - y1) / 3;
+		const double steps[2][6][2] = {
+			{{0, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 3}, {3, 3}},  // even: (dx, dy) factors
+			{{2, 0}, {2, 2}, {1, 2}, {1, 1}, {3, 1}, {3, 3}},  // odd
+		};
+		for (const auto& s : steps[even ? 0 : 1])
+			line_to(p, path, x1 + s[0] * dx, y1 + s[1] * dy);
+	} else if (type == "rounded" || type == "inverse") {
+		double radius = std::fabs(std::trunc(x2 - x1));
+		if (radius == 0.0)
+			radius = std::fabs(std::trunc(y2 - y1));
+		cstring kindName = type;
+		if (forTextWraps)
+			kindName = type == "rounded" ? cstring("inverse") : cstring("rounded");
+		if (kindName == "inverse" && std::trunc(outset) != 0.0) {
+			const double hh = outset / 2;
+			static const double d1[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+			static const double d2[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+			const int c = ((corner % 4) + 4) % 4;
+			line_to(p, path, x1 + d1[c][0] * hh, y1 + d1[c][1] * hh);
+			const cstring opts = cstring(nullptr, "radius=%f ", radius - hh) + " clockwise=true";
+			PDF_add_path_point(p, path, x2 + d2[c][0] * hh, y2 + d2[c][1] * hh, "elliptical", opts.c_str());
+			line_to(p, path, x2, y2);
+		} else {
+			const cstring opts = cstring(nullptr, "radius=%f ", radius) +
+				(kindName == "inverse" ? " clockwise=true" : " clockwise=false");
+			PDF_add_path_point(p, path, x2, y2, "elliptical", opts.c_str());
+		}
+	} else if (even) {
+		line_to(p, path, x2, y1);
+		line_to(p, path, x2, y2);
+	} else {
+		line_to(p, path, x1, y2);
+		line_to(p, path, x2, y2);
+	}
+	return path;
+}
+
+int chierarchy::get_corner_path(PDF* p)
+{
+	const int own = get_path(p, -1.0, nullptr);
+	if (own != -1)
+		return own;
+	if (!p)
+		return -1;
+	auto* corners = dynamic_cast<ccorner*>(QueryInterface(IID_ICORNERS));
+	if (!corners || corners->get_complexity() == ccorner::kNothing)
+		return -1;
+	const PMRect_ box = get_bbox(kInnerPath, nullptr);
+	const double w = ToDouble(box.Width()), h = ToDouble(box.Height());
+	const PMReal limit = get_corner_limit(w, h);
+	using G = IGraphicAttributeUtils;
+	auto R = [&](G::CornerType c) { return ToDouble(corners->get_real_radius(c, limit, 0.0)); };
+	const double r1 = R(G::kLiveTopLeftCorner), r2 = R(G::kLiveTopRightCorner);
+	const double r3 = R(G::kLiveBottomLeftCorner), r4 = R(G::kLiveBottomRightCorner);
+	int path = PDF_add_path_point(p, -1, r1, 0, "move", "");
+	line_to(p, path, w - r2, 0);
+	if (r2 > 0)
+		add_corner_to_path(p, path, corners->get_type(G::kLiveTopRightCorner), PMPoint(w - r2, 0),
+			PMPoint(w, -r2), 0, 0, true);
+	line_to(p, path, w, -h + r4);
+	if (r4 > 0)
+		add_corner_to_path(p, path, corners->get_type(G::kLiveBottomRightCorner), PMPoint(w, -h + r4),
+			PMPoint(w - r4, -h), 0, 1, true);
+	line_to(p, path, r3, -h);
+	if (r3 > 0)
+		add_corner_to_path(p, path, corners->get_type(G::kLiveBottomLeftCorner), PMPoint(r3, -h),
+			PMPoint(0, -h + r3), 0, 2, true);
+	line_to(p, path, 0, -r1);
+	if (r1 > 0)
+		add_corner_to_path(p, path, corners->get_type(G::kLiveTopLeftCorner), PMPoint(0, -r1), PMPoint(r1, 0), 0,
+			3, true);
+	return path;
 }

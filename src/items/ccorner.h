@@ -6,9 +6,24 @@
 //
 // Corner numbers outside 0..4 are refused: get_type gives the empty name,
 // get_radius 0, and the setters change nothing.
+//
+// The drawing of corner shapes (chierarchy::get_rect_path, add_corner_to_path,
+// get_corner_limit, get_corner_path) lives in ccorner.cpp beside the
+// property; its contract is stated in chierarchy.h.
 
 #include "sdk/pmreal.h"
 #include "styles/cproperty.h"
+
+// The corner numbers of the corner records.
+struct IGraphicAttributeUtils {
+	enum CornerType : int32 {
+		kSimpleCorner = 0,
+		kLiveTopLeftCorner = 1,
+		kLiveTopRightCorner = 2,
+		kLiveBottomLeftCorner = 3,
+		kLiveBottomRightCorner = 4
+	};
+};
 
 class ccorner_data {
 public:
@@ -37,7 +52,18 @@ public:
 	ccorner_data* get_value() { return fData; }
 	void set_value(const ccorner_data& data) { *fData = data; }
 	cproperty* duplicate(IDataBase* from, IDataBase* into) override;
-	// kNothing when no corner has a kind other than "" or "nothing" with a
-	// radius above 0, else kHeavy.
+	// Compares the corners top right, bottom left and bottom right with the
+	// top left one, stopping at the first that differs in kind or radius;
+	// kNothing when the largest absolute radius met so far is 0; else kHeavy
+	// for a difference, or for a common kind that draws ("rounded",
+	// "inverse", "inset", "bevel", "fancy"); kNothing otherwise. kSimple is
+	// never answered.
 	virtual CornerComplexity get_complexity() const;
+	// The kind name of one corner; "nothing" without corner data.
+	virtual cstring get_type(IGraphicAttributeUtils::CornerType corner) const;
+	// The drawn radius of one corner: 0 for "nothing"; else the stored radius,
+	// at most maxRadius / 2; "rounded" adds rdelta, "bevel" adds
+	// rdelta * (1 - tan 22.5 deg) when rdelta is not 0.
+	virtual PMReal get_real_radius(IGraphicAttributeUtils::CornerType corner, const PMReal& maxRadius,
+		const PMReal& rdelta) const;
 };

@@ -387,48 +387,7 @@ ErrorCode chierarchy::write(cstring& out, Format format)
 	return 0;
 }
 
-// --- geometry ---
-
-ErrorCode chierarchy::scale(const PMReal& sx, const PMReal& sy, bool recalcImagePos)
-{
-	const double x = ToDouble(sx);
-	const double y = ToDouble(sy) == 0.0 ? x : ToDouble(sy);
-	fScaling = PMPoint(ToDouble(fScaling.x) * x, ToDouble(fScaling.y) * y);
-	if (recalcImagePos && fImageData) {
-		const PMPoint p = fImageData->get_pos();
-		fImageData->set_pos(PMPoint(ToDouble(p.x) * x, ToDouble(p.y) * y));
-	}
-	return 0;
-}
-
-PMPoint chierarchy::get_scale(bool internal) const
-{
-	if (!internal || fShapeType == "Poly")
-		return fScaling;
-	return PMPoint(ToDouble(fScaling.x) < 0 ? -1.0 : 1.0, ToDouble(fScaling.y) < 0 ? -1.0 : 1.0);
-}
-
-ErrorCode chierarchy::rotate(const PMReal& angle, const PMPoint& refPoint, bool, bool)
-{
-	if (ToDouble(refPoint.x) != 0.0 || ToDouble(refPoint.y) != 0.0) {
-		auto rot = [&](double deg) {
-			const double a = deg * 3.1415926 / 180.0;
-			const double x = ToDouble(refPoint.x), y = ToDouble(refPoint.y);
-			return PMPoint(x * std::cos(a) + y * std::sin(a), -x * std::sin(a) + y * std::cos(a));
-		};
-		const PMPoint o = rot(ToDouble(fRotation));
-		const PMPoint n = rot(ToDouble(angle));
-		fBBox.MoveRel(ToDouble(o.x) - ToDouble(n.x), ToDouble(o.y) - ToDouble(n.y));
-	}
-	fRotation = angle;
-	return 0;
-}
-
-ErrorCode chierarchy::skew(const PMReal& angle, bool)
-{
-	fSkew = angle;
-	return 0;
-}
+// --- chains and content ---
 
 UIDList chierarchy::get_chain() const
 {
@@ -451,81 +410,6 @@ void chierarchy::convert_to_textframe()
 	delete fImageData;
 	fImageData = nullptr;
 	fTextData = new ctextmodel(GetNewUIDRef(this), this);
-}
-
-int32 chierarchy::stroke_alignment() const
-{
-	auto* a = dynamic_cast<cint32val*>(const_cast<cproperties&>(fProperties).find(IID_ISTROKE_ALIGNMENT));
-	return a ? a->fValue : 0;
-}
-
-PMRect_ chierarchy::get_bbox(PathType pathType, int32* contourAlign) const
-{
-	PMRect_ r = fBBox;
-	if (fGroupData) {
-		PMRect_ u = kZeroRect;
-		bool any = false;
-		clist_iterator<chierarchy> it(&fGroupData->fChildren);
-		for (chierarchy* c = it.first(); c; c = it.next()) {
-			const PMRect_ b = c->get_bbox(pathType, contourAlign);
-			if (!any) {
-				u = b;
-				any = true;
-			} else {
-				u = PMRect_(std::min(ToDouble(u.left), ToDouble(b.left)), std::min(ToDouble(u.top), ToDouble(b.top)),
-					std::max(ToDouble(u.right), ToDouble(b.right)), std::max(ToDouble(u.bottom), ToDouble(b.bottom)));
-			}
-		}
-		return u;
-	}
-	if (pathType == kStrokePath || fShapeType == "Line")
-		return r;
-	const double w = ToDouble(get_strokewidth());
-	if (w <= 0.0)
-		return r;
-	const int32 align = stroke_alignment();
-	if (!contourAlign) {
-		if (align == 2)
-			r.Inset(-w, -w);
-		else if (align == 0)
-			r.Inset(-w / 2, -w / 2);
-		if (pathType == kInnerPath)
-			r.Inset(w, w);
-		return r;
-	}
-	*contourAlign = align;
-	const double f = pathType == kOuterPath || pathType == kOuterBBOx ? -1.0 : 1.0;
-	if (align == 2)
-		r.Inset(f * w, f * w);
-	else if (align == 0)
-		r.Inset(f * w / 2, f * w / 2);
-	return r;
-}
-
-void chierarchy::set_bbox(const PMRect_& r)
-{
-	fBBox = r;
-	fFitted = false;
-	fConstantWidth = true;
-	if (chierarchy* p = QueryParent(); p && p->fGroupData)
-		p->fGroupData->recalc_bbox();
-}
-
-void chierarchy::MoveTo(const PMPoint& lt)
-{
-	MoveRel(PMPoint(ToDouble(lt.x) - ToDouble(fBBox.left), ToDouble(lt.y) - ToDouble(fBBox.top)));
-}
-
-void chierarchy::MoveRel(const PMPoint& d)
-{
-	fBBox.MoveRel(ToDouble(d.x), ToDouble(d.y));
-	if (fGroupData) {
-		clist_iterator<chierarchy> it(&fGroupData->fChildren);
-		for (chierarchy* c = it.first(); c; c = it.next())
-			c->MoveRel(d);
-	} else if (chierarchy* p = QueryParent(); p && p->fGroupData) {
-		p->fGroupData->recalc_bbox();
-	}
 }
 
 PMReal chierarchy::get_strokewidth() const

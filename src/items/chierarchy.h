@@ -28,6 +28,8 @@
 #include "styles/cproperty.h"
 
 class cpage;
+class ccolor;
+class IDataBase;
 class cgroup;
 class ctextmodel;
 class DataLinkDataTagTextAttr;
@@ -229,11 +231,83 @@ public:
 	// Makes the item a text frame with a new story of its own (other content
 	// goes); nothing when it is one already.
 	virtual void convert_to_textframe();
+	// The box of a path kind: kStrokePath (and every kind of a "Line" item or
+	// an item without stroke weight) is fBBox; the other kinds follow the
+	// stroke weight and alignment. A group unites its members' boxes. With
+	// contourAlign the alignment is stored there (kinds other than
+	// kStrokePath with a stroke) and the box is inset towards the path.
 	virtual PMRect_ get_bbox(PathType pathType, int32* contourAlign) const;
+	// Replaces the box (clears fFitted, sets fConstantWidth); the group of a
+	// member recomputes its box.
 	virtual void set_bbox(const PMRect_& r);
+	// Moves the left-top corner to lt, or the box by d; a group moves its
+	// members along, a member updates its group's box.
 	virtual void MoveTo(const PMPoint& lt);
 	virtual void MoveRel(const PMPoint& d);
+	// New width and height (a negative component keeps that dimension);
+	// the reference point keeps its place, also on a rotated item. Refits
+	// the content when fFitting_autoFit is set. Always 0.
+	virtual ErrorCode resize(const PMPoint& isz, PMRect_::ReferencePointPosition irefPoint);
 	virtual PMReal get_strokewidth() const;
+
+	// --- paths (item_paths.cpp) ---
+	// The free shape as a new kit path (every y times yscale); -1 without kit
+	// or shape. startPoint, when given, receives the unscaled first anchor of
+	// each sub path in turn. The caller deletes the path.
+	virtual int get_path(PDF* p, const PMReal& yscale, PMPoint* startPoint = nullptr);
+	// Offset outlines (text wraps, insets): grown by distance (shrunk when
+	// negative), one-sided by lean (0 none, 1 towards the right edge of
+	// bounds, 2 towards the left edge). A new kit path or -1. The first form
+	// takes the item's shape (the outlines of all sub paths in one kit
+	// path), the second one sub path scaled by (scalex, scaley), the third a
+	// path that exists in the kit.
+	virtual int outline_path(PDF* p, const PMReal& distance, int32 lean, double scaley, chierarchy* bounds);
+	virtual int outline_path(PDF* p, PMPathPointList* pl, const PMReal& distance, int32 lean, double scalex,
+		double scaley, chierarchy* bounds);
+	virtual int outline_path(PDF* p, int inpath, const PMReal& distance, int32 lean, double scaley,
+		chierarchy* bounds);
+
+	// --- corner shapes (ccorner.cpp) ---
+	// The rectangle bbox with the corners of corners as a new kit path; -1
+	// only without kit. in_outset (the stroke weight) widens or narrows the
+	// corners by align (0 centre, 1 inside, 2 outside); cap and strokeW are
+	// not used.
+	virtual int get_rect_path(PDF* p, const PMRect_& bbox, ccorner* corners, double in_outset, int32 align,
+		const cstring& cap, double strokeW);
+	// Appends one corner of kind type from p1 (where the path is) to p2;
+	// corner 0 top right, 1 bottom right, 2 bottom left, 3 top left. Answers
+	// path.
+	virtual int add_corner_to_path(PDF* p, int path, const cstring& type, const PMPoint& p1, const PMPoint& p2,
+		double outset, int corner, bool forTextWraps);
+	// The smaller of w and h; direction is not used.
+	virtual PMReal get_corner_limit(const PMReal& w, const PMReal& h, int direction = 0) const;
+	// Outline of a text frame for the text flow: the shape flipped upside
+	// down, else the corner rectangle of the inner box; -1 for neither.
+	virtual int get_corner_path(PDF* p);
+	// The factors that map the kit path's extent onto the box of pathType; 1
+	// where the path has no extent. Always -1 (no caller reads it).
+	virtual ErrorCode get_path_scale(PDF* p, int path, PMReal& scalex, PMReal& scaley, PathType pathType);
+
+	// --- frame strokes (framestroke.cpp) ---
+	// Strokes the item's outline (rectangle, corner rectangle or own path) in
+	// a stroke type, honouring the stroke alignment for rectangles; is_blue
+	// draws on the plain box whatever the alignment; opacity >= 0 is a fill
+	// opacity for corner squares and dots. -1 without kit, 0 for a weight of
+	// 0 or less, else the result of the last outline drawn.
+	virtual ErrorCode draw_stroke(PDF* p, ccorner* corners, double strokemiter, cstring strokecap,
+		cstring strokejoin, double strokeW, cstring strokeType, ccolor* istrokeColor, ccolor* strokeGapColor,
+		double strokeTint, double strokeGapTint, bool is_blue, double opacity);
+	// Strokes (action) the rectangle bb (path -1) or the kit path placed at
+	// bb's origin, in col at tint and linewidth; scalePath fits the path to
+	// the stroke box. -1 without kit, else 0 (also for no colour or width).
+	virtual ErrorCode draw_stroke_path(PDF* p, PMRect_& bb, int path, ccolor* col, double tint, double linewidth,
+		const cstring& cornerOpts, const cstring& action, bool scalePath);
+	// Appends the outline of bbox with corner arcs of radius o2 to the
+	// current path without painting it.
+	static void draw_round_rect(PDF* p, PMRect_ bbox, const PMReal& o2);
+	// " round=%f" ("rounded") or " round=-%f" ("inverse") with the simple
+	// corner's radius when above 0; empty otherwise.
+	static cstring get_corner_opts(ccorner* corners);
 	virtual cstring GetUserAssignedPageItemName() const { return fUsername; }
 	virtual void SetUserAssignedPageItemName(const cstring& name) { fUsername = name; }
 
@@ -246,6 +320,35 @@ public:
 	// fInsets; all four sides the left inset for items with a free shape or
 	// complex corners.
 	PMRect_ get_insets();
+
+	// ---- PDF drawing: chierarchy_export.cpp, item_effects.cpp, strokes.cpp ----
+	// Draws the item (kExport) or hands the done pass to its story or image
+	// (kExportDone). -1 for a null p or, when drawing, an item without
+	// parent; 0 when nothing is drawn or all went well; otherwise the result
+	// of the content. Save and restore stay balanced; fIsInExport is set
+	// only while the call runs.
+	ErrorCode export_(PDF* p, ExportState state, bool doDraw) override;
+	// Sets in_col at tint as the kit colour for key ("fill" or "stroke").
+	// 0 when set from the colour's values; -1 otherwise (no kit, no or an
+	// invalid colour, no database or document; "none" sets white and is -1
+	// too). The kit colour is unchanged on every other failure.
+	static ErrorCode set_color(PDF* p, IDataBase* db, ccolor* in_col, double tint, const cstring& key);
+	// Adds the item's transparency effects of one kind to e (which it does
+	// not clear); object values fill what is still unset when
+	// combineWithFrame is true. Always 0.
+	virtual ErrorCode get_effects(EffectType etype, bool combineWithFrame, effects& e);
+	// One straight stroke from p1 to p2 in a stroke type (unknown names are
+	// drawn solid), over the gap colour when there is one. -1 for a null p,
+	// else 0; a zero weight or length draws nothing. corners is not used.
+	static ErrorCode draw_stroke_line(PDF* p, const PMPoint& p1, const PMPoint& p2, double mir, double rotation,
+		IDataBase* db, ccorner* corners, double strokemiter, cstring strokecap, cstring strokejoin, double strokeW,
+		cstring istrokeType, ccolor* strokeColor, ccolor* strokeGapColor, double strokeTint, double strokeGapTint,
+		bool fullDashed, bool drawEndBullets);
+	// Dash length dash1 and gap dash2 fitting a whole number of dashes of the
+	// type into hypot; (1, 1) for types that are not dashed.
+	static void get_dashes(double& dash1, double& dash2, const cstring& strokeType, double istrokeW, double hypot,
+		bool fullDashed);
+	// ---- end of PDF drawing ----
 
 private:
 	// Registration with the parent (page, group content, story) or the

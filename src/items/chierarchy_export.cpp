@@ -1,0 +1,328 @@
+// chierarchy::export_: one page item drawn into the PDF output document.
+//
+// Order of work in the drawing pass: the item's transformation about the
+// left top corner of its outer box, the transparency group of object
+// effects, a line item's stroke, the fill, the content, the frame stroke and
+// the placement of the transparency group. Every graphics-state change that
+// is not undone by a restore is followed by its reset string.
+
+#include "document/cdocument.h"
+#include "document/clayer.h"
+#include "document/cpage.h"
+#include "driver/args.h"
+#include "items/ccorner.h"
+#include "items/cgroup.h"
+#include "items/chierarchy.h"
+#include "items/item_effects.h"
+#include "items/item_paths.h"
+#include "pdfkit/pdf_api.h"
+#include "styles/ccolor.h"
+
+namespace {
+
+// The drawing attributes of an item; the last property of an interface ID
+// wins.
+struct draw_attributes {
+	cstring strokeType;
+	double strokeW = 0;
+	double strokemiter = 0;
+	cstring strokecap;
+	cstring strokejoin;
+	ccorner* corners = nullptr;
+	ccolor* fillColor = nullptr;
+	double fillTint = -1;
+	ccolor* strokeColor = nullptr;
+	ccolor* strokeGapColor = nullptr;
+	double strokeTint = -1;
+	double strokeGapTint = -1;
+};
+
+draw_attributes collect_attributes(cproperties& props)
+{
+	draw_attributes a;
+	clist_iterator<cproperty> it(&props);
+	for (cproperty* prop = it.first(); prop; prop = it.next()) {
+		auto* s = dynamic_cast<cstringval*>(prop);
+		auto* r = dynamic_cast<crealval*>(prop);
+		auto* c = dynamic_cast<ccolor*>(prop);
+		switch (prop->get_interfaceID()) {
+		case IID_ISTROKETYPE:
+			if (s)
+				a.strokeType = s->fValue;
+			break;
+		case IID_ISTROKEWIDTH:
+			if (r)
+				a.strokeW = r->fValue;
+			break;
+		case IID_ISTROKEMITER:
+			if (r)
+				a.strokemiter = r->fValue;
+			break;
+		case IID_ISTROKECAP:
+			if (s)
+				a.strokecap = s->fValue;
+			break;
+		case IID_ISTROKEJOIN:
+			if (s)
+				a.strokejoin = s->fValue;
+			break;
+		case IID_ICORNERS:
+			if (auto* k = dynamic_cast<ccorner*>(prop))
+				a.corners = k;
+			break;
+		case IID_IFILLCOLOR:
+			if (c)
+				a.fillColor = c;
+			break;
+		case IID_ICOLORTINT:
+			if (r)
+				a.fillTint = r->fValue;
+			break;
+		case IID_ISTROKECOLOR:
+			if (c)
+				a.strokeColor = c;
+			break;
+		case IID_ISTROKEGAPCOLOR:
+			if (c)
+				a.strokeGapColor = c;
+			break;
+		case IID_ISTROKETINT:
+			if (r)
+				a.strokeTint = r->fValue;
+			break;
+		case IID_ISTROKEGAPTINT:
+			if (r)
+				a.strokeGapTint = r->fValue;
+			break;
+		default:
+			break;
+		}
+	}
+	return a;
+}
+
+// Visible everywhere: not switched off by its own visibility property and
+// not on a hidden layer of its document.
+bool visible_everywhere(chierarchy* item)
+{
+	if (auto* v = dynamic_cast<cint32val*>(item->fProperties.find(IID_IVISIBLE)); v && v->fValue == 0)
+		return false;
+	cdocument* doc = item->get_document();
+	if (doc && item->fLayerUID.uid != 0) {
+		int32 index = -1;
+		if (clayer* layer = doc->find_layer(item->fLayerUID, &index); layer && !layer->IsVisible())
+			return false;
+	}
+	return true;
+}
+
+bool is_inline(const chierarchy* item)
+{
+	return item->fParent && item->fParent->get_interfaceID() == IID_ITEXTMODEL;
+}
+
+PMRect_ moved(const PMRect_& r, double dy)
+{
+	PMRect_ out = r;
+	out.MoveTo(r.left, ToDouble(r.top) + dy);
+	return out;
+}
+
+// Clears the export flag on every way out, exceptions of the kit included.
+struct export_flag {
+	bool& fFlag;
+	explicit export_flag(bool& f) : fFlag(f) { fFlag = true; }
+	~export_flag() { fFlag = false; }
+};
+
+}  // namespace
+
+ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
+{
+	export_flag inExport(fIsInExport);
+	ErrorCode result = -1;
+	bool drawing = true;
+
+	if (!visible_everywhere(this)) {
+		result = 0;
+		drawing = false;
+	}
+	if (drawing && !(gArgs && (gArgs->interactive & 1)) && fUIType != 10000) {
+		if (cdocument* doc = get_document(); doc && !doc->fIncludeInteractive) {
+			result = 0;
+			drawing = false;
+		}
+	}
+	if (drawing && !p)
+		drawing = false;
+	if (drawing && state != kExport) {
+		result = 0;
+		drawing = false;
+	}
+	if (drawing && !get_parent())
+		drawing = false;
+
+	if (drawing) {
+		IDataBase* db = fUIDRef.fDB;
+		PMRect_ bbox = get_bbox(kOuterPath, nullptr);
+		PDF_save(p);
+
+		const double rotation = ToDouble(fRotation);
+		const double skewAngle = ToDouble(fSkew);
+		const PMPoint sc = get_scale(true);
+		if (fRotation != 0.0 || fSkew != 0.0 || !sc.IsDefaultScale()) {
+			const double left = ToDouble(bbox.left), top = ToDouble(bbox.top);
+			PDF_translate(p, left, top);
+			if (fRotation != 0.0)
+				PDF_rotate(p, rotation);
+			if (fSkew != 0.0)
+				PDF_skew(p, 0, -skewAngle);
+			if (!sc.IsDefaultScale()) {
+				// A zero factor counts as unscaled (the kit refuses it).
+				const double sx = ToDouble(sc.x) == 0 ? 1 : ToDouble(sc.x);
+				const double sy = ToDouble(sc.y) == 0 ? 1 : ToDouble(sc.y);
+				PDF_scale(p, sx, sy);
+			}
+			PDF_translate(p, -left, -top);
+		}
+		auto drop_of = [&](const PMRect_& r) {
+			return ToDouble(sc.y) < 0 && fRotation == 0.0 ? 0.0 : ToDouble(r.Height());
+		};
+		bbox = moved(bbox, drop_of(bbox));
+
+		draw_attributes a = collect_attributes(fProperties);
+
+		// Transparency group of the object effects.
+		effects objectEffects;
+		get_effects(kObjectEffects, true, objectEffects);
+		int tpl = -1;
+		if (objectEffects.has_template_prop()) {
+			double w = 2400, h = 3400;
+			if (cpage* page = get_page()) {
+				w = 4 * ToDouble(page->fSize.x);
+				h = 4 * ToDouble(page->fSize.y);
+			}
+			tpl = PDF_begin_template_ext(p, w, h, template_effects_options(objectEffects).c_str());
+		}
+
+		const Type type = get_type();
+		bool drawnAsLine = false;
+		if (type != kTypeGroup && fShapeType == "Line" && a.strokeW > 0 && !a.strokeType.empty()) {
+			bbox = moved(bbox, -drop_of(bbox));
+			const double mir = ToDouble(sc.x) * ToDouble(sc.y);
+			const PMPoint lt(bbox.left, bbox.top), rt(bbox.right, bbox.top);
+			const PMPoint lb(bbox.left, bbox.bottom), rb(bbox.right, bbox.bottom);
+			PMPoint first = lt, second = rb;
+			if (fOrigin == "lb") {
+				first = mir > 0 ? lb : rb;
+				second = mir > 0 ? rt : lt;
+			} else if (fOrigin == "rt") {
+				first = mir > 0 ? rt : lt;
+				second = mir > 0 ? lb : rb;
+			} else if (fOrigin == "rb") {
+				first = mir > 0 ? rb : lb;
+				second = mir > 0 ? lt : rt;
+			} else {
+				first = mir > 0 ? lt : rt;
+				second = mir > 0 ? rb : lb;
+			}
+			effects e;
+			get_effects(kStrokeEffects, false, e);
+			if (cstring opts = stroke_effects_options(e); !opts.empty())
+				apply_gstate_options(p, opts);
+			draw_stroke_line(p, first, second, mir, rotation, db, a.corners, a.strokemiter, a.strokecap,
+				a.strokejoin, a.strokeW, a.strokeType, a.strokeColor, a.strokeGapColor, a.strokeTint,
+				a.strokeGapTint, true, true);
+			drawnAsLine = true;
+			apply_gstate_options(p, " overprintmode=0 overprintfill=false overprintstroke=false");
+		}
+
+		// Fill.
+		if (set_color(p, db, a.fillColor, a.fillTint, "fill") == 0 && type != kTypeGroup && !drawnAsLine) {
+			PMRect_ box = get_bbox(kStrokePath, nullptr);
+			box = moved(box, drop_of(box));
+			const double w = ToDouble(box.Width()), h = ToDouble(box.Height());
+			effects e;
+			get_effects(kFillEffects, false, e);
+			if (cstring opts = fill_effects_options(e); !opts.empty())
+				apply_gstate_options(p, opts);
+			if (!fShape) {
+				PDF_save(p);
+				PDF_translate(p, static_cast<float>(ToDouble(box.left)), static_cast<float>(ToDouble(box.top)));
+				if (!a.corners || a.corners->get_complexity() == ccorner::kNothing) {
+					PDF_rect(p, 0, 0, w, h);
+					PDF_fill(p);
+				} else {
+					const int path = get_rect_path(p, PMRect_(0, 0, w, h), a.corners, 0, 0, cstring(), 0);
+					if (path != -1) {
+						draw_path_upright(p, path, 0, -h, "fill ");
+						PDF_delete_path(p, path);
+					}
+				}
+				PDF_restore(p);
+			} else {
+				const int path = get_path(p, 1.0, nullptr);
+				if (path != -1) {
+					PMReal sx(1.0), sy(1.0);
+					get_path_scale(p, path, sx, sy, kStrokePath);
+					cstring opts = "fill " + get_corner_opts(a.corners);
+					opts += cstring(nullptr, " scale={%f %f}", ToDouble(sx), ToDouble(sy));
+					draw_path_upright(p, path, ToDouble(box.left), ToDouble(box.top) - h, opts);
+					PDF_delete_path(p, path);
+				}
+			}
+			apply_gstate_options(p, " overprintmode=0 overprintfill=false");
+		}
+
+		apply_gstate_options(p, "blendmode=Normal opacitystroke=1.0 opacityfill=1.0");
+		result = 0;
+
+		// Content. Stories and images draw through their own exports; a
+		// group draws its members in order and stops at the first failure.
+		if (type == kTypeGroup) {
+			for (int32 i = 0; i < GetChildCount(); ++i) {
+				chierarchy* child = QueryChild(i);
+				if (!child)
+					continue;
+				result = child->export_(p, state, doDraw);
+				if (result != 0)
+					break;
+			}
+		}
+
+		// Frame stroke.
+		if (!drawnAsLine && a.strokeW > 0 && !a.strokeType.empty()) {
+			PDF_save(p);
+			effects e;
+			get_effects(kStrokeEffects, false, e);
+			if (cstring opts = stroke_effects_options(e); !opts.empty())
+				apply_gstate_options(p, opts);
+			draw_stroke(p, a.corners, a.strokemiter, a.strokecap, a.strokejoin, a.strokeW, a.strokeType,
+				a.strokeColor, a.strokeGapColor, a.strokeTint, a.strokeGapTint, false, -1);
+			PDF_restore(p);
+			apply_gstate_options(p, " overprintmode=0 overprintfill=false overprintstroke=false");
+		}
+
+		// Placement of the transparency group.
+		if (tpl != -1) {
+			PDF_end_template_ext(p, 0, 0);
+			PDF_info_image(p, tpl, "imagewidth", "");
+			const double th = PDF_info_image(p, tpl, "imageheight", "");
+			const bool inlineFrame = is_inline(this);
+			const double bh = ToDouble(bbox.Height());
+			PDF_save(p);
+			apply_gstate_options(p, placement_effects_options(objectEffects));
+			PDF_fit_image(p, tpl, 0, inlineFrame ? th - 2 * bh : th, "");
+			PDF_close_image(p, tpl);
+			PDF_restore(p);
+			if (inlineFrame)
+				PDF_translate(p, 0, -2 * bh);
+		}
+
+		PDF_restore(p);
+	}
+
+	if (p && state == kExportDone)
+		result = 0;
+	return result;
+}
