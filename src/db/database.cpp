@@ -52,8 +52,8 @@ database::~database()
 	entities.clear(true);
 }
 
-bool database::login(const cstring& s, const cstring& u, const cstring& p, const cstring& d, const cstring& c,
-	bool doLoginActions)
+void database::remember_login(const cstring& s, const cstring& u, const cstring& p, const cstring& d,
+	const cstring& c)
 {
 	server = s;
 	user = u;
@@ -61,6 +61,12 @@ bool database::login(const cstring& s, const cstring& u, const cstring& p, const
 	dbname = d;
 	client = c;
 	connected = true;
+}
+
+bool database::login(const cstring& s, const cstring& u, const cstring& p, const cstring& d, const cstring& c,
+	bool doLoginActions)
+{
+	remember_login(s, u, p, d, c);
 	loginActionsDone = false;
 
 	// Only a connection that has no user and client tables (a SOAP

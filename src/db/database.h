@@ -241,6 +241,9 @@ public:
 	virtual void set_use_transparent_session(bool useTransparentSession);
 
 	// --- login values ---
+	// Stores the login texts and sets connected: the first step of login,
+	// for subclasses that need the texts before the base login runs.
+	void remember_login(const cstring& s, const cstring& u, const cstring& p, const cstring& d, const cstring& c);
 	// Whether this connection was made with these values: s is lower-cased and
 	// loses an "aem@" prefix before it is compared with the stored server.
 	bool equals(database_type t, const cstring& s, const cstring& u, const cstring& p, const cstring& param4,

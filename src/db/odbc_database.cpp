@@ -11,6 +11,7 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "db/cbind.h"
+#include "db/odbc_internal.h"
 
 const cstring odbc::kLoginEnvFailed("Login failed, cannot allocate environment handle (SQLAllocHandle).");
 const cstring odbc::kLoginEnvAttrFailed("Login failed, cannot set connection environment (SQLSetEnvAttr).");
@@ -20,10 +21,7 @@ const cstring odbc::kLoginClientFailed("Login failed, client not allowed for use
 
 namespace {
 
-bool succeeded(SQLRETURN rc)
-{
-	return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
-}
+using odbc_util::succeeded;
 
 const char* const kStars = "****************************************************";  // 52
 
@@ -79,12 +77,7 @@ bool odbc::login(const cstring& s, const cstring& u, const cstring& p, const cst
 		rc = connect_source(s, u, p);
 		if (!succeeded(rc))
 			return fail(rc, connect_failed_text());
-		server = s;
-		user = u;
-		password = p;
-		dbname = d;
-		client = c;
-		connected = true;
+		remember_login(s, u, p, d, c);
 		select_catalog();
 		keys.load("keywords");
 		entities.load("entities");

@@ -206,6 +206,28 @@ protected:
 	// Sends bytes [sent, full) of a buffer in pieces; the common part of the
 	// image and blob kinds.
 	bool send_bytes(cbind* bnd, const char* bytes, SInt64 full);
+	// Sends one piece of bytes bytes at data with SQLPutData; on failure
+	// reports it, sets ok to false and answers false.
+	bool put_piece(void* data, SInt64 bytes, bool& ok);
+	// The column-count check at the start of define_results: false (after a
+	// report) when SQLNumResultCols fails or counts no column.
+	bool has_result_columns();
+	// The common start of fetch: the base fetch, playback, then SQLFetch
+	// (timed into gODBCExecTime). True when the driver delivered a row whose
+	// columns the caller reads next; otherwise false with answer set to what
+	// fetch answers (a driver failure is reported).
+	bool next_row(bool& answer);
+	// Reads a long text or binary column piecewise (fetch_clob, fetch_blob);
+	// false, reading nothing, for any other column.
+	bool fetch_long_column(define* def);
+	// Moves a fetched number (nil when the indicator says NULL) or date
+	// column from its buffer to its destination; false, doing nothing, for
+	// other define types.
+	bool fetch_fixed_value(define* def);
+	// One diagnostic record of a failed execution: logs it, appends message
+	// and a line break to messages and answers whether its state (class 08,
+	// HYT01, or HY000 with native error 2006) says the connection was lost.
+	static bool note_diagnostic(const cstring& state, int native, const cstring& message, cstring& messages);
 };
 
 // A stored-procedure call through the ODBC call escape.

@@ -8,13 +8,11 @@
 #include "base/corestate.h"
 #include "base/textconv.h"
 #include "db/odbc_database.h"
+#include "db/odbc_internal.h"
 
 namespace {
 
-bool succeeded(SQLRETURN rc)
-{
-	return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
-}
+using odbc_util::succeeded;
 
 }  // namespace
 
@@ -32,22 +30,12 @@ bool odbc::procedure::init()
 	if (!connection)
 		return false;
 	free();
-	if (!odb()->hdbc)
-		return false;
-	SQLHSTMT stmt = SQL_NULL_HSTMT;
-	if (SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(odb()->hdbc), &stmt) != SQL_SUCCESS)
-		return false;
-	hstmt = stmt;
-	return true;
+	return odbc_util::alloc_statement(odb()->hdbc, hstmt);
 }
 
 void odbc::procedure::free()
 {
-	if (!hstmt)
-		return;
-	SQLCloseCursor(static_cast<SQLHSTMT>(hstmt));
-	SQLFreeHandle(SQL_HANDLE_STMT, static_cast<SQLHSTMT>(hstmt));
-	hstmt = nullptr;
+	odbc_util::free_statement(hstmt);
 }
 
 short odbc::procedure::param_type(param* p)
@@ -327,22 +315,12 @@ bool odbc::columns::init()
 	if (!connection)
 		return false;
 	free();
-	if (!odb()->hdbc)
-		return false;
-	SQLHSTMT stmt = SQL_NULL_HSTMT;
-	if (SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(odb()->hdbc), &stmt) != SQL_SUCCESS)
-		return false;
-	hstmt = stmt;
-	return true;
+	return odbc_util::alloc_statement(odb()->hdbc, hstmt);
 }
 
 void odbc::columns::free()
 {
-	if (!hstmt)
-		return;
-	SQLCloseCursor(static_cast<SQLHSTMT>(hstmt));
-	SQLFreeHandle(SQL_HANDLE_STMT, static_cast<SQLHSTMT>(hstmt));
-	hstmt = nullptr;
+	odbc_util::free_statement(hstmt);
 }
 
 cstring odbc::columns::in_identifier_case(const cstring& name)

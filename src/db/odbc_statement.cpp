@@ -13,15 +13,13 @@
 #include "base/datetime.h"
 #include "base/textconv.h"
 #include "db/odbc_database.h"
+#include "db/odbc_internal.h"
 
 namespace {
 
 const SQLLEN kPiece = 8192;
 
-bool succeeded(SQLRETURN rc)
-{
-	return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
-}
+using odbc_util::succeeded;
 
 bool is_long_type(SInt16 t)
 {
@@ -58,23 +56,12 @@ bool odbc::query::init()
 	if (!connection)
 		return false;
 	free();
-	if (!odb()->hdbc)
-		return false;
-	SQLHSTMT stmt = SQL_NULL_HSTMT;
-	SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(odb()->hdbc), &stmt);
-	if (rc != SQL_SUCCESS)
-		return false;
-	hstmt = stmt;
-	return true;
+	return odbc_util::alloc_statement(odb()->hdbc, hstmt);
 }
 
 void odbc::query::free()
 {
-	if (!hstmt)
-		return;
-	SQLCloseCursor(static_cast<SQLHSTMT>(hstmt));
-	SQLFreeHandle(SQL_HANDLE_STMT, static_cast<SQLHSTMT>(hstmt));
-	hstmt = nullptr;
+	odbc_util::free_statement(hstmt);
 }
 
 void odbc::query::error(int err, const cstring& mess)
@@ -324,6 +311,13 @@ bool odbc::query::lost_by_text(const cstring& messages)
 	return lost;
 }
 
+bool odbc::query::note_diagnostic(const cstring& state, int native, const cstring& message, cstring& messages)
+{
+	clogfile::write("# ODBC Error, state : %s (native error %d)\t: %s\n", state.c_str(), native, message.c_str());
+	messages += message + "\n";
+	return state.compare(0, 2, "08") == 0 || state == "HYT01" || (state == "HY000" && native == 2006);
+}
+
 bool odbc::query::execution_diagnostics()
 {
 	bool lost = false;
@@ -341,13 +335,9 @@ bool odbc::query::execution_diagnostics()
 			message[length] = 0;
 		else
 			message[0] = 0;
-		const char* st = reinterpret_cast<const char*>(state);
-		clogfile::write("# ODBC Error, state : %s (native error %d)\t: %s\n", st, static_cast<int>(native),
-			reinterpret_cast<const char*>(message));
-		if (strncmp(st, "08", 2) == 0 || strcmp(st, "HYT01") == 0 || (strcmp(st, "HY000") == 0 && native == 2006))
+		if (note_diagnostic(reinterpret_cast<const char*>(state), static_cast<int>(native),
+				reinterpret_cast<const char*>(message), messages))
 			lost = true;
-		messages += reinterpret_cast<const char*>(message);
-		messages += "\n";
 	}
 	// Drivers that report a closed session with a general state (HY000) say
 	// so in the message.
@@ -474,6 +464,16 @@ bool odbc::query::send_bytes(cbind* bnd, const char* bytes, SInt64 full)
 	return false;
 }
 
+bool odbc::query::put_piece(void* data, SInt64 bytes, bool& ok)
+{
+	SQLRETURN rc = SQLPutData(static_cast<SQLHSTMT>(hstmt), data, bytes);
+	if (succeeded(rc))
+		return true;
+	ok = false;
+	error(rc, "SQLPutData");
+	return false;
+}
+
 bool odbc::query::send_data(cbind* bnd, bool& ok)
 {
 	ok = true;
@@ -495,12 +495,8 @@ bool odbc::query::send_data(cbind* bnd, bool& ok)
 			return false;
 		}
 		SInt64 piece = std::min<SInt64>(kPiece, full - bnd->sent);
-		SQLRETURN rc = SQLPutData(static_cast<SQLHSTMT>(hstmt), const_cast<char*>(bytes) + bnd->sent, piece);
-		if (!succeeded(rc)) {
-			ok = false;
-			error(rc, "SQLPutData");
+		if (!put_piece(const_cast<char*>(bytes) + bnd->sent, piece, ok))
 			return false;
-		}
 		bnd->sent += piece;
 		return bnd->sent < full;
 	}
@@ -655,22 +651,28 @@ SInt64* odbc::query::result_strlen_or_ind(define* def)
 	return &def->strlen_or_ind;
 }
 
+bool odbc::query::has_result_columns()
+{
+	SQLSMALLINT n = 0;
+	SQLRETURN rc = SQLNumResultCols(static_cast<SQLHSTMT>(hstmt), &n);
+	if (!succeeded(rc)) {
+		error(rc, "SQLNumResultCols");
+		return false;
+	}
+	if (n <= 0) {
+		error(-1, "SQLNumResultCols");
+		return false;
+	}
+	return true;
+}
+
 bool odbc::query::define_results()
 {
 	if (results.length() == 0)
 		return false;
 	if (is_playback())
 		return true;
-	SQLSMALLINT n = 0;
-	SQLRETURN rc = SQLNumResultCols(static_cast<SQLHSTMT>(hstmt), &n);
-	bool ok = true;
-	if (!succeeded(rc)) {
-		error(rc, "SQLNumResultCols");
-		ok = false;
-	} else if (n <= 0) {
-		error(-1, "SQLNumResultCols");
-		ok = false;
-	}
+	bool ok = has_result_columns();
 	SInt32 col = 1;
 	clist_iterator<define> it(&results);
 	for (define* def = ok ? it.first() : nullptr; def; def = it.next(), col++) {
@@ -686,7 +688,7 @@ bool odbc::query::define_results()
 		// Long columns and exporters are read piecewise by fetch.
 		if (is_long_type(def->col_type) || def->type == define_type_export)
 			continue;
-		rc = SQLBindCol(static_cast<SQLHSTMT>(hstmt), static_cast<SQLUSMALLINT>(col), result_type(def), addr,
+		SQLRETURN rc = SQLBindCol(static_cast<SQLHSTMT>(hstmt), static_cast<SQLUSMALLINT>(col), result_type(def), addr,
 			def->dest_length, reinterpret_cast<SQLLEN*>(result_strlen_or_ind(def)));
 		if (!succeeded(rc)) {
 			error(rc, "SQLBindCol");
@@ -776,12 +778,15 @@ bool odbc::query::column_description(SInt32 index, cstring& name, define_type& t
 	return true;
 }
 
-bool odbc::query::fetch()
+bool odbc::query::next_row(bool& answer)
 {
+	answer = false;
 	if (!database::query::fetch())
 		return false;
-	if (is_playback())
-		return playback_data();
+	if (is_playback()) {
+		answer = playback_data();
+		return false;
+	}
 	const SInt32 start = csystem::get_tick_count();
 	SQLRETURN rc = SQLFetch(static_cast<SQLHSTMT>(hstmt));
 	gODBCExecTime += csystem::get_tick_count() - start;
@@ -791,33 +796,56 @@ bool odbc::query::fetch()
 		error(rc, "SQLFetch");
 		return false;
 	}
+	return true;
+}
+
+bool odbc::query::fetch_long_column(define* def)
+{
+	if (def->col_type == SQL_LONGVARCHAR || def->col_type == SQL_WLONGVARCHAR) {
+		fetch_clob(def);
+		return true;
+	}
+	if (def->col_type == SQL_VARBINARY || def->col_type == SQL_LONGVARBINARY) {
+		fetch_blob(def);
+		return true;
+	}
+	return false;
+}
+
+bool odbc::query::fetch_fixed_value(define* def)
+{
+	switch (def->type) {
+	case define_type_short:
+	case define_type_long:
+	case define_type_longlong:
+	case define_type_double:
+		if (def->strlen_or_ind < 0)
+			def->set_to_nil();
+		else
+			def->dest_buffer_to_float();
+		return true;
+	case define_type_date:
+		fetch_date(def);
+		return true;
+	default:
+		return false;
+	}
+}
+
+bool odbc::query::fetch()
+{
+	bool answer = false;
+	if (!next_row(answer))
+		return answer;
 	clist_iterator<define> it(&results);
 	for (define* def = it.first(); def; def = it.next()) {
-		if (def->type == define_type_ignore)
+		if (def->type == define_type_ignore || fetch_long_column(def))
 			continue;
-		if (def->col_type == SQL_LONGVARCHAR || def->col_type == SQL_WLONGVARCHAR) {
-			fetch_clob(def);
+		if (fetch_fixed_value(def))
 			continue;
-		}
-		if (def->col_type == SQL_VARBINARY || def->col_type == SQL_LONGVARBINARY) {
-			fetch_blob(def);
-			continue;
-		}
 		switch (def->type) {
 		case define_type_char:
 			fetch_char(def);
-			break;
-		case define_type_short:
-		case define_type_long:
-		case define_type_longlong:
-		case define_type_double:
-			if (def->strlen_or_ind < 0)
-				def->set_to_nil();
-			else
-				def->dest_buffer_to_float();
-			break;
-		case define_type_date:
-			fetch_date(def);
 			break;
 		case define_type_export:
 			fetch_exporter(def);

@@ -14,6 +14,7 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/textconv.h"
+#include "db/odbc_internal.h"
 
 const cstring odbc_unicode::kLoginConnectWFailed("Login failed, check password and username (SQLConnectW).");
 
@@ -21,10 +22,7 @@ namespace {
 
 static_assert(sizeof(SQLWCHAR) == 2, "the driver manager's wide character is a UTF-16 unit");
 
-bool succeeded(SQLRETURN rc)
-{
-	return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
-}
+using odbc_util::succeeded;
 
 // A text as UTF-16 units with a terminating zero unit.
 std::vector<SQLWCHAR> utf16(const cstring& s)
@@ -220,12 +218,8 @@ bool odbc_unicode::query::execution_diagnostics()
 		if (rc == SQL_NO_DATA || !succeeded(rc))
 			break;
 		cstring msg = length >= 0 && length <= 511 ? utf8(message, static_cast<size_t>(length)) : cstring();
-		cstring st = utf8(state, 5);
-		clogfile::write("# ODBC Error, state : %s (native error %d)\t: %s\n", st.c_str(), static_cast<int>(native),
-			msg.c_str());
-		if (st.compare(0, 2, "08") == 0 || st == "HYT01" || (st == "HY000" && native == 2006))
+		if (note_diagnostic(utf8(state, 5), static_cast<int>(native), msg, messages))
 			lost = true;
-		messages += msg + "\n";
 	}
 	return lost || lost_by_text(messages);
 }
@@ -301,13 +295,8 @@ bool odbc_unicode::query::send_data(cbind* bnd, bool& ok)
 		return false;
 	}
 	SInt64 piece = std::min<SInt64>(8192, full - bnd->sent);
-	SQLRETURN rc = SQLPutData(static_cast<SQLHSTMT>(hstmt), const_cast<SQLWCHAR*>(w) + bnd->sent,
-		piece * static_cast<SInt64>(sizeof(SQLWCHAR)));
-	if (!succeeded(rc)) {
-		ok = false;
-		error(rc, "SQLPutData");
+	if (!put_piece(const_cast<SQLWCHAR*>(w) + bnd->sent, piece * static_cast<SInt64>(sizeof(SQLWCHAR)), ok))
 		return false;
-	}
 	bnd->sent += piece;
 	return bnd->sent < full;
 }
@@ -318,16 +307,7 @@ bool odbc_unicode::query::define_results()
 		return false;
 	if (is_playback())
 		return true;
-	SQLSMALLINT n = 0;
-	SQLRETURN rc = SQLNumResultCols(static_cast<SQLHSTMT>(hstmt), &n);
-	bool ok = true;
-	if (!succeeded(rc)) {
-		error(rc, "SQLNumResultCols");
-		ok = false;
-	} else if (n <= 0) {
-		error(-1, "SQLNumResultCols");
-		ok = false;
-	}
+	bool ok = has_result_columns();
 	SInt32 col = 1;
 	clist_iterator<define> it(&results);
 	for (define* def = ok ? it.first() : nullptr; def; def = it.next(), col++) {
@@ -405,22 +385,7 @@ bool odbc_unicode::query::fetch_column(define* def)
 		SQLRETURN rc = SQLGetData(stmt, col, ctype, def->dest_buffer, def->dest_length, ind);
 		if (!succeeded(rc))
 			return false;
-		switch (def->type) {
-		case define_type_short:
-		case define_type_long:
-		case define_type_longlong:
-		case define_type_double:
-			if (def->strlen_or_ind < 0)
-				def->set_to_nil();
-			else
-				def->dest_buffer_to_float();
-			break;
-		case define_type_date:
-			fetch_date(def);
-			break;
-		default:
-			break;
-		}
+		fetch_fixed_value(def);
 		return true;
 	}
 	}
@@ -428,31 +393,13 @@ bool odbc_unicode::query::fetch_column(define* def)
 
 bool odbc_unicode::query::fetch()
 {
-	if (!database::query::fetch())
-		return false;
-	if (is_playback())
-		return playback_data();
-	const SInt32 start = csystem::get_tick_count();
-	SQLRETURN rc = SQLFetch(static_cast<SQLHSTMT>(hstmt));
-	gODBCExecTime += csystem::get_tick_count() - start;
-	if (rc == SQL_NO_DATA)
-		return false;
-	if (!succeeded(rc)) {
-		error(rc, "SQLFetch");
-		return false;
-	}
+	bool answer = false;
+	if (!next_row(answer))
+		return answer;
 	clist_iterator<define> it(&results);
 	for (define* def = it.first(); def; def = it.next()) {
-		if (def->type == define_type_ignore)
+		if (def->type == define_type_ignore || fetch_long_column(def))
 			continue;
-		if (def->col_type == SQL_LONGVARCHAR || def->col_type == SQL_WLONGVARCHAR) {
-			fetch_clob(def);
-			continue;
-		}
-		if (def->col_type == SQL_VARBINARY || def->col_type == SQL_LONGVARBINARY) {
-			fetch_blob(def);
-			continue;
-		}
 		if (def->type == define_type_export) {
 			fetch_exporter(def);
 			continue;

@@ -35,6 +35,7 @@
 //
 // Threads: main thread only; nothing is locked.
 
+#include <memory>
 #include <vector>
 
 #include "base/basetypes.h"
@@ -284,6 +285,14 @@ protected:
 	static bool safe_sql_value(const cstring& value);
 	// Whether name is an identifier, or two joined by one dot.
 	static bool safe_sql_name(const cstring& name);
+	// The common start of the database runs: a new query of dbc with text
+	// sent to it, after text was remembered as the last command, lost its
+	// pragma lines and had its tags replaced and bound. Null (the caller's
+	// run fails) without dbc or query, or when a replacement or binding was
+	// refused.
+	std::unique_ptr<database::query> open_query(database* dbc, cstring& text);
+	// The same for the XML runs, with the XML replacement rules and tree.
+	bool send_xml(cstring& text, cxmltree& tree);
 };
 
 // Statement pointers; clear(true) deletes each statement through its virtual

@@ -170,6 +170,31 @@ void statement::reset_locals()
 
 // --- database runs ---
 
+std::unique_ptr<database::query> statement::open_query(database* dbc, cstring& text)
+{
+	if (!dbc)
+		return nullptr;
+	std::unique_ptr<database::query> q(dbc->new_query());
+	if (!q)
+		return nullptr;
+	fLastCommand = text;
+	clean_pragmavars(text, nullptr);
+	if (!sql_replace1(text) || !bind1(text, q.get()))
+		return nullptr;
+	q->send(text);
+	return q;
+}
+
+bool statement::send_xml(cstring& text, cxmltree& tree)
+{
+	fLastCommand = text;
+	clean_pragmavars(text, nullptr);
+	if (!replace1(text) || !bind1(text, &tree))
+		return false;
+	tree.send(text);
+	return true;
+}
+
 bool statement::load(database* dbc, cstring& value, signed char* infos, bool)
 {
 	value.clear();
@@ -177,16 +202,9 @@ bool statement::load(database* dbc, cstring& value, signed char* infos, bool)
 	cstring text = cmd();
 	if (text.empty())
 		return true;
-	if (!dbc)
-		return false;
-	std::unique_ptr<database::query> q(dbc->new_query());
+	std::unique_ptr<database::query> q = open_query(dbc, text);
 	if (!q)
 		return false;
-	fLastCommand = text;
-	clean_pragmavars(text, nullptr);
-	if (!sql_replace1(text) || !bind1(text, q.get()))
-		return false;
-	q->send(text);
 	result_buffer buf;
 	if (!buf.define(*q, fType, value))
 		return false;
@@ -205,17 +223,10 @@ bool statement::store(database* dbc, const cstring& value, bool)
 {
 	if (fCommand.empty())
 		return true;
-	if (!dbc)
-		return false;
-	std::unique_ptr<database::query> q(dbc->new_query());
+	cstring text = fCommand;
+	std::unique_ptr<database::query> q = open_query(dbc, text);
 	if (!q)
 		return false;
-	fLastCommand = fCommand;
-	cstring text = fCommand;
-	clean_pragmavars(text, nullptr);
-	if (!sql_replace1(text) || !bind1(text, q.get()))
-		return false;
-	q->send(text);
 	// The value is bound after every tag value.
 	switch (fType) {
 	case define_type_char:
@@ -306,12 +317,9 @@ bool statement::load(datapool pool, cstring& value, signed char* infos, bool)
 	if (server && server->get_subtype() == SOAP_AEM)
 		path = cxmldatafile::query_path(pool.datafiles(), pool.xml(), fXMLPath, nullptr, nullptr);
 	cxmltree tree(path, pool, false, treebuffer, xmlindex, entities, pool.datafiles(), cxml::kParserDefault);
-	fLastCommand = fXMLGet;
 	cstring text = fXMLGet;
-	clean_pragmavars(text, nullptr);
-	if (!replace1(text) || !bind1(text, &tree))
+	if (!send_xml(text, tree))
 		return false;
-	tree.send(text);
 	bool ok = tree.execute(true);
 	if (!ok)
 		return false;
@@ -335,12 +343,9 @@ bool statement::store(datapool pool, const cstring&, bool)
 	if (!check_xml_file(*this))
 		return false;
 	cxmltree tree(fXMLPath, pool, false, treebuffer, xmlindex, entities, pool.datafiles(), cxml::kParserDefault);
-	fLastCommand = fXMLGet;
 	cstring text = fXMLGet;
-	clean_pragmavars(text, nullptr);
-	if (!replace1(text) || !bind1(text, &tree))
+	if (!send_xml(text, tree))
 		return false;
-	tree.send(text);
 	if (!tree.execute(true))
 		return false;
 	tree.send("commit");

@@ -1,19 +1,12 @@
 #include "sdk/layoutfacades.h"
 
 #include "items/chierarchy.h"
+#include "sdk/itemref.h"
 #include "items/cimg.h"
 #include "text/ctextmodel.h"
 #include "xml/xmlnode.h"
 
 namespace {
-
-chierarchy* item_of(const UIDRef& ref)
-{
-	if (!ref)
-		return nullptr;
-	InterfacePtr<chierarchy> item(ref, UseDefaultIID());
-	return item.get();
-}
 
 // The item's type number. A frame that continues a story holds no story
 // pointer of its own (the story lives on the chain's first frame), so it is

@@ -5,17 +5,10 @@
 #include "document/cpage.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
+#include "sdk/itemref.h"
 #include "text/ctextmodel.h"
 
 namespace {
-
-chierarchy* item_of(const UIDRef& ref)
-{
-	if (!ref)
-		return nullptr;
-	InterfacePtr<chierarchy> item(ref, UseDefaultIID());
-	return item.get();
-}
 
 // The master spread with that UID in masters' document; null.
 cmasterspread* find_master(cmasterspreads* list, const UID& uid)

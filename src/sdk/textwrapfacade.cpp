@@ -1,17 +1,10 @@
 #include "sdk/textwrapfacade.h"
 
 #include "items/chierarchy.h"
+#include "sdk/itemref.h"
 #include "sdk/interfaceptr.h"
 
 namespace {
-
-chierarchy* item_of(const UIDRef& ref)
-{
-	if (!ref)
-		return nullptr;
-	InterfacePtr<chierarchy> item(ref, UseDefaultIID());
-	return item.get();
-}
 
 // Applies fn to the wrap of each item of the list in order; 1244 at the first
 // entry without page item, the later items untouched.

@@ -8,17 +8,10 @@
 #include "document/cpage.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
+#include "sdk/itemref.h"
 #include "sdk/layoutfacades.h"
 
 namespace {
-
-chierarchy* item_of(const UIDRef& ref)
-{
-	if (!ref)
-		return nullptr;
-	InterfacePtr<chierarchy> item(ref, UseDefaultIID());
-	return item.get();
-}
 
 cdocument* document_of(IDataBase* db)
 {

@@ -88,12 +88,7 @@ public:
 			logout(true);
 		if (is_playback())
 			return playback_login(s, u, p, d, c, doLoginActions);
-		server = s;
-		user = u;
-		password = p;
-		dbname = d;
-		client = c;
-		connected = true;
+		remember_login(s, u, p, d, c);
 		keys.load("keywords");
 		entities.load("entities");
 		connected = database::login(s, u, p, d, c, doLoginActions);

@@ -10,43 +10,13 @@
 #include <sstream>
 
 #include "db/datapool.h"
+#include "log_capture.h"
 #include "memdb_util.h"
 #include "xml/cxmldatafiles.h"
 
 using namespace dbtest;
 
 namespace {
-
-// Routes the main log into a file of the test's own and reads it back.
-class logcapture {
-public:
-	std::string path;
-	int oldState;
-
-	logcapture()
-	{
-		path = (std::filesystem::temp_directory_path() /
-			("db_log_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".log")).string();
-		std::remove(path.c_str());
-		ICoreServiceUtils::set_log_path(path);
-		oldState = set_logstate(1);
-	}
-	~logcapture()
-	{
-		ICoreServiceUtils::set_log_path("");
-		set_logstate(oldState);
-		std::remove(path.c_str());
-	}
-	std::string text() const
-	{
-		std::ifstream in(path);
-		std::stringstream ss;
-		ss << in.rdbuf();
-		return ss.str();
-	}
-	static int counter;
-};
-int logcapture::counter = 0;
 
 // An action target: records the calls and answers a preset result.
 class actor : public service {

@@ -18,6 +18,7 @@
 
 #include "base/datetime.h"
 #include "db/odbc_wdatabase.h"
+#include "log_capture.h"
 #include "pg_server.h"
 #include "services/coreservices.h"
 
@@ -118,34 +119,7 @@ public:
 	}
 };
 
-// Routes the main log into a file of the test's own.
-class logcapture {
-public:
-	std::string path;
-	int oldState;
-
-	logcapture()
-	{
-		path = setup().folder + "/log_" + std::to_string(counter++) + ".log";
-		std::remove(path.c_str());
-		ICoreServiceUtils::set_log_path(path);
-		oldState = set_logstate(1);
-	}
-	~logcapture()
-	{
-		ICoreServiceUtils::set_log_path("");
-		set_logstate(oldState);
-	}
-	std::string text() const
-	{
-		std::ifstream in(path);
-		std::stringstream ss;
-		ss << in.rdbuf();
-		return ss.str();
-	}
-	static int counter;
-};
-int logcapture::counter = 0;
+using dbtest::logcapture;
 
 struct source {
 	const char* name;

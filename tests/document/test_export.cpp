@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/typedlists.h"
+#include "export_test_util.h"
 #include "document/cdocument.h"
 #include "document/vezi_reader.h"
 #include "driver/args.h"
@@ -31,32 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string run(const std::string& cmd, int* status = nullptr)
-{
-	std::string out;
-	if (FILE* p = popen(cmd.c_str(), "r")) {
-		char buf[4096];
-		size_t n;
-		while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
-			out.append(buf, n);
-		int rc = pclose(p);
-		if (status)
-			*status = rc;
-	}
-	return out;
-}
-
-// A fresh folder for one test; removed with the object.
-struct TempDir {
-	std::string path;
-	TempDir()
-	{
-		char tmpl[] = "/tmp/vomra-export-XXXXXX";
-		path = mkdtemp(tmpl);
-	}
-	~TempDir() { fs::remove_all(path); }
-	std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
+using exporttest::run;
+using exporttest::TempDir;
 
 void write_text(const std::string& path, const std::string& text)
 {

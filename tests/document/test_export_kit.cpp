@@ -12,22 +12,15 @@
 #include <sstream>
 #include <string>
 
+#include "export_test_util.h"
 #include "pdfkit/pdf_api.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-	std::string path;
-	TempDir()
-	{
-		char tmpl[] = "/tmp/vomra-exportkit-XXXXXX";
-		path = mkdtemp(tmpl);
-	}
-	~TempDir() { fs::remove_all(path); }
-	std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
+using exporttest::run;
+using exporttest::TempDir;
 
 std::string slurp(const std::string& path)
 {
@@ -35,19 +28,6 @@ std::string slurp(const std::string& path)
 	std::stringstream ss;
 	ss << in.rdbuf();
 	return ss.str();
-}
-
-std::string run(const std::string& cmd)
-{
-	std::string out;
-	if (FILE* p = popen(cmd.c_str(), "r")) {
-		char buf[4096];
-		size_t n;
-		while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
-			out.append(buf, n);
-		pclose(p);
-	}
-	return out;
 }
 
 const char* const kProfile = "/usr/share/color/icc/ghostscript/srgb.icc";

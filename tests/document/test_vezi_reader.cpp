@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/quiet_alerts.h"
 #include "document/cdocument.h"
 #include "document/vezi_annotation.h"
 #include "document/vezi_reader.h"
@@ -26,20 +27,7 @@
 
 namespace {
 
-struct Quiet {
-	bool16 old = CAlert::GetShowAlerts();
-	bool16 oldLog = CAlert::GetLogAlerts();
-	Quiet()
-	{
-		CAlert::SetShowAlerts(false);
-		CAlert::SetLogAlerts(false);
-	}
-	~Quiet()
-	{
-		CAlert::SetShowAlerts(old);
-		CAlert::SetLogAlerts(oldLog);
-	}
-};
+using testutil::Quiet;
 
 // A new empty document with the driver's defaults.
 cdocument* new_doc()

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/quiet_alerts.h"
 #include "base/cfile.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
@@ -29,20 +30,7 @@ namespace {
 
 const std::string kExportFixtures = std::string(VOMRA_FIXTURES) + "/vezi/export/";
 
-struct Quiet {
-	bool16 old = CAlert::GetShowAlerts();
-	bool16 oldLog = CAlert::GetLogAlerts();
-	Quiet()
-	{
-		CAlert::SetShowAlerts(false);
-		CAlert::SetLogAlerts(false);
-	}
-	~Quiet()
-	{
-		CAlert::SetShowAlerts(old);
-		CAlert::SetLogAlerts(oldLog);
-	}
-};
+using testutil::Quiet;
 
 struct OpenCase {
 	const char* what;

@@ -7,24 +7,8 @@ set -uo pipefail
 bin=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-check() { # name, then a command that must succeed
-	local name=$1
-	shift
-	if "$@"; then
-		passed=$((passed + 1))
-	else
-		failed=$((failed + 1))
-		echo "FAILED: $name"
-		echo "--- output (exit $rc) ---"
-		cat "$work/out"
-		echo "---"
-	fi
-}
-has() { grep -qF -- "$1" "$work/out"; }
-hasnt() { ! grep -qF -- "$1" "$work/out"; }
+CHECK_LOG="$work/out"
+source "$2/tests/e2e/lib/common.sh"
 
 # A program folder of our own: the program with the given parts of config/.
 make_pf() { # folder, then the config entries to copy
@@ -158,5 +142,4 @@ check "input missing exit 4" test "$rc" = 4
 check "input missing warning" has "Input file not found : '$full/nothere.vezi'."
 check "input missing description" has "Cannot open file '$full/nothere.vezi'."
 
-echo "$passed passed, $failed failed"
-test "$failed" = 0
+finish

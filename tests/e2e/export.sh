@@ -11,8 +11,8 @@ src=$2
 F="$src/tests/fixtures/vezi/export"
 W=$(mktemp -d)
 trap 'chmod -R u+rwx "$W" 2>/dev/null; rm -rf "$W"' EXIT
-passed=0
-failed=0
+CHECK_LOG="$W/log"
+source "$src/tests/e2e/lib/common.sh"
 
 P="$bin/vomra_pdf"
 mkdir -p "$W/home" "$W/cache" "$W/isdir" "$W/ro"
@@ -26,8 +26,6 @@ run() {
 		"$W/cache" "$P" --no_bash_colors -x "$W/cache" "$@" >"$W/log" 2>&1
 	rc=$?
 }
-has() { grep -qF -- "$1" "$W/log"; }
-hasnt() { ! grep -qF -- "$1" "$W/log"; }
 count() { test "$(grep -cF -- "$1" "$W/log")" = "$2"; }
 qpdf_clean() { qpdf --check "$1" >"$W/qpdf" 2>&1 && grep -qF 'No syntax or stream encoding errors found' "$W/qpdf"; }
 info() { pdfinfo "$1" 2>/dev/null | grep -qP "^$2:\\s+\\Q$3\\E\$"; }
@@ -47,20 +45,6 @@ has_cropbox() {
 no_files_in() { test -z "$(ls -A "$1")"; }
 cache_gone() { no_files_in "$W/cache"; }
 cache_kept() { compgen -G "$W/cache/U*/scratch" >/dev/null; }
-
-check() { # name, then a command that must succeed
-	local name=$1
-	shift
-	if "$@"; then
-		passed=$((passed + 1))
-	else
-		failed=$((failed + 1))
-		echo "FAILED: $name"
-		echo "--- output (exit $rc) ---"
-		cat "$W/log"
-		echo "---"
-	fi
-}
 
 # One row a case: name | arguments | exit code | checks, each a command that
 # must succeed, separated by ";". Arguments and checks are expanded with eval,
@@ -107,5 +91,4 @@ for row in "${rows[@]}"; do
 	done
 done
 
-echo "$passed passed, $failed failed"
-test "$failed" = 0
+finish

@@ -11,21 +11,9 @@ src=$2
 F="$src/tests/fixtures/vezi/items"
 W=$(mktemp -d)
 trap 'rm -rf "$W"' EXIT
-passed=0
-failed=0
+source "$src/tests/e2e/lib/common.sh"
 P="$bin/vomra_pdf"
 mkdir -p "$W/home" "$W/cache"
-
-check() { # name, then a command that must succeed
-	local name=$1
-	shift
-	if "$@"; then
-		passed=$((passed + 1))
-	else
-		failed=$((failed + 1))
-		echo "FAILED: $name"
-	fi
-}
 
 # export name: $F/name.vezi to $W/name.pdf, rendered at 72 and 144 dpi.
 export_doc() {
@@ -199,5 +187,4 @@ for row in "${rows[@]}"; do
 	fi
 done
 
-echo "$passed passed, $failed failed"
-test "$failed" = 0
+finish

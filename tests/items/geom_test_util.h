@@ -6,46 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../common/item_doc.h"
+#include "../pdfkit/kit_test_util.h"
 #include "document/cdocument.h"
 #include "items/chierarchy.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "styles/ccolor.h"
 
-extern char** environ;
-
 namespace geomtest {
 
-struct Doc {
-	bool16 oldShow = CAlert::GetShowAlerts();
-	cdocument* d;
-	cpage* page;
-	Doc()
-	{
-		CAlert::SetShowAlerts(false);
-		d = new cdocument(cstring(), PMPoint(500, 700), kZeroRect, kZeroRect, 1, false);
-		page = d->add_page(UIDRef::gNull, kNoPosition, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect, UID());
-	}
-	~Doc()
-	{
-		delete d;
-		CAlert::SetShowAlerts(oldShow);
-	}
-	Doc(const Doc&) = delete;
-	Doc& operator=(const Doc&) = delete;
-	chierarchy* item(long uid, const PMRect_& r) { return new chierarchy(UIDRef(&d->fDB, UID(uid)), page, r); }
-};
+using itemtest::Doc;
 
 inline void stroke(chierarchy* it, double w, int align, const char* type = "solid")
 {
@@ -112,39 +89,14 @@ inline std::string describe(const std::vector<kitpoint>& pts)
 	return s;
 }
 
-class tempdir {
-public:
-	tempdir()
-	{
-		static int counter = 0;
-		fPath = std::filesystem::path(testing::TempDir()) /
-				("geom-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-		std::filesystem::remove_all(fPath);
-		std::filesystem::create_directories(fPath);
-	}
-	~tempdir()
-	{
-		std::error_code ec;
-		std::filesystem::remove_all(fPath, ec);
-	}
-	std::string file(const std::string& name) const { return (fPath / name).string(); }
+using kittest::tempdir;
 
-private:
-	std::filesystem::path fPath;
-};
-
+// Runs argv[0] (looked up in PATH) and answers its exit status; its output
+// is dropped.
 inline int run(const std::vector<std::string>& args)
 {
-	std::vector<char*> argv;
-	for (auto& a : args)
-		argv.push_back(const_cast<char*>(a.c_str()));
-	argv.push_back(nullptr);
-	pid_t pid = 0;
-	if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-		return -1;
-	int status = 0;
-	waitpid(pid, &status, 0);
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	std::string output;
+	return kittest::run(args, output);
 }
 
 // A colour rendering (pdftoppm, 72 dpi) of page 1.

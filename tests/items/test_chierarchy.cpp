@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/item_doc.h"
 #include "document/cdocument.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
@@ -16,26 +17,7 @@
 
 namespace {
 
-struct Doc {
-	bool16 oldShow = CAlert::GetShowAlerts();
-	cdocument* d;
-	cpage* page;
-	Doc()
-	{
-		CAlert::SetShowAlerts(false);
-		d = new cdocument(cstring(), PMPoint(500, 700), kZeroRect, kZeroRect, 1, false);
-		page = d->add_page(UIDRef::gNull, kNoPosition, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect, UID());
-	}
-	~Doc()
-	{
-		delete d;
-		CAlert::SetShowAlerts(oldShow);
-	}
-	chierarchy* item(long uid, const PMRect_& r = PMRect_(10, 20, 110, 70))
-	{
-		return new chierarchy(UIDRef(&d->fDB, UID(uid)), page, r);
-	}
-};
+using itemtest::Doc;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/item_doc.h"
 #include "../pdfkit/kit_test_util.h"
 #include "document/cdocument.h"
 #include "items/cgroup.h"
@@ -24,26 +25,9 @@
 
 namespace {
 
-struct Doc {
-	bool16 oldShow = CAlert::GetShowAlerts();
-	cdocument* d;
-	cpage* page;
-	Doc()
-	{
-		CAlert::SetShowAlerts(false);
-		d = new cdocument(cstring(), PMPoint(300, 300), kZeroRect, kZeroRect, 1, false);
-		page = d->add_page(UIDRef::gNull, kNoPosition, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect, UID());
-	}
-	~Doc()
-	{
-		delete d;
-		CAlert::SetShowAlerts(oldShow);
-	}
-	chierarchy* item(long uid, const PMRect_& r, cdocobject* parent = nullptr)
-	{
-		return new chierarchy(UIDRef(&d->fDB, UID(uid)), parent ? parent : page, r);
-	}
-	IDataBase* db() { return &d->fDB; }
+// The drawing tests use a page of 300 x 300 points.
+struct Doc : itemtest::Doc {
+	Doc() : itemtest::Doc(300, 300) {}
 };
 
 ccolor* rgb(double r, double g, double b, PMIID iid) { return new ccolor(cstring(), "rgb", r, g, b, 0, iid); }

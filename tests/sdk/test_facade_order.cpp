@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/quiet_alerts.h"
 #include "document/cdocument.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
@@ -19,22 +20,17 @@
 namespace {
 
 struct Doc {
-	bool16 oldShow = CAlert::GetShowAlerts();
-	bool16 oldLog = CAlert::GetLogAlerts();
+	testutil::Quiet quiet;
 	cdocument* d;
 	cpage* page;
 	Doc()
 	{
-		CAlert::SetShowAlerts(false);
-		CAlert::SetLogAlerts(false);
 		d = new cdocument(cstring(), PMPoint(500, 700), kZeroRect, kZeroRect, 1, false);
 		page = add_page();
 	}
 	~Doc()
 	{
 		delete d;
-		CAlert::SetShowAlerts(oldShow);
-		CAlert::SetLogAlerts(oldLog);
 	}
 	cpage* add_page(const UID& master = UID())
 	{

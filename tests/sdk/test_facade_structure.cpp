@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/quiet_alerts.h"
 #include "document/cdocument.h"
 #include "document/vezi_reader.h"
 #include "items/cgroup.h"
@@ -24,20 +25,7 @@
 
 namespace {
 
-struct Quiet {
-	bool16 old = CAlert::GetShowAlerts();
-	bool16 oldLog = CAlert::GetLogAlerts();
-	Quiet()
-	{
-		CAlert::SetShowAlerts(false);
-		CAlert::SetLogAlerts(false);
-	}
-	~Quiet()
-	{
-		CAlert::SetShowAlerts(old);
-		CAlert::SetLogAlerts(oldLog);
-	}
-};
+using testutil::Quiet;
 
 // The facades' sample document, read from the fixtures.
 struct Sample {

@@ -1,0 +1,33 @@
+# Shared pieces of the end-to-end scripts, sourced by each of them.
+#
+# check NAME COMMAND...: runs the command; success counts in $passed, failure
+# in $failed and prints "FAILED: NAME". When CHECK_LOG names a file, a failure
+# also prints the last exit code ($rc) and that file's contents.
+# has TEXT / hasnt TEXT: whether CHECK_LOG holds TEXT (fixed string).
+# finish: prints the counts; its status is the script's result.
+passed=0
+failed=0
+CHECK_LOG=${CHECK_LOG:-}
+
+check() { # name, then a command that must succeed
+	local name=$1
+	shift
+	if "$@"; then
+		passed=$((passed + 1))
+	else
+		failed=$((failed + 1))
+		echo "FAILED: $name"
+		if [ -n "$CHECK_LOG" ]; then
+			echo "--- output (exit ${rc:-}) ---"
+			cat "$CHECK_LOG"
+			echo "---"
+		fi
+	fi
+}
+has() { grep -qF -- "$1" "$CHECK_LOG"; }
+hasnt() { ! grep -qF -- "$1" "$CHECK_LOG"; }
+
+finish() {
+	echo "$passed passed, $failed failed"
+	test "$failed" = 0
+}
