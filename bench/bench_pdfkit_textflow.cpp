@@ -7,9 +7,8 @@
 //   bench_pdfkit_textflow [output.pdf] [pages]
 
 #include "pdfkit/pdf_api.h"
+#include "bench_report.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -80,12 +79,6 @@ int main(int argc, char** argv)
 		return 1;
 	}
 	PDF_delete(p);
-	double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-	struct stat st {};
-	stat(out.c_str(), &st);
-	struct rusage ru {};
-	getrusage(RUSAGE_SELF, &ru);
-	std::printf("%d pages, %ld lines in %.2f s: %.1f pages/s, %.0f lines/s; file %.1f MB; peak RSS %.1f MB\n", pages,
-			lines, secs, pages / secs, lines / secs, st.st_size / 1048576.0, ru.ru_maxrss / 1024.0);
+	print_bench_report(pages, lines, start, out);
 	return 0;
 }

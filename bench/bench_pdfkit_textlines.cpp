@@ -6,9 +6,8 @@
 //   bench_pdfkit_textlines [output.pdf] [pages]
 
 #include "pdfkit/pdf_api.h"
+#include "bench_report.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -58,12 +57,6 @@ int main(int argc, char** argv)
 		return 1;
 	}
 	PDF_delete(p);
-	double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-	struct stat st {};
-	stat(out.c_str(), &st);
-	struct rusage ru {};
-	getrusage(RUSAGE_SELF, &ru);
-	std::printf("%d pages, %d text lines in %.2f s: %.0f pages/s, %.0f lines/s; file %.1f MB; peak RSS %.1f MB\n",
-			pages, pages * 45, secs, pages / secs, pages * 45 / secs, st.st_size / 1048576.0, ru.ru_maxrss / 1024.0);
+	print_bench_report(pages, static_cast<long>(pages) * 45, start, out);
 	return 0;
 }
