@@ -258,7 +258,7 @@ private:
 	bool fWriteFailed = false;
 };
 
-// The user folders (Part of the path macros); the class-level ones forward here.
+// The user folders behind the path macros; the class-level ones forward here.
 cstring home();
 cstring desktop();
 cstring documents();

@@ -2,7 +2,7 @@
 // cpage: one page of a spread (IID_IPAGE): its title, sequence number, size,
 // margins and bleed, the master spread applied to it with its override list,
 // and the index of the section it starts. The page is a registered document
-// object; a spread owns it (Part of the document's spread list).
+// object; a spread owns it (it belongs to the document's spread list).
 //
 // Ownership: fMasterSpread is not owned. The override list lives and dies with
 // the page. Destroying a page removes all its overrides.

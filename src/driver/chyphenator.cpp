@@ -127,16 +127,6 @@ const char* const kSystemDictionaries = "/usr/share/hyphen";
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// libhyphen 2.8.8 loses some of the strings it reads while loading a pattern
-// file (hnj_hyphen_free cannot reach them); the leak checker is told about
-// that library only, so leaks of our own code still fail a run.
-extern "C" const char* __lsan_default_suppressions()
-{
-	return "leak:libhyphen.so\n";
-}
-#endif
-
 namespace {
 
 // The patterns of one file with the converter to its charset. Codes that

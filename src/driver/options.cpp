@@ -8,6 +8,7 @@
 #include "base/csystem.h"
 #include "driver/args.h"
 #include "driver/stringkeys.h"
+#include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "xml/cxml.h"
@@ -320,7 +321,7 @@ void print_help(const char* programPath, bool printAll)
 	section_title(" Version: ");
 	std::printf("\t");
 	coloured(col_red, program);
-	std::printf(" v%s R%s, based on Vomra %s and PDFlib %s\n", "1.0", "25152", "4.1.6", "9.2.0");
+	std::printf(" v%s R%s, based on Vomra %s and %s %s\n", "1.0", "25152", "4.1.6", PDFKIT_NAME, PDFKIT_VERSION);
 	if (!printAll) {
 		std::fflush(stdout);
 		return;

@@ -7,6 +7,7 @@
 #include "base/corestate.h"
 #include "base/datetime.h"
 #include "db/datapool.h"
+#include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "xml/cxmldatafiles.h"
 #include "xml/cxmlentities.h"
@@ -99,8 +100,8 @@ void ICoreServiceUtils::set_log_path(const cstring& p)
 			wlog("\n");
 		std::string appname = get_apppath(2, cstring());
 		cstring banner = app_path() +
-			cstring(nullptr, "\n// %s : v%s R%s, based on Vomra %s and PDFlib %s", appname.c_str(), "1.0",
-				"25152", "4.1.6", "9.2.0");
+			cstring(nullptr, "\n// %s : v%s R%s, based on Vomra %s and %s %s", appname.c_str(), "1.0",
+				"25152", "4.1.6", PDFKIT_NAME, PDFKIT_VERSION);
 		clogfile::init(banner);
 		return;
 	}

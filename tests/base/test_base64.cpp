@@ -18,6 +18,7 @@
 #include "base/cfile.h"
 #include "base/csystem.h"
 #include "base/md5.h"
+#include "../common/child_process.h"
 
 namespace {
 
@@ -288,12 +289,13 @@ TEST_F(BlurFile, ReportsMissingEmptyAndFolder)
 
 TEST_F(BlurFile, UnreadableFileKeepsItsBytes)
 {
-	if (::geteuid() == 0)
-		GTEST_SKIP() << "root reads every file";
 	put(at("locked"), "secret");
 	::chmod(at("locked").c_str(), 0);
-	blurfile bf{ cfile(cstring(at("locked"))) };
-	EXPECT_NE(bf.blur(), 0);
+	::chmod(fDir.c_str(), 0755);
+	EXPECT_TRUE(testutil::as_unprivileged([&] {
+		blurfile bf{ cfile(cstring(at("locked"))) };
+		return bf.blur() != 0;
+	}));
 	::chmod(at("locked").c_str(), 0644);
 	EXPECT_EQ(read_all(at("locked")), "secret");
 }

@@ -20,6 +20,9 @@
 #include "base/memhandle.h"
 #include "db/datapool.h"
 #include "services/coreservices.h"
+#include "../common/child_process.h"
+
+using testutil::in_child;
 
 namespace {
 
@@ -55,18 +58,6 @@ private:
 	std::string fOld;
 	bool fHad = false;
 };
-
-// Runs body in a child process (process-wide caches start fresh there);
-// returns true when every check in the child held.
-bool in_child(const std::function<bool()>& body)
-{
-	pid_t pid = ::fork();
-	if (pid == 0)
-		::_exit(body() ? 0 : 1);
-	int status = 0;
-	::waitpid(pid, &status, 0);
-	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::string make_temp_dir()
 {
@@ -522,7 +513,7 @@ TEST(coreservices, MainLogStateAndLines)
 		separator += "/\\";
 	EXPECT_EQ(text.rfind("\n\n\n\n" + separator + "\n\n\n\n\n", 0), 0u) << text;
 	EXPECT_NE(text.find("//***"), std::string::npos);
-	EXPECT_NE(text.find(" : v1.0 R25152, based on Vomra 4.1.6 and PDFlib 9.2.0"), std::string::npos);
+	EXPECT_NE(text.find(" : v1.0 R25152, based on Vomra 4.1.6 and pdfkit 1.0"), std::string::npos);
 	EXPECT_NE(text.find("# line 42\n# plain\n"), std::string::npos);
 	EXPECT_EQ(text.find("silenced"), std::string::npos);
 	EXPECT_EQ(text.find("# after"), std::string::npos);

@@ -25,22 +25,15 @@
 #include "base/datetime.h"
 #include "base/typedlists.h"
 #include "base_test_util.h"
+#include "../common/child_process.h"
+
+using testutil::in_child;
 
 namespace {
 
 std::string S(const cstring& c)
 {
 	return std::string(c);
-}
-
-bool in_child(const std::function<bool()>& body)
-{
-	pid_t pid = ::fork();
-	if (pid == 0)
-		::_exit(body() ? 0 : 1);
-	int status = 0;
-	::waitpid(pid, &status, 0);
-	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A fresh folder per test, removed afterwards.
@@ -231,10 +224,7 @@ TEST_F(FileOps, MoveAcrossFileSystemsNeverLeavesTheSource)
 		cfile into{cstring(elsewhere)};
 		return z.move(&into) == EACCES && S(z.fullpath()) == zpath;
 	};
-	if (::geteuid() == 0)
-		EXPECT_TRUE(in_child([&] { return ::setgid(65534) == 0 && ::setuid(65534) == 0 && attempt(); }));
-	else
-		EXPECT_TRUE(attempt());
+	EXPECT_TRUE(testutil::as_unprivileged(attempt));
 	EXPECT_TRUE(there(at("locked/z")));
 	EXPECT_FALSE(there(elsewhere + "/z"));
 	::chmod(at("locked").c_str(), 0755);

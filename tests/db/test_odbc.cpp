@@ -24,13 +24,6 @@
 
 using dbtest::pg_server;
 
-// The PostgreSQL ODBC drivers keep a few blocks of their own until the
-// process ends; they are not this program's.
-extern "C" const char* __lsan_default_suppressions()
-{
-	return "leak:psqlodbca.so\nleak:psqlodbcw.so\nleak:libpq.so\n";
-}
-
 namespace {
 
 const char* const kDrivers = "/usr/lib/x86_64-linux-gnu/odbc/";

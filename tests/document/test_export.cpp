@@ -189,8 +189,8 @@ TEST(Export, WritesPagesAndInfoEntries)
 		const char* expectedTitle;
 	};
 	const std::vector<Row> rows = {
-		{ "Catalogue 2026", "/layouts/cat.indd", "Catalogue 2026" },
-		{ "", "/layouts/cat.indd", "cat.indd" },
+		{ "Catalogue 2026", "/layouts/cat.vezi", "Catalogue 2026" },
+		{ "", "/layouts/cat.vezi", "cat.vezi" },
 		{ "", "", "out.pdf" },
 	};
 	for (const Row& row : rows) {

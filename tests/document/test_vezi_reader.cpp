@@ -101,7 +101,7 @@ TEST(VeziReader, OnePageSample)
 	ASSERT_EQ(l.result, 0) << l.err;
 	cdocument* d = l.doc;
 	EXPECT_EQ(std::string(d->fVomraVersion), "4.1.6");
-	EXPECT_EQ(std::string(d->fIDPath), "/srv/layouts/one-page.indd");
+	EXPECT_EQ(std::string(d->fIDPath), "/srv/layouts/one-page.vezi");
 	EXPECT_NEAR(ToDouble(d->fPageSize.x), 595.275591, 1e-9);
 	EXPECT_NEAR(ToDouble(d->fPageSize.y), 841.889764, 1e-9);
 	EXPECT_EQ(d->fPagesPerSpread, 1u);
@@ -217,8 +217,8 @@ TEST(VeziReader, SettingsGroups)
 	}
 	// Empty documentPath: no leading "/".
 	{
-		Loaded m("<vkt:elementlist version=\"1\" pluginRevision=\"9000\" documentPath=\"\" documentName=\"a.indd\"/>");
-		EXPECT_EQ(std::string(m.doc->fIDPath), "a.indd");
+		Loaded m("<vkt:elementlist version=\"1\" pluginRevision=\"9000\" documentPath=\"\" documentName=\"a.vezi\"/>");
+		EXPECT_EQ(std::string(m.doc->fIDPath), "a.vezi");
 	}
 }
 

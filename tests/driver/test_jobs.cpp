@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/child_process.h"
 #include "../common/quiet_alerts.h"
 #include "base/cfile.h"
 #include "document/cdocument.h"
@@ -104,18 +105,19 @@ TEST(Jobs, OpenOrCreateDoc)
 
 TEST(Jobs, UnreadableInputIsRefused)
 {
-	if (::geteuid() == 0)
-		GTEST_SKIP() << "root reads every file";
 	Quiet quiet;
 	vezi_reader::install();
 	ProgramFolder pf;
 	const fs::path locked = pf.path() / "locked.vezi";
 	fs::copy_file(kExportFixtures + "single.vezi", locked);
 	fs::permissions(locked, fs::perms::none);
-	ErrorCode readError = 0;
-	std::unique_ptr<cdocument> doc(open_or_create_doc(cstring(locked.string()), nullptr, &readError));
-	EXPECT_EQ(doc, nullptr);
-	EXPECT_NE(readError, 0);
+	fs::permissions(pf.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+	                               fs::perms::others_read | fs::perms::others_exec);
+	EXPECT_TRUE(testutil::as_unprivileged([&] {
+		ErrorCode readError = 0;
+		std::unique_ptr<cdocument> doc(open_or_create_doc(cstring(locked.string()), nullptr, &readError));
+		return doc == nullptr && readError != 0;
+	}));
 	fs::permissions(locked, fs::perms::owner_all);
 }
 

@@ -53,7 +53,7 @@ TEST(Options, HelpLayout)
 	print_help("/some/where/vomra_pdf", true);
 	const std::string out = testing::internal::GetCapturedStdout();
 	const std::vector<std::string> lines = {
-		"\n Version: \n\tvomra_pdf v1.0 R25152, based on Vomra 4.1.6 and PDFlib 9.2.0\n",
+		"\n Version: \n\tvomra_pdf v1.0 R25152, based on Vomra 4.1.6 and pdfkit 1.0\n",
 		"\n Usage: \n\tvomra_pdf\n\t-c  | --conn           path           [app path]         Path to connections.xml\n",
 		"\tn/a | --logx           path           [empty]            Path to extra logfile (API calls)\n",
 		"\t-L  | --launch                        [off]              Auto launch resulting PDF\n",
@@ -74,7 +74,7 @@ TEST(Options, HelpLayout)
 	testing::internal::CaptureStdout();
 	print_help("vomra_pdf", false);
 	EXPECT_EQ(testing::internal::GetCapturedStdout(),
-		"\n Version: \n\tvomra_pdf v1.0 R25152, based on Vomra 4.1.6 and PDFlib 9.2.0\n");
+		"\n Version: \n\tvomra_pdf v1.0 R25152, based on Vomra 4.1.6 and pdfkit 1.0\n");
 }
 
 TEST(Options, MaskedArguments)

@@ -21,8 +21,16 @@ mkdir -p "$W/home" "$W/cache" "$W/isdir" "$W/ro"
 # run arguments...: output in $W/log, exit code in $rc. The desktop is below
 # $W/home. The run's cache folder ($W/cache/U<process id>) is made beforehand
 # with a file in it, by a shell that then becomes the program (same id).
+# With "@nopriv" first the program runs without the right to bypass file
+# permissions: as root (CI) the capabilities that override them are dropped,
+# so an unwritable folder stops root too.
 run() {
-	HOME="$W/home" bash -c 'mkdir -p "$1/U$$" && : >"$1/U$$/scratch" && shift && exec "$@"' _ \
+	local pre=()
+	if [ "${1:-}" = @nopriv ]; then
+		shift
+		[ "$(id -u)" = 0 ] && pre=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --)
+	fi
+	HOME="$W/home" "${pre[@]}" bash -c 'mkdir -p "$1/U$$" && : >"$1/U$$/scratch" && shift && exec "$@"' _ \
 		"$W/cache" "$P" --no_bash_colors -x "$W/cache" "$@" >"$W/log" 2>&1
 	rc=$?
 }
@@ -74,10 +82,8 @@ rows=(
 	'script job|-i $F/single.vezi -o $W/out/none7.pdf -e place|5|has "no script interpreter";has "Error while executing script.";has "Programm canceled with <kExecScriptError>.";test ! -e $W/out/none7.pdf'
 	'save after the export|-i $F/single.vezi -o $W/out/saved.pdf --save $W/out/copy.vezi|7|pages $W/out/saved.pdf 1;has "no document writer";has "Cannot save qzml '"'"'$W/out/copy.vezi'"'"'.";test ! -e $W/out/copy.vezi'
 )
-if [ "$(id -u)" != 0 ]; then
-	chmod 555 "$W/ro"
-	rows+=('unwritable output folder|-i $F/single.vezi -o $W/ro/out.pdf|6|test ! -e $W/ro/out.pdf;no_files_in $W/ro;has "Programm canceled with <kCannotCreatePDF>."')
-fi
+chmod 555 "$W/ro"
+rows+=('unwritable output folder|@nopriv -i $F/single.vezi -o $W/ro/out.pdf|6|test ! -e $W/ro/out.pdf;no_files_in $W/ro;has "Programm canceled with <kCannotCreatePDF>."')
 hasnt_cropbox() { ! has_cropbox "$1"; }
 
 for row in "${rows[@]}"; do

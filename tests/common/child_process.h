@@ -1,0 +1,46 @@
+#pragma once
+// Test helpers that run a check in a forked child process: process-wide
+// caches start fresh there, and limits or a lower privilege set in the child
+// do not reach the test program.
+
+#include <functional>
+#include <grp.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testutil {
+
+// Runs body in a child process; true when the child ended normally and body
+// returned true.
+inline bool in_child(const std::function<bool()>& body)
+{
+	pid_t pid = ::fork();
+	if (pid < 0)
+		return false;
+	if (pid == 0)
+		::_exit(body() ? 0 : 1);
+	int status = 0;
+	if (::waitpid(pid, &status, 0) != pid)
+		return false;
+	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The user id and group id of the unprivileged user ("nobody").
+constexpr uid_t kUnprivileged = 65534;
+
+// Runs body in a child process that file permissions apply to: as root the
+// child first becomes the unprivileged user, so a test of an unreadable or
+// unwritable file also runs where the tests run as root (CI). Every folder on
+// the way to the files the body touches must be searchable by that user.
+inline bool as_unprivileged(const std::function<bool()>& body)
+{
+	return in_child([&] {
+		if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivileged) != 0 ||
+		                         ::setuid(kUnprivileged) != 0))
+			return false;
+		return body();
+	});
+}
+
+} // namespace testutil
