@@ -1,13 +1,17 @@
 #pragma once
 // Helpers shared by the file, transfer and image tests: whole-file reads and
-// writes, an existence check that sees dangling links, and a temporary folder
-// removed with everything in it at the end of its scope.
+// writes, an existence check that sees dangling links, a temporary folder
+// removed with everything in it at the end of its scope, and checks run in a
+// child process.
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -62,3 +66,15 @@ public:
 private:
 	std::string fPath;
 };
+
+// Runs body in a child process (process-wide caches and limits start fresh
+// there); true when every check in the child held.
+inline bool in_child(const std::function<bool()>& body)
+{
+	pid_t pid = ::fork();
+	if (pid == 0)
+		::_exit(body() ? 0 : 1);
+	int status = 0;
+	::waitpid(pid, &status, 0);
+	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

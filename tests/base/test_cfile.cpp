@@ -20,6 +20,7 @@
 #include "base/memhandle.h"
 #include "db/datapool.h"
 #include "services/coreservices.h"
+#include "base_test_util.h"
 
 namespace {
 
@@ -55,18 +56,6 @@ private:
 	std::string fOld;
 	bool fHad = false;
 };
-
-// Runs body in a child process (process-wide caches start fresh there);
-// returns true when every check in the child held.
-bool in_child(const std::function<bool()>& body)
-{
-	pid_t pid = ::fork();
-	if (pid == 0)
-		::_exit(body() ? 0 : 1);
-	int status = 0;
-	::waitpid(pid, &status, 0);
-	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::string make_temp_dir()
 {

@@ -33,16 +33,6 @@ std::string S(const cstring& c)
 	return std::string(c);
 }
 
-bool in_child(const std::function<bool()>& body)
-{
-	pid_t pid = ::fork();
-	if (pid == 0)
-		::_exit(body() ? 0 : 1);
-	int status = 0;
-	::waitpid(pid, &status, 0);
-	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // A fresh folder per test, removed afterwards.
 class FileOps : public ::testing::Test {
 protected:
@@ -435,6 +425,14 @@ TEST_F(FileOps, StreamsReadAndWrite)
 	ASSERT_EQ(::lstat(at("alias").c_str(), &st), 0);
 	EXPECT_TRUE(S_ISLNK(st.st_mode));
 	EXPECT_EQ(slurp(at("fresh.txt")), "through");
+
+	// a device cannot be replaced: it is written in place and stays a device
+	cfile device{cstring("/dev/null")};
+	ASSERT_EQ(device.open(2, true, false), 0);
+	device << "discarded";
+	device.close();
+	ASSERT_EQ(::stat("/dev/null", &st), 0);
+	EXPECT_TRUE(S_ISCHR(st.st_mode));
 
 	// a stream handed to another owner: its writes reach the target
 	cfile handed = F("handed.txt");
