@@ -586,14 +586,19 @@ void cfile::close()
 		fWriteFailed = false;
 		return;
 	}
+	// The writes are checked first, so that the log tells a failed write
+	// from a new file that could not be put in place.
+	bool written = !fWriteFailed && std::fflush(refNum) == 0 && !std::ferror(refNum);
+	refNum = nullptr;
+	fWriteFailed = false;
 	std::unique_ptr<safe_writer> writer(fRewrite);
 	fRewrite = nullptr;
-	refNum = nullptr;
-	if (fWriteFailed)
-		writer->fail(EIO);
-	if (writer->commit() != 0)
+	if (!written) {
+		writer->abort();
 		clogfile::write("# Writing '%s' failed, the old file is kept\n", writer->target().c_str());
-	fWriteFailed = false;
+	} else if (writer->commit() != 0)
+		clogfile::write("# Cannot put the new '%s' in place (error %d), the old file is kept\n",
+			writer->target().c_str(), writer->error());
 }
 
 void cfile::mark_as_closed()
