@@ -359,8 +359,11 @@ int main(int argc, char** argv)
 		}
 		gArgs->set_value(opt, optarg);
 		if (gArgs->fEndRun) {
+			// A side mode that could not write its output fails as the
+			// other side modes' unwritable outputs do (--upr).
+			int code = gArgs->fEndRunFailed ? kCannotCreatePDF : kReturnSuccess;
 			args::release();
-			return kReturnSuccess;
+			return code;
 		}
 	}
 

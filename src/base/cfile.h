@@ -35,6 +35,7 @@ class datetime;
 class cimage;
 class StringList;
 class database;
+class safe_writer;
 
 typedef cstring* CFURLRef;
 typedef signed char SInt8;
@@ -179,9 +180,12 @@ public:
 	OSStatus_ directory_contents(StringList& result) const;
 
 	// --- reading and writing ---
-	// Permission 2 without append (rewrite) writes into a temporary file in the
-	// same folder; close() renames it over the target when every write
-	// succeeded and removes it otherwise, so a failed write leaves the old file.
+	// Permission 2 without append (rewrite) replaces the file as
+	// base/safewrite.h says (a link is written through, permissions kept):
+	// close() puts the new file in place when every write succeeded and
+	// removes it otherwise, so a failed write leaves the old file. A target
+	// that cannot be replaced (a device, a pipe) or whose folder may not be
+	// written (EACCES) is written in place.
 	OSStatus_ open(SInt8 permission, bool binary = true, bool append = false);
 	OSStatus_ read(short positionMode, SInt32 positionOffset, size_t pRequestCount, void* buffer,
 		ByteCount* actualCount);
@@ -252,9 +256,8 @@ private:
 	void release_all();
 	void commit_rewrite(bool keep);
 
-	// A rewrite in progress: the temporary file and the target it replaces.
-	cstring fRewriteTemp;
-	cstring fRewriteTarget;
+	// A rewrite in progress (base/safewrite.h), owned; null otherwise.
+	safe_writer* fRewrite = nullptr;
 	bool fWriteFailed = false;
 };
 

@@ -9,12 +9,10 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -25,6 +23,7 @@
 #include "base/clogfile.h"
 #include "base/corestate.h"
 #include "base/datetime.h"
+#include "base/safewrite.h"
 #include "base/textcipher.h"
 #include "db/database.h"
 #include "db/datapool.h"
@@ -38,7 +37,6 @@ using cfile_fs::folder_of;
 const char* const kDefaultTransferTool = "/usr/bin/curl";
 
 cstring stTransferTool;
-std::atomic<unsigned long> stPartCounter{0};
 
 int wait_child(pid_t pid)
 {
@@ -126,6 +124,43 @@ bool parse_address(const cstring& url, address_parts& parts)
 	return true;
 }
 
+// The address without the login written into it ("https://user:pw@host/"):
+// the login goes into user and password (decoded), unless a user was given
+// already, which then wins as the tool's own -u would. An address without a
+// login, or one the parser cannot read, stays as it is.
+std::string strip_login(const cstring& url, cstring& user, cstring& password)
+{
+	std::string result = url;
+	CURLU* handle = curl_url();
+	if (!handle)
+		return result;
+	if (curl_url_set(handle, CURLUPART_URL, url.c_str(), CURLU_ALLOW_SPACE) == CURLUE_OK) {
+		char* u = nullptr;
+		char* p = nullptr;
+		bool hasUser = curl_url_get(handle, CURLUPART_USER, &u, CURLU_URLDECODE) == CURLUE_OK && u;
+		bool hasPassword = curl_url_get(handle, CURLUPART_PASSWORD, &p, CURLU_URLDECODE) == CURLUE_OK && p;
+		if (hasUser || hasPassword) {
+			char* bare = nullptr;
+			if (curl_url_set(handle, CURLUPART_USER, nullptr, 0) == CURLUE_OK &&
+				curl_url_set(handle, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
+				curl_url_get(handle, CURLUPART_URL, &bare, 0) == CURLUE_OK && bare) {
+				result = bare;
+				if (user.empty()) {
+					user = cstring(hasUser ? u : "");
+					password = cstring(hasPassword ? p : "");
+				}
+			} else
+				// Never hand on an address whose login could not be taken out.
+				result.clear();
+			curl_free(bare);
+		}
+		curl_free(u);
+		curl_free(p);
+	}
+	curl_url_cleanup(handle);
+	return result;
+}
+
 // The configuration that carries the login to the tool on its standard
 // input; empty without a user.
 std::string login_config(const cstring& user, const cstring& password)
@@ -178,6 +213,8 @@ int run_tool(const tool_run& run)
 	if (ready && run.output) {
 		ready = ::pipe2(outPipe, O_CLOEXEC) == 0 &&
 			posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO) == 0;
+	} else if (ready && run.outFd >= 0) {
+		ready = posix_spawn_file_actions_adddup2(&actions, run.outFd, STDOUT_FILENO) == 0;
 	} else if (ready && run.out == tool_run::kDiscard)
 		ready = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0;
 	if (ready && run.err == tool_run::kDiscard)
@@ -317,46 +354,48 @@ OSStatus_ transfer_download(const cstring& url, const cstring& target, const cst
 		log_refused("Download", url);
 		return kBadParameter;
 	}
+	cstring login = user, secret = password;
+	std::string address = strip_login(url, login, secret);
+	if (address.empty())
+		return kBadParameter;
+
+	// The tool writes the answer to its standard output, which is the
+	// temporary file of the replacement; the file takes the target's place
+	// only after a complete transfer.
 	std::string dest = target;
-	std::string part = folder_of(dest) + "/.vdl" + std::to_string(::getpid()) + "_" + std::to_string(++stPartCounter);
+	std::string final;
+	if (safe_write_target(dest, final) == 0 && !final.empty() && final[0] == '/') {
+		OSStatus_ r = cfile::make_path(cstring(folder_of(final)));
+		if (r)
+			return r;
+	}
+	safe_writer out;
+	int r = out.open(dest);
+	if (r)
+		return r;
 
 	tool_run run;
 	run.argv = transfer_arguments();
 	// Redirects are followed, to http and https addresses only; the login
 	// is not sent on to other hosts.
-	for (const char* a : {"--proto-redir", "=http,https", "--location", "--max-redirs", "20", "--fail",
-		     "--create-dirs", "-o"})
+	for (const char* a : {"--proto-redir", "=http,https", "--location", "--max-redirs", "20", "--fail"})
 		run.argv.push_back(a);
-	run.argv.push_back(tool_safe_path(part));
-	std::string config = login_config(user, password);
+	std::string config = login_config(login, secret);
 	if (!config.empty()) {
 		run.argv.push_back("--config");
 		run.argv.push_back("-");
 		run.input = &config;
 	}
 	run.argv.push_back("--url");
-	run.argv.push_back(url);
-	run.out = tool_run::kDiscard;
+	run.argv.push_back(address);
+	run.outFd = out.fd();
 	run.err = tool_run::kDiscard;
 	int status = run_tool(run);
 	if (status != 0) {
-		::unlink(part.c_str());
+		out.abort();
 		return status;
 	}
-	// An empty answer leaves no file behind the tool.
-	struct stat st;
-	if (::lstat(part.c_str(), &st) != 0) {
-		int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-		if (fd < 0)
-			return errno;
-		::close(fd);
-	}
-	if (::rename(part.c_str(), dest.c_str()) != 0) {
-		int e = errno;
-		::unlink(part.c_str());
-		return e;
-	}
-	return kNoErr;
+	return out.commit();
 }
 
 OSStatus_ transfer_upload(const cstring& source, const cstring& url, const cstring& user, const cstring& password)
@@ -365,6 +404,10 @@ OSStatus_ transfer_upload(const cstring& source, const cstring& url, const cstri
 		log_refused("Upload", url);
 		return kBadParameter;
 	}
+	cstring login = user, secret = password;
+	std::string address = strip_login(url, login, secret);
+	if (address.empty())
+		return kBadParameter;
 	tool_run run;
 	run.argv = transfer_arguments();
 	run.argv.push_back("--fail");
@@ -372,14 +415,14 @@ OSStatus_ transfer_upload(const cstring& source, const cstring& url, const cstri
 	std::string src = source;
 	run.argv.push_back("-T");
 	run.argv.push_back(src == "." ? std::string("./.") : tool_safe_path(src));
-	std::string config = login_config(user, password);
+	std::string config = login_config(login, secret);
 	if (!config.empty()) {
 		run.argv.push_back("--config");
 		run.argv.push_back("-");
 		run.input = &config;
 	}
 	run.argv.push_back("--url");
-	run.argv.push_back(url);
+	run.argv.push_back(address);
 	return run_tool(run);
 }
 

@@ -9,9 +9,10 @@
 // calling thread waits for the child. Standard input is /dev/null unless text
 // is fed to it.
 //
-// Credentials: the asset store's user name and password reach the transfer
-// tool as a configuration on its standard input, never in its argument list,
-// its address or the log.
+// Credentials: the asset store's user name and password, and a login written
+// into an address ("https://user:pw@host/..."), reach the transfer tool as a
+// configuration on its standard input, never in its argument list, its
+// address or the log: the address the tool gets has no login in it.
 //
 // Failure: statuses are raw wait statuses (exit code times 256), -1 when the
 // tool cannot be started; other results are neutral (false, empty).
@@ -39,6 +40,7 @@ struct tool_run {
 	stream_mode err = kInherit;          // standard error
 	const std::string* input = nullptr;  // fed to standard input; null: /dev/null
 	std::string* output = nullptr;       // receives standard output when given
+	int outFd = -1;                      // else standard output goes here when >= 0
 };
 
 // Starts the tool, feeds and collects its streams, waits for it. The raw wait
@@ -72,15 +74,18 @@ bool asset_store_login(const datapool& pool, const cstring& url, cstring& user, 
 
 // Fetches url (http or https, checked) into target through the transfer
 // tool: redirects are followed only to http and https addresses; an HTTP
-// error fails the transfer. The bytes go to a temporary file beside target,
-// which takes target's place only after a complete transfer, so a failed
-// transfer leaves target as it was. An empty user sends no credentials.
-// -50 for another scheme; otherwise the tool's status, or the error of
-// putting the file in place.
+// error fails the transfer. target is replaced as base/safewrite.h says (a
+// link is written through, the old file's permissions are kept): the bytes go
+// to a temporary file beside it, which takes its place only after a complete
+// transfer, so a failed transfer leaves target as it was. Missing folders
+// above an absolute target are made. A login in url is used when user is
+// empty; an empty user and no login in url send no credentials. -50 for
+// another scheme; otherwise the tool's status, or the error of making the
+// folder or of replacing the file.
 OSStatus_ transfer_download(const cstring& url, const cstring& target, const cstring& user,
 	const cstring& password);
-// Sends the file source to url (http or https, checked); an HTTP error fails
-// the transfer. The tool's output reaches the program's own output. -50 for
+// Sends the file source to url (http or https, checked; a login in url as
+// for transfer_download); an HTTP error fails the transfer. The tool's output reaches the program's own output. -50 for
 // another scheme; otherwise the tool's status.
 OSStatus_ transfer_upload(const cstring& source, const cstring& url, const cstring& user, const cstring& password);
 

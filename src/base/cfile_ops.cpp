@@ -10,12 +10,12 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,7 @@
 #include "base/clogfile.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
+#include "base/safewrite.h"
 #include "base/typedlists.h"
 
 namespace {
@@ -32,8 +33,6 @@ using cfile_fs::lexists;
 using cfile_fs::list_folder;
 
 const Size kMiB = 1048576;
-
-std::atomic<unsigned long> stTempCounter{0};
 
 // Copies the file src to dst, which must not exist yet (O_EXCL: a file that
 // appeared meanwhile is never overwritten). The copy gets the source's
@@ -445,8 +444,6 @@ OSStatus_ cfile::open(SInt8 permission, bool binary, bool append)
 {
 	// A stream still open is forgotten, not closed; a rewrite in progress is
 	// put in place so that what was written is not lost.
-	if (refNum && !fRewriteTemp.empty())
-		std::fflush(refNum);
 	commit_rewrite(true);
 	refNum = nullptr;
 	fWriteFailed = false;
@@ -466,43 +463,21 @@ OSStatus_ cfile::open(SInt8 permission, bool binary, bool append)
 
 	if (permission == 2 && !append) {
 		// A rewrite goes to a temporary file beside the target; close() puts it
-		// in place. A link is followed, so the file it points at is replaced,
-		// not the link.
-		std::string target = full_path;
-		if (is_link(target)) {
-			char real[PATH_MAX];
-			if (::realpath(target.c_str(), real))
-				target = real;
+		// in place.
+		auto writer = std::make_unique<safe_writer>();
+		int r = writer->open(full_path);
+		FILE* f = r == 0 ? writer->stream(mode.c_str()) : nullptr;
+		if (f) {
+			refNum = f;
+			fRewrite = writer.release();
+			return kNoErr;
 		}
-		struct stat st;
-		bool existed = ::stat(target.c_str(), &st) == 0;
-		if (!existed || S_ISREG(st.st_mode)) {
-			std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
-			for (int attempt = 0; attempt < 100; ++attempt) {
-				std::string temp = sibling(target, "." + base + ".tmp" + std::to_string(::getpid()) + "_" +
-					std::to_string(++stTempCounter));
-				int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-				if (fd < 0) {
-					if (errno == EEXIST)
-						continue;
-					break;
-				}
-				if (existed)
-					::fchmod(fd, st.st_mode & 07777);
-				FILE* f = ::fdopen(fd, mode.c_str());
-				if (!f) {
-					::close(fd);
-					::unlink(temp.c_str());
-					break;
-				}
-				refNum = f;
-				fRewriteTemp = temp;
-				fRewriteTarget = target;
-				return kNoErr;
-			}
-		}
-		// No temporary file beside the target (a folder that may not be
-		// written, a device): the target is written in place.
+		// A device or pipe cannot be replaced, and a folder that may not be
+		// written holds no temporary file: such a target is written in place.
+		// Any other failure is the open's.
+		r = writer->error();
+		if (r != EINVAL && r != EACCES)
+			return kFailure;
 	}
 	refNum = std::fopen(full_path.c_str(), mode.c_str());
 	return refNum ? kNoErr : kFailure;
@@ -510,16 +485,20 @@ OSStatus_ cfile::open(SInt8 permission, bool binary, bool append)
 
 void cfile::commit_rewrite(bool keep)
 {
-	if (fRewriteTemp.empty())
+	if (!fRewrite)
 		return;
-	if (!keep || ::rename(fRewriteTemp.c_str(), fRewriteTarget.c_str()) != 0) {
-		if (keep)
-			clogfile::write("# Cannot put the new '%s' in place (error %d), the old file is kept\n",
-				fRewriteTarget.c_str(), errno);
-		::unlink(fRewriteTemp.c_str());
+	// The stream refNum belongs to the writer until here.
+	std::unique_ptr<safe_writer> writer(fRewrite);
+	fRewrite = nullptr;
+	if (!keep) {
+		writer->abort();
+		refNum = nullptr;
+		return;
 	}
-	fRewriteTemp.clear();
-	fRewriteTarget.clear();
+	FILE* kept = writer->commit_keep_stream();
+	if (!kept)
+		clogfile::write("# Cannot put the new '%s' in place (error %d), the old file is kept\n",
+			writer->target().c_str(), writer->error());
 }
 
 OSStatus_ cfile::read(short positionMode, SInt32 positionOffset, size_t pRequestCount, void* buffer,
@@ -601,23 +580,31 @@ void cfile::close()
 {
 	if (fContent || !refNum)
 		return;
-	bool ok = std::fflush(refNum) == 0 && !std::ferror(refNum);
-	if (!fRewriteTemp.empty() && ok)
-		ok = ::fsync(::fileno(refNum)) == 0;
-	ok = (std::fclose(refNum) == 0) && ok;
+	if (!fRewrite) {
+		std::fclose(refNum);
+		refNum = nullptr;
+		fWriteFailed = false;
+		return;
+	}
+	// The writes are checked first, so that the log tells a failed write
+	// from a new file that could not be put in place.
+	bool written = !fWriteFailed && std::fflush(refNum) == 0 && !std::ferror(refNum);
 	refNum = nullptr;
-	if (!fRewriteTemp.empty() && (!ok || fWriteFailed))
-		clogfile::write("# Writing '%s' failed, the old file is kept\n", fRewriteTarget.c_str());
-	commit_rewrite(ok && !fWriteFailed);
 	fWriteFailed = false;
+	std::unique_ptr<safe_writer> writer(fRewrite);
+	fRewrite = nullptr;
+	if (!written) {
+		writer->abort();
+		clogfile::write("# Writing '%s' failed, the old file is kept\n", writer->target().c_str());
+	} else if (writer->commit() != 0)
+		clogfile::write("# Cannot put the new '%s' in place (error %d), the old file is kept\n",
+			writer->target().c_str(), writer->error());
 }
 
 void cfile::mark_as_closed()
 {
 	// The new owner writes through the stream after this; the temporary file
 	// takes the target's place now, so those writes reach the target.
-	if (refNum && !fRewriteTemp.empty())
-		std::fflush(refNum);
 	commit_rewrite(true);
 	refNum = nullptr;
 }

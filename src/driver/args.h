@@ -14,7 +14,7 @@
 // Failure: nothing throws. Malformed values are read as far as they go; only a
 // malformed product id (-q) is reported. Two options end the run while they
 // are applied (-B, --pdfsets): they set fEndRun, and the driver then stops
-// with exit code 0.
+// with exit code 0 (6 when --pdfsets could not write its listing).
 //
 // Threads: set up on the main thread before any worker starts; read-only
 // afterwards.
@@ -185,9 +185,11 @@ public:
 
 	// The program folder given to init.
 	cstring fProgramFolder;
-	// Set by -B and --pdfsets: the run ends with exit code 0 once the option
-	// that set it has been applied.
+	// Set by -B and --pdfsets: the run ends once the option that set it has
+	// been applied, with exit code 0, or 6 when fEndRunFailed says that the
+	// side mode could not write its output.
 	bool fEndRun = false;
+	bool fEndRunFailed = false;
 
 protected:
 	explicit args(const cstring& pp);

@@ -117,11 +117,13 @@ void args::list_pdf_presets(const cstring& path)
 	if (out.is_folder()) {
 		CAlert::ErrorAlert(cstring(nullptr, "Cannot write pdf presets to FOLDER '%s'.", out.name('/', false).c_str()));
 		std::printf("\n");
+		fEndRunFailed = true;
 		return;
 	}
 	if (make_parent_folders(path) != 0) {
 		CAlert::ErrorAlert(cstring(nullptr, "Cannot create out file '%s'.", path.c_str()));
 		std::printf("\n");
+		fEndRunFailed = true;
 		return;
 	}
 
@@ -144,6 +146,7 @@ void args::list_pdf_presets(const cstring& path)
 	if (write_file_replacing(path, listing) != 0) {
 		CAlert::ErrorAlert(cstring(nullptr, "Cannot open out file '%s'.", path.c_str()));
 		std::printf("\n");
+		fEndRunFailed = true;
 		return;
 	}
 	CAlert::InformationAlert(cstring(nullptr, "Writing PDF presets into '%s'", path.c_str()));

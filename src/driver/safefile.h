@@ -1,16 +1,12 @@
 #pragma once
 // Writing the driver's small output files (start and done markers, the PDF
-// preset listing) so that a link or a half-written file can do no harm.
-//
-// The content goes into a new temporary file beside the target, created with
-// O_CREAT | O_EXCL | O_NOFOLLOW (never through an existing name or a link),
-// and is renamed over the target once every byte is written. The rename
-// replaces a link standing at the target instead of writing through it, and a
-// failed write leaves the old file as it was.
+// preset listing): whole or not at all, as base/safewrite.h replaces files (a
+// link at the path is written through to the file it names; a failed write
+// leaves the old file and no temporary file).
 //
 // Failure: 0 or the system's error number (EISDIR when a folder stands at the
-// target); the temporary file never stays behind.
-// Threads: any; no shared state besides a counter for temporary names.
+// target).
+// Threads: any.
 
 #include <string>
 

@@ -156,7 +156,11 @@ public:
 
 	// --- escaping (xmlwriter.cpp) ---
 	// The text escaped for XML content and attribute values; CDATA sections
-	// inside it are kept as they are.
+	// inside it are kept as they are. Characters XML 1.0 cannot hold are left
+	// out (C0 controls but tab, line feed and carriage return; with utf8str
+	// also malformed UTF-8, encoded surrogates, U+FFFE and U+FFFF), with one
+	// log line naming how many. Every writer of this file does the same to
+	// what it writes, so what is written can be read back.
 	static cstring escape(const cstring& str, bool escapeAll, bool escapeNewLines, bool utf8str);
 	// Returns the text unchanged.
 	static cstring descape(const cstring& str) { return str; }

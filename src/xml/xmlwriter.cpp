@@ -1,18 +1,15 @@
 // Writing node trees and documents as XML text, and the escaping every writer
 // uses (the members of XMLNode and cxml declared in xmlnode.h and cxml.h).
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/corestate.h"
+#include "base/safewrite.h"
 #include "base/textconv.h"
 #include "xml/cxml.h"
 #include "xml/xmlnode.h"
@@ -46,6 +43,77 @@ const cstring& gChTags(unsigned char c)
 		return t;
 	}();
 	return tags[c];
+}
+
+// Removes from text, in place, what an XML 1.0 document cannot hold: the C0
+// controls other than tab, line feed and carriage return; with utf8 also
+// every byte that is not part of a well-formed UTF-8 sequence (cut or
+// overlong sequences, encoded surrogates, code points beyond U+10FFFF) and
+// the non-characters U+FFFE and U+FFFF. Without utf8 the bytes from 128 on
+// are the caller's single-byte text and stay. The number of characters (and
+// stray bytes) removed.
+size_t drop_non_xml_chars(std::string& text, bool utf8)
+{
+	size_t dropped = 0;
+	size_t kept = 0;
+	const size_t n = text.size();
+	for (size_t i = 0; i < n;) {
+		unsigned char c = static_cast<unsigned char>(text[i]);
+		size_t len = 1;
+		bool bad = false;
+		if (c < 0x80) {
+			bad = c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+		} else if (utf8) {
+			unsigned long cp = 0;
+			unsigned long least = 0;
+			if (c >= 0xC2 && c <= 0xDF) {
+				len = 2;
+				cp = c & 0x1Fu;
+				least = 0x80;
+			} else if (c >= 0xE0 && c <= 0xEF) {
+				len = 3;
+				cp = c & 0x0Fu;
+				least = 0x800;
+			} else if (c >= 0xF0 && c <= 0xF4) {
+				len = 4;
+				cp = c & 0x07u;
+				least = 0x10000;
+			} else
+				bad = true;
+			for (size_t k = 1; !bad && k < len; ++k) {
+				unsigned char t = i + k < n ? static_cast<unsigned char>(text[i + k]) : 0;
+				if ((t & 0xC0u) != 0x80u)
+					bad = true;
+				else
+					cp = (cp << 6) | (t & 0x3Fu);
+			}
+			// A broken sequence loses its first byte only; what follows is
+			// looked at on its own.
+			if (bad)
+				len = 1;
+			else
+				bad = cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE ||
+					cp == 0xFFFF;
+		}
+		if (bad) {
+			++dropped;
+		} else {
+			if (kept != i)
+				text.replace(kept, len, text, i, len);
+			kept += len;
+		}
+		i += len;
+	}
+	text.resize(kept);
+	return dropped;
+}
+
+void log_dropped(size_t dropped, const std::string& where)
+{
+	if (dropped == 0)
+		return;
+	clogfile::write("# %lu characters that XML cannot hold were left out while writing %s\n",
+		static_cast<unsigned long>(dropped), where.c_str());
 }
 
 // The escaping of cxml::escape. With keepCDATA, CDATA sections in the text
@@ -310,104 +378,34 @@ void write_node(const XMLNode* n, cstring& out, int indent, const write_mode& mo
 	out += '>';
 }
 
-// Writes data to path through a temporary file in the same folder that is
-// renamed over the target, so a failed write leaves the old file. 0 or errno.
+// Writes data to path as base/safewrite.h replaces files (a link is written
+// through, the old file's permissions are kept, a failed write leaves the old
+// file); the folder of the file is made first. 0 or errno.
 OSStatus_ write_file_atomically(const cstring& target, const cstring& data)
 {
-	// A symbolic link is written through, as opening the file would: the
-	// file it points to is replaced and the link stays.
-	cstring path(target);
-	std::error_code linkError;
-	const std::string& targetText = target;
-	if (std::filesystem::is_symlink(targetText, linkError)) {
-		std::filesystem::path resolved = std::filesystem::weakly_canonical(targetText, linkError);
-		if (!linkError)
-			path = cstring(resolved.string());
-	}
-	cstring folder = cfile(path).path(cfile::delimiter);
-	if (!folder.empty()) {
+	std::string final;
+	int r = safe_write_target(target, final);
+	if (r != 0)
+		return r;
+	size_t slash = final.rfind('/');
+	if (slash != std::string::npos && slash > 0) {
 		std::error_code ec;
-		std::filesystem::create_directories(std::filesystem::path(static_cast<const std::string&>(folder)), ec);
+		std::filesystem::create_directories(std::filesystem::path(final.substr(0, slash)), ec);
 		if (ec)
 			return ec.value();
 	}
-	std::string tmpl = path + ".tmpXXXXXX";
-	std::vector<char> name(tmpl.begin(), tmpl.end());
-	name.push_back('\0');
-	int fd = mkstemp(name.data());
-	if (fd < 0)
-		return errno;
-
-	// New files get the usual mode; an existing file keeps its own.
-	struct stat st;
-	mode_t fileMode;
-	if (stat(path.c_str(), &st) == 0) {
-		fileMode = st.st_mode & 07777;
-	} else {
-		mode_t mask = umask(0);
-		umask(mask);
-		fileMode = 0666 & ~mask;
-	}
-
-	OSStatus_ result = 0;
-	const char* p = data.data();
-	size_t left = data.size();
-	while (left > 0) {
-		ssize_t w = ::write(fd, p, left);
-		if (w < 0) {
-			if (errno == EINTR)
-				continue;
-			result = errno;
-			break;
-		}
-		p += w;
-		left -= static_cast<size_t>(w);
-	}
-	if (result == 0 && fchmod(fd, fileMode) != 0)
-		result = errno;
-	if (result == 0 && fsync(fd) != 0)
-		result = errno;
-	if (close(fd) != 0 && result == 0)
-		result = errno;
-	if (result == 0 && rename(name.data(), path.c_str()) != 0)
-		result = errno;
-	if (result != 0)
-		unlink(name.data());
-	return result;
+	return safe_write_file(target, data);
 }
 
-}  // namespace
-
-// --- node writers ---
-
-OSStatus_ XMLNode::write(cfile* fi, int indent, bool escapeAll, bool compactFormat)
-{
-	if (!fi)
-		return 0;
-	cstring out;
-	write_node(this, out, indent, write_mode{true, escapeAll, compactFormat}, false);
-	if (!out.empty()) {
-		ByteCount written = 0;
-		fi->write(0, 0, out.size(), out.data(), &written);
-	}
-	return 0;
-}
-
-OSStatus_ XMLNode::write(cstring& target, int indent, bool escapeAll, bool compactFormat)
-{
-	write_node(this, target, indent, write_mode{false, escapeAll, compactFormat}, false);
-	return 0;
-}
-
-// --- documents ---
-
-cstring cxml::document_text()
+// The document's text as written, with what XML cannot hold left out;
+// dropped receives how much that was.
+cstring document_text_of(cxml& doc, size_t& dropped)
 {
 	cstring out;
-	if (processInfos.length() > 0) {
+	if (doc.processInfos.length() > 0) {
 		out += "<?xml";
-		clist_iterator<procinfo> it(&processInfos);
-		for (procinfo* p = it.first(); p; p = it.next()) {
+		clist_iterator<cxml::procinfo> it(&doc.processInfos);
+		for (cxml::procinfo* p = it.first(); p; p = it.next()) {
 			// Values are written as stored; one that holds a double quote (read
 			// from a single-quoted header) is put in single quotes, so the
 			// header stays readable.
@@ -424,7 +422,7 @@ cstring cxml::document_text()
 		out += "<?xml version=\"1.0\"?>";
 	}
 
-	const doctypeinfo& d = doctypeInfo;
+	const cxml::doctypeinfo& d = doc.doctypeInfo;
 	if (!d.rootname.empty() || !d.systemID.empty() || !d.publicID.empty()) {
 		cstring dt("<!");
 		if (!d.rootname.empty()) {
@@ -449,8 +447,53 @@ cstring cxml::document_text()
 		out += dt;
 	}
 
-	if (root)
-		write_node(root, out, -1, write_mode{true, true, false}, false);
+	if (doc.root)
+		write_node(doc.root, out, -1, write_mode{true, true, false}, false);
+	// Everything written from a tree is UTF-8 (cxml.h).
+	dropped = drop_non_xml_chars(out, true);
+	return out;
+}
+
+}  // namespace
+
+// --- node writers ---
+// Both forms are UTF-8 (text that is not is written as tagged text first).
+
+OSStatus_ XMLNode::write(cfile* fi, int indent, bool escapeAll, bool compactFormat)
+{
+	if (!fi)
+		return 0;
+	cstring out;
+	write_node(this, out, indent, write_mode{true, escapeAll, compactFormat}, false);
+	log_dropped(drop_non_xml_chars(out, true), "'" + std::string(fi->fullpath()) + "'");
+	if (!out.empty()) {
+		ByteCount written = 0;
+		fi->write(0, 0, out.size(), out.data(), &written);
+	}
+	return 0;
+}
+
+OSStatus_ XMLNode::write(cstring& target, int indent, bool escapeAll, bool compactFormat)
+{
+	size_t before = target.size();
+	write_node(this, target, indent, write_mode{false, escapeAll, compactFormat}, false);
+	std::string added = target.substr(before);
+	size_t dropped = drop_non_xml_chars(added, true);
+	if (dropped) {
+		target.erase(before);
+		target += added;
+		log_dropped(dropped, "an XML text");
+	}
+	return 0;
+}
+
+// --- documents ---
+
+cstring cxml::document_text()
+{
+	size_t dropped = 0;
+	cstring out = document_text_of(*this, dropped);
+	log_dropped(dropped, "an XML text");
 	return out;
 }
 
@@ -477,7 +520,10 @@ OSStatus_ cxml::write(const cstring& ifullpath, bool, database* soap_connection,
 	} else {
 		// The existing file is replaced in one step by the rename, whatever
 		// ioverride says, so a failed write never leaves half a file.
-		result = write_file_atomically(path, document_text());
+		size_t dropped = 0;
+		cstring text = document_text_of(*this, dropped);
+		log_dropped(dropped, "'" + std::string(path) + "'");
+		result = write_file_atomically(path, text);
 	}
 	if (result != 0)
 		clogfile::write("#Error %d while writing file.\n", result);
@@ -488,7 +534,9 @@ OSStatus_ cxml::write(const cstring& ifullpath, bool, database* soap_connection,
 
 cstring cxml::escape(const cstring& str, bool escapeAll, bool, bool utf8str)
 {
-	return escape_text(str, escapeAll, utf8str, true);
+	cstring out = escape_text(str, escapeAll, utf8str, true);
+	log_dropped(drop_non_xml_chars(out, utf8str), "an XML text");
+	return out;
 }
 
 void cxml::set_non_skipable_spaces(cstring& str)

@@ -1,15 +1,21 @@
 #pragma once
 // Helpers shared by the file, transfer and image tests: whole-file reads and
-// writes, an existence check that sees dangling links, and a temporary folder
-// removed with everything in it at the end of its scope.
+// writes, an existence check that sees dangling links, a temporary folder
+// removed with everything in it at the end of its scope, and checks run in a
+// child process.
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+
+#include "../common/child_process.h"
 
 // The bytes of a file; empty when it cannot be read.
 inline std::string slurp(const std::string& path)
@@ -62,3 +68,5 @@ public:
 private:
 	std::string fPath;
 };
+
+using testutil::in_child;

@@ -20,9 +20,7 @@
 #include "base/memhandle.h"
 #include "db/datapool.h"
 #include "services/coreservices.h"
-#include "../common/child_process.h"
-
-using testutil::in_child;
+#include "base_test_util.h"
 
 namespace {
 

@@ -83,6 +83,20 @@ public:
 	std::string content = "server bytes \x01\x7f\xfe";
 };
 
+// The Authorization header of a basic login, encoded by the system's base64
+// tool.
+std::string basic_header(const std::string& folder, const std::string& login)
+{
+	std::string plain = folder + "/plain.txt";
+	put(plain, login);
+	std::string encoded;
+	tool_run run;
+	run.argv = {"base64", "-w0", plain};
+	run.output = &encoded;
+	EXPECT_EQ(run_tool(run), 0);
+	return "Basic " + encoded;
+}
+
 // Every byte value once, as a binary payload.
 std::string all_bytes()
 {
@@ -146,9 +160,15 @@ TEST(Downloads, FetchesFromTheLoopbackServer)
 	ASSERT_TRUE(WIFEXITED(status));
 	EXPECT_EQ(WEXITSTATUS(status), 22);
 	EXPECT_EQ(slurp(kept), "old");
-	// A successful download replaces it.
-	EXPECT_EQ(k.download(cstring(server.url("/hello.txt"))), 0);
+	// A successful download replaces it, as every file is replaced: through
+	// a link, keeping the old file's permissions.
+	::chmod(kept.c_str(), 0600);
+	fs::create_symlink(kept, dir.path() + "/link.txt");
+	cfile viaLink((dir.path() + "/link.txt").c_str());
+	EXPECT_EQ(viaLink.download(cstring(server.url("/hello.txt"))), 0);
 	EXPECT_EQ(slurp(kept), "hello\n");
+	EXPECT_TRUE(fs::is_symlink(dir.path() + "/link.txt"));
+	EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(Downloads, RefusesOtherSchemes)
@@ -232,41 +252,51 @@ TEST(Downloads, CredentialsReachTheToolOnItsStandardInput)
 	std::string wrapper = dir.path() + "/tool.sh";
 	put(wrapper, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + argsFile + "'\nexec /usr/bin/curl \"$@\"\n");
 	::chmod(wrapper.c_str(), 0700);
-	set_transfer_tool(cstring(wrapper));
+	const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
 
-	const std::string user = "editor";
-	const std::string password = "s3cret \"quoted\" \\back $HOME;x";
-	std::string target = dir.path() + "/auth.txt";
-	EXPECT_EQ(transfer_download(cstring(server.url("/auth")), cstring(target), cstring(user), cstring(password)), 0);
+	struct row {
+		std::string inAddress;  // the login written into the address
+		std::string user;       // the login given apart
+		std::string password;
+		std::string received;   // the login the server gets; empty: none
+		std::string secret;     // what neither the arguments nor the log may hold
+	};
+	const std::vector<row> rows = {
+		{"", "editor", "s3cret \"quoted\" \\back $HOME;x", "editor:s3cret \"quoted\" \\back $HOME;x", "s3cret"},
+		{"urluser:pw%20in%40url@", "", "", "urluser:pw in@url", "pw%20in"},
+		{"urluser:pwinurl@", "editor", "given", "editor:given", "pwinurl"},
+		{"onlyuser@", "", "", "onlyuser:", "onlyuser"},
+		{"", "", "", "", "--config"},
+	};
 	std::string source = dir.path() + "/up.txt";
 	put(source, "payload");
-	EXPECT_EQ(transfer_upload(cstring(source), cstring(server.url("/up.txt")), cstring(user), cstring(password)), 0);
-	set_transfer_tool(cstring());
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.inAddress + " " + r.user);
+		fs::remove(argsFile);
+		set_transfer_tool(cstring(wrapper));
+		std::string target = dir.path() + "/auth.txt";
+		EXPECT_EQ(transfer_download(cstring("http://" + r.inAddress + hostPort + "/auth"), cstring(target),
+				  cstring(r.user), cstring(r.password)), 0);
+		EXPECT_EQ(transfer_upload(cstring(source), cstring("http://" + r.inAddress + hostPort + "/up.txt"),
+				  cstring(r.user), cstring(r.password)), 0);
+		set_transfer_tool(cstring());
 
-	// The expected header, encoded by the system's base64 tool.
-	std::string plain = dir.path() + "/plain.txt";
-	put(plain, user + ":" + password);
-	std::string encoded;
-	tool_run run;
-	run.argv = {"base64", "-w0", plain};
-	run.output = &encoded;
-	ASSERT_EQ(run_tool(run), 0);
-	EXPECT_EQ(slurp(target), "Basic " + encoded);
-	EXPECT_EQ(slurp(root + "/put/up.txt.auth"), "Basic " + encoded);
-
-	std::string args = slurp(argsFile);
-	EXPECT_NE(args.find("--config\n-\n"), std::string::npos);
-	EXPECT_EQ(args.find("s3cret"), std::string::npos);
-	EXPECT_EQ(args.find(encoded), std::string::npos);
-	EXPECT_EQ(log.text().find("s3cret"), std::string::npos);
-
-	// Without credentials no configuration is read.
-	fs::remove(argsFile);
-	set_transfer_tool(cstring(wrapper));
-	EXPECT_EQ(transfer_download(cstring(server.url("/auth")), cstring(target), cstring(), cstring()), 0);
-	set_transfer_tool(cstring());
-	EXPECT_EQ(slurp(target), "none");
-	EXPECT_EQ(slurp(argsFile).find("--config"), std::string::npos);
+		std::string header = r.received.empty() ? "none" : basic_header(dir.path(), r.received);
+		EXPECT_EQ(slurp(target), header);
+		EXPECT_EQ(slurp(root + "/put/up.txt.auth"), header);
+		// The tool gets the address without the login, and the login only on
+		// its standard input.
+		std::string args = slurp(argsFile);
+		EXPECT_NE(args.find("--url\nhttp://" + hostPort + "/auth\n"), std::string::npos) << args;
+		EXPECT_EQ(args.find("--config\n-\n") != std::string::npos, !r.received.empty());
+		std::vector<std::string> secrets = {r.secret};
+		if (!r.received.empty())
+			secrets.push_back(header.substr(6));
+		for (const std::string& secret : secrets) {
+			EXPECT_EQ(args.find(secret), std::string::npos) << secret;
+			EXPECT_EQ(log.text().find(secret), std::string::npos) << secret;
+		}
+	}
 }
 
 TEST(Downloads, AssetStoreLoginOnlyForItsOwnAddresses)

@@ -25,9 +25,6 @@
 #include "base/datetime.h"
 #include "base/typedlists.h"
 #include "base_test_util.h"
-#include "../common/child_process.h"
-
-using testutil::in_child;
 
 namespace {
 
@@ -425,6 +422,14 @@ TEST_F(FileOps, StreamsReadAndWrite)
 	ASSERT_EQ(::lstat(at("alias").c_str(), &st), 0);
 	EXPECT_TRUE(S_ISLNK(st.st_mode));
 	EXPECT_EQ(slurp(at("fresh.txt")), "through");
+
+	// a device cannot be replaced: it is written in place and stays a device
+	cfile device{cstring("/dev/null")};
+	ASSERT_EQ(device.open(2, true, false), 0);
+	device << "discarded";
+	device.close();
+	ASSERT_EQ(::stat("/dev/null", &st), 0);
+	EXPECT_TRUE(S_ISCHR(st.st_mode));
 
 	// a stream handed to another owner: its writes reach the target
 	cfile handed = F("handed.txt");

@@ -176,25 +176,29 @@ TEST(Presets, Listing)
 	EXPECT_NE(out.find("Writing PDF presets into"), std::string::npos);
 	EXPECT_NE(out.find("\tPDFX1a\n"), std::string::npos);
 
-	// A folder at the path: the error names the folder alone.
+	EXPECT_FALSE(gArgs->fEndRunFailed);
+
+	// A folder at the path: the error names the folder alone, and the run
+	// ends as failed.
 	fs::create_directories(pf.path() / "outdir");
 	testing::internal::CaptureStdout();
 	gArgs->list_pdf_presets(cstring(pf.str() + "/outdir"));
 	out = testing::internal::GetCapturedStdout();
 	EXPECT_NE(out.find("Cannot write pdf presets to FOLDER 'outdir'."), std::string::npos);
+	EXPECT_TRUE(gArgs->fEndRunFailed);
 
-	// A link at the path is replaced, the file it points at stays.
+	// A link at the path is written through: the file it names gets the
+	// listing and the link stays.
 	spit(pf.path() / "keep.txt", "keep");
 	fs::create_symlink(pf.path() / "keep.txt", pf.path() / "link.txt");
 	testing::internal::CaptureStdout();
 	gArgs->list_pdf_presets(cstring(pf.str() + "/link.txt"));
 	testing::internal::GetCapturedStdout();
-	EXPECT_EQ(slurp(pf.path() / "keep.txt"), "keep");
-	EXPECT_FALSE(fs::is_symlink(pf.path() / "link.txt"));
-	EXPECT_NE(slurp(pf.path() / "link.txt").find("PDFX1a\n"), std::string::npos);
+	EXPECT_TRUE(fs::is_symlink(pf.path() / "link.txt"));
+	EXPECT_NE(slurp(pf.path() / "keep.txt").find("PDFX1a\n"), std::string::npos);
 }
 
-TEST(SafeFile, ReplacesWithoutFollowing)
+TEST(SafeFile, WritesThroughLinks)
 {
 	ProgramFolder pf;
 	struct Row {
@@ -206,7 +210,7 @@ TEST(SafeFile, ReplacesWithoutFollowing)
 	fs::create_symlink(pf.path() / "victim", pf.path() / "marker");
 	fs::create_directories(pf.path() / "folder");
 	const std::vector<Row> rows = {
-		{ "link replaced", pf.str() + "/marker", 0 },
+		{ "link written through", pf.str() + "/marker", 0 },
 		{ "new file", pf.str() + "/fresh", 0 },
 		{ "folder refused", pf.str() + "/folder", EISDIR },
 		{ "missing folder", pf.str() + "/no/such/file", ENOENT },
@@ -218,7 +222,8 @@ TEST(SafeFile, ReplacesWithoutFollowing)
 			EXPECT_EQ(slurp(r.target), "new");
 		}
 	}
-	EXPECT_EQ(slurp(pf.path() / "victim"), "precious");
+	EXPECT_TRUE(fs::is_symlink(pf.path() / "marker"));
+	EXPECT_EQ(slurp(pf.path() / "victim"), "new");
 	EXPECT_EQ(make_parent_folders(cstring(pf.str() + "/no/such/file")), 0);
 	EXPECT_EQ(write_file_replacing(cstring(pf.str() + "/no/such/file"), ""), 0);
 	// No temporary file stays behind.

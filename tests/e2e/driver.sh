@@ -104,12 +104,17 @@ stored=$(grep -oP "^Crypto\t\t: '\K[^']+" "$work/out")
 check "stored form decodes" test "$(printf '%s' "$stored" | base64 -d | wc -c)" = 9
 check "stored form not logged" bash -c "! grep -qF '$stored' '$work/main.log'"
 
-# Markers are created beside the path, never through a link.
-printf 'victim' >"$work/victim"
-ln -s "$work/victim" "$work/done.pid"
+# Markers are written as every file is replaced: a link at the path is
+# written through to the file it names and stays a link; the old file's
+# permissions stay; no temporary file is left.
+printf 'old' >"$work/marked"
+chmod 600 "$work/marked"
+ln -s "$work/marked" "$work/done.pid"
 run "$P" --crypto x --pidstart "$work/new/start.pid" --piddone "$work/done.pid"
 check "start marker" test -f "$work/new/start.pid"
-check "done marker replaces link" bash -c "test -f '$work/done.pid' && ! test -L '$work/done.pid' && test \"\$(cat '$work/victim')\" = victim"
+check "done marker through link" bash -c "test -L '$work/done.pid' && test -f '$work/marked' && ! test -s '$work/marked'"
+check "done marker keeps mode" test "$(stat -c %a "$work/marked")" = 600
+check "markers leave no temporary file" bash -c "! ls -A '$work' '$work/new' | grep -q '\.tmp'"
 
 # A main log over 2 MiB is moved aside, never deleted.
 head -c 3000000 /dev/zero >"$work/big.log"
@@ -123,6 +128,15 @@ run "$P" --pdfsets "$work/sets/list.txt"
 check "pdfsets exit 0" test "$rc" = 0
 check "pdfsets listing" bash -c "grep -qx PDFX1a '$work/sets/list.txt' && grep -qx 'High Quality Print' '$work/sets/list.txt'"
 check "pdfsets no final block" hasnt "Successfully finished."
+# An output that cannot be written fails the run with 6, as the font
+# resource file's does.
+mkdir -p "$work/sets/folder"
+run "$P" --pdfsets "$work/sets/folder"
+check "pdfsets folder exit 6" test "$rc" = 6
+check "pdfsets folder message" has "Cannot write pdf presets to FOLDER 'folder'."
+printf 'x' >"$work/sets/plain"
+run "$P" --pdfsets "$work/sets/plain/list.txt"
+check "pdfsets under a file exit 6" test "$rc" = 6
 
 # The HTML options file: an invalid definition is reported.
 printf 'image-path=img\nimage-names =hash\n' >"$work/html.txt"

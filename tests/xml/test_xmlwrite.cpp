@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "base/cfile.h"
+#include "base/cfile_net.h"
 #include "services/coreservices.h"
 #include "xml/cxml.h"
+#include "test_xmlstatement_util.h"
 #include "xmltest_util.h"
 
 namespace {
@@ -211,10 +215,15 @@ TEST(XMLWrite, Documents)
 	// A symbolic link is written through and stays a link.
 	std::filesystem::create_directory(dir.file("real"));
 	xmltest::write_file(dir.file("real/target.xml"), "old");
+	std::filesystem::permissions(dir.file("real/target.xml"), std::filesystem::perms::owner_read |
+		std::filesystem::perms::owner_write);
 	std::filesystem::create_symlink(dir.file("real/target.xml"), dir.file("link.xml"));
 	EXPECT_EQ(doc.write(cstring(dir.file("link.xml")), true, nullptr, cstring()), 0);
 	EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.xml")));
 	EXPECT_EQ(xmltest::read_file(dir.file("real/target.xml")), "<?xml version=\"1.0\"?>\n<a>new</a>");
+	// The replaced file keeps its permissions.
+	EXPECT_EQ(std::filesystem::status(dir.file("real/target.xml")).permissions(),
+		std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
 	// A folder at the path.
 	EXPECT_EQ(doc.write(cstring(dir.path()), true, nullptr, cstring()), -48);
@@ -250,10 +259,13 @@ TEST(XMLWrite, Escape)
 		{"a<<![CDATA[&]]>&<![CDATA[<]]>", true, true, "a&lt;<![CDATA[&]]>&amp;<![CDATA[<]]>"},
 		{"<![CDATA[open", true, true, "&lt;![CDATA[open"},
 		{"caf\xE9", true, false, "caf&#233;"},
-		{"caf\xE9", true, true, "caf\xE9"},
+		// Not UTF-8 where the text is said to be: left out.
+		{"caf\xE9", true, true, "caf"},
 		{"caf\xE9", false, false, "caf\xE9"},
 		{std::string("a\x01z\x1F", 4), true, true, "a&lt;0x0001&gt;z&lt;0x001F&gt;"},
-		{std::string("a\x01z", 3), false, true, std::string("a\x01z", 3)},
+		// Controls XML cannot hold are left out where nothing escapes them.
+		{std::string("a\x01z", 3), false, true, "az"},
+		{std::string("a\x01z\xEF\xBF\xBE", 6), false, false, "az\xEF\xBF\xBE"},
 		{"", true, true, ""},
 	};
 	for (const row& r : rows) {
@@ -294,4 +306,82 @@ TEST(XMLWrite, NonSkipableSpaces)
 	cxml::set_non_skipable_spaces(text);
 	EXPECT_EQ(std::string(cxml::escape(text, true, true, true)),
 		"a&lt;nonskipablespace:&gt;&lt;nonskipablespace:&gt;&#x9;b");
+}
+
+TEST(XMLWrite, WhatXMLCannotHoldIsLeftOut)
+{
+	// The input; what a CDATA section gives back; what element text and an
+	// attribute value give back (documents are written with every escape on,
+	// so a control character there becomes its tagged-text escape).
+	struct row {
+		std::string in;
+		std::string cdata;
+		std::string text;
+	};
+	const std::string valid = "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"  // é € U+1F600
+				  "\xEF\xBF\xBD\xED\x9F\xBF\xEE\x80\x80"    // U+FFFD U+D7FF U+E000
+				  "\xF4\x8F\xBF\xBF\x7F\xC2\x85";           // U+10FFFF DEL NEL
+	const std::vector<row> rows = {
+		{"a\x04" "b", "ab", "a<0x0004>b"},
+		{std::string("[\x00\x07\x08\x1F]", 6), "[]", "[<0x0000><0x0007><0x0008><0x001F>]"},
+		{"a\tb\nc", "a\tb\nc", "a\tb\nc"},
+		{"p\xEF\xBF\xBEq\xEF\xBF\xBFr", "pqr", "pqr"},
+		{"s\xED\xA0\x80t\xED\xBF\xBFu", "stu", "stu"},
+		{"v\xC3(w\xC0\xAFx\xE0\x80\xAFy\xF4\x90\x80\x80z\x80\xFF\xE2\x82", "v(wxyz", "v(wxyz"},
+		{valid, valid, valid},
+		{"a]]>b", "a]]>b", "a]]>b"},
+	};
+	const bool haveXmllint = ::access("/usr/bin/xmllint", X_OK) == 0;
+	if (!haveXmllint)
+		std::printf("xmllint missing: written files not checked by it\n");
+	for (const row& r : rows) {
+		SCOPED_TRACE(testing::PrintToString(r.in));
+		xmltest::tempdir dir;
+		xst::logcapture log;
+		cxml doc(nullptr, true);
+		ASSERT_TRUE(doc.parse_text("<r a=\"\"><c><![CDATA[x]]></c><t>x</t></r>", "/data/n.xml", cxml::kParserOld));
+		XMLNode* root = doc.root->find_subnode("r");
+		root->find_subnode("a")->content = r.in;
+		root->find_subnode("c")->content = r.in;
+		root->find_subnode("t")->content = r.in;
+		std::string path = dir.file("n.xml");
+		ASSERT_EQ(doc.write(cstring(path), true, nullptr, cstring()), 0);
+
+		// One log line for the write when anything was left out.
+		std::string text = log.text();
+		size_t lines = 0;
+		for (size_t at = 0; (at = text.find("characters that XML cannot hold were left out", at)) != std::string::npos;
+			++at)
+			++lines;
+		EXPECT_EQ(lines, r.cdata == r.in ? 0u : 1u) << text;
+
+		cxml back(nullptr, true);
+		ASSERT_TRUE(back.parse(cstring(path), nullptr, order(), order(), cxml::kParserOld)) << back.err;
+		XMLNode* again = back.root->find_subnode("r");
+		ASSERT_NE(again, nullptr);
+		EXPECT_EQ(std::string(again->find_subnode("c")->content), r.cdata);
+		EXPECT_EQ(std::string(again->find_subnode("t")->content), r.text);
+		EXPECT_EQ(std::string(again->find_subnode("a")->content), r.text);
+		if (haveXmllint) {
+			tool_run lint;
+			lint.argv = {"/usr/bin/xmllint", "--noout", path};
+			EXPECT_EQ(run_tool(lint), 0) << xmltest::read_file(path);
+		}
+	}
+
+	// The file form without escapes, and the string form, leave them out too.
+	xmltest::tempdir dir;
+	XMLNode raw("e", XMLNode::kContent);
+	raw.set_unicode_level(unicode_utf8);
+	raw.content = "a\x04" "b\xEF\xBF\xBF";
+	raw.add_attr_child("k", "\x01v");
+	std::string path = dir.file("raw.xml");
+	cfile f{cstring(path)};
+	ASSERT_EQ(f.open(2, true, false), 0);
+	raw.write(&f, 0, false, false);
+	f.close();
+	EXPECT_EQ(xmltest::read_file(path), "<e k=\"v\">ab</e>");
+	cstring target("<x/>");
+	raw.write(target, 0, false, true);
+	EXPECT_EQ(std::string(target), "<x/><e k=\"v\">ab</e>");
 }

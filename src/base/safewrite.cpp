@@ -1,0 +1,272 @@
+// safewrite: the one way files that matter are replaced (see safewrite.h).
+
+#include "base/safewrite.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+namespace {
+
+const int kMaxLinks = 40;
+// Room for ".", ".tmp", the pid and the counter within a 255-byte name.
+const size_t kMaxTempBase = 200;
+
+std::atomic<unsigned long> stTempCounter{0};
+
+std::string folder_of(const std::string& path)
+{
+	size_t slash = path.rfind('/');
+	if (slash == std::string::npos)
+		return ".";
+	return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path)
+{
+	size_t slash = path.rfind('/');
+	return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// --- the temporary files' lifetime ---
+// The one place where a temporary path comes into being (create_temp) and
+// goes, removed (remove_temp) or renamed into place (release_temp). A registry
+// of live temporary files, for removing them on a fatal signal, hooks in here.
+
+// A new temporary file beside the final file target: its descriptor, or
+// -errno. temp receives its path.
+int create_temp(const std::string& target, mode_t mode, std::string& temp)
+{
+	std::string folder = folder_of(target);
+	std::string base = name_of(target).substr(0, kMaxTempBase);
+	for (int attempt = 0; attempt < 100; ++attempt) {
+		std::string candidate = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "_" +
+			std::to_string(++stTempCounter);
+		int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+		if (fd >= 0) {
+			temp = candidate;
+			return fd;
+		}
+		if (errno != EEXIST)
+			return -errno;
+	}
+	return -EEXIST;
+}
+
+void remove_temp(std::string& temp)
+{
+	if (temp.empty())
+		return;
+	::unlink(temp.c_str());
+	temp.clear();
+}
+
+void release_temp(std::string& temp)
+{
+	temp.clear();
+}
+
+} // namespace
+
+int safe_write_target(const std::string& path, std::string& target)
+{
+	std::string p = path;
+	for (int hops = 0;; ++hops) {
+		struct stat st;
+		// Nothing there (or nothing to be seen): the path itself is the file
+		// to make, and opening the temporary file reports what is wrong.
+		if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+			target = p;
+			return 0;
+		}
+		if (hops == kMaxLinks)
+			return ELOOP;
+		std::vector<char> buf(PATH_MAX + 1);
+		ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size() - 1);
+		if (n < 0)
+			return errno;
+		std::string link(buf.data(), static_cast<size_t>(n));
+		if (link.empty())
+			return ENOENT;
+		p = link[0] == '/' ? link : folder_of(p) + "/" + link;
+	}
+}
+
+int safe_write_file(const std::string& path, const void* data, size_t size)
+{
+	safe_writer w;
+	int r = w.open(path);
+	if (r == 0)
+		r = w.write(data, size);
+	return r == 0 ? w.commit() : r;
+}
+
+int safe_write_file(const std::string& path, const std::string& content)
+{
+	return safe_write_file(path, content.data(), content.size());
+}
+
+safe_writer::~safe_writer()
+{
+	abort();
+}
+
+int safe_writer::open(const std::string& path)
+{
+	abort();
+	fError = 0;
+	fTarget.clear();
+	std::string target;
+	int r = path.empty() ? ENOENT : safe_write_target(path, target);
+	if (r == 0 && name_of(target).empty())
+		r = EISDIR;
+	struct stat st;
+	bool existed = false;
+	if (r == 0) {
+		if (::stat(target.c_str(), &st) == 0) {
+			if (S_ISDIR(st.st_mode))
+				r = EISDIR;
+			else if (!S_ISREG(st.st_mode))
+				r = EINVAL;
+			existed = true;
+		} else if (errno != ENOENT)
+			r = errno;
+	}
+	if (r != 0)
+		return fError = r;
+
+	// A file being replaced may be private: its temporary file is made
+	// private and only then gets the old file's owner and permissions, before
+	// any byte is written. A new file is made with 0666 and the system takes
+	// the umask (or the folder's default ACL) off.
+	int fd = create_temp(target, existed ? 0600 : 0666, fTemp);
+	if (fd < 0)
+		return fError = -fd;
+	fFd = fd;
+	fTarget = target;
+	if (existed) {
+		// Giving the file away is allowed to fail: it then belongs to the
+		// writing user, as any file the user makes.
+		if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+			(void)!::fchown(fd, st.st_uid, st.st_gid);
+		if (::fchmod(fd, st.st_mode & 0777) != 0) {
+			int e = errno;
+			abort();
+			return fError = e;
+		}
+	}
+	return 0;
+}
+
+int safe_writer::write(const void* data, size_t size)
+{
+	if (fError)
+		return fError;
+	if (fFd < 0)
+		return EBADF;
+	if (size == 0)
+		return 0;
+	if (!data)
+		return fError = EINVAL;
+	if (fStream) {
+		errno = 0;
+		if (std::fwrite(data, 1, size, fStream) != size)
+			fError = errno ? errno : EIO;
+		return fError;
+	}
+	const char* p = static_cast<const char*>(data);
+	while (size > 0) {
+		ssize_t n = ::write(fFd, p, size);
+		if (n < 0) {
+			if (errno == EINTR)
+				continue;
+			return fError = errno;
+		}
+		p += n;
+		size -= static_cast<size_t>(n);
+	}
+	return 0;
+}
+
+FILE* safe_writer::stream(const char* mode)
+{
+	if (fStream || fFd < 0 || fError)
+		return fStream;
+	fStream = ::fdopen(fFd, mode);
+	if (!fStream)
+		fError = errno ? errno : EINVAL;
+	return fStream;
+}
+
+void safe_writer::fail(int err)
+{
+	if (!fError)
+		fError = err ? err : EIO;
+}
+
+int safe_writer::commit()
+{
+	return finish(false);
+}
+
+FILE* safe_writer::commit_keep_stream()
+{
+	FILE* s = stream();
+	if (finish(true) != 0)
+		return nullptr;
+	return s;
+}
+
+int safe_writer::finish(bool keepStream)
+{
+	if (fFd < 0)
+		return fError ? fError : EBADF;
+	int err = fError;
+	if (fStream) {
+		errno = 0;
+		if (!err && (std::fflush(fStream) != 0 || std::ferror(fStream)))
+			err = errno ? errno : EIO;
+		if (!err && ::fsync(fFd) != 0)
+			err = errno;
+		if (!keepStream || err) {
+			// fclose closes the descriptor also when it reports an error.
+			if (std::fclose(fStream) != 0 && !err)
+				err = errno;
+			fStream = nullptr;
+			fFd = -1;
+		}
+	} else {
+		if (!err && ::fsync(fFd) != 0)
+			err = errno;
+		if (::close(fFd) != 0 && !err)
+			err = errno;
+		fFd = -1;
+	}
+	if (!err && ::rename(fTemp.c_str(), fTarget.c_str()) != 0)
+		err = errno;
+	if (err) {
+		abort();
+		return fError = err;
+	}
+	release_temp(fTemp);
+	// A kept stream now belongs to the caller.
+	fStream = nullptr;
+	fFd = -1;
+	return 0;
+}
+
+void safe_writer::abort()
+{
+	if (fStream)
+		std::fclose(fStream);
+	else if (fFd >= 0)
+		::close(fFd);
+	fStream = nullptr;
+	fFd = -1;
+	remove_temp(fTemp);
+}
