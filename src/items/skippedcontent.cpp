@@ -1,6 +1,7 @@
 #include "items/skippedcontent.h"
 
 #include "document/cdocument.h"
+#include "driver/args.h"
 #include "items/chierarchy.h"
 #include "items/itemlimits.h"
 #include "sdk/calert.h"
@@ -74,16 +75,20 @@ void note_skipped_content(const chierarchy* citem)
 
 void report_skipped_content(cdocument* doc)
 {
-	for (int k = 0; k < kKinds; ++k) {
-		tally& t = stTally[k];
-		if (t.count == 0)
-			continue;
-		const cstring message(nullptr, "%s of %ld %s not drawn (%s), first: %s", kKindText[k].what, t.count,
-			kKindText[k].items, kKindText[k].why, t.first.c_str());
+	auto report = [doc](const cstring& message) {
 		if (doc)
 			doc->add_export_error(cdocument::kUndef, CAlert::kWarningAlert, message);
 		else
 			CAlert::WarningAlert(message);
+	};
+	for (int k = 0; k < kKinds; ++k) {
+		tally& t = stTally[k];
+		if (t.count > 0)
+			report(cstring(nullptr, "%s of %ld %s not drawn (%s), first: %s", kKindText[k].what, t.count,
+				kKindText[k].items, kKindText[k].why, t.first.c_str()));
 	}
+	if (gArgs && gArgs->adornments != 0)
+		report(cstring(nullptr, "Adornments (-a %s) not drawn (adornments are not drawn by this build yet)",
+			gArgs->adorns.c_str()));
 	reset_skipped_content();
 }

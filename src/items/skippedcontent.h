@@ -1,11 +1,12 @@
 #pragma once
 // Content of page items that this build does not draw yet: the text of
 // stories, placed images, PDF form fields, line ends (arrowheads) and
-// hyperlinks. The drawing of every item notes what of it is left out
-// (note_skipped_content); the end of an export records one warning a kind
-// with the count and the first item (report_skipped_content), so a run that
-// leaves something out does not pass as complete. The tally is process-wide
-// and serves one export at a time (main thread).
+// hyperlinks; and the adornments the run asks for (-a). The drawing of every
+// item notes what of it is left out (note_skipped_content); the end of an
+// export records one warning a kind with the count and the first item
+// (report_skipped_content), so a run that leaves something out does not
+// pass as complete. The tally is process-wide and serves one export at a
+// time (main thread).
 
 class chierarchy;
 class cdocument;

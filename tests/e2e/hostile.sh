@@ -138,5 +138,19 @@ check "one page: exit 0" test "$rc" = 0
 check "one page: text warning on screen" count "Text of 1 text frame(s) not drawn" 1
 check "one page: text warning in the log once" test "$(grep -cF "Text of 1 text frame(s) not drawn" "$W/main.log")" = 1
 check "one page: names the frame" grep -qF "first: frame 202 'Greeting'" "$W/main.log"
+check "one page: no other kind" count "not drawn (" 1
+# Line ends and hyperlinks: one line each, naming the first item.
+arrows="$(item 201 10 100 100 0 Line solid 1 | sed 's/ cap=""/ start="arrow" cap=""/')$(item 202 10 120 100 0 Line solid 1 | sed 's/ cap=""/ end="bar" cap=""/')"
+link=$(item 203 10 150 50 50 Rectangle solid 1 '<hyperlink UID="900" name="home" dest_type="url" dest_info="https://example.org/"/>')
+doc kinds 300 300 "$other$arrows$link"
+run kinds
+check "kinds: exit 0" test "$rc" = 0
+check "kinds: line ends" count "Line ends of 2 line(s) not drawn" 1
+check "kinds: first line" has "arrowheads and other line ends are not drawn by this build yet), first: frame 201"
+check "kinds: hyperlinks" count "Hyperlinks of 1 frame(s) not drawn" 1
+check "kinds: no text" count "Text of" 0
+run onepage -a U
+check "adornments: exit 0" test "$rc" = 0
+check "adornments: reported once" count "Adornments (-a U) not drawn" 1
 
 finish
