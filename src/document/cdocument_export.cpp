@@ -12,6 +12,7 @@
 #include "driver/args.h"
 #include "driver/ccolorprofiles.h"
 #include "driver/pdfsetup.h"
+#include "items/skippedcontent.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 
@@ -80,6 +81,7 @@ void cdocument::export_started(const cstring&)
 	fExportErrors.clear(true);
 	fMissingImages.clear();
 	fShowEPSMessage = false;
+	reset_skipped_content();
 	clist_iterator<cstyle> it(&fNumberingLists);
 	for (cstyle* st = it.first(); st; st = it.next())
 		st->set_exporting(true);
@@ -90,6 +92,7 @@ void cdocument::export_finished(const cstring&, ErrorCode)
 	clist_iterator<cstyle> it(&fNumberingLists);
 	for (cstyle* st = it.first(); st; st = it.next())
 		st->set_exporting(false);
+	report_skipped_content(this);
 	write_missing_images();
 	write_export_errors();
 	fIccHandleRGB = -1;

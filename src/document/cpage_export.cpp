@@ -9,6 +9,7 @@
 #include "document/cdocument.h"
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
+#include "document/pagebox.h"
 #include "document/vezi_annotation.h"
 #include "driver/args.h"
 #include "driver/pdfsetup.h"
@@ -230,6 +231,9 @@ ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
 				b.right = l;
 			}
 		}
+		if (fit_page_box(this, W, H, b) != 0)
+			return -1;
+		options = cstring(nullptr, "width=%f height=%f", W, H);
 		// Printer marks are not drawn, so they ask for no margins.
 		const double ml = 0, mt = 0, mr = 0, mb = 0;
 		const bool bleedEmpty = b.left.fRealValue == 0 && b.top.fRealValue == 0 && b.right.fRealValue == 0

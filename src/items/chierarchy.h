@@ -324,9 +324,10 @@ public:
 	// ---- PDF drawing: chierarchy_export.cpp, item_effects.cpp, strokes.cpp ----
 	// Draws the item (kExport) or hands the done pass to its story or image
 	// (kExportDone). -1 for a null p or, when drawing, an item without
-	// parent; 0 when nothing is drawn or all went well; otherwise the result
-	// of the content. Save and restore stay balanced; fIsInExport is set
-	// only while the call runs.
+	// parent; 0 when nothing is drawn or all went well (an item with a
+	// number that is not finite or out of range is not drawn and recorded
+	// as an export problem); otherwise the result of the content. Save and
+	// restore stay balanced; fIsInExport is set only while the call runs.
 	ErrorCode export_(PDF* p, ExportState state, bool doDraw) override;
 	// Sets in_col at tint as the kit colour for key ("fill" or "stroke").
 	// 0 when set from the colour's values; -1 otherwise (no kit, no or an
@@ -340,6 +341,8 @@ public:
 	// One straight stroke from p1 to p2 in a stroke type (unknown names are
 	// drawn solid), over the gap colour when there is one. -1 for a null p,
 	// else 0; a zero weight or length draws nothing. corners is not used.
+	// Dots and dashes beyond the limits of itemlimits.h become a dash
+	// pattern or a solid line, with one warning per item.
 	static ErrorCode draw_stroke_line(PDF* p, const PMPoint& p1, const PMPoint& p2, double mir, double rotation,
 		IDataBase* db, ccorner* corners, double strokemiter, cstring strokecap, cstring strokejoin, double strokeW,
 		cstring istrokeType, ccolor* strokeColor, ccolor* strokeGapColor, double strokeTint, double strokeGapTint,

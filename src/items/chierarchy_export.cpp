@@ -4,7 +4,10 @@
 // left top corner of its outer box, the transparency group of object
 // effects, a line item's stroke, the fill, the content, the frame stroke and
 // the placement of the transparency group. Every graphics-state change that
-// is not undone by a restore is followed by its reset string.
+// is not undone by a restore is followed by its reset string. An item whose
+// numbers cannot be drawn (check_item_values) is left out and recorded as an
+// export problem; content this build does not draw is counted for the
+// report at the end of the export (skippedcontent.h).
 
 #include "document/cdocument.h"
 #include "document/clayer.h"
@@ -15,7 +18,10 @@
 #include "items/chierarchy.h"
 #include "items/item_effects.h"
 #include "items/item_paths.h"
+#include "items/itemlimits.h"
+#include "items/skippedcontent.h"
 #include "pdfkit/pdf_api.h"
+#include "sdk/calert.h"
 #include "styles/ccolor.h"
 
 namespace {
@@ -161,8 +167,18 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 	}
 	if (drawing && !get_parent())
 		drawing = false;
+	// Numbers the kit cannot draw leave the item out as an export problem;
+	// the rest of the page is drawn.
+	if (cstring why; drawing && check_item_values(this, why) != 0) {
+		cdocument::add_export_error(fUIDRef, cdocument::kUndef, CAlert::kErrorAlert,
+			cstring(nullptr, "%s not drawn: %s", item_label(this).c_str(), why.c_str()));
+		result = 0;
+		drawing = false;
+	}
 
 	if (drawing) {
+		item_limit_scope limits(this);
+		note_skipped_content(this);
 		IDataBase* db = fUIDRef.fDB;
 		PMRect_ bbox = get_bbox(kOuterPath, nullptr);
 		PDF_save(p);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "items/item_paths.h"
+#include "items/itemlimits.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "styles/ccolor.h"
@@ -317,7 +318,13 @@ ErrorCode chierarchy::draw_stroke(PDF* p, ccorner* corners, double strokemiter, 
 			const double h = ToDouble(bb.Height()), w = ToDouble(bb.Width());
 			get_dashes(d1, d2, strokeType, W, std::sqrt(h * h + w * w), true);
 			PDF_save(p);
-			PDF_set_graphics_option(p, cstring(nullptr, "dasharray={%f %f} dashphase={%f}", d1, d2, 0.0).c_str());
+			// The outline is about as long as the box's perimeter.
+			if (2 * (std::fabs(w) + std::fabs(h)) / (d1 + d2) > kMaxPatternRepeatsPerLine)
+				note_simplified(cstring(nullptr, "dashed outline drawn solid (more than %g dashes)",
+					kMaxPatternRepeatsPerLine));
+			else
+				PDF_set_graphics_option(p,
+					cstring(nullptr, "dasharray={%f %f} dashphase={%f}", d1, d2, 0.0).c_str());
 			result = draw_stroke_path(p, bb, path, col, strokeTint, W, cornerOpts, "stroke", isPath);
 			PDF_restore(p);
 		}

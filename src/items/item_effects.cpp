@@ -153,7 +153,7 @@ ErrorCode chierarchy::get_effects(EffectType etype, bool combineWithFrame, effec
 		auto* r = dynamic_cast<crealval*>(prop);
 		auto* i = dynamic_cast<cint32val*>(prop);
 		const double rv = r ? r->fValue : i ? static_cast<double>(i->fValue) : 0.0;
-		const int32 iv = i ? i->fValue : r ? static_cast<int32>(r->fValue) : 0;
+		const int32 iv = i ? i->fValue : r ? ToInt32(r->fValue) : 0;
 		if (!r && !i)
 			continue;
 		auto object = [&](bool unset) { return etype == kObjectEffects || (combineWithFrame && unset); };

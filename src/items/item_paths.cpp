@@ -2,9 +2,11 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "items/itemlimits.h"
 #include "pdfkit/pdf_api.h"
 
 namespace {
@@ -155,7 +157,11 @@ int outline_into(PDF* p, int path, PMPathPointList* pl, double distance, int32 l
 			in.push_back(ClipperLib::IntPoint(whole(q.x), whole(q.y)));
 		ClipperLib::Paths solution;
 		try {
-			ClipperLib::ClipperOffset offset(2.0, 0.25);
+			// A round join takes at most kMaxArcStepsPerCircle steps a turn
+			// however far the outline lies from the shape.
+			const double arcTolerance =
+				std::max(0.25, std::fabs(distance) * (1 - std::cos(M_PI / kMaxArcStepsPerCircle)));
+			ClipperLib::ClipperOffset offset(2.0, arcTolerance);
 			offset.AddPath(in, lean == 0 ? ClipperLib::jtRound : ClipperLib::jtSquare, ClipperLib::etClosedPolygon);
 			offset.Execute(solution, distance);
 		} catch (...) {

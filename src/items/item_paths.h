@@ -11,8 +11,10 @@
 // closed by the same rule from its last point back to its first.
 //
 // Offsets are computed by Clipper on whole points (coordinates truncated
-// toward zero), with miter limit 2.0, arc tolerance 0.25, round joins for
-// plain outlines and square joins for one-sided ones.
+// toward zero), with miter limit 2.0, arc tolerance 0.25 (larger for
+// distances that would need more than kMaxArcStepsPerCircle steps a turn,
+// itemlimits.h), round joins for plain outlines and square joins for
+// one-sided ones.
 
 #include "items/chierarchy.h"
 

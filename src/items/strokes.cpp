@@ -1,9 +1,11 @@
 #include "items/strokes.h"
 
 #include "items/chierarchy.h"
+#include "items/itemlimits.h"
 #include "pdfkit/pdf_api.h"
 #include "styles/ccolor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -18,6 +20,35 @@ bool known_line_style(const cstring& name, std::initializer_list<const char*> na
 			return true;
 	}
 	return false;
+}
+
+// A count of marks from a length ratio: 0 for NaN, and far inside the
+// integer range however long the line or thin the weight.
+long mark_count(double ratio) { return ToInt32(std::min(ratio, 1.0e15)); }
+
+// A straight line in the current stroke colour, width and dash pattern.
+void stroke_segment(PDF* p, double x1, double y1, double x2, double y2)
+{
+	PDF_moveto(p, x1, y1);
+	PDF_lineto(p, x2, y2);
+	PDF_stroke(p);
+}
+
+// More dots than kMaxMarksPerLine on one line: round caps of a dash pattern
+// with zero-length dashes put a dot of the weight at every period from the
+// start; more than kMaxPatternRepeatsPerLine repeats are drawn solid.
+void draw_dots_bounded(PDF* p, long n, double period, double w, double x1, double y1, double x2, double y2)
+{
+	PDF_setlinewidth(p, w);
+	if (static_cast<double>(n) > kMaxPatternRepeatsPerLine || !(period > 0)) {
+		note_simplified(cstring(nullptr, "dotted stroke of %ld dots drawn solid (at most %g pattern repeats a line)",
+			n, kMaxPatternRepeatsPerLine));
+	} else {
+		note_simplified(cstring(nullptr,
+			"dotted stroke of %ld dots drawn as a dash pattern (at most %ld dot shapes a line)", n, kMaxMarksPerLine));
+		PDF_set_graphics_option(p, cstring(nullptr, "linecap=round dasharray={0 %f} dashphase=0", period).c_str());
+	}
+	stroke_segment(p, x1, y1, x2, y2);
 }
 
 }  // namespace
@@ -93,11 +124,11 @@ void chierarchy::get_dashes(double& dash1, double& dash2, const cstring& strokeT
 	const double w = istrokeW < 1 ? 1 : istrokeW;
 	if (!is_dashed_stroke(strokeType))
 		return;
-	long n = static_cast<long>(hypot / 12);
+	long n = mark_count(hypot / 12);
 	if (strokeType == "dash4x4") {
-		n = static_cast<long>(hypot / 4 / w);
+		n = mark_count(hypot / 4 / w);
 	} else if (strokeType == "dash3x2") {
-		n = static_cast<long>(hypot / 2.6 / w);
+		n = mark_count(hypot / 2.6 / w);
 		if (w <= 1)
 			n += 4;
 		else if (w >= 23 && w < 24)
@@ -173,10 +204,15 @@ ErrorCode chierarchy::draw_stroke_line(PDF* p, const PMPoint& p1, const PMPoint&
 	if (is_dashed_stroke(type)) {
 		double dash1 = 1, dash2 = 1;
 		get_dashes(dash1, dash2, type, strokeW, len, fullDashed);
-		cstring dash(nullptr, "dasharray={%f %f}", dash1, dash2);
-		if (!fullDashed)
-			dash += cstring(nullptr, " dashphase=%f", dash1 / 2);
-		PDF_set_graphics_option(p, dash.c_str());
+		if (len / (dash1 + dash2) > kMaxPatternRepeatsPerLine) {
+			note_simplified(cstring(nullptr, "dashed stroke drawn solid (more than %g dashes on a line)",
+				kMaxPatternRepeatsPerLine));
+		} else {
+			cstring dash(nullptr, "dasharray={%f %f}", dash1, dash2);
+			if (!fullDashed)
+				dash += cstring(nullptr, " dashphase=%f", dash1 / 2);
+			PDF_set_graphics_option(p, dash.c_str());
+		}
 	}
 
 	if (is_dotted_stroke(type)) {
@@ -190,11 +226,17 @@ ErrorCode chierarchy::draw_stroke_line(PDF* p, const PMPoint& p1, const PMPoint&
 		} else {
 			const double L = len + strokeW * (sina + cosa);
 			const long s = type == "japanesedots" ? 2 : 3;
-			const long m = static_cast<long>(L / strokeW);
+			const long m = mark_count(L / strokeW);
 			long n = m / s;
 			if (1.0 / static_cast<double>(s) > static_cast<double>(n) * strokeW / L)
 				n += 1;
 			const double ux = (x2 - x1) / len, uy = (y2 - y1) / len;
+			if (n > kMaxMarksPerLine) {
+				const double g = (L - static_cast<double>(n) * strokeW) / static_cast<double>(n - 1);
+				draw_dots_bounded(p, n, g + strokeW, strokeW, x1, y1, x2, y2);
+				PDF_restore(p);
+				return 0;
+			}
 			if (n > 1) {
 				const double g = (L - static_cast<double>(n) * strokeW) / static_cast<double>(n - 1);
 				for (long i = drawEndBullets ? 1 : 0; i <= n - 2; ++i) {
@@ -220,17 +262,13 @@ ErrorCode chierarchy::draw_stroke_line(PDF* p, const PMPoint& p1, const PMPoint&
 		const double ox = (strokeW - t) * sina / 2;
 		const double oy = (strokeW - t) * cosa / 2 * mir * ysign;
 		PDF_setlinewidth(p, t);
-		PDF_moveto(p, x1 + side * ox, y1 - side * oy);
-		PDF_lineto(p, x2 + side * ox, y2 - side * oy);
-		PDF_stroke(p);
+		stroke_segment(p, x1 + side * ox, y1 - side * oy, x2 + side * ox, y2 - side * oy);
 	};
 	if (sl.lines & 1)
 		outer(sl.t1, 1);
 	if (sl.lines & 2) {
 		PDF_setlinewidth(p, sl.t2);
-		PDF_moveto(p, x1, y1);
-		PDF_lineto(p, x2, y2);
-		PDF_stroke(p);
+		stroke_segment(p, x1, y1, x2, y2);
 	}
 	if (sl.lines & 4)
 		outer(sl.t3, -1);

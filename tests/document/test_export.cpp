@@ -177,6 +177,20 @@ public:
 	ErrorCode fCode;
 };
 
+// A page item whose drawing makes the kit fail: a restore without a save.
+class kit_failing_item : public chierarchy {
+public:
+	explicit kit_failing_item(cpage* page) : chierarchy(GetNewUIDRef(page), page, PMRect_(10.0, 10.0, 50.0, 50.0)) {}
+	ErrorCode export_(PDF* p, ExportState state, bool) override
+	{
+		if (state == kExport) {
+			PDF_restore(p);
+			PDF_restore(p);
+		}
+		return 0;
+	}
+};
+
 }  // namespace
 
 TEST(Export, WritesPagesAndInfoEntries)
@@ -365,18 +379,29 @@ TEST(Export, OutputPathsAndFailuresLeaveNoFile)
 		EXPECT_EQ(listing(tmp / "fail"), std::vector<std::string>{ "out.pdf" });
 		EXPECT_TRUE(doc.d->fPDFPath.empty());
 	}
-	// A kit failure (a page of no size): the kit's error number, the
+	// A kit failure (unbalanced restores): the kit's error number, the
 	// exception message, no file.
 	{
 		fs::create_directories(tmp / "kit");
 		Doc doc(1, 1);
-		doc.d->get_page(0)->fSize = PMPoint(0, 0);
+		new kit_failing_item(doc.d->get_page(0));
 		const std::string out = tmp / "kit/out.pdf";
 		Export e(doc.d, out);
 		EXPECT_NE(e.result, 0);
 		EXPECT_NE(e.console.find("PDFlib exception occurred : "), std::string::npos);
 		EXPECT_NE(e.console.find("# Removing invalid result '" + out + "'"), std::string::npos);
 		EXPECT_TRUE(fs::is_empty(tmp / "kit"));
+	}
+	// A page of no size is refused before the kit sees it: no file.
+	{
+		fs::create_directories(tmp / "nosize");
+		Doc doc(1, 1);
+		doc.d->get_page(0)->fSize = PMPoint(0, 0);
+		const std::string out = tmp / "nosize/out.pdf";
+		Export e(doc.d, out);
+		EXPECT_NE(e.result, 0);
+		EXPECT_NE(e.console.find("cannot be exported: its size 0 x 0"), std::string::npos);
+		EXPECT_TRUE(fs::is_empty(tmp / "nosize"));
 	}
 	// The output types and options not available here end with an error.
 	{

@@ -14,6 +14,7 @@
 
 #include "../common/item_doc.h"
 #include "../pdfkit/kit_test_util.h"
+#include "draw_test_util.h"
 #include "document/cdocument.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
@@ -31,14 +32,6 @@ struct Doc : itemtest::Doc {
 };
 
 ccolor* rgb(double r, double g, double b, PMIID iid) { return new ccolor(cstring(), "rgb", r, g, b, 0, iid); }
-
-std::string slurp(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream ss;
-	ss << in.rdbuf();
-	return ss.str();
-}
 
 // An RGB rendering at 72 dpi (one pixel per point).
 struct pixmap {
@@ -64,29 +57,9 @@ pixmap render(const std::string& pdf, const std::string& prefix)
 	return m;
 }
 
-// One uncompressed 300 x 300 page drawn by draw; answers the file path.
-template <class F>
-std::string draw_page(const kittest::tempdir& dir, const std::string& name, F draw)
-{
-	std::string path = dir.file(name);
-	PDF* p = PDF_new();
-	PDF_set_option(p, "topdown=true compress=0");
-	EXPECT_EQ(PDF_begin_document(p, path.c_str(), 0, ""), 1);
-	PDF_begin_page_ext(p, 300, 300, "");
-	draw(p);
-	PDF_end_page_ext(p, "");
-	PDF_end_document(p, "");
-	PDF_delete(p);
-	return path;
-}
-
-size_t count(const std::string& hay, const std::string& needle)
-{
-	size_t n = 0;
-	for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size()))
-		++n;
-	return n;
-}
+using drawtest::count;
+using drawtest::draw_page;
+using drawtest::slurp;
 
 }  // namespace
 

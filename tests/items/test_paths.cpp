@@ -6,6 +6,7 @@
 
 #include "geom_test_util.h"
 #include "items/item_paths.h"
+#include "items/itemlimits.h"
 
 using namespace geomtest;
 
@@ -216,6 +217,25 @@ TEST(ItemPaths, OffsetsGrowAndShrink)
 		EXPECT_NEAR(extent(p, path, "y1"), r.y1, r.tol) << r.what;
 		EXPECT_NEAR(extent(p, path, "x3"), r.x3, r.tol) << r.what;
 		EXPECT_NEAR(extent(p, path, "y3"), r.y3, r.tol) << r.what;
+		PDF_delete_path(p, path);
+		l.clear(true);
+	}
+	PDF_delete(p);
+}
+
+// An outline far from its shape: round joins within the step limit a turn,
+// the extent still where the distance puts it.
+TEST(ItemPaths, FarOutlinesHaveBoundedJoins)
+{
+	Doc doc;
+	PDF* p = PDF_new();
+	chierarchy* it = doc.item(1, PMRect_(0, 0, 100, 50));
+	for (double distance : {1.0e4, 1.0e6, 1.0e8}) {
+		PMPathPointList l;
+		fill_list(l, rect_points(0, 0, 100, 50));
+		const int path = it->outline_path(p, &l, distance, 0, 1, 1, nullptr);
+		EXPECT_LE(PDF_info_path(p, path, "numpoints", ""), kMaxArcStepsPerCircle + 8) << distance;
+		EXPECT_NEAR(extent(p, path, "x3"), 100 + distance, distance * 1e-5 + 1) << distance;
 		PDF_delete_path(p, path);
 		l.clear(true);
 	}

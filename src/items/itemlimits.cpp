@@ -1,0 +1,155 @@
+#include "items/itemlimits.h"
+
+#include <cmath>
+
+#include "items/ccorner.h"
+#include "items/chierarchy.h"
+#include "sdk/calert.h"
+#include "sdk/idatabase.h"
+#include "styles/ccolor.h"
+
+namespace {
+
+// The item of the innermost open scope and whether it has said so already.
+const chierarchy* stItem = nullptr;
+bool stReported = false;
+
+// Collects the first value that cannot be drawn.
+struct value_check {
+	cstring why;
+
+	bool ok() const { return why.empty(); }
+	// name and part ("box", "left") form the value's name in the message.
+	void real(const char* name, double v, const char* part = nullptr)
+	{
+		if (!ok() || (std::isfinite(v) && std::fabs(v) <= kMaxItemValue))
+			return;
+		cstring what(name);
+		if (part)
+			what += cstring(" ") + part;
+		if (!std::isfinite(v))
+			why = what + " is not a finite number";
+		else
+			why = what + cstring(nullptr, " is out of range (%g)", v);
+	}
+	void real(const char* name, const PMReal& v, const char* part = nullptr) { real(name, ToDouble(v), part); }
+	void point(const char* name, const PMPoint& p)
+	{
+		real(name, p.x, "x");
+		real(name, p.y, "y");
+	}
+	void rect(const char* name, const PMRect_& r)
+	{
+		real(name, r.left, "left");
+		real(name, r.top, "top");
+		real(name, r.right, "right");
+		real(name, r.bottom, "bottom");
+	}
+	void color(const char* name, const ccolor* c)
+	{
+		const double v[5] = { c->c1, c->c2, c->c3, c->c4, c->mytint };
+		for (double x : v)
+			real(name, x);
+	}
+	void paths(const PMPathPointLists& lists)
+	{
+		clist_iterator<PMPathPointList> lit(const_cast<PMPathPointLists*>(&lists));
+		for (PMPathPointList* l = lit.first(); l && ok(); l = lit.next()) {
+			clist_iterator<PMPathPoint> it(l);
+			for (PMPathPoint* q = it.first(); q && ok(); q = it.next()) {
+				point("path point", q->fAnchorPt);
+				point("path handle", q->fLeftDirPt);
+				point("path handle", q->fRightDirPt);
+			}
+		}
+	}
+};
+
+const char* property_name(PMIID iid)
+{
+	switch (iid) {
+	case IID_ISTROKEWIDTH:
+		return "stroke weight";
+	case IID_ISTROKEMITER:
+		return "miter limit";
+	case IID_ICOLORTINT:
+	case IID_ISTROKETINT:
+	case IID_ISTROKEGAPTINT:
+		return "tint";
+	default:
+		return "property value";
+	}
+}
+
+}  // namespace
+
+cstring item_label(const chierarchy* item)
+{
+	if (!item)
+		return cstring("frame");
+	cstring label(nullptr, "frame %ld", static_cast<long>(item->fUIDRef.fUID.uid));
+	if (!item->fUsername.empty())
+		label += cstring(nullptr, " '%s'", item->fUsername.c_str());
+	return label;
+}
+
+item_limit_scope::item_limit_scope(const chierarchy* item) : fPrevItem(stItem), fPrevReported(stReported)
+{
+	stItem = item;
+	stReported = false;
+}
+
+item_limit_scope::~item_limit_scope()
+{
+	stItem = fPrevItem;
+	stReported = fPrevReported;
+}
+
+void note_simplified(const cstring& what)
+{
+	if (stItem && stReported)
+		return;
+	stReported = true;
+	CAlert::WarningAlert(cstring(nullptr, "%s: %s", item_label(stItem).c_str(), what.c_str()));
+}
+
+int check_item_values(chierarchy* item, cstring& why)
+{
+	why = cstring();
+	if (!item)
+		return 0;
+	value_check c;
+	c.rect("box", item->fBBox);
+	c.real("rotation", item->fRotation);
+	c.real("skew", item->fSkew);
+	c.point("scale", item->fScaling);
+	c.rect("inset", item->fInsets);
+	c.real("gutter", item->fGutter);
+	c.rect("text wrap margin", item->fTextWrap.fMargins);
+	if (item->fShape) {
+		c.paths(item->fShape->fPaths);
+		c.rect("shape box", item->fShape->fBBox);
+		c.real("shape rotation", item->fShape->fRotation);
+		c.point("shape scale", item->fShape->fScale);
+	}
+	IDataBase* db = item->fUIDRef.fDB;
+	clist_iterator<cproperty> it(&item->fProperties);
+	for (cproperty* prop = it.first(); prop && c.ok(); prop = it.next()) {
+		if (auto* r = dynamic_cast<crealval*>(prop)) {
+			c.real(property_name(prop->get_interfaceID()), r->fValue);
+		} else if (auto* col = dynamic_cast<ccolor*>(prop)) {
+			c.color("colour value", col);
+			if (db && col->fSwatchUID.uid != 0) {
+				if (auto* swatch = dynamic_cast<ccolor*>(::QueryInterface(UIDRef(db, col->fSwatchUID), IID_ICOLOR)))
+					c.color("swatch colour value", swatch);
+			}
+		} else if (auto* k = dynamic_cast<ccorner*>(prop); k && k->fData) {
+			for (const PMReal& radius : k->fData->fRadius)
+				c.real("corner radius", radius);
+		}
+	}
+	if (c.ok())
+		return 0;
+	why = c.why;
+	return -1;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Work limits of the drawing of one page item, and the checks that keep
+// values a document gives out of the PDF kit when they cannot be drawn.
+//
+// A page item costs a bounded number of path operations whatever its values
+// say: a dotted line draws at most kMaxMarksPerLine dots as shapes of their
+// own, beyond that the dots become a dash pattern of round caps, and a
+// pattern that would repeat more than kMaxPatternRepeatsPerLine times on one
+// line (dots or dashes) is drawn as a solid line. Offset outlines flatten a
+// round join into at most kMaxArcStepsPerCircle steps per full turn. Every
+// simplification says so once per item (item_limit_scope, note_simplified).
+//
+// Values: a page item whose numbers (box, transformation, path points,
+// stroke weight, miter, tints, corner radii, colour values, insets) are not
+// finite or lie beyond kMaxItemValue is refused: check_item_values names
+// the first such value, and the export skips the item with an export
+// problem instead of handing the value to the kit.
+
+#include "base/cstring.h"
+
+class chierarchy;
+
+// Dots drawn as separate filled circles on one straight stroke.
+constexpr long kMaxMarksPerLine = 2000;
+// Repeats of a dash or dot pattern on one straight stroke or outline before
+// it is drawn solid.
+constexpr double kMaxPatternRepeatsPerLine = 100000;
+// Steps of a round join of an offset outline per full turn.
+constexpr double kMaxArcStepsPerCircle = 720;
+// The largest magnitude of any number of a page item (points, degrees,
+// factors): a billion points lie far outside every page a PDF can have.
+constexpr double kMaxItemValue = 1.0e9;
+
+// The item's name in messages: "frame <uid>" and " '<name>'" when it has one.
+cstring item_label(const chierarchy* item);
+
+// Marks the item whose drawing runs while the scope lives (scopes nest for
+// group members); note_simplified reports to the item of the innermost one.
+class item_limit_scope {
+public:
+	explicit item_limit_scope(const chierarchy* item);
+	~item_limit_scope();
+	item_limit_scope(const item_limit_scope&) = delete;
+	item_limit_scope& operator=(const item_limit_scope&) = delete;
+
+private:
+	const chierarchy* fPrevItem;
+	bool fPrevReported;
+};
+
+// One warning line per item and drawing: "<item>: <what>" (what says what
+// was simplified and how). Later calls for the same item say nothing; with
+// no scope open the line names no item.
+void note_simplified(const cstring& what);
+
+// 0 when every number of the item is finite and within kMaxItemValue;
+// otherwise -1 and why names the first value that is not ("stroke weight is
+// not a number", "box left is out of range (1e+300)", ...). Group members
+// are checked when they are drawn.
+int check_item_values(chierarchy* item, cstring& why);

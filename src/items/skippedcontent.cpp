@@ -1,0 +1,94 @@
+#include "items/skippedcontent.h"
+
+#include "document/cdocument.h"
+#include "driver/args.h"
+#include "items/chierarchy.h"
+#include "items/itemlimits.h"
+#include "sdk/calert.h"
+#include "sdk/iids.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+enum kind { kStoryText, kImages, kFormFields, kLineEnds, kHyperlinks, kKinds };
+
+// What is missing, in "<what> of <count> <items>" and why.
+const struct {
+	const char* what;
+	const char* items;
+	const char* why;
+} kKindText[kKinds] = {
+	{ "Text", "text frame(s)", "story text is not drawn by this build yet" },
+	{ "Images", "graphic frame(s)", "placed images are not drawn by this build yet" },
+	{ "Form fields", "frame(s)", "PDF form fields are not made by this build yet" },
+	{ "Line ends", "line(s)", "arrowheads and other line ends are not drawn by this build yet" },
+	{ "Hyperlinks", "frame(s)", "hyperlinks are not made by this build yet" },
+};
+
+struct tally {
+	long count = 0;
+	cstring first;
+};
+tally stTally[kKinds];
+
+void note(kind k, const chierarchy* item)
+{
+	tally& t = stTally[k];
+	if (t.count++ == 0)
+		t.first = item_label(item);
+}
+
+bool has_line_end(chierarchy* item)
+{
+	for (PMIID iid : { IID_ISTROKELINESTART, IID_ISTROKELINEEND }) {
+		auto* v = dynamic_cast<cint32val*>(item->fProperties.find(iid));
+		if (v && v->fValue != 0)
+			return true;
+	}
+	return false;
+}
+
+}  // namespace
+
+void reset_skipped_content()
+{
+	for (tally& t : stTally)
+		t = tally();
+}
+
+void note_skipped_content(const chierarchy* citem)
+{
+	if (!citem)
+		return;
+	auto* item = const_cast<chierarchy*>(citem);
+	if (item->get_type() == chierarchy::kTypeText && item->fTextData->GetPrimaryStoryThreadSpan() > 1)
+		note(kStoryText, item);
+	if (item->fImageData && !item->fImageData->fPath.empty())
+		note(kImages, item);
+	if (item->fUIType != 10000)
+		note(kFormFields, item);
+	if (has_line_end(item))
+		note(kLineEnds, item);
+	if (item->fProperties.find(IID_IHYPERLINK_START))
+		note(kHyperlinks, item);
+}
+
+void report_skipped_content(cdocument* doc)
+{
+	auto report = [doc](const cstring& message) {
+		if (doc)
+			doc->add_export_error(cdocument::kUndef, CAlert::kWarningAlert, message);
+		else
+			CAlert::WarningAlert(message);
+	};
+	for (int k = 0; k < kKinds; ++k) {
+		tally& t = stTally[k];
+		if (t.count > 0)
+			report(cstring(nullptr, "%s of %ld %s not drawn (%s), first: %s", kKindText[k].what, t.count,
+				kKindText[k].items, kKindText[k].why, t.first.c_str()));
+	}
+	if (gArgs && gArgs->adornments != 0)
+		report(cstring(nullptr, "Adornments (-a %s) not drawn (adornments are not drawn by this build yet)",
+			gArgs->adorns.c_str()));
+	reset_skipped_content();
+}
