@@ -42,7 +42,7 @@
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "vomra_version.h"
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "db/database.h"
-#include "xml/cxmldatafiles.h"
+#include "xmldb/cxmldatafiles.h"
 
 void datapool::infos::reset()
 {

@@ -10,7 +10,7 @@
 #include "sdk/calert.h"
 #include "sdk/idatabase.h"
 #include "services/coreservices.h"
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 StringList ccolorprofile::fWarnedProfiles;
 

@@ -17,7 +17,7 @@
 #include "document/cdocument.h"
 #include "sdk/calert.h"
 #include "sdk/iapplication.h"
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 const cstring chyphenator::kSoftHyphen("\xC2\xAD");
 chyphenator::Languages chyphenator::fLanguages;

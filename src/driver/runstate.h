@@ -52,8 +52,8 @@ extern cstring gDocumentsFolder;
 
 // Pages written to PDF in this run.
 extern long gRenderedPages;
-// (The time in XML data statements, gXMLExecTime, is the XML layer's:
-// xml/cxmltree.h.)
+// (The time in XML data statements, gXMLExecTime, is the XML statement engine's:
+// xmldb/cxmltree.h.)
 // Time in database statements, in milliseconds.
 extern long gODBCExecTime;
 // Time in SOAP commands and in SOAP downloads, in milliseconds.

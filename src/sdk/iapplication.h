@@ -20,7 +20,7 @@
 // runs.
 
 #include "base/clist.h"
-#include "db/order.h"
+#include "base/order.h"
 #include "document/cdocobject.h"
 
 class cfile;

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "db/order.h"
+#include "base/order.h"
 #include "document/cpage.h"
 #include "sdk/interfaceptr.h"
 #include "sdk/pmreal.h"

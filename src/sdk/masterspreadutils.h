@@ -15,7 +15,7 @@
 // nothing, or give false, 0 or an empty list. OverrideMasterPageItem gives
 // true only when it copied the item and recorded the overrides.
 
-#include "db/order.h"
+#include "base/order.h"
 #include "document/cdocument.h"
 #include "sdk/interfaceptr.h"
 

@@ -13,7 +13,7 @@
 // Failure: nothing is reported; missing pages, colours or documents give
 // false, -1, an empty name or UID 0 as documented.
 
-#include "db/order.h"
+#include "base/order.h"
 #include "document/cdocument.h"
 #include "sdk/interfaceptr.h"
 #include "sdk/pmstring.h"

@@ -10,7 +10,7 @@
 // gives 0. Single-item operations give 0, or -1 (outputs untouched) for a
 // null reference or one that names no page item; GetMode gives kNone then.
 
-#include "db/order.h"
+#include "base/order.h"
 #include "sdk/pmreal.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"

@@ -18,7 +18,7 @@
 // Failure: 0 for success, -1 for a null or unresolvable argument; getters
 // give "", 0, false or null. Nothing is logged.
 
-#include "db/order.h"
+#include "base/order.h"
 #include "document/cdocobject.h"
 #include "sdk/interfaceptr.h"
 #include "sdk/pmstring.h"

@@ -8,11 +8,11 @@
 #include "base/datetime.h"
 #include "db/datapool.h"
 #include "sdk/calert.h"
-#include "xml/cxmldatafiles.h"
 #include "xml/cxmlentities.h"
-#include "xml/cxmlindex.h"
-#include "xml/cxmls.h"
-#include "xml/cxmltree.h"
+#include "xmldb/cxmldatafiles.h"
+#include "xmldb/cxmlindex.h"
+#include "xmldb/cxmls.h"
+#include "xmldb/cxmltree.h"
 
 // The plain state lives in corestate; these accessors forward to it.
 

@@ -1,4 +1,4 @@
-#include "xml/cxmls.h"
+#include "xmldb/cxmls.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 // Changing XML data through the statement engine: xmlset and xmlinsert
 // values, xmldelete, writing the tree back, and the value indexes.
 
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 #include <string>
 #include <unordered_set>
@@ -9,7 +9,7 @@
 
 #include "base/clogfile.h"
 #include "base/mergesort.h"
-#include "xml/cxmls.h"
+#include "xmldb/cxmls.h"
 
 namespace {
 

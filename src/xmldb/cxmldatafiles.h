@@ -14,7 +14,7 @@
 #include "base/cstring.h"
 #include "base/datetime.h"
 #include "base/idtype.h"
-#include "db/order.h"
+#include "base/order.h"
 
 class cxmldatafiles;
 class cxmltree;

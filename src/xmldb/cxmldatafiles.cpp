@@ -2,18 +2,17 @@
 // them: the data-file list (datafiles.xml) and the entity definitions
 // (xentities.xml). The index definitions are in cxmlindex.cpp.
 
-#include "xml/cxmldatafiles.h"
+#include "xmldb/cxmldatafiles.h"
 
 #include <string>
 #include <vector>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
-#include "db/datapool.h"
-#include "xml/cxmlentities.h"
-#include "xml/cxmltree.h"
 #include "db/database.h"
 #include "db/datapool.h"
+#include "xml/cxmlentities.h"
+#include "xmldb/cxmltree.h"
 
 cxmldatafile::cxmldatafile(SInt32 iid, SInt32 ienabled, const cstring& ipath, const cstring& ialias,
 	const cstring& idescription, const cstring& iserviceDescFile, SInt32 iserviceId, SInt32 isourceId)

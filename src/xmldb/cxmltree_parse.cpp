@@ -3,7 +3,7 @@
 // (analyseQuery), the evaluation of column expressions (get_next_column),
 // column counting and naming, the row-evaluation slots and stored statements.
 
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 #include <cmath>
 #include <string>

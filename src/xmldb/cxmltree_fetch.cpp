@@ -1,7 +1,7 @@
 // Result rows of the XML statement engine: ordering by typed order keys,
 // output bindings and fetch.
 
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 #include <cctype>
 #include <cstdio>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/clogfile.h"
-#include "base/mergesort.h"
 #include "base/cregex.h"
 #include "base/datetime.h"
+#include "base/mergesort.h"
 
 namespace {
 

@@ -37,13 +37,13 @@
 #include "base/clist.h"
 #include "base/cscanner.h"
 #include "base/cstring.h"
+#include "base/order.h"
 #include "base/typedlists.h"
 #include "db/datapool.h"
 #include "db/define.h"
-#include "db/order.h"
 #include "xml/cxml.h"
-#include "xml/cxmlindex.h"
 #include "xml/xmlnode.h"
+#include "xmldb/cxmlindex.h"
 
 class cxmls;
 class cxmlentities;

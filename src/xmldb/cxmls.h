@@ -30,7 +30,7 @@
 #include "base/basetypes.h"
 #include "base/clist.h"
 #include "base/cstring.h"
-#include "db/order.h"
+#include "base/order.h"
 #include "xml/cxml.h"
 
 class cxmlentities;

@@ -2,7 +2,7 @@
 // selection by paths and where conditions (with the index shortcut), the
 // result rows of xmlget, and the column types.
 
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 #include <cctype>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "db/order.h"
+#include "base/order.h"
 
 bool order::operator==(const order& other) const
 {

@@ -2,7 +2,7 @@
 // the statement kind, loading and releasing the tree, reset and the error
 // state. Running statements lives in cxmltree_exec.cpp.
 
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,10 +13,10 @@
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/datetime.h"
-#include "xml/cxmldatafiles.h"
-#include "xml/cxmls.h"
 #include "db/database.h"
 #include "db/datapool.h"
+#include "xmldb/cxmldatafiles.h"
+#include "xmldb/cxmls.h"
 
 order cxmltree::show_error_handler;
 

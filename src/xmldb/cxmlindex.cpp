@@ -1,12 +1,11 @@
-#include "xml/cxmlindex.h"
+#include "xmldb/cxmlindex.h"
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
-#include "db/datapool.h"
-#include "xml/cxmldatafiles.h"
-#include "xml/cxmltree.h"
 #include "db/database.h"
 #include "db/datapool.h"
+#include "xmldb/cxmldatafiles.h"
+#include "xmldb/cxmltree.h"
 
 cxmlindex::entry::entry(const datapool& pool, const cstring& ialias, const cstring& inodePath, bool iunique)
 	: alias(ialias), nodePath(inodePath), unique(iunique)

@@ -2,7 +2,7 @@
 // becomes a row of columns (one per union part, "static-value 'text'" parts
 // as constant columns); an evaluation becomes one row with one value.
 
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 #include <pugixml.hpp>
 #include <set>
