@@ -1,8 +1,8 @@
 #include "document/cdocument.h"
 
 #include "db/datapool.h"
+#include "document/iapplication.h"
 #include "document/vezi_annotation.h"
-#include "sdk/iapplication.h"
 #include "services/coreservices.h"
 #include "text/ctextvariable.h"
 #include "xml/xmlnode.h"

@@ -10,9 +10,9 @@
 
 #include "document/vezi_annotation.h"
 #include "document/vezi_internal.h"
-#include "driver/args.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
+#include "settings/args.h"
 #include "text/ctextvariable.h"
 #include "xml/cxml.h"
 

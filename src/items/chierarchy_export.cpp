@@ -9,13 +9,13 @@
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "document/cpage.h"
-#include "driver/args.h"
 #include "items/ccorner.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/item_effects.h"
 #include "items/item_paths.h"
 #include "pdfkit/pdf_api.h"
+#include "settings/args.h"
 #include "styles/ccolor.h"
 
 namespace {

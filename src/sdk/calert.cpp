@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/textconv.h"
-#include "driver/args.h"
 #include "services/coreservices.h"
+#include "settings/args.h"
 
 bool16 CAlert::gAlertState = true;
 bool16 CAlert::gAlertLogState = true;

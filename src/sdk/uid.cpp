@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sdk/idatabase.h"
+#include "document/idatabase.h"
 
 const UIDRef UIDRef::gNull;
 

@@ -1,4 +1,4 @@
-#include "sdk/sectionfacades.h"
+#include "facades/sectionfacades.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "sdk/masterspreadutils.h"
+#include "facades/masterspreadutils.h"
 
 #include <vector>
 
 #include "document/cpage.h"
+#include "facades/itemref.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
-#include "sdk/itemref.h"
 #include "text/ctextmodel.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "sdk/textwrapfacade.h"
+#include "facades/textwrapfacade.h"
 
+#include "document/interfaceptr.h"
+#include "facades/itemref.h"
 #include "items/chierarchy.h"
-#include "sdk/itemref.h"
-#include "sdk/interfaceptr.h"
 
 namespace {
 

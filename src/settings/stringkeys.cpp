@@ -1,4 +1,4 @@
-#include "driver/stringkeys.h"
+#include "settings/stringkeys.h"
 
 const cstring kZeroWidthSpace("\xE2\x80\x8C");
 const cstring kCoreServiceSoapLoginFailedStringKey(

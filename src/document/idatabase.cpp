@@ -1,4 +1,4 @@
-#include "sdk/idatabase.h"
+#include "document/idatabase.h"
 
 #include "document/cdocobject.h"
 #include "document/cdocument.h"

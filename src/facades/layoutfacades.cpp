@@ -1,7 +1,7 @@
-#include "sdk/layoutfacades.h"
+#include "facades/layoutfacades.h"
 
+#include "facades/itemref.h"
 #include "items/chierarchy.h"
-#include "sdk/itemref.h"
 #include "items/cimg.h"
 #include "text/ctextmodel.h"
 #include "xml/xmlnode.h"

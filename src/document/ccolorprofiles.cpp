@@ -1,4 +1,4 @@
-#include "driver/ccolorprofiles.h"
+#include "document/ccolorprofiles.h"
 
 #include <lcms2.h>
 
@@ -7,8 +7,8 @@
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "document/cdocument.h"
+#include "document/idatabase.h"
 #include "sdk/calert.h"
-#include "sdk/idatabase.h"
 #include "services/coreservices.h"
 #include "xmldb/cxmltree.h"
 

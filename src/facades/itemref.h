@@ -1,8 +1,8 @@
 #pragma once
 // item_of: the page item a reference names, for the layout facades.
 
+#include "document/interfaceptr.h"
 #include "items/chierarchy.h"
-#include "sdk/interfaceptr.h"
 
 // The page item (chierarchy) of ref; null for an invalid reference or one
 // that names no page item. Page items are registered document objects, never

@@ -1,4 +1,4 @@
-#include "sdk/zorder.h"
+#include "facades/zorder.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,10 +6,10 @@
 #include "base/mergesort.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
+#include "facades/itemref.h"
+#include "facades/layoutfacades.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
-#include "sdk/itemref.h"
-#include "sdk/layoutfacades.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "base/typedlists.h"
-#include "sdk/pmrect.h"
 #include "sdk/pmreal.h"
+#include "sdk/pmrect.h"
 #include "sdk/sdktypes.h"
 
 // Script globals of -g: name text to value text, sorted by name.

@@ -17,7 +17,7 @@
 
 #include "base/order.h"
 #include "document/cdocument.h"
-#include "sdk/interfaceptr.h"
+#include "document/interfaceptr.h"
 
 
 class IMasterSpreadUtils : public service {

@@ -16,7 +16,7 @@
 
 #include "base/order.h"
 #include "document/cpage.h"
-#include "sdk/interfaceptr.h"
+#include "document/interfaceptr.h"
 #include "sdk/pmreal.h"
 #include "sdk/pmstring.h"
 

@@ -15,7 +15,7 @@
 
 #include "base/order.h"
 #include "document/cdocument.h"
-#include "sdk/interfaceptr.h"
+#include "document/interfaceptr.h"
 #include "sdk/pmstring.h"
 #include "styles/cstyle.h"
 

@@ -1,4 +1,4 @@
-#include "driver/safefile.h"
+#include "settings/safefile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

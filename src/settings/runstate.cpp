@@ -1,4 +1,4 @@
-#include "driver/runstate.h"
+#include "settings/runstate.h"
 
 time_t gUpTime = 0;
 bool gShuttingDown = false;

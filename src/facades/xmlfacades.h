@@ -20,7 +20,7 @@
 
 #include "base/order.h"
 #include "document/cdocobject.h"
-#include "sdk/interfaceptr.h"
+#include "document/interfaceptr.h"
 #include "sdk/pmstring.h"
 #include "xml/xmlnode.h"
 

@@ -21,7 +21,7 @@
 // Nothing is logged.
 
 #include "base/clist.h"
-#include "sdk/interfaceptr.h"
+#include "document/interfaceptr.h"
 #include "sdk/uid.h"
 
 class chierarchy;

@@ -7,10 +7,10 @@
 #include "base/cfile.h"
 #include "base/cscanner.h"
 #include "base/textcipher.h"
-#include "driver/args.h"
-#include "driver/options.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
+#include "settings/args.h"
+#include "settings/options.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // directly on the document objects.
 
 #include "document/cdocobject.h"
-#include "sdk/interfaceptr.h"
+#include "document/interfaceptr.h"
 #include "sdk/pmstring.h"
 
 class ICommand : public cdocobject {

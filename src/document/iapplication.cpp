@@ -1,8 +1,8 @@
-#include "sdk/iapplication.h"
+#include "document/iapplication.h"
 
 #include "base/cfile.h"
 #include "document/cdocument.h"
-#include "sdk/interfaceptr.h"
+#include "document/interfaceptr.h"
 #include "services/coreservices.h"
 
 actions IDocumentList::after_open_actions;

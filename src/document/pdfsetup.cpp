@@ -1,4 +1,4 @@
-#include "driver/pdfsetup.h"
+#include "document/pdfsetup.h"
 
 #include <cstring>
 #include <string>
@@ -7,10 +7,10 @@
 #include "base/corestate.h"
 #include "base/cscanner.h"
 #include "base/idtype.h"
-#include "driver/args.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "sdk/pmrect.h"
+#include "settings/args.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sdk/xmlfacades.h"
+#include "facades/xmlfacades.h"
 
 #include "document/cdocument.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "base/cfile.h"
-#include "driver/args.h"
-#include "driver/options.h"
-#include "driver/safefile.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
+#include "settings/args.h"
+#include "settings/options.h"
+#include "settings/safefile.h"
 
 namespace {
 

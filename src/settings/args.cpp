@@ -1,4 +1,4 @@
-#include "driver/args.h"
+#include "settings/args.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -12,10 +12,10 @@
 
 #include "base/cfile.h"
 #include "base/datetime.h"
-#include "driver/options.h"
-#include "driver/stringkeys.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
+#include "settings/options.h"
+#include "settings/stringkeys.h"
 #include "xml/cxml.h"
 
 args* gArgs = nullptr;

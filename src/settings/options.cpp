@@ -1,4 +1,4 @@
-#include "driver/options.h"
+#include "settings/options.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,10 +6,10 @@
 
 #include "base/cfile.h"
 #include "base/csystem.h"
-#include "driver/args.h"
-#include "driver/stringkeys.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
+#include "settings/args.h"
+#include "settings/stringkeys.h"
 #include "xml/cxml.h"
 
 namespace {
