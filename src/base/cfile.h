@@ -168,7 +168,7 @@ public:
 	// The local copy of the server file id in the folder base, fetched through
 	// dbc when missing, older than startTime or removeExisting asks for it;
 	// an empty cfile when id is empty, dbc is no server connection or the
-	// download fails.
+	// download fails. Defined with the database code (db/serverfiles.cpp).
 	static cfile soap_cached(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
 		order progress, bool doCrypt, bool removeExisting);
 

@@ -6,10 +6,10 @@
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
+#include "base/corestate.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "sdk/calert.h"
-#include "services/coreservices.h"
 #include "xmldb/cxmltree.h"
 
 StringList ccolorprofile::fWarnedProfiles;
@@ -73,7 +73,7 @@ ccolorprofile::ccolorprofile(const cstring& name, const cstring& path, const cst
 		return;
 	}
 	if (!cfile::is_complete(fPath))
-		fPath = ICoreServiceUtils::get_apppath(1, cstring()) + "/" + fPath;
+		fPath = corestate::get_apppath(1, cstring()) + "/" + fPath;
 	cfile f(fPath);
 	if (!f.is_file()) {
 		fResult = 2;
@@ -193,7 +193,7 @@ ErrorCode ccolorprofiles::register_(const cstring& path)
 		if (!path.empty())
 			CAlert::InformationAlert(
 				cstring(nullptr, "Color profiles xml '%s' not found, using default colorprofiles.xml", path.c_str()));
-		file = ICoreServiceUtils::get_apppath(1, cstring()) + "/colorprofiles.xml";
+		file = corestate::get_apppath(1, cstring()) + "/colorprofiles.xml";
 	}
 	if (!cfile(file).is_file())
 		return 0;

@@ -1,9 +1,9 @@
 #include "document/iapplication.h"
 
 #include "base/cfile.h"
+#include "base/corestate.h"
 #include "document/cdocument.h"
 #include "document/interfaceptr.h"
-#include "services/coreservices.h"
 
 actions IDocumentList::after_open_actions;
 actions IDocumentList::before_close_actions;

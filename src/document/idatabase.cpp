@@ -4,6 +4,15 @@
 #include "document/cdocument.h"
 #include "sdk/calert.h"
 
+// The reference's lookup is the database's: it is defined here, with the
+// database, not with the plain identity types (sdk/uid.h).
+cdocobject* UIDRef::get_data() const
+{
+	if (!fDB)
+		return nullptr;
+	return fDB->get_object(fUID);
+}
+
 IDataBase::IDataBase(cdocument* doc) : fDoc(doc)
 {
 	if (doc && !doc->fPath.empty())

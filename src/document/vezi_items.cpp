@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/base64.h"
+#include "base/corestate.h"
 #include "base/cscanner.h"
 #include "document/interfaceptr.h"
 #include "document/vezi_internal.h"
@@ -23,7 +24,6 @@
 #include "items/chierarchy.h"
 #include "items/frametags.h"
 #include "sdk/calert.h"
-#include "services/coreservices.h"
 #include "text/chyperlink.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
@@ -205,7 +205,7 @@ bool safe_extension(const cstring& ext)
 // empty when anything fails.
 cstring write_embedded(const unsigned char* data, unsigned int len, const cstring& fmt)
 {
-	const cstring cache = ICoreServiceUtils::cache_path(true);
+	const cstring cache = corestate::cache_path();
 	if (cache.empty())
 		return cstring();
 	const cstring folder = cache + "/embedded";

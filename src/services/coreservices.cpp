@@ -47,7 +47,7 @@ void ICoreServiceUtils::set_cache_path(const cstring& p)
 
 datapool ICoreServiceUtils::get_datapool(bool, bool)
 {
-	return corestate::get_datapool();
+	return datapool::current();
 }
 
 cstring ICoreServiceUtils::get_xmlpath(bool, bool)

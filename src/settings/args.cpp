@@ -11,9 +11,9 @@
 #include <string>
 
 #include "base/cfile.h"
+#include "base/corestate.h"
 #include "base/datetime.h"
 #include "sdk/calert.h"
-#include "services/coreservices.h"
 #include "settings/options.h"
 #include "settings/stringkeys.h"
 #include "xml/cxml.h"
@@ -69,12 +69,14 @@ args* args::init(const cstring& pp)
 	if (!gArgs) {
 		gArgs = new args(pp);
 		gArgs->globals.clear();
+		set_color_switch(&gArgs->no_bash_colors);
 	}
 	return gArgs;
 }
 
 void args::release()
 {
+	set_color_switch(nullptr);
 	delete gArgs;
 	gArgs = nullptr;
 	wipe_arg_strings();
@@ -179,8 +181,8 @@ void args::set_main_log(const cstring& value)
 	vomralog = complete(value);
 	const cstring suffix = datetime::now().write(yyyymmddhhmmss);
 	rotate_log(vomralog, 0x200000, suffix);
-	ICoreServiceUtils::set_log_path(vomralog);
-	vomralog = ICoreServiceUtils::log_path();
+	corestate::switch_log(vomralog);
+	vomralog = corestate::log_path();
 }
 
 void args::print_changelog()

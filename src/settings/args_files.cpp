@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/cfile.h"
+#include "base/corestate.h"
 #include "sdk/calert.h"
-#include "services/coreservices.h"
 #include "settings/args.h"
 #include "settings/options.h"
 #include "settings/safefile.h"
@@ -157,7 +157,7 @@ void args::log_args(int argc, const char** argv)
 {
 	gArgStrings.clear(true);
 	for (int i = 0; i < argc; ++i) {
-		cstring* s = new cstring(i == 0 ? ICoreServiceUtils::get_apppath(0, cstring()) : cstring(argv[i]));
+		cstring* s = new cstring(i == 0 ? corestate::get_apppath(0, cstring()) : cstring(argv[i]));
 		gArgStrings.insert(s, -1);
 	}
 

@@ -5,10 +5,10 @@
 
 #include "base/base64.h"
 #include "base/cfile.h"
+#include "base/corestate.h"
 #include "base/cscanner.h"
 #include "base/textcipher.h"
 #include "sdk/calert.h"
-#include "services/coreservices.h"
 #include "settings/args.h"
 #include "settings/options.h"
 
@@ -148,7 +148,7 @@ void args::set_value(int opt, const char* value)
 	case kOptIcc: colorprofiles = v.empty() ? fProgramFolder + "/colorprofiles.xml" : complete(v); break;
 	case 'x': {
 		cstring folder = v.empty() ? fProgramFolder + "/XCache" : complete(v);
-		ICoreServiceUtils::set_cache_path(folder + "/U" + cstring(nullptr, "%d", ICoreServiceUtils::get_pid()));
+		corestate::set_cache_path(folder + "/U" + cstring(nullptr, "%d", corestate::get_pid()));
 		break;
 	}
 	case 'f': add_paths(v); break;
@@ -192,7 +192,7 @@ void args::set_value(int opt, const char* value)
 	case kOptDocid: docid = v; break;
 	case kOptCrypto: crypto = v; break;
 	case 'y':
-		ICoreServiceUtils::set_std_layer(v);
+		corestate::set_std_layer(v);
 		useDocLayer = v.empty();
 		break;
 	case 'L': autoLaunch = value ? static_cast<SInt32>(v) != 0 : true; break;
@@ -273,7 +273,7 @@ void args::set_value(int opt, const char* value)
 	}
 	case 'v': set_main_log(v); break;
 	case 'V': verbose = v; break;
-	case kOptSoaplog: ICoreServiceUtils::set_soaplog(1); break;
+	case kOptSoaplog: corestate::set_soaplog(1); break;
 	case kOptNoBashColors: no_bash_colors = 1; break;
 	case kOptPidstart: pidStart = complete(v); break;
 	case kOptPiddone: pidDone = complete(v); break;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/cfile.h"
+#include "base/corestate.h"
 #include "base/csystem.h"
 #include "sdk/calert.h"
-#include "services/coreservices.h"
 #include "settings/args.h"
 #include "settings/stringkeys.h"
 #include "xml/cxml.h"
@@ -356,8 +356,8 @@ void print_help(const char* programPath, bool printAll)
 		{ "$DESKTOP", "/Users/" + login + "/Desktop" },
 		{ "$HOME", "/Users/" + login },
 		{ "$DOCUMENTS", "/Users/" + login + "/Documents" },
-		{ "$CACHE", ICoreServiceUtils::cache_path(true) },
-		{ "$PLUGINS", ICoreServiceUtils::get_apppath(1, cstring()) },
+		{ "$CACHE", corestate::cache_path() },
+		{ "$PLUGINS", corestate::get_apppath(1, cstring()) },
 		{ "$PREFS", cfile(cstring("$PREFS")).fullpath() },
 	};
 	for (const auto& m : macros) {
@@ -369,7 +369,7 @@ void print_help(const char* programPath, bool printAll)
 		std::printf("\n");
 	}
 
-	const cstring shortcutsPath = ICoreServiceUtils::get_apppath(1, cstring()) + "/shortcuts.xml";
+	const cstring shortcutsPath = corestate::get_apppath(1, cstring()) + "/shortcuts.xml";
 	std::vector<shortcut_entry> shortcuts;
 	std::vector<cstring> examples;
 	if (read_shortcuts(shortcutsPath, shortcuts)) {
