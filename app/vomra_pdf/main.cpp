@@ -25,24 +25,26 @@
 #include "base/base64.h"
 #include "base/cfile.h"
 #include "base/clogfile.h"
+#include "base/corestate.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/textcipher.h"
+#include "db/serverfiles.h"
+#include "document/ccolorprofiles.h"
+#include "document/pdfsetup.h"
 #include "document/vezi_reader.h"
-#include "driver/args.h"
-#include "driver/ccolorprofiles.h"
 #include "driver/cfontnames.h"
 #include "driver/chyphenator.h"
 #include "driver/jobs.h"
-#include "driver/options.h"
-#include "driver/pdfsetup.h"
-#include "driver/runstate.h"
-#include "driver/safefile.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
+#include "settings/args.h"
+#include "settings/options.h"
+#include "settings/runstate.h"
+#include "settings/safefile.h"
 #include "vomra_version.h"
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 namespace {
 
@@ -338,6 +340,10 @@ int main(int argc, char** argv)
 	::setenv("LIBHYPHENATE_PATH", (appFolder + "/hyphenations").c_str(), 1);
 	gDocumentsFolder = cfile(cstring("$DESKTOP")).fullpath() + "/";
 	vezi_reader::install();
+	// What the lower layers reach through hooks: the main log's switch with
+	// its banner, and the transfer login of the current pool's connection.
+	corestate::set_log_switch(&ICoreServiceUtils::set_log_path);
+	corestate::set_transfer_login(&current_asset_store_login);
 
 	args::init(appFolder);
 	ICoreServiceUtils::set_cache_path(

@@ -13,7 +13,6 @@
 
 #include "base/corestate.h"
 #include "base/csystem.h"
-#include "db/datapool.h"
 
 const char cfile::delimiter = '/';
 
@@ -289,8 +288,7 @@ cstring vomra_path()
 
 cstring xml_path()
 {
-	datapool pool = corestate::get_datapool();
-	cstring xml = pool.xml();
+	cstring xml = corestate::get_xmlpath();
 	if (!xml.empty())
 		return xml;
 	return corestate::cache_path();

@@ -29,7 +29,7 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "base/memhandle.h"
-#include "db/order.h"
+#include "base/order.h"
 
 class datetime;
 class cimage;
@@ -169,7 +169,7 @@ public:
 	// The local copy of the server file id in the folder base, fetched through
 	// dbc when missing, older than startTime or removeExisting asks for it;
 	// an empty cfile when id is empty, dbc is no server connection or the
-	// download fails.
+	// download fails. Defined with the database code (db/serverfiles.cpp).
 	static cfile soap_cached(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
 		order progress, bool doCrypt, bool removeExisting);
 

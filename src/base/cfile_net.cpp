@@ -24,9 +24,6 @@
 #include "base/corestate.h"
 #include "base/datetime.h"
 #include "base/safewrite.h"
-#include "base/textcipher.h"
-#include "db/database.h"
-#include "db/datapool.h"
 
 extern char** environ;
 
@@ -317,16 +314,8 @@ bool is_transfer_address(const cstring& url)
 	return (parts.scheme == "http" || parts.scheme == "https") && !parts.host.empty();
 }
 
-bool asset_store_login(const datapool& pool, const cstring& url, cstring& user, cstring& password)
+bool transfer_address_below(const cstring& base, const cstring& url)
 {
-	database* dbc = pool.dbc();
-	if (!dbc || dbc->get_type() != SOAP || dbc->get_subtype() != SOAP_AEM)
-		return false;
-	// The pool's data address ($VOMRADATA); a pool without one is known by
-	// its server address.
-	cstring base = pool.xml();
-	if (!is_transfer_address(base))
-		base = dbc->server;
 	address_parts b, u;
 	if (!is_transfer_address(base) || !is_transfer_address(url) || !parse_address(base, b) ||
 		!parse_address(url, u))
@@ -338,13 +327,8 @@ bool asset_store_login(const datapool& pool, const cstring& url, cstring& user, 
 	std::string bp = b.path;
 	while (bp.size() > 1 && bp.back() == '/')
 		bp.pop_back();
-	bool below = bp == "/" || u.path == bp ||
+	return bp == "/" || u.path == bp ||
 		(u.path.size() > bp.size() && u.path.compare(0, bp.size(), bp) == 0 && u.path[bp.size()] == '/');
-	if (!below)
-		return false;
-	user = dbc->user;
-	password = dbc->password;
-	return true;
 }
 
 OSStatus_ transfer_download(const cstring& url, const cstring& target, const cstring& user,
@@ -435,7 +419,7 @@ OSStatus_ cfile::download(const cstring& url, order, bool)
 		return r;
 	if (is_url(url)) {
 		cstring user, password;
-		asset_store_login(corestate::get_datapool(), url, user, password);
+		corestate::transfer_login(url, user, password);
 		return transfer_download(url, full_path, user, password);
 	}
 	cfile source(url);
@@ -450,7 +434,7 @@ OSStatus_ cfile::upload(const cstring& url, order, bool)
 {
 	if (is_url(url)) {
 		cstring user, password;
-		asset_store_login(corestate::get_datapool(), url, user, password);
+		corestate::transfer_login(url, user, password);
 		return transfer_upload(full_path, url, user, password);
 	}
 	cfile dest(url);
@@ -487,65 +471,4 @@ cstring cfile::get_url_head_info(const cstring& head, const cstring& info)
 	value = value.substr(0, value.find('\n'));
 	value = value.substr(0, value.find('\r'));
 	return cstring(value);
-}
-
-cfile cfile::soap_cached(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
-	order progress, bool doCrypt, bool removeExisting)
-{
-	cfile result;
-	if (id.empty())
-		return result;
-	std::string plain = id;
-	for (char& c : plain)
-		if (c == ':')
-			c = '_';
-	cstring cacheName = cfile(cstring(plain)).name(delimiter, true);
-	cfile cached(base + "/" + cacheName);
-	if (!dbc || dbc->get_type() != SOAP)
-		return result;
-
-	if (cached.exists()) {
-		if (removeExisting) {
-			clogfile::write("# overriding existing cached file\n");
-			cached.remove();
-		} else {
-			datetime made = cached.get_date(created);
-			datetime changed = cached.get_date(modified);
-			clogfile::write("# '%s' exists\n", cached.full_path.c_str());
-			clogfile::write("#\tlogin time\t: %s\n", startTime.write(ddmmyyyy_hhmmss).c_str());
-			clogfile::write("#\tfile created\t: %s\n", made.write(ddmmyyyy_hhmmss).c_str());
-			clogfile::write("#\tfile modified\t: %s\n", changed.write(ddmmyyyy_hhmmss).c_str());
-			if (made >= startTime)
-				return cached;
-			clogfile::write("#\t\toverriding existing cached file\n");
-			cached.remove();
-		}
-	}
-
-	result = cfile(base);
-	clogfile::write("# download file with id '%s' to cache : '%s'\n", id.c_str(), cached.full_path.c_str());
-	if (!dbc->download(id, result, cstring(), 0, 0, progress)) {
-		clogfile::write("# download failed : '%s'\n", cached.full_path.c_str());
-		return cfile();
-	}
-	if (doCrypt && result.open(1, true) == kNoErr) {
-		UInt64 size = result.size();
-		if (size != 0) {
-			std::string content(size, '\0');
-			ByteCount got = 0;
-			result.read(1, 0, content.size(), content.data(), &got);
-			result.close();
-			// A file that could not be read whole stays as downloaded: its
-			// scrambled rest would replace the real content.
-			if (static_cast<UInt64>(got) != size)
-				return result;
-			cstring scrambled = textcipher::crypt(cstring(content), textcipher::kScriptShift);
-			if (result.open(2, true) == kNoErr) {
-				result << scrambled;
-				result.close();
-			}
-		} else
-			result.close();
-	}
-	return result;
 }

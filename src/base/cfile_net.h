@@ -26,8 +26,6 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 
-class datapool;
-
 // --- external tools ---
 
 // One run of an external tool. argv[0] is the program: a path, or a name
@@ -66,11 +64,11 @@ void set_transfer_tool(const cstring& path);
 // parser as the transfer tool's.
 bool is_transfer_address(const cstring& url);
 
-// The login for url: true with user and password set when the pool's
-// connection is the asset store (a SOAP connection of the subtype SOAP_AEM)
-// and url lies under the pool's data address (same scheme, host and port,
-// and a path below the data path). False and both texts untouched otherwise.
-bool asset_store_login(const datapool& pool, const cstring& url, cstring& user, cstring& password);
+// True when url lies under the address base: both are transfer addresses
+// with the same scheme, host and port, and url's path is base's path or one
+// below it (the asset store's login covers such addresses; the login itself,
+// asset_store_login, is in db/serverfiles.h).
+bool transfer_address_below(const cstring& base, const cstring& url);
 
 // Fetches url (http or https, checked) into target through the transfer
 // tool: redirects are followed only to http and https addresses; an HTTP

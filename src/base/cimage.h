@@ -22,7 +22,7 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "base/memhandle.h"
-#include "db/order.h"
+#include "base/order.h"
 
 class cfile;
 class database;

@@ -31,7 +31,7 @@
 #include <list>
 
 #include "base/basetypes.h"
-#include "db/order.h"
+#include "base/order.h"
 
 template <typename T>
 class clist_iterator;

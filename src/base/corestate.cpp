@@ -14,7 +14,6 @@
 #include "base/clogfile.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
-#include "db/datapool.h"
 
 namespace {
 
@@ -30,6 +29,8 @@ cstring stParserSetting("FAST");
 cstring stStdLayer;
 long stSoapLog = 0;
 bool stWriteXMLAsTT = false;
+corestate::transfer_login_hook stTransferLogin = nullptr;
+corestate::log_switch_hook stLogSwitch = nullptr;
 
 // The log state cached for the log writers; read from worker threads too.
 std::atomic<int> stLogstate{-1};
@@ -87,13 +88,7 @@ void corestate::set_cache_path(const cstring& p)
 	stCachePath = p;
 }
 
-// --- the current data pool ---
-
-datapool corestate::get_datapool()
-{
-	static const datetime stLoginTime = datetime::now(shortDateTime);
-	return datapool(nullptr, stXMLPath, stLoginTime, stCachePath, nullptr);
-}
+// --- the current XML data folder ---
 
 cstring corestate::get_xmlpath()
 {
@@ -142,6 +137,19 @@ void corestate::set_log_path(const cstring& p)
 	stLogstate.store(-1);
 }
 
+void corestate::switch_log(const cstring& p)
+{
+	if (stLogSwitch)
+		stLogSwitch(p);
+	else
+		set_log_path(p);
+}
+
+void corestate::set_log_switch(log_switch_hook hook)
+{
+	stLogSwitch = hook;
+}
+
 int corestate::get_pid()
 {
 	return static_cast<int>(::getpid());
@@ -155,6 +163,16 @@ cstring corestate::get_std_layer()
 void corestate::set_std_layer(const cstring& name)
 {
 	stStdLayer = name;
+}
+
+bool corestate::transfer_login(const cstring& url, cstring& user, cstring& password)
+{
+	return stTransferLogin && stTransferLogin(url, user, password);
+}
+
+void corestate::set_transfer_login(transfer_login_hook hook)
+{
+	stTransferLogin = hook;
 }
 
 long corestate::get_soaplog()

@@ -1,10 +1,11 @@
 #pragma once
-// The process-wide state of a run that the base library and the XML layer
-// read: the program folder, the cache folder, the current XML data folder and
-// its data-file aliases, the main-log state, the parser kind and a few run
-// switches. The core services (services/coreservices.h) set this state and
-// forward their accessors to it; this header depends on base/ and db/ only, so
-// the lower layers never reach up into the services.
+// The process-wide state of a run that the base library and the layers above
+// it read: the program folder, the cache folder, the current XML data folder
+// and its data-file aliases, the main-log state, the parser kind, a few run
+// switches and the hooks a higher layer hands down at start-up. The core
+// services (services/coreservices.h) and the run settings set this state and
+// forward their accessors to it; this header depends on base/ only, so the
+// lower layers never reach up into the services.
 //
 // All members are static; the state lives for the whole run and belongs to the
 // main thread, except the cached log state (atomic) and the log writer wlog,
@@ -19,8 +20,6 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 
-class datapool;
-
 class corestate {
 public:
 	// what 1: the folder of the running executable (from /proc/self/exe,
@@ -33,9 +32,6 @@ public:
 	static cstring cache_path();
 	static void set_cache_path(const cstring& p);
 
-	// A copy of the current data pool: without a connection, the current XML
-	// data folder (empty when none); its cache folder is cache_path().
-	static datapool get_datapool();
 	// The absolute path of the current XML data folder; empty when none.
 	static cstring get_xmlpath();
 	// Replaces the XML data-folder path; the old path goes to *oldpath when
@@ -60,15 +56,29 @@ public:
 	// The main-log path once one was set, else empty.
 	static cstring log_path();
 	// Stores the main-log path (empty: none) and makes the cached log state
-	// unresolved (-1). Writes nothing; the banner and closing lines are the
-	// core services' business.
+	// unresolved (-1). Writes nothing.
 	static void set_log_path(const cstring& p);
+	// Switches the main log to p, or off for an empty p, through the hook the
+	// core services install at start-up (ICoreServiceUtils::set_log_path,
+	// which writes the separator block and the banner, or the closing lines);
+	// without a hook only set_log_path(p). null removes the hook.
+	typedef void (*log_switch_hook)(const cstring& p);
+	static void switch_log(const cstring& p);
+	static void set_log_switch(log_switch_hook hook);
 
 	static int get_pid();
 
 	// The name of the standard layer for new frames; empty when none.
 	static cstring get_std_layer();
 	static void set_std_layer(const cstring& name);
+	// The login for a transfer address (cfile::download and upload): true with
+	// user and password set when the hook the run installed gives one; false
+	// and both texts untouched without a hook. The hook belongs to the data
+	// layer (the login comes from the current pool's connection) and is
+	// installed at start-up; null removes it.
+	typedef bool (*transfer_login_hook)(const cstring& url, cstring& user, cstring& password);
+	static bool transfer_login(const cstring& url, cstring& user, cstring& password);
+	static void set_transfer_login(transfer_login_hook hook);
 	// The SOAP traffic dump switch; 0 at start.
 	static long get_soaplog();
 	static void set_soaplog(long state);

@@ -176,6 +176,8 @@ public:
 	cstring md5hash(bool doUpper) const;
 
 	// --- tagged text ---
+	// Defined beside the SDK string they meet (sdk/cstring_tagged.cpp, and
+	// the constructor from PMString in sdk/pmstring.cpp).
 	PMString pmstring(bool decodeEscapes = false) const;
 	cstring TaggedTextToPlainText(bool convertUnicodes) const;
 	cstring TaggedTextReplaceText(bool convertUnicodes, cstring strRepl) const;

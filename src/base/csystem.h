@@ -26,7 +26,7 @@
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
-#include "db/order.h"
+#include "base/order.h"
 
 class cfile;
 

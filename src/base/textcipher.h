@@ -25,6 +25,10 @@
 //
 // Threads: no state besides the constant table. The script file operations
 // touch the file system and the server connection and run on the main thread.
+//
+// The script file operations work on a data pool and its connection, so they
+// are defined with the database code (db/scriptfiles.cpp); this layer only
+// declares them.
 
 #include "base/basetypes.h"
 #include "base/cstring.h"

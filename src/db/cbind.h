@@ -28,7 +28,7 @@
 #include "base/cfile.h"
 #include "base/cstring.h"
 #include "base/memhandle.h"
-#include "db/order.h"
+#include "base/order.h"
 
 class cimage;
 class datetime;

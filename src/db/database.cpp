@@ -2,9 +2,9 @@
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
+#include "base/corestate.h"
 #include "db/cbind.h"
 #include "db/query.h"
-#include "services/coreservices.h"
 
 // The five lists, constructed in this order before the record boundary.
 database::actions database::before_login_actions;

@@ -30,8 +30,8 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "base/memhandle.h"
+#include "base/order.h"
 #include "db/dbkeys.h"
-#include "db/order.h"
 
 class cbind;
 class cfile;

@@ -2,8 +2,9 @@
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
+#include "base/corestate.h"
 #include "db/database.h"
-#include "xml/cxmldatafiles.h"
+#include "xmldb/cxmldatafiles.h"
 
 void datapool::infos::reset()
 {
@@ -57,6 +58,12 @@ void datapool::infos::write_configuration(const cstring& name)
 }
 
 datapool::datapool() : fStartTime(datetime::now(shortDateTime)) {}
+
+datapool datapool::current()
+{
+	static const datetime stLoginTime = datetime::now(shortDateTime);
+	return datapool(nullptr, corestate::get_xmlpath(), stLoginTime, corestate::cache_path(), nullptr);
+}
 
 datapool::datapool(database* dbc, const cstring& xmlPath, const datetime& startTime, const cstring& cachePath,
 	cxmldatafiles* datafiles)

@@ -72,6 +72,12 @@ public:
 	datapool& operator=(const datapool& other);
 	~datapool() {}
 
+	// A copy of the current data pool of the run (base/corestate.h): without a
+	// connection, the current XML data folder (empty when none); its cache
+	// folder is corestate::cache_path(), its start time the moment of the
+	// first call.
+	static datapool current();
+
 	database* dbc() const { return fDBC; }
 	cstring xml() const { return fXMLPath; }
 	cstring cache() const { return fCachePath; }

@@ -19,8 +19,8 @@
 #include "base/basetypes.h"
 #include "base/clist.h"
 #include "base/cstring.h"
+#include "base/order.h"
 #include "db/cbind.h"
-#include "db/order.h"
 
 class database;
 

@@ -9,10 +9,10 @@
 #include "base/cfile.h"
 #include "base/cimage.h"
 #include "base/clogfile.h"
+#include "base/corestate.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/md5.h"
-#include "services/coreservices.h"
 
 namespace fs = std::filesystem;
 

@@ -43,10 +43,10 @@
 #include "base/cscanner.h"
 #include "base/cstring.h"
 #include "base/idtype.h"
+#include "base/order.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "db/define.h"
-#include "db/order.h"
 #include "db/query.h"
 
 class cxmls;

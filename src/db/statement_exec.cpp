@@ -8,8 +8,8 @@
 #include "base/clogfile.h"
 #include "base/cscanner.h"
 #include "base/datetime.h"
-#include "xml/cxmldatafiles.h"
-#include "xml/cxmltree.h"
+#include "xmldb/cxmldatafiles.h"
+#include "xmldb/cxmltree.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "base/cregex.h"
 #include "base/cscanner.h"
 #include "db/keyhandler.h"
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 const cregex statement::cregex_tagvalue("[<][*][a-zA-Z_#][^>]*[>]");
 const cregex statement::cregex_tag("[<][a-zA-Z_#][^>]*[>]");

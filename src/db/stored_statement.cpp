@@ -8,7 +8,7 @@
 #include "base/clogfile.h"
 #include "base/cscanner.h"
 #include "base/textcipher.h"
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "base/idtype.h"
 #include "document/cdocument.h"
-#include "sdk/iapplication.h"
-#include "sdk/idatabase.h"
+#include "document/iapplication.h"
+#include "document/idatabase.h"
 
 cdocobject::cdocobject(const UIDRef& ref, PMIID iid, bool autoDelete)
 	: fUIDRef(ref), fInterfaceID(iid), fAutoDelete(autoDelete)

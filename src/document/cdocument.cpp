@@ -1,9 +1,9 @@
 #include "document/cdocument.h"
 
+#include "base/corestate.h"
 #include "db/datapool.h"
+#include "document/iapplication.h"
 #include "document/vezi_annotation.h"
-#include "sdk/iapplication.h"
-#include "services/coreservices.h"
 #include "text/ctextvariable.h"
 #include "xml/xmlnode.h"
 
@@ -56,14 +56,14 @@ cdocument::cdocument(long templateID, const PMPoint& pageSize, const PMRect_& ma
 	  fDB(this)
 {
 	init_document();
-	datapool pool = ICoreServiceUtils::get_datapool(false, true);
+	datapool pool = datapool::current();
 	if (!pool.defined())
 		return;
 	cstring name;
 	if (pool.dbc()) {
 		// Connected pools keep their templates in the cache folder; the file
 		// is read when it is there.
-		name = ICoreServiceUtils::cache_path() + cstring(nullptr, "/Templates/%ld.vezi", templateID);
+		name = corestate::cache_path() + cstring(nullptr, "/Templates/%ld.vezi", templateID);
 	} else {
 		name = pool.xml() + cstring(nullptr, "/pageitems/data/%ld.vezi", templateID);
 	}

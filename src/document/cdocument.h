@@ -34,7 +34,7 @@
 #include "document/cmasterspread.h"
 #include "document/csection.h"
 #include "document/cspread.h"
-#include "sdk/idatabase.h"
+#include "document/idatabase.h"
 #include "sdk/pmstring.h"
 #include "styles/ccolor.h"
 #include "styles/cstyle.h"

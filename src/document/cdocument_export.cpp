@@ -8,13 +8,13 @@
 #include "base/clogfile.h"
 #include "base/datetime.h"
 #include "base/typedlists.h"
+#include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
-#include "driver/args.h"
-#include "driver/ccolorprofiles.h"
-#include "driver/pdfsetup.h"
+#include "document/pdfsetup.h"
 #include "items/skippedcontent.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
+#include "settings/args.h"
 
 long gPage = 1;
 long gPages = 0;

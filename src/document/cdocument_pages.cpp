@@ -1,8 +1,8 @@
 // The document's spreads, pages and layers.
 
 #include "document/cdocument.h"
+#include "document/interfaceptr.h"
 #include "sdk/calert.h"
-#include "sdk/interfaceptr.h"
 
 int32 cdocument::count_masterspreads() const { return const_cast<cmasterspreads&>(fMasterSpreads).length(); }
 

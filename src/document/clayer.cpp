@@ -1,8 +1,8 @@
 #include "document/clayer.h"
 
 #include "document/cdocument.h"
+#include "document/interfaceptr.h"
 #include "sdk/calert.h"
-#include "sdk/interfaceptr.h"
 
 clayer::clayer(const UIDRef& ref, const cstring& name, bool16 visible, bool16 printable, bool16 locked,
 	bool16 isUILayer, int32 colorIndex)

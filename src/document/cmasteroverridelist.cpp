@@ -1,6 +1,6 @@
 #include "document/cmasteroverridelist.h"
 
-#include "sdk/idatabase.h"
+#include "document/idatabase.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "document/cmasterspread.h"
 
 #include "document/cdocument.h"
-#include "sdk/idatabase.h"
-#include "sdk/interfaceptr.h"
+#include "document/idatabase.h"
+#include "document/interfaceptr.h"
 
 cmasterspread::cmasterspread(const UIDRef& ref, const cstring& prefix, const cstring& name, const PMPoint& size,
 	int32 pages, const UID& parent)

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "document/cdocument.h"
-#include "sdk/idatabase.h"
-#include "sdk/interfaceptr.h"
+#include "document/idatabase.h"
+#include "document/interfaceptr.h"
 
 cpage::cpage(const UIDRef& ref, long seq, const cstring& title, const PMPoint& size, const PMRect_& margins,
 	const PMRect_& bleed)

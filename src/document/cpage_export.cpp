@@ -10,12 +10,12 @@
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
 #include "document/pagebox.h"
+#include "document/pdfsetup.h"
 #include "document/vezi_annotation.h"
-#include "driver/args.h"
-#include "driver/pdfsetup.h"
-#include "driver/runstate.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
+#include "settings/args.h"
+#include "settings/runstate.h"
 
 namespace {
 

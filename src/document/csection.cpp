@@ -5,8 +5,8 @@
 
 #include "base/textconv.h"
 #include "document/cdocument.h"
-#include "sdk/idatabase.h"
-#include "sdk/interfaceptr.h"
+#include "document/idatabase.h"
+#include "document/interfaceptr.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "base/typedlists.h"
 #include "document/cdocument.h"
-#include "sdk/interfaceptr.h"
+#include "document/interfaceptr.h"
 
 cspread::cspread(const UIDRef& ref, PMIID iid) : cdocobject(ref, iid, false) {}
 

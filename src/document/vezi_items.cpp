@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "base/base64.h"
+#include "base/corestate.h"
 #include "base/cscanner.h"
+#include "document/interfaceptr.h"
 #include "document/vezi_internal.h"
 #include "document/vezi_reader.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/frametags.h"
 #include "sdk/calert.h"
-#include "sdk/interfaceptr.h"
-#include "services/coreservices.h"
 #include "text/chyperlink.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
@@ -205,7 +205,7 @@ bool safe_extension(const cstring& ext)
 // empty when anything fails.
 cstring write_embedded(const unsigned char* data, unsigned int len, const cstring& fmt)
 {
-	const cstring cache = ICoreServiceUtils::cache_path(true);
+	const cstring cache = corestate::cache_path();
 	if (cache.empty())
 		return cstring();
 	const cstring folder = cache + "/embedded";

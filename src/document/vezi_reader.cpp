@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/corestate.h"
 #include "document/vezi_annotation.h"
 #include "document/vezi_internal.h"
-#include "driver/args.h"
 #include "sdk/calert.h"
-#include "services/coreservices.h"
+#include "settings/args.h"
 #include "text/ctextvariable.h"
 #include "xml/cxml.h"
 

@@ -12,7 +12,7 @@
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "text/ctextmodel.h"
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 bool gSuppressFontWarning = false;
 cstring gCurrentTextChunk;

@@ -15,9 +15,9 @@
 #include "base/cfile.h"
 #include "base/clist.h"
 #include "document/cdocument.h"
+#include "document/iapplication.h"
 #include "sdk/calert.h"
-#include "sdk/iapplication.h"
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 
 const cstring chyphenator::kSoftHyphen("\xC2\xAD");
 chyphenator::Languages chyphenator::fLanguages;

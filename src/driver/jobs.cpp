@@ -5,12 +5,12 @@
 #include "base/cfile.h"
 #include "db/datapool.h"
 #include "document/cdocument.h"
-#include "driver/args.h"
-#include "driver/options.h"
-#include "driver/runstate.h"
+#include "document/iapplication.h"
 #include "sdk/calert.h"
-#include "sdk/iapplication.h"
 #include "services/coreservices.h"
+#include "settings/args.h"
+#include "settings/options.h"
+#include "settings/runstate.h"
 
 namespace {
 

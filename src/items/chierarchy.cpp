@@ -5,11 +5,11 @@
 
 #include "document/cdocument.h"
 #include "document/cpage.h"
+#include "document/iapplication.h"
+#include "document/idatabase.h"
 #include "items/cgroup.h"
 #include "items/frametags.h"
 #include "sdk/calert.h"
-#include "sdk/iapplication.h"
-#include "sdk/idatabase.h"
 #include "text/cinline.h"
 #include "text/ctext.h"
 #include "text/ctextmodel.h"

@@ -12,7 +12,6 @@
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "document/cpage.h"
-#include "driver/args.h"
 #include "items/ccorner.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
@@ -22,6 +21,7 @@
 #include "items/skippedcontent.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
+#include "settings/args.h"
 #include "styles/ccolor.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "items/item_effects.h"
 
 #include "document/cdocument.h"
+#include "document/idatabase.h"
 #include "pdfkit/pdf_api.h"
-#include "sdk/idatabase.h"
 #include "styles/ccolor.h"
 
 cstring blendmode_option(int32 mode)

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "document/idatabase.h"
 #include "items/ccorner.h"
 #include "items/chierarchy.h"
 #include "sdk/calert.h"
-#include "sdk/idatabase.h"
 #include "styles/ccolor.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "items/skippedcontent.h"
 
 #include "document/cdocument.h"
-#include "driver/args.h"
 #include "items/chierarchy.h"
 #include "items/itemlimits.h"
 #include "sdk/calert.h"
 #include "sdk/iids.h"
+#include "settings/args.h"
 #include "text/ctextmodel.h"
 
 namespace {

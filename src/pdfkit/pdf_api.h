@@ -58,10 +58,6 @@
 #include <stdexcept>
 #include <string>
 
-// The kit's name and version, as banners and help texts show them.
-#define PDFKIT_NAME "pdfkit"
-#define PDFKIT_VERSION "1.0"
-
 typedef struct PDF_s PDF;
 
 namespace pdfkit {

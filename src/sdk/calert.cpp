@@ -4,9 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/corestate.h"
 #include "base/textconv.h"
-#include "driver/args.h"
-#include "services/coreservices.h"
 
 bool16 CAlert::gAlertState = true;
 bool16 CAlert::gAlertLogState = true;
@@ -20,7 +19,10 @@ std::vector<std::pair<int32, int16>>& suppressed_warnings()
 	return stList;
 }
 
-bool colours_off() { return gArgs && gArgs->no_bash_colors != 0; }
+// The run settings' colour switch; null while there are no settings.
+const SInt32* stNoBashColors = nullptr;
+
+bool colours_off() { return stNoBashColors && *stNoBashColors != 0; }
 
 const char* colour_sequence(int color)
 {
@@ -139,7 +141,9 @@ int16 CAlert::WarningAlertWithDontShowAgain(const PMString& message, int32 dontS
 
 void InformationAlert(const cstring& message) { CAlert::InformationAlert(message); }
 
-bool HasBashColors() { return gArgs && gArgs->no_bash_colors == 0; }
+void set_color_switch(const SInt32* noBashColors) { stNoBashColors = noBashColors; }
+
+bool HasBashColors() { return stNoBashColors && *stNoBashColors == 0; }
 
 void set_color(EchoColor color)
 {

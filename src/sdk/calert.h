@@ -79,6 +79,10 @@ enum EchoColor : int {
 	col_error = 15
 };
 
+// The run settings hand down where their colour switch (no_bash_colors) lives
+// when they are made, and null when they go; the alerts read it there. Null
+// (the start): no run settings.
+void set_color_switch(const SInt32* noBashColors);
 // True when run settings exist and do not switch colours off.
 bool HasBashColors();
 // Writes the escape sequence of the colour (the reset sequence for values

@@ -2,16 +2,7 @@
 
 #include <algorithm>
 
-#include "sdk/idatabase.h"
-
 const UIDRef UIDRef::gNull;
-
-cdocobject* UIDRef::get_data() const
-{
-	if (!fDB)
-		return nullptr;
-	return fDB->get_object(fUID);
-}
 
 namespace {
 

@@ -54,7 +54,8 @@ public:
 	void ResetUID(const UID& uid) { fUID = uid; }
 
 	// The object registered under the UID in the database; null without a
-	// database or for an unregistered UID.
+	// database or for an unregistered UID. Defined with the database
+	// (document/idatabase.cpp).
 	cdocobject* get_data() const;
 	bool ExistsInDB() const { return get_data() != nullptr; }
 

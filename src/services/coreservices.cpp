@@ -7,13 +7,14 @@
 #include "base/corestate.h"
 #include "base/datetime.h"
 #include "db/datapool.h"
-#include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
-#include "xml/cxmldatafiles.h"
 #include "xml/cxmlentities.h"
-#include "xml/cxmlindex.h"
-#include "xml/cxmls.h"
-#include "xml/cxmltree.h"
+#include "xmldb/cxmldatafiles.h"
+#include "xmldb/cxmlindex.h"
+#include "xmldb/cxmls.h"
+#include "xmldb/cxmltree.h"
+
+#include "vomra_version.h"
 
 // The plain state lives in corestate; these accessors forward to it.
 
@@ -48,7 +49,7 @@ void ICoreServiceUtils::set_cache_path(const cstring& p)
 
 datapool ICoreServiceUtils::get_datapool(bool, bool)
 {
-	return corestate::get_datapool();
+	return datapool::current();
 }
 
 cstring ICoreServiceUtils::get_xmlpath(bool, bool)

@@ -5,7 +5,7 @@
 
 #include "base/cscanner.h"
 #include "document/cdocument.h"
-#include "sdk/idatabase.h"
+#include "document/idatabase.h"
 
 namespace {
 

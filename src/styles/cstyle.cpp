@@ -3,8 +3,8 @@
 #include <set>
 
 #include "document/cdocument.h"
+#include "document/idatabase.h"
 #include "items/ccorner.h"
-#include "sdk/idatabase.h"
 #include "xml/xmlnode.h"
 
 namespace {

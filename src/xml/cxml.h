@@ -32,7 +32,7 @@
 #include "base/clist.h"
 #include "base/cstring.h"
 #include "base/datetime.h"
-#include "db/order.h"
+#include "base/order.h"
 #include "xml/xmlnode.h"
 
 class cxmlentities;

@@ -22,6 +22,7 @@
 #include "base_test_util.h"
 #include "db/database.h"
 #include "db/datapool.h"
+#include "db/serverfiles.h"
 #include "loopback_server.h"
 #include "services/coreservices.h"
 

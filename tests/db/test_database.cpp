@@ -12,7 +12,7 @@
 #include "db/datapool.h"
 #include "log_capture.h"
 #include "memdb_util.h"
-#include "xml/cxmldatafiles.h"
+#include "xmldb/cxmldatafiles.h"
 
 using namespace dbtest;
 

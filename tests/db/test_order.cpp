@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "db/order.h"
+#include "base/order.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "document/interfaceptr.h"
 #include "sdk/calert.h"
-#include "sdk/iapplication.h"
-#include "sdk/interfaceptr.h"
 #include "services/coreservices.h"
 
 namespace {

@@ -17,16 +17,16 @@
 #include <vector>
 
 #include "base/typedlists.h"
-#include "export_test_util.h"
+#include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
+#include "document/pdfsetup.h"
 #include "document/vezi_reader.h"
-#include "driver/args.h"
-#include "driver/ccolorprofiles.h"
-#include "driver/pdfsetup.h"
-#include "driver/runstate.h"
+#include "export_test_util.h"
 #include "items/chierarchy.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
+#include "settings/args.h"
+#include "settings/runstate.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "document/cdocument.h"
+#include "document/interfaceptr.h"
 #include "sdk/calert.h"
-#include "sdk/interfaceptr.h"
 
 namespace {
 

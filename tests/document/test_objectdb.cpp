@@ -7,9 +7,9 @@
 
 #include "document/cdocument.h"
 #include "document/cmasterspread.h"
+#include "document/iapplication.h"
+#include "document/interfaceptr.h"
 #include "sdk/calert.h"
-#include "sdk/iapplication.h"
-#include "sdk/interfaceptr.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 
 #include "../common/quiet_alerts.h"
 #include "document/cdocument.h"
+#include "document/interfaceptr.h"
 #include "document/vezi_annotation.h"
 #include "document/vezi_reader.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "sdk/calert.h"
-#include "sdk/interfaceptr.h"
 #include "styles/ccolor.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/args.h"
+#include "settings/args.h"
 
 namespace driver_test {
 

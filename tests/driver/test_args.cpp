@@ -13,10 +13,10 @@
 #include "base/base64.h"
 #include "base/cfile.h"
 #include "base/textcipher.h"
-#include "driver/args.h"
-#include "driver/options.h"
 #include "driver_test_util.h"
 #include "services/coreservices.h"
+#include "settings/args.h"
+#include "settings/options.h"
 
 using namespace driver_test;
 

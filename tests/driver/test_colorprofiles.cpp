@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
-#include "driver/ccolorprofiles.h"
 #include "driver_test_util.h"
 #include "services/coreservices.h"
 

@@ -17,13 +17,13 @@
 #include "base/cfile.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
+#include "document/iapplication.h"
 #include "document/vezi_reader.h"
-#include "driver/args.h"
 #include "driver/jobs.h"
-#include "driver/runstate.h"
 #include "driver_test_util.h"
 #include "sdk/calert.h"
-#include "sdk/iapplication.h"
+#include "settings/args.h"
+#include "settings/runstate.h"
 
 using namespace driver_test;
 

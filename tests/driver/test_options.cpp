@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/args.h"
-#include "driver/options.h"
-#include "driver/runstate.h"
-#include "driver/safefile.h"
-#include "driver/stringkeys.h"
 #include "driver_test_util.h"
+#include "settings/args.h"
+#include "settings/options.h"
+#include "settings/runstate.h"
+#include "settings/safefile.h"
+#include "settings/stringkeys.h"
 
 using namespace driver_test;
 

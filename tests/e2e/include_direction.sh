@@ -1,20 +1,63 @@
 #!/usr/bin/env bash
-# The base library and the XML layer sit below the document, script, services,
-# server and driver layers: none of their files may include those headers.
-# Includes of sdk/ headers are listed as a note but do not fail the check.
+# The layer order of the sources: a file under src/<folder>/ may include the
+# headers of its own layer and of the layers below it, never one of a layer
+# above. Every folder under src/ must be placed in the table below, so a new
+# folder fails the check until it is given its layer. The PDF kit stands
+# apart: it includes only itself, and any folder from the document model up
+# may include it.
 set -euo pipefail
 src=$2
-pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<](document|script|services|server|driver)/'
-found=$(grep -rnE "$pattern" "$src/src/base" "$src/src/xml" || true)
-notes=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]sdk/' "$src/src/base" "$src/src/xml" || true)
-if [[ -n "$notes" ]]; then
-	echo "note: sdk/ includes below the sdk layer:"
-	echo "$notes"
-fi
-if [[ -n "$found" ]]; then
-	echo "upward includes in src/base or src/xml:"
-	echo "$found"
-	echo "0 passed, 1 failed"
+
+# folder -> layer, lowest first
+declare -A rank=(
+	[base]=0
+	[xml]=1
+	[db]=2 [xmldb]=2
+	[sdk]=3
+	[settings]=4
+	[styles]=5 [text]=5 [items]=5 [tables]=5 [document]=5
+	[facades]=6
+	[script]=7
+	[services]=8 [server]=8 [placeholders]=8 [tablemodule]=8 [layoutrules]=8
+	[products]=8 [notes]=8 [messages]=8 [import]=8 [html]=8
+	[batch]=9
+	[driver]=10
+)
+kit=pdfkit
+kit_from=5  # the lowest layer that may include the kit
+
+failures=0
+fail() {
+	echo "$1"
+	failures=$((failures + 1))
+}
+
+for dir in "$src"/src/*/; do
+	folder=$(basename "$dir")
+	if [[ $folder != "$kit" && -z ${rank[$folder]+x} ]]; then
+		fail "src/$folder: folder without a layer (add it to the table in $(basename "$0"))"
+		continue
+	fi
+	while IFS=: read -r file line target; do
+		[[ -n $file ]] || continue
+		to=${target%%/*}
+		where="${file#"$src"/}:$line: includes $target"
+		[[ $to == "$folder" ]] && continue
+		if [[ $folder == "$kit" ]]; then
+			fail "$where (the kit includes only itself)"
+		elif [[ $to == "$kit" ]]; then
+			((rank[$folder] >= kit_from)) || fail "$where (the kit is for the document model and above)"
+		elif [[ -z ${rank[$to]+x} ]]; then
+			fail "$where (no such layer folder)"
+		elif ((rank[$to] > rank[$folder])); then
+			fail "$where (layer $to is above $folder)"
+		fi
+	done < <(grep -rnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[A-Za-z0-9_]+/[^"]*"' "$dir" |
+		sed -E 's/^([^:]*):([0-9]+):.*"([^"]*)"$/\1:\2:\3/')
+done
+
+if ((failures > 0)); then
+	echo "0 passed, 1 failed ($failures against the layer order)"
 	exit 1
 fi
 echo "1 passed, 0 failed"

@@ -9,10 +9,10 @@
 
 #include "../common/item_doc.h"
 #include "document/cdocument.h"
+#include "document/interfaceptr.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "sdk/calert.h"
-#include "sdk/interfaceptr.h"
 #include "text/ctextmodel.h"
 
 namespace {

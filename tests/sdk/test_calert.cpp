@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/args.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
+#include "settings/args.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "../common/quiet_alerts.h"
 #include "document/cdocument.h"
+#include "facades/cmdutils.h"
+#include "facades/masterspreadutils.h"
+#include "facades/zorder.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "sdk/calert.h"
-#include "sdk/cmdutils.h"
-#include "sdk/masterspreadutils.h"
-#include "sdk/zorder.h"
 #include "text/ctextmodel.h"
 
 namespace {

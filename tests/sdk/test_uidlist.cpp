@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "sdk/cmdutils.h"
-#include "sdk/idatabase.h"
+#include "document/idatabase.h"
+#include "facades/cmdutils.h"
 #include "sdk/uid.h"
 
 namespace {

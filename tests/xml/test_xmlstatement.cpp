@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/datetime.h"
-#include "xml/cxml.h"
-#include "xml/cxmltree.h"
 #include "test_xmlstatement_util.h"
+#include "xml/cxml.h"
+#include "xmldb/cxmltree.h"
 #include "xmltest_util.h"
 
 namespace {

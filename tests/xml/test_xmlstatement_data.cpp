@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "base/cfile.h"
-#include "xml/cxmldatafiles.h"
-#include "xml/cxmlentities.h"
-#include "xml/cxmlindex.h"
-#include "xml/cxmls.h"
-#include "xml/cxmltree.h"
 #include "test_xmlstatement_util.h"
+#include "xml/cxmlentities.h"
+#include "xmldb/cxmldatafiles.h"
+#include "xmldb/cxmlindex.h"
+#include "xmldb/cxmls.h"
+#include "xmldb/cxmltree.h"
 
 namespace {
 

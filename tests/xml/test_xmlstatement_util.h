@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/datetime.h"
+#include "base/order.h"
 #include "db/datapool.h"
-#include "db/order.h"
 #include "services/coreservices.h"
-#include "xml/cxmltree.h"
+#include "xmldb/cxmltree.h"
 #include "xmltest_util.h"
 
 namespace xst {

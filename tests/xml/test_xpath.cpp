@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "xml/cxmls.h"
-#include "xml/cxmltree.h"
 #include "test_xmlstatement_util.h"
+#include "xmldb/cxmls.h"
+#include "xmldb/cxmltree.h"
 
 TEST(XMLXPath, Statements)
 {

@@ -1,0 +1,99 @@
+// The files a server connection provides: the asset store's login and the
+// local cache of server files. Both work on the connection, so they live with
+// the database code; cfile's transfers reach the login through the hook in
+// base/corestate.h.
+
+#include "db/serverfiles.h"
+
+#include <string>
+
+#include "base/cfile.h"
+#include "base/cfile_net.h"
+#include "base/clogfile.h"
+#include "base/datetime.h"
+#include "base/textcipher.h"
+#include "db/database.h"
+#include "db/datapool.h"
+
+bool asset_store_login(const datapool& pool, const cstring& url, cstring& user, cstring& password)
+{
+	database* dbc = pool.dbc();
+	if (!dbc || dbc->get_type() != SOAP || dbc->get_subtype() != SOAP_AEM)
+		return false;
+	// The pool's data address ($VOMRADATA); a pool without one is known by
+	// its server address.
+	cstring base = pool.xml();
+	if (!is_transfer_address(base))
+		base = dbc->server;
+	if (!transfer_address_below(base, url))
+		return false;
+	user = dbc->user;
+	password = dbc->password;
+	return true;
+}
+
+bool current_asset_store_login(const cstring& url, cstring& user, cstring& password)
+{
+	return asset_store_login(datapool::current(), url, user, password);
+}
+
+cfile cfile::soap_cached(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
+	order progress, bool doCrypt, bool removeExisting)
+{
+	cfile result;
+	if (id.empty())
+		return result;
+	std::string plain = id;
+	for (char& c : plain)
+		if (c == ':')
+			c = '_';
+	cstring cacheName = cfile(cstring(plain)).name(delimiter, true);
+	cfile cached(base + "/" + cacheName);
+	if (!dbc || dbc->get_type() != SOAP)
+		return result;
+
+	if (cached.exists()) {
+		if (removeExisting) {
+			clogfile::write("# overriding existing cached file\n");
+			cached.remove();
+		} else {
+			datetime made = cached.get_date(created);
+			datetime changed = cached.get_date(modified);
+			clogfile::write("# '%s' exists\n", cached.full_path.c_str());
+			clogfile::write("#\tlogin time\t: %s\n", startTime.write(ddmmyyyy_hhmmss).c_str());
+			clogfile::write("#\tfile created\t: %s\n", made.write(ddmmyyyy_hhmmss).c_str());
+			clogfile::write("#\tfile modified\t: %s\n", changed.write(ddmmyyyy_hhmmss).c_str());
+			if (made >= startTime)
+				return cached;
+			clogfile::write("#\t\toverriding existing cached file\n");
+			cached.remove();
+		}
+	}
+
+	result = cfile(base);
+	clogfile::write("# download file with id '%s' to cache : '%s'\n", id.c_str(), cached.full_path.c_str());
+	if (!dbc->download(id, result, cstring(), 0, 0, progress)) {
+		clogfile::write("# download failed : '%s'\n", cached.full_path.c_str());
+		return cfile();
+	}
+	if (doCrypt && result.open(1, true) == kNoErr) {
+		UInt64 size = result.size();
+		if (size != 0) {
+			std::string content(size, '\0');
+			ByteCount got = 0;
+			result.read(1, 0, content.size(), content.data(), &got);
+			result.close();
+			// A file that could not be read whole stays as downloaded: its
+			// scrambled rest would replace the real content.
+			if (static_cast<UInt64>(got) != size)
+				return result;
+			cstring scrambled = textcipher::crypt(cstring(content), textcipher::kScriptShift);
+			if (result.open(2, true) == kNoErr) {
+				result << scrambled;
+				result.close();
+			}
+		} else
+			result.close();
+	}
+	return result;
+}

@@ -1,0 +1,105 @@
+#include "document/idatabase.h"
+
+#include "document/cdocobject.h"
+#include "document/cdocument.h"
+#include "sdk/calert.h"
+
+// The reference's lookup is the database's: it is defined here, with the
+// database, not with the plain identity types (sdk/uid.h).
+cdocobject* UIDRef::get_data() const
+{
+	if (!fDB)
+		return nullptr;
+	return fDB->get_object(fUID);
+}
+
+IDataBase::IDataBase(cdocument* doc) : fDoc(doc)
+{
+	if (doc && !doc->fPath.empty())
+		fFile = cfile(doc->fPath);
+}
+
+IDataBase::~IDataBase() { fRegisteredObjects.clear(); }
+
+UID IDataBase::get_next_uid()
+{
+	fLastUsedUID.uid += fHasLastUID ? 1 : -1;
+	return fLastUsedUID;
+}
+
+void IDataBase::register_object(cdocobject* obj)
+{
+	if (!obj)
+		return;
+	const UID uid = obj->fUIDRef.fUID;
+	if (uid.uid == 0)
+		return;
+	cdocobject* known = get_object(uid);
+	if (known == obj)
+		return;
+	if (known) {
+		CAlert::ErrorAlert(cstring(nullptr,
+			"IDataBase::register_object : Conflicting UIDs %ld, UID already registered with different object.",
+			uid.uid));
+		return;
+	}
+	fRegisteredObjects[uid] = obj;
+	if (fHasLastUID && uid.uid > fLastUsedUID.uid)
+		fLastUsedUID = uid;
+}
+
+void IDataBase::object_released(cdocobject* obj)
+{
+	if (!obj)
+		return;
+	auto it = fRegisteredObjects.find(obj->fUIDRef.fUID);
+	if (it != fRegisteredObjects.end() && it->second == obj)
+		fRegisteredObjects.erase(it);
+}
+
+cdocobject* IDataBase::get_object(const UID& uid) const
+{
+	if (uid.uid == 0)
+		return nullptr;
+	auto it = fRegisteredObjects.find(uid);
+	return it == fRegisteredObjects.end() ? nullptr : it->second;
+}
+
+cdocobject* IDataBase::get_object(int32 index) const
+{
+	if (index < 0 || index >= count_objects())
+		return nullptr;
+	auto it = fRegisteredObjects.begin();
+	for (int32 i = 0; i < index; ++i)
+		++it;
+	return it->second;
+}
+
+int32 IDataBase::count_objects() const { return static_cast<int32>(fRegisteredObjects.size()); }
+
+bool IDataBase::can_save() const { return fHasLastUID; }
+
+void IDataBase::set_last_uid(int32 v)
+{
+	if (fLastUsedUIDSet)
+		return;
+	fLastUsedUIDSet = true;
+	if (v > 0) {
+		fHasLastUID = true;
+		fLastUsedUID = UID(v);
+	} else {
+		fHasLastUID = false;
+	}
+}
+
+UID IDataBase::get_last_uid() const { return fLastUsedUID; }
+
+UID IDataBase::GetRootUID() const { return UID(1); }
+
+cfile* IDataBase::GetSysFile()
+{
+	if (!fDoc || fDoc->fPath.empty())
+		return nullptr;
+	fFile = cfile(fDoc->fPath);
+	return &fFile;
+}

@@ -1,0 +1,255 @@
+#include "document/pdfsetup.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/cfile.h"
+#include "base/corestate.h"
+#include "base/cscanner.h"
+#include "base/idtype.h"
+#include "pdfkit/pdf_api.h"
+#include "sdk/calert.h"
+#include "sdk/pmrect.h"
+#include "settings/args.h"
+
+namespace {
+
+cstring stLastPDFPresetPath;
+cstring stLastPDFSettings;
+bool stHaveCache = false;
+// (problem code, path as passed in) pairs already reported; the records are
+// owned and go with the list at the end of the process.
+struct reported_list : idlist {
+	~reported_list() override { clear(true); }
+};
+reported_list stMissingJoboptions;
+
+cstring program_folder()
+{
+	if (gArgs && !gArgs->fProgramFolder.empty())
+		return gArgs->fProgramFolder;
+	return corestate::get_apppath(1, cstring());
+}
+
+// The name under which a preset is shown: "[name]" for a preset of the
+// program's preset folder, a path relative to the program folder, or the path.
+cstring display_name(const cstring& path)
+{
+	const std::string folder = program_folder();
+	const std::string presets = folder + "/settings/pdfprofiles/";
+	if (!folder.empty() && path.compare(0, presets.size(), presets) == 0) {
+		std::string name = path.substr(presets.size());
+		size_t dot = name.find_last_of('.');
+		if (dot != std::string::npos && dot > 0)
+			name.resize(dot);
+		return cstring("[" + name + "]");
+	}
+	if (!folder.empty() && path.compare(0, folder.size(), folder) == 0 && path.size() > folder.size()
+		&& path[folder.size()] == '/')
+		return cstring(path.substr(folder.size() + 1));
+	return path;
+}
+
+void missing_joboptions(long errorCode, const cstring& path)
+{
+	idtype key(errorCode, 0, 0, path);
+	if (stMissingJoboptions.contains(key))
+		return;
+	const cstring name = display_name(path);
+	if (errorCode == 1)
+		CAlert::ErrorAlert(cstring(nullptr, "PDF profile not found : '%s'", name.c_str()));
+	else if (errorCode == 2)
+		CAlert::ErrorAlert(cstring(nullptr, "PDF profile empty : '%s'", name.c_str()));
+	else
+		CAlert::ErrorAlert(cstring(nullptr, "Error %ld while reading PDF profile: '%s'", errorCode, name.c_str()));
+	stMissingJoboptions += key;
+}
+
+enum key_kind { kPresence, kBool, kRect, kNumber, kChoice, kText };
+
+key_kind kind_of(const cstring& option)
+{
+	static const char* const kBools[] = { "/IncludeBookmarks", "/IncludeHyperlinks", "/IncludeInteractive",
+		"/IncludeLayers", "/IncludeProfiles", "/UseDocumentBleed", "/AddCropMarks", "/AddBleedMarks",
+		"/AddRegMarks", "/AddColorBars", "/AddPageInfo" };
+	for (const char* k : kBools)
+		if (option == k)
+			return kBool;
+	if (option == "/BleedOffset")
+		return kRect;
+	if (option == "/MarksOffset" || option == "/MarksWeight")
+		return kNumber;
+	if (option == "/ConvertColors" || option == "/UntaggedCMYKHandling" || option == "/UntaggedRGBHandling")
+		return kChoice;
+	if (option == "/DestinationProfileName")
+		return kText;
+	return kPresence;
+}
+
+bool is_number(int token)
+{
+	return token == cscanner::integer_ || token == cscanner::real_;
+}
+
+double number_value(const cscanner& sc, int token)
+{
+	return token == cscanner::integer_ ? static_cast<double>(sc.yylong) : sc.yydouble;
+}
+
+}  // namespace
+
+namespace helpers {
+
+PDF* pdf_new()
+{
+	return PDF_new();
+}
+
+cstring get_pdf_prefs(const cstring& path)
+{
+	if (path.empty() || path == "[]")
+		return cstring();
+	if (stHaveCache && path == stLastPDFPresetPath)
+		return stLastPDFSettings;
+	stHaveCache = true;
+	stLastPDFPresetPath = path;
+	stLastPDFSettings = cstring();
+
+	cfile f(path);
+	if (!f.exists() || f.is_folder()) {
+		missing_joboptions(1, path);
+		return cstring();
+	}
+	const UInt64 size = f.size();
+	if (size == 0) {
+		missing_joboptions(2, path);
+		return cstring();
+	}
+	OSStatus_ err = f.open(1, true, false);
+	if (err) {
+		missing_joboptions(err < 0 ? err : -1, path);
+		return cstring();
+	}
+	std::string buffer(static_cast<size_t>(size), '\0');
+	ByteCount got = 0;
+	err = f.read(1, 0, buffer.size(), buffer.data(), &got);
+	f.close();
+	if (err && static_cast<UInt64>(got) < size) {
+		missing_joboptions(err < 0 ? err : -1, path);
+		return cstring();
+	}
+	if (static_cast<UInt64>(got) < size)
+		return cstring();
+	size_t zero = buffer.find('\0');
+	if (zero != std::string::npos)
+		buffer.resize(zero);
+	stLastPDFSettings = cstring(buffer);
+	return stLastPDFSettings;
+}
+
+bool get_pdf_pref(const cstring& settings, const cstring& option, void* value)
+{
+	if (settings.empty() || option.empty())
+		return false;
+	const size_t at = settings.find(option);
+	if (at == std::string::npos)
+		return false;
+	if (!value)
+		return true;
+
+	const key_kind kind = kind_of(option);
+	const cstring rest(settings.substr(at + option.size()));
+	if (kind == kText) {
+		cstring& out = *static_cast<cstring*>(value);
+		out = cstring();
+		size_t end = rest.find('\n');
+		if (end == std::string::npos)
+			end = rest.find('\r');
+		if (end == std::string::npos)
+			return true;
+		std::string line = rest.substr(0, end);
+		const char* ws = " \t\n\r\v\f";
+		size_t first = line.find_first_not_of(ws);
+		if (first == std::string::npos)
+			return true;
+		line = line.substr(first, line.find_last_not_of(ws) - first + 1);
+		// The PostScript string's parentheses; escapes stay as they are.
+		out = line.size() >= 2 ? cstring(line.substr(1, line.size() - 2)) : cstring();
+		return true;
+	}
+	if (kind == kPresence)
+		return true;
+
+	// No keyword table, case-sensitive, C identifiers, signed numbers, single
+	// character operators, comments skipped, no minus in identifiers.
+	cscanner::keymap noKeys[] = { { nullptr, 0 } };
+	cscanner sc(rest, noKeys, true, cscanner::cplus, true, false, true, false);
+	int token = sc.yylex(true, false);
+	switch (kind) {
+	case kBool:
+		if (token == cscanner::ident_)
+			*static_cast<bool*>(value) = sc.yytext == "true";
+		break;
+	case kNumber:
+		if (is_number(token))
+			*static_cast<double*>(value) = number_value(sc, token);
+		break;
+	case kChoice: {
+		int32& out = *static_cast<int32*>(value);
+		out = 0;
+		if (token == '/' && sc.yylex(true, false) == cscanner::ident_) {
+			static const struct {
+				const char* word;
+				int32 number;
+			} kChoices[] = { { "NoConversion", 0 }, { "ConvertToRGB", 1 }, { "ConvertToCMYK", 2 },
+				{ "UseDocumentProfile", 0 }, { "LeaveUntagged", 1 } };
+			for (const auto& c : kChoices)
+				if (sc.yytext == c.word)
+					out = c.number;
+		}
+		break;
+	}
+	case kRect: {
+		if (token != '[')
+			break;
+		double v[4];
+		int i = 0;
+		for (; i < 4; ++i) {
+			token = sc.yylex(true, false);
+			if (!is_number(token))
+				break;
+			v[i] = number_value(sc, token);
+		}
+		if (i == 4 && sc.yylex(true, false) == ']') {
+			PMRect_& r = *static_cast<PMRect_*>(value);
+			r.top = v[0];
+			r.left = v[1];
+			r.bottom = v[2];
+			r.right = v[3];
+		}
+		break;
+	}
+	default:
+		break;
+	}
+	return true;
+}
+
+bool is_at_least_pdf_version(long major, long minor, long revision)
+{
+	if (major != 9)
+		return major < 9;
+	if (minor != 2)
+		return minor < 2;
+	return revision <= 0;
+}
+
+void reset_pdf_prefs()
+{
+	stHaveCache = false;
+	stLastPDFPresetPath = cstring();
+	stLastPDFSettings = cstring();
+	stMissingJoboptions.clear(true);
+}
+
+}  // namespace helpers

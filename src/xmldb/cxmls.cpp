@@ -1,0 +1,118 @@
+#include "xmldb/cxmls.h"
+
+#include <sys/stat.h>
+
+#include "base/cfile.h"
+#include "base/clogfile.h"
+#include "db/database.h"
+#include "db/datapool.h"
+
+cxmls::~cxmls()
+{
+	clear(true);
+	fStamps.clear();
+}
+
+cxmls::stamp cxmls::stamp_of(const cstring& fullpath)
+{
+	stamp s;
+	struct stat st;
+	if (::stat(fullpath.c_str(), &st) != 0)
+		return s;
+	s.known = true;
+	s.size = static_cast<SInt64>(st.st_size);
+	s.sec = static_cast<SInt64>(st.st_mtim.tv_sec);
+	s.nsec = static_cast<SInt64>(st.st_mtim.tv_nsec);
+	return s;
+}
+
+void cxmls::forget(cxml* doc)
+{
+	remove(static_cast<void*>(doc));
+	fStamps.erase(doc);
+	delete doc;
+}
+
+cxml* cxmls::find_or_insert(const cstring& path, database* dbc, const order& entered, const order& left,
+	cxmlentities* ent, cstring& errString, const cxml::parse_type& parseType)
+{
+	cstring full;
+	if (!dbc) {
+		if (path.empty()) {
+			errString = "Empty xml path.";
+			return nullptr;
+		}
+		cfile f(path);
+		if (f.is_folder()) {
+			errString = "path points to a folder.";
+			return nullptr;
+		}
+		full = f.fullpath();
+	} else if (!(dbc && dbc->is_connected())) {
+		errString = "No connection to service.";
+		return nullptr;
+	}
+
+	const bool wantXPath = parseType == cxml::kParserPugi;
+	const stamp now = dbc ? stamp() : stamp_of(full);
+	cxml* stale = nullptr;
+	clist_iterator<cxml> it(this);
+	for (cxml* doc = it.first(); doc; doc = it.next()) {
+		if (wantXPath ? doc->pugiDoc == nullptr : doc->root == nullptr)
+			continue;
+		if (dbc) {
+			if (doc->dbc && static_cast<const std::string&>(doc->fPath) == static_cast<const std::string&>(path))
+				return doc;
+			continue;
+		}
+		if (doc->dbc || doc->fi.fullpath() != full)
+			continue;
+		// A file deleted after its parse keeps its document.
+		if (!now.known)
+			return doc;
+		auto known = fStamps.find(doc);
+		if (known != fStamps.end() && known->second == now)
+			return doc;
+		stale = doc;
+	}
+
+	if (stale) {
+		clogfile::write("# File was modified : '%s', reparsing file\n", full.c_str());
+		forget(stale);
+	}
+
+	cxml* doc = new cxml(ent, false);
+	// The stamp is taken before reading: an edit during the parse makes the
+	// next request parse again rather than keep a tree older than the file.
+	const stamp before = dbc ? stamp() : stamp_of(full);
+	if (!doc->parse(path, dbc, entered, left, parseType)) {
+		errString = doc->err;
+		delete doc;
+		return nullptr;
+	}
+	insert(doc);
+	fStamps[doc] = before;
+	return doc;
+}
+
+void cxmls::remove_tree(const cstring& fullpath, database* dbc)
+{
+	const cstring full = dbc ? fullpath : cfile(fullpath).fullpath();
+	clist_iterator<cxml> it(this);
+	for (cxml* doc = it.first(); doc; doc = it.next()) {
+		const bool same = dbc ? (doc->dbc && static_cast<const std::string&>(doc->fPath) ==
+											   static_cast<const std::string&>(fullpath))
+							  : (!doc->dbc && doc->fi.fullpath() == full);
+		if (same) {
+			forget(doc);
+			return;
+		}
+	}
+}
+
+void cxmls::refresh(cxml* doc)
+{
+	if (!doc || get_pos(doc) == kNoPosition || doc->dbc)
+		return;
+	fStamps[doc] = stamp_of(doc->fi.fullpath());
+}

@@ -1,0 +1,78 @@
+#pragma once
+// cxmls: the cache of parsed XML documents, keyed by the file's full path (or,
+// for files delivered by a server connection, by the id as given). Every
+// statement engine of the current data folder takes its tree from here, so a
+// file is parsed once however many engines read it.
+//
+// Staleness: when a local file is parsed, its size and modification time (to
+// the nanosecond) are noted. A later request finds the document stale when
+// either differs, so an edit within the same second is noticed too, and the
+// file is parsed again; the stale document is removed and deleted. A file
+// deleted after its parse keeps its document in use. Documents of server
+// files are never stale. A document holds either the node tree or the XPath
+// document; a request for the other kind parses the file once more and the
+// cache then holds both.
+//
+// Ownership: the cache owns its documents and deletes them with itself, with
+// remove_tree or when they go stale. Engines borrow them: an engine must not
+// be kept across a change of its file made outside the engine, since the next
+// request for that file deletes the document the engine still points at.
+// Writing a document back through refresh() keeps it current.
+//
+// Failure: find_or_insert answers null with a reason in errString ("Empty xml
+// path.", "path points to a folder.", "No connection to service." or the
+// parser's text).
+//
+// Threads: main thread only; nothing is locked.
+
+#include <map>
+
+#include "base/basetypes.h"
+#include "base/clist.h"
+#include "base/cstring.h"
+#include "base/order.h"
+#include "xml/cxml.h"
+
+class cxmlentities;
+class database;
+
+class cxmls_internal : public typedlist<cxml> {
+};
+
+class cxmls : public cxmls_internal {
+public:
+	cxmls() = default;
+	cxmls(const cxmls&) = delete;
+	cxmls& operator=(const cxmls&) = delete;
+	// Deletes every document.
+	virtual ~cxmls();
+
+	// The cached document of path holding the kind of tree asked for
+	// (the XPath document for kParserPugi, else the node tree), parsed now
+	// when there is none or it is stale. Null on failure.
+	cxml* find_or_insert(const cstring& path, database* dbc, const order& entered, const order& left,
+		cxmlentities* ent, cstring& errString, const cxml::parse_type& parseType);
+	// Removes and deletes the first document of the file (without dbc: the
+	// same full path; with dbc: the same id). Nothing when there is none.
+	void remove_tree(const cstring& fullpath, database* dbc);
+	// Notes the current size and time of doc's file, after the document was
+	// written to it, so that its own write does not make it stale.
+	void refresh(cxml* doc);
+
+private:
+	// Size and modification time of a file when its document was parsed.
+	struct stamp {
+		bool known = false;
+		SInt64 size = 0;
+		SInt64 sec = 0;
+		SInt64 nsec = 0;
+		bool operator==(const stamp& o) const
+		{
+			return known == o.known && size == o.size && sec == o.sec && nsec == o.nsec;
+		}
+	};
+	std::map<const cxml*, stamp> fStamps;
+
+	static stamp stamp_of(const cstring& fullpath);
+	void forget(cxml* doc);
+};

@@ -1,0 +1,499 @@
+// The statement engine object: construction, statement text and placeholders,
+// the statement kind, loading and releasing the tree, reset and the error
+// state. Running statements lives in cxmltree_exec.cpp.
+
+#include "xmldb/cxmltree.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "base/cfile.h"
+#include "base/clogfile.h"
+#include "base/datetime.h"
+#include "db/database.h"
+#include "db/datapool.h"
+#include "xmldb/cxmldatafiles.h"
+#include "xmldb/cxmls.h"
+
+order cxmltree::show_error_handler;
+
+namespace {
+
+// Numbers the temporary files of engines built from text (1 at start).
+SInt32 stTextCounter = 1;
+
+// A folder name made from a caller's text: separators and the parent step
+// would lead the file out of the cache folder, so they are replaced.
+cstring confined_name(const cstring& name)
+{
+	std::string s = name;
+	for (char& c : s) {
+		if (c == '/' || c == '\\')
+			c = '_';
+	}
+	if (s.empty() || s == "." || s == "..")
+		s = "_" + s;
+	return cstring(s);
+}
+
+}  // namespace
+
+// --- construction ---
+
+void cxmltree::init_members()
+{
+	fInitFetch = true;
+	fAutoupdateIndex = true;
+}
+
+cxmltree::cxmltree(const cstring& in_path, datapool pool, bool autocommit, cxmls* treebuffer, cxmlindex* ilist,
+	cxmlentities* entities, cxmldatafiles* datafiles, const parse_type& parseType)
+{
+	init_members();
+	dbc = pool.soap();
+	fAutoCommit = autocommit;
+	fTreeBuffer = treebuffer;
+	indexlist = ilist;
+	fEntities = entities;
+	fParseType = parseType;
+
+	cstring name = in_path;
+	bool isAlias = false;
+	if (datafiles)
+		name = cxmldatafile::query_path(datafiles, cstring(), in_path, this, &isAlias);
+	// A file named by alias is always read from disk, even in a SOAP pool.
+	if (isAlias)
+		dbc = nullptr;
+	xml_path = pool.path(name);
+	if (!fTreeBuffer) {
+		parser = new cxml(fEntities, fQuiet);
+		fOwnsParser = true;
+	}
+}
+
+cxmltree::cxmltree(const cstring& xml, datapool, const cstring& cachePath, const cstring& yourUniqueMaker,
+	const parse_type& parseType)
+{
+	init_members();
+	fromString = true;
+	fAutoupdateIndex = false;
+	fParseType = parseType;
+
+	const SInt32 number = stTextCounter++;
+	cstring base = cachePath.empty() ? cstring() : cfile(cachePath).fullpath();
+	xml_path = cstring(nullptr, "%s%cXML%c%s%c%ld.xml", base.c_str(), cfile::delimiter, cfile::delimiter,
+		confined_name(yourUniqueMaker).c_str(), cfile::delimiter, number);
+	fTempFile = xml_path;
+
+	std::error_code ec;
+	std::filesystem::path p(static_cast<const std::string&>(xml_path));
+	std::filesystem::create_directories(p.parent_path(), ec);
+	if (FILE* f = std::fopen(xml_path.c_str(), "wb")) {
+		if (!xml.empty())
+			std::fwrite(xml.data(), 1, xml.size(), f);
+		std::fclose(f);
+	} else if (!fQuiet) {
+		clogfile::write("# Cannot write the XML text to '%s'\n", xml_path.c_str());
+	}
+	parser = new cxml(nullptr, fQuiet);
+	fOwnsParser = true;
+}
+
+cxmltree::cxmltree(const cstring& path, const parse_type& parseType)
+{
+	init_members();
+	fAutoupdateIndex = false;
+	fParseType = parseType;
+	xml_path = path;
+	parser = new cxml(nullptr, fQuiet);
+	fOwnsParser = true;
+}
+
+cxmltree::cxmltree(XMLNode* rootNode)
+{
+	init_members();
+	root = rootNode;
+	fromNode = true;
+}
+
+cxmltree::~cxmltree()
+{
+	delete_tree();
+	if (fOwnsParser)
+		delete parser;
+	parser = nullptr;
+	if (fromString && !fTempFile.empty()) {
+		std::error_code ec;
+		std::filesystem::remove(static_cast<const std::string&>(fTempFile), ec);
+	}
+	reset();
+	fColumns.clear(true);
+	fCellStore.clear(true);
+}
+
+// --- statement text ---
+
+void cxmltree::append_command(const cstring& s)
+{
+	if (fResetCommand)
+		reset();
+	fCommand += s;
+}
+
+void cxmltree::send(char ch, bool quotas)
+{
+	cstring s(ch);
+	if (quotas)
+		s = cstring("'") + s + "'";
+	append_command(s);
+}
+
+void cxmltree::send(const char* s, bool quotas)
+{
+	send(cstring(s), quotas);
+}
+
+void cxmltree::send(const cstring& s, bool quotas)
+{
+	if (!quotas) {
+		append_command(s);
+		return;
+	}
+	cstring doubled(s);
+	doubled.replace_all("'", "''");
+	append_command("'");
+	append_command(doubled);
+	append_command("'");
+}
+
+void cxmltree::send(short n)
+{
+	append_command(cstring(nullptr, "%d", static_cast<int>(n)));
+}
+
+void cxmltree::send(SInt32 n)
+{
+	append_command(cstring(nullptr, "%ld", n));
+}
+
+void cxmltree::send(float f, short precision, bool fixed)
+{
+	send(static_cast<double>(f), precision, fixed);
+}
+
+void cxmltree::send(double d, short precision, bool fixed)
+{
+	cstring s;
+	if (precision >= 1) {
+		s = fixed ? cstring(nullptr, "%.*f", static_cast<int>(precision), d)
+				  : cstring(nullptr, "%.*g", static_cast<int>(precision), d);
+	} else if (precision == 0) {
+		// Truncated towards zero; values beyond the integer range stop at its ends.
+		double t = std::trunc(d);
+		SInt32 v = 0;
+		if (t >= 9.2e18)
+			v = 0x7FFFFFFFFFFFFFFFL;
+		else if (t <= -9.2e18)
+			v = -0x7FFFFFFFFFFFFFFFL - 1;
+		else if (t == t)
+			v = static_cast<SInt32>(t);
+		s = cstring(nullptr, "%ld", v);
+	} else {
+		s = fixed ? cstring(nullptr, "%lf", d) : cstring(nullptr, "%lg", d);
+	}
+	append_command(s);
+}
+
+cstring cxmltree::get_command()
+{
+	return fCommand;
+}
+
+// --- placeholders ---
+
+bool cxmltree::substitute(const cstring& value, bool asString)
+{
+	const std::string& s = fCommand;
+	const size_t n = s.size();
+	size_t i = 0;
+	while (i < n) {
+		const char c = s[i];
+		if (c == '\'' || c == '"') {
+			// Quoted text runs to the next same quote; a doubled quote stands
+			// for itself. An unclosed one runs to the end.
+			size_t j = i + 1;
+			while (j < n) {
+				if (s[j] == c) {
+					if (j + 1 < n && s[j + 1] == c) {
+						j += 2;
+						continue;
+					}
+					break;
+				}
+				++j;
+			}
+			i = j + 1;
+			continue;
+		}
+		if (c == '/') {
+			if (i + 1 < n && s[i + 1] == '*') {
+				i += 2;
+				while (i < n && s[i] != '*' && !(i + 1 < n && s[i + 1] == '/'))
+					++i;
+				i += 2;
+				continue;
+			}
+			i += 2;
+			continue;
+		}
+		if (c == '?') {
+			cstring filled = asString ? cstring("\"") + value + "\"" : value;
+			fCommand.replace(i, 1, filled);
+			return true;
+		}
+		++i;
+	}
+	return false;
+}
+
+cxmltree& cxmltree::operator<<(char& c)
+{
+	substitute(cstring(c), true);
+	return *this;
+}
+
+cxmltree& cxmltree::operator<<(const cstring& s)
+{
+	cstring v(s);
+	v.replace_all("\"", "\"\"");
+	substitute(v, true);
+	return *this;
+}
+
+cxmltree& cxmltree::operator<<(short n)
+{
+	substitute(cstring(nullptr, "%d", static_cast<int>(n)), false);
+	return *this;
+}
+
+cxmltree& cxmltree::operator<<(SInt32 n)
+{
+	substitute(cstring(nullptr, "%ld", n), false);
+	return *this;
+}
+
+cxmltree& cxmltree::operator<<(double d)
+{
+	substitute(cstring(nullptr, "%lf", d), false);
+	return *this;
+}
+
+cxmltree& cxmltree::operator<<(const datetime& dt)
+{
+	substitute(dt.write(xmldatetime), true);
+	return *this;
+}
+
+// --- statement kind ---
+
+cxmltree::StatementType cxmltree::get_statement_type()
+{
+	if (fCommand.empty())
+		return kStatementXMLQuery;
+	cscanner sc(fCommand, nullptr, true, cscanner::cplus, true, false, true, false);
+	if (sc.yylex(true, false) != cscanner::ident_)
+		return kStatementXPATH;
+	std::string word = sc.yytext;
+	for (char& c : word)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	static const char* const kWords[] = {"xmlget", "select", "xmlset", "update", "xmlinsert", "insert",
+		"xmldelete", "delete", "xmlcommit", "commit"};
+	for (const char* w : kWords) {
+		if (word == w)
+			return kStatementXMLQuery;
+	}
+	int second = sc.yylex(true, false);
+	if (second == '-' || second == '(')
+		return kStatementXEVAL;
+	return kStatementXPATH;
+}
+
+// --- loading and releasing the tree ---
+
+SInt32 cxmltree::xml_entered(void*, void*)
+{
+	return 0;
+}
+
+SInt32 cxmltree::xml_left(void*, void*)
+{
+	return 0;
+}
+
+bool cxmltree::load_through_cache(cstring& errString)
+{
+	parser = nullptr;
+	SInt32 r = 0;
+	if (onOpen)
+		r = onOpen->execute(this, nullptr);
+	if (r == 0 && !parser) {
+		parser = fTreeBuffer->find_or_insert(xml_path, dbc, order(this, &cxmltree::xml_entered),
+			order(this, &cxmltree::xml_left), fEntities, errString, fParseType);
+	}
+	return parser != nullptr;
+}
+
+XMLNode* cxmltree::parse(cstring& errString)
+{
+	if (fromNode)
+		return root;
+	delete_tree();
+	errString.clear();
+
+	bool ok = false;
+	if (fTreeBuffer) {
+		ok = load_through_cache(errString);
+	} else {
+		if (fParseType == cxml::kParserPugi && !parser) {
+			parser = new cxml(nullptr, fQuiet);
+			fOwnsParser = true;
+		}
+		if (parser) {
+			ok = parser->parse(xml_path, dbc, order(this, &cxmltree::xml_entered), order(this, &cxmltree::xml_left),
+				fParseType);
+			errString = parser->err;
+		} else {
+			errString = "Internal error. No xml parser found.";
+		}
+	}
+	if (!ok || !parser) {
+		root = nullptr;
+		pugiDoc = nullptr;
+		return nullptr;
+	}
+	root = parser->root;
+	pugiDoc = parser->pugiDoc;
+	return root;
+}
+
+bool cxmltree::parsetime(datetime& result)
+{
+	if (fTreeBuffer) {
+		cstring errString;
+		load_through_cache(errString);
+	}
+	if (!parser)
+		return false;
+	result = parser->fParsetime;
+	return true;
+}
+
+void cxmltree::delete_tree()
+{
+	if (fromNode)
+		return;
+	if (root && fAutoCommit && fChanged)
+		write(fUploadDestination, cstring());
+	if (!fTreeBuffer && parser)
+		parser->clean(true);
+	// With a cache the document stays there for the next engine; the next
+	// load takes it again (or a fresh parse when the file changed).
+	root = nullptr;
+	pugiDoc = nullptr;
+}
+
+// --- reset and results ---
+
+void cxmltree::reset()
+{
+	fResetCommand = false;
+	fCommand.clear();
+	fInitFetch = true;
+	error(0, cstring());
+	fResultRows.clear(!fExternResultRows);
+	fUpdateValues.clear(true);
+	clear_results(&fResults);
+	fExternResultRows = false;
+}
+
+void cxmltree::clear_results(xmlQueryResultSet* set)
+{
+	if (!set)
+		return;
+	for (xmlQueryRow* row = set->first(); row; row = set->next())
+		row->clear(false);
+	set->clear(true);
+	fColumns.clear(true);
+	fUpdateValues.clear(true);
+	fChangedRows = 0;
+	if (set == &fResults)
+		fCellStore.clear(true);
+}
+
+void cxmltree::set_extern_result_rows(defines* defs)
+{
+	fResultRows.clear(!fExternResultRows);
+	fExternResultRows = false;
+	if (!defs || defs->length() == 0)
+		return;
+	fResultRows = *defs;
+	fExternResultRows = true;
+}
+
+// --- errors ---
+
+cstring cxmltree::get_error()
+{
+	return fQueryError;
+}
+
+cstring cxmltree::get_errnum()
+{
+	return cstring(nullptr, "%ld", fErrnum);
+}
+
+SInt32 cxmltree::get_exec_error(cstring& msg)
+{
+	msg = fExecErrorString;
+	return fExecError;
+}
+
+void cxmltree::error(SInt32 errnum, const cstring& text)
+{
+	fErrnum = errnum;
+	if (text.empty()) {
+		fQueryError.clear();
+	} else if (fQueryError.find(text) == std::string::npos) {
+		if (!fQueryError.empty())
+			fQueryError += "\n";
+		fQueryError += text;
+	}
+	if (errnum != 0 && !text.empty())
+		set_exec_error(errnum, text);
+}
+
+void cxmltree::set_exec_error(SInt32 errnum, const cstring& text)
+{
+	fExecError = errnum;
+	if (!fExecErrorString.empty() && !text.empty())
+		fExecErrorString += "\n";
+	fExecErrorString += text;
+}
+
+SInt32 cxmltree::default_error_handler(void*, void*)
+{
+	return 1;
+}
+
+void cxmltree::change_error_hdl(const order& hdl)
+{
+	show_error_handler = hdl;
+}
+
+bool cxmltree::has_alternative(XMLNode*, const cstring&, cstring*)
+{
+	return true;
+}

@@ -1,0 +1,264 @@
+#pragma once
+// cxmltree: the XML statement engine. One XML file (or an XML text, or a node
+// tree built in memory) answers like a database table, with the protocol of a
+// database query: send ... << ... >> ... execute ... fetch ... fetch.
+//
+// The statement language ("xmlget", "xmlset", "xmlinsert", "xmldelete",
+// "xmlcommit" and their SQL spellings) is read by analyseQuery
+// (cxmltree_parse.cpp), run by execute and query (cxmltree_exec.cpp), its rows
+// ordered and fetched in cxmltree_fetch.cpp, its changes written back in
+// cxmltree_change.cpp; any other statement runs as XPath 1.0
+// (cxmltree_xpath.cpp).
+//
+// Ownership:
+//  - The tree: with a tree cache (cxmls) the parsed document belongs to the
+//    cache and outlives the engine; without one the engine owns its parser
+//    (cxml) and the parser owns the tree. An engine built on a node borrows
+//    the node tree and never deletes it.
+//  - The data-folder objects (tree cache, index definitions, entities, data
+//    files) are borrowed from their owner (the core services) and never
+//    deleted here.
+//  - Result rows of xmlget point into the tree and into fColumns; they are
+//    valid until the next execute, reset or change of the tree. Cells of
+//    XPath rows are copies owned by the engine (fCellStore).
+//  - Output bindings made with >> or output belong to the engine; those
+//    handed in with set_extern_result_rows belong to the caller.
+//
+// Failure: nothing throws. Statement errors (error) make execute return
+// false and run the process-wide show_error_handler; execution errors
+// (set_exec_error) are recorded while execute still succeeds. A missing or
+// broken file is reported by execute with -43.
+//
+// Threads: main thread only. The order keys of the sorter, the index sort flag,
+// the temporary-file counter, the error handler and gXMLExecTime are
+// process-wide and unguarded.
+
+#include "base/basetypes.h"
+#include "base/clist.h"
+#include "base/cscanner.h"
+#include "base/cstring.h"
+#include "base/order.h"
+#include "base/typedlists.h"
+#include "db/datapool.h"
+#include "db/define.h"
+#include "xml/cxml.h"
+#include "xml/xmlnode.h"
+#include "xmldb/cxmlindex.h"
+
+class cxmls;
+class cxmlentities;
+class cxmldatafiles;
+class database;
+class datetime;
+
+// One result row: one text per cell, not owned by the row.
+class xmlQueryRow : public typedlist<cstring> {
+};
+
+// The rows of a statement; clear(true) deletes the rows (not their cells).
+class xmlQueryResultSet : public typedlist<xmlQueryRow> {
+};
+
+// One "node ... where ..." clause of a statement.
+struct nodeWhere {
+	cstring node;
+	cstring where;
+};
+class nodeWhereList : public typedlist<nodeWhere> {
+};
+
+// One column descriptor: its text and its kind (257 integer, 259 text).
+struct column {
+	cstring name;
+	int type = 259;
+	column(const cstring& name, int type) : name(name), type(type) {}
+};
+class xmlcolumns : public typedlist<column> {
+};
+
+// Processor clock ticks (millionths of a second) spent inside execute since
+// the start of the run; defined with the other run statistics.
+extern long gXMLExecTime;
+
+// The keyword table of the statement language (38 rows and the end row).
+extern cscanner::keymap xmlquery_keys[];
+
+class cxmltree : public service {
+public:
+	typedef cxml::parse_type parse_type;
+
+	enum StatementType { kStatementUndef = 0, kStatementXMLQuery = 1, kStatementXPATH = 2, kStatementXEVAL = 3 };
+	enum query_type { xmlget = 1, xmlset = 2, xmlinsert = 3, xmldelete = 4, xmlcommit = 5 };
+
+	// --- data (public: callers set fQuiet directly) ---
+	cstring xml_path;
+	database* dbc = nullptr;            // not owned
+	cxml* parser = nullptr;             // owned unless fTreeBuffer is set
+	XMLNode* root = nullptr;            // not owned
+	void* pugiDoc = nullptr;            // pugi::xml_document of the parser; not owned
+	order* onOpen = nullptr;            // from the data-file entry; not owned
+	bool fromString = false;
+	bool fromNode = false;
+	bool fQuiet = false;
+	parse_type fParseType = cxml::kParserDefault;
+	static order show_error_handler;
+	cxmls* fTreeBuffer = nullptr;       // not owned
+	xmlQueryResultSet fResults;
+	xmlcolumns fColumns;                // owned descriptors
+	SInt32 fChangedRows = 0;
+	cstring fRetCols;
+	database* fUploadDestination = nullptr;
+	cstring fCommand;
+	bool fResetCommand = false;
+	bool fInitFetch = true;
+	cstring fQueryError;
+	cstring fExecErrorString;
+	SInt32 fExecError = 0;
+	SInt32 fErrnum = 0;
+	defines fResultRows;
+	bool fExternResultRows = false;
+	StringList fUpdateValues;           // owned texts
+	bool fAutoCommit = false;
+	bool fChanged = false;
+	bool fAutoupdateIndex = true;
+	cxmlindex* indexlist = nullptr;     // not owned
+	cxmlentities* fEntities = nullptr;  // not owned
+	StringList fCellStore;              // owned copies: the cells of XPath rows
+
+	// 1: a file of the data pool's XML folder (an alias "$name" is resolved
+	// through datafiles), a configuration file or any path.
+	cxmltree(const cstring& in_path, datapool pool, bool autocommit, cxmls* treebuffer, cxmlindex* indexlist,
+		cxmlentities* entities, cxmldatafiles* datafiles, const parse_type& parseType);
+	// 2: XML given as text, written to
+	// <cachePath>/XML/<yourUniqueMaker>/<n>.xml and deleted with the object.
+	cxmltree(const cstring& xml, datapool pool, const cstring& cachePath, const cstring& yourUniqueMaker,
+		const parse_type& parseType);
+	// 3: a plain file, no data folder.
+	cxmltree(const cstring& path, const parse_type& parseType);
+	// 4: an existing node tree (borrowed; never loaded from a file).
+	explicit cxmltree(XMLNode* rootNode);
+	cxmltree(const cxmltree&) = delete;
+	cxmltree& operator=(const cxmltree&) = delete;
+	virtual ~cxmltree();
+
+	// --- statement text (each appends to fCommand; after an execute the
+	// first piece starts a new statement) ---
+	virtual void send(char ch, bool quotas = false);
+	virtual void send(const char* s, bool quotas = false);
+	virtual void send(const cstring& s, bool quotas = false);
+	virtual void send(short n);
+	virtual void send(SInt32 n);
+	virtual void send(float f, short precision = -1, bool fixed = true);
+	virtual void send(double d, short precision = -1, bool fixed = true);
+	virtual cstring get_command();
+	virtual void reset();
+	virtual void set_extern_result_rows(defines* defs);
+	// Fills the first "?" outside quoted text and comments with value
+	// (between double quotes when asString); false when there is none.
+	virtual bool substitute(const cstring& value, bool asString);
+	virtual cstring get_error();
+	virtual cstring get_errnum();
+	virtual void set_exec_error(SInt32 errnum, const cstring& text);
+	virtual void error(SInt32 errnum, const cstring& text);
+	// Loads the tree (through the tree cache when there is one); null on
+	// failure with the reason in errString.
+	virtual XMLNode* parse(cstring& errString);
+	// Splits a statement (cxmltree_parse.cpp); true when it is valid.
+	virtual bool analyseQuery(const cstring& qu, cstring& retCols, nodeWhereList& noWhL, cstring& ordCols,
+		query_type& type, bool& distinct);
+	virtual XMLNodes traverseTree(nodeWhereList& clauses, XMLNode* start);
+	virtual SInt32 xml_entered(void* doc, void* node);
+	virtual SInt32 xml_left(void* doc, void* node);
+	virtual bool traverse(XMLNodes& nodes, cstring& path);
+	virtual bool traverse(XMLNode* start, cstring& path, XMLNodes& found);
+	virtual bool has_alternative(XMLNode* node, const cstring& name, cstring* value);
+	virtual bool filter(XMLNodes& nodes, cstring& where);
+	virtual bool filter(XMLNode* node, cstring& where, SInt32& nextIndex);
+	virtual bool isIntegerNodeName(cstring& name);
+	virtual int nodeTypeByName(cstring& name);
+	virtual xmlQueryResultSet getColumns(cstring& retCols, XMLNodes& nodes);
+	virtual void orderColumns(xmlQueryResultSet& rows, cstring& retCols, cstring& ordCols);
+	virtual int findCol(cstring& colName, cstring& retCols);
+	virtual bool write(database* connection, const cstring& id);
+	virtual OSStatus_ setColumns(cstring& retCols, XMLNodes& nodes, SInt32& changedRows);
+	virtual OSStatus_ removeColumns(cstring& retCols, XMLNodes& nodes, SInt32& changedRows);
+	virtual void create_index(cxmlindex::entry* entry);
+	virtual cxml::index* find_index(const cstring& path);
+	virtual XMLNodes find_in_index(const cstring& path, const cstring& value);
+	virtual XMLNodes find_in_index(cxml::index* idx, const cstring& value);
+	virtual SInt32 eval_results(xmlQueryResultSet* set);
+	virtual SInt32 eval(xmlQueryRow* row);
+	virtual cstring* yynext(xmlQueryRow* row);
+	virtual void yydel(xmlQueryRow* row);
+
+	// --- run and read ---
+	bool execute(bool autoShowErrors = true);
+	xmlQueryResultSet query(const cstring& statement);
+	xmlQueryResultSet query_pugi(const cstring& statement, bool isNodeSet);
+	bool fetch();
+	bool commit(database* dest, const cstring& id) { return write(dest, id); }
+	void append_command(const cstring& s);
+
+	// --- input values (each fills the next "?") ---
+	cxmltree& operator<<(char& c);
+	cxmltree& operator<<(const cstring& s);
+	cxmltree& operator<<(short n);
+	cxmltree& operator<<(SInt32 n);
+	cxmltree& operator<<(double d);
+	cxmltree& operator<<(const datetime& dt);
+
+	// --- output bindings (the n-th binding receives the n-th column) ---
+	cxmltree& operator>>(char& c);
+	cxmltree& operator>>(cstring& s);
+	cxmltree& operator>>(short& n);
+	cxmltree& operator>>(SInt32& n);
+	cxmltree& operator>>(SInt32* n);
+	cxmltree& operator>>(SInt64& n);
+	cxmltree& operator>>(SInt64* n);
+	cxmltree& operator>>(double& d);
+	cxmltree& operator>>(float& f);
+	cxmltree& operator>>(float* f);
+	cxmltree& operator>>(datetime& dt);
+	void output(char* buf, SInt32 len);
+	void output(cstring* s);
+
+	// --- accessors ---
+	SInt32 get_exec_error(cstring& msg);
+	StatementType get_statement_type();
+	bool parsetime(datetime& result);
+	SInt32 count_columns();
+	cstring get_column_name(SInt32 index);
+	// The value of the next output column: sc walks fRetCols, r's cursor
+	// stands on the column's first cell.
+	cstring get_next_column(cscanner* sc, xmlQueryRow* r);
+	static bool is_coldelimiter(int token);
+	// Nonzero when row1 belongs before row2 under the current order keys.
+	int compareRows(void* row1, void* row2);
+	static int sortNodes(void* node1, void* node2);
+	static int findNode(const void* value, const XMLNode* node);
+
+	// --- housekeeping ---
+	void clear_results(xmlQueryResultSet* set);
+	void delete_tree();
+	SInt32 default_error_handler(void* engine, void* unused);
+
+	static void change_error_hdl(const order& hdl);
+	// Loads a stored statement by id from panelstatements.xml: 0 with the
+	// quoted file name in xmlpath and the statement in xmlget; 501 for a
+	// pool that is not XML-based, 500 when it cannot be run or is empty,
+	// 1234 when the stored text does not start with a quoted file name.
+	static OSStatus_ get_panelstatement(SInt32 ID, datapool pool, cstring& xmlpath, cstring& xmlget,
+		cxmls* treebuffer, cxmlindex* indexlist, cxmlentities* ent, cxmldatafiles* dfs);
+
+private:
+	bool fOwnsParser = false;
+	cstring fTempFile;  // constructor 2's file, deleted with the object
+
+	void init_members();
+	void add_binding(define_type type, define_version version, void* dest, UInt32 len, bool alloc);
+	bool load_through_cache(cstring& errString);
+	XMLNodes select_nodes(nodeWhereList& clauses, const cstring& retCols, bool& stop);
+	void drop_indexes();
+	void remove_duplicates(xmlQueryResultSet& rows);
+	cstring evaluate_function(const cstring& marker, cscanner* sc, xmlQueryRow* r);
+};

@@ -1,0 +1,316 @@
+// Changing XML data through the statement engine: xmlset and xmlinsert
+// values, xmldelete, writing the tree back, and the value indexes.
+
+#include "xmldb/cxmltree.h"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "base/clogfile.h"
+#include "base/mergesort.h"
+#include "xmldb/cxmls.h"
+
+namespace {
+
+// Whether the index sort and lookup compare the indexed values as integers;
+// set from the indexed nodes' name before each sort and each lookup.
+bool stIsInt = false;
+
+// The cells of one column text at a time: the tokens up to the next column
+// delimiter, joined.
+class column_walker {
+public:
+	explicit column_walker(const cstring& text)
+		: fText(text), fScanner(fText, nullptr, true, cscanner::cplus, true, false, true, true)
+	{
+		fToken = fScanner.yylex(true, false);
+	}
+	// The next column's text; false once the text is used up.
+	bool next(cstring& column)
+	{
+		if (fDone)
+			return false;
+		column.clear();
+		while (fToken != cscanner::eof_ && !cxmltree::is_coldelimiter(fToken)) {
+			column += fScanner.yytext;
+			fToken = fScanner.yylex(true, false);
+		}
+		if (fToken == cscanner::eof_)
+			fDone = true;
+		else
+			fToken = fScanner.yylex(true, false);
+		return true;
+	}
+
+private:
+	const cstring fText;
+	cscanner fScanner;
+	int fToken = 0;
+	bool fDone = false;
+};
+
+// A stable merge sort of nodes by cxmltree::sortNodes.
+void sort_nodes(std::vector<XMLNode*>& v)
+{
+	stable_merge_sort(v, cxmltree::sortNodes);
+}
+
+bool is_ancestor_of(const XMLNode* candidate, const XMLNode* node)
+{
+	for (const XMLNode* p = node; p; p = p->parent) {
+		if (p == candidate)
+			return true;
+	}
+	return false;
+}
+
+// Takes the typed attribute of an attribute child out of its parent's list.
+void drop_typed_attribute(XMLNode* parent, const cstring& key)
+{
+	clist_iterator<attribute> it(&parent->attribs);
+	std::vector<attribute*> doomed;
+	for (attribute* a = it.first(); a; a = it.next()) {
+		if (a->key == key)
+			doomed.push_back(a);
+	}
+	for (attribute* a : doomed) {
+		parent->attribs.remove(static_cast<void*>(a));
+		delete a;
+	}
+}
+
+}  // namespace
+
+// --- xmlset, xmlinsert ---
+
+OSStatus_ cxmltree::setColumns(cstring& retCols, XMLNodes& nodes, SInt32& changedRows)
+{
+	changedRows = 0;
+	clist_iterator<XMLNode> it(&nodes);
+	for (XMLNode* n = it.first(); n; n = it.next()) {
+		clist_iterator<cstring> values(&fUpdateValues);
+		cstring* value = values.first();
+		bool changed = false;
+		column_walker columns(retCols);
+		cstring col;
+		while (columns.next(col)) {
+			XMLNodes found;
+			if (value && traverse(n, col, found)) {
+				XMLNode* target = found.first();
+				target->content = *value;
+				if (target->write_as_attribute && target->parent)
+					target->parent->add_attr(target->name(), *value);
+				fChanged = true;
+				changed = true;
+			}
+			// The n-th column always takes the n-th value.
+			value = value ? values.next() : nullptr;
+		}
+		if (changed)
+			++changedRows;
+	}
+	return 0;
+}
+
+// --- xmldelete ---
+
+OSStatus_ cxmltree::removeColumns(cstring& retCols, XMLNodes& nodes, SInt32& changedRows)
+{
+	changedRows = 0;
+	std::vector<XMLNode*> collected;
+	std::unordered_set<XMLNode*> seen;
+	clist_iterator<XMLNode> it(&nodes);
+	for (XMLNode* n = it.first(); n; n = it.next()) {
+		column_walker columns(retCols);
+		cstring col;
+		while (columns.next(col)) {
+			XMLNodes found;
+			if (traverse(n, col, found)) {
+				XMLNode* f = found.first();
+				if (seen.insert(f).second)
+					collected.push_back(f);
+			}
+		}
+	}
+
+	for (XMLNode* c : collected) {
+		// The tree's root (and a node the engine's root hangs below) stays:
+		// the engine and the tree cache still use it.
+		if (!c->parent || is_ancestor_of(c, root)) {
+			if (!fQuiet)
+				clogfile::write(cstring("# xmldelete : the root element of the tree is not deleted.\n"));
+			seen.erase(c);
+			continue;
+		}
+		++changedRows;
+	}
+	for (XMLNode* c : collected) {
+		if (seen.find(c) == seen.end())
+			continue;
+		// A node below another collected node goes with that one.
+		bool covered = false;
+		for (XMLNode* p = c->parent; p; p = p->parent) {
+			if (seen.count(p)) {
+				covered = true;
+				break;
+			}
+		}
+		if (covered)
+			continue;
+		XMLNode* parent = c->parent;
+		if (parent->fChildren)
+			parent->fChildren->remove(static_cast<void*>(c));
+		if (c->write_as_attribute)
+			drop_typed_attribute(parent, c->name());
+		delete c;
+	}
+	return 0;
+}
+
+// --- writing back ---
+
+bool cxmltree::write(database* connection, const cstring&)
+{
+	if (!parser || !root) {
+		error(16, "xmlcommit : Cannot write empty xml tree");
+		return false;
+	}
+	OSStatus_ r = parser->write(xml_path, true, connection);
+	if (r == 0) {
+		fChanged = false;
+		if (fTreeBuffer)
+			fTreeBuffer->refresh(parser);
+		return true;
+	}
+	error(17, cstring(nullptr, "xmlcommit : Writing file failed with error %d.", r));
+	return false;
+}
+
+// --- indexes ---
+
+void cxmltree::create_index(cxmlindex::entry* entry)
+{
+	if (!entry || !parser || find_index(entry->nodePath))
+		return;
+	if (!fQuiet) {
+		clogfile::write("# Creating %s index '%s' for '%s' : ", entry->unique ? "unique" : "nonunique",
+			entry->nodePath.c_str(), entry->filePath.c_str());
+	}
+	cstring path = entry->nodePath;
+	XMLNodes selection;
+	if (root)
+		selection.insert(root);
+	if (!root || !traverse(selection, path)) {
+		if (!fQuiet)
+			clogfile::write(cstring("Error on traversing nodes while creating index.\n"));
+		set_exec_error(1293, "Error on traversing nodes while creating index.");
+		if (!fQuiet)
+			clogfile::write(cstring("#\t-> Creating empty index.\n"));
+		cxml::index* empty = new cxml::index(path, XMLNodes(), entry->unique);
+		empty->ok = false;
+		parser->fIndexe.insert(empty);
+		return;
+	}
+	if (selection.length() > 1) {
+		cstring firstName = selection.first()->name();
+		stIsInt = isIntegerNodeName(firstName);
+		std::vector<XMLNode*> v;
+		clist_iterator<XMLNode> it(&selection);
+		for (XMLNode* n = it.first(); n; n = it.next())
+			v.push_back(n);
+		sort_nodes(v);
+		selection.clear(false);
+		for (XMLNode* n : v)
+			selection.insert(n);
+	}
+	cxml::index* idx = new cxml::index(path, selection, entry->unique);
+	idx->ok = true;
+	parser->fIndexe.insert(idx);
+	if (!fQuiet)
+		clogfile::write(cstring("Done.\n"));
+}
+
+cxml::index* cxmltree::find_index(const cstring& path)
+{
+	if (!parser)
+		return nullptr;
+	clist_iterator<cxml::index> it(&parser->fIndexe);
+	for (cxml::index* idx = it.first(); idx; idx = it.next()) {
+		if (static_cast<const std::string&>(idx->path) == static_cast<const std::string&>(path))
+			return idx;
+	}
+	return nullptr;
+}
+
+XMLNodes cxmltree::find_in_index(const cstring& path, const cstring& value)
+{
+	cxml::index* idx = find_index(path);
+	if (idx && idx->ok)
+		return find_in_index(idx, value);
+	return XMLNodes();
+}
+
+XMLNodes cxmltree::find_in_index(cxml::index* idx, const cstring& value)
+{
+	XMLNodes result;
+	if (!idx || idx->nodes.length() == 0)
+		return result;
+	std::vector<XMLNode*> v;
+	clist_iterator<XMLNode> it(&idx->nodes);
+	for (XMLNode* n = it.first(); n; n = it.next())
+		v.push_back(n);
+	cstring firstName = v.front()->name();
+	stIsInt = isIntegerNodeName(firstName);
+
+	long lo = 0;
+	long hi = static_cast<long>(v.size()) - 1;
+	long hit = -1;
+	while (lo <= hi) {
+		const long mid = lo + (hi - lo) / 2;
+		const int c = findNode(&value, v[static_cast<size_t>(mid)]);
+		if (c < 0) {
+			hi = mid - 1;
+		} else if (c > 0) {
+			lo = mid + 1;
+		} else {
+			hit = mid;
+			break;
+		}
+	}
+	if (hit < 0)
+		return result;
+	result.insert(v[static_cast<size_t>(hit)]);
+	if (idx->unique)
+		return result;
+	for (long i = hit - 1; i >= 0 && findNode(&value, v[static_cast<size_t>(i)]) == 0; --i)
+		result.insert(v[static_cast<size_t>(i)]);
+	for (size_t i = static_cast<size_t>(hit) + 1; i < v.size() && findNode(&value, v[i]) == 0; ++i)
+		result.insert(v[i]);
+	return result;
+}
+
+int cxmltree::sortNodes(void* node1, void* node2)
+{
+	const XMLNode* a = static_cast<const XMLNode*>(node1);
+	const XMLNode* b = static_cast<const XMLNode*>(node2);
+	if (!a || !b)
+		return 0;
+	if (stIsInt)
+		return a->content.operator SInt32() < b->content.operator SInt32() ? 1 : 0;
+	return static_cast<const std::string&>(a->content) < static_cast<const std::string&>(b->content) ? 1 : 0;
+}
+
+int cxmltree::findNode(const void* value, const XMLNode* node)
+{
+	const cstring* v = static_cast<const cstring*>(value);
+	if (!v || !node)
+		return 0;
+	if (stIsInt) {
+		const SInt32 x = v->operator SInt32();
+		const SInt32 y = node->content.operator SInt32();
+		return x < y ? -1 : (x > y ? 1 : 0);
+	}
+	const int c = static_cast<const std::string&>(*v).compare(node->content);
+	return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}

@@ -1,0 +1,652 @@
+// Running a statement of the XML statement engine: execute, query, the node
+// selection by paths and where conditions (with the index shortcut), the
+// result rows of xmlget, and the column types.
+
+#include "xmldb/cxmltree.h"
+
+#include <cctype>
+#include <ctime>
+#include <string>
+#include <unordered_set>
+
+#include "base/cfile.h"
+#include "base/clogfile.h"
+#include "db/condition.h"
+#include "db/parsed_condition.h"
+#include "xml/cxmlentities.h"
+
+long gXMLExecTime = 0;
+
+namespace {
+
+std::string upper_ascii(const cstring& s)
+{
+	std::string u = s;
+	for (char& c : u)
+		c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+	return u;
+}
+
+bool ends_with(const std::string& s, const char* tail)
+{
+	const std::string t(tail);
+	return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+// Whether child matches one name step of a node path.
+bool step_matches(XMLNode* child, const std::string& step)
+{
+	if (!child)
+		return false;
+	const std::string name = child->name();
+	if (!step.empty() && step[0] == '$')
+		return !child->write_as_attribute && "$" + name == step;
+	if (!step.empty() && step[0] == '@')
+		return child->write_as_attribute && "@" + name == step;
+	return name == step;
+}
+
+// The extension of a path: the text after its last ".".
+std::string extension_of(const cstring& path)
+{
+	const std::string& p = path;
+	size_t dot = p.rfind('.');
+	return dot == std::string::npos ? std::string() : p.substr(dot + 1);
+}
+
+// The column-type entity that decides for a column name, or null.
+cxmlentity* coltype_entity(cxmlentities* ents, const cstring& name, const cstring& xmlPath)
+{
+	if (!ents || ents->length() == 0)
+		return nullptr;
+	const std::string& n = name;
+	size_t dot = n.rfind('.');
+	const std::string last = dot == std::string::npos ? n : n.substr(dot + 1);
+	clist_iterator<cxmlentity> it(ents);
+	for (cxmlentity* e = it.first(); e; e = it.next()) {
+		if (e->get_type() != cxmlentity::coltype)
+			continue;
+		const cstring path = e->get_path();
+		if (!path.empty() && path != xmlPath)
+			continue;
+		if (static_cast<const std::string&>(e->get_attr()) == last)
+			return e;
+	}
+	return nullptr;
+}
+
+}  // namespace
+
+// --- execute ---
+
+bool cxmltree::execute(bool autoShowErrors)
+{
+	const std::clock_t started = std::clock();
+	auto add_ticks = [&]() { gXMLExecTime += static_cast<long>(std::clock() - started); };
+
+	fResetCommand = true;
+	fExecErrorString.clear();
+	fExecError = 0;
+	error(0, cstring());
+	clear_results(&fResults);
+
+	if (!fCommand.empty() && !fQuiet) {
+		clogfile::write("\"%s\"\n", xml_path.c_str());
+		clogfile::write(fCommand);
+		clogfile::write(cstring("\n"));
+	}
+
+	const StatementType kind = get_statement_type();
+	const bool xpathKind = kind == kStatementXPATH || kind == kStatementXEVAL;
+	cstring parseError;
+	if (xpathKind) {
+		if (!pugiDoc) {
+			const parse_type saved = fParseType;
+			fParseType = cxml::kParserPugi;
+			parse(parseError);
+			pugiDoc = parser ? parser->pugiDoc : nullptr;
+			fChanged = false;
+			fParseType = saved;
+		}
+	} else if (!root) {
+		root = parse(parseError);
+		fChanged = false;
+	}
+
+	if ((xpathKind && !pugiDoc) || (!xpathKind && !root)) {
+		const cstring message = cstring("XML file '") + xml_path + "' not found or not valid.";
+		error(-43, message);
+		if (!fQuiet)
+			clogfile::write(cstring("### ") + message + "\n");
+		if (!parseError.empty())
+			error(-43, parseError);
+		show_error_handler.execute(this, nullptr);
+		add_ticks();
+		return false;
+	}
+
+	if (!xpathKind) {
+		if (indexlist) {
+			const cstring here = cfile(xml_path).fullpath();
+			clist_iterator<cxmlindex::entry> it(&indexlist->fEntries);
+			for (cxmlindex::entry* e = it.first(); e; e = it.next()) {
+				if (!e->filePath.empty() && cfile(e->filePath).fullpath() == here)
+					create_index(e);
+			}
+		}
+		if (extension_of(xml_path) == "vezi") {
+			struct vezi_index {
+				const char* path;
+				bool unique;
+			};
+			static const vezi_index kVeziIndexes[] = {
+				{"vkt:elementlist.elements.element.id", true},
+				{"vkt:elementlist.swatches.swatch.name", true},
+				{"vkt:elementlist.elements.element.chainParentID", false},
+			};
+			for (const vezi_index& v : kVeziIndexes) {
+				cxmlindex::entry e(datapool(), cstring(), cstring(), v.unique);
+				e.nodePath = v.path;
+				create_index(&e);
+			}
+		}
+		if (fCommand.empty()) {
+			add_ticks();
+			return true;
+		}
+		fResults = query(fCommand);
+		add_ticks();
+	} else {
+		if (fCommand.empty()) {
+			add_ticks();
+			return true;
+		}
+		fResults = query_pugi(fCommand, kind == kStatementXPATH);
+		add_ticks();
+	}
+
+	if (!fQueryError.empty()) {
+		if (!fQuiet)
+			clogfile::write(cstring("### ") + fQueryError + "\n");
+		if (autoShowErrors)
+			show_error_handler.execute(this, nullptr);
+		return false;
+	}
+	return true;
+}
+
+// --- query ---
+
+xmlQueryResultSet cxmltree::query(const cstring& statement)
+{
+	error(0, cstring());
+	fRetCols.clear();
+
+	xmlQueryResultSet result;
+	cstring retCols;
+	cstring ordCols;
+	nodeWhereList clauses;
+	query_type type = xmlget;
+	bool distinct = false;
+	if (!analyseQuery(statement, retCols, clauses, ordCols, type, distinct)) {
+		clauses.clear(true);
+		return result;
+	}
+	if (type == xmlcommit) {
+		write(nullptr, cstring());
+		fRetCols = retCols;
+		clauses.clear(true);
+		return result;
+	}
+
+	bool stop = false;
+	XMLNodes selection = select_nodes(clauses, retCols, stop);
+	if (stop) {
+		fRetCols = retCols;
+		clauses.clear(true);
+		return result;
+	}
+
+	switch (type) {
+	case xmlget:
+		result = getColumns(retCols, selection);
+		orderColumns(result, retCols, ordCols);
+		break;
+	case xmlset: {
+		OSStatus_ r = setColumns(retCols, selection, fChangedRows);
+		if (r != 0)
+			error(2, cstring(nullptr, "xmlset :  Error %d while changing values.", r));
+		else if (fAutoupdateIndex)
+			drop_indexes();
+		break;
+	}
+	case xmlinsert: {
+		XMLNodes copies;
+		clist_iterator<XMLNode> it(&selection);
+		for (XMLNode* n = it.first(); n; n = it.next()) {
+			if (!n->parent)
+				continue;
+			XMLNode* copy = n->clone();
+			n->parent->insert_child(copy);
+			copies.insert(copy);
+		}
+		OSStatus_ r = setColumns(retCols, copies, fChangedRows);
+		if (r != 0) {
+			error(3, cstring(nullptr, "xmlinsert :  Error %d while setting values.", r));
+		} else {
+			if (fAutoupdateIndex)
+				drop_indexes();
+			if (fAutoCommit)
+				write(nullptr, cstring());
+		}
+		break;
+	}
+	case xmldelete: {
+		OSStatus_ r = removeColumns(retCols, selection, fChangedRows);
+		if (r == 0) {
+			// Deleted nodes must never stay in an index, whatever
+			// fAutoupdateIndex says: the next statement rebuilds them.
+			drop_indexes();
+			if (fAutoCommit)
+				write(nullptr, cstring());
+		}
+		break;
+	}
+	default:
+		break;
+	}
+
+	if (distinct)
+		remove_duplicates(result);
+	fRetCols = retCols;
+	clauses.clear(true);
+	return result;
+}
+
+XMLNodes cxmltree::select_nodes(nodeWhereList& clauses, const cstring&, bool& stop)
+{
+	stop = false;
+	nodeWhere* firstClause = clauses.first();
+	if (!firstClause || !parser || parser->fIndexe.length() == 0)
+		return traverseTree(clauses, nullptr);
+
+	parsed_condition parsed(firstClause->where);
+	if (!parsed.okay() || !parsed.entry)
+		return traverseTree(clauses, nullptr);
+
+	cxml::index* idx = nullptr;
+	cstring field;
+	cstring value;
+	bool isString = false;
+	bool usable = false;
+	for (atom* a = parsed.entry; a && !usable; a = a->next) {
+		if (a->alt)
+			continue;
+		idx = nullptr;
+		field.clear();
+		value.clear();
+		isString = false;
+		cstring op;
+		int names = 0;
+		int literals = 0;
+		const cstring text(a->value);
+		cscanner sc(text, nullptr, true, cscanner::cplus, true, false, true, false);
+		for (int t = sc.yylex(true, false); t != cscanner::eof_; t = sc.yylex(true, false)) {
+			if (t == cscanner::ident_) {
+				if (sc.yytext == "like") {
+					op = "like";
+					continue;
+				}
+				++names;
+				if (!idx) {
+					idx = find_index(firstClause->node + "." + sc.yytext);
+					if (idx)
+						field = sc.yytext;
+				}
+			} else if (t == cscanner::integer_ || t == cscanner::real_ || t == cscanner::string_) {
+				++literals;
+				value = sc.yytext;
+				isString = t == cscanner::string_;
+				if (t == cscanner::real_)
+					literals = 2;  // a real is compared as a number: no text index can answer it
+			} else {
+				op += sc.yytext;
+			}
+		}
+		if (!idx || value.empty())
+			continue;
+		if (!(op == "=" || op == "==" || (op == "like" && isString && value.find('%') == std::string::npos)))
+			continue;
+		// The index answers only a comparison of one field with one literal
+		// of the index's own kind, so that it finds exactly the rows the full
+		// condition keeps. The atom text carries strings between double quotes
+		// without escapes, so a value holding a double quote is not trusted.
+		if (names != 1 || literals != 1 || (isString && value.find('"') != std::string::npos))
+			continue;
+		XMLNode* sample = idx->nodes.first();
+		if (sample) {
+			cstring sampleName = sample->name();
+			if (isIntegerNodeName(sampleName) == isString)
+				continue;
+		}
+		usable = true;
+	}
+	if (!usable)
+		return traverseTree(clauses, nullptr);
+
+	if (!fQuiet) {
+		const char* q = isString ? "\"" : "";
+		clogfile::write("# Searching %s = %s%s%s using %s index '%s'\n", field.c_str(), q, value.c_str(), q,
+			idx->unique ? "unique" : "nonunique", idx->path.c_str());
+	}
+	XMLNodes hits = find_in_index(idx, value);
+	if (!fQuiet)
+		clogfile::write("# >> Index contains %ld element(s)\n", hits.length());
+
+	XMLNodes selection;
+	std::unordered_set<XMLNode*> seen;
+	const cstring savedNode = firstClause->node;
+	clist_iterator<XMLNode> it(&hits);
+	for (XMLNode* hit = it.first(); hit; hit = it.next()) {
+		XMLNode* record = hit->parent;
+		if (!record) {
+			error(1, cstring("Index '") + idx->path + " must not point to the root element");
+			stop = true;
+			return XMLNodes();
+		}
+		firstClause->node.clear();
+		XMLNodes part = traverseTree(clauses, record);
+		firstClause->node = savedNode;
+		clist_iterator<XMLNode> pit(&part);
+		for (XMLNode* n = pit.first(); n; n = pit.next()) {
+			if (seen.insert(n).second)
+				selection.insert(n);
+		}
+	}
+	return selection;
+}
+
+// --- node selection ---
+
+XMLNodes cxmltree::traverseTree(nodeWhereList& clauses, XMLNode* start)
+{
+	XMLNodes selection;
+	XMLNode* from = start ? start : root;
+	if (!from)
+		return selection;
+	selection.insert(from);
+	clist_iterator<nodeWhere> it(&clauses);
+	for (nodeWhere* clause = it.first(); clause; clause = it.next()) {
+		if (!traverse(selection, clause->node))
+			break;
+		if (!filter(selection, clause->where))
+			break;
+	}
+	return selection;
+}
+
+bool cxmltree::traverse(XMLNodes& nodes, cstring& path)
+{
+	XMLNodes all;
+	std::unordered_set<XMLNode*> seen;
+	clist_iterator<XMLNode> it(&nodes);
+	for (XMLNode* n = it.first(); n; n = it.next()) {
+		XMLNodes found;
+		if (!traverse(n, path, found))
+			continue;
+		clist_iterator<XMLNode> fit(&found);
+		for (XMLNode* f = fit.first(); f; f = fit.next()) {
+			if (seen.insert(f).second)
+				all.insert(f);
+		}
+	}
+	nodes.clear(false);
+	if (all.length() == 0) {
+		if (!fQuiet)
+			clogfile::write("Node '%s' used in node not found.\n", path.c_str());
+		set_exec_error(1299, cstring(nullptr, "Node '%s' used in node not found.", path.c_str()));
+		return false;
+	}
+	nodes = all;
+	return true;
+}
+
+bool cxmltree::traverse(XMLNode* start, cstring& path, XMLNodes& found)
+{
+	found.clear(false);
+	if (!start)
+		return false;
+	const cstring text(path);
+	cscanner sc(text, nullptr, true, cscanner::cplus, true, false, false, true);
+
+	XMLNode* current = start;
+	int t = sc.yylex(true, false);
+	if (t == '.') {
+		t = sc.yylex(true, false);
+		while (t == '.') {
+			if (!current->parent)
+				return false;
+			current = current->parent;
+			t = sc.yylex(true, false);
+		}
+	}
+	found.insert(current);
+	if (t == cscanner::eof_)
+		return true;
+
+	for (;;) {
+		if (t != cscanner::ident_) {
+			found.clear(false);
+			return false;
+		}
+		const std::string step = sc.yytext;
+		XMLNodes next;
+		clist_iterator<XMLNode> it(&found);
+		for (XMLNode* n = it.first(); n; n = it.next()) {
+			if (!n->fChildren)
+				continue;
+			clist_iterator<XMLNode> cit(n->fChildren);
+			for (XMLNode* c = cit.first(); c; c = cit.next()) {
+				if (step_matches(c, step))
+					next.insert(c);
+			}
+		}
+		found.clear(false);
+		if (next.length() == 0)
+			return false;
+		found = next;
+		t = sc.yylex(true, false);
+		if (t == cscanner::eof_)
+			return true;
+		if (t != '.') {
+			found.clear(false);
+			return false;
+		}
+		t = sc.yylex(true, false);
+	}
+}
+
+bool cxmltree::filter(XMLNodes& nodes, cstring& where)
+{
+	if (where.trim().empty())
+		return nodes.length() > 0;
+	XMLNodes kept;
+	clist_iterator<XMLNode> it(&nodes);
+	for (XMLNode* n = it.first(); n; n = it.next()) {
+		SInt32 nextIndex = 0;
+		if (filter(n, where, nextIndex))
+			kept.insert(n);
+	}
+	nodes.clear(false);
+	if (kept.length() == 0)
+		return false;
+	nodes = kept;
+	return true;
+}
+
+bool cxmltree::filter(XMLNode* node, cstring& where, SInt32& nextIndex)
+{
+	nextIndex = -1;
+	condition cond;
+	cond.parse(where, condition::preferFalse, true);
+
+	const cstring text(where);
+	cscanner sc(text, condition_keys, false, cscanner::cplus, true, false, true, true);
+	cstring path;
+
+	// Puts the value of the field path into the condition; false when the
+	// node cannot pass.
+	auto resolve = [&](bool atEnd) -> bool {
+		XMLNodes found;
+		if (!traverse(node, path, found)) {
+			if (!atEnd) {
+				if (!fQuiet)
+					clogfile::write("Node '%s' used in where not found.\n", path.c_str());
+				set_exec_error(1299, cstring(nullptr, "Node '%s' used in where not found.", path.c_str()));
+			}
+			return false;
+		}
+		if (found.length() != 1)
+			return false;
+		XMLNode* field = found.first();
+		if (isIntegerNodeName(path))
+			cond.define(path, field->content.operator SInt32());
+		else
+			cond.define(path, field->content, true);
+		return true;
+	};
+
+	for (;;) {
+		const int t = sc.yylex(true, true);
+		if (t == cscanner::ident_) {
+			path += sc.yytext;
+			continue;
+		}
+		if (t == '.') {
+			path += ".";
+			continue;
+		}
+		if (!path.empty()) {
+			if (!resolve(t == cscanner::eof_))
+				return false;
+			path.clear();
+		}
+		if (t == cscanner::eof_)
+			break;
+	}
+	return cond.match();
+}
+
+// --- result rows ---
+
+xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
+{
+	xmlQueryResultSet result;
+	fColumns.clear(true);
+	const cstring text(retCols);
+	clist_iterator<XMLNode> it(&nodes);
+	for (XMLNode* n = it.first(); n; n = it.next()) {
+		xmlQueryRow* row = new xmlQueryRow;
+		bool complete = true;
+		cscanner sc(text, nullptr, true, cscanner::cplus, true, false, false, true);
+		int t = sc.yylex(true, false);
+		for (;;) {
+			cstring name;
+			int lastKind = 0;
+			while (t != cscanner::eof_ && !is_coldelimiter(t)) {
+				name += sc.yytext;
+				lastKind = t;
+				t = sc.yylex(true, false);
+			}
+			column* col = new column(name, isIntegerNodeName(name) ? 257 : 259);
+			fColumns.insert(col);
+			if (lastKind == cscanner::integer_ || lastKind == cscanner::real_ || lastKind == cscanner::string_) {
+				row->insert(&col->name);
+			} else {
+				XMLNodes found;
+				cstring path = name;
+				if (!traverse(n, path, found)) {
+					if (!fQuiet)
+						clogfile::write("Node '%s' used in columns not found.\n", name.c_str());
+					set_exec_error(1290, cstring(nullptr, "Node '%s' used in columns not found.", name.c_str()));
+					complete = false;
+					break;
+				}
+				row->insert(&found.first()->content);
+			}
+			if (t == cscanner::eof_)
+				break;
+			t = sc.yylex(true, false);
+		}
+		if (complete)
+			result.insert(row);
+		else
+			delete row;
+	}
+	return result;
+}
+
+void cxmltree::remove_duplicates(xmlQueryResultSet& rows)
+{
+	for (SInt32 i = 0; i < rows.length(); ++i) {
+		xmlQueryRow* a = rows.get_object(i);
+		for (SInt32 j = rows.length() - 1; j > i; --j) {
+			xmlQueryRow* b = rows.get_object(j);
+			bool equal = true;
+			clist_iterator<cstring> ai(a);
+			SInt32 k = 0;
+			for (cstring* x = ai.first(); x; x = ai.next(), ++k) {
+				cstring* y = b->get_object(k);
+				if (!y || *x != *y) {
+					equal = false;
+					break;
+				}
+			}
+			if (equal) {
+				rows.remove_pos(j);
+				b->clear(false);
+				delete b;
+			}
+		}
+	}
+}
+
+void cxmltree::drop_indexes()
+{
+	if (parser)
+		parser->fIndexe.clear(true);
+}
+
+// --- column types ---
+
+bool cxmltree::isIntegerNodeName(cstring& name)
+{
+	if (cxmlentity* e = coltype_entity(fEntities, name, xml_path))
+		return e->get_coltype() != "string";
+	const std::string u = upper_ascii(name);
+	if (u == "ID" || u == "SEQUENCENR")
+		return true;
+	if (u.size() > 10 && ends_with(u, ".SEQUENCENR"))
+		return true;
+	if (u.size() > 1 && ends_with(u, "ID"))
+		return true;
+	if (u.size() > 2 && u[0] == 'I' && u[1] == 'D' && std::isdigit(static_cast<unsigned char>(u[2])))
+		return true;
+	return false;
+}
+
+int cxmltree::nodeTypeByName(cstring& name)
+{
+	const std::string u = upper_ascii(name);
+	if (u == "DATE" || u == "DATUM")
+		return 1;
+	if (cxmlentity* e = coltype_entity(fEntities, name, xml_path)) {
+		const std::string t = upper_ascii(e->get_coltype());
+		if (t == "INTEGER" || t == "INT")
+			return 257;
+		if (t == "FLOAT" || t == "REAL" || t == "DOUBLE")
+			return 258;
+		return 259;
+	}
+	return isIntegerNodeName(name) ? 257 : 259;
+}
