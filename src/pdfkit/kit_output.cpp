@@ -217,8 +217,12 @@ output_file::output_file(const std::string& path) : fPath(path), fTarget(path)
 	}
 	if (exists && S_ISDIR(st.st_mode))
 		fail(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing (it is a folder)");
+	// A device, pipe or socket cannot be replaced by a file.
+	if (exists && !S_ISREG(st.st_mode))
+		fail(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing (not a regular file)");
 	fFolder = folder_of(fTarget);
-	int mode = exists ? static_cast<int>(st.st_mode & 07777) : -1;
+	// The permission bits go over; set-id bits do not.
+	int mode = exists ? static_cast<int>(st.st_mode & 0777) : -1;
 	fTemp = std::make_unique<temp_file>(fFolder, mode, "PDF file '" + path + "'");
 	// The replaced file keeps its owner where the process may set it.
 	if (exists && (st.st_uid != geteuid() || st.st_gid != getegid()) && fchown(fTemp->fd(), st.st_uid, st.st_gid) == 0)

@@ -7,8 +7,10 @@
 // The output file follows one rule: a link at the output path is written
 // through to its target; the temporary file is created exclusively (never
 // through an existing name) beside that target and takes the permission bits
-// of the file it replaces (a new file gets 0666 less the umask, which is never
-// changed); every write, the flush, the size, the fsync and the close are
+// (not the set-id bits) and, where the process may give them, the owner and
+// group of the file it replaces; a new file gets 0666 less the umask, which is
+// never changed. A folder or another file that is not a regular file is not
+// replaced. Every write, the flush, the size, the fsync and the close are
 // checked before the rename; any failure leaves the old file as it was and
 // removes the temporary file.
 //

@@ -62,7 +62,7 @@ check "spilled run: qpdf" bash -c "qpdf --check '$W/ok/out.pdf' | grep -qF 'No s
 check "spilled run: no temporary file" no_temp "$W/ok"
 
 # Permission bits: a replaced file keeps its own, a new one gets 0666 less the
-# umask.
+# umask; set-id bits do not go over.
 mkdir -p "$W/perm"
 cp "$W/old.pdf" "$W/perm/private.pdf"
 chmod 600 "$W/perm/private.pdf"
@@ -70,12 +70,18 @@ run -- -i "$F/two_pages.vezi" -o "$W/perm/private.pdf"
 check "mode 0600 kept: exit 0" test "$rc" = 0
 check "mode 0600 kept: new content" pages "$W/perm/private.pdf" 2
 check "mode 0600 kept: mode" mode_of "$W/perm/private.pdf" 600
-chmod 750 "$W/perm/private.pdf"
+chmod 4750 "$W/perm/private.pdf"
 run -- -i "$F/two_pages.vezi" -o "$W/perm/private.pdf"
-check "mode 0750 kept" mode_of "$W/perm/private.pdf" 750
+check "mode 0750 kept, set-user-id dropped" mode_of "$W/perm/private.pdf" 750
 (umask 027 && run -- -i "$F/two_pages.vezi" -o "$W/perm/new.pdf" && mode_of "$W/perm/new.pdf" 640)
 check "new file: 0666 less the umask" test $? = 0
 check "permissions: no temporary file" no_temp "$W/perm"
+# A pipe at the output path is not replaced.
+mkfifo "$W/perm/pipe.pdf"
+run -- -i "$F/two_pages.vezi" -o "$W/perm/pipe.pdf"
+check "pipe at the output path: exit 6" test "$rc" = 6
+check "pipe at the output path: kept" test -p "$W/perm/pipe.pdf"
+check "pipe at the output path: no success" hasnt "Successfully finished."
 
 # A link at the output path (relative, through a second link) is written
 # through to its target and stays a link.
