@@ -109,10 +109,11 @@ for sig in TERM INT; do
 	cp "$W/old.pdf" "$W/sig/out.pdf"
 	rm -f "$W/calls.fifo"
 	mkfifo "$W/calls.fifo"
+	# Opened for reading and writing, so neither side waits for the other.
+	exec 3<>"$W/calls.fifo"
 	HOME="$W/home" PDFKIT_SPILLTHRESHOLD=0 "$P" --no_bash_colors -x "$W/cache" -i "$W/long600.vezi" \
 		-o "$W/sig/out.pdf" -u "$W/calls.fifo" >"$W/log" 2>&1 &
 	pid=$!
-	exec 3<"$W/calls.fifo"
 	for _ in $(seq 600); do
 		[ "$(find "$W/sig" -name '.pdfkit-*.tmp' | wc -l)" -ge 2 ] && break
 		sleep 0.1
