@@ -122,6 +122,8 @@ document::document(const std::string& path, const optlist& opts, const kit_optio
 	fInfo.replaceKey("/ModDate", QPDFObjectHandle::newString(date));
 }
 
+namespace {
+
 // Hands the spilled content streams to qpdf while it writes: each stream
 // number names its bytes in the spill file.
 class spill_provider : public QPDFObjectHandle::StreamDataProvider {
@@ -146,6 +148,8 @@ private:
 	std::unordered_map<int, place> fPlaces;
 };
 
+}  // namespace
+
 // The spill file and the output file go with their members: both are removed
 // unless the document was written.
 document::~document() = default;
@@ -164,7 +168,7 @@ QPDFObjectHandle document::shared_direct(QPDFObjectHandle object)
 	return object;
 }
 
-QPDFObjectHandle document::content_stream(std::string& ops)
+QPDFObjectHandle document::content_stream(const std::string& ops)
 {
 	if (fHeld + ops.size() <= fSpillThreshold) {
 		fHeld += ops.size();

@@ -124,7 +124,7 @@ private:
 
 	// The content stream of a finished page: in memory below the threshold,
 	// else in the spill file.
-	QPDFObjectHandle content_stream(std::string& ops);
+	QPDFObjectHandle content_stream(const std::string& ops);
 	// One object for each distinct page box or resource dictionary.
 	QPDFObjectHandle shared_direct(QPDFObjectHandle object);
 	std::map<std::string, QPDFObjectHandle> fShared;
