@@ -6,11 +6,8 @@
 //
 //   bench_pdfkit_textflow [output.pdf] [pages]
 
-#include "pdfkit/pdf_api.h"
 #include "bench_report.h"
 
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,10 +21,8 @@ int main(int argc, char** argv)
 		"Stra\u00ADße", "misst", "42,5", "m²", "bei", "17", "°C", "Außen\u00ADtemperatur", "Typo\u00ADgra\u00ADphie" };
 	const int nWords = sizeof(words) / sizeof(words[0]);
 	const char* base = "encoding=unicode embedding textformat=utf8 textrise=0.0 shrinklimit=85% normalize=nfc";
-	auto start = std::chrono::steady_clock::now();
-	PDF* p = PDF_new();
 	long lines = 0;
-	try {
+	return run_kit_bench(pages, out, [&](PDF* p) -> long {
 		PDF_set_option(p, "topdown=true");
 		PDF_begin_document(p, out.c_str(), 0, "objectstreams=none");
 		PDF_set_info(p, "Creator", "bench_pdfkit_textflow");
@@ -73,12 +68,6 @@ int main(int argc, char** argv)
 				PDF_info_textflow(p, tf, "used"));
 		PDF_delete_textflow(p, tf);
 		PDF_end_document(p, "");
-	} catch (const pdfkit::error& e) {
-		std::fprintf(stderr, "kit error %d in %s: %s\n", e.errnum(), e.apiname(), e.what());
-		PDF_delete(p);
-		return 1;
-	}
-	PDF_delete(p);
-	print_bench_report(pages, lines, start, out);
-	return 0;
+		return lines;
+	});
 }

@@ -5,11 +5,8 @@
 //
 //   bench_pdfkit_textlines [output.pdf] [pages]
 
-#include "pdfkit/pdf_api.h"
 #include "bench_report.h"
 
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,9 +21,7 @@ int main(int argc, char** argv)
 		"AVATAR Toyota WAVE — kerning pairs at work, 1234567890",
 		"Die Fläche der Straße misst 42,5 m² bei 17 °C Außentemperatur",
 	};
-	auto start = std::chrono::steady_clock::now();
-	PDF* p = PDF_new();
-	try {
+	return run_kit_bench(pages, out, [&](PDF* p) -> long {
 		PDF_set_option(p, "topdown=true");
 		PDF_begin_document(p, out.c_str(), 0, "objectstreams=none");
 		PDF_set_info(p, "Creator", "bench_pdfkit_textlines");
@@ -51,12 +46,6 @@ int main(int argc, char** argv)
 			PDF_end_page_ext(p, "");
 		}
 		PDF_end_document(p, "");
-	} catch (const pdfkit::error& e) {
-		std::fprintf(stderr, "kit error %d in %s: %s\n", e.errnum(), e.apiname(), e.what());
-		PDF_delete(p);
-		return 1;
-	}
-	PDF_delete(p);
-	print_bench_report(pages, static_cast<long>(pages) * 45, start, out);
-	return 0;
+		return static_cast<long>(pages) * 45;
+	});
 }

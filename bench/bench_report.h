@@ -1,6 +1,9 @@
 #pragma once
-// The closing line every kit benchmark prints: pages and lines made, the time
-// since start, the size of the written file and the peak resident memory.
+// The frame every kit benchmark runs in and the closing line it prints: pages
+// and lines made, the time since start, the size of the written file and the
+// peak resident memory.
+#include "pdfkit/pdf_api.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -18,4 +21,25 @@ inline void print_bench_report(int pages, long lines, std::chrono::steady_clock:
 	getrusage(RUSAGE_SELF, &ru);
 	std::printf("%d pages, %ld lines in %.2f s: %.1f pages/s, %.0f lines/s; file %.1f MB; peak RSS %.1f MB\n", pages,
 		lines, secs, pages / secs, lines / secs, st.st_size / 1048576.0, ru.ru_maxrss / 1024.0);
+}
+
+// Runs body(p) on a new kit object; body writes the document to out and
+// answers the number of lines (or shapes) made. Prints a kit error or the
+// report; answers the exit code.
+template <typename Body>
+int run_kit_bench(int pages, const std::string& out, Body body)
+{
+	auto start = std::chrono::steady_clock::now();
+	PDF* p = PDF_new();
+	long lines = 0;
+	try {
+		lines = body(p);
+	} catch (const pdfkit::error& e) {
+		std::fprintf(stderr, "kit error %d in %s: %s\n", e.errnum(), e.apiname(), e.what());
+		PDF_delete(p);
+		return 1;
+	}
+	PDF_delete(p);
+	print_bench_report(pages, lines, start, out);
+	return 0;
 }

@@ -13,6 +13,7 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "base/corestate.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
+#include "base/tempfiles.h"
 #include "base/textcipher.h"
 #include "db/serverfiles.h"
 #include "document/ccolorprofiles.h"
@@ -47,6 +49,38 @@
 #include "xmldb/cxmltree.h"
 
 namespace {
+
+// SIGTERM, SIGINT and SIGHUP end the run at once: the temporary files of the
+// PDF being written and of the files being replaced are removed (an older
+// file at the output path stays as it was), then the signal is raised again
+// with its default action, so the exit status names it.
+extern "C" void on_stop_signal(int sig)
+{
+	PDF_unlink_temp_files();
+	tempfiles::unlink_all();
+	// SA_RESETHAND restored the default action; the signal stays blocked
+	// until the handler returns and then ends the process.
+	raise(sig);
+}
+
+void install_stop_handlers()
+{
+	struct sigaction sa {};
+	sa.sa_handler = on_stop_signal;
+	sa.sa_flags = SA_RESETHAND;
+	sigemptyset(&sa.sa_mask);
+	const int signals[] = { SIGTERM, SIGINT, SIGHUP };
+	for (int sig : signals)
+		sigaddset(&sa.sa_mask, sig);
+	for (int sig : signals) {
+		// A signal ignored by the parent (nohup, a background job) stays
+		// ignored.
+		struct sigaction old {};
+		if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+			continue;
+		sigaction(sig, &sa, nullptr);
+	}
+}
 
 void coloured(EchoColor color, const char* text)
 {
@@ -330,6 +364,8 @@ int main(int argc, char** argv)
 		std::printf("vomra_pdf %s\n", VOMRA_VERSION);
 		return 0;
 	}
+
+	install_stop_handlers();
 
 	run_state rs;
 	rs.start = std::clock();

@@ -1,6 +1,7 @@
 #include "pdfkit/kit_document.h"
 
 #include "pdfkit/kit_common.h"
+#include "pdfkit/kit_output.h"
 #include "pdfkit/optlist.h"
 
 #include <qpdf/Pl_Flate.hh>
@@ -9,12 +10,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <unordered_map>
 
 namespace pdfkit {
 
@@ -100,33 +100,17 @@ document::document(const std::string& path, const optlist& opts, const kit_optio
 		fCompress = static_cast<int>(level);
 	}
 
-	// The temporary file sits beside the output, so the final rename stays on
-	// one file system. It is made with O_EXCL under a fresh name, with the
-	// permissions the umask allows.
-	size_t slash = path.find_last_of('/');
-	std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-	static unsigned counter = 0;
-	int fd = -1;
-	int lastErr = 0;
-	for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-		fTempPath = dir + "/.pdfkit-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
-		fd = open(fTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-		lastErr = errno;
-		if (fd < 0 && lastErr != EEXIST)
-			break;
-	}
-	if (fd < 0) {
-		fTempPath.clear();
-		fail(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing (" + strerror(lastErr) + ")");
-	}
-	fTemp = fdopen(fd, "wb");
-	if (!fTemp) {
-		close(fd);
-		unlink(fTempPath.c_str());
-		fTempPath.clear();
-		fail(kErrFileOpen, "Couldn't open PDF file '" + path + "' for writing");
+	long threshold = 0;
+	if (opts.get_int("spillthreshold", threshold) && threshold >= 0) {
+		fSpillThreshold = static_cast<uint64_t>(threshold);
+	} else if (const char* env = getenv("PDFKIT_SPILLTHRESHOLD")) {
+		char* end = nullptr;
+		unsigned long long v = strtoull(env, &end, 10);
+		if (end != env && *end == '\0')
+			fSpillThreshold = v;
 	}
 
+	fOut = std::make_unique<output_file>(path);
 	fPdf = std::make_unique<QPDF>();
 	fPdf->emptyPDF();
 	fSpaces = std::make_unique<colorspaces>(*fPdf);
@@ -138,12 +122,67 @@ document::document(const std::string& path, const optlist& opts, const kit_optio
 	fInfo.replaceKey("/ModDate", QPDFObjectHandle::newString(date));
 }
 
-document::~document()
+namespace {
+
+// Hands the spilled content streams to qpdf while it writes: each stream
+// number names its bytes in the spill file.
+class spill_provider : public QPDFObjectHandle::StreamDataProvider {
+public:
+	explicit spill_provider(const spill_file& file) : fFile(file) {}
+	void add(QPDFObjGen og, uint64_t offset, size_t length) { fPlaces[og.getObj()] = { offset, length }; }
+	void provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) override
+	{
+		auto it = fPlaces.find(og.getObj());
+		if (it == fPlaces.end())
+			fail(kErrInternal, "Spilled content stream " + std::to_string(og.getObj()) + " is unknown");
+		fFile.read(it->second.offset, it->second.length, *pipeline);
+		pipeline->finish();
+	}
+
+private:
+	struct place {
+		uint64_t offset;
+		size_t length;
+	};
+	const spill_file& fFile;
+	std::unordered_map<int, place> fPlaces;
+};
+
+}  // namespace
+
+// The spill file and the output file go with their members: both are removed
+// unless the document was written.
+document::~document() = default;
+
+QPDFObjectHandle document::shared_direct(QPDFObjectHandle object)
 {
-	if (fTemp)
-		fclose(fTemp);
-	if (!fFinished && !fTempPath.empty())
-		unlink(fTempPath.c_str());
+	// A long document repeats a few page sizes and resource sets; each
+	// distinct one is kept once (a direct object written in place at every
+	// page), up to a bound.
+	std::string key = object.unparse();
+	auto it = fShared.find(key);
+	if (it != fShared.end())
+		return it->second;
+	if (fShared.size() < 64)
+		fShared.emplace(key, object);
+	return object;
+}
+
+QPDFObjectHandle document::content_stream(const std::string& ops)
+{
+	if (fHeld + ops.size() <= fSpillThreshold) {
+		fHeld += ops.size();
+		return QPDFObjectHandle::newStream(fPdf.get(), ops);
+	}
+	if (!fSpill) {
+		fSpill = std::make_unique<spill_file>(fOut->folder());
+		fSpilled = std::make_shared<spill_provider>(*fSpill);
+	}
+	uint64_t offset = fSpill->append(ops);
+	QPDFObjectHandle stream = QPDFObjectHandle::newStream(fPdf.get());
+	stream.replaceStreamData(fSpilled, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+	static_cast<spill_provider&>(*fSpilled).add(stream.getObjGen(), offset, ops.size());
+	return stream;
 }
 
 void document::set_info(const std::string& key, const std::string& value)
@@ -203,19 +242,19 @@ void document::end_page()
 		fail(kErrGraphics, "Page ended with " + std::to_string(cv.depth()) + " unmatched save(s)");
 	QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
 	page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-	page.replaceKey("/MediaBox", fPage->media);
+	page.replaceKey("/MediaBox", shared_direct(fPage->media));
 	if (fPage->crop.isInitialized())
-		page.replaceKey("/CropBox", fPage->crop);
+		page.replaceKey("/CropBox", shared_direct(fPage->crop));
 	if (fPage->bleed.isInitialized())
-		page.replaceKey("/BleedBox", fPage->bleed);
+		page.replaceKey("/BleedBox", shared_direct(fPage->bleed));
 	if (fPage->trim.isInitialized())
-		page.replaceKey("/TrimBox", fPage->trim);
+		page.replaceKey("/TrimBox", shared_direct(fPage->trim));
 	if (fPage->art.isInitialized())
-		page.replaceKey("/ArtBox", fPage->art);
+		page.replaceKey("/ArtBox", shared_direct(fPage->art));
 	if (fPage->group.isInitialized())
 		page.replaceKey("/Group", fPage->group);
-	page.replaceKey("/Resources", cv.resources());
-	page.replaceKey("/Contents", QPDFObjectHandle::newStream(fPdf.get(), cv.ops()));
+	page.replaceKey("/Resources", shared_direct(cv.resources()));
+	page.replaceKey("/Contents", content_stream(cv.ops()));
 	fPdf->addPage(fPdf->makeIndirectObject(page), false);
 	fPage.reset();
 }
@@ -377,7 +416,7 @@ void document::finish(fontlist& fonts)
 	fPdf->getTrailer().replaceKey("/Info", fInfo);
 
 	QPDFWriter w(*fPdf);
-	w.setOutputFile(fTempPath.c_str(), fTemp, false);
+	w.setOutputPipeline(&fOut->pipeline());
 	w.setObjectStreamMode(fObjectStreams ? qpdf_o_generate : qpdf_o_disable);
 	if (fCompress == 0) {
 		w.setCompressStreams(false);
@@ -394,14 +433,7 @@ void document::finish(fontlist& fonts)
 	else
 		w.setDeterministicID(true);
 	w.write();
-	bool ok = fflush(fTemp) == 0 && fsync(fileno(fTemp)) == 0;
-	ok = fclose(fTemp) == 0 && ok;
-	fTemp = nullptr;
-	if (!ok)
-		fail(kErrFileWrite, "Couldn't write PDF file '" + fPath + "' (" + strerror(errno) + ")");
-	if (rename(fTempPath.c_str(), fPath.c_str()) != 0)
-		fail(kErrFileWrite, "Couldn't write PDF file '" + fPath + "' (" + strerror(errno) + ")");
-	fFinished = true;
+	fOut->commit();
 }
 
 }  // namespace pdfkit

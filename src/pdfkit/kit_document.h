@@ -6,8 +6,15 @@
 // path objects, the string table and at most one open output document.
 // `document` is that output document: a qpdf object tree built page by page,
 // written at the end to a temporary file in the output folder and renamed to
-// the output path. A document that is not finished removes its temporary
-// file when it is destroyed, so a failed document leaves no file.
+// the output path (see kit_output.h). A document that is not finished removes
+// its temporary files when it is destroyed, so a failed document leaves no
+// file and an older file at the output path stays as it was.
+//
+// Memory: once the finished page content held in memory passes a threshold
+// (option "spillthreshold" of PDF_begin_document in bytes, else the
+// environment's PDFKIT_SPILLTHRESHOLD, else 8 MB), the content of each later
+// page goes to a spill file beside the output and is read back while the
+// document is written, so memory does not grow with the page content.
 //
 // Ownership: PDF_s owns everything; handles index its vectors. The canvases
 // of pages and templates belong to the document. Failure: kit_failure.
@@ -21,6 +28,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -32,6 +40,8 @@ class QPDF;
 namespace pdfkit {
 
 class optlist;
+class output_file;
+class spill_file;
 
 // Options of the kit object that outlive documents.
 struct kit_options {
@@ -112,10 +122,19 @@ private:
 	QPDFObjectHandle fInfo;
 	int fIcc[3] = { -1, -1, -1 };
 
+	// The content stream of a finished page: in memory below the threshold,
+	// else in the spill file.
+	QPDFObjectHandle content_stream(const std::string& ops);
+	// One object for each distinct page box or resource dictionary.
+	QPDFObjectHandle shared_direct(QPDFObjectHandle object);
+	std::map<std::string, QPDFObjectHandle> fShared;
+
 	std::string fPath;
-	std::string fTempPath;
-	FILE* fTemp = nullptr;
-	bool fFinished = false;
+	std::unique_ptr<output_file> fOut;
+	std::unique_ptr<spill_file> fSpill;
+	std::shared_ptr<QPDFObjectHandle::StreamDataProvider> fSpilled;
+	uint64_t fHeld = 0;  // bytes of page content kept in memory
+	uint64_t fSpillThreshold = 8u << 20;
 	bool fOptimize = false;
 	bool fObjectStreams = false;
 	bool fStaticId = false;

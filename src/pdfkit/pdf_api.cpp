@@ -3,6 +3,7 @@
 #include "pdfkit/kit_common.h"
 #include "pdfkit/kit_document.h"
 #include "pdfkit/kit_fit.h"
+#include "pdfkit/kit_output.h"
 #include "pdfkit/kit_table.h"
 #include "pdfkit/kit_text.h"
 #include "pdfkit/kit_textflow.h"
@@ -118,6 +119,11 @@ void PDF_delete(PDF* p)
 		// Destruction releases memory and removes a temporary file; neither
 		// can be reported to anyone once the object is gone.
 	}
+}
+
+void PDF_unlink_temp_files()
+{
+	pdfkit::tempfile_unlink_all();
 }
 
 int PDF_get_errnum(PDF* p)

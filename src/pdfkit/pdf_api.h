@@ -86,6 +86,11 @@ PDF* PDF_new();
 // and not ended is discarded: its temporary file is removed, no output file
 // appears. Accepts null. Never throws.
 void PDF_delete(PDF* p);
+// Removes every temporary file of every kit object of the process (output and
+// spill files of open documents). Async-signal-safe: for a handler of SIGTERM
+// or SIGINT that ends the process afterwards; the documents cannot be written
+// any more then.
+void PDF_unlink_temp_files();
 // The number of the last error, 0 when there was none (or p is null).
 int PDF_get_errnum(PDF* p);
 // The message of the last error ("" when none). Owned by p.
@@ -109,13 +114,18 @@ const char* PDF_get_string(PDF* p, int idx, const char* optlist);
 // --- Document and pages -------------------------------------------------------
 
 // Begins the output document. The file is written to a temporary file in the
-// same folder and renamed to filename by PDF_end_document. len is 0 for a
-// zero-terminated name. Options: objectstreams, optimize (linearized output),
-// compress, errorpolicy. Answers 1, or -1 (return policy) when the file cannot
-// be written.
+// same folder and renamed to filename by PDF_end_document; a link at filename
+// is written through to its target, and a replaced file keeps its permission
+// bits. len is 0 for a zero-terminated name. Options: objectstreams, optimize
+// (linearized output), compress, errorpolicy, spillthreshold (bytes of
+// finished page content kept in memory before later pages go to a temporary
+// spill file beside the output; default 8 MB or PDFKIT_SPILLTHRESHOLD).
+// Answers 1, or -1 (return policy) when the file cannot be written.
 int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist);
-// Writes and closes the document (fonts subset and embedded). On failure
-// nothing is left at the output path.
+// Writes and closes the document (fonts subset and embedded). Every write,
+// the flush and the fsync are checked before the rename: on failure
+// (kErrFileWrite) an older file at the output path stays as it was and no
+// temporary file remains.
 void PDF_end_document(PDF* p, const char* optlist);
 // A document information entry (Title, Subject, Author, Keywords, Creator or
 // any other key except Producer, CreationDate and ModDate). UTF-8 text.

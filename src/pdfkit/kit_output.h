@@ -1,0 +1,107 @@
+#pragma once
+// kit_output.h: the files a document writes: the output file, written to a
+// temporary file beside its target and renamed into place, and the spill file
+// that holds finished page content outside memory until the document is
+// written.
+//
+// The output file follows one rule: a link at the output path is written
+// through to its target; the temporary file is created exclusively (never
+// through an existing name) beside that target and takes the permission bits
+// (not the set-id bits) and, where the process may give them, the owner and
+// group of the file it replaces; a new file gets 0666 less the umask, which is
+// never changed. A folder or another file that is not a regular file is not
+// replaced. Every write, the flush, the size, the fsync and the close are
+// checked before the rename; any failure leaves the old file as it was and
+// removes the temporary file.
+//
+// Every temporary file the kit makes is listed in a fixed-size registry while
+// it exists, so a signal handler can remove them (PDF_unlink_temp_files).
+//
+// Failure: kit_failure (kErrFileOpen, kErrFileWrite). Threads: one document
+// per thread; the registry is lock-free and safe to read from a signal
+// handler.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Pipeline;
+
+namespace pdfkit {
+
+// The temporary-file registry. tempfile_register answers a slot for
+// tempfile_unregister (-1 when the registry is full: the file is then only
+// removed by its owner). tempfile_unlink_all is async-signal-safe.
+int tempfile_register(const std::string& path);
+void tempfile_unregister(int slot);
+void tempfile_unlink_all();
+
+// A temporary file created exclusively in folder with a fresh name
+// (".pdfkit-<pid>-<n>.tmp"), registered, opened for reading and writing.
+// Throws kErrFileOpen with what.
+class temp_file {
+public:
+	temp_file(const std::string& folder, int mode, const std::string& what);
+	~temp_file();  // closes and removes the file unless it was kept
+	temp_file(const temp_file&) = delete;
+	temp_file& operator=(const temp_file&) = delete;
+
+	int fd() const { return fFd; }
+	const std::string& path() const { return fPath; }
+	// Closes the descriptor; false (errno set) when the close fails.
+	bool close();
+	// The file was renamed away: it is no longer removed.
+	void keep();
+
+private:
+	std::string fPath;
+	int fFd = -1;
+	int fSlot = -1;
+	bool fKept = false;
+};
+
+class output_file {
+public:
+	// Resolves links at path and creates the temporary file beside the
+	// target. Throws kErrFileOpen.
+	explicit output_file(const std::string& path);
+	~output_file();
+	output_file(const output_file&) = delete;
+	output_file& operator=(const output_file&) = delete;
+
+	// The folder the temporary files of the document go to.
+	const std::string& folder() const { return fFolder; }
+	// The pipeline qpdf writes to; it throws kit_failure when a write fails.
+	Pipeline& pipeline();
+	// Checks and closes the temporary file and renames it over the target.
+	// Throws kErrFileWrite; the temporary file is removed then.
+	void commit();
+
+private:
+	class sink;
+	std::string fPath;    // as given, for messages
+	std::string fTarget;  // the file the rename replaces
+	std::string fFolder;
+	std::unique_ptr<temp_file> fTemp;
+	std::unique_ptr<sink> fSink;
+};
+
+// Finished content streams outside memory: appended to one temporary file and
+// read back while the document is written.
+class spill_file {
+public:
+	explicit spill_file(const std::string& folder) : fFolder(folder) {}
+	~spill_file();
+	// Appends data (the file is made on the first call) and answers its
+	// offset. Throws kErrFileWrite.
+	uint64_t append(const std::string& data);
+	// Writes the bytes at offset to p. Throws kErrFileWrite.
+	void read(uint64_t offset, size_t length, Pipeline& p) const;
+
+private:
+	std::string fFolder;
+	std::unique_ptr<temp_file> fFile;
+	uint64_t fSize = 0;
+};
+
+}  // namespace pdfkit
