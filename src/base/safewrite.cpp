@@ -11,6 +11,8 @@
 #include <climits>
 #include <vector>
 
+#include "base/tempfiles.h"
+
 namespace {
 
 const int kMaxLinks = 40;
@@ -35,40 +37,50 @@ std::string name_of(const std::string& path)
 
 // --- the temporary files' lifetime ---
 // The one place where a temporary path comes into being (create_temp) and
-// goes, removed (remove_temp) or renamed into place (release_temp). A registry
-// of live temporary files, for removing them on a fatal signal, hooks in here.
+// goes, removed (remove_temp) or renamed into place (release_temp); each is
+// listed for the signal cleanup while it exists.
 
 // A new temporary file beside the final file target: its descriptor, or
 // -errno. temp receives its path.
-int create_temp(const std::string& target, mode_t mode, std::string& temp)
+// The path is listed for the signal cleanup (tempfiles) before the file
+// exists and stays listed until it is removed or renamed, so no signal can
+// leave it behind; slot receives its entry.
+int create_temp(const std::string& target, mode_t mode, std::string& temp, int& slot)
 {
 	std::string folder = folder_of(target);
 	std::string base = name_of(target).substr(0, kMaxTempBase);
 	for (int attempt = 0; attempt < 100; ++attempt) {
 		std::string candidate = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "_" +
 			std::to_string(++stTempCounter);
+		slot = tempfiles::add(candidate);
 		int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 		if (fd >= 0) {
 			temp = candidate;
 			return fd;
 		}
-		if (errno != EEXIST)
-			return -errno;
+		int err = errno;
+		tempfiles::remove(slot);
+		slot = -1;
+		if (err != EEXIST)
+			return -err;
 	}
 	return -EEXIST;
 }
 
-void remove_temp(std::string& temp)
+void remove_temp(std::string& temp, int& slot)
 {
-	if (temp.empty())
-		return;
-	::unlink(temp.c_str());
+	if (!temp.empty())
+		::unlink(temp.c_str());
 	temp.clear();
+	tempfiles::remove(slot);
+	slot = -1;
 }
 
-void release_temp(std::string& temp)
+void release_temp(std::string& temp, int& slot)
 {
 	temp.clear();
+	tempfiles::remove(slot);
+	slot = -1;
 }
 
 } // namespace
@@ -144,7 +156,7 @@ int safe_writer::open(const std::string& path)
 	// private and only then gets the old file's owner and permissions, before
 	// any byte is written. A new file is made with 0666 and the system takes
 	// the umask (or the folder's default ACL) off.
-	int fd = create_temp(target, existed ? 0600 : 0666, fTemp);
+	int fd = create_temp(target, existed ? 0600 : 0666, fTemp, fTempSlot);
 	if (fd < 0)
 		return fError = -fd;
 	fFd = fd;
@@ -253,7 +265,7 @@ int safe_writer::finish(bool keepStream)
 		abort();
 		return fError = err;
 	}
-	release_temp(fTemp);
+	release_temp(fTemp, fTempSlot);
 	// A kept stream now belongs to the caller.
 	fStream = nullptr;
 	fFd = -1;
@@ -268,5 +280,5 @@ void safe_writer::abort()
 		::close(fFd);
 	fStream = nullptr;
 	fFd = -1;
-	remove_temp(fTemp);
+	remove_temp(fTemp, fTempSlot);
 }

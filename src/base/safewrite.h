@@ -85,6 +85,7 @@ private:
 
 	std::string fTarget;
 	std::string fTemp;
+	int fTempSlot = -1;  // the temporary file's entry in the signal-cleanup list
 	int fFd = -1;
 	FILE* fStream = nullptr;
 	int fError = 0;

@@ -3,6 +3,8 @@
 
 #include "base/tempfiles.h"
 
+#include "base/safewrite.h"
+
 #include "base_test_util.h"
 
 #include <gtest/gtest.h>
@@ -47,4 +49,27 @@ TEST(Tempfiles, FullListAndLongPathsRefused)
 	int s = tempfiles::add("/nonexistent/again");
 	EXPECT_GE(s, 0);
 	tempfiles::remove(s);
+}
+
+// A file being replaced through the safe-write helper is listed while its
+// temporary file exists, and no longer once it is renamed into place.
+TEST(Tempfiles, SafeWriterListsItsTemporaryFile)
+{
+	temp_folder dir("tempfiles");
+	const std::string target = dir.path() + "/out.txt";
+	put(target, "old");
+	{
+		safe_writer w;
+		ASSERT_EQ(w.open(target), 0);
+		ASSERT_EQ(w.write("new"), 0);
+		tempfiles::unlink_all();  // as a signal handler would
+		EXPECT_NE(w.commit(), 0);
+	}
+	EXPECT_EQ(slurp(target), "old");
+	safe_writer w;
+	ASSERT_EQ(w.open(target), 0);
+	ASSERT_EQ(w.write("new"), 0);
+	ASSERT_EQ(w.commit(), 0);
+	tempfiles::unlink_all();
+	EXPECT_EQ(slurp(target), "new");
 }
