@@ -6,9 +6,11 @@
 #include "document/vezi_reader.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "document/vezi_annotation.h"
+#include "document/vezi_index.h"
 #include "document/vezi_internal.h"
 #include "driver/args.h"
 #include "sdk/calert.h"
@@ -334,14 +336,14 @@ void collect_entries(XMLNode* container, SInt32 rev, const cstring& prefix, idli
 	}
 }
 
-cmasterspread* find_master(cdocument& doc, int32 uid)
+// The document's master spreads by UID (the first of a UID).
+std::unordered_map<int32, cmasterspread*> masters_by_uid(cdocument& doc)
 {
+	std::unordered_map<int32, cmasterspread*> out;
 	clist_iterator<cmasterspread> it(&doc.fMasterSpreads);
-	for (cmasterspread* m = it.first(); m; m = it.next()) {
-		if (m->fUIDRef.fUID.uid == uid)
-			return m;
-	}
-	return nullptr;
+	for (cmasterspread* m = it.first(); m; m = it.next())
+		out.emplace(m->fUIDRef.fUID.uid, m);
+	return out;
 }
 
 }  // namespace
@@ -368,6 +370,7 @@ ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess)
 	errmess = cstring();
 	if (!tree)
 		return -1;
+	element_index::scope scope(tree);
 	XMLNode* root = vezi_root(tree);
 	if (!root) {
 		errmess = "Cannot read version and revision number of file. May by the file is empty or not valid.\n";
@@ -440,12 +443,19 @@ ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess)
 			if (doc.fMasterSpreads.get_pos(m) == kNoPosition)
 				delete m;
 		}
+		// The master nodes by id, in file order.
+		std::unordered_map<long, std::vector<XMLNode*>> masterNodes;
+		for (XMLNode* n : children(masters, "master")) {
+			long id = 0;
+			if (n->attr_val("id", id, 0))
+				masterNodes[id].push_back(n);
+		}
 		clist_iterator<cmasterspread> mit(&doc.fMasterSpreads);
 		for (cmasterspread* m = mit.first(); m; m = mit.next()) {
-			for (XMLNode* n : children(masters, "master")) {
-				long id = 0;
-				if (!n->attr_val("id", id, 0) || id != m->fUIDRef.fUID.uid)
-					continue;
+			auto found = masterNodes.find(m->fUIDRef.fUID.uid);
+			if (found == masterNodes.end())
+				continue;
+			for (XMLNode* n : found->second) {
 				for (XMLNode* u : children(child(n, "used_in"), "page")) {
 					long idx = 0;
 					if (u->attr_val("id", idx, 0))
@@ -461,10 +471,12 @@ ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess)
 			const cstring prefix(nullptr, " node vkt:elementlist.masters.master where id = %ld node ", id);
 			collect_entries(n, rev, prefix, entries);
 		}
+		const std::unordered_map<int32, cmasterspread*> byUID = masters_by_uid(doc);
 		clist_iterator<idtype> it(&entries);
 		for (idtype* e = it.first(); e; e = it.next()) {
 			const SInt32 masterID = static_cast<SInt32>(cstring(e->s1, 48, static_cast<UInt32>(-1)));
-			cmasterspread* m = find_master(doc, masterID);
+			auto found = byUID.find(masterID);
+			cmasterspread* m = found == byUID.end() ? nullptr : found->second;
 			cpage* mp = m && e->l2 >= 0 ? m->get_page(static_cast<uint32>(e->l2)) : nullptr;
 			if (!mp)
 				continue;

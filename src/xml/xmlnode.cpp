@@ -100,10 +100,16 @@ void XMLNode::delete_children()
 {
 	if (!fChildren)
 		return;
-	while (fChildren->length() > 0) {
-		XMLNode* child = fChildren->remove(static_cast<SInt32>(fChildren->length() - 1));
-		delete child;
-	}
+	// Taken out of the list in one step (removing the last element by its
+	// position walks the whole list each time), then deleted last first.
+	std::vector<XMLNode*> children;
+	children.reserve(static_cast<size_t>(fChildren->length()));
+	clist_iterator<XMLNode> it(fChildren);
+	for (SInt32 k = 0, n = fChildren->length(); k < n; ++k)
+		children.push_back(k == 0 ? it.first() : it.next());
+	fChildren->clear(false);
+	for (auto c = children.rbegin(); c != children.rend(); ++c)
+		delete *c;
 	delete fChildren;
 	fChildren = nullptr;
 }
