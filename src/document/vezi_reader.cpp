@@ -336,6 +336,27 @@ void collect_entries(XMLNode* container, SInt32 rev, const cstring& prefix, idli
 	}
 }
 
+// "XML error in line <n>: <message>" for a syntax error of the last parse
+// (the parser's message and the text near the error); empty otherwise.
+cstring xml_error_text(const cxml& tree)
+{
+	if (tree.errCode == 0)
+		return cstring();
+	const std::string& err = tree.err;
+	static const std::string kHead = "Error while reading XML :  ";
+	size_t at = err.find(kHead);
+	std::string message = at == std::string::npos ? std::string() : err.substr(at + kHead.size());
+	message = message.substr(0, message.find('\n'));
+	static const std::string kNear = "\n\nNear\n\n";
+	at = err.find(kNear);
+	std::string near = at == std::string::npos ? std::string() : err.substr(at + kNear.size());
+	near = near.substr(0, near.find('\n'));
+	cstring out(nullptr, "XML error in line %ld: %s (error %ld)", tree.errLine, message.c_str(), tree.errCode);
+	if (!near.empty())
+		out += cstring(nullptr, ", near '%s'", near.c_str());
+	return out + "\n";
+}
+
 // The document's master spreads by UID (the first of a UID).
 std::unordered_map<int32, cmasterspread*> masters_by_uid(cdocument& doc)
 {
@@ -530,20 +551,26 @@ ErrorCode vezi_reader::read_file(cdocument& doc, cfile& file, bool)
 		builtin = "awesome";
 
 	cxml tree(nullptr, true);
+	bool parsed = true;
 	if (builtin.empty()) {
 		const cstring path = file.fullpath();
 		if (path.empty() || !file.exists() || file.is_folder()) {
 			CAlert::ErrorAlert(cstring(nullptr, "Cannot find file '%s'.", path.c_str()));
 			return -49;
 		}
-		if (!tree.parse(path, nullptr, order(), order(), cxml::kParserOld))
-			tree.clean(true);
-	} else if (!tree.parse_text(builtin_document(builtin), builtin, cxml::kParserOld)) {
-		tree.clean(true);
+		parsed = tree.parse(path, nullptr, order(), order(), cxml::kParserOld);
+	} else {
+		parsed = tree.parse_text(builtin_document(builtin), builtin, cxml::kParserOld);
 	}
+	// The XML error says more than the reader could about a tree it never got.
+	const cstring xmlError = parsed ? cstring() : xml_error_text(tree);
+	if (!parsed)
+		tree.clean(true);
 
 	cstring errmess;
 	const ErrorCode result = read(doc, &tree, errmess);
+	if (result != 0 && !xmlError.empty())
+		errmess = xmlError;
 	if (result != 0) {
 		if (!builtin.empty())
 			CAlert::ErrorAlert(cstring(nullptr, "Cannot read the '%s' template file", builtin.c_str()));

@@ -1,9 +1,12 @@
 // The element index of the `vezi` reader (first of an id, members and
 // dependants in file order, chains, master containers, missing ids) and the
-// limit on the pages items may add to a document in one read.
+// limit on the pages items may add to a document in one read, and the XML
+// error of a file that cannot be parsed.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,20 @@ std::string width_of(XMLNode* n)
 	XMLNode* bbox = n ? n->find_subnode("bbox") : nullptr;
 	attribute* w = bbox ? bbox->find_attr("w") : nullptr;
 	return w ? std::string(w->String) : std::string();
+}
+
+// What the alerts shown while run runs print.
+std::string alerts_of(const std::function<void()>& run)
+{
+	const bool16 shown = CAlert::GetShowAlerts(), logged = CAlert::GetLogAlerts();
+	CAlert::SetShowAlerts(true);
+	CAlert::SetLogAlerts(false);
+	testing::internal::CaptureStdout();
+	run();
+	const std::string out = testing::internal::GetCapturedStdout();
+	CAlert::SetShowAlerts(shown);
+	CAlert::SetLogAlerts(logged);
+	return out;
 }
 
 std::vector<long> ids(const std::vector<XMLNode*>& nodes)
@@ -142,15 +159,9 @@ TEST(VeziIndex, PagesAddedForItemsAreLimitedPerDocument)
 		ASSERT_TRUE(tree.parse_text(cstring(vezi_text("<elements>" + items + "</elements>")), "doc.vezi",
 			cxml::kParserOld));
 		auto* doc = new cdocument(cstring(), PMPoint(595, 842), kZeroRect, kZeroRect, 2, true);
-		const bool16 shown = CAlert::GetShowAlerts(), logged = CAlert::GetLogAlerts();
-		CAlert::SetShowAlerts(true);
-		CAlert::SetLogAlerts(false);
 		cstring err;
-		testing::internal::CaptureStdout();
-		const ErrorCode result = vezi_reader::read(*doc, &tree, err);
-		const std::string out = testing::internal::GetCapturedStdout();
-		CAlert::SetShowAlerts(shown);
-		CAlert::SetLogAlerts(logged);
+		ErrorCode result = 0;
+		const std::string out = alerts_of([&] { result = vezi_reader::read(*doc, &tree, err); });
 		EXPECT_EQ(result, r.result);
 		EXPECT_EQ(doc->count_pages(), r.count);
 		int warnings = 0;
@@ -161,4 +172,28 @@ TEST(VeziIndex, PagesAddedForItemsAreLimitedPerDocument)
 		EXPECT_TRUE(doc->page_index_matches_lists());
 		delete doc;
 	}
+}
+
+TEST(VeziIndex, ParseErrorNamesItsLine)
+{
+	const std::string path = testing::TempDir() + "vezi_parse_error.vezi";
+	{
+		std::FILE* f = std::fopen(path.c_str(), "wb");
+		ASSERT_NE(f, nullptr);
+		std::fputs("<?xml version=\"1.0\"?>\n<vkt:elementlist version=\"4.1.6\" pluginRevision=\"24810\">\n"
+				   " <pages>\n </page>\n</vkt:elementlist>\n",
+			f);
+		std::fclose(f);
+	}
+	auto* doc = new cdocument(cstring(), PMPoint(595, 842), kZeroRect, kZeroRect, 2, true);
+	cfile file{cstring(path)};
+	ErrorCode result = 0;
+	const std::string out = alerts_of([&] { result = vezi_reader::read_file(*doc, file, false); });
+	EXPECT_NE(result, 0);
+	EXPECT_NE(out.find("XML error in line 4: Start-end tags mismatch (error 1109), near 'page>"), std::string::npos)
+		<< out;
+	// The reader's own guess is left out: the XML error is the cause.
+	EXPECT_EQ(out.find("Cannot read version and revision number"), std::string::npos) << out;
+	delete doc;
+	std::remove(path.c_str());
 }
