@@ -37,6 +37,44 @@ struct element_index::tables {
 
 element_index::element_index(cxml* tree) : fTree(tree) {}
 
+XMLNode* element_index::first_named(XMLNode* from, const char* name)
+{
+	if (!from || !name || !*name)
+		return nullptr;
+	auto known = fFirstNamed.find(from);
+	if (known == fFirstNamed.end()) {
+		// Every name the reader looks up this way, found in one depth-first
+		// walk in document order (a node before its children, the children
+		// before the next sibling).
+		static const char* const kNames[] = {"elements", "masters", "elem", "guides", "parastyles", "charstyles",
+			"tablestyles", "cellstyles", "objectstyles", "numberinglists"};
+		std::unordered_map<std::string, XMLNode*> first;
+		for (const char* n : kNames)
+			first.emplace(n, nullptr);
+		size_t missing = first.size();
+		std::vector<clist_iterator<XMLNode>> stack;
+		stack.emplace_back(from->fChildren);
+		XMLNode* c = stack.back().first();
+		while (!stack.empty() && missing > 0) {
+			if (!c) {
+				stack.pop_back();
+				c = stack.empty() ? nullptr : stack.back().next();
+				continue;
+			}
+			auto slot = first.find(c->fName);
+			if (slot != first.end() && !slot->second) {
+				slot->second = c;
+				--missing;
+			}
+			stack.emplace_back(c->fChildren);
+			c = stack.back().first();
+		}
+		known = fFirstNamed.emplace(from, std::move(first)).first;
+	}
+	auto slot = known->second.find(name);
+	return slot != known->second.end() ? slot->second : from->find_subnode(name);
+}
+
 element_index::~element_index() = default;
 
 XMLNode* element_index::container(const cstring& masterPrefix)
@@ -44,8 +82,8 @@ XMLNode* element_index::container(const cstring& masterPrefix)
 	if (!fTree || !fTree->root)
 		return nullptr;
 	if (!fRootsFound) {
-		fElements = fTree->root->find_subnode("elements");
-		fMasters = fTree->root->find_subnode("masters");
+		fElements = first_named(fTree->root, "elements");
+		fMasters = first_named(fTree->root, "masters");
 		each_child(fMasters, [this](XMLNode* m) {
 			long id = 0;
 			if (!m->write_as_attribute && m->attr_val("id", id, 0))

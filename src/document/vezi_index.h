@@ -18,6 +18,7 @@
 // use the active index. Main thread only.
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -41,6 +42,10 @@ public:
 	element_index& operator=(const element_index&) = delete;
 
 	cxml* tree() const { return fTree; }
+	// The first descendant of from named name, as from->find_subnode(name)
+	// finds it. The names the reader looks for this way are all found in one
+	// walk of from's subtree.
+	XMLNode* first_named(XMLNode* from, const char* name);
 	// The first descendant of the tree's root named "elements" (masterPrefix
 	// empty) or "masters"; then, for a master prefix, the first master child
 	// whose id is the number from byte 48 of the prefix on (the "masters"
@@ -91,6 +96,7 @@ private:
 	XMLNode* fElements = nullptr;
 	XMLNode* fMasters = nullptr;
 	std::unordered_map<long, XMLNode*> fMasterByID;
+	std::unordered_map<const XMLNode*, std::unordered_map<std::string, XMLNode*>> fFirstNamed;
 	std::unordered_map<const XMLNode*, std::unique_ptr<tables>> fTables;
 };
 

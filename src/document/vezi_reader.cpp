@@ -160,7 +160,15 @@ void read_settings(cdocument& doc, XMLNode* root, SInt32 rev)
 	}
 }
 
-void read_structure(cdocument& doc, XMLNode* root, SInt32 rev)
+// The first descendant of root named name (XMLNode::find_subnode), from the
+// read's element index.
+XMLNode* first_named(cxml* tree, XMLNode* root, const char* name)
+{
+	element_index* index = element_index::active(tree);
+	return index ? index->first_named(root, name) : root->find_subnode(name);
+}
+
+void read_structure(cdocument& doc, cxml* tree, XMLNode* root, SInt32 rev)
 {
 	if (rev > 9999) {
 		for (XMLNode* t : children(child(root, "xml_tags"), "xml_tag")) {
@@ -170,12 +178,12 @@ void read_structure(cdocument& doc, XMLNode* root, SInt32 rev)
 		}
 	}
 	delete doc.fXMLStructure;
-	XMLNode* elem = rev > 7799 ? root->find_subnode("elem") : nullptr;
+	XMLNode* elem = rev > 7799 ? first_named(tree, root, "elem") : nullptr;
 	doc.fXMLStructure = elem ? elem->clone() : new XMLNode("Root", XMLNode::kNormal);
 	delete doc.fGuideLines;
 	doc.fGuideLines = nullptr;
 	if (rev > 10554) {
-		XMLNode* guides = root->find_subnode("guides");
+		XMLNode* guides = first_named(tree, root, "guides");
 		if (guides && guides->fChildren && guides->fChildren->length() > 0)
 			doc.fGuideLines = guides->clone();
 	}
@@ -222,16 +230,16 @@ void read_colors(cdocument& doc, XMLNode* root, SInt32 rev)
 		add(child(root, "uicolors"), "uicolor", true);
 }
 
-void read_styles(cdocument& doc, XMLNode* root, SInt32 rev)
+void read_styles(cdocument& doc, cxml* tree, XMLNode* root, SInt32 rev)
 {
-	doc.fParastyles.load(root->find_subnode("parastyles"), &doc.fDB, IID_IPARASTYLE);
-	doc.fCharstyles.load(root->find_subnode("charstyles"), &doc.fDB, IID_ICHARSTYLE);
-	doc.fTablestyles.load(root->find_subnode("tablestyles"), &doc.fDB, IID_ITABLESTYLE);
-	doc.fCellstyles.load(root->find_subnode("cellstyles"), &doc.fDB, IID_ICELLSTYLE);
+	doc.fParastyles.load(first_named(tree, root, "parastyles"), &doc.fDB, IID_IPARASTYLE);
+	doc.fCharstyles.load(first_named(tree, root, "charstyles"), &doc.fDB, IID_ICHARSTYLE);
+	doc.fTablestyles.load(first_named(tree, root, "tablestyles"), &doc.fDB, IID_ITABLESTYLE);
+	doc.fCellstyles.load(first_named(tree, root, "cellstyles"), &doc.fDB, IID_ICELLSTYLE);
 	if (rev > 9719)
-		doc.fObjectstyles.load(root->find_subnode("objectstyles"), &doc.fDB, IID_IOBJECTSTYLE);
+		doc.fObjectstyles.load(first_named(tree, root, "objectstyles"), &doc.fDB, IID_IOBJECTSTYLE);
 	if (rev > 7509)
-		doc.fNumberingLists.load(root->find_subnode("numberinglists"), &doc.fDB, IID_INUMBERINGTABLE);
+		doc.fNumberingLists.load(first_named(tree, root, "numberinglists"), &doc.fDB, IID_INUMBERINGTABLE);
 }
 
 void read_sections(cdocument& doc, XMLNode* root)
@@ -417,10 +425,10 @@ ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess)
 	Row p;
 	if (fetch_row(root, {"documentPath", "documentName"}, p))
 		doc.fIDPath = p.s(0) + (p.s(0).empty() ? "" : "/") + p.s(1);
-	read_structure(doc, root, rev);
+	read_structure(doc, tree, root, rev);
 	read_layers(doc, root);
 	read_colors(doc, root, rev);
-	read_styles(doc, root, rev);
+	read_styles(doc, tree, root, rev);
 	if (rev > 8022)
 		read_sections(doc, root);
 	if (rev > 10600)

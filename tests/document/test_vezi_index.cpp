@@ -118,6 +118,19 @@ TEST(VeziIndex, Lookups)
 	EXPECT_EQ(index.element(master, 42), nullptr);
 	EXPECT_EQ(std::string(index.container(cstring(prefix + "77 node "))->fName), "masters");
 
+	// The first node of a name, as the walk of find_subnode finds it, also for
+	// names nested at several depths and names the walk does not collect.
+	cxml nested(nullptr, true);
+	ASSERT_TRUE(nested.parse_text(cstring("<r><a><elem id=\"1\"><guides id=\"2\"/></elem></a><guides id=\"3\"/>"
+										  "<elem id=\"4\"/><x><masters id=\"5\"/></x></r>"),
+		"n.vezi", cxml::kParserOld));
+	element_index walked(&nested);
+	for (XMLNode* from : {nested.root, nested.root->find_subnode("r"), nested.root->find_subnode("x")}) {
+		for (const char* name : {"elem", "guides", "masters", "elements", "x", "nothing"})
+			EXPECT_EQ(walked.first_named(from, name), from->find_subnode(name)) << name;
+	}
+	EXPECT_EQ(id_of(walked.first_named(nested.root, "guides")), 2);
+
 	// A scope makes one index active for its tree; an inner scope of the same
 	// tree keeps it.
 	EXPECT_EQ(element_index::active(&tree), nullptr);
