@@ -252,24 +252,14 @@ XMLNode* XMLNode::find_errnode()
 
 cstring XMLNode::name(QNamePart part)
 {
-	if (!qParsed) {
-		size_t colon = fName.find(':');
-		if (colon == std::string::npos) {
-			qPrefix = cstring();
-			qName = fName;
-		} else {
-			qPrefix = cstring(fName.substr(0, colon));
-			qName = cstring(fName.substr(colon + 1));
-		}
-		qParsed = true;
-	}
+	const size_t colon = fName.find(':');
 	switch (part) {
 	case kQName:
 		return fName;
 	case kPrefix:
-		return qPrefix;
+		return colon == std::string::npos ? cstring() : cstring(fName.substr(0, colon));
 	case kName:
-		return qName;
+		return colon == std::string::npos ? fName : cstring(fName.substr(colon + 1));
 	}
 	return cstring();
 }
