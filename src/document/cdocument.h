@@ -297,6 +297,11 @@ public:
 	// exporting in between.
 	virtual void export_started(const cstring& path);
 	virtual void export_finished(const cstring& path, ErrorCode result);
+	// The notes that belong to page (they name the page's UID, its position
+	// or one of its items), in the order of fAnnotations. Between
+	// export_started and export_finished they come from an index made once
+	// for the run; otherwise from a walk of the notes.
+	std::vector<cannotation*> notes_of_page(cpage* page);
 	// The document itself draws nothing: -1 without a kit object, else 0.
 	ErrorCode export_(PDF* pdf, ExportState state, bool doDraw) override;
 	// "Document '%s' (%d) : \n" and every spread's dump for kFormatDebug (the
@@ -373,6 +378,15 @@ private:
 	mutable std::vector<csection*> fNumberingSections;
 	mutable std::unordered_map<int32, int32> fSectionFirstPage;
 	mutable bool fSectionFirstPageValid = false;
+
+	// The notes by what they name (position in fAnnotations, note), while an
+	// export runs.
+	struct NoteIndex {
+		std::unordered_map<int32, std::vector<std::pair<size_t, cannotation*>>> fByPage, fByIndex, fByFrame;
+	};
+	std::unique_ptr<NoteIndex> fNoteIndex;
+	// Makes (on) or drops the note index.
+	void index_notes(bool on);
 
 	friend class cspread;
 };

@@ -1,7 +1,9 @@
 // The document's page index: after every kind of change of the spreads and
 // pages (appends, inserts, moves, removals, redistribution, changes of the
 // lists made directly, section changes) its answers are those of a walk over
-// the lists, and bulk appending gives what single appends give.
+// the lists, and bulk appending gives what single appends give. The notes of
+// a page come from an index during an export run and from a walk otherwise,
+// with the same answers.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 
 #include "../common/quiet_alerts.h"
 #include "document/cdocument.h"
+#include "document/vezi_annotation.h"
+#include "items/chierarchy.h"
 #include "sdk/interfaceptr.h"
 
 namespace {
@@ -209,4 +213,36 @@ TEST(PageIndex, BulkAppendIsSingleAppends)
 			delete bulk;
 		}
 	}
+}
+
+TEST(PageIndex, NotesOfPagesDuringAnExport)
+{
+	Quiet quiet;
+	cdocument* d = new_doc(2);
+	d->append_pages(3);
+	auto* item = new chierarchy(UIDRef(&d->fDB, d->fDB.get_next_uid()), d->get_page(2), PMRect_(0, 0, 10, 10));
+	d->get_page(2)->add_child(item);
+	// (kind, reference): a page's UID, a page's position, an item, unknown.
+	const std::vector<std::pair<int32, int32>> refs = {{2, item->fUIDRef.fUID.uid},
+		{0, d->get_page(1)->fUIDRef.fUID.uid}, {1, 2}, {1, 0}, {0, d->get_page(2)->fUIDRef.fUID.uid}, {7, 1},
+		{1, 5}, {2, 424242}};
+	for (const auto& r : refs) {
+		auto* note = new cannotation(UIDRef(&d->fDB, d->fDB.get_next_uid()), 1);
+		note->referenceType = r.first;
+		note->referenceUID = r.second;
+		d->fAnnotations.insert(note);
+	}
+	std::vector<std::vector<cannotation*>> walked;
+	for (int32 p = 0; p < d->count_pages(); ++p)
+		walked.push_back(d->notes_of_page(d->get_page(static_cast<uint32>(p))));
+	EXPECT_EQ(walked[0].size(), 1u);
+	EXPECT_EQ(walked[1].size(), 1u);
+	ASSERT_EQ(walked[2].size(), 3u);
+	EXPECT_EQ(walked[2][0], d->fAnnotations.get_object(0));
+	d->export_started(cstring());
+	for (int32 p = 0; p < d->count_pages(); ++p)
+		EXPECT_EQ(d->notes_of_page(d->get_page(static_cast<uint32>(p))), walked[static_cast<size_t>(p)]) << p;
+	d->export_finished(cstring(), 0);
+	EXPECT_EQ(d->notes_of_page(d->get_page(2)), walked[2]);
+	delete d;
 }
