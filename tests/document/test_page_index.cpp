@@ -163,6 +163,8 @@ TEST(PageIndex, FollowsEveryChange)
 		 }},
 		{"remove the last", [&] { d->rmv_page(d->get_page(0)); }},
 		{"append into an empty document", [&] { d->append_pages(3); }},
+		{"cleared", [&] { d->clear(); }},
+		{"append after clearing", [&] { append(d); }},
 	};
 	for (const Row& r : rows) {
 		SCOPED_TRACE(r.name);
