@@ -134,6 +134,7 @@ void cdocument::clear()
 {
 	fMasterSpreads.clear(true);
 	fSpreads.clear(true);
+	pages_changed();
 	fLayers.clear(true);
 	// Page items are gone by now; the resources they named go after them.
 	fAnnotations.clear(true);

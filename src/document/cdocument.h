@@ -22,9 +22,19 @@
 //
 // Threads: main thread only. Page and spread walks do not use the lists'
 // shared cursors.
+//
+// Page index: positions of spreads and pages, the page at a position, the
+// spread of a page and the page numbers through the sections are answered
+// from an index (constant time), built from fSpreads and the spreads' fPages
+// in one walk when first asked and kept in step by the document's own page
+// operations (appending extends it, other changes rebuild it once on the next
+// question). Code that changes fSpreads or a spread's fPages directly calls
+// pages_changed() afterwards.
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -186,6 +196,36 @@ public:
 	// Refills the spreads with pages in their order; empty spreads at the end
 	// are removed. A null list does nothing.
 	virtual void rearrange_pages(cpages* pages, bool do_strict);
+	// Appends count pages as count calls of add_page(UIDRef::gNull,
+	// kNoPosition, <page count>, "", fPageSize, fMargins, kZeroRect, UID())
+	// would, redistributing the pages once instead of after each page. The
+	// number of pages added.
+	virtual int32 append_pages(int32 count);
+
+	// --- page index ---
+	// The spread holding page, or null (master pages, pages of no spread).
+	cspread* spread_of(const cpage* page) const;
+	// 0-based position of the spread in fSpreads; -1.
+	int32 get_spread_index(const cspread* spread) const;
+	// The page's position in its spread; -1 when no spread holds it.
+	int32 get_index_in_spread(const cpage* page) const;
+	// 0-based document position of the first page with that UID; -1.
+	int32 get_page_index(const UID& uid) const;
+	// The number the sections give the page at a 0-based document position
+	// (cpagelist::GetPageNum); 0 outside the document.
+	int32 get_section_page_number(int32 index) const;
+	// The position of the nearest page at or before index whose
+	// fSectionIndex is set (>= 0); -1.
+	int32 get_section_start_index(int32 index) const;
+	// The first position whose page belongs to section (as
+	// cpagelist::GetSectionIndex answers); -1.
+	int32 get_first_page_of_section(int32 section) const;
+	// To be called after fSpreads or a spread's fPages were changed other
+	// than through the document's page operations.
+	void pages_changed();
+	// Whether every answer of the page index agrees with a walk of the lists
+	// (a check for tests; linear).
+	bool page_index_matches_lists() const;
 
 	// --- layers ---
 	virtual int32 count_layer() const;
@@ -257,6 +297,11 @@ public:
 	// exporting in between.
 	virtual void export_started(const cstring& path);
 	virtual void export_finished(const cstring& path, ErrorCode result);
+	// The notes that belong to page (they name the page's UID, its position
+	// or one of its items), in the order of fAnnotations. Between
+	// export_started and export_finished they come from an index made once
+	// for the run; otherwise from a walk of the notes.
+	std::vector<cannotation*> notes_of_page(cpage* page);
 	// The document itself draws nothing: -1 without a kit object, else 0.
 	ErrorCode export_(PDF* pdf, ExportState state, bool doDraw) override;
 	// "Document '%s' (%d) : \n" and every spread's dump for kFormatDebug (the
@@ -296,8 +341,54 @@ private:
 	void init_document();
 	// All pages in document order (the list does not own them).
 	void collect_pages(cpages& out) const;
-	// The spread holding page, or null.
-	cspread* spread_of(cpage* page) const;
+
+	// The page index (see the head of this file). A spread or page met twice
+	// keeps its first place; a null spread ends the walk, as it ends every
+	// walk of the lists.
+	struct PageSlot {
+		int32 fIndex;
+		int32 fInSpread;
+		cspread* fSpread;
+	};
+	struct PageNumbering {
+		int32 fNumber;
+		int32 fSectionStart;
+	};
+	void build_page_index() const;
+	void index_page(cspread* spread, cpage* page, int32 inSpread) const;
+	// After spread was appended to fSpreads / page to the end of spread's
+	// fPages: extends the index, or drops it when that is not an append at
+	// the end of the document.
+	void spread_appended(cspread* spread);
+	void page_appended(cspread* spread, cpage* page);
+	// The page numbers, recounted when the pages or the numbering changed.
+	const std::vector<PageNumbering>& numbering() const;
+	void count_page(PageNumbering& state, const cpage* page) const;
+
+	mutable bool fPageIndexValid = false;
+	mutable bool fPageIndexCut = false;  // the walk ended at a null spread
+	mutable std::vector<cspread*> fSpreadOrder;
+	mutable std::vector<cpage*> fPageOrder;
+	mutable std::unordered_map<const cdocobject*, int32> fSpreadSlots;
+	mutable std::unordered_map<const cdocobject*, PageSlot> fPageSlots;
+	mutable std::unordered_map<int32, int32> fPageByUID;
+	mutable bool fNumberingValid = false;
+	mutable uint64_t fNumberingStamp = 0;
+	mutable std::vector<PageNumbering> fNumbering;
+	mutable std::vector<csection*> fNumberingSections;
+	mutable std::unordered_map<int32, int32> fSectionFirstPage;
+	mutable bool fSectionFirstPageValid = false;
+
+	// The notes by what they name (position in fAnnotations, note), while an
+	// export runs.
+	struct NoteIndex {
+		std::unordered_map<int32, std::vector<std::pair<size_t, cannotation*>>> fByPage, fByIndex, fByFrame;
+	};
+	std::unique_ptr<NoteIndex> fNoteIndex;
+	// Makes (on) or drops the note index.
+	void index_notes(bool on);
+
+	friend class cspread;
 };
 
 // The export's page log: the number of the next page to log (1 when an export

@@ -85,10 +85,12 @@ void cdocument::export_started(const cstring&)
 	clist_iterator<cstyle> it(&fNumberingLists);
 	for (cstyle* st = it.first(); st; st = it.next())
 		st->set_exporting(true);
+	index_notes(true);
 }
 
 void cdocument::export_finished(const cstring&, ErrorCode)
 {
+	index_notes(false);
 	clist_iterator<cstyle> it(&fNumberingLists);
 	for (cstyle* st = it.first(); st; st = it.next())
 		st->set_exporting(false);

@@ -4,6 +4,24 @@
 #include "document/interfaceptr.h"
 #include "sdk/calert.h"
 
+namespace {
+
+// Every element of a list in order, null elements included (an iterator's
+// walk would stop at the first null).
+template <typename T>
+std::vector<T*> elements_of(clist* list)
+{
+	std::vector<T*> out;
+	const SInt32 n = list ? list->length() : 0;
+	out.reserve(static_cast<size_t>(n));
+	clist_iterator<T> it(list);
+	for (SInt32 k = 0; k < n; ++k)
+		out.push_back(k == 0 ? it.first() : it.next());
+	return out;
+}
+
+}  // namespace
+
 int32 cdocument::count_masterspreads() const { return const_cast<cmasterspreads&>(fMasterSpreads).length(); }
 
 cmasterspread* cdocument::get_masterspread(uint32 index) const
@@ -18,46 +36,38 @@ int32 cdocument::count_spreads() const { return const_cast<cspreads&>(fSpreads).
 
 cspread* cdocument::get_spread(uint32 index) const
 {
-	if (index >= static_cast<uint32>(count_spreads()))
-		return nullptr;
-	return clist_iterator<cspread>(const_cast<cspreads*>(&fSpreads)).get_object(static_cast<SInt32>(index));
+	if (!fPageIndexValid)
+		build_page_index();
+	if (index < fSpreadOrder.size())
+		return fSpreadOrder[index];
+	// Past a null spread the list still has elements the index leaves out.
+	if (fPageIndexCut && index < static_cast<uint32>(count_spreads()))
+		return clist_iterator<cspread>(const_cast<cspreads*>(&fSpreads)).get_object(static_cast<SInt32>(index));
+	return nullptr;
 }
 
 int32 cdocument::count_pages() const
 {
-	int32 n = 0;
-	clist_iterator<cspread> it(const_cast<cspreads*>(&fSpreads));
-	for (cspread* s = it.first(); s; s = it.next())
-		n += s->count_pages();
-	return n;
+	if (!fPageIndexValid)
+		build_page_index();
+	return static_cast<int32>(fPageOrder.size());
 }
 
 cpage* cdocument::get_page(uint32 index) const
 {
-	uint32 rest = index;
-	clist_iterator<cspread> it(const_cast<cspreads*>(&fSpreads));
-	for (cspread* s = it.first(); s; s = it.next()) {
-		const uint32 n = static_cast<uint32>(s->count_pages());
-		if (rest < n)
-			return s->get_page(rest);
-		rest -= n;
-	}
-	return nullptr;
+	if (!fPageIndexValid)
+		build_page_index();
+	return index < fPageOrder.size() ? fPageOrder[index] : nullptr;
 }
 
 int32 cdocument::get_page_num(cpage* page) const
 {
 	if (!page || page->fInterfaceID != IID_IPAGE)
 		return -1;
-	int32 before = 0;
-	clist_iterator<cspread> it(const_cast<cspreads*>(&fSpreads));
-	for (cspread* s = it.first(); s; s = it.next()) {
-		const SInt32 pos = clist_iterator<cpage>(&s->fPages).get_pos(page);
-		if (pos != kNoPosition)
-			return before + pos + 1;
-		before += s->count_pages();
-	}
-	return -1;
+	if (!fPageIndexValid)
+		build_page_index();
+	auto it = fPageSlots.find(page);
+	return it == fPageSlots.end() ? -1 : it->second.fIndex + 1;
 }
 
 int32 cdocument::get_page_num(const UIDRef& pageRef) const
@@ -77,21 +87,272 @@ void cdocument::collect_pages(cpages& out) const
 	}
 }
 
-cspread* cdocument::spread_of(cpage* page) const
+// --- page index ---
+
+void cdocument::index_page(cspread* spread, cpage* page, int32 inSpread) const
 {
+	const int32 index = static_cast<int32>(fPageOrder.size());
+	fPageOrder.push_back(page);
+	if (!page)
+		return;
+	fPageSlots.emplace(page, PageSlot{index, inSpread, spread});
+	fPageByUID.emplace(page->fUIDRef.fUID.uid, index);
+}
+
+void cdocument::build_page_index() const
+{
+	fSpreadOrder.clear();
+	fPageOrder.clear();
+	fSpreadSlots.clear();
+	fPageSlots.clear();
+	fPageByUID.clear();
+	fPageIndexCut = false;
+	fNumberingValid = false;
+	fSectionFirstPageValid = false;
+	const SInt32 spreads = const_cast<cspreads&>(fSpreads).length();
 	clist_iterator<cspread> it(const_cast<cspreads*>(&fSpreads));
 	for (cspread* s = it.first(); s; s = it.next()) {
-		if (clist_iterator<cpage>(&s->fPages).get_pos(page) != kNoPosition)
-			return s;
+		fSpreadSlots.emplace(s, static_cast<int32>(fSpreadOrder.size()));
+		fSpreadOrder.push_back(s);
+		int32 k = 0;
+		// Every element counts, null pages too, as count_pages always did.
+		for (cpage* p : elements_of<cpage>(&s->fPages))
+			index_page(s, p, k++);
 	}
-	return nullptr;
+	fPageIndexCut = static_cast<SInt32>(fSpreadOrder.size()) < spreads;
+	fPageIndexValid = true;
+}
+
+void cdocument::pages_changed()
+{
+	fPageIndexValid = false;
+	fNumberingValid = false;
+	fSectionFirstPageValid = false;
+}
+
+void cdocument::spread_appended(cspread* spread)
+{
+	if (!fPageIndexValid || fPageIndexCut || !spread) {
+		pages_changed();
+		return;
+	}
+	fSpreadSlots.emplace(spread, static_cast<int32>(fSpreadOrder.size()));
+	fSpreadOrder.push_back(spread);
+	int32 k = 0;
+	for (cpage* p : elements_of<cpage>(&spread->fPages))
+		index_page(spread, p, k++);
+	if (k > 0) {
+		fNumberingValid = false;
+		fSectionFirstPageValid = false;
+	}
+}
+
+void cdocument::page_appended(cspread* spread, cpage* page)
+{
+	if (!fPageIndexValid)
+		return;
+	auto slot = fSpreadSlots.find(spread);
+	if (slot == fSpreadSlots.end()) {
+		// Not a spread of this document (a master spread), or one past a
+		// null spread.
+		if (fPageIndexCut)
+			pages_changed();
+		return;
+	}
+	// Only when no page follows does the new page simply come last.
+	if (!fPageOrder.empty()) {
+		cpage* last = fPageOrder.back();
+		auto lastSlot = last && last != page ? fPageSlots.find(last) : fPageSlots.end();
+		if (lastSlot == fPageSlots.end() || lastSlot->second.fSpread != spread) {
+			const int32 lastSpread =
+				lastSlot == fPageSlots.end() ? -1 : get_spread_index(lastSlot->second.fSpread);
+			if (lastSpread < 0 || lastSpread > slot->second) {
+				pages_changed();
+				return;
+			}
+		}
+	}
+	const bool numbered = fNumberingValid && fNumberingStamp == pagenumbering::stamp();
+	index_page(spread, page, spread->count_pages() - 1);
+	fSectionFirstPageValid = false;
+	if (numbered && page) {
+		PageNumbering state = fNumbering.empty() ? PageNumbering{0, -1} : fNumbering.back();
+		count_page(state, page);
+		if (page->fSectionIndex >= 0)
+			state.fSectionStart = static_cast<int32>(fNumbering.size());
+		fNumbering.push_back(state);
+	} else {
+		fNumberingValid = false;
+	}
+}
+
+void cdocument::count_page(PageNumbering& state, const cpage* page) const
+{
+	const int32 si = page ? static_cast<int32>(page->fSectionIndex) : -1;
+	csection* s = si >= 0 && static_cast<size_t>(si) < fNumberingSections.size() ? fNumberingSections[si] : nullptr;
+	if (s && (!s->fContinueFromPrev || si == 0)) {
+		if (s->fStartPageNum > 0)
+			state.fNumber = s->fStartPageNum;
+		else if (s->fOffsetFromPrev > 0)
+			state.fNumber += s->fOffsetFromPrev;
+		else
+			state.fNumber += 1;
+	} else {
+		state.fNumber += 1;
+	}
+}
+
+const std::vector<cdocument::PageNumbering>& cdocument::numbering() const
+{
+	if (!fPageIndexValid)
+		build_page_index();
+	if (fNumberingValid && fNumberingStamp == pagenumbering::stamp())
+		return fNumbering;
+	fNumberingSections = fSections ? elements_of<csection>(&fSections->fSections) : std::vector<csection*>();
+	fNumbering.clear();
+	fNumbering.reserve(fPageOrder.size());
+	PageNumbering state{0, -1};
+	for (cpage* p : fPageOrder) {
+		// A null element has no number of its own.
+		if (p)
+			count_page(state, p);
+		if (p && p->fSectionIndex >= 0)
+			state.fSectionStart = static_cast<int32>(fNumbering.size());
+		fNumbering.push_back(state);
+	}
+	fNumberingValid = true;
+	fNumberingStamp = pagenumbering::stamp();
+	fSectionFirstPageValid = false;
+	return fNumbering;
+}
+
+cspread* cdocument::spread_of(const cpage* page) const
+{
+	if (!page)
+		return nullptr;
+	if (!fPageIndexValid)
+		build_page_index();
+	auto it = fPageSlots.find(page);
+	return it == fPageSlots.end() ? nullptr : it->second.fSpread;
+}
+
+int32 cdocument::get_spread_index(const cspread* spread) const
+{
+	if (!spread)
+		return -1;
+	if (!fPageIndexValid)
+		build_page_index();
+	auto it = fSpreadSlots.find(spread);
+	return it == fSpreadSlots.end() ? -1 : it->second;
+}
+
+int32 cdocument::get_index_in_spread(const cpage* page) const
+{
+	if (!page)
+		return -1;
+	if (!fPageIndexValid)
+		build_page_index();
+	auto it = fPageSlots.find(page);
+	return it == fPageSlots.end() ? -1 : it->second.fInSpread;
+}
+
+int32 cdocument::get_page_index(const UID& uid) const
+{
+	if (!fPageIndexValid)
+		build_page_index();
+	auto it = fPageByUID.find(uid.uid);
+	return it == fPageByUID.end() ? -1 : it->second;
+}
+
+int32 cdocument::get_section_page_number(int32 index) const
+{
+	const std::vector<PageNumbering>& n = numbering();
+	return index >= 0 && static_cast<size_t>(index) < n.size() ? n[index].fNumber : 0;
+}
+
+int32 cdocument::get_section_start_index(int32 index) const
+{
+	const std::vector<PageNumbering>& n = numbering();
+	return index >= 0 && static_cast<size_t>(index) < n.size() ? n[index].fSectionStart : -1;
+}
+
+int32 cdocument::get_first_page_of_section(int32 section) const
+{
+	const std::vector<PageNumbering>& n = numbering();
+	if (!fSectionFirstPageValid) {
+		fSectionFirstPage.clear();
+		// Pages before any section start belong to the section of the
+		// second page (cpagelist::GetSectionStart).
+		const cpage* second = fPageOrder.size() > 1 ? fPageOrder[1] : nullptr;
+		IDataBase* db = fUIDRef.fDB;
+		if (second && db)
+			second = dynamic_cast<cpage*>(db->get_object(second->fUIDRef.fUID));
+		for (size_t i = 0; i < n.size(); ++i) {
+			const int32 start = n[i].fSectionStart;
+			const cpage* owner = start >= 0 ? fPageOrder[static_cast<size_t>(start)] : second;
+			const int32 own = owner ? static_cast<int32>(owner->fSectionIndex) : 0;
+			fSectionFirstPage.emplace(own, static_cast<int32>(i));
+		}
+		fSectionFirstPageValid = true;
+	}
+	auto it = fSectionFirstPage.find(section);
+	return it == fSectionFirstPage.end() ? -1 : it->second;
+}
+
+bool cdocument::page_index_matches_lists() const
+{
+	std::vector<cspread*> spreads;
+	std::vector<std::pair<cpage*, cspread*>> pages;
+	std::vector<int32> inSpread;
+	clist_iterator<cspread> it(const_cast<cspreads*>(&fSpreads));
+	for (cspread* s = it.first(); s; s = it.next()) {
+		spreads.push_back(s);
+		for (int32 k = 0; k < s->count_pages(); ++k) {
+			pages.emplace_back(s->get_page(static_cast<uint32>(k)), s);
+			inSpread.push_back(k);
+		}
+	}
+	if (count_pages() != static_cast<int32>(pages.size()))
+		return false;
+	for (size_t i = 0; i < spreads.size(); ++i) {
+		if (get_spread(static_cast<uint32>(i)) != spreads[i])
+			return false;
+		const SInt32 first = clist_iterator<cspread>(const_cast<cspreads*>(&fSpreads)).get_pos(spreads[i]);
+		if (get_spread_index(spreads[i]) != first)
+			return false;
+	}
+	for (size_t i = 0; i < pages.size(); ++i) {
+		cpage* p = pages[i].first;
+		if (get_page(static_cast<uint32>(i)) != p)
+			return false;
+		if (!p)
+			continue;
+		size_t first = 0;
+		while (pages[first].first != p)
+			++first;
+		if (spread_of(p) != pages[first].second || get_index_in_spread(p) != inSpread[first])
+			return false;
+		if (p->fInterfaceID == IID_IPAGE && get_page_num(p) != static_cast<int32>(first) + 1)
+			return false;
+		size_t byUID = 0;
+		while (!pages[byUID].first || pages[byUID].first->fUIDRef.fUID != p->fUIDRef.fUID)
+			++byUID;
+		if (get_page_index(p->fUIDRef.fUID) != static_cast<int32>(byUID))
+			return false;
+	}
+	return true;
 }
 
 cspread* cdocument::add_spread(const UIDRef& ref, long pos)
 {
 	const UIDRef r = ref ? ref : UIDRef(&fDB, fDB.get_next_uid());
 	auto* spread = new cspread(r, IID_ISPREAD);
+	const bool appending = pos == kNoPosition || pos >= count_spreads();
 	fSpreads.insert(spread, pos);
+	if (appending)
+		spread_appended(spread);
+	else
+		pages_changed();
 	return spread;
 }
 
@@ -132,6 +393,7 @@ cpage* cdocument::add_page(const UIDRef& ref, long pos, long seq, const cstring&
 			}
 			first->fPages.insert(page, 0);
 		}
+		pages_changed();
 	}
 
 	cmasterspread* master = nullptr;
@@ -150,6 +412,38 @@ cpage* cdocument::add_page(const UIDRef& ref, long pos, long seq, const cstring&
 	if (!appending)
 		rearrange_pages(&order, false);
 	return page;
+}
+
+int32 cdocument::append_pages(int32 count)
+{
+	if (count <= 0)
+		return 0;
+	// Each page would join the spread of the page before it and then have
+	// all pages redistributed; the redistribution depends only on the order
+	// of the pages, so one at the end gives the same spreads.
+	cspread* target = count_spreads() ? get_spread(static_cast<uint32>(count_spreads() - 1)) : nullptr;
+	const bool hadPages = count_pages() > 0;
+	if (!target)
+		target = add_spread(UIDRef::gNull, kNoPosition);
+	if (!target)
+		return 0;
+	int32 added = 0;
+	for (; added < count; ++added) {
+		const int32 n = count_pages();
+		auto* page = new cpage(UIDRef(&fDB, fDB.get_next_uid()), n, cstring(), fPageSize, fMargins, fBleed);
+		// The last page's spread; a document without pages takes them into
+		// its first spread.
+		cspread* into = n > 0 ? spread_of(get_page(static_cast<uint32>(n - 1))) : nullptr;
+		if (!into)
+			into = hadPages || n > 0 ? target : get_spread(0);
+		into->fPages.insert(page, kNoPosition);
+		page_appended(into, page);
+		cpage* neighbour = n > 0 ? get_page(static_cast<uint32>(n - 1)) : nullptr;
+		if (cmasterspread* master = neighbour ? neighbour->get_masterspread() : nullptr)
+			page->set_masterspread(master, false, 0);
+	}
+	reshuffle_pages(false);
+	return added;
 }
 
 ErrorCode cdocument::move_page(cpage* page, long to)
@@ -176,6 +470,7 @@ ErrorCode cdocument::move_page(cpage* page, long to)
 	} else {
 		spread_of(neighbour)->fPages.insert(static_cast<void*>(neighbour), static_cast<void*>(page));
 	}
+	pages_changed();
 	cpages pages;
 	collect_pages(pages);
 	rearrange_pages(&pages, false);
@@ -188,6 +483,7 @@ ErrorCode cdocument::rmv_page(cpage* page)
 		return -1;
 	if (cspread* s = spread_of(page)) {
 		s->fPages.remove(static_cast<void*>(page));
+		pages_changed();
 		delete page;
 	}
 	cpages pages;
@@ -214,16 +510,31 @@ void cdocument::rearrange_pages(cpages* pages, bool do_strict)
 		for (cpage* p = it.first(); p; p = it.next())
 			types.push_back(p->get_pagetype());
 	}
+	std::vector<csection*> sections;
+	if (do_strict && fSections)
+		sections = elements_of<csection>(&fSections->fSections);
 
+	// The spreads as they stand (a walk ends at a null spread), emptied; new
+	// spreads are appended to both lists.
+	std::vector<cspread*> spreads;
 	{
 		clist_iterator<cspread> it(&fSpreads);
-		for (cspread* s = it.first(); s; s = it.next())
+		for (cspread* s = it.first(); s; s = it.next()) {
 			s->fPages.clear(false);
+			spreads.push_back(s);
+		}
 	}
+	pages_changed();
+	auto append_spread = [&]() -> cspread* {
+		auto* s = new cspread(UIDRef(&fDB, fDB.get_next_uid()), IID_ISPREAD);
+		fSpreads.insert(s, kNoPosition);
+		spreads.push_back(s);
+		return s;
+	};
 	if (count_spreads() == 0)
-		add_spread(UIDRef::gNull, kNoPosition);
+		append_spread();
 	uint32 currentIndex = 0;
-	cspread* current = get_spread(0);
+	cspread* current = spreads.empty() ? nullptr : spreads[0];
 
 	const int32 perSpread = static_cast<int32>(fPagesPerSpread);
 	int32 number = 0;
@@ -234,7 +545,9 @@ void cdocument::rearrange_pages(cpages* pages, bool do_strict)
 		if (do_strict) {
 			type = kUnisexPage;
 			if (perSpread > 1) {
-				csection* section = p->fSectionIndex >= 0 ? fSections->QueryNthSection(p->fSectionIndex) : nullptr;
+				const int32 si = p->fSectionIndex;
+				csection* section =
+					si >= 0 && static_cast<size_t>(si) < sections.size() ? sections[static_cast<size_t>(si)] : nullptr;
 				if (section) {
 					if (section->fStartPageNum > 0)
 						number = section->fStartPageNum;
@@ -252,9 +565,7 @@ void cdocument::rearrange_pages(cpages* pages, bool do_strict)
 		}
 		if (i > 0 && current && (type == kLeftPage || current->count_pages() >= perSpread)) {
 			++currentIndex;
-			current = get_spread(currentIndex);
-			if (!current)
-				current = add_spread(UIDRef::gNull, kNoPosition);
+			current = currentIndex < spreads.size() ? spreads[currentIndex] : append_spread();
 		}
 		if (!current) {
 			CAlert::ErrorAlert(do_strict ? "# Internal error while reshufflling pages: No spread!"
@@ -264,13 +575,13 @@ void cdocument::rearrange_pages(cpages* pages, bool do_strict)
 		current->fPages.insert(p, kNoPosition);
 	}
 
-	while (count_spreads() > 0) {
-		cspread* last = get_spread(static_cast<uint32>(count_spreads() - 1));
-		if (last->count_pages() != 0)
-			break;
+	while (!spreads.empty() && spreads.back()->count_pages() == 0) {
+		cspread* last = spreads.back();
+		spreads.pop_back();
 		fSpreads.remove(static_cast<void*>(last));
 		delete last;
 	}
+	pages_changed();
 }
 
 int32 cdocument::count_layer() const { return const_cast<clayers&>(fLayers).length(); }

@@ -87,14 +87,7 @@ UID cpage::GetSpreadUID() const
 cspread* cpage::get_spread() const
 {
 	cdocument* doc = get_document();
-	if (!doc)
-		return nullptr;
-	clist_iterator<cspread> it(&doc->fSpreads);
-	for (cspread* s = it.first(); s; s = it.next()) {
-		if (clist_iterator<cpage>(&s->fPages).get_pos(const_cast<cpage*>(this)) != kNoPosition)
-			return s;
-	}
-	return nullptr;
+	return doc ? doc->spread_of(this) : nullptr;
 }
 
 int32 cpage::get_num_in_spread() const
@@ -102,7 +95,9 @@ int32 cpage::get_num_in_spread() const
 	cspread* s = get_spread();
 	if (!s)
 		return 0;
-	return clist_iterator<cpage>(&s->fPages).get_pos(const_cast<cpage*>(this));
+	cdocument* doc = get_document();
+	const int32 at = doc && doc->spread_of(this) == s ? doc->get_index_in_spread(this) : -1;
+	return at >= 0 ? at : clist_iterator<cpage>(&s->fPages).get_pos(const_cast<cpage*>(this));
 }
 
 PageType cpage::get_pagetype() const

@@ -12,6 +12,7 @@
 
 #include "base/clist.h"
 #include "document/cmasteroverridelist.h"
+#include "document/pagenumbering.h"
 #include "items/chierarchy.h"
 #include "sdk/pmrect.h"
 
@@ -33,7 +34,8 @@ public:
 	cmasterspread* fMasterSpread = nullptr;  // not owned
 	cmasteroverridelist fMasterOverrideList;
 	// Position in the section list of the section this page starts; -1.
-	int32 fSectionIndex = -1;
+	// Page numbers follow it (see pagenumbering.h).
+	numbering_value<int32> fSectionIndex = -1;
 	// The page items lying directly on the page, back first; owned.
 	chierarchies fChildren;
 

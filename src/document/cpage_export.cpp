@@ -1,6 +1,7 @@
 // The PDF export of a page: page boxes, the spread-wide PDF page, master and
 // page items in drawing order, notes; and the two orderings of page items.
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -43,7 +44,8 @@ int32 layer_position(cdocument* doc, const UID& layer)
 	return index;
 }
 
-// The page items of the page that the note belongs to, by its reference.
+// Whether the note belongs to the page: it names the page, the page's
+// position or an item lying directly on the page.
 bool note_on_page(cannotation* note, cpage* page, cdocument* doc)
 {
 	switch (note->referenceType) {
@@ -64,6 +66,65 @@ bool note_on_page(cannotation* note, cpage* page, cdocument* doc)
 }
 
 }  // namespace
+
+void cdocument::index_notes(bool on)
+{
+	fNoteIndex.reset();
+	if (!on)
+		return;
+	fNoteIndex = std::make_unique<NoteIndex>();
+	clist_iterator<cannotation> it(&fAnnotations);
+	size_t at = 0;
+	for (cannotation* note = it.first(); note; note = it.next(), ++at) {
+		const std::pair<size_t, cannotation*> entry(at, note);
+		switch (note->referenceType) {
+		case kReferenceTypePage:
+			fNoteIndex->fByPage[note->referenceUID].push_back(entry);
+			break;
+		case kReferenceTypePageIndex:
+			fNoteIndex->fByIndex[note->referenceUID].push_back(entry);
+			break;
+		case kReferenceTypeFrame:
+			fNoteIndex->fByFrame[note->referenceUID].push_back(entry);
+			break;
+		default:
+			break;
+		}
+	}
+}
+
+std::vector<cannotation*> cdocument::notes_of_page(cpage* page)
+{
+	std::vector<cannotation*> out;
+	if (!page)
+		return out;
+	if (!fNoteIndex) {
+		clist_iterator<cannotation> it(&fAnnotations);
+		for (cannotation* note = it.first(); note; note = it.next())
+			if (note_on_page(note, page, this))
+				out.push_back(note);
+		return out;
+	}
+	std::vector<std::pair<size_t, cannotation*>> found;
+	auto take = [&found](const std::unordered_map<int32, std::vector<std::pair<size_t, cannotation*>>>& map,
+					int32 key) {
+		auto it = map.find(key);
+		if (it != map.end())
+			found.insert(found.end(), it->second.begin(), it->second.end());
+	};
+	take(fNoteIndex->fByPage, page->fUIDRef.fUID.uid);
+	take(fNoteIndex->fByIndex, get_page_num(page) - 1);
+	clist_iterator<chierarchy> it(&page->fChildren);
+	for (chierarchy* item = it.first(); item; item = it.next())
+		take(fNoteIndex->fByFrame, item->fUIDRef.fUID.uid);
+	// In list order, each note once (a note naming an item that lies on
+	// the page twice is still exported once).
+	std::sort(found.begin(), found.end());
+	found.erase(std::unique(found.begin(), found.end()), found.end());
+	for (const auto& f : found)
+		out.push_back(f.second);
+	return out;
+}
 
 bool sortByZ(chierarchy* a, chierarchy* b)
 {
@@ -361,10 +422,8 @@ ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
 
 	if (doc) {
 		// 12: the notes that belong to this page (results are not used).
-		clist_iterator<cannotation> nit(&doc->fAnnotations);
-		for (cannotation* note = nit.first(); note; note = nit.next())
-			if (note_on_page(note, this, doc))
-				note->export_(pdf, state, true);
+		for (cannotation* note : doc->notes_of_page(this))
+			note->export_(pdf, state, true);
 	}
 
 	// 13: the end of the PDF page.

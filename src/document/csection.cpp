@@ -91,20 +91,32 @@ UID csection::GetStartPageUID() const
 	if (own < 0)
 		return UID();
 	InterfacePtr<cpagelist> pages(docRef, IID_IPAGELIST);
-	if (!pages)
+	cdocument* doc = pages ? pages->get_document() : nullptr;
+	if (!doc)
 		return UID();
-	const int32 count = pages->GetPageCount();
-	for (int32 p = 0; p < count; ++p) {
-		const UID u = pages->GetNthPageUID(p);
-		if (pages->GetSectionIndex(u) == own)
-			return u;
-	}
-	return UID();
+	const int32 first = doc->get_first_page_of_section(own);
+	return first >= 0 ? pages->GetNthPageUID(first) : UID();
 }
+
+namespace pagenumbering {
+
+namespace {
+uint64_t stStamp = 1;
+}  // namespace
+
+uint64_t stamp() { return stStamp; }
+
+void changed() { ++stStamp; }
+
+}  // namespace pagenumbering
 
 csectionlist::csectionlist(const UIDRef& docRef) : cdocobject(UIDRef(), IID_IUNDEF, false), fDocRef(docRef) {}
 
-csectionlist::~csectionlist() { fSections.clear(true); }
+csectionlist::~csectionlist()
+{
+	fSections.clear(true);
+	pagenumbering::changed();
+}
 
 cdocument* csectionlist::get_document() const
 {
@@ -126,6 +138,7 @@ void csectionlist::InsertSection(csection* section, int32 pos)
 	if (pos < 0 || pos >= GetSectionCount())
 		pos = kNoPosition;
 	fSections.insert(section, pos);
+	pagenumbering::changed();
 }
 
 int32 csectionlist::GetSectionIndex(csection* section) const
@@ -160,15 +173,7 @@ UID cpagelist::GetNthPageUID(int32 n) const
 int32 cpagelist::GetPageIndex(const UID& uid) const
 {
 	cdocument* doc = get_document();
-	if (!doc)
-		return -1;
-	const int32 count = doc->count_pages();
-	for (int32 i = 0; i < count; ++i) {
-		cpage* p = doc->get_page(static_cast<uint32>(i));
-		if (p && p->fUIDRef.fUID == uid)
-			return i;
-	}
-	return -1;
+	return doc ? doc->get_page_index(uid) : -1;
 }
 
 cpage* cpagelist::GetSectionStart(const UID& uid) const
@@ -182,12 +187,10 @@ cpage* cpagelist::GetSectionStart(const UID& uid) const
 		return nullptr;
 	if (page->fSectionIndex >= 0)
 		return page;
-	for (int32 i = GetPageIndex(uid) - 1; i >= 0; --i) {
-		const UID u = GetNthPageUID(i);
-		if (u.uid == 0)
-			continue;
-		InterfacePtr<cpage> before(UIDRef(db, u), IID_IPAGE);
-		if (before && before->fSectionIndex >= 0)
+	const int32 start = doc->get_section_start_index(GetPageIndex(uid) - 1);
+	if (start >= 0) {
+		InterfacePtr<cpage> before(UIDRef(db, GetNthPageUID(start)), IID_IPAGE);
+		if (before)
 			return before;
 	}
 	// No page at or before this one starts a section: the second page of the
@@ -203,7 +206,7 @@ cpage* cpagelist::GetSectionStart(const UID& uid) const
 int32 cpagelist::GetSectionIndex(const UID& uid) const
 {
 	cpage* start = GetSectionStart(uid);
-	return start ? start->fSectionIndex : 0;
+	return start ? start->fSectionIndex.get() : 0;
 }
 
 ErrorCode cpagelist::SetSectionIndex(const UID& uid, int32 index)
@@ -224,33 +227,13 @@ ErrorCode cpagelist::SetSectionIndex(const UID& uid, int32 index)
 int32 cpagelist::GetPageNum(const UID& uid) const
 {
 	cdocument* doc = get_document();
-	if (!doc || GetPageIndex(uid) < 0)
+	const int32 index = doc ? GetPageIndex(uid) : -1;
+	if (index < 0)
 		return 0;
 	InterfacePtr<csectionlist> sections(doc->fUIDRef, IID_ISECTIONLIST);
 	if (!sections)
 		return 0;
-	int32 n = 0;
-	const int32 count = doc->count_pages();
-	for (int32 i = 0; i < count; ++i) {
-		cpage* p = doc->get_page(static_cast<uint32>(i));
-		if (!p)
-			continue;
-		const int32 si = p->fSectionIndex;
-		csection* s = si >= 0 ? sections->QueryNthSection(si) : nullptr;
-		if (s && (!s->fContinueFromPrev || si == 0)) {
-			if (s->fStartPageNum > 0)
-				n = s->fStartPageNum;
-			else if (s->fOffsetFromPrev > 0)
-				n += s->fOffsetFromPrev;
-			else
-				n += 1;
-		} else {
-			n += 1;
-		}
-		if (p->fUIDRef.fUID == uid)
-			return n;
-	}
-	return 0;
+	return doc->get_section_page_number(index);
 }
 
 void cpagelist::GetPageString(UID pageUID, PMString* pPageString, bool16 bIncludeSectionName,

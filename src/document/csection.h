@@ -8,12 +8,15 @@
 // starts a section carries the section's position in the list
 // (cpage::fSectionIndex); every other page belongs to the nearest section
 // start before it. csectionlist owns its sections. csectionlist and cpagelist
-// are built with the null reference and reach the document through fDocRef;
-// they cache nothing, so numbers follow every change at once. Without an open
-// document they give 0, UID 0, -1, null or an empty text.
+// are built with the null reference and reach the document through fDocRef.
+// Positions, numbers and section starts come from the document's page index
+// (constant time a lookup); the numbering values are numbering_values, so
+// numbers follow every change at once. Without an open document they give 0,
+// UID 0, -1, null or an empty text.
 
 #include "base/clist.h"
 #include "document/cdocobject.h"
+#include "document/pagenumbering.h"
 #include "sdk/pmstring.h"
 
 class cpage;
@@ -36,11 +39,11 @@ public:
 	// The section marker.
 	cstring fPrefix;
 	NumberType fType = kArabicPageNumbering;
-	bool16 fContinueFromPrev = true;
+	numbering_value<bool16> fContinueFromPrev = true;
 	// Explicit first number; 0 or less: none.
-	int32 fStartPageNum = 0;
+	numbering_value<int32> fStartPageNum = 0;
 	// Added to the previous page's number at the first page; 0 or less: none.
-	int32 fOffsetFromPrev = 1;
+	numbering_value<int32> fOffsetFromPrev = 1;
 	bool16 fIncludePrefix = false;
 
 	explicit csection(const UIDRef& ref);
@@ -92,7 +95,7 @@ public:
 	// The section at n; null outside the list. Not owned by the caller.
 	virtual csection* QueryNthSection(int32 n) const;
 	// Takes ownership; -1 or a position at or past the count appends. Null is
-	// ignored.
+	// ignored. Sections enter the list only here (page numbers are recounted).
 	virtual void InsertSection(csection* section, int32 pos);
 	// Position of the section; -1 for null or a section not in the list.
 	virtual int32 GetSectionIndex(csection* section) const;
@@ -117,7 +120,9 @@ public:
 	// Sets the page's section index and redistributes the pages when it
 	// changed; -1 without document or page, else 0.
 	virtual ErrorCode SetSectionIndex(const UID& uid, int32 index);
-	// The page that starts the section of the page; null.
+	// The page that starts the section of the page (the page itself, the
+	// nearest page before it with a section index, else the document's second
+	// page); null.
 	virtual cpage* GetSectionStart(const UID& uid) const;
 	// The page number through the sections; 0 for a page outside the
 	// document.

@@ -62,6 +62,12 @@ void cspread::add_page(cpage* page, long pos)
 	if (pos < 0 || pos >= count_pages())
 		pos = kNoPosition;
 	fPages.insert(page, pos);
+	if (cdocument* doc = get_document()) {
+		if (pos == kNoPosition)
+			doc->page_appended(this, page);
+		else if (doc->get_spread_index(this) >= 0)
+			doc->pages_changed();
+	}
 }
 
 cspreadlist::cspreadlist(const UIDRef& docRef) : cdocobject(UIDRef(), IID_IUNDEF, false), fDocRef(docRef) {}
@@ -93,7 +99,14 @@ UID cspreadlist::GetNthSpreadUID(int32 n) const
 
 int32 cspreadlist::GetSpreadIndex(UID spreadUID) const
 {
-	clist_iterator<cspread> it(get_spreads());
+	cdocument* doc = get_document();
+	if (!doc)
+		return -1;
+	const int32 at = doc->get_spread_index(dynamic_cast<cspread*>(doc->fDB.get_object(spreadUID)));
+	if (at >= 0)
+		return at;
+	// A spread that is not the registered object of its UID (a duplicate).
+	clist_iterator<cspread> it(&doc->fSpreads);
 	int32 i = 0;
 	for (cspread* s = it.first(); s; s = it.next(), ++i) {
 		if (s->fUIDRef.fUID == spreadUID)

@@ -18,6 +18,7 @@
 #include "base/corestate.h"
 #include "base/cscanner.h"
 #include "document/interfaceptr.h"
+#include "document/vezi_index.h"
 #include "document/vezi_internal.h"
 #include "document/vezi_reader.h"
 #include "items/cgroup.h"
@@ -36,8 +37,6 @@ namespace {
 // Items that hang on items (members, inline and cell frames) are read by
 // recursion; a file may nest them at most this deep.
 constexpr size_t kMaxItemDepth = 64;
-// Items naming a page index may add at most this many pages to a document.
-constexpr int32 kMaxAddedPages = 2000;
 // The "not set" marker of real property values.
 const double kUnset = std::numeric_limits<double>::min();
 
@@ -291,13 +290,8 @@ struct ItemReader {
 
 XMLNode* ItemReader::find_element(long id)
 {
-	clist_iterator<XMLNode> it(container->fChildren);
-	for (XMLNode* c = it.first(); c; c = it.next()) {
-		long v = 0;
-		if (!c->write_as_attribute && c->attr_val("id", v, 0) && v == id)
-			return c;
-	}
-	return nullptr;
+	element_index* index = element_index::active(tree);
+	return index ? index->element(container, id) : nullptr;
 }
 
 void ItemReader::read_effects()
@@ -676,12 +670,11 @@ ErrorCode read_item(cdocument& doc, cxml* tree, idtype* frame, cdocobject* paren
 void ItemReader::read_group()
 {
 	std::vector<idtype> members;
-	clist_iterator<XMLNode> it(container->fChildren);
-	for (XMLNode* c = it.first(); c; c = it.next()) {
-		XMLNode* parents = c->write_as_attribute ? nullptr : find_direct_subnode(c, "parents", 0);
-		long idgroup = 0, id = 0, page = 0, textmodel = 0;
-		if (!parents || !parents->attr_val("idgroup", idgroup, 0) || idgroup != frame->l1 ||
-			!c->attr_val("id", id, 0) || !parents->attr_val("pageID", page, 0))
+	element_index* index = element_index::active(tree);
+	for (XMLNode* c : index ? index->group_members(container, frame->l1) : std::vector<XMLNode*>()) {
+		XMLNode* parents = find_direct_subnode(c, "parents", 0);
+		long id = 0, page = 0, textmodel = 0;
+		if (!c->attr_val("id", id, 0) || !parents->attr_val("pageID", page, 0))
 			continue;
 		c->attr_val("textmodel", textmodel, 0);
 		members.emplace_back(id, page, textmodel, frame->s1);
@@ -709,12 +702,11 @@ void ItemReader::read_story_dependants()
 		return;
 	idlist inlines;
 	std::vector<idtype> cells;
-	clist_iterator<XMLNode> it(container->fChildren);
-	for (XMLNode* c = it.first(); c; c = it.next()) {
-		XMLNode* parents = c->write_as_attribute ? nullptr : find_direct_subnode(c, "parents", 0);
-		long ptext = 0, idgroup = 0, id = 0, page = 0, textmodel = 0;
-		if (!parents || !parents->attr_val("textmodel", ptext, 0) || ptext != frame->l3 ||
-			!parents->attr_val("idgroup", idgroup, 0) || idgroup != 0 || !c->attr_val("id", id, 0) ||
+	element_index* index = element_index::active(tree);
+	for (XMLNode* c : index ? index->text_dependants(container, frame->l3) : std::vector<XMLNode*>()) {
+		XMLNode* parents = find_direct_subnode(c, "parents", 0);
+		long idgroup = 0, id = 0, page = 0, textmodel = 0;
+		if (!parents->attr_val("idgroup", idgroup, 0) || idgroup != 0 || !c->attr_val("id", id, 0) ||
 			!parents->attr_val("pageID", page, 0) || !c->attr_val("textmodel", textmodel, 0))
 			continue;
 		long tidx = -1, trow = -1, tcol = -1;
@@ -801,22 +793,10 @@ ErrorCode read_item(cdocument& doc, cxml* tree, idtype* frame, cdocobject* paren
 		return -1;
 	if (!tree->root)
 		return 0;
-	XMLNode* container = tree->root->find_subnode(frame->s1.empty() ? "elements" : "masters");
+	element_index* index = element_index::active(tree);
+	XMLNode* container = index ? index->container(frame->s1) : nullptr;
 	if (!container || !container->fChildren || container->fChildren->length() == 0)
 		return 0;
-	if (!frame->s1.empty()) {
-		const SInt32 masterID = static_cast<SInt32>(cstring(frame->s1, 48, static_cast<UInt32>(-1)));
-		clist_iterator<XMLNode> it(container->fChildren);
-		for (XMLNode* m = it.first(); m; m = it.next()) {
-			long id = 0;
-			if (!m->write_as_attribute && m->attr_val("id", id, 0) && id == masterID) {
-				container = m;
-				break;
-			}
-		}
-		if (!container->fChildren)
-			return 0;
-	}
 	ItemReader r(doc, tree, container, frame, parent, revision);
 	r.element = r.find_element(frame->l1);
 	if (!r.element)
@@ -831,14 +811,11 @@ ErrorCode read_item(cdocument& doc, cxml* tree, idtype* frame, cdocobject* paren
 
 	cpage* page = nullptr;
 	if (!parent && frame->s1.empty()) {
-		const bool reachable = frame->l2 >= 0 && frame->l2 < doc.count_pages() + kMaxAddedPages;
-		page = reachable ? doc.get_page(static_cast<uint32>(frame->l2)) : nullptr;
-		while (reachable && !page) {
-			if (!doc.add_page(UIDRef::gNull, kNoPosition, doc.count_pages(), cstring(), doc.fPageSize, doc.fMargins,
-					kZeroRect, UID()))
-				break;
-			page = doc.get_page(static_cast<uint32>(frame->l2));
-		}
+		// Pages up to the one named are added, within the read's page limit.
+		const long missing = frame->l2 >= 0 ? frame->l2 + 1 - static_cast<long>(doc.count_pages()) : -1;
+		if (missing > 0 && index->pages_for_items(missing, frame->l1, frame->l2))
+			doc.append_pages(static_cast<int32>(missing));
+		page = frame->l2 >= 0 ? doc.get_page(static_cast<uint32>(frame->l2)) : nullptr;
 		if (!page) {
 			// An item without page would belong to nobody: it is not made.
 			CAlert::ErrorAlert(cstring(nullptr, "Frame %ld in file '%s': no page with index %ld; not read.", frame->l1,
@@ -892,6 +869,7 @@ ErrorCode read_item(cdocument& doc, cxml* tree, idtype* frame, cdocobject* paren
 ErrorCode vezi_reader::read_frame(cdocument& doc, cxml* tree, idtype* frame, cdocobject* parent,
 	const cstring& revision)
 {
+	element_index::scope scope(tree);
 	return read_item(doc, tree, frame, parent, revision, nullptr);
 }
 
@@ -899,6 +877,8 @@ ErrorCode vezi_reader::link_textframes(cdocument& doc, cxml* tree, idlist* entri
 {
 	if (!tree || !tree->root || !entries)
 		return -1;
+	element_index::scope scope(tree);
+	element_index* index = element_index::active(tree);
 	// Entries are visited breadth first through a work list, so that deep
 	// group nesting cannot exhaust the stack; each item is visited once.
 	std::vector<idtype> work;
@@ -910,30 +890,8 @@ ErrorCode vezi_reader::link_textframes(cdocument& doc, cxml* tree, idlist* entri
 		const idtype e = work[k];
 		if (!seen.insert(e.l1).second)
 			continue;
-		XMLNode* container = tree->root->find_subnode(e.s1.empty() ? "elements" : "masters");
-		if (container && !e.s1.empty()) {
-			const SInt32 masterID = static_cast<SInt32>(cstring(e.s1, 48, static_cast<UInt32>(-1)));
-			clist_iterator<XMLNode> mit(container->fChildren);
-			for (XMLNode* m = mit.first(); m; m = mit.next()) {
-				long id = 0;
-				if (!m->write_as_attribute && m->attr_val("id", id, 0) && id == masterID) {
-					container = m;
-					break;
-				}
-			}
-		}
-		std::vector<std::pair<double, long>> chain;
-		if (container && container->fChildren) {
-			clist_iterator<XMLNode> cit(container->fChildren);
-			for (XMLNode* c = cit.first(); c; c = cit.next()) {
-				cstring cp, seq, id;
-				if (c->write_as_attribute || c->fName != "element" || !own_value(c, "chainParentID", cp) ||
-					!own_value(c, "seq", seq) || !own_value(c, "id", id))
-					continue;
-				if (static_cast<SInt32>(cp) == e.l1)
-					chain.emplace_back(to_real(seq), static_cast<SInt32>(id));
-			}
-		}
+		XMLNode* container = index->container(e.s1);
+		std::vector<std::pair<double, long>> chain = index->chain(container, e.l1);
 		std::stable_sort(chain.begin(), chain.end(),
 			[](const std::pair<double, long>& a, const std::pair<double, long>& b) { return a.first < b.first; });
 		int32 previous = e.l1;

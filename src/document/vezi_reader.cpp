@@ -6,10 +6,12 @@
 #include "document/vezi_reader.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "base/corestate.h"
 #include "document/vezi_annotation.h"
+#include "document/vezi_index.h"
 #include "document/vezi_internal.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
@@ -158,7 +160,15 @@ void read_settings(cdocument& doc, XMLNode* root, SInt32 rev)
 	}
 }
 
-void read_structure(cdocument& doc, XMLNode* root, SInt32 rev)
+// The first descendant of root named name (XMLNode::find_subnode), from the
+// read's element index.
+XMLNode* first_named(cxml* tree, XMLNode* root, const char* name)
+{
+	element_index* index = element_index::active(tree);
+	return index ? index->first_named(root, name) : root->find_subnode(name);
+}
+
+void read_structure(cdocument& doc, cxml* tree, XMLNode* root, SInt32 rev)
 {
 	if (rev > 9999) {
 		for (XMLNode* t : children(child(root, "xml_tags"), "xml_tag")) {
@@ -168,12 +178,12 @@ void read_structure(cdocument& doc, XMLNode* root, SInt32 rev)
 		}
 	}
 	delete doc.fXMLStructure;
-	XMLNode* elem = rev > 7799 ? root->find_subnode("elem") : nullptr;
+	XMLNode* elem = rev > 7799 ? first_named(tree, root, "elem") : nullptr;
 	doc.fXMLStructure = elem ? elem->clone() : new XMLNode("Root", XMLNode::kNormal);
 	delete doc.fGuideLines;
 	doc.fGuideLines = nullptr;
 	if (rev > 10554) {
-		XMLNode* guides = root->find_subnode("guides");
+		XMLNode* guides = first_named(tree, root, "guides");
 		if (guides && guides->fChildren && guides->fChildren->length() > 0)
 			doc.fGuideLines = guides->clone();
 	}
@@ -220,16 +230,16 @@ void read_colors(cdocument& doc, XMLNode* root, SInt32 rev)
 		add(child(root, "uicolors"), "uicolor", true);
 }
 
-void read_styles(cdocument& doc, XMLNode* root, SInt32 rev)
+void read_styles(cdocument& doc, cxml* tree, XMLNode* root, SInt32 rev)
 {
-	doc.fParastyles.load(root->find_subnode("parastyles"), &doc.fDB, IID_IPARASTYLE);
-	doc.fCharstyles.load(root->find_subnode("charstyles"), &doc.fDB, IID_ICHARSTYLE);
-	doc.fTablestyles.load(root->find_subnode("tablestyles"), &doc.fDB, IID_ITABLESTYLE);
-	doc.fCellstyles.load(root->find_subnode("cellstyles"), &doc.fDB, IID_ICELLSTYLE);
+	doc.fParastyles.load(first_named(tree, root, "parastyles"), &doc.fDB, IID_IPARASTYLE);
+	doc.fCharstyles.load(first_named(tree, root, "charstyles"), &doc.fDB, IID_ICHARSTYLE);
+	doc.fTablestyles.load(first_named(tree, root, "tablestyles"), &doc.fDB, IID_ITABLESTYLE);
+	doc.fCellstyles.load(first_named(tree, root, "cellstyles"), &doc.fDB, IID_ICELLSTYLE);
 	if (rev > 9719)
-		doc.fObjectstyles.load(root->find_subnode("objectstyles"), &doc.fDB, IID_IOBJECTSTYLE);
+		doc.fObjectstyles.load(first_named(tree, root, "objectstyles"), &doc.fDB, IID_IOBJECTSTYLE);
 	if (rev > 7509)
-		doc.fNumberingLists.load(root->find_subnode("numberinglists"), &doc.fDB, IID_INUMBERINGTABLE);
+		doc.fNumberingLists.load(first_named(tree, root, "numberinglists"), &doc.fDB, IID_INUMBERINGTABLE);
 }
 
 void read_sections(cdocument& doc, XMLNode* root)
@@ -334,14 +344,35 @@ void collect_entries(XMLNode* container, SInt32 rev, const cstring& prefix, idli
 	}
 }
 
-cmasterspread* find_master(cdocument& doc, int32 uid)
+// "XML error in line <n>: <message>" for a syntax error of the last parse
+// (the parser's message and the text near the error); empty otherwise.
+cstring xml_error_text(const cxml& tree)
 {
+	if (tree.errCode == 0)
+		return cstring();
+	const std::string& err = tree.err;
+	static const std::string kHead = "Error while reading XML :  ";
+	size_t at = err.find(kHead);
+	std::string message = at == std::string::npos ? std::string() : err.substr(at + kHead.size());
+	message = message.substr(0, message.find('\n'));
+	static const std::string kNear = "\n\nNear\n\n";
+	at = err.find(kNear);
+	std::string near = at == std::string::npos ? std::string() : err.substr(at + kNear.size());
+	near = near.substr(0, near.find('\n'));
+	cstring out(nullptr, "XML error in line %ld: %s (error %ld)", tree.errLine, message.c_str(), tree.errCode);
+	if (!near.empty())
+		out += cstring(nullptr, ", near '%s'", near.c_str());
+	return out + "\n";
+}
+
+// The document's master spreads by UID (the first of a UID).
+std::unordered_map<int32, cmasterspread*> masters_by_uid(cdocument& doc)
+{
+	std::unordered_map<int32, cmasterspread*> out;
 	clist_iterator<cmasterspread> it(&doc.fMasterSpreads);
-	for (cmasterspread* m = it.first(); m; m = it.next()) {
-		if (m->fUIDRef.fUID.uid == uid)
-			return m;
-	}
-	return nullptr;
+	for (cmasterspread* m = it.first(); m; m = it.next())
+		out.emplace(m->fUIDRef.fUID.uid, m);
+	return out;
 }
 
 }  // namespace
@@ -368,6 +399,7 @@ ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess)
 	errmess = cstring();
 	if (!tree)
 		return -1;
+	element_index::scope scope(tree);
 	XMLNode* root = vezi_root(tree);
 	if (!root) {
 		errmess = "Cannot read version and revision number of file. May by the file is empty or not valid.\n";
@@ -393,10 +425,10 @@ ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess)
 	Row p;
 	if (fetch_row(root, {"documentPath", "documentName"}, p))
 		doc.fIDPath = p.s(0) + (p.s(0).empty() ? "" : "/") + p.s(1);
-	read_structure(doc, root, rev);
+	read_structure(doc, tree, root, rev);
 	read_layers(doc, root);
 	read_colors(doc, root, rev);
-	read_styles(doc, root, rev);
+	read_styles(doc, tree, root, rev);
 	if (rev > 8022)
 		read_sections(doc, root);
 	if (rev > 10600)
@@ -440,12 +472,19 @@ ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess)
 			if (doc.fMasterSpreads.get_pos(m) == kNoPosition)
 				delete m;
 		}
+		// The master nodes by id, in file order.
+		std::unordered_map<long, std::vector<XMLNode*>> masterNodes;
+		for (XMLNode* n : children(masters, "master")) {
+			long id = 0;
+			if (n->attr_val("id", id, 0))
+				masterNodes[id].push_back(n);
+		}
 		clist_iterator<cmasterspread> mit(&doc.fMasterSpreads);
 		for (cmasterspread* m = mit.first(); m; m = mit.next()) {
-			for (XMLNode* n : children(masters, "master")) {
-				long id = 0;
-				if (!n->attr_val("id", id, 0) || id != m->fUIDRef.fUID.uid)
-					continue;
+			auto found = masterNodes.find(m->fUIDRef.fUID.uid);
+			if (found == masterNodes.end())
+				continue;
+			for (XMLNode* n : found->second) {
 				for (XMLNode* u : children(child(n, "used_in"), "page")) {
 					long idx = 0;
 					if (u->attr_val("id", idx, 0))
@@ -461,10 +500,12 @@ ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess)
 			const cstring prefix(nullptr, " node vkt:elementlist.masters.master where id = %ld node ", id);
 			collect_entries(n, rev, prefix, entries);
 		}
+		const std::unordered_map<int32, cmasterspread*> byUID = masters_by_uid(doc);
 		clist_iterator<idtype> it(&entries);
 		for (idtype* e = it.first(); e; e = it.next()) {
 			const SInt32 masterID = static_cast<SInt32>(cstring(e->s1, 48, static_cast<UInt32>(-1)));
-			cmasterspread* m = find_master(doc, masterID);
+			auto found = byUID.find(masterID);
+			cmasterspread* m = found == byUID.end() ? nullptr : found->second;
 			cpage* mp = m && e->l2 >= 0 ? m->get_page(static_cast<uint32>(e->l2)) : nullptr;
 			if (!mp)
 				continue;
@@ -518,20 +559,26 @@ ErrorCode vezi_reader::read_file(cdocument& doc, cfile& file, bool)
 		builtin = "awesome";
 
 	cxml tree(nullptr, true);
+	bool parsed = true;
 	if (builtin.empty()) {
 		const cstring path = file.fullpath();
 		if (path.empty() || !file.exists() || file.is_folder()) {
 			CAlert::ErrorAlert(cstring(nullptr, "Cannot find file '%s'.", path.c_str()));
 			return -49;
 		}
-		if (!tree.parse(path, nullptr, order(), order(), cxml::kParserOld))
-			tree.clean(true);
-	} else if (!tree.parse_text(builtin_document(builtin), builtin, cxml::kParserOld)) {
-		tree.clean(true);
+		parsed = tree.parse(path, nullptr, order(), order(), cxml::kParserOld);
+	} else {
+		parsed = tree.parse_text(builtin_document(builtin), builtin, cxml::kParserOld);
 	}
+	// The XML error says more than the reader could about a tree it never got.
+	const cstring xmlError = parsed ? cstring() : xml_error_text(tree);
+	if (!parsed)
+		tree.clean(true);
 
 	cstring errmess;
 	const ErrorCode result = read(doc, &tree, errmess);
+	if (result != 0 && !xmlError.empty())
+		errmess = xmlError;
 	if (result != 0) {
 		if (!builtin.empty())
 			CAlert::ErrorAlert(cstring(nullptr, "Cannot read the '%s' template file", builtin.c_str()));

@@ -10,11 +10,16 @@
 //
 // Values of a node are read from the node's own attributes and children
 // only, never from deeper descendants of the same name (a hyperlink's
-// `visible` is not the item's).
+// `visible` is not the item's). Elements are found through the read's
+// element index (vezi_index.h), so reading is linear in the number of items.
+// An item on a page past the last one adds the pages up to its own, at most
+// 2,000 pages in one read; an item beyond that is refused with one warning.
 //
 // Failure: no exceptions. The reader returns -1 for a missing tree or a file
 // refused by the revision gate (errmess says why), -49 for a file that cannot
-// be used, otherwise the result of the last page-item read. A malformed file
+// be used, otherwise the result of the last page-item read. A file that is no
+// well-formed XML is reported with the parser's message, its line and the
+// text near it. A malformed file
 // (wrong root, bad numbers, cycles through parents or chains) ends in an
 // error code and messages, never in a crash; the document keeps what was read
 // before the reader stopped.

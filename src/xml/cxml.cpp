@@ -1,5 +1,6 @@
 #include "xml/cxml.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -505,6 +506,12 @@ void cxml::fail(const char* message, const char* logline)
 void cxml::report_syntax_error(const cstring& message, const cstring& text, long offset)
 {
 	errCode = kXMLSyntaxError;
+	// An offset past the end (the parser counts its terminator) is the end.
+	errLine = 0;
+	if (offset >= 0) {
+		const size_t end = std::min(static_cast<size_t>(offset), text.size());
+		errLine = 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
+	}
 	err = fi.full_path.empty() ? cstring() : fi.name();
 	err += "\n\nError while reading XML :  ";
 	err += message;
@@ -545,6 +552,7 @@ void begin_parse(cxml& doc, const cstring& url_path, cxml::parse_type kind, bool
 	doc.yypos = 0;
 	doc.clean(true);
 	doc.err = cstring();
+	doc.errLine = 0;
 	doc.fRapid = false;
 }
 

@@ -21,7 +21,8 @@
 // connection are borrowed.
 //
 // Failure: parse returns false and leaves a text in err (and 1109 in errCode
-// for a syntax error); write returns an OSStatus_ code. Nothing throws.
+// and the line of the error in errLine for a syntax error); write returns an
+// OSStatus_ code. Nothing throws.
 //
 // Threads: a document is parsed and written on one thread. Two documents
 // that share one entity list must not be parsed at the same time (the
@@ -94,6 +95,7 @@ public:
 	long yypos = 0;
 	cstring err;
 	long errCode = 0;                      // 1109 after a syntax error
+	long errLine = 0;                      // line (from 1) of the last syntax error; 0 when not known
 	database* dbc = nullptr;               // connection of the last download; not owned
 	cstring fPath;                         // path or id given to the last parse
 	datetime fParsetime;

@@ -100,10 +100,16 @@ void XMLNode::delete_children()
 {
 	if (!fChildren)
 		return;
-	while (fChildren->length() > 0) {
-		XMLNode* child = fChildren->remove(static_cast<SInt32>(fChildren->length() - 1));
-		delete child;
-	}
+	// Taken out of the list in one step (removing the last element by its
+	// position walks the whole list each time), then deleted last first.
+	std::vector<XMLNode*> children;
+	children.reserve(static_cast<size_t>(fChildren->length()));
+	clist_iterator<XMLNode> it(fChildren);
+	for (SInt32 k = 0, n = fChildren->length(); k < n; ++k)
+		children.push_back(k == 0 ? it.first() : it.next());
+	fChildren->clear(false);
+	for (auto c = children.rbegin(); c != children.rend(); ++c)
+		delete *c;
 	delete fChildren;
 	fChildren = nullptr;
 }
@@ -246,24 +252,14 @@ XMLNode* XMLNode::find_errnode()
 
 cstring XMLNode::name(QNamePart part)
 {
-	if (!qParsed) {
-		size_t colon = fName.find(':');
-		if (colon == std::string::npos) {
-			qPrefix = cstring();
-			qName = fName;
-		} else {
-			qPrefix = cstring(fName.substr(0, colon));
-			qName = cstring(fName.substr(colon + 1));
-		}
-		qParsed = true;
-	}
+	const size_t colon = fName.find(':');
 	switch (part) {
 	case kQName:
 		return fName;
 	case kPrefix:
-		return qPrefix;
+		return colon == std::string::npos ? cstring() : cstring(fName.substr(0, colon));
 	case kName:
-		return qName;
+		return colon == std::string::npos ? fName : cstring(fName.substr(colon + 1));
 	}
 	return cstring();
 }

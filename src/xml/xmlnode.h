@@ -91,25 +91,24 @@ public:
 	enum Type { kNormal = 0, kContent = 1, kEntityReference = 2, kProcessingInstruction = 3, kComment = 4 };
 	enum QNamePart { kQName = 0, kPrefix = 1, kName = 2 };
 
+	// The members are ordered so that a node takes little room: a document
+	// holds one node for every element and every attribute.
 	Type type;
-	cstring content;          // element text, attribute value, comment markup, text-child text
-	cstring pitarget;         // processing instruction: everything after the target
-	bool isCDATA = false;     // written as one CDATA section, no entity replacement
 	unicode_level ucl = no_unicode;
 	CFStringEncoding encoding = 0;
-	attributes attribs;       // owned
-	XMLNode* parent = nullptr;      // not owned
-	XMLNodes* fChildren = nullptr;  // owned with its nodes; null while there are no children
-	void* data = nullptr;     // the user's; not owned, not copied
+	bool isCDATA = false;     // written as one CDATA section, no entity replacement
 	bool write_as_attribute = false;
 	bool write_as_cdata = false;
 	bool write_as_comment = false;
 	bool writable = true;     // writers skip the node and its subtree when false
 	bool closed = false;      // set on generated dummy nodes
+	cstring content;          // element text, attribute value, comment markup, text-child text
+	cstring pitarget;         // processing instruction: everything after the target
+	attributes attribs;       // owned
+	XMLNode* parent = nullptr;      // not owned
+	XMLNodes* fChildren = nullptr;  // owned with its nodes; null while there are no children
+	void* data = nullptr;     // the user's; not owned, not copied
 	cstring fName;
-	cstring qPrefix;
-	cstring qName;
-	bool qParsed = false;
 
 	XMLNode(const cstring& fName, Type type);
 	XMLNode(const XMLNode&) = delete;
@@ -179,6 +178,8 @@ public:
 	XMLNode* find_errnode();
 
 	cstring name() const { return fName; }
+	// The whole name, the prefix before its first ':' (empty without one) or
+	// the local name after it.
 	cstring name(QNamePart part);
 	cstring atname() const;
 	cstring dollarname() const;

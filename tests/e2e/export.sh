@@ -75,7 +75,7 @@ rows=(
 	'nothing to do|-c connections.xml|8|has "Connection (options -l, or --l_type, --l_service, ...) missing.";has " Usage: ";has "Programm canceled with <kConnectionMissing>."'
 	'missing input|-i $W/nothere.vezi -o $W/out/none1.pdf|4|has "Input file not found : '"'"'$W/nothere.vezi'"'"'.";has "Cannot open file '"'"'$W/nothere.vezi'"'"'.";test ! -e $W/out/none1.pdf'
 	'folder as input|-i $W/isdir -o $W/out/none2.pdf|4|has "Input file not found : '"'"'$W/isdir'"'"'.";test ! -e $W/out/none2.pdf'
-	'truncated input|-i $F/truncated.vezi -o $W/out/none3.pdf|4|has "Cannot open file '"'"'$F/truncated.vezi'"'"'.";has "Internal error code";test ! -e $W/out/none3.pdf'
+	'truncated input|-i $F/truncated.vezi -o $W/out/none3.pdf|4|has "Cannot open file '"'"'$F/truncated.vezi'"'"'.";has "Internal error code";has "XML error in line 6: Error parsing element attribute (error 1109)";test ! -e $W/out/none3.pdf'
 	'not an element list|-i $F/wrong_root.vezi -o $W/out/none4.pdf|4|has "Cannot read version and revision number of file.";has "Programm canceled with <kCannotOpenDocument>.";test ! -e $W/out/none4.pdf'
 	'refused revision|-i $F/old_revision.vezi -o $W/out/none5.pdf|4|has "Your revision is 4000.";test ! -e $W/out/none5.pdf'
 	'empty input|-i $W/empty.vezi -o $W/out/none6.pdf|4|has "Cannot open file";test ! -e $W/out/none6.pdf'

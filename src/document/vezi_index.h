@@ -1,0 +1,103 @@
+#pragma once
+// The element index of the `vezi` reader (not a public header).
+//
+// Page items are looked up by id, by the group they belong to, by the story
+// they hang in and by the text chain they continue. Each of these answers
+// was a walk over all elements of a container; the index answers them from
+// tables built in one walk of the container when first asked, so reading is
+// linear in the number of items. The answers are the walk's answers: the
+// first element of an id, members and dependants in file order.
+//
+// The index also counts the pages that items naming a page past the last
+// one have added during the read (pages_for_items), so that a file cannot
+// make the document grow without bound.
+//
+// One index serves one parsed tree while it does not change; an
+// element_index::scope makes an index the active one for its tree (an
+// already active index of the same tree is kept), and the reader's lookups
+// use the active index. Main thread only.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/cstring.h"
+
+class cxml;
+class XMLNode;
+
+namespace vezi {
+
+class element_index {
+public:
+	// The chain entries of a parent: (seq, id) of the elements that name it
+	// as chainParentID, in file order.
+	typedef std::vector<std::pair<double, long>> chain_links;
+
+	explicit element_index(cxml* tree);
+	~element_index();
+	element_index(const element_index&) = delete;
+	element_index& operator=(const element_index&) = delete;
+
+	cxml* tree() const { return fTree; }
+	// The first descendant of from named name, as from->find_subnode(name)
+	// finds it. The names the reader looks for this way are all found in one
+	// walk of from's subtree.
+	XMLNode* first_named(XMLNode* from, const char* name);
+	// The first descendant of the tree's root named "elements" (masterPrefix
+	// empty) or "masters"; then, for a master prefix, the first master child
+	// whose id is the number from byte 48 of the prefix on (the "masters"
+	// node itself when there is none). Null without such a node.
+	XMLNode* container(const cstring& masterPrefix);
+	// The first element child (any child that is not an attribute) of the
+	// container with that integer id; null.
+	XMLNode* element(XMLNode* container, long id);
+	// The children of the container whose "parents" child has that integer
+	// idgroup, in file order.
+	const std::vector<XMLNode*>& group_members(XMLNode* container, long group);
+	// The children whose "parents" child has that integer textmodel.
+	const std::vector<XMLNode*>& text_dependants(XMLNode* container, long textmodel);
+	// The "element" children with own values chainParentID (as a number:
+	// parentID), seq and id.
+	const chain_links& chain(XMLNode* container, long parentID);
+
+	// Items may add at most this many pages to a document in one read.
+	static constexpr long kMaxAddedPages = 2000;
+	// Whether count more pages may still be added for items; a refusal
+	// shows one warning per read.
+	bool pages_for_items(long count, long frameID, long pageIndex);
+
+	// Makes an index of tree the active one for its lifetime, unless one is
+	// active for that tree already.
+	class scope {
+	public:
+		explicit scope(cxml* tree);
+		~scope();
+		scope(const scope&) = delete;
+		scope& operator=(const scope&) = delete;
+
+	private:
+		std::unique_ptr<element_index> fOwn;
+		element_index* fPrevious = nullptr;
+	};
+	// The active index of tree; null when none is active for it.
+	static element_index* active(cxml* tree);
+
+private:
+	struct tables;
+	tables& tables_of(XMLNode* container);
+
+	cxml* fTree;
+	long fPagesAdded = 0;
+	bool fPageLimitWarned = false;
+	bool fRootsFound = false;
+	XMLNode* fElements = nullptr;
+	XMLNode* fMasters = nullptr;
+	std::unordered_map<long, XMLNode*> fMasterByID;
+	std::unordered_map<const XMLNode*, std::unordered_map<std::string, XMLNode*>> fFirstNamed;
+	std::unordered_map<const XMLNode*, std::unique_ptr<tables>> fTables;
+};
+
+}  // namespace vezi

@@ -1,0 +1,212 @@
+// The element index of the `vezi` reader (first of an id, members and
+// dependants in file order, chains, master containers, missing ids) and the
+// limit on the pages items may add to a document in one read, and the XML
+// error of a file that cannot be parsed.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../common/quiet_alerts.h"
+#include "document/cdocument.h"
+#include "document/vezi_index.h"
+#include "document/vezi_reader.h"
+#include "items/chierarchy.h"
+#include "sdk/calert.h"
+#include "document/interfaceptr.h"
+#include "xml/cxml.h"
+
+namespace {
+
+using testutil::Quiet;
+using vezi::element_index;
+
+std::string vezi_text(const std::string& body)
+{
+	return "<vkt:elementlist xmlns:vkt=\"urn:x\" version=\"4.1.6\" pluginRevision=\"24810\">" + body +
+		   "</vkt:elementlist>";
+}
+
+std::string element(long id, const std::string& parents, const std::string& attrs = "", const std::string& w = "1")
+{
+	return "<element id=\"" + std::to_string(id) + "\" textmodel=\"0\" " + attrs + "><parents " + parents +
+		   "/><properties><bbox x=\"0\" y=\"0\" w=\"" + w + "\" h=\"1\"/></properties></element>";
+}
+
+std::string on_page(long page) { return "idgroup=\"0\" pageID=\"" + std::to_string(page) + "\" textmodel=\"0\""; }
+
+long id_of(XMLNode* n)
+{
+	long id = -1;
+	if (n)
+		n->attr_val("id", id, -1);
+	return n ? id : -1;
+}
+
+std::string width_of(XMLNode* n)
+{
+	XMLNode* bbox = n ? n->find_subnode("bbox") : nullptr;
+	attribute* w = bbox ? bbox->find_attr("w") : nullptr;
+	return w ? std::string(w->String) : std::string();
+}
+
+// What the alerts shown while run runs print.
+std::string alerts_of(const std::function<void()>& run)
+{
+	const bool16 shown = CAlert::GetShowAlerts(), logged = CAlert::GetLogAlerts();
+	CAlert::SetShowAlerts(true);
+	CAlert::SetLogAlerts(false);
+	testing::internal::CaptureStdout();
+	run();
+	const std::string out = testing::internal::GetCapturedStdout();
+	CAlert::SetShowAlerts(shown);
+	CAlert::SetLogAlerts(logged);
+	return out;
+}
+
+std::vector<long> ids(const std::vector<XMLNode*>& nodes)
+{
+	std::vector<long> out;
+	for (XMLNode* n : nodes)
+		out.push_back(id_of(n));
+	return out;
+}
+
+}  // namespace
+
+TEST(VeziIndex, Lookups)
+{
+	const std::string text = vezi_text(
+		"<elements>" + element(5, on_page(0), "chainParentID=\"0\" seq=\"0\"", "10") +
+		element(7, "idgroup=\"5\" pageID=\"0\" textmodel=\"0\"", "chainParentID=\"5\" seq=\"4\"") +
+		element(5, on_page(0), "", "20") + element(8, "idgroup=\"5\" pageID=\"0\" textmodel=\"300\"",
+											 "chainParentID=\"5\" seq=\"2\"") +
+		element(6, "idgroup=\"5\" pageID=\"0\" textmodel=\"300\"") + "<element id=\"x\"/></elements>" +
+		"<masters><master id=\"40\">" + element(41, on_page(0)) + "</master><master id=\"40\">" +
+		element(42, on_page(0)) + "</master></masters>");
+	cxml tree(nullptr, true);
+	ASSERT_TRUE(tree.parse_text(cstring(text), "doc.vezi", cxml::kParserOld));
+	element_index index(&tree);
+	XMLNode* elements = index.container(cstring());
+	ASSERT_NE(elements, nullptr);
+	EXPECT_EQ(std::string(elements->fName), "elements");
+	// A duplicate id gives the first element of it; a missing id nothing.
+	EXPECT_EQ(width_of(index.element(elements, 5)), "10");
+	EXPECT_EQ(id_of(index.element(elements, 6)), 6);
+	EXPECT_EQ(index.element(elements, 9), nullptr);
+	EXPECT_EQ(index.element(nullptr, 5), nullptr);
+	// Members and dependants in file order.
+	EXPECT_EQ(ids(index.group_members(elements, 5)), (std::vector<long>{7, 8, 6}));
+	EXPECT_EQ(ids(index.group_members(elements, 0)), (std::vector<long>{5, 5}));
+	EXPECT_TRUE(index.group_members(elements, 99).empty());
+	EXPECT_EQ(ids(index.text_dependants(elements, 300)), (std::vector<long>{8, 6}));
+	// Chain links in file order with their sequence numbers.
+	const element_index::chain_links& chain = index.chain(elements, 5);
+	ASSERT_EQ(chain.size(), 2u);
+	EXPECT_EQ(chain[0], std::make_pair(4.0, 7L));
+	EXPECT_EQ(chain[1], std::make_pair(2.0, 8L));
+	EXPECT_TRUE(index.chain(elements, 7).empty());
+	// Masters by the number from byte 48 of the prefix on; the first of an
+	// id; the masters node itself for an unknown id.
+	const std::string prefix = " node vkt:elementlist.masters.master where id = ";
+	ASSERT_EQ(prefix.size(), 48u);
+	XMLNode* master = index.container(cstring(prefix + "40 node "));
+	EXPECT_EQ(id_of(index.element(master, 41)), 41);
+	EXPECT_EQ(index.element(master, 42), nullptr);
+	EXPECT_EQ(std::string(index.container(cstring(prefix + "77 node "))->fName), "masters");
+
+	// The first node of a name, as the walk of find_subnode finds it, also for
+	// names nested at several depths and names the walk does not collect.
+	cxml nested(nullptr, true);
+	ASSERT_TRUE(nested.parse_text(cstring("<r><a><elem id=\"1\"><guides id=\"2\"/></elem></a><guides id=\"3\"/>"
+										  "<elem id=\"4\"/><x><masters id=\"5\"/></x></r>"),
+		"n.vezi", cxml::kParserOld));
+	element_index walked(&nested);
+	for (XMLNode* from : {nested.root, nested.root->find_subnode("r"), nested.root->find_subnode("x")}) {
+		for (const char* name : {"elem", "guides", "masters", "elements", "x", "nothing"})
+			EXPECT_EQ(walked.first_named(from, name), from->find_subnode(name)) << name;
+	}
+	EXPECT_EQ(id_of(walked.first_named(nested.root, "guides")), 2);
+
+	// A scope makes one index active for its tree; an inner scope of the same
+	// tree keeps it.
+	EXPECT_EQ(element_index::active(&tree), nullptr);
+	{
+		element_index::scope outer(&tree);
+		element_index* active = element_index::active(&tree);
+		ASSERT_NE(active, nullptr);
+		element_index::scope inner(&tree);
+		EXPECT_EQ(element_index::active(&tree), active);
+		cxml other(nullptr, true);
+		EXPECT_EQ(element_index::active(&other), nullptr);
+	}
+	EXPECT_EQ(element_index::active(&tree), nullptr);
+}
+
+TEST(VeziIndex, PagesAddedForItemsAreLimitedPerDocument)
+{
+	struct Row {
+		std::string name;
+		std::vector<long> pages;  // the page index of each item, in file order
+		ErrorCode result;
+		int32 count;
+		int warnings;
+	};
+	// Items far out each stay within the limit, but not together.
+	const std::vector<Row> rows = {
+		{"within the limit", {1500, 1999}, 0, 2000, 0},
+		{"several far out", {1500, 3000, 4500}, -1, 1501, 1},
+		{"one past the limit", {2000}, -1, 0, 1},
+		{"far out after near", {3, 2001}, -1, 4, 1},
+	};
+	for (const Row& r : rows) {
+		SCOPED_TRACE(r.name);
+		std::string items;
+		long id = 100;
+		for (long page : r.pages)
+			items += element(id++, on_page(page));
+		cxml tree(nullptr, true);
+		ASSERT_TRUE(tree.parse_text(cstring(vezi_text("<elements>" + items + "</elements>")), "doc.vezi",
+			cxml::kParserOld));
+		auto* doc = new cdocument(cstring(), PMPoint(595, 842), kZeroRect, kZeroRect, 2, true);
+		cstring err;
+		ErrorCode result = 0;
+		const std::string out = alerts_of([&] { result = vezi_reader::read(*doc, &tree, err); });
+		EXPECT_EQ(result, r.result);
+		EXPECT_EQ(doc->count_pages(), r.count);
+		int warnings = 0;
+		for (size_t at = out.find("items may add at most 2000 pages"); at != std::string::npos;
+			 at = out.find("items may add at most 2000 pages", at + 1))
+			++warnings;
+		EXPECT_EQ(warnings, r.warnings) << out;
+		EXPECT_TRUE(doc->page_index_matches_lists());
+		delete doc;
+	}
+}
+
+TEST(VeziIndex, ParseErrorNamesItsLine)
+{
+	const std::string path = testing::TempDir() + "vezi_parse_error.vezi";
+	{
+		std::FILE* f = std::fopen(path.c_str(), "wb");
+		ASSERT_NE(f, nullptr);
+		std::fputs("<?xml version=\"1.0\"?>\n<vkt:elementlist version=\"4.1.6\" pluginRevision=\"24810\">\n"
+				   " <pages>\n </page>\n</vkt:elementlist>\n",
+			f);
+		std::fclose(f);
+	}
+	auto* doc = new cdocument(cstring(), PMPoint(595, 842), kZeroRect, kZeroRect, 2, true);
+	cfile file{cstring(path)};
+	ErrorCode result = 0;
+	const std::string out = alerts_of([&] { result = vezi_reader::read_file(*doc, file, false); });
+	EXPECT_NE(result, 0);
+	EXPECT_NE(out.find("XML error in line 4: Start-end tags mismatch (error 1109), near 'page>"), std::string::npos)
+		<< out;
+	// The reader's own guess is left out: the XML error is the cause.
+	EXPECT_EQ(out.find("Cannot read version and revision number"), std::string::npos) << out;
+	delete doc;
+	std::remove(path.c_str());
+}
