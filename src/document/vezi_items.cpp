@@ -640,7 +640,11 @@ void ItemReader::read_text(const cstring& type)
 	if (rev > 4566) {
 		cint32val vjust;
 		read_list(element, "", 0, {{"vjust", &vjust}});
-		story->fVerticalJustification = static_cast<Text::VerticalJustification>(vjust.fValue);
+		// A value outside the enumeration is stored as invalid; converting it
+		// as it stands would be undefined.
+		story->fVerticalJustification = vjust.fValue >= 0 && vjust.fValue < Text::kVJNumValues
+			? static_cast<Text::VerticalJustification>(vjust.fValue)
+			: Text::kVJInvalid;
 	}
 	if (type == "TextOnPath") {
 		story->fTextOnPath = true;

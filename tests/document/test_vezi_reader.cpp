@@ -155,6 +155,23 @@ TEST(VeziReader, OnePageSample)
 	EXPECT_GT(d->fDB.get_next_uid().uid, 500);
 }
 
+// A vertical justification outside the known values reads as invalid.
+TEST(VeziReader, UnknownVerticalJustification)
+{
+	std::ifstream in(std::string(VOMRA_SOURCE_DIR) + "/examples/one-page.vezi");
+	std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	for (const char* value : { "99", "-7", "2147483647" }) {
+		std::string changed = text;
+		const std::string at = "vjust=\"1\"";
+		changed.replace(changed.find(at), at.size(), std::string("vjust=\"") + value + "\"");
+		Loaded l(changed);
+		ASSERT_EQ(l.result, 0) << l.err;
+		InterfacePtr<ctextmodel> story(l.item(202), IID_ITEXTMODEL);
+		ASSERT_NE(story.get(), nullptr);
+		EXPECT_EQ(story->fVerticalJustification, Text::kVJInvalid) << value;
+	}
+}
+
 TEST(VeziReader, RevisionGate)
 {
 	struct Row {
