@@ -178,8 +178,14 @@ TEST(PdfkitPdi, BoxesAndTopdown)
 	ASSERT_NE(a = find_word(wtop, "Zweite"), nullptr);
 	EXPECT_NEAR(a->xmin, tx, 0.5);
 	EXPECT_NEAR(a->ymin, ty, 0.5);
-	// The clip of the trim box cuts "Unten"'s neighbourhood, not the word itself.
-	EXPECT_NE(find_word(wt, "Unten"), nullptr);
+
+	// The form clips to clippingarea and is sized by pdiusebox.
+	std::string outClip = dir.file("clip.pdf"), qdf = dir.file("clip-qdf.pdf");
+	write_placed(outClip, src, 400, 500, { { "pdiusebox=trim clippingarea=media", 50, 50, "" } });
+	kittest::run_ok({ "qpdf", "--qdf", "--object-streams=disable", outClip, qdf });
+	std::string bytes = read_file(qdf);
+	EXPECT_NE(bytes.find("/BBox [\n    0\n    0\n    300\n    400\n  ]"), std::string::npos);
+	EXPECT_NE(bytes.find("/Matrix [\n    1\n    0\n    0\n    1\n    -20\n    -30\n  ]"), std::string::npos);
 }
 
 // Reads a binary PGM file of pdftoppm -gray.
@@ -196,12 +202,38 @@ std::vector<unsigned char> read_pgm(const std::string& path, int& w, int& h)
 	return pixels;
 }
 
-TEST(PdfkitPdi, RotatedPagePlacedUpright)
+// A PDF written by hand from its objects, with a correct xref table.
+std::string hand_pdf(const std::vector<std::string>& objects)
+{
+	std::string pdf = "%PDF-1.4\n";
+	std::vector<size_t> offsets;
+	for (size_t i = 0; i < objects.size(); ++i) {
+		offsets.push_back(pdf.size());
+		pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+	}
+	size_t xref = pdf.size();
+	pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+	for (size_t off : offsets) {
+		char line[32];
+		snprintf(line, sizeof(line), "%010zu 00000 n \n", off);
+		pdf += line;
+	}
+	pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+		   std::to_string(xref) + "\n%%EOF\n";
+	return pdf;
+}
+
+std::string stream(const std::string& data)
+{
+	return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+TEST(PdfkitPdi, RotatedPagesPlacedUpright)
 {
 	kittest::tempdir dir;
-	std::string flat = dir.file("flat.pdf"), rotated = dir.file("rotated.pdf"), out = dir.file("out.pdf");
-	// A landscape page with a black square in its top left corner and a
-	// grey bar along its bottom edge.
+	// A landscape page of the kit with a black square in its top left
+	// corner and a grey bar along its bottom edge, turned by qpdf.
+	std::string flat = dir.file("flat.pdf"), turned = dir.file("turned.pdf");
 	PDF* p = PDF_new();
 	PDF_begin_document(p, flat.c_str(), 0, "");
 	PDF_begin_page_ext(p, 200, 100, "");
@@ -213,37 +245,65 @@ TEST(PdfkitPdi, RotatedPagePlacedUpright)
 	PDF_end_page_ext(p, "");
 	PDF_end_document(p, "");
 	PDF_delete(p);
-	kittest::run_ok({ "qpdf", "--rotate=+90", flat, rotated });
+	kittest::run_ok({ "qpdf", "--rotate=+90", flat, turned });
+	// The same drawing by hand, in a crop box away from the origin, with
+	// /MediaBox, /CropBox and /Rotate inherited from the page tree and the
+	// content in two streams.
+	std::string inherited = dir.file("inherited.pdf");
+	write_file(inherited,
+			hand_pdf({ "<< /Type /Catalog /Pages 2 0 R >>",
+					"<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 300 200] /CropBox [20 10 280 190] "
+					"/Rotate 270 /Resources << >> >>",
+					"<< /Type /Page /Parent 2 0 R /Contents [4 0 R 5 0 R] >>", stream("0 g 20 140 60 50 re f"),
+					stream("0.5 g 20 10 260 15 re f") }));
 
-	p = PDF_new();
-	PDF_begin_document(p, out.c_str(), 0, "");
-	int doc = PDF_open_pdi_document(p, rotated.c_str(), 0, "");
-	int page = PDF_open_pdi_page(p, doc, 1, "");
-	EXPECT_EQ(PDF_info_pdi_page(p, page, "rotate", ""), 90);
-	EXPECT_EQ(PDF_info_pdi_page(p, page, "pagewidth", ""), 100);
-	EXPECT_EQ(PDF_info_pdi_page(p, page, "pageheight", ""), 200);
-	PDF_begin_page_ext(p, 100, 200, "");
-	PDF_fit_pdi_page(p, page, 0, 0, "");
-	PDF_end_page_ext(p, "");
-	PDF_end_document(p, "");
-	PDF_delete(p);
+	struct row {
+		std::string file;
+		double width, height;
+		int rotate;
+	};
+	const row rows[] = { { turned, 100, 200, 90 }, { inherited, 180, 260, 270 } };
+	for (auto& r : rows) {
+		std::string out = dir.file("out.pdf");
+		p = PDF_new();
+		PDF_begin_document(p, out.c_str(), 0, "");
+		int doc = PDF_open_pdi_document(p, r.file.c_str(), 0, "");
+		EXPECT_EQ(PDF_pcos_get_number(p, doc, "pages[0]/rotate"), r.rotate);
+		int page = PDF_open_pdi_page(p, doc, 1, "");
+		EXPECT_EQ(PDF_info_pdi_page(p, page, "rotate", ""), r.rotate);
+		EXPECT_EQ(PDF_info_pdi_page(p, page, "pagewidth", ""), r.width);
+		EXPECT_EQ(PDF_info_pdi_page(p, page, "pageheight", ""), r.height);
+		PDF_begin_page_ext(p, r.width, r.height, "");
+		PDF_fit_pdi_page(p, page, 0, 0, "");
+		PDF_end_page_ext(p, "");
+		PDF_end_document(p, "");
+		PDF_delete(p);
 
-	// The placed page looks as a viewer shows the rotated source.
-	kittest::run_ok({ "pdftoppm", "-r", "36", "-gray", rotated, dir.file("want") });
-	kittest::run_ok({ "pdftoppm", "-r", "36", "-gray", out, dir.file("got") });
-	int ww = 0, wh = 0, gw = 0, gh = 0;
-	std::vector<unsigned char> want = read_pgm(dir.file("want-1.pgm"), ww, wh);
-	std::vector<unsigned char> got = read_pgm(dir.file("got-1.pgm"), gw, gh);
-	ASSERT_EQ(ww, 50);
-	ASSERT_EQ(wh, 100);
-	ASSERT_EQ(gw, ww);
-	ASSERT_EQ(gh, wh);
-	EXPECT_LT(got[5 * 50 + 45], 64);  // the square is now top right
-	EXPECT_GT(got[5 * 50 + 5], 192);
-	int differ = 0;
-	for (size_t i = 0; i < want.size(); ++i)
-		differ += std::abs(want[i] - got[i]) > 32;
-	EXPECT_LE(differ, 10);
+		// The placed page looks as a viewer shows the source page.
+		std::string info = kittest::run_ok({ "pdfinfo", r.file });
+		EXPECT_NE(info.find("Page rot:        " + std::to_string(r.rotate)), std::string::npos) << info;
+		kittest::run_ok({ "pdftoppm", "-r", "36", "-gray", "-cropbox", r.file, dir.file("want") });
+		kittest::run_ok({ "pdftoppm", "-r", "36", "-gray", out, dir.file("got") });
+		int ww = 0, wh = 0, gw = 0, gh = 0;
+		std::vector<unsigned char> want = read_pgm(dir.file("want-1.pgm"), ww, wh);
+		std::vector<unsigned char> got = read_pgm(dir.file("got-1.pgm"), gw, gh);
+		ASSERT_EQ(ww, static_cast<int>(r.width / 2)) << r.file;
+		ASSERT_EQ(wh, static_cast<int>(r.height / 2)) << r.file;
+		ASSERT_EQ(gw, ww);
+		ASSERT_EQ(gh, wh);
+		size_t topRight = 5 * static_cast<size_t>(ww) + static_cast<size_t>(ww) - 5, topLeft = 5 * static_cast<size_t>(ww) + 5;
+		if (r.rotate == 90) {
+			EXPECT_LT(got[topRight], 64);  // the square is now top right
+			EXPECT_GT(got[topLeft], 192);
+		}
+		int differ = 0, dark = 0;
+		for (size_t i = 0; i < want.size(); ++i) {
+			differ += std::abs(want[i] - got[i]) > 32;
+			dark += want[i] < 64;
+		}
+		EXPECT_LE(differ, 10) << r.file;
+		EXPECT_GT(dark, 500) << r.file;  // the square is there to compare
+	}
 }
 
 TEST(PdfkitPdi, SamePageOnManyPagesIsOneXObject)
