@@ -342,6 +342,39 @@ TEST(PdfkitPdi, SamePageOnManyPagesIsOneXObject)
 	EXPECT_NE(find_word(ws, "Zweite"), nullptr);
 }
 
+size_t open_descriptors()
+{
+	size_t n = 0;
+	for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+		++n;
+	return n;
+}
+
+TEST(PdfkitPdi, ClosedSourcesHoldNoFiles)
+{
+	// Each source stays needed until the output is written, but a closed one
+	// holds no file descriptor meanwhile.
+	kittest::tempdir dir;
+	std::string src = dir.file("src.pdf"), out = dir.file("out.pdf");
+	write_source(src);
+	PDF* p = PDF_new();
+	PDF_begin_document(p, out.c_str(), 0, "");
+	size_t before = open_descriptors();
+	for (int i = 0; i < 200; ++i) {
+		int doc = PDF_open_pdi_document(p, src.c_str(), 0, "");
+		PDF_begin_page_ext(p, 300, 400, "");
+		PDF_fit_pdi_page(p, PDF_open_pdi_page(p, doc, 1 + i % 2, ""), 0, 0, "");
+		PDF_end_page_ext(p, "");
+		PDF_close_pdi_document(p, doc);
+	}
+	EXPECT_LE(open_descriptors(), before + 2);
+	PDF_end_document(p, "");
+	PDF_delete(p);
+	EXPECT_EQ(kittest::run_ok({ "qpdf", "--show-npages", out }), "200\n");
+	std::vector<word> ws = words(out, 200);
+	EXPECT_NE(find_word(ws, "Zweite"), nullptr);
+}
+
 TEST(PdfkitPdi, ObjectQueriesAgreeWithReaders)
 {
 	kittest::tempdir dir;
