@@ -147,8 +147,8 @@ pdistore::page& pdistore::get_page(int handle)
 namespace {
 
 // Stores item in the first free slot of table and answers its index.
-template <typename T>
-int store(std::vector<std::unique_ptr<T>>& table, std::unique_ptr<T> item)
+template <typename P>
+int store(std::vector<P>& table, P item)
 {
 	for (size_t i = 0; i < table.size(); ++i) {
 		if (!table[i]) {
@@ -197,7 +197,24 @@ int pdistore::open_document(const std::string& filename, const optlist& opts)
 	if (!has_pdf_header(head, n))
 		cannot(not_pdf_reason(head, n));
 
-	auto src = std::make_unique<source>();
+	// A file opened again unchanged while its last opening is still in use
+	// (open, or kept by the output document) is the same source, so its
+	// pages are imported once. Encrypted files are read afresh, each with
+	// its own password.
+	std::string identity = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+			std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+			std::to_string(st.st_mtim.tv_nsec);
+	auto known = fFiles.find(identity);
+	if (known != fFiles.end()) {
+		std::shared_ptr<source> again = known->second.lock();
+		if (again && again->reusable && !(repair == 0 && again->repaired)) {
+			if (again->handles++ == 0)
+				again->input->stayOpen(true);
+			return store(fSources, again);
+		}
+	}
+
+	auto src = std::make_shared<source>();
 	src->filename = filename;
 	src->input = std::make_shared<ClosedFileInputSource>(filename.c_str());
 	src->input->stayOpen(true);
@@ -215,23 +232,37 @@ int pdistore::open_document(const std::string& filename, const optlist& opts)
 		cannot(std::string("it is damaged (") + e.what() + ")");
 	}
 	// Warnings of a repaired file are not kept.
-	src->pdf->getWarnings();
+	src->repaired = !src->pdf->getWarnings().empty();
 	if (src->pages.empty())
 		cannot("it has no pages");
 	QPDF& q = *src->pdf;
 	if (q.isEncrypted() && !q.ownerPasswordMatched() && !shrug && !(q.allowExtractAll() && q.allowModifyOther()))
 		cannot("its permissions do not allow reusing its content (give the owner password, or shrug=true)");
 	src->checked.assign(src->pages.size(), 0);
+	src->reusable = !q.isEncrypted();
+	src->handles = 1;
+	// Entries of sources that are gone are dropped now and then, so the
+	// table stays in proportion to the sources alive.
+	if (fFiles.size() >= fSweepAt) {
+		for (auto it = fFiles.begin(); it != fFiles.end();)
+			it = it->second.expired() ? fFiles.erase(it) : std::next(it);
+		fSweepAt = std::max<size_t>(64, fFiles.size() * 2);
+	}
+	fFiles[identity] = src;
 	return store(fSources, std::move(src));
 }
 
 void pdistore::close_document(int doc)
 {
 	source& src = get_source(doc);
-	for (int h : src.openPages)
-		fPages[h].reset();
+	std::vector<int>& open = src.openPages;
+	for (int h : open)
+		if (fPages[h]->doc == doc)
+			fPages[h].reset();
+	open.erase(std::remove_if(open.begin(), open.end(), [&](int h) { return !fPages[h]; }), open.end());
 	// An output document may still read the file when it is written.
-	src.input->stayOpen(false);
+	if (--src.handles == 0)
+		src.input->stayOpen(false);
 	fSources[doc].reset();
 }
 
@@ -341,7 +372,8 @@ QPDFObjectHandle pdistore::import(page& pg, document& out)
 	dict.replaceKey("/Matrix", mx);
 	QPDFObjectHandle local = out.pdf().copyForeignObject(fo);
 	if (!src.kept || src.keptBy != id) {
-		out.keep_source(src.pdf);
+		// The output keeps the whole source (its forms too) through its QPDF.
+		out.keep_source(std::shared_ptr<QPDF>(fSources[pg.doc], src.pdf.get()));
 		src.kept = true;
 		src.keptBy = id;
 	}

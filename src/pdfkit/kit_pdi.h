@@ -6,7 +6,9 @@
 // A source document is read by qpdf through an input source that opens the
 // file only while it reads (and keeps it open while the caller holds the
 // document open), so many imported documents do not use up file
-// descriptors. Its file is checked where it enters: it must carry a PDF
+// descriptors. The same file opened again, unchanged, while its earlier
+// opening is still open or needed by the output document, shares that
+// opening's QPDF object and forms. Its file is checked where it enters: it must carry a PDF
 // header, qpdf must find its page tree, and a page's content streams must
 // decode before the page is handed out.
 //
@@ -103,9 +105,12 @@ private:
 			QPDFObjectHandle xobject;
 		};
 		std::map<std::tuple<int, int, int>, form> forms;
+		int handles = 0;         // open handles of this source
+		bool reusable = false;   // may serve a later opening of the same file
+		bool repaired = false;   // qpdf warned while reading it
 		bool kept = false;
 		unsigned long long keptBy = 0;  // the output document that keeps pdf
-		std::vector<int> openPages;
+		std::vector<int> openPages;  // of all its handles
 	};
 	// An open page: the boxes and the turn that place it.
 	struct page {
@@ -127,7 +132,10 @@ private:
 	QPDFObjectHandle import(page& pg, document& out);
 	value resolve(source& src, const std::string& path);
 
-	std::vector<std::unique_ptr<source>> fSources;
+	std::vector<std::shared_ptr<source>> fSources;
+	// Sources by file identity (device, inode, size, modification time).
+	std::map<std::string, std::weak_ptr<source>> fFiles;
+	size_t fSweepAt = 64;
 	std::vector<std::unique_ptr<page>> fPages;
 	std::string fString;
 };

@@ -23,6 +23,14 @@ std::string read_file(const std::string& path)
 	return s.str();
 }
 
+size_t count_of(const std::string& bytes, const std::string& what)
+{
+	size_t n = 0;
+	for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))
+		++n;
+	return n;
+}
+
 void write_file(const std::string& path, const std::string& bytes)
 {
 	std::ofstream out(path, std::ios::binary);
@@ -320,6 +328,14 @@ TEST(PdfkitPdi, SamePageOnManyPagesIsOneXObject)
 		PDF_begin_page_ext(p, 300, 400, "");
 		PDF_fit_pdi_page(p, i % 2 ? page : again, 0, 0, "scale=0.5");
 		PDF_end_page_ext(p, "");
+		if (i % 10 == 9) {
+			// Closed and opened again, as a caller does for each placement:
+			// the file is unchanged, so it is the same source.
+			PDF_close_pdi_document(p, doc);
+			doc = PDF_open_pdi_document(p, src.c_str(), 0, "");
+			page = PDF_open_pdi_page(p, doc, 2, "");
+			again = PDF_open_pdi_page(p, doc, 2, "");
+		}
 	}
 	// Closed before the output is written: the output keeps what it needs.
 	PDF_close_pdi_document(p, doc);
@@ -330,14 +346,8 @@ TEST(PdfkitPdi, SamePageOnManyPagesIsOneXObject)
 	std::string qdf = dir.file("qdf.pdf");
 	kittest::run_ok({ "qpdf", "--qdf", "--object-streams=disable", out, qdf });
 	std::string bytes = read_file(qdf);
-	auto count = [&](const std::string& what) {
-		size_t n = 0;
-		for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))
-			++n;
-		return n;
-	};
-	EXPECT_EQ(count("/Subtype /Form"), 1u);
-	EXPECT_EQ(count("/Type /FontDescriptor"), 1u);
+	EXPECT_EQ(count_of(bytes, "/Subtype /Form"), 1u);
+	EXPECT_EQ(count_of(bytes, "/Type /FontDescriptor"), 1u);
 	std::vector<word> ws = words(out, 100);
 	EXPECT_NE(find_word(ws, "Zweite"), nullptr);
 }
@@ -359,9 +369,14 @@ TEST(PdfkitPdi, ClosedSourcesHoldNoFiles)
 	write_source(src);
 	PDF* p = PDF_new();
 	PDF_begin_document(p, out.c_str(), 0, "");
+	std::vector<std::string> copies;
+	for (int i = 0; i < 100; ++i) {
+		copies.push_back(dir.file("copy" + std::to_string(i) + ".pdf"));
+		std::filesystem::copy_file(src, copies.back());
+	}
 	size_t before = open_descriptors();
 	for (int i = 0; i < 200; ++i) {
-		int doc = PDF_open_pdi_document(p, src.c_str(), 0, "");
+		int doc = PDF_open_pdi_document(p, copies[static_cast<size_t>(i / 2)].c_str(), 0, "");
 		PDF_begin_page_ext(p, 300, 400, "");
 		PDF_fit_pdi_page(p, PDF_open_pdi_page(p, doc, 1 + i % 2, ""), 0, 0, "");
 		PDF_end_page_ext(p, "");
@@ -373,6 +388,10 @@ TEST(PdfkitPdi, ClosedSourcesHoldNoFiles)
 	EXPECT_EQ(kittest::run_ok({ "qpdf", "--show-npages", out }), "200\n");
 	std::vector<word> ws = words(out, 200);
 	EXPECT_NE(find_word(ws, "Zweite"), nullptr);
+	// Each copy is a source of its own: 100 files, two pages each.
+	std::string qdf = dir.file("qdf.pdf");
+	kittest::run_ok({ "qpdf", "--qdf", "--object-streams=disable", out, qdf });
+	EXPECT_EQ(count_of(read_file(qdf), "/Subtype /Form"), 200u);
 }
 
 TEST(PdfkitPdi, ObjectQueriesAgreeWithReaders)
