@@ -380,7 +380,10 @@ void PDF_delete_table(PDF* p, int table, const char* optlist);
 // possible, the default), errorpolicy. Answers the handle, or -1 (return
 // policy) with "Cannot open PDF file '<name>': <reason>". Output documents
 // that import its pages read the file again when they are written: it must
-// stay in place until then, also after PDF_close_pdi_document.
+// stay in place, unchanged, until then, also after PDF_close_pdi_document.
+// An unencrypted file opened again unchanged while it is still open or
+// needed by the output document is the same source: its pages are written
+// once however often it is opened.
 int PDF_open_pdi_document(PDF* p, const char* filename, int len, const char* optlist);
 // Closes the document and every page of it that is still open.
 void PDF_close_pdi_document(PDF* p, int doc);

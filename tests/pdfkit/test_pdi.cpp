@@ -541,8 +541,24 @@ TEST(PdfkitPdi, ErrorsUnderReturnPolicy)
 	}
 	EXPECT_THROW(PDF_open_pdi_page(p, doc, 3, ""), pdfkit::error);
 	EXPECT_THROW(PDF_open_pdi_page(p, doc, 1, "pdiusebox=paper"), pdfkit::error);
+	// Pages that cannot be used: content that does not decode, an empty box.
+	std::string broken = dir.file("broken.pdf");
+	write_file(broken,
+			hand_pdf({ "<< /Type /Catalog /Pages 2 0 R >>",
+					"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 100 100] >>",
+					"<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>",
+					"<< /Type /Page /Parent 2 0 R /TrimBox [50 50 50 90] >>",
+					"<< /Length 12 /Filter /FlateDecode >>\nstream\nnot deflated\nendstream" }));
+	int brokenDoc = PDF_open_pdi_document(p, broken.c_str(), 0, "");
+	EXPECT_EQ(PDF_open_pdi_page(p, brokenDoc, 1, "errorpolicy=return"), -1);
+	EXPECT_NE(std::string(PDF_get_errmsg(p)).find("Cannot open page 1 of '" + broken + "': its content cannot be read"),
+			std::string::npos)
+			<< PDF_get_errmsg(p);
+	EXPECT_EQ(PDF_open_pdi_page(p, brokenDoc, 2, "pdiusebox=trim errorpolicy=return"), -1);
+	EXPECT_EQ(std::string(PDF_get_errmsg(p)), "Cannot open page 2 of '" + broken + "': its TrimBox is empty");
+	EXPECT_GE(PDF_open_pdi_page(p, brokenDoc, 2, ""), 0);
 	EXPECT_THROW(PDF_fit_pdi_page(p, 0, 0, 0, ""), pdfkit::error);  // no page handle, no page open
-	EXPECT_THROW(PDF_close_pdi_document(p, doc + 1), pdfkit::error);
+	EXPECT_THROW(PDF_close_pdi_document(p, 99), pdfkit::error);
 	// A document dropped with a placed page and its source still open
 	// leaves nothing behind.
 	std::string dropped = dir.file("dropped.pdf");
