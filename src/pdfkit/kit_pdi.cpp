@@ -362,15 +362,20 @@ QPDFObjectHandle pdistore::import(page& pg, document& out)
 	// Ids count from 0: an entry without a form is not one of id.
 	if (f.xobject.isInitialized() && f.out == id)
 		return f.xobject;
-	QPDFObjectHandle fo = QPDFPageObjectHelper(src.pages[pg.index]).getFormXObjectForPage(false);
-	QPDFObjectHandle dict = fo.getDict();
-	dict.replaceKey("/BBox", rect_array(pg.clipbox));
-	const matrix& m = pg.form;
-	QPDFObjectHandle mx = QPDFObjectHandle::newArray();
-	for (double v : { m.a, m.b, m.c, m.d, m.e, m.f })
-		mx.appendItem(QPDFObjectHandle::newReal(num(v, 6)));
-	dict.replaceKey("/Matrix", mx);
-	QPDFObjectHandle local = out.pdf().copyForeignObject(fo);
+	// The form is made in the source once and copied into each output
+	// document, so a source used by many documents does not grow.
+	if (!f.foreign.isInitialized()) {
+		QPDFObjectHandle fo = QPDFPageObjectHelper(src.pages[pg.index]).getFormXObjectForPage(false);
+		QPDFObjectHandle dict = fo.getDict();
+		dict.replaceKey("/BBox", rect_array(pg.clipbox));
+		const matrix& m = pg.form;
+		QPDFObjectHandle mx = QPDFObjectHandle::newArray();
+		for (double v : { m.a, m.b, m.c, m.d, m.e, m.f })
+			mx.appendItem(QPDFObjectHandle::newReal(num(v, 6)));
+		dict.replaceKey("/Matrix", mx);
+		f.foreign = fo;
+	}
+	QPDFObjectHandle local = out.pdf().copyForeignObject(f.foreign);
 	if (!src.kept || src.keptBy != id) {
 		// The output keeps the whole source (its forms too) through its QPDF.
 		out.keep_source(std::shared_ptr<QPDF>(fSources[pg.doc], src.pdf.get()));

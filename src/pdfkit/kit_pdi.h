@@ -98,9 +98,10 @@ private:
 		std::string filename;
 		std::vector<QPDFObjectHandle> pages;  // the page tree, walked once at opening
 		std::vector<char> checked;            // pages whose content streams decoded
-		// The forms made of its pages, by (page index, box, clipping box),
-		// with the output document they were copied into.
+		// The forms made of its pages, by (page index, box, clipping box):
+		// the form in the source, and its copy in the output document out.
 		struct form {
+			QPDFObjectHandle foreign;
 			unsigned long long out = 0;
 			QPDFObjectHandle xobject;
 		};

@@ -352,6 +352,31 @@ TEST(PdfkitPdi, SamePageOnManyPagesIsOneXObject)
 	EXPECT_NE(find_word(ws, "Zweite"), nullptr);
 }
 
+TEST(PdfkitPdi, PageHandlesServeSeveralOutputDocuments)
+{
+	kittest::tempdir dir;
+	std::string src = dir.file("src.pdf");
+	write_source(src);
+	PDF* p = PDF_new();
+	int doc = PDF_open_pdi_document(p, src.c_str(), 0, "");
+	int page = PDF_open_pdi_page(p, doc, 2, "");  // before any output document
+	for (int i = 0; i < 3; ++i) {
+		std::string out = dir.file("out" + std::to_string(i) + ".pdf");
+		PDF_begin_document(p, out.c_str(), 0, "");
+		for (int n = 0; n < 2; ++n) {
+			PDF_begin_page_ext(p, 300, 400, "");
+			PDF_fit_pdi_page(p, page, 0, 0, "");
+			PDF_end_page_ext(p, "");
+		}
+		PDF_end_document(p, "");
+		EXPECT_NE(find_word(words(out, 2), "Zweite"), nullptr) << out;
+		std::string qdf = dir.file("qdf.pdf");
+		kittest::run_ok({ "qpdf", "--qdf", "--object-streams=disable", out, qdf });
+		EXPECT_EQ(count_of(read_file(qdf), "/Subtype /Form"), 1u) << out;
+	}
+	PDF_delete(p);
+}
+
 size_t open_descriptors()
 {
 	size_t n = 0;
