@@ -23,6 +23,7 @@
 #include "pdfkit/kit_color.h"
 #include "pdfkit/kit_font.h"
 #include "pdfkit/kit_path.h"
+#include "pdfkit/kit_pdi.h"
 #include "pdfkit/kit_text.h"
 #include "pdfkit/kit_textflow.h"
 
@@ -106,12 +107,20 @@ public:
 	// Writes fonts, pages and the catalogue and renames the file into place.
 	void finish(fontlist& fonts);
 
+	// Keeps the source document of imported pages until this document is
+	// written or discarded: qpdf reads the stream data of objects copied from
+	// it only then.
+	void keep_source(std::shared_ptr<QPDF> source) { fSources.push_back(std::move(source)); }
+
 private:
 	struct page_state {
 		std::unique_ptr<canvas> cv;
 		QPDFObjectHandle media, crop, bleed, trim, art, group;
 	};
 
+	// Source documents of imported pages; declared before fPdf, so they go
+	// after the objects copied from them.
+	std::vector<std::shared_ptr<QPDF>> fSources;
 	std::unique_ptr<QPDF> fPdf;
 	std::unique_ptr<colorspaces> fSpaces;
 	std::unique_ptr<canvas> fScratch;
@@ -172,6 +181,8 @@ struct PDF_s {
 	std::unique_ptr<pdfkit::document> fDoc;
 	// Text flows, tables and the matchboxes placed on the current page.
 	std::unique_ptr<pdfkit::flowstore> fFlows = std::make_unique<pdfkit::flowstore>();
+	// Source documents and pages of imported pages (pdi) and PDF object queries.
+	std::unique_ptr<pdfkit::pdistore> fPdi = std::make_unique<pdfkit::pdistore>();
 
 	int intern(const std::string& text);
 	pdfkit::document& doc();  // throws kErrScope without an open document

@@ -1012,3 +1012,70 @@ void PDF_delete_table(PDF* p, int table, const char* optlist_)
 	});
 }
 
+
+// --- Imported PDF pages and PDF object queries ----------------------------------
+
+int PDF_open_pdi_document(PDF* p, const char* filename, int len, const char* optlist_)
+{
+	return trap(p, "PDF_open_pdi_document", true, [&] {
+		optlist opts = optlist::parse(optlist_);
+		call_policy(p, opts);
+		return p->fPdi->open_document(text_arg(filename, len, "File name"), opts);
+	});
+}
+
+void PDF_close_pdi_document(PDF* p, int doc)
+{
+	trap(p, "PDF_close_pdi_document", false, [&] { p->fPdi->close_document(doc); });
+}
+
+int PDF_open_pdi_page(PDF* p, int doc, int pagenumber, const char* optlist_)
+{
+	return trap(p, "PDF_open_pdi_page", true, [&] {
+		optlist opts = optlist::parse(optlist_);
+		call_policy(p, opts);
+		return p->fPdi->open_page(doc, pagenumber, opts, p->fDoc.get());
+	});
+}
+
+void PDF_close_pdi_page(PDF* p, int page)
+{
+	trap(p, "PDF_close_pdi_page", false, [&] { p->fPdi->close_page(page); });
+}
+
+void PDF_fit_pdi_page(PDF* p, int page, double x, double y, const char* optlist_)
+{
+	trap(p, "PDF_fit_pdi_page", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		finite(x, "Coordinate");
+		finite(y, "Coordinate");
+		canvas& cv = p->drawing(false);
+		p->fPdi->fit(cv, p->doc(), page, x, y, opts);
+	});
+}
+
+double PDF_info_pdi_page(PDF* p, int page, const char* keyword, const char* optlist_)
+{
+	return trap(p, "PDF_info_pdi_page", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		return p->fPdi->info(page, text_arg(keyword, 0, "Keyword"), opts);
+	});
+}
+
+double PDF_pcos_get_number(PDF* p, int doc, const char* path)
+{
+	return trap(p, "PDF_pcos_get_number", false, [&] {
+		if (doc == -1)
+			fail(kErrParameter, "PDF object queries of the output document are not supported");
+		return p->fPdi->pcos_number(doc, text_arg(path, 0, "Path"));
+	});
+}
+
+const char* PDF_pcos_get_string(PDF* p, int doc, const char* path)
+{
+	return trap(p, "PDF_pcos_get_string", false, [&]() -> const char* {
+		if (doc == -1)
+			fail(kErrParameter, "PDF object queries of the output document are not supported");
+		return p->fPdi->pcos_string(doc, text_arg(path, 0, "Path"));
+	});
+}

@@ -14,7 +14,7 @@
 //  - "errorpolicy=return" (PDF_set_option, or the option list of the call):
 //    the entry points that hand out a handle for an outside resource
 //    (PDF_begin_document, PDF_load_font, PDF_load_iccprofile) answer -1 and
-//    the program goes on.
+//    the program goes on. So do PDF_open_pdi_document and PDF_open_pdi_page.
 //  - every other failure, and every failure under "errorpolicy=exception"
 //    (the default), throws pdfkit::error. The caller's export frame catches it,
 //    reads the three values (also carried by the exception) and deletes the
@@ -32,7 +32,8 @@
 // graphics states, path objects and templates. Strings that the kit answers
 // (error texts, PDF_get_string) belong to the kit object: error texts stay
 // valid until the next failing call, strings of PDF_get_string until
-// PDF_delete. Loaded fonts and ICC profiles are read-only once loaded; the
+// PDF_delete. Imported PDF documents and pages are handles of their own
+// (PDF_open_pdi_document, PDF_open_pdi_page). Loaded fonts and ICC profiles are read-only once loaded; the
 // same font asked for twice answers the same handle.
 //
 // OPTION LISTS
@@ -373,3 +374,68 @@ double PDF_info_table(PDF* p, int table, const char* keyword);
 // the flows handed in).
 void PDF_delete_table(PDF* p, int table, const char* optlist);
 
+
+// --- Imported PDF pages and PDF object queries ----------------------------------
+
+// Opens a PDF file for importing its pages and querying its objects (len 0:
+// name up to its zero). A file without a PDF header (an image, a layered
+// image file) is refused before it is parsed. Options: password (the user or
+// owner password), shrug (true: use the file although its permissions
+// forbid copying or changing it, as far as it can be opened), repair (none:
+// a damaged file fails; auto, force: damaged files are reconstructed where
+// possible, the default), errorpolicy. Answers the handle, or -1 (return
+// policy) with "Cannot open PDF file '<name>': <reason>". Output documents
+// that import its pages read the file again when they are written: it must
+// stay in place, unchanged, until then, also after PDF_close_pdi_document.
+// An unencrypted file opened again unchanged while it is still open or
+// needed by the output document is the same source: its pages are written
+// once however often it is opened.
+int PDF_open_pdi_document(PDF* p, const char* filename, int len, const char* optlist);
+// Closes the document and every page of it that is still open.
+void PDF_close_pdi_document(PDF* p, int doc);
+// Opens page pagenumber (from 1) for placing. Options: pdiusebox (media,
+// crop, bleed, trim, art; default crop) names the box whose area is the
+// imported page (boxes fall back as PDF defines: crop to media, bleed, trim
+// and art to crop; each box is cut to the media box); clippingarea (the same
+// names; default the pdiusebox) the box that clips the page's content, which
+// may reach beyond the placed size; errorpolicy. The page's /Rotate is
+// honoured: the page is placed upright as a viewer shows it. Inside an
+// output document the page is imported at once, so a page whose content
+// cannot be read fails here. Answers the page handle, or -1 (return policy)
+// with "Cannot open page N of '<name>': <reason>". Page handles outlive
+// output documents.
+int PDF_open_pdi_page(PDF* p, int doc, int pagenumber, const char* optlist);
+void PDF_close_pdi_page(PDF* p, int page);
+// Places the page with its lower left corner (as seen on the page) at (x, y)
+// in the current user space, as one Form XObject: a page placed many times is
+// written once. Options: those of PDF_fit_image (scale, boxsize, fitmethod
+// nofit, clip, meet, slice, entire, auto; position, rotate) and orientate
+// (north, west, south, east: the page turned inside its box). Honours
+// topdown like templates.
+void PDF_fit_pdi_page(PDF* p, int page, double x, double y, const char* optlist);
+// Keys: pagewidth, pageheight (also width, height: the box of the page as a
+// viewer shows it, after /Rotate and /UserUnit), objectwidth, objectheight
+// (the extent on the page after the fitting options of optlist, rotate
+// included), rotate (the page's /Rotate: 0, 90, 180, 270).
+double PDF_info_pdi_page(PDF* p, int page, const char* keyword, const char* optlist);
+// PDF object queries of an open document (doc -1, the output document, is
+// not supported). Paths: "/Info/Title", "/Root/Pages/Count" and any other
+// path of keys and [indexes] from the trailer; "pages[N]/..." (N from 0)
+// with the page attributes resolved: width, height (of the crop box, before
+// /Rotate), rotate, MediaBox, CropBox (inherited; CropBox falls back to
+// MediaBox), BleedBox, TrimBox, ArtBox (falling back to CropBox), Resources,
+// then any key of the page; "pdfversionstring" ("1.7"), "pdfversion" (17),
+// "filename", "encrypt/algorithm" (0 none, 1 RC4, 2 AES-128, 3 AES-256, 4
+// other; as a string "none", "RC4", "AES-128", "AES-256"),
+// "encrypt/keylength", "encrypt/nocopy", "encrypt/noprint",
+// "encrypt/nomodify", "encrypt/master" (1 when opened with the owner
+// password or not encrypted). "length:" in front answers the number of
+// items of an array or dictionary ("length:pages": the page count);
+// "type:" the kind: null, boolean, number, name, string, array, dict,
+// stream (as a number 0 to 7). Booleans read as 1 and 0. A path that names
+// nothing, or a value of the wrong kind, is an error.
+double PDF_pcos_get_number(PDF* p, int doc, const char* path);
+// Strings are UTF-8 (text strings decoded from PDFDocEncoding or UTF-16BE),
+// names without their slash, numbers in the C locale. The answer belongs to
+// p and stays valid until the next PDF_pcos_get_string.
+const char* PDF_pcos_get_string(PDF* p, int doc, const char* path);
