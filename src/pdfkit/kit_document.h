@@ -15,6 +15,7 @@
 #include "pdfkit/kit_canvas.h"
 #include "pdfkit/kit_color.h"
 #include "pdfkit/kit_font.h"
+#include "pdfkit/kit_image.h"
 #include "pdfkit/kit_path.h"
 #include "pdfkit/kit_text.h"
 #include "pdfkit/kit_textflow.h"
@@ -81,9 +82,22 @@ public:
 		bool closed = false;
 		std::unique_ptr<canvas> cv;
 		QPDFObjectHandle group;
+		// A raster image (PDF_load_image) instead of a template.
+		std::shared_ptr<image_handle> raster;
 	};
 	image& get_image(int handle);
 	void close_image(int handle);
+	// Registers a loaded raster image; answers its image handle.
+	int add_raster(std::shared_ptr<image_handle> r)
+	{
+		image im;
+		im.raster = std::move(r);
+		im.finished = true;
+		fImages.push_back(std::move(im));
+		return static_cast<int>(fImages.size() - 1);
+	}
+	// The raster images loaded into this document, by file.
+	imagestore& images() { return *fImageStore; }
 
 	int create_gstate(const optlist& opts);
 	struct gstate_object {
@@ -109,6 +123,7 @@ private:
 	std::vector<image> fImages;
 	std::vector<int> fOpenTemplates;
 	std::vector<gstate_object> fGstates;
+	std::shared_ptr<imagestore> fImageStore = std::make_shared<imagestore>();
 	QPDFObjectHandle fInfo;
 	int fIcc[3] = { -1, -1, -1 };
 

@@ -3,6 +3,7 @@
 #include "pdfkit/kit_common.h"
 #include "pdfkit/kit_document.h"
 #include "pdfkit/kit_fit.h"
+#include "pdfkit/kit_image.h"
 #include "pdfkit/kit_table.h"
 #include "pdfkit/kit_text.h"
 #include "pdfkit/kit_textflow.h"
@@ -631,18 +632,13 @@ void PDF_fit_image(PDF* p, int image, double x, double y, const char* optlist_)
 		finite(y, "Coordinate");
 		document& d = p->doc();
 		document::image& im = d.get_image(image);
+		if (im.raster)
+			return fit_image(*p, image, *im.raster, x, y, opts);
 		canvas& cv = p->drawing(false);
 		placement pl = fit_object(im.width, im.height, opts, true);
 		std::string name = "Fm" + std::to_string(image);
 		cv.use("XObject", name, im.xobject);
-		cv.save();
-		if (pl.clip) {
-			cv.concat(box_matrix(pl, x, y, cv.topdown()));
-			cv.ops() += "0 0 " + num(pl.bw) + ' ' + num(pl.bh) + " re W n\n";
-			cv.concat(matrix::translate(pl.ox, pl.oy).after(matrix::scale(pl.sx, pl.sy)));
-		} else {
-			cv.concat(placement_matrix(pl, x, y, cv.topdown()));
-		}
+		enter_placement(cv, pl, x, y);
 		cv.ops() += '/' + name + " Do\n";
 		cv.restore();
 	});
@@ -654,6 +650,13 @@ double PDF_info_image(PDF* p, int image, const char* keyword, const char* optlis
 		optlist opts = optlist::parse(optlist_);
 		document::image& im = p->doc().get_image(image);
 		std::string key = text_arg(keyword, 0, "Keyword");
+		bool known = false;
+		if (im.raster) {
+			double v = info_image(*im.raster, key, opts, known);
+			if (known)
+				return v;
+			fail(kErrParameter, "Unknown keyword '" + key + "' for image information");
+		}
 		if (key == "imagewidth")
 			return im.width;
 		if (key == "imageheight")
@@ -1006,3 +1009,16 @@ void PDF_delete_table(PDF* p, int table, const char* optlist_)
 	});
 }
 
+
+// --- Raster images ----------------------------------------------------------------
+
+int PDF_load_image(PDF* p, const char* imagetype, const char* filename, int len, const char* optlist_)
+{
+	return trap(p, "PDF_load_image", true, [&] {
+		optlist opts = optlist::parse(optlist_);
+		call_policy(p, opts);
+		std::string type = text_arg(imagetype, 0, "Image type");
+		std::string name = text_arg(filename, len, "File name");
+		return load_image(*p, type, name, opts);
+	});
+}
