@@ -234,6 +234,23 @@ TEST_F(PdfkitImages, EveryFormatOnOnePage)
 		++masks;
 	EXPECT_EQ(masks, 2u);
 
+	// Colours as rendered at each image's centre (x = 30 + 60 i, 25 points
+	// above the bottom): inverted CMYK, 16 bit byte order, palettes.
+	kittest::run_ok({ "pdftoppm", "-r", "72", "-f", "1", "-l", "1", out, dir.file("c") });
+	std::string ppm = kittest::slurp(dir.file("c-1.ppm"));
+	size_t header = ppm.find("255\n") + 4;
+	auto rgb_at = [&](int x, int y) {
+		const unsigned char* px = reinterpret_cast<const unsigned char*>(ppm.data() + header + (y * 600 + x) * 3);
+		return std::vector<int> { px[0] / 64, px[1] / 64, px[2] / 64 };
+	};
+	EXPECT_EQ(rgb_at(90, 375), (std::vector<int> { 0, 2, 3 }));    // cyan CMYK JPEG (0 174 239)
+	EXPECT_EQ(rgb_at(150, 375), (std::vector<int> { 0, 2, 0 }));   // green with sRGB profile
+	EXPECT_EQ(rgb_at(262, 375), (std::vector<int> { 3, 0, 0 }));   // palette PNG: red left half
+	EXPECT_EQ(rgb_at(282, 375), (std::vector<int> { 3, 3, 3 }));   // and transparent right half
+	EXPECT_EQ(rgb_at(330, 375), (std::vector<int> { 3, 0, 2 }));   // magenta 16 bit CMYK TIFF (236 0 140)
+	EXPECT_EQ(rgb_at(372, 362), (std::vector<int> { 0, 0, 0 }));   // GIF: black corner
+	EXPECT_EQ(rgb_at(390, 375), (std::vector<int> { 3, 3, 3 }));   // transparent rest
+
 	// pdfimages -j gives back the JPEG's own bytes.
 	kittest::run_ok({ "pdfimages", "-j", "-f", "1", "-l", "1", out, dir.file("img") });
 	EXPECT_EQ(kittest::slurp(dir.file("img-000.jpg")), kittest::slurp(rgbJpeg));
@@ -385,6 +402,35 @@ TEST_F(PdfkitImages, BadFilesAreRefusedCleanly)
 				<< name << ": " << PDF_get_errmsg(k.p);
 	}
 	EXPECT_EQ(PDF_load_image(k.p, "auto", dir.file("missing.png").c_str(), 0, ""), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz corpus holds one small file of each kind the readers handle
+// (tiles, JPEG in TIFF, bilevel, 16 bit, interlaced, progressive, paths);
+// all but the truncated ones ("cut.*") load and place.
+TEST_F(PdfkitImages, CorpusKindsLoad)
+{
+	kit k(dir.file("corpus.pdf"), "errorpolicy=return");
+	PDF_begin_page_ext(k.p, 100, 100, "");
+	int loaded = 0;
+	for (auto& e : std::filesystem::directory_iterator(VOMRA_SOURCE_DIR "/tests/fuzz/corpus/image")) {
+		std::string name = e.path().filename().string();
+		int im = PDF_load_image(k.p, "auto", e.path().c_str(), 0, "");
+		if (name.rfind("cut.", 0) == 0) {
+			EXPECT_EQ(im, -1) << name;
+			continue;
+		}
+		ASSERT_GE(im, 0) << name << ": " << PDF_get_errmsg(k.p);
+		PDF_fit_image(k.p, im, 0, 0, "boxsize={50 50} fitmethod=meet");
+		++loaded;
+	}
+	PDF_end_page_ext(k.p, "");
+	PDF_end_document(k.p, "");
+	EXPECT_GE(loaded, 15);
+	EXPECT_EQ(kittest::run_ok({ "qpdf", "--check", k.path }).find("WARNING"), std::string::npos);
 }
 
 }  // namespace
