@@ -29,34 +29,42 @@ unsigned be16(const unsigned char* p)
 	return (unsigned(p[0]) << 8) | p[1];
 }
 
-// Reads a regular file whole; throws kErrFileOpen or kErrImage.
-std::string read_file(const std::string& path, struct stat& st)
-{
-	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0)
-		fail(kErrFileOpen, "Cannot load image file '" + path + "': " + strerror(errno));
-	std::string data;
-	bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-	if (ok && static_cast<uint64_t>(st.st_size) > kMaxImageFileBytes) {
-		close(fd);
-		fail(kErrImage, "Cannot load image file '" + path + "': file is too large");
-	}
-	if (ok) {
-		data.resize(static_cast<size_t>(st.st_size));
-		size_t got = 0;
-		while (got < data.size()) {
-			ssize_t n = read(fd, data.data() + got, data.size() - got);
-			if (n < 0 && errno == EINTR)
-				continue;
-			if (n <= 0)
-				break;
-			got += static_cast<size_t>(n);
+// An open image file, closed by the destructor.
+struct image_file {
+	int fd = -1;
+	struct stat st {};
+	explicit image_file(const std::string& path)
+	{
+		fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+		if (fd < 0)
+			fail(kErrFileOpen, "Cannot load image file '" + path + "': " + strerror(errno));
+		if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+			close(fd);
+			fail(kErrFileOpen, "Cannot load image file '" + path + "': not a readable file");
 		}
-		data.resize(got);
 	}
-	close(fd);
-	if (!ok)
-		fail(kErrFileOpen, "Cannot load image file '" + path + "': not a readable file");
+	~image_file() { close(fd); }
+	image_file(const image_file&) = delete;
+	image_file& operator=(const image_file&) = delete;
+};
+
+// Reads the file whole; throws kErrFileOpen or kErrImage.
+std::string read_file(const std::string& path, const image_file& f)
+{
+	if (static_cast<uint64_t>(f.st.st_size) > kMaxImageFileBytes)
+		fail(kErrImage, "Cannot load image file '" + path + "': file is too large");
+	std::string data(static_cast<size_t>(f.st.st_size), '\0');
+	size_t got = 0;
+	while (got < data.size()) {
+		ssize_t n = read(f.fd, data.data() + got, data.size() - got);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			break;
+		got += static_cast<size_t>(n);
+	}
+	if (got < data.size())
+		fail(kErrFileOpen, "Cannot load image file '" + path + "': read error");
 	return data;
 }
 
@@ -352,8 +360,8 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 	if (opts.get_int("iccprofile", assigned) && !spaces.valid_icc(static_cast<int>(assigned)))
 		fail(kErrHandle, "ICC profile handle " + std::to_string(assigned) + " is not valid");
 
-	struct stat st;
-	std::string bytes = read_file(path, st);
+	image_file file(path);
+	const struct stat& st = file.st;
 	// One file with the same options is embedded once. The key holds what
 	// tells the file apart and every option that changes the XObject.
 	std::string key = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
@@ -363,6 +371,7 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 			lo.alphaChannel + ':' + path;
 	if (auto known = store.find(key))
 		return known;
+	std::string bytes = read_file(path, file);
 
 	format f = sniff(bytes);
 	if (f == kUnknown)
@@ -391,6 +400,8 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 			throw;
 		fail(kErrImage, "Cannot load image file '" + path + "': " + e.message);
 	}
+	if (d.dct && !lo.infoOnly)
+		d.data = std::move(bytes);
 	bytes.clear();
 	bytes.shrink_to_fit();
 

@@ -155,8 +155,8 @@ void read_jpeg(const std::string& bytes, const image_load_options& o, raster_dat
 	out.dct = true;
 	// Adobe applications write CMYK and YCCK JPEGs with inverted values.
 	out.invert = adobe && out.components == 4;
-	if (!o.infoOnly)
-		out.data = bytes;
+	// The caller hands the file's bytes over as the stream data.
+	(void)o;
 }
 
 }  // namespace pdfkit
