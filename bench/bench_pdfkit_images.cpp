@@ -34,9 +34,8 @@ int main(int argc, char** argv)
 		pages = argc > 3 ? std::atoi(argv[3]) : 1000;
 	}
 	auto start = std::chrono::steady_clock::now();
-	PDF* p = PDF_new();
 	long placed = 0;
-	try {
+	int rc = run_kit([&](PDF* p) {
 		PDF_begin_document(p, out.c_str(), 0, "");
 		for (int pg = 0; pg < pages; ++pg) {
 			PDF_begin_page_ext(p, 595, 842, "");
@@ -50,12 +49,9 @@ int main(int argc, char** argv)
 			PDF_end_page_ext(p, "");
 		}
 		PDF_end_document(p, "");
-	} catch (const pdfkit::error& e) {
-		std::fprintf(stderr, "kit error %d in %s: %s\n", e.errnum(), e.apiname(), e.what());
-		PDF_delete(p);
-		return 1;
-	}
-	PDF_delete(p);
+	});
+	if (rc != 0)
+		return rc;
 	print_bench_report(pages, placed, start, out);
 	return 0;
 }
