@@ -368,7 +368,7 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 			std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
 			std::to_string(st.st_mtim.tv_nsec) + ':' + (lo.infoOnly ? "i" : "f") + (lo.ignoreMask ? "m" : "-") +
 			(honorIcc ? "c" : "-") + ':' + std::to_string(assigned) + ':' + std::to_string(lo.page) + ':' +
-			lo.alphaChannel + ':' + path;
+			lo.alphaChannel;
 	if (auto known = store.find(key))
 		return known;
 	std::string bytes = read_file(path, file);

@@ -117,9 +117,12 @@ void read_gif(const std::string& bytes, const image_load_options& o, raster_data
 			out.colorKey = transparent;
 		if (o.infoOnly)
 			return;
-		out.data.assign(size_t(w) * h, '\0');
+		// Not zeroed, so that a frame whose data ends early costs only what
+		// was decoded.
+		size_t count = size_t(w) * h;
+		std::unique_ptr<GifPixelType[]> pixels(new GifPixelType[count]);
 		auto line = [&](uint32_t y) {
-			if (DGifGetLine(g, reinterpret_cast<GifPixelType*>(out.data.data() + size_t(y) * w),
+			if (DGifGetLine(g, pixels.get() + size_t(y) * w,
 						static_cast<int>(w)) != GIF_OK)
 				gif_fail(g->Error, "GIF file is damaged or truncated");
 		};
@@ -133,10 +136,11 @@ void read_gif(const std::string& bytes, const image_load_options& o, raster_data
 				line(y);
 		}
 		// Indices beyond the colour table show its last colour.
-		unsigned char top = static_cast<unsigned char>(map->ColorCount - 1);
-		for (char& c : out.data)
-			if (static_cast<unsigned char>(c) > top)
-				c = static_cast<char>(top);
+		GifPixelType top = static_cast<GifPixelType>(map->ColorCount - 1);
+		for (size_t i = 0; i < count; ++i)
+			if (pixels[i] > top)
+				pixels[i] = top;
+		out.data.assign(reinterpret_cast<const char*>(pixels.get()), count);
 		return;
 	}
 }

@@ -197,12 +197,15 @@ void read_tiff(const std::string& bytes, const image_load_options& o, raster_dat
 	// All samples, pixel-interleaved, native byte order.
 	size_t bytesPer = bps / 8;
 	size_t pixelBytes = bytesPer * spp;
-	std::string all(pixels * pixelBytes, '\0');
+	// Not zeroed: a header that claims more than the file holds fails while
+	// reading, and the pages never written are never made resident.
+	size_t allSize = pixels * pixelBytes;
+	std::unique_ptr<char[]> all(new char[allSize]);
 	bool separate = planar == PLANARCONFIG_SEPARATE && spp > 1;
 	size_t unitBytes = separate ? bytesPer : pixelBytes;  // bytes of one pixel in one plane
 	int planes = separate ? spp : 1;
 	auto put = [&](int plane, uint32_t x, uint32_t y, const unsigned char* src, uint32_t count) {
-		char* dst = all.data() + (size_t(y) * w + x) * pixelBytes + plane * bytesPer;
+		char* dst = all.get() + (size_t(y) * w + x) * pixelBytes + plane * bytesPer;
 		if (!separate) {
 			memcpy(dst, src, count * pixelBytes);
 			return;
@@ -249,7 +252,7 @@ void read_tiff(const std::string& bytes, const image_load_options& o, raster_dat
 		// PDF samples of 16 bits are big-endian.
 		uint16_t probe = 1;
 		if (*reinterpret_cast<unsigned char*>(&probe) == 1)
-			for (size_t i = 0; i + 1 < all.size(); i += 2)
+			for (size_t i = 0; i + 1 < allSize; i += 2)
 				std::swap(all[i], all[i + 1]);
 	}
 
@@ -267,12 +270,12 @@ void read_tiff(const std::string& bytes, const image_load_options& o, raster_dat
 	size_t colorBytes = bytesPer * colors;
 	out.data.resize(pixels * colorBytes);
 	for (size_t i = 0; i < pixels; ++i)
-		memcpy(out.data.data() + i * colorBytes, all.data() + i * pixelBytes, colorBytes);
+		memcpy(out.data.data() + i * colorBytes, all.get() + i * pixelBytes, colorBytes);
 	auto channel = [&](int extra) {
 		std::string c(pixels * bytesPer, '\0');
 		size_t off = colorBytes + extra * bytesPer;
 		for (size_t i = 0; i < pixels; ++i)
-			memcpy(c.data() + i * bytesPer, all.data() + i * pixelBytes + off, bytesPer);
+			memcpy(c.data() + i * bytesPer, all.get() + i * pixelBytes + off, bytesPer);
 		return c;
 	};
 	if (alphaIndex >= 0 && !o.ignoreMask) {

@@ -410,7 +410,7 @@ namespace {
 
 // The fuzz corpus holds one small file of each kind the readers handle
 // (tiles, JPEG in TIFF, bilevel, 16 bit, interlaced, progressive, paths);
-// all but the truncated ones ("cut.*") load and place.
+// all but the broken ones ("bad-*": truncated, lying sizes) load and place.
 TEST_F(PdfkitImages, CorpusKindsLoad)
 {
 	kit k(dir.file("corpus.pdf"), "errorpolicy=return");
@@ -419,7 +419,7 @@ TEST_F(PdfkitImages, CorpusKindsLoad)
 	for (auto& e : std::filesystem::directory_iterator(VOMRA_SOURCE_DIR "/tests/fuzz/corpus/image")) {
 		std::string name = e.path().filename().string();
 		int im = PDF_load_image(k.p, "auto", e.path().c_str(), 0, "");
-		if (name.rfind("cut.", 0) == 0) {
+		if (name.rfind("bad-", 0) == 0) {
 			EXPECT_EQ(im, -1) << name;
 			continue;
 		}
