@@ -41,6 +41,8 @@ class optlist;
 constexpr uint64_t kMaxImagePixels = uint64_t(1) << 28;
 constexpr uint32_t kMaxImageDimension = 1u << 18;
 constexpr size_t kMaxImageFileBytes = size_t(1) << 30;
+// The most samples a pixel (colours and extra channels).
+constexpr unsigned kMaxImageSamples = 16;
 // The most bytes of Photoshop resources or ICC profile data taken from a file.
 constexpr size_t kMaxImageMetaBytes = size_t(16) << 20;
 

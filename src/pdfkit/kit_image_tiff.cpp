@@ -130,8 +130,8 @@ void read_tiff(const std::string& bytes, const image_load_options& o, raster_dat
 	uint16_t extraCount = 0;
 	uint16_t* extraTypes = nullptr;
 	TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
-	if (spp == 0 || extraCount >= spp)
-		fail(kErrImage, "TIFF has a bad number of samples");
+	if (spp == 0 || extraCount >= spp || spp > kMaxImageSamples)
+		fail(kErrImage, "TIFF has a bad number of samples (" + std::to_string(spp) + ")");
 	float xr = 0, yr = 0;
 	TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &unit);
 	if (TIFFGetField(t, TIFFTAG_XRESOLUTION, &xr) && TIFFGetField(t, TIFFTAG_YRESOLUTION, &yr) && xr > 0 &&
