@@ -68,9 +68,9 @@ std::string read_file(const std::string& path, const image_file& f)
 	return data;
 }
 
-enum format { kUnknown, kJpeg, kPng, kTiff, kGif };
+}  // namespace
 
-format sniff(const std::string& b)
+image_format sniff_image(const std::string& b)
 {
 	auto starts = [&](const char* sig, size_t n) { return b.size() >= n && memcmp(b.data(), sig, n) == 0; };
 	if (starts("\xFF\xD8\xFF", 3))
@@ -83,6 +83,8 @@ format sniff(const std::string& b)
 		return kGif;
 	return kUnknown;
 }
+
+namespace {
 
 std::string deflate_data(const std::string& in, int level)
 {
@@ -341,10 +343,10 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 		const std::string& type, const std::string& path, const optlist& opts, int compress)
 {
 	static const std::vector<std::string_view> kTypes = { "auto", "jpeg", "png", "tiff", "gif" };
-	format want = kUnknown;
+	image_format want = kUnknown;
 	for (size_t i = 0; i < kTypes.size(); ++i)
 		if (strcasecmp(type.c_str(), std::string(kTypes[i]).c_str()) == 0)
-			want = static_cast<format>(i);
+			want = static_cast<image_format>(i);
 	if (want == kUnknown && strcasecmp(type.c_str(), "auto") != 0)
 		fail(kErrParameter, "Image type '" + type + "' is not auto, jpeg, png, tiff or gif");
 
@@ -373,7 +375,7 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 		return known;
 	std::string bytes = read_file(path, file);
 
-	format f = sniff(bytes);
+	image_format f = sniff_image(bytes);
 	if (f == kUnknown)
 		fail(kErrImage, "Cannot load image file '" + path + "': unknown image format");
 	if (want != kUnknown && f != want)

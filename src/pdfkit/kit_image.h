@@ -86,6 +86,10 @@ struct image_load_options {
 	long page = 1;
 };
 
+// The format told by the first bytes.
+enum image_format { kUnknown, kJpeg, kPng, kTiff, kGif };
+image_format sniff_image(const std::string& bytes);
+
 // Reads the file's format; each throws kit_failure kErrImage with the reason
 // (without the file name).
 void read_jpeg(const std::string& bytes, const image_load_options& o, raster_data& out);

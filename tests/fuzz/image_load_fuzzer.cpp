@@ -2,7 +2,8 @@
 // a refused image with a reason; nothing crashes, leaks, hangs or allocates
 // more than the pixel limit allows. Each input goes through the reader its
 // first bytes name, once for the information only and once whole, and its
-// Photoshop resources through the path reader.
+// Photoshop resources through the path reader; an image that reads whole is
+// then loaded, placed and written through the kit's entry points.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,10 @@
 
 #include "pdfkit/kit_common.h"
 #include "pdfkit/kit_image.h"
+#include "pdfkit/pdf_api.h"
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -19,15 +24,52 @@ using reader = void (*)(const std::string&, const pdfkit::image_load_options&, p
 
 reader pick(const std::string& b)
 {
-	if (b.size() >= 3 && memcmp(b.data(), "\xFF\xD8\xFF", 3) == 0)
+	switch (pdfkit::sniff_image(b)) {
+	case pdfkit::kJpeg:
 		return pdfkit::read_jpeg;
-	if (b.size() >= 4 && memcmp(b.data(), "\x89PNG", 4) == 0)
+	case pdfkit::kPng:
 		return pdfkit::read_png;
-	if (b.size() >= 4 && (memcmp(b.data(), "II", 2) == 0 || memcmp(b.data(), "MM", 2) == 0))
+	case pdfkit::kTiff:
 		return pdfkit::read_tiff;
-	if (b.size() >= 3 && memcmp(b.data(), "GIF", 3) == 0)
+	case pdfkit::kGif:
 		return pdfkit::read_gif;
-	return nullptr;
+	default:
+		return nullptr;
+	}
+}
+
+// Loads the bytes as an image file and places it (plain and clipped to its
+// path) on a page of a document that is written and removed.
+void through_the_kit(const std::string& bytes)
+{
+	const char* tmp = getenv("TMPDIR");
+	std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/image-fuzz-" + std::to_string(getpid());
+	std::string image = base + ".img", pdf = base + ".pdf";
+	FILE* f = fopen(image.c_str(), "wb");
+	if (!f)
+		return;
+	fwrite(bytes.data(), 1, bytes.size(), f);
+	fclose(f);
+	PDF* p = PDF_new();
+	try {
+		PDF_begin_document(p, pdf.c_str(), 0, "");
+		PDF_begin_page_ext(p, 100, 100, "");
+		int im = PDF_load_image(p, "auto", image.c_str(), 0, "errorpolicy=return");
+		if (im < 0) {
+			fprintf(stderr, "kit refused an image its reader took: %s\n", PDF_get_errmsg(p));
+			abort();
+		}
+		PDF_fit_image(p, im, 0, 0, "boxsize={100 100} fitmethod=meet");
+		PDF_fit_image(p, im, 10, 10, "scale=0.5 orientate=west");
+		PDF_end_page_ext(p, "");
+		PDF_end_document(p, "");
+	} catch (const pdfkit::error& e) {
+		fprintf(stderr, "kit failed on an image its reader took: %s\n", e.what());
+		abort();
+	}
+	PDF_delete(p);
+	unlink(image.c_str());
+	unlink(pdf.c_str());
 }
 
 }  // namespace
@@ -57,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		pdfkit::photoshop_resources ps = pdfkit::parse_photoshop(d.resources);
 		for (auto& [name, path] : ps.paths)
 			pdfkit::parse_photoshop_path(name, path, d.width, d.height);
+		if (!infoOnly)
+			through_the_kit(bytes);
 	}
 	return 0;
 }

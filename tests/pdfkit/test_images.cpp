@@ -434,3 +434,47 @@ TEST_F(PdfkitImages, CorpusKindsLoad)
 }
 
 }  // namespace
+
+namespace {
+
+// What the load options change, read back through PDF_info_image and
+// pdfimages.
+TEST_F(PdfkitImages, LoadOptions)
+{
+	std::string rgba = make("rgba.png", { "-size", "8x6", "gradient:#ff000000-#0000ffff", "-define",
+			"png:color-type=6" });
+	std::string icc = make("icc.jpg", { "-size", "8x6", "xc:green", "-profile",
+			"/usr/share/color/icc/ghostscript/srgb.icc" });
+	kit k(dir.file("opts.pdf"));
+	int srgb = PDF_load_iccprofile(k.p, "/usr/share/color/icc/ghostscript/srgb.icc", 0, "");
+	int gray = PDF_load_iccprofile(k.p, "/usr/share/color/icc/ghostscript/sgray.icc", 0, "");
+	int embedded = PDF_load_image(k.p, "jpeg", icc.c_str(), 0, "");
+	EXPECT_GT(PDF_info_image(k.p, embedded, "iccprofile", ""), gray);
+	int device = PDF_load_image(k.p, "jpeg", icc.c_str(), 0, "honoriccprofile=false");
+	EXPECT_EQ(PDF_info_image(k.p, device, "iccprofile", ""), -1);
+	std::string assign = "iccprofile=" + std::to_string(srgb);
+	int assigned = PDF_load_image(k.p, "png", rgba.c_str(), 0, assign.c_str());
+	EXPECT_EQ(PDF_info_image(k.p, assigned, "iccprofile", ""), srgb);
+	EXPECT_EQ(PDF_load_image(k.p, "png", rgba.c_str(), 0,
+					  ("errorpolicy=return iccprofile=" + std::to_string(gray)).c_str()),
+			-1);
+	EXPECT_EQ(PDF_load_image(k.p, "jpeg", rgba.c_str(), 0, "errorpolicy=return"), -1);  // not a JPEG
+	int nomask = PDF_load_image(k.p, "auto", rgba.c_str(), 0, "ignoremask");
+	int info = PDF_load_image(k.p, "auto", rgba.c_str(), 0, "infomode=true");
+	EXPECT_EQ(PDF_info_image(k.p, info, "components", ""), 3);
+	EXPECT_EQ(PDF_info_image(k.p, info, "bpc", ""), 8);
+	EXPECT_EQ(PDF_info_image(k.p, info, "height", ""), 6);
+	PDF_begin_page_ext(k.p, 100, 100, "");
+	EXPECT_THROW(PDF_fit_image(k.p, info, 0, 0, ""), pdfkit::error);
+	PDF_fit_image(k.p, device, 0, 0, "");
+	PDF_fit_image(k.p, assigned, 0, 0, "");
+	PDF_fit_image(k.p, nomask, 0, 0, "");
+	PDF_end_page_ext(k.p, "");
+	PDF_end_document(k.p, "");
+	std::vector<std::string> kinds;
+	for (auto& r : image_list(k.path))
+		kinds.push_back(r[2] + "/" + r[5]);
+	EXPECT_EQ(kinds, (std::vector<std::string> { "image/rgb", "image/icc", "smask/gray", "image/rgb" }));
+}
+
+}  // namespace
