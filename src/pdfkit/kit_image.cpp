@@ -328,15 +328,13 @@ image_path parse_photoshop_path(const std::string& name, const std::string& data
 
 std::shared_ptr<const raster> imagestore::find(const std::string& key) const
 {
-	for (auto& [k, r] : fRasters)
-		if (k == key)
-			return r;
-	return nullptr;
+	auto it = fRasters.find(key);
+	return it == fRasters.end() ? nullptr : it->second;
 }
 
 void imagestore::add(const std::string& key, std::shared_ptr<const raster> r)
 {
-	fRasters.emplace_back(key, std::move(r));
+	fRasters[key] = std::move(r);
 }
 
 std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, imagestore& store,

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,7 +144,7 @@ public:
 	void add(const std::string& key, std::shared_ptr<const raster> r);
 
 private:
-	std::vector<std::pair<std::string, std::shared_ptr<const raster>>> fRasters;
+	std::map<std::string, std::shared_ptr<const raster>> fRasters;
 };
 
 // Loads an image file. type is auto, jpeg, png, tiff or gif. spaces serve

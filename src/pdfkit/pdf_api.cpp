@@ -672,7 +672,13 @@ double PDF_info_image(PDF* p, int image, const char* keyword, const char* optlis
 
 void PDF_close_image(PDF* p, int image)
 {
-	trap(p, "PDF_close_image", false, [&] { p->doc().close_image(image); });
+	trap(p, "PDF_close_image", false, [&] {
+		document& d = p->doc();
+		if (d.get_image(image).raster)
+			d.close_raster(image);
+		else
+			d.close_image(image);
+	});
 }
 
 // --- Fonts and text lines -----------------------------------------------------

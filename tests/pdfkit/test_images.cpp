@@ -310,6 +310,12 @@ TEST_F(PdfkitImages, PlacementAndClippingPathProbes)
 		PDF_fit_image(k.p, plain, 200, 100, "scale=0.5");
 		// 20 x 10 pixels met into a 100 x 100 box at the box's top.
 		PDF_fit_image(k.p, small, 0, 300, "boxsize={100 100} fitmethod=meet position={left top}");
+		// 40 x 20 pixels, the upper half black, turned so that its top
+		// points left: 20 x 40 points above (300, 200).
+		std::string halves = std::string(400, '\0') + std::string(400, '\xFF');
+		write_file(dir.file("halves.tif"), make_tiff(40, 20, 1, halves, ""));
+		int turned = PDF_load_image(k.p, "tiff", dir.file("halves.tif").c_str(), 0, "");
+		PDF_fit_image(k.p, turned, 300, 200, "orientate=west");
 		PDF_end_page_ext(k.p, "");
 		PDF_end_document(k.p, "");
 	}
@@ -321,6 +327,7 @@ TEST_F(PdfkitImages, PlacementAndClippingPathProbes)
 		{ 25, 50, 0 }, { 75, 50, 255 },     // clipped: left half only
 		{ 210, 60, 0 }, { 240, 90, 0 }, { 260, 90, 255 }, { 240, 40, 255 },  // half size, unclipped
 		{ 50, 210, 0 }, { 50, 245, 0 }, { 50, 260, 255 },  // meet: 100 x 50 at the top of the box
+		{ 305, 165, 0 }, { 305, 195, 0 }, { 315, 180, 255 }, { 325, 180, 255 }, { 305, 155, 255 },  // west
 	};
 	for (auto& pr : probes)
 		EXPECT_EQ(g.at(pr.x, pr.y), pr.gray) << pr.x << "," << pr.y;
@@ -355,9 +362,13 @@ TEST_F(PdfkitImages, OneFileOnManyPagesIsEmbeddedOnce)
 	std::string out = dir.file("many.pdf");
 	{
 		kit k(out);
+		int first = -1;
 		for (int i = 0; i < 200; ++i) {
 			int im = PDF_load_image(k.p, "png", png.c_str(), 0, "");
 			ASSERT_GE(im, 0);
+			if (i == 0)
+				first = im;
+			EXPECT_EQ(im, first);  // the closed handle is given out again
 			PDF_begin_page_ext(k.p, 100, 100, "");
 			PDF_fit_image(k.p, im, 0, 0, "");
 			PDF_end_page_ext(k.p, "");
