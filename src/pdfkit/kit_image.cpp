@@ -171,7 +171,19 @@ QPDFObjectHandle decode_array(int n)
 QPDFObjectHandle build_xobject(QPDF& pdf, colorspaces& spaces, raster_data& d, int assignedIcc,
 		bool honorIcc, int compress, int& iccHandle)
 {
-	QPDFObjectHandle s = image_stream(pdf, d.data, d.dct, compress);
+	QPDFObjectHandle s;
+	if (d.pngPredicted) {
+		s = image_stream(pdf, d.data, false, 0);
+		QPDFObjectHandle parms = QPDFObjectHandle::newDictionary();
+		parms.replaceKey("/Predictor", QPDFObjectHandle::newInteger(15));
+		parms.replaceKey("/Colors", QPDFObjectHandle::newInteger(d.components));
+		parms.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(d.bpc));
+		parms.replaceKey("/Columns", QPDFObjectHandle::newInteger(d.width));
+		s.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
+		s.getDict().replaceKey("/DecodeParms", parms);
+	} else {
+		s = image_stream(pdf, d.data, d.dct, compress);
+	}
 	QPDFObjectHandle dict = s.getDict();
 	dict.replaceKey("/Width", QPDFObjectHandle::newInteger(d.width));
 	dict.replaceKey("/Height", QPDFObjectHandle::newInteger(d.height));

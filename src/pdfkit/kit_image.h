@@ -66,6 +66,7 @@ struct raster_data {
 	std::string palette;  // RGB triples for indexed images
 	bool invert = false;  // /Decode [1 0 ...]
 	bool dct = false;     // data is a JPEG file
+	bool pngPredicted = false;  // data is PNG's zlib stream of predicted rows
 	std::string data;     // samples (big-endian for 16 bpc) or the JPEG
 	std::string smask;    // alpha samples, same bpc as smaskBpc
 	int smaskBpc = 8;

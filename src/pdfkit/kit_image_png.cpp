@@ -27,6 +27,7 @@ struct png_job {
 	png_uint_32 width, height;
 	int bitDepth, colorType, channels;
 	int interlace;
+	int fileDepth;  // bits per sample as stored
 	unsigned char* pixels;  // malloc'd, rowbytes * height
 	png_bytepp rows;        // malloc'd while the image is read
 	size_t rowbytes;
@@ -121,6 +122,8 @@ int png_run(png_job* job)
 	// Palettes below 8 bits and gray below 8 bits widen to a byte a sample;
 	// colour-key transparency becomes an alpha channel.
 	int depth = png_get_bit_depth(png, info);
+	job->fileDepth = depth;
+	job->interlace = png_get_interlace_type(png, info);
 	if (job->colorType == PNG_COLOR_TYPE_PALETTE) {
 		png_set_packing(png);
 	} else {
@@ -150,6 +153,26 @@ int png_run(png_job* job)
 	job->rows = nullptr;
 	png_destroy_read_struct(&png, &info, nullptr);
 	return 0;
+}
+
+// The concatenated IDAT chunks (the zlib stream of the filtered rows), or
+// empty when the chunk structure is not sound.
+std::string idat_data(const std::string& bytes)
+{
+	std::string out;
+	size_t pos = 8;
+	while (pos + 12 <= bytes.size()) {
+		const unsigned char* c = reinterpret_cast<const unsigned char*>(bytes.data()) + pos;
+		size_t len = (size_t(c[0]) << 24) | (size_t(c[1]) << 16) | (size_t(c[2]) << 8) | c[3];
+		if (len > bytes.size() - pos - 12)
+			return {};
+		if (memcmp(c + 4, "IDAT", 4) == 0)
+			out.append(reinterpret_cast<const char*>(c + 8), len);
+		if (memcmp(c + 4, "IEND", 4) == 0)
+			return out;
+		pos += 12 + len;
+	}
+	return {};
 }
 
 }  // namespace
@@ -196,6 +219,14 @@ void read_png(const std::string& bytes, const image_load_options& o, raster_data
 
 	size_t pixelsCount = size_t(job.width) * job.height;
 	const unsigned char* src = pixels.get();
+	if (palette && (job.numTrns == 0 || o.ignoreMask) && job.interlace == PNG_INTERLACE_NONE) {
+		out.data = idat_data(bytes);
+		if (!out.data.empty()) {
+			out.pngPredicted = true;
+			out.bpc = job.fileDepth;
+			return;
+		}
+	}
 	if (palette) {
 		out.data.assign(reinterpret_cast<const char*>(src), pixelsCount);
 		// Palette alpha: one value per index, opaque beyond the table.
@@ -225,6 +256,17 @@ void read_png(const std::string& bytes, const image_load_options& o, raster_data
 		return;
 	}
 	if (!alpha) {
+		// Without transparency and interlacing the file's compressed rows
+		// serve as they are (PNG predictors), once libpng has read them
+		// without fault.
+		if (job.interlace == PNG_INTERLACE_NONE) {
+			out.data = idat_data(bytes);
+			if (!out.data.empty()) {
+				out.pngPredicted = true;
+				out.bpc = job.fileDepth;
+				return;
+			}
+		}
 		out.data.assign(reinterpret_cast<const char*>(src), job.rowbytes * job.height);
 		return;
 	}

@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		}
 		if (d.width == 0 || d.height == 0 || uint64_t(d.width) * d.height > pdfkit::kMaxImagePixels)
 			abort();
-		if (!infoOnly && !d.dct && d.data.size() < size_t(d.width) * d.height * d.components * d.bpc / 8)
+		if (!infoOnly && !d.dct && !d.pngPredicted && d.data.size() < size_t(d.width) * d.height * d.components * d.bpc / 8)
 			abort();
 		pdfkit::photoshop_resources ps = pdfkit::parse_photoshop(d.resources);
 		for (auto& [name, path] : ps.paths)

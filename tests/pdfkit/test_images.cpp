@@ -200,13 +200,16 @@ TEST_F(PdfkitImages, EveryFormatOnOnePage)
 			"-compress", "LZW" });
 	std::string gif = make("t.gif", { "-size", "40x30", "xc:white", "-fill", "black", "-draw",
 			"rectangle 0,0 9,9", "-transparent", "white" });
+	std::string rgbPng = make("rgb.png", { "-size", "40x30", "xc:red", "-define", "png:color-type=2" });
+	std::string bitPng = make("bit.png", { "-size", "40x30", "xc:black", "-define", "png:bit-depth=1", "-define",
+			"png:color-type=0" });
 
 	std::string out = dir.file("all.pdf");
 	{
 		kit k(out);
 		PDF_begin_page_ext(k.p, 600, 400, "");
 		double x = 10;
-		for (const std::string& f : { rgbJpeg, cmykJpeg, iccJpeg, rgba, pal, tiff, gif }) {
+		for (const std::string& f : { rgbJpeg, cmykJpeg, iccJpeg, rgba, pal, tiff, gif, rgbPng, bitPng }) {
 			int im = PDF_load_image(k.p, "auto", f.c_str(), 0, "");
 			ASSERT_GE(im, 0) << f << ": " << PDF_get_errmsg(k.p);
 			PDF_fit_image(k.p, im, x, 10, "");
@@ -222,13 +225,14 @@ TEST_F(PdfkitImages, EveryFormatOnOnePage)
 	// The palette PNG's binary alpha and the GIF's transparent index are
 	// colour-key masks, which pdfimages does not list.
 	std::vector<std::string> want = { "image/rgb/8", "image/cmyk/8", "image/icc/8", "image/rgb/8", "smask/gray/8",
-		"image/index/8", "image/cmyk/16", "image/index/8" };
+		"image/index/8", "image/cmyk/16", "image/index/8", "image/rgb/8", "image/gray/1" };
 	EXPECT_EQ(kinds, want);
 	// Both JPEGs stay JPEG; the CMYK one from an Adobe writer is inverted.
 	EXPECT_EQ(rows[0][8], "jpeg");
 	EXPECT_EQ(rows[1][8], "jpeg");
 	std::string written = kittest::slurp(out);
 	EXPECT_NE(written.find("/Decode [ 1 0 1 0 1 0 1 0 ]"), std::string::npos);
+	EXPECT_NE(written.find("/Predictor 15"), std::string::npos);
 	size_t masks = 0;
 	for (size_t at = written.find("/Mask ["); at != std::string::npos; at = written.find("/Mask [", at + 1))
 		++masks;
@@ -250,6 +254,8 @@ TEST_F(PdfkitImages, EveryFormatOnOnePage)
 	EXPECT_EQ(rgb_at(330, 375), (std::vector<int> { 3, 0, 2 }));   // magenta 16 bit CMYK TIFF (236 0 140)
 	EXPECT_EQ(rgb_at(372, 362), (std::vector<int> { 0, 0, 0 }));   // GIF: black corner
 	EXPECT_EQ(rgb_at(390, 375), (std::vector<int> { 3, 3, 3 }));   // transparent rest
+	EXPECT_EQ(rgb_at(450, 375), (std::vector<int> { 3, 0, 0 }));   // red PNG, rows passed through
+	EXPECT_EQ(rgb_at(510, 375), (std::vector<int> { 0, 0, 0 }));   // 1 bit PNG, rows passed through
 
 	// pdfimages -j gives back the JPEG's own bytes.
 	kittest::run_ok({ "pdfimages", "-j", "-f", "1", "-l", "1", out, dir.file("img") });
