@@ -128,6 +128,13 @@ const char* device_space(int n)
 	return n == 1 ? "/DeviceGray" : n == 3 ? "/DeviceRGB" : "/DeviceCMYK";
 }
 
+// The colour components of the image's colour space (of the palette for
+// indexed images).
+int base_components(const raster_data& d)
+{
+	return d.indexed ? 3 : d.components;
+}
+
 // The colour space of the image: an assigned or embedded profile, else the
 // device space. An embedded profile that lcms2 refuses or that does not fit
 // the image is left out.
@@ -147,7 +154,7 @@ QPDFObjectHandle color_space(colorspaces& spaces, const raster_data& d, int assi
 		}
 	} else if (honorIcc && !d.icc.empty()) {
 		int h = spaces.add_icc(d.icc, false);
-		if (h >= 0 && spaces.icc_components(h) == d.components) {
+		if (h >= 0 && spaces.icc_components(h) == base_components(d)) {
 			c.handle = h;
 			if (spaces.resource(c, name, obj)) {
 				iccHandle = h;
@@ -155,7 +162,7 @@ QPDFObjectHandle color_space(colorspaces& spaces, const raster_data& d, int assi
 			}
 		}
 	}
-	return QPDFObjectHandle::newName(device_space(d.components));
+	return QPDFObjectHandle::newName(device_space(base_components(d)));
 }
 
 QPDFObjectHandle decode_array(int n)
@@ -192,7 +199,7 @@ QPDFObjectHandle build_xobject(QPDF& pdf, colorspaces& spaces, raster_data& d, i
 	if (d.indexed) {
 		QPDFObjectHandle cs = QPDFObjectHandle::newArray();
 		cs.appendItem(QPDFObjectHandle::newName("/Indexed"));
-		cs.appendItem(QPDFObjectHandle::newName("/DeviceRGB"));
+		cs.appendItem(color_space(spaces, d, assignedIcc, honorIcc, iccHandle));
 		cs.appendItem(QPDFObjectHandle::newInteger(static_cast<long long>(d.palette.size() / 3) - 1));
 		cs.appendItem(QPDFObjectHandle::newString(d.palette));
 		dict.replaceKey("/ColorSpace", cs);
@@ -429,12 +436,15 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 				break;
 			}
 		}
+		// The image's own transparency answers to the name "Alpha".
+		if (!found && strcasecmp(lo.alphaChannel.c_str(), "Alpha") == 0 && !d.smask.empty())
+			found = true;
 		if (!found)
 			fail(kErrImage, "Cannot load image file '" + path + "': it has no alpha channel named '" +
 					lo.alphaChannel + "'");
 	}
 	d.channels.clear();
-	if (assigned >= 0 && (d.indexed || spaces.icc_components(static_cast<int>(assigned)) != d.components))
+	if (assigned >= 0 && spaces.icc_components(static_cast<int>(assigned)) != base_components(d))
 		fail(kErrIccProfile, "Cannot load image file '" + path +
 				"': the ICC profile has another number of colour components than the image");
 
@@ -453,9 +463,10 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 	}
 	if (!lo.infoOnly) {
 		r->xobject = build_xobject(pdf, spaces, d, static_cast<int>(assigned), honorIcc, compress, r->iccHandle);
-		r->hasIcc = r->iccHandle >= 0;
 	} else {
-		r->hasIcc = assigned >= 0 || (honorIcc && !d.icc.empty());
+		// The profile is made (and written only when an image uses it), so
+		// that its handle can be told.
+		color_space(spaces, d, static_cast<int>(assigned), honorIcc, r->iccHandle);
 	}
 	store.add(key, r);
 	return r;

@@ -122,7 +122,6 @@ struct raster {
 	double resx = 0, resy = 0;
 	int orientation = 1;
 	int iccHandle = -1;  // the profile of the colour space, -1 for a device space
-	bool hasIcc = false;
 	QPDFObjectHandle xobject;  // uninitialised in info mode
 	std::vector<image_path> paths;  // all paths of the file
 	int clipIndex = -1;              // designated clipping path, or -1
@@ -134,7 +133,7 @@ struct image_handle {
 	std::shared_ptr<const raster> r;
 	int clipPath = -1;      // index into r->paths chosen by the options, or -1
 	bool honorClip = false;
-	int pathHandle = -1;    // kit path object of the clipping path
+	int pathHandle = -1;    // kit path object of the clipping path, owned by the handle
 };
 
 // The images of one document: loaded rasters by file identity and options,
@@ -162,5 +161,7 @@ void image_size(const raster& r, const optlist& opts, double& w, double& h);
 int load_image(PDF_s& p, const std::string& type, const std::string& name, const optlist& opts);
 void fit_image(PDF_s& p, int handle, const image_handle& im, double x, double y, const optlist& opts);
 double info_image(const image_handle& im, const std::string& key, const optlist& opts, bool& known);
+// Closes the image handle and deletes its clipping path object.
+void close_image(PDF_s& p, int handle);
 
 }  // namespace pdfkit

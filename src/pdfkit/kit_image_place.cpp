@@ -147,7 +147,8 @@ double info_image(const image_handle& im, const std::string& key, const optlist&
 		return r.resy;
 	if (key == "orientation")
 		return r.orientation;
-	if (key == "clippingpath")
+	// A path whose bounding box is that of the clipping path: the path itself.
+	if (key == "clippingpath" || key == "boundingbox")
 		return im.pathHandle;
 	if (key == "iccprofile")
 		return r.iccHandle;
@@ -161,6 +162,15 @@ double info_image(const image_handle& im, const std::string& key, const optlist&
 	}
 	known = false;
 	return 0;
+}
+
+void close_image(PDF_s& p, int handle)
+{
+	document& d = p.doc();
+	int path = d.get_image(handle).raster->pathHandle;
+	d.close_raster(handle);
+	if (path >= 0 && path < static_cast<int>(p.fPaths.size()))
+		p.fPaths[path].reset();
 }
 
 }  // namespace pdfkit

@@ -675,7 +675,7 @@ void PDF_close_image(PDF* p, int image)
 	trap(p, "PDF_close_image", false, [&] {
 		document& d = p->doc();
 		if (d.get_image(image).raster)
-			d.close_raster(image);
+			pdfkit::close_image(*p, image);
 		else
 			d.close_image(image);
 	});

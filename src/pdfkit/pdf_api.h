@@ -399,5 +399,10 @@ int PDF_load_image(PDF* p, const char* imagetype, const char* filename, int len,
 // imagewidth, imageheight (points at the file's resolution or "dpi"),
 // fittedwidth, fittedheight (after the fitting options), resx, resy (0 when
 // the file has none), orientation (1 to 8 as in TIFF), clippingpath (the
-// handle of a path object in pixel space, y up, or -1; the path object is
-// the caller's like any other), iccprofile (handle or -1), components, bpc.
+// handle of a path object in pixel space, y up, or -1; it belongs to the
+// image handle and is deleted by PDF_close_image), boundingbox (a path
+// whose bounding box is the clipping path's, or -1), iccprofile (the
+// profile handle of the colour space, also in infomode, or -1),
+// components, bpc. alphachannelname={Alpha} names the image's own
+// transparency when no extra channel has that name; an assigned profile
+// of an indexed image applies to its palette.

@@ -308,6 +308,9 @@ TEST_F(PdfkitImages, PlacementAndClippingPathProbes)
 		int jpath = static_cast<int>(PDF_info_image(k.p, jclip, "clippingpath", ""));
 		ASSERT_GE(jpath, 0);
 		EXPECT_DOUBLE_EQ(PDF_info_path(k.p, jpath, "width", ""), 10);  // half of 20 pixels
+		EXPECT_EQ(PDF_info_image(k.p, jclip, "boundingbox", ""), jpath);
+		PDF_close_image(k.p, jclip);  // takes its path object along
+		EXPECT_THROW(PDF_info_path(k.p, jpath, "width", ""), pdfkit::error);
 		EXPECT_EQ(PDF_load_image(k.p, "tiff", tif.c_str(), 0, "errorpolicy=return clippingpathname={Nope}"), -1);
 		EXPECT_NE(std::string(PDF_get_errmsg(k.p)).find("Nope"), std::string::npos);
 		PDF_begin_page_ext(k.p, 400, 400, "");
@@ -477,6 +480,13 @@ TEST_F(PdfkitImages, LoadOptions)
 			-1);
 	EXPECT_EQ(PDF_load_image(k.p, "jpeg", rgba.c_str(), 0, "errorpolicy=return"), -1);  // not a JPEG
 	int nomask = PDF_load_image(k.p, "auto", rgba.c_str(), 0, "ignoremask");
+	EXPECT_GE(PDF_load_image(k.p, "auto", rgba.c_str(), 0, "alphachannelname={Alpha}"), 0);
+	EXPECT_EQ(PDF_load_image(k.p, "auto", icc.c_str(), 0, "errorpolicy=return alphachannelname={Alpha}"), -1);
+	int infoIcc = PDF_load_image(k.p, "auto", icc.c_str(), 0, "infomode");
+	EXPECT_GT(PDF_info_image(k.p, infoIcc, "iccprofile", ""), gray);
+	std::string pal = make("pal.png", { "-size", "8x6", "xc:red", "-define", "png:format=png8" });
+	int palette = PDF_load_image(k.p, "png", pal.c_str(), 0, assign.c_str());
+	EXPECT_EQ(PDF_info_image(k.p, palette, "iccprofile", ""), srgb);
 	int info = PDF_load_image(k.p, "auto", rgba.c_str(), 0, "infomode=true");
 	EXPECT_EQ(PDF_info_image(k.p, info, "components", ""), 3);
 	EXPECT_EQ(PDF_info_image(k.p, info, "bpc", ""), 8);
