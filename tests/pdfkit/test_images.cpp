@@ -491,6 +491,14 @@ TEST_F(PdfkitImages, LoadOptions)
 	EXPECT_EQ(PDF_info_image(k.p, info, "components", ""), 3);
 	EXPECT_EQ(PDF_info_image(k.p, info, "bpc", ""), 8);
 	EXPECT_EQ(PDF_info_image(k.p, info, "height", ""), 6);
+	// Pages of TIFF and GIF files, told apart by their widths.
+	for (const char* ext : { "tif", "gif" }) {
+		std::string multi = make(std::string("multi.") + ext, { "-size", "10x10", "xc:red", "-size", "20x10", "xc:blue" });
+		int second = PDF_load_image(k.p, "auto", multi.c_str(), 0, "page=2");
+		ASSERT_GE(second, 0) << ext << ": " << PDF_get_errmsg(k.p);
+		EXPECT_EQ(PDF_info_image(k.p, second, "width", ""), 20) << ext;
+		EXPECT_EQ(PDF_load_image(k.p, "auto", multi.c_str(), 0, "errorpolicy=return page=3"), -1) << ext;
+	}
 	PDF_begin_page_ext(k.p, 100, 100, "");
 	EXPECT_THROW(PDF_fit_image(k.p, info, 0, 0, ""), pdfkit::error);
 	PDF_fit_image(k.p, device, 0, 0, "");
