@@ -23,6 +23,23 @@ inline void print_bench_report(int pages, long lines, std::chrono::steady_clock:
 		lines, secs, pages / secs, lines / secs, st.st_size / 1048576.0, ru.ru_maxrss / 1024.0);
 }
 
+// Runs body(p) on a fresh kit object and deletes it; answers 0, or 1 after
+// printing the kit error that ended the run.
+template <typename F>
+int run_kit(F&& body)
+{
+	PDF* p = PDF_new();
+	int rc = 0;
+	try {
+		body(p);
+	} catch (const pdfkit::error& e) {
+		std::fprintf(stderr, "kit error %d in %s: %s\n", e.errnum(), e.apiname(), e.what());
+		rc = 1;
+	}
+	PDF_delete(p);
+	return rc;
+}
+
 // Runs body(p) on a new kit object; body writes the document to out and
 // answers the number of lines (or shapes) made. Prints a kit error or the
 // report; answers the exit code.
@@ -30,16 +47,9 @@ template <typename Body>
 int run_kit_bench(int pages, const std::string& out, Body body)
 {
 	auto start = std::chrono::steady_clock::now();
-	PDF* p = PDF_new();
 	long lines = 0;
-	try {
-		lines = body(p);
-	} catch (const pdfkit::error& e) {
-		std::fprintf(stderr, "kit error %d in %s: %s\n", e.errnum(), e.apiname(), e.what());
-		PDF_delete(p);
+	if (run_kit([&](PDF* p) { lines = body(p); }) != 0)
 		return 1;
-	}
-	PDF_delete(p);
 	print_bench_report(pages, lines, start, out);
 	return 0;
 }

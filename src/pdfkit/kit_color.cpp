@@ -171,6 +171,22 @@ int colorspaces::load_icc(const std::string& path, bool outputIntent)
 	std::string data(static_cast<size_t>(size), '\0');
 	if (!in.read(data.data(), size))
 		fail(kErrFileOpen, "Couldn't read ICC profile file '" + path + "'");
+	return add_profile(data, path, outputIntent);
+}
+
+int colorspaces::add_icc(const std::string& data, bool outputIntent)
+{
+	if (data.empty() || data.size() > static_cast<size_t>(kMaxProfileBytes))
+		return -1;
+	try {
+		return add_profile(data, "embedded", outputIntent);
+	} catch (const kit_failure&) {
+		return -1;
+	}
+}
+
+int colorspaces::add_profile(const std::string& data, const std::string& path, bool outputIntent)
+{
 
 	// lcms2 checks the header and tag table; a profile it cannot open is refused.
 	std::unique_ptr<void, decltype(&cmsCloseProfile)> h(

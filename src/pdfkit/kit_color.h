@@ -48,6 +48,9 @@ public:
 
 	// Loads and checks an ICC profile file; answers its handle.
 	int load_icc(const std::string& path, bool outputIntent);
+	// Adds a profile from its bytes (embedded in an image); answers its
+	// handle, or -1 when lcms2 refuses it. Never throws kErrIccProfile.
+	int add_icc(const std::string& data, bool outputIntent);
 	bool valid_icc(int handle) const { return handle >= 0 && handle < (int)fProfiles.size(); }
 	// Number of components of a profile (1, 3 or 4; 3 for Lab profiles).
 	int icc_components(int handle) const;
@@ -61,6 +64,7 @@ public:
 	QPDFObjectHandle output_intents() const { return fOutputIntents; }
 
 private:
+	int add_profile(const std::string& data, const std::string& path, bool outputIntent);
 	struct spot {
 		std::string name;
 		QPDFObjectHandle space;

@@ -29,6 +29,7 @@ enum errnum : int {
 	kErrIccProfile = 2702,      // ICC profile missing or unusable
 	kErrPath = 2801,            // path object fault
 	kErrGraphics = 2802,        // graphics state fault (unbalanced restore …)
+	kErrImage = 2901,           // image file cannot be loaded
 	kErrInternal = 2999         // a library failed unexpectedly
 };
 

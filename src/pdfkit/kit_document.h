@@ -22,6 +22,7 @@
 #include "pdfkit/kit_canvas.h"
 #include "pdfkit/kit_color.h"
 #include "pdfkit/kit_font.h"
+#include "pdfkit/kit_image.h"
 #include "pdfkit/kit_path.h"
 #include "pdfkit/kit_pdi.h"
 #include "pdfkit/kit_text.h"
@@ -92,9 +93,37 @@ public:
 		bool closed = false;
 		std::unique_ptr<canvas> cv;
 		QPDFObjectHandle group;
+		// A raster image (PDF_load_image) instead of a template.
+		std::shared_ptr<image_handle> raster;
 	};
 	image& get_image(int handle);
 	void close_image(int handle);
+	// Registers a loaded raster image; answers its image handle. Handles of
+	// closed raster images are given out again.
+	int add_raster(std::shared_ptr<image_handle> r)
+	{
+		image im;
+		im.raster = std::move(r);
+		im.finished = true;
+		if (!fFreeRasters.empty()) {
+			int handle = fFreeRasters.back();
+			fFreeRasters.pop_back();
+			fImages[handle] = std::move(im);
+			return handle;
+		}
+		fImages.push_back(std::move(im));
+		return static_cast<int>(fImages.size() - 1);
+	}
+	// Closes a raster image (the XObject stays in the document).
+	void close_raster(int handle)
+	{
+		image& im = get_image(handle);
+		im.closed = true;
+		im.raster.reset();
+		fFreeRasters.push_back(handle);
+	}
+	// The raster images loaded into this document, by file.
+	imagestore& images() { return *fImageStore; }
 
 	int create_gstate(const optlist& opts);
 	struct gstate_object {
@@ -128,6 +157,8 @@ private:
 	std::vector<image> fImages;
 	std::vector<int> fOpenTemplates;
 	std::vector<gstate_object> fGstates;
+	std::shared_ptr<imagestore> fImageStore = std::make_shared<imagestore>();
+	std::vector<int> fFreeRasters;
 	QPDFObjectHandle fInfo;
 	int fIcc[3] = { -1, -1, -1 };
 

@@ -151,4 +151,16 @@ matrix placement_matrix(const placement& pl, double x, double y, bool topdown)
 	return m.after(matrix::scale(pl.sx, pl.sy));
 }
 
+void enter_placement(canvas& cv, const placement& pl, double x, double y)
+{
+	cv.save();
+	if (pl.clip) {
+		cv.concat(box_matrix(pl, x, y, cv.topdown()));
+		cv.ops() += "0 0 " + num(pl.bw) + ' ' + num(pl.bh) + " re W n\n";
+		cv.concat(matrix::translate(pl.ox, pl.oy).after(matrix::scale(pl.sx, pl.sy)));
+	} else {
+		cv.concat(placement_matrix(pl, x, y, cv.topdown()));
+	}
+}
+
 }  // namespace pdfkit

@@ -36,5 +36,9 @@ placement fit_object(double w, double h, const optlist& opts, bool allowScale);
 matrix placement_matrix(const placement& pl, double x, double y, bool topdown);
 // The matrix from the box's space (as seen on the page) into user space.
 matrix box_matrix(const placement& pl, double x, double y, bool topdown);
+// Saves the graphics state and moves into the object's own space at the
+// reference point, clipped to the box when the placement clips. The caller
+// draws the object and restores.
+void enter_placement(canvas& cv, const placement& pl, double x, double y);
 
 }  // namespace pdfkit

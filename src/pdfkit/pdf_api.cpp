@@ -3,6 +3,7 @@
 #include "pdfkit/kit_common.h"
 #include "pdfkit/kit_document.h"
 #include "pdfkit/kit_fit.h"
+#include "pdfkit/kit_image.h"
 #include "pdfkit/kit_output.h"
 #include "pdfkit/kit_table.h"
 #include "pdfkit/kit_text.h"
@@ -637,18 +638,13 @@ void PDF_fit_image(PDF* p, int image, double x, double y, const char* optlist_)
 		finite(y, "Coordinate");
 		document& d = p->doc();
 		document::image& im = d.get_image(image);
+		if (im.raster)
+			return fit_image(*p, image, *im.raster, x, y, opts);
 		canvas& cv = p->drawing(false);
 		placement pl = fit_object(im.width, im.height, opts, true);
 		std::string name = "Fm" + std::to_string(image);
 		cv.use("XObject", name, im.xobject);
-		cv.save();
-		if (pl.clip) {
-			cv.concat(box_matrix(pl, x, y, cv.topdown()));
-			cv.ops() += "0 0 " + num(pl.bw) + ' ' + num(pl.bh) + " re W n\n";
-			cv.concat(matrix::translate(pl.ox, pl.oy).after(matrix::scale(pl.sx, pl.sy)));
-		} else {
-			cv.concat(placement_matrix(pl, x, y, cv.topdown()));
-		}
+		enter_placement(cv, pl, x, y);
 		cv.ops() += '/' + name + " Do\n";
 		cv.restore();
 	});
@@ -660,6 +656,13 @@ double PDF_info_image(PDF* p, int image, const char* keyword, const char* optlis
 		optlist opts = optlist::parse(optlist_);
 		document::image& im = p->doc().get_image(image);
 		std::string key = text_arg(keyword, 0, "Keyword");
+		bool known = false;
+		if (im.raster) {
+			double v = info_image(*im.raster, key, opts, known);
+			if (known)
+				return v;
+			fail(kErrParameter, "Unknown keyword '" + key + "' for image information");
+		}
 		if (key == "imagewidth")
 			return im.width;
 		if (key == "imageheight")
@@ -675,7 +678,13 @@ double PDF_info_image(PDF* p, int image, const char* keyword, const char* optlis
 
 void PDF_close_image(PDF* p, int image)
 {
-	trap(p, "PDF_close_image", false, [&] { p->doc().close_image(image); });
+	trap(p, "PDF_close_image", false, [&] {
+		document& d = p->doc();
+		if (d.get_image(image).raster)
+			pdfkit::close_image(*p, image);
+		else
+			d.close_image(image);
+	});
 }
 
 // --- Fonts and text lines -----------------------------------------------------
@@ -1077,5 +1086,18 @@ const char* PDF_pcos_get_string(PDF* p, int doc, const char* path)
 		if (doc == -1)
 			fail(kErrParameter, "PDF object queries of the output document are not supported");
 		return p->fPdi->pcos_string(doc, text_arg(path, 0, "Path"));
+	});
+}
+
+// --- Raster images ----------------------------------------------------------------
+
+int PDF_load_image(PDF* p, const char* imagetype, const char* filename, int len, const char* optlist_)
+{
+	return trap(p, "PDF_load_image", true, [&] {
+		optlist opts = optlist::parse(optlist_);
+		call_policy(p, opts);
+		std::string type = text_arg(imagetype, 0, "Image type");
+		std::string name = text_arg(filename, len, "File name");
+		return load_image(*p, type, name, opts);
 	});
 }

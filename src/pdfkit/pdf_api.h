@@ -13,8 +13,9 @@
 //
 //  - "errorpolicy=return" (PDF_set_option, or the option list of the call):
 //    the entry points that hand out a handle for an outside resource
-//    (PDF_begin_document, PDF_load_font, PDF_load_iccprofile) answer -1 and
-//    the program goes on. So do PDF_open_pdi_document and PDF_open_pdi_page.
+//    (PDF_begin_document, PDF_load_font, PDF_load_iccprofile,
+//    PDF_load_image) answer -1 and the program goes on. So do
+//    PDF_open_pdi_document and PDF_open_pdi_page.
 //  - every other failure, and every failure under "errorpolicy=exception"
 //    (the default), throws pdfkit::error. The caller's export frame catches it,
 //    reads the three values (also carried by the exception) and deletes the
@@ -29,7 +30,7 @@
 //
 // The caller owns the kit object and deletes it with PDF_delete. Handles (int,
 // from 0) name objects that the kit owns: fonts, ICC profiles, spot colours,
-// graphics states, path objects and templates. Strings that the kit answers
+// graphics states, path objects, templates and images. Strings that the kit answers
 // (error texts, PDF_get_string) belong to the kit object: error texts stay
 // valid until the next failing call, strings of PDF_get_string until
 // PDF_delete. Imported PDF documents and pages are handles of their own
@@ -439,3 +440,41 @@ double PDF_pcos_get_number(PDF* p, int doc, const char* path);
 // names without their slash, numbers in the C locale. The answer belongs to
 // p and stays valid until the next PDF_pcos_get_string.
 const char* PDF_pcos_get_string(PDF* p, int doc, const char* path);
+
+// --- Raster images ----------------------------------------------------------------
+
+// Loads an image file and answers an image handle for PDF_fit_image,
+// PDF_info_image and PDF_close_image (shared with templates). imagetype
+// "auto" (told by the file's first bytes), "jpeg", "png", "tiff" or "gif";
+// len is 0 for a zero-terminated name; a relative name is looked up in the
+// search path folders. JPEG data is embedded as it is; PNG, TIFF and GIF
+// are decoded and compressed. The same file with the same options loaded
+// again in one document answers a new handle for the one embedded copy.
+// Images larger than 2^28 pixels or 2^18 pixels a side are refused.
+// Options: ignoremask (no soft mask or colour-key mask), honorclippingpath
+// (default true: the file's clipping path clips the placed image),
+// clippingpathname={name} (that path of the file's Photoshop resources;
+// a name the file does not hold is an error), alphachannelname={name} (that
+// extra channel becomes the soft mask; an unknown name is an error),
+// honoriccprofile (default true: an embedded profile becomes the ICC based
+// colour space), iccprofile (a profile handle whose component count must
+// match the image), infomode (only what PDF_info_image needs; the image
+// cannot be placed), page (of a multi-page TIFF or GIF, from 1),
+// errorpolicy. Answers the handle, or -1 (return policy) with an error
+// "Cannot load image file '...': reason".
+int PDF_load_image(PDF* p, const char* imagetype, const char* filename, int len, const char* optlist);
+// PDF_fit_image places a loaded image like a template; besides the fitting
+// options it reads dpi (one or two numbers, or "none"; 0 and none mean 72
+// dpi; by default the file's resolution, else 72 dpi) and orientate (north,
+// west, south, east: the image turned before fitting).
+// PDF_info_image keys of a loaded image: width, height (pixels),
+// imagewidth, imageheight (points at the file's resolution or "dpi"),
+// fittedwidth, fittedheight (after the fitting options), resx, resy (0 when
+// the file has none), orientation (1 to 8 as in TIFF), clippingpath (the
+// handle of a path object in pixel space, y up, or -1; it belongs to the
+// image handle and is deleted by PDF_close_image), boundingbox (a path
+// whose bounding box is the clipping path's, or -1), iccprofile (the
+// profile handle of the colour space, also in infomode, or -1),
+// components, bpc. alphachannelname={Alpha} names the image's own
+// transparency when no extra channel has that name; an assigned profile
+// of an indexed image applies to its palette.

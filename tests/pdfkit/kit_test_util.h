@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,36 @@ inline std::string run_ok(const std::vector<std::string>& args)
 	int rc = run(args, out);
 	EXPECT_EQ(rc, 0) << args[0] << " failed: " << out;
 	return out;
+}
+
+// A rendered gray page (pdftoppm -gray at 72 dpi: one pixel per point).
+struct graymap {
+	int width = 0, height = 0;
+	std::vector<unsigned char> pixels;
+	int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+inline graymap render(const std::string& pdf, const std::string& prefix)
+{
+	kittest::run_ok({ "pdftoppm", "-gray", "-r", "72", "-f", "1", "-l", "1", pdf, prefix });
+	graymap g;
+	std::ifstream in(prefix + "-1.pgm", std::ios::binary);
+	std::string magic;
+	int maxval = 0;
+	in >> magic >> g.width >> g.height >> maxval;
+	in.get();
+	EXPECT_EQ(magic, "P5");
+	g.pixels.resize(static_cast<size_t>(g.width) * g.height);
+	in.read(reinterpret_cast<char*>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
+	return g;
+}
+
+inline std::string slurp(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream ss;
+	ss << in.rdbuf();
+	return ss.str();
 }
 
 }  // namespace kittest

@@ -17,35 +17,9 @@
 
 namespace {
 
-// A rendered gray page (pdftoppm -gray at 72 dpi: one pixel per point).
-struct graymap {
-	int width = 0, height = 0;
-	std::vector<unsigned char> pixels;
-	int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-graymap render(const std::string& pdf, const std::string& prefix)
-{
-	kittest::run_ok({ "pdftoppm", "-gray", "-r", "72", "-f", "1", "-l", "1", pdf, prefix });
-	graymap g;
-	std::ifstream in(prefix + "-1.pgm", std::ios::binary);
-	std::string magic;
-	int maxval = 0;
-	in >> magic >> g.width >> g.height >> maxval;
-	in.get();
-	EXPECT_EQ(magic, "P5");
-	g.pixels.resize(static_cast<size_t>(g.width) * g.height);
-	in.read(reinterpret_cast<char*>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
-	return g;
-}
-
-std::string slurp(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream ss;
-	ss << in.rdbuf();
-	return ss.str();
-}
+using kittest::graymap;
+using kittest::render;
+using kittest::slurp;
 
 TEST(PdfkitGraphics, TopdownRectangleProbes)
 {
