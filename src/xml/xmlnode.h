@@ -2,11 +2,15 @@
 // XMLNode: the system's XML element tree, with its typed attribute `attribute`
 // and the two lists `XMLNodes` and `attributes`.
 //
-// Two decisions shape every reader of the tree:
+//Two decisions shape every reader of the tree:
 //  - An attribute is held twice: as a typed `attribute` in the node's attribute
 //    list, and as a child node flagged `write_as_attribute` whose content is the
 //    attribute's text. Child searches therefore find attributes too, and the
-//    writers emit attributes from the flagged children.
+//    writers emit attributes from the flagged children. The reader makes the
+//    typed attribute only when its text differs from the child's; otherwise the
+//    child is flagged `attr_pending` and find_attr makes the typed attribute
+//    from the child's content on first use (a document holds many attributes
+//    and the program asks for the typed form of few).
 //  - The text of an element is held in the element itself (`content`). An
 //    element whose only content is text is a single node of type kContent.
 //    Text that stands between child elements (mixed content) is held in text
@@ -23,6 +27,8 @@
 // the typed getters never fail on text that is not a number.
 //
 // Threads: a tree belongs to one thread at a time.
+
+#include <memory>
 
 #include "base/basetypes.h"
 #include "base/clist.h"
@@ -102,9 +108,11 @@ public:
 	bool write_as_comment = false;
 	bool writable = true;     // writers skip the node and its subtree when false
 	bool closed = false;      // set on generated dummy nodes
+	// An attribute child whose parent has no typed attribute of its name yet:
+	// find_attr on the parent makes it from this node's content.
+	bool attr_pending = false;
 	cstring content;          // element text, attribute value, comment markup, text-child text
-	cstring pitarget;         // processing instruction: everything after the target
-	attributes attribs;       // owned
+	attributes* attribs = nullptr;  // owned with its attributes; null until the first typed attribute
 	XMLNode* parent = nullptr;      // not owned
 	XMLNodes* fChildren = nullptr;  // owned with its nodes; null while there are no children
 	void* data = nullptr;     // the user's; not owned, not copied
@@ -165,12 +173,18 @@ public:
 	void add_cdata_child(const cstring& cdata);
 	void add_comment(const cstring& comment);
 	// Typed attribute only: an attribute of the same key is replaced (the new
-	// one goes to the end of the list).
+	// one goes to the end of the list); attribute children of that name no
+	// longer stand for it.
 	void add_attr(const cstring& key, const cstring& value);
+	// Drops the typed attribute of that key (made or still pending); the
+	// attribute children stay.
+	void remove_attr(const cstring& key);
 	// Typed attribute and attribute child: the first attribute child of that
 	// name gets the value in place, or a new one is appended.
 	void add_attr_child(const cstring& ckey, const cstring& cvalue);
 
+	// The typed attribute of that key; a pending one is made from the first
+	// attribute child of that name and kept in attribs.
 	attribute* find_attr(const cstring& key);
 	// The first descendant named nname, depth-first in document order; every
 	// kind of child takes part. This node itself is not tested.
@@ -187,7 +201,14 @@ public:
 	unicode_level get_unicode_level() const { return ucl; }
 	void set_unicode_level(unicode_level level) { ucl = level; }
 	CFStringEncoding get_encoding() const { return encoding; }
+	// Processing instruction: everything after the target (empty otherwise).
+	const cstring& pitarget() const;
+	void set_pitarget(const cstring& text);
 
 	// A deep copy without parent, data and pitarget; writable and not closed.
 	XMLNode* clone();
+
+private:
+	// Held apart: few nodes are processing instructions.
+	std::unique_ptr<cstring> fPITarget;
 };

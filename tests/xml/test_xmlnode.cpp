@@ -95,9 +95,9 @@ TEST(XMLNode, AttributesAreHeldTwice)
 	EXPECT_EQ(dump(&n), "e(@k='43' @s='text' @c='#FF0000')");
 	// add_attr with an existing key leaves one attribute, now last.
 	n.add_attr("k", "44");
-	ASSERT_EQ(n.attribs.length(), 3);
-	EXPECT_EQ(n.attribs.get_object(2)->key, "k");
-	EXPECT_EQ(n.attribs.get_object(2)->Long, 44);
+	ASSERT_EQ(n.attribs->length(), 3);
+	EXPECT_EQ(n.attribs->get_object(2)->key, "k");
+	EXPECT_EQ(n.attribs->get_object(2)->Long, 44);
 	// The hexadecimal colour writes back unchanged.
 	cstring out;
 	n.write(out, 0, true, false);
@@ -200,10 +200,10 @@ TEST(XMLNode, AddChildByKindAndLists)
 	EXPECT_EQ(n.content, "abc&x;");
 	EXPECT_EQ(n.fChildren, nullptr);
 	XMLNode pi("target", XMLNode::kProcessingInstruction);
-	pi.pitarget = "data";
+	pi.set_pitarget("data");
 	n.add_child(&pi, nullptr);
 	EXPECT_EQ(n.type, XMLNode::kProcessingInstruction);
-	EXPECT_EQ(n.pitarget, "data");
+	EXPECT_EQ(n.pitarget(), "data");
 
 	XMLNode p("p", XMLNode::kNormal);
 	p.set_unicode_level(unicode_utf8);
@@ -281,7 +281,7 @@ TEST(XMLNode, CloneIsDeep)
 	n.encoding = kCFStringEncodingUnicode;
 	n.add_attr_child("k", "v");
 	XMLNode* pi = new XMLNode("t", XMLNode::kProcessingInstruction);
-	pi->pitarget = "instr";
+	pi->set_pitarget("instr");
 	n.insert_child(pi);
 	XMLNode* dummy = new XMLNode("id", XMLNode::kNormal);
 	dummy->closed = true;
@@ -296,9 +296,9 @@ TEST(XMLNode, CloneIsDeep)
 	EXPECT_EQ(c->data, nullptr);
 	EXPECT_EQ(c->ucl, unicode_16bit);
 	EXPECT_EQ(c->encoding, kCFStringEncodingUnicode);
-	ASSERT_EQ(c->attribs.length(), 1);
-	EXPECT_NE(c->attribs.get_object(0), n.attribs.get_object(0));
-	EXPECT_EQ(c->attribs.get_object(0)->String, "v");
+	ASSERT_EQ(c->attribs->length(), 1);
+	EXPECT_NE(c->attribs->get_object(0), n.attribs->get_object(0));
+	EXPECT_EQ(c->attribs->get_object(0)->String, "v");
 	XMLNode* cd = c->fChildren->get_object(2);
 	EXPECT_EQ(cd->parent, c.get());
 	EXPECT_TRUE(cd->writable);
