@@ -94,23 +94,24 @@ public:
 
 class XMLNode {
 public:
-	enum Type { kNormal = 0, kContent = 1, kEntityReference = 2, kProcessingInstruction = 3, kComment = 4 };
+	enum Type : UInt8 { kNormal = 0, kContent = 1, kEntityReference = 2, kProcessingInstruction = 3, kComment = 4 };
 	enum QNamePart { kQName = 0, kPrefix = 1, kName = 2 };
 
 	// The members are ordered so that a node takes little room: a document
-	// holds one node for every element and every attribute.
-	Type type;
+	// holds one node for every element and every attribute. For the same
+	// reason the flags are bit-fields and the class has no virtual functions.
 	unicode_level ucl = no_unicode;
-	CFStringEncoding encoding = 0;
-	bool isCDATA = false;     // written as one CDATA section, no entity replacement
-	bool write_as_attribute = false;
-	bool write_as_cdata = false;
-	bool write_as_comment = false;
-	bool writable = true;     // writers skip the node and its subtree when false
-	bool closed = false;      // set on generated dummy nodes
+	Type type;
+	bool isCDATA : 1 = false;  // written as one CDATA section, no entity replacement
+	bool write_as_attribute : 1 = false;
+	bool write_as_cdata : 1 = false;
+	bool write_as_comment : 1 = false;
+	bool writable : 1 = true;  // writers skip the node and its subtree when false
+	bool closed : 1 = false;   // set on generated dummy nodes
 	// An attribute child whose parent has no typed attribute of its name yet:
 	// find_attr on the parent makes it from this node's content.
-	bool attr_pending = false;
+	bool attr_pending : 1 = false;
+	CFStringEncoding encoding = 0;
 	cstring content;          // element text, attribute value, comment markup, text-child text
 	attributes* attribs = nullptr;  // owned with its attributes; null until the first typed attribute
 	XMLNode* parent = nullptr;      // not owned
@@ -122,39 +123,39 @@ public:
 	XMLNode(const XMLNode&) = delete;
 	XMLNode& operator=(const XMLNode&) = delete;
 	// Deletes the children, then the attribute objects.
-	virtual ~XMLNode();
+	~XMLNode();
 
 	// Names from the topmost ancestor that still has a parent down to this
 	// node, joined by "."; empty for a node without a parent.
-	virtual cstring path();
+	cstring path();
 
 	// find_attr(aname); when found and of the requested type, val receives the
 	// typed value and the result is true; otherwise val = defaultVal, false.
-	virtual bool attr_val(const cstring& aname, bool& val, bool defaultVal);
-	virtual bool attr_val(const cstring& aname, long& val, long defaultVal);
-	virtual bool attr_val(const cstring& aname, double& val, double defaultVal);
-	virtual bool attr_val(const cstring& aname, cstring& val, const cstring& defaultVal);
+	bool attr_val(const cstring& aname, bool& val, bool defaultVal);
+	bool attr_val(const cstring& aname, long& val, long defaultVal);
+	bool attr_val(const cstring& aname, double& val, double defaultVal);
+	bool attr_val(const cstring& aname, cstring& val, const cstring& defaultVal);
 	// find_subnode(aname); a non-empty content classified like an attribute
 	// value. The string form gives any content (also empty) of the node found,
 	// so it reads attributes as well as child elements.
-	virtual bool node_val(const cstring& aname, bool& val, bool defaultVal);
-	virtual bool node_val(const cstring& aname, long& val, long defaultVal);
-	virtual bool node_val(const cstring& aname, double& val, double defaultVal);
-	virtual bool node_val(const cstring& aname, cstring& val, const cstring& defaultVal);
+	bool node_val(const cstring& aname, bool& val, bool defaultVal);
+	bool node_val(const cstring& aname, long& val, long defaultVal);
+	bool node_val(const cstring& aname, double& val, double defaultVal);
+	bool node_val(const cstring& aname, cstring& val, const cstring& defaultVal);
 
 	// Writes the node and its subtree to an open file (file form) or appends
 	// it to target (string form); see xmlwriter.cpp. Both return 0.
-	virtual OSStatus_ write(cfile* fi, int indent = 0, bool escapeAll = true, bool compactFormat = false);
-	virtual OSStatus_ write(cstring& target, int indent = 0, bool escapeAll = true, bool compactFormat = false);
+	OSStatus_ write(cfile* fi, int indent = 0, bool escapeAll = true, bool compactFormat = false);
+	OSStatus_ write(cstring& target, int indent = 0, bool escapeAll = true, bool compactFormat = false);
 
 	// Element-list form accessors (children "elem", attributes below a child
 	// "attributes" holding children with "name" and "value").
-	virtual long GetChildCount();
-	virtual long GetAttributeCount();
-	virtual XMLNode* GetXMLReference() { return this; }
-	virtual bool HasAttribute(const cstring& name);
-	virtual cstring GetAttributeNameAt(int ix);
-	virtual cstring GetAttributeValue(const cstring& attrname);
+	long GetChildCount();
+	long GetAttributeCount();
+	XMLNode* GetXMLReference() { return this; }
+	bool HasAttribute(const cstring& name);
+	cstring GetAttributeNameAt(int ix);
+	cstring GetAttributeValue(const cstring& attrname);
 
 	// Removes the children from the last to the first, deleting each; the
 	// child list goes too (fChildren becomes null).
