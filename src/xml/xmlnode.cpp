@@ -92,7 +92,7 @@ XMLNode::XMLNode(const cstring& fName, Type type) : type(type), fName(fName) {}
 
 XMLNode::~XMLNode()
 {
-	delete_children();
+	free_children();
 	if (attribs) {
 		attribs->clear(true);
 		delete attribs;
@@ -100,6 +100,18 @@ XMLNode::~XMLNode()
 }
 
 void XMLNode::delete_children()
+{
+	// Typed attributes still to be made from the attribute children are made
+	// before those go.
+	clist_iterator<XMLNode> it(fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (c->attr_pending)
+			find_attr(c->fName);
+	}
+	free_children();
+}
+
+void XMLNode::free_children()
 {
 	if (!fChildren)
 		return;

@@ -158,7 +158,7 @@ public:
 	cstring GetAttributeValue(const cstring& attrname);
 
 	// Removes the children from the last to the first, deleting each; the
-	// child list goes too (fChildren becomes null).
+	// child list goes too (fChildren becomes null). The typed attributes stay.
 	void delete_children();
 
 	// Appends child (the child takes this node's ucl and encoding and this node
@@ -210,6 +210,8 @@ public:
 	XMLNode* clone();
 
 private:
+	void free_children();
+
 	// Held apart: few nodes are processing instructions.
 	std::unique_ptr<cstring> fPITarget;
 };

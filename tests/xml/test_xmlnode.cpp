@@ -409,6 +409,10 @@ TEST(XMLNode, TypedAttributesOfParsedElements)
 	check(q.e, {{"g", "none / -"}, {"h", "none / -"}, {"n", "none / -"}, {"i", "long 42 / 42"}}, "deleted");
 	q.e->add_attr("h", "#20");
 	EXPECT_EQ(typed(q.e, "h"), "long 32 / -");
+	// Deleting the children keeps the typed attributes.
+	q.e->delete_children();
+	check(q.e, {{"d", "double 1.500000 / -"}, {"r", "string @R@ / -"}, {"h", "long 32 / -"}, {"g", "none / -"}},
+		"without children");
 
 	// The element-list form reads its attributes from child elements.
 	cxml list(nullptr, true);
