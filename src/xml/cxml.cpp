@@ -762,7 +762,9 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind)
 
 	// One parse yields the XML header, the DOCTYPE and the tree. The buffer
 	// carries its own terminator, so the parser never reads past it.
-	std::vector<char> buffer(text.begin(), text.end());
+	std::vector<char> buffer;
+	buffer.reserve(text.size() + 1);
+	buffer.assign(text.begin(), text.end());
 	buffer.push_back('\0');
 	pugi::xml_document pdoc;
 	const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_pi
