@@ -2,7 +2,7 @@
 // XMLNode: the system's XML element tree, with its typed attribute `attribute`
 // and the two lists `XMLNodes` and `attributes`.
 //
-//Two decisions shape every reader of the tree:
+// Two decisions shape every reader of the tree:
 //  - An attribute is held twice: as a typed `attribute` in the node's attribute
 //    list, and as a child node flagged `write_as_attribute` whose content is the
 //    attribute's text. Child searches therefore find attributes too, and the
