@@ -95,8 +95,13 @@ ErrorCode IXMLAttributeCommands::SetAttributeValue(XMLNode* node, const cstring&
 	XMLNode* entry = find_entry(attributes_of(node), name);
 	if (!entry)
 		return -1;
-	if (XMLNode* v = entry->find_subnode("value"))
+	if (XMLNode* v = entry->find_subnode("value")) {
+		// Only the text changes: a typed attribute still to be made from it
+		// is made first, with the value it had.
+		if (v->attr_pending && v->parent)
+			v->parent->find_attr(v->fName);
 		v->content = value;
+	}
 	return 0;
 }
 

@@ -327,13 +327,28 @@ struct cxml_builder {
 		for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
 			if (!*a.name())
 				continue;
-			n->add_attr(cstring(a.name()), cstring(a.value()));
 			XMLNode* child = new XMLNode(cstring(a.name()), XMLNode::kNormal);
 			child->write_as_attribute = true;
 			child->content = cstring(a.value());
 			doc.replace_entities(child->content);
 			n->add_child(child, &doc);
+			// The typed attribute is made now only when it cannot be made
+			// from the child later: its text differs from the child's, or
+			// a repeated name makes the last value count.
+			if (child->content == a.value() && !repeated(e, a))
+				child->attr_pending = true;
+			else
+				n->add_attr(cstring(a.name()), cstring(a.value()));
 		}
+	}
+
+	static bool repeated(pugi::xml_node e, pugi::xml_attribute a)
+	{
+		for (pugi::xml_attribute b = e.first_attribute(); b != a; b = b.next_attribute()) {
+			if (strcmp(b.name(), a.name()) == 0)
+				return true;
+		}
+		return false;
 	}
 
 	// The concatenated text of an element without child elements.
@@ -354,7 +369,7 @@ struct cxml_builder {
 	void convert_pi(pugi::xml_node c, XMLNode* parent)
 	{
 		XMLNode* pi = new XMLNode(cstring(c.name()), XMLNode::kProcessingInstruction);
-		pi->pitarget = cstring(c.value());
+		pi->set_pitarget(cstring(c.value()));
 		attach_leaf(parent, pi);
 	}
 
@@ -747,7 +762,9 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind)
 
 	// One parse yields the XML header, the DOCTYPE and the tree. The buffer
 	// carries its own terminator, so the parser never reads past it.
-	std::vector<char> buffer(text.begin(), text.end());
+	std::vector<char> buffer;
+	buffer.reserve(text.size() + 1);
+	buffer.assign(text.begin(), text.end());
 	buffer.push_back('\0');
 	pugi::xml_document pdoc;
 	const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_pi

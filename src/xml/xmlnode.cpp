@@ -92,11 +92,26 @@ XMLNode::XMLNode(const cstring& fName, Type type) : type(type), fName(fName) {}
 
 XMLNode::~XMLNode()
 {
-	delete_children();
-	attribs.clear(true);
+	free_children();
+	if (attribs) {
+		attribs->clear(true);
+		delete attribs;
+	}
 }
 
 void XMLNode::delete_children()
+{
+	// Typed attributes still to be made from the attribute children are made
+	// before those go.
+	clist_iterator<XMLNode> it(fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (c->attr_pending)
+			find_attr(c->fName);
+	}
+	free_children();
+}
+
+void XMLNode::free_children()
 {
 	if (!fChildren)
 		return;
@@ -145,7 +160,7 @@ void XMLNode::add_child(XMLNode* node, cxml* parser)
 		content += text;
 		if (node->type == kProcessingInstruction) {
 			type = kProcessingInstruction;
-			pitarget = node->pitarget;
+			set_pitarget(node->pitarget());
 		}
 		break;
 	}
@@ -179,17 +194,31 @@ void XMLNode::add_comment(const cstring& comment)
 
 void XMLNode::add_attr(const cstring& key, const cstring& value)
 {
+	remove_attr(key);
+	if (!attribs)
+		attribs = new attributes;
+	attribs->insert(new attribute(key, value));
+}
+
+void XMLNode::remove_attr(const cstring& key)
+{
+	clist_iterator<XMLNode> cit(fChildren);
+	for (XMLNode* c = cit.first(); c; c = cit.next()) {
+		if (c->attr_pending && c->fName == key)
+			c->attr_pending = false;
+	}
+	if (!attribs)
+		return;
 	std::vector<attribute*> same;
-	clist_iterator<attribute> it(&attribs);
+	clist_iterator<attribute> it(attribs);
 	for (attribute* a = it.first(); a; a = it.next()) {
 		if (a->key == key)
 			same.push_back(a);
 	}
 	for (attribute* a : same) {
-		attribs.remove(static_cast<void*>(a));
+		attribs->remove(static_cast<void*>(a));
 		delete a;
 	}
-	attribs.insert(new attribute(key, value));
 }
 
 void XMLNode::add_attr_child(const cstring& ckey, const cstring& cvalue)
@@ -212,10 +241,21 @@ attribute* XMLNode::find_attr(const cstring& key)
 {
 	if (key.empty())
 		return nullptr;
-	clist_iterator<attribute> it(&attribs);
+	clist_iterator<attribute> it(attribs);
 	for (attribute* a = it.first(); a; a = it.next()) {
 		if (a->key == key)
 			return a;
+	}
+	clist_iterator<XMLNode> cit(fChildren);
+	for (XMLNode* c = cit.first(); c; c = cit.next()) {
+		if (c->attr_pending && c->write_as_attribute && c->fName == key) {
+			c->attr_pending = false;
+			if (!attribs)
+				attribs = new attributes;
+			attribute* a = new attribute(key, c->content);
+			attribs->insert(a);
+			return a;
+		}
 	}
 	return nullptr;
 }
@@ -262,6 +302,22 @@ cstring XMLNode::name(QNamePart part)
 		return colon == std::string::npos ? fName : cstring(fName.substr(colon + 1));
 	}
 	return cstring();
+}
+
+const cstring& XMLNode::pitarget() const
+{
+	static const cstring empty;
+	return fPITarget ? *fPITarget : empty;
+}
+
+void XMLNode::set_pitarget(const cstring& text)
+{
+	if (text.empty())
+		fPITarget.reset();
+	else if (fPITarget)
+		*fPITarget = text;
+	else
+		fPITarget = std::make_unique<cstring>(text);
 }
 
 cstring XMLNode::atname() const
@@ -465,9 +521,12 @@ XMLNode* XMLNode::clone()
 	copy->write_as_comment = write_as_comment;
 	copy->isCDATA = isCDATA;
 
-	clist_iterator<attribute> ait(&attribs);
-	for (attribute* a = ait.first(); a; a = ait.next())
-		copy->attribs.insert(new attribute(*a));
+	if (attribs) {
+		copy->attribs = new attributes;
+		clist_iterator<attribute> ait(attribs);
+		for (attribute* a = ait.first(); a; a = ait.next())
+			copy->attribs->insert(new attribute(*a));
+	}
 
 	if (fChildren) {
 		copy->fChildren = new XMLNodes;
@@ -475,6 +534,7 @@ XMLNode* XMLNode::clone()
 		for (XMLNode* c = it.first(); c; c = it.next()) {
 			// Appended directly: the copies keep their own ucl and encoding.
 			XMLNode* cc = c->clone();
+			cc->attr_pending = c->attr_pending;
 			cc->parent = copy;
 			copy->fChildren->insert(cc);
 		}

@@ -6,7 +6,11 @@
 //  - An attribute is held twice: as a typed `attribute` in the node's attribute
 //    list, and as a child node flagged `write_as_attribute` whose content is the
 //    attribute's text. Child searches therefore find attributes too, and the
-//    writers emit attributes from the flagged children.
+//    writers emit attributes from the flagged children. The reader makes the
+//    typed attribute only when its text differs from the child's; otherwise the
+//    child is flagged `attr_pending` and find_attr makes the typed attribute
+//    from the child's content on first use (a document holds many attributes
+//    and the program asks for the typed form of few).
 //  - The text of an element is held in the element itself (`content`). An
 //    element whose only content is text is a single node of type kContent.
 //    Text that stands between child elements (mixed content) is held in text
@@ -23,6 +27,8 @@
 // the typed getters never fail on text that is not a number.
 //
 // Threads: a tree belongs to one thread at a time.
+
+#include <memory>
 
 #include "base/basetypes.h"
 #include "base/clist.h"
@@ -88,23 +94,26 @@ public:
 
 class XMLNode {
 public:
-	enum Type { kNormal = 0, kContent = 1, kEntityReference = 2, kProcessingInstruction = 3, kComment = 4 };
+	enum Type : UInt8 { kNormal = 0, kContent = 1, kEntityReference = 2, kProcessingInstruction = 3, kComment = 4 };
 	enum QNamePart { kQName = 0, kPrefix = 1, kName = 2 };
 
 	// The members are ordered so that a node takes little room: a document
-	// holds one node for every element and every attribute.
-	Type type;
+	// holds one node for every element and every attribute. For the same
+	// reason the flags are bit-fields and the class has no virtual functions.
 	unicode_level ucl = no_unicode;
+	Type type;
+	bool isCDATA : 1 = false;  // written as one CDATA section, no entity replacement
+	bool write_as_attribute : 1 = false;
+	bool write_as_cdata : 1 = false;
+	bool write_as_comment : 1 = false;
+	bool writable : 1 = true;  // writers skip the node and its subtree when false
+	bool closed : 1 = false;   // set on generated dummy nodes
+	// An attribute child whose parent has no typed attribute of its name yet:
+	// find_attr on the parent makes it from this node's content.
+	bool attr_pending : 1 = false;
 	CFStringEncoding encoding = 0;
-	bool isCDATA = false;     // written as one CDATA section, no entity replacement
-	bool write_as_attribute = false;
-	bool write_as_cdata = false;
-	bool write_as_comment = false;
-	bool writable = true;     // writers skip the node and its subtree when false
-	bool closed = false;      // set on generated dummy nodes
 	cstring content;          // element text, attribute value, comment markup, text-child text
-	cstring pitarget;         // processing instruction: everything after the target
-	attributes attribs;       // owned
+	attributes* attribs = nullptr;  // owned with its attributes; null until the first typed attribute
 	XMLNode* parent = nullptr;      // not owned
 	XMLNodes* fChildren = nullptr;  // owned with its nodes; null while there are no children
 	void* data = nullptr;     // the user's; not owned, not copied
@@ -114,42 +123,42 @@ public:
 	XMLNode(const XMLNode&) = delete;
 	XMLNode& operator=(const XMLNode&) = delete;
 	// Deletes the children, then the attribute objects.
-	virtual ~XMLNode();
+	~XMLNode();
 
 	// Names from the topmost ancestor that still has a parent down to this
 	// node, joined by "."; empty for a node without a parent.
-	virtual cstring path();
+	cstring path();
 
 	// find_attr(aname); when found and of the requested type, val receives the
 	// typed value and the result is true; otherwise val = defaultVal, false.
-	virtual bool attr_val(const cstring& aname, bool& val, bool defaultVal);
-	virtual bool attr_val(const cstring& aname, long& val, long defaultVal);
-	virtual bool attr_val(const cstring& aname, double& val, double defaultVal);
-	virtual bool attr_val(const cstring& aname, cstring& val, const cstring& defaultVal);
+	bool attr_val(const cstring& aname, bool& val, bool defaultVal);
+	bool attr_val(const cstring& aname, long& val, long defaultVal);
+	bool attr_val(const cstring& aname, double& val, double defaultVal);
+	bool attr_val(const cstring& aname, cstring& val, const cstring& defaultVal);
 	// find_subnode(aname); a non-empty content classified like an attribute
 	// value. The string form gives any content (also empty) of the node found,
 	// so it reads attributes as well as child elements.
-	virtual bool node_val(const cstring& aname, bool& val, bool defaultVal);
-	virtual bool node_val(const cstring& aname, long& val, long defaultVal);
-	virtual bool node_val(const cstring& aname, double& val, double defaultVal);
-	virtual bool node_val(const cstring& aname, cstring& val, const cstring& defaultVal);
+	bool node_val(const cstring& aname, bool& val, bool defaultVal);
+	bool node_val(const cstring& aname, long& val, long defaultVal);
+	bool node_val(const cstring& aname, double& val, double defaultVal);
+	bool node_val(const cstring& aname, cstring& val, const cstring& defaultVal);
 
 	// Writes the node and its subtree to an open file (file form) or appends
 	// it to target (string form); see xmlwriter.cpp. Both return 0.
-	virtual OSStatus_ write(cfile* fi, int indent = 0, bool escapeAll = true, bool compactFormat = false);
-	virtual OSStatus_ write(cstring& target, int indent = 0, bool escapeAll = true, bool compactFormat = false);
+	OSStatus_ write(cfile* fi, int indent = 0, bool escapeAll = true, bool compactFormat = false);
+	OSStatus_ write(cstring& target, int indent = 0, bool escapeAll = true, bool compactFormat = false);
 
 	// Element-list form accessors (children "elem", attributes below a child
 	// "attributes" holding children with "name" and "value").
-	virtual long GetChildCount();
-	virtual long GetAttributeCount();
-	virtual XMLNode* GetXMLReference() { return this; }
-	virtual bool HasAttribute(const cstring& name);
-	virtual cstring GetAttributeNameAt(int ix);
-	virtual cstring GetAttributeValue(const cstring& attrname);
+	long GetChildCount();
+	long GetAttributeCount();
+	XMLNode* GetXMLReference() { return this; }
+	bool HasAttribute(const cstring& name);
+	cstring GetAttributeNameAt(int ix);
+	cstring GetAttributeValue(const cstring& attrname);
 
 	// Removes the children from the last to the first, deleting each; the
-	// child list goes too (fChildren becomes null).
+	// child list goes too (fChildren becomes null). The typed attributes stay.
 	void delete_children();
 
 	// Appends child (the child takes this node's ucl and encoding and this node
@@ -165,12 +174,18 @@ public:
 	void add_cdata_child(const cstring& cdata);
 	void add_comment(const cstring& comment);
 	// Typed attribute only: an attribute of the same key is replaced (the new
-	// one goes to the end of the list).
+	// one goes to the end of the list); attribute children of that name no
+	// longer stand for it.
 	void add_attr(const cstring& key, const cstring& value);
+	// Drops the typed attribute of that key (made or still pending); the
+	// attribute children stay.
+	void remove_attr(const cstring& key);
 	// Typed attribute and attribute child: the first attribute child of that
 	// name gets the value in place, or a new one is appended.
 	void add_attr_child(const cstring& ckey, const cstring& cvalue);
 
+	// The typed attribute of that key; a pending one is made from the first
+	// attribute child of that name and kept in attribs.
 	attribute* find_attr(const cstring& key);
 	// The first descendant named nname, depth-first in document order; every
 	// kind of child takes part. This node itself is not tested.
@@ -187,7 +202,16 @@ public:
 	unicode_level get_unicode_level() const { return ucl; }
 	void set_unicode_level(unicode_level level) { ucl = level; }
 	CFStringEncoding get_encoding() const { return encoding; }
+	// Processing instruction: everything after the target (empty otherwise).
+	const cstring& pitarget() const;
+	void set_pitarget(const cstring& text);
 
 	// A deep copy without parent, data and pitarget; writable and not closed.
 	XMLNode* clone();
+
+private:
+	void free_children();
+
+	// Held apart: few nodes are processing instructions.
+	std::unique_ptr<cstring> fPITarget;
 };

@@ -310,7 +310,7 @@ void write_node(const XMLNode* n, cstring& out, int indent, const write_mode& mo
 		out += "<?";
 		out += n->fName;
 		out += ' ';
-		out += n->pitarget;
+		out += n->pitarget();
 		out += "?>";
 	} else if (!isRoot) {
 		// 3. Start tag, attributes from the attribute children, content.

@@ -65,21 +65,6 @@ bool is_ancestor_of(const XMLNode* candidate, const XMLNode* node)
 	return false;
 }
 
-// Takes the typed attribute of an attribute child out of its parent's list.
-void drop_typed_attribute(XMLNode* parent, const cstring& key)
-{
-	clist_iterator<attribute> it(&parent->attribs);
-	std::vector<attribute*> doomed;
-	for (attribute* a = it.first(); a; a = it.next()) {
-		if (a->key == key)
-			doomed.push_back(a);
-	}
-	for (attribute* a : doomed) {
-		parent->attribs.remove(static_cast<void*>(a));
-		delete a;
-	}
-}
-
 }  // namespace
 
 // --- xmlset, xmlinsert ---
@@ -162,7 +147,7 @@ OSStatus_ cxmltree::removeColumns(cstring& retCols, XMLNodes& nodes, SInt32& cha
 		if (parent->fChildren)
 			parent->fChildren->remove(static_cast<void*>(c));
 		if (c->write_as_attribute)
-			drop_typed_attribute(parent, c->name());
+			parent->remove_attr(c->name());
 		delete c;
 	}
 	return 0;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "xml/cxml.h"
+#include "xml/cxmlentities.h"
 #include "xml/xmlnode.h"
+#include "xmldb/cxmltree.h"
 #include "xmltest_util.h"
 
 using xmltest::dump;
@@ -95,9 +97,9 @@ TEST(XMLNode, AttributesAreHeldTwice)
 	EXPECT_EQ(dump(&n), "e(@k='43' @s='text' @c='#FF0000')");
 	// add_attr with an existing key leaves one attribute, now last.
 	n.add_attr("k", "44");
-	ASSERT_EQ(n.attribs.length(), 3);
-	EXPECT_EQ(n.attribs.get_object(2)->key, "k");
-	EXPECT_EQ(n.attribs.get_object(2)->Long, 44);
+	ASSERT_EQ(n.attribs->length(), 3);
+	EXPECT_EQ(n.attribs->get_object(2)->key, "k");
+	EXPECT_EQ(n.attribs->get_object(2)->Long, 44);
 	// The hexadecimal colour writes back unchanged.
 	cstring out;
 	n.write(out, 0, true, false);
@@ -200,10 +202,10 @@ TEST(XMLNode, AddChildByKindAndLists)
 	EXPECT_EQ(n.content, "abc&x;");
 	EXPECT_EQ(n.fChildren, nullptr);
 	XMLNode pi("target", XMLNode::kProcessingInstruction);
-	pi.pitarget = "data";
+	pi.set_pitarget("data");
 	n.add_child(&pi, nullptr);
 	EXPECT_EQ(n.type, XMLNode::kProcessingInstruction);
-	EXPECT_EQ(n.pitarget, "data");
+	EXPECT_EQ(n.pitarget(), "data");
 
 	XMLNode p("p", XMLNode::kNormal);
 	p.set_unicode_level(unicode_utf8);
@@ -281,7 +283,7 @@ TEST(XMLNode, CloneIsDeep)
 	n.encoding = kCFStringEncodingUnicode;
 	n.add_attr_child("k", "v");
 	XMLNode* pi = new XMLNode("t", XMLNode::kProcessingInstruction);
-	pi->pitarget = "instr";
+	pi->set_pitarget("instr");
 	n.insert_child(pi);
 	XMLNode* dummy = new XMLNode("id", XMLNode::kNormal);
 	dummy->closed = true;
@@ -296,12 +298,131 @@ TEST(XMLNode, CloneIsDeep)
 	EXPECT_EQ(c->data, nullptr);
 	EXPECT_EQ(c->ucl, unicode_16bit);
 	EXPECT_EQ(c->encoding, kCFStringEncodingUnicode);
-	ASSERT_EQ(c->attribs.length(), 1);
-	EXPECT_NE(c->attribs.get_object(0), n.attribs.get_object(0));
-	EXPECT_EQ(c->attribs.get_object(0)->String, "v");
+	ASSERT_EQ(c->attribs->length(), 1);
+	EXPECT_NE(c->attribs->get_object(0), n.attribs->get_object(0));
+	EXPECT_EQ(c->attribs->get_object(0)->String, "v");
 	XMLNode* cd = c->fChildren->get_object(2);
 	EXPECT_EQ(cd->parent, c.get());
 	EXPECT_TRUE(cd->writable);
 	EXPECT_FALSE(cd->closed);
 	EXPECT_EQ(cd->ucl, unicode_utf8);
+}
+
+namespace {
+
+// The typed attribute key of n as attr_val of each type reads it, then the
+// text of the attribute child of that name ("-" when there is none).
+std::string typed(XMLNode* n, const char* key)
+{
+	long l = 0;
+	double d = 0;
+	cstring s;
+	std::string out = "none";
+	if (n->attr_val(key, l, -1))
+		out = "long " + std::to_string(l);
+	else if (n->attr_val(key, d, -1.0))
+		out = "double " + std::to_string(d);
+	else if (n->attr_val(key, s, cstring()))
+		out = "string " + std::string(s);
+	XMLNode* child = n->find_subnode(key);
+	return out + " / " + (child && child->write_as_attribute ? std::string(child->content) : std::string("-"));
+}
+
+// A parsed document with one element e carrying attributes of every kind.
+struct parsed_attrs {
+	cxmlentities ents;
+	cxml doc{&ents, true};
+	XMLNode* e = nullptr;
+	parsed_attrs()
+	{
+		ents.insert(new cxmlentity(cxmlentity::replacer, "@R@", "replaced", ""));
+		doc.parse_text("<top><e i='42' h='#FF' d='1.5' s='a word' amp='x &amp; y' r='@R@' n='7' n='8' g='1'/></top>",
+			"/mem/a.xml", cxml::kParserOld);
+		e = doc.root ? doc.root->find_subnode("e") : nullptr;
+	}
+	~parsed_attrs() { ents.clear(true); }
+	// Runs a changing statement of the data engine on the tree; the changed rows.
+	SInt32 change(const char* stmt)
+	{
+		cxmltree t(doc.root);
+		t.fQuiet = true;
+		t.send(cstring(stmt));
+		return t.execute(false) ? t.fChangedRows : -1;
+	}
+};
+
+}  // namespace
+
+TEST(XMLNode, TypedAttributesOfParsedElements)
+{
+	struct row {
+		const char* key;
+		std::string answer;
+	};
+	const std::vector<row> parsed = {
+		{"i", "long 42 / 42"},
+		{"h", "long 255 / #FF"},
+		{"d", "double 1.500000 / 1.5"},
+		{"s", "string a word / a word"},
+		{"amp", "string x & y / x & y"},
+		// The typed value is the text before the entity replacement.
+		{"r", "string @R@ / replaced"},
+		// A repeated attribute: the last value is typed, the first child is found.
+		{"n", "long 8 / 7"},
+		{"g", "long 1 / 1"},
+		{"missing", "none / -"},
+	};
+	auto check = [](XMLNode* n, const std::vector<row>& rows, const char* when) {
+		for (const row& r : rows)
+			EXPECT_EQ(typed(n, r.key), r.answer) << when << ": " << r.key;
+	};
+
+	// Copies made before and after the first reading answer alike.
+	parsed_attrs p;
+	ASSERT_NE(p.e, nullptr);
+	std::unique_ptr<XMLNode> early(p.e->clone());
+	check(p.e, parsed, "parsed");
+	check(p.e, parsed, "read again");
+	check(early.get(), parsed, "copied before reading");
+	std::unique_ptr<XMLNode> late(p.e->clone());
+	check(late.get(), parsed, "copied after reading");
+
+	// Changes through the node and through the data engine.
+	p.e->add_attr("i", "7");
+	p.e->add_attr_child("s", "2.5");
+	p.e->add_attr_child("new", "#10");
+	p.e->add_attr("only", "typed");
+	EXPECT_EQ(p.change("xmlset @d = 'text' node top.e"), 1);
+	check(p.e,
+		{{"i", "long 7 / 42"}, {"s", "double 2.500000 / 2.5"}, {"new", "long 16 / #10"}, {"only", "string typed / -"},
+			{"d", "string text / text"}, {"h", "long 255 / #FF"}},
+		"changed");
+
+	// Deleting attributes through the data engine drops the typed value too,
+	// whether it was read before or not.
+	parsed_attrs q;
+	ASSERT_NE(q.e, nullptr);
+	EXPECT_EQ(typed(q.e, "g"), "long 1 / 1");
+	EXPECT_EQ(q.change("xmldelete node top.e.@g"), 1);
+	EXPECT_EQ(q.change("xmldelete node top.e.@h"), 1);
+	EXPECT_EQ(q.change("xmldelete node top.e.@n"), 2);
+	check(q.e, {{"g", "none / -"}, {"h", "none / -"}, {"n", "none / -"}, {"i", "long 42 / 42"}}, "deleted");
+	q.e->add_attr("h", "#20");
+	EXPECT_EQ(typed(q.e, "h"), "long 32 / -");
+	// Deleting the children keeps the typed attributes.
+	q.e->delete_children();
+	check(q.e, {{"d", "double 1.500000 / -"}, {"r", "string @R@ / -"}, {"h", "long 32 / -"}, {"g", "none / -"}},
+		"without children");
+
+	// The element-list form reads its attributes from child elements.
+	cxml list(nullptr, true);
+	ASSERT_TRUE(list.parse_text("<x><attributes><a name='k' value='1'/><a name='m' value='v'/></attributes></x>",
+		"/mem/l.xml", cxml::kParserOld));
+	XMLNode* x = list.root->find_subnode("x");
+	ASSERT_NE(x, nullptr);
+	EXPECT_EQ(x->GetAttributeCount(), 2);
+	EXPECT_EQ(x->GetAttributeNameAt(1), "m");
+	EXPECT_EQ(x->GetAttributeValue("k"), "1");
+	EXPECT_TRUE(x->HasAttribute("m"));
+	EXPECT_FALSE(x->HasAttribute("v"));
 }

@@ -27,7 +27,7 @@ inline std::string dump(const XMLNode* n)
 	if (n->type == XMLNode::kContent)
 		s += ":C";
 	else if (n->type == XMLNode::kProcessingInstruction)
-		s += ":P[" + std::string(n->pitarget) + "]";
+		s += ":P[" + std::string(n->pitarget()) + "]";
 	else if (n->type == XMLNode::kComment)
 		s += ":M";
 	if (n->isCDATA)
