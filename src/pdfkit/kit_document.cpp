@@ -388,9 +388,18 @@ int document::create_gstate(const optlist& opts)
 	}
 	if (g.mask & canvas::kFlatness)
 		d.replaceKey("/FL", QPDFObjectHandle::newReal(num(g.line.flatness)));
+	// Graphics states with the same entries share one handle and one
+	// dictionary: callers ask for one per item, and a long document would
+	// otherwise carry (and hold in memory) one dictionary per call.
+	std::string key = d.unparse() + '#' + std::to_string(g.mask);
+	auto known = fGstateIndex.find(key);
+	if (known != fGstateIndex.end())
+		return known->second;
 	g.dict = fPdf->makeIndirectObject(d);
 	fGstates.push_back(g);
-	return static_cast<int>(fGstates.size() - 1);
+	int handle = static_cast<int>(fGstates.size() - 1);
+	fGstateIndex.emplace(std::move(key), handle);
+	return handle;
 }
 
 document::gstate_object& document::get_gstate(int handle)

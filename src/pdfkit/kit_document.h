@@ -157,6 +157,7 @@ private:
 	std::vector<image> fImages;
 	std::vector<int> fOpenTemplates;
 	std::vector<gstate_object> fGstates;
+	std::map<std::string, int> fGstateIndex;  // the entries of a graphics state -> its handle
 	std::shared_ptr<imagestore> fImageStore = std::make_shared<imagestore>();
 	std::vector<int> fFreeRasters;
 	QPDFObjectHandle fInfo;

@@ -159,7 +159,8 @@ void PDF_set_graphics_option(PDF* p, const char* optlist);
 // A graphics-state object (ExtGState): opacityfill, opacitystroke, blendmode,
 // overprintfill, overprintstroke, overprintmode, alphaisshape, textknockout,
 // strokeadjust, smoothness, flatness, renderingintent and the line options of
-// PDF_set_graphics_option. Answers its handle.
+// PDF_set_graphics_option. Answers its handle; the same entries asked for again
+// answer the same handle (one dictionary in the file).
 int PDF_create_gstate(PDF* p, const char* optlist);
 void PDF_set_gstate(PDF* p, int gstate);
 

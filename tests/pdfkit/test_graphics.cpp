@@ -13,6 +13,7 @@
 #include <functional>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -148,6 +149,39 @@ TEST(PdfkitGraphics, OverprintOnlyInItsOwnGraphicsState)
 		EXPECT_EQ(dict.find("/OP true") != std::string::npos, i == 1) << dict;
 		EXPECT_EQ(dict.find("/op true") != std::string::npos, i == 1) << dict;
 	}
+}
+
+// A long document asks for a graphics state per item: the same entries
+// answer the same handle, so the file holds one dictionary per distinct state.
+TEST(PdfkitGraphics, EqualGraphicsStatesShareOneObject)
+{
+	kittest::tempdir dir;
+	std::string path = dir.file("gs.pdf");
+	PDF* p = PDF_new();
+	PDF_begin_document(p, path.c_str(), 0, "compress=0");
+	std::set<int> handles;
+	for (int page = 0; page < 50; ++page) {
+		PDF_begin_page_ext(p, 100, 100, "");
+		for (const char* opts : { "opacityfill=0.5", "opacityfill=0.5 blendmode=Multiply", "opacityfill=0.5",
+		                          "linewidth=2", "linewidth=3" }) {
+			int gs = PDF_create_gstate(p, opts);
+			handles.insert(gs);
+			PDF_set_gstate(p, gs);
+			PDF_rect(p, 10, 10, 20, 20);
+			PDF_fill(p);
+		}
+		PDF_end_page_ext(p, "");
+	}
+	PDF_end_document(p, "");
+	PDF_delete(p);
+	EXPECT_EQ(handles.size(), 4u);
+	std::string pdf = slurp(path);
+	size_t count = 0;
+	for (size_t at = pdf.find("/Type /ExtGState"); at != std::string::npos; at = pdf.find("/Type /ExtGState", at + 1))
+		++count;
+	EXPECT_EQ(count, 4u);
+	std::string check;
+	EXPECT_EQ(kittest::run({ "qpdf", "--check", path }, check), 0) << check;
 }
 
 TEST(PdfkitGraphics, PathsAndTemplates)
