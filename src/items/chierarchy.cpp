@@ -145,7 +145,7 @@ chierarchy::chierarchy(chierarchy* org, cdocobject* parent, idlist* uid_mappings
 
 	if (org->fGroupData) {
 		fGroupData = new cgroup(GetNewUIDRef(this), this);
-		clist_iterator<chierarchy> mit(&org->fGroupData->fChildren);
+		clist_iterator<chierarchy> mit(org->fGroupData->fChildren);
 		for (chierarchy* m = mit.first(); m; m = mit.next()) {
 			auto* copy = new chierarchy(m, parent, uid_mappings);
 			fGroupData->add_child(copy);
@@ -233,6 +233,13 @@ void chierarchy::rmv_from_parent(bool handleInlinesToo)
 		static_cast<cpage*>(fParent)->rmv_child(this, false);
 	} else if (kind == IID_IGROUP) {
 		static_cast<cgroup*>(fParent)->rmv_child(this, false);
+	} else if (auto* group = dynamic_cast<chierarchy*>(fParent); group && group->fGroupData) {
+		// A group member leaves the member list (a deleted member must
+		// not stay in it); the group keeps its item when it empties.
+		if (group->fGroupData->fChildren)
+			group->fGroupData->fChildren->remove_object(this);
+		fParent = nullptr;
+		group->fGroupData->recalc_bbox();
 	} else if (kind == IID_ITEXTMODEL && handleInlinesToo) {
 		auto* story = static_cast<ctextmodel*>(fParent);
 		if (story->fText) {
