@@ -8,6 +8,7 @@
 #include "document/iapplication.h"
 #include "document/idatabase.h"
 #include "items/cgroup.h"
+#include "items/framehandles.h"
 #include "items/frametags.h"
 #include "sdk/calert.h"
 #include "text/cinline.h"
@@ -396,18 +397,6 @@ ErrorCode chierarchy::write(cstring& out, Format format)
 
 // --- chains and content ---
 
-UIDList chierarchy::get_chain() const
-{
-	UIDList out(fUIDRef.fDB);
-	const chierarchy* first = this;
-	// Chains are linked only through link_frames, which refuses cycles.
-	while (first->fPrev)
-		first = first->fPrev;
-	for (const chierarchy* f = first; f; f = f->fNext)
-		out.Append(f->fUIDRef.fUID);
-	return out;
-}
-
 void chierarchy::convert_to_textframe()
 {
 	if (fTextData)
@@ -453,11 +442,11 @@ ErrorCode link_frames(const UIDRef& from, const UIDRef& to)
 	auto* b = dynamic_cast<chierarchy*>(to.get_data());
 	if (!a || !b || a == b || a->fNext || b->fPrev)
 		return -1;
-	// b must not already be part of a's chain (that would close a ring).
-	for (chierarchy* f = a; f; f = f->fPrev) {
-		if (f == b)
-			return -1;
-	}
+	// b must not already be the head of a's chain (that would close a
+	// ring); links that run in a ring already are refused too.
+	chierarchy* head = chain_first(a);
+	if (!head || head == b)
+		return -1;
 	delete b->fTextData;
 	b->fTextData = nullptr;
 	a->fNext = b;
