@@ -37,23 +37,29 @@ TEST(Groups, MembershipCases)
 		ErrorCode result;
 		int32 count;  // members afterwards
 		bool m11OnPage, f13Alive, f13OnPage;
+		PMRect_ box;  // of the group afterwards
 	} cases[] = {
 		{"add again", [](Doc&, cgroup* g, chierarchy* m11, chierarchy*) { return g->add_child(m11); }, 0, 2, false,
-			true, true},
+			true, true, PMRect_(0, 0, 30, 40)},
 		{"add loose frame", [](Doc&, cgroup* g, chierarchy*, chierarchy* f) { return g->add_child(f); }, 0, 3, false,
-			true, false},
+			true, false, PMRect_(-5, -5, 30, 40)},
 		{"add null", [](Doc&, cgroup* g, chierarchy*, chierarchy*) { return g->add_child(nullptr); }, -1, 2, false,
-			true, true},
+			true, true, PMRect_(0, 0, 30, 40)},
 		{"add the group item", [](Doc&, cgroup* g, chierarchy*, chierarchy*) { return g->add_child(g->fParent); }, -1,
-			2, false, true, true},
+			2, false, true, true, PMRect_(0, 0, 30, 40)},
 		{"take out to page", [](Doc&, cgroup* g, chierarchy* m11, chierarchy*) { return g->rmv_child(m11, false); },
-			0, 1, true, true, true},
+			0, 1, true, true, true, PMRect_(20, 5, 30, 40)},
 		{"delete member", [](Doc&, cgroup* g, chierarchy* m11, chierarchy*) { return g->rmv_child(m11, true); }, 0,
-			1, false, true, true},
+			1, false, true, true, PMRect_(20, 5, 30, 40)},
+		{"member deleted on its own", [](Doc&, cgroup*, chierarchy* m11, chierarchy*) {
+			 delete m11;
+			 return ErrorCode(0);
+		 },
+			0, 1, false, true, true, PMRect_(20, 5, 30, 40)},
 		{"delete no member", [](Doc&, cgroup* g, chierarchy*, chierarchy* f) { return g->rmv_child(f, true); }, -1,
-			2, false, true, true},
+			2, false, true, true, PMRect_(0, 0, 30, 40)},
 		{"take out no member", [](Doc&, cgroup* g, chierarchy*, chierarchy* f) { return g->rmv_child(f, false); },
-			-1, 2, false, true, true},
+			-1, 2, false, true, true, PMRect_(0, 0, 30, 40)},
 	};
 	for (auto& c : cases) {
 		Doc doc;
@@ -68,6 +74,7 @@ TEST(Groups, MembershipCases)
 		EXPECT_EQ(PMRect_(0, 0, 30, 40), group->fBBox) << c.name;
 		EXPECT_EQ(c.result, c.act(doc, g, m11, f13)) << c.name;
 		EXPECT_EQ(c.count, g->count_children()) << c.name;
+		EXPECT_EQ(c.box, group->fBBox) << c.name;
 		EXPECT_EQ(c.m11OnPage, on_page(doc, m11)) << c.name;
 		if (c.m11OnPage) {
 			EXPECT_EQ(doc.page, m11->fParent) << c.name;
