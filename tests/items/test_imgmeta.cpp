@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -312,4 +313,23 @@ TEST(ImageMetadata, ReadOnceAndExternalValues)
 	EXPECT_EQ("05/03/19", img.get_exif_capturedate(""));
 	img.fExifData.erase("Color Components");
 	EXPECT_EQ("0", img.get_exif_color_depth(""));
+}
+
+TEST(ImageMetadata, LanguageTexts)
+{
+	const std::string before = std::setlocale(LC_ALL, nullptr);
+	EXPECT_EQ("03.05.2019", std::string(imgmeta::format_date(2019, 5, 3, "de_DE")));
+	EXPECT_EQ("05/03/2019", std::string(imgmeta::format_date(2019, 5, 3, "en_US")));
+	EXPECT_EQ("", std::string(imgmeta::format_date(2019, 2, 29, "en_US")));
+	EXPECT_EQ(before, std::setlocale(LC_ALL, nullptr));
+
+	imgmeta::set_language_texts([](const cstring&) { return cstring("unbekannt"); },
+		[](const cstring&) { return cstring("de_DE"); });
+	itemtest::Doc doc;
+	cimg img(UIDRef(doc.db(), UID(902)), nullptr, clipinfo());
+	img.fPath = kCamera;
+	EXPECT_EQ("<unbekannt>", img.get_exif_lens("German"));
+	img.read_exif_data(cimg::kEXIFReaderUnknown, "German");
+	EXPECT_EQ("03.05.2019", img.get_exif_capturedate("German"));
+	imgmeta::set_language_texts(nullptr, nullptr);
 }
