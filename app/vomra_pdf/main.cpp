@@ -38,6 +38,7 @@
 #include "driver/cfontnames.h"
 #include "driver/chyphenator.h"
 #include "driver/jobs.h"
+#include "items/imgmeta.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
@@ -380,6 +381,7 @@ int main(int argc, char** argv)
 	// its banner, and the transfer login of the current pool's connection.
 	corestate::set_log_switch(&ICoreServiceUtils::set_log_path);
 	corestate::set_transfer_login(&current_asset_store_login);
+	imgmeta::set_language_texts(&chyphenator::get_unknown, &chyphenator::get_locale);
 
 	args::init(appFolder);
 	ICoreServiceUtils::set_cache_path(

@@ -905,7 +905,7 @@ ErrorCode vezi_reader::link_textframes(cdocument& doc, cxml* tree, idlist* entri
 		}
 		InterfacePtr<chierarchy> last(UIDRef(&doc.fDB, UID(previous)), IID_IHIERARCHY);
 		if (last && last->fGroupData) {
-			clist_iterator<chierarchy> git(&last->fGroupData->fChildren);
+			clist_iterator<chierarchy> git(last->fGroupData->fChildren);
 			for (chierarchy* c = git.first(); c; c = git.next())
 				work.emplace_back(c->fUIDRef.fUID.uid, 0, 0, e.s1);
 		}

@@ -30,7 +30,7 @@ chierarchy* group_of(chierarchy* item)
 	if (!parent)
 		return nullptr;
 	if (parent->fInterfaceID == IID_IGROUP)
-		return static_cast<cgroup*>(parent)->fItem;
+		return static_cast<cgroup*>(parent)->fParent;
 	auto* holder = dynamic_cast<chierarchy*>(parent);
 	return holder && holder->fGroupData ? holder : nullptr;
 }
@@ -59,7 +59,7 @@ void subframes(chierarchy* item, std::vector<chierarchy*>& out)
 		return;
 	}
 	chierarchies* members = item->fGroupData->get_children_list();
-	for (SInt32 i = 0; i < members->length(); i++)
+	for (SInt32 i = 0; members && i < members->length(); i++)
 		subframes(members->get_object(i), out);
 }
 

@@ -11,6 +11,7 @@
 // null reference or one that names no page item; GetMode gives kNone then.
 
 #include "base/order.h"
+#include "items/chierarchy.h"
 #include "sdk/pmreal.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
@@ -20,43 +21,19 @@ class chierarchy;
 // A list entry that names no page item.
 constexpr ErrorCode kTextWrapNoPageItem = 1244;
 
+// The wrap settings' numbers are those of the page item's record.
 class IStandOff {
 public:
-	enum mode : int32 {
-		kNone = 0,
-		kDefaultMode = 0,
-		kBand = 1,
-		kNextFrame = 2,
-		kBoundingBox = 3,
-		kBothSides = 3,
-		kWithinHoles = 4,
-		kAutoContour = 5,
-		kManualContour = 6,
-		kLeftContour = 7,
-		kRightContour = 8
-	};
-	enum side : int32 {
-		kBoth = 0,
-		kDefaultSide = 0,
-		kLeft = 1,
-		kRight = 2,
-		kToBinding = 3,
-		kAwayBinding = 4,
-		kLargest = 5
-	};
+	using mode = ctextwrap::mode;
+	using side = ctextwrap::side;
+	using enum ctextwrap::mode;
+	using enum ctextwrap::side;
 };
 
 class IStandOffContourWrapSettings {
 public:
-	enum ContourWrapType : int32 {
-		kInvalid = -1,
-		kGraphicBounds = 0,
-		kEdgeDetection = 1,
-		kAlpha = 2,
-		kEmbeddedPath = 3,
-		kGraphicFrame = 4,
-		kSameAsClip = 5
-	};
+	using ContourWrapType = ctextwrap::ContourWrapType;
+	using enum ctextwrap::ContourWrapType;
 };
 
 namespace Facade {

@@ -48,6 +48,24 @@ ccorner::~ccorner() { delete fData; }
 
 cproperty* ccorner::duplicate(IDataBase*, IDataBase*) { return new ccorner(*fData); }
 
+cstring ccorner::write(info_type tp) const
+{
+	if (tp == kName)
+		return cstring("corners");
+	if (!fData || get_complexity() == kNothing)
+		return cstring();
+	static const char* const kSuffix[5] = {"", "", "_tr", "_bl", "_br"};
+	cstring out;
+	for (int32 c = IGraphicAttributeUtils::kLiveTopLeftCorner; c <= IGraphicAttributeUtils::kLiveBottomRightCorner;
+		 ++c) {
+		if (!out.empty())
+			out << " ";
+		out << cstring(nullptr, "corner_type%s=\"%s\" corner_radius%s=\"%f\"", kSuffix[c], fData->fType[c].c_str(),
+			kSuffix[c], ToDouble(fData->fRadius[c]));
+	}
+	return out;
+}
+
 ccorner::CornerComplexity ccorner::get_complexity() const
 {
 	if (!fData)

@@ -52,6 +52,11 @@ public:
 	ccorner_data* get_value() { return fData; }
 	void set_value(const ccorner_data& data) { *fData = data; }
 	cproperty* duplicate(IDataBase* from, IDataBase* into) override;
+	// kName: "corners". Otherwise the attribute list the document reader
+	// reads corners from: empty for corners without effect, else
+	// corner_type="..." corner_radius="..." and the same with the suffixes
+	// _tr, _bl and _br, radii with six decimals.
+	cstring write(info_type tp) const override;
 	// Compares the corners top right, bottom left and bottom right with the
 	// top left one, stopping at the first that differs in kind or radius;
 	// kNothing when the largest absolute radius met so far is 0; else kHeavy

@@ -1,52 +1,98 @@
 #include "items/cgroup.h"
 
-#include <algorithm>
-
 #include "document/cpage.h"
+#include "sdk/calert.h"
 
-cgroup::cgroup(const UIDRef& ref, chierarchy* item) : cdocobject(ref, IID_IGROUP, false), fItem(item) {}
+cgroup::cgroup(const UIDRef& ref, chierarchy* parent) : cdocobject(ref, IID_IGROUP, false), fParent(parent) {}
 
 cgroup::~cgroup()
 {
-	// Members leave the list before they die, so that their own
-	// rmv_from_parent finds nothing to do here.
-	while (chierarchy* c = fChildren.first()) {
-		fChildren.remove(static_cast<void*>(c));
+	if (!fChildren)
+		return;
+	// Members leave the list before they die; their own removal from their
+	// parent (the group item) does not reach the list.
+	while (chierarchy* c = fChildren->first()) {
+		fChildren->remove(static_cast<void*>(c));
 		c->fParent = nullptr;
 		delete c;
 	}
+	delete fChildren;
+	fChildren = nullptr;
 }
 
-cdocobject* cgroup::get_parent() const { return fItem; }
+cdocobject* cgroup::get_parent() const { return fParent; }
 
-void cgroup::add_child(chierarchy* child)
+ErrorCode cgroup::add_child(chierarchy* mem)
 {
-	if (!child || child == fItem)
-		return;
-	if (chierarchy* owner = child->QueryParent(); owner && owner->fGroupData && owner != fItem)
-		owner->fGroupData->rmv_child(child, false);
-	else if (child->fParent && child->fParent != this && child->fParent != fItem)
-		child->rmv_from_parent(false);
-	if (fChildren.get_pos(child) == kNoPosition)
-		fChildren.insert(child);
-	child->fParent = fItem;
-}
-
-ErrorCode cgroup::rmv_child(chierarchy* child, bool doDelete)
-{
-	if (!child || fChildren.get_pos(child) == kNoPosition)
+	if (!mem) {
+		recalc_bbox();
 		return -1;
-	fChildren.remove(static_cast<void*>(child));
-	child->fParent = nullptr;
-	if (doDelete)
-		delete child;
+	}
+	// The group item itself, or a group that holds it, cannot be a member.
+	for (chierarchy* up = fParent; up; up = up->QueryParent())
+		if (up == mem)
+			return -1;
+	if (chierarchy* owner = mem->QueryParent(); owner && owner != fParent && owner->fGroupData) {
+		// A member of another group leaves that group first (without going
+		// back to a page).
+		if (owner->fGroupData->fChildren)
+			owner->fGroupData->fChildren->remove_object(mem);
+		mem->fParent = nullptr;
+		owner->fGroupData->recalc_bbox();
+	} else if (mem->fParent && mem->fParent != fParent) {
+		// Its page (or story) releases it.
+		mem->rmv_from_parent(false);
+	}
+	if (!fChildren)
+		fChildren = new chierarchies;
+	if (fChildren->get_pos(mem) == kNoPosition)
+		fChildren->insert(mem);
+	mem->fParent = fParent;
+	recalc_bbox();
 	return 0;
 }
 
-UIDList cgroup::get_children()
+ErrorCode cgroup::rmv_child(chierarchy* mem, bool doDelete)
+{
+	if (!mem || !fChildren || fChildren->get_pos(mem) == kNoPosition) {
+		recalc_bbox();
+		return -1;
+	}
+	fChildren->remove_object(mem);
+	if (doDelete) {
+		mem->fParent = nullptr;
+		delete mem;
+	} else if (cpage* pg = mem->get_page()) {
+		pg->add_child(mem);
+	} else {
+		mem->fParent = nullptr;
+		CAlert::ErrorAlert(
+			cstring(nullptr, "cgroup::rmv_child : Hierarchy %d has no parent now!", static_cast<int>(mem->fUIDRef.fUID.uid)));
+	}
+	if (fChildren->length() == 0 && fParent && get_document()) {
+		// The empty group goes with its item (out of the group that holds
+		// it, or off its page); nothing here may be touched afterwards.
+		if (chierarchy* owner = fParent->QueryParent(); owner && owner->fGroupData)
+			owner->fGroupData->rmv_child(fParent, true);
+		else
+			delete fParent;
+		return 0;
+	}
+	recalc_bbox();
+	return 0;
+}
+
+chierarchy* cgroup::get_nth(int32 n) const
+{
+	return fChildren && n >= 0 && n < fChildren->length() ? fChildren->get_object(n) : nullptr;
+}
+
+UIDList cgroup::get_children() const
 {
 	UIDList out(fUIDRef.fDB);
-	clist_iterator<chierarchy> it(&fChildren);
+	if (!fChildren)
+		return out;
+	clist_iterator<chierarchy> it(fChildren);
 	for (chierarchy* c = it.first(); c; c = it.next())
 		out.Append(c->fUIDRef.fUID);
 	return out;
@@ -54,20 +100,17 @@ UIDList cgroup::get_children()
 
 void cgroup::recalc_bbox()
 {
-	if (!fItem)
+	if (!fParent)
 		return;
-	PMRect_ u = kZeroRect;
-	bool any = false;
-	clist_iterator<chierarchy> it(&fChildren);
-	for (chierarchy* c = it.first(); c; c = it.next()) {
-		const PMRect_& b = c->fBBox;
-		if (!any) {
-			u = b;
-			any = true;
-			continue;
-		}
-		u = PMRect_(std::min(ToDouble(u.left), ToDouble(b.left)), std::min(ToDouble(u.top), ToDouble(b.top)),
-			std::max(ToDouble(u.right), ToDouble(b.right)), std::max(ToDouble(u.bottom), ToDouble(b.bottom)));
+	if (!fChildren) {
+		fParent->set_bbox(kZeroRect);
+		return;
 	}
-	fItem->fBBox = u;
+	PMRect_ u = kInvalidRect;
+	clist_iterator<chierarchy> it(fChildren);
+	for (chierarchy* c = it.first(); c; c = it.next())
+		u = Union(u, c->get_bbox(chierarchy::kStrokePath, nullptr));
+	fParent->set_bbox(u);
 }
+
+ErrorCode cgroup::export_(PDF*, ExportState, bool) { return -1; }

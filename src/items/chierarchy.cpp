@@ -8,6 +8,7 @@
 #include "document/iapplication.h"
 #include "document/idatabase.h"
 #include "items/cgroup.h"
+#include "items/framehandles.h"
 #include "items/frametags.h"
 #include "sdk/calert.h"
 #include "text/cinline.h"
@@ -145,7 +146,7 @@ chierarchy::chierarchy(chierarchy* org, cdocobject* parent, idlist* uid_mappings
 
 	if (org->fGroupData) {
 		fGroupData = new cgroup(GetNewUIDRef(this), this);
-		clist_iterator<chierarchy> mit(&org->fGroupData->fChildren);
+		clist_iterator<chierarchy> mit(org->fGroupData->fChildren);
 		for (chierarchy* m = mit.first(); m; m = mit.next()) {
 			auto* copy = new chierarchy(m, parent, uid_mappings);
 			fGroupData->add_child(copy);
@@ -233,6 +234,13 @@ void chierarchy::rmv_from_parent(bool handleInlinesToo)
 		static_cast<cpage*>(fParent)->rmv_child(this, false);
 	} else if (kind == IID_IGROUP) {
 		static_cast<cgroup*>(fParent)->rmv_child(this, false);
+	} else if (auto* group = dynamic_cast<chierarchy*>(fParent); group && group->fGroupData) {
+		// A group member leaves the member list (a deleted member must
+		// not stay in it); the group keeps its item when it empties.
+		if (group->fGroupData->fChildren)
+			group->fGroupData->fChildren->remove_object(this);
+		fParent = nullptr;
+		group->fGroupData->recalc_bbox();
 	} else if (kind == IID_ITEXTMODEL && handleInlinesToo) {
 		auto* story = static_cast<ctextmodel*>(fParent);
 		if (story->fText) {
@@ -389,18 +397,6 @@ ErrorCode chierarchy::write(cstring& out, Format format)
 
 // --- chains and content ---
 
-UIDList chierarchy::get_chain() const
-{
-	UIDList out(fUIDRef.fDB);
-	const chierarchy* first = this;
-	// Chains are linked only through link_frames, which refuses cycles.
-	while (first->fPrev)
-		first = first->fPrev;
-	for (const chierarchy* f = first; f; f = f->fNext)
-		out.Append(f->fUIDRef.fUID);
-	return out;
-}
-
 void chierarchy::convert_to_textframe()
 {
 	if (fTextData)
@@ -446,11 +442,11 @@ ErrorCode link_frames(const UIDRef& from, const UIDRef& to)
 	auto* b = dynamic_cast<chierarchy*>(to.get_data());
 	if (!a || !b || a == b || a->fNext || b->fPrev)
 		return -1;
-	// b must not already be part of a's chain (that would close a ring).
-	for (chierarchy* f = a; f; f = f->fPrev) {
-		if (f == b)
-			return -1;
-	}
+	// b must not already be the head of a's chain (that would close a
+	// ring); links that run in a ring already are refused too.
+	chierarchy* head = chain_first(a);
+	if (!head || head == b)
+		return -1;
 	delete b->fTextData;
 	b->fTextData = nullptr;
 	a->fNext = b;

@@ -34,20 +34,46 @@ class cgroup;
 class ctextmodel;
 class DataLinkDataTagTextAttr;
 class IFramePolicyTag;
+class PMMatrix;
 
 // Text wrap settings of a page item.
 class ctextwrap {
 public:
-	int32 fMode = 0;
+	enum mode : int32 {
+		kNone = 0,
+		kBand = 1,
+		kNextFrame = 2,
+		kBoundingBox = 3,
+		kBothSides = 3,
+		kWithinHoles = 4,
+		kAutoContour = 5,
+		kManualContour = 6,
+		kLeftContour = 7,
+		kRightContour = 8,
+		kDefaultMode = 0
+	};
+	enum side : int32 { kBoth = 0, kLeft = 1, kRight = 2, kToBinding = 3, kAwayBinding = 4, kLargest = 5, kDefaultSide = 0 };
+	// ContourWrapType: which outline a contour wrap follows.
+	enum ContourWrapType : int32 {
+		kInvalid = -1,
+		kGraphicBounds = 0,
+		kEdgeDetection = 1,
+		kAlpha = 2,
+		kEmbeddedPath = 3,
+		kGraphicFrame = 4,
+		kSameAsClip = 5
+	};
+
+	int32 fMode = kNone;
 	PMRect_ fMargins;
 	int32 fIgnore = 0;
 	int32 fInvert = 0;
 	int32 fZOrderBased = 0;
-	int32 fSide = 0;
-	int32 fType = -1;
-	int32 fPathIndex = 0;
+	int32 fSide = kBoth;
+	int32 fType = kInvalid;
+	int32 fPathIndex = -4;
 	cstring fPathName;
-	int32 fAlphaIndex = 0;
+	int32 fAlphaIndex = -4;
 	cstring fAlphaName;
 	double fTolerance = 0.0;
 	int32 fThreshhold = 0;
@@ -103,6 +129,7 @@ public:
 		~shape();
 	};
 
+	// Transparency effects; -1 in a member: not set.
 	struct effects {
 		PMReal opacity = -1.0;
 		int32 blendmode = -1;
@@ -110,9 +137,13 @@ public:
 		int32 knockout = -1;
 		int32 isolation = -1;
 		void clear() { *this = effects(); }
-		bool has_opacity() const { return ToDouble(opacity) >= 0.0 && ToDouble(opacity) < 1.0; }
+		// An opacity in [0, 1).
+		bool has_opacity() const { return opacity >= PMReal(0.0) && opacity < PMReal(1.0); }
+		// The drawing sets a graphics state (opacity, blend mode).
 		bool has_gstate_prop() const { return has_opacity() || blendmode > 0; }
-		bool has_template_prop() const { return has_gstate_prop() || knockout > 0 || isolation > 0; }
+		// The drawing puts the item into a transparency group of its own;
+		// overprint plays no part.
+		bool has_template_prop() const { return has_opacity() || blendmode > 0 || knockout > 0 || isolation > 0; }
 	};
 
 	class ScriptLabel {
@@ -129,6 +160,8 @@ public:
 		double fLineHeight = -1.0;
 		cstring fFontname;
 		double fFontsize = 0.0;
+		// The line height is unknown again; font name and size stay.
+		void reset() { fLineHeight = -1.0; }
 	};
 
 	static const cstring stHtmlIndent1, stHtmlIndent2, stHtmlIndent3, stHtmlIndent4, stHtmlIndent5, stHtmlIndent6;
@@ -308,6 +341,17 @@ public:
 	// " round=%f" ("rounded") or " round=-%f" ("inverse") with the simple
 	// corner's radius when above 0; empty otherwise.
 	static cstring get_corner_opts(ccorner* corners);
+	// Single members.
+	PMReal GetRotationAngle() const { return fRotation; }
+	PMRect_ GetStrokeBoundingBox() const { return get_bbox(kStrokePath, nullptr); }
+	// The matrix does not change the answer.
+	PMRect_ GetStrokeBoundingBox(const PMMatrix&) const { return get_bbox(kStrokePath, nullptr); }
+	PMRect_ GetPathBoundingBox() const { return get_bbox(kOuterPath, nullptr); }
+	// get_insets (which looks the corner property up) on a const item.
+	PMRect_ GetRectInset() const { return const_cast<chierarchy*>(this)->get_insets(); }
+	UID GetLayerUID() const { return fLayerUID; }
+	bool is_locked() const { return fLock; }
+	void lock(bool on) { fLock = on; }
 	virtual cstring GetUserAssignedPageItemName() const { return fUsername; }
 	virtual void SetUserAssignedPageItemName(const cstring& name) { fUsername = name; }
 

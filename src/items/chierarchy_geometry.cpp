@@ -40,7 +40,7 @@ PMRect_ chierarchy::get_bbox(PathType pathType, int32* contourAlign) const
 	PMRect_ r = fBBox;
 	if (fGroupData) {
 		PMRect_ u = kZeroRect;
-		clist_iterator<chierarchy> it(&fGroupData->fChildren);
+		clist_iterator<chierarchy> it(fGroupData->fChildren);
 		for (chierarchy* c = it.first(); c; c = it.next())
 			u = Union(u, c->get_bbox(pathType, contourAlign));
 		return u;
@@ -76,14 +76,8 @@ void chierarchy::set_bbox(const PMRect_& r)
 	fBBox = r;
 	fFitted = false;
 	fConstantWidth = true;
-	if (chierarchy* g = parent_group(this)) {
-		PMRect_ u = kZeroRect;
-		for (int32 i = 0, n = g->GetChildCount(); i < n; ++i) {
-			if (chierarchy* c = g->QueryChild(i))
-				u = Union(u, c->fBBox);
-		}
-		g->fBBox = u;
-	}
+	if (chierarchy* g = parent_group(this))
+		g->fGroupData->recalc_bbox();
 }
 
 void chierarchy::MoveTo(const PMPoint& lt)
@@ -95,7 +89,7 @@ void chierarchy::MoveRel(const PMPoint& d)
 {
 	fBBox.MoveRel(d.x, d.y);
 	if (fGroupData) {
-		clist_iterator<chierarchy> it(&fGroupData->fChildren);
+		clist_iterator<chierarchy> it(fGroupData->fChildren);
 		for (chierarchy* c = it.first(); c; c = it.next())
 			c->MoveRel(d);
 	} else if (chierarchy* g = parent_group(this)) {

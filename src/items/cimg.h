@@ -9,7 +9,12 @@
 // Loading the image data and drawing it belong to the image code; here the
 // image holds what the document says.
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "document/cdocobject.h"
+#include "items/exifreader.h"
 #include "sdk/pmrect.h"
 
 class chierarchy;
@@ -55,4 +60,41 @@ public:
 	cstring get_path() const { return fPath; }
 	void set_pos(const PMPoint& p) { fPos = p; }
 	PMPoint get_pos() const { return fPos; }
+	// ---- metadata of the placed file (imgmeta.cpp) ----
+	// Read once per placed file by read_exif_data; reset_exif (when a new
+	// file is placed) makes the next call read again. The get_exif_*
+	// readers give "<" + the language's word for unknown + ">" for what
+	// cannot be read, and before read_exif_data.
+	enum EXIFReader { kEXIFReaderUnknown = 0, kEXIFInfo = 1, kEXIFTool = 2, kEXIFReset = 3 };
+	EXIFReader fExifReader = kEXIFReaderUnknown;
+	std::map<std::string, cstring> fExifData;  // tag name to value (external reader)
+	std::unique_ptr<tag_ExifInfo> fExifInfo;   // built-in reader's record
+	// 0 when metadata are present or were asked for before; -1 when nothing
+	// could be read. Both arguments are not used.
+	int32 read_exif_data(EXIFReader reader, cstring const& language);
+	void reset_exif();
+	cstring get_exif_capturedate(cstring const& language);
+	cstring get_exif_image_description(cstring const& language);
+	cstring get_exif_camera(cstring const& language);
+	cstring get_exif_aperture(cstring const& language);
+	cstring get_exif_focal_length(cstring const& language);
+	cstring get_exif_software(cstring const& language);
+	cstring get_exif_iso(cstring const& language);
+	cstring get_exif_shutter(cstring const& language);
+	cstring get_exif_keywords(cstring const& language);
+	cstring get_exif_country(cstring const& language);
+	cstring get_exif_city(cstring const& language);
+	cstring get_exif_location(cstring const& language);
+	cstring get_exif_title(cstring const& language);
+	cstring get_exif_credit(cstring const& language);
+	cstring get_exif_artist(cstring const& language);
+	cstring get_exif_headline(cstring const& language);
+	cstring get_exif_rating(cstring const& language);
+	cstring get_exif_lens(cstring const& language);
+	cstring get_exif_color_depth(cstring const& language);
+	cstring get_exif_icc_profile(cstring const& language);
+	cstring get_exif_color_space(cstring const& language);
+	cstring get_exif_filetype(cstring const& language);
+	// ---- end of metadata ----
 };
+

@@ -1,0 +1,83 @@
+#include "items/framehandles.h"
+
+#include <unordered_set>
+
+#include "document/clayer.h"
+
+namespace {
+
+// Brent's loop check along fPrev: the frame the walk from item ends at, or
+// null when the links run in a ring (found within twice its length).
+const chierarchy* walk_back(const chierarchy* item)
+{
+	const chierarchy* mark = item;
+	size_t power = 1, steps = 0;
+	const chierarchy* f = item;
+	while (f->fPrev) {
+		f = f->fPrev;
+		if (f == mark)
+			return nullptr;
+		if (++steps == power) {
+			mark = f;
+			power *= 2;
+			steps = 0;
+		}
+	}
+	return f;
+}
+
+}  // namespace
+
+chierarchy* frame_of(const UIDRef& ref) { return dynamic_cast<chierarchy*>(ref.get_data()); }
+
+ErrorCode with_frame(const UIDRef& frameRef, const std::function<ErrorCode(chierarchy&)>& op)
+{
+	if (frameRef == UIDRef::gNull || !frameRef.fDB || frameRef.fUID == UID())
+		return itemEmptyErr;
+	chierarchy* item = frame_of(frameRef);
+	return item ? op(*item) : frameNotFoundErr;
+}
+
+cstring get_layer(const UIDRef& frameRef)
+{
+	chierarchy* item = frame_of(frameRef);
+	if (!item)
+		return cstring();
+	auto* layer = dynamic_cast<clayer*>(UIDRef(item->fUIDRef.fDB, item->fLayerUID).get_data());
+	return layer ? layer->GetName() : cstring();
+}
+
+UIDRef get_link(const UIDRef& frameRef)
+{
+	chierarchy* item = frame_of(frameRef);
+	return item && item->fNext ? item->fNext->fUIDRef : UIDRef::gNull;
+}
+
+UIDRef get_link_in(const UIDRef& frameRef, bool getAnchor)
+{
+	chierarchy* item = frame_of(frameRef);
+	if (!item)
+		return UIDRef::gNull;
+	if (!getAnchor)
+		return item->fPrev ? item->fPrev->fUIDRef : UIDRef::gNull;
+	chierarchy* first = chain_first(item);
+	return first ? first->fUIDRef : item->fUIDRef;
+}
+
+PMMatrix InnerToPasteboardMatrix(chierarchy*) { return PMMatrix(); }
+
+chierarchy* chain_first(const chierarchy* item)
+{
+	return item ? const_cast<chierarchy*>(walk_back(item)) : nullptr;
+}
+
+UIDList chierarchy::get_chain() const
+{
+	UIDList out(fUIDRef.fDB);
+	const chierarchy* first = chain_first(this);
+	// Every frame once, also where the links run in a ring.
+	std::unordered_set<const chierarchy*> seen;
+	for (const chierarchy* f = first ? first : this; f && seen.insert(f).second; f = f->fNext)
+		out.Append(f->fUIDRef.fUID);
+	return out;
+}
