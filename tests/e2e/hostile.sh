@@ -19,7 +19,7 @@ mkdir -p "$W/home" "$W/cache"
 doc() {
 	cat >"$W/$1.vezi" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
-<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" version="4.1.6" pluginRevision="24810" documentPath="" documentName="$1.indd">
+<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" version="4.1.6" pluginRevision="24810" documentPath="" documentName="$1.vezi">
  <settings last_used_uid="900" pageelements_shown="0" rgb_colorprofile="" cmyk_colorprofile="" color_priority="" default_pagewidth="300" default_pageheight="300" facing_pages="false" first_page_type="right"/>
  <layers><layer name="Layer 1" uid="110" visible="1" printable="1" locked="0" selected="1" uilayer="1" colorindex="0"/></layers>
  <pages><page uid="160" num="0" width="$2" height="$3" pagetemplate="0" section_index="0"/></pages>

@@ -5,8 +5,8 @@ long_vezi() {
 	{
 		cat <<'HEAD'
 <?xml version="1.0" encoding="UTF-8"?>
-<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" version="4.1.6" pluginRevision="24810" documentPath="" documentName="long.indd">
- <settings last_used_uid="900000" pageelements_shown="0" rgb_colorprofile="" cmyk_colorprofile="" color_priority="" default_pagewidth="400" default_pageheight="500" facing_pages="false" first_page_type="right"/>
+<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" version="4.1.6" pluginRevision="24810" documentPath="" documentName="long.vezi">
+ <settings last_used_uid="9000000" pageelements_shown="0" rgb_colorprofile="" cmyk_colorprofile="" color_priority="" default_pagewidth="400" default_pageheight="500" facing_pages="false" first_page_type="right"/>
  <metadata title="Long" author="vomra" description="" description_author="" keys="" copyright=""/>
  <layers>
   <layer name="Layer 1" uid="110" visible="1" printable="1" locked="0" selected="1" uilayer="1" colorindex="0"/>
