@@ -74,6 +74,9 @@ cat >"$W/two.ps" <<'EOF'
 20 60 moveto (Pagetwo) show showpage
 EOF
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -o "$I/two.pdf" "$W/two.ps" >/dev/null
+# Files without extension: a layered image file and a PDF.
+printf '8BPS\0\1\0\0\0\0\0\0\0\3' >"$I/layered"
+cp "$I/two.pdf" "$I/twopages"
 # EPS files: one with a PNG beside it, one that reads a system file.
 eps() {
 	printf '%%!PS-Adobe-3.0 EPSF-3.0\n%%%%BoundingBox: 0 0 100 100\n%s\nshowpage\n' "$2" >"$I/$1"
@@ -194,7 +197,13 @@ export_doc missing
 CHECK_LOG="$W/missing.log"
 check "missing: reported" has "Missing image"
 check "missing: file named" has "$I/not-there.jpg"
+check "missing: layered file goes to the image loader" has "Cannot load image '$I/layered'"
+check "missing: layered file not imported as PDF" hasnt "Cannot load pdf"
 CHECK_LOG=
+pdftotext -bbox "$W/missing.pdf" "$W/missing.html"
+check "missing: PDF without extension placed" grep -q '>Pageone<' "$W/missing.html"
+# The layered file's frame at (100, 250) is marked.
+probes missing "reddish 150 300" "light 150 260"
 # Frame at (100, 100), 200 x 100 on a layer of colour index 1: red outline
 # and diagonals.
 probes missing "red 100 150" "red 200 100" "reddish 200 150" "reddish 150 125" "light 150 110" "light 150 190"
