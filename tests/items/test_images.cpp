@@ -189,3 +189,34 @@ TEST(ImageDraw, SecondPageOfAPdfInItsFrame)
 	EXPECT_LE(std::stod(m[3]), 250);
 	EXPECT_LE(std::stod(m[4]), 160);
 }
+
+TEST(ImageDraw, DocumentProfileOnlyForRgbImages)
+{
+	kittest::tempdir dir;
+	cache_scope scope(dir.file("cache"));
+	const std::string rgb = dir.file("rgb.png"), gray = dir.file("gray.png"), cmyk = dir.file("cmyk.jpg");
+	kittest::run_ok({ "convert", "-size", "20x20", "xc:red", "PNG24:" + rgb });
+	kittest::run_ok({ "convert", "-size", "20x20", "xc:gray50", "-type", "Grayscale", gray });
+	kittest::run_ok({ "convert", "-size", "20x20", "xc:red", "-colorspace", "CMYK", cmyk });
+
+	itemtest::Doc doc;
+	std::vector<cimg*> images;
+	long uid = 400;
+	for (const std::string& path : { rgb, gray, cmyk }) {
+		chierarchy* frame = doc.item(uid++, PMRect_(10, 10 + 60 * images.size(), 60, 60 + 60 * images.size()));
+		images.push_back(new cimg(UIDRef(doc.db(), UID(uid++)), frame, clipinfo()));
+		ASSERT_EQ(images.back()->set_path(cstring(path), 1, 0), 0);
+		ASSERT_TRUE(images.back()->has_image()) << path;
+	}
+	const std::string out = drawtest::draw_page(dir, "out.pdf", [&](PDF* p) {
+		doc.d->fIccHandleRGB = PDF_load_iccprofile(p, "/usr/share/color/icc/ghostscript/srgb.icc", 0, "usage=iccbased");
+		ASSERT_GE(doc.d->fIccHandleRGB, 0);
+		for (cimg* img : images)
+			EXPECT_EQ(img->export_(p, cdocobject::kExport, true, nullptr, nullptr), 0);
+	});
+	const std::string list = kittest::run_ok({ "pdfimages", "-list", out });
+	EXPECT_EQ(drawtest::count(list, " icc "), 1u) << list;
+	EXPECT_EQ(drawtest::count(list, " gray "), 1u) << list;
+	EXPECT_EQ(drawtest::count(list, " cmyk "), 1u) << list;
+	EXPECT_EQ(doc.d->fExportErrors.length(), 0);
+}
