@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -232,6 +233,8 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 	cstring basePath = base;
 	if (!basePath.empty() && basePath[0] != '/' && basePath[0] != '\\')
 		basePath = "/" + basePath;
+	// Made below the cache folder: ".." steps of the path stay inside it.
+	basePath = cstring(std::filesystem::path(static_cast<const std::string&>(basePath)).lexically_normal().string());
 	const cstring cacheFolder = cfile(cstring("$CACHE")).fullpath();
 	const cstring cachePrefix = base.compare(0, cacheFolder.size(), cacheFolder) == 0 ? cstring() : cacheFolder;
 

@@ -235,6 +235,14 @@ CHECK_LOG=
 # and diagonals) in its frame at (400, 250), 100 x 100.
 probes pdfeps "ink 420 250" "ink 480 250" "ink 450 300" "light 450 260"
 
+# A path with ".." steps: the conversion stays inside the cache folder.
+dots=$(printf '../%.0s' 1 2 3 4 5 6 7 8 9 10)
+sed -e "s|IMGDIR/pic.eps|/$dots$I/pic.eps|" -e "s|IMGDIR|$I|g" "$F/pdfeps.vezi" >"$W/dots.vezi"
+rm -rf "$W/cache"
+HOME="$W/home" "$P" --no_bash_colors -V X -x "$W/cache" -i "$W/dots.vezi" -o "$W/dots.pdf" >"$W/dots.log" 2>&1
+check "dots: converted inside the cache" eval "find \"$W/cache\" -path \"*$I/pic.pdf\" | grep -q ."
+check "dots: nothing written beside the EPS" test ! -e "$I/pic.pdf"
+
 # --- an escapes list of "png" only: the PNG beside the EPS ---
 cat >"$W/escapes.xml" <<'EOF'
 <eps_escapes><eps_escape><ext>png</ext><seq>1</seq></eps_escape></eps_escapes>
