@@ -114,6 +114,7 @@ kind = sys.argv[2]
 ok = {'dark': max(p) < 100, 'light': min(p) > 235, 'red': p[0] > 200 and p[1] < 80 and p[2] < 80,
       'blue': p[2] > 200 and p[0] < 80 and p[1] < 80,
       'ink': min(p) < 250,
+      'half': all(100 < v < 160 for v in p),
       'reddish': min(p) < 250 and p[0] > p[1] + 20 and p[0] > p[2] + 20}[kind]
 sys.exit(0 if ok else 1)
 EOF
@@ -179,6 +180,8 @@ for pt in "100 10" "100 30" "30 10" "100 100" "180 10"; do
 done
 # Rounded corners of radius 40 at (50, 230), 150 x 150, the picture filling it.
 probes placement "light 53 233" "light 197 377" "dark 125 305" "dark 52 305" "dark 125 232"
+# At 50 % opacity in the frame at (350, 250).
+probes placement "half 400 300" "light 460 300"
 
 # --- clipping paths ---
 export_doc clipping
