@@ -38,6 +38,8 @@
 #include "driver/cfontnames.h"
 #include "driver/chyphenator.h"
 #include "driver/jobs.h"
+#include "driver/ps2pdf.h"
+#include "items/cimg.h"
 #include "items/imgmeta.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
@@ -46,6 +48,7 @@
 #include "settings/options.h"
 #include "settings/runstate.h"
 #include "settings/safefile.h"
+#include "text/scratchcanvas.h"
 #include "vomra_version.h"
 #include "xmldb/cxmltree.h"
 
@@ -313,6 +316,7 @@ int end_of_run(run_state& rs)
 
 	print_statistics(rs);
 
+	close_canvas();
 	cfile cache(ICoreServiceUtils::cache_path(true));
 	if (gArgs->verbose.find('X') == std::string::npos) {
 		if (!cache.full_path.empty() && cache.exists())
@@ -382,6 +386,7 @@ int main(int argc, char** argv)
 	corestate::set_log_switch(&ICoreServiceUtils::set_log_path);
 	corestate::set_transfer_login(&current_asset_store_login);
 	imgmeta::set_language_texts(&chyphenator::get_unknown, &chyphenator::get_locale);
+	cimg::set_ps2pdf(&helpers::ps2pdf);
 
 	args::init(appFolder);
 	ICoreServiceUtils::set_cache_path(
@@ -412,6 +417,7 @@ int main(int argc, char** argv)
 	}
 
 	gArgs->log_args(argc, const_cast<const char**>(argv));
+	cimg::read_eps_escapes(gArgs->esp_escs);
 
 	if (!gArgs->upr.empty()) {
 		int r = write_font_resources(gArgs->upr);

@@ -15,6 +15,7 @@
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
+#include "text/scratchcanvas.h"
 
 long gPage = 1;
 long gPages = 0;
@@ -179,6 +180,7 @@ ErrorCode cdocument::export_to_doc(const cstring& path, const cstring& pdflog, L
 		CAlert::InformationAlert(cstring(nullptr, "\nExporting document '%s' started\n", outPath.c_str()));
 
 		const cstring fileName = out.name();
+		close_canvas();
 		PDF* pdf = helpers::pdf_new();
 		if (!pdf) {
 			CAlert::ErrorAlert(

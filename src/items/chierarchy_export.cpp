@@ -15,6 +15,7 @@
 #include "items/ccorner.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
+#include "items/cimg.h"
 #include "items/item_effects.h"
 #include "items/item_paths.h"
 #include "items/itemlimits.h"
@@ -271,7 +272,7 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 				} else {
 					const int path = get_rect_path(p, PMRect_(0, 0, w, h), a.corners, 0, 0, cstring(), 0);
 					if (path != -1) {
-						draw_path_upright(p, path, 0, -h, "fill ");
+						draw_path_upright(p, path, 0, 0, "fill ");
 						PDF_delete_path(p, path);
 					}
 				}
@@ -304,6 +305,8 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 				if (result != 0)
 					break;
 			}
+		} else if (fImageData && !fImageData->fPath.empty()) {
+			result = fImageData->export_(p, state, doDraw, nullptr, nullptr);
 		}
 
 		// Frame stroke.

@@ -1,8 +1,100 @@
 #include "items/cimg.h"
 
+#include <limits.h>
+#include <stdlib.h>
+
+#include <set>
+#include <string>
+
+#include "base/cfile.h"
+#include "document/cdocument.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
+#include "pdfkit/pdf_api.h"
+#include "sdk/calert.h"
+#include "settings/args.h"
 #include "text/ctextmodel.h"
+#include "text/scratchcanvas.h"
+
+namespace {
+
+// Deepest folder level the recursive image-folder search walks.
+constexpr int kMaxSearchDepth = 32;
+
+cstring extension_of(const cstring& name)
+{
+	const size_t dot = name.find_last_of('.');
+	if (dot == std::string::npos || dot + 1 >= name.size())
+		return cstring();
+	return cstring(name.substr(dot + 1));
+}
+
+cstring base_name_of(const cstring& name)
+{
+	const size_t dot = name.find_last_of('.');
+	return dot == std::string::npos ? name : cstring(name.substr(0, dot));
+}
+
+bool is_plain_file(const cfile& f) { return f.exists() && !f.is_folder(); }
+
+// The resolved path of a folder (links followed), to notice a folder met
+// twice; the path itself when it cannot be resolved.
+std::string real_folder(const cstring& path)
+{
+	char buf[PATH_MAX];
+	if (::realpath(path.c_str(), buf))
+		return buf;
+	return path;
+}
+
+void search_tree(const cfile& fo, const cstring& name, cstring& result, std::set<std::string>& seen, int depth)
+{
+	if (!result.empty() || !fo.exists() || !fo.is_folder() || depth > kMaxSearchDepth)
+		return;
+	if (!seen.insert(real_folder(fo.fullpath())).second)
+		return;
+	const UInt32 n = fo.count();
+	// A match directly in the folder wins over those in its sub-folders.
+	for (UInt32 i = 0; i < n; ++i) {
+		const cfile entry = fo[i];
+		if (!entry.is_folder() && image_exists(entry, name)) {
+			result = entry.fullpath();
+			return;
+		}
+	}
+	for (UInt32 i = 0; i < n && result.empty(); ++i) {
+		const cfile entry = fo[i];
+		if (entry.is_folder())
+			search_tree(entry, name, result, seen, depth + 1);
+	}
+}
+
+}  // namespace
+
+bool is_postscript(const cstring& ext)
+{
+	const cstring e = ext.tolower();
+	return e == "ps" || e == "eps";
+}
+
+bool image_exists(const cfile& fi, const cstring& name)
+{
+	if (fi.name() == name && is_plain_file(fi))
+		return true;
+	if (!is_postscript(extension_of(name)))
+		return false;
+	const cstring base = fi.path() + "/" + base_name_of(name);
+	for (const cstring& e : cimg::substitute_formats())
+		if (is_plain_file(cfile(base + "." + e)))
+			return true;
+	return false;
+}
+
+void search_recursive(const cfile& fo, const cstring& name, cstring& result)
+{
+	std::set<std::string> seen;
+	search_tree(fo, name, result, seen, 0);
+}
 
 cimg::cimg(const UIDRef& ref, chierarchy* parent, const clipinfo& clip)
 	: cdocobject(ref, IID_IIMAGE, false), fParent(parent), fClipinfo(clip)
@@ -22,25 +114,213 @@ cimg::cimg(const UIDRef& ref, chierarchy* parent, const clipinfo& clip)
 cimg::cimg(const cimg* org, chierarchy* parent)
 	: cdocobject(GetNewUIDRef(parent), IID_IIMAGE, false),
 	  fParent(parent),
-	  fPath(org->fPath),
-	  fPDFPage(org->fPDFPage),
-	  fCropMode(org->fCropMode),
+	  fImageSize(org->fImageSize),
+	  fPathBox(org->fPathBox),
 	  fSize(org->fSize),
+	  fResolution(org->fResolution),
 	  fPos(org->fPos),
 	  fRotation(org->fRotation),
 	  fRotationFP(org->fRotationFP),
 	  fSkew(org->fSkew),
 	  fSkewFP(org->fSkewFP),
 	  fOpacity(org->fOpacity),
-	  fClipinfo(org->fClipinfo)
+	  fClipinfo(org->fClipinfo),
+	  fPDFPage(org->fPDFPage),
+	  fPDFTransparent(org->fPDFTransparent),
+	  fPDFCropTo(org->fPDFCropTo),
+	  fPath(org->fPath),
+	  fOriginalPath(org->fOriginalPath),
+	  fComponents(org->fComponents),
+	  fNoNamedAlpha(org->fNoNamedAlpha),
+	  fClipUnusable(org->fClipUnusable)
 {
 }
 
 cdocobject* cimg::get_parent() const { return fParent; }
 
-void cimg::set_path(const cstring& path, int32 pdfPage, int32 cropMode)
+int32 cimg::set_path(const cstring& p, int32 pdfPage, int32 pdfCropTo)
 {
-	fPath = path;
+	if (p.empty())
+		return 0;
+	cfile file(p);
+	if (file.is_folder())
+		return -48;
+	cstring path = file.fullpath();
+	cdocument* doc = get_document();
+
+	// A path of another machine: the same place below the document's folder.
+	if (!path.empty() && !image_exists(file, file.name()) && doc) {
+		for (int pass = 0; pass < 2; ++pass) {
+			path = file.fullpath();
+			const cstring oldDoc = pass == 0 ? doc->fIDPath : doc->fPath;
+			if (!cfile::is_complete(oldDoc))
+				continue;
+			const cstring oldFolder = cfile(oldDoc).path();
+			const cstring folder = file.path();
+			if (!folder.empty() && path.compare(0, oldFolder.size(), oldFolder) != 0)
+				continue;
+			cstring rel = path;
+			if (!folder.empty())
+				rel = cstring(path.size() > oldFolder.size() + 1 ? path.substr(oldFolder.size() + 1) : "");
+			const cfile candidate(cfile(doc->fPath).path() + "/" + rel);
+			if (image_exists(candidate, file.name())) {
+				CAlert::InformationAlert(cstring(nullptr, "# Using relative image path for '%s'", file.name().c_str()));
+				CAlert::InformationAlert(cstring(nullptr, "#   ORG\t: '%s'", cfile(path).path().c_str()));
+				CAlert::InformationAlert(cstring(nullptr, "#   USE\t: '%s'", candidate.path().c_str()));
+				path = candidate.fullpath();
+				file = cfile(path);
+				break;
+			}
+		}
+	}
+
+	// The image folders of the run settings.
+	if (!path.empty() && !image_exists(file, file.name()) && gArgs) {
+		const cstring name = file.name();
+		for (idtype* e = gArgs->folders.first(); e; e = gArgs->folders.next()) {
+			const cfile candidate(e->s1 + "/" + name);
+			if (image_exists(candidate, name)) {
+				CAlert::InformationAlert(cstring(nullptr, "# File '%s' not found", path.c_str()));
+				CAlert::InformationAlert(cstring(nullptr, "# -> using '%s'", candidate.fullpath().c_str()));
+				path = candidate.fullpath();
+				file = cfile(path);
+				break;
+			}
+			if (e->l1 != 0) {
+				cstring found;
+				search_recursive(cfile(e->s1), name, found);
+				if (!found.empty()) {
+					CAlert::InformationAlert(
+						cstring(nullptr, "# File '%s' not found, using '%s'.", path.c_str(), found.c_str()));
+					CAlert::InformationAlert(cstring(nullptr, "# -> using '%s'.", found.c_str()));
+					path = found;
+					file = cfile(path);
+					break;
+				}
+			}
+		}
+	}
+
+	if (!fPath.empty() && cfile(fPath).fullpath() == file.fullpath())
+		return 0;
+	rmv_image();
 	fPDFPage = pdfPage;
-	fCropMode = cropMode;
+	fPDFCropTo = pdfCropTo;
+	fPath = path;
+	fOriginalPath = p;
+	get_size(kImageSize);
+	fSize = fImageSize;
+	return 0;
 }
+
+PMPoint cimg::get_size(PathInfo info)
+{
+	PMPoint answer;
+	switch (info) {
+	case kImageSize:
+		answer = fImageSize;
+		break;
+	case kCurrentSize:
+		answer = fSize;
+		break;
+	case kResolution:
+		answer = fResolution;
+		break;
+	case kPathFromClip:
+	case kPathBBox:
+		answer = PMPoint(fPathBox.Width(), fPathBox.Height());
+		break;
+	}
+	if (answer.x != 0.0 || answer.y != 0.0 || info == kCurrentSize || fPath.empty())
+		return answer;
+	if (!is_plain_file(cfile(fPath)))
+		return answer;
+	PDF* p = open_canvas();
+	if (!p)
+		return answer;
+	int image = -1, indoc = -1, inpage = -1;
+	cstring usedPath;
+	try {
+		if (get_image(p, image, indoc, inpage, kInfoMode, usedPath) == 0) {
+			if (info == kPathBBox) {
+				fPathBox = PMRect_();
+				if (image == -1 && inpage != -1) {
+					fPathBox = PMRect_(0, 0, PDF_info_pdi_page(p, inpage, "objectwidth", ""),
+						PDF_info_pdi_page(p, inpage, "objectheight", ""));
+				} else if (image != -1 && PDF_info_image(p, image, "boundingbox", "") != -1) {
+					const int clip = static_cast<int>(PDF_info_image(p, image, "clippingpath", ""));
+					if (clip != -1)
+						fPathBox = PMRect_(PDF_info_path(p, clip, "x1", ""), PDF_info_path(p, clip, "y1", ""),
+							PDF_info_path(p, clip, "x3", ""), PDF_info_path(p, clip, "y3", ""));
+				}
+				answer = PMPoint(fPathBox.Width(), fPathBox.Height());
+			} else {
+				if (image == -1 && inpage != -1) {
+					const bool object = fPDFCropTo != 0;
+					fImageSize = PMPoint(PDF_info_pdi_page(p, inpage, object ? "objectwidth" : "pagewidth", ""),
+						PDF_info_pdi_page(p, inpage, object ? "objectheight" : "pageheight", ""));
+					fResolution = PMPoint(-1, -1);
+				} else if (image != -1) {
+					fImageSize = PMPoint(PDF_info_image(p, image, "width", ""), PDF_info_image(p, image, "height", ""));
+					fResolution = PMPoint(PDF_info_image(p, image, "resx", ""), PDF_info_image(p, image, "resy", ""));
+				}
+				answer = info == kResolution ? fResolution : fImageSize;
+			}
+			if (image != -1) {
+				fICCProfileHandle = static_cast<int>(PDF_info_image(p, image, "iccprofile", ""));
+				fComponents = static_cast<int32>(PDF_info_image(p, image, "components", ""));
+			}
+		}
+		clean_image(p, image, indoc, inpage);
+	} catch (const pdfkit::error& err) {
+		// A canvas that failed is made afresh for the next measurement.
+		CAlert::ErrorAlert(cstring(nullptr, "Cannot measure image '%s': %s", fPath.c_str(), err.what()));
+		close_canvas();
+	}
+	return answer;
+}
+
+PMPoint cimg::get_scale()
+{
+	if (!has_image())
+		return PMPoint(1, 1);
+	const PMPoint cur = get_size(kCurrentSize);
+	return PMPoint(cur.x / fImageSize.x, cur.y / fImageSize.y);
+}
+
+int32 cimg::scale(const PMPoint& sc, int32 refPos)
+{
+	const PMPoint oldSize = get_size(kCurrentSize);
+	if (!has_image() || sc.x == 0.0 || sc.y == 0.0)
+		return -1;
+	fSize = PMPoint(fImageSize.x * sc.x, fImageSize.y * sc.y);
+	const PMPoint now = get_size(kCurrentSize);
+	const double dx = ToDouble(now.x - oldSize.x), dy = ToDouble(now.y - oldSize.y);
+	// Column and row of the reference point that stays in place.
+	static const double kShift[9][2] = {
+		{ 0, 0 }, { 0.5, 0 }, { 1, 0 }, { 0, 0.5 }, { 0.5, 0.5 }, { 1, 0.5 }, { 0, 1 }, { 0.5, 1 }, { 1, 1 },
+	};
+	if (refPos >= 0 && refPos < 9)
+		fPos = PMPoint(ToDouble(fPos.x) - kShift[refPos][0] * dx, ToDouble(fPos.y) - kShift[refPos][1] * dy);
+	return 0;
+}
+
+int32 cimg::rmv_image()
+{
+	fPath = cstring();
+	fOriginalPath = cstring();
+	fImageSize = PMPoint();
+	fResolution = PMPoint();
+	fSize = PMPoint();
+	fPathBox = PMRect_();
+	fPDFPage = 1;
+	fPDFTransparent = true;
+	fPDFCropTo = 0;
+	fComponents = 0;
+	fNoNamedAlpha = false;
+	fClipUnusable = false;
+	reset_exif();
+	return 0;
+}
+
+bool cimg::has_image() const { return !fPath.empty() && fImageSize.x > 0.0 && fImageSize.y > 0.0; }

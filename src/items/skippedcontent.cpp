@@ -10,7 +10,7 @@
 
 namespace {
 
-enum kind { kStoryText, kImages, kFormFields, kLineEnds, kHyperlinks, kKinds };
+enum kind { kStoryText, kFormFields, kLineEnds, kHyperlinks, kKinds };
 
 // What is missing, in "<what> of <count> <items>" and why.
 const struct {
@@ -19,7 +19,6 @@ const struct {
 	const char* why;
 } kKindText[kKinds] = {
 	{ "Text", "text frame(s)", "story text is not drawn by this build yet" },
-	{ "Images", "graphic frame(s)", "placed images are not drawn by this build yet" },
 	{ "Form fields", "frame(s)", "PDF form fields are not made by this build yet" },
 	{ "Line ends", "line(s)", "arrowheads and other line ends are not drawn by this build yet" },
 	{ "Hyperlinks", "frame(s)", "hyperlinks are not made by this build yet" },
@@ -63,8 +62,6 @@ void note_skipped_content(const chierarchy* citem)
 	auto* item = const_cast<chierarchy*>(citem);
 	if (item->get_type() == chierarchy::kTypeText && item->fTextData->GetPrimaryStoryThreadSpan() > 1)
 		note(kStoryText, item);
-	if (item->fImageData && !item->fImageData->fPath.empty())
-		note(kImages, item);
 	if (item->fUIType != 10000)
 		note(kFormFields, item);
 	if (has_line_end(item))

@@ -1,0 +1,222 @@
+// Image contents: the clipping options of the loader, the image-folder
+// search, the substitute list of PostScript files, the scratch canvas and a
+// page of a PDF file placed in a frame.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "../common/item_doc.h"
+#include "base/cfile.h"
+#include "base/corestate.h"
+#include "draw_test_util.h"
+#include "items/cimg.h"
+#include "pdfkit/optlist.h"
+#include "text/scratchcanvas.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The cache folder of the run set to dir for the test's lifetime.
+struct cache_scope {
+	cstring old = corestate::cache_path();
+	explicit cache_scope(const std::string& dir) { corestate::set_cache_path(dir); }
+	~cache_scope()
+	{
+		close_canvas();
+		corestate::set_cache_path(old);
+	}
+};
+
+clipinfo clip(const char* path, int32 pathindex, const char* alpha, int32 alphaindex)
+{
+	clipinfo c;
+	c.pathname = path;
+	c.pathindex = pathindex;
+	c.alphaPath = alpha;
+	c.alphaIndex = alphaindex;
+	return c;
+}
+
+}  // namespace
+
+TEST(ImageOptions, ClippingSettings)
+{
+	struct Row {
+		clipinfo c;
+		cimg::PathInfo info;
+		const char* expected;
+	};
+	const Row rows[] = {
+		{ clipinfo(), cimg::kPathFromClip, "ignoremask=true honorclippingpath=false" },
+		{ clip("", -1, "", -2), cimg::kPathFromClip, "ignoremask=true honorclippingpath=true" },
+		{ clip("", -2, "", 0), cimg::kPathBBox, "alphachannelname={Alpha} honorclippingpath=false" },
+		{ clip("", -2, "", 1), cimg::kPathFromClip, "alphachannelname={Alpha} honorclippingpath=false" },
+		{ clip("Path 1", 0, "", -2), cimg::kImageSize, "ignoremask=true honorclippingpath=false" },
+		{ clip("Path 1", 0, "", -2), cimg::kPathFromClip, "clippingpathname={Path 1} ignoremask=true" },
+		{ clip("Path 1", -3, "Mask", 0), cimg::kPathFromClip, "alphachannelname={Mask} honorclippingpath=false" },
+		{ clip("a{b}c", 0, "", -2), cimg::kPathFromClip, "clippingpathname={a{b}c} ignoremask=true" },
+		// A name that would close the braces is quoted instead.
+		{ clip("x} fitmethod=clip {", 0, "", -2), cimg::kPathFromClip,
+			"clippingpathname=\"x} fitmethod=clip {\" ignoremask=true" },
+		{ clip("x} y", 0, "", -2), cimg::kPathFromClip, "clippingpathname=\"x} y\" ignoremask=true" },
+		{ clip("say \"x}\"", 0, "", -2), cimg::kPathFromClip, "clippingpathname='say \"x}\"' ignoremask=true" },
+		// No quoting carries it: the name is not asked for.
+		{ clip("'\"}", 0, "", -2), cimg::kPathFromClip, "ignoremask=true honorclippingpath=true" },
+	};
+	for (const Row& r : rows) {
+		const cstring opts = cimg::get_opts(&r.c, r.info);
+		EXPECT_EQ(std::string(opts), r.expected) << r.c.pathname;
+		// The kit reads the name back unchanged.
+		std::string name;
+		if (pdfkit::optlist::parse(opts.c_str()).get_string("clippingpathname", name)) {
+			EXPECT_EQ(name, std::string(r.c.pathname));
+		}
+	}
+	EXPECT_EQ(std::string(cimg::get_opts(nullptr, cimg::kPathFromClip)), "ignoremask=true honorclippingpath=false");
+}
+
+TEST(ImageSearch, FolderTreeWithLoop)
+{
+	kittest::tempdir dir;
+	const fs::path root = dir.path();
+	fs::create_directories(root / "a" / "deep");
+	fs::create_directories(root / "b");
+	std::ofstream(root / "a" / "deep" / "x.jpg") << "x";
+	std::ofstream(root / "b" / "x.jpg") << "x";
+	// Links back up: a walk without a guard would never end.
+	fs::create_directory_symlink(root, root / "a" / "loop");
+	fs::create_directory_symlink(root, root / "b" / "loop");
+
+	cstring found;
+	search_recursive(cfile(cstring(root.string())), "nothere.jpg", found);
+	EXPECT_TRUE(found.empty());
+	found = cstring();
+	search_recursive(cfile(cstring((root / "a").string())), "x.jpg", found);
+	EXPECT_EQ(std::string(found), (root / "a" / "deep" / "x.jpg").string());
+	// A file directly in the folder wins over its sub-folders.
+	std::ofstream(root / "x.jpg") << "x";
+	found = cstring();
+	search_recursive(cfile(cstring(root.string())), "x.jpg", found);
+	EXPECT_EQ(std::string(found), (root / "x.jpg").string());
+}
+
+TEST(ImageSearch, PostScriptSubstitutes)
+{
+	kittest::tempdir dir;
+	std::ofstream(dir.file("pic.png")) << "x";
+	const cfile eps(cstring(dir.file("pic.eps")));
+	EXPECT_TRUE(image_exists(eps, "pic.eps"));
+	EXPECT_FALSE(image_exists(eps, "other.eps"));
+	EXPECT_FALSE(image_exists(cfile(cstring(dir.file("pic.jpg"))), "pic.jpg"));
+
+	const std::string escapes = dir.file("esc.xml");
+	auto list = [] {
+		std::string s;
+		for (const cstring& e : cimg::substitute_formats())
+			s += e + " ";
+		return s;
+	};
+	std::ofstream(escapes) << "<eps_escapes><eps_escape><ext>tif</ext><seq>2</seq></eps_escape>"
+							  "<eps_escape><ext>png</ext><seq>1</seq></eps_escape>"
+							  "<eps_escape><ext>gif</ext><seq>-1</seq></eps_escape></eps_escapes>";
+	cimg::read_eps_escapes(cstring(escapes));
+	EXPECT_EQ(list(), "png tif ");
+	std::ofstream(escapes) << "<eps_escapes><eps_escape><ext>png</ext><seq>1</seq></eps_escape>"
+							  "<eps_escape><ext>eps</ext><seq>-1</seq></eps_escape></eps_escapes>";
+	cimg::read_eps_escapes(cstring(escapes));
+	EXPECT_EQ(list(), "");
+	EXPECT_FALSE(image_exists(eps, "pic.eps"));
+	cimg::read_eps_escapes(cstring(dir.file("missing.xml")));
+	EXPECT_EQ(list(), "ps2pdf pdf png jpeg jpg tif tiff gif giff ");
+}
+
+TEST(ScratchCanvas, OpenedOnceInAMissingCacheFolder)
+{
+	kittest::tempdir dir;
+	const std::string cache = dir.file("x/y/cache");
+	cache_scope scope(cache);
+	close_canvas();
+	EXPECT_EQ(get_canvas(), nullptr);
+	PDF* p = open_canvas();
+	ASSERT_NE(p, nullptr);
+	EXPECT_EQ(open_canvas(), p);
+	EXPECT_EQ(get_canvas(), p);
+	EXPECT_TRUE(fs::is_directory(cache));
+	close_canvas();
+	close_canvas();
+	EXPECT_EQ(get_canvas(), nullptr);
+}
+
+TEST(ImageDraw, SecondPageOfAPdfInItsFrame)
+{
+	kittest::tempdir dir;
+	cache_scope scope(dir.file("cache"));
+	const std::string ps = dir.file("two.ps");
+	std::ofstream(ps) << "%!PS\n<< /PageSize [200 100] >> setpagedevice\n/Helvetica findfont 20 scalefont setfont\n"
+						 "20 40 moveto (Pageone) show showpage\n20 40 moveto (Pagetwo) show showpage\n";
+	const std::string two = dir.file("two.pdf");
+	kittest::run_ok({ "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-o", two, ps });
+
+	itemtest::Doc doc;
+	chierarchy* frame = doc.item(300, PMRect_(50, 60, 250, 160));
+	auto* img = new cimg(UIDRef(doc.db(), UID(301)), frame, clipinfo());
+	ASSERT_EQ(img->set_path(cstring(two), 2, 0), 0);
+	EXPECT_TRUE(img->has_image());
+	EXPECT_EQ(img->get_size(cimg::kImageSize), PMPoint(200, 100));
+	EXPECT_EQ(img->get_size(cimg::kResolution), PMPoint(-1, -1));
+	EXPECT_EQ(img->get_scale(), PMPoint(1, 1));
+	// The same file again keeps the placement.
+	img->fSize = PMPoint(100, 50);
+	EXPECT_EQ(img->set_path(cstring(two), 1, 0), 0);
+	EXPECT_EQ(img->fPDFPage, 2);
+	img->fSize = PMPoint(200, 100);
+	EXPECT_EQ(img->set_path(cstring(dir.path().string()), 1, 0), -48);
+
+	const std::string out = drawtest::draw_page(dir, "out.pdf", [&](PDF* p) {
+		EXPECT_EQ(img->export_(p, cdocobject::kExport, true, nullptr, nullptr), 0);
+	});
+	const std::string text = kittest::run_ok({ "pdftotext", "-bbox", out, "-" });
+	EXPECT_EQ(text.find("Pageone"), std::string::npos);
+	std::smatch m;
+	ASSERT_TRUE(std::regex_search(text, m,
+		std::regex("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">Pagetwo<")));
+	EXPECT_GE(std::stod(m[1]), 50);
+	EXPECT_GE(std::stod(m[2]), 60);
+	EXPECT_LE(std::stod(m[3]), 250);
+	EXPECT_LE(std::stod(m[4]), 160);
+}
+
+TEST(ImageDraw, DocumentProfileOnlyForRgbImages)
+{
+	kittest::tempdir dir;
+	cache_scope scope(dir.file("cache"));
+	const std::string rgb = dir.file("rgb.png"), gray = dir.file("gray.png"), cmyk = dir.file("cmyk.jpg");
+	kittest::run_ok({ "convert", "-size", "20x20", "xc:red", "PNG24:" + rgb });
+	kittest::run_ok({ "convert", "-size", "20x20", "xc:gray50", "-type", "Grayscale", gray });
+	kittest::run_ok({ "convert", "-size", "20x20", "xc:red", "-colorspace", "CMYK", cmyk });
+
+	itemtest::Doc doc;
+	std::vector<cimg*> images;
+	long uid = 400;
+	for (const std::string& path : { rgb, gray, cmyk }) {
+		chierarchy* frame = doc.item(uid++, PMRect_(10, 10 + 60 * images.size(), 60, 60 + 60 * images.size()));
+		images.push_back(new cimg(UIDRef(doc.db(), UID(uid++)), frame, clipinfo()));
+		ASSERT_EQ(images.back()->set_path(cstring(path), 1, 0), 0);
+		ASSERT_TRUE(images.back()->has_image()) << path;
+	}
+	const std::string out = drawtest::draw_page(dir, "out.pdf", [&](PDF* p) {
+		doc.d->fIccHandleRGB = PDF_load_iccprofile(p, "/usr/share/color/icc/ghostscript/srgb.icc", 0, "usage=iccbased");
+		ASSERT_GE(doc.d->fIccHandleRGB, 0);
+		for (cimg* img : images)
+			EXPECT_EQ(img->export_(p, cdocobject::kExport, true, nullptr, nullptr), 0);
+	});
+	const std::string list = kittest::run_ok({ "pdfimages", "-list", out });
+	EXPECT_EQ(drawtest::count(list, " icc "), 1u) << list;
+	EXPECT_EQ(drawtest::count(list, " gray "), 1u) << list;
+	EXPECT_EQ(drawtest::count(list, " cmyk "), 1u) << list;
+	EXPECT_EQ(doc.d->fExportErrors.length(), 0);
+}
