@@ -1,0 +1,66 @@
+// Fuzz target of the where-condition grammars: the evaluator (condition) and
+// the splitter into single comparisons (parsed_condition). Goal: any input
+// ends, at worst, in a rejected condition (false, or an error text); nothing
+// crashes, leaks or hangs, and the atom graph is acyclic as promised.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "db/condition.h"
+#include "db/parsed_condition.h"
+
+namespace {
+
+// Every atom reachable from entry, each once; aborts on a cycle over next.
+void walk(const parsed_condition& pc)
+{
+	std::set<const atom*> seen;
+	std::vector<const atom*> pending;
+	if (pc.entry)
+		pending.push_back(pc.entry);
+	while (!pending.empty()) {
+		const atom* a = pending.back();
+		pending.pop_back();
+		if (!seen.insert(a).second)
+			continue;
+		// A chain over next ends: it is no longer than the atoms there are.
+		size_t steps = 0;
+		for (const atom* n = a->next; n; n = n->next) {
+			if (n == a || ++steps > 100000)
+				abort();
+		}
+		if (a->next)
+			pending.push_back(a->next);
+		if (a->alt)
+			pending.push_back(a->alt);
+	}
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	const cstring text(std::string(reinterpret_cast<const char*>(data), size));
+
+	condition c;
+	c.parse(text, condition::preferTrue);
+	c.match();
+	// Values put in for names, one of them with the characters a literal
+	// must escape.
+	c.parse(text, condition::preferFalse, true);
+	c.define("a", "it's a \\ value", true);
+	c.define("n", static_cast<SInt32>(-42));
+	c.define("r", 2.5);
+	c.define("s", "x", false);
+	c.match();
+
+	parsed_condition pc(text);
+	walk(pc);
+	if (!pc.okay() && pc.errmess.empty())
+		abort();
+	return 0;
+}
