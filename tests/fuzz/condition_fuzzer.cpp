@@ -1,8 +1,10 @@
 // Fuzz target of the where-condition grammars: the evaluator (condition) and
 // the splitter into single comparisons (parsed_condition). Goal: any input
 // ends, at worst, in a rejected condition (false, or an error text); nothing
-// crashes, leaks or hangs, and the atom graph is acyclic as promised.
+// crashes, leaks or hangs, the atom graph is acyclic as promised, and a value
+// put into a condition as a text literal never changes on the way.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -57,6 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	c.define("r", 2.5);
 	c.define("s", "x", false);
 	c.match();
+
+	// A value put in as a text literal reads back as exactly itself, whatever
+	// quotes and backslashes it holds (values never hold NUL).
+	std::string value(reinterpret_cast<const char*>(data), size < 256 ? size : 256);
+	value.erase(std::remove(value.begin(), value.end(), '\0'), value.end());
+	condition same;
+	same.parse("a = b", condition::preferFalse);
+	same.define("a", cstring(value), true);
+	same.define("b", cstring(value), true);
+	if (!same.match())
+		abort();
 
 	parsed_condition pc(text);
 	walk(pc);
