@@ -18,9 +18,11 @@
 namespace {
 
 // Every atom reachable from entry, each once; aborts on a cycle over next.
+// An atom is done when the chain behind it ends without coming back; a walk
+// stops at the first done atom, so each atom is walked over once.
 void walk(const parsed_condition& pc)
 {
-	std::set<const atom*> seen;
+	std::set<const atom*> seen, done;
 	std::vector<const atom*> pending;
 	if (pc.entry)
 		pending.push_back(pc.entry);
@@ -29,12 +31,12 @@ void walk(const parsed_condition& pc)
 		pending.pop_back();
 		if (!seen.insert(a).second)
 			continue;
-		// A chain over next ends: it is no longer than the atoms there are.
-		size_t steps = 0;
-		for (const atom* n = a->next; n; n = n->next) {
-			if (n == a || ++steps > 100000)
+		std::set<const atom*> path;
+		for (const atom* n = a; n && !done.count(n); n = n->next) {
+			if (!path.insert(n).second)
 				abort();
 		}
+		done.insert(path.begin(), path.end());
 		if (a->next)
 			pending.push_back(a->next);
 		if (a->alt)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +31,20 @@ void guarded(F&& f)
 	}
 }
 
+// Callers ask for a fixed set of keys, each once: so does this, for the first
+// kKeys distinct keys of the list.
+constexpr size_t kKeys = 64;
+
 void read_all(const optlist& list, int depth)
 {
 	static const std::vector<std::string_view> kKeywords = {"left", "center", "right", "auto", "none"};
+	std::set<std::string_view> keys;
 	for (const optlist::entry& e : list.entries()) {
 		const std::string_view key = e.key;
+		if (keys.size() >= kKeys)
+			break;
+		if (!keys.insert(key).second)
+			continue;
 		if (list.find(key) == nullptr)
 			abort();
 		guarded([&] { bool b = false; list.get_bool(key, b); });

@@ -6,11 +6,14 @@
 //
 // Input: up to kStatements statements, one per line, run in order against
 // the same tree, so that a change is seen by the statements after it. A "?"
-// in a statement takes a text with the characters a literal must escape.
+// in a statement takes a text with the characters a literal must escape. The
+// input is also handed in whole as the value of a "where name = ?" statement,
+// which must select exactly the items of that name.
 // xmlcommit writes into a private temporary folder, removed at exit.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -88,6 +91,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	engine.xml_path = cstring(stScratch.file());
 
 	const std::string input(reinterpret_cast<const char*>(data), size);
+
+	// A value handed in for "?" stays a value whatever it holds: it selects
+	// the items of exactly that name, and no statement text inside it runs.
+	{
+		std::string value = input.substr(0, 200);
+		value.erase(std::remove(value.begin(), value.end(), '\0'), value.end());
+		int expected = 0;
+		for (const char* name : {"item10", "item2", "it's", "\xC3\x84pfel \xE2\x82\xAC"})
+			expected += value == name ? 1 : 0;
+		cstring id;
+		engine.send("xmlget id node items.item where name = ?");
+		engine << cstring(value);
+		engine >> id;
+		int rows = 0;
+		if (engine.execute(false)) {
+			while (rows <= expected && engine.fetch())
+				++rows;
+		}
+		engine.reset();
+		if (rows != expected)
+			abort();
+	}
 	size_t start = 0;
 	for (int n = 0; n < kStatements && start <= input.size(); ++n) {
 		size_t end = input.find('\n', start);
