@@ -31,6 +31,7 @@ public:
 
 	// Master items reach the output only through the pages using the master.
 	ErrorCode write(cstring& out, Format format) override;
+	using cspread::export_;
 	ErrorCode export_(PDF* pdf, ExportState state, bool doDraw) override;
 
 	virtual void GetBasename(PMString* name) const;

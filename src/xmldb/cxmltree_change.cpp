@@ -130,6 +130,10 @@ OSStatus_ cxmltree::removeColumns(cstring& retCols, XMLNodes& nodes, SInt32& cha
 		}
 		++changedRows;
 	}
+	std::vector<XMLNode*> doomed;
+	std::unordered_set<XMLNode*> doomedSet;
+	std::vector<XMLNode*> parents;
+	std::unordered_set<XMLNode*> parentSet;
 	for (XMLNode* c : collected) {
 		if (seen.find(c) == seen.end())
 			continue;
@@ -143,11 +147,32 @@ OSStatus_ cxmltree::removeColumns(cstring& retCols, XMLNodes& nodes, SInt32& cha
 		}
 		if (covered)
 			continue;
-		XMLNode* parent = c->parent;
-		if (parent->fChildren)
-			parent->fChildren->remove(static_cast<void*>(c));
+		doomed.push_back(c);
+		doomedSet.insert(c);
+		if (parentSet.insert(c->parent).second)
+			parents.push_back(c->parent);
+	}
+	// Each parent's child list is rebuilt once without the doomed nodes:
+	// taking them out one by one would walk the list for every node, and a
+	// statement deleting most of a large file would take quadratic time.
+	for (XMLNode* parent : parents) {
+		if (!parent->fChildren)
+			continue;
+		std::vector<XMLNode*> kept;
+		kept.reserve(static_cast<size_t>(parent->fChildren->length()));
+		clist_iterator<XMLNode> ci(parent->fChildren);
+		for (SInt32 k = 0, n = parent->fChildren->length(); k < n; ++k) {
+			XMLNode* child = k == 0 ? ci.first() : ci.next();
+			if (!doomedSet.count(child))
+				kept.push_back(child);
+		}
+		parent->fChildren->clear(false);
+		for (XMLNode* child : kept)
+			parent->fChildren->insert(child);
+	}
+	for (XMLNode* c : doomed) {
 		if (c->write_as_attribute)
-			parent->remove_attr(c->name());
+			c->parent->remove_attr(c->name());
 		delete c;
 	}
 	return 0;

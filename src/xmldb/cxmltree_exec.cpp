@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
@@ -588,27 +589,43 @@ xmlQueryResultSet cxmltree::getColumns(cstring& retCols, XMLNodes& nodes)
 
 void cxmltree::remove_duplicates(xmlQueryResultSet& rows)
 {
-	for (SInt32 i = 0; i < rows.length(); ++i) {
-		xmlQueryRow* a = rows.get_object(i);
-		for (SInt32 j = rows.length() - 1; j > i; --j) {
-			xmlQueryRow* b = rows.get_object(j);
-			bool equal = true;
-			clist_iterator<cstring> ai(a);
-			SInt32 k = 0;
-			for (cstring* x = ai.first(); x; x = ai.next(), ++k) {
-				cstring* y = b->get_object(k);
-				if (!y || *x != *y) {
-					equal = false;
-					break;
-				}
+	// One pass over the rows: a row whose cells are those of an earlier row
+	// goes, the first of each kind stays in its place. Each row is read once
+	// (by a key of its cells, each cell length-prefixed so no two rows share a
+	// key unless their cells are equal), so the work grows with the size of
+	// the result, not with the square of its rows.
+	std::unordered_set<std::string> seen;
+	std::vector<xmlQueryRow*> kept;
+	kept.reserve(static_cast<size_t>(rows.length()));
+	clist_iterator<xmlQueryRow> it(&rows);
+	for (SInt32 i = 0, n = rows.length(); i < n; ++i) {
+		xmlQueryRow* row = i == 0 ? it.first() : it.next();
+		if (!row) {
+			kept.push_back(row);
+			continue;
+		}
+		std::string key;
+		clist_iterator<cstring> ci(row);
+		for (SInt32 k = 0, m = row->length(); k < m; ++k) {
+			const cstring* c = k == 0 ? ci.first() : ci.next();
+			if (!c) {
+				key += '-';
+				continue;
 			}
-			if (equal) {
-				rows.remove_pos(j);
-				b->clear(false);
-				delete b;
-			}
+			key += std::to_string(c->size());
+			key += ':';
+			key += static_cast<const std::string&>(*c);
+		}
+		if (seen.insert(std::move(key)).second) {
+			kept.push_back(row);
+		} else {
+			row->clear(false);
+			delete row;
 		}
 	}
+	rows.clear(false);
+	for (xmlQueryRow* row : kept)
+		rows.insert(row);
 }
 
 void cxmltree::drop_indexes()

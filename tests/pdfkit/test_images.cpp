@@ -436,7 +436,7 @@ TEST_F(PdfkitImages, CorpusKindsLoad)
 	kit k(dir.file("corpus.pdf"), "errorpolicy=return");
 	PDF_begin_page_ext(k.p, 100, 100, "");
 	int loaded = 0;
-	for (auto& e : std::filesystem::directory_iterator(VOMRA_SOURCE_DIR "/tests/fuzz/corpus/image")) {
+	for (auto& e : std::filesystem::directory_iterator(VOMRA_SOURCE_DIR "/tests/fuzz/corpus/image_load")) {
 		std::string name = e.path().filename().string();
 		int im = PDF_load_image(k.p, "auto", e.path().c_str(), 0, "");
 		if (name.rfind("bad-", 0) == 0) {

@@ -224,6 +224,8 @@ TEST(XMLStatement, ColumnExpressions)
 		{"xmlget 'text', 42, name node list.r", 3, {"text|42|Hammer", "text|42|Saw", "text|42|Hammer"}},
 		{"xmlget substr(name) node list.r", 1, {"substr (name", "substr (name", "substr (name"}},
 		{"xmlget distinct name, code node list.r", 2, {"Hammer|ab", "Saw|cd"}},
+		{"xmlget distinct code, 'x' node list.r", 2, {"ab|x", "cd|x"}},
+		{"xmlget distinct 'same' node list.r", 1, {"same"}},
 		{"xmlget name node list.r where a > 1 and b = 0 or code like 'a%'", 1, {"Hammer", "Saw", "Hammer"}},
 		{"xmlget name node list.r where upper(code) = 'CD'", 1, {"Saw"}},
 		{"xmlget name node list.r where 1 = 2", 1, {}},
