@@ -6,6 +6,8 @@
 #include <iconv.h>
 
 #include <pugixml.hpp>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "base/clogfile.h"
@@ -324,9 +326,14 @@ struct cxml_builder {
 
 	void convert_attributes(pugi::xml_node e, XMLNode* n)
 	{
+		// The names met so far: an element may carry any number of
+		// attributes, and looking back along them for each one would take
+		// time growing with the square of their number.
+		std::unordered_set<std::string_view> names;
 		for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
 			if (!*a.name())
 				continue;
+			const bool repeated = !names.insert(a.name()).second;
 			XMLNode* child = new XMLNode(cstring(a.name()), XMLNode::kNormal);
 			child->write_as_attribute = true;
 			child->content = cstring(a.value());
@@ -335,20 +342,11 @@ struct cxml_builder {
 			// The typed attribute is made now only when it cannot be made
 			// from the child later: its text differs from the child's, or
 			// a repeated name makes the last value count.
-			if (child->content == a.value() && !repeated(e, a))
+			if (child->content == a.value() && !repeated)
 				child->attr_pending = true;
 			else
 				n->add_attr(cstring(a.name()), cstring(a.value()));
 		}
-	}
-
-	static bool repeated(pugi::xml_node e, pugi::xml_attribute a)
-	{
-		for (pugi::xml_attribute b = e.first_attribute(); b != a; b = b.next_attribute()) {
-			if (strcmp(b.name(), a.name()) == 0)
-				return true;
-		}
-		return false;
 	}
 
 	// The concatenated text of an element without child elements.
