@@ -796,6 +796,25 @@ TEST(VeziReader, SharedReaders)
 	cstringval none;
 	EXPECT_EQ(get_node_values(r, "p", 0, "a, b.zz", nullptr, &none), -1);
 	EXPECT_EQ(get_node_values(r, "q", 0, "a", &a), -1);
+	// Paths and names taken apart: the index-th node of the last step, white
+	// space around names, empty names and steps (which name nothing but
+	// still take their pointer).
+	struct V {
+		const char* path;
+		long index;
+		const char* names;
+		long result;
+		const char* first;
+		const char* second;
+	};
+	for (const V& v : std::vector<V>{{"p.b", 0, "c ,x.c", 0, "2", "3"}, {"p", 1, "a,b.c", 0, "4", "-"},
+			 {"", 0, " p.a\t, p.b.x.c ", 0, "1", "3"}, {"p", 0, ",a", 0, "-", "1"}, {"p", 0, "b., b..c", -1, "-", "-"},
+			 {"p.", 0, "a,a", -1, "-", "-"}, {"p..b", 0, "c,c", -1, "-", "-"}, {".p", 0, "a,a", -1, "-", "-"}}) {
+		cstringval one("-", 0), two("-", 0);
+		EXPECT_EQ(get_node_values(r, v.path, v.index, v.names, &one, &two), v.result) << v.path << " " << v.names;
+		EXPECT_EQ(std::string(one.fValue), v.first) << v.path << " " << v.names;
+		EXPECT_EQ(std::string(two.fValue), v.second) << v.path << " " << v.names;
+	}
 	struct L {
 		const char* name;
 		int32 code;
