@@ -30,6 +30,7 @@ void each_child(XMLNode* node, F f)
 struct element_index::tables {
 	bool idsBuilt = false, groupsBuilt = false, textBuilt = false, chainsBuilt = false;
 	std::unordered_map<long, XMLNode*> byID;
+	std::unordered_set<long> repeatedIDs;
 	std::unordered_map<long, std::vector<XMLNode*>> byGroup;
 	std::unordered_map<long, std::vector<XMLNode*>> byText;
 	std::unordered_map<long, chain_links> byChain;
@@ -116,8 +117,8 @@ XMLNode* element_index::element(XMLNode* container, long id)
 	if (!t.idsBuilt) {
 		each_child(container, [&t](XMLNode* c) {
 			long v = 0;
-			if (!c->write_as_attribute && c->attr_val("id", v, 0))
-				t.byID.emplace(v, c);
+			if (!c->write_as_attribute && c->attr_val("id", v, 0) && !t.byID.emplace(v, c).second)
+				t.repeatedIDs.insert(v);
 		});
 		t.idsBuilt = true;
 	}
@@ -178,6 +179,47 @@ const element_index::chain_links& element_index::chain(XMLNode* container, long 
 	}
 	auto it = t.byChain.find(parentID);
 	return it == t.byChain.end() ? kNoLinks : it->second;
+}
+
+void element_index::prepare_release(XMLNode* container)
+{
+	if (!container || fKept.count(container))
+		return;
+	element(container, 0);
+	chain(container, 0);
+	group_members(container, 0);
+	text_dependants(container, 0);
+	tables& t = tables_of(container);
+	std::unordered_set<const XMLNode*>& kept = fKept[container];
+	// Members are asked for by the id of their group, dependants by any story
+	// but 0.
+	for (const auto& [group, members] : t.byGroup) {
+		if (t.byID.count(group))
+			kept.insert(members.begin(), members.end());
+	}
+	for (const auto& [text, dependants] : t.byText) {
+		if (text != 0)
+			kept.insert(dependants.begin(), dependants.end());
+	}
+	// The masters are looked up later; a file may hide them in an element.
+	this->container(cstring());
+	for (XMLNode* n = fMasters; n && n != fTree->root; n = n->parent) {
+		if (n->parent == container)
+			kept.insert(n);
+	}
+}
+
+bool element_index::release(XMLNode* container, long id)
+{
+	auto kept = fKept.find(container);
+	if (kept == fKept.end())
+		return false;
+	tables& t = tables_of(container);
+	auto it = t.byID.find(id);
+	if (it == t.byID.end() || t.repeatedIDs.count(id) || kept->second.count(it->second))
+		return false;
+	it->second->delete_subtree();
+	return true;
 }
 
 bool element_index::pages_for_items(long count, long frameID, long pageIndex)

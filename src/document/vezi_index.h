@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,18 @@ public:
 	// parentID), seq and id.
 	const chain_links& chain(XMLNode* container, long parentID);
 
+	// Readies container for release(): every table of it is built now, from
+	// the elements as they are, and the elements that a later step may still
+	// look at are noted.
+	void prepare_release(XMLNode* container);
+	// Once the item of that id (and what hangs on it) has been read from
+	// container, empties its element's subtree when nothing later can look
+	// at it: its id is the only one of its kind in container, it is not the
+	// member of a group or the dependant of a story that may still be read,
+	// and it does not hold the masters node. Only after prepare_release();
+	// true when the subtree was emptied.
+	bool release(XMLNode* container, long id);
+
 	// Items may add at most this many pages to a document in one read.
 	static constexpr long kMaxAddedPages = 2000;
 	// Whether count more pages may still be added for items; a refusal
@@ -98,6 +111,8 @@ private:
 	std::unordered_map<long, XMLNode*> fMasterByID;
 	std::unordered_map<const XMLNode*, std::unordered_map<std::string, XMLNode*>> fFirstNamed;
 	std::unordered_map<const XMLNode*, std::unique_ptr<tables>> fTables;
+	// The elements that release() keeps, per prepared container.
+	std::unordered_map<const XMLNode*, std::unordered_set<const XMLNode*>> fKept;
 };
 
 }  // namespace vezi

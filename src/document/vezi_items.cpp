@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <limits>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "base/base64.h"
@@ -915,7 +916,11 @@ ErrorCode vezi_reader::link_textframes(cdocument& doc, cxml* tree, idlist* entri
 
 // --- shared readers ---
 
-XMLNode* find_direct_subnode(XMLNode* node, const cstring& name, long index)
+namespace {
+
+// find_direct_subnode with the name as a view: names taken apart in place
+// cost no copies.
+XMLNode* direct_child(XMLNode* node, std::string_view name, long index)
 {
 	if (!node || !node->fChildren || name.empty() || index < 0)
 		return nullptr;
@@ -927,33 +932,62 @@ XMLNode* find_direct_subnode(XMLNode* node, const cstring& name, long index)
 	return nullptr;
 }
 
+// name without the white space (as cstring::trim) around it.
+std::string_view trimmed(std::string_view name)
+{
+	static constexpr std::string_view kWhite = " \t\n\r\v\f";
+	const size_t first = name.find_first_not_of(kWhite);
+	if (first == std::string_view::npos)
+		return std::string_view();
+	return name.substr(first, name.find_last_not_of(kWhite) - first + 1);
+}
+
+}  // namespace
+
+XMLNode* find_direct_subnode(XMLNode* node, const cstring& name, long index)
+{
+	return direct_child(node, name, index);
+}
+
 long vget_node_values(XMLNode* parent, const cstring& path, long index, const char* names, va_list args)
 {
 	long result = -1;
 	if (!parent)
 		return result;
 	XMLNode* node = parent;
-	if (!path.empty()) {
-		const std::vector<cstring> steps = split_at(path, '.');
-		for (size_t i = 0; i < steps.size() && node; ++i)
-			node = find_direct_subnode(node, steps[i], i + 1 == steps.size() ? index : 0);
+	for (std::string_view steps = path; !steps.empty();) {
+		const size_t dot = steps.find('.');
+		const bool last = dot == std::string_view::npos;
+		node = direct_child(node, steps.substr(0, dot), last ? index : 0);
 		if (!node)
 			return result;
+		if (last)
+			break;
+		steps.remove_prefix(dot + 1);
+		// A path ending in '.' has an empty last step, which names nothing.
+		if (steps.empty())
+			return result;
 	}
-	const std::vector<cstring> list = split_at(cstring(names ? names : ""), ',');
-	for (const cstring& raw : list) {
+	// One value pointer for every comma-separated name, empty names included.
+	std::string_view rest(names ? names : "");
+	for (;;) {
+		const size_t comma = rest.find(',');
 		cproperty* value = va_arg(args, cproperty*);
-		if (!value)
-			continue;
-		const std::vector<cstring> parts = split_at(raw.trim(), '.');
-		XMLNode* at = node;
-		for (size_t i = 0; i + 1 < parts.size() && at; ++i)
-			at = find_direct_subnode(at, parts[i], 0);
-		cstring text;
-		if (at && !parts.empty() && own_value(at, parts.back().c_str(), text)) {
-			value->set_str_value(text);
-			result = 0;
+		if (value) {
+			std::string_view name = trimmed(rest.substr(0, comma));
+			XMLNode* at = node;
+			for (size_t dot = name.find('.'); at && dot != std::string_view::npos; dot = name.find('.')) {
+				at = direct_child(at, name.substr(0, dot), 0);
+				name.remove_prefix(dot + 1);
+			}
+			if (XMLNode* n = direct_child(at, name, 0)) {
+				value->set_str_value(n->content);
+				result = 0;
+			}
 		}
+		if (comma == std::string_view::npos)
+			break;
+		rest.remove_prefix(comma + 1);
 	}
 	return result;
 }

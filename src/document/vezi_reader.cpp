@@ -394,7 +394,7 @@ XMLNode* vezi_root(cxml* tree)
 	return nullptr;
 }
 
-ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess)
+ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess, bool release)
 {
 	errmess = cstring();
 	if (!tree)
@@ -447,10 +447,19 @@ ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess)
 	ErrorCode result = 0;
 	{
 		idlist entries;
-		collect_entries(child(root, "elements"), rev, cstring(), entries);
+		XMLNode* elements = child(root, "elements");
+		collect_entries(elements, rev, cstring(), entries);
+		// The items' elements are released as they are read only when the
+		// index looks them up in the same list the entries come from.
+		element_index* index = element_index::active(tree);
+		release = release && elements && index && index->container(cstring()) == elements;
+		if (release)
+			index->prepare_release(elements);
 		clist_iterator<idtype> it(&entries);
 		for (idtype* e = it.first(); e; e = it.next()) {
 			result = read_frame(doc, tree, e, nullptr, revision);
+			if (release)
+				index->release(elements, e->l1);
 			if (result != 0)
 				break;
 		}
@@ -576,7 +585,7 @@ ErrorCode vezi_reader::read_file(cdocument& doc, cfile& file, bool)
 		tree.clean(true);
 
 	cstring errmess;
-	const ErrorCode result = read(doc, &tree, errmess);
+	const ErrorCode result = read(doc, &tree, errmess, true);
 	if (result != 0 && !xmlError.empty())
 		errmess = xmlError;
 	if (result != 0) {

@@ -49,8 +49,12 @@ public:
 	// messages through CAlert. -49 when the file cannot be used.
 	static ErrorCode read_file(cdocument& doc, cfile& file, bool deleteFile);
 	// The parsed document into doc; errmess receives the revision-gate
-	// messages. -1 for a null tree or a refused file.
-	static ErrorCode read(cdocument& doc, cxml* tree, cstring& errmess);
+	// messages. -1 for a null tree or a refused file. With release, the tree
+	// is the reader's to spend: the subtree of a page item's element is
+	// emptied once the item is read and nothing later needs it (the
+	// document read is the same), so that a long document does not hold
+	// its whole tree and all its items at once.
+	static ErrorCode read(cdocument& doc, cxml* tree, cstring& errmess, bool release = false);
 	// One page item (and what hangs on it) into doc; see the format notes in
 	// vezi_items.cpp.
 	static ErrorCode read_frame(cdocument& doc, cxml* tree, idtype* frame, cdocobject* parent,

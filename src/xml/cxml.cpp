@@ -401,7 +401,8 @@ struct cxml_builder {
 		parent->insert_child(n);
 		convert_attributes(e, n);
 		bool mixed = k.realText;
-		for (pugi::xml_node c = e.first_child(); c && !failed; c = c.next_sibling()) {
+		for (pugi::xml_node c = e.first_child(), next; c && !failed; c = next) {
+			next = c.next_sibling();
 			switch (c.type()) {
 			case pugi::node_element:
 				convert_child(c, n, depth + 1);
@@ -433,6 +434,9 @@ struct cxml_builder {
 			default:
 				break;
 			}
+			// A converted child is not looked at again: its parser memory
+			// goes back while the rest of the document is converted.
+			e.remove_child(c);
 		}
 		if (dummies && !failed)
 			doc.create_dummies(n);

@@ -90,14 +90,7 @@ XMLNode* XMLNodes::find(void* key, node_compare_function cmp_fn)
 
 XMLNode::XMLNode(const cstring& fName, Type type) : type(type), fName(fName) {}
 
-XMLNode::~XMLNode()
-{
-	free_children();
-	if (attribs) {
-		attribs->clear(true);
-		delete attribs;
-	}
-}
+XMLNode::~XMLNode() { delete_subtree(); }
 
 void XMLNode::delete_children()
 {
@@ -109,6 +102,16 @@ void XMLNode::delete_children()
 			find_attr(c->fName);
 	}
 	free_children();
+}
+
+void XMLNode::delete_subtree()
+{
+	free_children();
+	if (attribs) {
+		attribs->clear(true);
+		delete attribs;
+		attribs = nullptr;
+	}
 }
 
 void XMLNode::free_children()

@@ -160,6 +160,10 @@ public:
 	// Removes the children from the last to the first, deleting each; the
 	// child list goes too (fChildren becomes null). The typed attributes stay.
 	void delete_children();
+	// Deletes everything below the node: the children with the child list,
+	// and the typed attributes (made or still pending, none is made now).
+	// The node keeps its name, type, content and place in its parent.
+	void delete_subtree();
 
 	// Appends child (the child takes this node's ucl and encoding and this node
 	// as parent). False for a null child.

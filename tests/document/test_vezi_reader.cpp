@@ -42,11 +42,11 @@ struct Loaded {
 	cxml tree{nullptr, true};
 	cstring err;
 	ErrorCode result = 0;
-	explicit Loaded(const std::string& text, const char* path = "/a/b/doc.vezi")
+	explicit Loaded(const std::string& text, const char* path = "/a/b/doc.vezi", bool release = false)
 	{
 		doc->fPath = path;
 		tree.parse_text(cstring(text), "doc.vezi", cxml::kParserOld);
-		result = vezi_reader::read(*doc, &tree, err);
+		result = vezi_reader::read(*doc, &tree, err, release);
 	}
 	~Loaded() { delete doc; }
 	chierarchy* item(long uid)
@@ -583,6 +583,116 @@ TEST(VeziReader, TextChainsGroupsAndInlines)
 		"keep 1, lock 1, align right, above 0.000000, below 0.000000");
 }
 
+namespace {
+
+// What the read made of the items of these ids: parent, box, group
+// members, chain, story and inline frames.
+std::string summary(Loaded& l, std::initializer_list<long> ids)
+{
+	std::string out;
+	for (long id : ids) {
+		chierarchy* item = l.item(id);
+		out += std::to_string(id) + ":";
+		if (!item) {
+			out += " none\n";
+			continue;
+		}
+		const PMRect_ box = item->fBBox;
+		out += " parent " + std::to_string(item->fParent ? item->fParent->fUIDRef.fUID.uid : -1);
+		out += " box " + std::to_string(ToDouble(box.left)) + " " + std::to_string(ToDouble(box.right));
+		out += " members";
+		for (int32 k = 0; k < item->GetChildCount(); ++k)
+			out += " " + std::to_string(item->GetChildUID(k).uid);
+		out += " chain";
+		const UIDList chain = item->get_chain();
+		for (int32 k = 0; k < chain.Length(); ++k)
+			out += " " + std::to_string(chain[k].uid);
+		out += " text " + story_text(item);
+		InterfacePtr<ctextmodel> story(item, IID_ITEXTMODEL);
+		out += " runs " + std::to_string(story ? story->fText->fStyles.length() : -1) + "\n";
+	}
+	return out + "pages " + std::to_string(l.doc->count_pages()) + "\n";
+}
+
+// The elements of the list that still hold anything.
+long filled_elements(cxml& tree)
+{
+	XMLNode* elements = find_direct_subnode(vezi_root(&tree), "elements", 0);
+	long n = 0;
+	clist_iterator<XMLNode> it(elements ? elements->fChildren : nullptr);
+	for (XMLNode* c = it.first(); c; c = it.next())
+		n += c->fChildren && c->fChildren->length() > 0 ? 1 : 0;
+	return n;
+}
+
+}  // namespace
+
+TEST(VeziReader, ReleasingReadElementsReadsTheSame)
+{
+	const std::string frame = "<bbox x=\"0\" y=\"0\" w=\"1\" h=\"1\" type=\"TextFrame\"/>";
+	const std::string head = element(10, frame, "<textcontent><paragraph><content>Chained</content></paragraph>"
+												"</textcontent>", "chainParentID=\"0\" seq=\"0\"");
+	const std::string links = element(13, frame, "", "chainParentID=\"10\" seq=\"9\"") +
+							  element(11, frame, "", "chainParentID=\"10\" seq=\"3\"");
+	const std::string group = element(20, "<bbox x=\"0\" y=\"0\" w=\"1\" h=\"1\" type=\"Group\"/>");
+	// Member 22 is a group of its own.
+	const std::string m21 =
+		element(21, "<bbox x=\"2\" y=\"0\" w=\"5\" h=\"5\"/>", "", "", "idgroup=\"20\" pageID=\"0\" textmodel=\"0\"");
+	const std::string m22 = element(22, "<bbox x=\"3\" y=\"0\" w=\"5\" h=\"5\" type=\"Group\"/>", "", "",
+		"idgroup=\"20\" pageID=\"0\" textmodel=\"0\"");
+	const std::string m23 =
+		element(23, "<bbox x=\"4\" y=\"0\" w=\"5\" h=\"5\"/>", "", "", "idgroup=\"22\" pageID=\"0\" textmodel=\"0\"");
+	const std::string story = "<element id=\"30\" textmodel=\"500\" chainParentID=\"0\"><parents idgroup=\"0\" "
+							  "pageID=\"1\" textmodel=\"0\"/><properties>" + frame + "</properties><textcontent>"
+							  "<paragraph><content>0123456789</content></paragraph></textcontent></element>";
+	const std::string dependant = "<element id=\"31\" textmodel=\"0\"><parents idgroup=\"0\" pageID=\"0\" "
+								  "textmodel=\"500\" inlinepos=\"4\"/><properties><bbox x=\"0\" y=\"0\" w=\"3\" "
+								  "h=\"3\"/><inline keep=\"1\"/></properties></element>";
+	// Two elements of one id: both entries read the first.
+	const std::string twice = element(40, "<bbox x=\"6\" y=\"0\" w=\"1\" h=\"1\"/>") +
+							  element(40, "<bbox x=\"7\" y=\"0\" w=\"1\" h=\"1\"/>");
+	// The first "masters" in the file, where master items are looked up, sits
+	// inside an element.
+	const std::string hidden = element(60, "<bbox x=\"0\" y=\"0\" w=\"1\" h=\"1\"/>",
+		"<masters><master id=\"70\">" +
+			element(71, "<bbox x=\"8\" y=\"0\" w=\"1\" h=\"1\"/>", "", "",
+				"idgroup=\"0\" pageID=\"0\" textmodel=\"0\"") +
+			"</master></masters>");
+	const std::string masters = "<masters><master id=\"70\" prefix=\"A\" name=\"M\" width=\"300\" height=\"400\" "
+								"pagenum=\"1\" parentid=\"0\">" +
+								element(71, "<bbox x=\"9\" y=\"0\" w=\"1\" h=\"1\"/>", "", "",
+									"idgroup=\"0\" pageID=\"0\" textmodel=\"0\"") +
+								"</master></masters>";
+	// Up to revision 4616 members and dependants are entries of their own
+	// as well.
+	const struct {
+		const char* name;
+		std::string items;
+		const char* rev;
+	} cases[] = {
+		{"after", head + links + group + m21 + m22 + m23 + story + dependant + twice + hidden, "24810"},
+		{"before", links + m23 + m22 + m21 + dependant + twice + hidden + head + group + story, "24810"},
+		{"mixed", m23 + links + story + group + m21 + dependant + head + m22 + hidden + twice, "24810"},
+		{"before, old", links + m23 + m22 + m21 + dependant + twice + hidden + head + group + story, "4616"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		const std::string text = vezi(elements(c.items) + masters, c.rev);
+		Loaded kept(text);
+		Loaded released(text, "/a/b/doc.vezi", true);
+		ASSERT_EQ(kept.result, 0);
+		EXPECT_EQ(released.result, kept.result);
+		const auto ids = {10L, 11L, 13L, 20L, 21L, 22L, 23L, 30L, 31L, 40L, 60L, 71L};
+		EXPECT_EQ(summary(released, ids), summary(kept, ids));
+		if (std::string(c.rev) == "24810") {
+			EXPECT_NE(summary(kept, ids).find("71: parent"), std::string::npos);
+		}
+		// Only the elements nothing later needs were emptied: members,
+		// dependants, both of id 40 and the one holding the masters stay.
+		EXPECT_EQ(filled_elements(kept.tree), filled_elements(released.tree) + 5);
+	}
+}
+
 TEST(VeziReader, PagesOfItemsAndGuides)
 {
 	Loaded l(vezi(elements(element(5, "<bbox x=\"0\" y=\"0\" w=\"1\" h=\"1\"/>", "", "",
@@ -686,6 +796,25 @@ TEST(VeziReader, SharedReaders)
 	cstringval none;
 	EXPECT_EQ(get_node_values(r, "p", 0, "a, b.zz", nullptr, &none), -1);
 	EXPECT_EQ(get_node_values(r, "q", 0, "a", &a), -1);
+	// Paths and names taken apart: the index-th node of the last step, white
+	// space around names, empty names and steps (which name nothing but
+	// still take their pointer).
+	struct V {
+		const char* path;
+		long index;
+		const char* names;
+		long result;
+		const char* first;
+		const char* second;
+	};
+	for (const V& v : std::vector<V>{{"p.b", 0, "c ,x.c", 0, "2", "3"}, {"p", 1, "a,b.c", 0, "4", "-"},
+			 {"", 0, " p.a\t, p.b.x.c ", 0, "1", "3"}, {"p", 0, ",a", 0, "-", "1"}, {"p", 0, "b., b..c", -1, "-", "-"},
+			 {"p.", 0, "a,a", -1, "-", "-"}, {"p..b", 0, "c,c", -1, "-", "-"}, {".p", 0, "a,a", -1, "-", "-"}}) {
+		cstringval one("-", 0), two("-", 0);
+		EXPECT_EQ(get_node_values(r, v.path, v.index, v.names, &one, &two), v.result) << v.path << " " << v.names;
+		EXPECT_EQ(std::string(one.fValue), v.first) << v.path << " " << v.names;
+		EXPECT_EQ(std::string(two.fValue), v.second) << v.path << " " << v.names;
+	}
 	struct L {
 		const char* name;
 		int32 code;

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	auto* doc = new cdocument(cstring(), PMPoint(595.276, 841.89), PMRect_(36, 36, 36, 36), kZeroRect, 2, true);
 	doc->fPath = "/fuzz/doc/fuzz.vezi";
 	cstring errmess;
-	vezi_reader::read(*doc, &tree, errmess);
+	vezi_reader::read(*doc, &tree, errmess, true);
 	delete doc;
 	return 0;
 }

@@ -413,6 +413,18 @@ TEST(XMLNode, TypedAttributesOfParsedElements)
 	q.e->delete_children();
 	check(q.e, {{"d", "double 1.500000 / -"}, {"r", "string @R@ / -"}, {"h", "long 32 / -"}, {"g", "none / -"}},
 		"without children");
+	// Deleting the subtree takes the typed attributes too, pending or made;
+	// the node stays where it is with its name and text.
+	parsed_attrs whole;
+	ASSERT_NE(whole.e, nullptr);
+	EXPECT_EQ(typed(whole.e, "g"), "long 1 / 1");
+	whole.e->content = "text";
+	whole.e->delete_subtree();
+	EXPECT_EQ(whole.e->fChildren, nullptr);
+	EXPECT_EQ(whole.e->attribs, nullptr);
+	check(whole.e, {{"g", "none / -"}, {"i", "none / -"}, {"r", "none / -"}}, "without subtree");
+	EXPECT_EQ(whole.doc.root->find_subnode("e"), whole.e);
+	EXPECT_EQ(std::string(whole.e->content), "text");
 
 	// The element-list form reads its attributes from child elements.
 	cxml list(nullptr, true);
