@@ -259,4 +259,58 @@ check "escapes: no conversion" hasnt "substituted by 'pdf'"
 CHECK_LOG=
 check "escapes: the PNG is drawn" probe pdfeps blue 450 100
 
+# --- damaged images: every bad file of the image corpus (cut files, headers
+# that lie about their size or strips) placed in a frame of its own ---
+mapfile -t bad < <(ls "$src/tests/fuzz/corpus/image_load"/bad-*)
+python3 - "$W/damaged.vezi" "${bad[@]}" <<'EOF'
+import sys
+out, files = sys.argv[1], sys.argv[2:]
+frames = []
+for n, f in enumerate(files):
+    x, y = 20 + (n % 5) * 115, 20 + (n // 5) * 115
+    frames.append(f""" <element id="{300 + n}" textmodel="0" chainParentID="0" seq="0">
+  <parents idgroup="0" pageID="0" textmodel="0"/>
+  <properties><bbox x="{x}" y="{y}" w="100" h="100" type="GraphicFrame" layer="110" shape="Rectangle" origin="lt"/></properties>
+  <imagecontent><path>{f}</path><pos blue_x="0" blue_y="0" blue_w="100" blue_h="100"/></imagecontent>
+ </element>""")
+open(out, 'w').write(f"""<?xml version="1.0" encoding="UTF-8"?>
+<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" version="4.1.6" pluginRevision="24810" documentPath="" documentName="damaged.vezi">
+ <settings last_used_uid="900" pageelements_shown="0" rgb_colorprofile="" cmyk_colorprofile="" color_priority="" default_pagewidth="600" default_pageheight="400" facing_pages="false" first_page_type="right"/>
+ <layers><layer name="Layer 1" uid="110" visible="1" printable="1" locked="0" selected="1" uilayer="1" colorindex="1"/></layers>
+ <pages><page uid="160" num="0" width="600" height="400" pagetemplate="0" section_index="0"/></pages>
+ <elements>
+{chr(10).join(frames)}
+ </elements>
+</vkt:elementlist>
+""")
+EOF
+# The run's peak memory through python's resource counters (no extra tool).
+rss_kb=$(HOME="$W/home" python3 -c '
+import resource, subprocess, sys
+with open(sys.argv[1], "w") as log:
+    subprocess.run(sys.argv[2:], stdout=log, stderr=subprocess.STDOUT)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' \
+	"$W/damaged.log" "$P" --no_bash_colors -x "$W/cache" -i "$W/damaged.vezi" -o "$W/damaged.pdf")
+CHECK_LOG="$W/damaged.log"
+check "damaged: finished" has "Successfully finished."
+# Measuring while reading reports the files whose headers are bad; drawing
+# reports each file once.
+drawn=$(sed -n "/^Exporting document .* started/,/FINISHED/p" "$W/damaged.log" | grep -c "Cannot load image '")
+check "damaged: one message a file while drawing" test "$drawn" = "${#bad[@]}"
+for f in "${bad[@]}"; do
+	check "damaged: $(basename "$f") named" has "Cannot load image '$f'"
+done
+CHECK_LOG=
+qpdf --check "$W/damaged.pdf" >"$W/damaged.check" 2>&1
+check "damaged: qpdf check" grep -qF 'No syntax or stream encoding errors found' "$W/damaged.check"
+pdftoppm -r 72 -f 1 -l 1 "$W/damaged.pdf" "$W/damaged-72"
+# Each frame carries the mark: its centre lies on both diagonals.
+for n in "${!bad[@]}"; do
+	check "damaged: frame $n marked" probe damaged reddish $((70 + (n % 5) * 115)) $((70 + (n / 5) * 115))
+done
+# Under the sanitizers the memory is not the program's own.
+if [ -z "${LSAN_OPTIONS:-}" ]; then
+	check "damaged: peak memory under 300 MB (${rss_kb} kB)" test "$rss_kb" -lt 307200
+fi
+
 finish
