@@ -418,15 +418,10 @@ void pdistore::fit(canvas& cv, document& out, int handle, double x, double y, co
 	QPDFObjectHandle xo = import(pg, out);
 	std::string name = "PDI" + std::to_string(xo.getObjectID());
 	cv.use("XObject", name, xo);
-	cv.save();
-	const placement& pl = f.pl;
-	if (pl.clip) {
-		cv.concat(box_matrix(pl, x, y, cv.topdown()));
-		cv.ops() += "0 0 " + num(pl.bw) + ' ' + num(pl.bh) + " re W n\n";
-		cv.concat(matrix::translate(pl.ox, pl.oy).after(matrix::scale(pl.sx, pl.sy)).after(f.orient));
-	} else {
-		cv.concat(placement_matrix(pl, x, y, cv.topdown()).after(f.orient));
-	}
+	enter_placement(cv, f.pl, x, y);
+	const matrix& o = f.orient;
+	if (o.a != 1 || o.b != 0 || o.c != 0 || o.d != 1 || o.e != 0 || o.f != 0)
+		cv.concat(o);
 	cv.ops() += '/' + name + " Do\n";
 	cv.restore();
 }
