@@ -283,6 +283,34 @@ public:
 	virtual ErrorCode resize(const PMPoint& isz, PMRect_::ReferencePointPosition irefPoint);
 	virtual PMReal get_strokewidth() const;
 
+	// --- the image in the frame (imageplacement.cpp) ---
+	// Places the file path (an empty path drops the image's file, 0 in any
+	// case) and makes the frame an image frame: group content and story go.
+	// -48 for a folder, -1 without database, else the image's set_path.
+	// pos is not used; clipping (copied; the default settings when null)
+	// applies to a new image only.
+	virtual ErrorCode set_image(const cstring& path, const PMPoint& pos, clipinfo* clipping, int32 pdf_page,
+		int32 pdf_cropTo);
+	// Sets fClipToImage. Always 0.
+	virtual ErrorCode cliptoimage();
+	// Resizes the frame to its image from the top left corner and centres
+	// the image. noImageErr (101) without image.
+	virtual ErrorCode fitframe();
+	// Scales the image into the frame less inset on every side (keeping its
+	// proportions or not) and moves it to the top left corner. 101 without
+	// image or for an image without size.
+	virtual ErrorCode fitcontent(bool proportional, const PMReal& inset);
+	// Moves the image to a reference point of the frame, inset from the
+	// edges (the centred rows and columns ignore the inset); rotated images
+	// and rotated or skewed frames are taken into account. 101 without image.
+	virtual ErrorCode align_image(PMRect_::ReferencePointPosition refPoint, const PMReal& inset);
+	// Sets the image position (or moves it by pos). 101 without image.
+	virtual ErrorCode set_imagepos(const PMPoint& pos, bool isAbsolutePos);
+	// Sets the displayed size without moving the image. 101 without image.
+	virtual ErrorCode set_imagesize(const PMPoint& sz);
+	// (fPos, fPos + fSize) of the image; the empty rectangle without image.
+	virtual PMRect_ get_imagerect();
+
 	// --- paths (item_paths.cpp) ---
 	// The free shape as a new kit path (every y times yscale); -1 without kit
 	// or shape. startPoint, when given, receives the unscaled first anchor of
@@ -404,6 +432,13 @@ private:
 	void take_front_layer();
 	int32 stroke_alignment() const;
 };
+
+// Resizes the frame of frameRef to its image at refPoint (an inline frame
+// at its bottom right unless refPoint is bottom centre or right centre) and
+// centres the image. -1 for the null reference or no page item; otherwise
+// the first failing step's code (the steps before it stay done).
+// useOuterBBox is not used.
+ErrorCode fitframe_to_image(const UIDRef& frameRef, PMRect_::ReferencePointPosition refPoint, bool useOuterBBox);
 
 // Makes `to` the next frame of `from` in a text chain; the story of `to` is
 // deleted. -1 when either reference names no page item, when they are the

@@ -288,20 +288,17 @@ PMPoint cimg::get_scale()
 	return PMPoint(cur.x / fImageSize.x, cur.y / fImageSize.y);
 }
 
-int32 cimg::scale(const PMPoint& sc, int32 refPos)
+int32 cimg::scale(const PMPoint& sc, const frame::refpoint_data& refpoint)
 {
 	const PMPoint oldSize = get_size(kCurrentSize);
 	if (!has_image() || sc.x == 0.0 || sc.y == 0.0)
 		return -1;
 	fSize = PMPoint(fImageSize.x * sc.x, fImageSize.y * sc.y);
 	const PMPoint now = get_size(kCurrentSize);
-	const double dx = ToDouble(now.x - oldSize.x), dy = ToDouble(now.y - oldSize.y);
-	// Column and row of the reference point that stays in place.
-	static const double kShift[9][2] = {
-		{ 0, 0 }, { 0.5, 0 }, { 1, 0 }, { 0, 0.5 }, { 0.5, 0.5 }, { 1, 0.5 }, { 0, 1 }, { 0.5, 1 }, { 1, 1 },
-	};
-	if (refPos >= 0 && refPos < 9)
-		fPos = PMPoint(ToDouble(fPos.x) - kShift[refPos][0] * dx, ToDouble(fPos.y) - kShift[refPos][1] * dy);
+	// The reference point stays where it was: the position moves by its
+	// share of the size change.
+	const PMPoint f = frame::refpoint_data::fractions(refpoint.pos);
+	fPos = PMPoint(fPos.x - f.x * (now.x - oldSize.x), fPos.y - f.y * (now.y - oldSize.y));
 	return 0;
 }
 

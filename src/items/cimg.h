@@ -25,6 +25,7 @@
 
 #include "document/cdocobject.h"
 #include "items/exifreader.h"
+#include "items/refpoint.h"
 #include "sdk/pmrect.h"
 
 class chierarchy;
@@ -109,10 +110,10 @@ public:
 	PMPoint get_size(PathInfo info);
 	// Placed size over natural size; (1, 1) without a measured image.
 	PMPoint get_scale();
-	// fSize = natural size * sc, keeping the reference point refPos
-	// (PMRect_::ReferencePointPosition) in place. 0, -1 without a measured
-	// image or for a zero factor.
-	int32 scale(const PMPoint& sc, int32 refPos);
+	// fSize = natural size * sc, keeping the reference point refpoint.pos
+	// of the image in place (refpoint.point is not used). 0, -1 without a
+	// measured image or for a zero factor.
+	int32 scale(const PMPoint& sc, const frame::refpoint_data& refpoint);
 	// Forgets the file (placement, clipping and profile sign stay). 0.
 	int32 rmv_image();
 	bool has_image() const;

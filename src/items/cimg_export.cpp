@@ -26,6 +26,7 @@
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "sdk/pmmatrix.h"
+#include "styles/stockcolors.h"
 #include "xml/cxml.h"
 #include "xml/xmlnode.h"
 
@@ -37,16 +38,6 @@ std::vector<cstring> stSubstituteFormats;
 bool stSubstitutesRead = false;
 std::set<cstring> stConverted;
 cimg::ps2pdf_fn stPs2pdf;
-
-// Layer colours of the missing-image mark by colour index; indexes outside
-// the table take row 0.
-const struct {
-	const char* name;
-	double r, g, b;
-} kLayerColors[] = {
-	{ "Light Blue", 0.31, 0.6, 1.0 },
-	{ "Red", 1.0, 0.0, 0.0 },
-};
 
 void default_substitutes()
 {
@@ -474,10 +465,8 @@ int32 cimg::draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const
 		cdocument* doc = frame->get_document();
 		clayer* layer = doc && frame->fLayerUID.uid != 0 ? doc->find_layer(frame->fLayerUID, nullptr) : nullptr;
 		if (layer) {
-			int32 row = layer->GetColorIndex();
-			if (row < 0 || row >= static_cast<int32>(sizeof kLayerColors / sizeof kLayerColors[0]))
-				row = 0;
-			PDF_setcolor(p, "stroke", "rgb", kLayerColors[row].r, kLayerColors[row].g, kLayerColors[row].b, 0);
+			const StockColor& c = stock_color(layer->GetColorIndex());
+			PDF_setcolor(p, "stroke", "rgb", c.r, c.g, c.b, 0);
 		} else {
 			PDF_setcolor(p, "stroke", "gray", 0.8, 0, 0, 0);
 		}

@@ -38,6 +38,42 @@ ErrorCode with_frame(const UIDRef& frameRef, const std::function<ErrorCode(chier
 	return item ? op(*item) : frameNotFoundErr;
 }
 
+ErrorCode cliptoimage(const UIDRef& frameRef)
+{
+	return with_frame(frameRef, [](chierarchy& f) { return f.cliptoimage(); });
+}
+
+ErrorCode fitframe(const UIDRef& frameRef)
+{
+	return with_frame(frameRef, [](chierarchy& f) { return f.fitframe(); });
+}
+
+ErrorCode fitcontent(const UIDRef& frameRef, bool proportional, const PMReal& inset)
+{
+	return with_frame(frameRef, [&](chierarchy& f) { return f.fitcontent(proportional, inset); });
+}
+
+ErrorCode align_image(const UIDRef& frameRef, PMRect_::ReferencePointPosition refPoint, const PMReal& inset)
+{
+	return with_frame(frameRef, [&](chierarchy& f) { return f.align_image(refPoint, inset); });
+}
+
+ErrorCode set_imagepos(const UIDRef& frameRef, const PMPoint& pos, bool isAbsolutePos)
+{
+	return with_frame(frameRef, [&](chierarchy& f) { return f.set_imagepos(pos, isAbsolutePos); });
+}
+
+ErrorCode set_imagesize(const UIDRef& frameRef, const PMPoint& sz)
+{
+	return with_frame(frameRef, [&](chierarchy& f) { return f.set_imagesize(sz); });
+}
+
+PMRect_ get_imagerect(const UIDRef& frameRef)
+{
+	chierarchy* item = frame_of(frameRef);
+	return item ? item->get_imagerect() : PMRect_();
+}
+
 cstring get_layer(const UIDRef& frameRef)
 {
 	chierarchy* item = frame_of(frameRef);

@@ -21,6 +21,17 @@ chierarchy* frame_of(const UIDRef& ref);
 // frameNotFoundErr without one.
 ErrorCode with_frame(const UIDRef& frameRef, const std::function<ErrorCode(chierarchy&)>& op);
 
+// The image operations of the page item of frameRef, their answers
+// unchanged; itemEmptyErr or frameNotFoundErr without page item.
+ErrorCode cliptoimage(const UIDRef& frameRef);
+ErrorCode fitframe(const UIDRef& frameRef);
+ErrorCode fitcontent(const UIDRef& frameRef, bool proportional, const PMReal& inset);
+ErrorCode align_image(const UIDRef& frameRef, PMRect_::ReferencePointPosition refPoint, const PMReal& inset);
+ErrorCode set_imagepos(const UIDRef& frameRef, const PMPoint& pos, bool isAbsolutePos);
+ErrorCode set_imagesize(const UIDRef& frameRef, const PMPoint& sz);
+// The page item's image rectangle; all sides 0 without page item.
+PMRect_ get_imagerect(const UIDRef& frameRef);
+
 // The name of the page item's layer; "" without page item or layer.
 cstring get_layer(const UIDRef& frameRef);
 // The next frame of the text chain; the null reference without one.

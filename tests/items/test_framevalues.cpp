@@ -132,12 +132,6 @@ TEST(FrameHandles, ReferencesAndChains)
 	EXPECT_EQ(nullptr, b->fTextData);  // its own story went
 	const UIDRef none(doc.db(), UID(77));
 
-	auto cliptoimage = [](const UIDRef& r) {
-		return with_frame(r, [](chierarchy& f) {
-			f.fClipToImage = true;
-			return ErrorCode(0);
-		});
-	};
 	struct {
 		const char* name;
 		UIDRef actual, expected;
