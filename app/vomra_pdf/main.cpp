@@ -39,6 +39,7 @@
 #include "driver/chyphenator.h"
 #include "driver/jobs.h"
 #include "driver/ps2pdf.h"
+#include "script/xml/xmlscript.h"
 #include "items/cimg.h"
 #include "items/imgmeta.h"
 #include "pdfkit/pdf_api.h"
@@ -387,6 +388,7 @@ int main(int argc, char** argv)
 	corestate::set_transfer_login(&current_asset_store_login);
 	imgmeta::set_language_texts(&chyphenator::get_unknown, &chyphenator::get_locale);
 	cimg::set_ps2pdf(&helpers::ps2pdf);
+	cimg::set_placed_hook(&xmlscript::set_image_href);
 
 	args::init(appFolder);
 	ICoreServiceUtils::set_cache_path(

@@ -102,6 +102,7 @@ cdocument::~cdocument()
 	fTextVariables.reset();
 	delete fXMLStructure;
 	fXMLStructure = nullptr;
+	xml_structure_changed();
 	delete fGuideLines;
 	fGuideLines = nullptr;
 	fExportErrors.clear(true);
@@ -246,3 +247,42 @@ ErrorCode cdocument::read(cfile& file, bool flag)
 }
 
 void cdocument::GetName(PMString& name) const { name = PMString(cfile(fPath).name()); }
+
+// --- the XML structure's links to page items ---
+
+namespace {
+
+// Bumped by every change of a structure; 0 stays "never made".
+uint64_t stStructureStamp = 1;
+
+}  // namespace
+
+void cdocument::xml_structure_changed() { ++stStructureStamp; }
+
+XMLNode* cdocument::xml_element_of_frame(UID uid)
+{
+	if (!fXMLStructure)
+		return nullptr;
+	if (fFrameElementsStamp != stStructureStamp) {
+		fFrameElements.clear();
+		// Depth first, parents before children, children in order; the
+		// first element of a frame wins.
+		std::vector<XMLNode*> stack{ fXMLStructure };
+		while (!stack.empty()) {
+			XMLNode* node = stack.back();
+			stack.pop_back();
+			if (!node->fChildren)
+				continue;
+			long frame = 0;
+			if (node->attr_val("frameuid", frame, 0L) && frame != 0)
+				fFrameElements.emplace(static_cast<int32>(frame), node);
+			for (SInt32 i = node->fChildren->length() - 1; i >= 0; --i) {
+				if (auto* child = static_cast<XMLNode*>(node->fChildren->get_object(i)))
+					stack.push_back(child);
+			}
+		}
+		fFrameElementsStamp = stStructureStamp;
+	}
+	const auto it = fFrameElements.find(uid.uid);
+	return it == fFrameElements.end() ? nullptr : it->second;
+}

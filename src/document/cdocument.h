@@ -330,6 +330,15 @@ public:
 	virtual bool IsReadOnly() const { return fDB.IsReadOnly(); }
 	virtual cdocument* GetDocWorkSpace() { return this; }
 
+	// The element of the XML structure linked to the page item uid: the
+	// first node in document order (depth first, parents before children)
+	// whose attribute "frameuid" is uid; null without structure or link.
+	// Found through an index made on first use.
+	XMLNode* xml_element_of_frame(UID uid);
+	// Drops the frame-element index of every document: whoever adds,
+	// removes or moves structure nodes or changes a "frameuid" calls it.
+	static void xml_structure_changed();
+
 private:
 	// --apply_icc: loads the document's RGB and CMYK profiles of the colour
 	// profile registry into the open kit document and makes them the
@@ -387,6 +396,11 @@ private:
 	std::unique_ptr<NoteIndex> fNoteIndex;
 	// Makes (on) or drops the note index.
 	void index_notes(bool on);
+
+	// The frame-element index and the structure change it was made after
+	// (0: not made).
+	std::unordered_map<int32, XMLNode*> fFrameElements;
+	uint64_t fFrameElementsStamp = 0;
 
 	friend class cspread;
 };

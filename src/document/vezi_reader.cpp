@@ -180,6 +180,7 @@ void read_structure(cdocument& doc, cxml* tree, XMLNode* root, SInt32 rev)
 	delete doc.fXMLStructure;
 	XMLNode* elem = rev > 7799 ? first_named(tree, root, "elem") : nullptr;
 	doc.fXMLStructure = elem ? elem->clone() : new XMLNode("Root", XMLNode::kNormal);
+	cdocument::xml_structure_changed();
 	delete doc.fGuideLines;
 	doc.fGuideLines = nullptr;
 	if (rev > 10554) {

@@ -239,6 +239,7 @@ ErrorCode IXMLUtils::MoveElement(IDataBase* db, XMLNode* element, XMLNode* newPa
 		list->remove(static_cast<void*>(element));
 		list->insert(element, static_cast<SInt32>(index));
 	}
+	cdocument::xml_structure_changed();
 	return 0;
 }
 
@@ -270,6 +271,7 @@ ErrorCode IXMLUtils::CreateElement(const PMString& tagName, const UIDRef& frameR
 	for (const char* edge : {"left", "top", "right", "bottom"})
 		grid->add_child(edge, "-1");
 	elem->insert_child(grid);
+	cdocument::xml_structure_changed();
 	if (result)
 		*result = elem;
 	return 0;
@@ -281,5 +283,6 @@ ErrorCode IXMLUtils::DeleteElement(XMLReference element, bool)
 	if (!detach(node))
 		return -1;
 	delete node;
+	cdocument::xml_structure_changed();
 	return 0;
 }

@@ -22,12 +22,11 @@
 #include "document/cdocobject.h"
 #include "document/interfaceptr.h"
 #include "sdk/pmstring.h"
+#include "styles/stockcolors.h"
 #include "xml/xmlnode.h"
 
 class cdocument;
 
-// The number of stock UI colours the tag colours cycle through.
-constexpr int32 gNumStockColors = 37;
 // The colour UID of the first stock UI colour.
 constexpr int32 kFirstStockColorUID = 26;
 

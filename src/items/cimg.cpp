@@ -21,6 +21,8 @@ namespace {
 // Deepest folder level the recursive image-folder search walks.
 constexpr int kMaxSearchDepth = 32;
 
+cimg::placed_fn stPlaced;
+
 cstring extension_of(const cstring& name)
 {
 	const size_t dot = name.find_last_of('.');
@@ -210,8 +212,12 @@ int32 cimg::set_path(const cstring& p, int32 pdfPage, int32 pdfCropTo)
 	fOriginalPath = p;
 	get_size(kImageSize);
 	fSize = fImageSize;
+	if (fParent && stPlaced)
+		stPlaced(fParent->fUIDRef, fPath);
 	return 0;
 }
+
+void cimg::set_placed_hook(placed_fn fn) { stPlaced = std::move(fn); }
 
 PMPoint cimg::get_size(PathInfo info)
 {

@@ -185,6 +185,11 @@ public:
 	// start-up): converts src into the PDF file dst; 0 on success.
 	using ps2pdf_fn = std::function<int32(const cstring& src, const cstring& dst)>;
 	static void set_ps2pdf(ps2pdf_fn fn);
+	// Told the frame and the new full path after a file was placed (set by
+	// the program at start-up: the frame's element in the document's XML
+	// structure links to the file).
+	using placed_fn = std::function<void(const UIDRef& frame, const cstring& fullPath)>;
+	static void set_placed_hook(placed_fn fn);
 	// The substitutes in the order they are tried (extensions, and
 	// "ps2pdf" for the conversion).
 	static const std::vector<cstring>& substitute_formats();

@@ -1,0 +1,49 @@
+#include "script/xml/xmlscript.h"
+
+#include "document/cdocument.h"
+#include "facades/xmlfacades.h"
+
+namespace xmlscript {
+
+long add_attribute(XMLNode* element, const char* name, const char* value)
+{
+	if (!element || !name || !*name)
+		return -50;
+	cstring key(name);
+	for (char& c : key)
+		if (c == ' ')
+			c = '_';
+	const cstring val(value ? value : "");
+	IXMLAttributeCommands commands;
+	const long count = element->GetAttributeCount();
+	for (long i = 0; i < count; ++i) {
+		if (element->GetAttributeNameAt(static_cast<int>(i)) == key)
+			return commands.SetAttributeValue(element, key, val);
+	}
+	return commands.CreateAttribute(element, key, val);
+}
+
+void set_image_href(const UIDRef& frame, const cstring& fullPath)
+{
+	XMLNode* element = scriptable::get_xmlelement(frame);
+	if (!element)
+		return;
+	cstring url = fullPath;
+	for (char& c : url)
+		if (c == '\\')
+			c = '/';
+	add_attribute(element, "href", ("file://" + url).c_str());
+}
+
+XMLNode* scriptable::get_xmlelement(const UIDRef& frame)
+{
+	IDataBase* db = frame.fDB;
+	if (frame.fUID.uid == 0 || !db)
+		return nullptr;
+	cdocobject* root = db->get_object(db->GetRootUID());
+	if (!root || root->fInterfaceID != IID_IDOCUMENT)
+		return nullptr;
+	return static_cast<cdocument*>(root)->xml_element_of_frame(frame.fUID);
+}
+
+}  // namespace xmlscript
