@@ -49,6 +49,7 @@
 #include "settings/options.h"
 #include "settings/runstate.h"
 #include "settings/safefile.h"
+#include "text/ctext.h"
 #include "text/scratchcanvas.h"
 #include "vomra_version.h"
 #include "xmldb/cxmltree.h"
@@ -389,6 +390,8 @@ int main(int argc, char** argv)
 	imgmeta::set_language_texts(&chyphenator::get_unknown, &chyphenator::get_locale);
 	cimg::set_ps2pdf(&helpers::ps2pdf);
 	cimg::set_placed_hook(&xmlscript::set_image_href);
+	// The attribute name tables, before anything can read tagged text.
+	ctext::init();
 
 	args::init(appFolder);
 	ICoreServiceUtils::set_cache_path(

@@ -13,6 +13,7 @@
 
 #include "base/clist.h"
 #include "styles/cproperty.h"
+#include "text/textattrnames.h"
 
 class ctextmodel;
 
@@ -94,4 +95,21 @@ public:
 	virtual ErrorCode insert_style(int32 ipos, cproperty* prop, style** new_style, LeanType leanType);
 	// The number of characters.
 	int32 length() const { return fText.utf8_length(); }
+
+	// --- attribute names (text/textattrnames.cpp) ---
+	typedef TextAttrNameMap TagMapping;
+	// Interface ID to tag name and to attribute name; empty until init or the
+	// first lookup, read-only afterwards.
+	static const TagMapping& fTagMapping;
+	static const TagMapping& fAttributeMapping;
+	// Fills both tables. Called once at start-up; the first lookup fills them
+	// as well, and later calls change nothing.
+	static void init();
+	// The name of the ID; the empty string when it has none. The reference
+	// stays valid for the life of the program.
+	static const cstring& get_tag_name(PMIID interfaceID);
+	static const cstring& get_attribute_name(PMIID interfaceID);
+	// The lowest ID with exactly that name (case counts); 0 when there is none.
+	static PMIID get_tag_interface(const cstring& tag);
+	static PMIID get_attribute_interface(const cstring& tag);
 };
