@@ -172,15 +172,25 @@ void print_style(const cstring& trail, ctext::style* st)
 			st->get_content().c_str());
 }
 
+namespace {
+
+// The listing of txt with runs under the heading of the message, to standard
+// output and the main log.
+void listing(const cstring& txt, ctext::styles* runs, const char* format, va_list args)
+{
+	print_content(txt, runs, heading(format, args), "", "", "", "", true);
+}
+
+}  // namespace
+
 void ctextmodel::dump(const char* flag, const char* format, ...)
 {
 	if (!fText || !dump_enabled(flag))
 		return;
 	va_list args;
 	va_start(args, format);
-	const cstring head = heading(format, args);
+	listing(fText->fText, &fText->fStyles, format, args);
 	va_end(args);
-	print_content(fText->fText, &fText->fStyles, head, "", "", "", "", true);
 }
 
 void ctextmodel::dump_with_infos(const char*, const char* info1, const char* info2, const char* info3,
@@ -202,9 +212,8 @@ void ctextmodel::dump_str(const cstring& txt, const char* flag, const char* form
 		return;
 	va_list args;
 	va_start(args, format);
-	const cstring head = heading(format, args);
+	listing(txt, fText ? &fText->fStyles : nullptr, format, args);
 	va_end(args);
-	print_content(txt, fText ? &fText->fStyles : nullptr, head, "", "", "", "", true);
 }
 
 void ctextmodel::dump_str_only(const cstring& txt, const char* flag, const char* format, ...)
@@ -213,7 +222,6 @@ void ctextmodel::dump_str_only(const cstring& txt, const char* flag, const char*
 		return;
 	va_list args;
 	va_start(args, format);
-	const cstring head = heading(format, args);
+	listing(txt, nullptr, format, args);
 	va_end(args);
-	print_content(txt, nullptr, head, "", "", "", "", true);
 }
