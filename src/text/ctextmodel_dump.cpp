@@ -105,9 +105,13 @@ void print_content(const cstring& txt, ctext::styles* in_styles, const cstring& 
 	convert_nls(visible);
 	put_line(visible, doprintf);
 	if (verbose_has("t")) {
+		// The character a byte belongs to: one more at every byte that is not
+		// a continuation byte.
+		long pos = -1;
 		for (size_t i = 0; i < txt.size(); ++i) {
 			const unsigned char c = static_cast<unsigned char>(txt[static_cast<unsigned int>(i)]);
-			const long pos = txt.get_utf8charpos(static_cast<UInt32>(i));
+			if ((c & 0xC0) != 0x80 || pos < 0)
+				++pos;
 			cstring line = c == 0x07 ? cstring(nullptr, "%ld\tBELL\t[%02x], utf8pos : %ld\n ", static_cast<long>(i), c, pos)
 									 : cstring(nullptr, "%ld\t%c\t[%02x], utf8pos : %ld\n ", static_cast<long>(i), c, c, pos);
 			put_line(line, doprintf, false);

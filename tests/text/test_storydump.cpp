@@ -69,6 +69,15 @@ TEST(StoryDump, ListingFormat)
 	EXPECT_EQ(log.take(), expected);
 }
 
+TEST(StoryDump, ByteListingUnderT)
+{
+	Verbose v("*t");
+	ctextmodel bare(UIDRef::gNull, nullptr, nullptr);
+	EXPECT_EQ(printed([&] { bare.dump_str_only(cstring("\x07\xC3\xA4"), "i", "b"); }),
+		"-------------- b --------------\n\x07\xC3\xA4\n"
+		"0\tBELL\t[07], utf8pos : 0\n 1\t\xC3\t[c3], utf8pos : 1\n 2\t\xA4\t[a4], utf8pos : 1\n \n\n");
+}
+
 TEST(StoryDump, GateByLetter)
 {
 	Story st("a");
