@@ -5,10 +5,13 @@
 // IID_IFRAMEPOLICYMODELTAG). Their key=value text formats belong to the
 // placeholder and layout-rule code; here they keep the text they were given
 // (ReadFromString) and copy it (CopyFrom, SetData), so that a document read
-// and written again carries it unchanged.
+// and written again carries it unchanged. The placeholder tag also holds its
+// placeholder id and record id, which the tagged-text form of a placeholder
+// run reads and writes (text/ctag.h).
 //
 // Both are unregistered objects (null reference) owned by their page item.
 
+#include "base/idtype.h"
 #include "document/cdocobject.h"
 
 class IDataLinkDataTagTextAttr : public cdocobject {
@@ -16,6 +19,12 @@ public:
 	IDataLinkDataTagTextAttr() : cdocobject(UIDRef::gNull, IID_IDataLinkDATATAGTEXTATTR, false) {}
 	virtual void ReadFromString(const cstring& text, bool flag) = 0;
 	virtual cstring GetText() const = 0;
+	// The placeholder id and the record id of the tag; 0 and the empty id
+	// until set.
+	virtual int32 GetPlaceholderID() const = 0;
+	virtual void SetPlaceholderID(int32 id) = 0;
+	virtual idtype GetID() const = 0;
+	virtual void SetID(const idtype& id) = 0;
 };
 
 class DataLinkDataTagTextAttr : public IDataLinkDataTagTextAttr {
@@ -27,11 +36,26 @@ public:
 	explicit DataLinkDataTagTextAttr(cdocobject* owner) : fOwner(owner) {}
 	void ReadFromString(const cstring& text, bool) override { fText = text; }
 	cstring GetText() const override { return fText; }
+	int32 GetPlaceholderID() const override { return fPlaceholderID; }
+	void SetPlaceholderID(int32 id) override { fPlaceholderID = id; }
+	idtype GetID() const override { return fID; }
+	void SetID(const idtype& id) override { fID = id; }
 	void CopyFrom(const IDataLinkDataTagTextAttr* org)
 	{
-		if (org)
-			fText = org->GetText();
+		if (!org)
+			return;
+		fText = org->GetText();
+		fPlaceholderID = org->GetPlaceholderID();
+		fID = org->GetID();
+		if (auto* o = dynamic_cast<const DataLinkDataTagTextAttr*>(org))
+			fTaggedRest = o->fTaggedRest;
 	}
+
+	int32 fPlaceholderID = 0;
+	idtype fID;
+	// The attributes of the tagged-text form behind the record id, kept as
+	// read (DataLinkAttrImportExport).
+	cstring fTaggedRest;
 };
 
 class IFramePolicyTag : public cdocobject {

@@ -213,21 +213,4 @@ UIDList ctextmodel::QueryFrameList() const
 	return fParent->get_chain();
 }
 
-cstring ctextmodel::get_text(int32 start, int32 len, TextFormat) const
-{
-	if (!fText)
-		return cstring();
-	const int32 n = fText->length();
-	if (start < 0)
-		start = 0;
-	if (start > n)
-		start = n;
-	const int32 end = len < 0 || start + len > n ? n : start + len;
-	const SInt32 b0 = fText->fText.get_realindex(static_cast<UInt32>(start));
-	const SInt32 b1 = fText->fText.get_realindex(static_cast<UInt32>(end));
-	const size_t from = std::min<size_t>(static_cast<size_t>(b0), fText->fText.size());
-	const size_t to = std::min<size_t>(static_cast<size_t>(b1), fText->fText.size());
-	return cstring(fText->fText, static_cast<UInt32>(from), static_cast<UInt32>(to - from));
-}
-
 bool ctextmodel::is_first_frame() const { return fParent && !fParent->fPrev; }

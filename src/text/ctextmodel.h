@@ -16,12 +16,14 @@
 // Failure: no exceptions; positions outside the text are clamped to its end.
 
 #include "document/cdocobject.h"
+#include "document/interfaceptr.h"
 #include "sdk/pmrect.h"
 #include "text/ctext.h"
 
 class chierarchy;
 class ccell;
 class cinline;
+class IDataLinkDataTagTextAttr;
 
 namespace Text {
 enum VerticalJustification { kVJTop = 0, kVJCenter = 1, kVJBottom = 2, kVJJustify = 3, kVJInvalid = 15, kVJNumValues = 16 };
@@ -81,8 +83,77 @@ public:
 	virtual int32 id_index_2_pdf_index(int32 index, ctextmodel** story, ccell** cell);
 	// The frames of the chain, first frame first.
 	virtual UIDList QueryFrameList() const;
-	// The plain text (kPlain) or the text (kTaggedText, runs not written).
-	virtual cstring get_text(int32 start, int32 len, TextFormat format) const;
+	// The text from character pos_utf8, len characters long (len < 1: to
+	// the end). kPlain: the stored UTF-8 bytes of that range. kTaggedText:
+	// the whole story as tagged text, the document form with forVEZI ("\",
+	// "<", ">" and non-ASCII escaped, paragraph tags inline, inline frames as
+	// their "inline_" labels, tables expanded), otherwise the plain form
+	// (raw UTF-8, paragraph tags at paragraph starts, LF as CR LF). omitQZ
+	// leaves out placeholder tags. A position at or behind the span reads
+	// the table cell there; "" for a negative position, an unknown cell or
+	// another format.
+	virtual cstring get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool forVEZI = false, bool omitQZ = false);
+
+	// --- text extraction ---
+	// Appends the tagged form of the plain text ichunk to tt; returns 0.
+	virtual int32 write_tt_chunk(cstring& tt, const cstring& ichunk, bool forVEZI);
+
+	// --- story dumps ---
+	// The story's text and runs as a listing headed by the printf-style
+	// message, printed to standard output and the main log when the run
+	// setting "verbose" holds flag or "*" (or flag is "*").
+	virtual void dump(const char* flag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+	// The same listing into the main log only, always, each placeholder run
+	// with the values of up to four attributes (info1..info4, empty: none).
+	virtual void dump_with_infos(const char* flag, const char* info1, const char* info2, const char* info3,
+		const char* info4, const char* format, ...) __attribute__((format(printf, 7, 8)));
+	// txt with the story's runs, or txt alone, gated like dump.
+	void dump_str(const cstring& txt, const char* flag, const char* format, ...) __attribute__((format(printf, 4, 5)));
+	void dump_str_only(const cstring& txt, const char* flag, const char* format, ...)
+		__attribute__((format(printf, 4, 5)));
+
+	// --- finding runs, tags and placeholders ---
+	enum WalkDirection { kForward = 0, kBackward = 1 };
+	// From list index startIndex down to 0: the first start run named name.
+	virtual ctext::style* find_start_tag(ctext::styles* li, const cstring& name, int32 startIndex, bool inParaOnly);
+	// From list index startIndex up: the first end run named name
+	// (mustBeEndTag) or run of that name; with inParaOnly the walk ends at
+	// the first paragraph run (its answer when canBePara) or run of that name
+	// (its answer when it is an end run).
+	virtual ctext::style* find_end_tag(ctext::styles* li, const cstring& name, int32 startIndex, bool inParaOnly,
+		bool mustBeEndTag, bool canBePara);
+	// From list index startIndex up: the first run named name.
+	virtual ctext::style* find_next_tag(ctext::styles* li, const cstring& name, int32 startIndex);
+	// The start run of the range of styleName covering pos (the earliest
+	// one), its position, length and end run; for "ParaStyle" the paragraph
+	// run at exactly pos (length 1). Placeholders ("qz") are joined with
+	// equal neighbours separated only by paragraph breaks in direction.
+	// Null, -1 and 0 when none.
+	virtual ctext::style* find_style(const cstring& styleName, int32 pos, int32& outpos, int32& outlen,
+		ctext::style*& endTag, WalkDirection direction);
+	// find_style for placeholders: the start run, or its tag.
+	virtual ctext::style* find_placeholder(int32 pos, int32& outpos, int32& outlen, bool isRecursiveCall,
+		WalkDirection direction);
+	virtual InterfacePtr<IDataLinkDataTagTextAttr> find_placeholder(int32 pos, int32& outpos, int32& outlen,
+		WalkDirection direction);
+	// A start run named styleName at exactly pos: the first (kLeanLeft) or
+	// the last one.
+	virtual ctext::style* find_start_style(const cstring& styleName, int32 pos, ctext::LeanType lean);
+	// The first run at textIndex; null.
+	virtual ctext::style* find_first_style(int32 textIndex);
+	// The list index for a new run at textIndex: behind all runs there
+	// (kLeft) or in front of them (kRight).
+	virtual int32 find_pos_in_styles(int32 textIndex, Edge lean);
+	// The start of the paragraph around position, its length (one less with
+	// excludeEOS) and paragraph style name; -1 at or behind the span.
+	virtual int32 FindSurroundingParagraph(int32 position, int32* length, bool16 excludeEOS, bool16 unused,
+		cstring* styleName);
+	// The byte offset and length of the next tag "<...>" of tagged text from
+	// byte start (escaped brackets and quoted values passed over); -1.
+	static int search_next_tag(const cstring& in_str, int& length, int start);
+	// Whether a range of styleName ending (kForward) or beginning
+	// (kBackward) at utf8_pos reaches over the neighbouring paragraph break.
+	virtual bool is_outshining_style(const cstring& styleName, int32 utf8_pos, WalkDirection direction);
 
 	// The story's first frame has no previous frame.
 	bool is_first_frame() const;

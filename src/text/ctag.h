@@ -1,0 +1,74 @@
+#pragma once
+// ctag: the property of a placeholder run ("qz") of a story. The start run of
+// a placeholder range holds a ctag with the placeholder tag, its end run a
+// ctag without tag. In tagged text the run is written "<qz:" + the tag's
+// tagged-text value + ">".
+//
+// DataLinkAttrImportExport converts a placeholder tag to and from that
+// tagged-text value: " " placeholder id, ", " the three numbers of the record
+// id, ", " the quoted string id, then the further attributes (definition,
+// infos, prefixes, dates, rules, ...). The attributes behind the record id are
+// kept as read and written back unchanged; only the placeholder id and the
+// record id are read into the tag.
+//
+// Ownership: a ctag owns its tag object and deletes it with itself; a copy
+// (duplicate_tag, set_value with a tag) never shares the tag object.
+//
+// Failure: nothing throws; a value that does not read gives a tag with the
+// attributes read so far.
+
+#include "styles/cproperty.h"
+
+class IDataBase;
+class IDataLinkDataTagTextAttr;
+
+class DataLinkAttrImportExport {
+public:
+	enum { kNoError = 0, kInvalidValue = 1 };
+
+	explicit DataLinkAttrImportExport(IDataLinkDataTagTextAttr* tag) : fTag(tag) {}
+	virtual ~DataLinkAttrImportExport() = default;
+
+	// The tag's tagged-text value; empty without a tag. With a null db the
+	// string id's "<", ">", ":" and "_" get a backslash in front.
+	virtual void GetTagValue(cstring* value, IDataBase* db) const;
+	// Reads the value into the tag. kInvalidValue without a tag or when the
+	// value does not begin with the placeholder id, a comma and a number.
+	virtual int SetTagValue(const cstring& value, IDataBase* db);
+
+	IDataLinkDataTagTextAttr* fTag = nullptr;  // not owned
+};
+
+// Whether two placeholder tags differ: false when both are null, true when
+// one is; otherwise true when the placeholder ids or the record ids differ.
+bool qz_tag_changed(IDataLinkDataTagTextAttr* a, IDataLinkDataTagTextAttr* b);
+
+class ctag : public cproperty {
+public:
+	IDataLinkDataTagTextAttr* fData = nullptr;  // owned; null for an end run
+	// The text the value was last set from; empty when set from a tag object.
+	cstring fDataAsString;
+
+	// With doCopyData a copy of org made through its text form; without, org
+	// itself is adopted (the ctag deletes it).
+	ctag(IDataLinkDataTagTextAttr* org, bool doCopyData);
+	explicit ctag(const cstring& str);
+	ctag(const ctag&) = delete;
+	ctag& operator=(const ctag&) = delete;
+	~ctag() override;
+
+	// The tag object for IID_IDataLinkDATATAGTEXTATTR; null for every other ID.
+	cdocobject* QueryInterface(PMIID id) override;
+	// Null: a ctag is copied with duplicate_tag only.
+	cproperty* duplicate(IDataBase* from, IDataBase* into) override;
+	// kName: "qz"; kContent: the tag's text form; kAll: "<qz:" + text + ">";
+	// any other value "<qz:>".
+	cstring write(info_type tp) const override;
+	// A new independent ctag made through the text form.
+	virtual ctag* duplicate_tag(IDataBase* db);
+
+	void set_value(IDataLinkDataTagTextAttr* v);
+	// Replaces the tag by one read from val (the empty text: no tag). The same
+	// text as the last one set changes nothing.
+	void set_value(const cstring& val);
+};

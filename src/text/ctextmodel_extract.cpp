@@ -1,0 +1,195 @@
+// Plain and tagged text of a story (ctextmodel::get_text, write_tt_chunk).
+
+#include <cstdio>
+#include <vector>
+
+#include "base/textconv.h"
+#include "items/chierarchy.h"
+#include "text/cinline.h"
+#include "text/ctextmodel.h"
+#include "text/storytext.h"
+
+namespace {
+
+// Stand-ins for CR and LF inside an expanded table until the whole text is
+// written.
+const char* const kTableCR = "This_is_a_windows_lime_R";
+const char* const kTableLF = "This_is_a_windows_lime_N";
+
+// provisional: the story core replaces this (the hyperlink marks get their
+// offset and length fields with the hyperlink rework).
+void set_link_start(cproperty*, int32) {}
+void set_link_length(cproperty*, int32) {}
+
+// provisional: the story core replaces this (appends the full tag of every
+// hyperlink destination definition of get_hyperlink_destdefs()).
+void append_destdefs(ctextmodel*, cstring&) {}
+
+// provisional: the story core replaces this (the table model writes the
+// tagged text of the table the anchor names; false when it does not exist).
+bool table_tagged_text(ctextmodel*, const cstring&, cstring&) { return false; }
+
+// The byte offset of the next table anchor ("TTT" and eight digits) at or
+// behind from; npos when none.
+size_t find_table_anchor(const std::string& s, size_t from)
+{
+	for (size_t at = s.find("TTT", from); at != std::string::npos; at = s.find("TTT", at + 1)) {
+		if (at + 11 > s.size())
+			return std::string::npos;
+		bool digits = true;
+		for (size_t i = at + 3; i < at + 11 && digits; ++i)
+			digits = s[i] >= '0' && s[i] <= '9';
+		if (digits)
+			return at;
+	}
+	return std::string::npos;
+}
+
+// Plain story text in the document form: "\", "<" and ">" escaped with a
+// backslash, characters above 127 as "<0x%.4X>".
+void append_escaped(cstring& tt, const cstring& text)
+{
+	if (text.empty())
+		return;
+	cstring esc = text;
+	esc.replace_all("\\", "\\\\");
+	esc.replace_all("<", "\\<");
+	esc.replace_all(">", "\\>");
+	tt += s_UTF8Str2TaggedText(esc.c_str());
+}
+
+}  // namespace
+
+cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool forVEZI, bool omitQZ)
+{
+	if (pos_utf8 < 0)
+		return cstring();
+	if (pos_utf8 >= GetPrimaryStoryThreadSpan()) {
+		ctextmodel* cellStory = nullptr;
+		ccell* cell = nullptr;
+		const int32 inCell = id_index_2_pdf_index(pos_utf8, &cellStory, &cell);
+		if (!cellStory || cellStory == this)
+			return cstring();
+		return cellStory->get_text(inCell, len, fmt, false, omitQZ);
+	}
+	if (!fText)
+		return cstring();
+	const cstring& text = fText->fText;
+	const int32 n = fText->length();
+	if (fmt == kPlain)
+		return storytext::chars(text, pos_utf8, len < 1 || len > n - pos_utf8 ? n : pos_utf8 + len);
+	if (fmt != kTaggedText)
+		return cstring();
+
+	cstring result;
+	cstring links;
+	cstring inlineMark;
+	cproperty* openLink = nullptr;
+	int32 openLinkAt = 0;
+	int32 cursor = 0;
+	clist_iterator<ctext::style> it(&fText->fStyles);
+	for (ctext::style* run = it.first(); run; run = it.next()) {
+		const int32 at = std::min(run->fPos, n);
+		if (cursor < at) {
+			write_tt_chunk(result, inlineMark.empty() || !forVEZI ? storytext::chars(text, cursor, at) : inlineMark,
+				forVEZI);
+			cursor = at;
+		}
+		inlineMark = cstring();
+		cproperty* prop = run->fProperty;
+		if (!prop || (!forVEZI && prop->fInterfaceID == IID_IPARASTYLE))
+			continue;
+		const cstring name = prop->write(cproperty::kName);
+		if (name == "qz" && omitQZ)
+			continue;
+		if (name == "in") {
+			auto* in = dynamic_cast<cinline*>(prop);
+			if (in && run->is_start() && in->get_frame())
+				inlineMark = cstring(nullptr, "inline_%010ld", static_cast<long>(in->get_frame()->get_uidref().fUID.uid));
+			continue;
+		}
+		if (name == "Hyperlink") {
+			if (prop->fInterfaceID == IID_IHYPERLINK_START) {
+				set_link_start(prop, run->fPos);
+				openLink = prop;
+				openLinkAt = run->fPos;
+			} else if (prop->fInterfaceID == IID_IHYPERLINK_END && openLink) {
+				set_link_length(openLink, run->fPos - openLinkAt);
+				links += openLink->write(cproperty::kAll);
+				openLink = nullptr;
+			}
+		}
+		result += prop->write(cproperty::kAll);
+	}
+	if (cursor < n)
+		write_tt_chunk(result, storytext::chars(text, cursor, n), forVEZI);
+	if (!links.empty())
+		result = links + result;
+	append_destdefs(this, result);
+
+	if (!forVEZI) {
+		// Paragraph tags: the first at the start, each further one behind the
+		// next LF behind the previous one.
+		std::string& out = result;
+		size_t insertAt = 0;
+		bool first = true;
+		clist_iterator<ctext::style> pit(&fText->fStyles);
+		for (ctext::style* run = pit.first(); run; run = pit.next()) {
+			if (!run->fProperty || run->fProperty->fInterfaceID != IID_IPARASTYLE)
+				continue;
+			if (!first) {
+				const size_t lf = out.find('\n', insertAt);
+				if (lf == std::string::npos)
+					break;
+				insertAt = lf + 1;
+			}
+			first = false;
+			const cstring tag = run->fProperty->write(cproperty::kAll);
+			out.insert(insertAt, tag);
+			insertAt += tag.size();
+		}
+	}
+	result.replace_all(kTableCR, "\r");
+	result.replace_all(kTableLF, "\n");
+	if (forVEZI)
+		result.replace_all("\r\n<ParaStyle:", "<ParaStyle:");
+	return result;
+}
+
+int32 ctextmodel::write_tt_chunk(cstring& tt, const cstring& ichunk, bool forVEZI)
+{
+	if (ichunk.empty())
+		return 0;
+	const std::string& in = ichunk;
+	if (!forVEZI) {
+		std::string out;
+		out.reserve(in.size());
+		for (char c : in) {
+			if (c == '\n')
+				out += '\r';
+			out += c;
+		}
+		tt += cstring(out);
+		return 0;
+	}
+	std::string crlf;
+	crlf.reserve(in.size());
+	for (size_t i = 0; i < in.size(); ++i) {
+		if (in[i] == '\n' && (i == 0 || in[i - 1] != '\r'))
+			crlf += '\r';
+		crlf += in[i];
+	}
+	size_t from = 0;
+	for (size_t at = find_table_anchor(crlf, 0); at != std::string::npos; at = find_table_anchor(crlf, from)) {
+		append_escaped(tt, cstring(crlf.substr(from, at - from)));
+		cstring table;
+		if (table_tagged_text(this, cstring(crlf.substr(at, 11)), table)) {
+			table.replace_all("\n", kTableLF);
+			table.replace_all("\r", kTableCR);
+			tt += table;
+		}
+		from = at + 11;
+	}
+	append_escaped(tt, cstring(crlf.substr(from)));
+	return 0;
+}

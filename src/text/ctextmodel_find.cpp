@@ -1,0 +1,363 @@
+// Searches over a story's runs: named ranges, placeholders, paragraphs, the
+// run list index of a position, and the next tag of tagged text.
+
+#include <vector>
+
+#include "items/frametags.h"
+#include "styles/cstyle.h"
+#include "text/ctag.h"
+#include "text/ctextmodel.h"
+#include "text/storytext.h"
+
+namespace {
+
+using Runs = std::vector<ctext::style*>;
+
+bool has_name(const ctext::style* r, const cstring& name) { return r && r->fProperty && r->get_name() == name; }
+
+// find_start_tag by index: from startIndex (clamped to the list) down to 0;
+// -1 when none.
+long start_tag_index(const Runs& li, const cstring& name, long startIndex)
+{
+	if (name.empty())
+		return -1;
+	for (long i = std::min<long>(startIndex, static_cast<long>(li.size()) - 1); i >= 0; --i) {
+		if (has_name(li[static_cast<size_t>(i)], name) && !li[static_cast<size_t>(i)]->get_content().empty())
+			return i;
+	}
+	return -1;
+}
+
+long end_tag_index(const Runs& li, const cstring& name, long startIndex, bool inParaOnly, bool mustBeEndTag,
+	bool canBePara)
+{
+	if (name.empty() || startIndex >= static_cast<long>(li.size()))
+		return -1;
+	for (size_t i = static_cast<size_t>(std::max<long>(startIndex, 0)); i < li.size(); ++i) {
+		ctext::style* r = li[i];
+		if (!r)
+			continue;
+		if (inParaOnly) {
+			if (r->is_para())
+				return canBePara ? static_cast<long>(i) : -1;
+			if (has_name(r, name))
+				return r->is_end() ? static_cast<long>(i) : -1;
+			continue;
+		}
+		if (has_name(r, name) && (!mustBeEndTag || r->is_end()))
+			return static_cast<long>(i);
+	}
+	return -1;
+}
+
+ctext::style* at(const Runs& li, long i) { return i < 0 || i >= static_cast<long>(li.size()) ? nullptr : li[static_cast<size_t>(i)]; }
+
+IDataLinkDataTagTextAttr* tag_of(ctext::style* r)
+{
+	return r && r->fProperty ? dynamic_cast<IDataLinkDataTagTextAttr*>(r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR))
+							 : nullptr;
+}
+
+// Non-empty and nothing but line feeds.
+bool only_line_feeds(const cstring& text) { return !text.empty() && text.find_first_not_of('\n') == std::string::npos; }
+
+// From index from (exclusive) in direction step: the next run over runs of
+// another name; -1 at a run without property or the list's end.
+long next_placeholder_index(const Runs& li, long from, long step)
+{
+	for (long i = from + step; i >= 0 && i < static_cast<long>(li.size()); i += step) {
+		ctext::style* r = li[static_cast<size_t>(i)];
+		if (!r || !r->fProperty)
+			return -1;
+		if (r->get_name() == "qz")
+			return i;
+	}
+	return -1;
+}
+
+}  // namespace
+
+ctext::style* ctextmodel::find_start_tag(ctext::styles* li, const cstring& name, int32 startIndex, bool)
+{
+	if (!li)
+		return nullptr;
+	const Runs runs = storytext::runs(li);
+	return at(runs, start_tag_index(runs, name, startIndex));
+}
+
+ctext::style* ctextmodel::find_end_tag(ctext::styles* li, const cstring& name, int32 startIndex, bool inParaOnly,
+	bool mustBeEndTag, bool canBePara)
+{
+	if (!li)
+		return nullptr;
+	const Runs runs = storytext::runs(li);
+	return at(runs, end_tag_index(runs, name, startIndex, inParaOnly, mustBeEndTag, canBePara));
+}
+
+ctext::style* ctextmodel::find_next_tag(ctext::styles* li, const cstring& name, int32 startIndex)
+{
+	if (!li || name.empty())
+		return nullptr;
+	const Runs runs = storytext::runs(li);
+	if (startIndex >= static_cast<int32>(runs.size()))
+		return nullptr;
+	for (size_t i = static_cast<size_t>(std::max<int32>(startIndex, 0)); i < runs.size(); ++i) {
+		if (has_name(runs[i], name))
+			return runs[i];
+	}
+	return nullptr;
+}
+
+ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32& outpos, int32& outlen,
+	ctext::style*& endTag, WalkDirection direction)
+{
+	outpos = -1;
+	outlen = 0;
+	endTag = nullptr;
+	if (!fText)
+		return nullptr;
+	const Runs runs = storytext::runs(&fText->fStyles);
+	const bool para = styleName == "ParaStyle";
+	long startIndex = -1;
+	long endIndex = -1;
+	for (size_t i = 0; i < runs.size(); ++i) {
+		ctext::style* r = runs[i];
+		if (!r)
+			continue;
+		if (r->fPos > pos)
+			break;
+		if (!has_name(r, styleName))
+			continue;
+		if (para) {
+			if (r->fPos == pos) {
+				outpos = pos;
+				outlen = 1;
+				return r;
+			}
+			continue;
+		}
+		if (r->is_end())
+			continue;
+		const long e = end_tag_index(runs, styleName, static_cast<long>(i), false, true, false);
+		if (e < 0)
+			return nullptr;
+		if (runs[static_cast<size_t>(e)]->fPos <= pos)
+			continue;
+		startIndex = static_cast<long>(i);
+		endIndex = e;
+		break;
+	}
+	if (startIndex < 0)
+		return nullptr;
+	ctext::style* start = runs[static_cast<size_t>(startIndex)];
+	endTag = runs[static_cast<size_t>(endIndex)];
+	outpos = start->fPos;
+	outlen = endTag->fPos - start->fPos;
+	if (styleName != "qz")
+		return start;
+
+	// Join placeholders of the same tag separated only by paragraph breaks.
+	if (direction == kBackward) {
+		for (;;) {
+			const long k = next_placeholder_index(runs, startIndex, -1);
+			if (k < 0)
+				break;
+			ctext::style* reached = runs[static_cast<size_t>(k)];
+			if (start->fPos - reached->fPos < 1 ||
+				!only_line_feeds(get_text(reached->fPos, start->fPos - reached->fPos, kPlain)))
+				break;
+			const long s = start_tag_index(runs, "qz", k);
+			if (s < 0)
+				break;
+			IDataLinkDataTagTextAttr* a = tag_of(runs[static_cast<size_t>(s)]);
+			IDataLinkDataTagTextAttr* b = tag_of(start);
+			if (!a || !b || qz_tag_changed(a, b))
+				break;
+			startIndex = s;
+			start = runs[static_cast<size_t>(s)];
+			outpos = start->fPos;
+			outlen = endTag->fPos - start->fPos;
+		}
+	} else {
+		for (;;) {
+			const long k = next_placeholder_index(runs, endIndex, 1);
+			if (k < 0)
+				break;
+			ctext::style* reached = runs[static_cast<size_t>(k)];
+			const int32 gapFrom = outpos + outlen;
+			if (reached->fPos - gapFrom < 1 || !only_line_feeds(get_text(gapFrom, reached->fPos - gapFrom, kPlain)))
+				break;
+			IDataLinkDataTagTextAttr* a = tag_of(start);
+			IDataLinkDataTagTextAttr* b = tag_of(reached);
+			if (!a || !b || qz_tag_changed(a, b))
+				break;
+			const long e = end_tag_index(runs, "qz", k, false, true, false);
+			if (e < 0)
+				break;
+			endIndex = e;
+			endTag = runs[static_cast<size_t>(e)];
+			outlen = endTag->fPos - outpos;
+		}
+	}
+	return start;
+}
+
+ctext::style* ctextmodel::find_placeholder(int32 pos, int32& outpos, int32& outlen, bool, WalkDirection direction)
+{
+	ctext::style* endTag = nullptr;
+	return find_style("qz", pos, outpos, outlen, endTag, direction);
+}
+
+InterfacePtr<IDataLinkDataTagTextAttr> ctextmodel::find_placeholder(int32 pos, int32& outpos, int32& outlen,
+	WalkDirection direction)
+{
+	ctext::style* start = find_placeholder(pos, outpos, outlen, false, direction);
+	return InterfacePtr<IDataLinkDataTagTextAttr>(start ? start->fProperty : nullptr, IID_IDataLinkDATATAGTEXTATTR);
+}
+
+ctext::style* ctextmodel::find_start_style(const cstring& styleName, int32 pos, ctext::LeanType lean)
+{
+	if (!fText)
+		return nullptr;
+	ctext::style* found = nullptr;
+	clist_iterator<ctext::style> it(&fText->fStyles);
+	for (ctext::style* r = it.first(); r && r->fPos <= pos; r = it.next()) {
+		if (r->fPos != pos || !has_name(r, styleName) || r->is_end())
+			continue;
+		if (lean == ctext::kLeanLeft)
+			return r;
+		found = r;
+	}
+	return found;
+}
+
+ctext::style* ctextmodel::find_first_style(int32 textIndex)
+{
+	if (!fText)
+		return nullptr;
+	clist_iterator<ctext::style> it(&fText->fStyles);
+	for (ctext::style* r = it.first(); r; r = it.next()) {
+		if (r->fPos == textIndex)
+			return r;
+	}
+	return nullptr;
+}
+
+int32 ctextmodel::find_pos_in_styles(int32 textIndex, Edge lean)
+{
+	if (!fText)
+		return 0;
+	int32 index = 0;
+	clist_iterator<ctext::style> it(&fText->fStyles);
+	for (ctext::style* r = it.first(); r; r = it.next(), ++index) {
+		if (lean == kLeft ? r->fPos > textIndex : r->fPos >= textIndex)
+			return index;
+	}
+	return index;
+}
+
+int32 ctextmodel::FindSurroundingParagraph(int32 position, int32* length, bool16 excludeEOS, bool16, cstring* styleName)
+{
+	if (styleName)
+		*styleName = cstring();
+	const int32 span = GetPrimaryStoryThreadSpan();
+	if (position < 0 || position >= span)
+		return -1;
+	int32 start = 0;
+	int32 len = span;
+	cstring name;
+	if (fText) {
+		clist_iterator<ctext::style> it(&fText->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next()) {
+			if (!r->is_para())
+				continue;
+			if (r->fPos > position) {
+				len = r->fPos;
+				break;
+			}
+			start = r->fPos;
+			const cstring content = r->get_content();
+			if (!content.empty())
+				name = content;
+		}
+	}
+	len -= start;
+	if (excludeEOS)
+		--len;
+	if (length)
+		*length = len;
+	if (styleName) {
+		cstyle::replace_id_escapes(name);
+		*styleName = name;
+	}
+	return start;
+}
+
+int ctextmodel::search_next_tag(const cstring& in_str, int& length, int start)
+{
+	length = 0;
+	const std::string& s = in_str;
+	if (s.empty() || start < 0 || static_cast<size_t>(start) >= s.size())
+		return -1;
+	long open = -1;
+	for (size_t i = static_cast<size_t>(start); i < s.size(); ++i) {
+		const char c = s[i];
+		if (c == '\\') {
+			if (i + 1 < s.size() && (s[i + 1] == '<' || s[i + 1] == '>'))
+				++i;
+			continue;
+		}
+		if (c == '<') {
+			open = static_cast<long>(i);
+			continue;
+		}
+		if (open >= 0 && (c == '\'' || c == '"')) {
+			size_t j = i + 1;
+			for (;; ++j) {
+				if (j >= s.size())
+					return -1;
+				if (s[j] == c) {
+					if (j + 1 < s.size() && s[j + 1] == c) {
+						++j;
+						continue;
+					}
+					break;
+				}
+			}
+			i = j;
+			continue;
+		}
+		if (c == '>') {
+			if (open < 0)
+				return -1;
+			length = static_cast<int>(static_cast<long>(i) - open + 1);
+			return static_cast<int>(open);
+		}
+	}
+	return -1;
+}
+
+bool ctextmodel::is_outshining_style(const cstring& styleName, int32 utf8_pos, WalkDirection direction)
+{
+	if (!fText)
+		return false;
+	const int32 charAt = direction == kForward ? utf8_pos : utf8_pos - 1;
+	if (charAt < 0 || storytext::chars(fText->fText, charAt, charAt + 1) != "\n")
+		return false;
+	const int32 paraAt = direction == kForward ? utf8_pos + 1 : utf8_pos;
+	ctext::style* para = nullptr;
+	clist_iterator<ctext::style> it(&fText->fStyles);
+	for (ctext::style* r = it.first(); r && !para; r = it.next()) {
+		if (r->fPos == paraAt && r->is_para())
+			para = r;
+	}
+	if (!para)
+		return false;
+	if (styleName == "qz") {
+		if (para->fOutshiningDirection == 1 && direction == kBackward)
+			return false;
+		if (para->fOutshiningDirection == 2 && direction == kForward)
+			return false;
+	}
+	return para->fOutshining == styleName;
+}

@@ -1,0 +1,254 @@
+// Searches over a story's runs: named ranges (nested, unclosed, at the
+// edges), placeholders and their joining across paragraph breaks, list
+// indexes, paragraphs, outshining marks and the next tag of tagged text.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "items/frametags.h"
+#include "story_util.h"
+
+namespace {
+
+using storytest::Story;
+
+struct Found {
+	int32 pos;
+	int32 len;
+	bool operator==(const Found&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Found& f) { return os << "(" << f.pos << ", " << f.len << ")"; }
+
+Found style_at(Story& st, const char* name, int32 pos, ctextmodel::WalkDirection dir = ctextmodel::kForward)
+{
+	int32 outpos = 7, outlen = 7;
+	ctext::style* end = nullptr;
+	ctext::style* start = st.m.find_style(cstring(name), pos, outpos, outlen, end, dir);
+	EXPECT_EQ(start == nullptr, outpos == -1);
+	if (start && cstring(name) != "ParaStyle") {
+		EXPECT_NE(end, nullptr);
+	}
+	return {outpos, outlen};
+}
+
+Found placeholder_at(Story& st, int32 pos, ctextmodel::WalkDirection dir)
+{
+	int32 outpos = 7, outlen = 7;
+	InterfacePtr<IDataLinkDataTagTextAttr> tag = st.m.find_placeholder(pos, outpos, outlen, dir);
+	EXPECT_EQ(!tag, outpos == -1);
+	return {outpos, outlen};
+}
+
+const Found kNone{-1, 0};
+
+}  // namespace
+
+TEST(TextFind, NamedRanges)
+{
+	// "abcdefgh": Red from 1, Blue from 2, ends at 4 and 6.
+	Story st("abcdefgh");
+	st.tv(1, "cColor", "Red");
+	st.tv(2, "cColor", "Blue");
+	st.tv(4, "cColor", "");
+	st.tv(6, "cColor", "");
+	st.tv(7, "cSize", "9");  // never closed
+	struct Case {
+		const char* name;
+		int32 pos;
+		Found expected;
+	};
+	const std::vector<Case> cases = {
+		{"cColor", 0, kNone},
+		{"cColor", 1, {1, 3}},
+		{"cColor", 3, {1, 3}},  // nested: the earliest start covering pos
+		{"cColor", 4, kNone},   // both starts end at 4
+		{"cColor", 8, kNone},
+		{"cSize", 7, kNone},    // start without end run
+		{"cFont", 2, kNone},
+		{"cColor", -1, kNone},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(style_at(st, c.name, c.pos), c.expected) << c.name << " at " << c.pos;
+
+	// An unclosed start stops the search, later ranges are not tried.
+	Story unclosed("abcd");
+	unclosed.tv(0, "cColor", "Red");
+	unclosed.tv(1, "cSize", "9");
+	unclosed.tv(2, "cSize", "");
+	EXPECT_EQ(style_at(unclosed, "cColor", 1), kNone);
+	EXPECT_EQ(style_at(unclosed, "cSize", 1), Found({1, 1}));
+
+	Story empty;
+	EXPECT_EQ(style_at(empty, "cColor", 0), kNone);
+	ctextmodel bare(UIDRef::gNull, nullptr, nullptr);
+	int32 p = 0, l = 5;
+	ctext::style* e = nullptr;
+	EXPECT_EQ(bare.find_style(cstring("qz"), 0, p, l, e, ctextmodel::kForward), nullptr);
+	EXPECT_EQ(Found({p, l}), kNone);
+}
+
+TEST(TextFind, ParagraphRunOnlyAtItsPosition)
+{
+	Story st("ab\ncd");
+	st.para(0, "Body");
+	st.para(3, "Head");
+	EXPECT_EQ(style_at(st, "ParaStyle", 3), Found({3, 1}));
+	EXPECT_EQ(style_at(st, "ParaStyle", 4), kNone);
+	EXPECT_EQ(style_at(st, "ParaStyle", 0), Found({0, 1}));
+}
+
+TEST(TextFind, PlaceholdersJoinAcrossParagraphBreaks)
+{
+	const char* a = " 5, 100";
+	const char* b = " 5, 101";
+	struct Case {
+		const char* name;
+		const char* text;
+		const char* secondTag;
+		int32 secondStart;
+		int32 pos;
+		ctextmodel::WalkDirection dir;
+		Found expected;
+	};
+	// First placeholder over "ab" (0..2), the second from secondStart, 2 long.
+	const std::vector<Case> cases = {
+		{"backward from the second", "ab\n\ncd", a, 4, 5, ctextmodel::kBackward, {0, 6}},
+		{"forward from the second", "ab\n\ncd", a, 4, 5, ctextmodel::kForward, {4, 2}},
+		{"forward from the first", "ab\n\ncd", a, 4, 1, ctextmodel::kForward, {0, 6}},
+		{"backward from the first", "ab\n\ncd", a, 4, 1, ctextmodel::kBackward, {0, 2}},
+		{"adjacent", "abcd", a, 2, 3, ctextmodel::kBackward, {2, 2}},
+		{"separated by a space", "ab cd", a, 3, 4, ctextmodel::kBackward, {3, 2}},
+		{"other record id", "ab\ncd", b, 3, 4, ctextmodel::kBackward, {3, 2}},
+		{"between them", "ab\ncd", a, 3, 2, ctextmodel::kBackward, kNone},
+	};
+	for (const Case& c : cases) {
+		Story st(c.text);
+		st.qz(0, a);
+		st.qz(2);
+		st.qz(c.secondStart, c.secondTag);
+		st.qz(c.secondStart + 2);
+		EXPECT_EQ(placeholder_at(st, c.pos, c.dir), c.expected) << c.name;
+	}
+	// The run form hands out the start run.
+	Story st("ab\ncd");
+	st.qz(0, a);
+	st.qz(2);
+	int32 p = 0, l = 0;
+	EXPECT_EQ(st.m.find_placeholder(1, p, l, false, ctextmodel::kForward), st.m.fText->fStyles.get_object(0));
+}
+
+TEST(TextFind, ListSearches)
+{
+	Story st("abcdefg");
+	st.tv(1, "cColor", "Red");  // 0
+	st.para(5, "P");            // 1
+	st.tv(5, "cColor", "");     // 2
+	st.tv(5, "cColor", "Blue"); // 3
+	st.tv(6, "cColor", "");     // 4
+	ctext::styles* li = &st.m.fText->fStyles;
+	auto run = [&](int i) { return li->get_object(i); };
+	ctextmodel& m = st.m;
+	EXPECT_EQ(m.find_start_tag(li, cstring("cColor"), 4, false), run(3));
+	EXPECT_EQ(m.find_start_tag(li, cstring("cColor"), 2, false), run(0));
+	EXPECT_EQ(m.find_start_tag(li, cstring("cColor"), 99, false), run(3));
+	EXPECT_EQ(m.find_start_tag(li, cstring("cColor"), -1, false), nullptr);
+	EXPECT_EQ(m.find_start_tag(li, cstring(), 4, false), nullptr);
+	EXPECT_EQ(m.find_start_tag(nullptr, cstring("cColor"), 4, false), nullptr);
+
+	EXPECT_EQ(m.find_end_tag(li, cstring("cColor"), 0, false, true, false), run(2));
+	EXPECT_EQ(m.find_end_tag(li, cstring("cColor"), 0, false, false, false), run(0));
+	EXPECT_EQ(m.find_end_tag(li, cstring("cColor"), 1, true, true, true), run(1));
+	EXPECT_EQ(m.find_end_tag(li, cstring("cColor"), 1, true, true, false), nullptr);
+	EXPECT_EQ(m.find_end_tag(li, cstring("cColor"), 3, true, true, false), nullptr);  // a start run ends the walk
+	EXPECT_EQ(m.find_end_tag(li, cstring("cColor"), 4, true, true, false), run(4));
+	EXPECT_EQ(m.find_end_tag(li, cstring("cColor"), 5, false, true, false), nullptr);
+
+	EXPECT_EQ(m.find_next_tag(li, cstring("cColor"), 1), run(2));
+	EXPECT_EQ(m.find_next_tag(li, cstring("ParaStyle"), 2), nullptr);
+	EXPECT_EQ(m.find_next_tag(li, cstring("cColor"), 5), nullptr);
+
+	EXPECT_EQ(m.find_start_style(cstring("cColor"), 5, ctext::kLeanLeft), run(3));
+	EXPECT_EQ(m.find_start_style(cstring("cColor"), 1, ctext::kLeanRight), run(0));
+	EXPECT_EQ(m.find_start_style(cstring("cColor"), 6, ctext::kLeanDefault), nullptr);
+	EXPECT_EQ(m.find_first_style(5), run(1));
+	EXPECT_EQ(m.find_first_style(2), nullptr);
+
+	EXPECT_EQ(m.find_pos_in_styles(5, ctextmodel::kLeft), 4);
+	EXPECT_EQ(m.find_pos_in_styles(5, ctextmodel::kRight), 1);
+	EXPECT_EQ(m.find_pos_in_styles(0, ctextmodel::kRight), 0);
+	EXPECT_EQ(m.find_pos_in_styles(50, ctextmodel::kLeft), 5);
+}
+
+TEST(TextFind, SurroundingParagraph)
+{
+	Story st("ab\ncd");  // span 6
+	st.para(0, "Body");
+	st.para(3, "Head");
+	int32 len = 0;
+	cstring name("old");
+	EXPECT_EQ(st.m.FindSurroundingParagraph(1, &len, false, false, &name), 0);
+	EXPECT_EQ(len, 3);
+	EXPECT_EQ(std::string(name), "Body");
+	EXPECT_EQ(st.m.FindSurroundingParagraph(4, &len, false, false, &name), 3);
+	EXPECT_EQ(len, 3);
+	EXPECT_EQ(std::string(name), "Head");
+	EXPECT_EQ(st.m.FindSurroundingParagraph(5, &len, true, false, nullptr), 3);
+	EXPECT_EQ(len, 2);
+	EXPECT_EQ(st.m.FindSurroundingParagraph(6, &len, false, false, &name), -1);
+	EXPECT_EQ(std::string(name), "");
+	EXPECT_EQ(st.m.FindSurroundingParagraph(-1, &len, false, false, nullptr), -1);
+	Story empty;
+	EXPECT_EQ(empty.m.FindSurroundingParagraph(0, &len, false, false, nullptr), 0);
+	EXPECT_EQ(len, 1);
+}
+
+TEST(TextFind, NextTagOfTaggedText)
+{
+	struct Case {
+		const char* text;
+		int start;
+		int pos;
+		int len;
+	};
+	const std::vector<Case> cases = {
+		{"ab<cColor:Red>c", 0, 2, 12},
+		{"a\\<b\\>c<x:1>", 0, 7, 5},
+		{"<x:'it''s>'>z", 0, 0, 12},
+		{"<x:\"a>\">", 0, 0, 8},
+		{"<a<b:1>", 0, 2, 5},
+		{"ab<c:1>", 3, -1, 0},  // starts inside the tag: the ">" comes first
+		{">a<b:1>", 0, -1, 0},
+		{"<x:'open>", 0, -1, 0},
+		{"no tag", 0, -1, 0},
+		{"it's <a:1>", 0, 5, 5},  // quotes outside a tag are text
+		{"", 0, -1, 0},
+		{"<a:1>", 5, -1, 0},
+		{"<a:1>", -3, -1, 0},
+	};
+	for (const Case& c : cases) {
+		int len = 99;
+		EXPECT_EQ(ctextmodel::search_next_tag(cstring(c.text), len, c.start), c.pos) << c.text;
+		EXPECT_EQ(len, c.len) << c.text;
+	}
+}
+
+TEST(TextFind, OutshiningParagraphBreak)
+{
+	Story st("ab\ncd\nef");
+	st.para(3, "P")->fOutshining = "qz";
+	st.m.fText->fStyles.get_object(0)->fOutshiningDirection = 1;  // left
+	st.para(6, "Q")->fOutshining = "qz";
+	st.m.fText->fStyles.get_object(1)->fOutshiningDirection = 2;  // right
+	ctextmodel& m = st.m;
+	EXPECT_TRUE(m.is_outshining_style(cstring("qz"), 2, ctextmodel::kForward));
+	EXPECT_FALSE(m.is_outshining_style(cstring("qz"), 3, ctextmodel::kBackward));  // left mark
+	EXPECT_TRUE(m.is_outshining_style(cstring("qz"), 6, ctextmodel::kBackward));
+	EXPECT_FALSE(m.is_outshining_style(cstring("qz"), 5, ctextmodel::kForward));  // right mark
+	EXPECT_FALSE(m.is_outshining_style(cstring("outqz"), 2, ctextmodel::kForward));
+	EXPECT_FALSE(m.is_outshining_style(cstring("qz"), 1, ctextmodel::kForward));  // no line feed
+	EXPECT_FALSE(m.is_outshining_style(cstring("qz"), 0, ctextmodel::kBackward));
+	EXPECT_FALSE(m.is_outshining_style(cstring("qz"), 8, ctextmodel::kForward));
+}
