@@ -149,11 +149,9 @@ void copy_style(cdocument* from, cdocument* into, IDataBase* intoDB, PMIID iid, 
 		return;
 	auto* made = new cstyle(UIDRef(intoDB, intoDB->get_next_uid()), name, iid);
 	if (cstyle* org = from->find_style(name, iid)) {
+		// The based-on, next and character style links are UIDs of the
+		// source document and are not carried over.
 		made->fIsRoot = org->fIsRoot;
-		made->fIsDefault = org->fIsDefault;
-		made->fBasedOn = org->fBasedOn;
-		made->fNext = org->fNext;
-		made->fCharstyle = org->fCharstyle;
 		clist_iterator<cproperty> props(&org->fProperties);
 		for (cproperty* p = props.first(); p; p = props.next()) {
 			if (cproperty* copy = p->duplicate(org->fUIDRef.fDB, intoDB))
