@@ -774,7 +774,7 @@ void ItemReader::read_story_dependants()
 		ctextmodel* target = story;
 		int32 pos = inlinepos;
 		if (pos >= story->GetPrimaryStoryThreadSpan() - 1)
-			pos = story->id_index_2_pdf_index(pos, &target, nullptr);
+			pos = story->id_index_2_pdf_index(pos, target, nullptr);
 		if (target)
 			target->insert_in(inl, pos);
 		else

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#include "document/cpage.h"
+#include "document/cspread.h"
+#include "document/interfaceptr.h"
+
 cproperty::cproperty(PMIID iid) : cdocobject(UIDRef::gNull, iid, false) {}
 
 cproperty::cproperty(const UIDRef& ref, PMIID iid) : cdocobject(ref, iid, false) {}
@@ -96,4 +100,31 @@ cproperty* cproperties::find(PMIID iid)
 			return p;
 	}
 	return nullptr;
+}
+
+// --- pages ---
+
+ErrorCode GetFramesOfPage(UIDList& frames, const UIDRef& pageRef, bool16 completeSpread, bool16)
+{
+	if (!pageRef)
+		return -1;
+	InterfacePtr<cpage> page(pageRef, IID_IPAGE);
+	if (!page)
+		return -1;
+	if (!completeSpread) {
+		frames = page->get_pageframes();
+		return 0;
+	}
+	cspread* spread = page->get_spread();
+	if (!spread)
+		return -1;
+	frames = UIDList(pageRef.fDB);
+	for (int32 i = 0; i < spread->count_pages(); ++i) {
+		if (cpage* p = spread->get_page(static_cast<uint32>(i))) {
+			InterfacePtr<cpage> each(p->fUIDRef, IID_IPAGE);
+			if (each)
+				frames.Append(each->get_pageframes());
+		}
+	}
+	return 0;
 }

@@ -129,3 +129,10 @@ public:
 		insert(new T(val, iid), kNoPosition, false);
 	}
 };
+
+// The UIDs of the page items lying directly on the page pageRef, or with
+// completeSpread on every page of its spread in page order. -1 and frames
+// untouched for a null reference, a reference to no page and (with
+// completeSpread) a page without spread; 0 otherwise. The last flag has no
+// effect.
+ErrorCode GetFramesOfPage(UIDList& frames, const UIDRef& pageRef, bool16 completeSpread, bool16 unused = false);

@@ -1,6 +1,7 @@
 #include "text/ctext.h"
 
 #include "base/textconv.h"
+#include "text/cinline.h"
 #include "text/ctextmodel.h"
 
 cproperty* ctaggedval::duplicate(IDataBase*, IDataBase*) { return new ctaggedval(fName, fValue, fInterfaceID); }
@@ -22,7 +23,7 @@ cstring ctaggedval::write(info_type tp) const
 	return out;
 }
 
-ctext::style* ctext::style::new_style(const UIDRef&, const cstring& tt, int32 p, void*)
+ctext::style* ctext::style::new_style(const UIDRef&, const cstring& tt, int32 p, void* arguments)
 {
 	if (tt.size() <= 2)
 		return nullptr;
@@ -54,10 +55,100 @@ ctext::style* ctext::style::new_style(const UIDRef&, const cstring& tt, int32 p,
 			value.replace_all("OUTERENHANCEDPARA_", "");
 		}
 		run->fProperty = new ctaggedval(name, value, IID_IPARASTYLE);
+	} else if (name == "in") {
+		// An inline frame: its anchor settings are the tag text without the
+		// brackets, its content the caller's text.
+		auto* in = new cinline;
+		in->mytag.fName = name;
+		in->mytag.value = value;
+		if (arguments)
+			in->mytag.content = *static_cast<cstring*>(arguments);
+		run->fProperty = in;
 	} else {
 		run->fProperty = new ctaggedval(name, value, IID_IDEFAULTIID);
 	}
 	return run;
+}
+
+void ctext::style::change_content(const cstring& content)
+{
+	auto* val = dynamic_cast<ctaggedval*>(fProperty);
+	if (!val)
+		return;
+	fOldContent = val->fValue;
+	fOldContentDefined = true;
+	val->fValue = content;
+}
+
+void ctext::style::restore_content()
+{
+	if (fOldContentDefined) {
+		if (auto* val = dynamic_cast<ctaggedval*>(fProperty))
+			val->fValue = fOldContent;
+	}
+	fOldContent = cstring();
+	fOldContentDefined = false;
+}
+
+bool ctext::style::is_variable_start() const { return is_start() && get_name() == "cPageNumType"; }
+
+bool ctext::style::is_variable_stuff() const
+{
+	const cstring name = get_name();
+	return (is_end() && name == "cPageNumType") || name == "TextVarName";
+}
+
+bool ctext::style::is_para_property() const
+{
+	static const char* const kNames[] = {"pLeftIndent", "pRightIndent", "pFirstLineIndent", "pTabRuler",
+		"pSpaceBefore", "pSpaceAfter", "pTextAlignment", "pHyphenation", "pMinWordSpace", "pMaxWordSpace",
+		"bnListType", "bnBulletCharacter", "bulTextAfter", "bulFont", "bulTypeFace", "bulCharStyle",
+		"bnNumberingStyle", "bnNumberStartAt", "numNumber", "numListName", "numListLevel", "numCFPrevious",
+		"numShouldRestart", "numCharStyle", "bulAlignment", "numAlignment", "pRuleAboveOverprint",
+		"pRuleAboveGapOverprint", "pRuleBelowOverprint", "pRuleBelowGapOverprint"};
+	if (!fProperty)
+		return false;
+	const cstring name = get_name();
+	for (const char* n : kNames) {
+		if (name == n)
+			return true;
+	}
+	return false;
+}
+
+ErrorCode ctext::style::get_range(clist* li, int32& start, int32& end, style*& oposite)
+{
+	oposite = nullptr;
+	start = -1;
+	end = -1;
+	if (!li)
+		return -1;
+	const SInt32 at = li->get_pos(this, true);
+	if (at < 0 || at == static_cast<SInt32>(kNoPosition))
+		return -1;
+	const bool forward = IsStart();
+	if (forward)
+		start = fPos;
+	else
+		end = fPos;
+	const cstring name = get_name();
+	const bool para = is_para();
+	const bool charStart = is_start();
+	for (;;) {
+		auto* r = static_cast<style*>(forward ? li->next() : li->prev());
+		if (!r)
+			return 0;
+		if (r->get_name() == name) {
+			if (!para)
+				oposite = r;
+			(forward ? end : start) = r->fPos;
+			return 0;
+		}
+		if (charStart && r->is_para()) {
+			end = r->fPos;
+			return 0;
+		}
+	}
 }
 
 cdocobject* ctext::get_parent() { return fParent; }

@@ -72,8 +72,40 @@ public:
 		bool IsEnd() const { return is_end() && !is_para(); }
 		int32 get_pos() const { return fPos; }
 		void set_pos(int32 p) { fPos = p; }
+		int32 get_oldpos() const { return fOldPos; }
+		void set_oldpos(int32 p) { fOldPos = p; }
+		bool16 get_para_temp() const { return fParaTemp; }
+		void set_para_temp(bool16 b) { fParaTemp = b; }
+		cstring get_outshining() const { return fOutshining; }
+		void set_outshining(const cstring& s) { fOutshining = s; }
+		int32 get_outshining_direction() const { return fOutshiningDirection; }
+		void set_outshining_direction(int32 d) { fOutshiningDirection = d; }
+		void set_to_delete() { fToDelete = true; }
+		bool16 is_to_delete() const { return fToDelete; }
+		void set_is_new(bool16 b) { fIsNew = b; }
+		bool16 is_new() const { return fIsNew; }
+		// Saves the current content (each call saves what it finds) and
+		// gives the run's tagged value the new content. Nothing for a run
+		// without tagged value.
+		void change_content(const cstring& content);
+		// Puts the content saved by change_content back, then forgets it.
+		void restore_content();
+
+		// A start run named "cPageNumType".
+		virtual bool is_variable_start() const;
+		// An end run named "cPageNumType", or a run named "TextVarName".
+		virtual bool is_variable_stuff() const;
+		// The run's name is one of the paragraph attribute names.
+		virtual bool is_para_property() const;
+		// The range of this run in li: a start (or paragraph) run searches
+		// forward for the next run of its name, an end run backward; a
+		// character start run also ends at the next paragraph run. oposite
+		// is the run found (never for a paragraph run). -1 and all outputs
+		// -1/null when the run is not in li. Moves li's cursor.
+		virtual ErrorCode get_range(clist* li, int32& start, int32& end, style*& oposite);
 	};
 
+	// The runs, ordered by position. The copy shares the runs.
 	class styles : public typedlist<style> {
 	};
 

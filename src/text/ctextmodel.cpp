@@ -1,10 +1,14 @@
 #include "text/ctextmodel.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "base/cstring.h"
+#include "document/cdocument.h"
+#include "document/idatabase.h"
 #include "items/chierarchy.h"
+#include "styles/ccolor.h"
 #include "text/cinline.h"
 
 namespace {
@@ -37,13 +41,13 @@ bool read_hex4(const std::string& s, size_t at, unsigned long& cp)
 }  // namespace
 
 ctextmodel::ctextmodel(const UIDRef& uidref, chierarchy* parent)
-	: cdocobject(uidref, IID_ITEXTMODEL, false), fParent(parent), fText(new ctext(this))
+	: cdocobject(uidref, IID_ITEXTMODEL, false), fParent(parent), fText(new ctext(this)), fTableModels(UIDRef::gNull, this)
 {
 	fDB = GetDataBase(parent);
 }
 
 ctextmodel::ctextmodel(const UIDRef& uidref, IDataBase* db, ccell* owner)
-	: cdocobject(uidref, IID_ITEXTMODEL, false), fOwner(owner), fDB(db)
+	: cdocobject(uidref, IID_ITEXTMODEL, false), fOwner(owner), fDB(db), fTableModels(UIDRef::gNull, this)
 {
 }
 
@@ -51,19 +55,124 @@ ctextmodel::~ctextmodel()
 {
 	delete fText;
 	fText = nullptr;
+	fTableModels.Clear();
+	fTableMarkers.clear(true);
+	fHyperlinks.clear(true);
+	fHyperlinksTT.clear(true);
+	fHyperlinkDestDefs.clear(true);
+	fRangeData.clear(true);
+	if (fTableflows.length() > 0) {
+		clist_iterator<table_data> it(&fTableflows);
+		for (table_data* t = it.first(); t; t = it.next())
+			t->clear(nullptr);
+		fTableflows.clear(true);
+		fTableflow.clear_light();
+	} else {
+		fTableflow.clear(nullptr);
+	}
 }
 
+cstring ctextmodel::stBasePDFTextOptions(
+	"encoding=unicode embedding textformat=utf8 textrise=0.0 shrinklimit=85% normalize=nfc");
 cstring ctextmodel::stDefaultFont("Garuda");
+const double ctextmodel::kTableDistBefore = 3.0;
+const double ctextmodel::kTableDistBelow = 2.0;
+
+void ctextmodel::table_data::clear(PDF* p)
+{
+	if (fModel) {
+		for (crow* row = fModel->FirstRow(); row; row = fModel->NextRow()) {
+			clist_iterator<ccell> cells(&row->cells);
+			for (ccell* cell = cells.first(); cell; cell = cells.next()) {
+				if (ctextmodel* story = cell->get_textmodel())
+					story->export_(p, kExportDone, false);
+			}
+		}
+	}
+	clear_light();
+}
+
+void ctextmodel::table_data::clear_light()
+{
+	fTable = -1;
+	fModel = nullptr;
+}
 
 cdocobject* ctextmodel::get_parent() const { return fParent; }
 
-cdocobject* ctextmodel::QueryInterface(PMIID) { return nullptr; }
+cdocobject* ctextmodel::QueryInterface(PMIID id) { return id == IID_ITABLEMODELLIST ? &fTableModels : nullptr; }
+
+ctextmodel* ctextmodel::get_story()
+{
+	ctextmodel* story = this;
+	// A story is reached at most once: a table anchored (wrongly) in one of
+	// its own cells must not loop.
+	std::unordered_set<ctextmodel*> seen{story};
+	while (story->fOwner) {
+		ctablemodel* table = story->fOwner->fTable;
+		ctextmodel* up = table ? table->GetParent() : nullptr;
+		if (!up || !seen.insert(up).second)
+			break;
+		story = up;
+	}
+	return story;
+}
+
+ErrorCode ctextmodel::write(cstring&, cdocobject::Format) { return 0; }
+
+namespace {
+
+cdocument* document_of(IDataBase* db) { return db ? db->get_document() : nullptr; }
+
+// The destination swatch of the colour a "cColor" run names.
+void copy_swatch(cdocument* from, IDataBase* fromDB, cdocument* into, const cstring& content)
+{
+	ccolor color(fromDB, content, IID_ICOLOR);
+	if (color.fName.empty())
+		return;
+	// Only looked up: the source document must not gain a swatch.
+	ccolor* swatch = from->find_swatch(color.fName, cstring(), 0, 0, 0, 0, false, true);
+	if (swatch)
+		into->find_swatch(color.fName, swatch->colspace, swatch->c1, swatch->c2, swatch->c3, swatch->c4, false, false);
+}
+
+// The destination style of a "ParaStyle" or "CharStyle" run, copied from the
+// source style when the destination has none of that name.
+void copy_style(cdocument* from, cdocument* into, IDataBase* intoDB, PMIID iid, const cstring& content)
+{
+	cstring name = content;
+	cstyle::replace_id_escapes(name);
+	if (into->find_style(name, iid))
+		return;
+	cstyles* list = into->find_style_list(iid);
+	if (!list || !intoDB)
+		return;
+	auto* made = new cstyle(UIDRef(intoDB, intoDB->get_next_uid()), name, iid);
+	if (cstyle* org = from->find_style(name, iid)) {
+		// The based-on, next and character style links are UIDs of the
+		// source document and are not carried over.
+		made->fIsRoot = org->fIsRoot;
+		clist_iterator<cproperty> props(&org->fProperties);
+		for (cproperty* p = props.first(); p; p = props.next()) {
+			if (cproperty* copy = p->duplicate(org->fUIDRef.fDB, intoDB))
+				made->fProperties.insert(copy, kNoPosition, true);
+		}
+	}
+	list->insert(made);
+}
+
+// Text that marks a new anchor until all tables are copied: a new UID may
+// equal the UID of a source table not copied yet.
+const char* const kAnchorMarker = "\x01new-table-anchor\x01";
+
+}  // namespace
 
 void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 {
-	if (!src)
+	if (!src || src == this)
 		return;
 	fOwner = owner;
+	fDirection = src->fDirection;
 	fRows = src->fRows;
 	fGutter = src->fGutter;
 	fTextOnPath = src->fTextOnPath;
@@ -72,28 +181,84 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 	fVerticalJustification = src->fVerticalJustification;
 	if (!src->fText)
 		return;
+
+	// The text and its runs are copied as they are: a round trip through
+	// tagged text would change backslashes, "<", line ends and inline frames.
 	if (!fText)
 		fText = new ctext(this);
 	const int32 shift = fText->length();
 	fText->fText += src->fText->fText;
+	fText->fHyphenated = cstring();
+	fTextflowText = cstring();
+	cdocument* fromDoc = document_of(src->fDB);
+	cdocument* intoDoc = document_of(fUIDRef.fDB);
+	const bool acrossDocs = fromDoc && intoDoc;
 	clist_iterator<ctext::style> it(&src->fText->fStyles);
 	for (ctext::style* s = it.first(); s; s = it.next()) {
+		if (!s->fProperty)
+			continue;
 		cproperty* copy = nullptr;
 		if (auto* in = dynamic_cast<cinline*>(s->fProperty)) {
 			auto* ni = new cinline;
-			ni->mytag = in->mytag;
+			ni->mytag.fName = "in";
+			ni->mytag.value = in->mytag.value;
+			ni->mytag.content = in->mytag.content;
 			chierarchy* frame = in->get_frame() ? new chierarchy(in->get_frame(), this, uid_mappings) : nullptr;
 			ni->set_frame(frame, true);
 			copy = ni;
-		} else if (s->fProperty) {
+		} else {
 			copy = s->fProperty->duplicate(src->fDB, fDB);
 		}
+		if (!copy)
+			continue;
 		auto* run = new ctext::style(s->fPos + shift);
 		run->fProperty = copy;
 		run->fOutshining = s->fOutshining;
 		run->fOutshiningDirection = s->fOutshiningDirection;
 		run->fIsNew = false;
 		fText->fStyles.insert(run);
+
+		const cstring content = s->get_content();
+		if (!acrossDocs || content.empty())
+			continue;
+		const cstring name = s->get_name();
+		if (name == "cColor")
+			copy_swatch(fromDoc, src->fDB, intoDoc, content);
+		else if (name == "ParaStyle")
+			copy_style(fromDoc, intoDoc, fUIDRef.fDB, IID_IPARASTYLE, content);
+		else if (name == "CharStyle")
+			copy_style(fromDoc, intoDoc, fUIDRef.fDB, IID_ICHARSTYLE, content);
+	}
+
+	// Tables: fresh UIDs, anchors rewritten through a marker.
+	IDataBase* db = fUIDRef.fDB ? fUIDRef.fDB : fDB;
+	if (db) {
+		bool marked = false;
+		for (int32 i = 0; i < src->fTableModels.GetModelCount(false); ++i) {
+			ctablemodel* org = src->fTableModels.QueryNthModel(i);
+			if (!org)
+				continue;
+			const UIDRef ref(db, db->get_next_uid());
+			auto* table = new ctablemodel(ref, this, org->GetTotalRows().count, org->GetTotalCols().count,
+				org->GetHeaderRows().count, org->GetFooterRows().count, org->GetStyle(), src->fDB);
+			table->assign_cells(org);
+			fTableModels.AddModel(table);
+			cstring anchor = ctablemodel::build_anchor(ref);
+			anchor.replace_all(ctablemodel::stTableMark, kAnchorMarker);
+			fText->fText.replace_all(ctablemodel::build_anchor(org->fUIDRef), anchor);
+			marked = true;
+		}
+		if (marked)
+			fText->fText.replace_all(kAnchorMarker, ctablemodel::stTableMark);
+	}
+
+	clist_iterator<chyperlink> dit(&src->fHyperlinkDestDefs);
+	for (chyperlink* h = dit.first(); h; h = dit.next()) {
+		cproperty* dup = h->duplicate(src->fDB, db);
+		if (auto* copy = dynamic_cast<chyperlink*>(dup))
+			fHyperlinkDestDefs.insert(copy);
+		else
+			delete dup;
 	}
 }
 
@@ -200,17 +365,6 @@ ErrorCode ctextmodel::insert_in(cinline* in, int32 position)
 	}
 	fText->fStyles.insert(run);
 	return 0;
-}
-
-int32 ctextmodel::GetPrimaryStoryThreadSpan() const { return (fText ? fText->length() : 0) + 1; }
-
-int32 ctextmodel::id_index_2_pdf_index(int32 index, ctextmodel**, ccell**) { return index; }
-
-UIDList ctextmodel::QueryFrameList() const
-{
-	if (!fParent)
-		return UIDList(fUIDRef.fDB);
-	return fParent->get_chain();
 }
 
 bool ctextmodel::is_first_frame() const { return fParent && !fParent->fPrev; }

@@ -1,23 +1,35 @@
 #pragma once
 // ctextmodel: the story of a chain of text frames (frame story, owned by the
 // first frame of its chain) or of a table cell (cell story): its text with
-// the style runs (ctext) and the story settings the document sets (vertical
-// justification, text on a path).
+// the style runs (ctext), the tables anchored in the text, its hyperlinks,
+// the story settings the document sets (vertical justification, text on a
+// path) and the state of its PDF text flow while it is exported.
 //
 // A story is a registered document object (IID_ITEXTMODEL) under its own UID.
-// It owns its run container and, through the runs, its inline frames.
+// A frame story has fParent set and gets its run container at once; a cell
+// story has fOwner set (or nothing, for a free-standing story) and gets its
+// run container with its first text.
 //
-// insert_text reads tagged text: "<name:value>" tags become style runs at the
-// position where they stand, "<0xXXXX>" escapes become their characters and
-// a backslash takes the next byte literally; everything else is text. Tables
-// and inline frames written in tagged text are built by the text import of
-// the text subsystem; here their tags stay tagged values.
+// Positions count Unicode code points of the UTF-8 text. The id index of a
+// story addresses its own text first ([0, primary span)), then the anchor
+// cells of its tables in table order, each cell taking its cell length
+// (ctextmodel_threads.cpp).
 //
-// Failure: no exceptions; positions outside the text are clamped to its end.
+// Ownership: the story owns its run container (and through the runs its
+// inline frames), its table list with the tables, its hyperlink lists, its
+// range records and its table flow records.
+//
+// Failure: no exceptions; positions outside the text are clamped to its end;
+// index lookups outside every cell answer "no story".
+
+#include <vector>
 
 #include "document/cdocobject.h"
 #include "document/interfaceptr.h"
 #include "sdk/pmrect.h"
+#include "styles/cstyle.h"
+#include "tables/ctablemodel.h"
+#include "text/chyperlinks.h"
 #include "text/ctext.h"
 
 class chierarchy;
@@ -25,33 +37,113 @@ class ccell;
 class cinline;
 class IDataLinkDataTagTextAttr;
 
+typedef int32 TextIndex;
+
 namespace Text {
 enum VerticalJustification { kVJTop = 0, kVJCenter = 1, kVJBottom = 2, kVJJustify = 3, kVJInvalid = 15, kVJNumValues = 16 };
 }
 
 class ctextmodel : public cdocobject {
 public:
+	static constexpr PMIID kDefaultIID = IID_ITEXTMODEL;
+
+	enum Direction { kRunter = 0, kQuer = 1 };
+	enum WalkDirection { kForward = 0, kBackward = 1 };
 	enum Edge { kLeft = 0, kRight = 1 };
 	enum TextFormat { kPlain = 0, kTaggedText = 1 };
+	enum WordSplittingMethod { kStdWordSplitting = 0, kCellWordSplitting = 1, kAutoWordSplitting = 2 };
+
+	// The text range one frame of the chain shows: fStart to fEnd inclusive
+	// (fEnd -1: open).
+	class range_data {
+	public:
+		int32 fStart = 0;
+		int32 fEnd = -1;
+		UIDRef fFrameRef;
+		range_data(int32 start, int32 end, const UIDRef& fr) : fStart(start), fEnd(end), fFrameRef(fr) {}
+	};
+	class range_datas : public typedlist<range_data> {
+	};
+
+	// The PDF table record of an anchored table while it is laid out.
+	class table_data {
+	public:
+		int fTable = -1;                  // PDF table handle, -1 for none
+		ctablemodel* fModel = nullptr;    // not owned
+		table_data() = default;
+		table_data(const table_data&) = delete;
+		table_data& operator=(const table_data&) = delete;
+		// Lets every cell story of the table finish its export and resets
+		// the record (with no PDF handle only the memory).
+		void clear(PDF* p);
+		// Forgets handle and model.
+		void clear_light();
+		bool is_valid() const { return fModel && fTable != -1; }
+	};
+	class table_datas : public typedlist<table_data> {
+	};
+
+	// A table waiting to be placed in the current text flow.
+	class table_marker {
+	public:
+		UID fUID;
+		bool fTrailingNL = false;
+		table_marker(const UID& uid, bool trailingNL) : fUID(uid), fTrailingNL(trailingNL) {}
+	};
+	class table_markers : public typedlist<table_marker> {
+	};
+
+	// "encoding=unicode embedding textformat=utf8 ..." : the start of every
+	// PDF text option list of a story.
+	static cstring stBasePDFTextOptions;
+	// The font of text whose font name the font-name registry cannot map
+	// (a PostScript name or a font file); "Garuda" unless changed.
+	static cstring stDefaultFont;
+	static const double kTableDistBefore;
+	static const double kTableDistBelow;
 
 	chierarchy* fParent = nullptr;  // not owned
 	ccell* fOwner = nullptr;        // not owned
 	IDataBase* fDB = nullptr;
 	ctext* fText = nullptr;         // owned
+	ctablemodellist fTableModels;
+	Direction fDirection = kRunter;
 	int32 fRows = 1;
 	double fGutter = 0.0;
 	bool fTextOnPath = false;
 	PMReal fStartBracket;
 	PMReal fEndBracket;
+	chierarchy* fPrev = nullptr;
+	chierarchy* fNext = nullptr;
 	int fTextflow = -1;
+	table_data fTableflow;
+	cstring fTextflowResult;
+	cstring fTextflowResultCell;
+	bool fBlindMode = false;
+	bool fRewind = false;
 	bool fHasOverset = false;
-	// The font of text whose font name the font-name registry cannot map
-	// (a PostScript name or a font file); "Garuda" unless changed.
-	static cstring stDefaultFont;
 	Text::VerticalJustification fVerticalJustification = Text::kVJTop;
-	int32 fLastBodyRow = -1;
+	UID fOriginalUID;
+	cstyles fNumberingLists;
+	bool fExportAnnotation = false;
+	bool fTypographicQuotas = false;
 	bool fMeasureIndentToHere = true;
+	int32 fMeasureIndentIndex = 0;
+	std::vector<double> fIndentsToHere;
+	bool fInFitFrame = false;
+	table_datas fTableflows;      // owned
+	PMPoint fTextSize;
+	bool fTextSizeSet = false;
+	int32 fLastBodyRow = -1;
+	PMReal fYOffset;
+	ExportState fState = kExportPrepare;
 	double fUsedWhiteSpace = 0.0;
+	table_markers fTableMarkers;  // owned
+	chyperlinks fHyperlinks;      // owned
+	chyperlinks fHyperlinksTT;    // owned
+	chyperlinks fHyperlinkDestDefs;  // owned
+	range_datas fRangeData;       // owned
+	cstring fTextflowText;
 
 	// A frame story of parent, registered under uidref, with an empty run
 	// container.
@@ -60,29 +152,33 @@ public:
 	ctextmodel(const UIDRef& uidref, IDataBase* db, ccell* owner);
 	ctextmodel(const ctextmodel&) = delete;
 	ctextmodel& operator=(const ctextmodel&) = delete;
-	// Deletes the run container with its runs and inline frames.
+	// Deletes the runs (with inline frames), tables, hyperlinks, range and
+	// table flow records.
 	~ctextmodel() override;
 
+	// The owning frame; null in a cell story.
 	cdocobject* get_parent() const override;
-	// Null for every ID (the table list belongs to the table code).
+	// The table list for IID_ITABLEMODELLIST; null for every other ID.
 	cdocobject* QueryInterface(PMIID id) override;
 
-	// Copies src's settings, text and runs (properties duplicated, inline
-	// frames deep-copied with uid_mappings) into this story.
+	// The outermost story: from a cell story up through the table's story
+	// to the frame story; stops at a cell without table or a table without
+	// story.
+	virtual ctextmodel* get_story();
+	// Copies src (settings, text with its runs, inline frames deep-copied
+	// with uid_mappings, tables with fresh UIDs and anchors, destination
+	// definitions) behind the text of this story; across documents also the
+	// swatches and styles the runs name. Null src: nothing.
 	virtual void assign(ctextmodel* src, ccell* owner, idlist* uid_mappings);
+	// 0; adds nothing.
+	virtual ErrorCode write(cstring& out, cdocobject::Format format);
+
 	// Inserts tagged text at position (-1 = end). Returns 0.
 	virtual ErrorCode insert_text(const cstring& text, int32 position, bool inDesignStyle, void* behindThis,
 		bool ignParaProperties, const cstring& leanOn, int32 leanHere);
 	// Puts the inline at position (runs there stay before it); the story
 	// owns it. A null inline is ignored.
 	virtual ErrorCode insert_in(cinline* in, int32 position);
-	// The number of characters plus one.
-	virtual int32 GetPrimaryStoryThreadSpan() const;
-	// Without tables in the story every index is an index of the story
-	// itself: index unchanged, story and cell untouched.
-	virtual int32 id_index_2_pdf_index(int32 index, ctextmodel** story, ccell** cell);
-	// The frames of the chain, first frame first.
-	virtual UIDList QueryFrameList() const;
 	// The text from character pos_utf8, len characters long (len < 1: to
 	// the end). kPlain: the stored UTF-8 bytes of that range. kTaggedText:
 	// the whole story as tagged text, the document form with forVEZI ("\",
@@ -113,7 +209,6 @@ public:
 		__attribute__((format(printf, 4, 5)));
 
 	// --- finding runs, tags and placeholders ---
-	enum WalkDirection { kForward = 0, kBackward = 1 };
 	// From list index startIndex down to 0: the first start run named name.
 	virtual ctext::style* find_start_tag(ctext::styles* li, const cstring& name, int32 startIndex, bool inParaOnly);
 	// From list index startIndex up: the first end run named name
@@ -154,6 +249,51 @@ public:
 	// Whether a range of styleName ending (kForward) or beginning
 	// (kBackward) at utf8_pos reaches over the neighbouring paragraph break.
 	virtual bool is_outshining_style(const cstring& styleName, int32 utf8_pos, WalkDirection direction);
+
+	// --- story threads and index mapping (ctextmodel_threads.cpp) ---
+	// Primary span plus the text lengths of all tables in table order.
+	virtual int32 TotalLength() const;
+	// Characters plus one; 0 without run container.
+	virtual int32 GetPrimaryStoryThreadSpan() const;
+	// The primary span; *minPos 0 and *maxPos the span when given. 0 and
+	// the outputs untouched without run container.
+	virtual int32 GetStoryThreadSpan(int32 pos, int32* minPos, int32* maxPos) const;
+	// The frames of the chain, first frame first, on the story's database.
+	virtual UIDList QueryFrameList() const;
+	// Index in QueryFrameList of the frame showing at; -1.
+	virtual int32 GetFrameIndexContaining(TextIndex at) const;
+	// The frame showing at (-1: the chain's last frame); the null reference.
+	virtual UIDRef GetFrameContaining(TextIndex at) const;
+	// Id index of the table's first cell; -1 (null reference, not found).
+	virtual int32 id_index_of_table(const UIDRef& tableRef) const;
+	// Id index of the c-th anchor cell of row r, its cell length in len; the
+	// index behind row r with len 0 for a missing cell; the table's index
+	// when the table cannot be looked up; a negative table index unchanged.
+	virtual int32 id_index_of_cell(const UIDRef& tableRef, int32 r, int32 c, int32& len) const;
+	// The position inside the story that holds id index idx (tm), creating
+	// a cell story on the way; idx and tm null when no cell holds it
+	// (negative indexes included).
+	virtual int32 id_index_2_pdf_index(int32 idx, ctextmodel*& tm, ccell** foundCell);
+	// The id index of position idx of theCell's story; idx without cell or
+	// for a cell not in this story's tables.
+	virtual int32 pdf_index_2_id_index(int32 idx, ccell* theCell) const;
+	// Brackets trial fits: prepares the flow and marks the fit / ends it,
+	// clearing the table flow records.
+	virtual void start_fit(PDF* p);
+	virtual void end_fit(PDF* p);
+
+	// --- small accessors ---
+	void reset_textsize()
+	{
+		fTextSize = PMPoint(0, 0);
+		fTextSizeSet = false;
+	}
+	void reset_lastrow() { fLastBodyRow = -1; }
+	void update_lastrow(int32 r) { fLastBodyRow = r; }
+	double get_used_whitespaces() const { return fUsedWhiteSpace; }
+	void set_used_whitespaces(double w) { fUsedWhiteSpace = w; }
+	chyperlinks* get_hyperlink_destdefs() { return &fHyperlinkDestDefs; }
+	bool is_in_fit() const { return fInFitFrame; }
 
 	// The story's first frame has no previous frame.
 	bool is_first_frame() const;

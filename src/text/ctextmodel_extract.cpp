@@ -67,7 +67,7 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 	if (pos_utf8 >= GetPrimaryStoryThreadSpan()) {
 		ctextmodel* cellStory = nullptr;
 		ccell* cell = nullptr;
-		const int32 inCell = id_index_2_pdf_index(pos_utf8, &cellStory, &cell);
+		const int32 inCell = id_index_2_pdf_index(pos_utf8, cellStory, &cell);
 		if (!cellStory || cellStory == this)
 			return cstring();
 		return cellStory->get_text(inCell, len, fmt, false, omitQZ);

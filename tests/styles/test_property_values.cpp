@@ -1,0 +1,124 @@
+// Property values: the "not set" markers, the text forms, integer and real
+// reading, duplicates, the typed setter of property lists, and the frames of
+// a page or its spread.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "items/chierarchy.h"
+#include "sdk/calert.h"
+#include "styles/cproperty.h"
+
+TEST(PropertyValues, NotSetMarkers)
+{
+	struct Case {
+		const char* what;
+		std::unique_ptr<cproperty> value;
+		bool valid;
+	};
+	const Case cases[] = {
+		{"undef text", std::make_unique<cstringval>("##undef##", 1), false},
+		{"empty text", std::make_unique<cstringval>("", 1), true},
+		{"upper-case undef", std::make_unique<cstringval>("##UNDEF##", 1), true},
+		{"integer 0", std::make_unique<cint32val>(0L, 1), true},
+		{"smallest integer", std::make_unique<cint32val>(std::numeric_limits<long>::min(), 1), false},
+		{"real 0", std::make_unique<crealval>(0.0, 1), true},
+		{"real NaN", std::make_unique<crealval>(std::nan(""), 1), true},
+		{"smallest normal", std::make_unique<crealval>(2.2250738585072014e-308, 1), false},
+		{"next to smallest normal", std::make_unique<crealval>(std::nextafter(2.2250738585072014e-308, 1.0), 1), true},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(static_cast<bool>(c.value->is_valid()), c.valid) << c.what;
+	EXPECT_FALSE(cproperty(1).is_valid());
+}
+
+TEST(PropertyValues, TextFormsAndReading)
+{
+	crealval r(1.5, 7);
+	cint32val i(-42L, 7);
+	for (auto tp : {cproperty::kAll, cproperty::kName, cproperty::kContent}) {
+		EXPECT_EQ(std::string(r.write(tp)), "1.500000");
+		EXPECT_EQ(std::string(i.write(tp)), "-42");
+	}
+	const struct {
+		const char* text;
+		long integer;
+		double real;
+	} cases[] = {{"0x1F", 31, 31.0}, {"-12", -12, -12.0}, {"3.9", 3, 3.9}, {"abc", 0, 0.0}, {"", 0, 0.0}};
+	for (const auto& c : cases) {
+		cint32val iv;
+		iv.set_str_value(c.text);
+		EXPECT_EQ(iv.get_value(), c.integer) << c.text;
+		crealval rv(5.0);
+		rv.set_str_value(c.text);
+		EXPECT_DOUBLE_EQ(rv.get_value(), c.real) << c.text;
+	}
+}
+
+TEST(PropertyValues, DuplicateIsIndependentAndUnregistered)
+{
+	cstringval s("abc", 77);
+	std::unique_ptr<cproperty> d(s.duplicate(nullptr, nullptr));
+	auto* ds = dynamic_cast<cstringval*>(d.get());
+	ASSERT_NE(ds, nullptr);
+	EXPECT_EQ(std::string(ds->get_value()), "abc");
+	EXPECT_EQ(ds->fInterfaceID, 77);
+	EXPECT_FALSE(ds->fUIDRef);
+	ds->set_value("x");
+	EXPECT_EQ(std::string(s.get_value()), "abc");
+
+	crealval r(2.25, 78);
+	std::unique_ptr<cproperty> dr(r.duplicate(nullptr, nullptr));
+	ASSERT_NE(dynamic_cast<crealval*>(dr.get()), nullptr);
+	EXPECT_EQ(dynamic_cast<crealval*>(dr.get())->get_value(), 2.25);
+	EXPECT_EQ(dr->fInterfaceID, 78);
+	EXPECT_EQ(cproperty(1).duplicate(nullptr, nullptr), nullptr);
+}
+
+TEST(PropertyValues, SetPropertyChangesTheFirstInPlace)
+{
+	cproperties props;
+	props.set_property<cint32val, long>(5, 1);
+	props.set_property<crealval, double>(9, 1.0);
+	props.set_property<cint32val, long>(6, 2);
+	props.set_property<crealval, double>(9, 2.5);
+	ASSERT_EQ(props.length(), 3);
+	EXPECT_EQ(props.GetClassN(1), 9);
+	EXPECT_EQ(dynamic_cast<crealval*>(props.QueryBossN(1, 9))->get_value(), 2.5);
+	props.clear(true);
+}
+
+TEST(PropertyValues, FramesOfPageAndSpread)
+{
+	const bool16 show = CAlert::GetShowAlerts();
+	CAlert::SetShowAlerts(false);
+	auto* doc = new cdocument(cstring(), PMPoint(500, 700), kZeroRect, kZeroRect, 2, false);
+	cpage* p1 = doc->add_page(UIDRef::gNull, kNoPosition, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect, UID());
+	cpage* p2 = doc->add_page(UIDRef::gNull, kNoPosition, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect, UID());
+	ASSERT_TRUE(p1 && p2);
+	ASSERT_EQ(p1->get_spread(), p2->get_spread());
+	new chierarchy(UIDRef(&doc->fDB, UID(501)), p1, PMRect_(0, 0, 10, 10));
+	new chierarchy(UIDRef(&doc->fDB, UID(502)), p2, PMRect_(0, 0, 10, 10));
+	new chierarchy(UIDRef(&doc->fDB, UID(503)), p1, PMRect_(0, 0, 10, 10));
+
+	UIDList frames(&doc->fDB, UID(9));
+	EXPECT_EQ(GetFramesOfPage(frames, UIDRef::gNull, false), -1);
+	EXPECT_EQ(GetFramesOfPage(frames, UIDRef(&doc->fDB, UID(501)), false), -1);
+	EXPECT_EQ(frames, UIDList(&doc->fDB, UID(9)));
+
+	ASSERT_EQ(GetFramesOfPage(frames, p2->fUIDRef, false), 0);
+	EXPECT_EQ(frames, UIDList(&doc->fDB, UID(502)));
+	ASSERT_EQ(GetFramesOfPage(frames, p2->fUIDRef, true), 0);
+	ASSERT_EQ(frames.size(), 3);
+	EXPECT_EQ(frames[0].uid, 501);
+	EXPECT_EQ(frames[1].uid, 503);
+	EXPECT_EQ(frames[2].uid, 502);
+	delete doc;
+	CAlert::SetShowAlerts(show);
+}

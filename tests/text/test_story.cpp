@@ -1,0 +1,224 @@
+// Stories: creation of frame and cell stories, the table list, the
+// outermost story, table anchors, and assign (text, runs, inline frames,
+// tables with fresh anchors, swatches, styles and destination definitions,
+// also across documents).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text_test_util.h"
+#include "document/interfaceptr.h"
+#include "styles/ccolor.h"
+#include "tables/ctablemodel.h"
+#include "text/chyperlink.h"
+#include "text/cinline.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+using itemtest::Doc;
+using texttest::runs_of;
+using texttest::text_frame;
+
+// A table of rows x cols anchored at the end of story's text.
+ctablemodel* add_table(ctextmodel* story, long uid, int32 rows, int32 cols)
+{
+	IDataBase* db = story->fUIDRef.fDB;
+	auto* t = new ctablemodel(UIDRef(db, UID(uid)), story, rows, cols, 0, 0, cstring(), nullptr);
+	story->fTableModels.AddModel(t);
+	if (!story->fText)
+		story->fText = new ctext(story);
+	story->fText->fText += ctablemodel::build_anchor(t->fUIDRef);
+	return t;
+}
+
+ctextmodel* cell_story(ctablemodel* t, int32 r, int32 c)
+{
+	InterfacePtr<ctextmodel> story(t->GetCell(r, c), IID_ITEXTMODEL);
+	return story;
+}
+
+void add_run(ctextmodel* story, const char* tag, int32 pos)
+{
+	story->fText->fStyles.insert(ctext::style::new_style(story->fUIDRef, tag, pos, nullptr));
+}
+
+}  // namespace
+
+TEST(Stories, CreationAndTheOutermostStory)
+{
+	Doc doc;
+	ctextmodel* frame = text_frame(doc, 40);
+	EXPECT_NE(frame->fText, nullptr);
+	EXPECT_EQ(frame->fDB, doc.db());
+	EXPECT_EQ(frame->fTextflow, -1);
+	EXPECT_EQ(frame->fLastBodyRow, -1);
+	EXPECT_TRUE(frame->fMeasureIndentToHere);
+	EXPECT_EQ(frame->QueryInterface(IID_ITABLEMODELLIST), &frame->fTableModels);
+	EXPECT_EQ(frame->QueryInterface(IID_ITEXTMODEL), nullptr);
+	EXPECT_EQ(frame->get_story(), frame);
+	cstring out("x");
+	EXPECT_EQ(frame->write(out, cdocobject::kFormatPDF), 0);
+	EXPECT_EQ(std::string(out), "x");
+
+	ctextmodel ownerless(UIDRef::gNull, doc.db(), nullptr);
+	EXPECT_EQ(ownerless.fText, nullptr);
+	EXPECT_EQ(ownerless.get_parent(), nullptr);
+	EXPECT_EQ(ownerless.get_story(), &ownerless);
+
+	// A cell story is made on the first query, once; a nested table's cell
+	// story leads up to the frame story.
+	ctablemodel* outer = add_table(frame, 900, 1, 2);
+	ccell* cell = outer->GetCell(0, 1);
+	EXPECT_EQ(cell->get_textmodel(), nullptr);
+	ctextmodel* cs = cell_story(outer, 0, 1);
+	ASSERT_NE(cs, nullptr);
+	EXPECT_EQ(cs->fOwner, cell);
+	EXPECT_EQ(cs->fText, nullptr);
+	EXPECT_EQ(cell_story(outer, 0, 1), cs);
+	ctablemodel* inner = add_table(cs, 901, 1, 1);
+	ctextmodel* innerCell = cell_story(inner, 0, 0);
+	EXPECT_EQ(innerCell->get_story(), frame);
+	EXPECT_EQ(cs->get_story(), frame);
+	EXPECT_EQ(frame->fTableModels.GetModelCount(false), 1);
+	EXPECT_EQ(frame->fTableModels.GetModelCount(true), 2);
+	EXPECT_EQ(frame->fTableModels.QueryNthModel(1), inner);
+	EXPECT_EQ(frame->fTableModels.QueryNthModel(2), nullptr);
+	EXPECT_EQ(frame->fTableModels.QueryNthModel(-1), nullptr);
+	EXPECT_EQ(frame->fTableModels.QueryModelByUID(UID(901)), inner);
+	EXPECT_EQ(cell->GetAddress(), GridAddress(0, 1));
+
+	// A table whose cell loses its table stops the walk.
+	ctablemodel loose(UIDRef::gNull, nullptr, 1, 1, 0, 0, cstring(), nullptr);
+	ctextmodel free(UIDRef::gNull, doc.db(), loose.GetCell(0, 0));
+	EXPECT_EQ(free.get_story(), &free);
+
+	frame->fTableModels.RemoveModel(UID(901));
+	EXPECT_EQ(cs->fTableModels.GetModelCount(false), 0);
+	EXPECT_EQ(frame->fTableModels.GetModelCount(true), 1);
+}
+
+TEST(Stories, TableAnchors)
+{
+	const struct {
+		long uid;
+		const char* anchor;
+	} cases[] = {{123, "TTT00000123"}, {7, "TTT00000007"}, {-5, "TTT10000005"}, {42, "TTT00000042"}};
+	for (const auto& c : cases) {
+		EXPECT_EQ(std::string(ctablemodel::build_anchor(UIDRef(nullptr, UID(c.uid)))), c.anchor);
+		EXPECT_EQ(ctablemodel::get_uid_from_anchor(c.anchor).uid, c.uid);
+	}
+	EXPECT_EQ(ctablemodel::get_uid_from_anchor("XYZ1").uid, 0);
+	EXPECT_EQ(ctablemodel::get_uid_from_anchor("TTT10000003").uid, -3);
+	EXPECT_EQ(ctablemodel::get_uid_from_anchor("TTT10000000").uid, 10000000);
+}
+
+TEST(Stories, AssignCopiesTextRunsAndInlineFrames)
+{
+	Doc doc;
+	ctextmodel* src = text_frame(doc, 40);
+	src->fText->fText = "a<b\\c\x06\xC3\xA4\xE2\x80\x8C" "d";
+	add_run(src, "<ParaStyle:Body>", 0);
+	add_run(src, "<cColor:Red>", 1);
+	add_run(src, "<cColor:>", 3);
+	auto* withFrame = new cinline;
+	withFrame->mytag.fName = "in";
+	withFrame->mytag.value = "10.0, 10.0";
+	withFrame->set_frame(new chierarchy(UIDRef(doc.db(), UID(60)), src, PMRect_(0, 0, 5, 5)), true);
+	src->insert_in(withFrame, 7);
+	auto* noFrame = new cinline;
+	noFrame->mytag.fName = "in";
+	src->insert_in(noFrame, 8);
+	src->fVerticalJustification = Text::kVJBottom;
+	src->fTextOnPath = true;
+
+	ctextmodel* copy = text_frame(doc, 41);
+	copy->assign(src, nullptr, nullptr);
+	EXPECT_EQ(std::string(copy->fText->fText), std::string(src->fText->fText));
+	EXPECT_EQ(runs_of(copy), runs_of(src));
+	EXPECT_EQ(runs_of(copy), "ParaStyle=Body@0 cColor=Red@1 cColor=@3 in=10.0, 10.0@7 in=@8 ");
+	EXPECT_EQ(copy->fVerticalJustification, Text::kVJBottom);
+	EXPECT_TRUE(copy->fTextOnPath);
+	auto* ci = dynamic_cast<cinline*>(clist_iterator<ctext::style>(&copy->fText->fStyles).get_object(3)->fProperty);
+	ASSERT_NE(ci, nullptr);
+	ASSERT_NE(ci->get_frame(), nullptr);
+	EXPECT_NE(ci->get_frame(), withFrame->get_frame());
+	auto* cn = dynamic_cast<cinline*>(clist_iterator<ctext::style>(&copy->fText->fStyles).get_object(4)->fProperty);
+	ASSERT_NE(cn, nullptr);
+	EXPECT_EQ(cn->get_frame(), nullptr);
+
+	// Null source: nothing; a story without runs copies its settings only.
+	copy->assign(nullptr, nullptr, nullptr);
+	ctextmodel empty(UIDRef::gNull, doc.db(), nullptr);
+	empty.fRows = 3;
+	ctextmodel into(UIDRef::gNull, doc.db(), nullptr);
+	into.assign(&empty, nullptr, nullptr);
+	EXPECT_EQ(into.fRows, 3);
+	EXPECT_EQ(into.fText, nullptr);
+}
+
+TEST(Stories, AssignRenumbersTablesWithoutMixingAnchors)
+{
+	// The first new UID equals the UID of the second source table.
+	Doc from, into;
+	ctextmodel* src = text_frame(from, 40);
+	src->fText->fText = "x";
+	add_table(src, -5, 1, 1);
+	src->fText->fText += "y";
+	add_table(src, -6, 1, 1);
+	ctextmodel* copy = text_frame(into, 40);
+	into.db()->fLastUsedUID = UID(-5);
+	copy->assign(src, nullptr, nullptr);
+	EXPECT_EQ(std::string(copy->fText->fText), "xTTT10000006yTTT10000007");
+	ASSERT_EQ(copy->fTableModels.GetModelCount(false), 2);
+	EXPECT_EQ(copy->fTableModels.QueryNthModel(0)->fUIDRef.fUID.uid, -6);
+	EXPECT_EQ(copy->fTableModels.QueryNthModel(1)->fUIDRef.fUID.uid, -7);
+	EXPECT_EQ(copy->fTableModels.QueryNthModel(1)->GetParent(), copy);
+}
+
+TEST(Stories, AssignAcrossDocumentsCopiesCellsStylesSwatchesAndDestinations)
+{
+	Doc from, into;
+	ctextmodel* src = text_frame(from, 40);
+	ctablemodel* t = add_table(src, -5, 1, 2);
+	cell_story(t, 0, 0)->insert_text("cell", -1, false, nullptr, false, cstring(), 1);
+	t->GetCell(0, 1)->SetSpan(GridSpan(0, 0));
+	const int32 n = src->fText->length();
+	src->fText->fText += "\nz";
+	add_run(src, "<ParaStyle:Body>", 0);
+	add_run(src, "<ParaStyle:Only>", n + 1);
+	add_run(src, "<ParaStyle:Only>", n + 2);
+	add_run(src, "<cColor:Spot1>", 0);
+	for (const char* name : {"Body", "Only"}) {
+		from.d->fParastyles.insert(
+			new cstyle(UIDRef(from.db(), from.db()->get_next_uid()), name, IID_IPARASTYLE));
+	}
+	from.d->find_swatch("Spot1", "cmyk", 0.1, 0.2, 0.3, 0.4, false, false);
+	into.d->fParastyles.insert(new cstyle(UIDRef(into.db(), into.db()->get_next_uid()), "Body", IID_IPARASTYLE));
+	src->fHyperlinkDestDefs.insert(new chyperlink(UIDRef(from.db(), UID(-70)), "dest", "Dest \xC3\x9C", "page", "",
+		0, 0, 0, 0, UID(), 0, 0.0, PMRect_()));
+
+	ctextmodel* copy = text_frame(into, 40);
+	const int32 parastyles = into.d->fParastyles.length();
+	copy->assign(src, nullptr, nullptr);
+
+	ASSERT_EQ(copy->fTableModels.GetModelCount(false), 1);
+	ctablemodel* ct = copy->fTableModels.QueryNthModel(0);
+	EXPECT_EQ(std::string(copy->fText->fText), std::string(ctablemodel::build_anchor(ct->fUIDRef)) + "\nz");
+	ASSERT_NE(ct->GetCellTextModel(0, 0), nullptr);
+	EXPECT_EQ(std::string(ct->GetCellTextModel(0, 0)->fText->fText), "cell");
+	EXPECT_EQ(ct->GetCellTextModel(0, 0)->fOwner, ct->GetCell(0, 0));
+	EXPECT_FALSE(ct->GetCell(0, 1)->IsAnchor());
+
+	// "Only" exists in the source alone: one new style for two runs.
+	EXPECT_EQ(into.d->fParastyles.length(), parastyles + 1);
+	EXPECT_NE(into.d->find_style(cstring("Only"), IID_IPARASTYLE), nullptr);
+	ccolor* swatch = into.d->find_swatch("Spot1", "", 0, 0, 0, 0, false, true);
+	ASSERT_NE(swatch, nullptr);
+	EXPECT_EQ(std::string(swatch->colspace), "cmyk");
+	EXPECT_DOUBLE_EQ(swatch->c4, 0.4);
+	ASSERT_EQ(copy->fHyperlinkDestDefs.length(), 1);
+	EXPECT_EQ(std::string(copy->fHyperlinkDestDefs.first()->fDestName), "Dest \xC3\x9C");
+	EXPECT_NE(copy->fHyperlinkDestDefs.first(), src->fHyperlinkDestDefs.first());
+}
