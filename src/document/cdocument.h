@@ -329,6 +329,8 @@ public:
 	virtual bool IsModified() const { return fDB.IsModified(); }
 	virtual bool IsReadOnly() const { return fDB.IsReadOnly(); }
 	virtual cdocument* GetDocWorkSpace() { return this; }
+	// The next hyperlink number of the document: 1 for its first hyperlink.
+	int32 get_next_hyperlink_id() { return ++fLastHyperlinkID; }
 
 private:
 	// --apply_icc: loads the document's RGB and CMYK profiles of the colour

@@ -51,6 +51,9 @@ ctextmodel::~ctextmodel()
 {
 	delete fText;
 	fText = nullptr;
+	fHyperlinks.clear(true);
+	fHyperlinksTT.clear(true);
+	fHyperlinkDestDefs.clear(true);
 }
 
 cstring ctextmodel::stDefaultFont("Garuda");

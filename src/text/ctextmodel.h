@@ -17,6 +17,7 @@
 
 #include "document/cdocobject.h"
 #include "sdk/pmrect.h"
+#include "text/chyperlink.h"
 #include "text/ctext.h"
 
 class chierarchy;
@@ -87,4 +88,17 @@ public:
 	// The story's first frame has no previous frame.
 	bool is_first_frame() const;
 	ctext* get_ctext() { return fText; }
+
+	// --- hyperlinks ---
+	// The story owns the entries of its three lists (the destructor deletes
+	// them): fHyperlinks, copies of the start marks met while the story is
+	// composed, which become PDF links after fitting; fHyperlinksTT, the
+	// hyperlinks of the tagged text being imported, waiting for their marks;
+	// fHyperlinkDestDefs, the destination definitions read from tagged text,
+	// found by fHyperlinkDestKey.
+	chyperlinks fHyperlinks;
+	chyperlinks fHyperlinksTT;
+	chyperlinks fHyperlinkDestDefs;
+	chyperlinks* get_hyperlinks() { return &fHyperlinks; }
+	chyperlinks* get_hyperlink_destdefs() { return &fHyperlinkDestDefs; }
 };
