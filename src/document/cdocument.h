@@ -329,6 +329,8 @@ public:
 	virtual bool IsModified() const { return fDB.IsModified(); }
 	virtual bool IsReadOnly() const { return fDB.IsReadOnly(); }
 	virtual cdocument* GetDocWorkSpace() { return this; }
+	// The next hyperlink number of the document: 1 for its first hyperlink.
+	int32 get_next_hyperlink_id() { return ++fLastHyperlinkID; }
 
 	// The element of the XML structure linked to the page item uid: the
 	// first node in document order (depth first, parents before children)

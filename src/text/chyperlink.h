@@ -1,33 +1,199 @@
 #pragma once
-// chyperlink: the hyperlink of a page item (IID_IHYPERLINK_START), a free
-// property owned by the item: the link's UID in the document, its name, the
-// destination (name, type, info), the border appearance and the zoom of the
-// target view.
+// chyperlink: one hyperlink, a property of a page item (a frame hyperlink) or
+// a mark in a story's runs; chyperlinks: the story's lists of hyperlinks.
+//
+// A hyperlink has a number (fID, which names its matchbox in a PDF text flow),
+// a kind, a name, a destination (a URL, a page of this or of another document,
+// a destination definition found by key) and the look of its PDF rectangle.
+// In a story a hyperlink covers a range of text as a pair of runs named
+// "Hyperlink": the start mark (IID_IHYPERLINK_START) and the end mark
+// (IID_IHYPERLINK_END). Frame hyperlinks and list entries carry the start ID.
+//
+// The definition text is a sequence of key tags "<Key:value>"; tagged text
+// carries it as "<Hyperlink:=...>" (destination definitions
+// "<HyperlinkDestDefn:=...>"), which write(kAll) produces and the tagged-text
+// import takes. Values are written with "\\", "\<" and "\>" for a backslash
+// and the angle brackets and "<0xXXXX>" (UTF-16 units) for characters beyond
+// 7-bit ASCII; read_data reads what write produces back into the same fields.
+//
+// read_data takes any text (outside input): a single backslash takes the next
+// byte literally, "<0xXXXX>" and "<XXXX>" read as their characters, U+EF10 to
+// U+EF12 (the import's protected "\\", "\<", "\>") as "\", "<" and ">", other
+// angle brackets inside a value nest and stay in it. Tags without a colon,
+// unknown keys and an unclosed last tag are skipped; non-numbers read as 0.
+//
+// Ownership: a list owns its entries only through clear(true); its destructor
+// leaves them alive, so the owner clears with deletion first. The marks a
+// hyperlink puts into a story belong to the story's runs. fOwner is not owned.
+//
+// Failure: nothing is reported; read_data answers 0.
 
+#include "base/clist.h"
 #include "sdk/pmrect.h"
 #include "styles/cproperty.h"
 
+class ctextmodel;
+
 class chyperlink : public cproperty {
 public:
-	UIDRef fRef;
+	enum Type {
+		kTypeUndef = 0,
+		kTypeURL = 1,
+		kTypeFile = 2,
+		kTypeEMail = 3,
+		kTypePage = 4,
+		kTypeAnchor = 5,
+		kTypeDest = 6,
+		kTypeDestDef = 7  // a destination definition
+	};
+	enum DestType {
+		kTextAnchorDestination = 0,
+		kPageDestination = 1,
+		kURLDestination = 2,
+		kExternalPageDestination = 3
+	};
+	enum HyperlinkHilight {
+		kNoHyperlinkHilight = 0,
+		kInvertHyperlinkHilight = 1,
+		kInsetHyperlinkHilight = 2,
+		kOutlineHyperlinkHilight = 3
+	};
+	enum HyperlinkOutlineLineStyle { kHyperlinkSolidOutline = 0, kHyperlinkDashedOutline = 1 };
+	enum DestinationType {
+		DestXYZ = 0,
+		DestFit = 1,
+		DestFitH = 2,
+		DestFitV = 3,
+		DestFitR = 4,
+		DestFitB = 5,
+		DestFitBH = 6,
+		DestFitBV = 7
+	};
+
+	int32 fID = 0;
+	Type fType = kTypeUndef;
 	cstring fName;
+	// A URL, or a page destination: file, " Page ", number, " [zoom]".
+	cstring fHyperlinkDest;
+	cstring fHyperlinkDestFile;
+	cstring fCharStyleRef;
+	// Ties the hyperlink to the destination definition of the same key.
+	int32 fHyperlinkDestKey = 0;
+	// Characters from the hyperlink's tag in tagged text; a story position
+	// once placed.
+	int32 fHyperlinkStartOffset = 0;
+	int32 fHyperlinkLength = 0;
+	bool16 fHidden = true;
+	bool16 fBrdrVisible = false;
+	cstring fBrdrWidth = "Thin";      // "Thin", "Medium", "Thick"
+	cstring fBrdrHilight = "None";    // "None", "Invert", "Inset", "Outline"
+	cstring fBrdrStyle = "Solid";     // "Solid", "Dashed"
+	cstring fBrdrColor = "Black";     // "r,g,b" when fBrdrColorUID is 0
+	UID fBrdrColorUID;
 	cstring fDestName;
-	cstring fDestType;
-	cstring fDestInfo;
-	int32 fVisible = 0;
-	int32 fBorderWidth = 0;
-	int32 fStyle = 0;
-	int32 fHilite = 0;
-	UID fColorUID;
-	int32 fZoomType = 0;
-	double fZoomPercent = 0.0;
-	PMRect_ fZoomRect;
+	// URL of a destination definition; the destination of a frame hyperlink.
+	cstring fDestURL;
+	// File of a page destination; empty for a page of this document.
+	cstring fGotoPath;
+	int32 fGotoPage = 0;
+	cstring fGotoZoom = "Fixed";      // a canonical zoom name
+	double fGotoZoomFactor = 1.0;
+	PMRect_ fGotoZoomRect;
+	bool fCreated = false;            // the PDF link is made
+	ctextmodel* fOwner = nullptr;     // story receiving it in an import; not owned
 
-	chyperlink(const UIDRef& ref, const cstring& name, const cstring& destName, const cstring& destType,
-		const cstring& destInfo, int32 visible, int32 borderwidth, int32 style, int32 hilite, const UID& colorUID,
+	// The document reader's frame hyperlink, registered under uidref; fID is
+	// its UID, fType String2Type(destType), fDestURL destInfo and, for page
+	// and text-anchor links, fGotoPage the number in destInfo.
+	chyperlink(const UIDRef& uidref, const cstring& name, const cstring& destName, const cstring& destType,
+		const cstring& destInfo, int32 visible, int32 borderwidth, int32 style, int32 hilite, UID colorUID,
 		int32 zoomType, double zoomPercent, const PMRect_& zoomRect);
+	// A start (isStart) or end mark read from definition text; not registered,
+	// or, with a parent, registered under a new UID of the parent's database.
+	chyperlink(const cstring& content, Type type, int32 ID, bool isStart);
+	chyperlink(cdocobject* parent, const cstring& content, Type type, int32 ID, bool isStart);
+	// Copies: every field of org but fOwner and fCreated; org's interface ID
+	// unless isStart is given. A null org gives the defaults (fID 0,
+	// kTypeUndef). With a parent the copy is registered under a new UID.
+	explicit chyperlink(const chyperlink* org);
+	chyperlink(cdocobject* parent, const chyperlink* org);
+	chyperlink(cdocobject* parent, const chyperlink* org, bool isStart);
+	chyperlink(const chyperlink* org, bool isStart);
 
+	// Always true.
+	bool16 is_valid() const override { return true; }
+	// An unregistered copy (as duplicate_tag), so copied frames and runs keep
+	// their links; the caller owns it.
 	cproperty* duplicate(IDataBase* from, IDataBase* into) override;
-	// kName: "hyperlink"; otherwise the destination name.
+	// kName: get_tagname(). kContent: the definition text of a start mark
+	// (empty for an end mark). kAll: "<" tag name ":=" definition ">", for an
+	// end mark "<Hyperlink:>".
 	cstring write(info_type tp) const override;
+	// A new unregistered copy owned by the caller; db is not used.
+	virtual cproperty* duplicate_tag(IDataBase* db);
+
+	// Reads definition text into the fields (see the file comment); later
+	// tags of a key override earlier ones. Afterwards, unless this is a
+	// destination definition, a destination text that ends in a bracketed
+	// zoom name makes a page link: fGotoZoom the zoom's canonical name,
+	// fGotoPage the number behind the last page word ("Page", "Seite",
+	// "ページ") that stands between blanks, or at the very start, and
+	// fGotoPath the text in front of it. Answers 0.
+	ErrorCode read_data(const cstring& content);
+
+	// "HyperlinkDestDefn" for destination definitions, else "Hyperlink".
+	cstring get_tagname() const;
+	// get_tagname() + "_" + fID, e.g. "Hyperlink_12".
+	cstring get_matchbox() const;
+	// fDestURL resp. fName into *info / *name; nothing for null.
+	void GetInfo(cstring* info) const;
+	void GetName(cstring* name) const;
+	// kPageDestination for kTypePage, kTextAnchorDestination for
+	// kTypeAnchor, kURLDestination otherwise; as text "Page", "Text anchor",
+	// "URL" (nothing for null).
+	DestType GetType() const;
+	void GetType(cstring* type) const;
+
+	// Puts a start mark at character start and an end mark fHyperlinkLength
+	// characters behind it into story's runs, both copies of this hyperlink
+	// registered in story's database. Positions are clamped to the text, a
+	// negative length counts as 0. The start mark stands behind the runs
+	// already at its position (after a paragraph run there), the end mark in
+	// front of the start runs at its position (an empty range: behind its
+	// start mark). -1 without a story or run container, else 0.
+	ErrorCode insert_marks(ctextmodel* story, int32 start) const;
+
+	// "Text anchor" kTypeAnchor, "Page" kTypePage, anything else kTypeURL.
+	static Type String2Type(const cstring& type);
+	// "Thin" up to 1, "Medium" 2 and 3, "Thick" from 4.
+	static cstring Width2String(long w);
+	static cstring Style2String(HyperlinkOutlineLineStyle s);
+	static cstring Hilight2String(HyperlinkHilight h);
+	static HyperlinkHilight String2Hilight(const cstring& h);
+	static cstring ZoomType2String(DestinationType z);
+	// Unknown names, "Inherit Zoom" among them, give DestXYZ.
+	static DestinationType String2ZoomType(const cstring& z);
+
+private:
+	void copy_fields(const chyperlink& org);
+	void set_key(const std::string& key, const cstring& value);
+	void read_page_destination();
+	cstring definition() const;
+};
+
+class chyperlinks_imp : public typedlist<chyperlink> {
+};
+
+class chyperlinks : public chyperlinks_imp {
+public:
+	virtual ~chyperlinks() = default;
+
+	// The first entry numbered ID gets owner as its story and newStart added
+	// to its start offset (saturating); nothing when there is none. The
+	// tagged-text import passes the story position of the link's marker.
+	virtual void update_start(int32 ID, ctextmodel* owner, int32 newStart);
+	// Puts the marks of every entry that has an owner story into that story
+	// at the entry's start offset (insert_marks), then empties the list,
+	// deleting the entries. Answers the number of hyperlinks placed.
+	int32 place_marks();
 };

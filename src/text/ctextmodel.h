@@ -29,7 +29,7 @@
 #include "sdk/pmrect.h"
 #include "styles/cstyle.h"
 #include "tables/ctablemodel.h"
-#include "text/chyperlinks.h"
+#include "text/chyperlink.h"
 #include "text/ctext.h"
 
 class chierarchy;
@@ -139,9 +139,6 @@ public:
 	ExportState fState = kExportPrepare;
 	double fUsedWhiteSpace = 0.0;
 	table_markers fTableMarkers;  // owned
-	chyperlinks fHyperlinks;      // owned
-	chyperlinks fHyperlinksTT;    // owned
-	chyperlinks fHyperlinkDestDefs;  // owned
 	range_datas fRangeData;       // owned
 	cstring fTextflowText;
 
@@ -292,10 +289,22 @@ public:
 	void update_lastrow(int32 r) { fLastBodyRow = r; }
 	double get_used_whitespaces() const { return fUsedWhiteSpace; }
 	void set_used_whitespaces(double w) { fUsedWhiteSpace = w; }
-	chyperlinks* get_hyperlink_destdefs() { return &fHyperlinkDestDefs; }
 	bool is_in_fit() const { return fInFitFrame; }
 
 	// The story's first frame has no previous frame.
 	bool is_first_frame() const;
 	ctext* get_ctext() { return fText; }
+
+	// --- hyperlinks ---
+	// The story owns the entries of its three lists (the destructor deletes
+	// them): fHyperlinks, copies of the start marks met while the story is
+	// composed, which become PDF links after fitting; fHyperlinksTT, the
+	// hyperlinks of the tagged text being imported, waiting for their marks;
+	// fHyperlinkDestDefs, the destination definitions read from tagged text,
+	// found by fHyperlinkDestKey.
+	chyperlinks fHyperlinks;
+	chyperlinks fHyperlinksTT;
+	chyperlinks fHyperlinkDestDefs;
+	chyperlinks* get_hyperlinks() { return &fHyperlinks; }
+	chyperlinks* get_hyperlink_destdefs() { return &fHyperlinkDestDefs; }
 };
