@@ -1,0 +1,255 @@
+#include "styles/ctextstyle_data.h"
+
+#include <limits>
+
+#include "settings/args.h"
+
+namespace {
+
+const char* const kUndef = "##undef##";
+const double kUndefReal = std::numeric_limits<double>::min();
+const int32 kUndefInt = std::numeric_limits<int32>::min();
+
+// The placeholder-marking letter of the adornments keeps the underline group
+// across resets.
+constexpr UInt32 kMarkPlaceholders = 0x80;
+
+bool is_underline_group(PMIID id)
+{
+	return id == IID_IUNDERLINE || id == IID_IUNDERLINE_OFFSET || id == IID_IUNDERLINE_WEIGHT ||
+		id == IID_IUNDERLINE_COLOR || id == IID_IUNDERLINE_TINT;
+}
+
+// Sets the field when it is of the value class V: 0, else -1.
+template <class V, class A>
+int32 set_field(cproperty* field, const A& val, const UIDRef& parent = UIDRef::gNull, int32 pos = -1)
+{
+	auto* p = dynamic_cast<V*>(field);
+	if (!p)
+		return -1;
+	p->set_value(val, parent, pos);
+	return 0;
+}
+
+}  // namespace
+
+const PMIID ctextstyle_data::kStringIDs[] = {IID_IFONTNAME, IID_IFONTFACE, IID_IALIGNMENT, IID_ILANGUAGE,
+	IID_IHYPHENMETHOD, IID_IPOSITION, IID_ITABS, IID_ILIST_TYPE, IID_ILIST_BULLET_CHAR, IID_ILIST_BULLET_FONT,
+	IID_ILIST_BULLET_STYLE, IID_ILIST_BULLET_TEXT_AFTER, IID_ILIST_BULLET_CHARSTYLE, IID_ILIST_BULLET_ALIGN,
+	IID_ILIST_NUMBER_STYLE, IID_ILIST_NUMBER_NUMBER, IID_ILIST_NUMBER_CHARSTYLE, IID_ILIST_STYLE,
+	IID_ILIST_NUMBER_ALIGN};
+const PMIID ctextstyle_data::kRealIDs[] = {IID_IFONTSIZE, IID_IFONTTINT, IID_ILEADING, IID_IWORDSPACE_MIN,
+	IID_IWORDSPACE_MAX, IID_IBASELINESHIFT, IID_IUNDERLINE_OFFSET, IID_IUNDERLINE_WEIGHT, IID_IUNDERLINE_TINT,
+	IID_ISTRIKETHRU_OFFSET, IID_ISTRIKETHRU_WEIGHT, IID_ISTRIKETHRU_TINT, IID_ITRACKKERN, IID_IPAIRKERN,
+	IID_IINDENTLEFT, IID_IINDENTRIGHT, IID_IINDENTFIRST, IID_ISPACEBEFORE, IID_ILAST_SPACEAFTER, IID_ISPACEAFTER,
+	IID_IGLYPHSCALE_X, IID_IGLYPHSCALE_Y};
+const PMIID ctextstyle_data::kIntIDs[] = {IID_IUNDERLINE, IID_ISTRIKETHRU, IID_IABOVELINE_MARK, IID_IBELOWLINE_MARK,
+	IID_ILIST_START_AT, IID_ILIST_NUMBERING_RESTART, IID_ILIST_LEVEL, IID_ILIST_NUMBERING_CONTINUE,
+	IID_IOVERPRINT_TEXT, IID_IABOVELINE_OVERPRINT, IID_IABOVELINE_GAPOVERPRINT, IID_IBELOWLINE_OVERPRINT,
+	IID_IBELOWLINE_GAPOVERPRINT};
+const PMIID ctextstyle_data::kColorIDs[] = {IID_IFONTCOLOR, IID_IUNDERLINE_COLOR, IID_ISTRIKETHRU_COLOR};
+const int32 ctextstyle_data::kStringCount = sizeof(kStringIDs) / sizeof(kStringIDs[0]);
+const int32 ctextstyle_data::kRealCount = sizeof(kRealIDs) / sizeof(kRealIDs[0]);
+const int32 ctextstyle_data::kIntCount = sizeof(kIntIDs) / sizeof(kIntIDs[0]);
+const int32 ctextstyle_data::kColorCount = sizeof(kColorIDs) / sizeof(kColorIDs[0]);
+
+ctextstyle_data::ctextstyle_data()
+	: fFontname(kUndef, IID_IFONTNAME),
+	  fFontface(kUndef, IID_IFONTFACE),
+	  fFontsize(kUndefReal, IID_IFONTSIZE),
+	  fFontcolor(cstring(kUndef), cstring(), 0, 0, 0, 0, IID_IFONTCOLOR),
+	  fFonttint(kUndefReal, IID_IFONTTINT),
+	  fLeading(kUndefReal, IID_ILEADING),
+	  fAlignment(kUndef, IID_IALIGNMENT),
+	  fLanguage(kUndef, IID_ILANGUAGE),
+	  fHyphenMethod(kUndef, IID_IHYPHENMETHOD),
+	  fWordspaceMin(kUndefReal, IID_IWORDSPACE_MIN),
+	  fWordspaceMax(kUndefReal, IID_IWORDSPACE_MAX),
+	  fPosition(kUndef, IID_IPOSITION),
+	  fBaselineShift(kUndefReal, IID_IBASELINESHIFT),
+	  fUnderline(kUndefInt, IID_IUNDERLINE),
+	  fUnderlineOffset(kUndefReal, IID_IUNDERLINE_OFFSET),
+	  fUnderlineWeight(kUndefReal, IID_IUNDERLINE_WEIGHT),
+	  fUnderlineColor(cstring(kUndef), cstring(), 0, 0, 0, 0, IID_IUNDERLINE_COLOR),
+	  fUnderlineTint(kUndefReal, IID_IUNDERLINE_TINT),
+	  fStrikeThru(kUndefInt, IID_ISTRIKETHRU),
+	  fStrikeThruOffset(kUndefReal, IID_ISTRIKETHRU_OFFSET),
+	  fStrikeThruWeight(kUndefReal, IID_ISTRIKETHRU_WEIGHT),
+	  fStrikeThruColor(cstring(kUndef), cstring(), 0, 0, 0, 0, IID_ISTRIKETHRU_COLOR),
+	  fStrikeThruTint(kUndefReal, IID_ISTRIKETHRU_TINT),
+	  fTabs(kUndef, IID_ITABS),
+	  fTrackKern(kUndefReal, IID_ITRACKKERN),
+	  fPairKern(kUndefReal, IID_IPAIRKERN),
+	  fLeftIndent(kUndefReal, IID_IINDENTLEFT),
+	  fRightIndent(kUndefReal, IID_IINDENTRIGHT),
+	  fFirstLineIndent(kUndefReal, IID_IINDENTFIRST),
+	  fSpaceBefore(kUndefReal, IID_ISPACEBEFORE),
+	  fLastSpaceAfter(kUndefReal, IID_ILAST_SPACEAFTER),
+	  fSpaceAfter(kUndefReal, IID_ISPACEAFTER),
+	  fLineAbove(kUndefInt, IID_IABOVELINE_MARK),
+	  fLineBelow(kUndefInt, IID_IBELOWLINE_MARK),
+	  fHorizScaling(kUndefReal, IID_IGLYPHSCALE_X),
+	  fVerticalScaling(kUndefReal, IID_IGLYPHSCALE_Y),
+	  fBnListType(kUndef, IID_ILIST_TYPE),
+	  fBnBulletCharacter(kUndef, IID_ILIST_BULLET_CHAR),
+	  fBulFont(kUndef, IID_ILIST_BULLET_FONT),
+	  fBulTypeFace(kUndef, IID_ILIST_BULLET_STYLE),
+	  fBulTextAfter(kUndef, IID_ILIST_BULLET_TEXT_AFTER),
+	  fBulCharStyle(kUndef, IID_ILIST_BULLET_CHARSTYLE),
+	  fBulAlignment(kUndef, IID_ILIST_BULLET_ALIGN),
+	  fBnNumberingStyle(kUndef, IID_ILIST_NUMBER_STYLE),
+	  fNumNumber(kUndef, IID_ILIST_NUMBER_NUMBER),
+	  fBnNumberStartAt(kUndefInt, IID_ILIST_START_AT),
+	  fNumCharStyle(kUndef, IID_ILIST_NUMBER_CHARSTYLE),
+	  fNumCFPrevious(kUndefInt, IID_ILIST_NUMBERING_RESTART),
+	  fNumListName(kUndef, IID_ILIST_STYLE),
+	  fNumListLevel(kUndefInt, IID_ILIST_LEVEL),
+	  fNumShouldRestart(kUndefInt, IID_ILIST_NUMBERING_CONTINUE),
+	  fNumAlignment(kUndef, IID_ILIST_NUMBER_ALIGN),
+	  fOverprint(kUndefInt, IID_IOVERPRINT_TEXT),
+	  fAboveLineOverprint(kUndefInt, IID_IABOVELINE_OVERPRINT),
+	  fAboveLineGapOverprint(kUndefInt, IID_IABOVELINE_GAPOVERPRINT),
+	  fBelowLineOverprint(kUndefInt, IID_IBELOWLINE_OVERPRINT),
+	  fBelowLineGapOverprint(kUndefInt, IID_IBELOWLINE_GAPOVERPRINT)
+{
+	fInlineframe.mytag.value = kUndef;
+	reset();
+}
+
+ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
+{
+	if (this == &org)
+		return *this;
+	auto& src = const_cast<ctextstyle_data&>(org);
+	for (int32 i = 0; i < kStringCount; ++i)
+		static_cast<cstringval*>(get_property(kStringIDs[i]))->fValue =
+			static_cast<cstringval*>(src.get_property(kStringIDs[i]))->fValue;
+	for (int32 i = 0; i < kRealCount; ++i)
+		static_cast<crealval*>(get_property(kRealIDs[i]))->fValue =
+			static_cast<crealval*>(src.get_property(kRealIDs[i]))->fValue;
+	for (int32 i = 0; i < kIntCount; ++i)
+		static_cast<cint32val*>(get_property(kIntIDs[i]))->fValue =
+			static_cast<cint32val*>(src.get_property(kIntIDs[i]))->fValue;
+	// The colours are free properties without a swatch reference of their
+	// own, so they are copied by value (name, space, components, swatch).
+	for (int32 i = 0; i < kColorCount; ++i) {
+		auto* to = static_cast<ccolor*>(get_property(kColorIDs[i]));
+		const auto* from = static_cast<ccolor*>(src.get_property(kColorIDs[i]));
+		to->fSwatchUID = from->fSwatchUID;
+		to->fName = from->fName;
+		to->colspace = from->colspace;
+		to->isProcess = from->isProcess;
+		to->c1 = from->c1;
+		to->c2 = from->c2;
+		to->c3 = from->c3;
+		to->c4 = from->c4;
+		to->mytint = from->mytint;
+	}
+	return *this;
+}
+
+void ctextstyle_data::reset()
+{
+	const bool keepUnderline = gArgs && (gArgs->adornments & kMarkPlaceholders);
+	fLastSpaceAfter.fValue = fSpaceAfter.fValue;
+	for (int32 i = 0; i < kStringCount; ++i)
+		static_cast<cstringval*>(get_property(kStringIDs[i]))->fValue = kUndef;
+	for (int32 i = 0; i < kRealCount; ++i) {
+		if (kRealIDs[i] == IID_ILAST_SPACEAFTER || (keepUnderline && is_underline_group(kRealIDs[i])))
+			continue;
+		static_cast<crealval*>(get_property(kRealIDs[i]))->fValue = kUndefReal;
+	}
+	for (int32 i = 0; i < kIntCount; ++i) {
+		if (keepUnderline && is_underline_group(kIntIDs[i]))
+			continue;
+		static_cast<cint32val*>(get_property(kIntIDs[i]))->fValue = kUndefInt;
+	}
+	for (int32 i = 0; i < kColorCount; ++i) {
+		if (keepUnderline && is_underline_group(kColorIDs[i]))
+			continue;
+		static_cast<ccolor*>(get_property(kColorIDs[i]))->set_value(cstring(kUndef), UIDRef::gNull, -1);
+	}
+	fInlineframe.mytag.value = kUndef;
+}
+
+cproperty* ctextstyle_data::get_property(PMIID interfaceID)
+{
+	switch (interfaceID) {
+	case IID_IFONTNAME: return &fFontname;
+	case IID_IFONTFACE: return &fFontface;
+	case IID_IFONTSIZE: return &fFontsize;
+	case IID_IFONTCOLOR: return &fFontcolor;
+	case IID_IFONTTINT: return &fFonttint;
+	case IID_ILEADING: return &fLeading;
+	case IID_IALIGNMENT: return &fAlignment;
+	case IID_ILANGUAGE: return &fLanguage;
+	case IID_IHYPHENMETHOD: return &fHyphenMethod;
+	case IID_IWORDSPACE_MIN: return &fWordspaceMin;
+	case IID_IWORDSPACE_MAX: return &fWordspaceMax;
+	case IID_IPOSITION: return &fPosition;
+	case IID_IBASELINESHIFT: return &fBaselineShift;
+	case IID_IUNDERLINE: return &fUnderline;
+	case IID_IUNDERLINE_OFFSET: return &fUnderlineOffset;
+	case IID_IUNDERLINE_WEIGHT: return &fUnderlineWeight;
+	case IID_IUNDERLINE_COLOR: return &fUnderlineColor;
+	case IID_IUNDERLINE_TINT: return &fUnderlineTint;
+	case IID_ISTRIKETHRU: return &fStrikeThru;
+	case IID_ISTRIKETHRU_OFFSET: return &fStrikeThruOffset;
+	case IID_ISTRIKETHRU_WEIGHT: return &fStrikeThruWeight;
+	case IID_ISTRIKETHRU_COLOR: return &fStrikeThruColor;
+	case IID_ISTRIKETHRU_TINT: return &fStrikeThruTint;
+	case IID_ITABS: return &fTabs;
+	case IID_IINLINE_FRAME: return &fInlineframe;
+	case IID_ITRACKKERN: return &fTrackKern;
+	case IID_IPAIRKERN: return &fPairKern;
+	case IID_IINDENTLEFT: return &fLeftIndent;
+	case IID_IINDENTRIGHT: return &fRightIndent;
+	case IID_IINDENTFIRST: return &fFirstLineIndent;
+	case IID_ISPACEBEFORE: return &fSpaceBefore;
+	case IID_ILAST_SPACEAFTER: return &fLastSpaceAfter;
+	case IID_ISPACEAFTER: return &fSpaceAfter;
+	case IID_IABOVELINE_MARK: return &fLineAbove;
+	case IID_IBELOWLINE_MARK: return &fLineBelow;
+	case IID_IGLYPHSCALE_X: return &fHorizScaling;
+	case IID_IGLYPHSCALE_Y: return &fVerticalScaling;
+	case IID_ILIST_TYPE: return &fBnListType;
+	case IID_ILIST_BULLET_CHAR: return &fBnBulletCharacter;
+	case IID_ILIST_BULLET_FONT: return &fBulFont;
+	case IID_ILIST_BULLET_STYLE: return &fBulTypeFace;
+	case IID_ILIST_BULLET_TEXT_AFTER: return &fBulTextAfter;
+	case IID_ILIST_BULLET_CHARSTYLE: return &fBulCharStyle;
+	case IID_ILIST_BULLET_ALIGN: return &fBulAlignment;
+	case IID_ILIST_NUMBER_STYLE: return &fBnNumberingStyle;
+	case IID_ILIST_NUMBER_NUMBER: return &fNumNumber;
+	case IID_ILIST_START_AT: return &fBnNumberStartAt;
+	case IID_ILIST_NUMBER_CHARSTYLE: return &fNumCharStyle;
+	case IID_ILIST_NUMBERING_RESTART: return &fNumCFPrevious;
+	case IID_ILIST_STYLE: return &fNumListName;
+	case IID_ILIST_LEVEL: return &fNumListLevel;
+	case IID_ILIST_NUMBERING_CONTINUE: return &fNumShouldRestart;
+	case IID_ILIST_NUMBER_ALIGN: return &fNumAlignment;
+	case IID_IOVERPRINT_TEXT: return &fOverprint;
+	case IID_IABOVELINE_OVERPRINT: return &fAboveLineOverprint;
+	case IID_IABOVELINE_GAPOVERPRINT: return &fAboveLineGapOverprint;
+	case IID_IBELOWLINE_OVERPRINT: return &fBelowLineOverprint;
+	case IID_IBELOWLINE_GAPOVERPRINT: return &fBelowLineGapOverprint;
+	default: return nullptr;
+	}
+}
+
+int32 ctextstyle_data::set_int(PMIID interfaceID, int32 val) { return set_field<cint32val>(get_property(interfaceID), val); }
+
+int32 ctextstyle_data::set_real(PMIID interfaceID, double val)
+{
+	return set_field<crealval>(get_property(interfaceID), val);
+}
+
+int32 ctextstyle_data::set_string(PMIID interfaceID, const cstring& val, const UIDRef& parentUIDRef, int32 pos)
+{
+	return set_field<cstringval>(get_property(interfaceID), val.empty() ? cstring(kUndef) : val, parentUIDRef, pos);
+}
+
+int32 ctextstyle_data::set_color(PMIID interfaceID, const cstring& val, const UIDRef& parentUIDRef, int32 pos)
+{
+	return set_field<ccolor>(get_property(interfaceID), val.empty() ? cstring(kUndef) : val, parentUIDRef, pos);
+}

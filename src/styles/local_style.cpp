@@ -1,0 +1,305 @@
+#include "styles/local_style.h"
+
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/idatabase.h"
+#include "styles/cstyle.h"
+#include "text/ctextmodel.h"
+
+cstring gDefaultFont = "Verdana";
+double gDefaultFontSize = 11.0;
+
+namespace {
+
+enum Conversion { kText, kNumber, kPercent, kInteger };
+
+struct AttributeTag {
+	const char* name;
+	PMIID id;
+	int32 level;
+	Conversion conversion;
+};
+
+// The attribute and list tags of tagged text, with the level they set.
+const AttributeTag kAttributeTags[] = {
+	{"cFont", IID_IFONTNAME, 0, kText},
+	{"cLeading", IID_ILEADING, 0, kNumber},
+	{"cSize", IID_IFONTSIZE, 0, kNumber},
+	{"cTypeface", IID_IFONTFACE, 0, kText},
+	{"cColorTint", IID_IFONTTINT, 0, kPercent},
+	{"cLanguage", IID_ILANGUAGE, 0, kText},
+	{"pTextAlignment", IID_IALIGNMENT, 0, kText},
+	{"cPosition", IID_IPOSITION, 0, kText},
+	{"cBaselineShift", IID_IBASELINESHIFT, 0, kNumber},
+	{"cUnderline", IID_IUNDERLINE, 0, kInteger},
+	{"cUnderlineOffset", IID_IUNDERLINE_OFFSET, 0, kNumber},
+	{"cUnderlineWeightOffset", IID_IUNDERLINE_WEIGHT, 0, kNumber},
+	{"cUnderlineTint", IID_IUNDERLINE_TINT, 0, kPercent},
+	{"cStrikethru", IID_ISTRIKETHRU, 0, kInteger},
+	{"cStrikeThroughOffset", IID_ISTRIKETHRU_OFFSET, 0, kNumber},
+	{"cStrikeThroughWeightOffset", IID_ISTRIKETHRU_WEIGHT, 0, kNumber},
+	{"cStrikethruTint", IID_ISTRIKETHRU_TINT, 0, kPercent},
+	{"pTabRuler", IID_ITABS, 0, kText},
+	{"cTracking", IID_ITRACKKERN, 0, kNumber},
+	{"cKerning", IID_IPAIRKERN, 0, kNumber},
+	{"pLeftIndent", IID_IINDENTLEFT, 2, kNumber},
+	{"pRightIndent", IID_IINDENTRIGHT, 2, kNumber},
+	{"pFirstLineIndent", IID_IINDENTFIRST, 2, kNumber},
+	{"pSpaceBefore", IID_ISPACEBEFORE, 2, kNumber},
+	{"pSpaceAfter", IID_ISPACEAFTER, 2, kNumber},
+	{"cHorizontalScale", IID_IGLYPHSCALE_X, 2, kNumber},
+	{"cVerticalScale", IID_IGLYPHSCALE_Y, 2, kNumber},
+	{"cOverprint", IID_IOVERPRINT_TEXT, 2, kInteger},
+	{"pHyphenation", IID_IHYPHENMETHOD, 2, kText},
+	{"pMinWordSpace", IID_IWORDSPACE_MIN, 2, kNumber},
+	{"pMaxWordSpace", IID_IWORDSPACE_MAX, 2, kNumber},
+	{"bnListType", IID_ILIST_TYPE, 0, kText},
+	{"bnBulletCharacter", IID_ILIST_BULLET_CHAR, 0, kText},
+	{"bulFont", IID_ILIST_BULLET_FONT, 0, kText},
+	{"bulTypeFace", IID_ILIST_BULLET_STYLE, 0, kText},
+	{"bulTextAfter", IID_ILIST_BULLET_TEXT_AFTER, 0, kText},
+	{"bulCharStyle", IID_ILIST_BULLET_CHARSTYLE, 0, kText},
+	{"bulAlignment", IID_ILIST_BULLET_ALIGN, 0, kText},
+	{"bnNumberingStyle", IID_ILIST_NUMBER_STYLE, 0, kText},
+	{"numNumber", IID_ILIST_NUMBER_NUMBER, 0, kText},
+	{"bnNumberStartAt", IID_ILIST_START_AT, 0, kInteger},
+	{"numCharStyle", IID_ILIST_NUMBER_CHARSTYLE, 0, kText},
+	{"numCFPrevious", IID_ILIST_NUMBERING_RESTART, 0, kInteger},
+	{"numListLevel", IID_ILIST_LEVEL, 0, kInteger},
+	{"numListName", IID_ILIST_STYLE, 0, kText},
+	{"numShouldRestart", IID_ILIST_NUMBERING_CONTINUE, 0, kInteger},
+	{"numAlignment", IID_ILIST_NUMBER_ALIGN, 0, kText},
+};
+
+struct ColorTag {
+	const char* name;
+	PMIID id;
+};
+
+const ColorTag kColorTags[] = {
+	{"cColor", IID_IFONTCOLOR},
+	{"cUnderlineColor", IID_IUNDERLINE_COLOR},
+	{"cStrikeThroughColor", IID_ISTRIKETHRU_COLOR},
+};
+
+// The attributes a style gives a level, in reading order.
+const PMIID kStyleAttributes[] = {IID_IFONTNAME, IID_IFONTFACE, IID_IFONTSIZE, IID_ILEADING, IID_IFONTCOLOR,
+	IID_IFONTTINT, IID_IALIGNMENT, IID_ILANGUAGE, IID_IHYPHENMETHOD, IID_IWORDSPACE_MIN, IID_IWORDSPACE_MAX,
+	IID_IPOSITION, IID_IBASELINESHIFT, IID_IUNDERLINE, IID_IUNDERLINE_OFFSET, IID_IUNDERLINE_WEIGHT,
+	IID_IUNDERLINE_COLOR, IID_IUNDERLINE_TINT, IID_ISTRIKETHRU, IID_ISTRIKETHRU_OFFSET, IID_ISTRIKETHRU_WEIGHT,
+	IID_ISTRIKETHRU_COLOR, IID_ISTRIKETHRU_TINT, IID_ITABS, IID_ITRACKKERN, IID_IPAIRKERN, IID_IINDENTLEFT,
+	IID_IINDENTRIGHT, IID_IINDENTFIRST, IID_ISPACEBEFORE, IID_ISPACEAFTER, IID_IABOVELINE_MARK, IID_IBELOWLINE_MARK,
+	IID_IGLYPHSCALE_X, IID_IGLYPHSCALE_Y, IID_ILIST_TYPE, IID_ILIST_BULLET_CHAR, IID_ILIST_BULLET_FONT,
+	IID_ILIST_BULLET_STYLE, IID_ILIST_BULLET_TEXT_AFTER, IID_ILIST_BULLET_CHARSTYLE, IID_ILIST_BULLET_ALIGN,
+	IID_ILIST_NUMBER_STYLE, IID_ILIST_NUMBER_NUMBER, IID_ILIST_START_AT, IID_ILIST_NUMBER_CHARSTYLE,
+	IID_ILIST_NUMBERING_RESTART, IID_ILIST_STYLE, IID_ILIST_LEVEL, IID_ILIST_NUMBERING_CONTINUE,
+	IID_ILIST_NUMBER_ALIGN, IID_IOVERPRINT_TEXT, IID_IABOVELINE_OVERPRINT, IID_IABOVELINE_GAPOVERPRINT,
+	IID_IBELOWLINE_OVERPRINT, IID_IBELOWLINE_GAPOVERPRINT};
+
+cdocument* doc_of(IDataBase* db) { return db ? db->get_document() : nullptr; }
+
+bool starts_with(const cstring& s, const char* prefix) { return static_cast<const std::string&>(s).rfind(prefix, 0) == 0; }
+
+// Copies the value of a style property into the level's field of the same
+// interface ID, converting between the value classes where they differ.
+void copy_value(ctextstyle_data& level, cproperty* from, IDataBase* styleDB)
+{
+	cproperty* field = level.get_property(from->fInterfaceID);
+	if (auto* c = dynamic_cast<ccolor*>(field)) {
+		level.set_color(from->fInterfaceID, from->write(cproperty::kContent));
+		c->define_swatch(styleDB);
+	} else if (auto* s = dynamic_cast<cstringval*>(field)) {
+		auto* src = dynamic_cast<cstringval*>(from);
+		s->fValue = src ? src->fValue : from->write(cproperty::kContent);
+	} else if (auto* r = dynamic_cast<crealval*>(field)) {
+		if (auto* src = dynamic_cast<crealval*>(from))
+			r->fValue = src->fValue;
+		else if (auto* isrc = dynamic_cast<cint32val*>(from))
+			r->fValue = static_cast<double>(isrc->fValue);
+		else
+			r->set_str_value(from->write(cproperty::kContent));
+	} else if (auto* i = dynamic_cast<cint32val*>(field)) {
+		if (auto* src = dynamic_cast<cint32val*>(from))
+			i->fValue = src->fValue;
+		else
+			i->set_str_value(from->write(cproperty::kContent));
+	}
+}
+
+}  // namespace
+
+local_style::local_style(IDataBase* db, PMIID interfaceID) : fInterfaceID(interfaceID)
+{
+	ctextstyle_data& d = fStyleCascade[kDefaults];
+	d.fFontname.fValue = gDefaultFont;
+	d.fFontsize.fValue = gDefaultFontSize;
+	d.set_color(IID_IFONTCOLOR, "##gray##");
+	d.fFonttint.fValue = 0.0;
+	d.fAlignment.fValue = cstring();
+	d.fLanguage.fValue = cstring();
+	d.fPosition.fValue = "normal";
+	d.set_color(IID_IUNDERLINE_COLOR, "##gray##");
+	d.fUnderlineTint.fValue = 0.0;
+	d.set_color(IID_ISTRIKETHRU_COLOR, "##gray##");
+	d.fStrikeThruTint.fValue = 0.0;
+	d.fBnListType.fValue = cstring();
+	d.fBulAlignment.fValue = "left";
+	d.fBnNumberStartAt.fValue = 1;
+	d.fNumCFPrevious.fValue = 0;
+	d.fNumListName.fValue = cstring();
+	d.fNumListLevel.fValue = 1;
+	d.fNumShouldRestart.fValue = 0;
+	d.fNumAlignment.fValue = "left";
+	if (cdocument* doc = doc_of(db)) {
+		if (cstyle* standard = doc->find_style(cstring(), IID_IPARASTYLE))
+			init(nullptr, kDefaults, standard);
+	}
+}
+
+local_style& local_style::operator=(const local_style& org)
+{
+	if (this == &org)
+		return *this;
+	fInterfaceID = org.fInterfaceID;
+	fTabCounter = org.fTabCounter;
+	fLeftIndent = org.fLeftIndent;
+	fRightIndent = org.fRightIndent;
+	for (int32 i = 0; i < kLevels; ++i)
+		fStyleCascade[i] = org.fStyleCascade[i];
+	fAboveLine = nullptr;
+	fBelowLine = nullptr;
+	return *this;
+}
+
+void local_style::init(ctextmodel*, int32 cascade, cstyle* style)
+{
+	fAboveLine = nullptr;
+	if (!style || cascade < 0 || cascade >= kLevels)
+		return;
+	cdocument* doc = doc_of(style->fUIDRef.fDB);
+	if (!doc)
+		return;
+	// The based-on chain, read from its root down so that each style
+	// overrides its ancestors. A chain that comes back to a style already
+	// met ends there.
+	std::vector<cstyle*> chain;
+	std::set<cstyle*> seen;
+	for (cstyle* s = style; s && seen.insert(s).second;
+		 s = s->fBasedOn.uid == 0 ? nullptr : doc->find_style(s->fBasedOn, s->fInterfaceID))
+		chain.push_back(s);
+	for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+		read_style(*it, cascade);
+	fLeftIndent = fStyleCascade[cascade].fLeftIndent.fValue;
+	fRightIndent = fStyleCascade[cascade].fRightIndent.fValue;
+}
+
+void local_style::read_style(cstyle* style, int32 cascade)
+{
+	for (PMIID id : kStyleAttributes) {
+		if (!interface_active(id))
+			continue;
+		if (cproperty* p = style->fProperties.find(id))
+			copy_value(fStyleCascade[cascade], p, style->fUIDRef.fDB);
+	}
+}
+
+void local_style::apply_color(PMIID id, const cstring& value, IDataBase* db)
+{
+	ctextstyle_data& local = fStyleCascade[kLocal];
+	cstring def = value;
+	cstyle::replace_id_escapes(def);
+	local.set_color(id, def);
+	auto* c = static_cast<ccolor*>(local.get_property(id));
+	c->fSwatchUID = UID();
+	c->define_swatch(db);
+}
+
+void local_style::apply(ctextmodel* textModel, ctext::style* st, bool forTaggedText)
+{
+	if (!st || !st->fProperty)
+		return;
+	const cstring name = st->get_name();
+	const cstring value = st->get_content();
+	IDataBase* db = textModel ? textModel->fDB : nullptr;
+	cdocument* doc = doc_of(db);
+
+	if (name == "qz") {
+		// Placeholder marks (adornment "p") are drawn by the text output.
+		return;
+	}
+	if (name == "ParaStyle") {
+		if (forTaggedText)
+			return;
+		for (int32 i = kPara; i >= kLocal; --i)
+			fStyleCascade[i].reset();
+		fTabCounter = 0;
+		init(textModel, kPara, doc ? doc->find_style(value, IID_IPARASTYLE) : nullptr);
+		return;
+	}
+	if (name == "CharStyle") {
+		if (forTaggedText)
+			return;
+		fStyleCascade[kCharStyle].reset();
+		if (!value.empty() && doc)
+			init(textModel, kCharStyle, doc->find_style(value, IID_ICHARSTYLE));
+		return;
+	}
+	if (name == "tab") {
+		++fTabCounter;
+		return;
+	}
+	for (const AttributeTag& t : kAttributeTags) {
+		if (name != t.name)
+			continue;
+		if (t.id == IID_IINDENTLEFT)
+			fLeftIndent = static_cast<double>(value);
+		if (t.id == IID_IINDENTRIGHT)
+			fRightIndent = static_cast<double>(value);
+		if (!interface_active(t.id))
+			return;
+		ctextstyle_data& level = fStyleCascade[t.level];
+		switch (t.conversion) {
+		case kText:
+			level.set_string(t.id, value);
+			break;
+		case kNumber:
+			level.set_real(t.id, value.empty() ? std::numeric_limits<double>::min() : static_cast<double>(value));
+			break;
+		case kPercent:
+			level.set_real(t.id, value.empty() ? std::numeric_limits<double>::min() : static_cast<double>(value) / 100.0);
+			break;
+		case kInteger:
+			level.set_int(t.id, static_cast<SInt32>(value));
+			break;
+		}
+		return;
+	}
+	if (starts_with(name, "pRuleAbove") || starts_with(name, "pRuleBelow")) {
+		// Paragraph rule objects are made and drawn by the text output.
+		return;
+	}
+	for (const ColorTag& t : kColorTags) {
+		if (name != t.name)
+			continue;
+		if (!forTaggedText && interface_active(t.id))
+			apply_color(t.id, value, db);
+		return;
+	}
+	if (name == "in" && !forTaggedText && interface_active(IID_IINLINE_FRAME)) {
+		cinline& frame = fStyleCascade[kLocal].fInlineframe;
+		frame.mytag.value = value;
+		if (!value.empty() && value != "##undef##") {
+			if (auto* own = dynamic_cast<cinline*>(st->fProperty))
+				frame.set_frame(own->get_frame(), false);
+		}
+	}
+}
+
+void local_style::reactivate_para_settings()
+{
+	fStyleCascade[kPara].fLeftIndent.fValue = fLeftIndent;
+	fStyleCascade[kPara].fRightIndent.fValue = fRightIndent;
+}

@@ -1,0 +1,189 @@
+// The text attribute record and the attribute cascade: "not set" values,
+// typed setters, reset and copy; the built-in and document defaults; runs
+// folded in (local tags, paragraph and character styles, based-on chains,
+// colours, tabs, indents) and the per-level lookups.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "../common/item_doc.h"
+#include "styles/cstyle.h"
+#include "styles/local_style.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+using itemtest::Doc;
+
+cstyle* add_style(Doc& doc, PMIID kind, long uid, const char* name, long basedOn = 0)
+{
+	auto* s = new cstyle(UIDRef(doc.db(), UID(uid)), name, kind);
+	s->fBasedOn = UID(basedOn);
+	doc.d->find_style_list(kind)->insert(s);
+	return s;
+}
+
+double size_of(local_style& st, int32 level = -1)
+{
+	crealval* v = st.get_property_of<crealval>(IID_IFONTSIZE, level);
+	return v ? v->fValue : -1.0;
+}
+
+// Folds one run "<name:value>" into the state.
+void fold(local_style& st, ctextmodel* story, const char* name, const char* value)
+{
+	ctext::style run(0);
+	run.fProperty = new ctaggedval(name, value, cstring(name) == "ParaStyle" ? IID_IPARASTYLE : IID_IDEFAULTIID);
+	st.apply(story, &run, false);
+}
+
+}  // namespace
+
+TEST(TextAttributeRecord, NotSetSettersResetAndCopy)
+{
+	ctextstyle_data d;
+	int32 count = 0;
+	auto all_unset = [&](const PMIID* ids, int32 n) {
+		for (int32 i = 0; i < n; ++i, ++count) {
+			cproperty* p = d.get_property(ids[i]);
+			ASSERT_NE(p, nullptr) << ids[i];
+			EXPECT_EQ(p->fInterfaceID, ids[i]);
+			auto* c = dynamic_cast<ccolor*>(p);
+			EXPECT_FALSE(c ? c->is_valid_color() : p->is_valid()) << ids[i];
+		}
+	};
+	all_unset(ctextstyle_data::kStringIDs, ctextstyle_data::kStringCount);
+	all_unset(ctextstyle_data::kRealIDs, ctextstyle_data::kRealCount);
+	all_unset(ctextstyle_data::kIntIDs, ctextstyle_data::kIntCount);
+	all_unset(ctextstyle_data::kColorIDs, ctextstyle_data::kColorCount);
+	EXPECT_EQ(count + 1, 58);  // and the inline frame
+	EXPECT_FALSE(local_style::is_set(&d.fInlineframe));
+	EXPECT_EQ(d.get_property(IID_ITEXTMODEL), nullptr);
+
+	EXPECT_EQ(d.set_string(IID_IFONTNAME, ""), 0);
+	EXPECT_FALSE(d.fFontname.is_valid());
+	EXPECT_EQ(d.set_string(IID_IFONTSIZE, "x"), -1);  // a real field
+	EXPECT_EQ(d.set_color(IID_IFONTCOLOR, "COLOR:RGB:Process:1,0,0"), 0);
+	EXPECT_TRUE(d.fFontcolor.is_valid_color());
+	EXPECT_EQ(std::string(d.fFontcolor.colspace), "rgb");
+	EXPECT_EQ(d.fFontcolor.c1, 1.0);
+
+	d.set_real(IID_ISPACEAFTER, 6.0);
+	d.reset();
+	EXPECT_FALSE(d.fSpaceAfter.is_valid());
+	EXPECT_EQ(d.fLastSpaceAfter.fValue, 6.0);
+	d.reset();
+	EXPECT_FALSE(d.fLastSpaceAfter.is_valid());
+	EXPECT_FALSE(d.fFontcolor.is_valid_color());
+
+	ctextstyle_data from;
+	from.set_real(IID_IFONTSIZE, 9.0);
+	from.set_string(IID_ITABS, "10 left");
+	from.set_color(IID_IFONTCOLOR, "Red");
+	from.fInlineframe.mytag.value = "inline_0000000001";
+	d = from;
+	EXPECT_EQ(d.fFontsize.fValue, 9.0);
+	EXPECT_EQ(std::string(d.fTabs.fValue), "10 left");
+	EXPECT_EQ(std::string(d.fFontcolor.fName), "Red");
+	EXPECT_FALSE(local_style::is_set(&d.fInlineframe));
+}
+
+TEST(TextAttributeCascade, Defaults)
+{
+	local_style bare(nullptr, 0);
+	EXPECT_EQ(std::string(bare.get_property<cstringval>(IID_IFONTNAME)->fValue), "Verdana");
+	EXPECT_EQ(size_of(bare), 11.0);
+	EXPECT_EQ(std::string(bare.get_property<cstringval>(IID_IPOSITION)->fValue), "normal");
+	EXPECT_EQ(std::string(bare.get_property<cstringval>(IID_ILANGUAGE)->fValue), "");
+	EXPECT_EQ(bare.get_property<crealval>(IID_ILEADING), nullptr);
+	EXPECT_EQ(std::string(bare.get_property<ccolor>(IID_IFONTCOLOR)->fName), "##gray##");
+	EXPECT_EQ(bare.get_property<crealval>(IID_IFONTNAME), nullptr);  // another value class
+	EXPECT_EQ(bare.get_property_upto<crealval>(IID_IFONTSIZE, local_style::kPara), nullptr);
+
+	Doc doc;
+	add_style(doc, IID_IPARASTYLE, 500, "")->fProperties.insert(new crealval(9.0, IID_IFONTSIZE));
+	local_style withDoc(doc.db(), 0);
+	EXPECT_EQ(size_of(withDoc), 9.0);
+	EXPECT_EQ(std::string(withDoc.get_property<cstringval>(IID_IFONTNAME)->fValue), "Verdana");
+}
+
+TEST(TextAttributeCascade, RunsFoldedIn)
+{
+	Doc doc;
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	cstyle* base = add_style(doc, IID_IPARASTYLE, 501, "Base");
+	base->fProperties.insert(new crealval(10.0, IID_IFONTSIZE));
+	base->fProperties.insert(new cstringval("Times", IID_IFONTNAME));
+	add_style(doc, IID_IPARASTYLE, 502, "Child", 501)->fProperties.insert(new crealval(12.0, IID_IFONTSIZE));
+	add_style(doc, IID_IPARASTYLE, 503, "Heir", 501);
+	// A based-on loop ends where it comes back.
+	add_style(doc, IID_IPARASTYLE, 504, "LoopA", 505)->fProperties.insert(new crealval(7.0, IID_IFONTSIZE));
+	add_style(doc, IID_IPARASTYLE, 505, "LoopB", 504);
+	add_style(doc, IID_ICHARSTYLE, 506, "Big")->fProperties.insert(new crealval(20.0, IID_IFONTSIZE));
+	add_style(doc, IID_ICHARSTYLE, 507, "Red")->fProperties.insert(new ccolor("Red", "", 0, 0, 0, 0, IID_IFONTCOLOR));
+
+	local_style st(doc.db(), 0);
+	fold(st, &story, "ParaStyle", "Child");
+	EXPECT_EQ(size_of(st), 12.0);
+	EXPECT_EQ(std::string(st.get_property<cstringval>(IID_IFONTNAME)->fValue), "Times");
+	fold(st, &story, "ParaStyle", "Heir");
+	EXPECT_EQ(size_of(st), 10.0);
+	fold(st, &story, "ParaStyle", "LoopB");
+	EXPECT_EQ(size_of(st), 7.0);
+
+	fold(st, &story, "ParaStyle", "Child");
+	fold(st, &story, "CharStyle", "Big");
+	EXPECT_EQ(size_of(st), 20.0);
+	EXPECT_EQ(size_of(st, local_style::kCharStyle), 20.0);
+	fold(st, &story, "cSize", "14");
+	EXPECT_EQ(size_of(st), 14.0);
+	fold(st, &story, "cSize", "");
+	EXPECT_EQ(size_of(st), 20.0);
+	fold(st, &story, "CharStyle", "");
+	EXPECT_EQ(size_of(st), 12.0);
+	EXPECT_EQ(size_of(st, local_style::kCharStyle), -1.0);  // the paragraph style sets it, level 1 does not
+
+	fold(st, &story, "CharStyle", "Red");
+	EXPECT_EQ(std::string(st.get_property<ccolor>(IID_IFONTCOLOR)->fName), "Red");
+	fold(st, &story, "cColor", "COLOR\\:RGB\\:Process\\:0\\,0\\,1");
+	ccolor* local = st.get_local_property<ccolor>(IID_IFONTCOLOR);
+	ASSERT_NE(local, nullptr);
+	EXPECT_EQ(local->c3, 1.0);
+	fold(st, &story, "cColorTint", "50");
+	EXPECT_EQ(st.get_property<crealval>(IID_IFONTTINT)->fValue, 0.5);
+	fold(st, &story, "cUnderline", "1");
+	EXPECT_EQ(st.get_property<cint32val>(IID_IUNDERLINE)->fValue, 1);
+	fold(st, &story, "tab", "x");
+	fold(st, &story, "tab", "x");
+	EXPECT_EQ(st.fTabCounter, 2);
+	fold(st, &story, "pLeftIndent", "12");
+	EXPECT_EQ(st.get_property_of<crealval>(IID_IINDENTLEFT, local_style::kPara)->fValue, 12.0);
+	EXPECT_EQ(st.get_left_indent(), 12.0);
+	fold(st, &story, "NoSuchTag", "1");
+
+	// A paragraph run empties the local attributes, the character style and
+	// the tab counter.
+	fold(st, &story, "ParaStyle", "Base");
+	EXPECT_EQ(st.fTabCounter, 0);
+	EXPECT_EQ(st.get_local_property<ccolor>(IID_IFONTCOLOR), nullptr);
+	EXPECT_EQ(st.get_property<cint32val>(IID_IUNDERLINE), nullptr);
+	EXPECT_EQ(size_of(st), 10.0);
+	fold(st, &story, "ParaStyle", "Unknown");
+	EXPECT_EQ(size_of(st), 11.0);  // the built-in default shows through
+
+	// A state for one attribute takes that one only.
+	local_style sizeOnly(nullptr, IID_IFONTSIZE);
+	fold(sizeOnly, &story, "cFont", "Arial");
+	fold(sizeOnly, &story, "cSize", "8");
+	fold(sizeOnly, &story, "tab", "x");
+	EXPECT_EQ(std::string(sizeOnly.get_property<cstringval>(IID_IFONTNAME)->fValue), "Verdana");
+	EXPECT_EQ(size_of(sizeOnly), 8.0);
+	EXPECT_EQ(sizeOnly.fTabCounter, 1);
+
+	local_style copy(nullptr, 0);
+	copy = st;
+	EXPECT_EQ(size_of(copy), 11.0);
+	EXPECT_EQ(copy.get_left_indent(), st.get_left_indent());
+}
