@@ -307,4 +307,50 @@ public:
 	chyperlinks fHyperlinkDestDefs;
 	chyperlinks* get_hyperlinks() { return &fHyperlinks; }
 	chyperlinks* get_hyperlink_destdefs() { return &fHyperlinkDestDefs; }
+
+	// --- properties in effect at a text position (ctextmodel_props.cpp) ---
+	// The value of the attribute interfaceID at pos_utf8, for T cstringval,
+	// crealval, cint32val or ccolor: from the nearest open local run of the
+	// attribute, else the character style in effect, else the paragraph
+	// style, else the document default. A new copy owned by the caller; null
+	// when nothing applies (with overridesOnly whenever no local run of the
+	// attribute answers). start: the position of the run that answered (0 or
+	// the paragraph's run for a default), -1 for none; len: the number of
+	// characters from pos_utf8 over which the value keeps applying, 0 for
+	// none. A position at or behind the span answers from the cell story
+	// there (start and len then count in that story). The string form of
+	// IID_IUNDERLINE is "1", "0", or "" when the answering run sets no
+	// switch. The paragraph rule IDs (IID_IABOVELINE_COLOR ..
+	// IID_IBELOWLINE_ON) give an error alert and null.
+	template <class T>
+	T* get_property(PMIID interfaceID, int32 pos_utf8, bool overridesOnly, int32& start, int32& len);
+
+	// --- named ranges and paragraph styles (ctextmodel_ranges.cpp) ---
+	// Removes the tables whose anchors lie in the bytes [pos, end) of the
+	// text. Called before those bytes are erased.
+	virtual void delete_tables_of_range(int32 pos, int32 end);
+	// Clears the ranges of styleName from [pos, pos + ilen) (ilen < 0: to
+	// the end of the text). dontThinkTwice: every run of that name in the
+	// stretch is deleted. Otherwise range by range: a range inside the
+	// stretch loses both runs, one reaching in from the left ends at pos,
+	// one reaching out to the right starts at pos + ilen, others stay.
+	// -1 without text or for a negative pos; 0 otherwise.
+	virtual ErrorCode delete_styles(const cstring& styleName, int32 pos, int32 ilen, bool dontThinkTwice);
+	// Puts the placeholder tag on [start, start + ilen) (ilen < 0: to the
+	// end), reusing a placeholder start run at start and clearing the
+	// placeholders inside the range; null tag: the start run at start
+	// becomes an end run and no range is made. The story takes over tag in
+	// every case. -1 without text, for a negative start or an empty range.
+	virtual ErrorCode set_tag(TextIndex start, int32 ilen, IDataLinkDataTagTextAttr* tag);
+	// Gives the paragraph at start, and every further paragraph beginning in
+	// [start, start + len), the paragraph style iname (replaceOverrides:
+	// their local attribute runs are removed first). A story without a
+	// paragraph run there gets one at its beginning. -1 for isPara false
+	// (a warning the first time), without document or for an unknown style.
+	virtual ErrorCode set_parastyle(TextIndex start, int32 len, const cstring& iname, bool16 replaceOverrides,
+		bool isPara);
+	// provisional: p2import replaces this
+	// Removes the local attribute runs of the paragraph holding pos (all but
+	// CharStyle, qz and in). 0; -1 when no run lies at or behind pos.
+	virtual long remove_local_overrides(long pos, cstyle* for_style);
 };
