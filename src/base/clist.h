@@ -28,6 +28,7 @@
 // flag first. Two lists that share elements must not both be cleared that way.
 
 #include <concepts>
+#include <iterator>
 #include <list>
 
 #include "base/basetypes.h"
@@ -140,7 +141,7 @@ private:
 // A walk over a clist with a cursor of its own; the list's cursor is never
 // used or moved. It captures the list's emptiness when made and is meant to be
 // made, used and dropped while the list keeps its elements. Before its cursor
-// is placed (first, get_object(.., true), get_pos(.., true)) next and prev
+// is placed (first, last, get_object(.., true), get_pos(.., true)) next and prev
 // give null. The iterator must not outlive the element under its cursor.
 template <typename T>
 class clist_iterator {
@@ -159,6 +160,15 @@ public:
 		if (!usable())
 			return nullptr;
 		cpos = fList->fItems.begin();
+		fPlaced = true;
+		return static_cast<T*>(*cpos);
+	}
+
+	T* last()
+	{
+		if (!usable())
+			return nullptr;
+		cpos = std::prev(fList->fItems.end());
 		fPlaced = true;
 		return static_cast<T*>(*cpos);
 	}

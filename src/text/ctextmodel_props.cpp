@@ -1,36 +1,46 @@
 // The value of a text attribute in effect at a position of a story: local
 // runs of the attribute, then the character style, the paragraph style and
 // the document default, and the stretch over which it keeps applying.
+//
+// The walk starts at the run list's end and at the position, so a lookup
+// near the end of a long story (the tagged-text import asks behind the text
+// it inserts) touches only the runs of the paragraph and those behind it.
 
 #include <memory>
 #include <type_traits>
-#include <vector>
 
 #include "sdk/calert.h"
 #include "styles/local_style.h"
 #include "text/ctextmodel.h"
-#include "text/storytext.h"
 
 namespace {
 
-using Runs = std::vector<ctext::style*>;
+using RunIterator = clist_iterator<ctext::style>;
 
 // What supplied a value; decides where the value stops applying.
 enum Source { kFromAttribute, kFromCharStyle, kFromParaStyle, kFromDefault };
 
-// Levels of a state folded from runs alone (the built-in defaults of level 4
-// are left out: they answer only through the document default state).
+// Levels of a state folded from runs alone: the built-in defaults of level 4
+// answer only through the document default state.
 constexpr int32 kRunLevels = 3;
 
-// Whether the state holds a value of the attribute in levels 0..lastLevel.
+// The state's value of the attribute in levels first..last, or null. The
+// string form of the underline switch reads the switch.
 template <class T>
-bool holds(local_style& state, PMIID iid, int32 lastLevel)
+bool holds(local_style& state, PMIID iid, int32 first, int32 last)
 {
-	if constexpr (std::is_same_v<T, cstringval>) {
-		if (iid == IID_IUNDERLINE)
-			return state.get_property_upto<cint32val>(iid, lastLevel) != nullptr;
+	for (int32 level = first; level <= last; ++level) {
+		if constexpr (std::is_same_v<T, cstringval>) {
+			if (iid == IID_IUNDERLINE) {
+				if (state.get_property_of<cint32val>(iid, level))
+					return true;
+				continue;
+			}
+		}
+		if (state.get_property_of<T>(iid, level))
+			return true;
 	}
-	return state.get_property_upto<T>(iid, lastLevel) != nullptr;
+	return false;
 }
 
 // A copy of the state's value for the caller; null when it holds none. The
@@ -49,45 +59,40 @@ std::unique_ptr<T> value_of(local_style& state, PMIID iid, int32 lastLevel)
 	return std::unique_ptr<T>(v ? static_cast<T*>(v->duplicate(nullptr, nullptr)) : nullptr);
 }
 
-// Whether the style run r (a paragraph or character style run) sets the
-// attribute by its style.
-template <class T>
-bool style_sets(ctextmodel* story, ctext::style* r, PMIID iid)
-{
-	local_style fresh(nullptr, 0);
-	fresh.apply(story, r, false);
-	return holds<T>(fresh, iid, kRunLevels);
-}
-
 // The position where a value supplied by source stops applying, scanning the
-// runs from index from: the next run of the supplying kind (for local and
-// character style values also one at pos itself, which closes the range
-// there), a paragraph run (for the default only one whose style sets the
-// attribute), a start run of the attribute, or a character style that sets
-// it; the span when none does.
+// runs behind the iterator's run (from the first run with fromFirst): the
+// next run of the supplying kind (for local and character style values also
+// one at pos itself, which closes the range there), a paragraph run (for the
+// default only one whose style sets the attribute), a start run of the
+// attribute, or a character style that sets it; the span when none does.
 template <class T>
-int32 stretch_end(ctextmodel* story, const Runs& runs, size_t from, int32 pos, const cstring& name, PMIID iid,
+int32 stretch_end(ctextmodel* story, RunIterator it, bool fromFirst, int32 pos, const cstring& name, PMIID iid,
 	Source source, int32 span)
 {
-	for (size_t j = from; j < runs.size(); ++j) {
-		ctext::style* r = runs[j];
-		if (!r || !r->fProperty)
+	local_style styles(nullptr, 0);  // reads the styles met, one level each
+	for (ctext::style* r = fromFirst ? it.first() : it.next(); r; r = it.next()) {
+		if (!r->fProperty)
 			continue;
 		const cstring rname = r->get_name();
+		const bool para = r->is_para();
 		const bool own = (source == kFromAttribute && rname == name) ||
-			(source == kFromCharStyle && rname == "CharStyle") || (source == kFromParaStyle && r->is_para());
+			(source == kFromCharStyle && rname == "CharStyle") || (source == kFromParaStyle && para);
 		if (own)
 			return std::max(r->fPos, pos);
 		if (r->fPos <= pos)
 			continue;
-		if (r->is_para()) {
-			if (source != kFromDefault || style_sets<T>(story, r, iid))
+		if (para) {
+			if (source != kFromDefault)
+				return r->fPos;
+			styles.apply(story, r, false);
+			if (holds<T>(styles, iid, local_style::kPara, local_style::kPara))
 				return r->fPos;
 		} else if (rname == name) {
 			if (r->is_start())
 				return r->fPos;
-		} else if (rname == "CharStyle" && source != kFromAttribute && source != kFromCharStyle) {
-			if (r->is_start() && style_sets<T>(story, r, iid))
+		} else if (rname == "CharStyle" && r->is_start() && source != kFromAttribute && source != kFromCharStyle) {
+			styles.apply(story, r, false);
+			if (holds<T>(styles, iid, local_style::kCharStyle, local_style::kCharStyle))
 				return r->fPos;
 		}
 	}
@@ -118,72 +123,65 @@ T* ctextmodel::get_property(PMIID interfaceID, int32 pos_utf8, bool overridesOnl
 	if (name.empty() || pos_utf8 < 0 || !fText)
 		return nullptr;
 
-	const Runs runs = storytext::runs(&fText->fStyles);
-	long walkStart = -1;
-	for (long i = static_cast<long>(runs.size()) - 1; i >= 0; --i) {
-		if (runs[static_cast<size_t>(i)] && runs[static_cast<size_t>(i)]->fPos <= pos_utf8) {
-			walkStart = i;
-			break;
-		}
-	}
+	// The last run at or before the position.
+	RunIterator walk(&fText->fStyles);
+	ctext::style* r = walk.last();
+	while (r && r->fPos > pos_utf8)
+		r = walk.prev();
+	const RunIterator walkStart = walk;
 
-	// The document default, valid from the run at defaultFrom on.
+	// The document default, applying from defaultStart on.
 	auto from_default = [&](int32 defaultStart) -> T* {
 		local_style defaults(fDB, 0);
 		std::unique_ptr<T> value = value_of<T>(defaults, interfaceID, local_style::kDefaults);
 		if (!value)
 			return nullptr;
 		start = defaultStart;
-		len = stretch_end<T>(this, runs, static_cast<size_t>(walkStart + 1), pos_utf8, name, interfaceID, kFromDefault,
-				  span) -
-			pos_utf8;
+		len = stretch_end<T>(this, walkStart, !r, pos_utf8, name, interfaceID, kFromDefault, span) - pos_utf8;
 		return value.release();
 	};
 
-	if (walkStart < 0 && !overridesOnly)
+	if (!r && !overridesOnly)
 		return from_default(0);
 
 	local_style state(nullptr, 0);
 	bool charStyleRead = false;
 	bool attributeRead = false;
-	long stoppedAt = -1;
-	for (long i = walkStart; i >= 0; --i) {
-		ctext::style* r = runs[static_cast<size_t>(i)];
-		if (!r || !r->fProperty)
+	ctext::style* stoppedAt = nullptr;
+	for (ctext::style* w = r; w; w = walk.prev()) {
+		if (!w->fProperty)
 			continue;
-		const cstring rname = r->get_name();
-		const bool para = r->is_para();
+		const cstring rname = w->get_name();
+		const bool para = w->is_para();
 		const bool candidate = para ||
-			(r->is_start() && ((rname == name && !attributeRead) || (rname == "CharStyle" && !charStyleRead)));
+			(w->is_start() && ((rname == name && !attributeRead) || (rname == "CharStyle" && !charStyleRead)));
 		if (candidate) {
-			state.apply(this, r, false);
+			state.apply(this, w, false);
 			if (std::unique_ptr<T> value = value_of<T>(state, interfaceID, kRunLevels)) {
 				const Source source = para ? kFromParaStyle : rname == name ? kFromAttribute : kFromCharStyle;
-				start = r->fPos;
-				len = stretch_end<T>(this, runs, static_cast<size_t>(i + 1), pos_utf8, name, interfaceID, source, span) -
-					pos_utf8;
+				start = w->fPos;
+				len = stretch_end<T>(this, walk, false, pos_utf8, name, interfaceID, source, span) - pos_utf8;
 				if (overridesOnly && source != kFromAttribute)
 					return nullptr;
 				return value.release();
 			}
 		}
 		if (para) {
-			stoppedAt = i;
+			stoppedAt = w;
 			break;
 		}
-		if (rname == "CharStyle" && (r->is_start() || r->fPos < pos_utf8))
+		if (rname == "CharStyle" && (w->is_start() || w->fPos < pos_utf8))
 			charStyleRead = true;
-		if (rname == name && (r->is_start() || r->fPos < pos_utf8))
+		if (rname == name && (w->is_start() || w->fPos < pos_utf8))
 			attributeRead = true;
 	}
 	if (overridesOnly)
 		return nullptr;
-	if (runs.empty()) {
-		local_style defaults(fDB, 0);
-		return value_of<T>(defaults, interfaceID, local_style::kDefaults).release();
+	if (!stoppedAt) {
+		RunIterator first(&fText->fStyles);
+		stoppedAt = first.first();
 	}
-	ctext::style* from = runs[static_cast<size_t>(stoppedAt >= 0 ? stoppedAt : 0)];
-	return from_default(from ? from->fPos : 0);
+	return from_default(stoppedAt ? stoppedAt->fPos : 0);
 }
 
 template cstringval* ctextmodel::get_property<cstringval>(PMIID, int32, bool, int32&, int32&);

@@ -456,6 +456,7 @@ TEST(clist_iterator, OwnCursor)
 		EXPECT_EQ(it->first(), nullptr);
 		EXPECT_EQ(it->next(), nullptr);
 		EXPECT_EQ(it->prev(), nullptr);
+		EXPECT_EQ(it->last(), nullptr);
 		EXPECT_EQ(it->get_object(0, true), nullptr);
 		EXPECT_EQ(it->get_pos(pa, true), kNoPosition);
 	}
@@ -480,6 +481,8 @@ TEST(clist_iterator, OwnCursor)
 	EXPECT_EQ(it.get_pos(px, false), kNoPosition);
 	EXPECT_EQ(it.get_object(0, false), &A);
 	EXPECT_EQ(it.next(), &C);
+	EXPECT_EQ(it.last(), &C);
+	EXPECT_EQ(it.prev(), &B);
 	EXPECT_EQ(list.current(), pb);  // the list's own cursor never moved
 }
 
