@@ -4,7 +4,6 @@
 #include "tables/tabletags.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,26 +176,56 @@ bool escaped_at(const std::string& s, size_t at)
 	return n % 2 == 1;
 }
 
-// next_sym passing over escaped symbols (plain text of a cell).
-int next_table_sym(const cstring& txt, long from, unsigned long& at)
-{
-	for (;;) {
-		const int sym = next_sym(txt, from, at);
-		if (sym < 0 || !escaped_at(txt, at))
-			return sym;
-		from = static_cast<long>(at) + 1;
+// The three symbols that cut cell contents: "<TableStart:" (1),
+// "<TableEnd:" (2) and "<CellEnd:>" (3), found as next_sym finds them but
+// passing over escaped ones (plain text of a cell). Each symbol's next
+// position is kept, so that a reader walking forward searches every byte
+// once per symbol rather than to the text's end for every cell.
+class SymbolFinder {
+public:
+	explicit SymbolFinder(const std::string& text) : fText(text) {}
+
+	// The nearest symbol at or after from and its position; -1 when none.
+	int next(size_t from, size_t& at)
+	{
+		static const char* const kSyms[] = {"<TableStart:", "<TableEnd:", "<CellEnd:>"};
+		if (from < fFrom)
+			fKnown[0] = fKnown[1] = fKnown[2] = false;
+		fFrom = from;
+		int which = -1;
+		at = std::string::npos;
+		for (int k = 0; k < 3; ++k) {
+			if (!fKnown[k] || fAt[k] < from) {
+				size_t p = fText.find(kSyms[k], from);
+				while (p != std::string::npos && escaped_at(fText, p))
+					p = fText.find(kSyms[k], p + 1);
+				fAt[k] = p;
+				fKnown[k] = true;
+			}
+			if (fAt[k] < at) {
+				at = fAt[k];
+				which = k + 1;
+			}
+		}
+		return which;
 	}
-}
+
+private:
+	const std::string& fText;
+	size_t fFrom = 0;
+	size_t fAt[3] = {0, 0, 0};
+	bool fKnown[3] = {false, false, false};
+};
 
 // The byte behind the "<TableEnd:...>" that closes the table whose tags
 // start at from; -1 when the text ends first.
-int skip_table(const cstring& txt, int from)
+int skip_table(const std::string& s, int from)
 {
-	const std::string& s = txt;
+	SymbolFinder syms(s);
 	int depth = 0;
-	unsigned long at = 0;
-	for (long p = from; p >= 0; p = static_cast<long>(at) + 1) {
-		const int sym = next_table_sym(txt, p, at);
+	size_t at = 0;
+	for (size_t p = static_cast<size_t>(from);; p = at + 1) {
+		const int sym = syms.next(p, at);
 		if (sym < 0)
 			break;
 		if (sym == 1)
@@ -223,7 +252,6 @@ int read_numbers(const std::string& v, const char* seps, int32* out, int n)
 			++p;
 		}
 		char* end = nullptr;
-		errno = 0;
 		const long long x = std::strtoll(p, &end, 10);
 		if (end == p)
 			return k;
@@ -365,7 +393,7 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 	if (gReadDepth >= ctablemodel::kMaxTableNesting) {
 		wlog("Tables nested deeper than %d levels: the inner table at byte %d is left out\n",
 			ctablemodel::kMaxTableNesting, s);
-		s = skip_table(txt, s);
+		s = skip_table(t, s);
 		return UIDRef::gNull;
 	}
 	DepthGuard depth(gReadDepth);
@@ -382,6 +410,7 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 	cstring tableStyle, cellStyle;
 	int32 stylePrio = 0;
 	int sl = s;
+	SymbolFinder syms(t);
 
 	for (;;) {
 		int l = 0;
@@ -416,7 +445,7 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 				limit_size(n[0], n[1], n[2], n[3], t.size() - static_cast<size_t>(s));
 				const UIDRef ref = ctablemodel::new_table_ref(db);
 				if (!ref.fDB) {
-					s = skip_table(txt, tagAt);
+					s = skip_table(t, tagAt);
 					return UIDRef::gNull;
 				}
 				table = new ctablemodel(ref, this, n[0], n[1], n[2], n[3], tableStyle, nullptr);
@@ -503,9 +532,9 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 		int depthHere = 0;
 		int end = -1;
 		int fallback = -1;  // the own table's end when no cell end comes
-		unsigned long at = 0;
-		for (long p = s;; p = static_cast<long>(at) + 1) {
-			const int sym = next_table_sym(txt, p, at);
+		size_t at = 0;
+		for (size_t p = static_cast<size_t>(s);; p = at + 1) {
+			const int sym = syms.next(p, at);
 			if (sym < 0)
 				break;
 			if (sym == 3 && depthHere == 0) {

@@ -36,10 +36,6 @@ size_t table_tag_count();
 // empty when it takes none.
 cstring table_tag_name(PMIID iid, bool forCell);
 
-// From byte pin on: the nearest of "<TableStart:" (1), "<TableEnd:" (2) and
-// "<CellEnd:>" (3), its byte position in pout; -1 and pout -1 when none.
-int next_sym(const cstring& str, long pin, unsigned long& pout);
-
 // provisional: p2import replaces this (ctextmodel::transform_table_tags):
 // flattens the nested table tags of txt in place.
 void tables_provisional_flatten(cstring& txt);

@@ -1,30 +1,10 @@
-// provisional: p2import replaces this file (next_sym and the flattening of
-// table tags belong to the tagged-text import, which calls the table reader).
+// provisional: p2import replaces this file (the flattening of table tags
+// belongs to the tagged-text import, which calls the table reader).
 
 #include <string>
 
 #include "tables/tabletags.h"
 #include "text/ctextmodel.h"
-
-// provisional: p2import replaces this.
-int next_sym(const cstring& str, long pin, unsigned long& pout)
-{
-	static const char* const kSyms[] = {"<TableStart:", "<TableEnd:", "<CellEnd:>"};
-	const std::string& s = str;
-	size_t best = std::string::npos;
-	int which = -1;
-	if (pin >= 0) {
-		for (int k = 0; k < 3; ++k) {
-			const size_t at = s.find(kSyms[k], static_cast<size_t>(pin));
-			if (at < best) {
-				best = at;
-				which = k + 1;
-			}
-		}
-	}
-	pout = which < 0 ? static_cast<unsigned long>(-1) : best;
-	return which;
-}
 
 namespace {
 

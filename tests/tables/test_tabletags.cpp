@@ -202,7 +202,7 @@ TEST(TableTags, ReaderCases)
 	}
 }
 
-TEST(TableTags, VocabularyAndSymbols)
+TEST(TableTags, Vocabulary)
 {
 	EXPECT_EQ(table_tag_count(), 173u);
 	for (const char* tag : {"<TableStart:1,1>", "<tCellAttrLeftStrokeWeight:1>", "<tCellBottomGapOverprint:1>",
@@ -214,13 +214,6 @@ TEST(TableTags, VocabularyAndSymbols)
 	EXPECT_EQ(s(table_tag_name(IID_ICELL_LEFTSTROKE_GAPOVERPRINT, true)), "tCellLeftStrokeGapOverprint");
 	EXPECT_EQ(s(table_tag_name(IID_ITABLE_BOTTOM_STROKE_GAPOVERPRINT, false)), "tOuterBottomGapOverprint");
 	EXPECT_EQ(s(table_tag_name(IID_ICELL_FILLCOLOR, false)), "");
-
-	unsigned long at = 0;
-	EXPECT_EQ(next_sym("ab<CellEnd:><TableEnd:>", 0, at), 3);
-	EXPECT_EQ(at, 2u);
-	EXPECT_EQ(next_sym("ab<CellEnd:><TableEnd:>", 3, at), 2);
-	EXPECT_EQ(next_sym("<TableStart:", 1, at), -1);
-	EXPECT_EQ(at, static_cast<unsigned long>(-1));
 }
 
 TEST(TableTags, WriterForm)
@@ -254,6 +247,7 @@ TEST(TableTags, RoundTrip)
 		{"plain 2x2", "a" + flat_table("<TableStart:2,2:0:0>", 2, 2, {"1", "2", "3", "4"}) + "b"},
 		{"header and footer rows", flat_table("<TableStyle:T><TableStart:3,1:1:1>", 3, 1, {"h", "b", "f"})},
 		{"escapes and non-ASCII", flat_table("<TableStart:1,2:0:0>", 1, 2, {"a\\<b\\>c\\\\d", "<0x00E4>x"})},
+		{"table tags as cell text", flat_table("<TableStart:1,1:0:0>", 1, 1, {"a\\<TableStart:1,1:0:0\\>\\<CellEnd:\\>"})},
 		{"character runs in a cell", flat_table("<TableStart:1,1:0:0>", 1, 1, {"a<cColor:Red>b<cColor:>c"})},
 		{"column span", "<TableStart:2,2:0:0><RowStart:><CellStart:1,2>wide<CellEnd:><CellStart:1,1><CellEnd:>"
 						"<RowEnd:><RowStart:><CellStart:1,1>l<CellEnd:><CellStart:1,1>r<CellEnd:><RowEnd:><TableEnd:>"},
