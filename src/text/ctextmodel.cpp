@@ -239,7 +239,9 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 			ctablemodel* org = src->fTableModels.QueryNthModel(i);
 			if (!org)
 				continue;
-			const UIDRef ref(db, db->get_next_uid());
+			const UIDRef ref = ctablemodel::new_table_ref(db);
+			if (!ref.fDB)
+				continue;
 			auto* table = new ctablemodel(ref, this, org->GetTotalRows().count, org->GetTotalCols().count,
 				org->GetHeaderRows().count, org->GetFooterRows().count, org->GetStyle(), src->fDB);
 			table->assign_cells(org);

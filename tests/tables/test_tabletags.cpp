@@ -418,6 +418,12 @@ TEST(TableTags, TableIdsStayInTheAnchorRange)
 		const std::string text = s(story.get_text(0, -1, ctextmodel::kPlain));
 		EXPECT_EQ(ctablemodel::get_uid_from_anchor(cstring(text.substr(0, 11))).uid, -2);
 		EXPECT_EQ(story.fTableModels.QueryModelByUID(UID(-2)), story.fTableModels.QueryNthModel(1));
+		// A copy of the story takes fresh UIDs in the range as well.
+		ctextmodel copy(UIDRef(&db, UID(4)), &db, nullptr);
+		copy.assign(&story, nullptr, nullptr);
+		ASSERT_EQ(copy.fTableModels.GetModelCount(false), 2);
+		EXPECT_EQ(copy.fTableModels.GetNthModelUID(0).uid, -3);
+		EXPECT_EQ(count_anchors(s(copy.get_text(0, -1, ctextmodel::kPlain))), 2);
 	}
 	{
 		// A counter below the range: no table, a log line.
