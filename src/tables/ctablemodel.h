@@ -1,11 +1,13 @@
 #pragma once
 // Tables anchored in story text: ctablemodel (a grid of rows of cells with
-// spans, header and footer rows and a table style name), crow, ccell (with
-// its lazily created cell story) and ctablemodellist (the tables anchored
-// in one story's text).
+// spans, header and footer rows, column widths and a table style name), crow
+// (with its height settings), ccell (with its lazily created cell story) and
+// ctablemodellist (the tables anchored in one story's text). The table tags
+// of tagged text are read and written in tables/tabletags.*.
 //
 // A table stands in its story's text as the anchor "TTT" followed by its UID
-// in eight digits (build_anchor). Only the top-left cell of a merged span is
+// in eight digits (build_anchor); new tables take their UIDs from
+// new_table_ref so that the anchor reads back the same UID. Only the top-left cell of a merged span is
 // an anchor cell; covered cells have the span (0, 0) and take no text room.
 //
 // Ownership: a story owns its table list, the list its tables, a table its

@@ -318,10 +318,11 @@ public:
 	// ctablemodel::kMaxTableNesting: then s moves behind the skipped table).
 	// Empty text, no database or s outside the text leave s as it was.
 	virtual UIDRef read_table(const cstring& txt, int& s);
-	// A rows x cols table (header and footer rows, every row height high and
-	// every column width wide, table style style) anchored at pos_utf8: the
-	// anchor goes into the text (behind a LF at or behind the text's end) and
-	// the runs at or behind pos_utf8 move behind it. The table's reference;
+	// A rows x cols table (header and footer rows held within the rows,
+	// every row height high and every column width wide, table style style)
+	// anchored at pos_utf8: the anchor goes into the text (behind a LF at or
+	// behind the text's end, a negative position included) and the runs at
+	// or behind pos_utf8 move behind it. The table's reference;
 	// the null reference when rows or cols is not positive, the cells would
 	// exceed ctablemodel::kMaxTableCells, the story has no database or no
 	// table UID is left.

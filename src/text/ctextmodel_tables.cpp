@@ -1,5 +1,6 @@
 // Making a new table in a story (ctextmodel::create_table).
 
+#include <algorithm>
 #include <string>
 
 #include "base/corestate.h"
@@ -36,7 +37,10 @@ UIDRef ctextmodel::create_table(int32 pos_utf8, int32 rows, int32 cols, int head
 		fText = new ctext(this);
 	drop_text_caches(this);
 
-	auto* table = new ctablemodel(ref, this, rows, cols, header, footer, style, nullptr);
+	// Header and footer rows stay within the rows.
+	const int32 headerRows = std::clamp<int32>(header, 0, rows);
+	const int32 footerRows = std::clamp<int32>(footer, 0, rows - headerRows);
+	auto* table = new ctablemodel(ref, this, rows, cols, headerRows, footerRows, style, nullptr);
 	for (int32 r = 0; r < rows; ++r)
 		table->SetRowHeight(r, height);
 	for (int32 c = 0; c < cols; ++c)

@@ -304,7 +304,9 @@ TEST(TableTags, CreateTable)
 		EXPECT_DOUBLE_EQ(t->GetRow(1)->GetHeight().fRealValue, 15.0);
 		EXPECT_DOUBLE_EQ(t->GetColWidth(2).fRealValue, 40.0);
 
-		const UIDRef end = st.m.create_table(99, 1, 1, 0, 0, 10, 10, cstring());
+		const UIDRef end = st.m.create_table(99, 2, 1, 5, 5, 10, 10, cstring());
+		EXPECT_EQ(st.table(1)->fHeaderRows, 2);
+		EXPECT_EQ(st.table(1)->fFooterRows, 0);
 		EXPECT_EQ(st.plain(),
 			"a" + s(ctablemodel::build_anchor(mid)) + "bc\n" + s(ctablemodel::build_anchor(end)));
 	}
