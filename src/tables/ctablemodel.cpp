@@ -1,6 +1,9 @@
 #include "tables/ctablemodel.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "base/corestate.h"
 
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
@@ -58,6 +61,26 @@ crow::crow(IDataBase* db, int32 cols, ctablemodel* table) : fTable(table)
 		cells.insert(new ccell(db, table));
 }
 
+void crow::SetHeight(const PMReal& h)
+{
+	if (h.fRealValue > 0)
+		fHeight = h;
+}
+
+void crow::SetMaxHeight(const PMReal& h)
+{
+	if (h.fRealValue > 0)
+		fMaxHeight = h;
+}
+
+void crow::SetMinHeight(const PMReal& h, int setSet)
+{
+	if (h.fRealValue > 0)
+		fMinHeight = h;
+	if (setSet <= 1)
+		fMinHeightSet = setSet != 0;
+}
+
 // --- ctablemodel ---
 
 ctablemodel::ctablemodel(const UIDRef& uidref, ctextmodel* parent, int32 rows, int32 cols, int32 header, int32 footer,
@@ -67,6 +90,7 @@ ctablemodel::ctablemodel(const UIDRef& uidref, ctextmodel* parent, int32 rows, i
 {
 	for (int32 r = 0; r < fRowNum; ++r)
 		fRows.insert(new crow(uidref.fDB, fColNum, this));
+	fColWidths.assign(static_cast<size_t>(fColNum), PMReal(stMinColWidth));
 }
 
 ctablemodel::~ctablemodel()
@@ -118,12 +142,146 @@ int32 ctablemodel::GetTextLength() const
 	return len;
 }
 
+crow* ctablemodel::GetRow(int32 r, bool setpos)
+{
+	if (r < 0 || r >= fRowNum)
+		return nullptr;
+	if (setpos)
+		return fRows.get_object(static_cast<SInt32>(r), true);
+	clist_iterator<crow> rows(&fRows);
+	return rows.get_object(static_cast<SInt32>(r));
+}
+
+ErrorCode ctablemodel::SetRowHeight(int32 r, const PMReal& newHeight)
+{
+	crow* row = GetRow(r, false);
+	if (!row || !(newHeight.fRealValue > 0))
+		return -1;
+	row->SetHeight(newHeight);
+	return 0;
+}
+
+ErrorCode ctablemodel::SetColWidth(int32 col, const PMReal& newWidth)
+{
+	if (col < 0 || col >= static_cast<int32>(fColWidths.size()))
+		return -1;
+	fColWidths[static_cast<size_t>(col)] = newWidth;
+	return 0;
+}
+
+PMReal ctablemodel::GetColWidth(int32 col) const
+{
+	if (col < 0) {
+		PMReal sum;
+		for (int32 c = 0; c < fColNum; ++c)
+			sum += GetColWidth(c);
+		return sum;
+	}
+	if (col >= static_cast<int32>(fColWidths.size()))
+		return PMReal(stMinColWidth);
+	return fColWidths[static_cast<size_t>(col)];
+}
+
+namespace {
+
+// Calls fn(r, c, cell) for every cell of the area row by row, walking the
+// lists once; stops early when fn answers false. False when stopped.
+template <class F>
+bool for_area(crows& rowList, const GridArea& area, F fn)
+{
+	clist_iterator<crow> rows(&rowList);
+	crow* row = rows.get_object(static_cast<SInt32>(area.topRow), true);
+	for (int32 r = area.topRow; r < area.bottomRow && row; ++r, row = rows.next()) {
+		clist_iterator<ccell> cells(&row->cells);
+		ccell* cell = cells.get_object(static_cast<SInt32>(area.leftCol), true);
+		for (int32 c = area.leftCol; c < area.rightCol && cell; ++c, cell = cells.next()) {
+			if (!fn(r, c, cell))
+				return false;
+		}
+	}
+	return true;
+}
+
+}  // namespace
+
+ErrorCode ctablemodel::Merge(const GridArea& ga)
+{
+	const GridArea area(std::max<int32>(ga.topRow, 0), std::max<int32>(ga.leftCol, 0),
+		std::min(ga.bottomRow, fRowNum), std::min(ga.rightCol, fColNum));
+	if (area.IsEmpty())
+		return -1;
+	const int32 last = area.bottomRow - 1;
+	if ((area.topRow < fHeaderRows && last >= fHeaderRows) ||
+		(area.topRow < fRowNum - fFooterRows && last >= fRowNum - fFooterRows))
+		return 13;
+	ccell* anchor = GetCell(area.topRow, area.leftCol);
+	if (!anchor || !anchor->IsAnchor())
+		return -1;
+	// No merged cell may reach out of the area, and no cell covered from
+	// outside may lie in it: a covered cell of the area's top row (left
+	// column) must be reached by an anchor of that row (column) inside it.
+	int32 reachRight = area.leftCol;
+	int32 reachDown = area.topRow;
+	const bool whole = for_area(fRows, area, [&](int32 r, int32 c, ccell* cell) {
+		const GridSpan sp = cell->GetSpan();
+		if (cell->IsAnchor()) {
+			if (r + sp.height > area.bottomRow || c + sp.width > area.rightCol)
+				return false;
+			if (r == area.topRow)
+				reachRight = std::max(reachRight, c + sp.width);
+			if (c == area.leftCol)
+				reachDown = std::max(reachDown, r + sp.height);
+			return true;
+		}
+		return !((r == area.topRow && c >= reachRight) || (c == area.leftCol && r >= reachDown));
+	});
+	if (!whole)
+		return -1;
+
+	anchor->SetSpan(area.GetSpan());
+	for_area(fRows, area, [&](int32, int32, ccell* cell) {
+		if (cell == anchor)
+			return true;
+		cell->SetSpan(GridSpan(0, 0));
+		ctextmodel* covered = cell->get_textmodel();
+		if (!covered)
+			return true;
+		if (!covered->get_text(0, -1, ctextmodel::kPlain).empty()) {
+			ctextmodel* story = anchor->get_textmodel();
+			if (story && story->get_text(0, -1, ctextmodel::kPlain).empty())
+				anchor->delete_textmodel();
+			InterfacePtr<ctextmodel> target(anchor, IID_ITEXTMODEL);
+			if (target)
+				target->insert_text(covered->get_text(0, -1, ctextmodel::kTaggedText), -1, true, nullptr, false,
+					cstring(), ctextmodel::kRight);
+		}
+		cell->delete_textmodel();
+		return true;
+	});
+	return 0;
+}
+
 void ctablemodel::assign_cells(ctablemodel* src)
 {
 	if (!src || src == this)
 		return;
 	fHeaderRows = src->fHeaderRows;
 	fFooterRows = src->fFooterRows;
+	for (int32 c = 0; c < fColNum; ++c)
+		SetColWidth(c, src->GetColWidth(c));
+	for (int32 r = 0; r < fRowNum; ++r) {
+		crow* to = GetRow(r, false);
+		const crow* from = src->GetRow(r, false);
+		if (to && from) {
+			to->fHeight = from->fHeight;
+			to->fMinHeight = from->fMinHeight;
+			to->fMinHeightSet = from->fMinHeightSet;
+			to->fMaxHeight = from->fMaxHeight;
+			to->fAutoGrow = from->fAutoGrow;
+			to->fKeepWithNext = from->fKeepWithNext;
+			to->fStartAt = from->fStartAt;
+		}
+	}
 	for (int32 r = 0; r < fRowNum; ++r) {
 		for (int32 c = 0; c < fColNum; ++c) {
 			ccell* to = GetCell(r, c);
@@ -166,6 +324,24 @@ UID ctablemodel::get_uid_from_anchor(const cstring& anchor)
 	if (n > 10000000)
 		n = -(n - 10000000);
 	return UID(n);
+}
+
+UIDRef ctablemodel::new_table_ref(IDataBase* db)
+{
+	if (!db)
+		return UIDRef::gNull;
+	const UID next = db->get_next_uid();
+	if (next.uid != 0 && next.uid >= kMinAnchorUID && next.uid <= kMaxAnchorUID)
+		return UIDRef(db, next);
+	// A counter past the anchor range: negative UIDs below every registered
+	// one are free (such a counter only hands out positive ones).
+	int32 below = 0;
+	if (!db->fRegisteredObjects.empty())
+		below = std::min<int32>(db->fRegisteredObjects.rbegin()->first.uid, 0);
+	if (next.uid > 0 && below - 1 >= kMinAnchorUID)
+		return UIDRef(db, UID(below - 1));
+	wlog("Table ids exhausted: no UID left that a table anchor can carry, table not made\n");
+	return UIDRef::gNull;
 }
 
 // --- ctablemodellist ---

@@ -9,6 +9,7 @@
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
 #include "styles/ccolor.h"
+#include "tables/tabletags.h"
 #include "text/cinline.h"
 
 namespace {
@@ -238,7 +239,9 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 			ctablemodel* org = src->fTableModels.QueryNthModel(i);
 			if (!org)
 				continue;
-			const UIDRef ref(db, db->get_next_uid());
+			const UIDRef ref = ctablemodel::new_table_ref(db);
+			if (!ref.fDB)
+				continue;
 			auto* table = new ctablemodel(ref, this, org->GetTotalRows().count, org->GetTotalCols().count,
 				org->GetHeaderRows().count, org->GetFooterRows().count, org->GetStyle(), src->fDB);
 			table->assign_cells(org);
@@ -262,8 +265,14 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 	}
 }
 
-ErrorCode ctextmodel::insert_text(const cstring& text, int32 position, bool, void*, bool, const cstring&, int32)
+ErrorCode ctextmodel::insert_text(const cstring& taggedText, int32 position, bool, void*, bool, const cstring&, int32)
 {
+	// provisional: p2import replaces this (the "%!TT" mark and the table tags).
+	cstring text = taggedText;
+	if (static_cast<const std::string&>(text).compare(0, 4, "%!TT") == 0)
+		text = cstring(static_cast<const std::string&>(text).substr(4));
+	tables_provisional_flatten(text);
+
 	if (!fText)
 		fText = new ctext(this);
 	const int32 length = fText->length();
@@ -289,6 +298,18 @@ ErrorCode ctextmodel::insert_text(const cstring& text, int32 position, bool, voi
 				append_cp(plain, cp);
 				i += 8;
 				continue;
+			}
+			// provisional: p2import replaces this (tables are read by the
+			// table reader, their anchors stand in the text).
+			if (s.compare(i, 12, "<TableStyle:") == 0 || s.compare(i, 12, "<TableStart:") == 0) {
+				int at = static_cast<int>(i);
+				const UIDRef ref = read_table(text, at);
+				if (at < 0 || at > static_cast<int>(i)) {
+					if (ref.fDB)
+						plain += ctablemodel::build_anchor(ref);
+					i = at < 0 ? s.size() : static_cast<size_t>(at);
+					continue;
+				}
 			}
 			// The tag ends at the next ">" that no backslash escapes.
 			size_t end = i + 1;

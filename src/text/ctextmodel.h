@@ -353,4 +353,25 @@ public:
 	// Removes the local attribute runs of the paragraph holding pos (all but
 	// CharStyle, qz and in). 0; -1 when no run lies at or behind pos.
 	virtual long remove_local_overrides(long pos, cstyle* for_style);
+
+	// --- tables in tagged text (tables/tabletags.cpp, ctextmodel_tables.cpp) ---
+	// Reads the table whose tags ("<TableStyle:" or "<TableStart:") start at
+	// byte s of the flattened tagged text txt into a new table of this
+	// story's list, the cell contents into the cell stories (insert_text);
+	// s moves behind "<TableEnd:>" (-1 when the text ends first). The table's
+	// reference; the null reference when none was made (no "<TableStart:",
+	// empty text, no database, no table UID left, or nested deeper than
+	// ctablemodel::kMaxTableNesting: then s moves behind the skipped table).
+	// Empty text, no database or s outside the text leave s as it was.
+	virtual UIDRef read_table(const cstring& txt, int& s);
+	// A rows x cols table (header and footer rows held within the rows,
+	// every row height high and every column width wide, table style style)
+	// anchored at pos_utf8: the anchor goes into the text (behind a LF at or
+	// behind the text's end, a negative position included) and the runs at
+	// or behind pos_utf8 move behind it. The table's reference;
+	// the null reference when rows or cols is not positive, the cells would
+	// exceed ctablemodel::kMaxTableCells, the story has no database or no
+	// table UID is left.
+	virtual UIDRef create_table(int32 pos_utf8, int32 rows, int32 cols, int header, int footer, const PMReal& width,
+		const PMReal& height, const cstring& style);
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/textconv.h"
+#include "document/idatabase.h"
 #include "items/chierarchy.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
@@ -25,9 +26,18 @@ void set_link_length(cproperty*, int32) {}
 // hyperlink destination definition of get_hyperlink_destdefs()).
 void append_destdefs(ctextmodel*, cstring&) {}
 
-// provisional: the story core replaces this (the table model writes the
-// tagged text of the table the anchor names; false when it does not exist).
-bool table_tagged_text(ctextmodel*, const cstring&, cstring&) { return false; }
+// The tagged text of the table that anchor names among the story's own
+// tables; false when the story has no such table.
+bool table_tagged_text(ctextmodel* story, const cstring& anchor, cstring& out)
+{
+	IDataBase* db = story->fUIDRef.fDB ? story->fUIDRef.fDB : story->fDB;
+	const UID uid = ctablemodel::get_uid_from_anchor(anchor);
+	auto* table = db && uid.uid != 0 ? dynamic_cast<ctablemodel*>(db->get_object(uid)) : nullptr;
+	if (!table || table->GetParent() != story)
+		return false;
+	out = table->get_tagged_text();
+	return true;
+}
 
 // The byte offset of the next table anchor ("TTT" and eight digits) at or
 // behind from; npos when none.

@@ -1,0 +1,631 @@
+// Table tags of tagged text: vocabulary, reader (ctextmodel::read_table) and
+// writer (ctablemodel::get_tagged_text).
+
+#include "tables/tabletags.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "base/corestate.h"
+#include "document/idatabase.h"
+#include "settings/args.h"
+#include "styles/ccolor.h"
+#include "tables/ctablemodel.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+// What a tag acts on (structure tags are handled by name) and how its value
+// is read.
+enum class Target { kNone, kTable, kCell };
+enum class Kind { kNone, kReal, kInt, kText, kColor };
+
+struct TagDef {
+	Target target = Target::kNone;
+	Kind kind = Kind::kNone;
+	PMIID iid = IID_IUNDEF;
+};
+
+struct Vocabulary {
+	std::unordered_map<std::string, TagDef> byName;
+	std::map<PMIID, std::string> tableNames;  // the first name of each ID
+	std::map<PMIID, std::string> cellNames;
+
+	void add(const std::string& name, Target target = Target::kNone, Kind kind = Kind::kNone, PMIID iid = IID_IUNDEF)
+	{
+		byName.emplace(name, TagDef{target, kind, iid});
+		if (target == Target::kTable)
+			tableNames.emplace(iid, name);
+		else if (target == Target::kCell)
+			cellNames.emplace(iid, name);
+	}
+	// One name per entry of parts, "{}" in pattern replaced by it; IDs
+	// step from first by step.
+	void add_each(const char* pattern, std::initializer_list<const char*> parts, Target target, Kind kind,
+		PMIID first, PMIID step)
+	{
+		PMIID iid = first;
+		for (const char* part : parts) {
+			std::string name = pattern;
+			name.replace(name.find("{}"), 2, part);
+			add(name, target, kind, iid);
+			iid += step;
+		}
+	}
+};
+
+// A tag name pattern ("{}" stands for a side or pattern name) and its kind.
+struct NamedKind {
+	const char* pattern;
+	Kind kind;
+};
+
+const std::initializer_list<const char*> kSides = {"Left", "Top", "Right", "Bottom"};
+
+Vocabulary build_vocabulary()
+{
+	Vocabulary v;
+	for (const char* name : {"TableStyle", "TableStart", "ColStart", "tColAttrWidth", "RowStart", "tRowAttrHeight",
+			 "tRowAttrMinRowSize", "tRowAttrMaxRowSize", "tRowAutoGrow", "tRowKeeps", "tStartOn", "CellStyle",
+			 "StylePriority", "CellStart", "CellEnd", "RowEnd", "TableEnd", "tCellDefaultCellType", "qztable",
+			 "qzcell", "tStartHeadersOn", "tStartFootersOn", "tPageItemCellAttrLeftInset",
+			 "tPageItemCellAttrTopInset", "tPageItemCellAttrRightInset", "tPageItemCellAttrBottomInset",
+			 "tPageItemCellClip", "tTextCellFirstLineOffset", "tTextCellVerticalComposition", "tCellClip"})
+		v.add(name);
+	v.add("tBeforeSpace", Target::kTable, Kind::kReal, IID_ITABLE_SPACE_BEFORE);
+	v.add("tAfterSpace", Target::kTable, Kind::kReal, IID_ITABLE_SPACE_AFTER);
+	v.add("qzTable", Target::kTable, Kind::kText, IID_IDATALINKTABLETABLEATTR);
+	v.add("qzCell", Target::kCell, Kind::kText, IID_IDATALINKTABLEATTR);
+
+	// Cell edges: seven values per side, sides seven IDs apart.
+	const NamedKind edge[] = {{"tCellAttr{}StrokeWeight", Kind::kReal}, {"tc{}StrokeType", Kind::kText},
+		{"tCell{}StrokeColor", Kind::kColor}, {"tCellAttr{}StrokeTint", Kind::kReal},
+		{"tCell{}StrokeGapColor", Kind::kColor}, {"tCell{}StrokeGapTint", Kind::kReal},
+		{"tCellAttr{}Inset", Kind::kReal}};
+	for (PMIID k = 0; k < 7; ++k)
+		v.add_each(edge[k].pattern, kSides, Target::kCell, edge[k].kind, IID_ICELL_LEFTSTROKE_WIDTH + k, 7);
+	v.add("tCellFillColor", Target::kCell, Kind::kColor, IID_ICELL_FILLCOLOR);
+	v.add("tCellAttrFillTint", Target::kCell, Kind::kReal, IID_ICELL_FILLTINT);
+	v.add("tTextCellVerticalJustification", Target::kCell, Kind::kInt, IID_ICELL_VJUST);
+	v.add("tCellAttrRotation", Target::kCell, Kind::kInt, IID_ICELL_ROTATION);
+	v.add("tCellFillOverprint", Target::kCell, Kind::kInt, IID_ICELL_FILLOVERPRINT);
+	v.add_each("tCell{}StrokeOverprint", kSides, Target::kCell, Kind::kInt, IID_ICELL_LEFTSTROKE_OVERPRINT, 1);
+	v.add_each("tCell{}StrokeGapOverprint", kSides, Target::kCell, Kind::kInt, IID_ICELL_LEFTSTROKE_GAPOVERPRINT, 1);
+	v.add_each("tCell{}GapOverprint", kSides, Target::kCell, Kind::kInt, IID_ICELL_LEFTSTROKE_GAPOVERPRINT, 1);
+
+	// Outer table edges: eight values per side.
+	const NamedKind outer[] = {{"tOuter{}StrokeWeight", Kind::kReal}, {"tOuter{}StrokeType", Kind::kText},
+		{"tCellOuter{}StrokeColor", Kind::kColor}, {"tOuter{}StrokeTint", Kind::kReal},
+		{"tOuter{}GapColor", Kind::kColor}, {"tOuter{}GapTint", Kind::kReal},
+		{"tTableOuter{}StrokeOverprint", Kind::kInt}, {"tOuter{}GapOverprint", Kind::kInt}};
+	for (PMIID k = 0; k < 8; ++k)
+		v.add_each(outer[k].pattern, kSides, Target::kTable, outer[k].kind, IID_ITABLE_LEFT_STROKE_WIDTH + k, 8);
+
+	// Fill patterns of rows and columns.
+	const NamedKind fill[] = {{"tTable{}FillPatternStartValue", Kind::kInt}, {"tTable{}FillPatternEndValue", Kind::kInt},
+		{"tTable{}FillPatternFirstCount", Kind::kInt}, {"t{}FillPatFirstColor", Kind::kColor},
+		{"tTable{}FillPatternFirstTint", Kind::kReal}, {"tTable{}FillPatternFirstOverprint", Kind::kInt},
+		{"tTable{}FillPatternSecondCount", Kind::kInt}, {"t{}FillPatSecondColor", Kind::kColor},
+		{"tTable{}FillPatternSecondTint", Kind::kReal}, {"tTable{}FillPatternSecondOverprint", Kind::kInt}};
+	for (PMIID k = 0; k < 10; ++k)
+		v.add_each(fill[k].pattern, {"Row", "Col"}, Target::kTable, fill[k].kind, IID_IROWFILL_START + k, 10);
+	v.add("tTableFillPatternPriority", Target::kTable, Kind::kInt, IID_ITABLE_FILLPATTERN_PRIORITY);
+	v.add("tStrokeOrder", Target::kTable, Kind::kInt, IID_ITABLE_STROKEORDER);
+
+	// Stroke patterns of rows and columns.
+	v.add("tTableRowStrokePatternStartVal", Target::kTable, Kind::kInt, IID_IROWSTROKE_START);
+	v.add("tTableRowStrokePatternEndVal", Target::kTable, Kind::kInt, IID_IROWSTROKE_END);
+	v.add("tTableColStrokePatternStartVal", Target::kTable, Kind::kInt, IID_ICOLSTROKE_START);
+	v.add("tTableColStrokePatternEndVal", Target::kTable, Kind::kInt, IID_ICOLSTROKE_END);
+	const NamedKind stroke[] = {{"tTable{}Count", Kind::kInt}, {"t{}Weight", Kind::kReal}, {"t{}Type", Kind::kText},
+		{"t{}Color", Kind::kColor}, {"tTable{}Tint", Kind::kReal}, {"tTable{}Overprint", Kind::kInt},
+		{"t{}GapColor", Kind::kColor}, {"t{}GapTint", Kind::kReal}, {"t{}GapOverprint", Kind::kInt}};
+	const struct {
+		const char* middle;  // the pattern's "{}"
+		const char* colorMiddle;
+		PMIID first;
+	} strokes[] = {{"RowStrokePatternFirst", "RowStrokePatFirst", IID_IROWSTROKE_FIRST_COUNT},
+		{"RowStrokePatternSecond", "RowStrokePatSecond", IID_IROWSTROKE_SECOND_COUNT},
+		{"ColStrokePatternFirst", "ColStrokePatFirst", IID_ICOLSTROKE_FIRST_COUNT},
+		{"ColStrokePatternSecond", "ColStrokePatSecond", IID_ICOLSTROKE_SECOND_COUNT}};
+	for (const auto& p : strokes) {
+		for (PMIID k = 0; k < 9; ++k) {
+			const char* middle = stroke[k].kind == Kind::kColor && k == 3 ? p.colorMiddle : p.middle;
+			v.add_each(stroke[k].pattern, {middle}, Target::kTable, stroke[k].kind, p.first + k, 0);
+		}
+	}
+	return v;
+}
+
+const Vocabulary& vocabulary()
+{
+	static const Vocabulary v = build_vocabulary();
+	return v;
+}
+
+bool verbose_has(const char* letter)
+{
+	return gArgs && std::strstr(static_cast<const char*>(gArgs->verbose), letter) != nullptr;
+}
+
+// Tables being read, one inside the other.
+int gReadDepth = 0;
+// Tables being written, one inside the other.
+int gWriteDepth = 0;
+
+struct DepthGuard {
+	int& depth;
+	explicit DepthGuard(int& d) : depth(d) { ++depth; }
+	~DepthGuard() { --depth; }
+	DepthGuard(const DepthGuard&) = delete;
+	DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+// The character at byte at is preceded by an odd number of backslashes.
+bool escaped_at(const std::string& s, size_t at)
+{
+	size_t n = 0;
+	while (n < at && s[at - 1 - n] == '\\')
+		++n;
+	return n % 2 == 1;
+}
+
+// The three symbols that cut cell contents: "<TableStart:" (1),
+// "<TableEnd:" (2) and "<CellEnd:>" (3), found as next_sym finds them but
+// passing over escaped ones (plain text of a cell). Each symbol's next
+// position is kept, so that a reader walking forward searches every byte
+// once per symbol rather than to the text's end for every cell.
+class SymbolFinder {
+public:
+	explicit SymbolFinder(const std::string& text) : fText(text) {}
+
+	// The nearest symbol at or after from and its position; -1 when none.
+	int next(size_t from, size_t& at)
+	{
+		static const char* const kSyms[] = {"<TableStart:", "<TableEnd:", "<CellEnd:>"};
+		if (from < fFrom)
+			fKnown[0] = fKnown[1] = fKnown[2] = false;
+		fFrom = from;
+		int which = -1;
+		at = std::string::npos;
+		for (int k = 0; k < 3; ++k) {
+			if (!fKnown[k] || fAt[k] < from) {
+				size_t p = fText.find(kSyms[k], from);
+				while (p != std::string::npos && escaped_at(fText, p))
+					p = fText.find(kSyms[k], p + 1);
+				fAt[k] = p;
+				fKnown[k] = true;
+			}
+			if (fAt[k] < at) {
+				at = fAt[k];
+				which = k + 1;
+			}
+		}
+		return which;
+	}
+
+private:
+	const std::string& fText;
+	size_t fFrom = 0;
+	size_t fAt[3] = {0, 0, 0};
+	bool fKnown[3] = {false, false, false};
+};
+
+// The byte behind the "<TableEnd:...>" that closes the table whose tags
+// start at from; -1 when the text ends first.
+int skip_table(const std::string& s, int from)
+{
+	SymbolFinder syms(s);
+	int depth = 0;
+	size_t at = 0;
+	for (size_t p = static_cast<size_t>(from);; p = at + 1) {
+		const int sym = syms.next(p, at);
+		if (sym < 0)
+			break;
+		if (sym == 1)
+			++depth;
+		else if (sym == 2 && --depth <= 0) {
+			const size_t end = s.find('>', at);
+			return end == std::string::npos ? -1 : static_cast<int>(end + 1);
+		}
+	}
+	return -1;
+}
+
+// Up to n integers of v separated by seps[0], seps[1], ...: stops at the
+// first one that is missing or not a number. Answers how many were read.
+int read_numbers(const std::string& v, const char* seps, int32* out, int n)
+{
+	const char* p = v.c_str();
+	for (int k = 0; k < n; ++k) {
+		if (k > 0) {
+			while (*p == ' ' || *p == '\t')
+				++p;
+			if (*p != seps[k - 1])
+				return k;
+			++p;
+		}
+		char* end = nullptr;
+		const long long x = std::strtoll(p, &end, 10);
+		if (end == p)
+			return k;
+		out[k] = static_cast<int32>(x);
+		p = end;
+	}
+	return n;
+}
+
+// A property of kind kind for iid from the tag value; null for none.
+cproperty* make_property(const TagDef& def, const cstring& value, IDataBase* db)
+{
+	cproperty* p = nullptr;
+	switch (def.kind) {
+	case Kind::kReal:
+		p = new crealval(0.0, def.iid);
+		break;
+	case Kind::kInt:
+		p = new cint32val(0L, def.iid);
+		break;
+	case Kind::kText:
+		// provisional: the data-driven table attribute wrappers (ctableattr,
+		// ctablecellattr) replace the plain text of "qzTable"/"qzCell".
+		return new cstringval(value, def.iid);
+	case Kind::kColor:
+		return new ccolor(db, value, def.iid);
+	case Kind::kNone:
+		return nullptr;
+	}
+	p->set_str_value(value);
+	return p;
+}
+
+Tables::ERowStartAtValue start_at(const std::string& v)
+{
+	if (v == "column")
+		return Tables::eStartNextColumn;
+	if (v == "frame")
+		return Tables::eStartNextFrame;
+	if (v == "page")
+		return Tables::eStartNextPage;
+	if (v == "oddpage")
+		return Tables::eStartNextOddPage;
+	if (v == "evenpage")
+		return Tables::eStartNextEvenPage;
+	return Tables::eStartAnywhere;
+}
+
+const char* start_at_name(Tables::ERowStartAtValue v)
+{
+	switch (v) {
+	case Tables::eStartNextColumn:
+		return "column";
+	case Tables::eStartNextFrame:
+		return "frame";
+	case Tables::eStartNextPage:
+		return "page";
+	case Tables::eStartNextOddPage:
+		return "oddpage";
+	case Tables::eStartNextEvenPage:
+		return "evenpage";
+	default:
+		return "anywhere";
+	}
+}
+
+// Cell content in the form the cell story's import takes: the tagged-text
+// mark in front and, without a nested table, every paragraph style tag but
+// one at the very start on a new paragraph.
+cstring cell_content(const std::string& text, bool inner)
+{
+	std::string out = "%!TT";
+	if (inner) {
+		out += text;
+		return cstring(out);
+	}
+	static const std::string kPara = "<ParaStyle:";
+	size_t from = 0;
+	for (size_t at = text.find(kPara); at != std::string::npos; at = text.find(kPara, at + 1)) {
+		if (at == 0 || escaped_at(text, at))
+			continue;
+		out.append(text, from, at - from);
+		out += "\r\n";
+		from = at;
+	}
+	out.append(text, from, std::string::npos);
+	return cstring(out);
+}
+
+// The table size declared by "<TableStart:", limited to what a table may
+// hold and its text could describe (remaining bytes of text behind the tag,
+// at least 8 per cell, but 10000 cells are always allowed).
+void limit_size(int32& rows, int32& cols, int32& header, int32& footer, size_t remaining)
+{
+	const int32 r0 = rows, c0 = cols, h0 = header, f0 = footer;
+	const int32 limit = static_cast<int32>(
+		std::clamp<size_t>(remaining / 8, 10000, static_cast<size_t>(ctablemodel::kMaxTableCells)));
+	rows = std::max<int32>(rows, 0);
+	cols = std::clamp<int32>(cols, 0, limit);
+	rows = std::min<int32>(rows, cols > 0 ? limit / cols : limit);
+	header = std::clamp<int32>(header, 0, rows);
+	footer = std::clamp<int32>(footer, 0, rows - header);
+	if (rows != r0 || cols != c0 || header != h0 || footer != f0)
+		wlog("Table size %ld,%ld:%ld:%ld out of range, read as %ld,%ld:%ld:%ld\n", r0, c0, h0, f0, rows, cols, header,
+			footer);
+}
+
+}  // namespace
+
+bool is_table_tag(const cstring& tt)
+{
+	const std::string& s = tt;
+	const size_t colon = s.find(':');
+	if (colon == std::string::npos || colon < 1)
+		return false;
+	const std::string name = s.substr(1, colon - 1);
+	if (vocabulary().byName.count(name))
+		return true;
+	if (verbose_has("c") || verbose_has("*"))
+		std::printf("Cell content starts with : '%s'\n", name.c_str());
+	return false;
+}
+
+size_t table_tag_count() { return vocabulary().byName.size(); }
+
+cstring table_tag_name(PMIID iid, bool forCell)
+{
+	const auto& names = forCell ? vocabulary().cellNames : vocabulary().tableNames;
+	const auto it = names.find(iid);
+	return it == names.end() ? cstring() : cstring(it->second);
+}
+
+UIDRef ctextmodel::read_table(const cstring& txt, int& s)
+{
+	IDataBase* db = fUIDRef.fDB ? fUIDRef.fDB : fDB;
+	const std::string& t = txt;
+	if (t.empty() || !db || s < 0 || static_cast<size_t>(s) >= t.size())
+		return UIDRef::gNull;
+	if (gReadDepth >= ctablemodel::kMaxTableNesting) {
+		wlog("Tables nested deeper than %d levels: the inner table at byte %d is left out\n",
+			ctablemodel::kMaxTableNesting, s);
+		s = skip_table(t, s);
+		return UIDRef::gNull;
+	}
+	DepthGuard depth(gReadDepth);
+
+	UIDRef result = UIDRef::gNull;
+	ctablemodel* table = nullptr;
+	std::unique_ptr<clist_iterator<crow>> rows;
+	std::unique_ptr<clist_iterator<ccell>> cells;
+	crow* row = nullptr;
+	int32 rowIndex = -1;
+	ccell* cell = nullptr;
+	int32 cellIndex = -1;
+	int32 col = -1;
+	cstring tableStyle, cellStyle;
+	int32 stylePrio = 0;
+	int sl = s;
+	SymbolFinder syms(t);
+
+	for (;;) {
+		int l = 0;
+		s = search_next_tag(txt, l, s);
+		const std::string tt = s >= 0 ? t.substr(static_cast<size_t>(s), static_cast<size_t>(l)) : std::string();
+		// Once the table stands, a table start in a cell begins the cell's
+		// content: a nested table.
+		const bool nestedStart =
+			table && cell && (tt.compare(0, 12, "<TableStart:") == 0 || tt.compare(0, 12, "<TableStyle:") == 0);
+		if (s >= 0 && s == sl && !nestedStart && tt.compare(0, 11, "<ParaStyle:") != 0 && is_table_tag(cstring(tt))) {
+			const int tagAt = s;
+			s += l;
+			sl = s;
+			const size_t colon = tt.find(':');
+			const std::string name = tt.substr(1, colon - 1);
+			const cstring value(tt.substr(colon + 1, tt.size() - colon - 2));
+			if (name == "TableEnd")
+				break;
+			// The closing ">" of a nested opening tag that the flattening
+			// leaves (before plain cell text, an empty table's end, an empty
+			// row's end) belongs to the tag: tagged text never holds a bare
+			// ">".
+			if (static_cast<size_t>(s) < t.size() && t[static_cast<size_t>(s)] == '>')
+				sl = ++s;
+			if (name == "TableStyle") {
+				tableStyle = value;
+			} else if (name == "TableStart") {
+				if (table)
+					continue;
+				int32 n[4] = {0, 0, 0, 0};
+				read_numbers(value, ",::", n, 4);
+				limit_size(n[0], n[1], n[2], n[3], t.size() - static_cast<size_t>(s));
+				const UIDRef ref = ctablemodel::new_table_ref(db);
+				if (!ref.fDB) {
+					s = skip_table(t, tagAt);
+					return UIDRef::gNull;
+				}
+				table = new ctablemodel(ref, this, n[0], n[1], n[2], n[3], tableStyle, nullptr);
+				fTableModels.AddModel(table);
+				result = ref;
+				rows = std::make_unique<clist_iterator<crow>>(&table->fRows);
+				row = nullptr;
+				cell = nullptr;
+			} else if (name == "ColStart") {
+				++col;
+			} else if (name == "tColAttrWidth") {
+				if (table) {
+					crealval w;
+					w.set_str_value(value);
+					table->SetColWidth(col, w.get_value());
+				}
+			} else if (name == "RowStart") {
+				if (table) {
+					row = row ? rows->next() : rows->first();
+					rowIndex = row ? rowIndex + 1 : -1;
+					cells = row ? std::make_unique<clist_iterator<ccell>>(&row->cells) : nullptr;
+				}
+				cell = nullptr;
+				cellIndex = -1;
+			} else if (name == "tRowAttrHeight" || name == "tRowAttrMinRowSize" || name == "tRowAttrMaxRowSize") {
+				if (row) {
+					crealval h;
+					h.set_str_value(value);
+					if (name == "tRowAttrHeight")
+						row->SetHeight(h.get_value());
+					else if (name == "tRowAttrMaxRowSize")
+						row->SetMaxHeight(h.get_value());
+					else
+						row->SetMinHeight(h.get_value(), 1);
+				}
+			} else if (name == "tRowAutoGrow" || name == "tRowKeeps" || name == "tStartOn") {
+				if (row) {
+					cint32val flag;
+					flag.set_str_value(value);
+					if (name == "tRowAutoGrow")
+						row->SetAutoGrow(flag.get_value() != 0);
+					else if (name == "tRowKeeps")
+						row->SetKeepWithNext(flag.get_value() != 0);
+					else
+						row->SetStartAt(start_at(value));
+				}
+			} else if (name == "CellStyle") {
+				cellStyle = value;
+			} else if (name == "StylePriority") {
+				cint32val prio;
+				prio.set_str_value(value);
+				stylePrio = prio.get_value();
+			} else if (name == "CellStart") {
+				if (row) {
+					cell = cell ? cells->next() : cells->first();
+					cellIndex = cell ? cellIndex + 1 : -1;
+				}
+				int32 span[2] = {1, 1};
+				read_numbers(value, ",", span, 2);
+				if (cell) {
+					cell->fStyle = cellStyle;
+					cell->fStylePrio = stylePrio;
+					if (span[0] > 1 || span[1] > 1)
+						table->Merge(GridArea(rowIndex, cellIndex, rowIndex + std::min<int32>(span[0], table->fRowNum),
+							cellIndex + std::min<int32>(span[1], table->fColNum)));
+				}
+				cellStyle = cstring();
+				stylePrio = 0;
+			} else {
+				const TagDef& def = vocabulary().byName.at(name);
+				cproperties* props = def.target == Target::kTable ? (table ? &table->fProperties : nullptr)
+					: def.target == Target::kCell			   ? (cell ? &cell->fProperties : nullptr)
+															   : nullptr;
+				if (props)
+					props->insert(make_property(def, value, db));
+			}
+			continue;
+		}
+
+		// Cell content: up to the next "<CellEnd:>" outside nested tables.
+		if (s < 0)
+			s = sl;
+		bool inner = false;
+		int depthHere = 0;
+		int end = -1;
+		int fallback = -1;  // the own table's end when no cell end comes
+		size_t at = 0;
+		for (size_t p = static_cast<size_t>(s);; p = at + 1) {
+			const int sym = syms.next(p, at);
+			if (sym < 0)
+				break;
+			if (sym == 3 && depthHere == 0) {
+				end = static_cast<int>(at);
+				break;
+			}
+			if (sym == 2 && depthHere == 0) {
+				fallback = static_cast<int>(at);
+				break;
+			}
+			depthHere += sym == 1 ? 1 : sym == 2 ? -1 : 0;
+			inner = true;
+		}
+		const int stop = end >= 0 ? end : fallback >= 0 ? fallback : static_cast<int>(t.size());
+		if (cell && stop > sl) {
+			InterfacePtr<ctextmodel> story(cell, IID_ITEXTMODEL);
+			if (story)
+				story->insert_text(cell_content(t.substr(static_cast<size_t>(sl), static_cast<size_t>(stop - sl)), inner),
+					0, true, nullptr, false, cstring(), kRight);
+		}
+		if (end >= 0) {
+			s = end + 10;
+		} else if (fallback > sl) {
+			s = fallback;  // the table's end is read next
+		} else {
+			s = -1;  // the text ends inside the cell
+			break;
+		}
+		sl = s;
+	}
+	return result;
+}
+
+cstring ctablemodel::get_tagged_text()
+{
+	if (gWriteDepth >= kMaxTableNesting) {
+		wlog("Tables nested deeper than %d levels: the inner table %ld is not written\n", kMaxTableNesting,
+			static_cast<long>(fUIDRef.fUID.uid));
+		return cstring();
+	}
+	DepthGuard depth(gWriteDepth);
+
+	std::string out;
+	out += cstring(nullptr, "<TableStyle:%s>", fStyle.c_str());
+	out += cstring(nullptr, "<TableStart:%ld,%ld:%ld:%ld", fRowNum, fColNum, fHeaderRows, fFooterRows);
+	out += "<tCellDefaultCellType:Text>";
+	cproperty* qz = fProperties.find(IID_IDATALINKTABLETABLEATTR);
+	out += "<qzTable:" + std::string(qz ? qz->write(cproperty::kContent) : cstring()) + ">";
+	// The table's own properties, which the reader takes back.
+	clist_iterator<cproperty> tprops(&fProperties);
+	for (cproperty* p = tprops.first(); p; p = tprops.next()) {
+		const cstring name = table_tag_name(p->fInterfaceID, false);
+		if (!name.empty() && p->fInterfaceID != IID_IDATALINKTABLETABLEATTR)
+			out += "<" + std::string(name) + ":" + std::string(p->write(cproperty::kContent)) + ">";
+	}
+	out += ">";
+	for (int32 c = 0; c < fColNum; ++c)
+		out += cstring(nullptr, "<ColStart:<tColAttrWidth:%f>>", GetColWidth(c).fRealValue);
+	clist_iterator<crow> rows(&fRows);
+	for (crow* row = rows.first(); row; row = rows.next()) {
+		out += "<RowStart:";
+		out += cstring(nullptr, "<tRowAttrHeight:%f>", row->GetHeight().fRealValue);
+		out += cstring(nullptr, "<tRowAttrMinRowSize:%f>", row->GetMinHeight(true).fRealValue);
+		out += cstring(nullptr, "<tRowAttrMaxRowSize:%f>", row->GetMaxHeight().fRealValue);
+		out += cstring(nullptr, "<tRowAutoGrow:%d>", row->GetAutoGrow() ? 1 : 0);
+		if (row->GetKeepWithNext())
+			out += "<tRowKeeps:1>";
+		if (row->GetStartAt() != Tables::eStartAnywhere)
+			out += cstring(nullptr, "<tStartOn:%s>", start_at_name(row->GetStartAt()));
+		out += ">";
+		clist_iterator<ccell> cells(&row->cells);
+		int32 c = 0;
+		for (ccell* cell = cells.first(); cell && c < fColNum; cell = cells.next(), ++c) {
+			const GridSpan sp = cell->GetSpan();
+			out += cstring(nullptr, "<CellStyle:%s><StylePriority:%ld><CellStart:%ld,%ld", cell->fStyle.c_str(),
+				cell->fStylePrio, std::max<int32>(sp.height, 1), std::max<int32>(sp.width, 1));
+			clist_iterator<cproperty> props(&cell->fProperties);
+			for (cproperty* p = props.first(); p; p = props.next()) {
+				const cstring name = table_tag_name(p->fInterfaceID, true);
+				if (!name.empty())
+					out += "<" + std::string(name) + ":" + std::string(p->write(cproperty::kContent)) + ">";
+			}
+			out += ">";
+			if (ctextmodel* story = cell->get_textmodel())
+				out += story->get_text(0, -1, ctextmodel::kTaggedText, true, false);
+			out += "<CellEnd:>";
+		}
+		for (; c < fColNum; ++c)
+			out += "<CellStyle:><StylePriority:1><CellStart:1,1><CellEnd:>";
+		out += "<RowEnd:>";
+	}
+	out += "<TableEnd:>";
+	return cstring(out);
+}

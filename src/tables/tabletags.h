@@ -1,0 +1,41 @@
+#pragma once
+// The table part of tagged text: the vocabulary of table tags, the reader
+// (ctextmodel::read_table, in tabletags.cpp) and the writer
+// (ctablemodel::get_tagged_text).
+//
+// A table is written in the nested form: "<TableStart:" carries its four
+// counts and then the table's own tags before its closing ">", "<ColStart:"
+// its width tag, "<RowStart:" its row tags and "<CellStart:" its spans and
+// the cell's property tags. The tagged-text import flattens that nesting
+// before the reader runs; the reader takes one flat tag after the other and
+// the cell contents between "<CellStart:...>" (and its property tags) and
+// "<CellEnd:>", which go into the cell stories through their own import, so
+// nested tables are read recursively.
+//
+// Limits: a table read from tagged text has at most
+// ctablemodel::kMaxTableCells cells and, before that, not more than its text
+// could describe (see read_table); tables nested deeper than
+// ctablemodel::kMaxTableNesting are skipped with one log line.
+//
+// Threads: main thread only (the nesting depth is a file-static counter).
+
+#include "base/cstring.h"
+#include "sdk/iids.h"
+
+// Whether the tag tt ("<" name ":" value ">") is a table tag: its name (up
+// to the first ":") is one of the 173 names of the vocabulary. False
+// without ":". With the verbosity letter "c" (or "*") a tag with ":" outside
+// the vocabulary is reported on standard output.
+bool is_table_tag(const cstring& tt);
+
+// The number of names in the vocabulary (173).
+size_t table_tag_count();
+
+// The tag name under which the table reader takes a table property
+// (forCell false) or cell property (forCell true) of interface ID iid;
+// empty when it takes none.
+cstring table_tag_name(PMIID iid, bool forCell);
+
+// provisional: p2import replaces this (ctextmodel::transform_table_tags):
+// flattens the nested table tags of txt in place.
+void tables_provisional_flatten(cstring& txt);

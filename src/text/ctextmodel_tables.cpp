@@ -1,0 +1,68 @@
+// Making a new table in a story (ctextmodel::create_table).
+
+#include <algorithm>
+#include <string>
+
+#include "base/corestate.h"
+#include "document/idatabase.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+// provisional: p2import replaces this (ctextmodel::text_changed).
+void drop_text_caches(ctextmodel* story)
+{
+	if (story->fText)
+		story->fText->fHyphenated = cstring();
+	story->fTextflowText = cstring();
+	story->fRangeData.clear(false);
+}
+
+}  // namespace
+
+UIDRef ctextmodel::create_table(int32 pos_utf8, int32 rows, int32 cols, int header, int footer, const PMReal& width,
+	const PMReal& height, const cstring& style)
+{
+	IDataBase* db = fUIDRef.fDB ? fUIDRef.fDB : fDB;
+	if (rows <= 0 || cols <= 0 || !db)
+		return UIDRef::gNull;
+	if (rows > ctablemodel::kMaxTableCells / cols) {
+		wlog("Table of %ld x %ld cells not made: more than %ld cells\n", rows, cols, ctablemodel::kMaxTableCells);
+		return UIDRef::gNull;
+	}
+	const UIDRef ref = ctablemodel::new_table_ref(db);
+	if (!ref.fDB)
+		return UIDRef::gNull;
+	if (!fText)
+		fText = new ctext(this);
+	drop_text_caches(this);
+
+	// Header and footer rows stay within the rows.
+	const int32 headerRows = std::clamp<int32>(header, 0, rows);
+	const int32 footerRows = std::clamp<int32>(footer, 0, rows - headerRows);
+	auto* table = new ctablemodel(ref, this, rows, cols, headerRows, footerRows, style, nullptr);
+	for (int32 r = 0; r < rows; ++r)
+		table->SetRowHeight(r, height);
+	for (int32 c = 0; c < cols; ++c)
+		table->SetColWidth(c, width);
+	fTableModels.AddModel(table);
+
+	const int32 length = fText->length();
+	cstring anchor = ctablemodel::build_anchor(ref);
+	// At or behind the end (a negative position included): a new line.
+	if (pos_utf8 < 0 || pos_utf8 >= length) {
+		anchor = cstring("\n") + anchor;
+		pos_utf8 = length;
+	}
+	const size_t byteAt = fText->fText.get_realindex(static_cast<UInt32>(pos_utf8));
+	dump("r", "Create table @ %ld [%zu] BEFORE", pos_utf8, byteAt);
+	fText->fText.insert(byteAt, anchor);
+	const int32 shift = anchor.utf8_length();
+	clist_iterator<ctext::style> it(&fText->fStyles);
+	for (ctext::style* run = it.first(); run; run = it.next()) {
+		if (run->fPos >= pos_utf8)
+			run->fPos += shift;
+	}
+	dump("r", "Create table @ %ld [%zu] AFTER", pos_utf8, byteAt);
+	return ref;
+}

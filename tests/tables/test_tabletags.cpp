@@ -1,0 +1,442 @@
+// Tables in tagged text: reading the table tags into table models and cell
+// stories, writing them back, the round trip, making tables in a story, and
+// bad input (sizes, nesting, missing ends, table ids).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../common/item_doc.h"
+#include "../common/main_log.h"
+#include "../text/text_test_util.h"
+#include "document/idatabase.h"
+#include "styles/ccolor.h"
+#include "tables/tabletags.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+using itemtest::Doc;
+
+std::string s(const cstring& c) { return std::string(c); }
+
+// A free-standing story on the document's database.
+struct StoryOn {
+	ctextmodel m;
+	explicit StoryOn(IDataBase* db) : m(UIDRef(db, db->get_next_uid()), db, nullptr) {}
+	void read(const std::string& tagged) { m.insert_text(cstring(tagged), -1, true, nullptr, false, cstring(), 1); }
+	std::string plain() { return s(m.get_text(0, -1, ctextmodel::kPlain)); }
+	std::string tagged() { return s(m.get_text(0, -1, ctextmodel::kTaggedText, true, false)); }
+	ctablemodel* table(int32 n = 0) { return m.fTableModels.QueryNthModel(n); }
+};
+
+std::string cell_text(ctablemodel* t, int32 r, int32 c)
+{
+	ctextmodel* story = t->GetCellTextModel(r, c);
+	return story ? s(story->get_text(0, -1, ctextmodel::kPlain)) : std::string();
+}
+
+std::string no_uids(std::string text) { return std::regex_replace(text, std::regex("TTT[0-9]{8}"), "TTT#"); }
+
+// The properties of a list as "iid=content", in ID order.
+std::string props_of(cproperties& list)
+{
+	std::vector<std::string> items;
+	clist_iterator<cproperty> it(&list);
+	for (cproperty* p = it.first(); p; p = it.next())
+		items.push_back(" " + std::to_string(p->fInterfaceID) + "=" + s(p->write(cproperty::kContent)));
+	std::sort(items.begin(), items.end());
+	std::string out;
+	for (const std::string& i : items)
+		out += i;
+	return out;
+}
+
+// Everything a table read from tagged text holds, nested tables included
+// (with emptyQZ an empty data-driven attribute where a table has none).
+std::string describe(ctextmodel* story, bool emptyQZ = false)
+{
+	std::string out = no_uids(story->fText ? s(story->fText->fText) : std::string()) + "|" +
+		no_uids(story->fText ? texttest::runs_of(story) : std::string());
+	for (int32 n = 0; n < story->fTableModels.GetModelCount(false); ++n) {
+		ctablemodel* t = story->fTableModels.QueryNthModel(n);
+		out += " {T " + s(t->fStyle) + " " + std::to_string(t->fRowNum) + "," + std::to_string(t->fColNum) + ":" +
+			std::to_string(t->fHeaderRows) + ":" + std::to_string(t->fFooterRows);
+		cproperties props = t->fProperties;  // a copy of the pointers
+		cstringval emptyAttr(cstring(), IID_IDATALINKTABLETABLEATTR);
+		if (emptyQZ && !t->fProperties.find(IID_IDATALINKTABLETABLEATTR))
+			props.clist::insert(&emptyAttr);
+		out += props_of(props);
+		props.clist::clear(false);
+		for (int32 c = 0; c < t->fColNum; ++c)
+			out += " w" + std::to_string(t->GetColWidth(c).fRealValue);
+		for (int32 r = 0; r < t->fRowNum; ++r) {
+			crow* row = t->GetRow(r);
+			out += " [R " + std::to_string(row->GetHeight().fRealValue) + " " +
+				std::to_string(row->GetMinHeight(true).fRealValue) + " " + std::to_string(row->GetMaxHeight().fRealValue) +
+				" " + std::to_string(row->GetAutoGrow()) + std::to_string(row->GetKeepWithNext()) +
+				std::to_string(row->GetStartAt());
+			for (int32 c = 0; c < t->fColNum; ++c) {
+				ccell* cell = t->GetCell(r, c);
+				out += " (" + std::to_string(cell->GetSpan().height) + "x" + std::to_string(cell->GetSpan().width) + " " +
+					s(cell->fStyle) + "/" + std::to_string(cell->fStylePrio);
+				out += props_of(cell->fProperties);
+				if (ctextmodel* cs = cell->get_textmodel())
+					out += " " + describe(cs, emptyQZ);
+				out += ")";
+			}
+			out += "]";
+		}
+		out += "}";
+	}
+	return out;
+}
+
+// The flat form of a rows x cols table whose cells hold the given texts.
+std::string flat_table(const char* head, int rows, int cols, const std::vector<std::string>& texts)
+{
+	std::string out = head;
+	for (int r = 0; r < rows; ++r) {
+		out += "<RowStart:>";
+		for (int c = 0; c < cols; ++c)
+			out += "<CellStart:1,1>" + texts[static_cast<size_t>(r * cols + c)] + "<CellEnd:>";
+		out += "<RowEnd:>";
+	}
+	return out + "<TableEnd:>";
+}
+
+int count_anchors(const std::string& text)
+{
+	const std::regex rex("TTT[0-9]{8}");
+	return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), rex), std::sregex_iterator()));
+}
+
+}  // namespace
+
+TEST(TableTags, TableParagraphGivesOneAnchorAndCellTexts)
+{
+	Doc doc;
+	StoryOn st(doc.db());
+	st.read("x" + flat_table("<TableStart:3,2:1:0>", 3, 2, {"h1", "h2", "a", "b", "c", "d"}) + "y");
+	const std::string text = st.plain();
+	EXPECT_EQ(count_anchors(text), 1);
+	ASSERT_EQ(st.m.fTableModels.GetModelCount(false), 1);
+	ctablemodel* t = st.table();
+	EXPECT_EQ(text, "x" + s(ctablemodel::build_anchor(t->get_uidref())) + "y");
+	EXPECT_EQ(t->fRowNum, 3);
+	EXPECT_EQ(t->fColNum, 2);
+	EXPECT_EQ(t->fHeaderRows, 1);
+	EXPECT_EQ(t->fFooterRows, 0);
+	EXPECT_EQ(s(t->fStyle), "");
+	const char* want[3][2] = {{"h1", "h2"}, {"a", "b"}, {"c", "d"}};
+	for (int32 r = 0; r < 3; ++r)
+		for (int32 c = 0; c < 2; ++c)
+			EXPECT_EQ(cell_text(t, r, c), want[r][c]) << r << "," << c;
+}
+
+TEST(TableTags, ReaderCases)
+{
+	Doc doc;
+	{
+		// Only the row count; no style tag.
+		StoryOn st(doc.db());
+		st.read("<TableStart:3><TableEnd:>");
+		ctablemodel* t = st.table();
+		ASSERT_TRUE(t);
+		EXPECT_EQ(t->fRowNum, 3);
+		EXPECT_EQ(t->fColNum, 0);
+		EXPECT_EQ(t->fHeaderRows, 0);
+	}
+	{
+		// A span of 2 rows and 3 columns at the first cell; the covered cells
+		// take only their style. The cell style applies to the next cell only.
+		StoryOn st(doc.db());
+		st.read("<TableStyle:TS><TableStart:2,3:0:0><RowStart:><CellStyle:A><StylePriority:4><CellStart:2,3>big<CellEnd:>"
+				"<CellStart:1,1><CellEnd:><CellStyle:B><CellStart:1,1><CellEnd:><RowEnd:><TableEnd:>");
+		ctablemodel* t = st.table();
+		ASSERT_TRUE(t);
+		EXPECT_EQ(s(t->fStyle), "TS");
+		EXPECT_TRUE(t->GetCell(0, 0)->GetSpan() == GridSpan(2, 3));
+		EXPECT_TRUE(t->GetCell(1, 2)->GetSpan() == GridSpan(0, 0));
+		EXPECT_EQ(s(t->GetCell(0, 0)->fStyle), "A");
+		EXPECT_EQ(t->GetCell(0, 0)->fStylePrio, 4);
+		EXPECT_EQ(s(t->GetCell(0, 1)->fStyle), "");
+		EXPECT_EQ(t->GetCell(0, 1)->fStylePrio, 0);
+		EXPECT_EQ(s(t->GetCell(0, 2)->fStyle), "B");
+		EXPECT_EQ(cell_text(t, 0, 0), "big");
+		EXPECT_FALSE(t->GetCell(0, 1)->get_textmodel());  // an empty cell gets no story
+	}
+	{
+		// Row tags, the last of two fill colours, an empty data attribute,
+		// "Page" is no start keyword, a paragraph style inside the content
+		// starts a paragraph.
+		StoryOn st(doc.db());
+		st.read("<TableStart:1,1:0:0><tBeforeSpace:4.5><qzTable:><ColStart:><tColAttrWidth:30>"
+				"<RowStart:><tRowAttrHeight:12><tRowAttrMinRowSize:0><tRowAutoGrow:0><tStartOn:Page>"
+				"<CellStart:1,1><tCellFillColor:Red><tCellFillColor:Blue><tCellAttrFillTint:50>"
+				"<ParaStyle:A>one<ParaStyle:B>two<CellEnd:><RowEnd:><TableEnd:>");
+		ctablemodel* t = st.table();
+		ASSERT_TRUE(t);
+		EXPECT_DOUBLE_EQ(t->GetColWidth(0).fRealValue, 30.0);
+		crow* row = t->GetRow(0);
+		EXPECT_DOUBLE_EQ(row->GetHeight().fRealValue, 12.0);
+		EXPECT_TRUE(row->GetMinRowSet());
+		EXPECT_FALSE(row->GetAutoGrow());
+		EXPECT_EQ(row->GetStartAt(), Tables::eStartAnywhere);
+		ccell* cell = t->GetCell(0, 0);
+		EXPECT_EQ(cell->fProperties.length(), 2);
+		auto* fill = dynamic_cast<ccolor*>(cell->fProperties.find(IID_ICELL_FILLCOLOR));
+		ASSERT_TRUE(fill);
+		EXPECT_EQ(s(fill->fName), "Blue");
+		auto* qz = t->fProperties.find(IID_IDATALINKTABLETABLEATTR);
+		ASSERT_TRUE(qz);
+		EXPECT_EQ(s(qz->write(cproperty::kContent)), "");
+		ASSERT_TRUE(t->fProperties.find(IID_ITABLE_SPACE_BEFORE));
+		const std::string text = cell_text(t, 0, 0);
+		EXPECT_NE(text.find("one"), std::string::npos);
+		EXPECT_NE(text.find('\n'), std::string::npos);
+		EXPECT_LT(text.find("one"), text.find("two"));
+	}
+}
+
+TEST(TableTags, Vocabulary)
+{
+	EXPECT_EQ(table_tag_count(), 173u);
+	for (const char* tag : {"<TableStart:1,1>", "<tCellAttrLeftStrokeWeight:1>", "<tCellBottomGapOverprint:1>",
+			 "<tCellOuterTopStrokeColor:Red>", "<tColFillPatSecondColor:Red>", "<tColStrokePatSecondColor:x>",
+			 "<tRowStrokePatternFirstGapOverprint:1>", "<qztable:>", "<tCellClip:1>", "<CellEnd:>"})
+		EXPECT_TRUE(is_table_tag(tag)) << tag;
+	for (const char* tag : {"<ParaStyle:A>", "<qzTABLE:>", "<TableEnd>", "<cColor:Red>", "<tableStart:1>"})
+		EXPECT_FALSE(is_table_tag(tag)) << tag;
+	EXPECT_EQ(s(table_tag_name(IID_ICELL_LEFTSTROKE_GAPOVERPRINT, true)), "tCellLeftStrokeGapOverprint");
+	EXPECT_EQ(s(table_tag_name(IID_ITABLE_BOTTOM_STROKE_GAPOVERPRINT, false)), "tOuterBottomGapOverprint");
+	EXPECT_EQ(s(table_tag_name(IID_ICELL_FILLCOLOR, false)), "");
+}
+
+TEST(TableTags, WriterForm)
+{
+	Doc doc;
+	StoryOn st(doc.db());
+	st.read(flat_table("<TableStart:1,2:0:0><ColStart:><tColAttrWidth:10><ColStart:><tColAttrWidth:20>", 1, 2,
+		{"a<b", ""}));
+	ctablemodel* t = st.table();
+	ASSERT_TRUE(t);
+	t->GetCell(0, 0)->fProperties.insert(new crealval(2.0, IID_ICELL_LEFTSTROKE_WIDTH));
+	EXPECT_EQ(s(t->get_tagged_text()),
+		"<TableStyle:><TableStart:1,2:0:0<tCellDefaultCellType:Text><qzTable:>>"
+		"<ColStart:<tColAttrWidth:10.000000>><ColStart:<tColAttrWidth:20.000000>>"
+		"<RowStart:<tRowAttrHeight:3.000000><tRowAttrMinRowSize:3.000000><tRowAttrMaxRowSize:600.000000>"
+		"<tRowAutoGrow:1>><CellStyle:><StylePriority:0><CellStart:1,1<tCellAttrLeftStrokeWeight:2.000000>>a\\<b"
+		"<CellEnd:><CellStyle:><StylePriority:0><CellStart:1,1><CellEnd:><RowEnd:><TableEnd:>");
+	EXPECT_EQ(st.tagged(), s(t->get_tagged_text()));
+}
+
+// The document form read back gives the same text, runs, tables and cells,
+// and writes the same document form again.
+TEST(TableTags, RoundTrip)
+{
+	struct Case {
+		const char* name;
+		std::string tagged;
+	};
+	const std::string nested = flat_table("<TableStart:1,2:0:0>", 1, 2, {"n1", "n2"});
+	const std::vector<Case> cases = {
+		{"plain 2x2", "a" + flat_table("<TableStart:2,2:0:0>", 2, 2, {"1", "2", "3", "4"}) + "b"},
+		{"header and footer rows", flat_table("<TableStyle:T><TableStart:3,1:1:1>", 3, 1, {"h", "b", "f"})},
+		{"escapes and non-ASCII", flat_table("<TableStart:1,2:0:0>", 1, 2, {"a\\<b\\>c\\\\d", "<0x00E4>x"})},
+		{"table tags as cell text", flat_table("<TableStart:1,1:0:0>", 1, 1, {"a\\<TableStart:1,1:0:0\\>\\<CellEnd:\\>"})},
+		{"character runs in a cell", flat_table("<TableStart:1,1:0:0>", 1, 1, {"a<cColor:Red>b<cColor:>c"})},
+		{"column span", "<TableStart:2,2:0:0><RowStart:><CellStart:1,2>wide<CellEnd:><CellStart:1,1><CellEnd:>"
+						"<RowEnd:><RowStart:><CellStart:1,1>l<CellEnd:><CellStart:1,1>r<CellEnd:><RowEnd:><TableEnd:>"},
+		{"block span", "<TableStart:2,3:0:0><RowStart:><CellStart:2,2>x<CellEnd:><RowEnd:><TableEnd:>"},
+		{"cell styles and properties",
+			"<TableStart:1,2:0:0><RowStart:><CellStyle:S1><StylePriority:3><CellStart:1,1><tCellFillColor:Red>"
+			"<tCellAttrFillTint:40><tcTopStrokeType:Solid><tCellRightStrokeGapOverprint:1><qzCell:k=v>x<CellEnd:>"
+			"<CellStyle:S2><CellStart:1,1>y<CellEnd:><RowEnd:><TableEnd:>"},
+		{"table and row settings",
+			"<TableStart:2,1:0:0><tBeforeSpace:4><tOuterLeftStrokeWeight:2><qzTable:a=1><tStrokeOrder:2>"
+			"<ColStart:><tColAttrWidth:55.5><RowStart:><tRowAttrHeight:20><tRowAttrMaxRowSize:90><tRowAutoGrow:0>"
+			"<tRowKeeps:1><tStartOn:page><CellStart:1,1>x<CellEnd:><RowEnd:><RowStart:><tRowAttrMinRowSize:7>"
+			"<CellStart:1,1>y<CellEnd:><RowEnd:><TableEnd:>"},
+		{"nested table", "<TableStart:1,2:0:0><RowStart:><CellStart:1,1>in" + nested +
+							 "<CellEnd:><CellStart:1,1>z<CellEnd:><RowEnd:><TableEnd:>"},
+		{"empty table and empty row", "<TableStart:0,0:0:0><TableEnd:>-<TableStart:1,0:0:0><TableEnd:>"},
+		{"two tables", nested + "|" + nested},
+	};
+	Doc doc;
+	for (const Case& c : cases) {
+		StoryOn first(doc.db());
+		first.read(c.tagged);
+		const std::string written = first.tagged();
+		StoryOn back(doc.db());
+		back.read(written);
+		// Written tables carry an empty "qzTable" tag, which reads back as an
+		// empty data-driven attribute.
+		EXPECT_EQ(describe(&back.m), describe(&first.m, true)) << c.name;
+		EXPECT_EQ(back.tagged(), written) << c.name;
+		EXPECT_GT(first.m.fTableModels.GetModelCount(false), 0) << c.name;
+	}
+}
+
+TEST(TableTags, CreateTable)
+{
+	Doc doc;
+	{
+		StoryOn st(doc.db());
+		st.read("ab<cColor:Red>c<cColor:>");
+		EXPECT_FALSE(st.m.create_table(0, 0, 2, 0, 0, 10, 10, cstring()).fDB);
+		EXPECT_FALSE(st.m.create_table(0, 2, -1, 0, 0, 10, 10, cstring()).fDB);
+		EXPECT_FALSE(st.m.create_table(0, 2000000, 2000000, 0, 0, 10, 10, cstring()).fDB);
+		EXPECT_EQ(st.m.fTableModels.GetModelCount(false), 0);
+
+		const UIDRef mid = st.m.create_table(1, 2, 3, 1, 0, 40, 15, "TS");
+		ASSERT_TRUE(mid.fDB);
+		EXPECT_EQ(st.plain(), "a" + s(ctablemodel::build_anchor(mid)) + "bc");
+		EXPECT_EQ(texttest::runs_of(&st.m), "cColor=Red@13 cColor=@14 ");
+		ctablemodel* t = st.table();
+		EXPECT_EQ(t->fRowNum, 2);
+		EXPECT_EQ(t->fColNum, 3);
+		EXPECT_EQ(t->fHeaderRows, 1);
+		EXPECT_EQ(s(t->fStyle), "TS");
+		EXPECT_DOUBLE_EQ(t->GetRow(1)->GetHeight().fRealValue, 15.0);
+		EXPECT_DOUBLE_EQ(t->GetColWidth(2).fRealValue, 40.0);
+
+		const UIDRef end = st.m.create_table(99, 2, 1, 5, 5, 10, 10, cstring());
+		EXPECT_EQ(st.table(1)->fHeaderRows, 2);
+		EXPECT_EQ(st.table(1)->fFooterRows, 0);
+		EXPECT_EQ(st.plain(),
+			"a" + s(ctablemodel::build_anchor(mid)) + "bc\n" + s(ctablemodel::build_anchor(end)));
+	}
+	{
+		ctextmodel loose(UIDRef::gNull, nullptr, nullptr);
+		EXPECT_FALSE(loose.create_table(0, 1, 1, 0, 0, 10, 10, cstring()).fDB);
+	}
+}
+
+TEST(TableTags, MergeRules)
+{
+	Doc doc;
+	ctablemodel t(UIDRef(doc.db(), UID(5000)), nullptr, 4, 3, 1, 1, cstring(), nullptr);
+	EXPECT_EQ(t.Merge(GridArea(0, 0, 2, 1)), 13);  // header into body
+	EXPECT_EQ(t.Merge(GridArea(2, 0, 4, 1)), 13);  // body into footer
+	EXPECT_EQ(t.Merge(GridArea(1, 0, 3, 2)), 0);   // clipped to the body below
+	EXPECT_TRUE(t.GetCell(1, 0)->GetSpan() == GridSpan(2, 2));
+	EXPECT_EQ(t.Merge(GridArea(1, 1, 3, 3)), -1);  // top-left cell covered
+	EXPECT_EQ(t.Merge(GridArea(2, 1, 3, 3)), -1);  // cuts the merged cell
+	ctablemodel u(UIDRef(doc.db(), UID(5001)), nullptr, 3, 3, 0, 0, cstring(), nullptr);
+	EXPECT_EQ(u.Merge(GridArea(0, 1, 100000000, 100000000)), 0);
+	EXPECT_TRUE(u.GetCell(0, 1)->GetSpan() == GridSpan(3, 2));
+	EXPECT_EQ(u.Merge(GridArea(0, 0, 2, 3)), -1);  // would swallow part of it
+}
+
+TEST(TableTags, BadInput)
+{
+	Doc doc;
+	MainLog log;
+	{
+		// No table end: the table as far as read; the reader ends at the text's
+		// end.
+		StoryOn st(doc.db());
+		const cstring text("<TableStart:2,2:0:0><RowStart:><CellStart:1,1>a<CellEnd:><CellStart:1,1>b");
+		int at = 0;
+		const UIDRef ref = st.m.read_table(text, at);
+		EXPECT_EQ(at, -1);
+		ASSERT_TRUE(ref.fDB);
+		EXPECT_EQ(cell_text(st.table(), 0, 0), "a");
+		EXPECT_EQ(cell_text(st.table(), 0, 1), "b");
+	}
+	{
+		// More cells and rows than declared, a cell without end in front of
+		// the table's end, text after it.
+		StoryOn st(doc.db());
+		st.read("<TableStart:1,1:0:0><RowStart:><CellStart:1,1>a<CellEnd:><CellStart:1,1>b<CellEnd:>"
+				"<CellStart:1,1>c<CellEnd:><RowEnd:><RowStart:><CellStart:1,1>d<RowEnd:><TableEnd:>z");
+		ctablemodel* t = st.table();
+		ASSERT_TRUE(t);
+		EXPECT_EQ(t->fRowNum, 1);
+		EXPECT_EQ(st.plain(), s(ctablemodel::build_anchor(t->get_uidref())) + "z");
+	}
+	{
+		// Absurd declared sizes and spans: held to the limits, one log line.
+		StoryOn st(doc.db());
+		log.take();
+		st.read("<TableStart:100000000,100000000:100000000:5><RowStart:><CellStart:100000000,100000000>x<CellEnd:>"
+				"<RowEnd:><TableEnd:>");
+		ctablemodel* t = st.table();
+		ASSERT_TRUE(t);
+		EXPECT_LE(t->fRowNum * t->fColNum, 10000);
+		EXPECT_EQ(t->fHeaderRows, t->fRowNum);
+		EXPECT_EQ(t->fFooterRows, 0);
+		EXPECT_NE(log.take().find("out of range"), std::string::npos);
+		StoryOn neg(doc.db());
+		neg.read("<TableStart:-4,99999999999999999999999:-1:-1><TableEnd:>");
+		ASSERT_TRUE(neg.table());
+		EXPECT_EQ(neg.table()->fRowNum, 0);
+	}
+	{
+		// 500 tables, each in the first cell of the one around it: read to the
+		// nesting limit, one log line, and the rest of the text goes on.
+		std::string text;
+		for (int i = 0; i < 500; ++i)
+			text += "<TableStart:1,1:0:0><RowStart:><CellStart:1,1>";
+		text += "deep";
+		for (int i = 0; i < 500; ++i)
+			text += "<CellEnd:><RowEnd:><TableEnd:>";
+		StoryOn st(doc.db());
+		log.take();
+		st.read(text + "after");
+		const std::string lines = log.take();
+		EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+		EXPECT_NE(lines.find("nested deeper than 20 levels"), std::string::npos);
+		EXPECT_EQ(st.m.fTableModels.GetModelCount(true), ctablemodel::kMaxTableNesting);
+		EXPECT_EQ(st.plain(), s(ctablemodel::build_anchor(st.table()->get_uidref())) + "after");
+		// All that was read is written, no anchor left.
+		const std::string written = st.tagged();
+		EXPECT_EQ(count_anchors(written), 0);
+		EXPECT_EQ(static_cast<int>(std::count(written.begin(), written.end(), '{')), 0);
+	}
+}
+
+TEST(TableTags, TableIdsStayInTheAnchorRange)
+{
+	for (long uid : {7L, -5L, 10000000L, -89999999L}) {
+		const UIDRef ref(nullptr, UID(uid));
+		EXPECT_EQ(ctablemodel::get_uid_from_anchor(ctablemodel::build_anchor(ref)).uid, uid) << uid;
+		EXPECT_EQ(ctablemodel::build_anchor(ref).size(), 11u) << uid;
+	}
+	MainLog log;
+	{
+		// A counter above the range: tables get free negative UIDs.
+		IDataBase db;
+		db.set_last_uid(10000000);
+		ctextmodel story(UIDRef(&db, UID(3)), &db, nullptr);
+		const UIDRef a = story.create_table(0, 1, 1, 0, 0, 1, 1, cstring());
+		const UIDRef b = story.create_table(0, 1, 1, 0, 0, 1, 1, cstring());
+		EXPECT_EQ(a.fUID.uid, -1);
+		EXPECT_EQ(b.fUID.uid, -2);
+		const std::string text = s(story.get_text(0, -1, ctextmodel::kPlain));
+		EXPECT_EQ(ctablemodel::get_uid_from_anchor(cstring(text.substr(0, 11))).uid, -2);
+		EXPECT_EQ(story.fTableModels.QueryModelByUID(UID(-2)), story.fTableModels.QueryNthModel(1));
+		// A copy of the story takes fresh UIDs in the range as well.
+		ctextmodel copy(UIDRef(&db, UID(4)), &db, nullptr);
+		copy.assign(&story, nullptr, nullptr);
+		ASSERT_EQ(copy.fTableModels.GetModelCount(false), 2);
+		EXPECT_EQ(copy.fTableModels.GetNthModelUID(0).uid, -3);
+		EXPECT_EQ(count_anchors(s(copy.get_text(0, -1, ctextmodel::kPlain))), 2);
+	}
+	{
+		// A counter below the range: no table, a log line.
+		IDataBase db;
+		db.fLastUsedUID = UID(-89999999);
+		ctextmodel story(UIDRef(&db, UID(3)), &db, nullptr);
+		log.take();
+		EXPECT_FALSE(story.create_table(0, 1, 1, 0, 0, 1, 1, cstring()).fDB);
+		int at = 0;
+		EXPECT_FALSE(story.read_table("<TableStart:1,1:0:0><TableEnd:>x", at).fDB);
+		EXPECT_EQ(at, 31);
+		EXPECT_NE(log.take().find("Table ids exhausted"), std::string::npos);
+	}
+}
