@@ -280,10 +280,14 @@ int hex_digit(char c)
 	return -1;
 }
 
+// Where digits stop adding to a reading: above both bounds, so that the
+// bounds themselves are reached exactly.
+constexpr double kDigitsCap = 1e18;
+
 // The number a text begins with, as the XML reader types attribute values.
 struct Leading {
 	enum Kind { kNone, kWhole, kDecimal } kind = kNone;
-	double value = 0.0;  // saturated at kMaxReal
+	double value = 0.0;  // finite, at most kDigitsCap in size
 };
 
 Leading leading_number(const std::string& s)
@@ -312,7 +316,7 @@ Leading leading_number(const std::string& s)
 		// Accumulated in a double that stops growing at the bound.
 		double v = 0.0;
 		for (; i < s.size() && hex_digit(s[i]) >= 0; ++i)
-			v = std::min(v * 16 + hex_digit(s[i]), kMaxReal);
+			v = std::min(v * 16 + hex_digit(s[i]), kDigitsCap);
 		out.kind = Leading::kWhole;
 		out.value = sign * v;
 		return out;
@@ -346,12 +350,12 @@ Leading leading_number(const std::string& s)
 			const auto res = std::from_chars(s.data() + start, s.data() + k, v, std::chars_format::general);
 			if (res.ec == std::errc::result_out_of_range) {
 				// Too large or too small for a double: saturate or vanish.
-				v = tiny ? 0.0 : kMaxReal;
+				v = tiny ? 0.0 : kDigitsCap;
 			} else if (res.ec != std::errc() || !std::isfinite(v)) {
 				v = 0.0;
 			}
 			out.kind = Leading::kDecimal;
-			out.value = sign * std::min(v, kMaxReal);
+			out.value = sign * std::min(v, kDigitsCap);
 			return out;
 		}
 	}
@@ -359,7 +363,7 @@ Leading leading_number(const std::string& s)
 		return out;
 	double v = 0.0;
 	for (size_t k = start; k < j; ++k)
-		v = std::min(v * 10 + (s[k] - '0'), kMaxReal);
+		v = std::min(v * 10 + (s[k] - '0'), kDigitsCap);
 	out.kind = Leading::kWhole;
 	out.value = sign * v;
 	return out;
@@ -381,10 +385,11 @@ SInt64 read_integer(const cstring& text)
 	const Leading n = leading_number(text);
 	if (n.kind != Leading::kWhole)
 		return 0;
-	return static_cast<SInt64>(std::clamp(n.value, -static_cast<double>(kMaxInteger), static_cast<double>(kMaxInteger)));
+	const double bound = static_cast<double>(kMaxInteger);
+	return static_cast<SInt64>(std::clamp(n.value, -bound, bound));
 }
 
-double read_real(const cstring& text) { return leading_number(text).value; }
+double read_real(const cstring& text) { return std::clamp(leading_number(text).value, -kMaxReal, kMaxReal); }
 
 int32 make_properties(const cstring& name, const cstring& value, IDataBase* db, cproperty* out[2])
 {
