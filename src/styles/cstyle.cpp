@@ -1,10 +1,13 @@
 #include "styles/cstyle.h"
 
-#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "items/ccorner.h"
+#include "styles/stylevocabulary.h"
 #include "xml/xmlnode.h"
 
 namespace {
@@ -18,12 +21,109 @@ long int_attr(XMLNode* node, const char* name, long def)
 	return a && a->type == attribute::kLong ? static_cast<long>(a->Long) : def;
 }
 
+// One copy of a style with the styles its links bring along. The styles are
+// copied one after the other from a work list, so a long chain needs no deep
+// recursion, and a style met again (a cycle of links) maps to its copy.
+class StyleCopy {
+public:
+	StyleCopy(cstyle* org, cstyle* copy)
+	{
+		IDataBase* fromDB = org->fUIDRef.fDB;
+		fIntoDB = copy->fUIDRef.fDB;
+		fFrom = fromDB ? fromDB->get_document() : nullptr;
+		fInto = fIntoDB ? fIntoDB->get_document() : nullptr;
+		fCopies[org] = copy;
+		fPending.emplace_back(org, copy);
+	}
+
+	void run()
+	{
+		while (!fPending.empty()) {
+			auto [org, copy] = fPending.back();
+			fPending.pop_back();
+			copy_one(org, copy);
+		}
+	}
+
+private:
+	IDataBase* fIntoDB;
+	cdocument* fFrom;
+	cdocument* fInto;
+	std::unordered_map<const cstyle*, cstyle*> fCopies;
+	std::vector<std::pair<cstyle*, cstyle*>> fPending;
+
+	void copy_one(cstyle* org, cstyle* copy)
+	{
+		copy->fName = org->fName;
+		copy->fIsRoot = org->fIsRoot;
+		copy->fIsDefault = org->fIsDefault;
+		copy->fExporting = org->fExporting;
+		copy->fAcrossStories = org->fAcrossStories;
+		copy->fAcrossDocuments = org->fAcrossDocuments;
+		for (int i = 0; i < 10; ++i) {
+			copy->fListNumber[i] = org->fListNumber[i];
+			copy->fListNumberStart[i] = org->fListNumberStart[i];
+			copy->fListNumberStyle[i] = org->fListNumberStyle[i];
+		}
+		// As a new style of the list: the counters start again.
+		copy->set_exporting(org->fExporting);
+		copy->fLastLevelSet = org->fLastLevelSet;
+		if (!fInto)
+			return;
+		clist_iterator<cproperty> it(&org->fProperties);
+		for (cproperty* p = it.first(); p; p = it.next())
+			copy->fProperties.insert(p->duplicate(org->fUIDRef.fDB, fIntoDB), kNoPosition, false);
+		if (!fFrom)
+			return;
+		// Links hold UIDs of the source document: each is mapped to the
+		// style of the same name in the target.
+		copy->fBasedOn = link(org->fBasedOn, org->fInterfaceID, nullptr);
+		copy->fNext = link(org->fNext, org->fInterfaceID, org);
+		copy->fCharstyle = link(org->fCharstyle, IID_ICHARSTYLE, nullptr);
+	}
+
+	// The target UID for the source link uid in the list listID; 0 when the
+	// source has no such style or it is named like notNamedAs.
+	UID link(const UID& uid, PMIID listID, const cstyle* notNamedAs)
+	{
+		cstyle* src = uid.uid ? fFrom->find_style(uid, listID) : nullptr;
+		if (!src || (notNamedAs && src->fName == notNamedAs->fName))
+			return UID();
+		cstyle* target = fInto->find_style(src->fName, listID);
+		if (!target) {
+			auto it = fCopies.find(src);
+			target = it == fCopies.end() ? nullptr : it->second;
+		}
+		if (!target) {
+			cstyles* list = fInto->find_style_list(listID);
+			if (!list)
+				return UID();
+			target = new cstyle(UIDRef(fIntoDB, fIntoDB->get_next_uid()), src->fName, src->fInterfaceID);
+			list->insert(target);
+			fCopies[src] = target;
+			fPending.emplace_back(src, target);
+		}
+		return target->fUIDRef.fUID;
+	}
+};
+
 }  // namespace
 
 cstyle::cstyle(const UIDRef& uidref, const cstring& name, PMIID interfaceID)
 	: cdocobject(uidref, interfaceID, false), fName(name)
 {
 	set_exporting(false);
+}
+
+cstyle::cstyle(const UIDRef& uidref, cstyle* org, const cstring& name, cstyles* appendToThis)
+	: cstyle(uidref, name, org ? org->fInterfaceID : IID_IUNDEF)
+{
+	if (appendToThis)
+		appendToThis->insert(this);
+	if (!org)
+		return;
+	StyleCopy copy(org, this);
+	copy.run();
 }
 
 cstyle::~cstyle()
@@ -36,10 +136,15 @@ cdocobject* cstyle::QueryInterface(PMIID id) { return fProperties.find(id); }
 
 cproperty* cstyle::FindProperty(PMIID id, PMIID styleListID)
 {
-	cstyle* current = this;
-	cdocument* doc = nullptr;
-	std::set<cstyle*> visited;
-	while (current && visited.insert(current).second) {
+	cstyles* list = nullptr;
+	bool listLooked = false;
+	// A cycle of based-on links is caught by comparing each step with a
+	// style further back, taken anew at every power of two steps: it is met
+	// again within twice the length of chain and cycle, and no memory is
+	// needed for the styles already visited.
+	const cstyle* anchor = this;
+	SInt64 power = 1, steps = 0;
+	for (cstyle* current = this; current;) {
 		if (current->fBasedOn.uid == 0 && styleListID == IID_ITABLESTYLE &&
 			(id == IID_ICELL_FILLCOLOR || id == IID_ICELL_FILLTINT))
 			return nullptr;
@@ -47,12 +152,64 @@ cproperty* cstyle::FindProperty(PMIID id, PMIID styleListID)
 			return p;
 		if (current->fIsRoot || current->fBasedOn.uid == 0)
 			return nullptr;
-		if (!doc)
-			doc = fUIDRef.fDB ? fUIDRef.fDB->get_document() : nullptr;
-		cstyles* list = doc ? doc->find_style_list(styleListID) : nullptr;
+		if (!listLooked) {
+			listLooked = true;
+			cdocument* doc = fUIDRef.fDB ? fUIDRef.fDB->get_document() : nullptr;
+			list = doc ? doc->find_style_list(styleListID) : nullptr;
+		}
 		current = list ? list->find(current->fBasedOn) : nullptr;
+		if (current == anchor)
+			return nullptr;
+		if (++steps == power) {
+			anchor = current;
+			power *= 2;
+			steps = 0;
+		}
 	}
 	return nullptr;
+}
+
+void cstyle::add_property(attribute* attr)
+{
+	if (!attr)
+		return;
+	fChanged = true;
+	fDuplicatedProps.clear(false);
+	cproperty* made[2] = {nullptr, nullptr};
+	const int32 n = stylevocabulary::make_properties(attr->key, attr->String, fUIDRef.fDB, made);
+	for (int32 i = 0; i < n; ++i)
+		fProperties.insert(made[i], kNoPosition, false);
+}
+
+cstyle* cstyle::duplicate(IDataBase* toDB)
+{
+	cdocument* from = fUIDRef.fDB ? fUIDRef.fDB->get_document() : nullptr;
+	cdocument* into = toDB ? toDB->get_document() : nullptr;
+	if (!from || !into)
+		return nullptr;
+	if (cstyle* there = into->find_style(fName, fInterfaceID))
+		return there;
+	cstyles* list = into->find_style_list(fInterfaceID);
+	if (!list)
+		return nullptr;
+	// Into the list only when complete: links of the styles copied on the
+	// way that lead back here find this copy through the copy's own map.
+	auto* made = new cstyle(UIDRef(toDB, toDB->get_next_uid()), this, fName, nullptr);
+	list->insert(made);
+	return made;
+}
+
+cstyle* cstyle::duplicate(const cstring& name, const PMIID& interfaceID, IDataBase* fromDB, IDataBase* toDB)
+{
+	if (!fromDB || !toDB || name.empty())
+		return nullptr;
+	cstring plain = name;
+	replace_id_escapes(plain);
+	cdocument* from = fromDB->get_document();
+	if (cstyle* org = from ? from->find_style(plain, interfaceID) : nullptr)
+		return org->duplicate(toDB);
+	cdocument* into = toDB->get_document();
+	return into ? into->find_style(plain, interfaceID) : nullptr;
 }
 
 cstring cstyle::get_name(bool) const { return fName; }
@@ -89,7 +246,10 @@ int32 cstyle::set_list_number(int32 level, int32 n, bool isStart, const cstring&
 	} else if (isStart) {
 		fListNumber[i] = n;
 		fListNumberStart[i] = n;
-	} else if (n - fListNumberStart[i] > 99) {
+	} else if (n > fListNumberStart[i] &&
+			   static_cast<UInt64>(n) - static_cast<UInt64>(fListNumberStart[i]) > 99) {
+		// Compared without sign: the difference of two far apart numbers
+		// does not fit a signed integer.
 		fListNumber[i] = 1;
 		fListNumberStart[i] = 1;
 	} else {
@@ -141,6 +301,28 @@ void cstyle::replace_id_escapes(cstring& name)
 
 // --- cstyles ---
 
+namespace {
+
+// Every attribute of the element props, in document order, to the style.
+void add_properties(cstyle* style, XMLNode* props)
+{
+	clist_iterator<XMLNode> it(props->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (!c->write_as_attribute)
+			continue;
+		if (c->attr_pending) {
+			// Not typed yet: made here from the text, as find_attr would,
+			// without keeping it in the tree.
+			attribute a(c->fName, c->content);
+			style->add_property(&a);
+		} else {
+			style->add_property(props->find_attr(c->fName));
+		}
+	}
+}
+
+}  // namespace
+
 void cstyles::load(XMLNode* node, IDataBase* db, PMIID interfaceID)
 {
 	if (!node || !node->fChildren)
@@ -175,6 +357,8 @@ void cstyles::load(XMLNode* node, IDataBase* db, PMIID interfaceID)
 		if (XMLNode* n = child->find_subnode("charstyle"))
 			style->fCharstyle = UID(int_attr(n, "uid", 0));
 		XMLNode* props = child->find_subnode("properties");
+		if (props)
+			add_properties(style, props);
 		if (props && interfaceID == IID_IOBJECTSTYLE) {
 			static const char* const kTypes[5] = {"corner_type", "corner_type", "corner_type_tr", "corner_type_bl",
 				"corner_type_br"};
@@ -185,7 +369,7 @@ void cstyles::load(XMLNode* node, IDataBase* db, PMIID interfaceID)
 				attribute* t = props->find_attr(kTypes[i]);
 				attribute* r = props->find_attr(kRadii[i]);
 				data.set_type(i, t ? t->String : cstring("nothing"));
-				data.set_radius(i, r ? static_cast<double>(r->String) : 0.0);
+				data.set_radius(i, r ? stylevocabulary::read_real(r->String) : 0.0);
 			}
 			style->fProperties.insert(new ccorner(data), kNoPosition, false);
 		}
@@ -211,12 +395,17 @@ void cstyles::GetDescendents(UIDList* results, PMIID)
 
 cstyle* cstyles::find(const cstring& name)
 {
+	cstyle* unnamed = nullptr;
 	clist_iterator<cstyle> it(this);
 	for (cstyle* s = it.first(); s; s = it.next()) {
-		if (s->fName == name)
+		if (!name.empty() && s->fName == name)
 			return s;
+		if (name.empty() && s->fIsRoot)
+			return s;
+		if (name.empty() && !unnamed && s->fName.empty())
+			unnamed = s;
 	}
-	return nullptr;
+	return unnamed;
 }
 
 cstyle* cstyles::find(const UID& uid)

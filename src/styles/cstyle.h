@@ -8,10 +8,16 @@
 // (IID_IPARASTYLE .. IID_ICELLSTYLE, IID_INUMBERINGTABLE). It owns its
 // property list fProperties; fDuplicatedProps holds properties it does not
 // own. Links to other styles (based on, next, character style) are UIDs,
-// resolved through the document's lists when used.
+// resolved through the document's lists when used. The attributes of a
+// style's "properties" element become properties through the vocabulary of
+// styles/stylevocabulary.h (add_property).
+//
+// Based-on chains come from outside input and may loop: every walk along them
+// (FindProperty, copying) ends when it comes back to a style it has met.
 //
 // Ownership: the document owns the styles of its lists (clear(true));
-// destroying a list deletes nothing.
+// destroying a list deletes nothing. Styles made by copying belong to the
+// list they are appended to.
 //
 // Failure: nothing is reported; missing XML items take their defaults and
 // lookups that find nothing give null.
@@ -19,6 +25,8 @@
 #include "base/clist.h"
 #include "styles/cproperty.h"
 
+class attribute;
+class cstyles;
 class XMLNode;
 
 class cstyle : public cdocobject {
@@ -46,6 +54,15 @@ public:
 
 	// Registered under uidref with the kind interfaceID; counters reset.
 	cstyle(const UIDRef& uidref, const cstring& name, PMIID interfaceID);
+	// A copy of org registered under uidref (interface ID 0 without org),
+	// appended to appendToThis when given. With org: its name (replacing
+	// name), flags, properties (duplicated into uidref's document) and its
+	// based-on, next and character-style links, which are mapped to the
+	// styles of the same names in uidref's document; a linked style missing
+	// there is copied the same way into that document's list of its kind. A
+	// style that is its own next style gets no next link. A link whose style
+	// the source document does not hold stays 0.
+	cstyle(const UIDRef& uidref, cstyle* org, const cstring& name, cstyles* appendToThis);
 	// Empties fDuplicatedProps without deleting, deletes fProperties.
 	~cstyle() override;
 
@@ -55,6 +72,14 @@ public:
 	// list styleListID; stops at a root style, a missing link or a link
 	// already visited (a cycle of based-on links ends the walk).
 	virtual cproperty* FindProperty(PMIID id, PMIID styleListID);
+	// The property (or two) that the "properties" attribute attr becomes,
+	// replacing properties of the same interface ID; a name outside the
+	// vocabulary adds nothing. Null is ignored.
+	virtual void add_property(attribute* attr);
+	// The style of the same name and kind in toDB's document: the existing
+	// one unchanged, else a new copy added to that document's list of the
+	// kind. Null without toDB, own database or either document.
+	virtual cstyle* duplicate(IDataBase* toDB);
 	// fName (the escaping for CSS class names belongs to the HTML export and
 	// is not applied here).
 	virtual cstring get_name(bool htmlEscape = false) const;
@@ -70,6 +95,11 @@ public:
 	static PMIID StyleType2ClassID(StyleType t);
 	// Doubled backslashes become one, single backslashes are dropped.
 	static void replace_id_escapes(cstring& name);
+	// The style name (escapes undone) of kind interfaceID copied from fromDB's
+	// document into toDB's (duplicate above); without such a style in the
+	// source, the target's style of that name; null when neither has one or
+	// for a null database or an empty name.
+	static cstyle* duplicate(const cstring& name, const PMIID& interfaceID, IDataBase* fromDB, IDataBase* toDB);
 
 	bool16 get_is_root() const { return fIsRoot; }
 	bool16 get_is_default() const { return fIsDefault; }
@@ -80,6 +110,11 @@ public:
 	UID GetNextStyle() const { return fNext; }
 	UID GetCharStyle() const { return fCharstyle; }
 	cproperties* get_properties() { return &fProperties; }
+	bool16 get_across_stories() const { return fAcrossStories; }
+	bool16 get_across_documents() const { return fAcrossDocuments; }
+	bool16 get_exporting() const { return fExporting; }
+	void set_across_stories(bool16 b) { fAcrossStories = b; }
+	void set_across_documents(bool16 b) { fAcrossDocuments = b; }
 	cstring GetFullPath() const { return get_name(false); }
 	void set_is_root(bool16 b) { fIsRoot = b; }
 	void set_is_default(bool16 b) { fIsDefault = b; }
@@ -97,14 +132,16 @@ public:
 	virtual ~cstyles() {}
 	// Appends the styles of the list element node (one child element per
 	// style, in document order) with the kind interfaceID, registered in db
-	// under the UIDs of the file. Nothing for a null node or one without
-	// children. The attribute vocabulary of a style's "properties" element
-	// is read by the styling code; the loader keeps identity, flags, links
-	// and (object styles) the corner settings.
+	// under the UIDs of the file, with their flags, links, the properties of
+	// their "properties" element (add_property) and, for object styles, the
+	// corner settings. Links are not resolved. Nothing for a null node or one
+	// without children.
 	virtual void load(XMLNode* node, IDataBase* db, PMIID interfaceID);
 	// Empties results and fills it with the UIDs of the list's styles.
 	virtual void GetDescendents(UIDList* results, PMIID);
-	// The first style of that name; null.
+	// The first style of that name (compared as stored); for the empty name
+	// the first root style, or in a list without one the first style with an
+	// empty name; null.
 	cstyle* find(const cstring& name);
 	// The first style with that UID; null.
 	cstyle* find(const UID& uid);
