@@ -137,29 +137,18 @@ void copy_swatch(cdocument* from, IDataBase* fromDB, cdocument* into, const cstr
 		into->find_swatch(color.fName, swatch->colspace, swatch->c1, swatch->c2, swatch->c3, swatch->c4, false, false);
 }
 
-// The destination style of a "ParaStyle" or "CharStyle" run, copied from the
-// source style when the destination has none of that name.
+// The destination style of a "ParaStyle" or "CharStyle" run: the source
+// style copied with the styles it links to (links mapped to this document),
+// or a blank style of that name when neither document has one.
 void copy_style(cdocument* from, cdocument* into, IDataBase* intoDB, PMIID iid, const cstring& content)
 {
+	if (cstyle::duplicate(content, iid, &from->fDB, intoDB))
+		return;
 	cstring name = content;
 	cstyle::replace_id_escapes(name);
-	if (into->find_style(name, iid))
-		return;
 	cstyles* list = into->find_style_list(iid);
-	if (!list || !intoDB)
-		return;
-	auto* made = new cstyle(UIDRef(intoDB, intoDB->get_next_uid()), name, iid);
-	if (cstyle* org = from->find_style(name, iid)) {
-		// The based-on, next and character style links are UIDs of the
-		// source document and are not carried over.
-		made->fIsRoot = org->fIsRoot;
-		clist_iterator<cproperty> props(&org->fProperties);
-		for (cproperty* p = props.first(); p; p = props.next()) {
-			if (cproperty* copy = p->duplicate(org->fUIDRef.fDB, intoDB))
-				made->fProperties.insert(copy, kNoPosition, true);
-		}
-	}
-	list->insert(made);
+	if (list && intoDB && !name.empty())
+		list->insert(new cstyle(UIDRef(intoDB, intoDB->get_next_uid()), name, iid));
 }
 
 // Text that marks a new anchor until all tables are copied: a new UID may
