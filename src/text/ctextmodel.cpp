@@ -11,35 +11,6 @@
 #include "styles/ccolor.h"
 #include "text/cinline.h"
 
-namespace {
-
-// Appends the UTF-8 form of code point cp.
-void append_cp(cstring& out, unsigned long cp) { out += cstring::fromUnicode(static_cast<UInt32>(cp)); }
-
-bool read_hex4(const std::string& s, size_t at, unsigned long& cp)
-{
-	// "<0x" + four hex digits + ">"
-	if (at + 8 > s.size() || s[at + 1] != '0' || (s[at + 2] != 'x' && s[at + 2] != 'X') || s[at + 7] != '>')
-		return false;
-	cp = 0;
-	for (size_t i = at + 3; i < at + 7; ++i) {
-		const char c = s[i];
-		int v;
-		if (c >= '0' && c <= '9')
-			v = c - '0';
-		else if (c >= 'a' && c <= 'f')
-			v = c - 'a' + 10;
-		else if (c >= 'A' && c <= 'F')
-			v = c - 'A' + 10;
-		else
-			return false;
-		cp = cp * 16 + static_cast<unsigned long>(v);
-	}
-	return true;
-}
-
-}  // namespace
-
 ctextmodel::ctextmodel(const UIDRef& uidref, chierarchy* parent)
 	: cdocobject(uidref, IID_ITEXTMODEL, false), fParent(parent), fText(new ctext(this)), fTableModels(UIDRef::gNull, this)
 {
@@ -260,87 +231,6 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 		else
 			delete dup;
 	}
-}
-
-ErrorCode ctextmodel::insert_text(const cstring& text, int32 position, bool, void*, bool, const cstring&, int32)
-{
-	if (!fText)
-		fText = new ctext(this);
-	const int32 length = fText->length();
-	if (position < 0 || position > length)
-		position = length;
-
-	// Read the tagged text into plain text and runs relative to its start.
-	cstring plain;
-	int32 count = 0;
-	std::vector<ctext::style*> runs;
-	const std::string& s = text;
-	size_t i = 0;
-	while (i < s.size()) {
-		const char c = s[i];
-		if (c == '\\' && i + 1 < s.size()) {
-			plain += s[i + 1];
-			i += 2;
-			continue;
-		}
-		if (c == '<') {
-			unsigned long cp = 0;
-			if (read_hex4(s, i, cp)) {
-				append_cp(plain, cp);
-				i += 8;
-				continue;
-			}
-			// The tag ends at the next ">" that no backslash escapes.
-			size_t end = i + 1;
-			while (end < s.size() && s[end] != '>') {
-				if (s[end] == '\\')
-					++end;
-				++end;
-			}
-			if (end < s.size()) {
-				const cstring tag(text, static_cast<UInt32>(i), static_cast<UInt32>(end - i + 1));
-				// Positions count characters as the string's own UTF-8 walk
-				// does, also for malformed bytes.
-				count = plain.utf8_length();
-				if (ctext::style* run = ctext::style::new_style(fUIDRef, tag, count, nullptr))
-					runs.push_back(run);
-				i = end + 1;
-				continue;
-			}
-		}
-		plain += c;
-		++i;
-	}
-	count = plain.utf8_length();
-
-	// Put the text in, move the runs behind the position, then add the new
-	// runs before the first run that lies behind their position.
-	const size_t byteAt = std::min<size_t>(static_cast<size_t>(fText->fText.get_realindex(static_cast<UInt32>(position))),
-		fText->fText.size());
-	fText->fText.insert(byteAt, plain);
-	fText->fHyphenated = cstring();
-	clist_iterator<ctext::style> it(&fText->fStyles);
-	for (ctext::style* r = it.first(); r; r = it.next()) {
-		if (r->fPos > position || (r->fPos == position && position < length))
-			r->fPos += count;
-	}
-	for (ctext::style* run : runs) {
-		run->fPos += position;
-		run->fIsNew = false;
-		SInt32 index = 0;
-		bool placed = false;
-		clist_iterator<ctext::style> w(&fText->fStyles);
-		for (ctext::style* r = w.first(); r; r = w.next(), ++index) {
-			if (r->fPos > run->fPos) {
-				fText->fStyles.insert(run, index);
-				placed = true;
-				break;
-			}
-		}
-		if (!placed)
-			fText->fStyles.insert(run);
-	}
-	return 0;
 }
 
 ErrorCode ctextmodel::insert_in(cinline* in, int32 position)

@@ -16,15 +16,6 @@ namespace {
 const char* const kTableCR = "This_is_a_windows_lime_R";
 const char* const kTableLF = "This_is_a_windows_lime_N";
 
-// provisional: the story core replaces this (the hyperlink marks get their
-// offset and length fields with the hyperlink rework).
-void set_link_start(cproperty*, int32) {}
-void set_link_length(cproperty*, int32) {}
-
-// provisional: the story core replaces this (appends the full tag of every
-// hyperlink destination definition of get_hyperlink_destdefs()).
-void append_destdefs(ctextmodel*, cstring&) {}
-
 // provisional: the story core replaces this (the table model writes the
 // tagged text of the table the anchor names; false when it does not exist).
 bool table_tagged_text(ctextmodel*, const cstring&, cstring&) { return false; }
@@ -84,8 +75,7 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 	cstring result;
 	cstring links;
 	cstring inlineMark;
-	cproperty* openLink = nullptr;
-	int32 openLinkAt = 0;
+	chyperlink* openLink = nullptr;
 	int32 cursor = 0;
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* run = it.first(); run; run = it.next()) {
@@ -109,15 +99,19 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 			continue;
 		}
 		if (name == "Hyperlink") {
-			if (prop->fInterfaceID == IID_IHYPERLINK_START) {
-				set_link_start(prop, run->fPos);
-				openLink = prop;
-				openLinkAt = run->fPos;
+			// A link is written once, as a definition in front of the text
+			// with its story position and length; the import places its
+			// marks from there.
+			auto* link = dynamic_cast<chyperlink*>(prop);
+			if (link && prop->fInterfaceID == IID_IHYPERLINK_START) {
+				link->fHyperlinkStartOffset = run->fPos;
+				openLink = link;
 			} else if (prop->fInterfaceID == IID_IHYPERLINK_END && openLink) {
-				set_link_length(openLink, run->fPos - openLinkAt);
+				openLink->fHyperlinkLength = run->fPos - openLink->fHyperlinkStartOffset;
 				links += openLink->write(cproperty::kAll);
 				openLink = nullptr;
 			}
+			continue;
 		}
 		result += prop->write(cproperty::kAll);
 	}
@@ -125,7 +119,9 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 		write_tt_chunk(result, storytext::chars(text, cursor, n), forVEZI);
 	if (!links.empty())
 		result = links + result;
-	append_destdefs(this, result);
+	clist_iterator<chyperlink> defs(get_hyperlink_destdefs());
+	for (chyperlink* def = defs.first(); def; def = defs.next())
+		result += def->write(cproperty::kAll);
 
 	if (!forVEZI) {
 		// Paragraph tags: the first at the start, each further one behind the
