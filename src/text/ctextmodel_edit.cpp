@@ -170,6 +170,7 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 		const int32 count = dellen >= 0 ? dellen : GetPrimaryStoryThreadSpan() - pos - 1;
 		if (count > 0 && pos >= 0) {
 			std::string fresh = s_TaggedText2UTF8StrNoConv(itxt.c_str());
+			storytext::make_valid_utf8(fresh);
 			const int32 ilen = cstring(fresh).utf8_length();
 			for (size_t i = 0; i < fresh.size(); ++i) {
 				if (fresh[i] == '\n' && (i == 0 || fresh[i - 1] != '\r'))

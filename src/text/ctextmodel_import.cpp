@@ -28,6 +28,7 @@
 #include "text/import_provisional.h"
 #include "text/outshinings.h"
 #include "text/storydump.h"
+#include "text/storytext.h"
 
 int32 ctextmodel::stEnableUnicodeEscapes = 1;
 ctextmodel::QuoteSource ctextmodel::stQuoteSource = nullptr;
@@ -334,6 +335,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 
 	// B. Conversion.
 	std::string text = s_TaggedText2UTF8StrNoConv(work.c_str());
+	storytext::make_valid_utf8(text);
 	if (starts(text, 0, "%!TT"))
 		text.erase(0, 4);
 	replace_every(text, kFunctionVariablesLtMarker, "<");
@@ -413,8 +415,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 				if (last)
 					set_value(last, name);
 			}
+			// A paragraph tag now at the start is the first paragraph's.
 			firstTagAt = 0;
-			firstPara = false;
 		}
 	}
 

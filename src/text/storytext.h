@@ -3,6 +3,7 @@
 // search code of the text model.
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "base/cstring.h"
@@ -37,6 +38,37 @@ inline std::vector<ctext::style*> runs(ctext::styles* li)
 	for (ctext::style* r = it.first(); out.size() < n; r = it.next())
 		out.push_back(r);
 	return out;
+}
+
+// Text that enters a story is well-formed UTF-8, so that every character
+// count agrees however the text is cut: a byte that does not start a complete
+// sequence becomes U+FFFD.
+inline void make_valid_utf8(std::string& s)
+{
+	auto cont = [&](size_t i) { return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; };
+	size_t i = 0;
+	while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+		++i;
+	if (i == s.size())
+		return;
+	std::string out(s, 0, i);
+	out.reserve(s.size() + 8);
+	while (i < s.size()) {
+		const unsigned char b = static_cast<unsigned char>(s[i]);
+		size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+		for (size_t k = 1; k < n; ++k) {
+			if (!cont(i + k))
+				n = 0;
+		}
+		if (n == 0) {
+			out += "\xEF\xBF\xBD";
+			++i;
+			continue;
+		}
+		out.append(s, i, n);
+		i += n;
+	}
+	s.swap(out);
 }
 
 }  // namespace storytext

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -36,8 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	const int32 n = story->fText->length();
 	clist_iterator<ctext::style> it(&story->fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next()) {
-		if (r->fPos < 0 || r->fPos > n)
+		if (r->fPos < 0 || r->fPos > n) {
+			fprintf(stderr, "run %s at %ld outside the text of %ld characters\n", r->get_name().c_str(),
+				static_cast<long>(r->fPos), static_cast<long>(n));
 			abort();
+		}
 	}
 	story->get_text(0, -1, ctextmodel::kTaggedText, false);
 	const cstring form = story->get_text(0, -1, ctextmodel::kTaggedText, true);

@@ -264,7 +264,7 @@ TEST(TextImport, HostileInputEndsCleanly)
 		deepTags += ">";
 	const std::vector<std::string> inputs = {"a<b", "a<b 'open", "<cColor:\"x>y", "<<<<", ">>>>", nested, deepTags,
 		"<Hyperlink:=<HyperlinkName:x>", "<in:x>no end", std::string("a\0b", 3), "<TableStart:1,1:0:0>x",
-		"<HYPERLINK:99>x"};
+		"<HYPERLINK:99>x", "ab\xA9<cColor:Red>c\xE2<cSize:1>d\xF0\x9F<cSize:>"};
 	for (const std::string& in : inputs) {
 		ctextmodel* m = docs.story();
 		m->insert_text(cstring(in), 0, false, nullptr, false, cstring(), 0);
@@ -278,6 +278,11 @@ TEST(TextImport, HostileInputEndsCleanly)
 	// Markup that cannot be read stays as text.
 	EXPECT_EQ(s(imported(docs, "a<b 'open")->fText->fText), "a<b 'open");
 	EXPECT_EQ(s(imported(docs, "<in:x>no end")->fText->fText), "<in:x>no end");
+	// Broken UTF-8 becomes U+FFFD, so that the runs count the same characters
+	// as the text.
+	ctextmodel* broken = imported(docs, "ab\xA9<cColor:Red>c\xE2<cSize:1>d");
+	EXPECT_EQ(s(broken->fText->fText), "ab\xEF\xBF\xBD" "c\xEF\xBF\xBD" "d");
+	EXPECT_EQ(runs_of(broken), "cColor=Red@3 cSize=1@5 ");
 	EXPECT_EQ(s(imported(docs, nested)->fText->fText).substr(0, 6), "<in:x>");
 }
 
