@@ -213,7 +213,12 @@ void protect_function_variables(std::string& s)
 				}
 				break;
 			}
-			if (s[i] == '<')
+			// The protected "\\", "\<" and "\>" stay escapes: they are text,
+			// not markup.
+			if (s[i] == '<' && (starts(s, i, "<0xEF10>") || starts(s, i, "<0xEF11>") || starts(s, i, "<0xEF12>"))) {
+				out.append(s, i, 8);
+				i += 7;
+			} else if (s[i] == '<')
 				out += kFunctionVariablesLtMarker;
 			else if (s[i] == '>')
 				out += kFunctionVariablesGtMarker;

@@ -75,6 +75,8 @@ TEST(TextImport, ParagraphsEscapesAndRuns)
 		{"<ParaStyle:A>x<snl:><ParaStyle:B>y", "x\x06\ny", "ParaStyle=A@0 ParaStyle=B@3 "},
 		{"<ParaStyle:A>x<cColor:Red><snl:><ParaStyle:B>y", "x\x06y", "ParaStyle=A@0 cColor=Red@1 ParaStyle=B@2 "},
 		{"x<qz: 3, 4>y<qz:>z", "xyz", "qz= 3, 4, 0, 0, ''@1 qz=@2 "},
+		{"functionvariables 'a\\<b\\\\c'", "functionvariables 'a<b\\c'", ""},
+		{"x<cNote:functionvariables 'a<b>'>y", "xy", "cNote=functionvariables 'a<b>'@1 "},
 	};
 	Docs docs;
 	for (const Case& c : cases) {
