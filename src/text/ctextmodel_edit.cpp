@@ -2,7 +2,10 @@
 // tidying the runs of an import, removing local overrides, dropping the
 // caches that depend on the text.
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "base/textconv.h"
 #include "items/frametags.h"
@@ -37,6 +40,44 @@ void drop(ctext::styles* li, ctext::style* r)
 	li->remove_object(r);
 	delete r;
 }
+
+// A run list as an array for passes by index: removed runs leave a null
+// slot; the end runs of each name are indexed so that the end of a range is
+// found without walking the list from its start. write_back puts the rest
+// into the list again.
+struct RunArray {
+	std::vector<ctext::style*> v;
+	std::unordered_map<std::string, std::vector<long>> ends;
+
+	explicit RunArray(ctext::styles* li) : v(storytext::runs(li))
+	{
+		for (size_t i = 0; i < v.size(); ++i) {
+			if (v[i] && v[i]->is_end())
+				ends[std::string(v[i]->get_name())].push_back(static_cast<long>(i));
+		}
+	}
+	long size() const { return static_cast<long>(v.size()); }
+	ctext::style* at(long i) const { return i >= 0 && i < size() ? v[static_cast<size_t>(i)] : nullptr; }
+	// The first end run named name at or behind index from; -1.
+	long next_end(const cstring& name, long from) const
+	{
+		auto it = ends.find(std::string(name));
+		if (it == ends.end())
+			return -1;
+		const std::vector<long>& list = it->second;
+		for (auto k = std::lower_bound(list.begin(), list.end(), std::max(from, 0L)); k != list.end(); ++k) {
+			if (v[static_cast<size_t>(*k)])
+				return *k;
+		}
+		return -1;
+	}
+	void drop(long i)
+	{
+		delete v[static_cast<size_t>(i)];
+		v[static_cast<size_t>(i)] = nullptr;
+	}
+	void write_back(ctext::styles* li) const { storytext::set_runs(li, v); }
+};
 
 int32 byte_index(const cstring& text, int32 pos) { return text.get_realindex(static_cast<UInt32>(pos)); }
 
@@ -107,11 +148,14 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 		}
 	}
 	ranges.clear(false);
-	for (SInt32 i = fText->fStyles.length() - 1; i >= 0; --i) {
-		ctext::style* r = fText->fStyles.get_object(i);
-		if (r->is_to_delete())
-			delete fText->fStyles.remove(i);
+	std::vector<ctext::style*> kept = storytext::runs(&fText->fStyles);
+	for (ctext::style*& r : kept) {
+		if (r->is_to_delete()) {
+			delete r;
+			r = nullptr;
+		}
 	}
+	storytext::set_runs(&fText->fStyles, kept);
 	dump("r", "After delete text [%ld-%ld]", static_cast<long>(pos_utf8), static_cast<long>(ilen));
 	return 0;
 }
@@ -183,15 +227,22 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 			importstub::delete_tables_of_range(this, from, to);
 			fText->fText.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), fresh);
 			ctext::styles& runs = fText->fStyles;
-			for (SInt32 i = runs.length() - 1; i >= 0; --i) {
-				ctext::style* r = runs.get_object(i);
-				if (!r->fProperty || r->fPos <= pos || r->fPos > pos + count ||
-					r->fProperty->fInterfaceID != IID_IPARASTYLE || !dynamic_cast<ctaggedval*>(r->fProperty))
-					continue;
-				ctext::style* after = i + 1 < runs.length() ? runs.get_object(i + 1) : nullptr;
-				if (!r->fOutshining.empty() && after && after->fOutshining == r->fOutshining)
-					after->fPos = r->fPos - 1;
-				delete runs.remove(i);
+			{
+				std::vector<ctext::style*> all = storytext::runs(&runs);
+				for (size_t i = all.size(); i-- > 0;) {
+					ctext::style* r = all[i];
+					if (!r->fProperty || r->fPos <= pos || r->fPos > pos + count ||
+						r->fProperty->fInterfaceID != IID_IPARASTYLE || !dynamic_cast<ctaggedval*>(r->fProperty))
+						continue;
+					ctext::style* after = nullptr;
+					for (size_t k = i + 1; k < all.size() && !after; ++k)
+						after = all[k];
+					if (!r->fOutshining.empty() && after && after->fOutshining == r->fOutshining)
+						after->fPos = r->fPos - 1;
+					delete r;
+					all[i] = nullptr;
+				}
+				storytext::set_runs(&runs, all);
 			}
 			dump("r", "Replace text [2] [%ld-%ld by %ld letters (%s)]", static_cast<long>(pos),
 				static_cast<long>(count), static_cast<long>(ilen), itxt.c_str());
@@ -204,18 +255,26 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 			} else if (ilen < count) {
 				const int32 lo = pos + ilen;
 				const int32 hi = pos + count;
-				for (SInt32 i = 0; i < runs.length();) {
-					ctext::style* r = runs.get_object(i);
-					if (r->fProperty && r->fPos >= lo && r->fPos < hi) {
-						ctext::style* partner = find_next_tag(&runs, r->get_name(), i + 1);
-						if (partner && partner->fPos >= lo && partner->fPos < hi) {
-							drop(&runs, partner);
-							drop(&runs, r);
+				std::vector<ctext::style*> all = storytext::runs(&runs);
+				for (size_t i = 0; i < all.size(); ++i) {
+					ctext::style* r = all[i];
+					if (!r || !r->fProperty || r->fPos < lo || r->fPos >= hi)
+						continue;
+					const cstring name = r->get_name();
+					for (size_t k = i + 1; k < all.size(); ++k) {
+						ctext::style* partner = all[k];
+						if (!partner || partner->get_name() != name)
 							continue;
+						if (partner->fPos >= lo && partner->fPos < hi) {
+							delete partner;
+							all[k] = nullptr;
+							delete r;
+							all[i] = nullptr;
 						}
+						break;
 					}
-					++i;
 				}
+				storytext::set_runs(&runs, all);
 				clist_iterator<ctext::style> it(&runs);
 				for (ctext::style* r = it.first(); r; r = it.next()) {
 					if (r->fPos >= hi)
@@ -261,146 +320,143 @@ ErrorCode ctextmodel::clean_styles(ctext::styles* li, int32)
 {
 	if (!li)
 		return -1;
+	RunArray a(li);
+	const long n = a.size();
 	// 1. Empty placeholder ranges go; equal neighbouring ones join.
-	for (SInt32 i = 0; i < li->length();) {
-		ctext::style* r = li->get_object(i);
-		if (!tag_of(r)) {
+	for (long i = 0; i < n;) {
+		ctext::style* r = a.at(i);
+		long e = r && tag_of(r) ? a.next_end("qz", i) : -1;
+		if (e < 0) {
 			++i;
 			continue;
 		}
-		ctext::style* end = find_end_tag(li, "qz", i, false, true, false);
-		if (!end) {
+		if (a.at(e)->fPos == r->fPos) {
+			a.drop(e);
+			a.drop(i);
 			++i;
 			continue;
 		}
-		if (end->fPos == r->fPos) {
-			drop(li, end);
-			drop(li, r);
-			continue;
-		}
-		SInt32 k = li->get_pos(end);
-		SInt32 resume = k + 1;
-		while (end) {
-			ctext::style* other = nullptr;
-			SInt32 j = k + 1;
-			for (; j < li->length(); ++j) {
-				ctext::style* o = li->get_object(j);
-				if (o->fPos > end->fPos)
+		long resume = e + 1;
+		while (e >= 0) {
+			long other = -1;
+			long j = e + 1;
+			for (; j < n; ++j) {
+				ctext::style* o = a.at(j);
+				if (!o)
+					continue;
+				if (o->fPos > a.at(e)->fPos)
 					break;
 				if (tag_of(o)) {
-					other = o;
+					other = j;
 					break;
 				}
 			}
 			resume = j;
-			if (!other || !tags_equal(other, r))
+			if (other < 0 || !tags_equal(a.at(other), r))
 				break;
-			drop(li, other);
-			drop(li, end);
-			end = find_end_tag(li, "qz", k, false, true, false);
-			if (!end) {
-				resume = k;
-				break;
-			}
-			k = li->get_pos(end);
-			resume = k + 1;
+			a.drop(other);
+			a.drop(e);
+			const long from = e;
+			e = a.next_end("qz", from);
+			resume = e < 0 ? from : e + 1;
 		}
-		i = std::max<SInt32>(resume, i + 1);
+		i = std::max(resume, i + 1);
 	}
 	// 2. Unwanted tags.
-	for (SInt32 i = 0; i < li->length();) {
-		ctext::style* r = li->get_object(i);
-		const cstring full = r->fProperty ? r->fProperty->write(cproperty::kAll) : cstring();
+	for (long i = 0; i < n; ++i) {
+		ctext::style* r = a.at(i);
+		if (!r || !r->fProperty)
+			continue;
+		const cstring full = r->fProperty->write(cproperty::kAll);
 		bool useless = false;
 		for (const char* const* p = gUselessStyles; **p && !useless; ++p)
 			useless = full.compare(0, std::char_traits<char>::length(*p), *p) == 0;
-		if (useless) {
-			if (ctext::style* end = find_end_tag(li, r->get_name(), i + 1, false, true, false)) {
-				drop(li, end);
-				drop(li, r);
-				continue;
-			}
+		if (!useless)
+			continue;
+		const long e = a.next_end(r->get_name(), i + 1);
+		if (e >= 0) {
+			a.drop(e);
+			a.drop(i);
 		}
-		++i;
 	}
 	// 3. Paragraph attributes need no end.
-	for (SInt32 i = 0; i < li->length();) {
-		ctext::style* r = li->get_object(i);
-		if (r->is_end() && r->is_para_property()) {
-			drop(li, r);
-			continue;
-		}
-		++i;
+	for (long i = 0; i < n; ++i) {
+		ctext::style* r = a.at(i);
+		if (r && r->is_end() && r->is_para_property())
+			a.drop(i);
 	}
 	// 4. Empty attribute ranges, but for text variables at their position.
-	for (SInt32 i = 0; i < li->length();) {
-		ctext::style* r = li->get_object(i);
-		if (r->is_start()) {
-			ctext::style* end = find_end_tag(li, r->get_name(), i + 1, false, true, false);
-			if (end && end->fPos <= r->fPos) {
-				bool keep = false;
-				for (SInt32 j = i + 1; j < li->length() && !keep; ++j) {
-					ctext::style* o = li->get_object(j);
-					if (o->fPos > r->fPos)
-						break;
-					const cstring n = o->get_name();
-					keep = n == "TextVarName" || n == "cPageNumType";
-				}
-				if (!keep) {
-					drop(li, end);
-					drop(li, r);
-					continue;
-				}
-			}
+	for (long i = 0; i < n; ++i) {
+		ctext::style* r = a.at(i);
+		if (!r || !r->is_start())
+			continue;
+		const long e = a.next_end(r->get_name(), i + 1);
+		if (e < 0 || a.at(e)->fPos > r->fPos)
+			continue;
+		bool keep = false;
+		for (long j = i + 1; j < n && !keep; ++j) {
+			ctext::style* o = a.at(j);
+			if (!o)
+				continue;
+			if (o->fPos > r->fPos)
+				break;
+			const cstring name = o->get_name();
+			keep = name == "TextVarName" || name == "cPageNumType";
 		}
-		++i;
+		if (!keep) {
+			a.drop(e);
+			a.drop(i);
+		}
 	}
 	// 5. Placeholders around paragraph breaks join when their tags agree.
 	const bool show = dump_enabled("f");
-	if (show)
+	if (show) {
+		a.write_back(li);
 		print_content(fText ? fText->fText : cstring(), li,
 			"------------------------- Before removing qz tags around para styles -------------------------", "", "",
 			"", "", true);
-	for (SInt32 i = 0; i < li->length(); ++i) {
-		ctext::style* r = li->get_object(i);
-		if (r->get_name() != "qz" || !r->is_end())
+	}
+	long lastStart = -1;  // the nearest start run named "qz" in front of i
+	for (long i = 0; i < n; ++i) {
+		ctext::style* r = a.at(i);
+		if (!r || r->get_name() != "qz")
 			continue;
-		ctext::style* para = nullptr;
-		for (SInt32 j = i + 1; j < li->length(); ++j) {
-			ctext::style* o = li->get_object(j);
+		if (r->is_start()) {
+			lastStart = i;
+			continue;
+		}
+		long para = -1;
+		for (long j = i + 1; j < n; ++j) {
+			ctext::style* o = a.at(j);
+			if (!o)
+				continue;
 			if (o->fPos > r->fPos + 1)
 				break;
 			if (o->get_name() == "ParaStyle") {
-				para = o;
+				para = j;
 				break;
 			}
 		}
-		if (!para)
+		if (para < 0)
 			continue;
-		ctext::style* laterStart = nullptr;
-		for (SInt32 j = i + 1; j < li->length(); ++j) {
-			ctext::style* o = li->get_object(j);
-			if (o->fPos > para->fPos)
+		long later = -1;
+		for (long j = i + 1; j < n; ++j) {
+			ctext::style* o = a.at(j);
+			if (!o)
+				continue;
+			if (o->fPos > a.at(para)->fPos)
 				break;
 			if (o->get_name() == "qz" && o->is_start()) {
-				laterStart = o;
+				later = j;
 				break;
 			}
 		}
-		if (!laterStart)
+		if (later < 0 || lastStart < 0 || !a.at(lastStart) || !tags_equal(a.at(lastStart), a.at(later)))
 			continue;
-		ctext::style* earlierStart = nullptr;
-		for (SInt32 j = i - 1; j >= 0 && !earlierStart; --j) {
-			ctext::style* o = li->get_object(j);
-			if (o->get_name() == "qz" && o->is_start())
-				earlierStart = o;
-		}
-		if (!earlierStart || !tags_equal(earlierStart, laterStart))
-			continue;
-		drop(li, laterStart);
-		drop(li, r);
-		--i;
+		a.drop(later);
+		a.drop(i);
 	}
+	a.write_back(li);
 	if (show)
 		print_content(fText ? fText->fText : cstring(), li,
 			"------------------------- After removing qz tags around para styles -------------------------", "", "",
@@ -412,28 +468,27 @@ ErrorCode ctextmodel::remove_local_overrides(int32 pos, cstyle*)
 {
 	if (!fText || fText->fText.empty() || fText->fStyles.length() == 0)
 		return 0;
-	ctext::styles& runs = fText->fStyles;
-	SInt32 at = -1;
-	for (SInt32 i = 0; i < runs.length(); ++i) {
-		if (runs.get_object(i)->fPos >= pos) {
+	std::vector<ctext::style*> runs = storytext::runs(&fText->fStyles);
+	size_t at = runs.size();
+	for (size_t i = 0; i < runs.size(); ++i) {
+		if (runs[i]->fPos >= pos) {
 			at = i;
 			break;
 		}
 	}
-	if (at < 0)
+	if (at == runs.size())
 		return -1;
-	while (at > 0 && runs.get_object(at)->get_name() != "ParaStyle")
+	while (at > 0 && runs[at]->get_name() != "ParaStyle")
 		--at;
-	for (SInt32 i = at + 1; i < runs.length();) {
-		ctext::style* r = runs.get_object(i);
-		const cstring name = r->get_name();
+	for (size_t i = at + 1; i < runs.size(); ++i) {
+		const cstring name = runs[i]->get_name();
 		if (name == "ParaStyle")
 			break;
-		if (name == "CharStyle" || name == "qz" || name == "in") {
-			++i;
+		if (name == "CharStyle" || name == "qz" || name == "in")
 			continue;
-		}
-		delete runs.remove(i);
+		delete runs[i];
+		runs[i] = nullptr;
 	}
+	storytext::set_runs(&fText->fStyles, runs);
 	return 0;
 }

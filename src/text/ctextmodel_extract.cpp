@@ -77,12 +77,15 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 	cstring inlineMark;
 	chyperlink* openLink = nullptr;
 	int32 cursor = 0;
+	size_t cursorByte = 0;  // the byte index of cursor: the text is walked once
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* run = it.first(); run; run = it.next()) {
 		const int32 at = std::min(run->fPos, n);
 		if (cursor < at) {
-			write_tt_chunk(result, inlineMark.empty() || !forVEZI ? storytext::chars(text, cursor, at) : inlineMark,
-				forVEZI);
+			const size_t from = cursorByte;
+			cursorByte = storytext::byte_after(text, cursorByte, at - cursor);
+			write_tt_chunk(result,
+				inlineMark.empty() || !forVEZI ? cstring(text.substr(from, cursorByte - from)) : inlineMark, forVEZI);
 			cursor = at;
 		}
 		inlineMark = cstring();
@@ -116,7 +119,7 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 		result += prop->write(cproperty::kAll);
 	}
 	if (cursor < n)
-		write_tt_chunk(result, storytext::chars(text, cursor, n), forVEZI);
+		write_tt_chunk(result, cstring(text.substr(std::min(cursorByte, text.size()))), forVEZI);
 	if (!links.empty())
 		result = links + result;
 	clist_iterator<chyperlink> defs(get_hyperlink_destdefs());

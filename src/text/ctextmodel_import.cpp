@@ -558,39 +558,36 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	}
 
 	// A position behind the end appends: the runs go where the text went.
+	// The list is walked once into an array and rebuilt once (indexing a
+	// run list walks it).
 	const int32 ppos = pos_utf8 < 0 || pos_utf8 > oldLen_utf8 ? oldLen_utf8 : pos_utf8;
-	SInt32 follow = static_cast<SInt32>(kNoPosition);
+	std::vector<ctext::style*> all = storytext::runs(&fText->fStyles);
+	size_t follow = all.size();
 	if (behindThis) {
-		follow = fText->fStyles.get_pos(behindThis);
+		for (size_t i = 0; i < all.size(); ++i) {
+			if (all[i] == behindThis) {
+				follow = i;
+				break;
+			}
+		}
 	} else {
 		const bool leanRight = !leanOn.empty() && leanHere == kRight;
-		SInt32 index = 0;
-		clist_iterator<ctext::style> it(&fText->fStyles);
-		for (ctext::style* r = it.first(); r; r = it.next(), ++index) {
+		for (size_t i = 0; i < all.size(); ++i) {
+			ctext::style* r = all[i];
 			const bool skip = leanRight ? (r->fPos < ppos || (r->fPos == ppos && r->IsEnd())) : r->fPos <= ppos;
 			if (!skip) {
-				follow = index;
+				follow = i;
 				break;
 			}
 		}
 	}
-	if (follow != static_cast<SInt32>(kNoPosition)) {
-		for (SInt32 i = follow; i < fText->fStyles.length(); ++i)
-			fText->fStyles.get_object(i)->fPos += insertedChars;
-	}
-	{
-		SInt32 place = follow;
-		clist_iterator<ctext::style> it(&newRuns);
-		for (ctext::style* r = it.first(); r; r = it.next()) {
-			r->fPos += ppos;
-			if (place == static_cast<SInt32>(kNoPosition)) {
-				fText->fStyles.insert(r);
-			} else {
-				fText->fStyles.insert(r, place);
-				++place;
-			}
-		}
-	}
+	for (size_t i = follow; i < all.size(); ++i)
+		all[i]->fPos += insertedChars;
+	std::vector<ctext::style*> added = storytext::runs(&newRuns);
+	for (ctext::style* r : added)
+		r->fPos += ppos;
+	all.insert(all.begin() + static_cast<std::ptrdiff_t>(follow), added.begin(), added.end());
+	storytext::set_runs(&fText->fStyles, all);
 	newRuns.clear(false);
 	dump("q", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 
@@ -618,22 +615,27 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	fHyperlinksTT.place_marks();
 	{
 		// Paragraph attributes follow their paragraph run.
-		SInt32 nextSlot = -1;
+		std::vector<ctext::style*> runs = storytext::runs(&fText->fStyles);
+		bool moved = false;
+		long nextSlot = -1;
 		int32 paraPos = 0;
-		for (SInt32 i = 0; i < fText->fStyles.length(); ++i) {
-			ctext::style* r = fText->fStyles.get_object(i);
+		for (size_t i = 0; i < runs.size(); ++i) {
+			ctext::style* r = runs[i];
 			if (r->get_name() == "ParaStyle") {
-				nextSlot = i + 1;
+				nextSlot = static_cast<long>(i) + 1;
 				paraPos = r->fPos;
 				continue;
 			}
-			if (nextSlot < 0 || i == nextSlot || !r->is_para_property() || !r->is_start())
+			if (nextSlot < 0 || static_cast<long>(i) == nextSlot || !r->is_para_property() || !r->is_start())
 				continue;
-			fText->fStyles.remove(i);
-			fText->fStyles.insert(r, nextSlot);
+			runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
+			runs.insert(runs.begin() + nextSlot, r);
 			r->fPos = paraPos;
 			++nextSlot;
+			moved = true;
 		}
+		if (moved)
+			storytext::set_runs(&fText->fStyles, runs);
 	}
 	{
 		clist_iterator<ctext::style> it(&fText->fStyles);

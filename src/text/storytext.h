@@ -25,6 +25,18 @@ inline cstring chars(const cstring& text, int32 from, int32 to)
 	return b1 > b0 ? cstring(text, static_cast<UInt32>(b0), static_cast<UInt32>(b1 - b0)) : cstring();
 }
 
+// The byte index count characters behind byte index from, counted as
+// cstring::get_realindex counts them (clamped to the text's size).
+inline size_t byte_after(const std::string& text, size_t from, int32 count)
+{
+	size_t i = from;
+	for (int32 k = 0; k < count && i < text.size(); ++k) {
+		const unsigned char b = static_cast<unsigned char>(text[i]);
+		i += b < 0x80 ? 1 : b <= 0xDF ? 2 : b <= 0xEF ? 3 : 4;
+	}
+	return std::min(i, text.size());
+}
+
 // The runs of li in list order (slots without a run included as null), so
 // that a search can go by index without walking the list each time.
 inline std::vector<ctext::style*> runs(ctext::styles* li)
@@ -38,6 +50,17 @@ inline std::vector<ctext::style*> runs(ctext::styles* li)
 	for (ctext::style* r = it.first(); out.size() < n; r = it.next())
 		out.push_back(r);
 	return out;
+}
+
+// The list li made to hold runs (null slots left out), in that order; no run
+// is deleted. With runs, a pass that works by index walks the list once.
+inline void set_runs(ctext::styles* li, const std::vector<ctext::style*>& runs)
+{
+	li->clear(false);
+	for (ctext::style* r : runs) {
+		if (r)
+			li->insert(r);
+	}
 }
 
 // Text that enters a story is well-formed UTF-8, so that every character
