@@ -129,29 +129,33 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 	if (!forVEZI) {
 		// Paragraph tags: the first at the start, each further one behind the
 		// next LF behind the previous one.
-		std::string& out = result;
-		size_t insertAt = 0;
+		// The result is built anew in one walk.
+		const std::string& in = result;
+		std::string out;
+		out.reserve(in.size() + 64);
+		size_t copied = 0;
 		bool first = true;
 		clist_iterator<ctext::style> pit(&fText->fStyles);
 		for (ctext::style* run = pit.first(); run; run = pit.next()) {
 			if (!run->fProperty || run->fProperty->fInterfaceID != IID_IPARASTYLE)
 				continue;
 			if (!first) {
-				const size_t lf = out.find('\n', insertAt);
+				const size_t lf = in.find('\n', copied);
 				if (lf == std::string::npos)
 					break;
-				insertAt = lf + 1;
+				out.append(in, copied, lf + 1 - copied);
+				copied = lf + 1;
 			}
 			first = false;
-			const cstring tag = run->fProperty->write(cproperty::kAll);
-			out.insert(insertAt, tag);
-			insertAt += tag.size();
+			out += run->fProperty->write(cproperty::kAll);
 		}
+		out.append(in, copied, std::string::npos);
+		result = cstring(out);
 	}
-	result.replace_all(kTableCR, "\r");
-	result.replace_all(kTableLF, "\n");
+	storytext::replace_every(result, kTableCR, "\r");
+	storytext::replace_every(result, kTableLF, "\n");
 	if (forVEZI)
-		result.replace_all("\r\n<ParaStyle:", "<ParaStyle:");
+		storytext::replace_every(result, "\r\n<ParaStyle:", "<ParaStyle:");
 	return result;
 }
 

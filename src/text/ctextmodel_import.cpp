@@ -56,26 +56,9 @@ bool starts(std::string_view s, size_t at, std::string_view head)
 	return at <= s.size() && s.substr(at, head.size()) == head;
 }
 
-// Every occurrence of from replaced by to, in one walk (the replacement is
-// not searched again).
-void replace_every(std::string& s, std::string_view from, std::string_view to)
-{
-	size_t at = s.find(from);
-	if (at == std::string::npos)
-		return;
-	std::string out;
-	out.reserve(s.size());
-	size_t copied = 0;
-	for (; at != std::string::npos; at = s.find(from, copied)) {
-		out.append(s, copied, at - copied);
-		out.append(to);
-		copied = at + from.size();
-	}
-	out.append(s, copied, std::string::npos);
-	s.swap(out);
-}
+void replace_every(std::string& s, std::string_view from, std::string_view to) { storytext::replace_every(s, from, to); }
 
-void replace_every(std::string& s, char from, std::string_view to) { replace_every(s, std::string_view(&from, 1), to); }
+void replace_every(std::string& s, char from, std::string_view to) { storytext::replace_every(s, std::string_view(&from, 1), to); }
 
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/cstring.h"
@@ -23,6 +24,25 @@ inline cstring chars(const cstring& text, int32 from, int32 to)
 	const size_t b0 = std::min<size_t>(static_cast<size_t>(text.get_realindex(static_cast<UInt32>(from))), text.size());
 	const size_t b1 = std::min<size_t>(static_cast<size_t>(text.get_realindex(static_cast<UInt32>(to))), text.size());
 	return b1 > b0 ? cstring(text, static_cast<UInt32>(b0), static_cast<UInt32>(b1 - b0)) : cstring();
+}
+
+// Every occurrence of from replaced by to, in one walk (the replacement is
+// not searched again).
+inline void replace_every(std::string& s, std::string_view from, std::string_view to)
+{
+	size_t at = from.empty() ? std::string::npos : s.find(from);
+	if (at == std::string::npos)
+		return;
+	std::string out;
+	out.reserve(s.size());
+	size_t copied = 0;
+	for (; at != std::string::npos; at = s.find(from, copied)) {
+		out.append(s, copied, at - copied);
+		out.append(to);
+		copied = at + from.size();
+	}
+	out.append(s, copied, std::string::npos);
+	s.swap(out);
 }
 
 // The byte index count characters behind byte index from, counted as
