@@ -88,7 +88,9 @@ void ctextmodel::text_changed()
 	if (fText)
 		fText->fHyphenated = cstring();
 	fTextflowText = cstring();
-	fRangeData.clear(false);
+	// The story owns its range records: dropping them without deleting
+	// them would leak.
+	fRangeData.clear(true);
 }
 
 ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
