@@ -502,3 +502,25 @@ TEST(TextEdit, RemoveLocalOverrides)
 		"ParaStyle=A@0 cColor=Red@1 ParaStyle=B@3 CharStyle=C@4 qz= 3, 4, 0, 0, ''@4 ParaStyle=C@6 cSize=9@7 ");
 	EXPECT_EQ(st.m.remove_local_overrides(100, nullptr), -1);
 }
+
+TEST(TextImport, InDesignStyleAndParagraphAttributes)
+{
+	Docs docs;
+	// The leading paragraph tag names the paragraph at the position.
+	ctextmodel* m = imported(docs, "<ParaStyle:A>abc");
+	EXPECT_EQ(m->insert_text("<ParaStyle:B>xy", 0, true, nullptr, false, cstring(), 0), 0);
+	EXPECT_EQ(s(m->fText->fText), "xyabc");
+	EXPECT_EQ(runs_of(m), "ParaStyle=B@0 ");
+	// Paragraph attributes before the first paragraph tag go to the story's
+	// runs and follow their paragraph; their ends are dropped.
+	m = imported(docs, "<ParaStyle:A>abc");
+	m->insert_text("<pLeftIndent:3>x<pLeftIndent:>y", 1, false, nullptr, true, cstring(), 0);
+	EXPECT_EQ(s(m->fText->fText), "axybc");
+	EXPECT_EQ(runs_of(m), "ParaStyle=A@0 pLeftIndent=3@0 ");
+	// The nearest run of the list: with leanOn and kRight, in front of the
+	// start runs at the position.
+	m = imported(docs, "ab<cColor:Red>cd");
+	m->insert_text("<cSize:9>X", 2, false, nullptr, false, cstring("x"), ctextmodel::kRight);
+	EXPECT_EQ(s(m->fText->fText), "abXcd");
+	EXPECT_EQ(runs_of(m), "cSize=9@2 cColor=Red@3 ");
+}
