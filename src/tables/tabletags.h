@@ -35,7 +35,3 @@ size_t table_tag_count();
 // (forCell false) or cell property (forCell true) of interface ID iid;
 // empty when it takes none.
 cstring table_tag_name(PMIID iid, bool forCell);
-
-// provisional: p2import replaces this (ctextmodel::transform_table_tags):
-// flattens the nested table tags of txt in place.
-void tables_provisional_flatten(cstring& txt);

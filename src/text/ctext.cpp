@@ -2,6 +2,7 @@
 
 #include "base/textconv.h"
 #include "text/cinline.h"
+#include "text/ctag.h"
 #include "text/ctextmodel.h"
 
 cproperty* ctaggedval::duplicate(IDataBase*, IDataBase*) { return new ctaggedval(fName, fValue, fInterfaceID); }
@@ -55,6 +56,10 @@ ctext::style* ctext::style::new_style(const UIDRef&, const cstring& tt, int32 p,
 			value.replace_all("OUTERENHANCEDPARA_", "");
 		}
 		run->fProperty = new ctaggedval(name, value, IID_IPARASTYLE);
+	} else if (name == "qz") {
+		// A placeholder: its tag read from the value; the empty value ends
+		// the range.
+		run->fProperty = new ctag(value);
 	} else if (name == "in") {
 		// An inline frame: its anchor settings are the tag text without the
 		// brackets, its content the caller's text.

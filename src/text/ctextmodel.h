@@ -170,7 +170,17 @@ public:
 	// 0; adds nothing.
 	virtual ErrorCode write(cstring& out, cdocobject::Format format);
 
-	// Inserts tagged text at position (-1 = end). Returns 0.
+	// Inserts tagged text (or plain text, text without tags) at character
+	// position (negative or at/behind the end: appends), with its runs
+	// (ctextmodel_import.cpp). inDesignStyle: a paragraph tag at the very
+	// start names the paragraph at position instead of being inserted.
+	// behindThis (a run of this story): the new runs go in front of it.
+	// ignParaProperties: paragraph attribute tags ("<p..", "<bn..") before
+	// the first paragraph tag go straight to the story's runs. A non-empty
+	// leanOn with leanHere kRight puts the new runs in front of the start
+	// runs at position. Hyperlink definitions count from where their marker
+	// stands in the inserted text. 0; -1 when a table cannot be read
+	// (nothing inserted then).
 	virtual ErrorCode insert_text(const cstring& text, int32 position, bool inDesignStyle, void* behindThis,
 		bool ignParaProperties, const cstring& leanOn, int32 leanHere);
 	// Puts the inline at position (runs there stay before it); the story
@@ -349,10 +359,6 @@ public:
 	// (a warning the first time), without document or for an unknown style.
 	virtual ErrorCode set_parastyle(TextIndex start, int32 len, const cstring& iname, bool16 replaceOverrides,
 		bool isPara);
-	// provisional: p2import replaces this
-	// Removes the local attribute runs of the paragraph holding pos (all but
-	// CharStyle, qz and in). 0; -1 when no run lies at or behind pos.
-	virtual long remove_local_overrides(long pos, cstyle* for_style);
 
 	// --- tables in tagged text (tables/tabletags.cpp, ctextmodel_tables.cpp) ---
 	// Reads the table whose tags ("<TableStyle:" or "<TableStart:") start at
@@ -374,4 +380,55 @@ public:
 	// table UID is left.
 	virtual UIDRef create_table(int32 pos_utf8, int32 rows, int32 cols, int header, int footer, const PMReal& width,
 		const PMReal& height, const cstring& style);
+	// --- tagged text import (ctextmodel_import.cpp) ---
+	// While non-zero, a backslash and four hexadecimal digits in tagged text
+	// stand for that character (initially 1).
+	static int32 stEnableUnicodeEscapes;
+	// The typographic quotes of a language: double start, double end, single
+	// start, single end (plain text or "<0xXXXX>" escapes); false: none.
+	typedef bool (*QuoteSource)(const cstring& language, cstring quotes[4]);
+	// Handed down at start-up; null (the default) leaves straight quotes.
+	static QuoteSource stQuoteSource;
+	// Replaces every "<Hyperlink:=...>" by "<HYPERLINK:id>" (a new id of the
+	// story's document, the definition appended to hyperlinks) and drops
+	// every "<HyperlinkDestDefn:=...>" (appended to defs unless one of the
+	// same key is there). Nothing without hyperlinks, document or text; an
+	// unbalanced tag ends its kind.
+	virtual void transform_hyperlink_tags(cstring& txt, chyperlinks* hyperlinks, chyperlinks* defs);
+	// Flattens table tags that carry attribute tags inside them and drops
+	// style definitions; true when there was nothing to do.
+	virtual bool transform_table_tags(cstring& txt);
+	// Straight double and single quotes outside tags become the language's
+	// typographic quotes, start and end in turn (fTypographicQuotas and a
+	// quote source needed).
+	virtual void replace_quotas(cstring& txt, const cstring& ilang);
+
+	// --- text editing (ctextmodel_edit.cpp) ---
+	// Drops the caches that depend on the text (hyphenated text, flow text,
+	// frame ranges).
+	virtual void text_changed();
+	// Removes ilen characters at pos_utf8 (negative: to the end) and brings
+	// the runs along: runs inside go to pos_utf8, ranges wholly inside go,
+	// paragraph runs inside go. 0; -1 without text.
+	virtual ErrorCode delete_text(int32 pos_utf8, int32 ilen);
+	// Replaces idellen characters at ipos_utf8 (negative: to the end) by
+	// itxt, tagged text when it starts with "%!TT" or "%!PP" (or holds a
+	// CR), else plain text. Paragraph breaks of enhanced paragraphs at
+	// either end stay out of the range and are removed afterwards. 0, or the
+	// failing step's result.
+	virtual ErrorCode replace_text(const cstring& itxt, int32 ipos_utf8, int32 idellen, bool ignParaProperties,
+		const cstring& leanOn, int32 leanHere);
+	// Tidies the new runs of an import (positions relative to the inserted
+	// text): joins equal neighbouring placeholders, drops unwanted and empty
+	// ranges and the ends of paragraph attributes. pos_utf8 is not used. 0;
+	// -1 for a null list.
+	virtual ErrorCode clean_styles(ctext::styles* li, int32 pos_utf8);
+	// Removes the local attribute runs of the paragraph holding pos (but
+	// "CharStyle", "qz" and "in"). 0; -1 when no run lies at or behind pos.
+	virtual ErrorCode remove_local_overrides(int32 pos, cstyle* for_style);
 };
+
+// The nearest of "<TableStart:" (1), "<TableEnd:" (2) and "<CellEnd:>" (3)
+// at or behind byte pin of str, its byte offset in pout; -1 and pout -1 when
+// none.
+int next_sym(const cstring& str, long pin, unsigned long& pout);

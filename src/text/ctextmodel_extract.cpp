@@ -17,15 +17,6 @@ namespace {
 const char* const kTableCR = "This_is_a_windows_lime_R";
 const char* const kTableLF = "This_is_a_windows_lime_N";
 
-// provisional: the story core replaces this (the hyperlink marks get their
-// offset and length fields with the hyperlink rework).
-void set_link_start(cproperty*, int32) {}
-void set_link_length(cproperty*, int32) {}
-
-// provisional: the story core replaces this (appends the full tag of every
-// hyperlink destination definition of get_hyperlink_destdefs()).
-void append_destdefs(ctextmodel*, cstring&) {}
-
 // The tagged text of the table that anchor names among the story's own
 // tables; false when the story has no such table.
 bool table_tagged_text(ctextmodel* story, const cstring& anchor, cstring& out)
@@ -94,15 +85,17 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 	cstring result;
 	cstring links;
 	cstring inlineMark;
-	cproperty* openLink = nullptr;
-	int32 openLinkAt = 0;
+	chyperlink* openLink = nullptr;
 	int32 cursor = 0;
+	size_t cursorByte = 0;  // the byte index of cursor: the text is walked once
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* run = it.first(); run; run = it.next()) {
 		const int32 at = std::min(run->fPos, n);
 		if (cursor < at) {
-			write_tt_chunk(result, inlineMark.empty() || !forVEZI ? storytext::chars(text, cursor, at) : inlineMark,
-				forVEZI);
+			const size_t from = cursorByte;
+			cursorByte = storytext::byte_after(text, cursorByte, at - cursor);
+			write_tt_chunk(result,
+				inlineMark.empty() || !forVEZI ? cstring(text.substr(from, cursorByte - from)) : inlineMark, forVEZI);
 			cursor = at;
 		}
 		inlineMark = cstring();
@@ -119,50 +112,60 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 			continue;
 		}
 		if (name == "Hyperlink") {
-			if (prop->fInterfaceID == IID_IHYPERLINK_START) {
-				set_link_start(prop, run->fPos);
-				openLink = prop;
-				openLinkAt = run->fPos;
+			// A link is written once, as a definition in front of the text
+			// with its story position and length; the import places its
+			// marks from there.
+			auto* link = dynamic_cast<chyperlink*>(prop);
+			if (link && prop->fInterfaceID == IID_IHYPERLINK_START) {
+				link->fHyperlinkStartOffset = run->fPos;
+				openLink = link;
 			} else if (prop->fInterfaceID == IID_IHYPERLINK_END && openLink) {
-				set_link_length(openLink, run->fPos - openLinkAt);
+				openLink->fHyperlinkLength = run->fPos - openLink->fHyperlinkStartOffset;
 				links += openLink->write(cproperty::kAll);
 				openLink = nullptr;
 			}
+			continue;
 		}
 		result += prop->write(cproperty::kAll);
 	}
 	if (cursor < n)
-		write_tt_chunk(result, storytext::chars(text, cursor, n), forVEZI);
+		write_tt_chunk(result, cstring(text.substr(std::min(cursorByte, text.size()))), forVEZI);
 	if (!links.empty())
 		result = links + result;
-	append_destdefs(this, result);
+	clist_iterator<chyperlink> defs(get_hyperlink_destdefs());
+	for (chyperlink* def = defs.first(); def; def = defs.next())
+		result += def->write(cproperty::kAll);
 
 	if (!forVEZI) {
 		// Paragraph tags: the first at the start, each further one behind the
 		// next LF behind the previous one.
-		std::string& out = result;
-		size_t insertAt = 0;
+		// The result is built anew in one walk.
+		const std::string& in = result;
+		std::string out;
+		out.reserve(in.size() + 64);
+		size_t copied = 0;
 		bool first = true;
 		clist_iterator<ctext::style> pit(&fText->fStyles);
 		for (ctext::style* run = pit.first(); run; run = pit.next()) {
 			if (!run->fProperty || run->fProperty->fInterfaceID != IID_IPARASTYLE)
 				continue;
 			if (!first) {
-				const size_t lf = out.find('\n', insertAt);
+				const size_t lf = in.find('\n', copied);
 				if (lf == std::string::npos)
 					break;
-				insertAt = lf + 1;
+				out.append(in, copied, lf + 1 - copied);
+				copied = lf + 1;
 			}
 			first = false;
-			const cstring tag = run->fProperty->write(cproperty::kAll);
-			out.insert(insertAt, tag);
-			insertAt += tag.size();
+			out += run->fProperty->write(cproperty::kAll);
 		}
+		out.append(in, copied, std::string::npos);
+		result = cstring(out);
 	}
-	result.replace_all(kTableCR, "\r");
-	result.replace_all(kTableLF, "\n");
+	storytext::replace_every(result, kTableCR, "\r");
+	storytext::replace_every(result, kTableLF, "\n");
 	if (forVEZI)
-		result.replace_all("\r\n<ParaStyle:", "<ParaStyle:");
+		storytext::replace_every(result, "\r\n<ParaStyle:", "<ParaStyle:");
 	return result;
 }
 

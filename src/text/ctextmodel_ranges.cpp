@@ -247,39 +247,3 @@ ErrorCode ctextmodel::set_parastyle(TextIndex start, int32 len, const cstring& i
 	}
 	return 0;
 }
-
-// provisional: p2import replaces this
-long ctextmodel::remove_local_overrides(long pos, cstyle*)
-{
-	if (!fText || fText->fStyles.length() == 0)
-		return 0;
-	ctext::styles& li = fText->fStyles;
-	// The paragraph run at or before pos (none: the story's first run
-	// starts the paragraph).
-	ctext::style* para = nullptr;
-	bool found = false;
-	clist_iterator<ctext::style> it(&li);
-	for (ctext::style* r = it.first(); r; r = it.next()) {
-		if (r->fPos >= pos)
-			found = true;
-		if (r->fPos > pos)
-			break;
-		if (r->is_para())
-			para = r;
-	}
-	if (!found)
-		return -1;
-	SInt32 i = para ? li.get_pos(para) + 1 : 0;
-	while (i < li.length()) {
-		ctext::style* r = li.get_object(i);
-		if (r->is_para())
-			break;
-		const cstring name = r->get_name();
-		if (name == "CharStyle" || name == "qz" || name == "in") {
-			++i;
-			continue;
-		}
-		delete_run(li, r);
-	}
-	return 0;
-}

@@ -7,19 +7,6 @@
 #include "document/idatabase.h"
 #include "text/ctextmodel.h"
 
-namespace {
-
-// provisional: p2import replaces this (ctextmodel::text_changed).
-void drop_text_caches(ctextmodel* story)
-{
-	if (story->fText)
-		story->fText->fHyphenated = cstring();
-	story->fTextflowText = cstring();
-	story->fRangeData.clear(false);
-}
-
-}  // namespace
-
 UIDRef ctextmodel::create_table(int32 pos_utf8, int32 rows, int32 cols, int header, int footer, const PMReal& width,
 	const PMReal& height, const cstring& style)
 {
@@ -35,7 +22,7 @@ UIDRef ctextmodel::create_table(int32 pos_utf8, int32 rows, int32 cols, int head
 		return UIDRef::gNull;
 	if (!fText)
 		fText = new ctext(this);
-	drop_text_caches(this);
+	text_changed();
 
 	// Header and footer rows stay within the rows.
 	const int32 headerRows = std::clamp<int32>(header, 0, rows);

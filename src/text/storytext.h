@@ -3,6 +3,8 @@
 // search code of the text model.
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/cstring.h"
@@ -24,6 +26,37 @@ inline cstring chars(const cstring& text, int32 from, int32 to)
 	return b1 > b0 ? cstring(text, static_cast<UInt32>(b0), static_cast<UInt32>(b1 - b0)) : cstring();
 }
 
+// Every occurrence of from replaced by to, in one walk (the replacement is
+// not searched again).
+inline void replace_every(std::string& s, std::string_view from, std::string_view to)
+{
+	size_t at = from.empty() ? std::string::npos : s.find(from);
+	if (at == std::string::npos)
+		return;
+	std::string out;
+	out.reserve(s.size());
+	size_t copied = 0;
+	for (; at != std::string::npos; at = s.find(from, copied)) {
+		out.append(s, copied, at - copied);
+		out.append(to);
+		copied = at + from.size();
+	}
+	out.append(s, copied, std::string::npos);
+	s.swap(out);
+}
+
+// The byte index count characters behind byte index from, counted as
+// cstring::get_realindex counts them (clamped to the text's size).
+inline size_t byte_after(const std::string& text, size_t from, int32 count)
+{
+	size_t i = from;
+	for (int32 k = 0; k < count && i < text.size(); ++k) {
+		const unsigned char b = static_cast<unsigned char>(text[i]);
+		i += b < 0x80 ? 1 : b <= 0xDF ? 2 : b <= 0xEF ? 3 : 4;
+	}
+	return std::min(i, text.size());
+}
+
 // The runs of li in list order (slots without a run included as null), so
 // that a search can go by index without walking the list each time.
 inline std::vector<ctext::style*> runs(ctext::styles* li)
@@ -37,6 +70,48 @@ inline std::vector<ctext::style*> runs(ctext::styles* li)
 	for (ctext::style* r = it.first(); out.size() < n; r = it.next())
 		out.push_back(r);
 	return out;
+}
+
+// The list li made to hold runs (null slots left out), in that order; no run
+// is deleted. With runs, a pass that works by index walks the list once.
+inline void set_runs(ctext::styles* li, const std::vector<ctext::style*>& runs)
+{
+	li->clear(false);
+	for (ctext::style* r : runs) {
+		if (r)
+			li->insert(r);
+	}
+}
+
+// Text that enters a story is well-formed UTF-8, so that every character
+// count agrees however the text is cut: a byte that does not start a complete
+// sequence becomes U+FFFD.
+inline void make_valid_utf8(std::string& s)
+{
+	auto cont = [&](size_t i) { return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; };
+	size_t i = 0;
+	while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+		++i;
+	if (i == s.size())
+		return;
+	std::string out(s, 0, i);
+	out.reserve(s.size() + 8);
+	while (i < s.size()) {
+		const unsigned char b = static_cast<unsigned char>(s[i]);
+		size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+		for (size_t k = 1; k < n; ++k) {
+			if (!cont(i + k))
+				n = 0;
+		}
+		if (n == 0) {
+			out += "\xEF\xBF\xBD";
+			++i;
+			continue;
+		}
+		out.append(s, i, n);
+		i += n;
+	}
+	s.swap(out);
 }
 
 }  // namespace storytext

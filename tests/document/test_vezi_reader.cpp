@@ -144,12 +144,13 @@ TEST(VeziReader, OnePageSample)
 	EXPECT_DOUBLE_EQ(ToDouble(frame->get_rotate()), 15.0);
 	EXPECT_EQ(std::string(frame->GetUserAssignedPageItemName()), "Greeting");
 	EXPECT_EQ(std::string(frame->fTextStyle), "Body");
-	EXPECT_EQ(story_text(frame), "Hello, world!\rSecond paragraph with \xC3\xBC.");
+	EXPECT_EQ(story_text(frame), "Hello, world!\nSecond paragraph with \xC3\xBC.");
 	InterfacePtr<ctextmodel> story(frame, IID_ITEXTMODEL);
 	EXPECT_EQ(story->fVerticalJustification, Text::kVJCenter);
 	ASSERT_NE(story->fText, nullptr);
-	ASSERT_EQ(story->fText->fStyles.length(), 1);
+	ASSERT_EQ(story->fText->fStyles.length(), 2);
 	EXPECT_EQ(std::string(story->fText->fStyles.first()->get_content()), "Body");
+	EXPECT_EQ(story->fText->fStyles.get_object(1)->get_pos(), 14);
 
 	// Objects made without a file UID count on from last_used_uid.
 	EXPECT_GT(d->fDB.get_next_uid().uid, 500);
@@ -888,7 +889,7 @@ TEST(VeziReader, BrochureSample)
 	EXPECT_EQ(chain[1].uid, 213);
 	EXPECT_EQ(chain[2].uid, 221);
 	EXPECT_EQ(story_text(l.item(202)),
-		"Welcome\rThis story runs through three frames, one on each page.\rThe second page holds a group and the third "
+		"Welcome\nThis story runs through three frames, one on each page.\nThe second page holds a group and the third "
 		"an image.");
 	EXPECT_EQ(d->fTextVariables->GetNumVariables(), 1);
 }

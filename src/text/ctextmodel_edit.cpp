@@ -1,0 +1,495 @@
+// Editing a story: deleting and replacing text with its runs brought along,
+// tidying the runs of an import, removing local overrides, dropping the
+// caches that depend on the text.
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/textconv.h"
+#include "items/frametags.h"
+#include "settings/args.h"
+#include "text/ctag.h"
+#include "text/ctextmodel.h"
+#include "text/storydump.h"
+#include "text/storytext.h"
+
+namespace {
+
+// The run prefixes whose ranges clean_styles drops.
+const char* const gUselessStyles[] = {"<qz: 0,", "<outqz:type 0,", ""};
+
+IDataLinkDataTagTextAttr* tag_of(ctext::style* r)
+{
+	auto* t = r ? dynamic_cast<ctag*>(r->fProperty) : nullptr;
+	return t ? t->fData : nullptr;
+}
+
+bool tags_equal(ctext::style* a, ctext::style* b)
+{
+	IDataLinkDataTagTextAttr* ta = tag_of(a);
+	IDataLinkDataTagTextAttr* tb = tag_of(b);
+	return ta && tb && !qz_tag_changed(ta, tb);
+}
+
+// Removes r from li and deletes it.
+void drop(ctext::styles* li, ctext::style* r)
+{
+	li->remove_object(r);
+	delete r;
+}
+
+// A run list as an array for passes by index: removed runs leave a null
+// slot; the end runs of each name are indexed so that the end of a range is
+// found without walking the list from its start. write_back puts the rest
+// into the list again.
+struct RunArray {
+	std::vector<ctext::style*> v;
+	std::unordered_map<std::string, std::vector<long>> ends;
+
+	explicit RunArray(ctext::styles* li) : v(storytext::runs(li))
+	{
+		for (size_t i = 0; i < v.size(); ++i) {
+			if (v[i] && v[i]->is_end())
+				ends[std::string(v[i]->get_name())].push_back(static_cast<long>(i));
+		}
+	}
+	long size() const { return static_cast<long>(v.size()); }
+	ctext::style* at(long i) const { return i >= 0 && i < size() ? v[static_cast<size_t>(i)] : nullptr; }
+	// The first end run named name at or behind index from; -1.
+	long next_end(const cstring& name, long from) const
+	{
+		auto it = ends.find(std::string(name));
+		if (it == ends.end())
+			return -1;
+		const std::vector<long>& list = it->second;
+		for (auto k = std::lower_bound(list.begin(), list.end(), std::max(from, 0L)); k != list.end(); ++k) {
+			if (v[static_cast<size_t>(*k)])
+				return *k;
+		}
+		return -1;
+	}
+	void drop(long i)
+	{
+		delete v[static_cast<size_t>(i)];
+		v[static_cast<size_t>(i)] = nullptr;
+	}
+	void write_back(ctext::styles* li) const { storytext::set_runs(li, v); }
+};
+
+int32 byte_index(const cstring& text, int32 pos) { return text.get_realindex(static_cast<UInt32>(pos)); }
+
+}  // namespace
+
+void ctextmodel::text_changed()
+{
+	if (fText)
+		fText->fHyphenated = cstring();
+	fTextflowText = cstring();
+	// The story owns its range records: dropping them without deleting
+	// them would leak.
+	fRangeData.clear(true);
+}
+
+ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
+{
+	if (!fText)
+		return -1;
+	text_changed();
+	const int32 count = ilen >= 0 ? ilen : GetPrimaryStoryThreadSpan() - pos_utf8 - 1;
+	if (count <= 0 || pos_utf8 < 0)
+		return 0;
+	dump("r", "Before delete text [%ld-%ld]", static_cast<long>(pos_utf8), static_cast<long>(ilen));
+	const int32 oldLen = fText->length();
+	const int32 from = byte_index(fText->fText, pos_utf8);
+	const int32 to = byte_index(fText->fText, pos_utf8 + count);
+	delete_tables_of_range(from, to);
+	if (to > from)
+		fText->fText.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+	const int32 deleted = oldLen - fText->length();
+	if (deleted <= 0)
+		return 0;
+
+	const int32 e = pos_utf8 + deleted;
+	ctext::styles ranges;  // the same runs, for the range queries
+	{
+		clist_iterator<ctext::style> it(&fText->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next())
+			ranges.insert(r);
+	}
+	clist_iterator<ctext::style> it(&fText->fStyles);
+	for (ctext::style* r = it.first(); r; r = it.next()) {
+		if (r->is_to_delete())
+			continue;
+		const int32 p = r->fPos;
+		if (p < pos_utf8 || (p == pos_utf8 && r->IsEnd()))
+			continue;
+		if (p > e || (p == e && r->IsStart())) {
+			r->fPos -= deleted;
+			continue;
+		}
+		if (r->is_para()) {
+			r->set_to_delete();
+			continue;
+		}
+		int32 s = -1, end = -1;
+		ctext::style* partner = nullptr;
+		r->get_range(&ranges, s, end, partner);
+		if (s < 0)
+			s = 0;
+		if (end < 0)
+			end = oldLen;
+		if (s <= pos_utf8 || e < end) {
+			r->fPos = pos_utf8;
+		} else {
+			r->set_to_delete();
+			if (partner)
+				partner->set_to_delete();
+		}
+	}
+	ranges.clear(false);
+	std::vector<ctext::style*> kept = storytext::runs(&fText->fStyles);
+	for (ctext::style*& r : kept) {
+		if (r->is_to_delete()) {
+			delete r;
+			r = nullptr;
+		}
+	}
+	storytext::set_runs(&fText->fStyles, kept);
+	dump("r", "After delete text [%ld-%ld]", static_cast<long>(pos_utf8), static_cast<long>(ilen));
+	return 0;
+}
+
+ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 idellen, bool ignParaProperties,
+	const cstring& leanOn, int32 leanHere)
+{
+	if (!fText)
+		fText = new ctext(this);
+	text_changed();
+	int32 pos = ipos_utf8;
+	int32 dellen = idellen;
+	dump("r", "Replace text before[%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
+		itxt.c_str());
+	const cstring& text = fText->fText;
+	auto is_lf = [&](int32 at) { return at >= 0 && storytext::chars(text, at, at + 1) == "\n"; };
+	bool removeEnd = false;
+	bool removeStart = false;
+	if (dellen > 0 && is_lf(pos + dellen - 1) && is_outshining_style("qz", pos + dellen - 1, kForward)) {
+		--dellen;
+		removeEnd = true;
+	}
+	if (pos > 0 && is_lf(pos) && is_outshining_style("qz", pos, kForward)) {
+		++pos;
+		removeStart = true;
+	}
+	if (dellen > 0 && !removeEnd && is_lf(pos + dellen) && is_outshining_style("qz", pos + dellen + 1, kBackward))
+		removeEnd = true;
+	if (!removeStart && pos > 0 && is_lf(pos) && is_outshining_style("qz", pos + 1, kBackward)) {
+		++pos;
+		if (dellen > 0)
+			--dellen;
+		removeStart = true;
+	}
+
+	ErrorCode result = 0;
+	int32 inserted = 0;
+	const bool tagged = itxt.size() > 4 && (itxt.compare(0, 4, "%!TT") == 0 || itxt.compare(0, 4, "%!PP") == 0);
+	if (tagged) {
+		dump("r", "Replace text [TT-1] [%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
+			itxt.c_str());
+		const int32 before = fText->length();
+		result = insert_text(itxt, pos, true, nullptr, ignParaProperties, leanOn, leanHere);
+		if (result == 0) {
+			inserted = fText->length() - before;
+			dump("r", "Replace text [TT-2] [%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
+				itxt.c_str());
+			result = delete_text(pos + inserted, dellen);
+			if (result == 0)
+				dump("r", "Replace text [TT-3] [%ld, del %ld  (%s)]", static_cast<long>(pos),
+					static_cast<long>(dellen), itxt.c_str());
+		}
+	} else if (itxt.find('\r') != std::string::npos) {
+		return replace_text(cstring("%!TT") + itxt, pos, dellen, ignParaProperties, cstring(), kRight);
+	} else {
+		const int32 count = dellen >= 0 ? dellen : GetPrimaryStoryThreadSpan() - pos - 1;
+		if (count > 0 && pos >= 0) {
+			std::string fresh = s_TaggedText2UTF8StrNoConv(itxt.c_str());
+			storytext::make_valid_utf8(fresh);
+			const int32 ilen = cstring(fresh).utf8_length();
+			for (size_t i = 0; i < fresh.size(); ++i) {
+				if (fresh[i] == '\n' && (i == 0 || fresh[i - 1] != '\r'))
+					fresh[i] = '\x06';
+			}
+			dump("r", "Replace text [1] [%ld-%ld by %ld letters (%s)]", static_cast<long>(pos),
+				static_cast<long>(count), static_cast<long>(ilen), itxt.c_str());
+			const int32 from = byte_index(fText->fText, pos);
+			const int32 to = byte_index(fText->fText, pos + count);
+			delete_tables_of_range(from, to);
+			fText->fText.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), fresh);
+			ctext::styles& runs = fText->fStyles;
+			{
+				std::vector<ctext::style*> all = storytext::runs(&runs);
+				for (size_t i = all.size(); i-- > 0;) {
+					ctext::style* r = all[i];
+					if (!r->fProperty || r->fPos <= pos || r->fPos > pos + count ||
+						r->fProperty->fInterfaceID != IID_IPARASTYLE || !dynamic_cast<ctaggedval*>(r->fProperty))
+						continue;
+					ctext::style* after = nullptr;
+					for (size_t k = i + 1; k < all.size() && !after; ++k)
+						after = all[k];
+					if (!r->fOutshining.empty() && after && after->fOutshining == r->fOutshining)
+						after->fPos = r->fPos - 1;
+					delete r;
+					all[i] = nullptr;
+				}
+				storytext::set_runs(&runs, all);
+			}
+			dump("r", "Replace text [2] [%ld-%ld by %ld letters (%s)]", static_cast<long>(pos),
+				static_cast<long>(count), static_cast<long>(ilen), itxt.c_str());
+			if (count < ilen) {
+				clist_iterator<ctext::style> it(&runs);
+				for (ctext::style* r = it.first(); r; r = it.next()) {
+					if (r->fPos >= pos + count)
+						r->fPos += ilen - count;
+				}
+			} else if (ilen < count) {
+				const int32 lo = pos + ilen;
+				const int32 hi = pos + count;
+				std::vector<ctext::style*> all = storytext::runs(&runs);
+				for (size_t i = 0; i < all.size(); ++i) {
+					ctext::style* r = all[i];
+					if (!r || !r->fProperty || r->fPos < lo || r->fPos >= hi)
+						continue;
+					const cstring name = r->get_name();
+					for (size_t k = i + 1; k < all.size(); ++k) {
+						ctext::style* partner = all[k];
+						if (!partner || partner->get_name() != name)
+							continue;
+						if (partner->fPos >= lo && partner->fPos < hi) {
+							delete partner;
+							all[k] = nullptr;
+							delete r;
+							all[i] = nullptr;
+						}
+						break;
+					}
+				}
+				storytext::set_runs(&runs, all);
+				clist_iterator<ctext::style> it(&runs);
+				for (ctext::style* r = it.first(); r; r = it.next()) {
+					if (r->fPos >= hi)
+						r->fPos -= count - ilen;
+					else if (r->fPos >= lo)
+						r->fPos = lo;
+				}
+			}
+			inserted = ilen;
+			dump("r", "Replace text [3] [%ld-%ld by %ld letters (%s)]", static_cast<long>(pos),
+				static_cast<long>(count), static_cast<long>(ilen), itxt.c_str());
+		}
+	}
+
+	if (removeEnd) {
+		const int32 p = ipos_utf8 + inserted;
+		dump("r", "Replace text [Remove paragraph delimiter at end] [%ld]", static_cast<long>(p));
+		result = delete_text(p, 1);
+		if (result != 0)
+			return result;
+		int32 at = -1, len = 0;
+		ctext::style* endTag = nullptr;
+		if (ctext::style* r = find_style("ParaStyle", p, at, len, endTag, kForward); r && r->fPos == p)
+			drop(&fText->fStyles, r);
+		dump("r", "Replace text [Remove paragraph delimiter at end] [done]");
+	}
+	if (removeStart && ipos_utf8 > 0) {
+		const int32 p = ipos_utf8;
+		dump("r", "Replace text [Remove paragraph delimiter at start] [%ld]", static_cast<long>(p));
+		result = delete_text(p, 1);
+		if (result == 0) {
+			int32 at = -1, len = 0;
+			ctext::style* endTag = nullptr;
+			if (ctext::style* r = find_style("ParaStyle", p, at, len, endTag, kForward); r && r->fPos == p)
+				drop(&fText->fStyles, r);
+			dump("r", "Replace text [Remove paragraph delimiter at start] [done]");
+		}
+	}
+	return result;
+}
+
+ErrorCode ctextmodel::clean_styles(ctext::styles* li, int32)
+{
+	if (!li)
+		return -1;
+	RunArray a(li);
+	const long n = a.size();
+	// 1. Empty placeholder ranges go; equal neighbouring ones join.
+	for (long i = 0; i < n;) {
+		ctext::style* r = a.at(i);
+		long e = r && tag_of(r) ? a.next_end("qz", i) : -1;
+		if (e < 0) {
+			++i;
+			continue;
+		}
+		if (a.at(e)->fPos == r->fPos) {
+			a.drop(e);
+			a.drop(i);
+			++i;
+			continue;
+		}
+		long resume = e + 1;
+		while (e >= 0) {
+			long other = -1;
+			long j = e + 1;
+			for (; j < n; ++j) {
+				ctext::style* o = a.at(j);
+				if (!o)
+					continue;
+				if (o->fPos > a.at(e)->fPos)
+					break;
+				if (tag_of(o)) {
+					other = j;
+					break;
+				}
+			}
+			resume = j;
+			if (other < 0 || !tags_equal(a.at(other), r))
+				break;
+			a.drop(other);
+			a.drop(e);
+			const long from = e;
+			e = a.next_end("qz", from);
+			resume = e < 0 ? from : e + 1;
+		}
+		i = std::max(resume, i + 1);
+	}
+	// 2. Unwanted tags.
+	for (long i = 0; i < n; ++i) {
+		ctext::style* r = a.at(i);
+		if (!r || !r->fProperty)
+			continue;
+		const cstring full = r->fProperty->write(cproperty::kAll);
+		bool useless = false;
+		for (const char* const* p = gUselessStyles; **p && !useless; ++p)
+			useless = full.compare(0, std::char_traits<char>::length(*p), *p) == 0;
+		if (!useless)
+			continue;
+		const long e = a.next_end(r->get_name(), i + 1);
+		if (e >= 0) {
+			a.drop(e);
+			a.drop(i);
+		}
+	}
+	// 3. Paragraph attributes need no end.
+	for (long i = 0; i < n; ++i) {
+		ctext::style* r = a.at(i);
+		if (r && r->is_end() && r->is_para_property())
+			a.drop(i);
+	}
+	// 4. Empty attribute ranges, but for text variables at their position.
+	for (long i = 0; i < n; ++i) {
+		ctext::style* r = a.at(i);
+		if (!r || !r->is_start())
+			continue;
+		const long e = a.next_end(r->get_name(), i + 1);
+		if (e < 0 || a.at(e)->fPos > r->fPos)
+			continue;
+		bool keep = false;
+		for (long j = i + 1; j < n && !keep; ++j) {
+			ctext::style* o = a.at(j);
+			if (!o)
+				continue;
+			if (o->fPos > r->fPos)
+				break;
+			const cstring name = o->get_name();
+			keep = name == "TextVarName" || name == "cPageNumType";
+		}
+		if (!keep) {
+			a.drop(e);
+			a.drop(i);
+		}
+	}
+	// 5. Placeholders around paragraph breaks join when their tags agree.
+	const bool show = dump_enabled("f");
+	if (show) {
+		a.write_back(li);
+		print_content(fText ? fText->fText : cstring(), li,
+			"------------------------- Before removing qz tags around para styles -------------------------", "", "",
+			"", "", true);
+	}
+	long lastStart = -1;  // the nearest start run named "qz" in front of i
+	for (long i = 0; i < n; ++i) {
+		ctext::style* r = a.at(i);
+		if (!r || r->get_name() != "qz")
+			continue;
+		if (r->is_start()) {
+			lastStart = i;
+			continue;
+		}
+		long para = -1;
+		for (long j = i + 1; j < n; ++j) {
+			ctext::style* o = a.at(j);
+			if (!o)
+				continue;
+			if (o->fPos > r->fPos + 1)
+				break;
+			if (o->get_name() == "ParaStyle") {
+				para = j;
+				break;
+			}
+		}
+		if (para < 0)
+			continue;
+		long later = -1;
+		for (long j = i + 1; j < n; ++j) {
+			ctext::style* o = a.at(j);
+			if (!o)
+				continue;
+			if (o->fPos > a.at(para)->fPos)
+				break;
+			if (o->get_name() == "qz" && o->is_start()) {
+				later = j;
+				break;
+			}
+		}
+		if (later < 0 || lastStart < 0 || !a.at(lastStart) || !tags_equal(a.at(lastStart), a.at(later)))
+			continue;
+		a.drop(later);
+		a.drop(i);
+	}
+	a.write_back(li);
+	if (show)
+		print_content(fText ? fText->fText : cstring(), li,
+			"------------------------- After removing qz tags around para styles -------------------------", "", "",
+			"", "", true);
+	return 0;
+}
+
+ErrorCode ctextmodel::remove_local_overrides(int32 pos, cstyle*)
+{
+	if (!fText || fText->fText.empty() || fText->fStyles.length() == 0)
+		return 0;
+	std::vector<ctext::style*> runs = storytext::runs(&fText->fStyles);
+	size_t at = runs.size();
+	for (size_t i = 0; i < runs.size(); ++i) {
+		if (runs[i]->fPos >= pos) {
+			at = i;
+			break;
+		}
+	}
+	if (at == runs.size())
+		return -1;
+	while (at > 0 && runs[at]->get_name() != "ParaStyle")
+		--at;
+	for (size_t i = at + 1; i < runs.size(); ++i) {
+		const cstring name = runs[i]->get_name();
+		if (name == "ParaStyle")
+			break;
+		if (name == "CharStyle" || name == "qz" || name == "in")
+			continue;
+		delete runs[i];
+		runs[i] = nullptr;
+	}
+	storytext::set_runs(&fText->fStyles, runs);
+	return 0;
+}

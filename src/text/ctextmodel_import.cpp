@@ -1,0 +1,825 @@
+// The tagged-text import of a story (ctextmodel::insert_text) and the
+// rewrites it is made of: hyperlink tags, table tags, typographic quotes and
+// the table tag finder next_sym.
+//
+// The import is a fixed sequence of passes over a working copy of the text
+// (each pass one walk that builds a new string), then one scan over the tags
+// that builds the plain text and the new runs, then the splice into the
+// story. The order of the passes is part of the format: later passes see
+// what earlier ones made.
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/corestate.h"
+#include "base/textconv.h"
+#include "document/cdocument.h"
+#include "document/idatabase.h"
+#include "items/chierarchy.h"
+#include "text/ctextmodel.h"
+#include "text/outshinings.h"
+#include "text/storydump.h"
+#include "text/storytext.h"
+
+int32 ctextmodel::stEnableUnicodeEscapes = 1;
+ctextmodel::QuoteSource ctextmodel::stQuoteSource = nullptr;
+
+namespace {
+
+// Stand-ins for "<" and ">" inside the quoted value of a "functionvariables"
+// attribute while the character escapes are decoded.
+const char* const kFunctionVariablesLtMarker = "\x01" "fvLtMark\x01\x01";
+const char* const kFunctionVariablesGtMarker = "\x01" "fvGtMark\x01\x01";
+
+// The protected "\\", "\<" and "\>" (U+EF10 to U+EF12 in UTF-8).
+const char* const kProtBackslash = "\xEE\xBC\x90";
+const char* const kProtLt = "\xEE\xBC\x91";
+const char* const kProtGt = "\xEE\xBC\x92";
+
+// The anchor character of an inline frame (U+200C).
+const char* const kZeroWidthSpace = "\xE2\x80\x8C";
+
+// Inline frames nested deeper than this end the tag scan.
+constexpr int kMaxInlineNesting = 64;
+
+bool starts(std::string_view s, size_t at, std::string_view head)
+{
+	return at <= s.size() && s.substr(at, head.size()) == head;
+}
+
+void replace_every(std::string& s, std::string_view from, std::string_view to) { storytext::replace_every(s, from, to); }
+
+void replace_every(std::string& s, char from, std::string_view to) { storytext::replace_every(s, std::string_view(&from, 1), to); }
+
+bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Pairs of "<ParaStyle:" tags: when the text from the first up to the second
+// holds no CR and no "<CellStart:" and ends with "<qz:>" or "</qz>", the
+// second tag goes (the first stays for the next comparison).
+void drop_doubled_parastyles(cstring& work)
+{
+	static constexpr std::string_view kPS = "<ParaStyle:";
+	const std::string& in = work;
+	size_t first = in.find(kPS);
+	if (first == std::string::npos)
+		return;
+	std::string out;
+	size_t copied = 0;
+	size_t pieceFrom = first;
+	size_t searchFrom = first + 1;
+	bool bad = false;
+	std::string tail;  // the last bytes of the text since the first tag
+	for (;;) {
+		const size_t second = in.find(kPS, searchFrom);
+		if (second == std::string::npos)
+			break;
+		const std::string_view piece = std::string_view(in).substr(pieceFrom, second - pieceFrom);
+		const std::string joint = tail + std::string(piece.substr(0, 16));
+		bad = bad || piece.find('\r') != std::string_view::npos ||
+			piece.find("<CellStart:") != std::string_view::npos || joint.find("<CellStart:") != std::string::npos;
+		tail += piece;
+		if (tail.size() > 16)
+			tail.erase(0, tail.size() - 16);
+		const bool closes = tail.size() >= 5 &&
+			(tail.compare(tail.size() - 5, 5, "<qz:>") == 0 || tail.compare(tail.size() - 5, 5, "</qz>") == 0);
+		if (!bad && closes) {
+			int len = 0;
+			const int at = ctextmodel::search_next_tag(work, len, static_cast<int>(second));
+			if (at < 0)
+				break;
+			if (at == static_cast<int>(second)) {
+				out.append(in, copied, second - copied);
+				copied = second + static_cast<size_t>(len);
+				pieceFrom = copied;
+				searchFrom = copied;
+				continue;
+			}
+		}
+		bad = false;
+		tail.clear();
+		pieceFrom = second;
+		searchFrom = second + 1;
+	}
+	if (copied == 0)
+		return;
+	out.append(in, copied, std::string::npos);
+	work = cstring(out);
+}
+
+// A backslash and four hexadecimal digits become "<0x" + the digits upper-
+// cased + ">".
+void unicode_escapes(std::string& s)
+{
+	if (s.find('\\') == std::string::npos)
+		return;
+	std::string out;
+	out.reserve(s.size() + s.size() / 4);
+	for (size_t i = 0; i < s.size(); ++i) {
+		if (s[i] == '\\' && i + 4 < s.size() && is_hex(s[i + 1]) && is_hex(s[i + 2]) && is_hex(s[i + 3]) &&
+			is_hex(s[i + 4])) {
+			out += "<0x";
+			for (size_t k = 1; k <= 4; ++k)
+				out += static_cast<char>(std::toupper(static_cast<unsigned char>(s[i + k])));
+			out += '>';
+			i += 4;
+			continue;
+		}
+		out += s[i];
+	}
+	s.swap(out);
+}
+
+// "<0x000D>" inside the text: a paragraph tag with the name of the nearest
+// named paragraph style in front of it; at the very end (and where no name
+// is known) "<ParaStyle:>".
+void carriage_return_escapes(std::string& s)
+{
+	static constexpr std::string_view kCR = "<0x000D>";
+	static constexpr std::string_view kPS = "<ParaStyle:";
+	if (s.find(kCR) == std::string::npos)
+		return;
+	std::string out;
+	out.reserve(s.size() + 64);
+	std::string name;
+	size_t i = 0;
+	while (i < s.size()) {
+		if (s[i] == '<' && starts(s, i, kCR)) {
+			if (i + kCR.size() == s.size()) {
+				out += "<ParaStyle:>";
+			} else {
+				out += kPS;
+				out += name;
+				out += '>';
+			}
+			i += kCR.size();
+			continue;
+		}
+		if (s[i] == '<' && starts(s, i, kPS)) {
+			const size_t close = s.find('>', i);
+			const size_t valueAt = i + kPS.size();
+			if (close != std::string::npos && close > valueAt)
+				name = s.substr(valueAt, close - valueAt);
+		}
+		out += s[i++];
+	}
+	s.swap(out);
+}
+
+// The quoted value of every "functionvariables '...'" attribute has its "<"
+// and ">" replaced by the marker words.
+void protect_function_variables(std::string& s)
+{
+	static constexpr std::string_view kHead = "functionvariables '";
+	size_t at = s.find(kHead);
+	if (at == std::string::npos)
+		return;
+	std::string out;
+	size_t copied = 0;
+	for (; at != std::string::npos; at = s.find(kHead, copied)) {
+		size_t i = at + kHead.size();
+		out.append(s, copied, i - copied);
+		for (; i < s.size(); ++i) {
+			if (s[i] == '\'') {
+				if (i + 1 < s.size() && s[i + 1] == '\'') {
+					out += "''";
+					++i;
+					continue;
+				}
+				break;
+			}
+			// The protected "\\", "\<" and "\>" stay escapes: they are text,
+			// not markup.
+			if (s[i] == '<' && (starts(s, i, "<0xEF10>") || starts(s, i, "<0xEF11>") || starts(s, i, "<0xEF12>"))) {
+				out.append(s, i, 8);
+				i += 7;
+			} else if (s[i] == '<')
+				out += kFunctionVariablesLtMarker;
+			else if (s[i] == '>')
+				out += kFunctionVariablesGtMarker;
+			else
+				out += s[i];
+		}
+		copied = i;
+	}
+	out.append(s, copied, std::string::npos);
+	s.swap(out);
+}
+
+// Lone LFs become "<snl:>"; CR LF pairs stay.
+void lone_line_feeds(std::string& s)
+{
+	if (s.find('\n') == std::string::npos)
+		return;
+	std::string out;
+	out.reserve(s.size() + 16);
+	for (size_t i = 0; i < s.size(); ++i) {
+		if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))
+			out += "<snl:>";
+		else
+			out += s[i];
+	}
+	s.swap(out);
+}
+
+int32 chars_of(std::string_view s) { return cstring(std::string(s)).utf8_length(); }
+
+// The matching "<in:>" of an inline frame whose start tag ends at from; npos
+// when there is none or the nesting is deeper than kMaxInlineNesting
+// (tooDeep set).
+size_t inline_end(const std::string& s, size_t from, bool& tooDeep)
+{
+	int depth = 1;
+	tooDeep = false;
+	for (size_t at = s.find("<in:", from); at != std::string::npos; at = s.find("<in:", at + 4)) {
+		if (starts(s, at, "<in:>")) {
+			if (--depth == 0)
+				return at;
+		} else if (++depth > kMaxInlineNesting) {
+			tooDeep = true;
+			return std::string::npos;
+		}
+	}
+	return std::string::npos;
+}
+
+void set_value(ctext::style* run, const cstring& value)
+{
+	if (auto* val = dynamic_cast<ctaggedval*>(run->fProperty))
+		val->fValue = value;
+}
+
+}  // namespace
+
+ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDesignStyle, void* behindThis,
+	bool ignParaProperties, const cstring& leanOn, int32 leanHere)
+{
+	// A. The working copy.
+	if (!fText)
+		fText = new ctext(this);
+	text_changed();
+	const long frameUID = fParent ? static_cast<long>(fParent->get_uidref().fUID.uid) : 0L;
+	dump("i", "Insert text into frame %ld : [1] @ %ld (%s)", frameUID, static_cast<long>(pos_utf8), txt.c_str());
+	dump("i", "Insert text [1a] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	dump("m", "Insert text [mmm] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	cstring work = txt;
+	dump_str_only(work, "c", "C Text s:start");
+
+	drop_doubled_parastyles(work);
+	{
+		std::string& s = work;
+		while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
+			s.pop_back();
+		lone_line_feeds(s);
+		replace_every(s, '\x03', "");
+		replace_every(s, "<0x0003>", "");
+		replace_every(s, '\x04', "");
+		replace_every(s, "<0x0004>", "");
+		replace_every(s, '\x08', "\t");
+		replace_every(s, "<0x0008>", "\t");
+		replace_every(s, '\x16', "");
+		replace_every(s, "<0x0016>", "");
+		replace_every(s, '\x17', "");
+		replace_every(s, "<0x0017>", "");
+		replace_every(s, "<0x0018>", "\x18");
+		replace_every(s, '\x19', "");
+		replace_every(s, "<0x0019>", "");
+		replace_every(s, '\x1A', "");
+		replace_every(s, "<0x001A>", "");
+		replace_every(s, "\\\\", "<0xEF10>");
+		replace_every(s, "\\<", "<0xEF11>");
+		replace_every(s, "\\>", "<0xEF12>");
+		replace_every(s, "<0x000A>", "<snl:>");
+		replace_every(s, "<0x000a>", "<snl:>");
+		replace_every(s, "</qz>", "<qz:>");
+		replace_every(s, "</qzcross>", "<qzcross:>");
+		replace_every(s, "</in>", "<in:>");
+		replace_every(s, "<qzinline:", "<in:");
+		replace_every(s, "%!TT<0x000D>", "%!TT<ParaStyle:><ParaStyle:>");
+		replace_every(s, "<ParaStyle:QZAUTODETECT>", "<ParaStyle:>");
+		replace_every(s, "<cNextXChars:Box>", "");
+		replace_every(s, "<cNextXChars:Page>", "");
+		replace_every(s, "<cNextXChars:OddPage>", "");
+		replace_every(s, "<cNextXChars:EvenPage>", "");
+		if (stEnableUnicodeEscapes)
+			unicode_escapes(s);
+	}
+	cstring language;
+	{
+		int32 start = 0, len = 0;
+		if (cstringval* lang = get_property<cstringval>(IID_ILANGUAGE, pos_utf8, false, start, len)) {
+			if (lang->is_valid())
+				language = lang->get_value();
+			delete lang;
+		}
+	}
+	if (language.empty())
+		language = "DEFAULT";
+	replace_quotas(work, language);
+	dump_str_only(work, "c", "C Text r:eplaced special chars");
+	carriage_return_escapes(work);
+	dump_str_only(work, "c", "C Text b:efore TT_to_UTF8");
+	protect_function_variables(work);
+
+	// B. Conversion.
+	std::string text = s_TaggedText2UTF8StrNoConv(work.c_str());
+	storytext::make_valid_utf8(text);
+	if (starts(text, 0, "%!TT"))
+		text.erase(0, 4);
+	replace_every(text, kFunctionVariablesLtMarker, "<");
+	replace_every(text, kFunctionVariablesGtMarker, ">");
+	dump_str_only(cstring(text), "c", "C Text a:fter TT_to_UTF8");
+	if (text.empty())
+		return 0;
+	{
+		replace_every(text, "\r\n<outqz:><ParaStyle:", "\r\n<outqz:><ParaStyle:OUTERENHANCEDPARA_");
+		cstring enhanced(text);
+		helpers::prepare_outshinings(enhanced);
+		text = std::move(static_cast<std::string&>(enhanced));
+		if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
+			text.pop_back();
+		replace_every(text, "<nl:>", "\r");
+		replace_every(text, "<nl>", "\r");
+		replace_every(text, "<nl/>", "\r");
+		replace_every(text, "\r\n", "");
+		replace_every(text, "<snl:>", "\x06");
+		replace_every(text, "</in>", "<in:>");
+		replace_every(text, "<cstyle:", "<CharStyle:");
+	}
+	cstring import(text);
+	dump_str_only(import, "c", "C Text b:efore transform table and hyperlink tags");
+	fHyperlinksTT.clear(true);
+	transform_hyperlink_tags(import, &fHyperlinksTT, &fHyperlinkDestDefs);
+	transform_table_tags(import);
+	dump_str_only(import, "c", "C Text a:fter transform table and hyperlink tags");
+
+	// C. The tag scan.
+	const std::string& in = import;
+	const int32 oldLen_utf8 = fText->length();
+	const int32 insertAt = pos_utf8 >= 0 && pos_utf8 < oldLen_utf8 ? pos_utf8 : oldLen_utf8;
+	bool storyHasPara = false;
+	{
+		clist_iterator<ctext::style> it(&fText->fStyles);
+		for (ctext::style* r = it.first(); r && !storyHasPara; r = it.next())
+			storyHasPara = r->get_name() == "ParaStyle";
+	}
+	// Hyperlink markers in front of the first paragraph tag (where the
+	// writer puts the link definitions) do not make it a later paragraph.
+	size_t firstTagAt = 0;
+	while (starts(in, firstTagAt, "<HYPERLINK:")) {
+		const size_t close = in.find('>', firstTagAt);
+		if (close == std::string::npos)
+			break;
+		firstTagAt = close + 1;
+	}
+	bool firstPara = fText->fText.empty() && !storyHasPara && starts(in, firstTagAt, "<ParaStyle:");
+
+	if (inDesignStyle) {
+		int len = 0;
+		if (ctextmodel::search_next_tag(import, len, 0) == 0 && starts(in, 0, "<ParaStyle:")) {
+			const cstring tag(in.substr(0, static_cast<size_t>(len)));
+			import.erase(0, static_cast<size_t>(len));
+			const cstring name(std::string(tag).substr(11, tag.size() - 12));
+			if (!name.empty() && name != "NormalParagraphStyle") {
+				clist_iterator<ctext::style> it(&fText->fStyles);
+				for (ctext::style* r = it.first(); r && r->fPos <= pos_utf8; r = it.next()) {
+					if (r->fPos == pos_utf8 && r->get_name() == "ParaStyle")
+						set_value(r, name);
+				}
+				if (fText->fStyles.length() == 0) {
+					if (ctext::style* run = ctext::style::new_style(fUIDRef, tag, 0, nullptr)) {
+						run->fIsNew = false;
+						fText->fStyles.insert(run);
+					}
+				}
+			}
+			if (import.empty() && tag.size() > 11) {
+				ctext::style* last = nullptr;
+				clist_iterator<ctext::style> it(&fText->fStyles);
+				for (ctext::style* r = it.first(); r && r->fPos <= pos_utf8; r = it.next()) {
+					if (r->get_name() == "ParaStyle")
+						last = r;
+				}
+				if (last)
+					set_value(last, name);
+			}
+			// A paragraph tag now at the start is the first paragraph's.
+			firstTagAt = 0;
+		}
+	}
+
+	std::string plain;
+	int32 plainChars = 0;
+	ctext::styles newRuns;
+	ctext::styles deferredEnds;
+	bool paraSwitch = ignParaProperties;
+	long scan = 0;
+	long lastEnd = 0;
+	std::string preceding;
+	for (;;) {
+		int len = 0;
+		const int at = ctextmodel::search_next_tag(import, len, static_cast<int>(scan));
+		if (at < 0)
+			break;
+		preceding.clear();
+		if (at > lastEnd) {
+			preceding = in.substr(static_cast<size_t>(lastEnd), static_cast<size_t>(at - lastEnd));
+			plain += preceding;
+			plainChars += chars_of(preceding);
+		}
+		std::string tag = in.substr(static_cast<size_t>(at), static_cast<size_t>(len));
+		replace_every(tag, kProtBackslash, "\\");
+		replace_every(tag, kProtLt, "\\<");
+		replace_every(tag, kProtGt, "\\>");
+
+		if (paraSwitch && (starts(tag, 0, "<p") || starts(tag, 0, "<bn"))) {
+			const cstring token = cstring(tag).get_token(1, ':');
+			if (!token.empty()) {
+				if (ctext::style* run = ctext::style::new_style(fUIDRef, cstring(tag), 0, nullptr)) {
+					if (token != ">")
+						fText->fStyles.insert(run);
+					else
+						deferredEnds.insert(run);
+				}
+			}
+			scan = lastEnd = at + len;
+			continue;
+		}
+		if (starts(tag, 0, "<TableStyle:") || starts(tag, 0, "<TableStart:")) {
+			int resume = static_cast<int>(at);
+			const UIDRef table = read_table(import, resume);
+			if (resume < 0) {
+				lastEnd = -1;
+				break;
+			}
+			if (table != UIDRef::gNull) {
+				const cstring anchor = ctablemodel::build_anchor(table);
+				plain += anchor;
+				plainChars += anchor.utf8_length();
+			}
+			scan = lastEnd = std::max<long>(resume, at + len);
+			continue;
+		}
+		if (starts(tag, 0, "<HYPERLINK:")) {
+			const int32 id = static_cast<int32>(std::atol(tag.c_str() + 11));
+			fHyperlinksTT.update_start(id, this, insertAt + plainChars);
+			scan = lastEnd = at + len;
+			continue;
+		}
+		cstring content;
+		bool isInline = false;
+		long next = at + len;
+		if (starts(tag, 0, "<in:")) {
+			bool tooDeep = false;
+			const size_t end = inline_end(in, static_cast<size_t>(at + len), tooDeep);
+			if (end == std::string::npos) {
+				if (tooDeep)
+					wlog("# Tagged text: inline frames nested deeper than %d levels; the rest is taken as plain text",
+						kMaxInlineNesting);
+				break;
+			}
+			content = cstring(in.substr(static_cast<size_t>(at + len), end - static_cast<size_t>(at + len)));
+			isInline = true;
+			next = static_cast<long>(end) + 5;
+		}
+		ctext::style* run = ctext::style::new_style(fUIDRef, cstring(tag), plainChars, isInline ? &content : nullptr);
+		if (run)
+			newRuns.insert(run);
+		if (starts(tag, 0, "<ParaStyle:")) {
+			paraSwitch = false;
+			if (!((firstPara && static_cast<size_t>(at) == firstTagAt) || preceding == "\x06")) {
+				plain += '\n';
+				++plainChars;
+				if (run)
+					++run->fPos;
+			}
+			firstPara = false;
+		} else if (isInline) {
+			plain += kZeroWidthSpace;
+			++plainChars;
+			if (ctext::style* end = ctext::style::new_style(fUIDRef, "<in:>", plainChars, nullptr))
+				newRuns.insert(end);
+		}
+		scan = lastEnd = next;
+	}
+	if (lastEnd < 0) {
+		newRuns.clear(true);
+		deferredEnds.clear(true);
+		fHyperlinksTT.clear(true);
+		return -1;
+	}
+	if (static_cast<size_t>(lastEnd) < in.size())
+		plain.append(in, static_cast<size_t>(lastEnd), std::string::npos);
+	// The protected characters become what they stand for.
+	replace_every(plain, kProtBackslash, "\\");
+	replace_every(plain, kProtLt, "<");
+	replace_every(plain, kProtGt, ">");
+	const cstring plainText(plain);
+	const int32 insertedChars = plainText.utf8_length();
+	dump("i", "Insert text [2] @ %ld (%s) (plain '%s')", static_cast<long>(pos_utf8), txt.c_str(), plainText.c_str());
+
+	// D. The splice.
+	if (insertAt >= oldLen_utf8)
+		fText->fText += plainText;
+	else
+		fText->fText.insert(static_cast<size_t>(fText->fText.get_realindex(static_cast<UInt32>(insertAt))), plainText);
+	dump("i", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	clean_styles(&newRuns, insertAt);
+	dump("i", "Insert text [3,after clean styles] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	dump("q", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	if (dump_enabled("q"))
+		print_content(txt, &newRuns, "-------------- Insert this --------------", "", "", "", "", true);
+	if (newRuns.length() > 0) {
+		const int32 firstPos = newRuns.get_object(0)->fPos;
+		while (deferredEnds.length() > 0) {
+			ctext::style* end = deferredEnds.remove(static_cast<SInt32>(0));
+			end->fPos = firstPos;
+			newRuns.insert(end, static_cast<SInt32>(0));
+		}
+	} else {
+		deferredEnds.clear(true);
+	}
+
+	// A position behind the end appends: the runs go where the text went.
+	// The list is walked once into an array and rebuilt once (indexing a
+	// run list walks it).
+	const int32 ppos = pos_utf8 < 0 || pos_utf8 > oldLen_utf8 ? oldLen_utf8 : pos_utf8;
+	std::vector<ctext::style*> all = storytext::runs(&fText->fStyles);
+	size_t follow = all.size();
+	if (behindThis) {
+		for (size_t i = 0; i < all.size(); ++i) {
+			if (all[i] == behindThis) {
+				follow = i;
+				break;
+			}
+		}
+	} else {
+		const bool leanRight = !leanOn.empty() && leanHere == kRight;
+		for (size_t i = 0; i < all.size(); ++i) {
+			ctext::style* r = all[i];
+			const bool skip = leanRight ? (r->fPos < ppos || (r->fPos == ppos && r->IsEnd())) : r->fPos <= ppos;
+			if (!skip) {
+				follow = i;
+				break;
+			}
+		}
+	}
+	for (size_t i = follow; i < all.size(); ++i)
+		all[i]->fPos += insertedChars;
+	std::vector<ctext::style*> added = storytext::runs(&newRuns);
+	for (ctext::style* r : added)
+		r->fPos += ppos;
+	all.insert(all.begin() + static_cast<std::ptrdiff_t>(follow), added.begin(), added.end());
+	storytext::set_runs(&fText->fStyles, all);
+	newRuns.clear(false);
+	dump("q", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+
+	// E. Fix-ups over the whole story.
+	{
+		// Empty paragraph styles behind a paragraph that was there before
+		// take the nearest earlier style that was there before.
+		ctext::style* prevPara = nullptr;
+		cstring lastOldName;
+		bool haveOldName = false;
+		clist_iterator<ctext::style> it(&fText->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next()) {
+			if (r->get_name() != "ParaStyle")
+				continue;
+			auto* val = dynamic_cast<ctaggedval*>(r->fProperty);
+			if (prevPara && !prevPara->fIsNew && val && val->fValue.empty() && haveOldName)
+				val->fValue = lastOldName;
+			if (!r->fIsNew && val && !val->fValue.empty()) {
+				lastOldName = val->fValue;
+				haveOldName = true;
+			}
+			prevPara = r;
+		}
+	}
+	fHyperlinksTT.place_marks();
+	{
+		// Paragraph attributes follow their paragraph run.
+		std::vector<ctext::style*> runs = storytext::runs(&fText->fStyles);
+		bool moved = false;
+		long nextSlot = -1;
+		int32 paraPos = 0;
+		for (size_t i = 0; i < runs.size(); ++i) {
+			ctext::style* r = runs[i];
+			if (r->get_name() == "ParaStyle") {
+				nextSlot = static_cast<long>(i) + 1;
+				paraPos = r->fPos;
+				continue;
+			}
+			if (nextSlot < 0 || static_cast<long>(i) == nextSlot || !r->is_para_property() || !r->is_start())
+				continue;
+			runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
+			runs.insert(runs.begin() + nextSlot, r);
+			r->fPos = paraPos;
+			++nextSlot;
+			moved = true;
+		}
+		if (moved)
+			storytext::set_runs(&fText->fStyles, runs);
+	}
+	{
+		clist_iterator<ctext::style> it(&fText->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next())
+			r->fIsNew = false;
+	}
+	dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	return 0;
+}
+
+void ctextmodel::transform_hyperlink_tags(cstring& txt, chyperlinks* hyperlinks, chyperlinks* defs)
+{
+	if (!hyperlinks)
+		return;
+	hyperlinks->clear(true);
+	cdocument* doc = fUIDRef.fDB ? fUIDRef.fDB->get_document() : nullptr;
+	if (!doc || txt.empty())
+		return;
+	for (int pass = 0; pass < 2; ++pass) {
+		const std::string_view head = pass == 0 ? "<Hyperlink:=" : "<HyperlinkDestDefn:=";
+		const std::string& s = txt;
+		size_t at = s.find(head);
+		if (at == std::string::npos)
+			continue;
+		std::string out;
+		size_t copied = 0;
+		for (; at != std::string::npos; at = s.find(head, copied)) {
+			// The tag ends at the ">" that closes its nesting.
+			int depth = 1;
+			size_t i = at + head.size();
+			for (; i < s.size() && depth > 0; ++i) {
+				if (s[i] == '\\')
+					++i;
+				else if (s[i] == '<')
+					++depth;
+				else if (s[i] == '>')
+					--depth;
+			}
+			if (depth > 0)
+				break;
+			const cstring content(s.substr(at + head.size(), i - 1 - (at + head.size())));
+			out.append(s, copied, at - copied);
+			copied = i;
+			if (pass == 0) {
+				const int32 id = doc->get_next_hyperlink_id();
+				hyperlinks->insert(new chyperlink(content, chyperlink::kTypeURL, id, true));
+				out += cstring(nullptr, "<HYPERLINK:%ld>", static_cast<long>(id));
+			} else if (defs) {
+				auto* def = new chyperlink(content, chyperlink::kTypeDestDef, 0, true);
+				bool known = false;
+				clist_iterator<chyperlink> it(defs);
+				for (chyperlink* d = it.first(); d && !known; d = it.next())
+					known = d->fHyperlinkDestKey == def->fHyperlinkDestKey;
+				if (known)
+					delete def;
+				else
+					defs->insert(def);
+			}
+		}
+		out.append(s, copied, std::string::npos);
+		txt = cstring(out);
+	}
+}
+
+namespace {
+
+// One regular-expression replacement of the table tag rewrite, compiled on
+// first use (byte patterns, no UTF-8 check: the text is outside input).
+struct TableRewrite {
+	const char* search;
+	const char* replacement;  // "$1" is the first group
+	pcre2_code* code = nullptr;
+};
+
+void substitute_all(std::string& s, TableRewrite& rw)
+{
+	if (!rw.code) {
+		int err = 0;
+		PCRE2_SIZE errAt = 0;
+		rw.code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(rw.search), PCRE2_ZERO_TERMINATED, 0, &err, &errAt, nullptr);
+		if (!rw.code)
+			return;
+	}
+	pcre2_match_data* md = pcre2_match_data_create_from_pattern(rw.code, nullptr);
+	if (!md)
+		return;
+	std::string out(s.size() + 64, '\0');
+	for (int attempt = 0; attempt < 2; ++attempt) {
+		PCRE2_SIZE outLen = out.size();
+		const int rc = pcre2_substitute(rw.code, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), 0,
+			PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, md, nullptr,
+			reinterpret_cast<PCRE2_SPTR>(rw.replacement), PCRE2_ZERO_TERMINATED,
+			reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLen);
+		if (rc == PCRE2_ERROR_NOMEMORY) {
+			// outLen is the length needed (without the terminator).
+			out.assign(outLen + 1, '\0');
+			continue;
+		}
+		if (rc > 0) {
+			out.resize(outLen);
+			s.swap(out);
+		}
+		break;
+	}
+	pcre2_match_data_free(md);
+}
+
+}  // namespace
+
+bool ctextmodel::transform_table_tags(cstring& txt)
+{
+	std::string& s = txt;
+	if (s.empty() || s.find("<TableStart:") == std::string::npos || s.find("<TableEnd:>") == std::string::npos)
+		return true;
+	// The attribute tags nested inside table tags become flat tag
+	// sequences; style definitions go.
+	static TableRewrite kRewrites[] = {{"(<TableStart:[0-9]+,[0-9]+:[0-9]+:[0-9]+)<", "$1><"},
+		{"(<CellStart:[0-9]+,[0-9]+)<", "$1><"}, {">><c([0-9a-zA-Z:]+)", "><c$1"}, {">><p([0-9a-zA-Z:]+)", "><p$1"},
+		{"ReservedLong6=([0-9]+)>>", "ReservedLong6=$1>"}, {"<Nextstyle:[^>]*>", ""},
+		{"<DefineParaStyle:[^=]*=>", ""}, {"<DefineTableStyle:[^=]*=>", ""}};
+	substitute_all(s, kRewrites[0]);
+	substitute_all(s, kRewrites[1]);
+	replace_every(s, ">><ColStart:<tColAttrWidth:", "><ColStart:><tColAttrWidth:");
+	replace_every(s, ">><ColStart:", "><ColStart:");
+	replace_every(s, "<ColStart:<", "<ColStart:><");
+	replace_every(s, ">><RowStart:<tRowAttrHeight", "><RowStart:><tRowAttrHeight");
+	replace_every(s, "<RowStart:<tRowAttrHeight", "<RowStart:><tRowAttrHeight");
+	replace_every(s, ">><CellStyle:", "><CellStyle:");
+	replace_every(s, ">><ParaStyle:", "><ParaStyle:");
+	replace_every(s, ">><CellEnd:>", "><CellEnd:>");
+	for (size_t i = 2; i < sizeof kRewrites / sizeof kRewrites[0]; ++i)
+		substitute_all(s, kRewrites[i]);
+	return false;
+}
+
+void ctextmodel::replace_quotas(cstring& txt, const cstring& ilang)
+{
+	cstring quotes[4];
+	if (!fTypographicQuotas || !stQuoteSource || !stQuoteSource(ilang, quotes))
+		return;
+	// Straight quotes outside tags only: quoted tag values stay as they are.
+	for (int pass = 0; pass < 2; ++pass) {
+		const char quote = pass == 0 ? '"' : '\'';
+		const cstring& open = quotes[pass * 2];
+		const cstring& close = quotes[pass * 2 + 1];
+		const std::string& s = txt;
+		if (s.find(quote) == std::string::npos)
+			continue;
+		std::string out;
+		out.reserve(s.size() + 16);
+		bool start = true;
+		int from = 0;
+		auto plain = [&](size_t a, size_t b) {
+			for (size_t i = a; i < b; ++i) {
+				if (s[i] == quote) {
+					out += start ? open : close;
+					start = !start;
+				} else {
+					out += s[i];
+				}
+			}
+		};
+		for (;;) {
+			int len = 0;
+			const int at = ctextmodel::search_next_tag(txt, len, from);
+			if (at < 0)
+				break;
+			plain(static_cast<size_t>(from), static_cast<size_t>(at));
+			out.append(s, static_cast<size_t>(at), static_cast<size_t>(len));
+			from = at + len;
+		}
+		plain(static_cast<size_t>(from), s.size());
+		txt = cstring(out);
+	}
+}
+
+int next_sym(const cstring& str, long pin, unsigned long& pout)
+{
+	const std::string& s = str;
+	if (pin < 0)
+		pin = 0;
+	for (size_t at = s.find('<', static_cast<size_t>(pin)); at != std::string::npos; at = s.find('<', at + 1)) {
+		int sym = 0;
+		if (starts(s, at, "<TableStart:"))
+			sym = 1;
+		else if (starts(s, at, "<TableEnd:"))
+			sym = 2;
+		else if (starts(s, at, "<CellEnd:>"))
+			sym = 3;
+		if (sym) {
+			pout = at;
+			return sym;
+		}
+	}
+	pout = static_cast<unsigned long>(-1);
+	return -1;
+}
