@@ -71,12 +71,7 @@ void apply_gstate_options(PDF* p, const cstring& opts)
 	PDF_set_gstate(p, PDF_create_gstate(p, opts.c_str()));
 }
 
-double normalized_tint(double tint)
-{
-	if (tint < 0)
-		return 1;
-	return tint > 1 ? tint / 100 : tint;
-}
+double normalized_tint(double tint) { return ccolor::tint_fraction(tint); }
 
 ErrorCode color_tinted_values(PDF* p, ccolor* col, double tint, cstring& space, double c[4])
 {
