@@ -347,8 +347,9 @@ TEST(Colors, SpotInkKeepsItsNameInThePdf)
 		const std::string pdf = dir.file("spot.pdf");
 		PDF* p = PDF_new();
 		PDF_begin_document(p, pdf.c_str(), 0, "");
-		PDF_begin_page_ext(p, 100, 100, "");
+		// made in document scope, as option lists may be built before a page
 		const cstring def = make(free_color(c.name, "cmyk", false, 0, 0.95, 1, 0))->get_definition(p, 50, nullptr);
+		PDF_begin_page_ext(p, 100, 100, "");
 		PDF_set_graphics_option(p, ("fillcolor={" + def + "}").c_str());
 		PDF_rect(p, 0, 0, 50, 50);
 		PDF_fill(p);
