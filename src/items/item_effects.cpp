@@ -91,8 +91,8 @@ ErrorCode color_tinted_values(PDF* p, ccolor* col, double tint, cstring& space, 
 		return -1;
 	c[0] = c[1] = c[2] = c[3] = 0;
 	const cstring name = col->fName;
-	const bool spot = p && col->fSwatchUID.uid != 0 && !col->isProcess && !name.empty() &&
-		name.tolower() != "none";
+	// The spot rule of the colours, for colours bound to a swatch.
+	const bool spot = p && col->fSwatchUID.uid != 0 && col->is_spot();
 	if (spot) {
 		// The Separation's alternate is the kit's current fill colour when the
 		// spot colour is made; the save level keeps the caller's fill colour.

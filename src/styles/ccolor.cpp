@@ -310,8 +310,9 @@ double ccolor::tint_to_write(double fraction)
 
 bool ccolor::is_spot() const
 {
-	return !isProcess && !fName.empty() && is_valid_color() && known_space(colspace) && fName != "##gray##" &&
-		fName != "Black" && !iequals(fName, "none");
+	// A gray space (page items may carry one) takes a gray alternate.
+	return !isProcess && !fName.empty() && is_valid_color() && (known_space(colspace) || colspace == "gray") &&
+		fName != "##gray##" && fName != "Black" && !iequals(fName, "none");
 }
 
 cstring ccolor::pdflib_spotname() const

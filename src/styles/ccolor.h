@@ -26,7 +26,7 @@
 // separation under its own name (the ink name, tagged-text character escapes
 // decoded); its alternate is the colour's own values. The reserved names
 // ("##gray##", "none" in any case, "Black") and colours without a colour
-// space never make a spot colour.
+// space (rgb, cmyk, lab, or gray) never make a spot colour.
 //
 // Ownership: the document owns its swatches (fColors.clear(true)); a page
 // item or style owns its colour properties. duplicate() hands a new colour to

@@ -331,6 +331,26 @@ TEST(Colors, VisibleAndNone)
 		EXPECT_EQ(make(c.col)->is_visible(), c.visible) << c.col.name << " " << c.col.space;
 }
 
+TEST(Colors, WhichColoursAreSpotColours)
+{
+	struct Case {
+		Spec col;
+		bool spot;
+	} cases[] = {
+		{free_color("Ink", "cmyk", false, 0, 1, 0, 0), true},
+		{free_color("Ink", "gray", false, 0.5, 0, 0, 0), true},
+		{free_color("Ink", "cmyk", true, 0, 1, 0, 0), false},     // process
+		{free_color("", "cmyk", false, 0, 1, 0, 0), false},       // no ink name
+		{free_color("Ink", "", false, 0, 0, 0, 0), false},        // no space
+		{free_color("Black", "cmyk", false, 0, 0, 0, 1), false},  // reserved names
+		{free_color("##gray##", "cmyk", false, 0, 0, 0, 1), false},
+		{free_color("None", "cmyk", false, 0, 0, 0, 1), false},
+		{free_color("undef", "cmyk", false, 0, 0, 0, 1), false},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(make(c.col)->is_spot(), c.spot) << c.col.name << " " << c.col.space;
+}
+
 // A page filled in a spot colour at 50 % through the kit: the file passes
 // qpdf's check, and ghostscript separates the ink under its real name.
 TEST(Colors, SpotInkKeepsItsNameInThePdf)
