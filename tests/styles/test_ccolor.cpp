@@ -314,41 +314,31 @@ TEST(Colors, CopiedIntoAnotherDocument)
 	EXPECT_EQ(std::string(loose->fName), "Ink");
 }
 
-TEST(Colors, VisibleAndNone)
+TEST(Colors, VisibleAndSpotColours)
 {
 	struct Case {
 		Spec col;
-		bool visible;
+		bool visible, spot;
 	} cases[] = {
-		{free_color("", "rgb", true, 1, 1, 1, 0), false},
-		{free_color("", "cmyk", true, 0.01, 0, 0, 0), false},
-		{free_color("None", "cmyk", true, 0, 1, 0, 0), false},
-		{free_color("", "", true, 0, 0, 0, 0), false},
-		{free_color("", "cmyk", true, 0, 0.5, 0, 0), true},
-		{free_color("", "lab", true, 50, 0, 0, 0), true},
+		{free_color("", "rgb", true, 1, 1, 1, 0), false, false},
+		{free_color("", "cmyk", true, 0.01, 0, 0, 0), false, false},
+		{free_color("", "", true, 0, 0, 0, 0), false, false},
+		{free_color("", "cmyk", true, 0, 0.5, 0, 0), true, false},
+		{free_color("", "lab", true, 50, 0, 0, 0), true, false},
+		{free_color("", "cmyk", false, 0, 1, 0, 0), true, false},  // no ink name
+		{free_color("Ink", "cmyk", false, 0, 1, 0, 0), true, true},
+		{free_color("Ink", "gray", false, 0.5, 0, 0, 0), true, true},
+		{free_color("Ink", "cmyk", true, 0, 1, 0, 0), true, false},  // process
+		{free_color("Ink", "", false, 0, 0, 0, 0), true, false},     // no space
+		{free_color("Black", "cmyk", false, 0, 0, 0, 1), true, false},  // reserved names
+		{free_color("##gray##", "cmyk", false, 0, 0, 0, 1), true, false},
+		{free_color("None", "cmyk", false, 0, 1, 0, 0), false, false},
+		{free_color("undef", "cmyk", false, 0, 0, 0, 1), false, false},
 	};
-	for (const Case& c : cases)
+	for (const Case& c : cases) {
 		EXPECT_EQ(make(c.col)->is_visible(), c.visible) << c.col.name << " " << c.col.space;
-}
-
-TEST(Colors, WhichColoursAreSpotColours)
-{
-	struct Case {
-		Spec col;
-		bool spot;
-	} cases[] = {
-		{free_color("Ink", "cmyk", false, 0, 1, 0, 0), true},
-		{free_color("Ink", "gray", false, 0.5, 0, 0, 0), true},
-		{free_color("Ink", "cmyk", true, 0, 1, 0, 0), false},     // process
-		{free_color("", "cmyk", false, 0, 1, 0, 0), false},       // no ink name
-		{free_color("Ink", "", false, 0, 0, 0, 0), false},        // no space
-		{free_color("Black", "cmyk", false, 0, 0, 0, 1), false},  // reserved names
-		{free_color("##gray##", "cmyk", false, 0, 0, 0, 1), false},
-		{free_color("None", "cmyk", false, 0, 0, 0, 1), false},
-		{free_color("undef", "cmyk", false, 0, 0, 0, 1), false},
-	};
-	for (const Case& c : cases)
 		EXPECT_EQ(make(c.col)->is_spot(), c.spot) << c.col.name << " " << c.col.space;
+	}
 }
 
 // A page filled in a spot colour at 50 % through the kit: the file passes
