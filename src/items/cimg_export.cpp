@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "base/cfile.h"
+#include "base/optquote.h"
 #include "base/csystem.h"
 #include "document/cdocument.h"
 #include "document/clayer.h"
@@ -58,34 +59,6 @@ bool is_plain_file(const cstring& path)
 {
 	const cfile f(path);
 	return f.exists() && !f.is_folder();
-}
-
-// Braces balance (never closing more than opened): the text can stand
-// inside a brace-quoted option value as it is.
-bool braces_balance(const cstring& s)
-{
-	int depth = 0;
-	for (char c : s) {
-		if (c == '{')
-			++depth;
-		else if (c == '}' && --depth < 0)
-			return false;
-	}
-	return depth == 0;
-}
-
-// The text as one option value that the kit reads back unchanged: in
-// braces, else in quotes of a kind the text does not hold; "" when it
-// cannot be written (then no option is made of it).
-cstring quoted_value(const cstring& s)
-{
-	if (braces_balance(s))
-		return "{" + s + "}";
-	if (s.find('"') == std::string::npos)
-		return "\"" + s + "\"";
-	if (s.find('\'') == std::string::npos)
-		return "'" + s + "'";
-	return cstring();
 }
 
 double sign_of(double v) { return v > 0 ? 1.0 : -1.0; }

@@ -71,12 +71,7 @@ void apply_gstate_options(PDF* p, const cstring& opts)
 	PDF_set_gstate(p, PDF_create_gstate(p, opts.c_str()));
 }
 
-double normalized_tint(double tint)
-{
-	if (tint < 0)
-		return 1;
-	return tint > 1 ? tint / 100 : tint;
-}
+double normalized_tint(double tint) { return ccolor::tint_fraction(tint); }
 
 ErrorCode color_tinted_values(PDF* p, ccolor* col, double tint, cstring& space, double c[4])
 {
@@ -96,8 +91,8 @@ ErrorCode color_tinted_values(PDF* p, ccolor* col, double tint, cstring& space, 
 		return -1;
 	c[0] = c[1] = c[2] = c[3] = 0;
 	const cstring name = col->fName;
-	const bool spot = p && col->fSwatchUID.uid != 0 && !col->isProcess && !name.empty() &&
-		name.tolower() != "none";
+	// The spot rule of the colours, for colours bound to a swatch.
+	const bool spot = p && col->fSwatchUID.uid != 0 && col->is_spot();
 	if (spot) {
 		// The Separation's alternate is the kit's current fill colour when the
 		// spot colour is made; the save level keeps the caller's fill colour.

@@ -42,8 +42,9 @@ double normalized_tint(double tint);
 // The kit colour of col at tint: space is "gray", "rgb", "cmyk", "lab" or
 // "spot" (then c[0] is the kit's spot handle, made on first use with the
 // colour's own values as alternate, and c[1] the tint). The colour's own
-// tint, when set, replaces tint. A colour bound to a non-process swatch of
-// the document is a spot colour; every other colour keeps its process
+// tint, when set, replaces tint. A colour bound to a swatch of the document
+// that ccolor::is_spot calls a spot colour prints as one (under its own
+// name); every other colour keeps its process
 // space, with the tint applied towards paper. -1 when the colour space is
 // unknown; 0 otherwise.
 ErrorCode color_tinted_values(PDF* p, ccolor* col, double tint, cstring& space, double c[4]);

@@ -175,7 +175,10 @@ void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace,
 		double c1, double c2, double c3, double c4);
 // A spot colour (Separation) named spotname whose alternate is the current
 // fill colour (gray, rgb, cmyk, lab or ICC based). The same name answers the
-// same handle. "All" and "None" are the PDF colourants of that name.
+// same handle. "All" and "None" are the PDF colourants of that name. The
+// name is the ink's own (any bytes, UTF-8 for text), written as a PDF name
+// with #xx escapes for blanks, delimiters, '#' and bytes outside ASCII, so
+// readers show it unchanged; handles count from 0.
 int PDF_makespotcolor(PDF* p, const char* spotname, int len);
 // Loads an ICC profile file (checked by lcms2). Options: usage (iccbased,
 // outputintent: also written as the document's output intent), errorpolicy.

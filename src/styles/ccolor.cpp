@@ -1,11 +1,17 @@
 #include "styles/ccolor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "base/color.h"
 #include "base/cscanner.h"
+#include "base/optquote.h"
+#include "base/textconv.h"
+#include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
+#include "pdfkit/pdf_api.h"
 
 namespace {
 
@@ -14,6 +20,33 @@ cdocument* doc_of(IDataBase* db) { return db ? db->get_document() : nullptr; }
 bool iequals(const cstring& a, const char* b) { return static_cast<const std::string&>(a.tolower()) == b; }
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+bool known_space(const cstring& s) { return s == "rgb" || s == "cmyk" || s == "lab"; }
+
+// The components clamped into the kit's ranges of the space.
+void kit_range(const cstring& space, double v[4])
+{
+	if (space == "lab") {
+		v[0] = std::clamp(v[0], 0.0, 100.0);
+		v[1] = std::clamp(v[1], -128.0, 127.0);
+		v[2] = std::clamp(v[2], -128.0, 127.0);
+	} else {
+		for (int i = 0; i < 4; ++i)
+			v[i] = clamp01(v[i]);
+	}
+}
+
+void copy_values(ccolor& to, const ccolor& from)
+{
+	to.colspace = from.colspace;
+	to.isProcess = from.isProcess;
+	to.c1 = from.c1;
+	to.c2 = from.c2;
+	to.c3 = from.c3;
+	to.c4 = from.c4;
+}
 
 }  // namespace
 
@@ -80,7 +113,9 @@ void ccolor::define_swatch(IDataBase* db)
 		cstring rest(fName, 5, static_cast<UInt32>(-1));
 		const size_t semi = rest.rfind(';');
 		if (semi != std::string::npos) {
-			mytint = static_cast<SInt32>(cstring(rest, static_cast<UInt32>(semi + 1), static_cast<UInt32>(-1))) / 100.0;
+			// Read as a real, so that a percentage written with decimals
+			// comes back unchanged.
+			mytint = static_cast<double>(cstring(rest, static_cast<UInt32>(semi + 1), static_cast<UInt32>(-1))) / 100.0;
 			rest.erase(semi);
 		} else {
 			mytint = 1.0;
@@ -91,17 +126,24 @@ void ccolor::define_swatch(IDataBase* db)
 	if (tintAt != std::string::npos)
 		mytint = static_cast<double>(cstring(fName, static_cast<UInt32>(tintAt + 7), static_cast<UInt32>(-1))) / 100.0;
 
-	ccolor* swatch = doc->find_swatch(fName, colspace, c1, c2, c3, c4, false, false);
-	if (!swatch)
-		return;
+	ccolor* swatch = doc->find_swatch(fName, colspace, c1, c2, c3, c4, false, true);
+	if (!swatch) {
+		// A new swatch keeps what was asked for; a tint swatch takes the
+		// values of the swatch it tints.
+		const ccolor* base = this;
+		if (tintAt != std::string::npos) {
+			const cstring baseName(fName, 0, static_cast<UInt32>(tintAt));
+			if (ccolor* b = doc->find_swatch(baseName, cstring(), 0, 0, 0, 0, false, true))
+				base = b;
+		}
+		swatch = doc->find_swatch(fName, base->colspace, base->c1, base->c2, base->c3, base->c4, false, false);
+		if (!swatch)
+			return;
+		swatch->isProcess = base->isProcess;
+	}
 	swatch->mytint = mytint;
 	fSwatchUID = swatch->fUIDRef.fUID;
-	colspace = swatch->colspace;
-	isProcess = swatch->isProcess;
-	c1 = swatch->c1;
-	c2 = swatch->c2;
-	c3 = swatch->c3;
-	c4 = swatch->c4;
+	copy_values(*this, *swatch);
 }
 
 void ccolor::set_value(const cstring& in_coldef, const UIDRef&, int32)
@@ -165,12 +207,7 @@ void ccolor::set_value(const UIDRef& colRef, const UIDRef&, int32)
 	if (!swatch)
 		return;
 	fName = swatch->fName;
-	colspace = swatch->colspace;
-	isProcess = swatch->isProcess;
-	c1 = swatch->c1;
-	c2 = swatch->c2;
-	c3 = swatch->c3;
-	c4 = swatch->c4;
+	copy_values(*this, *swatch);
 	fSwatchUID = colRef.fUID;
 }
 
@@ -224,8 +261,10 @@ cstring ccolor::write(info_type tp) const
 		return cstring();
 	if (!fName.empty())
 		return fName;
-	return cstring(nullptr, "COLOR\\:%s\\:%s\\:%.4lf\\,%.4lf\\,%.4lf\\,%.4lf", colspace.toupper().c_str(),
-		isProcess ? "Process" : "Spot", c1, c2, c3, c4);
+	// Without a name there is no ink: a "Spot" definition would come back
+	// as a spot colour named after its own text.
+	return cstring(nullptr, "COLOR\\:%s\\:Process\\:%.4lf\\,%.4lf\\,%.4lf\\,%.4lf", colspace.toupper().c_str(), c1,
+		c2, c3, c4);
 }
 
 bool ccolor::is_visible()
@@ -250,4 +289,168 @@ int32 ccolor::GetColorSpace() const
 	if (colspace == "lab")
 		return 6;
 	return 0;
+}
+
+// --- tints and output ---------------------------------------------------------
+
+double ccolor::tint_fraction(double t)
+{
+	if (t < 0)
+		return 1.0;
+	return t > 1 ? t / 100.0 : t;
+}
+
+double ccolor::tint_to_write(double fraction)
+{
+	if (fraction < 0)
+		return -1.0;
+	const double percent = 100.0 * fraction;
+	return percent > 1.5 ? percent : fraction;
+}
+
+bool ccolor::is_spot() const
+{
+	// A gray space (page items may carry one) takes a gray alternate.
+	return !isProcess && !fName.empty() && is_valid_color() && (known_space(colspace) || colspace == "gray") &&
+		fName != "##gray##" && fName != "Black" && !iequals(fName, "none");
+}
+
+cstring ccolor::pdflib_spotname() const
+{
+	if (fName.empty())
+		return "untitled";
+	return cstring(s_TaggedText2UTF8StrNoConv(fName.c_str()));
+}
+
+int ccolor::get_spotcolor(PDF* p, cstring& pdfName) const
+{
+	if (!p || !is_spot())
+		return -1;
+	pdfName = pdflib_spotname();
+	double v[4] = {c1, c2, c3, c4};
+	kit_range(colspace, v);
+	PDF_save(p);
+	PDF_setcolor(p, "fill", colspace.c_str(), v[0], v[1], v[2], v[3]);
+	const int handle = PDF_makespotcolor(p, pdfName.c_str(), 0);
+	PDF_restore(p);
+	return handle;
+}
+
+void ccolor::get_tinted_values(PDF* p, IDataBase* db, double tint_in, cstring& space, cstring& spotname, double& v1,
+	double& v2, double& v3, double& v4) const
+{
+	const double t = mytint >= 0 ? mytint : tint_in;
+	const bool undef = t == kUndefTint;
+	// Tints above 100 % print as full colour.
+	const double f = undef ? 1.0 : clamp01(tint_fraction(t));
+	space = cstring();
+	spotname = cstring();
+	v1 = v2 = v3 = v4 = 0.0;
+	if (!is_valid_color() || fName == "##gray##" || fName == "Black") {
+		space = "gray";
+	} else if (iequals(fName, "none")) {
+		space = "None";
+	} else {
+		const int handle = get_spotcolor(p, spotname);
+		if (handle >= 0) {
+			space = "spot";
+			v1 = handle;
+		} else if (known_space(colspace)) {
+			double v[4] = {c1, c2, c3, c4};
+			if (f < 1) {
+				for (int i = 0; i < 4; ++i) {
+					if (colspace == "cmyk")
+						v[i] *= f;
+					else if (colspace == "rgb")
+						v[i] = 1 - (1 - v[i]) * f;
+					else
+						v[i] = i == 0 ? 100 - (100 - v[0]) * f : v[i] * f;
+				}
+			}
+			kit_range(colspace, v);
+			space = colspace;
+			v1 = v[0];
+			v2 = v[1];
+			v3 = v[2];
+			v4 = colspace == "cmyk" ? v[3] : 0.0;
+		}
+	}
+	if (space.empty())
+		space = "gray";
+	if (space == "gray")
+		v1 = undef ? 0.0 : 1.0 - f;
+	else if (space == "spot")
+		v2 = f;
+	if (cdocument* doc = doc_of(db)) {
+		if (space == "rgb" && doc->fIccHandleRGB >= 0)
+			space = "iccbasedrgb";
+		else if (space == "cmyk" && doc->fIccHandleCMYK >= 0)
+			space = "iccbasedcmyk";
+	}
+}
+
+cstring ccolor::get_definition(PDF* p, double tint, IDataBase* db) const
+{
+	cstring space, spotname;
+	double v1, v2, v3, v4;
+	get_tinted_values(p, nullptr, tint, space, spotname, v1, v2, v3, v4);
+	if (space == "None" || v1 < 0)
+		return "none";
+	cdocument* doc = doc_of(db);
+	if (space == "gray")
+		return cstring(nullptr, "gray %f", v1);
+	if (space == "cmyk")
+		return cstring(nullptr, doc && doc->fIccHandleCMYK >= 0 ? "iccbasedcmyk %f %f %f %f" : "cmyk %f %f %f %f", v1,
+			v2, v3, v4);
+	if (space == "rgb")
+		return cstring(nullptr, doc && doc->fIccHandleRGB >= 0 ? "iccbasedrgb %f %f %f" : "rgb %f %f %f", v1, v2, v3);
+	if (space == "lab")
+		return cstring(nullptr, "lab %f %f %f", v1, v2, v3);
+	// The ink by name where braces can carry it; a name that would unbalance
+	// the braces around a colour value goes by the kit's handle instead.
+	if (braces_balance(spotname))
+		return cstring(nullptr, "spotname %s %f", quoted_value(spotname).c_str(), v2);
+	return cstring(nullptr, "spot %d %f", static_cast<int>(v1), v2);
+}
+
+cstring ccolor::get_definition(double itint, IDataBase* db, bool useVariable, bool writeRGBA) const
+{
+	const double t = itint > 1 ? itint / 100.0 : itint;
+	if (useVariable && fSwatchUID.uid != 0 && (t >= 1 || t < 0))
+		return cstring(nullptr, "var(--swatch-%ld)", static_cast<long>(fSwatchUID.uid));
+	cstring space, spotname;
+	double v[4];
+	get_tinted_values(nullptr, nullptr, t, space, spotname, v[0], v[1], v[2], v[3]);
+	if (iequals(space, "none") || v[0] < 0)
+		return "transparent";
+	double r = -1, g = -1, b = -1;
+	if (space == "gray") {
+		r = g = b = v[0];
+	} else if (space == "rgb") {
+		r = v[0];
+		g = v[1];
+		b = v[2];
+	} else if (space == "cmyk") {
+		double rgb[4] = {-1, -1, -1, 0};
+		cdocument* doc = doc_of(db);
+		if (!doc || ccolorprofiles::convert_color(UIDRef(db, db->GetRootUID()), v, rgb, 6, 5) != 0) {
+			for (int i = 0; i < 3; ++i)
+				rgb[i] = (1 - v[i]) * (1 - v[3]);
+		}
+		r = clamp01(rgb[0]);
+		g = clamp01(rgb[1]);
+		b = clamp01(rgb[2]);
+	} else if (space == "lab") {
+		SInt32 R = 0, G = 0, B = 0;
+		color::LABToRGB(v[0], v[1], v[2], R, G, B);
+		r = clamp01(R / 255.0);
+		g = clamp01(G / 255.0);
+		b = clamp01(B / 255.0);
+	}
+	if (r < 0)
+		return "red";
+	const long R = static_cast<long>(255 * r), G = static_cast<long>(255 * g), B = static_cast<long>(255 * b);
+	if (useVariable || writeRGBA)
+		return cstring(nullptr, "rgba(%ld, %ld, %ld, %.4lf)", R, G, B, 1.0);
+	return cstring(nullptr, "rgb(%ld, %ld, %ld)", R, G, B);
 }

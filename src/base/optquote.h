@@ -1,0 +1,20 @@
+#pragma once
+// Outside text (names of files, channels, inks, fonts) inside a PDF kit
+// option list. The kit reads a value in braces up to the matching closing
+// brace and a quoted value up to the same quote; it knows no escapes. So a
+// text with balanced braces goes into braces as it is, else into quotes of a
+// kind it does not hold. A quoted text cannot stand inside an outer brace
+// group whose braces it would unbalance, so callers that nest a value (a
+// colour inside fillcolor={...}) use the braced form only, and take another
+// way (a handle) when braces_balance is false.
+
+#include "base/cstring.h"
+
+// Braces balance (never closing more than opened): the text can stand inside
+// a brace-quoted option value as it is.
+bool braces_balance(const cstring& s);
+
+// The text as one option value that the kit reads back unchanged: in braces,
+// else in quotes of a kind the text does not hold; "" when it cannot be
+// written (then no option is made of it).
+cstring quoted_value(const cstring& s);
