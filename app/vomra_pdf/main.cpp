@@ -40,6 +40,7 @@
 #include "driver/jobs.h"
 #include "driver/ps2pdf.h"
 #include "script/xml/xmlscript.h"
+#include "text/ctextmodel.h"
 #include "items/cimg.h"
 #include "items/imgmeta.h"
 #include "pdfkit/pdf_api.h"
@@ -390,6 +391,19 @@ int main(int argc, char** argv)
 	imgmeta::set_language_texts(&chyphenator::get_unknown, &chyphenator::get_locale);
 	cimg::set_ps2pdf(&helpers::ps2pdf);
 	cimg::set_placed_hook(&xmlscript::set_image_href);
+	// Typographic quotes of a language, while the run asks for them.
+	ctextmodel::stQuoteSource = [](const cstring& language, cstring quotes[4]) {
+		if (!gArgs || !gArgs->typos)
+			return false;
+		const chyphenator::MyLocale* l = chyphenator::get_my_locale(language);
+		if (!l)
+			return false;
+		quotes[0] = l->double_quota_start;
+		quotes[1] = l->double_quota_end;
+		quotes[2] = l->single_quota_start;
+		quotes[3] = l->single_quota_end;
+		return true;
+	};
 	// The attribute name tables, before anything can read tagged text.
 	ctext::init();
 
