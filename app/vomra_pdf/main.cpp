@@ -50,6 +50,7 @@
 #include "settings/options.h"
 #include "settings/runstate.h"
 #include "settings/safefile.h"
+#include "styles/local_style.h"
 #include "text/ctext.h"
 #include "text/scratchcanvas.h"
 #include "vomra_version.h"
@@ -404,6 +405,17 @@ int main(int argc, char** argv)
 		quotes[3] = l->single_quota_end;
 		return true;
 	};
+	// The font registry as the text option lists use it.
+	local_style::stFontNames = [](const cstring& fontID, PDF* p, int32& level, ctextmodel* owner) {
+		return cfontnames::get_postscript_name(fontID, p, level, true, nullptr, owner);
+	};
+	local_style::stFontAscender = [](const cstring& fontID, double& ascender) {
+		const cfontnames::FontInfo* info = cfontnames::get_info(fontID);
+		if (info)
+			ascender = info->fAsc;
+		return info != nullptr;
+	};
+	local_style::stMissingFontColor = &cfontnames::get_missing_font_color;
 	// The attribute name tables, before anything can read tagged text.
 	ctext::init();
 

@@ -247,10 +247,17 @@ font::font(const std::string& path, unsigned index, const std::string& encoding,
 	fXHeight = metric(HB_OT_METRICS_TAG_X_HEIGHT);
 	if (fDescender > 0)
 		fDescender = -fDescender;
-	opts.get_number("ascender", fAscender);
-	opts.get_number("descender", fDescender);
-	opts.get_number("capheight", fCapHeight);
-	opts.get_number("xheight", fXHeight);
+	// Metric options are percentages of the font size (what the font-name
+	// registry writes: 100 x a fraction); kept in thousandths.
+	double v = 0;
+	if (opts.get_number("ascender", v))
+		fAscender = 10.0 * v;
+	if (opts.get_number("descender", v))
+		fDescender = 10.0 * v;
+	if (opts.get_number("capheight", v))
+		fCapHeight = 10.0 * v;
+	if (opts.get_number("xheight", v))
+		fXHeight = 10.0 * v;
 
 	if (fPsName.empty()) {
 		size_t slash = path.find_last_of('/');

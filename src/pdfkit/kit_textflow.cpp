@@ -204,7 +204,13 @@ void apply_options(PDF_s& p, const optlist& opts, flow_style& st)
 	if (opts.get_string("fontname", name)) {
 		std::string enc = "unicode";
 		opts.get_string("encoding", enc);
-		st.font = p.fFonts.load(name, enc, optlist(), p.fOptions.searchPath);
+		// Metric corrections beside the name count when the font is first
+		// loaded (percent of the font size, as PDF_load_font takes them).
+		std::string metrics;
+		for (const char* key : { "ascender", "descender" })
+			if (const optlist::entry* e = opts.find(key))
+				metrics += std::string(" ") + key + "=" + e->value;
+		st.font = p.fFonts.load(name, enc, optlist::parse(metrics), p.fOptions.searchPath);
 	}
 	if (opts.get_number("fontsize", v, &pct)) {
 		double size = pct ? v / 100.0 * st.size : v;

@@ -249,7 +249,7 @@ void PDF_close_image(PDF* p, int image);
 // without extension, absolute or below a search path folder). encoding
 // "auto", "unicode", "winansi" or "builtin" says how byte text is read; text
 // is UTF-8 unless "textformat=bytes". Options: ascender, descender,
-// capheight, xheight (in thousandths of the font size, replacing the font's
+// capheight, xheight (in percent of the font size, replacing the font's
 // own values), keepfont, embedding, errorpolicy. A font that cannot be found
 // is an error, never a quiet substitute. Answers the handle, or -1 (return
 // policy).

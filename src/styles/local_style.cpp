@@ -7,10 +7,17 @@
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "styles/cstyle.h"
+#include "settings/args.h"
+#include "text/ctag.h"
 #include "text/ctextmodel.h"
 
 cstring gDefaultFont = "Verdana";
 double gDefaultFontSize = 11.0;
+
+local_style::FontNames local_style::stFontNames = nullptr;
+local_style::FontAscender local_style::stFontAscender = nullptr;
+local_style::MissingFontColor local_style::stMissingFontColor = nullptr;
+local_style::InlineAnchor local_style::stInlineAnchor = nullptr;
 
 namespace {
 
@@ -99,6 +106,76 @@ const PMIID kStyleAttributes[] = {IID_IFONTNAME, IID_IFONTFACE, IID_IFONTSIZE, I
 	IID_ILIST_NUMBER_ALIGN, IID_IOVERPRINT_TEXT, IID_IABOVELINE_OVERPRINT, IID_IABOVELINE_GAPOVERPRINT,
 	IID_IBELOWLINE_OVERPRINT, IID_IBELOWLINE_GAPOVERPRINT};
 
+// The placeholder-marking letter of the adornments.
+constexpr UInt32 kMarkPlaceholders = 0x80;
+
+enum RuleField { kOn, kColor, kStroke, kTint, kOffset, kLeftIndent, kRightIndent, kMode, kStrokeType, kGapColor,
+	kGapTint, kKeep, kOverprint, kGapOverprint };
+
+// The paragraph rule tags behind "pRuleAbove" / "pRuleBelow".
+const struct {
+	const char* suffix;
+	RuleField field;
+} kRuleTags[] = {{"On", kOn}, {"Color", kColor}, {"Stroke", kStroke}, {"Tint", kTint}, {"Offset", kOffset},
+	{"LeftIndent", kLeftIndent}, {"RightIndent", kRightIndent}, {"Mode", kMode}, {"StrokeType", kStrokeType},
+	{"GapColor", kGapColor}, {"GapTint", kGapTint}, {"KeepInFrame", kKeep}, {"Overprint", kOverprint},
+	{"GapOverprint", kGapOverprint}};
+
+// The style properties of a rule, above / below (0: not read for that kind).
+const struct {
+	PMIID above, below;
+	RuleField field;
+} kRuleProperties[] = {{IID_IABOVELINE_OFFSET, IID_IBELOWLINE_OFFSET, kOffset},
+	{IID_IABOVELINE_WIDTH, IID_IBELOWLINE_WIDTH, kStroke},
+	{IID_IABOVELINE_STROKETYPE, IID_IBELOWLINE_STROKETYPE, kStrokeType},
+	{IID_IABOVELINE_MODE, IID_IBELOWLINE_MODE, kMode},
+	{IID_IABOVELINE_INDENT_L, IID_IBELOWLINE_INDENT_L, kLeftIndent},
+	{IID_IABOVELINE_INDENT_R, IID_IBELOWLINE_INDENT_R, kRightIndent},
+	{IID_IABOVELINE_COLOR, IID_IBELOWLINE_COLOR, kColor}, {IID_IABOVELINE_TINT, IID_IBELOWLINE_TINT, kTint},
+	{IID_IABOVELINE_GAPCOLOR, IID_IBELOWLINE_GAPCOLOR, kGapColor},
+	{IID_IABOVELINE_GAPTINT, IID_IBELOWLINE_GAPTINT, kGapTint}, {IID_IABOVELINE_KEEPINFRAME, 0, kKeep}};
+
+// Sets one field of a rule from a value text.
+void set_rule_field(cparaline& rule, RuleField field, const cstring& value)
+{
+	const double num = static_cast<double>(value);
+	const int32 integer = static_cast<SInt32>(value);
+	switch (field) {
+	case kOn: rule.fOn = integer; break;
+	case kColor: rule.fColor = value; break;
+	case kStroke: rule.set_width(num); break;
+	case kTint: rule.fTint = num; break;
+	case kOffset: rule.fOffset = num; break;
+	case kLeftIndent: rule.fLeftIndent = num; break;
+	case kRightIndent: rule.fRightIndent = num; break;
+	case kMode: rule.fMode = value; break;
+	case kStrokeType: rule.fStroketype = value; break;
+	case kGapColor: rule.fGapColor = value; break;
+	case kGapTint: rule.fGapTint = num; break;
+	case kKeep: rule.fKeep = integer; break;
+	case kOverprint: rule.fOverprint = integer; break;
+	case kGapOverprint: rule.fGapOverprint = integer; break;
+	}
+}
+
+// The value text of a style property: a colour by its swatch name.
+cstring property_text(cproperty* p)
+{
+	if (auto* c = dynamic_cast<ccolor*>(p))
+		return c->fName;
+	return p->write(cproperty::kContent);
+}
+
+// The marking colour of a placeholder colour ID as red, green and blue
+// 0..255. The tag colour table is not loaded in this renderer, so every ID
+// takes the colour of an ID outside the table.
+void placeholder_mark_color(int32, int& r, int& g, int& b)
+{
+	r = 204;
+	g = 255;
+	b = 204;
+}
+
 cdocument* doc_of(IDataBase* db) { return db ? db->get_document() : nullptr; }
 
 bool starts_with(const cstring& s, const char* prefix) { return static_cast<const std::string&>(s).rfind(prefix, 0) == 0; }
@@ -136,15 +213,15 @@ local_style::local_style(IDataBase* db, PMIID interfaceID) : fInterfaceID(interf
 	ctextstyle_data& d = fStyleCascade[kDefaults];
 	d.fFontname.fValue = gDefaultFont;
 	d.fFontsize.fValue = gDefaultFontSize;
+	// The default colours are gray by tint; their tints stay undefined, which
+	// prints them at full strength (black): a tint of 0 would print the text
+	// and its decorations in paper white.
 	d.set_color(IID_IFONTCOLOR, "##gray##");
-	d.fFonttint.fValue = 0.0;
 	d.fAlignment.fValue = cstring();
 	d.fLanguage.fValue = cstring();
 	d.fPosition.fValue = "normal";
 	d.set_color(IID_IUNDERLINE_COLOR, "##gray##");
-	d.fUnderlineTint.fValue = 0.0;
 	d.set_color(IID_ISTRIKETHRU_COLOR, "##gray##");
-	d.fStrikeThruTint.fValue = 0.0;
 	d.fBnListType.fValue = cstring();
 	d.fBulAlignment.fValue = "left";
 	d.fBnNumberStartAt.fValue = 1;
@@ -169,14 +246,19 @@ local_style& local_style::operator=(const local_style& org)
 	fRightIndent = org.fRightIndent;
 	for (int32 i = 0; i < kLevels; ++i)
 		fStyleCascade[i] = org.fStyleCascade[i];
+	fParaTagged = org.fParaTagged;
 	fAboveLine = nullptr;
 	fBelowLine = nullptr;
 	return *this;
 }
 
-void local_style::init(ctextmodel*, int32 cascade, cstyle* style)
+void local_style::init(ctextmodel* textModel, int32 cascade, cstyle* style)
 {
-	fAboveLine = nullptr;
+	// A new paragraph (or the defaults) ends the rule above; a character
+	// style inside the paragraph keeps it, so later rule tags of the
+	// paragraph still reach its rule.
+	if (cascade != kCharStyle)
+		fAboveLine = nullptr;
 	if (!style || cascade < 0 || cascade >= kLevels)
 		return;
 	cdocument* doc = doc_of(style->fUIDRef.fDB);
@@ -192,8 +274,13 @@ void local_style::init(ctextmodel*, int32 cascade, cstyle* style)
 		chain.push_back(s);
 	for (auto it = chain.rbegin(); it != chain.rend(); ++it)
 		read_style(*it, cascade);
-	fLeftIndent = fStyleCascade[cascade].fLeftIndent.fValue;
-	fRightIndent = fStyleCascade[cascade].fRightIndent.fValue;
+	read_rules(textModel, cascade, style);
+	// The paragraph's indents, which reactivate_para_settings restores; a
+	// character style holds none and leaves them.
+	if (cascade != kCharStyle) {
+		fLeftIndent = fStyleCascade[cascade].fLeftIndent.fValue;
+		fRightIndent = fStyleCascade[cascade].fRightIndent.fValue;
+	}
 }
 
 void local_style::read_style(cstyle* style, int32 cascade)
@@ -204,6 +291,85 @@ void local_style::read_style(cstyle* style, int32 cascade)
 		if (cproperty* p = style->fProperties.find(id))
 			copy_value(fStyleCascade[cascade], p, style->fUIDRef.fDB);
 	}
+}
+
+void local_style::read_rules(ctextmodel* textModel, int32 cascade, cstyle* style)
+{
+	if (!textModel)
+		return;
+	const bool above[2] = {true, false};
+	for (bool isAbove : above) {
+		const PMIID on = isAbove ? IID_IABOVELINE_ON : IID_IBELOWLINE_ON;
+		if (!interface_active(on))
+			continue;
+		cproperty* onProp = style->fProperties.find(on);
+		if (!onProp || static_cast<SInt32>(onProp->write(cproperty::kContent)) == 0)
+			continue;
+		cparaline* rule = textModel->create_paraline(isAbove ? IID_IABOVELINE : IID_IBELOWLINE);
+		if (!rule)
+			continue;
+		(isAbove ? fAboveLine : fBelowLine) = rule;
+		fStyleCascade[cascade].set_int(isAbove ? IID_IABOVELINE_MARK : IID_IBELOWLINE_MARK, rule->fMark);
+		rule->fOn = 1;
+		const cstring fontColor = fStyleCascade[cascade].fFontcolor.fName;
+		rule->fColor = fontColor;
+		rule->fGapColor = fontColor;
+		for (const auto& rp : kRuleProperties) {
+			const PMIID id = isAbove ? rp.above : rp.below;
+			if (id == 0)
+				continue;
+			if (cproperty* p = style->fProperties.find(id))
+				set_rule_field(*rule, rp.field, property_text(p));
+		}
+	}
+}
+
+void local_style::apply_rule(ctextmodel* textModel, const cstring& name, const cstring& value)
+{
+	const bool isAbove = starts_with(name, "pRuleAbove");
+	if (!interface_active(isAbove ? IID_IABOVELINE_MARK : IID_IBELOWLINE_MARK) || !textModel)
+		return;
+	const cstring suffix(static_cast<const std::string&>(name).substr(10));
+	cparaline*& current = isAbove ? fAboveLine : fBelowLine;
+	for (const auto& t : kRuleTags) {
+		if (suffix != t.suffix)
+			continue;
+		if (value.empty()) {
+			if (isAbove && t.field == kOn)
+				current = nullptr;
+			return;
+		}
+		if (!current)
+			current = textModel->create_paraline(isAbove ? IID_IABOVELINE : IID_IBELOWLINE);
+		if (!current)
+			return;
+		set_rule_field(*current, t.field, value);
+		if (t.field == kOn)
+			fStyleCascade[kPara].set_int(isAbove ? IID_IABOVELINE_MARK : IID_IBELOWLINE_MARK, current->fMark);
+		return;
+	}
+}
+
+void local_style::mark_placeholder(const cstring& value)
+{
+	if (!gArgs || !(gArgs->adornments & kMarkPlaceholders) || !interface_active(IID_IUNDERLINE))
+		return;
+	ctextstyle_data& local = fStyleCascade[kLocal];
+	if (value.empty()) {
+		local.set_int(IID_IUNDERLINE, 0);
+		local.set_color(IID_IUNDERLINE_COLOR, "##undef##");
+		local.set_real(IID_IUNDERLINE_OFFSET, std::numeric_limits<double>::min());
+		local.set_real(IID_IUNDERLINE_WEIGHT, std::numeric_limits<double>::min());
+		return;
+	}
+	// The tag's colour ID; the placeholder tags of this renderer carry none.
+	int r = 0, g = 0, b = 0;
+	placeholder_mark_color(0, r, g, b);
+	local.set_int(IID_IUNDERLINE, 1);
+	local.set_color(IID_IUNDERLINE_COLOR,
+		cstring(nullptr, "COLOR\\:RGB\\:Process\\:%f\\,%f\\,%f", r / 255.0, g / 255.0, b / 255.0));
+	local.set_real(IID_IUNDERLINE_OFFSET, -1000.0);
+	local.set_real(IID_IUNDERLINE_WEIGHT, -1000.0);
 }
 
 void local_style::apply_color(PMIID id, const cstring& value, IDataBase* db)
@@ -227,7 +393,7 @@ void local_style::apply(ctextmodel* textModel, ctext::style* st, bool forTaggedT
 	cdocument* doc = doc_of(db);
 
 	if (name == "qz") {
-		// Placeholder marks (adornment "p") are drawn by the text output.
+		mark_placeholder(value);
 		return;
 	}
 	if (name == "ParaStyle") {
@@ -235,6 +401,7 @@ void local_style::apply(ctextmodel* textModel, ctext::style* st, bool forTaggedT
 			return;
 		for (int32 i = kPara; i >= kLocal; --i)
 			fStyleCascade[i].reset();
+		fParaTagged.clear();
 		fTabCounter = 0;
 		init(textModel, kPara, doc ? doc->find_style(value, IID_IPARASTYLE) : nullptr);
 		return;
@@ -261,6 +428,8 @@ void local_style::apply(ctextmodel* textModel, ctext::style* st, bool forTaggedT
 		if (!interface_active(t.id))
 			return;
 		ctextstyle_data& level = fStyleCascade[t.level];
+		if (t.level == kPara)
+			fParaTagged.insert(t.id);
 		switch (t.conversion) {
 		case kText:
 			level.set_string(t.id, value);
@@ -278,14 +447,18 @@ void local_style::apply(ctextmodel* textModel, ctext::style* st, bool forTaggedT
 		return;
 	}
 	if (starts_with(name, "pRuleAbove") || starts_with(name, "pRuleBelow")) {
-		// Paragraph rule objects are made and drawn by the text output.
+		apply_rule(textModel, name, value);
 		return;
 	}
 	for (const ColorTag& t : kColorTags) {
 		if (name != t.name)
 			continue;
-		if (!forTaggedText && interface_active(t.id))
+		if (!interface_active(t.id))
+			return;
+		if (!forTaggedText)
 			apply_color(t.id, value, db);
+		else if (ccolor* c = get_local_property<ccolor>(t.id))
+			c->fName = value;  // tagged-text mode only renames the local colour
 		return;
 	}
 	if (name == "in" && !forTaggedText && interface_active(IID_IINLINE_FRAME)) {

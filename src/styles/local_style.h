@@ -18,9 +18,14 @@
 // found leave the cascade as it was. Lookups give null for IDs the record
 // does not hold, for another value class, and when no level holds a value.
 
+#include <set>
+
+#include "sdk/pmreal.h"
 #include "styles/ctextstyle_data.h"
 #include "text/ctext.h"
 
+typedef struct PDF_s PDF;
+class cdocument;
 class cparaline;
 class cstyle;
 class ctextmodel;
@@ -38,6 +43,51 @@ public:
 	static constexpr int32 kCharStyle = 1;
 	static constexpr int32 kPara = 2;
 	static constexpr int32 kDefaults = 4;
+
+	// The font request of the option-list writer: the caller says how words
+	// are split (ctextmodel::WordSplittingMethod: 0 standard, 1 table cells,
+	// 2 automatic), whether only the character style's attributes count and
+	// the size to scale from; the writer answers the font name and size it
+	// chose.
+	class afmd {
+	public:
+		cstring fontName;
+		double fontSize = 10.0;
+		double fontSizeIn = 0.0;
+		bool isCharStyle = false;
+		int32 splittingMethod = 0;
+		afmd(int32 splitting, bool charStyle, double sizeIn)
+			: fontSizeIn(sizeIn), isCharStyle(charStyle), splittingMethod(splitting)
+		{
+		}
+	};
+
+	// What the writer needs of the font registry, handed down at start-up
+	// (the registry lives in a higher layer). Without them the font name is
+	// taken as the kit name, nothing is loaded and there are no corrections.
+	// FontNames: the kit name of a display name, loading it into p;
+	// substitutionLevel 3 when the missing-font substitute was used.
+	typedef cstring (*FontNames)(const cstring& fontID, PDF* p, int32& substitutionLevel, ctextmodel* owner);
+	// The ascender correction of a display name as a fraction of the size;
+	// false when the name has none.
+	typedef bool (*FontAscender)(const cstring& fontID, double& ascender);
+	// The kit colour of text set in the missing-font substitute; "" for none.
+	typedef cstring (*MissingFontColor)();
+	static FontNames stFontNames;
+	static FontAscender stFontAscender;
+	static MissingFontColor stMissingFontColor;
+
+	// The anchor settings of an inline frame that size its place in the line
+	// (type 0 inline, 1 anchored, 2 above the line). Read by stInlineAnchor;
+	// without it every inline frame is an inline one with no offsets.
+	struct inline_anchor {
+		int32 type = 0;
+		double yoff2 = 0.0;
+		double above = 0.0;
+		double below = 0.0;
+	};
+	typedef inline_anchor (*InlineAnchor)(cinline* frame);
+	static InlineAnchor stInlineAnchor;
 
 	PMIID fInterfaceID = 0;
 	ctextstyle_data fStyleCascade[kLevels];
@@ -101,6 +151,34 @@ public:
 		return nullptr;
 	}
 
+	// The inline option list of the kit's text flow for the state (fonts,
+	// colours, leading, scaling, spacing, alignment, decorations, tabs,
+	// indents, rule anchors, overprint, inline frames). usedFont collects the
+	// font options, lastalignment the alignment options; spaceBefore,
+	// inlineHeight and moreData's font name and size are answers. Indents,
+	// spaces and inline frames written are consumed (set undefined in their
+	// level) so the next chunk of the paragraph does not repeat them.
+	virtual cstring write(PDF* p, cdocument* doc, ctextmodel* textModel, const cstring& base, cstring& usedFont,
+		cstring& usedLeading, cdocobject::ExportState exportState, PMReal& inlineHeight, const cstring& chunk,
+		double& spaceBefore, int32& paraRulesAbove, cstring& lastalignment, bool isTop, afmd& moreData);
+	// The local attributes as tagged-text attribute tags that apply reads
+	// back to the same values in effect: level 0, and the paragraph
+	// attributes that tags set in level 2. A first-line indent written is
+	// consumed.
+	virtual cstring write();
+	// The kit's tab options for a tab ruler text (bracket notation
+	// "[...#d type..]," or the escaped tagged-text notation); the leader and
+	// alignment character of the stop fTabCounter. firstTab: the first stop's
+	// position, undefined when no stop was read. "" for no stop.
+	cstring write_tabs(const cstring& istr, double& firstTab);
+	// The option list of a state holding the defaults only (no database,
+	// standard word splitting, no base text): what a story without styles
+	// starts with.
+	static cstring defaults_option_list(PDF* p);
+	// The name of the matchbox that anchors paragraph rule mark of a story:
+	// "pararule_<story UID>_<mark>" (0 without a story), "-" made "_".
+	static cstring pararule_matchbox_name(ctextmodel* textModel, int32 mark);
+
 	bool interface_active(PMIID id) const { return fInterfaceID == 0 || fInterfaceID == id; }
 	// Level 2's left and right indent from fLeftIndent and fRightIndent.
 	void reactivate_para_settings();
@@ -120,6 +198,15 @@ public:
 	static bool is_set(const cinline* p) { return p->mytag.value != "##undef##"; }
 
 private:
+	// The paragraph attributes that tags put into level 2 since the
+	// paragraph began (the tagged-text writer writes these).
+	std::set<PMIID> fParaTagged;
+
 	void read_style(cstyle* style, int32 cascade);
+	void read_rules(ctextmodel* textModel, int32 cascade, cstyle* style);
 	void apply_color(PMIID id, const cstring& value, IDataBase* db);
+	void apply_rule(ctextmodel* textModel, const cstring& name, const cstring& value);
+	void mark_placeholder(const cstring& value);
+	ccolor* resolved_color(PMIID id, int32 cascade, cdocument* doc);
+	cstring write_inline(PDF* p, double size, double& leading, const cstring& fontName, PMReal& inlineHeight);
 };

@@ -23,6 +23,8 @@ public:
 	tag mytag;
 	chierarchy* fFrame = nullptr;
 	bool fOwnsFrame = false;
+	// The height the text output gives the inline's place in the line.
+	double fHeight = 0.0;
 
 	cinline() : cproperty(IID_IINLINE_FRAME) {}
 	cinline(const cinline&) = delete;
@@ -32,6 +34,8 @@ public:
 	tag* get_value() { return &mytag; }
 	void set_frame(chierarchy* item, bool owner);
 	chierarchy* get_frame() const { return fFrame; }
+	void set_height(double h) { fHeight = h; }
+	double get_height() const { return fHeight; }
 	// kName: the tag name; kContent: the anchor settings text.
 	cstring write(info_type tp) const override;
 };

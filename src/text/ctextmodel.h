@@ -22,6 +22,7 @@
 // Failure: no exceptions; positions outside the text are clamped to its end;
 // index lookups outside every cell answer "no story".
 
+#include <memory>
 #include <vector>
 
 #include "document/cdocobject.h"
@@ -30,6 +31,7 @@
 #include "styles/cstyle.h"
 #include "tables/ctablemodel.h"
 #include "text/chyperlink.h"
+#include "text/cparaline.h"
 #include "text/ctext.h"
 
 class chierarchy;
@@ -426,6 +428,17 @@ public:
 	// Removes the local attribute runs of the paragraph holding pos (but
 	// "CharStyle", "qz" and "in"). 0; -1 when no run lies at or behind pos.
 	virtual ErrorCode remove_local_overrides(int32 pos, cstyle* for_style);
+
+	// --- paragraph rules of the text output (cparaline.cpp) ---
+	// The rules made while the story is exported, in order of creation;
+	// owned.
+	std::vector<std::unique_ptr<cparaline>> fParaLines;
+	// While the story is exported (fState kExport): a new rule of kind
+	// (IID_IABOVELINE or IID_IBELOWLINE) numbered the rule count plus 1,
+	// kept in fParaLines; otherwise null.
+	cparaline* create_paraline(PMIID kind);
+	// Forgets all rules (a new export of the story starts).
+	void clear_paralines() { fParaLines.clear(); }
 };
 
 // The nearest of "<TableStart:" (1), "<TableEnd:" (2) and "<CellEnd:>" (3)

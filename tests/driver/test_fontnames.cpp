@@ -270,8 +270,9 @@ TEST(FontNames, MappedFontsEmbedded)
 		PDF_show(p, name);
 		y -= 30;
 		if (std::string(name) == "Arial Tall") {
-			EXPECT_NEAR(PDF_info_font(p, fontid, "ascender", "fontsize=1000"), 90, 1e-9);
-			EXPECT_NEAR(PDF_info_font(p, fontid, "descender", "fontsize=1000"), -30, 1e-9);
+			// The corrections 0.9 and 0.3 of the size, in effect as such.
+			EXPECT_NEAR(PDF_info_font(p, fontid, "ascender", "fontsize=1000"), 900, 1e-9);
+			EXPECT_NEAR(PDF_info_font(p, fontid, "descender", "fontsize=1000"), -300, 1e-9);
 		}
 	}
 	PDF_end_page_ext(p, "");

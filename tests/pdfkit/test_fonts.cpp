@@ -114,10 +114,16 @@ TEST(PdfkitFonts, MetricsMatchTheFontFiles)
 		EXPECT_LT(PDF_info_font(p, f, "descender", "fontsize=10"), 0) << file;
 		EXPECT_EQ(PDF_info_font(p, f, "unitsperem", ""), upem) << file;
 	}
-	// Metric options replace the font's values (thousandths of the size).
-	int g = PDF_load_font(p, "LiberationSans-Bold", 0, "auto", "keepfont=true ascender=800 descender=-200");
+	// Metric options replace the font's values (percent of the size).
+	int g = PDF_load_font(p, "LiberationSans-Bold", 0, "auto", "keepfont=true ascender=80 descender=-20");
 	EXPECT_NEAR(PDF_info_font(p, g, "ascender", "fontsize=12.5"), 10, 1e-9);
 	EXPECT_NEAR(PDF_info_font(p, g, "descender", "fontsize=12.5"), -2.5, 1e-9);
+	// Beside a font name in a text flow they count when the font is first
+	// loaded.
+	PDF_add_textflow(p, -1, "x", 0, "fontname={LiberationSerif-Italic} fontsize=10 ascender=70 descender=-30");
+	int h = PDF_load_font(p, "LiberationSerif-Italic", 0, "unicode", "");
+	EXPECT_NEAR(PDF_info_font(p, h, "ascender", "fontsize=10"), 7, 1e-9);
+	EXPECT_NEAR(PDF_info_font(p, h, "descender", "fontsize=10"), -3, 1e-9);
 	PDF_delete(p);
 }
 

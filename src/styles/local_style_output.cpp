@@ -1,0 +1,645 @@
+// The outputs of the text attribute state: the inline option list of the
+// kit's text flow (write with a PDF handle), the tab ruler options
+// (write_tabs) and the tagged-text attribute tags (write()).
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "base/optquote.h"
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/idatabase.h"
+#include "items/chierarchy.h"
+#include "pdfkit/pdf_api.h"
+#include "settings/args.h"
+#include "styles/local_style.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+const double kUndefReal = std::numeric_limits<double>::min();
+
+cstring lower(const cstring& s)
+{
+	std::string out = s;
+	for (char& c : out)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	return cstring(out);
+}
+
+// A value cleared in the level that held it.
+void unset(cproperty* v)
+{
+	if (auto* r = dynamic_cast<crealval*>(v))
+		r->fValue = kUndefReal;
+}
+
+// A tab stop as read from a tab ruler text.
+struct tab_stop {
+	double distance = 0.0;
+	cstring type;
+	cstring alignOn;
+	int32 isDefault = 0;
+	cstring leader;
+};
+
+// At most this many stops are read from one ruler text.
+constexpr int kMaxTabs = 32;
+
+// Past the digits and full stops from i on.
+size_t past_number(const std::string& s, size_t i)
+{
+	while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
+		++i;
+	return i;
+}
+
+cstring tab_type(const cstring& t)
+{
+	cstring type = lower(t);
+	if (type == "char")
+		return "decimal";
+	// The kit knows these four; any other word would end the whole flow.
+	if (type != "left" && type != "center" && type != "right" && type != "decimal")
+		return "left";
+	return type;
+}
+
+// "[..#..  36.0 left xy.],[..." : the leader "x", the alignment character "y".
+void parse_bracket_ruler(const std::string& s, std::vector<tab_stop>& stops)
+{
+	size_t pos = 0;
+	for (int pass = 0; pass < kMaxTabs; ++pass) {
+		const size_t lb = s.find('[', pos);
+		const size_t hash = lb == std::string::npos ? lb : s.find('#', lb);
+		const size_t blank = hash == std::string::npos ? hash : s.find(' ', hash);
+		if (blank == std::string::npos)
+			return;
+		size_t i = past_number(s, blank + 1);
+		if (i >= s.size())
+			return;
+		tab_stop t;
+		t.distance = static_cast<double>(cstring(s.substr(blank, i - blank)));
+		size_t j = ++i;
+		while (j < s.size() && s[j] >= 'a' && s[j] <= 'z')
+			++j;
+		if (j >= s.size())
+			return;
+		t.type = tab_type(s.substr(i, j - i));
+		const size_t from = j + 1;
+		size_t end = s.find("],", from);
+		if (end == std::string::npos)
+			end = s.size() - 1;
+		const std::string tail = from < end ? s.substr(from, end - from) : std::string();
+		// A tail shorter than two characters has no leader; one character
+		// is the alignment character.
+		t.leader = tail.size() >= 2 ? tail.substr(0, tail.size() - 2) : std::string();
+		t.alignOn = tail.empty() ? std::string() : tail.substr(tail.size() - 1);
+		stops.push_back(t);
+		pos = end + 1;
+	}
+}
+
+// The tagged-text form: distance\,type\,char\,default\,leader\; per stop.
+void parse_escaped_ruler(std::string s, std::vector<tab_stop>& stops)
+{
+	for (size_t at; (at = s.find("\\\\\\,\\,")) != std::string::npos;)
+		s.replace(at, 6, "\\\\\\,");
+	size_t pos = 0;
+	for (int pass = 0; pass < kMaxTabs && pos < s.size(); ++pass) {
+		size_t i = past_number(s, pos);
+		if (i >= s.size())
+			return;
+		tab_stop t;
+		t.distance = static_cast<double>(cstring(s.substr(pos, i - pos)));
+		i += 2;
+		size_t j = i;
+		while (j < s.size() && std::isalpha(static_cast<unsigned char>(s[j])))
+			++j;
+		if (j >= s.size())
+			return;
+		t.type = tab_type(s.substr(i, j - i));
+		i = j + 2;
+		size_t skip = 1;
+		if (s.compare(i, 3, "\\\\\\") == 0)
+			skip = 4;
+		else if (s.compare(i, 2, "\\\\") == 0)
+			skip = 3;
+		else if (s.compare(i, 1, "\\") == 0)
+			skip = 2;
+		if (i + skip - 1 < s.size())
+			t.alignOn = s.substr(i + skip - 1, 1);
+		i += skip;
+		if (i >= s.size())
+			return;
+		i += 2;
+		size_t k = i;
+		while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k])))
+			++k;
+		if (k >= s.size())
+			return;
+		t.isDefault = s.substr(i, k - i) == "1" ? 1 : 0;
+		i = k + 2;
+		if (i >= s.size())
+			return;
+		size_t m = i;
+		while (m + 1 < s.size() && !(s[m] == '\\' && s[m + 1] == ';'))
+			++m;
+		// Pairs of backslashes stay, single ones go.
+		std::string leader = s.substr(i, m - i), clean;
+		for (size_t n = 0; n < leader.size(); ++n) {
+			if (leader[n] != '\\')
+				clean += leader[n];
+			else if (n + 1 < leader.size() && leader[n + 1] == '\\')
+				clean += "\\\\", ++n;
+		}
+		t.leader = clean;
+		stops.push_back(t);
+		pos = m + 2;
+	}
+}
+
+cstring trimmed(const cstring& s)
+{
+	const std::string& t = s;
+	const size_t a = t.find_first_not_of(' ');
+	return a == std::string::npos ? cstring() : cstring(t.substr(a, t.find_last_not_of(' ') - a + 1));
+}
+
+// The alignment character as the kit reads it: the character itself, or its
+// code point where the character would read as a number or break the list.
+cstring tab_char_option(char c)
+{
+	if (std::isdigit(static_cast<unsigned char>(c)) || std::strchr("{}\"'=", c))
+		return cstring(nullptr, " tabalignchar=%d", static_cast<int>(static_cast<unsigned char>(c)));
+	return cstring(nullptr, " tabalignchar=%c", c);
+}
+
+}  // namespace
+
+cstring local_style::write_tabs(const cstring& istr, double& firstTab)
+{
+	firstTab = kUndefReal;
+	std::vector<tab_stop> stops;
+	if (istr.empty())
+		return cstring();
+	if (istr[0] == '[')
+		parse_bracket_ruler(istr, stops);
+	else
+		parse_escaped_ruler(istr, stops);
+	// The kit takes positions from 0 up, in ascending order.
+	stops.erase(std::remove_if(stops.begin(), stops.end(), [](const tab_stop& t) { return !(t.distance >= 0); }),
+		stops.end());
+	std::stable_sort(
+		stops.begin(), stops.end(), [](const tab_stop& a, const tab_stop& b) { return a.distance < b.distance; });
+	if (stops.empty())
+		return cstring();
+	cstring ruler = " ruler={", align = " tabalignment={", alignChar, leader;
+	for (size_t n = 0; n < stops.size(); ++n) {
+		const tab_stop& t = stops[n];
+		ruler += cstring(nullptr, " %lf", t.distance);
+		align += " " + t.type;
+		if (static_cast<int32>(n + 1) != fTabCounter)
+			continue;
+		const unsigned char c = t.alignOn.empty() ? 0 : static_cast<unsigned char>(t.alignOn[0]);
+		if (c > 32 && c < 128)
+			alignChar = tab_char_option(static_cast<char>(c));
+		// The leader is outside text: it goes in braces, and only where its
+		// braces balance.
+		if (!trimmed(t.leader).empty() && braces_balance(t.leader))
+			leader = " leader={text={" + t.leader + "}}";
+	}
+	firstTab = stops.front().distance;
+	return " hortabmethod=ruler" + ruler + "}" + align + "}" + alignChar + leader;
+}
+
+cstring local_style::pararule_matchbox_name(ctextmodel* textModel, int32 mark)
+{
+	const long uid = textModel ? static_cast<long>(textModel->fUIDRef.fUID.uid) : 0L;
+	cstring name(nullptr, "pararule_%ld_%ld", uid, static_cast<long>(mark));
+	name.replace_all("-", "_");
+	return name;
+}
+
+ccolor* local_style::resolved_color(PMIID id, int32 cascade, cdocument* doc)
+{
+	ccolor* c = get_property_of<ccolor>(id, cascade);
+	if (!c || !doc || c->fSwatchUID.uid == 0)
+		return c;
+	// The document's swatch of that UID; a UID that names no colour drops it.
+	IDataBase* db = doc->fUIDRef.fDB;
+	auto* swatch = db ? dynamic_cast<ccolor*>(db->get_object(c->fSwatchUID)) : nullptr;
+	return swatch && swatch->fInterfaceID == IID_ICOLOR ? swatch : nullptr;
+}
+
+cstring local_style::write_inline(PDF* p, double size, double& leading, const cstring& fontName, PMReal& inlineHeight)
+{
+	cinline* in = get_property<cinline>(IID_IINLINE_FRAME);
+	if (!in || in->mytag.value.empty())
+		return cstring();
+	double descender = 0.0, ascender = 0.0;
+	const int font = PDF_load_font(p, ctextmodel::stDefaultFont.c_str(), 0, "auto", "errorpolicy=return");
+	if (font != -1) {
+		const cstring opts(nullptr, "fontsize=%f", size);
+		descender = PDF_info_font(p, font, "descender", opts.c_str());
+		ascender = PDF_info_font(p, font, "ascender", opts.c_str());
+	}
+	double width = 0.1, height = 0.1;
+	chierarchy* frame = in->get_frame();
+	if (frame) {
+		const PMRect_ box = frame->get_bbox(chierarchy::kOuterPath, nullptr);
+		width = ToDouble(box.Width());
+		height = ToDouble(box.Height());
+		frame->fInlineInfos.fLineHeight = size;
+		frame->fInlineInfos.fFontname = fontName;
+		frame->fInlineInfos.fFontsize = size;
+		in->fHeight = height;
+	}
+	const inline_anchor anchor = stInlineAnchor ? stInlineAnchor(in) : inline_anchor();
+	const cstring defaultFont = quoted_value(ctextmodel::stDefaultFont);
+	cstring out;
+	auto sized = [&](double h) {
+		in->fHeight = std::max(0.0, h - descender);
+		const double newSize = ascender != 0.0 ? size * h / ascender : size;
+		out += cstring(nullptr, " leading=%f fontname=%s", in->fHeight, defaultFont.c_str());
+		out += cstring(nullptr, " fontsize=%f", newSize);
+	};
+	if (anchor.type == 1) {
+		width = 0.0;
+		out += " fontname=" + defaultFont;
+	} else if (anchor.type == 2) {
+		sized(leading + descender + height + anchor.above + anchor.below);
+		width = 0.0;
+	} else if (anchor.type == 0) {
+		sized(anchor.yoff2 + height);
+	}
+	cstring name(nullptr, "inline_%ld", frame ? static_cast<long>(frame->fUIDRef.fUID.uid) : 0L);
+	name.replace_all("-", "_");
+	const bool anchored = anchor.type == 1;
+	out += cstring(nullptr, " matchbox={boxwidth=%f boxheight={%f 0} name=%s} ", anchored ? 1.0 : width,
+		anchored ? 1.0 : in->fHeight, name.c_str());
+	inlineHeight = anchored ? 1.0 : in->fHeight;
+	in->mytag.value = "##undef##";  // placed once
+	return out;
+}
+
+cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const cstring& base, cstring& usedFont,
+	cstring& usedLeading, cdocobject::ExportState exportState, PMReal& inlineHeight, const cstring& chunk,
+	double& spaceBefore, int32& paraRulesAbove, cstring& lastalignment, bool isTop, afmd& moreData)
+{
+	const int32 level = moreData.isCharStyle ? kCharStyle : -1;
+	const bool para = !moreData.isCharStyle;
+	const double fontscale = gArgs ? gArgs->fontscale : 1.0;
+	IDataBase* db = doc ? doc->fUIDRef.fDB : nullptr;
+	auto real = [&](PMIID id) { return get_property_of<crealval>(id, level); };
+	auto text = [&](PMIID id) { return get_property_of<cstringval>(id, level); };
+	auto integer = [&](PMIID id) { return get_property_of<cint32val>(id, level); };
+
+	// 1, 2: the start and the word splitting.
+	cstring out = base;
+	inlineHeight = 0.0;
+	spaceBefore = 0.0;
+	moreData.fontName = cstring();
+	moreData.fontSize = 0.0;
+	if (out.empty())
+		out = ctextmodel::stBasePDFTextOptions;
+	if (moreData.splittingMethod == 1)
+		out += " adjustmethod=nofit nofitlimit=100 shrinklimit=100 spreadlimit=0";
+	else if (moreData.splittingMethod == 2)
+		out += " hyphenchar=none";
+
+	// 3: the font, its name quoted as outside text.
+	cstring fontName;
+	int32 substitution = 0;
+	if (cstringval* name = text(IID_IFONTNAME)) {
+		fontName = name->fValue;
+		cstring fontID = fontName;
+		cstringval* face = text(IID_IFONTFACE);
+		if (face && !face->fValue.empty() && !fontName.empty())
+			fontID += " " + face->fValue;
+		if (!fontID.empty()) {
+			const cstring ps = stFontNames ? stFontNames(fontID, p, substitution, textModel) : fontID;
+			const cstring quoted = quoted_value(ps);
+			if (!quoted.empty()) {
+				out += " fontname=" + quoted;
+				usedFont += " fontname=" + quoted;
+				moreData.fontName = ps;
+			}
+			double asc = 0.0;
+			if (stFontAscender && stFontAscender(fontID, asc))
+				out += cstring(nullptr, " ascender=%d", static_cast<int>(asc * 100.0 + 0.5));
+		}
+	}
+
+	// 4: the size.
+	double size = 0.0;
+	if (crealval* fs = real(IID_IFONTSIZE)) {
+		size = fs->fValue * fontscale;
+		const cstring opt(nullptr, " fontsize=%f", size);
+		out += opt;
+		usedFont += opt;
+		moreData.fontSize = size;
+	}
+
+	// 5, 6: the fill colour; text in the missing-font substitute shows it.
+	cstring colorText;
+	if (ccolor* c = resolved_color(IID_IFONTCOLOR, level, doc); c && c->is_valid_color()) {
+		crealval* tint = real(IID_IFONTTINT);
+		colorText = c->get_definition(p, tint ? tint->fValue : 1.0, db);
+		out += " fillcolor={" + colorText + "}";
+		out += lower(colorText) == "none" ? " textrendering=3" : " textrendering=0";
+	}
+	if (substitution == 3 && stMissingFontColor) {
+		const cstring missing = stMissingFontColor();
+		if (!missing.empty())
+			out += " fillcolor={" + missing + "} textrendering=0";
+	}
+
+	// 7: the leading.
+	double leading = 1.2 * size;
+	if (!isTop) {
+		crealval* l = real(IID_ILEADING);
+		if (l && l->fValue >= 0) {
+			leading = l->fValue * fontscale;
+			usedLeading = cstring(nullptr, " leading=%f", leading);
+		} else {
+			usedLeading = " leading=120%";
+		}
+		out += usedLeading;
+	}
+
+	// 8, 9: the glyph scales.
+	out += cstring(nullptr, " horizscaling=%f%%", 100.0);
+	crealval* sx = real(IID_IGLYPHSCALE_X);
+	crealval* sy = real(IID_IGLYPHSCALE_Y);
+	if (sx && sy && sx->fValue != 0 && sy->fValue != 0 && sx->fValue == sy->fValue) {
+		if (sx->fValue != 1) {
+			double s = size != 0 ? size : moreData.fontSizeIn;
+			if (s > 0) {
+				s *= sx->fValue;
+				size = s * fontscale;
+				const cstring opt(nullptr, " fontsize=%f", s);
+				out += opt;
+				usedFont += opt;
+				moreData.fontSize = s;
+			} else {
+				const cstring opt(nullptr, " fontsize=%f%%", sx->fValue * 100.0);
+				out += opt;
+				usedFont += opt;
+			}
+		}
+	} else if (sx && sx->fValue != 0) {
+		out += cstring(nullptr, " horizscaling=%f%%", sx->fValue * 100.0);
+	}
+
+	// 10: the word spacing, with hyphenation off only.
+	cstringval* hyph = get_property<cstringval>(IID_IHYPHENMETHOD);
+	if (hyph && (hyph->fValue == "off" || hyph->fValue == "0")) {
+		if (crealval* v = real(IID_IWORDSPACE_MIN))
+			out += cstring(nullptr, " minspacing=%f%%", v->fValue * 50.0);
+		if (crealval* v = real(IID_IWORDSPACE_MAX))
+			out += cstring(nullptr, " maxspacing=%f%%", v->fValue * 1200.0);
+	}
+
+	// 11: the space before the paragraph, for the caller to make.
+	if (para) {
+		crealval* a = real(IID_ILAST_SPACEAFTER);
+		crealval* b = real(IID_ISPACEBEFORE);
+		if ((a && a->fValue != 0) || (b && b->fValue != 0)) {
+			spaceBefore = (a ? a->fValue : 0.0) + (b ? b->fValue : 0.0);
+			if (a)
+				unset(a);
+			if (b)
+				unset(b);
+		}
+	}
+
+	// 12: the alignment (binding-relative by the page's side).
+	cstringval* alignment = text(IID_IALIGNMENT);
+	if (para && alignment && chunk != "\n" && chunk != "\r" && chunk != "\r\n" && !isTop) {
+		int32 pageType = kLeftPage;
+		if (textModel && textModel->fParent) {
+			if (cpage* page = textModel->fParent->get_page())
+				pageType = page->get_pagetype();
+		}
+		cstring a = lower(alignment->fValue);
+		a.replace_all("_", "");
+		const char* both = nullptr;
+		if (a == "left" || a == "center" || a == "right") {
+			lastalignment += " alignment=" + a + " lastalignment=" + a;
+		} else if (a == "justify") {
+			both = "justify lastalignment=auto";
+		} else if (a == "justifyleft") {
+			both = "justify lastalignment=left";
+		} else if (a == "justifycenter") {
+			both = "justify lastalignment=center";
+		} else if (a == "justifyright") {
+			both = "justify lastalignment=right";
+		} else if (a == "justifyfull") {
+			both = "justify lastalignment=justify";
+		} else if (a == "tobinding" || a == "tospine") {
+			both = pageType == kLeftPage ? "right lastalignment=right" : "left lastalignment=left";
+		} else if (a == "awaybinding" || a == "awayfromspine" || a == "awaybindiing") {
+			both = pageType == kRightPage ? "right lastalignment=right" : "left lastalignment=left";
+		}
+		if (both)
+			lastalignment += cstring(" alignment=") + both;
+		out += lastalignment;
+	}
+
+	// 13, 14: superscript, subscript and the baseline shift.
+	double rise = 0.0;
+	cstringval* position = text(IID_IPOSITION);
+	if (size > 0 && position) {
+		const cstring pos = lower(position->fValue);
+		if (pos == "superscript" || pos == "subscript") {
+			rise = (pos == "superscript" ? 0.3 : -0.3) * size;
+			out += cstring(nullptr, " fontsize=%f textrise=%f", 0.667 * size, rise);
+		}
+	}
+	if (crealval* shift = real(IID_IBASELINESHIFT); shift && shift->fValue != 0)
+		out += cstring(nullptr, " textrise=%f", shift->fValue + rise);
+
+	// 15: the underline.
+	auto decoration_color = [&](PMIID colorID, PMIID tintID) {
+		ccolor* c = resolved_color(colorID, level, doc);
+		if (!c || !c->is_valid_color())
+			return cstring();
+		// No tint given: full strength (a tint of 0 would hide the line).
+		crealval* tint = real(tintID);
+		return " strokecolor={" + c->get_definition(p, tint ? tint->fValue : 1.0, db) + "}";
+	};
+	cint32val* underline = integer(IID_IUNDERLINE);
+	if (!underline || underline->fValue < 1) {
+		out += " underline=false";
+	} else {
+		out += " underline=true strokecolor={" + colorText + "}";
+		crealval* offset = real(IID_IUNDERLINE_OFFSET);
+		if (offset && offset->fValue != -9999) {
+			if (offset->fValue == -1001)
+				out += " underlineposition=auto";
+			else
+				out += cstring(nullptr, " underlineposition=%f", -(offset->fValue == -1000 ? -size / 2 : offset->fValue));
+		} else {
+			out += cstring(nullptr, " underlineposition=%f%%", -10.0);
+		}
+		crealval* weight = real(IID_IUNDERLINE_WEIGHT);
+		if (weight && weight->fValue != -9999) {
+			if (weight->fValue == -1001)
+				out += " underlinewidth=auto";
+			else
+				out += cstring(nullptr, " underlinewidth=%f", weight->fValue == -1000 ? size : weight->fValue);
+		} else {
+			out += " underlinewidth=auto";
+		}
+		out += decoration_color(IID_IUNDERLINE_COLOR, IID_IUNDERLINE_TINT);
+		out += " decorationabove=false";
+	}
+
+	// 16: the strike-through.
+	cint32val* strike = integer(IID_ISTRIKETHRU);
+	if (!strike || strike->fValue < 1) {
+		out += " strikeout=false";
+	} else {
+		out += " strikeout=true strokecolor={" + colorText + "} decorationabove=true ";
+		const cstring own = decoration_color(IID_ISTRIKETHRU_COLOR, IID_ISTRIKETHRU_TINT);
+		if (!own.empty())
+			out += own + " ";
+	}
+
+	// 17: the character spacing (thousandths of the size as a percentage).
+	crealval* track = real(IID_ITRACKKERN);
+	crealval* kern = real(IID_IPAIRKERN);
+	if (track || kern)
+		out += cstring(nullptr, " charspacing=%f%%", (track ? track->fValue / 10.0 : 0.0) + (kern ? kern->fValue / 10.0 : 0.0));
+	else
+		out += " charspacing=0.0%";
+
+	// 18: the tab ruler.
+	if (cstringval* tabs = text(IID_ITABS); tabs && !tabs->fValue.empty()) {
+		double firstTab = 0.0;
+		out += write_tabs(tabs->fValue, firstTab);
+	}
+
+	// 19: the indents, once per paragraph.
+	if (para && !isTop) {
+		if (crealval* v = real(IID_IINDENTLEFT); v && v->fValue > 0) {
+			out += cstring(nullptr, " leftindent=%f", v->fValue);
+			unset(v);
+		}
+		if (crealval* v = real(IID_IINDENTRIGHT)) {
+			out += cstring(nullptr, " rightindent=%f", v->fValue);
+			unset(v);
+		}
+		if (crealval* v = real(IID_IINDENTFIRST)) {
+			out += cstring(nullptr, " parindent=%f", v->fValue);
+			unset(v);
+		}
+	}
+
+	// 20: the anchor of the rule above.
+	if (para && exportState == cdocobject::kExport) {
+		if (cint32val* mark = integer(IID_IABOVELINE_MARK); mark && mark->fValue > 0) {
+			out += " matchbox={boxwidth=0 boxheight={0 0} name=" + pararule_matchbox_name(textModel, mark->fValue) +
+				"} ";
+			++paraRulesAbove;
+		}
+	}
+
+	// 21: overprinting text.
+	if (cint32val* op = integer(IID_IOVERPRINT_TEXT); op && op->fValue > 0 && p)
+		out += cstring(nullptr, " gstate=%d",
+			PDF_create_gstate(p, " overprintmode=1 overprintfill=true  overprintstroke=true "));
+
+	// 22: an inline frame, placed once.
+	if (p)
+		out += write_inline(p, size, leading, fontName, inlineHeight);
+	return out;
+}
+
+cstring local_style::defaults_option_list(PDF* p)
+{
+	local_style state(nullptr, 0);
+	cstring usedFont, usedLeading, lastalignment;
+	PMReal inlineHeight;
+	double spaceBefore = 0.0;
+	int32 rules = 0;
+	afmd request(0, false, 0.0);
+	return state.write(p, nullptr, nullptr, cstring(), usedFont, usedLeading, cdocobject::kExport, inlineHeight,
+		cstring(), spaceBefore, rules, lastalignment, false, request);
+}
+
+// --- tagged-text attribute tags ---------------------------------------------------
+
+cstring local_style::write()
+{
+	// Level 0, and for the paragraph attributes the value a tag put into
+	// level 2 (that is where apply stores them).
+	auto para = [&](PMIID id) -> crealval* {
+		if (crealval* v = get_local_property<crealval>(id))
+			return v;
+		return fParaTagged.count(id) ? get_property_of<crealval>(id, kPara) : nullptr;
+	};
+	auto text = [&](PMIID id) { return get_local_property<cstringval>(id); };
+	auto real = [&](PMIID id) { return get_local_property<crealval>(id); };
+	auto integer = [&](PMIID id) { return get_local_property<cint32val>(id); };
+	cstring out;
+	auto put_text = [&](const char* tag, cstringval* v, bool nonEmpty) {
+		if (v && (!nonEmpty || !v->fValue.empty()))
+			out += cstring(nullptr, "<%s:%s>", tag, v->fValue.c_str());
+	};
+	auto put_real = [&](const char* tag, crealval* v, double skip = kUndefReal) {
+		if (v && v->fValue != skip)
+			out += cstring(nullptr, "<%s:%f>", tag, v->fValue);
+	};
+	auto put_int = [&](const char* tag, cint32val* v) {
+		if (v)
+			out += cstring(nullptr, "<%s:%ld>", tag, static_cast<long>(v->fValue));
+	};
+
+	put_text("cFont", text(IID_IFONTNAME), true);
+	put_text("cTypeface", text(IID_IFONTFACE), true);
+	put_real("cSize", real(IID_IFONTSIZE));
+	// A swatch by its name, a colour of its own by its tagged-text definition.
+	if (ccolor* c = get_local_property<ccolor>(IID_IFONTCOLOR)) {
+		const cstring content = c->write(cproperty::kContent);
+		if (!content.empty())
+			out += "<cColor:" + content + ">";
+	}
+	// Stored as a fraction, read as a percentage.
+	if (crealval* tint = real(IID_IFONTTINT))
+		out += cstring(nullptr, "<cColorTint:%f>", tint->fValue * 100.0);
+	put_real("cLeading", real(IID_ILEADING));
+	put_real("cHorizontalScale", para(IID_IGLYPHSCALE_X));
+	put_text("pTextAlignment", text(IID_IALIGNMENT), false);
+	put_text("cPosition", text(IID_IPOSITION), false);
+	put_real("cBaselineShift", real(IID_IBASELINESHIFT), 0.0);
+	put_int("cUnderline", integer(IID_IUNDERLINE));
+	put_real("cUnderlineOffset", real(IID_IUNDERLINE_OFFSET), -9999);
+	put_real("cUnderlineWeightOffset", real(IID_IUNDERLINE_WEIGHT), -9999);
+	put_int("cStrikethru", integer(IID_ISTRIKETHRU));
+	put_real("cStrikeThroughOffset", real(IID_ISTRIKETHRU_OFFSET), -9999);
+	put_real("cStrikeThroughWeightOffset", real(IID_ISTRIKETHRU_WEIGHT), -9999);
+	put_real("cTracking", real(IID_ITRACKKERN));
+	put_real("cKerning", real(IID_IPAIRKERN));
+	put_text("cLanguage", text(IID_ILANGUAGE), true);
+	cstringval* hyph = get_local_property<cstringval>(IID_IHYPHENMETHOD);
+	if (!hyph && fParaTagged.count(IID_IHYPHENMETHOD))
+		hyph = get_property_of<cstringval>(IID_IHYPHENMETHOD, kPara);
+	if (hyph && (hyph->fValue == "off" || hyph->fValue == "0"))
+		out += "<pHyphenation:0>";
+	put_real("pMinWordSpace", para(IID_IWORDSPACE_MIN));
+	put_real("pMaxWordSpace", para(IID_IWORDSPACE_MAX));
+	put_real("pLeftIndent", para(IID_IINDENTLEFT));
+	put_real("pRightIndent", para(IID_IINDENTRIGHT));
+	if (crealval* first = para(IID_IINDENTFIRST)) {
+		put_real("pFirstLineIndent", first);
+		unset(first);
+	}
+	put_real("pSpaceBefore", para(IID_ISPACEBEFORE));
+	put_real("pSpaceAfter", para(IID_ISPACEAFTER));
+	return out;
+}

@@ -1,0 +1,11 @@
+#include "text/cparaline.h"
+
+#include "text/ctextmodel.h"
+
+cparaline* ctextmodel::create_paraline(PMIID kind)
+{
+	if (fState != kExport)
+		return nullptr;
+	fParaLines.push_back(std::make_unique<cparaline>(kind, static_cast<int32>(fParaLines.size()) + 1));
+	return fParaLines.back().get();
+}

@@ -1,0 +1,346 @@
+// The outputs of the text attribute state: the kit's inline option lists of
+// attribute states (each one parsed by the kit's option-list parser and made
+// only of options the text flow reads), tab rulers, the tagged-text attribute
+// tags read back through the story import, paragraph rules and placeholder
+// marks.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "../common/item_doc.h"
+#include "pdfkit/optlist.h"
+#include "pdfkit/pdf_api.h"
+#include "settings/args.h"
+#include "styles/cstyle.h"
+#include "styles/local_style.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+using itemtest::Doc;
+
+void fold(local_style& st, ctextmodel* story, const char* name, const char* value)
+{
+	ctext::style run(0);
+	run.fProperty = new ctaggedval(name, value, cstring(name) == "ParaStyle" ? IID_IPARASTYLE : IID_IDEFAULTIID);
+	st.apply(story, &run, false);
+}
+
+void fold_all(local_style& st, ctextmodel* story, std::initializer_list<std::pair<const char*, const char*>> runs)
+{
+	for (const auto& [name, value] : runs)
+		fold(st, story, name, value);
+}
+
+struct Written {
+	std::string options, usedFont, usedLeading;
+	double spaceBefore = 0;
+	int32 rules = 0;
+};
+
+Written write(local_style& st, PDF* p = nullptr, ctextmodel* story = nullptr, bool charStyle = false,
+	cdocobject::ExportState state = cdocobject::kExport)
+{
+	cstring usedFont, usedLeading, lastalignment;
+	PMReal inlineHeight;
+	Written w;
+	local_style::afmd request(0, charStyle, 0.0);
+	w.options = st.write(p, nullptr, story, cstring(), usedFont, usedLeading, state, inlineHeight, "x",
+		w.spaceBefore, w.rules, lastalignment, false, request);
+	w.usedFont = usedFont;
+	w.usedLeading = usedLeading;
+	return w;
+}
+
+// The options the kit's text flow reads (its chunk options and the text
+// model's base options).
+const std::set<std::string> kFlowOptions = {"encoding", "embedding", "textformat", "textrise", "shrinklimit",
+	"normalize", "fontname", "ascender", "fontsize", "fillcolor", "textrendering", "leading", "horizscaling",
+	"underline", "strikeout", "strokecolor", "underlineposition", "underlinewidth", "decorationabove",
+	"charspacing", "alignment", "lastalignment", "leftindent", "rightindent", "parindent", "minspacing",
+	"maxspacing", "adjustmethod", "nofitlimit", "spreadlimit", "hyphenchar", "hortabmethod", "ruler",
+	"tabalignment", "tabalignchar", "leader", "matchbox", "gstate"};
+
+// Parses with the kit and checks every key; "embedding" is taken by the kit
+// (fonts are always embedded) without an effect of its own.
+void expect_kit_reads(const std::string& options)
+{
+	pdfkit::optlist parsed;
+	ASSERT_NO_THROW(parsed = pdfkit::optlist::parse(options)) << options;
+	for (const auto& e : parsed.entries())
+		EXPECT_TRUE(kFlowOptions.count(e.key)) << e.key << " in " << options;
+}
+
+const char* const kBase = "encoding=unicode embedding textformat=utf8 textrise=0.0 shrinklimit=85% normalize=nfc";
+
+struct Kit {
+	PDF* p = PDF_new();
+	std::string path = (std::filesystem::temp_directory_path() / "text_options_test.pdf").string();
+	Kit()
+	{
+		PDF_begin_document(p, path.c_str(), 0, "");
+		PDF_begin_page_ext(p, 300, 300, "topdown=true");
+	}
+	~Kit()
+	{
+		PDF_delete(p);
+		std::filesystem::remove(path);
+	}
+};
+
+}  // namespace
+
+TEST(TextOptionLists, DefaultsOnly)
+{
+	const std::string expected = std::string(kBase) +
+		" fontname={Verdana} fontsize=11.000000 fillcolor={gray 0.000000} textrendering=0 leading=120%"
+		" horizscaling=100.000000% underline=false strikeout=false charspacing=0.0%";
+	EXPECT_EQ(std::string(local_style::defaults_option_list(nullptr)), expected);
+	local_style st(nullptr, 0);
+	const Written w = write(st);
+	EXPECT_EQ(w.options, expected);
+	EXPECT_EQ(w.usedFont, " fontname={Verdana} fontsize=11.000000");
+	EXPECT_EQ(w.usedLeading, " leading=120%");
+	expect_kit_reads(expected);
+}
+
+TEST(TextOptionLists, AttributeStates)
+{
+	Kit kit;
+	const struct {
+		std::vector<std::pair<const char*, const char*>> tags;
+		const char* expected;  // a part of the option list
+	} cases[] = {
+		{{{"cFont", "Liberation Sans"}, {"cTypeface", "Bold"}, {"cSize", "14"}},
+			" fontname={Liberation Sans Bold} fontsize=14.000000 "},
+		// Outside text in braces only where its braces balance.
+		{{{"cFont", "Odd}Name"}}, " fontname=\"Odd}Name\" "},
+		{{{"cColor", "COLOR:CMYK:Process:0,1,1,0"}, {"cColorTint", "50"}},
+			" fillcolor={cmyk 0.000000 0.500000 0.500000 0.000000} textrendering=0 "},
+		{{{"cColor", "COLOR:RGB:Process:1,0,0"}}, " fillcolor={rgb 1.000000 0.000000 0.000000} "},
+		{{{"cColor", "None"}}, " fillcolor={none} textrendering=3 "},
+		{{{"cColor", "COLOR:CMYK:Spot:0,0.5,1,0"}}, " fillcolor={spotname {COLOR:CMYK:Spot:0,0.5,1,0} 1.000000} "},
+		{{{"cSize", "12"}, {"cUnderline", "1"}, {"cUnderlineOffset", "-1000"}, {"cUnderlineWeightOffset", "-1000"}},
+			" underline=true strokecolor={gray 0.000000} underlineposition=6.000000 underlinewidth=12.000000"
+			" strokecolor={gray 0.000000} decorationabove=false "},
+		{{{"cUnderline", "1"}, {"cUnderlineOffset", "-1001"}}, " underlineposition=auto underlinewidth=auto"},
+		{{{"cUnderline", "1"}}, " underlineposition=-10.000000% underlinewidth=auto"},
+		{{{"cStrikethru", "1"}, {"cStrikeThroughColor", "COLOR:RGB:Process:0,0,1"}},
+			" strikeout=true strokecolor={gray 0.000000} decorationabove=true  strokecolor={rgb 0.000000 0.000000"
+			" 1.000000} "},
+		{{{"cTracking", "50"}, {"cKerning", "-20"}}, " charspacing=3.000000%"},
+		{{{"cSize", "10"}, {"cPosition", "Superscript"}, {"cBaselineShift", "2"}},
+			" fontsize=6.670000 textrise=3.000000 textrise=5.000000"},
+		{{{"cLeading", "-1"}}, " leading=120% "},
+		{{{"cLeading", "14"}}, " leading=14.000000 "},
+		{{{"pLeftIndent", "0"}, {"pRightIndent", "0"}, {"pFirstLineIndent", "-6"}},
+			" charspacing=0.0% rightindent=0.000000 parindent=-6.000000"},
+		{{{"pLeftIndent", "12"}}, " leftindent=12.000000"},
+		{{{"pHyphenation", "off"}, {"pMinWordSpace", "0.8"}, {"pMaxWordSpace", "1.33"}},
+			" minspacing=40.000000% maxspacing=1596.000000%"},
+		{{{"cSize", "10"}, {"cHorizontalScale", "0.8"}, {"cVerticalScale", "0.8"}}, " fontsize=8.000000 "},
+		{{{"cHorizontalScale", "0.8"}, {"cVerticalScale", "1"}}, " horizscaling=100.000000% horizscaling=80.000000%"},
+		{{{"pTextAlignment", "justify_left"}}, " alignment=justify lastalignment=left "},
+		{{{"pTextAlignment", "to_binding"}}, " alignment=right lastalignment=right "},
+		{{{"pTabRuler", "36\\,Left\\,.\\,0\\,\\;72\\,Right\\,.\\,0\\,\\;"}, {"tab", ""}, {"tab", ""}},
+			" hortabmethod=ruler ruler={ 36.000000 72.000000} tabalignment={ left right} tabalignchar=."},
+		{{{"cOverprint", "1"}}, " gstate="},
+	};
+	for (const auto& c : cases) {
+		local_style st(nullptr, 0);
+		for (const auto& [name, value] : c.tags)
+			fold(st, nullptr, name, value);
+		const std::string options = write(st, kit.p).options;
+		EXPECT_NE(options.find(c.expected), std::string::npos) << c.expected << "\n in " << options;
+		expect_kit_reads(options);
+	}
+}
+
+TEST(TextOptionLists, ConsumedOncePerParagraph)
+{
+	local_style st(nullptr, 0);
+	fold_all(st, nullptr, {{"pLeftIndent", "12"}, {"pSpaceBefore", "4"}, {"pSpaceAfter", "6"}});
+	Written w = write(st);
+	EXPECT_NE(w.options.find(" leftindent=12.000000"), std::string::npos);
+	EXPECT_EQ(w.spaceBefore, 4.0);
+	w = write(st);
+	EXPECT_EQ(w.options.find("leftindent"), std::string::npos);
+	EXPECT_EQ(w.spaceBefore, 0.0);
+	st.reactivate_para_settings();
+	EXPECT_NE(write(st).options.find(" leftindent=12.000000"), std::string::npos);
+	// The next paragraph starts with the space after of this one.
+	fold(st, nullptr, "ParaStyle", "");
+	EXPECT_EQ(write(st).spaceBefore, 6.0);
+
+	// A character-style request reads level 1 alone and no paragraph settings.
+	fold(st, nullptr, "pLeftIndent", "12");
+	const std::string charOnly = write(st, nullptr, nullptr, true).options;
+	EXPECT_EQ(charOnly.find("fontname"), std::string::npos);
+	EXPECT_EQ(charOnly.find("leftindent"), std::string::npos);
+}
+
+TEST(TabRulers, Notations)
+{
+	local_style st(nullptr, 0);
+	double first = 0;
+	const std::string two = "36\\,Left\\,.\\,0\\,\\;72\\,Right\\,.\\,0\\,\\;";
+	st.fTabCounter = 0;
+	EXPECT_EQ(std::string(st.write_tabs(two, first)),
+		" hortabmethod=ruler ruler={ 36.000000 72.000000} tabalignment={ left right}");
+	EXPECT_EQ(first, 36.0);
+	st.fTabCounter = 2;
+	EXPECT_EQ(std::string(st.write_tabs(two, first)),
+		" hortabmethod=ruler ruler={ 36.000000 72.000000} tabalignment={ left right} tabalignchar=.");
+	// Type Char is decimal; a leader of blanks writes none, of dots one.
+	st.fTabCounter = 1;
+	EXPECT_EQ(std::string(st.write_tabs("20\\,Char\\,,\\,1\\,   \\;", first)),
+		" hortabmethod=ruler ruler={ 20.000000} tabalignment={ decimal} tabalignchar=,");
+	EXPECT_EQ(std::string(st.write_tabs("20\\,Left\\,x\\,0\\,...\\;", first)),
+		" hortabmethod=ruler ruler={ 20.000000} tabalignment={ left} tabalignchar=x leader={text={...}}");
+	// Bracket notation.
+	EXPECT_EQ(std::string(st.write_tabs("[a#b 12.5 center .x],[c#d 40 right -y]", first)),
+		" hortabmethod=ruler ruler={ 12.500000 40.000000} tabalignment={ center right} tabalignchar=x");
+	// Forty stops write the first 32; nothing readable writes nothing.
+	std::string many;
+	for (int i = 1; i <= 40; ++i)
+		many += std::to_string(i) + "\\,Left\\,.\\,0\\,\\;";
+	const std::string written = st.write_tabs(many, first);
+	EXPECT_NE(written.find(" 32.000000}"), std::string::npos);
+	EXPECT_EQ(written.find(" 33.000000"), std::string::npos);
+	EXPECT_EQ(std::string(st.write_tabs("", first)), "");
+	EXPECT_EQ(first, std::numeric_limits<double>::min());
+	expect_kit_reads(written);
+}
+
+TEST(TaggedAttributeOutput, WrittenAndReadBack)
+{
+	local_style st(nullptr, 0);
+	fold_all(st, nullptr, {{"cFont", "Arial"}, {"cSize", "12"}, {"cUnderline", "1"}});
+	EXPECT_EQ(std::string(st.write()), "<cFont:Arial><cSize:12.000000><cUnderline:1>");
+	local_style shift(nullptr, 0);
+	fold_all(shift, nullptr, {{"cBaselineShift", "0"}, {"cUnderlineOffset", "-9999"}, {"pHyphenation", "auto"}});
+	EXPECT_EQ(std::string(shift.write()), "");
+	fold(shift, nullptr, "pFirstLineIndent", "5");
+	EXPECT_EQ(std::string(shift.write()), "<pFirstLineIndent:5.000000>");
+	EXPECT_EQ(std::string(shift.write()), "");  // written once
+
+	// Tag written -> story import -> same values in effect.
+	Doc doc;
+	local_style from(doc.db(), 0);
+	const std::pair<const char*, const char*> tags[] = {{"cFont", "Liberation Serif"}, {"cSize", "9.5"},
+		{"cColor", "COLOR:RGB:Process:0,0.5,1"}, {"cColorTint", "50"}, {"cLeading", "13"},
+		{"cHorizontalScale", "0.9"}, {"pTextAlignment", "center"}, {"cPosition", "subscript"},
+		{"cUnderline", "1"}, {"cStrikethru", "1"}, {"cTracking", "20"}, {"cLanguage", "German"},
+		{"pHyphenation", "off"}, {"pMinWordSpace", "0.75"}, {"pLeftIndent", "10"}, {"pRightIndent", "4"},
+		{"pSpaceBefore", "3"}, {"pSpaceAfter", "2"}};
+	for (const auto& [name, value] : tags)
+		fold(from, nullptr, name, value);
+	const cstring written = from.write();
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	ASSERT_EQ(story.insert_text("%!TT<ParaStyle:>" + written + "text", -1, false, nullptr, false, cstring(), 0), 0);
+	local_style back(doc.db(), 0);
+	clist_iterator<ctext::style> it(&story.fText->fStyles);
+	for (ctext::style* r = it.first(); r; r = it.next())
+		back.apply(&story, r, false);
+	const PMIID reals[] = {IID_IFONTSIZE, IID_IFONTTINT, IID_ILEADING, IID_IGLYPHSCALE_X, IID_ITRACKKERN,
+		IID_IWORDSPACE_MIN, IID_IINDENTLEFT, IID_IINDENTRIGHT, IID_ISPACEBEFORE, IID_ISPACEAFTER};
+	for (PMIID id : reals) {
+		crealval* v = back.get_property<crealval>(id);
+		ASSERT_NE(v, nullptr) << id << " from " << written;
+		EXPECT_DOUBLE_EQ(v->fValue, from.get_property<crealval>(id)->fValue) << id;
+	}
+	EXPECT_EQ(back.get_property<crealval>(IID_IFONTTINT)->fValue, 0.5);  // the tint round trip keeps 0.5
+	EXPECT_EQ(std::string(back.get_property<cstringval>(IID_IHYPHENMETHOD)->fValue), "0");  // off, as "0"
+	for (PMIID id : {IID_IFONTNAME, IID_IALIGNMENT, IID_IPOSITION, IID_ILANGUAGE}) {
+		cstringval* v = back.get_property<cstringval>(id);
+		ASSERT_NE(v, nullptr) << id;
+		EXPECT_EQ(std::string(v->fValue), std::string(from.get_property<cstringval>(id)->fValue)) << id;
+	}
+	EXPECT_EQ(back.get_property<cint32val>(IID_IUNDERLINE)->fValue, 1);
+	EXPECT_EQ(back.get_property<cint32val>(IID_ISTRIKETHRU)->fValue, 1);
+	ccolor* color = back.get_property<ccolor>(IID_IFONTCOLOR);
+	ASSERT_NE(color, nullptr);
+	EXPECT_EQ(std::string(color->colspace), "rgb");
+	EXPECT_EQ(color->c2, 0.5);
+	EXPECT_EQ(color->c3, 1.0);
+}
+
+TEST(TextAttributeCascade, LevelsRulesAndPlaceholders)
+{
+	Doc doc;
+	auto add = [&](PMIID kind, long uid, const char* name, long basedOn) {
+		auto* s = new cstyle(UIDRef(doc.db(), UID(uid)), name, kind);
+		s->fBasedOn = UID(basedOn);
+		doc.d->find_style_list(kind)->insert(s);
+		return s;
+	};
+	add(IID_IPARASTYLE, 600, "", 0)->fProperties.insert(new crealval(8.0, IID_IFONTSIZE));
+	cstyle* body = add(IID_IPARASTYLE, 601, "Body", 0);
+	body->fProperties.insert(new crealval(10.0, IID_IFONTSIZE));
+	body->fProperties.insert(new cint32val(1, IID_IABOVELINE_ON));
+	body->fProperties.insert(new crealval(2.0, IID_IABOVELINE_WIDTH));
+	add(IID_ICHARSTYLE, 602, "Em", 0)->fProperties.insert(new crealval(12.0, IID_IFONTSIZE));
+	// Three styles based on each other in a ring: the chain stops where it
+	// comes back.
+	add(IID_IPARASTYLE, 603, "R1", 605)->fProperties.insert(new crealval(7.0, IID_IFONTSIZE));
+	add(IID_IPARASTYLE, 604, "R2", 603);
+	add(IID_IPARASTYLE, 605, "R3", 604);
+
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	story.fState = cdocobject::kExport;
+	local_style st(doc.db(), 0);
+	auto size = [&] { return st.get_property<crealval>(IID_IFONTSIZE)->fValue; };
+	EXPECT_EQ(size(), 8.0);  // the document default
+	fold(st, &story, "ParaStyle", "Body");
+	EXPECT_EQ(size(), 10.0);
+	fold(st, &story, "CharStyle", "Em");
+	EXPECT_EQ(size(), 12.0);
+	fold(st, &story, "cSize", "14");
+	EXPECT_EQ(size(), 14.0);
+	fold_all(st, &story, {{"cSize", ""}, {"CharStyle", ""}});
+	EXPECT_EQ(size(), 10.0);
+	// A character style keeps the paragraph's indents to restore.
+	fold_all(st, &story, {{"pLeftIndent", "9"}, {"CharStyle", "Em"}});
+	EXPECT_EQ(st.get_left_indent(), 9.0);
+
+	// The paragraph style's rule above, anchored in the option list.
+	ASSERT_EQ(story.fParaLines.size(), 1u);
+	EXPECT_EQ(story.fParaLines[0]->fWidth, 2.0);
+	EXPECT_EQ(story.fParaLines[0]->fOn, 1);
+	Written w = write(st, nullptr, &story);
+	EXPECT_NE(w.options.find(" matchbox={boxwidth=0 boxheight={0 0} name=pararule_400_1} "), std::string::npos);
+	EXPECT_EQ(w.rules, 1);
+	expect_kit_reads(w.options);
+	EXPECT_EQ(write(st, nullptr, &story, false, cdocobject::kExportBlind).options.find("pararule"),
+		std::string::npos);
+	// Rule tags: the rule below is made once and takes the later tags.
+	fold(st, &story, "pRuleBelowOn", "1");
+	fold(st, &story, "pRuleBelowColor", "Red");
+	fold(st, &story, "pRuleAboveTint", "50");
+	ASSERT_NE(st.get_below_line(), nullptr);
+	EXPECT_EQ(std::string(st.get_below_line()->fColor), "Red");
+	EXPECT_EQ(st.get_property_of<cint32val>(IID_IBELOWLINE_MARK, local_style::kPara)->fValue, 2);
+	EXPECT_EQ(story.fParaLines[0]->fTint, 50.0);
+	fold(st, &story, "pRuleAboveOn", "");
+	EXPECT_EQ(st.fAboveLine, nullptr);
+	EXPECT_EQ(story.fParaLines.size(), 2u);
+
+	fold(st, &story, "ParaStyle", "R2");
+	EXPECT_EQ(size(), 7.0);
+
+	// Placeholder marks (adornment "p"): a band behind the text.
+	if (!gArgs)
+		args::init(cstring("/tmp"));
+	const UInt32 old = gArgs->adornments;
+	gArgs->adornments |= 0x80;
+	fold(st, &story, "qz", "1, 1 0 0 \"\"");
+	EXPECT_EQ(st.get_property<cint32val>(IID_IUNDERLINE)->fValue, 1);
+	EXPECT_EQ(st.get_property<crealval>(IID_IUNDERLINE_OFFSET)->fValue, -1000.0);
+	EXPECT_NEAR(st.get_property<ccolor>(IID_IUNDERLINE_COLOR)->c1, 0.8, 1e-9);
+	fold(st, &story, "qz", "");
+	EXPECT_EQ(st.get_property<cint32val>(IID_IUNDERLINE)->fValue, 0);
+	gArgs->adornments = old;
+}
