@@ -472,11 +472,14 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		crealval* tint = real(tintID);
 		return " strokecolor={" + c->get_definition(p, tint ? tint->fValue : 1.0, db) + "}";
 	};
+	// The decorations take the text's colour; a colour the document no
+	// longer has leaves them without one (an empty colour ends the flow).
+	const cstring text_stroke = colorText.empty() ? cstring() : " strokecolor={" + colorText + "}";
 	cint32val* underline = integer(IID_IUNDERLINE);
 	if (!underline || underline->fValue < 1) {
 		out += " underline=false";
 	} else {
-		out += " underline=true strokecolor={" + colorText + "}";
+		out += " underline=true" + text_stroke;
 		crealval* offset = real(IID_IUNDERLINE_OFFSET);
 		if (offset && offset->fValue != -9999) {
 			if (offset->fValue == -1001)
@@ -504,7 +507,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	if (!strike || strike->fValue < 1) {
 		out += " strikeout=false";
 	} else {
-		out += " strikeout=true strokecolor={" + colorText + "} decorationabove=true ";
+		out += " strikeout=true" + text_stroke + " decorationabove=true ";
 		const cstring own = decoration_color(IID_ISTRIKETHRU_COLOR, IID_ISTRIKETHRU_TINT);
 		if (!own.empty())
 			out += own + " ";

@@ -37,19 +37,20 @@ void fold_all(local_style& st, ctextmodel* story, std::initializer_list<std::pai
 
 struct Written {
 	std::string options, usedFont, usedLeading;
-	double spaceBefore = 0;
+	double spaceBefore = 0, inlineHeight = 0;
 	int32 rules = 0;
 };
 
 Written write(local_style& st, PDF* p = nullptr, ctextmodel* story = nullptr, bool charStyle = false,
-	cdocobject::ExportState state = cdocobject::kExport)
+	cdocobject::ExportState state = cdocobject::kExport, cdocument* doc = nullptr)
 {
 	cstring usedFont, usedLeading, lastalignment;
 	PMReal inlineHeight;
 	Written w;
 	local_style::afmd request(0, charStyle, 0.0);
-	w.options = st.write(p, nullptr, story, cstring(), usedFont, usedLeading, state, inlineHeight, "x",
+	w.options = st.write(p, doc, story, cstring(), usedFont, usedLeading, state, inlineHeight, "x",
 		w.spaceBefore, w.rules, lastalignment, false, request);
+	w.inlineHeight = ToDouble(inlineHeight);
 	w.usedFont = usedFont;
 	w.usedLeading = usedLeading;
 	return w;
@@ -343,4 +344,41 @@ TEST(TextAttributeCascade, LevelsRulesAndPlaceholders)
 	fold(st, &story, "qz", "");
 	EXPECT_EQ(st.get_property<cint32val>(IID_IUNDERLINE)->fValue, 0);
 	gArgs->adornments = old;
+}
+
+TEST(TextOptionLists, InlineFramePlacedOnce)
+{
+	Kit kit;
+	Doc doc;
+	chierarchy* frame = doc.item(77, PMRect_(0, 0, 40, 20));
+	local_style st(nullptr, 0);
+	ctext::style run(0);
+	auto* in = new cinline;
+	in->mytag.fName = "in";
+	in->mytag.value = "type=inline";
+	in->set_frame(frame, false);
+	run.fProperty = in;
+	st.apply(nullptr, &run, false);
+	const Written first = write(st, kit.p);
+	const size_t at = first.options.find(" matchbox={boxwidth=40.000000 boxheight={");
+	ASSERT_NE(at, std::string::npos) << first.options;
+	EXPECT_NE(first.options.find("name=inline_77} "), std::string::npos) << first.options;
+	EXPECT_GE(first.inlineHeight, 20.0);  // the frame's height above the descender
+	EXPECT_EQ(frame->fInlineInfos.fFontsize, 11.0);
+	expect_kit_reads(first.options);
+	const Written second = write(st, kit.p);
+	EXPECT_EQ(second.options.find("matchbox"), std::string::npos);
+	EXPECT_EQ(second.inlineHeight, 0.0);
+}
+
+TEST(TextOptionLists, ColourTheDocumentNoLongerHas)
+{
+	Doc doc;
+	local_style st(doc.db(), 0);
+	fold_all(st, nullptr, {{"cUnderline", "1"}});
+	st.get_property<ccolor>(IID_IFONTCOLOR)->fSwatchUID = UID(9999);
+	const std::string options = write(st, nullptr, nullptr, false, cdocobject::kExport, doc.d).options;
+	EXPECT_EQ(options.find("fillcolor"), std::string::npos) << options;
+	EXPECT_NE(options.find(" underline=true underlineposition="), std::string::npos) << options;
+	expect_kit_reads(options);
 }
