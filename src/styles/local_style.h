@@ -201,6 +201,10 @@ private:
 	// The paragraph attributes that tags put into level 2 since the
 	// paragraph began (the tagged-text writer writes these).
 	std::set<PMIID> fParaTagged;
+	// The overprint graphics state made in fOverprintPDF, reused by the
+	// chunks of the walk.
+	PDF* fOverprintPDF = nullptr;
+	int fOverprintGState = -1;
 
 	void read_style(cstyle* style, int32 cascade);
 	void read_rules(ctextmodel* textModel, int32 cascade, cstyle* style);
@@ -208,5 +212,6 @@ private:
 	void apply_rule(ctextmodel* textModel, const cstring& name, const cstring& value);
 	void mark_placeholder(const cstring& value);
 	ccolor* resolved_color(PMIID id, int32 cascade, cdocument* doc);
-	cstring write_inline(PDF* p, double size, double& leading, const cstring& fontName, PMReal& inlineHeight);
+	cstring write_inline(
+		PDF* p, int32 level, double size, double& leading, const cstring& fontName, PMReal& inlineHeight);
 };

@@ -235,9 +235,10 @@ ccolor* local_style::resolved_color(PMIID id, int32 cascade, cdocument* doc)
 	return swatch && swatch->fInterfaceID == IID_ICOLOR ? swatch : nullptr;
 }
 
-cstring local_style::write_inline(PDF* p, double size, double& leading, const cstring& fontName, PMReal& inlineHeight)
+cstring local_style::write_inline(
+	PDF* p, int32 level, double size, double& leading, const cstring& fontName, PMReal& inlineHeight)
 {
-	cinline* in = get_property<cinline>(IID_IINLINE_FRAME);
+	cinline* in = get_property_of<cinline>(IID_IINLINE_FRAME, level);
 	if (!in || in->mytag.value.empty())
 		return cstring();
 	double descender = 0.0, ascender = 0.0;
@@ -553,13 +554,17 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	}
 
 	// 21: overprinting text.
-	if (cint32val* op = integer(IID_IOVERPRINT_TEXT); op && op->fValue > 0 && p)
-		out += cstring(nullptr, " gstate=%d",
-			PDF_create_gstate(p, " overprintmode=1 overprintfill=true  overprintstroke=true "));
+	if (cint32val* op = integer(IID_IOVERPRINT_TEXT); op && op->fValue > 0 && p) {
+		if (fOverprintPDF != p || fOverprintGState < 0) {
+			fOverprintPDF = p;
+			fOverprintGState = PDF_create_gstate(p, " overprintmode=1 overprintfill=true  overprintstroke=true ");
+		}
+		out += cstring(nullptr, " gstate=%d", fOverprintGState);
+	}
 
 	// 22: an inline frame, placed once.
 	if (p)
-		out += write_inline(p, size, leading, fontName, inlineHeight);
+		out += write_inline(p, level, size, leading, fontName, inlineHeight);
 	return out;
 }
 

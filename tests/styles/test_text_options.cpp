@@ -150,6 +150,9 @@ TEST(TextOptionLists, AttributeStates)
 			" hortabmethod=ruler ruler={ 36.000000 72.000000} tabalignment={ left right} tabalignchar=."},
 		{{{"cOverprint", "1"}}, " gstate="},
 	};
+	// An installed default font, so that the kit can set every list.
+	const cstring oldFont = gDefaultFont;
+	gDefaultFont = "LiberationSans";
 	for (const auto& c : cases) {
 		local_style st(nullptr, 0);
 		for (const auto& [name, value] : c.tags)
@@ -157,7 +160,16 @@ TEST(TextOptionLists, AttributeStates)
 		const std::string options = write(st, kit.p).options;
 		EXPECT_NE(options.find(c.expected), std::string::npos) << c.expected << "\n in " << options;
 		expect_kit_reads(options);
+		if (options.find("Odd}Name") != std::string::npos)
+			continue;  // no such font
+		int tf = -1;
+		EXPECT_NO_THROW(tf = PDF_add_textflow(kit.p, -1, "Some text\tto set", 0, options.c_str())) << options;
+		if (tf >= 0) {
+			EXPECT_NO_THROW(PDF_fit_textflow(kit.p, tf, 10, 10, 290, 290, "")) << options;
+			PDF_delete_textflow(kit.p, tf);
+		}
 	}
+	gDefaultFont = oldFont;
 }
 
 TEST(TextOptionLists, ConsumedOncePerParagraph)
@@ -369,6 +381,12 @@ TEST(TextOptionLists, InlineFramePlacedOnce)
 	const Written second = write(st, kit.p);
 	EXPECT_EQ(second.options.find("matchbox"), std::string::npos);
 	EXPECT_EQ(second.inlineHeight, 0.0);
+
+	// Overprinting chunks of one walk share one graphics state.
+	fold_all(st, nullptr, {{"cOverprint", "1"}});
+	const std::string a = write(st, kit.p).options, b = write(st, kit.p).options;
+	ASSERT_NE(a.find(" gstate="), std::string::npos);
+	EXPECT_EQ(a.substr(a.find(" gstate=")), b.substr(b.find(" gstate=")));
 }
 
 TEST(TextOptionLists, ColourTheDocumentNoLongerHas)
