@@ -11,6 +11,8 @@
 //
 // Failure: nothing is reported; malformed tags make no run.
 
+#include <vector>
+
 #include "base/clist.h"
 #include "styles/cproperty.h"
 #include "text/textattrnames.h"
@@ -125,6 +127,17 @@ public:
 	// last character). -1 in every case; without a story, with a null prop
 	// or on an empty story nothing is inserted and prop stays the caller's.
 	virtual ErrorCode insert_style(int32 ipos, cproperty* prop, style** new_style, LeanType leanType);
+	// One run for insert_styles to put in: prop at pos (at least 0) by lean.
+	struct Insertion {
+		int32 pos = 0;
+		cproperty* prop = nullptr;
+		LeanType lean = kLeanDefault;
+	};
+	// As insert_style for each entry in turn; made gets the run of each entry
+	// (null where insert_style would make none, the property staying the
+	// caller's). When the runs are ordered by position the list is walked and
+	// rebuilt once, not once per entry.
+	void insert_styles(const std::vector<Insertion>& list, std::vector<style*>& made);
 	// The number of characters.
 	int32 length() const { return fText.utf8_length(); }
 

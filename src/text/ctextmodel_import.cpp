@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/corestate.h"
@@ -415,6 +416,13 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		}
 	}
 
+	// The first hyperlink of each number, for the markers of the scan.
+	std::unordered_map<int32, chyperlink*> linkOf;
+	{
+		clist_iterator<chyperlink> it(&fHyperlinksTT);
+		for (chyperlink* h = it.first(); h; h = it.next())
+			linkOf.emplace(h->fID, h);
+	}
 	std::string plain;
 	int32 plainChars = 0;
 	ctext::styles newRuns;
@@ -469,7 +477,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		}
 		if (starts(tag, 0, "<HYPERLINK:")) {
 			const int32 id = static_cast<int32>(std::atol(tag.c_str() + 11));
-			fHyperlinksTT.update_start(id, this, insertAt + plainChars);
+			if (const auto link = linkOf.find(id); link != linkOf.end())
+				link->second->add_start(this, insertAt + plainChars);
 			scan = lastEnd = at + len;
 			continue;
 		}
