@@ -180,11 +180,11 @@ public:
 	// Unknown names, "Inherit Zoom" among them, give DestXYZ.
 	static DestinationType String2ZoomType(const cstring& z);
 
-private:
-	friend class chyperlinks;
-	// The two marks of insert_marks (registered in story's database) with
-	// their places, for a text of length characters.
+	// The two marks insert_marks puts in (registered in story's database),
+	// with their places, for a text of length characters, appended to out.
 	void make_marks(ctextmodel* story, int32 length, int32 start, std::vector<ctext::Insertion>& out) const;
+
+private:
 	void copy_fields(const chyperlink& org);
 	void set_key(const std::string& key, const cstring& value);
 	void read_page_destination();

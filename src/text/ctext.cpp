@@ -199,12 +199,50 @@ void ctext::insert_styles(const std::vector<Insertion>& list, std::vector<style*
 	if (list.empty() || !fParent)
 		return;
 	std::vector<style*> all = storytext::runs(&fStyles);
-	bool ordered = std::all_of(list.begin(), list.end(), [](const Insertion& in) { return in.pos >= 0 && in.prop; });
+	bool ordered = true;
 	for (size_t i = 0; i < all.size() && ordered; ++i)
 		ordered = all[i] && (i == 0 || all[i - 1]->fPos <= all[i]->fPos);
 	if (!ordered) {
 		for (size_t i = 0; i < list.size(); ++i)
 			insert_style(list[i].pos, list[i].prop, &made[i], list[i].lean);
+		return;
+	}
+	insert_styles(all, list, made);
+	storytext::set_runs(&fStyles, all);
+}
+
+void ctext::insert_styles(std::vector<style*>& runs, const std::vector<Insertion>& list, std::vector<style*>& made)
+{
+	made.assign(list.size(), nullptr);
+	if (list.empty() || !fParent)
+		return;
+	bool ordered = std::all_of(list.begin(), list.end(), [](const Insertion& in) { return in.pos >= 0 && in.prop; });
+	for (size_t i = 0; i < runs.size() && ordered; ++i)
+		ordered = runs[i] && (i == 0 || runs[i - 1]->fPos <= runs[i]->fPos);
+	if (!ordered) {
+		// As insert_style, one by one: before the first run that the run
+		// leans in front of; behind everything when a null slot comes first.
+		for (size_t i = 0; i < list.size(); ++i) {
+			const Insertion& in = list[i];
+			if (!in.prop)
+				continue;
+			const int32 ipos = in.pos >= 0 ? in.pos : fParent->GetPrimaryStoryThreadSpan() - 2;
+			if (ipos < 0)
+				continue;
+			size_t at = 0;
+			for (; at < runs.size() && runs[at]; ++at) {
+				const style* r = runs[at];
+				if ((r->fPos == ipos && (in.lean == kLeanLeft || (in.lean == kLeanDefault && r->is_start()))) ||
+					r->fPos > ipos)
+					break;
+			}
+			if (at < runs.size() && !runs[at])
+				at = runs.size();
+			auto* run = new style(ipos);
+			run->fProperty = in.prop;
+			runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(at), run);
+			made[i] = run;
+		}
 		return;
 	}
 	// Every run goes in between the runs from the lowest position of the
@@ -217,8 +255,8 @@ void ctext::insert_styles(const std::vector<Insertion>& list, std::vector<style*
 		highest = std::max(highest, in.pos);
 	}
 	auto byPos = [](const style* r, int32 p) { return r->fPos < p; };
-	const auto lo = std::lower_bound(all.begin(), all.end(), lowest, byPos);
-	const auto hi = std::upper_bound(all.begin(), all.end(), highest, [](int32 p, const style* r) { return p < r->fPos; });
+	const auto lo = std::lower_bound(runs.begin(), runs.end(), lowest, byPos);
+	const auto hi = std::upper_bound(runs.begin(), runs.end(), highest, [](int32 p, const style* r) { return p < r->fPos; });
 	std::list<style*> stretch(lo, hi);
 	std::map<int32, std::list<style*>::iterator> firstAt;
 	for (auto it = stretch.begin(); it != stretch.end(); ++it)
@@ -245,9 +283,9 @@ void ctext::insert_styles(const std::vector<Insertion>& list, std::vector<style*
 		made[i] = run;
 	}
 	std::vector<style*> out;
-	out.reserve(all.size() + list.size());
-	out.insert(out.end(), all.begin(), lo);
+	out.reserve(runs.size() + list.size());
+	out.insert(out.end(), runs.begin(), lo);
 	out.insert(out.end(), stretch.begin(), stretch.end());
-	out.insert(out.end(), hi, all.end());
-	storytext::set_runs(&fStyles, out);
+	out.insert(out.end(), hi, runs.end());
+	runs.swap(out);
 }

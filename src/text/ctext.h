@@ -138,6 +138,28 @@ public:
 	// caller's). When the runs are ordered by position the list is walked and
 	// rebuilt once, not once per entry.
 	void insert_styles(const std::vector<Insertion>& list, std::vector<style*>& made);
+	// insert_styles on the runs of a story from some run on: runs stands for
+	// the end of the run list from that run, and every run in front of it
+	// stands before every entry's position. Runs go into the vector only.
+	void insert_styles(std::vector<style*>& runs, const std::vector<Insertion>& list, std::vector<style*>& made);
+
+	// What the last import left behind, so that the next one can work on the
+	// runs around its insertion only (ctextmodel::insert_text): the runs are
+	// ordered by position, none is null or new, the passes over paragraph
+	// runs of the import would change none of them, and the text has chars
+	// characters. Good while the run list has not changed since (changes), the
+	// text has its byte length and no one dropped it (text_changed does).
+	struct Settled {
+		bool valid = false;
+		UInt32 changes = 0;
+		size_t bytes = 0;
+		int32 chars = 0;
+	};
+	Settled fSettled;
+	bool settled() const
+	{
+		return fSettled.valid && fSettled.changes == fStyles.changes() && fSettled.bytes == fText.size();
+	}
 	// The number of characters.
 	int32 length() const { return fText.utf8_length(); }
 
