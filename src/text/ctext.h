@@ -148,7 +148,9 @@ public:
 	// ordered by position, none is null or new, the passes over paragraph
 	// runs of the import would change none of them, and the text has chars
 	// characters. Good while the run list has not changed since (changes), the
-	// text has its byte length and no one dropped it (text_changed does).
+	// text has its byte length and no one dropped it (text_changed does). Code
+	// that changes the value of a paragraph run or the order of the positions
+	// without changing the list or the text sets valid to false.
 	struct Settled {
 		bool valid = false;
 		UInt32 changes = 0;
