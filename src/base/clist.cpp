@@ -18,6 +18,7 @@ clist::clist(const clist& other) : service(), fItems(other.fItems), cpos(fItems.
 
 clist& clist::operator=(const clist& other)
 {
+	++fChanges;
 	if (this == &other)
 		return *this;
 	fItems = other.fItems;
@@ -44,6 +45,7 @@ SInt32 clist::length() const
 
 void clist::clear(bool)
 {
+	++fChanges;
 	fItems.clear();
 	cpos = fItems.end();
 }
@@ -60,6 +62,7 @@ clist::items_type::iterator clist::position_of(SInt32 pos)
 
 void clist::unlink(items_type::iterator it)
 {
+	++fChanges;
 	if (it == cpos)
 		cpos = fItems.erase(it);
 	else
@@ -68,6 +71,7 @@ void clist::unlink(items_type::iterator it)
 
 void clist::insert(void* ptr, SInt32 pos)
 {
+	++fChanges;
 	const SInt32 n = length();
 	if (pos == kNoPosition || pos >= n) {
 		fItems.push_back(ptr);
@@ -87,6 +91,7 @@ void clist::insert(void* ptr, SInt32 pos)
 
 void clist::insert(void* behind, void* ptr)
 {
+	++fChanges;
 	if (!behind) {
 		fItems.push_back(ptr);
 		return;
@@ -101,6 +106,7 @@ void clist::insert(void* behind, void* ptr)
 
 void* clist::replace(void* oldptr, void* newptr)
 {
+	++fChanges;
 	if (!oldptr)
 		return nullptr;
 	for (auto& item : fItems) {
@@ -130,6 +136,15 @@ void* clist::remove(void* ptr)
 			unlink(here);
 	}
 	return ptr;
+}
+
+void* clist::remove_last()
+{
+	if (fItems.empty())
+		return nullptr;
+	void* element = fItems.back();
+	unlink(std::prev(fItems.end()));
+	return element;
 }
 
 void* clist::get_object(SInt32 pos, bool set_cpos)

@@ -50,6 +50,10 @@ public:
 
 	SInt32 length() const;
 	SInt32 count() const { return length(); }
+	// A number that moves with every insertion, removal, replacement,
+	// clearing and assignment (a change of the list, not of its elements),
+	// so that a caller can tell whether a list is as it left it.
+	UInt32 changes() const { return fChanges; }
 
 	// Empties the list and puts the cursor past the end. The flag is ignored
 	// at this level (typed lists delete with it).
@@ -85,6 +89,8 @@ public:
 		return remove(static_cast<SInt32>(pos));
 	}
 	void* remove_pos(SInt32 pos) { return remove(pos); }
+	// Unlinks the last element and returns it; null on an empty list.
+	void* remove_last();
 	// Unlinks every element equal to ptr; returns ptr, also when it was not in
 	// the list.
 	void* remove(void* ptr);
@@ -127,6 +133,7 @@ protected:
 	typedef std::list<void*> items_type;
 	items_type fItems;
 	items_type::iterator cpos;
+	UInt32 fChanges = 0;
 
 private:
 	template <typename T>
@@ -283,6 +290,7 @@ public:
 		return static_cast<T*>(clist::remove(static_cast<SInt32>(pos)));
 	}
 	T* remove_pos(SInt32 pos) { return static_cast<T*>(clist::remove(pos)); }
+	T* remove_last() { return static_cast<T*>(clist::remove_last()); }
 	T* remove(void* ptr) { return static_cast<T*>(clist::remove(ptr)); }
 	T* remove_object(void* ptr) { return static_cast<T*>(clist::remove(ptr)); }
 	T* get_object(SInt32 pos, bool set_cpos = false) { return static_cast<T*>(clist::get_object(pos, set_cpos)); }

@@ -294,6 +294,9 @@ char* tagged_to_utf8(const char* src, long* rlen, mem_action delete_src, Plain p
 	if (!src)
 		return nullptr;
 	buffer_handle<char>& out = cstring::get_charbuffer(true);
+	// Room for the text as it is in one step (growing by steps would copy a
+	// long text over and over); escapes never come out longer.
+	out.alloc(out.length() + static_cast<long>(std::strlen(src)) + 2, true);
 	const char* p = src;
 	while (*p) {
 		unsigned long cp;

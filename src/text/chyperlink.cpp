@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/textconv.h"
 #include "text/ctext.h"
@@ -603,26 +604,46 @@ chyperlink::DestinationType chyperlink::String2ZoomType(const cstring& z) { retu
 
 // --- marks in a story ---
 
+void chyperlink::make_marks(ctextmodel* story, int32 length, int32 start, std::vector<ctext::Insertion>& out) const
+{
+	start = start < 0 ? 0 : (start > length ? length : start);
+	int32 end = add_saturating(start, fHyperlinkLength < 0 ? 0 : fHyperlinkLength);
+	if (end > length)
+		end = length;
+	out.push_back({start, new chyperlink(story, this, true), ctext::kLeanRight});
+	out.push_back({end, new chyperlink(story, this, false), end == start ? ctext::kLeanRight : ctext::kLeanDefault});
+}
+
+namespace {
+
+// Puts the marks into text; a mark that finds no place is deleted.
+void put_marks(ctext* text, const std::vector<ctext::Insertion>& marks)
+{
+	std::vector<ctext::style*> made;
+	text->insert_styles(marks, made);
+	for (size_t i = 0; i < marks.size(); ++i) {
+		if (!made[i])
+			delete marks[i].prop;
+	}
+}
+
+}  // namespace
+
 ErrorCode chyperlink::insert_marks(ctextmodel* story, int32 start) const
 {
 	ctext* text = story ? story->get_ctext() : nullptr;
 	if (!text)
 		return -1;
-	const int32 length = text->length();
-	start = start < 0 ? 0 : (start > length ? length : start);
-	int32 end = add_saturating(start, fHyperlinkLength < 0 ? 0 : fHyperlinkLength);
-	if (end > length)
-		end = length;
-	ctext::style* run = nullptr;
-	auto* mark = new chyperlink(story, this, true);
-	text->insert_style(start, mark, &run, ctext::kLeanRight);
-	if (!run)
-		delete mark;
-	mark = new chyperlink(story, this, false);
-	text->insert_style(end, mark, &run, end == start ? ctext::kLeanRight : ctext::kLeanDefault);
-	if (!run)
-		delete mark;
+	std::vector<ctext::Insertion> marks;
+	make_marks(story, text->length(), start, marks);
+	put_marks(text, marks);
 	return 0;
+}
+
+void chyperlink::add_start(ctextmodel* owner, int32 newStart)
+{
+	fOwner = owner;
+	fHyperlinkStartOffset = add_saturating(fHyperlinkStartOffset, newStart);
 }
 
 void chyperlinks::update_start(int32 ID, ctextmodel* owner, int32 newStart)
@@ -630,8 +651,7 @@ void chyperlinks::update_start(int32 ID, ctextmodel* owner, int32 newStart)
 	clist_iterator<chyperlink> it(this);
 	for (chyperlink* h = it.first(); h; h = it.next()) {
 		if (h->fID == ID) {
-			h->fOwner = owner;
-			h->fHyperlinkStartOffset = add_saturating(h->fHyperlinkStartOffset, newStart);
+			h->add_start(owner, newStart);
 			return;
 		}
 	}
@@ -639,12 +659,29 @@ void chyperlinks::update_start(int32 ID, ctextmodel* owner, int32 newStart)
 
 int32 chyperlinks::place_marks()
 {
+	// The marks of one story go in together, in list order (each start mark
+	// made before its end mark, as one by one).
+	struct Story {
+		ctextmodel* owner;
+		ctext* text;
+		int32 length;
+		std::vector<ctext::Insertion> marks;
+	};
+	std::vector<Story> stories;
 	int32 placed = 0;
 	clist_iterator<chyperlink> it(this);
 	for (chyperlink* h = it.first(); h; h = it.next()) {
-		if (h->fOwner && h->insert_marks(h->fOwner, h->fHyperlinkStartOffset) == 0)
-			++placed;
+		ctext* text = h->fOwner ? h->fOwner->get_ctext() : nullptr;
+		if (!text)
+			continue;
+		auto s = std::find_if(stories.begin(), stories.end(), [&](const Story& x) { return x.owner == h->fOwner; });
+		if (s == stories.end())
+			s = stories.insert(stories.end(), Story{h->fOwner, text, text->length(), {}});
+		h->make_marks(h->fOwner, s->length, h->fHyperlinkStartOffset, s->marks);
+		++placed;
 	}
+	for (const Story& s : stories)
+		put_marks(s.text, s.marks);
 	clear(true);
 	return placed;
 }

@@ -28,9 +28,12 @@
 //
 // Failure: nothing is reported; read_data answers 0.
 
+#include <vector>
+
 #include "base/clist.h"
 #include "sdk/pmrect.h"
 #include "styles/cproperty.h"
+#include "text/ctext.h"
 
 class ctextmodel;
 
@@ -162,6 +165,9 @@ public:
 	// front of the start runs at its position (an empty range: behind its
 	// start mark). -1 without a story or run container, else 0.
 	ErrorCode insert_marks(ctextmodel* story, int32 start) const;
+	// Makes story this hyperlink's owner and adds newStart to its start
+	// offset (saturating).
+	void add_start(ctextmodel* owner, int32 newStart);
 
 	// "Text anchor" kTypeAnchor, "Page" kTypePage, anything else kTypeURL.
 	static Type String2Type(const cstring& type);
@@ -173,6 +179,10 @@ public:
 	static cstring ZoomType2String(DestinationType z);
 	// Unknown names, "Inherit Zoom" among them, give DestXYZ.
 	static DestinationType String2ZoomType(const cstring& z);
+
+	// The two marks insert_marks puts in (registered in story's database),
+	// with their places, for a text of length characters, appended to out.
+	void make_marks(ctextmodel* story, int32 length, int32 start, std::vector<ctext::Insertion>& out) const;
 
 private:
 	void copy_fields(const chyperlink& org);

@@ -1,9 +1,14 @@
 #include "text/ctext.h"
 
+#include <algorithm>
+#include <list>
+#include <map>
+
 #include "base/textconv.h"
 #include "text/cinline.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
+#include "text/storytext.h"
 
 cproperty* ctaggedval::duplicate(IDataBase*, IDataBase*) { return new ctaggedval(fName, fValue, fInterfaceID); }
 
@@ -186,4 +191,101 @@ ErrorCode ctext::insert_style(int32 ipos, cproperty* prop, style** new_style, Le
 	if (new_style)
 		*new_style = run;
 	return -1;
+}
+
+void ctext::insert_styles(const std::vector<Insertion>& list, std::vector<style*>& made)
+{
+	made.assign(list.size(), nullptr);
+	if (list.empty() || !fParent)
+		return;
+	std::vector<style*> all = storytext::runs(&fStyles);
+	bool ordered = true;
+	for (size_t i = 0; i < all.size() && ordered; ++i)
+		ordered = all[i] && (i == 0 || all[i - 1]->fPos <= all[i]->fPos);
+	if (!ordered) {
+		for (size_t i = 0; i < list.size(); ++i)
+			insert_style(list[i].pos, list[i].prop, &made[i], list[i].lean);
+		return;
+	}
+	insert_styles(all, list, made);
+	storytext::set_runs(&fStyles, all);
+}
+
+void ctext::insert_styles(std::vector<style*>& runs, const std::vector<Insertion>& list, std::vector<style*>& made)
+{
+	made.assign(list.size(), nullptr);
+	if (list.empty() || !fParent)
+		return;
+	bool ordered = std::all_of(list.begin(), list.end(), [](const Insertion& in) { return in.pos >= 0 && in.prop; });
+	for (size_t i = 0; i < runs.size() && ordered; ++i)
+		ordered = runs[i] && (i == 0 || runs[i - 1]->fPos <= runs[i]->fPos);
+	if (!ordered) {
+		// As insert_style, one by one: before the first run that the run
+		// leans in front of; behind everything when a null slot comes first.
+		for (size_t i = 0; i < list.size(); ++i) {
+			const Insertion& in = list[i];
+			if (!in.prop)
+				continue;
+			const int32 ipos = in.pos >= 0 ? in.pos : fParent->GetPrimaryStoryThreadSpan() - 2;
+			if (ipos < 0)
+				continue;
+			size_t at = 0;
+			for (; at < runs.size() && runs[at]; ++at) {
+				const style* r = runs[at];
+				if ((r->fPos == ipos && (in.lean == kLeanLeft || (in.lean == kLeanDefault && r->is_start()))) ||
+					r->fPos > ipos)
+					break;
+			}
+			if (at < runs.size() && !runs[at])
+				at = runs.size();
+			auto* run = new style(ipos);
+			run->fProperty = in.prop;
+			runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(at), run);
+			made[i] = run;
+		}
+		return;
+	}
+	// Every run goes in between the runs from the lowest position of the
+	// entries up to the highest; that stretch becomes a linked list with the
+	// first run of each position indexed, so that each entry finds its place
+	// as the walk from the front of insert_style would.
+	int32 lowest = list.front().pos, highest = list.front().pos;
+	for (const Insertion& in : list) {
+		lowest = std::min(lowest, in.pos);
+		highest = std::max(highest, in.pos);
+	}
+	auto byPos = [](const style* r, int32 p) { return r->fPos < p; };
+	const auto lo = std::lower_bound(runs.begin(), runs.end(), lowest, byPos);
+	const auto hi = std::upper_bound(runs.begin(), runs.end(), highest, [](int32 p, const style* r) { return p < r->fPos; });
+	std::list<style*> stretch(lo, hi);
+	std::map<int32, std::list<style*>::iterator> firstAt;
+	for (auto it = stretch.begin(); it != stretch.end(); ++it)
+		firstAt.emplace((*it)->fPos, it);
+	for (size_t i = 0; i < list.size(); ++i) {
+		const Insertion& in = list[i];
+		auto group = firstAt.find(in.pos);
+		std::list<style*>::iterator at;
+		if (group != firstAt.end() && in.lean != kLeanRight) {
+			at = group->second;
+			while (at != stretch.end() && (*at)->fPos == in.pos && in.lean == kLeanDefault && !(*at)->is_start())
+				++at;
+		} else {
+			const auto after = firstAt.upper_bound(in.pos);
+			at = after == firstAt.end() ? stretch.end() : after->second;
+		}
+		auto* run = new style(in.pos);
+		run->fProperty = in.prop;
+		const auto placed = stretch.insert(at, run);
+		if (group == firstAt.end())
+			firstAt.emplace(in.pos, placed);
+		else if (at == group->second)
+			group->second = placed;
+		made[i] = run;
+	}
+	std::vector<style*> out;
+	out.reserve(runs.size() + list.size());
+	out.insert(out.end(), runs.begin(), lo);
+	out.insert(out.end(), stretch.begin(), stretch.end());
+	out.insert(out.end(), hi, runs.end());
+	runs.swap(out);
 }

@@ -11,6 +11,8 @@
 //
 // Failure: nothing is reported; malformed tags make no run.
 
+#include <vector>
+
 #include "base/clist.h"
 #include "styles/cproperty.h"
 #include "text/textattrnames.h"
@@ -125,6 +127,41 @@ public:
 	// last character). -1 in every case; without a story, with a null prop
 	// or on an empty story nothing is inserted and prop stays the caller's.
 	virtual ErrorCode insert_style(int32 ipos, cproperty* prop, style** new_style, LeanType leanType);
+	// One run for insert_styles to put in: prop at pos (at least 0) by lean.
+	struct Insertion {
+		int32 pos = 0;
+		cproperty* prop = nullptr;
+		LeanType lean = kLeanDefault;
+	};
+	// As insert_style for each entry in turn; made gets the run of each entry
+	// (null where insert_style would make none, the property staying the
+	// caller's). When the runs are ordered by position the list is walked and
+	// rebuilt once, not once per entry.
+	void insert_styles(const std::vector<Insertion>& list, std::vector<style*>& made);
+	// insert_styles on the runs of a story from some run on: runs stands for
+	// the end of the run list from that run, and every run in front of it
+	// stands before every entry's position. Runs go into the vector only.
+	void insert_styles(std::vector<style*>& runs, const std::vector<Insertion>& list, std::vector<style*>& made);
+
+	// What the last import left behind, so that the next one can work on the
+	// runs around its insertion only (ctextmodel::insert_text): the runs are
+	// ordered by position, none is null or new, the passes over paragraph
+	// runs of the import would change none of them, and the text has chars
+	// characters. Good while the run list has not changed since (changes), the
+	// text has its byte length and no one dropped it (text_changed does). Code
+	// that changes the value of a paragraph run or the order of the positions
+	// without changing the list or the text sets valid to false.
+	struct Settled {
+		bool valid = false;
+		UInt32 changes = 0;
+		size_t bytes = 0;
+		int32 chars = 0;
+	};
+	Settled fSettled;
+	bool settled() const
+	{
+		return fSettled.valid && fSettled.changes == fStyles.changes() && fSettled.bytes == fText.size();
+	}
 	// The number of characters.
 	int32 length() const { return fText.utf8_length(); }
 

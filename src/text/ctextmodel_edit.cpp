@@ -84,8 +84,10 @@ int32 byte_index(const cstring& text, int32 pos) { return text.get_realindex(sta
 
 void ctextmodel::text_changed()
 {
-	if (fText)
+	if (fText) {
 		fText->fHyphenated = cstring();
+		fText->fSettled.valid = false;
+	}
 	fTextflowText = cstring();
 	// The story owns its range records: dropping them without deleting
 	// them would leak.

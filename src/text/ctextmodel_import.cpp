@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/corestate.h"
@@ -250,6 +251,113 @@ size_t inline_end(const std::string& s, size_t from, bool& tooDeep)
 	return std::string::npos;
 }
 
+bool is_para_run(const ctext::style* r) { return r->get_name() == "ParaStyle"; }
+
+// The value of a paragraph run; null for other values.
+const cstring* para_value(const ctext::style* r)
+{
+	auto* val = dynamic_cast<ctaggedval*>(r->fProperty);
+	return val ? &val->fValue : nullptr;
+}
+
+// The characters of s as cstring::utf8_length counts them; aligned tells
+// whether the count's last step ends at the end of s, so that the counts of
+// texts put one behind the other add up.
+int32 counted_chars(const std::string& s, bool& aligned)
+{
+	size_t i = 0;
+	int32 n = 0;
+	while (i < s.size()) {
+		const unsigned char b = static_cast<unsigned char>(s[i]);
+		i += b < 0x80 ? 1 : b <= 0xDF ? 2 : b <= 0xEF ? 3 : 4;
+		++n;
+	}
+	aligned = i == s.size();
+	return n;
+}
+
+// Empty paragraph styles behind a paragraph that was there before take the
+// nearest earlier style that was there before. prevPara: the paragraph run
+// in front of runs (old; the earlier paragraph runs of a settled story leave
+// its name, or none when it has none).
+void inherit_parastyles(std::vector<ctext::style*>& runs, ctext::style* prevPara)
+{
+	cstring lastOldName;
+	bool haveOldName = false;
+	if (prevPara) {
+		const cstring* v = para_value(prevPara);
+		if (!prevPara->fIsNew && v && !v->empty()) {
+			lastOldName = *v;
+			haveOldName = true;
+		}
+	}
+	for (ctext::style* r : runs) {
+		if (!is_para_run(r))
+			continue;
+		auto* val = dynamic_cast<ctaggedval*>(r->fProperty);
+		if (prevPara && !prevPara->fIsNew && val && val->fValue.empty() && haveOldName)
+			val->fValue = lastOldName;
+		if (!r->fIsNew && val && !val->fValue.empty()) {
+			lastOldName = val->fValue;
+			haveOldName = true;
+		}
+		prevPara = r;
+	}
+}
+
+// Paragraph attributes follow their paragraph run (runs begin with a
+// paragraph run or with the first run of the story).
+void attach_para_properties(std::vector<ctext::style*>& runs)
+{
+	long nextSlot = -1;
+	int32 paraPos = 0;
+	for (size_t i = 0; i < runs.size(); ++i) {
+		ctext::style* r = runs[i];
+		if (is_para_run(r)) {
+			nextSlot = static_cast<long>(i) + 1;
+			paraPos = r->fPos;
+			continue;
+		}
+		if (nextSlot < 0 || static_cast<long>(i) == nextSlot || !r->is_para_property() || !r->is_start())
+			continue;
+		runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
+		runs.insert(runs.begin() + nextSlot, r);
+		r->fPos = paraPos;
+		++nextSlot;
+	}
+}
+
+// Whether runs (old, behind the paragraph run prevPara of a settled story,
+// or the whole story) are ordered by position and the two paragraph passes
+// above would leave them as they are.
+bool settled_runs(const std::vector<ctext::style*>& runs, const ctext::style* prevPara)
+{
+	bool havePrev = prevPara != nullptr;
+	bool haveName = false;
+	if (prevPara) {
+		const cstring* v = para_value(prevPara);
+		haveName = v && !v->empty();
+	}
+	long nextSlot = -1;
+	for (size_t i = 0; i < runs.size(); ++i) {
+		const ctext::style* r = runs[i];
+		if (!r || (i > 0 && runs[i - 1]->fPos > r->fPos))
+			return false;
+		if (is_para_run(r)) {
+			const cstring* v = para_value(r);
+			if (havePrev && v && v->empty() && haveName)
+				return false;
+			haveName = haveName || (v && !v->empty());
+			havePrev = true;
+			nextSlot = static_cast<long>(i) + 1;
+			continue;
+		}
+		if (nextSlot >= 0 && static_cast<long>(i) != nextSlot && r->is_para_property() && r->is_start())
+			return false;
+	}
+	return true;
+}
+
 void set_value(ctext::style* run, const cstring& value)
 {
 	if (auto* val = dynamic_cast<ctaggedval*>(run->fProperty))
@@ -264,6 +372,9 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	// A. The working copy.
 	if (!fText)
 		fText = new ctext(this);
+	const ctext::Settled settled = fText->fSettled;
+	const bool settledAtStart = fText->settled() && !inDesignStyle && !ignParaProperties && !behindThis;
+	const UInt32 changesAtStart = fText->fStyles.changes();
 	text_changed();
 	const long frameUID = fParent ? static_cast<long>(fParent->get_uidref().fUID.uid) : 0L;
 	dump("i", "Insert text into frame %ld : [1] @ %ld (%s)", frameUID, static_cast<long>(pos_utf8), txt.c_str());
@@ -314,7 +425,9 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	cstring language;
 	{
 		int32 start = 0, len = 0;
-		if (cstringval* lang = get_property<cstringval>(IID_ILANGUAGE, pos_utf8, false, start, len)) {
+		// (No property stands at a negative position.)
+		cstringval* lang = pos_utf8 < 0 ? nullptr : get_property<cstringval>(IID_ILANGUAGE, pos_utf8, false, start, len);
+		if (lang) {
 			if (lang->is_valid())
 				language = lang->get_value();
 			delete lang;
@@ -336,8 +449,11 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	replace_every(text, kFunctionVariablesLtMarker, "<");
 	replace_every(text, kFunctionVariablesGtMarker, ">");
 	dump_str_only(cstring(text), "c", "C Text a:fter TT_to_UTF8");
-	if (text.empty())
+	if (text.empty()) {
+		// Nothing changed: what the last import left stays good.
+		fText->fSettled = settled;
 		return 0;
+	}
 	{
 		replace_every(text, "\r\n<outqz:><ParaStyle:", "\r\n<outqz:><ParaStyle:OUTERENHANCEDPARA_");
 		cstring enhanced(text);
@@ -362,7 +478,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 
 	// C. The tag scan.
 	const std::string& in = import;
-	const int32 oldLen_utf8 = fText->length();
+	const int32 oldLen_utf8 = settledAtStart ? settled.chars : fText->length();
 	const int32 insertAt = pos_utf8 >= 0 && pos_utf8 < oldLen_utf8 ? pos_utf8 : oldLen_utf8;
 	bool storyHasPara = false;
 	{
@@ -415,6 +531,13 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		}
 	}
 
+	// The first hyperlink of each number, for the markers of the scan.
+	std::unordered_map<int32, chyperlink*> linkOf;
+	{
+		clist_iterator<chyperlink> it(&fHyperlinksTT);
+		for (chyperlink* h = it.first(); h; h = it.next())
+			linkOf.emplace(h->fID, h);
+	}
 	std::string plain;
 	int32 plainChars = 0;
 	ctext::styles newRuns;
@@ -469,7 +592,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		}
 		if (starts(tag, 0, "<HYPERLINK:")) {
 			const int32 id = static_cast<int32>(std::atol(tag.c_str() + 11));
-			fHyperlinksTT.update_start(id, this, insertAt + plainChars);
+			if (const auto link = linkOf.find(id); link != linkOf.end())
+				link->second->add_start(this, insertAt + plainChars);
 			scan = lastEnd = at + len;
 			continue;
 		}
@@ -522,7 +646,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	replace_every(plain, kProtLt, "<");
 	replace_every(plain, kProtGt, ">");
 	const cstring plainText(plain);
-	const int32 insertedChars = plainText.utf8_length();
+	bool plainAligned = false;
+	const int32 insertedChars = counted_chars(plainText, plainAligned);
 	dump("i", "Insert text [2] @ %ld (%s) (plain '%s')", static_cast<long>(pos_utf8), txt.c_str(), plainText.c_str());
 
 	// D. The splice.
@@ -548,22 +673,65 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	}
 
 	// A position behind the end appends: the runs go where the text went.
-	// The list is walked once into an array and rebuilt once (indexing a
-	// run list walks it).
+	// The passes work on an array of the runs, not on the list (indexing a
+	// run list walks it): on all runs, or, when the last import left the
+	// runs settled (ctext::Settled) and nothing came in between, on the runs
+	// from the paragraph run in front of everything this call changes to the
+	// end of the list. The runs in front of those are ordered, old and
+	// settled, so that the passes over all runs would leave them as they are.
 	const int32 ppos = pos_utf8 < 0 || pos_utf8 > oldLen_utf8 ? oldLen_utf8 : pos_utf8;
-	std::vector<ctext::style*> all = storytext::runs(&fText->fStyles);
-	size_t follow = all.size();
+	std::vector<ctext::style*> added = storytext::runs(&newRuns);
+	newRuns.clear(false);
+	for (ctext::style* r : added)
+		r->fPos += ppos;
+	const bool tail = settledAtStart && fText->fStyles.changes() == changesAtStart && plainAligned;
+	const int32 newChars = tail ? oldLen_utf8 + insertedChars : fText->length();
+	std::vector<ctext::Insertion> marks;
+	{
+		clist_iterator<chyperlink> it(&fHyperlinksTT);
+		for (chyperlink* h = it.first(); h; h = it.next()) {
+			if (h->fOwner)
+				h->make_marks(h->fOwner, newChars, h->fHyperlinkStartOffset, marks);
+		}
+	}
+	int32 lowest = ppos;
+	for (const ctext::Insertion& m : marks)
+		lowest = std::min(lowest, m.pos);
+	std::vector<ctext::style*> runs;
+	ctext::style* before = nullptr;  // the paragraph run in front of runs
+	if (tail) {
+		clist_iterator<ctext::style> it(&fText->fStyles);
+		ctext::style* r = it.last();
+		for (; r; r = it.prev()) {
+			runs.push_back(r);
+			if (r->fPos < lowest && is_para_run(r))
+				break;
+		}
+		if (r) {
+			for (r = it.prev(); r && !is_para_run(r); r = it.prev()) {
+			}
+			before = r;
+		}
+		for (size_t k = 0; k < runs.size(); ++k)
+			fText->fStyles.remove_last();
+		std::reverse(runs.begin(), runs.end());
+	} else {
+		runs = storytext::runs(&fText->fStyles);
+		runs.erase(std::remove(runs.begin(), runs.end(), nullptr), runs.end());
+		fText->fStyles.clear(false);
+	}
+	size_t follow = runs.size();
 	if (behindThis) {
-		for (size_t i = 0; i < all.size(); ++i) {
-			if (all[i] == behindThis) {
+		for (size_t i = 0; i < runs.size(); ++i) {
+			if (runs[i] == behindThis) {
 				follow = i;
 				break;
 			}
 		}
 	} else {
 		const bool leanRight = !leanOn.empty() && leanHere == kRight;
-		for (size_t i = 0; i < all.size(); ++i) {
-			ctext::style* r = all[i];
+		for (size_t i = 0; i < runs.size(); ++i) {
+			ctext::style* r = runs[i];
 			const bool skip = leanRight ? (r->fPos < ppos || (r->fPos == ppos && r->IsEnd())) : r->fPos <= ppos;
 			if (!skip) {
 				follow = i;
@@ -571,66 +739,43 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 			}
 		}
 	}
-	for (size_t i = follow; i < all.size(); ++i)
-		all[i]->fPos += insertedChars;
-	std::vector<ctext::style*> added = storytext::runs(&newRuns);
-	for (ctext::style* r : added)
-		r->fPos += ppos;
-	all.insert(all.begin() + static_cast<std::ptrdiff_t>(follow), added.begin(), added.end());
-	storytext::set_runs(&fText->fStyles, all);
-	newRuns.clear(false);
-	dump("q", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	for (size_t i = follow; i < runs.size(); ++i)
+		runs[i]->fPos += insertedChars;
+	runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(follow), added.begin(), added.end());
+	if (dump_enabled("q")) {
+		for (ctext::style* r : runs)
+			fText->fStyles.insert(r);
+		dump("q", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+		for (size_t k = 0; k < runs.size(); ++k)
+			fText->fStyles.remove_last();
+	}
 
-	// E. Fix-ups over the whole story.
+	// E. Fix-ups.
+	inherit_parastyles(runs, before);
 	{
-		// Empty paragraph styles behind a paragraph that was there before
-		// take the nearest earlier style that was there before.
-		ctext::style* prevPara = nullptr;
-		cstring lastOldName;
-		bool haveOldName = false;
-		clist_iterator<ctext::style> it(&fText->fStyles);
-		for (ctext::style* r = it.first(); r; r = it.next()) {
-			if (r->get_name() != "ParaStyle")
-				continue;
-			auto* val = dynamic_cast<ctaggedval*>(r->fProperty);
-			if (prevPara && !prevPara->fIsNew && val && val->fValue.empty() && haveOldName)
-				val->fValue = lastOldName;
-			if (!r->fIsNew && val && !val->fValue.empty()) {
-				lastOldName = val->fValue;
-				haveOldName = true;
-			}
-			prevPara = r;
+		// Hyperlinks go in at their story positions.
+		std::vector<ctext::style*> made;
+		fText->insert_styles(runs, marks, made);
+		for (size_t i = 0; i < marks.size(); ++i) {
+			if (!made[i])
+				delete marks[i].prop;
 		}
+		fHyperlinksTT.clear(true);
 	}
-	fHyperlinksTT.place_marks();
-	{
-		// Paragraph attributes follow their paragraph run.
-		std::vector<ctext::style*> runs = storytext::runs(&fText->fStyles);
-		bool moved = false;
-		long nextSlot = -1;
-		int32 paraPos = 0;
-		for (size_t i = 0; i < runs.size(); ++i) {
-			ctext::style* r = runs[i];
-			if (r->get_name() == "ParaStyle") {
-				nextSlot = static_cast<long>(i) + 1;
-				paraPos = r->fPos;
-				continue;
-			}
-			if (nextSlot < 0 || static_cast<long>(i) == nextSlot || !r->is_para_property() || !r->is_start())
-				continue;
-			runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
-			runs.insert(runs.begin() + nextSlot, r);
-			r->fPos = paraPos;
-			++nextSlot;
-			moved = true;
-		}
-		if (moved)
-			storytext::set_runs(&fText->fStyles, runs);
+	attach_para_properties(runs);
+	for (ctext::style* r : runs) {
+		r->fIsNew = false;
+		fText->fStyles.insert(r);
 	}
-	{
-		clist_iterator<ctext::style> it(&fText->fStyles);
-		for (ctext::style* r = it.first(); r; r = it.next())
-			r->fIsNew = false;
+	fText->fSettled.changes = fText->fStyles.changes();
+	fText->fSettled.bytes = fText->fText.size();
+	if (tail) {
+		fText->fSettled.chars = newChars;
+		fText->fSettled.valid = settled_runs(runs, before);
+	} else {
+		bool aligned = false;
+		fText->fSettled.chars = counted_chars(fText->fText, aligned);
+		fText->fSettled.valid = aligned && settled_runs(runs, nullptr);
 	}
 	dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 	return 0;

@@ -237,6 +237,8 @@ ErrorCode ctextmodel::set_parastyle(TextIndex start, int32 len, const cstring& i
 			return 0;
 	}
 	targets.insert(targets.begin(), holder);
+	// Paragraph names change: the next import looks at all runs again.
+	fText->fSettled.valid = false;
 	for (ctext::style* para : targets) {
 		if (replaceOverrides) {
 			const long r = remove_local_overrides(para->fPos, style);

@@ -155,6 +155,7 @@ TEST(clist, InsertBehindReplaceRemove)
 		{"remove pos -1", [](clist& l) { EXPECT_EQ(l.remove(-1), nullptr); }, {pa, pb, pc}},
 		{"remove no pos", [](clist& l) { EXPECT_EQ(l.remove(kNoPosition), nullptr); }, {pa, pb, pc}},
 		{"remove absent ptr", [](clist& l) { EXPECT_EQ(l.remove(px), px); }, {pa, pb, pc}},
+		{"remove_last", [](clist& l) { EXPECT_EQ(l.remove_last(), pc); }, {pa, pb}},
 		{"remove twice-stored ptr",
 			[](clist& l) {
 				l.insert(pb, kNoPosition);
@@ -164,8 +165,26 @@ TEST(clist, InsertBehindReplaceRemove)
 	};
 	for (const Row& row : rows) {
 		clist list = abc();
+		const UInt32 before = list.changes();
 		row.change(list);
 		EXPECT_EQ(contents(list), row.expected) << row.what;
+		// A list that changed tells so.
+		if (row.expected != std::vector<void*>{pa, pb, pc}) {
+			EXPECT_NE(list.changes(), before) << row.what;
+		}
+	}
+	{
+		// Reading and walking change nothing; clearing does.
+		clist list = abc();
+		const UInt32 before = list.changes();
+		list.first();
+		list.next();
+		list.get_object(2, true);
+		list.get_pos(pb);
+		EXPECT_EQ(list.changes(), before);
+		list.clear();
+		EXPECT_NE(list.changes(), before);
+		EXPECT_EQ(list.remove_last(), nullptr);
 	}
 
 	// A cursor on a replaced element stays on it.
@@ -184,6 +203,11 @@ TEST(clist, InsertBehindReplaceRemove)
 	list.remove(SInt32(1));
 	EXPECT_EQ(list.current(), nullptr);
 	EXPECT_EQ(list.prev(), pa);
+	list = abc();
+	list.last();
+	list.remove_last();
+	EXPECT_EQ(list.current(), nullptr);
+	EXPECT_EQ(list.prev(), pb);
 }
 
 TEST(clist, Lookup)
