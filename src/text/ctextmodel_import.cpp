@@ -318,8 +318,14 @@ void attach_para_properties(std::vector<ctext::style*>& runs)
 			paraPos = r->fPos;
 			continue;
 		}
-		if (nextSlot < 0 || static_cast<long>(i) == nextSlot || !r->is_para_property() || !r->is_start())
+		if (nextSlot < 0 || !r->is_para_property() || !r->is_start())
 			continue;
+		// One already in its slot keeps its place and the next one goes
+		// behind it, so the attributes keep their order.
+		if (static_cast<long>(i) == nextSlot) {
+			++nextSlot;
+			continue;
+		}
 		runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
 		runs.insert(runs.begin() + nextSlot, r);
 		r->fPos = paraPos;
@@ -352,8 +358,11 @@ bool settled_runs(const std::vector<ctext::style*>& runs, const ctext::style* pr
 			nextSlot = static_cast<long>(i) + 1;
 			continue;
 		}
-		if (nextSlot >= 0 && static_cast<long>(i) != nextSlot && r->is_para_property() && r->is_start())
-			return false;
+		if (nextSlot >= 0 && r->is_para_property() && r->is_start()) {
+			if (static_cast<long>(i) != nextSlot)
+				return false;
+			++nextSlot;
+		}
 	}
 	return true;
 }

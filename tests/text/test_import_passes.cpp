@@ -131,3 +131,18 @@ TEST(TextImportPasses, HyperlinkMarksTogetherAsOneByOne)
 		EXPECT_EQ(texttest::runs_of(a), texttest::runs_of(b)) << "round " << round;
 	}
 }
+
+TEST(TextImportPasses, ParagraphAttributesKeepTheirOrder)
+{
+	itemtest::Doc doc;
+	ctextmodel* m = texttest::text_frame(doc, 10);
+	m->insert_text("%!TT<ParaStyle:Body><pLeftIndent:5><pSpaceBefore:3>first", -1, false, nullptr, false, "",
+		ctextmodel::kLeft);
+	const std::string once = texttest::runs_of(m);
+	EXPECT_EQ("ParaStyle=Body@0 pLeftIndent=5@0 pSpaceBefore=3@0 ", once);
+	// Later imports anywhere leave the paragraph's attributes as they are.
+	for (int i = 0; i < 3; ++i)
+		m->insert_text("%!TTx", -1, false, nullptr, false, "", ctextmodel::kLeft);
+	EXPECT_EQ(once, texttest::runs_of(m));
+	EXPECT_TRUE(m->fText->fSettled.valid);
+}
