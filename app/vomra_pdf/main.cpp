@@ -404,6 +404,13 @@ int main(int argc, char** argv)
 		quotes[3] = l->single_quota_end;
 		return true;
 	};
+	// Story text export: kit font names through the font-name registry
+	// (loading into the output document), hyphenation through the
+	// hyphenation registry.
+	ctextmodel::stFontResolver = [](const cstring& idFont, PDF* p, int32& level, ctextmodel* owner) {
+		return cfontnames::get_postscript_name(idFont, p, level, true, nullptr, owner);
+	};
+	ctextmodel::stHyphenator = &chyphenator::hyphenate_text;
 	// The attribute name tables, before anything can read tagged text.
 	ctext::init();
 
