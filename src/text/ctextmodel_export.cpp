@@ -356,9 +356,9 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	ctext::style* st = it.first();
 	cstring pre_indent = " parindent=0.0 leftindent=0.0 ";
-	bool lastWasNL = false, firstChunk = true;
 	int wasColumnChar = 0;
 	const bool multiColumn = fParent && fParent->fColumns > 1;
+	bool lastWasNL = false, firstChunk = true;
 	textflow_option_outputs out;
 	out.wordSplitting = splitMethod;
 
@@ -376,50 +376,82 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		}
 	};
 	apply_runs_at(0);
+	cstring lastFont, lastLead;
+	bool resetLeftIndent = false;
 	int32 p1 = 0;
 	while (p1 < plen || (p1 == 0 && plen == 0)) {
 		const int32 p2 = st ? std::min(std::max(plain_pos(st->get_pos()), p1 + 1), plen) : plen;
-		const cstring chunk = plain.substr(poffs[p1], poffs[p2] - poffs[p1]);
-		const bool isColumnChar = wasColumnChar > 0;
-		if (wasColumnChar > 0)
+		cstring chunk = plain.substr(poffs[p1], poffs[p2] - poffs[p1]);
+		cstring optplus;
+		bool isColumnChar = false;
+		// The two chunks behind a column break: their line ends take no room.
+		if (wasColumnChar > 0) {
+			if (chunk == "\r" || chunk == "\n") {
+				chunk.clear();
+				optplus = " fontsize=0.000001 leading=0";
+			}
 			--wasColumnChar;
+			isColumnChar = true;
+		}
+		resetLeftIndent = st && st->is_para();
+		out.usedFont.clear();
+		out.usedLeading.clear();
 		out.lastalignment.clear();
 		cstring opts = write_textflow_options(sty, p, doc, this, cstring(), state, chunk, false, out);
-		if (isColumnChar && (chunk == "\n" || chunk == "\r"))
-			opts << " fontsize=0.000001 leading=0";
+		const cstring usedLead = out.usedLeading + out.lastalignment;
+		if (!optplus.empty())
+			out.spaceBefore = 0;
+		opts << optplus;
+		// A line end keeps the font, leading and alignment of the text before it.
+		if (chunk == "\n" || !optplus.empty()) {
+			opts << lastFont << lastLead;
+		} else {
+			lastFont = out.usedFont;
+			lastLead = usedLead;
+		}
 		if (state == kExportBlind)
 			opts << " fillcolor={none}";
-		// A space before the paragraph: an invisible line of that height.
-		if (out.spaceBefore > 0 && (lastWasNL || firstChunk) && !isColumnChar && !firstChunk) {
-			add_text(p, "\n", ctextmodel::stBasePDFTextOptions +
-					cstring(nullptr, " fontname={%s} fontsize=0.001 leading=%f", stDefaultFont.c_str(),
-						out.spaceBefore));
+		if (verbose('x'))
+			printf("OPT [%d, %d] '%s'\nTXT '%s'\n\n", static_cast<int>(p1), static_cast<int>(p2), opts.c_str(),
+				chunk.c_str());
+		// Space before the paragraph: an invisible line of that height.
+		if (!firstChunk && out.spaceBefore > 0 && !isColumnChar) {
+			const double space = out.spaceBefore;
+			double asc = 0, cap = 0;
+			const int font = PDF_load_font(p, stDefaultFont.c_str(), 0, "auto", "");
+			if (font != -1) {
+				const cstring size(nullptr, "fontsize=%f", space);
+				asc = PDF_info_font(p, font, "ascender", size.c_str());
+				cap = PDF_info_font(p, font, "capheight", size.c_str());
+			}
+			add_text(p, "\n", stBasePDFTextOptions + cstring(nullptr, " fontname={%s} fontsize=%f leading=%f",
+				stDefaultFont.c_str(), space * 0.5, space + asc - cap) + optplus);
 			fTextflowText << "\n";
 		}
 		const cstring optlist3 = multiColumn ? " shrinklimit=100% " : "";
-		const cstring base = pre_indent + opts;
-		std::vector<cstring> lines;
-		if (chunk.find('\n') == std::string::npos || chunk == "\n") {
-			lines.push_back(chunk);
+		const cstring base = pre_indent + opts + optlist3;
+		if (chunk.find('\n') == std::string::npos || chunk == "\n" || chunk == "\r" || !optplus.empty()) {
+			export_chunk(p, chunk, base, lastWasNL, false, firstChunk, &sty, doDrawInnerTables);
 		} else {
 			size_t from = 0;
+			bool first = true;
 			while (from < chunk.size()) {
-				size_t nl = chunk.find('\n', from);
-				size_t to = nl == std::string::npos ? chunk.size() : nl + 1;
-				lines.push_back(chunk.substr(from, to - from));
+				const size_t nl = chunk.find('\n', from);
+				const size_t to = nl == std::string::npos ? chunk.size() : nl + 1;
+				export_chunk(p, chunk.substr(from, to - from), base + (first ? "" : " parindent=0.0 "),
+					first && lastWasNL, false, first && firstChunk, &sty, doDrawInnerTables);
+				first = false;
 				from = to;
 			}
-		}
-		for (size_t k = 0; k < lines.size(); ++k) {
-			const bool tableAhead = false;
-			export_chunk(p, lines[k], base + optlist3 + (k > 0 ? " parindent=0.0 " : ""), k == 0 && lastWasNL,
-				k + 1 == lines.size() && tableAhead, k == 0 && firstChunk, &sty, doDrawInnerTables);
 		}
 		lastWasNL = !chunk.empty() && (chunk.back() == '\n' || chunk.back() == '\r');
 		firstChunk = false;
 		pre_indent.clear();
-		if (lastWasNL || chunk.empty())
-			pre_indent = " parindent=0.0 leftindent=0.0 ";
+		if (lastWasNL || chunk.empty()) {
+			pre_indent = " parindent=0.0 ";
+			if (resetLeftIndent)
+				pre_indent << " leftindent=0.0 ";
+		}
 		if (isColumnChar)
 			pre_indent = " parindent=0.0  leftindent=0.0 ";
 		if (p2 >= plen)

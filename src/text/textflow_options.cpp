@@ -100,7 +100,9 @@ cstring write_textflow_options(local_style& sty, PDF* p, cdocument* doc, ctextmo
 	// Fill colour.
 	cstring colorText;
 	if (ccolor* c = resolved_color(sty, IID_IFONTCOLOR, db)) {
-		auto* t = value<crealval>(sty, IID_IFONTTINT);
+		// The defaults level holds a tint of 0 (which would print white):
+		// only a tint the text or its styles set counts.
+		auto* t = sty.get_property_upto<crealval>(IID_IFONTTINT, local_style::kPara);
 		colorText = c->get_definition(p, t ? t->fValue : 1.0, db);
 		cstring lower = colorText;
 		for (char& ch : lower)

@@ -32,10 +32,37 @@ check "chain: no warning" hasnt "arn"
 check "chain: words inside the inner boxes" words "$W/chain.pdf" inside 1:54,64,246,176 2:84,104,276,216 3:34,154,226,266
 numbered 180 >"$W/chain.words"
 check "chain: words in story order" words "$W/chain.pdf" order "$W/chain.words"
-last1=$(pdftotext -f 1 -l 1 "$W/chain.pdf" - | tr -s ' \n' '\n\n' | grep . | tail -1)
-first2=$(pdftotext -f 2 -l 2 "$W/chain.pdf" - | tr -s ' \n' '\n\n' | grep . | head -1)
+last1=$(words "$W/chain.pdf" list 1 | tail -1 | cut -d' ' -f6)
+first2=$(words "$W/chain.pdf" list 2 | head -1 | cut -d' ' -f6)
 check "chain: frame 2 goes on behind frame 1 ($last1, $first2)" test "$(printf 'w%03d' $((10#${last1#w} + 1)))" = "$first2"
 check "chain: one embedded font" sh -c "pdffonts '$W/chain.pdf' | grep -c 'LiberationSans.*yes yes yes' | grep -qx 1"
+
+# --- three columns of 88.667 pt at +5, +105.667, +206.333; a column break ---
+run columns "$F/columns.vezi"
+check "columns: exit 0" test "$rc" = 0
+cols() { echo "1:55,$1,143.667,$2 1:155.667,$1,244.333,$2 1:256.333,$1,345,$2"; }
+check "columns: words inside their columns" words "$W/columns.pdf" inside $(cols 55 145) $(cols 205 295)
+starts() { words "$W/columns.pdf" list | awk -v x="$1" '$2 > x - 0.5 && $2 < x + 0.5 && $3 < 150' | grep -q .; }
+check "columns: lines start at +5" starts 55
+check "columns: lines start at +105.667" starts 155.667
+check "columns: lines start at +206.333" starts 256.333
+check "columns: c003 in column 1" words "$W/columns.pdf" at c003 103.93 205 1
+check "columns: break moves c004 to column 2" words "$W/columns.pdf" at c004 155.667 205 0.5
+check "columns: c005 behind it" words "$W/columns.pdf" at c005 180.13 205 1
+
+# --- styles: 12 pt body on a 10 pt base, a local 14, back to 12 ---
+run styles "$F/styles.vezi" -V x
+check "styles: exit 0" test "$rc" = 0
+check "styles: body at 12" words "$W/styles.pdf" size twelve 12
+check "styles: local size 14" words "$W/styles.pdf" size fourteen 14
+check "styles: 12 again behind the end tag" words "$W/styles.pdf" size again 12
+check "styles: OPT lines" has "OPT [7, 15] '"
+run defaults "$F/defaults.vezi" -V x
+opt='^OPT \[0, 5\] .encoding=unicode embedding textformat=utf8 textrise=0\.0 shrinklimit=85% normalize=nfc'
+opt+=' fontname=\{[^}]+\} fontsize=11\.000000 fillcolor=\{gray 0\.000000\} textrendering=0 leading=120%'
+opt+=' horizscaling=100\.000000% underline=false strikeout=false charspacing=0\.0%.$'
+check "defaults: the defaults' option list in order" grep -qE "$opt" "$W/log"
+check "defaults: text line" has "TXT 'plain'"
 
 # --- overset: an export warning, the PDF is written, exit 0 ---
 run overset "$F/overset.vezi"

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Words of a PDF with their boxes, read from pdftotext -bbox-layout.
 
-pdfwords.py PDF inside P:X0,Y0,X1,Y1[:TOL] ...   every word of page P lies in the box (page points, y down)
+pdfwords.py PDF inside P:X0,Y0,X1,Y1[:TOL] ...   every word of page P lies in one of the boxes given for P
+                                                  (page points, y down)
 pdfwords.py PDF order WORDS_FILE                  the words of all pages in reading order equal the file's words
 pdfwords.py PDF firstx P X [TOL]                  the first word of every line after the first of page P starts at X
+pdfwords.py PDF at WORD X Y [TOL]                 the word's box starts at (X, Y)
+pdfwords.py PDF size WORD PT [TOL]                the word's height is PT times 1.117 (Liberation Sans)
 pdfwords.py PDF list [P]                          prints page, x0, y0, x1, y1, word a line
 Exit status 0 when the check holds; what failed goes to standard output.
 """
@@ -32,18 +35,20 @@ def main(argv):
     ws = words(pdf)
     ok = True
     if what == "inside":
+        boxes = {}
         for spec in args:
             parts = spec.split(":")
-            page = int(parts[0])
-            x0, y0, x1, y1 = map(float, parts[1].split(","))
             tol = float(parts[2]) if len(parts) > 2 else 0.5
+            boxes.setdefault(int(parts[0]), []).append(tuple(map(float, parts[1].split(","))) + (tol,))
+        for page, bs in boxes.items():
             on = [w for w in ws if w[0] == page]
             if not on:
                 print("page %d: no words" % page)
                 ok = False
             for w in on:
-                if w[2] < x0 - tol or w[3] < y0 - tol or w[4] > x1 + tol or w[5] > y1 + tol:
-                    print("page %d: %r at %.2f %.2f %.2f %.2f outside %s" % (page, w[6], w[2], w[3], w[4], w[5], spec))
+                if not any(w[2] >= b[0] - b[4] and w[3] >= b[1] - b[4] and w[4] <= b[2] + b[4] and w[5] <= b[3] + b[4]
+                           for b in bs):
+                    print("page %d: %r at %.2f %.2f %.2f %.2f outside its boxes" % (page, w[6], w[2], w[3], w[4], w[5]))
                     ok = False
     elif what == "order":
         want = open(args[0]).read().split()
@@ -66,6 +71,20 @@ def main(argv):
             if abs(w[2] - x) > tol:
                 print("line starting %r at %.2f, want %.2f" % (w[6], w[2], x))
                 ok = False
+    elif what in ("at", "size"):
+        hits = [w for w in ws if w[6] == args[0]]
+        if not hits:
+            print("no word %r" % args[0])
+            return 1
+        w = hits[0]
+        if what == "at":
+            tol = float(args[3]) if len(args) > 3 else 1.0
+            ok = abs(w[2] - float(args[1])) <= tol and abs(w[3] - float(args[2])) <= tol
+        else:
+            tol = float(args[2]) if len(args) > 2 else 0.1
+            ok = abs((w[5] - w[3]) / 1.117 - float(args[1])) <= tol
+        if not ok:
+            print("%r at %.2f %.2f %.2f %.2f" % (w[6], w[2], w[3], w[4], w[5]))
     elif what == "list":
         for w in ws:
             if not args or w[0] == int(args[0]):
