@@ -64,6 +64,23 @@ opt+=' horizscaling=100\.000000% underline=false strikeout=false charspacing=0\.
 check "defaults: the defaults' option list in order" grep -qE "$opt" "$W/log"
 check "defaults: text line" has "TXT 'plain'"
 
+# --- colours: process CMYK, a 50 % tint, RGB, no colour, a spot colour ---
+run colours "$F/colours.vezi"
+check "colours: exit 0" test "$rc" = 0
+gs -q -o "$W/ink" -sDEVICE=ink_cov "$W/colours.pdf" 2>/dev/null
+ink() { sed -n "${1}p" "$W/ink" | awk -v c="$2" '{print $c}'; }
+check "colours: red swatch only M and Y" awk -v c="$(ink 1 1)" -v m="$(ink 1 2)" -v y="$(ink 1 3)" -v k="$(ink 1 4)" \
+	'BEGIN { exit !(c == 0 && k == 0 && m > 0.1 && m == y) }'
+check "colours: 50 % tint halves it" awk -v a="$(ink 1 2)" -v b="$(ink 2 2)" 'BEGIN { r = b / a; exit !(r > 0.45 && r < 0.55) }'
+qpdf --qdf --object-streams=disable "$W/colours.pdf" "$W/colours.qdf"
+check "colours: RGB fill" grep -qa '^1 0 0 rg' "$W/colours.qdf"
+check "colours: no colour prints no ink" test "$(sed -n 4p "$W/ink" | awk '{print $1 + $2 + $3 + $4}')" = 0
+check "colours: no colour still extractable" sh -c "pdftotext -f 4 -l 4 '$W/colours.pdf' - | grep -qx invisible"
+gs -q -o "$W/sep%d.tif" -sDEVICE=tiffsep -dFirstPage=5 -dLastPage=5 "$W/colours.pdf" 2>/dev/null
+plate() { identify -format '%[fx:minima]' "$W/sep1($1).tif" 2>/dev/null; }
+check "colours: spot on its own plate" test "$(plate 'Brand Orange')" = 0
+check "colours: not on the process plates" test "$(plate Magenta)$(plate Black)" = 11
+
 # --- overset: an export warning, the PDF is written, exit 0 ---
 run overset "$F/overset.vezi"
 check "overset: exit 0" test "$rc" = 0
