@@ -53,7 +53,7 @@ std::vector<std::string> paragraphs(int pages)
 std::string document(int pages, bool withText)
 {
 	std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vkt:elementlist "
-		"xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" documentName=\"bench.vezi\">\n"
+		"xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" pluginRevision=\"24810\" documentName=\"bench.vezi\">\n"
 		"<settings last_used_uid=\"900000\" facing_pages=\"false\" startpage=\"1\"/>\n"
 		"<layers><layer name=\"L\" uid=\"120\" visible=\"1\" printable=\"1\"/></layers>\n"
 		"<styles><parastyles><parastyle uid=\"140\" name=\"[No paragraph style]\" is_root=\"1\"><properties "

@@ -81,6 +81,14 @@ plate() { identify -format '%[fx:minima]' "$W/sep1($1).tif" 2>/dev/null; }
 check "colours: spot on its own plate" test "$(plate 'Brand Orange')" = 0
 check "colours: not on the process plates" test "$(plate Magenta)$(plate Black)" = 11
 
+# --- vertical justification: bottom (through the story's offset) and center ---
+run vjust "$F/vjust.vezi"
+check "vjust: exit 0" test "$rc" = 0
+near() { words "$W/vjust.pdf" list | awk -v w="$1" -v e="$2" -v want="$3" \
+	'$6 == w { v = e == "bottom" ? $5 : ($3 + $5) / 2; found = 1 } END { exit !(found && v > want - 1 && v < want + 1) }'; }
+check "vjust: bottom line ends on the frame's bottom" near bottomline bottom 150
+check "vjust: centred line in the frame's middle" near centerline middle 250
+
 # --- overset: an export warning, the PDF is written, exit 0 ---
 run overset "$F/overset.vezi"
 check "overset: exit 0" test "$rc" = 0
