@@ -216,7 +216,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 			build_flow(canvas, kExportBlind, doDrawInnerTables, splitMethod);
 			if (fTextflow != -1) {
 				PDF_fit_textflow(canvas, fTextflow, 0, 0, 100000, 500000,
-					" linespreadlimit=120% firstlinedist=ascender rewind=1 blind");
+					" linespreadlimit=120% firstlinedist=ascender rewind=1");
 				for (size_t i = 0; i < fIndentsToHere.size(); ++i) {
 					const cstring name = get_indent_to_here_name(static_cast<long>(i));
 					if (PDF_info_matchbox(canvas, name.c_str(), 0, 1, "exists") != 0)

@@ -241,8 +241,11 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 				fTextflowText << token;
 				if (t1 == std::string::npos)
 					break;
-				const cstring name = get_indent_to_here_name(kNextIndex);
-				set_indent_to_here(kNextIndex, 0.0);
+				// The measuring build records a position per mark; the real
+				// build names its box after the mark it reads.
+				const cstring name = get_indent_to_here_name(fMeasureIndentToHere ? kNextIndex : fMeasureIndentIndex - 1);
+				if (fMeasureIndentToHere)
+					set_indent_to_here(kNextIndex, 0.0);
 				const cstring boxOpts = opts + cstring(nullptr, " matchbox={boxwidth=0 boxheight={0 0} name=%s}", name.c_str());
 				trace_line("b - end of indent to here", cstring(), boxOpts);
 				add_text(p, cstring(), boxOpts);

@@ -89,6 +89,13 @@ near() { words "$W/vjust.pdf" list | awk -v w="$1" -v e="$2" -v want="$3" \
 check "vjust: bottom line ends on the frame's bottom" near bottomline bottom 150
 check "vjust: centred line in the frame's middle" near centerline middle 250
 
+# --- indent to here: the lines after the first start 2 pt right of the mark ---
+run indent "$F/indent.vezi"
+check "indent: exit 0" test "$rc" = 0
+mark=$(words "$W/indent.pdf" list | awk '$6 == "Note:" { print $4 }')
+check "indent: lines 2.. start at the mark + 2 ($mark)" words "$W/indent.pdf" firstx 1 "$(awk -v m="$mark" 'BEGIN { print m + 2 }')" 1
+check "indent: first line at the left edge" words "$W/indent.pdf" at Note: 50 50 0.5
+
 # --- overset: an export warning, the PDF is written, exit 0 ---
 run overset "$F/overset.vezi"
 check "overset: exit 0" test "$rc" = 0
