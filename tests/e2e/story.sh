@@ -96,6 +96,21 @@ mark=$(words "$W/indent.pdf" list | awk '$6 == "Note:" { print $4 }')
 check "indent: lines 2.. start at the mark + 2 ($mark)" words "$W/indent.pdf" firstx 1 "$(awk -v m="$mark" 'BEGIN { print m + 2 }')" 1
 check "indent: first line at the left edge" words "$W/indent.pdf" at Note: 50 50 0.5
 
+# --- hyphenation in a 60 pt German column, on and off; page numbers of a master footer ---
+run hyphens "$F/hyphens.vezi"
+check "hyphens: exit 0" test "$rc" = 0
+check "hyphens: no overset" hasnt "Overset"
+hyph() { words "$W/hyphens.pdf" list 1 | /usr/bin/python3 "$src/tests/e2e/lib/hyphencheck.py" "$@"; }
+if /usr/bin/python3 -c 'import pyphen' 2>/dev/null && [ -f /usr/share/hyphen/hyph_de.dic ]; then
+	check "hyphens: every line-end hyphen is a break of the dictionary" hyph 0 150 /usr/share/hyphen/hyph_de.dic
+else
+	echo "SKIPPED: hyphenation breaks against pyphen (python3-pyphen or hyphen-de missing)"
+fi
+check "hyphens: none with hyphenation off" hyph 150 400 none
+for i in 1 2 3; do
+	check "hyphens: footer of page $i" sh -c "pdftotext -f $i -l $i '$W/hyphens.pdf' - | grep -qx 'Seite $i'"
+done
+
 # --- overset: an export warning, the PDF is written, exit 0 ---
 run overset "$F/overset.vezi"
 check "overset: exit 0" test "$rc" = 0
