@@ -80,7 +80,8 @@ void report_skipped_content(cdocument* doc)
 			report(cstring(nullptr, "%s of %ld %s not drawn (%s), first: %s", kKindText[k].what, t.count,
 				kKindText[k].items, kKindText[k].why, t.first.c_str()));
 	}
-	if (gArgs && gArgs->adornments != 0)
+	// Hidden characters (-a i) are shown by the text output.
+	if (gArgs && (gArgs->adornments & ~0x200U) != 0)
 		report(cstring(nullptr, "Adornments (-a %s) not drawn (adornments are not drawn by this build yet)",
 			gArgs->adorns.c_str()));
 	reset_skipped_content();

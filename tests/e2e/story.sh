@@ -111,6 +111,17 @@ for i in 1 2 3; do
 	check "hyphens: footer of page $i" sh -c "pdftotext -f $i -l $i '$W/hyphens.pdf' - | grep -qx 'Seite $i'"
 done
 
+# --- hidden characters (-a i): raised dot for a space, guillemet before a tab, pilcrow at the paragraph end ---
+run hidden "$F/hidden.vezi" -a i
+check "hidden: exit 0" test "$rc" = 0
+check "hidden: nothing reported as not drawn" hasnt "not drawn"
+check "hidden: marks in the text" sh -c "pdftotext -raw '$W/hidden.pdf' - | tr '\n' '|' | grep -qF 'one.two» three¶|four'"
+check "hidden: the space mark is raised 30 %" words "$W/hidden.pdf" at one.two» 50 47 0.2
+qpdf --qdf --object-streams=disable "$W/hidden.pdf" "$W/hidden.qdf"
+check "hidden: marks in sky blue" test "$(grep -ac '^0.5294 0.8078 0.9216 rg' "$W/hidden.qdf")" = 3
+run plain "$F/hidden.vezi"
+check "hidden: no marks without -a i" sh -c "pdftotext -raw '$W/plain.pdf' - | tr '\n' '|' | grep -qF 'one two three|four'"
+
 # --- overset: an export warning, the PDF is written, exit 0 ---
 run overset "$F/overset.vezi"
 check "overset: exit 0" test "$rc" = 0
