@@ -122,6 +122,16 @@ check "hidden: marks in sky blue" test "$(grep -ac '^0.5294 0.8078 0.9216 rg' "$
 run plain "$F/hidden.vezi"
 check "hidden: no marks without -a i" sh -c "pdftotext -raw '$W/plain.pdf' - | tr '\n' '|' | grep -qF 'one two three|four'"
 
+# --- icon glyphs: a name set in the icon font prints its icon ---
+if [ -f /usr/share/fonts/opentype/font-awesome/FontAwesome.otf ]; then
+	run icons "$F/icons.vezi"
+	check "icons: exit 0" test "$rc" = 0
+	check "icons: the icon's code point" sh -c "pdftotext '$W/icons.pdf' - | grep -qF 'Call $(printf '\357\212\271') now'"
+	check "icons: the icon font embedded" sh -c "pdffonts '$W/icons.pdf' | grep -q 'FontAwesome.*yes yes yes'"
+else
+	echo "SKIPPED: icon glyphs (fonts-font-awesome missing)"
+fi
+
 # --- overset: an export warning, the PDF is written, exit 0 ---
 run overset "$F/overset.vezi"
 check "overset: exit 0" test "$rc" = 0
