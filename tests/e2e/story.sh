@@ -132,6 +132,15 @@ else
 	echo "SKIPPED: icon glyphs (fonts-font-awesome missing)"
 fi
 
+# --- character references of the data print as their characters; translation
+# is not available: one warning, the text untranslated ---
+echo key >"$W/key"
+run charref "$F/charref.vezi" --lang de --deepl "$W/key"
+check "charref: exit 0" test "$rc" = 0
+check "charref: characters" sh -c "pdftotext '$W/charref.pdf' - | grep -qxF 'R&D ® ™ sold'"
+check "charref: one translation warning" test "$(grep -c 'Translation of text is not available' "$W/log")" = 1
+check "charref: the key is not shown" hasnt "key"
+
 # --- overset: an export warning, the PDF is written, exit 0 ---
 run overset "$F/overset.vezi"
 check "overset: exit 0" test "$rc" = 0
