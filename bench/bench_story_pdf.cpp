@@ -3,12 +3,17 @@
 // chain, Arial 10 pt on 12 pt leading) exactly as `vomra_pdf -i <document>
 // -o <pdf>` does; then the kit alone lays the same text into the same boxes
 // with its text flow (the work the story export hands to the kit). Prints
-// pages/s and peak resident memory of both and their time ratio; the run
+// pages/s and peak resident memory of both and their time ratio (each the
+// best of three runs); the run
 // fails (exit 1) when a render fails or the program takes more than twice
-// the kit's time for its text (the program's start-up, measured with a
-// document without text, is left out).
+// the kit's time for its text. The program's own text path is the time of
+// the document less that of the same document with its frames hidden (which
+// reads the story but draws nothing).
 //
-//   bench_story_pdf [work folder] [pages]
+//   bench_story_pdf [work folder] [pages] [nohyphens]
+//
+// nohyphens switches the story's hyphenation off (the kit alone never
+// hyphenates).
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -17,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,14 +56,17 @@ std::vector<std::string> paragraphs(int pages)
 	return out;
 }
 
-std::string document(int pages, bool withText)
+bool stHyphensOff = false;
+
+std::string document(int pages, bool withText, bool visible = true)
 {
 	std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vkt:elementlist "
 		"xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" pluginRevision=\"24810\" documentName=\"bench.vezi\">\n"
 		"<settings last_used_uid=\"900000\" facing_pages=\"false\" startpage=\"1\"/>\n"
 		"<layers><layer name=\"L\" uid=\"120\" visible=\"1\" printable=\"1\"/></layers>\n"
 		"<styles><parastyles><parastyle uid=\"140\" name=\"[No paragraph style]\" is_root=\"1\"><properties "
-		"font=\"Arial\" style=\"Regular\" size=\"10\" leading=\"12\"/></parastyle></parastyles></styles>\n"
+		"font=\"Arial\" style=\"Regular\" size=\"10\" leading=\"12\"" + std::string(stHyphensOff ? " hyphen_method=\"off\"" : "") +
+		"/></parastyle></parastyles></styles>\n"
 		"<sections><section index=\"0\" uid=\"150\" type=\"arabic\" start_num=\"1\"/></sections>\n<pages>\n";
 	for (int i = 0; i < pages; ++i)
 		d += "<page uid=\"" + std::to_string(1000 + i) + "\" num=\"" + std::to_string(i) +
@@ -67,7 +76,7 @@ std::string document(int pages, bool withText)
 		const int id = 200000 + i;
 		d += "<element id=\"" + std::to_string(id) + "\" textmodel=\"" + (i == 0 ? "300000" : "0") +
 			"\" chainParentID=\"" + (i == 0 ? "0" : "200000") + "\" seq=\"" + std::to_string(i) +
-			"\"><parents idgroup=\"0\" pageID=\"" + std::to_string(i) +
+			(visible ? "\"" : "\" visible=\"false\"") + "><parents idgroup=\"0\" pageID=\"" + std::to_string(i) +
 			"\" textmodel=\"0\"/><properties><bbox x=\"50\" y=\"50\" w=\"300\" h=\"500\" type=\"TextFrame\" "
 			"layer=\"120\" shape=\"Rectangle\" origin=\"lt\"/></properties>";
 		if (i == 0 && withText) {
@@ -122,9 +131,10 @@ double kit_only(const std::string& folder, int pages, int& made)
 	const auto start = std::chrono::steady_clock::now();
 	PDF* p = PDF_new();
 	PDF_set_option(p, "errorpolicy=return");
-	if (PDF_begin_document(p, (folder + "/kit.pdf").c_str(), 0, "") == -1)
+	if (PDF_begin_document(p, (folder + "/kit.pdf").c_str(), 0, "objectstreams=none  optimize=true") == -1)
 		return -1;
-	PDF_set_option(p, "topdown=true");
+	// The output options of the program's export (compression 9 by default).
+	PDF_set_option(p, "topdown=true compress=9");
 	int tf = -1;
 	const std::string opts = std::string("encoding=unicode embedding textformat=utf8 fontname={") + kFont +
 		"} fontsize=10 leading=12 fillcolor={gray 0} charref=true";
@@ -150,21 +160,26 @@ int main(int argc, char** argv)
 {
 	const std::string folder = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string() + "/bench_story";
 	const int pages = argc > 2 ? std::atoi(argv[2]) : 100;
+	stHyphensOff = argc > 3 && std::string(argv[3]) == "nohyphens";
 	std::filesystem::create_directories(folder + "/cache");
-	double peakEmpty = 0, peak = 0;
-	const double empty = render(folder, "empty", document(pages, false), peakEmpty);
-	const double full = render(folder, "story", document(pages, true), peak);
+	// Each figure is the best of three runs (the machine is shared).
+	double peakHidden = 0, peak = 0, hidden = -1, full = -1, kit = -1;
 	int kitPages = 0;
-	const double kit = kit_only(folder, pages, kitPages);
+	auto best = [](double a, double b) { return a < 0 || b < 0 ? std::max(a, b) < 0 ? -1 : std::max(a, b) : std::min(a, b); };
+	for (int run = 0; run < 3; ++run) {
+		hidden = best(hidden, render(folder, "hidden", document(pages, true, false), peakHidden));
+		full = best(full, render(folder, "story", document(pages, true), peak));
+		kit = best(kit, kit_only(folder, pages, kitPages));
+	}
 	struct rusage ru {};
 	getrusage(RUSAGE_SELF, &ru);
-	if (empty < 0 || full < 0 || kit < 0) {
+	if (hidden < 0 || full < 0 || kit < 0) {
 		std::printf("a render failed (see %s)\n", folder.c_str());
 		return 1;
 	}
-	const double text = full - empty;
-	std::printf("program: %d pages in %.2f s (%.1f pages/s), of which text %.2f s; peak RSS %.1f MB\n", pages, full,
-		pages / full, text, peak);
+	const double text = full - hidden;
+	std::printf("program: %d pages in %.2f s (%.1f pages/s), reading the story %.2f s, text path %.2f s (%.1f pages/s); "
+		"peak RSS %.1f MB\n", pages, full, pages / full, hidden, text, pages / text, peak);
 	std::printf("kit alone: %d pages in %.2f s (%.1f pages/s); peak RSS %.1f MB\n", kitPages, kit, kitPages / kit,
 		ru.ru_maxrss / 1024.0);
 	std::printf("text path / kit: %.2f\n", text / kit);
