@@ -141,6 +141,13 @@ check "charref: characters" sh -c "pdftotext '$W/charref.pdf' - | grep -qxF 'R&D
 check "charref: one translation warning" test "$(grep -c 'Translation of text is not available' "$W/log")" = 1
 check "charref: the key is not shown" hasnt "key"
 
+# --- content opacity: the frame's text in a graphics state at 50 % ---
+run opacity "$F/opacity.vezi"
+check "opacity: exit 0" test "$rc" = 0
+qpdf --qdf --object-streams=disable "$W/opacity.pdf" "$W/opacity.qdf"
+check "opacity: text state at 50 %" sh -c "grep -aq '/ca 0.5' '$W/opacity.qdf' && grep -aq '/CA 0.5' '$W/opacity.qdf'"
+check "opacity: text printed" sh -c "pdftotext '$W/opacity.pdf' - | grep -qx 'half opaque'"
+
 # --- overset: an export warning, the PDF is written, exit 0 ---
 run overset "$F/overset.vezi"
 check "overset: exit 0" test "$rc" = 0
