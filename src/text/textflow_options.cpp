@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "base/optquote.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "sdk/iids.h"
@@ -83,11 +84,14 @@ cstring write_textflow_options(local_style& sty, PDF* p, cdocument* doc, ctextmo
 	}
 	int32 level = 0;
 	if (!fontID.empty()) {
-		cstring ps = ctextmodel::stFontResolver ? ctextmodel::stFontResolver(fontID, p, level, story) : fontID;
-		ps.replace_all("\"", "\"\"");
-		r << " fontname={" << ps << "}";
-		out.usedFont << " fontname={" << ps << "}";
-		out.fontName = ps;
+		const cstring ps = ctextmodel::stFontResolver ? ctextmodel::stFontResolver(fontID, p, level, story) : fontID;
+		// The name as one option value the kit reads back unchanged (braces
+		// or quotes); a name that cannot be written sets no font.
+		if (const cstring value = quoted_value(ps); !value.empty()) {
+			r << " fontname=" << value;
+			out.usedFont << " fontname=" << value;
+			out.fontName = ps;
+		}
 	}
 	// Size.
 	double size = 0;
