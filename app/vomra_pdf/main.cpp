@@ -416,6 +416,13 @@ int main(int argc, char** argv)
 		return info != nullptr;
 	};
 	local_style::stMissingFontColor = &cfontnames::get_missing_font_color;
+	// Story text export: kit font names through the font-name registry
+	// (loading into the output document), hyphenation through the
+	// hyphenation registry.
+	ctextmodel::stFontResolver = [](const cstring& idFont, PDF* p, int32& level, ctextmodel* owner) {
+		return cfontnames::get_postscript_name(idFont, p, level, true, nullptr, owner);
+	};
+	ctextmodel::stHyphenator = &chyphenator::hyphenate_text;
 	// The attribute name tables, before anything can read tagged text.
 	ctext::init();
 

@@ -156,6 +156,8 @@ void append_utf8(std::string& out, unsigned long cp)
 
 }  // namespace
 
+void put_utf8(std::string& out, unsigned long cp) { append_utf8(out, cp); }
+
 void acquireStringLock() { stStringLocked.lock(); }
 
 void releaseStringLock() { stStringLocked.unlock(); }

@@ -31,6 +31,10 @@ class PMString;
 
 typedef cstring* CFStringRef;
 
+// Appends the UTF-8 form of the code point cp (U+FFFD beyond U+10FFFF;
+// nothing for 0).
+void put_utf8(std::string& out, unsigned long cp);
+
 class cstring : public std::string {
 public:
 	// The encoding tag. Every constructor sets kAscii; copies carry it over;

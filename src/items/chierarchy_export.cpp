@@ -24,6 +24,8 @@
 #include "sdk/calert.h"
 #include "settings/args.h"
 #include "styles/ccolor.h"
+#include "text/ctextmodel.h"
+#include "text/scratchcanvas.h"
 
 namespace {
 
@@ -141,6 +143,32 @@ struct export_flag {
 	explicit export_flag(bool& f) : fFlag(f) { fFlag = true; }
 	~export_flag() { fFlag = false; }
 };
+
+// The story of a frame linked behind the frame that holds it; null for
+// every other frame.
+ctextmodel* linked_story(chierarchy* frame)
+{
+	if (frame->fTextData || !frame->fPrev || frame->fImageData || frame->fGroupData)
+		return nullptr;
+	return ctextmodel::story_of_link(frame);
+}
+
+// The text of one frame of a chain: the first frame builds the flow (bottom
+// alignment measured first) and fills its columns, a linked frame fills its
+// columns with what is left. Behind the chain's last frame text left over is
+// reported. A story that cannot be composed leaves the page drawing going.
+ErrorCode export_story_frame(PDF* p, chierarchy* frame, ctextmodel* story, cdocobject::ExportState state)
+{
+	if (frame->fTextData == story) {
+		story->calc_height(p);
+		story->export_(p, state, true, true, false, ctextmodel::kStdWordSplitting);
+	} else {
+		story->export_textflow_(p, frame, state, false);
+	}
+	if (!frame->fNext && p != get_canvas())
+		story->get_critical_inlines();
+	return 0;
+}
 
 }  // namespace
 
@@ -307,6 +335,8 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 			}
 		} else if (fImageData && !fImageData->fPath.empty()) {
 			result = fImageData->export_(p, state, doDraw, nullptr, nullptr);
+		} else if (ctextmodel* story = type == kTypeText ? fTextData : linked_story(this)) {
+			result = export_story_frame(p, this, story, state);
 		}
 
 		// Frame stroke.
@@ -341,7 +371,10 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 		PDF_restore(p);
 	}
 
-	if (p && state == kExportDone)
+	if (p && state == kExportDone) {
+		if (fTextData && get_type() == kTypeText)
+			fTextData->export_(p, kExportDone, false);
 		result = 0;
+	}
 	return result;
 }

@@ -6,11 +6,10 @@
 #include "sdk/calert.h"
 #include "sdk/iids.h"
 #include "settings/args.h"
-#include "text/ctextmodel.h"
 
 namespace {
 
-enum kind { kStoryText, kFormFields, kLineEnds, kHyperlinks, kKinds };
+enum kind { kFormFields, kLineEnds, kHyperlinks, kKinds };
 
 // What is missing, in "<what> of <count> <items>" and why.
 const struct {
@@ -18,7 +17,6 @@ const struct {
 	const char* items;
 	const char* why;
 } kKindText[kKinds] = {
-	{ "Text", "text frame(s)", "story text is not drawn by this build yet" },
 	{ "Form fields", "frame(s)", "PDF form fields are not made by this build yet" },
 	{ "Line ends", "line(s)", "arrowheads and other line ends are not drawn by this build yet" },
 	{ "Hyperlinks", "frame(s)", "hyperlinks are not made by this build yet" },
@@ -60,8 +58,6 @@ void note_skipped_content(const chierarchy* citem)
 	if (!citem)
 		return;
 	auto* item = const_cast<chierarchy*>(citem);
-	if (item->get_type() == chierarchy::kTypeText && item->fTextData->GetPrimaryStoryThreadSpan() > 1)
-		note(kStoryText, item);
 	if (item->fUIType != 10000)
 		note(kFormFields, item);
 	if (has_line_end(item))
@@ -84,7 +80,8 @@ void report_skipped_content(cdocument* doc)
 			report(cstring(nullptr, "%s of %ld %s not drawn (%s), first: %s", kKindText[k].what, t.count,
 				kKindText[k].items, kKindText[k].why, t.first.c_str()));
 	}
-	if (gArgs && gArgs->adornments != 0)
+	// Hidden characters (-a i) are shown by the text output.
+	if (gArgs && (gArgs->adornments & ~0x200U) != 0)
 		report(cstring(nullptr, "Adornments (-a %s) not drawn (adornments are not drawn by this build yet)",
 			gArgs->adorns.c_str()));
 	reset_skipped_content();

@@ -1,6 +1,5 @@
 #pragma once
-// Content of page items that this build does not draw yet: the text of
-// stories, PDF form fields, line ends (arrowheads) and
+// Content of page items that this build does not draw yet: PDF form fields, line ends (arrowheads) and
 // hyperlinks; and the adornments the run asks for (-a). The drawing of every
 // item notes what of it is left out (note_skipped_content); the end of an
 // export records one warning a kind with the count and the first item

@@ -25,6 +25,8 @@ ctextmodel::ctextmodel(const UIDRef& uidref, IDataBase* db, ccell* owner)
 
 ctextmodel::~ctextmodel()
 {
+	// A chain waiting for its next frame forgets this story.
+	register_link(nullptr);
 	delete fText;
 	fText = nullptr;
 	fTableModels.Clear();

@@ -38,6 +38,7 @@ class chierarchy;
 class ccell;
 class cinline;
 class IDataLinkDataTagTextAttr;
+class local_style;
 
 typedef int32 TextIndex;
 
@@ -439,6 +440,68 @@ public:
 	cparaline* create_paraline(PMIID kind);
 	// Forgets all rules (a new export of the story starts).
 	void clear_paralines() { fParaLines.clear(); }
+	// --- story export to a PDF text flow (ctextmodel_export.cpp, textchunk.cpp, textflow_fit.cpp) ---
+	// What the export reaches through hooks set at start-up: the kit font
+	// name of a document font (loading it into p; level as the font-name
+	// registry reports substitutions) and the hyphenation of a text in a
+	// language (soft hyphens inserted). Null hooks: the name unchanged, no
+	// hyphenation.
+	typedef cstring (*FontResolver)(const cstring& idFont, PDF* p, int32& level, ctextmodel* owner);
+	typedef cstring (*Hyphenator)(const cstring& language, const cstring& text);
+	static FontResolver stFontResolver;
+	static Hyphenator stHyphenator;
+	// One pass of the page export (kExportPrepare resets, kExportBlind and
+	// kExport build the flow and, with doDraw, fit it into the story's first
+	// frame, kExportDone deletes it). 0; -1 for a null p.
+	virtual ErrorCode export_(PDF* p, ExportState state, bool doDraw, bool doDrawInnerTables, bool forFittingOnly,
+		WordSplittingMethod splitMethod);
+	ErrorCode export_(PDF* p, ExportState state, bool doDraw) override
+	{
+		return export_(p, state, doDraw, true, false, kStdWordSplitting);
+	}
+	// Fits the flow into every column of frame (until all text is placed or
+	// a frame break); the last column's result, -1 when no column ran.
+	virtual ErrorCode export_textflow_(PDF* p, chierarchy* frame, ExportState state, bool forFittingOnly);
+	// Fits the flow into the next column of frame and draws it.
+	virtual ErrorCode export_textflow(PDF* p, chierarchy* frame, ExportState state, bool forFittingOnly);
+	// Adds one chunk of text with its options to the flow (table anchors,
+	// page numbers, indent-to-here marks, hidden characters, icon names).
+	virtual void export_chunk(PDF* p, const cstring& ichunk, const cstring& ioptlist, bool in_lastWasNL,
+		bool in_tableAhead, bool firstChunk, local_style* loc_style, bool doDrawInnerTables);
+	// Adds part_i character by character with visible marks for spaces,
+	// tabs, line ends and the other hidden characters.
+	virtual void export_chunk_with_hiddens(PDF* p, const cstring& part_i, const cstring& optlist);
+	// Lays the table out (provisional: the tables issue draws it); the
+	// table box comes back with the size used.
+	virtual ErrorCode draw_table(PDF* p, const UID& tableUID, local_style* sty, const PMRect_& frameBox,
+		const PMRect_& bbox, PMRect_& tableBox, double& bottomStroke, chierarchy* frame, bool blind);
+	// Text measurements and story flags.
+	virtual PMReal calc_height(PDF* p);
+	virtual void update_textsize(double x0, double y0, double x, double y);
+	virtual bool can_export() const { return fText && fDB; }
+	virtual cstring get_indent_to_here_name(long pos) const;
+	virtual void set_indent_to_here(long pos, double val);
+	virtual double get_indent_to_here(long pos) const;
+	virtual void fix_for_annotation(cstring& str) const;
+	// Files the overset of a story whose last frame is drawn as an export
+	// problem of its document ("Overset in text of frame %d at page %d").
+	virtual void get_critical_inlines();
+	// The page number text of the page frame is drawn on (its own page
+	// when it is not being drawn); "" without page.
+	static cstring page_number_text(chierarchy* frame);
+	static constexpr long kNextIndex = 0xFFFFFFFFL;
+	// The frame the chain's next frame continues from; filled as each
+	// frame of a chain is drawn, so a linked frame finds its story in
+	// constant time.
+	static ctextmodel* story_of_link(chierarchy* frame);
+	// Notes that the chain continues behind frame (drawn just now).
+	void register_link(chierarchy* frame);
+
+private:
+	ErrorCode build_flow(PDF* p, ExportState state, bool doDrawInnerTables, WordSplittingMethod splitMethod);
+	void drop_flow(PDF* p);
+	void add_text(PDF* p, const cstring& text, const cstring& options);
+	const chierarchy* fPendingLink = nullptr;  // the frame the chain goes on in
 };
 
 // The nearest of "<TableStart:" (1), "<TableEnd:" (2) and "<CellEnd:>" (3)

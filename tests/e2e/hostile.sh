@@ -132,13 +132,13 @@ for i in "${!rows[@]}"; do
 done
 
 # --- content this build does not draw: one warning a kind in the main log ---
+# The text of text frames prints now: nothing is reported for it.
 cp "$src/examples/one-page.vezi" "$W/onepage.vezi"
 run onepage -v "$W/main.log"
 check "one page: exit 0" test "$rc" = 0
-check "one page: text warning on screen" count "Text of 1 text frame(s) not drawn" 1
-check "one page: text warning in the log once" test "$(grep -cF "Text of 1 text frame(s) not drawn" "$W/main.log")" = 1
-check "one page: names the frame" grep -qF "first: frame 202 'Greeting'" "$W/main.log"
-check "one page: no other kind" count "not drawn (" 1
+check "one page: no text warning" count "Text of" 0
+check "one page: no other kind" count "not drawn (" 0
+check "one page: text printed" sh -c "pdftotext -raw '$W/onepage.pdf' - | grep -qF 'Hello, world!'"
 # Line ends and hyperlinks: one line each, naming the first item.
 arrows="$(item 201 10 100 100 0 Line solid 1 | sed 's/ cap=""/ start="arrow" cap=""/')$(item 202 10 120 100 0 Line solid 1 | sed 's/ cap=""/ end="bar" cap=""/')"
 link=$(item 203 10 150 50 50 Rectangle solid 1 '<hyperlink UID="900" name="home" dest_type="url" dest_info="https://example.org/"/>')

@@ -1,0 +1,537 @@
+// ctextmodel::export_: one story composed into one kit text flow.
+//
+// The walk goes through the story text (hyphenated once and cached) and its
+// style runs in order; every stretch between two runs is a chunk whose
+// option list the attribute state gives (textflow_options.h). The chunk goes
+// to export_chunk (textchunk.cpp); with drawing on, the flow is fitted into
+// the columns of the story's first frame (textflow_fit.cpp), and the frame
+// drawing fits the rest into the frames linked behind it.
+//
+// Passes: kExportPrepare resets, kExportBlind and kExport build (and fit),
+// kExportDone deletes the flow. A flow handle that is dropped is deleted
+// first. Between start_fit and end_fit a built flow is rewound instead of
+// rebuilt.
+//
+// Cost: hyphenation once per text; each build is linear in the text and the
+// runs (positions are mapped through one table built per build).
+
+#include <unordered_map>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/idatabase.h"
+#include "items/chierarchy.h"
+#include "items/framehandles.h"
+#include "pdfkit/pdf_api.h"
+#include "sdk/calert.h"
+#include "settings/args.h"
+#include "styles/local_style.h"
+#include "text/ctextmodel.h"
+#include "text/scratchcanvas.h"
+#include "text/textflow_options.h"
+
+ctextmodel::FontResolver ctextmodel::stFontResolver = nullptr;
+ctextmodel::Hyphenator ctextmodel::stHyphenator = nullptr;
+
+namespace {
+
+const char* const kSoftHyphen = "\xC2\xAD";
+
+// The frame a chain continues in, with the story that fills it; an entry
+// lives from the drawing of one frame to the drawing of the next.
+std::unordered_map<const chierarchy*, ctextmodel*> stChainNext;
+
+bool verbose(char letter)
+{
+	return gArgs && (gArgs->verbose.find(letter) != std::string::npos || gArgs->verbose.find('*') != std::string::npos);
+}
+
+// Byte offset of every character of s, and the byte length at the end.
+std::vector<size_t> char_offsets(const std::string& s)
+{
+	std::vector<size_t> out;
+	out.reserve(s.size() + 1);
+	for (size_t i = 0; i < s.size(); ++i)
+		if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
+			out.push_back(i);
+	out.push_back(s.size());
+	return out;
+}
+
+uint32_t decode(const std::string& s, size_t i, size_t& len)
+{
+	const auto c = static_cast<unsigned char>(s[i]);
+	len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+	if (i + len > s.size()) {
+		len = 1;
+		return c;
+	}
+	if (len == 1)
+		return c;
+	uint32_t cp = c & (0x3F >> (len - 1));
+	for (size_t k = 1; k < len; ++k)
+		cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+	return cp;
+}
+
+bool is_letter(uint32_t cp)
+{
+	if (cp < 0x80)
+		return (cp | 0x20) >= 'a' && (cp | 0x20) <= 'z';
+	if (cp < 0xC0 || cp == 0xD7 || cp == 0xF7)
+		return false;
+	return !(cp >= 0x2000 && cp <= 0x2BFF) && !(cp >= 0x3000 && cp <= 0x303F) && !(cp >= 0xE000 && cp <= 0xF8FF);
+}
+
+// A soft hyphen after the second letter of every run of four equal letters.
+std::string break_letter_runs(const std::string& s)
+{
+	std::string out;
+	out.reserve(s.size() + 8);
+	uint32_t last = 0;
+	int run = 0;
+	for (size_t i = 0; i < s.size();) {
+		size_t len = 0;
+		const uint32_t cp = decode(s, i, len);
+		if (is_letter(cp) && cp == last) {
+			++run;
+		} else {
+			run = is_letter(cp) ? 1 : 0;
+			last = is_letter(cp) ? cp : 0;
+		}
+		// Looking ahead: the letter that makes the second of a run of four.
+		if (run == 2) {
+			size_t j = i + len, l2 = 0, l3 = 0;
+			if (j < s.size() && decode(s, j, l2) == cp && j + l2 < s.size() && decode(s, j + l2, l3) == cp) {
+				out.append(s, i, len);
+				out += kSoftHyphen;
+				i += len;
+				run = 0;
+				last = 0;
+				continue;
+			}
+		}
+		out.append(s, i, len);
+		i += len;
+	}
+	return out;
+}
+
+cdocument* document_of(IDataBase* db) { return db ? db->get_document() : nullptr; }
+
+}  // namespace
+
+void ctextmodel::drop_flow(PDF* p)
+{
+	if (fTextflow != -1 && p)
+		PDF_delete_textflow(p, fTextflow);
+	fTextflow = -1;
+}
+
+void ctextmodel::add_text(PDF* p, const cstring& text, const cstring& options)
+{
+	fTextflow = PDF_add_textflow(p, fTextflow, text.c_str(), 0, options.c_str());
+}
+
+ctextmodel* ctextmodel::story_of_link(chierarchy* frame)
+{
+	if (!frame)
+		return nullptr;
+	if (auto it = stChainNext.find(frame); it != stChainNext.end()) {
+		ctextmodel* story = it->second;
+		stChainNext.erase(it);
+		return story;
+	}
+	chierarchy* head = chain_first(frame);
+	return head ? head->fTextData : nullptr;
+}
+
+cstring ctextmodel::page_number_text(chierarchy* frame)
+{
+	if (!frame)
+		return cstring();
+	cpage* page = frame->get_drawing_page();
+	if (!page)
+		page = frame->get_page();
+	cdocument* doc = page ? document_of(page->fUIDRef.fDB) : nullptr;
+	if (!doc)
+		return cstring();
+	const int32 index = doc->get_page_index(page->fUIDRef.fUID);
+	if (index < 0)
+		return cstring();
+	return cstring(nullptr, "%d", static_cast<int>(doc->get_section_page_number(index)));
+}
+
+ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDrawInnerTables, bool forFittingOnly,
+	WordSplittingMethod splitMethod)
+{
+	fState = state;
+	if (!p)
+		return -1;
+	if (state == kExportPrepare || state == kExportDone) {
+		if (!fInFitFrame) {
+			drop_flow(p);
+			fHasOverset = false;
+			fRewind = false;
+			if (state == kExportDone)
+				fBlindMode = false;
+			if (state == kExportPrepare || fMeasureIndentToHere)
+				fIndentsToHere.clear();
+			fRangeData.clear(true);
+			fTableMarkers.clear(true);
+		}
+		if (fPendingLink) {
+			stChainNext.erase(fPendingLink);
+			fPendingLink = nullptr;
+		}
+		fUsedWhiteSpace = -1.0;
+		fTextflowResult.clear();
+		fTextflowText.clear();
+		return 0;
+	}
+
+	// Building.
+	if (fInFitFrame && fTextflow != -1) {
+		fRewind = true;
+		return 0;
+	}
+	drop_flow(p);
+	fTextflowResult = "_boxempty";
+	fUsedWhiteSpace = -1.0;
+	fTextflowText.clear();
+	fRangeData.clear(true);
+	fTableMarkers.clear(true);
+	if (!can_export() || !document_of(fDB))
+		return 0;
+
+	ErrorCode result = 0;
+	const bool hasIndentToHere = fMeasureIndentToHere && fText->fText.find('\x07') != std::string::npos;
+	if (hasIndentToHere) {
+		// Measuring pass on the scratch canvas: the marks' positions in
+		// the first line of their paragraphs, then the real build.
+		PDF* canvas = open_canvas();
+		if (canvas) {
+			fIndentsToHere.clear();
+			build_flow(canvas, kExportBlind, doDrawInnerTables, splitMethod);
+			if (fTextflow != -1) {
+				PDF_fit_textflow(canvas, fTextflow, 0, 0, 100000, 500000,
+					" linespreadlimit=120% firstlinedist=ascender rewind=1");
+				for (size_t i = 0; i < fIndentsToHere.size(); ++i) {
+					const cstring name = get_indent_to_here_name(static_cast<long>(i));
+					if (PDF_info_matchbox(canvas, name.c_str(), 0, 1, "exists") != 0)
+						set_indent_to_here(static_cast<long>(i), PDF_info_matchbox(canvas, name.c_str(), 0, 1, "x1"));
+				}
+				drop_flow(canvas);
+			}
+			fTextflowText.clear();
+			fTableMarkers.clear(true);
+		}
+		fMeasureIndentToHere = false;
+		result = build_flow(p, state, doDrawInnerTables, splitMethod);
+		fMeasureIndentToHere = true;
+	} else {
+		result = build_flow(p, state, doDrawInnerTables, splitMethod);
+	}
+	if (doDraw)
+		result = export_textflow_(p, fParent, state, forFittingOnly);
+	else
+		result = -1;
+	return result;
+}
+
+ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTables, WordSplittingMethod splitMethod)
+{
+	cdocument* doc = document_of(fDB);
+	const std::string& text = fText->fText;
+	fMeasureIndentIndex = 0;
+
+	// Hyphenation, once per text: groups of equal language and method.
+	if (fText->fHyphenated.empty() && !text.empty()) {
+		std::string plain;
+		if (fTextOnPath || !stHyphenator) {
+			plain = text;
+		} else {
+			local_style sty(fDB, 0);
+			const std::vector<size_t> offs = char_offsets(text);
+			const int32 n = static_cast<int32>(offs.size()) - 1;
+			auto lang_of = [&sty]() {
+				auto* v = sty.get_property<cstringval>(IID_ILANGUAGE);
+				return v ? v->fValue : cstring();
+			};
+			auto method_of = [&sty]() {
+				auto* v = sty.get_property<cstringval>(IID_IHYPHENMETHOD);
+				return v ? v->fValue : cstring();
+			};
+			clist_iterator<ctext::style> it(&fText->fStyles);
+			ctext::style* st = it.first();
+			int32 start = 0;
+			cstring lang, method;
+			bool started = false;
+			auto flush = [&](int32 end) {
+				end = std::min(std::max(end, start), n);
+				std::string group = text.substr(offs[start], offs[end] - offs[start]);
+				if (!group.empty() && method != "off" && method != "0")
+					group = stHyphenator(lang, group);
+				plain += group;
+				start = end;
+			};
+			for (;;) {
+				const int32 pos = st ? std::min(st->get_pos(), n) : n;
+				// Runs at one position are applied together before the
+				// values are compared.
+				while (st && std::min(st->get_pos(), n) == pos) {
+					sty.apply(this, st, false);
+					st = it.next();
+				}
+				const cstring nl = lang_of(), nm = method_of();
+				if (!started) {
+					lang = nl;
+					method = nm;
+					started = true;
+				} else if (nl != lang || nm != method) {
+					flush(pos);
+					lang = nl;
+					method = nm;
+				}
+				if (!st)
+					break;
+			}
+			flush(n);
+		}
+		fText->fHyphenated = break_letter_runs(plain);
+	}
+	std::string plain = fText->fHyphenated;
+	for (char& c : plain) {
+		if (c == '\x08')
+			c = '\t';
+		else if (c == '\x06')
+			c = '\n';
+	}
+	if (verbose('e')) {
+		cstring shown = plain;
+		shown.replace_all(kSoftHyphen, "-");
+		dump_str(shown, "e", "hypenated");
+	}
+
+	// Character positions of the story text to character positions of the
+	// walk text (which holds the soft hyphens the hyphenation inserted): a
+	// run keeps its place in front of a soft hyphen inserted where it stands.
+	const std::vector<size_t> poffs = char_offsets(plain);
+	const int32 plen = static_cast<int32>(poffs.size()) - 1;
+	std::vector<int32> o2p;
+	{
+		o2p.reserve(text.size() + 1);
+		size_t i = 0, j = 0;
+		int32 jc = 0;
+		while (i < text.size()) {
+			o2p.push_back(jc);
+			size_t li = 0, lj = 0;
+			const uint32_t a = decode(text, i, li);
+			// Inserted soft hyphens are passed over.
+			while (j < plain.size()) {
+				const uint32_t b = decode(plain, j, lj);
+				const uint32_t expected = a == 0x08 ? '\t' : a == 0x06 ? '\n' : a;
+				if (b == expected || b != 0xAD)
+					break;
+				j += lj;
+				++jc;
+			}
+			if (j < plain.size()) {
+				j += lj;
+				++jc;
+			}
+			i += li;
+		}
+		o2p.push_back(plen);
+	}
+	auto plain_pos = [&](int32 pos) { return pos < 0 ? 0 : pos >= static_cast<int32>(o2p.size()) ? plen : o2p[pos]; };
+
+	if (verbose('x'))
+		dump("x", "export in (x)");
+	if (verbose('y'))
+		dump("y", "export in (y)");
+
+	local_style sty(fDB, 0);
+	clist_iterator<ctext::style> it(&fText->fStyles);
+	ctext::style* st = it.first();
+	cstring pre_indent = " parindent=0.0 leftindent=0.0 ";
+	int wasColumnChar = 0;
+	const bool multiColumn = fParent && fParent->fColumns > 1;
+	bool lastWasNL = false, firstChunk = true;
+	textflow_option_outputs out;
+	out.wordSplitting = splitMethod;
+
+	auto apply_runs_at = [&](int32 ppos) {
+		while (st && plain_pos(st->get_pos()) <= ppos) {
+			const cstring name = st->get_name();
+			if (name == "cNextXChars") {
+				const char* reason = st->get_content() == "Box" ? "FRAMEFULL" : "COLFULL";
+				add_text(p, cstring(), cstring(nullptr, " return=%s", reason));
+				wasColumnChar = 2;
+				pre_indent = " parindent=0.0  leftindent=0.0 ";
+			}
+			sty.apply(this, st, false);
+			st = it.next();
+		}
+	};
+	apply_runs_at(0);
+	cstring lastFont, lastLead;
+	bool resetLeftIndent = false;
+	int32 p1 = 0;
+	while (p1 < plen || (p1 == 0 && plen == 0)) {
+		const int32 p2 = st ? std::min(std::max(plain_pos(st->get_pos()), p1 + 1), plen) : plen;
+		cstring chunk = plain.substr(poffs[p1], poffs[p2] - poffs[p1]);
+		cstring optplus;
+		bool isColumnChar = false;
+		// The two chunks behind a column break: their line ends take no room.
+		if (wasColumnChar > 0) {
+			if (chunk == "\r" || chunk == "\n") {
+				chunk.clear();
+				optplus = " fontsize=0.000001 leading=0";
+			}
+			--wasColumnChar;
+			isColumnChar = true;
+		}
+		resetLeftIndent = st && st->is_para();
+		out.usedFont.clear();
+		out.usedLeading.clear();
+		out.lastalignment.clear();
+		cstring opts = write_textflow_options(sty, p, doc, this, cstring(), state, chunk, false, out);
+		const cstring usedLead = out.usedLeading + out.lastalignment;
+		if (!optplus.empty())
+			out.spaceBefore = 0;
+		opts << optplus;
+		// A line end keeps the font, leading and alignment of the text before it.
+		if (chunk == "\n" || !optplus.empty()) {
+			opts << lastFont << lastLead;
+		} else {
+			lastFont = out.usedFont;
+			lastLead = usedLead;
+		}
+		if (state == kExportBlind)
+			opts << " fillcolor={none}";
+		if (verbose('x'))
+			printf("OPT [%d, %d] '%s'\nTXT '%s'\n\n", static_cast<int>(p1), static_cast<int>(p2), opts.c_str(),
+				chunk.c_str());
+		// Space before the paragraph: an invisible line of that height.
+		if (!firstChunk && out.spaceBefore > 0 && !isColumnChar) {
+			const double space = out.spaceBefore;
+			double asc = 0, cap = 0;
+			const int font = PDF_load_font(p, stDefaultFont.c_str(), 0, "auto", "");
+			if (font != -1) {
+				const cstring size(nullptr, "fontsize=%f", space);
+				asc = PDF_info_font(p, font, "ascender", size.c_str());
+				cap = PDF_info_font(p, font, "capheight", size.c_str());
+			}
+			add_text(p, "\n", stBasePDFTextOptions + cstring(nullptr, " fontname={%s} fontsize=%f leading=%f",
+				stDefaultFont.c_str(), space * 0.5, space + asc - cap) + optplus);
+			fTextflowText << "\n";
+		}
+		const cstring optlist3 = multiColumn ? " shrinklimit=100% " : "";
+		const cstring base = pre_indent + opts + optlist3;
+		if (chunk.find('\n') == std::string::npos || chunk == "\n" || chunk == "\r" || !optplus.empty()) {
+			export_chunk(p, chunk, base, lastWasNL, false, firstChunk, &sty, doDrawInnerTables);
+		} else {
+			size_t from = 0;
+			bool first = true;
+			while (from < chunk.size()) {
+				const size_t nl = chunk.find('\n', from);
+				const size_t to = nl == std::string::npos ? chunk.size() : nl + 1;
+				export_chunk(p, chunk.substr(from, to - from), base + (first ? "" : " parindent=0.0 "),
+					first && lastWasNL, false, first && firstChunk, &sty, doDrawInnerTables);
+				first = false;
+				from = to;
+			}
+		}
+		lastWasNL = !chunk.empty() && (chunk.back() == '\n' || chunk.back() == '\r');
+		firstChunk = false;
+		pre_indent.clear();
+		if (lastWasNL || chunk.empty()) {
+			pre_indent = " parindent=0.0 ";
+			if (resetLeftIndent)
+				pre_indent << " leftindent=0.0 ";
+		}
+		if (isColumnChar)
+			pre_indent = " parindent=0.0  leftindent=0.0 ";
+		if (p2 >= plen)
+			break;
+		p1 = p2;
+		apply_runs_at(p1);
+	}
+	if (verbose('x') || verbose('y')) {
+		dump("x", "export out (x)");
+		dump("y", "export out (y)");
+		printf("\n\n");
+	}
+	return 0;
+}
+
+cstring ctextmodel::get_indent_to_here_name(long pos) const
+{
+	const long i = pos == kNextIndex ? static_cast<long>(fIndentsToHere.size()) : pos;
+	return cstring(nullptr, "indent_to_here_%ld", i + 1);
+}
+
+void ctextmodel::set_indent_to_here(long pos, double val)
+{
+	const long i = pos == kNextIndex ? static_cast<long>(fIndentsToHere.size()) : pos;
+	if (i < 0 || i >= static_cast<long>(fIndentsToHere.size()))
+		fIndentsToHere.push_back(val);
+	else
+		fIndentsToHere[static_cast<size_t>(i)] = val;
+}
+
+double ctextmodel::get_indent_to_here(long pos) const
+{
+	return pos >= 0 && pos < static_cast<long>(fIndentsToHere.size()) ? fIndentsToHere[static_cast<size_t>(pos)] : 0.0;
+}
+
+void ctextmodel::fix_for_annotation(cstring& str) const
+{
+	if (!fExportAnnotation)
+		return;
+	for (char& c : str) {
+		if (c == '\n')
+			c = '\x0B';
+		else if (c == '\r')
+			c = '\x08';
+	}
+}
+
+void ctextmodel::update_textsize(double x0, double y0, double x, double y)
+{
+	const double w = x - x0, h = y - y0;
+	if (fTextSizeSet) {
+		fTextSize = PMPoint(std::max(ToDouble(fTextSize.x), w), std::max(ToDouble(fTextSize.y), h));
+	} else {
+		fTextSize = PMPoint(w, h);
+	}
+	fTextSizeSet = true;
+}
+
+void ctextmodel::get_critical_inlines()
+{
+	if (!fText)
+		return;
+	if (fText->fText.empty() || fTextflowResult.empty() || fTextflowResult == "_stop")
+		return;
+	if (!fParent)
+		return;
+	// The last frame of the chain.
+	const UIDList frames = QueryFrameList();
+	const int32 lastUID = frames.fUIDs.empty() ? fParent->fUIDRef.fUID.uid : frames.fUIDs.back();
+	cstring pageText = page_number_text(fParent);
+	cdocument::add_export_error(fUIDRef, cdocument::kOverset, CAlert::kWarningAlert,
+		cstring(nullptr, "Overset in text of frame %d at page %s", static_cast<int>(lastUID),
+			pageText.empty() ? "0" : pageText.c_str()));
+}
+
+void ctextmodel::register_link(chierarchy* frame)
+{
+	if (fPendingLink)
+		stChainNext.erase(fPendingLink);
+	fPendingLink = frame ? frame->fNext : nullptr;
+	if (fPendingLink)
+		stChainNext[fPendingLink] = this;
+}

@@ -1,0 +1,370 @@
+// ctextmodel::export_chunk: one chunk of story text into the kit text flow.
+//
+// A chunk is cut at table anchors ("TTT" and eight digits: a mark where the
+// fitting draws the table, or a box of the table's measured size); every
+// text part gets the current page number for U+0018, is split at the
+// indent-to-here character U+0007 (a zero-size matchbox per mark, named
+// "indent_to_here_<n>" counting from 1, which the measuring build reads and
+// the real build turns into the paragraph's indents), and goes into the flow
+// with " charref=true" (character references of the data print as their
+// characters). With the hidden-character adornment every space, tab and line
+// end shows a mark.
+//
+// Failure: the kit's answers are stored as they come; the fitting deals with
+// a failed flow.
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "pdfkit/pdf_api.h"
+#include "sdk/calert.h"
+#include "settings/args.h"
+#include "styles/local_style.h"
+#include "text/awesomeicons.h"
+#include "text/ctextmodel.h"
+#include "text/scratchcanvas.h"
+
+namespace {
+
+constexpr UInt32 kAdornHiddens = 0x200;
+
+bool trace() { return gArgs && (gArgs->verbose.find('a') != std::string::npos || gArgs->verbose.find('*') != std::string::npos); }
+
+void trace_line(const char* what, const cstring& text, const cstring& options)
+{
+	if (trace())
+		printf("adding textflow (%s)\n\t(%s) \n\t(%s)\n", what, text.c_str(), options.c_str());
+}
+
+// The offset symbol fonts add to the codes of their text.
+const struct {
+	const char* name;
+	int offset;
+} kSymbolFonts[] = {
+	{ "ZapfDingbats", 0x26E0 },
+	{ "Wingdings", 0xF000 },
+	{ "Wingdings 2", 0xF000 },
+	{ "Wingdings 3", 0xF000 },
+	{ "Webdings", 0xF000 },
+};
+
+// Dingbats codes without a sign of their own, and the code of the sign.
+const int kSymbolFixes[][2] = {
+	{ 0x2705, 0x260E }, { 0x2708, 0x2768 }, { 0x2709, 0x2769 }, { 0x270A, 0x261B }, { 0x270B, 0x261E },
+	{ 0x2728, 0x2605 }, { 0x2742, 0x25A0 }, { 0x274C, 0x25CF }, { 0x2753, 0x25B2 }, { 0x2754, 0x25BC },
+	{ 0x2755, 0x25C6 }, { 0x2757, 0x25D7 },
+};
+
+// The mark of a hidden character: the mark text, its options and whether the
+// character itself is added after it.
+struct hidden_mark {
+	uint32_t cp;
+	const char* mark;
+	const char* options;
+	bool addSelf;
+};
+const hidden_mark kHiddenMarks[] = {
+	{ 0x000A, "\xC2\xB6", "", true },
+	{ 0x000D, "\xE2\x81\x8A", "", true },
+	{ 0x0009, "\xC2\xBB", "", true },
+	{ 0x0007, "\xE2\x80\xA0", "", false },
+	{ 0x0020, ".", " textrise=30%", false },
+	{ 0x2003, "\xE2\x88\x92", " textrise=30%", false },
+	{ 0x2002, "-", " textrise=30%", false },
+	{ 0x00A0, "^", " textrise=-30%", false },
+	{ 0x202F, "^", " fillcolor={lightpink}", false },
+	{ 0x200A, ":", "", false },
+	{ 0x2006, "\xE2\x80\xA1", "", false },
+	{ 0x2009, "\xE2\x80\xB9", "", false },
+	{ 0x2005, "\xE2\x80\xA2", " textrise=-30%", false },
+	{ 0x2004, "\xE2\x80\xA2", " fillcolor={lightpink}", false },
+	{ 0x2008, "!", "", false },
+	{ 0x2007, "#", "", false },
+	{ 0x2001, "~", "", false },
+	{ 0x200B, "|", "", false },
+	{ 0x2000, "\xC2\xA1", "", false },
+	{ 0x200C, "+", "", false },
+	{ 0x200D, "*", "", false },
+	{ 0x200E, "/", "", false },
+	{ 0x200F, "\\", "", false },
+};
+
+uint32_t next_cp(const std::string& s, size_t& i)
+{
+	const auto c = static_cast<unsigned char>(s[i]);
+	size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+	if (i + len > s.size())
+		len = 1;
+	uint32_t cp = len == 1 ? c : c & (0x3F >> (len - 1));
+	for (size_t k = 1; k < len; ++k)
+		cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+	i += len;
+	return cp;
+}
+
+// Position of the next table anchor at or behind from; npos.
+size_t find_anchor(const std::string& s, size_t from)
+{
+	for (size_t i = s.find("TTT", from); i != std::string::npos; i = s.find("TTT", i + 1)) {
+		if (i + 11 > s.size())
+			return std::string::npos;
+		bool digits = true;
+		for (size_t k = i + 3; k < i + 11 && digits; ++k)
+			digits = s[k] >= '0' && s[k] <= '9';
+		if (digits)
+			return i;
+	}
+	return std::string::npos;
+}
+
+bool stTranslationWarned = false;
+
+// Whether the options set the icon font: a font name whose last path
+// element begins with "FontAwesom".
+bool is_icon_font(const std::string& opts)
+{
+	for (size_t at = opts.find("fontname={"); at != std::string::npos; at = opts.find("fontname={", at + 1)) {
+		const size_t end = opts.find('}', at);
+		std::string name = opts.substr(at + 10, end == std::string::npos ? std::string::npos : end - at - 10);
+		if (const size_t slash = name.rfind('/'); slash != std::string::npos)
+			name.erase(0, slash + 1);
+		if (name.rfind("FontAwesom", 0) == 0)
+			return true;
+	}
+	return false;
+}
+
+// The icons with their characters, longest names first (and among names of
+// one length the greater first), so a long name is replaced before a
+// shorter name inside it. Built once.
+struct icon_entry {
+	std::string name, upper, character;
+};
+const std::vector<icon_entry>& icons()
+{
+	static const std::vector<icon_entry> list = [] {
+		std::vector<icon_entry> v;
+		v.reserve(kAwesomeIconCount);
+		for (size_t i = 0; i < kAwesomeIconCount; ++i) {
+			icon_entry e { kAwesomeIcons[i].name, kAwesomeIcons[i].name, std::string() };
+			for (char& c : e.upper)
+				c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+			put_utf8(e.character, static_cast<unsigned long>(kAwesomeIcons[i].code));
+			v.push_back(std::move(e));
+		}
+		std::stable_sort(v.begin(), v.end(), [](const icon_entry& a, const icon_entry& b) {
+			return a.name.size() != b.name.size() ? a.name.size() > b.name.size() : a.name > b.name;
+		});
+		return v;
+	}();
+	return list;
+}
+
+}  // namespace
+
+// Adds text to the flow: symbol fonts get their codes moved into the
+// symbol range; translation is not available in this build (one warning a
+// run, the text goes in untranslated).
+int PDFAddTextflow(PDF* p, int textflow, const cstring& in_txt, const char* optlist)
+{
+	if (gArgs && !gArgs->lang.empty() && !gArgs->deepl.empty() && !stTranslationWarned) {
+		stTranslationWarned = true;
+		CAlert::WarningAlert("Translation of text is not available in this build; text is printed untranslated.");
+	}
+	const std::string opts = optlist ? optlist : "";
+	int offset = 0;
+	for (const auto& f : kSymbolFonts) {
+		if (opts.find(std::string("/") + f.name + "}") != std::string::npos ||
+			opts.find(std::string("{") + f.name + "}") != std::string::npos) {
+			offset = f.offset;
+			break;
+		}
+	}
+	if (offset <= 0)
+		return PDF_add_textflow(p, textflow, in_txt.c_str(), 0, optlist);
+	std::string out;
+	const std::string& s = in_txt;
+	for (size_t i = 0; i < s.size();) {
+		const auto c = static_cast<unsigned char>(s[i]);
+		if (c == '\t' || c == '\r' || c == '\n' || c == ' ') {
+			out += static_cast<char>(c);
+			++i;
+			continue;
+		}
+		if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xAD) {
+			out += "\xC2\xAD";
+			i += 2;
+			continue;
+		}
+		if (c >= 0xF8) {
+			++i;
+			continue;
+		}
+		int code = offset + static_cast<int>(c < 0x80 ? (++i, c) : next_cp(s, i));
+		for (const auto& fix : kSymbolFixes)
+			if (code == fix[0]) {
+				code = fix[1];
+				break;
+			}
+		put_utf8(out, static_cast<uint32_t>(code));
+	}
+	return PDF_add_textflow(p, textflow, out.c_str(), 0, optlist);
+}
+
+void ctextmodel::export_chunk_with_hiddens(PDF* p, const cstring& part_i, const cstring& optlist)
+{
+	const std::string& s = part_i;
+	for (size_t i = 0; i < s.size();) {
+		const size_t from = i;
+		const uint32_t cp = next_cp(s, i);
+		const hidden_mark* m = nullptr;
+		for (const auto& h : kHiddenMarks)
+			if (h.cp == cp) {
+				m = &h;
+				break;
+			}
+		if (m)
+			fTextflow = PDFAddTextflow(p, fTextflow, m->mark, (optlist + " fillcolor={skyblue}" + m->options).c_str());
+		if (!m || m->addSelf)
+			fTextflow = PDFAddTextflow(p, fTextflow, s.substr(from, i - from), optlist.c_str());
+	}
+}
+
+void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& ioptlist, bool in_lastWasNL,
+	bool in_tableAhead, bool, local_style* loc_style, bool doDrawInnerTables)
+{
+	// Icon names in the icon font become their icons.
+	if (!ichunk.empty() && is_icon_font(ioptlist)) {
+		cstring replaced = ichunk;
+		for (const icon_entry& e : icons()) {
+			if (replaced.find(e.name) != std::string::npos)
+				replaced.replace_all(e.name, e.character);
+			if (replaced.find(e.upper) != std::string::npos)
+				replaced.replace_all(e.upper, e.character);
+		}
+		if (replaced != ichunk) {
+			export_chunk(p, replaced, ioptlist, in_lastWasNL, in_tableAhead, false, loc_style, doDrawInnerTables);
+			return;
+		}
+	}
+	if (ichunk.empty()) {
+		trace_line("a - empty chunk", ichunk, ioptlist);
+		add_text(p, cstring(), ioptlist);
+		return;
+	}
+	const bool hiddens = gArgs && (gArgs->adornments & kAdornHiddens);
+	const std::string& s = ichunk;
+	size_t pos = 0;
+	bool lastWasTable = false, lastWasNL = in_lastWasNL, tableAhead = in_tableAhead;
+	for (;;) {
+		const size_t found = find_anchor(s, pos);
+		std::string part = s.substr(pos, found == std::string::npos ? std::string::npos : found - pos);
+		bool appendDot = false;
+		if (!part.empty()) {
+			appendDot = tableAhead;
+			if ((found != std::string::npos || lastWasTable) && part.back() == '\n')
+				part.pop_back();
+			if (!part.empty() && part.back() == '\r')
+				appendDot = true;
+			// The page number of the page being drawn.
+			if (part.find('\x18') != std::string::npos) {
+				const cstring number = page_number_text(fParent);
+				cstring replaced(part);
+				replaced.replace_all("\x18", number);
+				part = replaced;
+			}
+			// Indent to here: tokens between the marks.
+			cstring extra;
+			const bool hasMark = part.find('\x07') != std::string::npos;
+			if (hasMark && !fMeasureIndentToHere) {
+				const double x = get_indent_to_here(fMeasureIndentIndex++);
+				if (x > 0)
+					extra = cstring(nullptr, " parindent=%f leftindent=%f", -(x + 2), x + 2);
+			}
+			size_t t0 = 0;
+			for (;;) {
+				const size_t t1 = part.find('\x07', t0);
+				cstring token = part.substr(t0, t1 == std::string::npos ? std::string::npos : t1 - t0);
+				fix_for_annotation(token);
+				const cstring opts = ioptlist + " charref=true" + extra;
+				trace_line("a - real content", token, opts);
+				if (hiddens) {
+					cstring shown = hasMark && t0 > 0 && !token.empty() ? cstring("\x07") + token : token;
+					export_chunk_with_hiddens(p, shown, opts);
+				} else {
+					token.replace_all("\xE2\x80\x8B", "");
+					fTextflow = PDFAddTextflow(p, fTextflow, token, opts.c_str());
+				}
+				fTextflowText << token;
+				if (t1 == std::string::npos)
+					break;
+				// The measuring build records a position per mark; the real
+				// build names its box after the mark it reads.
+				const cstring name = get_indent_to_here_name(fMeasureIndentToHere ? kNextIndex : fMeasureIndentIndex - 1);
+				if (fMeasureIndentToHere)
+					set_indent_to_here(kNextIndex, 0.0);
+				const cstring boxOpts = opts + cstring(nullptr, " matchbox={boxwidth=0 boxheight={0 0} name=%s}", name.c_str());
+				trace_line("b - end of indent to here", cstring(), boxOpts);
+				add_text(p, cstring(), boxOpts);
+				trace_line("b", cstring(), "matchbox=end");
+				add_text(p, cstring(), "matchbox=end");
+				t0 = t1 + 1;
+			}
+			lastWasTable = false;
+			lastWasNL = false;
+			tableAhead = false;
+		}
+		if (appendDot || lastWasTable) {
+			const cstring dotOpts = stBasePDFTextOptions +
+				cstring(nullptr, " fontname={%s} fontsize=%f leading=100%%", stDefaultFont.c_str(), 0.01);
+			trace_line("c - end of table", ".", dotOpts);
+			add_text(p, ".", dotOpts);
+			fTextflowText << ".";
+		}
+		if (found == std::string::npos)
+			break;
+		const long uid = std::strtol(s.substr(found + 3, 8).c_str(), nullptr, 10);
+		if (doDrawInnerTables) {
+			const cstring mark(nullptr, "mark=%ld", uid);
+			trace_line("d - mark table", cstring(), mark);
+			add_text(p, cstring(), mark);
+		} else {
+			// Measured on the scratch canvas; a box of that size keeps the
+			// table's place.
+			PMRect_ frameBox(0, 0, 100000, 100000), bbox = frameBox, tableBox = frameBox;
+			double bottomStroke = 0;
+			if (PDF* canvas = open_canvas())
+				draw_table(canvas, UID(static_cast<int32>(uid)), nullptr, frameBox, bbox, tableBox, bottomStroke,
+					fParent, false);
+			const cstring filler = stBasePDFTextOptions +
+				cstring(nullptr, " leading=0.0 fontsize=0.001 fontname={%s}", stDefaultFont.c_str());
+			cstring boxName(nullptr, "table_%ld", uid);
+			boxName.replace_all("-", "_");
+			const cstring boxOpts(nullptr, " mark=%ld matchbox={boxwidth=%f boxheight={%f none} name=%s}", uid,
+				ToDouble(tableBox.Width()), ToDouble(tableBox.Height()), boxName.c_str());
+			trace_line("e - matchbox for table", "<RET>", filler);
+			add_text(p, "\r", filler);
+			trace_line("e", cstring(), boxOpts);
+			add_text(p, cstring(), boxOpts);
+			trace_line("e", "<RET>", filler + " matchbox=end");
+			add_text(p, "\r", filler + " matchbox=end");
+			fTextflowText << "\r\r";
+		}
+		fTableMarkers.insert(new table_marker(UID(static_cast<int32>(uid)), lastWasNL));
+		if (loc_style)
+			loc_style->reactivate_para_settings();
+		pos = found + 11;
+		lastWasTable = true;
+	}
+}
+
+// provisional: the tables issue lays the table out and draws it. Until then
+// a table takes no room and draws nothing.
+ErrorCode ctextmodel::draw_table(PDF*, const UID&, local_style*, const PMRect_& frameBox, const PMRect_&,
+	PMRect_& tableBox, double& bottomStroke, chierarchy*, bool)
+{
+	tableBox = PMRect_(frameBox.left, frameBox.top, frameBox.left, frameBox.top);
+	bottomStroke = 0;
+	return 0;
+}

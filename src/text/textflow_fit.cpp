@@ -1,0 +1,187 @@
+// Fitting a story's text flow into the columns of its frames.
+//
+// The fit box of a column is the frame's inner box less its insets, split
+// into columns with their gutters and moved down by the story's vertical
+// offset (bottom alignment, calc_height); centred stories ask the kit to
+// centre. Tables met in the text are drawn at their marks. The flow is kept
+// between frames (the kit continues where the last fit stopped) and deleted
+// when it is used up or the chain's last column is done. Text left after
+// the last column of the chain's last frame is overset.
+
+#include "document/cdocument.h"
+#include "items/chierarchy.h"
+#include "items/item_effects.h"
+#include "pdfkit/pdf_api.h"
+#include "text/ctextmodel.h"
+
+ErrorCode ctextmodel::export_textflow_(PDF* p, chierarchy* frame, ExportState state, bool forFittingOnly)
+{
+	ErrorCode result = -1;
+	const long columns = frame ? std::max(1L, frame->fColumns) : 1;
+	if (frame)
+		frame->fDrawingColumn = 0;
+	for (long c = 0; c < columns; ++c) {
+		result = export_textflow(p, frame, state, forFittingOnly);
+		if (result != 0 || fTextflow == -1 || fTextflowResult == "_stop" || fTextflowResult == "FRAMEFULL")
+			break;
+	}
+	if (frame && state == kExport && !fBlindMode)
+		register_link(frame);
+	return result;
+}
+
+ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState, bool forFittingOnly)
+{
+	ErrorCode result = 0;
+	bool needRestore = false;
+	auto cleanup = [&]() {
+		if (needRestore)
+			PDF_restore(p);
+		if (frame)
+			++frame->fDrawingColumn;
+		return result;
+	};
+	if (forFittingOnly && fUsedWhiteSpace >= 0) {
+		if (frame)
+			frame->fTextUsed = fUsedWhiteSpace;
+		return cleanup();
+	}
+	if (fTextflow == -1)
+		return cleanup();
+	if (!p || !frame) {
+		result = -1;
+		return cleanup();
+	}
+	const double used = PDF_info_textflow(p, fTextflow, "used");
+	if (used < 0.0001)
+		fMeasureIndentIndex = 0;
+	if (fRangeData.length() == 0) {
+		fRangeData.insert(new range_data(0, -1, frame->fUIDRef));
+	} else if (range_data* last = fRangeData.last()) {
+		last->fEnd = static_cast<int32>(static_cast<double>(fTextflowText.size()) * used / 100.0);
+		fRangeData.insert(new range_data(last->fEnd + 1, -1, frame->fUIDRef));
+	}
+
+	frame->fTextUsed = 0;
+	reset_textsize();
+	reset_lastrow();
+	const PMRect_ insets = frame->get_insets();
+	const double il = ToDouble(insets.left), it = ToDouble(insets.top);
+	const double ir = ToDouble(insets.right), ib = ToDouble(insets.bottom);
+
+	// Content opacity and blend mode.
+	chierarchy::effects e;
+	frame->get_effects(chierarchy::kContentEffects, false, e);
+	if (e.has_gstate_prop()) {
+		cstring g;
+		if (e.has_opacity())
+			g << cstring(nullptr, "opacityfill=%f opacitystroke=%f ", ToDouble(e.opacity), ToDouble(e.opacity));
+		if (e.blendmode >= 0)
+			g << blendmode_option(e.blendmode);
+		const int gs = PDF_create_gstate(p, g.c_str());
+		if (gs != -1) {
+			PDF_save(p);
+			needRestore = true;
+			PDF_set_gstate(p, gs);
+		}
+	}
+
+	cstring optlist = " linespreadlimit=120% firstlinedist=ascender";
+	if (fBlindMode)
+		optlist << " blind";
+	if (fRewind)
+		optlist << " rewind=1";
+	fRewind = false;
+
+	PMRect_ bbox = frame->get_bbox(chierarchy::kInnerPath, nullptr);
+	const double bw = ToDouble(bbox.Width()), bh = ToDouble(bbox.Height());
+	double top = ToDouble(bbox.top);
+	if (frame->fRotation == 0.0 && ToDouble(frame->get_scale(true).y) < 0)
+		top += ToDouble(frame->get_scale(true).y) * bh;
+	const double yoff = ToDouble(fYOffset);
+	if (fVerticalJustification == Text::kVJCenter)
+		optlist << " verticalalign=center";
+
+	double x0 = ToDouble(bbox.left) + il;
+	const double y0 = top + it + yoff;
+	double x2 = ToDouble(bbox.left) + bw - ir;
+	const double y2 = top + bh - ib + yoff;
+	if (frame->fColumns > 1) {
+		const double gutter = ToDouble(frame->fGutter);
+		const double colwidth = ((bw - il - ir) - static_cast<double>(frame->fColumns - 1) * gutter) /
+			static_cast<double>(frame->fColumns);
+		x0 += static_cast<double>(frame->fDrawingColumn) * (gutter + colwidth);
+		x2 = x0 + colwidth;
+	}
+	double y1 = y0;
+
+	// The fit, once per table met in the text.
+	for (;;) {
+		table_marker* mark = fTableMarkers.first();
+		const cstring returnat = mark ? cstring(nullptr, " returnatmark=%d", static_cast<int>(mark->fUID.uid)) : cstring();
+		const double correction = !frame->fFitted && fVerticalJustification != Text::kVJCenter ? 0.3 : 0.0;
+		fTextflowResult = PDF_fit_textflow(p, fTextflow, x0, y1, x2, y2 + correction, (optlist + returnat).c_str());
+		frame->fTextUsed = PDF_info_textflow(p, fTextflow, "used");
+		update_textsize(x0, y0, PDF_info_textflow(p, fTextflow, "x2"), PDF_info_textflow(p, fTextflow, "y2"));
+		if (!mark || !(fTextflowResult.rfind("_mark", 0) == 0 || fTextflowResult == "_stop"))
+			break;
+		// The table at its mark; the text goes on below it.
+		PMRect_ tableBBox(x0, PDF_info_textflow(p, fTextflow, "y2"), 100000, y2);
+		PMRect_ tableOut = tableBBox;
+		double bottomStroke = 0;
+		draw_table(p, mark->fUID, nullptr, PMRect_(x0, y1, x2, y2), tableBBox, tableOut, bottomStroke, frame, false);
+		y1 = ToDouble(tableBBox.top) + ToDouble(tableOut.Height());
+		delete fTableMarkers.remove(0);
+		if (fTextflowResult == "_boxfull" || fTextflowResult == "_boxempty" || fTextflowResult == "_stop")
+			break;
+	}
+
+	// Overset: text left behind the last column of the chain's last frame.
+	const bool lastColumn = frame->fDrawingColumn + 1 >= frame->fColumns;
+	if (fTextflowResult != "_stop" && lastColumn)
+		fHasOverset = !frame->fNext;
+	if (fTextflowResult == "_stop" || (!frame->fNext && lastColumn)) {
+		if (!fBlindMode) {
+			if (!fInFitFrame)
+				drop_flow(p);
+			else
+				fRewind = true;
+		}
+	}
+	return cleanup();
+}
+
+PMReal ctextmodel::calc_height(PDF* p)
+{
+	fYOffset = 0;
+	if (!p || !fParent || fVerticalJustification != Text::kVJBottom || !can_export())
+		return 0;
+	// One blind fit of the whole story into the frame's first column: when
+	// everything fits, the text moves down by the room left below it.
+	// Built on the scratch measure of this document and deleted again.
+	const bool blind = fBlindMode;
+	fBlindMode = true;
+	export_(p, kExportBlind, false, true, true, kStdWordSplitting);
+	PMReal height = 0;
+	if (fTextflow != -1) {
+		const PMRect_ bbox = fParent->get_bbox(chierarchy::kInnerPath, nullptr);
+		const PMRect_ insets = fParent->get_insets();
+		double w = ToDouble(bbox.Width()) - ToDouble(insets.left) - ToDouble(insets.right);
+		if (fParent->fColumns > 1)
+			w = (w - static_cast<double>(fParent->fColumns - 1) * ToDouble(fParent->fGutter)) /
+				static_cast<double>(fParent->fColumns);
+		const double innerH = ToDouble(bbox.Height()) - ToDouble(insets.top) - ToDouble(insets.bottom);
+		const cstring r = PDF_fit_textflow(p, fTextflow, 0, 0, w, innerH + 0.3,
+			" linespreadlimit=120% firstlinedist=ascender blind");
+		const double h = PDF_info_textflow(p, fTextflow, "textheight");
+		if (r == "_stop" && h > 0) {
+			height = h;
+			fYOffset = innerH - h;
+		}
+		drop_flow(p);
+	}
+	fBlindMode = blind;
+	fTextflowText.clear();
+	fTableMarkers.clear(true);
+	return height;
+}
