@@ -29,7 +29,6 @@
 #include "styles/local_style.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
-#include "text/textflow_options.h"
 
 ctextmodel::FontResolver ctextmodel::stFontResolver = nullptr;
 ctextmodel::Hyphenator ctextmodel::stHyphenator = nullptr;
@@ -180,6 +179,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 				fIndentsToHere.clear();
 			fRangeData.clear(true);
 			fTableMarkers.clear(true);
+			clear_paralines();
 		}
 		if (fPendingLink) {
 			stChainNext.erase(fPendingLink);
@@ -359,7 +359,12 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	int wasColumnChar = 0;
 	const bool multiColumn = fParent && fParent->fColumns > 1;
 	bool lastWasNL = false, firstChunk = true;
-	textflow_option_outputs out;
+	// What the option writer answers for each chunk.
+	struct {
+		cstring usedFont, usedLeading, lastalignment;
+		double spaceBefore = 0.0;
+		int32 wordSplitting = 0;
+	} out;
 	out.wordSplitting = splitMethod;
 
 	auto apply_runs_at = [&](int32 ppos) {
@@ -397,7 +402,11 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		out.usedFont.clear();
 		out.usedLeading.clear();
 		out.lastalignment.clear();
-		cstring opts = write_textflow_options(sty, p, doc, this, cstring(), state, chunk, false, out);
+		PMReal inlineHeight;
+		int32 rulesAbove = 0;
+		local_style::afmd more(out.wordSplitting, false, 0.0);
+		cstring opts = sty.write(p, doc, this, cstring(), out.usedFont, out.usedLeading, state, inlineHeight, chunk,
+			out.spaceBefore, rulesAbove, out.lastalignment, false, more);
 		const cstring usedLead = out.usedLeading + out.lastalignment;
 		if (!optplus.empty())
 			out.spaceBefore = 0;
