@@ -273,8 +273,8 @@ cproperty* make_property(const TagDef& def, const cstring& value, IDataBase* db)
 		p = new cint32val(0L, def.iid);
 		break;
 	case Kind::kText:
-		// provisional: the data-driven table attribute wrappers (ctableattr,
-		// ctablecellattr) replace the plain text of "qzTable"/"qzCell".
+		// "qzTable" and "qzCell" are kept as plain text until the
+		// data-driven table attributes have classes of their own.
 		return new cstringval(value, def.iid);
 	case Kind::kColor:
 		return new ccolor(db, value, def.iid);

@@ -471,8 +471,8 @@ public:
 	// Adds part_i character by character with visible marks for spaces,
 	// tabs, line ends and the other hidden characters.
 	virtual void export_chunk_with_hiddens(PDF* p, const cstring& part_i, const cstring& optlist);
-	// Lays the table out (provisional: the tables issue draws it); the
-	// table box comes back with the size used.
+	// Lays the table out and draws it; the table box comes back with the
+	// size used (tables in text take no room yet).
 	virtual ErrorCode draw_table(PDF* p, const UID& tableUID, local_style* sty, const PMRect_& frameBox,
 		const PMRect_& bbox, PMRect_& tableBox, double& bottomStroke, chierarchy* frame, bool blind);
 	// Text measurements and story flags.

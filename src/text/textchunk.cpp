@@ -359,8 +359,8 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 	}
 }
 
-// provisional: the tables issue lays the table out and draws it. Until then
-// a table takes no room and draws nothing.
+// Tables in text are not laid out yet: a table takes no room and draws
+// nothing.
 ErrorCode ctextmodel::draw_table(PDF*, const UID&, local_style*, const PMRect_& frameBox, const PMRect_&,
 	PMRect_& tableBox, double& bottomStroke, chierarchy*, bool)
 {

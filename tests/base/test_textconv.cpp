@@ -492,7 +492,7 @@ TEST(TextConv, CharsetTablesAgreeWithIconv)
 	}
 }
 
-// The examples of the issue: a-umlaut in every form and back.
+// a-umlaut in every form and back.
 TEST(TextConv, AUmlautRoundTrips)
 {
 	EXPECT_EQ(RUN(UTF8Str2TaggedText, kAUmlaut), "<0x00E4>");
