@@ -15,6 +15,7 @@
 // Cost: hyphenation once per text; each build is linear in the text and the
 // runs (positions are mapped through one table built per build).
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -367,8 +368,33 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	} out;
 	out.wordSplitting = splitMethod;
 
+	// Every tab stands at a run of its own ("tab", applied behind the story's
+	// runs at its place, so that a paragraph style starting there resets the
+	// count first): the tab starts a chunk, and the attribute state counts
+	// the tabs of the paragraph, so the chunk gets the alignment character
+	// and leader of its stop.
+	std::vector<int32> tabs;
+	for (int32 c = 0; c < plen; ++c)
+		if (plain[poffs[c]] == '\t')
+			tabs.push_back(c);
+	std::unique_ptr<ctext::style> tabRun(tabs.empty() ? nullptr : ctext::style::new_style(fUIDRef, "<tab:any>", 0, nullptr));
+	size_t nextTab = 0;
+	auto next_cut = [&]() {
+		int32 cut = st ? plain_pos(st->get_pos()) : plen;
+		if (tabRun && nextTab < tabs.size())
+			cut = std::min(cut, tabs[nextTab]);
+		return cut;
+	};
 	auto apply_runs_at = [&](int32 ppos) {
-		while (st && plain_pos(st->get_pos()) <= ppos) {
+		for (;;) {
+			const int32 runPos = st ? plain_pos(st->get_pos()) : plen + 1;
+			if (tabRun && nextTab < tabs.size() && tabs[nextTab] <= ppos && tabs[nextTab] < runPos) {
+				sty.apply(this, tabRun.get(), false);
+				++nextTab;
+				continue;
+			}
+			if (!st || runPos > ppos)
+				break;
 			const cstring name = st->get_name();
 			if (name == "cNextXChars") {
 				const char* reason = st->get_content() == "Box" ? "FRAMEFULL" : "COLFULL";
@@ -385,7 +411,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	bool resetLeftIndent = false;
 	int32 p1 = 0;
 	while (p1 < plen || (p1 == 0 && plen == 0)) {
-		const int32 p2 = st ? std::min(std::max(plain_pos(st->get_pos()), p1 + 1), plen) : plen;
+		const int32 p2 = std::min(std::max(next_cut(), p1 + 1), plen);
 		cstring chunk = plain.substr(poffs[p1], poffs[p2] - poffs[p1]);
 		cstring optplus;
 		bool isColumnChar = false;
@@ -454,6 +480,10 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			}
 		}
 		lastWasNL = !chunk.empty() && (chunk.back() == '\n' || chunk.back() == '\r');
+		// A line end starts the count of tabs again: the next tab goes to
+		// the first stop.
+		if (chunk.find_first_of("\r\n") != std::string::npos)
+			sty.fTabCounter = 0;
 		firstChunk = false;
 		pre_indent.clear();
 		if (lastWasNL || chunk.empty()) {

@@ -155,6 +155,20 @@ check "overset: reported" has "Overset in text of frame 201 at page 1"
 check "overset: PDF written" test -s "$W/overset.pdf"
 check "overset: the frame is full" words "$W/overset.pdf" inside 1:54,64,246,176
 
+# --- tab stops: left at 60, right at 200 with a dot leader, decimal at 250 on the comma ---
+run tabs "$F/tabs.vezi"
+check "tabs: exit 0" test "$rc" = 0
+# tabword WORD EDGE X: the word's left (x0) or right (x1) edge at X (±1 pt).
+tabword() { words "$W/tabs.pdf" list | awk -v w="$1" -v e="$2" -v want="$3" \
+	'$6 == w { v = e == "x0" ? $2 : $4; found = 1 } END { exit !(found && v > want - 1 && v < want + 1) }'; }
+for w in left1 left22; do check "tabs: $w at the left stop" tabword $w x0 110; done
+for w in right1 rr2; do check "tabs: $w ends at the right stop" tabword $w x1 250; done
+# Liberation Sans digits are 0.556 em: the comma sits on the decimal stop.
+check "tabs: 12,5 on its comma" tabword 12,5 x0 "$(awk 'BEGIN { print 300 - 2 * 5.56 }')"
+check "tabs: 1234,75 on its comma" tabword 1234,75 x0 "$(awk 'BEGIN { print 300 - 4 * 5.56 }')"
+check "tabs: leaders only in front of the right stop, on both lines" sh -c \
+	"python3 '$src/tests/e2e/lib/pdfwords.py' '$W/tabs.pdf' list | awk '\$6 ~ /^[.]+\$/ { n++; if (\$4 < 224 || \$4 > 238.5) bad = 1 } END { exit !(n == 2 && !bad) }'"
+
 # --- the brochure prints its text ---
 run brochure "$src/examples/brochure.vezi"
 check "brochure: exit 0" test "$rc" = 0
