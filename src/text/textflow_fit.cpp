@@ -3,7 +3,8 @@
 // The fit box of a column is the frame's inner box less its insets, split
 // into columns with their gutters and moved down by the story's vertical
 // offset (bottom alignment, calc_height); centred stories ask the kit to
-// centre. Tables met in the text are drawn at their marks. The flow is kept
+// centre. A frame with a shape of its own or with corner effects keeps the
+// text inside that outline (a wrap of the fit box less the shape). Tables met in the text are drawn at their marks. The flow is kept
 // between frames (the kit continues where the last fit stopped) and deleted
 // when it is used up or the chain's last column is done. Text left after
 // the last column of the chain's last frame is overset.
@@ -34,7 +35,10 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState, bo
 {
 	ErrorCode result = 0;
 	bool needRestore = false;
+	int path = -1;
 	auto cleanup = [&]() {
+		if (path != -1)
+			PDF_delete_path(p, path);
 		if (needRestore)
 			PDF_restore(p);
 		if (frame)
@@ -69,6 +73,16 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState, bo
 	const double il = ToDouble(insets.left), it = ToDouble(insets.top);
 	const double ir = ToDouble(insets.right), ib = ToDouble(insets.bottom);
 
+	// The text shape: the frame's own outline inset by the left inset, or
+	// the box with its corner effects (-1 for a plain rectangle).
+	double delta = 0.0;
+	path = frame->outline_path(p, PMReal(-il), 0, -1.0, nullptr);
+	const bool hasDelta = path != -1;
+	if (hasDelta)
+		delta = il;
+	else
+		path = frame->get_corner_path(p);
+
 	// Content opacity and blend mode.
 	chierarchy::effects e;
 	frame->get_effects(chierarchy::kContentEffects, false, e);
@@ -101,6 +115,28 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState, bo
 	const double yoff = ToDouble(fYOffset);
 	if (fVerticalJustification == Text::kVJCenter)
 		optlist << " verticalalign=center";
+
+	// A shaped frame: the text goes inside the shape (the fit box less the
+	// shape, even-odd). Corner paths run from the top left corner upwards
+	// in y, the page downwards: their vertical scale turns them over.
+	if (path != -1) {
+		PMReal sx = 1.0, sy = 1.0;
+		frame->get_path_scale(p, path, sx, sy, chierarchy::kStrokePath);
+		const PMRect_ bbs = frame->get_bbox(chierarchy::kStrokePath, nullptr);
+		double scalex = ToDouble(sx), scaley = ToDouble(sy);
+		if (bw > 0)
+			scalex *= (bw - il - ir) / bw;
+		if (bh > 0)
+			scaley *= (bh - it - ib) / bh;
+		if (hasDelta) {
+			scalex = scaley = 1.0;
+			delta += (bw - ToDouble(bbs.Width())) / 2.0;
+		} else {
+			scaley = -scaley;
+		}
+		optlist << cstring(nullptr, " wrap={addfitbox fillrule=evenodd paths={{path=%d refpoint={%f %f} scale={%f %f}} } }",
+			path, ToDouble(bbox.left) + il - delta, top + it - delta, scalex, scaley);
+	}
 
 	double x0 = ToDouble(bbox.left) + il;
 	const double y0 = top + it + yoff;
@@ -137,6 +173,8 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState, bo
 	}
 
 	// Overset: text left behind the last column of the chain's last frame.
+	// A shaped frame that takes no line ("_boxempty") is not taken as done:
+	// the text goes on in the next column or frame.
 	const bool lastColumn = frame->fDrawingColumn + 1 >= frame->fColumns;
 	if (fTextflowResult != "_stop" && lastColumn)
 		fHasOverset = !frame->fNext;

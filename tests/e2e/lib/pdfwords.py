@@ -3,6 +3,7 @@
 
 pdfwords.py PDF inside P:X0,Y0,X1,Y1[:TOL] ...   every word of page P lies in one of the boxes given for P
                                                   (page points, y down)
+pdfwords.py PDF rounded P X0 Y0 X1 Y1 R [TOL]    every word of page P lies in the box with corners rounded by R
 pdfwords.py PDF order WORDS_FILE                  the words of all pages in reading order equal the file's words
 pdfwords.py PDF firstx P X [TOL]                  the first word of every line after the first of page P starts at X
 pdfwords.py PDF at WORD X Y [TOL]                 the word's box starts at (X, Y)
@@ -50,6 +51,24 @@ def main(argv):
                            for b in bs):
                     print("page %d: %r at %.2f %.2f %.2f %.2f outside its boxes" % (page, w[6], w[2], w[3], w[4], w[5]))
                     ok = False
+    elif what == "rounded":
+        page = int(args[0])
+        x0, y0, x1, y1, r = map(float, args[1:6])
+        tol = float(args[6]) if len(args) > 6 else 0.5
+
+        def inside(x, y):
+            # The nearest point of the inner rectangle whose offset by r is the shape.
+            cx, cy = min(max(x, x0 + r), x1 - r), min(max(y, y0 + r), y1 - r)
+            return ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 <= r + tol
+
+        on = [w for w in ws if w[0] == page]
+        if not on:
+            print("page %d: no words" % page)
+            ok = False
+        for w in on:
+            if not all(inside(x, y) for x in (w[2], w[4]) for y in (w[3], w[5])):
+                print("page %d: %r at %.2f %.2f %.2f %.2f outside the shape" % (page, w[6], w[2], w[3], w[4], w[5]))
+                ok = False
     elif what == "order":
         want = open(args[0]).read().split()
         got = [w[6] for w in ws]
