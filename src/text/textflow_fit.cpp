@@ -4,9 +4,10 @@
 // into columns with their gutters and moved down by the story's vertical
 // offset (bottom alignment, calc_height); centred stories ask the kit to
 // centre. A frame with a shape of its own or with corner effects keeps the
-// text inside that outline (a wrap of the fit box less the shape). Tables met in the text are drawn at their marks. The flow is kept
-// between frames (the kit continues where the last fit stopped) and deleted
-// when it is used up or the chain's last column is done. Text left after
+// text inside that outline (a wrap of the fit box less the shape). Tables
+// met in the text are drawn at their marks. The flow is kept between frames
+// (the kit continues where the last fit stopped) and deleted when it is
+// used up or the chain's last column is done. Text left after
 // the last column of the chain's last frame is overset.
 
 #include "document/cdocument.h"
@@ -75,12 +76,9 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState, bo
 
 	// The text shape: the frame's own outline inset by the left inset, or
 	// the box with its corner effects (-1 for a plain rectangle).
-	double delta = 0.0;
 	path = frame->outline_path(p, PMReal(-il), 0, -1.0, nullptr);
-	const bool hasDelta = path != -1;
-	if (hasDelta)
-		delta = il;
-	else
+	const bool ownOutline = path != -1;
+	if (!ownOutline)
 		path = frame->get_corner_path(p);
 
 	// Content opacity and blend mode.
@@ -117,25 +115,33 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState, bo
 		optlist << " verticalalign=center";
 
 	// A shaped frame: the text goes inside the shape (the fit box less the
-	// shape, even-odd). Corner paths run from the top left corner upwards
-	// in y, the page downwards: their vertical scale turns them over.
+	// shape, even-odd). Both kinds of path run upwards in y, the page
+	// downwards: the vertical scale turns them over, and the path is placed
+	// by its bounds. The outline is already inset and at its size; its box
+	// is the shape's box less the inset. The corner path spans the inner box
+	// and shrinks to the box less the insets.
 	if (path != -1) {
-		PMReal sx = 1.0, sy = 1.0;
-		frame->get_path_scale(p, path, sx, sy, chierarchy::kStrokePath);
-		const PMRect_ bbs = frame->get_bbox(chierarchy::kStrokePath, nullptr);
-		double scalex = ToDouble(sx), scaley = ToDouble(sy);
-		if (bw > 0)
-			scalex *= (bw - il - ir) / bw;
-		if (bh > 0)
-			scaley *= (bh - it - ib) / bh;
-		if (hasDelta) {
-			scalex = scaley = 1.0;
-			delta += (bw - ToDouble(bbs.Width())) / 2.0;
+		double scalex = 1.0, scaley = 1.0, left = 0.0, upper = 0.0;
+		if (ownOutline) {
+			const PMRect_ bbs = frame->get_bbox(chierarchy::kStrokePath, nullptr);
+			left = ToDouble(bbs.left) + il;
+			upper = top + ToDouble(bbs.top) - ToDouble(bbox.top) + il;
 		} else {
-			scaley = -scaley;
+			PMReal sx = 1.0, sy = 1.0;
+			frame->get_path_scale(p, path, sx, sy, chierarchy::kInnerPath);
+			scalex = ToDouble(sx);
+			scaley = ToDouble(sy);
+			if (bw > 0)
+				scalex *= (bw - il - ir) / bw;
+			if (bh > 0)
+				scaley *= (bh - it - ib) / bh;
+			left = ToDouble(bbox.left) + il;
+			upper = top + it;
 		}
-		optlist << cstring(nullptr, " wrap={addfitbox fillrule=evenodd paths={{path=%d refpoint={%f %f} scale={%f %f}} } }",
-			path, ToDouble(bbox.left) + il - delta, top + it - delta, scalex, scaley);
+		const double refx = left - PDF_info_path(p, path, "x1", "") * scalex;
+		const double refy = upper + PDF_info_path(p, path, "y3", "") * scaley;
+		optlist << cstring(nullptr, " wrap={addfitbox fillrule=evenodd paths={{path=%d refpoint={%f %f} scale={%f %f}}}}",
+			path, refx, refy, scalex, -scaley);
 	}
 
 	double x0 = ToDouble(bbox.left) + il;

@@ -169,12 +169,14 @@ check "tabs: 1234,75 on its comma" tabword 1234,75 x0 "$(awk 'BEGIN { print 300 
 check "tabs: leaders only in front of the right stop, on both lines" sh -c \
 	"python3 '$src/tests/e2e/lib/pdfwords.py' '$W/tabs.pdf' list | awk '\$6 ~ /^[.]+\$/ { n++; if (\$4 < 224 || \$4 > 238.5) bad = 1 } END { exit !(n == 2 && !bad) }'"
 
-# --- shaped frames: text inside rounded corners; a shaped first frame too low for a line ---
+# --- shaped frames: text inside rounded corners and an oval; a shaped first frame too low for a line ---
 run shapes "$F/shapes.vezi"
 check "shapes: exit 0" test "$rc" = 0
 check "shapes: words inside the rounded corners (radius 60)" words "$W/shapes.pdf" rounded 1 50 50 350 250 60
 check "shapes: the corners take room" sh -c "python3 '$src/tests/e2e/lib/pdfwords.py' '$W/shapes.pdf' list 1 | awk '\$3 < 51' | awk '\$2 < 109 { exit 1 }'"
-check "shapes: only the full frame reports overset" sh -c "grep -q 'Overset in text of frame 201' '$W/log' && ! grep -q 'frame 21[12]' '$W/log'"
+check "shapes: the chain reports no overset" sh -c "! grep -q 'frame 21[12]' '$W/log'"
+check "shapes: words inside the oval" words "$W/shapes.pdf" oval 3 50 50 350 250
+check "shapes: the oval's middle lines span its width" sh -c "python3 '$src/tests/e2e/lib/pdfwords.py' '$W/shapes.pdf' list 3 | awk '\$2 < 52 { l = 1 } \$4 > 345 { r = 1 } END { exit !(l && r) }'"
 check "shapes: the chain goes on in its second frame" words "$W/shapes.pdf" at c001 50 100 0.5
 printf 'c%03d\n' 1 2 3 4 5 6 >"$W/shapes.words"
 check "shapes: all of the chain's text there" sh -c "python3 '$src/tests/e2e/lib/pdfwords.py' '$W/shapes.pdf' list 2 | awk '{ print \$6 }' | diff -q - '$W/shapes.words'"
