@@ -206,6 +206,18 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 	if (!can_export() || !document_of(fDB))
 		return 0;
 
+	// A measuring call on a story of one blank: placed when the frame is
+	// as high as the blank needs (the measuring fit takes this share).
+	if (forFittingOnly) {
+		const double h = get_height_of_whitespace(p, state);
+		if (h > 0) {
+			const bool fits = frame_holds(h);
+			fTextflowResult = fits ? "_stop" : "_boxempty";
+			fUsedWhiteSpace = fits ? 100.0 : 0.0;
+			update_textsize(0, 0, 0, h);
+		}
+	}
+
 	ErrorCode result = 0;
 	const bool hasIndentToHere = fMeasureIndentToHere && fText->fText.find('\x07') != std::string::npos;
 	if (hasIndentToHere) {
@@ -504,6 +516,48 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		printf("\n\n");
 	}
 	return 0;
+}
+
+double ctextmodel::get_height_of_whitespace(PDF* p, ExportState state)
+{
+	if (!p || !fText || fText->fText.empty())
+		return -1.0;
+	// Exactly one character: the blank or a typographic space (U+2000 to
+	// U+200F).
+	const std::string& text = fText->fText;
+	size_t len = 0;
+	const uint32_t c = decode(text, 0, len);
+	if (len != text.size() || !(c == 0x20 || (c >= 0x2000 && c <= 0x200F)))
+		return -1.0;
+	cdocument* doc = document_of(fDB);
+	if (!doc)
+		return -1.0;
+	// The font and size of the character: the runs at its place applied.
+	local_style sty(fDB, 0);
+	clist_iterator<ctext::style> it(&fText->fStyles);
+	for (ctext::style* st = it.first(); st && st->get_pos() == 0; st = it.next())
+		sty.apply(this, st, false);
+	cstring usedFont, usedLeading, lastalignment;
+	PMReal inlineHeight;
+	double spaceBefore = 0.0;
+	int32 rulesAbove = 0;
+	local_style::afmd more(kStdWordSplitting, false, 10.0);
+	sty.write(p, doc, this, cstring(), usedFont, usedLeading, state, inlineHeight, cstring(text), spaceBefore,
+		rulesAbove, lastalignment, fTextOnPath, more);
+	const int font = PDF_load_font(p, more.fontName.c_str(), 0, "auto", "errorpolicy=return");
+	if (font == -1)
+		return -1.0;
+	const cstring size(nullptr, "fontsize=%f", more.fontSize);
+	return PDF_info_font(p, font, "xheight", size.c_str()) - PDF_info_font(p, font, "descender", size.c_str());
+}
+
+bool ctextmodel::frame_holds(double height) const
+{
+	if (!fParent)
+		return true;
+	const PMRect_ box = fParent->get_bbox(chierarchy::kStrokePath, nullptr);
+	const PMRect_ in = fParent->get_insets();
+	return ToDouble(box.Height()) - ToDouble(in.top) - ToDouble(in.bottom) >= height;
 }
 
 cstring ctextmodel::get_indent_to_here_name(long pos) const

@@ -32,7 +32,7 @@ ErrorCode ctextmodel::export_textflow_(PDF* p, chierarchy* frame, ExportState st
 	return result;
 }
 
-ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState, bool forFittingOnly)
+ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState state, bool forFittingOnly)
 {
 	ErrorCode result = 0;
 	bool needRestore = false;
@@ -182,8 +182,14 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState, bo
 	// A shaped frame that takes no line ("_boxempty") is not taken as done:
 	// the text goes on in the next column or frame.
 	const bool lastColumn = frame->fDrawingColumn + 1 >= frame->fColumns;
-	if (fTextflowResult != "_stop" && lastColumn)
+	if (fTextflowResult != "_stop" && lastColumn) {
 		fHasOverset = !frame->fNext;
+		// A story of one blank is overset only where the frame is lower
+		// than the blank needs (the kit asks for a full line).
+		const double wsHeight = fHasOverset ? get_height_of_whitespace(p, state) : -1.0;
+		if (wsHeight > 0 && fParent)
+			fHasOverset = !frame_holds(wsHeight);
+	}
 	if (fTextflowResult == "_stop" || (!frame->fNext && lastColumn)) {
 		if (!fBlindMode) {
 			if (!fInFitFrame)
