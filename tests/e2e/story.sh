@@ -175,8 +175,9 @@ check "shapes: exit 0" test "$rc" = 0
 check "shapes: words inside the rounded corners (radius 60)" words "$W/shapes.pdf" rounded 1 50 50 350 250 60
 check "shapes: the corners take room" sh -c "python3 '$src/tests/e2e/lib/pdfwords.py' '$W/shapes.pdf' list 1 | awk '\$3 < 51' | awk '\$2 < 109 { exit 1 }'"
 check "shapes: the chain reports no overset" sh -c "! grep -q 'frame 21[12]' '$W/log'"
-check "shapes: words inside the oval" words "$W/shapes.pdf" oval 3 50 50 350 250
-check "shapes: the oval's middle lines span its width" sh -c "python3 '$src/tests/e2e/lib/pdfwords.py' '$W/shapes.pdf' list 3 | awk '\$2 < 52 { l = 1 } \$4 > 345 { r = 1 } END { exit !(l && r) }'"
+# The inset outline of an ellipse lies a little outside the ellipse of the inset box: 1.5 pt.
+check "shapes: words inside the oval less its insets" words "$W/shapes.pdf" oval 3 60 60 340 240 1.5
+check "shapes: the oval's middle lines span its width" sh -c "python3 '$src/tests/e2e/lib/pdfwords.py' '$W/shapes.pdf' list 3 | awk '\$2 < 62 { l = 1 } \$4 > 320 { r = 1 } END { exit !(l && r) }'"
 check "shapes: the chain goes on in its second frame" words "$W/shapes.pdf" at c001 50 100 0.5
 printf 'c%03d\n' 1 2 3 4 5 6 >"$W/shapes.words"
 check "shapes: all of the chain's text there" sh -c "python3 '$src/tests/e2e/lib/pdfwords.py' '$W/shapes.pdf' list 2 | awk '{ print \$6 }' | diff -q - '$W/shapes.words'"
