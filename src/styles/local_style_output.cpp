@@ -212,6 +212,16 @@ cstring local_style::write_tabs(const cstring& istr, double& firstTab)
 		if (!trimmed(t.leader).empty() && braces_balance(t.leader))
 			leader = " leader={text={" + t.leader + "}}";
 	}
+	// The kit keeps a chunk's tab settings for the chunks behind it: behind
+	// a tab whose stop sets no alignment character or leader, the defaults
+	// are written again, so that one stop's leader does not fill every later
+	// tab.
+	if (fTabCounter > 0) {
+		if (alignChar.empty())
+			alignChar = " tabalignchar=.";
+		if (leader.empty())
+			leader = " leader={text={}}";
+	}
 	firstTab = stops.front().distance;
 	return " hortabmethod=ruler" + ruler + "}" + align + "}" + alignChar + leader;
 }

@@ -477,6 +477,12 @@ public:
 		const PMRect_& bbox, PMRect_& tableBox, double& bottomStroke, chierarchy* frame, bool blind);
 	// Text measurements and story flags.
 	virtual PMReal calc_height(PDF* p);
+	// The height a story of one blank (or typographic space) needs: the
+	// x-height less the descender of its font; -1.0 for any other story.
+	virtual double get_height_of_whitespace(PDF* p, ExportState state);
+	// The story's frame is at least height high inside its stroke less its
+	// top and bottom insets (true without a frame).
+	bool frame_holds(double height) const;
 	virtual void update_textsize(double x0, double y0, double x, double y);
 	virtual bool can_export() const { return fText && fDB; }
 	virtual cstring get_indent_to_here_name(long pos) const;

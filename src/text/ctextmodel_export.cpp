@@ -15,6 +15,7 @@
 // Cost: hyphenation once per text; each build is linear in the text and the
 // runs (positions are mapped through one table built per build).
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -205,6 +206,18 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 	if (!can_export() || !document_of(fDB))
 		return 0;
 
+	// A measuring call on a story of one blank: placed when the frame is
+	// as high as the blank needs (the measuring fit takes this share).
+	if (forFittingOnly) {
+		const double h = get_height_of_whitespace(p, state);
+		if (h > 0) {
+			const bool fits = frame_holds(h);
+			fTextflowResult = fits ? "_stop" : "_boxempty";
+			fUsedWhiteSpace = fits ? 100.0 : 0.0;
+			update_textsize(0, 0, 0, h);
+		}
+	}
+
 	ErrorCode result = 0;
 	const bool hasIndentToHere = fMeasureIndentToHere && fText->fText.find('\x07') != std::string::npos;
 	if (hasIndentToHere) {
@@ -367,8 +380,33 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	} out;
 	out.wordSplitting = splitMethod;
 
+	// Every tab stands at a run of its own ("tab", applied behind the story's
+	// runs at its place, so that a paragraph style starting there resets the
+	// count first): the tab starts a chunk, and the attribute state counts
+	// the tabs of the paragraph, so the chunk gets the alignment character
+	// and leader of its stop.
+	std::vector<int32> tabs;
+	for (int32 c = 0; c < plen; ++c)
+		if (plain[poffs[c]] == '\t')
+			tabs.push_back(c);
+	std::unique_ptr<ctext::style> tabRun(tabs.empty() ? nullptr : ctext::style::new_style(fUIDRef, "<tab:any>", 0, nullptr));
+	size_t nextTab = 0;
+	auto next_cut = [&]() {
+		int32 cut = st ? plain_pos(st->get_pos()) : plen;
+		if (tabRun && nextTab < tabs.size())
+			cut = std::min(cut, tabs[nextTab]);
+		return cut;
+	};
 	auto apply_runs_at = [&](int32 ppos) {
-		while (st && plain_pos(st->get_pos()) <= ppos) {
+		for (;;) {
+			const int32 runPos = st ? plain_pos(st->get_pos()) : plen + 1;
+			if (tabRun && nextTab < tabs.size() && tabs[nextTab] <= ppos && tabs[nextTab] < runPos) {
+				sty.apply(this, tabRun.get(), false);
+				++nextTab;
+				continue;
+			}
+			if (!st || runPos > ppos)
+				break;
 			const cstring name = st->get_name();
 			if (name == "cNextXChars") {
 				const char* reason = st->get_content() == "Box" ? "FRAMEFULL" : "COLFULL";
@@ -385,7 +423,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	bool resetLeftIndent = false;
 	int32 p1 = 0;
 	while (p1 < plen || (p1 == 0 && plen == 0)) {
-		const int32 p2 = st ? std::min(std::max(plain_pos(st->get_pos()), p1 + 1), plen) : plen;
+		const int32 p2 = std::min(std::max(next_cut(), p1 + 1), plen);
 		cstring chunk = plain.substr(poffs[p1], poffs[p2] - poffs[p1]);
 		cstring optplus;
 		bool isColumnChar = false;
@@ -454,6 +492,10 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			}
 		}
 		lastWasNL = !chunk.empty() && (chunk.back() == '\n' || chunk.back() == '\r');
+		// A line end starts the count of tabs again: the next tab goes to
+		// the first stop.
+		if (chunk.find_first_of("\r\n") != std::string::npos)
+			sty.fTabCounter = 0;
 		firstChunk = false;
 		pre_indent.clear();
 		if (lastWasNL || chunk.empty()) {
@@ -474,6 +516,48 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		printf("\n\n");
 	}
 	return 0;
+}
+
+double ctextmodel::get_height_of_whitespace(PDF* p, ExportState state)
+{
+	if (!p || !fText || fText->fText.empty())
+		return -1.0;
+	// Exactly one character: the blank or a typographic space (U+2000 to
+	// U+200F).
+	const std::string& text = fText->fText;
+	size_t len = 0;
+	const uint32_t c = decode(text, 0, len);
+	if (len != text.size() || !(c == 0x20 || (c >= 0x2000 && c <= 0x200F)))
+		return -1.0;
+	cdocument* doc = document_of(fDB);
+	if (!doc)
+		return -1.0;
+	// The font and size of the character: the runs at its place applied.
+	local_style sty(fDB, 0);
+	clist_iterator<ctext::style> it(&fText->fStyles);
+	for (ctext::style* st = it.first(); st && st->get_pos() == 0; st = it.next())
+		sty.apply(this, st, false);
+	cstring usedFont, usedLeading, lastalignment;
+	PMReal inlineHeight;
+	double spaceBefore = 0.0;
+	int32 rulesAbove = 0;
+	local_style::afmd more(kStdWordSplitting, false, 10.0);
+	sty.write(p, doc, this, cstring(), usedFont, usedLeading, state, inlineHeight, cstring(text), spaceBefore,
+		rulesAbove, lastalignment, fTextOnPath, more);
+	const int font = PDF_load_font(p, more.fontName.c_str(), 0, "auto", "errorpolicy=return");
+	if (font == -1)
+		return -1.0;
+	const cstring size(nullptr, "fontsize=%f", more.fontSize);
+	return PDF_info_font(p, font, "xheight", size.c_str()) - PDF_info_font(p, font, "descender", size.c_str());
+}
+
+bool ctextmodel::frame_holds(double height) const
+{
+	if (!fParent)
+		return true;
+	const PMRect_ box = fParent->get_bbox(chierarchy::kStrokePath, nullptr);
+	const PMRect_ in = fParent->get_insets();
+	return ToDouble(box.Height()) - ToDouble(in.top) - ToDouble(in.bottom) >= height;
 }
 
 cstring ctextmodel::get_indent_to_here_name(long pos) const

@@ -3,9 +3,11 @@
 // The fit box of a column is the frame's inner box less its insets, split
 // into columns with their gutters and moved down by the story's vertical
 // offset (bottom alignment, calc_height); centred stories ask the kit to
-// centre. Tables met in the text are drawn at their marks. The flow is kept
-// between frames (the kit continues where the last fit stopped) and deleted
-// when it is used up or the chain's last column is done. Text left after
+// centre. A frame with a shape of its own or with corner effects keeps the
+// text inside that outline (a wrap of the fit box less the shape). Tables
+// met in the text are drawn at their marks. The flow is kept between frames
+// (the kit continues where the last fit stopped) and deleted when it is
+// used up or the chain's last column is done. Text left after
 // the last column of the chain's last frame is overset.
 
 #include "document/cdocument.h"
@@ -30,11 +32,14 @@ ErrorCode ctextmodel::export_textflow_(PDF* p, chierarchy* frame, ExportState st
 	return result;
 }
 
-ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState, bool forFittingOnly)
+ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState state, bool forFittingOnly)
 {
 	ErrorCode result = 0;
 	bool needRestore = false;
+	int path = -1;
 	auto cleanup = [&]() {
+		if (path != -1)
+			PDF_delete_path(p, path);
 		if (needRestore)
 			PDF_restore(p);
 		if (frame)
@@ -69,6 +74,13 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState, bo
 	const double il = ToDouble(insets.left), it = ToDouble(insets.top);
 	const double ir = ToDouble(insets.right), ib = ToDouble(insets.bottom);
 
+	// The text shape: the frame's own outline inset by the left inset, or
+	// the box with its corner effects (-1 for a plain rectangle).
+	path = frame->outline_path(p, PMReal(-il), 0, -1.0, nullptr);
+	const bool ownOutline = path != -1;
+	if (!ownOutline)
+		path = frame->get_corner_path(p);
+
 	// Content opacity and blend mode.
 	chierarchy::effects e;
 	frame->get_effects(chierarchy::kContentEffects, false, e);
@@ -101,6 +113,36 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState, bo
 	const double yoff = ToDouble(fYOffset);
 	if (fVerticalJustification == Text::kVJCenter)
 		optlist << " verticalalign=center";
+
+	// A shaped frame: the text goes inside the shape (the fit box less the
+	// shape, even-odd). Both kinds of path run upwards in y, the page
+	// downwards: the vertical scale turns them over, and the path is placed
+	// by its bounds. The outline is already inset and at its size; its box
+	// is the shape's box less the inset. The corner path spans the inner box
+	// and shrinks to the box less the insets.
+	if (path != -1) {
+		double scalex = 1.0, scaley = 1.0, left = 0.0, upper = 0.0;
+		if (ownOutline) {
+			const PMRect_ bbs = frame->get_bbox(chierarchy::kStrokePath, nullptr);
+			left = ToDouble(bbs.left) + il;
+			upper = top + ToDouble(bbs.top) - ToDouble(bbox.top) + il;
+		} else {
+			PMReal sx = 1.0, sy = 1.0;
+			frame->get_path_scale(p, path, sx, sy, chierarchy::kInnerPath);
+			scalex = ToDouble(sx);
+			scaley = ToDouble(sy);
+			if (bw > 0)
+				scalex *= (bw - il - ir) / bw;
+			if (bh > 0)
+				scaley *= (bh - it - ib) / bh;
+			left = ToDouble(bbox.left) + il;
+			upper = top + it;
+		}
+		const double refx = left - PDF_info_path(p, path, "x1", "") * scalex;
+		const double refy = upper + PDF_info_path(p, path, "y3", "") * scaley;
+		optlist << cstring(nullptr, " wrap={addfitbox fillrule=evenodd paths={{path=%d refpoint={%f %f} scale={%f %f}}}}",
+			path, refx, refy, scalex, -scaley);
+	}
 
 	double x0 = ToDouble(bbox.left) + il;
 	const double y0 = top + it + yoff;
@@ -137,9 +179,17 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState, bo
 	}
 
 	// Overset: text left behind the last column of the chain's last frame.
+	// A shaped frame that takes no line ("_boxempty") is not taken as done:
+	// the text goes on in the next column or frame.
 	const bool lastColumn = frame->fDrawingColumn + 1 >= frame->fColumns;
-	if (fTextflowResult != "_stop" && lastColumn)
+	if (fTextflowResult != "_stop" && lastColumn) {
 		fHasOverset = !frame->fNext;
+		// A story of one blank is overset only where the frame is lower
+		// than the blank needs (the kit asks for a full line).
+		const double wsHeight = fHasOverset ? get_height_of_whitespace(p, state) : -1.0;
+		if (wsHeight > 0 && fParent)
+			fHasOverset = !frame_holds(wsHeight);
+	}
 	if (fTextflowResult == "_stop" || (!frame->fNext && lastColumn)) {
 		if (!fBlindMode) {
 			if (!fInFitFrame)

@@ -155,6 +155,33 @@ check "overset: reported" has "Overset in text of frame 201 at page 1"
 check "overset: PDF written" test -s "$W/overset.pdf"
 check "overset: the frame is full" words "$W/overset.pdf" inside 1:54,64,246,176
 
+# --- tab stops: left at 60, right at 200 with a dot leader, decimal at 250 on the comma ---
+run tabs "$F/tabs.vezi"
+check "tabs: exit 0" test "$rc" = 0
+# tabword WORD EDGE X: the word's left (x0) or right (x1) edge at X (±1 pt).
+tabword() { words "$W/tabs.pdf" list | awk -v w="$1" -v e="$2" -v want="$3" \
+	'$6 == w { v = e == "x0" ? $2 : $4; found = 1 } END { exit !(found && v > want - 1 && v < want + 1) }'; }
+for w in left1 left22; do check "tabs: $w at the left stop" tabword $w x0 110; done
+for w in right1 rr2; do check "tabs: $w ends at the right stop" tabword $w x1 250; done
+# Liberation Sans digits are 0.556 em: the comma sits on the decimal stop.
+check "tabs: 12,5 on its comma" tabword 12,5 x0 "$(awk 'BEGIN { print 300 - 2 * 5.56 }')"
+check "tabs: 1234,75 on its comma" tabword 1234,75 x0 "$(awk 'BEGIN { print 300 - 4 * 5.56 }')"
+check "tabs: leaders only in front of the right stop, on both lines" sh -c \
+	"python3 '$src/tests/e2e/lib/pdfwords.py' '$W/tabs.pdf' list | awk '\$6 ~ /^[.]+\$/ { n++; if (\$4 < 224 || \$4 > 238.5) bad = 1 } END { exit !(n == 2 && !bad) }'"
+
+# --- shaped frames: text inside rounded corners and an oval; a shaped first frame too low for a line ---
+run shapes "$F/shapes.vezi"
+check "shapes: exit 0" test "$rc" = 0
+check "shapes: words inside the rounded corners (radius 60)" words "$W/shapes.pdf" rounded 1 50 50 350 250 60
+check "shapes: the corners take room" sh -c "python3 '$src/tests/e2e/lib/pdfwords.py' '$W/shapes.pdf' list 1 | awk '\$3 < 51' | awk '\$2 < 109 { exit 1 }'"
+check "shapes: the chain reports no overset" sh -c "! grep -q 'frame 21[12]' '$W/log'"
+# The inset outline of an ellipse lies a little outside the ellipse of the inset box: 1.5 pt.
+check "shapes: words inside the oval less its insets" words "$W/shapes.pdf" oval 3 60 60 340 240 1.5
+check "shapes: the oval's middle lines span its width" sh -c "python3 '$src/tests/e2e/lib/pdfwords.py' '$W/shapes.pdf' list 3 | awk '\$2 < 62 { l = 1 } \$4 > 320 { r = 1 } END { exit !(l && r) }'"
+check "shapes: the chain goes on in its second frame" words "$W/shapes.pdf" at c001 50 100 0.5
+printf 'c%03d\n' 1 2 3 4 5 6 >"$W/shapes.words"
+check "shapes: all of the chain's text there" sh -c "python3 '$src/tests/e2e/lib/pdfwords.py' '$W/shapes.pdf' list 2 | awk '{ print \$6 }' | diff -q - '$W/shapes.words'"
+
 # --- the brochure prints its text ---
 run brochure "$src/examples/brochure.vezi"
 check "brochure: exit 0" test "$rc" = 0

@@ -206,16 +206,20 @@ TEST(TabRulers, Notations)
 	EXPECT_EQ(first, 36.0);
 	st.fTabCounter = 2;
 	EXPECT_EQ(std::string(st.write_tabs(two, first)),
-		" hortabmethod=ruler ruler={ 36.000000 72.000000} tabalignment={ left right} tabalignchar=.");
-	// Type Char is decimal; a leader of blanks writes none, of dots one.
+		" hortabmethod=ruler ruler={ 36.000000 72.000000} tabalignment={ left right} tabalignchar=. leader={text={}}");
+	// Behind a tab past the last stop the defaults come back.
+	st.fTabCounter = 3;
+	EXPECT_EQ(std::string(st.write_tabs(two, first)),
+		" hortabmethod=ruler ruler={ 36.000000 72.000000} tabalignment={ left right} tabalignchar=. leader={text={}}");
+	// Type Char is decimal; a leader of blanks writes the empty one, of dots those.
 	st.fTabCounter = 1;
 	EXPECT_EQ(std::string(st.write_tabs("20\\,Char\\,,\\,1\\,   \\;", first)),
-		" hortabmethod=ruler ruler={ 20.000000} tabalignment={ decimal} tabalignchar=,");
+		" hortabmethod=ruler ruler={ 20.000000} tabalignment={ decimal} tabalignchar=, leader={text={}}");
 	EXPECT_EQ(std::string(st.write_tabs("20\\,Left\\,x\\,0\\,...\\;", first)),
 		" hortabmethod=ruler ruler={ 20.000000} tabalignment={ left} tabalignchar=x leader={text={...}}");
 	// Bracket notation.
 	EXPECT_EQ(std::string(st.write_tabs("[a#b 12.5 center .x],[c#d 40 right -y]", first)),
-		" hortabmethod=ruler ruler={ 12.500000 40.000000} tabalignment={ center right} tabalignchar=x");
+		" hortabmethod=ruler ruler={ 12.500000 40.000000} tabalignment={ center right} tabalignchar=x leader={text={}}");
 	// Forty stops write the first 32; nothing readable writes nothing.
 	std::string many;
 	for (int i = 1; i <= 40; ++i)

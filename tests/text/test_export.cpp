@@ -1,8 +1,14 @@
 // The story export's bookkeeping: indent-to-here names and positions, the
-// placed text size, and the passes that do no PDF work.
+// placed text size, the passes that do no PDF work, and the height of a
+// story of one blank.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "document/cdocument.h"
 #include "pdfkit/pdf_api.h"
+#include "styles/local_style.h"
 #include "story_util.h"
 
 using storytest::Story;
@@ -48,4 +54,54 @@ TEST(StoryExport, PassesWithoutPdfWork)
 	EXPECT_EQ(s.m.export_(p, cdocobject::kExportDone, false), 0);
 	EXPECT_TRUE(s.m.fTextflowResult.empty());
 	PDF_delete(p);
+}
+
+// A story of one blank needs the x-height and descender of its font; any
+// other story answers -1.
+TEST(StoryExport, HeightOfOneBlank)
+{
+	const cstring oldFont = gDefaultFont;
+	gDefaultFont = "LiberationSans";
+	// The registry's answer for every display name: the installed font.
+	const local_style::FontNames oldNames = local_style::stFontNames;
+	local_style::stFontNames = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
+	auto* doc = new cdocument(cstring(), PMPoint(595, 842), kZeroRect, kZeroRect, 1, false);
+	auto* story = new ctextmodel(GetNewUIDRef(doc), nullptr);
+	story->fDB = &doc->fDB;
+	PDF* p = PDF_new();
+	EXPECT_EQ(story->get_height_of_whitespace(nullptr, cdocobject::kExport), -1.0);
+	struct {
+		const char* text;
+		bool blank;
+	} const cases[] = {{" ", true}, {"\xE2\x80\x83", true}, {"\xE2\x80\x8B", true}, {"a", false}, {"  ", false},
+		{"", false}, {"\t", false}, {"\xE2\x80\x90", false}};
+	const int font = PDF_load_font(p, "LiberationSans", 0, "auto", "");
+	ASSERT_NE(font, -1);
+	// The story has no runs: the default size.
+	const cstring size(nullptr, "fontsize=%f", gDefaultFontSize);
+	const double want = PDF_info_font(p, font, "xheight", size.c_str()) - PDF_info_font(p, font, "descender", size.c_str());
+	EXPECT_GT(want, 0.5 * gDefaultFontSize);
+	for (const auto& c : cases) {
+		story->get_ctext()->fText = c.text;
+		const double h = story->get_height_of_whitespace(p, cdocobject::kExport);
+		if (c.blank)
+			EXPECT_NEAR(h, want, 0.01) << c.text;
+		else
+			EXPECT_EQ(h, -1.0) << c.text;
+	}
+	// A measuring call takes the blank as placed, with its height.
+	const std::string out = testing::TempDir() + "blank.pdf";
+	PDF_begin_document(p, out.c_str(), 0, "");
+	story->get_ctext()->fText = " ";
+	story->export_(p, cdocobject::kExport, false, true, true, ctextmodel::kStdWordSplitting);
+	EXPECT_EQ(story->fUsedWhiteSpace, 100.0);
+	EXPECT_NEAR(ToDouble(story->fTextSize.y), want, 0.01);
+	story->export_(p, cdocobject::kExportDone, false);
+	EXPECT_EQ(story->fUsedWhiteSpace, -1.0);
+	PDF_delete(p);
+	std::remove(out.c_str());
+	delete story;
+	delete doc;
+	gDefaultFont = oldFont;
+	local_style::stFontNames = oldNames;
 }

@@ -3,6 +3,8 @@
 
 pdfwords.py PDF inside P:X0,Y0,X1,Y1[:TOL] ...   every word of page P lies in one of the boxes given for P
                                                   (page points, y down)
+pdfwords.py PDF rounded P X0 Y0 X1 Y1 R [TOL]    every word of page P lies in the box with corners rounded by R
+pdfwords.py PDF oval P X0 Y0 X1 Y1 [TOL]         every word of page P lies in the ellipse of the box
 pdfwords.py PDF order WORDS_FILE                  the words of all pages in reading order equal the file's words
 pdfwords.py PDF firstx P X [TOL]                  the first word of every line after the first of page P starts at X
 pdfwords.py PDF at WORD X Y [TOL]                 the word's box starts at (X, Y)
@@ -50,6 +52,30 @@ def main(argv):
                            for b in bs):
                     print("page %d: %r at %.2f %.2f %.2f %.2f outside its boxes" % (page, w[6], w[2], w[3], w[4], w[5]))
                     ok = False
+    elif what in ("rounded", "oval"):
+        page = int(args[0])
+        x0, y0, x1, y1 = map(float, args[1:5])
+        rest = args[5:]
+        r = float(rest.pop(0)) if what == "rounded" else 0.0
+        tol = float(rest[0]) if rest else 0.5
+
+        def inside(x, y):
+            if what == "oval":
+                a, b = (x1 - x0) / 2, (y1 - y0) / 2
+                # Distance outside the ellipse, roughly in points.
+                return (((x - x0 - a) / a) ** 2 + ((y - y0 - b) / b) ** 2) ** 0.5 <= 1 + tol / min(a, b)
+            # The nearest point of the inner rectangle whose offset by r is the shape.
+            cx, cy = min(max(x, x0 + r), x1 - r), min(max(y, y0 + r), y1 - r)
+            return ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 <= r + tol
+
+        on = [w for w in ws if w[0] == page]
+        if not on:
+            print("page %d: no words" % page)
+            ok = False
+        for w in on:
+            if not all(inside(x, y) for x in (w[2], w[4]) for y in (w[3], w[5])):
+                print("page %d: %r at %.2f %.2f %.2f %.2f outside the shape" % (page, w[6], w[2], w[3], w[4], w[5]))
+                ok = False
     elif what == "order":
         want = open(args[0]).read().split()
         got = [w[6] for w in ws]
