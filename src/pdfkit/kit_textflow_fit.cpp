@@ -685,6 +685,7 @@ void layouter::run()
 			answer = "_stop";
 			return;
 		}
+		im.ensure(fP, c.pos);
 		size_t limit = n;
 		for (size_t k = c.event; k < im.events.size(); ++k) {
 			if (stops(im.events[k])) {
@@ -844,7 +845,7 @@ struct drawer {
 	// Shows glyphs of run r for the characters [s, t) at (u, baseline).
 	void glyphs(size_t r, size_t s, size_t t, double u, double baseline, const piece& pc)
 	{
-		const auto& sr = im.runs[r];
+		const auto& sr = im.run(r);
 		int32_t g0 = -1, g1 = -1;
 		for (size_t k = s; k < t; ++k) {
 			if (im.gLo[k] < 0)
@@ -964,7 +965,7 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	else if (fo.rewind == -1)
 		im.at = im.before;
 	im.before = im.at;
-	im.prepare(p);
+	im.prepare(p, im.at.pos);
 
 	layouter lay(p, im, fo, bm.LW, bm.LH);
 	lay.c = im.at;
