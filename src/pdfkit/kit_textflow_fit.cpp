@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 #include <strings.h>
 
 namespace pdfkit {
@@ -355,7 +356,6 @@ public:
 	layouter(PDF_s& p, textflow::impl& im, const fit_options& fo, double LW, double LH)
 		: fP(p), fIm(im), fFo(fo), fLW(LW), fLH(LH), fWraps(fo.wrapEdges, fo.evenodd)
 	{
-		fStyleMetrics.resize(im.styles.size());
 	}
 
 	textflow::impl::cursor c;
@@ -383,7 +383,9 @@ private:
 	const fit_options& fFo;
 	double fLW, fLH;
 	wrap_geometry fWraps;
-	std::vector<metrics> fStyleMetrics;
+	// The metrics of the styles this fit met (a flow may hold many styles;
+	// a fit meets few of them).
+	std::unordered_map<uint32_t, metrics> fStyleMetrics;
 };
 
 const metrics& layouter::style_metrics(uint32_t s)
