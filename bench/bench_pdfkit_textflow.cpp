@@ -2,7 +2,9 @@
 // (two fonts, sizes, colours, justified and left-aligned paragraphs, soft
 // hyphens, a matchbox per paragraph) flowing through 100 pages of three boxes
 // each, the middle box with a wrap rectangle. Prints the time, pages and
-// lines per second, the file size and the peak resident memory.
+// lines per second, the file size and the peak resident memory. A long run
+// (2000 pages, one flow) shows that neither the time per page nor the flow's
+// memory grows with the pages already written (beyond the text handed in).
 //
 //   bench_pdfkit_textflow [output.pdf] [pages]
 

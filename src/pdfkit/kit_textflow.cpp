@@ -688,34 +688,125 @@ double textflow::impl::metric(PDF_s& p, const flow_style& st, boxheight::kind_t 
 	}
 }
 
-void textflow::impl::prepare(PDF_s& p)
+namespace {
+
+// Characters a chunk of prepared text takes at least before it looks for a
+// line end to stop behind.
+const size_t kChunkChars = 4096;
+
+template <class T>
+void restart(textflow::impl::window_array<T>& w, size_t base, T first)
 {
-	if (prepared)
+	w.base = base;
+	w.v.assign(1, first);
+}
+
+template <class T>
+void restart(textflow::impl::window_array<T>& w, size_t base)
+{
+	w.base = base;
+	w.v.clear();
+}
+
+template <class T>
+void drop(textflow::impl::window_array<T>& w, size_t to)
+{
+	w.v.erase(w.v.begin(), w.v.begin() + static_cast<long>(to - w.base));
+	w.base = to;
+}
+
+}  // namespace
+
+void textflow::impl::prepare(PDF_s& p, size_t from)
+{
+	keepFrom = from;
+	if (prepared && from >= winA)
 		return;
-	size_t n = chars.size();
-	breaks = line_breaks(chars, true);
-	for (size_t i = 1; i < n; ++i)
-		if (chars[i - 1] == 0xAD && style_at(i - 1).hyphenchar == 0 && breaks[i] == kMayBreak)
-			breaks[i] = kNoBreak;
-	std::vector<double> adv(n, 0.0);
+	winA = winB = 0;
+	chunkEnds.clear();
+	restart(breaks, 0, static_cast<uint8_t>(kNoBreak));
+	restart(prefix, 0, 0.0);
+	restart(spaces, 0, 0u);
+	restart(spaceAdv, 0, 0.0);
+	restart(tabs, 0, 0u);
 	runs.clear();
-	runOf.assign(n, -1);
-	gLo.assign(n, -1);
-	gHi.assign(n, -1);
-	size_t i = 0;
-	while (i < n) {
+	runBase = 0;
+	restart(runOf, 0);
+	restart(gLo, 0);
+	restart(gHi, 0);
+	hyphens.clear();
+	leaders.clear();
+	prepared = true;
+	ensure(p, from);
+}
+
+void textflow::impl::ensure(PDF_s& p, size_t pos)
+{
+	while (pos >= winB && winB < chars.size()) {
+		extend(p);
+		while (!chunkEnds.empty() && chunkEnds.front() <= keepFrom && chunkEnds.front() < winB)
+			drop_front();
+	}
+}
+
+void textflow::impl::drop_front()
+{
+	size_t to = chunkEnds.front();
+	chunkEnds.pop_front();
+	for (auto* w : { &prefix, &spaceAdv })
+		drop(*w, to);
+	for (auto* w : { &spaces, &tabs })
+		drop(*w, to);
+	for (auto* w : { &runOf, &gLo, &gHi })
+		drop(*w, to);
+	drop(breaks, to);
+	while (!runs.empty() && runs.front().b <= to) {
+		runs.pop_front();
+		++runBase;
+	}
+	winA = to;
+}
+
+void textflow::impl::extend(PDF_s& p)
+{
+	size_t n = chars.size();
+	size_t a = winB;
+	// The chunk ends behind a line end that breaks on its own (not a CR
+	// before its LF), or at the end of the text.
+	size_t e = std::min(n, a + kChunkChars);
+	while (e < n && !(is_line_end(chars[e - 1]) && !(chars[e - 1] == 0x0D && chars[e] == 0x0A)))
+		++e;
+	std::vector<uint8_t> br = line_breaks(chars.substr(a, e - a), true);
+	// Behind a line end a line must break, as on the whole text; the end of
+	// the text is no break of its own.
+	if (a > 0)
+		br[0] = kMustBreak;
+	br[e - a] = e < n ? kMustBreak : kNoBreak;
+	for (size_t i = std::max<size_t>(a, 1); i < e; ++i)
+		if (chars[i - 1] == 0xAD && style_at(i - 1).hyphenchar == 0 && br[i - a] == kMayBreak)
+			br[i - a] = kNoBreak;
+	breaks.v.pop_back();
+	breaks.v.insert(breaks.v.end(), br.begin(), br.end());
+
+	std::vector<double> adv(e - a, 0.0);
+	runOf.v.resize(e - winA, -1);
+	gLo.v.resize(e - winA, -1);
+	gHi.v.resize(e - winA, -1);
+	auto set = [this](window_array<int32_t>& w, size_t i, int32_t v) { w.v[i - w.base] = v; };
+	size_t i = a;
+	while (i < e) {
 		if (is_control(chars[i])) {
 			if (chars[i] == 0xFFFC) {
 				auto ob = objectBox.find(i);
 				if (ob != objectBox.end())
-					adv[i] = boxes[ob->second].spec.boxwidth;
+					adv[i - a] = boxes[ob->second].spec.boxwidth;
 			}
 			++i;
 			continue;
 		}
 		const flow_style& st = style_at(i);
 		size_t j = i + 1;
-		while (j < n && !is_control(chars[j]) && style_at(j).same_shaping(st))
+		while (j < e && !is_control(chars[j]) && style_at(j).same_shaping(st))
 			++j;
 		shaped_run r;
 		r.a = i;
@@ -739,37 +830,34 @@ void textflow::impl::prepare(PDF_s& p)
 			size_t ch = clusterStart[gl.cluster];
 			r.charOfGlyph[g] = ch;
 			const flow_style& cs = style_at(ch);
-			adv[ch] += gl.advance / 1000.0 * cs.size * cs.hscale / 100.0;
+			adv[ch - a] += gl.advance / 1000.0 * cs.size * cs.hscale / 100.0;
 			int32_t gi = static_cast<int32_t>(g);
 			if (gLo[ch] < 0 || gi < gLo[ch])
-				gLo[ch] = gi;
+				set(gLo, ch, gi);
 			if (gi + 1 > gHi[ch])
-				gHi[ch] = gi + 1;
+				set(gHi, ch, gi + 1);
 		}
+		int32_t index = static_cast<int32_t>(runBase + runs.size());
 		for (size_t k = i; k < j; ++k) {
-			runOf[k] = static_cast<int32_t>(runs.size());
+			set(runOf, k, index);
 			const flow_style& cs = style_at(k);
-			adv[k] += cs.charspacing.of(cs.size) * cs.hscale / 100.0;
+			adv[k - a] += cs.charspacing.of(cs.size) * cs.hscale / 100.0;
 			if (chars[k] == ' ')
-				adv[k] += cs.wordspacing.of(cs.size) * cs.hscale / 100.0;
+				adv[k - a] += cs.wordspacing.of(cs.size) * cs.hscale / 100.0;
 		}
 		runs.push_back(std::move(r));
 		i = j;
 	}
-	prefix.assign(n + 1, 0.0);
-	spaces.assign(n + 1, 0);
-	spaceAdv.assign(n + 1, 0.0);
-	tabs.assign(n + 1, 0);
-	for (size_t k = 0; k < n; ++k) {
+	for (size_t k = a; k < e; ++k) {
 		bool blank = chars[k] == ' ';
-		prefix[k + 1] = prefix[k] + adv[k];
-		spaces[k + 1] = spaces[k] + (blank ? 1 : 0);
-		spaceAdv[k + 1] = spaceAdv[k] + (blank ? adv[k] : 0.0);
-		tabs[k + 1] = tabs[k] + (chars[k] == '\t' ? 1 : 0);
+		double ad = adv[k - a];
+		prefix.v.push_back(prefix.v.back() + ad);
+		spaces.v.push_back(spaces.v.back() + (blank ? 1 : 0));
+		spaceAdv.v.push_back(spaceAdv.v.back() + (blank ? ad : 0.0));
+		tabs.v.push_back(tabs.v.back() + (chars[k] == '\t' ? 1 : 0));
 	}
-	hyphens.clear();
-	leaders.clear();
-	prepared = true;
+	winB = e;
+	chunkEnds.push_back(e);
 }
 
 double textflow::impl::used() const

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 #include <strings.h>
 
 namespace pdfkit {
@@ -355,7 +356,6 @@ public:
 	layouter(PDF_s& p, textflow::impl& im, const fit_options& fo, double LW, double LH)
 		: fP(p), fIm(im), fFo(fo), fLW(LW), fLH(LH), fWraps(fo.wrapEdges, fo.evenodd)
 	{
-		fStyleMetrics.resize(im.styles.size());
 	}
 
 	textflow::impl::cursor c;
@@ -383,7 +383,9 @@ private:
 	const fit_options& fFo;
 	double fLW, fLH;
 	wrap_geometry fWraps;
-	std::vector<metrics> fStyleMetrics;
+	// The metrics of the styles this fit met (a flow may hold many styles;
+	// a fit meets few of them).
+	std::unordered_map<uint32_t, metrics> fStyleMetrics;
 };
 
 const metrics& layouter::style_metrics(uint32_t s)
@@ -685,6 +687,7 @@ void layouter::run()
 			answer = "_stop";
 			return;
 		}
+		im.ensure(fP, c.pos);
 		size_t limit = n;
 		for (size_t k = c.event; k < im.events.size(); ++k) {
 			if (stops(im.events[k])) {
@@ -844,7 +847,7 @@ struct drawer {
 	// Shows glyphs of run r for the characters [s, t) at (u, baseline).
 	void glyphs(size_t r, size_t s, size_t t, double u, double baseline, const piece& pc)
 	{
-		const auto& sr = im.runs[r];
+		const auto& sr = im.run(r);
 		int32_t g0 = -1, g1 = -1;
 		for (size_t k = s; k < t; ++k) {
 			if (im.gLo[k] < 0)
@@ -964,7 +967,7 @@ const std::string& textflow::fit(PDF_s& p, double llx, double lly, double urx, d
 	else if (fo.rewind == -1)
 		im.at = im.before;
 	im.before = im.at;
-	im.prepare(p);
+	im.prepare(p, im.at.pos);
 
 	layouter lay(p, im, fo, bm.LW, bm.LH);
 	lay.c = im.at;

@@ -5,6 +5,8 @@
 
 #include "pdfkit/kit_textflow.h"
 
+#include <cassert>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,22 +45,45 @@ struct textflow::impl {
 	};
 	std::vector<event> events;
 
-	// --- Derived, made again when the text changed --------------------------
+	// --- Derived, for a window of the text -----------------------------------
+	// The measures below cover the characters [winA, winB) only (the prefix
+	// sums and breaks also the entry at winB), indexed by absolute character.
+	// A fit prepares chunks ahead as its lines reach them; each chunk ends
+	// behind a line end (or at the end of the text), so shaping and line
+	// breaking give what they give on the whole text, and the prefix sums go
+	// on from the chunk before. Chunks that end at or before the place where
+	// the current fit began are let go, so a long flow keeps only the text
+	// near its cursor; a fit that starts before the window (rewind, seek back)
+	// prepares again from the beginning. Adding text starts over.
+	template <class T>
+	struct window_array {
+		size_t base = 0;
+		std::vector<T> v;
+		const T& operator[](size_t i) const
+		{
+			assert(i >= base && i - base < v.size());
+			return v[i - base];
+		}
+	};
 	bool prepared = false;
-	std::vector<uint8_t> breaks;   // kit_linebreak
-	std::vector<double> prefix;    // prefix[i]: advance of characters [0, i), points
-	std::vector<uint32_t> spaces;  // spaces[i]: blanks among characters [0, i)
-	std::vector<double> spaceAdv;  // spaceAdv[i]: advance of the blanks among [0, i)
-	std::vector<uint32_t> tabs;    // tabs[i]: tabs among characters [0, i)
+	size_t winA = 0, winB = 0;
+	std::deque<size_t> chunkEnds;     // ends of the prepared chunks, in order
+	size_t keepFrom = 0;              // where the current fit began
+	window_array<uint8_t> breaks;     // kit_linebreak
+	window_array<double> prefix;      // prefix[i]: advance of characters [0, i), points
+	window_array<uint32_t> spaces;    // spaces[i]: blanks among characters [0, i)
+	window_array<double> spaceAdv;    // spaceAdv[i]: advance of the blanks among [0, i)
+	window_array<uint32_t> tabs;      // tabs[i]: tabs among characters [0, i)
 	struct shaped_run {
 		size_t a = 0, b = 0;       // characters
 		uint32_t style = 0;
 		glyph_run run;
 		std::vector<size_t> charOfGlyph;
 	};
-	std::vector<shaped_run> runs;
-	std::vector<int32_t> runOf;    // per character: its run, -1 for control characters
-	std::vector<int32_t> gLo, gHi; // per character: its glyphs [gLo, gHi) in its run
+	std::deque<shaped_run> runs;      // runs [runBase, runBase + runs.size())
+	size_t runBase = 0;
+	window_array<int32_t> runOf;      // per character: its run, -1 for control characters
+	window_array<int32_t> gLo, gHi;   // per character: its glyphs [gLo, gHi) in its run
 	std::map<uint32_t, glyph_run> hyphens;  // hyphen glyphs per style
 	std::map<uint32_t, glyph_run> leaders;  // leader glyphs per style
 
@@ -82,7 +107,15 @@ struct textflow::impl {
 	int returnreason = -1;      // string handle of the answer
 
 	// Helpers (kit_textflow.cpp).
-	void prepare(PDF_s& p);
+	// Starts a fit at character from: keeps the window when it still holds
+	// from, else prepares again from the beginning.
+	void prepare(PDF_s& p, size_t from);
+	// Prepares chunks until the window holds character pos (and so the rest
+	// of its line), letting go of the chunks before keepFrom.
+	void ensure(PDF_s& p, size_t pos);
+	void extend(PDF_s& p);
+	void drop_front();
+	const shaped_run& run(size_t r) const { return runs[r - runBase]; }
 	double width(size_t a, size_t b) const { return prefix[b] - prefix[a]; }
 	const flow_style& style_at(size_t i) const { return styles[styleOf[i]]; }
 	font& font_of(PDF_s& p, const flow_style& st) const;

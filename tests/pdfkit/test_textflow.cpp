@@ -15,6 +15,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -615,3 +616,76 @@ TEST(PdfkitTextflow, MarkupInTextStaysText)
 }
 
 }  // namespace
+
+// A long flow (many paragraphs with all kinds of line ends and soft hyphens)
+// goes box by box the same way on its first pass, again after rewind=1 with
+// every box fitted twice (rewind=-1), and drawn; the drawn words come out
+// once each and in order.
+TEST(PdfkitTextflow, LongFlowTheSameOnEveryPass)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	static const char* kEnds[] = { "\n", "\r\n", "\r", "\xE2\x80\xA9", "\x0B" };
+	std::string text;
+	int count = 0;
+	for (int para = 0; para < 250; ++para) {
+		for (int w = 0; w < 36; ++w) {
+			char buf[16];
+			std::snprintf(buf, sizeof buf, "w%05d ", ++count);
+			text += buf;
+			if (w == 17)
+				text += "Sil\xC2\xAD" "ben\xC2\xAD" "tren\xC2\xAD" "nung ";
+		}
+		text += kEnds[para % 5];
+	}
+	int tf = PDF_add_textflow(p, -1, text.c_str(), 0,
+			(std::string(kBase) + " fontname={Helvetica} fontsize=9 leading=120% alignment=justify").c_str());
+	ASSERT_NE(tf, -1);
+	struct result {
+		std::string answer;
+		double used, endx, endy, lines;
+		bool operator==(const result& o) const
+		{
+			return answer == o.answer && used == o.used && endx == o.endx && endy == o.endy && lines == o.lines;
+		}
+	};
+	auto fit = [&](const char* opts) {
+		result r;
+		r.answer = PDF_fit_textflow(p, tf, 60, 60, 300, 360, opts);
+		r.used = PDF_info_textflow(p, tf, "used");
+		r.endx = PDF_info_textflow(p, tf, "textendx");
+		r.endy = PDF_info_textflow(p, tf, "textendy");
+		r.lines = PDF_info_textflow(p, tf, "boxlinecount");
+		return r;
+	};
+	std::vector<result> first;
+	do
+		first.push_back(fit("blind"));
+	while (first.back().answer == "_boxfull" && first.size() < 2000);
+	ASSERT_EQ(first.back().answer, "_stop");
+	ASSERT_GT(first.size(), 50u);
+
+	std::vector<result> twice;
+	for (size_t i = 0; i < first.size(); ++i) {
+		fit(i == 0 ? "blind rewind=1" : "blind");
+		twice.push_back(fit("blind rewind=-1"));
+	}
+	EXPECT_TRUE(twice == first);
+
+	std::vector<result> drawn;
+	for (size_t i = 0; i < first.size(); ++i) {
+		if (i > 0)
+			PDF_begin_page_ext(p, 595, 842, "");
+		drawn.push_back(fit(i == 0 ? "rewind=1" : ""));
+		PDF_end_page_ext(p, "");
+	}
+	PDF_end_document(p, "");
+	EXPECT_TRUE(drawn == first);
+	int expect = 0;
+	bool inOrder = true;
+	for (const word& w : words_of(d.dir, d.path))
+		if (w.text.size() == 6 && w.text[0] == 'w')
+			inOrder = inOrder && std::stoi(w.text.substr(1)) == ++expect;
+	EXPECT_TRUE(inOrder);
+	EXPECT_EQ(expect, count);
+}
