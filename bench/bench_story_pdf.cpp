@@ -82,7 +82,10 @@ std::string document(int pages, bool withText, bool visible = true)
 		if (i == 0 && withText) {
 			d += "<textcontent>";
 			for (const std::string& p : paragraphs(pages))
-				d += "<paragraph><content parastyle=\"[No paragraph style]\">" + p + "&#xD;</content></paragraph>";
+				// Each paragraph opens with its paragraph tag, as documents write
+				// them: that tag starts the new paragraph in the story.
+				d += "<paragraph><content parastyle=\"[No paragraph style]\">&lt;ParaStyle:&gt;" + p +
+					"</content></paragraph>";
 			d += "</textcontent>";
 		}
 		d += "</element>\n";

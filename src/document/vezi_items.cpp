@@ -655,9 +655,16 @@ void ItemReader::read_text(const cstring& type)
 		story->fStartBracket = start.fValue;
 		story->fEndBracket = end.fValue;
 	}
-	for (long n = 0;; ++n) {
+	// The paragraphs in document order, walked once (asking for the n-th
+	// paragraph each time would walk the list again for every one); the
+	// first paragraph without content ends the text.
+	XMLNode* textcontent = find_direct_subnode(element, "textcontent", 0);
+	clist_iterator<XMLNode> paragraphs(textcontent ? textcontent->fChildren : nullptr);
+	for (XMLNode* paragraph = paragraphs.first(); paragraph; paragraph = paragraphs.next()) {
+		if (paragraph->fName != "paragraph")
+			continue;
 		cstringval content;
-		if (read_list(element, "textcontent.paragraph", n, {{"content", &content}}) != 0)
+		if (read_list(paragraph, "", 0, {{"content", &content}}) != 0)
 			break;
 		cstring text = content.fValue;
 		cxml::replace_non_skipable_spaces(text);
