@@ -70,7 +70,7 @@ std::string document(int pages, bool withText, bool visible = true)
 		"<sections><section index=\"0\" uid=\"150\" type=\"arabic\" start_num=\"1\"/></sections>\n<pages>\n";
 	for (int i = 0; i < pages; ++i)
 		d += "<page uid=\"" + std::to_string(1000 + i) + "\" num=\"" + std::to_string(i) +
-			"\" width=\"400\" height=\"600\" section_index=\"" + (i ? "-1" : "0") + "\"/>\n";
+			"\" width=\"400\" height=\"600\" pagetemplate=\"0\" section_index=\"" + (i ? "-1" : "0") + "\"/>\n";
 	d += "</pages>\n<elements>\n";
 	for (int i = 0; i < pages; ++i) {
 		const int id = 200000 + i;
