@@ -38,15 +38,6 @@ void kit_range(const cstring& space, double v[4])
 	}
 }
 
-void copy_values(ccolor& to, const ccolor& from)
-{
-	to.colspace = from.colspace;
-	to.isProcess = from.isProcess;
-	to.c1 = from.c1;
-	to.c2 = from.c2;
-	to.c3 = from.c3;
-	to.c4 = from.c4;
-}
 
 }  // namespace
 
@@ -143,7 +134,7 @@ void ccolor::define_swatch(IDataBase* db)
 	}
 	swatch->mytint = mytint;
 	fSwatchUID = swatch->fUIDRef.fUID;
-	copy_values(*this, *swatch);
+	copy_values(*swatch);
 }
 
 void ccolor::set_value(const cstring& in_coldef, const UIDRef&, int32)
@@ -207,7 +198,7 @@ void ccolor::set_value(const UIDRef& colRef, const UIDRef&, int32)
 	if (!swatch)
 		return;
 	fName = swatch->fName;
-	copy_values(*this, *swatch);
+	copy_values(*swatch);
 	fSwatchUID = colRef.fUID;
 }
 
@@ -453,4 +444,14 @@ cstring ccolor::get_definition(double itint, IDataBase* db, bool useVariable, bo
 	if (useVariable || writeRGBA)
 		return cstring(nullptr, "rgba(%ld, %ld, %ld, %.4lf)", R, G, B, 1.0);
 	return cstring(nullptr, "rgb(%ld, %ld, %ld)", R, G, B);
+}
+
+void ccolor::copy_values(const ccolor& from)
+{
+	colspace = from.colspace;
+	isProcess = from.isProcess;
+	c1 = from.c1;
+	c2 = from.c2;
+	c3 = from.c3;
+	c4 = from.c4;
 }

@@ -120,6 +120,9 @@ public:
 	// --- output ---
 	// True for a colour that prints as a separation under its own name.
 	bool is_spot() const;
+	// Takes from's colour space, process flag and components (name, swatch
+	// and tint stay).
+	void copy_values(const ccolor& from);
 	// The output colour space and values at a tint (the colour's own tint
 	// wins): space "gray" (v1 the kit's gray level, 0 black), "rgb", "cmyk",
 	// "lab", "spot" (spotname the ink, v1 the kit's spot handle, v2 the

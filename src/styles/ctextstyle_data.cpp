@@ -137,12 +137,7 @@ ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 		const auto* from = static_cast<ccolor*>(src.get_property(kColorIDs[i]));
 		to->fSwatchUID = from->fSwatchUID;
 		to->fName = from->fName;
-		to->colspace = from->colspace;
-		to->isProcess = from->isProcess;
-		to->c1 = from->c1;
-		to->c2 = from->c2;
-		to->c3 = from->c3;
-		to->c4 = from->c4;
+		to->copy_values(*from);
 		to->mytint = from->mytint;
 	}
 	return *this;
