@@ -28,17 +28,6 @@ inline unsigned long join_surrogates(unsigned long hi, unsigned long lo)
 	return 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00);
 }
 
-inline int hex_value(unsigned char c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
-
 inline bool is_hex(char c) { return hex_value(static_cast<unsigned char>(c)) >= 0; }
 
 // Four hexadecimal digits at s (stops at the first byte that is not one, so a
@@ -924,3 +913,14 @@ VOMRA_OWNED_CONVERSION(wchar_t, char, UTF8Str2WCharStr, wcharbuffer)
 VOMRA_OWNED_CONVERSION(char, char, CompactTaggedChars, charbuffer)
 VOMRA_OWNED_CONVERSION(char, char, UTF8Str2XMLEntities, charbuffer)
 VOMRA_OWNED_CONVERSION(char, char, XMLEntities2UTF8Str, charbuffer)
+
+int hex_value(unsigned char c)
+{
+	if (c >= '0' && c <= '9')
+		return c - '0';
+	if (c >= 'a' && c <= 'f')
+		return c - 'a' + 10;
+	if (c >= 'A' && c <= 'F')
+		return c - 'A' + 10;
+	return -1;
+}

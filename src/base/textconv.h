@@ -34,6 +34,9 @@
 #include "base/basetypes.h"
 
 // --- single characters ---
+// The value of a hexadecimal digit (either case); -1 for any other byte.
+int hex_value(unsigned char c);
+
 unsigned char mac_to_win(unsigned char macchar);
 unsigned char win_to_mac(unsigned char winchar);
 unsigned long mac_to_unicode(unsigned char macchar);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "base/cstring.h"
+#include "base/textconv.h"
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"
 
@@ -269,16 +270,7 @@ const Table& table()
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-int hex_digit(char c)
-{
-	if (is_digit(c))
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
+int hex_digit(char c) { return hex_value(static_cast<unsigned char>(c)); }
 
 // Where digits stop adding to a reading: above both bounds, so that the
 // bounds themselves are reached exactly.
