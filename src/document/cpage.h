@@ -13,6 +13,7 @@
 #include "base/clist.h"
 #include "document/cmasteroverridelist.h"
 #include "document/pagenumbering.h"
+#include "document/printermarks.h"
 #include "items/chierarchy.h"
 #include "sdk/pmrect.h"
 
@@ -38,6 +39,8 @@ public:
 	numbering_value<int32> fSectionIndex = -1;
 	// The page items lying directly on the page, back first; owned.
 	chierarchies fChildren;
+	// The prepress marks of the PDF page this page begins (printermarks.h).
+	printer_marks fPrinterMarks{ this };
 
 	cpage(const UIDRef& ref, long seq, const cstring& title, const PMPoint& size, const PMRect_& margins,
 		const PMRect_& bleed);

@@ -1,5 +1,7 @@
-// The PDF export of a page: page boxes, the spread-wide PDF page, master and
-// page items in drawing order, notes; and the two orderings of page items.
+// The PDF export of a page: page boxes (grown by the bleed each side really
+// has and the printer marks' margins), the spread-wide PDF page, master and
+// page items in drawing order, notes, printer marks; and the two orderings of
+// page items.
 
 #include <algorithm>
 #include <set>
@@ -31,6 +33,10 @@ struct spread_page_state {
 	bool hasBleed = false;
 	double offsetX = 0;
 	double offsetY = 0;
+	// The marks of the PDF page (its first page's) and its trimmed size.
+	printer_marks* marks = nullptr;
+	double width = 0;
+	double height = 0;
 };
 spread_page_state stSpreadPage;
 
@@ -63,6 +69,50 @@ bool note_on_page(cannotation* note, cpage* page, cdocument* doc)
 	default:
 		return false;
 	}
+}
+
+bool is_empty_sides(const PMRect_& r)
+{
+	return ToDouble(r.left) == 0 && ToDouble(r.top) == 0 && ToDouble(r.right) == 0 && ToDouble(r.bottom) == 0;
+}
+
+// The preset's bleed as the page of that side has it: the preset's left and
+// right are exchanged on a left page.
+PMRect_ side_bleed(const PMRect_& b, PageType side)
+{
+	PMRect_ out = b;
+	if (side == kLeftPage) {
+		out.left = b.right;
+		out.right = b.left;
+	}
+	return out;
+}
+
+// The bleed each side of a PDF page really has: the preset's "/BleedOffset",
+// or the document's bleed with "/UseDocumentBleed", for the side of the page
+// that holds that edge (first is the PDF page's first page, last the page
+// whose right edge closes it). A side facing the spine (noLeft, noRight) of a
+// page exported on its own has none. Empty without a preset.
+PMRect_ pdf_page_bleed(cdocument* doc, cpage* first, cpage* last, bool noLeft, bool noRight)
+{
+	PMRect_ b(0.0, 0.0, 0.0, 0.0);
+	const cstring prefs = gArgs ? helpers::get_pdf_prefs(gArgs->pdfsettings) : cstring();
+	if (prefs.empty())
+		return b;
+	bool useDocumentBleed = false;
+	if (helpers::get_pdf_pref(prefs, "/UseDocumentBleed", &useDocumentBleed)) {
+		if (!useDocumentBleed)
+			helpers::get_pdf_pref(prefs, "/BleedOffset", &b);
+		else if (doc)
+			b = doc->fBleed;
+	}
+	PMRect_ out = side_bleed(b, first->get_pagetype());
+	out.right = side_bleed(b, last->get_pagetype()).right;
+	if (noLeft)
+		out.left = 0.0;
+	if (noRight)
+		out.right = 0.0;
+	return out;
 }
 
 }  // namespace
@@ -275,50 +325,35 @@ ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
 	double offsetX = 0, offsetY = 0, bottomBleed = 0;
 	bool hasBleed = false;
 	if (state == kExport && first) {
-		PMRect_ b(0.0, 0.0, 0.0, 0.0);
-		const PageType side = get_pagetype();
-		const cstring prefs = gArgs ? helpers::get_pdf_prefs(gArgs->pdfsettings) : cstring();
-		if (!prefs.empty()) {
-			bool useDocumentBleed = false;
-			if (helpers::get_pdf_pref(prefs, "/UseDocumentBleed", &useDocumentBleed)) {
-				if (!useDocumentBleed)
-					helpers::get_pdf_pref(prefs, "/BleedOffset", &b);
-				else if (doc)
-					b = doc->fBleed;
-			}
-			if (side == kLeftPage) {
-				const PMReal l = b.left;
-				b.left = b.right;
-				b.right = l;
-			}
-		}
+		cpage* lastPage = this;
+		if (gArgs && gArgs->spreadwise && c > 1)
+			if (cpage* pg = spread->get_page(static_cast<uint32>(c - 1)))
+				lastPage = pg;
+		const bool innerSpreadPage = !(gArgs && gArgs->spreadwise) && c > 1;
+		PMRect_ b = pdf_page_bleed(doc, this, lastPage, innerSpreadPage && n != 0, innerSpreadPage && n + 1 < c);
 		if (fit_page_box(this, W, H, b) != 0)
 			return -1;
+		if (gArgs && !gArgs->pdfsettings.empty())
+			fPrinterMarks.init(gArgs->pdfsettings, b);
+		const PMRect_ m = fPrinterMarks.get_margins();
+		const double ml = ToDouble(m.left), mt = ToDouble(m.top), mr = ToDouble(m.right), mb = ToDouble(m.bottom);
+		W = std::min(W, kMaxPageSide - ToDouble(b.left) - ToDouble(b.right) - ml - mr);
+		H = std::min(H, kMaxPageSide - ToDouble(b.top) - ToDouble(b.bottom) - mt - mb);
 		options = cstring(nullptr, "width=%f height=%f", W, H);
-		// Printer marks are not drawn, so they ask for no margins.
-		const double ml = 0, mt = 0, mr = 0, mb = 0;
-		const bool bleedEmpty = b.left.fRealValue == 0 && b.top.fRealValue == 0 && b.right.fRealValue == 0
-			&& b.bottom.fRealValue == 0;
-		if (!bleedEmpty) {
-			double t = side == kLeftPage ? b.right.fRealValue : b.left.fRealValue;
-			double u = t;
-			if (spread && spread->GetNumPages() > 1) {
-				t = 0;
-				b.left = 0.0;
-				if (n != 0)
-					u = 0;
-			}
-			const double bl = b.left.fRealValue, br = b.right.fRealValue;
-			const double bt = b.top.fRealValue, bb = b.bottom.fRealValue;
+		if (!is_empty_sides(b) || !is_empty_sides(m)) {
+			// The trim box stands at the left bleed; the page's content
+			// starts there too.
+			const double bl = ToDouble(b.left), br = ToDouble(b.right);
+			const double bt = ToDouble(b.top), bb = ToDouble(b.bottom);
 			const double Wb = W + bl + br;
 			const double Hb = H + bt + bb;
 			options = cstring(nullptr, "width=%f height=%f", Wb, Hb);
 			options << cstring(nullptr, " mediabox={%f %f %f %f}", 0.0, 0.0, Wb + ml + mr, Hb + mt + mb);
 			options << cstring(nullptr, " bleedbox={%f %f %f %f}", ml, mb, Wb + ml, Hb + mb);
-			options << cstring(nullptr, " trimbox={%f %f %f %f}", t + ml, bb + mb, W + t + ml, H + bb + mb);
-			options << cstring(nullptr, " artbox={%f %f %f %f}", t + ml, bb + mb, W + t + ml, H + bb + mb);
+			options << cstring(nullptr, " trimbox={%f %f %f %f}", bl + ml, bb + mb, W + bl + ml, H + bb + mb);
+			options << cstring(nullptr, " artbox={%f %f %f %f}", bl + ml, bb + mb, W + bl + ml, H + bb + mb);
 			hasBleed = true;
-			offsetX = u + ml;
+			offsetX = bl + ml;
 			offsetY = bt + mt;
 			bottomBleed = bb + mb;
 		}
@@ -342,6 +377,9 @@ ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
 		stSpreadPage.hasBleed = hasBleed;
 		stSpreadPage.offsetX = offsetX;
 		stSpreadPage.offsetY = offsetY;
+		stSpreadPage.marks = &fPrinterMarks;
+		stSpreadPage.width = W;
+		stSpreadPage.height = H;
 	}
 
 	// 6: the page's origin within its PDF page.
@@ -426,11 +464,21 @@ ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
 			note->export_(pdf, state, true);
 	}
 
-	// 13: the end of the PDF page.
+	// 13: the printer marks, once per PDF page round its trimmed size, and
+	// the end of the PDF page.
 	if (state == kExport) {
 		PDF_restore(pdf);
-		if (last)
+		if (last) {
+			if (printer_marks* marks = stSpreadPage.marks; marks && marks->any()) {
+				PDF_save(pdf);
+				if (stSpreadPage.hasBleed)
+					PDF_translate(pdf, stSpreadPage.offsetX, stSpreadPage.offsetY);
+				marks->draw(pdf, stSpreadPage.width, stSpreadPage.height);
+				PDF_restore(pdf);
+			}
+			stSpreadPage.marks = nullptr;
 			PDF_end_page_ext(pdf, "");
+		}
 	}
 	return result;
 }

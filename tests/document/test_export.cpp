@@ -254,12 +254,13 @@ TEST(Export, PageBoxesFollowThePreset)
 		// sits at the left and bottom bleed.
 		{ "single", 1, "bleed.joboptions", false, kZeroRect, 1, box(0, 0, 406, 504), box(0, 0, 406, 504),
 			box(2, 3, 402, 503), box(0, 0, 406, 504) },
-		// Facing pages: the first page of the spread (a right page) keeps
-		// its outer bleed, the inner side none.
-		{ "right", 2, "bleed.joboptions", false, kZeroRect, 1, box(0, 0, 404, 504), box(0, 0, 404, 504),
-			box(0, 3, 400, 503), box(0, 0, 404, 504) },
-		// The left page of the spread: left and right bleed exchanged, then
-		// the inner (left) side dropped.
+		// Facing pages exported page by page: the side at the spine has no
+		// bleed. The spread's first page (a right page here) keeps its left
+		// bleed, not its right.
+		{ "right", 2, "bleed.joboptions", false, kZeroRect, 1, box(0, 0, 402, 504), box(0, 0, 402, 504),
+			box(2, 3, 402, 503), box(0, 0, 402, 504) },
+		// The spread's second page (a left page): left and right bleed
+		// exchanged, then the spine (left) side dropped.
 		{ "left", 2, "bleed.joboptions", false, kZeroRect, 2, box(0, 0, 402, 504), box(0, 0, 402, 504),
 			box(0, 3, 400, 503), box(0, 0, 402, 504) },
 		// The document's own bleed.
