@@ -12,6 +12,7 @@
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "document/cpage.h"
+#include "items/adornments.h"
 #include "items/ccorner.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
@@ -367,6 +368,9 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 			if (inlineFrame)
 				PDF_translate(p, 0, -2 * bh);
 		}
+
+		// The run's adornments (-a), in the item's transformed space.
+		draw_adornments(this, p);
 
 		PDF_restore(p);
 	}

@@ -1,6 +1,7 @@
 #include "items/skippedcontent.h"
 
 #include "document/cdocument.h"
+#include "items/adornments.h"
 #include "items/chierarchy.h"
 #include "items/itemlimits.h"
 #include "sdk/calert.h"
@@ -80,9 +81,16 @@ void report_skipped_content(cdocument* doc)
 			report(cstring(nullptr, "%s of %ld %s not drawn (%s), first: %s", kKindText[k].what, t.count,
 				kKindText[k].items, kKindText[k].why, t.first.c_str()));
 	}
-	// Hidden characters (-a i) are shown by the text output.
-	if (gArgs && (gArgs->adornments & ~0x200U) != 0)
-		report(cstring(nullptr, "Adornments (-a %s) not drawn (adornments are not drawn by this build yet)",
-			gArgs->adorns.c_str()));
+	// Hidden characters (-a i) are shown by the text output, the item
+	// adornments by adornments.cpp; the letters left are reported.
+	if (gArgs) {
+		cstring left;
+		for (char c : gArgs->adorns)
+			if ((adornment_bit(c) & ~(kAdornItemLetters | 0x200U)) != 0 && left.find(c) == cstring::npos)
+				left += c;
+		if (!left.empty())
+			report(cstring(nullptr, "Adornments (-a %s) not drawn (adornments are not drawn by this build yet)",
+				left.c_str()));
+	}
 	reset_skipped_content();
 }

@@ -26,29 +26,31 @@ boxes() {
 	pdfinfo -box -f "$2" -l "$2" "$1" | awk '/^Page .*(Media|Bleed|Trim|Art)Box/ {
 		sub(/Box:/, "", $3); printf "%s%s %s %s %s %s", sep, $3, $4, $5, $6, $7; sep = ";" }'
 }
-# probe PDF PAGE X Y [SIDE]: the darkest and lightest grey of the square of
-# SIDE points (default 1) whose top left corner is (X, Y) points on the
-# rendered page (y down), as "min max".
-probe() {
-	local s=${5:-1}
-	pdftoppm -r 288 -aaVector no -gray -f "$2" -l "$2" -singlefile \
-		-x "$(awk -v v="$3" 'BEGIN { printf "%d", v * 4 }')" -y "$(awk -v v="$4" 'BEGIN { printf "%d", v * 4 }')" \
-		-W "$(awk -v v="$s" 'BEGIN { printf "%d", v * 4 }')" -H "$(awk -v v="$s" 'BEGIN { printf "%d", v * 4 }')" \
-		"$1" "$W/probe" && python3 -c '
+# count PDF PAGE X Y W H KIND: how many pixels of the box (points on the
+# rendered page, y down; 4 pixels a point) are of KIND: dark (grey below
+# 128), white, red, cyan or purple (the UID label's pill).
+count() {
+	local pt=()
+	for v in "$3" "$4" "$5" "$6"; do pt+=("$(awk -v v="$v" 'BEGIN { printf "%d", v * 4 }')"); done
+	pdftoppm -r 288 -aaVector no -f "$2" -l "$2" -singlefile -x "${pt[0]}" -y "${pt[1]}" -W "${pt[2]}" -H "${pt[3]}" \
+		"$1" "$W/count" && python3 -c '
 import sys
-d = open(sys.argv[1], "rb").read()
-parts = d.split(b"\n", 3)
-px = parts[3]
-print(min(px), max(px))' "$W/probe.pgm"
+px = open(sys.argv[1], "rb").read().split(b"\n", 3)[3]
+test = {
+    "dark": lambda r, g, b: r + g + b < 3 * 128,
+    "white": lambda r, g, b: r > 250 and g > 250 and b > 250,
+    "red": lambda r, g, b: r > 200 and g < 100 and b < 100,
+    "cyan": lambda r, g, b: r < 64 and g > 128 and b > 200,
+    "purple": lambda r, g, b: 150 < r < 230 and 90 < g < 180 and 150 < b < 220,
+}[sys.argv[2]]
+print(sum(1 for i in range(0, len(px) - 2, 3) if test(px[i], px[i + 1], px[i + 2])))' "$W/count.ppm" "$7"
 }
-dark() { [ "$(probe "$@" | cut -d' ' -f1)" -lt 128 ]; }
-white() { [ "$(probe "$@" | cut -d' ' -f1)" = 255 ]; }
-# rgb PDF PAGE X Y: the colour of the pixel at (X, Y) points.
-rgb() {
-	pdftoppm -r 288 -aaVector no -f "$2" -l "$2" -singlefile -x "$(awk -v v="$3" 'BEGIN { printf "%d", v * 4 }')" \
-		-y "$(awk -v v="$4" 'BEGIN { printf "%d", v * 4 }')" -W 1 -H 1 "$1" "$W/rgb" &&
-		tail -c 3 "$W/rgb.ppm" | od -An -tu1 | xargs
-}
+some() { [ "$(count "$@")" -gt 0 ]; }
+none() { [ "$(count "$@")" = 0 ]; }
+# dark / white PDF PAGE X Y [SIDE]: the square of SIDE points (default 1) at
+# (X, Y) holds a dark pixel / only white ones.
+dark() { some "$1" "$2" "$3" "$4" "${5:-1}" "${5:-1}" dark; }
+white() { [ "$(count "$1" "$2" "$3" "$4" "${5:-1}" "${5:-1}" white)" = "$(awk -v s="${5:-1}" 'BEGIN { printf "%d", 16 * s * s }')" ]; }
 
 # --- 1: crop marks alone, no bleed: 21 points of margin round the page ---
 run crop "$F/empty.vezi" -z "$F/crop.joboptions"
@@ -88,8 +90,7 @@ check "inkcov: C, M, Y and K on the marks-only page ($(cat "$W/ink"))" \
 	awk '{ exit !($1 > 0 && $2 > 0 && $3 > 0 && $4 > 0) }' "$W/ink"
 # The cyan patch is the ninth from the right: x from W - 133 to W - 119, y
 # from 6.5 + 14 to 6.5 above the trim (the trim's top is 21 down).
-cyan=$(rgb "$W/bars.pdf" 1 469.28 7.5)
-check "bars: cyan patch is cyan ($cyan)" awk -v c="$cyan" 'BEGIN { split(c, v, " "); exit !(v[1] < 64 && v[2] > 128 && v[3] > 200) }'
+check "bars: cyan patch is cyan" some "$W/bars.pdf" 1 469.28 7.5 0.25 0.25 cyan
 check "bars: a grey patch is drawn" dark "$W/bars.pdf" 1 10 8
 check "bars: nothing inside the trim box" white "$W/bars.pdf" 1 0 21 200
 check "bars: nothing inside the trim box (right)" white "$W/bars.pdf" 1 395.28 21 200
@@ -115,5 +116,48 @@ check "spreadwise: mark at the outer right bottom" dark "$W/spreadwise.pdf" 1 12
 check "spreadwise: no mark at the spine (top)" white "$W/spreadwise.pdf" 1 611 0 20
 check "spreadwise: no mark at the spine (bottom)" white "$W/spreadwise.pdf" 1 611 863 20
 check "spreadwise: no mark beside the spine" white "$W/spreadwise.pdf" 1 596 15 30
+
+# --- 6: insets and gutters of a two-column text frame (layer shown in red) ---
+# Frame 100,100 200x100, insets 10, gutter 12: columns of (180 - 12) / 2 = 84,
+# gutter lines at x = 194 and 206, the inset frame from 110 to 290.
+run adornF "$F/frames.vezi" -a F
+check "-a F: exit 0" test "$rc" = 0
+check "-a F: no adornment reported as left out" hasnt "Adornments"
+run adornNone "$F/frames.vezi"
+run adornT "$F/frames.vezi" -a t
+for probe in "frame edge|98|140" "inset frame|108|140" "end of column 1|192|140" "start of column 2|204|140" \
+	"inset frame right|288|140"; do
+	IFS='|' read -r what x y <<<"$probe"
+	check "-a F: $what in the layer colour" some "$W/adornF.pdf" 1 "$x" "$y" 4 20 red
+	check "no -a: no $what" none "$W/adornNone.pdf" 1 "$x" "$y" 4 20 red
+	check "-a t: no $what" none "$W/adornT.pdf" 1 "$x" "$y" 4 20 red
+done
+check "-a F: nothing inside the gutter" none "$W/adornF.pdf" 1 196 140 8 20 red
+
+# --- 7: UID labels, dashed group edges, the chain connector ---
+# The group (UID 302) spans 110,310 to 290,380; its members start at 110,310
+# and 220,320, so the group's top edge stands alone from x 180 to 290 and its
+# label (3 points right of its left edge, 15 up from its bottom) alone at 113,365.
+run adornU "$F/frames.vezi" -a U
+check "-a U: exit 0" test "$rc" = 0
+check "-a U: the group's label" sh -c "pdftotext '$W/adornU.pdf' - | grep -qx 'UID 302'"
+check "-a U: the first frame's label" sh -c "pdftotext '$W/adornU.pdf' - | grep -qx 'UID 301'"
+check "-a U: the group's pill" some "$W/adornU.pdf" 1 113 366 10 8 purple
+run adornu "$F/frames.vezi" -a u
+check "-a u: the frames' labels" sh -c "pdftotext '$W/adornu.pdf' - | grep -qx 'UID 303'"
+check "-a u: no label on the group" sh -c "! pdftotext '$W/adornu.pdf' - | grep -q 'UID 302'"
+check "-a u: no pill at the group's place" none "$W/adornu.pdf" 1 113 366 10 8 purple
+check "-a F: the group's edge is dashed (red)" some "$W/adornF.pdf" 1 185 309.5 100 1 red
+check "-a F: the group's edge is dashed (gaps)" some "$W/adornF.pdf" 1 185 309.5 100 1 white
+run adornf "$F/frames.vezi" -a f
+check "-a f: no group edge" none "$W/adornf.pdf" 1 185 309.5 100 1 red
+check "-a f: member edges" some "$W/adornf.pdf" 1 108 330 4 10 red
+# Frames 100,500 150x60 and 350,650 150x60: the connector runs from
+# (250, 550) to (350, 660).
+check "-a t: connector between the chained frames" some "$W/adornT.pdf" 1 298 603 4 4 red
+check "no -a: no connector" none "$W/adornNone.pdf" 1 298 603 4 4 red
+run adorno "$F/frames.vezi" -a o
+check "-a o: overset marker on the last frame" some "$W/adorno.pdf" 1 494 694 12 12 red
+check "no -a: no overset marker" none "$W/adornNone.pdf" 1 494 694 12 12 red
 
 finish
