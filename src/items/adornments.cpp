@@ -223,14 +223,12 @@ ErrorCode draw_insets(chierarchy* item, PDF* p)
 	if (!(bw > 0) || !(bh > 0) || !(iw > 0) || !(ih > 0))
 		return 0;
 
-	bool fromOutline = true;
-	double delta = 0;
+	// The inset shape: the frame's own outline shrunk by the left inset, or
+	// the corner path of the inner box.
 	int path = item->outline_path(p, -in.left, 0, -1, nullptr);
-	if (path == -1) {
-		fromOutline = false;
+	const bool fromOutline = path != -1;
+	if (!fromOutline)
 		path = item->get_corner_path(p);
-		delta = l;
-	}
 	const long columns = std::max(1L, item->fColumns);
 	const double gutter = ToDouble(item->fGutter);
 	const double columnWidth = (iw - gutter * (columns - 1)) / columns;
@@ -245,15 +243,23 @@ ErrorCode draw_insets(chierarchy* item, PDF* p)
 			PDF_stroke(p);
 		}
 	} else {
-		PMReal sx(1.0), sy(1.0);
-		item->get_path_scale(p, path, sx, sy, chierarchy::kInnerPath);
-		double fx = ToDouble(sx) * (ToDouble(plain.Width()) - l - r) / ToDouble(plain.Width());
-		double fy = ToDouble(sy) * (ToDouble(plain.Height()) - t - b) / ToDouble(plain.Height());
+		// Kit paths run upwards in y and are placed by their bounds: the
+		// outline is at its size already, its top left corner at the stroke
+		// box's less the inset; the corner path spans the inner box and
+		// shrinks to the box less the insets.
+		double fx = 1, fy = 1, left = ToDouble(box.left) + l, top = ToDouble(box.top) + t;
 		if (fromOutline) {
-			fx = fy = 1;
-			delta = -(bw - ToDouble(item->get_bbox(chierarchy::kStrokePath, nullptr).Width())) / 2;
+			const PMRect_ stroke = item->get_bbox(chierarchy::kStrokePath, nullptr);
+			left = ToDouble(stroke.left) + l;
+			top = ToDouble(box.top) + ToDouble(stroke.top) - ToDouble(plain.top) + l;
+		} else {
+			PMReal sx(1.0), sy(1.0);
+			item->get_path_scale(p, path, sx, sy, chierarchy::kInnerPath);
+			fx = ToDouble(sx) * iw / ToDouble(plain.Width());
+			fy = ToDouble(sy) * ih / ToDouble(plain.Height());
 		}
-		const double x = ToDouble(box.left) + delta, y = ToDouble(box.top) + delta;
+		const double x = left - PDF_info_path(p, path, "x1", "") * fx;
+		const double y = top + PDF_info_path(p, path, "y3", "") * fy;
 		draw_path_upright(p, path, x, y, cstring(nullptr, "stroke linewidth=0.1 scale={%f %f}", fx, fy));
 		if (columns > 1) {
 			// The column lines are clipped to the inset shape.

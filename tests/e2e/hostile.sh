@@ -149,8 +149,8 @@ check "kinds: line ends" count "Line ends of 2 line(s) not drawn" 1
 check "kinds: first line" has "arrowheads and other line ends are not drawn by this build yet), first: frame 201"
 check "kinds: hyperlinks" count "Hyperlinks of 1 frame(s) not drawn" 1
 check "kinds: no text" count "Text of" 0
-run onepage -a U
+run onepage -a Ueh
 check "adornments: exit 0" test "$rc" = 0
-check "adornments: reported once" count "Adornments (-a U) not drawn" 1
+check "adornments: the letters not drawn reported once" count "Adornments (-a eh) not drawn" 1
 
 finish
