@@ -28,7 +28,7 @@ boxes() {
 }
 # count PDF PAGE X Y W H KIND: how many pixels of the box (points on the
 # rendered page, y down; 4 pixels a point) are of KIND: dark (grey below
-# 128), white, red, cyan or purple (the UID label's pill).
+# 128), white, ink (not white), red, cyan or purple (the UID label's pill).
 count() {
 	local pt=()
 	for v in "$3" "$4" "$5" "$6"; do pt+=("$(awk -v v="$v" 'BEGIN { printf "%d", v * 4 }')"); done
@@ -39,6 +39,7 @@ px = open(sys.argv[1], "rb").read().split(b"\n", 3)[3]
 test = {
     "dark": lambda r, g, b: r + g + b < 3 * 128,
     "white": lambda r, g, b: r > 250 and g > 250 and b > 250,
+    "ink": lambda r, g, b: not (r > 250 and g > 250 and b > 250),
     "red": lambda r, g, b: r > 200 and g < 100 and b < 100,
     "cyan": lambda r, g, b: r < 64 and g > 128 and b > 200,
     "purple": lambda r, g, b: 150 < r < 230 and 90 < g < 180 and 150 < b < 220,
@@ -92,8 +93,8 @@ check "inkcov: C, M, Y and K on the marks-only page ($(cat "$W/ink"))" \
 # from 6.5 + 14 to 6.5 above the trim (the trim's top is 21 down).
 check "bars: cyan patch is cyan" some "$W/bars.pdf" 1 469.28 7.5 0.25 0.25 cyan
 check "bars: a grey patch is drawn" dark "$W/bars.pdf" 1 10 8
-check "bars: nothing inside the trim box" white "$W/bars.pdf" 1 0 21 200
-check "bars: nothing inside the trim box (right)" white "$W/bars.pdf" 1 395.28 21 200
+check "bars: the patches reach down to 6.5 points above the trim" dark "$W/bars.pdf" 1 10 14
+check "bars: no bar pixel inside the trim box" none "$W/bars.pdf" 1 0 21 595.28 20 ink
 
 # --- 4: the page-information line ---
 run info "$F/empty.vezi" -z "$F/info.joboptions"
