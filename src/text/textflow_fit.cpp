@@ -4,7 +4,8 @@
 // into columns with their gutters and moved down by the story's vertical
 // offset (bottom alignment, calc_height); centred stories ask the kit to
 // centre. A frame with a shape of its own or with corner effects keeps the
-// text inside that outline (a wrap of the fit box less the shape). Tables
+// text inside that outline (a wrap of the fit box less the shape). The
+// text wraps of the other frames on the page push the text aside. Tables
 // met in the text are drawn at their marks. The flow is kept between frames
 // (the kit continues where the last fit stopped) and deleted when it is
 // used up or the chain's last column is done. Text left after
@@ -15,6 +16,7 @@
 #include "items/item_effects.h"
 #include "pdfkit/pdf_api.h"
 #include "text/ctextmodel.h"
+#include "text/textwrap.h"
 
 ErrorCode ctextmodel::export_textflow_(PDF* p, chierarchy* frame, ExportState state, bool forFittingOnly)
 {
@@ -114,6 +116,12 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 	if (fVerticalJustification == Text::kVJCenter)
 		optlist << " verticalalign=center";
 
+	// The wraps of the other frames on the page (their kit paths live until
+	// this fit is done).
+	const textwrap::fit wraps(*this, p, frame, state == kExport && !forFittingOnly && !fBlindMode);
+	if (path == -1)
+		optlist << wraps.option();
+
 	// A shaped frame: the text goes inside the shape (the fit box less the
 	// shape, even-odd). Both kinds of path run upwards in y, the page
 	// downwards: the vertical scale turns them over, and the path is placed
@@ -140,8 +148,7 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 		}
 		const double refx = left - PDF_info_path(p, path, "x1", "") * scalex;
 		const double refy = upper + PDF_info_path(p, path, "y3", "") * scaley;
-		optlist << cstring(nullptr, " wrap={addfitbox fillrule=evenodd paths={{path=%d refpoint={%f %f} scale={%f %f}}}}",
-			path, refx, refy, scalex, -scaley);
+		optlist << wraps.shape_option(path, refx, refy, scalex, -scaley);
 	}
 
 	double x0 = ToDouble(bbox.left) + il;
