@@ -67,6 +67,17 @@ common shape
 check "shape: no word meets the triangle" words "$W/shape.pdf" clear 1:146,150,200,195 1:150,146,245,152
 check "shape: text right of the slanted side" words "$W/shape.pdf" meets 1:200,222,250,238
 
+# --- a wrap wholly inside an oval text frame keeps the text out of
+# (170, 121, 230, 159); one only partly over it is left out and reported ---
+run oval
+check "oval: exit 0" test "$rc" = 0
+check "oval: no overset" hasnt "Overset"
+check "oval: words inside the oval less its insets" words "$W/oval.pdf" oval 1 60 60 340 240 1
+check "oval: no word meets the inner wrap" words "$W/oval.pdf" clear 1:170,121,230,159
+check "oval: text beside the inner wrap" words "$W/oval.pdf" meets 1:120,125,170,155
+check "oval: the partial wrap reported once" \
+	test "$(grep -c 'Non rectangular frame 202 has text wraps with unsupported partial intersections' "$W/log")" = 1
+
 # --- a turned wrap frame is left out, reported once for two columns ---
 run rotated
 check "rotated: exit 0" test "$rc" = 0
