@@ -78,10 +78,8 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 
 	// The text shape: the frame's own outline inset by the left inset, or
 	// the box with its corner effects (-1 for a plain rectangle).
-	path = frame->outline_path(p, PMReal(-il), 0, -1.0, nullptr);
-	const bool ownOutline = path != -1;
-	if (!ownOutline)
-		path = frame->get_corner_path(p);
+	bool ownOutline = false;
+	path = textwrap::shape_path(p, frame, ownOutline);
 
 	// Content opacity and blend mode.
 	chierarchy::effects e;
@@ -122,34 +120,9 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 	if (path == -1)
 		optlist << wraps.option();
 
-	// A shaped frame: the text goes inside the shape (the fit box less the
-	// shape, even-odd). Both kinds of path run upwards in y, the page
-	// downwards: the vertical scale turns them over, and the path is placed
-	// by its bounds. The outline is already inset and at its size; its box
-	// is the shape's box less the inset. The corner path spans the inner box
-	// and shrinks to the box less the insets.
-	if (path != -1) {
-		double scalex = 1.0, scaley = 1.0, left = 0.0, upper = 0.0;
-		if (ownOutline) {
-			const PMRect_ bbs = frame->get_bbox(chierarchy::kStrokePath, nullptr);
-			left = ToDouble(bbs.left) + il;
-			upper = top + ToDouble(bbs.top) - ToDouble(bbox.top) + il;
-		} else {
-			PMReal sx = 1.0, sy = 1.0;
-			frame->get_path_scale(p, path, sx, sy, chierarchy::kInnerPath);
-			scalex = ToDouble(sx);
-			scaley = ToDouble(sy);
-			if (bw > 0)
-				scalex *= (bw - il - ir) / bw;
-			if (bh > 0)
-				scaley *= (bh - it - ib) / bh;
-			left = ToDouble(bbox.left) + il;
-			upper = top + it;
-		}
-		const double refx = left - PDF_info_path(p, path, "x1", "") * scalex;
-		const double refy = upper + PDF_info_path(p, path, "y3", "") * scaley;
-		optlist << wraps.shape_option(path, refx, refy, scalex, -scaley);
-	}
+	// A shaped frame: the text goes inside the shape.
+	if (path != -1)
+		optlist << wraps.shape_option(path, ownOutline, top);
 
 	double x0 = ToDouble(bbox.left) + il;
 	const double y0 = top + it + yoff;
@@ -233,7 +206,8 @@ PMReal ctextmodel::calc_height(PDF* p)
 		const double h = PDF_info_textflow(p, fTextflow, "textheight");
 		if (r == "_stop" && h > 0) {
 			height = h;
-			fYOffset = innerH - h;
+			// A shape or wraps need more room than the rectangle.
+			fYOffset = textwrap::bottom_offset(*this, p, fParent, innerH - h);
 		}
 		drop_flow(p);
 	}

@@ -9,6 +9,7 @@
 
 #include "text/textwrap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/typedlists.h"
@@ -104,15 +105,106 @@ fit::~fit()
 		PDF_delete_path(fP, static_cast<int>(fPaths.get_object(i)));
 }
 
-cstring fit::shape_option(int path, double refx, double refy, double sx, double sy) const
+// Text inside the shape: the fit box less the shape, even-odd. Both kinds
+// of shape path run upwards in y, the page downwards: the vertical scale
+// turns them over, and the path is placed by its bounds. The outline is
+// already inset and at its size; its box is the shape's box less the inset.
+// The corner path spans the inner box and shrinks to the box less the
+// insets.
+cstring fit::shape_option(int path, bool ownOutline, double top) const
 {
 	if (fPartial && fReport)
 		cdocument::add_export_error(fFrame->fUIDRef, cdocument::kPartialIntersection, CAlert::kWarningAlert,
 			cstring(nullptr, "Non rectangular frame %d has text wraps with unsupported partial intersections.",
 				static_cast<int>(fFrame->fUIDRef.fUID.uid)));
+	const PMRect_ bbox = fFrame->get_bbox(chierarchy::kInnerPath, nullptr);
+	const PMRect_ insets = fFrame->get_insets();
+	const double il = ToDouble(insets.left), it = ToDouble(insets.top);
+	const double bw = ToDouble(bbox.Width()), bh = ToDouble(bbox.Height());
+	double scalex = 1.0, scaley = 1.0, left = ToDouble(bbox.left) + il, upper = top + it;
+	if (ownOutline) {
+		const PMRect_ bbs = fFrame->get_bbox(chierarchy::kStrokePath, nullptr);
+		left = ToDouble(bbs.left) + il;
+		upper = top + ToDouble(bbs.top) - ToDouble(bbox.top) + il;
+	} else {
+		PMReal sx = 1.0, sy = 1.0;
+		fFrame->get_path_scale(fP, path, sx, sy, chierarchy::kInnerPath);
+		scalex = ToDouble(sx);
+		scaley = ToDouble(sy);
+		if (bw > 0)
+			scalex *= (bw - il - ToDouble(insets.right)) / bw;
+		if (bh > 0)
+			scaley *= (bh - it - ToDouble(insets.bottom)) / bh;
+	}
+	const double refx = left - PDF_info_path(fP, path, "x1", "") * scalex;
+	const double refy = upper + PDF_info_path(fP, path, "y3", "") * scaley;
 	const cstring boxes = fContainedBoxes.empty() ? cstring() : cstring(" boxes={") + fContainedBoxes + "}";
 	return cstring(nullptr, " wrap={addfitbox fillrule=evenodd paths={{path=%d refpoint={%f %f} scale={%f %f}}%s}%s}",
-		path, refx, refy, sx, sy, fContainedPaths.c_str(), boxes.c_str());
+		path, refx, refy, scalex, -scaley, fContainedPaths.c_str(), boxes.c_str());
+}
+
+int shape_path(PDF* p, chierarchy* frame, bool& ownOutline)
+{
+	const PMRect_ insets = frame->get_insets();
+	int path = frame->outline_path(p, PMReal(-ToDouble(insets.left)), 0, -1.0, nullptr);
+	ownOutline = path != -1;
+	if (!ownOutline)
+		path = frame->get_corner_path(p);
+	return path;
+}
+
+double text_top(chierarchy* frame)
+{
+	const PMRect_ bbox = frame->get_bbox(chierarchy::kInnerPath, nullptr);
+	const double sy = ToDouble(frame->get_scale(true).y);
+	double top = ToDouble(bbox.top);
+	if (frame->fRotation == 0.0 && sy < 0)
+		top += sy * ToDouble(bbox.Height());
+	return top;
+}
+
+double bottom_offset(ctextmodel& story, PDF* p, chierarchy* frame, double most)
+{
+	if (!p || !frame || story.fTextflow == -1 || most <= 0)
+		return most;
+	bool ownOutline = false;
+	const int path = shape_path(p, frame, ownOutline);
+	double result = most;
+	{
+		const fit wraps(story, p, frame, false);
+		if (path != -1 || !wraps.option().empty()) {
+			// The first column's box, as the fit of the drawing pass takes it.
+			const PMRect_ bbox = frame->get_bbox(chierarchy::kInnerPath, nullptr);
+			const PMRect_ in = frame->get_insets();
+			const double top = text_top(frame);
+			const double inner = ToDouble(bbox.Width()) - ToDouble(in.left) - ToDouble(in.right);
+			const double cols = static_cast<double>(std::max(1L, frame->fColumns));
+			const double x0 = ToDouble(bbox.left) + ToDouble(in.left);
+			const double x2 = x0 + (inner - (cols - 1) * ToDouble(frame->fGutter)) / cols;
+			const double y0 = top + ToDouble(in.top);
+			const double y2 = top + ToDouble(bbox.Height()) - ToDouble(in.bottom) + (frame->fFitted ? 0.0 : 0.3);
+			const cstring opts = cstring(" linespreadlimit=120% firstlinedist=ascender blind rewind=1") +
+				(path != -1 ? wraps.shape_option(path, ownOutline, top) : wraps.option());
+			auto fits = [&](double off) {
+				// The text holds in the frame: the box's bottom stays (the
+				// drawing fit's box moves along, but the text ends above).
+				return cstring(PDF_fit_textflow(p, story.fTextflow, x0, y0 + off, x2, y2, opts.c_str())) == "_stop";
+			};
+			double lo = 0.0, hi = most;
+			if (!fits(0.0))
+				hi = 0.0;
+			else if (fits(most))
+				lo = most;
+			while (hi - lo > 0.25) {
+				const double mid = (lo + hi) / 2.0;
+				(fits(mid) ? lo : hi) = mid;
+			}
+			result = lo;
+		}
+	}
+	if (path != -1)
+		PDF_delete_path(p, path);
+	return result;
 }
 
 }  // namespace textwrap
@@ -125,7 +217,8 @@ bool rotated_or_skewed(const chierarchy* f)
 }
 
 // The debug colour of the wraps of frame (its layer's colour), when the
-// run asks for frame adornments ("f" or "F") and the first column is drawn.
+// run asks for frame adornments ("f" or "F") and the first column is drawn
+// (the caller leaves measures out).
 const StockColor* debug_colour(chierarchy* frame)
 {
 	if (!gArgs || frame->fDrawingColumn != 0 ||
@@ -281,7 +374,7 @@ cstring ctextmodel::create_textwraps(PDF* p, chierarchy* frame, LongintList* pat
 	hasIntersections = nContained < static_cast<int32>(list.size());
 
 	const PMRect_ fbox = frame->get_bbox(chierarchy::kStrokePath, nullptr);
-	const StockColor* debug = debug_colour(frame);
+	const StockColor* debug = fBlindMode ? nullptr : debug_colour(frame);
 	cstring boxes, paths;
 	auto add_path = [&](int path, bool contained) {
 		const cstring entry(nullptr, " {path=%d refpoint={%f %f} scale={%f %f}}", path, 0.0, 0.0, 1.0, 1.0);

@@ -46,6 +46,24 @@ double contour_distance(const PMRect_& outer, const PMRect_& stroke, double topO
 // (each with its leading blank); empty when there are none.
 cstring option(const cstring& boxes, const cstring& paths);
 
+// The text shape of frame: its own outline inset by its left inset
+// (ownOutline set), else the rectangle with its corner effects; -1 for a
+// plain rectangle. The caller deletes the path.
+int shape_path(PDF* p, chierarchy* frame, bool& ownOutline);
+
+// The top of frame's inner box as its text sees it: a mirrored frame's box
+// moves up by its height.
+double text_top(chierarchy* frame);
+
+// Bottom alignment in a shaped frame or around wraps: the largest offset,
+// up to most (what a rectangular measure leaves below the text), by which
+// the fit box of frame's first column can move down with all of story's
+// flow still placed inside the shape and around the wraps (to a quarter
+// point). most itself for a plain rectangle without wraps; 0 when even the
+// top position does not hold all text. Blind fits of the flow (from its
+// start) on p.
+double bottom_offset(ctextmodel& story, PDF* p, chierarchy* frame, double most);
+
 // The wraps of one column fit of a text frame (create_textwraps), held
 // until the fit is done: the kit paths made for them are deleted with it.
 // With report set (the drawing pass, not a measure) a wrap frame that is
@@ -59,10 +77,10 @@ public:
 	fit& operator=(const fit&) = delete;
 	// The wrap option of a rectangular fit box; empty without wraps.
 	const cstring& option() const { return fOption; }
-	// The wrap option of a frame with the text shape path (placed at refx,
-	// refy with scale sx, sy): text inside the shape and outside the wraps
-	// that lie wholly inside the text frame.
-	cstring shape_option(int path, double refx, double refy, double sx, double sy) const;
+	// The wrap option of a frame with the text shape path (shape_path) for
+	// a fit box whose top is top: text inside the shape and outside the
+	// wraps that lie wholly inside the text frame.
+	cstring shape_option(int path, bool ownOutline, double top) const;
 
 private:
 	PDF* fP;

@@ -78,6 +78,20 @@ check "oval: text beside the inner wrap" words "$W/oval.pdf" meets 1:120,125,170
 check "oval: the partial wrap reported once" \
 	test "$(grep -c 'Non rectangular frame 202 has text wraps with unsupported partial intersections' "$W/log")" = 1
 
+# --- bottom alignment measured in the shape and around the wraps: the oval's
+# 29 words all placed, the last line within a line of the oval's bottom; the
+# 30 words of the rectangle above the jump object (341 to 361) ---
+run bottom
+check "bottom: exit 0" test "$rc" = 0
+check "bottom: no overset" hasnt "Overset"
+for i in $(seq 1 29); do printf 'w%03d\n' "$i"; done >"$W/bottom.words"
+for i in $(seq 1 30); do printf 'b%03d\n' "$i"; done >>"$W/bottom.words"
+check "bottom: every word once, in order" words "$W/bottom.pdf" order "$W/bottom.words"
+check "bottom: words inside the oval" words "$W/bottom.pdf" oval 1 60 60 340 240 1
+check "bottom: the oval's last line low" words "$W/bottom.pdf" meets 1:60,216,340,228
+check "bottom: the rectangle's text above the band" words "$W/bottom.pdf" inside 2:50,270,350,341
+check "bottom: the rectangle's last line at the band" words "$W/bottom.pdf" meets 2:50,328,350,340
+
 # --- a turned wrap frame is left out, reported once for two columns ---
 run rotated
 check "rotated: exit 0" test "$rc" = 0
