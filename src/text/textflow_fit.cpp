@@ -107,22 +107,16 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 
 	PMRect_ bbox = frame->get_bbox(chierarchy::kInnerPath, nullptr);
 	const double bw = ToDouble(bbox.Width()), bh = ToDouble(bbox.Height());
-	double top = ToDouble(bbox.top);
-	if (frame->fRotation == 0.0 && ToDouble(frame->get_scale(true).y) < 0)
-		top += ToDouble(frame->get_scale(true).y) * bh;
+	const double top = textwrap::text_top(frame);
 	const double yoff = ToDouble(fYOffset);
 	if (fVerticalJustification == Text::kVJCenter)
 		optlist << " verticalalign=center";
 
 	// The wraps of the other frames on the page (their kit paths live until
 	// this fit is done).
+	// A shaped frame keeps the text inside its shape as well.
 	const textwrap::fit wraps(*this, p, frame, state == kExport && !forFittingOnly && !fBlindMode);
-	if (path == -1)
-		optlist << wraps.option();
-
-	// A shaped frame: the text goes inside the shape.
-	if (path != -1)
-		optlist << wraps.shape_option(path, ownOutline, top);
+	optlist << (path == -1 ? wraps.option() : wraps.shape_option(path, ownOutline, top));
 
 	double x0 = ToDouble(bbox.left) + il;
 	const double y0 = top + it + yoff;
