@@ -255,13 +255,15 @@ int page_path(PDF* p, int src, double x0, double y0, double kx, double ky)
 
 // The clipping path of the image of wrap frame w in page coordinates, for a
 // contour of wrap type kEmbeddedPath, kAlpha or kSameAsClip; -1 when there
-// is none (no image, another wrap type, an image that does not load or has
-// no clipping path, a turned or mirrored placement).
+// is none (no image or a missing one, another wrap type, an image that does
+// not load or has no clipping path, a turned or mirrored placement).
 int image_contour(PDF* p, chierarchy* w)
 {
 	cimg* img = w->fImageData;
 	const ctextwrap& tw = w->fTextWrap;
-	if (!img || w->get_type() != chierarchy::kTypeImage)
+	// A file found nowhere is not asked for again (it would be counted as
+	// missing once more).
+	if (!img || w->get_type() != chierarchy::kTypeImage || !img->has_image())
 		return -1;
 	if (tw.fType != ctextwrap::kEmbeddedPath && tw.fType != ctextwrap::kAlpha && tw.fType != ctextwrap::kSameAsClip)
 		return -1;

@@ -17,12 +17,12 @@ mkdir -p "$W/home"
 python3 "$src/tests/e2e/lib/cliptiff.py" "$W/clip.tif"
 for i in $(seq 1 200); do printf 'w%03d\n' "$i"; done >"$W/all.words"
 
-# run NAME [ARGS...]: exports $F/NAME.vezi (IMGDIR made $W) to $W/NAME.pdf;
-# output in $W/log, exit code in $rc.
+# run NAME [ARGS...]: exports $F/NAME.vezi (IMGDIR made $W, then the sed
+# expression $EDIT when set) to $W/NAME.pdf; output in $W/log, exit code in $rc.
 run() {
 	local name=$1
 	shift
-	sed "s|IMGDIR|$W|g" "$F/$name.vezi" >"$W/$name.vezi"
+	sed -e "s|IMGDIR|$W|g" -e "${EDIT:-}" "$F/$name.vezi" >"$W/$name.vezi"
 	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$W/$name.vezi" -o "$W/$name.pdf" "$@" >"$W/log" 2>&1
 	rc=$?
 }
@@ -59,6 +59,12 @@ common contour
 check "contour: no word meets the contour" words "$W/contour.pdf" clear 1:145,150,255,250 1:150,145,250,255
 check "contour: text inside the frame, beside the path" words "$W/contour.pdf" meets 1:100,160,144,240
 check "contour: one image" test "$(pdfimages -list "$W/contour.pdf" | tail -n +3 | wc -l)" = 1
+# The file missing: the wrap is the frame's box, and the file is reported
+# missing once (the wrap does not look for it again).
+EDIT='s|clip.tif|nowhere.tif|' run contour
+check "missing: exit 0" test "$rc" = 0
+check "missing: no word meets the frame" words "$W/contour.pdf" clear 1:95,95,305,305
+check "missing: reported once" sh -c "grep -A1 '^Missing image' '$W/log' | tail -1 | grep -q 'nowhere.tif\$'"
 
 # --- contour around a frame's own shape: the triangle (150, 150), (250, 150),
 # (150, 250), offset 6; text goes on right of its slanted side ---
