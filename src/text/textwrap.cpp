@@ -3,14 +3,15 @@
 // option, contour wraps kit paths in page coordinates: the offset outline
 // of the frame's shape or of the clipping path of its image.
 //
-// Every frame of the page but the text frame itself is a candidate, also
-// the page's first one. The page's frames are walked once per fit; a frame
+// Every frame of the page but the text frame itself (and a group holding
+// it) is a candidate, also the page's first one. The page's frames are walked once per fit; a frame
 // is compared with the text frame's box only.
 
 #include "text/textwrap.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/typedlists.h"
 #include "document/cdocument.h"
@@ -314,12 +315,18 @@ UIDList ctextmodel::get_textwraps(chierarchy* frame, UIDList& contains)
 	cpage* page = frame->get_page();
 	if (!page)
 		return result;
+	// The text frame and the groups that hold it push nothing aside.
+	std::vector<int32> own;
+	for (cdocobject* o = frame; o && o != page; o = o->get_parent()) {
+		if (o->fInterfaceID == IID_IHIERARCHY)
+			own.push_back(o->fUIDRef.fUID.uid);
+	}
 	const PMRect_ fbox = frame->get_bbox(chierarchy::kStrokePath, nullptr);
 	const UIDList frames = page->get_pageframes();
 	const bool tell = frame->fDrawingColumn == 0 && !fBlindMode;
 	for (int32 i = 0; i < frames.Length(); ++i) {
 		const UIDRef ref = frames.GetRef(i);
-		if (ref.fUID == frame->fUIDRef.fUID)
+		if (std::find(own.begin(), own.end(), ref.fUID.uid) != own.end())
 			continue;
 		InterfacePtr<chierarchy> w(ref, IID_IHIERARCHY);
 		if (!w || w->fTextWrap.fMode == ctextwrap::kNone)

@@ -43,6 +43,12 @@ check "box: text left of it" words "$W/box.pdf" meets 1:100,160,144,220
 check "box: text right of it" words "$W/box.pdf" meets 1:256,160,300,220
 check "box: a frame without wrap is written over" words "$W/box.pdf" meets 1:60,60,100,90
 
+# --- the text frame inside a group with a wrap: the group leaves its own
+# member's text alone, the frame beside it still pushes ---
+run group
+common group
+check "group: no word meets the wrap" words "$W/group.pdf" clear 1:144,145,256,235
+
 # --- jump object: no text beside the frame (150, 150, 210, 190), from 5 above
 # it to 1 below it ---
 run band
