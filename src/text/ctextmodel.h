@@ -505,8 +505,9 @@ public:
 	void register_link(chierarchy* frame);
 
 	// --- text wraps (textwrap.cpp) ---
-	// The frames on frame's page (all but frame itself) with a wrap that
-	// meet frame's box; contains receives those lying wholly inside it.
+	// The frames on frame's page (all but frame itself and the groups that
+	// hold it; group members too) with a wrap that meet frame's box, in
+	// page order; contains receives those lying wholly inside it.
 	// Inverse wraps are left out with a warning. Both lists are empty for a
 	// null frame, a cell story, a frame that ignores wraps or has no page.
 	virtual UIDList get_textwraps(chierarchy* frame, UIDList& contains);

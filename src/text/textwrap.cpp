@@ -4,7 +4,7 @@
 // of the frame's shape or of the clipping path of its image.
 //
 // Every frame of the page but the text frame itself (and a group holding
-// it) is a candidate, also the page's first one. The page's frames are walked once per fit; a frame
+// it) is a candidate, also the page's first one and the members of groups. The page's frames are walked once per fit; a frame
 // is compared with the text frame's box only.
 
 #include "text/textwrap.h"
@@ -18,6 +18,7 @@
 #include "document/clayer.h"
 #include "document/cpage.h"
 #include "items/chierarchy.h"
+#include "items/cgroup.h"
 #include "items/cimg.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
@@ -315,34 +316,41 @@ UIDList ctextmodel::get_textwraps(chierarchy* frame, UIDList& contains)
 	cpage* page = frame->get_page();
 	if (!page)
 		return result;
-	// The text frame and the groups that hold it push nothing aside.
+	// The text frame and the groups that hold it push nothing aside (the
+	// other members of such a group do).
 	std::vector<int32> own;
 	for (cdocobject* o = frame; o && o != page; o = o->get_parent()) {
 		if (o->fInterfaceID == IID_IHIERARCHY)
 			own.push_back(o->fUIDRef.fUID.uid);
 	}
 	const PMRect_ fbox = frame->get_bbox(chierarchy::kStrokePath, nullptr);
-	const UIDList frames = page->get_pageframes();
 	const bool tell = frame->fDrawingColumn == 0 && !fBlindMode;
-	for (int32 i = 0; i < frames.Length(); ++i) {
-		const UIDRef ref = frames.GetRef(i);
-		if (std::find(own.begin(), own.end(), ref.fUID.uid) != own.end())
-			continue;
-		InterfacePtr<chierarchy> w(ref, IID_IHIERARCHY);
-		if (!w || w->fTextWrap.fMode == ctextwrap::kNone)
-			continue;
-		if (w->fTextWrap.fInvert) {
-			if (tell)
-				CAlert::WarningAlert(cstring(nullptr, "Inverse text wrap of frame %d ignored for text frame %d.",
-					static_cast<int>(ref.fUID.uid), static_cast<int>(frame->fUIDRef.fUID.uid)));
-			continue;
+	auto visit = [&](auto&& self, chierarchy* w) -> void {
+		const UID uid = w->fUIDRef.fUID;
+		if (w->fTextWrap.fMode != ctextwrap::kNone && std::find(own.begin(), own.end(), uid.uid) == own.end()) {
+			const PMRect_ wbox = w->get_bbox(chierarchy::kStrokePath, nullptr);
+			if (w->fTextWrap.fInvert) {
+				if (tell)
+					CAlert::WarningAlert(cstring(nullptr, "Inverse text wrap of frame %d ignored for text frame %d.",
+						static_cast<int>(uid.uid), static_cast<int>(frame->fUIDRef.fUID.uid)));
+			} else if (Intersect(wbox, fbox)) {
+				result.Append(uid);
+				if (fbox.ContainsRect(wbox))
+					contains.Append(uid);
+			}
 		}
-		const PMRect_ wbox = w->get_bbox(chierarchy::kStrokePath, nullptr);
-		if (!Intersect(wbox, fbox))
-			continue;
-		result.Append(ref.fUID);
-		if (fbox.ContainsRect(wbox))
-			contains.Append(ref.fUID);
+		// The members of a group, each with its own wrap.
+		if (chierarchies* members = w->fGroupData ? w->fGroupData->get_children_list() : nullptr) {
+			clist_iterator<chierarchy> it(members);
+			for (chierarchy* m = it.first(); m; m = it.next())
+				self(self, m);
+		}
+	};
+	const UIDList frames = page->get_pageframes();
+	for (int32 i = 0; i < frames.Length(); ++i) {
+		InterfacePtr<chierarchy> w(frames.GetRef(i), IID_IHIERARCHY);
+		if (w)
+			visit(visit, w);
 	}
 	return result;
 }

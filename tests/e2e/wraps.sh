@@ -44,7 +44,7 @@ check "box: text right of it" words "$W/box.pdf" meets 1:256,160,300,220
 check "box: a frame without wrap is written over" words "$W/box.pdf" meets 1:60,60,100,90
 
 # --- the text frame inside a group with a wrap: the group leaves its own
-# member's text alone, the frame beside it still pushes ---
+# member's text alone, another member with a wrap still pushes ---
 run group
 common group
 check "group: no word meets the wrap" words "$W/group.pdf" clear 1:144,145,256,235
