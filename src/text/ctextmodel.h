@@ -39,6 +39,7 @@ class ccell;
 class cinline;
 class IDataLinkDataTagTextAttr;
 class local_style;
+class LongintList;
 
 typedef int32 TextIndex;
 
@@ -502,6 +503,23 @@ public:
 	static ctextmodel* story_of_link(chierarchy* frame);
 	// Notes that the chain continues behind frame (drawn just now).
 	void register_link(chierarchy* frame);
+
+	// --- text wraps (textwrap.cpp) ---
+	// The frames on frame's page (all but frame itself and the groups that
+	// hold it; group members too) with a wrap that meet frame's box, in
+	// page order; contains receives those lying wholly inside it.
+	// Inverse wraps are left out with a warning. Both lists are empty for a
+	// null frame, a cell story, a frame that ignores wraps or has no page.
+	virtual UIDList get_textwraps(chierarchy* frame, UIDList& contains);
+	// The wrap option to append to the fit options of frame (empty when no
+	// wrap applies): box wraps as rectangles, contour wraps as kit paths in
+	// page coordinates, which go to pathsToDelete (the caller deletes them
+	// after the fit). The entries of the wraps wholly inside the frame are
+	// appended to contained_boxes and contained_paths; hasIntersections
+	// tells that a wrap only partly overlaps the frame, hasRotated that a
+	// turned or skewed wrap frame was left out.
+	virtual cstring create_textwraps(PDF* p, chierarchy* frame, LongintList* pathsToDelete, cstring& contained_boxes,
+		cstring& contained_paths, bool& hasIntersections, bool& hasRotated);
 
 private:
 	ErrorCode build_flow(PDF* p, ExportState state, bool doDrawInnerTables, WordSplittingMethod splitMethod);

@@ -4,7 +4,8 @@
 // into columns with their gutters and moved down by the story's vertical
 // offset (bottom alignment, calc_height); centred stories ask the kit to
 // centre. A frame with a shape of its own or with corner effects keeps the
-// text inside that outline (a wrap of the fit box less the shape). Tables
+// text inside that outline (a wrap of the fit box less the shape). The
+// text wraps of the other frames on the page push the text aside. Tables
 // met in the text are drawn at their marks. The flow is kept between frames
 // (the kit continues where the last fit stopped) and deleted when it is
 // used up or the chain's last column is done. Text left after
@@ -15,6 +16,7 @@
 #include "items/item_effects.h"
 #include "pdfkit/pdf_api.h"
 #include "text/ctextmodel.h"
+#include "text/textwrap.h"
 
 ErrorCode ctextmodel::export_textflow_(PDF* p, chierarchy* frame, ExportState state, bool forFittingOnly)
 {
@@ -76,10 +78,8 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 
 	// The text shape: the frame's own outline inset by the left inset, or
 	// the box with its corner effects (-1 for a plain rectangle).
-	path = frame->outline_path(p, PMReal(-il), 0, -1.0, nullptr);
-	const bool ownOutline = path != -1;
-	if (!ownOutline)
-		path = frame->get_corner_path(p);
+	bool ownOutline = false;
+	path = textwrap::shape_path(p, frame, ownOutline);
 
 	// Content opacity and blend mode.
 	chierarchy::effects e;
@@ -107,42 +107,16 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 
 	PMRect_ bbox = frame->get_bbox(chierarchy::kInnerPath, nullptr);
 	const double bw = ToDouble(bbox.Width()), bh = ToDouble(bbox.Height());
-	double top = ToDouble(bbox.top);
-	if (frame->fRotation == 0.0 && ToDouble(frame->get_scale(true).y) < 0)
-		top += ToDouble(frame->get_scale(true).y) * bh;
+	const double top = textwrap::text_top(frame);
 	const double yoff = ToDouble(fYOffset);
 	if (fVerticalJustification == Text::kVJCenter)
 		optlist << " verticalalign=center";
 
-	// A shaped frame: the text goes inside the shape (the fit box less the
-	// shape, even-odd). Both kinds of path run upwards in y, the page
-	// downwards: the vertical scale turns them over, and the path is placed
-	// by its bounds. The outline is already inset and at its size; its box
-	// is the shape's box less the inset. The corner path spans the inner box
-	// and shrinks to the box less the insets.
-	if (path != -1) {
-		double scalex = 1.0, scaley = 1.0, left = 0.0, upper = 0.0;
-		if (ownOutline) {
-			const PMRect_ bbs = frame->get_bbox(chierarchy::kStrokePath, nullptr);
-			left = ToDouble(bbs.left) + il;
-			upper = top + ToDouble(bbs.top) - ToDouble(bbox.top) + il;
-		} else {
-			PMReal sx = 1.0, sy = 1.0;
-			frame->get_path_scale(p, path, sx, sy, chierarchy::kInnerPath);
-			scalex = ToDouble(sx);
-			scaley = ToDouble(sy);
-			if (bw > 0)
-				scalex *= (bw - il - ir) / bw;
-			if (bh > 0)
-				scaley *= (bh - it - ib) / bh;
-			left = ToDouble(bbox.left) + il;
-			upper = top + it;
-		}
-		const double refx = left - PDF_info_path(p, path, "x1", "") * scalex;
-		const double refy = upper + PDF_info_path(p, path, "y3", "") * scaley;
-		optlist << cstring(nullptr, " wrap={addfitbox fillrule=evenodd paths={{path=%d refpoint={%f %f} scale={%f %f}}}}",
-			path, refx, refy, scalex, -scaley);
-	}
+	// The wraps of the other frames on the page (their kit paths live until
+	// this fit is done).
+	// A shaped frame keeps the text inside its shape as well.
+	const textwrap::fit wraps(*this, p, frame, state == kExport && !forFittingOnly && !fBlindMode);
+	optlist << (path == -1 ? wraps.option() : wraps.shape_option(path, ownOutline, top));
 
 	double x0 = ToDouble(bbox.left) + il;
 	const double y0 = top + it + yoff;
@@ -226,7 +200,8 @@ PMReal ctextmodel::calc_height(PDF* p)
 		const double h = PDF_info_textflow(p, fTextflow, "textheight");
 		if (r == "_stop" && h > 0) {
 			height = h;
-			fYOffset = innerH - h;
+			// A shape or wraps need more room than the rectangle.
+			fYOffset = textwrap::bottom_offset(*this, p, fParent, innerH - h);
 		}
 		drop_flow(p);
 	}

@@ -29,42 +29,7 @@ convert -size 30x30 xc:red -colorspace CMYK -depth 16 -compress lzw "$I/cmyk16.t
 # 200 x 200 pixels at 72 dpi: 200 points natural size, placed at 100.
 convert -size 200x200 xc:black -density 72 -units PixelsPerInch "$I/black.png"
 # A black 100 x 100 TIFF with the path "Inner}" around its middle half.
-python3 - "$I/clip.tif" <<'EOF'
-import struct, sys
-def resource(rid, data, name=b''):
-    r = b'8BIM' + struct.pack('>H', rid) + bytes([len(name)]) + name
-    if len(r) % 2: r += b'\0'
-    r += struct.pack('>I', len(data)) + data
-    if len(data) % 2: r += b'\0'
-    return r
-corners = [(0.25, 0.25), (0.75, 0.25), (0.75, 0.75), (0.25, 0.75)]
-path = bytearray(26); path[1] = 6
-ln = bytearray(26); ln[3] = len(corners)
-path += ln
-for x, y in corners:
-    k = struct.pack('>H', 1)
-    for _ in range(3):
-        k += struct.pack('>ii', int(y * 16777216), int(x * 16777216))
-    path += k
-ps = resource(2000, bytes(path), b'Inner}')
-w = h = 100
-pixels = bytes(w * h)
-entries = [(256, 4, 1, w), (257, 4, 1, h), (258, 3, 1, 8), (259, 3, 1, 1), (262, 3, 1, 1),
-           (273, 4, 1, 8), (277, 3, 1, 1), (278, 4, 1, h), (279, 4, 1, len(pixels)),
-           (34377, 7, len(ps), 8 + len(pixels))]
-ifd = 8 + len(pixels) + len(ps)
-ifd += ifd & 1
-t = b'II*\0' + struct.pack('<I', ifd) + pixels + ps
-if len(t) % 2: t += b'\0'
-t += struct.pack('<H', len(entries))
-for tag, typ, count, value in entries:
-    if typ == 3 and count == 1:
-        t += struct.pack('<HHIHH', tag, typ, count, value, 0)
-    else:
-        t += struct.pack('<HHII', tag, typ, count, value)
-t += struct.pack('<I', 0)
-open(sys.argv[1], 'wb').write(t)
-EOF
+python3 "$src/tests/e2e/lib/cliptiff.py" "$I/clip.tif"
 # A two-page PDF of 300 x 150 points with one word a page.
 cat >"$W/two.ps" <<'EOF'
 %!PS

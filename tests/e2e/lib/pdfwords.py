@@ -3,6 +3,8 @@
 
 pdfwords.py PDF inside P:X0,Y0,X1,Y1[:TOL] ...   every word of page P lies in one of the boxes given for P
                                                   (page points, y down)
+pdfwords.py PDF clear P:X0,Y0,X1,Y1 ...          no word of page P meets any of the boxes (overlaps by more than 0.01)
+pdfwords.py PDF meets P:X0,Y0,X1,Y1               some word of page P meets the box
 pdfwords.py PDF rounded P X0 Y0 X1 Y1 R [TOL]    every word of page P lies in the box with corners rounded by R
 pdfwords.py PDF oval P X0 Y0 X1 Y1 [TOL]         every word of page P lies in the ellipse of the box
 pdfwords.py PDF order WORDS_FILE                  the words of all pages in reading order equal the file's words
@@ -36,12 +38,28 @@ def main(argv):
     pdf, what, args = argv[1], argv[2], argv[3:]
     ws = words(pdf)
     ok = True
-    if what == "inside":
-        boxes = {}
+    boxes = {}
+    if what in ("inside", "clear", "meets"):
         for spec in args:
             parts = spec.split(":")
             tol = float(parts[2]) if len(parts) > 2 else 0.5
             boxes.setdefault(int(parts[0]), []).append(tuple(map(float, parts[1].split(","))) + (tol,))
+
+    def meets(w, b):
+        return w[2] < b[2] - 0.01 and w[4] > b[0] + 0.01 and w[3] < b[3] - 0.01 and w[5] > b[1] + 0.01
+
+    if what in ("clear", "meets"):
+        for page, bs in boxes.items():
+            on = [w for w in ws if w[0] == page]
+            for b in bs:
+                hits = [w for w in on if meets(w, b)]
+                if what == "clear" and hits:
+                    print("page %d: %r at %.2f %.2f %.2f %.2f meets %s" % ((page, hits[0][6]) + hits[0][2:6] + (b[:4],)))
+                    ok = False
+                if what == "meets" and not hits:
+                    print("page %d: no word meets %s" % (page, b[:4]))
+                    ok = False
+    elif what == "inside":
         for page, bs in boxes.items():
             on = [w for w in ws if w[0] == page]
             if not on:
