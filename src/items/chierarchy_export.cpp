@@ -368,6 +368,10 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 				PDF_translate(p, 0, -2 * bh);
 		}
 
+		// The item's own hyperlink, over what was drawn.
+		if (auto* link = dynamic_cast<chyperlink*>(fProperties.find(IID_IHYPERLINK_START)); link && p != get_canvas())
+			link->create(p, nullptr, fUIDRef);
+
 		PDF_restore(p);
 	}
 
