@@ -103,6 +103,11 @@ public:
 	double fGotoZoomFactor = 1.0;
 	PMRect_ fGotoZoomRect;
 	bool fCreated = false;            // the PDF link is made
+	// The matchbox rectangles the link was made of (their count and the
+	// first one's corner): a later fit that places the rest of the text (in
+	// the next column or frame) makes that part too, a fit that does not
+	// place it makes nothing twice. Not copied.
+	double fCreatedFrom[3] = { 0, 0, 0 };
 	ctextmodel* fOwner = nullptr;     // story receiving it in an import; not owned
 
 	// The document reader's frame hyperlink, registered under uidref; fID is
@@ -192,7 +197,7 @@ public:
 	// kTypeUndef and destination definitions. -1 without p or story, else 0.
 	long export_(PDF* p, ctextmodel* textModel);
 	// Makes the link annotations: of the text the kit placed for the
-	// matchbox (with textModel; once, then fCreated), or over the page item
+	// matchbox (with textModel; each placed part once, then fCreated), or over the page item
 	// frameRef grown by the border width + 1 (textModel null; every time the
 	// item is drawn). The action: the URL, a page of this document (GoTo) or
 	// of another document's PDF (GoToR: the file's extension becomes

@@ -3,7 +3,8 @@
 // Text: while a story is composed, the start mark of a hyperlink opens a
 // matchbox named after the hyperlink and the end mark closes it; after each
 // fit on the page the rectangles the kit placed for that matchbox become
-// link annotations, pieces of one line that touch joined into one. A frame
+// link annotations, pieces of one line that touch joined into one. Text
+// that runs on into the next column or frame gets its link there too. A frame
 // hyperlink covers the page item's outer box grown by the border width + 1,
 // in the item's own (rotated) user space, so the annotation is the upright
 // box around it. A visible border is drawn into the page content; the
@@ -121,16 +122,24 @@ long chyperlink::create(PDF* p, ctextmodel* textModel, const UIDRef& frameRef)
 {
 	if (!p)
 		return -1;
-	if (textModel && fCreated)
-		return 0;
 	if (fType != kTypeURL && fType != kTypePage && fType != kTypeAnchor)
 		return -1;
 	IDataBase* db = textModel ? textModel->fDB : frameRef.fDB;
 	if (cdocument* doc = document_of(db); doc && !doc->fIncludeHyperlinks)
 		return 0;
 	const cstring box = get_matchbox();
-	if (is_null(frameRef) && PDF_info_matchbox(p, box.c_str(), 0, 1, "exists") == 0)
-		return 0;
+	double placed[3] = { 0, 0, 0 };
+	if (is_null(frameRef)) {
+		if (PDF_info_matchbox(p, box.c_str(), 0, 1, "exists") == 0)
+			return 0;
+		// The kit keeps the rectangles of the latest fit that placed the
+		// text: the same ones again are a part made already.
+		placed[0] = PDF_info_matchbox(p, box.c_str(), 0, 1, "count");
+		placed[1] = PDF_info_matchbox(p, box.c_str(), 0, 1, "x1");
+		placed[2] = PDF_info_matchbox(p, box.c_str(), 0, 1, "y1");
+		if (fCreated && std::equal(placed, placed + 3, fCreatedFrom))
+			return 0;
+	}
 	const UIDRef where = textModel ? textModel->fUIDRef : frameRef;
 	auto refuse = [&](const char* why) {
 		cdocument::add_export_error(where, cdocument::kUndef, CAlert::kWarningAlert,
@@ -270,6 +279,7 @@ long chyperlink::create(PDF* p, ctextmodel* textModel, const UIDRef& frameRef)
 		}
 		output(L, T, R, B);
 		fCreated = true;
+		std::copy(placed, placed + 3, fCreatedFrom);
 	} else if (!is_null(frameRef)) {
 		InterfacePtr<chierarchy> item(frameRef, IID_IHIERARCHY);
 		if (!item) {

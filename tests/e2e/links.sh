@@ -52,4 +52,12 @@ check "frame: its box grown by 1.25" annots "$L" box 1 https://example.com/frame
 check "frame: turned" annots "$L" box 1 'page=2 /Fit' 268.75 218.75 301.25 271.25
 check "links: eight in all" test "$(annots "$L" list | wc -l)" = 8
 
+# A link running from the foot of the first column into the second: a link on
+# each part. A link in overset text: none, the overset reported.
+run columns "$F/columns.vezi"
+check "columns: exit 0" test "$rc" = 0
+check "columns: both parts linked" annots "$W/columns.pdf" covers 1 https://example.com/split omicron pi rho -- sigma tau
+check "columns: overset reported" has "Overset in text of frame 201 at page 1"
+check "columns: no link in overset" sh -c "! python3 '$src/tests/e2e/lib/pdfannots.py' '$W/columns.pdf' list | grep -q lost"
+
 finish
