@@ -310,7 +310,9 @@ double PDF_info_textline(PDF* p, const char* text, int len, const char* keyword,
 // tabalignment={left|center|right|decimal ...}; tabalignchar; leader={text=..}).
 // Objects in the flow: matchbox={name boxwidth boxheight={top bottom}
 // fillcolor strokecolor borderwidth gstate} starts a matchbox (an empty text
-// with a boxwidth reserves that width in the line), matchbox=end ends it;
+// with a boxwidth reserves that width in the line and ends at once),
+// matchbox=end ends the innermost open one (a box started inside another
+// leaves the outer one open);
 // mark=N sets a mark; return=WORD makes a fit stop here and answer WORD.
 int PDF_add_textflow(PDF* p, int textflow, const char* text, int len, const char* optlist);
 // Places the next part of the flow into the box between the two corners
