@@ -60,4 +60,10 @@ check "columns: both parts linked" annots "$W/columns.pdf" covers 1 https://exam
 check "columns: overset reported" has "Overset in text of frame 201 at page 1"
 check "columns: no link in overset" sh -c "! python3 '$src/tests/e2e/lib/pdfannots.py' '$W/columns.pdf' list | grep -q lost"
 
+# A PDF preset that leaves hyperlinks out: no annotation, no warning.
+run nolinks "$F/links.vezi" -z "$F/nolinks.joboptions"
+check "preset without hyperlinks: exit 0" test "$rc" = 0
+check "preset without hyperlinks: none" test "$(annots "$W/nolinks.pdf" list | wc -l)" = 0
+check "preset without hyperlinks: no warning" hasnt "Hyperlink 'bad'"
+
 finish
