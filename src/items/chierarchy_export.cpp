@@ -369,6 +369,9 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 				PDF_translate(p, 0, -2 * bh);
 		}
 
+		// The item's own hyperlink, over what was drawn.
+		if (auto* link = dynamic_cast<chyperlink*>(fProperties.find(IID_IHYPERLINK_START)); link && p != get_canvas())
+			link->create(p, nullptr, fUIDRef);
 		// The run's adornments (-a), in the item's transformed space.
 		draw_adornments(this, p);
 

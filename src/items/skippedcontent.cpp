@@ -10,7 +10,7 @@
 
 namespace {
 
-enum kind { kFormFields, kLineEnds, kHyperlinks, kKinds };
+enum kind { kFormFields, kLineEnds, kKinds };
 
 // What is missing, in "<what> of <count> <items>" and why.
 const struct {
@@ -20,7 +20,6 @@ const struct {
 } kKindText[kKinds] = {
 	{ "Form fields", "frame(s)", "PDF form fields are not made by this build yet" },
 	{ "Line ends", "line(s)", "arrowheads and other line ends are not drawn by this build yet" },
-	{ "Hyperlinks", "frame(s)", "hyperlinks are not made by this build yet" },
 };
 
 struct tally {
@@ -63,8 +62,6 @@ void note_skipped_content(const chierarchy* citem)
 		note(kFormFields, item);
 	if (has_line_end(item))
 		note(kLineEnds, item);
-	if (item->fProperties.find(IID_IHYPERLINK_START))
-		note(kHyperlinks, item);
 }
 
 void report_skipped_content(cdocument* doc)

@@ -1,6 +1,6 @@
 #pragma once
-// Content of page items that this build does not draw yet: PDF form fields, line ends (arrowheads) and
-// hyperlinks; and the adornments the run asks for (-a). The drawing of every
+// Content of page items that this build does not draw yet: PDF form fields and line ends (arrowheads);
+// and the adornments the run asks for (-a). The drawing of every
 // item notes what of it is left out (note_skipped_content); the end of an
 // export records one warning a kind with the count and the first item
 // (report_skipped_content), so a run that leaves something out does not

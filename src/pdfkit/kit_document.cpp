@@ -1,5 +1,6 @@
 #include "pdfkit/kit_document.h"
 
+#include "pdfkit/kit_annot.h"
 #include "pdfkit/kit_common.h"
 #include "pdfkit/kit_output.h"
 #include "pdfkit/optlist.h"
@@ -115,6 +116,7 @@ document::document(const std::string& path, const optlist& opts, const kit_optio
 	fPdf->emptyPDF();
 	fSpaces = std::make_unique<colorspaces>(*fPdf);
 	fScratch = std::make_unique<canvas>(*fSpaces, false, 0, 0);
+	fAnnots = std::make_unique<annotstore>();
 	fInfo = fPdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
 	fInfo.replaceKey("/Producer", QPDFObjectHandle::newString("vomra pdfkit"));
 	std::string date = pdf_date(fStaticId);
@@ -255,7 +257,9 @@ void document::end_page()
 		page.replaceKey("/Group", fPage->group);
 	page.replaceKey("/Resources", shared_direct(cv.resources()));
 	page.replaceKey("/Contents", content_stream(cv.ops()));
-	fPdf->addPage(fPdf->makeIndirectObject(page), false);
+	page = fPdf->makeIndirectObject(page);
+	fAnnots->end_page(page);
+	fPdf->addPage(page, false);
 	fPage.reset();
 }
 
@@ -417,6 +421,7 @@ void document::finish(fontlist& fonts)
 		fail(kErrScope, "A template is still open");
 	if (fPdf->getAllPages().empty())
 		fail(kErrScope, "Document has no pages");
+	fAnnots->finish(*fPdf);
 	for (size_t i = 0; i < fonts.size(); ++i)
 		fonts.get(static_cast<int>(i)).write(*fPdf);
 	QPDFObjectHandle intents = fSpaces->output_intents();

@@ -41,6 +41,7 @@ class QPDF;
 
 namespace pdfkit {
 
+class annotstore;
 class optlist;
 class output_file;
 class spill_file;
@@ -124,6 +125,8 @@ public:
 	}
 	// The raster images loaded into this document, by file.
 	imagestore& images() { return *fImageStore; }
+	// The actions and annotations of this document (kit_annot.h).
+	annotstore& annots() { return *fAnnots; }
 
 	int create_gstate(const optlist& opts);
 	struct gstate_object {
@@ -159,6 +162,7 @@ private:
 	std::vector<gstate_object> fGstates;
 	std::map<std::string, int> fGstateIndex;  // the entries of a graphics state -> its handle
 	std::shared_ptr<imagestore> fImageStore = std::make_shared<imagestore>();
+	std::unique_ptr<annotstore> fAnnots;
 	std::vector<int> fFreeRasters;
 	QPDFObjectHandle fInfo;
 	int fIcc[3] = { -1, -1, -1 };

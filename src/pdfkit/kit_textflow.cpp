@@ -538,12 +538,10 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		fail(kErrParameter, "No font size set for the text flow (option fontsize)");
 
 	size_t here = im.chars.size();
-	if (endBox || newBox) {
-		if (im.openBox >= 0) {
-			im.boxes[static_cast<size_t>(im.openBox)].end = here;
-			im.boxes[static_cast<size_t>(im.openBox)].open = false;
-			im.openBox = -1;
-		}
+	if (endBox && !im.openBoxes.empty()) {
+		im.boxes[im.openBoxes.back()].end = here;
+		im.boxes[im.openBoxes.back()].open = false;
+		im.openBoxes.pop_back();
 	}
 	if (hasMark || hasReturn) {
 		impl::event ev;
@@ -579,7 +577,7 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		}
 		im.boxes.push_back(box);
 		if (!box.object)
-			im.openBox = static_cast<int>(im.boxes.size() - 1);
+			im.openBoxes.push_back(im.boxes.size() - 1);
 	}
 	for (size_t i = 0; i < chars.size(); ++i) {
 		im.chars.push_back(chars[i]);
@@ -587,8 +585,8 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 		im.srcEnd.push_back(ends[i]);
 	}
 	im.totalBytes += static_cast<uint32_t>(bytes.size());
-	if (im.openBox >= 0)
-		im.boxes[static_cast<size_t>(im.openBox)].end = im.chars.size();
+	for (size_t b : im.openBoxes)
+		im.boxes[b].end = im.chars.size();
 	im.prepared = false;
 }
 

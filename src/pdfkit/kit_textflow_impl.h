@@ -33,7 +33,9 @@ struct textflow::impl {
 		bool object = false;
 	};
 	std::vector<box_range> boxes;
-	int openBox = -1;
+	// The boxes open now, innermost last: a box opened inside another (a
+	// mark inside a link) ends first and leaves the outer one open.
+	std::vector<size_t> openBoxes;
 	std::map<size_t, size_t> objectBox;  // character -> box of an inline object
 
 	// Marks and return words, at the character before which they stand.

@@ -13,10 +13,10 @@ namespace {
 // Options whose value is a boolean. Only these may stand bare or with "no".
 const std::string_view kBooleanKeys[] = {
 	"alphaisshape", "blind", "clip", "close", "clockwise", "embedding", "enumeratefonts",
-	"fakebold", "fill", "flush", "isolated", "keepfont", "kerning", "knockout", "largearc",
-	"multiline", "optimize", "overline", "overprintfill", "overprintstroke", "password",
+	"fakebold", "fill", "flush", "hidden", "isolated", "keepfont", "kerning", "knockout", "largearc",
+	"multiline", "newwindow", "noprint", "optimize", "overline", "overprintfill", "overprintstroke", "password",
 	"readonly", "remove", "required", "scrollable", "shrug", "staticid", "strikeout",
-	"stroke", "strokeadjust", "subsetting", "textknockout", "topdown", "underline",
+	"stroke", "strokeadjust", "subsetting", "textknockout", "topdown", "underline", "usercoordinates",
 };
 
 bool is_space(char c)

@@ -1,5 +1,6 @@
 #include "pdfkit/pdf_api.h"
 
+#include "pdfkit/kit_annot.h"
 #include "pdfkit/kit_common.h"
 #include "pdfkit/kit_document.h"
 #include "pdfkit/kit_fit.h"
@@ -1021,6 +1022,44 @@ void PDF_delete_table(PDF* p, int table, const char* optlist_)
 	});
 }
 
+
+// --- Actions and annotations -------------------------------------------------
+
+int PDF_create_action(PDF* p, const char* type, const char* optlist_)
+{
+	return trap(p, "PDF_create_action", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		document& d = p->doc();
+		return d.annots().create_action(d.pdf(), text_arg(type, 0, "Action type"), opts);
+	});
+}
+
+void PDF_create_annotation(PDF* p, double llx, double lly, double urx, double ury, const char* type,
+		const char* optlist_)
+{
+	trap(p, "PDF_create_annotation", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		document& d = p->doc();
+		if (d.template_open())
+			fail(kErrScope, "Function must not be called in 'template' scope");
+		canvas& cv = p->drawing(false);
+		double rect[4] = { llx, lly, urx, ury };
+		bool user = false;
+		if (opts.get_bool("usercoordinates", user) && user) {
+			// The corners through the current transformation; their upright
+			// bounding box in default space.
+			const matrix& m = cv.state().ctm;
+			double xs[4] = { llx, urx, urx, llx }, ys[4] = { lly, lly, ury, ury };
+			for (int i = 0; i < 4; ++i)
+				m.apply(xs[i], ys[i]);
+			rect[0] = std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]));
+			rect[1] = std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]));
+			rect[2] = std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]));
+			rect[3] = std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]));
+		}
+		d.annots().create_annotation(d.pdf(), rect, text_arg(type, 0, "Annotation type"), opts);
+	});
+}
 
 // --- Imported PDF pages and PDF object queries ----------------------------------
 

@@ -310,7 +310,9 @@ double PDF_info_textline(PDF* p, const char* text, int len, const char* keyword,
 // tabalignment={left|center|right|decimal ...}; tabalignchar; leader={text=..}).
 // Objects in the flow: matchbox={name boxwidth boxheight={top bottom}
 // fillcolor strokecolor borderwidth gstate} starts a matchbox (an empty text
-// with a boxwidth reserves that width in the line), matchbox=end ends it;
+// with a boxwidth reserves that width in the line and ends at once),
+// matchbox=end ends the innermost open one (a box started inside another
+// leaves the outer one open);
 // mark=N sets a mark; return=WORD makes a fit stop here and answer WORD.
 int PDF_add_textflow(PDF* p, int textflow, const char* text, int len, const char* optlist);
 // Places the next part of the flow into the box between the two corners
@@ -379,6 +381,34 @@ double PDF_info_table(PDF* p, int table, const char* keyword);
 // the flows handed in).
 void PDF_delete_table(PDF* p, int table, const char* optlist);
 
+
+// --- Actions and annotations -------------------------------------------------
+
+// A new action of the document, for the option "action={activate=N}" of
+// annotations; answers its handle (from 0, valid until the document ends).
+// type "URI" (option url: the address; bytes outside printable ASCII are
+// percent-encoded), "GoTo" (destination={page=N type=T ...}: page N of
+// this document, counted from 1; the page may be made later, its reference
+// is resolved by PDF_end_document; a page the document never gets leaves
+// the annotations of the action without an action), "GoToR" (filename: the
+// other PDF file; destination: its page N from 1, written as the index N-1;
+// newwindow). Destination types: fixed (left, top, zoom; 0 and left-out
+// values keep the viewer's), fitwindow, fitwidth (top), fitheight (left),
+// fitrect (left bottom right top), fitvisible, fitvisiblewidth (top),
+// fitvisibleheight (left); default fixed.
+int PDF_create_action(PDF* p, const char* type, const char* optlist);
+// A new annotation of type "Link" on the open page (not in a template) over
+// the rectangle (llx, lly)-(urx, ury), written into the page's /Annots when
+// the page ends. Options: usercoordinates (the rectangle is in the current
+// user space, transformations and topdown included: its corners are mapped
+// to PDF's default space and their upright bounding box taken; default
+// false: default space), action={activate=N ...} (action handles; several
+// run in turn), highlight (none, invert, outline, push), linewidth (the
+// border the viewer draws, default 1; 0 for none), dasharray, annotcolor
+// ({gray g}, {rgb r g b}, {cmyk c m y k}: the border colour), contents,
+// name, hidden, noprint.
+void PDF_create_annotation(PDF* p, double llx, double lly, double urx, double ury, const char* type,
+		const char* optlist);
 
 // --- Imported PDF pages and PDF object queries ----------------------------------
 

@@ -103,6 +103,11 @@ public:
 	double fGotoZoomFactor = 1.0;
 	PMRect_ fGotoZoomRect;
 	bool fCreated = false;            // the PDF link is made
+	// The matchbox rectangles the link was made of (their count and the
+	// first one's corner): a later fit that places the rest of the text (in
+	// the next column or frame) makes that part too, a fit that does not
+	// place it makes nothing twice. Not copied.
+	double fCreatedFrom[3] = { 0, 0, 0 };
 	ctextmodel* fOwner = nullptr;     // story receiving it in an import; not owned
 
 	// The document reader's frame hyperlink, registered under uidref; fID is
@@ -184,6 +189,27 @@ public:
 	// with their places, for a text of length characters, appended to out.
 	void make_marks(ctextmodel* story, int32 length, int32 start, std::vector<ctext::Insertion>& out) const;
 
+	// --- PDF output (chyperlink_export.cpp) ---
+	using cproperty::export_;
+	// The mark in the story's text flow while it is composed: a start mark
+	// opens the matchbox get_matchbox() and appends a copy of itself to the
+	// story's fHyperlinks, an end mark closes the matchbox. Nothing for
+	// kTypeUndef and destination definitions. -1 without p or story, else 0.
+	long export_(PDF* p, ctextmodel* textModel);
+	// Makes the link annotations: of the text the kit placed for the
+	// matchbox (with textModel; each placed part once, then fCreated), or over the page item
+	// frameRef grown by the border width + 1 (textModel null; every time the
+	// item is drawn). The action: the URL, a page of this document (GoTo) or
+	// of another document's PDF (GoToR: the file's extension becomes
+	// ".pdf"), a destination definition of the story with the same key
+	// replacing the hyperlink's own. A visible border is drawn on the page,
+	// the annotation has none of its own. 0 when made or nothing to make
+	// (text not placed, hyperlinks switched off for the document's PDF);
+	// -1 without p, for a type that makes no link, or when the destination or
+	// the visible border's colour cannot be used or the item is not found (an
+	// export warning says which); nothing is made then.
+	long create(PDF* p, ctextmodel* textModel, const UIDRef& frameRef);
+
 private:
 	void copy_fields(const chyperlink& org);
 	void set_key(const std::string& key, const cstring& value);
@@ -206,4 +232,8 @@ public:
 	// at the entry's start offset (insert_marks), then empties the list,
 	// deleting the entries. Answers the number of hyperlinks placed.
 	int32 place_marks();
+	// The links of every entry (create with the story and no frame), in
+	// order; a failing entry does not stop the later ones. -1 without p,
+	// else the first non-zero result, or 0.
+	long create(PDF* p, ctextmodel* textModel);
 };

@@ -503,6 +503,13 @@ public:
 	static ctextmodel* story_of_link(chierarchy* frame);
 	// Notes that the chain continues behind frame (drawn just now).
 	void register_link(chierarchy* frame);
+	// --- hyperlink output (chyperlink_export.cpp) ---
+	// The walk's hook for a run named "Hyperlink": its mark goes into the
+	// text flow (chyperlink::export_).
+	void export_hyperlink_mark(PDF* p, ctext::style* run);
+	// After a fit that drew on the page (kExport, not blind, not the scratch
+	// canvas): the links of the hyperlinks it placed (chyperlinks::create).
+	void create_hyperlinks(PDF* p, ExportState state);
 
 	// --- text wraps (textwrap.cpp) ---
 	// The frames on frame's page (all but frame itself and the groups that

@@ -181,6 +181,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 			fRangeData.clear(true);
 			fTableMarkers.clear(true);
 			clear_paralines();
+			fHyperlinks.clear(true);
 		}
 		if (fPendingLink) {
 			stChainNext.erase(fPendingLink);
@@ -258,6 +259,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	cdocument* doc = document_of(fDB);
 	const std::string& text = fText->fText;
 	fMeasureIndentIndex = 0;
+	fHyperlinks.clear(true);
 
 	// Hyphenation, once per text: groups of equal language and method.
 	if (fText->fHyphenated.empty() && !text.empty()) {
@@ -414,6 +416,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 				wasColumnChar = 2;
 				pre_indent = " parindent=0.0  leftindent=0.0 ";
 			}
+			if (name == "Hyperlink")
+				export_hyperlink_mark(p, st);
 			sty.apply(this, st, false);
 			st = it.next();
 		}

@@ -137,6 +137,7 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 		const cstring returnat = mark ? cstring(nullptr, " returnatmark=%d", static_cast<int>(mark->fUID.uid)) : cstring();
 		const double correction = !frame->fFitted && fVerticalJustification != Text::kVJCenter ? 0.3 : 0.0;
 		fTextflowResult = PDF_fit_textflow(p, fTextflow, x0, y1, x2, y2 + correction, (optlist + returnat).c_str());
+		create_hyperlinks(p, state);
 		frame->fTextUsed = PDF_info_textflow(p, fTextflow, "used");
 		update_textsize(x0, y0, PDF_info_textflow(p, fTextflow, "x2"), PDF_info_textflow(p, fTextflow, "y2"));
 		if (!mark || !(fTextflowResult.rfind("_mark", 0) == 0 || fTextflowResult == "_stop"))

@@ -139,7 +139,7 @@ check "one page: exit 0" test "$rc" = 0
 check "one page: no text warning" count "Text of" 0
 check "one page: no other kind" count "not drawn (" 0
 check "one page: text printed" sh -c "pdftotext -raw '$W/onepage.pdf' - | grep -qF 'Hello, world!'"
-# Line ends and hyperlinks: one line each, naming the first item.
+# Line ends: one line, naming the first item; hyperlinks are made, not reported.
 arrows="$(item 201 10 100 100 0 Line solid 1 | sed 's/ cap=""/ start="arrow" cap=""/')$(item 202 10 120 100 0 Line solid 1 | sed 's/ cap=""/ end="bar" cap=""/')"
 link=$(item 203 10 150 50 50 Rectangle solid 1 '<hyperlink UID="900" name="home" dest_type="url" dest_info="https://example.org/"/>')
 doc kinds 300 300 "$other$arrows$link"
@@ -147,7 +147,7 @@ run kinds
 check "kinds: exit 0" test "$rc" = 0
 check "kinds: line ends" count "Line ends of 2 line(s) not drawn" 1
 check "kinds: first line" has "arrowheads and other line ends are not drawn by this build yet), first: frame 201"
-check "kinds: hyperlinks" count "Hyperlinks of 1 frame(s) not drawn" 1
+check "kinds: hyperlinks made, not reported" count "Hyperlinks of" 0
 check "kinds: no text" count "Text of" 0
 run onepage -a Ueh
 check "adornments: exit 0" test "$rc" = 0

@@ -324,6 +324,34 @@ TEST(PdfkitTextflow, Matchboxes)
 	d.finish();
 }
 
+// A mark and an inline object inside a link leave the link open: it ends
+// where its own end stands.
+TEST(PdfkitTextflow, MatchboxesInsideAMatchbox)
+{
+	kitdoc d;
+	PDF* p = d.p;
+	std::string font = std::string(kBase) + " fontname={Helvetica} fontsize=12 leading=14";
+	int tf = PDF_add_textflow(p, -1, "Go ", 0, font.c_str());
+	PDF_add_textflow(p, tf, "", 0, "matchbox={name=link_2 boxheight={fontsize none}}");
+	PDF_add_textflow(p, tf, "here", 0, "");
+	PDF_add_textflow(p, tf, "", 0, "matchbox={boxwidth=0 boxheight={0 0} name=mark_1}");
+	PDF_add_textflow(p, tf, "", 0, "matchbox=end");
+	PDF_add_textflow(p, tf, "", 0, "matchbox={boxwidth=20 boxheight={10 0} name=inline_8}");
+	PDF_add_textflow(p, tf, " and there", 0, "");
+	PDF_add_textflow(p, tf, "", 0, "matchbox=end");
+	PDF_add_textflow(p, tf, " now", 0, "");
+	EXPECT_STREQ(PDF_fit_textflow(p, tf, 100, 400, 500, 100, "firstlinedist=ascender"), "_stop");
+	ASSERT_EQ(PDF_info_matchbox(p, "link_2", 0, 0, "count"), 1);
+	const double x1 = PDF_info_matchbox(p, "link_2", 0, 1, "x1"), x3 = PDF_info_matchbox(p, "link_2", 0, 1, "x3");
+	const double mark = PDF_info_matchbox(p, "mark_1", 0, 1, "x1");
+	const double inl = PDF_info_matchbox(p, "inline_8", 0, 1, "x3");
+	const double there = PDF_info_textline(p, " and there", 0, "width", "fontname={Helvetica} encoding=unicode fontsize=12");
+	EXPECT_LT(x1, mark);
+	EXPECT_GT(x3, inl);
+	EXPECT_NEAR(x3 - inl, there, 0.01);
+	d.finish();
+}
+
 TEST(PdfkitTextflow, WidthsAlignmentAndTabs)
 {
 	kitdoc d;

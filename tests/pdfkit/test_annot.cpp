@@ -1,0 +1,250 @@
+// Actions and annotations of the PDF kit, read back with qpdf --json.
+
+#include "pdfkit/pdf_api.h"
+
+#include "kit_test_util.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using json = nlohmann::json;
+
+// The objects and pages of a written PDF as qpdf shows them (JSON v2).
+struct pdfjson {
+	json objects;
+	std::vector<std::string> pages;  // "N 0 R" per page
+
+	explicit pdfjson(const std::string& path)
+	{
+		json j = json::parse(kittest::run_ok({ "qpdf", "--json=2", "--json-key=pages", "--json-key=qpdf", path }));
+		objects = j["qpdf"][1];
+		for (auto& pg : j["pages"])
+			pages.push_back(pg["object"].get<std::string>());
+	}
+	// The value of an object reference, or the value itself when it is
+	// direct.
+	const json& deref(const json& v) const
+	{
+		if (v.is_string() && v.get<std::string>().size() > 2 &&
+				v.get<std::string>().compare(v.get<std::string>().size() - 2, 2, " R") == 0)
+			return objects.at("obj:" + v.get<std::string>()).at("value");
+		return v;
+	}
+	// The annotations of page index.
+	std::vector<json> annots(size_t page) const
+	{
+		std::vector<json> out;
+		const json& pg = deref(json(pages.at(page)));
+		if (!pg.contains("/Annots"))
+			return out;
+		for (auto& a : deref(pg["/Annots"]))
+			out.push_back(deref(a));
+		return out;
+	}
+};
+
+std::vector<double> numbers(const json& arr)
+{
+	std::vector<double> v;
+	for (auto& n : arr)
+		v.push_back(n.get<double>());
+	return v;
+}
+
+// Writes a document of n pages of 400 x 400 with topdown coordinates; draw
+// runs on each page (index from 0) inside the kit's error frame.
+void write_doc(const std::string& path, int n, const std::function<void(PDF*, int)>& draw)
+{
+	PDF* p = PDF_new();
+	ASSERT_NE(p, nullptr);
+	try {
+		ASSERT_EQ(PDF_begin_document(p, path.c_str(), 0, ""), 1);
+		PDF_set_option(p, "topdown=true");
+		for (int i = 0; i < n; ++i) {
+			PDF_begin_page_ext(p, 400, 400, "");
+			draw(p, i);
+			PDF_end_page_ext(p, "");
+		}
+		PDF_end_document(p, "");
+	} catch (const pdfkit::error& e) {
+		ADD_FAILURE() << "kit error " << e.errnum() << " in " << e.apiname() << ": " << e.what();
+	}
+	PDF_delete(p);
+}
+
+TEST(PdfkitAnnot, UriLinkInUserCoordinates)
+{
+	kittest::tempdir dir;
+	const std::string out = dir.file("uri.pdf");
+	write_doc(out, 1, [](PDF* p, int) {
+		int a = PDF_create_action(p, "URI", "url={https://example.com/a b/Größe}");
+		PDF_create_annotation(p, 50, 120, 150, 100, "Link",
+				("linewidth=0 usercoordinates=true highlight=invert action={activate=" + std::to_string(a) + "}").c_str());
+		// Default space: taken as given.
+		PDF_create_annotation(p, 10, 20, 30, 40, "Link", "highlight=push");
+	});
+	pdfjson pj(out);
+	auto an = pj.annots(0);
+	ASSERT_EQ(an.size(), 2u);
+	EXPECT_EQ(an[0]["/Subtype"], "/Link");
+	// y runs down from the top of the 400 pt page.
+	EXPECT_EQ(numbers(an[0]["/Rect"]), (std::vector<double> { 50, 280, 150, 300 }));
+	EXPECT_EQ(an[0]["/BS"]["/W"].get<double>(), 0);
+	EXPECT_EQ(an[0]["/H"], "/I");
+	const json& act = pj.deref(an[0]["/A"]);
+	EXPECT_EQ(act["/S"], "/URI");
+	EXPECT_EQ(act["/URI"], "u:https://example.com/a%20b/Gr%C3%B6%C3%9Fe");
+	EXPECT_EQ(numbers(an[1]["/Rect"]), (std::vector<double> { 10, 20, 30, 40 }));
+	EXPECT_EQ(an[1]["/H"], "/P");
+	EXPECT_EQ(an[1]["/BS"]["/W"].get<double>(), 1);
+	EXPECT_FALSE(an[1].contains("/A"));
+	std::string check;
+	EXPECT_EQ(kittest::run({ "qpdf", "--check", out }, check), 0) << check;
+}
+
+TEST(PdfkitAnnot, RotatedRectangleBecomesItsBoundingBox)
+{
+	kittest::tempdir dir;
+	const std::string out = dir.file("rot.pdf");
+	write_doc(out, 1, [](PDF* p, int) {
+		PDF_save(p);
+		PDF_translate(p, 100, 100);
+		PDF_rotate(p, 30);
+		PDF_create_annotation(p, 0, 20, 40, 0, "Link", "usercoordinates linewidth=0");
+		PDF_restore(p);
+	});
+	pdfjson pj(out);
+	auto an = pj.annots(0);
+	ASSERT_EQ(an.size(), 1u);
+	// Topdown: user (x, y) goes to (100 + x cos - y sin ... ) with y down;
+	// the corners mapped by hand.
+	const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+	double xs[4], ys[4];
+	const double ux[4] = { 0, 40, 40, 0 }, uy[4] = { 0, 0, 20, 20 };
+	for (int i = 0; i < 4; ++i) {
+		xs[i] = 100 + ux[i] * c - uy[i] * s;
+		ys[i] = 400 - (100 + ux[i] * s + uy[i] * c);
+	}
+	auto r = numbers(an[0]["/Rect"]);
+	ASSERT_EQ(r.size(), 4u);
+	EXPECT_NEAR(r[0], *std::min_element(xs, xs + 4), 0.01);
+	EXPECT_NEAR(r[1], *std::min_element(ys, ys + 4), 0.01);
+	EXPECT_NEAR(r[2], *std::max_element(xs, xs + 4), 0.01);
+	EXPECT_NEAR(r[3], *std::max_element(ys, ys + 4), 0.01);
+}
+
+TEST(PdfkitAnnot, GoToResolvesForwardPagesAndDropsMissingOnes)
+{
+	kittest::tempdir dir;
+	const std::string out = dir.file("goto.pdf");
+	write_doc(out, 3, [](PDF* p, int page) {
+		if (page != 0)
+			return;
+		// Page 3 does not exist yet; page 9 never will.
+		int fwd = PDF_create_action(p, "GoTo", " destination={page=3 type=fitwidth}");
+		int gone = PDF_create_action(p, "GoTo", "destination={page=9 type=fitwindow}");
+		int uri = PDF_create_action(p, "URI", "url=https://example.com");
+		PDF_create_annotation(p, 0, 0, 10, 10, "Link", ("action={activate=" + std::to_string(fwd) + "}").c_str());
+		PDF_create_annotation(p, 0, 20, 10, 30, "Link", ("action={activate=" + std::to_string(gone) + "}").c_str());
+		PDF_create_annotation(p, 0, 40, 10, 50, "Link",
+				("action={activate={" + std::to_string(fwd) + " " + std::to_string(uri) + "}}").c_str());
+	});
+	pdfjson pj(out);
+	auto an = pj.annots(0);
+	ASSERT_EQ(an.size(), 3u);
+	const json& go = pj.deref(an[0]["/A"]);
+	EXPECT_EQ(go["/S"], "/GoTo");
+	const json& d = pj.deref(go["/D"]);
+	ASSERT_EQ(d.size(), 3u);
+	EXPECT_EQ(d[0], pj.pages[2]);
+	EXPECT_EQ(d[1], "/FitH");
+	EXPECT_TRUE(d[2].is_null());
+	EXPECT_FALSE(an[1].contains("/A"));
+	// A chain: the GoTo first, then the URI; the shared GoTo keeps no /Next.
+	const json& chain = pj.deref(an[2]["/A"]);
+	EXPECT_EQ(chain["/S"], "/GoTo");
+	ASSERT_EQ(chain["/Next"].size(), 1u);
+	EXPECT_EQ(pj.deref(chain["/Next"][0])["/S"], "/URI");
+	EXPECT_FALSE(go.contains("/Next"));
+	EXPECT_TRUE(pj.annots(1).empty());
+}
+
+TEST(PdfkitAnnot, GoToRNamesTheFileAndThePageIndex)
+{
+	kittest::tempdir dir;
+	const std::string out = dir.file("gotor.pdf");
+	write_doc(out, 1, [](PDF* p, int) {
+		int a = PDF_create_action(p, "GoToR", "filename={other {1}.pdf} destination={page 3 type fitheight left 12}");
+		int b = PDF_create_action(p, "gotor", "filename=x.pdf destination={page=1 type=fixed}");
+		PDF_create_annotation(p, 0, 0, 10, 10, "Link", ("action={activate=" + std::to_string(a) + "}").c_str());
+		PDF_create_annotation(p, 0, 0, 10, 10, "link", ("action={activate=" + std::to_string(b) + "}").c_str());
+	});
+	pdfjson pj(out);
+	auto an = pj.annots(0);
+	ASSERT_EQ(an.size(), 2u);
+	const json& a = pj.deref(an[0]["/A"]);
+	EXPECT_EQ(a["/S"], "/GoToR");
+	EXPECT_EQ(a["/F"]["/F"], "u:other {1}.pdf");
+	EXPECT_EQ(a["/F"]["/UF"], "u:other {1}.pdf");
+	EXPECT_EQ(a["/D"], json::parse(R"([2, "/FitV", 12])"));
+	EXPECT_EQ(pj.deref(an[1]["/A"])["/D"], json::parse(R"([0, "/XYZ", null, null, 0])"));
+}
+
+// Calls that must fail, each with the error number it gives.
+TEST(PdfkitAnnot, RefusedCalls)
+{
+	const struct {
+		const char* what;
+		std::function<void(PDF*)> call;
+		int errnum;
+	} cases[] = {
+		{ "URI without url", [](PDF* p) { PDF_create_action(p, "URI", ""); }, 2102 },
+		{ "unknown action", [](PDF* p) { PDF_create_action(p, "Launch", "filename=x"); }, 2002 },
+		{ "GoTo without destination", [](PDF* p) { PDF_create_action(p, "GoTo", ""); }, 2102 },
+		{ "GoTo page 0", [](PDF* p) { PDF_create_action(p, "GoTo", "destination={page=0}"); }, 2102 },
+		{ "unknown annotation", [](PDF* p) { PDF_create_annotation(p, 0, 0, 1, 1, "Sound", ""); }, 2002 },
+		{ "unknown action handle", [](PDF* p) { PDF_create_annotation(p, 0, 0, 1, 1, "Link", "action={activate=7}"); },
+				2003 },
+		{ "negative line width", [](PDF* p) { PDF_create_annotation(p, 0, 0, 1, 1, "Link", "linewidth=-1"); }, 2102 },
+		{ "bad colour", [](PDF* p) { PDF_create_annotation(p, 0, 0, 1, 1, "Link", "annotcolor={rgb 1 2 0}"); },
+				2102 },
+		{ "inside a template",
+				[](PDF* p) {
+					PDF_begin_template_ext(p, 10, 10, "");
+					try {
+						PDF_create_annotation(p, 0, 0, 1, 1, "Link", "");
+					} catch (...) {
+						PDF_end_template_ext(p, 0, 0);
+						throw;
+					}
+				},
+				2001 },
+	};
+	kittest::tempdir dir;
+	for (const auto& c : cases) {
+		PDF* p = PDF_new();
+		ASSERT_NE(p, nullptr);
+		ASSERT_EQ(PDF_begin_document(p, dir.file("refused.pdf").c_str(), 0, ""), 1);
+		PDF_begin_page_ext(p, 100, 100, "");
+		int got = 0;
+		try {
+			c.call(p);
+		} catch (const pdfkit::error& e) {
+			got = e.errnum();
+		}
+		EXPECT_EQ(got, c.errnum) << c.what << ": " << PDF_get_errmsg(p);
+		// The kit goes on: the page and the document still end.
+		EXPECT_NO_THROW({
+			PDF_end_page_ext(p, "");
+			PDF_end_document(p, "");
+		}) << c.what;
+		PDF_delete(p);
+	}
+}
+
+}  // namespace
