@@ -360,10 +360,23 @@ TEST(TableTags, BadInput)
 		EXPECT_EQ(st.plain(), s(ctablemodel::build_anchor(t->get_uidref())) + "z");
 	}
 	{
-		// Absurd declared sizes and spans: held to the limits, one log line.
+		// More cells than a table holds: refused with one log line, the text
+		// behind the table goes on.
+		for (const char* start : {"<TableStart:100000000,100000>", "<TableStart:100000000,100000000:100000000:5>",
+				 "<TableStart:1000001,1:0:0>"}) {
+			StoryOn st(doc.db());
+			log.take();
+			st.read(std::string("a") + start +
+				"<RowStart:><CellStart:100000000,100000000>x<CellEnd:><RowEnd:><TableEnd:>b");
+			EXPECT_EQ(st.table(), nullptr) << start;
+			EXPECT_EQ(st.plain(), "ab") << start;
+			EXPECT_NE(log.take().find("refused: a table holds at most 1000000 cells"), std::string::npos) << start;
+		}
+		// Declared sizes beyond what the text describes, header and footer
+		// rows above the row count, spans past the grid: held to the limits.
 		StoryOn st(doc.db());
 		log.take();
-		st.read("<TableStart:100000000,100000000:100000000:5><RowStart:><CellStart:100000000,100000000>x<CellEnd:>"
+		st.read("<TableStart:200000,3:300000:300000><RowStart:><CellStart:100000000,100000000>x<CellEnd:>"
 				"<RowEnd:><TableEnd:>");
 		ctablemodel* t = st.table();
 		ASSERT_TRUE(t);
@@ -371,6 +384,15 @@ TEST(TableTags, BadInput)
 		EXPECT_EQ(t->fHeaderRows, t->fRowNum);
 		EXPECT_EQ(t->fFooterRows, 0);
 		EXPECT_NE(log.take().find("out of range"), std::string::npos);
+		StoryOn spans(doc.db());
+		spans.read("<TableStart:3,2:1:5><RowStart:><CellStart:9,9>x<CellEnd:><RowEnd:><RowStart:><RowEnd:>"
+				   "<RowStart:><CellStart:1,99>y<CellEnd:><RowEnd:><TableEnd:>");
+		ctablemodel* u = spans.table();
+		ASSERT_TRUE(u);
+		EXPECT_EQ(u->fHeaderRows, 1);
+		EXPECT_EQ(u->fFooterRows, 2);
+		EXPECT_TRUE(u->GetCell(0, 0)->GetSpan() == GridSpan(1, 1));  // would cross into the body
+		EXPECT_TRUE(u->GetCell(2, 0)->GetSpan() == GridSpan(1, 2));
 		StoryOn neg(doc.db());
 		neg.read("<TableStart:-4,99999999999999999999999:-1:-1><TableEnd:>");
 		ASSERT_TRUE(neg.table());
