@@ -26,6 +26,15 @@ ccell::~ccell()
 {
 	delete_textmodel();
 	fProperties.clear(true);
+	delete fFrame;
+}
+
+void ccell::adopt_frame(cdocobject* frame)
+{
+	if (fFrame != frame)
+		delete fFrame;
+	fFrame = frame;
+	fFrameRef = GetUIDRef(frame);
 }
 
 cdocobject* ccell::QueryInterface(PMIID iid)

@@ -77,6 +77,7 @@ public:
 	GridSpan fSpan;                 // (1, 1); (0, 0) for a covered cell
 	ctextmodel* fTextModel = nullptr;  // owned; made on first request
 	UIDRef fFrameRef;
+	cdocobject* fFrame = nullptr;      // owned: the frame adopted (adopt_frame)
 
 	ccell(IDataBase* db, ctablemodel* table);
 	// Deletes the cell story and the property overrides.
@@ -109,6 +110,9 @@ public:
 	bool IsAnchor() const { return fSpan.height != 0 && fSpan.width != 0; }
 	UIDRef get_frameref() const { return fFrameRef; }
 	void set_frameref(const UIDRef& ref) { fFrameRef = ref; }
+	// Places the page item frame in the cell: the cell owns it from now on
+	// (an older owned frame is deleted) and fFrameRef names it.
+	void adopt_frame(cdocobject* frame);
 };
 
 class ccells : public typedlist<ccell> {

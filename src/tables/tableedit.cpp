@@ -59,7 +59,7 @@ void ccell::assign(ccell* org, IDataBase* db, bool copyContent, Tables::ESelecti
 	fStyle = org->fStyle;
 	fStylePrio = org->fStylePrio;
 	fStylePtr = nullptr;
-	fFrameRef = UIDRef::gNull;
+	adopt_frame(nullptr);
 	if (!propOnly)
 		fSpan = org->fSpan;
 
