@@ -4,6 +4,7 @@
 #include "tables/ctableface.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "document/cdocument.h"
@@ -331,7 +332,14 @@ cstring ctablemodel::get_surrounding_parastyle(bool cellHasText)
 	ctextmodel* story = GetParent();
 	if (!story || !story->fText)
 		return cstring();
-	const int32 anchorAt = story->id_index_of_table(fUIDRef);
+	// The anchor's text position, in characters.
+	const std::string& text = story->fText->fText;
+	const size_t byteAt = text.find(std::string(build_anchor(fUIDRef)));
+	if (byteAt == std::string::npos)
+		return cstring();
+	int32 anchorAt = 0;
+	for (size_t b = 0; b < byteAt; ++b)
+		anchorAt += (static_cast<unsigned char>(text[b]) & 0xC0) != 0x80 ? 1 : 0;
 	cstring name;
 	clist_iterator<ctext::style> runs(&story->fText->fStyles);
 	for (ctext::style* run = runs.first(); run && run->get_pos() <= anchorAt; run = runs.next()) {

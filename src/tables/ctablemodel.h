@@ -167,8 +167,36 @@ public:
 class crows : public typedlist<crow> {
 };
 
+// Walks the positions of an area row by row, left to right; past the last
+// one it stands at (-1, -1).
+class celliterator {
+public:
+	GridAddress fGridAddress;
+	GridArea fGridArea;
+	const ctablemodel* fStructure = nullptr;  // not owned
+
+	celliterator(const ctablemodel* table, const GridArea& area, const GridAddress& at)
+		: fGridAddress(at), fGridArea(area), fStructure(table)
+	{
+	}
+	const GridAddress& operator*() const { return fGridAddress; }
+	celliterator& operator++()
+	{
+		if (++fGridAddress.col >= fGridArea.rightCol) {
+			fGridAddress.col = fGridArea.leftCol;
+			if (++fGridAddress.row >= fGridArea.bottomRow)
+				fGridAddress = GridAddress();
+		}
+		return *this;
+	}
+	bool operator==(const celliterator& o) const { return fGridAddress == o.fGridAddress && fStructure == o.fStructure; }
+	bool operator!=(const celliterator& o) const { return !(*this == o); }
+};
+
 class ctablemodel : public cdocobject {
 public:
+	using const_iterator = celliterator;
+
 	static const cstring stTableMark;     // "TTT"
 	static const cstring stTableMarkRex;  // "TTT[0-9]{8}"
 	static constexpr double stMinColWidth = 0.00001;
@@ -251,6 +279,12 @@ public:
 	// The cell story's whole text in the format fmt; empty without story.
 	virtual cstring GetCellText(int32 r, int32 c, int fmt) const;
 	crows* GetRows() { return &fRows; }
+	// The positions of the whole table, from (0, 0); end() at (-1, -1).
+	virtual const_iterator begin() const
+	{
+		return GetTotalArea().IsEmpty() ? end() : const_iterator(this, GetTotalArea(), GridAddress(0, 0));
+	}
+	virtual const_iterator end() const { return const_iterator(this, GetTotalArea(), GridAddress()); }
 	// The frame of the anchor cell at a valid address; nil otherwise.
 	virtual UIDRef GetCellGraphicContent(const GridAddress& a) const;
 	// The UIDs of the graphic contents of the area's positions, row by row.

@@ -63,6 +63,14 @@ TEST(TableEdit, GridQueries)
 	EXPECT_EQ(t.GetRow(5, false), nullptr);
 	EXPECT_FALSE(t.ContainsCompleteCells(t.GetTotalArea()));
 
+	std::string walked;
+	const Table two(2, 3);
+	for (GridAddress a : two.t)
+		walked += "(" + std::to_string(a.row) + "," + std::to_string(a.col) + ")";
+	EXPECT_EQ(walked, "(0,0)(0,1)(0,2)(1,0)(1,1)(1,2)");
+	const Table none(0, 3);
+	EXPECT_TRUE(none.t.begin() == none.t.end());
+
 	Table m(4, 4);
 	ASSERT_EQ(m.t.Merge(GridArea(1, 1, 3, 3)), 0);
 	EXPECT_EQ(m.t.FindCellAnchor(GridAddress(2, 2), -1), GridAddress(1, 1));

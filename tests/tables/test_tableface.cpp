@@ -191,3 +191,46 @@ TEST(TableFace, ReportAttribute)
 	EXPECT_EQ(reportAttribute(IID_ICELL_LEFTSTROKE_WIDTH, &w, name, value), 0);
 	EXPECT_EQ(std::string(value), "2.000000");
 }
+
+TEST(TableFace, SurroundingParagraphStyle)
+{
+	Doc doc;
+	ctextmodel story(UIDRef(doc.db(), doc.db()->get_next_uid()), doc.db(), nullptr);
+	story.insert_text(cstring("<ParaStyle:P1>x<ParaStyle:P2>y<TableStart:1,1:0:0><RowStart:><CellStart:1,1>c<CellEnd:>"
+							  "<RowEnd:><TableEnd:><ParaStyle:P3>z"),
+		-1, true, nullptr, false, cstring(), 1);
+	ctablemodel* t = story.fTableModels.QueryNthModel(0);
+	ASSERT_TRUE(t);
+	EXPECT_EQ(std::string(t->get_surrounding_parastyle(true)), "P2");
+
+	// The body cell style's paragraph style comes first.
+	auto* para = new cstyle(UIDRef(doc.db(), UID(8000)), "CellPara", IID_IPARASTYLE);
+	doc.d->find_style_list(IID_IPARASTYLE)->insert(para);
+	auto* body = new cstyle(UIDRef(doc.db(), UID(8001)), "Body", IID_ICELLSTYLE);
+	body->set_charstyle(UID(8000));
+	doc.d->find_style_list(IID_ICELLSTYLE)->insert(body);
+	t->fProperties.insert(new cstringval("Body", IID_BODY_CELLSTYLE));
+	EXPECT_EQ(std::string(t->get_surrounding_parastyle(true)), "CellPara");
+	para->set_is_root(true);
+	EXPECT_EQ(std::string(t->get_surrounding_parastyle(true)), "P2");
+	EXPECT_EQ(std::string(t->get_surrounding_parastyle(false)), "CellPara");
+}
+
+TEST(TableFace, NewTableCopiesItsStyles)
+{
+	Doc from, into;
+	auto* ts = new cstyle(UIDRef(from.db(), UID(8100)), "TS", IID_ITABLESTYLE);
+	ts->fProperties.insert(new cstringval("Body", IID_BODY_CELLSTYLE));
+	ts->fProperties.insert(new cstringval("__like_body_cells__", IID_HEADER_CELLSTYLE));
+	from.d->find_style_list(IID_ITABLESTYLE)->insert(ts);
+	from.d->find_style_list(IID_ICELLSTYLE)->insert(new cstyle(UIDRef(from.db(), UID(8101)), "Body", IID_ICELLSTYLE));
+	ctablemodel t(UIDRef(into.db(), UID(8200)), nullptr, 2, 2, 1, 0, "TS", from.db());
+	EXPECT_EQ(std::string(t.fStyle), "TS");
+	EXPECT_NE(into.d->find_style("TS", IID_ITABLESTYLE), nullptr);
+	EXPECT_NE(into.d->find_style("Body", IID_ICELLSTYLE), nullptr);
+	EXPECT_EQ(into.d->find_style("__like_body_cells__", IID_ICELLSTYLE), nullptr);
+	// Without a source database only the name is kept.
+	ctablemodel u(UIDRef(into.db(), UID(8201)), nullptr, 1, 1, 0, 0, "Other", nullptr);
+	EXPECT_EQ(std::string(u.fStyle), "Other");
+	EXPECT_EQ(into.d->find_style("Other", IID_ITABLESTYLE), nullptr);
+}
