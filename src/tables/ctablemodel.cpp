@@ -135,12 +135,24 @@ bool ctablemodel::IsAnchor(const GridAddress& element)
 	return cell && cell->IsAnchor();
 }
 
+crow* ctablemodel::row_at(int32 r) const
+{
+	if (!fRowIndexBuilt || fRowIndexChanges != fRows.changes()) {
+		fRowIndex.clear();
+		clist_iterator<crow> rows(const_cast<crows*>(&fRows));
+		for (crow* row = rows.first(); row; row = rows.next())
+			fRowIndex.push_back(row);
+		fRowIndexChanges = fRows.changes();
+		fRowIndexBuilt = true;
+	}
+	return r >= 0 && static_cast<size_t>(r) < fRowIndex.size() ? fRowIndex[static_cast<size_t>(r)] : nullptr;
+}
+
 ccell* ctablemodel::GetCell(int32 r, int32 c) const
 {
 	if (r < 0 || c < 0 || r >= fRowNum)
 		return nullptr;
-	clist_iterator<crow> rows(const_cast<crows*>(&fRows));
-	crow* row = rows.get_object(static_cast<SInt32>(r));
+	crow* row = row_at(r);
 	if (!row)
 		return nullptr;
 	clist_iterator<ccell> cells(&row->cells);
@@ -253,8 +265,7 @@ crow* ctablemodel::GetRow(int32 r, bool setpos)
 		return nullptr;
 	if (setpos)
 		return fRows.get_object(static_cast<SInt32>(r), true);
-	clist_iterator<crow> rows(&fRows);
-	return rows.get_object(static_cast<SInt32>(r));
+	return row_at(r);
 }
 
 ErrorCode ctablemodel::SetRowHeight(int32 r, const PMReal& newHeight)

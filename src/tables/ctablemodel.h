@@ -15,6 +15,11 @@
 // lists' destructors only empty them; owners clear with deletion first.
 //
 // Failure: lookups outside the grid answer null; nothing throws.
+//
+// Cost: rows and cells are lists; the table keeps an index of its rows
+// (rebuilt after the row list changes), so GetCell walks one row only.
+// Property resolution and the table face are in tables/ctableface.*,
+// structure editing in tables/tableedit.cpp.
 
 #include <vector>
 
@@ -386,6 +391,14 @@ public:
 	// that the next free negative UID below the lowest registered one; the
 	// null reference (after a log line) when none is left or db is null.
 	static UIDRef new_table_ref(IDataBase* db);
+
+private:
+	// The rows by index, rebuilt when the row list changed since: a cell
+	// lookup costs a walk along one row, not along the rows.
+	mutable std::vector<crow*> fRowIndex;
+	mutable UInt32 fRowIndexChanges = 0;
+	mutable bool fRowIndexBuilt = false;
+	crow* row_at(int32 r) const;
 };
 
 class ctables : public typedlist<ctablemodel> {
