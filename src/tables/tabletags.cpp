@@ -14,6 +14,7 @@
 
 #include "base/corestate.h"
 #include "document/idatabase.h"
+#include "sdk/calert.h"
 #include "settings/args.h"
 #include "styles/ccolor.h"
 #include "tables/ctableattr.h"
@@ -344,7 +345,7 @@ cstring cell_content(const std::string& text, bool inner)
 	return cstring(out);
 }
 
-// The table size declared by "<TableStart:": false (after a log line) for
+// The table size declared by "<TableStart:": false (after a warning) for
 // more cells than a table may hold; otherwise limited to what its text could
 // describe (remaining bytes of text behind the tag, at least 8 per cell, but
 // 10000 cells are always allowed) with header and footer rows within the
@@ -354,8 +355,8 @@ bool limit_size(int32& rows, int32& cols, int32& header, int32& footer, size_t r
 	const int32 r0 = rows, c0 = cols, h0 = header, f0 = footer;
 	if (rows > 0 && cols > 0 &&
 		(rows > ctablemodel::kMaxTableCells || cols > ctablemodel::kMaxTableCells / rows)) {
-		wlog("Table of %ld rows and %ld columns refused: a table holds at most %ld cells\n", rows, cols,
-			ctablemodel::kMaxTableCells);
+		CAlert::WarningAlert(cstring(nullptr, "Table of %ld rows and %ld columns refused: a table holds at most %ld cells",
+			rows, cols, ctablemodel::kMaxTableCells));
 		return false;
 	}
 	const int32 limit = static_cast<int32>(

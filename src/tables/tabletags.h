@@ -13,7 +13,7 @@
 // nested tables are read recursively.
 //
 // Limits: a table start declaring more than ctablemodel::kMaxTableCells
-// cells is refused with one log line (the table is skipped, the text behind
+// cells is refused with a warning (the table is skipped, the text behind
 // it goes on); smaller ones are held to what their text could describe (see
 // read_table), with header and footer rows within the rows and spans within
 // the grid; tables nested deeper than ctablemodel::kMaxTableNesting are

@@ -13,6 +13,7 @@
 #include "../common/main_log.h"
 #include "../text/text_test_util.h"
 #include "document/idatabase.h"
+#include "sdk/calert.h"
 #include "styles/ccolor.h"
 #include "tables/ctableface.h"
 #include "tables/tabletags.h"
@@ -408,18 +409,22 @@ TEST(TableTags, BadInput)
 		EXPECT_EQ(st.plain(), s(ctablemodel::build_anchor(t->get_uidref())) + "z");
 	}
 	{
-		// More cells than a table holds: refused with one log line, the text
+		// More cells than a table holds: refused with a warning, the text
 		// behind the table goes on.
+		const bool16 shown = CAlert::GetShowAlerts();
+		CAlert::SetShowAlerts(true);
 		for (const char* start : {"<TableStart:100000000,100000>", "<TableStart:100000000,100000000:100000000:5>",
 				 "<TableStart:1000001,1:0:0>"}) {
 			StoryOn st(doc.db());
-			log.take();
+			testing::internal::CaptureStdout();
 			st.read(std::string("a") + start +
 				"<RowStart:><CellStart:100000000,100000000>x<CellEnd:><RowEnd:><TableEnd:>b");
+			const std::string out = testing::internal::GetCapturedStdout();
 			EXPECT_EQ(st.table(), nullptr) << start;
 			EXPECT_EQ(st.plain(), "ab") << start;
-			EXPECT_NE(log.take().find("refused: a table holds at most 1000000 cells"), std::string::npos) << start;
+			EXPECT_NE(out.find("refused: a table holds at most 1000000 cells"), std::string::npos) << start << out;
 		}
+		CAlert::SetShowAlerts(shown);
 		// Declared sizes beyond what the text describes, header and footer
 		// rows above the row count, spans past the grid: held to the limits.
 		StoryOn st(doc.db());
