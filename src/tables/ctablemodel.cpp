@@ -1,6 +1,7 @@
 #include "tables/ctablemodel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/corestate.h"
@@ -234,6 +235,19 @@ UIDList ctablemodel::GetCellsGraphicContentList(const GridArea& area) const
 		}
 	}
 	return out;
+}
+
+void ctablemodel::PrintSpans(const char* mess) const
+{
+	std::printf("%s\n", mess ? mess : "");
+	for (int32 r = 0; r < fRowNum; ++r) {
+		for (int32 c = 0; c < fColNum; ++c) {
+			const GridSpan sp = GetCellSpan(GridAddress(r, c));
+			std::printf("|  %ld %ld\t", static_cast<long>(sp.height), static_cast<long>(sp.width));
+		}
+		std::printf("|\n");
+	}
+	std::printf("\n");
 }
 
 ctextmodel* ctablemodel::GetCellTextModel(int32 r, int32 c) const

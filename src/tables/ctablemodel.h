@@ -284,6 +284,9 @@ public:
 	// The cell story's whole text in the format fmt; empty without story.
 	virtual cstring GetCellText(int32 r, int32 c, int fmt) const;
 	crows* GetRows() { return &fRows; }
+	// For debugging: mess, then per row the spans "|  h w\t" of its cells
+	// and "|", then an empty line, on standard output.
+	void PrintSpans(const char* mess) const;
 	// The positions of the whole table, from (0, 0); end() at (-1, -1).
 	virtual const_iterator begin() const
 	{
@@ -329,7 +332,9 @@ public:
 	// All answer 0, -1 for a missing row, cell, anchor or style, -108 when
 	// a row cannot be made, 13 for a merge across header, body or footer.
 	// Inserts rhs.count rows before or after row rhs.start, each in_height
-	// high (not above 0: the reference row's height, else 15.28).
+	// high (not above 0: the reference row's height, else 15.28). A table
+	// grows to kMaxTableCells cells at most (-108 for a row past that, -1
+	// for a column).
 	virtual ErrorCode InsertRows(const RowRange& rhs, Tables::ERelativePosition pos, const PMReal& in_height);
 	// Deletes rhs.count rows from rhs.start on; the only body row stays.
 	virtual ErrorCode DeleteRows(const RowRange& rhs);
