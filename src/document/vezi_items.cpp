@@ -27,6 +27,7 @@
 #include "items/frametags.h"
 #include "sdk/calert.h"
 #include "text/chyperlink.h"
+#include "tables/ctablemodel.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
 #include "xml/cxml.h"
@@ -791,9 +792,25 @@ void ItemReader::read_story_dependants()
 	}
 	vezi_reader::link_textframes(doc, tree, &inlines);
 	inlines.clear(true);
-	// Frames in table cells: the story's table list is the table code's; a
-	// story without one has no cells to give frames to, so the cell records
-	// collected above are dropped unread.
+
+	// Frames in table cells (records: id, table index, row, column). A
+	// record naming no table or cell of the story is skipped unread; the cell
+	// owns the frame it is given.
+	for (idtype& cr : cells) {
+		const UID tableUID = story->fTableModels.GetNthModelUID(cr.l2);
+		ctablemodel* table = tableUID.uid != 0 ? story->fTableModels.QueryModelByUID(tableUID) : nullptr;
+		ccell* cell = table ? table->GetCell(cr.l3, cr.l4) : nullptr;
+		if (!cell)
+			continue;
+		chierarchy* framed = nullptr;
+		result = read_item(doc, tree, &cr, story, revision, &framed);
+		if (framed) {
+			framed->fTableRef = tableUID;
+			cell->adopt_frame(framed);
+		}
+		if (result != 0)
+			break;
+	}
 }
 
 ErrorCode read_item(cdocument& doc, cxml* tree, idtype* frame, cdocobject* parent, const cstring& revision,

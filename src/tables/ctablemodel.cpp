@@ -1,16 +1,21 @@
 #include "tables/ctablemodel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/corestate.h"
 
+#include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
+#include "styles/cstyle.h"
 #include "text/ctextmodel.h"
 
 const cstring ctablemodel::stTableMark("TTT");
 const cstring ctablemodel::stTableMarkRex("TTT[0-9]{8}");
+const cstring ctablemodel::kLikeBodyCells("__like_body_cells__");
+const cstring ctablemodel::kNoStyle("[None]");
 
 // --- ccell ---
 
@@ -22,6 +27,15 @@ ccell::~ccell()
 {
 	delete_textmodel();
 	fProperties.clear(true);
+	delete fFrame;
+}
+
+void ccell::adopt_frame(cdocobject* frame)
+{
+	if (fFrame != frame)
+		delete fFrame;
+	fFrame = frame;
+	fFrameRef = GetUIDRef(frame);
 }
 
 cdocobject* ccell::QueryInterface(PMIID iid)
@@ -84,13 +98,28 @@ void crow::SetMinHeight(const PMReal& h, int setSet)
 // --- ctablemodel ---
 
 ctablemodel::ctablemodel(const UIDRef& uidref, ctextmodel* parent, int32 rows, int32 cols, int32 header, int32 footer,
-	const cstring& style, IDataBase*)
+	const cstring& style, IDataBase* fromDB)
 	: cdocobject(uidref, IID_ITABLEMODEL, false), fParent(parent), fStyle(style), fRowNum(rows < 0 ? 0 : rows),
 	  fHeaderRows(header), fFooterRows(footer), fColNum(cols < 0 ? 0 : cols)
 {
 	for (int32 r = 0; r < fRowNum; ++r)
 		fRows.insert(new crow(uidref.fDB, fColNum, this));
 	fColWidths.assign(static_cast<size_t>(fColNum), PMReal(stMinColWidth));
+	if (style.empty() || !fromDB || !uidref.fDB || !uidref.fDB->get_document())
+		return;
+	cstyle* copied = cstyle::duplicate(style, IID_ITABLESTYLE, fromDB, uidref.fDB);
+	if (!copied)
+		return;
+	// The region cell styles the table style names come along.
+	for (PMIID region : {IID_LEFTCOL_CELLSTYLE, IID_RIGHTCOL_CELLSTYLE, IID_HEADER_CELLSTYLE, IID_FOOTER_CELLSTYLE,
+			 IID_BODY_CELLSTYLE}) {
+		cproperty* p = copied->FindProperty(region, IID_ICELLSTYLE);
+		if (!p)
+			continue;
+		const cstring name = p->write(cproperty::kContent);
+		if (name != kLikeBodyCells)
+			cstyle::duplicate(name, IID_ICELLSTYLE, fromDB, uidref.fDB);
+	}
 }
 
 ctablemodel::~ctablemodel()
@@ -107,16 +136,118 @@ bool ctablemodel::IsAnchor(const GridAddress& element)
 	return cell && cell->IsAnchor();
 }
 
+crow* ctablemodel::row_at(int32 r) const
+{
+	if (!fRowIndexBuilt || fRowIndexChanges != fRows.changes()) {
+		fRowIndex.clear();
+		clist_iterator<crow> rows(const_cast<crows*>(&fRows));
+		for (crow* row = rows.first(); row; row = rows.next())
+			fRowIndex.push_back(row);
+		fRowIndexChanges = fRows.changes();
+		fRowIndexBuilt = true;
+	}
+	return r >= 0 && static_cast<size_t>(r) < fRowIndex.size() ? fRowIndex[static_cast<size_t>(r)] : nullptr;
+}
+
 ccell* ctablemodel::GetCell(int32 r, int32 c) const
 {
 	if (r < 0 || c < 0 || r >= fRowNum)
 		return nullptr;
-	clist_iterator<crow> rows(const_cast<crows*>(&fRows));
-	crow* row = rows.get_object(static_cast<SInt32>(r));
+	crow* row = row_at(r);
 	if (!row)
 		return nullptr;
 	clist_iterator<ccell> cells(&row->cells);
 	return cells.get_object(static_cast<SInt32>(c));
+}
+
+ccell* ctablemodel::get_cell(int32 r, int32 c) const
+{
+	return c < fColNum ? GetCell(r, c) : nullptr;
+}
+
+GridSpan ctablemodel::GetCellSpan(const GridAddress& element) const
+{
+	ccell* cell = IsValid(element) ? GetCell(element.row, element.col) : nullptr;
+	return cell ? cell->GetSpan() : GridSpan(0, 0);
+}
+
+GridArea ctablemodel::GetCellArea(const GridAddress& element) const
+{
+	ccell* cell = IsValid(element) ? GetCell(element.row, element.col) : nullptr;
+	return cell ? GridArea(element, cell->GetSpan()) : GridArea();
+}
+
+GridAddress ctablemodel::FindCellAnchor(const GridAddress& element, int32 ignoreColumn) const
+{
+	if (!IsValid(element))
+		return element;
+	ccell* own = GetCell(element.row, element.col);
+	if (!own || own->IsAnchor())
+		return element;
+	// Backwards from the element: rows up, in each row columns left.
+	clist_iterator<crow> rows(const_cast<crows*>(&fRows));
+	crow* row = rows.get_object(static_cast<SInt32>(element.row), true);
+	for (int32 r = element.row; r >= 0 && row; --r, row = rows.prev()) {
+		clist_iterator<ccell> cells(&row->cells);
+		ccell* cell = cells.get_object(static_cast<SInt32>(std::min(element.col, fColNum - 1)), true);
+		for (int32 c = std::min(element.col, fColNum - 1); c >= 0 && cell; --c, cell = cells.prev()) {
+			if (c == ignoreColumn || (r == element.row && c == element.col) || !cell->IsAnchor())
+				continue;
+			const GridSpan sp = cell->GetSpan();
+			const int32 d = ignoreColumn >= 0 && c <= ignoreColumn && ignoreColumn < c + sp.width ? 1 : 0;
+			if (element.row < r + sp.height && element.col - d < c + sp.width)
+				return GridAddress(r, c);
+		}
+	}
+	return element;
+}
+
+GridArea ctablemodel::GetAreaSpan(const GridArea& area) const
+{
+	GridArea out = area;
+	for (int32 r = area.topRow; r < area.bottomRow; ++r) {
+		for (int32 c = area.leftCol; c < area.rightCol; ++c)
+			out |= GetCellArea(FindCellAnchor(GridAddress(r, c), -1));
+	}
+	return out;
+}
+
+cstring ctablemodel::GetCellText(int32 r, int32 c, int fmt) const
+{
+	ctextmodel* story = GetCellTextModel(r, c);
+	return story ? story->get_text(0, -1, static_cast<ctextmodel::TextFormat>(fmt)) : cstring();
+}
+
+UIDRef ctablemodel::GetCellGraphicContent(const GridAddress& a) const
+{
+	ccell* cell = IsValid(a) ? GetCell(a.row, a.col) : nullptr;
+	return cell && cell->IsAnchor() ? cell->get_frameref() : UIDRef::gNull;
+}
+
+UIDList ctablemodel::GetCellsGraphicContentList(const GridArea& area) const
+{
+	UIDList out(fUIDRef.fDB);
+	for (int32 r = area.topRow; r < area.bottomRow; ++r) {
+		for (int32 c = area.leftCol; c < area.rightCol; ++c) {
+			ccell* cell = GetCell(r, c);
+			if (cell && cell->get_frameref())
+				out.Append(cell->get_frameref().fUID);
+		}
+	}
+	return out;
+}
+
+void ctablemodel::PrintSpans(const char* mess) const
+{
+	std::printf("%s\n", mess ? mess : "");
+	for (int32 r = 0; r < fRowNum; ++r) {
+		for (int32 c = 0; c < fColNum; ++c) {
+			const GridSpan sp = GetCellSpan(GridAddress(r, c));
+			std::printf("|  %ld %ld\t", static_cast<long>(sp.height), static_cast<long>(sp.width));
+		}
+		std::printf("|\n");
+	}
+	std::printf("\n");
 }
 
 ctextmodel* ctablemodel::GetCellTextModel(int32 r, int32 c) const
@@ -148,8 +279,7 @@ crow* ctablemodel::GetRow(int32 r, bool setpos)
 		return nullptr;
 	if (setpos)
 		return fRows.get_object(static_cast<SInt32>(r), true);
-	clist_iterator<crow> rows(&fRows);
-	return rows.get_object(static_cast<SInt32>(r));
+	return row_at(r);
 }
 
 ErrorCode ctablemodel::SetRowHeight(int32 r, const PMReal& newHeight)
@@ -261,52 +391,6 @@ ErrorCode ctablemodel::Merge(const GridArea& ga)
 	return 0;
 }
 
-void ctablemodel::assign_cells(ctablemodel* src)
-{
-	if (!src || src == this)
-		return;
-	fHeaderRows = src->fHeaderRows;
-	fFooterRows = src->fFooterRows;
-	for (int32 c = 0; c < fColNum; ++c)
-		SetColWidth(c, src->GetColWidth(c));
-	for (int32 r = 0; r < fRowNum; ++r) {
-		crow* to = GetRow(r, false);
-		const crow* from = src->GetRow(r, false);
-		if (to && from) {
-			to->fHeight = from->fHeight;
-			to->fMinHeight = from->fMinHeight;
-			to->fMinHeightSet = from->fMinHeightSet;
-			to->fMaxHeight = from->fMaxHeight;
-			to->fAutoGrow = from->fAutoGrow;
-			to->fKeepWithNext = from->fKeepWithNext;
-			to->fStartAt = from->fStartAt;
-		}
-	}
-	for (int32 r = 0; r < fRowNum; ++r) {
-		for (int32 c = 0; c < fColNum; ++c) {
-			ccell* to = GetCell(r, c);
-			ccell* from = src->GetCell(r, c);
-			if (!to || !from)
-				continue;
-			to->fSpan = from->fSpan;
-			to->fStyle = from->fStyle;
-			to->fStylePrio = from->fStylePrio;
-			to->fFrameRef = from->fFrameRef;
-			clist_iterator<cproperty> props(&from->fProperties);
-			for (cproperty* p = props.first(); p; p = props.next()) {
-				if (cproperty* copy = p->duplicate(from->fDB, to->fDB))
-					to->fProperties.insert(copy, kNoPosition, true);
-			}
-			to->delete_textmodel();
-			if (ctextmodel* story = from->get_textmodel()) {
-				InterfacePtr<ctextmodel> made(to, IID_ITEXTMODEL);
-				if (made)
-					made->assign(story, to, nullptr);
-			}
-		}
-	}
-}
-
 cstring ctablemodel::build_anchor(const UIDRef& tref)
 {
 	long n = static_cast<long>(tref.fUID.uid);
@@ -405,13 +489,11 @@ void ctablemodellist::AddModel(ctablemodel* table)
 void ctablemodellist::RemoveModel(const UID& uid)
 {
 	ctablemodel* t = QueryModelByUID(uid);
-	if (!t)
+	// A nested table belongs to the list of the cell story whose text
+	// anchors it: it goes when its anchor leaves that story's text.
+	if (!t || fTables.get_pos(t) == static_cast<SInt32>(kNoPosition))
 		return;
-	// A nested table lives in the list of the cell story that anchors it.
-	ctablemodellist* owner = this;
-	if (fTables.get_pos(t) == static_cast<SInt32>(kNoPosition) && t->GetParent())
-		owner = &t->GetParent()->fTableModels;
-	owner->fTables.remove_object(t);
+	fTables.remove_object(t);
 	delete t;
 }
 

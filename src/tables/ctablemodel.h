@@ -15,6 +15,11 @@
 // lists' destructors only empty them; owners clear with deletion first.
 //
 // Failure: lookups outside the grid answer null; nothing throws.
+//
+// Cost: rows and cells are lists; the table keeps an index of its rows
+// (rebuilt after the row list changes), so GetCell walks one row only.
+// Property resolution and the table face are in tables/ctableface.*,
+// structure editing in tables/tableedit.cpp.
 
 #include <vector>
 
@@ -25,6 +30,7 @@
 #include "styles/cproperty.h"
 
 namespace Tables {
+enum EHeaderFootersBreakValues { eStartEachTextColumn = 0, eStartEachTextFrame = 1, eStartEachPage = 2 };
 enum ERowStartAtValue {
 	eStartAnywhere = 0,
 	eStartNextColumn = 2,
@@ -33,11 +39,36 @@ enum ERowStartAtValue {
 	eStartNextOddPage = 5,
 	eStartNextEvenPage = 6
 };
+enum ERelativePosition { eBefore = 0, eAfter = 1 };
+enum ESelectionSides {
+	eNoSides = 0,
+	eLeftSide = 1,
+	eRightSide = 2,
+	eTopSide = 4,
+	eBottomSide = 8,
+	eInteriorRows = 16,
+	eInteriorCols = 32,
+	eAllSides = 63,
+	eCell = 128
+};
+// Who supplied a table or cell value; a smaller number is a stronger owner.
+enum ECellPropertyOwner {
+	eDirect = 1,              // the cell's own properties
+	eCellStyle = 2,           // the cell's own cell style
+	eCellStyleFromTable = 3,  // the cell style the table gives the cell's region
+	eFromTable = 4,           // the table's own properties
+	eTableStyle = 5,          // the table's table style
+	eUnknown = 61439          // nobody
+};
 }
 
 class ctextmodel;
 class ctablemodel;
+class ctableface;
+class cstyle;
 class IDataBase;
+class UIDList;
+typedef struct PDF_s PDF;
 
 // One cell. Not registered (nil reference).
 class ccell : public cdocobject {
@@ -45,11 +76,13 @@ public:
 	IDataBase* fDB = nullptr;       // not owned
 	ctablemodel* fTable = nullptr;  // not owned
 	cstring fStyle;
+	cstyle* fStylePtr = nullptr;    // not owned; the cell style found for fStyle
 	int32 fStylePrio = 0;
 	cproperties fProperties;        // owned
 	GridSpan fSpan;                 // (1, 1); (0, 0) for a covered cell
 	ctextmodel* fTextModel = nullptr;  // owned; made on first request
 	UIDRef fFrameRef;
+	cdocobject* fFrame = nullptr;      // owned: the frame adopted (adopt_frame)
 
 	ccell(IDataBase* db, ctablemodel* table);
 	// Deletes the cell story and the property overrides.
@@ -63,6 +96,17 @@ public:
 	// Moves the table's row cursor.
 	virtual GridAddress GetAddress();
 	virtual void delete_textmodel();
+	// Sets the cell style by name: -1 (nothing changed) when the cell has a
+	// database and the name is not empty but names no cell style of an open
+	// document. With removeOverrides the own properties are deleted. 0.
+	virtual ErrorCode SetStyle(const cstring& styleName, bool removeOverrides);
+	// Makes this cell a copy of org for the database db: style, priority,
+	// properties (duplicated), unless propOnly the span and a fresh story
+	// (org's story copied with copyContent). leanOn names the side of org on
+	// which this cell stands (eLeftSide .. eBottomSide): org's edge strokes
+	// toward this cell are then copied to both of its edges along that
+	// direction and org's far edge is dropped. Nothing for a null org.
+	virtual void assign(ccell* org, IDataBase* db, bool copyContent, Tables::ESelectionSides leanOn, bool propOnly);
 
 	ctextmodel* get_textmodel() const { return fTextModel; }
 	GridSpan GetSpan() const { return fSpan; }
@@ -71,6 +115,9 @@ public:
 	bool IsAnchor() const { return fSpan.height != 0 && fSpan.width != 0; }
 	UIDRef get_frameref() const { return fFrameRef; }
 	void set_frameref(const UIDRef& ref) { fFrameRef = ref; }
+	// Places the page item frame in the cell: the cell owns it from now on
+	// (an older owned frame is deleted) and fFrameRef names it.
+	void adopt_frame(cdocobject* frame);
 };
 
 class ccells : public typedlist<ccell> {
@@ -112,13 +159,49 @@ public:
 	bool GetKeepWithNext() const { return fKeepWithNext; }
 	void SetStartAt(Tables::ERowStartAtValue v) { fStartAt = v; }
 	Tables::ERowStartAtValue GetStartAt() const { return fStartAt; }
+	// The largest height measured during the current layout.
+	void SetCurrentHeight(const PMReal& h)
+	{
+		if (h.fRealValue > fCurrentHeight.fRealValue)
+			fCurrentHeight = h;
+	}
+	PMReal GetCurrentHeight() const { return fCurrentHeight; }
+	void ResetCurrentHeight() { fCurrentHeight = PMReal(0.0); }
 };
 
 class crows : public typedlist<crow> {
 };
 
+// Walks the positions of an area row by row, left to right; past the last
+// one it stands at (-1, -1).
+class celliterator {
+public:
+	GridAddress fGridAddress;
+	GridArea fGridArea;
+	const ctablemodel* fStructure = nullptr;  // not owned
+
+	celliterator(const ctablemodel* table, const GridArea& area, const GridAddress& at)
+		: fGridAddress(at), fGridArea(area), fStructure(table)
+	{
+	}
+	const GridAddress& operator*() const { return fGridAddress; }
+	celliterator& operator++()
+	{
+		if (++fGridAddress.col >= fGridArea.rightCol) {
+			fGridAddress.col = fGridArea.leftCol;
+			if (++fGridAddress.row >= fGridArea.bottomRow)
+				fGridAddress = GridAddress();
+		}
+		return *this;
+	}
+	bool operator==(const celliterator& o) const { return fGridAddress == o.fGridAddress && fStructure == o.fStructure; }
+	bool operator!=(const celliterator& o) const { return !(*this == o); }
+};
+
 class ctablemodel : public cdocobject {
 public:
+	using const_iterator = celliterator;
+
 	static const cstring stTableMark;     // "TTT"
 	static const cstring stTableMarkRex;  // "TTT[0-9]{8}"
 	static constexpr double stMinColWidth = 0.00001;
@@ -130,6 +213,10 @@ public:
 	// deep in cell stories (both when read from tagged text and written).
 	static constexpr int32 kMaxTableCells = 1000000;
 	static constexpr int kMaxTableNesting = 20;
+	// A region cell style value: the region's cells use the body cell style.
+	static const cstring kLikeBodyCells;  // "__like_body_cells__"
+	// A style value that stands for no style.
+	static const cstring kNoStyle;        // "[None]"
 
 	cproperties fProperties;  // owned
 	int32 fFirstPartialBodyRow = -1;
@@ -144,8 +231,9 @@ public:
 	std::vector<PMReal> fColWidths;  // one per column, stMinColWidth at first
 
 	// Registered under uidref; rows x cols default cells on uidref's
-	// database. Negative counts make no rows or cells. Copying the table
-	// style from fromDB is left to the table styling code.
+	// database. Negative counts make no rows or cells. With a style name
+	// and fromDB, the table style and the region cell styles it names are
+	// copied from fromDB's document into uidref's (when that is open).
 	ctablemodel(const UIDRef& uidref, ctextmodel* parent, int32 rows, int32 cols, int32 header, int32 footer,
 		const cstring& style, IDataBase* fromDB);
 	// Deletes rows, cells, cell stories and property overrides.
@@ -153,21 +241,126 @@ public:
 
 	cdocobject* QueryInterface(PMIID iid) override;
 
-	RowRange GetHeaderRows() const { return RowRange(0, fHeaderRows); }
-	RowRange GetFooterRows() const { return RowRange(fRowNum - fFooterRows, fFooterRows); }
-	RowRange GetTotalRows() const { return RowRange(0, fRowNum); }
-	ColRange GetTotalCols() const { return ColRange(0, fColNum); }
+	Tables::EHeaderFootersBreakValues fStartHeadersOn = Tables::eStartEachTextColumn;
+	Tables::EHeaderFootersBreakValues fFootersHeadersOn = Tables::eStartEachTextColumn;  // the footer setting
+	bool fSkipFirstHeader = false;
+	bool fSkipLastFooter = false;
+
+	// Grid queries; areas and ranges as the grid types define them.
+	virtual RowRange GetHeaderRows() const { return RowRange(0, fHeaderRows); }
+	virtual GridArea GetHeaderArea() const { return GridArea(0, 0, fHeaderRows, fColNum); }
+	virtual RowRange GetBodyRows() const { return RowRange(fHeaderRows, fRowNum - fHeaderRows - fFooterRows); }
+	virtual GridArea GetBodyArea() const { return GridArea(fHeaderRows, 0, fRowNum - fFooterRows, fColNum); }
+	virtual RowRange GetFooterRows() const { return RowRange(fRowNum - fFooterRows, fFooterRows); }
+	virtual GridArea GetFooterArea() const { return GridArea(fRowNum - fFooterRows, 0, fRowNum, fColNum); }
+	virtual RowRange GetTotalRows() const { return RowRange(0, fRowNum); }
+	virtual ColRange GetTotalCols() const { return ColRange(0, fColNum); }
+	virtual GridArea GetTotalArea() const { return GridArea(0, 0, fRowNum, fColNum); }
 	// A valid address whose cell is the anchor of its span.
 	virtual bool IsAnchor(const GridAddress& element);
+	// The span stored at a valid address ((0, 0) for covered cells and
+	// outside the grid).
+	virtual GridSpan GetCellSpan(const GridAddress& element) const;
+	// The area of the span stored at a valid address (empty at a covered
+	// cell); (0, 0, 0, 0) outside the grid.
+	virtual GridArea GetCellArea(const GridAddress& element) const;
+	// The area grown (one pass) to the merged cells its positions lie in.
+	virtual GridArea GetAreaSpan(const GridArea& area) const;
+	// The anchor of the merged cell covering element; element itself when
+	// it is an anchor, outside the grid or covered by nothing. A span
+	// holding ignoreColumn (>= 0) reaches one column further (a column just
+	// inserted whose spans are not yet widened).
+	virtual GridAddress FindCellAnchor(const GridAddress& element, int32 ignoreColumn) const;
+	virtual bool IsValid(const GridAddress& a) const { return GetTotalArea().Contains(a); }
+	virtual bool IsValidRow(int32 r) const { return r >= 0 && r < fRowNum; }
+	virtual bool IsValidColumn(int32 c) const { return c >= 0 && c < fColNum; }
+	virtual bool ContainsCompleteCells(const GridArea&) const { return false; }
+	virtual bool IsFirstBodyAfterHeader(int32 r) const { return fHeaderRows > 0 && r == fHeaderRows; }
+	virtual bool IsLastBodyBeforeFooter(int32 r) const { return fFooterRows > 0 && r == fRowNum - fFooterRows - 1; }
 	// The cell at (r, c); null outside the grid. Moves no cursor.
 	virtual ccell* GetCell(int32 r, int32 c) const;
+	// The same for r < fRowNum and c < fColNum.
+	virtual ccell* get_cell(int32 r, int32 c) const;
+	// The cell story's whole text in the format fmt; empty without story.
+	virtual cstring GetCellText(int32 r, int32 c, int fmt) const;
+	crows* GetRows() { return &fRows; }
+	// For debugging: mess, then per row the spans "|  h w\t" of its cells
+	// and "|", then an empty line, on standard output.
+	void PrintSpans(const char* mess) const;
+	// The positions of the whole table, from (0, 0); end() at (-1, -1).
+	virtual const_iterator begin() const
+	{
+		return GetTotalArea().IsEmpty() ? end() : const_iterator(this, GetTotalArea(), GridAddress(0, 0));
+	}
+	virtual const_iterator end() const { return const_iterator(this, GetTotalArea(), GridAddress()); }
+	// The frame of the anchor cell at a valid address; nil otherwise.
+	virtual UIDRef GetCellGraphicContent(const GridAddress& a) const;
+	// The UIDs of the graphic contents of the area's positions, row by row.
+	virtual UIDList GetCellsGraphicContentList(const GridArea& area) const;
+
+	Tables::EHeaderFootersBreakValues GetStartHeadersOn() const { return fStartHeadersOn; }
+	void SetStartHeadersOn(Tables::EHeaderFootersBreakValues v) { fStartHeadersOn = v; }
+	Tables::EHeaderFootersBreakValues GetStartFootersOn() const { return fFootersHeadersOn; }
+	void SetStartFootersOn(Tables::EHeaderFootersBreakValues v) { fFootersHeadersOn = v; }
+	bool GetSkipFirstHeader() const { return fSkipFirstHeader; }
+	void SetSkipFirstHeader(bool b) { fSkipFirstHeader = b; }
+	bool GetSkipLastFooter() const { return fSkipLastFooter; }
+	void SetSkipLastFooter(bool b) { fSkipLastFooter = b; }
+
+	// --- properties (tables/ctableface.cpp) ---
+	// The table's own value of iid, else its table style's; null. owner
+	// (when given) is set only when something is found: eFromTable or
+	// eTableStyle.
+	virtual cproperty* GetProperty(PMIID iid, Tables::ECellPropertyOwner* owner);
+	// The value of iid for the cell (r, c) (with searchAnchor: the anchor
+	// covering it): the cell's own, its cell style's (lookInStyles), the
+	// region cell style's the table gives (header, footer, left column,
+	// right column, body), then the table level. owner (when given) becomes
+	// eUnknown first, then the supplier.
+	virtual cproperty* GetProperty(int32 r, int32 c, PMIID iid, bool searchAnchor, bool lookInStyles,
+		Tables::ECellPropertyOwner* owner);
+	// The kit colour definition of the fill of cell (r, c) (its own fill
+	// or the alternating fill of the table face); empty for none. in_tface
+	// is reused when given.
+	virtual cstring get_cell_color(PDF* p, int32 r, int32 c, ctableface* in_tface);
+	// The paragraph style name standing for "__like_body_cells__": the
+	// body cell style's paragraph style, else the paragraph style at the
+	// table's anchor, else the frame's text style; empty.
+	virtual cstring get_surrounding_parastyle(bool cellHasText);
+
+	// --- structure editing (tables/tableedit.cpp) ---
+	// All answer 0, -1 for a missing row, cell, anchor or style, -108 when
+	// a row cannot be made, 13 for a merge across header, body or footer.
+	// Inserts rhs.count rows before or after row rhs.start, each in_height
+	// high (not above 0: the reference row's height, else 15.28). A table
+	// grows to kMaxTableCells cells at most (-108 for a row past that, -1
+	// for a column).
+	virtual ErrorCode InsertRows(const RowRange& rhs, Tables::ERelativePosition pos, const PMReal& in_height);
+	// Deletes rhs.count rows from rhs.start on; the only body row stays.
+	virtual ErrorCode DeleteRows(const RowRange& rhs);
+	virtual ErrorCode InsertColumns(const ColRange& rhs, Tables::ERelativePosition pos, const PMReal& in_width);
+	// Deletes rhs.count columns from rhs.start on; the last column stays.
+	virtual ErrorCode DeleteColumns(const ColRange& rhs);
+	// Splits the merged cell anchored at ga; -1 when ga is no anchor.
+	virtual ErrorCode Unmerge(const GridAddress& ga);
+	// The area holds every merged cell it touches.
+	virtual bool CanMergeCells(const GridArea& area, GridArea scratch) const;
+	// Sets the table style (-1 when the document has no such table style);
+	// with removeOverrides the table's overrides of the style's values and
+	// the cell overrides of regions the table gives a cell style go.
+	virtual ErrorCode SetStyle(const cstring& styleName, bool removeOverrides);
+	// Clears cell style and own properties of every cell of the area.
+	virtual ErrorCode RemoveCellOverrides(const GridArea& ga);
+	// False when a row of the range has auto grow off.
+	virtual bool GetAutoGrow(int32 startRow, int32 numRows);
 	// The current story of the cell at (r, c); null. Creates none.
 	virtual ctextmodel* GetCellTextModel(int32 r, int32 c) const;
 	// Text positions the table stands for: per anchor cell the larger of 1
 	// and its story's TotalLength (1 without story).
 	virtual int32 GetTextLength() const;
-	// Copies the cells of src (spans, style names, property overrides and
-	// cell stories) into the cells of the same grid positions.
+	// Copies the settings, rows, cells (spans, styles, properties, stories),
+	// the cell styles used, column widths and table properties of src into
+	// this table of the same size.
 	virtual void assign_cells(ctablemodel* src);
 	ctextmodel* GetParent() const { return fParent; }
 	cstring GetStyle() const { return fStyle; }
@@ -203,6 +396,14 @@ public:
 	// that the next free negative UID below the lowest registered one; the
 	// null reference (after a log line) when none is left or db is null.
 	static UIDRef new_table_ref(IDataBase* db);
+
+private:
+	// The rows by index, rebuilt when the row list changed since: a cell
+	// lookup costs a walk along one row, not along the rows.
+	mutable std::vector<crow*> fRowIndex;
+	mutable UInt32 fRowIndexChanges = 0;
+	mutable bool fRowIndexBuilt = false;
+	crow* row_at(int32 r) const;
 };
 
 class ctables : public typedlist<ctablemodel> {
@@ -230,7 +431,9 @@ public:
 	virtual ctablemodel* QueryModelByUID(const UID& uid);
 	// Appends a non-null table; the list owns it.
 	virtual void AddModel(ctablemodel* table);
-	// Takes the table out of the list that holds it and deletes it.
+	// Takes an own table out of the list and deletes it. A nested table
+	// (found among the reachable ones) is left alone: the cell story that
+	// anchors it still holds it.
 	virtual void RemoveModel(const UID& uid);
 	// Appends the own tables, then depth first the tables in their cell
 	// stories; each table once. Nothing for null.

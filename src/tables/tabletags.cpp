@@ -14,8 +14,10 @@
 
 #include "base/corestate.h"
 #include "document/idatabase.h"
+#include "sdk/calert.h"
 #include "settings/args.h"
 #include "styles/ccolor.h"
+#include "tables/ctableattr.h"
 #include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
 
@@ -24,7 +26,7 @@ namespace {
 // What a tag acts on (structure tags are handled by name) and how its value
 // is read.
 enum class Target { kNone, kTable, kCell };
-enum class Kind { kNone, kReal, kInt, kText, kColor };
+enum class Kind { kNone, kReal, kInt, kText, kColor, kTableAttr, kCellAttr };
 
 struct TagDef {
 	Target target = Target::kNone;
@@ -80,8 +82,8 @@ Vocabulary build_vocabulary()
 		v.add(name);
 	v.add("tBeforeSpace", Target::kTable, Kind::kReal, IID_ITABLE_SPACE_BEFORE);
 	v.add("tAfterSpace", Target::kTable, Kind::kReal, IID_ITABLE_SPACE_AFTER);
-	v.add("qzTable", Target::kTable, Kind::kText, IID_IDATALINKTABLETABLEATTR);
-	v.add("qzCell", Target::kCell, Kind::kText, IID_IDATALINKTABLEATTR);
+	v.add("qzTable", Target::kTable, Kind::kTableAttr, IID_IDATALINKTABLETABLEATTR);
+	v.add("qzCell", Target::kCell, Kind::kCellAttr, IID_IDATALINKTABLEATTR);
 
 	// Cell edges: seven values per side, sides seven IDs apart.
 	const NamedKind edge[] = {{"tCellAttr{}StrokeWeight", Kind::kReal}, {"tc{}StrokeType", Kind::kText},
@@ -273,9 +275,11 @@ cproperty* make_property(const TagDef& def, const cstring& value, IDataBase* db)
 		p = new cint32val(0L, def.iid);
 		break;
 	case Kind::kText:
-		// "qzTable" and "qzCell" are kept as plain text until the
-		// data-driven table attributes have classes of their own.
 		return new cstringval(value, def.iid);
+	case Kind::kTableAttr:
+		return new ctableattr(value, def.iid);
+	case Kind::kCellAttr:
+		return new ctablecellattr(value, def.iid);
 	case Kind::kColor:
 		return new ccolor(db, value, def.iid);
 	case Kind::kNone:
@@ -341,12 +345,20 @@ cstring cell_content(const std::string& text, bool inner)
 	return cstring(out);
 }
 
-// The table size declared by "<TableStart:", limited to what a table may
-// hold and its text could describe (remaining bytes of text behind the tag,
-// at least 8 per cell, but 10000 cells are always allowed).
-void limit_size(int32& rows, int32& cols, int32& header, int32& footer, size_t remaining)
+// The table size declared by "<TableStart:": false (after a warning) for
+// more cells than a table may hold; otherwise limited to what its text could
+// describe (remaining bytes of text behind the tag, at least 8 per cell, but
+// 10000 cells are always allowed) with header and footer rows within the
+// rows.
+bool limit_size(int32& rows, int32& cols, int32& header, int32& footer, size_t remaining)
 {
 	const int32 r0 = rows, c0 = cols, h0 = header, f0 = footer;
+	if (rows > 0 && cols > 0 &&
+		(rows > ctablemodel::kMaxTableCells || cols > ctablemodel::kMaxTableCells / rows)) {
+		CAlert::WarningAlert(cstring(nullptr, "Table of %ld rows and %ld columns refused: a table holds at most %ld cells",
+			rows, cols, ctablemodel::kMaxTableCells));
+		return false;
+	}
 	const int32 limit = static_cast<int32>(
 		std::clamp<size_t>(remaining / 8, 10000, static_cast<size_t>(ctablemodel::kMaxTableCells)));
 	rows = std::max<int32>(rows, 0);
@@ -357,6 +369,7 @@ void limit_size(int32& rows, int32& cols, int32& header, int32& footer, size_t r
 	if (rows != r0 || cols != c0 || header != h0 || footer != f0)
 		wlog("Table size %ld,%ld:%ld:%ld out of range, read as %ld,%ld:%ld:%ld\n", r0, c0, h0, f0, rows, cols, header,
 			footer);
+	return true;
 }
 
 }  // namespace
@@ -442,8 +455,8 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 					continue;
 				int32 n[4] = {0, 0, 0, 0};
 				read_numbers(value, ",::", n, 4);
-				limit_size(n[0], n[1], n[2], n[3], t.size() - static_cast<size_t>(s));
-				const UIDRef ref = ctablemodel::new_table_ref(db);
+				const bool fits = limit_size(n[0], n[1], n[2], n[3], t.size() - static_cast<size_t>(s));
+				const UIDRef ref = fits ? ctablemodel::new_table_ref(db) : UIDRef::gNull;
 				if (!ref.fDB) {
 					s = skip_table(t, tagAt);
 					return UIDRef::gNull;
@@ -581,7 +594,7 @@ cstring ctablemodel::get_tagged_text()
 	out += cstring(nullptr, "<TableStyle:%s>", fStyle.c_str());
 	out += cstring(nullptr, "<TableStart:%ld,%ld:%ld:%ld", fRowNum, fColNum, fHeaderRows, fFooterRows);
 	out += "<tCellDefaultCellType:Text>";
-	cproperty* qz = fProperties.find(IID_IDATALINKTABLETABLEATTR);
+	cproperty* qz = GetProperty(IID_IDATALINKTABLETABLEATTR, nullptr);
 	out += "<qzTable:" + std::string(qz ? qz->write(cproperty::kContent) : cstring()) + ">";
 	// The table's own properties, which the reader takes back.
 	clist_iterator<cproperty> tprops(&fProperties);

@@ -12,10 +12,13 @@
 // "<CellEnd:>", which go into the cell stories through their own import, so
 // nested tables are read recursively.
 //
-// Limits: a table read from tagged text has at most
-// ctablemodel::kMaxTableCells cells and, before that, not more than its text
-// could describe (see read_table); tables nested deeper than
-// ctablemodel::kMaxTableNesting are skipped with one log line.
+// Limits: a table start declaring more than ctablemodel::kMaxTableCells
+// cells is refused with a warning (the table is skipped, the text behind
+// it goes on); smaller ones are held to what their text could describe (see
+// read_table), with header and footer rows within the rows and spans within
+// the grid; tables nested deeper than ctablemodel::kMaxTableNesting are
+// skipped with one log line. The data-driven attributes of "qzTable" and
+// "qzCell" become ctableattr and ctablecellattr (tables/ctableattr.h).
 //
 // Threads: main thread only (the nesting depth is a file-static counter).
 

@@ -20,6 +20,7 @@
 #include "items/chierarchy.h"
 #include "sdk/calert.h"
 #include "styles/ccolor.h"
+#include "tables/ctablemodel.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
 #include "text/ctextvariable.h"
@@ -582,6 +583,40 @@ TEST(VeziReader, TextChainsGroupsAndInlines)
 		"10.0, 10.0, type inline, spine 0, object_reference topleft, anchor_reference topleft, anchor_relative_x "
 		"frame, anchor_offset_x 0.000000, anchor_relative_y baseline, anchor_offset_y 0.000000, yoffset 0.000000, "
 		"keep 1, lock 1, align right, above 0.000000, below 0.000000");
+}
+
+// Frames in table cells hang on the story's table by table index, row and
+// column; records naming no table or cell are not read.
+TEST(VeziReader, TableCellFrames)
+{
+	const std::string table = "%!TT&lt;TableStart:1,2:0:0&gt;&lt;RowStart:&gt;&lt;CellStart:1,1&gt;a&lt;CellEnd:&gt;"
+							  "&lt;CellStart:1,1&gt;&lt;CellEnd:&gt;&lt;RowEnd:&gt;&lt;TableEnd:&gt;";
+	const auto cellFrame = [](long id, const char* where) {
+		return "<element id=\"" + std::to_string(id) + "\" textmodel=\"0\"><parents idgroup=\"0\" pageID=\"0\" "
+			"textmodel=\"500\" " + where + "/><properties><bbox x=\"0\" y=\"0\" w=\"3\" h=\"3\" "
+			"type=\"GraphicFrame\"/></properties></element>";
+	};
+	const std::string items =
+		"<element id=\"30\" textmodel=\"500\" chainParentID=\"0\"><parents idgroup=\"0\" pageID=\"0\" "
+		"textmodel=\"0\"/><properties><bbox x=\"0\" y=\"0\" w=\"100\" h=\"100\" type=\"TextFrame\"/></properties>"
+		"<textcontent><paragraph><content>" + table + "</content></paragraph></textcontent></element>" +
+		cellFrame(32, "table_idx=\"0\" table_row=\"0\" table_col=\"1\"") +
+		cellFrame(33, "table_idx=\"5\" table_row=\"0\" table_col=\"0\"") +
+		cellFrame(34, "table_idx=\"0\" table_row=\"3\" table_col=\"0\"");
+	Loaded l(vezi(elements(items)));
+	ASSERT_EQ(l.result, 0);
+	InterfacePtr<ctextmodel> story(l.item(30), IID_ITEXTMODEL);
+	ASSERT_TRUE(story);
+	ctablemodel* t = story->fTableModels.QueryNthModel(0);
+	ASSERT_NE(t, nullptr);
+	chierarchy* framed = l.item(32);
+	ASSERT_NE(framed, nullptr);
+	EXPECT_EQ(t->GetCell(0, 1)->get_frameref(), framed->get_uidref());
+	EXPECT_EQ(t->GetCellGraphicContent(GridAddress(0, 1)), framed->get_uidref());
+	EXPECT_EQ(framed->fTableRef, t->get_uidref().fUID);
+	EXPECT_FALSE(t->GetCell(0, 0)->get_frameref());
+	EXPECT_EQ(l.item(33), nullptr);
+	EXPECT_EQ(l.item(34), nullptr);
 }
 
 namespace {

@@ -1,17 +1,21 @@
 // Fuzz target of the tagged-text import. Goal: any input inserted into a
 // fresh frame story ends without crash, leak or hang; every run lies inside
 // the text; both tagged forms of the result can be written; and the document
-// form, read into another fresh story, gives the same text.
+// form, read into another fresh story, gives the same text; the fills and
+// strokes of every table read resolve.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "document/cdocument.h"
 #include "items/chierarchy.h"
 #include "sdk/calert.h"
+#include "tables/ctableface.h"
+#include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
 
 namespace {
@@ -48,6 +52,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	ctextmodel* back = fresh_story(doc, page, 501);
 	back->insert_text(form, 0, false, nullptr, false, cstring(), 0);
 	(void)back->get_text(0, -1, ctextmodel::kTaggedText, true);
+	// Every table read resolves its cell fills and pattern strokes.
+	ctables tables;
+	story->fTableModels.CollectAllTables(&tables);
+	clist_iterator<ctablemodel> tit(&tables);
+	for (ctablemodel* t = tit.first(); t; t = tit.next()) {
+		ctableface face(t);
+		for (int32 r = 0; r < std::min<int32>(t->fRowNum, 50); ++r) {
+			for (int32 c = 0; c < std::min<int32>(t->fColNum, 50); ++c) {
+				(void)t->get_cell_color(nullptr, r, c, &face);
+				(void)face.get_stroke(r, c, ITableTypes::kRow);
+				(void)face.get_stroke(r, c, ITableTypes::kCol);
+				(void)t->GetProperty(r, c, IID_ICELL_LEFTINSET, true, true, nullptr);
+			}
+		}
+	}
+	tables.clear(false);
 	delete doc;
 	return 0;
 }

@@ -13,7 +13,9 @@
 #include "../common/main_log.h"
 #include "../text/text_test_util.h"
 #include "document/idatabase.h"
+#include "sdk/calert.h"
 #include "styles/ccolor.h"
+#include "tables/ctableface.h"
 #include "tables/tabletags.h"
 #include "text/ctextmodel.h"
 
@@ -261,6 +263,15 @@ TEST(TableTags, RoundTrip)
 			"<ColStart:><tColAttrWidth:55.5><RowStart:><tRowAttrHeight:20><tRowAttrMaxRowSize:90><tRowAutoGrow:0>"
 			"<tRowKeeps:1><tStartOn:page><CellStart:1,1>x<CellEnd:><RowEnd:><RowStart:><tRowAttrMinRowSize:7>"
 			"<CellStart:1,1>y<CellEnd:><RowEnd:><TableEnd:>"},
+		{"fills and strokes",
+			"<TableStart:3,2:1:0><tTableRowFillPatternFirstCount:1><tRowFillPatFirstColor:COLOR:RGB:Process:1,0.9,0.9>"
+			"<tTableRowFillPatternSecondCount:2><tTableRowFillPatternSecondTint:30><tTableRowFillPatternStartValue:1>"
+			"<tTableRowStrokePatternFirstCount:1><tRowStrokePatternFirstWeight:2><tRowStrokePatFirstColor:Red>"
+			"<tTableColStrokePatternEndVal:0><tOuterBottomStrokeWeight:3><tCellOuterTopStrokeColor:Blue><tAfterSpace:6>"
+			"<RowStart:><CellStart:1,2><tCellFillColor:COLOR:RGB:Process:1,0.9,0.9><tCellAttrBottomStrokeWeight:2>"
+			"<tCellBottomStrokeColor:Red>head<CellEnd:><CellStart:1,1><CellEnd:><RowEnd:>"
+			"<RowStart:><CellStart:2,1>left<CellEnd:><CellStart:1,1><tcRightStrokeType:Dashed>r1<CellEnd:><RowEnd:>"
+			"<RowStart:><CellStart:1,1><CellEnd:><CellStart:1,1>r2<CellEnd:><RowEnd:><TableEnd:>"},
 		{"nested table", "<TableStart:1,2:0:0><RowStart:><CellStart:1,1>in" + nested +
 							 "<CellEnd:><CellStart:1,1>z<CellEnd:><RowEnd:><TableEnd:>"},
 		{"empty table and empty row", "<TableStart:0,0:0:0><TableEnd:>-<TableStart:1,0:0:0><TableEnd:>"},
@@ -279,6 +290,44 @@ TEST(TableTags, RoundTrip)
 		EXPECT_EQ(back.tagged(), written) << c.name;
 		EXPECT_GT(first.m.fTableModels.GetModelCount(false), 0) << c.name;
 	}
+}
+
+// What the drawing reads survives a written and read-back table: sizes,
+// spans, resolved fills and strokes, cell texts.
+TEST(TableTags, RoundTripKeepsWhatIsDrawn)
+{
+	Doc doc;
+	StoryOn first(doc.db());
+	first.read("<TableStart:3,2:1:0><tTableRowFillPatternFirstCount:1><tRowFillPatFirstColor:COLOR:RGB:Process:1,0.9,0.9>"
+			   "<tTableRowFillPatternSecondCount:1><tRowFillPatSecondColor:None><tOuterBottomStrokeWeight:3>"
+			   "<RowStart:><CellStart:1,2><tCellAttrBottomStrokeWeight:2><tCellBottomStrokeColor:Red>head<CellEnd:>"
+			   "<CellStart:1,1><CellEnd:><RowEnd:><RowStart:><CellStart:2,1>left<CellEnd:><CellStart:1,1>r1<CellEnd:>"
+			   "<RowEnd:><RowStart:><CellStart:1,1><CellEnd:><CellStart:1,1>r2<CellEnd:><RowEnd:><TableEnd:>");
+	StoryOn back(doc.db());
+	back.read(first.tagged());
+	ctablemodel* t = back.table();
+	ASSERT_TRUE(t);
+	EXPECT_EQ(t->fRowNum, 3);
+	EXPECT_EQ(t->fColNum, 2);
+	EXPECT_EQ(t->fHeaderRows, 1);
+	EXPECT_TRUE(t->GetCell(0, 0)->GetSpan() == GridSpan(1, 2));
+	EXPECT_TRUE(t->GetCell(1, 0)->GetSpan() == GridSpan(2, 1));
+	EXPECT_TRUE(t->GetCell(2, 0)->GetSpan() == GridSpan(0, 0));
+	EXPECT_EQ(cell_text(t, 0, 0), "head");
+	EXPECT_EQ(cell_text(t, 1, 0), "left");
+	EXPECT_EQ(cell_text(t, 2, 1), "r2");
+	ctableface face(t);
+	EXPECT_EQ(face.get_fill(1, 1), &face.fRowFill.fFirst);
+	EXPECT_EQ(face.get_fill(2, 1), &face.fRowFill.fSecond);
+	EXPECT_EQ(s(t->get_cell_color(nullptr, 1, 1, &face)), s(first.table()->get_cell_color(nullptr, 1, 1, nullptr)));
+	EXPECT_NE(s(t->get_cell_color(nullptr, 1, 1, &face)), "");
+	Tables::ECellPropertyOwner owner = Tables::eUnknown;
+	cproperty* w = t->GetProperty(0, 1, IID_ICELL_BOTTOMSTROKE_WIDTH, true, true, &owner);
+	ASSERT_TRUE(w);
+	EXPECT_EQ(s(w->write(cproperty::kContent)), "2.000000");
+	EXPECT_EQ(owner, Tables::eDirect);
+	ASSERT_TRUE(t->GetProperty(IID_ITABLE_BOTTOM_STROKE_WIDTH, &owner));
+	EXPECT_EQ(owner, Tables::eFromTable);
 }
 
 TEST(TableTags, CreateTable)
@@ -360,10 +409,27 @@ TEST(TableTags, BadInput)
 		EXPECT_EQ(st.plain(), s(ctablemodel::build_anchor(t->get_uidref())) + "z");
 	}
 	{
-		// Absurd declared sizes and spans: held to the limits, one log line.
+		// More cells than a table holds: refused with a warning, the text
+		// behind the table goes on.
+		const bool16 shown = CAlert::GetShowAlerts();
+		CAlert::SetShowAlerts(true);
+		for (const char* start : {"<TableStart:100000000,100000>", "<TableStart:100000000,100000000:100000000:5>",
+				 "<TableStart:1000001,1:0:0>"}) {
+			StoryOn st(doc.db());
+			testing::internal::CaptureStdout();
+			st.read(std::string("a") + start +
+				"<RowStart:><CellStart:100000000,100000000>x<CellEnd:><RowEnd:><TableEnd:>b");
+			const std::string out = testing::internal::GetCapturedStdout();
+			EXPECT_EQ(st.table(), nullptr) << start;
+			EXPECT_EQ(st.plain(), "ab") << start;
+			EXPECT_NE(out.find("refused: a table holds at most 1000000 cells"), std::string::npos) << start << out;
+		}
+		CAlert::SetShowAlerts(shown);
+		// Declared sizes beyond what the text describes, header and footer
+		// rows above the row count, spans past the grid: held to the limits.
 		StoryOn st(doc.db());
 		log.take();
-		st.read("<TableStart:100000000,100000000:100000000:5><RowStart:><CellStart:100000000,100000000>x<CellEnd:>"
+		st.read("<TableStart:200000,3:300000:300000><RowStart:><CellStart:100000000,100000000>x<CellEnd:>"
 				"<RowEnd:><TableEnd:>");
 		ctablemodel* t = st.table();
 		ASSERT_TRUE(t);
@@ -371,6 +437,15 @@ TEST(TableTags, BadInput)
 		EXPECT_EQ(t->fHeaderRows, t->fRowNum);
 		EXPECT_EQ(t->fFooterRows, 0);
 		EXPECT_NE(log.take().find("out of range"), std::string::npos);
+		StoryOn spans(doc.db());
+		spans.read("<TableStart:3,2:1:5><RowStart:><CellStart:9,9>x<CellEnd:><RowEnd:><RowStart:><RowEnd:>"
+				   "<RowStart:><CellStart:1,99>y<CellEnd:><RowEnd:><TableEnd:>");
+		ctablemodel* u = spans.table();
+		ASSERT_TRUE(u);
+		EXPECT_EQ(u->fHeaderRows, 1);
+		EXPECT_EQ(u->fFooterRows, 2);
+		EXPECT_TRUE(u->GetCell(0, 0)->GetSpan() == GridSpan(1, 1));  // would cross into the body
+		EXPECT_TRUE(u->GetCell(2, 0)->GetSpan() == GridSpan(1, 2));
 		StoryOn neg(doc.db());
 		neg.read("<TableStart:-4,99999999999999999999999:-1:-1><TableEnd:>");
 		ASSERT_TRUE(neg.table());

@@ -94,7 +94,10 @@ TEST(Stories, CreationAndTheOutermostStory)
 	ctextmodel free(UIDRef::gNull, doc.db(), loose.GetCell(0, 0));
 	EXPECT_EQ(free.get_story(), &free);
 
+	// A nested table stays while the cell story anchoring it holds it.
 	frame->fTableModels.RemoveModel(UID(901));
+	EXPECT_EQ(frame->fTableModels.GetModelCount(true), 2);
+	cs->fTableModels.RemoveModel(UID(901));
 	EXPECT_EQ(cs->fTableModels.GetModelCount(false), 0);
 	EXPECT_EQ(frame->fTableModels.GetModelCount(true), 1);
 }

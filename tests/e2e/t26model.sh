@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Tables read from story text through the program: a table declaring more
+# cells than a table holds is refused with a warning and the export goes on
+# with the text around it.
+set -uo pipefail
+bin=$1
+src=$2
+F="$src/tests/fixtures/vezi/t26model"
+W=$(mktemp -d)
+[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
+CHECK_LOG="$W/log"
+source "$src/tests/e2e/lib/common.sh"
+P="$bin/vomra_pdf"
+mkdir -p "$W/home"
+
+HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$F/badtable.vezi" -o "$W/bad.pdf" >"$W/log" 2>&1
+rc=$?
+check "bad table: exit 0" test "$rc" = 0
+check "bad table: refused with a warning" has "Table of 100000000 rows and 100000 columns refused: a table holds at most 1000000 cells"
+check "bad table: one warning" test "$(grep -c 'refused' "$W/log")" = 1
+pdftotext "$W/bad.pdf" "$W/bad.txt"
+check "bad table: text around it printed" grep -q "before" "$W/bad.txt"
+check "bad table: text behind it printed" grep -q "after" "$W/bad.txt"
+check "bad table: its cell text is not" sh -c "! grep -q lost '$W/bad.txt'"
+finish

@@ -1,0 +1,236 @@
+// Property resolution of tables and cells (owners and their order, region
+// cell styles), the alternating fills and strokes of the table face, cell
+// fill colours and the paragraph style around a table.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../common/item_doc.h"
+#include "document/idatabase.h"
+#include "styles/ccolor.h"
+#include "styles/cstyle.h"
+#include "tables/ctableface.h"
+#include "tables/ctablemodel.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+using itemtest::Doc;
+
+struct TableDoc {
+	Doc doc;
+	ctablemodel* t;
+	long nextUid = 7000;
+
+	TableDoc(int32 rows, int32 cols, int32 header, int32 footer)
+	{
+		t = new ctablemodel(UIDRef(doc.db(), UID(6000)), nullptr, rows, cols, header, footer, cstring(), nullptr);
+	}
+	~TableDoc() { delete t; }
+	cstyle* style(PMIID kind, const char* name)
+	{
+		auto* s = new cstyle(UIDRef(doc.db(), UID(nextUid++)), name, kind);
+		doc.d->find_style_list(kind)->insert(s);
+		return s;
+	}
+	void ints(cproperties& to, std::initializer_list<std::pair<PMIID, long>> values)
+	{
+		for (const auto& v : values)
+			to.insert(new cint32val(v.second, v.first));
+	}
+};
+
+std::string value_of(cproperty* p) { return p ? std::string(p->write(cproperty::kContent)) : std::string("-"); }
+
+}  // namespace
+
+TEST(TableFace, OwnersInTheirOrder)
+{
+	TableDoc d(4, 3, 1, 1);
+	ctablemodel* t = d.t;
+	cstyle* ts = d.style(IID_ITABLESTYLE, "TS");
+	cstyle* body = d.style(IID_ICELLSTYLE, "Body");
+	cstyle* head = d.style(IID_ICELLSTYLE, "Head");
+	cstyle* own = d.style(IID_ICELLSTYLE, "Own");
+	const PMIID k = IID_ICELL_LEFTINSET;
+	t->fStyle = "TS";
+	ts->fProperties.insert(new cstringval("Body", IID_BODY_CELLSTYLE));
+	ts->fProperties.insert(new cstringval("Head", IID_HEADER_CELLSTYLE));
+	ts->fProperties.insert(new cstringval("__like_body_cells__", IID_LEFTCOL_CELLSTYLE));
+	ts->fProperties.insert(new crealval(5.0, k));
+	body->fProperties.insert(new crealval(3.0, k));
+	head->fProperties.insert(new crealval(6.0, k));
+	own->fProperties.insert(new crealval(2.0, k));
+
+	Tables::ECellPropertyOwner owner = Tables::eDirect;
+	EXPECT_EQ(value_of(t->GetProperty(1, 1, k, false, true, &owner)), "3.000000");
+	EXPECT_EQ(owner, Tables::eCellStyleFromTable);
+	// Header cell in column 0: the header style, not the left column's.
+	EXPECT_EQ(value_of(t->GetProperty(0, 0, k, false, true, &owner)), "6.000000");
+	// Left column "like body cells".
+	EXPECT_EQ(value_of(t->GetProperty(2, 0, k, false, true, &owner)), "3.000000");
+	t->GetCell(1, 1)->fStyle = "Own";
+	EXPECT_EQ(value_of(t->GetProperty(1, 1, k, false, true, &owner)), "2.000000");
+	EXPECT_EQ(owner, Tables::eCellStyle);
+	t->GetCell(1, 1)->fProperties.insert(new crealval(1.0, k));
+	EXPECT_EQ(value_of(t->GetProperty(1, 1, k, false, true, &owner)), "1.000000");
+	EXPECT_EQ(owner, Tables::eDirect);
+	EXPECT_EQ(t->GetProperty(1, 1, IID_ICELL_TOPINSET, false, false, &owner), nullptr);
+	EXPECT_EQ(owner, Tables::eUnknown);
+
+	// "[None]" skips the cell's own style but not the region's.
+	t->GetCell(2, 1)->fStyle = "[None]";
+	EXPECT_EQ(value_of(t->GetProperty(2, 1, k, false, true, &owner)), "3.000000");
+	// Footer without a region style: the table's own value, then the table
+	// style's.
+	EXPECT_EQ(value_of(t->GetProperty(3, 1, k, false, true, &owner)), "5.000000");
+	EXPECT_EQ(owner, Tables::eTableStyle);
+	t->fProperties.insert(new crealval(4.0, k));
+	EXPECT_EQ(value_of(t->GetProperty(3, 1, k, false, true, &owner)), "4.000000");
+	EXPECT_EQ(owner, Tables::eFromTable);
+	EXPECT_EQ(t->GetProperty(9, 9, k, false, true, &owner), nullptr);
+	EXPECT_EQ(owner, Tables::eUnknown);
+
+	// A covered cell asks its anchor when told to.
+	ASSERT_EQ(t->Merge(GridArea(1, 1, 3, 3)), 0);
+	EXPECT_EQ(value_of(t->GetProperty(2, 2, k, true, true, &owner)), "1.000000");
+	EXPECT_EQ(owner, Tables::eDirect);
+
+	// The style copy of the constructor and the style setters.
+	EXPECT_EQ(t->SetStyle("Nope", false), -1);
+	EXPECT_EQ(std::string(t->fStyle), "TS");
+	EXPECT_EQ(t->SetStyle("TS", true), 0);
+	EXPECT_EQ(t->fProperties.find(k), nullptr);  // the style's value wins now
+	EXPECT_EQ(t->GetCell(1, 1)->SetStyle("Nope", false), -1);
+	EXPECT_EQ(t->GetCell(1, 1)->SetStyle("Body", true), 0);
+	EXPECT_EQ(t->GetCell(1, 1)->fProperties.length(), 0);
+}
+
+TEST(TableFace, RowFillPatternAndPriority)
+{
+	TableDoc d(10, 3, 1, 1);
+	ctablemodel* t = d.t;
+	// Counts 2 and 1, start 1, end 0, body rows 1 to 8.
+	d.ints(t->fProperties, {{IID_IROWFILL_START, 1}, {IID_IROWFILL_START + 1, 0}, {IID_IROWFILL_START + 2, 2},
+							   {IID_IROWFILL_START + 6, 1}});
+	ctableface face(t);
+	std::string got;
+	for (int32 r = 0; r < 10; ++r) {
+		const ctableface::fill_values* f = face.get_fill(r, 0);
+		got += !f ? '-' : f == &face.fRowFill.fFirst ? '1' : '2';
+	}
+	EXPECT_EQ(got, "--1121121-");
+
+	// Column fills win only with priority 1.
+	d.ints(t->fProperties, {{IID_ICOLFILL_START + 2, 1}, {IID_ICOLFILL_START + 6, 1}});
+	ctableface rowsWin(t);
+	EXPECT_EQ(rowsWin.get_fill(2, 0), &rowsWin.fRowFill.fFirst);
+	d.ints(t->fProperties, {{IID_ITABLE_FILLPATTERN_PRIORITY, 1}});
+	ctableface colsWin(t);
+	EXPECT_EQ(colsWin.get_fill(2, 1), &colsWin.fColFill.fSecond);
+}
+
+TEST(TableFace, ZeroAndNegativeCountsGiveNoPattern)
+{
+	const struct {
+		long first, second;
+		bool fill, stroke;
+	} cases[] = {{1, 0, false, true}, {0, 0, false, false}, {-3, 3, false, false}, {-1, -1, false, false},
+		{2, -2, false, false}, {1, 1, true, true}};
+	for (const auto& c : cases) {
+		TableDoc d(4, 4, 0, 0);
+		d.ints(d.t->fProperties, {{IID_IROWFILL_START + 2, c.first}, {IID_IROWFILL_START + 6, c.second},
+									 {IID_IROWSTROKE_START + 2, c.first}, {IID_IROWSTROKE_START + 11, c.second}});
+		ctableface face(d.t);
+		EXPECT_EQ(face.get_fill(1, 1) != nullptr, c.fill) << c.first << "," << c.second;
+		EXPECT_EQ(face.get_stroke(1, 1, ITableTypes::kRow) != nullptr, c.stroke) << c.first << "," << c.second;
+	}
+}
+
+TEST(TableFace, StrokePatternSkipsTheLastRowAndColumn)
+{
+	TableDoc d(4, 3, 0, 0);
+	d.ints(d.t->fProperties, {{IID_IROWSTROKE_START + 1, 0}, {IID_IROWSTROKE_START + 2, 1},
+								 {IID_ICOLSTROKE_START + 1, 0}, {IID_ICOLSTROKE_START + 11, 1}});
+	ctableface face(d.t);
+	EXPECT_TRUE(face.has_strokes(ITableTypes::kRow));
+	EXPECT_EQ(face.get_stroke(0, 0, ITableTypes::kRow), &face.fRowStroke.fFirst);
+	EXPECT_EQ(face.get_stroke(2, 0, ITableTypes::kRow), &face.fRowStroke.fFirst);
+	EXPECT_EQ(face.get_stroke(3, 0, ITableTypes::kRow), nullptr);
+	EXPECT_EQ(face.get_stroke(0, 1, ITableTypes::kCol), &face.fColStroke.fSecond);
+	EXPECT_EQ(face.get_stroke(0, 2, ITableTypes::kCol), nullptr);
+}
+
+TEST(TableFace, CellColor)
+{
+	TableDoc d(3, 2, 0, 0);
+	ctablemodel* t = d.t;
+	ccolor* pink = d.doc.d->find_swatch("Pink", "RGB", 1, 0.9, 0.9, 0, false, false);
+	ASSERT_TRUE(pink);
+	EXPECT_EQ(std::string(t->get_cell_color(nullptr, 0, 0, nullptr)), "");
+	t->GetCell(0, 0)->fProperties.insert(new ccolor(d.doc.db(), "Pink", IID_ICELL_FILLCOLOR));
+	const std::string own = t->get_cell_color(nullptr, 0, 0, nullptr);
+	EXPECT_NE(own, "");
+	// "None" on the cell gives way to the pattern's colour.
+	t->fProperties.insert(new ccolor(d.doc.db(), "Pink", IID_IROWFILL_START + 3));
+	d.ints(t->fProperties, {{IID_IROWFILL_START + 2, 1}, {IID_IROWFILL_START + 6, 1}});
+	t->GetCell(0, 1)->fProperties.insert(new ccolor(d.doc.db(), "None", IID_ICELL_FILLCOLOR));
+	EXPECT_EQ(std::string(t->get_cell_color(nullptr, 0, 1, nullptr)), own);
+	EXPECT_EQ(std::string(t->get_cell_color(nullptr, 1, 1, nullptr)), "");
+	EXPECT_EQ(std::string(t->get_cell_color(nullptr, -1, 0, nullptr)), "");
+	EXPECT_EQ(std::string(t->get_cell_color(nullptr, 0, 2, nullptr)), "");
+}
+
+TEST(TableFace, ReportAttribute)
+{
+	crealval w(2.0, IID_ICELL_LEFTSTROKE_WIDTH);
+	cstring name, value;
+	EXPECT_EQ(reportAttribute(0, &w, name, value), -1);
+	EXPECT_EQ(reportAttribute(IID_ICELL_LEFTSTROKE_WIDTH, nullptr, name, value), -1);
+	EXPECT_EQ(reportAttribute(IID_ICELL_LEFTSTROKE_WIDTH, &w, name, value), 0);
+	EXPECT_EQ(std::string(value), "2.000000");
+}
+
+TEST(TableFace, SurroundingParagraphStyle)
+{
+	Doc doc;
+	ctextmodel story(UIDRef(doc.db(), doc.db()->get_next_uid()), doc.db(), nullptr);
+	story.insert_text(cstring("<ParaStyle:P1>x<ParaStyle:P2>y<TableStart:1,1:0:0><RowStart:><CellStart:1,1>c<CellEnd:>"
+							  "<RowEnd:><TableEnd:><ParaStyle:P3>z"),
+		-1, true, nullptr, false, cstring(), 1);
+	ctablemodel* t = story.fTableModels.QueryNthModel(0);
+	ASSERT_TRUE(t);
+	EXPECT_EQ(std::string(t->get_surrounding_parastyle(true)), "P2");
+
+	// The body cell style's paragraph style comes first.
+	auto* para = new cstyle(UIDRef(doc.db(), UID(8000)), "CellPara", IID_IPARASTYLE);
+	doc.d->find_style_list(IID_IPARASTYLE)->insert(para);
+	auto* body = new cstyle(UIDRef(doc.db(), UID(8001)), "Body", IID_ICELLSTYLE);
+	body->set_charstyle(UID(8000));
+	doc.d->find_style_list(IID_ICELLSTYLE)->insert(body);
+	t->fProperties.insert(new cstringval("Body", IID_BODY_CELLSTYLE));
+	EXPECT_EQ(std::string(t->get_surrounding_parastyle(true)), "CellPara");
+	para->set_is_root(true);
+	EXPECT_EQ(std::string(t->get_surrounding_parastyle(true)), "P2");
+	EXPECT_EQ(std::string(t->get_surrounding_parastyle(false)), "CellPara");
+}
+
+TEST(TableFace, NewTableCopiesItsStyles)
+{
+	Doc from, into;
+	auto* ts = new cstyle(UIDRef(from.db(), UID(8100)), "TS", IID_ITABLESTYLE);
+	ts->fProperties.insert(new cstringval("Body", IID_BODY_CELLSTYLE));
+	ts->fProperties.insert(new cstringval("__like_body_cells__", IID_HEADER_CELLSTYLE));
+	from.d->find_style_list(IID_ITABLESTYLE)->insert(ts);
+	from.d->find_style_list(IID_ICELLSTYLE)->insert(new cstyle(UIDRef(from.db(), UID(8101)), "Body", IID_ICELLSTYLE));
+	ctablemodel t(UIDRef(into.db(), UID(8200)), nullptr, 2, 2, 1, 0, "TS", from.db());
+	EXPECT_EQ(std::string(t.fStyle), "TS");
+	EXPECT_NE(into.d->find_style("TS", IID_ITABLESTYLE), nullptr);
+	EXPECT_NE(into.d->find_style("Body", IID_ICELLSTYLE), nullptr);
+	EXPECT_EQ(into.d->find_style("__like_body_cells__", IID_ICELLSTYLE), nullptr);
+	// Without a source database only the name is kept.
+	ctablemodel u(UIDRef(into.db(), UID(8201)), nullptr, 1, 1, 0, 0, "Other", nullptr);
+	EXPECT_EQ(std::string(u.fStyle), "Other");
+	EXPECT_EQ(into.d->find_style("Other", IID_ITABLESTYLE), nullptr);
+}
