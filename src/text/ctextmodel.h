@@ -503,6 +503,15 @@ public:
 	// Notes that the chain continues behind frame (drawn just now).
 	void register_link(chierarchy* frame);
 
+	// --- text variables (textvariables.cpp) ---
+	// The text of the text variables named by the runs that follow the
+	// variable start st at its place (up to the variable's end run), joined
+	// in order; names the document does not hold give nothing. "" for a null
+	// run or without document.
+	virtual cstring get_value_of_textvar(ctext::style* st, const cstring& language);
+	// The same with an iterator standing on st.
+	cstring get_value_of_textvar(ctext::style* st, clist_iterator<ctext::style> at, const cstring& language);
+
 private:
 	ErrorCode build_flow(PDF* p, ExportState state, bool doDrawInnerTables, WordSplittingMethod splitMethod);
 	void drop_flow(PDF* p);

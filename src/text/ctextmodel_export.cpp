@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document/cdocument.h"
@@ -391,6 +392,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			tabs.push_back(c);
 	std::unique_ptr<ctext::style> tabRun(tabs.empty() ? nullptr : ctext::style::new_style(fUIDRef, "<tab:any>", 0, nullptr));
 	size_t nextTab = 0;
+	// Text variables met at the current place, with the iterator on each.
+	std::vector<std::pair<ctext::style*, clist_iterator<ctext::style>>> varStarts;
 	auto next_cut = [&]() {
 		int32 cut = st ? plain_pos(st->get_pos()) : plen;
 		if (tabRun && nextTab < tabs.size())
@@ -414,6 +417,12 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 				wasColumnChar = 2;
 				pre_indent = " parindent=0.0  leftindent=0.0 ";
 			}
+			if (st->is_variable_start())
+				varStarts.emplace_back(st, it);
+			if (st->is_variable_stuff()) {
+				st = it.next();
+				continue;
+			}
 			sty.apply(this, st, false);
 			st = it.next();
 		}
@@ -422,7 +431,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	cstring lastFont, lastLead;
 	bool resetLeftIndent = false;
 	int32 p1 = 0;
-	while (p1 < plen || (p1 == 0 && plen == 0)) {
+	while (p1 < plen || (p1 == 0 && plen == 0) || !varStarts.empty()) {
 		const int32 p2 = std::min(std::max(next_cut(), p1 + 1), plen);
 		cstring chunk = plain.substr(poffs[p1], poffs[p2] - poffs[p1]);
 		cstring optplus;
@@ -435,6 +444,14 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			}
 			--wasColumnChar;
 			isColumnChar = true;
+		}
+		if (!varStarts.empty()) {
+			auto* lang = sty.get_property<cstringval>(IID_ILANGUAGE);
+			cstring values;
+			for (const auto& v : varStarts)
+				values << get_value_of_textvar(v.first, v.second, lang ? lang->fValue : cstring());
+			varStarts.clear();
+			chunk = values + chunk;
 		}
 		resetLeftIndent = st && st->is_para();
 		out.usedFont.clear();
@@ -505,8 +522,15 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		}
 		if (isColumnChar)
 			pre_indent = " parindent=0.0  leftindent=0.0 ";
-		if (p2 >= plen)
-			break;
+		if (p2 >= plen) {
+			// Variables behind the last character are printed as well.
+			if (p1 < plen)
+				apply_runs_at(plen);
+			p1 = plen;
+			if (varStarts.empty())
+				break;
+			continue;
+		}
 		p1 = p2;
 		apply_runs_at(p1);
 	}
