@@ -4,6 +4,8 @@
 # modification date, file names, the aperture of a photo over the text
 # frame), read back with pdftotext. The document is copied, its photo path
 # set, and the copy's modification time set to 5 March 2026.
+# Icons: names of a user icon file print as their icons, and the icon
+# catalogue (--awesometest) lists the icons with their codes.
 set -uo pipefail
 bin=$1
 src=$2
@@ -42,5 +44,43 @@ HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$W/textvars.vezi" -o "$W/
 rc=$?
 check "touched again: exit 0" test "$rc" = 0
 check "touched again: 31.12.2025" sh -c "pdftotext -f 1 -l 1 '$W/later.pdf' - | grep -qxF 'Changed 31.12.2025'"
+
+# --- icon names of a user file; the icon catalogue ---
+if [ -f /usr/share/fonts/opentype/font-awesome/FontAwesome.otf ]; then
+	bell=$(printf '\357\203\263') flag=$(printf '\357\200\244')
+	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$F/usericons.vezi" -o "$W/usericons.pdf" \
+		--awesome "$F/icons.xml" >"$W/log" 2>&1
+	rc=$?
+	check "user icons: exit 0" test "$rc" = 0
+	check "user icons: the names and the upper-case name print their icons" \
+		sh -c "pdftotext '$W/usericons.pdf' - | grep -qxF 'Ring $bell $flag now'"
+	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$F/usericons.vezi" -o "$W/missing.pdf" \
+		--awesome "$W/none.xml" >"$W/log" 2>&1
+	rc=$?
+	check "user icons: a missing file is reported" has "Cannot read the icon names of '$W/none.xml'"
+	check "user icons: without the file no bell" sh -c "! pdftotext '$W/missing.pdf' - | grep -qF '$bell'"
+
+	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" --awesometest FontAwesome -o "$W/%s.pdf" \
+		--awesome "$F/icons.xml" >"$W/log" 2>&1
+	rc=$?
+	check "catalogue: exit 0" test "$rc" = 0
+	check "catalogue: named after the font" test -f "$W/FontAwesome.pdf"
+	pdftotext "$W/FontAwesome.pdf" "$W/catalogue.txt"
+	check "catalogue: every icon with its code" test "$(grep -cE '0xF[0-9A-F]{3} [a-z0-9-]+$' "$W/catalogue.txt")" -ge 786
+	check "catalogue: glass first, then music" sh -c "grep -m2 -oE '0xF[0-9A-F]{3} [a-z-]+' '$W/catalogue.txt' | tr '\n' '|' | grep -qxF '0xF000 glass|0xF001 music|'"
+	check "catalogue: the user's names listed" sh -c "grep -qF '0xF0F3 vomra-ring' '$W/catalogue.txt' && grep -qF '0xF024 vomra-flag' '$W/catalogue.txt'"
+	check "catalogue: the story's own text is not printed" sh -c "! grep -qx icons '$W/catalogue.txt'"
+	check "catalogue: no overset" hasnt "Overset"
+	qpdf --qdf --object-streams=disable "$W/FontAwesome.pdf" "$W/catalogue.qdf"
+	check "catalogue: the user's icons in pink" grep -qa '^1 0.2667 0.5333 rg' "$W/catalogue.qdf"
+	check "catalogue: the icon font embedded" sh -c "pdffonts '$W/FontAwesome.pdf' | grep -q 'FontAwesome.*yes yes yes'"
+	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" --awesometest NoSuchIcons -o "$W/%s.pdf" >"$W/log" 2>&1
+	rc=$?
+	check "catalogue in a font that cannot be loaded: exit 0" test "$rc" = 0
+	check "catalogue in a font that cannot be loaded: told once" test "$(grep -c "Cannot load font 'NoSuchIcons'" "$W/log")" = 1
+	check "catalogue in a font that cannot be loaded: the codes listed" grep -qF '0xF000 glass' <(pdftotext "$W/NoSuchIcons.pdf" -)
+else
+	echo "SKIPPED: icons (fonts-font-awesome missing)"
+fi
 
 finish
