@@ -4,7 +4,8 @@
 # modification date, file names, the aperture of a photo over the text
 # frame), read back with pdftotext. The document is copied, its photo path
 # set, and the copy's modification time set to 5 March 2026.
-# Icons: names of a user icon file print as their icons, and the icon
+# Running headers and section page numbers: a second document of two
+# sections. Icons: names of a user icon file print as their icons, and the icon
 # catalogue (--awesometest) lists the icons with their codes.
 set -uo pipefail
 bin=$1
@@ -44,6 +45,21 @@ HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$W/textvars.vezi" -o "$W/
 rc=$?
 check "touched again: exit 0" test "$rc" = 0
 check "touched again: 31.12.2025" sh -c "pdftotext -f 1 -l 1 '$W/later.pdf' - | grep -qxF 'Changed 31.12.2025'"
+
+# --- running headers and section page numbers in a master footer ---
+HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$F/running.vezi" -o "$W/running.pdf" >"$W/log" 2>&1
+rc=$?
+check "running: exit 0" test "$rc" = 0
+check "running: nothing reported" hasnt "Overset"
+# first heading of the page (upper case, end punctuation gone), last heading,
+# last page of the section, last page of the document (numbered 2 in its
+# section) in three digits; a page without headings takes the nearest page
+# before it, searched from its last frame.
+want=("" "[ALPHA] [Beta!] IV 002" "[ALPHA] [Beta!] IV 002" "[GAMMA] [Delta] IV 002" "[DELTA] [Delta] IV 002"
+	"[EPSILON] [Epsilon] II 002" "[EPSILON] [Epsilon] II 002")
+for i in 1 2 3 4 5 6; do
+	check "running: footer of page $i" sh -c "pdftotext -f $i -l $i '$W/running.pdf' - | grep -qxF '${want[$i]}'"
+done
 
 # --- icon names of a user file; the icon catalogue ---
 if [ -f /usr/share/fonts/opentype/font-awesome/FontAwesome.otf ]; then
