@@ -140,5 +140,6 @@ TEST(TextVariable, StoryJoinsItsVariables)
 	EXPECT_EQ(std::string(s), "sample");
 	EXPECT_EQ(std::string(story->get_value_of_textvar(start, cstring())), "(A)(sample)");
 	EXPECT_EQ(std::string(story->get_value_of_textvar(nullptr, cstring())), "");
+	delete story;
 	delete doc;
 }
