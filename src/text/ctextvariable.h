@@ -16,6 +16,8 @@
 // Threads: main thread only.
 
 #include <ctime>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "document/cdocobject.h"
@@ -127,7 +129,22 @@ public:
 	// patterns are found anywhere in the text and have no quoting.
 	static cstring format_date(const cstring& pattern, const std::tm& t, const cstring& language);
 
+	// While on, a running header keeps what each page and the pages before
+	// it give (the text does not change while a document is exported);
+	// switching clears what was kept.
+	void keep_running_values(bool on)
+	{
+		fRunningMemo.below.clear();
+		fRunningMemo.active = on;
+	}
+
 private:
+	struct running_memo {
+		bool active = false;
+		std::map<std::pair<const void*, int32>, cstring> below;
+	};
+	mutable running_memo fRunningMemo;
+
 	cstring get_total_pages(const UIDRef& target) const;
 	cstring get_running_style(const UIDRef& target, bool isPara) const;
 	cstring get_filename(const UIDRef& target) const;
@@ -166,6 +183,13 @@ public:
 	{
 		if (v)
 			fVariables.push_back(v);
+	}
+	// The document is being exported (or no longer): see
+	// ctextvariable::keep_running_values.
+	void set_exporting(bool on)
+	{
+		for (ctextvariable* v : fVariables)
+			v->keep_running_values(on);
 	}
 	void Clear()
 	{

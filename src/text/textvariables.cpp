@@ -268,21 +268,43 @@ cstring ctextvariable::get_running_style(const UIDRef& target, bool isPara) cons
 	if (style && pl.story && own >= 0) {
 		const cstring styleName = style->get_name(false);
 		const bool first = fUse == kFirstInPage;
-		for (int32 p = own; p >= 0 && value.empty(); --p) {
-			// Later pages are searched from their last frame backwards.
+		// The match of one page: its frames in position order (from the
+		// last one on earlier pages and with kLastInPage), the first story
+		// with a match decides.
+		auto page_match = [&](int32 p) {
 			const std::vector<chierarchy*> frames =
 				textvariables_items::frames_by_position(pl.doc->get_page(static_cast<uint32>(p)), !first || p < own);
 			for (chierarchy* f : frames) {
-				if (f == pl.frame || !f->fTextData)
+				if (f == pl.frame || !f->fTextData || !f->fTextData->is_first_frame())
 					continue;
 				ctextmodel* story = f->fTextData->get_story();
-				if (!story || story == pl.story || !f->fTextData->is_first_frame())
+				if (!story || story == pl.story)
 					continue;
-				value = isPara ? textvariables_items::para_match(story, styleName, first)
-							   : textvariables_items::char_match(story, styleName, first);
-				if (!value.empty())
-					break;
+				const cstring v = isPara ? textvariables_items::para_match(story, styleName, first)
+										 : textvariables_items::char_match(story, styleName, first);
+				if (!v.empty())
+					return v;
 			}
+			return cstring();
+		};
+		value = page_match(own);
+		// The pages before: while the document is exported, what a page and
+		// the pages before it give is kept, so the walk back is made once.
+		std::vector<int32> walked;
+		for (int32 p = own - 1; p >= 0 && value.empty(); --p) {
+			if (fRunningMemo.active) {
+				auto it = fRunningMemo.below.find({pl.story, p});
+				if (it != fRunningMemo.below.end()) {
+					value = it->second;
+					break;
+				}
+			}
+			walked.push_back(p);
+			value = page_match(p);
+		}
+		if (fRunningMemo.active) {
+			for (int32 p : walked)
+				fRunningMemo.below[{pl.story, p}] = value;
 		}
 	}
 	if (fDeleteEndPunctuation) {
