@@ -23,6 +23,7 @@
 // index lookups outside every cell answer "no story".
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/cdocobject.h"
@@ -511,6 +512,11 @@ public:
 	virtual cstring get_value_of_textvar(ctext::style* st, const cstring& language);
 	// The same with an iterator standing on st.
 	cstring get_value_of_textvar(ctext::style* st, clist_iterator<ctext::style> at, const cstring& language);
+	// The variable starts met by the story output at one place, each with
+	// an iterator on it; taken: their texts joined, in the language of the
+	// attribute state sty, and the list emptied.
+	typedef std::vector<std::pair<ctext::style*, clist_iterator<ctext::style>>> textvar_starts;
+	cstring take_textvar_values(textvar_starts& starts, local_style& sty);
 
 private:
 	ErrorCode build_flow(PDF* p, ExportState state, bool doDrawInnerTables, WordSplittingMethod splitMethod);

@@ -17,7 +17,6 @@
 
 #include <memory>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "document/cdocument.h"
@@ -393,7 +392,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	std::unique_ptr<ctext::style> tabRun(tabs.empty() ? nullptr : ctext::style::new_style(fUIDRef, "<tab:any>", 0, nullptr));
 	size_t nextTab = 0;
 	// Text variables met at the current place, with the iterator on each.
-	std::vector<std::pair<ctext::style*, clist_iterator<ctext::style>>> varStarts;
+	textvar_starts varStarts;
 	auto next_cut = [&]() {
 		int32 cut = st ? plain_pos(st->get_pos()) : plen;
 		if (tabRun && nextTab < tabs.size())
@@ -445,14 +444,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			--wasColumnChar;
 			isColumnChar = true;
 		}
-		if (!varStarts.empty()) {
-			auto* lang = sty.get_property<cstringval>(IID_ILANGUAGE);
-			cstring values;
-			for (const auto& v : varStarts)
-				values << get_value_of_textvar(v.first, v.second, lang ? lang->fValue : cstring());
-			varStarts.clear();
-			chunk = values + chunk;
-		}
+		if (!varStarts.empty())
+			chunk = take_textvar_values(varStarts, sty) + chunk;
 		resetLeftIndent = st && st->is_para();
 		out.usedFont.clear();
 		out.usedLeading.clear();

@@ -28,6 +28,7 @@
 #include "items/cimg.h"
 #include "items/imgmeta.h"
 #include "styles/cstyle.h"
+#include "styles/local_style.h"
 #include "text/ctextmodel.h"
 #include "text/ctextvariable.h"
 #include "text/textvariables_items.h"
@@ -533,4 +534,14 @@ cstring ctextmodel::get_value_of_textvar(ctext::style* st, clist_iterator<ctext:
 		}
 	}
 	return out;
+}
+
+cstring ctextmodel::take_textvar_values(textvar_starts& starts, local_style& sty)
+{
+	auto* lang = sty.get_property<cstringval>(IID_ILANGUAGE);
+	cstring values;
+	for (const auto& v : starts)
+		values << get_value_of_textvar(v.first, v.second, lang ? lang->fValue : cstring());
+	starts.clear();
+	return values;
 }
