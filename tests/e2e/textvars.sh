@@ -33,6 +33,8 @@ check "modification date dd.MM.yyyy" line 1 "Changed 05.03.2026"
 check "file name: extension flag adds the extension, path flag the folder" line 1 "File textvars.vezi bare textvars"
 check "file name with its folder" line 1 "Full $W/textvars"
 check "aperture of the photo over the text frame" line 1 "Aperture f/2.8"
+# camera, file name, size, pixels, status, scale (8 points shown at 80)
+check "more values of the photo" line 1 "Photo EOS 5D | exif_camera.jpg | 628 Bytes | 8 x 8 | OK | 1000%"
 check "no photo over the frame" line 2 "Alone f/<no image>"
 check "two photos over the frame" line 3 "Crowded f/<multiple images>"
 for i in 1 2 3; do
