@@ -55,10 +55,11 @@ check "running: exit 0" test "$rc" = 0
 check "running: nothing reported" hasnt "Overset"
 # first heading of the page (upper case, end punctuation gone), last heading,
 # last page of the section, last page of the document (numbered 2 in its
-# section) in three digits; a page without headings takes the nearest page
-# before it, searched from its last frame.
-want=("" "[ALPHA] [Beta!] IV 002" "[ALPHA] [Beta!] IV 002" "[GAMMA] [Delta] IV 002" "[DELTA] [Delta] IV 002"
-	"[EPSILON] [Epsilon] II 002" "[EPSILON] [Epsilon] II 002")
+# section) in three digits, the first word in a character style (its comma
+# gone); a page without headings takes the nearest page before it, searched
+# from its last frame.
+want=("" "[ALPHA] [Beta!] IV 002 Zeta" "[ALPHA] [Beta!] IV 002 Zeta" "[GAMMA] [Delta] IV 002 Zeta"
+	"[DELTA] [Delta] IV 002 Zeta" "[EPSILON] [Epsilon] II 002 Zeta" "[EPSILON] [Epsilon] II 002 Zeta")
 for i in 1 2 3 4 5 6; do
 	check "running: footer of page $i" sh -c "pdftotext -f $i -l $i '$W/running.pdf' - | grep -qxF '${want[$i]}'"
 done
