@@ -52,6 +52,7 @@
 #include "settings/safefile.h"
 #include "styles/local_style.h"
 #include "text/ctext.h"
+#include "text/ctextvariable.h"
 #include "text/scratchcanvas.h"
 #include "vomra_version.h"
 #include "xmldb/cxmltree.h"
@@ -423,6 +424,9 @@ int main(int argc, char** argv)
 		return cfontnames::get_postscript_name(idFont, p, level, true, nullptr, owner);
 	};
 	ctextmodel::stHyphenator = &chyphenator::hyphenate_text;
+	// The language texts of text variables (AM and PM, the image notes).
+	ctextvariable::stLanguageTexts = {&chyphenator::get_am_pm, &chyphenator::get_no_intersections,
+		&chyphenator::get_multiple_intersections};
 	// The attribute name tables, before anything can read tagged text.
 	ctext::init();
 

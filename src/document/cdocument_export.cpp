@@ -15,6 +15,7 @@
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
+#include "text/ctextvariable.h"
 #include "text/scratchcanvas.h"
 
 long gPage = 1;
@@ -87,11 +88,15 @@ void cdocument::export_started(const cstring&)
 	for (cstyle* st = it.first(); st; st = it.next())
 		st->set_exporting(true);
 	index_notes(true);
+	if (fTextVariables)
+		fTextVariables->set_exporting(true);
 }
 
 void cdocument::export_finished(const cstring&, ErrorCode)
 {
 	index_notes(false);
+	if (fTextVariables)
+		fTextVariables->set_exporting(false);
 	clist_iterator<cstyle> it(&fNumberingLists);
 	for (cstyle* st = it.first(); st; st = it.next())
 		st->set_exporting(false);

@@ -1,10 +1,12 @@
 // The two built-in `vezi` documents: 'hello' (a one-page sample with 21 page
-// items) and 'awesome' (fifteen pages of one text chain set in the icon font
-// under test). Each is held as consecutive pieces joined in order.
+// items, held as consecutive pieces joined in order) and 'awesome' (the
+// catalogue of the icon font under test: one text in the icon font through
+// a chain of frames).
 
 #include <string>
 
 #include "document/vezi_reader.h"
+#include "text/awesomeicons.h"
 
 namespace {
 
@@ -115,71 +117,42 @@ cstring hello()
 	return out;
 }
 
+// The icon catalogue: one text in the icon font, flowing through a chain of
+// three-column frames, one a page, enough for the run's icon list (a page
+// holds about 170 catalogue lines).
 cstring awesome()
 {
+	const long pages = (static_cast<long>(awesome_list().size()) + 159) / 160;
 	cstring out =
 		"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 		"<vkt:elementlist xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" "
 		"pluginRevision=\"24810\" documentPath=\"\" documentName=\"awesome.indd\">\n"
-		" <settings last_used_uid=\"5000\" pageelements_shown=\"0\" rgb_colorprofile=\"\" cmyk_colorprofile=\"\" "
-		"color_priority=\"\" default_pagewidth=\"595.275591\" default_pageheight=\"841.889764\" "
-		"facing_pages=\"true\" first_page_type=\"right\"/>\n"
+		" <settings last_used_uid=\"5000\" default_pagewidth=\"595.275591\" default_pageheight=\"841.889764\" "
+		"facing_pages=\"false\" first_page_type=\"right\"/>\n"
 		" <layers><layer name=\"Layer 1\" uid=\"201\" visible=\"1\" printable=\"1\" locked=\"0\" selected=\"1\" "
-		"uilayer=\"1\" colorindex=\"0\"/><layer name=\"Layer 2\" uid=\"202\" visible=\"1\" printable=\"1\" "
-		"locked=\"0\" selected=\"0\" uilayer=\"1\" colorindex=\"1\"/></layers>\n";
-	out += " <swatches>\n";
-	static const char* const kNames[9] = {"Black", "Paper", "Registration", "Cyan", "Magenta", "Yellow", "Red",
-		"Green", "Blue"};
-	for (long i = 0; i < 9; ++i) {
-		out += cstring(nullptr,
-			"  <swatch name=\"%s\" uid=\"%ld\" space=\"cmyk\" c1=\"%d\" c2=\"%d\" c3=\"%d\" c4=\"%d\" is_process=\"0\" "
-			"is_visible=\"1\"/>\n",
-			kNames[i], 301 + i, i == 3 || i == 7 || i == 8, i == 4 || i == 6 || i == 8, i == 5 || i == 6 || i == 7,
-			i == 0 || i == 2);
-	}
-	out += " </swatches>\n <uicolors>\n";
-	for (long i = 0; i < 37; ++i) {
-		out += cstring(nullptr,
-			"  <uicolor name=\"UI %ld\" uid=\"%ld\" space=\"rgb\" c1=\"%.2f\" c2=\"%.2f\" c3=\"%.2f\" c4=\"0\" "
-			"is_process=\"0\" is_visible=\"1\"/>\n",
-			i, 401 + i, (i % 3) / 2.0, (i % 5) / 4.0, (i % 7) / 6.0);
-	}
-	out += " </uicolors>\n";
-	out += " <styles><textvariables><textvariable uid=\"501\" name=\"Font\" type=\"Custom text\" styleuid=\"0\" "
-		   "content=\"Font Awesome 5 Pro\" text_before=\"\" text_after=\"\" scope=\"\" use=\"\" delete_end_punct=\"0\" "
-		   "incl_extension=\"0\" incl_path=\"0\" emperor_date=\"0\" basetype=\"custom\" formatter=\"\" "
-		   "defaultvalue=\"Font Awesome 5 Pro\"/></textvariables></styles>\n";
-	out += " <pages>\n";
-	for (long p = 0; p < 15; ++p) {
+		"uilayer=\"1\" colorindex=\"0\"/></layers>\n"
+		" <swatches><swatch name=\"Black\" uid=\"301\" space=\"cmyk\" c1=\"0\" c2=\"0\" c3=\"0\" c4=\"1\" "
+		"is_process=\"0\" is_visible=\"1\"/></swatches>\n"
+		" <pages>\n";
+	for (long p = 0; p < pages; ++p) {
 		out += cstring(nullptr,
 			"  <page uid=\"%ld\" num=\"%ld\" width=\"595.275591\" height=\"841.889764\" pagetemplate=\"0\" "
-			"section_index=\"-1\"/>\n",
-			601 + p, p);
+			"section_index=\"%d\"/>\n",
+			601 + p, p, p == 0 ? 0 : -1);
 	}
 	out += " </pages>\n <elements>\n";
-	for (long p = 0; p < 15; ++p) {
-		cstring text;
-		if (p == 0) {
-			text = "<textcontent>";
-			for (long row = 0; row < 64; ++row) {
-				text += "<paragraph><content>&lt;cFont:Font Awesome 5 Pro&gt;";
-				for (long k = 0; k < 16; ++k)
-					text += cstring(nullptr, "&lt;0x%.4lX&gt; ", 0xF000 + row * 16 + k);
-				text += "&lt;cFont:&gt;</content></paragraph>";
-			}
-			text += "</textcontent>";
-		}
+	for (long p = 0; p < pages; ++p) {
 		out += cstring(nullptr,
-			"  <element id=\"%ld\" textmodel=\"%ld\" chainParentID=\"%ld\" seq=\"%ld\"><parents idgroup=\"0\" "
-			"pageID=\"%ld\" textmodel=\"0\"/><properties><bbox x=\"36\" y=\"36\" w=\"523.275591\" "
-			"h=\"769.889764\" type=\"TextFrame\" layer=\"201\" shape=\"Rectangle\" origin=\"lt\"/></properties>%s"
-			"</element>\n",
-			701 + p, p == 0 ? 901L : 0L, p == 0 ? 0L : 701L, p, p, text.c_str());
+			"  <element id=\"%ld\" textmodel=\"%ld\" chainParentID=\"%ld\" seq=\"%ld\" columns=\"3\" gutter=\"12\">"
+			"<parents idgroup=\"0\" pageID=\"%ld\" textmodel=\"0\"/><properties><bbox x=\"36\" y=\"36\" "
+			"w=\"523.275591\" h=\"769.889764\" type=\"TextFrame\" layer=\"201\" shape=\"Rectangle\" "
+			"origin=\"lt\"/></properties>%s</element>\n",
+			701 + p, p == 0 ? 901L : 0L, p == 0 ? 0L : 701L, p, p,
+			p == 0 ? "<textcontent><paragraph><content>&lt;cFont:FontAwesome&gt;&lt;cTypeface:Regular&gt;icons&lt;cTypeface:&gt;&lt;cFont:&gt;</content>"
+					 "</paragraph></textcontent>"
+				   : "");
 	}
-	out += " </elements>\n";
-	out += " <masters><master id=\"801\" prefix=\"A\" name=\"Master\" width=\"595.275591\" height=\"841.889764\" "
-		   "pagenum=\"2\" parentid=\"0\"><used_in><page id=\"0\"/></used_in></master></masters>\n";
-	out += "</vkt:elementlist>\n";
+	out += " </elements>\n</vkt:elementlist>\n";
 	return out;
 }
 

@@ -23,6 +23,7 @@
 // index lookups outside every cell answer "no story".
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/cdocobject.h"
@@ -527,6 +528,20 @@ public:
 	// turned or skewed wrap frame was left out.
 	virtual cstring create_textwraps(PDF* p, chierarchy* frame, LongintList* pathsToDelete, cstring& contained_boxes,
 		cstring& contained_paths, bool& hasIntersections, bool& hasRotated);
+
+	// --- text variables (textvariables.cpp) ---
+	// The text of the text variables named by the runs that follow the
+	// variable start st at its place (up to the variable's end run), joined
+	// in order; names the document does not hold give nothing. "" for a null
+	// run or without document.
+	virtual cstring get_value_of_textvar(ctext::style* st, const cstring& language);
+	// The same with an iterator standing on st.
+	cstring get_value_of_textvar(ctext::style* st, clist_iterator<ctext::style> at, const cstring& language);
+	// The variable starts met by the story output at one place, each with
+	// an iterator on it; taken: their texts joined, in the language of the
+	// attribute state sty, and the list emptied.
+	typedef std::vector<std::pair<ctext::style*, clist_iterator<ctext::style>>> textvar_starts;
+	cstring take_textvar_values(textvar_starts& starts, local_style& sty);
 
 private:
 	ErrorCode build_flow(PDF* p, ExportState state, bool doDrawInnerTables, WordSplittingMethod splitMethod);

@@ -393,6 +393,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			tabs.push_back(c);
 	std::unique_ptr<ctext::style> tabRun(tabs.empty() ? nullptr : ctext::style::new_style(fUIDRef, "<tab:any>", 0, nullptr));
 	size_t nextTab = 0;
+	// Text variables met at the current place, with the iterator on each.
+	textvar_starts varStarts;
 	auto next_cut = [&]() {
 		int32 cut = st ? plain_pos(st->get_pos()) : plen;
 		if (tabRun && nextTab < tabs.size())
@@ -418,6 +420,12 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			}
 			if (name == "Hyperlink")
 				export_hyperlink_mark(p, st);
+			if (st->is_variable_start())
+				varStarts.emplace_back(st, it);
+			if (st->is_variable_stuff()) {
+				st = it.next();
+				continue;
+			}
 			sty.apply(this, st, false);
 			st = it.next();
 		}
@@ -426,7 +434,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	cstring lastFont, lastLead;
 	bool resetLeftIndent = false;
 	int32 p1 = 0;
-	while (p1 < plen || (p1 == 0 && plen == 0)) {
+	while (p1 < plen || (p1 == 0 && plen == 0) || !varStarts.empty()) {
 		const int32 p2 = std::min(std::max(next_cut(), p1 + 1), plen);
 		cstring chunk = plain.substr(poffs[p1], poffs[p2] - poffs[p1]);
 		cstring optplus;
@@ -440,6 +448,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			--wasColumnChar;
 			isColumnChar = true;
 		}
+		if (!varStarts.empty())
+			chunk = take_textvar_values(varStarts, sty) + chunk;
 		resetLeftIndent = st && st->is_para();
 		out.usedFont.clear();
 		out.usedLeading.clear();
@@ -509,8 +519,15 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		}
 		if (isColumnChar)
 			pre_indent = " parindent=0.0  leftindent=0.0 ";
-		if (p2 >= plen)
-			break;
+		if (p2 >= plen) {
+			// Variables behind the last character are printed as well.
+			if (p1 < plen)
+				apply_runs_at(plen);
+			p1 = plen;
+			if (varStarts.empty())
+				break;
+			continue;
+		}
 		p1 = p2;
 		apply_runs_at(p1);
 	}

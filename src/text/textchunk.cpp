@@ -120,47 +120,6 @@ size_t find_anchor(const std::string& s, size_t from)
 
 bool stTranslationWarned = false;
 
-// Whether the options set the icon font: a font name whose last path
-// element begins with "FontAwesom".
-bool is_icon_font(const std::string& opts)
-{
-	for (size_t at = opts.find("fontname={"); at != std::string::npos; at = opts.find("fontname={", at + 1)) {
-		const size_t end = opts.find('}', at);
-		std::string name = opts.substr(at + 10, end == std::string::npos ? std::string::npos : end - at - 10);
-		if (const size_t slash = name.rfind('/'); slash != std::string::npos)
-			name.erase(0, slash + 1);
-		if (name.rfind("FontAwesom", 0) == 0)
-			return true;
-	}
-	return false;
-}
-
-// The icons with their characters, longest names first (and among names of
-// one length the greater first), so a long name is replaced before a
-// shorter name inside it. Built once.
-struct icon_entry {
-	std::string name, upper, character;
-};
-const std::vector<icon_entry>& icons()
-{
-	static const std::vector<icon_entry> list = [] {
-		std::vector<icon_entry> v;
-		v.reserve(kAwesomeIconCount);
-		for (size_t i = 0; i < kAwesomeIconCount; ++i) {
-			icon_entry e { kAwesomeIcons[i].name, kAwesomeIcons[i].name, std::string() };
-			for (char& c : e.upper)
-				c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-			put_utf8(e.character, static_cast<unsigned long>(kAwesomeIcons[i].code));
-			v.push_back(std::move(e));
-		}
-		std::stable_sort(v.begin(), v.end(), [](const icon_entry& a, const icon_entry& b) {
-			return a.name.size() != b.name.size() ? a.name.size() > b.name.size() : a.name > b.name;
-		});
-		return v;
-	}();
-	return list;
-}
-
 }  // namespace
 
 // Adds text to the flow: symbol fonts get their codes moved into the
@@ -234,15 +193,19 @@ void ctextmodel::export_chunk_with_hiddens(PDF* p, const cstring& part_i, const 
 void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& ioptlist, bool in_lastWasNL,
 	bool in_tableAhead, bool, local_style* loc_style, bool doDrawInnerTables)
 {
-	// Icon names in the icon font become their icons.
-	if (!ichunk.empty() && is_icon_font(ioptlist)) {
-		cstring replaced = ichunk;
-		for (const icon_entry& e : icons()) {
-			if (replaced.find(e.name) != std::string::npos)
-				replaced.replace_all(e.name, e.character);
-			if (replaced.find(e.upper) != std::string::npos)
-				replaced.replace_all(e.upper, e.character);
+	// Icon names in the icon font become their icons; with the catalogue
+	// setting a text in the icon font gives way to the catalogue of all
+	// icons.
+	if (is_awesome_font(ioptlist)) {
+		if (gArgs && !gArgs->awesometest.empty() && !ichunk.empty()) {
+			const bool loads = PDF_load_font(p, gArgs->awesometest.c_str(), 0, "auto", "errorpolicy=return") != -1;
+			for (const awesome_piece& piece : awesome_catalogue(gArgs->awesometest, loads)) {
+				fTextflow = PDFAddTextflow(p, fTextflow, piece.text, (ioptlist + piece.options).c_str());
+				fTextflowText << piece.text;
+			}
+			return;
 		}
+		const cstring replaced = ichunk.empty() ? ichunk : replace_awesome_names(ichunk);
 		if (replaced != ichunk) {
 			export_chunk(p, replaced, ioptlist, in_lastWasNL, in_tableAhead, false, loc_style, doDrawInnerTables);
 			return;

@@ -23,6 +23,7 @@
 #include "tables/ctablemodel.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
+#include "text/awesomeicons.h"
 #include "text/ctextvariable.h"
 #include "xml/cxml.h"
 
@@ -875,10 +876,14 @@ TEST(VeziReader, BuiltInDocuments)
 				items += l.item(uid) != nullptr;
 			EXPECT_EQ(items, 21);
 		} else {
-			EXPECT_EQ(l.doc->count_pages(), 15);
-			EXPECT_EQ(l.item(715)->get_chain().Length(), 15);
-			EXPECT_EQ(l.doc->fColors.length(), 9 + 37);
-			EXPECT_EQ(l.doc->fTextVariables->GetNumVariables(), 1);
+			// The icon catalogue: one text in the icon font through a chain
+			// of three-column frames, enough pages for the built-in icons.
+			const int32 pages = static_cast<int32>((kAwesomeIconCount + 159) / 160);
+			EXPECT_EQ(l.doc->count_pages(), pages);
+			EXPECT_EQ(l.item(700 + pages)->get_chain().Length(), pages);
+			EXPECT_EQ(l.item(701)->fColumns, 3);
+			EXPECT_EQ(story_text(l.item(701)), "icons");
+			EXPECT_EQ(l.doc->fColors.length(), 1);
 		}
 	}
 }
