@@ -373,7 +373,9 @@ cinline::~cinline()
 
 void cinline::set_frame(chierarchy* item, bool owner)
 {
-	if (fOwnsFrame && fFrame && fFrame != item)
+	// Null forgets the frame: callers take it out (a frame leaving its
+	// story, an inline taken out of the text) and keep it.
+	if (fOwnsFrame && fFrame && item && fFrame != item)
 		delete fFrame;
 	fFrame = item;
 	fOwnsFrame = item && owner;

@@ -8,6 +8,7 @@
 
 #include "text/inline_export.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "document/cpage.h"
@@ -370,7 +371,17 @@ bool ctextmodel::export_inline_box(PDF* p, const cstring& chunk, const cstring& 
 	if (options.substr(at, end - at).find(" name=inline_") == std::string::npos)
 		return false;
 	// An empty text with a box width holds the room of the box in the line.
-	add_text(p, cstring(), options);
+	// A box of no width (an object above the line) still needs its height
+	// there: the kit reserves only boxes of some width, so it gets a width
+	// too small to see.
+	cstring boxOptions = options;
+	if (const size_t w = boxOptions.find("boxwidth=", at); w != std::string::npos && w < end) {
+		const size_t from = w + 9;
+		const size_t to = boxOptions.find_first_of(" }", from);
+		if (to != std::string::npos && std::strtod(boxOptions.c_str() + from, nullptr) <= 0.0)
+			boxOptions.replace(from, to - from, "0.001");
+	}
+	add_text(p, cstring(), boxOptions);
 	add_text(p, cstring(), "matchbox=end");
 	rest = chunk.substr(anchorLen);
 	restOptions = options.substr(0, at) + options.substr(end);
