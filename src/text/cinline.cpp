@@ -360,7 +360,9 @@ ErrorCode cinline::tag::scan()
 	return result;
 }
 
-cinline::~cinline()
+cinline::~cinline() { clean(); }
+
+void cinline::clean()
 {
 	if (fOwnsFrame && fFrame) {
 		// An owned frame still on a page leaves the page before it goes.
@@ -369,6 +371,8 @@ cinline::~cinline()
 		delete fFrame;
 	}
 	fFrame = nullptr;
+	fOwnsFrame = true;
+	fOwner = nullptr;
 }
 
 void cinline::set_frame(chierarchy* item, bool owner)

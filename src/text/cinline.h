@@ -95,6 +95,9 @@ public:
 	cinline& operator=(const cinline&) = delete;
 	~cinline() override;
 
+	// Frees an owned frame (taking it off its page first) and forgets frame
+	// and story.
+	void clean();
 	tag* get_value() { return &mytag; }
 	void set_frame(chierarchy* item, bool owner);
 	chierarchy* get_frame() const { return fFrame; }

@@ -269,8 +269,9 @@ ErrorCode ctextmodel::draw_inlines(PDF* p, chierarchy* frame, ExportState state,
 	if (!p || !frame)
 		return -1;
 	// Only the drawing pass draws page items: a mark set in another pass
-	// would keep the frame from being drawn at all.
-	if (!fText || state != kExport)
+	// would keep the frame from being drawn at all. A blind fit places no
+	// boxes; boxes found then are those of an earlier fit.
+	if (!fText || state != kExport || fBlindMode)
 		return 0;
 	const bool onCanvas = p == get_canvas();
 	clist_iterator<ctext::style> it(&fText->fStyles);
