@@ -88,6 +88,12 @@ check "anchored: left edge at 40 ($box)" near 'b[1]' 40
 check "anchored: top 4 below the baseline" near "b[2] - $baseline" 4
 check "anchored: the words close up" near 'a[1] - w[3]' 6.5
 
+# --- anchored at the x-height of the anchor's font (5.2 above the baseline) ---
+run xheight
+check "xheight: exit 0" test "$rc" = 0
+check "xheight: nothing reported" hasnt "arn"
+check "xheight: top at the x-height ($box)" near "$baseline - b[2]" 5.2
+
 # --- above the line, centred in the column 50..250, its bottom the font
 #     size (10) above the baseline, the text line lowered to make room ---
 run aboveline
