@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "document/cpage.h"
+#include "pdfkit/pdf_api.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
 #include "text/inline_export.h"
@@ -430,4 +432,55 @@ TEST(InlineStory, AFrameLeavingItsStoryIsForgottenNotFreed)
 	EXPECT_EQ(in->get_frame(), nullptr);
 	EXPECT_EQ(doc.db()->get_object(UID(60)), frame);
 	doc.page->add_child(frame);
+}
+
+// Where the box of an inline lands in a fitted flow, and its drawing: once
+// per export on a page, never outside the drawing pass.
+TEST(InlineStory, LandingAndDrawing)
+{
+	Doc doc;
+	cinline* in = nullptr;
+	ctextmodel* story = story_with_inline(doc, "ab", in, "20.0, 10.0, yoffset 3");
+	chierarchy* frame = story->fParent;
+	chierarchy* item = in->get_frame();
+	PDF* p = PDF_new();
+	const std::string out = testing::TempDir() + "inline_landing.pdf";
+	PDF_set_option(p, "topdown=true");
+	ASSERT_NE(PDF_begin_document(p, out.c_str(), 0, ""), -1);
+	PDF_begin_page_ext(p, 300, 200, "");
+	const char* text = "fontname=LiberationSans fontsize=10 leading=12";
+	int flow = PDF_add_textflow(p, -1, "before ", 0, text);
+	flow = PDF_add_textflow(p, flow, "", 0, "matchbox={boxwidth=20 boxheight={10 0} name=inline_60}");
+	flow = PDF_add_textflow(p, flow, "", 0, "matchbox=end");
+	flow = PDF_add_textflow(p, flow, " after", 0, text);
+	EXPECT_EQ(std::string(PDF_fit_textflow(p, flow, 10, 20, 110, 70, "")), "_stop");
+	const double x1 = PDF_info_matchbox(p, "inline_60", 0, 1, "x1");
+	const double y1 = PDF_info_matchbox(p, "inline_60", 0, 1, "y1");
+
+	PMRect_ landing;
+	ASSERT_TRUE(story->get_inline_landing(p, frame, item, PMPoint(0, 0), landing));
+	EXPECT_NEAR(ToDouble(landing.left), x1, 1e-6);
+	EXPECT_NEAR(ToDouble(landing.bottom), y1 - 3, 1e-6);
+	EXPECT_NEAR(ToDouble(landing.Width()), 20, 1e-6);
+	EXPECT_NEAR(ToDouble(landing.Height()), 10, 1e-6);
+	EXPECT_FALSE(story->get_inline_landing(p, frame, frame, PMPoint(0, 0), landing));
+
+	EXPECT_EQ(story->draw_inlines(nullptr, frame, cdocobject::kExport, 0, PMPoint(0, 0)), -1);
+	EXPECT_EQ(story->draw_inlines(p, frame, cdocobject::kExportBlind, 0, PMPoint(0, 0)), 0);
+	EXPECT_FALSE(in->was_drawn());
+	EXPECT_EQ(story->draw_inlines(p, frame, cdocobject::kExport, 0, PMPoint(0, 0)), 0);
+	EXPECT_TRUE(in->was_drawn());
+	// Drawn from the origin, moved up by its height; the line height noted
+	// by the text output is forgotten.
+	EXPECT_DOUBLE_EQ(ToDouble(item->get_bbox(chierarchy::kStrokePath, nullptr).top), -10);
+	EXPECT_EQ(item->fInlineInfos.fLineHeight, -1.0);
+	// Drawn once: moved elsewhere, a second call leaves it there.
+	item->MoveTo(PMPoint(5, 5));
+	EXPECT_EQ(story->draw_inlines(p, frame, cdocobject::kExport, 0, PMPoint(0, 0)), 0);
+	EXPECT_DOUBLE_EQ(ToDouble(item->get_bbox(chierarchy::kStrokePath, nullptr).top), 5);
+	PDF_delete_textflow(p, flow);
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+	std::remove(out.c_str());
 }
