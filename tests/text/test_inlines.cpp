@@ -9,7 +9,9 @@
 #include <string>
 
 #include "document/cpage.h"
+#include "document/interfaceptr.h"
 #include "pdfkit/pdf_api.h"
+#include "tables/ctablemodel.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
 #include "text/inline_export.h"
@@ -483,4 +485,30 @@ TEST(InlineStory, LandingAndDrawing)
 	PDF_end_document(p, "");
 	PDF_delete(p);
 	std::remove(out.c_str());
+}
+
+// Inline frames in the cells of a table anchored in the story: listed with
+// a range reaching the end of the text, reported with the cell's place.
+TEST(InlineStory, InlinesOfTableCells)
+{
+	Doc doc;
+	cinline* in = nullptr;
+	ctextmodel* story = story_with_inline(doc, "ab", in);
+	auto* table = new ctablemodel(UIDRef(doc.db(), UID(80)), story, 2, 2, 0, 0, cstring(), nullptr);
+	story->fTableModels.AddModel(table);
+	story->fText->fText += ctablemodel::build_anchor(table->fUIDRef);
+	InterfacePtr<ctextmodel> cell(table->GetCell(1, 0), IID_ITEXTMODEL);
+	ASSERT_TRUE(cell);
+	cell->insert_text("xy", 0, false, nullptr, false, cstring(), 0);
+	cinline* inCell = new_inline(doc, 61);
+	ASSERT_EQ(cell->insert_in(inCell, -1), 0);
+
+	const int32 end = story->GetPrimaryStoryThreadSpan() - 1;
+	EXPECT_EQ(story->get_inlines(0, end).fUIDs, (std::vector<int32>{ 60, 61 }));
+	EXPECT_EQ(story->get_inlines(0, end - 1).fUIDs, (std::vector<int32>{ 60 }));
+
+	in->set_drawn(true);
+	story->fTextflowResult = "_stop";
+	story->get_critical_inlines();
+	EXPECT_EQ(messages(doc), "Inline not drawn in table in cell [2, 1] of table 80 of frame 40 at page 1|");
 }
