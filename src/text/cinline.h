@@ -85,8 +85,11 @@ public:
 	bool fOwnsFrame = false;
 	// The height the text output gives the inline's place in the line.
 	double fHeight = 0.0;
-	// The frame was drawn on a real page during the current export.
+	// The frame was drawn on a real page during the current export, last
+	// into that kit object on that page (only compared, never followed).
 	bool fDrawn = false;
+	const void* fDrawnPDF = nullptr;
+	const void* fDrawnPage = nullptr;
 	// The story the inline was made for; not owned.
 	ctextmodel* fOwner = nullptr;
 
@@ -105,6 +108,16 @@ public:
 	double get_height() const { return fHeight; }
 	void set_drawn(bool state) { fDrawn = state; }
 	bool was_drawn() const { return fDrawn; }
+	// Marks the frame drawn into pdf on page; drawn_on tells whether it was
+	// drawn there last. A page of a master is drawn again on every page
+	// that uses it.
+	void set_drawn_on(const void* pdf, const void* page)
+	{
+		fDrawn = true;
+		fDrawnPDF = pdf;
+		fDrawnPage = page;
+	}
+	bool drawn_on(const void* pdf, const void* page) const { return fDrawn && fDrawnPDF == pdf && fDrawnPage == page; }
 	ctextmodel* get_owner() const { return fOwner; }
 	void set_owner(ctextmodel* owner) { fOwner = owner; }
 	// Unless the value is exactly "##undef##".

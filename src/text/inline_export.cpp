@@ -2,9 +2,9 @@
 // inline frame whose box ("inline_<UID>") the fit placed is drawn there,
 // moved as its anchor settings say (inline in the line, above the line, or
 // anchored to the column, frame, margins or page), through its own export.
-// On a real page each inline is drawn once per export (its drawn mark is
-// what the report of undrawn inlines reads); the measuring canvas draws
-// without marking.
+// On a real page each inline is drawn once per page of an export (its
+// drawn mark is what the report of undrawn inlines reads); the measuring
+// canvas draws without marking.
 
 #include "text/inline_export.h"
 
@@ -274,6 +274,9 @@ ErrorCode ctextmodel::draw_inlines(PDF* p, chierarchy* frame, ExportState state,
 	if (!fText || state != kExport || fBlindMode)
 		return 0;
 	const bool onCanvas = p == get_canvas();
+	// The page being drawn: a frame of a master is drawn on each page that
+	// uses the master, and its inline frames with it.
+	const cpage* page = frame->get_drawing_page() ? frame->get_drawing_page() : frame->get_page();
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next()) {
 		cinline* in = drawable_inline(r);
@@ -281,10 +284,10 @@ ErrorCode ctextmodel::draw_inlines(PDF* p, chierarchy* frame, ExportState state,
 			continue;
 		chierarchy* item = in->get_frame();
 		inline_geometry g;
-		if (!(onCanvas || !in->was_drawn()) || !read_geometry(p, frame, item, in, offset, g))
+		if ((!onCanvas && in->drawn_on(p, page)) || !read_geometry(p, frame, item, in, offset, g))
 			continue;
 		if (!onCanvas)
-			in->set_drawn(true);
+			in->set_drawn_on(p, page);
 		const PMPoint at = inline_origin(g);
 		item->fInlineInfos.reset();
 		PDF_save(p);

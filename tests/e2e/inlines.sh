@@ -111,6 +111,15 @@ check "chain: in the second frame ($box)" awk -v b="$box" \
 qpdf --qdf --object-streams=disable "$W/chain.pdf" "$W/chain.qdf"
 check "chain: drawn once" test "$(grep -ac '^1 0 0 rg' "$W/chain.qdf")" = 1
 
+# --- in a text frame of a master: drawn on each page that uses it ---
+run master
+check "master: exit 0" test "$rc" = 0
+check "master: nothing reported" hasnt "arn"
+check "master: page 1 ($box)" near 'b[1]' 81
+pdftoppm -r 144 -f 2 -l 2 "$W/master.pdf" "$W/master2" 2>/dev/null
+box=$(python3 "$W/red.py" "$W/master2-2.ppm" 2>/dev/null || echo none)
+check "master: page 2 ($box)" near 'b[1]' 81
+
 # --- in overset text: not drawn, both reported, the PDF written ---
 run overset
 check "overset: exit 0" test "$rc" = 0
