@@ -365,29 +365,42 @@ bool ctextmodel::export_inline_box(PDF* p, const cstring& chunk, const cstring& 
 	const size_t anchorLen = std::strlen(kInlineAnchor);
 	if (chunk.compare(0, anchorLen, kInlineAnchor) != 0)
 		return false;
-	const size_t at = options.find(" matchbox={");
-	if (at == std::string::npos)
-		return false;
-	// The end of the braced box options (they nest braces).
-	size_t end = at + 11;
-	for (int depth = 1; end < options.size() && depth > 0; ++end)
-		depth += options[end] == '{' ? 1 : options[end] == '}' ? -1 : 0;
-	if (options.substr(at, end - at).find(" name=inline_") == std::string::npos)
-		return false;
-	// An empty text with a box width holds the room of the box in the line.
-	// A box of no width (an object above the line) still needs its height
-	// there: the kit reserves only boxes of some width, so it gets a width
-	// too small to see.
-	cstring boxOptions = options;
-	if (const size_t w = boxOptions.find("boxwidth=", at); w != std::string::npos && w < end) {
-		const size_t from = w + 9;
-		const size_t to = boxOptions.find_first_of(" }", from);
-		if (to != std::string::npos && std::strtod(boxOptions.c_str() + from, nullptr) <= 0.0)
-			boxOptions.replace(from, to - from, "0.001");
+	// The options without any box, the inline's box, and the other boxes
+	// of the chunk (a paragraph rule's mark may start here too).
+	const std::string key = " matchbox={";
+	std::string plain, inlineBox, otherBoxes;
+	for (size_t from = 0;;) {
+		const size_t at = options.find(key, from);
+		plain += options.substr(from, at == std::string::npos ? std::string::npos : at - from);
+		if (at == std::string::npos)
+			break;
+		// The braced box options nest braces.
+		size_t end = at + key.size();
+		for (int depth = 1; end < options.size() && depth > 0; ++end)
+			depth += options[end] == '{' ? 1 : options[end] == '}' ? -1 : 0;
+		const std::string box = options.substr(at, end - at);
+		(box.find(" name=inline_") != std::string::npos ? inlineBox : otherBoxes) = box;
+		from = end;
 	}
-	add_text(p, cstring(), boxOptions);
+	if (inlineBox.empty())
+		return false;
+	// A box of no width (an object above the line) still needs its height
+	// in the line: the kit reserves only boxes of some width, so it gets a
+	// width too small to see.
+	if (const size_t w = inlineBox.find("boxwidth="); w != std::string::npos) {
+		const size_t from = w + 9;
+		const size_t to = inlineBox.find_first_of(" }", from);
+		if (to != std::string::npos && std::strtod(inlineBox.c_str() + from, nullptr) <= 0.0)
+			inlineBox.replace(from, to - from, "0.001");
+	}
+	// Another box starts at the anchor: it marks the place and ends where
+	// the inline's box begins.
+	if (!otherBoxes.empty())
+		add_text(p, cstring(), plain + otherBoxes);
+	// An empty text with a box width holds the room of the box in the line.
+	add_text(p, cstring(), plain + inlineBox);
 	add_text(p, cstring(), "matchbox=end");
 	rest = chunk.substr(anchorLen);
-	restOptions = options.substr(0, at) + options.substr(end);
+	restOptions = plain;
 	return true;
 }

@@ -47,6 +47,28 @@ ctextmodel* story_with_inline(Doc& doc, const std::string& text, cinline*& in, c
 	return story;
 }
 
+// A kit document (top down) with a 300 x 200 page open, in a temporary
+// file removed at the end.
+struct KitPage {
+	PDF* p = PDF_new();
+	std::string out;
+	explicit KitPage(const char* name) : out(testing::TempDir() + name)
+	{
+		PDF_set_option(p, "topdown=true");
+		PDF_begin_document(p, out.c_str(), 0, "");
+		PDF_begin_page_ext(p, 300, 200, "");
+	}
+	~KitPage()
+	{
+		PDF_end_page_ext(p, "");
+		PDF_end_document(p, "");
+		PDF_delete(p);
+		std::remove(out.c_str());
+	}
+	KitPage(const KitPage&) = delete;
+	KitPage& operator=(const KitPage&) = delete;
+};
+
 std::string messages(Doc& doc)
 {
 	std::string out;
@@ -445,11 +467,8 @@ TEST(InlineStory, LandingAndDrawing)
 	ctextmodel* story = story_with_inline(doc, "ab", in, "20.0, 10.0, yoffset 3");
 	chierarchy* frame = story->fParent;
 	chierarchy* item = in->get_frame();
-	PDF* p = PDF_new();
-	const std::string out = testing::TempDir() + "inline_landing.pdf";
-	PDF_set_option(p, "topdown=true");
-	ASSERT_NE(PDF_begin_document(p, out.c_str(), 0, ""), -1);
-	PDF_begin_page_ext(p, 300, 200, "");
+	KitPage kit("inline_landing.pdf");
+	PDF* p = kit.p;
 	const char* text = "fontname=LiberationSans fontsize=10 leading=12";
 	int flow = PDF_add_textflow(p, -1, "before ", 0, text);
 	flow = PDF_add_textflow(p, flow, "", 0, "matchbox={boxwidth=20 boxheight={10 0} name=inline_60}");
@@ -481,10 +500,6 @@ TEST(InlineStory, LandingAndDrawing)
 	EXPECT_EQ(story->draw_inlines(p, frame, cdocobject::kExport, 0, PMPoint(0, 0)), 0);
 	EXPECT_DOUBLE_EQ(ToDouble(item->get_bbox(chierarchy::kStrokePath, nullptr).top), 5);
 	PDF_delete_textflow(p, flow);
-	PDF_end_page_ext(p, "");
-	PDF_end_document(p, "");
-	PDF_delete(p);
-	std::remove(out.c_str());
 }
 
 // Inline frames in the cells of a table anchored in the story: listed with
@@ -511,4 +526,34 @@ TEST(InlineStory, InlinesOfTableCells)
 	story->fTextflowResult = "_stop";
 	story->get_critical_inlines();
 	EXPECT_EQ(messages(doc), "Inline not drawn in table in cell [2, 1] of table 80 of frame 40 at page 1|");
+}
+
+// The chunk of an anchor goes into the flow as the inline's box, any other
+// box of the chunk marking the same place; the text behind goes on without
+// boxes.
+TEST(InlineStory, AnchorChunkBecomesTheBox)
+{
+	Doc doc;
+	cinline* in = nullptr;
+	ctextmodel* story = story_with_inline(doc, "ab", in);
+	KitPage kit("inline_box.pdf");
+	PDF* p = kit.p;
+	const cstring font = " fontname=LiberationSans fontsize=10";
+	const cstring options = font + " matchbox={boxwidth=0 boxheight={0 0} name=rule_1} leading=12" +
+		" matchbox={boxwidth=0.000000 boxheight={10 0} name=inline_60} ";
+	cstring rest, restOptions;
+	EXPECT_FALSE(story->export_inline_box(p, "x", options, rest, restOptions));
+	EXPECT_FALSE(story->export_inline_box(p, kAnchor, font, rest, restOptions));
+	ASSERT_TRUE(story->export_inline_box(p, kAnchor + "cd", options, rest, restOptions));
+	EXPECT_EQ(std::string(rest), "cd");
+	EXPECT_EQ(std::string(restOptions), std::string(font) + " leading=12 ");
+	story->fTextflow = PDF_add_textflow(p, story->fTextflow, rest.c_str(), 0, restOptions.c_str());
+	EXPECT_EQ(std::string(PDF_fit_textflow(p, story->fTextflow, 10, 20, 110, 70, "")), "_stop");
+	EXPECT_EQ(PDF_info_matchbox(p, "rule_1", 0, 1, "exists"), 1);
+	EXPECT_EQ(PDF_info_matchbox(p, "inline_60", 0, 1, "exists"), 1);
+	EXPECT_NEAR(PDF_info_matchbox(p, "inline_60", 0, 1, "width"), 0.001, 1e-9);
+	EXPECT_NEAR(PDF_info_matchbox(p, "inline_60", 0, 1, "height"), 10, 1e-9);
+	EXPECT_NEAR(PDF_info_matchbox(p, "rule_1", 0, 1, "x1"), 10, 1e-9);
+	PDF_delete_textflow(p, story->fTextflow);
+	story->fTextflow = -1;
 }
