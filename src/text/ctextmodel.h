@@ -520,7 +520,7 @@ public:
 	// it.
 	virtual UIDList get_inlines(int32 pos, int32 len);
 	// Draws the inline frames whose boxes the flow just fitted into frame
-	// placed (each once on a real page), turned by rotation degrees and
+	// placed (each once per page of a real PDF), turned by rotation degrees and
 	// moved by offset. -1 for a null p or frame; 0 otherwise.
 	virtual ErrorCode draw_inlines(PDF* p, chierarchy* frame, ExportState state, double rotation,
 		const PMPoint& offset);
@@ -533,7 +533,9 @@ public:
 	// page when the flow was fitted into frame: the box its stroke box takes
 	// there, in page coordinates (top down). False when its box was not
 	// placed in the latest fit on the current page of p. Reads the kit's
-	// matchbox and changes nothing.
+	// matchbox; draws nothing and moves nothing. Call it before
+	// draw_inlines, which forgets the line height an object above the line
+	// is placed by.
 	virtual bool get_inline_landing(PDF* p, chierarchy* frame, chierarchy* item, const PMPoint& offset,
 		PMRect_& landing);
 	// A chunk of the flow that starts with an inline's anchor character and

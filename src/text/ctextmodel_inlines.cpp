@@ -83,8 +83,10 @@ ErrorCode ctextmodel::insert_in(cinline* in, int32 position)
 {
 	if (!in || !in->get_frame())
 		return -1;
+	// A story without text yet gets its run container: the inline is the
+	// story's from here on and must not be lost.
 	if (!fText)
-		return 0;
+		fText = new ctext(this);
 	chierarchy* frame = in->get_frame();
 	dump("w", "[1] Insert inline @ %ld", static_cast<long>(position));
 

@@ -557,3 +557,14 @@ TEST(InlineStory, AnchorChunkBecomesTheBox)
 	PDF_delete_textflow(p, story->fTextflow);
 	story->fTextflow = -1;
 }
+
+TEST(InlineStory, AStoryWithoutTextTakesTheInline)
+{
+	Doc doc;
+	ctextmodel cell(UIDRef(doc.db(), UID(70)), doc.db(), nullptr);
+	cinline* in = new_inline(doc, 60);
+	ASSERT_EQ(cell.insert_in(in, 0), 0);
+	ASSERT_NE(cell.fText, nullptr);
+	EXPECT_EQ(std::string(cell.fText->fText), kAnchor);
+	EXPECT_EQ(cell.get_inline_pos(in->get_frame()->fUIDRef), 0);
+}
