@@ -51,6 +51,7 @@
 #include "settings/runstate.h"
 #include "settings/safefile.h"
 #include "styles/local_style.h"
+#include "text/cinline.h"
 #include "text/ctext.h"
 #include "text/ctextvariable.h"
 #include "text/scratchcanvas.h"
@@ -417,6 +418,12 @@ int main(int argc, char** argv)
 		return info != nullptr;
 	};
 	local_style::stMissingFontColor = &cfontnames::get_missing_font_color;
+	// The anchor settings of inline frames, read from their tags.
+	local_style::stInlineAnchor = [](cinline* in) {
+		local_style::inline_anchor a;
+		cinline::anchor_of(in, a.type, a.yoff2, a.above, a.below);
+		return a;
+	};
 	// Story text export: kit font names through the font-name registry
 	// (loading into the output document), hyphenation through the
 	// hyphenation registry.

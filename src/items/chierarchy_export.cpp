@@ -165,6 +165,7 @@ ErrorCode export_story_frame(PDF* p, chierarchy* frame, ctextmodel* story, cdoco
 		story->export_(p, state, true, true, false, ctextmodel::kStdWordSplitting);
 	} else {
 		story->export_textflow_(p, frame, state, false);
+		story->draw_inlines(p, frame, state, 0.0, PMPoint(0, 0));
 	}
 	if (!frame->fNext && p != get_canvas())
 		story->get_critical_inlines();

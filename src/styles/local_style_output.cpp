@@ -572,9 +572,11 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		out += cstring(nullptr, " gstate=%d", fOverprintGState);
 	}
 
-	// 22: an inline frame, placed once.
+	// 22: an inline frame, placed once. It notes the kit's name of the font
+	// at its anchor, which its drawing loads again.
 	if (p)
-		out += write_inline(p, level, size, leading, fontName, inlineHeight);
+		out += write_inline(p, level, size, leading, moreData.fontName.empty() ? fontName : moreData.fontName,
+			inlineHeight);
 	return out;
 }
 

@@ -227,28 +227,4 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 	}
 }
 
-ErrorCode ctextmodel::insert_in(cinline* in, int32 position)
-{
-	if (!in)
-		return -1;
-	if (!fText)
-		fText = new ctext(this);
-	const int32 length = fText->length();
-	if (position < 0 || position > length)
-		position = length;
-	auto* run = new ctext::style(position);
-	run->fProperty = in;
-	run->fIsNew = false;
-	SInt32 index = 0;
-	clist_iterator<ctext::style> it(&fText->fStyles);
-	for (ctext::style* r = it.first(); r; r = it.next(), ++index) {
-		if (r->fPos > position) {
-			fText->fStyles.insert(run, index);
-			return 0;
-		}
-	}
-	fText->fStyles.insert(run);
-	return 0;
-}
-
 bool ctextmodel::is_first_frame() const { return fParent && !fParent->fPrev; }

@@ -188,8 +188,9 @@ public:
 	// (nothing inserted then).
 	virtual ErrorCode insert_text(const cstring& text, int32 position, bool inDesignStyle, void* behindThis,
 		bool ignParaProperties, const cstring& leanOn, int32 leanHere);
-	// Puts the inline at position (runs there stay before it); the story
-	// owns it. A null inline is ignored.
+	// Anchors the inline at position (ctextmodel_inlines.cpp; the story owns
+	// it, the frame's parent becomes the story). -1 for a null inline or one
+	// without frame.
 	virtual ErrorCode insert_in(cinline* in, int32 position);
 	// The text from character pos_utf8, len characters long (len < 1: to
 	// the end). kPlain: the stored UTF-8 bytes of that range. kTaggedText:
@@ -491,8 +492,9 @@ public:
 	virtual void set_indent_to_here(long pos, double val);
 	virtual double get_indent_to_here(long pos) const;
 	virtual void fix_for_annotation(cstring& str) const;
-	// Files the overset of a story whose last frame is drawn as an export
-	// problem of its document ("Overset in text of frame %d at page %d").
+	// Files the overset of a story whose last frame is drawn, and every
+	// inline frame not drawn, as export problems of its document; the cell
+	// stories of its tables likewise (ctextmodel_inlines.cpp).
 	virtual void get_critical_inlines();
 	// The page number text of the page frame is drawn on (its own page
 	// when it is not being drawn); "" without page.
@@ -542,6 +544,46 @@ public:
 	// attribute state sty, and the list emptied.
 	typedef std::vector<std::pair<ctext::style*, clist_iterator<ctext::style>>> textvar_starts;
 	cstring take_textvar_values(textvar_starts& starts, local_style& sty);
+
+	// --- inline frames (ctextmodel_inlines.cpp, inline_export.cpp) ---
+	// Takes the inline of the frame out of the story: its anchor character
+	// goes, the runs behind move one position to the front. removeFrame
+	// false hands the frame back to the page the story lies on; true lets it
+	// go with the inline. -1 for a null frame or one not anchored here.
+	virtual ErrorCode rmv_inline(chierarchy* hier, bool removeFrame);
+	// The same for the page item of frameRef; -1 when it names none.
+	virtual ErrorCode rmv_inline(const UIDRef& frameRef, bool removeFrame);
+	// The position of the frame's anchor; -1 when not anchored here.
+	virtual int32 get_inline_pos(const UIDRef& frameRef) const;
+	// The anchored frames of [pos, pos + len) in run order; a range reaching
+	// the end of the text adds those of the cells of the tables anchored in
+	// it.
+	virtual UIDList get_inlines(int32 pos, int32 len);
+	// Draws the inline frames whose boxes the flow just fitted into frame
+	// placed (each once per page of a real PDF), turned by rotation degrees and
+	// moved by offset. -1 for a null p or frame; 0 otherwise.
+	virtual ErrorCode draw_inlines(PDF* p, chierarchy* frame, ExportState state, double rotation,
+		const PMPoint& offset);
+	// An inline of the story or of a cell story of its tables has an active
+	// text wrap, a negative inline offset or negative room above or below.
+	virtual bool has_special_inlines();
+	// A run of the story holds an inline.
+	virtual bool has_inlines();
+	// Where the inline frame item (anchored in this story) lands on the
+	// page when the flow was fitted into frame: the box its stroke box takes
+	// there, in page coordinates (top down). False when its box was not
+	// placed in the latest fit on the current page of p. Reads the kit's
+	// matchbox; draws nothing and moves nothing. Call it before
+	// draw_inlines, which forgets the line height an object above the line
+	// is placed by.
+	virtual bool get_inline_landing(PDF* p, chierarchy* frame, chierarchy* item, const PMPoint& offset,
+		PMRect_& landing);
+	// A chunk of the flow that starts with an inline's anchor character and
+	// carries its box ("matchbox" named "inline_..."): the box goes into the
+	// flow as an object of its own size in place of the anchor; rest and
+	// restOptions get the text behind the anchor and the options without
+	// the box. False (nothing added) for every other chunk.
+	bool export_inline_box(PDF* p, const cstring& chunk, const cstring& options, cstring& rest, cstring& restOptions);
 
 private:
 	ErrorCode build_flow(PDF* p, ExportState state, bool doDrawInnerTables, WordSplittingMethod splitMethod);

@@ -624,23 +624,6 @@ void ctextmodel::update_textsize(double x0, double y0, double x, double y)
 	fTextSizeSet = true;
 }
 
-void ctextmodel::get_critical_inlines()
-{
-	if (!fText)
-		return;
-	if (fText->fText.empty() || fTextflowResult.empty() || fTextflowResult == "_stop")
-		return;
-	if (!fParent)
-		return;
-	// The last frame of the chain.
-	const UIDList frames = QueryFrameList();
-	const int32 lastUID = frames.fUIDs.empty() ? fParent->fUIDRef.fUID.uid : frames.fUIDs.back();
-	cstring pageText = page_number_text(fParent);
-	cdocument::add_export_error(fUIDRef, cdocument::kOverset, CAlert::kWarningAlert,
-		cstring(nullptr, "Overset in text of frame %d at page %s", static_cast<int>(lastUID),
-			pageText.empty() ? "0" : pageText.c_str()));
-}
-
 void ctextmodel::register_link(chierarchy* frame)
 {
 	if (fPendingLink)

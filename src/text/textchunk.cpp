@@ -211,6 +211,11 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			return;
 		}
 	}
+	if (cstring rest, restOptions; export_inline_box(p, ichunk, ioptlist, rest, restOptions)) {
+		if (!rest.empty())
+			export_chunk(p, rest, restOptions, false, in_tableAhead, false, loc_style, doDrawInnerTables);
+		return;
+	}
 	if (ichunk.empty()) {
 		trace_line("a - empty chunk", ichunk, ioptlist);
 		add_text(p, cstring(), ioptlist);

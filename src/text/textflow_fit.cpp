@@ -153,6 +153,9 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 			break;
 	}
 
+	// The inline frames this fit placed.
+	draw_inlines(p, frame, state, 0.0, PMPoint(0, 0));
+
 	// Overset: text left behind the last column of the chain's last frame.
 	// A shaped frame that takes no line ("_boxempty") is not taken as done:
 	// the text goes on in the next column or frame.

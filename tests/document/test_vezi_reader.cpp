@@ -572,9 +572,12 @@ TEST(VeziReader, TextChainsGroupsAndInlines)
 
 	InterfacePtr<ctextmodel> story(l.item(30), IID_ITEXTMODEL);
 	ASSERT_TRUE(story);
-	ASSERT_EQ(story->fText->fStyles.length(), 1);
+	// The start run at the anchor, the end run behind it.
+	ASSERT_EQ(story->fText->fStyles.length(), 2);
 	ctext::style* run = story->fText->fStyles.first();
 	EXPECT_EQ(run->fPos, 4);
+	EXPECT_EQ(story->fText->fStyles.last()->fPos, 5);
+	EXPECT_TRUE(story->fText->fStyles.last()->is_end());
 	auto* in = dynamic_cast<cinline*>(run->fProperty);
 	ASSERT_NE(in, nullptr);
 	EXPECT_EQ(in->get_frame(), l.item(31));

@@ -130,9 +130,9 @@ TEST(Stories, AssignCopiesTextRunsAndInlineFrames)
 	withFrame->mytag.value = "10.0, 10.0";
 	withFrame->set_frame(new chierarchy(UIDRef(doc.db(), UID(60)), src, PMRect_(0, 0, 5, 5)), true);
 	src->insert_in(withFrame, 7);
-	auto* noFrame = new cinline;
-	noFrame->mytag.fName = "in";
-	src->insert_in(noFrame, 8);
+	// An inline without frame is not anchored.
+	cinline noFrame;
+	EXPECT_EQ(src->insert_in(&noFrame, 8), -1);
 	src->fVerticalJustification = Text::kVJBottom;
 	src->fTextOnPath = true;
 
@@ -147,9 +147,7 @@ TEST(Stories, AssignCopiesTextRunsAndInlineFrames)
 	ASSERT_NE(ci, nullptr);
 	ASSERT_NE(ci->get_frame(), nullptr);
 	EXPECT_NE(ci->get_frame(), withFrame->get_frame());
-	auto* cn = dynamic_cast<cinline*>(clist_iterator<ctext::style>(&copy->fText->fStyles).get_object(4)->fProperty);
-	ASSERT_NE(cn, nullptr);
-	EXPECT_EQ(cn->get_frame(), nullptr);
+	EXPECT_TRUE(clist_iterator<ctext::style>(&copy->fText->fStyles).get_object(4)->is_end());
 
 	// Null source: nothing; a story without runs copies its settings only.
 	copy->assign(nullptr, nullptr, nullptr);
