@@ -181,6 +181,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 			fRangeData.clear(true);
 			fTableMarkers.clear(true);
 			clear_paralines();
+			fNumberingCopies.clear();
 		}
 		if (fPendingLink) {
 			stChainNext.erase(fPendingLink);
@@ -258,6 +259,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	cdocument* doc = document_of(fDB);
 	const std::string& text = fText->fText;
 	fMeasureIndentIndex = 0;
+	copy_numbering_lists();
 
 	// Hyphenation, once per text: groups of equal language and method.
 	if (fText->fHyphenated.empty() && !text.empty()) {
@@ -418,6 +420,9 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			st = it.next();
 		}
 	};
+	// The first run at the start of the chunk (list settings of a paragraph).
+	ctext::style* runsHere = st && plain_pos(st->get_pos()) == 0 ? st : nullptr;
+	bool bulletStart = true;
 	apply_runs_at(0);
 	cstring lastFont, lastLead;
 	bool resetLeftIndent = false;
@@ -458,6 +463,9 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		}
 		if (state == kExportBlind)
 			opts << " fillcolor={none}";
+		// A rule below the paragraph: its anchor goes in front of the line end.
+		cstring ruleLineEnd;
+		const cstring ruleBelow = take_rule_below(sty, chunk, ruleLineEnd);
 		if (verbose('x'))
 			printf("OPT [%d, %d] '%s'\nTXT '%s'\n\n", static_cast<int>(p1), static_cast<int>(p2), opts.c_str(),
 				chunk.c_str());
@@ -477,6 +485,10 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		}
 		const cstring optlist3 = multiColumn ? " shrinklimit=100% " : "";
 		const cstring base = pre_indent + opts + optlist3;
+		if (bulletStart) {
+			export_bullet_at(p, runsHere, pre_indent + opts, cstring());
+			bulletStart = false;
+		}
 		if (chunk.find('\n') == std::string::npos || chunk == "\n" || chunk == "\r" || !optplus.empty()) {
 			export_chunk(p, chunk, base, lastWasNL, false, firstChunk, &sty, doDrawInnerTables);
 		} else {
@@ -491,6 +503,11 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 				from = to;
 			}
 		}
+		close_rule_above_anchors(p, rulesAbove);
+		if (!ruleLineEnd.empty()) {
+			add_rule_below_anchor(p, base, ruleBelow, ruleLineEnd);
+			chunk << ruleLineEnd;
+		}
 		lastWasNL = !chunk.empty() && (chunk.back() == '\n' || chunk.back() == '\r');
 		// A line end starts the count of tabs again: the next tab goes to
 		// the first stop.
@@ -499,6 +516,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		firstChunk = false;
 		pre_indent.clear();
 		if (lastWasNL || chunk.empty()) {
+			bulletStart = true;
 			pre_indent = " parindent=0.0 ";
 			if (resetLeftIndent)
 				pre_indent << " leftindent=0.0 ";
@@ -508,8 +526,10 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		if (p2 >= plen)
 			break;
 		p1 = p2;
+		runsHere = st && plain_pos(st->get_pos()) == p1 ? st : nullptr;
 		apply_runs_at(p1);
 	}
+	close_last_rule_below(p, sty);
 	if (verbose('x') || verbose('y')) {
 		dump("x", "export out (x)");
 		dump("y", "export out (y)");

@@ -178,6 +178,9 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 			break;
 	}
 
+	// The paragraph rules whose anchors this column holds.
+	create_para_rules(p, frame, x0, x2, state);
+
 	// Overset: text left behind the last column of the chain's last frame.
 	// A shaped frame that takes no line ("_boxempty") is not taken as done:
 	// the text goes on in the next column or frame.
