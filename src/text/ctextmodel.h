@@ -533,11 +533,13 @@ public:
 	// At the end of the text: the anchor of the last paragraph's rule below.
 	void close_last_rule_below(PDF* p, local_style& sty);
 	// Adds the bullet or number label of the list paragraph whose runs start
-	// at utf8_pos (the first run there: first) in front of its text, with a
-	// tab ruler at the left indent less 1 (36 without indent) unless optlist
-	// has a ruler. moreOpts go to the bullet character. Always 0.
+	// at utf8_pos in front of its text, with a tab ruler at the left indent
+	// less 1 (36 without indent) unless optlist has a ruler. moreOpts go to
+	// the bullet character. Always 0.
 	virtual long export_bullet(PDF* p, long utf8_pos, const cstring& optlist, const cstring& moreOpts);
-	long export_bullet_at(PDF* p, ctext::style* first, const cstring& optlist, const cstring& moreOpts);
+	// The same with the runs at the paragraph's start given (in run order).
+	long export_bullet_at(PDF* p, const std::vector<ctext::style*>& runs, const cstring& optlist,
+		const cstring& moreOpts);
 	// num in a numbering style ("01,02,03...", "001,002,003...",
 	// "0001,0002,0003...", "a, b, c, d...", "A, B, C, D...", "i, ii, iii,
 	// iv...", "I, II, III, IV..."; anything else decimal).

@@ -399,7 +399,10 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			cut = std::min(cut, tabs[nextTab]);
 		return cut;
 	};
+	// The story runs at the start of the chunk (list settings of a paragraph).
+	std::vector<ctext::style*> runsHere;
 	auto apply_runs_at = [&](int32 ppos) {
+		runsHere.clear();
 		for (;;) {
 			const int32 runPos = st ? plain_pos(st->get_pos()) : plen + 1;
 			if (tabRun && nextTab < tabs.size() && tabs[nextTab] <= ppos && tabs[nextTab] < runPos) {
@@ -417,11 +420,11 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 				pre_indent = " parindent=0.0  leftindent=0.0 ";
 			}
 			sty.apply(this, st, false);
+			if (runPos == ppos)
+				runsHere.push_back(st);
 			st = it.next();
 		}
 	};
-	// The first run at the start of the chunk (list settings of a paragraph).
-	ctext::style* runsHere = st && plain_pos(st->get_pos()) == 0 ? st : nullptr;
 	bool bulletStart = true;
 	apply_runs_at(0);
 	cstring lastFont, lastLead;
@@ -526,7 +529,6 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		if (p2 >= plen)
 			break;
 		p1 = p2;
-		runsHere = st && plain_pos(st->get_pos()) == p1 ? st : nullptr;
 		apply_runs_at(p1);
 	}
 	close_last_rule_below(p, sty);

@@ -335,24 +335,27 @@ cstyle* ctextmodel::find_numbering_list(const cstring& name, bool& ownCopy)
 
 long ctextmodel::export_bullet(PDF* p, long utf8_pos, const cstring& optlist, const cstring& moreOpts)
 {
-	return export_bullet_at(p, find_first_style(static_cast<int32>(utf8_pos)), optlist, moreOpts);
+	std::vector<ctext::style*> runs;
+	if (fText) {
+		clist_iterator<ctext::style> it(&fText->fStyles);
+		for (ctext::style* st = it.first(); st && st->get_pos() <= utf8_pos; st = it.next())
+			if (st->get_pos() == utf8_pos)
+				runs.push_back(st);
+	}
+	return export_bullet_at(p, runs, optlist, moreOpts);
 }
 
-long ctextmodel::export_bullet_at(PDF* p, ctext::style* first, const cstring& optlist, const cstring& moreOpts)
+long ctextmodel::export_bullet_at(
+	PDF* p, const std::vector<ctext::style*>& runs, const cstring& optlist, const cstring& moreOpts)
 {
 	cdocument* doc = fDB ? fDB->get_document() : nullptr;
-	if (!p || !doc || !first || !fText)
+	if (!p || !doc || runs.empty())
 		return 0;
 	dump("b", "export bullet");
 
 	// The settings of the runs at the paragraph's start, in run order.
 	list_settings ls;
-	const int32 pos = first->get_pos();
-	clist_iterator<ctext::style> it(&fText->fStyles);
-	ctext::style* st = it.first();
-	while (st && st != first)
-		st = it.next();
-	for (; st && st->get_pos() == pos; st = it.next())
+	for (ctext::style* st : runs)
 		if (!st->is_end())
 			ls.read_run(st->get_name(), st->get_content(), doc);
 	if (ls.listType == 0)

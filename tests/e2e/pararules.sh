@@ -91,8 +91,11 @@ check "rules: omega's rule below" stretch rules 200 "$(add "$o + 0.5")" "$(add "
 	"$(add "$o + 2")" "$(add "$o + 4")" red
 check "rules: omega's rule above" stretch rules 200 "$(add "$o - 8")" "$(add "$o - 1.5")" \
 	"$(add "$o - 4")" "$(add "$o - 3")" cyan
+t=$(baseline rules tagged)
+check "rules: a rule below from rule tags" stretch rules 200 "$(add "$t + 0.5")" "$(add "$t + 8")" \
+	"$(add "$t + 2")" "$(add "$t + 4")" red
 qpdf --qdf --object-streams=disable "$W/rules.pdf" "$W/rules.qdf"
-check "rules: four rules, each drawn once" test "$(grep -ac ' m$' "$W/rules.qdf")" = 4
+check "rules: five rules, each drawn once" test "$(grep -ac ' m$' "$W/rules.qdf")" = 5
 # Overprint: switched on inside the rule's saved state, never switched off.
 own_state() { tr -s ' \n' '  ' <"$W/rules.qdf" | grep -aqE 'q /GS[0-9]+ gs q 0 1 1 0 K 2 w [^Q]* S Q Q'; }
 check "rules: overprinted rule in a state of its own" own_state
