@@ -53,6 +53,9 @@ for a, b, k in runs:
         print('%g %g %s' % (a / 2, b / 2, k))
 EOF
 down() { python3 "$W/down.py" "$W/$1-1.ppm" "$2" "$3" "$4"; }
+# shows / lacks NAME X Y0 Y1 COLOUR: a stretch of that colour is there / is not.
+shows() { down "$1" "$2" "$3" "$4" | grep -q " $5\$"; }
+lacks() { ! shows "$@"; }
 # stretch NAME X Y0 Y1 FROM TO COLOUR: the only coloured stretch between Y0
 # and Y1 runs from FROM to TO (±0.5) in COLOUR.
 stretch() {
@@ -81,9 +84,8 @@ check "rules: rule above in cyan over alpha" stretch rules 200 "$(add "$b - 8")"
 	"$(add "$b - 4")" "$(add "$b - 3")" cyan
 check "rules: rule below across the column" stretch rules 345 "$(add "$b + 0.5")" "$(add "$b + 8")" \
 	"$(add "$b + 2")" "$(add "$b + 4")" red
-nocyan() { ! down "$@" | grep -q cyan; }
-check "rules: rule above indented 20 on the right" nocyan rules 335 "$(add "$b - 8")" "$(add "$b - 0.5")"
-check "rules: rule above indented 10 on the left" nocyan rules 55 "$(add "$b - 8")" "$(add "$b - 0.5")"
+check "rules: rule above indented 20 on the right" lacks rules 335 "$(add "$b - 8")" "$(add "$b - 0.5")" cyan
+check "rules: rule above indented 10 on the left" lacks rules 55 "$(add "$b - 8")" "$(add "$b - 0.5")" cyan
 # The second frame of the chain: omega's rules there, and nothing else.
 o=$(baseline rules omega)
 check "rules: omega in the second frame ($o)" awk -v o="$o" 'BEGIN { exit !(o > 200 && o < 300) }'
@@ -108,7 +110,7 @@ check "lists: exit 0" test "$rc" = 0
 words "$W/lists.pdf" list >"$W/lists.words"
 label() { awk -v y="$1" '$3 > y - 0.5 && $3 < y + 0.5 && $2 < 51 { print $6 }' "$W/lists.words"; }
 first() { awk -v w="$1" '$6 == w { print $2 }' "$W/lists.words"; }
-for row in "50 1." "62 2." "74 3." "86 5." "98 AB." "110 MCMXCIX." "122 •" \
+for row in "50 1." "62 2." "74 3." "86 5." "98 AB." "110 MCMXCIX." "122 •" "134 MCMXCIX.1" "146 MCMXCIX.2" \
 	"200 1." "212 2." "300 1." "312 3." "324 1."; do
 	set -- $row
 	check "lists: label at $1 is $2" test "$(label "$1")" = "$2"
@@ -117,6 +119,9 @@ for w in first second third fifth letters stepone again own; do
 	x=$(first "$w")
 	check "lists: $w starts at the indent less 1 ($x)" awk -v x="$x" 'BEGIN { exit !(x > 68 && x < 70) }'
 done
+pdftoppm -r 144 "$W/lists.pdf" "$W/lists"
+check "lists: the letters label in its red character style" shows lists 52 98 109 red
+check "lists: the text behind it not" lacks lists 80 98 109 red
 x=$(first dot)
 check "lists: a bullet without indent puts the text at 36 ($x)" awk -v x="$x" 'BEGIN { exit !(x > 85 && x < 87) }'
 check "lists: the bullet is U+2022" sh -c "pdftotext '$W/lists.pdf' - | grep -q \"\$(printf '\\342\\200\\242')\""
