@@ -546,13 +546,13 @@ public:
 	static cstring get_number_string(long num, const cstring& numberingStyle);
 	// The list-label codes ("^t", "^m", "^>", ...) as their characters.
 	static cstring convert_list_label(const cstring& str);
-	// The story's counting copies of the document's numbering lists that do
-	// not count across stories (made afresh at every build), and lists of
-	// names the document does not know; owned.
+	// The story's own numbering lists of this build: copies of the
+	// document's lists that do not count across stories, and lists of names
+	// the document does not know; owned, emptied as a build starts.
 	std::vector<std::unique_ptr<cstyle>> fNumberingCopies;
-	void copy_numbering_lists();
-	// The numbering list of that name: a copy of the story, else the
-	// document's list (ownCopy false), else a new copy of the story.
+	// The numbering list of that name: the document's list when it counts
+	// across stories (ownCopy false), else the story's own list of that
+	// name, made at its first use in the build.
 	cstyle* find_numbering_list(const cstring& name, bool& ownCopy);
 
 private:

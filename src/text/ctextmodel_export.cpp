@@ -259,7 +259,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	cdocument* doc = document_of(fDB);
 	const std::string& text = fText->fText;
 	fMeasureIndentIndex = 0;
-	copy_numbering_lists();
+	fNumberingCopies.clear();
 
 	// Hyphenation, once per text: groups of equal language and method.
 	if (fText->fHyphenated.empty() && !text.empty()) {

@@ -6,11 +6,11 @@
 //
 // Settings come from the paragraph style of a "ParaStyle" run at the
 // paragraph's start and from the list runs there, later runs overriding
-// earlier ones. Numbers count in numbering lists found by name: the story's
-// own copies of the document lists that do not count across stories (made
-// afresh with every build, copy_numbering_lists), then the document's
-// lists. A list name that names no list gets a copy of its own in the story,
-// so such a list still counts within the story.
+// earlier ones. Numbers count in numbering lists found by name: a document
+// list that counts across stories is used itself; every other name counts
+// in a list of the story's own, made when the build first meets the name
+// (a copy of the document's list of that name, or a list of a name the
+// document does not know) and forgotten when the next build starts.
 //
 // A list counted across stories lives in the document and goes on from
 // story to story; only the real export pass (kExport on the PDF itself)
@@ -295,22 +295,6 @@ cstring ctextmodel::convert_list_label(const cstring& str)
 	return out;
 }
 
-void ctextmodel::copy_numbering_lists()
-{
-	fNumberingCopies.clear();
-	cdocument* doc = fDB ? fDB->get_document() : nullptr;
-	cstyles* lists = doc ? doc->find_style_list(IID_INUMBERINGTABLE) : nullptr;
-	if (!lists)
-		return;
-	clist_iterator<cstyle> it(lists);
-	for (cstyle* list = it.first(); list; list = it.next()) {
-		if (list->get_across_stories())
-			continue;
-		fNumberingCopies.push_back(std::make_unique<cstyle>(UIDRef::gNull, list->get_name(false), IID_INUMBERINGTABLE));
-		fNumberingCopies.back()->set_exporting(true);
-	}
-}
-
 cstyle* ctextmodel::find_numbering_list(const cstring& name, bool& ownCopy)
 {
 	ownCopy = true;
@@ -321,13 +305,15 @@ cstyle* ctextmodel::find_numbering_list(const cstring& name, bool& ownCopy)
 	cstyles* lists = doc ? doc->find_style_list(IID_INUMBERINGTABLE) : nullptr;
 	if (lists) {
 		clist_iterator<cstyle> it(lists);
-		for (cstyle* list = it.first(); list; list = it.next())
-			if (list->get_name(false) == name) {
+		for (cstyle* list = it.first(); list; list = it.next()) {
+			if (list->get_name(false) == name && list->get_across_stories()) {
 				ownCopy = false;
 				return list;
 			}
+		}
 	}
-	// A name the document does not know: a list of the story's own.
+	// The story's own count: a copy of a document list that counts per
+	// story, or a list of a name the document does not know.
 	fNumberingCopies.push_back(std::make_unique<cstyle>(UIDRef::gNull, name, IID_INUMBERINGTABLE));
 	fNumberingCopies.back()->set_exporting(true);
 	return fNumberingCopies.back().get();

@@ -54,7 +54,13 @@ for a, b, k in runs:
 EOF
 down() { python3 "$W/down.py" "$W/$1-1.ppm" "$2" "$3" "$4"; }
 # shows / lacks NAME X Y0 Y1 COLOUR: a stretch of that colour is there / is not.
-shows() { down "$1" "$2" "$3" "$4" | grep -q " $5\$"; }
+# (Output taken whole first: an early exit of grep under pipefail would fail
+# the writer.)
+shows() {
+	local out
+	out=$(down "$1" "$2" "$3" "$4")
+	grep -q " $5\$" <<<"$out"
+}
 lacks() { ! shows "$@"; }
 # stretch NAME X Y0 Y1 FROM TO COLOUR: the only coloured stretch between Y0
 # and Y1 runs from FROM to TO (±0.5) in COLOUR.
@@ -99,7 +105,11 @@ check "rules: a rule below from rule tags" stretch rules 200 "$(add "$t + 0.5")"
 qpdf --qdf --object-streams=disable "$W/rules.pdf" "$W/rules.qdf"
 check "rules: five rules, each drawn once" test "$(grep -ac ' m$' "$W/rules.qdf")" = 5
 # Overprint: switched on inside the rule's saved state, never switched off.
-own_state() { tr -s ' \n' '  ' <"$W/rules.qdf" | grep -aqE 'q /GS[0-9]+ gs q 0 1 1 0 K 2 w [^Q]* S Q Q'; }
+own_state() {
+	local flat
+	flat=$(tr -s ' \n' '  ' <"$W/rules.qdf")
+	grep -aqE 'q /GS[0-9]+ gs q 0 1 1 0 K 2 w [^Q]* S Q Q' <<<"$flat"
+}
 check "rules: overprinted rule in a state of its own" own_state
 check "rules: overprint on once" test "$(grep -ac '/OP true' "$W/rules.qdf")" = 1
 check "rules: overprint never switched off" test "$(grep -ac '/OP false' "$W/rules.qdf")" = 0
