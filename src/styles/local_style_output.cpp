@@ -563,6 +563,8 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 			out += " matchbox={boxwidth=0 boxheight={0 0} name=" + pararule_matchbox_name(textModel, mark->fValue) +
 				"} ";
 			++paraRulesAbove;
+			if (textModel)
+				textModel->anchor_para_rule(mark->fValue);
 			unset(mark);
 		}
 	}

@@ -35,9 +35,6 @@ public:
 	UIDRef fOwner;
 	PMPoint fStart;
 	PMPoint fEnd;
-	// Drawn in this build: the kit answers a box of an earlier fit too, so
-	// a drawn rule is not placed again (a new build makes new rules).
-	bool fDrawn = false;
 
 	cparaline(PMIID kind, int32 mark) : fKind(kind), fMark(mark) {}
 	void set_width(double w) { fWidth = w; }

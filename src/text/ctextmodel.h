@@ -439,7 +439,7 @@ public:
 	// kept in fParaLines; otherwise null.
 	cparaline* create_paraline(PMIID kind);
 	// Forgets all rules (a new export of the story starts).
-	void clear_paralines() { fParaLines.clear(); }
+	void clear_paralines() { clean_para_rules(); }
 	// --- story export to a PDF text flow (ctextmodel_export.cpp, textchunk.cpp, textflow_fit.cpp) ---
 	// What the export reaches through hooks set at start-up: the kit font
 	// name of a document font (loading it into p; level as the font-name
@@ -521,7 +521,28 @@ public:
 	// A rule is switched on by a rule tag or a paragraph style of the story.
 	virtual bool has_para_rules();
 	// Deletes the story's rules (the end of a chain).
-	void clean_para_rules() { fParaLines.clear(); }
+	void clean_para_rules()
+	{
+		fParaLines.clear();
+		restart_para_rules();
+	}
+	// The rules whose anchors went into the flow, in flow order, the next of
+	// them to look for in a fit, and the rules placed and not drawn yet (not
+	// owned). Fits go through the flow in order, so each fit looks only at
+	// the rules from fNextAnchoredRule on.
+	std::vector<cparaline*> fAnchoredRules;
+	size_t fNextAnchoredRule = 0;
+	std::vector<cparaline*> fPlacedRules;
+	// The anchor of rule mark went into the flow.
+	void anchor_para_rule(long mark);
+	// A new build: no anchor noted yet.
+	void restart_para_rules();
+	// A rewound flow: its anchors are looked for from the first again.
+	void rewind_para_rules()
+	{
+		fNextAnchoredRule = 0;
+		fPlacedRules.clear();
+	}
 	// The composing walk: at a paragraph end with a drawable rule below,
 	// the line end is cut off chunk into lineEnd and the anchor options come
 	// back (""); the rule is taken off sty at every paragraph end.

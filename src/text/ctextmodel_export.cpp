@@ -180,7 +180,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 				fIndentsToHere.clear();
 			fRangeData.clear(true);
 			fTableMarkers.clear(true);
-			clear_paralines();
+			clean_para_rules();
 			fNumberingCopies.clear();
 		}
 		if (fPendingLink) {
@@ -196,6 +196,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 	// Building.
 	if (fInFitFrame && fTextflow != -1) {
 		fRewind = true;
+		rewind_para_rules();
 		return 0;
 	}
 	drop_flow(p);
@@ -260,6 +261,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	const std::string& text = fText->fText;
 	fMeasureIndentIndex = 0;
 	fNumberingCopies.clear();
+	restart_para_rules();
 
 	// Hyphenation, once per text: groups of equal language and method.
 	if (fText->fHyphenated.empty() && !text.empty()) {

@@ -15,12 +15,17 @@
 // in a saved graphics state, and the end of the chain deletes them
 // (clean_para_rules).
 //
-// A rule is drawn once per build: the kit also answers for a box of an
-// earlier fit (its boxes are kept by name until the name is met again), so
-// a rule drawn in one frame is not placed again in the next.
+// The anchors are noted in flow order as they go into the flow, and fits go
+// through the flow in order: each fit looks for the anchors from the first
+// one no fit has shown yet on, and stops at the first it does not show (an
+// anchor missing while one of the next few shows is passed over). So a rule
+// is placed once per pass through the flow, although the kit also answers
+// for boxes of earlier fits on the page; a rebuilt or rewound flow starts
+// again (restart_para_rules, rewind_para_rules).
 //
-// Cost: each fit looks at the rules not placed yet; the rules are deleted at
-// the end of every chain.
+// Cost: a fit looks at the rules it places and a few more; drawing looks at
+// the rules placed and not drawn yet. The rules are deleted at the end of
+// every chain.
 
 #include "document/cdocument.h"
 #include "document/idatabase.h"
@@ -32,6 +37,9 @@
 
 cparaline* ctextmodel::get_paraline(long mark)
 {
+	// Rules are numbered by their place in the list.
+	if (mark >= 1 && static_cast<size_t>(mark) <= fParaLines.size() && fParaLines[mark - 1]->fMark == mark)
+		return fParaLines[mark - 1].get();
 	for (const auto& rule : fParaLines)
 		if (rule->fMark == mark)
 			return rule.get();
@@ -43,6 +51,18 @@ cstring ctextmodel::get_pararule_matchbox_name(ctextmodel* textModel, long id)
 	return local_style::pararule_matchbox_name(textModel, static_cast<int32>(id));
 }
 
+void ctextmodel::anchor_para_rule(long mark)
+{
+	if (cparaline* rule = get_paraline(mark))
+		fAnchoredRules.push_back(rule);
+}
+
+void ctextmodel::restart_para_rules()
+{
+	fAnchoredRules.clear();
+	rewind_para_rules();
+}
+
 ErrorCode ctextmodel::create_para_rules(
 	PDF* p, chierarchy* frame, const PMReal& frame_l, const PMReal& frame_r, ExportState state)
 {
@@ -50,19 +70,32 @@ ErrorCode ctextmodel::create_para_rules(
 		return -1;
 	if (state != kExport)
 		return 0;
-	for (const auto& rule : fParaLines) {
-		if (rule->fOwner || rule->fDrawn)
-			continue;
+	// The anchors of this fit follow those of the fits before it. An anchor
+	// the fit did not show is passed over when one of the next few shows.
+	constexpr size_t kLookAhead = 8;
+	size_t i = fNextAnchoredRule;
+	while (i < fAnchoredRules.size()) {
+		size_t found = i;
+		while (found < fAnchoredRules.size() && found < i + kLookAhead) {
+			const cstring name = get_pararule_matchbox_name(this, fAnchoredRules[found]->fMark);
+			if (PDF_info_matchbox(p, name.c_str(), 0, 1, "exists") != 0)
+				break;
+			++found;
+		}
+		if (found >= fAnchoredRules.size() || found >= i + kLookAhead)
+			break;
+		cparaline* rule = fAnchoredRules[found];
 		const cstring name = get_pararule_matchbox_name(this, rule->fMark);
-		if (PDF_info_matchbox(p, name.c_str(), 0, 1, "exists") == 0)
-			continue;
 		const double y1 = PDF_info_matchbox(p, name.c_str(), 0, 1, "y1");
 		const double sign = rule->fKind == IID_IABOVELINE ? -1.0 : 1.0;
 		const double y = y1 + sign * rule->fOffset - rule->get_width() / 2;
 		rule->fOwner = frame->fUIDRef;
 		rule->fStart = PMPoint(ToDouble(frame_l) + rule->fLeftIndent, y);
 		rule->fEnd = PMPoint(ToDouble(frame_r) - rule->fRightIndent, y);
+		fPlacedRules.push_back(rule);
+		i = found + 1;
 	}
+	fNextAnchoredRule = i;
 	return 0;
 }
 
@@ -71,9 +104,12 @@ ErrorCode ctextmodel::draw_para_rules(PDF* p, chierarchy* frame)
 	if (!p || !frame)
 		return -1;
 	IDataBase* db = frame->fUIDRef.fDB;
-	for (const auto& rule : fParaLines) {
-		if (!rule->fOwner || rule->fOwner != frame->fUIDRef)
+	size_t kept = 0;
+	for (cparaline* rule : fPlacedRules) {
+		if (rule->fOwner != frame->fUIDRef) {
+			fPlacedRules[kept++] = rule;
 			continue;
+		}
 		ccolor stroke(db, rule->fColor.empty() ? cstring("##gray##") : rule->fColor, IID_ISTROKECOLOR);
 		ccolor gap(db, rule->fGapColor.empty() ? cstring("none") : rule->fGapColor, IID_ISTROKECOLOR);
 		// Overprint stays with the rule: the state is restored behind it.
@@ -87,8 +123,8 @@ ErrorCode ctextmodel::draw_para_rules(PDF* p, chierarchy* frame)
 			rule->get_width(), rule->fStroketype.tolower(), &stroke, &gap, rule->fTint, rule->fGapTint, true, true);
 		PDF_restore(p);
 		rule->fOwner = UIDRef::gNull;
-		rule->fDrawn = true;
 	}
+	fPlacedRules.resize(kept);
 	return 0;
 }
 
@@ -135,6 +171,7 @@ cstring ctextmodel::take_rule_below(local_style& sty, cstring& chunk, cstring& l
 		return cstring();
 	lineEnd = cstring(chunk.back());
 	chunk.pop_back();
+	anchor_para_rule(rule->fMark);
 	return " matchbox={boxwidth=0 boxheight={0 0} name=" + get_pararule_matchbox_name(this, rule->fMark) + "}";
 }
 
@@ -160,6 +197,7 @@ void ctextmodel::close_last_rule_below(PDF* p, local_style& sty)
 	if (!rule || !rule->is_drawable() || fState != kExport || fTextflow == -1)
 		return;
 	const cstring name = get_pararule_matchbox_name(this, rule->fMark);
+	anchor_para_rule(rule->fMark);
 	add_text(p, cstring(), "matchbox={boxwidth=0 boxheight={0 0} name=" + name + "}");
 	add_text(p, cstring(), "matchbox=end");
 }
