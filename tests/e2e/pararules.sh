@@ -120,7 +120,7 @@ check "lists: exit 0" test "$rc" = 0
 words "$W/lists.pdf" list >"$W/lists.words"
 label() { awk -v y="$1" '$3 > y - 0.5 && $3 < y + 0.5 && $2 < 51 { print $6 }' "$W/lists.words"; }
 first() { awk -v w="$1" '$6 == w { print $2 }' "$W/lists.words"; }
-for row in "50 1." "62 2." "74 3." "86 5." "98 AB." "110 MCMXCIX." "122 •" "134 MCMXCIX.1" "146 MCMXCIX.2" \
+for row in "50 1." "62 2." "74 3." "86 5." "98 AB." "110 MCMXCIX." "122 •" "134 MCMXCIX.1" "146 MCMXCIX.2" "158 –" \
 	"200 1." "212 2." "300 1." "312 3." "324 1."; do
 	set -- $row
 	check "lists: label at $1 is $2" test "$(label "$1")" = "$2"
@@ -132,8 +132,10 @@ done
 pdftoppm -r 144 "$W/lists.pdf" "$W/lists"
 check "lists: the letters label in its red character style" shows lists 52 98 109 red
 check "lists: the text behind it not" lacks lists 80 98 109 red
-x=$(first dot)
-check "lists: a bullet without indent puts the text at 36 ($x)" awk -v x="$x" 'BEGIN { exit !(x > 85 && x < 87) }'
+for w in dot dash; do
+	x=$(first $w)
+	check "lists: a bullet without indent puts $w at 36 ($x)" awk -v x="$x" 'BEGIN { exit !(x > 85 && x < 87) }'
+done
 check "lists: the bullet is U+2022" sh -c "pdftotext '$W/lists.pdf' - | grep -q \"\$(printf '\\342\\200\\242')\""
 
 finish
