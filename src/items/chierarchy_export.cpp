@@ -167,6 +167,9 @@ ErrorCode export_story_frame(PDF* p, chierarchy* frame, ctextmodel* story, cdoco
 		story->export_textflow_(p, frame, state, false);
 		story->draw_inlines(p, frame, state, 0.0, PMPoint(0, 0));
 	}
+	story->draw_para_rules(p, frame);
+	if (!frame->fNext)
+		story->clean_para_rules();
 	if (!frame->fNext && p != get_canvas())
 		story->get_critical_inlines();
 	return 0;

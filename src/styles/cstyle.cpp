@@ -246,13 +246,9 @@ int32 cstyle::set_list_number(int32 level, int32 n, bool isStart, const cstring&
 	} else if (isStart) {
 		fListNumber[i] = n;
 		fListNumberStart[i] = n;
-	} else if (n > fListNumberStart[i] &&
-			   static_cast<UInt64>(n) - static_cast<UInt64>(fListNumberStart[i]) > 99) {
-		// Compared without sign: the difference of two far apart numbers
-		// does not fit a signed integer.
-		fListNumber[i] = 1;
-		fListNumberStart[i] = 1;
 	} else {
+		// A list counted across stories goes on however far it has come
+		// from its start.
 		fListNumber[i] = n;
 	}
 	fListNumberStyle[i] = numberStyle;

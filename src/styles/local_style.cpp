@@ -133,7 +133,9 @@ const struct {
 	{IID_IABOVELINE_INDENT_R, IID_IBELOWLINE_INDENT_R, kRightIndent},
 	{IID_IABOVELINE_COLOR, IID_IBELOWLINE_COLOR, kColor}, {IID_IABOVELINE_TINT, IID_IBELOWLINE_TINT, kTint},
 	{IID_IABOVELINE_GAPCOLOR, IID_IBELOWLINE_GAPCOLOR, kGapColor},
-	{IID_IABOVELINE_GAPTINT, IID_IBELOWLINE_GAPTINT, kGapTint}, {IID_IABOVELINE_KEEPINFRAME, 0, kKeep}};
+	{IID_IABOVELINE_GAPTINT, IID_IBELOWLINE_GAPTINT, kGapTint}, {IID_IABOVELINE_KEEPINFRAME, 0, kKeep},
+	{IID_IABOVELINE_OVERPRINT, IID_IBELOWLINE_OVERPRINT, kOverprint},
+	{IID_IABOVELINE_GAPOVP, IID_IBELOWLINE_GAPOVP, kGapOverprint}};
 
 // Sets one field of a rule from a value text.
 void set_rule_field(cparaline& rule, RuleField field, const cstring& value)
@@ -302,7 +304,8 @@ void local_style::read_rules(ctextmodel* textModel, int32 cascade, cstyle* style
 		const PMIID on = isAbove ? IID_IABOVELINE_ON : IID_IBELOWLINE_ON;
 		if (!interface_active(on))
 			continue;
-		cproperty* onProp = style->fProperties.find(on);
+		// Rule settings are inherited along the based-on chain.
+		cproperty* onProp = style->FindProperty(on, style->fInterfaceID);
 		if (!onProp || static_cast<SInt32>(onProp->write(cproperty::kContent)) == 0)
 			continue;
 		cparaline* rule = textModel->create_paraline(isAbove ? IID_IABOVELINE : IID_IBELOWLINE);
@@ -318,7 +321,7 @@ void local_style::read_rules(ctextmodel* textModel, int32 cascade, cstyle* style
 			const PMIID id = isAbove ? rp.above : rp.below;
 			if (id == 0)
 				continue;
-			if (cproperty* p = style->fProperties.find(id))
+			if (cproperty* p = style->FindProperty(id, style->fInterfaceID))
 				set_rule_field(*rule, rp.field, property_text(p));
 		}
 	}

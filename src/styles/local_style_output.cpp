@@ -35,6 +35,8 @@ void unset(cproperty* v)
 {
 	if (auto* r = dynamic_cast<crealval*>(v))
 		r->fValue = kUndefReal;
+	else if (auto* i = dynamic_cast<cint32val*>(v))
+		i->fValue = std::numeric_limits<int32>::min();
 }
 
 // A tab stop as read from a tab ruler text.
@@ -554,12 +556,16 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		}
 	}
 
-	// 20: the anchor of the rule above.
+	// 20: the anchor of the rule above, once per rule (the first chunk of
+	// its paragraph).
 	if (para && exportState == cdocobject::kExport) {
 		if (cint32val* mark = integer(IID_IABOVELINE_MARK); mark && mark->fValue > 0) {
 			out += " matchbox={boxwidth=0 boxheight={0 0} name=" + pararule_matchbox_name(textModel, mark->fValue) +
 				"} ";
 			++paraRulesAbove;
+			if (textModel)
+				textModel->anchor_para_rule(mark->fValue);
+			unset(mark);
 		}
 	}
 

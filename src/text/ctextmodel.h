@@ -442,7 +442,7 @@ public:
 	// kept in fParaLines; otherwise null.
 	cparaline* create_paraline(PMIID kind);
 	// Forgets all rules (a new export of the story starts).
-	void clear_paralines() { fParaLines.clear(); }
+	void clear_paralines() { clean_para_rules(); }
 	// --- story export to a PDF text flow (ctextmodel_export.cpp, textchunk.cpp, textflow_fit.cpp) ---
 	// What the export reaches through hooks set at start-up: the kit font
 	// name of a document font (loading it into p; level as the font-name
@@ -584,6 +584,79 @@ public:
 	// restOptions get the text behind the anchor and the options without
 	// the box. False (nothing added) for every other chunk.
 	bool export_inline_box(PDF* p, const cstring& chunk, const cstring& options, cstring& rest, cstring& restOptions);
+
+	// --- paragraph rules, bullets and numbering (pararules.cpp, numbering.cpp) ---
+	// The rule of that mark; null.
+	cparaline* get_paraline(long mark);
+	// The anchor matchbox name of rule id of a story (0 for a null story):
+	// "pararule_<story UID>_<id>", "-" made "_".
+	static cstring get_pararule_matchbox_name(ctextmodel* textModel, long id);
+	// In the export pass: places the rules not placed yet whose anchors the
+	// fit just done into frame holds, from frame_l + left indent to frame_r -
+	// right indent, at the anchor's baseline minus (above) or plus (below)
+	// the offset, less half the weight. -1 for a null p or frame, else 0.
+	virtual ErrorCode create_para_rules(
+		PDF* p, chierarchy* frame, const PMReal& frame_l, const PMReal& frame_r, ExportState state);
+	// Strokes the rules placed in frame, each in a saved graphics state
+	// (overprinted when asked), and unplaces them. -1 for a null p or frame.
+	virtual ErrorCode draw_para_rules(PDF* p, chierarchy* frame);
+	// A rule is switched on by a rule tag or a paragraph style of the story.
+	virtual bool has_para_rules();
+	// Deletes the story's rules (the end of a chain).
+	void clean_para_rules()
+	{
+		fParaLines.clear();
+		restart_para_rules();
+	}
+	// The rules whose anchors went into the flow, in flow order, the next of
+	// them to look for in a fit, and the rules placed and not drawn yet (not
+	// owned). Fits go through the flow in order, so each fit looks only at
+	// the rules from fNextAnchoredRule on.
+	std::vector<cparaline*> fAnchoredRules;
+	size_t fNextAnchoredRule = 0;
+	std::vector<cparaline*> fPlacedRules;
+	// The anchor of rule mark went into the flow.
+	void anchor_para_rule(long mark);
+	// A new build: no anchor noted yet.
+	void restart_para_rules();
+	// A rewound flow: its anchors are looked for from the first again.
+	void rewind_para_rules()
+	{
+		fNextAnchoredRule = 0;
+		fPlacedRules.clear();
+	}
+	// The composing walk: at a paragraph end with a drawable rule below,
+	// the line end is cut off chunk into lineEnd and the anchor options come
+	// back (""); the rule is taken off sty at every paragraph end.
+	cstring take_rule_below(local_style& sty, cstring& chunk, cstring& lineEnd);
+	// The rule below's anchor and the line end behind the paragraph's text.
+	void add_rule_below_anchor(PDF* p, const cstring& options, const cstring& anchor, const cstring& lineEnd);
+	// Ends the rule-above anchors a chunk's options opened (rulesAbove 0).
+	void close_rule_above_anchors(PDF* p, int32& rulesAbove);
+	// At the end of the text: the anchor of the last paragraph's rule below.
+	void close_last_rule_below(PDF* p, local_style& sty);
+	// Adds the bullet or number label of the list paragraph whose runs start
+	// at utf8_pos in front of its text, with a tab ruler at the left indent
+	// less 1 (36 without indent) unless optlist has a ruler. moreOpts go to
+	// the bullet character. Always 0.
+	virtual long export_bullet(PDF* p, long utf8_pos, const cstring& optlist, const cstring& moreOpts);
+	// The same with the runs at the paragraph's start given (in run order).
+	long export_bullet_at(PDF* p, const std::vector<ctext::style*>& runs, const cstring& optlist,
+		const cstring& moreOpts);
+	// num in a numbering style ("01,02,03...", "001,002,003...",
+	// "0001,0002,0003...", "a, b, c, d...", "A, B, C, D...", "i, ii, iii,
+	// iv...", "I, II, III, IV..."; anything else decimal).
+	static cstring get_number_string(long num, const cstring& numberingStyle);
+	// The list-label codes ("^t", "^m", "^>", ...) as their characters.
+	static cstring convert_list_label(const cstring& str);
+	// The story's own numbering lists of this build: copies of the
+	// document's lists that do not count across stories, and lists of names
+	// the document does not know; owned, emptied as a build starts.
+	std::vector<std::unique_ptr<cstyle>> fNumberingCopies;
+	// The numbering list of that name: the document's list when it counts
+	// across stories (ownCopy false), else the story's own list of that
+	// name, made at its first use in the build.
+	cstyle* find_numbering_list(const cstring& name, bool& ownCopy);
 
 private:
 	ErrorCode build_flow(PDF* p, ExportState state, bool doDrawInnerTables, WordSplittingMethod splitMethod);

@@ -180,7 +180,8 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 				fIndentsToHere.clear();
 			fRangeData.clear(true);
 			fTableMarkers.clear(true);
-			clear_paralines();
+			clean_para_rules();
+			fNumberingCopies.clear();
 			fHyperlinks.clear(true);
 		}
 		if (fPendingLink) {
@@ -196,6 +197,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 	// Building.
 	if (fInFitFrame && fTextflow != -1) {
 		fRewind = true;
+		rewind_para_rules();
 		return 0;
 	}
 	drop_flow(p);
@@ -260,6 +262,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	const std::string& text = fText->fText;
 	fMeasureIndentIndex = 0;
 	fHyperlinks.clear(true);
+	fNumberingCopies.clear();
+	restart_para_rules();
 
 	// Hyphenation, once per text: groups of equal language and method.
 	if (fText->fHyphenated.empty() && !text.empty()) {
@@ -401,7 +405,10 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			cut = std::min(cut, tabs[nextTab]);
 		return cut;
 	};
+	// The story runs at the start of the chunk (list settings of a paragraph).
+	std::vector<ctext::style*> runsHere;
 	auto apply_runs_at = [&](int32 ppos) {
+		runsHere.clear();
 		for (;;) {
 			const int32 runPos = st ? plain_pos(st->get_pos()) : plen + 1;
 			if (tabRun && nextTab < tabs.size() && tabs[nextTab] <= ppos && tabs[nextTab] < runPos) {
@@ -427,9 +434,12 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 				continue;
 			}
 			sty.apply(this, st, false);
+			if (runPos == ppos)
+				runsHere.push_back(st);
 			st = it.next();
 		}
 	};
+	bool bulletStart = true;
 	apply_runs_at(0);
 	cstring lastFont, lastLead;
 	bool resetLeftIndent = false;
@@ -472,6 +482,9 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		}
 		if (state == kExportBlind)
 			opts << " fillcolor={none}";
+		// A rule below the paragraph: its anchor goes in front of the line end.
+		cstring ruleLineEnd;
+		const cstring ruleBelow = take_rule_below(sty, chunk, ruleLineEnd);
 		if (verbose('x'))
 			printf("OPT [%d, %d] '%s'\nTXT '%s'\n\n", static_cast<int>(p1), static_cast<int>(p2), opts.c_str(),
 				chunk.c_str());
@@ -491,6 +504,10 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		}
 		const cstring optlist3 = multiColumn ? " shrinklimit=100% " : "";
 		const cstring base = pre_indent + opts + optlist3;
+		if (bulletStart) {
+			export_bullet_at(p, runsHere, pre_indent + opts, cstring());
+			bulletStart = false;
+		}
 		if (chunk.find('\n') == std::string::npos || chunk == "\n" || chunk == "\r" || !optplus.empty()) {
 			export_chunk(p, chunk, base, lastWasNL, false, firstChunk, &sty, doDrawInnerTables);
 		} else {
@@ -505,6 +522,11 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 				from = to;
 			}
 		}
+		close_rule_above_anchors(p, rulesAbove);
+		if (!ruleLineEnd.empty()) {
+			add_rule_below_anchor(p, base, ruleBelow, ruleLineEnd);
+			chunk << ruleLineEnd;
+		}
 		lastWasNL = !chunk.empty() && (chunk.back() == '\n' || chunk.back() == '\r');
 		// A line end starts the count of tabs again: the next tab goes to
 		// the first stop.
@@ -513,6 +535,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		firstChunk = false;
 		pre_indent.clear();
 		if (lastWasNL || chunk.empty()) {
+			bulletStart = true;
 			pre_indent = " parindent=0.0 ";
 			if (resetLeftIndent)
 				pre_indent << " leftindent=0.0 ";
@@ -531,6 +554,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		p1 = p2;
 		apply_runs_at(p1);
 	}
+	close_last_rule_below(p, sty);
 	if (verbose('x') || verbose('y')) {
 		dump("x", "export out (x)");
 		dump("y", "export out (y)");

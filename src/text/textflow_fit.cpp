@@ -153,6 +153,8 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 			break;
 	}
 
+	// The paragraph rules whose anchors this column holds.
+	create_para_rules(p, frame, x0, x2, state);
 	// The inline frames this fit placed.
 	draw_inlines(p, frame, state, 0.0, PMPoint(0, 0));
 

@@ -364,11 +364,10 @@ TEST(StyleNumbering, Counters)
 		// A level deeper than the last one set starts at 1.
 		{"[Standard]", false, false, {{1, 5, false, 1}, {1, 2, false, 2}, {2, 7, false, 1}, {2, 3, false, 3}, {1, 4, false, 4}}},
 		{"Plain", false, false, {{1, 5, false, 5}, {1, 6, true, 6}, {3, 200, false, 200}}},
-		// Across stories: more than 99 past the start restarts at 1.
-		{"Steps", true, false, {{1, 1, true, 1}, {1, 100, false, 100}, {1, 101, false, 1}, {1, 50, false, 50}}},
+		// Across stories: the count goes on however far past its start.
+		{"Steps", true, false, {{1, 1, true, 1}, {1, 100, false, 100}, {1, 101, false, 101}, {1, 250, false, 250}}},
 		{"Steps", true, true, {{1, 1, true, 1}, {1, 101, false, 101}}},
-		// Far apart numbers: compared without overflow.
-		{"Steps", true, false, {{1, -big, true, -big}, {1, big, false, 1}}},
+		{"Steps", true, false, {{1, -big, true, -big}, {1, big, false, big}}},
 		{"Steps", true, false, {{0, 5, false, 0}, {10, 5, false, 0}}},
 	};
 	Doc doc;
