@@ -198,8 +198,7 @@ long merge_parts(PDF* p, const std::vector<std::pair<cstring, cstring>>& parts, 
 		cstring path = part.first == "SELF" ? self : part.first;
 		if (path.empty()) {
 			if (!warned)
-				CAlert::WarningAlert(
-					cstring(nullptr, "Merging schedule : Empty input file '%s' ignored.", part.first.c_str()));
+				CAlert::WarningAlert("Merging schedule : Empty input file 'SELF' ignored.");
 			warned = true;
 			continue;
 		}
