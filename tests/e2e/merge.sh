@@ -172,6 +172,19 @@ run -o "$W/older.pdf" -m "$W/nopage.xml"
 check "older file: exit 15" test "$rc" = 15
 check "older file: unchanged" cmp -s "$W/sub.pdf" "$W/older.pdf"
 
+# An output that cannot be made: a file where its folder should be (the
+# export fails first; the merge's failure replaces its exit code), a folder
+# at the output path.
+touch "$W/afile"
+run -i "$VEZI" -o "$W/afile/out.pdf" -m "$W/s.xml"
+check "output folder: exit 15" test "$rc" = 15
+check "output folder: message" has "Cannot create output path '$W/afile'."
+mkdir -p "$W/adir"
+run -o "$W/adir" -m "$W/s.xml"
+check "output is a folder: exit 15" test "$rc" = 15
+check "output is a folder: message" has "Cannot create output file '$W/adir'."
+check "output is a folder: no temporary file left" no_temp_files "$W"
+
 # --- 5: -m without -o and without -i ---
 run -m "$W/s.xml"
 check "no output: exit 15" test "$rc" = 15
