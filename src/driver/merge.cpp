@@ -46,7 +46,8 @@ long read_number(const char* text, const char** end)
 	return n;
 }
 
-// The kit's box names and their option keys.
+// The boxes carried over: their begin-page option keys, which are also the
+// names of their PDF_info_pdi_page keys.
 const char* const kCarriedBoxes[] = { "bleedbox", "trimbox", "artbox" };
 
 // The begin-page options that carry the source page's bleed, trim and art
