@@ -38,6 +38,7 @@
 #include "driver/cfontnames.h"
 #include "driver/chyphenator.h"
 #include "driver/jobs.h"
+#include "driver/merge.h"
 #include "driver/ps2pdf.h"
 #include "script/xml/xmlscript.h"
 #include "text/ctextmodel.h"
@@ -312,12 +313,14 @@ void print_statistics(const run_state& rs)
 
 int end_of_run(run_state& rs)
 {
-	if (!gArgs->merge.empty()) {
-		CAlert::ErrorAlert("This build cannot merge PDFs yet.");
-		rs.result = kNotPossibleHere;
+	// The merged PDF, when there is a schedule, becomes the run's result.
+	rs.result = helpers::do_merge(rs.createdPDF);
+	const bool merged = rs.result == 0;
+	if (!merged)
 		report_failure(rs, kCannotMergePDFs, "Cannot merge PDFs.");
-	}
-	if (gArgs->autoLaunch && !rs.createdPDF.empty())
+	// A failed merge opens nothing: the file at the output path is not the
+	// result the run was asked for.
+	if (gArgs->autoLaunch && merged && !rs.createdPDF.empty())
 		cfile(rs.createdPDF).launch();
 
 	print_statistics(rs);

@@ -23,10 +23,6 @@ long gPages = 0;
 
 namespace {
 
-const char* const kCreatorFormat = "vomra_pdf v%s R%s";
-const char* const kProgramVersion = "4.1.6";
-const char* const kProgramRevision = "25152";
-
 cstring now_text()
 {
 	return cstring(datetime(), static_cast<short>(ddmmyyyy_hhmmss));
@@ -219,7 +215,7 @@ ErrorCode cdocument::export_to_doc(const cstring& path, const cstring& pdflog, L
 			if (title.empty())
 				title = fileName;
 			PDF_set_option(pdf, "hypertextencoding=unicode hypertextformat=utf8");
-			PDF_set_info(pdf, "Creator", cstring(nullptr, kCreatorFormat, kProgramVersion, kProgramRevision));
+			PDF_set_info(pdf, "Creator", helpers::creator_text());
 			PDF_set_info(pdf, "Title", title);
 			PDF_set_info(pdf, "Author", fMeta_author);
 			PDF_set_info(pdf, "Subject", fMeta_descr);

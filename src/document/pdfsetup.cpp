@@ -105,6 +105,11 @@ PDF* pdf_new()
 	return PDF_new();
 }
 
+cstring creator_text()
+{
+	return cstring("vomra_pdf v4.1.6 R25152");
+}
+
 cstring get_pdf_prefs(const cstring& path)
 {
 	if (path.empty() || path == "[]")

@@ -28,6 +28,9 @@ namespace helpers {
 // when the kit cannot make one. Reports nothing.
 PDF* pdf_new();
 
+// The identification text every PDF of the program carries as its Creator.
+cstring creator_text();
+
 // The preset text of path, or "" when there is no preset or it cannot be read
 // (the problem is reported once). Repeated calls for one path are cheap.
 cstring get_pdf_prefs(const cstring& path);

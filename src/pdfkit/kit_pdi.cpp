@@ -286,8 +286,10 @@ int pdistore::open_page(int doc, int number, const optlist& opts, document* out)
 	if (!read_rect(ph.getAttribute("/MediaBox", false), media))
 		cannot("it has no valid MediaBox");
 	// Boxes beyond the media box count as their part inside it.
-	pg->box = intersect(page_box(ph, pg->use, media), media);
-	pg->clipbox = intersect(page_box(ph, pg->clip, media), media);
+	for (int k = 0; k < 5; ++k)
+		pg->boxes[k] = intersect(page_box(ph, k, media), media);
+	pg->box = pg->boxes[pg->use];
+	pg->clipbox = pg->boxes[pg->clip];
 	for (const pdirect* r : { &pg->box, &pg->clipbox })
 		if (!(r->width() > 0 && r->height() > 0))
 			cannot("its " + std::string(kBoxKeys[r == &pg->box ? pg->use : pg->clip] + 1) + " is empty");
@@ -396,6 +398,34 @@ double pdistore::info(int handle, const std::string& key, const optlist& opts)
 		return pg.height;
 	if (key == "rotate")
 		return pg.rotate;
+	// "<box>box/<corner>": the page's box where the placed page shows it:
+	// cut to the imported box, then taken by the form matrix (upright, the
+	// imported box's lower left corner at the origin).
+	size_t slash = key.find('/');
+	if (slash != std::string::npos && slash > 3 && key.compare(slash - 3, 3, "box") == 0) {
+		auto name = std::find(kBoxNames.begin(), kBoxNames.end(), std::string_view(key).substr(0, slash - 3));
+		static const std::vector<std::string_view> kCorners = { "llx", "lly", "urx", "ury" };
+		auto corner = std::find(kCorners.begin(), kCorners.end(), std::string_view(key).substr(slash + 1));
+		if (name != kBoxNames.end() && corner != kCorners.end()) {
+			pdirect r = intersect(pg.boxes[name - kBoxNames.begin()], pg.box);
+			if (!(r.width() > 0 && r.height() > 0))
+				r = pg.box;
+			double xs[2] = { r.llx, r.urx }, ys[2] = { r.lly, r.ury };
+			for (int i = 0; i < 2; ++i)
+				pg.form.apply(xs[i], ys[i]);
+			// Opposite corners stay opposite under a right-angle turn.
+			switch (corner - kCorners.begin()) {
+			case 0:
+				return std::min(xs[0], xs[1]);
+			case 1:
+				return std::min(ys[0], ys[1]);
+			case 2:
+				return std::max(xs[0], xs[1]);
+			default:
+				return std::max(ys[0], ys[1]);
+			}
+		}
+	}
 	if (key == "objectwidth" || key == "objectheight") {
 		// The extent on the page of the fitted page, turned by rotate.
 		placement pl = fit_page(pg.width, pg.height, opts).pl;

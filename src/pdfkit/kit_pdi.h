@@ -80,7 +80,8 @@ public:
 
 	// Keys: pagewidth, pageheight, width, height (the box as a viewer shows
 	// it), objectwidth, objectheight (after the fitting options of opts),
-	// rotate (the page's /Rotate).
+	// rotate (the page's /Rotate), and mediabox/llx ... artbox/ury (a page
+	// box in the placed page's space, see PDF_info_pdi_page).
 	double info(int page, const std::string& key, const optlist& opts);
 	// Draws the page on cv at (x, y) with the fitting options of opts.
 	void fit(canvas& cv, document& out, int page, double x, double y, const optlist& opts);
@@ -119,6 +120,7 @@ private:
 		int index = 0;          // from 0
 		int use = 1, clip = 1;  // box numbers: media, crop, bleed, trim, art
 		pdirect box, clipbox;
+		pdirect boxes[5];       // every box with PDF's defaults, cut to the media box
 		int rotate = 0;         // the page's /Rotate: 0, 90, 180 or 270
 		double unit = 1;        // /UserUnit
 		double width = 0, height = 0;  // as a viewer shows it

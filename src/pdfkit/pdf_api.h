@@ -451,7 +451,12 @@ void PDF_fit_pdi_page(PDF* p, int page, double x, double y, const char* optlist)
 // Keys: pagewidth, pageheight (also width, height: the box of the page as a
 // viewer shows it, after /Rotate and /UserUnit), objectwidth, objectheight
 // (the extent on the page after the fitting options of optlist, rotate
-// included), rotate (the page's /Rotate: 0, 90, 180, 270).
+// included), rotate (the page's /Rotate: 0, 90, 180, 270); mediabox/llx,
+// mediabox/lly, mediabox/urx, mediabox/ury and the same of cropbox, bleedbox,
+// trimbox and artbox: that box of the source page (with PDF's defaults) cut
+// to the imported box, in the space of the page placed at (0, 0) without
+// fitting options (upright, as a viewer shows it), so an output page of the
+// page's width and height can carry the source's boxes.
 double PDF_info_pdi_page(PDF* p, int page, const char* keyword, const char* optlist);
 // PDF object queries of an open document (doc -1, the output document, is
 // not supported). Paths: "/Info/Title", "/Root/Pages/Count" and any other

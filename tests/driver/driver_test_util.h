@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +21,20 @@ inline std::string slurp(const fs::path& p)
 	std::stringstream ss;
 	ss << in.rdbuf();
 	return ss.str();
+}
+
+// The standard output of a shell command line (test commands only).
+inline std::string output_of(const std::string& command)
+{
+	std::string out;
+	if (FILE* f = ::popen(command.c_str(), "r")) {
+		char buf[4096];
+		size_t n;
+		while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
+			out.append(buf, n);
+		::pclose(f);
+	}
+	return out;
 }
 
 inline void spit(const fs::path& p, const std::string& text)

@@ -48,19 +48,6 @@ size_t count(const std::string& text, const std::string& what)
 	return n;
 }
 
-std::string run(const std::string& cmd)
-{
-	std::string out;
-	if (FILE* f = ::popen(cmd.c_str(), "r")) {
-		char buf[4096];
-		size_t n;
-		while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
-			out.append(buf, n);
-		::pclose(f);
-	}
-	return out;
-}
-
 }  // namespace
 
 TEST(FontNames, RegisterOverridesAndCorrections)
@@ -279,7 +266,7 @@ TEST(FontNames, MappedFontsEmbedded)
 	PDF_end_document(p, "");
 	PDF_delete(p);
 
-	const std::string fonts = run("pdffonts " + pdf);
+	const std::string fonts = output_of("pdffonts " + pdf);
 	for (const char* ps : { "LiberationSans ", "LiberationSans-Bold ", "DejaVuSans ", "LiberationSerif ", "DejaVuSerif " }) {
 		size_t at = fonts.find(std::string("+") + ps);
 		ASSERT_NE(at, std::string::npos) << ps << "\n" << fonts;

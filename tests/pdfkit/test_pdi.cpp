@@ -314,6 +314,43 @@ TEST(PdfkitPdi, RotatedPagesPlacedUpright)
 	}
 }
 
+// The boxes of a page where the placed page shows them: cut to the imported
+// box, moved to its corner and turned by /Rotate.
+TEST(PdfkitPdi, BoxesInThePlacedPagesSpace)
+{
+	kittest::tempdir dir;
+	std::string src = dir.file("boxes.pdf");
+	write_file(src, hand_pdf({ "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+					"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /CropBox [20 10 280 190] /Rotate 270 "
+					"/TrimBox [30 20 270 180] /BleedBox [0 0 300 200] /Resources << >> /Contents 4 0 R >>",
+					stream("0 g 30 20 10 10 re f") }));
+	PDF* p = PDF_new();
+	int doc = PDF_open_pdi_document(p, src.c_str(), 0, "");
+	int page = PDF_open_pdi_page(p, doc, 1, "");
+	ASSERT_GE(page, 0);
+	// The crop box, 260 x 180, turned a quarter: 180 x 260.
+	const struct {
+		const char* box;
+		double llx, lly, urx, ury;
+	} rows[] = {
+		{ "trimbox", 10, 10, 170, 250 },
+		{ "bleedbox", 0, 0, 180, 260 },  // beyond the crop box: cut to it
+		{ "artbox", 0, 0, 180, 260 },    // absent: the crop box
+		{ "mediabox", 0, 0, 180, 260 },
+		{ "cropbox", 0, 0, 180, 260 },
+	};
+	for (const auto& r : rows) {
+		const std::string b = r.box;
+		EXPECT_EQ(PDF_info_pdi_page(p, page, (b + "/llx").c_str(), ""), r.llx) << b;
+		EXPECT_EQ(PDF_info_pdi_page(p, page, (b + "/lly").c_str(), ""), r.lly) << b;
+		EXPECT_EQ(PDF_info_pdi_page(p, page, (b + "/urx").c_str(), ""), r.urx) << b;
+		EXPECT_EQ(PDF_info_pdi_page(p, page, (b + "/ury").c_str(), ""), r.ury) << b;
+	}
+	for (const char* bad : { "trimbox/left", "box/llx", "slicebox/llx", "trimbox" })
+		EXPECT_THROW(PDF_info_pdi_page(p, page, bad, ""), pdfkit::error) << bad;
+	PDF_delete(p);
+}
+
 TEST(PdfkitPdi, SamePageOnManyPagesIsOneXObject)
 {
 	kittest::tempdir dir;
