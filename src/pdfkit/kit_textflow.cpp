@@ -889,6 +889,12 @@ double textflow::info(PDF_s& p, const std::string& key) const
 		return im.totallines;
 	if (key == "returnreason")
 		return static_cast<double>(p.intern(im.answer));
+	if (key == "length")
+		return static_cast<double>(im.chars.size());
+	if (key == "fitstart")
+		return static_cast<double>(im.before.pos);
+	if (key == "fitend")
+		return static_cast<double>(im.at.pos);
 	fail(kErrParameter, "Unknown keyword '" + key + "' for text flow information");
 }
 

@@ -336,7 +336,9 @@ const char* PDF_fit_textflow(PDF* p, int textflow, double llx, double lly, doubl
 // left, 2 lower right, 3 upper right, 4 upper left, as seen on the page),
 // textwidth, textheight, textendx, textendy (where the last line ends, on its
 // baseline), rightlinex (the right end of the longest line), boxlinecount,
-// linecount (lines of all fits), returnreason (a string handle of the answer).
+// linecount (lines of all fits), returnreason (a string handle of the answer),
+// length (characters handed in so far), fitstart and fitend (the characters
+// [fitstart, fitend) that the last fit took up; a blind fit counts too).
 double PDF_info_textflow(PDF* p, int textflow, const char* keyword);
 void PDF_delete_textflow(PDF* p, int textflow);
 // The rectangle num (from 1) of a matchbox placed on the current page by

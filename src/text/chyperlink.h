@@ -108,6 +108,9 @@ public:
 	// the next column or frame) makes that part too, a fit that does not
 	// place it makes nothing twice. Not copied.
 	double fCreatedFrom[3] = { 0, 0, 0 };
+	// The characters [fFlowStart, fFlowEnd) of the story's text flow the
+	// link covers (copies made for the flow only; fFlowEnd -1 while open).
+	double fFlowStart = 0, fFlowEnd = -1;
 	ctextmodel* fOwner = nullptr;     // story receiving it in an import; not owned
 
 	// The document reader's frame hyperlink, registered under uidref; fID is

@@ -111,9 +111,22 @@ long chyperlink::export_(PDF* p, ctextmodel* textModel)
 	if (fInterfaceID == IID_IHYPERLINK_START) {
 		const cstring opts(nullptr, "matchbox={name=%s boxheight={fontsize none}}", get_matchbox().c_str());
 		textModel->fTextflow = PDF_add_textflow(p, textModel->fTextflow, "", 0, opts.c_str());
-		textModel->fHyperlinks.insert(new chyperlink(this));
+		auto* copy = new chyperlink(this);
+		copy->fFlowStart = textModel->fTextflow == -1 ? 0 : PDF_info_textflow(p, textModel->fTextflow, "length");
+		copy->fFlowEnd = -1;
+		textModel->fHyperlinks.insert(copy);
+		textModel->fLinkOrder.push_back(copy);
 	} else if (fInterfaceID == IID_IHYPERLINK_END) {
 		textModel->fTextflow = PDF_add_textflow(p, textModel->fTextflow, "", 0, "matchbox=end");
+		// The kit closes the latest open matchbox: so does the walk order.
+		const cstring box = get_matchbox();
+		for (auto it = textModel->fLinkOrder.rbegin(); it != textModel->fLinkOrder.rend(); ++it) {
+			if ((*it)->fFlowEnd < 0) {
+				if (textModel->fTextflow != -1)
+					(*it)->fFlowEnd = PDF_info_textflow(p, textModel->fTextflow, "length");
+				break;
+			}
+		}
 	}
 	return 0;
 }
@@ -324,7 +337,29 @@ void ctextmodel::export_hyperlink_mark(PDF* p, ctext::style* run)
 
 void ctextmodel::create_hyperlinks(PDF* p, ExportState state)
 {
-	if (state != kExport || fBlindMode || !p || p == get_canvas())
+	if (state != kExport || fBlindMode || !p || p == get_canvas() || fTextflow == -1)
 		return;
-	fHyperlinks.create(p, this);
+	const double a = PDF_info_textflow(p, fTextflow, "fitstart");
+	const double b = PDF_info_textflow(p, fTextflow, "fitend");
+	// A fit that began before the latest one (a rewind) may meet any link again.
+	if (a < fLinkFitStart)
+		fLinkCursor = 0;
+	fLinkFitStart = a;
+	auto endedBefore = [](const chyperlink* link, double at) { return link->fFlowEnd >= 0 && link->fFlowEnd <= at; };
+	while (fLinkCursor < fLinkOrder.size() && endedBefore(fLinkOrder[fLinkCursor], a))
+		++fLinkCursor;
+	// Links start in text order: the walk ends at the first one behind the fit.
+	// A link still open (its end not yet handed in) reaches to the end of the text.
+	for (size_t i = fLinkCursor; i < fLinkOrder.size() && fLinkOrder[i]->fFlowStart <= b; ++i) {
+		if (!endedBefore(fLinkOrder[i], a))
+			fLinkOrder[i]->create(p, this, UIDRef());
+	}
+}
+
+void ctextmodel::clear_hyperlinks()
+{
+	fHyperlinks.clear(true);
+	fLinkOrder.clear();
+	fLinkCursor = 0;
+	fLinkFitStart = 0;
 }

@@ -31,7 +31,7 @@ ctextmodel::~ctextmodel()
 	fText = nullptr;
 	fTableModels.Clear();
 	fTableMarkers.clear(true);
-	fHyperlinks.clear(true);
+	clear_hyperlinks();
 	fHyperlinksTT.clear(true);
 	fHyperlinkDestDefs.clear(true);
 	fRangeData.clear(true);

@@ -511,8 +511,16 @@ public:
 	// text flow (chyperlink::export_).
 	void export_hyperlink_mark(PDF* p, ctext::style* run);
 	// After a fit that drew on the page (kExport, not blind, not the scratch
-	// canvas): the links of the hyperlinks it placed (chyperlinks::create).
+	// canvas): the links of the hyperlinks it placed (chyperlink::create).
+	// Only the links whose text overlaps the characters the fit took up are
+	// asked, found from a cursor that moves past links ended before the
+	// fit: a story's links cost once each, not once per fit.
 	void create_hyperlinks(PDF* p, ExportState state);
+	// Empties fHyperlinks (deleting the copies) and the walk order.
+	void clear_hyperlinks();
+	std::vector<chyperlink*> fLinkOrder;  // fHyperlinks in text order; not owned
+	size_t fLinkCursor = 0;               // links before it ended before the latest fit
+	double fLinkFitStart = 0;             // where the latest fit began
 
 	// --- text wraps (textwrap.cpp) ---
 	// The frames on frame's page (all but frame itself and the groups that

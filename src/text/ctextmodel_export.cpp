@@ -182,7 +182,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 			fTableMarkers.clear(true);
 			clean_para_rules();
 			fNumberingCopies.clear();
-			fHyperlinks.clear(true);
+			clear_hyperlinks();
 		}
 		if (fPendingLink) {
 			stChainNext.erase(fPendingLink);
@@ -261,7 +261,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	cdocument* doc = document_of(fDB);
 	const std::string& text = fText->fText;
 	fMeasureIndentIndex = 0;
-	fHyperlinks.clear(true);
+	clear_hyperlinks();
 	fNumberingCopies.clear();
 	restart_para_rules();
 

@@ -149,6 +149,10 @@ TEST(PdfkitTextflow, StoryOverThreeBoxes)
 	const box wrap = { 380, 150, 480, 260 };  // inside the second box
 	const char* expect[3] = { "_boxfull", "_boxfull", "_stop" };
 	double lastUsed = 0;
+	const double length = PDF_info_textflow(p, tf, "length");
+	EXPECT_GT(length, 2000.0);  // characters, not bytes (the soft hyphens take two)
+	EXPECT_LT(length, static_cast<double>(story.size()));
+	double lastEnd = 0;
 	for (int i = 0; i < 3; ++i) {
 		std::string opts = "firstlinedist=ascender lastlinedist=descender";
 		if (i == 1)
@@ -158,9 +162,14 @@ TEST(PdfkitTextflow, StoryOverThreeBoxes)
 		double used = PDF_info_textflow(p, tf, "used");
 		EXPECT_GT(used, lastUsed) << "box " << i;
 		lastUsed = used;
+		// Each fit takes up the characters from where the one before ended.
+		EXPECT_EQ(PDF_info_textflow(p, tf, "fitstart"), lastEnd) << "box " << i;
+		lastEnd = PDF_info_textflow(p, tf, "fitend");
+		EXPECT_GT(lastEnd, PDF_info_textflow(p, tf, "fitstart")) << "box " << i;
 		EXPECT_STREQ(PDF_get_string(p, static_cast<int>(PDF_info_textflow(p, tf, "returnreason")), ""), expect[i]);
 	}
 	EXPECT_DOUBLE_EQ(lastUsed, 100.0);
+	EXPECT_EQ(lastEnd, length);
 	// Fitting a finished flow answers _stop again and places nothing.
 	EXPECT_STREQ(PDF_fit_textflow(p, tf, 40, 820, 555, 805, ""), "_stop");
 	EXPECT_EQ(PDF_info_textflow(p, tf, "boxlinecount"), 0);
