@@ -1,0 +1,356 @@
+// Tables in text flows: ctextmodel::draw_table places a table's kit table in
+// a column of a frame, draws its cell edges, the tables nested in its cells
+// and the page items of its graphic cells, and keeps the progress for the
+// next column or frame.
+#include "tables/tableflow.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "document/cdocument.h"
+#include "document/idatabase.h"
+#include "document/interfaceptr.h"
+#include "items/chierarchy.h"
+#include "pdfkit/pdf_api.h"
+#include "sdk/calert.h"
+#include "settings/args.h"
+#include "styles/local_style.h"
+#include "tables/cellstroke.h"
+#include "tables/ctablemodel.h"
+#include "tables/rowheights.h"
+#include "tables/tablerecord.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+constexpr UInt32 kAdornCellEdges = 0x100;
+// The kit's error when not even one body row fits the box.
+constexpr int kErrNoBodyRowFits = 3425;
+
+double undefined_real() { return 2.2250738585072014e-308; }
+
+double number_of(cproperty* p, double dflt)
+{
+	table_number(p, dflt);
+	return dflt;
+}
+
+// The part of the error alert that names a frame too small for a row.
+cstring too_small_text(double boxHeight, chierarchy* frame)
+{
+	const int uid = frame ? static_cast<int>(frame->fUIDRef.fUID.uid) : 0;
+	return cstring(nullptr,
+		"# Box height : %f\n#\n# In most cases this error occurs because the frame is too small\n"
+		"# to show at least one body row. Please try to enlarge frame %d.\n"
+		"# Layout rule fitframe (or a script call to frame::fit_better) may fix the problem. \n",
+		boxHeight, uid);
+}
+
+}  // namespace
+
+ctextmodel::table_marker::table_marker(const UID& uid, local_style* style, bool trailingNL)
+	: fUID(uid), fTrailingNL(trailingNL)
+{
+	if (style) {
+		fStyle = new local_style(nullptr, 0);
+		*fStyle = *style;
+	}
+}
+
+ctextmodel::table_marker::~table_marker() { delete fStyle; }
+
+ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, const PMRect_& frameBBox,
+	const PMRect_& bbox, PMRect_& tableBBox, double& maxBottomStroke, chierarchy* frame, bool blind)
+{
+	tableBBox = PMRect_(0, 0, 0, 0);
+	maxBottomStroke = 0;
+	ErrorCode result = -1;
+	ctablemodel* table = tableUID.uid != 0 ? fTableModels.QueryModelByUID(tableUID) : nullptr;
+	auto final_step = [&]() {
+		if (table) {
+			table->fFirstPartialBodyRow = -1;
+			table->fLastPartialBodyRow = -1;
+		}
+		return result;
+	};
+	if (!p || !table || !table->fUIDRef.fDB)
+		return final_step();
+
+	// The kit table, built once for the whole table.
+	if (!fTableflow.is_valid()) {
+		result = fTableflow.init(p, this, table, sty, ToDouble(bbox.top), ToDouble(frameBBox.bottom));
+		if (result != 0)
+			return final_step();
+		if (!fTableflow.is_valid())
+			return final_step();
+	}
+	result = 0;
+	table_data& rec = fTableflow;
+
+	// The fit box: half of the widest outer edges inside it.
+	double left = ToDouble(bbox.left) + rec.maxLeftStrokeW / 2;
+	const double top = ToDouble(bbox.top) + rec.maxTopStrokeW / 2;
+	const double bottom = ToDouble(bbox.bottom);
+	cstring align;
+	if (sty) {
+		auto* a = sty->get_property<cstringval>(IID_IALIGNMENT);
+		if (a) {
+			align = a->get_value().tolower();
+			align.replace_all("_", "");
+		}
+	}
+	const double tw = ToDouble(table->GetColWidth(-1));
+	const double w = ToDouble(frameBBox.Width());
+	if (align == "center")
+		left += (w - tw) / 2;
+	else if (align == "right")
+		left += w - tw - rec.maxRightStrokeW / 2;
+	if (align != "right") {
+		const double undef = undefined_real();
+		const double indentL = sty ? sty->get_left_indent() : undef;
+		const double indentR = sty ? sty->get_right_indent() : undef;
+		const double d = align == "center" ? 2 : 1;
+		if (indentL != undef)
+			left += indentL / d;
+		else if (indentR != undef && align == "center")
+			left -= indentR / 2;
+	}
+
+	cstring options(nullptr, "header=%d footer=%d stroke={{line=frame linewidth=0.0} {line=other linewidth=0.0}}",
+		static_cast<int>(table->fHeaderRows), static_cast<int>(table->fFooterRows));
+	if (blind)
+		options << " blind";
+	try {
+		fTextflowResult = PDF_fit_table(p, rec.fTable, left, top, left + tw, bottom, options.c_str());
+	} catch (const pdfkit::error& e) {
+		const int num = PDF_get_errnum(p);
+		cstring msg(nullptr, "PDFlib exception occurred in ctextmodel::draw_table : [%d]\n# %s\n# %s\n", num,
+			PDF_get_apiname(p), PDF_get_errmsg(p));
+		if (num == kErrNoBodyRowFits || e.errnum() == kErrNoBodyRowFits) {
+			msg << too_small_text(bottom - top, frame);
+			CAlert::ErrorAlert(msg);
+			throw;
+		}
+		CAlert::ErrorAlert(msg);
+		fTextflowResult = "_error";
+		return final_step();
+	}
+	if (fTextflowResult == "_error") {
+		fTextflowResult = "_boxempty";
+		return final_step();
+	}
+
+	// Progress.
+	const int32 firstBodyRow = static_cast<int32>(PDF_info_table(p, rec.fTable, "firstbodyrow"));
+	const int32 lastBodyRow = static_cast<int32>(PDF_info_table(p, rec.fTable, "lastbodyrow"));
+	rec.nextRow = rec.lastNextRow = lastBodyRow;
+	rec.rowCount = rec.lastRowCount = tprov::GetBodyRows(table).count;
+	table->fFirstPartialBodyRow = firstBodyRow;
+	table->fLastPartialBodyRow = lastBodyRow;
+	update_lastrow(lastBodyRow);
+	const double order = number_of(tprov::GetProperty(table, IID_ITABLE_STROKEORDER, nullptr), 0);
+	const int32 rows = table->fRowNum, cols = table->fColNum, header = table->fHeaderRows;
+	const int32 footer = table->fFooterRows;
+
+	// The widest bottom edge of the last body row placed.
+	double maxStroke = 0;
+	if (lastBodyRow >= 1 && lastBodyRow <= rows)
+		for (int32 c = 0; c < cols; ++c)
+			maxStroke = std::max(maxStroke, rec.sdata[rec.idx(lastBodyRow - 1, c) + stroke_data::kBottom].width);
+	maxBottomStroke = maxStroke;
+	const double half = maxStroke > 0 ? maxStroke / 2 : 0.3;
+
+	auto X = [&](int32 n) { return PDF_info_table(p, rec.fTable, cstring(nullptr, "xvertline%d", static_cast<int>(n)).c_str()); };
+	auto Y = [&](int32 n) { return PDF_info_table(p, rec.fTable, cstring(nullptr, "yhorline%d", static_cast<int>(n)).c_str()); };
+	const double y1 = PDF_info_table(p, rec.fTable, "y1");
+	tableBBox = PMRect_(X(0), Y(0), X(cols) + rec.maxRightStrokeW / 2, y1 + half);
+	rec.set_lefttop(PMPoint(tableBBox.left, tableBBox.top));
+
+	// Grid coordinates of the rows shown, and the tables nested in them.
+	const int32 firstFooter = rows - footer;
+	auto visible = [&](int32 i) {
+		if (i >= header && i < firstBodyRow - 1)
+			return false;
+		if (i >= lastBodyRow && i < firstFooter)
+			return false;
+		return true;
+	};
+	std::vector<double> xs(static_cast<size_t>(cols) + 1);
+	for (int32 j = 0; j <= cols; ++j)
+		xs[static_cast<size_t>(j)] = X(j);
+	for (int32 i = 0; i < rows; ++i) {
+		if (!visible(i))
+			continue;
+		for (int32 j = 0; j < cols; ++j) {
+			stroke_data* s = rec.sdata + rec.idx(i, j);
+			for (int side = 0; side < 4; ++side) {
+				stroke_data& sd = s[side];
+				sd.coords_inited = true;
+				sd.l = xs[static_cast<size_t>(j)];
+				sd.r = xs[static_cast<size_t>(j) + 1];
+				sd.t = Y(i);
+				if (i == lastBodyRow - 1 && footer == 0)
+					sd.b = y1;
+				else if (i == header - 1)
+					sd.b = Y(firstBodyRow - 1);
+				else
+					sd.b = Y(i + 1);
+				if (footer > 0 && i == lastBodyRow - 1)
+					sd.b = sd.t + ToDouble(GetRowHeight(table, i, nullptr));
+				if (footer > 0 && i >= firstFooter && lastBodyRow >= 1) {
+					const int32 k = i - rows + footer;
+					double t0 = rec.sdata[rec.idx(lastBodyRow - 1, j) + side].b;
+					for (int32 m = 0; m < k; ++m)
+						t0 += ToDouble(GetRowHeight(table, header + (rows - header - footer) + m, nullptr));
+					sd.t = t0;
+					sd.b = t0 + ToDouble(GetRowHeight(table, i, nullptr));
+				}
+			}
+			if (fState != kExport)
+				continue;
+			ccell* cell = table->GetCell(i, j);
+			ctextmodel* cellStory = cell ? cell->get_textmodel() : nullptr;
+			if (!cellStory)
+				continue;
+			const int32 nested = cellStory->fTableModels.GetModelCount(false);
+			for (int32 n = 0; n < nested; ++n) {
+				const UID inner = cellStory->fTableModels.GetNthModelUID(n);
+				cstring name(nullptr, "table_%d", static_cast<int>(inner.uid));
+				name.replace_all("-", "_");
+				if (PDF_info_matchbox(p, name.c_str(), 0, 1, "exists") == 0)
+					continue;
+				const double x = PDF_info_matchbox(p, name.c_str(), 0, 1, "x4");
+				const double y = PDF_info_matchbox(p, name.c_str(), 0, 1, "y4") + 2.0;
+				const PMRect_ box(x, y, x + 100000, y + 100000);
+				PMRect_ innerBox = box;
+				double innerStroke = 0;
+				local_style fresh(fDB, 0);
+				cellStory->draw_table(p, inner, &fresh, box, box, innerBox, innerStroke, frame, false);
+			}
+		}
+	}
+
+	// Edges: alternating ones first, then the others on top; in each, one
+	// direction after the other by the stroke order.
+	const GridArea body = tprov::GetBodyArea(table);
+	const int levels = gArgs && (gArgs->adornments & kAdornCellEdges) ? 2 : 1;
+	for (int level = 0; level < levels; ++level)
+		for (stroke_data::DrawAlt mode : { stroke_data::kYes, stroke_data::kNo })
+			for (int run = 0; run < 2; ++run) {
+				const bool horizontalRun = (order == 2) == (run == 0);
+				for (int pass = 0; pass < 2; ++pass) {
+					for (int32 i = 0; i < rows; ++i) {
+						const bool inBody = i >= body.topRow && i < body.bottomRow;
+						if (pass == 0 && (!inBody || i < firstBodyRow - 1 || i > lastBodyRow - 1))
+							continue;
+						if (pass == 1 && inBody)
+							continue;
+						for (int32 j = 0; j < cols; ++j) {
+							const GridAddress a = tprov::FindCellAnchor(table, GridAddress(i, j));
+							const GridArea area = tprov::GetCellArea(table, a);
+							stroke_data* s = rec.sdata + rec.idx(i, j);
+							if (horizontalRun) {
+								if (area.topRow == i && !(pass == 0 && header > 0 && i == firstBodyRow - 1))
+									s[stroke_data::kTop].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
+								if (area.bottomRow - 1 == i && !(pass == 0 && footer > 0 && i == lastBodyRow - 1))
+									s[stroke_data::kBottom].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
+							} else {
+								if (area.leftCol == j)
+									s[stroke_data::kLeft].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
+								if (area.rightCol - 1 == j)
+									s[stroke_data::kRight].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
+							}
+						}
+					}
+				}
+			}
+
+	// Graphic cells: their page items fitted into the cell, drawn once.
+	for (int32 i = 0; i < rows; ++i)
+		for (int32 j = 0; j < cols; ++j) {
+			ccell* cell = table->GetCell(i, j);
+			if (!cell || !cell->IsAnchor() || !cell->get_frameref().fUID.uid)
+				continue;
+			InterfacePtr<chierarchy> item(cell->get_frameref(), IID_IHIERARCHY);
+			if (!item)
+				continue;
+			const GridSpan span = cell->GetSpan();
+			stroke_data& L = rec.sdata[rec.idx(i, j) + stroke_data::kLeft];
+			stroke_data& T = rec.sdata[rec.idx(i, j) + stroke_data::kTop];
+			stroke_data& Rt = rec.sdata[rec.idx(i + span.height - 1, j + span.width - 1) + stroke_data::kRight];
+			stroke_data& B = rec.sdata[rec.idx(i + span.height - 1, j + span.width - 1) + stroke_data::kBottom];
+			if (!L.is_valid() || !T.is_valid() || !Rt.is_valid() || !B.is_valid() || L.frameDrawn)
+				continue;
+			auto inset = [&](PMIID iid) { return number_of(tprov::GetProperty(table, i, j, iid, false, true, nullptr), 0); };
+			const double iL = inset(IID_ICELL_LEFTINSET), iT = inset(IID_ICELL_TOPINSET);
+			const double iR = inset(IID_ICELL_RIGHTINSET), iB = inset(IID_ICELL_BOTTOMINSET);
+			const double cw = Rt.r - L.l - L.width / 2 - Rt.width / 2 - iL - iR;
+			const double ch = B.b - T.t - T.width / 2 - B.width / 2 - iT - iB;
+			PMPoint size, pos;
+			bool unique = false;
+			item->calc_inner_rect(PMRect_(0, 0, cw, ch), item->GetRotationAngle(), size, pos, unique, 0);
+			item->resize(size, PMRect_::kTopLeftReferencePoint);
+			item->MoveTo(PMPoint(ToDouble(pos.x) + L.l + L.width / 2 + iL, ToDouble(pos.y) + T.t + T.width / 2 + iT));
+			item->set_drawing_page(frame ? frame->get_page() : nullptr);
+			item->export_(p, fState, true);
+			item->set_drawing_page(nullptr);
+			L.frameDrawn = true;
+		}
+
+	// The end of the table: all rows placed, or the chain's last column.
+	const bool lastColumn = frame && !frame->fNext && frame->fDrawingColumn + 1 >= std::max(1L, frame->fColumns);
+	if (fTextflowResult == "_stop" || lastColumn) {
+		if (is_in_fit()) {
+			rec.fTableModel = nullptr;
+			rec.fTable = -1;
+		} else {
+			rec.clear(p);
+		}
+	}
+	result = 0;
+	return final_step();
+}
+
+bool table_ends_column(const cstring& result)
+{
+	return result == "_boxfull" || result == "_boxempty" || result.rfind("eStartNextFrame_", 0) == 0;
+}
+
+double table_space(ctextmodel* story, const UID& tableUID, bool before)
+{
+	ctablemodel* table = story ? story->fTableModels.QueryModelByUID(tableUID) : nullptr;
+	cproperty* p = tprov::GetProperty(table, before ? IID_ITABLE_SPACE_BEFORE : IID_ITABLE_SPACE_AFTER, nullptr);
+	return number_of(p, before ? ctextmodel::kTableDistBefore : ctextmodel::kTableDistBelow);
+}
+
+int place_table(ctextmodel* story, PDF* p, const UID& tableUID, local_style* style, const PMRect_& frameBox,
+	double top, PMRect_& tableBox, double& bottomStroke, chierarchy* frame)
+{
+	const PMRect_ bbox(frameBox.left, top, 100000, frameBox.bottom);
+	try {
+		const int r = story->draw_table(p, tableUID, style, frameBox, bbox, tableBox, bottomStroke, frame, false);
+		if (story->fTextflowResult == "_error")
+			story->fTextflowResult = "_boxempty";
+		return r;
+	} catch (const pdfkit::error& e) {
+		if (e.errnum() != kErrNoBodyRowFits)
+			throw;
+		// Not even one body row fits this frame: its overset is reported
+		// and the export goes on.
+		const int uid = frame ? static_cast<int>(frame->fUIDRef.fUID.uid) : 0;
+		cdocument::add_export_error(story->fUIDRef, cdocument::kOverset, CAlert::kWarningAlert,
+			cstring(nullptr, "Overset in table of frame %d: no body row fits. Please try to enlarge frame %d", uid, uid));
+		story->fTextflowResult = "_boxfull";
+		story->fHasOverset = true;
+		if (ctablemodel* t = story->fTableModels.QueryModelByUID(tableUID)) {
+			t->fFirstPartialBodyRow = -1;
+			t->fLastPartialBodyRow = -1;
+		}
+		// The table cannot go on behind the chain's last column.
+		if (frame && !frame->fNext && frame->fDrawingColumn + 1 >= std::max(1L, frame->fColumns))
+			story->fTableflow.clear(p);
+		tableBox = PMRect_(0, 0, 0, 0);
+		bottomStroke = 0;
+		return 0;
+	}
+}
