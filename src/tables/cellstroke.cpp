@@ -66,7 +66,7 @@ void stroke_data::set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, Val
 {
 	if (!table)
 		return;
-	cell = table->GetCell(r, c);
+	cell = tprov::cell_at(table, r, c);
 	// The header's bottom stroke and the footer's top stroke rule the lines
 	// they share with the body.
 	int32 row = r;

@@ -77,7 +77,7 @@ double style_ascender(ctablemodel* t, const cstring& styleName, PDF* p, ctextmod
 ErrorCode SetRowHeight(ctablemodel* t, int32 r, const PMReal& newHeight, const PMReal& minHeight,
 	const PMReal& maxHeight, bool autogrow)
 {
-	crow* row = t ? t->GetRow(r) : nullptr;
+	crow* row = tprov::row_at(t, r);
 	if (!row || newHeight <= 0)
 		return -1;
 	row->SetHeight(newHeight);
@@ -104,7 +104,7 @@ PMReal GetRowHeight(ctablemodel* t, int32 r, PDF* p)
 			sum += GetRowHeight(t, i, p);
 		return sum;
 	}
-	crow* row = t->GetRow(r);
+	crow* row = tprov::row_at(t, r);
 	if (!row)
 		return 0;
 	PMReal h = row->GetHeight();
@@ -151,7 +151,7 @@ int create_textflow(ccell* cell, PDF* p, int32 r, int32 c)
 	ctextmodel* story = cell ? cell->get_textmodel() : nullptr;
 	if (!p || !cell || !cell->fTable || !story)
 		return -1;
-	crow* row = cell->fTable->GetRow(r);
+	crow* row = tprov::row_at(cell->fTable, r);
 	const ctextmodel::WordSplittingMethod split =
 		row && row->GetAutoGrow() ? ctextmodel::kAutoWordSplitting : ctextmodel::kCellWordSplitting;
 	// Cell stories keep the tables nested in them as boxes of their
@@ -166,7 +166,7 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 {
 	double result = 1;
 	auto* rec = static_cast<ctable_data*>(strokeData);
-	crow* row = t ? t->GetRow(r) : nullptr;
+	crow* row = tprov::row_at(t, r);
 	if (!rec || !row || !rec->sdata)
 		return result;
 	int32 c = 0;
@@ -235,7 +235,7 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 
 PMPoint get_cell_innersize(ctablemodel* t, int32 r, int32 c)
 {
-	ccell* cell = t ? t->GetCell(r, c) : nullptr;
+	ccell* cell = tprov::cell_at(t, r, c);
 	if (!cell)
 		return PMPoint(0, 0);
 	const int32 n = std::max<int32>(1, cell->GetSpan().height), k = std::max<int32>(1, cell->GetSpan().width);

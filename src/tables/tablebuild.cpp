@@ -60,23 +60,6 @@ void fill_table_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID ba
 	fill_side(sd, t, r, c, base, base + 1, base + 2, base + 3, base + 4, base + 5, true);
 }
 
-// The rows and cells of a table walked once, addressed in constant time.
-struct grid {
-	std::vector<crow*> rows;
-	std::vector<std::vector<ccell*>> cells;
-	explicit grid(ctablemodel* t)
-	{
-		for (crow* row = t->FirstRow(); row; row = t->NextRow()) {
-			rows.push_back(row);
-			std::vector<ccell*> line;
-			clist_iterator<ccell> it(&row->cells);
-			for (ccell* c = it.first(); c; c = it.next())
-				line.push_back(c);
-			cells.push_back(std::move(line));
-		}
-	}
-};
-
 }  // namespace
 
 ctable_data::~ctable_data() { clear(nullptr); }
@@ -206,12 +189,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 		sdata[i].owner = sdata;
 		sdata[i].indexInOwner = i;
 	}
-	const grid g(table);
-	auto cell_at = [&](int32 r, int32 c) -> ccell* {
-		return r >= 0 && c >= 0 && static_cast<size_t>(r) < g.cells.size() && static_cast<size_t>(c) < g.cells[r].size()
-			? g.cells[r][c]
-			: nullptr;
-	};
+	const tprov::grid_scope g(table);
 
 	// Alternating strokes of rows (bottom sides) and columns (right sides).
 	const tprov::ctableface face(table);
@@ -295,20 +273,20 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	try {
 		for (int32 ri = 0; ri < rows; ++ri) {
 			const int32 R = ri + 1;
-			crow* row = g.rows[static_cast<size_t>(ri)];
+			crow* row = g.fRows[static_cast<size_t>(ri)];
 			bool added = false;
 			const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, this, textModel));
 			if (row->GetKeepWithNext() && joinGroup.empty())
 				joinGroup = cstring(nullptr, "rowjoingroup_%d", static_cast<int>(ri));
 			for (int32 ci = 0; ci < cols; ++ci) {
 				const int32 C = ci + 1;
-				ccell* cell = cell_at(ri, ci);
+				ccell* cell = tprov::cell_at(table, ri, ci);
 				if (!cell || !cell->IsAnchor())
 					continue;
 				const GridArea area = tprov::GetCellArea(table, GridAddress(ri, ci));
 				bool grows = false;
 				for (int32 k = area.topRow; k < area.bottomRow && !grows; ++k)
-					grows = g.rows[static_cast<size_t>(k)]->GetAutoGrow();
+					grows = g.fRows[static_cast<size_t>(k)]->GetAutoGrow();
 				const stroke_data* s = sdata + idx(ri, ci);
 				const double wL = s[stroke_data::kLeft].get_value(table, stroke_data::kWidth);
 				const double wT = s[stroke_data::kTop].get_value(table, stroke_data::kWidth);
@@ -429,7 +407,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 					opts << "}";
 				}
 				if (!added) {
-					crow* next = ri + 1 < rows ? g.rows[static_cast<size_t>(ri + 1)] : nullptr;
+					crow* next = ri + 1 < rows ? g.fRows[static_cast<size_t>(ri + 1)] : nullptr;
 					if (next && (next->GetStartAt() == Tables::eStartNextFrame || next->GetStartAt() == Tables::eStartNextColumn))
 						opts << cstring(nullptr, " return={eStartNextFrame_%d}", static_cast<int>(R));
 				}

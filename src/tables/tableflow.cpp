@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "document/cdocument.h"
 #include "document/idatabase.h"
@@ -46,6 +47,22 @@ cstring too_small_text(double boxHeight, chierarchy* frame)
 		boxHeight, uid);
 }
 
+// The table tableUID among story's tables and those nested in them: the
+// table in progress, then the story's own tables, then the nested ones (the
+// last walks every cell story, so it is asked last).
+ctablemodel* find_table(ctextmodel* story, const UID& tableUID)
+{
+	if (!story || tableUID.uid == 0)
+		return nullptr;
+	if (ctablemodel* t = story->fTableflow.fTableModel; t && t->fUIDRef.fUID == tableUID)
+		return t;
+	clist_iterator<ctablemodel> own(&story->fTableModels.fTables);
+	for (ctablemodel* t = own.first(); t; t = own.next())
+		if (t->fUIDRef.fUID == tableUID)
+			return t;
+	return story->fTableModels.QueryModelByUID(tableUID);
+}
+
 }  // namespace
 
 ctextmodel::table_marker::table_marker(const UID& uid, local_style* style, bool trailingNL)
@@ -65,7 +82,7 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 	tableBBox = PMRect_(0, 0, 0, 0);
 	maxBottomStroke = 0;
 	ErrorCode result = -1;
-	ctablemodel* table = tableUID.uid != 0 ? fTableModels.QueryModelByUID(tableUID) : nullptr;
+	ctablemodel* table = find_table(this, tableUID);
 	auto final_step = [&]() {
 		if (table) {
 			table->fFirstPartialBodyRow = -1;
@@ -86,6 +103,7 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 	}
 	result = 0;
 	table_data& rec = fTableflow;
+	const tprov::grid_scope grid(table);
 
 	// The fit box: half of the widest outer edges inside it.
 	double left = ToDouble(bbox.left) + rec.maxLeftStrokeW / 2;
@@ -120,6 +138,10 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 		static_cast<int>(table->fHeaderRows), static_cast<int>(table->fFooterRows));
 	if (blind)
 		options << " blind";
+	// Rows placed in earlier frames come back only in a fitting pass, which
+	// rebuilds the table; the export lets their cell texts go.
+	if (!is_in_fit() && !blind)
+		options << " releasetextflows=true";
 	try {
 		fTextflowResult = PDF_fit_table(p, rec.fTable, left, top, left + tw, bottom, options.c_str());
 	} catch (const pdfkit::error& e) {
@@ -166,21 +188,23 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 	tableBBox = PMRect_(X(0), Y(0), X(cols) + rec.maxRightStrokeW / 2, y1 + half);
 	rec.set_lefttop(PMPoint(tableBBox.left, tableBBox.top));
 
-	// Grid coordinates of the rows shown, and the tables nested in them.
+	// The rows shown in this fit box: the header rows, the body rows
+	// placed and the footer rows. Only they are visited, so a fit box costs
+	// what it shows, not what the table holds.
 	const int32 firstFooter = rows - footer;
-	auto visible = [&](int32 i) {
-		if (i >= header && i < firstBodyRow - 1)
-			return false;
-		if (i >= lastBodyRow && i < firstFooter)
-			return false;
-		return true;
-	};
+	std::vector<int32> bodyShown, frameShown, shown;
+	for (int32 i = std::max(header, firstBodyRow - 1); i <= lastBodyRow - 1 && i < firstFooter; ++i)
+		bodyShown.push_back(i);
+	for (int32 i = 0; i < header && i < rows; ++i)
+		frameShown.push_back(i);
+	for (int32 i = std::max(firstFooter, header); i < rows; ++i)
+		frameShown.push_back(i);
+	shown = frameShown;
+	shown.insert(shown.begin() + std::min<int32>(header, rows), bodyShown.begin(), bodyShown.end());
 	std::vector<double> xs(static_cast<size_t>(cols) + 1);
 	for (int32 j = 0; j <= cols; ++j)
 		xs[static_cast<size_t>(j)] = X(j);
-	for (int32 i = 0; i < rows; ++i) {
-		if (!visible(i))
-			continue;
+	for (const int32 i : shown) {
 		for (int32 j = 0; j < cols; ++j) {
 			stroke_data* s = rec.sdata + rec.idx(i, j);
 			for (int side = 0; side < 4; ++side) {
@@ -208,7 +232,7 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 			}
 			if (fState != kExport)
 				continue;
-			ccell* cell = table->GetCell(i, j);
+			ccell* cell = tprov::cell_at(table, i, j);
 			ctextmodel* cellStory = cell ? cell->get_textmodel() : nullptr;
 			if (!cellStory)
 				continue;
@@ -232,22 +256,18 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 
 	// Edges: alternating ones first, then the others on top; in each, one
 	// direction after the other by the stroke order.
-	const GridArea body = tprov::GetBodyArea(table);
 	const int levels = gArgs && (gArgs->adornments & kAdornCellEdges) ? 2 : 1;
 	for (int level = 0; level < levels; ++level)
 		for (stroke_data::DrawAlt mode : { stroke_data::kYes, stroke_data::kNo })
 			for (int run = 0; run < 2; ++run) {
 				const bool horizontalRun = (order == 2) == (run == 0);
 				for (int pass = 0; pass < 2; ++pass) {
-					for (int32 i = 0; i < rows; ++i) {
-						const bool inBody = i >= body.topRow && i < body.bottomRow;
-						if (pass == 0 && (!inBody || i < firstBodyRow - 1 || i > lastBodyRow - 1))
-							continue;
-						if (pass == 1 && inBody)
-							continue;
+					for (const int32 i : pass == 0 ? bodyShown : frameShown) {
 						for (int32 j = 0; j < cols; ++j) {
-							const GridAddress a = tprov::FindCellAnchor(table, GridAddress(i, j));
-							const GridArea area = tprov::GetCellArea(table, a);
+							ccell* cell = tprov::cell_at(table, i, j);
+							const GridArea area = cell && cell->IsAnchor()
+								? GridArea(GridAddress(i, j), cell->GetSpan())
+								: tprov::GetCellArea(table, tprov::FindCellAnchor(table, GridAddress(i, j)));
 							stroke_data* s = rec.sdata + rec.idx(i, j);
 							if (horizontalRun) {
 								if (area.topRow == i && !(pass == 0 && header > 0 && i == firstBodyRow - 1))
@@ -265,10 +285,11 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 				}
 			}
 
-	// Graphic cells: their page items fitted into the cell, drawn once.
-	for (int32 i = 0; i < rows; ++i)
+	// Graphic cells: their page items fitted into the cell, drawn once, in
+	// the first fit box that shows the whole cell.
+	for (const int32 i : shown)
 		for (int32 j = 0; j < cols; ++j) {
-			ccell* cell = table->GetCell(i, j);
+			ccell* cell = tprov::cell_at(table, i, j);
 			if (!cell || !cell->IsAnchor() || !cell->get_frameref().fUID.uid)
 				continue;
 			InterfacePtr<chierarchy> item(cell->get_frameref(), IID_IHIERARCHY);
@@ -318,7 +339,7 @@ bool table_ends_column(const cstring& result)
 
 double table_space(ctextmodel* story, const UID& tableUID, bool before)
 {
-	ctablemodel* table = story ? story->fTableModels.QueryModelByUID(tableUID) : nullptr;
+	ctablemodel* table = find_table(story, tableUID);
 	cproperty* p = tprov::GetProperty(table, before ? IID_ITABLE_SPACE_BEFORE : IID_ITABLE_SPACE_AFTER, nullptr);
 	return number_of(p, before ? ctextmodel::kTableDistBefore : ctextmodel::kTableDistBelow);
 }
@@ -342,7 +363,7 @@ int place_table(ctextmodel* story, PDF* p, const UID& tableUID, local_style* sty
 			cstring(nullptr, "Overset in table of frame %d: no body row fits. Please try to enlarge frame %d", uid, uid));
 		story->fTextflowResult = "_boxfull";
 		story->fHasOverset = true;
-		if (ctablemodel* t = story->fTableModels.QueryModelByUID(tableUID)) {
+		if (ctablemodel* t = find_table(story, tableUID)) {
 			t->fFirstPartialBodyRow = -1;
 			t->fLastPartialBodyRow = -1;
 		}

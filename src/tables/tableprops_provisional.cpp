@@ -14,6 +14,8 @@ namespace tprov {
 
 namespace {
 
+grid_scope* stScope = nullptr;
+
 cdocument* doc_of(ctablemodel* t)
 {
 	IDataBase* db = t ? t->fUIDRef.fDB : nullptr;
@@ -64,6 +66,40 @@ const V* pick(const G& g, int32 first, int32 last, int32 index, bool isFill)
 
 }  // namespace
 
+grid_scope::grid_scope(ctablemodel* t) : fTable(t), fOuter(stScope)
+{
+	if (t)
+		for (crow* row = t->FirstRow(); row; row = t->NextRow()) {
+			fRows.push_back(row);
+			std::vector<ccell*> line;
+			clist_iterator<ccell> it(&row->cells);
+			for (ccell* c = it.first(); c; c = it.next())
+				line.push_back(c);
+			fCells.push_back(std::move(line));
+		}
+	stScope = this;
+}
+
+grid_scope::~grid_scope() { stScope = fOuter; }
+
+ccell* cell_at(ctablemodel* t, int32 r, int32 c)
+{
+	if (stScope && stScope->fTable == t) {
+		if (r < 0 || c < 0 || static_cast<size_t>(r) >= stScope->fCells.size())
+			return nullptr;
+		const std::vector<ccell*>& line = stScope->fCells[static_cast<size_t>(r)];
+		return static_cast<size_t>(c) < line.size() ? line[static_cast<size_t>(c)] : nullptr;
+	}
+	return t ? t->GetCell(r, c) : nullptr;
+}
+
+crow* row_at(ctablemodel* t, int32 r)
+{
+	if (stScope && stScope->fTable == t)
+		return r >= 0 && static_cast<size_t>(r) < stScope->fRows.size() ? stScope->fRows[static_cast<size_t>(r)] : nullptr;
+	return t ? t->GetRow(r) : nullptr;
+}
+
 cproperty* GetProperty(ctablemodel* t, PMIID iid, Tables::ECellPropertyOwner* owner)
 {
 	if (!t)
@@ -91,7 +127,7 @@ cproperty* GetProperty(ctablemodel* t, int32 r, int32 c, PMIID iid, bool searchA
 		r = a.row;
 		c = a.col;
 	}
-	ccell* cell = t->GetCell(r, c);
+	ccell* cell = cell_at(t, r, c);
 	if (!cell)
 		return nullptr;
 	if (cproperty* p = cell->fProperties.find(iid)) {
@@ -133,12 +169,12 @@ cproperty* GetProperty(ctablemodel* t, int32 r, int32 c, PMIID iid, bool searchA
 
 GridAddress FindCellAnchor(ctablemodel* t, const GridAddress& a, int32)
 {
-	ccell* cell = t ? t->GetCell(a.row, a.col) : nullptr;
+	ccell* cell = cell_at(t, a.row, a.col);
 	if (!cell || cell->IsAnchor())
 		return a;
 	for (int32 r = a.row; r >= 0; --r)
 		for (int32 c = a.col; c >= 0; --c) {
-			ccell* k = t->GetCell(r, c);
+			ccell* k = cell_at(t, r, c);
 			if (k && k->IsAnchor() && GridArea(GridAddress(r, c), k->GetSpan()).Contains(a))
 				return GridAddress(r, c);
 		}
@@ -147,7 +183,7 @@ GridAddress FindCellAnchor(ctablemodel* t, const GridAddress& a, int32)
 
 GridArea GetCellArea(ctablemodel* t, const GridAddress& anchor)
 {
-	ccell* cell = t ? t->GetCell(anchor.row, anchor.col) : nullptr;
+	ccell* cell = cell_at(t, anchor.row, anchor.col);
 	if (!cell || !cell->IsAnchor())
 		return GridArea(anchor, GridSpan(1, 1));
 	return GridArea(anchor, cell->GetSpan());
