@@ -185,7 +185,11 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 	auto X = [&](int32 n) { return PDF_info_table(p, rec.fTable, cstring(nullptr, "xvertline%d", static_cast<int>(n)).c_str()); };
 	auto Y = [&](int32 n) { return PDF_info_table(p, rec.fTable, cstring(nullptr, "yhorline%d", static_cast<int>(n)).c_str()); };
 	const double y1 = PDF_info_table(p, rec.fTable, "y1");
-	tableBBox = PMRect_(X(0), Y(0), X(cols) + rec.maxRightStrokeW / 2, y1 + half);
+	// The kit numbers its horizontal lines by model row: the table's top is
+	// the top of the first row it placed (a continued table without header
+	// rows begins with a later body row).
+	const int32 topRow = header > 0 || firstBodyRow < 1 ? 0 : firstBodyRow - 1;
+	tableBBox = PMRect_(X(0), Y(topRow), X(cols) + rec.maxRightStrokeW / 2, y1 + half);
 	rec.set_lefttop(PMPoint(tableBBox.left, tableBBox.top));
 
 	// The rows shown in this fit box: the header rows, the body rows

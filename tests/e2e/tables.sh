@@ -119,4 +119,26 @@ inner() { words "$W/nested.pdf" list | awk -v top="$(y0 nested o1b)" -v bottom="
 check "nested: inner words inside the outer cell" inner
 check "nested: inner words below the cell text" awk -v a="$(y0 nested n0a)" -v b="$(y0 nested o1b)" 'BEGIN { exit !(a > b) }'
 
+# --- a frame too low for one body row: reported, the export goes on ---
+run toosmall
+check "toosmall: exit 0" test "$rc" = 0
+check "toosmall: the frame is named" has "Please try to enlarge frame 201"
+check "toosmall: reported as overset" has "Overset in table of frame 201"
+check "toosmall: the table goes on in the next frame" test "$(count toosmall 2 '^t[123][ab]$')" = 6
+check "toosmall: nothing in the low frame" test "$(count toosmall 1 '^[ht]')" = 0
+check "toosmall: a low last frame is overset" has "Overset in table of frame 203"
+
+# --- a row that starts in the next frame: the text behind the table waits ---
+run rowbreak
+check "rowbreak: exit 0" test "$rc" = 0
+check "rowbreak: rows 0 to 2 in frame 1" test "$(count rowbreak 1 '^b[012][ab]$')" = 6
+check "rowbreak: rows 3 to 5 in frame 2" test "$(count rowbreak 2 '^b[345][ab]$')" = 6
+check "rowbreak: the text behind the table in frame 2" test "$(count rowbreak 2 '^tail$')" = 1
+check "rowbreak: row 3 at the top of frame 2" near "$(words "$W/rowbreak.pdf" list 2 | awk '$6 == "b3a" { print $3 }')" 54
+
+# --- cell text that does not fit its fixed row is reported ---
+run celloverset
+check "celloverset: exit 0" test "$rc" = 0
+check "celloverset: reported" has "cell [0, 0]: the text does not fit its cell"
+
 finish
