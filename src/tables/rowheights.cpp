@@ -3,6 +3,7 @@
 #include "tables/rowheights.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "document/cdocument.h"
 #include "document/idatabase.h"
@@ -71,6 +72,54 @@ double style_ascender(ctablemodel* t, const cstring& styleName, PDF* p, ctextmod
 		return 0;
 	return PDF_info_font(p, f, "ascender", cstring(nullptr, "fontsize=%f", size->get_value()).c_str());
 }
+
+// The cell's paragraph style given to its story for one layout: paragraph
+// runs without a style (or with the default one) take it, and a story
+// without a paragraph run at its start gets one there. reset undoes it.
+struct para_fix {
+	std::vector<ctext::style*> changed;  // not owned
+	ctext::style* created = nullptr;     // owned while the fix stands
+	ctextmodel* story = nullptr;
+
+	void fix(ctablemodel* t, ccell* cell, int32 r, int32 c)
+	{
+		story = cell->get_textmodel();
+		cproperty* ps = tprov::GetProperty(t, r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
+		const cstring name = ps ? ps->write(cproperty::kContent) : cstring();
+		if (!story || !story->fText || name.empty())
+			return;
+		bool atStart = false;
+		clist_iterator<ctext::style> it(&story->fText->fStyles);
+		for (ctext::style* st = it.first(); st; st = it.next()) {
+			if (!st->is_para())
+				continue;
+			if (st->get_pos() == 0)
+				atStart = true;
+			const cstring content = st->get_content();
+			if (content.empty() || content == "NormalParagraphStyle") {
+				st->change_content(name);
+				changed.push_back(st);
+			}
+		}
+		if (atStart)
+			return;
+		const cstring use = name == "__like_body_cells__" ? tprov::get_surrounding_parastyle(t, true) : name;
+		created = ctext::style::new_style(story->fUIDRef, "<ParaStyle:" + use + ">", 0, nullptr);
+		if (created)
+			story->fText->fStyles.insert(created, 0);
+	}
+	void reset()
+	{
+		for (ctext::style* st : changed)
+			st->restore_content();
+		changed.clear();
+		if (created) {
+			story->fText->fStyles.remove_object(created);
+			delete created;
+			created = nullptr;
+		}
+	}
+};
 
 }  // namespace
 
@@ -146,19 +195,19 @@ PMReal GetColWidths(ctablemodel* t, int32 startCol, int32 cols)
 
 int create_textflow(ccell* cell, PDF* p, int32 r, int32 c)
 {
-	(void)r;
-	(void)c;
 	ctextmodel* story = cell ? cell->get_textmodel() : nullptr;
 	if (!p || !cell || !cell->fTable || !story)
 		return -1;
 	crow* row = tprov::row_at(cell->fTable, r);
 	const ctextmodel::WordSplittingMethod split =
 		row && row->GetAutoGrow() ? ctextmodel::kAutoWordSplitting : ctextmodel::kCellWordSplitting;
+	para_fix paragraphs;
+	paragraphs.fix(cell->fTable, cell, r, c);
 	// Cell stories keep the tables nested in them as boxes of their
 	// measured size (doDrawInnerTables true).
-	if (story->export_(p, cdocobject::kExportPrepare, false, true, false, split) != 0)
-		return -1;
-	story->export_(p, cdocobject::kExport, false, true, false, split);
+	if (story->export_(p, cdocobject::kExportPrepare, false, true, false, split) == 0)
+		story->export_(p, cdocobject::kExport, false, true, false, split);
+	paragraphs.reset();
 	return story->fTextflow;
 }
 

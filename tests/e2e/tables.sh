@@ -141,4 +141,11 @@ run celloverset
 check "celloverset: exit 0" test "$rc" = 0
 check "celloverset: reported" has "cell [0, 0]: the text does not fit its cell"
 
+# --- a cell style gives the cell its paragraph style and an inset ---
+run cellstyle
+check "cellstyle: exit 0" test "$rc" = 0
+check "cellstyle: its paragraph style's 20 pt" words "$W/cellstyle.pdf" size pa 20
+check "cellstyle: the other cell keeps 10 pt" words "$W/cellstyle.pdf" size pb 10
+check "cellstyle: inset 6 (+ 0.5)" near "$(x0 cellstyle pa)" 56.5
+
 finish

@@ -9,6 +9,8 @@
 
 #include "../common/item_doc.h"
 #include "document/idatabase.h"
+#include "facades/cmdutils.h"
+#include "facades/tableutils.h"
 #include "styles/ccolor.h"
 #include "tables/cellstroke.h"
 #include "tables/rowheights.h"
@@ -246,6 +248,22 @@ TEST(InnerRect, RotatedItemInABox)
 	EXPECT_EQ(item->calc_inner_rect(PMRect_(0, 0, 4, 50), 0, size, pos, unique, 0), 1113);
 	EXPECT_EQ(ToDouble(size.x), 0.0);
 	EXPECT_EQ(ToDouble(pos.y), 0.0);
+}
+
+TEST(TableUtils, CellContentTypes)
+{
+	Doc doc;
+	TableOn on(doc.db(), 2, 3);
+	ASSERT_EQ(on.t->Merge(GridArea(0, 0, 1, 2)), 0);
+	on.t->GetCell(1, 2)->set_frameref(UIDRef(doc.db(), UID(777)));
+	Utils<ITableUtils> utils;
+	const UIDRef ref = on.t->get_uidref();
+	EXPECT_EQ(utils->GetCellContentType(ref, GridAddress(0, 1)), kTextContentType);
+	EXPECT_EQ(utils->GetCellContentType(ref, GridAddress(1, 2)), kPageItemContentType);
+	EXPECT_EQ(utils->GetCellContentType(UIDRef::gNull, GridAddress(0, 0)), 0);
+	EXPECT_TRUE(utils->CanConvertToGraphicCell(ref, GridAddress(1, 0)));
+	EXPECT_FALSE(utils->CanConvertToGraphicCell(ref, GridAddress(1, 2)));
+	EXPECT_EQ(utils->ConvertCellsType(ref, GridArea(1, 0, 2, 3), kPageItemContentType, false), -1);
 }
 
 }  // namespace
