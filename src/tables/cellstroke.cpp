@@ -7,6 +7,7 @@
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"
 #include "tables/ctablemodel.h"
+#include "tables/tablegrid.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void stroke_data::set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, Val
 {
 	if (!table)
 		return;
-	cell = tprov::cell_at(table, r, c);
+	cell = cell_at(table, r, c);
 	// The header's bottom stroke and the footer's top stroke rule the lines
 	// they share with the body.
 	int32 row = r;

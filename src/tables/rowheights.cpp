@@ -13,6 +13,7 @@
 #include "styles/cstyle.h"
 #include "tables/cellstroke.h"
 #include "tables/ctablemodel.h"
+#include "tables/tablegrid.h"
 #include "tables/tablerecord.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
@@ -126,7 +127,7 @@ struct para_fix {
 ErrorCode SetRowHeight(ctablemodel* t, int32 r, const PMReal& newHeight, const PMReal& minHeight,
 	const PMReal& maxHeight, bool autogrow)
 {
-	crow* row = tprov::row_at(t, r);
+	crow* row = row_at(t, r);
 	if (!row || newHeight <= 0)
 		return -1;
 	row->SetHeight(newHeight);
@@ -153,7 +154,7 @@ PMReal GetRowHeight(ctablemodel* t, int32 r, PDF* p)
 			sum += GetRowHeight(t, i, p);
 		return sum;
 	}
-	crow* row = tprov::row_at(t, r);
+	crow* row = row_at(t, r);
 	if (!row)
 		return 0;
 	PMReal h = row->GetHeight();
@@ -198,7 +199,7 @@ int create_textflow(ccell* cell, PDF* p, int32 r, int32 c)
 	ctextmodel* story = cell ? cell->get_textmodel() : nullptr;
 	if (!p || !cell || !cell->fTable || !story)
 		return -1;
-	crow* row = tprov::row_at(cell->fTable, r);
+	crow* row = row_at(cell->fTable, r);
 	const ctextmodel::WordSplittingMethod split =
 		row && row->GetAutoGrow() ? ctextmodel::kAutoWordSplitting : ctextmodel::kCellWordSplitting;
 	para_fix paragraphs;
@@ -215,7 +216,7 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 {
 	double result = 1;
 	auto* rec = static_cast<ctable_data*>(strokeData);
-	crow* row = tprov::row_at(t, r);
+	crow* row = row_at(t, r);
 	if (!rec || !row || !rec->sdata)
 		return result;
 	int32 c = 0;
@@ -284,7 +285,7 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 
 PMPoint get_cell_innersize(ctablemodel* t, int32 r, int32 c)
 {
-	ccell* cell = tprov::cell_at(t, r, c);
+	ccell* cell = cell_at(t, r, c);
 	if (!cell)
 		return PMPoint(0, 0);
 	const int32 n = std::max<int32>(1, cell->GetSpan().height), k = std::max<int32>(1, cell->GetSpan().width);

@@ -15,6 +15,7 @@
 #include "styles/local_style.h"
 #include "tables/cellstroke.h"
 #include "tables/ctablemodel.h"
+#include "tables/tablegrid.h"
 #include "tables/rowheights.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
@@ -107,6 +108,7 @@ void ctable_data::clear_light()
 	fTableModel = nullptr;
 	sdata = nullptr;
 	style = nullptr;
+	fGrid.reset();
 }
 
 void ctable_data::clear(PDF* p)
@@ -139,6 +141,7 @@ void ctable_data::clear(PDF* p)
 	leftTopInited = false;
 	delete style;
 	style = nullptr;
+	fGrid.reset();
 }
 
 int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_style* in_style, double, double)
@@ -189,7 +192,11 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 		sdata[i].owner = sdata;
 		sdata[i].indexInOwner = i;
 	}
-	const tprov::grid_scope g(table);
+	fGrid = std::make_shared<table_grid>(table);
+	// Held here too: a failed build clears the record while the scope lives.
+	const std::shared_ptr<table_grid> grid = fGrid;
+	const table_grid& g = *grid;
+	const grid_scope scope(grid.get());
 
 	// Alternating strokes of rows (bottom sides) and columns (right sides).
 	const tprov::ctableface face(table);
@@ -280,7 +287,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 				joinGroup = cstring(nullptr, "rowjoingroup_%d", static_cast<int>(ri));
 			for (int32 ci = 0; ci < cols; ++ci) {
 				const int32 C = ci + 1;
-				ccell* cell = tprov::cell_at(table, ri, ci);
+				ccell* cell = cell_at(table, ri, ci);
 				if (!cell || !cell->IsAnchor())
 					continue;
 				const GridArea area = tprov::GetCellArea(table, GridAddress(ri, ci));

@@ -18,6 +18,7 @@
 #include "styles/local_style.h"
 #include "tables/cellstroke.h"
 #include "tables/ctablemodel.h"
+#include "tables/tablegrid.h"
 #include "tables/rowheights.h"
 #include "tables/tablerecord.h"
 #include "text/ctextmodel.h"
@@ -103,7 +104,12 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 	}
 	result = 0;
 	table_data& rec = fTableflow;
-	const tprov::grid_scope grid(table);
+	if (!rec.fGrid || rec.fGrid->fTable != table)
+		rec.fGrid = std::make_shared<table_grid>(table);
+	// Held here too: the end of the table clears the record while the
+	// scope lives.
+	const std::shared_ptr<table_grid> grid = rec.fGrid;
+	const grid_scope scope(grid.get());
 
 	// The fit box: half of the widest outer edges inside it.
 	double left = ToDouble(bbox.left) + rec.maxLeftStrokeW / 2;
@@ -236,7 +242,7 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 			}
 			if (fState != kExport)
 				continue;
-			ccell* cell = tprov::cell_at(table, i, j);
+			ccell* cell = cell_at(table, i, j);
 			ctextmodel* cellStory = cell ? cell->get_textmodel() : nullptr;
 			if (!cellStory)
 				continue;
@@ -260,7 +266,9 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 
 	// Edges: alternating ones first, then the others on top; in each, one
 	// direction after the other by the stroke order.
-	const int levels = gArgs && (gArgs->adornments & kAdornCellEdges) ? 2 : 1;
+	// A blind fit (a nested table measured on the scratch canvas) draws
+	// nothing: no edges and no graphic cells either.
+	const int levels = blind ? 0 : gArgs && (gArgs->adornments & kAdornCellEdges) ? 2 : 1;
 	for (int level = 0; level < levels; ++level)
 		for (stroke_data::DrawAlt mode : { stroke_data::kYes, stroke_data::kNo })
 			for (int run = 0; run < 2; ++run) {
@@ -268,7 +276,7 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 				for (int pass = 0; pass < 2; ++pass) {
 					for (const int32 i : pass == 0 ? bodyShown : frameShown) {
 						for (int32 j = 0; j < cols; ++j) {
-							ccell* cell = tprov::cell_at(table, i, j);
+							ccell* cell = cell_at(table, i, j);
 							const GridArea area = cell && cell->IsAnchor()
 								? GridArea(GridAddress(i, j), cell->GetSpan())
 								: tprov::GetCellArea(table, tprov::FindCellAnchor(table, GridAddress(i, j)));
@@ -291,9 +299,9 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 
 	// Graphic cells: their page items fitted into the cell, drawn once, in
 	// the first fit box that shows the whole cell.
-	for (const int32 i : shown)
+	for (const int32 i : blind ? std::vector<int32>() : shown)
 		for (int32 j = 0; j < cols; ++j) {
-			ccell* cell = tprov::cell_at(table, i, j);
+			ccell* cell = cell_at(table, i, j);
 			if (!cell || !cell->IsAnchor() || !cell->get_frameref().fUID.uid)
 				continue;
 			InterfacePtr<chierarchy> item(cell->get_frameref(), IID_IHIERARCHY);

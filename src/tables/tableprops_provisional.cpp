@@ -9,12 +9,11 @@
 #include "styles/cproperty.h"
 #include "styles/cstyle.h"
 #include "tables/ctablemodel.h"
+#include "tables/tablegrid.h"
 
 namespace tprov {
 
 namespace {
-
-grid_scope* stScope = nullptr;
 
 cdocument* doc_of(ctablemodel* t)
 {
@@ -65,40 +64,6 @@ const V* pick(const G& g, int32 first, int32 last, int32 index, bool isFill)
 }
 
 }  // namespace
-
-grid_scope::grid_scope(ctablemodel* t) : fTable(t), fOuter(stScope)
-{
-	if (t)
-		for (crow* row = t->FirstRow(); row; row = t->NextRow()) {
-			fRows.push_back(row);
-			std::vector<ccell*> line;
-			clist_iterator<ccell> it(&row->cells);
-			for (ccell* c = it.first(); c; c = it.next())
-				line.push_back(c);
-			fCells.push_back(std::move(line));
-		}
-	stScope = this;
-}
-
-grid_scope::~grid_scope() { stScope = fOuter; }
-
-ccell* cell_at(ctablemodel* t, int32 r, int32 c)
-{
-	if (stScope && stScope->fTable == t) {
-		if (r < 0 || c < 0 || static_cast<size_t>(r) >= stScope->fCells.size())
-			return nullptr;
-		const std::vector<ccell*>& line = stScope->fCells[static_cast<size_t>(r)];
-		return static_cast<size_t>(c) < line.size() ? line[static_cast<size_t>(c)] : nullptr;
-	}
-	return t ? t->GetCell(r, c) : nullptr;
-}
-
-crow* row_at(ctablemodel* t, int32 r)
-{
-	if (stScope && stScope->fTable == t)
-		return r >= 0 && static_cast<size_t>(r) < stScope->fRows.size() ? stScope->fRows[static_cast<size_t>(r)] : nullptr;
-	return t ? t->GetRow(r) : nullptr;
-}
 
 cproperty* GetProperty(ctablemodel* t, PMIID iid, Tables::ECellPropertyOwner* owner)
 {

@@ -40,25 +40,6 @@ enum Direction { kRow = 0, kCol = 1 };
 
 namespace tprov {
 
-// While one lives, the cells of its table are found in constant time (the
-// table's own lookup walks its row list). Nested scopes of other tables
-// stand aside for the time they live. The table must not change meanwhile.
-class grid_scope {
-public:
-	explicit grid_scope(ctablemodel* t);
-	~grid_scope();
-	grid_scope(const grid_scope&) = delete;
-	grid_scope& operator=(const grid_scope&) = delete;
-
-	ctablemodel* fTable;
-	std::vector<crow*> fRows;
-	std::vector<std::vector<ccell*>> fCells;
-	grid_scope* fOuter;
-};
-// The cell at (r, c) (through a grid scope of t when one is open); null.
-ccell* cell_at(ctablemodel* t, int32 r, int32 c);
-// The row r (through a grid scope of t when one is open); null.
-crow* row_at(ctablemodel* t, int32 r);
 
 // Table-level lookup: the table's own properties, then its table style.
 cproperty* GetProperty(ctablemodel* t, PMIID iid, Tables::ECellPropertyOwner* owner);

@@ -21,6 +21,7 @@
 // shown as an error alert and passed on.
 
 #include <cstdint>
+#include <memory>
 
 #include "sdk/gridtypes.h"
 #include "sdk/pmrect.h"
@@ -30,6 +31,7 @@ class ctablemodel;
 class ctextmodel;
 class local_style;
 class stroke_data;
+class table_grid;
 
 class ctable_data {
 public:
@@ -47,6 +49,9 @@ public:
 	PMPoint leftTop;
 	bool leftTopInited = false;
 	local_style* style = nullptr;         // owned (shared by copies), may be null
+	// The index of the table's rows and cells while the record is built
+	// (tablegrid.h), so a fit box costs what it shows.
+	std::shared_ptr<table_grid> fGrid;
 
 	ctable_data() = default;
 	ctable_data(const ctable_data&) = default;

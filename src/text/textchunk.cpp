@@ -331,13 +331,13 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			trace_line("d - mark table", cstring(), mark);
 			add_text(p, cstring(), mark);
 		} else {
-			// Measured on the scratch canvas; a box of that size keeps the
-			// table's place.
+			// Measured on the scratch canvas without drawing (the canvas page
+			// stays empty); a box of that size keeps the table's place.
 			PMRect_ frameBox(0, 0, 100000, 100000), bbox = frameBox, tableBox = frameBox;
 			double bottomStroke = 0;
 			if (PDF* canvas = open_canvas())
 				draw_table(canvas, UID(static_cast<int32>(uid)), nullptr, frameBox, bbox, tableBox, bottomStroke,
-					fParent, false);
+					fParent, true);
 			const cstring filler = stBasePDFTextOptions +
 				cstring(nullptr, " leading=0.0 fontsize=0.001 fontname={%s}", stDefaultFont.c_str());
 			cstring boxName(nullptr, "table_%ld", uid);

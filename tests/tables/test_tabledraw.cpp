@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "document/idatabase.h"
 #include "facades/cmdutils.h"
 #include "facades/tableutils.h"
+#include "pdfkit/pdf_api.h"
+#include "styles/local_style.h"
 #include "styles/ccolor.h"
 #include "tables/cellstroke.h"
 #include "tables/rowheights.h"
@@ -20,6 +23,8 @@
 namespace {
 
 using itemtest::Doc;
+
+std::string s_(const cstring& c) { return std::string(c); }
 
 // A story holding one rows x cols table read from tagged text.
 struct TableOn {
@@ -264,6 +269,54 @@ TEST(TableUtils, CellContentTypes)
 	EXPECT_TRUE(utils->CanConvertToGraphicCell(ref, GridAddress(1, 0)));
 	EXPECT_FALSE(utils->CanConvertToGraphicCell(ref, GridAddress(1, 2)));
 	EXPECT_EQ(utils->ConvertCellsType(ref, GridArea(1, 0, 2, 3), kPageItemContentType, false), -1);
+}
+
+// A graphic cell: its page item is fitted into the cell (its proportions
+// kept, centred) and drawn once; the table's box comes from the kit.
+TEST(TableFlow, GraphicCellFittedIntoItsCell)
+{
+	// The cell texts in the installed font.
+	const cstring oldFont = gDefaultFont;
+	gDefaultFont = "LiberationSans";
+	const local_style::FontNames oldNames = local_style::stFontNames;
+	local_style::stFontNames = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
+	Doc doc;
+	TableOn on(doc.db(), 1, 2);
+	for (crow* row = on.t->FirstRow(); row; row = on.t->NextRow())
+		row->SetAutoGrow(false);
+	chierarchy* item = doc.item(800, PMRect_(0, 0, 40, 20));
+	on.t->GetCell(0, 1)->set_frameref(item->fUIDRef);
+	const std::string out = testing::TempDir() + "graphiccell.pdf";
+	PDF* p = PDF_new();
+	ASSERT_NE(PDF_begin_document(p, out.c_str(), 0, ""), -1);
+	PDF_set_option(p, "topdown=true");
+	PDF_begin_page_ext(p, 500, 700, "");
+	on.m.fState = cdocobject::kExport;
+	PMRect_ box;
+	double bottomStroke = -1;
+	ASSERT_EQ(on.m.draw_table(p, on.t->fUIDRef.fUID, nullptr, PMRect_(50, 50, 350, 650), PMRect_(50, 50, 100000, 650),
+				  box, bottomStroke, nullptr, false),
+		0);
+	EXPECT_EQ(s_(on.m.fTextflowResult), "_stop");
+	EXPECT_NEAR(ToDouble(box.left), 50, 1e-6);
+	EXPECT_NEAR(ToDouble(box.top), 50, 1e-6);
+	EXPECT_NEAR(ToDouble(box.right), 250, 1e-6);
+	EXPECT_EQ(bottomStroke, 0.0);
+	// The cell is 100 x 30 at (150, 50): a 2:1 item becomes 60 x 30, centred.
+	const PMRect_ placed = item->get_bbox(chierarchy::kOuterPath, nullptr);
+	EXPECT_NEAR(ToDouble(placed.left), 170, 1e-6);
+	EXPECT_NEAR(ToDouble(placed.top), 50, 1e-6);
+	EXPECT_NEAR(ToDouble(placed.Width()), 60, 1e-6);
+	EXPECT_NEAR(ToDouble(placed.Height()), 30, 1e-6);
+	// The table is done: its record is cleared.
+	EXPECT_FALSE(on.m.fTableflow.is_valid());
+	EXPECT_EQ(on.t->fFirstPartialBodyRow, -1);
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+	std::remove(out.c_str());
+	gDefaultFont = oldFont;
+	local_style::stFontNames = oldNames;
 }
 
 }  // namespace
