@@ -223,22 +223,16 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 				sd.l = xs[static_cast<size_t>(j)];
 				sd.r = xs[static_cast<size_t>(j) + 1];
 				sd.t = Y(i);
+				// The kit answers the lines of every row it placed: the last
+				// body row's bottom and the footer rows' lines are those it
+				// laid out (rows that grow are as high as their text, not as
+				// their stored height).
 				if (i == lastBodyRow - 1 && footer == 0)
 					sd.b = y1;
-				else if (i == header - 1)
+				else if (i == header - 1 && firstBodyRow >= 1)
 					sd.b = Y(firstBodyRow - 1);
 				else
 					sd.b = Y(i + 1);
-				if (footer > 0 && i == lastBodyRow - 1)
-					sd.b = sd.t + ToDouble(GetRowHeight(table, i, nullptr));
-				if (footer > 0 && i >= firstFooter && lastBodyRow >= 1) {
-					const int32 k = i - rows + footer;
-					double t0 = rec.sdata[rec.idx(lastBodyRow - 1, j) + side].b;
-					for (int32 m = 0; m < k; ++m)
-						t0 += ToDouble(GetRowHeight(table, header + (rows - header - footer) + m, nullptr));
-					sd.t = t0;
-					sd.b = t0 + ToDouble(GetRowHeight(table, i, nullptr));
-				}
 			}
 			if (fState != kExport)
 				continue;

@@ -148,4 +148,16 @@ check "cellstyle: its paragraph style's 20 pt" words "$W/cellstyle.pdf" size pa 
 check "cellstyle: the other cell keeps 10 pt" words "$W/cellstyle.pdf" size pb 10
 check "cellstyle: inset 6 (+ 0.5)" near "$(x0 cellstyle pa)" 56.5
 
+# --- two header rows and a footer row in every frame ---
+run footer
+check "footer: exit 0" test "$rc" = 0
+for page in 1 2 3; do
+	check "footer: headers and footer on page $page" test "$(count footer $page '^(h[01]|f)[ab]$')" = 6
+	# The footer row stands right below the last body row placed (rows 19.17 apart).
+	gap=$(words "$W/footer.pdf" list $page | awk '$6 ~ /^r..a$/ { y = $3 } $6 == "fa" { f = $3 } END { print f - y }')
+	check "footer: right below the last body row on page $page ($gap)" near "$gap" 19.17
+done
+check "footer: the footer row has its left edge" px footer 1 50 "$(words "$W/footer.pdf" list 1 | awk '$6 == "fa" { print int($3 + 5) }')" 35,31,32
+check "footer: every body row once" test "$(words "$W/footer.pdf" list | grep -c ' r[0-9][0-9]b$')" = 27
+
 finish
