@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "pdfkit/pdf_api.h"
 
 extern char** environ;
@@ -99,33 +100,8 @@ double render(const std::string& folder, const std::string& name, const std::str
 {
 	const std::string in = folder + "/" + name + ".vezi", out = folder + "/" + name + ".pdf";
 	std::ofstream(in) << doc;
-	const std::string home = "HOME=" + folder, log = folder + "/" + name + ".log";
-	std::vector<std::string> args = { kProgram, "--no_bash_colors", "-x", folder + "/cache", "-i", in, "-o", out };
-	std::vector<char*> argv;
-	for (std::string& a : args)
-		argv.push_back(a.data());
-	argv.push_back(nullptr);
-	std::vector<std::string> envs = { home, "PATH=/usr/bin:/bin" };
-	std::vector<char*> envp;
-	for (std::string& e : envs)
-		envp.push_back(e.data());
-	envp.push_back(nullptr);
-	posix_spawn_file_actions_t fa;
-	posix_spawn_file_actions_init(&fa);
-	posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	posix_spawn_file_actions_adddup2(&fa, 1, 2);
-	const auto start = std::chrono::steady_clock::now();
-	pid_t pid = 0;
-	if (posix_spawn(&pid, kProgram, &fa, nullptr, argv.data(), envp.data()) != 0)
-		return -1;
-	posix_spawn_file_actions_destroy(&fa);
-	int status = 0;
-	waitpid(pid, &status, 0);
-	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-	struct rusage ru {};
-	getrusage(RUSAGE_CHILDREN, &ru);
-	peakMB = ru.ru_maxrss / 1024.0;
-	return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? secs : -1;
+	return run_program(kProgram, { "--no_bash_colors", "-x", folder + "/cache", "-i", in, "-o", out }, folder,
+		folder + "/" + name + ".log", &peakMB);
 }
 
 // The kit alone: the same paragraphs into the same boxes, one page a box.

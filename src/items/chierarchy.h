@@ -282,6 +282,13 @@ public:
 	// the content when fFitting_autoFit is set. Always 0.
 	virtual ErrorCode resize(const PMPoint& isz, PMRect_::ReferencePointPosition irefPoint);
 	virtual PMReal get_strokewidth() const;
+	// The largest item of this item's proportions that, rotated by in_theta
+	// degrees, fits into bbox: its unrotated size and where its origin corner
+	// goes, relative to bbox's top-left corner (innerrect.cpp). unique is
+	// set false; minSize is not used. 0, or 1113 (size and position (0, 0))
+	// for a box 4 pt or less wide or high or an item without width.
+	virtual ErrorCode calc_inner_rect(const PMRect_& bbox, const PMReal& in_theta, PMPoint& out_size,
+		PMPoint& out_pos, bool& unique, const PMReal& minSize);
 
 	// --- the image in the frame (imageplacement.cpp) ---
 	// Places the file path (an empty path drops the image's file, 0 in any

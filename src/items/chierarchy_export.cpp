@@ -162,7 +162,7 @@ ErrorCode export_story_frame(PDF* p, chierarchy* frame, ctextmodel* story, cdoco
 {
 	if (frame->fTextData == story) {
 		story->calc_height(p);
-		story->export_(p, state, true, true, false, ctextmodel::kStdWordSplitting);
+		story->export_(p, state, true, false, false, ctextmodel::kStdWordSplitting);
 	} else {
 		story->export_textflow_(p, frame, state, false);
 		story->draw_inlines(p, frame, state, 0.0, PMPoint(0, 0));

@@ -93,15 +93,18 @@ void kittable::add_cell(PDF_s& p, int col, int row, const std::string& text, con
 		c.flow = h;
 		c.ownFlow = true;
 	}
-	for (auto& old : fCells) {
-		if (old.col == col && old.row == row) {
-			if (old.ownFlow && p.fFlows->valid_flow(old.flow))
-				p.fFlows->delete_flow(old.flow);
-			old = c;
-			fLaidOut = false;
-			return;
-		}
+	// The cells by place, so that adding a table's cells takes time in
+	// proportion to their number.
+	auto at = fCellAt.find({ col, row });
+	if (at != fCellAt.end()) {
+		cell& old = fCells[at->second];
+		if (old.ownFlow && p.fFlows->valid_flow(old.flow))
+			p.fFlows->delete_flow(old.flow);
+		old = c;
+		fLaidOut = false;
+		return;
 	}
+	fCellAt[{ col, row }] = fCells.size();
 	fCells.push_back(c);
 	fLaidOut = false;
 }
@@ -293,6 +296,20 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 		fSplit = split_state();
 	fStartBody = fNextBody;
 	fStartSplit = fSplit;
+	// Body rows placed by earlier fits are not placed again: their flows go,
+	// so a long table holds only the text still to come.
+	bool release = false;
+	opts.get_bool("releasetextflows", release);
+	if (release) {
+		for (auto& c : fCells) {
+			const int last = c.row - 1 + c.rowspan - 1;
+			if (c.flow < 0 || c.row - 1 < h || last >= fNextBody || last >= bodyEnd)
+				continue;
+			if (p.fFlows->valid_flow(c.flow))
+				p.fFlows->delete_flow(c.flow);
+			c.flow = -1;
+		}
+	}
 	auto rows_height = [&](int a, int b) {
 		double s = 0;
 		for (int r = a; r < b; ++r)
@@ -527,7 +544,12 @@ void kittable::draw_rules(PDF_s& p, const optlist& opts, const std::vector<place
 			r.visible = false;
 		rules[which] = r;
 	}
-	if (!draw || placed.empty())
+	// Without a visible line there is nothing to draw (and no need to look
+	// for the cells that span the lines).
+	bool anyVisible = false;
+	for (auto& r : rules)
+		anyVisible = anyVisible || r.second.visible;
+	if (!draw || placed.empty() || !anyVisible)
 		return;
 
 	auto pick = [&](std::initializer_list<std::string> names) -> const rule* {
@@ -689,6 +711,7 @@ void kittable::release(PDF_s& p, bool keepFlows)
 			p.fFlows->delete_flow(c.flow);
 	}
 	fCells.clear();
+	fCellAt.clear();
 }
 
 }  // namespace pdfkit

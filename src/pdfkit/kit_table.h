@@ -9,7 +9,8 @@
 // fit (rows of one "rowjoingroup" and rows spanned by one cell stay
 // together) and the footer rows right below the last body row placed; the
 // next fit goes on with the next body row ("rewind=1" starts again with the
-// first body row, "rewind=-1" repeats the last fit). A cell's "return" word
+// first body row, "rewind=-1" repeats the last fit). With "releasetextflows"
+// a fit first deletes the flows of the body rows earlier fits placed. A cell's "return" word
 // ends the fit after its row.
 //
 // Split rows: a row of one grid row whose text cells all have
@@ -109,6 +110,7 @@ private:
 			bool draw);
 
 	std::vector<cell> fCells;
+	std::map<std::pair<int, int>, size_t> fCellAt;  // (col, row) -> index in fCells
 	int fRows = 0, fCols = 0;
 	bool fLaidOut = false;
 	double fLaidWidth = -1;

@@ -905,11 +905,14 @@ flowstore::~flowstore() = default;
 
 int flowstore::new_flow()
 {
-	// Deleted handles are reused, so long runs do not grow the table.
-	for (size_t i = 0; i < fFlows.size(); ++i) {
-		if (!fFlows[i]) {
-			fFlows[i] = std::make_unique<textflow>();
-			return static_cast<int>(i);
+	// Deleted handles are reused, lowest first, so long runs do not grow the
+	// table; finding one takes no walk over the live flows.
+	while (!fFreeFlows.empty()) {
+		const int i = fFreeFlows.top();
+		fFreeFlows.pop();
+		if (i < static_cast<int>(fFlows.size()) && !fFlows[static_cast<size_t>(i)]) {
+			fFlows[static_cast<size_t>(i)] = std::make_unique<textflow>();
+			return i;
 		}
 	}
 	fFlows.push_back(std::make_unique<textflow>());
@@ -932,6 +935,7 @@ void flowstore::delete_flow(int handle)
 {
 	flow(handle);
 	fFlows[handle].reset();
+	fFreeFlows.push(handle);
 }
 
 int flowstore::new_table()

@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <queue>
 #include <vector>
 
 struct PDF_s;
@@ -204,6 +205,8 @@ public:
 
 private:
 	std::vector<std::unique_ptr<textflow>> fFlows;
+	// Deleted flow handles, lowest first: the next flow takes the lowest.
+	std::priority_queue<int, std::vector<int>, std::greater<int>> fFreeFlows;
 	std::vector<std::unique_ptr<kittable>> fTables;
 	matchbox_registry fBoxes;
 };

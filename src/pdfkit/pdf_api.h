@@ -371,6 +371,9 @@ int PDF_add_table_cell(PDF* p, int table, int column, int row, const char* text,
 // as after a drawn fit), rewind (1: from the first body row, -1: the rows of
 // the last fit again). A box that cannot hold the header, the footer and
 // the first body row fails with error 3425 ("Calculated table height ...").
+// releasetextflows (true: the text flows of the body rows that earlier fits
+// placed are deleted, so a long table holds only the text still to come; a
+// later rewind finds those rows without text).
 const char* PDF_fit_table(PDF* p, int table, double llx, double lly, double urx, double ury,
 		const char* optlist);
 // Keys of the last fit: firstbodyrow, lastbodyrow (row numbers from 1,

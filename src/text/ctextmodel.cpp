@@ -52,26 +52,6 @@ cstring ctextmodel::stDefaultFont("Garuda");
 const double ctextmodel::kTableDistBefore = 3.0;
 const double ctextmodel::kTableDistBelow = 2.0;
 
-void ctextmodel::table_data::clear(PDF* p)
-{
-	if (fModel) {
-		for (crow* row = fModel->FirstRow(); row; row = fModel->NextRow()) {
-			clist_iterator<ccell> cells(&row->cells);
-			for (ccell* cell = cells.first(); cell; cell = cells.next()) {
-				if (ctextmodel* story = cell->get_textmodel())
-					story->export_(p, kExportDone, false);
-			}
-		}
-	}
-	clear_light();
-}
-
-void ctextmodel::table_data::clear_light()
-{
-	fTable = -1;
-	fModel = nullptr;
-}
-
 cdocobject* ctextmodel::get_parent() const { return fParent; }
 
 cdocobject* ctextmodel::QueryInterface(PMIID id) { return id == IID_ITABLEMODELLIST ? &fTableModels : nullptr; }

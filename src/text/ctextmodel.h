@@ -31,6 +31,7 @@
 #include "sdk/pmrect.h"
 #include "styles/cstyle.h"
 #include "tables/ctablemodel.h"
+#include "tables/tablerecord.h"
 #include "text/chyperlink.h"
 #include "text/cparaline.h"
 #include "text/ctext.h"
@@ -70,21 +71,9 @@ public:
 	class range_datas : public typedlist<range_data> {
 	};
 
-	// The PDF table record of an anchored table while it is laid out.
-	class table_data {
-	public:
-		int fTable = -1;                  // PDF table handle, -1 for none
-		ctablemodel* fModel = nullptr;    // not owned
-		table_data() = default;
-		table_data(const table_data&) = delete;
-		table_data& operator=(const table_data&) = delete;
-		// Lets every cell story of the table finish its export and resets
-		// the record (with no PDF handle only the memory).
-		void clear(PDF* p);
-		// Forgets handle and model.
-		void clear_light();
-		bool is_valid() const { return fModel && fTable != -1; }
-	};
+	// The PDF table record of an anchored table while it is laid out
+	// (tables/tablerecord.h).
+	typedef ::ctable_data table_data;
 	class table_datas : public typedlist<table_data> {
 	};
 
@@ -93,7 +82,13 @@ public:
 	public:
 		UID fUID;
 		bool fTrailingNL = false;
+		local_style* fStyle = nullptr;  // owned copy of the state at the anchor; may be null
 		table_marker(const UID& uid, bool trailingNL) : fUID(uid), fTrailingNL(trailingNL) {}
+		// Copies style (when given) into a state of its own.
+		table_marker(const UID& uid, local_style* style, bool trailingNL);
+		table_marker(const table_marker&) = delete;
+		table_marker& operator=(const table_marker&) = delete;
+		~table_marker();
 	};
 	class table_markers : public typedlist<table_marker> {
 	};
@@ -455,12 +450,15 @@ public:
 	static Hyphenator stHyphenator;
 	// One pass of the page export (kExportPrepare resets, kExportBlind and
 	// kExport build the flow and, with doDraw, fit it into the story's first
-	// frame, kExportDone deletes it). 0; -1 for a null p.
+	// frame, kExportDone deletes it). A table anchor becomes a mark where the
+	// fitting draws the table (frame stories: doDrawInnerTables false), or a
+	// box of the table's size measured on the scratch canvas, which the outer
+	// table draws into (cell stories: true). 0; -1 for a null p.
 	virtual ErrorCode export_(PDF* p, ExportState state, bool doDraw, bool doDrawInnerTables, bool forFittingOnly,
 		WordSplittingMethod splitMethod);
 	ErrorCode export_(PDF* p, ExportState state, bool doDraw) override
 	{
-		return export_(p, state, doDraw, true, false, kStdWordSplitting);
+		return export_(p, state, doDraw, false, false, kStdWordSplitting);
 	}
 	// Fits the flow into every column of frame (until all text is placed or
 	// a frame break); the last column's result, -1 when no column ran.
@@ -474,8 +472,10 @@ public:
 	// Adds part_i character by character with visible marks for spaces,
 	// tabs, line ends and the other hidden characters.
 	virtual void export_chunk_with_hiddens(PDF* p, const cstring& part_i, const cstring& optlist);
-	// Lays the table out and draws it; the table box comes back with the
-	// size used (tables in text take no room yet).
+	// Places the table tableUID (of this story or nested in its tables) in
+	// the column frameBox below bbox's top and draws it; tableBox: the room
+	// it takes. 0 after a fit, -1 when nothing could be done, else the
+	// error of building the kit table (tables/tableflow.cpp).
 	virtual ErrorCode draw_table(PDF* p, const UID& tableUID, local_style* sty, const PMRect_& frameBox,
 		const PMRect_& bbox, PMRect_& tableBox, double& bottomStroke, chierarchy* frame, bool blind);
 	// Text measurements and story flags.

@@ -292,19 +292,20 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 		}
 		if (found == std::string::npos)
 			break;
-		const long uid = std::strtol(s.substr(found + 3, 8).c_str(), nullptr, 10);
-		if (doDrawInnerTables) {
+		// Anchors of negative UIDs carry 10000000 plus the absolute value.
+		const long uid = static_cast<long>(ctablemodel::get_uid_from_anchor(cstring(s.substr(found, 11))).uid);
+		if (!doDrawInnerTables) {
 			const cstring mark(nullptr, "mark=%ld", uid);
 			trace_line("d - mark table", cstring(), mark);
 			add_text(p, cstring(), mark);
 		} else {
-			// Measured on the scratch canvas; a box of that size keeps the
-			// table's place.
+			// Measured on the scratch canvas without drawing (the canvas page
+			// stays empty); a box of that size keeps the table's place.
 			PMRect_ frameBox(0, 0, 100000, 100000), bbox = frameBox, tableBox = frameBox;
 			double bottomStroke = 0;
 			if (PDF* canvas = open_canvas())
 				draw_table(canvas, UID(static_cast<int32>(uid)), nullptr, frameBox, bbox, tableBox, bottomStroke,
-					fParent, false);
+					fParent, true);
 			const cstring filler = stBasePDFTextOptions +
 				cstring(nullptr, " leading=0.0 fontsize=0.001 fontname={%s}", stDefaultFont.c_str());
 			cstring boxName(nullptr, "table_%ld", uid);
@@ -319,20 +320,10 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			add_text(p, "\r", filler + " matchbox=end");
 			fTextflowText << "\r\r";
 		}
-		fTableMarkers.insert(new table_marker(UID(static_cast<int32>(uid)), lastWasNL));
+		fTableMarkers.insert(new table_marker(UID(static_cast<int32>(uid)), loc_style, lastWasNL));
 		if (loc_style)
 			loc_style->reactivate_para_settings();
 		pos = found + 11;
 		lastWasTable = true;
 	}
-}
-
-// Tables in text are not laid out yet: a table takes no room and draws
-// nothing.
-ErrorCode ctextmodel::draw_table(PDF*, const UID&, local_style*, const PMRect_& frameBox, const PMRect_&,
-	PMRect_& tableBox, double& bottomStroke, chierarchy*, bool)
-{
-	tableBox = PMRect_(frameBox.left, frameBox.top, frameBox.left, frameBox.top);
-	bottomStroke = 0;
-	return 0;
 }

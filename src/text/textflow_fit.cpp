@@ -15,6 +15,7 @@
 #include "items/chierarchy.h"
 #include "items/item_effects.h"
 #include "pdfkit/pdf_api.h"
+#include "tables/tableflow.h"
 #include "text/ctextmodel.h"
 #include "text/textwrap.h"
 
@@ -131,8 +132,20 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 	}
 	double y1 = y0;
 
+	// A table begun in an earlier column goes on at the top of this one.
+	bool columnDone = false;
+	if (fTableflow.is_valid() && fTableflow.fTableModel) {
+		PMRect_ tableOut;
+		double bottomStroke = 0;
+		place_table(this, p, fTableflow.fTableModel->fUIDRef.fUID, fTableflow.style, PMRect_(x0, y1, x2, y2), y1,
+			tableOut, bottomStroke, frame);
+		columnDone = table_ends_column(fTextflowResult);
+		if (!columnDone && tableOut.bottom > tableOut.top)
+			y1 = ToDouble(tableOut.bottom) + kTableDistBelow;
+	}
+
 	// The fit, once per table met in the text.
-	for (;;) {
+	while (!columnDone) {
 		table_marker* mark = fTableMarkers.first();
 		const cstring returnat = mark ? cstring(nullptr, " returnatmark=%d", static_cast<int>(mark->fUID.uid)) : cstring();
 		const double correction = !frame->fFitted && fVerticalJustification != Text::kVJCenter ? 0.3 : 0.0;
@@ -143,13 +156,22 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 		if (!mark || !(fTextflowResult.rfind("_mark", 0) == 0 || fTextflowResult == "_stop"))
 			break;
 		// The table at its mark; the text goes on below it.
-		PMRect_ tableBBox(x0, PDF_info_textflow(p, fTextflow, "y2"), 100000, y2);
-		PMRect_ tableOut = tableBBox;
+		const bool textLeft = fTextflowResult != "_stop";
+		const double textEnd = PDF_info_textflow(p, fTextflow, "y2");
+		const double top = std::max(y1, textEnd) + table_space(this, mark->fUID, true);
+		PMRect_ tableOut;
 		double bottomStroke = 0;
-		draw_table(p, mark->fUID, nullptr, PMRect_(x0, y1, x2, y2), tableBBox, tableOut, bottomStroke, frame, false);
-		y1 = ToDouble(tableBBox.top) + ToDouble(tableOut.Height());
+		place_table(this, p, mark->fUID, mark->fStyle, PMRect_(x0, y1, x2, y2), top, tableOut, bottomStroke, frame);
+		if (tableOut.bottom > tableOut.top)
+			y1 = ToDouble(tableOut.bottom) + table_space(this, mark->fUID, false);
 		delete fTableMarkers.remove(0);
-		if (fTextflowResult == "_boxfull" || fTextflowResult == "_boxempty" || fTextflowResult == "_stop")
+		if (table_ends_column(fTextflowResult)) {
+			// Rows are left for the next column: no text before them.
+			if (fTextflowResult != "_boxempty")
+				fTextflowResult = "_boxfull";
+			break;
+		}
+		if (!textLeft)
 			break;
 	}
 
@@ -191,7 +213,7 @@ PMReal ctextmodel::calc_height(PDF* p)
 	// Built on the scratch measure of this document and deleted again.
 	const bool blind = fBlindMode;
 	fBlindMode = true;
-	export_(p, kExportBlind, false, true, true, kStdWordSplitting);
+	export_(p, kExportBlind, false, false, true, kStdWordSplitting);
 	PMReal height = 0;
 	if (fTextflow != -1) {
 		const PMRect_ bbox = fParent->get_bbox(chierarchy::kInnerPath, nullptr);

@@ -458,3 +458,48 @@ TEST(PdfkitTable, StrokeLines)
 		}
 	}
 }
+
+namespace {
+
+// With releasetextflows a fit deletes the flows of the body rows earlier
+// fits placed; the header's flows stay, the rows still to come keep theirs,
+// and a freed handle is the next one a new flow takes (lowest first).
+TEST(PdfkitTable, ReleasedFlowsOfPlacedRows)
+{
+	table_doc d;
+	int tbl = d.build(40);
+	// The handles of the cells in the order build made them: row by row.
+	auto handle = [](int row, int col) { return (row - 1) * 3 + (col - 1); };
+	PDF_begin_page_ext(d.p, 595, 842, "");
+	EXPECT_EQ(std::string(PDF_fit_table(d.p, tbl, 50, 550, 350, 50, "header=1 releasetextflows")), "_boxfull");
+	const int last = static_cast<int>(PDF_info_table(d.p, tbl, "lastbodyrow"));
+	EXPECT_EQ(last, 25);
+	PDF_end_page_ext(d.p, "");
+	// Nothing placed earlier yet: every flow is still there.
+	EXPECT_NO_THROW(PDF_info_textflow(d.p, handle(2, 1), "used"));
+	PDF_begin_page_ext(d.p, 595, 842, "");
+	EXPECT_EQ(std::string(PDF_fit_table(d.p, tbl, 50, 550, 350, 50, "header=1 releasetextflows")), "_stop");
+	PDF_end_page_ext(d.p, "");
+	EXPECT_THROW(PDF_info_textflow(d.p, handle(2, 1), "used"), pdfkit::error);
+	EXPECT_THROW(PDF_info_textflow(d.p, handle(last, 3), "used"), pdfkit::error);
+	EXPECT_NO_THROW(PDF_info_textflow(d.p, handle(1, 2), "used"));         // header
+	EXPECT_NO_THROW(PDF_info_textflow(d.p, handle(last + 1, 1), "used"));  // placed by this fit
+	EXPECT_EQ(PDF_add_textflow(d.p, -1, "new", 0, kText), handle(2, 1));
+	// A cell added again at its place replaces the old one.
+	int tf = PDF_add_textflow(d.p, -1, "Replaced", 0, kText);
+	EXPECT_EQ(PDF_add_table_cell(d.p, tbl, 1, 1, "", 0,
+				  ("colwidth=100 rowheight=20 margin=4 textflow=" + std::to_string(tf)).c_str()),
+		tbl);
+	PDF_begin_page_ext(d.p, 595, 842, "");
+	PDF_fit_table(d.p, tbl, 50, 550, 350, 50, "header=1 rewind=1");
+	PDF_end_page_ext(d.p, "");
+	PDF_delete_table(d.p, tbl, "");
+	PDF_end_document(d.p, "");
+	std::vector<std::string> w = words(page_text(d.path, 3));
+	ASSERT_GE(w.size(), 3u);
+	EXPECT_EQ(w[0] + w[1] + w[2], "ReplacedHead2Head3");
+	// The rows released before the rewind come back without text.
+	EXPECT_EQ(std::count(w.begin(), w.end(), "R1C1"), 0);
+}
+
+}  // namespace

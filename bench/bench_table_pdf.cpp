@@ -1,0 +1,117 @@
+// A long table through linked text frames: the program renders a generated
+// document (one 300 x 400 point frame a page, all frames one chain, one
+// table of 5 columns under a header row repeated in every frame) exactly as
+// `vomra_pdf -i <document> -o <pdf>` does, once with the full number of body
+// rows and once with half of them. Prints pages/s and peak resident memory
+// of both and the time ratio (each the best of three runs); the run fails
+// (exit 1) when a render fails or the full table takes more than 2.6 times
+// the half one (time linear in the rows gives 2).
+//
+//   bench_table_pdf [work folder] [rows]     (rows: 2000, about 100 pages)
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_run.h"
+
+namespace {
+
+const char* const kProgram = VOMRA_BIN_DIR "/vomra_pdf";
+
+// Body rows of 11 pt text with margins of 4 stand 19.17 pt apart: 19 of
+// them fit a 400 pt frame under the header row.
+int pages_for(int rows) { return rows / 19 + 2; }
+
+std::string escape(const std::string& s)
+{
+	std::string out;
+	for (char c : s)
+		out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+	return out;
+}
+
+std::string document(int rows)
+{
+	const int pages = pages_for(rows);
+	std::string table = "<ParaStyle:><TableStart:" + std::to_string(rows + 1) + ",5:1:0>";
+	for (int c = 0; c < 5; ++c)
+		table += "<ColStart:><tColAttrWidth:60>";
+	for (int r = 0; r <= rows; ++r) {
+		table += "<RowStart:>";
+		for (int c = 0; c < 5; ++c)
+			table += "<CellStart:1,1>" + (r == 0 ? "head" + std::to_string(c) : "r" + std::to_string(r) + "c" +
+				std::to_string(c)) + "<CellEnd:>";
+		table += "<RowEnd:>";
+	}
+	table += "<TableEnd:>";
+	std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vkt:elementlist "
+		"xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" pluginRevision=\"24810\" documentName=\"bench.vezi\">\n"
+		"<settings last_used_uid=\"900\" facing_pages=\"false\" startpage=\"1\"/>\n"
+		"<layers><layer name=\"L\" uid=\"120\" visible=\"1\" printable=\"1\"/></layers>\n"
+		"<styles><parastyles><parastyle uid=\"140\" name=\"[No paragraph style]\" is_root=\"1\"><properties "
+		"font=\"Arial\" style=\"Regular\" size=\"10\"/></parastyle></parastyles></styles>\n"
+		"<sections><section index=\"0\" uid=\"150\" type=\"arabic\" start_num=\"1\"/></sections>\n<pages>\n";
+	for (int i = 0; i < pages; ++i)
+		d += "<page uid=\"" + std::to_string(1000 + i) + "\" num=\"" + std::to_string(i) +
+			"\" width=\"400\" height=\"600\" pagetemplate=\"0\" section_index=\"" + (i ? "-1" : "0") + "\"/>\n";
+	d += "</pages>\n<elements>\n";
+	for (int i = 0; i < pages; ++i) {
+		const int id = 200000 + i;
+		d += "<element id=\"" + std::to_string(id) + "\" textmodel=\"" + (i == 0 ? "300000" : "0") +
+			"\" chainParentID=\"" + (i == 0 ? "0" : "200000") + "\" seq=\"" + std::to_string(i) +
+			"\"><parents idgroup=\"0\" pageID=\"" + std::to_string(i) +
+			"\" textmodel=\"0\"/><properties><bbox x=\"50\" y=\"50\" w=\"300\" h=\"400\" type=\"TextFrame\" "
+			"layer=\"120\" shape=\"Rectangle\" origin=\"lt\"/></properties>";
+		if (i == 0)
+			d += "<textcontent><paragraph><content parastyle=\"[No paragraph style]\">" + escape(table) +
+				"</content></paragraph></textcontent>";
+		d += "</element>\n";
+	}
+	return d + "</elements>\n</vkt:elementlist>\n";
+}
+
+// Runs the program on the document of rows; seconds, or -1 on failure.
+// peakMB: the peak RSS of this run (each run in a child of its own).
+double render(const std::string& folder, int rows, double& peakMB)
+{
+	const std::string name = "table" + std::to_string(rows);
+	const std::string in = folder + "/" + name + ".vezi", out = folder + "/" + name + ".pdf";
+	if (!std::filesystem::exists(in))
+		std::ofstream(in) << document(rows);
+	return run_program(kProgram, { "--no_bash_colors", "-x", folder + "/cache", "-i", in, "-o", out }, folder,
+		folder + "/" + name + ".log", &peakMB);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+	const std::string folder = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string() + "/bench_table";
+	const int rows = argc > 2 ? std::max(2, std::atoi(argv[2])) : 2000;
+	std::filesystem::create_directories(folder + "/cache");
+	double full = -1, half = -1, peakFull = 0, peakHalf = 0;
+	auto best = [](double a, double b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); };
+	bool failed = false;
+	for (int run = 0; run < 3; ++run) {
+		const double h = render(folder, rows / 2, peakHalf), f = render(folder, rows, peakFull);
+		failed = failed || h < 0 || f < 0;
+		half = best(half, h);
+		full = best(full, f);
+	}
+	if (failed) {
+		std::printf("a render failed (see %s)\n", folder.c_str());
+		return 1;
+	}
+	const int pagesFull = pages_for(rows), pagesHalf = pages_for(rows / 2);
+	std::printf("%d rows x 5 columns: %d pages in %.2f s (%.1f pages/s); peak RSS %.1f MB\n", rows, pagesFull, full,
+		pagesFull / full, peakFull);
+	std::printf("%d rows x 5 columns: %d pages in %.2f s (%.1f pages/s); peak RSS %.1f MB\n", rows / 2, pagesHalf,
+		half, pagesHalf / half, peakHalf);
+	std::printf("time ratio for twice the rows: %.2f\n", full / half);
+	return full <= 2.6 * half ? 0 : 1;
+}

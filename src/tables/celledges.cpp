@@ -1,0 +1,207 @@
+// stroke_data::draw_line: one cell side on the page, its ends fitted to the
+// lines crossing there, dotted pieces of a row joined into one line.
+#include <algorithm>
+#include <memory>
+
+#include "document/cdocument.h"
+#include "document/clayer.h"
+#include "document/idatabase.h"
+#include "items/chierarchy.h"
+#include "pdfkit/pdf_api.h"
+#include "sdk/pmrect.h"
+#include "styles/ccolor.h"
+#include "styles/stockcolors.h"
+#include "tables/cellstroke.h"
+#include "tables/ctablemodel.h"
+
+namespace {
+
+bool is_dotted(const cstring& t) { return t == "japanesedots" || t == "dot" || t == "JapaneseDots" || t == "CannedDot"; }
+
+double stroke_order(ctablemodel* table)
+{
+	double order = 0;
+	table_number(tprov::GetProperty(table, IID_ITABLE_STROKEORDER, nullptr), order);
+	return order;
+}
+
+// The inset of one end of side R (horizontal: a top or bottom side) from the
+// four arms meeting there: positive shortens, negative lengthens.
+double end_inset(const stroke_data& R, const stroke_data arms[4], bool horizontal, double O, bool outerRowOrCol)
+{
+	const stroke_data &L = arms[0], &U = arms[1], &R4 = arms[2], &D = arms[3];
+	stroke_data E;
+	E.width = R.width;
+	E.type = R.type;
+	E.col = R.col;
+	E.tint = R.tint;
+	E.gapcol = nullptr;
+	E.gaptint = 100;
+	const bool lr = L == R4, ud = U == D;
+	if (lr && ud) {
+		if (O == 2)
+			return horizontal ? U.width : 0;
+		return horizontal ? 0 : L.width;
+	}
+	if (lr)
+		return horizontal ? 0 : L.width;
+	if (ud)
+		return horizontal ? D.width : 0;
+	const stroke_data* pairs[4][2] = { { &L, &U }, { &U, &R4 }, { &R4, &D }, { &D, &L } };
+	for (auto& pr : pairs) {
+		if (*pr[0] == *pr[1] && pr[0]->width > 0) {
+			const double w = pr[0]->width;
+			if (!(E == *pr[0]))
+				return w;
+			const bool positive = (horizontal && O == 2) || (!horizontal && O != 2);
+			return positive ? w : -w;
+		}
+	}
+	double W = 0;
+	if (O == 2)
+		W = horizontal ? std::max(U.width, D.width) : 0;
+	else
+		W = horizontal ? 0 : std::max(L.width, R4.width);
+	if (W == 0) {
+		if (horizontal && (L.width == 0 || R4.width == 0))
+			W = std::max(U.width, D.width);
+		else if (!horizontal && (U.width == 0 || D.width == 0))
+			W = std::max(L.width, R4.width);
+		const bool reach = R.width > 0 && R.col && R.tint > 0 &&
+			(R.col->is_visible() || (horizontal && O != 2 && outerRowOrCol) || (!horizontal && O == 2 && outerRowOrCol));
+		if (reach)
+			W = -W;
+	}
+	return W;
+}
+
+}  // namespace
+
+int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAlt drawAlt, chierarchy* frame,
+	bool blueStrokes, stroke_data* p_result, bool* p_canDraw)
+{
+	if (!owner || !table || (drawAlt == kYes && !isAlt) || (drawAlt == kNo && isAlt))
+		return -1;
+	const double ownWidth = width;
+	if (blueStrokes)
+		width = 0.1;
+	stroke_data* overlay = get_overlay(table);
+	stroke_data R = *this;
+	const int32 s = side(), row0 = row(table), col0 = column(table);
+	const bool horizontal = s == kTop || s == kBottom;
+	// Two table-style sides meeting on a top line: the side keeps its own.
+	if (s == kTop && overlay && cell && overlay->cell) {
+		Tables::ECellPropertyOwner o1 = Tables::eUnknown, o2 = Tables::eUnknown;
+		tprov::GetProperty(table, row0, col0, IID_ICELL_TOPSTROKE_WIDTH, true, true, &o1);
+		const GridAddress a = tprov::FindCellAnchor(table, GridAddress(row0, col0));
+		tprov::GetProperty(table, overlay->row(table), a.col, IID_ICELL_BOTTOMSTROKE_WIDTH, false, true, &o2);
+		if (o1 == Tables::eTableStyle && o2 == Tables::eTableStyle)
+			overlay = nullptr;
+	}
+	if (!blueStrokes)
+		R.get_overlay_values(overlay);
+	if (p && !is_valid() && !(overlay && overlay->is_valid())) {
+		width = ownWidth;
+		return 0;
+	}
+	const double O = stroke_order(table);
+	double startW = 0, endW = 0;
+	if (!blueStrokes) {
+		const bool outer = horizontal ? (row0 == 0 || row0 == table->fRowNum - 1)
+									  : (col0 == 0 || col0 == table->fColNum - 1);
+		stroke_data arms[4];
+		get_max_cross_width(table, true, arms);
+		startW = end_inset(R, arms, horizontal, O, outer);
+		get_max_cross_width(table, false, arms);
+		endW = end_inset(R, arms, horizontal, O, outer);
+	}
+	PMPoint start, end;
+	switch (s) {
+	case kLeft:
+		start = PMPoint(l, t + startW / 2);
+		end = PMPoint(l, b - endW / 2);
+		break;
+	case kTop:
+		start = PMPoint(l + startW / 2, t);
+		end = PMPoint(r - endW / 2, t);
+		break;
+	case kRight:
+		start = PMPoint(r, t + startW / 2);
+		end = PMPoint(r, b - endW / 2);
+		break;
+	default:
+		start = PMPoint(l + startW / 2, b);
+		end = PMPoint(r - endW / 2, b);
+		break;
+	}
+	if (p) {
+		PDF_save(p);
+		PDF_set_gstate(p, PDF_create_gstate(p, "smoothness=0.0"));
+	}
+	std::unique_ptr<ccolor> highlight;
+	if (blueStrokes) {
+		long index = 0;
+		if (frame) {
+			cdocument* doc = frame->fUIDRef.fDB ? frame->fUIDRef.fDB->get_document() : nullptr;
+			if (clayer* layer = doc ? doc->find_layer(frame->GetLayerUID(), nullptr) : nullptr)
+				index = layer->GetColorIndex();
+		}
+		const StockColor& sc = stock_color(index);
+		highlight = std::make_unique<ccolor>(sc.name, "rgb", sc.r, sc.g, sc.b, 0, IID_ISTROKECOLOR);
+		R.col = highlight.get();
+		R.type = "solid";
+		R.tint = 100;
+		R.gapcol = nullptr;
+		R.gaptint = 0;
+	}
+	bool canDraw = true;
+	if (!blueStrokes && is_dotted(R.type)) {
+		if (horizontal) {
+			const stroke_data* leftPiece = col0 > 0 ? at(table, (static_cast<int64_t>(row0) * table->fColNum + col0 - 1) * 4 + s) : nullptr;
+			stroke_data resolved;
+			bool joinedFromLeft = false;
+			if (leftPiece) {
+				resolved = *leftPiece;
+				resolved.get_overlay_values(leftPiece->get_overlay(table));
+				joinedFromLeft = resolved == R;
+				if (joinedFromLeft) {
+					const double w1 = get_width(table, row0 - 1, col0, kLeft, nullptr, nullptr);
+					const double w2 = get_width(table, row0, col0, kLeft, nullptr, nullptr);
+					if (w1 == resolved.width && w2 == resolved.width)
+						canDraw = false;
+				}
+			}
+			if (!joinedFromLeft) {
+				for (int32 c = col0 + 1; c < table->fColNum; ++c) {
+					const stroke_data* piece = at(table, (static_cast<int64_t>(row0) * table->fColNum + c) * 4 + s);
+					if (!piece)
+						break;
+					stroke_data pr = *piece;
+					pr.get_overlay_values(piece->get_overlay(table));
+					const double w1 = get_width(table, row0 - 1, c - 1, kRight, nullptr, nullptr);
+					const double w2 = get_width(table, row0, c - 1, kRight, nullptr, nullptr);
+					if (!(pr == R) || w1 != pr.width || w2 != pr.width)
+						break;
+					end.x = piece->r + (calcCrossing ? piece->get_max_cross_width(table, false, nullptr) / 2 : 0);
+				}
+				start.x += ownWidth / 2;
+				end.x -= ownWidth / 2;
+			}
+		} else {
+			start.y += ownWidth / 2;
+			end.y -= ownWidth / 2;
+		}
+	}
+	if (p_result)
+		*p_result = R;
+	if (p_canDraw)
+		*p_canDraw = canDraw;
+	int result = 1;
+	if (p && canDraw)
+		result = chierarchy::draw_stroke_line(p, start, end, 1.0, 0.0, table->fUIDRef.fDB, nullptr, 0.0, "butt", "",
+			R.width, R.type, R.col, R.gapcol, R.tint, R.gaptint, true, true);
+	if (p)
+		PDF_restore(p);
+	width = ownWidth;
+	return result;
+}

@@ -1,0 +1,408 @@
+// stroke_data: filling a side from the property owners, the overlay and the
+// value contest, widths and corner arms. Drawing is in celledges.cpp.
+#include "tables/cellstroke.h"
+
+#include <algorithm>
+
+#include "styles/ccolor.h"
+#include "styles/cproperty.h"
+#include "tables/ctablemodel.h"
+#include "tables/tablegrid.h"
+
+namespace {
+
+bool same_color(const ccolor* a, const ccolor* b) { return a == b || (a && b && *a == *b); }
+
+int64_t first_index(const ctablemodel* t, int32 r, int32 c) { return (static_cast<int64_t>(r) * t->fColNum + c) * 4; }
+
+}  // namespace
+
+bool table_number(cproperty* p, double& out)
+{
+	if (auto* v = dynamic_cast<crealval*>(p)) {
+		out = v->get_value();
+		return true;
+	}
+	if (auto* v = dynamic_cast<cint32val*>(p)) {
+		out = static_cast<double>(v->get_value());
+		return true;
+	}
+	return false;
+}
+
+ccolor* stroke_data::stBlack()
+{
+	static ccolor black("TABLESTROKE", "cmyk", 0, 0, 0, 1, IID_ISTROKECOLOR);
+	return &black;
+}
+
+stroke_data::stroke_data() : col(stBlack()) {}
+
+bool stroke_data::operator==(const stroke_data& o) const
+{
+	return width == o.width && type.tolower() == o.type.tolower() && same_color(col, o.col) &&
+		same_color(gapcol, o.gapcol) && tint == o.tint && gaptint == o.gaptint;
+}
+
+int32 stroke_data::row(const ctablemodel* table) const
+{
+	const int32 cols = table && table->fColNum > 0 ? table->fColNum : 1;
+	return static_cast<int32>((indexInOwner / 4) / cols);
+}
+
+int32 stroke_data::column(const ctablemodel* table) const
+{
+	const int32 cols = table && table->fColNum > 0 ? table->fColNum : 1;
+	return static_cast<int32>((indexInOwner - 4 * static_cast<int64_t>(cols) * row(table)) / 4);
+}
+
+const stroke_data* stroke_data::at(const ctablemodel* table, int64_t i) const
+{
+	if (!table || !owner || i < 0 || i >= static_cast<int64_t>(table->fRowNum) * table->fColNum * 4)
+		return nullptr;
+	return owner + i;
+}
+
+void stroke_data::set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, ValueType vtype, bool check_owner)
+{
+	if (!table)
+		return;
+	cell = cell_at(table, r, c);
+	// The header's bottom stroke and the footer's top stroke rule the lines
+	// they share with the body.
+	int32 row = r;
+	if (table->fHeaderRows > 0 && iid >= IID_ICELL_TOPSTROKE_WIDTH && iid <= IID_ICELL_TOPSTROKE_GAPTINT &&
+		r == table->fHeaderRows) {
+		row = r - 1;
+		iid += 14;
+	} else if (table->fFooterRows > 0 && iid >= IID_ICELL_BOTTOMSTROKE_WIDTH &&
+		iid <= IID_ICELL_BOTTOMSTROKE_GAPTINT && r == table->fRowNum - table->fFooterRows - 1) {
+		row = r + 1;
+		iid -= 14;
+	}
+	Tables::ECellPropertyOwner found = Tables::eUnknown;
+	cproperty* prop = nullptr;
+	if (row < 0) {
+		prop = tprov::GetProperty(table, iid, &found);
+	} else {
+		prop = tprov::GetProperty(table, row, c, iid, false, !isAlt, &found);
+		if (!prop)
+			prop = tprov::GetProperty(table, row, c, iid, true, !isAlt, &found);
+		if (isAlt) {
+			Tables::ECellPropertyOwner o = Tables::eUnknown;
+			cproperty* own = tprov::GetProperty(table, row, c, iid, true, true, &o);
+			if (own && o <= Tables::eCellStyleFromTable) {
+				prop = own;
+				found = o;
+			}
+		}
+	}
+	if (!prop || (check_owner && found > owner_of(vtype)))
+		return;
+	double v = 0;
+	switch (vtype) {
+	case kWidth:
+		if (table_number(prop, v)) {
+			width = v;
+			width_owner = found;
+			inited = true;
+		}
+		break;
+	case kType:
+		type = prop->write(cproperty::kContent);
+		type_owner = found;
+		break;
+	case kCol:
+	case kGapCol:
+		if (auto* c2 = dynamic_cast<ccolor*>(prop)) {
+			(vtype == kCol ? col : gapcol) = c2;
+			(vtype == kCol ? col_owner : gapcol_owner) = found;
+		}
+		break;
+	case kTint:
+	case kGapTint:
+		if (table_number(prop, v)) {
+			(vtype == kTint ? tint : gaptint) = v;
+			(vtype == kTint ? tint_owner : gaptint_owner) = found;
+		}
+		break;
+	}
+}
+
+stroke_data* stroke_data::get_overlay(ctablemodel* table) const
+{
+	if (!table || !owner || table->fFirstPartialBodyRow < 0 || table->fLastPartialBodyRow < 0)
+		return nullptr;
+	const int32 r = row(table), c = column(table), rows = table->fRowNum, cols = table->fColNum;
+	const int32 header = table->fHeaderRows, footer = table->fFooterRows;
+	int64_t i = -1;
+	switch (side()) {
+	case kLeft:
+		if (c > 0)
+			i = first_index(table, r, c - 1) + kRight;
+		break;
+	case kRight:
+		if (c < cols - 1)
+			i = first_index(table, r, c + 1) + kLeft;
+		break;
+	case kTop:
+		if (r == 0 || (footer > 0 && r == rows - footer))
+			break;
+		if (header > 0 && r + 1 == table->fFirstPartialBodyRow)
+			i = first_index(table, header - 1, c) + kBottom;
+		else
+			i = first_index(table, r - 1, c) + kBottom;
+		break;
+	default:
+		if (r == rows - 1 || (header > 0 && r == header - 1))
+			break;
+		if (footer > 0 && r + 1 == table->fLastPartialBodyRow)
+			i = first_index(table, rows - footer, c) + kTop;
+		else
+			i = first_index(table, r + 1, c) + kTop;
+		break;
+	}
+	return const_cast<stroke_data*>(at(table, i));
+}
+
+Tables::ECellPropertyOwner stroke_data::owner_of(ValueType vtype) const
+{
+	switch (vtype) {
+	case kWidth:
+		return width_owner;
+	case kType:
+		return type_owner;
+	case kCol:
+		return col_owner;
+	case kGapCol:
+		return gapcol_owner;
+	case kTint:
+		return tint_owner;
+	default:
+		return gaptint_owner;
+	}
+}
+
+bool stroke_data::wins(const stroke_data* o, ValueType vtype) const
+{
+	if (!o)
+		return true;
+	const Tables::ECellPropertyOwner mine = owner_of(vtype), theirs = o->owner_of(vtype);
+	if (cell && o->cell && mine == Tables::eCellStyle && theirs == Tables::eCellStyle &&
+		cell->fStylePrio != o->cell->fStylePrio)
+		return cell->fStylePrio > o->cell->fStylePrio;
+	if (mine != theirs)
+		return mine < theirs;
+	bool differ = false;
+	switch (vtype) {
+	case kWidth:
+		differ = width != o->width;
+		break;
+	case kType:
+		differ = type != o->type;
+		break;
+	case kCol:
+		differ = col != o->col;
+		break;
+	case kGapCol:
+		differ = gapcol != o->gapcol;
+		break;
+	case kTint:
+		differ = tint != o->tint;
+		break;
+	case kGapTint:
+		differ = gaptint != o->gaptint;
+		break;
+	}
+	// The left cell's right side and the upper cell's bottom side prevail
+	// on the line they share.
+	return !differ || side() == kRight || side() == kBottom;
+}
+
+double stroke_data::get_value(const stroke_data* overlay, ValueType vtype) const
+{
+	const stroke_data& w = wins(overlay, vtype) ? *this : *overlay;
+	switch (vtype) {
+	case kWidth:
+		return w.width;
+	case kTint:
+		return w.tint;
+	case kGapTint:
+		return w.gaptint;
+	default:
+		return 0;
+	}
+}
+
+cstring stroke_data::get_type(const stroke_data* overlay) const
+{
+	return wins(overlay, kType) ? type : overlay->type;
+}
+
+ccolor* stroke_data::get_color(const stroke_data* overlay, ValueType vtype) const
+{
+	if (vtype != kCol && vtype != kGapCol)
+		return nullptr;
+	const stroke_data& w = wins(overlay, vtype) ? *this : *overlay;
+	return vtype == kCol ? w.col : w.gapcol;
+}
+
+void stroke_data::get_overlay_values(const stroke_data* overlay)
+{
+	if (!overlay)
+		return;
+	const double w = get_value(overlay, kWidth);
+	const cstring ty = get_type(overlay);
+	ccolor* c = get_color(overlay, kCol);
+	const double ti = get_value(overlay, kTint);
+	ccolor* gc = get_color(overlay, kGapCol);
+	const double gt = get_value(overlay, kGapTint);
+	width = w;
+	type = ty;
+	col = c;
+	tint = ti;
+	gapcol = gc;
+	gaptint = gt;
+}
+
+double stroke_data::get_width(ctablemodel* table, int64_t iio, Tables::ECellPropertyOwner* prop_owner, cstring* ltype,
+	stroke_data* rstroke) const
+{
+	if (ltype)
+		ltype->clear();
+	const stroke_data* d = at(table, iio);
+	if (!d)
+		return 0;
+	const stroke_data* o = d->get_overlay(table);
+	double w = d->width;
+	Tables::ECellPropertyOwner wo = d->width_owner;
+	if (ltype)
+		*ltype = d->type;
+	if (rstroke)
+		*rstroke = *d;
+	if (o && (o->width_owner < d->width_owner || d->width == 0)) {
+		w = o->width;
+		wo = o->width_owner;
+		if (rstroke) {
+			rstroke->width = w;
+			rstroke->width_owner = wo;
+		}
+	}
+	if (o && o->type_owner < d->type_owner) {
+		if (ltype)
+			*ltype = o->type;
+		if (rstroke) {
+			rstroke->type = o->type;
+			rstroke->type_owner = o->type_owner;
+		}
+	}
+	if (o && o->col_owner < d->col_owner && rstroke) {
+		rstroke->col = o->col;
+		rstroke->col_owner = o->col_owner;
+	}
+	if (prop_owner)
+		*prop_owner = wo;
+	return w;
+}
+
+double stroke_data::get_width(ctablemodel* table, int32 r, int32 c, int32 side, Tables::ECellPropertyOwner* prop_owner,
+	cstring* ltype) const
+{
+	if (!table || r < 0 || c < 0 || r >= table->fRowNum || c >= table->fColNum || side < 0 || side > 3)
+		return 0;
+	return get_width(table, first_index(table, r, c) + side, prop_owner, ltype, nullptr);
+}
+
+double stroke_data::get_width(ctablemodel* table, int32 r, int32 c, int32 side, stroke_data& result_stroke) const
+{
+	result_stroke = stroke_data();
+	if (!table || r < 0 || c < 0 || r >= table->fRowNum || c >= table->fColNum || side < 0 || side > 3)
+		return 0;
+	return get_width(table, first_index(table, r, c) + side, nullptr, nullptr, &result_stroke);
+}
+
+double stroke_data::get_max_cross_width(ctablemodel* table, bool isStart, stroke_data* results) const
+{
+	if (results)
+		for (int k = 0; k < 4; ++k) {
+			results[k].width = 0;
+			results[k].type.clear();
+			results[k].col = nullptr;
+		}
+	if (!table || !owner)
+		return 0;
+	const int32 r = row(table), c = column(table), s = side();
+	// The corner is the top-left corner of grid position (R, C).
+	const bool right = (s == kTop && !isStart) || (s == kRight && isStart) || (s == kRight && !isStart) ||
+		(s == kBottom && !isStart);
+	const bool down = (s == kLeft && !isStart) || (s == kBottom) || (s == kRight && !isStart);
+	const int32 R = down ? r + 1 : r, C = right ? c + 1 : c;
+	const int32 header = table->fHeaderRows, footer = table->fFooterRows, rows = table->fRowNum;
+	struct cand {
+		int32 r, c, side;
+	};
+	// The two candidates of each arm: left, up, right, down.
+	const cand cands[4][2] = {
+		{ { R, C - 1, kTop }, { R - 1, C - 1, kBottom } },
+		{ { R - 1, C, kLeft }, { R - 1, C - 1, kRight } },
+		{ { R, C, kTop }, { R - 1, C, kBottom } },
+		{ { R, C, kLeft }, { down ? R - 1 : R, C - 1, kRight } },
+	};
+	auto valid = [&](const cand& k) {
+		if (!tprov::IsValid(table, GridAddress(k.r, k.c)))
+			return false;
+		if (k.side == kTop && header > 0 && k.r == header)
+			return false;
+		if (k.side == kBottom && footer > 0 && k.r == rows - footer - 1)
+			return false;
+		return true;
+	};
+	double w[4] = { 0, 0, 0, 0 };
+	for (int a = 0; a < 4; ++a) {
+		const stroke_data* pick = nullptr;
+		for (int pass = 0; pass < 2 && !pick; ++pass)
+			for (int k = 0; k < 2 && !pick; ++k) {
+				const cand& cd = cands[a][k];
+				if (!valid(cd))
+					continue;
+				const stroke_data* rec = at(table, first_index(table, cd.r, cd.c) + cd.side);
+				if (rec && (pass == 1 || rec->inited))
+					pick = rec;
+			}
+		if (!pick)
+			continue;
+		const stroke_data* o = pick->get_overlay(table);
+		double aw = pick->width, at_ = pick->tint;
+		cstring ty = pick->type;
+		ccolor* co = pick->col;
+		if (o && o->width_owner < pick->width_owner)
+			aw = o->width;
+		if (o && o->type_owner < pick->type_owner)
+			ty = o->type;
+		if (o && o->col_owner < pick->col_owner)
+			co = o->col;
+		if (o && o->tint_owner < pick->tint_owner)
+			at_ = o->tint;
+		if (co && (!co->is_valid_color() || co->fName == "None" || co->fName == "none"))
+			aw = 0;
+		w[a] = aw;
+		if (results) {
+			results[a].width = aw;
+			results[a].type = ty;
+			results[a].col = co;
+			results[a].tint = at_;
+		}
+	}
+	double order = 2;
+	table_number(tprov::GetProperty(table, IID_ITABLE_STROKEORDER, nullptr), order);
+	const bool horizontal = s == kTop || s == kBottom;
+	const bool A = w[0] != w[2] && w[1] == w[3];
+	if (order == 2) {
+		if (A)
+			return horizontal ? 0 : std::max(w[0], w[2]);
+		return horizontal ? std::max(w[1], w[3]) : 0;
+	}
+	if (A)
+		return horizontal ? std::max(w[1], w[3]) : 0;
+	return horizontal ? 0 : std::max(w[0], w[2]);
+}

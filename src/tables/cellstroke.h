@@ -1,0 +1,111 @@
+#pragma once
+// stroke_data: the resolved stroke of one side of one table cell.
+//
+// A table's sides live in one array of rows x columns x 4 records; the
+// record of side s of grid position (r, c) has the index
+// ((r x columns) + c) x 4 + s (s: kLeft 0, kTop 1, kRight 2, kBottom 3).
+// Each record knows the array (owner) and its index, so it finds the
+// coinciding side of the neighbouring cell, its overlay. Where the two
+// disagree the stronger owner (smaller Tables::ECellPropertyOwner) wins.
+// The corner arms decide how far a side is lengthened or shortened so that
+// the lines crossing at its ends join cleanly; draw_line (celledges.cpp)
+// draws one side with the page-item stroke drawer.
+//
+// Ownership: colours, the cell and the array are not owned. Copies share
+// them. Failure: nothing fails; missing tables or records give 0 or null.
+
+#include "base/cstring.h"
+#include "sdk/iids.h"
+#include "sdk/pmreal.h"
+#include "tables/tableprops_provisional.h"
+
+typedef struct PDF_s PDF;
+class ccell;
+class ccolor;
+class chierarchy;
+class cproperty;
+class ctablemodel;
+
+// A real or integer property as a number; false (out unchanged) for anything
+// else, null included.
+bool table_number(cproperty* p, double& out);
+
+class stroke_data {
+public:
+	enum CellSide { kLeft = 0, kTop = 1, kRight = 2, kBottom = 3 };
+	enum DrawAlt { kAlways = 0, kYes = 1, kNo = 2 };
+	enum ValueType { kWidth = 0, kType = 1, kCol = 2, kGapCol = 3, kTint = 4, kGapTint = 5 };
+
+	// The default stroke colour: a free CMYK black named "TABLESTROKE".
+	static ccolor* stBlack();
+
+	double width = 0;
+	cstring type = "solid";
+	ccolor* col = nullptr;  // stBlack() after construction; null: invisible
+	ccolor* gapcol = nullptr;
+	double tint = 100;
+	double gaptint = 100;
+	ccell* cell = nullptr;
+	Tables::ECellPropertyOwner width_owner = Tables::eUnknown, type_owner = Tables::eUnknown,
+				   col_owner = Tables::eUnknown, gapcol_owner = Tables::eUnknown, tint_owner = Tables::eUnknown,
+				   gaptint_owner = Tables::eUnknown;
+	bool inited = false;
+	bool coords_inited = false;
+	double l = 0, t = 0, r = 0, b = 0;
+	stroke_data* owner = nullptr;
+	int64_t indexInOwner = -1;
+	bool isAlt = false;
+	bool frameDrawn = false;
+
+	stroke_data();
+
+	// Width, type (ignoring case), colours (same object or equal colours)
+	// and tints; owners, cell, coordinates and flags take no part.
+	bool operator==(const stroke_data& o) const;
+	bool operator!=(const stroke_data& o) const { return !(*this == o); }
+	bool is_valid() const { return coords_inited; }
+
+	// Row, column and side of this record, from its index.
+	int32 row(const ctablemodel* table) const;
+	int32 column(const ctablemodel* table) const;
+	int32 side() const { return static_cast<int32>(indexInOwner % 4); }
+
+	// Fills one value from the owners of cell (r, c); with check_owner only
+	// when the new owner is at least as strong as the recorded one.
+	void set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, ValueType vtype, bool check_owner);
+	// The coinciding side of the neighbouring cell; null.
+	stroke_data* get_overlay(ctablemodel* table) const;
+	// The winning width, tint or gap tint against overlay (null: own value).
+	double get_value(const stroke_data* overlay, ValueType vtype) const;
+	double get_value(ctablemodel* table, ValueType vtype) const { return get_value(get_overlay(table), vtype); }
+	cstring get_type(const stroke_data* overlay) const;
+	// The winning colour for kCol or kGapCol; null for other value types.
+	ccolor* get_color(const stroke_data* overlay, ValueType vtype) const;
+	// Replaces the six values by the winners against overlay.
+	void get_overlay_values(const stroke_data* overlay);
+
+	// The width of side iio of this record's array: the record's own, or
+	// its overlay's when that owner is stronger or the own width is 0.
+	double get_width(ctablemodel* table, int64_t iio, Tables::ECellPropertyOwner* prop_owner, cstring* ltype,
+		stroke_data* rstroke) const;
+	double get_width(ctablemodel* table, int32 r, int32 c, int32 side, Tables::ECellPropertyOwner* prop_owner,
+		cstring* ltype) const;
+	double get_width(ctablemodel* table, int32 r, int32 c, int32 side, stroke_data& result_stroke) const;
+
+	// The four arms (left, up, right, down) meeting at the start (isStart)
+	// or the end of this side into results (may be null); the crossing width.
+	double get_max_cross_width(ctablemodel* table, bool isStart, stroke_data* results) const;
+
+	// Draws this side (p null: resolves only). -1 not handled, 0 no
+	// coordinates, 1 resolved or drawn as part of a longer dotted line,
+	// else the stroke drawer's result.
+	int draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAlt drawAlt, chierarchy* frame,
+		bool blueStrokes, stroke_data* p_result, bool* p_canDraw);
+
+private:
+	// The record at index i of this record's array; null outside.
+	const stroke_data* at(const ctablemodel* table, int64_t i) const;
+	Tables::ECellPropertyOwner owner_of(ValueType vtype) const;
+	// Whether this side wins the contest of vtype against overlay.
+	bool wins(const stroke_data* overlay, ValueType vtype) const;
+};

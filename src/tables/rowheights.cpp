@@ -1,0 +1,317 @@
+// Row heights and column widths: sizes, the measured height of growing rows,
+// cell inner sizes and cell text flows.
+#include "tables/rowheights.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/idatabase.h"
+#include "pdfkit/pdf_api.h"
+#include "styles/ccolor.h"
+#include "styles/cproperty.h"
+#include "styles/cstyle.h"
+#include "tables/cellstroke.h"
+#include "tables/ctablemodel.h"
+#include "tables/tablegrid.h"
+#include "tables/tablerecord.h"
+#include "text/ctextmodel.h"
+#include "text/scratchcanvas.h"
+
+namespace {
+
+constexpr double kIgnoreValue = -2;
+
+double cell_real(ctablemodel* t, int32 r, int32 c, PMIID iid)
+{
+	double v = 0;
+	table_number(tprov::GetProperty(t, r, c, iid, false, true, nullptr), v);
+	return v;
+}
+
+bool blank_text(const std::string& s)
+{
+	for (size_t i = 0; i < s.size(); ++i) {
+		const auto ch = static_cast<unsigned char>(s[i]);
+		if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n')
+			continue;
+		// U+2000 .. U+200B and the no-break spaces count as blanks.
+		if (ch == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+			static_cast<unsigned char>(s[i + 2]) <= 0x8B) {
+			i += 2;
+			continue;
+		}
+		if (ch == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xA0) {
+			++i;
+			continue;
+		}
+		return false;
+	}
+	return true;
+}
+
+// The ascender of the paragraph style's font at its size; 0 without one.
+double style_ascender(ctablemodel* t, const cstring& styleName, PDF* p, ctextmodel* owner)
+{
+	cdocument* doc = t->fUIDRef.fDB ? t->fUIDRef.fDB->get_document() : nullptr;
+	cstyle* st = doc ? doc->find_style(styleName, IID_IPARASTYLE) : nullptr;
+	if (!st)
+		return 0;
+	cproperty* name = st->FindProperty(IID_IFONTNAME, IID_IPARASTYLE);
+	cstring font = name ? name->write(cproperty::kContent) : cstring();
+	if (font.empty())
+		return 0;
+	if (cproperty* face = st->FindProperty(IID_IFONTFACE, IID_IPARASTYLE))
+		font << " " << face->write(cproperty::kContent);
+	auto* size = dynamic_cast<crealval*>(st->FindProperty(IID_IFONTSIZE, IID_IPARASTYLE));
+	if (!size || size->get_value() < 0.001)
+		return 0;
+	int32 level = 0;
+	const cstring ps = ctextmodel::stFontResolver ? ctextmodel::stFontResolver(font, p, level, owner) : font;
+	const int f = PDF_load_font(p, ps.c_str(), 0, "auto", "errorpolicy=return");
+	if (f == -1)
+		return 0;
+	return PDF_info_font(p, f, "ascender", cstring(nullptr, "fontsize=%f", size->get_value()).c_str());
+}
+
+// The cell's paragraph style given to its story for one layout: paragraph
+// runs without a style (or with the default one) take it, and a story
+// without a paragraph run at its start gets one there. reset undoes it.
+struct para_fix {
+	std::vector<ctext::style*> changed;  // not owned
+	ctext::style* created = nullptr;     // owned while the fix stands
+	ctextmodel* story = nullptr;
+
+	void fix(ctablemodel* t, ccell* cell, int32 r, int32 c)
+	{
+		story = cell->get_textmodel();
+		cproperty* ps = tprov::GetProperty(t, r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
+		const cstring name = ps ? ps->write(cproperty::kContent) : cstring();
+		if (!story || !story->fText || name.empty())
+			return;
+		bool atStart = false;
+		clist_iterator<ctext::style> it(&story->fText->fStyles);
+		for (ctext::style* st = it.first(); st; st = it.next()) {
+			if (!st->is_para())
+				continue;
+			if (st->get_pos() == 0)
+				atStart = true;
+			const cstring content = st->get_content();
+			if (content.empty() || content == "NormalParagraphStyle") {
+				st->change_content(name);
+				changed.push_back(st);
+			}
+		}
+		if (atStart)
+			return;
+		const cstring use = name == "__like_body_cells__" ? tprov::get_surrounding_parastyle(t, true) : name;
+		created = ctext::style::new_style(story->fUIDRef, "<ParaStyle:" + use + ">", 0, nullptr);
+		if (created)
+			story->fText->fStyles.insert(created, 0);
+	}
+	void reset()
+	{
+		for (ctext::style* st : changed)
+			st->restore_content();
+		changed.clear();
+		if (created) {
+			story->fText->fStyles.remove_object(created);
+			delete created;
+			created = nullptr;
+		}
+	}
+};
+
+}  // namespace
+
+ErrorCode SetRowHeight(ctablemodel* t, int32 r, const PMReal& newHeight, const PMReal& minHeight,
+	const PMReal& maxHeight, bool autogrow)
+{
+	crow* row = row_at(t, r);
+	if (!row || newHeight <= 0)
+		return -1;
+	row->SetHeight(newHeight);
+	if (minHeight != kIgnoreValue)
+		row->SetMinHeight(minHeight, 1);
+	if (maxHeight != kIgnoreValue)
+		row->SetMaxHeight(maxHeight);
+	if (row->GetHeight() < row->fMinHeight)
+		row->SetMinHeight(row->GetHeight(), 2);
+	if (row->GetHeight() > row->GetMaxHeight())
+		row->SetMaxHeight(row->GetHeight());
+	row->SetAutoGrow(autogrow);
+	return 0;
+}
+
+PMReal GetRowHeight(ctablemodel* t, int32 r, PDF* p)
+{
+	if (!t)
+		return 0;
+	if (r < 0) {
+		PMReal sum = 0;
+		const RowRange body = tprov::GetBodyRows(t);
+		for (int32 i = 0; i < body.count; ++i)
+			sum += GetRowHeight(t, i, p);
+		return sum;
+	}
+	crow* row = row_at(t, r);
+	if (!row)
+		return 0;
+	PMReal h = row->GetHeight();
+	if (!p)
+		return h;
+	int32 c = 0;
+	clist_iterator<ccell> it(&row->cells);
+	for (ccell* cell = it.first(); cell; cell = it.next(), ++c) {
+		ctextmodel* story = cell->get_textmodel();
+		if (!story || story->fTextflow == -1)
+			continue;
+		auto* rot = dynamic_cast<cint32val*>(cell->fProperties.find(IID_ICELL_ROTATION));
+		if (rot && (rot->get_value() == 90 || rot->get_value() == 270))
+			continue;
+		double need = PDF_info_textflow(p, story->fTextflow, "textheight");
+		for (PMIID iid : { IID_ICELL_TOPINSET, IID_ICELL_BOTTOMINSET })
+			if (auto* v = dynamic_cast<crealval*>(cell->fProperties.find(iid)))
+				need += v->get_value();
+		h = std::max(ToDouble(h), need);
+	}
+	return h;
+}
+
+PMReal GetRowHeights(ctablemodel* t, int32 startRow, int32 rows)
+{
+	PMReal sum = 0;
+	for (int32 i = 0; i < rows; ++i)
+		sum += GetRowHeight(t, startRow + i, nullptr);
+	return sum;
+}
+
+PMReal GetColWidths(ctablemodel* t, int32 startCol, int32 cols)
+{
+	PMReal sum = 0;
+	for (int32 i = 0; t && i < cols; ++i)
+		sum += t->GetColWidth(startCol + i);
+	return sum;
+}
+
+int create_textflow(ccell* cell, PDF* p, int32 r, int32 c)
+{
+	ctextmodel* story = cell ? cell->get_textmodel() : nullptr;
+	if (!p || !cell || !cell->fTable || !story)
+		return -1;
+	crow* row = row_at(cell->fTable, r);
+	const ctextmodel::WordSplittingMethod split =
+		row && row->GetAutoGrow() ? ctextmodel::kAutoWordSplitting : ctextmodel::kCellWordSplitting;
+	para_fix paragraphs;
+	paragraphs.fix(cell->fTable, cell, r, c);
+	// Cell stories keep the tables nested in them as boxes of their
+	// measured size (doDrawInnerTables true).
+	if (story->export_(p, cdocobject::kExportPrepare, false, true, false, split) == 0)
+		story->export_(p, cdocobject::kExport, false, true, false, split);
+	paragraphs.reset();
+	return story->fTextflow;
+}
+
+PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, ctextmodel* owner)
+{
+	double result = 1;
+	auto* rec = static_cast<ctable_data*>(strokeData);
+	crow* row = row_at(t, r);
+	if (!rec || !row || !rec->sdata)
+		return result;
+	int32 c = 0;
+	clist_iterator<ccell> it(&row->cells);
+	for (ccell* cell = it.first(); cell; cell = it.next(), ++c) {
+		if (!cell->IsAnchor() || cell->GetSpan().height >= 2)
+			continue;
+		cproperty* ps = tprov::GetProperty(t, r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
+		cstring styleName = ps ? ps->write(cproperty::kContent) : cstring();
+		ctextmodel* story = cell->get_textmodel();
+		if (styleName == "__like_body_cells__")
+			styleName = tprov::get_surrounding_parastyle(t, story != nullptr);
+		const bool empty = !story || !story->fText || blank_text(story->fText->fText);
+		const stroke_data* sd = rec->sdata + rec->idx(r, c);
+		const double halfL = sd[stroke_data::kLeft].get_value(t, stroke_data::kWidth) / 2;
+		const double halfT = sd[stroke_data::kTop].get_value(t, stroke_data::kWidth) / 2;
+		const double halfR = sd[stroke_data::kRight].get_value(t, stroke_data::kWidth) / 2;
+		const double halfB = sd[stroke_data::kBottom].get_value(t, stroke_data::kWidth) / 2;
+		const double iL = cell_real(t, r, c, IID_ICELL_LEFTINSET), iT = cell_real(t, r, c, IID_ICELL_TOPINSET);
+		const double iR = cell_real(t, r, c, IID_ICELL_RIGHTINSET), iB = cell_real(t, r, c, IID_ICELL_BOTTOMINSET);
+		double m = 0;
+		bool measured = false;
+		if (p && empty && !styleName.empty()) {
+			const double a = style_ascender(t, styleName, p, owner);
+			if (a > 0) {
+				m = iT + iB + a;
+				if (a > m - (halfT + halfB))
+					m = a + halfT + halfB;
+			}
+			measured = true;
+		}
+		if (!measured && row->GetAutoGrow() && story && !empty) {
+			PDF* canvas = open_canvas();
+			const int tf = canvas ? create_textflow(cell, canvas, r, c) : -1;
+			if (tf != -1) {
+				double w = ToDouble(GetColWidths(t, c, std::max<int32>(1, cell->GetSpan().width))) - iL - iR - 1;
+				if (halfL > iL)
+					w -= halfL - iL;
+				if (halfR > iR)
+					w -= halfR - iR;
+				w = std::max(w, 4.0);
+				PDF_fit_textflow(canvas, tf, 0, 0, w, 1000, "firstlinedist=ascender lastlinedist=0 blind");
+				const double th = PDF_info_textflow(canvas, tf, "textheight");
+				const double x1 = PDF_info_textflow(canvas, tf, "x1"), x2 = PDF_info_textflow(canvas, tf, "x2");
+				PDF_delete_textflow(canvas, tf);
+				story->fTextflow = -1;
+				story->export_(canvas, cdocobject::kExportDone, false, true, false, ctextmodel::kStdWordSplitting);
+				if (x2 - x1 <= w + 0.001) {
+					m = iT + iB + th;
+					if (m - (halfT + halfB) < 0)
+						m += halfT + halfB;
+				}
+			}
+		}
+		double h = 0;
+		if (row->GetAutoGrow()) {
+			const double minH = ToDouble(row->GetMinHeight(false));
+			h = m > 3 && m > minH ? m : minH;
+		} else {
+			h = ToDouble(row->GetHeight());
+		}
+		result = std::max(result, h);
+	}
+	return result;
+}
+
+PMPoint get_cell_innersize(ctablemodel* t, int32 r, int32 c)
+{
+	ccell* cell = cell_at(t, r, c);
+	if (!cell)
+		return PMPoint(0, 0);
+	const int32 n = std::max<int32>(1, cell->GetSpan().height), k = std::max<int32>(1, cell->GetSpan().width);
+	const double iL = cell_real(t, r, c, IID_ICELL_LEFTINSET), iT = cell_real(t, r, c, IID_ICELL_TOPINSET);
+	const double iR = cell_real(t, r, c, IID_ICELL_RIGHTINSET), iB = cell_real(t, r, c, IID_ICELL_BOTTOMINSET);
+	const double rot = cell_real(t, r, c, IID_ICELL_ROTATION);
+	// The widest stroke along one edge; a "none" colour at (r, c) counts 0.
+	auto edge = [&](PMIID width, PMIID color, int32 r0, int32 c0, int32 dr, int32 dc, int32 count) {
+		auto* col = dynamic_cast<ccolor*>(tprov::GetProperty(t, r, c, color, false, true, nullptr));
+		if (col && col->fName.tolower() == "none")
+			return 0.0;
+		double m = 0;
+		for (int32 i = 0; i < count; ++i) {
+			stroke_data sd;
+			sd.set_value(t, r0 + i * dr, c0 + i * dc, width, stroke_data::kWidth, false);
+			m = std::max(m, sd.width);
+		}
+		return m;
+	};
+	const double wL = edge(IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_LEFTSTROKE_COLOR, r, c, 1, 0, n);
+	const double wT = edge(IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_TOPSTROKE_COLOR, r, c, 0, 1, k);
+	const double wR = edge(IID_ICELL_RIGHTSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_COLOR, r, c + k - 1, 1, 0, n);
+	const double wB = edge(IID_ICELL_BOTTOMSTROKE_WIDTH, IID_ICELL_BOTTOMSTROKE_COLOR, r + n - 1, c, 0, 1, k);
+	const double h = ToDouble(GetRowHeights(t, r, n)) - std::max(iT, wT / 2) - std::max(iB, wB / 2);
+	const double w = ToDouble(GetColWidths(t, c, k)) - (wL / 2 + iL + 0.5) - (wR / 2 + iR);
+	if (rot == 90 || rot == 270)
+		return PMPoint(h, w);
+	return PMPoint(w, h);
+}

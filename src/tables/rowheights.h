@@ -1,0 +1,40 @@
+#pragma once
+// Row heights and column widths of a table: setting and reading the sizes,
+// the height a growing row needs for its cell texts (measured on the scratch
+// canvas), the inner size of a cell and the text flow of a cell's text.
+//
+// The measurement leaves nothing behind: each cell flow built on the canvas
+// is deleted at once and the cell story's flow handle is reset to -1.
+// Failure: missing rows, cells, stories or fonts leave the value at its
+// default (the stored height, 0 or the minimum column width), silently.
+
+#include "sdk/pmrect.h"
+#include "sdk/pmreal.h"
+#include "sdk/sdktypes.h"
+
+typedef struct PDF_s PDF;
+class ccell;
+class ctablemodel;
+class ctextmodel;
+
+// Sets height, limits and auto-grow together; -1 for a height not above 0
+// or a missing row (kIgnoreValue, -2, leaves a limit unchanged).
+ErrorCode SetRowHeight(ctablemodel* t, int32 r, const PMReal& newHeight, const PMReal& minHeight,
+	const PMReal& maxHeight, bool autogrow);
+// The stored height of row r, grown (with p) to the text flows its cells
+// hold in p. Below 0: the sum over as many rows as the table has body rows.
+PMReal GetRowHeight(ctablemodel* t, int32 r, PDF* p);
+// The stored heights of rows startRow .. startRow + rows - 1.
+PMReal GetRowHeights(ctablemodel* t, int32 startRow, int32 rows);
+// The widths of columns startCol .. startCol + cols - 1.
+PMReal GetColWidths(ctablemodel* t, int32 startCol, int32 cols);
+// The height row r needs (at least 1): strokeData is the table record being
+// built (ctable_data), owner the story holding the table.
+PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, ctextmodel* owner);
+// The cell's text as a kit text flow in p (table cells nested in it are
+// measured and kept as boxes); the handle, or -1.
+int create_textflow(ccell* cell, PDF* p, int32 r, int32 c);
+// Width and height of the text area of the cell at (r, c): its area less
+// insets and strokes, swapped for a rotation of 90 or 270; (0, 0) without
+// a cell.
+PMPoint get_cell_innersize(ctablemodel* t, int32 r, int32 c);

@@ -1,0 +1,457 @@
+// Building a kit table from a table model (ctable_data::init), releasing it
+// (clear) and the record's small operations.
+#include "tables/tablerecord.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/idatabase.h"
+#include "pdfkit/pdf_api.h"
+#include "sdk/calert.h"
+#include "settings/args.h"
+#include "styles/ccolor.h"
+#include "styles/local_style.h"
+#include "tables/cellstroke.h"
+#include "tables/ctablemodel.h"
+#include "tables/tablegrid.h"
+#include "tables/rowheights.h"
+#include "text/ctextmodel.h"
+#include "text/scratchcanvas.h"
+
+namespace {
+
+bool verbose(char letter)
+{
+	return gArgs && (gArgs->verbose.find(letter) != std::string::npos || gArgs->verbose.find('*') != std::string::npos);
+}
+
+// A cell property (no anchor search, styles included) as a number.
+bool cell_number(ctablemodel* t, int32 r, int32 c, PMIID iid, double& out)
+{
+	return table_number(tprov::GetProperty(t, r, c, iid, false, true, nullptr), out);
+}
+
+bool is_none(const ccolor* c) { return c && c->fName.tolower() == "none"; }
+
+// The six properties of one side, in the order width, type, colour, tint,
+// gap colour, gap tint, starting at the side's width ID.
+void fill_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID width, PMIID type, PMIID color, PMIID tint,
+	PMIID gapcolor, PMIID gaptint, bool checkOwner)
+{
+	sd.set_value(t, r, c, width, stroke_data::kWidth, checkOwner);
+	sd.set_value(t, r, c, type, stroke_data::kType, checkOwner);
+	sd.set_value(t, r, c, color, stroke_data::kCol, checkOwner);
+	sd.set_value(t, r, c, tint, stroke_data::kTint, checkOwner);
+	sd.set_value(t, r, c, gapcolor, stroke_data::kGapCol, checkOwner);
+	sd.set_value(t, r, c, gaptint, stroke_data::kGapTint, checkOwner);
+	// A colour named "none" draws nothing.
+	if (is_none(sd.col))
+		sd.width = 0;
+}
+
+void fill_cell_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base)
+{
+	fill_side(sd, t, r, c, base, base + 1, base + 2, base + 3, base + 4, base + 5, false);
+}
+
+void fill_table_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base)
+{
+	fill_side(sd, t, r, c, base, base + 1, base + 2, base + 3, base + 4, base + 5, true);
+}
+
+}  // namespace
+
+ctable_data::~ctable_data() { clear(nullptr); }
+
+int64_t ctable_data::idx(int32 r, int32 c) const
+{
+	const int32 cols = fTableModel ? fTableModel->fColNum : 0;
+	return (static_cast<int64_t>(r) * cols + c) * 4;
+}
+
+double ctable_data::get_stroke_width(stroke_data* sdata, int64_t index, ctablemodel* table)
+{
+	if (!sdata)
+		return 0;
+	return sdata[index].get_value(table, stroke_data::kWidth);
+}
+
+double ctable_data::get_max_stroke(const GridArea& ga, int32 side, ctablemodel* table)
+{
+	double m = 0;
+	if (!sdata || !table)
+		return 0;
+	switch (side) {
+	case stroke_data::kLeft:
+	case stroke_data::kRight:
+		for (int32 r = ga.topRow; r < ga.bottomRow; ++r)
+			m = std::max(m, get_stroke_width(sdata,
+								idx(r, side == stroke_data::kLeft ? ga.leftCol : ga.rightCol - 1) + side, table));
+		break;
+	case stroke_data::kTop:
+	case stroke_data::kBottom:
+		for (int32 c = ga.leftCol; c < ga.rightCol; ++c)
+			m = std::max(m, get_stroke_width(sdata,
+								idx(side == stroke_data::kTop ? ga.topRow : ga.bottomRow - 1, c) + side, table));
+		break;
+	default:
+		break;
+	}
+	return m;
+}
+
+void ctable_data::clear_light()
+{
+	fTable = -1;
+	fTableModel = nullptr;
+	sdata = nullptr;
+	style = nullptr;
+	fGrid.reset();
+}
+
+void ctable_data::clear(PDF* p)
+{
+	if (p && fTable != -1)
+		PDF_delete_table(p, fTable, "");
+	fTable = -1;
+	if (fTableModel) {
+		const bool dump = verbose('y');
+		for (crow* row = fTableModel->FirstRow(); row; row = fTableModel->NextRow()) {
+			clist_iterator<ccell> cells(&row->cells);
+			for (ccell* cell = cells.first(); cell; cell = cells.next()) {
+				ctextmodel* story = cell->get_textmodel();
+				if (!story)
+					continue;
+				if (dump && story->fText && !story->fText->fText.empty())
+					story->dump("y", "---------------------------- table clean (before) -----------------------------");
+				// The kit table owned the cell's flow.
+				story->fTextflow = -1;
+				story->export_(p, cdocobject::kExportDone, true, false, false, ctextmodel::kStdWordSplitting);
+			}
+		}
+	}
+	fTableModel = nullptr;
+	delete[] sdata;
+	sdata = nullptr;
+	nextRow = rowCount = 0;
+	maxLeftStrokeW = maxTopStrokeW = maxRightStrokeW = maxBottomStrokeW = 0;
+	leftTop = PMPoint(0, 0);
+	leftTopInited = false;
+	delete style;
+	style = nullptr;
+	fGrid.reset();
+}
+
+int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_style* in_style, double, double)
+{
+	int result = -1;
+	const int32 oldFirst = table ? table->fFirstPartialBodyRow : -1;
+	const int32 oldLast = table ? table->fLastPartialBodyRow : -1;
+	clear(p);
+	bool builtCells = false;
+	int handle = -1;
+	auto finish = [&]() {
+		if (builtCells && handle == -1)
+			result = -1;
+		if (builtCells && handle != -1) {
+			fTable = handle;
+			GridArea head = tprov::GetHeaderArea(table);
+			if (head.IsEmpty())
+				head = GridArea(static_cast<int32>(nextRow), 0, static_cast<int32>(nextRow) + 1, table->fColNum);
+			maxTopStrokeW = get_max_stroke(head, stroke_data::kTop, table);
+			maxLeftStrokeW = get_max_stroke(tprov::GetTotalArea(table), stroke_data::kLeft, table);
+			maxRightStrokeW = get_max_stroke(tprov::GetTotalArea(table), stroke_data::kRight, table);
+		}
+		if (table) {
+			table->fFirstPartialBodyRow = oldFirst;
+			table->fLastPartialBodyRow = oldLast;
+			tprov::ResetCurrentHeight(table);
+		}
+		if (result != 0)
+			clear(p);
+		return result;
+	};
+	if (!textModel || !table)
+		return finish();
+	table->fFirstPartialBodyRow = table->fHeaderRows + 1;
+	table->fLastPartialBodyRow = table->fRowNum - table->fFooterRows;
+	result = 0;
+	fTableModel = table;
+	if (in_style) {
+		style = new local_style(nullptr, 0);
+		*style = *in_style;
+	}
+	const int32 rows = table->fRowNum, cols = table->fColNum;
+	const int64_t n = static_cast<int64_t>(std::max<int32>(rows, 0)) * std::max<int32>(cols, 0) * 4;
+	if (n == 0)
+		return finish();
+	sdata = new stroke_data[static_cast<size_t>(n)];
+	for (int64_t i = 0; i < n; ++i) {
+		sdata[i].owner = sdata;
+		sdata[i].indexInOwner = i;
+	}
+	fGrid = std::make_shared<table_grid>(table);
+	// Held here too: a failed build clears the record while the scope lives.
+	const std::shared_ptr<table_grid> grid = fGrid;
+	const table_grid& g = *grid;
+	const grid_scope scope(grid.get());
+
+	// Alternating strokes of rows (bottom sides) and columns (right sides).
+	const tprov::ctableface face(table);
+	for (int dir = ITableTypes::kRow; dir <= ITableTypes::kCol; ++dir) {
+		const auto d = static_cast<ITableTypes::Direction>(dir);
+		if (!face.has_strokes(d))
+			continue;
+		for (int32 r = 0; r < rows; ++r)
+			for (int32 c = 0; c < cols; ++c) {
+				const tprov::ctableface::stroke_values* v = face.get_stroke(r, c, d);
+				if (!v)
+					continue;
+				stroke_data& sd = sdata[idx(r, c) + (d == ITableTypes::kRow ? stroke_data::kBottom : stroke_data::kRight)];
+				stroke_data* ov = sd.get_overlay(table);
+				for (stroke_data* s : { &sd, ov }) {
+					if (!s)
+						continue;
+					s->isAlt = true;
+					s->width = v->fWidth;
+					s->type = v->fType;
+					s->col = v->fColor.fColor;
+					s->tint = v->fColor.fTint;
+					s->gapcol = v->fGapColor.fColor;
+					s->gaptint = v->fGapColor.fTint;
+					s->width_owner = s->type_owner = s->col_owner = s->tint_owner = s->gapcol_owner = s->gaptint_owner =
+						Tables::eTableStyle;
+				}
+			}
+	}
+
+	// The sides of every grid position from the cell properties.
+	for (int32 r = 0; r < rows; ++r)
+		for (int32 c = 0; c < cols; ++c) {
+			const GridAddress a = tprov::FindCellAnchor(table, GridAddress(r, c));
+			stroke_data* s = sdata + idx(r, c);
+			fill_cell_side(s[stroke_data::kLeft], table, r, c, IID_ICELL_LEFTSTROKE_WIDTH);
+			if (a.col == c)
+				fill_cell_side(s[stroke_data::kTop], table, r, c, IID_ICELL_TOPSTROKE_WIDTH);
+			fill_cell_side(s[stroke_data::kRight], table, r, c, IID_ICELL_RIGHTSTROKE_WIDTH);
+			if (a.col == c)
+				fill_cell_side(s[stroke_data::kBottom], table, r, c, IID_ICELL_BOTTOMSTROKE_WIDTH);
+			if (a.col < c) {
+				// Inside a horizontal span: the anchor's top and bottom.
+				const stroke_data* an = sdata + idx(r, a.col);
+				for (int side : { stroke_data::kTop, stroke_data::kBottom }) {
+					stroke_data& d = s[side];
+					const stroke_data& from = an[side];
+					d.width = from.width;
+					d.type = from.type;
+					d.col = from.col;
+					d.gapcol = from.gapcol;
+					d.tint = from.tint;
+					d.gaptint = from.gaptint;
+					d.width_owner = from.width_owner;
+					d.type_owner = from.type_owner;
+					d.col_owner = from.col_owner;
+					d.gapcol_owner = from.gapcol_owner;
+					d.tint_owner = from.tint_owner;
+					d.gaptint_owner = from.gaptint_owner;
+				}
+			}
+		}
+
+	// The table's outer strokes where they are at least as strong.
+	for (int32 c = 0; c < cols; ++c) {
+		fill_table_side(sdata[idx(0, c) + stroke_data::kTop], table, -1, -1, IID_ITABLE_TOP_STROKE_WIDTH);
+		fill_table_side(sdata[idx(rows - 1, c) + stroke_data::kBottom], table, -1, -1, IID_ITABLE_BOTTOM_STROKE_WIDTH);
+	}
+	for (int32 r = 0; r < rows; ++r) {
+		fill_table_side(sdata[idx(r, 0) + stroke_data::kLeft], table, -1, -1, IID_ITABLE_LEFT_STROKE_WIDTH);
+		fill_table_side(sdata[idx(r, cols - 1) + stroke_data::kRight], table, -1, -1, IID_ITABLE_RIGHT_STROKE_WIDTH);
+	}
+	if (!p)
+		return finish();
+
+	// The kit cells, row by row.
+	builtCells = true;
+	IDataBase* db = textModel->fDB ? textModel->fDB : table->fUIDRef.fDB;
+	const bool trace = verbose('T');
+	cstring joinGroup;
+	try {
+		for (int32 ri = 0; ri < rows; ++ri) {
+			const int32 R = ri + 1;
+			crow* row = g.fRows[static_cast<size_t>(ri)];
+			bool added = false;
+			const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, this, textModel));
+			if (row->GetKeepWithNext() && joinGroup.empty())
+				joinGroup = cstring(nullptr, "rowjoingroup_%d", static_cast<int>(ri));
+			for (int32 ci = 0; ci < cols; ++ci) {
+				const int32 C = ci + 1;
+				ccell* cell = cell_at(table, ri, ci);
+				if (!cell || !cell->IsAnchor())
+					continue;
+				const GridArea area = tprov::GetCellArea(table, GridAddress(ri, ci));
+				bool grows = false;
+				for (int32 k = area.topRow; k < area.bottomRow && !grows; ++k)
+					grows = g.fRows[static_cast<size_t>(k)]->GetAutoGrow();
+				const stroke_data* s = sdata + idx(ri, ci);
+				const double wL = s[stroke_data::kLeft].get_value(table, stroke_data::kWidth);
+				const double wT = s[stroke_data::kTop].get_value(table, stroke_data::kWidth);
+				const double wR = s[stroke_data::kRight].get_value(table, stroke_data::kWidth);
+				const double wB = s[stroke_data::kBottom].get_value(table, stroke_data::kWidth);
+				const double colW = ToDouble(table->GetColWidth(ci));
+				const double dL = std::max(wL / 2, 4.0), dT = std::max(wT / 2, 4.0), dR = std::max(wR / 2, 4.0),
+							 dB = std::max(wB / 2, 4.0);
+				double mL = -1, mT = -1, mR = -1, mB = -1, inset = 0;
+				if (cell_number(table, ri, ci, IID_ICELL_LEFTINSET, inset))
+					mL = wL / 2 + inset + 0.5;
+				if (cell_number(table, ri, ci, IID_ICELL_TOPINSET, inset))
+					mT = std::max(wT / 2, inset);
+				if (cell_number(table, ri, ci, IID_ICELL_RIGHTINSET, inset))
+					mR = inset + wR / 2;
+				if (cell_number(table, ri, ci, IID_ICELL_BOTTOMINSET, inset))
+					mB = std::max(wB / 2, inset);
+				const double sum = std::max(mL, 0.0) + std::max(mR, 0.0);
+				if (sum > 0 && sum > colW) {
+					mL *= colW / sum;
+					mR *= colW / sum;
+				}
+				if (mB >= 0 && mB < 0.6 && mT >= 0.6) {
+					mB = 0.6;
+					mT -= 0.6;
+				}
+				const double eL = mL >= 0 ? mL : dL, eT = mT >= 0 ? mT : dT, eR = mR >= 0 ? mR : dR,
+							 eB = mB >= 0 ? mB : dB;
+
+				cstring fitopts = " firstlinedist=ascender lastlinedist=0 verticalalign=top";
+				double v = 0;
+				if (cell_number(table, ri, ci, IID_ICELL_VJUST, v))
+					fitopts << (v == 1 ? " verticalalign=center" : v == 2 ? " verticalalign=bottom" : " verticalalign=top");
+				if (cell_number(table, ri, ci, IID_ICELL_ROTATION, v))
+					fitopts << (v == 90 ? " orientate=east" : v == 180 ? " orientate=south" : v == 270 ? " orientate=west" : "");
+
+				// The cell's text, fitted once without output to learn
+				// whether the row must grow.
+				int tf = -1;
+				bool boxfull = false;
+				if (!cell->get_frameref().fUID.uid)
+					tf = create_textflow(cell, p, ri, ci);
+				ctextmodel* story = cell->get_textmodel();
+				if (tf != -1 && story && cell->GetSpan() == GridSpan(1, 1)) {
+					const double bw = colW - eL - eR, bh = ToDouble(row->GetMaxHeight()) - eT - eB;
+					const cstring res = PDF_fit_textflow(p, tf, 0, 0, std::max(bw, 0.0), std::max(bh, 0.0),
+						"firstlinedist=ascender lastlinedist=0 blind");
+					const double rightx = PDF_info_textflow(p, tf, "rightlinex");
+					const double th = PDF_info_textflow(p, tf, "textheight");
+					if (p != get_canvas())
+						story->fTextflowResultCell = res;
+					if (res == "_boxempty" || rightx > bw + 0.001) {
+						PDF_delete_textflow(p, tf);
+						story->fTextflow = -1;
+						tf = -1;
+						// Never dropped silently.
+						cdocument::add_export_error(table->fUIDRef, cdocument::kOverset, CAlert::kWarningAlert,
+							cstring(nullptr, "Overset in table %d, cell [%d, %d]: the text does not fit its cell",
+								static_cast<int>(table->fUIDRef.fUID.uid), static_cast<int>(ri), static_cast<int>(ci)));
+					} else if (res == "_boxfull") {
+						tprov::SetCurrentHeight(row, th + eT + eB);
+						boxfull = true;
+					}
+					fitopts << " rewind=1";
+				}
+
+				cstring opts(nullptr,
+					"colwidth=%f rowheight=%f marginleft=%f margintop=%f marginright=%f marginbottom=%f "
+					"continuetextflow=%s",
+					colW, rowHeight, dL, dT, dR, dB, grows ? "false" : "true");
+				if (!joinGroup.empty())
+					opts << " rowjoingroup=" << joinGroup;
+				opts << cstring(nullptr, " rowspan=%d colspan=%d", static_cast<int>(std::max<int32>(1, cell->GetSpan().height)),
+					static_cast<int>(std::max<int32>(1, cell->GetSpan().width)));
+				if (mL >= 0)
+					opts << cstring(nullptr, " marginleft=%f", mL);
+				if (mT >= 0)
+					opts << cstring(nullptr, " margintop=%f", mT);
+				if (mR >= 0)
+					opts << cstring(nullptr, " marginright=%f", mR);
+				if (mB >= 0)
+					opts << cstring(nullptr, " marginbottom=%f", mB);
+				if (boxfull)
+					opts << " continuetextflow=true";
+				if (tprov::GetCurrentHeight(row) > 0)
+					opts << cstring(nullptr, " rowheight=%f", ToDouble(tprov::GetCurrentHeight(row)));
+				if (tf != -1)
+					opts << cstring(nullptr, " textflow=%d", tf);
+				opts << " fittextflow={" << fitopts << "}";
+
+				// The fill: the cell's own colour and tint, else the face's.
+				ccolor* fill = dynamic_cast<ccolor*>(tprov::GetProperty(table, ri, ci, IID_ICELL_FILLCOLOR, false, true, nullptr));
+				double tint = 100;
+				const bool ownTint = cell_number(table, ri, ci, IID_ICELL_FILLTINT, tint);
+				double over = 0;
+				const bool overprint = cell_number(table, ri, ci, IID_ICELL_FILLOVERPRINT, over) && over > 0;
+				const tprov::ctableface::fill_values* ff = face.get_fill(ri, ci);
+				if (ff && !ff->fColor.fColor)
+					ff = nullptr;
+				if (!fill && ff) {
+					if (ff->fColor.fColor->fName != tprov::ctableface::stUndefColor)
+						fill = ff->fColor.fColor;
+					if (ff->fColor.fTint >= 0)
+						tint = ff->fColor.fTint;
+				} else if (fill && ff && ff->fColor.fTint >= 0 && !ownTint) {
+					tint = ff->fColor.fTint;
+				}
+				if (is_none(fill))
+					fill = nullptr;
+				if (fill) {
+					cstring name(nullptr, "cell_%d_%d_%d_%d", static_cast<int>(textModel->fUIDRef.fUID.uid),
+						static_cast<int>(table->fUIDRef.fUID.uid), static_cast<int>(R), static_cast<int>(C));
+					name.replace_all("-", "_");
+					opts << " matchbox={name=" << name << " fillcolor={" << fill->get_definition(p, tint, db) << "}";
+					if (overprint)
+						opts << cstring(nullptr, " gstate={%d}",
+							PDF_create_gstate(p, " overprintmode=1 overprintfill=true"));
+					opts << "}";
+				}
+				if (!added) {
+					crow* next = ri + 1 < rows ? g.fRows[static_cast<size_t>(ri + 1)] : nullptr;
+					if (next && (next->GetStartAt() == Tables::eStartNextFrame || next->GetStartAt() == Tables::eStartNextColumn))
+						opts << cstring(nullptr, " return={eStartNextFrame_%d}", static_cast<int>(R));
+				}
+				if (trace)
+					printf("[%d %d] : %s\n\n", static_cast<int>(ri), static_cast<int>(ci), opts.c_str());
+				const int answer = PDF_add_table_cell(p, handle, C, R, "", 0, opts.c_str());
+				if (answer == -1) {
+					handle = -1;
+					break;
+				}
+				handle = answer;
+				added = true;
+			}
+			if (!row->GetKeepWithNext())
+				joinGroup.clear();
+		}
+	} catch (const pdfkit::error& e) {
+		CAlert::ErrorAlert(cstring(nullptr, "PDFlib exception occurred in ctextmodel::create_table : [%d]\n# %s\n# %s\n",
+			PDF_get_errnum(p), PDF_get_apiname(p), PDF_get_errmsg(p)));
+		table->fFirstPartialBodyRow = oldFirst;
+		table->fLastPartialBodyRow = oldLast;
+		tprov::ResetCurrentHeight(table);
+		throw;
+	}
+	return finish();
+}
+
+bool no_whitespaces(const char* str)
+{
+	if (!str || !*str)
+		return true;
+	for (const unsigned char* s = reinterpret_cast<const unsigned char*>(str); *s; ++s) {
+		if (*s == ' ')
+			return false;
+		// U+2000 .. U+200F: E2 80 80 .. E2 80 8F.
+		if (s[0] == 0xE2 && s[1] == 0x80 && s[2] >= 0x80 && s[2] <= 0x8F)
+			return false;
+	}
+	return true;
+}

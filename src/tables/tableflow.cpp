@@ -1,0 +1,383 @@
+// Tables in text flows: ctextmodel::draw_table places a table's kit table in
+// a column of a frame, draws its cell edges, the tables nested in its cells
+// and the page items of its graphic cells, and keeps the progress for the
+// next column or frame.
+#include "tables/tableflow.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/idatabase.h"
+#include "document/interfaceptr.h"
+#include "items/chierarchy.h"
+#include "pdfkit/pdf_api.h"
+#include "sdk/calert.h"
+#include "settings/args.h"
+#include "styles/local_style.h"
+#include "tables/cellstroke.h"
+#include "tables/ctablemodel.h"
+#include "tables/tablegrid.h"
+#include "tables/rowheights.h"
+#include "tables/tablerecord.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+constexpr UInt32 kAdornCellEdges = 0x100;
+// The kit's error when not even one body row fits the box.
+constexpr int kErrNoBodyRowFits = 3425;
+
+double undefined_real() { return 2.2250738585072014e-308; }
+
+double number_of(cproperty* p, double dflt)
+{
+	table_number(p, dflt);
+	return dflt;
+}
+
+// The part of the error alert that names a frame too small for a row.
+cstring too_small_text(double boxHeight, chierarchy* frame)
+{
+	const int uid = frame ? static_cast<int>(frame->fUIDRef.fUID.uid) : 0;
+	return cstring(nullptr,
+		"# Box height : %f\n#\n# In most cases this error occurs because the frame is too small\n"
+		"# to show at least one body row. Please try to enlarge frame %d.\n"
+		"# Layout rule fitframe (or a script call to frame::fit_better) may fix the problem. \n",
+		boxHeight, uid);
+}
+
+// The table tableUID among story's tables and those nested in them: the
+// table in progress, then the story's own tables, then the nested ones (the
+// last walks every cell story, so it is asked last).
+ctablemodel* find_table(ctextmodel* story, const UID& tableUID)
+{
+	if (!story || tableUID.uid == 0)
+		return nullptr;
+	if (ctablemodel* t = story->fTableflow.fTableModel; t && t->fUIDRef.fUID == tableUID)
+		return t;
+	clist_iterator<ctablemodel> own(&story->fTableModels.fTables);
+	for (ctablemodel* t = own.first(); t; t = own.next())
+		if (t->fUIDRef.fUID == tableUID)
+			return t;
+	return story->fTableModels.QueryModelByUID(tableUID);
+}
+
+}  // namespace
+
+ctextmodel::table_marker::table_marker(const UID& uid, local_style* style, bool trailingNL)
+	: fUID(uid), fTrailingNL(trailingNL)
+{
+	if (style) {
+		fStyle = new local_style(nullptr, 0);
+		*fStyle = *style;
+	}
+}
+
+ctextmodel::table_marker::~table_marker() { delete fStyle; }
+
+ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, const PMRect_& frameBBox,
+	const PMRect_& bbox, PMRect_& tableBBox, double& maxBottomStroke, chierarchy* frame, bool blind)
+{
+	tableBBox = PMRect_(0, 0, 0, 0);
+	maxBottomStroke = 0;
+	ErrorCode result = -1;
+	ctablemodel* table = find_table(this, tableUID);
+	auto final_step = [&]() {
+		if (table) {
+			table->fFirstPartialBodyRow = -1;
+			table->fLastPartialBodyRow = -1;
+		}
+		return result;
+	};
+	if (!p || !table || !table->fUIDRef.fDB)
+		return final_step();
+
+	// The kit table, built once for the whole table.
+	if (!fTableflow.is_valid()) {
+		result = fTableflow.init(p, this, table, sty, ToDouble(bbox.top), ToDouble(frameBBox.bottom));
+		if (result != 0)
+			return final_step();
+		if (!fTableflow.is_valid())
+			return final_step();
+	}
+	result = 0;
+	table_data& rec = fTableflow;
+	if (!rec.fGrid || rec.fGrid->fTable != table)
+		rec.fGrid = std::make_shared<table_grid>(table);
+	// Held here too: the end of the table clears the record while the
+	// scope lives.
+	const std::shared_ptr<table_grid> grid = rec.fGrid;
+	const grid_scope scope(grid.get());
+
+	// The fit box: half of the widest outer edges inside it.
+	double left = ToDouble(bbox.left) + rec.maxLeftStrokeW / 2;
+	const double top = ToDouble(bbox.top) + rec.maxTopStrokeW / 2;
+	const double bottom = ToDouble(bbox.bottom);
+	cstring align;
+	if (sty) {
+		auto* a = sty->get_property<cstringval>(IID_IALIGNMENT);
+		if (a) {
+			align = a->get_value().tolower();
+			align.replace_all("_", "");
+		}
+	}
+	const double tw = ToDouble(table->GetColWidth(-1));
+	const double w = ToDouble(frameBBox.Width());
+	if (align == "center")
+		left += (w - tw) / 2;
+	else if (align == "right")
+		left += w - tw - rec.maxRightStrokeW / 2;
+	if (align != "right") {
+		const double undef = undefined_real();
+		const double indentL = sty ? sty->get_left_indent() : undef;
+		const double indentR = sty ? sty->get_right_indent() : undef;
+		const double d = align == "center" ? 2 : 1;
+		if (indentL != undef)
+			left += indentL / d;
+		else if (indentR != undef && align == "center")
+			left -= indentR / 2;
+	}
+
+	cstring options(nullptr, "header=%d footer=%d stroke={{line=frame linewidth=0.0} {line=other linewidth=0.0}}",
+		static_cast<int>(table->fHeaderRows), static_cast<int>(table->fFooterRows));
+	if (blind)
+		options << " blind";
+	// Rows placed in earlier frames come back only in a fitting pass, which
+	// rebuilds the table; the export lets their cell texts go.
+	if (!is_in_fit() && !blind)
+		options << " releasetextflows=true";
+	try {
+		fTextflowResult = PDF_fit_table(p, rec.fTable, left, top, left + tw, bottom, options.c_str());
+	} catch (const pdfkit::error& e) {
+		const int num = PDF_get_errnum(p);
+		cstring msg(nullptr, "PDFlib exception occurred in ctextmodel::draw_table : [%d]\n# %s\n# %s\n", num,
+			PDF_get_apiname(p), PDF_get_errmsg(p));
+		if (num == kErrNoBodyRowFits || e.errnum() == kErrNoBodyRowFits) {
+			msg << too_small_text(bottom - top, frame);
+			CAlert::ErrorAlert(msg);
+			throw;
+		}
+		CAlert::ErrorAlert(msg);
+		fTextflowResult = "_error";
+		return final_step();
+	}
+	if (fTextflowResult == "_error") {
+		fTextflowResult = "_boxempty";
+		return final_step();
+	}
+
+	// Progress.
+	const int32 firstBodyRow = static_cast<int32>(PDF_info_table(p, rec.fTable, "firstbodyrow"));
+	const int32 lastBodyRow = static_cast<int32>(PDF_info_table(p, rec.fTable, "lastbodyrow"));
+	rec.nextRow = rec.lastNextRow = lastBodyRow;
+	rec.rowCount = rec.lastRowCount = tprov::GetBodyRows(table).count;
+	table->fFirstPartialBodyRow = firstBodyRow;
+	table->fLastPartialBodyRow = lastBodyRow;
+	update_lastrow(lastBodyRow);
+	const double order = number_of(tprov::GetProperty(table, IID_ITABLE_STROKEORDER, nullptr), 0);
+	const int32 rows = table->fRowNum, cols = table->fColNum, header = table->fHeaderRows;
+	const int32 footer = table->fFooterRows;
+
+	// The widest bottom edge of the last body row placed.
+	double maxStroke = 0;
+	if (lastBodyRow >= 1 && lastBodyRow <= rows)
+		for (int32 c = 0; c < cols; ++c)
+			maxStroke = std::max(maxStroke, rec.sdata[rec.idx(lastBodyRow - 1, c) + stroke_data::kBottom].width);
+	maxBottomStroke = maxStroke;
+	const double half = maxStroke > 0 ? maxStroke / 2 : 0.3;
+
+	auto X = [&](int32 n) { return PDF_info_table(p, rec.fTable, cstring(nullptr, "xvertline%d", static_cast<int>(n)).c_str()); };
+	auto Y = [&](int32 n) { return PDF_info_table(p, rec.fTable, cstring(nullptr, "yhorline%d", static_cast<int>(n)).c_str()); };
+	const double y1 = PDF_info_table(p, rec.fTable, "y1");
+	// The kit numbers its horizontal lines by model row: the table's top is
+	// the top of the first row it placed (a continued table without header
+	// rows begins with a later body row).
+	const int32 topRow = header > 0 || firstBodyRow < 1 ? 0 : firstBodyRow - 1;
+	tableBBox = PMRect_(X(0), Y(topRow), X(cols) + rec.maxRightStrokeW / 2, y1 + half);
+	rec.set_lefttop(PMPoint(tableBBox.left, tableBBox.top));
+
+	// The rows shown in this fit box: the header rows, the body rows
+	// placed and the footer rows. Only they are visited, so a fit box costs
+	// what it shows, not what the table holds.
+	const int32 firstFooter = rows - footer;
+	std::vector<int32> bodyShown, frameShown, shown;
+	for (int32 i = std::max(header, firstBodyRow - 1); i <= lastBodyRow - 1 && i < firstFooter; ++i)
+		bodyShown.push_back(i);
+	for (int32 i = 0; i < header && i < rows; ++i)
+		frameShown.push_back(i);
+	for (int32 i = std::max(firstFooter, header); i < rows; ++i)
+		frameShown.push_back(i);
+	shown = frameShown;
+	shown.insert(shown.begin() + std::min<int32>(header, rows), bodyShown.begin(), bodyShown.end());
+	std::vector<double> xs(static_cast<size_t>(cols) + 1);
+	for (int32 j = 0; j <= cols; ++j)
+		xs[static_cast<size_t>(j)] = X(j);
+	for (const int32 i : shown) {
+		for (int32 j = 0; j < cols; ++j) {
+			stroke_data* s = rec.sdata + rec.idx(i, j);
+			for (int side = 0; side < 4; ++side) {
+				stroke_data& sd = s[side];
+				sd.coords_inited = true;
+				sd.l = xs[static_cast<size_t>(j)];
+				sd.r = xs[static_cast<size_t>(j) + 1];
+				sd.t = Y(i);
+				// The kit answers the lines of every row it placed: the last
+				// body row's bottom and the footer rows' lines are those it
+				// laid out (rows that grow are as high as their text, not as
+				// their stored height).
+				if (i == lastBodyRow - 1 && footer == 0)
+					sd.b = y1;
+				else if (i == header - 1 && firstBodyRow >= 1)
+					sd.b = Y(firstBodyRow - 1);
+				else
+					sd.b = Y(i + 1);
+			}
+			if (fState != kExport)
+				continue;
+			ccell* cell = cell_at(table, i, j);
+			ctextmodel* cellStory = cell ? cell->get_textmodel() : nullptr;
+			if (!cellStory)
+				continue;
+			const int32 nested = cellStory->fTableModels.GetModelCount(false);
+			for (int32 n = 0; n < nested; ++n) {
+				const UID inner = cellStory->fTableModels.GetNthModelUID(n);
+				cstring name(nullptr, "table_%d", static_cast<int>(inner.uid));
+				name.replace_all("-", "_");
+				if (PDF_info_matchbox(p, name.c_str(), 0, 1, "exists") == 0)
+					continue;
+				const double x = PDF_info_matchbox(p, name.c_str(), 0, 1, "x4");
+				const double y = PDF_info_matchbox(p, name.c_str(), 0, 1, "y4") + 2.0;
+				const PMRect_ box(x, y, x + 100000, y + 100000);
+				PMRect_ innerBox = box;
+				double innerStroke = 0;
+				local_style fresh(fDB, 0);
+				cellStory->draw_table(p, inner, &fresh, box, box, innerBox, innerStroke, frame, false);
+			}
+		}
+	}
+
+	// Edges: alternating ones first, then the others on top; in each, one
+	// direction after the other by the stroke order.
+	// A blind fit (a nested table measured on the scratch canvas) draws
+	// nothing: no edges and no graphic cells either.
+	const int levels = blind ? 0 : gArgs && (gArgs->adornments & kAdornCellEdges) ? 2 : 1;
+	for (int level = 0; level < levels; ++level)
+		for (stroke_data::DrawAlt mode : { stroke_data::kYes, stroke_data::kNo })
+			for (int run = 0; run < 2; ++run) {
+				const bool horizontalRun = (order == 2) == (run == 0);
+				for (int pass = 0; pass < 2; ++pass) {
+					for (const int32 i : pass == 0 ? bodyShown : frameShown) {
+						for (int32 j = 0; j < cols; ++j) {
+							ccell* cell = cell_at(table, i, j);
+							const GridArea area = cell && cell->IsAnchor()
+								? GridArea(GridAddress(i, j), cell->GetSpan())
+								: tprov::GetCellArea(table, tprov::FindCellAnchor(table, GridAddress(i, j)));
+							stroke_data* s = rec.sdata + rec.idx(i, j);
+							if (horizontalRun) {
+								if (area.topRow == i && !(pass == 0 && header > 0 && i == firstBodyRow - 1))
+									s[stroke_data::kTop].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
+								if (area.bottomRow - 1 == i && !(pass == 0 && footer > 0 && i == lastBodyRow - 1))
+									s[stroke_data::kBottom].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
+							} else {
+								if (area.leftCol == j)
+									s[stroke_data::kLeft].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
+								if (area.rightCol - 1 == j)
+									s[stroke_data::kRight].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
+							}
+						}
+					}
+				}
+			}
+
+	// Graphic cells: their page items fitted into the cell, drawn once, in
+	// the first fit box that shows the whole cell.
+	for (const int32 i : blind ? std::vector<int32>() : shown)
+		for (int32 j = 0; j < cols; ++j) {
+			ccell* cell = cell_at(table, i, j);
+			if (!cell || !cell->IsAnchor() || !cell->get_frameref().fUID.uid)
+				continue;
+			InterfacePtr<chierarchy> item(cell->get_frameref(), IID_IHIERARCHY);
+			if (!item)
+				continue;
+			const GridSpan span = cell->GetSpan();
+			stroke_data& L = rec.sdata[rec.idx(i, j) + stroke_data::kLeft];
+			stroke_data& T = rec.sdata[rec.idx(i, j) + stroke_data::kTop];
+			stroke_data& Rt = rec.sdata[rec.idx(i + span.height - 1, j + span.width - 1) + stroke_data::kRight];
+			stroke_data& B = rec.sdata[rec.idx(i + span.height - 1, j + span.width - 1) + stroke_data::kBottom];
+			if (!L.is_valid() || !T.is_valid() || !Rt.is_valid() || !B.is_valid() || L.frameDrawn)
+				continue;
+			auto inset = [&](PMIID iid) { return number_of(tprov::GetProperty(table, i, j, iid, false, true, nullptr), 0); };
+			const double iL = inset(IID_ICELL_LEFTINSET), iT = inset(IID_ICELL_TOPINSET);
+			const double iR = inset(IID_ICELL_RIGHTINSET), iB = inset(IID_ICELL_BOTTOMINSET);
+			const double cw = Rt.r - L.l - L.width / 2 - Rt.width / 2 - iL - iR;
+			const double ch = B.b - T.t - T.width / 2 - B.width / 2 - iT - iB;
+			PMPoint size, pos;
+			bool unique = false;
+			item->calc_inner_rect(PMRect_(0, 0, cw, ch), item->GetRotationAngle(), size, pos, unique, 0);
+			item->resize(size, PMRect_::kTopLeftReferencePoint);
+			item->MoveTo(PMPoint(ToDouble(pos.x) + L.l + L.width / 2 + iL, ToDouble(pos.y) + T.t + T.width / 2 + iT));
+			item->set_drawing_page(frame ? frame->get_page() : nullptr);
+			item->export_(p, fState, true);
+			item->set_drawing_page(nullptr);
+			L.frameDrawn = true;
+		}
+
+	// The end of the table: all rows placed, or the chain's last column.
+	const bool lastColumn = frame && !frame->fNext && frame->fDrawingColumn + 1 >= std::max(1L, frame->fColumns);
+	if (fTextflowResult == "_stop" || lastColumn) {
+		if (is_in_fit()) {
+			rec.fTableModel = nullptr;
+			rec.fTable = -1;
+		} else {
+			rec.clear(p);
+		}
+	}
+	result = 0;
+	return final_step();
+}
+
+bool table_ends_column(const cstring& result)
+{
+	return result == "_boxfull" || result == "_boxempty" || result.rfind("eStartNextFrame_", 0) == 0;
+}
+
+double table_space(ctextmodel* story, const UID& tableUID, bool before)
+{
+	ctablemodel* table = find_table(story, tableUID);
+	cproperty* p = tprov::GetProperty(table, before ? IID_ITABLE_SPACE_BEFORE : IID_ITABLE_SPACE_AFTER, nullptr);
+	return number_of(p, before ? ctextmodel::kTableDistBefore : ctextmodel::kTableDistBelow);
+}
+
+int place_table(ctextmodel* story, PDF* p, const UID& tableUID, local_style* style, const PMRect_& frameBox,
+	double top, PMRect_& tableBox, double& bottomStroke, chierarchy* frame)
+{
+	const PMRect_ bbox(frameBox.left, top, 100000, frameBox.bottom);
+	try {
+		const int r = story->draw_table(p, tableUID, style, frameBox, bbox, tableBox, bottomStroke, frame, false);
+		if (story->fTextflowResult == "_error")
+			story->fTextflowResult = "_boxempty";
+		return r;
+	} catch (const pdfkit::error& e) {
+		if (e.errnum() != kErrNoBodyRowFits)
+			throw;
+		// Not even one body row fits this frame: its overset is reported
+		// and the export goes on.
+		const int uid = frame ? static_cast<int>(frame->fUIDRef.fUID.uid) : 0;
+		cdocument::add_export_error(story->fUIDRef, cdocument::kOverset, CAlert::kWarningAlert,
+			cstring(nullptr, "Overset in table of frame %d: no body row fits. Please try to enlarge frame %d", uid, uid));
+		story->fTextflowResult = "_boxfull";
+		story->fHasOverset = true;
+		if (ctablemodel* t = find_table(story, tableUID)) {
+			t->fFirstPartialBodyRow = -1;
+			t->fLastPartialBodyRow = -1;
+		}
+		// The table cannot go on behind the chain's last column.
+		if (frame && !frame->fNext && frame->fDrawingColumn + 1 >= std::max(1L, frame->fColumns))
+			story->fTableflow.clear(p);
+		tableBox = PMRect_(0, 0, 0, 0);
+		bottomStroke = 0;
+		return 0;
+	}
+}

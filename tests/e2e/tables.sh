@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Tables in story text: hand-written documents whose stories hold tagged-text
+# tables (tests/fixtures/vezi/tables, written by make.py there), exported and
+# read back with pdftotext -bbox-layout (cell words at their places, every
+# row once and in order) and pdftoppm pixel probes (fills and strokes).
+# Cell words name their row and column: "r07b" is row 7, column b.
+set -uo pipefail
+bin=$1
+src=$2
+F="$src/tests/fixtures/vezi/tables"
+W=$(mktemp -d)
+[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
+CHECK_LOG="$W/log"
+source "$src/tests/e2e/lib/common.sh"
+P="$bin/vomra_pdf"
+words() { python3 "$src/tests/e2e/lib/pdfwords.py" "$@"; }
+mkdir -p "$W/home"
+
+# run NAME: exports $F/NAME.vezi to $W/NAME.pdf and renders it at 72 dpi;
+# output in $W/log, exit code in $rc.
+run() {
+	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$F/$1.vezi" -o "$W/$1.pdf" >"$W/log" 2>&1
+	rc=$?
+	pdftoppm -r 72 "$W/$1.pdf" "$W/$1"
+}
+# x0 WORD: the left edge of the word's box; y0 WORD: its top.
+x0() { words "$W/$1.pdf" list | awk -v w="$2" '$6 == w { print $2; exit }'; }
+y0() { words "$W/$1.pdf" list | awk -v w="$2" '$6 == w { print $3; exit }'; }
+near() { awk -v a="$1" -v b="$2" -v t="${3:-0.5}" 'BEGIN { d = a - b; exit !(d <= t && d >= -t) }'; }
+cat >"$W/px.py" <<'EOF'
+import sys
+with open(sys.argv[1], 'rb') as f:
+    data = f.read()
+parts = data.split(maxsplit=4)
+w, h = int(parts[1]), int(parts[2])
+d = parts[4][-(w * h * 3):]
+x, y = int(sys.argv[2]), int(sys.argv[3])
+i = (y * w + x) * 3
+want = [int(v) for v in sys.argv[4].split(",")]
+got = [d[i], d[i + 1], d[i + 2]]
+if any(abs(a - b) > 1 for a, b in zip(got, want)):
+    print("pixel %d,%d is %r, not %r" % (x, y, got, want))
+    sys.exit(1)
+EOF
+# px NAME PAGE X Y R,G,B: the pixel at (X, Y) of page PAGE has that colour (+-1).
+px() { python3 "$W/px.py" "$W/$1-$2.ppm" "$3" "$4" "$5"; }
+
+# --- 3 x 40 rows under a header row through two linked frames ---
+run split
+check "split: exit 0" test "$rc" = 0
+# count NAME PAGE REGEX: the number of words of the page matching REGEX.
+count() { words "$W/$1.pdf" list "$2" | awk -v re="$3" '$6 ~ re' | wc -l; }
+for page in 1 2; do
+	check "split: three header words on page $page" test "$(count split $page '^h[abc]$')" = 3
+done
+check "split: header at the top of frame 2" near "$(words "$W/split.pdf" list 2 | awk '$6 == "ha" { print $3 }')" 54
+{
+	echo before
+	echo ha hb hc | tr ' ' '\n'
+	last=$(words "$W/split.pdf" list 1 | awk '$6 ~ /^r/ { w = $6 } END { print substr(w, 2, 2) + 0 }')
+	for r in $(seq 1 "$last"); do printf 'r%02da\nr%02db\nr%02dc\n' "$r" "$r" "$r"; done
+	echo ha hb hc | tr ' ' '\n'
+	for r in $(seq $((last + 1)) 40); do printf 'r%02da\nr%02db\nr%02dc\n' "$r" "$r" "$r"; done
+	echo after
+} >"$W/split.words"
+check "split: every body row once, in order" words "$W/split.pdf" order "$W/split.words"
+check "split: body rows on both pages" test "$(count split 1 '^r')" -gt 0 -a "$(count split 2 '^r')" -gt 0
+check "split: no overset" hasnt "verset"
+
+# --- column widths 80/80/120: text at the column's left + 4; inset 2 with a stroke of 1 gives 3 ---
+run widths
+check "widths: exit 0" test "$rc" = 0
+check "widths: column a at +4" near "$(x0 widths w0a)" 54
+check "widths: column b at 80 + 4" near "$(x0 widths w1b)" 134
+check "widths: column c at 160 + 4" near "$(x0 widths w0c)" 214
+# The grid stands half the left stroke (0.5) inside the column.
+check "widths: inset 2 + stroke 1 gives 3" near "$(x0 widths ia)" 53.5
+check "widths: the same in column c" near "$(x0 widths ic)" 213.5
+
+# --- fills and strokes ---
+run fills
+check "fills: exit 0" test "$rc" = 0
+check "fills: RGB 1,0.9,0.9 reads 255,230,230" px fills 1 120 60 255,230,230
+check "fills: the neighbour cell is not filled" px fills 1 180 70 255,255,255
+check "fills: alternating row 1 blue" px fills 2 100 60 0,0,255
+check "fills: alternating row 2 green" px fills 2 100 80 0,255,0
+check "fills: alternating row 3 blue" px fills 2 100 100 0,0,255
+check "fills: alternating row 4 green" px fills 2 100 120 0,255,0
+check "fills: red stroke band top" px fills 3 100 82 255,0,0
+check "fills: red stroke band bottom" px fills 3 100 83 255,0,0
+check "fills: 2 pt band, not wider (above)" px fills 3 100 81 255,255,255
+check "fills: 2 pt band, not wider (below)" px fills 3 100 84 255,255,255
+
+# --- a cell merged over three columns ---
+run merged
+check "merged: exit 0" test "$rc" = 0
+check "merged: no inner edge at 130" px merged 1 130 70 255,255,255
+check "merged: no inner edge at 210" px merged 1 210 70 255,255,255
+check "merged: edges in the row below" px merged 1 130 100 35,31,32
+check "merged: text box three columns wide (left)" near "$(x0 merged merged)" 54.5
+check "merged: one line in the merged cell" test "$(words "$W/merged.pdf" list | grep -c ' merged$')" = 1
+
+# --- a 200 pt table in a 300 pt column ---
+run align
+check "align: exit 0" test "$rc" = 0
+check "align: centred at +50" near "$(x0 align ca)" $((50 + 50 + 4))
+check "align: centred with a left indent of 10 at +55" near "$(x0 align da)" $((50 + 55 + 4))
+check "align: left-aligned with a left indent of 10 at +10" near "$(x0 align la)" $((50 + 10 + 4))
+
+# --- a table nested in a cell ---
+run nested
+check "nested: exit 0" test "$rc" = 0
+# The outer cell (1, 1): x 200 to 350, from its text down to the paragraph
+# mark behind the table.
+after=$(words "$W/nested.pdf" list | awk '$6 == "." && $2 < 60 { print $3; exit }')
+inner() { words "$W/nested.pdf" list | awk -v top="$(y0 nested o1b)" -v bottom="$after" '
+	$6 ~ /^n[01][ab]$/ { n++; if ($2 < 200 || $4 > 350 || $3 < top || $5 > bottom) { print "outside:", $0; bad = 1 } }
+	END { exit bad || n != 4 }'; }
+check "nested: inner words inside the outer cell" inner
+check "nested: inner words below the cell text" awk -v a="$(y0 nested n0a)" -v b="$(y0 nested o1b)" 'BEGIN { exit !(a > b) }'
+
+# --- a frame too low for one body row: reported, the export goes on ---
+run toosmall
+check "toosmall: exit 0" test "$rc" = 0
+check "toosmall: the frame is named" has "Please try to enlarge frame 201"
+check "toosmall: reported as overset" has "Overset in table of frame 201"
+check "toosmall: the table goes on in the next frame" test "$(count toosmall 2 '^t[123][ab]$')" = 6
+check "toosmall: nothing in the low frame" test "$(count toosmall 1 '^[ht]')" = 0
+check "toosmall: a low last frame is overset" has "Overset in table of frame 203"
+
+# --- a row that starts in the next frame: the text behind the table waits ---
+run rowbreak
+check "rowbreak: exit 0" test "$rc" = 0
+check "rowbreak: rows 0 to 2 in frame 1" test "$(count rowbreak 1 '^b[012][ab]$')" = 6
+check "rowbreak: rows 3 to 5 in frame 2" test "$(count rowbreak 2 '^b[345][ab]$')" = 6
+check "rowbreak: the text behind the table in frame 2" test "$(count rowbreak 2 '^tail$')" = 1
+check "rowbreak: row 3 at the top of frame 2" near "$(words "$W/rowbreak.pdf" list 2 | awk '$6 == "b3a" { print $3 }')" 54
+
+# --- cell text that does not fit its fixed row is reported ---
+run celloverset
+check "celloverset: exit 0" test "$rc" = 0
+check "celloverset: reported" has "cell [0, 0]: the text does not fit its cell"
+
+# --- a cell style gives the cell its paragraph style and an inset ---
+run cellstyle
+check "cellstyle: exit 0" test "$rc" = 0
+check "cellstyle: its paragraph style's 20 pt" words "$W/cellstyle.pdf" size pa 20
+check "cellstyle: the other cell keeps 10 pt" words "$W/cellstyle.pdf" size pb 10
+check "cellstyle: inset 6 (+ 0.5)" near "$(x0 cellstyle pa)" 56.5
+
+# --- two header rows and a footer row in every frame ---
+run footer
+check "footer: exit 0" test "$rc" = 0
+for page in 1 2 3; do
+	check "footer: headers and footer on page $page" test "$(count footer $page '^(h[01]|f)[ab]$')" = 6
+	# The footer row stands right below the last body row placed (rows 19.17 apart).
+	gap=$(words "$W/footer.pdf" list $page | awk '$6 ~ /^r..a$/ { y = $3 } $6 == "fa" { f = $3 } END { print f - y }')
+	check "footer: right below the last body row on page $page ($gap)" near "$gap" 19.17
+done
+check "footer: the footer row has its left edge" px footer 1 50 "$(words "$W/footer.pdf" list 1 | awk '$6 == "fa" { print int($3 + 5) }')" 35,31,32
+check "footer: every body row once" test "$(words "$W/footer.pdf" list | grep -c ' r[0-9][0-9]b$')" = 27
+
+finish

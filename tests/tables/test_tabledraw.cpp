@@ -1,0 +1,322 @@
+// Drawing tables: the table record, the cell sides with their owners,
+// overlays and corner arms, resolving a side without a PDF, row and cell
+// sizes, the rotated inner box of a page item.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../common/item_doc.h"
+#include "document/idatabase.h"
+#include "facades/cmdutils.h"
+#include "facades/tableutils.h"
+#include "pdfkit/pdf_api.h"
+#include "styles/local_style.h"
+#include "styles/ccolor.h"
+#include "tables/cellstroke.h"
+#include "tables/rowheights.h"
+#include "tables/tablerecord.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+using itemtest::Doc;
+
+std::string s_(const cstring& c) { return std::string(c); }
+
+// A story holding one rows x cols table read from tagged text.
+struct TableOn {
+	ctextmodel m;
+	ctablemodel* t = nullptr;
+	TableOn(IDataBase* db, int rows, int cols, int header = 0, int footer = 0)
+		: m(UIDRef(db, db->get_next_uid()), db, nullptr)
+	{
+		std::string tt = "<TableStart:" + std::to_string(rows) + "," + std::to_string(cols) + ":" +
+			std::to_string(header) + ":" + std::to_string(footer) + ">";
+		for (int c = 0; c < cols; ++c)
+			tt += "<ColStart:><tColAttrWidth:100>";
+		for (int r = 0; r < rows; ++r) {
+			tt += "<RowStart:><tRowAttrHeight:30>";
+			for (int c = 0; c < cols; ++c)
+				tt += "<CellStart:1,1>x<CellEnd:>";
+			tt += "<RowEnd:>";
+		}
+		m.insert_text(cstring(tt + "<TableEnd:>"), -1, true, nullptr, false, cstring(), 1);
+		t = m.fTableModels.QueryNthModel(0);
+	}
+	void cell_prop(int32 r, int32 c, cproperty* p) { t->GetCell(r, c)->fProperties.insert(p); }
+};
+
+TEST(TableRecord, NewCopiedAndCleared)
+{
+	Doc doc;
+	TableOn on(doc.db(), 3, 5);
+	ctable_data rec;
+	EXPECT_FALSE(rec.is_valid());
+	EXPECT_EQ(rec.fTable, -1);
+	EXPECT_EQ(rec.sdata, nullptr);
+	EXPECT_EQ(ctable_data::get_stroke_width(nullptr, 3, on.t), 0.0);
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	EXPECT_EQ(rec.idx(2, 3), 52);  // its bottom side is record 55
+	EXPECT_EQ(rec.sdata[55].indexInOwner, 55);
+	EXPECT_EQ(rec.sdata[55].side(), stroke_data::kBottom);
+	EXPECT_EQ(rec.sdata[55].row(on.t), 2);
+	EXPECT_EQ(rec.sdata[55].column(on.t), 3);
+	// Without a PDF only the sides are built: no kit table, no widths.
+	EXPECT_EQ(rec.fTable, -1);
+	EXPECT_FALSE(rec.is_valid());
+	EXPECT_EQ(rec.maxTopStrokeW, 0.0);
+	rec.set_lefttop(PMPoint(5, 6));
+	rec.set_lefttop(PMPoint(7, 8));
+	EXPECT_EQ(ToDouble(rec.leftTop.x), 5.0);
+	rec.fTable = 4;  // as if built with a PDF
+	ctable_data copy = rec;
+	EXPECT_TRUE(copy.is_valid());
+	EXPECT_EQ(copy.sdata, rec.sdata);
+	copy.clear_light();
+	EXPECT_TRUE(rec.is_valid());
+	rec.fTable = -1;
+	rec.clear(nullptr);
+	EXPECT_EQ(rec.sdata, nullptr);
+	EXPECT_FALSE(rec.leftTopInited);
+}
+
+TEST(CellStrokes, OwnersOverlaysAndBoundaries)
+{
+	Doc doc;
+	TableOn on(doc.db(), 4, 2, 1, 1);
+	// The cell's own right side (owner 1) against the table's left sides
+	// (owner 4): the cell's width rules the line from both sides.
+	on.cell_prop(1, 0, new crealval(2.0, IID_ICELL_RIGHTSTROKE_WIDTH));
+	on.t->fProperties.insert(new crealval(0.5, IID_ICELL_LEFTSTROKE_WIDTH));
+	// Equal owners, different colours on one vertical line.
+	ccolor* red = new ccolor("R", "rgb", 1, 0, 0, 0, IID_ICELL_RIGHTSTROKE_COLOR);
+	ccolor* blue = new ccolor("B", "rgb", 0, 0, 1, 0, IID_ICELL_LEFTSTROKE_COLOR);
+	on.cell_prop(2, 0, red);
+	on.cell_prop(2, 1, blue);
+	// The header's bottom side rules the line below it.
+	on.cell_prop(0, 0, new crealval(3.0, IID_ICELL_BOTTOMSTROKE_WIDTH));
+	ctable_data rec;
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	on.t->fFirstPartialBodyRow = 2;
+	on.t->fLastPartialBodyRow = 3;
+	stroke_data* s = rec.sdata;
+	const stroke_data& left11 = s[rec.idx(1, 1) + stroke_data::kLeft];
+	const stroke_data& right10 = s[rec.idx(1, 0) + stroke_data::kRight];
+	EXPECT_EQ(left11.width_owner, Tables::eFromTable);
+	EXPECT_EQ(right10.width_owner, Tables::eDirect);
+	EXPECT_EQ(left11.get_overlay(on.t), &right10);
+	EXPECT_DOUBLE_EQ(left11.get_value(on.t, stroke_data::kWidth), 2.0);
+	EXPECT_DOUBLE_EQ(right10.get_value(on.t, stroke_data::kWidth), 2.0);
+	// The left cell's right side prevails: red on both sides.
+	const stroke_data& left21 = s[rec.idx(2, 1) + stroke_data::kLeft];
+	const stroke_data& right20 = s[rec.idx(2, 0) + stroke_data::kRight];
+	EXPECT_EQ(left21.get_color(left21.get_overlay(on.t), stroke_data::kCol), red);
+	EXPECT_EQ(right20.get_color(right20.get_overlay(on.t), stroke_data::kCol), red);
+	// First body row's top reads the header's bottom.
+	EXPECT_DOUBLE_EQ(s[rec.idx(1, 0) + stroke_data::kTop].width, 3.0);
+	// The first footer row's top has no overlay; the last header row's
+	// bottom neither.
+	EXPECT_EQ(s[rec.idx(3, 0) + stroke_data::kTop].get_overlay(on.t), nullptr);
+	EXPECT_EQ(s[rec.idx(0, 0) + stroke_data::kBottom].get_overlay(on.t), nullptr);
+	// Outside drawing (partial rows -1) there are no overlays.
+	on.t->fFirstPartialBodyRow = on.t->fLastPartialBodyRow = -1;
+	EXPECT_EQ(left11.get_overlay(on.t), nullptr);
+	// get_width: out of range answers 0.
+	EXPECT_EQ(left11.get_width(on.t, 1, 1, 4, nullptr, nullptr), 0.0);
+	EXPECT_EQ(left11.get_width(on.t, 9, 0, 0, nullptr, nullptr), 0.0);
+}
+
+TEST(CellStrokes, NoneColourAndDrawFilters)
+{
+	Doc doc;
+	TableOn on(doc.db(), 2, 2);
+	on.cell_prop(0, 0, new crealval(4.0, IID_ICELL_TOPSTROKE_WIDTH));
+	on.cell_prop(0, 0, new ccolor("None", "rgb", 0, 0, 0, 0, IID_ICELL_TOPSTROKE_COLOR));
+	on.cell_prop(0, 1, new crealval(1.0, IID_ICELL_TOPSTROKE_WIDTH));
+	ctable_data rec;
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	on.t->fFirstPartialBodyRow = 1;
+	on.t->fLastPartialBodyRow = 2;
+	stroke_data& top00 = rec.sdata[rec.idx(0, 0) + stroke_data::kTop];
+	stroke_data& top01 = rec.sdata[rec.idx(0, 1) + stroke_data::kTop];
+	EXPECT_EQ(top00.width, 0.0);  // "None" draws nothing
+	// Without a PDF a side is only resolved: 1, with its values.
+	stroke_data result;
+	bool canDraw = false;
+	EXPECT_EQ(top01.draw_line(nullptr, on.t, true, stroke_data::kAlways, nullptr, false, &result, &canDraw), 1);
+	EXPECT_DOUBLE_EQ(result.width, 1.0);
+	EXPECT_TRUE(canDraw);
+	// Highlighting leaves the record's own width alone.
+	EXPECT_EQ(top01.draw_line(nullptr, on.t, true, stroke_data::kAlways, nullptr, true, &result, nullptr), 1);
+	EXPECT_DOUBLE_EQ(result.width, 0.1);
+	EXPECT_DOUBLE_EQ(top01.width, 1.0);
+	// Filters: a side without alternating values is not drawn in kYes, an
+	// alternating one not in kNo.
+	EXPECT_EQ(top01.draw_line(nullptr, on.t, true, stroke_data::kYes, nullptr, false, nullptr, nullptr), -1);
+	top01.isAlt = true;
+	EXPECT_EQ(top01.draw_line(nullptr, on.t, true, stroke_data::kNo, nullptr, false, nullptr, nullptr), -1);
+}
+
+TEST(CellStrokes, CrossingWidthByStrokeOrder)
+{
+	Doc doc;
+	TableOn on(doc.db(), 3, 3);
+	for (PMIID iid : { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
+			 IID_ICELL_BOTTOMSTROKE_WIDTH })
+		on.t->fProperties.insert(new crealval(1.0, iid));
+	ctable_data rec;
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	on.t->fFirstPartialBodyRow = 1;
+	on.t->fLastPartialBodyRow = 3;
+	stroke_data arms[4];
+	// The top-left corner of the middle cell: four arms of 1.
+	const stroke_data& top11 = rec.sdata[rec.idx(1, 1) + stroke_data::kTop];
+	const stroke_data& left11 = rec.sdata[rec.idx(1, 1) + stroke_data::kLeft];
+	EXPECT_DOUBLE_EQ(top11.get_max_cross_width(on.t, true, arms), 1.0);  // stroke order absent: 2
+	for (const stroke_data& a : arms)
+		EXPECT_DOUBLE_EQ(a.width, 1.0);
+	EXPECT_DOUBLE_EQ(left11.get_max_cross_width(on.t, true, nullptr), 0.0);
+	on.t->fProperties.insert(new cint32val(1L, IID_ITABLE_STROKEORDER));
+	EXPECT_DOUBLE_EQ(top11.get_max_cross_width(on.t, true, nullptr), 0.0);
+	EXPECT_DOUBLE_EQ(left11.get_max_cross_width(on.t, true, nullptr), 1.0);
+}
+
+TEST(TableSizes, RowHeightsAndInnerSize)
+{
+	Doc doc;
+	TableOn on(doc.db(), 2, 2);
+	EXPECT_EQ(SetRowHeight(on.t, 0, 0.0, -2.0, -2.0, true), -1);
+	EXPECT_EQ(SetRowHeight(on.t, 0, -5.0, -2.0, -2.0, true), -1);
+	EXPECT_EQ(ToDouble(on.t->GetRow(0)->GetHeight()), 30.0);
+	ASSERT_EQ(SetRowHeight(on.t, 0, 20.0, -2.0, 10.0, true), 0);
+	EXPECT_EQ(ToDouble(on.t->GetRow(0)->GetHeight()), 20.0);
+	EXPECT_EQ(ToDouble(on.t->GetRow(0)->GetMaxHeight()), 20.0);
+	EXPECT_EQ(SetRowHeight(on.t, 7, 20.0, -2.0, -2.0, true), -1);
+	EXPECT_EQ(ToDouble(GetColWidths(on.t, 0, 2)), 200.0);
+	// Insets of 2 and edges of 1 around a 100 x 30 cell.
+	for (PMIID iid : { IID_ICELL_LEFTINSET, IID_ICELL_TOPINSET, IID_ICELL_RIGHTINSET, IID_ICELL_BOTTOMINSET })
+		on.cell_prop(1, 1, new crealval(2.0, iid));
+	for (PMIID iid : { IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_RIGHTSTROKE_WIDTH,
+			 IID_ICELL_BOTTOMSTROKE_WIDTH })
+		on.cell_prop(1, 1, new crealval(1.0, iid));
+	PMPoint in = get_cell_innersize(on.t, 1, 1);
+	EXPECT_DOUBLE_EQ(ToDouble(in.x), 94.5);
+	EXPECT_DOUBLE_EQ(ToDouble(in.y), 26.0);
+	on.cell_prop(1, 1, new cint32val(90L, IID_ICELL_ROTATION));
+	in = get_cell_innersize(on.t, 1, 1);
+	EXPECT_DOUBLE_EQ(ToDouble(in.x), 26.0);
+	EXPECT_DOUBLE_EQ(ToDouble(in.y), 94.5);
+	EXPECT_EQ(ToDouble(get_cell_innersize(on.t, 5, 5).x), 0.0);
+	// A row that does not grow measures as its stored height.
+	on.t->GetRow(1)->SetAutoGrow(false);
+	ctable_data rec;
+	ASSERT_EQ(rec.init(nullptr, &on.m, on.t, nullptr, 0, 0), 0);
+	EXPECT_DOUBLE_EQ(ToDouble(CalculateRowHeight(on.t, 1, nullptr, &rec, &on.m)), 30.0);
+	EXPECT_DOUBLE_EQ(ToDouble(CalculateRowHeight(on.t, 1, nullptr, nullptr, &on.m)), 1.0);
+}
+
+TEST(TableRecord, NoWhitespaces)
+{
+	const struct {
+		const char* text;
+		bool want;
+	} cases[] = { { "", true }, { "abc", true }, { "a b", false }, { "a\xE2\x80\x8B" "b", false },
+		{ "\xE2\x80\x90", true } };
+	for (const auto& c : cases)
+		EXPECT_EQ(no_whitespaces(c.text), c.want) << c.text;
+}
+
+TEST(InnerRect, RotatedItemInABox)
+{
+	Doc doc;
+	chierarchy* item = doc.item(700, PMRect_(0, 0, 20, 10));
+	PMPoint size, pos;
+	bool unique = true;
+	const struct {
+		double w, h, theta, sw, sh, px, py;
+	} cases[] = {
+		{ 100, 50, 0, 100, 50, 0, 0 },
+		{ 100, 50, 90, 50, 25, 37.5, 50 },
+		{ 100, 50, -90, 50, 25, 62.5, 0 },
+	};
+	for (const auto& c : cases) {
+		ASSERT_EQ(item->calc_inner_rect(PMRect_(0, 0, c.w, c.h), c.theta, size, pos, unique, 0), 0);
+		EXPECT_NEAR(ToDouble(size.x), c.sw, 1e-6) << c.theta;
+		EXPECT_NEAR(ToDouble(size.y), c.sh, 1e-6) << c.theta;
+		EXPECT_NEAR(ToDouble(pos.x), c.px, 1e-6) << c.theta;
+		EXPECT_NEAR(ToDouble(pos.y), c.py, 1e-6) << c.theta;
+		EXPECT_FALSE(unique);
+	}
+	EXPECT_EQ(item->calc_inner_rect(PMRect_(0, 0, 4, 50), 0, size, pos, unique, 0), 1113);
+	EXPECT_EQ(ToDouble(size.x), 0.0);
+	EXPECT_EQ(ToDouble(pos.y), 0.0);
+}
+
+TEST(TableUtils, CellContentTypes)
+{
+	Doc doc;
+	TableOn on(doc.db(), 2, 3);
+	ASSERT_EQ(on.t->Merge(GridArea(0, 0, 1, 2)), 0);
+	on.t->GetCell(1, 2)->set_frameref(UIDRef(doc.db(), UID(777)));
+	Utils<ITableUtils> utils;
+	const UIDRef ref = on.t->get_uidref();
+	EXPECT_EQ(utils->GetCellContentType(ref, GridAddress(0, 1)), kTextContentType);
+	EXPECT_EQ(utils->GetCellContentType(ref, GridAddress(1, 2)), kPageItemContentType);
+	EXPECT_EQ(utils->GetCellContentType(UIDRef::gNull, GridAddress(0, 0)), 0);
+	EXPECT_TRUE(utils->CanConvertToGraphicCell(ref, GridAddress(1, 0)));
+	EXPECT_FALSE(utils->CanConvertToGraphicCell(ref, GridAddress(1, 2)));
+	EXPECT_EQ(utils->ConvertCellsType(ref, GridArea(1, 0, 2, 3), kPageItemContentType, false), -1);
+}
+
+// A graphic cell: its page item is fitted into the cell (its proportions
+// kept, centred) and drawn once; the table's box comes from the kit.
+TEST(TableFlow, GraphicCellFittedIntoItsCell)
+{
+	// The cell texts in the installed font.
+	const cstring oldFont = gDefaultFont;
+	gDefaultFont = "LiberationSans";
+	const local_style::FontNames oldNames = local_style::stFontNames;
+	local_style::stFontNames = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
+	Doc doc;
+	TableOn on(doc.db(), 1, 2);
+	for (crow* row = on.t->FirstRow(); row; row = on.t->NextRow())
+		row->SetAutoGrow(false);
+	chierarchy* item = doc.item(800, PMRect_(0, 0, 40, 20));
+	on.t->GetCell(0, 1)->set_frameref(item->fUIDRef);
+	const std::string out = testing::TempDir() + "graphiccell.pdf";
+	PDF* p = PDF_new();
+	ASSERT_NE(PDF_begin_document(p, out.c_str(), 0, ""), -1);
+	PDF_set_option(p, "topdown=true");
+	PDF_begin_page_ext(p, 500, 700, "");
+	on.m.fState = cdocobject::kExport;
+	PMRect_ box;
+	double bottomStroke = -1;
+	ASSERT_EQ(on.m.draw_table(p, on.t->fUIDRef.fUID, nullptr, PMRect_(50, 50, 350, 650), PMRect_(50, 50, 100000, 650),
+				  box, bottomStroke, nullptr, false),
+		0);
+	EXPECT_EQ(s_(on.m.fTextflowResult), "_stop");
+	EXPECT_NEAR(ToDouble(box.left), 50, 1e-6);
+	EXPECT_NEAR(ToDouble(box.top), 50, 1e-6);
+	EXPECT_NEAR(ToDouble(box.right), 250, 1e-6);
+	EXPECT_EQ(bottomStroke, 0.0);
+	// The cell is 100 x 30 at (150, 50): a 2:1 item becomes 60 x 30, centred.
+	const PMRect_ placed = item->get_bbox(chierarchy::kOuterPath, nullptr);
+	EXPECT_NEAR(ToDouble(placed.left), 170, 1e-6);
+	EXPECT_NEAR(ToDouble(placed.top), 50, 1e-6);
+	EXPECT_NEAR(ToDouble(placed.Width()), 60, 1e-6);
+	EXPECT_NEAR(ToDouble(placed.Height()), 30, 1e-6);
+	// The table is done: its record is cleared.
+	EXPECT_FALSE(on.m.fTableflow.is_valid());
+	EXPECT_EQ(on.t->fFirstPartialBodyRow, -1);
+	PDF_end_page_ext(p, "");
+	PDF_end_document(p, "");
+	PDF_delete(p);
+	std::remove(out.c_str());
+	gDefaultFont = oldFont;
+	local_style::stFontNames = oldNames;
+}
+
+}  // namespace
