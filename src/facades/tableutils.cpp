@@ -2,7 +2,7 @@
 
 #include "sdk/calert.h"
 #include "tables/ctablemodel.h"
-#include "tables/tableprops_provisional.h"
+#include "tables/ctableface.h"
 
 ClassID ITableUtils::GetCellContentType(const UIDRef& tableRef, const GridAddress& ga)
 {
@@ -12,7 +12,7 @@ ClassID ITableUtils::GetCellContentType(const UIDRef& tableRef, const GridAddres
 	if (!table)
 		return 0;
 	// The graphic content of a cell is that of its anchor.
-	const GridAddress a = tprov::FindCellAnchor(table, ga);
+	const GridAddress a = table->FindCellAnchor(ga, -1);
 	ccell* cell = table->GetCell(a.row, a.col);
 	return cell && cell->get_frameref().fUID.uid != 0 ? kPageItemContentType : kTextContentType;
 }

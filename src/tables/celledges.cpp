@@ -21,7 +21,7 @@ bool is_dotted(const cstring& t) { return t == "japanesedots" || t == "dot" || t
 double stroke_order(ctablemodel* table)
 {
 	double order = 0;
-	table_number(tprov::GetProperty(table, IID_ITABLE_STROKEORDER, nullptr), order);
+	table_number(table->GetProperty(IID_ITABLE_STROKEORDER, nullptr), order);
 	return order;
 }
 
@@ -92,9 +92,9 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	// Two table-style sides meeting on a top line: the side keeps its own.
 	if (s == kTop && overlay && cell && overlay->cell) {
 		Tables::ECellPropertyOwner o1 = Tables::eUnknown, o2 = Tables::eUnknown;
-		tprov::GetProperty(table, row0, col0, IID_ICELL_TOPSTROKE_WIDTH, true, true, &o1);
-		const GridAddress a = tprov::FindCellAnchor(table, GridAddress(row0, col0));
-		tprov::GetProperty(table, overlay->row(table), a.col, IID_ICELL_BOTTOMSTROKE_WIDTH, false, true, &o2);
+		table->GetProperty(row0, col0, IID_ICELL_TOPSTROKE_WIDTH, true, true, &o1);
+		const GridAddress a = table->FindCellAnchor(GridAddress(row0, col0), -1);
+		table->GetProperty(overlay->row(table), a.col, IID_ICELL_BOTTOMSTROKE_WIDTH, false, true, &o2);
 		if (o1 == Tables::eTableStyle && o2 == Tables::eTableStyle)
 			overlay = nullptr;
 	}

@@ -83,14 +83,14 @@ void stroke_data::set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, Val
 	Tables::ECellPropertyOwner found = Tables::eUnknown;
 	cproperty* prop = nullptr;
 	if (row < 0) {
-		prop = tprov::GetProperty(table, iid, &found);
+		prop = table->GetProperty(iid, &found);
 	} else {
-		prop = tprov::GetProperty(table, row, c, iid, false, !isAlt, &found);
+		prop = table->GetProperty(row, c, iid, false, !isAlt, &found);
 		if (!prop)
-			prop = tprov::GetProperty(table, row, c, iid, true, !isAlt, &found);
+			prop = table->GetProperty(row, c, iid, true, !isAlt, &found);
 		if (isAlt) {
 			Tables::ECellPropertyOwner o = Tables::eUnknown;
-			cproperty* own = tprov::GetProperty(table, row, c, iid, true, true, &o);
+			cproperty* own = table->GetProperty(row, c, iid, true, true, &o);
 			if (own && o <= Tables::eCellStyleFromTable) {
 				prop = own;
 				found = o;
@@ -349,7 +349,7 @@ double stroke_data::get_max_cross_width(ctablemodel* table, bool isStart, stroke
 		{ { R, C, kLeft }, { down ? R - 1 : R, C - 1, kRight } },
 	};
 	auto valid = [&](const cand& k) {
-		if (!tprov::IsValid(table, GridAddress(k.r, k.c)))
+		if (!table->IsValid(GridAddress(k.r, k.c)))
 			return false;
 		if (k.side == kTop && header > 0 && k.r == header)
 			return false;
@@ -394,7 +394,7 @@ double stroke_data::get_max_cross_width(ctablemodel* table, bool isStart, stroke
 		}
 	}
 	double order = 2;
-	table_number(tprov::GetProperty(table, IID_ITABLE_STROKEORDER, nullptr), order);
+	table_number(table->GetProperty(IID_ITABLE_STROKEORDER, nullptr), order);
 	const bool horizontal = s == kTop || s == kBottom;
 	const bool A = w[0] != w[2] && w[1] == w[3];
 	if (order == 2) {

@@ -17,7 +17,8 @@
 #include "base/cstring.h"
 #include "sdk/iids.h"
 #include "sdk/pmreal.h"
-#include "tables/tableprops_provisional.h"
+#include "tables/ctableface.h"
+#include "tables/ctablemodel.h"
 
 typedef struct PDF_s PDF;
 class ccell;

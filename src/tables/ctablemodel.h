@@ -364,6 +364,12 @@ public:
 	virtual void assign_cells(ctablemodel* src);
 	ctextmodel* GetParent() const { return fParent; }
 	cstring GetStyle() const { return fStyle; }
+	// Every row's measured height back to 0 (before the table is built again).
+	void ResetCurrentHeights()
+	{
+		for (crow* row = fRows.first(); row; row = fRows.next())
+			row->ResetCurrentHeight();
+	}
 	crow* FirstRow() { return fRows.first(); }
 	crow* NextRow() { return fRows.next(); }
 	// The row r; null outside. With setpos the row list's cursor moves to it.

@@ -25,7 +25,7 @@ constexpr double kIgnoreValue = -2;
 double cell_real(ctablemodel* t, int32 r, int32 c, PMIID iid)
 {
 	double v = 0;
-	table_number(tprov::GetProperty(t, r, c, iid, false, true, nullptr), v);
+	table_number(t->GetProperty(r, c, iid, false, true, nullptr), v);
 	return v;
 }
 
@@ -85,7 +85,7 @@ struct para_fix {
 	void fix(ctablemodel* t, ccell* cell, int32 r, int32 c)
 	{
 		story = cell->get_textmodel();
-		cproperty* ps = tprov::GetProperty(t, r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
+		cproperty* ps = t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
 		const cstring name = ps ? ps->write(cproperty::kContent) : cstring();
 		if (!story || !story->fText || name.empty())
 			return;
@@ -104,7 +104,7 @@ struct para_fix {
 		}
 		if (atStart)
 			return;
-		const cstring use = name == "__like_body_cells__" ? tprov::get_surrounding_parastyle(t, true) : name;
+		const cstring use = name == "__like_body_cells__" ? t->get_surrounding_parastyle(true) : name;
 		created = ctext::style::new_style(story->fUIDRef, "<ParaStyle:" + use + ">", 0, nullptr);
 		if (created)
 			story->fText->fStyles.insert(created, 0);
@@ -149,7 +149,7 @@ PMReal GetRowHeight(ctablemodel* t, int32 r, PDF* p)
 		return 0;
 	if (r < 0) {
 		PMReal sum = 0;
-		const RowRange body = tprov::GetBodyRows(t);
+		const RowRange body = t->GetBodyRows();
 		for (int32 i = 0; i < body.count; ++i)
 			sum += GetRowHeight(t, i, p);
 		return sum;
@@ -224,11 +224,11 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 	for (ccell* cell = it.first(); cell; cell = it.next(), ++c) {
 		if (!cell->IsAnchor() || cell->GetSpan().height >= 2)
 			continue;
-		cproperty* ps = tprov::GetProperty(t, r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
+		cproperty* ps = t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
 		cstring styleName = ps ? ps->write(cproperty::kContent) : cstring();
 		ctextmodel* story = cell->get_textmodel();
 		if (styleName == "__like_body_cells__")
-			styleName = tprov::get_surrounding_parastyle(t, story != nullptr);
+			styleName = t->get_surrounding_parastyle(story != nullptr);
 		const bool empty = !story || !story->fText || blank_text(story->fText->fText);
 		const stroke_data* sd = rec->sdata + rec->idx(r, c);
 		const double halfL = sd[stroke_data::kLeft].get_value(t, stroke_data::kWidth) / 2;
@@ -294,7 +294,7 @@ PMPoint get_cell_innersize(ctablemodel* t, int32 r, int32 c)
 	const double rot = cell_real(t, r, c, IID_ICELL_ROTATION);
 	// The widest stroke along one edge; a "none" colour at (r, c) counts 0.
 	auto edge = [&](PMIID width, PMIID color, int32 r0, int32 c0, int32 dr, int32 dc, int32 count) {
-		auto* col = dynamic_cast<ccolor*>(tprov::GetProperty(t, r, c, color, false, true, nullptr));
+		auto* col = dynamic_cast<ccolor*>(t->GetProperty(r, c, color, false, true, nullptr));
 		if (col && col->fName.tolower() == "none")
 			return 0.0;
 		double m = 0;

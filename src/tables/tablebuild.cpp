@@ -30,7 +30,7 @@ bool verbose(char letter)
 // A cell property (no anchor search, styles included) as a number.
 bool cell_number(ctablemodel* t, int32 r, int32 c, PMIID iid, double& out)
 {
-	return table_number(tprov::GetProperty(t, r, c, iid, false, true, nullptr), out);
+	return table_number(t->GetProperty(r, c, iid, false, true, nullptr), out);
 }
 
 bool is_none(const ccolor* c) { return c && c->fName.tolower() == "none"; }
@@ -157,17 +157,17 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 			result = -1;
 		if (builtCells && handle != -1) {
 			fTable = handle;
-			GridArea head = tprov::GetHeaderArea(table);
+			GridArea head = table->GetHeaderArea();
 			if (head.IsEmpty())
 				head = GridArea(static_cast<int32>(nextRow), 0, static_cast<int32>(nextRow) + 1, table->fColNum);
 			maxTopStrokeW = get_max_stroke(head, stroke_data::kTop, table);
-			maxLeftStrokeW = get_max_stroke(tprov::GetTotalArea(table), stroke_data::kLeft, table);
-			maxRightStrokeW = get_max_stroke(tprov::GetTotalArea(table), stroke_data::kRight, table);
+			maxLeftStrokeW = get_max_stroke(table->GetTotalArea(), stroke_data::kLeft, table);
+			maxRightStrokeW = get_max_stroke(table->GetTotalArea(), stroke_data::kRight, table);
 		}
 		if (table) {
 			table->fFirstPartialBodyRow = oldFirst;
 			table->fLastPartialBodyRow = oldLast;
-			tprov::ResetCurrentHeight(table);
+			table->ResetCurrentHeights();
 		}
 		if (result != 0)
 			clear(p);
@@ -199,14 +199,14 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	const grid_scope scope(grid.get());
 
 	// Alternating strokes of rows (bottom sides) and columns (right sides).
-	const tprov::ctableface face(table);
+	const ctableface face(table);
 	for (int dir = ITableTypes::kRow; dir <= ITableTypes::kCol; ++dir) {
 		const auto d = static_cast<ITableTypes::Direction>(dir);
 		if (!face.has_strokes(d))
 			continue;
 		for (int32 r = 0; r < rows; ++r)
 			for (int32 c = 0; c < cols; ++c) {
-				const tprov::ctableface::stroke_values* v = face.get_stroke(r, c, d);
+				const ctableface::stroke_values* v = face.get_stroke(r, c, d);
 				if (!v)
 					continue;
 				stroke_data& sd = sdata[idx(r, c) + (d == ITableTypes::kRow ? stroke_data::kBottom : stroke_data::kRight)];
@@ -230,7 +230,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	// The sides of every grid position from the cell properties.
 	for (int32 r = 0; r < rows; ++r)
 		for (int32 c = 0; c < cols; ++c) {
-			const GridAddress a = tprov::FindCellAnchor(table, GridAddress(r, c));
+			const GridAddress a = table->FindCellAnchor(GridAddress(r, c), -1);
 			stroke_data* s = sdata + idx(r, c);
 			fill_cell_side(s[stroke_data::kLeft], table, r, c, IID_ICELL_LEFTSTROKE_WIDTH);
 			if (a.col == c)
@@ -290,7 +290,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 				ccell* cell = cell_at(table, ri, ci);
 				if (!cell || !cell->IsAnchor())
 					continue;
-				const GridArea area = tprov::GetCellArea(table, GridAddress(ri, ci));
+				const GridArea area = table->GetCellArea(GridAddress(ri, ci));
 				bool grows = false;
 				for (int32 k = area.topRow; k < area.bottomRow && !grows; ++k)
 					grows = g.fRows[static_cast<size_t>(k)]->GetAutoGrow();
@@ -354,7 +354,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 							cstring(nullptr, "Overset in table %d, cell [%d, %d]: the text does not fit its cell",
 								static_cast<int>(table->fUIDRef.fUID.uid), static_cast<int>(ri), static_cast<int>(ci)));
 					} else if (res == "_boxfull") {
-						tprov::SetCurrentHeight(row, th + eT + eB);
+						row->SetCurrentHeight(th + eT + eB);
 						boxfull = true;
 					}
 					fitopts << " rewind=1";
@@ -378,23 +378,23 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 					opts << cstring(nullptr, " marginbottom=%f", mB);
 				if (boxfull)
 					opts << " continuetextflow=true";
-				if (tprov::GetCurrentHeight(row) > 0)
-					opts << cstring(nullptr, " rowheight=%f", ToDouble(tprov::GetCurrentHeight(row)));
+				if (row->GetCurrentHeight() > 0)
+					opts << cstring(nullptr, " rowheight=%f", ToDouble(row->GetCurrentHeight()));
 				if (tf != -1)
 					opts << cstring(nullptr, " textflow=%d", tf);
 				opts << " fittextflow={" << fitopts << "}";
 
 				// The fill: the cell's own colour and tint, else the face's.
-				ccolor* fill = dynamic_cast<ccolor*>(tprov::GetProperty(table, ri, ci, IID_ICELL_FILLCOLOR, false, true, nullptr));
+				ccolor* fill = dynamic_cast<ccolor*>(table->GetProperty(ri, ci, IID_ICELL_FILLCOLOR, false, true, nullptr));
 				double tint = 100;
 				const bool ownTint = cell_number(table, ri, ci, IID_ICELL_FILLTINT, tint);
 				double over = 0;
 				const bool overprint = cell_number(table, ri, ci, IID_ICELL_FILLOVERPRINT, over) && over > 0;
-				const tprov::ctableface::fill_values* ff = face.get_fill(ri, ci);
+				const ctableface::fill_values* ff = face.get_fill(ri, ci);
 				if (ff && !ff->fColor.fColor)
 					ff = nullptr;
 				if (!fill && ff) {
-					if (ff->fColor.fColor->fName != tprov::ctableface::stUndefColor)
+					if (ff->fColor.fColor->fName != ctableface::stUndefColor)
 						fill = ff->fColor.fColor;
 					if (ff->fColor.fTint >= 0)
 						tint = ff->fColor.fTint;
@@ -436,7 +436,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 			PDF_get_errnum(p), PDF_get_apiname(p), PDF_get_errmsg(p)));
 		table->fFirstPartialBodyRow = oldFirst;
 		table->fLastPartialBodyRow = oldLast;
-		tprov::ResetCurrentHeight(table);
+		table->ResetCurrentHeights();
 		throw;
 	}
 	return finish();

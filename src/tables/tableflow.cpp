@@ -172,11 +172,11 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 	const int32 firstBodyRow = static_cast<int32>(PDF_info_table(p, rec.fTable, "firstbodyrow"));
 	const int32 lastBodyRow = static_cast<int32>(PDF_info_table(p, rec.fTable, "lastbodyrow"));
 	rec.nextRow = rec.lastNextRow = lastBodyRow;
-	rec.rowCount = rec.lastRowCount = tprov::GetBodyRows(table).count;
+	rec.rowCount = rec.lastRowCount = table->GetBodyRows().count;
 	table->fFirstPartialBodyRow = firstBodyRow;
 	table->fLastPartialBodyRow = lastBodyRow;
 	update_lastrow(lastBodyRow);
-	const double order = number_of(tprov::GetProperty(table, IID_ITABLE_STROKEORDER, nullptr), 0);
+	const double order = number_of(table->GetProperty(IID_ITABLE_STROKEORDER, nullptr), 0);
 	const int32 rows = table->fRowNum, cols = table->fColNum, header = table->fHeaderRows;
 	const int32 footer = table->fFooterRows;
 
@@ -273,7 +273,7 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 							ccell* cell = cell_at(table, i, j);
 							const GridArea area = cell && cell->IsAnchor()
 								? GridArea(GridAddress(i, j), cell->GetSpan())
-								: tprov::GetCellArea(table, tprov::FindCellAnchor(table, GridAddress(i, j)));
+								: table->GetCellArea(table->FindCellAnchor(GridAddress(i, j), -1));
 							stroke_data* s = rec.sdata + rec.idx(i, j);
 							if (horizontalRun) {
 								if (area.topRow == i && !(pass == 0 && header > 0 && i == firstBodyRow - 1))
@@ -308,7 +308,7 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 			stroke_data& B = rec.sdata[rec.idx(i + span.height - 1, j + span.width - 1) + stroke_data::kBottom];
 			if (!L.is_valid() || !T.is_valid() || !Rt.is_valid() || !B.is_valid() || L.frameDrawn)
 				continue;
-			auto inset = [&](PMIID iid) { return number_of(tprov::GetProperty(table, i, j, iid, false, true, nullptr), 0); };
+			auto inset = [&](PMIID iid) { return number_of(table->GetProperty(i, j, iid, false, true, nullptr), 0); };
 			const double iL = inset(IID_ICELL_LEFTINSET), iT = inset(IID_ICELL_TOPINSET);
 			const double iR = inset(IID_ICELL_RIGHTINSET), iB = inset(IID_ICELL_BOTTOMINSET);
 			const double cw = Rt.r - L.l - L.width / 2 - Rt.width / 2 - iL - iR;
@@ -346,7 +346,7 @@ bool table_ends_column(const cstring& result)
 double table_space(ctextmodel* story, const UID& tableUID, bool before)
 {
 	ctablemodel* table = find_table(story, tableUID);
-	cproperty* p = tprov::GetProperty(table, before ? IID_ITABLE_SPACE_BEFORE : IID_ITABLE_SPACE_AFTER, nullptr);
+	cproperty* p = table->GetProperty(before ? IID_ITABLE_SPACE_BEFORE : IID_ITABLE_SPACE_AFTER, nullptr);
 	return number_of(p, before ? ctextmodel::kTableDistBefore : ctextmodel::kTableDistBelow);
 }
 
