@@ -324,6 +324,29 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 			L.frameDrawn = true;
 		}
 
+	// Inline frames and links of the cell texts shown. Header and footer
+	// rows repeated in a later fit box stand shifted against where their
+	// text was first placed.
+	if (!blind && fState == kExport) {
+		const RowRange body = table->GetBodyRows();
+		for (const int32 i : shown)
+			for (int32 j = 0; j < cols; ++j) {
+				ccell* cell = cell_at(table, i, j);
+				if (!cell || cell->get_frameref().fUID.uid)
+					continue;
+				ctextmodel* cellStory = cell->get_textmodel();
+				if (!cellStory)
+					continue;
+				const double rotation = number_of(cell->fProperties.find(IID_ICELL_ROTATION), 0);
+				PMPoint offset(0, 0);
+				if (!body.Contains(i))
+					offset = PMPoint(ToDouble(tableBBox.left) - ToDouble(rec.leftTop.x),
+						ToDouble(tableBBox.top) - ToDouble(rec.leftTop.y));
+				cellStory->draw_inlines(p, frame, fState, -rotation, offset);
+				cellStory->fHyperlinks.create(p, cellStory);
+			}
+	}
+
 	// The end of the table: all rows placed, or the chain's last column.
 	const bool lastColumn = frame && !frame->fNext && frame->fDrawingColumn + 1 >= std::max(1L, frame->fColumns);
 	if (fTextflowResult == "_stop" || lastColumn) {
