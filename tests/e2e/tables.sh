@@ -119,6 +119,13 @@ inner() { words "$W/nested.pdf" list | awk -v top="$(y0 nested o1b)" -v bottom="
 check "nested: inner words inside the outer cell" inner
 check "nested: inner words below the cell text" awk -v a="$(y0 nested n0a)" -v b="$(y0 nested o1b)" 'BEGIN { exit !(a > b) }'
 
+# --- a graphic cell: its picture (a red frame) fitted into the cell ---
+run graphic
+check "graphic: exit 0" test "$rc" = 0
+check "graphic: the picture fills the cell" px graphic 1 200 113 255,0,0
+check "graphic: nothing left of the cell" px graphic 1 152 113 255,255,255
+check "graphic: nothing right of the cell" px graphic 1 248 113 255,255,255
+
 # --- a frame too low for one body row: reported, the export goes on ---
 run toosmall
 check "toosmall: exit 0" test "$rc" = 0
