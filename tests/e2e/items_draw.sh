@@ -118,10 +118,12 @@ export_doc shapes
 # The same triangle, 100 x 60 at (250, 200) with a 2 pt red stroke, turned
 # by 90 degrees about the left top corner of its outer box (249, 199): the
 # base runs down x 188 from y 200 to 300, the apex at (248, 250).
+# A triangle 160 x 80 at (220, 300) flipped upside down in its box.
 for t in "dark 100 70" "red 100 20" "red 180 70" "red 20 70" "red 100 120" "light 100 14" "light 186 70" \
 	"light 23 23" "light 177 117" \
 	"dark 300 30" "dark 230 112" "dark 370 112" "light 230 30" "light 370 30" "light 300 124" \
-	"dark 200 250" "dark 240 250" "red 188 250" "light 205 203" "light 205 297" "light 255 250" "light 300 230"; do
+	"dark 200 250" "dark 240 250" "red 188 250" "light 205 203" "light 205 297" "light 255 250" "light 300 230" \
+	"dark 230 304" "dark 370 304" "dark 300 370" "light 230 370" "light 370 370" "light 300 296" "light 300 384"; do
 	check "shapes: $t" probe shapes $t
 done
 # Frame edges (-a F) on the oval without fill or stroke at (20, 200).
