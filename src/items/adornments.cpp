@@ -243,7 +243,8 @@ ErrorCode draw_insets(chierarchy* item, PDF* p)
 			PDF_stroke(p);
 		}
 	} else {
-		// Kit paths run upwards in y and are placed by their bounds: the
+		// Both paths run upwards in y (turned over by a negative y scale)
+		// and are placed by their bounds: the
 		// outline is at its size already, its top left corner at the stroke
 		// box's less the inset; the corner path spans the inner box and
 		// shrinks to the box less the insets.
@@ -258,17 +259,11 @@ ErrorCode draw_insets(chierarchy* item, PDF* p)
 			fx = ToDouble(sx) * iw / ToDouble(plain.Width());
 			fy = ToDouble(sy) * ih / ToDouble(plain.Height());
 		}
-		const double x = left - PDF_info_path(p, path, "x1", "") * fx;
-		const double y = top + PDF_info_path(p, path, "y3", "") * fy;
-		draw_path_upright(p, path, x, y, cstring(nullptr, "stroke linewidth=0.1 scale={%f %f}", fx, fy));
+		draw_path_on_box(p, path, left, top, fx, -fy, "stroke linewidth=0.1");
 		if (columns > 1) {
 			// The column lines are clipped to the inset shape.
 			PDF_save(p);
-			PDF_translate(p, x, y);
-			PDF_scale(p, 1, -1);
-			PDF_draw_path(p, path, 0, 0, cstring(nullptr, "clip linewidth=0.1 scale={%f %f}", fx, fy).c_str());
-			PDF_scale(p, 1, -1);
-			PDF_translate(p, -x, -y);
+			draw_path_on_box(p, path, left, top, fx, -fy, "clip linewidth=0.1");
 			clipped = true;
 		}
 	}

@@ -365,9 +365,11 @@ public:
 	virtual ErrorCode draw_stroke(PDF* p, ccorner* corners, double strokemiter, cstring strokecap,
 		cstring strokejoin, double strokeW, cstring strokeType, ccolor* istrokeColor, ccolor* strokeGapColor,
 		double strokeTint, double strokeGapTint, bool is_blue, double opacity);
-	// Strokes (action) the rectangle bb (path -1) or the kit path placed at
-	// bb's origin, in col at tint and linewidth; scalePath fits the path to
-	// the stroke box. -1 without kit, else 0 (also for no colour or width).
+	// Strokes (action) the rectangle bb (path -1) or the kit path, in col at
+	// tint and linewidth: a corner path is placed at bb's origin; with
+	// scalePath (the item's own shape) the path is fitted to the stroke box
+	// and placed by its bounds at bb's left top corner. -1 without kit, else
+	// 0 (also for no colour or width).
 	virtual ErrorCode draw_stroke_path(PDF* p, PMRect_& bb, int path, ccolor* col, double tint, double linewidth,
 		const cstring& cornerOpts, const cstring& action, bool scalePath);
 	// Appends the outline of bbox with corner arcs of radius o2 to the

@@ -313,11 +313,11 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 			} else {
 				const int path = get_path(p, 1.0, nullptr);
 				if (path != -1) {
+					// The shape fills the box the rectangle would fill.
 					PMReal sx(1.0), sy(1.0);
 					get_path_scale(p, path, sx, sy, kStrokePath);
-					cstring opts = "fill " + get_corner_opts(a.corners);
-					opts += cstring(nullptr, " scale={%f %f}", ToDouble(sx), ToDouble(sy));
-					draw_path_upright(p, path, ToDouble(box.left), ToDouble(box.top) - h, opts);
+					draw_path_on_box(p, path, ToDouble(box.left), ToDouble(box.top) - h, ToDouble(sx), ToDouble(sy),
+						"fill " + get_corner_opts(a.corners));
 					PDF_delete_path(p, path);
 				}
 			}

@@ -24,6 +24,7 @@
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "items/item_effects.h"
+#include "items/item_paths.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "sdk/pmmatrix.h"
@@ -406,23 +407,27 @@ int32 cimg::draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const
 	PDF_rect(p, left, top + h, w, h);
 	PDF_clip(p);
 
-	// The frame outline: its own shape, or the rounded rectangle of its
-	// corners.
-	// Both paths grow upwards: the shape from the box's top, the corner
-	// rectangle from its bottom.
+	// The frame outline: its own shape, scaled to the box and placed on it
+	// by its bounds, or the rounded rectangle of its corners, which grows
+	// upwards from the box's bottom.
 	int path = frame->get_path(p, 1.0, nullptr);
-	double originY = top;
+	const bool shape = path != -1;
+	PMReal sx(1.0), sy(1.0);
+	if (shape)
+		frame->get_path_scale(p, path, sx, sy, chierarchy::kStrokePath);
 	ccorner* corners = dynamic_cast<ccorner*>(frame->fProperties.find(IID_ICORNERS));
-	if (path == -1 && corners && corners->get_complexity() != ccorner::kNothing) {
+	if (!shape && corners && corners->get_complexity() != ccorner::kNothing)
 		path = frame->get_rect_path(p, PMRect_(0, 0, w, h), corners, 0, 0, cstring(), 0);
-		originY = top + h;
-	}
 	auto draw_outline = [&](const char* opts) {
-		PDF_translate(p, left, originY);
+		if (shape) {
+			draw_path_on_box(p, path, left, top, ToDouble(sx), ToDouble(sy), opts);
+			return;
+		}
+		PDF_translate(p, left, top + h);
 		PDF_scale(p, 1, -1);
 		PDF_draw_path(p, path, 0, 0, opts);
 		PDF_scale(p, 1, -1);
-		PDF_translate(p, -left, -originY);
+		PDF_translate(p, -left, -top - h);
 	};
 	if (path != -1)
 		draw_outline("clip");

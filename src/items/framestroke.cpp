@@ -95,30 +95,35 @@ ErrorCode chierarchy::draw_stroke_path(PDF* p, PMRect_& bb, int path, ccolor* co
 	if (linewidth <= 0.0 || !col)
 		return 0;
 	PDF_save(p);
-	double l = ToDouble(bb.left), t = ToDouble(bb.top);
-	double w = ToDouble(bb.Width()), h = ToDouble(bb.Height());
-	if (fOrigin == "lb" || fOrigin == "rb") {
-		t = ToDouble(bb.bottom);
-		h = -h;
-	}
-	if (fOrigin == "rt" || fOrigin == "rb") {
-		l = ToDouble(bb.right);
-		w = -w;
-	}
-	PDF_scale(p, 1, -1);
+	// The item's own shape is scaled to its box and placed on bb; rectangles
+	// and corner paths are drawn from the corner fOrigin names.
+	const bool shape = path != -1 && scalePath;
+	if (!shape)
+		PDF_scale(p, 1, -1);
 	PDF_setlinewidth(p, linewidth);
 	set_color(p, fUIDRef.fDB, col, tint, action);
-	if (path == -1) {
-		PDF_rect(p, l, -t, w, h);
-		PDF_stroke(p);
+	const cstring opts = action + " " + cornerOpts;
+	if (shape) {
+		PMReal sx(1.0), sy(1.0);
+		get_path_scale(p, path, sx, sy, kStrokePath);
+		draw_path_on_box(p, path, ToDouble(bb.left), ToDouble(bb.top), ToDouble(sx), ToDouble(sy), opts);
 	} else {
-		cstring opts = action + " " + cornerOpts;
-		if (scalePath) {
-			PMReal sx(1.0), sy(1.0);
-			get_path_scale(p, path, sx, sy, kStrokePath);
-			opts += cstring(nullptr, " scale={%f %f}", ToDouble(sx), ToDouble(sy));
+		double l = ToDouble(bb.left), t = ToDouble(bb.top);
+		double w = ToDouble(bb.Width()), h = ToDouble(bb.Height());
+		if (fOrigin == "lb" || fOrigin == "rb") {
+			t = ToDouble(bb.bottom);
+			h = -h;
 		}
-		draw_path_upright(p, path, l, -t, opts);
+		if (fOrigin == "rt" || fOrigin == "rb") {
+			l = ToDouble(bb.right);
+			w = -w;
+		}
+		if (path == -1) {
+			PDF_rect(p, l, -t, w, h);
+			PDF_stroke(p);
+		} else {
+			draw_path_upright(p, path, l, -t, opts);
+		}
 	}
 	PDF_restore(p);
 	return 0;

@@ -390,3 +390,13 @@ void draw_path_upright(PDF* p, int path, double x, double y, const cstring& optl
 	PDF_draw_path(p, path, 0, 0, optlist.c_str());
 	PDF_restore(p);
 }
+
+void draw_path_on_box(PDF* p, int path, double left, double top, double sx, double sy, const cstring& optlist)
+{
+	if (!p || path == -1)
+		return;
+	const cstring scale(nullptr, "scale={%f %f}", sx, sy);
+	const double x1 = PDF_info_path(p, path, "x1", scale.c_str());
+	const double y1 = PDF_info_path(p, path, "y1", scale.c_str());
+	PDF_draw_path(p, path, left - x1, top - y1, (optlist + " " + scale).c_str());
+}

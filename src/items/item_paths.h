@@ -29,6 +29,17 @@ int32 get_number_of_basepoints(PMPathPointList* ppl);
 void curve4(PMPathPointList* points, int32 steps, const PMPoint& anchor1, const PMPoint& control1,
 	const PMPoint& control2, const PMPoint& anchor2);
 
+// Draws a kit path placed by its bounds, as the text flow places shapes:
+// scaled by (sx, sy), the path's bounding box starts at (left, top) of the
+// current top-down user space. The points of an item's free shape run down
+// the page as the page does, and their position counts for nothing, only
+// their extent: whatever offset the document stored with the shape, the
+// path lands on the box it is placed on (callers scale it to that box with
+// get_path_scale). A path that runs upward (corner paths, outlines written
+// with y scale -1) is turned over by a negative sy. No save level of its
+// own, so a "clip" option stays in force. Nothing for a null p or path -1.
+void draw_path_on_box(PDF* p, int path, double left, double top, double sx, double sy, const cstring& optlist);
+
 // Draws the kit path as page items place their paths: the path's y axis
 // grows upward from (x, y) of the current user space (the path is mirrored
 // about its placement point), so a caller that has flipped a top-down space

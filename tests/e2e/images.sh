@@ -3,10 +3,10 @@
 # (ImageMagick, Ghostscript, python3) exported to PDF and checked with
 # pdfimages, qpdf, pdftotext and pdftoppm pixel probes. The formats keep
 # their encodings and transparency, the placement follows the frame's
-# position, rotation and corners, a clipping path clips, a missing file gets
-# the missing-image mark and the missing-images report, a PDF is placed as a
-# page, and PostScript files go through their substitutes or Ghostscript
-# (which may not read outside files).
+# position, rotation, corners and shape, a clipping path clips, a missing
+# file gets the missing-image mark and the missing-images report, a PDF is
+# placed as a page, and PostScript files go through their substitutes or
+# Ghostscript (which may not read outside files).
 set -uo pipefail
 bin=$1
 src=$2
@@ -154,6 +154,8 @@ export_doc clipping
 probes clipping "dark 150 150" "dark 105 105" "light 95 150" "light 150 205" "light 60 60"
 # Frame 2 at (300, 50): the name is not in the file, drawn unclipped.
 probes clipping "dark 310 60" "dark 400 150" "dark 490 240"
+# Frame 3 at (300, 270), 200 x 110, an oval: the picture shows in the oval only.
+probes clipping "dark 400 325" "dark 303 325" "dark 400 273" "dark 400 377" "light 305 274" "light 495 376"
 CHECK_LOG="$W/clipping.log"
 check "clipping: one warning for the unknown name" \
 	test "$(grep -c "loaded without clipping path 'Nowhere'" "$W/clipping.log")" = 1

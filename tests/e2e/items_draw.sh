@@ -15,20 +15,24 @@ source "$src/tests/e2e/lib/common.sh"
 P="$bin/vomra_pdf"
 mkdir -p "$W/home" "$W/cache"
 
-# export name: $F/name.vezi to $W/name.pdf, rendered at 72 and 144 dpi.
+# export name [out option...]: $F/name.vezi to $W/out.pdf (out defaults to
+# name), rendered at 72 and 144 dpi.
 export_doc() {
-	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$F/$1.vezi" -o "$W/$1.pdf" >"$W/$1.log" 2>&1
+	local in=$1 out=${2:-$1}
+	shift $(($# > 1 ? 2 : 1))
+	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" "$@" -i "$F/$in.vezi" -o "$W/$out.pdf" >"$W/$out.log" 2>&1
 	local rc=$?
-	check "$1: exit 0" test "$rc" = 0
-	qpdf --check "$W/$1.pdf" >"$W/$1.check" 2>&1
-	check "$1: qpdf check" grep -qF 'No syntax or stream encoding errors found' "$W/$1.check"
-	pdftoppm -r 72 -f 1 -l 1 "$W/$1.pdf" "$W/$1-72"
-	pdftoppm -r 144 -f 1 -l 1 "$W/$1.pdf" "$W/$1-144"
-	qpdf --qdf --object-streams=disable "$W/$1.pdf" "$W/$1.qdf" 2>/dev/null
+	check "$out: exit 0" test "$rc" = 0
+	qpdf --check "$W/$out.pdf" >"$W/$out.check" 2>&1
+	check "$out: qpdf check" grep -qF 'No syntax or stream encoding errors found' "$W/$out.check"
+	pdftoppm -r 72 -f 1 -l 1 "$W/$out.pdf" "$W/$out-72"
+	pdftoppm -r 144 -f 1 -l 1 "$W/$out.pdf" "$W/$out-144"
+	qpdf --qdf --object-streams=disable "$W/$out.pdf" "$W/$out.qdf" 2>/dev/null
 }
 
 # The pixel questions are answered by a small reader of the rendered PPM:
-#   probe FILE dark|light|gray LO HI|red X Y          (points at 72 dpi)
+#   probe FILE dark|light|gray LO HI|red|ink X Y      (points at 72 dpi;
+#       ink: some colour within one pixel of X Y, for hairlines)
 #   runs FILE along|across X0 X1 Y   / across X Y0 Y1  (points at 144 dpi):
 #       prints the number of dark runs and their lengths in points
 cat >"$W/px.py" <<'EOF'
@@ -56,6 +60,8 @@ if cmd == 'probe':
         ok = sum(p) > 3 * 240
     elif kind == 'red':
         ok = p[0] > 200 and p[1] < 80 and p[2] < 80
+    elif kind == 'ink':
+        ok = any(min(px(img, x + dx, y + dy)) < 245 for dx in (-1, 0, 1) for dy in (-1, 0, 1))
     else:
         g = sum(p) / 3
         ok = float(sys.argv[4]) <= g <= float(sys.argv[5])
@@ -102,6 +108,28 @@ for t in "dark 70 45" "light 10 10" "light 130 45" \
 	"dark 10 245" "light 110 245" "dark 110 202" \
 	"dark 200 225" "light 300 225" "light 140 225"; do
 	check "transforms: $t" probe transforms $t
+done
+
+# --- free shapes: the reader has moved their points by the stored offsets;
+# fills, strokes and frame edges land on the items' boxes ---
+export_doc shapes
+# Oval at (20, 20), 160 x 100, black with a 4 pt red stroke.
+# Triangle at (220, 20), 160 x 100, apex at the top middle.
+# The same triangle, 100 x 60 at (250, 200) with a 2 pt red stroke, turned
+# by 90 degrees about the left top corner of its outer box (249, 199): the
+# base runs down x 188 from y 200 to 300, the apex at (248, 250).
+# A triangle 160 x 80 at (220, 300) flipped upside down in its box.
+for t in "dark 100 70" "red 100 20" "red 180 70" "red 20 70" "red 100 120" "light 100 14" "light 186 70" \
+	"light 23 23" "light 177 117" \
+	"dark 300 30" "dark 230 112" "dark 370 112" "light 230 30" "light 370 30" "light 300 124" \
+	"dark 200 250" "dark 240 250" "red 188 250" "light 205 203" "light 205 297" "light 255 250" "light 300 230" \
+	"dark 230 304" "dark 370 304" "dark 300 370" "light 230 370" "light 370 370" "light 300 296" "light 300 384"; do
+	check "shapes: $t" probe shapes $t
+done
+# Frame edges (-a F) on the oval without fill or stroke at (20, 200).
+export_doc shapes shapes-edges -a F
+for t in "ink 20 250" "ink 180 250" "ink 100 200" "ink 100 300" "light 100 250" "light 120 220" "light 100 318"; do
+	check "shapes: edges: $t" probe shapes-edges $t
 done
 
 # --- effects: 50 % opacity, Multiply with knockout ---

@@ -373,3 +373,41 @@ TEST(ItemPaths, OutlinesRendered)
 	for (const probe& pr : probes)
 		EXPECT_EQ(m.dark(pr.x, pr.y), pr.dark) << pr.x << "," << pr.y;
 }
+
+TEST(ItemPaths, PathsPlacedOnBoxes)
+{
+	// One right triangle (right angle at the left top) far from the origin,
+	// running down the page, the same running upward (turned over by a
+	// negative y scale), and the same as a clip that outlives the call:
+	// each lands on its box whatever its coordinates.
+	tempdir dir;
+	kitpage page(dir.file("placed.pdf"), 400, 100);
+	PDF* p = page.p;
+	auto triangle = [&](double ys) {
+		int path = PDF_add_path_point(p, -1, 500, 700 * ys, "move", "close");
+		PDF_add_path_point(p, path, 580, 700 * ys, "line", "");
+		return PDF_add_path_point(p, path, 500, 780 * ys, "line", "");
+	};
+	const int down = triangle(1), up = triangle(-1);
+	PDF_setcolor(p, "fill", "gray", 0, 0, 0, 0);
+	draw_path_on_box(p, down, 20, 20, 1, 0.5, "fill");
+	draw_path_on_box(p, up, 150, 20, 1, -0.5, "fill");
+	PDF_save(p);
+	draw_path_on_box(p, down, 280, 20, 1, 0.5, "clip");
+	PDF_rect(p, 270, 90, 120, 80);
+	PDF_fill(p);
+	PDF_restore(p);
+	draw_path_on_box(nullptr, down, 0, 0, 1, 1, "fill");
+	draw_path_on_box(p, -1, 0, 0, 1, 1, "fill");
+	PDF_delete_path(p, down);
+	PDF_delete_path(p, up);
+	page.finish();
+	pixmap m = render(page.path, dir.file("placed"));
+	for (const double x : {20.0, 150.0, 280.0}) {
+		const int l = static_cast<int>(x);
+		const probe probes[] = {{l + 2, 22, true}, {l + 60, 24, true}, {l + 3, 55, true}, {l + 75, 55, false},
+			{l - 3, 30, false}, {l + 20, 17, false}, {l + 20, 63, false}};
+		for (const probe& pr : probes)
+			EXPECT_EQ(m.dark(pr.x, pr.y), pr.dark) << pr.x << "," << pr.y;
+	}
+}
