@@ -132,7 +132,13 @@ int export_form_field(chierarchy* item, PDF* p, ccolor* fillColor, double fillTi
 	// The outer box in the item's own user space (topdown).
 	const PMRect_ box = item->get_bbox(chierarchy::kOuterPath, nullptr);
 	const cstring name = form_field_name(item);
-	PDF_create_field(p, ToDouble(box.left), ToDouble(box.bottom), ToDouble(box.right), ToDouble(box.top),
-		name.c_str(), 0, "textfield", opts.c_str());
+	try {
+		PDF_create_field(p, ToDouble(box.left), ToDouble(box.bottom), ToDouble(box.right), ToDouble(box.top),
+			name.c_str(), 0, "textfield", opts.c_str());
+	} catch (const pdfkit::error& e) {
+		// A refused field adds nothing to the document (inside a group's
+		// transparency group, for one); the page goes on.
+		warn(item, cstring(nullptr, "no field made: %s", e.what()));
+	}
 	return 0;
 }

@@ -18,8 +18,9 @@
 // pages is.
 //
 // Failure: an item without a page, or a field the kit refuses, makes no
-// field and files one export warning; the page goes on. The result is 0 in
-// every case except a kit error under the kit's exception policy.
+// field and files one export warning; the page goes on. A form element inside
+// a group with object effects is drawn into the group's transparency group,
+// where no field can be made: it gets the same warning. The result is 0.
 
 #include "base/cstring.h"
 

@@ -95,11 +95,13 @@ check "spread: exit 0" test "$rc" = 0
 check "spread: second page beside the first" test "$(line spread field_204 | cut -d' ' -f2-5)" = "645.28 771.89 745.28 791.89"
 
 # --- names: a repeated name gives widgets of one field (periods as "_"), an
-# empty name a UID-based one; the ordinary frame is drawn ---
+# empty name a UID-based one; a field inside a group's transparency group
+# cannot be made: one warning; the ordinary frame is drawn ---
 run names "$F/names.vezi" --interactive 1
 check "names: exit 0" test "$rc" = 0
 check "names: two fields, two widgets under one" grep -q '^form fields=2 needappearances=false kids=2$' "$W/names.fields"
 check "names: a_b twice" test "$(order names)" = "a_b a_b field_203 "
+check "names: no field in the group, one warning" test "$(grep -c 'Form field of frame 301: no field made' "$W/log")" = 1
 check "names: ordinary frame drawn" test "$(rgb "$W/names.pdf" 225 225)" = "128 128 128"
 
 finish
