@@ -11,6 +11,7 @@
 #include "settings/args.h"
 #include "sdk/calert.h"
 #include "styles/ccolor.h"
+#include "text/scratchcanvas.h"
 
 #include <cmath>
 
@@ -104,6 +105,9 @@ int export_form_field(chierarchy* item, PDF* p, ccolor* fillColor, double fillTi
 {
 	if (!item || !p)
 		return -1;
+	// Measuring on the scratch canvas makes no fields.
+	if (p == get_canvas())
+		return 0;
 	if (!item->get_page()) {
 		warn(item, "the frame lies on no page; no field made");
 		return 0;
