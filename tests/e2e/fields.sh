@@ -63,17 +63,19 @@ check "box: check box as text field" test "$(line on box)" = \
 # arrives as it is.
 check "notes: tooltip unchanged, not read-only" test "$(line on notes)" = \
 	"/Tx 100.00 481.89 300.00 541.89 Ff=- DA=/Helv_12_Tf_0_g BG=- BC=- W=- AP=yes TU=a} readonly=true {b"
-check "fillable: every widget has /AP" sh -c "! grep -q 'AP=no' '$W/on.fields' && grep -q '^form fields=4 ' '$W/on.fields'"
+# A stroke that rounds to weight 0: no border colour, no border width.
+check "thin: no border" test "$(line on thin | cut -d' ' -f8-10)" = "BG=- BC=- W=-"
+check "fillable: every widget has /AP" sh -c "! grep -q 'AP=no' '$W/on.fields' && grep -q '^form fields=5 ' '$W/on.fields'"
 check "fonts: /DR holds simple-encoded Helvetica" sh -c \
 	"qpdf --qdf --object-streams=disable '$W/on.pdf' - | grep -aA4 '/BaseFont /Helvetica\$' | grep -aq '/Encoding /WinAnsiEncoding'"
-check "flag 1: /Annots as made" test "$(order on)" = "email box notes "
+check "flag 1: /Annots as made" test "$(order on)" = "email box notes thin "
 
 # --- 4: tab order (flag 2) and article order (flag 4) ---
 run tab "$F/fields.vezi" --interactive 3
 check "tab: exit 0" test "$rc" = 0
-check "tab: /Annots by tab order 1 2 3" test "$(order tab)" = "box notes email "
+check "tab: /Annots by tab order 1 2 3, then the field without" test "$(order tab)" = "box notes email thin "
 run article "$F/fields.vezi" --interactive 5
-check "article: /Annots by article order 1 2 3" test "$(order article)" = "notes email box "
+check "article: /Annots by article order 1 2 3" test "$(order article)" = "notes email box thin "
 
 # --- 6: without --interactive ---
 run off "$F/fields.vezi"
