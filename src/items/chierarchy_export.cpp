@@ -16,6 +16,7 @@
 #include "items/ccorner.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
+#include "items/formfield.h"
 #include "items/cimg.h"
 #include "items/item_effects.h"
 #include "items/item_paths.h"
@@ -175,6 +176,28 @@ ErrorCode export_story_frame(PDF* p, chierarchy* frame, ctextmodel* story, cdoco
 	return 0;
 }
 
+// The item's rotation, skew and scale about the left top corner of its
+// outer box bbox.
+void apply_transformation(chierarchy* item, PDF* p, const PMRect_& bbox)
+{
+	const PMPoint sc = item->get_scale(true);
+	if (item->fRotation != 0.0 || item->fSkew != 0.0 || !sc.IsDefaultScale()) {
+		const double left = ToDouble(bbox.left), top = ToDouble(bbox.top);
+		PDF_translate(p, left, top);
+		if (item->fRotation != 0.0)
+			PDF_rotate(p, ToDouble(item->fRotation));
+		if (item->fSkew != 0.0)
+			PDF_skew(p, 0, -ToDouble(item->fSkew));
+		if (!sc.IsDefaultScale()) {
+			// A zero factor counts as unscaled (the kit refuses it).
+			const double sx = ToDouble(sc.x) == 0 ? 1 : ToDouble(sc.x);
+			const double sy = ToDouble(sc.y) == 0 ? 1 : ToDouble(sc.y);
+			PDF_scale(p, sx, sy);
+		}
+		PDF_translate(p, -left, -top);
+	}
+}
+
 }  // namespace
 
 ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
@@ -209,6 +232,15 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 		result = 0;
 		drawing = false;
 	}
+	// A form element becomes a PDF text field instead of being drawn.
+	if (drawing && fUIType != 10000 && gArgs && (gArgs->interactive & 1)) {
+		PDF_save(p);
+		apply_transformation(this, p, get_bbox(kOuterPath, nullptr));
+		const draw_attributes a = collect_attributes(fProperties);
+		result = export_form_field(this, p, a.fillColor, a.fillTint, a.strokeColor, a.strokeTint, a.strokeW);
+		PDF_restore(p);
+		drawing = false;
+	}
 
 	if (drawing) {
 		item_limit_scope limits(this);
@@ -218,23 +250,8 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 		PDF_save(p);
 
 		const double rotation = ToDouble(fRotation);
-		const double skewAngle = ToDouble(fSkew);
 		const PMPoint sc = get_scale(true);
-		if (fRotation != 0.0 || fSkew != 0.0 || !sc.IsDefaultScale()) {
-			const double left = ToDouble(bbox.left), top = ToDouble(bbox.top);
-			PDF_translate(p, left, top);
-			if (fRotation != 0.0)
-				PDF_rotate(p, rotation);
-			if (fSkew != 0.0)
-				PDF_skew(p, 0, -skewAngle);
-			if (!sc.IsDefaultScale()) {
-				// A zero factor counts as unscaled (the kit refuses it).
-				const double sx = ToDouble(sc.x) == 0 ? 1 : ToDouble(sc.x);
-				const double sy = ToDouble(sc.y) == 0 ? 1 : ToDouble(sc.y);
-				PDF_scale(p, sx, sy);
-			}
-			PDF_translate(p, -left, -top);
-		}
+		apply_transformation(this, p, bbox);
 		auto drop_of = [&](const PMRect_& r) {
 			return ToDouble(sc.y) < 0 && fRotation == 0.0 ? 0.0 : ToDouble(r.Height());
 		};

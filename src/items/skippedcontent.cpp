@@ -10,7 +10,7 @@
 
 namespace {
 
-enum kind { kFormFields, kLineEnds, kKinds };
+enum kind { kLineEnds, kKinds };
 
 // What is missing, in "<what> of <count> <items>" and why.
 const struct {
@@ -18,7 +18,6 @@ const struct {
 	const char* items;
 	const char* why;
 } kKindText[kKinds] = {
-	{ "Form fields", "frame(s)", "PDF form fields are not made by this build yet" },
 	{ "Line ends", "line(s)", "arrowheads and other line ends are not drawn by this build yet" },
 };
 
@@ -58,8 +57,6 @@ void note_skipped_content(const chierarchy* citem)
 	if (!citem)
 		return;
 	auto* item = const_cast<chierarchy*>(citem);
-	if (item->fUIType != 10000)
-		note(kFormFields, item);
 	if (has_line_end(item))
 		note(kLineEnds, item);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Content of page items that this build does not draw yet: PDF form fields and line ends (arrowheads);
+// Content of page items that this build does not draw yet: line ends (arrowheads);
 // and the adornments the run asks for (-a). The drawing of every
 // item notes what of it is left out (note_skipped_content); the end of an
 // export records one warning a kind with the count and the first item

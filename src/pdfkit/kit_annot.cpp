@@ -5,6 +5,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <algorithm>
 #include <cmath>
 #include <strings.h>
 
@@ -142,6 +143,32 @@ QPDFObjectHandle color_array(const optlist& opts, const char* key)
 	return a;
 }
 
+// The entries every annotation has: type, subtype, the rectangle (made
+// upright) and the view flags (printed unless hidden or noprint).
+QPDFObjectHandle annot_base(const char* subtype, const double rect[4], const optlist& opts)
+{
+	for (int i = 0; i < 4; ++i)
+		if (!std::isfinite(rect[i]))
+			fail(kErrParameter, "Annotation rectangle is not a number");
+	QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+	d.replaceKey("/Type", name("/Annot"));
+	d.replaceKey("/Subtype", name(subtype));
+	QPDFObjectHandle r = QPDFObjectHandle::newArray();
+	r.appendItem(real(std::min(rect[0], rect[2])));
+	r.appendItem(real(std::min(rect[1], rect[3])));
+	r.appendItem(real(std::max(rect[0], rect[2])));
+	r.appendItem(real(std::max(rect[1], rect[3])));
+	d.replaceKey("/Rect", r);
+	int flags = 4;
+	bool b = false;
+	if (opts.get_bool("hidden", b) && b)
+		flags |= 2;
+	if (opts.get_bool("noprint", b) && b)
+		flags &= ~4;
+	d.replaceKey("/F", QPDFObjectHandle::newInteger(flags));
+	return d;
+}
+
 // --- kinds of annotations ---------------------------------------------------------
 
 struct build_context {
@@ -264,29 +291,10 @@ void annotstore::attach_actions(QPDFObjectHandle annot, const optlist& opts)
 
 void annotstore::create_annotation(QPDF& pdf, const double rect[4], const std::string& type, const optlist& opts)
 {
-	for (int i = 0; i < 4; ++i)
-		if (!std::isfinite(rect[i]))
-			fail(kErrParameter, "Annotation rectangle is not a number");
 	for (const auto& kind : kKinds) {
 		if (strcasecmp(kind.type, type.c_str()) != 0)
 			continue;
-		QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
-		d.replaceKey("/Type", name("/Annot"));
-		d.replaceKey("/Subtype", name(kind.subtype));
-		QPDFObjectHandle r = QPDFObjectHandle::newArray();
-		r.appendItem(real(std::min(rect[0], rect[2])));
-		r.appendItem(real(std::min(rect[1], rect[3])));
-		r.appendItem(real(std::max(rect[0], rect[2])));
-		r.appendItem(real(std::max(rect[1], rect[3])));
-		d.replaceKey("/Rect", r);
-		// Printed unless hidden or noprint; the view flags of PDF /F.
-		int flags = 4;
-		bool b = false;
-		if (opts.get_bool("hidden", b) && b)
-			flags |= 2;
-		if (opts.get_bool("noprint", b) && b)
-			flags &= ~4;
-		d.replaceKey("/F", QPDFObjectHandle::newInteger(flags));
+		QPDFObjectHandle d = annot_base(kind.subtype, rect, opts);
 		// The border: linewidth 0 gives none (a border drawn on the page
 		// instead, or none at all).
 		double width = 1;
@@ -319,20 +327,221 @@ void annotstore::create_annotation(QPDF& pdf, const double rect[4], const std::s
 		QPDFObjectHandle annot = pdf.makeIndirectObject(d);
 		build_context c { pdf, annot, opts, *this };
 		kind.build(c);
-		fPageAnnots.push_back(annot);
+		fPageAnnots.push_back({ annot, kNoTabOrder });
 		return;
 	}
 	fail(kErrParameter, "Annotation type '" + type + "' is not supported");
+}
+
+// --- form fields ----------------------------------------------------------------------
+
+QPDFObjectHandle annotstore::field_font(QPDF& pdf, const std::string& base, std::string& resname)
+{
+	// Short resource names that viewers know for the standard fonts.
+	static const struct {
+		const char* base;
+		const char* res;
+	} kNames[] = { { "Helvetica", "Helv" }, { "Helvetica-Bold", "HeBo" }, { "Helvetica-Oblique", "HeOb" },
+		{ "Helvetica-BoldOblique", "HeBO" }, { "Times-Roman", "TiRo" }, { "Times-Bold", "TiBo" },
+		{ "Times-Italic", "TiIt" }, { "Times-BoldItalic", "TiBI" }, { "Courier", "Cour" }, { "Courier-Bold", "CoBo" },
+		{ "Courier-Oblique", "CoOb" }, { "Courier-BoldOblique", "CoBO" } };
+	const char* res = "Helv";
+	const char* font = "Helvetica";
+	for (const auto& n : kNames)
+		if (base == n.base) {
+			res = n.res;
+			font = n.base;
+		}
+	resname = res;
+	auto it = fFieldFonts.find(resname);
+	if (it != fFieldFonts.end())
+		return it->second;
+	QPDFObjectHandle f = QPDFObjectHandle::newDictionary();
+	f.replaceKey("/Type", name("/Font"));
+	f.replaceKey("/Subtype", name("/Type1"));
+	f.replaceKey("/BaseFont", name((std::string("/") + font).c_str()));
+	f.replaceKey("/Encoding", name("/WinAnsiEncoding"));
+	f = pdf.makeIndirectObject(f);
+	fFieldFonts.emplace(resname, f);
+	acroform(pdf).getKey("/DR").getKey("/Font").replaceKey("/" + resname, f);
+	return f;
+}
+
+QPDFObjectHandle annotstore::acroform(QPDF& pdf)
+{
+	if (fAcroForm.isInitialized())
+		return fAcroForm;
+	QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+	QPDFObjectHandle dr = QPDFObjectHandle::newDictionary();
+	dr.replaceKey("/Font", fonts);
+	QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
+	form.replaceKey("/Fields", QPDFObjectHandle::newArray());
+	form.replaceKey("/DR", dr);
+	form.replaceKey("/DA", QPDFObjectHandle::newString("/Helv 0 Tf 0 g"));
+	fAcroForm = pdf.makeIndirectObject(form);
+	pdf.getRoot().replaceKey("/AcroForm", fAcroForm);
+	return fAcroForm;
+}
+
+namespace {
+
+// The operator of a colour array for filling (stroke false) or stroking.
+std::string color_ops(QPDFObjectHandle c, bool stroke)
+{
+	std::string out;
+	for (int i = 0; i < c.getArrayNItems(); ++i)
+		out += num(c.getArrayItem(i).getNumericValue()) + " ";
+	static const char* const kFill[] = { "", "g", "", "rg", "k" };
+	static const char* const kStroke[] = { "", "G", "", "RG", "K" };
+	return out + (stroke ? kStroke : kFill)[c.getArrayNItems()];
+}
+
+// The field flags of a text field (PDF /Ff bits).
+long text_field_flags(const optlist& opts)
+{
+	long ff = 0;
+	bool b = false;
+	if (opts.get_bool("readonly", b) && b)
+		ff |= 1L << 0;
+	if (opts.get_bool("required", b) && b)
+		ff |= 1L << 1;
+	if (opts.get_bool("multiline", b) && b)
+		ff |= 1L << 12;
+	if (opts.get_bool("password", b) && b)
+		ff |= 1L << 13;
+	if (opts.get_bool("scrollable", b) && !b)
+		ff |= 1L << 23;  // DoNotScroll
+	return ff;
+}
+
+}  // namespace
+
+void annotstore::create_field(QPDF& pdf, const double rect[4], const std::string& fieldname,
+		const std::string& type, const std::string& basefont, const optlist& opts)
+{
+	if (strcasecmp(type.c_str(), "textfield") != 0)
+		fail(kErrParameter, "Field type '" + type + "' is not supported");
+	if (fieldname.empty())
+		fail(kErrParameter, "Field name is empty");
+	if (fieldname.find('.') != std::string::npos)
+		fail(kErrParameter, "Field name '" + fieldname + "' holds a period");
+	double fontsize = 12;
+	if (opts.get_number("fontsize", fontsize) && (!(fontsize >= 0) || fontsize > 10000))
+		fail(kErrOptionValue, "Option 'fontsize' must be from 0 to 10000");
+	double width = 0;
+	const bool hasWidth = opts.get_number("linewidth", width);
+	if (hasWidth && (!(width >= 0) || width > 1000))
+		fail(kErrOptionValue, "Option 'linewidth' must be from 0 to 1000");
+	long taborder = kNoTabOrder;
+	if (opts.get_int("taborder", taborder) && (taborder < 0 || taborder >= kNoTabOrder))
+		fail(kErrOptionValue, "Option 'taborder' must not be negative");
+	QPDFObjectHandle bg, bc;
+	if (opts.has("backgroundcolor"))
+		bg = color_array(opts, "backgroundcolor");
+	if (opts.has("bordercolor"))
+		bc = color_array(opts, "bordercolor");
+	std::string tooltip;
+	opts.get_string("tooltip", tooltip);
+
+	QPDFObjectHandle w = annot_base("/Widget", rect, opts);
+	std::string resname;
+	QPDFObjectHandle font = field_font(pdf, basefont, resname);
+	const std::string da = "/" + resname + " " + num(fontsize) + " Tf 0 g";
+	w.replaceKey("/DA", QPDFObjectHandle::newString(da));
+	QPDFObjectHandle mk = QPDFObjectHandle::newDictionary();
+	if (bg.isInitialized())
+		mk.replaceKey("/BG", bg);
+	if (bc.isInitialized())
+		mk.replaceKey("/BC", bc);
+	if (mk.getKeys().size() > 0)
+		w.replaceKey("/MK", mk);
+	if (hasWidth) {
+		QPDFObjectHandle bs = QPDFObjectHandle::newDictionary();
+		bs.replaceKey("/Type", name("/Border"));
+		bs.replaceKey("/W", real(width));
+		bs.replaceKey("/S", name("/S"));
+		w.replaceKey("/BS", bs);
+	}
+
+	// The normal appearance: background, border and the empty text's
+	// marked content, in the widget's own space.
+	const double ww = std::fabs(rect[2] - rect[0]), wh = std::fabs(rect[3] - rect[1]);
+	std::string ops;
+	if (bg.isInitialized())
+		ops += color_ops(bg, false) + "\n0 0 " + num(ww) + " " + num(wh) + " re f\n";
+	if (bc.isInitialized() && width > 0 && ww > width && wh > width)
+		ops += color_ops(bc, true) + "\n" + num(width) + " w\n" + num(width / 2) + " " + num(width / 2) + " " +
+			num(ww - width) + " " + num(wh - width) + " re S\n";
+	ops += "/Tx BMC\nEMC\n";
+	QPDFObjectHandle ap = QPDFObjectHandle::newStream(&pdf, ops);
+	QPDFObjectHandle apd = ap.getDict();
+	apd.replaceKey("/Type", name("/XObject"));
+	apd.replaceKey("/Subtype", name("/Form"));
+	QPDFObjectHandle bbox = QPDFObjectHandle::newArray();
+	for (double v : { 0.0, 0.0, ww, wh })
+		bbox.appendItem(real(v));
+	apd.replaceKey("/BBox", bbox);
+	QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+	fonts.replaceKey("/" + resname, font);
+	QPDFObjectHandle res = QPDFObjectHandle::newDictionary();
+	res.replaceKey("/Font", fonts);
+	apd.replaceKey("/Resources", res);
+	QPDFObjectHandle apdict = QPDFObjectHandle::newDictionary();
+	apdict.replaceKey("/N", ap);
+	w.replaceKey("/AP", apdict);
+
+	// The field's own entries; a name met before adds a widget to that field
+	// (the first field's type, flags and tooltip stay).
+	QPDFObjectHandle fields = acroform(pdf).getKey("/Fields");
+	auto known = fFields.find(fieldname);
+	if (known == fFields.end()) {
+		w.replaceKey("/FT", name("/Tx"));
+		w.replaceKey("/T", QPDFObjectHandle::newUnicodeString(fieldname));
+		if (long ff = text_field_flags(opts))
+			w.replaceKey("/Ff", QPDFObjectHandle::newInteger(ff));
+		if (!tooltip.empty())
+			w.replaceKey("/TU", QPDFObjectHandle::newUnicodeString(tooltip));
+		w = pdf.makeIndirectObject(w);
+		fFields.emplace(fieldname, field { w, fields.getArrayNItems() });
+		fields.appendItem(w);
+	} else {
+		field& f = known->second;
+		if (f.dict.hasKey("/Subtype")) {
+			// The first widget was the field itself: the field becomes a
+			// parent of its widgets.
+			QPDFObjectHandle parent = QPDFObjectHandle::newDictionary();
+			for (const char* key : { "/FT", "/T", "/Ff", "/TU" }) {
+				if (f.dict.hasKey(key)) {
+					parent.replaceKey(key, f.dict.getKey(key));
+					f.dict.removeKey(key);
+				}
+			}
+			QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+			kids.appendItem(f.dict);
+			parent.replaceKey("/Kids", kids);
+			parent = pdf.makeIndirectObject(parent);
+			f.dict.replaceKey("/Parent", parent);
+			fields.setArrayItem(f.index, parent);
+			f.dict = parent;
+		}
+		w.replaceKey("/Parent", f.dict);
+		w = pdf.makeIndirectObject(w);
+		f.dict.getKey("/Kids").appendItem(w);
+	}
+	fPageAnnots.push_back({ w, taborder });
 }
 
 void annotstore::end_page(QPDFObjectHandle page)
 {
 	if (fPageAnnots.empty())
 		return;
+	// Fields with a tab order first, by that order; the rest as made.
+	std::stable_sort(fPageAnnots.begin(), fPageAnnots.end(),
+		[](const page_annot& a, const page_annot& b) { return a.taborder < b.taborder; });
 	QPDFObjectHandle arr = QPDFObjectHandle::newArray();
-	for (QPDFObjectHandle& a : fPageAnnots) {
-		a.replaceKey("/P", page);
-		arr.appendItem(a);
+	for (page_annot& a : fPageAnnots) {
+		a.dict.replaceKey("/P", page);
+		arr.appendItem(a.dict);
 	}
 	page.replaceKey("/Annots", arr);
 	fPageAnnots.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // kit_annot.h: actions and annotations of the output document
-// (PDF_create_action, PDF_create_annotation).
+// (PDF_create_action, PDF_create_annotation) and form fields
+// (PDF_create_field).
 //
 // An action is an indirect dictionary of the document, named by a handle
 // (from 0, per document) and shared by every annotation that activates it.
@@ -20,12 +21,21 @@
 // (the table in kit_annot.cpp); the entries every kind shares (rectangle,
 // flags, border, colour, contents, name) are written by the common part.
 //
+// A form field is a text field whose widget is an annotation of the open
+// page: entered in the document's /AcroForm /Fields, its text shown in a
+// simple-encoded standard font (not embedded, WinAnsiEncoding) named in the
+// form's /DR and the field's /DA, so viewers can show what is typed. Each
+// widget carries its own appearance stream (background, border). The page's
+// /Annots lists fields with a tab order first, by that order, then the
+// other annotations as they were made.
+//
 // Ownership: the document owns its annotation store; the QPDF objects live in
 // the document's object tree. Failure: kit_failure (kErrOptionValue,
 // kErrParameter, kErrHandle, kErrScope); a failed call adds nothing.
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +53,12 @@ public:
 	// A new annotation of type (Link) on the page being built; rect is
 	// { llx, lly, urx, ury } in default space.
 	void create_annotation(QPDF& pdf, const double rect[4], const std::string& type, const optlist& opts);
+	// A new form field of type (textfield) with one widget on the page being
+	// built. basefont is the standard font whose name the field's text uses
+	// (Helvetica when it is none of the standard Latin fonts). A name made
+	// before adds a widget to that field.
+	void create_field(QPDF& pdf, const double rect[4], const std::string& fieldname, const std::string& type,
+			const std::string& basefont, const optlist& opts);
 	// The page's annotations go into page's /Annots (page is indirect).
 	void end_page(QPDFObjectHandle page);
 	// Resolves the page references of the GoTo actions against the
@@ -63,8 +79,27 @@ private:
 	};
 	action& get_action(int handle);
 
+	// The document's /AcroForm, made with the first field.
+	QPDFObjectHandle acroform(QPDF& pdf);
+	// The simple-encoded font of the fields' text, once per document, entered
+	// in the form's resources; resname is its resource name.
+	QPDFObjectHandle field_font(QPDF& pdf, const std::string& base, std::string& resname);
+
+	static constexpr long kNoTabOrder = 0x7fffffff;
+	struct page_annot {
+		QPDFObjectHandle dict;
+		long taborder = kNoTabOrder;
+	};
+	struct field {
+		QPDFObjectHandle dict;  // the field (its widget while it has one)
+		int index = 0;          // in /AcroForm /Fields
+	};
+
 	std::vector<action> fActions;
-	std::vector<QPDFObjectHandle> fPageAnnots;  // annotations of the open page
+	std::vector<page_annot> fPageAnnots;  // annotations of the open page
+	QPDFObjectHandle fAcroForm;
+	std::map<std::string, field> fFields;
+	std::map<std::string, QPDFObjectHandle> fFieldFonts;  // by resource name
 };
 
 }  // namespace pdfkit

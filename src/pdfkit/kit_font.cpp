@@ -532,6 +532,14 @@ font& fontlist::get(int handle)
 	return *fFonts[handle];
 }
 
+const char* standard14_name(const std::string& psname)
+{
+	for (auto& s : kStandard14)
+		if (psname == s.urw || psname == s.name)
+			return s.name;
+	return nullptr;
+}
+
 void fontlist::reset_document()
 {
 	for (auto& f : fFonts)

@@ -126,6 +126,10 @@ private:
 	std::map<unsigned, std::u32string> fToUnicode;
 };
 
+// The standard 14 name that a loaded face stands in for (its PostScript
+// name is one of the URW base35 fonts), or null.
+const char* standard14_name(const std::string& psname);
+
 class fontlist {
 public:
 	fontlist();

@@ -1025,6 +1025,35 @@ void PDF_delete_table(PDF* p, int table, const char* optlist_)
 
 // --- Actions and annotations -------------------------------------------------
 
+namespace {
+
+// An annotation rectangle in default space, for the open page outside
+// templates: with usercoordinates the corners go through the current
+// transformation and their upright bounding box is taken.
+void annot_rect(PDF* p, double llx, double lly, double urx, double ury, const optlist& opts, double rect[4])
+{
+	if (p->doc().template_open())
+		fail(kErrScope, "Function must not be called in 'template' scope");
+	canvas& cv = p->drawing(false);
+	rect[0] = llx;
+	rect[1] = lly;
+	rect[2] = urx;
+	rect[3] = ury;
+	bool user = false;
+	if (opts.get_bool("usercoordinates", user) && user) {
+		const matrix& m = cv.state().ctm;
+		double xs[4] = { llx, urx, urx, llx }, ys[4] = { lly, lly, ury, ury };
+		for (int i = 0; i < 4; ++i)
+			m.apply(xs[i], ys[i]);
+		rect[0] = std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]));
+		rect[1] = std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]));
+		rect[2] = std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]));
+		rect[3] = std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]));
+	}
+}
+
+}  // namespace
+
 int PDF_create_action(PDF* p, const char* type, const char* optlist_)
 {
 	return trap(p, "PDF_create_action", false, [&] {
@@ -1039,25 +1068,31 @@ void PDF_create_annotation(PDF* p, double llx, double lly, double urx, double ur
 {
 	trap(p, "PDF_create_annotation", false, [&] {
 		optlist opts = optlist::parse(optlist_);
+		double rect[4];
+		annot_rect(p, llx, lly, urx, ury, opts, rect);
 		document& d = p->doc();
-		if (d.template_open())
-			fail(kErrScope, "Function must not be called in 'template' scope");
-		canvas& cv = p->drawing(false);
-		double rect[4] = { llx, lly, urx, ury };
-		bool user = false;
-		if (opts.get_bool("usercoordinates", user) && user) {
-			// The corners through the current transformation; their upright
-			// bounding box in default space.
-			const matrix& m = cv.state().ctm;
-			double xs[4] = { llx, urx, urx, llx }, ys[4] = { lly, lly, ury, ury };
-			for (int i = 0; i < 4; ++i)
-				m.apply(xs[i], ys[i]);
-			rect[0] = std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]));
-			rect[1] = std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]));
-			rect[2] = std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]));
-			rect[3] = std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]));
-		}
 		d.annots().create_annotation(d.pdf(), rect, text_arg(type, 0, "Annotation type"), opts);
+	});
+}
+
+void PDF_create_field(PDF* p, double llx, double lly, double urx, double ury, const char* name, int len,
+		const char* type, const char* optlist_)
+{
+	trap(p, "PDF_create_field", false, [&] {
+		optlist opts = optlist::parse(optlist_);
+		double rect[4];
+		annot_rect(p, llx, lly, urx, ury, opts, rect);
+		document& d = p->doc();
+		std::string base = "Helvetica";
+		long fh = -1;
+		if (opts.get_int("font", fh)) {
+			if (!p->fFonts.valid(static_cast<int>(fh)))
+				fail(kErrHandle, "Font handle " + std::to_string(fh) + " is not valid");
+			if (const char* std14 = standard14_name(p->fFonts.get(static_cast<int>(fh)).psname()))
+				base = std14;
+		}
+		d.annots().create_field(d.pdf(), rect, text_arg(name, len, "Field name"), text_arg(type, 0, "Field type"),
+			base, opts);
 	});
 }
 

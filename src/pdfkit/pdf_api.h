@@ -414,6 +414,19 @@ int PDF_create_action(PDF* p, const char* type, const char* optlist);
 // name, hidden, noprint.
 void PDF_create_annotation(PDF* p, double llx, double lly, double urx, double ury, const char* type,
 		const char* optlist);
+// A new form field of type "textfield" named name (len 0: zero-terminated;
+// no period) with its widget on the open page (not in a template) over the
+// rectangle, placed like an annotation (usercoordinates). The field enters
+// the document's form; a name used before adds this widget to that field.
+// Options: font (handle; its text is shown in the standard font the loaded
+// face stands for, else Helvetica, simple-encoded), fontsize (default 12; 0
+// auto), backgroundcolor and bordercolor ({gray g}, {rgb r g b}, {cmyk c m
+// y k}), linewidth (of the border; left out: none given), taborder (the
+// widget's place in the page's annotations: lower first, before the
+// annotations without), readonly, required, multiline, password,
+// scrollable (false: the text does not scroll), tooltip, hidden, noprint.
+void PDF_create_field(PDF* p, double llx, double lly, double urx, double ury, const char* name, int len,
+		const char* type, const char* optlist);
 
 // --- Imported PDF pages and PDF object queries ----------------------------------
 

@@ -7,6 +7,8 @@
 #include "items/chierarchy.h"
 #include "sdk/calert.h"
 
+#include <string>
+
 namespace itemtest {
 
 struct Doc {
@@ -31,6 +33,14 @@ struct Doc {
 		return new chierarchy(UIDRef(&d->fDB, UID(uid)), parent ? parent : page, r);
 	}
 	IDataBase* db() { return &d->fDB; }
+	// The recorded export problems' messages, each followed by "|".
+	std::string messages()
+	{
+		std::string out;
+		for (idtype* rec = d->fExportErrors.first(); rec; rec = d->fExportErrors.next())
+			out += std::string(rec->s1) + "|";
+		return out;
+	}
 };
 
 }  // namespace itemtest

@@ -213,6 +213,24 @@ TEST(PdfkitAnnot, RefusedCalls)
 		{ "negative line width", [](PDF* p) { PDF_create_annotation(p, 0, 0, 1, 1, "Link", "linewidth=-1"); }, 2102 },
 		{ "bad colour", [](PDF* p) { PDF_create_annotation(p, 0, 0, 1, 1, "Link", "annotcolor={rgb 1 2 0}"); },
 				2102 },
+		{ "field without a name", [](PDF* p) { PDF_create_field(p, 0, 0, 1, 1, "", 0, "textfield", ""); }, 2002 },
+		{ "field name with a period", [](PDF* p) { PDF_create_field(p, 0, 0, 1, 1, "a.b", 0, "textfield", ""); },
+				2002 },
+		{ "unknown field type", [](PDF* p) { PDF_create_field(p, 0, 0, 1, 1, "a", 0, "checkbox", ""); }, 2002 },
+		{ "field font handle", [](PDF* p) { PDF_create_field(p, 0, 0, 1, 1, "a", 0, "textfield", "font=9"); }, 2003 },
+		{ "negative tab order", [](PDF* p) { PDF_create_field(p, 0, 0, 1, 1, "a", 0, "textfield", "taborder=-1"); },
+				2102 },
+		{ "field inside a template",
+				[](PDF* p) {
+					PDF_begin_template_ext(p, 10, 10, "");
+					try {
+						PDF_create_field(p, 0, 0, 1, 1, "a", 0, "textfield", "");
+					} catch (...) {
+						PDF_end_template_ext(p, 0, 0);
+						throw;
+					}
+				},
+				2001 },
 		{ "inside a template",
 				[](PDF* p) {
 					PDF_begin_template_ext(p, 10, 10, "");
@@ -245,6 +263,128 @@ TEST(PdfkitAnnot, RefusedCalls)
 		}) << c.what;
 		PDF_delete(p);
 	}
+}
+
+// --- form fields ---
+
+// The document's /AcroForm.
+json acroform(const pdfjson& pj)
+{
+	return pj.deref(pj.deref(pj.objects.at("trailer").at("value").at("/Root")).at("/AcroForm"));
+}
+
+TEST(PdfkitField, TextFieldWithItsWidgetFormAndAppearance)
+{
+	kittest::tempdir dir;
+	const std::string out = dir.file("field.pdf");
+	write_doc(out, 1, [](PDF* p, int) {
+		const int f = PDF_load_font(p, "Times-Roman", 0, "winansi", "");
+		PDF_create_field(p, 100, 120, 300, 100, "email", 0, "textfield",
+				("usercoordinates font=" + std::to_string(f) +
+						" fontsize=9 backgroundcolor={rgb 1 1 0} bordercolor={gray 0} linewidth=2 tooltip={Your e-mail}")
+						.c_str());
+	});
+	pdfjson pj(out);
+	auto an = pj.annots(0);
+	ASSERT_EQ(an.size(), 1u);
+	const json& w = an[0];
+	EXPECT_EQ(w["/Subtype"], "/Widget");
+	EXPECT_EQ(w["/FT"], "/Tx");
+	EXPECT_EQ(w["/T"], "u:email");
+	EXPECT_EQ(w["/TU"], "u:Your e-mail");
+	EXPECT_FALSE(w.contains("/Ff"));
+	EXPECT_EQ(numbers(w["/Rect"]), (std::vector<double> { 100, 280, 300, 300 }));
+	EXPECT_EQ(w["/DA"], "u:/TiRo 9 Tf 0 g");
+	EXPECT_EQ(numbers(w["/MK"]["/BG"]), (std::vector<double> { 1, 1, 0 }));
+	EXPECT_EQ(numbers(w["/MK"]["/BC"]), (std::vector<double> { 0 }));
+	EXPECT_EQ(w["/BS"]["/W"].get<double>(), 2);
+	const json& ap = pj.objects.at("obj:" + pj.deref(w["/AP"])["/N"].get<std::string>()).at("stream").at("dict");
+	EXPECT_EQ(numbers(ap["/BBox"]), (std::vector<double> { 0, 0, 200, 20 }));
+	// The form lists the field; its resources hold the simple-encoded
+	// standard font the /DA names.
+	json form = acroform(pj);
+	ASSERT_EQ(form["/Fields"].size(), 1u);
+	EXPECT_EQ(pj.deref(form["/Fields"][0])["/T"], "u:email");
+	const json& font = pj.deref(pj.deref(form["/DR"])["/Font"]["/TiRo"]);
+	EXPECT_EQ(font["/Subtype"], "/Type1");
+	EXPECT_EQ(font["/BaseFont"], "/Times-Roman");
+	EXPECT_EQ(font["/Encoding"], "/WinAnsiEncoding");
+	// The background is in the appearance: poppler shows it.
+	kittest::graymap g = kittest::render(out, dir.file("field"));
+	EXPECT_LT(g.at(200, 110), 250);
+	EXPECT_EQ(g.at(200, 200), 255);
+	std::string check;
+	EXPECT_EQ(kittest::run({ "qpdf", "--check", out }, check), 0) << check;
+}
+
+// Each option gives exactly its /Ff bit.
+TEST(PdfkitField, FlagsOfTheOptions)
+{
+	const struct {
+		const char* opts;
+		long ff;
+	} cases[] = {
+		{ "", 0 },
+		{ "readonly=true", 1 },
+		{ "readonly=false", 0 },
+		{ "required=true", 2 },
+		{ "multiline=true", 4096 },
+		{ "password=true", 8192 },
+		{ "scrollable=true", 0 },
+		{ "scrollable=false", 8388608 },
+		{ "required=true multiline=true scrollable=false", 8392706 },
+	};
+	kittest::tempdir dir;
+	const std::string out = dir.file("flags.pdf");
+	write_doc(out, 1, [&](PDF* p, int) {
+		int i = 0;
+		for (const auto& c : cases)
+			PDF_create_field(p, 0, 0, 10, 10, ("f" + std::to_string(i++)).c_str(), 0, "textfield", c.opts);
+	});
+	pdfjson pj(out);
+	auto an = pj.annots(0);
+	ASSERT_EQ(an.size(), std::size(cases));
+	for (size_t i = 0; i < an.size(); ++i)
+		EXPECT_EQ(an[i].contains("/Ff") ? an[i]["/Ff"].get<double>() : 0, cases[i].ff) << cases[i].opts;
+}
+
+// /Annots: fields by tab order, then the rest as made; a name made again
+// adds a widget to its field.
+TEST(PdfkitField, TabOrderAndRepeatedNames)
+{
+	kittest::tempdir dir;
+	const std::string out = dir.file("order.pdf");
+	write_doc(out, 2, [](PDF* p, int page) {
+		if (page == 0) {
+			PDF_create_annotation(p, 0, 0, 5, 5, "Link", "");
+			PDF_create_field(p, 0, 0, 10, 10, "c", 0, "textfield", "taborder=3");
+			PDF_create_field(p, 0, 0, 10, 10, "a", 0, "textfield", "taborder=1 readonly");
+			PDF_create_field(p, 0, 0, 10, 10, "b", 0, "textfield", "taborder=2");
+		} else {
+			PDF_create_field(p, 20, 20, 30, 30, "a", 0, "textfield", "multiline");
+		}
+	});
+	pdfjson pj(out);
+	auto an = pj.annots(0);
+	ASSERT_EQ(an.size(), 4u);
+	EXPECT_EQ(an[1]["/T"], "u:b");
+	EXPECT_EQ(an[2]["/T"], "u:c");
+	EXPECT_EQ(an[3]["/Subtype"], "/Link");
+	// "a" became a parent of two widgets; its flags are the first call's.
+	json form = acroform(pj);
+	ASSERT_EQ(form["/Fields"].size(), 3u);
+	const json& a = pj.deref(form["/Fields"][1]);
+	EXPECT_EQ(a["/T"], "u:a");
+	EXPECT_EQ(a["/Ff"].get<double>(), 1);
+	ASSERT_EQ(a["/Kids"].size(), 2u);
+	EXPECT_EQ(an[0]["/Parent"], form["/Fields"][1]);
+	EXPECT_FALSE(an[0].contains("/T"));
+	auto an2 = pj.annots(1);
+	ASSERT_EQ(an2.size(), 1u);
+	EXPECT_EQ(an2[0]["/Parent"], form["/Fields"][1]);
+	EXPECT_EQ(numbers(an2[0]["/Rect"]), (std::vector<double> { 20, 20, 30, 30 }));
+	std::string check;
+	EXPECT_EQ(kittest::run({ "qpdf", "--check", out }, check), 0) << check;
 }
 
 }  // namespace

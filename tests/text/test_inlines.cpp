@@ -71,10 +71,7 @@ struct KitPage {
 
 std::string messages(Doc& doc)
 {
-	std::string out;
-	for (idtype* rec = doc.d->fExportErrors.first(); rec; rec = doc.d->fExportErrors.next())
-		out += std::string(rec->s1) + "|";
-	return out;
+	return doc.messages();
 }
 
 }  // namespace
