@@ -19,8 +19,7 @@ mkdir -p "$W/home"
 run() {
 	local name=$1 input=$2
 	shift 2
-	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$input" -o "$W/$name.pdf" "$@" >"$W/log" 2>&1
-	rc=$?
+	vomra -i "$input" -o "$W/$name.pdf" "$@"
 	python3 "$src/tests/e2e/lib/pdffields.py" "$W/$name.pdf" >"$W/$name.fields" 2>&1
 }
 # line NAME FIELD: the widget line of FIELD in $W/NAME.fields without page and name.

@@ -51,8 +51,7 @@ EOF
 run() {
 	local name=$1
 	shift
-	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$W/$name.vezi" -o "$W/$name.pdf" "$@" >"$W/log" 2>&1
-	rc=$?
+	vomra -i "$W/$name.vezi" -o "$W/$name.pdf" "$@"
 	rm -f "$W/$name.qdf"
 	[ -f "$W/$name.pdf" ] && qpdf --qdf --object-streams=disable "$W/$name.pdf" "$W/$name.qdf" 2>/dev/null
 }

@@ -37,8 +37,7 @@ EOF
 # run NAME: exports $F/NAME.vezi; output in $W/log, exit code in $rc; sets
 # box (the red box) and, for the words before and after, their boxes.
 run() {
-	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$F/$1.vezi" -o "$W/$1.pdf" >"$W/log" 2>&1
-	rc=$?
+	vomra -i "$F/$1.vezi" -o "$W/$1.pdf"
 	pdftoppm -r 144 -f 1 -l 1 "$W/$1.pdf" "$W/$1" 2>/dev/null
 	box=$(python3 "$W/red.py" "$W/$1-1.ppm" 2>/dev/null || echo none)
 	pdftotext -bbox "$W/$1.pdf" "$W/$1.html" 2>/dev/null

@@ -18,8 +18,7 @@ mkdir -p "$W/home"
 run() {
 	local name=$1 input=$2
 	shift 2
-	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$input" -o "$W/$name.pdf" "$@" >"$W/log" 2>&1
-	rc=$?
+	vomra -i "$input" -o "$W/$name.pdf" "$@"
 }
 # boxes PDF PAGE: "Media x0 y0 x1 y1;Bleed ...;Trim ...;Art ..." as pdfinfo -box prints them.
 boxes() {

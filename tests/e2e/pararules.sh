@@ -17,8 +17,7 @@ mkdir -p "$W/home"
 
 # run NAME: exports NAME.vezi to $W/NAME.pdf; output in $W/log, exit code in $rc.
 run() {
-	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$F/$1.vezi" -o "$W/$1.pdf" >"$W/log" 2>&1
-	rc=$?
+	vomra -i "$F/$1.vezi" -o "$W/$1.pdf"
 }
 
 # colour FILE X Y0 Y1: the coloured stretches down the line x = X from Y0 to

@@ -19,8 +19,7 @@ mkdir -p "$W/home"
 run() {
 	local name=$1 input=$2
 	shift 2
-	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$input" -o "$W/$name.pdf" "$@" >"$W/log" 2>&1
-	rc=$?
+	vomra -i "$input" -o "$W/$name.pdf" "$@"
 }
 # numbered N: the words w001 .. wN, one a line.
 numbered() { for i in $(seq 1 "$1"); do printf 'w%03d\n' "$i"; done; }

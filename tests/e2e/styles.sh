@@ -14,8 +14,7 @@ mkdir -p "$W/home"
 
 # run NAME INPUT: exports INPUT to $W/NAME.pdf; output in $W/log, exit code in $rc.
 run() {
-	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$2" -o "$W/$1.pdf" >"$W/log" 2>&1
-	rc=$?
+	vomra -i "$2" -o "$W/$1.pdf"
 }
 qpdf_clean() { qpdf --check "$W/$1.pdf" >"$W/qpdf" 2>&1 && grep -qF 'No syntax or stream encoding errors found' "$W/qpdf"; }
 pages() { pdfinfo "$W/$1.pdf" 2>/dev/null | grep -qP "^Pages:\\s+$2\$"; }

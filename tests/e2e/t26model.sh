@@ -13,8 +13,7 @@ source "$src/tests/e2e/lib/common.sh"
 P="$bin/vomra_pdf"
 mkdir -p "$W/home"
 
-HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$F/badtable.vezi" -o "$W/bad.pdf" >"$W/log" 2>&1
-rc=$?
+vomra -i "$F/badtable.vezi" -o "$W/bad.pdf"
 check "bad table: exit 0" test "$rc" = 0
 check "bad table: refused with a warning" has "Table of 100000000 rows and 100000 columns refused: a table holds at most 1000000 cells"
 check "bad table: one warning" test "$(grep -c 'refused' "$W/log")" = 1

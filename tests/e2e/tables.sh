@@ -19,8 +19,7 @@ mkdir -p "$W/home"
 # run NAME: exports $F/NAME.vezi to $W/NAME.pdf and renders it at 72 dpi;
 # output in $W/log, exit code in $rc.
 run() {
-	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$F/$1.vezi" -o "$W/$1.pdf" >"$W/log" 2>&1
-	rc=$?
+	vomra -i "$F/$1.vezi" -o "$W/$1.pdf"
 	pdftoppm -r 72 "$W/$1.pdf" "$W/$1"
 }
 # x0 WORD: the left edge of the word's box; y0 WORD: its top.

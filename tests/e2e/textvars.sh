@@ -21,8 +21,7 @@ mkdir -p "$W/home"
 cp "$src/tests/fixtures/images/exif_camera.jpg" "$W/"
 sed "s|IMGDIR|$W|g" "$F/textvars.vezi" >"$W/textvars.vezi"
 touch -m -d 2026-03-05T12:00:00 "$W/textvars.vezi"
-HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$W/textvars.vezi" -o "$W/textvars.pdf" >"$W/log" 2>&1
-rc=$?
+vomra -i "$W/textvars.vezi" -o "$W/textvars.pdf"
 check "exit 0" test "$rc" = 0
 page() { pdftotext -f "$1" -l "$1" "$W/textvars.pdf" - 2>/dev/null; }
 line() { page "$1" | grep -qxF -- "$2"; }
@@ -43,14 +42,12 @@ done
 
 # The date follows the file: touched to another day, another text.
 touch -m -d 2025-12-31T08:00:00 "$W/textvars.vezi"
-HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$W/textvars.vezi" -o "$W/later.pdf" >"$W/log" 2>&1
-rc=$?
+vomra -i "$W/textvars.vezi" -o "$W/later.pdf"
 check "touched again: exit 0" test "$rc" = 0
 check "touched again: 31.12.2025" sh -c "pdftotext -f 1 -l 1 '$W/later.pdf' - | grep -qxF 'Changed 31.12.2025'"
 
 # --- running headers and section page numbers in a master footer ---
-HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$F/running.vezi" -o "$W/running.pdf" >"$W/log" 2>&1
-rc=$?
+vomra -i "$F/running.vezi" -o "$W/running.pdf"
 check "running: exit 0" test "$rc" = 0
 check "running: nothing reported" hasnt "Overset"
 # first heading of the page (upper case, end punctuation gone), last heading,
@@ -93,8 +90,7 @@ if [ -f /usr/share/fonts/opentype/font-awesome/FontAwesome.otf ]; then
 	qpdf --qdf --object-streams=disable "$W/FontAwesome.pdf" "$W/catalogue.qdf"
 	check "catalogue: the user's icons in pink" grep -qa '^1 0.2667 0.5333 rg' "$W/catalogue.qdf"
 	check "catalogue: the icon font embedded" sh -c "pdffonts '$W/FontAwesome.pdf' | grep -q 'FontAwesome.*yes yes yes'"
-	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" --awesometest NoSuchIcons -o "$W/%s.pdf" >"$W/log" 2>&1
-	rc=$?
+	vomra --awesometest NoSuchIcons -o "$W/%s.pdf"
 	check "catalogue in a font that cannot be loaded: exit 0" test "$rc" = 0
 	check "catalogue in a font that cannot be loaded: told once" test "$(grep -c "Cannot load font 'NoSuchIcons'" "$W/log")" = 1
 	check "catalogue in a font that cannot be loaded: the codes listed" grep -qF '0xF000 glass' <(pdftotext "$W/NoSuchIcons.pdf" -)

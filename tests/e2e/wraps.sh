@@ -23,8 +23,7 @@ run() {
 	local name=$1
 	shift
 	sed -e "s|IMGDIR|$W|g" -e "${EDIT:-}" "$F/$name.vezi" >"$W/$name.vezi"
-	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$W/$name.vezi" -o "$W/$name.pdf" "$@" >"$W/log" 2>&1
-	rc=$?
+	vomra -i "$W/$name.vezi" -o "$W/$name.pdf" "$@"
 }
 # common NAME: exit 0, no overset, every word once and in order.
 common() {

@@ -31,3 +31,12 @@ finish() {
 	echo "$passed passed, $failed failed"
 	test "$failed" = 0
 }
+
+# vomra ARGS...: runs the program $P with a home and a cache folder of its own
+# under $W and without console colours; output in $W/log, exit code in $rc
+# (and as the status).
+vomra() {
+	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" "$@" >"$W/log" 2>&1
+	rc=$?
+	return $rc
+}
