@@ -56,6 +56,9 @@ public:
 
 	// The loader's current line (for messages of the caller).
 	int line() const { return fLine; }
+	// The line a pragma restarts counting at (the includer's line of the
+	// latest text include, else 0).
+	int line_start() const { return fLineStart; }
 
 private:
 	struct source {

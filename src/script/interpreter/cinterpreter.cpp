@@ -1,0 +1,1570 @@
+#include "script/interpreter/cinterpreter.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "base/corestate.h"
+#include "script/interpreter/scripterrors.h"
+
+namespace script {
+
+int cinterpreter::stErr = 0;
+std::string cinterpreter::stErrDescr;
+int cinterpreter::stExitValue = 0;
+
+namespace {
+
+constexpr size_t kReadBuffer = 512;   // part of the budget, as the read buffer of the work area
+constexpr size_t kLineReserve = 256;  // room kept free at the end of the area while loading
+constexpr size_t kSymbolCost = 32;    // bytes of the budget one symbol takes
+// Calls, blocks and expression levels together. Each level costs a few
+// hundred bytes of native stack, so the limit stays far below its end.
+constexpr int kMaxDepth = 2500;
+
+int64_t fbits(float f)
+{
+	uint32_t u;
+	memcpy(&u, &f, 4);
+	return static_cast<int64_t>(u);
+}
+
+float ffrom(int64_t v)
+{
+	const uint32_t u = static_cast<uint32_t>(v);
+	float f;
+	memcpy(&f, &u, 4);
+	return f;
+}
+
+float parse_float(const std::string& s)
+{
+	float f = 0;
+	const char* b = s.c_str();
+	while (*b == ' ' || *b == '\t')
+		++b;
+	std::from_chars(b, s.c_str() + s.size(), f);
+	return f;
+}
+
+bool is_text_type(uint8_t t) { return t == char_ || t == string_ || t == cstring_; }
+
+}  // namespace
+
+struct cinterpreter::depth_guard {
+	cinterpreter& ip;
+	explicit depth_guard(cinterpreter& i) : ip(i)
+	{
+		if (++ip.fDepth > kMaxDepth)
+			ip.error(MEMERR, "nesting too deep");
+	}
+	~depth_guard() { --ip.fDepth; }
+};
+
+// ---------------------------------------------------------------- callargs
+
+float callargs::real(int i) const { return ffrom(value(i)); }
+
+bool callargs::text(int i, std::string& out) const
+{
+	out.clear();
+	const int64_t v = value(i);
+	if (v == 0 || i < 0 || i >= count())
+		return false;
+	switch (type(i)) {
+	case cstring_: {
+		const std::string* s = fIp.string_object(v);
+		if (!s)
+			return false;
+		out = *s;
+		return true;
+	}
+	case int_:
+	case char_:
+	case string_:
+		return fIp.space().read_text(v, out);
+	default:
+		return false;
+	}
+}
+
+int64_t callargs::write_text(int i, const std::string& s) const
+{
+	const int64_t v = value(i);
+	if (type(i) == cstring_) {
+		std::string* o = fIp.string_object(v);
+		if (!o)
+			return -1;
+		*o = s;
+		return static_cast<int64_t>(s.size());
+	}
+	const int64_t room = fIp.space().room(v);
+	if (v == 0 || room <= 0)
+		return -1;
+	size_t n = s.size();
+	if (n + 1 > static_cast<size_t>(room)) {
+		n = static_cast<size_t>(room) - 1;
+		while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+			--n;  // never cut inside a character
+		wlog("# %s: result cut to %zu of %zu bytes\n", fName.c_str(), n, s.size());
+	}
+	unsigned char* p = fIp.space().resolve(v, n + 1);
+	memcpy(p, s.data(), n);
+	p[n] = 0;
+	return static_cast<int64_t>(n);
+}
+
+// ---------------------------------------------------------------- run
+
+cinterpreter::cinterpreter(int min_script_space, const std::string& name, int32_t id)
+	: fName(name), fID(id), fScriptMin(min_script_space < 1024 ? 1024 : min_script_space)
+{
+}
+
+cinterpreter::~cinterpreter() = default;
+
+std::string* cinterpreter::string_object(int64_t handle)
+{
+	int64_t idx = 0;
+	if (!fSpace || !fSpace->object(handle, kStringObject, idx) || idx < 0 || static_cast<size_t>(idx) >= fStrings.size())
+		return nullptr;
+	return &fStrings[static_cast<size_t>(idx)];
+}
+
+int64_t cinterpreter::new_string(const std::string& text)
+{
+	fStrings.push_back(text);
+	return fSpace->alloc_object(kStringObject, static_cast<int64_t>(fStrings.size() - 1));
+}
+
+int cinterpreter::current_line() const
+{
+	if (fPos > fEndPos || fTok.empty())
+		return 0;
+	int line = 1;
+	for (size_t p = 0; p < fPos && p < fEndPos;) {
+		const unsigned char t = static_cast<unsigned char>(fTok[p++]);
+		if (t == tok::kLine)
+			++line;
+		else if (t == tok::kPragma)
+			line = fLineStart;
+		else if (t == tok::kConst || t == tok::kIdent || t == tok::kString)
+			p = fTok.find('\0', p) + 1;
+	}
+	return line;
+}
+
+void cinterpreter::error(int code, const std::string& detail)
+{
+	throw script_abort{code, error_message(code, detail), fLoading ? 0 : current_line()};
+}
+
+bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, const std::string& function,
+	const std::vector<runarg>& args)
+{
+	stErr = 0;
+	stErrDescr.clear();
+	stExitValue = 0;
+	std::string source;
+	if (isFile) {
+		std::ifstream in(pathOrText, std::ios::binary);
+		if (!in)
+			return false;
+		std::ostringstream ss;
+		ss << in.rdbuf();
+		source = ss.str();
+	} else {
+		source = pathOrText;
+	}
+	if (source.empty())
+		return true;
+	fScriptMax = static_cast<size_t>(fScriptMin);
+	if (fScriptMax / 10 < source.size())
+		fScriptMax = 10 * source.size();
+	fCheckOnly = !doExec;
+	fSpace = std::make_unique<scriptspace>();
+	fTok.clear();
+	fSyms.clear();
+	fOwned.clear();
+	fLiterals.clear();
+	fStrings.clear();
+	fPos = fEndPos = 0;
+	fScope = fEndGlobals = 0;
+	fUsed = kReadBuffer;
+	skipping = 0;
+	breaking = returning = false;
+	frtn = 0;
+	fDepth = 0;
+	fSteps = 0;
+	int64_t value = 1;
+	try {
+		load(source);
+		value = static_cast<int16_t>(entry_call(function, args));
+	} catch (const script_abort& e) {
+		stErr = e.code;
+		if (show_errors) {
+			if (error_handler)
+				error_handler(fName, fID, e.code, e.message, e.line);
+			wlog("Scripterror %d at line %d : %s\n", e.code, e.line, e.message.c_str());
+		}
+		value = 1;
+	}
+	stExitValue = static_cast<int>(value);
+	fSyms.clear();
+	fOwned.clear();
+	fLiterals.clear();
+	fStrings.clear();
+	fSpace.reset();
+	fTok.clear();
+	return value == 0 || value == 256 || value == 257;
+}
+
+void cinterpreter::load(const std::string& source)
+{
+	fLoading = true;
+	tokenizer t(fTok, fScriptMax > kLineReserve ? fScriptMax - kLineReserve : 0, include_handler);
+	try {
+		t.load(source);
+	} catch (script_abort&) {
+		fLoading = false;
+		throw;
+	}
+	fLoading = false;
+	fEndPos = fTok.size() - 1;
+	fLineStart = t.line_start();
+	fUsed += fTok.size();
+	declarations();
+}
+
+// ---------------------------------------------------------------- tokens
+
+unsigned char cinterpreter::peek()
+{
+	while (fPos < fTok.size() && static_cast<unsigned char>(fTok[fPos]) == tok::kLine)
+		++fPos;
+	return fPos < fTok.size() ? static_cast<unsigned char>(fTok[fPos]) : tok::kEnd;
+}
+
+unsigned char cinterpreter::nexttoken()
+{
+	const unsigned char t = peek();
+	if (fPos < fTok.size())
+		++fPos;
+	return t;
+}
+
+bool cinterpreter::iftoken(unsigned char t)
+{
+	if (peek() != t)
+		return false;
+	++fPos;
+	return true;
+}
+
+void cinterpreter::needtoken(unsigned char t)
+{
+	if (peek() == t) {
+		++fPos;
+		return;
+	}
+	std::string b(1, static_cast<char>(t));
+	if (t == tok::kConst || t == tok::kIdent || t == tok::kString)
+		b += std::string(1, '\0');
+	error(MISSING, token2str(b, 0));
+}
+
+std::string cinterpreter::take_text()
+{
+	const size_t z = fTok.find('\0', fPos);
+	std::string s = fTok.substr(fPos, z - fPos);
+	fPos = z == std::string::npos ? fTok.size() : z + 1;
+	return s;
+}
+
+void cinterpreter::skip_text()
+{
+	const size_t z = fTok.find('\0', fPos);
+	fPos = z == std::string::npos ? fTok.size() : z + 1;
+}
+
+void cinterpreter::skippair(unsigned char l, unsigned char r)
+{
+	needtoken(l);
+	int depth = 1;
+	for (;;) {
+		const unsigned char t = nexttoken();
+		if (t == tok::kEnd)
+			error(MATCHERR, token2str(std::string(1, static_cast<char>(l)), 0));
+		if (t == tok::kConst || t == tok::kIdent || t == tok::kString)
+			skip_text();
+		else if (t == l)
+			++depth;
+		else if (t == r && --depth == 0)
+			return;
+	}
+}
+
+bool cinterpreter::is_type(unsigned char t)
+{
+	return t == tok::kChar || t == tok::kInt || t == tok::kFloat || t == tok::kStringType;
+}
+
+uint8_t cinterpreter::tokentype(unsigned char t, int ind)
+{
+	switch (t) {
+	case tok::kChar: return ind > 0 ? string_ : char_;
+	case tok::kFloat: return float_;
+	case tok::kStringType: return cstring_;
+	default: return int_;
+	}
+}
+
+// ---------------------------------------------------------------- symbols, storage
+
+int cinterpreter::findsymbol(size_t scope, const std::string& name)
+{
+	for (size_t i = fSyms.size(); i > scope && i > fEndGlobals; --i)
+		if (fSyms[i - 1].name == name)
+			return static_cast<int>(i - 1);
+	for (size_t i = std::min(fEndGlobals, fSyms.size()); i > 0; --i)
+		if (fSyms[i - 1].name == name)
+			return static_cast<int>(i - 1);
+	return -1;
+}
+
+int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type)
+{
+	for (size_t i = fSyms.size(); i > scope; --i)
+		if (fSyms[i - 1].name == name)
+			error(DUPL_DECLARE, name);
+	const size_t storage = size == 1 && ind == 0 ? 1 : 8;
+	if (fUsed + kSymbolCost + storage > fScriptMax)
+		error(TABLEOVERFLOW, name);
+	symbol s;
+	s.name = name;
+	s.size = size;
+	s.ind = ind;
+	s.type = type;
+	s.storage = fSpace->alloc(storage);
+	if (!s.storage)
+		error(TABLEOVERFLOW, name);
+	fUsed += kSymbolCost + storage;
+	fSyms.push_back(std::move(s));
+	return static_cast<int>(fSyms.size() - 1);
+}
+
+int64_t cinterpreter::allocate(size_t size)
+{
+	size = (size + 1) & ~size_t{1};
+	if (size > fScriptMax || fUsed + size > fScriptMax)
+		error(MEMERR);
+	const int64_t h = fSpace->alloc(size);
+	if (!h)
+		error(MEMERR);
+	fUsed += size;
+	fOwned.push_back(h);
+	return h;
+}
+
+void cinterpreter::release_to(size_t symbols, size_t owned)
+{
+	while (fSyms.size() > symbols) {
+		const symbol& s = fSyms.back();
+		fUsed -= kSymbolCost + (s.size == 1 && s.ind == 0 ? 1 : 8);
+		fSpace->release(s.storage);
+		fSyms.pop_back();
+	}
+	while (fOwned.size() > owned) {
+		fUsed -= fSpace->size_of(fOwned.back());
+		fSpace->release(fOwned.back());
+		fOwned.pop_back();
+	}
+}
+
+int64_t cinterpreter::literal(size_t pos, const std::string& text)
+{
+	auto it = fLiterals.find(pos);
+	if (it != fLiterals.end())
+		return it->second;
+	const int64_t h = fSpace->alloc_text(text);
+	if (!h)
+		error(MEMERR);
+	fLiterals.emplace(pos, h);
+	return h;
+}
+
+// ---------------------------------------------------------------- memory
+
+int64_t cinterpreter::load8(int64_t h)
+{
+	bool inside = false;
+	const unsigned char* p = fSpace->resolve(h, 8, &inside);
+	if (!p)
+		error(POINTERERR, inside ? "outside its buffer" : "no script buffer at this address");
+	int64_t v;
+	memcpy(&v, p, 8);
+	return v;
+}
+
+void cinterpreter::store8(int64_t h, int64_t v)
+{
+	bool inside = false;
+	unsigned char* p = fSpace->resolve(h, 8, &inside);
+	if (!p)
+		error(POINTERERR, inside ? "outside its buffer" : "no script buffer at this address");
+	memcpy(p, &v, 8);
+}
+
+int64_t cinterpreter::loadbyte(int64_t h)
+{
+	bool inside = false;
+	const unsigned char* p = fSpace->resolve(h, 1, &inside);
+	if (!p)
+		error(POINTERERR, inside ? "outside its buffer" : "no script buffer at this address");
+	return static_cast<signed char>(*p);
+}
+
+void cinterpreter::storebyte(int64_t h, int64_t v)
+{
+	bool inside = false;
+	unsigned char* p = fSpace->resolve(h, 1, &inside);
+	if (!p)
+		error(POINTERERR, inside ? "outside its buffer" : "no script buffer at this address");
+	*p = static_cast<unsigned char>(v);
+}
+
+std::string cinterpreter::text_at(int64_t h)
+{
+	std::string s;
+	if (h == 0)
+		return s;
+	if (!fSpace->read_text(h, s))
+		error(POINTERERR, "no script buffer at this address");
+	return s;
+}
+
+void cinterpreter::rvalue(env& e)
+{
+	if (skipping) {
+		e.value = 1;
+		e.adr = 0;
+		return;
+	}
+	if (!e.adr)
+		return;
+	if (e.size == 1 && e.ind == 0)
+		e.value = loadbyte(e.value);
+	else if (e.size == 0 || e.size == 8 || e.size == 1)
+		e.value = load8(e.value);
+	else
+		error(SYNTAX);
+	e.adr = 0;
+}
+
+void cinterpreter::store(env& e, int64_t v)
+{
+	if (skipping)
+		return;
+	if (!e.adr || (e.size != 1 && e.size != 8))
+		error(SYNTAX);
+	if (e.size == 1 && e.ind == 0)
+		storebyte(e.value, v);
+	else
+		store8(e.value, v);
+}
+
+std::string cinterpreter::symname(const env& e) const
+{
+	return e.sym >= 0 && static_cast<size_t>(e.sym) < fSyms.size() ? fSyms[static_cast<size_t>(e.sym)].name : std::string();
+}
+
+// ---------------------------------------------------------------- declarations
+
+void cinterpreter::declarations()
+{
+	for (size_t i = 0; i < fRowCount && fRows && fRows[i].fn; ++i) {
+		symbol s;
+		s.name = fRows[i].name;
+		s.size = 0;
+		s.type = fRows[i].type;
+		s.storage = fSpace->alloc(8);
+		const int64_t fn = fSpace->alloc_object(kFunctionObject, -static_cast<int64_t>(i) - 1);
+		if (!s.storage || !fn)
+			error(TABLEOVERFLOW, s.name);
+		store8(s.storage, fn);
+		fUsed += kSymbolCost;
+		fSyms.push_back(std::move(s));
+	}
+	fEndGlobals = fSyms.size();
+	fPos = 0;
+	for (;;) {
+		const unsigned char t = nexttoken();
+		if (t == tok::kEnd)
+			break;
+		if (is_type(t)) {
+			declarators(0, t, true);
+		} else if (t == tok::kIdent) {
+			// A function without a result type.
+			const std::string name = take_text();
+			const int s = addsymbol(0, name, 0, 0, int_);
+			store8(fSyms[static_cast<size_t>(s)].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(fPos)));
+			fEndGlobals = fSyms.size();
+			skippair('(', ')');
+			skippair('{', '}');
+		} else if (t == tok::kInclude) {
+			if (peek() == tok::kString) {
+				++fPos;
+				skip_text();
+			}
+		} else if (t == tok::kPragma) {
+			if (peek() == tok::kIdent) {
+				++fPos;
+				const std::string name = take_text();
+				std::vector<std::string> values;
+				while (peek() == tok::kString) {
+					++fPos;
+					values.push_back(take_text());
+				}
+				if (name == "var" && !values.empty() && pragma_vars) {
+					std::string var = values.front();
+					values.erase(values.begin());
+					if (values.empty())
+						values.emplace_back();
+					pragma_vars->emplace_back(var, values);
+				}
+			}
+		} else {
+			error(EARLYEOF, "SI_Load");
+		}
+	}
+}
+
+void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
+{
+	for (;;) {
+		int ind = 0;
+		while (iftoken('*'))
+			++ind;
+		if (peek() != tok::kIdent)
+			error(MISSING, "IDENTIFIER");
+		++fPos;
+		const std::string name = take_text();
+		if (global && peek() == '(') {
+			// A function definition: the keyword and stars gave its type.
+			const int s = addsymbol(scope, name, 0, 0, tokentype(typeTok, ind));
+			store8(fSyms[static_cast<size_t>(s)].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(fPos)));
+			fEndGlobals = fSyms.size();
+			skippair('(', ')');
+			skippair('{', '}');
+			return;
+		}
+		const uint8_t size = typeTok == tok::kChar && ind == 0 ? 1 : 8;
+		const bool array = peek() == '[';
+		const int s = addsymbol(scope, name, typeTok == tok::kChar ? 1 : 8, static_cast<uint8_t>(ind + (array ? 1 : 0)),
+			tokentype(typeTok, ind));
+		if (global)
+			fEndGlobals = fSyms.size();
+		symbol* sym = &fSyms[static_cast<size_t>(s)];
+		bool sized = false;
+		if (iftoken('[')) {
+			if (!iftoken(']')) {
+				const int64_t n = expression(fScope);
+				needtoken(']');
+				const size_t elem = typeTok == tok::kChar && ind == 0 ? 1 : 8;
+				if (n < 0 || static_cast<uint64_t>(n) > fScriptMax)
+					error(MEMERR);
+				const int64_t h = allocate(static_cast<size_t>(n) * elem);
+				sym = &fSyms[static_cast<size_t>(s)];
+				store8(sym->storage, h);
+				sized = true;
+			}
+			sym->type = tokentype(typeTok, sym->ind);
+			if (typeTok == tok::kChar)
+				sym->type = char_;  // a char array is a text of type char
+		}
+		if (iftoken('=')) {
+			if (iftoken('{')) {
+				std::vector<int64_t> vals;
+				if (!iftoken('}')) {
+					do
+						vals.push_back(expression(fScope));
+					while (iftoken(','));
+					needtoken('}');
+				}
+				const int64_t h = allocate(8 * (vals.empty() ? 1 : vals.size()));
+				for (size_t i = 0; i < vals.size(); ++i)
+					store8(h + static_cast<int64_t>(8 * i), vals[i]);
+				store8(fSyms[static_cast<size_t>(s)].storage, h);
+			} else {
+				env e;
+				expression(fScope, e);
+				sym = &fSyms[static_cast<size_t>(s)];
+				if (sized && typeTok == tok::kChar && sym->ind == 1 && is_text_type(e.type)) {
+					// A sized char array gets a copy of its initialiser,
+					// enlarged when the text is longer.
+					const std::string text = e.hasTmp ? e.tmp : text_at(e.value);
+					int64_t h = load8(sym->storage);
+					if (static_cast<size_t>(fSpace->room(h)) < text.size() + 1) {
+						h = allocate(text.size() + 1);
+						store8(fSyms[static_cast<size_t>(s)].storage, h);
+					}
+					memcpy(fSpace->resolve(h, text.size() + 1), text.c_str(), text.size() + 1);
+				} else if (size == 1) {
+					storebyte(sym->storage, e.value);
+				} else if (e.hasTmp && is_text_type(sym->type)) {
+					// A joined text keeps its own buffer.
+					const int64_t h = allocate(e.tmp.size() + 1);
+					memcpy(fSpace->resolve(h, e.tmp.size() + 1), e.tmp.c_str(), e.tmp.size() + 1);
+					store8(fSyms[static_cast<size_t>(s)].storage, h);
+				} else {
+					store8(sym->storage, e.value);
+				}
+			}
+		}
+		if (iftoken(';'))
+			return;
+		needtoken(',');
+	}
+}
+
+// ---------------------------------------------------------------- statements
+
+void cinterpreter::statements(size_t sp)
+{
+	if (peek() == '{')
+		compound_statement(sp);
+	else
+		statement(sp);
+}
+
+void cinterpreter::skip_statements(size_t sp)
+{
+	++skipping;
+	statements(sp);
+	--skipping;
+}
+
+void cinterpreter::compound_statement(size_t sp)
+{
+	depth_guard g(*this);
+	if (skipping) {
+		skippair('{', '}');
+		return;
+	}
+	const size_t open = fPos;
+	const size_t syms = fSyms.size(), owned = fOwned.size();
+	needtoken('{');
+	const size_t scope = fSyms.size();
+	while (is_type(peek())) {
+		const unsigned char t = nexttoken();
+		declarators(scope, t, false);
+	}
+	(void)sp;
+	while (peek() != '}' && !breaking && !returning) {
+		if (peek() == tok::kEnd)
+			error(MATCHERR, "{");
+		statement(fScope);
+	}
+	release_to(syms, owned);
+	fPos = open;
+	skippair('{', '}');
+}
+
+void cinterpreter::statement(size_t sp)
+{
+	depth_guard g(*this);
+	if (max_steps > 0 && ++fSteps > max_steps)
+		error(MEMERR, "step budget");
+	const size_t at = fPos;
+	const unsigned char t = nexttoken();
+	switch (t) {
+	case tok::kIf: {
+		needtoken('(');
+		const int64_t c = expression(sp);
+		needtoken(')');
+		const bool yes = skipping ? false : c != 0;
+		if (skipping || !yes)
+			skip_statements(sp);
+		else
+			statements(sp);
+		while (iftoken(tok::kElse)) {
+			if (skipping || yes)
+				skip_statements(sp);
+			else
+				statements(sp);
+		}
+		return;
+	}
+	case tok::kWhile: {
+		const size_t cond = fPos;
+		if (skipping) {
+			skippair('(', ')');
+			skip_statements(sp);
+			return;
+		}
+		returning = breaking = false;
+		for (;;) {
+			fPos = cond;
+			needtoken('(');
+			const int64_t c = expression(sp);
+			needtoken(')');
+			if (c == 0) {
+				skip_statements(sp);
+				break;
+			}
+			statements(sp);
+			if (breaking || returning)
+				break;
+		}
+		if (breaking || returning) {
+			// Pass over the rest of the body from the loop's start.
+			const bool r = returning;
+			fPos = cond;
+			skippair('(', ')');
+			skip_statements(sp);
+			returning = r;
+		}
+		breaking = false;
+		return;
+	}
+	case tok::kFor: {
+		if (skipping) {
+			skippair('(', ')');
+			skip_statements(sp);
+			return;
+		}
+		needtoken('(');
+		if (peek() != ';')
+			expression(sp);
+		needtoken(';');
+		const size_t cond = fPos;
+		returning = breaking = false;
+		for (;;) {
+			fPos = cond;
+			bool go = true;
+			if (peek() != ';')
+				go = expression(sp) != 0;
+			needtoken(';');
+			const size_t stepPos = fPos;
+			++skipping;
+			if (peek() != ')')
+				expression(sp);
+			--skipping;
+			needtoken(')');
+			const size_t body = fPos;
+			if (!go) {
+				skip_statements(sp);
+				break;
+			}
+			statements(sp);
+			if (breaking || returning) {
+				fPos = body;
+				const bool r = returning;
+				skip_statements(sp);
+				returning = r;
+				break;
+			}
+			fPos = stepPos;
+			if (peek() != ')')
+				expression(sp);
+		}
+		breaking = false;
+		return;
+	}
+	case tok::kReturn:
+		if (peek() != ';') {
+			const int64_t v = expression(sp);
+			if (!skipping)
+				frtn = v;
+		}
+		needtoken(';');
+		if (!skipping)
+			returning = true;
+		return;
+	case tok::kBreak:
+		needtoken(';');
+		if (!skipping)
+			breaking = true;
+		return;
+	case ';':
+		return;
+	case '(':
+	case '*':
+	case tok::kInc:
+	case tok::kDec:
+	case tok::kIdent:
+		fPos = at;
+		expression(sp);
+		needtoken(';');
+		return;
+	default:
+		fPos = at;
+		peek();
+		error(OUTOFPLACE, token2str(fTok, fPos));
+	}
+}
+
+// ---------------------------------------------------------------- calls
+
+int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, uint8_t& type)
+{
+	depth_guard g(*this);
+	int64_t def = 0;
+	if (!fSpace->object(fn, kFunctionObject, def))
+		error(NOTFUNC, name);
+	needtoken('(');
+	std::vector<int64_t> values;
+	std::vector<uint8_t> types;
+	std::vector<std::pair<size_t, std::string>> texts;  // temporary texts by argument index
+	const size_t owned = fOwned.size();
+	if (!iftoken(')')) {
+		for (;;) {
+			env e;
+			expression(sp, e);
+			rvalue(e);
+			if (e.hasTmp)
+				texts.emplace_back(values.size(), e.tmp);
+			values.push_back(e.value);
+			types.push_back(e.type);
+			if (iftoken(')'))
+				break;
+			needtoken(',');
+		}
+	}
+	const size_t after = fPos;
+	// Argument slots and the call's copies of temporary texts.
+	if (fUsed + 8 * values.size() > fScriptMax)
+		error(MEMERR);
+	for (auto& t : texts) {
+		const int64_t h = allocate(t.second.size() + 1);
+		memcpy(fSpace->resolve(h, t.second.size() + 1), t.second.c_str(), t.second.size() + 1);
+		if (def >= 0)
+			values[t.first] = h;  // a script function sees the joined text
+	}
+	type = 255;
+	if (def >= 0) {
+		fPos = static_cast<size_t>(def);
+		const size_t scope = fSyms.size();
+		needtoken('(');
+		for (size_t i = 0; i < values.size(); ++i) {
+			const unsigned char t = nexttoken();
+			if (!is_type(t))
+				error(PARAMERR);
+			int ind = 0;
+			while (iftoken('*'))
+				++ind;
+			if (peek() != tok::kIdent)
+				error(MISSING, "IDENTIFIER");
+			++fPos;
+			const std::string pname = take_text();
+			const int s = addsymbol(scope, pname, t == tok::kChar ? 1 : 8, static_cast<uint8_t>(ind), tokentype(t, ind));
+			if (t == tok::kChar && ind == 0)
+				storebyte(fSyms[static_cast<size_t>(s)].storage, values[i]);
+			else
+				store8(fSyms[static_cast<size_t>(s)].storage, values[i]);
+			if (i + 1 < values.size())
+				needtoken(',');
+		}
+		needtoken(')');
+		const size_t savedScope = fScope;
+		fScope = scope;
+		compound_statement(scope);
+		fScope = savedScope;
+		release_to(scope, fOwned.size());
+		returning = breaking = false;
+	} else {
+		const size_t row = static_cast<size_t>(-def - 1);
+		if (!fCheckOnly) {
+			const uint8_t savedOverride = fReturnOverride;
+			fReturnOverride = 255;
+			callargs a(*this, values, types, name);
+			frtn = fRows[row].fn(*this, a);
+			if (fReturnOverride < 128)
+				type = fReturnOverride;
+			fReturnOverride = savedOverride;
+		} else {
+			frtn = 0;
+		}
+	}
+	release_to(fSyms.size(), owned);
+	fPos = after;
+	return frtn;
+}
+
+int64_t cinterpreter::entry_call(const std::string& function, const std::vector<runarg>& args)
+{
+	// The call goes behind the end mark, where lines count as 0.
+	std::string call;
+	call += static_cast<char>(tok::kIdent);
+	call += function.empty() ? "main" : function;
+	call += '\0';
+	call += '(';
+	for (size_t i = 0; i < args.size(); ++i) {
+		if (i)
+			call += ',';
+		const runarg& a = args[i];
+		if (a.letter == 'D' || a.letter == 'd' || a.letter == 'I' || a.letter == 'i' || a.letter == 'L') {
+			if (a.i < 0)
+				call += '-';
+			call += static_cast<char>(tok::kConst);
+			call += x2str(a.i < 0 ? static_cast<uint64_t>(0) - static_cast<uint64_t>(a.i) : static_cast<uint64_t>(a.i));
+			call += '\0';
+		} else if (a.letter == 'F' || a.letter == 'f') {
+			char b[64];
+			snprintf(b, sizeof b, "%.4f", static_cast<double>(static_cast<float>(a.f < 0 ? -a.f : a.f)));
+			if (a.f < 0)
+				call += '-';
+			call += static_cast<char>(tok::kConst);
+			call += b;
+			call += '\0';
+		} else if (a.letter == 'S' || a.letter == 's') {
+			call += static_cast<char>(tok::kString);
+			call += a.s.substr(0, a.s.find_first_of(std::string("\t\0", 2)));
+			call += '\0';
+		}
+	}
+	call += ')';
+	call += ';';
+	fPos = fTok.size();
+	fTok += call;
+	fScope = fSyms.size();
+	skipping = 0;
+	returning = breaking = false;
+	return expression(fSyms.size());
+}
+
+// ---------------------------------------------------------------- expressions
+
+int64_t cinterpreter::expression(size_t sp)
+{
+	env e;
+	expression(sp, e);
+	rvalue(e);
+	return e.value;
+}
+
+void cinterpreter::expression(size_t sp, env& e)
+{
+	assign(sp, e);
+}
+
+std::string cinterpreter::operand_text(env& e)
+{
+	if (e.hasTmp)
+		return e.tmp;
+	if (e.type == cstring_) {
+		const std::string* s = string_object(e.value);
+		return s ? *s : std::string();
+	}
+	return text_at(e.value);
+}
+
+void cinterpreter::assign(size_t sp, env& e)
+{
+	depth_guard g(*this);
+	or_(sp, e);
+	const unsigned char t = peek();
+	if (t != '=' && t != tok::kAddSet && t != tok::kSubSet && t != tok::kMulSet && t != tok::kDivSet && t != tok::kModSet)
+		return;
+	++fPos;
+	env r;
+	assign(sp, r);
+	rvalue(r);
+	if (t == '=') {
+		if (skipping)
+			return;
+		if (r.hasTmp || e.type == cstring_) {
+			if (e.type == cstring_ && r.type == cstring_ && !r.hasTmp) {
+				store(e, r.value);
+				e.value = r.value;
+				e.adr = 0;
+				return;
+			}
+			const std::string text = r.hasTmp ? r.tmp : (r.value ? (r.type == cstring_ ? operand_text(r) : text_at(r.value)) : std::string());
+			env target = e;
+			rvalue(target);
+			if (e.type == cstring_) {
+				if (std::string* s = string_object(target.value))
+					*s = text;
+			} else if (target.value != 0) {
+				const int64_t room = fSpace->room(target.value);
+				if (room < 0)
+					error(POINTERERR, "no script buffer at this address");
+				if (static_cast<size_t>(room) < text.size() + 1)
+					error(STRINGTOOLONG, symname(e));
+				memcpy(fSpace->resolve(target.value, text.size() + 1), text.c_str(), text.size() + 1);
+			}
+			e = target;
+			e.hasTmp = true;
+			e.tmp = text;
+			return;
+		}
+		store(e, r.value);
+		e.value = r.value;
+		e.adr = 0;
+		return;
+	}
+	if (skipping)
+		return;
+	if (e.ind > 0) {
+		if (t == tok::kMulSet || t == tok::kDivSet || t == tok::kModSet)
+			error(POINTERERR, std::string("Operator ") + oper2str(t) + " not allowed for addresses");
+		const int64_t elem = e.ind == 1 && (e.type == char_ || e.type == string_) ? 1 : 8;
+		int64_t n = r.type == float_ ? static_cast<int64_t>(ffrom(r.value)) : r.value;
+		if (r.type == char_ || r.type == string_)
+			n = 0;
+		env cur = e;
+		rvalue(cur);
+		const int64_t v = static_cast<int64_t>(static_cast<uint64_t>(cur.value) +
+			static_cast<uint64_t>((t == tok::kAddSet ? n : -n) * elem));
+		store(e, v);
+		e.value = v;
+		e.adr = 0;
+		return;
+	}
+	if ((t == tok::kDivSet || t == tok::kModSet) && r.value == 0)
+		error(DIVIDEERR);
+	const int op = t == tok::kAddSet ? '+' : t == tok::kSubSet ? '-' : t == tok::kMulSet ? '*' : t == tok::kDivSet ? '/' : '%';
+	apply(op, e, r);
+	rvalue(e);
+}
+
+void cinterpreter::or_(size_t sp, env& e)
+{
+	and_(sp, e);
+	if (peek() != tok::kOrOr)
+		return;
+	++fPos;
+	depth_guard g(*this);
+	rvalue(e);
+	env r;
+	or_(sp, r);
+	rvalue(r);
+	apply(tok::kOrOr, e, r);
+}
+
+void cinterpreter::and_(size_t sp, env& e)
+{
+	eq(sp, e);
+	if (peek() != tok::kAndAnd)
+		return;
+	++fPos;
+	depth_guard g(*this);
+	rvalue(e);
+	env r;
+	and_(sp, r);
+	rvalue(r);
+	apply(tok::kAndAnd, e, r);
+}
+
+void cinterpreter::eq(size_t sp, env& e)
+{
+	le(sp, e);
+	const unsigned char t = peek();
+	if (t != tok::kEq && t != tok::kNe)
+		return;
+	++fPos;
+	depth_guard g(*this);
+	rvalue(e);
+	env r;
+	eq(sp, r);
+	rvalue(r);
+	apply(t, e, r);
+}
+
+void cinterpreter::le(size_t sp, env& e)
+{
+	plus(sp, e);
+	const unsigned char t = peek();
+	if (t != '<' && t != '>' && t != tok::kLe && t != tok::kGe)
+		return;
+	++fPos;
+	depth_guard g(*this);
+	rvalue(e);
+	env r;
+	le(sp, r);
+	rvalue(r);
+	apply(t, e, r);
+}
+
+void cinterpreter::plus(size_t sp, env& e)
+{
+	mult(sp, e);
+	const unsigned char t = peek();
+	if (t != '+' && t != '-' && t != tok::kBar)
+		return;
+	++fPos;
+	depth_guard g(*this);
+	rvalue(e);
+	env r;
+	plus(sp, r);
+	rvalue(r);
+	if (skipping)
+		return;
+	const int64_t scale = (e.ind == 1 && e.size == 8) || e.ind > 1 ? 8 : 1;
+	if (t == '+' && scale == 8) {
+		e.value = static_cast<int64_t>(static_cast<uint64_t>(e.value) + static_cast<uint64_t>(8 * r.value));
+		return;
+	}
+	if (t == '-' && e.ind > 0 && r.ind > 0) {
+		if (e.ind != r.ind)
+			error(POINTERERR);
+		e.value = (e.value - r.value) / scale;
+		e.size = 8;
+		e.ind = 0;
+		e.type = int_;
+		return;
+	}
+	if (t == '-' && scale == 8) {
+		e.value = static_cast<int64_t>(static_cast<uint64_t>(e.value) - static_cast<uint64_t>(8 * r.value));
+		return;
+	}
+	apply(t, e, r);
+}
+
+void cinterpreter::mult(size_t sp, env& e)
+{
+	unary(sp, e);
+	const unsigned char t = peek();
+	if (t != '*' && t != '/' && t != '%' && t != tok::kAmp)
+		return;
+	++fPos;
+	depth_guard g(*this);
+	rvalue(e);
+	env r;
+	mult(sp, r);
+	rvalue(r);
+	if (skipping)
+		return;
+	if ((t == '/' || t == '%') && r.value == 0)
+		error(DIVIDEERR);
+	apply(t, e, r);
+}
+
+void cinterpreter::step(env& e, bool up)
+{
+	env cur = e;
+	rvalue(cur);
+	if (skipping)
+		return;
+	int64_t v;
+	if (e.type == float_ && e.ind == 0)
+		v = fbits(ffrom(cur.value) + (up ? 1.0f : -1.0f));
+	else {
+		const int64_t s = (e.ind == 1 && e.size == 8) || e.ind > 1 ? 8 : 1;
+		v = static_cast<int64_t>(static_cast<uint64_t>(cur.value) + static_cast<uint64_t>(up ? s : -s));
+	}
+	store(e, v);
+}
+
+void cinterpreter::unary(size_t sp, env& e)
+{
+	depth_guard g(*this);
+	const size_t at = fPos;
+	const unsigned char t = nexttoken();
+	if (t == '(' && is_type(peek())) {
+		const unsigned char ty = nexttoken();
+		while (iftoken('*'))
+			;
+		needtoken(')');
+		unary(sp, e);
+		rvalue(e);
+		if (skipping)
+			return;
+		if (ty == tok::kInt && e.type == float_ && e.ind == 0) {
+			e.value = static_cast<int64_t>(ffrom(e.value));
+			e.type = int_;
+		} else if (ty == tok::kFloat && e.type == int_ && e.ind == 0) {
+			e.value = fbits(static_cast<float>(e.value));
+			e.type = float_;
+		}
+		return;
+	}
+	switch (t) {
+	case tok::kInc:
+	case tok::kDec:
+		unary(sp, e);
+		if (!e.adr && !skipping)
+			error(SYNTAX);
+		step(e, t == tok::kInc);
+		return;
+	case '!':
+	case '~':
+	case '-':
+		unary(sp, e);
+		rvalue(e);
+		if (!skipping) {
+			if (t == '!')
+				e.value = e.type == float_ ? fbits(ffrom(e.value) == 0.0f ? 1.0f : 0.0f) : e.value == 0;
+			else if (t == '~')
+				e.value = ~e.value;
+			else
+				e.value = e.type == float_ ? (e.value ^ 0x80000000LL) : static_cast<int64_t>(0 - static_cast<uint64_t>(e.value));
+		}
+		e.size = 8;
+		e.ind = 0;
+		return;
+	case '*':
+		unary(sp, e);
+		rvalue(e);
+		if (skipping)
+			return;
+		if (e.ind == 0)
+			error(POINTERERR);
+		e.ind = static_cast<uint8_t>(e.ind - 1);
+		if (e.size == 1)
+			e.size = e.ind > 0 ? 8 : 1;
+		else if (e.size != 8)
+			error(SYNTAX);
+		e.adr = 1;
+		return;
+	case tok::kAmp:
+		unary(sp, e);
+		if (skipping)
+			return;
+		if (!e.adr)
+			error(SYNTAX);
+		e.adr = 0;
+		e.size = 8;
+		e.ind = 0;
+		return;
+	default:
+		break;
+	}
+	fPos = at;
+	variable(sp, e);
+	const unsigned char p = peek();
+	if (p == tok::kInc || p == tok::kDec) {
+		++fPos;
+		if (!e.adr && !skipping)
+			error(SYNTAX);
+		env old = e;
+		rvalue(old);
+		step(e, p == tok::kInc);
+		e = old;
+	}
+}
+
+void cinterpreter::variable(size_t sp, env& e)
+{
+	const size_t at = fPos;
+	primary(sp, e);
+	if (peek() == '(') {
+		std::string name;
+		if (static_cast<unsigned char>(fTok[at < fTok.size() ? at : 0]) == tok::kIdent || peek() == '(') {
+			size_t p = at;
+			while (p < fTok.size() && static_cast<unsigned char>(fTok[p]) == tok::kLine)
+				++p;
+			if (p < fTok.size() && static_cast<unsigned char>(fTok[p]) == tok::kIdent)
+				name = fTok.c_str() + p + 1;
+		}
+		if (skipping) {
+			skippair('(', ')');
+			e = env();
+			e.value = 1;
+			return;
+		}
+		env f = e;
+		rvalue(f);
+		uint8_t type = 255;
+		const int64_t v = pfunction(f.value, sp, name, type);
+		const uint8_t declared = e.type;
+		e = env();
+		e.value = v;
+		e.size = 8;
+		e.type = type < 128 ? type : declared;
+		return;
+	}
+	if (peek() == '[') {
+		++fPos;
+		const int64_t i = expression(sp);
+		needtoken(']');
+		rvalue(e);
+		if (skipping)
+			return;
+		if (e.ind == 0 || (e.size != 1 && e.size != 8))
+			error(SYNTAX);
+		e.ind = static_cast<uint8_t>(e.ind - 1);
+		const int64_t elem = e.size == 8 ? 8 : (e.ind > 0 ? 8 : 1);
+		if (e.size == 1 && e.ind > 0)
+			e.size = 8;
+		e.value = static_cast<int64_t>(static_cast<uint64_t>(e.value) + static_cast<uint64_t>(i * elem));
+		e.adr = 1;
+	}
+}
+
+void cinterpreter::primary(size_t sp, env& e)
+{
+	const unsigned char t = nexttoken();
+	switch (t) {
+	case '(':
+		expression(sp, e);
+		needtoken(')');
+		return;
+	case tok::kConst: {
+		const std::string text = take_text();
+		e = env();
+		e.size = 8;
+		if (text.find('.') != std::string::npos) {
+			e.value = fbits(parse_float(text));
+			e.type = float_;
+		} else {
+			e.value = a2x(text.c_str());
+			e.type = int_;
+		}
+		return;
+	}
+	case tok::kIdent: {
+		const std::string name = take_text();
+		const int s = findsymbol(sp, name);
+		if (s < 0)
+			error(UNDECLARED, name);
+		const symbol& sym = fSyms[static_cast<size_t>(s)];
+		e = env();
+		e.value = sym.storage;
+		e.size = sym.size;
+		e.ind = sym.ind;
+		e.type = sym.type;
+		e.adr = 1;
+		e.sym = s;
+		return;
+	}
+	case tok::kString: {
+		const size_t at = fPos;
+		const std::string text = take_text();
+		e = env();
+		e.value = skipping ? 1 : literal(at, text);
+		e.type = char_;
+		e.size = 8;
+		return;
+	}
+	default:
+		--fPos;
+		error(OUTOFPLACE, token2str(fTok, fPos));
+	}
+}
+
+// ---------------------------------------------------------------- apply
+
+namespace {
+
+int64_t compare(int oper, int64_t a, int64_t b, bool& done)
+{
+	done = true;
+	switch (oper) {
+	case tok::kOrOr: return (a != 0 || b != 0) ? 1 : 0;
+	case tok::kAndAnd: return (a != 0 && b != 0) ? 1 : 0;
+	case tok::kEq: return a == b;
+	case tok::kNe: return a != b;
+	case tok::kLe: return a <= b;
+	case tok::kGe: return a >= b;
+	case '<': return a < b;
+	case '>': return a > b;
+	default: done = false; return 0;
+	}
+}
+
+}  // namespace
+
+void cinterpreter::apply(int oper, env& x, env& y)
+{
+	if (skipping)
+		return;
+	env cur = x;
+	rvalue(cur);
+	const int64_t a = cur.value;
+	auto write = [&](int64_t v) {
+		if (x.adr)
+			store(x, v);
+		else
+			x.value = v;
+	};
+	bool cmp = false;
+	switch (x.type) {
+	case int_: {
+		int64_t b = 0;
+		if (y.type == int_)
+			b = y.value;
+		else if (y.type == float_)
+			b = static_cast<int64_t>(ffrom(y.value));
+		else if (y.type == char_ || y.type == string_) {
+			const std::string s = y.hasTmp ? y.tmp : text_at(y.value);
+			b = !s.empty() && s[0] >= '0' && s[0] <= '9' ? s[0] - '0' : 0;
+		}
+		const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+		const int64_t c = compare(oper, a, b, cmp);
+		if (cmp) {
+			write(c);
+			return;
+		}
+		switch (oper) {
+		case '+': write(static_cast<int64_t>(ua + ub)); return;
+		case '-': write(static_cast<int64_t>(ua - ub)); return;
+		case '*': write(static_cast<int64_t>(ua * ub)); return;
+		case '/':
+		case '%':
+			if (b == 0)
+				error(DIVIDEERR);
+			if (b == -1)
+				write(oper == '/' ? static_cast<int64_t>(0 - ua) : 0);
+			else
+				write(oper == '/' ? a / b : a % b);
+			return;
+		case tok::kBar: write(a | b); return;
+		case tok::kAmp: write(a & y.value); return;
+		default: return;
+		}
+	}
+	case float_: {
+		const float fa = ffrom(a);
+		float fb = 0;
+		if (y.type == int_)
+			fb = static_cast<float>(y.value);
+		else if (y.type == float_)
+			fb = ffrom(y.value);
+		else if (y.type == char_ || y.type == string_)
+			fb = parse_float(y.hasTmp ? y.tmp : text_at(y.value));
+		switch (oper) {
+		case '+': write(fbits(fa + fb)); return;
+		case '-': write(fbits(fa - fb)); return;
+		case '*': write(fbits(fa * fb)); return;
+		case '/': write(fbits(fa / fb)); return;
+		case '%': {
+			char b[64];
+			snprintf(b, sizeof b, "%.4f", static_cast<double>(fa));
+			error(FLOATOPERR, b);
+		}
+		case tok::kBar: error(FLOATOPERR, "No bitwise OR (|) on floats.");
+		case tok::kAmp: return;
+		default: break;
+		}
+		int64_t r = 0;
+		switch (oper) {
+		case tok::kOrOr: r = fa != 0 || fb != 0; break;
+		case tok::kAndAnd: r = fa != 0 && fb != 0; break;
+		case tok::kEq: r = fa == fb; break;
+		case tok::kNe: r = fa != fb; break;
+		case tok::kLe: r = fa <= fb; break;
+		case tok::kGe: r = fa >= fb; break;
+		case '<': r = fa < fb; break;
+		case '>': r = fa > fb; break;
+		default: return;
+		}
+		write(r);
+		x.type = int_;
+		return;
+	}
+	case char_:
+	case string_: {
+		if (oper == tok::kBar && is_text_type(y.type)) {
+			const std::string left = x.hasTmp ? x.tmp : text_at(a);
+			x.tmp = left + operand_text(y);
+			x.hasTmp = true;
+			return;
+		}
+		if (y.type == float_ || (x.type == char_ && !(y.type == int_ || y.type == char_ || y.type == string_)))
+			error(STRINGOPERR, x.type == char_ ? "No direct operations for floats on char." : "No direct operations for floats on char*.");
+		const bool singleChar = x.adr && x.size == 1 && x.ind == 0;
+		if (x.type == char_ && oper == '+' && y.type == int_) {
+			write(singleChar ? static_cast<int64_t>(static_cast<signed char>(a + y.value)) : static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(y.value)));
+			return;
+		}
+		if (x.type == string_ && x.ind > 0) {
+			const int64_t b = y.value;
+			const int64_t c = compare(oper, a, b, cmp);
+			if (cmp) {
+				write(c);
+				return;
+			}
+			const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+			switch (oper) {
+			case '+': write(static_cast<int64_t>(ua + ub)); return;
+			case '-': write(static_cast<int64_t>(ua - ub)); return;
+			case '*': write(static_cast<int64_t>(ua * ub)); return;
+			case '/':
+			case '%':
+				if (b == 0)
+					error(DIVIDEERR);
+				write(b == -1 ? (oper == '/' ? static_cast<int64_t>(0 - ua) : 0) : (oper == '/' ? a / b : a % b));
+				return;
+			case tok::kBar: write(a | b); return;
+			default: return;
+			}
+		}
+		// Single bytes: signed for char, unsigned for a character behind a char*.
+		const bool sign = x.type == char_;
+		const int64_t ba = sign ? static_cast<signed char>(a) : static_cast<unsigned char>(a);
+		const int64_t bb = sign ? static_cast<signed char>(y.value) : static_cast<unsigned char>(y.value);
+		int64_t r;
+		const int64_t c = compare(oper, ba, bb, cmp);
+		if (cmp)
+			r = c;
+		else {
+			switch (oper) {
+			case '+': r = ba + bb; break;
+			case '-': r = ba - bb; break;
+			case '*': r = ba * bb; break;
+			case '/':
+			case '%':
+				if (bb == 0)
+					error(DIVIDEERR);
+				r = oper == '/' ? ba / bb : ba % bb;
+				break;
+			case tok::kBar: r = ba | bb; break;
+			default: r = ba; break;
+			}
+			r = sign ? static_cast<signed char>(r) : static_cast<unsigned char>(r);
+		}
+		if (singleChar)
+			storebyte(x.value, r);
+		else
+			write(r);
+		return;
+	}
+	case cstring_: {
+		if (y.type == float_)
+			error(STRINGOPERR, "No direct operations for floats on strings.");
+		if (y.type == int_) {
+			if (oper == tok::kBar || oper == tok::kAmp)
+				error(STRINGOPERR, "Do not use " + oper2str(oper) + " directly for string address.");
+			const int64_t b = y.value;
+			const int64_t c = compare(oper, a, b, cmp);
+			if (cmp) {
+				write(c);
+				return;
+			}
+			switch (oper) {
+			case '+': write(static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b))); return;
+			case '-': write(static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b))); return;
+			case '*': write(static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b))); return;
+			case '/':
+			case '%':
+				if (b == 0)
+					error(DIVIDEERR);
+				write(b == -1 ? 0 : (oper == '/' ? a / b : a % b));
+				return;
+			default: return;
+			}
+		}
+		if (oper == tok::kBar) {
+			const std::string left = x.hasTmp ? x.tmp : operand_text(cur);
+			x.tmp = left + operand_text(y);
+			x.hasTmp = true;
+			return;
+		}
+		const int64_t c = compare(oper, a, y.value, cmp);
+		if (cmp) {
+			write(c);
+			return;
+		}
+		error(STRINGOPERR, "Do not use " + oper2str(oper) +
+			" directly for strings. Please use appropriate string operations instead.");
+	}
+	default:
+		return;
+	}
+}
+
+}  // namespace script
