@@ -964,7 +964,7 @@ std::string cinterpreter::operand_text(env& e)
 void cinterpreter::assign(size_t sp, env& e)
 {
 	depth_guard g(*this);
-	or_(sp, e);
+	binary(0, sp, e);
 	const unsigned char t = peek();
 	if (t != '=' && t != tok::kAddSet && t != tok::kSubSet && t != tok::kMulSet && t != tok::kDivSet && t != tok::kModSet)
 		return;
@@ -1031,76 +1031,34 @@ void cinterpreter::assign(size_t sp, env& e)
 	rvalue(e);
 }
 
-void cinterpreter::or_(size_t sp, env& e)
+void cinterpreter::binary(int level, size_t sp, env& e)
 {
-	and_(sp, e);
-	if (peek() != tok::kOrOr)
+	// Levels from the loosest: ||, &&, == !=, < > <= >=, + - |, * / % &.
+	static const char* const ops[] = {"|", "&", "EN", "<>LG", "+-H", "*/%@"};
+	if (level >= 6) {
+		unary(sp, e);
 		return;
-	++fPos;
-	depth_guard g(*this);
-	rvalue(e);
-	env r;
-	or_(sp, r);
-	rvalue(r);
-	apply(tok::kOrOr, e, r);
-}
-
-void cinterpreter::and_(size_t sp, env& e)
-{
-	eq(sp, e);
-	if (peek() != tok::kAndAnd)
-		return;
-	++fPos;
-	depth_guard g(*this);
-	rvalue(e);
-	env r;
-	and_(sp, r);
-	rvalue(r);
-	apply(tok::kAndAnd, e, r);
-}
-
-void cinterpreter::eq(size_t sp, env& e)
-{
-	le(sp, e);
+	}
+	binary(level + 1, sp, e);
 	const unsigned char t = peek();
-	if (t != tok::kEq && t != tok::kNe)
+	if (t == 0 || !strchr(ops[level], t))
 		return;
 	++fPos;
 	depth_guard g(*this);
 	rvalue(e);
 	env r;
-	eq(sp, r);
+	binary(level, sp, r);  // the right operand at the same level: every operator groups to the right
 	rvalue(r);
-	apply(t, e, r);
+	if (level == 4)
+		plus(t, e, r);
+	else if (level == 5 && !skipping && (t == '/' || t == '%') && r.value == 0)
+		error(DIVIDEERR);
+	else
+		apply(t, e, r);
 }
 
-void cinterpreter::le(size_t sp, env& e)
+void cinterpreter::plus(unsigned char t, env& e, env& r)
 {
-	plus(sp, e);
-	const unsigned char t = peek();
-	if (t != '<' && t != '>' && t != tok::kLe && t != tok::kGe)
-		return;
-	++fPos;
-	depth_guard g(*this);
-	rvalue(e);
-	env r;
-	le(sp, r);
-	rvalue(r);
-	apply(t, e, r);
-}
-
-void cinterpreter::plus(size_t sp, env& e)
-{
-	mult(sp, e);
-	const unsigned char t = peek();
-	if (t != '+' && t != '-' && t != tok::kBar)
-		return;
-	++fPos;
-	depth_guard g(*this);
-	rvalue(e);
-	env r;
-	plus(sp, r);
-	rvalue(r);
 	if (skipping)
 		return;
 	const int64_t scale = (e.ind == 1 && e.size == 8) || e.ind > 1 ? 8 : 1;
@@ -1121,25 +1079,6 @@ void cinterpreter::plus(size_t sp, env& e)
 		e.value = static_cast<int64_t>(static_cast<uint64_t>(e.value) - static_cast<uint64_t>(8 * r.value));
 		return;
 	}
-	apply(t, e, r);
-}
-
-void cinterpreter::mult(size_t sp, env& e)
-{
-	unary(sp, e);
-	const unsigned char t = peek();
-	if (t != '*' && t != '/' && t != '%' && t != tok::kAmp)
-		return;
-	++fPos;
-	depth_guard g(*this);
-	rvalue(e);
-	env r;
-	mult(sp, r);
-	rvalue(r);
-	if (skipping)
-		return;
-	if ((t == '/' || t == '%') && r.value == 0)
-		error(DIVIDEERR);
 	apply(t, e, r);
 }
 
@@ -1366,6 +1305,30 @@ int64_t compare(int oper, int64_t a, int64_t b, bool& done)
 	}
 }
 
+// 64-bit integer operation (wrap-around, signed comparison); false for an
+// operator it does not know. divide is set for a division by zero.
+bool int_op(int oper, int64_t a, int64_t b, int64_t& r, bool& divide)
+{
+	bool cmp = false;
+	divide = false;
+	r = compare(oper, a, b, cmp);
+	if (cmp)
+		return true;
+	const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+	switch (oper) {
+	case '+': r = static_cast<int64_t>(ua + ub); return true;
+	case '-': r = static_cast<int64_t>(ua - ub); return true;
+	case '*': r = static_cast<int64_t>(ua * ub); return true;
+	case '/':
+	case '%':
+		divide = b == 0;
+		r = divide ? 0 : b == -1 ? (oper == '/' ? static_cast<int64_t>(0 - ua) : 0) : (oper == '/' ? a / b : a % b);
+		return true;
+	case tok::kBar: r = a | b; return true;
+	default: return false;
+	}
+}
+
 }  // namespace
 
 void cinterpreter::apply(int oper, env& x, env& y)
@@ -1393,29 +1356,18 @@ void cinterpreter::apply(int oper, env& x, env& y)
 			const std::string s = y.hasTmp ? y.tmp : text_at(y.value);
 			b = !s.empty() && s[0] >= '0' && s[0] <= '9' ? s[0] - '0' : 0;
 		}
-		const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
-		const int64_t c = compare(oper, a, b, cmp);
-		if (cmp) {
-			write(c);
+		if (oper == tok::kAmp) {
+			write(a & y.value);
 			return;
 		}
-		switch (oper) {
-		case '+': write(static_cast<int64_t>(ua + ub)); return;
-		case '-': write(static_cast<int64_t>(ua - ub)); return;
-		case '*': write(static_cast<int64_t>(ua * ub)); return;
-		case '/':
-		case '%':
-			if (b == 0)
+		int64_t r;
+		bool divide;
+		if (int_op(oper, a, b, r, divide)) {
+			if (divide)
 				error(DIVIDEERR);
-			if (b == -1)
-				write(oper == '/' ? static_cast<int64_t>(0 - ua) : 0);
-			else
-				write(oper == '/' ? a / b : a % b);
-			return;
-		case tok::kBar: write(a | b); return;
-		case tok::kAmp: write(a & y.value); return;
-		default: return;
+			write(r);
 		}
+		return;
 	}
 	case float_: {
 		const float fa = ffrom(a);
@@ -1472,26 +1424,14 @@ void cinterpreter::apply(int oper, env& x, env& y)
 			return;
 		}
 		if (x.type == string_ && x.ind > 0) {
-			const int64_t b = y.value;
-			const int64_t c = compare(oper, a, b, cmp);
-			if (cmp) {
-				write(c);
-				return;
-			}
-			const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
-			switch (oper) {
-			case '+': write(static_cast<int64_t>(ua + ub)); return;
-			case '-': write(static_cast<int64_t>(ua - ub)); return;
-			case '*': write(static_cast<int64_t>(ua * ub)); return;
-			case '/':
-			case '%':
-				if (b == 0)
+			int64_t r;
+			bool divide;
+			if (oper != tok::kAmp && int_op(oper, a, y.value, r, divide)) {
+				if (divide)
 					error(DIVIDEERR);
-				write(b == -1 ? (oper == '/' ? static_cast<int64_t>(0 - ua) : 0) : (oper == '/' ? a / b : a % b));
-				return;
-			case tok::kBar: write(a | b); return;
-			default: return;
+				write(r);
 			}
+			return;
 		}
 		// Single bytes: signed for char, unsigned for a character behind a char*.
 		const bool sign = x.type == char_;
@@ -1529,24 +1469,14 @@ void cinterpreter::apply(int oper, env& x, env& y)
 		if (y.type == int_) {
 			if (oper == tok::kBar || oper == tok::kAmp)
 				error(STRINGOPERR, "Do not use " + oper2str(oper) + " directly for string address.");
-			const int64_t b = y.value;
-			const int64_t c = compare(oper, a, b, cmp);
-			if (cmp) {
-				write(c);
-				return;
-			}
-			switch (oper) {
-			case '+': write(static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b))); return;
-			case '-': write(static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b))); return;
-			case '*': write(static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b))); return;
-			case '/':
-			case '%':
-				if (b == 0)
+			int64_t r;
+			bool divide;
+			if (int_op(oper, a, y.value, r, divide)) {
+				if (divide)
 					error(DIVIDEERR);
-				write(b == -1 ? 0 : (oper == '/' ? a / b : a % b));
-				return;
-			default: return;
+				write(r);
 			}
+			return;
 		}
 		if (oper == tok::kBar) {
 			const std::string left = x.hasTmp ? x.tmp : operand_text(cur);

@@ -190,12 +190,8 @@ private:
 	int64_t expression(size_t sp);
 	void expression(size_t sp, env& e);
 	void assign(size_t sp, env& e);
-	void or_(size_t sp, env& e);
-	void and_(size_t sp, env& e);
-	void eq(size_t sp, env& e);
-	void le(size_t sp, env& e);
-	void plus(size_t sp, env& e);
-	void mult(size_t sp, env& e);
+	void binary(int level, size_t sp, env& e);
+	void plus(unsigned char t, env& e, env& r);
 	void unary(size_t sp, env& e);
 	void variable(size_t sp, env& e);
 	void primary(size_t sp, env& e);
