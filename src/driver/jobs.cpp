@@ -6,6 +6,7 @@
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "driver/scriptjob.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "settings/args.h"
@@ -129,7 +130,7 @@ ErrorCode exec_script(cdocument* doc, clock_t& T)
 			CAlert::WarningAlert(cstring(nullptr, "Action '%s' not found or empty", gArgs->actionPath.c_str()));
 			result = kScriptNotFound;
 		} else {
-			result = cannot_run(cstring(nullptr, "the script file '%s'", gArgs->actionPath.c_str()).c_str());
+			result = run_script_job(doc, text.substr(0, text.find('\0')));
 		}
 		break;
 	}

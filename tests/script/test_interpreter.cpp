@@ -72,6 +72,9 @@ TEST(Interpreter, Values)
 		 "return 0; }",
 			"1 34"},
 		{"int main () { return 256; }", ""},
+		{"char g[] = \"glob\"; char h[8] = \"ab\"; char k = 'k'; int main () { char l[] = \"loc\"; "
+		 "printf (\"%s %s %c %s\", g, h, k, l); return 0; }",
+			"glob ab k loc"},
 	};
 	for (const auto& c : cases) {
 		const outcome o = run_script(c.src);

@@ -139,6 +139,23 @@ int64_t cinterpreter::new_string(const std::string& text)
 	return fSpace->alloc_object(kStringObject, static_cast<int64_t>(fStrings.size() - 1));
 }
 
+bool cinterpreter::global_text(const std::string& name, std::string& out)
+{
+	out.clear();
+	for (size_t i = std::min(fEndGlobals, fSyms.size()); i > 0; --i) {
+		const symbol& s = fSyms[i - 1];
+		if (s.name != name)
+			continue;
+		const unsigned char* p = fSpace->resolve(s.storage, 8);
+		int64_t v;
+		if (!p)
+			return false;
+		memcpy(&v, p, 8);
+		return fSpace->read_text(v, out);
+	}
+	return false;
+}
+
 int cinterpreter::current_line() const
 {
 	if (fPos > fEndPos || fTok.empty())
@@ -212,6 +229,8 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 		value = 1;
 	}
 	stExitValue = static_cast<int>(value);
+	if (on_end)
+		on_end(*this);
 	fSyms.clear();
 	fOwned.clear();
 	fLiterals.clear();
@@ -560,8 +579,8 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 			skippair('{', '}');
 			return;
 		}
-		const uint8_t size = typeTok == tok::kChar && ind == 0 ? 1 : 8;
 		const bool array = peek() == '[';
+		const uint8_t size = typeTok == tok::kChar && ind == 0 && !array ? 1 : 8;
 		const int s = addsymbol(scope, name, typeTok == tok::kChar ? 1 : 8, static_cast<uint8_t>(ind + (array ? 1 : 0)),
 			tokentype(typeTok, ind));
 		if (global)

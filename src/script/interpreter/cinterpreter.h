@@ -109,6 +109,12 @@ public:
 	// Statements a run may execute (0: no bound); beyond it the run ends
 	// with MEMERR "step budget". Bounds runs of generated scripts.
 	long max_steps = 0;
+	// Called at the end of every run that loaded (also after an error),
+	// while the run's globals still exist.
+	std::function<void(cinterpreter&)> on_end;
+	// The text a global variable's value names (a char array or pointer);
+	// false for no such global or no text there.
+	bool global_text(const std::string& name, std::string& out);
 	// Receives one (name, values) entry per "var" pragma when set.
 	std::vector<std::pair<std::string, std::vector<std::string>>>* pragma_vars = nullptr;
 
