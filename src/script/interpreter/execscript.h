@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "script/interpreter/cinterpreter.h"
 
@@ -30,5 +32,20 @@ constexpr int kScriptBufferSize = 1 << 20;
 // globals exist.
 bool exec_script_frame(const std::string& script, int counter, const std::string& name, int32_t id,
 	const std::function<void(cinterpreter&)>& atEnd = nullptr);
+
+// The text-range form: gStart and gLen are pos and len when hasText, else
+// -1; the caller's text follows the preamble directly (no pragma line); every
+// byte 0xCA that is not part of a valid UTF-8 sequence (the non-breaking
+// space of old Mac texts) becomes a blank.
+bool exec_script_text(const std::string& script, bool hasText, int32_t pos, int32_t len, int counter,
+	const std::string& name, int32_t id);
+
+// text with every 0xCA byte outside valid UTF-8 sequences replaced by a blank.
+std::string replace_mac_nbsp(const std::string& text);
+
+// Collects the "#pragma var" lines of script (loaded, not run, errors not
+// shown) into vars; true when the script loads. An empty script is true
+// and leaves vars alone.
+bool get_script_pragmavars(const std::string& script, std::vector<std::pair<std::string, std::vector<std::string>>>& vars);
 
 }  // namespace script
