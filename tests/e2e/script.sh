@@ -63,7 +63,8 @@ row scriptin 0 "--scriptin '$W/in.txt'" 'int i; int n = 0; for (i = 0; gArgument
 row outfolder 0 "--scriptout '$W/folder'" 'sprintf (gOutput, "x");' "because destination exists and isn't a regular file"
 row pointer 5 "" 'char b[4]; char* p = 99; sprintf (b, "%s", "toolong"); printf ("%s\n", b); *p = 1;' \
 	"too" "Error 14 - Pointer error : no script buffer at this address" "# sprintf: result cut to 3 of 7 bytes"
-row recursion 5 "" 'int r (int n) { return r (n + 1); } int main () { r (0); return 0; }' "Error 5 - Out of heap memory"
+row recursion 5 "" 'int r (int n) { return r (n + 1); } int main () { r (0); return 0; }'
+check "recursion: error 4 or 5" grep -qE "Error (4 - Symbol table full|5 - Out of heap memory)" "$W/log"
 printf '' >"$W/empty.c"
 HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$src/examples/one-page.vezi" -e "$W/empty.c" -o "$W/o.pdf" >"$W/log" 2>&1
 rc=$?

@@ -98,7 +98,6 @@ TEST(Interpreter, Errors)
 		{M("char* p = 99; *p = 1;"), POINTERERR, 1, "Pointer error : no script buffer at this address"},
 		{M("int a[2]; a[2] = 1;"), POINTERERR, 1, "Pointer error : outside its buffer"},
 		{M("char c[3]; c = \"ab\" | \"cd\";"), STRINGTOOLONG, 1, "String too long, try to encrease MAXSTRLEN : c"},
-		{"int r (int n) { return r (n + 1); } int main () { r (0); return 0; }", MEMERR, 1, nullptr},
 		{M("float f = 2.5; f % 2;"), FLOATOPERR, 1, "Cannot apply operation on float numbers : 2.5000"},
 		{"int f (int a, int b) { return 0; } int main () { f (1); return 0; }", MISSING, 1, "Missing : )"},
 		{"int f (int a) { return 0; } int main () { f (1, 2); return 0; }", MISSING, 1, "Missing : ,"},
@@ -118,6 +117,12 @@ TEST(Interpreter, Errors)
 		EXPECT_EQ(cinterpreter::stExitValue, 1);
 	}
 	EXPECT_EQ(run_script(M("printf (\"ran\");").substr(0, 20)).out, "");
+	// Endless recursion meets the work-area limits; deep nesting the depth limit.
+	const int err = run_script("int r (int n) { return r (n + 1); } int main () { r (0); return 0; }").err;
+	EXPECT_TRUE(err == TABLEOVERFLOW || err == MEMERR) << err;
+	const outcome deep = run_script(M("int i = " + std::string(130000, '(') + "1" + std::string(130000, ')') + ";"));
+	EXPECT_EQ(deep.err, MEMERR);
+	EXPECT_EQ(cinterpreter::stErrDescr, "Out of heap memory : nesting too deep");
 }
 
 TEST(Interpreter, ErrorText)

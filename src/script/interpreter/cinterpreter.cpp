@@ -1,9 +1,11 @@
 #include "script/interpreter/cinterpreter.h"
 
 #include <charconv>
+#include <pthread.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "base/corestate.h"
@@ -20,9 +22,36 @@ namespace {
 constexpr size_t kReadBuffer = 512;   // part of the budget, as the read buffer of the work area
 constexpr size_t kLineReserve = 256;  // room kept free at the end of the area while loading
 constexpr size_t kSymbolCost = 32;    // bytes of the budget one symbol takes
-// Calls, blocks and expression levels together. Each level costs a few
-// hundred bytes of native stack, so the limit stays far below its end.
-constexpr int kMaxDepth = 2500;
+// Calls, blocks and expression levels together. A run evaluates on a
+// thread of its own with a stack of kEvalStack bytes (reserved, touched only
+// as deep as it goes); a level costs at most about 2 KB there under the
+// address sanitizer (a few hundred bytes without), so the limit stays below
+// the stack's end in both.
+// (The sanitizer mistrusts stacks above 64 MB when an error unwinds them.)
+// Without that thread (it cannot be started) the run stays on the caller's
+// stack with the small limit.
+constexpr size_t kEvalStack = size_t{60} << 20;
+constexpr int kMaxDepth = 25000;
+constexpr int kMaxDepthInline = 2500;
+
+// Runs job on a thread with a stack of kEvalStack bytes and waits for it;
+// false when no such thread can be started.
+bool run_on_eval_stack(const std::function<void()>& job)
+{
+	pthread_attr_t attr;
+	if (pthread_attr_init(&attr) != 0)
+		return false;
+	pthread_t th;
+	const bool started = pthread_attr_setstacksize(&attr, kEvalStack) == 0 &&
+		pthread_create(&th, &attr, [](void* p) -> void* {
+			(*static_cast<const std::function<void()>*>(p))();
+			return nullptr;
+		}, const_cast<std::function<void()>*>(&job)) == 0;
+	pthread_attr_destroy(&attr);
+	if (started)
+		pthread_join(th, nullptr);
+	return started;
+}
 
 int64_t fbits(float f)
 {
@@ -57,7 +86,7 @@ struct cinterpreter::depth_guard {
 	cinterpreter& ip;
 	explicit depth_guard(cinterpreter& i) : ip(i)
 	{
-		if (++ip.fDepth > kMaxDepth)
+		if (++ip.fDepth > ip.fMaxDepth)
 			ip.error(MEMERR, "nesting too deep");
 	}
 	~depth_guard() { --ip.fDepth; }
@@ -216,21 +245,28 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	fDepth = 0;
 	fSteps = 0;
 	int64_t value = 1;
-	try {
-		load(source);
-		value = static_cast<int16_t>(entry_call(function, args));
-	} catch (const script_abort& e) {
-		stErr = e.code;
-		if (show_errors) {
-			if (error_handler)
-				error_handler(fName, fID, e.code, e.message, e.line);
-			wlog("Scripterror %d at line %d : %s\n", e.code, e.line, e.message.c_str());
+	const std::function<void()> job = [&]() {
+		try {
+			load(source);
+			value = static_cast<int16_t>(entry_call(function, args));
+		} catch (const script_abort& e) {
+			stErr = e.code;
+			if (show_errors) {
+				if (error_handler)
+					error_handler(fName, fID, e.code, e.message, e.line);
+				wlog("Scripterror %d at line %d : %s\n", e.code, e.line, e.message.c_str());
+			}
+			value = 1;
 		}
-		value = 1;
+		stExitValue = static_cast<int>(value);
+		if (on_end)
+			on_end(*this);
+	};
+	fMaxDepth = kMaxDepth;
+	if (!run_on_eval_stack(job)) {
+		fMaxDepth = kMaxDepthInline;
+		job();
 	}
-	stExitValue = static_cast<int>(value);
-	if (on_end)
-		on_end(*this);
 	fSyms.clear();
 	fOwned.clear();
 	fLiterals.clear();
@@ -1058,6 +1094,9 @@ void cinterpreter::binary(int level, size_t sp, env& e)
 		unary(sp, e);
 		return;
 	}
+	std::optional<depth_guard> g0;
+	if (level == 0)
+		g0.emplace(*this);  // the six levels of one operand count once
 	binary(level + 1, sp, e);
 	const unsigned char t = peek();
 	if (t == 0 || !strchr(ops[level], t))
@@ -1257,10 +1296,12 @@ void cinterpreter::primary(size_t sp, env& e)
 {
 	const unsigned char t = nexttoken();
 	switch (t) {
-	case '(':
+	case '(': {
+		depth_guard g(*this);
 		expression(sp, e);
 		needtoken(')');
 		return;
+	}
 	case tok::kConst: {
 		const std::string text = take_text();
 		e = env();

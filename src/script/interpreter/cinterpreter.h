@@ -14,7 +14,9 @@
 // (MEMERR "nesting too deep"); symbols and stack storage share the budget
 // SCRIPTMAX (TABLEOVERFLOW, MEMERR).
 //
-// Threads: one run at a time, on the thread that created the interpreter.
+// Threads: one run at a time. A run evaluates on a thread of its own with a
+// large stack while the caller waits, so built-ins run while the calling
+// thread is blocked, never beside it.
 
 #include <cstdint>
 #include <functional>
@@ -232,6 +234,7 @@ private:
 	int64_t frtn = 0;
 	uint8_t fReturnOverride = 255;
 	int fDepth = 0;
+	int fMaxDepth = 0;
 	long fSteps = 0;
 };
 
