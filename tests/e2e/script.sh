@@ -65,6 +65,15 @@ row pointer 5 "" 'char b[4]; char* p = 99; sprintf (b, "%s", "toolong"); printf 
 	"too" "Error 14 - Pointer error : no script buffer at this address" "# sprintf: result cut to 3 of 7 bytes"
 row recursion 5 "" 'int r (int n) { return r (n + 1); } int main () { r (0); return 0; }'
 check "recursion: error 4 or 5" grep -qE "Error (4 - Symbol table full|5 - Out of heap memory)" "$W/log"
+# The script dump: switched on by its file on the desktop.
+mkdir -p "$W/home/Desktop"
+: >"$W/home/Desktop/_cscripts_123.cpp"
+row dump 0 "" 'printf ("dumped\n");' "dumped"
+check "dump: the script in block 1" grep -q "^namespace script_1$" "$W/home/Desktop/_cscripts_123.cpp"
+check "dump: the exit value" grep -q "Exit value of main.: 0" "$W/home/Desktop/_cscripts_123.cpp"
+check "dump: the action id" grep -q "cscript ID -2000 : ''" "$W/home/Desktop/_cscripts_123.cpp"
+rm -rf "$W/home/Desktop"
+
 printf '' >"$W/empty.c"
 HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$src/examples/one-page.vezi" -e "$W/empty.c" -o "$W/o.pdf" >"$W/log" 2>&1
 rc=$?

@@ -21,6 +21,11 @@ const INTRINSIC cscript::stIntrinsics[] = {
 
 namespace {
 
+int stDumpScripts = -1;  // -1 undecided, 0 off, 1 on
+int stScriptCounter = 0;
+std::string stDumpfile;
+constexpr int32_t kIncludeDumpID = -120456;
+
 int include_file(const std::string& path, std::string& text, std::string& errmess)
 {
 	if (path.rfind("internal/", 0) == 0 || path.rfind("<", 0) == 0 || path.rfind("[", 0) == 0) {
@@ -55,6 +60,44 @@ cscript::cscript(int min_script_space, const std::string& name, int32_t id)
 }
 
 cscript::~cscript() { gScript = fLastGScript; }
+
+void cscript::dump_script(int32_t id, const std::string& name, const std::string& content)
+{
+	if (stDumpScripts == 0)
+		return;
+	if (stDumpScripts < 0) {
+		stDumpScripts = 0;
+		const cfile dump(cstring("$DESKTOP/_cscripts_123.cpp"));
+		if (dump.exists() && !dump.is_folder()) {
+			stDumpScripts = 1;
+			stDumpfile = dump.fullpath();
+			remove(stDumpfile.c_str());
+		}
+		if (stDumpScripts == 0)
+			return;
+	}
+	FILE* f = fopen(stDumpfile.c_str(), "ab");
+	if (!f)
+		return;
+	if (id == kIncludeDumpID)
+		fprintf(f, "// ####### cscript #include \"%s\"\n", name.c_str());
+	else if (id != 0)
+		fprintf(f, "// ####### cscript ID %d : '%s'\n", static_cast<int>(id), name.c_str());
+	else
+		fprintf(f, "// ####### cscript '%s'\n", name.c_str());
+	if (content.rfind("EXIT VALUE :", 0) == 0 && !content.empty()) {
+		fprintf(f, "// # Script call no. %d done\n", stScriptCounter);
+		fprintf(f, "// # Exit value of main\t: %d\n", stExitValue);
+		fprintf(f, "// # Script error code\t: %d\n", stErr);
+		fprintf(f, "// # Script error\t\t: '%s'\n\n", stErrDescr.c_str());
+	} else {
+		++stScriptCounter;
+		fprintf(f, "namespace script_%d\n{\n", stScriptCounter);
+		fwrite(content.data(), 1, content.size(), f);
+		fprintf(f, "\n}\n\n");
+	}
+	fclose(f);
+}
 
 std::string cscript::errstring(const std::string& scriptName, int32_t scriptID, int errn, const std::string& descr,
 	int linenum, const std::string& lineText, const std::string& nearby)

@@ -22,6 +22,13 @@ public:
 	static std::string errstring(const std::string& scriptName, int32_t scriptID, int errn, const std::string& descr,
 		int linenum, const std::string& lineText = std::string(), const std::string& nearby = std::string());
 
+	// The script dump: switched on when "$DESKTOP/_cscripts_123.cpp" exists
+	// at the first call of the process (the file then starts anew); every
+	// call appends a header line and either the content wrapped in a
+	// numbered namespace block or, for the content "EXIT VALUE :...", the
+	// outcome of the latest run. id -120456 marks an include.
+	static void dump_script(int32_t id, const std::string& name, const std::string& content);
+
 	// The table of built-ins every host installs, ended by a row without a
 	// function.
 	static const INTRINSIC stIntrinsics[];

@@ -42,7 +42,10 @@ bool exec_script_frame(const std::string& script, int counter, const std::string
 	text += "#pragma _start_ //1234\n";
 	text += "//abcdefg\n";
 	text += script;
-	return host.run(text, false);
+	cscript::dump_script(id, name, text);
+	const bool ok = host.run(text, false);
+	cscript::dump_script(id, name, "EXIT VALUE :");
+	return ok;
 }
 
 std::string replace_mac_nbsp(const std::string& text)
@@ -92,7 +95,11 @@ bool exec_script_text(const std::string& script, bool hasText, int32_t pos, int3
 	text += "ItemRef \tgOutFrame = 0;\n";
 	text += "int \t\tgRun \t\t= " + std::to_string(counter) + ";\n";
 	text += script;
-	return host.run(replace_mac_nbsp(text), false);
+	text = replace_mac_nbsp(text);
+	cscript::dump_script(id, name, text);
+	const bool ok = host.run(text, false);
+	cscript::dump_script(id, name, "EXIT VALUE :");
+	return ok;
 }
 
 bool get_script_pragmavars(const std::string& script, std::vector<std::pair<std::string, std::vector<std::string>>>& vars)
