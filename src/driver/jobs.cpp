@@ -116,7 +116,7 @@ ErrorCode exec_script(cdocument* doc, clock_t& T)
 	case 0:
 		break;
 	case -1:
-		result = cannot_run("the placing script (-e place)");
+		result = run_script_job(doc, kPlaceProductScript);
 		break;
 	case -2:
 		result = cannot_run(cstring(nullptr, "the batch call file '%s'", gArgs->actionPath.c_str()).c_str());

@@ -22,6 +22,19 @@ std::string float_text(double d) { return std::isfinite(d) ? std::string(cstring
 
 }  // namespace
 
+const char* const kPlaceProductScript =
+	"int main ()\n"
+	"{\n"
+	"\tItemList\titems = document::place_items (0, \"\", \"\", gTemplateID, gPosX, gPosY, 1, \"\",\n"
+	"\t\tgRecordID, gRecordID2, gRecordID3, gRecordStringID, 1);\n"
+	"\tint\t\t\ti;\n"
+	"\n"
+	"\tfor (i = 0; i < itemlist::length (items); i++)\n"
+	"\t\tplaceholder::build (itemlist::get (items, i));\n"
+	"\titemlist::release (items);\n"
+	"\treturn 0;\n"
+	"}\n";
+
 cstring script_preamble(cdocument* doc)
 {
 	const args& a = *gArgs;

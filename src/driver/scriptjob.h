@@ -17,6 +17,11 @@ class cdocument;
 // (may be null) with the settings of gArgs.
 cstring script_preamble(cdocument* doc);
 
+// The built-in placing script of "-e place": places the page template
+// gTemplateID at (gPosX, gPosY) with the product's record ids and builds the
+// placeholders of every placed frame.
+extern const char* const kPlaceProductScript;
+
 // Runs script (the user's text) behind the preamble with the action id as
 // script id; writes gOutput to --scriptout when it is set.
 ErrorCode run_script_job(cdocument* doc, const cstring& script);
