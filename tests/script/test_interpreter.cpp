@@ -72,6 +72,10 @@ TEST(Interpreter, Values)
 		 "return 0; }",
 			"1 34"},
 		{"int main () { return 256; }", ""},
+		{"int f (int n) { if (0) return 5; printf (\"\"); } int g () { int i = 1; { break; } i = 2; return i; } "
+		 "int main () { int n = 3; int i; int* q; printf (\"%d %d \", f (1), g ()); { int a[n]; a[2] = 7; q = a; "
+		 "printf (\"%d %d %d\", a[2], q - q, 7 + \"a\"); } return 0; }",
+			"0 0 7 0 7"},
 		{"char g[] = \"glob\"; char h[8] = \"ab\"; char k = 'k'; int main () { char l[] = \"loc\"; "
 		 "printf (\"%s %s %c %s\", g, h, k, l); return 0; }",
 			"glob ab k loc"},
@@ -95,6 +99,8 @@ TEST(Interpreter, Errors)
 		{"int main ()\n{\ny = 1;\nreturn 0;\n}", UNDECLARED, 3, "Undeclared identifier : y"},
 		{"int display = 1;\nint main () { printf (\"ran\"); return 0; }", DUPL_DECLARE, 1, "Duplicate identifier : display"},
 		{"int x;\n#pragma _start_\nint main () {\n  x = 1 / 0; return 0; }", DIVIDEERR, 2, "Divide by zero"},
+		{M("int x = 0; if (x != 0 && 10 / x > 1) x = 1;"), DIVIDEERR, 1, "Divide by zero"},
+		{"int a = f ();\nint f () { return 1; } int main () { return 0; }", UNDECLARED, 1, "Undeclared identifier : f"},
 		{M("char* p = 99; *p = 1;"), POINTERERR, 1, "Pointer error : no script buffer at this address"},
 		{M("int a[2]; a[2] = 1;"), POINTERERR, 1, "Pointer error : outside its buffer"},
 		{M("char c[3]; c = \"ab\" | \"cd\";"), STRINGTOOLONG, 1, "String too long, try to encrease MAXSTRLEN : c"},

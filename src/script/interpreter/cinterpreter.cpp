@@ -720,7 +720,7 @@ void cinterpreter::compound_statement(size_t sp)
 	while (peek() != '}' && !breaking && !returning) {
 		if (peek() == tok::kEnd)
 			error(MATCHERR, "{");
-		statement(fScope);
+		statements(fScope);
 	}
 	release_to(syms, owned);
 	fPos = open;
