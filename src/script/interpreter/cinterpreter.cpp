@@ -96,6 +96,8 @@ struct cinterpreter::depth_guard {
 
 float callargs::real(int i) const { return ffrom(value(i)); }
 
+void* callargs::object(int i, int objectKind) const { return fIp.space().tracked(value(i), objectKind); }
+
 bool callargs::text(int i, std::string& out) const
 {
 	out.clear();

@@ -69,6 +69,9 @@ public:
 	// (cut at a UTF-8 character boundary, terminator kept; a cut is logged);
 	// a String argument takes all of it. The bytes written, -1 for no buffer.
 	int64_t write_text(int i, const std::string& s) const;
+	// The tracked object of that kind argument i names; null ("missing") for
+	// another kind, an ended entry or a plain number.
+	void* object(int i, int objectKind) const;
 	const std::string& name() const { return fName; }
 	cinterpreter& interpreter() const { return fIp; }
 

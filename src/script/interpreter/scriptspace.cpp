@@ -84,18 +84,72 @@ scriptspace::entry* scriptspace::find(int64_t handle, uint32_t& offset)
 	return &e;
 }
 
-void scriptspace::release(int64_t handle)
+void scriptspace::end(entry* e, bool freeObject)
 {
-	uint32_t off;
-	entry* e = find(handle, off);
-	if (!e)
-		return;
+	void* object = e->object;
+	const deleter_fn deleter = e->deleter;
+	if (object)
+		fTracked.erase({object, e->objectKind});
 	e->k = kFree;
 	e->bytes.clear();
 	e->bytes.shrink_to_fit();
 	e->payload = 0;
+	e->object = nullptr;
+	e->deleter = nullptr;
 	fFreeSlots.push_back(static_cast<uint32_t>(e - fEntries.data()));
 	--fLive;
+	if (freeObject && object && deleter)
+		deleter(object);
+}
+
+void scriptspace::release(int64_t handle)
+{
+	uint32_t off;
+	entry* e = find(handle, off);
+	if (e)
+		end(e, true);
+}
+
+int64_t scriptspace::track(int objectKind, void* object, deleter_fn deleter)
+{
+	if (!object)
+		return 0;
+	const auto it = fTracked.find({object, objectKind});
+	if (it != fTracked.end())
+		return it->second;
+	entry* e = nullptr;
+	const int64_t h = make(e);
+	if (h) {
+		e->k = kObject;
+		e->objectKind = objectKind;
+		e->object = object;
+		e->deleter = deleter;
+		fTracked.emplace(std::make_pair(object, objectKind), h);
+	}
+	return h;
+}
+
+void* scriptspace::tracked(int64_t handle, int objectKind)
+{
+	uint32_t off = 0;
+	entry* e = find(handle, off);
+	return e && e->k == kObject && e->objectKind == objectKind && off == 0 ? e->object : nullptr;
+}
+
+void scriptspace::hand_over(int64_t handle)
+{
+	uint32_t off = 0;
+	entry* e = find(handle, off);
+	if (e && e->object)
+		end(e, false);
+}
+
+scriptspace::~scriptspace()
+{
+	// The end of the run frees every object still tracked, newest first.
+	for (size_t i = fEntries.size(); i > 1; --i)
+		if (fEntries[i - 1].k != kFree && fEntries[i - 1].object)
+			end(&fEntries[i - 1], true);
 }
 
 unsigned char* scriptspace::resolve(int64_t handle, size_t len, bool* outside)

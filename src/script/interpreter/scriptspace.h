@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,26 @@ public:
 	// An object entry of a kind with a payload (for functions: their
 	// definition); its handle.
 	int64_t alloc_object(int objectKind, int64_t payload);
-	// Ends the entry the handle names (any offset); nothing for others.
+	// Ends the entry the handle names (any offset); nothing for others. A
+	// tracked object's entry frees its object.
 	void release(int64_t handle);
+
+	// Tracked objects: an object of a kind, freed by deleter when its entry
+	// ends (release, or the end of the space) unless handed over first. An
+	// object keeps one handle while its entry lives: tracking it again
+	// under the same kind answers that handle.
+	typedef void (*deleter_fn)(void*);
+	int64_t track(int objectKind, void* object, deleter_fn deleter);
+	// The object of that kind the handle names; null for another kind, an
+	// ended entry, an offset or a plain number.
+	void* tracked(int64_t handle, int objectKind);
+	// Ends the entry without freeing the object (its new owner frees it).
+	void hand_over(int64_t handle);
+
+	~scriptspace();
+	scriptspace() = default;
+	scriptspace(const scriptspace&) = delete;
+	scriptspace& operator=(const scriptspace&) = delete;
 
 	// len bytes at the handle, or null when they do not lie inside one live
 	// memory entry; outside (when given) tells whether the entry exists.
@@ -55,13 +74,17 @@ private:
 		uint16_t gen = 0;
 		int objectKind = 0;
 		int64_t payload = 0;
+		void* object = nullptr;
+		deleter_fn deleter = nullptr;
 		std::vector<unsigned char> bytes;
 	};
+	void end(entry* e, bool freeObject);
 	entry* find(int64_t handle, uint32_t& offset);
 	int64_t make(entry*& e);
 
 	std::vector<entry> fEntries{1};  // slot 0 is never used
 	std::vector<uint32_t> fFreeSlots;
+	std::map<std::pair<void*, int>, int64_t> fTracked;  // (object, kind) -> handle
 	size_t fLive = 0;
 };
 
