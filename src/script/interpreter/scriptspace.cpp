@@ -117,13 +117,11 @@ int64_t scriptspace::track(int objectKind, void* object, deleter_fn deleter)
 	const auto it = fTracked.find({object, objectKind});
 	if (it != fTracked.end())
 		return it->second;
-	entry* e = nullptr;
-	const int64_t h = make(e);
+	const int64_t h = alloc_object(objectKind, 0);
 	if (h) {
-		e->k = kObject;
-		e->objectKind = objectKind;
-		e->object = object;
-		e->deleter = deleter;
+		entry& e = fEntries[static_cast<uint64_t>(h) >> (32 + kGenBits)];
+		e.object = object;
+		e.deleter = deleter;
 		fTracked.emplace(std::make_pair(object, objectKind), h);
 	}
 	return h;
