@@ -1,6 +1,9 @@
 #include "driver/scriptjob.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "base/cfile.h"
@@ -16,7 +19,7 @@ namespace {
 
 constexpr size_t kOutputSize = 4096;
 
-std::string quoted(const std::string& v) { return "\"" + script::literal_escape(v) + "\""; }
+std::string in_quotes(const std::string& v) { return "\"" + script::literal_escape(v) + "\""; }
 
 std::string float_text(double d) { return std::isfinite(d) ? std::string(cstring(d)) : std::string("0.0"); }
 
@@ -42,14 +45,14 @@ cstring script_preamble(cdocument* doc)
 	t += "\nint\t\t\tgRecordID\t\t\t= " + std::to_string(a.productID.l1) + ";";
 	t += "\nint\t\t\tgRecordID2\t\t\t= " + std::to_string(a.productID.l2) + ";";
 	t += "\nint\t\t\tgRecordID3\t\t\t= " + std::to_string(a.productID.l3) + ";";
-	t += "\nchar\t\t\tgRecordStringID[]\t= " + quoted(a.productID.s1) + ";";
+	t += "\nchar\t\t\tgRecordStringID[]\t= " + in_quotes(a.productID.s1) + ";";
 	for (int i = 1; i <= 3; ++i)
-		t += "\nchar\t\t\tgRecordStringID" + std::to_string(i) + "[]\t= " + quoted(a.productID.s1.get_stringid_token(i, false)) + ";";
+		t += "\nchar\t\t\tgRecordStringID" + std::to_string(i) + "[]\t= " + in_quotes(a.productID.s1.get_stringid_token(i, false)) + ";";
 	t += "\nint\t\t\tgTemplateID\t\t\t= " + std::to_string(a.templateID) + ";";
 	t += "\nfloat\t\t\tgPosX\t\t\t\t= " + float_text(ToDouble(a.position.X())) + ";";
 	t += "\nfloat\t\t\tgPosY\t\t\t\t= " + float_text(ToDouble(a.position.Y())) + ";";
-	t += "\nchar\t\t\tgDocumentID[]\t\t= " + quoted(std::string()) + ";\n";
-	t += "\nchar\t\t\tgDocumentPath[]\t= " + quoted(doc ? std::string(doc->fPath) : std::string()) + ";\n";
+	t += "\nchar\t\t\tgDocumentID[]\t\t= " + in_quotes(std::string()) + ";\n";
+	t += "\nchar\t\t\tgDocumentPath[]\t= " + in_quotes(doc ? std::string(doc->fPath) : std::string()) + ";\n";
 	// -Q: the first four tokens of the parameter text.
 	std::string params[4];
 	if (!a.params.empty()) {
@@ -62,18 +65,22 @@ cstring script_preamble(cdocument* doc)
 		const std::string n = std::to_string(i + 1);
 		t += "\nint\t\tgParam" + n + "Int\t\t\t= " + std::to_string(static_cast<SInt64>(v)) + ";";
 		t += "\nfloat\tgParam" + n + "Float\t\t= " + float_text(static_cast<double>(v)) + ";";
-		t += "\nchar\tgParam" + n + "String []\t= " + quoted(params[i]) + ";";
+		t += "\nchar\tgParam" + n + "String []\t= " + in_quotes(params[i]) + ";";
 	}
 	std::string argument = params[0];
 	if (!a.scriptin.empty()) {
 		const cfile in(a.scriptin);
-		if (in.exists() && !in.is_folder()) {
-			const cstring content = args::read_file(a.scriptin);
-			if (!content.empty())
-				argument = content.substr(0, content.find('\0'));
+		std::error_code ec;
+		if (in.exists() && !in.is_folder() && std::filesystem::file_size(std::string(in.fullpath()), ec) > 0 && !ec) {
+			std::ifstream f(std::string(in.fullpath()), std::ios::binary);
+			std::ostringstream content;
+			if (f && (content << f.rdbuf()))
+				argument = content.str().substr(0, content.str().find('\0'));
+			else
+				CAlert::WarningAlert(cstring(nullptr, "Cannot read script input from '%s'", a.scriptin.c_str()));
 		}
 	}
-	t += "\nchar gArgument[] = " + quoted(argument) + ";\n";
+	t += "\nchar gArgument[] = " + in_quotes(argument) + ";\n";
 	t += "char gOutput [" + std::to_string(kOutputSize) + "];\n";
 	t += "\n\n#pragma _start_\n";
 	return cstring(t);

@@ -60,6 +60,12 @@ row params 0 "-Q '7 1.5 xyz' --scriptout '$W/o.txt'" 'printf ("%d %f %s %s %d %d
 check "params: --scriptout holds gOutput" test "$(cat "$W/o.txt")" = "n=7"
 row scriptin 0 "--scriptin '$W/in.txt'" 'int i; int n = 0; for (i = 0; gArgument[i]; i++) if (gArgument[i] == 10) n++; printf ("[%s] %d\n", gArgument, n);' \
 	$'[a\\b"c\nsecond line] 1'
+printf 'x' >"$W/locked.txt"
+chmod 000 "$W/locked.txt"
+if ! cat "$W/locked.txt" >/dev/null 2>&1; then
+	row unreadable 0 "-Q 'p1' --scriptin '$W/locked.txt'" 'printf ("[%s]\n", gArgument);' "[p1]" \
+		"Cannot read script input from '$W/locked.txt'"
+fi
 row outfolder 0 "--scriptout '$W/folder'" 'sprintf (gOutput, "x");' "because destination exists and isn't a regular file"
 row pointer 5 "" 'char b[4]; char* p = 99; sprintf (b, "%s", "toolong"); printf ("%s\n", b); *p = 1;' \
 	"too" "Error 14 - Pointer error : no script buffer at this address" "# sprintf: result cut to 3 of 7 bytes"
