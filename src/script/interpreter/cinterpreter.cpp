@@ -340,6 +340,15 @@ std::string cinterpreter::take_text()
 	return s;
 }
 
+std::string_view cinterpreter::take_view()
+{
+	const size_t z = fTok.find('\0', fPos);
+	const size_t end = z == std::string::npos ? fTok.size() : z;
+	const std::string_view v(fTok.data() + fPos, end - fPos);
+	fPos = z == std::string::npos ? fTok.size() : z + 1;
+	return v;
+}
+
 void cinterpreter::skip_text()
 {
 	const size_t z = fTok.find('\0', fPos);
@@ -380,7 +389,7 @@ uint8_t cinterpreter::tokentype(unsigned char t, int ind)
 
 // ---------------------------------------------------------------- symbols, storage
 
-int cinterpreter::findsymbol(size_t scope, const std::string& name)
+int cinterpreter::findsymbol(size_t scope, std::string_view name)
 {
 	for (size_t i = fSyms.size(); i > scope && i > fEndGlobals; --i)
 		if (fSyms[i - 1].name == name)
@@ -1318,10 +1327,10 @@ void cinterpreter::primary(size_t sp, env& e)
 		return;
 	}
 	case tok::kIdent: {
-		const std::string name = take_text();
+		const std::string_view name = take_view();
 		const int s = findsymbol(sp, name);
 		if (s < 0)
-			error(UNDECLARED, name);
+			error(UNDECLARED, std::string(name));
 		const symbol& sym = fSyms[static_cast<size_t>(s)];
 		e = env();
 		e.value = sym.storage;

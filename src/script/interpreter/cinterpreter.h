@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/interpreter/scriptspace.h"
@@ -168,6 +169,7 @@ private:
 	bool iftoken(unsigned char t);
 	void needtoken(unsigned char t);
 	std::string take_text();
+	std::string_view take_view();  // valid until the buffer changes
 	void skip_text();
 	void skippair(unsigned char l, unsigned char r);
 	static uint8_t tokentype(unsigned char t, int ind);
@@ -175,7 +177,7 @@ private:
 
 	// symbols and storage
 	int addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type);
-	int findsymbol(size_t scope, const std::string& name);
+	int findsymbol(size_t scope, std::string_view name);
 	int64_t allocate(size_t size);
 	int64_t literal(size_t pos, const std::string& text);
 	void release_to(size_t symbols, size_t owned);
