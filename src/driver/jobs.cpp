@@ -6,6 +6,7 @@
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "driver/scriptjob.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "settings/args.h"
@@ -115,7 +116,7 @@ ErrorCode exec_script(cdocument* doc, clock_t& T)
 	case 0:
 		break;
 	case -1:
-		result = cannot_run("the placing script (-e place)");
+		result = run_script_job(doc, kPlaceProductScript);
 		break;
 	case -2:
 		result = cannot_run(cstring(nullptr, "the batch call file '%s'", gArgs->actionPath.c_str()).c_str());
@@ -129,7 +130,7 @@ ErrorCode exec_script(cdocument* doc, clock_t& T)
 			CAlert::WarningAlert(cstring(nullptr, "Action '%s' not found or empty", gArgs->actionPath.c_str()));
 			result = kScriptNotFound;
 		} else {
-			result = cannot_run(cstring(nullptr, "the script file '%s'", gArgs->actionPath.c_str()).c_str());
+			result = run_script_job(doc, text.substr(0, text.find('\0')));
 		}
 		break;
 	}

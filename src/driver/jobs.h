@@ -65,8 +65,10 @@ cdocument* open_or_create_doc(const cstring& path, cfile* org, ErrorCode* readEr
 // processor time it takes is added to T. 0 when the settings ask for no
 // script (or for a data-pool action without a data pool); 404, after the
 // warning "Action ... not found or empty", for a script file that is missing
-// or empty; kNotPossibleHere, after an error message saying so, for every
-// script that would have to run, since this build has no script interpreter.
+// or empty; for a script file and the placing script the result of
+// run_script_job (the script's error code when it failed); kNotPossibleHere,
+// after an error message saying so, for batch call files and data-pool
+// actions, which this build cannot run yet.
 ErrorCode exec_script(cdocument* doc, clock_t& T);
 
 // One document job on the open document doc (not owned): script, export to

@@ -127,6 +127,7 @@ TEST(Jobs, ScriptStep)
 	ProgramFolder pf;
 	spit(pf.path() / "empty.js", "");
 	spit(pf.path() / "script.js", "int main() { return 0; }");
+	spit(pf.path() / "failing.js", "int main() { return x; }");
 	fs::create_directories(pf.path() / "folder.js");
 	struct Row {
 		const char* what;
@@ -138,12 +139,13 @@ TEST(Jobs, ScriptStep)
 		{ "no script", 0, "", 0 },
 		{ "action without a data pool", 17, "", 0 },
 		{ "unknown kind", -7, "", 0 },
-		{ "script file", -2000, "script.js", kNotPossibleHere },
+		{ "script file", -2000, "script.js", 0 },
+		{ "failing script file: its error code", -2000, "failing.js", 6 },
 		{ "empty script file", -2000, "empty.js", 404 },
 		{ "missing script file", -2000, "nothere.js", 404 },
 		{ "script file is a folder", -2000, "folder.js", 404 },
 		{ "no script file named", -2000, nullptr, 404 },
-		{ "placing script", -1, "", kNotPossibleHere },
+		{ "placing script: its functions are not there yet", -1, "", 6 },
 		{ "batch call file", -2, "calls.xml", kNotPossibleHere },
 	};
 	cdocument* front = GetFrontDocument();

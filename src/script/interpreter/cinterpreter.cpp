@@ -1,0 +1,969 @@
+#include "script/interpreter/cinterpreter.h"
+
+#include <charconv>
+#include <pthread.h>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "base/corestate.h"
+#include "script/interpreter/scripterrors.h"
+#include "script/interpreter/scriptvalues.h"
+
+namespace script {
+
+int cinterpreter::stErr = 0;
+std::string cinterpreter::stErrDescr;
+int cinterpreter::stExitValue = 0;
+
+namespace {
+
+constexpr size_t kReadBuffer = 512;   // part of the budget, as the read buffer of the work area
+constexpr size_t kLineReserve = 256;  // room kept free at the end of the area while loading
+constexpr size_t kSymbolCost = 32;    // bytes of the budget one symbol takes
+// Calls, blocks and expression levels together. A run evaluates on a
+// thread of its own with a stack of kEvalStack bytes (reserved, touched only
+// as deep as it goes); a level costs at most about 2 KB there under the
+// address sanitizer (a few hundred bytes without), so the limit stays below
+// the stack's end in both.
+// (The sanitizer mistrusts stacks above 64 MB when an error unwinds them.)
+// Without that thread (it cannot be started) the run stays on the caller's
+// stack with the small limit.
+constexpr size_t kEvalStack = size_t{60} << 20;
+constexpr int kMaxDepth = 25000;
+constexpr int kMaxDepthInline = 2500;
+
+// Runs job on a thread with a stack of kEvalStack bytes and waits for it;
+// false when no such thread can be started.
+bool run_on_eval_stack(const std::function<void()>& job)
+{
+	pthread_attr_t attr;
+	if (pthread_attr_init(&attr) != 0)
+		return false;
+	pthread_t th;
+	const bool started = pthread_attr_setstacksize(&attr, kEvalStack) == 0 &&
+		pthread_create(&th, &attr, [](void* p) -> void* {
+			(*static_cast<const std::function<void()>*>(p))();
+			return nullptr;
+		}, const_cast<std::function<void()>*>(&job)) == 0;
+	pthread_attr_destroy(&attr);
+	if (started)
+		pthread_join(th, nullptr);
+	return started;
+}
+
+
+}  // namespace
+
+// ---------------------------------------------------------------- callargs
+
+float callargs::real(int i) const { return ffrom(value(i)); }
+
+void* callargs::object(int i, int objectKind) const { return fIp.space().tracked(value(i), objectKind); }
+
+bool callargs::text(int i, std::string& out) const
+{
+	out.clear();
+	const int64_t v = value(i);
+	if (v == 0 || i < 0 || i >= count())
+		return false;
+	switch (type(i)) {
+	case cstring_: {
+		const std::string* s = fIp.string_object(v);
+		if (!s)
+			return false;
+		out = *s;
+		return true;
+	}
+	case int_:
+	case char_:
+	case string_:
+		return fIp.space().read_text(v, out);
+	default:
+		return false;
+	}
+}
+
+int64_t callargs::write_text(int i, const std::string& s) const
+{
+	const int64_t v = value(i);
+	if (type(i) == cstring_) {
+		std::string* o = fIp.string_object(v);
+		if (!o)
+			return -1;
+		*o = s;
+		return static_cast<int64_t>(s.size());
+	}
+	const int64_t room = fIp.space().room(v);
+	if (v == 0 || room <= 0)
+		return -1;
+	size_t n = s.size();
+	if (n + 1 > static_cast<size_t>(room)) {
+		n = static_cast<size_t>(room) - 1;
+		while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+			--n;  // never cut inside a character
+		wlog("# %s: result cut to %zu of %zu bytes\n", fName.c_str(), n, s.size());
+	}
+	unsigned char* p = fIp.space().resolve(v, n + 1);
+	memcpy(p, s.data(), n);
+	p[n] = 0;
+	return static_cast<int64_t>(n);
+}
+
+// ---------------------------------------------------------------- run
+
+cinterpreter::cinterpreter(int min_script_space, const std::string& name, int32_t id)
+	: fName(name), fID(id), fScriptMin(min_script_space < 1024 ? 1024 : min_script_space)
+{
+}
+
+cinterpreter::~cinterpreter() = default;
+
+std::string* cinterpreter::string_object(int64_t handle)
+{
+	int64_t idx = 0;
+	if (!fSpace || !fSpace->object(handle, kStringObject, idx) || idx < 0 || static_cast<size_t>(idx) >= fStrings.size())
+		return nullptr;
+	return &fStrings[static_cast<size_t>(idx)];
+}
+
+int64_t cinterpreter::new_string(const std::string& text)
+{
+	fStrings.push_back(text);
+	return fSpace->alloc_object(kStringObject, static_cast<int64_t>(fStrings.size() - 1));
+}
+
+bool cinterpreter::global_text(const std::string& name, std::string& out)
+{
+	out.clear();
+	for (size_t i = std::min(fEndGlobals, fSyms.size()); i > 0; --i) {
+		const symbol& s = fSyms[i - 1];
+		if (s.name != name)
+			continue;
+		const unsigned char* p = fSpace->resolve(s.storage, 8);
+		int64_t v;
+		if (!p)
+			return false;
+		memcpy(&v, p, 8);
+		return fSpace->read_text(v, out);
+	}
+	return false;
+}
+
+int cinterpreter::current_line() const
+{
+	if (fPos > fEndPos || fTok.empty())
+		return 0;
+	int line = 1;
+	for (size_t p = 0; p < fPos && p < fEndPos;) {
+		const unsigned char t = static_cast<unsigned char>(fTok[p++]);
+		if (t == tok::kLine)
+			++line;
+		else if (t == tok::kPragma)
+			line = fLineStart;
+		else if (t == tok::kConst || t == tok::kIdent || t == tok::kString)
+			p = fTok.find('\0', p) + 1;
+	}
+	return line;
+}
+
+void cinterpreter::error(int code, const std::string& detail)
+{
+	throw script_abort{code, error_message(code, detail), fLoading ? 0 : current_line()};
+}
+
+bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, const std::string& function,
+	const std::vector<runarg>& args)
+{
+	stErr = 0;
+	stErrDescr.clear();
+	stExitValue = 0;
+	std::string source;
+	if (isFile) {
+		std::ifstream in(pathOrText, std::ios::binary);
+		if (!in)
+			return false;
+		std::ostringstream ss;
+		ss << in.rdbuf();
+		source = ss.str();
+	} else {
+		source = pathOrText;
+	}
+	if (source.empty())
+		return true;
+	fScriptMax = static_cast<size_t>(fScriptMin);
+	if (fScriptMax / 10 < source.size())
+		fScriptMax = 10 * source.size();
+	fCheckOnly = !doExec;
+	fSpace = std::make_unique<scriptspace>();
+	fTok.clear();
+	fSyms.clear();
+	fOwned.clear();
+	fLiterals.clear();
+	fStrings.clear();
+	fPos = fEndPos = 0;
+	fScope = fEndGlobals = 0;
+	fUsed = kReadBuffer;
+	skipping = 0;
+	breaking = returning = false;
+	frtn = 0;
+	fDepth = 0;
+	fSteps = 0;
+	int64_t value = 1;
+	const std::function<void()> job = [&]() {
+		try {
+			load(source);
+			value = static_cast<int16_t>(entry_call(function, args));
+		} catch (const script_abort& e) {
+			stErr = e.code;
+			if (show_errors) {
+				if (error_handler)
+					error_handler(fName, fID, e.code, e.message, e.line);
+				wlog("Scripterror %d at line %d : %s\n", e.code, e.line, e.message.c_str());
+			}
+			value = 1;
+		}
+		stExitValue = static_cast<int>(value);
+		if (on_end)
+			on_end(*this);
+	};
+	fMaxDepth = kMaxDepth;
+	if (!run_on_eval_stack(job)) {
+		fMaxDepth = kMaxDepthInline;
+		job();
+	}
+	fSyms.clear();
+	fOwned.clear();
+	fLiterals.clear();
+	fStrings.clear();
+	fSpace.reset();
+	fTok.clear();
+	return value == 0 || value == 256 || value == 257;
+}
+
+void cinterpreter::load(const std::string& source)
+{
+	fLoading = true;
+	tokenizer t(fTok, fScriptMax > kLineReserve ? fScriptMax - kLineReserve : 0, include_handler);
+	try {
+		t.load(source);
+	} catch (script_abort&) {
+		fLoading = false;
+		throw;
+	}
+	fLoading = false;
+	fEndPos = fTok.size() - 1;
+	fLineStart = t.line_start();
+	fUsed += fTok.size();
+	declarations();
+}
+
+// ---------------------------------------------------------------- tokens
+
+unsigned char cinterpreter::peek()
+{
+	while (fPos < fTok.size() && static_cast<unsigned char>(fTok[fPos]) == tok::kLine)
+		++fPos;
+	return fPos < fTok.size() ? static_cast<unsigned char>(fTok[fPos]) : tok::kEnd;
+}
+
+unsigned char cinterpreter::nexttoken()
+{
+	const unsigned char t = peek();
+	if (fPos < fTok.size())
+		++fPos;
+	return t;
+}
+
+bool cinterpreter::iftoken(unsigned char t)
+{
+	if (peek() != t)
+		return false;
+	++fPos;
+	return true;
+}
+
+void cinterpreter::needtoken(unsigned char t)
+{
+	if (peek() == t) {
+		++fPos;
+		return;
+	}
+	std::string b(1, static_cast<char>(t));
+	if (t == tok::kConst || t == tok::kIdent || t == tok::kString)
+		b += std::string(1, '\0');
+	error(MISSING, token2str(b, 0));
+}
+
+std::string cinterpreter::take_text()
+{
+	const size_t z = fTok.find('\0', fPos);
+	std::string s = fTok.substr(fPos, z - fPos);
+	fPos = z == std::string::npos ? fTok.size() : z + 1;
+	return s;
+}
+
+std::string_view cinterpreter::take_view()
+{
+	const size_t z = fTok.find('\0', fPos);
+	const size_t end = z == std::string::npos ? fTok.size() : z;
+	const std::string_view v(fTok.data() + fPos, end - fPos);
+	fPos = z == std::string::npos ? fTok.size() : z + 1;
+	return v;
+}
+
+void cinterpreter::skip_text()
+{
+	const size_t z = fTok.find('\0', fPos);
+	fPos = z == std::string::npos ? fTok.size() : z + 1;
+}
+
+void cinterpreter::skippair(unsigned char l, unsigned char r)
+{
+	needtoken(l);
+	int depth = 1;
+	for (;;) {
+		const unsigned char t = nexttoken();
+		if (t == tok::kEnd)
+			error(MATCHERR, token2str(std::string(1, static_cast<char>(l)), 0));
+		if (t == tok::kConst || t == tok::kIdent || t == tok::kString)
+			skip_text();
+		else if (t == l)
+			++depth;
+		else if (t == r && --depth == 0)
+			return;
+	}
+}
+
+bool cinterpreter::is_type(unsigned char t)
+{
+	return t == tok::kChar || t == tok::kInt || t == tok::kFloat || t == tok::kStringType;
+}
+
+uint8_t cinterpreter::tokentype(unsigned char t, int ind)
+{
+	switch (t) {
+	case tok::kChar: return ind > 0 ? string_ : char_;
+	case tok::kFloat: return float_;
+	case tok::kStringType: return cstring_;
+	default: return int_;
+	}
+}
+
+// ---------------------------------------------------------------- symbols, storage
+
+int cinterpreter::findsymbol(size_t scope, std::string_view name)
+{
+	for (size_t i = fSyms.size(); i > scope && i > fEndGlobals; --i)
+		if (fSyms[i - 1].name == name)
+			return static_cast<int>(i - 1);
+	for (size_t i = std::min(fEndGlobals, fSyms.size()); i > 0; --i)
+		if (fSyms[i - 1].name == name)
+			return static_cast<int>(i - 1);
+	return -1;
+}
+
+int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type)
+{
+	for (size_t i = fSyms.size(); i > scope; --i)
+		if (fSyms[i - 1].name == name)
+			error(DUPL_DECLARE, name);
+	const size_t storage = size == 1 && ind == 0 ? 1 : 8;
+	if (fUsed + kSymbolCost + storage > fScriptMax)
+		error(TABLEOVERFLOW, name);
+	symbol s;
+	s.name = name;
+	s.size = size;
+	s.ind = ind;
+	s.type = type;
+	s.storage = fSpace->alloc(storage);
+	if (!s.storage)
+		error(TABLEOVERFLOW, name);
+	fUsed += kSymbolCost + storage;
+	fSyms.push_back(std::move(s));
+	return static_cast<int>(fSyms.size() - 1);
+}
+
+int64_t cinterpreter::allocate(size_t size)
+{
+	size = (size + 1) & ~size_t{1};
+	if (size > fScriptMax || fUsed + size > fScriptMax)
+		error(MEMERR);
+	const int64_t h = fSpace->alloc(size);
+	if (!h)
+		error(MEMERR);
+	fUsed += size;
+	fOwned.push_back(h);
+	return h;
+}
+
+void cinterpreter::release_to(size_t symbols, size_t owned)
+{
+	while (fSyms.size() > symbols) {
+		const symbol& s = fSyms.back();
+		fUsed -= kSymbolCost + (s.size == 1 && s.ind == 0 ? 1 : 8);
+		fSpace->release(s.storage);
+		fSyms.pop_back();
+	}
+	while (fOwned.size() > owned) {
+		fUsed -= fSpace->size_of(fOwned.back());
+		fSpace->release(fOwned.back());
+		fOwned.pop_back();
+	}
+}
+
+int64_t cinterpreter::literal(size_t pos, const std::string& text)
+{
+	auto it = fLiterals.find(pos);
+	if (it != fLiterals.end())
+		return it->second;
+	const int64_t h = fSpace->alloc_text(text);
+	if (!h)
+		error(MEMERR);
+	fLiterals.emplace(pos, h);
+	return h;
+}
+
+// ---------------------------------------------------------------- memory
+
+int64_t cinterpreter::load8(int64_t h)
+{
+	bool inside = false;
+	const unsigned char* p = fSpace->resolve(h, 8, &inside);
+	if (!p)
+		error(POINTERERR, inside ? "outside its buffer" : "no script buffer at this address");
+	int64_t v;
+	memcpy(&v, p, 8);
+	return v;
+}
+
+void cinterpreter::store8(int64_t h, int64_t v)
+{
+	bool inside = false;
+	unsigned char* p = fSpace->resolve(h, 8, &inside);
+	if (!p)
+		error(POINTERERR, inside ? "outside its buffer" : "no script buffer at this address");
+	memcpy(p, &v, 8);
+}
+
+int64_t cinterpreter::loadbyte(int64_t h)
+{
+	bool inside = false;
+	const unsigned char* p = fSpace->resolve(h, 1, &inside);
+	if (!p)
+		error(POINTERERR, inside ? "outside its buffer" : "no script buffer at this address");
+	return static_cast<signed char>(*p);
+}
+
+void cinterpreter::storebyte(int64_t h, int64_t v)
+{
+	bool inside = false;
+	unsigned char* p = fSpace->resolve(h, 1, &inside);
+	if (!p)
+		error(POINTERERR, inside ? "outside its buffer" : "no script buffer at this address");
+	*p = static_cast<unsigned char>(v);
+}
+
+std::string cinterpreter::text_at(int64_t h)
+{
+	std::string s;
+	if (h == 0)
+		return s;
+	if (!fSpace->read_text(h, s))
+		error(POINTERERR, "no script buffer at this address");
+	return s;
+}
+
+void cinterpreter::rvalue(env& e)
+{
+	if (skipping) {
+		e.value = 1;
+		e.adr = 0;
+		return;
+	}
+	if (!e.adr)
+		return;
+	if (e.size == 1 && e.ind == 0)
+		e.value = loadbyte(e.value);
+	else if (e.size == 0 || e.size == 8 || e.size == 1)
+		e.value = load8(e.value);
+	else
+		error(SYNTAX);
+	e.adr = 0;
+}
+
+void cinterpreter::store(env& e, int64_t v)
+{
+	if (skipping)
+		return;
+	if (!e.adr || (e.size != 1 && e.size != 8))
+		error(SYNTAX);
+	if (e.size == 1 && e.ind == 0)
+		storebyte(e.value, v);
+	else
+		store8(e.value, v);
+}
+
+std::string cinterpreter::symname(const env& e) const
+{
+	return e.sym >= 0 && static_cast<size_t>(e.sym) < fSyms.size() ? fSyms[static_cast<size_t>(e.sym)].name : std::string();
+}
+
+// ---------------------------------------------------------------- declarations
+
+void cinterpreter::declarations()
+{
+	for (size_t i = 0; i < fRowCount && fRows && fRows[i].fn; ++i) {
+		symbol s;
+		s.name = fRows[i].name;
+		s.size = 0;
+		s.type = fRows[i].type;
+		s.storage = fSpace->alloc(8);
+		const int64_t fn = fSpace->alloc_object(kFunctionObject, -static_cast<int64_t>(i) - 1);
+		if (!s.storage || !fn)
+			error(TABLEOVERFLOW, s.name);
+		store8(s.storage, fn);
+		fUsed += kSymbolCost;
+		fSyms.push_back(std::move(s));
+	}
+	fEndGlobals = fSyms.size();
+	fPos = 0;
+	for (;;) {
+		const unsigned char t = nexttoken();
+		if (t == tok::kEnd)
+			break;
+		if (is_type(t)) {
+			declarators(0, t, true);
+		} else if (t == tok::kIdent) {
+			// A function without a result type.
+			const std::string name = take_text();
+			const int s = addsymbol(0, name, 0, 0, int_);
+			store8(fSyms[static_cast<size_t>(s)].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(fPos)));
+			fEndGlobals = fSyms.size();
+			skippair('(', ')');
+			skippair('{', '}');
+		} else if (t == tok::kInclude) {
+			if (peek() == tok::kString) {
+				++fPos;
+				skip_text();
+			}
+		} else if (t == tok::kPragma) {
+			if (peek() == tok::kIdent) {
+				++fPos;
+				const std::string name = take_text();
+				std::vector<std::string> values;
+				while (peek() == tok::kString) {
+					++fPos;
+					values.push_back(take_text());
+				}
+				if (name == "var" && !values.empty() && pragma_vars) {
+					std::string var = values.front();
+					values.erase(values.begin());
+					if (values.empty())
+						values.emplace_back();
+					pragma_vars->emplace_back(var, values);
+				}
+			}
+		} else {
+			error(EARLYEOF, "SI_Load");
+		}
+	}
+}
+
+void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
+{
+	for (;;) {
+		int ind = 0;
+		while (iftoken('*'))
+			++ind;
+		if (peek() != tok::kIdent)
+			error(MISSING, "IDENTIFIER");
+		++fPos;
+		const std::string name = take_text();
+		if (global && peek() == '(') {
+			// A function definition: the keyword and stars gave its type.
+			const int s = addsymbol(scope, name, 0, 0, tokentype(typeTok, ind));
+			store8(fSyms[static_cast<size_t>(s)].storage, fSpace->alloc_object(kFunctionObject, static_cast<int64_t>(fPos)));
+			fEndGlobals = fSyms.size();
+			skippair('(', ')');
+			skippair('{', '}');
+			return;
+		}
+		const bool array = peek() == '[';
+		const uint8_t size = typeTok == tok::kChar && ind == 0 && !array ? 1 : 8;
+		const int s = addsymbol(scope, name, typeTok == tok::kChar ? 1 : 8, static_cast<uint8_t>(ind + (array ? 1 : 0)),
+			tokentype(typeTok, ind));
+		if (global)
+			fEndGlobals = fSyms.size();
+		symbol* sym = &fSyms[static_cast<size_t>(s)];
+		bool sized = false;
+		if (iftoken('[')) {
+			if (!iftoken(']')) {
+				const int64_t n = expression(fScope);
+				needtoken(']');
+				const size_t elem = typeTok == tok::kChar && ind == 0 ? 1 : 8;
+				if (n < 0 || static_cast<uint64_t>(n) > fScriptMax)
+					error(MEMERR);
+				const int64_t h = allocate(static_cast<size_t>(n) * elem);
+				sym = &fSyms[static_cast<size_t>(s)];
+				store8(sym->storage, h);
+				sized = true;
+			}
+			sym->type = tokentype(typeTok, sym->ind);
+			if (typeTok == tok::kChar)
+				sym->type = char_;  // a char array is a text of type char
+		}
+		if (iftoken('=')) {
+			if (iftoken('{')) {
+				std::vector<int64_t> vals;
+				if (!iftoken('}')) {
+					do
+						vals.push_back(expression(fScope));
+					while (iftoken(','));
+					needtoken('}');
+				}
+				const int64_t h = allocate(8 * (vals.empty() ? 1 : vals.size()));
+				for (size_t i = 0; i < vals.size(); ++i)
+					store8(h + static_cast<int64_t>(8 * i), vals[i]);
+				store8(fSyms[static_cast<size_t>(s)].storage, h);
+			} else {
+				env e;
+				expression(fScope, e);
+				sym = &fSyms[static_cast<size_t>(s)];
+				if (sized && typeTok == tok::kChar && sym->ind == 1 && is_text_type(e.type)) {
+					// A sized char array gets a copy of its initialiser,
+					// enlarged when the text is longer.
+					const std::string text = e.hasTmp ? e.tmp : text_at(e.value);
+					int64_t h = load8(sym->storage);
+					if (static_cast<size_t>(fSpace->room(h)) < text.size() + 1) {
+						h = allocate(text.size() + 1);
+						store8(fSyms[static_cast<size_t>(s)].storage, h);
+					}
+					memcpy(fSpace->resolve(h, text.size() + 1), text.c_str(), text.size() + 1);
+				} else if (size == 1) {
+					storebyte(sym->storage, e.value);
+				} else if (e.hasTmp && is_text_type(sym->type)) {
+					// A joined text keeps its own buffer.
+					const int64_t h = allocate(e.tmp.size() + 1);
+					memcpy(fSpace->resolve(h, e.tmp.size() + 1), e.tmp.c_str(), e.tmp.size() + 1);
+					store8(fSyms[static_cast<size_t>(s)].storage, h);
+				} else {
+					store8(sym->storage, e.value);
+				}
+			}
+		}
+		if (iftoken(';'))
+			return;
+		needtoken(',');
+	}
+}
+
+// ---------------------------------------------------------------- statements
+
+void cinterpreter::statements(size_t sp)
+{
+	if (peek() == '{')
+		compound_statement(sp);
+	else
+		statement(sp);
+}
+
+void cinterpreter::skip_statements(size_t sp)
+{
+	++skipping;
+	statements(sp);
+	--skipping;
+}
+
+void cinterpreter::compound_statement(size_t sp)
+{
+	depth_guard g(*this);
+	if (skipping) {
+		skippair('{', '}');
+		return;
+	}
+	const size_t open = fPos;
+	const size_t syms = fSyms.size(), owned = fOwned.size();
+	needtoken('{');
+	const size_t scope = fSyms.size();
+	while (is_type(peek())) {
+		const unsigned char t = nexttoken();
+		declarators(scope, t, false);
+	}
+	(void)sp;
+	while (peek() != '}' && !breaking && !returning) {
+		if (peek() == tok::kEnd)
+			error(MATCHERR, "{");
+		statements(fScope);
+	}
+	release_to(syms, owned);
+	fPos = open;
+	skippair('{', '}');
+}
+
+void cinterpreter::statement(size_t sp)
+{
+	depth_guard g(*this);
+	if (max_steps > 0 && ++fSteps > max_steps)
+		error(MEMERR, "step budget");
+	const size_t at = fPos;
+	const unsigned char t = nexttoken();
+	switch (t) {
+	case tok::kIf: {
+		needtoken('(');
+		const int64_t c = expression(sp);
+		needtoken(')');
+		const bool yes = skipping ? false : c != 0;
+		if (skipping || !yes)
+			skip_statements(sp);
+		else
+			statements(sp);
+		while (iftoken(tok::kElse)) {
+			if (skipping || yes)
+				skip_statements(sp);
+			else
+				statements(sp);
+		}
+		return;
+	}
+	case tok::kWhile: {
+		const size_t cond = fPos;
+		if (skipping) {
+			skippair('(', ')');
+			skip_statements(sp);
+			return;
+		}
+		returning = breaking = false;
+		for (;;) {
+			fPos = cond;
+			needtoken('(');
+			const int64_t c = expression(sp);
+			needtoken(')');
+			if (c == 0) {
+				skip_statements(sp);
+				break;
+			}
+			statements(sp);
+			if (breaking || returning)
+				break;
+		}
+		if (breaking || returning) {
+			// Pass over the rest of the body from the loop's start.
+			const bool r = returning;
+			fPos = cond;
+			skippair('(', ')');
+			skip_statements(sp);
+			returning = r;
+		}
+		breaking = false;
+		return;
+	}
+	case tok::kFor: {
+		if (skipping) {
+			skippair('(', ')');
+			skip_statements(sp);
+			return;
+		}
+		needtoken('(');
+		if (peek() != ';')
+			expression(sp);
+		needtoken(';');
+		const size_t cond = fPos;
+		returning = breaking = false;
+		for (;;) {
+			fPos = cond;
+			bool go = true;
+			if (peek() != ';')
+				go = expression(sp) != 0;
+			needtoken(';');
+			const size_t stepPos = fPos;
+			++skipping;
+			if (peek() != ')')
+				expression(sp);
+			--skipping;
+			needtoken(')');
+			const size_t body = fPos;
+			if (!go) {
+				skip_statements(sp);
+				break;
+			}
+			statements(sp);
+			if (breaking || returning) {
+				fPos = body;
+				const bool r = returning;
+				skip_statements(sp);
+				returning = r;
+				break;
+			}
+			fPos = stepPos;
+			if (peek() != ')')
+				expression(sp);
+		}
+		breaking = false;
+		return;
+	}
+	case tok::kReturn:
+		if (peek() != ';') {
+			const int64_t v = expression(sp);
+			if (!skipping)
+				frtn = v;
+		}
+		needtoken(';');
+		if (!skipping)
+			returning = true;
+		return;
+	case tok::kBreak:
+		needtoken(';');
+		if (!skipping)
+			breaking = true;
+		return;
+	case ';':
+		return;
+	case '(':
+	case '*':
+	case tok::kInc:
+	case tok::kDec:
+	case tok::kIdent:
+		fPos = at;
+		expression(sp);
+		needtoken(';');
+		return;
+	default:
+		fPos = at;
+		peek();
+		error(OUTOFPLACE, token2str(fTok, fPos));
+	}
+}
+
+// ---------------------------------------------------------------- calls
+
+int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, uint8_t& type)
+{
+	depth_guard g(*this);
+	int64_t def = 0;
+	if (!fSpace->object(fn, kFunctionObject, def))
+		error(NOTFUNC, name);
+	needtoken('(');
+	std::vector<int64_t> values;
+	std::vector<uint8_t> types;
+	std::vector<std::pair<size_t, std::string>> texts;  // temporary texts by argument index
+	const size_t owned = fOwned.size();
+	if (!iftoken(')')) {
+		for (;;) {
+			env e;
+			expression(sp, e);
+			rvalue(e);
+			if (e.hasTmp)
+				texts.emplace_back(values.size(), e.tmp);
+			values.push_back(e.value);
+			types.push_back(e.type);
+			if (iftoken(')'))
+				break;
+			needtoken(',');
+		}
+	}
+	const size_t after = fPos;
+	// Argument slots and the call's copies of temporary texts.
+	if (fUsed + 8 * values.size() > fScriptMax)
+		error(MEMERR);
+	for (auto& t : texts) {
+		const int64_t h = allocate(t.second.size() + 1);
+		memcpy(fSpace->resolve(h, t.second.size() + 1), t.second.c_str(), t.second.size() + 1);
+		if (def >= 0)
+			values[t.first] = h;  // a script function sees the joined text
+	}
+	type = 255;
+	if (def >= 0) {
+		fPos = static_cast<size_t>(def);
+		const size_t scope = fSyms.size();
+		needtoken('(');
+		for (size_t i = 0; i < values.size(); ++i) {
+			const unsigned char t = nexttoken();
+			if (!is_type(t))
+				error(PARAMERR);
+			int ind = 0;
+			while (iftoken('*'))
+				++ind;
+			if (peek() != tok::kIdent)
+				error(MISSING, "IDENTIFIER");
+			++fPos;
+			const std::string pname = take_text();
+			const int s = addsymbol(scope, pname, t == tok::kChar ? 1 : 8, static_cast<uint8_t>(ind), tokentype(t, ind));
+			if (t == tok::kChar && ind == 0)
+				storebyte(fSyms[static_cast<size_t>(s)].storage, values[i]);
+			else
+				store8(fSyms[static_cast<size_t>(s)].storage, values[i]);
+			if (i + 1 < values.size())
+				needtoken(',');
+		}
+		needtoken(')');
+		const size_t savedScope = fScope;
+		fScope = scope;
+		compound_statement(scope);
+		fScope = savedScope;
+		release_to(scope, fOwned.size());
+		returning = breaking = false;
+	} else {
+		const size_t row = static_cast<size_t>(-def - 1);
+		if (!fCheckOnly) {
+			const uint8_t savedOverride = fReturnOverride;
+			fReturnOverride = 255;
+			callargs a(*this, values, types, name);
+			frtn = fRows[row].fn(*this, a);
+			if (fReturnOverride < 128)
+				type = fReturnOverride;
+			fReturnOverride = savedOverride;
+		} else {
+			frtn = 0;
+		}
+	}
+	release_to(fSyms.size(), owned);
+	fPos = after;
+	return frtn;
+}
+
+int64_t cinterpreter::entry_call(const std::string& function, const std::vector<runarg>& args)
+{
+	// The call goes behind the end mark, where lines count as 0.
+	std::string call;
+	call += static_cast<char>(tok::kIdent);
+	call += function.empty() ? "main" : function;
+	call += '\0';
+	call += '(';
+	for (size_t i = 0; i < args.size(); ++i) {
+		if (i)
+			call += ',';
+		const runarg& a = args[i];
+		if (a.letter == 'D' || a.letter == 'd' || a.letter == 'I' || a.letter == 'i' || a.letter == 'L') {
+			if (a.i < 0)
+				call += '-';
+			call += static_cast<char>(tok::kConst);
+			call += x2str(a.i < 0 ? static_cast<uint64_t>(0) - static_cast<uint64_t>(a.i) : static_cast<uint64_t>(a.i));
+			call += '\0';
+		} else if (a.letter == 'F' || a.letter == 'f') {
+			char b[64];
+			snprintf(b, sizeof b, "%.4f", static_cast<double>(static_cast<float>(a.f < 0 ? -a.f : a.f)));
+			if (a.f < 0)
+				call += '-';
+			call += static_cast<char>(tok::kConst);
+			call += b;
+			call += '\0';
+		} else if (a.letter == 'S' || a.letter == 's') {
+			call += static_cast<char>(tok::kString);
+			call += a.s.substr(0, a.s.find_first_of(std::string("\t\0", 2)));
+			call += '\0';
+		}
+	}
+	call += ')';
+	call += ';';
+	fPos = fTok.size();
+	fTok += call;
+	fScope = fSyms.size();
+	skipping = 0;
+	returning = breaking = false;
+	return expression(fSyms.size());
+}
+
+}  // namespace script

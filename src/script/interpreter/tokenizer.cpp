@@ -1,0 +1,497 @@
+#include "script/interpreter/tokenizer.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "script/interpreter/scripterrors.h"
+
+namespace script {
+
+namespace {
+
+constexpr int kMaxIncludeDepth = 16;
+constexpr size_t kMaxIncludePath = 1023;
+
+struct keyword {
+	const char* kw;
+	unsigned char token;
+};
+
+const keyword stKeywords[] = {
+	{"\n", tok::kLine}, {"\r", tok::kLine}, {"break", tok::kBreak}, {"char", tok::kChar},
+	{"double", tok::kFloat}, {"else", tok::kElse}, {"float", tok::kFloat}, {"for", tok::kFor},
+	{"if", tok::kIf}, {"int", tok::kInt}, {"long", tok::kInt}, {"real", tok::kFloat},
+	{"return", tok::kReturn}, {"short", tok::kInt}, {"while", tok::kWhile}, {"include", tok::kInclude},
+	{"pragma", tok::kPragma}, {"Table", tok::kInt}, {"Image", tok::kInt}, {"DBC", tok::kInt},
+	{"Query", tok::kInt}, {"XMLTree", tok::kInt}, {"Library", tok::kInt}, {"ItemRef", tok::kInt},
+	{"Asset", tok::kInt}, {"List", tok::kInt}, {"List64", tok::kInt}, {"StringList", tok::kInt},
+	{"ItemList", tok::kInt}, {"ItemListList", tok::kInt}, {"Link", tok::kInt}, {"LinkList", tok::kInt},
+	{"ProductList", tok::kInt}, {"Product", tok::kInt}, {"String", tok::kStringType}, {"DataPool", tok::kInt},
+	{"SOAP", tok::kInt}, {"IDType", tok::kInt}, {"IDTypeList", tok::kInt}, {"Scrap", tok::kInt},
+	{"XMLElement", tok::kInt}, {"FloatList", tok::kInt}, {"Rect", tok::kInt}, {"RectList", tok::kInt},
+	{"XMLNode", tok::kInt}, {"PublicationList", tok::kInt}, {"Publication", tok::kInt},
+	{"ParameterList", tok::kInt}, {"Parameter", tok::kInt}, {"PublicationTypeList", tok::kInt},
+	{"PublicationType", tok::kInt}, {"WorkflowStatusList", tok::kInt}, {"WorkflowStatus", tok::kInt},
+	{"ElementList", tok::kInt}, {"Element", tok::kInt}, {"PlanningList", tok::kInt},
+	{"Planning", tok::kInt}, {"KeyValues", tok::kInt},
+};
+
+bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+int hex_value(int c)
+{
+	if (is_digit(c))
+		return c - '0';
+	if (c >= 'a' && c <= 'f')
+		return c - 'a' + 10;
+	if (c >= 'A' && c <= 'F')
+		return c - 'A' + 10;
+	return -1;
+}
+bool is_operator(int c) { return c > 0 && strchr(",{}()=!*<>&|;[]/%+-~", c) != nullptr; }
+
+}  // namespace
+
+std::string x2str(uint64_t num)
+{
+	std::string s;
+	for (int shift = 60; shift >= 0; shift -= 4) {
+		const int d = static_cast<int>((num >> shift) & 15);
+		if (d != 0 || !s.empty())
+			s += static_cast<char>('0' + d);
+	}
+	return s;
+}
+
+int64_t a2x(const char* s)
+{
+	uint64_t v = 0;
+	while (*s == ' ' || *s == '\t' || *s == '\v' || *s == '\f')
+		++s;
+	for (; *s >= '0' && *s <= '?'; ++s)
+		v = (v << 4) | static_cast<uint64_t>(*s & 15);
+	return static_cast<int64_t>(v);
+}
+
+std::string oper2str(int oper)
+{
+	switch (oper) {
+	case '+': case '-': case '*': case '/': case '%': case '<': case '>':
+		return std::string(1, static_cast<char>(oper));
+	case tok::kOrOr: return "||";
+	case tok::kAndAnd: return "&&";
+	case tok::kEq: return "==";
+	case tok::kNe: return "!=";
+	case tok::kLe: return "<=";
+	case tok::kGe: return ">=";
+	case tok::kInc: return "++";
+	case tok::kDec: return "--";
+	case tok::kAddSet: return "+=";
+	case tok::kSubSet: return "-=";
+	case tok::kMulSet: return "*=";
+	case tok::kDivSet: return "/=";
+	case tok::kModSet: return "%=";
+	case tok::kAmp: return "&";
+	case tok::kBar: return "|";
+	default: {
+		char b[40];
+		snprintf(b, sizeof b, "Unknown operator %d", oper);
+		return b;
+	}
+	}
+}
+
+std::string token2str(const std::string& buf, size_t pos)
+{
+	if (pos >= buf.size())
+		return std::string();
+	const unsigned char t = static_cast<unsigned char>(buf[pos]);
+	const char* text = buf.c_str() + pos + 1;
+	char b[200];
+	switch (t) {
+	case tok::kPragma: return "#pragma";
+	case tok::kInclude: return "#include";
+	case tok::kAndAnd: return "&&";
+	case tok::kAmp: return "&";
+	case tok::kOrOr: return "||";
+	case tok::kAddSet: return "+=";
+	case tok::kSubSet: return "-=";
+	case tok::kMulSet: return "*=";
+	case tok::kDivSet: return "/=";
+	case tok::kInc: return "++";
+	case tok::kDec: return "--";
+	case tok::kEq: return "==";
+	case tok::kNe: return "!=";
+	case tok::kLe: return "<=";
+	case tok::kGe: return ">=";
+	case tok::kIdent: return "IDENTIFIER";
+	case tok::kString: return std::string("\"") + text + "\"";
+	case tok::kBreak: return "break";
+	case tok::kChar: return "char";
+	case tok::kFloat: return "float";
+	case tok::kElse: return "else";
+	case tok::kFor: return "for";
+	case tok::kIf: return "if";
+	case tok::kStringType: return "String";
+	case tok::kReturn: return "return";
+	case tok::kInt: return "int";
+	case tok::kWhile: return "while";
+	case tok::kConst: {
+		if (strchr(text, '.'))
+			return text;
+		const long long v = a2x(text);
+		if (v >= 32 && v <= 127)
+			snprintf(b, sizeof b, "%lld | 0x%.2llX | '%c'", v, static_cast<unsigned long long>(v), static_cast<char>(v));
+		else if (v <= 31)
+			snprintf(b, sizeof b, "%lld | 0x%.2llX", v, static_cast<unsigned long long>(v));
+		else
+			snprintf(b, sizeof b, "%lld | 0x%.8llX", v, static_cast<unsigned long long>(v));
+		return b;
+	}
+	default: return std::string(1, static_cast<char>(t));
+	}
+}
+
+tokenizer::tokenizer(std::string& out, size_t limit, include_func includes)
+	: fOut(out), fLimit(limit), fIncludes(std::move(includes))
+{
+}
+
+void tokenizer::fail(int code, const std::string& detail)
+{
+	throw script_abort{code, error_message(code, detail), fLine};
+}
+
+int tokenizer::get_source()
+{
+	if (fSrc.unget >= 0) {
+		const int c = fSrc.unget;
+		fSrc.unget = -1;
+		return c;
+	}
+	if (fSrc.pos >= fSrc.text->size())
+		return -1;
+	const unsigned char c = static_cast<unsigned char>((*fSrc.text)[fSrc.pos]);
+	// The text ends at its first zero byte; a byte 255 reads as the end too.
+	if (c == 0 || c == 255) {
+		fSrc.pos = fSrc.text->size();
+		return -1;
+	}
+	++fSrc.pos;
+	return c;
+}
+
+void tokenizer::unget_source(int c) { fSrc.unget = c; }
+
+int tokenizer::getcx()
+{
+	const int c = get_source();
+	if (c < 0)
+		fail(EARLYEOF, "getcx");
+	return c;
+}
+
+int tokenizer::getok()
+{
+	for (;;) {
+		const int c = get_source();
+		if (c != '/')
+			return c;
+		const int n = get_source();
+		if (n == '/') {
+			for (;;) {
+				const int e = get_source();
+				if (e < 0)
+					return -1;
+				if (e == '\n' || e == '\r') {
+					++fPendingLines;
+					break;
+				}
+			}
+			continue;
+		}
+		if (n == '*') {
+			for (;;) {
+				int e = getcx();
+				if (e == '\n' || e == '\r')
+					++fPendingLines;
+				if (e == '*') {
+					e = getcx();
+					if (e == '/')
+						break;
+					if (e == '\n' || e == '\r')
+						++fPendingLines;
+				}
+			}
+			continue;
+		}
+		if (n >= 0)
+			unget_source(n);
+		return '/';
+	}
+}
+
+int tokenizer::escseq()
+{
+	const int c = getcx();
+	switch (c) {
+	case '0': return 0;
+	case 'x':
+	case 'X': {
+		int v = 0;
+		for (int i = 0; i < 2; ++i) {
+			const int d = getcx();
+			const int h = hex_value(d);
+			if (h < 0)
+				fail(OUTOFPLACE, std::string(1, static_cast<char>(d)));
+			v = v * 16 + h;
+		}
+		return v;
+	}
+	case 'a': return 7;
+	case 'b': return 8;
+	case 'f': return 12;
+	case 'n': return 10;
+	case 'r': return 13;
+	case 't': return 9;
+	case 'v': return 11;
+	default: return c;
+	}
+}
+
+unsigned char tokenizer::getword(std::string& word)
+{
+	word.clear();
+	int c;
+	do
+		c = getok();
+	while (c == ' ' || c == '\t' || c == '\v' || c == '\f');
+	if (c < 0)
+		return tok::kEnd;
+	if (c == '\'') {
+		int64_t v = 0;
+		int n = 0;
+		for (;;) {
+			int e = getcx();
+			if (e == '\'')
+				break;
+			if (e == '\\')
+				e = escseq();
+			if (++n > 4)
+				fail(MISSING, "'");
+			v = static_cast<int64_t>(static_cast<uint64_t>(v) << 8) | static_cast<int64_t>(static_cast<signed char>(e));
+		}
+		word = x2str(static_cast<uint64_t>(v));
+		return tok::kConst;
+	}
+	if (c == '"') {
+		bool ended = false;  // an escaped zero ends the stored text
+		for (;;) {
+			int e = getcx();
+			if (e == '"')
+				break;
+			if (e == '\\') {
+				e = escseq();
+				if (e == 0)
+					ended = true;
+			}
+			if (!ended)
+				word += static_cast<char>(e);
+		}
+		return tok::kString;
+	}
+	if (c == '#') {
+		c = getok();
+		if (c < 0)
+			return tok::kEnd;
+	}
+	word += static_cast<char>(c);
+	if (is_alpha(c) || is_digit(c) || c == '_' || c == ':' || c == '.') {
+		int dots = 0;
+		for (;;) {
+			const int e = get_source();
+			if (is_alpha(e) || is_digit(e) || e == '_' || e == ':' || (e == '.' && dots == 0)) {
+				if (e == '.')
+					++dots;
+				word += static_cast<char>(e);
+				continue;
+			}
+			if (e >= 0)
+				unget_source(e);
+			break;
+		}
+	}
+	if (word == "include")
+		return tok::kInclude;
+	if (word == "pragma")
+		return tok::kPragma;
+	return 0;
+}
+
+unsigned char tokenizer::gettoken(std::string& word)
+{
+	const unsigned char w = getword(word);
+	if (w != 0)
+		return w;
+	for (const keyword& k : stKeywords)
+		if (word == k.kw)
+			return k.token;
+	const unsigned char c = static_cast<unsigned char>(word[0]);
+	if (word.size() == 1 && is_operator(c)) {
+		if (c == ';' || c == '}')
+			return c;
+		const int n = getcx();
+		auto pick = [&](int second, unsigned char two, unsigned char one) -> unsigned char {
+			if (n == second)
+				return two;
+			unget_source(n);
+			return one;
+		};
+		switch (c) {
+		case '&': return pick('&', tok::kAndAnd, tok::kAmp);
+		case '|': return pick('|', tok::kOrOr, tok::kBar);
+		case '+':
+			if (n == '+')
+				return tok::kInc;
+			return pick('=', tok::kAddSet, '+');
+		case '-':
+			if (n == '-')
+				return tok::kDec;
+			return pick('=', tok::kSubSet, '-');
+		case '!': return pick('=', tok::kNe, '!');
+		case '%': return pick('=', tok::kModSet, '%');
+		case '*': return pick('=', tok::kMulSet, '*');
+		case '/': return pick('=', tok::kDivSet, '/');
+		case '<': return pick('=', tok::kLe, '<');
+		case '=': return pick('=', tok::kEq, '=');
+		case '>': return pick('=', tok::kGe, '>');
+		default: unget_source(n); return c;
+		}
+	}
+	if (is_alpha(c) || c == '_' || c == ':')
+		return tok::kIdent;
+	if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+		uint64_t v = 0;
+		bool ok = true;
+		for (size_t i = 2; i < word.size() && ok; ++i) {
+			const int h = hex_value(static_cast<unsigned char>(word[i]));
+			ok = h >= 0;
+			v = (v << 4) | static_cast<uint64_t>(h < 0 ? 0 : h);
+		}
+		if (ok) {
+			word = x2str(v);
+			return tok::kConst;
+		}
+	}
+	size_t digits = 0, dots = 0;
+	bool number = true;
+	for (const char ch : word) {
+		if (is_digit(static_cast<unsigned char>(ch)))
+			++digits;
+		else if (ch == '.')
+			++dots;
+		else
+			number = false;
+	}
+	if (number && digits > 0 && dots <= 1) {
+		if (dots == 1)
+			return tok::kConst;
+		uint64_t v = 0;
+		for (const char ch : word)
+			v = v * 10 + static_cast<uint64_t>(ch - '0');
+		word = x2str(v);
+		return tok::kConst;
+	}
+	fail(UNRECOGNIZED, word);
+}
+
+void tokenizer::put(unsigned char code, const std::string* text)
+{
+	const size_t need = 1 + (text ? text->size() + 1 : 0);
+	if (fOut.size() + need > fLimit)
+		fail(BUFFULL, std::string());
+	fOut += static_cast<char>(code);
+	if (text) {
+		fOut += *text;
+		fOut += '\0';
+	}
+}
+
+void tokenizer::include(const std::string& requested)
+{
+	std::string path = requested == "internal/publications.h" ? "internal/products.h" : requested;
+	if (fIncluded.count(path))
+		return;
+	fIncluded.insert(path);
+	if (fDepth >= kMaxIncludeDepth)
+		fail(MEMERR, "nesting too deep");
+	std::string text, errmess;
+	const int rc = fIncludes ? fIncludes(path, text, errmess) : -1;
+	if (rc != 0)
+		fail(FNFERR, path + " (" + errmess + ")");
+	text += "\n#pragma _start_\n";
+	const source saved = fSrc;
+	const int savedLine = fLine;
+	const int savedPending = fPendingLines;
+	fLineStart = fLine;
+	fLine = 1;
+	fPendingLines = 0;
+	++fDepth;
+	load_source(text, false);
+	--fDepth;
+	fSrc = saved;
+	fLine = savedLine;
+	fPendingLines = savedPending;
+}
+
+void tokenizer::load_source(const std::string& text, bool endMark)
+{
+	fSrc = source{&text, 0, -1};
+	std::string word;
+	for (;;) {
+		const unsigned char t = gettoken(word);
+		if (t == tok::kEnd) {
+			if (endMark)
+				put(tok::kEnd, nullptr);
+			return;
+		}
+		if (t == tok::kInclude) {
+			std::string path;
+			const unsigned char n = gettoken(path);
+			if (n == tok::kString) {
+				if (path.size() > kMaxIncludePath)
+					path.resize(kMaxIncludePath);
+				include(path);
+			} else {
+				put(tok::kInclude, nullptr);
+				if (n == tok::kEnd) {
+					if (endMark)
+						put(tok::kEnd, nullptr);
+					return;
+				}
+			}
+		} else if (t == tok::kConst || t == tok::kIdent || t == tok::kString) {
+			put(t, &word);
+		} else {
+			put(t, nullptr);
+			if (t == tok::kLine)
+				++fLine;
+			else if (t == tok::kPragma)
+				fLine = fLineStart;  // counting restarts as it does at run time
+		}
+		for (; fPendingLines > 0; --fPendingLines) {
+			put(tok::kLine, nullptr);
+			++fLine;
+		}
+	}
+}
+
+void tokenizer::load(const std::string& source)
+{
+	fLine = 1;
+	fPendingLines = 0;
+	load_source(source, true);
+}
+
+}  // namespace script

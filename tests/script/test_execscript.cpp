@@ -1,0 +1,85 @@
+// Script runs with generated preambles, entry calls with arguments, check
+// runs with pragma variables, and the escaping of generated literals.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/interpreter/cscript.h"
+#include "script/interpreter/execscript.h"
+#include "script/interpreter/scripterrors.h"
+#include "sdk/calert.h"
+
+using namespace script;
+
+namespace {
+
+struct quiet {
+	quiet()
+	{
+		CAlert::SetShowAlerts(false);
+		CAlert::SetLogAlerts(false);
+	}
+};
+
+}  // namespace
+
+TEST(ExecScript, EntryCallArguments)
+{
+	quiet q;
+	cscript s(1 << 16, "", 0);
+	const std::string f = "int f (int a, char* b, float c) { printf (\"%d %s %f\", a, b, c); return 0; }";
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(s.run(f, false, true, "f", {{'D', -5, 0, ""}, {'s', 0, 0, "abc\tdef"}, {'F', 0, 2.5, ""}}));
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "-5 abc 2.5000");
+	EXPECT_FALSE(s.run(f, false, true, "f", {{'X', 0, 0, ""}, {'D', 1, 0, ""}}));
+	EXPECT_EQ(cinterpreter::stErr, OUTOFPLACE);
+	EXPECT_FALSE(s.run("int main () { return 1; }", false));
+	EXPECT_EQ(cinterpreter::stErr, 0);
+	EXPECT_EQ(cinterpreter::stExitValue, 1);
+	EXPECT_TRUE(s.run("int main () { return 65536; }", false));
+	EXPECT_TRUE(s.run("", false));
+	EXPECT_FALSE(s.run("/nonexistent/x.c", true));
+	EXPECT_EQ(cinterpreter::stErr, 0);
+}
+
+TEST(ExecScript, PragmaVarsAndCheckRun)
+{
+	quiet q;
+	std::vector<std::pair<std::string, std::vector<std::string>>> vars;
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(get_script_pragmavars(
+		"#pragma var \"a\" \"1\" \"2\"\n#pragma var \"b\"\nint main () { printf (\"x\"); return gRun; }", vars));
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // built-ins are not entered
+	ASSERT_EQ(vars.size(), 2u);
+	EXPECT_EQ(vars[0].first, "a");
+	EXPECT_EQ(vars[0].second, (std::vector<std::string>{"1", "2"}));
+	EXPECT_EQ(vars[1].second, (std::vector<std::string>{""}));
+}
+
+TEST(ExecScript, Preambles)
+{
+	quiet q;
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(exec_script_text("int main () { printf (\"%d %d %d|%s\", gStart, gLen, gRun, \"a\xca" "b \xc3\x8a\"); return 0; }",
+		true, 3, 4, 2, "", 0));
+	EXPECT_TRUE(exec_script_frame("int main () { printf (\"%d %d %d\", gStart, gLen, gRun); return 0; }", 7, "", 0));
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "3 4 2|a b \xc3\x8a-1 -1 7");
+	EXPECT_EQ(replace_mac_nbsp("\xca\xc3\x8a\xe2\x82\xca\xca"), " \xc3\x8a\xe2\x82  ");
+	// Generated literals give back every byte.
+	const std::string value = "a\\b\"c\n\x01\x7f\xc3\xa4 x";
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(exec_script_frame("char v[] = \"" + literal_escape(value) + "\"; int main () { printf (\"%s\", v); return 0; }",
+		1, "", 0));
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), value);
+}
+
+TEST(ExecScript, BoundedFormats)
+{
+	quiet q;
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(exec_script_frame("int main () { printf (\"%99999999d|%.99999f|%s\", 1, 1.5, 99); return 0; }", 1, "", 0));
+	const std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_EQ(out.size(), 32767u + 1 + 2 + 1000 + 1 + 4);
+	EXPECT_EQ(out.substr(out.size() - 5), "|NULL");
+}

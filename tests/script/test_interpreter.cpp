@@ -1,0 +1,139 @@
+// Script runs: expressions, statements, calls, formatting and the checked
+// script space, each case a script with its printed output and error.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/interpreter/cscript.h"
+#include "script/interpreter/scripterrors.h"
+#include "sdk/calert.h"
+
+using namespace script;
+
+namespace {
+
+struct outcome {
+	std::string out;
+	int err;
+	int line;
+	bool ok;
+};
+
+int stLine = 0;
+
+outcome run_script(const std::string& text, int space = 1 << 16)
+{
+	CAlert::SetShowAlerts(false);
+	CAlert::SetLogAlerts(false);
+	cscript s(space, "", -2000);
+	stLine = 0;
+	s.error_handler = [](const std::string&, int32_t, int, const std::string& d, int line) {
+		cinterpreter::stErrDescr = d;
+		stLine = line;
+	};
+	testing::internal::CaptureStdout();
+	const bool ok = s.run(text, false);
+	return {testing::internal::GetCapturedStdout(), cinterpreter::stErr, stLine, ok};
+}
+
+std::string M(const std::string& body) { return "int main () { " + body + " return 0; }"; }
+
+}  // namespace
+
+TEST(Interpreter, Values)
+{
+	struct {
+		std::string src;
+		const char* out;
+	} cases[] = {
+		{M("printf (\"%d %d %d %d\\n\", 20 - 5 - 5, 64 / 8 / 2, 2 < 3 < 4, 5 - 2 * 2);"), "20 16 0 1\n"},
+		{"int show (char* s) { printf (\"%s \", s); return 0; } int main () { int i = 7; float f = 2.5; char c[10]; "
+		 "i += 2.9; c = \"ab\" | \"cd\"; show (\"ab\" | \"cd\"); printf (\"%d %d %f %d %s \", i, 7 + \"3\", f + 1, (int) f, c); "
+		 "printf (\"%s\\n\", \"ab\" | \"cd\"); return 0; }",
+			"abcd 9 10 3.5000 2 abcd ab\n"},
+		{"int f (int n) { if (n <= 1) return 1; return n * f (n - 1); } int main () { int i; int s = 0; "
+		 "for (i = 0; i < 100; i++) { if (i == 5) break; s += i; } if (0) printf (\"x\"); else printf (\"y\"); "
+		 "else printf (\"z\"); printf (\" %d %d\\n\", f (12), s); return 0; }",
+			"yz 479001600 10\n"},
+		{M("printf (\"%5d|%-5d|%05d|%#*6s|%x|%c%3c|%s\\n\", 42, 42, 42, \"ab\", 255, 65, 66, 0); "
+		   "printf (\"%d and %d|50%%\\n\", 1);"),
+			"   42|42   |00042|****ab|ff|A  B|NULL\n1 and %d|50%\n"},
+		{M("char b[4]; sprintf (b, \"%s\", \"toolong\"); printf (\"%s|\", b); sprintf (b, \"%s\", \"\\xc3\\xa4\\xc3\\xa4\"); "
+		   "printf (\"%d\", b[2]);"),
+			"too|0"},
+		{M("int a[3]; int* p; a[0] = 1; a[1] = 2; a[2] = 3; p = a; p = p + 2; printf (\"%d %d %d\", *p, p - a, a[1]);"),
+			"3 2 2"},
+		{M("int x; int y; x = y = 3; x += 4; printf (\"%d %d %d %d %d\", x, y, 12 / 3 * 2, 'AB', -7 % 3);"), "7 3 2 16706 -1"},
+		{M("char* p = \"abc\"; char c[8] = \"xy\"; p += 1; c[0] += 1; printf (\"%s %s %f %.0f\", p, c, 1.5, 2.25);"),
+			"bc yy 1.5000 2"},
+		{M("int i = 0; while (1) { i++; if (i > 3) break; } printf (\"%d\", i);"), "4"},
+		{"int g = 5; int h (int a, int b) { return a * 10 + b; } int main () { int g = 1; printf (\"%d %d\", g, h (3, 4)); "
+		 "return 0; }",
+			"1 34"},
+		{"int main () { return 256; }", ""},
+		{"int f (int n) { if (0) return 5; printf (\"\"); } int g () { int i = 1; { break; } i = 2; return i; } "
+		 "int main () { int n = 3; int i; int* q; printf (\"%d %d \", f (1), g ()); { int a[n]; a[2] = 7; q = a; "
+		 "printf (\"%d %d %d\", a[2], q - q, 7 + \"a\"); } return 0; }",
+			"0 0 7 0 7"},
+		{"char g[] = \"glob\"; char h[8] = \"ab\"; char k = 'k'; int main () { char l[] = \"loc\"; "
+		 "printf (\"%s %s %c %s\", g, h, k, l); return 0; }",
+			"glob ab k loc"},
+	};
+	for (const auto& c : cases) {
+		const outcome o = run_script(c.src);
+		EXPECT_EQ(o.out, c.out) << c.src;
+		EXPECT_EQ(o.err, 0) << c.src << " " << cinterpreter::stErrDescr;
+		EXPECT_TRUE(o.ok) << c.src;
+	}
+}
+
+TEST(Interpreter, Errors)
+{
+	struct {
+		std::string src;
+		int err;
+		int line;
+		const char* descr;
+	} cases[] = {
+		{"int main ()\n{\ny = 1;\nreturn 0;\n}", UNDECLARED, 3, "Undeclared identifier : y"},
+		{"int display = 1;\nint main () { printf (\"ran\"); return 0; }", DUPL_DECLARE, 1, "Duplicate identifier : display"},
+		{"int x;\n#pragma _start_\nint main () {\n  x = 1 / 0; return 0; }", DIVIDEERR, 2, "Divide by zero"},
+		{M("int x = 0; if (x != 0 && 10 / x > 1) x = 1;"), DIVIDEERR, 1, "Divide by zero"},
+		{"int a = f ();\nint f () { return 1; } int main () { return 0; }", UNDECLARED, 1, "Undeclared identifier : f"},
+		{M("char* p = 99; *p = 1;"), POINTERERR, 1, "Pointer error : no script buffer at this address"},
+		{M("int a[2]; a[2] = 1;"), POINTERERR, 1, "Pointer error : outside its buffer"},
+		{M("char c[3]; c = \"ab\" | \"cd\";"), STRINGTOOLONG, 1, "String too long, try to encrease MAXSTRLEN : c"},
+		{M("float f = 2.5; f % 2;"), FLOATOPERR, 1, "Cannot apply operation on float numbers : 2.5000"},
+		{"int f (int a, int b) { return 0; } int main () { f (1); return 0; }", MISSING, 1, "Missing : )"},
+		{"int f (int a) { return 0; } int main () { f (1, 2); return 0; }", MISSING, 1, "Missing : ,"},
+		{M("int x; x (1);"), NOTFUNC, 1, "Not a function : x"},
+		{M("int x; printf (\"a\"); int y;"), OUTOFPLACE, 1, "Out of place : int"},
+		{"int main () { return 0; } }", EARLYEOF, 1, "Unexpected end of file : SI_Load"},
+		{"int main () { printf (\"x\"); ", MATCHERR, 0, nullptr},
+	};
+	for (const auto& c : cases) {
+		const outcome o = run_script(c.src);
+		EXPECT_EQ(o.err, c.err) << c.src << " " << cinterpreter::stErrDescr;
+		EXPECT_EQ(o.line, c.line) << c.src;
+		if (c.descr) {
+			EXPECT_EQ(cinterpreter::stErrDescr, c.descr) << c.src;
+		}
+		EXPECT_FALSE(o.ok);
+		EXPECT_EQ(cinterpreter::stExitValue, 1);
+	}
+	EXPECT_EQ(run_script(M("printf (\"ran\");").substr(0, 20)).out, "");
+	// Endless recursion meets the work-area limits; deep nesting the depth limit.
+	const int err = run_script("int r (int n) { return r (n + 1); } int main () { r (0); return 0; }").err;
+	EXPECT_TRUE(err == TABLEOVERFLOW || err == MEMERR) << err;
+	const outcome deep = run_script(M("int i = " + std::string(130000, '(') + "1" + std::string(130000, ')') + ";"));
+	EXPECT_EQ(deep.err, MEMERR);
+	EXPECT_EQ(cinterpreter::stErrDescr, "Out of heap memory : nesting too deep");
+}
+
+TEST(Interpreter, ErrorText)
+{
+	EXPECT_EQ(cscript::errstring("", -2000, 6, "Undeclared identifier : y", 3),
+		"Error while executing script :\n\nAction -2000\nError 6 - Undeclared identifier : y\n\nLine 3\n");
+	EXPECT_EQ(cscript::errstring("a.c", 0, 3, "", 0), "Error while executing script :\n\nScript 'a.c'\nError 3\n\n");
+}

@@ -1,0 +1,108 @@
+// The script space: handles, checked access, stale handles, tracked objects
+// handed to scripts through built-ins and freed with the run.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/scriptspace.h"
+#include "script/interpreter/strformat.h"
+
+using namespace script;
+
+namespace {
+
+int stFreed = 0;
+constexpr int kCounter = 100, kOther = 101;
+
+void free_counter(void* p)
+{
+	delete static_cast<int*>(p);
+	++stFreed;
+}
+
+int64_t SI_counter_new(cinterpreter& ip, callargs& a)
+{
+	return ip.space().track(kCounter, new int(static_cast<int>(a.value(0))), free_counter);
+}
+int64_t SI_counter_get(cinterpreter&, callargs& a)
+{
+	const int* c = static_cast<int*>(a.object(0, kCounter));
+	return c ? *c : -43;  // a neutral answer for "missing"
+}
+int64_t SI_counter_release(cinterpreter& ip, callargs& a)
+{
+	if (!a.object(0, kCounter))
+		return -43;
+	ip.space().release(a.value(0));
+	return 0;
+}
+
+const INTRINSIC stRows[] = {
+	{"printf", SI_display, int_},
+	{"counter::new", SI_counter_new, int_},
+	{"counter::get", SI_counter_get, int_},
+	{"counter::release", SI_counter_release, int_},
+	{nullptr, nullptr, int_},
+};
+
+}  // namespace
+
+TEST(ScriptSpace, Handles)
+{
+	scriptspace sp;
+	const int64_t a = sp.alloc(4);
+	ASSERT_NE(a, 0);
+	EXPECT_NE(sp.resolve(a, 4), nullptr);
+	EXPECT_EQ(sp.resolve(a + 1, 4), nullptr);  // outside
+	EXPECT_EQ(sp.resolve(a - 1, 1), nullptr);  // one before still compares below
+	EXPECT_LT(a - 1, a);
+	EXPECT_EQ(sp.resolve(99, 1), nullptr);
+	sp.release(a);
+	const int64_t b = sp.alloc(4);
+	EXPECT_NE(a, b);  // the slot again, another generation
+	EXPECT_EQ(sp.resolve(a, 1), nullptr);
+	std::string t;
+	const int64_t c = sp.alloc_text("abc");
+	EXPECT_TRUE(sp.read_text(c + 1, t));
+	EXPECT_EQ(t, "bc");
+	EXPECT_FALSE(sp.read_text(a, t));
+}
+
+TEST(ScriptSpace, TrackedObjects)
+{
+	stFreed = 0;
+	{
+		scriptspace sp;
+		int* x = new int(5);
+		const int64_t h = sp.track(kCounter, x, free_counter);
+		EXPECT_EQ(sp.track(kCounter, x, free_counter), h);  // one handle per object
+		EXPECT_EQ(sp.tracked(h, kCounter), x);
+		EXPECT_EQ(sp.tracked(h, kOther), nullptr);
+		EXPECT_EQ(sp.tracked(h + 8, kCounter), nullptr);
+		const int64_t g = sp.track(kCounter, new int(6), free_counter);
+		sp.release(g);
+		EXPECT_EQ(stFreed, 1);
+		EXPECT_EQ(sp.tracked(g, kCounter), nullptr);
+		int* y = new int(7);
+		sp.hand_over(sp.track(kCounter, y, free_counter));
+		EXPECT_EQ(stFreed, 1);
+		delete y;  // its new owner frees it
+	}
+	EXPECT_EQ(stFreed, 2);  // the end of the space frees what is left
+}
+
+TEST(ScriptSpace, ObjectsThroughBuiltins)
+{
+	stFreed = 0;
+	cinterpreter ip(1 << 16, "", 0);
+	ip.set_intrinsics(stRows, 4);
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(ip.run("int main () { int a = counter::new (3); int b = counter::new (4); int r; "
+	                   "printf (\"%d %d %d \", counter::get (a), counter::get (99), counter::get (a + 8)); "
+	                   "r = counter::release (a); printf (\"%d %d %d\", r, counter::get (a), counter::release (a)); return 0; }",
+		false));
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "3 -43 -43 0 -43 -43");
+	EXPECT_EQ(stFreed, 2);  // one released by the script, one at the end of the run
+}

@@ -1,0 +1,107 @@
+// The script tokenizer: token encoding, literals, comments, line marks,
+// includes and lexical errors.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/interpreter/scripterrors.h"
+#include "script/interpreter/tokenizer.h"
+
+using namespace script;
+
+// A byte string from a literal, zero bytes included.
+#define B(lit) std::string(lit, sizeof(lit) - 1)
+
+namespace {
+
+// The token buffer of src, or "ERR<code>:<message>@<line>".
+std::string toks(const std::string& src, size_t limit = 1 << 16, include_func inc = nullptr)
+{
+	std::string out;
+	tokenizer t(out, limit, std::move(inc));
+	try {
+		t.load(src);
+	} catch (const script_abort& e) {
+		return "ERR" + std::to_string(e.code) + ":" + e.message + "@" + std::to_string(e.line);
+	}
+	return out;
+}
+
+
+}  // namespace
+
+TEST(Tokenizer, Encodings)
+{
+	struct {
+		const char* src;
+		std::string want;
+	} cases[] = {
+		{"x = 0x1F;", B("Ix\0=C1?\0;\xff")},
+		{"0", B("C\0\xff")},
+		{"'AB'", std::string("C") + x2str(16706) + B("\0\xff")},
+		{"'\\xE9'", std::string("C") + x2str(static_cast<uint64_t>(-23)) + B("\0\xff")},
+		{"1.5.2", B("C1.5\0C.2\0\xff")},
+		{"a.b list::length", B("Ia.b\0Ilist::length\0\xff")},
+		{"a&&b a& &b", B("Ia\0&Ib\0Ia\0@@Ib\0\xff")},
+		{"\"\\w\\n\\\"\"", B("Sw\n\"\0\xff")},
+		{"i+=1;j--", B("Ii\0AC1\0;Ij\0D\xff")},
+		{"a|b||c", B("Ia\0HIb\0|Ic\0\xff")},
+		{"int float String List real", "sdjsd\xff"},
+		{"#pragma var \"a\"", B("\x1fIvar\0Sa\0\xff")},
+		{"a\r\nb", B("Ia\0\x7f\x7fIb\0\xff")},
+		{"a /* x\n** / */ b // c\nd", B("Ia\0Ib\0\x7fId\0\x7f\xff")},
+		{"a // last", B("Ia\0\xff")},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(toks(c.src), c.want) << c.src;
+	EXPECT_EQ(a2x(x2str(0x123456789abcdefULL).c_str()), 0x123456789abcdefLL);
+	EXPECT_EQ(x2str(0), "");
+}
+
+TEST(Tokenizer, Errors)
+{
+	struct {
+		const char* src;
+		const char* want;
+	} cases[] = {
+		{"'ABCDE'", "ERR9:Missing : '@1"},
+		{"1e5", "ERR2:unrecognized : 1e5@1"},
+		{"\n\n\"abc", "ERR1:Unexpected end of file : getcx@3"},
+		{"/* a", "ERR1:Unexpected end of file : getcx@1"},
+		{"a +", "ERR1:Unexpected end of file : getcx@1"},
+		{"\"\\xZ1\"", "ERR11:Out of place : Z@1"},
+		{"# x", "ERR2:unrecognized :  @1"},
+		{"x = \xc3\xa4;", "ERR2:unrecognized : \xc3@1"},
+		// Lines restart after a pragma, also while loading.
+		{"int a;\n#pragma _start_\n\n$", "ERR2:unrecognized : $@2"},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(toks(c.src), c.want) << c.src;
+	// The buffer never grows past its limit.
+	EXPECT_EQ(toks("abcdefgh ijklmnop", 12).substr(0, 6), "ERR12:");
+}
+
+TEST(Tokenizer, Includes)
+{
+	int calls = 0;
+	auto inc = [&](const std::string& path, std::string& text, std::string& err) {
+		++calls;
+		if (path == "internal/products.h") {
+			text = "int k;";
+			return 0;
+		}
+		err = "no such file";
+		return 1;
+	};
+	const std::string once = toks("#include \"internal/publications.h\"\n#include \"internal/products.h\"\nx", 1 << 16, inc);
+	EXPECT_EQ(once, B("sIk\0;\x7f\x1fI_start_\0\x7f\x7f\x7fIx\0\xff"));
+	EXPECT_EQ(calls, 1);
+	EXPECT_EQ(toks("\n#include \"zz.h\"", 1 << 16, inc), "ERR19:File not found : zz.h (no such file)@2");
+	// A self-including file is loaded once.
+	auto self = [](const std::string&, std::string& text, std::string&) {
+		text = "#include \"me\" int a;";
+		return 0;
+	};
+	EXPECT_EQ(toks("#include \"me\"", 1 << 16, self).substr(0, 4), B("sIa\0"));
+}
