@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/child_process.h"
 #include "base/cstring.h"
 #include "base/datetime.h"
 #include "db/database.h"
@@ -70,21 +70,13 @@ cstring rev(const char* text)
 	return MessageList::translate(text, true);
 }
 
-// Runs a program with an argv (no shell); its exit status, -1 when it did not
-// run.
+// Runs a program with an argv (no shell); its exit status, -1 when it did
+// not end normally.
 int run(std::vector<std::string> args)
 {
-	std::vector<char*> argv;
-	for (std::string& a : args)
-		argv.push_back(a.data());
-	argv.push_back(nullptr);
-	pid_t pid = 0;
-	if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-		return -1;
-	int status = 0;
-	if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-		return -1;
-	return WEXITSTATUS(status);
+	int status = -1;
+	testutil::run_output(std::move(args), &status);
+	return status;
 }
 
 std::string temp_folder()
@@ -118,8 +110,10 @@ public:
 		const std::string driver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 		std::ofstream(folder + "/odbcinst.ini") << "[VSQLITE3]\nDriver=" << driver << "\nDontDLClose=1\n";
 		std::ofstream(folder + "/odbc.ini") << "[vomra_messages]\nDriver=VSQLITE3\nDatabase=" << file << "\n";
-		// Kept loaded, so the leak check at exit can still name the driver.
+		// Kept loaded with the driver's installer library, whose blocks stay
+		// reachable for the leak check at exit.
 		dlopen(driver.c_str(), RTLD_LAZY);
+		dlopen("libodbcinst.so.2", RTLD_LAZY);
 		setenv("ODBCSYSINI", folder.c_str(), 1);
 		setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
 	}
