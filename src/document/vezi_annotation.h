@@ -12,6 +12,9 @@
 
 #include "sdk/pmpathpoint.h"
 
+class datetime;
+class XMLNode;
+
 class cannotation : public cdocobject {
 public:
 	class comment {
@@ -88,4 +91,45 @@ public:
 	// "page" 0, "pageindex" 1, "frame" 2, "group" 3, anything else -1.
 	static int32 getReferenceTypeClass(const cstring& t);
 	static int32 getRoleClass(const cstring& role) { return comment::getRoleClass(role); }
+
+	// --- notes (defined in src/notes) ---
+	// The name or path of the document the note came from (notes made
+	// outside a document); the document form of AddToXMLNode writes the
+	// document's own path instead.
+	cstring docName;
+	// "todo" 1, "hint" 2, anything else 0 (exact words).
+	static int32 getTypeClass(const cstring& t);
+	// "okay" 1, "request" 2, "todo" 3, anything else 0 (exact words).
+	static int32 getStatusClass(const cstring& s);
+	// getTypeClass(type) - 1 and getStatusClass(state) - 1: -1 for no known
+	// word.
+	int32 GetType() const;
+	int32 GetState() const;
+	// createdRole - 1: 0 proof reader, 1 operator, -1 none.
+	int32 GetRole() const;
+	// The date read from createdOn, changedOn, responsibleOn (format
+	// yyyymmddhhmmss); an empty text gives the current local time.
+	datetime GetCreated() const;
+	datetime GetModified() const;
+	datetime GetAssigned() const;
+	// Whether the note has a comment and the first one is no image.
+	bool has_text() const;
+	// The first comment's image placement; only outputs that are not null are
+	// written, nothing without comments.
+	void image_getpos(float* x, float* y) const;
+	void image_getscale(float* x, float* y) const;
+	void image_getrotation(float* a, PMPoint* origin) const;
+	void image_getskew(float* a, PMPoint* origin) const;
+	// The full path of the document file of db; empty when db is null or
+	// holds no document.
+	static cstring doc_path(IDataBase* db);
+	// The 1-based position of the page parentUIDsPage in db's document, 0
+	// when the document has no such page, -1 when db holds no document.
+	int32 page_number(IDataBase* db) const;
+	// Appends one "note" element with the note's values to parent; the
+	// document form takes the page number, the spread and the document path
+	// from the document of ref's database. 0, or -1 (nothing written) for a
+	// null parent.
+	ErrorCode AddToXMLNode(XMLNode* parent, const UIDRef& ref) const;
+	ErrorCode AddToXMLNode(XMLNode* parent) const;
 };
