@@ -13,6 +13,7 @@
 #include "sdk/pmpathpoint.h"
 
 class datetime;
+class idtype;
 class XMLNode;
 
 class cannotation : public cdocobject {
@@ -30,7 +31,7 @@ public:
 	};
 
 	int32 id = 0;
-	cstring type, state;
+	cstring type, state = "todo";
 	cstring changedUser, changedOn;
 	int32 changedRole = 0;
 	int32 show_title = 0;
@@ -69,7 +70,7 @@ public:
 
 	int32 customerID = 0, customerID2 = 0, customerID3 = 0;
 	cstring customerStringID, customerData1, customerData2;
-	int32 show_state = 0, show_connect = 0;
+	int32 show_state = 1, show_connect = 1;
 	int32 parentIDsFrame = 0, parentIDsGroup = 0, parentIDsPage = 0, parentIDsSpread = 0;
 	cstring createdUser, createdOn, log, responsibleUser, responsibleOn;
 	int32 createdRole = 0, responsibleRole = 0;
@@ -123,9 +124,31 @@ public:
 	// The full path of the document file of db; empty when db is null or
 	// holds no document.
 	static cstring doc_path(IDataBase* db);
-	// The 1-based position of the page parentUIDsPage in db's document, 0
-	// when the document has no such page, -1 when db holds no document.
-	int32 page_number(IDataBase* db) const;
+	// The page parentUIDsPage in the database of frameRef (the frame itself is
+	// not looked at); *pgNum, when given, receives its 1-based position in the
+	// document, 0 when the document has no such page, -1 when the database
+	// holds no document.
+	UIDRef get_page_ref(const UIDRef& frameRef, long* pgNum) const;
+	// The layer UID as decimal text and the layer name; the frame is not
+	// looked at.
+	cstring frame_get_layer(const UIDRef& frameRef) const;
+	cstring frame_get_layer_name(const UIDRef& frameRef) const;
+	// The stored values: ids, data, flags (non-zero is true), title, the
+	// reference type (-1 to 3) and UID, the users.
+	idtype GetID() const;
+	idtype GetCustomerID() const;
+	cstring GetCustomerData1() const { return customerData1; }
+	cstring GetCustomerData2() const { return customerData2; }
+	bool GetShowTitle() const { return show_title != 0; }
+	bool GetShowState() const { return show_state != 0; }
+	bool GetShowConnect() const { return show_connect != 0; }
+	bool GetShowCmtTitles() const { return commentsShowTitles != 0; }
+	cstring GetTitle() const { return title; }
+	int32 GetDestinationType() const { return referenceType; }
+	int32 GetDestination() const { return referenceUID; }
+	cstring GetCreatedBy() const { return createdUser; }
+	cstring GetModifiedBy() const { return changedUser; }
+	cstring GetAssignedTo() const { return responsibleUser; }
 	// Appends one "note" element with the note's values to parent; the
 	// document form takes the page number, the spread and the document path
 	// from the document of ref's database. 0, or -1 (nothing written) for a

@@ -3,6 +3,9 @@
 
 #include "base/cfile.h"
 #include "base/datetime.h"
+#include "base/idtype.h"
+
+#include <string>
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "document/vezi_annotation.h"
@@ -112,10 +115,32 @@ cstring cannotation::doc_path(IDataBase* db)
 	return cfile(doc->fPath).fullpath();
 }
 
-int32 cannotation::page_number(IDataBase* db) const
+UIDRef cannotation::get_page_ref(const UIDRef& frameRef, long* pgNum) const
 {
-	cdocument* doc = db ? db->get_document() : nullptr;
-	if (!doc)
-		return -1;
-	return doc->get_page_index(UID(parentUIDsPage)) + 1;
+	IDataBase* db = frameRef.GetDataBase();
+	if (pgNum) {
+		cdocument* doc = db ? db->get_document() : nullptr;
+		*pgNum = doc ? doc->get_page_index(UID(parentUIDsPage)) + 1 : -1;
+	}
+	return UIDRef(db, UID(parentUIDsPage));
+}
+
+cstring cannotation::frame_get_layer(const UIDRef&) const
+{
+	return cstring(std::to_string(static_cast<int32_t>(parentUIDsLayer)).c_str());
+}
+
+cstring cannotation::frame_get_layer_name(const UIDRef&) const
+{
+	return parentUIDsLayerName;
+}
+
+idtype cannotation::GetID() const
+{
+	return idtype(id);
+}
+
+idtype cannotation::GetCustomerID() const
+{
+	return idtype(customerID, customerID2, customerID3, customerStringID);
 }

@@ -332,10 +332,12 @@ ErrorCode cannotation::AddToXMLNode(XMLNode* parent, const UIDRef& ref) const
 	form_values form;
 	form.documentForm = true;
 	form.document = doc_path(db);
-	form.idsPage = page_number(db);
+	long page = 0;
+	get_page_ref(ref, &page);
+	form.idsPage = page;
 	form.idsSpread = -1;
-	cpage* page = doc ? dynamic_cast<cpage*>(db->get_object(UID(parentUIDsPage))) : nullptr;
-	if (cspread* spread = doc ? doc->spread_of(page) : nullptr) {
+	cpage* pageObject = doc ? dynamic_cast<cpage*>(db->get_object(UID(parentUIDsPage))) : nullptr;
+	if (cspread* spread = doc ? doc->spread_of(pageObject) : nullptr) {
 		form.uidsSpread = spread->fUIDRef.GetUID().Get();
 		form.idsSpread = doc->get_spread_index(spread);
 	}

@@ -448,4 +448,26 @@ TEST(NotesXmlTest, Accessors)
 	EXPECT_EQ(notes[2]->GetType(), -1);
 	EXPECT_EQ(cannotation::getStatusClass("todo"), 3);
 	EXPECT_EQ(cannotation::getTypeClass("todo"), 1);
+	EXPECT_EQ(cannotation::getReferenceTypeClass("Frame"), -1);
+
+	// A new note, and the queries that answer from stored values only.
+	cannotation fresh(UIDRef::gNull, 9);
+	EXPECT_EQ(fresh.GetState(), 2);
+	EXPECT_EQ(fresh.GetType(), -1);
+	EXPECT_TRUE(fresh.GetShowState());
+	EXPECT_TRUE(fresh.GetShowConnect());
+	EXPECT_FALSE(fresh.GetShowTitle());
+	EXPECT_EQ(fresh.GetDestinationType(), -1);
+	EXPECT_EQ(fresh.frame_get_layer(UIDRef::gNull), "0");
+	long page = 99;
+	const UIDRef root(&l.doc->fDB, l.doc->fDB.GetRootUID());
+	EXPECT_EQ(notes[0]->get_page_ref(root, &page).GetUID().Get(), 161);
+	EXPECT_EQ(page, 2);
+	notes[0]->get_page_ref(UIDRef::gNull, &page);
+	EXPECT_EQ(page, -1);
+	float x = -1;
+	fresh.image_getpos(&x, nullptr);
+	EXPECT_EQ(x, -1);
+	notes[2]->image_getpos(&x, nullptr);
+	EXPECT_EQ(x, 12.5f);
 }
