@@ -107,10 +107,19 @@ struct xpath_case {
 	const char* value;
 };
 
+// All expressions in one xmllint run: their values joined by "|".
 void check_xpaths(temp_xml& file, const std::vector<xpath_case>& cases)
 {
+	std::string all = "concat(''";
 	for (const xpath_case& c : cases)
-		EXPECT_EQ(file.xpath(c.expr), c.value) << c.expr;
+		all += std::string(", ") + c.expr + ", '|'";
+	all += ")";
+	std::stringstream values(file.xpath(all));
+	for (const xpath_case& c : cases) {
+		std::string value;
+		std::getline(values, value, '|');
+		EXPECT_EQ(value, c.value) << c.expr;
+	}
 }
 
 std::string real(double v)
