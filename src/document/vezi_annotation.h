@@ -12,6 +12,10 @@
 
 #include "sdk/pmpathpoint.h"
 
+class datetime;
+class idtype;
+class XMLNode;
+
 class cannotation : public cdocobject {
 public:
 	class comment {
@@ -27,7 +31,7 @@ public:
 	};
 
 	int32 id = 0;
-	cstring type, state;
+	cstring type, state = "todo";
 	cstring changedUser, changedOn;
 	int32 changedRole = 0;
 	int32 show_title = 0;
@@ -66,7 +70,7 @@ public:
 
 	int32 customerID = 0, customerID2 = 0, customerID3 = 0;
 	cstring customerStringID, customerData1, customerData2;
-	int32 show_state = 0, show_connect = 0;
+	int32 show_state = 1, show_connect = 1;
 	int32 parentIDsFrame = 0, parentIDsGroup = 0, parentIDsPage = 0, parentIDsSpread = 0;
 	cstring createdUser, createdOn, log, responsibleUser, responsibleOn;
 	int32 createdRole = 0, responsibleRole = 0;
@@ -88,4 +92,67 @@ public:
 	// "page" 0, "pageindex" 1, "frame" 2, "group" 3, anything else -1.
 	static int32 getReferenceTypeClass(const cstring& t);
 	static int32 getRoleClass(const cstring& role) { return comment::getRoleClass(role); }
+
+	// --- notes (defined in src/notes) ---
+	// The name or path of the document the note came from (notes made
+	// outside a document); the document form of AddToXMLNode writes the
+	// document's own path instead.
+	cstring docName;
+	// "todo" 1, "hint" 2, anything else 0 (exact words).
+	static int32 getTypeClass(const cstring& t);
+	// "okay" 1, "request" 2, "todo" 3, anything else 0 (exact words).
+	static int32 getStatusClass(const cstring& s);
+	// getTypeClass(type) - 1 and getStatusClass(state) - 1: -1 for no known
+	// word.
+	int32 GetType() const;
+	int32 GetState() const;
+	// createdRole - 1: 0 proof reader, 1 operator, -1 none.
+	int32 GetRole() const;
+	// The date read from createdOn, changedOn, responsibleOn (format
+	// yyyymmddhhmmss); an empty text gives the current local time.
+	datetime GetCreated() const;
+	datetime GetModified() const;
+	datetime GetAssigned() const;
+	// Whether the note has a comment and the first one is no image.
+	bool has_text() const;
+	// The first comment's image placement; only outputs that are not null are
+	// written, nothing without comments.
+	void image_getpos(float* x, float* y) const;
+	void image_getscale(float* x, float* y) const;
+	void image_getrotation(float* a, PMPoint* origin) const;
+	void image_getskew(float* a, PMPoint* origin) const;
+	// The full path of the document file of db; empty when db is null or
+	// holds no document.
+	static cstring doc_path(IDataBase* db);
+	// The page parentUIDsPage in the database of frameRef (the frame itself is
+	// not looked at); *pgNum, when given, receives its 1-based position in the
+	// document, 0 when the document has no such page, -1 when the database
+	// holds no document.
+	UIDRef get_page_ref(const UIDRef& frameRef, long* pgNum) const;
+	// The layer UID as decimal text and the layer name; the frame is not
+	// looked at.
+	cstring frame_get_layer(const UIDRef& frameRef) const;
+	cstring frame_get_layer_name(const UIDRef& frameRef) const;
+	// The stored values: ids, data, flags (non-zero is true), title, the
+	// reference type (-1 to 3) and UID, the users.
+	idtype GetID() const;
+	idtype GetCustomerID() const;
+	cstring GetCustomerData1() const { return customerData1; }
+	cstring GetCustomerData2() const { return customerData2; }
+	bool GetShowTitle() const { return show_title != 0; }
+	bool GetShowState() const { return show_state != 0; }
+	bool GetShowConnect() const { return show_connect != 0; }
+	bool GetShowCmtTitles() const { return commentsShowTitles != 0; }
+	cstring GetTitle() const { return title; }
+	int32 GetDestinationType() const { return referenceType; }
+	int32 GetDestination() const { return referenceUID; }
+	cstring GetCreatedBy() const { return createdUser; }
+	cstring GetModifiedBy() const { return changedUser; }
+	cstring GetAssignedTo() const { return responsibleUser; }
+	// Appends one "note" element with the note's values to parent; the
+	// document form takes the page number, the spread and the document path
+	// from the document of ref's database. 0, or -1 (nothing written) for a
+	// null parent.
+	ErrorCode AddToXMLNode(XMLNode* parent, const UIDRef& ref) const;
+	ErrorCode AddToXMLNode(XMLNode* parent) const;
 };

@@ -32,14 +32,26 @@ int32 cannotation::getReferenceTypeClass(const cstring& t)
 
 namespace {
 
-// The value of a dotted path below node (direct children, then the last
+// The first child element of node with that name; attributes of the same
+// name are passed over (a box has a "stroke" attribute and a "stroke"
+// element holding the stroke's values).
+XMLNode* child_element(XMLNode* node, const cstring& name)
+{
+	for (long k = 0;; ++k) {
+		XMLNode* n = find_direct_subnode(node, name, k);
+		if (!n || !n->write_as_attribute)
+			return n;
+	}
+}
+
+// The value of a dotted path below node (child elements, then the last
 // node's own attribute or child).
 bool path_value(XMLNode* node, const char* dotted, cstring& out)
 {
 	const std::vector<cstring> parts = split_at(cstring(dotted), '.');
 	XMLNode* at = node;
 	for (size_t i = 0; i + 1 < parts.size() && at; ++i)
-		at = find_direct_subnode(at, parts[i], 0);
+		at = child_element(at, parts[i]);
 	return at && !parts.empty() && own_value(at, parts.back().c_str(), out);
 }
 

@@ -4,6 +4,9 @@
 // do not reach the test program.
 
 #include <functional>
+#include <string>
+#include <vector>
+
 #include <grp.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -41,6 +44,39 @@ inline bool as_unprivileged(const std::function<bool()>& body)
 			return false;
 		return body();
 	});
+}
+
+// Runs a program with an argv (no shell) and gives what it wrote to its
+// standard output; its exit status goes to *status when given (-1 when it did
+// not end normally).
+inline std::string run_output(std::vector<std::string> argv, int* status = nullptr)
+{
+	if (status)
+		*status = -1;
+	int fd[2];
+	if (::pipe(fd) != 0)
+		return "";
+	pid_t pid = ::fork();
+	if (pid == 0) {
+		::dup2(fd[1], 1);
+		::close(fd[0]);
+		std::vector<char*> a;
+		for (std::string& s : argv)
+			a.push_back(s.data());
+		a.push_back(nullptr);
+		::execvp(a[0], a.data());
+		::_exit(127);
+	}
+	::close(fd[1]);
+	std::string out;
+	char buf[4096];
+	for (ssize_t n; (n = ::read(fd[0], buf, sizeof buf)) > 0;)
+		out.append(buf, static_cast<size_t>(n));
+	::close(fd[0]);
+	int st = 0;
+	if (pid > 0 && ::waitpid(pid, &st, 0) == pid && WIFEXITED(st) && status)
+		*status = WEXITSTATUS(st);
+	return out;
 }
 
 } // namespace testutil

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/child_process.h"
 #include "../common/item_doc.h"
 #include "items/cimg.h"
 #include "items/exifreader.h"
@@ -136,29 +137,7 @@ decoded decode(bytes file)
 // The output of a program started with argv (no shell).
 std::string run(std::vector<std::string> argv)
 {
-	int fd[2];
-	if (pipe(fd) != 0)
-		return "";
-	pid_t pid = fork();
-	if (pid == 0) {
-		dup2(fd[1], 1);
-		close(fd[0]);
-		std::vector<char*> a;
-		for (std::string& s : argv)
-			a.push_back(s.data());
-		a.push_back(nullptr);
-		execvp(a[0], a.data());
-		_exit(127);
-	}
-	close(fd[1]);
-	std::string out;
-	char buf[512];
-	for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;)
-		out.append(buf, static_cast<size_t>(n));
-	close(fd[0]);
-	int status = 0;
-	waitpid(pid, &status, 0);
-	return out;
+	return testutil::run_output(std::move(argv));
 }
 
 const char* kCamera = VOMRA_FIXTURES "/images/exif_camera.jpg";

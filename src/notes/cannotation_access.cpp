@@ -1,0 +1,146 @@
+// The word mappings and read-only accessors of a document note
+// (document/vezi_annotation.h): they answer from the note's stored values.
+
+#include "base/cfile.h"
+#include "base/datetime.h"
+#include "base/idtype.h"
+
+#include <string>
+#include "document/cdocument.h"
+#include "document/idatabase.h"
+#include "document/vezi_annotation.h"
+
+int32 cannotation::getTypeClass(const cstring& t)
+{
+	if (t == "todo")
+		return 1;
+	if (t == "hint")
+		return 2;
+	return 0;
+}
+
+int32 cannotation::getStatusClass(const cstring& s)
+{
+	if (s == "okay")
+		return 1;
+	if (s == "request")
+		return 2;
+	if (s == "todo")
+		return 3;
+	return 0;
+}
+
+int32 cannotation::GetType() const
+{
+	return getTypeClass(type) - 1;
+}
+
+int32 cannotation::GetState() const
+{
+	return getStatusClass(state) - 1;
+}
+
+int32 cannotation::GetRole() const
+{
+	return createdRole - 1;
+}
+
+datetime cannotation::GetCreated() const
+{
+	return datetime(createdOn, yyyymmddhhmmss);
+}
+
+datetime cannotation::GetModified() const
+{
+	return datetime(changedOn, yyyymmddhhmmss);
+}
+
+datetime cannotation::GetAssigned() const
+{
+	return datetime(responsibleOn, yyyymmddhhmmss);
+}
+
+bool cannotation::has_text() const
+{
+	return !comments.empty() && comments.front().imagePath.empty();
+}
+
+void cannotation::image_getpos(float* x, float* y) const
+{
+	if (comments.empty())
+		return;
+	if (x)
+		*x = float(comments.front().imageX);
+	if (y)
+		*y = float(comments.front().imageY);
+}
+
+void cannotation::image_getscale(float* x, float* y) const
+{
+	if (comments.empty())
+		return;
+	if (x)
+		*x = float(comments.front().imageScaleX);
+	if (y)
+		*y = float(comments.front().imageScaleY);
+}
+
+void cannotation::image_getrotation(float* a, PMPoint* origin) const
+{
+	if (comments.empty())
+		return;
+	const comment& c = comments.front();
+	if (a)
+		*a = float(c.imageAngle);
+	if (origin)
+		*origin = PMPoint(c.imageAngleRefX, c.imageAngleRefY);
+}
+
+void cannotation::image_getskew(float* a, PMPoint* origin) const
+{
+	if (comments.empty())
+		return;
+	const comment& c = comments.front();
+	if (a)
+		*a = float(c.imageSkew);
+	if (origin)
+		*origin = PMPoint(c.imageSkewRefX, c.imageSkewRefY);
+}
+
+cstring cannotation::doc_path(IDataBase* db)
+{
+	cdocument* doc = db ? db->get_document() : nullptr;
+	if (!doc || doc->fPath.empty())
+		return cstring();
+	return cfile(doc->fPath).fullpath();
+}
+
+UIDRef cannotation::get_page_ref(const UIDRef& frameRef, long* pgNum) const
+{
+	IDataBase* db = frameRef.GetDataBase();
+	if (pgNum) {
+		cdocument* doc = db ? db->get_document() : nullptr;
+		*pgNum = doc ? doc->get_page_index(UID(parentUIDsPage)) + 1 : -1;
+	}
+	return UIDRef(db, UID(parentUIDsPage));
+}
+
+cstring cannotation::frame_get_layer(const UIDRef&) const
+{
+	return cstring(std::to_string(static_cast<int32_t>(parentUIDsLayer)).c_str());
+}
+
+cstring cannotation::frame_get_layer_name(const UIDRef&) const
+{
+	return parentUIDsLayerName;
+}
+
+idtype cannotation::GetID() const
+{
+	return idtype(id);
+}
+
+idtype cannotation::GetCustomerID() const
+{
+	return idtype(customerID, customerID2, customerID3, customerStringID);
+}
