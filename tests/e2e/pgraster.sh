@@ -72,6 +72,7 @@ tif b1 -b 1
 tif pack8 -b 8 -c packbits
 tif lzw4 -b 4 -c jpeg
 tif g3 -b 1 -c g3
+tif j1 -b 1 -c jpeg
 tif multi -m -e 1,3
 compression() { identify -format "%C\n" "$1" | head -1; }
 check "24-bit TIFF is JPEG-compressed" test "$(compression tif/c24/three0001.tif)" = JPEG
@@ -82,6 +83,7 @@ check "-c packbits at 8 bits is PackBits" test "$(compression tif/pack8/three000
 check "-c packbits at 8 bits is PackBits (exiftool)" test "$(exiftool -s3 -Compression tif/pack8/three0001.tif)" = PackBits
 check "JPEG asked at 4 bits gives LZW" test "$(compression tif/lzw4/three0001.tif)" = LZW
 check "-c g3 at 1 bit is Group 3" test "$(exiftool -s3 -Compression tif/g3/three0001.tif)" = "T4/Group 3 Fax"
+check "JPEG asked at 1 bit gives Group 4 at 1 bit" test "$(compression tif/j1/three0001.tif) $(identify -format '%z' tif/j1/three0001.tif)" = "Group4 1"
 check "-m gives one page per selected page" test "$(identify tif/multi/three.tif | wc -l)" = 2
 check "TIFF states its resolution" test "$(identify -format '%x' tif/c24/three0001.tif)" = 150
 # the multi-page pages are pages 1 and 3, in order
@@ -141,6 +143,27 @@ check "passwords are never logged" bash -c "! grep -q secret msg.log"
 check "an unwritable log is warned about" grep -q "cannot write the log file" err.txt
 "$pg" > usage.txt
 check "no arguments: usage on stdout, exit 0" bash -c "[ $? = 0 ] && grep -q '^usage: pgraster' usage.txt"
+
+# A page whose file cannot be written counts as failed.
+mkdir -p wf/three0001.jpg
+"$pg" -i pdf/three.pdf -e first -o wf -f -a -l wf.log
+check "failed write: exit 2" test $? = 2
+check "failed write: status logged" grep -qx "Status=One or more pages false." <(tr -d '\r' < wf.log)
+check "failed write leaves no temporary file" test "$(ls wf)" = three0001.jpg
+
+# Folders: sorted by name, files before sub-folders; -# mirrors them below -o.
+mkdir -p in/b/c in/a
+cp pdf/three.pdf in/z.pdf
+cp pdf/three.pdf in/b/c/x.PDF
+cp pdf/three.pdf in/a/y.pdf
+echo > in/a/notes.txt
+"$pg" -i in -d -# -o mirror -e first -a -l tree.log
+tr -d '\r' < tree.log | grep '^Input=' > inputs.txt
+printf 'Input=%s\n' "$work/in/z.pdf" "$work/in/a/y.pdf" "$work/in/b/c/x.PDF" > inputs_want.txt
+check "folder tree listed by name, files first" cmp -s inputs.txt inputs_want.txt
+check "-# mirrors the sub-folders" test -f mirror/b/c/x0001.jpg -a -f mirror/a/y0001.jpg -a -f mirror/z0001.jpg
+"$pg" -i in -o flat -e first -a -l off
+check "without -d only the folder's own files" test "$(ls flat)" = z0001.jpg
 
 # 5. Page selections on a ten-page document: files by position, pages by content.
 while IFS='|' read -r sel pages; do

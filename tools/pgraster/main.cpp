@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "converter.h"
+#include "image_writer.h"
 #include "paths.h"
 #include "settings.h"
 
@@ -247,6 +248,9 @@ int main(int argc, char** argv) {
     if (FileExists(help)) OpenWithShell(help);
     if (settings.inputArguments.empty()) return 0;
   }
+  if (!FormatWritten(settings.formatCode))
+    fprintf(stderr, "pgraster: the format %s is not written yet; its pages count as failed\n",
+            FormatExtension(settings.formatCode));
   std::vector<InputEntry> inputs;
   for (const auto& argument : settings.inputArguments) AddInputPath(argument, settings, inputs);
   std::string lastOutputFolder;
