@@ -128,6 +128,7 @@ done <<'TABLE'
 0|-i pdf/locked.pdf -n secret -e first
 0|-i pdf/locked.pdf -n ownerpw -e first
 1|-i pdf/three.pdf -i pdf/locked.pdf -e first
+1|-i pdf/nopages.pdf -i pdf/three.pdf -e first
 2|-i pdf/locked.pdf -u wrong
 2|-i notpdf
 2|-i pdf/three.pdf -t gif -e first

@@ -3,7 +3,8 @@
 
 usage: pgraster_pdfs.py FOLDER
 rgb.pdf (2 pages), cmyk.pdf, overprint.pdf, rotcrop.pdf (/Rotate 90 and 270
-with crop boxes), big.pdf (one 200 x 200 inch page), three.pdf and ten.pdf (numbered pages).
+with crop boxes), big.pdf (one 200 x 200 inch page), three.pdf and ten.pdf (numbered pages),
+nopages.pdf (a page tree without pages).
 """
 import os
 import sys
@@ -78,3 +79,4 @@ write_pdf(os.path.join(folder, "rotcrop.pdf"), rot_pages)
 write_pdf(os.path.join(folder, "big.pdf"), [big_page])
 write_pdf(os.path.join(folder, "three.pdf"), numbered(3))
 write_pdf(os.path.join(folder, "ten.pdf"), numbered(10))
+write_pdf(os.path.join(folder, "nopages.pdf"), [])
