@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# pgraster renders PDF pages like pdftoppm -cropbox, names and logs its files,
+# writes TIFF with the compression of its depth and ends with exit codes 0-4.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+pg="$bin/pgraster"
+# Under the sanitizers: the library leaks the leak checker may ignore.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/cmake/lsan.supp:print_suppressions=0}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+python3 "$src/tests/e2e/lib/pgraster_pdfs.py" pdf || exit 1
+
+# Same size within 1 px and at most 0.3 % of the pixels off by more than 15 %.
+same_image() { # ours, reference
+	local w1 h1 w2 h2 w h ae
+	read -r w1 h1 < <(identify -format "%w %h\n" "$1")
+	read -r w2 h2 < <(identify -format "%w %h\n" "$2")
+	((w1 - w2 <= 1 && w2 - w1 <= 1 && h1 - h2 <= 1 && h2 - h1 <= 1)) || { echo "size $w1x$h1 vs $w2x$h2"; return 1; }
+	w=$((w1 < w2 ? w1 : w2))
+	h=$((h1 < h2 ? h1 : h2))
+	local a=$1 b=$2
+	if [ "${w1}x$h1" != "${w2}x$h2" ]; then
+		a=$work/a.ppm b=$work/b.ppm
+		convert "$1" -crop "${w}x${h}+0+0" +repage "$a"
+		convert "$2" -crop "${w}x${h}+0+0" +repage "$b"
+	fi
+	ae=$(compare -metric AE -fuzz 15% "$a" "$b" null: 2>&1)
+	[[ "$ae" =~ ^[0-9]+$ ]] && ((ae * 1000 <= w * h * 3)) || { echo "$ae pixels differ in $1"; return 1; }
+}
+
+# 1. Every page of an RGB, a CMYK, an overprinting and a turned and cropped PDF
+# at 100 and 300 dpi against pdftoppm (no overprint simulation on either side).
+for f in rgb cmyk overprint rotcrop; do
+	for r in 100 300; do
+		out=render/$f$r
+		"$pg" -i pdf/$f.pdf -t bmp -x $r -y $r -o $out -l off -a
+		pdftoppm -cropbox -r $r pdf/$f.pdf $out/ref
+		n=$(pdfinfo pdf/$f.pdf | awk '/^Pages:/ {print $2}')
+		for ((p = 1; p <= n; p++)); do
+			check "$f page $p at $r dpi" same_image $out/${f}000$p.bmp $(ls $out/ref-*$p.ppm)
+		done
+	done
+done
+
+# 2. Names and log: B0001..., _001 for a name taken, B.tif for a multi-page TIFF.
+run() { "$pg" "$@" -a -l "$work/names.log"; }
+run -i pdf/three.pdf -o names -t png
+run -i pdf/three.pdf -o names -t png
+run -i pdf/three.pdf -o names -t tif -m
+run -i pdf/three.pdf -o names -t tif -m
+check "page files numbered" test -f names/three0001.png -a -f names/three0003.png
+check "taken names get _001" test -f names/three0001_001.png -a -f names/three0003_001.png
+check "multi-page TIFF named after the PDF" test -f names/three.tif -a -f names/three_001.tif
+check "no temporary files left" test "$(ls names | wc -l)" = 8
+tr -d '\r' < names.log > names.txt
+check "every log line ends with CR LF" test "$(grep -c $'\r$' names.log)" = "$(wc -l < names.log)"
+for line in "[pgraster]" "Count=1" "[0000]" "Input=$work/pdf/three.pdf" \
+	"Output=$work/names/three0001 - three0003.png" "Output=$work/names/three.tif" \
+	"Output=$work/names/three_001.tif" "Status=Completed."; do
+	check "log line $line" grep -qxF -- "$line" names.txt
+done
+check "two runs append two blocks each" test "$(grep -cx '\[pgraster\]' names.txt)" = 4
+"$pg" -i pdf/three.pdf -o names -t png -e last -f -a -l "$work/last.log"
+check "last page alone is B0001, logged as one page" grep -qx "Output=$work/names/three0001.png" <(tr -d '\r' < last.log)
+check "-f overwrites" test ! -f names/three0001_002.png
+
+# 3. TIFF compressions and multi-page.
+tif() { "$pg" -i pdf/three.pdf -o tif/$1 -t tif -a -l off "${@:2}"; }
+tif c24
+tif b1 -b 1
+tif pack8 -b 8 -c packbits
+tif lzw4 -b 4 -c jpeg
+tif g3 -b 1 -c g3
+tif j1 -b 1 -c jpeg
+tif multi -m -e 1,3
+compression() { identify -format "%C\n" "$1" | head -1; }
+check "24-bit TIFF is JPEG-compressed" test "$(compression tif/c24/three0001.tif)" = JPEG
+check "1-bit TIFF is Group 4" test "$(compression tif/b1/three0001.tif)" = Group4
+check "1-bit TIFF has one bit" test "$(identify -format '%z' tif/b1/three0001.tif)" = 1
+# identify calls PackBits "RLE" and Group 3 "Fax"; exiftool names them exactly
+check "-c packbits at 8 bits is PackBits" test "$(compression tif/pack8/three0001.tif)" = RLE
+check "-c packbits at 8 bits is PackBits (exiftool)" test "$(exiftool -s3 -Compression tif/pack8/three0001.tif)" = PackBits
+check "JPEG asked at 4 bits gives LZW" test "$(compression tif/lzw4/three0001.tif)" = LZW
+check "-c g3 at 1 bit is Group 3" test "$(exiftool -s3 -Compression tif/g3/three0001.tif)" = "T4/Group 3 Fax"
+check "JPEG asked at 1 bit gives Group 4 at 1 bit" test "$(compression tif/j1/three0001.tif) $(identify -format '%z' tif/j1/three0001.tif)" = "Group4 1"
+check "-m gives one page per selected page" test "$(identify tif/multi/three.tif | wc -l)" = 2
+check "TIFF states its resolution" test "$(identify -format '%x' tif/c24/three0001.tif)" = 150
+# the multi-page pages are pages 1 and 3, in order
+convert "tif/multi/three.tif[1]" tif/multi_p2.png
+pdftoppm -r 150 -f 3 -l 3 -png pdf/three.pdf tif/ref3
+check "second page of the TIFF is page 3" same_image tif/multi_p2.png tif/ref3-3.png
+
+# JPEG, BMP and the depths of PNG and BMP.
+"$pg" -i pdf/rgb.pdf -o fmt -e 1 -a -l off
+"$pg" -i pdf/rgb.pdf -o fmt -e 1 -t bmp -b 8 -a -l off
+"$pg" -i pdf/rgb.pdf -o fmt -e 1 -t png -b 7 -a -l off
+"$pg" -i pdf/rgb.pdf -o fmt/g -e 1 -t jpg -b 7 -q 90 -a -l off
+check "JPEG by default at 150 dpi" test "$(identify -format '%m %w %x' fmt/rgb0001.jpg)" = "JPEG 1275 150"
+check "8-bit BMP has a palette" test "$(identify -format '%m %z %r' fmt/rgb0001.bmp | cut -c1-22)" = "BMP3 8 PseudoClass sRG"
+check "grey 8-bit PNG" test "$(identify -format '%z %[colorspace]' fmt/rgb0001.png)" = "8 Gray"
+check "grey JPEG" test "$(identify -format '%[colorspace]' fmt/g/rgb0001.jpg)" = Gray
+pdftoppm -r 150 -f 1 -l 1 -png pdf/rgb.pdf fmt/ref
+check "8-bit BMP looks like the page" same_image fmt/rgb0001.bmp fmt/ref-1.png
+
+# Size and turns: -g 90 keeps the turned size; -w with -h resizes.
+"$pg" -i pdf/rgb.pdf -o turn -e 1 -t png -g 90 -x 72 -y 72 -a -l off
+"$pg" -i pdf/rgb.pdf -o size -e 1 -t png -w 300 -h 200 -a -l off
+check "a quarter turn keeps the turned size" test "$(identify -format '%wx%h' turn/rgb0001.png)" = 792x612
+check "-w and -h resize" test "$(identify -format '%wx%h' size/rgb0001.png)" = 300x200
+
+# 4. Exit codes, and passwords under either option.
+qpdf --encrypt secret ownerpw 256 -- pdf/three.pdf pdf/locked.pdf
+cp pdf/three.pdf pdf/mixed.pdf 2>/dev/null
+mkdir -p empty notpdf
+echo "not a pdf" > notpdf/broken.pdf
+touch blocked
+while IFS='|' read -r want args; do
+	# shellcheck disable=SC2086
+	"$pg" $args -a -l off -o "codes/$want" 2>/dev/null
+	rc=$?
+	check "exit $want for: $args" test "$rc" = "$want"
+done <<'TABLE'
+0|-i pdf/three.pdf -e first
+0|-i pdf/locked.pdf -u secret -e first
+0|-i pdf/locked.pdf -n secret -e first
+0|-i pdf/locked.pdf -n ownerpw -e first
+1|-i pdf/three.pdf -i pdf/locked.pdf -e first
+1|-i pdf/nopages.pdf -i pdf/three.pdf -e first
+2|-i pdf/locked.pdf -u wrong
+2|-i notpdf
+2|-i pdf/three.pdf -t gif -e first
+4|-i empty
+4|-i nosuchfile.pdf
+TABLE
+"$pg" -i pdf/three.pdf -o blocked/out -a -l off 2>err.txt
+check "exit 3 for an output folder that cannot be made" test $? = 3
+check "invalid output path is said" grep -qx "Invalid output path." err.txt
+"$pg" -i pdf/three.pdf -i pdf/locked.pdf -e first -o msg -l msg.log 2>err.txt
+check "closing message on stderr" grep -qx "One or more files false." err.txt
+check "damaged or restricted logged" grep -qx "Status=False, damaged or restricted." <(tr -d '\r' < msg.log)
+check "passwords are never logged" bash -c "! grep -q secret msg.log"
+"$pg" -i pdf/three.pdf -e first -o msg -l "$work/blocked/x.log" -a 2>err.txt
+check "an unwritable log is warned about" grep -q "cannot write the log file" err.txt
+"$pg" > usage.txt
+check "no arguments: usage on stdout, exit 0" bash -c "[ $? = 0 ] && grep -q '^usage: pgraster' usage.txt"
+
+# A page whose file cannot be written counts as failed.
+mkdir -p wf/three0001.jpg
+"$pg" -i pdf/three.pdf -e first -o wf -f -a -l wf.log
+check "failed write: exit 2" test $? = 2
+check "failed write: status logged" grep -qx "Status=One or more pages false." <(tr -d '\r' < wf.log)
+check "failed write leaves no temporary file" test "$(ls wf)" = three0001.jpg
+
+# Folders: sorted by name, files before sub-folders; -# mirrors them below -o.
+mkdir -p in/b/c in/a
+cp pdf/three.pdf in/z.pdf
+cp pdf/three.pdf in/b/c/x.PDF
+cp pdf/three.pdf in/a/y.pdf
+echo > in/a/notes.txt
+"$pg" -i in -d -# -o mirror -e first -a -l tree.log
+tr -d '\r' < tree.log | grep '^Input=' > inputs.txt
+printf 'Input=%s\n' "$work/in/z.pdf" "$work/in/a/y.pdf" "$work/in/b/c/x.PDF" > inputs_want.txt
+check "folder tree listed by name, files first" cmp -s inputs.txt inputs_want.txt
+check "-# mirrors the sub-folders" test -f mirror/b/c/x0001.jpg -a -f mirror/a/y0001.jpg -a -f mirror/z0001.jpg
+"$pg" -i in -o flat -e first -a -l off
+check "without -d only the folder's own files" test "$(ls flat)" = z0001.jpg
+
+# 5. Page selections on a ten-page document: files by position, pages by content.
+while IFS='|' read -r sel pages; do
+	out="sel/$(echo "$sel" | tr -c 'a-z0-9\n' _)"
+	"$pg" -i pdf/ten.pdf -o "$out" -t png -x 72 -y 72 -e "$sel" -a -l off
+	i=0
+	for p in $pages; do
+		i=$((i + 1))
+		pdftoppm -r 72 -f $p -l $p -png pdf/ten.pdf "$out/ref$i"
+		check "selection $sel: file $i is page $p" same_image "$out/ten$(printf %04d $i).png" "$(ls "$out"/ref$i-*.png)"
+	done
+	check "selection $sel: $i files" test "$(ls "$out" 2>/dev/null | grep -c '^ten')" = "$i"
+done <<'TABLE'
+1,3-5,8-|1 3 4 5 8 9 10
+8-|8 9 10
+12|10
+0-0|1
+3,1,3|3 1 3
+9-15|9 10
+5-3|
+2,x|
+even|2 4 6 8 10
+TABLE
+
+# 6. A 200 x 200 inch page at 600 dpi stays below 400 MB and states 600 dpi.
+/usr/bin/time -v "$pg" -i pdf/big.pdf -o big -t tif -x 600 -y 600 -a -l off 2>time.txt
+rss=$(awk '/Maximum resident set size/ {print $6}' time.txt)
+# (the sanitizer build's shadow memory does not count against the limit)
+if ldd "$pg" | grep -q libasan; then echo "big page RSS ${rss} kB (sanitizer build, not checked)"; else
+	check "big page RSS ${rss} kB below 400 MB" test "${rss:-999999999}" -lt 409600
+fi
+check "big page states 600 dpi" test "$(identify -format '%x %y' big/big0001.tif)" = "600 600"
+
+finish

@@ -1,0 +1,58 @@
+// The converter: one open PDF document whose pages render into image files,
+// reached through integer handles, numeric option ids and integer results.
+#pragma once
+
+#include <string>
+
+namespace pgraster {
+
+enum ConverterResult {
+  CONV_OK = 1,
+  CONV_ERR_NO_FILE = -2,
+  CONV_ERR_DAMAGED = -3,
+  CONV_ERR_ENCRYPTED = -4,
+  CONV_ERR_PAGE = -5,
+  CONV_ERR_CANCELLED = -6,
+  CONV_ERR_WRITE = -7,  // the page rendered but its file could not be written
+  CONV_ERR_HANDLE = -10,
+  CONV_ERR_OPTION = -11,
+};
+
+enum ConverterOption {
+  CONV_OPT_OUTPUT_FOLDER = 1,
+  CONV_OPT_OUTPUT_NAME = 2,
+  CONV_OPT_ZOOM = 3,
+  CONV_OPT_BACKGROUND = 4,
+  CONV_OPT_FORMAT = 5,
+  CONV_OPT_BITS_PER_PIXEL = 6,
+  CONV_OPT_X_DPI = 7,
+  CONV_OPT_Y_DPI = 8,
+  CONV_OPT_QUALITY = 9,
+  CONV_OPT_COMPRESSION = 10,
+  CONV_OPT_MULTIPAGE = 11,
+  CONV_OPT_GRAYSCALE = 12,
+  CONV_OPT_WIDTH = 13,
+  CONV_OPT_HEIGHT = 14,
+  CONV_OPT_ROTATION = 15,
+  CONV_OPT_DRAW_TEXT = 16,
+};
+
+// The extension of an output format code, lower case, without its dot;
+// codes outside 1..52 give "bmp".
+const char* FormatExtension(int formatCode);
+
+using ConverterHandle = long;
+
+// A handle (> 0) or CONV_ERR_NO_FILE, CONV_ERR_DAMAGED, CONV_ERR_ENCRYPTED.
+ConverterHandle ConverterOpen(const std::string& path, const std::string& ownerPassword,
+                              const std::string& userPassword);
+int ConverterPageCount(ConverterHandle handle);
+int ConverterSetOption(ConverterHandle handle, int id, const std::string& text, int value);
+// Renders page `page` (from 1); `name` empty names the file from the base name
+// and the page number.
+int ConverterRenderPage(ConverterHandle handle, int page, const std::string& name);
+// Closes the document and finishes a multi-page file: CONV_OK, or
+// CONV_ERR_WRITE when that file could not be completed.
+int ConverterFree(ConverterHandle handle);
+
+}  // namespace pgraster
