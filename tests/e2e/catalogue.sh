@@ -12,6 +12,7 @@ W=$(mktemp -d)
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
 CHECK_LOG="$W/log"
 source "$src/tests/e2e/lib/common.sh"
+source "$src/tests/e2e/lib/catalogue.sh"
 P="$bin/vomra_pdf"
 G="$bin/../examples/make_catalogue"
 mkdir -p "$W/home"
@@ -27,28 +28,20 @@ check "render: no overset" hasnt "verset"
 check "render: qpdf --check" sh -c "qpdf --check '$W/cat.pdf' >'$W/qpdf' 2>&1"
 check "render: 12 pages" sh -c "pdfinfo '$W/cat.pdf' | grep -qx 'Pages: *12'"
 
-# words FILE: the words of FILE, one a line, sorted; the table's end mark
-# (a lone dot of 0.01 pt) left out.
-words() { tr -s ' \n\f' '\n\n\n' <"$1" | grep -v '^\.\?$' | LC_ALL=C sort; }
 for page in 1 2 6 7 12; do
-	pdftotext -f $page -l $page "$W/cat.pdf" "$W/got$page.txt"
-	awk -v n=$page 'BEGIN { RS = "\f" } NR == n { print }' "$W/catalogue.txt" >"$W/want$page.txt"
-	words "$W/got$page.txt" >"$W/got$page.words"
-	words "$W/want$page.txt" >"$W/want$page.words"
-	check "page $page: the generated words" diff "$W/want$page.words" "$W/got$page.words"
+	check "page $page: the generated words" catalogue_page_words "$W/cat.pdf" "$W/catalogue.txt" $page
 done
 
 # Pictures: product1..6.jpg on every sixth page, logo.png on every page,
 # badge.png on every third page; PNGs carry a soft mask.
-pdfimages -list "$W/cat.pdf" | awk 'NR > 2 && $3 == "image" { print $1, $11 }' >"$W/images"
-check "pictures: 28 placements" test "$(wc -l <"$W/images")" = 28
+catalogue_images "$W/cat.pdf"
+check "pictures: 28 placements" test "$(wc -l <"$W/images")" = "$(catalogue_placements 12)"
 check "pictures: 8 objects" test "$(cut -d' ' -f2 "$W/images" | sort -u | wc -l)" = 8
-id() { awk -v p="$1" -v w="$2" '$1 == p { n++; if (n == w) print $2 }' "$W/images"; }
 # On each page the logo comes first, then the product picture, then the badge.
-check "pictures: logo once for all pages" test "$(id 1 1)" = "$(id 12 1)"
-check "pictures: product picture of page 1 again on page 7" test "$(id 1 2)" = "$(id 7 2)"
-check "pictures: badge of page 1 again on page 10" test "$(id 1 3)" = "$(id 10 3)"
-check "pictures: pages 1 and 2 differ" test "$(id 1 2)" != "$(id 2 2)"
+check "pictures: logo once for all pages" test "$(catalogue_image_id 1 1)" = "$(catalogue_image_id 12 1)"
+check "pictures: product picture of page 1 again on page 7" test "$(catalogue_image_id 1 2)" = "$(catalogue_image_id 7 2)"
+check "pictures: badge of page 1 again on page 10" test "$(catalogue_image_id 1 3)" = "$(catalogue_image_id 10 3)"
+check "pictures: pages 1 and 2 differ" test "$(catalogue_image_id 1 2)" != "$(catalogue_image_id 2 2)"
 check "spot colour: a Separation" sh -c "qpdf --qdf --object-streams=disable '$W/cat.pdf' - | tr -s ' \\n' '  ' | grep -aq '/Separation /Catalogue#20Green'"
 
 finish
