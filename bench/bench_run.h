@@ -3,7 +3,8 @@
 // small environment (HOME as given, a plain PATH), standard output and error
 // into a log file. Answers the seconds it took, or -1 when it could not be
 // started or did not end with exit code 0; peakMB (when given) takes the
-// larger of itself and the run's peak resident memory.
+// larger of itself and the run's peak resident memory; cpuSecs (when given)
+// takes the run's processor time (user and system).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,7 +16,7 @@
 #include <vector>
 
 inline double run_program(const std::string& program, std::vector<std::string> args, const std::string& home,
-	const std::string& log, double* peakMB)
+	const std::string& log, double* peakMB, double* cpuSecs = nullptr)
 {
 	args.insert(args.begin(), program);
 	std::vector<char*> argv;
@@ -43,5 +44,7 @@ inline double run_program(const std::string& program, std::vector<std::string> a
 	const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 	if (peakMB)
 		*peakMB = std::max(*peakMB, ru.ru_maxrss / 1024.0);
+	if (cpuSecs)
+		*cpuSecs = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 	return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? secs : -1;
 }

@@ -55,9 +55,17 @@ std::vector<uint8_t> line_breaks(const std::u32string& text, bool softHyphens)
 	}
 	charAt.push_back(static_cast<uint32_t>(text.size()));
 
-	UErrorCode err = U_ZERO_ERROR;
-	std::unique_ptr<icu::BreakIterator> bi(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), err));
-	if (U_FAILURE(err) || !bi) {
+	// One line iterator per thread, made once: making one costs more than
+	// breaking the text of a table cell.
+	static thread_local std::unique_ptr<icu::BreakIterator> stLines;
+	if (!stLines) {
+		UErrorCode err = U_ZERO_ERROR;
+		stLines.reset(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), err));
+		if (U_FAILURE(err))
+			stLines.reset();
+	}
+	icu::BreakIterator* bi = stLines.get();
+	if (!bi) {
 		simple_breaks(text, out);
 	} else {
 		bi->setText(u16);
@@ -69,6 +77,9 @@ std::vector<uint8_t> line_breaks(const std::u32string& text, bool softHyphens)
 				continue;
 			out[ci] = bi->getRuleStatus() >= UBRK_LINE_HARD ? kMustBreak : kMayBreak;
 		}
+		// The iterator keeps no hold on this call's text.
+		static const icu::UnicodeString kNone;
+		bi->setText(kNone);
 	}
 	// The end of the text after a line end is no break of its own.
 	out[text.size()] = kNoBreak;

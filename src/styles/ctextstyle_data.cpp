@@ -112,8 +112,12 @@ ctextstyle_data::ctextstyle_data()
 	  fBelowLineOverprint(kUndefInt, IID_IBELOWLINE_OVERPRINT),
 	  fBelowLineGapOverprint(kUndefInt, IID_IBELOWLINE_GAPOVERPRINT)
 {
+	// The texts, reals and integers start unset above (a record is made for
+	// every story and table cell exported, so they are not set twice); the
+	// colours are unset as reset() does it.
 	fInlineframe.mytag.value = kUndef;
-	reset();
+	for (int32 i = 0; i < kColorCount; ++i)
+		static_cast<ccolor*>(get_property(kColorIDs[i]))->set_value(cstring(kUndef), UIDRef::gNull, -1);
 }
 
 ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)

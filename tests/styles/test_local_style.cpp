@@ -61,6 +61,26 @@ TEST(TextAttributeRecord, NotSetSettersResetAndCopy)
 	EXPECT_EQ(count + 1, 58);  // and the inline frame
 	EXPECT_FALSE(local_style::is_set(&d.fInlineframe));
 	EXPECT_EQ(d.get_property(IID_ITEXTMODEL), nullptr);
+	{
+		// A fresh record holds exactly what reset() leaves.
+		ctextstyle_data fresh, again;
+		again.reset();
+		for (int32 i = 0; i < ctextstyle_data::kStringCount; ++i)
+			EXPECT_EQ(std::string(static_cast<cstringval*>(fresh.get_property(ctextstyle_data::kStringIDs[i]))->fValue),
+				std::string(static_cast<cstringval*>(again.get_property(ctextstyle_data::kStringIDs[i]))->fValue));
+		for (int32 i = 0; i < ctextstyle_data::kRealCount; ++i)
+			EXPECT_EQ(static_cast<crealval*>(fresh.get_property(ctextstyle_data::kRealIDs[i]))->fValue,
+				static_cast<crealval*>(again.get_property(ctextstyle_data::kRealIDs[i]))->fValue);
+		for (int32 i = 0; i < ctextstyle_data::kIntCount; ++i)
+			EXPECT_EQ(static_cast<cint32val*>(fresh.get_property(ctextstyle_data::kIntIDs[i]))->fValue,
+				static_cast<cint32val*>(again.get_property(ctextstyle_data::kIntIDs[i]))->fValue);
+		for (int32 i = 0; i < ctextstyle_data::kColorCount; ++i) {
+			auto* a = static_cast<ccolor*>(fresh.get_property(ctextstyle_data::kColorIDs[i]));
+			auto* b = static_cast<ccolor*>(again.get_property(ctextstyle_data::kColorIDs[i]));
+			EXPECT_EQ(std::string(a->fName), std::string(b->fName));
+			EXPECT_EQ(std::string(a->colspace), std::string(b->colspace));
+		}
+	}
 
 	EXPECT_EQ(d.set_string(IID_IFONTNAME, ""), 0);
 	EXPECT_FALSE(d.fFontname.is_valid());
