@@ -21,26 +21,8 @@ int hex_value(char c)
 	return c - 'A' + 10;
 }
 
-void append_utf8(std::string& out, unsigned long cp)
-{
-	if (cp >= 0xD800 && cp <= 0xDFFF)
-		cp = 0xFFFD;
-	if (cp < 0x80) {
-		out += static_cast<char>(cp);
-	} else if (cp < 0x800) {
-		out += static_cast<char>(0xC0 | (cp >> 6));
-		out += static_cast<char>(0x80 | (cp & 0x3F));
-	} else if (cp < 0x10000) {
-		out += static_cast<char>(0xE0 | (cp >> 12));
-		out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-		out += static_cast<char>(0x80 | (cp & 0x3F));
-	} else {
-		out += static_cast<char>(0xF0 | (cp >> 18));
-		out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-		out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-		out += static_cast<char>(0x80 | (cp & 0x3F));
-	}
-}
+// Surrogate codes stand for no character of their own.
+void append_utf8(std::string& out, unsigned long cp) { put_utf8(out, cp >= 0xD800 && cp <= 0xDFFF ? 0xFFFD : cp); }
 
 void replace_all(std::string& s, std::string_view search, std::string_view repl)
 {
