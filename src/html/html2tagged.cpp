@@ -116,13 +116,12 @@ private:
 
 cstring Converter::unescapeClassName(const cstring& name) const
 {
-	const auto mode = static_cast<HTML::CSSUnescapeMode>(fOptions.fCSSUnescapeMode);
+	const int mode = fOptions.fCSSUnescapeMode;
 	std::string s(name);
 	// Modes other than -1, 0 and 1 decode neither form; the prefix and the
 	// ampersand go in every mode.
-	if (mode == HTML::kCSSUnescapeModeAny || mode == HTML::kCSSUnescapeModeHexMode ||
-		mode == HTML::kCSSUnescapeModeSlashMode) {
-		s = HTML::unescapeClassName(cstring(s), mode);
+	if (mode >= -1 && mode <= 1) {
+		s = HTML::unescapeClassName(cstring(s), static_cast<HTML::CSSUnescapeMode>(mode));
 	} else {
 		s = html::replace_all(s, "dovant_", "");
 	}
@@ -387,10 +386,14 @@ void Converter::openNode(Node* node, const Context& ctx)
 		while (j < t.size() && html::white_space_length(t.data() + j, t.data() + t.size()))
 			j += html::white_space_length(t.data() + j, t.data() + t.size());
 		if (digits > 5 && i > digits && t.compare(j, std::string::npos, "?>") == 0) {
+			// The decimal reading of the digits stands as the four digits of
+			// the escape; a number of more digits would make no escape.
 			const long v = static_cast<long>(static_cast<SInt32>(cstring(t.substr(digits, i - digits))));
-			char buf[40];
-			std::snprintf(buf, sizeof buf, "<0x%04ld>", v);
-			fResult += buf;
+			if (v >= 0 && v <= 9999) {
+				char buf[16];
+				std::snprintf(buf, sizeof buf, "<0x%04ld>", v);
+				fResult += buf;
+			}
 		}
 		break;
 	}
