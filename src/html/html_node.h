@@ -61,8 +61,8 @@ public:
 	// Bounded: at most the innermost kDumpPathNodes nodes ("..." stands for
 	// the rest), each text cut to kDumpPathText bytes.
 	cstring dumpPath() const;
-	static constexpr int kDumpPathNodes = 32;
-	static constexpr size_t kDumpPathText = 512;
+	static constexpr int kDumpPathNodes = 16;
+	static constexpr size_t kDumpPathText = 64;
 
 	NodeType fType = kNodeTypeInvalid;
 	cstring fNodeText;

@@ -169,7 +169,9 @@ TEST(HtmlNode, DeepTree)
 	const Node* n = parser->getResult();
 	while (!n->fChildren.empty())
 		n = n->fChildren[0];
-	// The innermost 32 nodes: 31 divs and the text.
-	EXPECT_EQ(std::string(n->dumpPath()), "..." + html.substr(0, 31 * 5) + "x");
+	// The innermost 16 nodes: 15 divs and the text.
+	EXPECT_EQ(std::string(n->dumpPath()), "..." + html.substr(0, 15 * 5) + "x");
 	delete parser;
+	const std::string tag = "<p title=\"" + std::string(100, 'a') + "\">";
+	EXPECT_EQ(std::string(Node(cstring(tag)).dumpPath()), tag.substr(0, 64) + "...");
 }
