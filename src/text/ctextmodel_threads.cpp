@@ -72,7 +72,7 @@ UIDRef ctextmodel::GetFrameContaining(TextIndex at) const
 			return UIDRef::gNull;
 		return UIDRef(frames.GetDataBase(), frames[static_cast<int32>(frames.size()) - 1]);
 	}
-	clist_iterator<range_data> it(const_cast<range_datas*>(&fRangeData));
+	clist_iterator<range_data> it(const_cast<range_datas*>(&ex().fRangeData));
 	for (range_data* r = it.first(); r; r = it.next()) {
 		if (r->fStart <= at && (r->fEnd == -1 || r->fEnd >= at))
 			return r->fFrameRef;
@@ -212,6 +212,7 @@ void ctextmodel::end_fit(PDF* p)
 	for (table_data* t = it.first(); t; t = it.next())
 		t->clear(nullptr);
 	fTableflows.clear(true);
-	fTableflow.clear_light();
+	if (fTableflow)
+		fTableflow->clear_light();
 	export_(p, kExportDone, true);
 }

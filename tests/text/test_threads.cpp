@@ -148,8 +148,8 @@ TEST(StoryThreads, FramesOfTheChainAndFitBracket)
 	EXPECT_EQ(story->QueryFrameList().size(), 2);
 	EXPECT_EQ(story->GetFrameContaining(-1), b->fUIDRef);
 	EXPECT_EQ(story->GetFrameContaining(3), UIDRef::gNull);
-	story->fRangeData.insert(new ctextmodel::range_data(0, 4, a->fUIDRef));
-	story->fRangeData.insert(new ctextmodel::range_data(5, -1, b->fUIDRef));
+	story->ex().fRangeData.insert(new ctextmodel::range_data(0, 4, a->fUIDRef));
+	story->ex().fRangeData.insert(new ctextmodel::range_data(5, -1, b->fUIDRef));
 	EXPECT_EQ(story->GetFrameContaining(4), a->fUIDRef);
 	EXPECT_EQ(story->GetFrameContaining(7), b->fUIDRef);
 	EXPECT_EQ(story->GetFrameIndexContaining(7), 1);
