@@ -4,8 +4,8 @@
 // resolved stroke of every cell side (one array, see cellstroke.h), the
 // widest outer strokes and the progress of placing the table frame after
 // frame. A story owns one record for the table being placed in its text flow
-// (fTableflow, made when it places its first table) and a list of records
-// (fTableflows).
+// (fTableflow, made when it places its first table) and, while it is
+// exported, a list of records (fTableflows).
 //
 // init (tablebuild.cpp) builds the stroke records and, with a kit document,
 // the kit table: one kit cell per anchor cell, its text as a text flow, its

@@ -30,14 +30,13 @@ ctextmodel::~ctextmodel()
 	delete fText;
 	fText = nullptr;
 	fTableModels.Clear();
-	fEx.reset();
 	fHyperlinksTT.clear(true);
 	fHyperlinkDestDefs.clear(true);
-	if (fTableflows.length() > 0) {
-		clist_iterator<table_data> it(&fTableflows);
+	if (fEx && fEx->fTableflows.length() > 0) {
+		clist_iterator<table_data> it(&fEx->fTableflows);
 		for (table_data* t = it.first(); t; t = it.next())
 			t->clear(nullptr);
-		fTableflows.clear(true);
+		fEx->fTableflows.clear(true);
 		if (fTableflow)
 			fTableflow->clear_light();
 	} else if (fTableflow) {
@@ -50,6 +49,7 @@ ctextmodel::export_state::~export_state()
 	fTableMarkers.clear(true);
 	fRangeData.clear(true);
 	fHyperlinks.clear(true);
+	fTableflows.clear(true);
 }
 
 bool ctextmodel::export_state::is_empty() const
@@ -57,7 +57,7 @@ bool ctextmodel::export_state::is_empty() const
 	return fTextflowResult.empty() && fTextflowText.empty() && fIndentsToHere.empty() && fTableMarkers.length() == 0 &&
 		fRangeData.length() == 0 && fHyperlinks.length() == 0 && fLinkOrder.empty() && fLinkCursor == 0 &&
 		fLinkFitStart == 0 && fParaLines.empty() && fAnchoredRules.empty() && fNextAnchoredRule == 0 &&
-		fPlacedRules.empty() && fNumberingCopies.empty();
+		fPlacedRules.empty() && fNumberingCopies.empty() && fTableflows.length() == 0;
 }
 
 const ctextmodel::export_state& ctextmodel::ex() const

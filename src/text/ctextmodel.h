@@ -113,6 +113,7 @@ public:
 		size_t fNextAnchoredRule = 0;
 		std::vector<cparaline*> fPlacedRules;
 		std::vector<std::unique_ptr<cstyle>> fNumberingCopies;
+		table_datas fTableflows;  // records kept for trial fits
 
 		export_state() = default;
 		export_state(const export_state&) = delete;
@@ -159,7 +160,8 @@ public:
 	// The record of the table being placed in the text flow: made when the
 	// story places its first table, so a story without tables carries none.
 	std::unique_ptr<table_data> fTableflow;
-	cstring fTextflowResultCell;
+	// A cell story: its latest fit in the table left text over.
+	bool fCellOverset = false;
 	bool fBlindMode = false;
 	bool fRewind = false;
 	bool fHasOverset = false;
@@ -170,7 +172,6 @@ public:
 	bool fMeasureIndentToHere = true;
 	int32 fMeasureIndentIndex = 0;
 	bool fInFitFrame = false;
-	table_datas fTableflows;      // owned
 	PMPoint fTextSize;
 	bool fTextSizeSet = false;
 	int32 fLastBodyRow = -1;

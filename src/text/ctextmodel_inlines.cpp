@@ -263,8 +263,7 @@ void ctextmodel::get_critical_inlines()
 	}
 	const cstring& flowResult = std::as_const(*this).ex().fTextflowResult;
 	const bool overset = !fText->fText.empty() &&
-		((!flowResult.empty() && flowResult != "_stop") ||
-			(fOwner && !fTextflowResultCell.empty() && fTextflowResultCell != "_stop"));
+		((!flowResult.empty() && flowResult != "_stop") || (fOwner && fCellOverset));
 	if (overset)
 		cdocument::add_export_error(fUIDRef, cdocument::kOverset, CAlert::kWarningAlert, "Overset in " + place);
 

@@ -208,10 +208,12 @@ void ctextmodel::start_fit(PDF* p)
 void ctextmodel::end_fit(PDF* p)
 {
 	fInFitFrame = false;
-	clist_iterator<table_data> it(&fTableflows);
-	for (table_data* t = it.first(); t; t = it.next())
-		t->clear(nullptr);
-	fTableflows.clear(true);
+	if (fEx) {
+		clist_iterator<table_data> it(&fEx->fTableflows);
+		for (table_data* t = it.first(); t; t = it.next())
+			t->clear(nullptr);
+		fEx->fTableflows.clear(true);
+	}
 	if (fTableflow)
 		fTableflow->clear_light();
 	export_(p, kExportDone, true);

@@ -523,6 +523,17 @@ TEST(InlineStory, InlinesOfTableCells)
 	story->ex().fTextflowResult = "_stop";
 	story->get_critical_inlines();
 	EXPECT_EQ(messages(doc), "Inline not drawn in table in cell [2, 1] of table 80 of frame 40 at page 1|");
+
+	// A cell whose fit in the table left text over is reported as overset.
+	doc.d->fExportErrors.clear(true);
+	inCell->set_drawn(true);
+	cell->fCellOverset = true;
+	story->get_critical_inlines();
+	EXPECT_EQ(messages(doc), "Overset in table in cell [2, 1] of table 80 of frame 40 at page 1|");
+	doc.d->fExportErrors.clear(true);
+	cell->fCellOverset = false;
+	story->get_critical_inlines();
+	EXPECT_EQ(messages(doc), "");
 }
 
 // The chunk of an anchor goes into the flow as the inline's box, any other

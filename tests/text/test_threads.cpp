@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "text_test_util.h"
 #include "document/interfaceptr.h"
@@ -161,10 +162,10 @@ TEST(StoryThreads, FramesOfTheChainAndFitBracket)
 	EXPECT_EQ(bare.QueryFrameList().size(), 0);
 	EXPECT_EQ(bare.GetFrameContaining(-1), UIDRef::gNull);
 
-	story->fTableflows.insert(new ctextmodel::table_data);
+	story->ex().fTableflows.insert(new ctextmodel::table_data);
 	story->start_fit(nullptr);
 	EXPECT_TRUE(story->is_in_fit());
 	story->end_fit(nullptr);
 	EXPECT_FALSE(story->is_in_fit());
-	EXPECT_EQ(story->fTableflows.length(), 0);
+	EXPECT_EQ(std::as_const(*story).ex().fTableflows.length(), 0);
 }
