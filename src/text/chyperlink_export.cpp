@@ -166,7 +166,9 @@ long chyperlink::create(PDF* p, ctextmodel* textModel, const UIDRef& frameRef)
 	int32 page = fGotoPage;
 	if (textModel) {
 		// Key 0 is no key: it ties nothing together.
-		clist_iterator<chyperlink> it(textModel->get_hyperlink_destdefs());
+		chyperlinks none;
+		chyperlinks* defs = textModel->get_hyperlink_destdefs();
+		clist_iterator<chyperlink> it(defs ? defs : &none);
 		for (chyperlink* def = it.first(); def && fHyperlinkDestKey != 0; def = it.next()) {
 			if (def->fHyperlinkDestKey != fHyperlinkDestKey)
 				continue;

@@ -30,8 +30,7 @@ ctextmodel::~ctextmodel()
 	delete fText;
 	fText = nullptr;
 	fTableModels.Clear();
-	fHyperlinksTT.clear(true);
-	fHyperlinkDestDefs.clear(true);
+	fLinks.reset();
 	if (fEx && fEx->fTableflows.length() > 0) {
 		clist_iterator<table_data> it(&fEx->fTableflows);
 		for (table_data* t = it.first(); t; t = it.next())
@@ -218,13 +217,15 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 			fText->fText.replace_all(kAnchorMarker, ctablemodel::stTableMark);
 	}
 
-	clist_iterator<chyperlink> dit(&src->fHyperlinkDestDefs);
-	for (chyperlink* h = dit.first(); h; h = dit.next()) {
-		cproperty* dup = h->duplicate(src->fDB, db);
-		if (auto* copy = dynamic_cast<chyperlink*>(dup))
-			fHyperlinkDestDefs.insert(copy);
-		else
-			delete dup;
+	if (chyperlinks* srcDefs = src->get_hyperlink_destdefs()) {
+		clist_iterator<chyperlink> dit(srcDefs);
+		for (chyperlink* h = dit.first(); h; h = dit.next()) {
+			cproperty* dup = h->duplicate(src->fDB, db);
+			if (auto* copy = dynamic_cast<chyperlink*>(dup))
+				links().fHyperlinkDestDefs.insert(copy);
+			else
+				delete dup;
+		}
 	}
 }
 

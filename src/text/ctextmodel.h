@@ -346,14 +346,42 @@ public:
 	// --- hyperlinks ---
 	// The story owns the entries of its three lists (the destructor deletes
 	// them): fHyperlinks (export state), copies of the start marks met while
-	// the story is composed, which become PDF links after fitting; fHyperlinksTT, the
-	// hyperlinks of the tagged text being imported, waiting for their marks;
-	// fHyperlinkDestDefs, the destination definitions read from tagged text,
-	// found by fHyperlinkDestKey.
-	chyperlinks fHyperlinksTT;
-	chyperlinks fHyperlinkDestDefs;
+	// the story is composed, which become PDF links after fitting; and in its
+	// tagged-text links (made when an import meets hyperlinks): fHyperlinksTT,
+	// the hyperlinks of the tagged text being imported, waiting for their
+	// marks; fHyperlinkDestDefs, the destination definitions read from tagged
+	// text, found by fHyperlinkDestKey.
+	class text_links {
+	public:
+		chyperlinks fHyperlinksTT;
+		chyperlinks fHyperlinkDestDefs;
+		text_links() = default;
+		text_links(const text_links&) = delete;
+		text_links& operator=(const text_links&) = delete;
+		~text_links()
+		{
+			fHyperlinksTT.clear(true);
+			fHyperlinkDestDefs.clear(true);
+		}
+	};
+	// The tagged-text links, made when first asked for.
+	text_links& links()
+	{
+		if (!fLinks)
+			fLinks = std::make_unique<text_links>();
+		return *fLinks;
+	}
+	// Whether the story holds tagged-text links now.
+	bool has_links() const { return fLinks != nullptr; }
+	// Lets the tagged-text links go when both lists are empty.
+	void release_empty_links()
+	{
+		if (fLinks && fLinks->fHyperlinksTT.length() == 0 && fLinks->fHyperlinkDestDefs.length() == 0)
+			fLinks.reset();
+	}
 	chyperlinks* get_hyperlinks() { return &ex().fHyperlinks; }
-	chyperlinks* get_hyperlink_destdefs() { return &fHyperlinkDestDefs; }
+	// The destination definitions; null when the story has none.
+	chyperlinks* get_hyperlink_destdefs() { return fLinks ? &fLinks->fHyperlinkDestDefs : nullptr; }
 
 	// --- properties in effect at a text position (ctextmodel_props.cpp) ---
 	// The value of the attribute interfaceID at pos_utf8, for T cstringval,
@@ -706,6 +734,7 @@ private:
 	void add_text(PDF* p, const cstring& text, const cstring& options);
 	const chierarchy* fPendingLink = nullptr;  // the frame the chain goes on in
 	std::unique_ptr<export_state> fEx;         // null while not exported
+	std::unique_ptr<text_links> fLinks;        // null without tagged-text links
 };
 
 // The nearest of "<TableStart:" (1), "<TableEnd:" (2) and "<CellEnd:>" (3)

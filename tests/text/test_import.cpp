@@ -148,7 +148,8 @@ TEST(TextImport, HyperlinkOffsetsCountFromTheInsertionPoint)
 		}
 		EXPECT_EQ(marks, (std::vector<int32>{8, 16})) << oneCall;
 		EXPECT_EQ(s(m->get_text(8, 8, ctextmodel::kPlain)), "linktext");
-		EXPECT_EQ(m->fHyperlinksTT.length(), 0);
+		// The import's hyperlinks are placed: the story keeps no link lists.
+		EXPECT_FALSE(m->has_links());
 	}
 }
 
@@ -159,7 +160,8 @@ TEST(TextImport, DestinationDefinitionsAreRecordedOnce)
 		"a<HyperlinkDestDefn:=<HyperlinkDestName:d><HyperlinkDestKey:5>>b"
 		"<HyperlinkDestDefn:=<HyperlinkDestName:e><HyperlinkDestKey:5>><HyperlinkDestDefn:=<HyperlinkDestKey:6>>");
 	EXPECT_EQ(s(m->fText->fText), "ab");
-	EXPECT_EQ(m->fHyperlinkDestDefs.length(), 2);
+	ASSERT_TRUE(m->get_hyperlink_destdefs());
+	EXPECT_EQ(m->get_hyperlink_destdefs()->length(), 2);
 }
 
 TEST(TextImport, TypographicQuotesOnlyOutsideTags)
