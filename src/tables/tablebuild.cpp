@@ -344,7 +344,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 					const double rightx = PDF_info_textflow(p, tf, "rightlinex");
 					const double th = PDF_info_textflow(p, tf, "textheight");
 					if (p != get_canvas())
-						story->fTextflowResultCell = res;
+						story->fCellOverset = !res.empty() && res != "_stop";
 					if (res == "_boxempty" || rightx > bw + 0.001) {
 						PDF_delete_textflow(p, tf);
 						story->fTextflow = -1;

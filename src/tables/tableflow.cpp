@@ -55,7 +55,7 @@ ctablemodel* find_table(ctextmodel* story, const UID& tableUID)
 {
 	if (!story || tableUID.uid == 0)
 		return nullptr;
-	if (ctablemodel* t = story->fTableflow.fTableModel; t && t->fUIDRef.fUID == tableUID)
+	if (ctablemodel* t = story->fTableflow ? story->fTableflow->fTableModel : nullptr; t && t->fUIDRef.fUID == tableUID)
 		return t;
 	clist_iterator<ctablemodel> own(&story->fTableModels.fTables);
 	for (ctablemodel* t = own.first(); t; t = own.next())
@@ -95,15 +95,17 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 		return final_step();
 
 	// The kit table, built once for the whole table.
-	if (!fTableflow.is_valid()) {
-		result = fTableflow.init(p, this, table, sty, ToDouble(bbox.top), ToDouble(frameBBox.bottom));
+	if (!fTableflow)
+		fTableflow = std::make_unique<table_data>();
+	if (!fTableflow->is_valid()) {
+		result = fTableflow->init(p, this, table, sty, ToDouble(bbox.top), ToDouble(frameBBox.bottom));
 		if (result != 0)
 			return final_step();
-		if (!fTableflow.is_valid())
+		if (!fTableflow->is_valid())
 			return final_step();
 	}
 	result = 0;
-	table_data& rec = fTableflow;
+	table_data& rec = *fTableflow;
 	if (!rec.fGrid || rec.fGrid->fTable != table)
 		rec.fGrid = std::make_shared<table_grid>(table);
 	// Held here too: the end of the table clears the record while the
@@ -149,7 +151,7 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 	if (!is_in_fit() && !blind)
 		options << " releasetextflows=true";
 	try {
-		fTextflowResult = PDF_fit_table(p, rec.fTable, left, top, left + tw, bottom, options.c_str());
+		ex().fTextflowResult = PDF_fit_table(p, rec.fTable, left, top, left + tw, bottom, options.c_str());
 	} catch (const pdfkit::error& e) {
 		const int num = PDF_get_errnum(p);
 		cstring msg(nullptr, "PDFlib exception occurred in ctextmodel::draw_table : [%d]\n# %s\n# %s\n", num,
@@ -160,11 +162,11 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 			throw;
 		}
 		CAlert::ErrorAlert(msg);
-		fTextflowResult = "_error";
+		ex().fTextflowResult = "_error";
 		return final_step();
 	}
-	if (fTextflowResult == "_error") {
-		fTextflowResult = "_boxempty";
+	if (ex().fTextflowResult == "_error") {
+		ex().fTextflowResult = "_boxempty";
 		return final_step();
 	}
 
@@ -343,13 +345,13 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 					offset = PMPoint(ToDouble(tableBBox.left) - ToDouble(rec.leftTop.x),
 						ToDouble(tableBBox.top) - ToDouble(rec.leftTop.y));
 				cellStory->draw_inlines(p, frame, fState, -rotation, offset);
-				cellStory->fHyperlinks.create(p, cellStory);
+				cellStory->ex().fHyperlinks.create(p, cellStory);
 			}
 	}
 
 	// The end of the table: all rows placed, or the chain's last column.
 	const bool lastColumn = frame && !frame->fNext && frame->fDrawingColumn + 1 >= std::max(1L, frame->fColumns);
-	if (fTextflowResult == "_stop" || lastColumn) {
+	if (ex().fTextflowResult == "_stop" || lastColumn) {
 		if (is_in_fit()) {
 			rec.fTableModel = nullptr;
 			rec.fTable = -1;
@@ -379,8 +381,8 @@ int place_table(ctextmodel* story, PDF* p, const UID& tableUID, local_style* sty
 	const PMRect_ bbox(frameBox.left, top, 100000, frameBox.bottom);
 	try {
 		const int r = story->draw_table(p, tableUID, style, frameBox, bbox, tableBox, bottomStroke, frame, false);
-		if (story->fTextflowResult == "_error")
-			story->fTextflowResult = "_boxempty";
+		if (story->ex().fTextflowResult == "_error")
+			story->ex().fTextflowResult = "_boxempty";
 		return r;
 	} catch (const pdfkit::error& e) {
 		if (e.errnum() != kErrNoBodyRowFits)
@@ -390,15 +392,15 @@ int place_table(ctextmodel* story, PDF* p, const UID& tableUID, local_style* sty
 		const int uid = frame ? static_cast<int>(frame->fUIDRef.fUID.uid) : 0;
 		cdocument::add_export_error(story->fUIDRef, cdocument::kOverset, CAlert::kWarningAlert,
 			cstring(nullptr, "Overset in table of frame %d: no body row fits. Please try to enlarge frame %d", uid, uid));
-		story->fTextflowResult = "_boxfull";
+		story->ex().fTextflowResult = "_boxfull";
 		story->fHasOverset = true;
 		if (ctablemodel* t = find_table(story, tableUID)) {
 			t->fFirstPartialBodyRow = -1;
 			t->fLastPartialBodyRow = -1;
 		}
 		// The table cannot go on behind the chain's last column.
-		if (frame && !frame->fNext && frame->fDrawingColumn + 1 >= std::max(1L, frame->fColumns))
-			story->fTableflow.clear(p);
+		if (frame && !frame->fNext && frame->fDrawingColumn + 1 >= std::max(1L, frame->fColumns) && story->fTableflow)
+			story->fTableflow->clear(p);
 		tableBox = PMRect_(0, 0, 0, 0);
 		bottomStroke = 0;
 		return 0;

@@ -3,8 +3,9 @@
 // needs between its building and its placing: the kit table handle, the
 // resolved stroke of every cell side (one array, see cellstroke.h), the
 // widest outer strokes and the progress of placing the table frame after
-// frame. Every story owns one record for the table being placed in its text
-// flow (fTableflow) and a list of records (fTableflows).
+// frame. A story owns one record for the table being placed in its text flow
+// (fTableflow, made when it places its first table) and, while it is
+// exported, a list of records (fTableflows).
 //
 // init (tablebuild.cpp) builds the stroke records and, with a kit document,
 // the kit table: one kit cell per anchor cell, its text as a text flow, its

@@ -114,13 +114,13 @@ long chyperlink::export_(PDF* p, ctextmodel* textModel)
 		auto* copy = new chyperlink(this);
 		copy->fFlowStart = textModel->fTextflow == -1 ? 0 : PDF_info_textflow(p, textModel->fTextflow, "length");
 		copy->fFlowEnd = -1;
-		textModel->fHyperlinks.insert(copy);
-		textModel->fLinkOrder.push_back(copy);
+		textModel->ex().fHyperlinks.insert(copy);
+		textModel->ex().fLinkOrder.push_back(copy);
 	} else if (fInterfaceID == IID_IHYPERLINK_END) {
 		textModel->fTextflow = PDF_add_textflow(p, textModel->fTextflow, "", 0, "matchbox=end");
 		// The kit closes the latest open matchbox: so does the walk order.
 		const cstring box = get_matchbox();
-		for (auto it = textModel->fLinkOrder.rbegin(); it != textModel->fLinkOrder.rend(); ++it) {
+		for (auto it = textModel->ex().fLinkOrder.rbegin(); it != textModel->ex().fLinkOrder.rend(); ++it) {
 			if ((*it)->fFlowEnd < 0) {
 				if (textModel->fTextflow != -1)
 					(*it)->fFlowEnd = PDF_info_textflow(p, textModel->fTextflow, "length");
@@ -166,7 +166,9 @@ long chyperlink::create(PDF* p, ctextmodel* textModel, const UIDRef& frameRef)
 	int32 page = fGotoPage;
 	if (textModel) {
 		// Key 0 is no key: it ties nothing together.
-		clist_iterator<chyperlink> it(textModel->get_hyperlink_destdefs());
+		chyperlinks none;
+		chyperlinks* defs = textModel->get_hyperlink_destdefs();
+		clist_iterator<chyperlink> it(defs ? defs : &none);
 		for (chyperlink* def = it.first(); def && fHyperlinkDestKey != 0; def = it.next()) {
 			if (def->fHyperlinkDestKey != fHyperlinkDestKey)
 				continue;
@@ -341,25 +343,27 @@ void ctextmodel::create_hyperlinks(PDF* p, ExportState state)
 		return;
 	const double a = PDF_info_textflow(p, fTextflow, "fitstart");
 	const double b = PDF_info_textflow(p, fTextflow, "fitend");
+	export_state& ex = this->ex();
 	// A fit that began before the latest one (a rewind) may meet any link again.
-	if (a < fLinkFitStart)
-		fLinkCursor = 0;
-	fLinkFitStart = a;
+	if (a < ex.fLinkFitStart)
+		ex.fLinkCursor = 0;
+	ex.fLinkFitStart = a;
 	auto endedBefore = [](const chyperlink* link, double at) { return link->fFlowEnd >= 0 && link->fFlowEnd <= at; };
-	while (fLinkCursor < fLinkOrder.size() && endedBefore(fLinkOrder[fLinkCursor], a))
-		++fLinkCursor;
+	while (ex.fLinkCursor < ex.fLinkOrder.size() && endedBefore(ex.fLinkOrder[ex.fLinkCursor], a))
+		++ex.fLinkCursor;
 	// Links start in text order: the walk ends at the first one behind the fit.
 	// A link still open (its end not yet handed in) reaches to the end of the text.
-	for (size_t i = fLinkCursor; i < fLinkOrder.size() && fLinkOrder[i]->fFlowStart <= b; ++i) {
-		if (!endedBefore(fLinkOrder[i], a))
-			fLinkOrder[i]->create(p, this, UIDRef());
+	for (size_t i = ex.fLinkCursor; i < ex.fLinkOrder.size() && ex.fLinkOrder[i]->fFlowStart <= b; ++i) {
+		if (!endedBefore(ex.fLinkOrder[i], a))
+			ex.fLinkOrder[i]->create(p, this, UIDRef());
 	}
 }
 
 void ctextmodel::clear_hyperlinks()
 {
-	fHyperlinks.clear(true);
-	fLinkOrder.clear();
-	fLinkCursor = 0;
-	fLinkFitStart = 0;
+	export_state& ex = this->ex();
+	ex.fHyperlinks.clear(true);
+	ex.fLinkOrder.clear();
+	ex.fLinkCursor = 0;
+	ex.fLinkFitStart = 0;
 }

@@ -6,6 +6,6 @@ cparaline* ctextmodel::create_paraline(PMIID kind)
 {
 	if (fState != kExport)
 		return nullptr;
-	fParaLines.push_back(std::make_unique<cparaline>(kind, static_cast<int32>(fParaLines.size()) + 1));
-	return fParaLines.back().get();
+	ex().fParaLines.push_back(std::make_unique<cparaline>(kind, static_cast<int32>(ex().fParaLines.size()) + 1));
+	return ex().fParaLines.back().get();
 }

@@ -30,20 +30,39 @@ ctextmodel::~ctextmodel()
 	delete fText;
 	fText = nullptr;
 	fTableModels.Clear();
-	fTableMarkers.clear(true);
-	clear_hyperlinks();
-	fHyperlinksTT.clear(true);
-	fHyperlinkDestDefs.clear(true);
-	fRangeData.clear(true);
-	if (fTableflows.length() > 0) {
-		clist_iterator<table_data> it(&fTableflows);
+	fLinks.reset();
+	if (fEx && fEx->fTableflows.length() > 0) {
+		clist_iterator<table_data> it(&fEx->fTableflows);
 		for (table_data* t = it.first(); t; t = it.next())
 			t->clear(nullptr);
-		fTableflows.clear(true);
-		fTableflow.clear_light();
-	} else {
-		fTableflow.clear(nullptr);
+		fEx->fTableflows.clear(true);
+		if (fTableflow)
+			fTableflow->clear_light();
+	} else if (fTableflow) {
+		fTableflow->clear(nullptr);
 	}
+}
+
+ctextmodel::export_state::~export_state()
+{
+	fTableMarkers.clear(true);
+	fRangeData.clear(true);
+	fHyperlinks.clear(true);
+	fTableflows.clear(true);
+}
+
+bool ctextmodel::export_state::is_empty() const
+{
+	return fTextflowResult.empty() && fTextflowText.empty() && fIndentsToHere.empty() && fTableMarkers.length() == 0 &&
+		fRangeData.length() == 0 && fHyperlinks.length() == 0 && fLinkOrder.empty() && fLinkCursor == 0 &&
+		fLinkFitStart == 0 && fParaLines.empty() && fAnchoredRules.empty() && fNextAnchoredRule == 0 &&
+		fPlacedRules.empty() && fNumberingCopies.empty() && fTableflows.length() == 0;
+}
+
+const ctextmodel::export_state& ctextmodel::ex() const
+{
+	static export_state empty;  // never changed
+	return fEx ? *fEx : empty;
 }
 
 cstring ctextmodel::stBasePDFTextOptions(
@@ -132,7 +151,8 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 	const int32 shift = fText->length();
 	fText->fText += src->fText->fText;
 	fText->fHyphenated = cstring();
-	fTextflowText = cstring();
+	if (fEx)
+		fEx->fTextflowText = cstring();
 	cdocument* fromDoc = document_of(src->fDB);
 	cdocument* intoDoc = document_of(fUIDRef.fDB);
 	const bool acrossDocs = fromDoc && intoDoc;
@@ -197,13 +217,15 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 			fText->fText.replace_all(kAnchorMarker, ctablemodel::stTableMark);
 	}
 
-	clist_iterator<chyperlink> dit(&src->fHyperlinkDestDefs);
-	for (chyperlink* h = dit.first(); h; h = dit.next()) {
-		cproperty* dup = h->duplicate(src->fDB, db);
-		if (auto* copy = dynamic_cast<chyperlink*>(dup))
-			fHyperlinkDestDefs.insert(copy);
-		else
-			delete dup;
+	if (chyperlinks* srcDefs = src->get_hyperlink_destdefs()) {
+		clist_iterator<chyperlink> dit(srcDefs);
+		for (chyperlink* h = dit.first(); h; h = dit.next()) {
+			cproperty* dup = h->duplicate(src->fDB, db);
+			if (auto* copy = dynamic_cast<chyperlink*>(dup))
+				links().fHyperlinkDestDefs.insert(copy);
+			else
+				delete dup;
+		}
 	}
 }
 

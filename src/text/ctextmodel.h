@@ -93,6 +93,47 @@ public:
 	class table_markers : public typedlist<table_marker> {
 	};
 
+	// What a story needs only while it is exported: made at its first use,
+	// released when the export ends (kExportDone) with every field back at
+	// its start value, so a document read whole carries none of it. The
+	// lists own their entries (the destructor deletes them).
+	class export_state {
+	public:
+		cstring fTextflowResult;   // the latest fit's result
+		cstring fTextflowText;     // the plain text of the built flow
+		std::vector<double> fIndentsToHere;
+		table_markers fTableMarkers;
+		range_datas fRangeData;
+		chyperlinks fHyperlinks;
+		std::vector<chyperlink*> fLinkOrder;
+		size_t fLinkCursor = 0;
+		double fLinkFitStart = 0;
+		std::vector<std::unique_ptr<cparaline>> fParaLines;
+		std::vector<cparaline*> fAnchoredRules;
+		size_t fNextAnchoredRule = 0;
+		std::vector<cparaline*> fPlacedRules;
+		std::vector<std::unique_ptr<cstyle>> fNumberingCopies;
+		table_datas fTableflows;  // records kept for trial fits
+
+		export_state() = default;
+		export_state(const export_state&) = delete;
+		export_state& operator=(const export_state&) = delete;
+		~export_state();
+		// Every field at its start value.
+		bool is_empty() const;
+	};
+	// The export state, made when first asked for.
+	export_state& ex()
+	{
+		if (!fEx)
+			fEx = std::make_unique<export_state>();
+		return *fEx;
+	}
+	// Read-only: an empty state when the story holds none.
+	const export_state& ex() const;
+	// Whether the story holds an export state now.
+	bool has_export_state() const { return fEx != nullptr; }
+
 	// "encoding=unicode embedding textformat=utf8 ..." : the start of every
 	// PDF text option list of a story.
 	static cstring stBasePDFTextOptions;
@@ -116,31 +157,27 @@ public:
 	chierarchy* fPrev = nullptr;
 	chierarchy* fNext = nullptr;
 	int fTextflow = -1;
-	table_data fTableflow;
-	cstring fTextflowResult;
-	cstring fTextflowResultCell;
+	// The record of the table being placed in the text flow: made when the
+	// story places its first table, so a story without tables carries none.
+	std::unique_ptr<table_data> fTableflow;
+	// A cell story: its latest fit in the table left text over.
+	bool fCellOverset = false;
 	bool fBlindMode = false;
 	bool fRewind = false;
 	bool fHasOverset = false;
 	Text::VerticalJustification fVerticalJustification = Text::kVJTop;
 	UID fOriginalUID;
-	cstyles fNumberingLists;
 	bool fExportAnnotation = false;
 	bool fTypographicQuotas = false;
 	bool fMeasureIndentToHere = true;
 	int32 fMeasureIndentIndex = 0;
-	std::vector<double> fIndentsToHere;
 	bool fInFitFrame = false;
-	table_datas fTableflows;      // owned
 	PMPoint fTextSize;
 	bool fTextSizeSet = false;
 	int32 fLastBodyRow = -1;
 	PMReal fYOffset;
 	ExportState fState = kExportPrepare;
 	double fUsedWhiteSpace = 0.0;
-	table_markers fTableMarkers;  // owned
-	range_datas fRangeData;       // owned
-	cstring fTextflowText;
 
 	// A frame story of parent, registered under uidref, with an empty run
 	// container.
@@ -308,16 +345,43 @@ public:
 
 	// --- hyperlinks ---
 	// The story owns the entries of its three lists (the destructor deletes
-	// them): fHyperlinks, copies of the start marks met while the story is
-	// composed, which become PDF links after fitting; fHyperlinksTT, the
-	// hyperlinks of the tagged text being imported, waiting for their marks;
-	// fHyperlinkDestDefs, the destination definitions read from tagged text,
-	// found by fHyperlinkDestKey.
-	chyperlinks fHyperlinks;
-	chyperlinks fHyperlinksTT;
-	chyperlinks fHyperlinkDestDefs;
-	chyperlinks* get_hyperlinks() { return &fHyperlinks; }
-	chyperlinks* get_hyperlink_destdefs() { return &fHyperlinkDestDefs; }
+	// them): fHyperlinks (export state), copies of the start marks met while
+	// the story is composed, which become PDF links after fitting; and in its
+	// tagged-text links (made when an import meets hyperlinks): fHyperlinksTT,
+	// the hyperlinks of the tagged text being imported, waiting for their
+	// marks; fHyperlinkDestDefs, the destination definitions read from tagged
+	// text, found by fHyperlinkDestKey.
+	class text_links {
+	public:
+		chyperlinks fHyperlinksTT;
+		chyperlinks fHyperlinkDestDefs;
+		text_links() = default;
+		text_links(const text_links&) = delete;
+		text_links& operator=(const text_links&) = delete;
+		~text_links()
+		{
+			fHyperlinksTT.clear(true);
+			fHyperlinkDestDefs.clear(true);
+		}
+	};
+	// The tagged-text links, made when first asked for.
+	text_links& links()
+	{
+		if (!fLinks)
+			fLinks = std::make_unique<text_links>();
+		return *fLinks;
+	}
+	// Whether the story holds tagged-text links now.
+	bool has_links() const { return fLinks != nullptr; }
+	// Lets the tagged-text links go when both lists are empty.
+	void release_empty_links()
+	{
+		if (fLinks && fLinks->fHyperlinksTT.length() == 0 && fLinks->fHyperlinkDestDefs.length() == 0)
+			fLinks.reset();
+	}
+	chyperlinks* get_hyperlinks() { return &ex().fHyperlinks; }
+	// The destination definitions; null when the story has none.
+	chyperlinks* get_hyperlink_destdefs() { return fLinks ? &fLinks->fHyperlinkDestDefs : nullptr; }
 
 	// --- properties in effect at a text position (ctextmodel_props.cpp) ---
 	// The value of the attribute interfaceID at pos_utf8, for T cstringval,
@@ -429,9 +493,8 @@ public:
 	virtual ErrorCode remove_local_overrides(int32 pos, cstyle* for_style);
 
 	// --- paragraph rules of the text output (cparaline.cpp) ---
-	// The rules made while the story is exported, in order of creation;
-	// owned.
-	std::vector<std::unique_ptr<cparaline>> fParaLines;
+	// The rules made while the story is exported: fParaLines (export state),
+	// in order of creation, owned.
 	// While the story is exported (fState kExport): a new rule of kind
 	// (IID_IABOVELINE or IID_IBELOWLINE) numbered the rule count plus 1,
 	// kept in fParaLines; otherwise null.
@@ -518,9 +581,9 @@ public:
 	void create_hyperlinks(PDF* p, ExportState state);
 	// Empties fHyperlinks (deleting the copies) and the walk order.
 	void clear_hyperlinks();
-	std::vector<chyperlink*> fLinkOrder;  // fHyperlinks in text order; not owned
-	size_t fLinkCursor = 0;               // links before it ended before the latest fit
-	double fLinkFitStart = 0;             // where the latest fit began
+	// fLinkOrder (export state): fHyperlinks in text order, not owned;
+	// fLinkCursor: the links before it ended before the latest fit;
+	// fLinkFitStart: where the latest fit began.
 
 	// --- text wraps (textwrap.cpp) ---
 	// The frames on frame's page (all but frame itself and the groups that
@@ -613,16 +676,14 @@ public:
 	// Deletes the story's rules (the end of a chain).
 	void clean_para_rules()
 	{
-		fParaLines.clear();
+		ex().fParaLines.clear();
 		restart_para_rules();
 	}
 	// The rules whose anchors went into the flow, in flow order, the next of
 	// them to look for in a fit, and the rules placed and not drawn yet (not
-	// owned). Fits go through the flow in order, so each fit looks only at
-	// the rules from fNextAnchoredRule on.
-	std::vector<cparaline*> fAnchoredRules;
-	size_t fNextAnchoredRule = 0;
-	std::vector<cparaline*> fPlacedRules;
+	// owned): fAnchoredRules, fNextAnchoredRule and fPlacedRules of the
+	// export state. Fits go through the flow in order, so each fit looks only
+	// at the rules from fNextAnchoredRule on.
 	// The anchor of rule mark went into the flow.
 	void anchor_para_rule(long mark);
 	// A new build: no anchor noted yet.
@@ -630,8 +691,9 @@ public:
 	// A rewound flow: its anchors are looked for from the first again.
 	void rewind_para_rules()
 	{
-		fNextAnchoredRule = 0;
-		fPlacedRules.clear();
+		export_state& ex = this->ex();
+		ex.fNextAnchoredRule = 0;
+		ex.fPlacedRules.clear();
 	}
 	// The composing walk: at a paragraph end with a drawable rule below,
 	// the line end is cut off chunk into lineEnd and the anchor options come
@@ -657,10 +719,10 @@ public:
 	static cstring get_number_string(long num, const cstring& numberingStyle);
 	// The list-label codes ("^t", "^m", "^>", ...) as their characters.
 	static cstring convert_list_label(const cstring& str);
-	// The story's own numbering lists of this build: copies of the
-	// document's lists that do not count across stories, and lists of names
-	// the document does not know; owned, emptied as a build starts.
-	std::vector<std::unique_ptr<cstyle>> fNumberingCopies;
+	// The story's own numbering lists of this build (fNumberingCopies of the
+	// export state): copies of the document's lists that do not count across
+	// stories, and lists of names the document does not know; owned, emptied
+	// as a build starts.
 	// The numbering list of that name: the document's list when it counts
 	// across stories (ownCopy false), else the story's own list of that
 	// name, made at its first use in the build.
@@ -671,6 +733,8 @@ private:
 	void drop_flow(PDF* p);
 	void add_text(PDF* p, const cstring& text, const cstring& options);
 	const chierarchy* fPendingLink = nullptr;  // the frame the chain goes on in
+	std::unique_ptr<export_state> fEx;         // null while not exported
+	std::unique_ptr<text_links> fLinks;        // null without tagged-text links
 };
 
 // The nearest of "<TableStart:" (1), "<TableEnd:" (2) and "<CellEnd:>" (3)

@@ -88,10 +88,12 @@ void ctextmodel::text_changed()
 		fText->fHyphenated = cstring();
 		fText->fSettled.valid = false;
 	}
-	fTextflowText = cstring();
+	if (fEx)
+		fEx->fTextflowText = cstring();
 	// The story owns its range records: dropping them without deleting
 	// them would leak.
-	fRangeData.clear(true);
+	if (fEx)
+		fEx->fRangeData.clear(true);
 }
 
 ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)

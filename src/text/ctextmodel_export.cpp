@@ -177,11 +177,11 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 			if (state == kExportDone)
 				fBlindMode = false;
 			if (state == kExportPrepare || fMeasureIndentToHere)
-				fIndentsToHere.clear();
-			fRangeData.clear(true);
-			fTableMarkers.clear(true);
+				ex().fIndentsToHere.clear();
+			ex().fRangeData.clear(true);
+			ex().fTableMarkers.clear(true);
 			clean_para_rules();
-			fNumberingCopies.clear();
+			ex().fNumberingCopies.clear();
 			clear_hyperlinks();
 		}
 		if (fPendingLink) {
@@ -189,8 +189,11 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 			fPendingLink = nullptr;
 		}
 		fUsedWhiteSpace = -1.0;
-		fTextflowResult.clear();
-		fTextflowText.clear();
+		ex().fTextflowResult.clear();
+		ex().fTextflowText.clear();
+		// The export is over: its state goes unless a trial fit keeps some.
+		if (state == kExportDone && fEx->is_empty())
+			fEx.reset();
 		return 0;
 	}
 
@@ -201,11 +204,11 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 		return 0;
 	}
 	drop_flow(p);
-	fTextflowResult = "_boxempty";
+	ex().fTextflowResult = "_boxempty";
 	fUsedWhiteSpace = -1.0;
-	fTextflowText.clear();
-	fRangeData.clear(true);
-	fTableMarkers.clear(true);
+	ex().fTextflowText.clear();
+	ex().fRangeData.clear(true);
+	ex().fTableMarkers.clear(true);
 	if (!can_export() || !document_of(fDB))
 		return 0;
 
@@ -215,7 +218,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 		const double h = get_height_of_whitespace(p, state);
 		if (h > 0) {
 			const bool fits = frame_holds(h);
-			fTextflowResult = fits ? "_stop" : "_boxempty";
+			ex().fTextflowResult = fits ? "_stop" : "_boxempty";
 			fUsedWhiteSpace = fits ? 100.0 : 0.0;
 			update_textsize(0, 0, 0, h);
 		}
@@ -228,20 +231,20 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 		// the first line of their paragraphs, then the real build.
 		PDF* canvas = open_canvas();
 		if (canvas) {
-			fIndentsToHere.clear();
+			ex().fIndentsToHere.clear();
 			build_flow(canvas, kExportBlind, doDrawInnerTables, splitMethod);
 			if (fTextflow != -1) {
 				PDF_fit_textflow(canvas, fTextflow, 0, 0, 100000, 500000,
 					" linespreadlimit=120% firstlinedist=ascender rewind=1");
-				for (size_t i = 0; i < fIndentsToHere.size(); ++i) {
+				for (size_t i = 0; i < ex().fIndentsToHere.size(); ++i) {
 					const cstring name = get_indent_to_here_name(static_cast<long>(i));
 					if (PDF_info_matchbox(canvas, name.c_str(), 0, 1, "exists") != 0)
 						set_indent_to_here(static_cast<long>(i), PDF_info_matchbox(canvas, name.c_str(), 0, 1, "x1"));
 				}
 				drop_flow(canvas);
 			}
-			fTextflowText.clear();
-			fTableMarkers.clear(true);
+			ex().fTextflowText.clear();
+			ex().fTableMarkers.clear(true);
 		}
 		fMeasureIndentToHere = false;
 		result = build_flow(p, state, doDrawInnerTables, splitMethod);
@@ -262,7 +265,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	const std::string& text = fText->fText;
 	fMeasureIndentIndex = 0;
 	clear_hyperlinks();
-	fNumberingCopies.clear();
+	ex().fNumberingCopies.clear();
 	restart_para_rules();
 
 	// Hyphenation, once per text: groups of equal language and method.
@@ -500,7 +503,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			}
 			add_text(p, "\n", stBasePDFTextOptions + cstring(nullptr, " fontname={%s} fontsize=%f leading=%f",
 				stDefaultFont.c_str(), space * 0.5, space + asc - cap) + optplus);
-			fTextflowText << "\n";
+			ex().fTextflowText << "\n";
 		}
 		const cstring optlist3 = multiColumn ? " shrinklimit=100% " : "";
 		const cstring base = pre_indent + opts + optlist3;
@@ -607,22 +610,24 @@ bool ctextmodel::frame_holds(double height) const
 
 cstring ctextmodel::get_indent_to_here_name(long pos) const
 {
-	const long i = pos == kNextIndex ? static_cast<long>(fIndentsToHere.size()) : pos;
+	const long i = pos == kNextIndex ? static_cast<long>(ex().fIndentsToHere.size()) : pos;
 	return cstring(nullptr, "indent_to_here_%ld", i + 1);
 }
 
 void ctextmodel::set_indent_to_here(long pos, double val)
 {
-	const long i = pos == kNextIndex ? static_cast<long>(fIndentsToHere.size()) : pos;
-	if (i < 0 || i >= static_cast<long>(fIndentsToHere.size()))
-		fIndentsToHere.push_back(val);
+	std::vector<double>& indents = ex().fIndentsToHere;
+	const long i = pos == kNextIndex ? static_cast<long>(indents.size()) : pos;
+	if (i < 0 || i >= static_cast<long>(indents.size()))
+		indents.push_back(val);
 	else
-		fIndentsToHere[static_cast<size_t>(i)] = val;
+		indents[static_cast<size_t>(i)] = val;
 }
 
 double ctextmodel::get_indent_to_here(long pos) const
 {
-	return pos >= 0 && pos < static_cast<long>(fIndentsToHere.size()) ? fIndentsToHere[static_cast<size_t>(pos)] : 0.0;
+	const std::vector<double>& indents = ex().fIndentsToHere;
+	return pos >= 0 && pos < static_cast<long>(indents.size()) ? indents[static_cast<size_t>(pos)] : 0.0;
 }
 
 void ctextmodel::fix_for_annotation(cstring& str) const

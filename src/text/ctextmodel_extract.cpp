@@ -132,9 +132,11 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 		write_tt_chunk(result, cstring(text.substr(std::min(cursorByte, text.size()))), forVEZI);
 	if (!links.empty())
 		result = links + result;
-	clist_iterator<chyperlink> defs(get_hyperlink_destdefs());
-	for (chyperlink* def = defs.first(); def; def = defs.next())
-		result += def->write(cproperty::kAll);
+	if (chyperlinks* destDefs = get_hyperlink_destdefs()) {
+		clist_iterator<chyperlink> defs(destDefs);
+		for (chyperlink* def = defs.first(); def; def = defs.next())
+			result += def->write(cproperty::kAll);
+	}
 
 	if (!forVEZI) {
 		// Paragraph tags: the first at the start, each further one behind the

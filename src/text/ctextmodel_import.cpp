@@ -480,8 +480,9 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	}
 	cstring import(text);
 	dump_str_only(import, "c", "C Text b:efore transform table and hyperlink tags");
-	fHyperlinksTT.clear(true);
-	transform_hyperlink_tags(import, &fHyperlinksTT, &fHyperlinkDestDefs);
+	links().fHyperlinksTT.clear(true);
+	transform_hyperlink_tags(import, &links().fHyperlinksTT, &links().fHyperlinkDestDefs);
+	release_empty_links();
 	transform_table_tags(import);
 	dump_str_only(import, "c", "C Text a:fter transform table and hyperlink tags");
 
@@ -543,9 +544,11 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	// The first hyperlink of each number, for the markers of the scan.
 	std::unordered_map<int32, chyperlink*> linkOf;
 	{
-		clist_iterator<chyperlink> it(&fHyperlinksTT);
-		for (chyperlink* h = it.first(); h; h = it.next())
-			linkOf.emplace(h->fID, h);
+		if (fLinks) {
+			clist_iterator<chyperlink> it(&fLinks->fHyperlinksTT);
+			for (chyperlink* h = it.first(); h; h = it.next())
+				linkOf.emplace(h->fID, h);
+		}
 	}
 	std::string plain;
 	int32 plainChars = 0;
@@ -645,7 +648,9 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	if (lastEnd < 0) {
 		newRuns.clear(true);
 		deferredEnds.clear(true);
-		fHyperlinksTT.clear(true);
+		if (fLinks)
+			fLinks->fHyperlinksTT.clear(true);
+		release_empty_links();
 		return -1;
 	}
 	if (static_cast<size_t>(lastEnd) < in.size())
@@ -697,10 +702,12 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	const int32 newChars = tail ? oldLen_utf8 + insertedChars : fText->length();
 	std::vector<ctext::Insertion> marks;
 	{
-		clist_iterator<chyperlink> it(&fHyperlinksTT);
-		for (chyperlink* h = it.first(); h; h = it.next()) {
-			if (h->fOwner)
-				h->make_marks(h->fOwner, newChars, h->fHyperlinkStartOffset, marks);
+		if (fLinks) {
+			clist_iterator<chyperlink> it(&fLinks->fHyperlinksTT);
+			for (chyperlink* h = it.first(); h; h = it.next()) {
+				if (h->fOwner)
+					h->make_marks(h->fOwner, newChars, h->fHyperlinkStartOffset, marks);
+			}
 		}
 	}
 	int32 lowest = ppos;
@@ -769,7 +776,9 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 			if (!made[i])
 				delete marks[i].prop;
 		}
-		fHyperlinksTT.clear(true);
+		if (fLinks)
+			fLinks->fHyperlinksTT.clear(true);
+		release_empty_links();
 	}
 	attach_para_properties(runs);
 	for (ctext::style* r : runs) {

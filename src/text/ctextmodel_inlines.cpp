@@ -8,6 +8,7 @@
 // UID in ten digits; anchoring turns the label back into the anchor.
 
 #include <cstring>
+#include <utility>
 
 #include "document/cdocument.h"
 #include "document/cpage.h"
@@ -260,9 +261,9 @@ void ctextmodel::get_critical_inlines()
 	} else {
 		place = cell_place(this);
 	}
+	const cstring& flowResult = std::as_const(*this).ex().fTextflowResult;
 	const bool overset = !fText->fText.empty() &&
-		((!fTextflowResult.empty() && fTextflowResult != "_stop") ||
-			(fOwner && !fTextflowResultCell.empty() && fTextflowResultCell != "_stop"));
+		((!flowResult.empty() && flowResult != "_stop") || (fOwner && fCellOverset));
 	if (overset)
 		cdocument::add_export_error(fUIDRef, cdocument::kOverset, CAlert::kWarningAlert, "Overset in " + place);
 

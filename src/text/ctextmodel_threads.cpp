@@ -72,7 +72,7 @@ UIDRef ctextmodel::GetFrameContaining(TextIndex at) const
 			return UIDRef::gNull;
 		return UIDRef(frames.GetDataBase(), frames[static_cast<int32>(frames.size()) - 1]);
 	}
-	clist_iterator<range_data> it(const_cast<range_datas*>(&fRangeData));
+	clist_iterator<range_data> it(const_cast<range_datas*>(&ex().fRangeData));
 	for (range_data* r = it.first(); r; r = it.next()) {
 		if (r->fStart <= at && (r->fEnd == -1 || r->fEnd >= at))
 			return r->fFrameRef;
@@ -208,10 +208,13 @@ void ctextmodel::start_fit(PDF* p)
 void ctextmodel::end_fit(PDF* p)
 {
 	fInFitFrame = false;
-	clist_iterator<table_data> it(&fTableflows);
-	for (table_data* t = it.first(); t; t = it.next())
-		t->clear(nullptr);
-	fTableflows.clear(true);
-	fTableflow.clear_light();
+	if (fEx) {
+		clist_iterator<table_data> it(&fEx->fTableflows);
+		for (table_data* t = it.first(); t; t = it.next())
+			t->clear(nullptr);
+		fEx->fTableflows.clear(true);
+	}
+	if (fTableflow)
+		fTableflow->clear_light();
 	export_(p, kExportDone, true);
 }

@@ -298,7 +298,7 @@ cstring ctextmodel::convert_list_label(const cstring& str)
 cstyle* ctextmodel::find_numbering_list(const cstring& name, bool& ownCopy)
 {
 	ownCopy = true;
-	for (const auto& list : fNumberingCopies)
+	for (const auto& list : ex().fNumberingCopies)
 		if (list->get_name(false) == name)
 			return list.get();
 	cdocument* doc = fDB ? fDB->get_document() : nullptr;
@@ -314,9 +314,9 @@ cstyle* ctextmodel::find_numbering_list(const cstring& name, bool& ownCopy)
 	}
 	// The story's own count: a copy of a document list that counts per
 	// story, or a list of a name the document does not know.
-	fNumberingCopies.push_back(std::make_unique<cstyle>(UIDRef::gNull, name, IID_INUMBERINGTABLE));
-	fNumberingCopies.back()->set_exporting(true);
-	return fNumberingCopies.back().get();
+	ex().fNumberingCopies.push_back(std::make_unique<cstyle>(UIDRef::gNull, name, IID_INUMBERINGTABLE));
+	ex().fNumberingCopies.back()->set_exporting(true);
+	return ex().fNumberingCopies.back().get();
 }
 
 long ctextmodel::export_bullet(PDF* p, long utf8_pos, const cstring& optlist, const cstring& moreOpts)
@@ -439,7 +439,7 @@ long ctextmodel::export_bullet_at(
 			fTextflow = PDF_add_textflow(p, fTextflow, ch.c_str(), 0, opts.c_str());
 		else
 			fTextflow = PDFAddTextflow(p, fTextflow, ch, opts.c_str());
-		fTextflowText << ch;
+		ex().fTextflowText << ch;
 		tabOpts.clear();
 	}
 	if (!label.empty()) {
@@ -449,7 +449,7 @@ long ctextmodel::export_bullet_at(
 			fTextflow = PDF_add_textflow(p, fTextflow, text.c_str(), 0, opts.c_str());
 		else
 			fTextflow = PDFAddTextflow(p, fTextflow, text, opts.c_str());
-		fTextflowText << text;
+		ex().fTextflowText << text;
 	}
 	return 0;
 }

@@ -38,9 +38,9 @@
 cparaline* ctextmodel::get_paraline(long mark)
 {
 	// Rules are numbered by their place in the list.
-	if (mark >= 1 && static_cast<size_t>(mark) <= fParaLines.size() && fParaLines[mark - 1]->fMark == mark)
-		return fParaLines[mark - 1].get();
-	for (const auto& rule : fParaLines)
+	if (mark >= 1 && static_cast<size_t>(mark) <= ex().fParaLines.size() && ex().fParaLines[mark - 1]->fMark == mark)
+		return ex().fParaLines[mark - 1].get();
+	for (const auto& rule : ex().fParaLines)
 		if (rule->fMark == mark)
 			return rule.get();
 	return nullptr;
@@ -54,12 +54,12 @@ cstring ctextmodel::get_pararule_matchbox_name(ctextmodel* textModel, long id)
 void ctextmodel::anchor_para_rule(long mark)
 {
 	if (cparaline* rule = get_paraline(mark))
-		fAnchoredRules.push_back(rule);
+		ex().fAnchoredRules.push_back(rule);
 }
 
 void ctextmodel::restart_para_rules()
 {
-	fAnchoredRules.clear();
+	ex().fAnchoredRules.clear();
 	rewind_para_rules();
 }
 
@@ -73,18 +73,18 @@ ErrorCode ctextmodel::create_para_rules(
 	// The anchors of this fit follow those of the fits before it. An anchor
 	// the fit did not show is passed over when one of the next few shows.
 	constexpr size_t kLookAhead = 8;
-	size_t i = fNextAnchoredRule;
-	while (i < fAnchoredRules.size()) {
+	size_t i = ex().fNextAnchoredRule;
+	while (i < ex().fAnchoredRules.size()) {
 		size_t found = i;
-		while (found < fAnchoredRules.size() && found < i + kLookAhead) {
-			const cstring name = get_pararule_matchbox_name(this, fAnchoredRules[found]->fMark);
+		while (found < ex().fAnchoredRules.size() && found < i + kLookAhead) {
+			const cstring name = get_pararule_matchbox_name(this, ex().fAnchoredRules[found]->fMark);
 			if (PDF_info_matchbox(p, name.c_str(), 0, 1, "exists") != 0)
 				break;
 			++found;
 		}
-		if (found >= fAnchoredRules.size() || found >= i + kLookAhead)
+		if (found >= ex().fAnchoredRules.size() || found >= i + kLookAhead)
 			break;
-		cparaline* rule = fAnchoredRules[found];
+		cparaline* rule = ex().fAnchoredRules[found];
 		const cstring name = get_pararule_matchbox_name(this, rule->fMark);
 		const double y1 = PDF_info_matchbox(p, name.c_str(), 0, 1, "y1");
 		const double sign = rule->fKind == IID_IABOVELINE ? -1.0 : 1.0;
@@ -92,10 +92,10 @@ ErrorCode ctextmodel::create_para_rules(
 		rule->fOwner = frame->fUIDRef;
 		rule->fStart = PMPoint(ToDouble(frame_l) + rule->fLeftIndent, y);
 		rule->fEnd = PMPoint(ToDouble(frame_r) - rule->fRightIndent, y);
-		fPlacedRules.push_back(rule);
+		ex().fPlacedRules.push_back(rule);
 		i = found + 1;
 	}
-	fNextAnchoredRule = i;
+	ex().fNextAnchoredRule = i;
 	return 0;
 }
 
@@ -105,9 +105,9 @@ ErrorCode ctextmodel::draw_para_rules(PDF* p, chierarchy* frame)
 		return -1;
 	IDataBase* db = frame->fUIDRef.fDB;
 	size_t kept = 0;
-	for (cparaline* rule : fPlacedRules) {
+	for (cparaline* rule : ex().fPlacedRules) {
 		if (rule->fOwner != frame->fUIDRef) {
-			fPlacedRules[kept++] = rule;
+			ex().fPlacedRules[kept++] = rule;
 			continue;
 		}
 		ccolor stroke(db, rule->fColor.empty() ? cstring("##gray##") : rule->fColor, IID_ISTROKECOLOR);
@@ -124,7 +124,7 @@ ErrorCode ctextmodel::draw_para_rules(PDF* p, chierarchy* frame)
 		PDF_restore(p);
 		rule->fOwner = UIDRef::gNull;
 	}
-	fPlacedRules.resize(kept);
+	ex().fPlacedRules.resize(kept);
 	return 0;
 }
 
@@ -179,7 +179,7 @@ void ctextmodel::add_rule_below_anchor(PDF* p, const cstring& options, const cst
 {
 	fTextflow = PDF_add_textflow(p, fTextflow, "", 0, (options + anchor).c_str());
 	fTextflow = PDF_add_textflow(p, fTextflow, lineEnd.c_str(), 0, (options + " matchbox=end").c_str());
-	fTextflowText << lineEnd;
+	ex().fTextflowText << lineEnd;
 }
 
 void ctextmodel::close_rule_above_anchors(PDF* p, int32& rulesAbove)

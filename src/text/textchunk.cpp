@@ -201,7 +201,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			const bool loads = PDF_load_font(p, gArgs->awesometest.c_str(), 0, "auto", "errorpolicy=return") != -1;
 			for (const awesome_piece& piece : awesome_catalogue(gArgs->awesometest, loads)) {
 				fTextflow = PDFAddTextflow(p, fTextflow, piece.text, (ioptlist + piece.options).c_str());
-				fTextflowText << piece.text;
+				ex().fTextflowText << piece.text;
 			}
 			return;
 		}
@@ -264,7 +264,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 					token.replace_all("\xE2\x80\x8B", "");
 					fTextflow = PDFAddTextflow(p, fTextflow, token, opts.c_str());
 				}
-				fTextflowText << token;
+				ex().fTextflowText << token;
 				if (t1 == std::string::npos)
 					break;
 				// The measuring build records a position per mark; the real
@@ -288,7 +288,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 				cstring(nullptr, " fontname={%s} fontsize=%f leading=100%%", stDefaultFont.c_str(), 0.01);
 			trace_line("c - end of table", ".", dotOpts);
 			add_text(p, ".", dotOpts);
-			fTextflowText << ".";
+			ex().fTextflowText << ".";
 		}
 		if (found == std::string::npos)
 			break;
@@ -318,9 +318,9 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			add_text(p, cstring(), boxOpts);
 			trace_line("e", "<RET>", filler + " matchbox=end");
 			add_text(p, "\r", filler + " matchbox=end");
-			fTextflowText << "\r\r";
+			ex().fTextflowText << "\r\r";
 		}
-		fTableMarkers.insert(new table_marker(UID(static_cast<int32>(uid)), loc_style, lastWasNL));
+		ex().fTableMarkers.insert(new table_marker(UID(static_cast<int32>(uid)), loc_style, lastWasNL));
 		if (loc_style)
 			loc_style->reactivate_para_settings();
 		pos = found + 11;

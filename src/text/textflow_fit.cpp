@@ -27,7 +27,7 @@ ErrorCode ctextmodel::export_textflow_(PDF* p, chierarchy* frame, ExportState st
 		frame->fDrawingColumn = 0;
 	for (long c = 0; c < columns; ++c) {
 		result = export_textflow(p, frame, state, forFittingOnly);
-		if (result != 0 || fTextflow == -1 || fTextflowResult == "_stop" || fTextflowResult == "FRAMEFULL")
+		if (result != 0 || fTextflow == -1 || ex().fTextflowResult == "_stop" || ex().fTextflowResult == "FRAMEFULL")
 			break;
 	}
 	if (frame && state == kExport && !fBlindMode)
@@ -63,11 +63,11 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 	const double used = PDF_info_textflow(p, fTextflow, "used");
 	if (used < 0.0001)
 		fMeasureIndentIndex = 0;
-	if (fRangeData.length() == 0) {
-		fRangeData.insert(new range_data(0, -1, frame->fUIDRef));
-	} else if (range_data* last = fRangeData.last()) {
-		last->fEnd = static_cast<int32>(static_cast<double>(fTextflowText.size()) * used / 100.0);
-		fRangeData.insert(new range_data(last->fEnd + 1, -1, frame->fUIDRef));
+	if (ex().fRangeData.length() == 0) {
+		ex().fRangeData.insert(new range_data(0, -1, frame->fUIDRef));
+	} else if (range_data* last = ex().fRangeData.last()) {
+		last->fEnd = static_cast<int32>(static_cast<double>(ex().fTextflowText.size()) * used / 100.0);
+		ex().fRangeData.insert(new range_data(last->fEnd + 1, -1, frame->fUIDRef));
 	}
 
 	frame->fTextUsed = 0;
@@ -134,29 +134,30 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 
 	// A table begun in an earlier column goes on at the top of this one.
 	bool columnDone = false;
-	if (fTableflow.is_valid() && fTableflow.fTableModel) {
+	if (fTableflow && fTableflow->is_valid() && fTableflow->fTableModel) {
 		PMRect_ tableOut;
 		double bottomStroke = 0;
-		place_table(this, p, fTableflow.fTableModel->fUIDRef.fUID, fTableflow.style, PMRect_(x0, y1, x2, y2), y1,
+		place_table(this, p, fTableflow->fTableModel->fUIDRef.fUID, fTableflow->style, PMRect_(x0, y1, x2, y2), y1,
 			tableOut, bottomStroke, frame);
-		columnDone = table_ends_column(fTextflowResult);
+		columnDone = table_ends_column(ex().fTextflowResult);
 		if (!columnDone && tableOut.bottom > tableOut.top)
 			y1 = ToDouble(tableOut.bottom) + kTableDistBelow;
 	}
 
 	// The fit, once per table met in the text.
 	while (!columnDone) {
-		table_marker* mark = fTableMarkers.first();
+		table_marker* mark = ex().fTableMarkers.first();
 		const cstring returnat = mark ? cstring(nullptr, " returnatmark=%d", static_cast<int>(mark->fUID.uid)) : cstring();
 		const double correction = !frame->fFitted && fVerticalJustification != Text::kVJCenter ? 0.3 : 0.0;
-		fTextflowResult = PDF_fit_textflow(p, fTextflow, x0, y1, x2, y2 + correction, (optlist + returnat).c_str());
+		ex().fTextflowResult =
+			PDF_fit_textflow(p, fTextflow, x0, y1, x2, y2 + correction, (optlist + returnat).c_str());
 		create_hyperlinks(p, state);
 		frame->fTextUsed = PDF_info_textflow(p, fTextflow, "used");
 		update_textsize(x0, y0, PDF_info_textflow(p, fTextflow, "x2"), PDF_info_textflow(p, fTextflow, "y2"));
-		if (!mark || !(fTextflowResult.rfind("_mark", 0) == 0 || fTextflowResult == "_stop"))
+		if (!mark || !(ex().fTextflowResult.rfind("_mark", 0) == 0 || ex().fTextflowResult == "_stop"))
 			break;
 		// The table at its mark; the text goes on below it.
-		const bool textLeft = fTextflowResult != "_stop";
+		const bool textLeft = ex().fTextflowResult != "_stop";
 		const double textEnd = PDF_info_textflow(p, fTextflow, "y2");
 		const double top = std::max(y1, textEnd) + table_space(this, mark->fUID, true);
 		PMRect_ tableOut;
@@ -164,11 +165,11 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 		place_table(this, p, mark->fUID, mark->fStyle, PMRect_(x0, y1, x2, y2), top, tableOut, bottomStroke, frame);
 		if (tableOut.bottom > tableOut.top)
 			y1 = ToDouble(tableOut.bottom) + table_space(this, mark->fUID, false);
-		delete fTableMarkers.remove(0);
-		if (table_ends_column(fTextflowResult)) {
+		delete ex().fTableMarkers.remove(0);
+		if (table_ends_column(ex().fTextflowResult)) {
 			// Rows are left for the next column: no text before them.
-			if (fTextflowResult != "_boxempty")
-				fTextflowResult = "_boxfull";
+			if (ex().fTextflowResult != "_boxempty")
+				ex().fTextflowResult = "_boxfull";
 			break;
 		}
 		if (!textLeft)
@@ -184,7 +185,7 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 	// A shaped frame that takes no line ("_boxempty") is not taken as done:
 	// the text goes on in the next column or frame.
 	const bool lastColumn = frame->fDrawingColumn + 1 >= frame->fColumns;
-	if (fTextflowResult != "_stop" && lastColumn) {
+	if (ex().fTextflowResult != "_stop" && lastColumn) {
 		fHasOverset = !frame->fNext;
 		// A story of one blank is overset only where the frame is lower
 		// than the blank needs (the kit asks for a full line).
@@ -192,7 +193,7 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 		if (wsHeight > 0 && fParent)
 			fHasOverset = !frame_holds(wsHeight);
 	}
-	if (fTextflowResult == "_stop" || (!frame->fNext && lastColumn)) {
+	if (ex().fTextflowResult == "_stop" || (!frame->fNext && lastColumn)) {
 		if (!fBlindMode) {
 			if (!fInFitFrame)
 				drop_flow(p);
@@ -234,7 +235,7 @@ PMReal ctextmodel::calc_height(PDF* p)
 		drop_flow(p);
 	}
 	fBlindMode = blind;
-	fTextflowText.clear();
-	fTableMarkers.clear(true);
+	ex().fTextflowText.clear();
+	ex().fTableMarkers.clear(true);
 	return height;
 }

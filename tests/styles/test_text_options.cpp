@@ -324,9 +324,9 @@ TEST(TextAttributeCascade, LevelsRulesAndPlaceholders)
 	EXPECT_EQ(st.get_left_indent(), 9.0);
 
 	// The paragraph style's rule above, anchored in the option list.
-	ASSERT_EQ(story.fParaLines.size(), 1u);
-	EXPECT_EQ(story.fParaLines[0]->fWidth, 2.0);
-	EXPECT_EQ(story.fParaLines[0]->fOn, 1);
+	ASSERT_EQ(story.ex().fParaLines.size(), 1u);
+	EXPECT_EQ(story.ex().fParaLines[0]->fWidth, 2.0);
+	EXPECT_EQ(story.ex().fParaLines[0]->fOn, 1);
 	Written w = write(st, nullptr, &story);
 	EXPECT_NE(w.options.find(" matchbox={boxwidth=0 boxheight={0 0} name=pararule_400_1} "), std::string::npos);
 	EXPECT_EQ(w.rules, 1);
@@ -340,10 +340,10 @@ TEST(TextAttributeCascade, LevelsRulesAndPlaceholders)
 	ASSERT_NE(st.get_below_line(), nullptr);
 	EXPECT_EQ(std::string(st.get_below_line()->fColor), "Red");
 	EXPECT_EQ(st.get_property_of<cint32val>(IID_IBELOWLINE_MARK, local_style::kPara)->fValue, 2);
-	EXPECT_EQ(story.fParaLines[0]->fTint, 50.0);
+	EXPECT_EQ(story.ex().fParaLines[0]->fTint, 50.0);
 	fold(st, &story, "pRuleAboveOn", "");
 	EXPECT_EQ(st.fAboveLine, nullptr);
-	EXPECT_EQ(story.fParaLines.size(), 2u);
+	EXPECT_EQ(story.ex().fParaLines.size(), 2u);
 
 	fold(st, &story, "ParaStyle", "R2");
 	EXPECT_EQ(size(), 7.0);

@@ -297,7 +297,7 @@ TEST(TableFlow, GraphicCellFittedIntoItsCell)
 	ASSERT_EQ(on.m.draw_table(p, on.t->fUIDRef.fUID, nullptr, PMRect_(50, 50, 350, 650), PMRect_(50, 50, 100000, 650),
 				  box, bottomStroke, nullptr, false),
 		0);
-	EXPECT_EQ(s_(on.m.fTextflowResult), "_stop");
+	EXPECT_EQ(s_(on.m.ex().fTextflowResult), "_stop");
 	EXPECT_NEAR(ToDouble(box.left), 50, 1e-6);
 	EXPECT_NEAR(ToDouble(box.top), 50, 1e-6);
 	EXPECT_NEAR(ToDouble(box.right), 250, 1e-6);
@@ -309,7 +309,7 @@ TEST(TableFlow, GraphicCellFittedIntoItsCell)
 	EXPECT_NEAR(ToDouble(placed.Width()), 60, 1e-6);
 	EXPECT_NEAR(ToDouble(placed.Height()), 30, 1e-6);
 	// The table is done: its record is cleared.
-	EXPECT_FALSE(on.m.fTableflow.is_valid());
+	EXPECT_TRUE(!on.m.fTableflow || !on.m.fTableflow->is_valid());
 	EXPECT_EQ(on.t->fFirstPartialBodyRow, -1);
 	PDF_end_page_ext(p, "");
 	PDF_end_document(p, "");

@@ -285,14 +285,14 @@ TEST(Hyperlink, MarksStandWhereTheStoryPositionSays)
 	const char* const defs[] = {"<HyperlinkLength:8>", "<HyperlinkLength:2>", "<HyperlinkLength:0>",
 		"<HyperlinkStartOffset:-4><HyperlinkLength:99999999999999999999>"};
 	for (long id = 1; id <= 4; ++id)
-		story.fHyperlinksTT.insert(new chyperlink(defs[id - 1], chyperlink::kTypeURL, id, true));
-	story.fHyperlinksTT.update_start(1, &story, 6);
-	story.fHyperlinksTT.update_start(2, &story, 20);
-	story.fHyperlinksTT.update_start(3, &story, 3);
-	story.fHyperlinksTT.update_start(4, &story, 1);
-	story.fHyperlinksTT.update_start(99, &story, 1);
-	EXPECT_EQ(story.fHyperlinksTT.place_marks(), 4);
-	EXPECT_EQ(story.fHyperlinksTT.length(), 0);
+		story.links().fHyperlinksTT.insert(new chyperlink(defs[id - 1], chyperlink::kTypeURL, id, true));
+	story.links().fHyperlinksTT.update_start(1, &story, 6);
+	story.links().fHyperlinksTT.update_start(2, &story, 20);
+	story.links().fHyperlinksTT.update_start(3, &story, 3);
+	story.links().fHyperlinksTT.update_start(4, &story, 1);
+	story.links().fHyperlinksTT.update_start(99, &story, 1);
+	EXPECT_EQ(story.links().fHyperlinksTT.place_marks(), 4);
+	EXPECT_EQ(story.links().fHyperlinksTT.length(), 0);
 	EXPECT_EQ(runs(story),
 		"0:Hyperlink:s 3:Hyperlink:s 3:Hyperlink:e 6:ParaStyle: 6:Hyperlink:s 14:Hyperlink:e 20:Hyperlink:s "
 		"22:Hyperlink:e 22:Hyperlink:e ");

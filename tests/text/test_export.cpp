@@ -1,10 +1,11 @@
 // The story export's bookkeeping: indent-to-here names and positions, the
-// placed text size, the passes that do no PDF work, and the height of a
-// story of one blank.
+// placed text size, the passes that do no PDF work (and the export state
+// they make and release), and the height of a story of one blank.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "document/cdocument.h"
 #include "pdfkit/pdf_api.h"
@@ -25,7 +26,7 @@ TEST(StoryExport, IndentToHereNamesCountFromOne)
 	EXPECT_EQ(std::string(m.get_indent_to_here_name(0)), "indent_to_here_1");
 	EXPECT_EQ(std::string(m.get_indent_to_here_name(-1)), "indent_to_here_0");
 	m.set_indent_to_here(1, 7.5);
-	EXPECT_EQ(m.fIndentsToHere.size(), 3u);
+	EXPECT_EQ(m.ex().fIndentsToHere.size(), 3u);
 	EXPECT_DOUBLE_EQ(m.get_indent_to_here(1), 7.5);
 	EXPECT_DOUBLE_EQ(m.get_indent_to_here(-1), 0.0);
 	EXPECT_DOUBLE_EQ(m.get_indent_to_here(3), 0.0);
@@ -45,14 +46,18 @@ TEST(StoryExport, TextSizeGrows)
 TEST(StoryExport, PassesWithoutPdfWork)
 {
 	Story s("text");
+	// Reading the text leaves no export state behind.
+	EXPECT_FALSE(s.m.has_export_state());
 	EXPECT_EQ(s.m.export_(nullptr, cdocobject::kExport, true), -1);
 	PDF* p = PDF_new();
 	// Without a database nothing is built: no flow, nothing fitted.
 	EXPECT_EQ(s.m.export_(p, cdocobject::kExport, true, true, false, ctextmodel::kStdWordSplitting), 0);
 	EXPECT_EQ(s.m.fTextflow, -1);
-	EXPECT_EQ(std::string(s.m.fTextflowResult), "_boxempty");
+	EXPECT_EQ(std::string(s.m.ex().fTextflowResult), "_boxempty");
 	EXPECT_EQ(s.m.export_(p, cdocobject::kExportDone, false), 0);
-	EXPECT_TRUE(s.m.fTextflowResult.empty());
+	// The end of the export releases its state; reading it answers empty.
+	EXPECT_FALSE(s.m.has_export_state());
+	EXPECT_TRUE(std::as_const(s.m).ex().fTextflowResult.empty());
 	PDF_delete(p);
 }
 

@@ -148,7 +148,8 @@ TEST(TextImport, HyperlinkOffsetsCountFromTheInsertionPoint)
 		}
 		EXPECT_EQ(marks, (std::vector<int32>{8, 16})) << oneCall;
 		EXPECT_EQ(s(m->get_text(8, 8, ctextmodel::kPlain)), "linktext");
-		EXPECT_EQ(m->fHyperlinksTT.length(), 0);
+		// The import's hyperlinks are placed: the story keeps no link lists.
+		EXPECT_FALSE(m->has_links());
 	}
 }
 
@@ -159,7 +160,8 @@ TEST(TextImport, DestinationDefinitionsAreRecordedOnce)
 		"a<HyperlinkDestDefn:=<HyperlinkDestName:d><HyperlinkDestKey:5>>b"
 		"<HyperlinkDestDefn:=<HyperlinkDestName:e><HyperlinkDestKey:5>><HyperlinkDestDefn:=<HyperlinkDestKey:6>>");
 	EXPECT_EQ(s(m->fText->fText), "ab");
-	EXPECT_EQ(m->fHyperlinkDestDefs.length(), 2);
+	ASSERT_TRUE(m->get_hyperlink_destdefs());
+	EXPECT_EQ(m->get_hyperlink_destdefs()->length(), 2);
 }
 
 TEST(TextImport, TypographicQuotesOnlyOutsideTags)
@@ -401,12 +403,12 @@ TEST(TextEdit, DeleteAcrossParagraphs)
 		Story st("abcd");
 		st.tv(2, "r", "x");
 		st.m.fText->fHyphenated = "a-bcd";
-		st.m.fTextflowText = "abcd";
-		st.m.fRangeData.insert(new ctextmodel::range_data(0, 3, UIDRef::gNull));
+		st.m.ex().fTextflowText = "abcd";
+		st.m.ex().fRangeData.insert(new ctextmodel::range_data(0, 3, UIDRef::gNull));
 		EXPECT_EQ(st.m.delete_text(1, 0), 0);  // nothing deleted, the caches dropped (and freed)
 		EXPECT_TRUE(st.m.fText->fHyphenated.empty());
-		EXPECT_TRUE(st.m.fTextflowText.empty());
-		EXPECT_EQ(st.m.fRangeData.length(), 0);
+		EXPECT_TRUE(st.m.ex().fTextflowText.empty());
+		EXPECT_EQ(st.m.ex().fRangeData.length(), 0);
 		EXPECT_EQ(st.m.delete_text(1, -1), 0);
 		EXPECT_EQ(s(st.m.fText->fText), "a");
 		EXPECT_EQ(runs_of(&st.m), "");  // the open range lay wholly in the deleted text

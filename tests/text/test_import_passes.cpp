@@ -119,7 +119,7 @@ TEST(TextImportPasses, HyperlinkMarksTogetherAsOneByOne)
 			auto* h = new chyperlink(&link);
 			h->fOwner = a;
 			h->fHyperlinkStartOffset = start;
-			a->fHyperlinksTT.insert(h);
+			a->links().fHyperlinksTT.insert(h);
 			// As the marks went in before they went in together.
 			const int32 from = std::clamp<int32>(start, 0, len);
 			const int32 to = std::min<int32>(from + link.fHyperlinkLength, len);
@@ -127,7 +127,7 @@ TEST(TextImportPasses, HyperlinkMarksTogetherAsOneByOne)
 			b->fText->insert_style(
 				to, new chyperlink(b, &link, false), nullptr, to == from ? ctext::kLeanRight : ctext::kLeanDefault);
 		}
-		EXPECT_EQ(a->fHyperlinksTT.place_marks(), 12);
+		EXPECT_EQ(a->links().fHyperlinksTT.place_marks(), 12);
 		EXPECT_EQ(texttest::runs_of(a), texttest::runs_of(b)) << "round " << round;
 	}
 }

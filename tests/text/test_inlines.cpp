@@ -282,13 +282,13 @@ TEST(InlineStory, ReportsOversetAndUndrawnInlines)
 	Doc doc;
 	cinline* in = nullptr;
 	ctextmodel* story = story_with_inline(doc, "abc", in);
-	story->fTextflowResult = "_stop";
+	story->ex().fTextflowResult = "_stop";
 	story->get_critical_inlines();
 	EXPECT_EQ(messages(doc), "Inline not drawn in text of frame 40|");
 
 	doc.d->fExportErrors.clear(true);
 	in->set_drawn(true);
-	story->fTextflowResult = "_boxfull";
+	story->ex().fTextflowResult = "_boxfull";
 	story->get_critical_inlines();
 	EXPECT_EQ(messages(doc), "Overset in text of frame 40 at page 1|");
 
@@ -520,9 +520,20 @@ TEST(InlineStory, InlinesOfTableCells)
 	EXPECT_EQ(story->get_inlines(0, end - 1).fUIDs, (std::vector<int32>{ 60 }));
 
 	in->set_drawn(true);
-	story->fTextflowResult = "_stop";
+	story->ex().fTextflowResult = "_stop";
 	story->get_critical_inlines();
 	EXPECT_EQ(messages(doc), "Inline not drawn in table in cell [2, 1] of table 80 of frame 40 at page 1|");
+
+	// A cell whose fit in the table left text over is reported as overset.
+	doc.d->fExportErrors.clear(true);
+	inCell->set_drawn(true);
+	cell->fCellOverset = true;
+	story->get_critical_inlines();
+	EXPECT_EQ(messages(doc), "Overset in table in cell [2, 1] of table 80 of frame 40 at page 1|");
+	doc.d->fExportErrors.clear(true);
+	cell->fCellOverset = false;
+	story->get_critical_inlines();
+	EXPECT_EQ(messages(doc), "");
 }
 
 // The chunk of an anchor goes into the flow as the inline's box, any other

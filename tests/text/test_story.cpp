@@ -197,8 +197,8 @@ TEST(Stories, AssignAcrossDocumentsCopiesCellsStylesSwatchesAndDestinations)
 	}
 	from.d->find_swatch("Spot1", "cmyk", 0.1, 0.2, 0.3, 0.4, false, false);
 	into.d->fParastyles.insert(new cstyle(UIDRef(into.db(), into.db()->get_next_uid()), "Body", IID_IPARASTYLE));
-	src->fHyperlinkDestDefs.insert(new chyperlink(UIDRef(from.db(), UID(-70)), "dest", "Dest \xC3\x9C", "page", "",
-		0, 0, 0, 0, UID(), 0, 0.0, PMRect_()));
+	src->links().fHyperlinkDestDefs.insert(new chyperlink(UIDRef(from.db(), UID(-70)), "dest", "Dest \xC3\x9C", "page",
+		"", 0, 0, 0, 0, UID(), 0, 0.0, PMRect_()));
 
 	ctextmodel* copy = text_frame(into, 40);
 	const int32 parastyles = into.d->fParastyles.length();
@@ -219,7 +219,7 @@ TEST(Stories, AssignAcrossDocumentsCopiesCellsStylesSwatchesAndDestinations)
 	ASSERT_NE(swatch, nullptr);
 	EXPECT_EQ(std::string(swatch->colspace), "cmyk");
 	EXPECT_DOUBLE_EQ(swatch->c4, 0.4);
-	ASSERT_EQ(copy->fHyperlinkDestDefs.length(), 1);
-	EXPECT_EQ(std::string(copy->fHyperlinkDestDefs.first()->fDestName), "Dest \xC3\x9C");
-	EXPECT_NE(copy->fHyperlinkDestDefs.first(), src->fHyperlinkDestDefs.first());
+	ASSERT_EQ(copy->links().fHyperlinkDestDefs.length(), 1);
+	EXPECT_EQ(std::string(copy->links().fHyperlinkDestDefs.first()->fDestName), "Dest \xC3\x9C");
+	EXPECT_NE(copy->links().fHyperlinkDestDefs.first(), src->links().fHyperlinkDestDefs.first());
 }

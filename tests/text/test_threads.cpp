@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "text_test_util.h"
 #include "document/interfaceptr.h"
@@ -148,8 +149,8 @@ TEST(StoryThreads, FramesOfTheChainAndFitBracket)
 	EXPECT_EQ(story->QueryFrameList().size(), 2);
 	EXPECT_EQ(story->GetFrameContaining(-1), b->fUIDRef);
 	EXPECT_EQ(story->GetFrameContaining(3), UIDRef::gNull);
-	story->fRangeData.insert(new ctextmodel::range_data(0, 4, a->fUIDRef));
-	story->fRangeData.insert(new ctextmodel::range_data(5, -1, b->fUIDRef));
+	story->ex().fRangeData.insert(new ctextmodel::range_data(0, 4, a->fUIDRef));
+	story->ex().fRangeData.insert(new ctextmodel::range_data(5, -1, b->fUIDRef));
 	EXPECT_EQ(story->GetFrameContaining(4), a->fUIDRef);
 	EXPECT_EQ(story->GetFrameContaining(7), b->fUIDRef);
 	EXPECT_EQ(story->GetFrameIndexContaining(7), 1);
@@ -161,10 +162,10 @@ TEST(StoryThreads, FramesOfTheChainAndFitBracket)
 	EXPECT_EQ(bare.QueryFrameList().size(), 0);
 	EXPECT_EQ(bare.GetFrameContaining(-1), UIDRef::gNull);
 
-	story->fTableflows.insert(new ctextmodel::table_data);
+	story->ex().fTableflows.insert(new ctextmodel::table_data);
 	story->start_fit(nullptr);
 	EXPECT_TRUE(story->is_in_fit());
 	story->end_fit(nullptr);
 	EXPECT_FALSE(story->is_in_fit());
-	EXPECT_EQ(story->fTableflows.length(), 0);
+	EXPECT_EQ(std::as_const(*story).ex().fTableflows.length(), 0);
 }
