@@ -1,5 +1,7 @@
 #include "html/html_parser.h"
 
+#include "html/html_utils.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -44,18 +46,7 @@ bool ace_at_start(std::string_view s)
 
 Parser::~Parser() { delete fRootNode; }
 
-bool Parser::isMetaNode(const Node::NodeType& type)
-{
-	switch (type) {
-	case Node::kNodeTypeComment:
-	case Node::kNodeTypeDocType:
-	case Node::kNodeTypeHead:
-	case Node::kNodeTypeMeta:
-	case Node::kNodeTypeTitle:
-	case Node::kNodeTypeStyle: return true;
-	default: return false;
-	}
-}
+bool Parser::isMetaNode(const Node::NodeType& type) { return HTML::isMetaNode(type); }
 
 Node::NodeType Parser::nodeToType(const cstring& nodeText)
 {
