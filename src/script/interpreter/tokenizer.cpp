@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/textconv.h"
 #include "script/interpreter/scripterrors.h"
 
 namespace script {
@@ -39,16 +40,6 @@ const keyword stKeywords[] = {
 
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-int hex_value(int c)
-{
-	if (is_digit(c))
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
 bool is_operator(int c) { return c > 0 && strchr(",{}()=!*<>&|;[]/%+-~", c) != nullptr; }
 
 }  // namespace
@@ -242,7 +233,7 @@ int tokenizer::escseq()
 		int v = 0;
 		for (int i = 0; i < 2; ++i) {
 			const int d = getcx();
-			const int h = hex_value(d);
+			const int h = hex_value(static_cast<unsigned char>(d));
 			if (h < 0)
 				fail(OUTOFPLACE, std::string(1, static_cast<char>(d)));
 			v = v * 16 + h;
