@@ -8,14 +8,10 @@
 set -uo pipefail
 bin=$1
 src=$2
-W=$(mktemp -d)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
-CHECK_LOG="$W/log"
 source "$src/tests/e2e/lib/common.sh"
+setup
 source "$src/tests/e2e/lib/catalogue.sh"
-P="$bin/vomra_pdf"
 G="$bin/../examples/make_catalogue"
-mkdir -p "$W/home"
 
 check "generator: exit 0" "$G" 12 "$W/catalogue.vezi" --text "$W/catalogue.txt"
 check "examples/catalogue.vezi is the generator's 12 pages" cmp -s "$W/catalogue.vezi" "$src/examples/catalogue.vezi"

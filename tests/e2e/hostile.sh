@@ -8,12 +8,9 @@
 set -uo pipefail
 bin=$1
 src=$2
-W=$(mktemp -d)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
-CHECK_LOG="$W/log"
 source "$src/tests/e2e/lib/common.sh"
-P="$bin/vomra_pdf"
-mkdir -p "$W/home" "$W/cache"
+setup
+mkdir -p "$W/cache"
 
 # doc NAME PAGE-WIDTH PAGE-HEIGHT ELEMENTS: writes $W/NAME.vezi.
 doc() {

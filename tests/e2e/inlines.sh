@@ -9,12 +9,8 @@ set -uo pipefail
 bin=$1
 src=$2
 F="$src/tests/fixtures/vezi/inlines"
-W=$(mktemp -d)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
-CHECK_LOG="$W/log"
 source "$src/tests/e2e/lib/common.sh"
-P="$bin/vomra_pdf"
-mkdir -p "$W/home"
+setup
 
 # red PPM: the box of the red pixels of a 144 dpi rendering, in points
 # ("x0 y0 x1 y1"), or "none".

@@ -6,13 +6,9 @@ set -uo pipefail
 bin=$1
 src=$2
 F="$src/tests/fixtures/vezi/links"
-W=$(mktemp -d)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
-CHECK_LOG="$W/log"
 source "$src/tests/e2e/lib/common.sh"
-P="$bin/vomra_pdf"
+setup
 annots() { python3 "$src/tests/e2e/lib/pdfannots.py" "$@"; }
-mkdir -p "$W/home"
 
 # run NAME INPUT [ARGS...]: exports INPUT to $W/NAME.pdf; output in $W/log, exit code in $rc.
 run() {

@@ -7,12 +7,8 @@ set -uo pipefail
 bin=$1
 src=$2
 F="$src/tests/fixtures/vezi/marks"
-W=$(mktemp -d)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
-CHECK_LOG="$W/log"
 source "$src/tests/e2e/lib/common.sh"
-P="$bin/vomra_pdf"
-mkdir -p "$W/home"
+setup
 
 # run NAME INPUT [ARGS...]: exports INPUT to $W/NAME.pdf; output in $W/log, exit code in $rc.
 run() {

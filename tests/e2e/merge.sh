@@ -9,12 +9,9 @@ bin=$1
 src=$2
 F="$src/tests/fixtures/merge"
 VEZI="$src/tests/fixtures/vezi/export/two_pages.vezi"
-W=$(mktemp -d)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
-CHECK_LOG="$W/log"
 source "$src/tests/e2e/lib/common.sh"
-P="$bin/vomra_pdf"
-mkdir -p "$W/home" "$W/fakebin" "$W/run"
+setup
+mkdir -p "$W/fakebin" "$W/run"
 
 # The launcher stand-in: records each argument it gets on a line of its own.
 cat >"$W/fakebin/xdg-open" <<EOF

@@ -5,12 +5,8 @@
 set -uo pipefail
 bin=$1
 src=$2
-W=$(mktemp -d)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
-CHECK_LOG="$W/log"
 source "$src/tests/e2e/lib/common.sh"
-P="$bin/vomra_pdf"
-mkdir -p "$W/home"
+setup
 
 # row NAME EXIT "OPTIONS" SCRIPT TEXT... (OPTIONS split as shell words): runs SCRIPT (a body without "main"
 # goes inside "int main () { ... return 0; }") and checks the exit code, the

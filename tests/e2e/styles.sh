@@ -5,12 +5,8 @@
 set -uo pipefail
 bin=$1
 src=$2
-W=$(mktemp -d)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
-CHECK_LOG="$W/log"
 source "$src/tests/e2e/lib/common.sh"
-P="$bin/vomra_pdf"
-mkdir -p "$W/home"
+setup
 
 # run NAME INPUT: exports INPUT to $W/NAME.pdf; output in $W/log, exit code in $rc.
 run() {

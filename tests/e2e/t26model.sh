@@ -6,12 +6,8 @@ set -uo pipefail
 bin=$1
 src=$2
 F="$src/tests/fixtures/vezi/t26model"
-W=$(mktemp -d)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
-CHECK_LOG="$W/log"
 source "$src/tests/e2e/lib/common.sh"
-P="$bin/vomra_pdf"
-mkdir -p "$W/home"
+setup
 
 vomra -i "$F/badtable.vezi" -o "$W/bad.pdf"
 check "bad table: exit 0" test "$rc" = 0

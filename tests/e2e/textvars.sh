@@ -11,12 +11,8 @@ set -uo pipefail
 bin=$1
 src=$2
 F="$src/tests/fixtures/vezi/textvars"
-W=$(mktemp -d)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
-CHECK_LOG="$W/log"
 source "$src/tests/e2e/lib/common.sh"
-P="$bin/vomra_pdf"
-mkdir -p "$W/home"
+setup
 
 cp "$src/tests/fixtures/images/exif_camera.jpg" "$W/"
 sed "s|IMGDIR|$W|g" "$F/textvars.vezi" >"$W/textvars.vezi"

@@ -40,3 +40,13 @@ vomra() {
 	rc=$?
 	return $rc
 }
+
+# setup: the work folder $W (removed at exit unless KEEP is set), $CHECK_LOG
+# as $W/log, the program $P under $bin and an empty home $W/home.
+setup() {
+	W=$(mktemp -d)
+	[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
+	CHECK_LOG="$W/log"
+	P="$bin/vomra_pdf"
+	mkdir -p "$W/home"
+}
