@@ -305,6 +305,16 @@ std::string cinterpreter::take_text()
 	return s;
 }
 
+std::string cinterpreter::declarator(int* ind)
+{
+	while (iftoken('*'))
+		++*ind;
+	if (peek() != tok::kIdent)
+		error(MISSING, "IDENTIFIER");
+	++fPos;
+	return take_text();
+}
+
 std::string_view cinterpreter::take_view()
 {
 	const size_t z = fTok.find('\0', fPos);
@@ -576,12 +586,7 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 {
 	for (;;) {
 		int ind = 0;
-		while (iftoken('*'))
-			++ind;
-		if (peek() != tok::kIdent)
-			error(MISSING, "IDENTIFIER");
-		++fPos;
-		const std::string name = take_text();
+		const std::string name = declarator(&ind);
 		if (global && peek() == '(') {
 			// A function definition: the keyword and stars gave its type.
 			const int s = addsymbol(scope, name, 0, 0, tokentype(typeTok, ind));
@@ -884,12 +889,7 @@ int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, 
 			if (!is_type(t))
 				error(PARAMERR);
 			int ind = 0;
-			while (iftoken('*'))
-				++ind;
-			if (peek() != tok::kIdent)
-				error(MISSING, "IDENTIFIER");
-			++fPos;
-			const std::string pname = take_text();
+			const std::string pname = declarator(&ind);
 			const int s = addsymbol(scope, pname, t == tok::kChar ? 1 : 8, static_cast<uint8_t>(ind), tokentype(t, ind));
 			if (t == tok::kChar && ind == 0)
 				storebyte(fSyms[static_cast<size_t>(s)].storage, values[i]);

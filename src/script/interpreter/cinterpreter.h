@@ -170,6 +170,8 @@ private:
 	void needtoken(unsigned char t);
 	std::string take_text();
 	std::string_view take_view();  // valid until the buffer changes
+	// A declarator: its stars (added to *ind), then its name.
+	std::string declarator(int* ind);
 	void skip_text();
 	void skippair(unsigned char l, unsigned char r);
 	static uint8_t tokentype(unsigned char t, int ind);
