@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench_run.h"
+#include "bench_vezi.h"
 #include "pdfkit/pdf_api.h"
 
 extern char** environ;
@@ -61,37 +62,15 @@ bool stHyphensOff = false;
 
 std::string document(int pages, bool withText, bool visible = true)
 {
-	std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vkt:elementlist "
-		"xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" pluginRevision=\"24810\" documentName=\"bench.vezi\">\n"
-		"<settings last_used_uid=\"900000\" facing_pages=\"false\" startpage=\"1\"/>\n"
-		"<layers><layer name=\"L\" uid=\"120\" visible=\"1\" printable=\"1\"/></layers>\n"
-		"<styles><parastyles><parastyle uid=\"140\" name=\"[No paragraph style]\" is_root=\"1\"><properties "
-		"font=\"Arial\" style=\"Regular\" size=\"10\" leading=\"12\"" + std::string(stHyphensOff ? " hyphen_method=\"off\"" : "") +
-		"/></parastyle></parastyles></styles>\n"
-		"<sections><section index=\"0\" uid=\"150\" type=\"arabic\" start_num=\"1\"/></sections>\n<pages>\n";
-	for (int i = 0; i < pages; ++i)
-		d += "<page uid=\"" + std::to_string(1000 + i) + "\" num=\"" + std::to_string(i) +
-			"\" width=\"400\" height=\"600\" pagetemplate=\"0\" section_index=\"" + (i ? "-1" : "0") + "\"/>\n";
-	d += "</pages>\n<elements>\n";
-	for (int i = 0; i < pages; ++i) {
-		const int id = 200000 + i;
-		d += "<element id=\"" + std::to_string(id) + "\" textmodel=\"" + (i == 0 ? "300000" : "0") +
-			"\" chainParentID=\"" + (i == 0 ? "0" : "200000") + "\" seq=\"" + std::to_string(i) +
-			(visible ? "\"" : "\" visible=\"false\"") + "><parents idgroup=\"0\" pageID=\"" + std::to_string(i) +
-			"\" textmodel=\"0\"/><properties><bbox x=\"50\" y=\"50\" w=\"300\" h=\"500\" type=\"TextFrame\" "
-			"layer=\"120\" shape=\"Rectangle\" origin=\"lt\"/></properties>";
-		if (i == 0 && withText) {
-			d += "<textcontent>";
-			for (const std::string& p : paragraphs(pages))
-				// Each paragraph opens with its paragraph tag, as documents write
-				// them: that tag starts the new paragraph in the story.
-				d += "<paragraph><content parastyle=\"[No paragraph style]\">&lt;ParaStyle:&gt;" + p +
-					"</content></paragraph>";
-			d += "</textcontent>";
-		}
-		d += "</element>\n";
-	}
-	return d + "</elements>\n</vkt:elementlist>\n";
+	std::string text;
+	if (withText)
+		for (const std::string& p : paragraphs(pages))
+			// Each paragraph opens with its paragraph tag, as documents write
+			// them: that tag starts the new paragraph in the story.
+			text += "<paragraph><content parastyle=\"[No paragraph style]\">&lt;ParaStyle:&gt;" + p +
+				"</content></paragraph>";
+	return linked_frames_document(pages, "900000",
+		std::string(" leading=\"12\"") + (stHyphensOff ? " hyphen_method=\"off\"" : ""), 500, text, visible);
 }
 
 // Runs the program on doc; seconds, or -1 on failure. peakMB: the peak RSS of

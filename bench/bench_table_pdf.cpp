@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_run.h"
+#include "bench_vezi.h"
 
 namespace {
 
@@ -49,30 +50,8 @@ std::string document(int rows)
 		table += "<RowEnd:>";
 	}
 	table += "<TableEnd:>";
-	std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vkt:elementlist "
-		"xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" pluginRevision=\"24810\" documentName=\"bench.vezi\">\n"
-		"<settings last_used_uid=\"900\" facing_pages=\"false\" startpage=\"1\"/>\n"
-		"<layers><layer name=\"L\" uid=\"120\" visible=\"1\" printable=\"1\"/></layers>\n"
-		"<styles><parastyles><parastyle uid=\"140\" name=\"[No paragraph style]\" is_root=\"1\"><properties "
-		"font=\"Arial\" style=\"Regular\" size=\"10\"/></parastyle></parastyles></styles>\n"
-		"<sections><section index=\"0\" uid=\"150\" type=\"arabic\" start_num=\"1\"/></sections>\n<pages>\n";
-	for (int i = 0; i < pages; ++i)
-		d += "<page uid=\"" + std::to_string(1000 + i) + "\" num=\"" + std::to_string(i) +
-			"\" width=\"400\" height=\"600\" pagetemplate=\"0\" section_index=\"" + (i ? "-1" : "0") + "\"/>\n";
-	d += "</pages>\n<elements>\n";
-	for (int i = 0; i < pages; ++i) {
-		const int id = 200000 + i;
-		d += "<element id=\"" + std::to_string(id) + "\" textmodel=\"" + (i == 0 ? "300000" : "0") +
-			"\" chainParentID=\"" + (i == 0 ? "0" : "200000") + "\" seq=\"" + std::to_string(i) +
-			"\"><parents idgroup=\"0\" pageID=\"" + std::to_string(i) +
-			"\" textmodel=\"0\"/><properties><bbox x=\"50\" y=\"50\" w=\"300\" h=\"400\" type=\"TextFrame\" "
-			"layer=\"120\" shape=\"Rectangle\" origin=\"lt\"/></properties>";
-		if (i == 0)
-			d += "<textcontent><paragraph><content parastyle=\"[No paragraph style]\">" + escape(table) +
-				"</content></paragraph></textcontent>";
-		d += "</element>\n";
-	}
-	return d + "</elements>\n</vkt:elementlist>\n";
+	return linked_frames_document(pages, "900", "", 400,
+		"<paragraph><content parastyle=\"[No paragraph style]\">" + escape(table) + "</content></paragraph>");
 }
 
 // Runs the program on the document of rows; seconds, or -1 on failure.

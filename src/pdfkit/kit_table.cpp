@@ -296,20 +296,8 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 		fSplit = split_state();
 	fStartBody = fNextBody;
 	fStartSplit = fSplit;
-	// Body rows placed by earlier fits are not placed again: their flows go,
-	// so a long table holds only the text still to come.
 	bool release = false;
 	opts.get_bool("releasetextflows", release);
-	if (release) {
-		for (auto& c : fCells) {
-			const int last = c.row - 1 + c.rowspan - 1;
-			if (c.flow < 0 || c.row - 1 < h || last >= fNextBody || last >= bodyEnd)
-				continue;
-			if (p.fFlows->valid_flow(c.flow))
-				p.fFlows->delete_flow(c.flow);
-			c.flow = -1;
-		}
-	}
 	auto rows_height = [&](int a, int b) {
 		double s = 0;
 		for (int r = a; r < b; ++r)
@@ -329,6 +317,14 @@ const std::string& kittable::fit(PDF_s& p, double llx, double lly, double urx, d
 		spanEnd[r] = std::max(spanEnd[r], c.row - 1 + c.rowspan);
 		if (returnOf[r].empty())
 			returnOf[r] = c.returnWord;
+		// Body rows placed by earlier fits are not placed again: their flows
+		// go, so a long table holds only the text still to come.
+		const int last = c.row - 1 + c.rowspan - 1;
+		if (release && c.flow >= 0 && c.row - 1 >= h && last < fNextBody && last < bodyEnd) {
+			if (p.fFlows->valid_flow(c.flow))
+				p.fFlows->delete_flow(c.flow);
+			c.flow = -1;
+		}
 	}
 	auto block_end = [&](int r) {
 		int e = r + 1;
