@@ -10,10 +10,6 @@ const char* const kUndef = "##undef##";
 const double kUndefReal = std::numeric_limits<double>::min();
 const int32 kUndefInt = std::numeric_limits<int32>::min();
 
-// The placeholder-marking letter of the adornments keeps the underline group
-// across resets.
-constexpr UInt32 kMarkPlaceholders = 0x80;
-
 bool is_underline_group(PMIID id)
 {
 	return id == IID_IUNDERLINE || id == IID_IUNDERLINE_OFFSET || id == IID_IUNDERLINE_WEIGHT ||
@@ -149,7 +145,8 @@ ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 
 void ctextstyle_data::reset()
 {
-	const bool keepUnderline = gArgs && (gArgs->adornments & kMarkPlaceholders);
+	// Marking placeholders keeps the underline group across resets.
+	const bool keepUnderline = gArgs && (gArgs->adornments & adornment_bit('p'));
 	fLastSpaceAfter.fValue = fSpaceAfter.fValue;
 	for (int32 i = 0; i < kStringCount; ++i)
 		static_cast<cstringval*>(get_property(kStringIDs[i]))->fValue = kUndef;

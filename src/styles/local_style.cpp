@@ -106,9 +106,6 @@ const PMIID kStyleAttributes[] = {IID_IFONTNAME, IID_IFONTFACE, IID_IFONTSIZE, I
 	IID_ILIST_NUMBER_ALIGN, IID_IOVERPRINT_TEXT, IID_IABOVELINE_OVERPRINT, IID_IABOVELINE_GAPOVERPRINT,
 	IID_IBELOWLINE_OVERPRINT, IID_IBELOWLINE_GAPOVERPRINT};
 
-// The placeholder-marking letter of the adornments.
-constexpr UInt32 kMarkPlaceholders = 0x80;
-
 enum RuleField { kOn, kColor, kStroke, kTint, kOffset, kLeftIndent, kRightIndent, kMode, kStrokeType, kGapColor,
 	kGapTint, kKeep, kOverprint, kGapOverprint };
 
@@ -355,7 +352,7 @@ void local_style::apply_rule(ctextmodel* textModel, const cstring& name, const c
 
 void local_style::mark_placeholder(const cstring& value)
 {
-	if (!gArgs || !(gArgs->adornments & kMarkPlaceholders) || !interface_active(IID_IUNDERLINE))
+	if (!gArgs || !(gArgs->adornments & adornment_bit('p')) || !interface_active(IID_IUNDERLINE))
 		return;
 	ctextstyle_data& local = fStyleCascade[kLocal];
 	if (value.empty()) {

@@ -124,10 +124,8 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 	double x2 = ToDouble(bbox.left) + bw - ir;
 	const double y2 = top + bh - ib + yoff;
 	if (frame->fColumns > 1) {
-		const double gutter = ToDouble(frame->fGutter);
-		const double colwidth = ((bw - il - ir) - static_cast<double>(frame->fColumns - 1) * gutter) /
-			static_cast<double>(frame->fColumns);
-		x0 += static_cast<double>(frame->fDrawingColumn) * (gutter + colwidth);
+		const double colwidth = textwrap::column_width(frame, bw - il - ir);
+		x0 += static_cast<double>(frame->fDrawingColumn) * (ToDouble(frame->fGutter) + colwidth);
 		x2 = x0 + colwidth;
 	}
 	double y1 = y0;
@@ -219,10 +217,8 @@ PMReal ctextmodel::calc_height(PDF* p)
 	if (fTextflow != -1) {
 		const PMRect_ bbox = fParent->get_bbox(chierarchy::kInnerPath, nullptr);
 		const PMRect_ insets = fParent->get_insets();
-		double w = ToDouble(bbox.Width()) - ToDouble(insets.left) - ToDouble(insets.right);
-		if (fParent->fColumns > 1)
-			w = (w - static_cast<double>(fParent->fColumns - 1) * ToDouble(fParent->fGutter)) /
-				static_cast<double>(fParent->fColumns);
+		const double w =
+			textwrap::column_width(fParent, ToDouble(bbox.Width()) - ToDouble(insets.left) - ToDouble(insets.right));
 		const double innerH = ToDouble(bbox.Height()) - ToDouble(insets.top) - ToDouble(insets.bottom);
 		const cstring r = PDF_fit_textflow(p, fTextflow, 0, 0, w, innerH + 0.3,
 			" linespreadlimit=120% firstlinedist=ascender blind");

@@ -165,6 +165,14 @@ double text_top(chierarchy* frame)
 	return top;
 }
 
+double column_width(const chierarchy* frame, double inner)
+{
+	if (frame->fColumns <= 1)
+		return inner;
+	const double cols = static_cast<double>(frame->fColumns);
+	return (inner - (cols - 1) * ToDouble(frame->fGutter)) / cols;
+}
+
 double bottom_offset(ctextmodel& story, PDF* p, chierarchy* frame, double most)
 {
 	if (!p || !frame || story.fTextflow == -1 || most <= 0)
@@ -180,9 +188,8 @@ double bottom_offset(ctextmodel& story, PDF* p, chierarchy* frame, double most)
 			const PMRect_ in = frame->get_insets();
 			const double top = text_top(frame);
 			const double inner = ToDouble(bbox.Width()) - ToDouble(in.left) - ToDouble(in.right);
-			const double cols = static_cast<double>(std::max(1L, frame->fColumns));
 			const double x0 = ToDouble(bbox.left) + ToDouble(in.left);
-			const double x2 = x0 + (inner - (cols - 1) * ToDouble(frame->fGutter)) / cols;
+			const double x2 = x0 + column_width(frame, inner);
 			const double y0 = top + ToDouble(in.top);
 			const double y2 = top + ToDouble(bbox.Height()) - ToDouble(in.bottom) + (frame->fFitted ? 0.0 : 0.3);
 			const cstring opts = cstring(" linespreadlimit=120% firstlinedist=ascender blind rewind=1") +

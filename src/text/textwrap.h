@@ -55,6 +55,10 @@ int shape_path(PDF* p, chierarchy* frame, bool& ownOutline);
 // moves up by its height.
 double text_top(chierarchy* frame);
 
+// The width of one of frame's columns when the text has inner points across
+// its insets (all of inner for a frame of one column).
+double column_width(const chierarchy* frame, double inner);
+
 // Bottom alignment in a shaped frame or around wraps: the largest offset,
 // up to most (what a rectangular measure leaves below the text), by which
 // the fit box of frame's first column can move down with all of story's
