@@ -37,15 +37,14 @@ bool is_none(const ccolor* c) { return c && c->fName.tolower() == "none"; }
 
 // The six properties of one side, in the order width, type, colour, tint,
 // gap colour, gap tint, starting at the side's width ID.
-void fill_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID width, PMIID type, PMIID color, PMIID tint,
-	PMIID gapcolor, PMIID gaptint, bool checkOwner)
+void fill_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base, bool checkOwner)
 {
-	sd.set_value(t, r, c, width, stroke_data::kWidth, checkOwner);
-	sd.set_value(t, r, c, type, stroke_data::kType, checkOwner);
-	sd.set_value(t, r, c, color, stroke_data::kCol, checkOwner);
-	sd.set_value(t, r, c, tint, stroke_data::kTint, checkOwner);
-	sd.set_value(t, r, c, gapcolor, stroke_data::kGapCol, checkOwner);
-	sd.set_value(t, r, c, gaptint, stroke_data::kGapTint, checkOwner);
+	sd.set_value(t, r, c, base, stroke_data::kWidth, checkOwner);
+	sd.set_value(t, r, c, base + 1, stroke_data::kType, checkOwner);
+	sd.set_value(t, r, c, base + 2, stroke_data::kCol, checkOwner);
+	sd.set_value(t, r, c, base + 3, stroke_data::kTint, checkOwner);
+	sd.set_value(t, r, c, base + 4, stroke_data::kGapCol, checkOwner);
+	sd.set_value(t, r, c, base + 5, stroke_data::kGapTint, checkOwner);
 	// A colour named "none" draws nothing.
 	if (is_none(sd.col))
 		sd.width = 0;
@@ -53,13 +52,10 @@ void fill_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID width, P
 
 void fill_cell_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base)
 {
-	fill_side(sd, t, r, c, base, base + 1, base + 2, base + 3, base + 4, base + 5, false);
+	fill_side(sd, t, r, c, base, false);
 }
 
-void fill_table_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base)
-{
-	fill_side(sd, t, r, c, base, base + 1, base + 2, base + 3, base + 4, base + 5, true);
-}
+void fill_table_side(stroke_data& sd, ctablemodel* t, PMIID base) { fill_side(sd, t, -1, -1, base, true); }
 
 }  // namespace
 
@@ -262,12 +258,12 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 
 	// The table's outer strokes where they are at least as strong.
 	for (int32 c = 0; c < cols; ++c) {
-		fill_table_side(sdata[idx(0, c) + stroke_data::kTop], table, -1, -1, IID_ITABLE_TOP_STROKE_WIDTH);
-		fill_table_side(sdata[idx(rows - 1, c) + stroke_data::kBottom], table, -1, -1, IID_ITABLE_BOTTOM_STROKE_WIDTH);
+		fill_table_side(sdata[idx(0, c) + stroke_data::kTop], table, IID_ITABLE_TOP_STROKE_WIDTH);
+		fill_table_side(sdata[idx(rows - 1, c) + stroke_data::kBottom], table, IID_ITABLE_BOTTOM_STROKE_WIDTH);
 	}
 	for (int32 r = 0; r < rows; ++r) {
-		fill_table_side(sdata[idx(r, 0) + stroke_data::kLeft], table, -1, -1, IID_ITABLE_LEFT_STROKE_WIDTH);
-		fill_table_side(sdata[idx(r, cols - 1) + stroke_data::kRight], table, -1, -1, IID_ITABLE_RIGHT_STROKE_WIDTH);
+		fill_table_side(sdata[idx(r, 0) + stroke_data::kLeft], table, IID_ITABLE_LEFT_STROKE_WIDTH);
+		fill_table_side(sdata[idx(r, cols - 1) + stroke_data::kRight], table, IID_ITABLE_RIGHT_STROKE_WIDTH);
 	}
 	if (!p)
 		return finish();
