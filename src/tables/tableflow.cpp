@@ -217,6 +217,18 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 	for (int32 j = 0; j <= cols; ++j)
 		xs[static_cast<size_t>(j)] = X(j);
 	for (const int32 i : shown) {
+		// The kit answers the lines of every row it placed: the last body
+		// row's bottom and the footer rows' lines are those it laid out
+		// (rows that grow are as high as their text, not as their stored
+		// height).
+		const double rowTop = Y(i);
+		double rowBottom = 0;
+		if (i == lastBodyRow - 1 && footer == 0)
+			rowBottom = y1;
+		else if (i == header - 1 && firstBodyRow >= 1)
+			rowBottom = Y(firstBodyRow - 1);
+		else
+			rowBottom = Y(i + 1);
 		for (int32 j = 0; j < cols; ++j) {
 			stroke_data* s = rec.sdata + rec.idx(i, j);
 			for (int side = 0; side < 4; ++side) {
@@ -224,17 +236,8 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 				sd.coords_inited = true;
 				sd.l = xs[static_cast<size_t>(j)];
 				sd.r = xs[static_cast<size_t>(j) + 1];
-				sd.t = Y(i);
-				// The kit answers the lines of every row it placed: the last
-				// body row's bottom and the footer rows' lines are those it
-				// laid out (rows that grow are as high as their text, not as
-				// their stored height).
-				if (i == lastBodyRow - 1 && footer == 0)
-					sd.b = y1;
-				else if (i == header - 1 && firstBodyRow >= 1)
-					sd.b = Y(firstBodyRow - 1);
-				else
-					sd.b = Y(i + 1);
+				sd.t = rowTop;
+				sd.b = rowBottom;
 			}
 			if (fState != kExport)
 				continue;
