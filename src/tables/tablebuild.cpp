@@ -191,7 +191,6 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	fGrid = std::make_shared<table_grid>(table);
 	// Held here too: a failed build clears the record while the scope lives.
 	const std::shared_ptr<table_grid> grid = fGrid;
-	const table_grid& g = *grid;
 	const grid_scope scope(grid.get());
 
 	// Alternating strokes of rows (bottom sides) and columns (right sides).
@@ -276,7 +275,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	try {
 		for (int32 ri = 0; ri < rows; ++ri) {
 			const int32 R = ri + 1;
-			crow* row = g.fRows[static_cast<size_t>(ri)];
+			crow* row = row_at(table, ri);
 			bool added = false;
 			const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, this, textModel));
 			if (row->GetKeepWithNext() && joinGroup.empty())
@@ -289,7 +288,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 				const GridArea area = table->GetCellArea(GridAddress(ri, ci));
 				bool grows = false;
 				for (int32 k = area.topRow; k < area.bottomRow && !grows; ++k)
-					grows = g.fRows[static_cast<size_t>(k)]->GetAutoGrow();
+					grows = row_at(table, k)->GetAutoGrow();
 				const stroke_data* s = sdata + idx(ri, ci);
 				const double wL = s[stroke_data::kLeft].get_value(table, stroke_data::kWidth);
 				const double wT = s[stroke_data::kTop].get_value(table, stroke_data::kWidth);
@@ -410,7 +409,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 					opts << "}";
 				}
 				if (!added) {
-					crow* next = ri + 1 < rows ? g.fRows[static_cast<size_t>(ri + 1)] : nullptr;
+					crow* next = ri + 1 < rows ? row_at(table, ri + 1) : nullptr;
 					if (next && (next->GetStartAt() == Tables::eStartNextFrame || next->GetStartAt() == Tables::eStartNextColumn))
 						opts << cstring(nullptr, " return={eStartNextFrame_%d}", static_cast<int>(R));
 				}
