@@ -2,7 +2,6 @@
 
 #include "sdk/calert.h"
 #include "tables/ctablemodel.h"
-#include "tables/ctableface.h"
 
 ClassID ITableUtils::GetCellContentType(const UIDRef& tableRef, const GridAddress& ga)
 {

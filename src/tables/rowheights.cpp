@@ -104,7 +104,7 @@ struct para_fix {
 		}
 		if (atStart)
 			return;
-		const cstring use = name == "__like_body_cells__" ? t->get_surrounding_parastyle(true) : name;
+		const cstring use = name == ctablemodel::kLikeBodyCells ? t->get_surrounding_parastyle(true) : name;
 		created = ctext::style::new_style(story->fUIDRef, "<ParaStyle:" + use + ">", 0, nullptr);
 		if (created)
 			story->fText->fStyles.insert(created, 0);
@@ -227,7 +227,7 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 		cproperty* ps = t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
 		cstring styleName = ps ? ps->write(cproperty::kContent) : cstring();
 		ctextmodel* story = cell->get_textmodel();
-		if (styleName == "__like_body_cells__")
+		if (styleName == ctablemodel::kLikeBodyCells)
 			styleName = t->get_surrounding_parastyle(story != nullptr);
 		const bool empty = !story || !story->fText || blank_text(story->fText->fText);
 		const stroke_data* sd = rec->sdata + rec->idx(r, c);

@@ -37,15 +37,14 @@ bool is_none(const ccolor* c) { return c && c->fName.tolower() == "none"; }
 
 // The six properties of one side, in the order width, type, colour, tint,
 // gap colour, gap tint, starting at the side's width ID.
-void fill_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID width, PMIID type, PMIID color, PMIID tint,
-	PMIID gapcolor, PMIID gaptint, bool checkOwner)
+void fill_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base, bool checkOwner)
 {
-	sd.set_value(t, r, c, width, stroke_data::kWidth, checkOwner);
-	sd.set_value(t, r, c, type, stroke_data::kType, checkOwner);
-	sd.set_value(t, r, c, color, stroke_data::kCol, checkOwner);
-	sd.set_value(t, r, c, tint, stroke_data::kTint, checkOwner);
-	sd.set_value(t, r, c, gapcolor, stroke_data::kGapCol, checkOwner);
-	sd.set_value(t, r, c, gaptint, stroke_data::kGapTint, checkOwner);
+	sd.set_value(t, r, c, base, stroke_data::kWidth, checkOwner);
+	sd.set_value(t, r, c, base + 1, stroke_data::kType, checkOwner);
+	sd.set_value(t, r, c, base + 2, stroke_data::kCol, checkOwner);
+	sd.set_value(t, r, c, base + 3, stroke_data::kTint, checkOwner);
+	sd.set_value(t, r, c, base + 4, stroke_data::kGapCol, checkOwner);
+	sd.set_value(t, r, c, base + 5, stroke_data::kGapTint, checkOwner);
 	// A colour named "none" draws nothing.
 	if (is_none(sd.col))
 		sd.width = 0;
@@ -53,13 +52,10 @@ void fill_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID width, P
 
 void fill_cell_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base)
 {
-	fill_side(sd, t, r, c, base, base + 1, base + 2, base + 3, base + 4, base + 5, false);
+	fill_side(sd, t, r, c, base, false);
 }
 
-void fill_table_side(stroke_data& sd, ctablemodel* t, int32 r, int32 c, PMIID base)
-{
-	fill_side(sd, t, r, c, base, base + 1, base + 2, base + 3, base + 4, base + 5, true);
-}
+void fill_table_side(stroke_data& sd, ctablemodel* t, PMIID base) { fill_side(sd, t, -1, -1, base, true); }
 
 }  // namespace
 
@@ -195,7 +191,6 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	fGrid = std::make_shared<table_grid>(table);
 	// Held here too: a failed build clears the record while the scope lives.
 	const std::shared_ptr<table_grid> grid = fGrid;
-	const table_grid& g = *grid;
 	const grid_scope scope(grid.get());
 
 	// Alternating strokes of rows (bottom sides) and columns (right sides).
@@ -262,12 +257,12 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 
 	// The table's outer strokes where they are at least as strong.
 	for (int32 c = 0; c < cols; ++c) {
-		fill_table_side(sdata[idx(0, c) + stroke_data::kTop], table, -1, -1, IID_ITABLE_TOP_STROKE_WIDTH);
-		fill_table_side(sdata[idx(rows - 1, c) + stroke_data::kBottom], table, -1, -1, IID_ITABLE_BOTTOM_STROKE_WIDTH);
+		fill_table_side(sdata[idx(0, c) + stroke_data::kTop], table, IID_ITABLE_TOP_STROKE_WIDTH);
+		fill_table_side(sdata[idx(rows - 1, c) + stroke_data::kBottom], table, IID_ITABLE_BOTTOM_STROKE_WIDTH);
 	}
 	for (int32 r = 0; r < rows; ++r) {
-		fill_table_side(sdata[idx(r, 0) + stroke_data::kLeft], table, -1, -1, IID_ITABLE_LEFT_STROKE_WIDTH);
-		fill_table_side(sdata[idx(r, cols - 1) + stroke_data::kRight], table, -1, -1, IID_ITABLE_RIGHT_STROKE_WIDTH);
+		fill_table_side(sdata[idx(r, 0) + stroke_data::kLeft], table, IID_ITABLE_LEFT_STROKE_WIDTH);
+		fill_table_side(sdata[idx(r, cols - 1) + stroke_data::kRight], table, IID_ITABLE_RIGHT_STROKE_WIDTH);
 	}
 	if (!p)
 		return finish();
@@ -280,7 +275,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	try {
 		for (int32 ri = 0; ri < rows; ++ri) {
 			const int32 R = ri + 1;
-			crow* row = g.fRows[static_cast<size_t>(ri)];
+			crow* row = row_at(table, ri);
 			bool added = false;
 			const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, this, textModel));
 			if (row->GetKeepWithNext() && joinGroup.empty())
@@ -293,7 +288,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 				const GridArea area = table->GetCellArea(GridAddress(ri, ci));
 				bool grows = false;
 				for (int32 k = area.topRow; k < area.bottomRow && !grows; ++k)
-					grows = g.fRows[static_cast<size_t>(k)]->GetAutoGrow();
+					grows = row_at(table, k)->GetAutoGrow();
 				const stroke_data* s = sdata + idx(ri, ci);
 				const double wL = s[stroke_data::kLeft].get_value(table, stroke_data::kWidth);
 				const double wT = s[stroke_data::kTop].get_value(table, stroke_data::kWidth);
@@ -414,7 +409,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 					opts << "}";
 				}
 				if (!added) {
-					crow* next = ri + 1 < rows ? g.fRows[static_cast<size_t>(ri + 1)] : nullptr;
+					crow* next = ri + 1 < rows ? row_at(table, ri + 1) : nullptr;
 					if (next && (next->GetStartAt() == Tables::eStartNextFrame || next->GetStartAt() == Tables::eStartNextColumn))
 						opts << cstring(nullptr, " return={eStartNextFrame_%d}", static_cast<int>(R));
 				}

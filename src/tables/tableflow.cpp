@@ -217,6 +217,18 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 	for (int32 j = 0; j <= cols; ++j)
 		xs[static_cast<size_t>(j)] = X(j);
 	for (const int32 i : shown) {
+		// The kit answers the lines of every row it placed: the last body
+		// row's bottom and the footer rows' lines are those it laid out
+		// (rows that grow are as high as their text, not as their stored
+		// height).
+		const double rowTop = Y(i);
+		double rowBottom = 0;
+		if (i == lastBodyRow - 1 && footer == 0)
+			rowBottom = y1;
+		else if (i == header - 1 && firstBodyRow >= 1)
+			rowBottom = Y(firstBodyRow - 1);
+		else
+			rowBottom = Y(i + 1);
 		for (int32 j = 0; j < cols; ++j) {
 			stroke_data* s = rec.sdata + rec.idx(i, j);
 			for (int side = 0; side < 4; ++side) {
@@ -224,17 +236,8 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 				sd.coords_inited = true;
 				sd.l = xs[static_cast<size_t>(j)];
 				sd.r = xs[static_cast<size_t>(j) + 1];
-				sd.t = Y(i);
-				// The kit answers the lines of every row it placed: the last
-				// body row's bottom and the footer rows' lines are those it
-				// laid out (rows that grow are as high as their text, not as
-				// their stored height).
-				if (i == lastBodyRow - 1 && footer == 0)
-					sd.b = y1;
-				else if (i == header - 1 && firstBodyRow >= 1)
-					sd.b = Y(firstBodyRow - 1);
-				else
-					sd.b = Y(i + 1);
+				sd.t = rowTop;
+				sd.b = rowBottom;
 			}
 			if (fState != kExport)
 				continue;
@@ -265,17 +268,33 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 	// A blind fit (a nested table measured on the scratch canvas) draws
 	// nothing: no edges and no graphic cells either.
 	const int levels = blind ? 0 : gArgs && (gArgs->adornments & kAdornCellEdges) ? 2 : 1;
+	// The area of the cell at each shown position, found once for all the
+	// passes below.
+	auto areas_of = [&](const std::vector<int32>& rowsShown) {
+		std::vector<GridArea> out;
+		if (levels == 0)
+			return out;
+		out.reserve(rowsShown.size() * static_cast<size_t>(std::max<int32>(cols, 0)));
+		for (const int32 i : rowsShown)
+			for (int32 j = 0; j < cols; ++j) {
+				ccell* cell = cell_at(table, i, j);
+				out.push_back(cell && cell->IsAnchor()
+						? GridArea(GridAddress(i, j), cell->GetSpan())
+						: table->GetCellArea(table->FindCellAnchor(GridAddress(i, j), -1)));
+			}
+		return out;
+	};
+	const std::vector<GridArea> bodyAreas = areas_of(bodyShown), frameAreas = areas_of(frameShown);
 	for (int level = 0; level < levels; ++level)
 		for (stroke_data::DrawAlt mode : { stroke_data::kYes, stroke_data::kNo })
 			for (int run = 0; run < 2; ++run) {
 				const bool horizontalRun = (order == 2) == (run == 0);
 				for (int pass = 0; pass < 2; ++pass) {
+					const std::vector<GridArea>& areas = pass == 0 ? bodyAreas : frameAreas;
+					size_t k = 0;
 					for (const int32 i : pass == 0 ? bodyShown : frameShown) {
 						for (int32 j = 0; j < cols; ++j) {
-							ccell* cell = cell_at(table, i, j);
-							const GridArea area = cell && cell->IsAnchor()
-								? GridArea(GridAddress(i, j), cell->GetSpan())
-								: table->GetCellArea(table->FindCellAnchor(GridAddress(i, j), -1));
+							const GridArea& area = areas[k++];
 							stroke_data* s = rec.sdata + rec.idx(i, j);
 							if (horizontalRun) {
 								if (area.topRow == i && !(pass == 0 && header > 0 && i == firstBodyRow - 1))

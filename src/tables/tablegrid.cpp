@@ -11,7 +11,6 @@ table_grid::table_grid(ctablemodel* t) : fTable(t)
 	if (!t)
 		return;
 	for (crow* row = t->FirstRow(); row; row = t->NextRow()) {
-		fRows.push_back(row);
 		std::vector<ccell*> line;
 		clist_iterator<ccell> it(&row->cells);
 		for (ccell* c = it.first(); c; c = it.next())
@@ -36,10 +35,4 @@ ccell* cell_at(ctablemodel* t, int32 r, int32 c)
 	return t ? t->GetCell(r, c) : nullptr;
 }
 
-crow* row_at(ctablemodel* t, int32 r)
-{
-	const table_grid* g = stScope ? stScope->fGrid : nullptr;
-	if (g && g->fTable == t)
-		return r >= 0 && static_cast<size_t>(r) < g->fRows.size() ? g->fRows[static_cast<size_t>(r)] : nullptr;
-	return t ? t->GetRow(r) : nullptr;
-}
+crow* row_at(ctablemodel* t, int32 r) { return t ? t->GetRow(r) : nullptr; }

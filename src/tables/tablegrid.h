@@ -1,10 +1,10 @@
 #pragma once
-// An index of a table's rows and cells, so that the table drawing finds the
-// cell at (r, c) in constant time (the table's own lookup walks its row
-// list). A table record keeps the index of its table from its building to
-// its end; while a grid_scope of it lives, cell_at and row_at answer from
-// it. The table must not change meanwhile (it does not while it is built
-// and placed).
+// An index of a table's cells, so that the table drawing finds the cell at
+// (r, c) in constant time (the table's own lookup walks the cells of the
+// row). A table record keeps the index of its table from its building to
+// its end; while a grid_scope of it lives, cell_at answers from it. The
+// table must not change meanwhile (it does not while it is built and
+// placed). Rows come from the table's own row index (row_at).
 //
 // Threads: main thread only (the open scope is a file static).
 
@@ -20,7 +20,6 @@ class table_grid {
 public:
 	explicit table_grid(ctablemodel* t);
 	ctablemodel* fTable;
-	std::vector<crow*> fRows;
 	std::vector<std::vector<ccell*>> fCells;
 };
 
@@ -36,11 +35,10 @@ private:
 	const table_grid* fGrid;
 	grid_scope* fOuter;
 	friend ccell* cell_at(ctablemodel* t, int32 r, int32 c);
-	friend crow* row_at(ctablemodel* t, int32 r);
 };
 
 // The cell at (r, c) of t, through an open scope of t when there is one;
 // null outside the grid.
 ccell* cell_at(ctablemodel* t, int32 r, int32 c);
-// The row r of t, the same way; null.
+// The row r of t (the table's row index); null.
 crow* row_at(ctablemodel* t, int32 r);
