@@ -135,6 +135,31 @@ int64_t cinterpreter::new_string(const std::string& text)
 	return fSpace->alloc_object(kStringObject, static_cast<int64_t>(fStrings.size() - 1));
 }
 
+int64_t cinterpreter::alloc(alloc_type type, void* data, scriptspace::deleter_fn freeit)
+{
+	if (!fSpace || !data)
+		return 0;
+	const int64_t h = fSpace->track(type, data, freeit);
+	if (!h)
+		error(MEMERR);
+	return h;
+}
+
+int64_t cinterpreter::handle_of(alloc_type type, void* data) { return fSpace && data ? fSpace->handle_of(type, data) : 0; }
+
+void cinterpreter::release(alloc_type type, void* data, bool /*mustDeleteData*/, bool suppressAutoDelete)
+{
+	const int64_t h = handle_of(type, data);
+	if (!h)
+		return;
+	if (suppressAutoDelete)
+		fSpace->hand_over(h);
+	else
+		fSpace->release(h);
+}
+
+void cinterpreter::globalize(alloc_type type, void* data) { release(type, data, false, true); }
+
 bool cinterpreter::global_text(const std::string& name, std::string& out)
 {
 	out.clear();

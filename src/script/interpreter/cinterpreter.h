@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/interpreter/alloctypes.h"
 #include "script/interpreter/scriptspace.h"
 #include "script/interpreter/tokenizer.h"
 
@@ -34,8 +35,6 @@ namespace script {
 // Type codes of values.
 enum valtype : uint8_t { int_ = 0, float_ = 1, char_ = 2, string_ = 3, cstring_ = 4, none_ = 255 };
 
-// Kinds of object entries the interpreter itself makes.
-enum objectkind : int { kFunctionObject = 1, kStringObject = 2 };
 
 class cinterpreter;
 class callargs;
@@ -48,6 +47,12 @@ struct INTRINSIC {
 	const char* name;
 	builtin_fn fn;
 	uint8_t type;
+};
+
+// One module's built-in table.
+struct rowtable {
+	const INTRINSIC* rows;
+	size_t count;
 };
 
 // The arguments of one built-in call, bounded by their count: a missing
@@ -134,6 +139,25 @@ public:
 	std::string* string_object(int64_t handle);
 	// A new String object holding text; its handle.
 	int64_t new_string(const std::string& text);
+
+	// Objects built-ins hand to the script. alloc registers an object of a
+	// kind with the function that frees it and answers its handle (an object
+	// already registered under that kind keeps its handle); the run frees
+	// what is still registered when it ends.
+	int64_t alloc(alloc_type type, void* data, scriptspace::deleter_fn freeit);
+	template <class T>
+	int64_t alloc(alloc_type type, T* data)
+	{
+		return alloc(type, data, [](void* p) { delete static_cast<T*>(p); });
+	}
+	// Ends the registration of data under that kind: the object is freed
+	// unless suppressAutoDelete is set (its new owner frees it then).
+	// Nothing for an object not registered under that kind.
+	void release(alloc_type type, void* data, bool mustDeleteData, bool suppressAutoDelete);
+	// Ends the registration without freeing: the object outlives the run.
+	void globalize(alloc_type type, void* data);
+	// The handle data is registered under with that kind; 0 for none.
+	int64_t handle_of(alloc_type type, void* data);
 
 	// The outcome of the latest run (process-wide).
 	static int stErr;

@@ -1,23 +1,41 @@
 #include "script/interpreter/cscript.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "sdk/calert.h"
 #include "script/interpreter/strformat.h"
+#include "script/runtime/rows.h"
 
 namespace script {
 
 cscript* gScript = nullptr;
 
-const INTRINSIC cscript::stIntrinsics[] = {
+namespace {
+
+const INTRINSIC kFormatRows[] = {
 	{"display", SI_display, int_},
 	{"printf", SI_display, int_},
 	{"format", SI_format, string_},
 	{"sprintf", SI_format, string_},
-	{nullptr, nullptr, int_},
 };
+
+}  // namespace
+
+const rowtable kHostRows = {kFormatRows, std::size(kFormatRows)};
+
+const std::vector<INTRINSIC>& cscript::intrinsics()
+{
+	static const std::vector<INTRINSIC> rows = [] {
+		std::vector<INTRINSIC> all;
+		for (const rowtable* t : module_rows())
+			all.insert(all.end(), t->rows, t->rows + t->count);
+		return all;
+	}();
+	return rows;
+}
 
 namespace {
 
@@ -50,7 +68,7 @@ int include_file(const std::string& path, std::string& text, std::string& errmes
 cscript::cscript(int min_script_space, const std::string& name, int32_t id)
 	: cinterpreter(min_script_space, name, id), fLastGScript(gScript)
 {
-	set_intrinsics(stIntrinsics, sizeof stIntrinsics / sizeof stIntrinsics[0] - 1);
+	set_intrinsics(intrinsics().data(), intrinsics().size());
 	error_handler = [](const std::string& n, int32_t i, int code, const std::string& descr, int line) {
 		stErrDescr = errstring(n, i, code, descr, line);
 		CAlert::ErrorAlert(cstring(stErrDescr));

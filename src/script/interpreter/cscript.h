@@ -7,6 +7,7 @@
 // cinterpreter::stErrDescr.
 
 #include <string>
+#include <vector>
 
 #include "script/interpreter/cinterpreter.h"
 
@@ -29,9 +30,9 @@ public:
 	// outcome of the latest run. id -120456 marks an include.
 	static void dump_script(int32_t id, const std::string& name, const std::string& content);
 
-	// The table of built-ins every host installs, ended by a row without a
-	// function.
-	static const INTRINSIC stIntrinsics[];
+	// The table of built-ins every host installs: the rows of every script
+	// module, in module order (of two rows of one name the later wins).
+	static const std::vector<INTRINSIC>& intrinsics();
 
 private:
 	cscript* fLastGScript;

@@ -10,7 +10,7 @@ constexpr uint64_t kSlotBits = 20, kGenBits = 11;
 constexpr uint64_t kMaxSlots = uint64_t{1} << kSlotBits;
 constexpr uint16_t kGenMask = (1u << kGenBits) - 1;
 
-int64_t handle_of(uint32_t slot, uint16_t gen)
+int64_t make_handle(uint32_t slot, uint16_t gen)
 {
 	return static_cast<int64_t>((uint64_t{slot} << (32 + kGenBits)) | (uint64_t{gen} << 32));
 }
@@ -34,7 +34,7 @@ int64_t scriptspace::make(entry*& e)
 	if (e->gen == 0)
 		e->gen = 1;
 	++fLive;
-	return handle_of(slot, e->gen);
+	return make_handle(slot, e->gen);
 }
 
 int64_t scriptspace::alloc(size_t size)
@@ -125,6 +125,12 @@ int64_t scriptspace::track(int objectKind, void* object, deleter_fn deleter)
 		fTracked.emplace(std::make_pair(object, objectKind), h);
 	}
 	return h;
+}
+
+int64_t scriptspace::handle_of(int objectKind, void* object) const
+{
+	const auto it = fTracked.find({object, objectKind});
+	return it == fTracked.end() ? 0 : it->second;
 }
 
 void* scriptspace::tracked(int64_t handle, int objectKind)

@@ -47,6 +47,8 @@ public:
 	void* tracked(int64_t handle, int objectKind);
 	// Ends the entry without freeing the object (its new owner frees it).
 	void hand_over(int64_t handle);
+	// The handle object is tracked under with that kind; 0 for none.
+	int64_t handle_of(int objectKind, void* object) const;
 
 	~scriptspace();
 	scriptspace() = default;

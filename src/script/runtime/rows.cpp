@@ -1,0 +1,13 @@
+#include "script/runtime/rows.h"
+
+namespace script {
+
+const std::vector<const rowtable*>& module_rows()
+{
+	static const std::vector<const rowtable*> tables = {
+		&kHostRows,
+	};
+	return tables;
+}
+
+}  // namespace script
