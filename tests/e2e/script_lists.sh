@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Script value types run with -e: integer lists and their XML form, the panel
+# answers, float lists, record ids, rectangles and the ownership of list
+# entries. Each row: name, the script (a body without "main" goes inside
+# "int main () { ... return 0; }"), then lines the output must hold.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+setup
+
+row() {
+	local name=$1 body=$2
+	shift 2
+	[[ $body == *"main ("* ]] || body="int main () { $body return 0; }"
+	printf '%s\n' "$body" >"$W/$name.c"
+	vomra -i "$src/examples/one-page.vezi" -e "$W/$name.c" -o "$W/o.pdf"
+	check "$name: exit 0" test "$rc" = 0
+	check "$name: no sanitizer report" hasnt "Sanitizer"
+	local t
+	for t in "$@"; do
+		check "$name: has '$t'" grep -qxF -- "$t" "$W/log"
+	done
+}
+
+row booleans 'List l = list::alloc (); List r; list::append (l, 1); list::append (l, 0);
+	printf ("%s\n", list::to_xml (l, 0, 0, 1));
+	r = list::from_xml ("<r><item>True</item><item>yes</item></r>", 1);
+	printf ("%d %d %d\n", list::length (r), list::first (r), list::next (r));' \
+	'<booleans xsi:type="cscript-booleans" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xs="http://www.w3.org/2001/XMLSchema"><item>true</item><item>false</item></booleans>' \
+	'2 1 0'
+row integers 'List l = list::from_xml ("<x a=\"1\"><item>0x1F</item><item>12.7</item><item> 3</item><b><item>9</item></b><item>-2</item></x>");
+	printf ("%d:", list::length (l)); printf ("%d,%d,%d,%d\n", list::get (l, 0), list::get (l, 1), list::get (l, 2), list::get (l, 3));
+	printf ("%s\n", list::to_xml (l)); printf ("%s\n", list::to_xml (list::from_xml ("not xml")));' \
+	'4:31,12,0,-2' \
+	'<integers xsi:type="cscript-integers" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xs="http://www.w3.org/2001/XMLSchema"><item>31</item><item>12</item><item>0</item><item>-2</item></integers>' \
+	'<integers xsi:type="cscript-integers" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xs="http://www.w3.org/2001/XMLSchema"/>'
+row autoload 'printf ("%d %d %d\n", list::set_autoload (3, 0), list::set_autoload (3, 0), list::get_autoload ());
+	printf ("%d %d %d\n", list::open_tree (3), list::open_tree (3, 0), list::open_tree (5, 0));' \
+	'1 0 0' '1115 0 311'
+row floats 'FloatList e = floatlist::alloc (); FloatList li = floatlist::alloc ();
+	printf ("%d\n", floatlist::first (e) > 1000000.0);
+	floatlist::append (li, 1.5); floatlist::append (li, 2.0); floatlist::append (li, 1.5);
+	printf ("%d ", floatlist::get_pos (li, 1.5)); printf ("%d ", floatlist::next (li) > 1000000.0); printf ("%f\n", floatlist::prev (li));
+	printf ("%f %d\n", floatlist::remove (li, 1.5), floatlist::length (li));
+	printf ("%s\n", floatlist::to_xml (li));' \
+	'1' '2 1 1.5000' '1.5000 2' \
+	'<floats xsi:type="cscript-floats" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xs="http://www.w3.org/2001/XMLSchema"><item>2.000000</item><item>1.500000</item></floats>'
+
+finish
