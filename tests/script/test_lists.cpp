@@ -1,0 +1,114 @@
+// Script value types through script runs: integer, float, id and rectangle
+// lists, each case a script body and the output it prints.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/interpreter/cscript.h"
+#include "sdk/calert.h"
+
+using namespace script;
+
+namespace {
+
+struct listcase {
+	const char* body;
+	const char* out;
+};
+
+std::string run_body(const std::string& body)
+{
+	CAlert::SetShowAlerts(false);
+	CAlert::SetLogAlerts(false);
+	cscript s(1 << 16, "", -2000);
+	s.error_handler = [](const std::string&, int32_t, int, const std::string& d, int) { cinterpreter::stErrDescr = d; };
+	testing::internal::CaptureStdout();
+	const bool ok = s.run("int main () { " + body + " return 0; }", false);
+	std::string out = testing::internal::GetCapturedStdout();
+	return ok ? out : out + "[error " + cinterpreter::stErrDescr + "]";
+}
+
+void run_cases(const listcase* cases, size_t n)
+{
+	for (size_t i = 0; i < n; ++i)
+		EXPECT_EQ(run_body(cases[i].body), cases[i].out) << cases[i].body;
+}
+
+}  // namespace
+
+TEST(ScriptLists, Integers)
+{
+	const listcase cases[] = {
+		// the clist cursor: past the end at first
+		{"List l = list::alloc (); list::append (l, 10); list::append (l, 20); list::append (l, 30);"
+		 "printf (\"%d %d \", list::next (l), list::prev (l));"
+		 "printf (\"%d %d %d %d %d %d\", list::first (l), list::next (l), list::next (l), list::next (l), list::next (l), "
+		 "list::prev (l));",
+			"0 30 10 20 30 0 0 30"},
+		{"List l = list::alloc (); printf (\"%d %d %d %d\", list::first (l), list::last (l), list::first (0), list::get (0, 1));",
+			"0 0 0 -1"},
+		{"List l = list::alloc (); list::append (l, 1); list::append (l, 2); list::append (l, 3);"
+		 "printf (\"%d %d \", list::get (l, 5), list::get (l, 5, 1)); printf (\"%d \", list::next (l));"
+		 "printf (\"%d %d \", list::get_pos (l, 9, 1), list::next (l)); printf (\"%d\", list::get_pos (l, 3));",
+			"0 0 2 -1 2 2"},
+		{"List l = list::alloc (); list::append (l, 1); list::insert (l, 7, -5); list::insert (l, 8, 99); list::insert (l, 9, 0);"
+		 "printf (\"%s\", list::to_xml (l, \"r\", \"t\"));",
+			"<r xsi:type=\"t\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+			"xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><item>9</item><item>1</item><item>7</item><item>8</item></r>"},
+		{"List l = list::alloc (); list::append (l, 5); list::append (l, 1); list::append (l, 5);"
+		 "printf (\"%d %d %d \", list::remove (l, 5), list::length (l), list::remove (l, 9, 0));"
+		 "printf (\"%d %d %d\", list::remove_pos (l, -1), list::remove_pos (l, 1), list::remove_pos (l, 0));",
+			"1 1 0 0 0 1"},
+		{"List l = list::alloc (); list::append (l, 3); list::append (l, -1); list::append (l, 2); list::sort (l, 1);"
+		 "printf (\"%d %d %d \", list::first (l), list::next (l), list::next (l)); list::sort (l);"
+		 "printf (\"%d %d %d\", list::prev (l), list::first (l), list::sort (0));",
+			"3 2 -1 0 -1 -1"},
+		{"List l = list::new (3, 7); printf (\"%d \", list::new (42));"
+		 "printf (\"%d %d %d %d\", list::classid (l), list::index (l), list::complete (l), list::length (l));",
+			"0 3 1 1 0"},
+		{"List l = list::alloc (); char b[8]; list::append (l, 42);"
+		 "printf (\"%d \", list::gettext (l, 0, \"\", b)); printf (\"%s %d %f %d\", list::gettext (l, 0, \"x\", b), "
+		 "list::getint (l, 0, \"x\"), list::getfloat (l, 0, \"x\"), list::getint (l, 3, \"x\"));",
+			"0 42 42 42.0000 0"},
+		{"List a = list::alloc (); List b = list::alloc (); list::append (a, 1); list::append (b, 2);"
+		 "printf (\"%d %d \", list::add_all (a, b, 1), list::add_all (a)); list::add_all (a, a);"
+		 "printf (\"%d %d %d\", list::length (a), list::length (b), list::get (a, 3));",
+			"0 1115 4 0 2"},
+		{"List l = list::alloc (); list::release (l); printf (\"%d %d\", list::length (l), list::append (l, 1));", "0 0"},
+		// the 64-bit list: a cursor position from 0
+		{"List64 l = list64::alloc (); list64::append (l, 10); list64::append (l, 20); list64::append (l, 30);"
+		 "printf (\"%d %d %d %d \", list64::next (l), list64::first (l), list64::last (l), list64::next (l));"
+		 "printf (\"%d %d %d\", list64::prev (l), list64::get (l, 5, 1), list64::get_pos (l, 20));",
+			"20 10 30 0 30 0 1"},
+		{"List64 l = list64::alloc (); printf (\"%d %d %d \", list64::first (l), list64::last (l), list64::prev (l));"
+		 "list64::append (l, 2); list64::append (l, 9); list64::append (l, 2); list64::sort (l, 1);"
+		 "printf (\"%d %d %d %d\", list64::get (l, 0), list64::remove (l, 2), list64::length (l), list64::open_tree (3));",
+			"0 0 0 9 1 1 1115"},
+	};
+	run_cases(cases, std::size(cases));
+}
+
+TEST(ScriptLists, Floats)
+{
+	const listcase cases[] = {
+		{"FloatList l = floatlist::alloc (); printf (\"%d %d\", floatlist::first (l) == floatlist::last (0), "
+		 "floatlist::get (l, 0) > 1000000.0);",
+			"1 1"},
+		{"FloatList l = floatlist::alloc (); floatlist::append (l, 1.0); floatlist::append (l, 3.0); floatlist::append (l, 2.0);"
+		 "printf (\"%f \", floatlist::insert (l, 0, 4.0)); printf (\"%f %f \", floatlist::remove_pos (l, 7), "
+		 "floatlist::remove_pos (l, -1)); printf (\"%f \", floatlist::remove_pos (l, 0)); floatlist::sort (l, 1);"
+		 "printf (\"%s\", floatlist::to_xml (l, \"v\"));",
+			"4.0000 0.0000 0.0000 4.0000 <v xsi:type=\"cscript-floats\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+			"xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><item>3.000000</item><item>2.000000</item><item>1.000000</item></v>"},
+		{"FloatList l = floatlist::from_xml (\"<f><item>0.1</item><item>x</item></f>\"); FloatList m = floatlist::alloc ();"
+		 "printf (\"%d %d \", floatlist::add_all (m, l, 1), floatlist::add_all (m)); printf (\"%d %d \", floatlist::length (m), "
+		 "floatlist::length (l)); printf (\"%s\", floatlist::to_xml (m, 0, \"x\"));",
+			"0 -1 2 0 <floats xsi:type=\"x\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+			"xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><item>0.100000</item><item>0.000000</item></floats>"},
+		{"FloatList l = floatlist::alloc (); floatlist::append (l, 2); printf (\"%f %d %d\", floatlist::get (l, 0), "
+		 "floatlist::insert (l, 1) > 1000000.0, floatlist::clear (l) + floatlist::length (l));",
+			"2.0000 1 1"},
+	};
+	run_cases(cases, std::size(cases));
+}
