@@ -46,5 +46,16 @@ row floats 'FloatList e = floatlist::alloc (); FloatList li = floatlist::alloc (
 	printf ("%s\n", floatlist::to_xml (li));' \
 	'1' '2 1 1.5000' '1.5000 2' \
 	'<floats xsi:type="cscript-floats" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xs="http://www.w3.org/2001/XMLSchema"><item>2.000000</item><item>1.500000</item></floats>'
+row rects 'Rect r = rect::alloc (10.0); Rect a = rect::alloc (0.0, 0.0, -1.0, -1.0); Rect b = rect::alloc (10.0, 10.0, 20.0, 20.0);
+	printf ("%f %f %d %d\n", rect::right (r), rect::bottom (r), rect::contains_point (r, 10.0, 5.0), rect::contains (r, r));
+	rect::union_ (r, a, b); printf ("%f %f %f %f\n", rect::left (r), rect::top (r), rect::right (r), rect::bottom (r));' \
+	'10.0000 10.0000 1 1' '10.0000 10.0000 20.0000 20.0000'
+# Rectangles taken out of a list belong to the run; one the list frees reads
+# as missing afterwards.
+row rect_owners 'RectList l = rectlist::alloc (); Rect r = rect::alloc (1.0); Rect e; Rect k;
+	rectlist::append (l, r); rectlist::append (l, r); rectlist::append_by_value (l, 0.0, 0.0, 5.0, 5.0);
+	e = rectlist::remove (l, r); k = rectlist::get (l, 0); printf ("%d %f ", rectlist::length (l), rect::right (e));
+	rectlist::release (l); printf ("%f %f\n", rect::right (e), rect::right (k));' \
+	'2 1.0000 1.0000 0.0000'
 
 finish

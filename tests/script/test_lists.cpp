@@ -17,22 +17,23 @@ struct listcase {
 	const char* out;
 };
 
-std::string run_body(const std::string& body)
+// Runs body as main's, after prelude (functions the cases share).
+std::string run_body(const std::string& body, const std::string& prelude)
 {
 	CAlert::SetShowAlerts(false);
 	CAlert::SetLogAlerts(false);
 	cscript s(1 << 16, "", -2000);
 	s.error_handler = [](const std::string&, int32_t, int, const std::string& d, int) { cinterpreter::stErrDescr = d; };
 	testing::internal::CaptureStdout();
-	const bool ok = s.run("int main () { " + body + " return 0; }", false);
+	const bool ok = s.run(prelude + "int main () { " + body + " return 0; }", false);
 	std::string out = testing::internal::GetCapturedStdout();
 	return ok ? out : out + "[error " + cinterpreter::stErrDescr + "]";
 }
 
-void run_cases(const listcase* cases, size_t n)
+void run_cases(const listcase* cases, size_t n, const std::string& prelude = std::string())
 {
 	for (size_t i = 0; i < n; ++i)
-		EXPECT_EQ(run_body(cases[i].body), cases[i].out) << cases[i].body;
+		EXPECT_EQ(run_body(cases[i].body, prelude), cases[i].out) << cases[i].body;
 }
 
 }  // namespace
@@ -111,4 +112,45 @@ TEST(ScriptLists, Floats)
 			"2.0000 1 1"},
 	};
 	run_cases(cases, std::size(cases));
+}
+
+TEST(ScriptLists, Rects)
+{
+	// P prints a rectangle's edges.
+	const std::string P = "int p (Rect r) { printf (\"%.0f %.0f %.0f %.0f|\", rect::left (r), rect::top (r), rect::right (r), "
+	                      "rect::bottom (r)); return 0; } ";
+	const listcase cases[] = {
+		{"p (rect::alloc (10.0)); p (rect::alloc (10.0, 20.0)); p (rect::alloc ()); printf (\"%d %d\", rect::alloc (1.0, 2.0, 3.0), "
+		 "rect::alloc (1.0, 2.0, 3.0, 4.0, 5.0));",
+			"0 0 10 10|0 0 10 20|0 0 0 0|0 0"},
+		{"Rect r = rect::alloc (0.0, 0.0, 100.0, 50.0); Rect q = rect::clone (r); rect::inset (r, 5.0, 5.0); p (r);"
+		 "rect::inset (q, -5.0, -5.0); p (q); rect::center_on (q, 200.0, 100.0); p (q); printf (\"%f %f\", "
+		 "rect::aspect_ratio (r), rect::aspect_ratio (rect::alloc (0.0, 10.0)));",
+			"5 5 95 45|-5 -5 105 55|145 70 255 130|0.4444 0.0000"},
+		{"Rect a = rect::alloc (0.0, 0.0, 10.0, 10.0); Rect b = rect::alloc (10.0, 0.0, 20.0, 10.0); Rect d = rect::alloc (1.0);"
+		 "printf (\"%d %d \", rect::intersect (a, b), rect::intersection (d, a, b)); p (d); rect::union_ (d, b, rect::clone ()); "
+		 "p (d); printf (\"%d %d %d\", rect::intersection (d, a), rect::union_ (d, a, 0), rect::intersect (a, 0));",
+			"1 0 0 0 0 0|10 0 20 10|1115 -1 0"},
+		{"Rect a = rect::alloc (0.0, 0.0, 10.0, 10.0); printf (\"%f %f %f %d %d\", rect::distance_to (a, 5.0, 5.0), "
+		 "rect::distance_to (a, 20.0, 0.0), rect::area (rect::alloc (-2.0, 3.0)), rect::contains_point (a, 10.0, 10.0), "
+		 "rect::contains_point (a, 10.1, 0.0));",
+			"7.0711 10.0000 -6.0000 1 0"},
+		{"Rect a = rect::alloc (2.0); printf (\"%d %d %d \", rect::set_left (a, 1.0), rect::set_width (a), rect::set_top (0, 1.0)); "
+		 "rect::set_height (a, 5.0); rect::move_rel (a, 1.0, 1.0); p (a); rect::move_to (a, 0, 0); p (a); "
+		 "printf (\"%f %f %d\", rect::xcenter (a), rect::ycenter (a), rect::move_to (a, 1.0));",
+			"0 1115 -1 2 1 3 6|0 0 1 5|0.5000 2.5000 1115"},
+		// lists: search by value, removal to the run, bounding box
+		{"RectList l = rectlist::alloc (); Rect r = rect::alloc (1.0); Rect b = rect::alloc (9.0);"
+		 "rectlist::append (l, r); rectlist::insert (l, 0, b); rectlist::append (l, r); rectlist::insert_by_value (l, -3, 0.0, 0.0, 0.0, 0.0);"
+		 "printf (\"%d %d %d \", rectlist::length (l), rectlist::get_pos (l, r), rectlist::get_pos_by_value (l, 0.0, 0.0, 9.0, 9.0));"
+		 "printf (\"%d %d \", rectlist::next (l), rectlist::bbox (l, b)); p (b); p (rectlist::remove_pos (l, 1));"
+		 "printf (\"%d %d %d\", rectlist::length (l), rectlist::remove_pos (l, 3), rectlist::remove_by_value (l, 0.0, 0.0, 9.0, 9.0) != 0);",
+			"4 2 0 0 0 0 0 9 9|0 0 1 1|3 0 1"},
+		{"RectList l = rectlist::alloc (); Rect b = rect::alloc (5.0); Rect e; printf (\"%d \", rectlist::bbox (l, b)); p (b); "
+		 "rectlist::append_by_value (l, 0.0, 0.0, -1.0, -1.0); rectlist::append_by_value (l, 2.0, 2.0, 4.0, 4.0); "
+		 "e = rectlist::first (l); rectlist::bbox (l, b); p (b); printf (\"%d \", rectlist::clear (l)); p (e); "
+		 "printf (\"%d %d\", rectlist::length (l), rectlist::get (l, 0));",
+			"-1 0 0 0 0|2 2 4 4|1 0 0 0 0|0 0"},
+	};
+	run_cases(cases, std::size(cases), P);
 }

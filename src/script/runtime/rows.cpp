@@ -8,6 +8,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kHostRows,
 		&kIntListRows,
 		&kFloatListRows,
+		&kRectRows,
 	};
 	return tables;
 }

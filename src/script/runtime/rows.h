@@ -12,6 +12,7 @@ namespace script {
 extern const rowtable kHostRows;
 extern const rowtable kIntListRows;
 extern const rowtable kFloatListRows;
+extern const rowtable kRectRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
