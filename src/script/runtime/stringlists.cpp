@@ -1,0 +1,537 @@
+#include "script/runtime/stringlists.h"
+
+#include <clocale>
+#include <cwchar>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "script/runtime/valueargs.h"
+#include "script/runtime/valuexml.h"
+
+namespace {
+
+std::wstring wide(const cstring& s)
+{
+	std::wstring w;
+	for (unsigned long c : cstring::toUnicode(s))
+		w.push_back(static_cast<wchar_t>(c));
+	return w;
+}
+
+// The sort order of two texts under the collation in force: below 0 when a
+// goes first.
+int collate(const cstring& a, const cstring& b, bool insensitive)
+{
+	if (!insensitive)
+		return wcscoll(wide(a).c_str(), wide(b).c_str());
+	const int r = wcscoll(wide(a.tolower()).c_str(), wide(b.tolower()).c_str());
+	// Texts that differ only in case: the lower-case form first.
+	return r != 0 ? r : -wcscoll(wide(a).c_str(), wide(b).c_str());
+}
+
+// The strings of a list in order (pointers; the list keeps owning them).
+std::vector<cstring*> strings_of(StringList& l)
+{
+	std::vector<cstring*> v;
+	clist_iterator<cstring> it(&l);
+	for (cstring* p = it.first(); p; p = it.next())
+		v.push_back(p);
+	return v;
+}
+
+std::vector<KeyValue*> pairs_of(KeyValues& l)
+{
+	std::vector<KeyValue*> v;
+	clist_iterator<KeyValue> it(&l);
+	for (KeyValue* p = it.first(); p; p = it.next())
+		v.push_back(p);
+	return v;
+}
+
+KeyValue* find_pair(KeyValues& set, const cstring& key)
+{
+	for (KeyValue* p : pairs_of(set))
+		if (p->key == key)
+			return p;
+	return nullptr;
+}
+
+}  // namespace
+
+void StringListCl::sort(int direction, bool insensitive, const cstring& locale)
+{
+	// The collation is set once for the whole sort (and restored after): the
+	// same order as setting it for each comparison.
+	std::string saved;
+	if (!locale.empty()) {
+		if (const char* cur = setlocale(LC_COLLATE, nullptr))
+			saved = cur;
+		if (!setlocale(LC_COLLATE, locale.c_str()))
+			saved.clear();
+	}
+	fItems.sort([&](void* a, void* b) {
+		const int r = collate(*static_cast<cstring*>(a), *static_cast<cstring*>(b), insensitive);
+		return direction == 0 ? r < 0 : r > 0;
+	});
+	if (!saved.empty())
+		setlocale(LC_COLLATE, saved.c_str());
+	++fChanges;
+}
+
+namespace scstringlist {
+
+StringListCl* new_(SInt64 classid, SInt64 target) { return classid == 0 ? new StringListCl(0, target) : nullptr; }
+
+void delete_(StringListCl* li) { delete li; }
+
+SInt32 get_pos(StringListCl* li, const cstring* value, bool setPos)
+{
+	if (!li || !value)
+		return -1;
+	const std::vector<cstring*> v = strings_of(*li);
+	for (size_t i = 0; i < v.size(); ++i)
+		if (*v[i] == *value) {
+			if (setPos)
+				li->get_object(static_cast<SInt32>(i), true);
+			return static_cast<SInt32>(i);
+		}
+	return -1;
+}
+
+cstring gettext(StringListCl* li, SInt64 index, const cstring& attribute)
+{
+	if (!li || (attribute.empty() && li->classid != 0))
+		return cstring();
+	if (li->classid != 0 && li->classid <= 9)
+		return cstring();  // panel classes: no panels here
+	if (index < 0 || index >= li->length())
+		return cstring();
+	const cstring* s = li->get_object(static_cast<SInt32>(index), false);
+	return s ? *s : cstring();
+}
+
+cstring stringlist_to_xml(StringListCl* li, const cstring& rootElementName, const cstring& typeName)
+{
+	const std::vector<cstring*> v = strings_of(*li);
+	return valuexml::write_collection(rootElementName, typeName, static_cast<long>(v.size()),
+		[&](long i) { return valuexml::cstring_to_node(*v[static_cast<size_t>(i)], "item", true); });
+}
+
+StringListCl* stringlist_from_xml(const cstring& xml)
+{
+	StringListCl* li = new StringListCl(0, 0);
+	valuexml::read_items(xml, "item",
+		[&](XMLNode* item) { li->insert(new cstring(valuexml::cstring_from_node(item)), kNoPosition); });
+	return li;
+}
+
+KeyValues* keyvalues_from_xml(const cstring& xml)
+{
+	KeyValues* set = new KeyValues;
+	valuexml::read_items(xml, "keyvalue",
+		[&](XMLNode* item) { set->insert(new KeyValue(valuexml::keyvalue_from_node(item)), kNoPosition); });
+	return set;
+}
+
+cstring keyvalues_to_xml(KeyValues* list, const cstring& rootElementName, const cstring& typeName)
+{
+	const std::vector<KeyValue*> v = pairs_of(*list);
+	return valuexml::write_collection(rootElementName, typeName, static_cast<long>(v.size()),
+		[&](long i) { return valuexml::keyvalue_to_node(*v[static_cast<size_t>(i)], "keyvalue", true); });
+}
+
+void delete_keyvalues(KeyValues* set)
+{
+	if (!set)
+		return;
+	set->clear(true);
+	delete set;
+}
+
+}  // namespace scstringlist
+
+// ---------------------------------------------------------------- script functions
+
+namespace script {
+
+namespace {
+
+using scvalues::integer;
+using scvalues::name_arg;
+
+StringListCl* list_arg(callargs& a, int i = 0) { return static_cast<StringListCl*>(a.object(i, kCLStringList)); }
+KeyValues* set_arg(callargs& a, int i = 0) { return static_cast<KeyValues*>(a.object(i, kKeyValues)); }
+
+int64_t register_list(cinterpreter& ip, StringListCl* li) { return li ? ip.alloc(kCLStringList, li) : 0; }
+int64_t register_set(cinterpreter& ip, KeyValues* set)
+{
+	return ip.alloc(kKeyValues, set, [](void* p) { scstringlist::delete_keyvalues(static_cast<KeyValues*>(p)); });
+}
+
+// A key or value argument: its text, the empty text when it is none.
+cstring text_arg(callargs& a, int i)
+{
+	std::string s;
+	a.text(i, s);
+	return cstring(s);
+}
+
+// Holders of the texts answered by the cursor and lookup functions: each
+// valid until the next call of its function.
+scvalues::text_holder stFirst, stNext, stPrev, stLast, stGet, stListXml, stKvGet, stKvRemove, stKvXml;
+
+int64_t text_result(cinterpreter& ip, scvalues::text_holder& h, const cstring* s)
+{
+	return s ? scvalues::hold_text(ip, h, *s) : 0;
+}
+
+int64_t SC_new(cinterpreter& ip, callargs& a)
+{
+	SInt64 target = integer(a, 1);
+	if (target < 0 || target > 2)
+		target = 0;
+	return register_list(ip, scstringlist::new_(integer(a, 0), target));
+}
+
+int64_t SC_release(cinterpreter& ip, callargs& a)
+{
+	if (StringListCl* l = list_arg(a))
+		ip.release(kCLStringList, l, true, false);
+	return 0;
+}
+
+int64_t SC_length(cinterpreter&, callargs& a)
+{
+	StringListCl* l = list_arg(a);
+	return l ? l->length() : 0;
+}
+
+template <int step>
+int64_t SC_step(cinterpreter& ip, callargs& a)
+{
+	StringListCl* l = list_arg(a);
+	if (!l)
+		return 0;
+	switch (step) {
+	case 0: return text_result(ip, stFirst, l->first());
+	case 1: return text_result(ip, stNext, l->next());
+	case 2: return text_result(ip, stPrev, l->prev());
+	default: return text_result(ip, stLast, l->last());
+	}
+}
+
+int64_t SC_get(cinterpreter& ip, callargs& a)
+{
+	StringListCl* l = list_arg(a);
+	if (a.count() < 2 || !l)
+		return 0;
+	const int64_t i = a.value(1);
+	if (i < 0 || i >= l->length())
+		return 0;
+	if (integer(a, 2))
+		l->first();
+	return text_result(ip, stGet, l->get_object(static_cast<SInt32>(i), integer(a, 2) != 0));
+}
+
+int64_t SC_get_pos(cinterpreter&, callargs& a)
+{
+	StringListCl* l = list_arg(a);
+	std::string s;
+	if (a.count() < 2 || !l || !a.text(1, s))
+		return -1;
+	const cstring v(s);
+	return scstringlist::get_pos(l, &v, integer(a, 2) != 0);
+}
+
+int64_t SC_insert(cinterpreter&, callargs& a)
+{
+	StringListCl* l = list_arg(a);
+	std::string s;
+	if (a.count() < 2 || !l || !a.text(1, s))
+		return 0;
+	const int64_t pos = integer(a, 2, -1);
+	l->insert(new cstring(s), pos < 0 || pos >= l->length() ? kNoPosition : static_cast<SInt32>(pos));
+	return 1;
+}
+
+int64_t SC_remove(cinterpreter&, callargs& a)
+{
+	StringListCl* l = list_arg(a);
+	std::string s;
+	if (a.count() < 2 || !l || !a.text(1, s))
+		return 0;
+	const cstring v(s);
+	const SInt32 p = scstringlist::get_pos(l, &v, false);
+	if (p < 0)
+		return 0;
+	delete static_cast<cstring*>(l->remove(p));
+	return 1;
+}
+
+int64_t SC_remove_pos(cinterpreter&, callargs& a)
+{
+	StringListCl* l = list_arg(a);
+	if (a.count() < 2 || !l || a.value(1) < 0 || a.value(1) >= l->length())
+		return 0;
+	delete static_cast<cstring*>(l->remove(static_cast<SInt32>(a.value(1))));
+	return 1;
+}
+
+int64_t SC_clear(cinterpreter&, callargs& a)
+{
+	StringListCl* l = list_arg(a);
+	if (!l)
+		return 0;
+	l->clear(true);
+	return 1;
+}
+
+int64_t SC_classid(cinterpreter&, callargs& a)
+{
+	StringListCl* l = list_arg(a);
+	return l ? l->classid : 0;
+}
+
+int64_t SC_complete(cinterpreter&, callargs& a)
+{
+	StringListCl* l = list_arg(a);
+	return l && l->target == 0 ? 1 : 0;
+}
+
+// The element text of (list, ix, attr); false for fewer than need
+// arguments or a 0 list.
+bool text_of(callargs& a, int need, cstring& out)
+{
+	StringListCl* l = list_arg(a);
+	if (a.count() < need || !l)
+		return false;
+	out = scstringlist::gettext(l, a.value(1), text_arg(a, 2));
+	return true;
+}
+
+int64_t SC_gettext(cinterpreter& ip, callargs& a)
+{
+	cstring text;
+	if (!text_of(a, 4, text) || a.write_text(3, text) < 0)
+		return 0;
+	if (a.type(3) == cstring_)
+		ip.override_return_type(cstring_);
+	return a.value(3);
+}
+
+int64_t SC_getint(cinterpreter&, callargs& a)
+{
+	cstring text;
+	return text_of(a, 3, text) ? static_cast<SInt64>(text) : 0;
+}
+
+int64_t SC_getfloat(cinterpreter&, callargs& a)
+{
+	cstring text;
+	return scvalues::float_result(text_of(a, 3, text) ? static_cast<float>(static_cast<double>(text)) : 0.0f);
+}
+
+int64_t SC_sort(cinterpreter&, callargs& a)
+{
+	StringListCl* l = list_arg(a);
+	if (!l)
+		return -1;
+	l->sort(static_cast<int>(integer(a, 1) != 0), integer(a, 2) != 0, text_arg(a, 3));
+	return 0;
+}
+
+int64_t SC_to_xml(cinterpreter& ip, callargs& a)
+{
+	StringListCl* l = list_arg(a);
+	if (!l)
+		return 0;
+	return scvalues::hold_text(ip, stListXml,
+		scstringlist::stringlist_to_xml(l, name_arg(a, 1, "strings"), name_arg(a, 2, "cscript-strings")));
+}
+
+int64_t SC_from_xml(cinterpreter& ip, callargs& a)
+{
+	std::string xml;
+	if (!a.text(0, xml))
+		return 0;
+	return register_list(ip, scstringlist::stringlist_from_xml(cstring(xml)));
+}
+
+int64_t SC_add_all(cinterpreter&, callargs& a)
+{
+	StringListCl* t = list_arg(a, 0);
+	StringListCl* s = list_arg(a, 1);
+	if (a.count() < 2 || !t || !s)
+		return 1115;
+	for (cstring* p : strings_of(*s))  // a copy of the walk: a list may be added to itself
+		t->insert(new cstring(*p), kNoPosition);
+	if (integer(a, 2) && s != t)
+		s->clear(true);
+	return 0;
+}
+
+// ---------------------------------------------------------------- key-value sets
+
+int64_t KV_alloc(cinterpreter& ip, callargs& a)
+{
+	KeyValues* set = new KeyValues;
+	for (int i = 0; i + 1 < a.count(); i += 2)
+		set->insert(new KeyValue(text_arg(a, i), text_arg(a, i + 1)), kNoPosition);
+	return register_set(ip, set);
+}
+
+int64_t KV_release(cinterpreter& ip, callargs& a)
+{
+	if (KeyValues* s = set_arg(a))
+		ip.release(kKeyValues, s, true, false);
+	return 0;
+}
+
+int64_t KV_put(cinterpreter&, callargs& a)
+{
+	KeyValues* s = set_arg(a);
+	if (a.count() < 3 || !s)
+		return 1115;
+	const cstring key = text_arg(a, 1);
+	if (KeyValue* p = find_pair(*s, key))
+		p->value = text_arg(a, 2);
+	else
+		s->insert(new KeyValue(key, text_arg(a, 2)), kNoPosition);
+	return 0;
+}
+
+int64_t KV_get(cinterpreter& ip, callargs& a)
+{
+	KeyValues* s = set_arg(a);
+	if (a.count() < 2 || !s)
+		return 0;
+	const KeyValue* p = find_pair(*s, text_arg(a, 1));
+	return p ? scvalues::hold_text(ip, stKvGet, p->value) : 0;
+}
+
+int64_t KV_remove(cinterpreter& ip, callargs& a)
+{
+	KeyValues* s = set_arg(a);
+	if (a.count() < 2 || !s)
+		return 0;
+	KeyValue* p = find_pair(*s, text_arg(a, 1));
+	if (!p)
+		return 0;
+	s->remove(static_cast<void*>(p));
+	const cstring value = p->value;
+	delete p;
+	return scvalues::hold_text(ip, stKvRemove, value);
+}
+
+int64_t KV_contains(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return 1115;
+	KeyValues* s = set_arg(a);
+	return s && find_pair(*s, text_arg(a, 1)) ? 1 : 0;
+}
+
+int64_t KV_clear(cinterpreter&, callargs& a)
+{
+	if (a.count() < 1)
+		return 1115;
+	if (KeyValues* s = set_arg(a))
+		s->clear(true);
+	return 0;
+}
+
+int64_t KV_length(cinterpreter&, callargs& a)
+{
+	KeyValues* s = set_arg(a);
+	return s ? s->length() : 0;
+}
+
+int64_t KV_to_xml(cinterpreter& ip, callargs& a)
+{
+	KeyValues* s = set_arg(a);
+	if (!s)
+		return 0;
+	return scvalues::hold_text(ip, stKvXml,
+		scstringlist::keyvalues_to_xml(s, name_arg(a, 1, "keyvalues"), name_arg(a, 2, "cscript-keyvalues")));
+}
+
+int64_t KV_from_xml(cinterpreter& ip, callargs& a)
+{
+	std::string xml;
+	if (!a.text(0, xml))
+		return 0;
+	return register_set(ip, scstringlist::keyvalues_from_xml(cstring(xml)));
+}
+
+int64_t KV_add_all(cinterpreter&, callargs& a)
+{
+	KeyValues* t = set_arg(a, 0);
+	KeyValues* s = set_arg(a, 1);
+	if (a.count() < 2 || !t || !s)
+		return 1115;
+	for (KeyValue* p : pairs_of(*s))
+		t->insert(new KeyValue(*p), kNoPosition);
+	if (integer(a, 2) && s != t)
+		s->clear(true);
+	return 0;
+}
+
+template <bool keys>
+int64_t KV_get_texts(cinterpreter& ip, callargs& a)
+{
+	KeyValues* s = set_arg(a);
+	if (!s)
+		return 0;
+	StringListCl* l = new StringListCl(0, 0);
+	for (KeyValue* p : pairs_of(*s))
+		l->insert(new cstring(keys ? p->key : p->value), kNoPosition);
+	return register_list(ip, l);
+}
+
+const INTRINSIC kRows[] = {
+	{"stringlist::new", SC_new, int_},
+	{"stringlist::alloc", SC_new, int_},
+	{"stringlist::delete", SC_release, int_},
+	{"stringlist::release", SC_release, int_},
+	{"stringlist::length", SC_length, int_},
+	{"stringlist::first", SC_step<0>, string_},
+	{"stringlist::next", SC_step<1>, string_},
+	{"stringlist::prev", SC_step<2>, string_},
+	{"stringlist::last", SC_step<3>, string_},
+	{"stringlist::get", SC_get, string_},
+	{"stringlist::get_pos", SC_get_pos, int_},
+	{"stringlist::append", SC_insert, int_},
+	{"stringlist::insert", SC_insert, int_},
+	{"stringlist::remove", SC_remove, int_},
+	{"stringlist::remove_pos", SC_remove_pos, int_},
+	{"stringlist::clear", SC_clear, int_},
+	{"stringlist::classid", SC_classid, int_},
+	{"stringlist::complete", SC_complete, int_},
+	{"stringlist::gettext", SC_gettext, string_},
+	{"stringlist::getint", SC_getint, int_},
+	{"stringlist::getfloat", SC_getfloat, float_},
+	{"stringlist::sort", SC_sort, int_},
+	{"stringlist::to_xml", SC_to_xml, string_},
+	{"stringlist::from_xml", SC_from_xml, int_},
+	{"stringlist::add_all", SC_add_all, int_},
+	{"keyvalues::alloc", KV_alloc, int_},
+	{"keyvalues::release", KV_release, int_},
+	{"keyvalues::put", KV_put, int_},
+	{"keyvalues::get", KV_get, string_},
+	{"keyvalues::remove", KV_remove, string_},
+	{"keyvalues::contains", KV_contains, int_},
+	{"keyvalues::clear", KV_clear, int_},
+	{"keyvalues::length", KV_length, int_},
+	{"keyvalues::to_xml", KV_to_xml, string_},
+	{"keyvalues::from_xml", KV_from_xml, int_},
+	{"keyvalues::add_all", KV_add_all, int_},
+	{"keyvalues::get_keys", KV_get_texts<true>, int_},
+	{"keyvalues::get_values", KV_get_texts<false>, int_},
+};
+
+}  // namespace
+
+const rowtable kStringListRows = {kRows, std::size(kRows)};
+
+}  // namespace script
