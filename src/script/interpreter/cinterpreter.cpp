@@ -17,6 +17,7 @@ namespace script {
 int cinterpreter::stErr = 0;
 std::string cinterpreter::stErrDescr;
 int cinterpreter::stExitValue = 0;
+cinterpreter::outer_globals cinterpreter::stOuterGlobals;
 
 namespace {
 
@@ -259,6 +260,8 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 		fMaxDepth = kMaxDepthInline;
 		job();
 	}
+	if (stOuterGlobals.leave)
+		stOuterGlobals.leave(*this);
 	fSyms.clear();
 	fOwned.clear();
 	fLiterals.clear();
@@ -548,8 +551,42 @@ std::string cinterpreter::symname(const env& e) const
 
 // ---------------------------------------------------------------- declarations
 
+int64_t cinterpreter::declare_outer(const std::string& name, uint8_t type, uint8_t ind, int64_t value)
+{
+	symbol s;
+	s.name = name;
+	s.size = type == char_ || type == string_ ? 1 : 8;
+	s.ind = ind;
+	s.type = type;
+	s.storage = fSpace->alloc(8);
+	if (!s.storage)
+		return 0;
+	memcpy(fSpace->resolve(s.storage, 8), &value, 8);
+	fSyms.push_back(std::move(s));
+	return fSyms.back().storage;
+}
+
+bool cinterpreter::find_by_addr(int64_t address, std::string* name, uint8_t* type) const
+{
+	if (address == 0)
+		return false;
+	for (size_t i = fSyms.size(); i > 0; --i) {
+		const symbol& s = fSyms[i - 1];
+		if (s.size == 0 || s.storage != address)
+			continue;
+		if (name)
+			*name = s.name;
+		if (type)
+			*type = s.type;
+		return true;
+	}
+	return false;
+}
+
 void cinterpreter::declarations()
 {
+	if (stOuterGlobals.enter)
+		stOuterGlobals.enter(*this);
 	for (size_t i = 0; i < fRowCount && fRows && fRows[i].fn; ++i) {
 		symbol s;
 		s.name = fRows[i].name;

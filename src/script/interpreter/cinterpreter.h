@@ -159,6 +159,24 @@ public:
 	// The handle data is registered under with that kind; 0 for none.
 	int64_t handle_of(alloc_type type, void* data);
 
+	// Globals kept outside the runs (the persistent globals): enter is
+	// called when a run starts its declarations and may declare them with
+	// declare_outer; leave is called when a run that loaded ends (also after
+	// an error), while they still exist. Null: none.
+	struct outer_globals {
+		void (*enter)(cinterpreter&) = nullptr;
+		void (*leave)(cinterpreter&) = nullptr;
+	};
+	static outer_globals stOuterGlobals;
+	// For enter: a global found after every built-in and script global,
+	// outside the run's budget, its 8-byte slot holding value (a text global:
+	// type string_ with ind 1, value the handle of its buffer); the slot's
+	// handle (0 when the space is full).
+	int64_t declare_outer(const std::string& name, uint8_t type, uint8_t ind, int64_t value);
+	// The variable whose storage the handle names, newest first (locals, then
+	// globals); false for none.
+	bool find_by_addr(int64_t address, std::string* name, uint8_t* type) const;
+
 	// The outcome of the latest run (process-wide).
 	static int stErr;
 	static std::string stErrDescr;
