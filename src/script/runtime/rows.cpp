@@ -6,6 +6,8 @@ const std::vector<const rowtable*>& module_rows()
 {
 	static const std::vector<const rowtable*> tables = {
 		&kHostRows,
+		&kStubRows,
+		&kNumericRows,
 	};
 	return tables;
 }

@@ -11,6 +11,10 @@ namespace script {
 // The host's own rows (display, printf, format, sprintf).
 extern const rowtable kHostRows;
 
+// The unsupported functions (stubs.h) and the numeric built-ins (numeric.h).
+extern const rowtable kStubRows;
+extern const rowtable kNumericRows;
+
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
 
