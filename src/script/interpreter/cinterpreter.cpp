@@ -230,7 +230,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	fLiterals.clear();
 	fStrings.clear();
 	fPos = fEndPos = 0;
-	fScope = fEndGlobals = 0;
+	fScope = fEndGlobals = fOuterEnd = 0;
 	fUsed = kReadBuffer;
 	skipping = 0;
 	breaking = returning = false;
@@ -405,7 +405,8 @@ int cinterpreter::findsymbol(size_t scope, std::string_view name)
 
 int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type)
 {
-	for (size_t i = fSyms.size(); i > scope; --i)
+	// Globals kept outside the run are hidden by the script's own.
+	for (size_t i = fSyms.size(); i > scope && i > fOuterEnd; --i)
 		if (fSyms[i - 1].name == name)
 			error(DUPL_DECLARE, name);
 	const size_t storage = size == 1 && ind == 0 ? 1 : 8;
@@ -587,6 +588,7 @@ void cinterpreter::declarations()
 {
 	if (stOuterGlobals.enter)
 		stOuterGlobals.enter(*this);
+	fOuterEnd = fSyms.size();
 	for (size_t i = 0; i < fRowCount && fRows && fRows[i].fn; ++i) {
 		symbol s;
 		s.name = fRows[i].name;

@@ -273,6 +273,7 @@ private:
 
 	std::vector<symbol> fSyms;
 	size_t fEndGlobals = 0;
+	size_t fOuterEnd = 0;  // the globals kept outside the run: below this
 	size_t fScope = 0;  // the running call's first local
 	std::vector<int64_t> fOwned;  // stack storage of active blocks and calls
 	std::map<size_t, int64_t> fLiterals;
