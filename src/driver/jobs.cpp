@@ -6,6 +6,7 @@
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "driver/cmdglobals.h"
 #include "driver/scriptjob.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
@@ -199,6 +200,7 @@ void run_awesome_test(run_state& rs)
 
 void run_jobs_without_login(run_state& rs, const char* program)
 {
+	set_cmdline_globals(gArgs->globals);
 	if (!gArgs->inpath.empty()) {
 		ErrorCode readError = 0;
 		std::unique_ptr<cdocument> doc(open_or_create_doc(gArgs->inpath, nullptr, &readError));
