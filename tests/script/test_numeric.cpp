@@ -120,6 +120,7 @@ TEST(Numeric, BuffersAndVariables)
 		 "printf (\"%s [%s] %d %d %d %d %d|\", symname (&count), symname (17), assert_addr (&count), assert_addr (&f, 2), "
 		 "assert_addr (&count, 2), assert_addr (&s, 3), assert_addr (0));",
 			"count [] 1 1 0 1 0|", nullptr},
+		{"int r = item::new (); printf (\"%d %d %d|\", r != 0, item::alloc (r) != r, r == item::new ());", "1 1 0|", nullptr},
 		{"printf (\"%s %s %s %d \", boolstr (0), boolstr (), boolstr (7), assert_type (1, \"a\")); puts (\"line\"); puts (0);",
 			"false false true 0 line\n", nullptr},
 	};
