@@ -98,9 +98,10 @@ TEST(Numeric, NumbersAndText)
 		{"printf (\"%d %d %d %d %d %d|\", val (\" 0x1F \"), val (\"-12.9\"), val (\"1e3\"), val (\".5\"), val (\"abc\"), val (0));",
 			"31 -12 1000 0 0 0|", nullptr},
 		{"printf (\"%f %f %f|\", fval (\"3,25\"), fval (\"\"), fval (\"x\"));", "3.2500 0.0000 0.0000|", nullptr},
-		{"printf (\"%s %s %s [%s] [%s]|\", itoa (-9223372036854775807 - 1), ftoa (1.5), ftoa (1.5, \"%.1f\"), ftoa (), "
-		 "ftoa (1.5, \"%s%f\"));",
-			"-9223372036854775808 1.500000 1.5 [] []|", "must hold exactly one floating-point conversion"},
+		{"char* t; printf (\"%s %s %s [%s] [%s]|\", itoa (-9223372036854775807 - 1), ftoa (1.5), ftoa (1.5, \"%.1f\"), ftoa (), "
+		 "ftoa (1.5, \"%s%f\")); t = ftoa (1.5, \"%5000f\"); "
+		 "printf (\"%d \", t[1998] == ' ' && t[1999] == 0); t = ftoa (1.5, \"%99999999999f\"); printf (\"%d|\", t[0] == 0 || t[0] == ' ');",
+			"-9223372036854775808 1.500000 1.5 [] []|1 1|", "must hold exactly one floating-point conversion"},
 		{"printf (\"%d %d %d %d %d %d|\", bit_not (0), bit_and (12, 10), bit_or (12, 3), bit_xor (6, 3), bit_and (1), "
 		 "bit_and (-1, 4294967296));",
 			"-1 8 15 5 0 4294967296|", nullptr},

@@ -179,7 +179,7 @@ int64_t SI_ftoa(cinterpreter& ip, callargs& a)
 		// The format is checked above: one double conversion, nothing else.
 		if (fmt.find('L') != std::string::npos)
 			fmt.erase(fmt.find('L'), 1);
-		char b[2000];
+		char b[2000] = "";
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 		snprintf(b, sizeof b, fmt.c_str(), num(a, 0));
