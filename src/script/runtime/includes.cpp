@@ -331,9 +331,20 @@ size_t include_count()
 
 void install_include_actions()
 {
+	static bool installed = false;
 	const order clear(&stActions, &include_actions::clear);
 	database::add_action(database::after_login, clear, 0x7fffffff);
 	database::add_action(database::after_logout, clear, 0x7fffffff);
+	if (!installed) {
+		// The action lists do not free their entries; these two go at exit,
+		// before the lists themselves.
+		installed = true;
+		std::atexit(+[] {
+			const order c(&stActions, &include_actions::clear);
+			database::remove_action(database::after_login, c);
+			database::remove_action(database::after_logout, c);
+		});
+	}
 }
 
 void set_include_pool_source(include_pool_source source)
