@@ -7,6 +7,7 @@
 #include "base/corestate.h"
 #include "sdk/calert.h"
 #include "script/interpreter/strformat.h"
+#include "script/runtime/includes.h"
 #include "script/runtime/rows.h"
 
 namespace script {
@@ -44,25 +45,6 @@ int stScriptCounter = 0;
 std::string stDumpfile;
 constexpr int32_t kIncludeDumpID = -120456;
 
-int include_file(const std::string& path, std::string& text, std::string& errmess)
-{
-	if (path.rfind("internal/", 0) == 0 || path.rfind("<", 0) == 0 || path.rfind("[", 0) == 0) {
-		errmess = "not available in this build";
-		return 1;
-	}
-	FILE* f = fopen(cfile(cstring(path)).fullpath().c_str(), "rb");
-	if (!f) {
-		errmess = "cannot open the file";
-		return 1;
-	}
-	char b[4096];
-	size_t n;
-	while ((n = fread(b, 1, sizeof b, f)) > 0)
-		text.append(b, n);
-	fclose(f);
-	return 0;
-}
-
 }  // namespace
 
 cscript::cscript(int min_script_space, const std::string& name, int32_t id)
@@ -73,7 +55,7 @@ cscript::cscript(int min_script_space, const std::string& name, int32_t id)
 		stErrDescr = errstring(n, i, code, descr, line);
 		CAlert::ErrorAlert(cstring(stErrDescr));
 	};
-	include_handler = include_file;
+	include_handler = script_include_handler;
 	gScript = this;
 }
 
