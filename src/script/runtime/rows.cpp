@@ -9,6 +9,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kIntListRows,
 		&kFloatListRows,
 		&kRectRows,
+		&kIdTypeRows,
 	};
 	return tables;
 }

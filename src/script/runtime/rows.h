@@ -13,6 +13,7 @@ extern const rowtable kHostRows;
 extern const rowtable kIntListRows;
 extern const rowtable kFloatListRows;
 extern const rowtable kRectRows;
+extern const rowtable kIdTypeRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
