@@ -80,8 +80,8 @@ TEST(ScriptLists, Integers)
 		// the 64-bit list: a cursor position from 0
 		{"List64 l = list64::alloc (); list64::append (l, 10); list64::append (l, 20); list64::append (l, 30);"
 		 "printf (\"%d %d %d %d \", list64::next (l), list64::first (l), list64::last (l), list64::next (l));"
-		 "printf (\"%d %d %d\", list64::prev (l), list64::get (l, 5, 1), list64::get_pos (l, 20));",
-			"20 10 30 0 30 0 1"},
+		 "printf (\"%d %d %d \", list64::prev (l), list64::get (l, 5, 1), list64::get_pos (l, 20)); printf (\"%d\", list64::prev (l));",
+			"20 10 30 0 30 0 1 20"},
 		{"List64 l = list64::alloc (); printf (\"%d %d %d \", list64::first (l), list64::last (l), list64::prev (l));"
 		 "list64::append (l, 2); list64::append (l, 9); list64::append (l, 2); list64::sort (l, 1);"
 		 "printf (\"%d %d %d %d\", list64::get (l, 0), list64::remove (l, 2), list64::length (l), list64::open_tree (3));",
