@@ -151,6 +151,11 @@ TEST(ScriptLists, Rects)
 		 "e = rectlist::first (l); rectlist::bbox (l, b); p (b); printf (\"%d \", rectlist::clear (l)); p (e); "
 		 "printf (\"%d %d\", rectlist::length (l), rectlist::get (l, 0));",
 			"-1 0 0 0 0|2 2 4 4|1 0 0 0 0|0 0"},
+		// the run's end frees lists and entry handles in either order of their slots
+		{"Rect d = rect::alloc (); RectList l = rectlist::alloc (); RectList m; rect::release (d); "
+		 "printf (\"%d \", rectlist::append_by_value (l, 0.0, 0.0, 1.0, 1.0) != 0); m = rectlist::alloc (); "
+		 "rectlist::append_by_value (m, 0.0, 0.0, 2.0, 2.0); p (rectlist::first (m));",
+			"1 0 0 2 2|"},
 	};
 	run_cases(cases, std::size(cases), P);
 }
