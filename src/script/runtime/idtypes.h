@@ -9,6 +9,10 @@
 // freeing, belongs to the run from then on when the script holds it, and is
 // freed at once otherwise (see valueargs.h).
 //
+// Other modules reading a kIdType or kIdTypeList argument get an scid_t (an
+// idtype, its only base) or an scidlist_t; a kRect object is likewise an
+// screct_t (rects.h), a PMRect_.
+//
 // A string id has up to eight parts separated by "#": record id, group id,
 // entity id, entity class, and the same four of the parent.
 //

@@ -146,7 +146,6 @@ public:
 		this->fItems.sort([&](void* a, void* b) { return less(*static_cast<held<T>*>(a), *static_cast<held<T>*>(b)); });
 		++this->fChanges;
 	}
-
 };
 
 }  // namespace scvalues
