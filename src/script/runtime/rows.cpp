@@ -8,6 +8,10 @@ const std::vector<const rowtable*>& module_rows()
 		&kHostRows,
 		&kStubRows,
 		&kNumericRows,
+		&kIntListRows,
+		&kFloatListRows,
+		&kRectRows,
+		&kIdTypeRows,
 	};
 	return tables;
 }

@@ -10,6 +10,10 @@ namespace script {
 
 // The host's own rows (display, printf, format, sprintf).
 extern const rowtable kHostRows;
+extern const rowtable kIntListRows;
+extern const rowtable kFloatListRows;
+extern const rowtable kRectRows;
+extern const rowtable kIdTypeRows;
 
 // The unsupported functions (stubs.h) and the numeric built-ins (numeric.h).
 extern const rowtable kStubRows;

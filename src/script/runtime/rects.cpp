@@ -1,0 +1,381 @@
+#include "script/runtime/rects.h"
+
+#include <iterator>
+
+namespace screctlist {
+
+int bbox(PMRectList& list, PMRect_& result)
+{
+	result = kZeroRect;
+	clist_iterator<screct_t> it(&list);
+	const screct_t* r = it.first();
+	if (!r)
+		return -1;
+	result = *r;
+	for (r = it.next(); r; r = it.next())
+		result = Union(result, *r);
+	return 0;
+}
+
+}  // namespace screctlist
+
+namespace script {
+
+namespace {
+
+using scvalues::float_result;
+using scvalues::number;
+
+constexpr int64_t kParameterMissing = 1115;
+
+screct_t* rect_arg(callargs& a, int i) { return scvalues::held_arg<PMRect_>(a, i, kRect); }
+PMRectList* list_arg(callargs& a) { return static_cast<PMRectList*>(a.object(0, kRectList)); }
+PMReal edge(callargs& a, int i) { return PMReal(number(a, i)); }
+// The rectangle given by its edges in arguments i to i + 3.
+PMRect_ edges(callargs& a, int i) { return PMRect_(edge(a, i), edge(a, i + 1), edge(a, i + 2), edge(a, i + 3)); }
+int64_t real_result(const PMReal& v) { return float_result(static_cast<float>(v.fRealValue)); }
+
+// ---------------------------------------------------------------- rect::
+
+int64_t SC_alloc(cinterpreter& ip, callargs& a)
+{
+	PMRect_ r;
+	switch (a.count()) {
+	case 0: break;
+	case 1: r = PMRect_(0.0, 0.0, edge(a, 0), edge(a, 0)); break;
+	case 2: r = PMRect_(0.0, 0.0, edge(a, 0), edge(a, 1)); break;
+	case 4: r = edges(a, 0); break;
+	default: return 0;
+	}
+	return scvalues::new_handle(ip, kRect, r);
+}
+
+int64_t SC_clone(cinterpreter& ip, callargs& a)
+{
+	const screct_t* src = rect_arg(a, 0);
+	return scvalues::new_handle(ip, kRect, src ? PMRect_(*src) : kZeroRect);
+}
+
+int64_t SC_release(cinterpreter& ip, callargs& a)
+{
+	if (screct_t* r = rect_arg(a, 0))
+		ip.release(kRect, r, true, false);
+	return 0;
+}
+
+// Measures: 0 left, 1 top, 2 right, 3 bottom, 4 width, 5 height, 6 x centre,
+// 7 y centre, 8 area, 9 aspect ratio.
+template <int what>
+int64_t SC_measure(cinterpreter&, callargs& a)
+{
+	const screct_t* r = rect_arg(a, 0);
+	if (!r)
+		return float_result(0.0f);
+	switch (what) {
+	case 0: return real_result(r->left);
+	case 1: return real_result(r->top);
+	case 2: return real_result(r->right);
+	case 3: return real_result(r->bottom);
+	case 4: return real_result(r->Width());
+	case 5: return real_result(r->Height());
+	case 6: return real_result(r->left + r->Width() / 2.0);
+	case 7: return real_result(r->top + r->Height() / 2.0);
+	case 8: return real_result(r->Width() * r->Height());
+	default: return real_result(r->AspectRatio());
+	}
+}
+
+int64_t SC_distance_to(cinterpreter&, callargs& a)
+{
+	const screct_t* r = rect_arg(a, 0);
+	if (a.count() < 3 || !r)
+		return float_result(0.0f);
+	return real_result(r->DistanceTo(PMPoint(edge(a, 1), edge(a, 2))));
+}
+
+// Setters: 0 left, 1 top, 2 right, 3 bottom, 4 width, 5 height.
+template <int what>
+int64_t SC_set(cinterpreter&, callargs& a)
+{
+	screct_t* r = rect_arg(a, 0);
+	if (a.count() < 2)
+		return kParameterMissing;
+	if (!r)
+		return -1;
+	const PMReal v = edge(a, 1);
+	switch (what) {
+	case 0: r->left = v; break;
+	case 1: r->top = v; break;
+	case 2: r->right = v; break;
+	case 3: r->bottom = v; break;
+	case 4: r->SetWidth(v); break;
+	default: r->SetHeight(v); break;
+	}
+	return 0;
+}
+
+// Moves: 0 move_rel, 1 move_to, 2 center_on, 3 inset.
+template <int what>
+int64_t SC_move(cinterpreter&, callargs& a)
+{
+	screct_t* r = rect_arg(a, 0);
+	if (a.count() < 3)
+		return kParameterMissing;
+	if (!r)
+		return -1;
+	const PMReal x = edge(a, 1), y = edge(a, 2);
+	switch (what) {
+	case 0: r->MoveRel(x, y); break;
+	case 1: r->MoveTo(x, y); break;
+	case 2: r->CenterOn(x, y); break;
+	default: r->Inset(x, y); break;
+	}
+	return 0;
+}
+
+// Tests of two rectangles: 0 intersect, 1 contains, 2 is_equal.
+template <int what>
+int64_t SC_test(cinterpreter&, callargs& a)
+{
+	const screct_t* p = rect_arg(a, 0);
+	const screct_t* q = rect_arg(a, 1);
+	if (a.count() < 2)
+		return kParameterMissing;
+	if (!p || !q)
+		return 0;
+	switch (what) {
+	case 0: return Intersect(*p, *q) ? 1 : 0;
+	case 1: return p->RectIn(*q) ? 1 : 0;
+	default: return *p == *q ? 1 : 0;
+	}
+}
+
+// dest = a op b: 0 intersection, 1 union.
+template <int what>
+int64_t SC_combine(cinterpreter&, callargs& a)
+{
+	screct_t* d = rect_arg(a, 0);
+	const screct_t* p = rect_arg(a, 1);
+	const screct_t* q = rect_arg(a, 2);
+	if (a.count() < 3)
+		return kParameterMissing;
+	if (!d || !p || !q)
+		return -1;
+	static_cast<PMRect_&>(*d) = what == 0 ? Intersection(*p, *q) : Union(*p, *q);
+	return 0;
+}
+
+int64_t SC_contains_point(cinterpreter&, callargs& a)
+{
+	const screct_t* r = rect_arg(a, 0);
+	if (a.count() < 3)
+		return kParameterMissing;
+	return r && r->PointIn(PMPoint(edge(a, 1), edge(a, 2))) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- rectlist::
+
+int64_t SC_list_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kRectList, new PMRectList); }
+
+int64_t SC_list_release(cinterpreter& ip, callargs& a)
+{
+	if (PMRectList* l = list_arg(a)) {
+		l->empty(ip, kRect, true);
+		ip.release(kRectList, l, true, false);
+	}
+	return 0;
+}
+
+int64_t SC_list_clear(cinterpreter& ip, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	if (!l)
+		return 0;
+	l->empty(ip, kRect, true);
+	return 1;
+}
+
+int64_t SC_list_length(cinterpreter&, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	return l ? l->length() : 0;
+}
+
+// The cursor steps: 0 first, 1 next, 2 prev, 3 last.
+template <int step>
+int64_t SC_list_step(cinterpreter& ip, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	if (!l)
+		return 0;
+	return handle(ip, kRect, step == 0 ? l->first() : step == 1 ? l->next() : step == 2 ? l->prev() : l->last());
+}
+
+int64_t SC_list_get(cinterpreter& ip, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	if (a.count() < 2 || !l)
+		return 0;
+	return handle(ip, kRect, l->get_object(static_cast<SInt32>(a.value(1)), scvalues::integer(a, 2) != 0));
+}
+
+// The position of the last rectangle equal to r; the walk moves the list's
+// cursor to its end.
+int64_t last_equal(PMRectList& l, const PMRect_& r)
+{
+	int64_t found = -1, i = 0;
+	for (screct_t* p = l.first(); p; p = l.next(), ++i)
+		if (*p == r)
+			found = i;
+	return found;
+}
+
+int64_t SC_list_get_pos(cinterpreter&, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	const screct_t* r = rect_arg(a, 1);
+	if (a.count() < 2 || !l || !r)
+		return -1;
+	return last_equal(*l, *r);
+}
+
+int64_t SC_list_get_pos_by_value(cinterpreter&, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	if (a.count() < 5 || !l)
+		return -1;
+	return last_equal(*l, edges(a, 1));
+}
+
+int64_t put(cinterpreter& ip, PMRectList& l, const PMRect_& r, int64_t pos)
+{
+	screct_t* o = new screct_t(r);
+	l.put(o, pos < 0 || pos > 0x7fffffff ? -1 : static_cast<SInt32>(pos));
+	return handle(ip, kRect, o);
+}
+
+int64_t SC_list_append(cinterpreter& ip, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	const screct_t* r = rect_arg(a, 1);
+	return a.count() < 2 || !l || !r ? 0 : put(ip, *l, *r, -1);
+}
+
+int64_t SC_list_append_by_value(cinterpreter& ip, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	return a.count() < 5 || !l ? 0 : put(ip, *l, edges(a, 1), -1);
+}
+
+int64_t SC_list_insert(cinterpreter& ip, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	const screct_t* r = rect_arg(a, 2);
+	return a.count() < 3 || !l || !r ? 0 : put(ip, *l, *r, a.value(1));
+}
+
+int64_t SC_list_insert_by_value(cinterpreter& ip, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	return a.count() < 6 || !l ? 0 : put(ip, *l, edges(a, 2), a.value(1));
+}
+
+// Takes the first rectangle equal to r out of the list; the run owns it.
+int64_t take_first_equal(cinterpreter& ip, PMRectList& l, const PMRect_& r)
+{
+	clist_iterator<screct_t> it(&l);
+	for (screct_t* p = it.first(); p; p = it.next())
+		if (*p == r)
+			return l.take_out(ip, kRect, p);
+	return 0;
+}
+
+int64_t SC_list_remove(cinterpreter& ip, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	const screct_t* r = rect_arg(a, 1);
+	return a.count() < 2 || !l || !r ? 0 : take_first_equal(ip, *l, *r);
+}
+
+int64_t SC_list_remove_by_value(cinterpreter& ip, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	return a.count() < 5 || !l ? 0 : take_first_equal(ip, *l, edges(a, 1));
+}
+
+int64_t SC_list_remove_pos(cinterpreter& ip, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	if (a.count() < 2 || !l || a.value(1) < 0 || a.value(1) >= l->length())
+		return 0;
+	return l->take_out(ip, kRect, l->get_object(static_cast<SInt32>(a.value(1))));
+}
+
+int64_t SC_list_bbox(cinterpreter&, callargs& a)
+{
+	PMRectList* l = list_arg(a);
+	screct_t* r = rect_arg(a, 1);
+	if (r)
+		static_cast<PMRect_&>(*r) = kZeroRect;
+	if (a.count() < 2 || !l || !r)
+		return -1;
+	return screctlist::bbox(*l, *r);
+}
+
+const INTRINSIC kRows[] = {
+	{"rect::alloc", SC_alloc, int_},
+	{"rect::clone", SC_clone, int_},
+	{"rect::release", SC_release, int_},
+	{"rect::left", SC_measure<0>, float_},
+	{"rect::top", SC_measure<1>, float_},
+	{"rect::right", SC_measure<2>, float_},
+	{"rect::bottom", SC_measure<3>, float_},
+	{"rect::width", SC_measure<4>, float_},
+	{"rect::height", SC_measure<5>, float_},
+	{"rect::xcenter", SC_measure<6>, float_},
+	{"rect::ycenter", SC_measure<7>, float_},
+	{"rect::area", SC_measure<8>, float_},
+	{"rect::aspect_ratio", SC_measure<9>, float_},
+	{"rect::distance_to", SC_distance_to, float_},
+	{"rect::set_left", SC_set<0>, int_},
+	{"rect::set_top", SC_set<1>, int_},
+	{"rect::set_right", SC_set<2>, int_},
+	{"rect::set_bottom", SC_set<3>, int_},
+	{"rect::set_width", SC_set<4>, int_},
+	{"rect::set_height", SC_set<5>, int_},
+	{"rect::move_rel", SC_move<0>, int_},
+	{"rect::move_to", SC_move<1>, int_},
+	{"rect::center_on", SC_move<2>, int_},
+	{"rect::inset", SC_move<3>, int_},
+	{"rect::intersect", SC_test<0>, int_},
+	{"rect::intersection", SC_combine<0>, int_},
+	{"rect::union_", SC_combine<1>, int_},
+	{"rect::contains_point", SC_contains_point, int_},
+	{"rect::contains", SC_test<1>, int_},
+	{"rect::is_equal", SC_test<2>, int_},
+	{"rectlist::alloc", SC_list_alloc, int_},
+	{"rectlist::release", SC_list_release, int_},
+	{"rectlist::clear", SC_list_clear, int_},
+	{"rectlist::length", SC_list_length, int_},
+	{"rectlist::first", SC_list_step<0>, int_},
+	{"rectlist::next", SC_list_step<1>, int_},
+	{"rectlist::prev", SC_list_step<2>, int_},
+	{"rectlist::last", SC_list_step<3>, int_},
+	{"rectlist::get", SC_list_get, int_},
+	{"rectlist::get_pos", SC_list_get_pos, int_},
+	{"rectlist::get_pos_by_value", SC_list_get_pos_by_value, int_},
+	{"rectlist::append", SC_list_append, int_},
+	{"rectlist::append_by_value", SC_list_append_by_value, int_},
+	{"rectlist::insert", SC_list_insert, int_},
+	{"rectlist::insert_by_value", SC_list_insert_by_value, int_},
+	{"rectlist::remove", SC_list_remove, int_},
+	{"rectlist::remove_by_value", SC_list_remove_by_value, int_},
+	{"rectlist::remove_pos", SC_list_remove_pos, int_},
+	{"rectlist::bbox", SC_list_bbox, int_},
+};
+
+}  // namespace
+
+const rowtable kRectRows = {kRows, std::size(kRows)};
+
+}  // namespace script
