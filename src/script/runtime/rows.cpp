@@ -6,6 +6,9 @@ const std::vector<const rowtable*>& module_rows()
 {
 	static const std::vector<const rowtable*> tables = {
 		&kHostRows,
+		&kStringRows,
+		&kEncodingRows,
+		&kHostInfoRows,
 	};
 	return tables;
 }

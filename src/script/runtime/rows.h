@@ -10,6 +10,12 @@ namespace script {
 
 // The host's own rows (display, printf, format, sprintf).
 extern const rowtable kHostRows;
+// String built-ins (runtime/strings.cpp).
+extern const rowtable kStringRows;
+// Encoding, digest and Base64 built-ins (runtime/encodings.cpp).
+extern const rowtable kEncodingRows;
+// Host information and timer built-ins (runtime/hostinfo.cpp).
+extern const rowtable kHostInfoRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
