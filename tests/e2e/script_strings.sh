@@ -24,6 +24,7 @@ row bounded 0 "" 'char b[4]; char c[4] = "xyz"; strcpy (b, "toolong"); printf ("
 	"# strinsert: result cut to 3 of" "# tagged_to_utf8: result cut to 2 of 4 bytes" "# system::email: result cut to 3 of 13 bytes"
 row strch 0 "" 'char b[8] = "äb"; printf ("%d %d %d ", strch (b, 2, 88), strch (b, 9, 88, 1), strch (b, -1, 88)); printf ("%d %s\n", strch (b, 1, 88), b);' \
 	"303 303 303 0 äX"
+row strchr 0 "" 'printf ("[%s] %d\n", strchr ("abc", 98), strchrpos ("äbc", 99));' "[bc] 2" "Character to look for: 98"
 row emptymatch 0 "" 'char b[16] = "abcb"; strreplace (b, "regexp:b*", "-"); printf ("[%s]\n", b);' "[a-c-]"
 # Characters outside the Base64 alphabet give wrong bytes, within the result.
 row badbase64 0 "" 'int n = 0; char* d = decode_base64 ("Y!Jj\nYWJj", 1, &n); printf ("n=%d\n", n);' "n=7"

@@ -632,7 +632,7 @@ int64_t SI_strcut(cinterpreter& ip, callargs& args)
 int64_t SI_strinsert(cinterpreter& ip, callargs& args)
 {
 	const textarg s = arg_text(args, 0);
-	if (args.count() < 3 || !s.has)
+	if (args.count() < 3 || s.s.empty())
 		return 0;
 	std::string out = s.s;
 	out.insert(byte_of(s.s, args.value(1)), arg_text(args, 2).s);
