@@ -117,3 +117,34 @@ TEST(Strings, SubstringAndNetText)
 	};
 	expect_rows(rows);
 }
+
+namespace {
+
+// A String object holding argument 0's text, for the rows below (no module
+// of the script language makes Strings yet).
+int64_t test_string(script::cinterpreter& ip, script::callargs& args)
+{
+	std::string s;
+	args.text(0, s);
+	ip.override_return_type(script::cstring_);
+	return ip.new_string(s);
+}
+
+}  // namespace
+
+// A String destination takes the whole result, and the call's value is that
+// String.
+TEST(Strings, StringDestinations)
+{
+	std::vector<script::INTRINSIC> rows = script::cscript::intrinsics();
+	rows.push_back({"test_string", test_string, script::cstring_});
+	const std::string body = R"~(printf ("%s|", strcpy (test_string ("old"), "abcdefgh")); printf ("%s|", strcat (test_string ("ab"), "cd")); )~"
+		R"~(printf ("%s|", system::AM (test_string ("x"))); printf ("%s|", tagged_to_utf8 (test_string (""), "<0x00E4>")); )~"
+		R"~(printf ("%d|%s", strlen (test_string ("äb")), strupper (test_string ("äb")));)~";
+	CAlert::SetShowAlerts(false);
+	script::cscript s(1 << 16, "", -2000);
+	s.set_intrinsics(rows.data(), rows.size());
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(s.run(M(body), false));
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "abcdefgh|abcd|am|ä|2|ÄB");
+}
