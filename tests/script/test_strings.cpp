@@ -48,6 +48,9 @@ TEST(Strings, Search)
 			"2 bc 1 abc -1"},
 		{R"~(int m[8]; int n; strstr ("xäby", "regexp:(ä)(b)", 0, &n, m); printf ("%d %d %d %d %d %d %d %d %d", n, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]);)~",
 			"2 1 2 1 1 2 1 -1 0"},
+		// The pairs stop at the end of the script's array.
+		{R"~(int m[3]; int after = 5; strstr ("ab", "regexp:(a)(b)", 0, 0, m); printf ("%d %d %d %d", m[0], m[1], m[2], after);)~",
+			"0 2 0 5"},
 		{R"~(printf ("%d %d %d", strstrpos ("abcabc", "pcre:c", 3), strstrpos ("abc", "pcre:a", 5), strstrpos ("abc", "regexp:("));)~",
 			"5 -1 -1"},
 	};
