@@ -6,6 +6,7 @@
 #include "base/clogfile.h"
 #include "base/corestate.h"
 #include "base/datetime.h"
+#include "base/profiler.h"
 #include "db/datapool.h"
 #include "sdk/calert.h"
 #include "xml/cxmlentities.h"
@@ -142,6 +143,11 @@ long ICoreServiceUtils::get_soaplog()
 void ICoreServiceUtils::set_soaplog(long state)
 {
 	corestate::set_soaplog(state);
+}
+
+profiler* ICoreServiceUtils::get_profiler()
+{
+	return profiler::get_instance();
 }
 
 // --- the objects of the current XML data folder ---

@@ -12,6 +12,9 @@ const std::vector<const rowtable*>& module_rows()
 		&kFloatListRows,
 		&kRectRows,
 		&kIdTypeRows,
+		&kStringRows,
+		&kEncodingRows,
+		&kHostInfoRows,
 	};
 	return tables;
 }
