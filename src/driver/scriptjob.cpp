@@ -18,6 +18,7 @@
 namespace {
 
 constexpr size_t kOutputSize = 4096;
+constexpr ErrorCode kScriptNotFound = 404;
 
 std::string in_quotes(const std::string& v) { return "\"" + script::literal_escape(v) + "\""; }
 
@@ -89,8 +90,10 @@ cstring script_preamble(cdocument* doc)
 ErrorCode run_script_job(cdocument* doc, const cstring& script)
 {
 	std::string output;
+	UIDRef docRef = doc ? doc->get_uidref() : UIDRef();
 	const bool ok = script::exec_script_frame(std::string(script_preamble(doc)) + std::string(script), 1, std::string(),
-		gArgs->actionID, [&output](script::cinterpreter& ip) { ip.global_text("gOutput", output); });
+		gArgs->actionID, [&output](script::cinterpreter& ip) { ip.global_text("gOutput", output); },
+		doc ? &docRef : nullptr);
 	if (!gArgs->scriptout.empty()) {
 		const cfile out(gArgs->scriptout);
 		if (out.exists() && out.is_folder())
@@ -103,4 +106,14 @@ ErrorCode run_script_job(cdocument* doc, const cstring& script)
 	if (ok)
 		return 0;
 	return script::cinterpreter::stErr != 0 ? script::cinterpreter::stErr : -1;
+}
+
+ErrorCode run_action_job(cdocument* doc, const datapool& pool)
+{
+	const std::string text = script::load_script(static_cast<int32_t>(gArgs->actionID), pool);
+	if (text.empty()) {
+		CAlert::WarningAlert(cstring(nullptr, "Action %d not found or empty", static_cast<int>(gArgs->actionID)));
+		return kScriptNotFound;
+	}
+	return run_script_job(doc, cstring(text.substr(0, text.find('\0'))));
 }
