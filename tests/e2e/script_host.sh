@@ -2,44 +2,22 @@
 # The script host through -e: gStart and gLen read the host's text range (none
 # for a script file: -1, whatever the script stores), the host's own error
 # text, the frame context of a script file, and action ids without a data
-# pool. Each row: name, expected exit code, the script, then texts the output
-# must hold.
+# pool. Rows as in lib/script_row.sh.
 set -uo pipefail
 bin=$1
 src=$2
 source "$src/tests/e2e/lib/common.sh"
 setup
 
-# row NAME EXIT SCRIPT TEXT...: runs SCRIPT (a body without "main" goes inside
-# "int main () { ... return 0; }") on the one-page example and checks the
-# exit code, the PDF (written exactly when the exit is 0) and every TEXT.
-row() {
-	local name=$1 want=$2 body=$3
-	shift 3
-	[[ $body == *"main ("* ]] || body="int main () { $body return 0; }"
-	printf '%s\n' "$body" >"$W/$name.c"
-	rm -f "$W/o.pdf"
-	vomra -i "$src/examples/one-page.vezi" -e "$W/$name.c" -o "$W/o.pdf" -v "$W/$name.log"
-	cat "$W/$name.log" >>"$W/log" 2>/dev/null
-	check "$name: exit $want" test "$rc" = "$want"
-	if [ "$want" = 0 ]; then
-		check "$name: PDF written" sh -c "qpdf --check '$W/o.pdf' >/dev/null"
-	else
-		check "$name: no PDF" test ! -e "$W/o.pdf"
-	fi
-	local t
-	for t in "$@"; do
-		check "$name: has '$t'" has "$t"
-	done
-}
+source "$src/tests/e2e/lib/script_row.sh"
 
-row range 0 'gLen = 5; gStart = 3; printf ("[%d %d]\n", gLen, gStart);' "[-1 -1]"
-row range_local 0 'int gLen = 7; printf ("[%d]\n", gLen);' "[-1]"
-row range_loop 0 'int i; int n = 0; for (i = 0; i < gLen + 4; i++) n++; printf ("[%d]\n", n);' "[3]"
-row error_text 5 $'int main ()\n{\n\treturn gLen + nothere;\n}' "Error while executing script :" "Action -2000" \
+row range 0 "" 'gLen = 5; gStart = 3; printf ("[%d %d]\n", gLen, gStart);' "[-1 -1]"
+row range_local 0 "" 'int gLen = 7; printf ("[%d]\n", gLen);' "[-1]"
+row range_loop 0 "" 'int i; int n = 0; for (i = 0; i < gLen + 4; i++) n++; printf ("[%d]\n", n);' "[3]"
+row error_text 5 "" $'int main ()\n{\n\treturn gLen + nothere;\n}' "Error while executing script :" "Action -2000" \
 	"Error 6 - Undeclared identifier : nothere" "Line 3" "Error code 6"
 check "error_text: the log line" has "Scripterror 6 at line 3 : Undeclared identifier : nothere"
-row no_context 0 'printf ("[%d %d %d %d %d]\n", gDocument, gFrame, gItem, gOutFrame, gRun);' "[0 0 0 0 1]"
+row no_context 0 "" 'printf ("[%d %d %d %d %d]\n", gDocument, gFrame, gItem, gOutFrame, gRun);' "[0 0 0 0 1]"
 
 # An action id needs a data pool: without a login nothing runs.
 rm -f "$W/o.pdf"
