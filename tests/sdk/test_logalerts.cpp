@@ -7,6 +7,8 @@
 
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"
+#include "services/coreservices.h"
+#include "xmldb/cxmltree.h"
 
 #include "../common/main_log.h"
 
@@ -55,4 +57,31 @@ TEST(LogAlerts, XMLErrorSwitch)
 	EXPECT_TRUE(cxmltree_errors::stShowMessage);
 	EXPECT_EQ(cxmltree_errors::handler(nullptr), 1);
 	EXPECT_EQ(std::string(cxmltree_errors::text(nullptr)), "");
+}
+
+// A statement on a file that is not there: the alert names the file, the
+// error and the statement while the switch is on, and nothing while it is off.
+TEST(LogAlerts, FailedXMLStatementAlerts)
+{
+	const order old = cxmltree::show_error_handler;
+	const bool16 shown = CAlert::GetShowAlerts();
+	CAlert::SetShowAlerts(true);
+	init_cxmltree_errors();
+	auto failing = []() {
+		cxmltree t(cstring("/nonexistent-folder/missing.xml"), cxml::kParserDefault);
+		t.fQuiet = true;
+		t.send(cstring("xmlget a node x"));
+		testing::internal::CaptureStdout();
+		t.execute(false);
+		return testing::internal::GetCapturedStdout();
+	};
+	const std::string shownText = failing();
+	EXPECT_NE(shownText.find("missing.xml\n\nError : "), std::string::npos) << shownText;
+	EXPECT_EQ(shownText.find("/missing.xml\n\nError : "), std::string::npos) << shownText;  // the name only
+	EXPECT_NE(shownText.find("\n\nCommand : xmlget a node x"), std::string::npos) << shownText;
+	cxmlerrors_off();
+	EXPECT_EQ(failing(), "");
+	cxmlerrors_on();
+	CAlert::SetShowAlerts(shown);
+	cxmltree::change_error_hdl(old);
 }

@@ -5,12 +5,12 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
-#include "sdk/calert.h"
 #include "items/chierarchy.h"
 #include "script/interpreter/strformat.h"
+#include "script/runtime/rows.h"
+#include "sdk/calert.h"
 #include "sdk/logalerts.h"
 #include "text/ctextmodel.h"
-#include "script/runtime/rows.h"
 
 namespace script {
 
