@@ -22,6 +22,15 @@ constexpr ErrorCode kScriptNotFound = 404;
 
 std::string in_quotes(const std::string& v) { return "\"" + script::literal_escape(v) + "\""; }
 
+// The folders above path, made when missing; false when they cannot be.
+bool make_parent_folders(const std::string& path)
+{
+	std::error_code ec;
+	const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+	return parent.empty() || std::filesystem::is_directory(parent, ec) ||
+		std::filesystem::create_directories(parent, ec);
+}
+
 std::string float_text(double d) { return std::isfinite(d) ? std::string(cstring(d)) : std::string("0.0"); }
 
 }  // namespace
@@ -100,7 +109,8 @@ ErrorCode run_script_job(cdocument* doc, const cstring& script)
 			CAlert::WarningAlert(cstring(nullptr,
 				"Cannot save script output to '%s', because destination exists and isn't a regular file",
 				gArgs->scriptout.c_str()));
-		else if (safe_write_file(std::string(out.fullpath()), output) != 0)
+		else if (!make_parent_folders(std::string(out.fullpath())) ||
+			safe_write_file(std::string(out.fullpath()), output) != 0)
 			CAlert::WarningAlert(cstring(nullptr, "Cannot save script output to '%s'", gArgs->scriptout.c_str()));
 	}
 	if (ok)

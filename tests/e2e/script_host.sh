@@ -18,6 +18,8 @@ row error_text 5 "" $'int main ()\n{\n\treturn gLen + nothere;\n}' "Error while 
 	"Error 6 - Undeclared identifier : nothere" "Line 3" "Error code 6"
 check "error_text: the log line" has "Scripterror 6 at line 3 : Undeclared identifier : nothere"
 row no_context 0 "" 'printf ("[%d %d %d %d %d]\n", gDocument, gFrame, gItem, gOutFrame, gRun);' "[0 0 0 0 1]"
+row outfolders 0 "--scriptout '$W/new/sub/o.txt'" 'sprintf (gOutput, "made");'
+check "outfolders: the folders are made" test "$(cat "$W/new/sub/o.txt")" = "made"
 
 # An action id needs a data pool: without a login nothing runs.
 rm -f "$W/o.pdf"
