@@ -18,6 +18,7 @@
 #include "sdk/calert.h"
 
 #include "../common/quiet_alerts.h"
+#include "../db/memdb_util.h"
 #include "text/ctext.h"
 #include "text/ctextmodel.h"
 
@@ -204,4 +205,18 @@ TEST(ScriptHost, StoredScriptsOfAnXMLPool)
 	EXPECT_EQ(load_script(-5, pool), "");
 	EXPECT_EQ(load_script(12, datapool()), "");
 	std::filesystem::remove_all(dir);
+}
+
+TEST(ScriptHost, StoredScriptsOfADatabasePool)
+{
+	testutil::Quiet q;
+	dbtest::memdb db;
+	db.tables["select statement from actions where id = 12"] = {{"int main () { return 0; }"}};
+	datapool pool;
+	pool.set_dbc(&db);
+	ASSERT_TRUE(pool.dbased());
+	EXPECT_EQ(load_script(12, pool), "int main () { return 0; }");
+	EXPECT_EQ(load_script(13, pool), "");
+	ASSERT_FALSE(db.executed.empty());
+	EXPECT_EQ(db.executed.back(), "select statement from actions where id = 13");
 }
