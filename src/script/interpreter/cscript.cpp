@@ -134,10 +134,18 @@ void cscript::end_sequ(bool restart, IDataBase*)
 
 bool cscript::host_global(std::string_view name, int64_t& v)
 {
-	if (!fTextModel)
-		v = -1;
+	// The reference objects are the caller's: the run never frees them.
+	auto reference = [this](UIDRef* ref) -> int64_t {
+		return ref ? alloc(kUIDRef, ref, [](void*) {}) : 0;
+	};
+	if (name == "gLen" || name == "gStart")
+		v = !fTextModel ? -1 : name == "gLen" ? static_cast<int64_t>(fLen) : static_cast<int64_t>(fStart);
+	else if (name == "gDocument")
+		v = reference(fDocRef);
+	else if (name == "gOutFrame")
+		v = reference(fOutFrame);
 	else
-		v = name == "gLen" ? static_cast<int64_t>(fLen) : static_cast<int64_t>(fStart);
+		v = reference(fItemFrame == UIDRef::gNull ? nullptr : &fItemFrame);
 	return true;
 }
 

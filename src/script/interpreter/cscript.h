@@ -122,8 +122,17 @@ public:
 	int32 fTableRow = -1;
 	int32 fTableSlotType = 0;
 
+	// The objects the globals gDocument, gFrame and gItem, gOutFrame name:
+	// fDocRef, the frame of the run (fItemFrame, none for the null
+	// reference) and the caller's output frame (fOutFrame, may be null).
+	UIDRef fItemFrame;
+	UIDRef* fOutFrame = nullptr;
+
 protected:
 	// gStart and gLen: the range's start and length; -1 without a story.
+	// gDocument, gFrame, gItem, gOutFrame: handles of their reference
+	// objects (kUIDRef, registered with the run, never freed by it); 0 when
+	// there is none.
 	bool host_global(std::string_view name, int64_t& v) override;
 
 private:

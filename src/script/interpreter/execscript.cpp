@@ -9,6 +9,7 @@
 #include "db/query.h"
 
 #include "script/interpreter/cscript.h"
+#include "text/ctextmodel.h"
 
 namespace script {
 
@@ -34,9 +35,10 @@ std::string literal_escape(const std::string& value)
 
 namespace {
 
-// The output record's frame list and rule context, into the host.
-void hand_over(cscript& host, const script_outdata& out)
+// The output record's frame, frame list and rule context, into the host.
+void hand_over(cscript& host, script_outdata& out)
 {
+	host.fOutFrame = &out.fFrame;
 	host.welcome(out.fPassengers);
 	static_cast<rule_context&>(host) = out;
 }
@@ -47,6 +49,7 @@ bool exec_script_frame(const std::string& script, int counter, const std::string
 	const std::function<void(cinterpreter&)>& atEnd, UIDRef* docRef, const UIDRef& frame, script_outdata* outData)
 {
 	cscript host(docRef, frame, kScriptBufferSize, name, id);
+	host.fItemFrame = frame;
 	host.on_end = atEnd;
 	script_outdata own;
 	hand_over(host, outData ? *outData : own);
@@ -108,6 +111,10 @@ bool exec_script_text(const std::string& script, UIDRef* docRef, ctextmodel* tex
 {
 	cscript host(docRef, textModel, pos, static_cast<int>(len), kScriptBufferSize, currentTag, name, id);
 	host.fFrameUID = frameUID;
+	// gFrame: the frame given, else the frame that shows pos.
+	host.fItemFrame = frameUID;
+	if (frameUID == UIDRef::gNull && textModel)
+		host.fItemFrame = textModel->GetFrameContaining(pos);
 	script_outdata own;
 	hand_over(host, outData ? *outData : own);
 	if (tableInfo) {

@@ -5,9 +5,9 @@
 // range at every use (-1 without a story). Loads stored scripts (actions) of
 // a data pool.
 //
-// Document and frame objects are not handed to scripts yet: gDocument,
-// gFrame, gItem and gOutFrame are 0; the host carries them for the script
-// functions (cscript fields).
+// gDocument, gFrame, gItem and gOutFrame name the run's document, frame and
+// output frame as reference objects (kUIDRef) of the run, read from the host
+// at every use like gStart and gLen; 0 where there is none.
 //
 // Failure: false when the run fails (cinterpreter::stErr holds a script
 // error, 0 when main returned another value); the host shows the error.
