@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The script host through -e: gStart and gLen read the host's text range (none
 # for a script file: -1, whatever the script stores), the host's own error
-# text, the frame context of a script file, and action ids without a data
-# pool. Rows as in lib/script_row.sh.
+# text, the document and output frame objects of a script file, --scriptout
+# into new folders, and action ids without a data pool. Rows as in lib/script_row.sh.
 set -uo pipefail
 bin=$1
 src=$2
@@ -17,7 +17,10 @@ row range_loop 0 "" 'int i; int n = 0; for (i = 0; i < gLen + 4; i++) n++; print
 row error_text 5 "" $'int main ()\n{\n\treturn gLen + nothere;\n}' "Error while executing script :" "Action -2000" \
 	"Error 6 - Undeclared identifier : nothere" "Line 3" "Error code 6"
 check "error_text: the log line" has "Scripterror 6 at line 3 : Undeclared identifier : nothere"
-row no_context 0 "" 'printf ("[%d %d %d %d %d]\n", gDocument, gFrame, gItem, gOutFrame, gRun);' "[0 0 0 0 1]"
+# The document and the output frame are objects of the run; a script file has
+# no frame.
+row context 0 "" 'printf ("[%d %d %d %d %d %d]\n", gDocument != 0, gFrame, gItem, gOutFrame != 0, gOutFrame != gDocument, gRun);' \
+	"[1 0 0 1 1 1]"
 row outfolders 0 "--scriptout '$W/new/sub/o.txt'" 'sprintf (gOutput, "made");'
 check "outfolders: the folders are made" test "$(cat "$W/new/sub/o.txt")" = "made"
 

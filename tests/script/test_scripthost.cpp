@@ -66,6 +66,25 @@ TEST(ScriptHost, RangeGlobalsFollowTheHost)
 	EXPECT_EQ(cinterpreter::stExitValue, 4);
 }
 
+TEST(ScriptHost, ContextObjects)
+{
+	testutil::Quiet q;
+	story_fixture f;
+	UIDRef docRef = f.doc->get_uidref();
+	const UIDRef frame(&f.doc->fDB, UID(5));
+	script_outdata out;
+	const std::string body =
+		"int main () { printf (\"%d %d %d %d %d\", gDocument != 0, gFrame != 0, gItem == gFrame, gOutFrame != 0, "
+		"gOutFrame != gFrame); return 0; }";
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(exec_script_frame(body, 1, "", 0, nullptr, &docRef, frame, &out));
+	EXPECT_TRUE(exec_script_frame(body, 1, "", 0));
+	// A story in no frame: no frame shows it.
+	EXPECT_TRUE(exec_script_text(body, &docRef, f.story, 0, 0, nullptr, UIDRef(), 1, nullptr, "", 0));
+	EXPECT_TRUE(exec_script_text(body, nullptr, f.story, 0, 0, nullptr, frame, 1, &out, "", 0));
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "1 1 1 1 1" "0 0 1 1 1" "1 0 1 1 1" "0 1 1 1 1");
+}
+
 TEST(ScriptHost, TextDestinationNormalisesRanges)
 {
 	testutil::Quiet q;

@@ -403,8 +403,11 @@ int cinterpreter::findsymbol(size_t scope, std::string_view name)
 	for (size_t i = std::min(fEndGlobals, fSyms.size()); found < 0 && i > 0; --i)
 		if (fSyms[i - 1].name == name)
 			found = static_cast<int>(i - 1);
-	// gStart and gLen read the host's text range at every lookup.
-	if (found >= 0 && (name == "gStart" || name == "gLen")) {
+	// The host's globals (its text range, its document and frame objects)
+	// are read from the host at every lookup.
+	if (found >= 0 && name.size() >= 4 && name[0] == 'g' &&
+		(name == "gStart" || name == "gLen" || name == "gDocument" || name == "gFrame" || name == "gItem" ||
+			name == "gOutFrame")) {
 		const symbol& s = fSyms[static_cast<size_t>(found)];
 		int64_t v = 0;
 		if (s.size == 8 && s.ind == 0 && s.type == int_ && host_global(name, v))

@@ -169,8 +169,9 @@ public:
 
 protected:
 	// The host's value of a predefined global that is not a stored value
-	// (gStart, gLen): every lookup of such a symbol first stores v into it
-	// when this answers true. A bare interpreter answers false.
+	// (gStart, gLen, gDocument, gFrame, gItem, gOutFrame): every lookup of
+	// such an int-like symbol first stores v into it when this answers true.
+	// A bare interpreter answers false.
 	virtual bool host_global(std::string_view name, int64_t& v);
 
 private:
