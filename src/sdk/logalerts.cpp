@@ -1,8 +1,11 @@
 #include "sdk/logalerts.h"
 
+#include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 #include "base/cfile.h"
+#include "base/clogfile.h"
 #include "base/corestate.h"
 #include "sdk/calert.h"
 #include "xmldb/cxmltree.h"
@@ -42,6 +45,30 @@ void typed_line(const cstring& m1, const cstring& value, const cstring& m2)
 std::string number(long v) { return std::to_string(v); }
 
 }  // namespace
+
+const char* const kDebugLogPath = "/Users/iddebug.log";
+
+void wdebug(const char* format, ...)
+{
+	acquireWLogLock();
+	if (!format) {
+		clogfile::pwrite(cstring(kDebugLogPath), cstring("NULL"));
+	} else if (*format) {
+		va_list args;
+		va_start(args, format);
+		va_list measure;
+		va_copy(measure, args);
+		const int n = vsnprintf(nullptr, 0, format, measure);
+		va_end(measure);
+		if (n > 0) {
+			std::vector<char> buf(static_cast<size_t>(n) + 1);
+			vsnprintf(buf.data(), buf.size(), format, args);
+			clogfile::pwriteb(cstring(kDebugLogPath), buf.data());
+		}
+		va_end(args);
+	}
+	releaseWLogLock();
+}
 
 void wlog(const idtype& id)
 {

@@ -19,8 +19,29 @@
 #include "sdk/pmreal.h"
 #include "sdk/pmstring.h"
 #include "sdk/sdktypes.h"
+#include "sdk/uid.h"
 
 class cxmltree;
+
+// A printf-style line into the fixed debugging file "/Users/iddebug.log",
+// whatever the log state; a null format writes "NULL", an empty one
+// nothing. Nothing in the program calls it.
+void wdebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+extern const char* const kDebugLogPath;
+
+// A log request about a document: the document, the message, where a result
+// goes (not owned) and whether a time is to be added. It only holds them.
+class document_log {
+public:
+	UIDRef fDocRef;
+	cstring fMessage;
+	ErrorCode* fResult = nullptr;
+	bool fAddTime = false;
+	document_log(const UIDRef& docRef, const cstring& mess, bool addTime, ErrorCode* result)
+		: fDocRef(docRef), fMessage(mess), fResult(result), fAddTime(addTime)
+	{
+	}
+};
 
 // "[l1, l2, l3, 's1']" (quotes in s1 doubled).
 void wlog(const idtype& id);

@@ -239,3 +239,32 @@ TEST(ScriptHost, StoredScriptsOfADatabasePool)
 	ASSERT_FALSE(db.executed.empty());
 	EXPECT_EQ(db.executed.back(), "select statement from actions where id = 13");
 }
+
+TEST(ScriptHost, OutcomeOfTheLatestRun)
+{
+	testutil::Quiet q;
+	EXPECT_FALSE(exec_script_frame("int main () { return 3; }", 1, "", 0));
+	int res = -1;
+	std::string descr;
+	EXPECT_TRUE(get_script_exitvalue(res, descr));
+	EXPECT_EQ(res, 3);
+	EXPECT_EQ(descr, "Error 3");
+	EXPECT_TRUE(get_global_scripterror(res, descr));
+	EXPECT_EQ(res, 0);
+	set_global_scripterror(406, "none found");
+	EXPECT_TRUE(get_global_scripterror(res, descr));
+	EXPECT_EQ(res, 406);
+	EXPECT_EQ(descr, "none found");
+	EXPECT_TRUE(exec_script_frame("int main () { return 0; }", 1, "", 0));
+	EXPECT_TRUE(get_script_exitvalue(res, descr));
+	EXPECT_EQ(descr, "Error 0");
+	// Shown once per process.
+	CAlert::SetShowAlerts(true);
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(compile_script("x"));
+	EXPECT_TRUE(compile_script("y"));
+	const std::string shown = testing::internal::GetCapturedStdout();
+	CAlert::SetShowAlerts(false);
+	EXPECT_EQ(shown.find("compile_script not implemented"), shown.rfind("compile_script not implemented"));
+	EXPECT_NE(shown.find("compile_script not implemented"), std::string::npos);
+}

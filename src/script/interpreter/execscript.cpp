@@ -9,6 +9,7 @@
 #include "db/query.h"
 
 #include "script/interpreter/cscript.h"
+#include "sdk/calert.h"
 #include "text/ctextmodel.h"
 
 namespace script {
@@ -178,6 +179,38 @@ bool get_script_pragmavars(const std::string& script, std::vector<std::pair<std:
 	const std::string text = "int\t\t\tgStart;\nint\t\t\tgLen;\nItemRef\t\tgDocument;\nItemRef\t\tgFrame;\n"
 	                         "ItemRef\t\tgItem;\nItemRef\t\tgOutFrame;\nint\t\t\tgRun;\n\n#pragma _start_\n" + script;
 	return host.run(text, false, false);
+}
+
+void set_global_scripterror(int res, const std::string& descr)
+{
+	cinterpreter::stErr = res;
+	cinterpreter::stErrDescr = descr;
+}
+
+bool get_global_scripterror(int& res, std::string& descr)
+{
+	res = cinterpreter::stErr;
+	descr = cinterpreter::stErrDescr;
+	return true;
+}
+
+std::string serror(int64_t res) { return "Error " + std::to_string(res); }
+
+bool get_script_exitvalue(int& res, std::string& descr)
+{
+	res = cinterpreter::stExitValue;
+	descr = serror(res);
+	return true;
+}
+
+bool compile_script(const std::string&)
+{
+	static bool stCompileScriptNA = true;
+	if (stCompileScriptNA) {
+		CAlert::ErrorAlert("IDataPanelServiceUtils::compile_script not implemented");
+		stCompileScriptNA = false;
+	}
+	return true;
 }
 
 }  // namespace script

@@ -89,4 +89,16 @@ std::string replace_mac_nbsp(const std::string& text);
 // and leaves vars alone.
 bool get_script_pragmavars(const std::string& script, std::vector<std::pair<std::string, std::vector<std::string>>>& vars);
 
+// The outcome of the latest run, for the callers of runs: the script error
+// (code and error text) set or read; the exit value of main with the text
+// "Error %d" of it (also for 0). The getters answer true.
+void set_global_scripterror(int res, const std::string& descr);
+bool get_global_scripterror(int& res, std::string& descr);
+bool get_script_exitvalue(int& res, std::string& descr);
+// "Error %d".
+std::string serror(int64_t res);
+// Compiling scripts ahead is not supported: the first call of the process
+// shows an error alert saying so; every call answers true.
+bool compile_script(const std::string& script);
+
 }  // namespace script
