@@ -96,6 +96,11 @@ TEST(ScriptHost, TextDestinationNormalisesRanges)
 	EXPECT_EQ(tm, nullptr);
 	EXPECT_EQ(s, 4);
 	EXPECT_EQ(l, 5);
+	// A frame reference that names no frame: no story, even in a host with one.
+	cscript withStory(nullptr, f.story, 0, 0, 1 << 16, nullptr, "", 0);
+	const UIDRef nothing(&f.doc->fDB, UID(999));
+	EXPECT_EQ(withStory.text_destination(&nothing, tm, s, l), 0);
+	EXPECT_EQ(tm, nullptr);
 
 	struct row {
 		bool tag;
