@@ -17,6 +17,7 @@
 #include "script/interpreter/strformat.h"
 #include "sdk/calert.h"
 
+#include "../common/item_doc.h"
 #include "../common/quiet_alerts.h"
 #include "../db/memdb_util.h"
 #include "text/ctext.h"
@@ -272,4 +273,30 @@ TEST(ScriptHost, OutcomeOfTheLatestRun)
 	CAlert::SetShowAlerts(false);
 	EXPECT_EQ(shown.find("compile_script not implemented"), shown.rfind("compile_script not implemented"));
 	EXPECT_NE(shown.find("compile_script not implemented"), std::string::npos);
+}
+
+// A frame of a chain names the chain's story; the range is normalised
+// against it and the host keeps its own.
+TEST(ScriptHost, TextDestinationOfAFrame)
+{
+	testutil::Quiet q;
+	itemtest::Doc doc;
+	chierarchy* first = doc.item(10);
+	chierarchy* second = doc.item(11);
+	first->fNext = second;
+	second->fPrev = first;
+	auto* story = new ctextmodel(UIDRef(doc.db(), doc.db()->get_next_uid()), first);
+	first->fTextData = story;
+	story->get_ctext()->fText = "abcdef";
+	cscript host(1 << 16, "", 0);
+	for (chierarchy* frame : {first, second}) {
+		ctextmodel* tm = nullptr;
+		int32 s = -1, l = 0;
+		EXPECT_EQ(host.text_destination(&frame->fUIDRef, tm, s, l), 1);
+		EXPECT_EQ(tm, story);
+		EXPECT_EQ(s, 6);
+		EXPECT_EQ(host.fTextModel, nullptr);
+	}
+	first->fTextData = nullptr;
+	delete story;
 }
