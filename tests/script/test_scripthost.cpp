@@ -214,6 +214,12 @@ TEST(ScriptHost, LibraryFormat)
 	script_sprintf(s, "%ld|%5.2f|%-4s|%n%lX|%d", 5, args);
 	EXPECT_EQ(s, "-3| 2.50|xy  |FF|0");
 	EXPECT_EQ(n, 0);  // %n writes nothing
+	const int64_t stars[] = {4, 7, 2, static_cast<int64_t>(bits), -3, 1, 65};
+	script_sprintf(s, "%*d|%.*f|%*d|%c%%", 7, stars);
+	EXPECT_EQ(s, "   7|2.50|1  |A%");
+	const int64_t zero[] = {0};
+	script_sprintf(s, "[%c|%2c]", 1, zero);  // a zero byte, then one past the slots
+	EXPECT_EQ(s, std::string("[|  ]"));
 }
 
 TEST(ScriptHost, StoredScriptsOfAnXMLPool)

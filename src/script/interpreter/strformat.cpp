@@ -369,9 +369,15 @@ void script_sprintf(std::string& s, const char* format, int count, const int64_t
 		case 'A':
 			render(slot_float(arg()), spec + conv);
 			break;
-		case 'c':
-			render(static_cast<int>(static_cast<unsigned char>(arg())), spec + "c");
+		case 'c': {
+			// A zero byte would end the C text: it produces nothing.
+			const int c = static_cast<unsigned char>(arg());
+			if (c)
+				render(c, spec + "c");
+			else
+				render("", spec + "s");
 			break;
+		}
 		case 's': {
 			const int64_t v = arg();
 			render(v ? reinterpret_cast<const char*>(v) : "NULL", spec + "s");

@@ -44,9 +44,10 @@ char* SFormatStr(char (&result)[kSFormatBufferSize], const char* tmpl, const int
 // for formatted writing, max parameters 32.". Integer conversions read a slot
 // as a 64-bit integer (whatever length letters the template gives), floating
 // conversions as the language's single float in its low 32 bits, %c its low
-// byte, %s a C string (0 prints "NULL"); %n writes nothing and %p prints the
-// slot in hex. Each conversion is formatted on its own, so no template reads
-// a slot as another type than this.
+// byte (a zero byte gives nothing), %s a C string (0 prints "NULL"); %n
+// writes nothing and %p prints the slot in hex; a slot past count reads 0.
+// Each conversion is formatted on its own, so no template reads a slot as
+// another type than this, and widths and precisions are bounded at 32,767.
 void script_sprintf(std::string& s, const char* format, int count, const int64_t* params);
 
 }  // namespace script
