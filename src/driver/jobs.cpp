@@ -138,8 +138,11 @@ ErrorCode exec_script(cdocument* doc, clock_t& T)
 	default:
 		// A data-pool action runs only where a data pool is defined; any
 		// other value asks for nothing.
-		if (gArgs->actionID > 0 && ICoreServiceUtils::get_datapool(false, true).defined())
-			result = cannot_run(cstring(nullptr, "the action %d", static_cast<int>(gArgs->actionID)).c_str());
+		if (gArgs->actionID > 0) {
+			datapool pool = ICoreServiceUtils::get_datapool(false, true);
+			if (pool.defined())
+				result = run_action_job(doc, pool);
+		}
 		break;
 	}
 	T += std::clock() - start;

@@ -392,15 +392,31 @@ uint8_t cinterpreter::tokentype(unsigned char t, int ind)
 
 // ---------------------------------------------------------------- symbols, storage
 
+bool cinterpreter::host_global(std::string_view, int64_t&)
+{
+	return false;
+}
+
 int cinterpreter::findsymbol(size_t scope, std::string_view name)
 {
-	for (size_t i = fSyms.size(); i > scope && i > fEndGlobals; --i)
+	int found = -1;
+	for (size_t i = fSyms.size(); found < 0 && i > scope && i > fEndGlobals; --i)
 		if (fSyms[i - 1].name == name)
-			return static_cast<int>(i - 1);
-	for (size_t i = std::min(fEndGlobals, fSyms.size()); i > 0; --i)
+			found = static_cast<int>(i - 1);
+	for (size_t i = std::min(fEndGlobals, fSyms.size()); found < 0 && i > 0; --i)
 		if (fSyms[i - 1].name == name)
-			return static_cast<int>(i - 1);
-	return -1;
+			found = static_cast<int>(i - 1);
+	// The host's globals (its text range, its document and frame objects)
+	// are read from the host at every lookup.
+	if (found >= 0 && name.size() >= 4 && name[0] == 'g' &&
+		(name == "gStart" || name == "gLen" || name == "gDocument" || name == "gFrame" || name == "gItem" ||
+			name == "gOutFrame")) {
+		const symbol& s = fSyms[static_cast<size_t>(found)];
+		int64_t v = 0;
+		if (s.size == 8 && s.ind == 0 && s.type == int_ && host_global(name, v))
+			store8(s.storage, v);
+	}
+	return found;
 }
 
 int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type)

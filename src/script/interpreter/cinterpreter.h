@@ -185,6 +185,13 @@ public:
 	// The error texts' lines: the current line of the token buffer.
 	int current_line() const;
 
+protected:
+	// The host's value of a predefined global that is not a stored value
+	// (gStart, gLen, gDocument, gFrame, gItem, gOutFrame): every lookup of
+	// such an int-like symbol first stores v into it when this answers true.
+	// A bare interpreter answers false.
+	virtual bool host_global(std::string_view name, int64_t& v);
+
 private:
 	struct symbol {
 		std::string name;
