@@ -9,7 +9,6 @@ source "$src/tests/e2e/lib/common.sh"
 source "$src/tests/e2e/lib/script_row.sh"
 setup
 
-source "$src/tests/e2e/lib/script_row.sh"
 
 printf 'a\\b"c\nsecond line' >"$W/in.txt"
 mkdir -p "$W/folder"
