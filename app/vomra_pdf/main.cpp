@@ -40,6 +40,7 @@
 #include "driver/jobs.h"
 #include "driver/merge.h"
 #include "driver/ps2pdf.h"
+#include "script/runtime/includes.h"
 #include "script/xml/xmlscript.h"
 #include "text/ctextmodel.h"
 #include "items/cimg.h"
@@ -397,6 +398,8 @@ int main(int argc, char** argv)
 	imgmeta::set_language_texts(&chyphenator::get_unknown, &chyphenator::get_locale);
 	cimg::set_ps2pdf(&helpers::ps2pdf);
 	cimg::set_placed_hook(&xmlscript::set_image_href);
+	// Every data-pool login and logout empties the script include cache.
+	script::install_include_actions();
 	// Typographic quotes of a language, while the run asks for them.
 	ctextmodel::stQuoteSource = [](const cstring& language, cstring quotes[4]) {
 		if (!gArgs || !gArgs->typos)

@@ -6,6 +6,7 @@
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "driver/cmdglobals.h"
 #include "driver/scriptjob.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
@@ -137,8 +138,11 @@ ErrorCode exec_script(cdocument* doc, clock_t& T)
 	default:
 		// A data-pool action runs only where a data pool is defined; any
 		// other value asks for nothing.
-		if (gArgs->actionID > 0 && ICoreServiceUtils::get_datapool(false, true).defined())
-			result = cannot_run(cstring(nullptr, "the action %d", static_cast<int>(gArgs->actionID)).c_str());
+		if (gArgs->actionID > 0) {
+			datapool pool = ICoreServiceUtils::get_datapool(false, true);
+			if (pool.defined())
+				result = run_action_job(doc, pool);
+		}
 		break;
 	}
 	T += std::clock() - start;
@@ -199,6 +203,7 @@ void run_awesome_test(run_state& rs)
 
 void run_jobs_without_login(run_state& rs, const char* program)
 {
+	set_cmdline_globals(gArgs->globals);
 	if (!gArgs->inpath.empty()) {
 		ErrorCode readError = 0;
 		std::unique_ptr<cdocument> doc(open_or_create_doc(gArgs->inpath, nullptr, &readError));

@@ -18,8 +18,18 @@
 namespace {
 
 constexpr size_t kOutputSize = 4096;
+constexpr ErrorCode kScriptNotFound = 404;
 
 std::string in_quotes(const std::string& v) { return "\"" + script::literal_escape(v) + "\""; }
+
+// The folders above path, made when missing; false when they cannot be.
+bool make_parent_folders(const std::string& path)
+{
+	std::error_code ec;
+	const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+	return parent.empty() || std::filesystem::is_directory(parent, ec) ||
+		std::filesystem::create_directories(parent, ec);
+}
 
 std::string float_text(double d) { return std::isfinite(d) ? std::string(cstring(d)) : std::string("0.0"); }
 
@@ -89,18 +99,31 @@ cstring script_preamble(cdocument* doc)
 ErrorCode run_script_job(cdocument* doc, const cstring& script)
 {
 	std::string output;
+	UIDRef docRef = doc ? doc->get_uidref() : UIDRef();
 	const bool ok = script::exec_script_frame(std::string(script_preamble(doc)) + std::string(script), 1, std::string(),
-		gArgs->actionID, [&output](script::cinterpreter& ip) { ip.global_text("gOutput", output); });
+		gArgs->actionID, [&output](script::cinterpreter& ip) { ip.global_text("gOutput", output); },
+		doc ? &docRef : nullptr);
 	if (!gArgs->scriptout.empty()) {
 		const cfile out(gArgs->scriptout);
 		if (out.exists() && out.is_folder())
 			CAlert::WarningAlert(cstring(nullptr,
 				"Cannot save script output to '%s', because destination exists and isn't a regular file",
 				gArgs->scriptout.c_str()));
-		else if (safe_write_file(std::string(out.fullpath()), output) != 0)
+		else if (!make_parent_folders(std::string(out.fullpath())) ||
+			safe_write_file(std::string(out.fullpath()), output) != 0)
 			CAlert::WarningAlert(cstring(nullptr, "Cannot save script output to '%s'", gArgs->scriptout.c_str()));
 	}
 	if (ok)
 		return 0;
 	return script::cinterpreter::stErr != 0 ? script::cinterpreter::stErr : -1;
+}
+
+ErrorCode run_action_job(cdocument* doc, const datapool& pool)
+{
+	const std::string text = script::load_script(static_cast<int32_t>(gArgs->actionID), pool);
+	if (text.empty()) {
+		CAlert::WarningAlert(cstring(nullptr, "Action %d not found or empty", static_cast<int>(gArgs->actionID)));
+		return kScriptNotFound;
+	}
+	return run_script_job(doc, cstring(text.substr(0, text.find('\0'))));
 }

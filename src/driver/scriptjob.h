@@ -12,6 +12,7 @@
 #include "sdk/sdktypes.h"
 
 class cdocument;
+class datapool;
 
 // The preamble (ending in "#pragma _start_" and a line feed) for a run on doc
 // (may be null) with the settings of gArgs.
@@ -25,3 +26,8 @@ extern const char* const kPlaceProductScript;
 // Runs script (the user's text) behind the preamble with the action id as
 // script id; writes gOutput to --scriptout when it is set.
 ErrorCode run_script_job(cdocument* doc, const cstring& script);
+
+// Runs the stored script (action) gArgs->actionID of pool like a script file:
+// 404 with the warning "Action %d not found or empty" when the pool has no
+// text for it, else as run_script_job.
+ErrorCode run_action_job(cdocument* doc, const datapool& pool);

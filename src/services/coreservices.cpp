@@ -6,8 +6,10 @@
 #include "base/clogfile.h"
 #include "base/corestate.h"
 #include "base/datetime.h"
+#include "base/profiler.h"
 #include "db/datapool.h"
 #include "sdk/calert.h"
+#include "sdk/logalerts.h"
 #include "xml/cxmlentities.h"
 #include "xmldb/cxmldatafiles.h"
 #include "xmldb/cxmlindex.h"
@@ -144,6 +146,11 @@ void ICoreServiceUtils::set_soaplog(long state)
 	corestate::set_soaplog(state);
 }
 
+profiler* ICoreServiceUtils::get_profiler()
+{
+	return profiler::get_instance();
+}
+
 // --- the objects of the current XML data folder ---
 
 namespace {
@@ -157,10 +164,7 @@ class xml_error_alert : public service {
 public:
 	SInt32 show(void* engine, void*)
 	{
-		cxmltree* t = static_cast<cxmltree*>(engine);
-		if (t && CAlert::GetShowAlerts())
-			CAlert::ErrorAlert(t->xml_path + "\n\nError : " + t->get_error() + "\n\nCommand : " + t->get_command());
-		return 1;
+		return cxmltree_errors::handler(static_cast<cxmltree*>(engine));
 	}
 };
 
@@ -221,6 +225,7 @@ int init_cxmltree_errors()
 	static xml_error_alert stReceiver;
 	static bool stInstalled = false;
 	if (!stInstalled) {
+		cxmltree_errors::stShowMessage = true;
 		cxmltree::change_error_hdl(order(&stReceiver, &xml_error_alert::show));
 		stInstalled = true;
 	}

@@ -27,6 +27,7 @@ class cxmldatafiles;
 class cxmlentities;
 class cxmlindex;
 class cxmls;
+class profiler;
 
 class ICoreServiceUtils {
 public:
@@ -79,6 +80,9 @@ public:
 	// The SOAP traffic dump switch (--soaploag); 0 at start.
 	static long get_soaplog();
 	static void set_soaplog(long state);
+
+	// The process-wide profiler (base/profiler.h); never null.
+	static profiler* get_profiler();
 
 	// The process-wide objects of the current XML data folder, owned here
 	// and borrowed by every statement engine of the folder. The data-file

@@ -20,6 +20,7 @@
 #include "db/odbc_wdatabase.h"
 #include "log_capture.h"
 #include "pg_server.h"
+#include "script/runtime/globals.h"
 #include "services/coreservices.h"
 
 using dbtest::pg_server;
@@ -444,4 +445,34 @@ TEST(OdbcTest, CommitAndRollbackEndTransactions)
 		EXPECT_TRUE(run(*db, "drop table tx"));
 		EXPECT_TRUE(q->commit(""));
 	}
+}
+
+TEST(OdbcTest, SqliteKeepsScriptGlobals)
+{
+	setup();
+	sink s;
+	auto db = make(s, false);
+	ASSERT_TRUE(login(*db, kSources[0])) << s.all();
+	ASSERT_TRUE(run(*db, "drop table if exists globals"));
+	ASSERT_TRUE(run(*db, "create table globals (id integer, alias varchar(255), path varchar(8192))"));
+	ASSERT_TRUE(run(*db, "insert into globals values (-1, 'greeting', 'hello'), (-3, 'big', '9000000000'), "
+		"(-2, 'factor', '1.5'), (1, 'greeting', 'a data file')"));
+	datapool pool(db.get(), cstring(), datetime(), cstring(), nullptr);
+	pool.fInfos.hasGlobals = true;
+	ASSERT_EQ(script::read_globals(pool), 0) << s.all();
+	EXPECT_EQ(std::string(script::get_global("big")), "9000000000");
+	EXPECT_EQ(script::set_global("greeting", "it's"), 0);
+	EXPECT_EQ(script::global_changed("factor", "-2.25", -2, 1), 0);
+	EXPECT_EQ(script::write_globals(pool, true, cstring()), 0);
+	std::unique_ptr<database::query> q(db->new_query());
+	q->send("select id, path from globals order by id");
+	SInt32 id = 0;
+	cstring path;
+	*q >> id >> path;
+	ASSERT_TRUE(q->execute());
+	std::string rows;
+	while (q->fetch())
+		rows += std::to_string(id) + "=" + std::string(path) + ";";
+	EXPECT_EQ(rows, "-3=9000000000;-2=-2.2500;-1=it's;1=a data file;");
+	EXPECT_TRUE(s.errors.empty()) << s.all();
 }

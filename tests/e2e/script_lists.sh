@@ -57,5 +57,19 @@ row rect_owners 'RectList l = rectlist::alloc (); Rect r = rect::alloc (1.0); Re
 	e = rectlist::remove (l, r); k = rectlist::get (l, 0); printf ("%d %f ", rectlist::length (l), rect::right (e));
 	rectlist::release (l); printf ("%f %f\n", rect::right (e), rect::right (k));' \
 	'2 1.0000 1.0000 0.0000'
+row ids 'IDType a = idtype::from_xml ("<recordid><id>1</id><id2>2</id2><id3>0</id3><stringId>s</stringId></recordid>");
+	IDType b = idtype::from_xml ("<x><y><id>1</id><stringId>s</stringId></y><id2>3</id2></x>"); IDType c = idtype::alloc (1, 0, 0, "s");
+	printf ("%d %d %d %d\n", idtype::is_equal (a, b), idtype::is_equal (c, a), idtype::is_equal (c, b), idtype::id2 (b));
+	printf ("%s\n", idtype::to_xml (c));' \
+	'1 0 0 3' \
+	'<recordid xsi:type="cscript-idtype" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xs="http://www.w3.org/2001/XMLSchema"><id>1</id><id2>0</id2><id3>0</id3><stringId>s</stringId><groupName/></recordid>'
+# add_all copies; ids the script holds when their list gives them up belong
+# to the run; releasing every list frees each id once.
+row id_owners 'IDTypeList a = idtypelist::alloc (); IDTypeList b = idtypelist::alloc (); IDType k; IDType m;
+	idtypelist::append (a, 1, 0, 0, "x"); idtypelist::append (b, 2, 0, 0, "y"); idtypelist::add_all (b, a); idtypelist::add_all (a, b);
+	idtypelist::add_all (b, b); k = idtypelist::get (a, 0); m = idtypelist::last (b);
+	printf ("%d %d\n", idtypelist::length (a), idtypelist::length (b));
+	idtypelist::delete (a, 0); idtypelist::release (b); printf ("%d %d\n", idtype::id (k), idtype::id (m));' \
+	'3 4' '1 0'
 
 finish

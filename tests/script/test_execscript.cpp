@@ -10,23 +10,13 @@
 #include "script/interpreter/scripterrors.h"
 #include "sdk/calert.h"
 
+#include "../common/quiet_alerts.h"
+
 using namespace script;
-
-namespace {
-
-struct quiet {
-	quiet()
-	{
-		CAlert::SetShowAlerts(false);
-		CAlert::SetLogAlerts(false);
-	}
-};
-
-}  // namespace
 
 TEST(ExecScript, EntryCallArguments)
 {
-	quiet q;
+	testutil::Quiet q;
 	cscript s(1 << 16, "", 0);
 	const std::string f = "int f (int a, char* b, float c) { printf (\"%d %s %f\", a, b, c); return 0; }";
 	testing::internal::CaptureStdout();
@@ -45,7 +35,7 @@ TEST(ExecScript, EntryCallArguments)
 
 TEST(ExecScript, PragmaVarsAndCheckRun)
 {
-	quiet q;
+	testutil::Quiet q;
 	std::vector<std::pair<std::string, std::vector<std::string>>> vars;
 	testing::internal::CaptureStdout();
 	EXPECT_TRUE(get_script_pragmavars(
@@ -59,12 +49,12 @@ TEST(ExecScript, PragmaVarsAndCheckRun)
 
 TEST(ExecScript, Preambles)
 {
-	quiet q;
+	testutil::Quiet q;
 	testing::internal::CaptureStdout();
 	EXPECT_TRUE(exec_script_text("int main () { printf (\"%d %d %d|%s\", gStart, gLen, gRun, \"a\xca" "b \xc3\x8a\"); return 0; }",
-		true, 3, 4, 2, "", 0));
+		nullptr, nullptr, 3, 4, nullptr, UIDRef(), 2, nullptr, "", 0));
 	EXPECT_TRUE(exec_script_frame("int main () { printf (\"%d %d %d\", gStart, gLen, gRun); return 0; }", 7, "", 0));
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), "3 4 2|a b \xc3\x8a-1 -1 7");
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "-1 -1 2|a b \xc3\x8a-1 -1 7");
 	EXPECT_EQ(replace_mac_nbsp("\xca\xc3\x8a\xe2\x82\xca\xca"), " \xc3\x8a\xe2\x82  ");
 	// Generated literals give back every byte.
 	const std::string value = "a\\b\"c\n\x01\x7f\xc3\xa4 x";
@@ -76,7 +66,7 @@ TEST(ExecScript, Preambles)
 
 TEST(ExecScript, BoundedFormats)
 {
-	quiet q;
+	testutil::Quiet q;
 	testing::internal::CaptureStdout();
 	EXPECT_TRUE(exec_script_frame("int main () { printf (\"%99999999d|%.99999f|%s\", 1, 1.5, 99); return 0; }", 1, "", 0));
 	const std::string out = testing::internal::GetCapturedStdout();

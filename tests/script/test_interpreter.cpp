@@ -48,6 +48,10 @@ TEST(Interpreter, Values)
 		const char* out;
 	} cases[] = {
 		{M("printf (\"%d %d %d %d\\n\", 20 - 5 - 5, 64 / 8 / 2, 2 < 3 < 4, 5 - 2 * 2);"), "20 16 0 1\n"},
+		// Initialisers that name variables take their values.
+		{"int a = 5; int b = a; char s[8] = \"xy\"; char t[8] = s; int main () { int d = b; char* u = s; "
+		 "printf (\"%d %d %s %s\\n\", b, d, t, u); return 0; }",
+			"5 5 xy xy\n"},
 		{"int show (char* s) { printf (\"%s \", s); return 0; } int main () { int i = 7; float f = 2.5; char c[10]; "
 		 "i += 2.9; c = \"ab\" | \"cd\"; show (\"ab\" | \"cd\"); printf (\"%d %d %f %d %s \", i, 7 + \"3\", f + 1, (int) f, c); "
 		 "printf (\"%s\\n\", \"ab\" | \"cd\"); return 0; }",

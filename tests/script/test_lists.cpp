@@ -80,8 +80,8 @@ TEST(ScriptLists, Integers)
 		// the 64-bit list: a cursor position from 0
 		{"List64 l = list64::alloc (); list64::append (l, 10); list64::append (l, 20); list64::append (l, 30);"
 		 "printf (\"%d %d %d %d \", list64::next (l), list64::first (l), list64::last (l), list64::next (l));"
-		 "printf (\"%d %d %d\", list64::prev (l), list64::get (l, 5, 1), list64::get_pos (l, 20));",
-			"20 10 30 0 30 0 1"},
+		 "printf (\"%d %d %d \", list64::prev (l), list64::get (l, 5, 1), list64::get_pos (l, 20)); printf (\"%d\", list64::prev (l));",
+			"20 10 30 0 30 0 1 20"},
 		{"List64 l = list64::alloc (); printf (\"%d %d %d \", list64::first (l), list64::last (l), list64::prev (l));"
 		 "list64::append (l, 2); list64::append (l, 9); list64::append (l, 2); list64::sort (l, 1);"
 		 "printf (\"%d %d %d %d\", list64::get (l, 0), list64::remove (l, 2), list64::length (l), list64::open_tree (3));",
@@ -151,6 +151,64 @@ TEST(ScriptLists, Rects)
 		 "e = rectlist::first (l); rectlist::bbox (l, b); p (b); printf (\"%d \", rectlist::clear (l)); p (e); "
 		 "printf (\"%d %d\", rectlist::length (l), rectlist::get (l, 0));",
 			"-1 0 0 0 0|2 2 4 4|1 0 0 0 0|0 0"},
+		// the run's end frees lists and entry handles in either order of their slots
+		{"Rect d = rect::alloc (); RectList l = rectlist::alloc (); RectList m; rect::release (d); "
+		 "printf (\"%d \", rectlist::append_by_value (l, 0.0, 0.0, 1.0, 1.0) != 0); m = rectlist::alloc (); "
+		 "rectlist::append_by_value (m, 0.0, 0.0, 2.0, 2.0); p (rectlist::first (m));",
+			"1 0 0 2 2|"},
+	};
+	run_cases(cases, std::size(cases), P);
+}
+
+TEST(ScriptLists, Ids)
+{
+	// P prints an id's numbers and string id.
+	const std::string P = "int p (IDType i) { printf (\"%d %d %d %d '%s'|\", idtype::id (i), idtype::id2 (i), idtype::id3 (i), "
+	                      "idtype::id4 (i), idtype::stringid (i)); return 0; } ";
+	const listcase cases[] = {
+		{"p (idtype::alloc ()); p (idtype::alloc (1, 2, 3, \"s\")); p (idtype::alloc_4i (1, 2, 3, 4)); p (idtype::clone ());"
+		 "printf (\"%d %d %d\", idtype::alloc (1, 2, 3, \"s\", 5), idtype::alloc_4i (1, 2, 3), idtype::id (0));",
+			"0 0 0 0 ''|1 2 3 0 's'|1 2 3 4 ''|0 0 0 0 ''|0 0 0"},
+		{"IDType a = idtype::alloc (1, 2, 3, \"s\"); IDType b = idtype::clone (a); IDType x = idtype::from_xml (idtype::to_xml (a));"
+		 "printf (\"%d %d %d %d \", idtype::is_equal (a, b), idtype::is_equal (a, x), idtype::is_equal (0, 0), idtype::is_equal (a, 0));"
+		 "idtype::set_id2 (b, 9); printf (\"%d %d %d \", idtype::is_equal (a, b), idtype::set_id (b), idtype::set_id (0, 1));"
+		 "idtype::copy (b, x); idtype::set_stringid (b, \"t\"); p (b); printf (\"%d\", idtype::is_equal (b, idtype::alloc_4i (1, 2, 3, 0)));",
+			"1 0 1 0 0 1115 406 1 2 3 0 't'|0"},
+		{"printf (\"[%s|%s|%s] \", idtype::record_id (\"a#b#c\"), idtype::group_id (\"a#b#c\"), idtype::entity_class (\"a#b#c\"));"
+		 "printf (\"[%s|%s] \", idtype::record_id (\"#g\"), idtype::group_id (\"#g\")); printf (\"[%s|%s] [%s]\", "
+		 "idtype::group_id (\"a##c\"), idtype::entity_id (\"a##c\"), idtype::parent_entity_class (\"\"));",
+			"[a|b|] [|g] [|c] []"},
+		{"IDType x = idtype::from_xml (\"<r><id>0x10</id><stringId>&lt;q</stringId><groupName>g</groupName></r>\");"
+		 "p (x); printf (\"%d %d \", idtype::from_xml (\"no\"), idtype::from_xml (0)); printf (\"%s\", idtype::to_xml (x, \"v\"));",
+			"16 0 0 0 '<q'|0 0 <v xsi:type=\"cscript-idtype\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+			"xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><id>16</id><id2>0</id2><id3>0</id3><stringId>&lt;q</stringId>"
+			"<groupName/></v>"},
+		// lists: copies in, equality against identity, positions, sorting
+		{"IDTypeList l = idtypelist::alloc (); IDType a = idtype::alloc (5, 0, 0, \"b\"); IDType e;"
+		 "idtypelist::append (l, a); idtypelist::append (l, 3, 0, 0, \"c\"); idtypelist::insert (l, -5, 4, 0, 0, \"a\");"
+		 "idtypelist::insert (l, 0, a); printf (\"%d %d \", idtypelist::append (l, 1, 2, 3), idtypelist::length (l));"
+		 "printf (\"%d %d %d \", idtypelist::remove (l, a), idtypelist::get_pos (l, a), idtypelist::get_pos (l, a, 1));"
+		 "p (idtypelist::next (l)); e = idtypelist::remove_pos (l, 1); p (e); p (idtypelist::get (l, 9, 1));"
+		 "printf (\"%d\", idtypelist::length (l));",
+			"0 4 0 0 0 5 0 0 0 'b'|5 0 0 0 'b'|0 0 0 0 ''|3"},
+		{"IDTypeList l = idtypelist::alloc (); IDType i; idtypelist::append (l, 2, 0, 0, \"b\"); idtypelist::append (l, 1, 0, 0, \"c\");"
+		 "idtypelist::append (l, 2, 0, 0, \"a\"); idtypelist::sort (l, 9); for (i = idtypelist::first (l); i; i = idtypelist::next (l)) "
+		 "printf (\"%s\", idtype::stringid (i)); idtypelist::sort (l, 4, 1); for (i = idtypelist::first (l); i; "
+		 "i = idtypelist::next (l)) printf (\"%s\", idtype::stringid (i)); idtypelist::sort (l, 1, 1); for (i = idtypelist::first (l); "
+		 "i; i = idtypelist::next (l)) printf (\"%s\", idtype::stringid (i)); printf (\" %d\", idtypelist::sort (0));",
+			"cbacbabac -1"},
+		{"IDTypeList l = idtypelist::from_xml (\"<rs><recordid><id>1</id></recordid><x/><recordid><stringId>s</stringId></recordid></rs>\");"
+		 "printf (\"%d %s %d \", idtypelist::length (l), idtypelist::to_xml (l, \"q\", \"t\"), idtypelist::length (idtypelist::from_xml (\"-\")));"
+		 "printf (\"%d %d %d\", idtypelist::get_from_panel (l), idtypelist::length (l), idtypelist::clear (0));",
+			"2 <q xsi:type=\"t\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+			"<recordid><id>1</id><id2>0</id2><id3>0</id3><stringId/><groupName/></recordid><recordid><id>0</id><id2>0</id2><id3>0</id3>"
+			"<stringId>s</stringId><groupName/></recordid></q> 0 0 0 0"},
+		// an id the list gives up without freeing stays valid; one it frees reads as missing
+		{"IDTypeList l = idtypelist::alloc (); IDType k; IDType f; idtypelist::append (l, 7, 0, 0, \"k\"); "
+		 "idtypelist::append (l, 8, 0, 0, \"f\"); k = idtypelist::first (l); idtypelist::clear (l, 0); idtypelist::append (l, 9, 0, 0, \"\"); "
+		 "f = idtypelist::first (l); idtypelist::clear (l); idtype::release (k); printf (\"%d %d %d\", idtype::id (k), idtype::id (f), "
+		 "idtypelist::add_all (l));",
+			"0 0 1115"},
 	};
 	run_cases(cases, std::size(cases), P);
 }

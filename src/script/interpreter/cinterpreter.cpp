@@ -17,6 +17,7 @@ namespace script {
 int cinterpreter::stErr = 0;
 std::string cinterpreter::stErrDescr;
 int cinterpreter::stExitValue = 0;
+cinterpreter::outer_globals cinterpreter::stOuterGlobals;
 
 namespace {
 
@@ -229,7 +230,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	fLiterals.clear();
 	fStrings.clear();
 	fPos = fEndPos = 0;
-	fScope = fEndGlobals = 0;
+	fScope = fEndGlobals = fOuterEnd = 0;
 	fUsed = kReadBuffer;
 	skipping = 0;
 	breaking = returning = false;
@@ -259,6 +260,8 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 		fMaxDepth = kMaxDepthInline;
 		job();
 	}
+	if (stOuterGlobals.leave)
+		stOuterGlobals.leave(*this);
 	fSyms.clear();
 	fOwned.clear();
 	fLiterals.clear();
@@ -389,20 +392,37 @@ uint8_t cinterpreter::tokentype(unsigned char t, int ind)
 
 // ---------------------------------------------------------------- symbols, storage
 
+bool cinterpreter::host_global(std::string_view, int64_t&)
+{
+	return false;
+}
+
 int cinterpreter::findsymbol(size_t scope, std::string_view name)
 {
-	for (size_t i = fSyms.size(); i > scope && i > fEndGlobals; --i)
+	int found = -1;
+	for (size_t i = fSyms.size(); found < 0 && i > scope && i > fEndGlobals; --i)
 		if (fSyms[i - 1].name == name)
-			return static_cast<int>(i - 1);
-	for (size_t i = std::min(fEndGlobals, fSyms.size()); i > 0; --i)
+			found = static_cast<int>(i - 1);
+	for (size_t i = std::min(fEndGlobals, fSyms.size()); found < 0 && i > 0; --i)
 		if (fSyms[i - 1].name == name)
-			return static_cast<int>(i - 1);
-	return -1;
+			found = static_cast<int>(i - 1);
+	// The host's globals (its text range, its document and frame objects)
+	// are read from the host at every lookup.
+	if (found >= 0 && name.size() >= 4 && name[0] == 'g' &&
+		(name == "gStart" || name == "gLen" || name == "gDocument" || name == "gFrame" || name == "gItem" ||
+			name == "gOutFrame")) {
+		const symbol& s = fSyms[static_cast<size_t>(found)];
+		int64_t v = 0;
+		if (s.size == 8 && s.ind == 0 && s.type == int_ && host_global(name, v))
+			store8(s.storage, v);
+	}
+	return found;
 }
 
 int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type)
 {
-	for (size_t i = fSyms.size(); i > scope; --i)
+	// Globals kept outside the run are hidden by the script's own.
+	for (size_t i = fSyms.size(); i > scope && i > fOuterEnd; --i)
 		if (fSyms[i - 1].name == name)
 			error(DUPL_DECLARE, name);
 	const size_t storage = size == 1 && ind == 0 ? 1 : 8;
@@ -548,8 +568,43 @@ std::string cinterpreter::symname(const env& e) const
 
 // ---------------------------------------------------------------- declarations
 
+int64_t cinterpreter::declare_outer(const std::string& name, uint8_t type, uint8_t ind, int64_t value)
+{
+	symbol s;
+	s.name = name;
+	s.size = type == char_ || type == string_ ? 1 : 8;
+	s.ind = ind;
+	s.type = type;
+	s.storage = fSpace->alloc(8);
+	if (!s.storage)
+		return 0;
+	memcpy(fSpace->resolve(s.storage, 8), &value, 8);
+	fSyms.push_back(std::move(s));
+	return fSyms.back().storage;
+}
+
+bool cinterpreter::find_by_addr(int64_t address, std::string* name, uint8_t* type) const
+{
+	if (address == 0)
+		return false;
+	for (size_t i = fSyms.size(); i > 0; --i) {
+		const symbol& s = fSyms[i - 1];
+		if (s.size == 0 || s.storage != address)
+			continue;
+		if (name)
+			*name = s.name;
+		if (type)
+			*type = s.type;
+		return true;
+	}
+	return false;
+}
+
 void cinterpreter::declarations()
 {
+	if (stOuterGlobals.enter)
+		stOuterGlobals.enter(*this);
+	fOuterEnd = fSyms.size();
 	for (size_t i = 0; i < fRowCount && fRows && fRows[i].fn; ++i) {
 		symbol s;
 		s.name = fRows[i].name;
@@ -661,6 +716,7 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 			} else {
 				env e;
 				expression(fScope, e);
+				rvalue(e);  // an initialiser naming a variable gives its value
 				sym = &fSyms[static_cast<size_t>(s)];
 				if (sized && typeTok == tok::kChar && sym->ind == 1 && is_text_type(e.type)) {
 					// A sized char array gets a copy of its initialiser,

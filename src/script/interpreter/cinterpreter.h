@@ -159,6 +159,24 @@ public:
 	// The handle data is registered under with that kind; 0 for none.
 	int64_t handle_of(alloc_type type, void* data);
 
+	// Globals kept outside the runs (the persistent globals): enter is
+	// called when a run starts its declarations and may declare them with
+	// declare_outer; leave is called when a run that loaded ends (also after
+	// an error), while they still exist. Null: none.
+	struct outer_globals {
+		void (*enter)(cinterpreter&) = nullptr;
+		void (*leave)(cinterpreter&) = nullptr;
+	};
+	static outer_globals stOuterGlobals;
+	// For enter: a global found after every built-in and script global,
+	// outside the run's budget, its 8-byte slot holding value (a text global:
+	// type string_ with ind 1, value the handle of its buffer); the slot's
+	// handle (0 when the space is full).
+	int64_t declare_outer(const std::string& name, uint8_t type, uint8_t ind, int64_t value);
+	// The variable whose storage the handle names, newest first (locals, then
+	// globals); false for none.
+	bool find_by_addr(int64_t address, std::string* name, uint8_t* type) const;
+
 	// The outcome of the latest run (process-wide).
 	static int stErr;
 	static std::string stErrDescr;
@@ -166,6 +184,13 @@ public:
 
 	// The error texts' lines: the current line of the token buffer.
 	int current_line() const;
+
+protected:
+	// The host's value of a predefined global that is not a stored value
+	// (gStart, gLen, gDocument, gFrame, gItem, gOutFrame): every lookup of
+	// such an int-like symbol first stores v into it when this answers true.
+	// A bare interpreter answers false.
+	virtual bool host_global(std::string_view name, int64_t& v);
 
 private:
 	struct symbol {
@@ -255,6 +280,7 @@ private:
 
 	std::vector<symbol> fSyms;
 	size_t fEndGlobals = 0;
+	size_t fOuterEnd = 0;  // the globals kept outside the run: below this
 	size_t fScope = 0;  // the running call's first local
 	std::vector<int64_t> fOwned;  // stack storage of active blocks and calls
 	std::map<size_t, int64_t> fLiterals;

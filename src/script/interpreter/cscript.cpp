@@ -5,9 +5,13 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
-#include "sdk/calert.h"
+#include "items/chierarchy.h"
 #include "script/interpreter/strformat.h"
+#include "script/runtime/includes.h"
 #include "script/runtime/rows.h"
+#include "sdk/calert.h"
+#include "sdk/logalerts.h"
+#include "text/ctextmodel.h"
 
 namespace script {
 
@@ -44,40 +48,142 @@ int stScriptCounter = 0;
 std::string stDumpfile;
 constexpr int32_t kIncludeDumpID = -120456;
 
-int include_file(const std::string& path, std::string& text, std::string& errmess)
-{
-	if (path.rfind("internal/", 0) == 0 || path.rfind("<", 0) == 0 || path.rfind("[", 0) == 0) {
-		errmess = "not available in this build";
-		return 1;
-	}
-	FILE* f = fopen(cfile(cstring(path)).fullpath().c_str(), "rb");
-	if (!f) {
-		errmess = "cannot open the file";
-		return 1;
-	}
-	char b[4096];
-	size_t n;
-	while ((n = fread(b, 1, sizeof b, f)) > 0)
-		text.append(b, n);
-	fclose(f);
-	return 0;
-}
-
 }  // namespace
 
-cscript::cscript(int min_script_space, const std::string& name, int32_t id)
-	: cinterpreter(min_script_space, name, id), fLastGScript(gScript)
+cscript::cscript(int min_script_space, const std::string& name, int32_t id) : cinterpreter(min_script_space, name, id)
+{
+	iinit();
+}
+
+cscript::cscript(UIDRef* docRef, const UIDRef& frame, int min_script_space, const std::string& name, int32_t id)
+	: cinterpreter(min_script_space, name, id), fDocRef(docRef), fFrameUID(frame)
+{
+	iinit();
+}
+
+cscript::cscript(UIDRef* docRef, ctextmodel* textModel, int32 start, int len, int min_script_space,
+	IDataLinkDataTagTextAttr* currentTag, const std::string& name, int32_t id)
+	: cinterpreter(min_script_space, name, id), fDocRef(docRef), fTextModel(textModel), fStart(start), fLen(len),
+	  fCurrentTag(currentTag)
+{
+	iinit();
+}
+
+cscript::cscript(UIDRef* docRef, XMLNode* xmlElement, int min_script_space, const std::string& name, int32_t id)
+	: cinterpreter(min_script_space, name, id), fxmlElement(xmlElement), fDocRef(docRef)
+{
+	iinit();
+	CAlert::ErrorAlert("cScript of XML elements not supported be vomra_pdf");
+}
+
+void cscript::iinit()
 {
 	set_intrinsics(intrinsics().data(), intrinsics().size());
 	error_handler = [](const std::string& n, int32_t i, int code, const std::string& descr, int line) {
 		stErrDescr = errstring(n, i, code, descr, line);
-		CAlert::ErrorAlert(cstring(stErrDescr));
+		show_error(PMString(cstring(stErrDescr)), 0);
 	};
-	include_handler = include_file;
+	include_handler = script_include_handler;
+	fPassengers = nullptr;
+	fPassengersOrg = UIDList();
+	fUngrouped = std::make_unique<UIDRefList>(nullptr);
+	fLastGScript = gScript;
 	gScript = this;
 }
 
-cscript::~cscript() { gScript = fLastGScript; }
+cscript::~cscript()
+{
+	set_intrinsics(nullptr, 0);
+	gScript = fLastGScript;
+}
+
+void cscript::welcome(UIDList* pass)
+{
+	fPassengers = pass;
+	if (pass)
+		fPassengersOrg = *pass;
+}
+
+void cscript::end_sequ(bool restart, IDataBase*)
+{
+	if (scriptSeq)
+		CmdUtils::EndCommandSequence(scriptSeq.release());
+	if (restart) {
+		scriptSeq.reset(CmdUtils::BeginCommandSequence());
+		scriptSeq->SetName(PMString("unnamed cmd sequence"));
+	}
+}
+
+bool cscript::host_global(std::string_view name, int64_t& v)
+{
+	// The reference objects are the caller's: the run never frees them.
+	auto reference = [this](UIDRef* ref) -> int64_t {
+		return ref ? alloc(kUIDRef, ref, [](void*) {}) : 0;
+	};
+	if (name == "gLen" || name == "gStart")
+		v = !fTextModel ? -1 : name == "gLen" ? static_cast<int64_t>(fLen) : static_cast<int64_t>(fStart);
+	else if (name == "gDocument")
+		v = reference(fDocRef);
+	else if (name == "gOutFrame")
+		v = reference(fOutFrame);
+	else
+		v = reference(fItemFrame == UIDRef::gNull ? nullptr : &fItemFrame);
+	return true;
+}
+
+void cscript::justify_index(int32& pos, int32& len)
+{
+	constexpr int32 kEnd = -1, kTotalEnd = -3;
+	if (fCurrentTag) {
+		const int32 end = fStart + fLen;
+		pos = pos < 0 ? end : pos + fStart;
+		if (pos >= end)
+			pos = end;
+		if (len < 0 || pos + len > end)
+			len = end - pos;
+	}
+	if (!fTextModel)
+		return;
+	const int32 maxlenTab = fTextModel->TotalLength() - 1;
+	const int32 maxlen = fTextModel->GetPrimaryStoryThreadSpan() - 1;
+	if (pos == kEnd)
+		pos = maxlen;
+	else if (pos == kTotalEnd)
+		pos = maxlenTab;
+	else if (pos < 0)
+		pos = maxlen;
+	if (pos > maxlenTab)
+		pos = maxlenTab;
+	const int32 limit = pos < maxlen ? maxlen : maxlenTab;
+	if (len < 0)
+		len = limit - pos;
+	else if (len > 0 && pos + len > limit)
+		len = limit - pos;
+}
+
+int cscript::text_destination(const UIDRef* frameRef, ctextmodel*& textModel, int32& start, int32& len,
+	bool)
+{
+	textModel = nullptr;
+	if (!frameRef || *frameRef == UIDRef::gNull) {
+		textModel = fTextModel;
+	} else {
+		// The story of the frame's chain; no story is made.
+		InterfacePtr<chierarchy> frame(*frameRef, IID_IHIERARCHY);
+		chierarchy* first = frame.get();
+		while (first && first->fPrev)
+			first = first->fPrev;
+		if (first && first->fTextData)
+			textModel = first->fTextData;
+	}
+	if (!textModel)
+		return 0;
+	ctextmodel* const kept = fTextModel;
+	fTextModel = textModel;
+	justify_index(start, len);
+	fTextModel = kept;
+	return 1;
+}
 
 void cscript::dump_script(int32_t id, const std::string& name, const std::string& content)
 {
@@ -142,6 +248,41 @@ std::string cscript::errstring(const std::string& scriptName, int32_t scriptID, 
 	if (!nearby.empty())
 		r += "Near '" + nearby + "'\n";
 	return r;
+}
+
+std::string cscript::std_error_text(int code, int line, const std::string& descr)
+{
+	char b[64];
+	snprintf(b, sizeof b, "ERROR #%d : Line %d", code, line);
+	return descr.empty() ? std::string(b) + "\n" : std::string(b) + " : " + descr + "\n";
+}
+
+void cscript::std_error_handler(const std::string&, int32_t, int code, const std::string& descr, int line)
+{
+	const std::string t = std_error_text(code, line, descr);
+	fwrite(t.data(), 1, t.size(), stdout);
+	fflush(stdout);
+}
+
+int cscript::std_include_handler(const std::string&, std::string& text, std::string& errmess)
+{
+	static const struct {
+		const char* name;
+		int value;
+	} kStrokeConstants[] = {
+		{"eNoSides", 0}, {"eLeftSide", 1}, {"eRightSide", 2}, {"eTopSide", 4}, {"eBottomSide", 8},
+		{"eInteriorRows", 16}, {"eInteriorCols", 32}, {"eAllSides", 63},
+		{"eNoAttrs", 0}, {"eWeight", 1}, {"eColor", 2}, {"eLineType", 4}, {"eTint", 8}, {"eOverprint", 16},
+		{"eAllAttrs", 31}, {"eRGBColor", 64},
+		{"eNone", 0}, {"eSolid", 1}, {"eThickThick", 2}, {"eThinThin", 3}, {"eThickThin", 4}, {"eThinThick", 5},
+		{"eThickThinThick", 6}, {"eThinThickThin", 7}, {"eThinThickThin2", 7}, {"eThinThickThin3", 7},
+		{"eThinThickThin4", 7},
+	};
+	errmess.clear();
+	text.clear();
+	for (const auto& c : kStrokeConstants)
+		text += std::string("int ") + c.name + " = " + std::to_string(c.value) + ";\n";
+	return 0;
 }
 
 }  // namespace script

@@ -1,8 +1,16 @@
 #include "script/interpreter/execscript.h"
 
 #include <cstdio>
+#include <memory>
+
+#include "base/textcipher.h"
+#include "db/database.h"
+#include "db/datapool.h"
+#include "db/query.h"
 
 #include "script/interpreter/cscript.h"
+#include "sdk/calert.h"
+#include "text/ctextmodel.h"
 
 namespace script {
 
@@ -26,11 +34,26 @@ std::string literal_escape(const std::string& value)
 	return r;
 }
 
-bool exec_script_frame(const std::string& script, int counter, const std::string& name, int32_t id,
-	const std::function<void(cinterpreter&)>& atEnd)
+namespace {
+
+// The output record's frame, frame list and rule context, into the host.
+void hand_over(cscript& host, script_outdata& out)
 {
-	cscript host(kScriptBufferSize, name, id);
+	host.fOutFrame = &out.fFrame;
+	host.welcome(out.fPassengers);
+	static_cast<rule_context&>(host) = out;
+}
+
+}  // namespace
+
+bool exec_script_frame(const std::string& script, int counter, const std::string& name, int32_t id,
+	const std::function<void(cinterpreter&)>& atEnd, UIDRef* docRef, const UIDRef& frame, script_outdata* outData)
+{
+	cscript host(docRef, frame, kScriptBufferSize, name, id);
+	host.fItemFrame = frame;
 	host.on_end = atEnd;
+	script_outdata own;
+	hand_over(host, outData ? *outData : own);
 	std::string text;
 	text += "int \t\tgStart \t= -1;\n";
 	text += "int \t\tgLen \t\t= -1;\n";
@@ -45,6 +68,7 @@ bool exec_script_frame(const std::string& script, int counter, const std::string
 	cscript::dump_script(id, name, text);
 	const bool ok = host.run(text, false);
 	cscript::dump_script(id, name, "EXIT VALUE :");
+	host.end_sequ(false);
 	return ok;
 }
 
@@ -82,10 +106,25 @@ std::string replace_mac_nbsp(const std::string& text)
 	return r;
 }
 
-bool exec_script_text(const std::string& script, bool hasText, int32_t pos, int32_t len, int counter,
-	const std::string& name, int32_t id)
+bool exec_script_text(const std::string& script, UIDRef* docRef, ctextmodel* textModel, int32 pos, int32 len,
+	IDataLinkDataTagTextAttr* currentTag, const UIDRef& frameUID, int counter, script_outdata* outData,
+	const std::string& name, int32_t id, const script_tableinfo* tableInfo)
 {
-	cscript host(kScriptBufferSize, name, id);
+	cscript host(docRef, textModel, pos, static_cast<int>(len), kScriptBufferSize, currentTag, name, id);
+	host.fFrameUID = frameUID;
+	// gFrame: the frame given, else the frame that shows pos.
+	host.fItemFrame = frameUID;
+	if (frameUID == UIDRef::gNull && textModel)
+		host.fItemFrame = textModel->GetFrameContaining(pos);
+	script_outdata own;
+	hand_over(host, outData ? *outData : own);
+	if (tableInfo) {
+		host.fTableRef = tableInfo->fTableRef;
+		host.fTableColumn = tableInfo->fTableColumn;
+		host.fTableRow = tableInfo->fTableRow;
+		host.fTableSlotType = tableInfo->fTableSlotType;
+	}
+	const bool hasText = textModel != nullptr;
 	std::string text;
 	text += "int \t\tgStart \t= " + (hasText ? std::to_string(pos) : std::string("-1")) + ";\n";
 	text += "int \t\tgLen \t\t= " + (hasText ? std::to_string(len) : std::string("-1")) + ";\n";
@@ -99,7 +138,35 @@ bool exec_script_text(const std::string& script, bool hasText, int32_t pos, int3
 	cscript::dump_script(id, name, text);
 	const bool ok = host.run(text, false);
 	cscript::dump_script(id, name, "EXIT VALUE :");
+	host.end_sequ(false);
 	return ok;
+}
+
+std::string load_script(int32_t id, const datapool& pool)
+{
+	if (id <= 0)
+		return std::string();
+	if (pool.dbased()) {
+		std::unique_ptr<database::query> q(pool.dbc()->new_query());
+		if (!q)
+			return std::string();
+		cstring statement;
+		q->send("select statement from actions where id = ?", false);
+		*q << static_cast<SInt32>(id);
+		*q >> statement;
+		std::string r;
+		if (q->execute(0, true))
+			while (q->fetch())
+				r = std::string(statement);
+		return r;
+	}
+	if (pool.xmlbased()) {
+		cstring text;
+		if (textcipher::decrypt_script(text, static_cast<SInt32>(id), "actions", "statement", pool, false) != 0)
+			return std::string();
+		return std::string(text);
+	}
+	return std::string();
 }
 
 bool get_script_pragmavars(const std::string& script, std::vector<std::pair<std::string, std::vector<std::string>>>& vars)
@@ -112,6 +179,38 @@ bool get_script_pragmavars(const std::string& script, std::vector<std::pair<std:
 	const std::string text = "int\t\t\tgStart;\nint\t\t\tgLen;\nItemRef\t\tgDocument;\nItemRef\t\tgFrame;\n"
 	                         "ItemRef\t\tgItem;\nItemRef\t\tgOutFrame;\nint\t\t\tgRun;\n\n#pragma _start_\n" + script;
 	return host.run(text, false, false);
+}
+
+void set_global_scripterror(int res, const std::string& descr)
+{
+	cinterpreter::stErr = res;
+	cinterpreter::stErrDescr = descr;
+}
+
+bool get_global_scripterror(int& res, std::string& descr)
+{
+	res = cinterpreter::stErr;
+	descr = cinterpreter::stErrDescr;
+	return true;
+}
+
+std::string serror(int64_t res) { return "Error " + std::to_string(res); }
+
+bool get_script_exitvalue(int& res, std::string& descr)
+{
+	res = cinterpreter::stExitValue;
+	descr = serror(res);
+	return true;
+}
+
+bool compile_script(const std::string&)
+{
+	static bool stCompileScriptNA = true;
+	if (stCompileScriptNA) {
+		CAlert::ErrorAlert("IDataPanelServiceUtils::compile_script not implemented");
+		stCompileScriptNA = false;
+	}
+	return true;
 }
 
 }  // namespace script

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace script {
 
@@ -158,6 +159,244 @@ int64_t SI_format(cinterpreter&, callargs& args)
 	StrFormatStr(args, 2, out, t);
 	args.write_text(0, out);
 	return args.value(0);
+}
+
+namespace {
+
+// A float slot: the single in its low 32 bits.
+double slot_float(int64_t v)
+{
+	const uint32_t bits = static_cast<uint32_t>(v);
+	float f;
+	std::memcpy(&f, &bits, sizeof f);
+	return static_cast<double>(f);
+}
+
+}  // namespace
+
+char* SFormatStr(char (&result)[kSFormatBufferSize], const char* tmpl, const int64_t* params, size_t count)
+{
+	constexpr size_t kLimit = 32762;        // output stops here
+	constexpr size_t kStringLimit = 32751;  // a string argument stops here
+	size_t o = 0;
+	size_t next = 0;
+	auto arg = [&]() -> int64_t {
+		const int64_t v = next < count && params ? params[next] : 0;
+		++next;
+		return v;
+	};
+	auto put = [&](char c) {
+		if (o < kLimit)
+			result[o++] = c;
+	};
+	auto puts = [&](const char* t, size_t n) {
+		for (size_t k = 0; k < n; ++k)
+			put(t[k]);
+	};
+	bool ended = false;
+	const char* t = tmpl ? tmpl : "";
+	while (*t && o < kLimit && !ended) {
+		if (*t != '%') {
+			put(*t++);
+			continue;
+		}
+		++t;
+		bool left = false;
+		char pad = ' ';
+		int width = 0, precision = 4;
+		if (*t == '-') {
+			left = true;
+			++t;
+		}
+		if (*t == '#' && t[1]) {
+			pad = t[1];
+			t += 2;
+		} else if (*t == '#') {
+			break;
+		}
+		if (*t >= '0' && *t <= '9') {
+			if (*t == '0')
+				pad = '0';
+			for (; *t >= '0' && *t <= '9'; ++t)
+				width = std::min(kMaxWidth, width * 10 + (*t - '0'));
+		}
+		if (*t == '.') {
+			precision = 0;
+			for (++t; *t >= '0' && *t <= '9'; ++t)
+				precision = std::min(kMaxPrecision, precision * 10 + (*t - '0'));
+		}
+		if (!*t)
+			break;
+		const char conv = *t++;
+		char num[512];
+		const char* text = num;
+		size_t len = 0;
+		int padWidth = width;
+		bool isString = false;
+		switch (conv) {
+		case 'd':
+		case 'i':
+			snprintf(num, sizeof num, "%lld", static_cast<long long>(arg()));
+			break;
+		case 'x':
+		case 'X':
+			snprintf(num, sizeof num, conv == 'x' ? "%llx" : "%llX", static_cast<unsigned long long>(arg()));
+			break;
+		case 'f':
+		case 'F':
+			snprintf(num, sizeof num, "%.*f", std::min(precision, 100), slot_float(arg()));
+			break;
+		case 'c':
+			num[0] = static_cast<char>(arg());
+			num[1] = '\0';
+			padWidth = width - 1;
+			break;
+		case 's': {
+			const int64_t v = arg();
+			text = v ? reinterpret_cast<const char*>(v) : "NULL";
+			isString = true;
+			break;
+		}
+		default:
+			put(conv);
+			continue;
+		}
+		len = conv == 'c' ? (num[0] ? 1 : 0) : strlen(text);
+		const int fill = padWidth - static_cast<int>(conv == 'c' ? 0 : len);
+		if (fill > 0 && !left)
+			for (int k = 0; k < fill && o < kLimit; ++k)
+				put(pad);
+		if (isString) {
+			for (size_t k = 0; k < len && o < kStringLimit; ++k)
+				put(text[k]);
+			if (len > kStringLimit) {
+				puts("...\n...\n", 8);
+				ended = true;
+				break;
+			}
+		} else {
+			puts(text, len);
+		}
+		if (fill > 0 && left)
+			for (int k = 0; k < fill && o < kLimit; ++k)
+				put(pad);
+	}
+	if (o >= kLimit) {
+		memcpy(result + o, " ...\n", 5);
+		o += 5;
+	}
+	result[o] = '\0';
+	return result;
+}
+
+void script_sprintf(std::string& s, const char* format, int count, const int64_t* params)
+{
+	s.clear();
+	const char* f = format ? format : "";
+	if (count < 0 || count > 33) {
+		char b[128];
+		snprintf(b, sizeof b, "Too many parameters (%d) for formatted writing, max parameters 32.", count);
+		s = b;
+		return;
+	}
+	if (count == 0) {
+		s = f;
+		return;
+	}
+	int next = 0;
+	auto arg = [&]() -> int64_t { return next < count && params ? params[next++] : (++next, 0); };
+	while (*f) {
+		if (*f != '%') {
+			s += *f++;
+			continue;
+		}
+		// One conversion: flags, width, precision (a '*' takes a slot),
+		// length letters, the conversion character.
+		std::string spec = "%";
+		++f;
+		while (*f && strchr("-+ #0'", *f))
+			spec += *f++;
+		auto number = [&]() {
+			if (*f == '*') {
+				spec += std::to_string(std::clamp<int64_t>(arg(), -kMaxWidth, kMaxWidth));
+				++f;
+			}
+			int v = 0;
+			bool any = false;
+			for (; *f >= '0' && *f <= '9'; ++f) {
+				v = std::min(kMaxWidth, v * 10 + (*f - '0'));
+				any = true;
+			}
+			if (any)
+				spec += std::to_string(v);
+		};
+		number();
+		if (*f == '.') {
+			spec += *f++;
+			number();
+		}
+		while (*f && strchr("hlLqjzt", *f))
+			++f;
+		if (!*f)
+			break;
+		const char conv = *f++;
+		auto render = [&](auto value, const std::string& full) {
+			const int len = snprintf(nullptr, 0, full.c_str(), value);
+			if (len <= 0)
+				return;
+			std::string b(static_cast<size_t>(len) + 1, '\0');
+			snprintf(b.data(), b.size(), full.c_str(), value);
+			s.append(b.data(), static_cast<size_t>(len));
+		};
+		switch (conv) {
+		case 'd':
+		case 'i':
+			render(static_cast<long long>(arg()), spec + "lld");
+			break;
+		case 'u':
+		case 'x':
+		case 'X':
+		case 'o':
+			render(static_cast<unsigned long long>(arg()), spec + "ll" + conv);
+			break;
+		case 'f':
+		case 'F':
+		case 'e':
+		case 'E':
+		case 'g':
+		case 'G':
+		case 'a':
+		case 'A':
+			render(slot_float(arg()), spec + conv);
+			break;
+		case 'c': {
+			// A zero byte would end the C text: it produces nothing.
+			const int c = static_cast<unsigned char>(arg());
+			if (c)
+				render(c, spec + "c");
+			else
+				render("", spec + "s");
+			break;
+		}
+		case 's': {
+			const int64_t v = arg();
+			render(v ? reinterpret_cast<const char*>(v) : "NULL", spec + "s");
+			break;
+		}
+		case 'p':
+			render(static_cast<unsigned long long>(arg()), spec + "llx");
+			break;
+		case 'n':
+			arg();
+			break;
+		case '%':
+			s += '%';
+			break;
+		default:
+			s += conv;
+			break;
+		}
+	}
 }
 
 }  // namespace script

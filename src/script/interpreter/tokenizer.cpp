@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/corestate.h"
 #include "base/textconv.h"
 #include "script/interpreter/scripterrors.h"
 
@@ -419,8 +420,11 @@ void tokenizer::include(const std::string& requested)
 		fail(MEMERR, "nesting too deep");
 	std::string text, errmess;
 	const int rc = fIncludes ? fIncludes(path, text, errmess) : -1;
-	if (rc != 0)
+	if (rc != 0) {
+		wlog("#\tinclude failed : \"%s\"\n", path.c_str());
+		wlog("#\t\t%s\n", errmess.c_str());
 		fail(FNFERR, path + " (" + errmess + ")");
+	}
 	text += "\n#pragma _start_\n";
 	const source saved = fSrc;
 	const int savedLine = fLine;

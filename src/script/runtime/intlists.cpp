@@ -269,13 +269,11 @@ int64_t SC_get(cinterpreter&, callargs& a)
 	L* l = list_arg<L>(a);
 	if (a.count() < 2 || !l)
 		return -1;
+	// Outside the list: 0; a selecting get then leaves the cursor of an
+	// integer list on the first value, that of a 64-bit list where it was.
 	const int64_t i = a.value(1);
-	if (i < 0 || i >= l->length()) {
-		if (integer(a, 2))
-			l->get_object(0, true);
-		return 0;
-	}
-	return l->get_object(static_cast<SInt32>(i), integer(a, 2) != 0);
+	const bool outside = i < 0 || i >= l->length();
+	return l->get_object(outside ? static_cast<SInt32>(kNoPosition) : static_cast<SInt32>(i), integer(a, 2) != 0);
 }
 
 template <class L>

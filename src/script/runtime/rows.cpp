@@ -6,9 +6,15 @@ const std::vector<const rowtable*>& module_rows()
 {
 	static const std::vector<const rowtable*> tables = {
 		&kHostRows,
+		&kStubRows,
+		&kNumericRows,
 		&kIntListRows,
 		&kFloatListRows,
 		&kRectRows,
+		&kIdTypeRows,
+		&kStringRows,
+		&kEncodingRows,
+		&kHostInfoRows,
 		&kStringListRows,
 	};
 	return tables;

@@ -13,6 +13,17 @@ extern const rowtable kHostRows;
 extern const rowtable kIntListRows;
 extern const rowtable kFloatListRows;
 extern const rowtable kRectRows;
+extern const rowtable kIdTypeRows;
+
+// The unsupported functions (stubs.h) and the numeric built-ins (numeric.h).
+extern const rowtable kStubRows;
+extern const rowtable kNumericRows;
+// String built-ins (runtime/strings.cpp).
+extern const rowtable kStringRows;
+// Encoding, digest and Base64 built-ins (runtime/encodings.cpp).
+extern const rowtable kEncodingRows;
+// Host information and timer built-ins (runtime/hostinfo.cpp).
+extern const rowtable kHostInfoRows;
 extern const rowtable kStringListRows;
 
 // Every module's table, in order; a module adds its table here.

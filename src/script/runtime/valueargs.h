@@ -127,7 +127,8 @@ public:
 		clist::clear(false);
 	}
 
-private:
+	// Empties the list: entries a handle names go to the run, the others are
+	// freed.
 	void let_go()
 	{
 		for (held<T>* o = this->first(); o; o = this->next()) {
@@ -136,6 +137,14 @@ private:
 				delete o;
 		}
 		clist::clear(false);
+	}
+
+	// Stable sort by less (a goes before b); the cursor stays on its entry.
+	template <class Less>
+	void sort_by(Less less)
+	{
+		this->fItems.sort([&](void* a, void* b) { return less(*static_cast<held<T>*>(a), *static_cast<held<T>*>(b)); });
+		++this->fChanges;
 	}
 };
 

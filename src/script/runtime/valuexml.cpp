@@ -95,6 +95,20 @@ bool is_element(const XMLNode* node)
 	       !node->write_as_cdata && !node->write_as_comment;
 }
 
+XMLNode* find_element(XMLNode* node, const cstring& name)
+{
+	clist_iterator<XMLNode> it(node ? node->fChildren : nullptr);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (!is_element(c))
+			continue;
+		if (c->fName == name)
+			return c;
+		if (XMLNode* found = find_element(c, name))
+			return found;
+	}
+	return nullptr;
+}
+
 cstring node_text(XMLNode* node)
 {
 	if (!node)
@@ -132,8 +146,8 @@ KeyValue keyvalue_from_node(XMLNode* node)
 {
 	KeyValue pair;
 	if (node) {
-		pair.key = node_text(node->find_subnode("key"));
-		pair.value = node_text(node->find_subnode("value"));
+		pair.key = node_text(find_element(node, "key"));
+		pair.value = node_text(find_element(node, "value"));
 	}
 	return pair;
 }

@@ -54,9 +54,13 @@ SInt64 int_from_node(XMLNode* node);
 SInt64 int_from_boolean_node(XMLNode* node);
 float float_from_node(XMLNode* node);
 cstring cstring_from_node(XMLNode* node);
-// The texts of the first "key" and "value" nodes below the node (depth
+// The texts of the first "key" and "value" elements below the node (depth
 // first); a missing one is empty.
 KeyValue keyvalue_from_node(XMLNode* node);
+
+// The first element named name below node, depth first in document order
+// (attributes, texts and comments are passed over); null when none.
+XMLNode* find_element(XMLNode* node, const cstring& name);
 
 // The node's text: its own content and that of its text children.
 cstring node_text(XMLNode* node);

@@ -1,0 +1,170 @@
+#include "script/runtime/hostinfo.h"
+
+#include "base/csystem.h"
+#include "base/profiler.h"
+#include "script/interpreter/scriptvalues.h"
+#include "script/runtime/strings.h"
+#include "sdk/calert.h"
+
+namespace script {
+
+namespace {
+
+// ---------------------------------------------------------------- system::
+
+// Writes the text into the buffer of argument 0 and answers that argument;
+// 0 without an argument, the argument unchanged when it names no buffer.
+int64_t host_text(cinterpreter& ip, callargs& args, const cstring& text)
+{
+	if (args.count() < 1)
+		return 0;
+	if (args.write_text(0, std::string()) < 0)
+		return args.value(0);
+	return put_text(ip, args, 0, text);
+}
+
+int64_t SI_login(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::getlogin()); }
+int64_t SI_host(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::gethostname()); }
+int64_t SI_currency(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::currency()); }
+int64_t SI_am(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::am()); }
+int64_t SI_pm(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::pm()); }
+int64_t SI_decimal_sep(cinterpreter& ip, callargs& a) { return host_text(ip, a, cstring(std::string(1, csystem::decimal_sep()))); }
+int64_t SI_thousand_sep(cinterpreter& ip, callargs& a) { return host_text(ip, a, cstring(std::string(1, csystem::thousand_sep()))); }
+int64_t SI_date_sep(cinterpreter& ip, callargs& a) { return host_text(ip, a, cstring(std::string(1, csystem::date_sep()))); }
+int64_t SI_time_sep(cinterpreter& ip, callargs& a) { return host_text(ip, a, cstring(std::string(1, csystem::time_sep()))); }
+int64_t SI_email(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::get_email()); }
+int64_t SI_account(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::get_mailaccount()); }
+int64_t SI_organization(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::get_organization()); }
+int64_t SI_realname(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::get_realname()); }
+int64_t SI_signature(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::get_signature()); }
+int64_t SI_homepage(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::get_homepage()); }
+int64_t SI_broadcast(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::get_broadcast_string()); }
+int64_t SI_gateway(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::get_gateway_string()); }
+int64_t SI_domain(cinterpreter& ip, callargs& a) { return host_text(ip, a, csystem::get_domain()); }
+
+// ---------------------------------------------------------------- timer::
+
+std::string timer_name(callargs& args)
+{
+	std::string s;
+	args.text(0, s);
+	return s;
+}
+
+int64_t SI_timer_start(cinterpreter&, callargs& args)
+{
+	if (args.count() == 1) {
+		profiler::start(timer_name(args).c_str(), profiler::kCscript);
+		return 0;
+	}
+	if (args.count() == 3) {
+		CAlert::WarningAlert("timer::start : frame timers n/a for vomra_pdf.");
+		return 0;
+	}
+	return 1;
+}
+
+int64_t SI_timer_stop(cinterpreter&, callargs& args)
+{
+	if (args.count() == 1) {
+		profiler::stop(timer_name(args).c_str(), profiler::kCscript);
+		return 0;
+	}
+	if (args.count() == 2) {
+		CAlert::WarningAlert("timer::stop : frame timers n/a for vomra_pdf.");
+		return 0;
+	}
+	return 1;
+}
+
+int64_t SI_timer_reset(cinterpreter&, callargs& args)
+{
+	if (args.count() == 0)
+		profiler::reset(profiler::kCscript);
+	else
+		profiler::reset(timer_name(args).c_str(), profiler::kCscript);
+	return 0;
+}
+
+int64_t SI_timer_dump(cinterpreter&, callargs& args)
+{
+	if (args.count() == 0)
+		profiler::dump(profiler::kCscript);
+	else
+		profiler::dump(timer_name(args).c_str(), profiler::kCscript);
+	return 0;
+}
+
+int64_t SI_timer_dumpall(cinterpreter&, callargs&)
+{
+	profiler::dump(profiler::kCscript);
+	profiler::dump(profiler::kPlugIn);
+	return 0;
+}
+
+// The profiler's value for a selector; -10 while the profiler does not
+// record (no timer exists then for the script).
+double timer_value(callargs& args, int what)
+{
+	if (!profiler::working())
+		return -10.0;
+	return profiler::get(timer_name(args).c_str(), profiler::kCscript, what);
+}
+
+int64_t SI_timer_get_seconds(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return fbits(-1.0f);
+	return fbits(static_cast<float>(timer_value(args, static_cast<int>(args.value(1)))));
+}
+
+int64_t SI_timer_get_counter(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return -1;
+	const int64_t sel = args.value(1);
+	if (sel < 0 || sel > 3)
+		return -10;
+	return static_cast<int64_t>(timer_value(args, static_cast<int>(sel) + 12));
+}
+
+int64_t SI_timer_get_start(cinterpreter&, callargs&)
+{
+	CAlert::WarningAlert("timer::get_start : frame timers n/a for vomra_pdf.");
+	return 0;
+}
+
+const INTRINSIC kRows[] = {
+	{"system::login", SI_login, string_},
+	{"system::host", SI_host, string_},
+	{"system::currency", SI_currency, string_},
+	{"system::AM", SI_am, string_},
+	{"system::PM", SI_pm, string_},
+	{"system::decimal_sep", SI_decimal_sep, string_},
+	{"system::thousand_sep", SI_thousand_sep, string_},
+	{"system::date_sep", SI_date_sep, string_},
+	{"system::time_sep", SI_time_sep, string_},
+	{"system::email", SI_email, string_},
+	{"system::account", SI_account, string_},
+	{"system::organization", SI_organization, string_},
+	{"system::realname", SI_realname, string_},
+	{"system::signature", SI_signature, string_},
+	{"system::homepage", SI_homepage, string_},
+	{"system::broadcast", SI_broadcast, string_},
+	{"system::gateway", SI_gateway, string_},
+	{"system::domain", SI_domain, string_},
+	{"timer::start", SI_timer_start, int_},
+	{"timer::stop", SI_timer_stop, int_},
+	{"timer::reset", SI_timer_reset, int_},
+	{"timer::dump", SI_timer_dump, int_},
+	{"timer::dumpall", SI_timer_dumpall, int_},
+	{"timer::get_seconds", SI_timer_get_seconds, float_},
+	{"timer::get_counter", SI_timer_get_counter, int_},
+	{"timer::get_start", SI_timer_get_start, int_},
+};
+
+}  // namespace
+
+const rowtable kHostInfoRows = {kRows, std::size(kRows)};
+
+}  // namespace script

@@ -1,0 +1,813 @@
+#include "script/runtime/strings.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "base/corestate.h"
+#include "base/cregex.h"
+#include "base/cstring.h"
+#include "base/idtype.h"
+#include "base/textconv.h"
+#include "sdk/pmstring.h"
+
+namespace script {
+
+namespace {
+
+constexpr int64_t kParameterMissingErr = 1115;
+constexpr int64_t kLengthErr = 303;
+
+// ---------------------------------------------------------------- run state
+
+// provisional: h31space replaces this. What the built-ins of one run keep:
+// the own-result holders by built-in and the buffers they made. The object
+// is registered with the run, so it ends with the run's space.
+struct runstate {
+	cinterpreter* ip;
+	std::map<std::string, int64_t> holders;
+	std::set<int64_t> buffers;
+};
+std::map<cinterpreter*, runstate*> stRuns;
+
+runstate* run_state(cinterpreter& ip)
+{
+	auto it = stRuns.find(&ip);
+	if (it != stRuns.end())
+		return it->second;
+	auto* r = new runstate{&ip, {}, {}};
+	if (!ip.alloc(kNoType, r, [](void* p) {
+		    auto* s = static_cast<runstate*>(p);
+		    stRuns.erase(s->ip);
+		    delete s;
+	    })) {
+		delete r;
+		return nullptr;
+	}
+	stRuns[&ip] = r;
+	return r;
+}
+
+// ---------------------------------------------------------------- characters
+
+// Byte offset of character position pos (a negative one counts as beyond
+// the end), never past the text's end.
+size_t byte_of(const std::string& s, int64_t pos)
+{
+	if (pos < 0)
+		return s.size();
+	const cstring c(s);
+	const SInt32 r = c.get_realindex(pos > INT32_MAX ? UINT32_MAX : static_cast<UInt32>(pos));
+	return std::min(static_cast<size_t>(r < 0 ? 0 : r), s.size());
+}
+
+// Character position of byte offset off.
+int64_t char_of(const std::string& s, size_t off)
+{
+	return cstring(s).get_utf8charpos(off > UINT32_MAX ? UINT32_MAX : static_cast<UInt32>(off));
+}
+
+int64_t char_count(const std::string& s) { return char_of(s, s.size()); }
+
+bool is_pattern(const std::string& s, std::string& pattern)
+{
+	for (const char* prefix : {"regexp:", "pcre:"}) {
+		const size_t n = strlen(prefix);
+		if (s.size() > n && s.compare(0, n, prefix) == 0) {
+			pattern = s.substr(n);
+			return true;
+		}
+	}
+	return false;
+}
+
+std::string upper(const std::string& s)
+{
+	PMString p(s.c_str());
+	p.ToUpper();
+	return std::string(p.c_str());
+}
+
+std::string lower(const std::string& s)
+{
+	PMString p(s.c_str());
+	p.ToLower();
+	return std::string(p.c_str());
+}
+
+std::string reversed(const std::string& s)
+{
+	cstring c(s);
+	c.reverse();
+	return c;
+}
+
+// A conversion of the base library into an owned text.
+std::string converted(char* (*conv)(const char*, long*, mem_action), const std::string& s)
+{
+	std::unique_ptr<char[]> r(conv(s.c_str(), nullptr, retain));
+	return r ? std::string(r.get()) : std::string();
+}
+
+// provisional: the in-text tag module replaces this. The text of tagged
+// text without its tags: escaped angle brackets lose their backslash,
+// character escapes stay, a paragraph-style tag becomes a line feed (not at
+// the start, never two), every other tag is dropped.
+std::string strip_tags(const std::string& s)
+{
+	std::string out;
+	for (size_t i = 0; i < s.size();) {
+		const char c = s[i];
+		if (c == '\\') {
+			if (i + 1 >= s.size() || (s[i + 1] != '<' && s[i + 1] != '>'))
+				out += c;
+			if (i + 1 < s.size())
+				out += s[i + 1];
+			i += 2;
+		} else if (c == '<' && is_tagged_char(s.c_str() + i)) {
+			const size_t e = s.find('>', i);
+			out.append(s, i, e == std::string::npos ? std::string::npos : e + 1 - i);
+			i = e == std::string::npos ? s.size() : e + 1;
+		} else if (c == '<') {
+			const bool para = s.compare(i, 11, "<ParaStyle:") == 0 && !out.empty();
+			if (para && out.back() != '\n')
+				out += '\n';
+			const size_t e = s.find('>', i);
+			if (e == std::string::npos)
+				break;
+			i = e + 1;
+			if (para && i < s.size() && (s[i] == '\n' || s[i] == '\r'))
+				++i;
+		} else {
+			out += c;
+			++i;
+		}
+	}
+	return out;
+}
+
+// provisional: the document-utilities module replaces this. The net text:
+// the text as tagged text, paragraph-style tags unified to one carriage
+// return, tags dropped, escapes converted on request, and with replTypos
+// line-break escapes, typographic quotes, dashes and wide blanks made plain.
+std::string net_text(const std::string& in, bool convUnis, bool replTypos)
+{
+	std::string t = converted(UTF8Str2TaggedText, in.empty() ? std::string("\xE2\x80\x8B") : in);
+	const char kMark = '\x01';
+	if (t.size() > 4 && t.compare(4, 11, "<ParaStyle:") == 0) {
+		const size_t e = t.find('>', 4);
+		t.erase(4, e == std::string::npos ? std::string::npos : e + 1 - 4);
+	}
+	for (size_t p; (p = t.find("<ParaStyle:")) != std::string::npos;) {
+		const size_t e = t.find('>', p);
+		t.replace(p, e == std::string::npos ? std::string::npos : e + 1 - p, 1, kMark);
+	}
+	t = strip_tags(t);
+	if (replTypos) {
+		static const char* const kPlain[][2] = {
+			{"<0x000A>", "\n"}, {"<0x000D>", "\r"}, {"<0x2018>", "'"}, {"<0x2019>", "'"}, {"<0x201A>", "'"},
+			{"<0x201B>", "'"}, {"<0x201C>", "\""}, {"<0x201D>", "\""}, {"<0x201E>", "\""}, {"<0x2010>", "-"},
+			{"<0x2011>", "-"}, {"<0x2013>", "-"}, {"<0x2014>", "-"}, {"<0x00A0>", " "}, {"<0x2002>", " "},
+			{"<0x2003>", " "}, {"<0x2009>", " "}, {"<0x202F>", " "},
+		};
+		cstring c(t);
+		for (const auto& r : kPlain)
+			c.replace_all(r[0], r[1]);
+		t = c;
+	}
+	if (convUnis)
+		t = converted(TaggedText2UTF8Str, t);
+	std::string out;
+	for (char c : t) {
+		if (c != kMark) {
+			out += c;
+			continue;
+		}
+		if (!out.empty() && out.back() == '\n')
+			out.pop_back();
+		if (!out.empty() && out.back() == '\r')
+			out.pop_back();
+		out += '\r';
+	}
+	return out;
+}
+
+// ---------------------------------------------------------------- arguments
+
+struct textarg {
+	bool has = false;
+	std::string s;
+};
+
+textarg arg_text(callargs& args, int i)
+{
+	textarg t;
+	t.has = args.text(i, t.s);
+	return t;
+}
+
+// The address of byte off of argument i's buffer; 0 for a String, which the
+// script cannot point into.
+int64_t address_in(callargs& args, int i, size_t off)
+{
+	return args.type(i) == cstring_ ? 0 : args.value(i) + static_cast<int64_t>(off);
+}
+
+// Writes the results of a pattern match: the length in characters at
+// matchlen, the (position, length) pairs of the match and its groups and the
+// end pair (-1, 0) at matches, as far as the script's array reaches.
+void match_outputs(cinterpreter& ip, const std::string& s, int64_t matchlen, int64_t matches, size_t at,
+	size_t len, idlist& groups)
+{
+	if (matchlen)
+		store_int(ip, matchlen, char_of(s.substr(at), len));
+	if (!matches)
+		return;
+	int64_t h = matches;
+	for (idtype* g = groups.first(); g; g = groups.next(), h += 16) {
+		const bool none = g->l1 < 0;
+		const size_t gs = none ? 0 : static_cast<size_t>(g->l1);
+		const int64_t pos = none ? -1 : char_of(s, gs);
+		const int64_t n = none ? 0 : char_of(s.substr(gs), static_cast<size_t>(g->l2));
+		if (!store_int(ip, h, pos) || !store_int(ip, h + 8, n))
+			return;
+	}
+	store_int(ip, h, -1) && store_int(ip, h + 8, 0);
+}
+
+// The search of strstr and strstrpos: the byte offset of the match in s,
+// npos for none.
+size_t search(cinterpreter& ip, callargs& args, const std::string& s, const std::string& what)
+{
+	std::string pattern;
+	if (!is_pattern(what, pattern))
+		return s.find(what);
+	int options[3] = {static_cast<int>(args.value(5)), static_cast<int>(args.value(6)),
+		static_cast<int>(args.value(7))};
+	size_t len = 0;
+	idlist groups;
+	const size_t at = cregex::pcre(pattern, s, byte_of(s, args.value(2)), len, &groups, options);
+	if (at != static_cast<size_t>(-1))
+		match_outputs(ip, s, args.value(3), args.value(4), at, len, groups);
+	groups.clear(true);
+	return at == static_cast<size_t>(-1) ? std::string::npos : at;
+}
+
+// The replacement text of one match: group references of the forms \i, \ui,
+// \li, \ri and \pci, group by group in increasing order.
+std::string build_replacement(const std::string& repl, idlist& groups)
+{
+	cstring r(repl);
+	int i = 0;
+	for (idtype* g = groups.first(); g; g = groups.next(), ++i) {
+		const std::string text = g->l1 < 0 ? std::string() : std::string(g->s1);
+		const std::string n = std::to_string(i);
+		r.replace_all("\\" + n, text);
+		r.replace_all("\\u" + n, upper(text));
+		r.replace_all("\\l" + n, lower(text));
+		r.replace_all("\\r" + n, reversed(text));
+		if (i > 9)
+			continue;
+		for (size_t k = r.find("\\p"); k != std::string::npos; k = r.find("\\p", k + 1)) {
+			if (k + 3 < r.size() && r[k + 3] == static_cast<char>('0' + i))
+				r.replace_all(r.substr(k, 4), std::string(text.size(), r[k + 2]));
+		}
+	}
+	return r;
+}
+
+// ---------------------------------------------------------------- comparison
+
+// The comparisons: n < 0 without a count (strcmp, textcmp); with a count
+// (hasN) the first n characters of s1 as bytes, all of s1 for a negative n.
+// The net form compares s2's net text against s1's (the opposite sign).
+int64_t compare(callargs& args, bool hasN, int64_t n, bool net, bool tagged, bool strip)
+{
+	textarg a = arg_text(args, 0), b = arg_text(args, 1);
+	if (tagged) {
+		a.s = converted(TaggedText2UTF8Str, a.s);
+		b.s = converted(TaggedText2UTF8Str, b.s);
+		if (strip)
+			a.s = strip_tags(a.s), b.s = strip_tags(b.s);
+		a.has = b.has = true;
+	}
+	if (!a.has && !b.has)
+		return 0;
+	if (!a.has)
+		return -1;
+	if (!b.has)
+		return 1;
+	if (net) {
+		std::string x = a.s, y = b.s;
+		if (hasN && n >= 0)
+			x = x.substr(0, static_cast<size_t>(n)), y = y.substr(0, static_cast<size_t>(n));
+		return strcmp(net_text(y, false, true).c_str(), net_text(x, false, true).c_str());
+	}
+	if (!hasN)
+		return strcmp(a.s.c_str(), b.s.c_str());
+	return strncmp(a.s.c_str(), b.s.c_str(), n < 0 ? a.s.size() : byte_of(a.s, n));
+}
+
+int64_t SI_strcmp(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return 1;
+	return compare(args, false, 0, args.value(2) != 0, false, false);
+}
+
+int64_t SI_strncmp(cinterpreter&, callargs& args)
+{
+	if (args.count() < 3)
+		return 1;
+	return compare(args, true, args.value(2), args.value(3) != 0, false, false);
+}
+
+int64_t SI_textcmp(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return 0;
+	return compare(args, false, 0, false, true, args.value(2) != 0);
+}
+
+int64_t SI_textncmp(cinterpreter&, callargs& args)
+{
+	if (args.count() < 3)
+		return 0;
+	return compare(args, true, args.value(2), false, true, args.value(3) != 0);
+}
+
+// ---------------------------------------------------------------- copying
+
+int64_t SI_strcpy(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 2)
+		return args.count() ? args.value(0) : 0;
+	const textarg src = arg_text(args, 1);
+	std::string out = src.s;
+	if (args.count() >= 3 && !src.s.empty()) {
+		const size_t from = byte_of(src.s, args.value(2));
+		const int64_t len = args.count() >= 4 ? args.value(3) : -1;
+		out = src.s.substr(from, len < 0 ? std::string::npos : byte_of(src.s.substr(from), len));
+	}
+	return put_text(ip, args, 0, out);
+}
+
+int64_t SI_strcat(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 2)
+		return args.count() ? args.value(0) : 0;
+	const textarg add = arg_text(args, 1);
+	if (!args.value(0) || !add.has)
+		return args.value(0);
+	return put_text(ip, args, 0, arg_text(args, 0).s + add.s);
+}
+
+int64_t SI_str_append(cinterpreter& ip, callargs& args)
+{
+	int64_t cap = 0;
+	if (args.count() < 3 || !args.value(0) || !args.value(1) || !args.value(2) || !load_int(ip, args.value(2), cap))
+		return 0;
+	const std::string cur = arg_text(args, 0).s, add = arg_text(args, 1).s;
+	int64_t buffer = args.value(0);
+	const int64_t need = static_cast<int64_t>(cur.size() + add.size());
+	if (args.type(0) != cstring_ && need >= cap) {
+		while (need >= cap)
+			cap += 4096;
+		const int64_t grown = new_script_buffer(ip, static_cast<size_t>(cap));
+		if (!grown)
+			return 0;
+		if (is_script_buffer(ip, buffer)) {
+			if (runstate* r = run_state(ip))
+				r->buffers.erase(buffer);
+			ip.space().release(buffer);
+		}
+		buffer = grown;
+		store_int(ip, args.value(2), cap);
+	}
+	std::vector<int64_t> values = {buffer};
+	std::vector<uint8_t> types = {args.type(0)};
+	callargs target(ip, values, types, args.name());
+	return put_text(ip, target, 0, cur + add);
+}
+
+int64_t copy_n(cinterpreter& ip, callargs& args, bool append)
+{
+	const textarg dst = arg_text(args, 0), src = arg_text(args, 1);
+	if (args.count() < 3 || !args.value(0) || !src.has)
+		return 0;
+	const int64_t n = args.value(2);
+	const std::string part = n < 0 ? src.s : src.s.substr(0, byte_of(src.s, n));
+	return put_text(ip, args, 0, append ? dst.s + part : part);
+}
+
+int64_t SI_strncpy(cinterpreter& ip, callargs& args) { return copy_n(ip, args, false); }
+int64_t SI_strncat(cinterpreter& ip, callargs& args) { return copy_n(ip, args, true); }
+
+int64_t SI_strlen(cinterpreter&, callargs& args)
+{
+	const textarg s = arg_text(args, 0);
+	return args.value(1) ? static_cast<int64_t>(s.s.size()) : char_count(s.s);
+}
+
+int64_t SI_strsize(cinterpreter&, callargs& args) { return static_cast<int64_t>(arg_text(args, 0).s.size()); }
+
+// ---------------------------------------------------------------- search
+
+// The byte offset of the low byte of c in s (the terminator for 0); npos
+// for none.
+size_t find_byte(const textarg& s, int64_t c)
+{
+	if (!s.has)
+		return std::string::npos;
+	const char b = static_cast<char>(c & 0xFF);
+	return b ? s.s.find(b) : s.s.size();
+}
+
+int64_t SI_strchr(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return 0;
+	wlog("Character to look for: %d\n", static_cast<int>(args.value(1)));
+	const size_t at = find_byte(arg_text(args, 0), args.value(1));
+	return at == std::string::npos ? 0 : address_in(args, 0, at);
+}
+
+int64_t SI_strchrpos(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return -1;
+	const textarg s = arg_text(args, 0);
+	const size_t at = find_byte(s, args.value(1));
+	return at == std::string::npos ? -1 : char_of(s.s, at);
+}
+
+int64_t SI_strstr(cinterpreter& ip, callargs& args)
+{
+	const textarg s = arg_text(args, 0), what = arg_text(args, 1);
+	if (args.count() < 2 || !s.has || !args.value(1))
+		return 0;
+	const size_t at = search(ip, args, s.s, what.s);
+	return at == std::string::npos ? 0 : address_in(args, 0, at);
+}
+
+int64_t SI_strstrpos(cinterpreter& ip, callargs& args)
+{
+	const textarg s = arg_text(args, 0), what = arg_text(args, 1);
+	if (args.count() < 2 || !s.has || !args.value(1))
+		return -1;
+	const size_t at = search(ip, args, s.s, what.s);
+	return at == std::string::npos ? -1 : char_of(s.s, at);
+}
+
+// ---------------------------------------------------------------- replacement
+
+int64_t SI_strreplace(cinterpreter& ip, callargs& args)
+{
+	const textarg s = arg_text(args, 0), what = arg_text(args, 1), repl = arg_text(args, 2);
+	if (args.count() < 3 || s.s.empty())
+		return 0;
+	if (!what.has)
+		return args.value(0);
+	const bool all = args.count() < 4 || args.value(3) != 0;
+	std::string pattern;
+	cstring out(s.s);
+	if (!is_pattern(what.s, pattern)) {
+		if (all) {
+			out.replace_all(what.s, repl.s);
+		} else if (!what.s.empty()) {
+			const size_t at = out.find(what.s);
+			if (at != std::string::npos)
+				out.replace(at, what.s.size(), repl.s);
+		}
+		return put_text(ip, args, 0, out);
+	}
+	int options[3] = {static_cast<int>(args.value(5)), static_cast<int>(args.value(6)),
+		static_cast<int>(args.value(7))};
+	size_t pos = byte_of(out, args.value(4));
+	idlist groups;
+	for (;;) {
+		size_t len = 0;
+		const size_t at = cregex::pcre(pattern, out, pos, len, &groups, options);
+		if (at == static_cast<size_t>(-1))
+			break;
+		if (len == 0) {
+			// An empty match replaces nothing; replace-all steps over one
+			// character so it always comes to an end.
+			if (!all || at >= out.size())
+				break;
+			pos = at + std::min<size_t>(out.size() - at, byte_of(out.substr(at), 1));
+			continue;
+		}
+		const std::string built = build_replacement(repl.s, groups);
+		out.replace(at, len, built);
+		if (!all)
+			break;
+		pos = at + built.size();
+	}
+	groups.clear(true);
+	return put_text(ip, args, 0, out);
+}
+
+int64_t SI_strreplace_multis(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 1)
+		return 0;
+	const textarg s = arg_text(args, 0), set = arg_text(args, 1);
+	const std::string runs = set.s.empty() ? std::string(" ") : set.s;
+	std::string t = s.s;
+	for (char rc : runs) {
+		std::string kept;
+		for (char c : t)
+			if (!(c == rc && !kept.empty() && kept.back() == rc))
+				kept += c;
+		t.swap(kept);
+	}
+	if (t.size() != s.s.size())
+		return put_text(ip, args, 0, t);
+	return args.value(0);
+}
+
+// ---------------------------------------------------------------- tokens
+
+int64_t SI_strtokencount(cinterpreter&, callargs& args)
+{
+	const textarg s = arg_text(args, 0);
+	const char d = static_cast<char>(args.value(1) & 0xFF);
+	if (args.count() < 2 || s.s.empty() || !d)
+		return 0;
+	return static_cast<int64_t>(std::count(s.s.begin(), s.s.end(), d)) + 1;
+}
+
+int64_t SI_strtoken(cinterpreter& ip, callargs& args)
+{
+	const textarg s = arg_text(args, 0);
+	const char d = static_cast<char>(args.value(1) & 0xFF);
+	std::string field;
+	int64_t n = args.value(2);
+	if (args.count() >= 3 && !s.s.empty() && d && n >= 0) {
+		size_t from = 0;
+		for (; n > 0 && from != std::string::npos; --n) {
+			from = s.s.find(d, from);
+			if (from != std::string::npos)
+				++from;
+		}
+		if (from != std::string::npos)
+			field = s.s.substr(from, s.s.find(d, from) - from);
+	}
+	return own_text_result(ip, "strtoken", field);
+}
+
+bool is_name_start(unsigned char c) { return isalpha(c) || c == '_'; }
+
+int64_t SI_strword(cinterpreter& ip, callargs& args)
+{
+	const textarg s = arg_text(args, 0);
+	std::string word;
+	int64_t n = args.value(1);
+	if (args.count() >= 2 && !s.s.empty() && n >= 0) {
+		const std::string& t = s.s;
+		for (size_t i = 0; i < t.size(); --n) {
+			const unsigned char c = static_cast<unsigned char>(t[i]);
+			size_t e = i + 1;
+			if (c < 0x80 && isdigit(c)) {
+				while (e < t.size() && (isdigit(static_cast<unsigned char>(t[e])) || t[e] == '.' || t[e] == ','))
+					++e;
+			} else if (c < 0x80 && is_name_start(c)) {
+				while (e < t.size() && (isalnum(static_cast<unsigned char>(t[e])) || t[e] == '_'))
+					++e;
+			}
+			if (n == 0) {
+				word = t.substr(i, e - i);
+				break;
+			}
+			i = e;
+		}
+	}
+	return own_text_result(ip, "strword", word);
+}
+
+// ---------------------------------------------------------------- editing
+
+int64_t SI_strtrim(cinterpreter& ip, callargs& args)
+{
+	const textarg s = arg_text(args, 0);
+	if (s.s.empty())
+		return 0;
+	const char c = static_cast<char>(args.value(1) & 0xFF);
+	const std::string set = c ? std::string(1, c) : std::string(" \t\n\r\v\f");
+	const size_t b = s.s.find_first_not_of(set);
+	return put_text(ip, args, 0, b == std::string::npos ? std::string() : s.s.substr(b, s.s.find_last_not_of(set) + 1 - b));
+}
+
+int64_t SI_strupper(cinterpreter& ip, callargs& args)
+{
+	const textarg s = arg_text(args, 0);
+	if (!s.has)
+		return 0;
+	return s.s.empty() ? args.value(0) : put_text(ip, args, 0, upper(s.s));
+}
+
+int64_t SI_strlower(cinterpreter& ip, callargs& args)
+{
+	const textarg s = arg_text(args, 0);
+	return s.s.empty() ? 0 : put_text(ip, args, 0, lower(s.s));
+}
+
+int64_t SI_strcut(cinterpreter& ip, callargs& args)
+{
+	const textarg s = arg_text(args, 0);
+	if (args.count() < 2 || s.s.empty())
+		return 0;
+	const int64_t start = args.value(1), count = args.count() >= 3 ? args.value(2) : -1;
+	if (count == 0 || start < 0 || start > static_cast<int64_t>(s.s.size()))
+		return args.value(0);
+	const size_t from = byte_of(s.s, start);
+	const bool rest = count < 0 || start + count >= static_cast<int64_t>(s.s.size());
+	std::string out = s.s;
+	out.erase(from, rest ? std::string::npos : byte_of(s.s.substr(from), count));
+	return put_text(ip, args, 0, out);
+}
+
+int64_t SI_strinsert(cinterpreter& ip, callargs& args)
+{
+	const textarg s = arg_text(args, 0);
+	if (args.count() < 3 || s.s.empty())
+		return 0;
+	std::string out = s.s;
+	out.insert(byte_of(s.s, args.value(1)), arg_text(args, 2).s);
+	return put_text(ip, args, 0, out);
+}
+
+int64_t SI_strreverse(cinterpreter& ip, callargs& args)
+{
+	const textarg s = arg_text(args, 0);
+	return s.s.empty() ? 0 : put_text(ip, args, 0, reversed(s.s));
+}
+
+int64_t SI_strsetch(cinterpreter& ip, callargs& args)
+{
+	const textarg s = arg_text(args, 0);
+	if (args.count() < 3 || !s.has)
+		return kParameterMissingErr;
+	const int64_t index = args.value(1);
+	if (index < 0)
+		return kLengthErr;
+	const size_t at = args.value(3) ? static_cast<size_t>(index) : byte_of(s.s, index);
+	if (at >= s.s.size())
+		return kLengthErr;  // outside the text: nothing is written
+	std::string out = s.s;
+	out[at] = static_cast<char>(args.value(2) & 0xFF);
+	put_text(ip, args, 0, out);
+	return 0;
+}
+
+// ---------------------------------------------------------------- substrings
+
+int64_t SI_strsubstring(cinterpreter& ip, callargs& args)
+{
+	const textarg s = arg_text(args, 0);
+	std::string out;
+	const int64_t pos = std::max<int64_t>(0, args.value(1));
+	const int64_t count = args.count() >= 3 ? args.value(2) : -1;
+	if (args.count() >= 2 && !s.s.empty() && pos < static_cast<int64_t>(s.s.size())) {
+		const size_t from = byte_of(s.s, pos);
+		const bool rest = count < 0 || pos + count >= static_cast<int64_t>(s.s.size());
+		out = s.s.substr(from, rest ? std::string::npos : byte_of(s.s.substr(from), count));
+	}
+	return own_text_result(ip, "strsubstring", out);
+}
+
+int64_t SI_strhash(cinterpreter&, callargs& args)
+{
+	uint32_t h = 0;
+	for (char c : arg_text(args, 0).s) {
+		h = (h << 4) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+		const uint32_t g = h & 0xF0000000u;
+		if (g)
+			h = (h ^ (g >> 24)) ^ g;
+	}
+	return static_cast<int64_t>(h & 0x7FFFFFFu);
+}
+
+int64_t SI_get_utf8index(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return -1;
+	const std::string s = arg_text(args, 0).s;
+	const int64_t off = args.value(1);
+	return off <= 0 ? 0 : char_of(s, static_cast<size_t>(off));
+}
+
+int64_t SI_get_realindex(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return -1;
+	const std::string s = arg_text(args, 0).s;
+	return static_cast<int64_t>(byte_of(s, args.value(1)));
+}
+
+int64_t SI_get_netweight_str(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 2)
+		return args.count() ? args.value(0) : 0;
+	const textarg src = arg_text(args, 1);
+	if (!args.value(0) || !src.has)
+		return args.value(0);
+	return put_text(ip, args, 0, net_text(src.s, args.value(2) != 0, args.value(3) != 0));
+}
+
+const INTRINSIC kRows[] = {
+	{"strcmp", SI_strcmp, int_},
+	{"strncmp", SI_strncmp, int_},
+	{"textcmp", SI_textcmp, int_},
+	{"textncmp", SI_textncmp, int_},
+	{"strcpy", SI_strcpy, string_},
+	{"strcat", SI_strcat, string_},
+	{"str_append", SI_str_append, string_},
+	{"strncpy", SI_strncpy, string_},
+	{"strncat", SI_strncat, string_},
+	{"strlen", SI_strlen, int_},
+	{"strsize", SI_strsize, int_},
+	{"strchr", SI_strchr, string_},
+	{"strchrpos", SI_strchrpos, int_},
+	{"strstr", SI_strstr, string_},
+	{"strstrpos", SI_strstrpos, int_},
+	{"strreplace", SI_strreplace, string_},
+	{"strreplace_multis", SI_strreplace_multis, string_},
+	{"strtokencount", SI_strtokencount, int_},
+	{"strtoken", SI_strtoken, string_},
+	{"strword", SI_strword, string_},
+	{"strtrim", SI_strtrim, string_},
+	{"strupper", SI_strupper, string_},
+	{"strlower", SI_strlower, string_},
+	{"strcut", SI_strcut, string_},
+	{"strinsert", SI_strinsert, string_},
+	{"strreverse", SI_strreverse, string_},
+	{"strch", SI_strsetch, int_},
+	{"strsubstring", SI_strsubstring, string_},
+	{"strhash", SI_strhash, int_},
+	{"get_utf8index", SI_get_utf8index, int_},
+	{"get_realindex", SI_get_realindex, int_},
+	{"get_netweight_str", SI_get_netweight_str, string_},
+};
+
+}  // namespace
+
+const rowtable kStringRows = {kRows, std::size(kRows)};
+
+// ---------------------------------------------------------------- shared helpers
+
+int64_t own_text_result(cinterpreter& ip, const char* key, const std::string& text)
+{
+	const int64_t h = ip.space().alloc_text(text);
+	if (runstate* r = run_state(ip)) {
+		int64_t& slot = r->holders[key];
+		if (slot)
+			ip.space().release(slot);  // a stale handle (freed by the script) names nothing
+		slot = h;
+	}
+	return h;
+}
+
+int64_t new_script_buffer(cinterpreter& ip, size_t size)
+{
+	const int64_t h = ip.space().alloc(size);
+	if (runstate* r = run_state(ip); r && h)
+		r->buffers.insert(h);
+	return h;
+}
+
+bool is_script_buffer(cinterpreter& ip, int64_t handle)
+{
+	runstate* r = run_state(ip);
+	return r && r->buffers.count(handle) && ip.space().size_of(handle) > 0;
+}
+
+bool load_int(cinterpreter& ip, int64_t handle, int64_t& v)
+{
+	const unsigned char* p = handle ? ip.space().resolve(handle, 8) : nullptr;
+	if (!p)
+		return false;
+	memcpy(&v, p, 8);
+	return true;
+}
+
+bool store_int(cinterpreter& ip, int64_t handle, int64_t v)
+{
+	unsigned char* p = handle ? ip.space().resolve(handle, 8) : nullptr;
+	if (!p)
+		return false;
+	memcpy(p, &v, 8);
+	return true;
+}
+
+int64_t put_text(cinterpreter& ip, callargs& args, int i, const std::string& text)
+{
+	args.write_text(i, text);
+	if (args.type(i) == cstring_)
+		ip.override_return_type(cstring_);
+	return args.value(i);
+}
+
+}  // namespace script

@@ -1,0 +1,22 @@
+#pragma once
+// IDataPanelServiceUtils: the data-panel services of the core services. Here:
+// the persistent script globals of a data pool, for the login and folder
+// actions and the driver.
+//
+// Failure: read_globals answers 1 when the pool is not defined or its
+// statement fails (no table then), 0 otherwise; value_of_global answers 1
+// for a name that is not among the globals.
+
+#include "base/basetypes.h"
+#include "base/cstring.h"
+#include "db/datapool.h"
+#include "sdk/sdktypes.h"
+
+class IDataPanelServiceUtils {
+public:
+	// Loads the persistent globals of pool (the table is replaced).
+	static ErrorCode read_globals(datapool pool);
+	// The global's kind (0 int, 1 float, 2 string; -1 when not found) and, when
+	// found, its raw value (value is left alone otherwise).
+	static ErrorCode value_of_global(const cstring& name, int32& type, UInt64& value);
+};
