@@ -82,4 +82,22 @@ row add_all 'StringList a = stringlist::alloc (); StringList b = stringlist::all
 	stringlist::release (a); stringlist::release (b); stringlist::release (b); keyvalues::release (m);' \
 	'0 6 3 0'
 
+# Elements: the record-id functions on elements, the defaults, the XML form
+# (no master frame, frames or order number) and lists that own copies.
+row elements 'Element e = element::alloc (1, 2, 3, "a#b"); Element m = 0; Element c; ElementList l = elementlist::alloc (); ElementList r;
+	printf ("%d %d %s %s %d %d %d ", element::id (e), element::id3 (e), element::stringid (e), element::group_id ("a#b"), element::ordernumber (e), element::ordernumber (m), element::templateid (m));
+	printf ("%d %d %d %d\n", element::set_classid (e), element::set_classid (m, 4), element::set_templateid (e, 7), element::alloc (1, 2, 3, "", 5));
+	element::set_formatstring (e, "f<"); element::set_classid (e, 9);
+	printf ("%s\n", element::to_xml (e));
+	c = element::from_xml (element::to_xml (e));
+	printf ("%d %d %d %s %d %d\n", element::id2 (c), element::templateid (c), element::classid (c), element::formatstring (c), element::ordernumber (c), element::frames (c) != 0);
+	c = elementlist::append (l, e); elementlist::append (l, 5, 6, 7, "s"); elementlist::insert (l, 0, e); elementlist::insert (l, 99, 8, 0, 0, "");
+	printf ("%d %d %d %d %d ", elementlist::length (l), element::templateid (c), element::id (elementlist::get (l, 2)), element::templateid (elementlist::get (l, 2)), elementlist::get (l, -1));
+	elementlist::add_all (l, l); r = elementlist::from_xml (elementlist::to_xml (l));
+	printf ("%d %d %d\n", elementlist::length (l), elementlist::length (r), element::classid (elementlist::get (r, 0)));
+	c = elementlist::remove_pos (l, 0); elementlist::release (l); printf ("%d %d %d\n", element::id (c), elementlist::get_area_built_elements (0), elementlist::get_area_built_elements (0, r));' \
+	'1 3 a#b b -1 -1 0 1115 406 0 0' \
+	'<element xsi:type="cscript-element" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xs="http://www.w3.org/2001/XMLSchema"><id>1</id><id2>2</id2><id3>3</id3><stringId>a#b</stringId><templateId>7</templateId><classId>9</classId><formatString>f&lt;</formatString></element>' \
+	'2 7 9 f< -1 1' '4 7 5 0 0 8 8 9' '1 1115 1116'
+
 finish

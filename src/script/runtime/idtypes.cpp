@@ -3,6 +3,7 @@
 #include <iterator>
 #include <vector>
 
+#include "script/interpreter/cscript.h"
 #include "sdk/calert.h"
 #include "script/runtime/valuexml.h"
 #include "xml/xmlnode.h"
@@ -69,6 +70,46 @@ cstring idtypelist_to_xml(scidlist_t& list, const cstring& rootElementName, cons
 	});
 }
 
+void add_element_elements(XMLNode* node, const element& e)
+{
+	valuexml::add_element(node, "id", e.l1);
+	valuexml::add_element(node, "id2", e.l2);
+	valuexml::add_element(node, "id3", e.l3);
+	valuexml::add_element(node, "stringId", e.s1);
+	valuexml::add_element(node, "templateId", e.templateid);
+	valuexml::add_element(node, "classId", e.classid);
+	valuexml::add_element(node, "formatString", e.formatstring);
+}
+
+element element_from_node(XMLNode* node)
+{
+	element e(read_id(node, false));
+	e.templateid = static_cast<SInt64>(valuexml::node_text(valuexml::find_element(node, "templateId")));
+	e.classid = static_cast<SInt64>(valuexml::node_text(valuexml::find_element(node, "classId")));
+	e.formatstring = valuexml::node_text(valuexml::find_element(node, "formatString"));
+	return e;
+}
+
+cstring element_to_xml(const element& e, const cstring& rootElementName)
+{
+	XMLNode* root = valuexml::new_element(rootElementName, "cscript-element", false);
+	add_element_elements(root, e);
+	return valuexml::write_root(root);
+}
+
+cstring elementlist_to_xml(scelementlist_t& list, const cstring& rootElementName, const cstring& typeName)
+{
+	std::vector<const element*> v;
+	clist_iterator<scelement_t> it(&list);
+	for (const scelement_t* p = it.first(); p; p = it.next())
+		v.push_back(p);
+	return valuexml::write_collection(rootElementName, typeName, static_cast<long>(v.size()), [&](long i) {
+		XMLNode* n = valuexml::new_element("element", cstring(), true);
+		add_element_elements(n, *v[static_cast<size_t>(i)]);
+		return n;
+	});
+}
+
 }  // namespace scidtype
 
 namespace script {
@@ -80,7 +121,17 @@ using scvalues::integer;
 constexpr int64_t kParameterMissing = 1115;
 constexpr int64_t kNoDataFound = 406;
 
-scid_t* id_arg(callargs& a, int i) { return scvalues::held_arg<idtype>(a, i, kIdType); }
+// The kind an id-like value is registered under.
+template <class T>
+constexpr alloc_type kKindOf = kIdType;
+template <>
+constexpr alloc_type kKindOf<element> = kElement;
+
+template <class T = idtype>
+scvalues::held<T>* id_arg(callargs& a, int i)
+{
+	return scvalues::held_arg<T>(a, i, kKindOf<T>);
+}
 scidlist_t* list_arg(callargs& a) { return static_cast<scidlist_t*>(a.object(0, kIdTypeList)); }
 
 cstring text_arg(callargs& a, int i)
@@ -133,19 +184,19 @@ int64_t SC_copy(cinterpreter&, callargs& a)
 }
 
 // The numbers: 1 id, 2 id2, 3 id3, 4 id4.
-template <int which>
+template <int which, class T = idtype>
 int64_t SC_number(cinterpreter&, callargs& a)
 {
-	const scid_t* id = id_arg(a, 0);
+	const idtype* id = id_arg<T>(a, 0);
 	if (!id)
 		return 0;
 	return which == 1 ? id->l1 : which == 2 ? id->l2 : which == 3 ? id->l3 : id->l4;
 }
 
-template <int which>
+template <int which, class T = idtype>
 int64_t SC_set_number(cinterpreter&, callargs& a)
 {
-	scid_t* id = id_arg(a, 0);
+	idtype* id = id_arg<T>(a, 0);
 	if (a.count() < 2)
 		return kParameterMissing;
 	if (!id)
@@ -154,9 +205,10 @@ int64_t SC_set_number(cinterpreter&, callargs& a)
 	return 0;
 }
 
+template <class T = idtype>
 int64_t SC_set_stringid(cinterpreter&, callargs& a)
 {
-	scid_t* id = id_arg(a, 0);
+	idtype* id = id_arg<T>(a, 0);
 	if (a.count() < 2)
 		return kParameterMissing;
 	if (!id)
@@ -167,9 +219,10 @@ int64_t SC_set_stringid(cinterpreter&, callargs& a)
 
 scvalues::text_holder stStringID;
 
+template <class T = idtype>
 int64_t SC_stringid(cinterpreter& ip, callargs& a)
 {
-	const scid_t* id = id_arg(a, 0);
+	const idtype* id = id_arg<T>(a, 0);
 	return scvalues::hold_text(ip, stStringID, id ? id->s1 : cstring());
 }
 
@@ -430,12 +483,12 @@ const INTRINSIC kRows[] = {
 	{"idtype::id2", SC_number<2>, int_},
 	{"idtype::id3", SC_number<3>, int_},
 	{"idtype::id4", SC_number<4>, int_},
-	{"idtype::stringid", SC_stringid, string_},
+	{"idtype::stringid", SC_stringid<>, string_},
 	{"idtype::set_id", SC_set_number<1>, int_},
 	{"idtype::set_id2", SC_set_number<2>, int_},
 	{"idtype::set_id3", SC_set_number<3>, int_},
 	{"idtype::set_id4", SC_set_number<4>, int_},
-	{"idtype::set_stringid", SC_set_stringid, int_},
+	{"idtype::set_stringid", SC_set_stringid<>, int_},
 	{"idtype::is_equal", SC_is_equal, int_},
 	{"idtype::record_id", SC_part<0>, string_},
 	{"idtype::group_id", SC_part<1>, string_},
@@ -471,8 +524,294 @@ const INTRINSIC kRows[] = {
 	{"idtypelist::mark_in_panel", SC_list_mark_in_panel, int_},
 };
 
+// ---------------------------------------------------------------- element::
+
+constexpr int64_t kItemEmpty = 1116;
+constexpr int64_t kInvalidObject = 1217;
+
+scelement_t* element_arg(callargs& a, int i) { return id_arg<element>(a, i); }
+scelementlist_t* elist_arg(callargs& a) { return static_cast<scelementlist_t*>(a.object(0, kElementList)); }
+
+int64_t EL_alloc(cinterpreter& ip, callargs& a)
+{
+	if (a.count() > 4)
+		return 0;
+	return scvalues::new_handle(ip, kElement, element(integer(a, 0), integer(a, 1), integer(a, 2), text_arg(a, 3)));
+}
+
+int64_t EL_release(cinterpreter& ip, callargs& a)
+{
+	if (scelement_t* e = element_arg(a, 0))
+		ip.release(kElement, e, true, false);
+	return 0;
+}
+
+int64_t EL_copy(cinterpreter&, callargs& a)
+{
+	scelement_t* dest = element_arg(a, 0);
+	const scelement_t* src = element_arg(a, 1);
+	if (dest && src)
+		static_cast<element&>(*dest) = *src;
+	return a.count() > 0 ? a.value(0) : 0;
+}
+
+template <SInt64 element::*field, SInt64 missing>
+int64_t EL_field(cinterpreter&, callargs& a)
+{
+	const scelement_t* e = element_arg(a, 0);
+	return e ? e->*field : missing;
+}
+
+template <SInt64 element::*field>
+int64_t EL_set_field(cinterpreter&, callargs& a)
+{
+	scelement_t* e = element_arg(a, 0);
+	if (a.count() < 2)
+		return kParameterMissing;
+	if (!e)
+		return kNoDataFound;
+	e->*field = a.value(1);
+	return 0;
+}
+
+scvalues::text_holder stFormatString;
+
+int64_t EL_formatstring(cinterpreter& ip, callargs& a)
+{
+	const scelement_t* e = element_arg(a, 0);
+	return scvalues::hold_text(ip, stFormatString, e ? e->formatstring : cstring());
+}
+
+int64_t EL_set_formatstring(cinterpreter&, callargs& a)
+{
+	scelement_t* e = element_arg(a, 0);
+	if (a.count() < 2)
+		return kParameterMissing;
+	if (!e)
+		return kNoDataFound;
+	e->formatstring = text_arg(a, 1);
+	return 0;
+}
+
+// The master frame and the frames: copies registered with the run (kUIDRef,
+// kItemlist), so that a handle never outlives what it names.
+int64_t EL_masterframe(cinterpreter& ip, callargs& a)
+{
+	const scelement_t* e = element_arg(a, 0);
+	return e ? ip.alloc(kUIDRef, new UIDRef(e->fMasterFrame)) : 0;
+}
+
+int64_t EL_frames(cinterpreter& ip, callargs& a)
+{
+	const scelement_t* e = element_arg(a, 0);
+	return e ? ip.alloc(kItemlist, new UIDList(e->fFrames)) : 0;
+}
+
+int64_t EL_to_xml(cinterpreter& ip, callargs& a)
+{
+	const scelement_t* e = element_arg(a, 0);
+	if (!e)
+		return 0;
+	const cstring xml = scidtype::element_to_xml(*e, scvalues::name_arg(a, 1, "element"));
+	return xml.empty() ? 0 : scvalues::hold_text(ip, stdXml, xml);
+}
+
+int64_t EL_from_xml(cinterpreter& ip, callargs& a)
+{
+	std::string xml;
+	if (!a.text(0, xml))
+		return 0;
+	int64_t h = 0;
+	valuexml::read_document(cstring(xml),
+		[&](XMLNode* top) { h = scvalues::new_handle(ip, kElement, scidtype::element_from_node(top)); });
+	return h;
+}
+
+// ---------------------------------------------------------------- elementlist::
+
+int64_t EL_list_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kElementList, new scelementlist_t); }
+
+int64_t EL_list_release(cinterpreter& ip, callargs& a)
+{
+	if (scelementlist_t* l = elist_arg(a)) {
+		l->empty(ip, kElement, integer(a, 1, 1) != 0);
+		ip.release(kElementList, l, true, false);
+	}
+	return 0;
+}
+
+int64_t EL_list_length(cinterpreter&, callargs& a)
+{
+	scelementlist_t* l = elist_arg(a);
+	return l ? l->length() : 0;
+}
+
+int64_t EL_list_get(cinterpreter& ip, callargs& a)
+{
+	scelementlist_t* l = elist_arg(a);
+	if (a.count() < 2 || !l)
+		return 0;
+	const int64_t pos = a.value(1);
+	const bool select = integer(a, 2) != 0;
+	if (pos < 0 || pos >= l->length()) {
+		if (select)
+			l->first();
+		return 0;
+	}
+	return handle(ip, kElement, l->get_object(static_cast<SInt32>(pos), select));
+}
+
+// A new element in the list at pos (-1: appended): a copy of argument
+// elemArg (all fields), or made from the four record-id values from it.
+int64_t add_element(cinterpreter& ip, callargs& a, int64_t pos, int elemArg)
+{
+	scelementlist_t* l = elist_arg(a);
+	if (!l)
+		return 0;
+	scelement_t* o;
+	if (a.count() == elemArg + 1) {
+		const scelement_t* src = element_arg(a, elemArg);
+		if (!src)
+			return 0;
+		o = new scelement_t(static_cast<const element&>(*src));
+	} else if (a.count() == elemArg + 4) {
+		o = new scelement_t(element(integer(a, elemArg), integer(a, elemArg + 1), integer(a, elemArg + 2),
+			text_arg(a, elemArg + 3)));
+	} else {
+		return 0;
+	}
+	l->put(o, pos < 0 || pos > 0x7fffffff ? -1 : static_cast<SInt32>(pos));
+	return handle(ip, kElement, o);
+}
+
+int64_t EL_list_append(cinterpreter& ip, callargs& a) { return add_element(ip, a, -1, 1); }
+
+int64_t EL_list_insert(cinterpreter& ip, callargs& a) { return a.count() < 3 ? 0 : add_element(ip, a, a.value(1), 2); }
+
+int64_t EL_list_remove(cinterpreter& ip, callargs& a)
+{
+	scelementlist_t* l = elist_arg(a);
+	scelement_t* e = element_arg(a, 1);
+	if (a.count() < 2 || !l || !e || l->get_pos(e) == kNoPosition)
+		return 0;
+	l->take_out(ip, kElement, e);
+	return 1;
+}
+
+int64_t EL_list_remove_pos(cinterpreter& ip, callargs& a)
+{
+	scelementlist_t* l = elist_arg(a);
+	if (a.count() < 2 || !l || a.value(1) < 0 || a.value(1) >= l->length())
+		return 0;
+	return l->take_out(ip, kElement, l->get_object(static_cast<SInt32>(a.value(1))));
+}
+
+int64_t EL_list_add_all(cinterpreter&, callargs& a)
+{
+	scelementlist_t* t = elist_arg(a);
+	scelementlist_t* s = static_cast<scelementlist_t*>(a.object(1, kElementList));
+	if (a.count() < 2 || !t || !s)
+		return kParameterMissing;
+	// Copies (each list frees what it owns), taken before adding, so that a
+	// list added to itself doubles once.
+	std::vector<element> v;
+	clist_iterator<scelement_t> it(s);
+	for (const scelement_t* p = it.first(); p; p = it.next())
+		v.push_back(*p);
+	for (const element& e : v)
+		t->put(new scelement_t(e));
+	if (integer(a, 2) && s != t)
+		s->let_go();
+	return 0;
+}
+
+int64_t EL_list_to_xml(cinterpreter& ip, callargs& a)
+{
+	scelementlist_t* l = elist_arg(a);
+	if (!l)
+		return 0;
+	const cstring xml = scidtype::elementlist_to_xml(*l, scvalues::name_arg(a, 1, "elements"),
+		scvalues::name_arg(a, 2, "cscript-elements"));
+	return xml.empty() ? 0 : scvalues::hold_text(ip, stdXml, xml);
+}
+
+int64_t EL_list_from_xml(cinterpreter& ip, callargs& a)
+{
+	std::string xml;
+	if (!a.text(0, xml))
+		return 0;
+	scelementlist_t* l = new scelementlist_t;
+	valuexml::read_items(cstring(xml), "element",
+		[&](XMLNode* item) { l->put(new scelement_t(scidtype::element_from_node(item))); });
+	return ip.alloc(kElementList, l);
+}
+
+// The elements the area building placed from a frame. There is no area
+// building of layout rules yet, so a frame has built nothing: the list ends
+// empty.
+int64_t EL_list_area_built(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissing;
+	const UIDRef* frame = static_cast<const UIDRef*>(a.object(0, kUIDRef));
+	const bool own = gScript && (gScript->fFrameUID || gScript->fItemFrame);
+	if (!(frame && *frame) && !own)
+		return kItemEmpty;
+	scelementlist_t* l = static_cast<scelementlist_t*>(a.object(1, kElementList));
+	if (!l)
+		return kInvalidObject;
+	l->empty(ip, kElement, true);
+	return 0;
+}
+
+const INTRINSIC kElementTable[] = {
+	{"element::alloc", EL_alloc, int_},
+	{"element::release", EL_release, int_},
+	{"element::copy", EL_copy, int_},
+	{"element::id", SC_number<1, element>, int_},
+	{"element::id2", SC_number<2, element>, int_},
+	{"element::id3", SC_number<3, element>, int_},
+	{"element::stringid", SC_stringid<element>, string_},
+	{"element::set_id", SC_set_number<1, element>, int_},
+	{"element::set_id2", SC_set_number<2, element>, int_},
+	{"element::set_id3", SC_set_number<3, element>, int_},
+	{"element::set_stringid", SC_set_stringid<element>, int_},
+	{"element::record_id", SC_part<0>, string_},
+	{"element::group_id", SC_part<1>, string_},
+	{"element::entity_id", SC_part<2>, string_},
+	{"element::entity_class", SC_part<3>, string_},
+	{"element::parent_record_id", SC_part<4>, string_},
+	{"element::parent_group_id", SC_part<5>, string_},
+	{"element::parent_entity_id", SC_part<6>, string_},
+	{"element::parent_entity_class", SC_part<7>, string_},
+	{"element::templateid", EL_field<&element::templateid, 0>, int_},
+	{"element::classid", EL_field<&element::classid, 0>, int_},
+	{"element::ordernumber", EL_field<&element::fOrderNumber, -1>, int_},
+	{"element::set_templateid", EL_set_field<&element::templateid>, int_},
+	{"element::set_classid", EL_set_field<&element::classid>, int_},
+	{"element::formatstring", EL_formatstring, string_},
+	{"element::set_formatstring", EL_set_formatstring, int_},
+	{"element::masterframe", EL_masterframe, int_},
+	{"element::frames", EL_frames, int_},
+	{"element::to_xml", EL_to_xml, string_},
+	{"element::from_xml", EL_from_xml, int_},
+	{"elementlist::alloc", EL_list_alloc, int_},
+	{"elementlist::release", EL_list_release, int_},
+	{"elementlist::length", EL_list_length, int_},
+	{"elementlist::get", EL_list_get, int_},
+	{"elementlist::append", EL_list_append, int_},
+	{"elementlist::insert", EL_list_insert, int_},
+	{"elementlist::remove", EL_list_remove, int_},
+	{"elementlist::remove_pos", EL_list_remove_pos, int_},
+	{"elementlist::add_all", EL_list_add_all, int_},
+	{"elementlist::to_xml", EL_list_to_xml, string_},
+	{"elementlist::from_xml", EL_list_from_xml, int_},
+	{"elementlist::get_area_built_elements", EL_list_area_built, int_},
+};
+
 }  // namespace
 
 const rowtable kIdTypeRows = {kRows, std::size(kRows)};
+const rowtable kElementRows = {kElementTable, std::size(kElementTable)};
 
 }  // namespace script

@@ -23,9 +23,34 @@
 #include "base/idtype.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/runtime/valueargs.h"
+#include "sdk/uid.h"
+
+// An element: a record id with what the area building of layout rules knows
+// of an element it placed. Elements (element::) are registered as kElement,
+// element lists (elementlist::) as kElementList; a list owns its elements as
+// id lists own their ids (copies when added, taken-out elements go to the
+// run). XML form: the root (default "element", type "cscript-element")
+// holding id, id2, id3, stringId, templateId, classId, formatString; of a
+// list: "elements"/"cscript-elements" holding one "element" per entry. The
+// master frame, the frames and the order number are not written.
+class element : public idtype {
+public:
+	SInt64 templateid = 0;
+	SInt64 classid = 0;
+	cstring formatstring;
+	UIDRef fMasterFrame;
+	UIDList fFrames;
+	SInt64 fOrderNumber = -1;
+
+	element() = default;
+	element(SInt32 l1, SInt32 l2, SInt32 l3, const cstring& s1) : idtype(l1, l2, l3, s1) {}
+	explicit element(const idtype& id) : idtype(id) {}
+};
 
 typedef scvalues::held<idtype> scid_t;
 typedef scvalues::heldlist<idtype> scidlist_t;
+typedef scvalues::held<element> scelement_t;
+typedef scvalues::heldlist<element> scelementlist_t;
 
 class XMLNode;
 
@@ -41,8 +66,18 @@ idtype id_from_node(XMLNode* node);
 cstring idtype_to_xml(const idtype& id, const cstring& rootElementName);
 cstring idtypelist_to_xml(scidlist_t& list, const cstring& rootElementName, const cstring& typeName);
 
+// The element's children (the id's without groupName, then templateId,
+// classId, formatString) appended to node.
+void add_element_elements(XMLNode* node, const element& e);
+// The element read from the first id, id2, id3, stringId, templateId,
+// classId and formatString elements at or below node; compares 0.
+element element_from_node(XMLNode* node);
+cstring element_to_xml(const element& e, const cstring& rootElementName);
+cstring elementlist_to_xml(scelementlist_t& list, const cstring& rootElementName, const cstring& typeName);
+
 }  // namespace scidtype
 
 namespace script {
 extern const rowtable kIdTypeRows;
+extern const rowtable kElementRows;
 }

@@ -12,6 +12,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kFloatListRows,
 		&kRectRows,
 		&kIdTypeRows,
+		&kElementRows,
 		&kStringRows,
 		&kEncodingRows,
 		&kHostInfoRows,

@@ -14,6 +14,7 @@ extern const rowtable kIntListRows;
 extern const rowtable kFloatListRows;
 extern const rowtable kRectRows;
 extern const rowtable kIdTypeRows;
+extern const rowtable kElementRows;
 
 // The unsupported functions (stubs.h) and the numeric built-ins (numeric.h).
 extern const rowtable kStubRows;
