@@ -7,6 +7,7 @@ const std::vector<const rowtable*>& module_rows()
 	static const std::vector<const rowtable*> tables = {
 		&kHostRows,
 		&kStubRows,
+		&kProvisionalStringListRows,
 		&kNumericRows,
 		&kIntListRows,
 		&kFloatListRows,
@@ -15,6 +16,10 @@ const std::vector<const rowtable*>& module_rows()
 		&kStringRows,
 		&kEncodingRows,
 		&kHostInfoRows,
+		&kSystemRows,
+		&kFileRows,
+		&kPrefsRows,
+		&kProgressRows,
 	};
 	return tables;
 }
