@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <iterator>
 #include <string>
 #include <vector>
@@ -182,9 +185,28 @@ int64_t SI_file_download(cinterpreter&, callargs& args)
 		return kExists;
 	if (target.is_folder())
 		return kExists;
-	// A local source is read as a script path.
-	const cstring source = cfile::is_url(cstring(url)) ? cstring(url) : script_file(url).full_path;
-	return target.download(source);
+	if (cfile::is_url(cstring(url)))
+		return target.download(cstring(url));
+	// A local source is read as a script path. An existing target is replaced
+	// by a copy made beside it under a name of its own, so a failed copy
+	// leaves it as it was.
+	cfile source = script_file(url);
+	if (!target.exists())
+		return target.download(source.full_path);
+	if (!source.is_file())
+		return source.exists() ? kExists : kNotFound;
+	static int stCopies = 0;
+	const std::string tmpName = ".download-" + std::to_string(corestate::get_pid()) + "-" + std::to_string(++stCopies);
+	cfile folder(target.path('/'));
+	cfile made;
+	if (const OSStatus_ r = source.duplicate(made, folder, tmpName.c_str(), false))
+		return r;
+	if (::rename(std::string(made.full_path).c_str(), std::string(target.full_path).c_str()) != 0) {
+		const int e = errno;
+		made.remove();
+		return e;
+	}
+	return 0;
 }
 
 int64_t SI_file_upload(cinterpreter&, callargs& args)
