@@ -465,6 +465,8 @@ int64_t SI_unzip(cinterpreter&, callargs& args)
 		return kNotFound;
 	const std::string d = text_of(args, 1);
 	const cstring dest = d.empty() ? archive.path('/') : script_file(d).full_path;
+	// provisional: the string-list module's own list type replaces StringList
+	// here (its lists must stay StringLists, or this cast follows them).
 	auto* list = static_cast<StringList*>(args.object(3, kCLStringList));
 	if (list)
 		list->clear(true);
