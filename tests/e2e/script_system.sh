@@ -25,6 +25,8 @@ check "zip: archive beside the source" sh -c "unzip -l '$S/d.zip' | grep -q 'd/x
 # A relative source: the archive is beside it too, not at the root.
 row ziprel 0 "" 'file::remove ("d.zip"); printf ("zip=%d ", file::zip ("d")); printf ("%d ", file::exists ("d.zip")); printf ("zip=%d ", file::zip ("d", "e/")); printf ("%d\n", file::exists ("e/d.zip"));' "zip=0 1 zip=0 1"
 check "ziprel: nothing at the root" test ! -e /d.zip
+row unzip 0 "" 'printf ("unzip=%d %d %d\n", file::unzip ("d.zip", "u"), file::unzip ("d.zip", "u", 1, 0, 1), file::unzip ("d.zip", "u", 1, 0, 0));' "unzip=0 -50 -50"
+check "unzip: unpacked" test "$(cat "$S/u/d/x.txt")" = abc
 
 vomra -i "$src/examples/one-page.vezi" -o "$S/a.pdf"
 qpdf --object-streams=disable --empty --pages "$S/a.pdf" "$S/a.pdf" -- "$S/two.pdf"
