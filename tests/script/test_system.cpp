@@ -10,11 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "../common/item_doc.h"
+#include "../common/quiet_alerts.h"
+#include "script/interpreter/execscript.h"
 #include "script/runtime/files.h"
 #include "script/runtime/prefs.h"
 #include "script/runtime/progress.h"
 #include "script/runtime/system.h"
 #include "script_run.h"
+#include "text/ctext.h"
+#include "text/ctextmodel.h"
 
 using namespace script_test;
 namespace fs = std::filesystem;
@@ -270,4 +275,23 @@ TEST(Progress, Estimate)
 	p.move(9);
 	EXPECT_EQ(p.sb, 4);
 	EXPECT_EQ(p.time_per_step(), 0);
+}
+
+TEST(SystemRows, KeyValueOfTheHostRange)
+{
+	testutil::Quiet q;
+	cdocument* doc = new cdocument(cstring(), PMPoint(595, 842), kZeroRect, kZeroRect, 1, false);
+	ctextmodel* story = new ctextmodel(GetNewUIDRef(doc), nullptr);
+	story->fDB = &doc->fDB;
+	story->get_ctext()->fText = "hello world";
+	auto run_range = [&](const std::string& body, ctextmodel* tm) {
+		testing::internal::CaptureStdout();
+		script::exec_script_text(M(body), nullptr, tm, 6, 5, nullptr, UIDRef(), 1, nullptr, "", 0);
+		return testing::internal::GetCapturedStdout();
+	};
+	EXPECT_EQ(run_range(R"~(printf ("%s|", system::key_value ("textlen")); printf ("%s|", system::key_value ("Content_text")); printf ("%s|", system::key_value ("text", 0, 1, 2)); printf ("[%s]", system::key_value ("unknown"));)~", story),
+		"11|hello world|el|[]");
+	EXPECT_EQ(run_range(R"~(printf ("[%s]", system::key_value ("text"));)~", nullptr), "[]");
+	delete story;
+	delete doc;
 }

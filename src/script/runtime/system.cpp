@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <iterator>
 #include <string>
@@ -15,11 +16,13 @@
 #include "base/datetime.h"
 #include "db/datapool.h"
 #include "pdfkit/pdf_api.h"
+#include "script/interpreter/cscript.h"
 #include "script/runtime/files.h"
 #include "script/runtime/globals.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/calert.h"
+#include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
 #include "xmldb/cxmltree.h"
 
@@ -395,9 +398,40 @@ int64_t SI_get_global(cinterpreter& ip, callargs& args)
 	return own;
 }
 
-// No placeholder statements exist in this program yet: every key answers the
-// empty text.
-int64_t SI_key_value(cinterpreter& ip, callargs&) { return scvalues::hold_text(ip, stKeyValueHolder, std::string()); }
+// The value of a keyword of the bound text range.
+// provisional: the placeholder statements replace this; until they land only
+// the range keywords "textlen", "text" and "taggedtext" have values, every
+// other key answers the empty text.
+std::string range_key_value(std::string key, ctextmodel* tm, int32 start, int32 len)
+{
+	for (const char* prefix : {"Unquoted_", "Content_"})
+		for (size_t at = key.find(prefix); at != std::string::npos; at = key.find(prefix))
+			key.erase(at, std::strlen(prefix));
+	key = key.substr(0, key.find(' '));
+	if (key == "textlen")
+		return std::to_string(len);
+	if (key == "text")
+		return tm->get_text(start, len, ctextmodel::kPlain);
+	if (key == "taggedtext")
+		return tm->get_text(start, len, ctextmodel::kTaggedText);
+	return std::string();
+}
+
+int64_t SI_key_value(cinterpreter& ip, callargs& args)
+{
+	std::string out;
+	const std::string key = text_of(args, 0);
+	auto* host = dynamic_cast<cscript*>(&ip);
+	if (!key.empty() && host) {
+		const UIDRef* frame = args.count() > 1 ? static_cast<const UIDRef*>(args.object(1, kUIDRef)) : nullptr;
+		ctextmodel* tm = nullptr;
+		int32 start = static_cast<int32>(scvalues::integer(args, 2, 0));
+		int32 len = static_cast<int32>(scvalues::integer(args, 3, -1));
+		if (host->text_destination(frame, tm, start, len) && tm)
+			out = range_key_value(key, tm, start, len);
+	}
+	return scvalues::hold_text(ip, stKeyValueHolder, out);
+}
 
 // ---------------------------------------------------------------- fonts
 
