@@ -12,6 +12,8 @@
 
 #include "../common/item_doc.h"
 #include "../common/quiet_alerts.h"
+#include "../xml/xmltest_util.h"
+#include "base/corestate.h"
 #include "script/interpreter/execscript.h"
 #include "script/runtime/files.h"
 #include "script/runtime/prefs.h"
@@ -294,4 +296,27 @@ TEST(SystemRows, KeyValueOfTheHostRange)
 	EXPECT_EQ(run_range(R"~(printf ("[%s]", system::key_value ("text"));)~", nullptr), "[]");
 	delete story;
 	delete doc;
+}
+
+TEST(SystemRows, DataFilesOfTheXmlFolder)
+{
+	xmltest::tempdir dir;
+	xmltest::write_file(dir.file("datafiles.xml"),
+		"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<datafiles>\n"
+		"<datafile><id>1</id><enabled>1</enabled><path>items.xml</path><alias>items</alias></datafile>\n"
+		"<datafile><id>2</id><enabled>0</enabled><path>off.xml</path><alias>off</alias></datafile>\n"
+		"<datafile><id>-1</id><enabled>1</enabled><path>v</path><alias>g</alias></datafile>\n"
+		"</datafiles>\n");
+	cstring old;
+	corestate::set_xmlpath(cstring(dir.path()), &old);
+	const std::string d = dir.path();
+	const row rows[] = {
+		{R"~(printf ("%s|", file::getdatafile (1)); printf ("[%s]|", file::getdatafile (0, "off")); printf ("%s|", file::getdatafile (0, "off", 0)); printf ("%s|", file::getdatafile (2, "", 0, 0)); printf ("[%s]", file::getdatafile (0, "g", 0));)~",
+			d + "/items.xml|[]|" + d + "/off.xml|off.xml|[]"},
+		{R"~(printf ("%d %d ", file::setdatafile ("new.xml", 0, "items"), file::setdatafile ("x.xml", 9)); printf ("%s\n", file::getdatafile (1, "", 1, 0));)~",
+			"0 406 new.xml\n"},
+	};
+	expect_rows(rows);
+	EXPECT_NE(xmltest::read_file(dir.file("datafiles.xml")).find("<path>new.xml</path>"), std::string::npos);
+	corestate::set_xmlpath(old, nullptr);
 }
