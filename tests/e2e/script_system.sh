@@ -43,5 +43,9 @@ row buffer 0 "" 'printf ("%d %d %d %d %d\n", prefs::set_script_buffer (100), pre
 row panel 0 "" 'char u[256]; int i; for (i = 0; i < 255; i++) u[i] = 117; u[255] = 0; printf ("%d ", prefs::enable_panel (1, 1, u)); u[254] = 0; printf ("%d\n", prefs::enable_panel (1, 1, u));' \
 	"303 -1" $'\n\nEnable panel 1=1\n'
 check "panel: one log line" test "$(grep -c 'Enable panel 1=1' "$W/panel.log")" = 1
+# Font metrics at 10 points through the scratch canvas; a font that cannot be
+# loaded answers -1.
+row font 0 "" 'char f[64] = ""; float a = 0.0; float d = 0.0; printf ("font=%d [%s] %d %d ", system::font_info (f, 0, "Helvetica", &a, &d), f, a > 5.0, d < 0.0); printf ("%d\n", system::font_info ("", 0, "NoSuchFontAnywhere"));' \
+	"font=0 [Helvetica] 1 1 -1"
 
 finish
