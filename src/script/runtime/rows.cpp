@@ -16,6 +16,10 @@ const std::vector<const rowtable*>& module_rows()
 		&kStringRows,
 		&kEncodingRows,
 		&kHostInfoRows,
+		&kSystemRows,
+		&kFileRows,
+		&kPrefsRows,
+		&kProgressRows,
 		&kStringListRows,
 	};
 	return tables;

@@ -25,6 +25,11 @@ extern const rowtable kStringRows;
 extern const rowtable kEncodingRows;
 // Host information and timer built-ins (runtime/hostinfo.cpp).
 extern const rowtable kHostInfoRows;
+// System, file, preference and progress built-ins (runtime/system.cpp, files.cpp, prefs.cpp, progress.cpp).
+extern const rowtable kSystemRows;
+extern const rowtable kFileRows;
+extern const rowtable kPrefsRows;
+extern const rowtable kProgressRows;
 extern const rowtable kStringListRows;
 
 // Every module's table, in order; a module adds its table here.

@@ -1,0 +1,326 @@
+#include "script/runtime/prefs.h"
+
+#include <cmath>
+#include <iterator>
+#include <string>
+
+#include "base/cfile.h"
+#include "base/corestate.h"
+#include "script/runtime/valueargs.h"
+#include "sdk/calert.h"
+#include "settings/args.h"
+
+namespace preferences {
+
+namespace {
+
+constexpr int64_t kDefaultBuffer = 1048576;
+constexpr int64_t kFallbackBuffer = 131072;
+constexpr float kPrecisionEpsilon = 5e-5f;
+
+int64_t stScriptBufferSize = kDefaultBuffer;
+long stShowURLProgress = 0;
+float stFitframePrec = 0.0f;
+uint32_t stActiveMagnets = 0xFFFFFFFFu;
+int64_t stSourceQuotas = kQuotasUseGlobal;
+int64_t stLogTextInserts = 0;
+int64_t stEnableUnicodeEscapes = 1;
+int stUpdateType = kUpdateStd;
+cstring stUpdatePathValue;
+
+}  // namespace
+
+int64_t script_buffer_size()
+{
+	if (stScriptBufferSize <= 0) {
+		stScriptBufferSize = kFallbackBuffer;
+		wlog("# Global script buffer size : %d kB\n", static_cast<int>(stScriptBufferSize / 1024));
+	}
+	return stScriptBufferSize;
+}
+
+long show_url_progress(long value)
+{
+	if (value == 0)
+		stShowURLProgress = 0;
+	else if (value > 0)
+		stShowURLProgress = 1;
+	return stShowURLProgress;
+}
+
+int64_t get_convert_quotas(bool global)
+{
+	if (global)
+		return gArgs && gArgs->typos ? kQuotasDoConvert : kQuotasDoNotConvert;
+	return stSourceQuotas;
+}
+
+int64_t set_convert_quotas(int64_t mode, bool global)
+{
+	if (!global) {
+		stSourceQuotas = mode;
+		return 0;
+	}
+	if ((mode != kQuotasDoConvert && mode != kQuotasDoNotConvert) || mode == get_convert_quotas(true) || !gArgs)
+		return 0;
+	gArgs->typos = mode == kQuotasDoConvert;
+	return -1;
+}
+
+void set_fitframe_precision(float precision)
+{
+	stFitframePrec = precision;
+	if (std::fabs(precision) < kPrecisionEpsilon || precision < kPrecisionEpsilon)
+		wlog("# Std precision for frame::fit disabled, using InDesign method as default.\n");
+	else
+		wlog("# Std precision for frame::fit set to %f.\n", static_cast<double>(precision));
+	wlog("# Attenion : Precisions NOT necessary for vomra_pdf!\n");
+}
+
+float get_fitframe_precision() { return stFitframePrec; }
+
+uint32_t activate_magnets(uint32_t kinds, int what)
+{
+	const uint32_t before = stActiveMagnets;
+	switch (what) {
+	case 0: stActiveMagnets &= ~kinds; break;
+	case 1: stActiveMagnets |= kinds; break;
+	case -1: stActiveMagnets ^= kinds; break;
+	default: break;
+	}
+	return before;
+}
+
+uint32_t active_magnets() { return stActiveMagnets; }
+int64_t log_text_inserts() { return stLogTextInserts; }
+int64_t unicode_escapes() { return stEnableUnicodeEscapes; }
+int get_updatetype() { return stUpdateType; }
+
+namespace {
+
+// Stores the update folder: an empty path means the run setting or the
+// program folder + "/dump"; the folder is made when missing.
+void set_updatepath(const cstring& path)
+{
+	cstring p = path;
+	if (p.empty() && gArgs)
+		p = gArgs->updatePath;
+	if (p.empty())
+		p = corestate::get_apppath(1, cstring()) + cstring("/dump");
+	cfile folder(p);
+	if (!folder.exists())
+		cfile::make_path(folder.full_path);
+	stUpdatePathValue = folder.full_path;
+}
+
+}  // namespace
+
+cstring get_updatepath()
+{
+	if (stUpdatePathValue.empty())
+		set_updatepath(cstring());
+	return stUpdatePathValue;
+}
+
+}  // namespace preferences
+
+namespace script {
+
+namespace {
+
+using namespace preferences;
+using scvalues::integer;
+
+constexpr int64_t kParameterMissingErr = 1115;
+constexpr int64_t kLengthErr = 303;
+constexpr size_t kMaxPanelUser = 254;
+constexpr int64_t kMinBufferKB = 128;
+constexpr int64_t kMaxBufferKB = 8192;
+
+int64_t stAddIDMLToTemplates = 1;
+int64_t stAddVEZIToTemplates = 1;
+int16_t stTagsReadable = 1;
+int16_t stTagsWriteable = 1;
+int64_t stRemoveOldMasters = 1;
+int64_t stCanSavePreviews = 1;
+bool stTexWarnEnableMagnets = true;
+int64_t stRecordingUpdates = 0;
+scvalues::text_holder stUpdatePathHolder;
+
+int64_t SI_set_script_buffer(cinterpreter&, callargs& args)
+{
+	if (args.count() > 0) {
+		int64_t kb = args.value(0);
+		kb = kb < kMinBufferKB ? kMinBufferKB : kb > kMaxBufferKB ? kMaxBufferKB : kb;
+		stScriptBufferSize = kb * 1024;
+	}
+	return stScriptBufferSize / 1024;
+}
+
+int64_t SI_get_script_buffer(cinterpreter&, callargs&)
+{
+	stScriptBufferSize = 0;
+	return script_buffer_size() / 1024;
+}
+
+template <int64_t* Value>
+int64_t stored_value(cinterpreter&, callargs& args)
+{
+	if (args.count() > 0)
+		*Value = args.value(0);
+	return *Value;
+}
+
+int64_t SI_show_url_progress(cinterpreter&, callargs& args)
+{
+	return show_url_progress(args.count() > 0 ? static_cast<long>(args.value(0)) : -1);
+}
+
+template <int16_t* Value>
+int64_t get16(cinterpreter&, callargs&)
+{
+	return *Value;
+}
+
+template <int16_t* Value>
+int64_t set16(cinterpreter&, callargs& args)
+{
+	const int64_t old = *Value;
+	*Value = static_cast<int16_t>(integer(args, 0, 1));
+	return old;
+}
+
+template <int64_t* Value>
+int64_t get_value(cinterpreter&, callargs&)
+{
+	return *Value;
+}
+
+template <int64_t* Value, int64_t Default>
+int64_t set_value(cinterpreter&, callargs& args)
+{
+	const int64_t old = *Value;
+	*Value = integer(args, 0, Default);
+	return old;
+}
+
+int64_t SI_set_fitframe_precision(cinterpreter&, callargs& args)
+{
+	set_fitframe_precision(args.count() > 0 ? scvalues::number(args, 0) : 0.0f);
+	return 0;
+}
+
+int64_t SI_get_fitframe_precision(cinterpreter&, callargs&) { return scvalues::float_result(get_fitframe_precision()); }
+
+int64_t SI_enable_magnets(cinterpreter&, callargs& args)
+{
+	if (integer(args, 2) != 0) {
+		if (stTexWarnEnableMagnets) {
+			stTexWarnEnableMagnets = false;
+			CAlert::ErrorAlert("prefs::enable_magnets for vomra_pdf does NOT support suppressi magnets of single Vomra groups.");
+		}
+		return 0;
+	}
+	return activate_magnets(static_cast<uint32_t>(integer(args, 0, 0xFFFFFFFFLL)), static_cast<int>(integer(args, 1, 1)));
+}
+
+int64_t SI_set_convert_quotas(cinterpreter&, callargs& args)
+{
+	return set_convert_quotas(integer(args, 0), integer(args, 1) != 0);
+}
+
+int64_t SI_get_convert_quotas(cinterpreter&, callargs& args) { return get_convert_quotas(integer(args, 0) != 0); }
+
+int64_t SI_set_logstate(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2 || args.value(0) != 1)
+		return 0;
+	const int64_t old = stLogTextInserts;
+	stLogTextInserts = args.value(1);
+	return old;
+}
+
+int64_t SI_enable_unicode_escapes(cinterpreter&, callargs& args)
+{
+	const int64_t old = stEnableUnicodeEscapes;
+	const int64_t state = integer(args, 0, -1);
+	if (state >= 0)
+		stEnableUnicodeEscapes = state;
+	return old;
+}
+
+int64_t SI_set_updatetype(cinterpreter&, callargs& args)
+{
+	stUpdateType = static_cast<int>(integer(args, 0));
+	return 0;
+}
+
+int64_t SI_get_updatetype(cinterpreter&, callargs&) { return stUpdateType; }
+
+int64_t SI_set_updatepath(cinterpreter&, callargs& args)
+{
+	std::string p;
+	args.text(0, p);
+	set_updatepath(cstring(p));
+	return 0;
+}
+
+int64_t SI_get_updatepath(cinterpreter& ip, callargs&)
+{
+	return scvalues::hold_text(ip, stUpdatePathHolder, get_updatepath());
+}
+
+int64_t SI_enable_recording_updates(cinterpreter&, callargs& args)
+{
+	stRecordingUpdates = integer(args, 0);
+	return 0;
+}
+
+int64_t SI_can_recording_updates(cinterpreter&, callargs&) { return stUpdateType == kUpdateRecord ? 1 : 0; }
+
+int64_t SI_enable_panel(cinterpreter&, callargs& args)
+{
+	std::string user;
+	if (args.count() < 3 || !args.text(2, user) || user.empty())
+		return kParameterMissingErr;
+	if (user.size() > kMaxPanelUser)
+		return kLengthErr;
+	wlog("\n\nEnable panel %d=%d\n\n", static_cast<int>(args.value(0)), static_cast<int>(args.value(1)));
+	return -1;
+}
+
+const INTRINSIC kRows[] = {
+	{"prefs::set_script_buffer", SI_set_script_buffer, int_},
+	{"prefs::get_script_buffer", SI_get_script_buffer, int_},
+	{"prefs::add_idml_to_templates", stored_value<&stAddIDMLToTemplates>, int_},
+	{"prefs::add_vezi_to_templates", stored_value<&stAddVEZIToTemplates>, int_},
+	{"prefs::show_url_progress", SI_show_url_progress, int_},
+	{"prefs::get_tags_readable", get16<&stTagsReadable>, int_},
+	{"prefs::set_tags_readable", set16<&stTagsReadable>, int_},
+	{"prefs::get_tags_writeable", get16<&stTagsWriteable>, int_},
+	{"prefs::set_tags_writeable", set16<&stTagsWriteable>, int_},
+	{"prefs::get_remove_old_masters", get_value<&stRemoveOldMasters>, int_},
+	{"prefs::set_remove_old_masters", set_value<&stRemoveOldMasters, 0>, int_},
+	{"prefs::get_can_save_previews", get_value<&stCanSavePreviews>, int_},
+	{"prefs::set_can_save_previews", set_value<&stCanSavePreviews, 1>, int_},
+	{"prefs::set_fitframe_precision", SI_set_fitframe_precision, int_},
+	{"prefs::get_fitframe_precision", SI_get_fitframe_precision, float_},
+	{"prefs::enable_magnets", SI_enable_magnets, int_},
+	{"prefs::set_convert_quotas", SI_set_convert_quotas, int_},
+	{"prefs::get_convert_quotas", SI_get_convert_quotas, int_},
+	{"prefs::set_logstate", SI_set_logstate, int_},
+	{"prefs::enable_unicode_escapes", SI_enable_unicode_escapes, int_},
+	{"prefs::set_updatetype", SI_set_updatetype, int_},
+	{"prefs::get_updatetype", SI_get_updatetype, int_},
+	{"prefs::set_updatepath", SI_set_updatepath, int_},
+	{"prefs::get_updatepath", SI_get_updatepath, string_},
+	{"prefs::enable_recording_updates", SI_enable_recording_updates, int_},
+	{"prefs::can_recording_updates", SI_can_recording_updates, int_},
+	{"prefs::enable_panel", SI_enable_panel, int_},
+};
+
+}  // namespace
+
+const rowtable kPrefsRows = {kRows, std::size(kRows)};
+
+}  // namespace script

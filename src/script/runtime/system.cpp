@@ -1,0 +1,579 @@
+#include "script/runtime/system.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/cfile.h"
+#include "base/corestate.h"
+#include "base/csystem.h"
+#include "base/datetime.h"
+#include "db/datapool.h"
+#include "pdfkit/pdf_api.h"
+#include "script/interpreter/cscript.h"
+#include "script/runtime/files.h"
+#include "script/runtime/globals.h"
+#include "script/runtime/strings.h"
+#include "script/runtime/valueargs.h"
+#include "sdk/calert.h"
+#include "text/ctextmodel.h"
+#include "text/scratchcanvas.h"
+#include "xmldb/cxmltree.h"
+
+namespace script {
+
+namespace {
+
+constexpr int64_t kParameterMissingErr = 1115;
+constexpr int64_t kItemEmptyErr = 1116;
+constexpr int64_t kNoDataFoundErr = 406;
+constexpr int64_t kNotAvailable = 1233;
+constexpr int64_t kNotFound = -43;
+constexpr int64_t kExists = -48;
+constexpr uint64_t kAllKinds = 0xFFFFFFFFu;
+
+bool stDocWatch = false;
+uint64_t stLayoutRules = kAllKinds;
+missing_face_marking stMarking;
+bool stEnableDatafileShown = false;
+
+scvalues::text_holder stRevisionHolder, stVersionHolder, stKeyValueHolder, stDatafileHolder, stGlobalHolder,
+	stFontNameHolder, stByIndexHolder, stByNameHolder;
+
+std::string text_of(const callargs& args, int i)
+{
+	std::string s;
+	args.text(i, s);
+	return s;
+}
+
+// Writes text into the buffer of argument 0 and answers that argument; a
+// String makes the result a String.
+int64_t to_buffer(cinterpreter& ip, callargs& args, const std::string& text) { return put_text(ip, args, 0, text); }
+
+// Argument 0 unchanged, typed as a String when it is one.
+int64_t same_buffer(cinterpreter& ip, callargs& args)
+{
+	if (args.type(0) == cstring_)
+		ip.override_return_type(cstring_);
+	return args.value(0);
+}
+
+// Argument 0 is a character buffer (not a String object, not a number).
+bool plain_buffer(cinterpreter& ip, const callargs& args)
+{
+	return args.count() > 0 && args.type(0) != cstring_ && args.value(0) && ip.space().room(args.value(0)) > 0;
+}
+
+// ---------------------------------------------------------------- host
+
+int64_t SI_getenv(cinterpreter& ip, callargs& args)
+{
+	const std::string name = text_of(args, 1);
+	const std::string value = name.empty() ? std::string() : std::string(csystem::getenv(name.c_str()));
+	return value.empty() ? same_buffer(ip, args) : to_buffer(ip, args, value);
+}
+
+int64_t SI_macid(cinterpreter& ip, callargs& args)
+{
+	return args.count() < 1 ? 0 : to_buffer(ip, args, csystem::get_ethernetID());
+}
+
+int64_t SI_tcpip(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 1 || args.write_text(0, std::string()) < 0)
+		return 0;
+	return to_buffer(ip, args, csystem::get_tcpip_string());
+}
+
+int64_t SI_mask(cinterpreter& ip, callargs& args)
+{
+	if (!plain_buffer(ip, args))
+		return 0;
+	args.write_text(0, "255:255:255:255");
+	return args.value(0);
+}
+
+int64_t SI_download_folder(cinterpreter& ip, callargs& args)
+{
+	if (!plain_buffer(ip, args))
+		return args.value(0);
+	const std::string folder = csystem::get_downloadfolder().full_path;
+	if (!folder.empty())
+		args.write_text(0, folder);
+	return args.value(0);
+}
+
+int64_t SI_now(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 1 || !args.value(0))
+		return 0;
+	return to_buffer(ip, args, datetime::now().write(static_cast<DateForm>(scvalues::integer(args, 1, shortDateTime))));
+}
+
+int64_t SI_time_diff(cinterpreter&, callargs& args)
+{
+	const std::string a = text_of(args, 0), b = text_of(args, 1);
+	if (args.count() < 2 || a.empty() || b.empty())
+		return 0;
+	return static_cast<int32_t>(datetime(cstring(a), shortDateTime).diff(datetime(cstring(b), shortDateTime), datetime::Seconds));
+}
+
+int64_t SI_app_path(cinterpreter& ip, callargs& args) { return args.count() < 1 ? 0 : to_buffer(ip, args, app_path()); }
+int64_t SI_plugin_path(cinterpreter& ip, callargs& args) { return args.count() < 1 ? 0 : to_buffer(ip, args, plugin_path()); }
+int64_t SI_revision(cinterpreter& ip, callargs&) { return scvalues::hold_text(ip, stRevisionHolder, "25152"); }
+int64_t SI_vomra_version(cinterpreter& ip, callargs&) { return scvalues::hold_text(ip, stVersionHolder, "4.1.6"); }
+
+int64_t SI_version(cinterpreter& ip, callargs& args)
+{
+	if (args.count() > 0 && args.value(0))
+		store_int(ip, args.value(0), 0);
+	return -1;
+}
+
+template <int64_t Value>
+int64_t fixed(cinterpreter&, callargs&)
+{
+	return Value;
+}
+
+int64_t SI_pid(cinterpreter&, callargs&) { return corestate::get_pid(); }
+
+int64_t SI_sleep(cinterpreter&, callargs& args)
+{
+	if (args.count() < 1)
+		return kParameterMissingErr;
+	const int64_t ms = args.value(0);
+	csystem::sleep(static_cast<SInt32>(ms > 0x7FFFFFFF ? 0x7FFFFFFF : ms));
+	return 0;
+}
+
+int64_t SI_cmd(cinterpreter&, callargs& args)
+{
+	if (args.count() < 1)
+		return kParameterMissingErr;
+	const std::string c = text_of(args, 0);
+	if (c.empty())
+		return kItemEmptyErr;
+	return csystem::system(cstring(c));
+}
+
+int64_t SI_send_mail(cinterpreter&, callargs& args)
+{
+	if (args.count() < 1)
+		return kParameterMissingErr;
+	wlog("# system::send_mail not supported for Linux for now\n");
+	return 0;
+}
+
+int64_t SI_crypt(cinterpreter&, callargs& args) { return args.count() < 2 ? 0 : args.value(1); }
+
+// ---------------------------------------------------------------- transfers
+
+int64_t SI_file_download(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return kParameterMissingErr;
+	const std::string url = text_of(args, 0), path = text_of(args, 1);
+	if (url.empty() || path.empty())
+		return kParameterMissingErr;
+	cfile target = script_file(path);
+	if (target.exists() && scvalues::integer(args, 2) == 0)
+		return kExists;
+	if (target.is_folder())
+		return kExists;
+	if (cfile::is_url(cstring(url)))
+		return target.download(cstring(url));
+	// A local source is read as a script path. An existing target is replaced
+	// by a copy made beside it under a name of its own, so a failed copy
+	// leaves it as it was.
+	cfile source = script_file(url);
+	if (!target.exists())
+		return target.download(source.full_path);
+	if (!source.is_file())
+		return source.exists() ? kExists : kNotFound;
+	static int stCopies = 0;
+	const std::string tmpName = ".download-" + std::to_string(corestate::get_pid()) + "-" + std::to_string(++stCopies);
+	cfile folder(target.path('/'));
+	cfile made;
+	if (const OSStatus_ r = source.duplicate(made, folder, tmpName.c_str(), false))
+		return r;
+	if (::rename(std::string(made.full_path).c_str(), std::string(target.full_path).c_str()) != 0) {
+		const int e = errno;
+		made.remove();
+		return e;
+	}
+	return 0;
+}
+
+int64_t SI_file_upload(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return kParameterMissingErr;
+	const std::string path = text_of(args, 0), url = text_of(args, 1);
+	cfile source = script_file(path);
+	if (path.empty() || !source.exists())
+		return kNotFound;
+	if (url.empty())
+		return kParameterMissingErr;
+	return source.upload(cfile::is_url(cstring(url)) ? cstring(url) : script_file(url).full_path);
+}
+
+int64_t SI_file_launch(cinterpreter&, callargs& args)
+{
+	const std::string t = text_of(args, 0);
+	if (args.count() < 1 || t.empty())
+		return kParameterMissingErr;
+	if (cfile::is_url(cstring(t))) {
+		std::string u;
+		for (size_t i = 0; i < t.size(); ++i) {
+			if (t.compare(i, 3, "%23") == 0) {
+				u += '#';
+				i += 2;
+			} else
+				u += t[i];
+		}
+		return csystem::launch(cstring(u));
+	}
+	cfile f = script_file(t);
+	if (!f.exists())
+		return kNotFound;
+	return f.launch();
+}
+
+// ---------------------------------------------------------------- data files
+
+struct datafile {
+	SInt32 id = 0;
+	cstring path, alias;
+	bool enabled = false;
+};
+
+// Every data file of the current XML data folder in list order; false without
+// a folder or when its list cannot be read.
+bool read_datafiles(datapool& pool, std::vector<datafile>& out)
+{
+	if (!pool.xmled())
+		return false;
+	cxmltree engine("datafiles.xml", pool, false, nullptr, nullptr, nullptr, nullptr, cxml::kParserDefault);
+	engine.send("select id, path, alias, enabled node datafiles.datafile where id > 0");
+	datafile d;
+	SInt32 enabled = 0;
+	engine >> d.id >> d.path >> d.alias >> enabled;
+	if (!engine.execute(true))
+		return false;
+	while (engine.fetch()) {
+		d.enabled = enabled > 0;
+		out.push_back(d);
+	}
+	return true;
+}
+
+// The first data file with that id (when above 0) or, failing that, that
+// alias (when not empty); null for none. skipDisabled passes over disabled
+// ones.
+const datafile* find_datafile(const std::vector<datafile>& list, int64_t id, const std::string& alias, bool skipDisabled)
+{
+	for (const datafile& d : list)
+		if (!(skipDisabled && !d.enabled) && id > 0 && d.id == id)
+			return &d;
+	for (const datafile& d : list)
+		if (!(skipDisabled && !d.enabled) && !alias.empty() && std::string(d.alias) == alias)
+			return &d;
+	return nullptr;
+}
+
+int64_t SI_setdatafile(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return kParameterMissingErr;
+	datapool pool = datapool::current();
+	std::vector<datafile> list;
+	const std::string newPath = text_of(args, 0);
+	if (newPath.empty() || !read_datafiles(pool, list))
+		return kNoDataFoundErr;
+	const datafile* d = find_datafile(list, args.value(1), text_of(args, 2), false);
+	if (!d)
+		return kNoDataFoundErr;
+	cxmltree tree("datafiles.xml", pool, false, nullptr, nullptr, nullptr, nullptr, cxml::kParserDefault);
+	tree.send("update path = ? node datafiles.datafile where id = ?");
+	tree << cstring(newPath) << d->id;
+	if (!tree.execute(true))
+		return kNoDataFoundErr;
+	tree.commit(pool.soap(), cstring());
+	// The aliases the path macros read follow the change.
+	std::vector<corestate::xmlalias> aliases;
+	if (corestate::get_xmlaliases(aliases)) {
+		for (corestate::xmlalias& a : aliases)
+			if (std::string(a.alias) == std::string(d->alias))
+				a.path = cstring(newPath);
+		corestate::set_xmlaliases(&aliases);
+	}
+	return 0;
+}
+
+int64_t SI_enable_datafile(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return kParameterMissingErr;
+	if (!stEnableDatafileShown) {
+		stEnableDatafileShown = true;
+		CAlert::ErrorAlert("IDataFilesServiceUtils::enable_datafile not implemented now in vomra_pdf");
+	}
+	return kNoDataFoundErr;
+}
+
+int64_t SI_getdatafile(cinterpreter& ip, callargs& args)
+{
+	std::string out;
+	datapool pool = datapool::current();
+	std::vector<datafile> list;
+	if (args.count() > 0 && read_datafiles(pool, list)) {
+		const bool enabledOnly = scvalues::integer(args, 2, 1) != 0;
+		const bool extended = scvalues::integer(args, 3, 1) != 0;
+		if (const datafile* d = find_datafile(list, args.value(0), text_of(args, 1), enabledOnly)) {
+			out = d->path;
+			if (extended)
+				out = cfile::is_complete(d->path) ? std::string(cfile(d->path).fullpath()) : std::string(pool.xml()) + "/" + out;
+		}
+	}
+	return scvalues::hold_text(ip, stDatafileHolder, out);
+}
+
+// ---------------------------------------------------------------- watch, layout rules
+
+int64_t SI_set_docwatch(cinterpreter&, callargs& args)
+{
+	stDocWatch = scvalues::integer(args, 0, 1) != 0;
+	wlog("\n####\tDocWatch turned %s\n\n", stDocWatch ? "on" : "off");
+	return 0;
+}
+
+int64_t SI_get_docwatch(cinterpreter&, callargs&) { return stDocWatch ? 1 : 0; }
+
+int64_t SI_suppress_layout_rules(cinterpreter&, callargs& args)
+{
+	const uint64_t k = static_cast<uint64_t>(scvalues::integer(args, 0));
+	return static_cast<int64_t>(activate_layout_rules(k ? ~k : 0, true));
+}
+
+int64_t SI_wakeup_layout_rules(cinterpreter&, callargs& args)
+{
+	const uint64_t k = static_cast<uint64_t>(scvalues::integer(args, 0));
+	const uint64_t before = stLayoutRules;
+	activate_layout_rules(k ? before | k : kAllKinds, false);
+	return static_cast<int64_t>(before);
+}
+
+// ---------------------------------------------------------------- globals
+
+int64_t SI_commit_global(cinterpreter&, callargs& args)
+{
+	return write_globals(datapool::current(), false, cstring(text_of(args, 0)));
+}
+
+int64_t SI_reload_globals(cinterpreter&, callargs&) { return read_globals(datapool::current()); }
+
+int64_t SI_set_global(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return kParameterMissingErr;
+	return set_global(cstring(text_of(args, 0)), cstring(text_of(args, 1)));
+}
+
+int64_t SI_get_global(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 1)
+		return kParameterMissingErr;
+	const std::string value = get_global(cstring(text_of(args, 0)));
+	const int64_t own = scvalues::hold_text(ip, stGlobalHolder, value);
+	if (args.count() > 1 && args.write_text(1, value) >= 0)
+		return args.value(1);
+	return own;
+}
+
+// The value of a keyword of the bound text range.
+// provisional: the placeholder statements replace this; until they land only
+// the range keywords "textlen", "text" and "taggedtext" have values, every
+// other key answers the empty text.
+std::string range_key_value(std::string key, ctextmodel* tm, int32 start, int32 len)
+{
+	for (const char* prefix : {"Unquoted_", "Content_"})
+		for (size_t at = key.find(prefix); at != std::string::npos; at = key.find(prefix))
+			key.erase(at, std::strlen(prefix));
+	key = key.substr(0, key.find(' '));
+	if (key == "textlen")
+		return std::to_string(len);
+	if (key == "text")
+		return tm->get_text(start, len, ctextmodel::kPlain);
+	if (key == "taggedtext")
+		return tm->get_text(start, len, ctextmodel::kTaggedText);
+	return std::string();
+}
+
+int64_t SI_key_value(cinterpreter& ip, callargs& args)
+{
+	std::string out;
+	const std::string key = text_of(args, 0);
+	auto* host = dynamic_cast<cscript*>(&ip);
+	if (!key.empty() && host) {
+		const UIDRef* frame = args.count() > 1 ? static_cast<const UIDRef*>(args.object(1, kUIDRef)) : nullptr;
+		ctextmodel* tm = nullptr;
+		int32 start = static_cast<int32>(scvalues::integer(args, 2, 0));
+		int32 len = static_cast<int32>(scvalues::integer(args, 3, -1));
+		if (host->text_destination(frame, tm, start, len) && tm)
+			out = range_key_value(key, tm, start, len);
+	}
+	return scvalues::hold_text(ip, stKeyValueHolder, out);
+}
+
+// ---------------------------------------------------------------- fonts
+
+int64_t SI_font_info(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 3)
+		return kParameterMissingErr;
+	std::string fontName = text_of(args, 0), psName = text_of(args, 2);
+	// provisional: the font-name registry's lookup replaces this; until then a
+	// missing name is the other one.
+	const std::string ps = !psName.empty() ? psName : fontName;
+	if (ps.empty())
+		return -1;
+	PDF* p = open_canvas();
+	if (!p)
+		return -1;
+	double asc = 0, desc = 0;
+	try {
+		const int font = PDF_load_font(p, ps.c_str(), 0, "auto", "errorpolicy=return");
+		if (font < 0)
+			return -1;
+		asc = PDF_info_font(p, font, "ascender", "fontsize=10");
+		desc = PDF_info_font(p, font, "descender", "fontsize=10");
+	} catch (const pdfkit::error&) {
+		return -1;
+	}
+	if (fontName.empty())
+		args.write_text(0, ps);
+	if (psName.empty())
+		args.write_text(2, ps);
+	if (args.count() > 3 && args.value(3))
+		store_int(ip, args.value(3), scvalues::float_result(static_cast<float>(asc)));
+	if (args.count() > 4 && args.value(4))
+		store_int(ip, args.value(4), scvalues::float_result(static_cast<float>(desc)));
+	return 0;
+}
+
+// provisional: i45text replaces this (the font database). Until it lands the
+// database is empty: no families, and every lookup answers the empty text.
+int64_t SI_fontdb_count(cinterpreter&, callargs&) { return 0; }
+int64_t SI_fontdb_get_fontname(cinterpreter& ip, callargs&) { return scvalues::hold_text(ip, stFontNameHolder, std::string()); }
+int64_t SI_fontdb_by_index(cinterpreter& ip, callargs&) { return scvalues::hold_text(ip, stByIndexHolder, std::string()); }
+int64_t SI_fontdb_by_name(cinterpreter& ip, callargs&) { return scvalues::hold_text(ip, stByNameHolder, std::string()); }
+
+int64_t SI_fontdb_mark_missing(cinterpreter&, callargs& args)
+{
+	if (args.count() < 1)
+		return -1;
+	const int64_t style = args.value(0);
+	switch (style) {
+	case 0:
+	case 3: stMarking.style = static_cast<int>(style); return 0;
+	case 1:
+		stMarking.style = 1;
+		if (args.count() > 1)
+			stMarking.tint = scvalues::number(args, 1);
+		return 0;
+	case 2:
+		stMarking.style = 2;
+		if (args.count() > 1)
+			stMarking.red = static_cast<int>(args.value(1));
+		if (args.count() > 2)
+			stMarking.green = static_cast<int>(args.value(2));
+		if (args.count() > 3)
+			stMarking.blue = static_cast<int>(args.value(3));
+		if (args.count() > 4)
+			stMarking.tint = scvalues::number(args, 4);
+		return 0;
+	default: return -1;
+	}
+}
+
+const INTRINSIC kRows[] = {
+	{"system::getenv", SI_getenv, string_},
+	{"system::macid", SI_macid, string_},
+	{"system::tcpip", SI_tcpip, string_},
+	{"system::mask", SI_mask, string_},
+	{"system::download", SI_download_folder, string_},
+	{"system::now", SI_now, string_},
+	{"system::time_diff", SI_time_diff, int_},
+	{"system::app_path", SI_app_path, string_},
+	{"system::plugin_path", SI_plugin_path, string_},
+	{"system::revision", SI_revision, string_},
+	{"system::vomra_version", SI_vomra_version, string_},
+	{"system::version", SI_version, int_},
+	{"system::placeholderversion", fixed<12>, int_},
+	{"system::language", fixed<0>, int_},
+	{"system::os", fixed<3>, int_},
+	{"system::is_server", fixed<0>, int_},
+	{"system::pid", SI_pid, int_},
+	{"system::shiftkey", fixed<0>, int_},
+	{"system::altkey", fixed<0>, int_},
+	{"system::cmdkey", fixed<0>, int_},
+	{"system::controlkey", fixed<0>, int_},
+	{"system::sleep", SI_sleep, int_},
+	{"system::cmd", SI_cmd, int_},
+	{"system::send_mail", SI_send_mail, int_},
+	{"system::crypt", SI_crypt, string_},
+	{"system::decrypt", SI_crypt, string_},
+	{"system::oem", fixed<kNotAvailable>, int_},
+	{"file::download", SI_file_download, int_},
+	{"file::upload", SI_file_upload, int_},
+	{"file::launch", SI_file_launch, int_},
+	{"file::setdatafile", SI_setdatafile, int_},
+	{"file::enable_datafile", SI_enable_datafile, int_},
+	{"file::getdatafile", SI_getdatafile, string_},
+	{"system::set_docwatch", SI_set_docwatch, int_},
+	{"system::get_docwatch", SI_get_docwatch, int_},
+	{"system::suppress_layout_rules", SI_suppress_layout_rules, int_},
+	{"system::wakeup_layout_rules", SI_wakeup_layout_rules, int_},
+	{"system::commit_global", SI_commit_global, int_},
+	{"system::reload_globals", SI_reload_globals, int_},
+	{"system::set_global", SI_set_global, int_},
+	{"system::get_global", SI_get_global, int_},
+	{"system::key_value", SI_key_value, string_},
+	{"system::font_info", SI_font_info, int_},
+	{"system::fontdb_count", SI_fontdb_count, int_},
+	{"system::fontdb_get_fontname", SI_fontdb_get_fontname, string_},
+	{"system::fontdb_by_index", SI_fontdb_by_index, string_},
+	{"system::fontdb_by_name", SI_fontdb_by_name, string_},
+	{"system::fontdb_mark_missing", SI_fontdb_mark_missing, int_},
+};
+
+}  // namespace
+
+const rowtable kSystemRows = {kRows, std::size(kRows)};
+
+bool docwatch_state() { return stDocWatch; }
+void set_docwatch_state(bool on) { stDocWatch = on; }
+
+uint64_t activate_layout_rules(uint64_t kinds, bool forSuppress)
+{
+	const uint64_t before = stLayoutRules;
+	stLayoutRules = forSuppress ? (kinds & before) : kinds;
+	return before;
+}
+
+uint64_t active_layout_rules() { return stLayoutRules; }
+
+const missing_face_marking& missing_face_mark() { return stMarking; }
+
+cstring app_path() { return corestate::get_apppath(0, cstring()); }
+cstring plugin_path() { return app_path() + cstring("/Plug-Ins"); }
+
+}  // namespace script
