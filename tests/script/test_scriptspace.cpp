@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scriptspace.h"
+#include "script/interpreter/scripterrors.h"
 #include "script/interpreter/strformat.h"
 
 using namespace script;
@@ -39,8 +41,24 @@ int64_t SI_counter_release(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
+int64_t SI_own(cinterpreter& ip, callargs& a)
+{
+	std::string t;
+	a.text(0, t);
+	return ip.own_result(a, t);
+}
+int64_t SI_own_string(cinterpreter& ip, callargs& a)
+{
+	std::string t;
+	a.text(0, t);
+	return ip.own_string(a, t);
+}
+
 const INTRINSIC stRows[] = {
 	{"printf", SI_display, int_},
+	{"sprintf", SI_format, string_},
+	{"t::own", SI_own, string_},
+	{"t::own_string", SI_own_string, cstring_},
 	{"counter::new", SI_counter_new, int_},
 	{"counter::get", SI_counter_get, int_},
 	{"counter::release", SI_counter_release, int_},
@@ -97,7 +115,7 @@ TEST(ScriptSpace, ObjectsThroughBuiltins)
 {
 	stFreed = 0;
 	cinterpreter ip(1 << 16, "", 0);
-	ip.set_intrinsics(stRows, 4);
+	ip.set_intrinsics(stRows, std::size(stRows));
 	testing::internal::CaptureStdout();
 	EXPECT_TRUE(ip.run("int main () { int a = counter::new (3); int b = counter::new (4); int r; "
 	                   "printf (\"%d %d %d \", counter::get (a), counter::get (99), counter::get (a + 8)); "
@@ -105,4 +123,61 @@ TEST(ScriptSpace, ObjectsThroughBuiltins)
 		false));
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "3 -43 -43 0 -43 -43");
 	EXPECT_EQ(stFreed, 2);  // one released by the script, one at the end of the run
+}
+
+namespace {
+
+struct ran {
+	std::string out;
+	int err;
+};
+
+ran run_rows(const std::string& src)
+{
+	cinterpreter ip(1 << 16, "", 0);
+	ip.set_intrinsics(stRows, std::size(stRows));
+	ip.show_errors = false;
+	testing::internal::CaptureStdout();
+	ip.run(src, false);
+	return {testing::internal::GetCapturedStdout(), cinterpreter::stErr};
+}
+
+}  // namespace
+
+TEST(ScriptSpace, OwnResults)
+{
+	// One holder per built-in: the same handle, the latest text, a pointer
+	// beyond the latest text fails cleanly; across runs too.
+	ran r = run_rows("int main () { char* a = t::own (\"ab\"); char* b = t::own (\"xyz\"); String s = t::own_string (\"q\"); "
+	                 "printf (\"%s %s %d %s\", a, b, a == b, s); return 0; }");
+	EXPECT_EQ(r.out, "xyz xyz 1 q");
+	EXPECT_EQ(r.err, 0);
+	r = run_rows("int main () { char* p = t::own (\"abcdef\"); p = p + 4; printf (\"%s \", p); t::own (\"a\"); printf (\"%c\", *p); return 0; }");
+	EXPECT_EQ(r.out, "ef ");
+	EXPECT_EQ(r.err, POINTERERR);
+}
+
+TEST(ScriptSpace, PinnedGlobals)
+{
+	// A string global's pinned text entry keeps its handle and text across
+	// runs; a removed one leaves stale handles.
+	cinterpreter::persistent_lookup = [](std::string_view name, cinterpreter::persistent_global& g) {
+		if (name != "gGreeting" && name != "gCount")
+			return false;
+		g = cinterpreter::pinned_global(std::string(name), name == "gCount" ? int_ : char_);
+		return true;
+	};
+	const int64_t h = cinterpreter::pinned_text_entry("gGreeting");
+	EXPECT_EQ(process_space().size_of(h), 8192u);
+	EXPECT_EQ(cinterpreter::pinned_text_entry("gGreeting"), h);
+	EXPECT_EQ(run_rows("int main () { sprintf (gGreeting, \"hello\"); gCount = 41; return 0; }").err, 0);
+	EXPECT_EQ(run_rows("int main () { gCount++; printf (\"%s %d\", gGreeting, gCount); return 0; }").out, "hello 42");
+	EXPECT_EQ(run_rows("int gCount = 1; int main () { printf (\"%d\", gCount); return 0; }").out, "1");  // hidden
+	std::string t;
+	EXPECT_TRUE(process_space().read_text(h, t));
+	EXPECT_EQ(t, "hello");
+	cinterpreter::unpin_global("gGreeting");
+	EXPECT_EQ(process_space().resolve(h, 1), nullptr);
+	cinterpreter::unpin_global("gCount");
+	cinterpreter::persistent_lookup = nullptr;
 }

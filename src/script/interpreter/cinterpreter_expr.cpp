@@ -338,9 +338,9 @@ void cinterpreter::primary(size_t sp, env& e)
 	case tok::kIdent: {
 		const std::string_view name = take_view();
 		const int s = findsymbol(sp, name);
-		if (s < 0)
+		if (s == -1)
 			error(UNDECLARED, std::string(name));
-		const symbol& sym = fSyms[static_cast<size_t>(s)];
+		const symbol& sym = this->sym(s);
 		e = env();
 		e.value = sym.storage;
 		e.size = sym.size;
