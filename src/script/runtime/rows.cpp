@@ -6,6 +6,7 @@ const std::vector<const rowtable*>& module_rows()
 {
 	static const std::vector<const rowtable*> tables = {
 		&kHostRows,
+		&kStringRows,
 	};
 	return tables;
 }

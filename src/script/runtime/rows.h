@@ -10,6 +10,8 @@ namespace script {
 
 // The host's own rows (display, printf, format, sprintf).
 extern const rowtable kHostRows;
+// String objects (stringobjects.cpp).
+extern const rowtable kStringRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
