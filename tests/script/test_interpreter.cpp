@@ -126,6 +126,13 @@ TEST(Interpreter, Errors)
 	// Endless recursion meets the work-area limits; deep nesting the depth limit.
 	const int err = run_script("int r (int n) { return r (n + 1); } int main () { r (0); return 0; }").err;
 	EXPECT_TRUE(err == TABLEOVERFLOW || err == MEMERR) << err;
+	// Recursion in the default area meets the work-area limit first.
+	for (const char* rec : {"int r (int n) { return r (n + 1); } int main () { r (0); return 0; }",
+		     "int r (int n) { int a[2]; if (n < 0) { return 0; } else { a[0] = r ((n + 1) * 1); } return a[0]; } "
+		     "int main () { r (0); return 0; }"}) {
+		EXPECT_EQ(run_script(rec, 1 << 20).err, MEMERR) << rec;
+		EXPECT_EQ(cinterpreter::stErrDescr, "Out of heap memory") << rec;
+	}
 	const outcome deep = run_script(M("int i = " + std::string(130000, '(') + "1" + std::string(130000, ')') + ";"));
 	EXPECT_EQ(deep.err, MEMERR);
 	EXPECT_EQ(cinterpreter::stErrDescr, "Out of heap memory : nesting too deep");

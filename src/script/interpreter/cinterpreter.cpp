@@ -27,6 +27,11 @@ namespace {
 constexpr size_t kReadBuffer = 512;   // part of the budget, as the read buffer of the work area
 constexpr size_t kLineReserve = 256;  // room kept free at the end of the area while loading
 constexpr size_t kSymbolCost = 32;    // bytes of the budget one symbol takes
+// Bytes of the budget a running script function's call takes (its frame),
+// so that recursion runs out of the work area (MEMERR) well before the
+// nesting limit: a level of a small recursive function costs about 6 to 12
+// nesting units, and the default area of 1 MB holds about 1,900 frames.
+constexpr size_t kCallFrame = 512;
 // Calls, blocks and expression levels together. A run evaluates on a
 // thread of its own with a stack of kEvalStack bytes (reserved, touched only
 // as deep as it goes); a level costs at most about 2 KB there under the
@@ -267,12 +272,10 @@ void cinterpreter::end_elements(const allocrec& r)
 	for (void* el : elems) {
 		const auto it = fAllocIndex.find({el, ek});
 		if (it != fAllocIndex.end()) {
-			fSpace->end_object(ek, el);
-			fAllocIndex.erase(it->first);
 			fAllocs.erase(it->second);
-		} else {
-			fSpace->end_object(ek, el);  // one handed over earlier
+			fAllocIndex.erase(it);
 		}
+		fSpace->end_object(ek, el);  // also one handed over earlier
 	}
 }
 
@@ -1196,6 +1199,13 @@ int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, 
 	}
 	type = 255;
 	if (def >= 0) {
+		if (fUsed + kCallFrame > fScriptMax)
+			error(MEMERR);
+		fUsed += kCallFrame;
+		struct frame {
+			size_t& used;
+			~frame() { used -= kCallFrame; }
+		} f{fUsed};
 		fPos = static_cast<size_t>(def);
 		const size_t scope = fSyms.size();
 		needtoken('(');
