@@ -85,9 +85,9 @@ std::unordered_map<std::string, holder>& holders()
 	return *h;
 }
 
-std::map<std::string, cinterpreter::persistent_global>& pinned()
+std::map<std::string, cinterpreter::persistent_global, std::less<>>& pinned()
 {
-	static auto* p = new std::map<std::string, cinterpreter::persistent_global>();
+	static auto* p = new std::map<std::string, cinterpreter::persistent_global, std::less<>>();
 	return *p;
 }
 
@@ -378,6 +378,15 @@ cinterpreter::persistent_global cinterpreter::pinned_global(const std::string& n
 		}
 	}
 	return g;
+}
+
+bool cinterpreter::pinned_visible(std::string_view name, persistent_global& out)
+{
+	const auto it = pinned().find(name);
+	if (it == pinned().end() || process_space().room(it->second.slot) < 8)
+		return false;
+	out = it->second;
+	return true;
 }
 
 void cinterpreter::unpin_global(const std::string& name)
@@ -678,7 +687,8 @@ int cinterpreter::outside_symbol(std::string_view name)
 			error(TABLEOVERFLOW, std::string(name));
 		fUsed += kSymbolCost;
 		memcpy(fSpace->resolve(s.storage, 8), &fn, 8);
-	} else if (persistent_lookup && persistent_lookup(name, pg) && fSpace->room(pg.slot) >= 8) {
+	} else if ((persistent_lookup && persistent_lookup(name, pg) && fSpace->room(pg.slot) >= 8) ||
+		pinned_visible(name, pg)) {
 		s.storage = pg.slot;
 		s.size = pg.size;
 		s.ind = pg.ind;

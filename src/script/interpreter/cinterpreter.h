@@ -215,8 +215,10 @@ public:
 	static alloc_type element_kind(alloc_type listKind);
 
 	// Persistent globals (process-wide): the third stage of the name lookup
-	// after a run's locals and globals. The lookup hook answers the storage
-	// of global NAME (an 8-byte slot entry) with its declaration.
+	// after a run's locals and globals. The lookup hook (when set) answers
+	// the storage of global NAME (an 8-byte slot entry) with its
+	// declaration; otherwise a global made by pinned_global is found by its
+	// name (for example a host's "gOutput" of 4,096 bytes).
 	struct persistent_global {
 		int64_t slot = 0;  // the variable's storage
 		int64_t text = 0;  // a string global's text entry (the slot holds it)
@@ -232,6 +234,8 @@ public:
 	static int64_t pinned_text_entry(const std::string& name) { return pinned_global(name, char_).text; }
 	// Ends NAME's pinned entries: old handles of it go stale.
 	static void unpin_global(const std::string& name);
+	// The pinned global of that name; false for none.
+	static bool pinned_visible(std::string_view name, persistent_global& out);
 
 	// The outcome of the latest run (process-wide).
 	static int stErr;
