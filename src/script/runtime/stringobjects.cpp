@@ -634,7 +634,7 @@ int64_t SC_to_systemcharset(cinterpreter& ip, callargs& a)
 			else if (cp <= 0xFF && m != kNoMacChar && m != 0)
 				r += static_cast<char>(m);
 			else {
-				char b[16];
+				char b[32];
 				snprintf(b, sizeof b, "&#x%04lX;", cp);
 				r += b;
 			}
