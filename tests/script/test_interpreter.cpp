@@ -76,6 +76,9 @@ TEST(Interpreter, Values)
 		 "int main () { int n = 3; int i; int* q; printf (\"%d %d \", f (1), g ()); { int a[n]; a[2] = 7; q = a; "
 		 "printf (\"%d %d %d\", a[2], q - q, 7 + \"a\"); } return 0; }",
 			"0 0 7 0 7"},
+		{"int g = 4; int h = g; int main () { int y = 3; int x = y; char c[4] = \"ab\"; char d[4] = c; char k = c[1]; "
+		 "int f = printf; f (\"%d %d %s %c\", x, h, d, k); return 0; }",
+			"3 4 ab b"},
 		{"char g[] = \"glob\"; char h[8] = \"ab\"; char k = 'k'; int main () { char l[] = \"loc\"; "
 		 "printf (\"%s %s %c %s\", g, h, k, l); return 0; }",
 			"glob ab k loc"},

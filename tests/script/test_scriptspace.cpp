@@ -54,7 +54,12 @@ int64_t SI_own_string(cinterpreter& ip, callargs& a)
 	return ip.own_string(a, t);
 }
 
+int64_t SI_one(cinterpreter&, callargs&) { return 1; }
+int64_t SI_two(cinterpreter&, callargs&) { return 2; }
+
 const INTRINSIC stRows[] = {
+	{"t::v", SI_one, int_},
+	{"t::v", SI_two, int_},  // the later row of a name wins
 	{"printf", SI_display, int_},
 	{"sprintf", SI_format, string_},
 	{"t::own", SI_own, string_},
@@ -186,4 +191,27 @@ TEST(ScriptSpace, PinnedGlobals)
 	EXPECT_EQ(run_rows("int main () { printf (\"%s\", gOut); return 0; }").out, "n=7");
 	cinterpreter::unpin_global("gOut");
 	EXPECT_EQ(run_rows("int main () { printf (\"%s\", gOut); return 0; }").err, UNDECLARED);
+}
+
+TEST(ScriptSpace, Lookup)
+{
+	// Rows by name: the later of two rows wins, a local hides a row, a
+	// global of a row's name fails, a row is a function value.
+	struct {
+		const char* src;
+		const char* out;
+		int err;
+	} cases[] = {
+		{"int main () { printf (\"%d\", t::v ()); return 0; }", "2", 0},
+		{"int main () { int t::v = 5; printf (\"%d\", t::v); return 0; }", "5", 0},
+		{"int f (int t::v) { return t::v; } int main () { printf (\"%d %d\", f (7), t::v ()); return 0; }", "7 2", 0},
+		{"int t::v = 1; int main () { return 0; }", "", DUPL_DECLARE},
+		{"int main () { int f = t::v; printf (\"%d\", f ()); return 0; }", "2", 0},
+		{"int main () { printf (\"%d\", nosuch ()); return 0; }", "", UNDECLARED},
+	};
+	for (const auto& c : cases) {
+		const ran r = run_rows(c.src);
+		EXPECT_EQ(r.out, c.out) << c.src;
+		EXPECT_EQ(r.err, c.err) << c.src;
+	}
 }

@@ -963,6 +963,7 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 			} else {
 				env e;
 				expression(fScope, e);
+				rvalue(e);  // a variable initialiser gives its value, not its storage
 				sym = &fSyms[static_cast<size_t>(s)];
 				if (sized && typeTok == tok::kChar && sym->ind == 1 && is_text_type(e.type)) {
 					// A sized char array gets a copy of its initialiser,
