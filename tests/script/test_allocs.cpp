@@ -201,6 +201,10 @@ TEST(Allocs, HandOverKeepsTheHandle)
 	ip.globalize(kIdType, g);
 	ip.forget(kIdType, g);
 	EXPECT_EQ(ip.space().tracked(h, kIdType), nullptr);
+	// Handed over by release: the object stays, no handle reaches it.
+	const int64_t h2 = ip.alloc(kIdType, g, free_thing);
+	ip.release(kIdType, g, false, true);
+	EXPECT_EQ(ip.space().tracked(h2, kIdType), nullptr);
 	delete g;
 	// An element asked for as a record id.
 	scriptspace::accept_as(kIdType, kElement);

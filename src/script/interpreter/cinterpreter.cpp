@@ -299,9 +299,12 @@ void cinterpreter::release(alloc_type type, void* data, bool /*mustDeleteData*/,
 	// For the fixed kinds suppressAutoDelete alone decides the freeing.
 	if (!data || type == kTypedAlloc)
 		return;
+	// With suppressAutoDelete the object is left alone and its entry ends:
+	// the code that takes it frees it itself (list elements), so no handle
+	// may reach it any more. globalize is the hand-over that keeps the entry.
 	const auto it = fAllocIndex.find({data, type});
 	if (it != fAllocIndex.end())
-		end_record(it->second, !suppressAutoDelete, suppressAutoDelete);
+		end_record(it->second, !suppressAutoDelete, false);
 }
 
 void cinterpreter::release(const std::string& typeID, void* data, bool mustDeleteData, bool suppressAutoDelete)
@@ -310,7 +313,7 @@ void cinterpreter::release(const std::string& typeID, void* data, bool mustDelet
 		return;
 	const auto it = fAllocIndex.find({data, kTypedAlloc});
 	if (it != fAllocIndex.end() && it->second->typeID == typeID)
-		end_record(it->second, mustDeleteData && !suppressAutoDelete, suppressAutoDelete);
+		end_record(it->second, mustDeleteData && !suppressAutoDelete, false);
 }
 
 void cinterpreter::globalize(alloc_type type, void* data)

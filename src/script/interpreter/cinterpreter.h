@@ -174,10 +174,10 @@ public:
 	// A typed registration: kind kTypedAlloc under a type name with its
 	// release function; an earlier typed record of the object ends first.
 	int64_t alloc(const std::string& typeID, void* data, DeallocFunction deallocFunc);
-	// Ends the first record of that kind and object: the object is freed
-	// unless suppressAutoDelete is set (then the entry passes to the new
-	// owner, see globalize). Nothing for null or an object not registered
-	// under that kind.
+	// Ends the first record of that kind and object and its entry (handles
+	// of it go stale): the object is freed unless suppressAutoDelete is set
+	// (its new owner, or the code freeing it as a list element, frees it).
+	// Nothing for null or an object not registered under that kind.
 	void release(alloc_type type, void* data, bool mustDeleteData, bool suppressAutoDelete);
 	// The same for a typed record of exactly that type name; its release
 	// function is called only with mustDeleteData and without
@@ -188,8 +188,8 @@ public:
 	// object itself and then calls forget (or a later run registers it
 	// again and frees it with that run).
 	void globalize(alloc_type type, void* data);
-	// Ends the entry of an object handed over (globalize, release with
-	// suppressAutoDelete) that its owner is freeing; its handle goes stale.
+	// Ends the entry of a globalized object that its owner is freeing; its
+	// handle goes stale.
 	void forget(alloc_type type, void* data) { fSpace->end_object(type, data); }
 	// Ends and frees every record made while stLevel was level, newest first.
 	void release_allocs_of_level(int64_t level);
