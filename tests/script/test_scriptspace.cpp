@@ -112,6 +112,15 @@ TEST(ScriptSpace, TrackedObjects)
 		sp.hand_over(sp.track(kCounter, y, free_counter));
 		EXPECT_EQ(stFreed, 1);
 		delete y;  // its new owner frees it
+		// An object inside another ends with it, unfreed.
+		int* pair = new int[2]{1, 2};
+		const int64_t outer = sp.track(kCounter, pair, [](void* p) { delete[] static_cast<int*>(p); });
+		const int64_t inner = sp.track_inside(outer, kOther, pair + 1);
+		EXPECT_EQ(sp.track_inside(outer, kOther, pair + 1), inner);
+		EXPECT_EQ(sp.tracked(inner, kOther), pair + 1);
+		sp.release(outer);
+		EXPECT_EQ(sp.tracked(inner, kOther), nullptr);
+		EXPECT_EQ(sp.track_inside(outer, kOther, pair + 1), 0);
 	}
 	EXPECT_EQ(stFreed, 2);  // the end of the space frees what is left
 }

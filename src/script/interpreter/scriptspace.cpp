@@ -120,6 +120,8 @@ void scriptspace::end(entry* e, bool freeObject)
 	void* object = e->object;
 	const deleter_fn deleter = e->deleter;
 	const int64_t objectView = object ? e->payload : 0;
+	std::vector<int64_t>* inside = e->inside;
+	e->inside = nullptr;
 	if (object)
 		fTracked.erase({object, e->objectKind});
 	e->k = kFree;
@@ -134,6 +136,11 @@ void scriptspace::end(entry* e, bool freeObject)
 	--fLive;
 	if (objectView)
 		release(objectView);  // a view of the object's text ends with it
+	if (inside) {
+		for (const int64_t h : *inside)
+			hand_over(h);  // objects inside it end with it, unfreed
+		delete inside;
+	}
 	if (freeObject && object && deleter)
 		deleter(object);
 }
@@ -191,6 +198,27 @@ void* scriptspace::tracked(int64_t handle, int objectKind)
 	return nullptr;
 }
 
+int64_t scriptspace::track_inside(int64_t parent, int objectKind, void* object)
+{
+	uint32_t off = 0;
+	entry* p = find(parent, off);
+	if (!p || p->k != kObject || !p->object || off != 0 || !object)
+		return 0;
+	const int64_t known = handle_of(objectKind, object);
+	if (known)
+		return known;
+	const uint32_t saved = set_owner(p->owner);
+	const int64_t h = track(objectKind, object, nullptr);
+	set_owner(saved);
+	p = find(parent, off);  // the table may have grown
+	if (h && p) {
+		if (!p->inside)
+			p->inside = new std::vector<int64_t>();
+		p->inside->push_back(h);
+	}
+	return h;
+}
+
 void scriptspace::accept_as(int asked, int given, void* (*convert)(void*))
 {
 	accepted().emplace(asked, acceptance{given, convert});
@@ -218,12 +246,12 @@ void scriptspace::keep(int64_t handle)
 	if (e && e->object) {
 		e->owner = kProcess;
 		e->deleter = nullptr;
-		if (e->payload) {
-			// Its view passes over with it.
-			entry* v = find(e->payload, off);
-			if (v)
+		// Its view and the objects inside it pass over with it.
+		std::vector<int64_t> with = e->inside ? *e->inside : std::vector<int64_t>();
+		with.push_back(e->payload);
+		for (const int64_t h : with)
+			if (entry* v = h ? find(h, off) : nullptr)
 				v->owner = kProcess;
-		}
 	}
 }
 

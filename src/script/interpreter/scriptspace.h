@@ -75,6 +75,11 @@ public:
 	void end_object(int objectKind, void* object);
 	// The handle object is tracked under with that kind; 0 for none.
 	int64_t handle_of(int objectKind, void* object) const;
+	// An object inside a tracked object (a member handed to scripts as an
+	// object of its own kind, e.g. an element's frame reference): tracked
+	// without a deleter, its entry ends with the parent's; 0 when parent
+	// names no tracked object.
+	int64_t track_inside(int64_t parent, int objectKind, void* object);
 	// The kind of the tracked object the handle names; -1 for none.
 	int kind_of(int64_t handle);
 	// The one view of a tracked object's text (made on first ask, ended with
@@ -123,6 +128,7 @@ private:
 		void* object = nullptr;
 		deleter_fn deleter = nullptr;
 		std::string* text = nullptr;  // views
+		std::vector<int64_t>* inside = nullptr;  // entries of objects inside this one
 		std::vector<unsigned char> bytes;
 	};
 	void end(entry* e, bool freeObject);
