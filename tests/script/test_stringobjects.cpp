@@ -75,6 +75,9 @@ TEST(StringObjects, Rows)
 			"\xc3\x84X X\xc3\x84"},
 		{"printf (\"%s \", string::md5 (\"abc\")); printf (\"%s\", string::md5 (\"abc\", 1));",
 			"900150983cd24fb0d6963f7d28e17f72 900150983CD24FB0D6963F7D28E17F72"},
+		{"printf (\"[%s]\", string::from_float (1.5)); printf (\"[%s]\", string::from_float (-2.25, \"%8.2f%%\")); "
+		 "printf (\"[%s]\", string::from_float (1.5, \"%s%n\")); printf (\"[%s]\", string::from_float (1.5, 3));",
+			"[1.500000][   -2.25%][][]"},
 		{"printf (\"%s \", string::encode_base64 (\"hi!\")); printf (\"%s\", string::decode_base64 (\"aGkh\"));", "aGkh hi!"},
 		{"String r = string::substring (s, 0); string::release (r); printf (\"%d\", string::length (string::from_int (42)));",
 			"2"},  // releasing an own result does nothing

@@ -1,11 +1,13 @@
 #include "script/runtime/stringobjects.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "base/base64.h"
 #include "base/charsets.h"
@@ -415,13 +417,51 @@ int64_t SC_to_float(cinterpreter&, callargs& a)
 	return fbits(static_cast<float>(strtod(t.c_str(), nullptr)));
 }
 
+// v written with a printf format that holds at most one floating-point
+// conversion (flags, width and precision of up to three digits, "%%" as
+// text); false for any other format, which is never handed to printf.
+bool format_float(const std::string& fmt, double v, std::string& out)
+{
+	int conversions = 0;
+	for (size_t i = 0; i < fmt.size(); ++i) {
+		if (fmt[i] != '%')
+			continue;
+		if (i + 1 < fmt.size() && fmt[i + 1] == '%') {
+			++i;
+			continue;
+		}
+		size_t j = i + 1;
+		while (j < fmt.size() && strchr("-+ #0", fmt[j]))
+			++j;
+		for (int n = 0; j < fmt.size() && isdigit(static_cast<unsigned char>(fmt[j])); ++n, ++j)
+			if (n == 3)
+				return false;
+		if (j < fmt.size() && fmt[j] == '.') {
+			++j;
+			for (int n = 0; j < fmt.size() && isdigit(static_cast<unsigned char>(fmt[j])); ++n, ++j)
+				if (n == 3)
+					return false;
+		}
+		if (j < fmt.size() && fmt[j] == 'l')
+			++j;
+		if (j >= fmt.size() || !strchr("fFeEgGaA", fmt[j]) || ++conversions > 1)
+			return false;
+		i = j;
+	}
+	const int n = snprintf(nullptr, 0, fmt.c_str(), v);
+	if (n < 0)
+		return false;
+	std::vector<char> b(static_cast<size_t>(n) + 1);
+	snprintf(b.data(), b.size(), fmt.c_str(), v);
+	out.assign(b.data(), static_cast<size_t>(n));
+	return true;
+}
+
 int64_t SC_from_float(cinterpreter& ip, callargs& a)
 {
-	std::string fmt = "%f";
-	if (a.count() >= 2 && !a.text(1, fmt))
-		return ip.own_string(a, std::string());
-	std::string r;
-	StrFormatStr(a, 0, r, fmt);
+	std::string fmt = "%f", r;
+	if ((a.count() >= 2 && !a.text(1, fmt)) || !format_float(fmt, static_cast<double>(a.real(0)), r))
+		r.clear();  // a missing or unusable format leaves the result empty
 	return ip.own_string(a, r);
 }
 
