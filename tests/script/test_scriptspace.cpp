@@ -184,7 +184,7 @@ TEST(ScriptSpace, PinnedGlobals)
 	const int64_t h = cinterpreter::pinned_text_entry("gGreeting");
 	EXPECT_EQ(process_space().size_of(h), 8192u);
 	EXPECT_EQ(cinterpreter::pinned_text_entry("gGreeting"), h);
-	EXPECT_EQ(run_rows("int main () { sprintf (gGreeting, \"hello\"); gCount = 41; return 0; }").err, 0);
+	EXPECT_EQ(run_rows("int main () { sprintf (gGreeting, \"hello\"); gCount = 41; gGreeting = \"gone\"; return 0; }").err, 0);
 	EXPECT_EQ(run_rows("int main () { gCount++; printf (\"%s %d\", gGreeting, gCount); return 0; }").out, "hello 42");
 	EXPECT_EQ(run_rows("int gCount = 1; int main () { printf (\"%d\", gCount); return 0; }").out, "1");  // hidden
 	std::string t;

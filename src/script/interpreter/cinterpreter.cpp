@@ -376,10 +376,13 @@ cinterpreter::persistent_global cinterpreter::pinned_global(const std::string& n
 			g.size = 1;
 			g.ind = 1;
 			g.text = sp.pin(textSize);
-			if (unsigned char* p = sp.resolve(g.slot, 8))
-				memcpy(p, &g.text, 8);
 		}
 	}
+	// A string global's slot names its text entry again at every ask (a run
+	// may have pointed it elsewhere, at storage that ended with that run).
+	if (g.text)
+		if (unsigned char* p = sp.resolve(g.slot, 8))
+			memcpy(p, &g.text, 8);
 	return g;
 }
 

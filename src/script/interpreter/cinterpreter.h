@@ -228,7 +228,8 @@ public:
 	// The pinned entries of global NAME: type int_ or float_ gives an 8-byte
 	// slot; char_ a string global (a text entry of textSize zeroed bytes,
 	// 8,192 by default, and the slot holding its handle, as a char array).
-	// Made on first ask; the same handles while they live, across runs.
+	// Made on first ask; the same handles while they live, across runs; a
+	// string global's slot is pointed at its text entry again at every ask.
 	static persistent_global pinned_global(const std::string& name, uint8_t type, size_t textSize = 8192);
 	// The pinned text entry of string global NAME (see pinned_global).
 	static int64_t pinned_text_entry(const std::string& name) { return pinned_global(name, char_).text; }
