@@ -390,8 +390,8 @@ int64_t SC_to_int(cinterpreter&, callargs& a)
 	if (i < t.size() && (t[i] == '-' || t[i] == '+'))
 		neg = t[i++] == '-';
 	if (t.compare(i, 2, "0x") == 0 || t.compare(i, 2, "0X") == 0) {
-		const int64_t v = static_cast<int64_t>(strtoull(t.c_str() + i + 2, nullptr, 16));
-		return neg ? -v : v;
+		const uint64_t v = strtoull(t.c_str() + i + 2, nullptr, 16);
+		return static_cast<int64_t>(neg ? 0 - v : v);
 	}
 	if (i >= t.size() || t[i] < '0' || t[i] > '9')
 		return 0;
@@ -522,7 +522,9 @@ int64_t SC_find(cinterpreter& ip, callargs& a)
 		for (const auto& e : m.entries) {
 			const int64_t pos = e.first < 0 ? -1 : static_cast<int64_t>(utf8_byte_to_pos(*s, static_cast<size_t>(e.first)));
 			const int64_t len = e.first < 0 ? 0 : chars(e.first, e.second);
-			room = room && put_int(ip, h, pos) && put_int(ip, h + 8, len);
+			room = put_int(ip, h, pos) && put_int(ip, h + 8, len);
+			if (!room)
+				break;
 			h += 16;
 		}
 		if (room && put_int(ip, h, -1))
