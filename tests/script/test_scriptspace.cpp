@@ -196,7 +196,7 @@ TEST(ScriptSpace, PinnedGlobals)
 	cinterpreter::persistent_lookup = nullptr;
 	// Without the hook, a pinned global is found by its name.
 	EXPECT_EQ(process_space().size_of(cinterpreter::pinned_global("gOut", char_, 4096).text), 4096u);
-	EXPECT_EQ(run_rows("int main () { sprintf (gOut, \"n=%d\", 7); return 0; }").err, 0);
+	EXPECT_EQ(run_rows("int main () { sprintf (gOut, \"n=%d\", 7); gOut = \"x\"; return 0; }").err, 0);
 	EXPECT_EQ(run_rows("int main () { printf (\"%s\", gOut); return 0; }").out, "n=7");
 	cinterpreter::unpin_global("gOut");
 	EXPECT_EQ(run_rows("int main () { printf (\"%s\", gOut); return 0; }").err, UNDECLARED);

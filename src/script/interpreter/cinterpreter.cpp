@@ -391,7 +391,7 @@ bool cinterpreter::pinned_visible(std::string_view name, persistent_global& out)
 	const auto it = pinned().find(name);
 	if (it == pinned().end() || process_space().room(it->second.slot) < 8)
 		return false;
-	out = it->second;
+	out = pinned_global(it->first, it->second.type, process_space().size_of(it->second.text));
 	return true;
 }
 
