@@ -224,3 +224,16 @@ TEST(ScriptSpace, Lookup)
 		EXPECT_EQ(r.err, c.err) << c.src;
 	}
 }
+
+TEST(ScriptSpace, RunsEndTheirEntries)
+{
+	// Every entry a run makes ends with it: the process-wide space holds as
+	// many entries after a run as before (own results made on a first run).
+	const std::string src =
+		"int keep; int main () { char b[64]; String s = t::own_string (\"x\"); int i; for (i = 0; i < 50; i++) "
+		"{ char c[8]; sprintf (b, \"%d\", i); } keep = b; printf (\"%s\", t::own (b)); return 0; }";
+	run_rows(src);
+	const size_t before = process_space().live();
+	EXPECT_EQ(run_rows(src).out, "49");
+	EXPECT_EQ(process_space().live(), before);
+}
