@@ -91,6 +91,13 @@ TEST(ScriptSpace, Handles)
 	EXPECT_TRUE(sp.read_text(c + 1, t));
 	EXPECT_EQ(t, "bc");
 	EXPECT_FALSE(sp.read_text(a, t));
+	// A stale handle stays stale while its slot is reused many times over.
+	int stale = 0;
+	for (int i = 0; i < 200000; ++i) {
+		sp.release(sp.alloc(8));
+		stale += sp.resolve(a, 1) != nullptr;
+	}
+	EXPECT_EQ(stale, 0);
 }
 
 TEST(ScriptSpace, TrackedObjects)

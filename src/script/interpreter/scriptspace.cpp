@@ -20,6 +20,7 @@ std::unordered_multimap<int, acceptance>& accepted()
 constexpr uint64_t kSlotBits = 20, kGenBits = 11;
 constexpr uint64_t kMaxSlots = uint64_t{1} << kSlotBits;
 constexpr uint16_t kGenMask = (1u << kGenBits) - 1;
+constexpr size_t kQuarantine = 1024;
 
 int64_t make_handle(uint32_t slot, uint16_t gen)
 {
@@ -31,9 +32,12 @@ int64_t make_handle(uint32_t slot, uint16_t gen)
 int64_t scriptspace::make(entry*& e)
 {
 	uint32_t slot;
-	if (!fFreeSlots.empty()) {
-		slot = fFreeSlots.back();
-		fFreeSlots.pop_back();
+	// Freed slots wait in line (oldest reused first, and only while more
+	// than kQuarantine wait), so a slot's generation comes round again
+	// only after millions of allocations: stale handles stay stale.
+	if (fFreeSlots.size() > kQuarantine || (!fFreeSlots.empty() && fEntries.size() >= kMaxSlots)) {
+		slot = fFreeSlots.front();
+		fFreeSlots.pop_front();
 	} else {
 		if (fEntries.size() >= kMaxSlots)
 			return 0;

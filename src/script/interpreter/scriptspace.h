@@ -7,8 +7,9 @@
 // generation, bits 0..31 a byte offset; 0 is null. Arithmetic on handles is
 // plain 64-bit arithmetic, so pointers into one entry compare and subtract as
 // addresses do; only an access checks the offset against the entry's exact
-// size. A released entry's slot is reused with the next generation, so a
-// stale handle resolves to nothing.
+// size. A released entry's slot is reused with the next generation, and
+// only after 1,024 other freed slots (oldest first), so a stale handle
+// resolves to nothing for millions of allocations.
 //
 // Owners: every entry belongs to the owner current when it was made (a run,
 // see set_owner) or to the process (kProcess: pinned entries, own results,
@@ -26,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -138,7 +140,7 @@ private:
 	static unsigned char* data_of(entry& e, size_t& size);
 
 	std::vector<entry> fEntries{1};  // slot 0 is never used
-	std::vector<uint32_t> fFreeSlots;
+	std::deque<uint32_t> fFreeSlots;
 	std::map<std::pair<void*, int>, int64_t> fTracked;  // (object, kind) -> handle
 	size_t fLive = 0;
 	uint32_t fOwner = kProcess;
