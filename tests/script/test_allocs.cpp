@@ -153,6 +153,13 @@ TEST(Allocs, Records)
 				EXPECT_EQ(ip.alloc(kFloatList, a, free_thing), h);
 			},
 			{}, {1}, 1},
+		{"no object: a record that frees nothing and that no release finds",
+			[](cinterpreter& ip, std::vector<thing*>&) {
+				EXPECT_EQ(ip.alloc(kCLList, nullptr, free_thing), 0);
+				ip.release(kCLList, nullptr, true, false);
+				ip.globalize(kCLList, nullptr);
+			},
+			{}, {}, 1},
 		{"levels: exactly the objects of that level, newest first",
 			[](cinterpreter& ip, std::vector<thing*>&) {
 				cinterpreter::stLevel = 500;
@@ -161,6 +168,7 @@ TEST(Allocs, Records)
 				ip.alloc(kRect, new thing{2, {}}, free_thing);
 				cinterpreter::stLevel = 500;
 				ip.alloc(kRect, new thing{3, {}}, free_thing);
+				ip.alloc(kRect, nullptr, free_thing);
 				ip.release_allocs_of_level(500);
 			},
 			{3, 1}, {2}, 1},

@@ -220,7 +220,12 @@ alloc_type cinterpreter::element_kind(alloc_type listKind)
 int64_t cinterpreter::track_record(alloc_type type, void* data, DeallocFunction freeit, const std::string* typeID)
 {
 	if (!data) {
-		// A record with no object frees nothing: nothing to keep.
+		// A record with no object: it frees nothing and no release finds it.
+		allocrec r;
+		r.type = type;
+		r.data = nullptr;
+		r.level = stLevel;
+		fAllocs.push_back(std::move(r));
 		return 0;
 	}
 	// An earlier record of the same kind and object leaves the list; the
@@ -282,8 +287,11 @@ void cinterpreter::end_elements(const allocrec& r)
 void cinterpreter::end_record(std::list<allocrec>::iterator it, bool freeit, bool keepEntry)
 {
 	const allocrec r = *it;
-	fAllocIndex.erase({r.data, r.type});
+	if (r.data)
+		fAllocIndex.erase({r.data, r.type});
 	fAllocs.erase(it);
+	if (!r.data)
+		return;
 	if (keepEntry)
 		fSpace->keep(fSpace->handle_of(r.type, r.data));
 	else
@@ -334,8 +342,9 @@ void cinterpreter::release_allocs_of_level(int64_t level)
 			end_elements(*it);
 	std::vector<std::pair<void*, int>> keys;
 	for (auto it = fAllocs.rbegin(); it != fAllocs.rend(); ++it)
-		if (it->level == level)
+		if (it->level == level && it->data)
 			keys.emplace_back(it->data, it->type);
+	fAllocs.remove_if([level](const allocrec& r) { return !r.data && r.level == level; });
 	for (const auto& k : keys) {
 		const auto it = fAllocIndex.find(k);  // a release function may have ended it
 		if (it != fAllocIndex.end())
