@@ -20,6 +20,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kFileRows,
 		&kPrefsRows,
 		&kProgressRows,
+		&kStringObjectRows,
 	};
 	return tables;
 }

@@ -30,6 +30,8 @@ extern const rowtable kFileRows;
 extern const rowtable kPrefsRows;
 extern const rowtable kProgressRows;
 extern const rowtable kProvisionalStringListRows;
+// String objects (stringobjects.cpp).
+extern const rowtable kStringObjectRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
