@@ -15,6 +15,8 @@ const std::vector<const rowtable*>& module_rows()
 		&kStringRows,
 		&kEncodingRows,
 		&kHostInfoRows,
+		&kDocumentRows,
+		&kFrameRows,
 	};
 	return tables;
 }

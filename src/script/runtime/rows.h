@@ -25,6 +25,10 @@ extern const rowtable kEncodingRows;
 // Host information and timer built-ins (runtime/hostinfo.cpp).
 extern const rowtable kHostInfoRows;
 
+// Document and frame rows (script/document, script/frame).
+extern const rowtable kDocumentRows;
+extern const rowtable kFrameRows;
+
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
 
