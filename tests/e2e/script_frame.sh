@@ -95,6 +95,24 @@ frow opacity_over 0 'frame::opacity (f, 150.0); printf ("<%f>\n", frame::get_opa
 qpdf --qdf "$W/o.pdf" "$W/o.qdf"
 check "opacity_over: no /ca above 1" sh -c "! grep -aE '/(ca|CA) (1\.[0-9]*[1-9]|[2-9])' '$W/o.qdf'"
 
+# Colours come from the front document's swatches (a new name makes a black
+# RGB swatch, values find or make an unnamed one); the fill keeps its tint.
+frow colours 0 'printf ("%d ", frame::color (g, "Brand", -1, -1, 0.5)); printf ("%d [%s] %d %f %f ", frame::get_color (g, b, &s, &l1, &t, &r, &bb, &sw), b, s, l1, sw);
+	printf ("%d ", frame::color_rgb (g, 255, 0, 0)); printf ("%d [%s] %d %f %f %f %f\n", frame::get_color (g, b, &s, &l1, &t, &r, &bb, &sw), b, s, l1, t, r, sw);
+	printf ("%d ", frame::stroke_cmyk (f, 0.0, 1.0, 0.0, 0.0, 4.0)); printf ("%d %d %f ", frame::get_stroke_color (f, 0, b, &s, &l1, &t, &r, &bb, &sw), s, t);
+	printf ("%d %d %f %f ", frame::get_stroke_color (f, 1, b, &s, &l1, &t, &r, &bb, &sw), s, l1, sw); printf ("%d %d %d\n", frame::color (g, "", -1, -1, -1.0), frame::color (0, "x"), frame::get_color (h, b));' \
+	"0 0 [Brand] 5 0.0000 50.0000 0 0 [col_" "] 5 255.0000 0.0000 0.0000 50.0000" "0 0 6 1.0000 0 0 -1.0000 100.0000 0 1217 100"
+cat >"$W/rgb.py" <<'PY'
+import sys
+d = open(sys.argv[1], 'rb').read().split(b'\n', 3)
+w = int(d[1].split()[0])
+i = (int(sys.argv[3]) * w + int(sys.argv[2])) * 3
+print(*d[3][i:i + 3])
+PY
+pdftoppm -r 72 -f 1 -l 1 "$W/o.pdf" "$W/col" && mv "$W"/col*.ppm "$W/colours.ppm"
+check "colours: red at half tint fills g" test "$(python3 "$W/rgb.py" "$W/colours.ppm" 250 325)" = "255 128 128"
+check "colours: f is stroked in magenta" test "$(python3 "$W/rgb.py" "$W/colours.ppm" 10 45 | cut -d' ' -f2)" -lt 60
+
 frow wraps 0 'frame::wrap (f, 1, 12.0); frame::wrap (f, -1, -1000.0, 5.0); printf ("%d ", frame::getwrap (f, &l1, &t, &r, &bb));
 	printf ("%f %f %f %f %d %d\n", l1, t, r, bb, frame::getwrap_ignore (), frame::getwrap_side ());
 	printf ("%d %d ", frame::get_corner (f, 1, &s, &cr), frame::set_corner (f, 1, 1, 12.0));

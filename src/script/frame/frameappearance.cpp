@@ -410,38 +410,6 @@ int64_t SI_get_blendmode(cinterpreter& ip, callargs& a)
 
 // --- strokes ---
 
-int64_t SI_stroke(cinterpreter&, callargs& a)
-{
-	if (a.count() == 0)
-		return kParamMissing;
-	const UIDRef* ref = direct_frame(a, 0);
-	if (!ref)
-		return kInvalidObject;
-	chierarchy* item = item_of(*ref);
-	if (!item)
-		return 115;
-	cproperties& p = item->fProperties;
-	// provisional: colour names need the swatch lookup (cscolor::get, issue
-	// 39); a named stroke or gap colour is left unchanged until then.
-	if (const float w = arg_float(a, 2, -1); w >= 0)
-		p.set_property<crealval>(IID_ISTROKEWIDTH, static_cast<double>(w));
-	if (const float t = arg_float(a, 3, -1); t >= 0)
-		p.set_property<crealval>(IID_ISTROKETINT, static_cast<double>(t));
-	if (const int64_t o = arg_int(a, 4, -1); o >= 0)
-		p.set_property<cint32val>(IID_STROKEOVERPRINT, static_cast<long>(o));
-	if (const int64_t st = arg_int(a, 5, -1); st >= 0)
-		p.set_property<cstringval>(IID_ISTROKETYPE, frame::linestyle_str(static_cast<int32>(st)));
-	if (const float t = arg_float(a, 7, -1); t >= 0)
-		p.set_property<crealval>(IID_ISTROKEGAPTINT, static_cast<double>(t));
-	if (const int64_t o = arg_int(a, 8, -1); o >= 0)
-		p.set_property<cint32val>(IID_STROKEGAPOVERPRINT, static_cast<long>(o));
-	if (const int64_t al = arg_int(a, 9, -1); al >= 0)
-		p.set_property<cint32val>(IID_ISTROKE_ALIGNMENT, static_cast<long>(al));
-	if (const float m = arg_float(a, 10, -1); m >= 0)
-		p.set_property<crealval>(IID_ISTROKEMITER, static_cast<double>(m));
-	return 0;
-}
-
 int64_t SI_get_stroke(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = query_frame(ip, a, 0);

@@ -78,9 +78,28 @@ int32 linestyle_pdf(const cstring& upperName);
 cstring joinType_str(int32 join);
 cstring capType_str(int32 cap);
 
+// Fill colour (a swatch id of the item's document; 0 unchanged), join and
+// cap (negative unchanged) and tint (negative unchanged). 115 for no page
+// item, else 0.
+ErrorCode color(const UIDRef& frameRef, UID colorUID, int32 joinType, int32 capType, const PMReal& tint);
+// Stroke and gap colours from swatch ids (0: unchanged).
+void stroke_colours(const UIDRef& frameRef, UID colorUID, UID gapUID);
+
 // Stored opacity of an effect part in percent; 100 when none is stored.
 PMReal get_opacity(const UIDRef& frameRef, int32 what);
 ErrorCode opacity(const UIDRef& frameRef, int32 what, const PMReal& opac, int32 blendmode, int32 overprint);
+
+}  // namespace frame
+
+namespace cscolor {
+// The id of a swatch of the front document: by exact name (any space), or
+// for an empty name the rgb (0..255) or cmyk swatch with those values; a
+// missing one is added. UID 0 without front document.
+UID get(const cstring& name, long red, long green, long blue);
+UID get(const cstring& name, float c, float m, float y, float k);
+}  // namespace cscolor
+
+namespace frame {
 
 namespace scriptable {
 // The frame of a binding: the live reference argument cp names when it is
