@@ -121,6 +121,10 @@ frow wraps 0 'frame::wrap (f, 1, 12.0); frame::wrap (f, -1, -1000.0, 5.0); print
 	frame::wrap_side (f, 77); printf ("[%d]\n", frame::getwrap_side (f));' \
 	"1 12.0000 5.0000 0.0000 0.0000 1 -1" "-1 0 0 1 12.0000 0 0 0.0000 -1" "[77]"
 
+frow contour 0 'printf ("%d ", frame::wrap_contour (f, 1, 0, "", 0, "", 5.0, 300)); printf ("%d ", frame::getwrap_contour (f, &st, &s, 0, &q1, 0, &sw, &q2, &s));
+	printf ("<%d %d %f %d> ", st, q1, sw, q2); frame::wrap_contour (f, 2); frame::getwrap_contour (f, &st, 0, 0, 0, 0, &sw, &q2, &s); printf ("<%d %f %d %d>\n", st, sw, q2, s);' \
+	"0 0 <1 0 5.0000 44> <2 5.0000 255 0>"
+
 frow safety 0 'document::name (c); printf ("[%s] %d %d %f %d\n", c, frame::bbox (12345, &l1, &t, &r, &bb), frame::set_script_tag (99, "v", "k"), frame::get_rotate (item::alloc ()), frame::is_valid (12345));' \
 	"[doc] 1217 1119 0.0000 0" "document::name: result cut to 3 of 8 bytes"
 

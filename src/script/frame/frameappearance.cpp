@@ -578,6 +578,50 @@ int64_t SI_getwrap_side(cinterpreter& ip, callargs& a)
 	return s;
 }
 
+// Contour wraps. provisional: the image module's path lookups
+// (image::pathindex, image::pathname) replace the kept indexes and the empty
+// names.
+int64_t SI_wrap_contour(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParamMissing;
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!ref)
+		return -1;
+	return wraps().SetContourWrapSettings(UIDList(ref),
+		static_cast<IStandOffContourWrapSettings::ContourWrapType>(a.value(1)), static_cast<int16>(arg_int(a, 2, 0)),
+		static_cast<int16>(arg_int(a, 4, 0)), arg_float(a, 6, 5.0f), static_cast<uint8>(arg_int(a, 7, 255) & 0xFF),
+		arg_int(a, 8, 0) != 0);
+}
+
+int64_t SI_getwrap_contour(cinterpreter& ip, callargs& a)
+{
+	if (a.count() == 0)
+		return 0;
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!ref)
+		return -1;
+	IStandOffContourWrapSettings::ContourWrapType type = IStandOffContourWrapSettings::kInvalid;
+	int16 path = 0, alpha = 0;
+	PMReal tolerance;
+	uint8 threshold = 0;
+	bool8 holes = false;
+	const ErrorCode e = wraps().GetContourWrapSettings(ref, &type, &path, &alpha, &tolerance, &threshold, &holes);
+	if (e != 0)
+		return e;
+	put_int(ip, a, 1, type);
+	put_int(ip, a, 2, path);
+	if (a.count() > 3 && a.value(3))
+		a.write_text(3, "");
+	put_int(ip, a, 4, alpha);
+	if (a.count() > 5 && a.value(5))
+		a.write_text(5, "");
+	put_floats(ip, a, 6, {tolerance});
+	put_int(ip, a, 7, threshold);
+	put_int(ip, a, 8, holes ? 1 : 0);
+	return 0;
+}
+
 // --- corners ---
 
 namespace {

@@ -4,6 +4,7 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
+#include "facades/itemref.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
 #include "script/interpreter/cscript.h"
@@ -126,6 +127,29 @@ int64_t SI_itemlist_get(cinterpreter&, callargs& a)
 	return a.value(1);
 }
 
+// The group id common to the list's items (their top frames when the
+// second argument, on by default, says so); 0 for none or no list.
+// provisional: itemlist::get_vomragroup of the item-list module (issue 39)
+// replaces this.
+int64_t SI_get_vomragroups(cinterpreter&, callargs& a)
+{
+	const UIDList* list = static_cast<const UIDList*>(a.count() ? a.object(0, kItemlist) : nullptr);
+	if (!list || list->IsEmpty())
+		return 0;
+	const bool up = arg_int(a, 1, 1) != 0;
+	long common = 0;
+	for (int32 i = 0; i < list->Length(); ++i) {
+		chierarchy* item = item_of(list->GetRef(i));
+		if (item && up && item->get_top_frame())
+			item = item->get_top_frame();
+		const long group = item ? item->fVomraGroup : 0;
+		if (group == 0 || (i > 0 && group != common))
+			return 0;
+		common = group;
+	}
+	return common;
+}
+
 // provisional: the String object rows (string::) replace this.
 int64_t SI_string_alloc(cinterpreter& ip, callargs& a)
 {
@@ -192,10 +216,13 @@ const INTRINSIC kRows[] = {
 	{"frame::getwrap_zorderbased", SI_getwrap_zorderbased, int_},
 	{"frame::wrap_side", SI_wrap_side, int_},
 	{"frame::getwrap_side", SI_getwrap_side, int_},
+	{"frame::wrap_contour", SI_wrap_contour, int_},
+	{"frame::getwrap_contour", SI_getwrap_contour, int_},
 	{"frame::set_corner", SI_set_corner, int_},
 	{"frame::get_corner", SI_get_corner, int_},
 	{"item::define", SI_item_define, int_},
 	{"item::getint", SI_item_getint, int_},
+	{"document::get_vomragroups", SI_get_vomragroups, int_},
 	{"itemlist::allframes", SI_itemlist_allframes, int_},
 	{"itemlist::length", SI_itemlist_length, int_},
 	{"itemlist::get", SI_itemlist_get, int_},

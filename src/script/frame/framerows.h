@@ -89,6 +89,8 @@ FRAME_BINDING(SI_wrap_zorderbased)
 FRAME_BINDING(SI_getwrap_zorderbased)
 FRAME_BINDING(SI_wrap_side)
 FRAME_BINDING(SI_getwrap_side)
+FRAME_BINDING(SI_wrap_contour)
+FRAME_BINDING(SI_getwrap_contour)
 FRAME_BINDING(SI_set_corner)
 FRAME_BINDING(SI_get_corner)
 FRAME_BINDING(SI_item_define)
@@ -97,6 +99,7 @@ FRAME_BINDING(SI_itemlist_allframes)
 FRAME_BINDING(SI_itemlist_length)
 FRAME_BINDING(SI_itemlist_get)
 FRAME_BINDING(SI_string_alloc)
+FRAME_BINDING(SI_get_vomragroups)
 #undef FRAME_BINDING
 
 }  // namespace framerows
