@@ -10,6 +10,7 @@
 #include "script/interpreter/cscript.h"
 #include "sdk/iids.h"
 
+#include "../common/cache_scope.h"
 #include "../common/item_doc.h"
 
 using namespace script;
@@ -103,6 +104,24 @@ TEST(FrameBounds, KindsRotationAndFailures)
 	EXPECT_EQ(frame::bbox(UIDRef(doc.db(), UID(999)), l, t, r, b, false, Geometry::kPathBounds, false), -1);
 	EXPECT_EQ(ToDouble(l), 5);  // untouched
 	expect_rect(frame::get_bbox(UIDRef::gNull, 1), 0, 0, 0, 0);
+}
+
+TEST(FrameBounds, ARotatedShapeIsMeasuredByItsPoints)
+{
+	itemtest::Doc doc;
+	cache_scope cache(testing::TempDir() + "frame_cache");
+	// A triangle (apex up) in the box (220, 20, 380, 120); its points are
+	// page coordinates.
+	chierarchy* f = doc.item(300, PMRect_(220, 20, 380, 120));
+	f->fShapeType = "Poly";
+	f->fShape = new chierarchy::shape(nullptr);
+	auto* pl = new PMPathPointList;
+	for (const PMPoint& p : {PMPoint(300, 20), PMPoint(380, 120), PMPoint(220, 120)})
+		pl->insert(new PMPathPoint(p));
+	f->fShape->fPaths.insert(pl);
+	f->fRotation = 90;
+	expect_rect(box(f->fUIDRef, Geometry::kPathBounds), 220, -140, 320, 20);
+	expect_rect(box(f->fUIDRef, Geometry::kRealPathBounds), 220, 20, 380, 120);
 }
 
 // A script run for frame f with the built-ins; its printed output.

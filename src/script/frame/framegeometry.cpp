@@ -71,8 +71,10 @@ bool shaped_bounds(chierarchy* item, double deg, PMReal& l, PMReal& t, PMReal& r
 	for (PMPathPointList* pl = paths.first(); pl; pl = paths.next()) {
 		clist_iterator<PMPathPoint> pts(pl);
 		for (PMPathPoint* pt = pts.first(); pt; pt = pts.next()) {
+			// The shape's points are page coordinates: taken relative to the
+			// box before they are widened by the stroke.
 			const PMPoint a = pt->GetAnchorPoint();
-			PMPoint q(ToDouble(a.x) * fx + ToDouble(pivot.x), ToDouble(a.y) * fy + ToDouble(pivot.y));
+			PMPoint q(ToDouble(a.x - box.left) * fx + ToDouble(pivot.x), ToDouble(a.y - box.top) * fy + ToDouble(pivot.y));
 			q = rotate_about(q, pivot, deg);
 			if (first || q.x < l)
 				l = q.x;
