@@ -124,6 +124,19 @@ TEST(FrameBounds, ARotatedShapeIsMeasuredByItsPoints)
 	expect_rect(box(f->fUIDRef, Geometry::kRealPathBounds), 220, 20, 380, 120);
 }
 
+TEST(FrameBounds, AFrameOfAClosedDocumentIsNoFrame)
+{
+	UIDRef gone;
+	{
+		itemtest::Doc doc;
+		gone = doc.item(300)->fUIDRef;
+	}
+	PMReal l, t, r, b;
+	EXPECT_EQ(frame::bbox(gone, l, t, r, b, false, Geometry::kPathBounds, false), -1);
+	EXPECT_EQ(frame::set_script_tag(gone, "v", "k"), -1);
+	EXPECT_EQ(frame::page_item(gone), nullptr);
+}
+
 // A script run for frame f with the built-ins; its printed output.
 std::string run_for(const UIDRef& f, const std::string& body)
 {

@@ -26,9 +26,13 @@ UIDRef* run_docref(cinterpreter& ip)
 	return host ? host->fDocRef : nullptr;
 }
 
+// The document ref names; null unless its database is that of an open
+// document (a closed document's database is gone).
 cdocument* doc_of(const UIDRef& ref)
 {
-	return ref ? dynamic_cast<cdocument*>(ref.get_data()) : nullptr;
+	if (!ref || !gApp || !gApp->get_doclist()->FindDocByDataBase(ref.fDB))
+		return nullptr;
+	return dynamic_cast<cdocument*>(ref.get_data());
 }
 
 cstring slashes(cstring s)

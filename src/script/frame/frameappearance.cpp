@@ -89,7 +89,7 @@ bool is_reserved_tag_key(const cstring& key)
 
 cstring get_script_tag(const UIDRef& frameRef, const cstring& key)
 {
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return cstring();
 	clist_iterator<chierarchy::ScriptLabel> it(&item->fScriptLabels);
@@ -101,7 +101,7 @@ cstring get_script_tag(const UIDRef& frameRef, const cstring& key)
 
 ErrorCode set_script_tag(const UIDRef& frameRef, const cstring& value, const cstring& key)
 {
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
 	clist_iterator<chierarchy::ScriptLabel> it(&item->fScriptLabels);
@@ -116,7 +116,7 @@ ErrorCode set_script_tag(const UIDRef& frameRef, const cstring& value, const cst
 
 ErrorCode remove_script_tag(const UIDRef& frameRef, const cstring& key)
 {
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
 	clist_iterator<chierarchy::ScriptLabel> it(&item->fScriptLabels);
@@ -137,7 +137,7 @@ int32 list_tags(const UIDRef& frameRef, std::vector<chierarchy::ScriptLabel*>& o
 	out.clear();
 	if (!frameRef)
 		return 1244;
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
 	clist_iterator<chierarchy::ScriptLabel> it(&item->fScriptLabels);
@@ -202,7 +202,7 @@ ErrorCode opacity(const UIDRef& frameRef, int32 what, const PMReal& opac, int32 
 {
 	if (!frameRef)
 		return 115;
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
 	const effect_ids& ids = kEffects[what >= 1 && what <= 3 ? what : 0];
@@ -223,7 +223,7 @@ ErrorCode opacity(const UIDRef& frameRef, int32 what, const PMReal& opac, int32 
 
 PMReal get_opacity(const UIDRef& frameRef, int32 what)
 {
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item || what < 0 || what > 3)
 		return 100.0;
 	crealval* v = prop<crealval>(item, kEffects[what].opacity);
@@ -243,7 +243,7 @@ bool stFrameShadowWarn = false;
 bool stFrameNoShadowWarn = false;
 
 // The page item argument 0 resolves to; null for none.
-chierarchy* resolved_item(cinterpreter& ip, const callargs& a) { return item_of(query_frame(ip, a, 0)); }
+chierarchy* resolved_item(cinterpreter& ip, const callargs& a) { return frame::page_item(query_frame(ip, a, 0)); }
 }  // namespace
 
 // --- script tags, object styles, locks ---
@@ -312,7 +312,7 @@ int64_t SI_set_objectstyle(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return kInvalidObject;
-	chierarchy* item = item_of(ref);
+	chierarchy* item = frame::page_item(ref);
 	cdocument* doc = ref.fDB ? ref.fDB->get_document() : nullptr;
 	cstyle* style = item && doc ? doc->find_style(cstring(arg_text(a, 1)), IID_IOBJECTSTYLE) : nullptr;
 	if (!style)
@@ -327,7 +327,7 @@ int64_t SI_get_objectstyle(cinterpreter& ip, callargs& a)
 {
 	cstring name;
 	const UIDRef ref = a.count() ? query_frame(ip, a, 0) : UIDRef::gNull;
-	chierarchy* item = item_of(ref);
+	chierarchy* item = frame::page_item(ref);
 	cdocument* doc = item && ref.fDB ? ref.fDB->get_document() : nullptr;
 	if (cstyle* style = doc ? doc->find_style(item->fObjectStyleUID, IID_IOBJECTSTYLE) : nullptr)
 		name = style->fName;
@@ -415,7 +415,7 @@ int64_t SI_get_stroke(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
-	chierarchy* item = item_of(ref);
+	chierarchy* item = frame::page_item(ref);
 	if (!item)
 		return 115;
 	auto real = [&](PMIID iid) {
@@ -485,7 +485,7 @@ int64_t SI_wrap(cinterpreter& ip, callargs& a)
 		return -1;
 	PMReal top, left, bottom, right;
 	bool8 single = false;
-	if (!item_of(ref) || wraps().GetMargins(ref, &top, &left, &bottom, &right, &single) != 0)
+	if (!frame::page_item(ref) || wraps().GetMargins(ref, &top, &left, &bottom, &right, &single) != 0)
 		return -1;
 	const UIDList items(ref);
 	if (const int64_t mode = a.value(1); mode >= 0)
@@ -503,7 +503,7 @@ int64_t SI_getwrap(cinterpreter& ip, callargs& a)
 	if (a.count() == 0)
 		return -1;
 	const UIDRef ref = query_frame(ip, a, 0);
-	if (!ref || !item_of(ref))
+	if (!ref || !frame::page_item(ref))
 		return -1;
 	PMReal top, left, bottom, right;
 	bool8 single = false;
@@ -662,7 +662,7 @@ int64_t SI_set_corner(cinterpreter& ip, callargs& a)
 		return -1;
 	if (entry < 0 || entry > 4)
 		return -1;
-	chierarchy* item = item_of(ref);
+	chierarchy* item = frame::page_item(ref);
 	if (!item)
 		return 0;
 	ccorner* c = corners_of(item, true);

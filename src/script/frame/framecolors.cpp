@@ -54,7 +54,7 @@ ErrorCode color(const UIDRef& frameRef, UID colorUID, int32 joinType, int32 capT
 		return 115;
 	if (colorUID.uid == 0 && joinType == -1 && capType == -1 && tint < 0)
 		return 0;
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return 115;
 	if (!frameRef.fDB->get_document())
@@ -71,7 +71,7 @@ ErrorCode color(const UIDRef& frameRef, UID colorUID, int32 joinType, int32 capT
 
 void stroke_colours(const UIDRef& frameRef, UID colorUID, UID gapUID)
 {
-	if (chierarchy* item = item_of(frameRef)) {
+	if (chierarchy* item = frame::page_item(frameRef)) {
 		set_colour(item, IID_ISTROKECOLOR, colorUID);
 		set_colour(item, IID_ISTROKEGAPCOLOR, gapUID);
 	}
@@ -121,7 +121,7 @@ int64_t stroke_with(callargs& a, UID colour, UID gap, const stroke_args& at)
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref)
 		return kInvalidObject;
-	chierarchy* item = item_of(*ref);
+	chierarchy* item = frame::page_item(*ref);
 	if (!item)
 		return 115;
 	cproperties& p = item->fProperties;
@@ -188,7 +188,7 @@ int64_t SI_color_cmyk(cinterpreter&, callargs& a)
 int64_t SI_get_color(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0);
-	chierarchy* item = item_of(ref);
+	chierarchy* item = frame::page_item(ref);
 	if (!item)
 		return -1;
 	auto* c = dynamic_cast<ccolor*>(item->fProperties.find(IID_IFILLCOLOR));
@@ -203,7 +203,7 @@ int64_t SI_get_stroke_color(cinterpreter& ip, callargs& a)
 	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
-	chierarchy* item = item_of(ref);
+	chierarchy* item = frame::page_item(ref);
 	if (!item)
 		return 115;
 	const bool gap = arg_int(a, 1, 0) != 0;

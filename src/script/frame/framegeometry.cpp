@@ -6,6 +6,7 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "document/iapplication.h"
 #include "facades/itemref.h"
 #include "items/refpoint.h"
 #include "pdfkit/pdf_api.h"
@@ -94,6 +95,13 @@ bool shaped_bounds(chierarchy* item, double deg, PMReal& l, PMReal& t, PMReal& r
 
 }  // namespace
 
+chierarchy* page_item(const UIDRef& ref)
+{
+	if (!ref || !gApp || !gApp->get_doclist()->FindDocByDataBase(ref.fDB))
+		return nullptr;
+	return item_of(ref);
+}
+
 double spread_offset(chierarchy* item, ErrorCode* err)
 {
 	cpage* page = item ? item->get_page() : nullptr;
@@ -124,7 +132,7 @@ double spread_offset(chierarchy* item, ErrorCode* err)
 ErrorCode bbox(const UIDRef& frameRef, PMReal& l, PMReal& t, PMReal& r, PMReal& b, bool spreadRel,
 	Geometry::BoundsKind kind, bool forExport)
 {
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
 	const PMRect_ box = item->get_bbox(path_type(kind), nullptr);
@@ -171,7 +179,7 @@ PMRect_ get_bbox(const UIDRef& frameRef, int type)
 
 ErrorCode moveto(const UIDRef& frameRef, const PMPoint& lefttop, int32 page)
 {
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
 	chierarchy* top = item->get_top_frame() ? item->get_top_frame() : item;
@@ -200,7 +208,7 @@ ErrorCode resize(const UIDRef& frameRef, const PMPoint& size, int32 refpoint)
 {
 	if (!frameRef)
 		return -1;
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return 1244;
 	PMPoint sz = size;
@@ -217,7 +225,7 @@ ErrorCode resize(const UIDRef& frameRef, const PMPoint& size, int32 refpoint)
 
 ErrorCode rotate(const UIDRef& frameRef, float angle, bool disableObservers, int32 refpoint)
 {
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
 	const PMRect_ box = get_bbox(frameRef, 3);
@@ -247,7 +255,7 @@ ErrorCode skew(const UIDRef& frameRef, float angle, bool disableObservers)
 {
 	if (!frameRef || angle == 90.0f || angle == 180.0f || angle == 270.0f)
 		return -1;
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
 	item->skew(-angle, true);
@@ -260,7 +268,7 @@ ErrorCode scale(const UIDRef& frameRef, float sx, float sy, bool disableObserver
 {
 	if (!frameRef || sx == 0.0f || sy == 0.0f)
 		return -1;
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
 	const ErrorCode e = item->scale(sx, sy, true);
@@ -272,7 +280,7 @@ ErrorCode scale(const UIDRef& frameRef, float sx, float sy, bool disableObserver
 ErrorCode get_scale(const UIDRef& frameRef, double& x, double& y)
 {
 	x = y = 1;
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
 	const PMPoint s = item->get_scale(true);
@@ -282,7 +290,7 @@ ErrorCode get_scale(const UIDRef& frameRef, double& x, double& y)
 
 ErrorCode remove(const UIDRef& frameRef)
 {
-	chierarchy* item = item_of(frameRef);
+	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
 	delete item;
@@ -329,7 +337,7 @@ int64_t SI_is_valid(cinterpreter&, callargs& a)
 	UIDRef* ref = static_cast<UIDRef*>(a.object(0, kUIDRef));
 	if (!ref || !*ref)
 		return 0;
-	if (item_of(*ref))
+	if (frame::page_item(*ref))
 		return 1;
 	// A dead reference: the entry's object becomes the null reference.
 	*ref = UIDRef::gNull;
@@ -377,7 +385,7 @@ int64_t SI_refpoint(cinterpreter& ip, callargs& a)
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref || !*ref)
 		return kInvalidObject;
-	chierarchy* item = item_of(*ref);
+	chierarchy* item = frame::page_item(*ref);
 	if (!item)
 		return 0;
 	const frame::refpoint_data rp(static_cast<int>(a.value(1)));
@@ -451,7 +459,7 @@ int64_t SI_scale(cinterpreter&, callargs& a)
 
 int64_t SI_get_rotate(cinterpreter& ip, callargs& a)
 {
-	chierarchy* item = item_of(query_frame(ip, a, 0));
+	chierarchy* item = frame::page_item(query_frame(ip, a, 0));
 	if (!item)
 		return float_slot(0.0);
 	put_floats(ip, a, 1, {0.0, 0.0});
@@ -460,7 +468,7 @@ int64_t SI_get_rotate(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_skew(cinterpreter& ip, callargs& a)
 {
-	chierarchy* item = item_of(query_frame(ip, a, 0));
+	chierarchy* item = frame::page_item(query_frame(ip, a, 0));
 	if (!item)
 		return float_slot(0.0);
 	const double s = ToDouble(item->get_skew());

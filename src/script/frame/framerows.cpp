@@ -139,7 +139,7 @@ int64_t SI_get_vomragroups(cinterpreter&, callargs& a)
 	const bool up = arg_int(a, 1, 1) != 0;
 	long common = 0;
 	for (int32 i = 0; i < list->Length(); ++i) {
-		chierarchy* item = item_of(list->GetRef(i));
+		chierarchy* item = frame::page_item(list->GetRef(i));
 		if (item && up && item->get_top_frame())
 			item = item->get_top_frame();
 		const long group = item ? item->fVomraGroup : 0;

@@ -40,6 +40,10 @@ enum BoundsKind : int32 {
 
 namespace frame {
 
+// The page item ref names; null for the null reference, a reference into a
+// database of no open document (its document was closed) or no page item.
+chierarchy* page_item(const UIDRef& ref);
+
 // The bounds of a kind in page coordinates (spread coordinates with
 // spreadRel), rotation applied for kinds 0, 1 and 3 unless forExport. -1
 // for a reference that names no page item (outputs untouched), else 0.
