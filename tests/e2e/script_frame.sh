@@ -76,6 +76,14 @@ ppm moved
 check "move: the stroke is dark at (300, 450)" test "$(python3 "$W/ink.py" "$W/moved.pgm" at 300 450)" -lt 128
 check "move: the old place is white" test "$(python3 "$W/ink.py" "$W/moved.pgm" at 10 45)" = 255
 
+# Onto another page: the position stays page-relative.
+frow pages 0 'printf ("%d %d ", frame::moveto (f, 30.0, 40.0, 2), frame::moveto (f, 1.0, 1.0, 9)); frame::bbox (f, &l1, &t, &r, &bb, 1, 1); printf ("<%f %f %f %f>\n", l1, t, r, bb);' \
+	"0 1219 <630.0000 40.0000 730.0000 90.0000>"
+pdftoppm -r 72 -f 2 -l 2 -gray "$W/o.pdf" "$W/pg" && mv "$W"/pg*.pgm "$W/page2.pgm"
+check "pages: f's right edge is on page 2" test "$(python3 "$W/ink.py" "$W/page2.pgm" at 130 65)" -lt 128
+ppm page1
+check "pages: f has left page 1" test "$(python3 "$W/ink.py" "$W/page1.pgm" at 10 45)" = 255
+
 frow tags 0 'frame::set_script_tag (f, "a", "k"); frame::set_script_tag (f, "b", "k"); frame::set_script_tag (f, "x", "kAreaBuildOrder");
 	printf ("%d %s %d %d %d %d [%s] ", frame::count_script_tags (f), frame::get_script_tag (f, "k"), frame::get_nth_script_tag (f, 3, k, v), frame::lock (f), frame::is_locked (f), frame::set_objectstyle (f, "No such style"), frame::get_frameinfoid (f));
 	printf ("%d [%s=%s] %s\n", frame::get_nth_script_tag (f, 0, k, v), k, v, frame::get_script_tag (f, "kAreaBuildOrder"));' \

@@ -188,11 +188,11 @@ ErrorCode moveto(const UIDRef& frameRef, const PMPoint& lefttop, int32 page)
 		cpage* target = doc ? doc->get_page(static_cast<uint32>(page - 1)) : nullptr;
 		if (!target)
 			return 1219;
-		if (target != top->get_page()) {
-			// provisional: the item-list move (issue 39) carries frames across
-			// pages; until then a frame stays on its page.
-			wlog("# frame::moveto : moving frame %d to page %d is not available yet\n",
-				static_cast<int>(frameRef.fUID.uid), static_cast<int>(page));
+		// The frame (its outermost group) changes page; its position stays
+		// page-relative.
+		if (target != top->get_page() && top->fParent && top->fParent->fInterfaceID == IID_IPAGE) {
+			top->rmv_from_parent(false);
+			target->add_child(top);
 		}
 	}
 	if (ToDouble(lefttop.x) < -1e20)

@@ -55,6 +55,9 @@ PMRect_ get_bbox(const UIDRef& frameRef, int type);
 // Pages to the left of the item's page in its spread: their widths.
 double spread_offset(chierarchy* item, ErrorCode* err = nullptr);
 
+// Puts the frame's outermost frame onto page (1-based; 1219 when there is
+// none; 0 or less: its own page) and moves it so that the left top corner of
+// its path bounds lands on lefttop. An x below -1e20 gives -1.
 ErrorCode moveto(const UIDRef& frameRef, const PMPoint& lefttop, int32 page);
 ErrorCode resize(const UIDRef& frameRef, const PMPoint& size, int32 refpoint);
 ErrorCode rotate(const UIDRef& frameRef, float angle, bool disableObservers, int32 refpoint);
