@@ -73,4 +73,18 @@ TEST(DocumentScript, SequencesAcceptEverything)
 		"1115 1115");
 }
 
+TEST(DocumentScript, TheRegistryFindsByFullPath)
+{
+	doc_fixture d;
+	document::open_doc rec;
+	rec.docRef = d.ref;
+	rec.path = "/data/jobs/2026/cat.vezi";
+	document::docrefs().insert(&rec);
+	EXPECT_EQ(document::find_open("/data/jobs/2026/other.vezi"), UIDRef::gNull);
+	EXPECT_EQ(document::find_open(""), UIDRef::gNull);
+	EXPECT_EQ(document::find_open("/data/jobs/2026/cat.vezi"), d.ref);
+	EXPECT_EQ(rec.counter, 2);
+	document::docrefs().clear(false);
+}
+
 }  // namespace

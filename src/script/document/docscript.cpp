@@ -80,6 +80,26 @@ ErrorCode set_display_name(const UIDRef*, const cstring&)
 	return -1;
 }
 
+open_docs& docrefs()
+{
+	static open_docs docs;
+	return docs;
+}
+
+UIDRef find_open(const cstring& file)
+{
+	const cstring full = file.empty() ? cstring() : cfile(file).fullpath();
+	if (full.empty())
+		return UIDRef::gNull;
+	clist_iterator<open_doc> it(&docrefs());
+	for (open_doc* d = it.first(); d; d = it.next())
+		if (d->path == full) {
+			++d->counter;
+			return d->docRef;
+		}
+	return UIDRef::gNull;
+}
+
 namespace scriptable {
 
 UIDRef query_docref(cinterpreter& ip, const callargs& args, int index)

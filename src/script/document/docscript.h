@@ -11,7 +11,9 @@
 // Failure: integer codes (1115 missing arguments, 514 no sequence, -1 not
 // supported); text rows answer the empty text without document.
 
+#include "base/clist.h"
 #include "base/cstring.h"
+#include "base/datetime.h"
 #include "sdk/uid.h"
 
 class cdocument;
@@ -37,6 +39,26 @@ cstring folderX(const UIDRef* docRef);
 cstring plugin();
 // Not supported: an alert once per run; always -1.
 ErrorCode set_display_name(const UIDRef* docRef, const cstring& name);
+
+// A registered document of the module's registry.
+struct open_doc {
+	UIDRef docRef;
+	cstring path;          // the document's file path, or a label
+	int32 counter = 1;     // lookups that found the record, 1 when made
+	datetime start = datetime::now();
+	int32 type = 0;
+	bool watch_off = false;
+	bool saveOnClose = false;
+	bool docOnly = false;  // made from a document alone
+};
+// The registry: records in registration order, owned by their registering
+// callers (cleared without deleting at exit). Nothing registers yet.
+class open_docs : public typedlist<open_doc> {
+};
+open_docs& docrefs();
+// The first record whose path is the file's full path (its counter raised);
+// the null reference for an empty path or none.
+UIDRef find_open(const cstring& file);
 
 namespace scriptable {
 // The query rule: argument index when given and not 0, else the run's
