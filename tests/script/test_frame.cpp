@@ -227,6 +227,17 @@ TEST(FrameTransform, AnglesAreAbsoluteScalesMultiplyLinesStayStraight)
 	EXPECT_EQ(frame::moveto(line->fUIDRef, PMPoint(40, 30), -1), 0);
 	expect_rect(line->fBBox, 40, 30, 340, 30);
 	EXPECT_EQ(frame::moveto(line->fUIDRef, PMPoint(0, 0), 7), 1219);
+
+	// No lock state: locking succeeds and changes nothing; savers relock
+	// nothing.
+	EXPECT_EQ(frame::lock(ref), 0);
+	EXPECT_FALSE(frame::is_locked(ref));
+	{
+		frame::lock_savers savers;
+		savers.insert(new frame::lock_saver(ref));
+		EXPECT_FALSE(savers.first()->was_locked());
+	}
+	EXPECT_FALSE(frame::is_locked(ref));
 }
 
 }  // namespace

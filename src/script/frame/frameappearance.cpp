@@ -334,9 +334,17 @@ int64_t SI_get_objectstyle(cinterpreter& ip, callargs& a)
 	return scvalues::hold_text(ip, stStyleText, name);
 }
 
-// Lock and unlock: the document model keeps no lock state.
-int64_t SI_lock(cinterpreter& ip, callargs& a) { return query_frame(ip, a, 0) ? 0 : kFrameNotFound; }
-int64_t SI_is_locked(cinterpreter&, callargs&) { return 0; }
+int64_t SI_lock(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = query_frame(ip, a, 0);
+	return ref ? frame::lock(ref) : kFrameNotFound;
+}
+int64_t SI_unlock(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = query_frame(ip, a, 0);
+	return ref ? frame::unlock(ref) : kFrameNotFound;
+}
+int64_t SI_is_locked(cinterpreter& ip, callargs& a) { return frame::is_locked(query_frame(ip, a, 0)) ? 1 : 0; }
 
 // --- opacity, blending, overprint ---
 

@@ -251,6 +251,22 @@ ErrorCode rotate(const UIDRef& frameRef, float angle, bool disableObservers, int
 	return 0;
 }
 
+ErrorCode lock(const UIDRef&) { return 0; }
+ErrorCode unlock(const UIDRef&) { return 0; }
+bool is_locked(const UIDRef&) { return false; }
+
+lock_saver::lock_saver(const UIDRef& frameRef) : fFrameRef(frameRef), fWasLocked(is_locked(frameRef))
+{
+	if (fWasLocked)
+		unlock(fFrameRef);
+}
+
+lock_saver::~lock_saver()
+{
+	if (fWasLocked)
+		lock(fFrameRef);
+}
+
 ErrorCode skew(const UIDRef& frameRef, float angle, bool disableObservers)
 {
 	if (!frameRef || angle == 90.0f || angle == 180.0f || angle == 270.0f)
@@ -258,6 +274,7 @@ ErrorCode skew(const UIDRef& frameRef, float angle, bool disableObservers)
 	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
+	const lock_saver unlocked(frameRef);
 	item->skew(-angle, true);
 	if (!disableObservers)
 		apply_layout_rules(frameRef, 8);
@@ -271,6 +288,7 @@ ErrorCode scale(const UIDRef& frameRef, float sx, float sy, bool disableObserver
 	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
 		return -1;
+	const lock_saver unlocked(frameRef);
 	const ErrorCode e = item->scale(sx, sy, true);
 	if (!disableObservers)
 		apply_layout_rules(frameRef, 8);

@@ -186,7 +186,7 @@ const INTRINSIC kRows[] = {
 	{"frame::set_objectstyle", SI_set_objectstyle, int_},
 	{"frame::get_objectstyle", SI_get_objectstyle, string_},
 	{"frame::lock", SI_lock, int_},
-	{"frame::unlock", SI_lock, int_},
+	{"frame::unlock", SI_unlock, int_},
 	{"frame::is_locked", SI_is_locked, int_},
 	{"frame::opacity", SI_opacity, int_},
 	{"frame::set_blending", SI_set_blending, int_},

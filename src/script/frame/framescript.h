@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "base/clist.h"
 #include "base/cstring.h"
 #include "items/chierarchy.h"
 #include "items/wrapnames.h"
@@ -75,6 +76,37 @@ ErrorCode remove_script_tag(const UIDRef& frameRef, const cstring& key);
 int32 count_script_tags(const UIDRef& frameRef);
 int32 get_nth_script_tag(const UIDRef& frameRef, int32 nth, cstring& key, cstring& value);
 bool is_reserved_tag_key(const cstring& key);
+
+// Locks: the document model keeps no lock state for page items, so lock and
+// unlock change nothing (0) and is_locked answers false.
+ErrorCode lock(const UIDRef& frameRef);
+ErrorCode unlock(const UIDRef& frameRef);
+bool is_locked(const UIDRef& frameRef);
+
+// Keeps one frame unlocked while it lives and locks it again at its end
+// when it was locked (or when set_locker asked for it).
+class lock_saver {
+public:
+	explicit lock_saver(const UIDRef& frameRef);
+	~lock_saver();
+	lock_saver(const lock_saver&) = delete;
+	lock_saver& operator=(const lock_saver&) = delete;
+	bool was_locked() const { return fWasLocked; }
+	void set_locker(bool lockAfterwards) { fWasLocked = lockAfterwards; }
+
+private:
+	UIDRef fFrameRef;
+	bool fWasLocked = false;
+};
+// Owning list of savers: clearing with deletion (and the list's end)
+// relocks their frames.
+class lock_savers : public typedlist<lock_saver> {
+public:
+	lock_savers() = default;
+	lock_savers(const lock_savers&) = delete;
+	lock_savers& operator=(const lock_savers&) = delete;
+	~lock_savers() { clear(true); }
+};
 
 // Name tables (the wrap names: items/wrapnames.h). Every value outside its table gives the table's empty or
 // "none" answer.
