@@ -226,6 +226,11 @@ const INTRINSIC kRows[] = {
 	{"itemlist::allframes", SI_itemlist_allframes, int_},
 	{"itemlist::length", SI_itemlist_length, int_},
 	{"itemlist::get", SI_itemlist_get, int_},
+};
+
+// Rows other modules own, in their smallest form until those land; joined
+// early so that the owners' rows win.
+const INTRINSIC kProvisionalRows[] = {
 	{"string::alloc", SI_string_alloc, cstring_},
 };
 
@@ -235,4 +240,5 @@ const INTRINSIC kRows[] = {
 
 namespace script {
 const rowtable kFrameRows = {framerows::kRows, std::size(framerows::kRows)};
+const rowtable kFrameProvisionalRows = {framerows::kProvisionalRows, std::size(framerows::kProvisionalRows)};
 }  // namespace script

@@ -7,6 +7,7 @@ const std::vector<const rowtable*>& module_rows()
 	static const std::vector<const rowtable*> tables = {
 		&kHostRows,
 		&kStubRows,
+		&kFrameProvisionalRows,
 		&kNumericRows,
 		&kIntListRows,
 		&kFloatListRows,
