@@ -8,6 +8,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kHostRows,
 		&kStubRows,
 		&kProvisionalStringListRows,
+		&kFrameProvisionalRows,
 		&kNumericRows,
 		&kIntListRows,
 		&kFloatListRows,
@@ -21,6 +22,8 @@ const std::vector<const rowtable*>& module_rows()
 		&kPrefsRows,
 		&kProgressRows,
 		&kStringObjectRows,
+		&kDocumentRows,
+		&kFrameRows,
 	};
 	return tables;
 }

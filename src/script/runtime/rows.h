@@ -33,6 +33,13 @@ extern const rowtable kProvisionalStringListRows;
 // String objects (stringobjects.cpp).
 extern const rowtable kStringObjectRows;
 
+// Document and frame rows (script/document, script/frame).
+extern const rowtable kDocumentRows;
+extern const rowtable kFrameRows;
+// Rows of other modules the frame module needs before they land (early, so
+// the owners' rows win).
+extern const rowtable kFrameProvisionalRows;
+
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
 
