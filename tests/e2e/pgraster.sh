@@ -131,7 +131,7 @@ done <<'TABLE'
 1|-i pdf/nopages.pdf -i pdf/three.pdf -e first
 2|-i pdf/locked.pdf -u wrong
 2|-i notpdf
-2|-i pdf/three.pdf -t gif -e first
+0|-i pdf/three.pdf -t gif -e first
 4|-i empty
 4|-i nosuchfile.pdf
 TABLE
