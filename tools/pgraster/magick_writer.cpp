@@ -17,10 +17,11 @@ struct MagickName {
   const char* name;
 };
 
-// The MagickWand format names of the formats it encodes for us.
+// The MagickWand format names of the formats it encodes for us (its "J2K"
+// writes the bare JPEG 2000 code stream, its "J2C" and "JPC" a JP2 file).
 constexpr MagickName kMagickNames[] = {
     {FORMAT_TGA, "TGA"},    {FORMAT_PCX, "PCX"},     {FORMAT_WBMP, "WBMP"}, {FORMAT_JP2, "JP2"},
-    {FORMAT_JPC, "J2C"},    {FORMAT_PGX, "PGX"},     {FORMAT_PNM, "PNM"},   {FORMAT_RAS, "SUN"},
+    {FORMAT_JPC, "J2K"},    {FORMAT_PGX, "PGX"},     {FORMAT_PNM, "PNM"},   {FORMAT_RAS, "SUN"},
     {FORMAT_JBG, "JBIG"},   {FORMAT_MNG, "MNG"},     {FORMAT_DCX, "DCX"},   {21, "PSD"},
     {22, "FITS"},           {23, "XPM"},             {24, "XBM"},           {25, "VIFF"},
     {26, "PCL"},            {33, "PDB"},             {34, "ART"},           {35, "JNG"},
