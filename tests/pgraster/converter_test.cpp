@@ -95,11 +95,32 @@ TEST_F(Converter, FormatExtensionsAndBmpFallback) {
   ASSERT_GT(h, 0);
   ConverterSetOption(h, CONV_OPT_FORMAT, "", 53);
   EXPECT_EQ(ConverterRenderPage(h, 1, ""), CONV_OK);
-  ConverterSetOption(h, CONV_OPT_FORMAT, "", 2);
-  EXPECT_EQ(ConverterRenderPage(h, 1, "g"), CONV_ERR_WRITE);  // not written yet
   ConverterFree(h);
   EXPECT_TRUE(fs::exists(dir_ / "f00001.bmp"));
-  EXPECT_FALSE(fs::exists(dir_ / "g.gif"));
+}
+
+// Without the conversion library its formats fail rather than count as
+// written; the formats with a writer of their own do not need it.
+TEST_F(Converter, ConversionLibraryLoadsOnceAndItsFormatsNeedIt) {
+  FreeEngineLibrary();
+  ConverterHandle h = ConverterOpen(MakePdf(dir_ / "e.pdf", 1, 72, 72), "", "");
+  ASSERT_GT(h, 0);
+  ConverterSetOption(h, CONV_OPT_FORMAT, "", 21);  // PSD
+  EXPECT_EQ(ConverterRenderPage(h, 1, "before"), CONV_ERR_WRITE);
+  ConverterSetOption(h, CONV_OPT_FORMAT, "", 2);  // GIF
+  EXPECT_EQ(ConverterRenderPage(h, 1, "own"), CONV_OK);
+  EXPECT_EQ(LoadEngineLibrary(), 1);
+  EXPECT_EQ(LoadEngineLibrary(), 0);
+  ConverterSetOption(h, CONV_OPT_FORMAT, "", 21);
+  EXPECT_EQ(ConverterRenderPage(h, 1, "after"), CONV_OK);
+  ConverterFree(h);
+  FreeEngineLibrary();
+  EXPECT_FALSE(fs::exists(dir_ / "before.psd"));
+  EXPECT_TRUE(fs::exists(dir_ / "own.gif"));
+  EXPECT_TRUE(fs::exists(dir_ / "after.psd"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names.size(), 3u);  // the PDF and two images, no temporary files
 }
 
 TEST_F(Converter, PageSourcePredictsSizes) {

@@ -41,6 +41,13 @@ enum ConverterOption {
 // codes outside 1..52 give "bmp".
 const char* FormatExtension(int formatCode);
 
+// The conversion library (MagickWand) that encodes the formats without a
+// writer of their own: started once per run. Load answers 1 when it started
+// it, 0 when it was already started; Free ends it. Pages of those formats
+// fail while it is not started.
+int LoadEngineLibrary();
+void FreeEngineLibrary();
+
 using ConverterHandle = long;
 
 // A handle (> 0) or CONV_ERR_NO_FILE, CONV_ERR_DAMAGED, CONV_ERR_ENCRYPTED.

@@ -75,7 +75,8 @@ bool LzwEncoder::Put(const unsigned char* symbols, size_t n) {
     if (mode_ != LITERALS) child_[key] = static_cast<uint16_t>(next_);
     ++next_;
     prefix_ = runSymbol_ = c;
-    if (mode_ == LITERALS ? width_ > symbolBits_ + 1 : next_ >= 4093) Clear();
+    // Literals: a clear while the next code still has the first width.
+    if (mode_ == LITERALS ? decoderNext_ + earlyChange_ + 1 >= (1 << (symbolBits_ + 1)) : next_ >= 4093) Clear();
   }
   return ok_;
 }

@@ -4,7 +4,6 @@
 #include <wand/MagickWand.h>
 
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "image_writer.h"
@@ -49,17 +48,27 @@ CompressionType MagickCompression(const char* word) {
   return UndefinedCompression;
 }
 
-void StartMagick() {
-  static std::once_flag once;
-  std::call_once(once, [] { MagickWandGenesis(); });
-}
+bool gEngineLoaded = false;
 
 }  // namespace
 
+int LoadEngineLibrary() {
+  if (gEngineLoaded) return 0;
+  MagickWandGenesis();
+  gEngineLoaded = true;
+  return 1;
+}
+
+void FreeEngineLibrary() {
+  if (!gEngineLoaded) return;
+  MagickWandTerminus();
+  gEngineLoaded = false;
+}
+
 int PageImageWriter::SaveThroughMagick(const std::string& file, const PreparedImage& img) const {
   const char* name = MagickName(formatCode_);
-  if (!name) return 0;
-  StartMagick();
+  // Without the conversion library the page is not written, and says so.
+  if (!name || !gEngineLoaded) return 0;
   MagickWand* wand = NewMagickWand();
   if (!wand) return 0;
   PixelWand* white = NewPixelWand();

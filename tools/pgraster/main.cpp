@@ -241,6 +241,7 @@ int RunBatch(const RunSettings& s, const std::vector<InputEntry>& inputs, std::s
 
 int main(int argc, char** argv) {
   using namespace pgraster;
+  LoadEngineLibrary();
   RunSettings settings;
   if (!ParseCommandLine(JoinArguments(argc, argv), settings)) {
     fputs(kUsage, stdout);
@@ -256,6 +257,7 @@ int main(int argc, char** argv) {
   for (const auto& argument : settings.inputArguments) AddInputPath(argument, settings, inputs);
   std::string lastOutputFolder;
   int code = RunBatch(settings, inputs, lastOutputFolder);
+  FreeEngineLibrary();
   if (code <= 2 && settings.openFolderWhenDone) OpenWithShell(lastOutputFolder);
   return code;
 }
