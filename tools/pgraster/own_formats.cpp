@@ -38,7 +38,7 @@ class GifBlockSink : public ByteSink {
 };
 
 bool Write(FILE* f, const std::vector<unsigned char>& bytes) {
-  return fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
 }
 
 // A 24-bit device-independent bitmap: its info header and bottom-up BGR rows.
