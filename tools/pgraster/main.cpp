@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "converter.h"
-#include "image_writer.h"
 #include "paths.h"
 #include "settings.h"
 
