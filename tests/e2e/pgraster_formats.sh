@@ -129,7 +129,9 @@ check "grey MAT looks like the grey page" same_image mat7.ppm out/g8/rgb0001.png
 
 # Compression pairs: PTIF and MNG as identify names them, PALM and PICT too.
 while IFS='|' read -r format c want; do
-	page "c_${format}_$c" "$format" -c "$c" $([ "$c" = g4 ] || [ "$c" = g3 ] && echo "-b 1")
+	extra=()
+	[[ $c = g4 || $c = g3 ]] && extra=(-b 1)
+	page "c_${format}_$c" "$format" -c "$c" "${extra[@]}"
 	check "$format -c $c: $want" test "$(identify -format '%C\n' "$(file_of "c_${format}_$c")" | head -1)" = "$want"
 done <<'TABLE'
 ptif|none|None
