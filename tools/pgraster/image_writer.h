@@ -26,12 +26,13 @@ enum FormatCode {
 
 // Output format codes that this program writes (all of 1..52).
 bool FormatWritten(int formatCode);
-// Whether a format code is one of the formats whose page goes through the
-// engine road (17, 19, 21..52): written at the requested depth.
+// The converted formats (17, 19, 21..52): written at the requested depth and
+// grey flag, with the format's own rules for nothing else.
 bool EngineFormat(int formatCode);
-// The compression word of an engine format for a compression code ("JPEG",
+// The compression word of a converted format for a compression code ("JPEG",
 // "ZIP", "LZW", ...), or "" when the format takes none.
 const char* EngineCompression(int formatCode, int compression);
+
 class ByteSink;
 class PreparedImage;
 // A JPEG of the image (8-bit grey or RGB samples); jfif adds the JFIF header
