@@ -41,6 +41,7 @@
 #include "driver/merge.h"
 #include "driver/ps2pdf.h"
 #include "script/runtime/includes.h"
+#include "script/text/fontdb.h"
 #include "script/xml/xmlscript.h"
 #include "text/ctextmodel.h"
 #include "items/cimg.h"
@@ -437,6 +438,16 @@ int main(int argc, char** argv)
 		return cfontnames::get_postscript_name(idFont, p, level, true, nullptr, owner);
 	};
 	ctextmodel::stHyphenator = &chyphenator::hyphenate_text;
+	// The font database takes the faces the font-name registry maps
+	// directly, without substitution warnings while it asks.
+	text::set_face_check([](const cstring& name) {
+		const bool kept = gSuppressFontWarning;
+		gSuppressFontWarning = true;
+		int32 level = 0;
+		const cstring ps = cfontnames::get_postscript_name(name, nullptr, level, true);
+		gSuppressFontWarning = kept;
+		return !ps.empty() && level == 0;
+	});
 	// The language texts of text variables (AM and PM, the image notes).
 	ctextvariable::stLanguageTexts = {&chyphenator::get_am_pm, &chyphenator::get_no_intersections,
 		&chyphenator::get_multiple_intersections};

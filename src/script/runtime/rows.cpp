@@ -15,6 +15,9 @@ const std::vector<const rowtable*>& module_rows()
 		&kStringRows,
 		&kEncodingRows,
 		&kHostInfoRows,
+		&kTextContextRows,
+		&kTextStyleRows,
+		&kTextRows,
 	};
 	return tables;
 }

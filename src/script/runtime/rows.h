@@ -24,6 +24,10 @@ extern const rowtable kStringRows;
 extern const rowtable kEncodingRows;
 // Host information and timer built-ins (runtime/hostinfo.cpp).
 extern const rowtable kHostInfoRows;
+// Text context, styles at a position and the text:: family (script/text).
+extern const rowtable kTextContextRows;
+extern const rowtable kTextStyleRows;
+extern const rowtable kTextRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
