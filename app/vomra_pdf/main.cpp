@@ -42,6 +42,7 @@
 #include "driver/ps2pdf.h"
 #include "script/runtime/includes.h"
 #include "script/text/fontdb.h"
+#include "script/text/translate.h"
 #include "script/xml/xmlscript.h"
 #include "text/ctextmodel.h"
 #include "items/cimg.h"
@@ -438,6 +439,10 @@ int main(int argc, char** argv)
 		return cfontnames::get_postscript_name(idFont, p, level, true, nullptr, owner);
 	};
 	ctextmodel::stHyphenator = &chyphenator::hyphenate_text;
+	// Output text translated when the run asks for a language; the cache
+	// lives for one export.
+	ctextmodel::stTranslator = &text::translate_output;
+	ctextmodel::stTranslationsDone = &text::clear_translations;
 	// The font database takes the faces the font-name registry maps
 	// directly, without substitution warnings while it asks.
 	text::set_face_check([](const cstring& name) {

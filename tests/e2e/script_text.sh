@@ -69,4 +69,39 @@ row fontdb 0 "-P '$W/fontnames.xml'" 'int found = 9; printf ("[%s] %d ", text::f
 	"# WARNING : Font 'Fam2' not found in font db." "Font not found : 'Fam Missing'. Font not inserted into font database." \
 	"# Initializing font database done."
 
+# Translation of the output against a loopback service: the configured
+# address of a private program folder, the key in a file.
+sed -E 's|<paragraph>.*</paragraph>||; s|rot="15"|rot="0"|' "$src/tests/fixtures/vezi/text/story.vezi" |
+	sed -E 's|<textcontent>|<textcontent><paragraph><content parastyle="Body">\&lt;ParaStyle:Body\&gt;Hallo Welt\&#xD;12.5\&#xD;Hallo Welt</content></paragraph>|' >"$W/tr.vezi"
+printf 'sec+ret&key=1\n' >"$W/key.txt"
+python3 "$src/tests/e2e/lib/translate_server.py" "$W/port" "$W/requests" &
+server=$!
+trap 'kill $server 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$W"' EXIT
+for _ in $(seq 50); do [ -s "$W/port" ] && break; sleep 0.1; done
+port=$(cat "$W/port")
+printf '<settings><translation>http://127.0.0.1:%s/v2/translate</translation></settings>\n' "$port" >"$pf/translation.xml"
+translate() { # the output PDF, then more options
+	local out=$1
+	shift
+	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$W/tr.vezi" -o "$out" --lang DE --deepl "$W/key.txt" "$@" >"$W/log" 2>&1
+	rc=$?
+}
+translate "$W/tr.pdf"
+check "translate: exit 0" test "$rc" = 0
+check "translate: one request" test "$(grep -c . "$W/requests")" = 1
+check "translate: the request" grep -qxF "application/x-www-form-urlencoded /v2/translate auth_key=sec%2Bret%26key%3D1&text=Hallo%20Welt&target_lang=DE&preserve_formatting=1" "$W/requests"
+pdftotext "$W/tr.pdf" "$W/tr.txt"
+check "translate: the answer twice" test "$(grep -o '\[DE\]Hallo Welt' "$W/tr.txt" | wc -l)" = 2
+check "translate: numbers stay" grep -qxF "12.5" "$W/tr.txt"
+check "translate: the key is not logged" hasnt "sec+ret"
+# The service down: the text stays, one warning, the piece not sent again.
+kill $server 2>/dev/null
+wait $server 2>/dev/null
+translate "$W/down.pdf"
+check "translate down: exit 0" test "$rc" = 0
+check "translate down: the warning" has "Cannot translate 'Hallo Welt' into language 'DE', error 7"
+pdftotext "$W/down.pdf" "$W/down.txt"
+check "translate down: untranslated twice" test "$(grep -c '^Hallo Welt$' "$W/down.txt")" = 2
+check "translate down: one warning" test "$(grep -c "Cannot translate 'Hallo Welt'" "$W/log")" -le 2
+
 finish
