@@ -12,6 +12,7 @@
 #include "document/cdocument.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/execscript.h"
+#include "script/text/facerequests.h"
 #include "script/text/fontdb.h"
 #include "script/text/fortune.h"
 #include "script/text/striptags.h"
@@ -317,4 +318,57 @@ TEST(TextServices, TranslatePieces)
 	EXPECT_EQ(stBodies.size(), 3u);
 	text::set_translation_transport(nullptr);
 	text::clear_translations();
+}
+
+namespace {
+// The runs of a story as "pos name=content" lines.
+std::string runs_of(ctextmodel* story)
+{
+	std::string out;
+	clist_iterator<ctext::style> it(&story->fText->fStyles);
+	for (ctext::style* st = it.first(); st; st = it.next())
+		out += std::to_string(st->get_pos()) + " " + std::string(st->get_name()) + "=" + std::string(st->get_content()) +
+			"\n";
+	return out;
+}
+}  // namespace
+
+TEST(TextServices, FaceRequests)
+{
+	testutil::Quiet q;
+	int weight, italic, stretch;
+	const struct {
+		const char* request;
+		int w, i, s;
+	} requests[] = {{"@Weight 650 Italic", 700, 1, 5}, {"@Weight 30", 100, 0, 5}, {"@Weight 980 Stretch 9", 900, 0, 4},
+		{"@Stretch -7", 1000, 0, -4}};
+	for (const auto& r : requests) {
+		text::parse_face_request(cstring(r.request), weight, italic, stretch);
+		EXPECT_EQ(weight, r.w) << r.request;
+		EXPECT_EQ(italic, r.i) << r.request;
+		EXPECT_EQ(stretch, r.s) << r.request;
+	}
+	// A family with 400, 700 and their italics in the font database; a
+	// request in another family gets the fallback face and the marks.
+	text::reset_font_db();
+	text::stMapsRead = true;
+	auto fam = std::make_unique<text::font_variants>(cstring("Fam"));
+	fam->slot(3, 4) = {cstring("Regular"), cstring("Italic"), true};
+	fam->slot(6, 4) = {cstring("Bold"), cstring("Bold Italic"), true};
+	fam->complete();
+	text::stFontsDB.push_back(std::move(fam));
+	frame_story f("%!TT<cFont:Fam><cTypeface:@Weight 650 Italic>ab<cTypeface:>c<cTypeface:Bold>d<cTypeface:@>e"
+				  "<cTypeface:><cFont:Nofam><cTypeface:@Weight 400>fg<cTypeface:><cFont:>");
+	text::gMarkMissingStyle = 2;
+	text::resolve_face_requests(f.story, cstring());
+	text::gMarkMissingStyle = 0;
+	const std::string runs = runs_of(f.story);
+	EXPECT_NE(runs.find("0 cTypeface=Bold Italic\n"), std::string::npos) << runs;
+	EXPECT_NE(runs.find("4 cTypeface=Bold\n"), std::string::npos) << runs;
+	EXPECT_NE(runs.find("5 cColorTint=50.000000\n5 cColor=COLOR\\:RGB\\:Process\\:1.000000\\,0.266667\\,0.611765\n"
+						"5 cTypeface=\n5 cFont=Nofam\n5 cTypeface=Bold\n"),
+		std::string::npos)
+		<< runs;
+	EXPECT_NE(runs.find("7 cFont=\n7 cColor=\n7 cColorTint=\n"), std::string::npos) << runs;
+	text::reset_font_db();
 }
