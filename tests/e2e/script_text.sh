@@ -52,6 +52,9 @@ cat >"$W/fontnames.xml" <<'XML'
 	<fontname id="Fam Italic" linux="LiberationSans-Italic"/>
 	<fontname id="Fam Bold" linux="LiberationSans-Bold"/>
 	<fontname id="Fam Bold Italic" linux="LiberationSans-BoldItalic"/>
+	<fontname id="Fam Semi" linux="LiberationSans-Regular"/>
+	<fontname id="Fam Heavy" linux="LiberationSans-Bold"/>
+	<fontname id="Fam Narrow" linux="LiberationSans-Regular"/>
 </fontnames>
 XML
 cat >"$pf/fontdb.xml" <<'XML'
@@ -62,12 +65,19 @@ cat >"$pf/fontdb.xml" <<'XML'
 	<variant><font>Fam</font><face>Bold</face><style></style><weight>650</weight><stretch>0</stretch></variant>
 	<variant><font>Fam</font><face>Bold Italic</face><style>i</style><weight>700</weight><stretch>0</stretch></variant>
 	<variant><font>Fam</font><face>Missing</face><style></style><weight>900</weight><stretch>0</stretch></variant>
+	<variant><font>Fam</font><face>Semi</face><style></style><weight>649</weight><stretch>0</stretch></variant>
+	<variant><font>Fam</font><face>Heavy</face><style>Italic</style><weight>800</weight><stretch>0</stretch></variant>
+	<variant><font>Fam</font><face>Narrow</face><style></style><weight>400</weight><stretch>-7</stretch></variant>
 </fontdb>
 XML
 row fontdb 0 "-P '$W/fontnames.xml'" 'int found = 9; printf ("[%s] %d ", text::find_styled_font ("Fam", "", 1, 700, 0, &found), found); printf ("[%s] ", text::find_styled_font ("Fam", "", 1, 650, 0)); printf ("[%s] ", text::find_styled_font ("Fam", "", 0, 50, 0)); printf ("[%s] ", text::find_styled_font ("Fam", "", 1, 400, -7)); found = 9; printf ("[%s] %d ", text::find_styled_font ("Fam2", "", 0, 400, 0, &found), found); found = 9; printf ("[%s] %d\n", text::find_styled_font ("Fam", "", 0, 400, 0, &found), found);' \
 	"[Bold Italic] 1 [Italic] [] [Italic] [] 0 [] 1" \
 	"# WARNING : Font 'Fam2' not found in font db." "Font not found : 'Fam Missing'. Font not inserted into font database." \
 	"# Initializing font database done."
+# The rows of the file: "649" on 600, "Italic" (capital) upright, stretch -7
+# on ultra-condensed.
+row fontrows 0 "-P '$W/fontnames.xml'" 'printf ("[%s] ", text::find_styled_font ("Fam", "", 0, 600, 0)); printf ("[%s] ", text::find_styled_font ("Fam", "", 0, 800, 0)); printf ("[%s] ", text::find_styled_font ("Fam", "", 1, 800, 0)); printf ("[%s]\n", text::find_styled_font ("Fam", "", 0, 400, -4));' \
+	"[Semi] [Heavy] [Bold Italic] [Narrow]"
 
 # Translation of the output against a loopback service: the configured
 # address of a private program folder, the key in a file.
