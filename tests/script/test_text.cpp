@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/cdocument.h"
+#include "styles/cproperty.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/execscript.h"
 #include "script/text/facerequests.h"
@@ -371,4 +372,18 @@ TEST(TextServices, FaceRequests)
 		<< runs;
 	EXPECT_NE(runs.find("7 cFont=\n7 cColor=\n7 cColorTint=\n"), std::string::npos) << runs;
 	text::reset_font_db();
+}
+
+TEST(TextStyles, StyleProperties)
+{
+	testutil::Quiet q;
+	itemtest::Doc doc;
+	cstyle style(UIDRef::gNull, cstring("Big"), IID_ICHARSTYLE);
+	style.fProperties.insert(new crealval(12.0, IID_IFONTSIZE));
+	cstring start, end;
+	textmodel::get_style_prop<crealval>(&style, IID_IFONTSIZE, start, end);
+	textmodel::get_style_prop<cstringval>(&style, IID_IFONTNAME, start, end);
+	textmodel::get_style_prop<crealval>(nullptr, IID_IFONTSIZE, start, end);
+	EXPECT_EQ(start, "<cSize:12.000000>");
+	EXPECT_EQ(end, "<cSize:>");
 }

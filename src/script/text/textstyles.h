@@ -18,6 +18,7 @@
 #include "sdk/sdktypes.h"
 #include "base/cstring.h"
 #include "script/interpreter/cinterpreter.h"
+#include "styles/cstyle.h"
 #include "text/ctext.h"
 
 class cdocument;
@@ -40,6 +41,25 @@ int32 get_style_of_cell(cdocument* doc, ccell* cell, bool paraStyle, cstring& st
 // Whether a character style ending at st starts again at once (at the same
 // or the next position).
 bool continuing_charstyle(ctext::style* st, ctext::styles* styles, const cstring& styleName);
+
+// Appends the tag of the attribute classid of style (its own value of type
+// T: cstringval, crealval, ccolor, cint32val) to startTags as "<name:value>"
+// and the tag that resets it, "<name:>", to endTags; nothing for a null
+// style, an attribute without tag name or a style without that value.
+template <class T>
+void get_style_prop(cstyle* style, PMIID classid, cstring& startTags, cstring& endTags)
+{
+	if (!style)
+		return;
+	const cstring name = ctext::get_tag_name(classid);
+	if (name.empty())
+		return;
+	T* value = dynamic_cast<T*>(style->QueryInterface(classid));
+	if (!value)
+		return;
+	startTags += "<" + name + ":" + value->write(cproperty::kContent) + ">";
+	endTags += "<" + name + ":>";
+}
 
 }  // namespace textmodel
 
