@@ -361,8 +361,16 @@ TEST(TextServices, FaceRequests)
 	frame_story f("%!TT<cFont:Fam><cTypeface:@Weight 650 Italic>ab<cTypeface:>c<cTypeface:Bold>d<cTypeface:@>e"
 				  "<cTypeface:><cFont:Nofam><cTypeface:@Weight 400>fg<cTypeface:><cFont:>");
 	text::gMarkMissingStyle = 2;
+	CAlert::SetShowAlerts(true);
+	testing::internal::CaptureStdout();
 	text::resolve_face_requests(f.story, cstring());
+	const std::string shown = testing::internal::GetCapturedStdout();
+	CAlert::SetShowAlerts(false);
 	text::gMarkMissingStyle = 0;
+	EXPECT_NE(shown.find("No font face found for 'Nofam' with weihgt 400 and stretch 5 at text pos [5, 7], using outer "
+						 "face 'Bold'."),
+		std::string::npos)
+		<< shown;
 	const std::string runs = runs_of(f.story);
 	EXPECT_NE(runs.find("0 cTypeface=Bold Italic\n"), std::string::npos) << runs;
 	EXPECT_NE(runs.find("4 cTypeface=Bold\n"), std::string::npos) << runs;
