@@ -112,6 +112,6 @@ check "translate down: exit 0" test "$rc" = 0
 check "translate down: the warning" has "Cannot translate 'Hallo Welt' into language 'DE', error 7"
 pdftotext "$W/down.pdf" "$W/down.txt"
 check "translate down: untranslated twice" test "$(grep -c '^Hallo Welt$' "$W/down.txt")" = 2
-check "translate down: one warning" test "$(grep -c "Cannot translate 'Hallo Welt'" "$W/log")" -le 2
+check "translate down: one warning" test "$(grep -c "Cannot translate 'Hallo Welt'" "$W/log")" = 1
 
 finish
