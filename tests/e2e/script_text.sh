@@ -39,9 +39,10 @@ row fortune 0 "" 'char b[256]; int i; for (i = 0; i < 6; i++) { text::fortune (b
 	"# Initializing fortune db '$pf/f'" "# Done. 1 files, 2 cookies" "# Done. 1 files, 1 cookies"
 check "fortune: the lost cookie stays lost" sh -c "! grep -qF '<lost>' '$W/log'"
 
-# Comparing tagged text without its tags.
-row textcmp 0 "" 'printf ("%d %d\n", textcmp ("<ParaStyle:Head>Title\n<ParaStyle:Body>Text <cFont:Arial>bold<cFont:> \\<x\\>", "Title\nText bold <x>", 1), textcmp ("<ParaStyle:Head>Title", "Title", 0) != 0);' \
-	"0 1"
+# Comparing tagged text without its tags (both sides are tagged text: an
+# unescaped "<x>" is a tag there too).
+row textcmp 0 "" 'char t[] = "<ParaStyle:Head>Title\n<ParaStyle:Body>Text <cFont:Arial>bold<cFont:> \\<x\\>"; printf ("[%d %d %d]\n", textcmp (t, "Title\nText bold \\<x\\>", 1) == 0, textcmp (t, "Title\nText bold <x>", 1) != 0, textcmp ("<ParaStyle:Head>Title", "Title", 0) != 0);' \
+	"[1 1 1]"
 
 # The font database: a test family mapped by a font-name file and described
 # by $VOMRA/fontdb.xml.
