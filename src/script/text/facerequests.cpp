@@ -119,7 +119,8 @@ void resolve_face_requests(ctextmodel* story, const cstring& outerFace)
 	for (ctext::style* st = it.first(); st; st = it.next())
 		if (st->fProperty && st->get_name() == faceTag)
 			runs.push_back(st);
-	for (ctext::style* st : runs) {
+	for (size_t k = 0; k < runs.size(); ++k) {
+		ctext::style* st = runs[k];
 		const cstring value = st->get_content();
 		if (value.empty())
 			continue;
@@ -147,8 +148,11 @@ void resolve_face_requests(ctextmodel* story, const cstring& outerFace)
 			set_face(st, face.empty() ? cstring("Regular") : face);
 			continue;
 		}
-		const int32 index = story->fText->fStyles.get_pos(st, false);
-		ctext::style* endRun = story->find_end_tag(&story->fText->fStyles, faceTag, index + 1, false, true, false);
+		// The run's end: the next face entry without value.
+		ctext::style* endRun = nullptr;
+		for (size_t e = k + 1; e < runs.size() && !endRun; ++e)
+			if (runs[e]->get_content().empty())
+				endRun = runs[e];
 		const int32 endPos = endRun ? endRun->get_pos() : -1;
 		set_face(st, fallback);
 		CAlert::WarningAlert(cstring(nullptr,
