@@ -2,10 +2,18 @@
 // context), styles at a position and the textmodel:: rows through the frame
 // form of a script run, tag stripping, fortune files, typographic
 // replacement, the font database's rows and completion, text::format and the
-// translation of pieces against a stand-in transport.
+// translation of pieces against a stand-in transport and over HTTP against
+// the loopback service.
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -394,4 +402,50 @@ TEST(TextStyles, StyleProperties)
 	textmodel::get_style_prop<crealval>(nullptr, IID_IFONTSIZE, start, end);
 	EXPECT_EQ(start, "<cSize:12.000000>");
 	EXPECT_EQ(end, "<cSize:>");
+}
+
+namespace {
+std::string stLoopbackURL;
+int loopback(const std::string&, const std::string& body, std::string& answer)
+{
+	return text::post_translation_request(stLoopbackURL, body, answer);
+}
+}  // namespace
+
+// A piece with a tag travels to the loopback service as its placeholder and
+// comes back with the tag; the service sees the form fields percent-encoded.
+TEST(TextServices, TranslateOverHTTP)
+{
+	testutil::Quiet q;
+	const std::string dir = testing::TempDir() + "/i45translate";
+	std::filesystem::create_directories(dir);
+	std::filesystem::remove(dir + "/port");
+	std::filesystem::remove(dir + "/requests");
+	const std::string script = std::string(VOMRA_SOURCE_DIR) + "/tests/e2e/lib/translate_server.py";
+	const std::string portFile = dir + "/port", logFile = dir + "/requests";
+	char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()), const_cast<char*>(portFile.c_str()),
+		const_cast<char*>(logFile.c_str()), nullptr};
+	pid_t pid = 0;
+	ASSERT_EQ(posix_spawnp(&pid, "python3", nullptr, nullptr, argv, environ), 0);
+	std::string port;
+	for (int i = 0; i < 100 && port.empty(); ++i) {
+		usleep(50000);
+		std::ifstream in(portFile);
+		std::getline(in, port);
+	}
+	ASSERT_FALSE(port.empty());
+	stLoopbackURL = "http://127.0.0.1:" + port + "/v2/translate";
+	text::set_translation_transport(loopback);
+	text::clear_translations();
+	EXPECT_EQ(text::translate(cstring("Hallo <ParaStyle:Body>Welt"), cstring("k y"), cstring("DE")),
+		"[DE]Hallo <ParaStyle:Body>Welt");
+	text::set_translation_transport(nullptr);
+	text::clear_translations();
+	kill(pid, SIGTERM);
+	waitpid(pid, nullptr, 0);
+	std::ifstream in(logFile);
+	std::string line;
+	std::getline(in, line);
+	EXPECT_EQ(line, "application/x-www-form-urlencoded /v2/translate auth_key=k%20y&text=Hallo%20T14016KWelt&target_lang=DE"
+					"&preserve_formatting=1");
 }

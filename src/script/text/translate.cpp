@@ -31,7 +31,9 @@ size_t WriteCallbackDeepl(void* contents, size_t size, size_t nmemb, void* userp
 	return size * nmemb;
 }
 
-int curl_transport(const std::string& url, const std::string& body, std::string& answer)
+}  // namespace
+
+int post_translation_request(const std::string& url, const std::string& body, std::string& answer)
 {
 	if (!stCurlReady) {
 		curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -55,6 +57,8 @@ int curl_transport(const std::string& url, const std::string& body, std::string&
 	curl_easy_cleanup(curl);
 	return static_cast<int>(rc);
 }
+
+namespace {
 
 // Percent-encoding of a form value (unreserved characters stay).
 std::string escaped(const std::string& s)
@@ -164,7 +168,7 @@ cstring deepl(const cstring& txt, const cstring& auth_key, const cstring& lang)
 	const std::string body = "auth_key=" + escaped(trimmed(auth_key)) + "&text=" + escaped(prepared) +
 		"&target_lang=" + escaped(lang) + "&preserve_formatting=1";
 	std::string answer;
-	const int rc = (stTransport ? stTransport : curl_transport)(std::string(translation_url()), body, answer);
+	const int rc = (stTransport ? stTransport : post_translation_request)(std::string(translation_url()), body, answer);
 	if (verbose.find_first_of("t*") != std::string::npos) {
 		if (rc == 0)
 			printf("\b\b\b\b, done well\n");

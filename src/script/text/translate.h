@@ -43,6 +43,8 @@ cstring translation_url();
 // libcurl transfer).
 typedef int (*translation_transport)(const std::string& url, const std::string& body, std::string& answer);
 void set_translation_transport(translation_transport transport);
+// The libcurl transfer behind the default transport (HTTP and HTTPS only).
+int post_translation_request(const std::string& url, const std::string& body, std::string& answer);
 
 // The translation of output text as the run asks for it (--lang and the key
 // file of --deepl); the text unchanged without both.
