@@ -41,6 +41,8 @@
 #include "driver/merge.h"
 #include "driver/ps2pdf.h"
 #include "script/runtime/includes.h"
+#include "script/text/fontdb.h"
+#include "script/text/translate.h"
 #include "script/xml/xmlscript.h"
 #include "text/ctextmodel.h"
 #include "items/cimg.h"
@@ -437,6 +439,20 @@ int main(int argc, char** argv)
 		return cfontnames::get_postscript_name(idFont, p, level, true, nullptr, owner);
 	};
 	ctextmodel::stHyphenator = &chyphenator::hyphenate_text;
+	// Output text translated when the run asks for a language; the cache
+	// lives for one export.
+	ctextmodel::stTranslator = &text::translate_output;
+	ctextmodel::stTranslationsDone = &text::clear_translations;
+	// The font database takes the faces the font-name registry maps
+	// directly, without substitution warnings while it asks.
+	text::set_face_check([](const cstring& name) {
+		const bool kept = gSuppressFontWarning;
+		gSuppressFontWarning = true;
+		int32 level = 0;
+		const cstring ps = cfontnames::get_postscript_name(name, nullptr, level, true);
+		gSuppressFontWarning = kept;
+		return !ps.empty() && level == 0;
+	});
 	// The language texts of text variables (AM and PM, the image notes).
 	ctextvariable::stLanguageTexts = {&chyphenator::get_am_pm, &chyphenator::get_no_intersections,
 		&chyphenator::get_multiple_intersections};

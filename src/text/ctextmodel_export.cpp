@@ -32,6 +32,8 @@
 #include "text/scratchcanvas.h"
 
 ctextmodel::FontResolver ctextmodel::stFontResolver = nullptr;
+ctextmodel::Translator ctextmodel::stTranslator = nullptr;
+ctextmodel::TranslationsDone ctextmodel::stTranslationsDone = nullptr;
 ctextmodel::Hyphenator ctextmodel::stHyphenator = nullptr;
 
 namespace {

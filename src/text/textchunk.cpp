@@ -118,18 +118,17 @@ size_t find_anchor(const std::string& s, size_t from)
 	return std::string::npos;
 }
 
-bool stTranslationWarned = false;
-
 }  // namespace
 
-// Adds text to the flow: symbol fonts get their codes moved into the
-// symbol range; translation is not available in this build (one warning a
-// run, the text goes in untranslated).
-int PDFAddTextflow(PDF* p, int textflow, const cstring& in_txt, const char* optlist)
+// Adds text to the flow: translated when the run asks for a language (soft
+// hyphens removed first); symbol fonts get their codes moved into the
+// symbol range.
+int PDFAddTextflow(PDF* p, int textflow, const cstring& txt, const char* optlist)
 {
-	if (gArgs && !gArgs->lang.empty() && !gArgs->deepl.empty() && !stTranslationWarned) {
-		stTranslationWarned = true;
-		CAlert::WarningAlert("Translation of text is not available in this build; text is printed untranslated.");
+	cstring in_txt = txt;
+	if (gArgs && !gArgs->lang.empty() && !gArgs->deepl.empty() && ctextmodel::stTranslator) {
+		in_txt.replace_all("\xC2\xAD", "");
+		in_txt = ctextmodel::stTranslator(in_txt);
 	}
 	const std::string opts = optlist ? optlist : "";
 	int offset = 0;

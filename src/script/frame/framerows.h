@@ -99,7 +99,6 @@ FRAME_BINDING(SI_item_getint)
 FRAME_BINDING(SI_itemlist_allframes)
 FRAME_BINDING(SI_itemlist_length)
 FRAME_BINDING(SI_itemlist_get)
-FRAME_BINDING(SI_string_alloc)
 FRAME_BINDING(SI_get_vomragroups)
 #undef FRAME_BINDING
 

@@ -24,6 +24,9 @@ const std::vector<const rowtable*>& module_rows()
 		&kStringObjectRows,
 		&kDocumentRows,
 		&kFrameRows,
+		&kTextContextRows,
+		&kTextStyleRows,
+		&kTextRows,
 	};
 	return tables;
 }

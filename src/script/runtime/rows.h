@@ -39,6 +39,10 @@ extern const rowtable kFrameRows;
 // Rows of other modules the frame module needs before they land (early, so
 // the owners' rows win).
 extern const rowtable kFrameProvisionalRows;
+// Text context, styles at a position and the text:: family (script/text).
+extern const rowtable kTextContextRows;
+extern const rowtable kTextStyleRows;
+extern const rowtable kTextRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
