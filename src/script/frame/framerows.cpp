@@ -220,16 +220,10 @@ const INTRINSIC kRows[] = {
 	{"itemlist::get", SI_itemlist_get, int_},
 };
 
-// Rows other modules own, in their smallest form until those land; joined
-// early so that the owners' rows win.
-const INTRINSIC kProvisionalRows[] = {
-};
-
 }  // namespace
 
 }  // namespace framerows
 
 namespace script {
 const rowtable kFrameRows = {framerows::kRows, std::size(framerows::kRows)};
-const rowtable kFrameProvisionalRows = {framerows::kProvisionalRows, std::size(framerows::kProvisionalRows)};
 }  // namespace script

@@ -8,7 +8,6 @@ const std::vector<const rowtable*>& module_rows()
 		&kHostRows,
 		&kStubRows,
 		&kProvisionalStringListRows,
-		&kFrameProvisionalRows,
 		&kNumericRows,
 		&kIntListRows,
 		&kFloatListRows,

@@ -38,7 +38,6 @@ extern const rowtable kDocumentRows;
 extern const rowtable kFrameRows;
 // Rows of other modules the frame module needs before they land (early, so
 // the owners' rows win).
-extern const rowtable kFrameProvisionalRows;
 // Text context, styles at a position and the text:: family (script/text).
 extern const rowtable kTextContextRows;
 extern const rowtable kTextStyleRows;
