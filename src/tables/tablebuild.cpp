@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "document/cdocument.h"
@@ -272,12 +273,25 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	IDataBase* db = textModel->fDB ? textModel->fDB : table->fUIDRef.fDB;
 	const bool trace = verbose('T');
 	cstring joinGroup;
+	std::vector<int> kept;
+	// Kept flows no cell took (a failed build) are deleted.
+	auto drop_kept = [&](int32 r) {
+		for (size_t c = 0; c < kept.size(); ++c)
+			if (kept[c] != -1) {
+				PDF_delete_textflow(p, kept[c]);
+				if (ccell* cell = cell_at(table, r, static_cast<int32>(c)))
+					if (ctextmodel* story = cell->get_textmodel())
+						story->fTextflow = -1;
+				kept[c] = -1;
+			}
+	};
 	try {
 		for (int32 ri = 0; ri < rows; ++ri) {
 			const int32 R = ri + 1;
 			crow* row = row_at(table, ri);
 			bool added = false;
-			const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, this, textModel));
+			// The measured cells' flows, built in p, placed without a second build.
+			const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, this, textModel, &kept));
 			if (row->GetKeepWithNext() && joinGroup.empty())
 				joinGroup = cstring(nullptr, "rowjoingroup_%d", static_cast<int>(ri));
 			for (int32 ci = 0; ci < cols; ++ci) {
@@ -329,13 +343,15 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 				// whether the row must grow.
 				int tf = -1;
 				bool boxfull = false;
-				if (!cell->get_frameref().fUID.uid)
+				if (static_cast<size_t>(ci) < kept.size() && kept[static_cast<size_t>(ci)] != -1)
+					tf = std::exchange(kept[static_cast<size_t>(ci)], -1);
+				else if (!cell->get_frameref().fUID.uid)
 					tf = create_textflow(cell, p, ri, ci);
 				ctextmodel* story = cell->get_textmodel();
 				if (tf != -1 && story && cell->GetSpan() == GridSpan(1, 1)) {
 					const double bw = colW - eL - eR, bh = ToDouble(row->GetMaxHeight()) - eT - eB;
 					const cstring res = PDF_fit_textflow(p, tf, 0, 0, std::max(bw, 0.0), std::max(bh, 0.0),
-						"firstlinedist=ascender lastlinedist=0 blind");
+						"firstlinedist=ascender lastlinedist=0 blind rewind=1");
 					const double rightx = PDF_info_textflow(p, tf, "rightlinex");
 					const double th = PDF_info_textflow(p, tf, "textheight");
 					if (p != get_canvas())
@@ -418,6 +434,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 				const int answer = PDF_add_table_cell(p, handle, C, R, "", 0, opts.c_str());
 				if (answer == -1) {
 					handle = -1;
+					drop_kept(ri);
 					break;
 				}
 				handle = answer;
