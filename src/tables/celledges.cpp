@@ -134,10 +134,6 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 		end = PMPoint(r - endW / 2, b);
 		break;
 	}
-	if (p) {
-		PDF_save(p);
-		PDF_set_gstate(p, PDF_create_gstate(p, "smoothness=0.0"));
-	}
 	std::unique_ptr<ccolor> highlight;
 	if (blueStrokes) {
 		long index = 0;
@@ -197,11 +193,17 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	if (p_canDraw)
 		*p_canDraw = canDraw;
 	int result = 1;
-	if (p && canDraw)
+	// A line of no width (or no length) draws nothing: no graphics state
+	// is written for it.
+	if (p && canDraw && R.width > 0.000001 && !(start == end)) {
+		PDF_save(p);
+		PDF_set_gstate(p, PDF_create_gstate(p, "smoothness=0.0"));
 		result = chierarchy::draw_stroke_line(p, start, end, 1.0, 0.0, table->fUIDRef.fDB, nullptr, 0.0, "butt", "",
 			R.width, R.type, R.col, R.gapcol, R.tint, R.gaptint, true, true);
-	if (p)
 		PDF_restore(p);
+	} else if (p && canDraw) {
+		result = 0;
+	}
 	width = ownWidth;
 	return result;
 }
