@@ -64,6 +64,8 @@ public:
 	static bool is_boolean_key(std::string_view key);
 
 private:
+	static optlist parse_text(std::string_view text);
+
 	std::vector<entry> fEntries;
 };
 

@@ -104,6 +104,11 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 		width = ownWidth;
 		return 0;
 	}
+	// A solid side of no width draws nothing: its ends need no fitting.
+	if (p && !p_result && !p_canDraw && !blueStrokes && R.width <= 0.000001 && !is_dotted(R.type)) {
+		width = ownWidth;
+		return 0;
+	}
 	const double O = stroke_order(table);
 	double startW = 0, endW = 0;
 	if (!blueStrokes) {

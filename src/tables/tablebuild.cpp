@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "base/optquote.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "pdfkit/pdf_api.h"
@@ -371,28 +373,36 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 					fitopts << " rewind=1";
 				}
 
-				cstring opts(nullptr,
-					"colwidth=%f rowheight=%f marginleft=%f margintop=%f marginright=%f marginbottom=%f "
-					"continuetextflow=%s",
-					colW, rowHeight, dL, dT, dR, dB, grows ? "false" : "true");
+				cstring opts;
+				auto number = [&opts](const char* key, double v) {
+					opts << key;
+					append_fixed6(opts, v);
+				};
+				number("colwidth=", colW);
+				number(" rowheight=", rowHeight);
+				number(" marginleft=", dL);
+				number(" margintop=", dT);
+				number(" marginright=", dR);
+				number(" marginbottom=", dB);
+				opts << " continuetextflow=" << (grows ? "false" : "true");
 				if (!joinGroup.empty())
 					opts << " rowjoingroup=" << joinGroup;
-				opts << cstring(nullptr, " rowspan=%d colspan=%d", static_cast<int>(std::max<int32>(1, cell->GetSpan().height)),
-					static_cast<int>(std::max<int32>(1, cell->GetSpan().width)));
+				opts << " rowspan=" << std::to_string(std::max<int32>(1, cell->GetSpan().height)).c_str()
+					 << " colspan=" << std::to_string(std::max<int32>(1, cell->GetSpan().width)).c_str();
 				if (mL >= 0)
-					opts << cstring(nullptr, " marginleft=%f", mL);
+					number(" marginleft=", mL);
 				if (mT >= 0)
-					opts << cstring(nullptr, " margintop=%f", mT);
+					number(" margintop=", mT);
 				if (mR >= 0)
-					opts << cstring(nullptr, " marginright=%f", mR);
+					number(" marginright=", mR);
 				if (mB >= 0)
-					opts << cstring(nullptr, " marginbottom=%f", mB);
+					number(" marginbottom=", mB);
 				if (boxfull)
 					opts << " continuetextflow=true";
 				if (row->GetCurrentHeight() > 0)
-					opts << cstring(nullptr, " rowheight=%f", ToDouble(row->GetCurrentHeight()));
+					number(" rowheight=", ToDouble(row->GetCurrentHeight()));
 				if (tf != -1)
-					opts << cstring(nullptr, " textflow=%d", tf);
+					opts << " textflow=" << std::to_string(tf).c_str();
 				opts << " fittextflow={" << fitopts << "}";
 
 				// The fill: the cell's own colour and tint, else the face's.
