@@ -19,6 +19,7 @@
 // does not hold, for another value class, and when no level holds a value.
 
 #include <set>
+#include <typeinfo>
 
 #include "sdk/pmreal.h"
 #include "styles/ctextstyle_data.h"
@@ -131,7 +132,9 @@ public:
 			return get_property<T>(id);
 		if (cascade >= kLevels)
 			return nullptr;
-		T* v = dynamic_cast<T*>(fStyleCascade[cascade].get_property(id));
+		// The field is mostly of class T itself: that needs no cast search.
+		cproperty* f = fStyleCascade[cascade].get_property(id);
+		T* v = f && typeid(*f) == typeid(T) ? static_cast<T*>(f) : dynamic_cast<T*>(f);
 		return v && is_set(v) ? v : nullptr;
 	}
 	template <class T>

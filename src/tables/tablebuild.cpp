@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <strings.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +37,11 @@ bool cell_number(ctablemodel* t, int32 r, int32 c, PMIID iid, double& out)
 	return table_number(t->GetProperty(r, c, iid, false, true, nullptr), out);
 }
 
-bool is_none(const ccolor* c) { return c && c->fName.tolower() == "none"; }
+// The colour named "none" in any case (only four ASCII letters lower to it).
+bool is_none(const ccolor* c)
+{
+	return c && c->fName.size() == 4 && strncasecmp(c->fName.c_str(), "none", 4) == 0;
+}
 
 // The six properties of one side, in the order width, type, colour, tint,
 // gap colour, gap tint, starting at the side's width ID.

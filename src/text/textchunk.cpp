@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdfkit/pdf_api.h"
@@ -131,11 +133,17 @@ int PDFAddTextflow(PDF* p, int textflow, const cstring& in_txt, const char* optl
 		stTranslationWarned = true;
 		CAlert::WarningAlert("Translation of text is not available in this build; text is printed untranslated.");
 	}
-	const std::string opts = optlist ? optlist : "";
+	const std::string_view opts = optlist ? optlist : "";
 	int offset = 0;
+	// Every symbol font's name holds "Dingbats" or "dings": lists without
+	// either (nearly all) need no search by name.
+	const bool maybeSymbol =
+		opts.find("Dingbats") != std::string_view::npos || opts.find("dings") != std::string_view::npos;
 	for (const auto& f : kSymbolFonts) {
-		if (opts.find(std::string("/") + f.name + "}") != std::string::npos ||
-			opts.find(std::string("{") + f.name + "}") != std::string::npos) {
+		if (!maybeSymbol)
+			break;
+		if (opts.find(std::string("/") + f.name + "}") != std::string_view::npos ||
+			opts.find(std::string("{") + f.name + "}") != std::string_view::npos) {
 			offset = f.offset;
 			break;
 		}
