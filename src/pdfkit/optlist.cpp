@@ -290,11 +290,15 @@ optlist optlist::parse_text(std::string_view text)
 		}
 		list.fEntries.push_back(read_value(sc, key));
 	}
+	for (const entry& e : list.fEntries)
+		list.fKeyBits |= key_bit(e.key);
 	return list;
 }
 
 const optlist::entry* optlist::find(std::string_view key) const
 {
+	if (!key.empty() && !(fKeyBits & key_bit(key)))
+		return nullptr;
 	for (auto it = fEntries.rbegin(); it != fEntries.rend(); ++it)
 		if (it->key == key)
 			return &*it;
