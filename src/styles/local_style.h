@@ -218,3 +218,28 @@ private:
 	cstring write_inline(
 		PDF* p, int32 level, double size, double& leading, const cstring& fontName, PMReal& inlineHeight);
 };
+
+// Fresh attribute states for walks that only fold runs in and read values
+// (the hyphenation pass of a story): while a scope stands (a table build
+// holds one for its cell stories), a state equal to a new local_style(db, 0)
+// is made by copying one kept fresh state, which costs a fraction of
+// building one. Scopes nest; a state is lent to one walk at a time, and
+// borrow answers null (the caller builds its own) for another database or
+// while the state is out.
+class fresh_styles {
+public:
+	explicit fresh_styles(IDataBase* db);
+	~fresh_styles();
+	fresh_styles(const fresh_styles&) = delete;
+	fresh_styles& operator=(const fresh_styles&) = delete;
+
+	static local_style* borrow(IDataBase* db);
+	static void give_back(local_style* state);
+
+private:
+	IDataBase* fDB;
+	local_style fFresh;
+	local_style fWork;
+	bool fLent = false;
+	fresh_styles* fOuter;
+};

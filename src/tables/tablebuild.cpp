@@ -278,6 +278,8 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	// The kit cells, row by row.
 	builtCells = true;
 	IDataBase* db = textModel->fDB ? textModel->fDB : table->fUIDRef.fDB;
+	// The cell stories' hyphenation passes copy one fresh attribute state.
+	const fresh_styles freshStates(db);
 	const bool trace = verbose('T');
 	cstring joinGroup;
 	std::vector<int> kept;
