@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdfkit/pdf_api.h"
@@ -130,11 +132,17 @@ int PDFAddTextflow(PDF* p, int textflow, const cstring& txt, const char* optlist
 		in_txt.replace_all("\xC2\xAD", "");
 		in_txt = ctextmodel::stTranslator(in_txt);
 	}
-	const std::string opts = optlist ? optlist : "";
+	const std::string_view opts = optlist ? optlist : "";
 	int offset = 0;
+	// Every symbol font's name holds "Dingbats" or "dings": lists without
+	// either (nearly all) need no search by name.
+	const bool maybeSymbol =
+		opts.find("Dingbats") != std::string_view::npos || opts.find("dings") != std::string_view::npos;
 	for (const auto& f : kSymbolFonts) {
-		if (opts.find(std::string("/") + f.name + "}") != std::string::npos ||
-			opts.find(std::string("{") + f.name + "}") != std::string::npos) {
+		if (!maybeSymbol)
+			break;
+		if (opts.find(std::string("/") + f.name + "}") != std::string_view::npos ||
+			opts.find(std::string("{") + f.name + "}") != std::string_view::npos) {
 			offset = f.offset;
 			break;
 		}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cstring.h"
+#include "base/optquote.h"
 
 namespace {
 
@@ -95,6 +96,18 @@ TEST(CString, NumbersToText)
 		EXPECT_EQ(bytes(r.value), r.text);
 	// A double of any size is written whole.
 	EXPECT_EQ(cstring(1e300).size(), 301u + 7u);
+}
+
+TEST(CString, OptionNumbersAsPrintfWritesThem)
+{
+	for (double v : { 0.0, -0.0, 9.0, 11.5, -12.0, 1.0 / 3.0, 2.0 / 3.0, 0.0000005, 0.0000015, -0.0000004, 123456789.125,
+			 1e20, 2.2250738585072014e-308, 1e300 }) {
+		char want[400];
+		std::snprintf(want, sizeof want, "%f", v);
+		cstring got("x=");
+		append_fixed6(got, v);
+		EXPECT_EQ(static_cast<std::string&>(got), std::string("x=") + want) << v;
+	}
 }
 
 TEST(CString, TextToNumbers)
