@@ -27,15 +27,29 @@ ccell::~ccell()
 {
 	delete_textmodel();
 	fProperties.clear(true);
-	delete fFrame;
+	if (fFrame)
+		delete fFrame->fObject;
 }
 
 void ccell::adopt_frame(cdocobject* frame)
 {
-	if (fFrame != frame)
-		delete fFrame;
-	fFrame = frame;
-	fFrameRef = GetUIDRef(frame);
+	if (!fFrame && !frame)
+		return;
+	if (!fFrame)
+		fFrame = std::make_unique<frame_slot>();
+	if (fFrame->fObject != frame)
+		delete fFrame->fObject;
+	fFrame->fObject = frame;
+	fFrame->fRef = GetUIDRef(frame);
+}
+
+void ccell::set_frameref(const UIDRef& ref)
+{
+	if (!fFrame && !ref.fDB && !ref.fUID.uid)
+		return;
+	if (!fFrame)
+		fFrame = std::make_unique<frame_slot>();
+	fFrame->fRef = ref;
 }
 
 cdocobject* ccell::QueryInterface(PMIID iid)

@@ -21,6 +21,8 @@
 // Property resolution and the table face are in tables/ctableface.*,
 // structure editing in tables/tableedit.cpp.
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "base/clist.h"
@@ -77,11 +79,9 @@ public:
 	ctablemodel* fTable = nullptr;  // not owned
 	cstring fStyle;
 	cstyle* fStylePtr = nullptr;    // not owned; the cell style found for fStyle
-	int32 fStylePrio = 0;
 	cproperties fProperties;        // owned
 	GridSpan fSpan;                 // (1, 1); (0, 0) for a covered cell
-	UIDRef fFrameRef;
-	cdocobject* fFrame = nullptr;      // owned: the frame adopted (adopt_frame)
+	int32 fStylePrio = 0;
 
 	ccell(IDataBase* db, ctablemodel* table);
 	// Deletes the cell story and the property overrides.
@@ -131,21 +131,30 @@ public:
 	void SetSpan(const GridSpan& span) { fSpan = span; }
 	// Both span extents are non-zero: the top-left cell of its span.
 	bool IsAnchor() const { return fSpan.height != 0 && fSpan.width != 0; }
-	UIDRef get_frameref() const { return fFrameRef; }
-	void set_frameref(const UIDRef& ref) { fFrameRef = ref; }
+	UIDRef get_frameref() const { return fFrame ? fFrame->fRef : UIDRef::gNull; }
+	void set_frameref(const UIDRef& ref);
 	// Places the page item frame in the cell: the cell owns it from now on
-	// (an older owned frame is deleted) and fFrameRef names it.
+	// (an older owned frame is deleted) and get_frameref names it.
 	void adopt_frame(cdocobject* frame);
 
 private:
 	// Makes the story from the kept text; with forExport the text stays kept.
 	ctextmodel* make_from_kept(bool forExport) const;
 
-	mutable ctextmodel* fTextModel = nullptr;  // owned; made on first request
-	mutable std::string fKeptText;             // the cell's text while it has no story
-	mutable UID fKeptUID;                      // the UID of the story to make from it
+	// The frame placed in the cell: few cells have one, so it is held apart.
+	struct frame_slot {
+		UIDRef fRef;
+		cdocobject* fObject = nullptr;  // owned: the frame adopted (adopt_frame)
+	};
+
+	// The small fields first, next to fStylePrio, so a cell takes little room:
+	// a long table holds thousands.
+	mutable UID fKeptUID;                      // the UID of the story to make from the kept text
 	mutable bool fHasKept = false;             // fKeptText and fKeptUID hold the cell's text
 	mutable bool fStoryForExport = false;      // fTextModel was made from the kept text for an export
+	std::unique_ptr<frame_slot> fFrame;        // made when a frame is named
+	mutable ctextmodel* fTextModel = nullptr;  // owned; made on first request
+	mutable std::string fKeptText;             // the cell's text while it has no story
 };
 
 class ccells : public typedlist<ccell> {
