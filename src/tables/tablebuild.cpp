@@ -125,7 +125,8 @@ void ctable_data::clear(PDF* p)
 		for (crow* row = fTableModel->FirstRow(); row; row = fTableModel->NextRow()) {
 			clist_iterator<ccell> cells(&row->cells);
 			for (ccell* cell = cells.first(); cell; cell = cells.next()) {
-				ctextmodel* story = cell->get_textmodel();
+				// A cell whose story was not made for this export has none to end.
+				ctextmodel* story = cell->made_textmodel();
 				if (!story)
 					continue;
 				if (dump && story->fText && !story->fText->fText.empty())
@@ -133,8 +134,10 @@ void ctable_data::clear(PDF* p)
 				// The kit table owned the cell's flow.
 				story->fTextflow = -1;
 				story->export_(p, cdocobject::kExportDone, true, false, false, ctextmodel::kStdWordSplitting);
+				cell->release_export_story();
 			}
 		}
+		fTableModel->fExporting = false;
 	}
 	fTableModel = nullptr;
 	delete[] sdata;
@@ -183,6 +186,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	table->fLastPartialBodyRow = table->fRowNum - table->fFooterRows;
 	result = 0;
 	fTableModel = table;
+	table->fExporting = true;
 	if (in_style) {
 		style = new local_style(nullptr, 0);
 		*style = *in_style;

@@ -45,20 +45,17 @@ TEST(CString, Construction)
 	z << '\0';
 	EXPECT_EQ(bytes(z), std::string("a\0", 2));
 
-	// The tag: constructors set kAscii, copies carry the source's tag.
+	// Copies, moves and assignments carry the bytes; a string is no larger
+	// than the standard one it is.
+	static_assert(sizeof(cstring) == sizeof(std::string));
 	cstring tagged("t");
-	tagged.fType = cstring::kUTF8;
-	EXPECT_EQ(cstring(tagged).fType, cstring::kUTF8);
+	EXPECT_EQ(bytes(cstring(tagged)), "t");
 	cstring t2;
 	t2 = tagged;
-	EXPECT_EQ(t2.fType, cstring::kUTF8);
-	EXPECT_EQ(cstring("x").fType, cstring::kAscii);
-	EXPECT_EQ(tagged.copy(0).fType, cstring::kAscii);
 	cstring moved(std::move(t2));
-	EXPECT_EQ(moved.fType, cstring::kUTF8);
 	EXPECT_EQ(bytes(moved), "t");
 	t2 = "plain";
-	EXPECT_EQ(t2.fType, cstring::kAscii);
+	EXPECT_EQ(bytes(t2), "plain");
 	t2 = static_cast<const char*>(nullptr);
 	EXPECT_EQ(bytes(t2), "");
 
