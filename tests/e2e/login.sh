@@ -94,10 +94,12 @@ sqldb() { rm -f "$W/test.db"; sqlite3 "$W/test.db" "$1"; }
 STMTS="create table panelstatements(id integer, statement text);
 insert into panelstatements values(92, 'int main () { printf (\"login %d\n\", gLogins); return 0; }');"
 sqldb "create table iuser(ID integer, LoginName text); insert into iuser values(5, 'U'); $STMTS
-insert into panelstatements values(139, 'int main () { printf (\"allow %d\n\", gLogins); return 0; }');"
+insert into panelstatements values(139, 'int main () { printf (\"allow %d dbc %d %d\n\", gLogins, gDBC != 0, gDBC % 4294967296); return 0; }');"
 login -l s -i "$E" -o "$W/s.pdf"
 check "sqlite: exit 0" test "$rc" = 0
 check "sqlite: allow 0" has "allow 0"
+# gDBC is a handle of the run's objects (offset bits 0), not an address.
+check "sqlite: gDBC a handle" has "allow 0 dbc 1 0"
 check "sqlite: login 1" has "login 1"
 check "sqlite: order" before "allow 0" "login 1"
 check "sqlite: okay" has "Connection okay."
