@@ -10,6 +10,7 @@
 // A failing step reports through report_failure (driver/jobs.h): it stores
 // the description and the error-number line, sets the exit code and skips the
 // rest of the job; the end-of-run block prints both texts.
+#include <dlfcn.h>
 #include <getopt.h>
 #include <unistd.h>
 
@@ -373,6 +374,10 @@ int main(int argc, char** argv)
 	}
 
 	install_stop_handlers();
+	// The ODBC installer library, which the drivers load, stays until the
+	// process ends: its cache of the data-source settings is then still
+	// reachable when the leak check of the sanitizer build looks at it.
+	dlopen("libodbcinst.so.2", RTLD_LAZY | RTLD_NODELETE);
 
 	run_state rs;
 	rs.start = std::clock();

@@ -1,5 +1,6 @@
 #include "services/coreservices.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "base/cfile.h"
@@ -265,6 +266,13 @@ void ICoreServiceUtils::clear_xml_actions()
 
 void ICoreServiceUtils::add_dbc_action(database::action_type type, const order& action, SInt32 pos)
 {
+	static bool stCleared = false;
+	if (!stCleared) {
+		// The lists keep copies they do not free themselves; they go at exit,
+		// before the lists.
+		stCleared = true;
+		std::atexit(+[] { database::clear_actions(database::all_actions); });
+	}
 	database::add_action(type, action, pos);
 }
 

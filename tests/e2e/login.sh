@@ -11,6 +11,8 @@ bin=$1
 src=$2
 source "$src/tests/e2e/lib/common.sh"
 setup
+# The sanitizer build's leak check knows the PostgreSQL drivers' own blocks.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/cmake/lsan.supp:print_suppressions=0}
 
 E="$src/examples/one-page.vezi"
 X="$W/X"
@@ -24,7 +26,7 @@ printf '<panelstatements/>\n' >"$W/X2.xml"
 
 # The private driver-manager setup of the ODBC tests.
 D=/usr/lib/x86_64-linux-gnu/odbc/
-printf '[VSQLITE3]\nDriver=%slibsqlite3odbc.so\n\n[VPGW]\nDriver=%spsqlodbcw.so\n' "$D" "$D" >"$W/odbc/odbcinst.ini"
+printf '[VSQLITE3]\nDriver=%slibsqlite3odbc.so\nDontDLClose=1\n\n[VPGW]\nDriver=%spsqlodbcw.so\nDontDLClose=1\n' "$D" "$D" >"$W/odbc/odbcinst.ini"
 export ODBCSYSINI="$W/odbc" ODBCINI="$W/odbc/odbc.ini"
 printf '[vomra_sqlite]\nDriver=VSQLITE3\nDatabase=%s/test.db\n' "$W" >"$ODBCINI"
 

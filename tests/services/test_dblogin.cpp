@@ -31,9 +31,10 @@ public:
 	{
 		char tmpl[] = "/tmp/vomra_dblogin_XXXXXX";
 		folder = mkdtemp(tmpl) ? tmpl : "";
-		std::ofstream(folder + "/odbcinst.ini") << "[VSQLITE3]\nDriver=" << kDrivers << "libsqlite3odbc.so\n";
+		std::ofstream(folder + "/odbcinst.ini") << "[VSQLITE3]\nDriver=" << kDrivers << "libsqlite3odbc.so\nDontDLClose=1\n";
 		std::ofstream(folder + "/odbc.ini") << "[vomra_login]\nDriver=VSQLITE3\nDatabase=" << folder << "/t.db\n";
-		dlopen((std::string(kDrivers) + "libsqlite3odbc.so").c_str(), RTLD_LAZY);
+		dlopen((std::string(kDrivers) + "libsqlite3odbc.so").c_str(), RTLD_LAZY | RTLD_NODELETE);
+		dlopen("libodbcinst.so.2", RTLD_LAZY | RTLD_NODELETE);
 		setenv("ODBCSYSINI", folder.c_str(), 1);
 		setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
 	}
