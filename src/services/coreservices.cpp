@@ -1,6 +1,7 @@
 #include "services/coreservices.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/cfile.h"
@@ -17,6 +18,7 @@
 #include "services/connection.h"
 #include "services/datapanelservice.h"
 #include "settings/runstate.h"
+#include "settings/safefile.h"
 #include "settings/stringkeys.h"
 #include "xml/xmlnode.h"
 #include "xml/cxmlentities.h"
@@ -110,6 +112,10 @@ void run_folder_login_script(const datapool& pool)
 {
 	statement st(92, "panelstatements", "statement", define_type_cstr);
 	++stXMLCounter;
+	// Without a folder there is nothing to load (an empty path would name
+	// the working folder).
+	if (pool.xml().empty())
+		return;
 	if (!st.load_command(pool) || st.fCommand.empty() || st.fStmtType != statement::kScript)
 		return;
 	cstring text(nullptr, "int gLogins = %d;\n\n#pragma _start_\n", static_cast<int>(stXMLCounter));
@@ -699,6 +705,119 @@ cxmls* ICoreServiceUtils::get_treebuffer()
 {
 	static cxmls* stTreeBuffer = new cxmls;
 	return stTreeBuffer;
+}
+
+// --- the dealer file ---
+
+namespace {
+
+cstring oem_path()
+{
+	return ICoreServiceUtils::plugin_path() + "/oem.xml";
+}
+
+cstring trimmed(const std::string& text)
+{
+	const char* ws = " \t\n\r\v\f";
+	const size_t a = text.find_first_not_of(ws);
+	if (a == std::string::npos)
+		return cstring();
+	return cstring(text.substr(a, text.find_last_not_of(ws) - a + 1));
+}
+
+}  // namespace
+
+cstring ICoreServiceUtils::dealer_address(int)
+{
+	cstring result;
+	const cstring path = oem_path();
+	if (!cfile(path).is_file())
+		return result;
+	cxmltree e(path, datapool(), false, nullptr, nullptr, nullptr, nullptr, cxml::kParserDefault);
+	cxmlerrors_off();
+	e.send("select available node oem");
+	cstring value;
+	e >> value;
+	if (e.execute(false))
+		while (e.fetch()) {
+			result = value;
+			result.replace_all("<nl>", "\n");
+		}
+	cxmlerrors_on();
+	return result;
+}
+
+ErrorCode ICoreServiceUtils::set_dealer_address(const cstring& istr)
+{
+	static const struct {
+		const char* marker;
+		const char* element;
+	} kMarkers[] = {
+		{"<!-- ADDRESS -->", "address"},
+		{"<!-- CONTACTS -->", "contacts"},
+		{"<!-- COMPANY -->", "company"},
+		{"<!-- NOT_AVAILABLE -->", "available"},
+		{"<!-- AVAILABLE -->", "available"},
+	};
+	std::string element = "address";
+	std::string value = istr;
+	std::string marker;
+	for (const auto& m : kMarkers) {
+		if (istr.compare(0, std::strlen(m.marker), m.marker) == 0) {
+			marker = m.marker;
+			element = m.element;
+			value = istr.substr(std::strlen(m.marker));
+			break;
+		}
+	}
+	if (element == "available") {
+		std::string list = dealer_address(4);
+		const bool add = marker == "<!-- AVAILABLE -->";
+		if (add && value == "standard")
+			value.clear();
+		if (value.empty()) {
+			list.clear();
+		} else if (add) {
+			if (list.find(value) != std::string::npos)
+				return 0;
+			list += " " + value;
+		} else {
+			if (list.find(value) == std::string::npos)
+				return 0;
+			for (size_t at = list.find(value); at != std::string::npos; at = list.find(value, at))
+				list.erase(at, value.size());
+			list = trimmed(list);
+		}
+		value = list;
+	}
+
+	const cstring path = oem_path();
+	if (!cfile(path).exists()) {
+		std::string text = "<?xml version=\"1.0\"?>\n\n<oem>\n";
+		for (const char* name : {"address", "contacts", "company", "available"}) {
+			const std::string v = element == name ? std::string(cxml::escape(value, true, true, false)) : "";
+			text += std::string("\t<") + name + ">" + v + "</" + name + ">\n";
+		}
+		text += "</oem>\n";
+		return write_file_replacing(path, text);
+	}
+	cxmltree e(path, datapool(), false, nullptr, nullptr, nullptr, nullptr, cxml::kParserDefault);
+	if (element == "address") {
+		e.send("update address = ? node oem");
+		e << cstring(value);
+		if (!e.execute(true))
+			return 1238;
+	} else {
+		cxmlerrors_off();
+		e.send(cstring("delete node oem." + element));
+		e.execute(false);
+		cxmlerrors_on();
+		XMLNode* oem = e.root ? e.root->find_subnode("oem") : nullptr;
+		if (oem)
+			oem->add_child(element, value);
+	}
+	e.commit(nullptr, cstring());
+	return 0;
 }
 
 int init_cxmltree_errors()

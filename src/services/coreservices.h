@@ -132,6 +132,16 @@ public:
 	static cstring get_document_user();
 	// Leaves the text unchanged.
 	static void replace_unicode_tags(cstring&) {}
+	// "oem.xml" beside the program: the availability list (what 4), with
+	// "<nl>" as line feeds; empty without the file.
+	static cstring dealer_address(int what);
+	// Writes one element of "oem.xml" as the leading marker says
+	// ("<!-- ADDRESS -->", "<!-- CONTACTS -->", "<!-- COMPANY -->", "<!--
+	// AVAILABLE -->" adds a word to the availability list, "<!--
+	// NOT_AVAILABLE -->" removes it; no marker: the address). A new file is
+	// written to a temporary file and renamed. 0 (also when the list needs no
+	// change), 1238 for a failed address update, or the file error.
+	static ErrorCode set_dealer_address(const cstring& istr);
 	// Opens a help page: a URL unchanged, else file://<app path>/Doku_enEN/
 	// iurl(#anchor); -1 after an error alert when the help folder is missing.
 	static ErrorCode showhelp(const cstring& iurl, const cstring& anchor);

@@ -194,3 +194,39 @@ TEST(CoreLogin, ConvertQuotes)
 	EXPECT_EQ(ICoreServiceUtils::get_convert_quotas(), 2);
 	EXPECT_EQ(ICoreServiceUtils::set_convert_quotas(old), 2);
 }
+
+TEST(CoreLogin, DealerFile)
+{
+	testutil::Quiet quiet;
+	const std::string path = std::string(ICoreServiceUtils::plugin_path()) + "/oem.xml";
+	std::remove(path.c_str());
+	auto read = [&] {
+		std::ifstream in(path);
+		return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	};
+	EXPECT_TRUE(ICoreServiceUtils::dealer_address(4).empty());
+	ASSERT_EQ(ICoreServiceUtils::set_dealer_address("<!-- COMPANY -->X & Co"), 0);
+	EXPECT_EQ(read(), "<?xml version=\"1.0\"?>\n\n<oem>\n\t<address></address>\n\t<contacts></contacts>\n"
+					  "\t<company>X &amp; Co</company>\n\t<available></available>\n</oem>\n");
+	const struct {
+		const char* text;
+		const char* list;
+	} rows[] = {
+		// The word goes after a blank, also into an empty list.
+		{"<!-- AVAILABLE -->a", " a"},
+		{"<!-- AVAILABLE -->b", " a b"},
+		{"<!-- AVAILABLE -->b", " a b"},  // there already: nothing written
+		{"<!-- NOT_AVAILABLE -->a", "b"},
+		{"<!-- NOT_AVAILABLE -->c", "b"},
+		{"<!-- AVAILABLE -->standard", ""},
+	};
+	for (const auto& r : rows) {
+		SCOPED_TRACE(r.text);
+		EXPECT_EQ(ICoreServiceUtils::set_dealer_address(r.text), 0);
+		EXPECT_EQ(std::string(ICoreServiceUtils::dealer_address(4)), r.list);
+	}
+	EXPECT_EQ(ICoreServiceUtils::set_dealer_address("Main Street 1"), 0);
+	EXPECT_NE(read().find("Main Street 1"), std::string::npos);
+	EXPECT_NE(read().find("X &amp; Co"), std::string::npos);
+	std::remove(path.c_str());
+}
