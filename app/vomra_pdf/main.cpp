@@ -32,6 +32,7 @@
 #include "base/datetime.h"
 #include "base/tempfiles.h"
 #include "base/textcipher.h"
+#include "db/datapool.h"
 #include "db/serverfiles.h"
 #include "document/ccolorprofiles.h"
 #include "document/pdfsetup.h"
@@ -400,6 +401,7 @@ int main(int argc, char** argv)
 	// the -g globals that the login and folder actions define again.
 	autoload::startup();
 	script::set_include_pool_source([] { return ICoreServiceUtils::get_datapool(false, true); });
+	datapool::set_current_source([] { return ICoreServiceUtils::get_datapool(false, true); });
 	ICoreServiceUtils::set_globals_hook([] {
 		if (gArgs)
 			set_cmdline_globals(gArgs->globals);
