@@ -12,6 +12,8 @@
 #include "base/profiler.h"
 #include "db/datapool.h"
 #include "db/statement.h"
+#include "items/framehandles.h"
+#include "text/ctextmodel.h"
 #include "script/interpreter/execscript.h"
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"
@@ -446,6 +448,23 @@ int32 ICoreServiceUtils::get_convert_quotas()
 cstring ICoreServiceUtils::get_document_user()
 {
 	return csystem::getlogin();
+}
+
+InterfacePtr<ctextmodel> ICoreServiceUtils::query_textmodel(const UIDRef& frameRef)
+{
+	const UIDRef first = frameRef ? get_link_in(frameRef, true) : UIDRef::gNull;
+	return InterfacePtr<ctextmodel>(first, IID_ITEXTMODEL);
+}
+
+ErrorCode ICoreServiceUtils::story_boundaries(ctextmodel* textModel, int32 basePos, int32& minPos, int32& maxPos)
+{
+	if (!textModel)
+		return 200;
+	minPos = 0;
+	maxPos = 0;
+	textModel->GetStoryThreadSpan(basePos, &minPos, &maxPos);
+	maxPos += minPos - 1;
+	return 0;
 }
 
 ErrorCode ICoreServiceUtils::showhelp(const cstring& iurl, const cstring& anchor)

@@ -26,7 +26,9 @@
 #include "base/order.h"
 #include "db/database.h"
 #include "db/datapool.h"
+#include "document/interfaceptr.h"
 #include "sdk/sdktypes.h"
+#include "sdk/uid.h"
 
 class datapool;
 class cxmldatafiles;
@@ -34,6 +36,7 @@ class cxmlentities;
 class cxmlindex;
 class cxmls;
 class profiler;
+class ctextmodel;
 
 class ICoreServiceUtils {
 public:
@@ -130,6 +133,12 @@ public:
 	static int32 get_convert_quotas();
 	// The login name of the user running the program.
 	static cstring get_document_user();
+	// The story of the first frame of the frame's text chain; null for an
+	// invalid reference or a chain without story.
+	static InterfacePtr<ctextmodel> query_textmodel(const UIDRef& frameRef);
+	// The first and last position of the story's primary thread (0 and -1 for
+	// an empty story); 200 for a null story (outputs untouched).
+	static ErrorCode story_boundaries(ctextmodel* textModel, int32 basePos, int32& minPos, int32& maxPos);
 	// Leaves the text unchanged.
 	static void replace_unicode_tags(cstring&) {}
 	// "oem.xml" beside the program: the availability list (what 4), with

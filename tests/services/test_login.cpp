@@ -18,6 +18,7 @@
 #include "services/connection.h"
 #include "services/coreservices.h"
 #include "services/dbservice.h"
+#include "text/ctextmodel.h"
 
 namespace fs = std::filesystem;
 
@@ -229,4 +230,17 @@ TEST(CoreLogin, DealerFile)
 	EXPECT_NE(read().find("Main Street 1"), std::string::npos);
 	EXPECT_NE(read().find("X &amp; Co"), std::string::npos);
 	std::remove(path.c_str());
+}
+
+TEST(CoreLogin, StoryBoundaries)
+{
+	int32 minPos = 7, maxPos = 7;
+	EXPECT_EQ(ICoreServiceUtils::story_boundaries(nullptr, 0, minPos, maxPos), 200);
+	EXPECT_EQ(minPos, 7);
+	ctextmodel story(UIDRef::gNull, nullptr);
+	EXPECT_EQ(ICoreServiceUtils::story_boundaries(&story, 0, minPos, maxPos), 0);
+	// The last position: the thread's span (here the end mark alone) less one.
+	EXPECT_EQ(minPos, 0);
+	EXPECT_EQ(maxPos, story.GetPrimaryStoryThreadSpan() - 1);
+	EXPECT_FALSE(ICoreServiceUtils::query_textmodel(UIDRef::gNull));
 }
