@@ -10,6 +10,7 @@
 // A failing step reports through report_failure (driver/jobs.h): it stores
 // the description and the error-number line, sets the exit code and skips the
 // rest of the job; the end-of-run block prints both texts.
+#include <dlfcn.h>
 #include <getopt.h>
 #include <unistd.h>
 
@@ -31,16 +32,22 @@
 #include "base/datetime.h"
 #include "base/tempfiles.h"
 #include "base/textcipher.h"
+#include "db/datapool.h"
 #include "db/serverfiles.h"
 #include "document/ccolorprofiles.h"
 #include "document/pdfsetup.h"
 #include "document/vezi_reader.h"
 #include "driver/cfontnames.h"
 #include "driver/chyphenator.h"
+#include "driver/autoload.h"
+#include "driver/cmdglobals.h"
 #include "driver/jobs.h"
+#include "driver/login.h"
 #include "driver/merge.h"
 #include "driver/ps2pdf.h"
 #include "script/runtime/includes.h"
+#include "script/text/fontdb.h"
+#include "script/text/translate.h"
 #include "script/xml/xmlscript.h"
 #include "text/ctextmodel.h"
 #include "items/cimg.h"
@@ -205,18 +212,6 @@ void print_crypto(const cstring& text)
 	CAlert::SetLogAlerts(logAlerts);
 }
 
-// The login of -l or --l_type, which the rest of the job needs.
-void run_job_with_login(run_state& rs)
-{
-	if (!gArgs->logname.empty())
-		CAlert::ErrorAlert(cstring(nullptr, "Cannot connect to '%s'.", gArgs->logname.c_str()));
-	else
-		CAlert::ErrorAlert(cstring(nullptr, "Cannot connect to '%s' as user '%s'.", gArgs->login_service.c_str(),
-			gArgs->login_user.c_str()));
-	CAlert::ErrorAlert("This build has no data-pool connections yet.");
-	rs.returnValue = kCannotConnectToDatapool;
-}
-
 // Start-up checks and the job.
 void run_job(run_state& rs, const char* program)
 {
@@ -323,6 +318,7 @@ int end_of_run(run_state& rs)
 	// result the run was asked for.
 	if (gArgs->autoLaunch && merged && !rs.createdPDF.empty())
 		cfile(rs.createdPDF).launch();
+	autoload::shutdown();
 
 	print_statistics(rs);
 
@@ -381,6 +377,10 @@ int main(int argc, char** argv)
 	}
 
 	install_stop_handlers();
+	// The ODBC installer library, which the drivers load, stays until the
+	// process ends: its cache of the data-source settings is then still
+	// reachable when the leak check of the sanitizer build looks at it.
+	dlopen("libodbcinst.so.2", RTLD_LAZY | RTLD_NODELETE);
 
 	run_state rs;
 	rs.start = std::clock();
@@ -398,8 +398,16 @@ int main(int argc, char** argv)
 	imgmeta::set_language_texts(&chyphenator::get_unknown, &chyphenator::get_locale);
 	cimg::set_ps2pdf(&helpers::ps2pdf);
 	cimg::set_placed_hook(&xmlscript::set_image_href);
-	// Every data-pool login and logout empties the script include cache.
-	script::install_include_actions();
+	// The login callbacks (they empty the script include cache at every
+	// data-pool login and logout), the pool the include handler reads, and
+	// the -g globals that the login and folder actions define again.
+	autoload::startup();
+	script::set_include_pool_source([] { return ICoreServiceUtils::get_datapool(false, true); });
+	datapool::set_current_source([] { return ICoreServiceUtils::get_datapool(false, true); });
+	ICoreServiceUtils::set_globals_hook([] {
+		if (gArgs)
+			set_cmdline_globals(gArgs->globals);
+	});
 	// Typographic quotes of a language, while the run asks for them.
 	ctextmodel::stQuoteSource = [](const cstring& language, cstring quotes[4]) {
 		if (!gArgs || !gArgs->typos)
@@ -437,6 +445,20 @@ int main(int argc, char** argv)
 		return cfontnames::get_postscript_name(idFont, p, level, true, nullptr, owner);
 	};
 	ctextmodel::stHyphenator = &chyphenator::hyphenate_text;
+	// Output text translated when the run asks for a language; the cache
+	// lives for one export.
+	ctextmodel::stTranslator = &text::translate_output;
+	ctextmodel::stTranslationsDone = &text::clear_translations;
+	// The font database takes the faces the font-name registry maps
+	// directly, without substitution warnings while it asks.
+	text::set_face_check([](const cstring& name) {
+		const bool kept = gSuppressFontWarning;
+		gSuppressFontWarning = true;
+		int32 level = 0;
+		const cstring ps = cfontnames::get_postscript_name(name, nullptr, level, true);
+		gSuppressFontWarning = kept;
+		return !ps.empty() && level == 0;
+	});
 	// The language texts of text variables (AM and PM, the image notes).
 	ctextvariable::stLanguageTexts = {&chyphenator::get_am_pm, &chyphenator::get_no_intersections,
 		&chyphenator::get_multiple_intersections};
@@ -446,6 +468,9 @@ int main(int argc, char** argv)
 	args::init(appFolder);
 	ICoreServiceUtils::set_cache_path(
 		appFolder + "/XCache/U" + cstring(nullptr, "%d", ICoreServiceUtils::get_pid()));
+	// The first folder query of the run runs the folder actions (no folder
+	// yet): done here, before any job can ask from inside a script.
+	ICoreServiceUtils::get_xmlpath(false, true);
 
 	opterr = 0;
 	int index = 0;

@@ -15,6 +15,9 @@ int clogfile::state = 0;
 
 namespace {
 
+// Depth of the private_lines scopes of this thread.
+thread_local int tlPrivateDepth = 0;
+
 std::recursive_mutex stLocked;
 
 // The shared formatting buffer: only grown, never freed before the process
@@ -197,8 +200,25 @@ FILE* clogfile::open(const cstring& path)
 	return std::fopen(file.fullpath().c_str(), "ab+");
 }
 
+clogfile::private_lines::private_lines()
+{
+	++tlPrivateDepth;
+}
+
+clogfile::private_lines::~private_lines()
+{
+	--tlPrivateDepth;
+}
+
+bool clogfile::in_private()
+{
+	return tlPrivateDepth > 0;
+}
+
 void clogfile::write(FILE* refnum, const char* m)
 {
+	if (tlPrivateDepth > 0)
+		return;
 	std::lock_guard<std::recursive_mutex> lock(stLocked);
 	if (!m || !*m)
 		return;

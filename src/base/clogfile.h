@@ -69,6 +69,19 @@ public:
 	static void set_state(int state, bool = false);
 	static int get_state();
 
+	// While an object of this class lives, nothing the creating thread writes
+	// through clogfile reaches any log; the lines of other threads still do.
+	// Used around statements whose text carries credentials. Nests.
+	class private_lines {
+	public:
+		private_lines();
+		~private_lines();
+		private_lines(const private_lines&) = delete;
+		private_lines& operator=(const private_lines&) = delete;
+	};
+	// True while the calling thread is inside a private_lines scope.
+	static bool in_private();
+
 private:
 	static int state;
 };

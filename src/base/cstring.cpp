@@ -180,9 +180,9 @@ cstring::cstring(const char* str, UInt32 len)
 
 // All bytes are copied, as assignment copies them: a copy is always equal to
 // its source.
-cstring::cstring(const cstring& str) : std::string(str), fType(str.fType) {}
+cstring::cstring(const cstring& str) : std::string(str) {}
 
-cstring::cstring(cstring&& str) noexcept : std::string(std::move(str)), fType(str.fType) {}
+cstring::cstring(cstring&& str) noexcept : std::string(std::move(str)) {}
 
 cstring::cstring(const cstring& str, UInt32 pos, UInt32 len)
 {
@@ -281,14 +281,12 @@ cstring::~cstring() = default;
 cstring& cstring::operator=(const cstring& str)
 {
 	std::string::operator=(str);
-	fType = str.fType;
 	return *this;
 }
 
 cstring& cstring::operator=(cstring&& str) noexcept
 {
 	std::string::operator=(std::move(str));
-	fType = str.fType;
 	return *this;
 }
 
@@ -298,7 +296,6 @@ cstring& cstring::operator=(const char* str)
 		assign(str);
 	else
 		clear();
-	fType = kAscii;
 	return *this;
 }
 

@@ -37,11 +37,6 @@ void put_utf8(std::string& out, unsigned long cp);
 
 class cstring : public std::string {
 public:
-	// The encoding tag. Every constructor sets kAscii; copies carry it over;
-	// nothing reads it.
-	enum type : int32_t { kUndef = -1, kAscii = 0, kUTF8 = 1, kPMString = 2 };
-	type fType = kAscii;
-
 	// The separator of the three parts of a string record id: "|--|".
 	static const cstring stStringIDDelim;
 	// The separator of the fields of a publication record id: '#'.

@@ -1,5 +1,7 @@
 #include "base/optquote.h"
 
+#include <charconv>
+
 bool braces_balance(const cstring& s)
 {
 	int depth = 0;
@@ -21,4 +23,12 @@ cstring quoted_value(const cstring& s)
 	if (s.find('\'') == std::string::npos)
 		return "'" + s + "'";
 	return cstring();
+}
+
+void append_fixed6(cstring& out, double v)
+{
+	// Room for the largest double in fixed notation with six decimals.
+	char buf[320];
+	const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+	static_cast<std::string&>(out).append(buf, r.ec == std::errc() ? r.ptr : buf);
 }

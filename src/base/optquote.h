@@ -18,3 +18,8 @@ bool braces_balance(const cstring& s);
 // else in quotes of a kind the text does not hold; "" when it cannot be
 // written (then no option is made of it).
 cstring quoted_value(const cstring& s);
+
+// A number in an option list as "%f" writes it in the C locale (six
+// decimals), appended to out; without the formatting cost of printf, which
+// the option lists written for every cell and text run would pay.
+void append_fixed6(cstring& out, double v);

@@ -59,8 +59,19 @@ void datapool::infos::write_configuration(const cstring& name)
 
 datapool::datapool() : fStartTime(datetime::now(shortDateTime)) {}
 
+namespace {
+datapool::current_source stCurrentSource = nullptr;
+}  // namespace
+
+void datapool::set_current_source(current_source source)
+{
+	stCurrentSource = source;
+}
+
 datapool datapool::current()
 {
+	if (stCurrentSource)
+		return stCurrentSource();
 	static const datetime stLoginTime = datetime::now(shortDateTime);
 	return datapool(nullptr, corestate::get_xmlpath(), stLoginTime, corestate::cache_path(), nullptr);
 }

@@ -77,6 +77,11 @@ public:
 	// folder is corestate::cache_path(), its start time the moment of the
 	// first call.
 	static datapool current();
+	// Where current() asks instead: the layer that owns the logins hands its
+	// current pool (with the open connection) down here at start-up. Null
+	// restores the folder-only answer above.
+	typedef datapool (*current_source)();
+	static void set_current_source(current_source source);
 
 	database* dbc() const { return fDBC; }
 	cstring xml() const { return fXMLPath; }

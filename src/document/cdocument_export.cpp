@@ -12,6 +12,7 @@
 #include "document/cdocument.h"
 #include "document/pdfsetup.h"
 #include "items/skippedcontent.h"
+#include "text/ctextmodel.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
@@ -91,6 +92,8 @@ void cdocument::export_started(const cstring&)
 void cdocument::export_finished(const cstring&, ErrorCode)
 {
 	index_notes(false);
+	if (ctextmodel::stTranslationsDone)
+		ctextmodel::stTranslationsDone();
 	if (fTextVariables)
 		fTextVariables->set_exporting(false);
 	clist_iterator<cstyle> it(&fNumberingLists);

@@ -22,6 +22,7 @@
 #include "document/vezi_index.h"
 #include "document/vezi_internal.h"
 #include "document/vezi_reader.h"
+#include "items/wrapnames.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/frametags.h"
@@ -150,44 +151,6 @@ ClassID uitype2class(const cstring& t)
 			return 10001 + i;
 	}
 	return 10000;
-}
-
-int32 wrapmode2int(const cstring& n)
-{
-	if (n == "band")
-		return 1;
-	if (n == "nextframe")
-		return 2;
-	if (n == "boundingbox")
-		return 3;
-	if (n == "shape")
-		return 6;
-	return 0;
-}
-
-int32 wrapside2int(const cstring& n)
-{
-	if (n == "left")
-		return 1;
-	if (n == "right")
-		return 2;
-	if (n == "to_binding")
-		return 3;
-	if (n == "away_binding" || n == "away_bindiing")
-		return 4;
-	if (n == "largest")
-		return 5;
-	return 0;
-}
-
-int32 wraptype2int(const cstring& n)
-{
-	static const char* const kNames[] = {"graphic", "edge_detection", "alpha", "embedded", "frame", "clip"};
-	for (int i = 0; i < 6; ++i) {
-		if (n == kNames[i])
-			return i;
-	}
-	return -1;
 }
 
 // An extension of embedded image data may hold only [A-Za-z0-9]{1,8}.
@@ -351,13 +314,13 @@ void ItemReader::read_effects()
 	}
 
 	ctextwrap& w = item->fTextWrap;
-	w.fMode = wrapmode2int(wrapMode.fValue);
+	w.fMode = frame::wrapmode2int(wrapMode.fValue);
 	w.fMargins = PMRect_(wl.fValue, wt.fValue, wr.fValue, wb.fValue);
 	w.fIgnore = ignore.fValue;
 	w.fInvert = invert.fValue;
 	w.fZOrderBased = zorder.fValue;
-	w.fSide = wrapside2int(wrapSide.fValue);
-	w.fType = wraptype2int(wrapType.fValue);
+	w.fSide = frame::wrapside2int(wrapSide.fValue);
+	w.fType = frame::wraptype2int(wrapType.fValue);
 	w.fPathIndex = pathIndex.fValue;
 	w.fPathName = pathName.fValue;
 	w.fAlphaIndex = alphaIndex.fValue;

@@ -178,7 +178,52 @@ optlist optlist::parse(const char* text)
 	return parse(std::string_view(text ? text : ""));
 }
 
+namespace {
+
+// The lists parsed last, by their text: the renderer passes the same option
+// texts again and again (every cell and text run of one style), and a copy
+// costs a fraction of a parse. A failed parse throws and is not kept.
+struct parsed_lists {
+	static constexpr size_t kSize = 32;
+	struct slot {
+		std::string text;
+		optlist list;
+	};
+	slot slots[kSize];
+	size_t used = 0, next = 0;
+
+	const optlist* find(std::string_view text) const
+	{
+		for (size_t i = 0; i < used; ++i)
+			if (slots[i].text == text)
+				return &slots[i].list;
+		return nullptr;
+	}
+	void keep(std::string_view text, const optlist& list)
+	{
+		slot& s = slots[next];
+		s.text.assign(text);
+		s.list = list;
+		next = (next + 1) % kSize;
+		used = std::max(used, next == 0 ? kSize : next);
+	}
+};
+
+}  // namespace
+
 optlist optlist::parse(std::string_view text)
+{
+	if (text.size() < 24)
+		return parse_text(text);
+	thread_local parsed_lists recent;
+	if (const optlist* known = recent.find(text))
+		return *known;
+	optlist list = parse_text(text);
+	recent.keep(text, list);
+	return list;
+}
+
+optlist optlist::parse_text(std::string_view text)
 {
 	optlist list;
 	scanner sc(text);
@@ -245,11 +290,15 @@ optlist optlist::parse(std::string_view text)
 		}
 		list.fEntries.push_back(read_value(sc, key));
 	}
+	for (const entry& e : list.fEntries)
+		list.fKeyBits |= key_bit(e.key);
 	return list;
 }
 
 const optlist::entry* optlist::find(std::string_view key) const
 {
+	if (!key.empty() && !(fKeyBits & key_bit(key)))
+		return nullptr;
 	for (auto it = fEntries.rbegin(); it != fEntries.rend(); ++it)
 		if (it->key == key)
 			return &*it;

@@ -14,6 +14,7 @@
 // type), and a message that names the option and the fault. Getters answer
 // false when the key is absent and leave the output unchanged.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +65,17 @@ public:
 	static bool is_boolean_key(std::string_view key);
 
 private:
+	static optlist parse_text(std::string_view text);
+	// One bit per key the list holds (by the key's length and first
+	// letter): most keys asked for are absent, and find() answers those
+	// without comparing.
+	static uint64_t key_bit(std::string_view key)
+	{
+		return uint64_t(1) << ((key.size() * 7 + static_cast<unsigned char>(key[0])) & 63);
+	}
+
 	std::vector<entry> fEntries;
+	uint64_t fKeyBits = 0;
 };
 
 }  // namespace pdfkit

@@ -1,15 +1,28 @@
 #include "services/coreservices.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/corestate.h"
+#include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/profiler.h"
 #include "db/datapool.h"
+#include "db/statement.h"
+#include "items/framehandles.h"
+#include "text/ctextmodel.h"
+#include "script/interpreter/execscript.h"
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"
+#include "services/connection.h"
+#include "services/datapanelservice.h"
+#include "settings/runstate.h"
+#include "settings/safefile.h"
+#include "settings/stringkeys.h"
+#include "xml/xmlnode.h"
 #include "xml/cxmlentities.h"
 #include "xmldb/cxmldatafiles.h"
 #include "xmldb/cxmlindex.h"
@@ -19,6 +32,21 @@
 #include "vomra_version.h"
 
 // The plain state lives in corestate; these accessors forward to it.
+
+namespace {
+
+// The caches live for the whole run; reset_global_buffers empties them in
+// place (descriptors keep pointing at the same objects).
+cxmldatafiles* stXMLDataFiles = new cxmldatafiles;
+cxmlentities* stXMLEntities = new cxmlentities;
+cxmlindex* stXMLIndex = new cxmlindex;
+bool stXMLDataFilesInited = false;
+bool stXMLDataFilesLoaded = false;
+bool stXMLEntitiesInited = false;
+bool stXMLEntitiesLoaded = false;
+bool stXMLIndexInited = false;
+
+}  // namespace
 
 // --- program folder and cache folder ---
 
@@ -47,22 +75,234 @@ void ICoreServiceUtils::set_cache_path(const cstring& p)
 	corestate::set_cache_path(p);
 }
 
-// --- the current data pool ---
+// --- the current data pool and the XML data folder ---
 
-datapool ICoreServiceUtils::get_datapool(bool, bool)
+namespace {
+
+int32 stXMLCounter = 0;
+int32 stXMLCounterIntern = 0;
+std::vector<order> stXMLActions;
+datetime stLastLogin = datetime::now(shortDateTime);
+ICoreServiceUtils::globals_hook stGlobalsHook = nullptr;
+
+bool valid_xml_folder(const cstring& path)
 {
-	return datapool::current();
+	if (path.empty())
+		return false;
+	cfile folder(path);
+	cfile statements(path + "/panelstatements.xml");
+	return folder.is_folder() && statements.exists() && !statements.is_folder();
 }
 
-cstring ICoreServiceUtils::get_xmlpath(bool, bool)
+// Runs the folder callbacks (on a copy of the list) with path; the count of
+// calls and whether all answered 0.
+bool run_xml_actions(const cstring& path, int& count)
 {
-	return corestate::get_xmlpath();
+	const std::vector<order> list = stXMLActions;
+	cstring arg = path;
+	count = 0;
+	for (const order& o : list) {
+		++count;
+		if (o.execute(&arg, nullptr) != 0)
+			return false;
+	}
+	return true;
+}
+
+// The login script of the folder: panel statement 92 when it is a script.
+void run_folder_login_script(const datapool& pool)
+{
+	statement st(92, "panelstatements", "statement", define_type_cstr);
+	++stXMLCounter;
+	// Without a folder there is nothing to load (an empty path would name
+	// the working folder).
+	if (pool.xml().empty())
+		return;
+	if (!st.load_command(pool) || st.fCommand.empty() || st.fStmtType != statement::kScript)
+		return;
+	cstring text(nullptr, "int gLogins = %d;\n\n#pragma _start_\n", static_cast<int>(stXMLCounter));
+	script::exec_script_frame(text + st.fCommand, -8, "Loginscript (Panelstatement 92)", 0);
+}
+
+}  // namespace
+
+datapool ICoreServiceUtils::get_datapool(bool autoRequest, bool checkShutDown)
+{
+	datapool pool;
+	pool.set_starttime(lastlogin());
+	if (connection::is_connected(datapool::SOAP_Pool))
+		pool.set_dbc(connection::fSoap);
+	else if (connection::is_connected(datapool::DATABASE_Pool))
+		pool.set_dbc(connection::dbc);
+	if (!pool.dbc()) {
+		cstring path = get_xmlpath(autoRequest, checkShutDown);
+		if (!path.empty() && !valid_xml_folder(path)) {
+			show_error(PMString(path + " : \r\r" + kCoreServiceXMLPathNotExists));
+			corestate::set_xmlpath(cstring(), nullptr);
+			path = cstring();
+		}
+		pool.set_xml(path);
+	}
+	if (stXMLDataFilesInited)
+		pool.set_datafiles(stXMLDataFiles);
+	pool.set_cachepath(cache_path(true));
+	pool.fInfos = connection::fInfos;
+	return pool;
+}
+
+cstring ICoreServiceUtils::get_xmlpath(bool, bool checkShutDown)
+{
+	if (checkShutDown && gShuttingDown)
+		return cstring();
+	const cstring path = corestate::get_xmlpath();
+	if (stXMLCounterIntern == 0) {
+		stXMLCounterIntern = 1;
+		exec_xml_actions();
+	}
+	return path;
 }
 
 bool ICoreServiceUtils::set_xmlpath_temp(const cstring& newpath, cstring* oldpath)
 {
+	if (gShuttingDown)
+		return false;
 	corestate::set_xmlpath(newpath, oldpath);
 	return true;
+}
+
+ErrorCode ICoreServiceUtils::set_xmlpath(const cstring& path)
+{
+	if (gShuttingDown)
+		return -1;
+	const cstring full = cfile(path).fullpath();
+	if (!cfile(full).is_folder()) {
+		CAlert::ErrorAlert(cstring(nullptr, "XML data folder '%s' not found.\n", full.c_str()));
+		return -1;
+	}
+	cfile statements(full + "/panelstatements.xml");
+	if (!statements.exists() || statements.is_folder()) {
+		CAlert::ErrorAlert(cstring(nullptr, "'%s' is not a valid XML folder.\n", full.c_str()));
+		return -1;
+	}
+	corestate::set_xmlpath(full, nullptr);
+	exec_xml_actions();
+	return 0;
+}
+
+void ICoreServiceUtils::exec_xml_actions()
+{
+	// The actions run here; the first path query need not run them again.
+	stXMLCounterIntern = 1;
+	cstring path = get_xmlpath(false, true);
+	const cstring logPath = path;
+	const bool valid = valid_xml_folder(path);
+	if (!stXMLActions.empty())
+		wlog("\n# Executing actions for setting/changing xml path to '%s'\n", path.c_str());
+	if (!valid)
+		wlog("\n# '%s' is not a valild xml folder\n", path.c_str());
+	set_lastlogin();
+	reset_global_buffers();
+	if (!valid)
+		path = cstring();
+
+	datapool pool(nullptr, path, datetime::now(shortDateTime), cache_path(true), nullptr);
+	pool.fInfos.hasGlobals = true;
+	IDataPanelServiceUtils::read_globals(pool);
+	run_globals_hook();
+	run_folder_login_script(pool);
+
+	int count = 0;
+	const bool ok = run_xml_actions(path, count);
+	if (!path.empty()) {
+		// The page-item and page-template loaders of the folder are not part
+		// of this build; their first statement loaded the folder's entities,
+		// which probes the feature flags. That happens here.
+		get_xmlentities();
+	}
+	if (!stXMLActions.empty()) {
+		if (path.empty())
+			wlog("# %d actions done for resetting\n", count);
+		else if (ok)
+			wlog("# %d actions done for setting/changing xml path '%s'\n", count, logPath.c_str());
+		else
+			wlog("# Error on action %d for setting/changing xml path '%s'\n", count, logPath.c_str());
+	}
+}
+
+void ICoreServiceUtils::exec_xml_logout_actions()
+{
+	if (gShuttingDown)
+		return;
+	if (get_xmlpath(false, true).empty())
+		return;
+	database* keptSoap = connection::fSoap;
+	database* keptDBC = connection::dbc;
+	connection::fSoap = nullptr;
+	connection::dbc = nullptr;
+	cstring keptPath;
+	const bool hidden = set_xmlpath_temp(cstring(), &keptPath);
+	reset_global_buffers();
+	int count = 0;
+	const bool ok = run_xml_actions(cstring(), count);
+	if (!stXMLActions.empty()) {
+		if (ok)
+			wlog("# %d %s actions done\n", count, "after-logout");
+		else
+			wlog("# Error on %s action %d\n", "after-logout", count);
+	}
+	connection::fSoap = keptSoap;
+	connection::dbc = keptDBC;
+	if (hidden)
+		set_xmlpath_temp(keptPath, nullptr);
+}
+
+void ICoreServiceUtils::add_xml_action(const order& action, SInt32 pos)
+{
+	for (const order& o : stXMLActions)
+		if (o == action)
+			return;
+	if (pos < 0 || static_cast<size_t>(pos) > stXMLActions.size())
+		stXMLActions.push_back(action);
+	else
+		stXMLActions.insert(stXMLActions.begin() + pos, action);
+}
+
+void ICoreServiceUtils::clear_xml_actions()
+{
+	stXMLActions.clear();
+}
+
+void ICoreServiceUtils::add_dbc_action(database::action_type type, const order& action, SInt32 pos)
+{
+	static bool stCleared = false;
+	if (!stCleared) {
+		// The lists keep copies they do not free themselves; they go at exit,
+		// before the lists.
+		stCleared = true;
+		std::atexit(+[] { database::clear_actions(database::all_actions); });
+	}
+	database::add_action(type, action, pos);
+}
+
+void ICoreServiceUtils::remove_dbc_action(database::action_type type, const order& action)
+{
+	database::remove_action(type, action);
+}
+
+void ICoreServiceUtils::clear_dbc_actions(database::action_type type)
+{
+	database::clear_actions(type);
+}
+
+void ICoreServiceUtils::set_globals_hook(globals_hook hook)
+{
+	stGlobalsHook = hook;
+}
+
+void ICoreServiceUtils::run_globals_hook()
+{
+	if (stGlobalsHook)
+		stGlobalsHook();
 }
 
 bool ICoreServiceUtils::get_xmlaliases(std::vector<xmlalias>& out)
@@ -73,6 +313,176 @@ bool ICoreServiceUtils::get_xmlaliases(std::vector<xmlalias>& out)
 void ICoreServiceUtils::set_xmlaliases(const std::vector<xmlalias>* list)
 {
 	corestate::set_xmlaliases(list);
+}
+
+// --- logins ---
+
+database* ICoreServiceUtils::login(database_type type, const char* server, const char* user, const char* passwd,
+	const char* dbname, const char* client, bool persistent, int32 unicode, database::recording_type recType,
+	const cstring& recPath)
+{
+	if (!server || !user || !passwd || !dbname || !client)
+		return nullptr;
+	const unicode_level level = static_cast<unicode_level>(unicode);
+	if (!persistent)
+		return connection::login2(type, server, user, passwd, dbname, client, level, recType, recPath);
+	const datapool::pool_type kind = type == SOAP ? datapool::SOAP_Pool : datapool::DATABASE_Pool;
+	connection::login(kind, server, user, passwd, dbname, client, level, recType, recPath);
+	if (!connection::is_connected(kind))
+		return nullptr;
+	return get_datapool(false, true).dbc();
+}
+
+bool ICoreServiceUtils::logout(datapool::pool_type type)
+{
+	if (!connection::is_connected(type))
+		return true;
+	const bool result = connection::logout(type);
+	if (!gShuttingDown)
+		exec_xml_actions();
+	return result;
+}
+
+bool ICoreServiceUtils::is_connected(datapool::pool_type type)
+{
+	return connection::is_connected(type);
+}
+
+database* ICoreServiceUtils::get_dbc()
+{
+	return connection::dbc;
+}
+
+ErrorCode ICoreServiceUtils::get_dbtypes(const cstring& itype, datapool::pool_type& tt, database_type& dbtype,
+	unicode_level& unicode)
+{
+	static const struct {
+		const char* word;
+		datapool::pool_type kind;
+		database_type type;
+		int unicode;  // -1: unchanged
+	} kWords[] = {
+		{"ODBC", datapool::DATABASE_Pool, ODBC, no_unicode},
+		{"DATABASE", datapool::DATABASE_Pool, ODBC, no_unicode},
+		{"OCI", datapool::DATABASE_Pool, ODBC, no_unicode},
+		{"ODBC_UTF8", datapool::DATABASE_Pool, ODBC, unicode_utf8},
+		{"DATABASE_UTF8", datapool::DATABASE_Pool, ODBC, unicode_utf8},
+		{"OCI_UTF8", datapool::DATABASE_Pool, ODBC, unicode_utf8},
+		{"ODBC_UNICODE", datapool::DATABASE_Pool, ODBC, unicode_32bit},
+		{"DATABASE_UNICODE", datapool::DATABASE_Pool, ODBC, unicode_32bit},
+		{"SOAP", datapool::SOAP_Pool, SOAP, -1},
+		{"INTERNET", datapool::SOAP_Pool, SOAP, -1},
+		{"SOAP_UTF8", datapool::SOAP_Pool, SOAP, unicode_utf8},
+		{"INTERNET_UTF8", datapool::SOAP_Pool, SOAP, unicode_utf8},
+		{"XML", datapool::XML_Pool, UnknownDatabaseType, -1},
+		{"OFFLINE", datapool::XML_Pool, UnknownDatabaseType, -1},
+	};
+	const cstring word = itype.toupper();
+	for (const auto& w : kWords) {
+		if (word != w.word)
+			continue;
+		tt = w.kind;
+		dbtype = w.type;
+		if (w.unicode >= 0)
+			unicode = static_cast<unicode_level>(w.unicode);
+		return 0;
+	}
+	return -1;
+}
+
+datetime ICoreServiceUtils::lastlogin()
+{
+	return datetime(stLastLogin, shortDateTime);
+}
+
+void ICoreServiceUtils::set_lastlogin()
+{
+	stLastLogin = datetime::now(shortDateTime);
+}
+
+cfile ICoreServiceUtils::cached_file(database*, const cstring&, order)
+{
+	// Only a server connection delivers files, and this build has none.
+	return cfile();
+}
+
+ErrorCode ICoreServiceUtils::soap_download(database* dbc, const cstring& id, cstring& content, cstring& errmess)
+{
+	content = cstring();
+	if (!dbc || dbc->get_type() != SOAP) {
+		errmess = "No soap connection found";
+		return -1;
+	}
+	char* buffer = nullptr;
+	SInt32 length = 0;
+	bool isString = false;
+	const bool ok = dbc->download(id, buffer, length, isString, order());
+	if (ok && buffer && length > 0)
+		content = cstring(std::string(buffer, static_cast<size_t>(length)));
+	delete[] buffer;
+	if (!ok) {
+		errmess = cstring("Error while downloading '") + id + "'";
+		return -1;
+	}
+	return 0;
+}
+
+cstring ICoreServiceUtils::get_session_id()
+{
+	// No server connection exists in this build.
+	return cstring();
+}
+
+int32 ICoreServiceUtils::set_convert_quotas(int32 newState)
+{
+	const int32 old = static_cast<int32>(connection::fInfos.importConvertQuotas);
+	connection::fInfos.importConvertQuotas = newState;
+	return old;
+}
+
+int32 ICoreServiceUtils::get_convert_quotas()
+{
+	return static_cast<int32>(connection::fInfos.importConvertQuotas);
+}
+
+cstring ICoreServiceUtils::get_document_user()
+{
+	return csystem::getlogin();
+}
+
+InterfacePtr<ctextmodel> ICoreServiceUtils::query_textmodel(const UIDRef& frameRef)
+{
+	const UIDRef first = frameRef ? get_link_in(frameRef, true) : UIDRef::gNull;
+	return InterfacePtr<ctextmodel>(first, IID_ITEXTMODEL);
+}
+
+ErrorCode ICoreServiceUtils::story_boundaries(ctextmodel* textModel, int32 basePos, int32& minPos, int32& maxPos)
+{
+	if (!textModel)
+		return 200;
+	minPos = 0;
+	maxPos = 0;
+	textModel->GetStoryThreadSpan(basePos, &minPos, &maxPos);
+	maxPos += minPos - 1;
+	return 0;
+}
+
+ErrorCode ICoreServiceUtils::showhelp(const cstring& iurl, const cstring& anchor)
+{
+	if (cfile::is_url(iurl)) {
+		cfile(iurl).launch();
+		return 0;
+	}
+	const cstring folder = app_path() + "/Doku_enEN";
+	cstring page = cstring("file://") + folder + "/" + iurl;
+	if (!anchor.empty())
+		page += cstring("#") + anchor;
+	if (!cfile(folder).is_folder()) {
+		CAlert::ErrorAlert(kCoreServiceDocuNotFoundStringKey + folder);
+		return -1;
+	}
+	cfile(page).launch();
+	return 0;
 }
 
 // --- main log ---
@@ -155,10 +565,6 @@ profiler* ICoreServiceUtils::get_profiler()
 
 namespace {
 
-cxmldatafiles* stXMLDataFiles = nullptr;
-cxmlentities* stXMLEntities = nullptr;
-cxmlindex* stXMLIndex = nullptr;
-
 // The receiver of failed XML statements that init_cxmltree_errors installs.
 class xml_error_alert : public service {
 public:
@@ -168,49 +574,149 @@ public:
 	}
 };
 
+// Loads one file of the pool with an empty statement (XML alerts off); its
+// root node, or null when it did not load.
+XMLNode* load_probe(cxmltree& engine, bool* executed = nullptr)
+{
+	cxmlerrors_off();
+	engine.send("");
+	const bool ok = engine.execute(false);
+	cxmlerrors_on();
+	if (executed)
+		*executed = ok;
+	return ok ? engine.root : nullptr;
+}
+
+bool has_node(XMLNode* root, const char* name)
+{
+	return root && root->find_subnode(name) != nullptr;
+}
+
+// The feature flags of an XML folder, from its configuration files.
+void probe_xml_folder(const datapool& pool, const cstring& name)
+{
+	datapool::infos& f = connection::fInfos;
+	f.reset();
+	cxmls* trees = ICoreServiceUtils::get_treebuffer();
+	{
+		cxmltree e("panelstatements.xml", pool, false, trees, stXMLIndex, stXMLEntities, nullptr,
+			cxml::kParserDefault);
+		XMLNode* root = load_probe(e);
+		f.hasStringID = has_node(root, "hasstringids");
+		f.useUTF8 = has_node(root, "utf8");
+	}
+	cxmltree items("pageitems.xml", pool, false, trees, stXMLIndex, stXMLEntities, stXMLDataFiles,
+		cxml::kParserDefault);
+	cxmltree grids("grids.xml", pool, false, trees, stXMLIndex, stXMLEntities, stXMLDataFiles,
+		cxml::kParserDefault);
+	XMLNode* itemsRoot = load_probe(items);
+	XMLNode* gridsRoot = itemsRoot ? load_probe(grids) : nullptr;
+	if (!itemsRoot || !gridsRoot)
+		return;
+	f.hasPageitemScript = has_node(itemsRoot, "scriptid");
+	f.hasPageitemKind = has_node(itemsRoot, "kind");
+	f.hasPageitemMemberships = has_node(itemsRoot, "memberships");
+	f.hasPageitemActive = has_node(itemsRoot, "active");
+	f.hasPageitemRecordIDs = f.hasPageitemKind && has_node(itemsRoot, "record");
+	f.hasMagnets = has_node(itemsRoot, "magnets");
+	f.hasPIMirror = has_node(itemsRoot, "mirrored");
+	f.hasPageitemFormats = has_node(itemsRoot, "format");
+	f.hasPageitemContinue = has_node(itemsRoot, "continue");
+	f.hasPageitemColor = has_node(itemsRoot, "color");
+	f.hasPageitemTFPrefix = has_node(itemsRoot, "textflowPrefix1");
+	f.hasPageitemCheckAfter = has_node(itemsRoot, "buildSupportScript");
+	f.hasShapes = has_node(itemsRoot, "hasShapes");
+	f.hasGlobals = f.hasVEZI = f.hasVEZIPageTemplates = true;
+	f.hasGridDirection = has_node(gridsRoot, "direction");
+	{
+		cxmltree e("placeholder.xml", pool, false, trees, stXMLIndex, stXMLEntities, stXMLDataFiles,
+			cxml::kParserDefault);
+		XMLNode* root = load_probe(e);
+		f.hasObjectName = has_node(root, "objectnameid");
+		f.hasPlaceholderPrefix = has_node(root, "prefix");
+	}
+	{
+		cxmltree e("previewstatements.xml", pool, false, trees, stXMLIndex, stXMLEntities, stXMLDataFiles,
+			cxml::kParserDefault);
+		XMLNode* root = load_probe(e);
+		f.hasPreviewButtonState = has_node(root, "hasButtonState");
+		f.hasPreviewLinkScript = has_node(root, "hasLinkScript");
+	}
+	{
+		cxmltree e("framerules.xml", pool, false, trees, stXMLIndex, stXMLEntities, stXMLDataFiles,
+			cxml::kParserDefault);
+		bool executed = false;
+		load_probe(e, &executed);
+		f.hasFrameRules = executed;
+	}
+	f.write_configuration(name);
+	wlog("\n");
+}
+
 }  // namespace
+
+void ICoreServiceUtils::reset_global_buffers()
+{
+	wlog("#\tCoreService : Reseting global xml buffers\n");
+	get_treebuffer()->clear(true);
+	stXMLEntities->clear(true);
+	stXMLDataFiles->clear(true);
+	stXMLIndex->clear();
+	corestate::set_xmlaliases(nullptr);
+	stXMLDataFilesInited = stXMLDataFilesLoaded = false;
+	stXMLEntitiesInited = stXMLEntitiesLoaded = false;
+	stXMLIndexInited = false;
+}
 
 cxmldatafiles* ICoreServiceUtils::get_xmldatafiles()
 {
-	if (stXMLDataFiles)
-		return stXMLDataFiles;
+	if (stXMLDataFilesInited)
+		return stXMLDataFilesLoaded ? stXMLDataFiles : nullptr;
+	// Set first: nested calls see the list being built.
+	stXMLDataFilesInited = true;
 	datapool pool = get_datapool(false, true);
 	if (!pool.xmled())
 		return nullptr;
-	cxmldatafiles* list = new cxmldatafiles;
-	if (cxmldatafile::load_all(pool, list) != 0) {
-		delete list;
+	if (cxmldatafile::load_all(pool, stXMLDataFiles) != 0) {
+		stXMLDataFiles->clear(true);
 		return nullptr;
 	}
 	const datetime listDate = cfile(pool.path("datafiles.xml")).get_date(cfile::modified);
-	clist_iterator<cxmldatafile> it(list);
-	for (cxmldatafile* e = it.first(); e; e = it.next())
+	std::vector<xmlalias> aliases;
+	clist_iterator<cxmldatafile> it(stXMLDataFiles);
+	for (cxmldatafile* e = it.first(); e; e = it.next()) {
 		e->mtime = listDate;
-	stXMLDataFiles = list;
+		aliases.push_back(xmlalias{e->alias, e->path, e->enabled});
+	}
+	corestate::set_xmlaliases(&aliases);
+	stXMLDataFilesLoaded = true;
 	return stXMLDataFiles;
 }
 
 cxmlentities* ICoreServiceUtils::get_xmlentities()
 {
-	if (stXMLEntities)
-		return stXMLEntities;
+	if (stXMLEntitiesInited)
+		return stXMLEntitiesLoaded ? stXMLEntities : nullptr;
+	stXMLEntitiesInited = true;
 	datapool pool = get_datapool(false, true);
 	if (!pool.xmled())
 		return nullptr;
 	pool.set_datafiles(get_xmldatafiles());
-	stXMLEntities = new cxmlentities;
 	stXMLEntities->load(pool, "xentities.xml");
+	stXMLEntitiesLoaded = true;
+	get_xmlindex();
+	probe_xml_folder(get_datapool(false, true), get_xmlpath(false, true));
 	return stXMLEntities;
 }
 
 cxmlindex* ICoreServiceUtils::get_xmlindex()
 {
-	if (stXMLIndex)
+	if (stXMLIndexInited)
 		return stXMLIndex;
 	datapool pool = get_datapool(false, true);
 	pool.set_datafiles(get_xmldatafiles());
-	stXMLIndex = new cxmlindex;
 	stXMLIndex->load(pool, "xindex.xml");
+	stXMLIndexInited = true;
 	return stXMLIndex;
 }
 
@@ -218,6 +724,119 @@ cxmls* ICoreServiceUtils::get_treebuffer()
 {
 	static cxmls* stTreeBuffer = new cxmls;
 	return stTreeBuffer;
+}
+
+// --- the dealer file ---
+
+namespace {
+
+cstring oem_path()
+{
+	return ICoreServiceUtils::plugin_path() + "/oem.xml";
+}
+
+cstring trimmed(const std::string& text)
+{
+	const char* ws = " \t\n\r\v\f";
+	const size_t a = text.find_first_not_of(ws);
+	if (a == std::string::npos)
+		return cstring();
+	return cstring(text.substr(a, text.find_last_not_of(ws) - a + 1));
+}
+
+}  // namespace
+
+cstring ICoreServiceUtils::dealer_address(int)
+{
+	cstring result;
+	const cstring path = oem_path();
+	if (!cfile(path).is_file())
+		return result;
+	cxmltree e(path, datapool(), false, nullptr, nullptr, nullptr, nullptr, cxml::kParserDefault);
+	cxmlerrors_off();
+	e.send("select available node oem");
+	cstring value;
+	e >> value;
+	if (e.execute(false))
+		while (e.fetch()) {
+			result = value;
+			result.replace_all("<nl>", "\n");
+		}
+	cxmlerrors_on();
+	return result;
+}
+
+ErrorCode ICoreServiceUtils::set_dealer_address(const cstring& istr)
+{
+	static const struct {
+		const char* marker;
+		const char* element;
+	} kMarkers[] = {
+		{"<!-- ADDRESS -->", "address"},
+		{"<!-- CONTACTS -->", "contacts"},
+		{"<!-- COMPANY -->", "company"},
+		{"<!-- NOT_AVAILABLE -->", "available"},
+		{"<!-- AVAILABLE -->", "available"},
+	};
+	std::string element = "address";
+	std::string value = istr;
+	std::string marker;
+	for (const auto& m : kMarkers) {
+		if (istr.compare(0, std::strlen(m.marker), m.marker) == 0) {
+			marker = m.marker;
+			element = m.element;
+			value = istr.substr(std::strlen(m.marker));
+			break;
+		}
+	}
+	if (element == "available") {
+		std::string list = dealer_address(4);
+		const bool add = marker == "<!-- AVAILABLE -->";
+		if (add && value == "standard")
+			value.clear();
+		if (value.empty()) {
+			list.clear();
+		} else if (add) {
+			if (list.find(value) != std::string::npos)
+				return 0;
+			list += " " + value;
+		} else {
+			if (list.find(value) == std::string::npos)
+				return 0;
+			for (size_t at = list.find(value); at != std::string::npos; at = list.find(value, at))
+				list.erase(at, value.size());
+			list = trimmed(list);
+		}
+		value = list;
+	}
+
+	const cstring path = oem_path();
+	if (!cfile(path).exists()) {
+		std::string text = "<?xml version=\"1.0\"?>\n\n<oem>\n";
+		for (const char* name : {"address", "contacts", "company", "available"}) {
+			const std::string v = element == name ? std::string(cxml::escape(value, true, true, false)) : "";
+			text += std::string("\t<") + name + ">" + v + "</" + name + ">\n";
+		}
+		text += "</oem>\n";
+		return write_file_replacing(path, text);
+	}
+	cxmltree e(path, datapool(), false, nullptr, nullptr, nullptr, nullptr, cxml::kParserDefault);
+	if (element == "address") {
+		e.send("update address = ? node oem");
+		e << cstring(value);
+		if (!e.execute(true))
+			return 1238;
+	} else {
+		cxmlerrors_off();
+		e.send(cstring("delete node oem." + element));
+		e.execute(false);
+		cxmlerrors_on();
+		XMLNode* oem = e.root ? e.root->find_subnode("oem") : nullptr;
+		if (oem)
+			oem->add_child(element, value);
+	}
+	e.commit(nullptr, cstring());
+	return 0;
 }
 
 int init_cxmltree_errors()

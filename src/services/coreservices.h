@@ -19,8 +19,16 @@
 #include <vector>
 
 #include "base/basetypes.h"
+#include "base/cfile.h"
 #include "base/corestate.h"
 #include "base/cstring.h"
+#include "base/datetime.h"
+#include "base/order.h"
+#include "db/database.h"
+#include "db/datapool.h"
+#include "document/interfaceptr.h"
+#include "sdk/sdktypes.h"
+#include "sdk/uid.h"
 
 class datapool;
 class cxmldatafiles;
@@ -28,6 +36,7 @@ class cxmlentities;
 class cxmlindex;
 class cxmls;
 class profiler;
+class ctextmodel;
 
 class ICoreServiceUtils {
 public:
@@ -44,14 +53,107 @@ public:
 	static cstring cache_path(bool dummy = true);
 	static void set_cache_path(const cstring& p);
 
-	// A copy of the current data pool: without a connection, the current XML
-	// data folder (empty when none); its cache folder is cache_path().
+	// A copy of the current data pool, built afresh on every call: an open
+	// server connection, else an open database connection, else the XML data
+	// folder. A folder that has vanished (or lost its panelstatements.xml) is
+	// dropped with an error ("<path> : \r\r" and the not-found text) and the
+	// pool's path is empty. Start time lastlogin(), cache folder cache_path(),
+	// the data-file list once loaded, the feature flags of connection::fInfos.
 	static datapool get_datapool(bool autoRequest = false, bool checkShutDown = true);
-	// The absolute path of the current XML data folder; empty when none.
+	// The absolute path of the current XML data folder; empty when none and
+	// while the run shuts down (with checkShutDown). The first call of the
+	// run runs exec_xml_actions once.
 	static cstring get_xmlpath(bool autoRequest = false, bool checkShutDown = true);
 	// Replaces the XML data-folder path without any check; the old path goes to
-	// *oldpath when given. Returns true.
+	// *oldpath when given. False (and nothing changed) while shutting down.
 	static bool set_xmlpath_temp(const cstring& newpath, cstring* oldpath);
+	// Selects the XML data folder path (made absolute) and runs
+	// exec_xml_actions: 0. -1 after the error "XML data folder '%s' not
+	// found." or "'%s' is not a valid XML folder." (no panelstatements.xml),
+	// and while shutting down; the old folder then stays.
+	static ErrorCode set_xmlpath(const cstring& path);
+
+	// Empties the four caches of the XML data folder (trees, index, entities,
+	// data-file list); they load again on their next use.
+	static void reset_global_buffers();
+	// The actions for a set or changed folder: caches reset, persistent and
+	// command-line globals, the login script (panel statement 92, gLogins =
+	// the number of runs so far), the folder callbacks with the path (empty
+	// for no valid folder), the feature probes of the folder.
+	static void exec_xml_actions();
+	// Gives the folder up for a database login: the callbacks run with an
+	// empty path while connections and path are hidden; all comes back after.
+	static void exec_xml_logout_actions();
+	// Folder callbacks: an order getting a cstring* path as its first data
+	// pointer. An equal order is not added twice; pos -1 appends.
+	static void add_xml_action(const order& action, SInt32 pos);
+	static void clear_xml_actions();
+	// Forward to database::add_action, remove_action and clear_actions.
+	static void add_dbc_action(database::action_type type, const order& action, SInt32 pos);
+	static void remove_dbc_action(database::action_type type, const order& action);
+	static void clear_dbc_actions(database::action_type type);
+	// The (re)definition of the command-line script globals that the folder
+	// and login actions run after reading the persistent globals; the driver
+	// installs it. Null: none.
+	typedef void (*globals_hook)();
+	static void set_globals_hook(globals_hook hook);
+	static void run_globals_hook();
+
+	// --- logins ---
+	// Persistent: connection::login of SOAP_Pool (type SOAP) or DATABASE_Pool
+	// and then the current pool's connection (null when that kind is not
+	// connected); not persistent: connection::login2, owned by the caller.
+	// Null when any text is null.
+	static database* login(database_type type, const char* server, const char* user, const char* passwd,
+		const char* dbname, const char* client, bool persistent, int32 unicode, database::recording_type recType,
+		const cstring& recPath);
+	// Closes the connection of that kind when open and then (unless shutting
+	// down) runs the folder actions again. True.
+	static bool logout(datapool::pool_type type);
+	static bool is_connected(datapool::pool_type type);
+	static database* get_dbc();
+	// The type word of a connections entry (upper-cased): pool kind, database
+	// type and unicode level; -1 (outputs untouched) for an unknown word.
+	static ErrorCode get_dbtypes(const cstring& itype, datapool::pool_type& tt, database_type& dbtype,
+		unicode_level& unicode);
+	static datetime lastlogin();
+	static void set_lastlogin();
+	// A local copy of a server file; an empty file for any connection of
+	// this build (there is no server client).
+	static cfile cached_file(database* dbc, const cstring& id, order progress);
+	// A server file into content: -1 with "No soap connection found" for
+	// anything but a server connection.
+	static ErrorCode soap_download(database* dbc, const cstring& id, cstring& content, cstring& errmess);
+	// The server session id; "" without a server connection.
+	static cstring get_session_id();
+
+	// The convert-quotes switch (importConvertQuotas of the feature flags);
+	// set answers the previous value.
+	static int32 set_convert_quotas(int32 newState);
+	static int32 get_convert_quotas();
+	// The login name of the user running the program.
+	static cstring get_document_user();
+	// The story of the first frame of the frame's text chain; null for an
+	// invalid reference or a chain without story.
+	static InterfacePtr<ctextmodel> query_textmodel(const UIDRef& frameRef);
+	// The first and last position of the story's primary thread (0 and -1 for
+	// an empty story); 200 for a null story (outputs untouched).
+	static ErrorCode story_boundaries(ctextmodel* textModel, int32 basePos, int32& minPos, int32& maxPos);
+	// Leaves the text unchanged.
+	static void replace_unicode_tags(cstring&) {}
+	// "oem.xml" beside the program: the availability list (what 4), with
+	// "<nl>" as line feeds; empty without the file.
+	static cstring dealer_address(int what);
+	// Writes one element of "oem.xml" as the leading marker says
+	// ("<!-- ADDRESS -->", "<!-- CONTACTS -->", "<!-- COMPANY -->", "<!--
+	// AVAILABLE -->" adds a word to the availability list, "<!--
+	// NOT_AVAILABLE -->" removes it; no marker: the address). A new file is
+	// written to a temporary file and renamed. 0 (also when the list needs no
+	// change), 1238 for a failed address update, or the file error.
+	static ErrorCode set_dealer_address(const cstring& istr);
+	// Opens a help page: a URL unchanged, else file://<app path>/Doku_enEN/
+	// iurl(#anchor); -1 after an error alert when the help folder is missing.
+	static ErrorCode showhelp(const cstring& iurl, const cstring& anchor);
 
 	// One enabled-or-not entry of the data-file list, as the path macros read
 	// it: the alias (without "$") and the file's path.

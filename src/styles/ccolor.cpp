@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/color.h"
 #include "base/cscanner.h"
@@ -388,15 +389,23 @@ cstring ccolor::get_definition(PDF* p, double tint, IDataBase* db) const
 	if (space == "None" || v1 < 0)
 		return "none";
 	cdocument* doc = doc_of(db);
+	// The space's name and its values with six decimals each.
+	auto values = [](const char* name, std::initializer_list<double> vs) {
+		cstring out(name);
+		for (double v : vs) {
+			out << " ";
+			append_fixed6(out, v);
+		}
+		return out;
+	};
 	if (space == "gray")
-		return cstring(nullptr, "gray %f", v1);
+		return values("gray", { v1 });
 	if (space == "cmyk")
-		return cstring(nullptr, doc && doc->fIccHandleCMYK >= 0 ? "iccbasedcmyk %f %f %f %f" : "cmyk %f %f %f %f", v1,
-			v2, v3, v4);
+		return values(doc && doc->fIccHandleCMYK >= 0 ? "iccbasedcmyk" : "cmyk", { v1, v2, v3, v4 });
 	if (space == "rgb")
-		return cstring(nullptr, doc && doc->fIccHandleRGB >= 0 ? "iccbasedrgb %f %f %f" : "rgb %f %f %f", v1, v2, v3);
+		return values(doc && doc->fIccHandleRGB >= 0 ? "iccbasedrgb" : "rgb", { v1, v2, v3 });
 	if (space == "lab")
-		return cstring(nullptr, "lab %f %f %f", v1, v2, v3);
+		return values("lab", { v1, v2, v3 });
 	// The ink by name where braces can carry it; a name that would unbalance
 	// the braces around a colour value goes by the kit's handle instead.
 	if (braces_balance(spotname))

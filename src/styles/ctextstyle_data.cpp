@@ -7,6 +7,14 @@
 namespace {
 
 const char* const kUndef = "##undef##";
+
+// The unset text as one string: the fields copy it instead of each making it
+// from kUndef (a record is made for every text run state).
+const cstring& undef_text()
+{
+	static const cstring text(kUndef);
+	return text;
+}
 const double kUndefReal = std::numeric_limits<double>::min();
 const int32 kUndefInt = std::numeric_limits<int32>::min();
 
@@ -50,30 +58,30 @@ const int32 ctextstyle_data::kIntCount = sizeof(kIntIDs) / sizeof(kIntIDs[0]);
 const int32 ctextstyle_data::kColorCount = sizeof(kColorIDs) / sizeof(kColorIDs[0]);
 
 ctextstyle_data::ctextstyle_data()
-	: fFontname(kUndef, IID_IFONTNAME),
-	  fFontface(kUndef, IID_IFONTFACE),
+	: fFontname(undef_text(), IID_IFONTNAME),
+	  fFontface(undef_text(), IID_IFONTFACE),
 	  fFontsize(kUndefReal, IID_IFONTSIZE),
-	  fFontcolor(cstring(kUndef), cstring(), 0, 0, 0, 0, IID_IFONTCOLOR),
+	  fFontcolor(undef_text(), cstring(), 0, 0, 0, 0, IID_IFONTCOLOR),
 	  fFonttint(kUndefReal, IID_IFONTTINT),
 	  fLeading(kUndefReal, IID_ILEADING),
-	  fAlignment(kUndef, IID_IALIGNMENT),
-	  fLanguage(kUndef, IID_ILANGUAGE),
-	  fHyphenMethod(kUndef, IID_IHYPHENMETHOD),
+	  fAlignment(undef_text(), IID_IALIGNMENT),
+	  fLanguage(undef_text(), IID_ILANGUAGE),
+	  fHyphenMethod(undef_text(), IID_IHYPHENMETHOD),
 	  fWordspaceMin(kUndefReal, IID_IWORDSPACE_MIN),
 	  fWordspaceMax(kUndefReal, IID_IWORDSPACE_MAX),
-	  fPosition(kUndef, IID_IPOSITION),
+	  fPosition(undef_text(), IID_IPOSITION),
 	  fBaselineShift(kUndefReal, IID_IBASELINESHIFT),
 	  fUnderline(kUndefInt, IID_IUNDERLINE),
 	  fUnderlineOffset(kUndefReal, IID_IUNDERLINE_OFFSET),
 	  fUnderlineWeight(kUndefReal, IID_IUNDERLINE_WEIGHT),
-	  fUnderlineColor(cstring(kUndef), cstring(), 0, 0, 0, 0, IID_IUNDERLINE_COLOR),
+	  fUnderlineColor(undef_text(), cstring(), 0, 0, 0, 0, IID_IUNDERLINE_COLOR),
 	  fUnderlineTint(kUndefReal, IID_IUNDERLINE_TINT),
 	  fStrikeThru(kUndefInt, IID_ISTRIKETHRU),
 	  fStrikeThruOffset(kUndefReal, IID_ISTRIKETHRU_OFFSET),
 	  fStrikeThruWeight(kUndefReal, IID_ISTRIKETHRU_WEIGHT),
-	  fStrikeThruColor(cstring(kUndef), cstring(), 0, 0, 0, 0, IID_ISTRIKETHRU_COLOR),
+	  fStrikeThruColor(undef_text(), cstring(), 0, 0, 0, 0, IID_ISTRIKETHRU_COLOR),
 	  fStrikeThruTint(kUndefReal, IID_ISTRIKETHRU_TINT),
-	  fTabs(kUndef, IID_ITABS),
+	  fTabs(undef_text(), IID_ITABS),
 	  fTrackKern(kUndefReal, IID_ITRACKKERN),
 	  fPairKern(kUndefReal, IID_IPAIRKERN),
 	  fLeftIndent(kUndefReal, IID_IINDENTLEFT),
@@ -86,22 +94,22 @@ ctextstyle_data::ctextstyle_data()
 	  fLineBelow(kUndefInt, IID_IBELOWLINE_MARK),
 	  fHorizScaling(kUndefReal, IID_IGLYPHSCALE_X),
 	  fVerticalScaling(kUndefReal, IID_IGLYPHSCALE_Y),
-	  fBnListType(kUndef, IID_ILIST_TYPE),
-	  fBnBulletCharacter(kUndef, IID_ILIST_BULLET_CHAR),
-	  fBulFont(kUndef, IID_ILIST_BULLET_FONT),
-	  fBulTypeFace(kUndef, IID_ILIST_BULLET_STYLE),
-	  fBulTextAfter(kUndef, IID_ILIST_BULLET_TEXT_AFTER),
-	  fBulCharStyle(kUndef, IID_ILIST_BULLET_CHARSTYLE),
-	  fBulAlignment(kUndef, IID_ILIST_BULLET_ALIGN),
-	  fBnNumberingStyle(kUndef, IID_ILIST_NUMBER_STYLE),
-	  fNumNumber(kUndef, IID_ILIST_NUMBER_NUMBER),
+	  fBnListType(undef_text(), IID_ILIST_TYPE),
+	  fBnBulletCharacter(undef_text(), IID_ILIST_BULLET_CHAR),
+	  fBulFont(undef_text(), IID_ILIST_BULLET_FONT),
+	  fBulTypeFace(undef_text(), IID_ILIST_BULLET_STYLE),
+	  fBulTextAfter(undef_text(), IID_ILIST_BULLET_TEXT_AFTER),
+	  fBulCharStyle(undef_text(), IID_ILIST_BULLET_CHARSTYLE),
+	  fBulAlignment(undef_text(), IID_ILIST_BULLET_ALIGN),
+	  fBnNumberingStyle(undef_text(), IID_ILIST_NUMBER_STYLE),
+	  fNumNumber(undef_text(), IID_ILIST_NUMBER_NUMBER),
 	  fBnNumberStartAt(kUndefInt, IID_ILIST_START_AT),
-	  fNumCharStyle(kUndef, IID_ILIST_NUMBER_CHARSTYLE),
+	  fNumCharStyle(undef_text(), IID_ILIST_NUMBER_CHARSTYLE),
 	  fNumCFPrevious(kUndefInt, IID_ILIST_NUMBERING_RESTART),
-	  fNumListName(kUndef, IID_ILIST_STYLE),
+	  fNumListName(undef_text(), IID_ILIST_STYLE),
 	  fNumListLevel(kUndefInt, IID_ILIST_LEVEL),
 	  fNumShouldRestart(kUndefInt, IID_ILIST_NUMBERING_CONTINUE),
-	  fNumAlignment(kUndef, IID_ILIST_NUMBER_ALIGN),
+	  fNumAlignment(undef_text(), IID_ILIST_NUMBER_ALIGN),
 	  fOverprint(kUndefInt, IID_IOVERPRINT_TEXT),
 	  fAboveLineOverprint(kUndefInt, IID_IABOVELINE_OVERPRINT),
 	  fAboveLineGapOverprint(kUndefInt, IID_IABOVELINE_GAPOVERPRINT),
@@ -113,7 +121,7 @@ ctextstyle_data::ctextstyle_data()
 	// colours are unset as reset() does it.
 	fInlineframe.mytag.value = kUndef;
 	for (int32 i = 0; i < kColorCount; ++i)
-		static_cast<ccolor*>(get_property(kColorIDs[i]))->set_value(cstring(kUndef), UIDRef::gNull, -1);
+		static_cast<ccolor*>(get_property(kColorIDs[i]))->set_value(undef_text(), UIDRef::gNull, -1);
 }
 
 ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)

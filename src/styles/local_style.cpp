@@ -476,3 +476,33 @@ void local_style::reactivate_para_settings()
 	fStyleCascade[kPara].fLeftIndent.fValue = fLeftIndent;
 	fStyleCascade[kPara].fRightIndent.fValue = fRightIndent;
 }
+
+namespace {
+
+thread_local fresh_styles* stFreshStyles = nullptr;
+
+}  // namespace
+
+fresh_styles::fresh_styles(IDataBase* db) : fDB(db), fFresh(db, 0), fWork(db, 0), fOuter(stFreshStyles)
+{
+	stFreshStyles = this;
+}
+
+fresh_styles::~fresh_styles() { stFreshStyles = fOuter; }
+
+local_style* fresh_styles::borrow(IDataBase* db)
+{
+	fresh_styles* s = stFreshStyles;
+	if (!s || s->fLent || s->fDB != db)
+		return nullptr;
+	// Everything a walk reads is copied; the paragraph rules go back to none.
+	s->fWork = s->fFresh;
+	s->fLent = true;
+	return &s->fWork;
+}
+
+void fresh_styles::give_back(local_style* state)
+{
+	if (stFreshStyles && state == &stFreshStyles->fWork)
+		stFreshStyles->fLent = false;
+}

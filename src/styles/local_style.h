@@ -19,6 +19,7 @@
 // does not hold, for another value class, and when no level holds a value.
 
 #include <set>
+#include <typeinfo>
 
 #include "sdk/pmreal.h"
 #include "styles/ctextstyle_data.h"
@@ -131,7 +132,9 @@ public:
 			return get_property<T>(id);
 		if (cascade >= kLevels)
 			return nullptr;
-		T* v = dynamic_cast<T*>(fStyleCascade[cascade].get_property(id));
+		// The field is mostly of class T itself: that needs no cast search.
+		cproperty* f = fStyleCascade[cascade].get_property(id);
+		T* v = f && typeid(*f) == typeid(T) ? static_cast<T*>(f) : dynamic_cast<T*>(f);
 		return v && is_set(v) ? v : nullptr;
 	}
 	template <class T>
@@ -214,4 +217,29 @@ private:
 	ccolor* resolved_color(PMIID id, int32 cascade, cdocument* doc);
 	cstring write_inline(
 		PDF* p, int32 level, double size, double& leading, const cstring& fontName, PMReal& inlineHeight);
+};
+
+// Fresh attribute states for walks that only fold runs in and read values
+// (the hyphenation pass of a story): while a scope stands (a table build
+// holds one for its cell stories), a state equal to a new local_style(db, 0)
+// is made by copying one kept fresh state, which costs a fraction of
+// building one. Scopes nest; a state is lent to one walk at a time, and
+// borrow answers null (the caller builds its own) for another database or
+// while the state is out.
+class fresh_styles {
+public:
+	explicit fresh_styles(IDataBase* db);
+	~fresh_styles();
+	fresh_styles(const fresh_styles&) = delete;
+	fresh_styles& operator=(const fresh_styles&) = delete;
+
+	static local_style* borrow(IDataBase* db);
+	static void give_back(local_style* state);
+
+private:
+	IDataBase* fDB;
+	local_style fFresh;
+	local_style fWork;
+	bool fLent = false;
+	fresh_styles* fOuter;
 };

@@ -22,6 +22,14 @@ namespace {
 
 const double kUndefReal = std::numeric_limits<double>::min();
 
+// key followed by the number with six decimals (as "%f" writes it).
+cstring number_option(const char* key, double v)
+{
+	cstring out(key);
+	append_fixed6(out, v);
+	return out;
+}
+
 cstring lower(const cstring& s)
 {
 	std::string out = s;
@@ -351,7 +359,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	double size = 0.0;
 	if (crealval* fs = real(IID_IFONTSIZE)) {
 		size = fs->fValue * fontscale;
-		const cstring opt(nullptr, " fontsize=%f", size);
+		const cstring opt = number_option(" fontsize=", size);
 		out += opt;
 		usedFont += opt;
 		moreData.fontSize = size;
@@ -377,7 +385,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		crealval* l = real(IID_ILEADING);
 		if (l && l->fValue >= 0) {
 			leading = l->fValue * fontscale;
-			usedLeading = cstring(nullptr, " leading=%f", leading);
+			usedLeading = number_option(" leading=", leading);
 		} else {
 			usedLeading = " leading=120%";
 		}
@@ -385,7 +393,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	}
 
 	// 8, 9: the glyph scales.
-	out += cstring(nullptr, " horizscaling=%f%%", 100.0);
+	out += " horizscaling=100.000000%";
 	crealval* sx = real(IID_IGLYPHSCALE_X);
 	crealval* sy = real(IID_IGLYPHSCALE_Y);
 	if (sx && sy && sx->fValue != 0 && sy->fValue != 0 && sx->fValue == sy->fValue) {
@@ -530,7 +538,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	crealval* track = real(IID_ITRACKKERN);
 	crealval* kern = real(IID_IPAIRKERN);
 	if (track || kern)
-		out += cstring(nullptr, " charspacing=%f%%", (track ? track->fValue / 10.0 : 0.0) + (kern ? kern->fValue / 10.0 : 0.0));
+		out += number_option(" charspacing=", (track ? track->fValue / 10.0 : 0.0) + (kern ? kern->fValue / 10.0 : 0.0)) + "%";
 	else
 		out += " charspacing=0.0%";
 
@@ -543,15 +551,15 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	// 19: the indents, once per paragraph.
 	if (para && !isTop) {
 		if (crealval* v = real(IID_IINDENTLEFT); v && v->fValue > 0) {
-			out += cstring(nullptr, " leftindent=%f", v->fValue);
+			out += number_option(" leftindent=", v->fValue);
 			unset(v);
 		}
 		if (crealval* v = real(IID_IINDENTRIGHT)) {
-			out += cstring(nullptr, " rightindent=%f", v->fValue);
+			out += number_option(" rightindent=", v->fValue);
 			unset(v);
 		}
 		if (crealval* v = real(IID_IINDENTFIRST)) {
-			out += cstring(nullptr, " parindent=%f", v->fValue);
+			out += number_option(" parindent=", v->fValue);
 			unset(v);
 		}
 	}

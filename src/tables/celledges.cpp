@@ -104,6 +104,11 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 		width = ownWidth;
 		return 0;
 	}
+	// A solid side of no width draws nothing: its ends need no fitting.
+	if (p && !p_result && !p_canDraw && !blueStrokes && R.width <= 0.000001 && !is_dotted(R.type)) {
+		width = ownWidth;
+		return 0;
+	}
 	const double O = stroke_order(table);
 	double startW = 0, endW = 0;
 	if (!blueStrokes) {
@@ -133,10 +138,6 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 		start = PMPoint(l + startW / 2, b);
 		end = PMPoint(r - endW / 2, b);
 		break;
-	}
-	if (p) {
-		PDF_save(p);
-		PDF_set_gstate(p, PDF_create_gstate(p, "smoothness=0.0"));
 	}
 	std::unique_ptr<ccolor> highlight;
 	if (blueStrokes) {
@@ -197,11 +198,17 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	if (p_canDraw)
 		*p_canDraw = canDraw;
 	int result = 1;
-	if (p && canDraw)
+	// A line of no width (or no length) draws nothing: no graphics state
+	// is written for it.
+	if (p && canDraw && R.width > 0.000001 && !(start == end)) {
+		PDF_save(p);
+		PDF_set_gstate(p, PDF_create_gstate(p, "smoothness=0.0"));
 		result = chierarchy::draw_stroke_line(p, start, end, 1.0, 0.0, table->fUIDRef.fDB, nullptr, 0.0, "butt", "",
 			R.width, R.type, R.col, R.gapcol, R.tint, R.gaptint, true, true);
-	if (p)
 		PDF_restore(p);
+	} else if (p && canDraw) {
+		result = 0;
+	}
 	width = ownWidth;
 	return result;
 }

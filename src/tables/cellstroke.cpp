@@ -13,6 +13,13 @@ namespace {
 
 bool same_color(const ccolor* a, const ccolor* b) { return a == b || (a && b && *a == *b); }
 
+// Stroke type names compared regardless of case; equal names (the usual
+// case) need no lowered copies.
+bool same_type(const cstring& a, const cstring& b)
+{
+	return static_cast<const std::string&>(a) == static_cast<const std::string&>(b) || a.tolower() == b.tolower();
+}
+
 int64_t first_index(const ctablemodel* t, int32 r, int32 c) { return (static_cast<int64_t>(r) * t->fColNum + c) * 4; }
 
 }  // namespace
@@ -40,7 +47,7 @@ stroke_data::stroke_data() : col(stBlack()) {}
 
 bool stroke_data::operator==(const stroke_data& o) const
 {
-	return width == o.width && type.tolower() == o.type.tolower() && same_color(col, o.col) &&
+	return width == o.width && same_type(type, o.type) && same_color(col, o.col) &&
 		same_color(gapcol, o.gapcol) && tint == o.tint && gaptint == o.gaptint;
 }
 

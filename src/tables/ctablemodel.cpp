@@ -27,25 +27,89 @@ ccell::~ccell()
 {
 	delete_textmodel();
 	fProperties.clear(true);
-	delete fFrame;
+	if (fFrame)
+		delete fFrame->fObject;
 }
 
 void ccell::adopt_frame(cdocobject* frame)
 {
-	if (fFrame != frame)
-		delete fFrame;
-	fFrame = frame;
-	fFrameRef = GetUIDRef(frame);
+	if (!fFrame && !frame)
+		return;
+	if (!fFrame)
+		fFrame = std::make_unique<frame_slot>();
+	if (fFrame->fObject != frame)
+		delete fFrame->fObject;
+	fFrame->fObject = frame;
+	fFrame->fRef = GetUIDRef(frame);
+}
+
+void ccell::set_frameref(const UIDRef& ref)
+{
+	if (!fFrame && !ref.fDB && !ref.fUID.uid)
+		return;
+	if (!fFrame)
+		fFrame = std::make_unique<frame_slot>();
+	fFrame->fRef = ref;
 }
 
 cdocobject* ccell::QueryInterface(PMIID iid)
 {
 	if (iid == IID_ITEXTMODEL) {
-		if (!fTextModel && fDB)
+		if (has_kept_text() || fTextModel)
+			return make_from_kept(false);
+		if (fDB)
 			fTextModel = new ctextmodel(UIDRef(fDB, fDB->get_next_uid()), fDB, this);
 		return fTextModel;
 	}
 	return fProperties.find(iid);
+}
+
+ctextmodel* ccell::get_textmodel() const
+{
+	if (!has_kept_text() && !fStoryForExport)
+		return fTextModel;
+	return make_from_kept(fTable && fTable->fExporting);
+}
+
+ctextmodel* ccell::make_from_kept(bool forExport) const
+{
+	if (!fTextModel && has_kept_text()) {
+		auto* self = const_cast<ccell*>(this);
+		fTextModel = new ctextmodel(UIDRef(fDB, fKeptUID), fDB, self);
+		fTextModel->insert_text(cstring("%!TT" + fKeptText), 0, true, nullptr, false, cstring(), ctextmodel::kRight);
+		fStoryForExport = true;
+	}
+	if (!forExport && has_kept_text()) {
+		// From now on the story is the cell's content.
+		std::string().swap(fKeptText);
+		fHasKept = false;
+		fStoryForExport = false;
+	}
+	return fTextModel;
+}
+
+void ccell::set_text_kept(const cstring& taggedText)
+{
+	static const std::string kMark = "%!TT";
+	if (fTextModel || has_kept_text() || !fDB || taggedText.compare(0, kMark.size(), kMark) != 0) {
+		if (ctextmodel* story = static_cast<ctextmodel*>(QueryInterface(IID_ITEXTMODEL)))
+			story->insert_text(taggedText, 0, true, nullptr, false, cstring(), ctextmodel::kRight);
+		return;
+	}
+	fKeptText.assign(taggedText, kMark.size(), std::string::npos);
+	fKeptUID = fDB->get_next_uid();
+	fHasKept = true;
+}
+
+void ccell::release_export_story()
+{
+	// A cell left with overset keeps its story: the overset is reported
+	// from it when the frame's export ends.
+	if (!fStoryForExport || !has_kept_text() || (fTextModel && fTextModel->fCellOverset))
+		return;
+	delete fTextModel;
+	fTextModel = nullptr;
+	fStoryForExport = false;
 }
 
 GridAddress ccell::GetAddress()
@@ -65,6 +129,9 @@ void ccell::delete_textmodel()
 {
 	delete fTextModel;
 	fTextModel = nullptr;
+	std::string().swap(fKeptText);
+	fHasKept = false;
+	fStoryForExport = false;
 }
 
 // --- crow ---
@@ -253,7 +320,9 @@ void ctablemodel::PrintSpans(const char* mess) const
 ctextmodel* ctablemodel::GetCellTextModel(int32 r, int32 c) const
 {
 	ccell* cell = GetCell(r, c);
-	return cell ? cell->get_textmodel() : nullptr;
+	return cell && (cell->made_textmodel() || cell->has_kept_text())
+		? static_cast<ctextmodel*>(cell->QueryInterface(IID_ITEXTMODEL))
+		: nullptr;
 }
 
 int32 ctablemodel::GetTextLength() const
@@ -509,7 +578,8 @@ void ctablemodellist::CollectAllTables(ctables* li)
 		for (crow* row = rows.first(); row; row = rows.next()) {
 			clist_iterator<ccell> cells(&row->cells);
 			for (ccell* cell = cells.first(); cell; cell = cells.next()) {
-				if (ctextmodel* story = cell->get_textmodel())
+				// Kept cell text holds no tables.
+				if (ctextmodel* story = cell->made_textmodel())
 					story->fTableModels.CollectAllTables(li);
 			}
 		}

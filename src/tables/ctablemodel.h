@@ -21,6 +21,8 @@
 // Property resolution and the table face are in tables/ctableface.*,
 // structure editing in tables/tableedit.cpp.
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "base/clist.h"
@@ -77,12 +79,9 @@ public:
 	ctablemodel* fTable = nullptr;  // not owned
 	cstring fStyle;
 	cstyle* fStylePtr = nullptr;    // not owned; the cell style found for fStyle
-	int32 fStylePrio = 0;
 	cproperties fProperties;        // owned
 	GridSpan fSpan;                 // (1, 1); (0, 0) for a covered cell
-	ctextmodel* fTextModel = nullptr;  // owned; made on first request
-	UIDRef fFrameRef;
-	cdocobject* fFrame = nullptr;      // owned: the frame adopted (adopt_frame)
+	int32 fStylePrio = 0;
 
 	ccell(IDataBase* db, ctablemodel* table);
 	// Deletes the cell story and the property overrides.
@@ -108,16 +107,54 @@ public:
 	// direction and org's far edge is dropped. Nothing for a null org.
 	virtual void assign(ccell* org, IDataBase* db, bool copyContent, Tables::ESelectionSides leanOn, bool propOnly);
 
-	ctextmodel* get_textmodel() const { return fTextModel; }
+	// The cell story: made from the kept text (set_text_kept) when there is
+	// one; null when the cell has neither. Asked for while the cell's table
+	// is exported (ctablemodel::fExporting), the text stays kept and the
+	// story is let go again at the end of the table's export
+	// (release_export_story), unless someone asks for it in another way
+	// meanwhile; asked for otherwise, the story is the cell's content from
+	// then on and the kept text goes.
+	ctextmodel* get_textmodel() const;
+	// The story as it stands: never made here.
+	ctextmodel* made_textmodel() const { return fTextModel; }
+	// Keeps the cell's text (tagged text as a table's tagged text holds it,
+	// without tables or hyperlinks) instead of making the cell story, and
+	// takes the UID that story will have now, so a document read whole
+	// carries no cell stories. A cell with a story or without database
+	// takes the text into its story at once.
+	void set_text_kept(const cstring& taggedText);
+	bool has_kept_text() const { return fHasKept; }
+	// Deletes a story made for its table's export and not asked for in
+	// another way since; the kept text remains.
+	void release_export_story();
 	GridSpan GetSpan() const { return fSpan; }
 	void SetSpan(const GridSpan& span) { fSpan = span; }
 	// Both span extents are non-zero: the top-left cell of its span.
 	bool IsAnchor() const { return fSpan.height != 0 && fSpan.width != 0; }
-	UIDRef get_frameref() const { return fFrameRef; }
-	void set_frameref(const UIDRef& ref) { fFrameRef = ref; }
+	UIDRef get_frameref() const { return fFrame ? fFrame->fRef : UIDRef::gNull; }
+	void set_frameref(const UIDRef& ref);
 	// Places the page item frame in the cell: the cell owns it from now on
-	// (an older owned frame is deleted) and fFrameRef names it.
+	// (an older owned frame is deleted) and get_frameref names it.
 	void adopt_frame(cdocobject* frame);
+
+private:
+	// Makes the story from the kept text; with forExport the text stays kept.
+	ctextmodel* make_from_kept(bool forExport) const;
+
+	// The frame placed in the cell: few cells have one, so it is held apart.
+	struct frame_slot {
+		UIDRef fRef;
+		cdocobject* fObject = nullptr;  // owned: the frame adopted (adopt_frame)
+	};
+
+	// The small fields first, next to fStylePrio, so a cell takes little room:
+	// a long table holds thousands.
+	mutable UID fKeptUID;                      // the UID of the story to make from the kept text
+	mutable bool fHasKept = false;             // fKeptText and fKeptUID hold the cell's text
+	mutable bool fStoryForExport = false;      // fTextModel was made from the kept text for an export
+	std::unique_ptr<frame_slot> fFrame;        // made when a frame is named
+	mutable ctextmodel* fTextModel = nullptr;  // owned; made on first request
+	mutable std::string fKeptText;             // the cell's text while it has no story
 };
 
 class ccells : public typedlist<ccell> {
@@ -228,6 +265,10 @@ public:
 	int32 fFooterRows = 0;
 	int32 fColNum = 0;
 	crows fRows;  // owned
+	// Set while the table's PDF record exists (ctable_data init to clear):
+	// cell stories asked for through ccell::get_textmodel then are made for
+	// the export only.
+	bool fExporting = false;
 	std::vector<PMReal> fColWidths;  // one per column, stMinColWidth at first
 
 	// Registered under uidref; rows x cols default cells on uidref's

@@ -212,11 +212,13 @@ int create_textflow(ccell* cell, PDF* p, int32 r, int32 c)
 	return story->fTextflow;
 }
 
-PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, ctextmodel* owner)
+PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, ctextmodel* owner, std::vector<int>* kept)
 {
 	double result = 1;
 	auto* rec = static_cast<ctable_data*>(strokeData);
 	crow* row = row_at(t, r);
+	if (kept)
+		kept->clear();
 	if (!rec || !row || !rec->sdata)
 		return result;
 	int32 c = 0;
@@ -249,7 +251,9 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 			measured = true;
 		}
 		if (!measured && row->GetAutoGrow() && story && !empty) {
-			PDF* canvas = open_canvas();
+			// A flow the caller places is built in p and kept for it.
+			const bool keep = kept && p && !cell->get_frameref().fUID.uid;
+			PDF* canvas = keep ? p : open_canvas();
 			const int tf = canvas ? create_textflow(cell, canvas, r, c) : -1;
 			if (tf != -1) {
 				double w = ToDouble(GetColWidths(t, c, std::max<int32>(1, cell->GetSpan().width))) - iL - iR - 1;
@@ -261,9 +265,14 @@ PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, cte
 				PDF_fit_textflow(canvas, tf, 0, 0, w, 1000, "firstlinedist=ascender lastlinedist=0 blind");
 				const double th = PDF_info_textflow(canvas, tf, "textheight");
 				const double x1 = PDF_info_textflow(canvas, tf, "x1"), x2 = PDF_info_textflow(canvas, tf, "x2");
-				PDF_delete_textflow(canvas, tf);
-				story->fTextflow = -1;
-				story->export_(canvas, cdocobject::kExportDone, false, true, false, ctextmodel::kStdWordSplitting);
+				if (keep) {
+					kept->resize(static_cast<size_t>(c) + 1, -1);
+					(*kept)[static_cast<size_t>(c)] = tf;
+				} else {
+					PDF_delete_textflow(canvas, tf);
+					story->fTextflow = -1;
+					story->export_(canvas, cdocobject::kExportDone, false, true, false, ctextmodel::kStdWordSplitting);
+				}
 				if (x2 - x1 <= w + 0.001) {
 					m = iT + iB + th;
 					if (m - (halfT + halfB) < 0)

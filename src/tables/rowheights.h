@@ -3,10 +3,13 @@
 // the height a growing row needs for its cell texts (measured on the scratch
 // canvas), the inner size of a cell and the text flow of a cell's text.
 //
-// The measurement leaves nothing behind: each cell flow built on the canvas
-// is deleted at once and the cell story's flow handle is reset to -1.
+// The measurement leaves nothing behind unless asked to keep the flows: each
+// cell flow built on the canvas is deleted at once and the cell story's flow
+// handle is reset to -1.
 // Failure: missing rows, cells, stories or fonts leave the value at its
 // default (the stored height, 0 or the minimum column width), silently.
+
+#include <vector>
 
 #include "sdk/pmrect.h"
 #include "sdk/pmreal.h"
@@ -29,8 +32,13 @@ PMReal GetRowHeights(ctablemodel* t, int32 startRow, int32 rows);
 // The widths of columns startCol .. startCol + cols - 1.
 PMReal GetColWidths(ctablemodel* t, int32 startCol, int32 cols);
 // The height row r needs (at least 1): strokeData is the table record being
-// built (ctable_data), owner the story holding the table.
-PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, ctextmodel* owner);
+// built (ctable_data), owner the story holding the table. With kept, the
+// flows of the measured cells that have no frame of their own are built in p
+// instead of the canvas and left there for the caller to place (one fit
+// each, started again with rewind=1): kept[c] is the flow of column c, -1
+// for none; the caller places or deletes each.
+PMReal CalculateRowHeight(ctablemodel* t, int32 r, PDF* p, void* strokeData, ctextmodel* owner,
+	std::vector<int>* kept = nullptr);
 // The cell's text as a kit text flow in p (table cells nested in it are
 // measured and kept as boxes); the handle, or -1.
 int create_textflow(ccell* cell, PDF* p, int32 r, int32 c);

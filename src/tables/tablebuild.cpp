@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <strings.h>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "base/optquote.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "pdfkit/pdf_api.h"
@@ -33,7 +37,11 @@ bool cell_number(ctablemodel* t, int32 r, int32 c, PMIID iid, double& out)
 	return table_number(t->GetProperty(r, c, iid, false, true, nullptr), out);
 }
 
-bool is_none(const ccolor* c) { return c && c->fName.tolower() == "none"; }
+// The colour named "none" in any case (only four ASCII letters lower to it).
+bool is_none(const ccolor* c)
+{
+	return c && c->fName.size() == 4 && strncasecmp(c->fName.c_str(), "none", 4) == 0;
+}
 
 // The six properties of one side, in the order width, type, colour, tint,
 // gap colour, gap tint, starting at the side's width ID.
@@ -117,7 +125,8 @@ void ctable_data::clear(PDF* p)
 		for (crow* row = fTableModel->FirstRow(); row; row = fTableModel->NextRow()) {
 			clist_iterator<ccell> cells(&row->cells);
 			for (ccell* cell = cells.first(); cell; cell = cells.next()) {
-				ctextmodel* story = cell->get_textmodel();
+				// A cell whose story was not made for this export has none to end.
+				ctextmodel* story = cell->made_textmodel();
 				if (!story)
 					continue;
 				if (dump && story->fText && !story->fText->fText.empty())
@@ -125,8 +134,10 @@ void ctable_data::clear(PDF* p)
 				// The kit table owned the cell's flow.
 				story->fTextflow = -1;
 				story->export_(p, cdocobject::kExportDone, true, false, false, ctextmodel::kStdWordSplitting);
+				cell->release_export_story();
 			}
 		}
+		fTableModel->fExporting = false;
 	}
 	fTableModel = nullptr;
 	delete[] sdata;
@@ -175,6 +186,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	table->fLastPartialBodyRow = table->fRowNum - table->fFooterRows;
 	result = 0;
 	fTableModel = table;
+	table->fExporting = true;
 	if (in_style) {
 		style = new local_style(nullptr, 0);
 		*style = *in_style;
@@ -270,14 +282,29 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	// The kit cells, row by row.
 	builtCells = true;
 	IDataBase* db = textModel->fDB ? textModel->fDB : table->fUIDRef.fDB;
+	// The cell stories' hyphenation passes copy one fresh attribute state.
+	const fresh_styles freshStates(db);
 	const bool trace = verbose('T');
 	cstring joinGroup;
+	std::vector<int> kept;
+	// Kept flows no cell took (a failed build) are deleted.
+	auto drop_kept = [&](int32 r) {
+		for (size_t c = 0; c < kept.size(); ++c)
+			if (kept[c] != -1) {
+				PDF_delete_textflow(p, kept[c]);
+				if (ccell* cell = cell_at(table, r, static_cast<int32>(c)))
+					if (ctextmodel* story = cell->get_textmodel())
+						story->fTextflow = -1;
+				kept[c] = -1;
+			}
+	};
 	try {
 		for (int32 ri = 0; ri < rows; ++ri) {
 			const int32 R = ri + 1;
 			crow* row = row_at(table, ri);
 			bool added = false;
-			const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, this, textModel));
+			// The measured cells' flows, built in p, placed without a second build.
+			const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, this, textModel, &kept));
 			if (row->GetKeepWithNext() && joinGroup.empty())
 				joinGroup = cstring(nullptr, "rowjoingroup_%d", static_cast<int>(ri));
 			for (int32 ci = 0; ci < cols; ++ci) {
@@ -329,13 +356,15 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 				// whether the row must grow.
 				int tf = -1;
 				bool boxfull = false;
-				if (!cell->get_frameref().fUID.uid)
+				if (static_cast<size_t>(ci) < kept.size() && kept[static_cast<size_t>(ci)] != -1)
+					tf = std::exchange(kept[static_cast<size_t>(ci)], -1);
+				else if (!cell->get_frameref().fUID.uid)
 					tf = create_textflow(cell, p, ri, ci);
 				ctextmodel* story = cell->get_textmodel();
 				if (tf != -1 && story && cell->GetSpan() == GridSpan(1, 1)) {
 					const double bw = colW - eL - eR, bh = ToDouble(row->GetMaxHeight()) - eT - eB;
 					const cstring res = PDF_fit_textflow(p, tf, 0, 0, std::max(bw, 0.0), std::max(bh, 0.0),
-						"firstlinedist=ascender lastlinedist=0 blind");
+						"firstlinedist=ascender lastlinedist=0 blind rewind=1");
 					const double rightx = PDF_info_textflow(p, tf, "rightlinex");
 					const double th = PDF_info_textflow(p, tf, "textheight");
 					if (p != get_canvas())
@@ -355,28 +384,36 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 					fitopts << " rewind=1";
 				}
 
-				cstring opts(nullptr,
-					"colwidth=%f rowheight=%f marginleft=%f margintop=%f marginright=%f marginbottom=%f "
-					"continuetextflow=%s",
-					colW, rowHeight, dL, dT, dR, dB, grows ? "false" : "true");
+				cstring opts;
+				auto number = [&opts](const char* key, double v) {
+					opts << key;
+					append_fixed6(opts, v);
+				};
+				number("colwidth=", colW);
+				number(" rowheight=", rowHeight);
+				number(" marginleft=", dL);
+				number(" margintop=", dT);
+				number(" marginright=", dR);
+				number(" marginbottom=", dB);
+				opts << " continuetextflow=" << (grows ? "false" : "true");
 				if (!joinGroup.empty())
 					opts << " rowjoingroup=" << joinGroup;
-				opts << cstring(nullptr, " rowspan=%d colspan=%d", static_cast<int>(std::max<int32>(1, cell->GetSpan().height)),
-					static_cast<int>(std::max<int32>(1, cell->GetSpan().width)));
+				opts << " rowspan=" << std::to_string(std::max<int32>(1, cell->GetSpan().height)).c_str()
+					 << " colspan=" << std::to_string(std::max<int32>(1, cell->GetSpan().width)).c_str();
 				if (mL >= 0)
-					opts << cstring(nullptr, " marginleft=%f", mL);
+					number(" marginleft=", mL);
 				if (mT >= 0)
-					opts << cstring(nullptr, " margintop=%f", mT);
+					number(" margintop=", mT);
 				if (mR >= 0)
-					opts << cstring(nullptr, " marginright=%f", mR);
+					number(" marginright=", mR);
 				if (mB >= 0)
-					opts << cstring(nullptr, " marginbottom=%f", mB);
+					number(" marginbottom=", mB);
 				if (boxfull)
 					opts << " continuetextflow=true";
 				if (row->GetCurrentHeight() > 0)
-					opts << cstring(nullptr, " rowheight=%f", ToDouble(row->GetCurrentHeight()));
+					number(" rowheight=", ToDouble(row->GetCurrentHeight()));
 				if (tf != -1)
-					opts << cstring(nullptr, " textflow=%d", tf);
+					opts << " textflow=" << std::to_string(tf).c_str();
 				opts << " fittextflow={" << fitopts << "}";
 
 				// The fill: the cell's own colour and tint, else the face's.
@@ -418,6 +455,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 				const int answer = PDF_add_table_cell(p, handle, C, R, "", 0, opts.c_str());
 				if (answer == -1) {
 					handle = -1;
+					drop_kept(ri);
 					break;
 				}
 				handle = answer;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <vector>
 
 #include "document/cdocument.h"
@@ -190,8 +191,25 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 	maxBottomStroke = maxStroke;
 	const double half = maxStroke > 0 ? maxStroke / 2 : 0.3;
 
-	auto X = [&](int32 n) { return PDF_info_table(p, rec.fTable, cstring(nullptr, "xvertline%d", static_cast<int>(n)).c_str()); };
-	auto Y = [&](int32 n) { return PDF_info_table(p, rec.fTable, cstring(nullptr, "yhorline%d", static_cast<int>(n)).c_str()); };
+	auto X = [&](int32 n) { return PDF_info_table(p, rec.fTable, ("xvertline" + std::to_string(n)).c_str()); };
+	// Each horizontal line is asked for once: a row's bottom is the next
+	// row's top.
+	std::vector<double> ys;
+	std::vector<bool> ysKnown;
+	auto Y = [&](int32 n) {
+		if (n < 0)
+			return PDF_info_table(p, rec.fTable, ("yhorline" + std::to_string(n)).c_str());
+		const auto k = static_cast<size_t>(n);
+		if (k >= ys.size()) {
+			ys.resize(k + 1, 0.0);
+			ysKnown.resize(k + 1, false);
+		}
+		if (!ysKnown[k]) {
+			ys[k] = PDF_info_table(p, rec.fTable, ("yhorline" + std::to_string(n)).c_str());
+			ysKnown[k] = true;
+		}
+		return ys[k];
+	};
 	const double y1 = PDF_info_table(p, rec.fTable, "y1");
 	// The kit numbers its horizontal lines by model row: the table's top is
 	// the top of the first row it placed (a continued table without header

@@ -563,10 +563,16 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 		}
 		const int stop = end >= 0 ? end : fallback >= 0 ? fallback : static_cast<int>(t.size());
 		if (cell && stop > sl) {
-			InterfacePtr<ctextmodel> story(cell, IID_ITEXTMODEL);
-			if (story)
-				story->insert_text(cell_content(t.substr(static_cast<size_t>(sl), static_cast<size_t>(stop - sl)), inner),
-					0, true, nullptr, false, cstring(), kRight);
+			const std::string text = t.substr(static_cast<size_t>(sl), static_cast<size_t>(stop - sl));
+			// Text without tables or hyperlinks (which take UIDs as they are
+			// read) is kept until the cell story is asked for.
+			if (!inner && text.find("<Hyperlink") == std::string::npos) {
+				cell->set_text_kept(cell_content(text, inner));
+			} else {
+				InterfacePtr<ctextmodel> story(cell, IID_ITEXTMODEL);
+				if (story)
+					story->insert_text(cell_content(text, inner), 0, true, nullptr, false, cstring(), kRight);
+			}
 		}
 		if (end >= 0) {
 			s = end + 10;

@@ -511,6 +511,13 @@ public:
 	typedef cstring (*Hyphenator)(const cstring& language, const cstring& text);
 	static FontResolver stFontResolver;
 	static Hyphenator stHyphenator;
+	// The translation of output text, handed down at start-up: Translator
+	// gives the text every chunk adds to a PDF text flow (null: unchanged),
+	// TranslationsDone ends the translations of one export (its cache).
+	typedef cstring (*Translator)(const cstring& text);
+	typedef void (*TranslationsDone)();
+	static Translator stTranslator;
+	static TranslationsDone stTranslationsDone;
 	// One pass of the page export (kExportPrepare resets, kExportBlind and
 	// kExport build the flow and, with doDraw, fit it into the story's first
 	// frame, kExportDone deletes it). A table anchor becomes a mark where the

@@ -32,6 +32,8 @@
 #include "text/scratchcanvas.h"
 
 ctextmodel::FontResolver ctextmodel::stFontResolver = nullptr;
+ctextmodel::Translator ctextmodel::stTranslator = nullptr;
+ctextmodel::TranslationsDone ctextmodel::stTranslationsDone = nullptr;
 ctextmodel::Hyphenator ctextmodel::stHyphenator = nullptr;
 
 namespace {
@@ -274,7 +276,11 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		if (fTextOnPath || !stHyphenator) {
 			plain = text;
 		} else {
-			local_style sty(fDB, 0);
+			// A fresh state: copied from the one a table build keeps for
+			// its cells, else made here.
+			local_style* lent = fresh_styles::borrow(fDB);
+			std::unique_ptr<local_style> own(lent ? nullptr : new local_style(fDB, 0));
+			local_style& sty = lent ? *lent : *own;
 			const std::vector<size_t> offs = char_offsets(text);
 			const int32 n = static_cast<int32>(offs.size()) - 1;
 			auto lang_of = [&sty]() {
@@ -320,6 +326,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 					break;
 			}
 			flush(n);
+			if (lent)
+				fresh_styles::give_back(lent);
 		}
 		fText->fHyphenated = break_letter_runs(plain);
 	}

@@ -432,7 +432,10 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 			unicode_escapes(s);
 	}
 	cstring language;
-	{
+	// The language only matters to a text with straight quotes to replace.
+	const bool quotes = fTypographicQuotas && stQuoteSource &&
+		static_cast<const std::string&>(work).find_first_of("\"'") != std::string::npos;
+	if (quotes) {
 		int32 start = 0, len = 0;
 		// (No property stands at a negative position.)
 		cstringval* lang = pos_utf8 < 0 ? nullptr : get_property<cstringval>(IID_ILANGUAGE, pos_utf8, false, start, len);

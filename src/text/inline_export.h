@@ -50,15 +50,17 @@ PMPoint inline_origin(const inline_geometry& g);
 // box): what the anchor settings give.
 PMPoint inline_anchor_point(const inline_geometry& g);
 
-// Calls fn with the story of every anchor cell of table that has one, row
-// by row, until fn answers true; answers whether it did.
+// Calls fn with the story of every anchor cell of table that has one made,
+// row by row, until fn answers true; answers whether it did. A cell that
+// only keeps its text (ccell::set_text_kept) holds no inline frames and no
+// fit result, so it is passed over rather than given a story.
 template <class Fn>
 bool any_cell_story(ctablemodel* table, Fn fn)
 {
 	for (int32 row = 0; table && row < table->GetTotalRows().count; ++row)
 		for (int32 col = 0; col < table->GetTotalCols().count; ++col)
-			if (ccell* cell = table->GetCell(row, col); cell && cell->IsAnchor() && cell->get_textmodel() &&
-				fn(cell->get_textmodel()))
+			if (ccell* cell = table->GetCell(row, col); cell && cell->IsAnchor() && cell->made_textmodel() &&
+				fn(cell->made_textmodel()))
 				return true;
 	return false;
 }

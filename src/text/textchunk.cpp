@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdfkit/pdf_api.h"
@@ -118,24 +120,29 @@ size_t find_anchor(const std::string& s, size_t from)
 	return std::string::npos;
 }
 
-bool stTranslationWarned = false;
-
 }  // namespace
 
-// Adds text to the flow: symbol fonts get their codes moved into the
-// symbol range; translation is not available in this build (one warning a
-// run, the text goes in untranslated).
-int PDFAddTextflow(PDF* p, int textflow, const cstring& in_txt, const char* optlist)
+// Adds text to the flow: translated when the run asks for a language (soft
+// hyphens removed first); symbol fonts get their codes moved into the
+// symbol range.
+int PDFAddTextflow(PDF* p, int textflow, const cstring& txt, const char* optlist)
 {
-	if (gArgs && !gArgs->lang.empty() && !gArgs->deepl.empty() && !stTranslationWarned) {
-		stTranslationWarned = true;
-		CAlert::WarningAlert("Translation of text is not available in this build; text is printed untranslated.");
+	cstring in_txt = txt;
+	if (gArgs && !gArgs->lang.empty() && !gArgs->deepl.empty() && ctextmodel::stTranslator) {
+		in_txt.replace_all("\xC2\xAD", "");
+		in_txt = ctextmodel::stTranslator(in_txt);
 	}
-	const std::string opts = optlist ? optlist : "";
+	const std::string_view opts = optlist ? optlist : "";
 	int offset = 0;
+	// Every symbol font's name holds "Dingbats" or "dings": lists without
+	// either (nearly all) need no search by name.
+	const bool maybeSymbol =
+		opts.find("Dingbats") != std::string_view::npos || opts.find("dings") != std::string_view::npos;
 	for (const auto& f : kSymbolFonts) {
-		if (opts.find(std::string("/") + f.name + "}") != std::string::npos ||
-			opts.find(std::string("{") + f.name + "}") != std::string::npos) {
+		if (!maybeSymbol)
+			break;
+		if (opts.find(std::string("/") + f.name + "}") != std::string_view::npos ||
+			opts.find(std::string("{") + f.name + "}") != std::string_view::npos) {
 			offset = f.offset;
 			break;
 		}

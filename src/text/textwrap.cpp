@@ -43,6 +43,8 @@ int32 concrete_side(int32 side, int32 pageType)
 	return side;
 }
 
+bool wraps(int32 mode) { return mode > ctextwrap::kNone && mode <= ctextwrap::kRightContour; }
+
 int32 lean_of(int32 side)
 {
 	return side == ctextwrap::kLeft ? 1 : side == ctextwrap::kRight ? 2 : 0;
@@ -334,7 +336,7 @@ UIDList ctextmodel::get_textwraps(chierarchy* frame, UIDList& contains)
 	const bool tell = frame->fDrawingColumn == 0 && !fBlindMode;
 	auto visit = [&](auto&& self, chierarchy* w) -> void {
 		const UID uid = w->fUIDRef.fUID;
-		if (w->fTextWrap.fMode != ctextwrap::kNone && std::find(own.begin(), own.end(), uid.uid) == own.end()) {
+		if (textwrap::wraps(w->fTextWrap.fMode) && std::find(own.begin(), own.end(), uid.uid) == own.end()) {
 			const PMRect_ wbox = w->get_bbox(chierarchy::kStrokePath, nullptr);
 			if (w->fTextWrap.fInvert) {
 				if (tell)

@@ -28,6 +28,10 @@ int32 concrete_side(int32 side, int32 pageType);
 // The one-sidedness of a contour for a concrete side: 1 (the contour
 // reaches to the right) for the left side, 2 for the right side, else 0.
 int32 lean_of(int32 side);
+// Whether a stored wrap mode pushes text away: the modes 1 to 8; none and
+// values outside the modes (scripts store a mode without a range test) do
+// not.
+bool wraps(int32 mode);
 
 // The rectangle text keeps out of for a box wrap of mode (ctextwrap::mode):
 // outer is the wrap frame's outer box, text the text frame's box. The top

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iconv.h>
 
 #include <pugixml.hpp>
@@ -253,10 +254,12 @@ bool is_wide_name(const cstring& enc)
 // dummies; every other element gets them after its children.
 struct cxml_builder {
 	cxml& doc;
-	const cstring& text;
 	bool failed = false;
+	// The syntax error that stopped the conversion, reported by the caller.
+	cstring failMessage;
+	long failOffset = -1;
 
-	cxml_builder(cxml& doc, const cstring& text) : doc(doc), text(text) {}
+	explicit cxml_builder(cxml& doc) : doc(doc) {}
 
 	struct kids {
 		bool markup = false;       // a child element or processing instruction
@@ -310,7 +313,8 @@ struct cxml_builder {
 			return false;
 		if (!failed) {
 			failed = true;
-			doc.report_syntax_error(cstring("Elements nested too deeply"), text, e.offset_debug());
+			failMessage = "Elements nested too deeply";
+			failOffset = static_cast<long>(e.offset_debug());
 		}
 		return true;
 	}
@@ -632,35 +636,49 @@ bool cxml::parse(const cstring& url_path, database* pDBC, const order&, const or
 		return end_parse(*this, pugiDoc != nullptr, true);
 	}
 
-	if (fi.open(1, true, false) != 0) {
+	// The whole file is read as bytes; a NUL byte is kept here and reported by
+	// the parser rather than cutting the text short. Room for the whole file
+	// and the parser's terminator is taken at once. 0, 1 (cannot open) or 2
+	// (read error).
+	auto read_all = [this](cstring& text) {
+		text.clear();
+		if (fi.open(1, true, false) != 0)
+			return 1;
+		std::error_code ec;
+		const auto size = std::filesystem::file_size(std::string(fi.fullpath()), ec);
+		if (!ec)
+			text.reserve(static_cast<size_t>(size) + 1);
+		std::vector<char> chunk(65536);
+		int rc = 0;
+		for (;;) {
+			ByteCount got = 0;
+			OSStatus_ r = fi.read(0, 0, chunk.size(), chunk.data(), &got);
+			if (r == kEndOfFile)
+				break;
+			if (r != 0) {
+				rc = 2;
+				break;
+			}
+			text.append(chunk.data(), static_cast<size_t>(got));
+		}
+		fi.close();
+		if (rc != 0)
+			cstring().swap(text);
+		return rc;
+	};
+	cstring text;
+	const int readResult = read_all(text);
+	if (readResult == 1) {
 		fail("\n\nCannot open file.", "#\tCannot open file\n");
 		return end_parse(*this, false, true);
 	}
-	// The whole file is read as bytes; a NUL byte is kept here and reported by
-	// the parser rather than cutting the text short.
-	cstring text;
-	std::vector<char> chunk(65536);
-	bool readError = false;
-	for (;;) {
-		ByteCount got = 0;
-		OSStatus_ r = fi.read(0, 0, chunk.size(), chunk.data(), &got);
-		if (r == kEndOfFile)
-			break;
-		if (r != 0) {
-			readError = true;
-			break;
-		}
-		text.append(chunk.data(), static_cast<size_t>(got));
-	}
-	fi.close();
-	if (readError) {
-		text.clear();
+	if (readResult != 0) {
 		fail("\n\nError while reading file.", "#\tError while reading file\n");
 		return end_parse(*this, false, true);
 	}
 	if (text.empty())
 		return end_parse(*this, false, true);
-	return end_parse(*this, parse_working_text(text, kind), true);
+	return end_parse(*this, parse_working_text(text, kind, [&](cstring& again) { return read_all(again) == 0; }), true);
 }
 
 bool cxml::parse_text(const cstring& input, const cstring& url_path, const parse_type& parseType)
@@ -680,17 +698,21 @@ bool cxml::parse_text(const cstring& input, const cstring& url_path, const parse
 	}
 	if (input.empty())
 		return end_parse(*this, false, false);
-	cstring text(input);
-	return end_parse(*this, parse_working_text(text, kind), false);
+	cstring text;
+	text.reserve(input.size() + 1);
+	text.append(input);
+	return end_parse(*this, parse_working_text(text, kind, [&](cstring& again) {
+		again = input;
+		return true;
+	}), false);
 }
 
-bool cxml::parse_working_text(cstring& text, const parse_type& kind)
+bool cxml::prepare_working_text(cstring& text, const parse_type& kind, cstring& declared, bool& converted)
 {
-	errCode = 0;
 
 	// Input in another encoding becomes UTF-8 before anything looks at it.
-	bool converted = false;
-	cstring declared;
+	converted = false;
+	declared = cstring();
 	{
 		const unsigned char* b = reinterpret_cast<const unsigned char*>(text.data());
 		size_t n = text.size();
@@ -761,19 +783,41 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind)
 		report_syntax_error(cstring("NUL byte in the XML data"), text, static_cast<long>(nul));
 		return false;
 	}
+	return true;
+}
 
-	// One parse yields the XML header, the DOCTYPE and the tree. The buffer
-	// carries its own terminator, so the parser never reads past it.
-	std::vector<char> buffer;
-	buffer.reserve(text.size() + 1);
-	buffer.assign(text.begin(), text.end());
-	buffer.push_back('\0');
+bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::function<bool(cstring&)>& source)
+{
+	errCode = 0;
+	bool converted = false;
+	cstring declared;
+	if (!prepare_working_text(text, kind, declared, converted))
+		return false;
+
+	// One parse yields the XML header, the DOCTYPE and the tree. The parser
+	// works in the text itself, so a large document is not held twice; the
+	// text carries its own terminator, so the parser never reads past it. An
+	// error found after the parse is reported on the text prepared again from
+	// the source (the parser has changed it in place). The parser's nodes point
+	// into the text: nothing reads them after that.
+	text.push_back('\0');
+	auto as_prepared = [&]() -> const cstring& {
+		cstring again;
+		cstring d;
+		bool c = false;
+		if (source(again) && prepare_working_text(again, kind, d, c))
+			text.swap(again);
+		else
+			text.pop_back();
+		return text;
+	};
 	pugi::xml_document pdoc;
 	const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_pi
 		| pugi::parse_declaration | pugi::parse_doctype | pugi::parse_ws_pcdata | pugi::parse_fragment;
-	pugi::xml_parse_result result = pdoc.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8);
+	pugi::xml_parse_result result = pdoc.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8);
 	if (!result) {
-		report_syntax_error(cstring(result.description()), text, static_cast<long>(result.offset));
+		const long offset = static_cast<long>(result.offset);
+		report_syntax_error(cstring(result.description()), as_prepared(), offset);
 		return false;
 	}
 
@@ -785,7 +829,8 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind)
 		case pugi::node_pcdata:
 		case pugi::node_cdata:
 			if (c.type() == pugi::node_cdata || !all_space(c.value())) {
-				report_syntax_error(cstring("Text outside the document element"), text, c.offset_debug());
+				const long offset = static_cast<long>(c.offset_debug());
+				report_syntax_error(cstring("Text outside the document element"), as_prepared(), offset);
 				return false;
 			}
 			break;
@@ -828,7 +873,7 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind)
 		// The header was read differently from the way the encoding was
 		// taken from it; writing would name an encoding the text is not in.
 		processInfos.clear(true);
-		report_syntax_error(cstring("Unreadable encoding declaration"), text, 0);
+		report_syntax_error(cstring("Unreadable encoding declaration"), as_prepared(), 0);
 		return false;
 	}
 
@@ -842,7 +887,7 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind)
 	}
 
 	// Tree.
-	cxml_builder builder(*this, text);
+	cxml_builder builder(*this);
 	for (pugi::xml_node c = pdoc.first_child(); c && !builder.failed; c = c.next_sibling()) {
 		if (c.type() == pugi::node_element)
 			builder.convert_element(c, root, 1);
@@ -850,6 +895,8 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind)
 			builder.convert_pi(c, root);
 	}
 	if (builder.failed) {
+		if (!builder.failMessage.empty())
+			report_syntax_error(builder.failMessage, as_prepared(), builder.failOffset);
 		if (root)
 			root->delete_children();
 		return false;

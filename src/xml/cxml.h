@@ -28,6 +28,8 @@
 // that share one entity list must not be parsed at the same time (the
 // prepared replacements are stored in the shared definitions).
 
+#include <functional>
+
 #include "base/basetypes.h"
 #include "base/cfile.h"
 #include "base/clist.h"
@@ -178,7 +180,13 @@ public:
 private:
 	friend struct cxml_builder;
 
-	bool parse_working_text(cstring& text, const parse_type& kind);
+	// Parses text (prepared first: encoding, pre-replacements) in place.
+	// source gives the document's bytes again for an error report made
+	// after the parser has worked in the text.
+	bool parse_working_text(cstring& text, const parse_type& kind, const std::function<bool(cstring&)>& source);
+	// Converts text to UTF-8, applies the pre-replacements and checks for NUL
+	// bytes; false after an error report.
+	bool prepare_working_text(cstring& text, const parse_type& kind, cstring& declared, bool& converted);
 	void report_syntax_error(const cstring& message, const cstring& text, long offset);
 	void fail(const char* message, const char* logline);
 	bool entity_applies(const cstring& path) const;

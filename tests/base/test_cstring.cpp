@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cstring.h"
+#include "base/optquote.h"
 
 namespace {
 
@@ -44,20 +45,17 @@ TEST(CString, Construction)
 	z << '\0';
 	EXPECT_EQ(bytes(z), std::string("a\0", 2));
 
-	// The tag: constructors set kAscii, copies carry the source's tag.
+	// Copies, moves and assignments carry the bytes; a string is no larger
+	// than the standard one it is.
+	static_assert(sizeof(cstring) == sizeof(std::string));
 	cstring tagged("t");
-	tagged.fType = cstring::kUTF8;
-	EXPECT_EQ(cstring(tagged).fType, cstring::kUTF8);
+	EXPECT_EQ(bytes(cstring(tagged)), "t");
 	cstring t2;
 	t2 = tagged;
-	EXPECT_EQ(t2.fType, cstring::kUTF8);
-	EXPECT_EQ(cstring("x").fType, cstring::kAscii);
-	EXPECT_EQ(tagged.copy(0).fType, cstring::kAscii);
 	cstring moved(std::move(t2));
-	EXPECT_EQ(moved.fType, cstring::kUTF8);
 	EXPECT_EQ(bytes(moved), "t");
 	t2 = "plain";
-	EXPECT_EQ(t2.fType, cstring::kAscii);
+	EXPECT_EQ(bytes(t2), "plain");
 	t2 = static_cast<const char*>(nullptr);
 	EXPECT_EQ(bytes(t2), "");
 
@@ -95,6 +93,18 @@ TEST(CString, NumbersToText)
 		EXPECT_EQ(bytes(r.value), r.text);
 	// A double of any size is written whole.
 	EXPECT_EQ(cstring(1e300).size(), 301u + 7u);
+}
+
+TEST(CString, OptionNumbersAsPrintfWritesThem)
+{
+	for (double v : { 0.0, -0.0, 9.0, 11.5, -12.0, 1.0 / 3.0, 2.0 / 3.0, 0.0000005, 0.0000015, -0.0000004, 123456789.125,
+			 1e20, 2.2250738585072014e-308, 1e300 }) {
+		char want[400];
+		std::snprintf(want, sizeof want, "%f", v);
+		cstring got("x=");
+		append_fixed6(got, v);
+		EXPECT_EQ(static_cast<std::string&>(got), std::string("x=") + want) << v;
+	}
 }
 
 TEST(CString, TextToNumbers)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ TEST(ScriptJob, ActionsOfTheDataPool)
 	ProgramFolder pf;
 	const std::string folder = pf.str() + "/pool";
 	fs::create_directories(folder);
+	// A data folder is one with a statements file.
+	std::ofstream(folder + "/panelstatements.xml") << "<panelstatements/>\n";
 	cstring old;
 	corestate::set_xmlpath(cstring(folder), &old);
 	datapool pool = datapool::current();

@@ -5,31 +5,8 @@ set -uo pipefail
 bin=$1
 src=$2
 source "$src/tests/e2e/lib/common.sh"
+source "$src/tests/e2e/lib/pgraster_check.sh"
 pg="$bin/pgraster"
-# Under the sanitizers: the library leaks the leak checker may ignore.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/cmake/lsan.supp:print_suppressions=0}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-python3 "$src/tests/e2e/lib/pgraster_pdfs.py" pdf || exit 1
-
-# Same size within 1 px and at most 0.3 % of the pixels off by more than 15 %.
-same_image() { # ours, reference
-	local w1 h1 w2 h2 w h ae
-	read -r w1 h1 < <(identify -format "%w %h\n" "$1")
-	read -r w2 h2 < <(identify -format "%w %h\n" "$2")
-	((w1 - w2 <= 1 && w2 - w1 <= 1 && h1 - h2 <= 1 && h2 - h1 <= 1)) || { echo "size $w1x$h1 vs $w2x$h2"; return 1; }
-	w=$((w1 < w2 ? w1 : w2))
-	h=$((h1 < h2 ? h1 : h2))
-	local a=$1 b=$2
-	if [ "${w1}x$h1" != "${w2}x$h2" ]; then
-		a=$work/a.ppm b=$work/b.ppm
-		convert "$1" -crop "${w}x${h}+0+0" +repage "$a"
-		convert "$2" -crop "${w}x${h}+0+0" +repage "$b"
-	fi
-	ae=$(compare -metric AE -fuzz 15% "$a" "$b" null: 2>&1)
-	[[ "$ae" =~ ^[0-9]+$ ]] && ((ae * 1000 <= w * h * 3)) || { echo "$ae pixels differ in $1"; return 1; }
-}
 
 # 1. Every page of an RGB, a CMYK, an overprinting and a turned and cropped PDF
 # at 100 and 300 dpi against pdftoppm (no overprint simulation on either side).
@@ -131,7 +108,7 @@ done <<'TABLE'
 1|-i pdf/nopages.pdf -i pdf/three.pdf -e first
 2|-i pdf/locked.pdf -u wrong
 2|-i notpdf
-2|-i pdf/three.pdf -t gif -e first
+0|-i pdf/three.pdf -t gif -e first
 4|-i empty
 4|-i nosuchfile.pdf
 TABLE

@@ -127,13 +127,17 @@ else
 	echo "SKIPPED: icon glyphs (fonts-font-awesome missing)"
 fi
 
-# --- character references of the data print as their characters; translation
-# is not available: one warning, the text untranslated ---
+# --- character references of the data print as their characters; the
+# translation service (a closed loopback port in a program folder of our
+# own) cannot be reached: one warning, the text untranslated ---
 echo key >"$W/key"
-run charref "$F/charref.vezi" --lang de --deepl "$W/key"
+mkdir -p "$W/pf"
+cp -r "$bin"/* "$W/pf/"
+printf '<settings><translation>http://127.0.0.1:1/v2/translate</translation></settings>\n' >"$W/pf/translation.xml"
+P="$W/pf/vomra_pdf" run charref "$F/charref.vezi" --lang de --deepl "$W/key"
 check "charref: exit 0" test "$rc" = 0
 check "charref: characters" sh -c "pdftotext '$W/charref.pdf' - | grep -qxF 'R&D ® ™ sold'"
-check "charref: one translation warning" test "$(grep -c 'Translation of text is not available' "$W/log")" = 1
+check "charref: one translation warning" test "$(grep -c '^Cannot translate .* error 7$' "$W/log")" = 1
 check "charref: the key is not shown" hasnt "key"
 
 # --- content opacity: the frame's text in a graphics state at 50 % ---

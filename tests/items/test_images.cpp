@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 
+#include "../common/cache_scope.h"
 #include "../common/item_doc.h"
 #include "base/cfile.h"
 #include "base/corestate.h"
@@ -19,17 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The cache folder of the run set to dir for the test's lifetime.
-struct cache_scope {
-	cstring old = corestate::cache_path();
-	explicit cache_scope(const std::string& dir) { corestate::set_cache_path(dir); }
-	~cache_scope()
-	{
-		close_canvas();
-		corestate::set_cache_path(old);
-	}
-};
 
 clipinfo clip(const char* path, int32 pathindex, const char* alpha, int32 alphaindex)
 {

@@ -132,6 +132,28 @@ TEST(PdfkitOptlist, Table)
 		EXPECT_EQ(read(r), r.expected) << "list: " << r.list << "  key: " << r.key;
 }
 
+TEST(PdfkitOptlist, ListsParsedAgainReadTheSame)
+{
+	// A long list met again (after many others) reads as it did, and a bad
+	// one fails every time it is met.
+	const std::string list = "fontname={Liberation Sans} fontsize=9.000000 fillcolor={gray 0.000000} leading=120%";
+	const std::string bad = "fontname={Liberation Sans} fontsize=9.000000 fillcolor={gray 0.000000";
+	for (int round = 0; round < 3; ++round) {
+		for (int k = 0; k < 40; ++k)
+			optlist::parse("colwidth=" + std::to_string(k) + " rowheight=12.000000 margin=4");
+		const optlist o = optlist::parse(list);
+		ASSERT_EQ(o.entries().size(), 4u);
+		std::string s;
+		double d = 0;
+		EXPECT_TRUE(o.get_string("fontname", s));
+		EXPECT_EQ(s, "Liberation Sans");
+		EXPECT_TRUE(o.get_number("fontsize", d));
+		EXPECT_EQ(d, 9.0);
+		EXPECT_TRUE(o.entries()[2].braced);
+		EXPECT_THROW(optlist::parse(bad), pdfkit::kit_failure) << "round " << round;
+	}
+}
+
 TEST(PdfkitOptlist, NumbersIgnoreTheLocale)
 {
 	// A German numeric locale must change neither reading nor writing.

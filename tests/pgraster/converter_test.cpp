@@ -72,7 +72,7 @@ TEST_F(Converter, OptionsPagesAndNames) {
   ConverterHandle h = ConverterOpen(MakePdf(dir_ / "report.pdf", 3, 101, 72), "", "");
   ASSERT_GT(h, 0);
   EXPECT_EQ(ConverterPageCount(h), 3);
-  for (int id : {18, 41, 95, 0, -1}) EXPECT_EQ(ConverterSetOption(h, id, "", 1), CONV_ERR_OPTION) << id;
+  for (int id : {17, 18, 19, 21, 39, 41, 90, 94, 95, 0, -1}) EXPECT_EQ(ConverterSetOption(h, id, "", 1), CONV_ERR_OPTION) << id;
   EXPECT_EQ(ConverterSetOption(h, CONV_OPT_FORMAT, "", 4), CONV_OK);
   EXPECT_EQ(ConverterSetOption(h, CONV_OPT_X_DPI, "", 72), CONV_OK);
   EXPECT_EQ(ConverterSetOption(h, CONV_OPT_Y_DPI, "", 72), CONV_OK);
@@ -90,16 +90,65 @@ TEST_F(Converter, OptionsPagesAndNames) {
   EXPECT_EQ(names.size(), 4u);  // the PDF and three images, no temporary files
 }
 
+namespace {
+int gNotified = -1;
+int gPolls = 0;
+void Notify(int value) { gNotified = value; }
+int PollStop() { return ++gPolls == 2 ? 2 : 0; }
+}  // namespace
+
+// Stored options answer CONV_OK; the poll stops after the written page, and
+// only with both callbacks set.
+TEST_F(Converter, StoredOptionsAndTheCancelPoll) {
+  ConverterHandle h = ConverterOpen(MakePdf(dir_ / "c.pdf", 3, 72, 72), "", "");
+  ASSERT_GT(h, 0);
+  for (int id : {20, 40, 93}) EXPECT_EQ(ConverterSetOption(h, id, "", 1, 5), CONV_OK) << id;
+  ConverterSetOption(h, CONV_OPT_FORMAT, "", 4);
+  ConverterSetOption(h, CONV_OPT_CANCEL_POLL, "", reinterpret_cast<intptr_t>(&PollStop));
+  EXPECT_EQ(ConverterRenderPage(h, 1, ""), CONV_OK);  // no notifier: the poll is not asked
+  EXPECT_EQ(gPolls, 0);
+  EXPECT_EQ(ConverterSetOption(h, CONV_OPT_CANCEL_NOTIFY, "", reinterpret_cast<intptr_t>(&Notify)), CONV_OK);
+  EXPECT_EQ(ConverterSetOption(h, CONV_OPT_CANCEL_NOTIFY, "", 0), CONV_OK);  // null keeps the callback
+  EXPECT_EQ(ConverterRenderPage(h, 2, ""), CONV_OK);
+  EXPECT_EQ(gNotified, -1);
+  EXPECT_EQ(ConverterRenderPage(h, 3, ""), CONV_ERR_CANCELLED);
+  EXPECT_EQ(gNotified, 0);
+  EXPECT_EQ(gPolls, 2);
+  ConverterFree(h);
+  EXPECT_TRUE(fs::exists(dir_ / "c00003.png"));  // written, then stopped
+}
+
 TEST_F(Converter, FormatExtensionsAndBmpFallback) {
   ConverterHandle h = ConverterOpen(MakePdf(dir_ / "f.pdf", 1, 72, 72), "", "");
   ASSERT_GT(h, 0);
   ConverterSetOption(h, CONV_OPT_FORMAT, "", 53);
   EXPECT_EQ(ConverterRenderPage(h, 1, ""), CONV_OK);
-  ConverterSetOption(h, CONV_OPT_FORMAT, "", 2);
-  EXPECT_EQ(ConverterRenderPage(h, 1, "g"), CONV_ERR_WRITE);  // not written yet
   ConverterFree(h);
   EXPECT_TRUE(fs::exists(dir_ / "f00001.bmp"));
-  EXPECT_FALSE(fs::exists(dir_ / "g.gif"));
+}
+
+// Without the conversion library its formats fail rather than count as
+// written; the formats with a writer of their own do not need it.
+TEST_F(Converter, ConversionLibraryLoadsOnceAndItsFormatsNeedIt) {
+  FreeEngineLibrary();
+  ConverterHandle h = ConverterOpen(MakePdf(dir_ / "e.pdf", 1, 72, 72), "", "");
+  ASSERT_GT(h, 0);
+  ConverterSetOption(h, CONV_OPT_FORMAT, "", 21);  // PSD
+  EXPECT_EQ(ConverterRenderPage(h, 1, "before"), CONV_ERR_WRITE);
+  ConverterSetOption(h, CONV_OPT_FORMAT, "", 2);  // GIF
+  EXPECT_EQ(ConverterRenderPage(h, 1, "own"), CONV_OK);
+  EXPECT_EQ(LoadEngineLibrary(), 1);
+  EXPECT_EQ(LoadEngineLibrary(), 0);
+  ConverterSetOption(h, CONV_OPT_FORMAT, "", 21);
+  EXPECT_EQ(ConverterRenderPage(h, 1, "after"), CONV_OK);
+  ConverterFree(h);
+  FreeEngineLibrary();
+  EXPECT_FALSE(fs::exists(dir_ / "before.psd"));
+  EXPECT_TRUE(fs::exists(dir_ / "own.gif"));
+  EXPECT_TRUE(fs::exists(dir_ / "after.psd"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names.size(), 3u);  // the PDF and two images, no temporary files
 }
 
 TEST_F(Converter, PageSourcePredictsSizes) {

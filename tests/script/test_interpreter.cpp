@@ -80,6 +80,9 @@ TEST(Interpreter, Values)
 		 "int main () { int n = 3; int i; int* q; printf (\"%d %d \", f (1), g ()); { int a[n]; a[2] = 7; q = a; "
 		 "printf (\"%d %d %d\", a[2], q - q, 7 + \"a\"); } return 0; }",
 			"0 0 7 0 7"},
+		{"int g = 4; int h = g; int main () { int y = 3; int x = y; char c[4] = \"ab\"; char d[4] = c; char k = c[1]; "
+		 "int f = printf; f (\"%d %d %s %c\", x, h, d, k); return 0; }",
+			"3 4 ab b"},
 		{"char g[] = \"glob\"; char h[8] = \"ab\"; char k = 'k'; int main () { char l[] = \"loc\"; "
 		 "printf (\"%s %s %c %s\", g, h, k, l); return 0; }",
 			"glob ab k loc"},
@@ -130,6 +133,13 @@ TEST(Interpreter, Errors)
 	// Endless recursion meets the work-area limits; deep nesting the depth limit.
 	const int err = run_script("int r (int n) { return r (n + 1); } int main () { r (0); return 0; }").err;
 	EXPECT_TRUE(err == TABLEOVERFLOW || err == MEMERR) << err;
+	// Recursion in the default area meets the work-area limit first.
+	for (const char* rec : {"int r (int n) { return r (n + 1); } int main () { r (0); return 0; }",
+		     "int r (int n) { int a[2]; if (n < 0) { return 0; } else { a[0] = r ((n + 1) * 1); } return a[0]; } "
+		     "int main () { r (0); return 0; }"}) {
+		EXPECT_EQ(run_script(rec, 1 << 20).err, MEMERR) << rec;
+		EXPECT_EQ(cinterpreter::stErrDescr, "Out of heap memory") << rec;
+	}
 	const outcome deep = run_script(M("int i = " + std::string(130000, '(') + "1" + std::string(130000, ')') + ";"));
 	EXPECT_EQ(deep.err, MEMERR);
 	EXPECT_EQ(cinterpreter::stErrDescr, "Out of heap memory : nesting too deep");

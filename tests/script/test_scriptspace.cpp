@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scriptspace.h"
+#include "script/interpreter/scripterrors.h"
 #include "script/interpreter/strformat.h"
 
 using namespace script;
@@ -39,8 +41,29 @@ int64_t SI_counter_release(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
+int64_t SI_own(cinterpreter& ip, callargs& a)
+{
+	std::string t;
+	a.text(0, t);
+	return ip.own_result(a, t);
+}
+int64_t SI_own_string(cinterpreter& ip, callargs& a)
+{
+	std::string t;
+	a.text(0, t);
+	return ip.own_string(a, t);
+}
+
+int64_t SI_one(cinterpreter&, callargs&) { return 1; }
+int64_t SI_two(cinterpreter&, callargs&) { return 2; }
+
 const INTRINSIC stRows[] = {
+	{"t::v", SI_one, int_},
+	{"t::v", SI_two, int_},  // the later row of a name wins
 	{"printf", SI_display, int_},
+	{"sprintf", SI_format, string_},
+	{"t::own", SI_own, string_},
+	{"t::own_string", SI_own_string, cstring_},
 	{"counter::new", SI_counter_new, int_},
 	{"counter::get", SI_counter_get, int_},
 	{"counter::release", SI_counter_release, int_},
@@ -68,6 +91,13 @@ TEST(ScriptSpace, Handles)
 	EXPECT_TRUE(sp.read_text(c + 1, t));
 	EXPECT_EQ(t, "bc");
 	EXPECT_FALSE(sp.read_text(a, t));
+	// A stale handle stays stale while its slot is reused many times over.
+	int stale = 0;
+	for (int i = 0; i < 200000; ++i) {
+		sp.release(sp.alloc(8));
+		stale += sp.resolve(a, 1) != nullptr;
+	}
+	EXPECT_EQ(stale, 0);
 }
 
 TEST(ScriptSpace, TrackedObjects)
@@ -89,6 +119,15 @@ TEST(ScriptSpace, TrackedObjects)
 		sp.hand_over(sp.track(kCounter, y, free_counter));
 		EXPECT_EQ(stFreed, 1);
 		delete y;  // its new owner frees it
+		// An object inside another ends with it, unfreed.
+		int* pair = new int[2]{1, 2};
+		const int64_t outer = sp.track(kCounter, pair, [](void* p) { delete[] static_cast<int*>(p); });
+		const int64_t inner = sp.track_inside(outer, kOther, pair + 1);
+		EXPECT_EQ(sp.track_inside(outer, kOther, pair + 1), inner);
+		EXPECT_EQ(sp.tracked(inner, kOther), pair + 1);
+		sp.release(outer);
+		EXPECT_EQ(sp.tracked(inner, kOther), nullptr);
+		EXPECT_EQ(sp.track_inside(outer, kOther, pair + 1), 0);
 	}
 	EXPECT_EQ(stFreed, 2);  // the end of the space frees what is left
 }
@@ -97,7 +136,7 @@ TEST(ScriptSpace, ObjectsThroughBuiltins)
 {
 	stFreed = 0;
 	cinterpreter ip(1 << 16, "", 0);
-	ip.set_intrinsics(stRows, 4);
+	ip.set_intrinsics(stRows, std::size(stRows));
 	testing::internal::CaptureStdout();
 	EXPECT_TRUE(ip.run("int main () { int a = counter::new (3); int b = counter::new (4); int r; "
 	                   "printf (\"%d %d %d \", counter::get (a), counter::get (99), counter::get (a + 8)); "
@@ -105,4 +144,103 @@ TEST(ScriptSpace, ObjectsThroughBuiltins)
 		false));
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "3 -43 -43 0 -43 -43");
 	EXPECT_EQ(stFreed, 2);  // one released by the script, one at the end of the run
+}
+
+namespace {
+
+struct ran {
+	std::string out;
+	int err;
+};
+
+ran run_rows(const std::string& src)
+{
+	cinterpreter ip(1 << 16, "", 0);
+	ip.set_intrinsics(stRows, std::size(stRows));
+	ip.show_errors = false;
+	testing::internal::CaptureStdout();
+	ip.run(src, false);
+	return {testing::internal::GetCapturedStdout(), cinterpreter::stErr};
+}
+
+}  // namespace
+
+TEST(ScriptSpace, OwnResults)
+{
+	// One holder per built-in: the same handle, the latest text, a pointer
+	// beyond the latest text fails cleanly; across runs too.
+	ran r = run_rows("int main () { char* a = t::own (\"ab\"); char* b = t::own (\"xyz\"); String s = t::own_string (\"q\"); "
+	                 "printf (\"%s %s %d %s\", a, b, a == b, s); return 0; }");
+	EXPECT_EQ(r.out, "xyz xyz 1 q");
+	EXPECT_EQ(r.err, 0);
+	r = run_rows("int main () { char* p = t::own (\"abcdef\"); p = p + 4; printf (\"%s \", p); t::own (\"a\"); printf (\"%c\", *p); return 0; }");
+	EXPECT_EQ(r.out, "ef ");
+	EXPECT_EQ(r.err, POINTERERR);
+}
+
+TEST(ScriptSpace, PinnedGlobals)
+{
+	// A string global's pinned text entry keeps its handle and text across
+	// runs; a removed one leaves stale handles.
+	cinterpreter::persistent_lookup = [](std::string_view name, cinterpreter::persistent_global& g) {
+		if (name != "gGreeting" && name != "gCount")
+			return false;
+		g = cinterpreter::pinned_global(std::string(name), name == "gCount" ? int_ : char_);
+		return true;
+	};
+	const int64_t h = cinterpreter::pinned_text_entry("gGreeting");
+	EXPECT_EQ(process_space().size_of(h), 8192u);
+	EXPECT_EQ(cinterpreter::pinned_text_entry("gGreeting"), h);
+	EXPECT_EQ(run_rows("int main () { sprintf (gGreeting, \"hello\"); gCount = 41; gGreeting = \"gone\"; return 0; }").err, 0);
+	EXPECT_EQ(run_rows("int main () { gCount++; printf (\"%s %d\", gGreeting, gCount); return 0; }").out, "hello 42");
+	EXPECT_EQ(run_rows("int gCount = 1; int main () { printf (\"%d\", gCount); return 0; }").out, "1");  // hidden
+	std::string t;
+	EXPECT_TRUE(process_space().read_text(h, t));
+	EXPECT_EQ(t, "hello");
+	cinterpreter::unpin_global("gGreeting");
+	EXPECT_EQ(process_space().resolve(h, 1), nullptr);
+	cinterpreter::unpin_global("gCount");
+	cinterpreter::persistent_lookup = nullptr;
+	// Without the hook, a pinned global is found by its name.
+	EXPECT_EQ(process_space().size_of(cinterpreter::pinned_global("gOut", char_, 4096).text), 4096u);
+	EXPECT_EQ(run_rows("int main () { sprintf (gOut, \"n=%d\", 7); gOut = \"x\"; return 0; }").err, 0);
+	EXPECT_EQ(run_rows("int main () { printf (\"%s\", gOut); return 0; }").out, "n=7");
+	cinterpreter::unpin_global("gOut");
+	EXPECT_EQ(run_rows("int main () { printf (\"%s\", gOut); return 0; }").err, UNDECLARED);
+}
+
+TEST(ScriptSpace, Lookup)
+{
+	// Rows by name: the later of two rows wins, a local hides a row, a
+	// global of a row's name fails, a row is a function value.
+	struct {
+		const char* src;
+		const char* out;
+		int err;
+	} cases[] = {
+		{"int main () { printf (\"%d\", t::v ()); return 0; }", "2", 0},
+		{"int main () { int t::v = 5; printf (\"%d\", t::v); return 0; }", "5", 0},
+		{"int f (int t::v) { return t::v; } int main () { printf (\"%d %d\", f (7), t::v ()); return 0; }", "7 2", 0},
+		{"int t::v = 1; int main () { return 0; }", "", DUPL_DECLARE},
+		{"int main () { int f = t::v; printf (\"%d\", f ()); return 0; }", "2", 0},
+		{"int main () { printf (\"%d\", nosuch ()); return 0; }", "", UNDECLARED},
+	};
+	for (const auto& c : cases) {
+		const ran r = run_rows(c.src);
+		EXPECT_EQ(r.out, c.out) << c.src;
+		EXPECT_EQ(r.err, c.err) << c.src;
+	}
+}
+
+TEST(ScriptSpace, RunsEndTheirEntries)
+{
+	// Every entry a run makes ends with it: the process-wide space holds as
+	// many entries after a run as before (own results made on a first run).
+	const std::string src =
+		"int keep; int main () { char b[64]; String s = t::own_string (\"x\"); int i; for (i = 0; i < 50; i++) "
+		"{ char c[8]; sprintf (b, \"%d\", i); } keep = b; printf (\"%s\", t::own (b)); return 0; }";
+	run_rows(src);
+	const size_t before = process_space().live();
+	EXPECT_EQ(run_rows(src).out, "49");
+	EXPECT_EQ(process_space().live(), before);
 }

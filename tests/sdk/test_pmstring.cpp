@@ -55,8 +55,6 @@ TEST(PMString, TextAndFlags)
 TEST(PMString, ToCString)
 {
 	PMString withZero(cstring("a\0b", 3UL));
-	withZero.fType = cstring::kPMString;
 	cstring plain(withZero);
 	EXPECT_EQ(static_cast<const std::string&>(plain), "a");
-	EXPECT_EQ(plain.fType, cstring::kAscii);
 }

@@ -129,6 +129,40 @@ TEST(TextAttributeCascade, Defaults)
 	EXPECT_EQ(std::string(withDoc.get_property<cstringval>(IID_IFONTNAME)->fValue), "Verdana");
 }
 
+TEST(TextAttributeCascade, LentFreshStatesStartAsNewOnes)
+{
+	Doc doc, other;
+	ctextmodel story(UIDRef(doc.db(), UID(400)), doc.db(), nullptr);
+	add_style(doc, IID_IPARASTYLE, 500, "")->fProperties.insert(new crealval(9.0, IID_IFONTSIZE));
+	add_style(doc, IID_IPARASTYLE, 501, "Body")->fProperties.insert(new cstringval("de_DE", IID_ILANGUAGE));
+	EXPECT_EQ(fresh_styles::borrow(doc.db()), nullptr);  // no scope
+	const fresh_styles scope(doc.db());
+	EXPECT_EQ(fresh_styles::borrow(other.db()), nullptr);  // another database
+	for (int round = 0; round < 2; ++round) {
+		local_style* st = fresh_styles::borrow(doc.db());
+		ASSERT_NE(st, nullptr);
+		EXPECT_EQ(fresh_styles::borrow(doc.db()), nullptr);  // lent out
+		EXPECT_EQ(size_of(*st), 9.0) << round;
+		EXPECT_EQ(std::string(st->get_property<cstringval>(IID_ILANGUAGE)->fValue), "") << round;
+		fold(*st, &story, "ParaStyle", "Body");
+		fold(*st, &story, "cSize", "14");
+		EXPECT_EQ(size_of(*st), 14.0);
+		EXPECT_EQ(std::string(st->get_property<cstringval>(IID_ILANGUAGE)->fValue), "de_DE");
+		fresh_styles::give_back(st);
+	}
+	{
+		// An inner scope lends its own state and hands the outer one back.
+		const fresh_styles inner(doc.db());
+		local_style* st = fresh_styles::borrow(doc.db());
+		ASSERT_NE(st, nullptr);
+		EXPECT_EQ(size_of(*st), 9.0);
+		fresh_styles::give_back(st);
+	}
+	local_style* st = fresh_styles::borrow(doc.db());
+	ASSERT_NE(st, nullptr);
+	fresh_styles::give_back(st);
+}
+
 TEST(TextAttributeCascade, RunsFoldedIn)
 {
 	Doc doc;

@@ -139,6 +139,57 @@ TEST(TableTags, TableParagraphGivesOneAnchorAndCellTexts)
 			EXPECT_EQ(cell_text(t, r, c), want[r][c]) << r << "," << c;
 }
 
+// A cell read from tagged text keeps its text without a story until the
+// story is asked for. Asked for while its table is exported, the story goes
+// again at the end of the export and comes back the same (same UID, same
+// runs); asked for in any other way, it stays and the kept text goes.
+TEST(TableTags, CellTextKeptUntilAskedFor)
+{
+	Doc doc;
+	StoryOn st(doc.db());
+	st.read(flat_table("<TableStart:1,3:0:0>", 1, 3, {"plain", "<ParaStyle:P1>one<ParaStyle:P2>two", ""}));
+	ctablemodel* t = st.table();
+	ASSERT_NE(t, nullptr);
+	ccell* plain = t->GetCell(0, 0);
+	ccell* paras = t->GetCell(0, 1);
+	ccell* empty = t->GetCell(0, 2);
+	EXPECT_TRUE(plain->has_kept_text());
+	EXPECT_EQ(plain->made_textmodel(), nullptr);
+	EXPECT_FALSE(empty->has_kept_text());
+	EXPECT_EQ(empty->get_textmodel(), nullptr);
+
+	// During the export: made for it, then let go.
+	t->fExporting = true;
+	ctextmodel* first = paras->get_textmodel();
+	ASSERT_NE(first, nullptr);
+	const UID uid = first->fUIDRef.fUID;
+	const std::string made = describe(first);
+	EXPECT_EQ(s(first->get_text(0, -1, ctextmodel::kPlain)), "one\ntwo");
+	paras->release_export_story();
+	EXPECT_EQ(paras->made_textmodel(), nullptr);
+	EXPECT_TRUE(paras->has_kept_text());
+	ctextmodel* again = paras->get_textmodel();
+	ASSERT_NE(again, nullptr);
+	EXPECT_EQ(again->fUIDRef.fUID, uid);
+	EXPECT_EQ(describe(again), made);
+	EXPECT_EQ(QueryInterface(UIDRef(doc.db(), uid), IID_ITEXTMODEL), again);
+
+	// Asked for in another way meanwhile: the story stays.
+	EXPECT_EQ(paras->QueryInterface(IID_ITEXTMODEL), again);
+	EXPECT_FALSE(paras->has_kept_text());
+	paras->release_export_story();
+	EXPECT_EQ(paras->made_textmodel(), again);
+	t->fExporting = false;
+
+	// Outside an export the first request makes the story for good; the
+	// written table is the same either way.
+	const std::string written = no_uids(st.tagged());
+	EXPECT_EQ(cell_text(t, 0, 0), "plain");
+	EXPECT_FALSE(plain->has_kept_text());
+	EXPECT_NE(plain->made_textmodel(), nullptr);
+	EXPECT_EQ(no_uids(st.tagged()), written);
+}
+
 TEST(TableTags, ReaderCases)
 {
 	Doc doc;

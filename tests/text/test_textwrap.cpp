@@ -63,6 +63,13 @@ TEST(TextWrap, SidesOfTheBinding)
 	EXPECT_EQ(textwrap::lean_of(ctextwrap::kLeft), 1);
 	EXPECT_EQ(textwrap::lean_of(ctextwrap::kRight), 2);
 	EXPECT_EQ(textwrap::lean_of(ctextwrap::kBoth), 0);
+	// Values outside the tables: a side stays both ways, a mode wraps nothing.
+	EXPECT_EQ(textwrap::lean_of(textwrap::concrete_side(77, 0)), 0);
+	EXPECT_TRUE(textwrap::wraps(ctextwrap::kBand));
+	EXPECT_TRUE(textwrap::wraps(ctextwrap::kRightContour));
+	EXPECT_FALSE(textwrap::wraps(ctextwrap::kNone));
+	EXPECT_FALSE(textwrap::wraps(77));
+	EXPECT_FALSE(textwrap::wraps(-1));
 }
 
 TEST(TextWrap, ContourDistanceAndOption)

@@ -215,6 +215,26 @@ TEST(XMLParse, Errors)
 	EXPECT_EQ(doc.errCode, 0);
 }
 
+// The parser works in the text itself (escapes, line ends); an error found
+// afterwards still names the line and shows the text as it was given, for a
+// text and for a file.
+TEST(XMLParse, ErrorShowsTheTextAsGiven)
+{
+	const std::string input = "<a t='x&amp;y'>\r\n<b>&lt;&lt;&lt;\r\n</a>";
+	cxml doc(nullptr, true);
+	EXPECT_FALSE(doc.parse_text(cstring(input), "/in/bad.xml", cxml::kParserOld));
+	EXPECT_EQ(doc.errLine, 3);
+	EXPECT_NE(std::string(doc.err).find("\n\nNear\n\na>"), std::string::npos) << doc.err;
+
+	xmltest::tempdir dir;
+	xmltest::write_file(dir.file("crlf.xml"), input);
+	cxml fromFile(nullptr, true);
+	EXPECT_FALSE(fromFile.parse(cstring(dir.file("crlf.xml")), nullptr, order(), order(), cxml::kParserOld));
+	EXPECT_EQ(fromFile.errLine, 3);
+	EXPECT_EQ(std::string(fromFile.err).substr(std::string(fromFile.err).find("Near")),
+		std::string(doc.err).substr(std::string(doc.err).find("Near")));
+}
+
 TEST(XMLParse, Files)
 {
 	xmltest::tempdir dir;

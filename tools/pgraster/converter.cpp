@@ -36,7 +36,8 @@ class RasterConverter {
 
   int PageCount() const { return source_.GetPageCount(); }
 
-  int SetOption(int id, const std::string& text, int value) {
+  int SetOption(int id, const std::string& text, intptr_t wide, int value2) {
+    const int value = static_cast<int>(wide);
     switch (id) {
       case CONV_OPT_OUTPUT_FOLDER:
         if (!text.empty()) {
@@ -61,6 +62,17 @@ class RasterConverter {
       case CONV_OPT_HEIGHT: if (value > 0) height_ = value; break;
       case CONV_OPT_ROTATION: rotation_ = NormaliseRotation(value); break;
       case CONV_OPT_DRAW_TEXT: drawText_ = value; break;
+      case CONV_OPT_SIMPLE_TIFF: simpleTiff_ = value != 0; break;
+      case CONV_OPT_RESERVED_PAIR:
+        if (value != 0) reservedPair_[0] = value, reservedPair_[1] = value2;
+        break;
+      case CONV_OPT_CANCEL_NOTIFY:
+        if (wide) notify_ = reinterpret_cast<CancelNotify>(wide);
+        break;
+      case CONV_OPT_CANCEL_POLL:
+        if (wide) poll_ = reinterpret_cast<CancelPoll>(wide);
+        break;
+      case CONV_OPT_WRITER_FLAG: writerFlag_ = value != 0; break;
       default: return CONV_ERR_OPTION;
     }
     return CONV_OK;
@@ -110,7 +122,12 @@ class RasterConverter {
     writer->SetXResolution(dpiX_);
     writer->SetYResolution(dpiY_);
     if (width_ > 0 && height_ > 0) writer->SetTargetSize(width_, height_);
-    return writer->SavePage() ? CONV_OK : CONV_ERR_WRITE;
+    if (!writer->SavePage()) return CONV_ERR_WRITE;
+    if (notify_ && poll_ && poll_() == 2) {
+      notify_(0);
+      return CONV_ERR_CANCELLED;
+    }
+    return CONV_OK;
   }
 
   int Finish() { return multiWriter_.Finish() ? CONV_OK : CONV_ERR_WRITE; }
@@ -129,6 +146,11 @@ class RasterConverter {
   int zoom_ = 100, format_ = FORMAT_TIF, quality_ = 75, dpiX_ = 120, dpiY_ = 120, bits_ = 24;
   int compression_ = 19999, rotation_ = 0, width_ = 0, height_ = 0, drawText_ = 1;
   bool grey_ = false, multiPage_ = false;
+  // Stored without effect on the output.
+  bool simpleTiff_ = false, writerFlag_ = false;
+  int reservedPair_[2] = {0, -1};
+  CancelNotify notify_ = nullptr;
+  CancelPoll poll_ = nullptr;
 };
 
 std::map<ConverterHandle, std::unique_ptr<RasterConverter>>& Handles() {
@@ -162,9 +184,9 @@ int ConverterPageCount(ConverterHandle handle) {
   return c ? c->PageCount() : CONV_ERR_HANDLE;
 }
 
-int ConverterSetOption(ConverterHandle handle, int id, const std::string& text, int value) {
+int ConverterSetOption(ConverterHandle handle, int id, const std::string& text, intptr_t value, int value2) {
   RasterConverter* c = Find(handle);
-  return c ? c->SetOption(id, text, value) : CONV_ERR_HANDLE;
+  return c ? c->SetOption(id, text, value, value2) : CONV_ERR_HANDLE;
 }
 
 int ConverterRenderPage(ConverterHandle handle, int page, const std::string& name) {

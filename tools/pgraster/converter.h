@@ -2,6 +2,7 @@
 // reached through integer handles, numeric option ids and integer results.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace pgraster {
@@ -35,11 +36,26 @@ enum ConverterOption {
   CONV_OPT_HEIGHT = 14,
   CONV_OPT_ROTATION = 15,
   CONV_OPT_DRAW_TEXT = 16,
+  CONV_OPT_SIMPLE_TIFF = 20,    // flag, stored (the TIFF save is the same)
+  CONV_OPT_RESERVED_PAIR = 40,  // two integers, stored when the first is not 0
+  CONV_OPT_CANCEL_NOTIFY = 91,  // a CancelNotify, told 0 when a stop is honoured
+  CONV_OPT_CANCEL_POLL = 92,    // a CancelPoll, asked after each written page: 2 stops
+  CONV_OPT_WRITER_FLAG = 93,    // flag, stored
 };
+
+using CancelNotify = void (*)(int);
+using CancelPoll = int (*)();
 
 // The extension of an output format code, lower case, without its dot;
 // codes outside 1..52 give "bmp".
 const char* FormatExtension(int formatCode);
+
+// The conversion library (MagickWand) that encodes the formats without a
+// writer of their own: started once per run. Load answers 1 when it started
+// it, 0 when it was already started; Free ends it. Pages of those formats
+// fail while it is not started.
+int LoadEngineLibrary();
+void FreeEngineLibrary();
 
 using ConverterHandle = long;
 
@@ -47,9 +63,12 @@ using ConverterHandle = long;
 ConverterHandle ConverterOpen(const std::string& path, const std::string& ownerPassword,
                               const std::string& userPassword);
 int ConverterPageCount(ConverterHandle handle);
-int ConverterSetOption(ConverterHandle handle, int id, const std::string& text, int value);
+// `value` carries a callback for ids 91 and 92 (ignored when null); `value2`
+// is read by id 40 only.
+int ConverterSetOption(ConverterHandle handle, int id, const std::string& text, intptr_t value, int value2 = 0);
 // Renders page `page` (from 1); `name` empty names the file from the base name
-// and the page number.
+// and the page number. With both cancel callbacks set, the poll is asked after
+// the page is written: 2 answers CONV_ERR_CANCELLED and tells the notifier 0.
 int ConverterRenderPage(ConverterHandle handle, int page, const std::string& name);
 // Closes the document and finishes a multi-page file: CONV_OK, or
 // CONV_ERR_WRITE when that file could not be completed.

@@ -1,5 +1,7 @@
 #include "image_writer.h"
 
+#include "encoders.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <jpeglib.h>
@@ -40,9 +42,38 @@ mode_t CurrentUmask() {
 
 int PixelsPerMetre(int dpi) { return static_cast<int>(dpi * 39.37007874015748 + 0.5); }
 
-bool FormatWritten(int formatCode) {
-  return formatCode == FORMAT_BMP || formatCode == FORMAT_JPG || formatCode == FORMAT_PNG ||
-         formatCode == FORMAT_TIF;
+bool FormatWritten(int formatCode) { return formatCode >= 1 && formatCode <= 52; }
+
+bool EngineFormat(int formatCode) {
+  return formatCode == FORMAT_MNG || formatCode == FORMAT_DCX || (formatCode >= 21 && formatCode <= 52);
+}
+
+const char* EngineCompression(int formatCode, int compression) {
+  switch (formatCode) {
+    case FORMAT_MNG: return compression == 2 ? "JPEG" : "ZIP";
+    case FORMAT_PS3:
+    case FORMAT_EPS3:
+      if (compression == 7) return "Zip";
+      [[fallthrough]];
+    case FORMAT_PS2:
+    case FORMAT_EPS2:
+      return compression == 1 ? "LZW" : compression == 2 ? "JPEG" : compression == 5 ? "Fax"
+             : compression == 6 ? "RLE" : "None";
+    case FORMAT_PALM: return compression == 5 ? "Fax" : compression == 6 ? "RLE" : "None";
+    case FORMAT_PTIF:
+      switch (compression) {
+        case 0: return "None";
+        case 1: return "LZW";
+        case 3:
+        case 6: return "RLE";
+        case 4: return "Group4";
+        case 5: return "Fax";
+        case 7: return "Zip";
+        default: return "JPEG";
+      }
+    case FORMAT_PICT: return compression == 2 ? "JPEG" : "RLE";
+    default: return "";
+  }
 }
 
 // ---- preparing the page ----
@@ -170,6 +201,38 @@ void PreparedImage::Row(int y, unsigned char* out) const {
   }
 }
 
+void PreparedImage::ExpandedRow(int y, std::vector<unsigned char>& out) const {
+  const int w = src_.width;
+  out.resize(static_cast<size_t>(w) * ExpandedChannels());
+  if (kind_ == RGB || (kind_ == GREY && bits_ == 8)) {
+    Row(y, out.data());
+    return;
+  }
+  packed_.resize(RowBytes());
+  Row(y, packed_.data());
+  for (int x = 0; x < w; ++x) {
+    int v = bits_ == 8 ? packed_[x]
+            : bits_ == 4 ? (packed_[x >> 1] >> ((x & 1) ? 0 : 4)) & 15
+                         : (packed_[x >> 3] >> (7 - (x & 7))) & 1;
+    if (kind_ == GREY) out[x] = static_cast<unsigned char>(bits_ == 1 ? v * 255 : v * 17);
+    else std::memcpy(&out[3 * static_cast<size_t>(x)], &palette_[3 * static_cast<size_t>(v)], 3);
+  }
+}
+
+void PreparedImage::IndexRow(int y, std::vector<unsigned char>& out) const {
+  const int w = src_.width;
+  out.resize(static_cast<size_t>(w));
+  if (bits_ == 8) {
+    Row(y, out.data());
+    return;
+  }
+  packed_.resize(RowBytes());
+  Row(y, packed_.data());
+  for (int x = 0; x < w; ++x)
+    out[x] = static_cast<unsigned char>(bits_ == 4 ? (packed_[x >> 1] >> ((x & 1) ? 0 : 4)) & 15
+                                                   : (packed_[x >> 3] >> (7 - (x & 7))) & 1);
+}
+
 // ---- staged files ----
 
 StagedFile::~StagedFile() { Discard(); }
@@ -234,21 +297,50 @@ void PageImageWriter::SetTargetSize(int width, int height) {
   if (height > 0) targetHeight_ = height;
 }
 
-// The depth the page is written with: 1, 4, 8 or 24.
-int PageImageWriter::TargetBits() const {
-  int d = (requestedBits_ == 1 || requestedBits_ == 4 || requestedBits_ == 8) ? requestedBits_ : 24;
-  if (formatCode_ == FORMAT_JPG) d = grayscale_ ? 8 : 24;
-  return d;
+// The depth the page is written with (1, 4, 8 or 24) and whether it is grey.
+void PageImageWriter::OutputDepth(int& bits, bool& grey) const {
+  const bool requested = requestedBits_ == 1 || requestedBits_ == 4 || requestedBits_ == 8;
+  grey = grayscale_;
+  if (EngineFormat(formatCode_)) {
+    bits = requested ? requestedBits_ : 24;
+    return;
+  }
+  int d = requested ? requestedBits_ : formatCode_ == FORMAT_GIF ? 8 : 24;
+  switch (formatCode_) {
+    case FORMAT_JPG:
+    case FORMAT_JP2:
+    case FORMAT_JPC:
+    case FORMAT_PNM:
+    case FORMAT_RAS: d = grey ? 8 : 24; break;
+    case FORMAT_WBMP:
+    case FORMAT_JBG: d = 1; break;
+    case FORMAT_TGA: d = d == 8 ? 8 : 24; break;
+    case FORMAT_SKA: d = std::clamp(d, 4, 8); break;
+    case FORMAT_PGX:
+      d = 8;
+      grey = true;
+      break;
+    case FORMAT_WMF:
+    case FORMAT_EMF:
+      d = 24;
+      grey = false;
+      break;
+    default: break;
+  }
+  bits = d;
 }
 
 int PageImageWriter::SavePage() {
   if (!page_.rows || page_.width < 1 || page_.height < 1) return 0;
   if (formatCode_ == FORMAT_TIF) return SaveTiff();
-  if (!FormatWritten(formatCode_)) return 0;
-  bool resize = targetWidth_ > 0 && targetHeight_ > 0;
+  int bits;
+  bool grey;
+  OutputDepth(bits, grey);
+  // The metafiles keep the page size; every other format takes the target size.
+  const bool metafile = formatCode_ == FORMAT_WMF || formatCode_ == FORMAT_EMF;
+  const bool resize = !metafile && targetWidth_ > 0 && targetHeight_ > 0;
   PreparedImage img;
-  img.Prepare(page_, TargetBits(), grayscale_ || formatCode_ == FORMAT_JPG, resize ? targetWidth_ : 0,
-              resize ? targetHeight_ : 0, false);
+  img.Prepare(page_, bits, grey, resize ? targetWidth_ : 0, resize ? targetHeight_ : 0, false);
   StagedFile out;
   if (!out.Create(path_)) return 0;
   int ok = 0;
@@ -256,6 +348,20 @@ int PageImageWriter::SavePage() {
     case FORMAT_BMP: ok = SaveBmp(out.Stream(), img); break;
     case FORMAT_PNG: ok = SavePng(out.Stream(), img); break;
     case FORMAT_JPG: ok = SaveJpeg(out.Stream(), img); break;
+    case FORMAT_GIF: ok = SaveGif(out.Stream(), img); break;
+    case FORMAT_ICO: ok = SaveIco(out.Stream(), img); break;
+    case FORMAT_SKA: ok = SaveSka(out.Stream(), img); break;
+    case FORMAT_MAT: ok = SaveMat(out.Stream(), img); break;
+    case FORMAT_WMF: ok = SaveWmf(out.Stream(), img); break;
+    case FORMAT_EMF: ok = SaveEmf(out.Stream(), img); break;
+    case FORMAT_PS:
+    case FORMAT_EPS:
+    case FORMAT_PS2:
+    case FORMAT_EPS2:
+    case FORMAT_PS3:
+    case FORMAT_EPS3:
+    case FORMAT_EPSF: ok = SavePostScript(out.Stream(), img); break;
+    default: ok = SaveThroughMagick(out.TempPath(), img); break;
   }
   if (!ok) return 0;
   return out.Commit() ? 1 : 0;
@@ -329,16 +435,47 @@ int PageImageWriter::SavePng(FILE* f, const PreparedImage& img) const {
 }
 
 namespace {
+
 struct JpegFailure {
   jpeg_error_mgr manager;
   jmp_buf jump;
 };
 void JpegFail(j_common_ptr info) { longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1); }
 void JpegQuiet(j_common_ptr, int) {}
+
+// libjpeg's output into a byte sink.
+struct JpegToSink {
+  jpeg_destination_mgr manager;
+  ByteSink* out;
+  bool ok;
+  unsigned char buffer[16384];
+};
+void JpegInit(j_compress_ptr info) {
+  auto* d = reinterpret_cast<JpegToSink*>(info->dest);
+  d->manager.next_output_byte = d->buffer;
+  d->manager.free_in_buffer = sizeof d->buffer;
+}
+boolean JpegEmpty(j_compress_ptr info) {
+  auto* d = reinterpret_cast<JpegToSink*>(info->dest);
+  d->ok = d->out->Put(d->buffer, sizeof d->buffer) && d->ok;
+  JpegInit(info);
+  return TRUE;
+}
+void JpegTerm(j_compress_ptr info) {
+  auto* d = reinterpret_cast<JpegToSink*>(info->dest);
+  d->ok = d->out->Put(d->buffer, sizeof d->buffer - d->manager.free_in_buffer) && d->ok;
+}
+
 }  // namespace
 
-int PageImageWriter::SaveJpeg(FILE* f, const PreparedImage& img) const {
-  std::vector<unsigned char> row(img.RowBytes());
+bool EncodeJpeg(const PreparedImage& img, int quality, int xDpi, int yDpi, bool jfif, ByteSink& out) {
+  JpegToSink dest{};
+  dest.out = &out;
+  dest.ok = true;
+  dest.manager.init_destination = JpegInit;
+  dest.manager.empty_output_buffer = JpegEmpty;
+  dest.manager.term_destination = JpegTerm;
+  std::vector<unsigned char> row;
   jpeg_compress_struct info;
   JpegFailure failure;
   info.err = jpeg_std_error(&failure.manager);
@@ -346,33 +483,41 @@ int PageImageWriter::SaveJpeg(FILE* f, const PreparedImage& img) const {
   failure.manager.emit_message = JpegQuiet;
   if (setjmp(failure.jump)) {
     jpeg_destroy_compress(&info);
-    return 0;
+    return false;
   }
   jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, f);
+  info.dest = &dest.manager;
   info.image_width = static_cast<JDIMENSION>(img.Width());
   info.image_height = static_cast<JDIMENSION>(img.Height());
-  bool grey = img.ImageKind() == PreparedImage::GREY;
+  const bool grey = img.ExpandedChannels() == 1;
   info.input_components = grey ? 1 : 3;
   info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality_, TRUE);
-  info.density_unit = 1;
-  info.X_density = static_cast<UINT16>(std::min(xDpi_, 65535));
-  info.Y_density = static_cast<UINT16>(std::min(yDpi_, 65535));
-  if (static_cast<long long>(img.Width()) * img.Height() * 3 <= kJpegBufferedLimit) {
-    info.optimize_coding = TRUE;
-    jpeg_simple_progression(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  info.write_JFIF_header = jfif ? TRUE : FALSE;
+  if (jfif) {
+    info.density_unit = 1;
+    info.X_density = static_cast<UINT16>(std::min(xDpi, 65535));
+    info.Y_density = static_cast<UINT16>(std::min(yDpi, 65535));
+    if (static_cast<long long>(img.Width()) * img.Height() * 3 <= kJpegBufferedLimit) {
+      info.optimize_coding = TRUE;
+      jpeg_simple_progression(&info);
+    }
   }
   jpeg_start_compress(&info, TRUE);
   for (int y = 0; y < img.Height(); ++y) {
-    img.Row(y, row.data());
+    img.ExpandedRow(y, row);
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
-  return 1;
+  return dest.ok;
+}
+
+int PageImageWriter::SaveJpeg(FILE* f, const PreparedImage& img) const {
+  FileSink file(f);
+  return EncodeJpeg(img, quality_, xDpi_, yDpi_, true, file) ? 1 : 0;
 }
 
 }  // namespace pgraster

@@ -1,7 +1,10 @@
 // The page image writer: prepares one rendered page (grey, colour depth,
-// output size) and encodes it as BMP, JPEG, PNG or TIFF. A TIFF writer in
-// multi-page mode keeps its file open and appends one page per SavePage until
-// Finish. Files appear under their name only when completely written.
+// output size) and encodes it in one of the 52 output formats. BMP, PNG, JPEG,
+// TIFF, GIF, ICO, SKA, MAT, the metafiles and PostScript have writers of their
+// own; every other format is encoded by MagickWand from rows fed in memory.
+// A TIFF writer in multi-page mode keeps its file open and appends one page
+// per SavePage until Finish. Files appear under their name only when
+// completely written.
 #pragma once
 
 #include <cstdio>
@@ -13,10 +16,28 @@
 
 namespace pgraster {
 
-enum FormatCode { FORMAT_BMP = 1, FORMAT_GIF = 2, FORMAT_JPG = 3, FORMAT_PNG = 4, FORMAT_TIF = 6 };
+enum FormatCode {
+  FORMAT_BMP = 1, FORMAT_GIF = 2, FORMAT_JPG = 3, FORMAT_PNG = 4, FORMAT_ICO = 5, FORMAT_TIF = 6, FORMAT_TGA = 7,
+  FORMAT_PCX = 8, FORMAT_WBMP = 9, FORMAT_WMF = 10, FORMAT_JP2 = 11, FORMAT_JPC = 12, FORMAT_PGX = 13,
+  FORMAT_PNM = 14, FORMAT_RAS = 15, FORMAT_JBG = 16, FORMAT_MNG = 17, FORMAT_SKA = 18, FORMAT_DCX = 19,
+  FORMAT_EMF = 20, FORMAT_PS = 27, FORMAT_EPS = 28, FORMAT_PS2 = 29, FORMAT_EPS2 = 30, FORMAT_PS3 = 31,
+  FORMAT_EPS3 = 32, FORMAT_PALM = 36, FORMAT_PTIF = 40, FORMAT_PICT = 45, FORMAT_EPSF = 47, FORMAT_MAT = 48
+};
 
-// Output format codes that this program writes itself.
+// Output format codes that this program writes (all of 1..52).
 bool FormatWritten(int formatCode);
+// The converted formats (17, 19, 21..52): written at the requested depth and
+// grey flag, with the format's own rules for nothing else.
+bool EngineFormat(int formatCode);
+// The compression word of a converted format for a compression code ("JPEG",
+// "ZIP", "LZW", ...), or "" when the format takes none.
+const char* EngineCompression(int formatCode, int compression);
+
+class ByteSink;
+class PreparedImage;
+// A JPEG of the image (8-bit grey or RGB samples); jfif adds the JFIF header
+// with the resolution and, below a size limit, progressive optimised coding.
+bool EncodeJpeg(const PreparedImage& img, int quality, int xDpi, int yDpi, bool jfif, ByteSink& out);
 // Dots per inch as pixels per metre, rounded.
 int PixelsPerMetre(int dpi);
 
@@ -38,6 +59,14 @@ class PreparedImage {
   // Bytes of one packed output row (pixels left to right, MSB first below 8 bits).
   size_t RowBytes() const { return (static_cast<size_t>(src_.width) * bits_ + 7) / 8; }
   void Row(int y, unsigned char* out) const;
+  // Row y as 8-bit samples: grey for GREY (1 bit as 0 and 255), RGB otherwise.
+  void ExpandedRow(int y, std::vector<unsigned char>& out) const;
+  int ExpandedChannels() const { return kind_ == GREY ? 1 : 3; }
+  // Row y of a GREY or PALETTE image as one index byte per pixel (grey 1 bit
+  // gives 0 and 1, 4 bits 0..15).
+  void IndexRow(int y, std::vector<unsigned char>& out) const;
+  // The colour table of a GREY or PALETTE image, 2^Bits() entries of RGB.
+  std::vector<unsigned char> ColourTable() const { return kind_ == PALETTE ? palette_ : GreyRamp(); }
 
  private:
   void BuildPalette(int colours);
@@ -47,6 +76,7 @@ class PreparedImage {
   int bits_ = 24;
   std::vector<unsigned char> palette_;
   std::vector<unsigned char> lookup_;  // 5-bit-per-channel colour -> palette index
+  mutable std::vector<unsigned char> packed_;
 };
 
 // A file written under a temporary name in its folder and renamed into place.
@@ -56,6 +86,7 @@ class StagedFile {
   // withStream: also open a stdio stream over the descriptor.
   bool Create(const std::string& target, bool withStream = true);
   FILE* Stream() const { return file_; }
+  const std::string& TempPath() const { return temp_; }
   int Descriptor() const { return fd_; }
   // Hand the descriptor over to a library that closes it itself.
   void ReleaseDescriptor() { fd_ = -1; file_ = nullptr; }
@@ -94,11 +125,21 @@ class PageImageWriter {
   void TiffDepth(int& bits, bool& grey) const;
 
  private:
+  // The depth a page of the current format is written with, and whether grey.
+  void OutputDepth(int& bits, bool& grey) const;
+
   int SaveBmp(FILE* f, const PreparedImage& img) const;
   int SavePng(FILE* f, const PreparedImage& img) const;
   int SaveJpeg(FILE* f, const PreparedImage& img) const;
+  int SaveGif(FILE* f, const PreparedImage& img) const;
+  int SaveIco(FILE* f, const PreparedImage& img) const;
+  int SaveSka(FILE* f, const PreparedImage& img) const;
+  int SaveMat(FILE* f, const PreparedImage& img) const;
+  int SaveWmf(FILE* f, const PreparedImage& img) const;
+  int SaveEmf(FILE* f, const PreparedImage& img) const;
+  int SavePostScript(FILE* f, const PreparedImage& img) const;
+  int SaveThroughMagick(const std::string& file, const PreparedImage& img) const;
   int SaveTiff();
-  int TargetBits() const;
 
   PageBitmap page_;
   std::string path_;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "converter.h"
-#include "image_writer.h"
 #include "paths.h"
 #include "settings.h"
 
@@ -29,11 +28,15 @@ struct InputEntry {
 const char* const kUsage =
     "usage: pgraster -i FILE|FOLDER [-i ...] [options]\n"
     "  -o FOLDER    output folder (default: beside each PDF)\n"
-    "  -t FORMAT    BMP, JPG, PNG or TIF (default JPG)\n"
+    "  -t FORMAT    BMP, GIF, JPG, PNG, ICO, TIF, TGA, PCX, WBMP, WMF, JP2, JPC, PGX, PNM,\n"
+    "               RAS, JBG, MNG, SKA, DCX, EMF, PSD, FITS, XPM, XBM, VIFF, PCL, PS, EPS,\n"
+    "               PS2, EPS2, PS3, EPS3, PDB, ART, JNG, PALM, SGI, VICAR, SUN, PTIF, PPM,\n"
+    "               PGM, PBM, PAM, PICT, PCD, EPSF, MAT, FAX, DPX, DIB, AVS (default JPG)\n"
     "  -x DPI -y DPI  resolution 72..600 (default 150)\n"
     "  -z PERCENT   zoom 50..200\n"
     "  -b BITS      1, 4, 8, 24; 3 and 7 give grey at 4 and 8 bits\n"
-    "  -c NAME      TIFF compression: none, lzw, jpeg, packbits, g4, g3, rle, zip\n"
+    "  -c NAME      compression (TIFF, GIF, MNG, PS2/3, PALM, PTIF, PICT):\n"
+    "               none, lzw, jpeg, packbits, g4, g3, rle, zip\n"
     "  -q QUALITY   JPEG quality 1..100 (default 75)\n"
     "  -m           all pages of a PDF into one TIFF\n"
     "  -g DEGREES   turn by 90, 180 or 270\n"
@@ -237,6 +240,7 @@ int RunBatch(const RunSettings& s, const std::vector<InputEntry>& inputs, std::s
 
 int main(int argc, char** argv) {
   using namespace pgraster;
+  LoadEngineLibrary();
   RunSettings settings;
   if (!ParseCommandLine(JoinArguments(argc, argv), settings)) {
     fputs(kUsage, stdout);
@@ -248,13 +252,11 @@ int main(int argc, char** argv) {
     if (FileExists(help)) OpenWithShell(help);
     if (settings.inputArguments.empty()) return 0;
   }
-  if (!FormatWritten(settings.formatCode))
-    fprintf(stderr, "pgraster: the format %s is not written yet; its pages count as failed\n",
-            FormatExtension(settings.formatCode));
   std::vector<InputEntry> inputs;
   for (const auto& argument : settings.inputArguments) AddInputPath(argument, settings, inputs);
   std::string lastOutputFolder;
   int code = RunBatch(settings, inputs, lastOutputFolder);
+  FreeEngineLibrary();
   if (code <= 2 && settings.openFolderWhenDone) OpenWithShell(lastOutputFolder);
   return code;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The kinds of objects built-ins register with a run. What freeing means
-// for each kind is the deleter the registering code passes with it; the
-// numbers are the values scripts and logs see.
+// for each kind is the deleter the registering code passes with it (the
+// kinds kNoType, kAppleScript, kScrap, kRectListList and kAsset are never
+// freed by a run); the numbers are the values scripts and logs see.
 
 namespace script {
 
@@ -53,7 +54,9 @@ enum alloc_type : int {
 };
 
 // Kinds of object entries the interpreter keeps for itself, apart from the
-// registered kinds above.
-enum objectkind : int { kFunctionObject = 1001, kStringObject = 1002 };
+// registered kinds above (String objects are registered as kString).
+// kListText: a string a list owns, handed to scripts as a view of its text
+// (it lives inside the list's entry and ends when the list deletes it).
+enum objectkind : int { kFunctionObject = 1001, kStringObject = kString, kListText = 1003 };
 
 }  // namespace script

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base/corestate.h"
+#include "base/cstring.h"
 #include "script/interpreter/scripterrors.h"
 #include "script/interpreter/scriptvalues.h"
 
@@ -18,12 +19,20 @@ int cinterpreter::stErr = 0;
 std::string cinterpreter::stErrDescr;
 int cinterpreter::stExitValue = 0;
 cinterpreter::outer_globals cinterpreter::stOuterGlobals;
+std::string cinterpreter::stExitDescr;
+int64_t cinterpreter::stLevel = 0;
+std::function<bool(std::string_view, cinterpreter::persistent_global&)> cinterpreter::persistent_lookup;
 
 namespace {
 
 constexpr size_t kReadBuffer = 512;   // part of the budget, as the read buffer of the work area
 constexpr size_t kLineReserve = 256;  // room kept free at the end of the area while loading
 constexpr size_t kSymbolCost = 32;    // bytes of the budget one symbol takes
+// Bytes of the budget a running script function's call takes (its frame),
+// so that recursion runs out of the work area (MEMERR) well before the
+// nesting limit: a level of a small recursive function costs about 6 to 12
+// nesting units, and the default area of 1 MB holds about 1,900 frames.
+constexpr size_t kCallFrame = 512;
 // Calls, blocks and expression levels together. A run evaluates on a
 // thread of its own with a stack of kEvalStack bytes (reserved, touched only
 // as deep as it goes); a level costs at most about 2 KB there under the
@@ -56,6 +65,33 @@ bool run_on_eval_stack(const std::function<void()>& job)
 }
 
 
+// Kinds whose objects a run never frees: their records only disappear.
+bool never_freed(alloc_type t)
+{
+	return t == kNoType || t == kAppleScript || t == kScrap || t == kRectListList || t == kAsset;
+}
+
+cinterpreter::elements_fn stElements[kTypedAlloc + 1] = {};
+
+// The own-result holders of built-ins, by name: a text and a String.
+struct holder {
+	std::string text;
+	int64_t view = 0;
+	cstring* str = nullptr;
+	int64_t strHandle = 0;
+};
+std::unordered_map<std::string, holder>& holders()
+{
+	static auto* h = new std::unordered_map<std::string, holder>();  // lives until exit
+	return *h;
+}
+
+std::map<std::string, cinterpreter::persistent_global, std::less<>>& pinned()
+{
+	static auto* p = new std::map<std::string, cinterpreter::persistent_global, std::less<>>();
+	return *p;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- callargs
@@ -63,6 +99,12 @@ bool run_on_eval_stack(const std::function<void()>& job)
 float callargs::real(int i) const { return ffrom(value(i)); }
 
 void* callargs::object(int i, int objectKind) const { return fIp.space().tracked(value(i), objectKind); }
+
+void* callargs::typed_object(int i, const std::string& typeID) const
+{
+	void* o = object(i, kTypedAlloc);
+	return o && fIp.typed_name(o) == typeID ? o : nullptr;
+}
 
 bool callargs::text(int i, std::string& out) const
 {
@@ -116,58 +158,271 @@ int64_t callargs::write_text(int i, const std::string& s) const
 // ---------------------------------------------------------------- run
 
 cinterpreter::cinterpreter(int min_script_space, const std::string& name, int32_t id)
-	: fName(name), fID(id), fScriptMin(min_script_space < 1024 ? 1024 : min_script_space)
+	: fName(name), fID(id), fScriptMin(min_script_space < 1024 ? 1024 : min_script_space), fSpace(&process_space())
 {
 }
 
-cinterpreter::~cinterpreter() = default;
+cinterpreter::~cinterpreter() { clear_allocs(); }
 
 std::string* cinterpreter::string_object(int64_t handle)
 {
-	int64_t idx = 0;
-	if (!fSpace || !fSpace->object(handle, kStringObject, idx) || idx < 0 || static_cast<size_t>(idx) >= fStrings.size())
-		return nullptr;
-	return &fStrings[static_cast<size_t>(idx)];
+	return static_cast<cstring*>(fSpace->tracked(handle, kString));
 }
 
-int64_t cinterpreter::new_string(const std::string& text)
+int64_t cinterpreter::new_string(const std::string& text) { return alloc(kString, new cstring(text)); }
+
+int64_t cinterpreter::own_result(const callargs& args, const std::string& text)
 {
-	fStrings.push_back(text);
-	return fSpace->alloc_object(kStringObject, static_cast<int64_t>(fStrings.size() - 1));
+	holder& h = holders()[args.name()];
+	h.text = text;
+	if (fSpace->room(h.view) < 0) {
+		const uint32_t saved = fSpace->set_owner(scriptspace::kProcess);
+		h.view = fSpace->view(&h.text);
+		fSpace->set_owner(saved);
+	}
+	return h.view;
 }
 
-int64_t cinterpreter::alloc(alloc_type type, void* data, scriptspace::deleter_fn freeit)
+int64_t cinterpreter::own_string(const callargs& args, const std::string& text)
 {
-	if (!fSpace || !data)
+	holder& h = holders()[args.name()];
+	if (!h.str)
+		h.str = new cstring();
+	h.str->assign(text);
+	if (fSpace->tracked(h.strHandle, kString) != h.str) {
+		const uint32_t saved = fSpace->set_owner(scriptspace::kProcess);
+		h.strHandle = fSpace->track(kString, h.str, nullptr);
+		fSpace->set_owner(saved);
+	}
+	return h.strHandle;
+}
+
+// ---------------------------------------------------------------- registration records
+
+void cinterpreter::set_list_elements(alloc_type listKind, elements_fn fn)
+{
+	if (element_kind(listKind) != kNoType)
+		stElements[listKind] = fn;
+}
+
+alloc_type cinterpreter::element_kind(alloc_type listKind)
+{
+	switch (listKind) {
+	case kProductList: return kProduct;
+	case kPublicationList: return kPublication;
+	case kWorkflowStatusList: return kWorkflowStatus;
+	case kParameterList: return kParameter;
+	case kPublicationTypeList: return kPublicationType;
+	case kPlanningList: return kPlanning;
+	default: return kNoType;
+	}
+}
+
+int64_t cinterpreter::track_record(alloc_type type, void* data, DeallocFunction freeit, const std::string* typeID)
+{
+	if (!data) {
+		// A record with no object: it frees nothing and no release finds it.
+		allocrec r;
+		r.type = type;
+		r.data = nullptr;
+		r.level = stLevel;
+		fAllocs.push_back(std::move(r));
 		return 0;
-	const int64_t h = fSpace->track(type, data, freeit);
-	if (!h)
-		error(MEMERR);
+	}
+	// An earlier record of the same kind and object leaves the list; the
+	// object stays (it is the one being registered).
+	const auto old = fAllocIndex.find({data, type});
+	if (old != fAllocIndex.end())
+		end_record(old->second, false, true);
+	const int64_t h = fSpace->track(type, data, nullptr);
+	if (!h) {
+		if (fRunOwner)
+			error(MEMERR);
+		return 0;
+	}
+	allocrec r;
+	r.type = type;
+	r.data = data;
+	r.level = stLevel;
+	r.dealloc = freeit;
+	if (typeID)
+		r.typeID = *typeID;
+	fAllocs.push_back(std::move(r));
+	fAllocIndex[{data, type}] = std::prev(fAllocs.end());
 	return h;
 }
 
-int64_t cinterpreter::handle_of(alloc_type type, void* data) { return fSpace && data ? fSpace->handle_of(type, data) : 0; }
-
-void cinterpreter::release(alloc_type type, void* data, bool /*mustDeleteData*/, bool suppressAutoDelete)
+int64_t cinterpreter::alloc(alloc_type type, void* data, DeallocFunction freeit)
 {
-	const int64_t h = handle_of(type, data);
-	if (!h)
-		return;
-	if (suppressAutoDelete)
-		fSpace->hand_over(h);
-	else
-		fSpace->release(h);
+	return track_record(type, data, freeit, nullptr);
 }
 
-void cinterpreter::globalize(alloc_type type, void* data) { release(type, data, false, true); }
+int64_t cinterpreter::alloc(const std::string& typeID, void* data, DeallocFunction deallocFunc)
+{
+	return track_record(kTypedAlloc, data, deallocFunc, &typeID);
+}
+
+std::string cinterpreter::typed_name(void* data) const
+{
+	const auto it = fAllocIndex.find({data, kTypedAlloc});
+	return it == fAllocIndex.end() ? std::string() : it->second->typeID;
+}
+
+void cinterpreter::end_elements(const allocrec& r)
+{
+	const alloc_type ek = element_kind(r.type);
+	if (ek == kNoType || !stElements[r.type] || !r.data)
+		return;
+	std::vector<void*> elems;
+	stElements[r.type](r.data, elems);
+	for (void* el : elems) {
+		const auto it = fAllocIndex.find({el, ek});
+		if (it != fAllocIndex.end()) {
+			fAllocs.erase(it->second);
+			fAllocIndex.erase(it);
+		}
+		fSpace->end_object(ek, el);  // also one handed over earlier
+	}
+}
+
+void cinterpreter::end_record(std::list<allocrec>::iterator it, bool freeit, bool keepEntry)
+{
+	const allocrec r = *it;
+	if (r.data)
+		fAllocIndex.erase({r.data, r.type});
+	fAllocs.erase(it);
+	if (!r.data)
+		return;
+	if (keepEntry)
+		fSpace->keep(fSpace->handle_of(r.type, r.data));
+	else
+		fSpace->end_object(r.type, r.data);
+	if (!freeit || !r.dealloc || never_freed(r.type))
+		return;
+	end_elements(r);
+	r.dealloc(r.data);
+}
+
+void cinterpreter::release(alloc_type type, void* data, bool mustDeleteData, bool suppressAutoDelete)
+{
+	if (!data)
+		return;
+	// With suppressAutoDelete the object is left alone and its entry ends:
+	// the code that takes it frees it itself (list elements), so no handle
+	// may reach it any more. globalize is the hand-over that keeps the entry.
+	// For the fixed kinds suppressAutoDelete alone decides the freeing; the
+	// kind kTypedAlloc matches a typed record of any type name, whose release
+	// function runs only with mustDeleteData as well.
+	const auto it = fAllocIndex.find({data, type});
+	if (it != fAllocIndex.end())
+		end_record(it->second, !suppressAutoDelete && (type != kTypedAlloc || mustDeleteData), false);
+}
+
+void cinterpreter::release(const std::string& typeID, void* data, bool mustDeleteData, bool suppressAutoDelete)
+{
+	if (!data)
+		return;
+	const auto it = fAllocIndex.find({data, kTypedAlloc});
+	if (it != fAllocIndex.end() && it->second->typeID == typeID)
+		end_record(it->second, mustDeleteData && !suppressAutoDelete, false);
+}
+
+void cinterpreter::globalize(alloc_type type, void* data)
+{
+	if (!data)
+		return;
+	const auto it = fAllocIndex.find({data, type});
+	if (it != fAllocIndex.end())
+		end_record(it->second, false, true);
+}
+
+void cinterpreter::release_allocs_of_level(int64_t level)
+{
+	// Lists of the level first give up their elements, so those are freed
+	// once, by their list.
+	for (auto it = fAllocs.begin(); it != fAllocs.end(); ++it)
+		if (it->level == level && element_kind(it->type) != kNoType && !never_freed(it->type) && it->dealloc)
+			end_elements(*it);
+	std::vector<std::pair<void*, int>> keys;
+	for (auto it = fAllocs.rbegin(); it != fAllocs.rend(); ++it)
+		if (it->level == level && it->data)
+			keys.emplace_back(it->data, it->type);
+	fAllocs.remove_if([level](const allocrec& r) { return !r.data && r.level == level; });
+	for (const auto& k : keys) {
+		const auto it = fAllocIndex.find(k);  // a release function may have ended it
+		if (it != fAllocIndex.end())
+			end_record(it->second, true, false);
+	}
+}
+
+void cinterpreter::clear_allocs()
+{
+	for (auto it = fAllocs.begin(); it != fAllocs.end(); ++it)
+		if (element_kind(it->type) != kNoType && !never_freed(it->type) && it->dealloc)
+			end_elements(*it);
+	while (!fAllocs.empty())
+		end_record(fAllocs.begin(), true, false);
+}
+
+int64_t cinterpreter::handle_of(alloc_type type, void* data) { return data ? fSpace->handle_of(type, data) : 0; }
+
+alloc_type cinterpreter::alloc_type_of(int64_t handle)
+{
+	const int k = fSpace->kind_of(handle);
+	return k >= 0 && k <= kTypedAlloc ? static_cast<alloc_type>(k) : kNoType;
+}
+
+// ---------------------------------------------------------------- persistent globals
+
+cinterpreter::persistent_global cinterpreter::pinned_global(const std::string& name, uint8_t type, size_t textSize)
+{
+	scriptspace& sp = process_space();
+	persistent_global& g = pinned()[name];
+	if (sp.room(g.slot) < 8 || (type == char_ && sp.room(g.text) < 0) || g.type != type) {
+		sp.release(g.slot);
+		sp.release(g.text);
+		g = persistent_global();
+		g.slot = sp.pin(8);
+		g.type = type;
+		if (type == char_) {
+			g.size = 1;
+			g.ind = 1;
+			g.text = sp.pin(textSize);
+		}
+	}
+	// A string global's slot names its text entry again at every ask (a run
+	// may have pointed it elsewhere, at storage that ended with that run).
+	if (g.text)
+		if (unsigned char* p = sp.resolve(g.slot, 8))
+			memcpy(p, &g.text, 8);
+	return g;
+}
+
+bool cinterpreter::pinned_visible(std::string_view name, persistent_global& out)
+{
+	const auto it = pinned().find(name);
+	if (it == pinned().end() || process_space().room(it->second.slot) < 8)
+		return false;
+	out = pinned_global(it->first, it->second.type, process_space().size_of(it->second.text));
+	return true;
+}
+
+void cinterpreter::unpin_global(const std::string& name)
+{
+	const auto it = pinned().find(name);
+	if (it == pinned().end())
+		return;
+	process_space().release(it->second.slot);
+	process_space().release(it->second.text);
+	pinned().erase(it);
+}
 
 bool cinterpreter::global_text(const std::string& name, std::string& out)
 {
 	out.clear();
-	for (size_t i = std::min(fEndGlobals, fSyms.size()); i > 0; --i) {
-		const symbol& s = fSyms[i - 1];
-		if (s.name != name)
-			continue;
+	const auto g = fGlobalIndex.find(name);
+	if (g != fGlobalIndex.end() && g->second < fSyms.size()) {
+		const symbol& s = fSyms[g->second];
 		const unsigned char* p = fSpace->resolve(s.storage, 8);
 		int64_t v;
 		if (!p)
@@ -206,6 +461,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	stErr = 0;
 	stErrDescr.clear();
 	stExitValue = 0;
+	stExitDescr.clear();
 	std::string source;
 	if (isFile) {
 		std::ifstream in(pathOrText, std::ios::binary);
@@ -223,14 +479,18 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	if (fScriptMax / 10 < source.size())
 		fScriptMax = 10 * source.size();
 	fCheckOnly = !doExec;
-	fSpace = std::make_unique<scriptspace>();
+	clear_allocs();  // a run starts with no records
+	fRunOwner = fSpace->new_owner();
+	const uint32_t savedOwner = fSpace->set_owner(fRunOwner);
 	fTok.clear();
 	fSyms.clear();
 	fOwned.clear();
 	fLiterals.clear();
-	fStrings.clear();
+	fGlobalIndex.clear();
+	fOutside.clear();
+	fOutsideIndex.clear();
 	fPos = fEndPos = 0;
-	fScope = fEndGlobals = fOuterEnd = 0;
+	fScope = fEndGlobals = 0;
 	fUsed = kReadBuffer;
 	skipping = 0;
 	breaking = returning = false;
@@ -262,11 +522,18 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	}
 	if (stOuterGlobals.leave)
 		stOuterGlobals.leave(*this);
+	// The end of the run: registered objects freed oldest first, then every
+	// entry of the run.
+	clear_allocs();
 	fSyms.clear();
 	fOwned.clear();
 	fLiterals.clear();
-	fStrings.clear();
-	fSpace.reset();
+	fGlobalIndex.clear();
+	fOutside.clear();
+	fOutsideIndex.clear();
+	fSpace->end_owner(fRunOwner);
+	fSpace->set_owner(savedOwner);
+	fRunOwner = 0;
 	fTok.clear();
 	return value == 0 || value == 256 || value == 257;
 }
@@ -399,32 +666,95 @@ bool cinterpreter::host_global(std::string_view, int64_t&)
 
 int cinterpreter::findsymbol(size_t scope, std::string_view name)
 {
-	int found = -1;
-	for (size_t i = fSyms.size(); found < 0 && i > scope && i > fEndGlobals; --i)
-		if (fSyms[i - 1].name == name)
-			found = static_cast<int>(i - 1);
-	for (size_t i = std::min(fEndGlobals, fSyms.size()); found < 0 && i > 0; --i)
-		if (fSyms[i - 1].name == name)
-			found = static_cast<int>(i - 1);
+	const int found = lookup_symbol(scope, name);
 	// The host's globals (its text range, its document and frame objects)
 	// are read from the host at every lookup.
-	if (found >= 0 && name.size() >= 4 && name[0] == 'g' &&
+	if (found != -1 && name.size() >= 4 && name[0] == 'g' &&
 		(name == "gStart" || name == "gLen" || name == "gDocument" || name == "gFrame" || name == "gItem" ||
 			name == "gOutFrame")) {
-		const symbol& s = fSyms[static_cast<size_t>(found)];
+		const symbol& sy = sym(found);
 		int64_t v = 0;
-		if (s.size == 8 && s.ind == 0 && s.type == int_ && host_global(name, v))
-			store8(s.storage, v);
+		if (sy.size == 8 && sy.ind == 0 && sy.type == int_ && host_global(name, v))
+			store8(sy.storage, v);
 	}
 	return found;
 }
 
+int cinterpreter::lookup_symbol(size_t scope, std::string_view name)
+{
+	// The running call's locals, innermost first; then the globals; then the
+	// rows and persistent globals.
+	for (size_t i = fSyms.size(); i > scope && i > fEndGlobals; --i)
+		if (fSyms[i - 1].name == name)
+			return static_cast<int>(i - 1);
+	const auto g = fGlobalIndex.find(name);
+	if (g != fGlobalIndex.end() && g->second < fSyms.size())
+		return static_cast<int>(g->second);
+	return outside_symbol(name);
+}
+
+namespace {
+
+// The rows of a table by name; of two rows of one name the later wins.
+const std::unordered_map<std::string_view, size_t>& row_index(const INTRINSIC* rows, size_t count)
+{
+	static auto* cache = new std::map<std::pair<const INTRINSIC*, size_t>, std::unordered_map<std::string_view, size_t>>();
+	auto& m = (*cache)[{rows, count}];
+	if (m.empty())
+		for (size_t i = 0; i < count && rows && rows[i].fn; ++i)
+			m[rows[i].name] = i;
+	return m;
+}
+
+}  // namespace
+
+int cinterpreter::outside_symbol(std::string_view name)
+{
+	const auto known = fOutsideIndex.find(name);
+	if (known != fOutsideIndex.end())
+		return known->second;
+	symbol s;
+	const auto& rows = row_index(fRows, fRowCount);
+	const auto r = rows.find(name);
+	persistent_global pg;
+	if (r != rows.end()) {
+		// A row becomes a symbol on its first use in a run: a slot holding
+		// its function entry.
+		s.size = 0;
+		s.type = fRows[r->second].type;
+		s.storage = fSpace->alloc(8);
+		const int64_t fn = fSpace->alloc_object(kFunctionObject, -static_cast<int64_t>(r->second) - 1);
+		if (!s.storage || !fn || fUsed + kSymbolCost > fScriptMax)
+			error(TABLEOVERFLOW, std::string(name));
+		fUsed += kSymbolCost;
+		memcpy(fSpace->resolve(s.storage, 8), &fn, 8);
+	} else if ((persistent_lookup && persistent_lookup(name, pg) && fSpace->room(pg.slot) >= 8) ||
+		pinned_visible(name, pg)) {
+		s.storage = pg.slot;
+		s.size = pg.size;
+		s.ind = pg.ind;
+		s.type = pg.type;
+	} else {
+		return -1;
+	}
+	s.name = std::string(name);
+	fOutside.push_back(std::move(s));
+	const int idx = -static_cast<int>(fOutside.size()) - 1;
+	fOutsideIndex.emplace(std::string(name), idx);
+	return idx;
+}
+
 int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type)
 {
-	// Globals kept outside the run are hidden by the script's own.
-	for (size_t i = fSyms.size(); i > scope && i > fOuterEnd; --i)
-		if (fSyms[i - 1].name == name)
+	if (scope == 0) {
+		// A global: no other global and no row of its name.
+		if (fGlobalIndex.count(name) || row_index(fRows, fRowCount).count(name))
 			error(DUPL_DECLARE, name);
+	} else {
+		for (size_t i = fSyms.size(); i > scope; --i)
+			if (fSyms[i - 1].name == name)
+				error(DUPL_DECLARE, name);
+	}
 	const size_t storage = size == 1 && ind == 0 ? 1 : 8;
 	if (fUsed + kSymbolCost + storage > fScriptMax)
 		error(TABLEOVERFLOW, name);
@@ -438,6 +768,8 @@ int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size,
 		error(TABLEOVERFLOW, name);
 	fUsed += kSymbolCost + storage;
 	fSyms.push_back(std::move(s));
+	if (scope == 0)
+		fGlobalIndex.emplace(name, fSyms.size() - 1);
 	return static_cast<int>(fSyms.size() - 1);
 }
 
@@ -563,7 +895,10 @@ void cinterpreter::store(env& e, int64_t v)
 
 std::string cinterpreter::symname(const env& e) const
 {
-	return e.sym >= 0 && static_cast<size_t>(e.sym) < fSyms.size() ? fSyms[static_cast<size_t>(e.sym)].name : std::string();
+	if (e.sym >= 0)
+		return static_cast<size_t>(e.sym) < fSyms.size() ? fSyms[static_cast<size_t>(e.sym)].name : std::string();
+	return e.sym < -1 && static_cast<size_t>(-e.sym - 2) < fOutside.size() ? fOutside[static_cast<size_t>(-e.sym - 2)].name
+	                                                                       : std::string();
 }
 
 // ---------------------------------------------------------------- declarations
@@ -575,28 +910,33 @@ int64_t cinterpreter::declare_outer(const std::string& name, uint8_t type, uint8
 	s.size = type == char_ || type == string_ ? 1 : 8;
 	s.ind = ind;
 	s.type = type;
+	// A row of the name wins over it, as over any global kept outside.
+	if (row_index(fRows, fRowCount).count(name) || fOutsideIndex.count(name))
+		return 0;
 	s.storage = fSpace->alloc(8);
 	if (!s.storage)
 		return 0;
 	memcpy(fSpace->resolve(s.storage, 8), &value, 8);
-	fSyms.push_back(std::move(s));
-	return fSyms.back().storage;
+	fOutside.push_back(std::move(s));
+	fOutsideIndex.emplace(name, -static_cast<int>(fOutside.size()) - 1);
+	return fOutside.back().storage;
 }
 
 bool cinterpreter::find_by_addr(int64_t address, std::string* name, uint8_t* type) const
 {
 	if (address == 0)
 		return false;
-	for (size_t i = fSyms.size(); i > 0; --i) {
-		const symbol& s = fSyms[i - 1];
-		if (s.size == 0 || s.storage != address)
-			continue;
-		if (name)
-			*name = s.name;
-		if (type)
-			*type = s.type;
-		return true;
-	}
+	for (const std::vector<symbol>* syms : {&fSyms, &fOutside})
+		for (size_t i = syms->size(); i > 0; --i) {
+			const symbol& s = (*syms)[i - 1];
+			if (s.size == 0 || s.storage != address)
+				continue;
+			if (name)
+				*name = s.name;
+			if (type)
+				*type = s.type;
+			return true;
+		}
 	return false;
 }
 
@@ -604,20 +944,7 @@ void cinterpreter::declarations()
 {
 	if (stOuterGlobals.enter)
 		stOuterGlobals.enter(*this);
-	fOuterEnd = fSyms.size();
-	for (size_t i = 0; i < fRowCount && fRows && fRows[i].fn; ++i) {
-		symbol s;
-		s.name = fRows[i].name;
-		s.size = 0;
-		s.type = fRows[i].type;
-		s.storage = fSpace->alloc(8);
-		const int64_t fn = fSpace->alloc_object(kFunctionObject, -static_cast<int64_t>(i) - 1);
-		if (!s.storage || !fn)
-			error(TABLEOVERFLOW, s.name);
-		store8(s.storage, fn);
-		fUsed += kSymbolCost;
-		fSyms.push_back(std::move(s));
-	}
+	// Rows enter on first use (outside_symbol).
 	fEndGlobals = fSyms.size();
 	fPos = 0;
 	for (;;) {
@@ -716,7 +1043,7 @@ void cinterpreter::declarators(size_t scope, unsigned char typeTok, bool global)
 			} else {
 				env e;
 				expression(fScope, e);
-				rvalue(e);  // an initialiser naming a variable gives its value
+				rvalue(e);  // a variable initialiser gives its value, not its storage
 				sym = &fSyms[static_cast<size_t>(s)];
 				if (sized && typeTok == tok::kChar && sym->ind == 1 && is_text_type(e.type)) {
 					// A sized char array gets a copy of its initialiser,
@@ -766,6 +1093,7 @@ void cinterpreter::skip_statements(size_t sp)
 void cinterpreter::compound_statement(size_t sp)
 {
 	depth_guard g(*this);
+	++stLevel;  // also for a block passed over
 	if (skipping) {
 		skippair('{', '}');
 		return;
@@ -962,6 +1290,13 @@ int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, 
 	}
 	type = 255;
 	if (def >= 0) {
+		if (fUsed + kCallFrame > fScriptMax)
+			error(MEMERR);
+		fUsed += kCallFrame;
+		struct frame {
+			size_t& used;
+			~frame() { used -= kCallFrame; }
+		} f{fUsed};
 		fPos = static_cast<size_t>(def);
 		const size_t scope = fSyms.size();
 		needtoken('(');

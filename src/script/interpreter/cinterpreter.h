@@ -20,10 +20,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "script/interpreter/alloctypes.h"
@@ -78,6 +80,9 @@ public:
 	// The tracked object of that kind argument i names; null ("missing") for
 	// another kind, an ended entry or a plain number.
 	void* object(int i, int objectKind) const;
+	// The object of a typed registration of that exact type name argument i
+	// names; null otherwise.
+	void* typed_object(int i, const std::string& typeID) const;
 	const std::string& name() const { return fName; }
 	cinterpreter& interpreter() const { return fIp; }
 
@@ -132,32 +137,106 @@ public:
 	std::string fName;
 	int32_t fID;
 
+	// The process-wide script space every run allocates in.
 	scriptspace& space() { return *fSpace; }
 	// Sets the result type of the running built-in call (0..127).
 	void override_return_type(uint8_t type) { fReturnOverride = type; }
-	// The String object a handle names: its text; null for none.
+	// The String object (kString) a handle names: its text; null for none.
 	std::string* string_object(int64_t handle);
-	// A new String object holding text; its handle.
+	// A new String object holding text, registered with the run; its handle.
 	int64_t new_string(const std::string& text);
 
-	// Objects built-ins hand to the script. alloc registers an object of a
-	// kind with the function that frees it and answers its handle (an object
-	// already registered under that kind keeps its handle); the run frees
-	// what is still registered when it ends.
-	int64_t alloc(alloc_type type, void* data, scriptspace::deleter_fn freeit);
+	// Own results: a text a built-in answers from its own storage, one
+	// holder per built-in name (args.name()), overwritten by its next call
+	// and never freed. own_result answers the handle of the holder's text (a
+	// view resolved at each access, so an old pointer into it reads the
+	// current text or fails cleanly, never dangles); own_string the handle of
+	// the built-in's own String object (not registered: releasing it does
+	// nothing). Both keep one handle for the life of the process.
+	int64_t own_result(const callargs& args, const std::string& text);
+	int64_t own_string(const callargs& args, const std::string& text);
+
+	// Objects built-ins hand to the script (registration records, oldest
+	// first). alloc registers an object of a kind with the function that
+	// frees it and answers its handle; an earlier record of the same kind and
+	// object ends first without freeing it, and the object keeps its handle.
+	// The run frees what is still registered when it ends, oldest first;
+	// objects of kinds kNoType, kAppleScript, kScrap, kRectListList and
+	// kAsset are never freed by the run (their records only disappear).
+	// A record that cannot be made ends the run with MEMERR.
+	typedef void (*DeallocFunction)(void*);
+	int64_t alloc(alloc_type type, void* data, DeallocFunction freeit);
 	template <class T>
 	int64_t alloc(alloc_type type, T* data)
 	{
 		return alloc(type, data, [](void* p) { delete static_cast<T*>(p); });
 	}
-	// Ends the registration of data under that kind: the object is freed
-	// unless suppressAutoDelete is set (its new owner frees it then).
-	// Nothing for an object not registered under that kind.
+	// A typed registration: kind kTypedAlloc under a type name with its
+	// release function; an earlier typed record of the object ends first.
+	int64_t alloc(const std::string& typeID, void* data, DeallocFunction deallocFunc);
+	// Ends the first record of that kind and object and its entry (handles
+	// of it go stale): the object is freed unless suppressAutoDelete is set
+	// (its new owner, or the code freeing it as a list element, frees it).
+	// Nothing for null or an object not registered under that kind.
 	void release(alloc_type type, void* data, bool mustDeleteData, bool suppressAutoDelete);
-	// Ends the registration without freeing: the object outlives the run.
+	// The same for a typed record of exactly that type name; its release
+	// function is called only with mustDeleteData and without
+	// suppressAutoDelete.
+	void release(const std::string& typeID, void* data, bool mustDeleteData, bool suppressAutoDelete);
+	// Ends the registration without freeing: the object outlives the run
+	// and its handle stays valid for later runs. The new owner frees the
+	// object itself and then calls forget (or a later run registers it
+	// again and frees it with that run).
 	void globalize(alloc_type type, void* data);
+	// Ends the entry of a globalized object that its owner is freeing; its
+	// handle goes stale.
+	void forget(alloc_type type, void* data) { fSpace->end_object(type, data); }
+	// Ends and frees every record made while stLevel was level, newest first.
+	void release_allocs_of_level(int64_t level);
 	// The handle data is registered under with that kind; 0 for none.
 	int64_t handle_of(alloc_type type, void* data);
+	// The kind of the object a handle names; kNoType for none.
+	alloc_type alloc_type_of(int64_t handle);
+	// The type name of the typed record of data; empty for none.
+	std::string typed_name(void* data) const;
+	// Records the run holds (tests, logs).
+	size_t alloc_count() const { return fAllocs.size(); }
+	// The block counter: every block a script enters (or passes over) adds
+	// one, process-wide; records remember it.
+	static int64_t stLevel;
+
+	// The six list kinds with an element kind: how to list a list's
+	// elements (set by the module that owns the list type). Freeing such a
+	// list first ends the records and entries of its elements without
+	// freeing them, so each element is freed once, by its list.
+	typedef void (*elements_fn)(void* list, std::vector<void*>& out);
+	static void set_list_elements(alloc_type listKind, elements_fn fn);
+	// The element kind of a list kind; kNoType for other kinds.
+	static alloc_type element_kind(alloc_type listKind);
+
+	// Persistent globals (process-wide): the third stage of the name lookup
+	// after a run's locals and globals. The lookup hook (when set) answers
+	// the storage of global NAME (an 8-byte slot entry) with its
+	// declaration; otherwise a global made by pinned_global is found by its
+	// name (for example a host's "gOutput" of 4,096 bytes).
+	struct persistent_global {
+		int64_t slot = 0;  // the variable's storage
+		int64_t text = 0;  // a string global's text entry (the slot holds it)
+		uint8_t size = 8, ind = 0, type = int_;
+	};
+	static std::function<bool(std::string_view name, persistent_global& out)> persistent_lookup;
+	// The pinned entries of global NAME: type int_ or float_ gives an 8-byte
+	// slot; char_ a string global (a text entry of textSize zeroed bytes,
+	// 8,192 by default, and the slot holding its handle, as a char array).
+	// Made on first ask; the same handles while they live, across runs; a
+	// string global's slot is pointed at its text entry again at every ask.
+	static persistent_global pinned_global(const std::string& name, uint8_t type, size_t textSize = 8192);
+	// The pinned text entry of string global NAME (see pinned_global).
+	static int64_t pinned_text_entry(const std::string& name) { return pinned_global(name, char_).text; }
+	// Ends NAME's pinned entries: old handles of it go stale.
+	static void unpin_global(const std::string& name);
+	// The pinned global of that name; false for none.
+	static bool pinned_visible(std::string_view name, persistent_global& out);
 
 	// Globals kept outside the runs (the persistent globals): enter is
 	// called when a run starts its declarations and may declare them with
@@ -181,6 +260,7 @@ public:
 	static int stErr;
 	static std::string stErrDescr;
 	static int stExitValue;
+	static std::string stExitDescr;  // emptied by every run
 
 	// The error texts' lines: the current line of the token buffer.
 	int current_line() const;
@@ -226,9 +306,13 @@ private:
 	static uint8_t tokentype(unsigned char t, int ind);
 	static bool is_type(unsigned char t);
 
-	// symbols and storage
+	// symbols and storage; a symbol index below -1 names an outside symbol
+	// (a row or a persistent global, entered on first use)
 	int addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type);
 	int findsymbol(size_t scope, std::string_view name);
+	int lookup_symbol(size_t scope, std::string_view name);
+	symbol& sym(int s) { return s >= 0 ? fSyms[static_cast<size_t>(s)] : fOutside[static_cast<size_t>(-s - 2)]; }
+	int outside_symbol(std::string_view name);
 	int64_t allocate(size_t size);
 	int64_t literal(size_t pos, const std::string& text);
 	void release_to(size_t symbols, size_t owned);
@@ -270,7 +354,8 @@ private:
 	size_t fScriptMax = 0;
 	size_t fUsed = 0;  // token bytes + stack bytes + symbols, against fScriptMax
 
-	std::unique_ptr<scriptspace> fSpace;
+	scriptspace* fSpace;
+	uint32_t fRunOwner = 0;  // the owner of the running run's entries
 	std::string fTok;
 	size_t fPos = 0;
 	size_t fEndPos = 0;  // the end mark
@@ -280,11 +365,41 @@ private:
 
 	std::vector<symbol> fSyms;
 	size_t fEndGlobals = 0;
-	size_t fOuterEnd = 0;  // the globals kept outside the run: below this
 	size_t fScope = 0;  // the running call's first local
 	std::vector<int64_t> fOwned;  // stack storage of active blocks and calls
 	std::map<size_t, int64_t> fLiterals;
-	std::vector<std::string> fStrings;  // String objects (payload: index)
+	struct namehash {
+		using is_transparent = void;
+		size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+	};
+	std::unordered_map<std::string, size_t, namehash, std::equal_to<>> fGlobalIndex;
+	std::vector<symbol> fOutside;
+	std::unordered_map<std::string, int, namehash, std::equal_to<>> fOutsideIndex;
+
+	// registration records, oldest first
+	struct allocrec {
+		alloc_type type;
+		void* data;
+		bool delete_data = true;
+		int64_t level = 0;
+		DeallocFunction dealloc = nullptr;
+		std::string typeID;  // typed records
+	};
+	struct allockey_hash {
+		size_t operator()(const std::pair<void*, int>& k) const
+		{
+			return std::hash<void*>()(k.first) ^ (static_cast<size_t>(k.second) * 0x9E3779B97F4A7C15ull);
+		}
+	};
+	std::list<allocrec> fAllocs;
+	std::unordered_map<std::pair<void*, int>, std::list<allocrec>::iterator, allockey_hash> fAllocIndex;
+	int64_t track_record(alloc_type type, void* data, DeallocFunction freeit, const std::string* typeID);
+	// Ends a record: frees its object when freeit (list kinds: their elements'
+	// records and entries end first); the entry ends, or with keepEntry
+	// passes to the process.
+	void end_record(std::list<allocrec>::iterator it, bool freeit, bool keepEntry);
+	void end_elements(const allocrec& r);
+	void clear_allocs();
 
 	int skipping = 0;
 	bool breaking = false, returning = false;

@@ -87,13 +87,13 @@ void cinterpreter::assign(size_t sp, env& e)
 		if (t == tok::kMulSet || t == tok::kDivSet || t == tok::kModSet)
 			error(POINTERERR, std::string("Operator ") + oper2str(t) + " not allowed for addresses");
 		const int64_t elem = e.ind == 1 && (e.type == char_ || e.type == string_) ? 1 : 8;
-		int64_t n = r.type == float_ ? static_cast<int64_t>(ffrom(r.value)) : r.value;
+		int64_t n = r.type == float_ ? float_to_int(ffrom(r.value)) : r.value;
 		if (r.type == char_ || r.type == string_)
 			n = 0;
 		env cur = e;
 		rvalue(cur);
 		const int64_t v = static_cast<int64_t>(static_cast<uint64_t>(cur.value) +
-			static_cast<uint64_t>((t == tok::kAddSet ? n : -n) * elem));
+			(t == tok::kAddSet ? 1 : static_cast<uint64_t>(-1)) * static_cast<uint64_t>(n) * static_cast<uint64_t>(elem));
 		store(e, v);
 		e.value = v;
 		e.adr = 0;
@@ -141,20 +141,20 @@ void cinterpreter::plus(unsigned char t, env& e, env& r)
 		return;
 	const int64_t scale = (e.ind == 1 && e.size == 8) || e.ind > 1 ? 8 : 1;
 	if (t == '+' && scale == 8) {
-		e.value = static_cast<int64_t>(static_cast<uint64_t>(e.value) + static_cast<uint64_t>(8 * r.value));
+		e.value = static_cast<int64_t>(static_cast<uint64_t>(e.value) + 8 * static_cast<uint64_t>(r.value));
 		return;
 	}
 	if (t == '-' && e.ind > 0 && r.ind > 0) {
 		if (e.ind != r.ind)
 			error(POINTERERR);
-		e.value = (e.value - r.value) / scale;
+		e.value = static_cast<int64_t>(static_cast<uint64_t>(e.value) - static_cast<uint64_t>(r.value)) / scale;
 		e.size = 8;
 		e.ind = 0;
 		e.type = int_;
 		return;
 	}
 	if (t == '-' && scale == 8) {
-		e.value = static_cast<int64_t>(static_cast<uint64_t>(e.value) - static_cast<uint64_t>(8 * r.value));
+		e.value = static_cast<int64_t>(static_cast<uint64_t>(e.value) - 8 * static_cast<uint64_t>(r.value));
 		return;
 	}
 	apply(t, e, r);
@@ -191,7 +191,7 @@ void cinterpreter::unary(size_t sp, env& e)
 		if (skipping)
 			return;
 		if (ty == tok::kInt && e.type == float_ && e.ind == 0) {
-			e.value = static_cast<int64_t>(ffrom(e.value));
+			e.value = float_to_int(ffrom(e.value));
 			e.type = int_;
 		} else if (ty == tok::kFloat && e.type == int_ && e.ind == 0) {
 			e.value = fbits(static_cast<float>(e.value));
@@ -307,7 +307,7 @@ void cinterpreter::variable(size_t sp, env& e)
 		const int64_t elem = e.size == 8 ? 8 : (e.ind > 0 ? 8 : 1);
 		if (e.size == 1 && e.ind > 0)
 			e.size = 8;
-		e.value = static_cast<int64_t>(static_cast<uint64_t>(e.value) + static_cast<uint64_t>(i * elem));
+		e.value = static_cast<int64_t>(static_cast<uint64_t>(e.value) + static_cast<uint64_t>(i) * static_cast<uint64_t>(elem));
 		e.adr = 1;
 	}
 }
@@ -338,9 +338,9 @@ void cinterpreter::primary(size_t sp, env& e)
 	case tok::kIdent: {
 		const std::string_view name = take_view();
 		const int s = findsymbol(sp, name);
-		if (s < 0)
+		if (s == -1)
 			error(UNDECLARED, std::string(name));
-		const symbol& sym = fSyms[static_cast<size_t>(s)];
+		const symbol& sym = this->sym(s);
 		e = env();
 		e.value = sym.storage;
 		e.size = sym.size;
@@ -431,7 +431,7 @@ void cinterpreter::apply(int oper, env& x, env& y)
 		if (y.type == int_)
 			b = y.value;
 		else if (y.type == float_)
-			b = static_cast<int64_t>(ffrom(y.value));
+			b = float_to_int(ffrom(y.value));
 		else if (y.type == char_ || y.type == string_) {
 			const std::string s = y.hasTmp ? y.tmp : text_at(y.value);
 			b = !s.empty() && s[0] >= '0' && s[0] <= '9' ? s[0] - '0' : 0;

@@ -9,6 +9,7 @@
 #include "script/interpreter/strformat.h"
 #include "script/runtime/includes.h"
 #include "script/runtime/rows.h"
+#include "script/text/textpositions.h"
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"
 #include "text/ctextmodel.h"
@@ -131,35 +132,7 @@ bool cscript::host_global(std::string_view name, int64_t& v)
 	return true;
 }
 
-void cscript::justify_index(int32& pos, int32& len)
-{
-	constexpr int32 kEnd = -1, kTotalEnd = -3;
-	if (fCurrentTag) {
-		const int32 end = fStart + fLen;
-		pos = pos < 0 ? end : pos + fStart;
-		if (pos >= end)
-			pos = end;
-		if (len < 0 || pos + len > end)
-			len = end - pos;
-	}
-	if (!fTextModel)
-		return;
-	const int32 maxlenTab = fTextModel->TotalLength() - 1;
-	const int32 maxlen = fTextModel->GetPrimaryStoryThreadSpan() - 1;
-	if (pos == kEnd)
-		pos = maxlen;
-	else if (pos == kTotalEnd)
-		pos = maxlenTab;
-	else if (pos < 0)
-		pos = maxlen;
-	if (pos > maxlenTab)
-		pos = maxlenTab;
-	const int32 limit = pos < maxlen ? maxlen : maxlenTab;
-	if (len < 0)
-		len = limit - pos;
-	else if (len > 0 && pos + len > limit)
-		len = limit - pos;
-}
+void cscript::justify_index(int32& pos, int32& len) { textmodel::scriptable::justify_index(this, pos, len); }
 
 int cscript::text_destination(const UIDRef* frameRef, ctextmodel*& textModel, int32& start, int32& len,
 	bool)

@@ -1,14 +1,26 @@
 #include "script/interpreter/scriptspace.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace script {
 
 namespace {
 
+struct acceptance {
+	int given;
+	void* (*convert)(void*);
+};
+std::unordered_multimap<int, acceptance>& accepted()
+{
+	static auto* table = new std::unordered_multimap<int, acceptance>();
+	return *table;
+}
+
 constexpr uint64_t kSlotBits = 20, kGenBits = 11;
 constexpr uint64_t kMaxSlots = uint64_t{1} << kSlotBits;
 constexpr uint16_t kGenMask = (1u << kGenBits) - 1;
+constexpr size_t kQuarantine = 1024;
 
 int64_t make_handle(uint32_t slot, uint16_t gen)
 {
@@ -20,9 +32,12 @@ int64_t make_handle(uint32_t slot, uint16_t gen)
 int64_t scriptspace::make(entry*& e)
 {
 	uint32_t slot;
-	if (!fFreeSlots.empty()) {
-		slot = fFreeSlots.back();
-		fFreeSlots.pop_back();
+	// Freed slots wait in line (oldest reused first, and only while more
+	// than kQuarantine wait), so a slot's generation comes round again
+	// only after millions of allocations: stale handles stay stale.
+	if (fFreeSlots.size() > kQuarantine || (!fFreeSlots.empty() && fEntries.size() >= kMaxSlots)) {
+		slot = fFreeSlots.front();
+		fFreeSlots.pop_front();
 	} else {
 		if (fEntries.size() >= kMaxSlots)
 			return 0;
@@ -33,6 +48,7 @@ int64_t scriptspace::make(entry*& e)
 	e->gen = static_cast<uint16_t>((e->gen + 1) & kGenMask);
 	if (e->gen == 0)
 		e->gen = 1;
+	e->owner = fOwner;
 	++fLive;
 	return make_handle(slot, e->gen);
 }
@@ -53,6 +69,25 @@ int64_t scriptspace::alloc_text(const std::string& text)
 	const int64_t h = alloc(text.size() + 1);
 	if (h)
 		memcpy(resolve(h, text.size() + 1), text.data(), text.size());
+	return h;
+}
+
+int64_t scriptspace::pin(size_t size)
+{
+	const uint32_t saved = set_owner(kProcess);
+	const int64_t h = alloc(size);
+	set_owner(saved);
+	return h;
+}
+
+int64_t scriptspace::view(std::string* text)
+{
+	entry* e = nullptr;
+	const int64_t h = text ? make(e) : 0;
+	if (h) {
+		e->k = kView;
+		e->text = text;
+	}
 	return h;
 }
 
@@ -88,9 +123,14 @@ void scriptspace::end(entry* e, bool freeObject)
 {
 	void* object = e->object;
 	const deleter_fn deleter = e->deleter;
+	const int64_t objectView = object ? e->payload : 0;
+	std::vector<int64_t>* inside = e->inside;
+	e->inside = nullptr;
 	if (object)
 		fTracked.erase({object, e->objectKind});
 	e->k = kFree;
+	e->text = nullptr;
+	e->owner = kProcess;
 	e->bytes.clear();
 	e->bytes.shrink_to_fit();
 	e->payload = 0;
@@ -98,6 +138,13 @@ void scriptspace::end(entry* e, bool freeObject)
 	e->deleter = nullptr;
 	fFreeSlots.push_back(static_cast<uint32_t>(e - fEntries.data()));
 	--fLive;
+	if (objectView)
+		release(objectView);  // a view of the object's text ends with it
+	if (inside) {
+		for (const int64_t h : *inside)
+			hand_over(h);  // objects inside it end with it, unfreed
+		delete inside;
+	}
 	if (freeObject && object && deleter)
 		deleter(object);
 }
@@ -115,8 +162,15 @@ int64_t scriptspace::track(int objectKind, void* object, deleter_fn deleter)
 	if (!object)
 		return 0;
 	const auto it = fTracked.find({object, objectKind});
-	if (it != fTracked.end())
+	if (it != fTracked.end()) {
+		uint32_t off = 0;
+		entry* e = find(it->second, off);
+		if (e && e->owner == kProcess && fOwner != kProcess) {
+			e->owner = fOwner;  // re-registered by a run: that run owns it again
+			e->deleter = deleter;
+		}
 		return it->second;
+	}
 	const int64_t h = alloc_object(objectKind, 0);
 	if (h) {
 		entry& e = fEntries[static_cast<uint64_t>(h) >> (32 + kGenBits)];
@@ -137,7 +191,48 @@ void* scriptspace::tracked(int64_t handle, int objectKind)
 {
 	uint32_t off = 0;
 	entry* e = find(handle, off);
-	return e && e->k == kObject && e->objectKind == objectKind && off == 0 ? e->object : nullptr;
+	if (!e || e->k != kObject || !e->object || off != 0)
+		return nullptr;
+	if (e->objectKind == objectKind)
+		return e->object;
+	const auto range = accepted().equal_range(objectKind);
+	for (auto it = range.first; it != range.second; ++it)
+		if (it->second.given == e->objectKind)
+			return it->second.convert ? it->second.convert(e->object) : e->object;
+	return nullptr;
+}
+
+int64_t scriptspace::track_inside(int64_t parent, int objectKind, void* object)
+{
+	uint32_t off = 0;
+	entry* p = find(parent, off);
+	if (!p || p->k != kObject || !p->object || off != 0 || !object)
+		return 0;
+	const int64_t known = handle_of(objectKind, object);
+	if (known)
+		return known;
+	const uint32_t saved = set_owner(p->owner);
+	const int64_t h = track(objectKind, object, nullptr);
+	set_owner(saved);
+	p = find(parent, off);  // the table may have grown
+	if (h && p) {
+		if (!p->inside)
+			p->inside = new std::vector<int64_t>();
+		p->inside->push_back(h);
+	}
+	return h;
+}
+
+void scriptspace::accept_as(int asked, int given, void* (*convert)(void*))
+{
+	accepted().emplace(asked, acceptance{given, convert});
+}
+
+int scriptspace::kind_of(int64_t handle)
+{
+	uint32_t off = 0;
+	entry* e = find(handle, off);
+	return e && e->k == kObject && e->object && off == 0 ? e->objectKind : -1;
 }
 
 void scriptspace::hand_over(int64_t handle)
@@ -148,6 +243,66 @@ void scriptspace::hand_over(int64_t handle)
 		end(e, false);
 }
 
+void scriptspace::keep(int64_t handle)
+{
+	uint32_t off = 0;
+	entry* e = find(handle, off);
+	if (e && e->object) {
+		e->owner = kProcess;
+		e->deleter = nullptr;
+		// Its view and the objects inside it pass over with it.
+		std::vector<int64_t> with = e->inside ? *e->inside : std::vector<int64_t>();
+		with.push_back(e->payload);
+		for (const int64_t h : with)
+			if (entry* v = h ? find(h, off) : nullptr)
+				v->owner = kProcess;
+	}
+}
+
+void scriptspace::end_object(int objectKind, void* object)
+{
+	const int64_t h = handle_of(objectKind, object);
+	if (h)
+		hand_over(h);
+}
+
+int64_t scriptspace::object_view(int64_t handle, std::string* text)
+{
+	uint32_t off = 0;
+	entry* e = find(handle, off);
+	if (!e || e->k != kObject || !e->object || !text)
+		return 0;
+	if (e->payload) {
+		entry* v = find(e->payload, off);
+		if (v && v->text == text)
+			return e->payload;
+	}
+	const uint32_t saved = set_owner(e->owner);
+	const int64_t h = view(text);
+	set_owner(saved);
+	// view() may have grown the table: find the object's entry again.
+	e = find(handle, off);
+	if (e)
+		e->payload = h;
+	return h;
+}
+
+uint32_t scriptspace::set_owner(uint32_t owner)
+{
+	const uint32_t old = fOwner;
+	fOwner = owner;
+	return old;
+}
+
+void scriptspace::end_owner(uint32_t owner)
+{
+	if (owner == kProcess)
+		return;
+	for (size_t i = fEntries.size(); i > 1; --i)
+		if (fEntries[i - 1].k != kFree && fEntries[i - 1].owner == owner)
+			end(&fEntries[i - 1], true);
+}
+
 scriptspace::~scriptspace()
 {
 	// The end of the run frees every object still tracked, newest first.
@@ -156,24 +311,41 @@ scriptspace::~scriptspace()
 			end(&fEntries[i - 1], true);
 }
 
+unsigned char* scriptspace::data_of(entry& e, size_t& size)
+{
+	if (e.k == kMemory) {
+		size = e.bytes.size();
+		return e.bytes.data();
+	}
+	if (e.k == kView && e.text) {
+		size = e.text->size() + 1;  // the terminator is part of the view
+		return reinterpret_cast<unsigned char*>(e.text->data());
+	}
+	size = 0;
+	return nullptr;
+}
+
 unsigned char* scriptspace::resolve(int64_t handle, size_t len, bool* outside)
 {
 	uint32_t off = 0;
 	entry* e = find(handle, off);
 	if (outside)
 		*outside = e != nullptr;
-	if (!e || e->k != kMemory || off > e->bytes.size() || len > e->bytes.size() - off)
+	size_t size = 0;
+	unsigned char* p = e ? data_of(*e, size) : nullptr;
+	if (!p || off > size || len > size - off)
 		return nullptr;
-	return e->bytes.data() + off;
+	return p + off;
 }
 
 int64_t scriptspace::room(int64_t handle)
 {
 	uint32_t off = 0;
 	entry* e = find(handle, off);
-	if (!e || e->k != kMemory || off > e->bytes.size())
+	size_t size = 0;
+	if (!e || !data_of(*e, size) || off > size)
 		return -1;
-	return static_cast<int64_t>(e->bytes.size() - off);
+	return static_cast<int64_t>(size - off);
 }
 
 bool scriptspace::read_text(int64_t handle, std::string& out)
@@ -205,7 +377,14 @@ size_t scriptspace::size_of(int64_t handle)
 {
 	uint32_t off = 0;
 	entry* e = find(handle, off);
-	return e && e->k == kMemory ? e->bytes.size() : 0;
+	size_t size = 0;
+	return e && data_of(*e, size) ? size : 0;
+}
+
+scriptspace& process_space()
+{
+	static scriptspace* space = new scriptspace();  // lives until exit
+	return *space;
 }
 
 }  // namespace script

@@ -7,14 +7,27 @@
 // generation, bits 0..31 a byte offset; 0 is null. Arithmetic on handles is
 // plain 64-bit arithmetic, so pointers into one entry compare and subtract as
 // addresses do; only an access checks the offset against the entry's exact
-// size. A released entry's slot is reused with the next generation, so a
-// stale handle resolves to nothing.
+// size. A released entry's slot is reused with the next generation, and
+// only after 1,024 other freed slots (oldest first), so a stale handle
+// resolves to nothing for millions of allocations.
+//
+// Owners: every entry belongs to the owner current when it was made (a run,
+// see set_owner) or to the process (kProcess: pinned entries, own results,
+// objects handed over). end_owner ends all entries of one owner; entries of
+// the process stay until they are released.
+//
+// Views: an entry whose bytes are those of a text kept elsewhere (a String
+// object's text, a built-in's own result), resolved at every access, so a
+// view never dangles while its text changes.
 //
 // Failure: resolve answers null for a handle that names no live entry or
 // reaches outside it; alloc answers 0 when the table is full.
+//
+// Threads: one process-wide space (process_space), used by one run at a time.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,7 +36,8 @@ namespace script {
 
 class scriptspace {
 public:
-	enum kind : uint8_t { kFree = 0, kMemory = 1, kObject = 2 };
+	enum kind : uint8_t { kFree = 0, kMemory = 1, kObject = 2, kView = 3 };
+	static constexpr uint32_t kProcess = 0;
 
 	// A memory entry of size zeroed bytes; its handle (0 when full).
 	int64_t alloc(size_t size);
@@ -32,23 +46,59 @@ public:
 	// An object entry of a kind with a payload (for functions: their
 	// definition); its handle.
 	int64_t alloc_object(int objectKind, int64_t payload);
+	// A memory entry of the process of size zeroed bytes (no run ends it).
+	int64_t pin(size_t size);
+	// A view of text: its bytes and terminator, resolved at each access
+	// (text must outlive the entry); owned like any entry.
+	int64_t view(std::string* text);
 	// Ends the entry the handle names (any offset); nothing for others. A
 	// tracked object's entry frees its object.
 	void release(int64_t handle);
 
 	// Tracked objects: an object of a kind, freed by deleter when its entry
-	// ends (release, or the end of the space) unless handed over first. An
-	// object keeps one handle while its entry lives: tracking it again
-	// under the same kind answers that handle.
+	// ends (release, end_owner, or the end of the space) unless handed over
+	// first. An object keeps one handle while its entry lives: tracking it
+	// again under the same kind answers that handle (and makes the current
+	// owner its owner).
 	typedef void (*deleter_fn)(void*);
 	int64_t track(int objectKind, void* object, deleter_fn deleter);
-	// The object of that kind the handle names; null for another kind, an
-	// ended entry, an offset or a plain number.
+	// The object of that kind the handle names; null for another kind (save
+	// one accepted as it, see accept_as), an ended entry, an offset or a
+	// plain number.
 	void* tracked(int64_t handle, int objectKind);
 	// Ends the entry without freeing the object (its new owner frees it).
 	void hand_over(int64_t handle);
+	// The entry passes to the process without freeing or ending: the handle
+	// stays valid for later runs until end_object (its new owner calls that
+	// when it frees the object).
+	void keep(int64_t handle);
+	// Ends the entry of the object under that kind without freeing it (the
+	// object is being freed by its owner); nothing when there is none.
+	void end_object(int objectKind, void* object);
 	// The handle object is tracked under with that kind; 0 for none.
 	int64_t handle_of(int objectKind, void* object) const;
+	// An object inside a tracked object (a member handed to scripts as an
+	// object of its own kind, e.g. an element's frame reference): tracked
+	// without a deleter, its entry ends with the parent's; 0 when parent
+	// names no tracked object.
+	int64_t track_inside(int64_t parent, int objectKind, void* object);
+	// The kind of the tracked object the handle names; -1 for none.
+	int kind_of(int64_t handle);
+	// The one view of a tracked object's text (made on first ask, ended with
+	// the object's entry); 0 when the handle names no tracked object.
+	int64_t object_view(int64_t handle, std::string* text);
+
+	// Asking for kind asked accepts an object of kind given, converted by
+	// convert (null: the same address). Process-wide.
+	static void accept_as(int asked, int given, void* (*convert)(void*) = nullptr);
+
+	// The owner of entries made from now on; answers the previous one.
+	uint32_t set_owner(uint32_t owner);
+	uint32_t owner() const { return fOwner; }
+	// A new owner number (never kProcess).
+	uint32_t new_owner() { return ++fLastOwner ? fLastOwner : ++fLastOwner; }
+	// Ends every entry of the owner (tracked objects still there are freed).
+	void end_owner(uint32_t owner);
 
 	~scriptspace();
 	scriptspace() = default;
@@ -74,20 +124,30 @@ private:
 	struct entry {
 		kind k = kFree;
 		uint16_t gen = 0;
+		uint32_t owner = kProcess;
 		int objectKind = 0;
-		int64_t payload = 0;
+		int64_t payload = 0;  // objects: their payload; tracked objects: their view
 		void* object = nullptr;
 		deleter_fn deleter = nullptr;
+		std::string* text = nullptr;  // views
+		std::vector<int64_t>* inside = nullptr;  // entries of objects inside this one
 		std::vector<unsigned char> bytes;
 	};
 	void end(entry* e, bool freeObject);
 	entry* find(int64_t handle, uint32_t& offset);
 	int64_t make(entry*& e);
+	// The bytes of a memory entry or view.
+	static unsigned char* data_of(entry& e, size_t& size);
 
 	std::vector<entry> fEntries{1};  // slot 0 is never used
-	std::vector<uint32_t> fFreeSlots;
+	std::deque<uint32_t> fFreeSlots;
 	std::map<std::pair<void*, int>, int64_t> fTracked;  // (object, kind) -> handle
 	size_t fLive = 0;
+	uint32_t fOwner = kProcess;
+	uint32_t fLastOwner = 0;
 };
+
+// The space every run allocates in (made on first use, lives until exit).
+scriptspace& process_space();
 
 }  // namespace script

@@ -27,6 +27,19 @@ inline float ffrom(int64_t v)
 	return f;
 }
 
+// A float cut toward zero to an integer; NaN gives 0, values beyond the
+// range the nearest end.
+inline int64_t float_to_int(float f)
+{
+	if (f != f)
+		return 0;
+	if (f >= 9.2233720e18f)
+		return INT64_MAX;
+	if (f <= -9.2233720e18f)
+		return INT64_MIN;
+	return static_cast<int64_t>(f);
+}
+
 inline float parse_float(const std::string& s)
 {
 	float f = 0;

@@ -468,7 +468,7 @@ int64_t SI_unzip(cinterpreter&, callargs& args)
 	const cstring dest = d.empty() ? archive.path('/') : script_file(d).full_path;
 	auto* list = static_cast<StringListCl*>(args.object(3, kCLStringList));
 	if (list)
-		list->clear(true);
+		list->clear_strings();
 	const int64_t action = args.count() > 4 ? args.value(4) : 2;
 	if (action == 1) {
 		if (!list)

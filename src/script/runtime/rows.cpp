@@ -20,6 +20,12 @@ const std::vector<const rowtable*>& module_rows()
 		&kFileRows,
 		&kPrefsRows,
 		&kProgressRows,
+		&kStringObjectRows,
+		&kDocumentRows,
+		&kFrameRows,
+		&kTextContextRows,
+		&kTextStyleRows,
+		&kTextRows,
 		&kStringListRows,
 	};
 	return tables;

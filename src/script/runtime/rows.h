@@ -30,6 +30,18 @@ extern const rowtable kSystemRows;
 extern const rowtable kFileRows;
 extern const rowtable kPrefsRows;
 extern const rowtable kProgressRows;
+// String objects (stringobjects.cpp).
+extern const rowtable kStringObjectRows;
+
+// Document and frame rows (script/document, script/frame).
+extern const rowtable kDocumentRows;
+extern const rowtable kFrameRows;
+// Rows of other modules the frame module needs before they land (early, so
+// the owners' rows win).
+// Text context, styles at a position and the text:: family (script/text).
+extern const rowtable kTextContextRows;
+extern const rowtable kTextStyleRows;
+extern const rowtable kTextRows;
 extern const rowtable kStringListRows;
 
 // Every module's table, in order; a module adds its table here.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "script/interpreter/scriptspace.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/valuexml.h"
 
@@ -58,6 +59,23 @@ KeyValue* find_pair(KeyValues& set, const cstring& key)
 }
 
 }  // namespace
+
+bool StringListCl::erase(SInt32 pos)
+{
+	cstring* s = remove(pos);
+	if (!s)
+		return false;
+	script::process_space().end_object(script::kListText, s);
+	delete s;
+	return true;
+}
+
+void StringListCl::clear_strings()
+{
+	for (cstring* s : strings_of(*this))
+		script::process_space().end_object(script::kListText, s);
+	clear(true);
+}
 
 void StringListCl::sort(int direction, bool insensitive, const cstring& locale)
 {
@@ -177,13 +195,16 @@ cstring text_arg(callargs& a, int i)
 	return cstring(s);
 }
 
-// Holders of the texts answered by the cursor and lookup functions: each
-// valid until the next call of its function.
-scvalues::text_holder stFirst, stNext, stPrev, stLast, stGet, stListXml, stKvGet, stKvRemove, stKvXml;
-
-int64_t text_result(cinterpreter& ip, scvalues::text_holder& h, const cstring* s)
+// The text of a string of the list: a view of the string itself, so that
+// every answer stays what the list holds (and a string the list deletes
+// takes its view with it). A list the run does not know answers a copy.
+int64_t text_result(cinterpreter& ip, callargs& a, StringListCl* l, cstring* s)
 {
-	return s ? scvalues::hold_text(ip, h, *s) : 0;
+	if (!s)
+		return 0;
+	const int64_t list = ip.handle_of(kCLStringList, l);
+	const int64_t h = list ? ip.space().track_inside(list, kListText, s) : 0;
+	return h ? ip.space().object_view(h, s) : ip.own_result(a, *s);
 }
 
 int64_t SC_new(cinterpreter& ip, callargs& a)
@@ -214,10 +235,10 @@ int64_t SC_step(cinterpreter& ip, callargs& a)
 	if (!l)
 		return 0;
 	switch (step) {
-	case 0: return text_result(ip, stFirst, l->first());
-	case 1: return text_result(ip, stNext, l->next());
-	case 2: return text_result(ip, stPrev, l->prev());
-	default: return text_result(ip, stLast, l->last());
+	case 0: return text_result(ip, a, l, l->first());
+	case 1: return text_result(ip, a, l, l->next());
+	case 2: return text_result(ip, a, l, l->prev());
+	default: return text_result(ip, a, l, l->last());
 	}
 }
 
@@ -231,7 +252,7 @@ int64_t SC_get(cinterpreter& ip, callargs& a)
 		return 0;
 	if (integer(a, 2))
 		l->first();
-	return text_result(ip, stGet, l->get_object(static_cast<SInt32>(i), integer(a, 2) != 0));
+	return text_result(ip, a, l, l->get_object(static_cast<SInt32>(i), integer(a, 2) != 0));
 }
 
 int64_t SC_get_pos(cinterpreter&, callargs& a)
@@ -262,11 +283,7 @@ int64_t SC_remove(cinterpreter&, callargs& a)
 	if (a.count() < 2 || !l || !a.text(1, s))
 		return 0;
 	const cstring v(s);
-	const SInt32 p = scstringlist::get_pos(l, &v, false);
-	if (p < 0)
-		return 0;
-	delete static_cast<cstring*>(l->remove(p));
-	return 1;
+	return l->erase(scstringlist::get_pos(l, &v, false)) ? 1 : 0;
 }
 
 int64_t SC_remove_pos(cinterpreter&, callargs& a)
@@ -274,8 +291,7 @@ int64_t SC_remove_pos(cinterpreter&, callargs& a)
 	StringListCl* l = list_arg(a);
 	if (a.count() < 2 || !l || a.value(1) < 0 || a.value(1) >= l->length())
 		return 0;
-	delete static_cast<cstring*>(l->remove(static_cast<SInt32>(a.value(1))));
-	return 1;
+	return l->erase(static_cast<SInt32>(a.value(1))) ? 1 : 0;
 }
 
 int64_t SC_clear(cinterpreter&, callargs& a)
@@ -283,7 +299,7 @@ int64_t SC_clear(cinterpreter&, callargs& a)
 	StringListCl* l = list_arg(a);
 	if (!l)
 		return 0;
-	l->clear(true);
+	l->clear_strings();
 	return 1;
 }
 
@@ -346,8 +362,7 @@ int64_t SC_to_xml(cinterpreter& ip, callargs& a)
 	StringListCl* l = list_arg(a);
 	if (!l)
 		return 0;
-	return scvalues::hold_text(ip, stListXml,
-		scstringlist::stringlist_to_xml(l, name_arg(a, 1, "strings"), name_arg(a, 2, "cscript-strings")));
+	return ip.own_result(a, scstringlist::stringlist_to_xml(l, name_arg(a, 1, "strings"), name_arg(a, 2, "cscript-strings")));
 }
 
 int64_t SC_from_xml(cinterpreter& ip, callargs& a)
@@ -367,7 +382,7 @@ int64_t SC_add_all(cinterpreter&, callargs& a)
 	for (cstring* p : strings_of(*s))  // a copy of the walk: a list may be added to itself
 		t->insert(new cstring(*p), kNoPosition);
 	if (integer(a, 2) && s != t)
-		s->clear(true);
+		s->clear_strings();
 	return 0;
 }
 
@@ -407,7 +422,7 @@ int64_t KV_get(cinterpreter& ip, callargs& a)
 	if (a.count() < 2 || !s)
 		return 0;
 	const KeyValue* p = find_pair(*s, text_arg(a, 1));
-	return p ? scvalues::hold_text(ip, stKvGet, p->value) : 0;
+	return p ? ip.own_result(a, p->value) : 0;
 }
 
 int64_t KV_remove(cinterpreter& ip, callargs& a)
@@ -421,7 +436,7 @@ int64_t KV_remove(cinterpreter& ip, callargs& a)
 	s->remove(static_cast<void*>(p));
 	const cstring value = p->value;
 	delete p;
-	return scvalues::hold_text(ip, stKvRemove, value);
+	return ip.own_result(a, value);
 }
 
 int64_t KV_contains(cinterpreter&, callargs& a)
@@ -452,8 +467,7 @@ int64_t KV_to_xml(cinterpreter& ip, callargs& a)
 	KeyValues* s = set_arg(a);
 	if (!s)
 		return 0;
-	return scvalues::hold_text(ip, stKvXml,
-		scstringlist::keyvalues_to_xml(s, name_arg(a, 1, "keyvalues"), name_arg(a, 2, "cscript-keyvalues")));
+	return ip.own_result(a, scstringlist::keyvalues_to_xml(s, name_arg(a, 1, "keyvalues"), name_arg(a, 2, "cscript-keyvalues")));
 }
 
 int64_t KV_from_xml(cinterpreter& ip, callargs& a)

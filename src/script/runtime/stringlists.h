@@ -22,7 +22,13 @@ public:
 	StringListCl(SInt64 theClassid, SInt64 theTarget) : classid(theClassid), target(theTarget) {}
 	StringListCl(const StringListCl&) = delete;
 	StringListCl& operator=(const StringListCl&) = delete;
-	~StringListCl() { clear(true); }
+	~StringListCl() { clear_strings(); }
+
+	// Deletes the string at pos (a script's view of it ends first); false
+	// for a position outside the list.
+	bool erase(SInt32 pos);
+	// Deletes every string (their views end first).
+	void clear_strings();
 
 	// Stable sort: direction 0 ascending, else descending; texts compared
 	// as wide characters by the C library's collation (of locale when it

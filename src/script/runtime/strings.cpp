@@ -10,6 +10,7 @@
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "base/textconv.h"
+#include "script/text/striptags.h"
 #include "sdk/pmstring.h"
 
 namespace script {
@@ -110,42 +111,7 @@ std::string converted(char* (*conv)(const char*, long*, mem_action), const std::
 	return r ? std::string(r.get()) : std::string();
 }
 
-// provisional: the in-text tag module replaces this. The text of tagged
-// text without its tags: escaped angle brackets lose their backslash,
-// character escapes stay, a paragraph-style tag becomes a line feed (not at
-// the start, never two), every other tag is dropped.
-std::string strip_tags(const std::string& s)
-{
-	std::string out;
-	for (size_t i = 0; i < s.size();) {
-		const char c = s[i];
-		if (c == '\\') {
-			if (i + 1 >= s.size() || (s[i + 1] != '<' && s[i + 1] != '>'))
-				out += c;
-			if (i + 1 < s.size())
-				out += s[i + 1];
-			i += 2;
-		} else if (c == '<' && is_tagged_char(s.c_str() + i)) {
-			const size_t e = s.find('>', i);
-			out.append(s, i, e == std::string::npos ? std::string::npos : e + 1 - i);
-			i = e == std::string::npos ? s.size() : e + 1;
-		} else if (c == '<') {
-			const bool para = s.compare(i, 11, "<ParaStyle:") == 0 && !out.empty();
-			if (para && out.back() != '\n')
-				out += '\n';
-			const size_t e = s.find('>', i);
-			if (e == std::string::npos)
-				break;
-			i = e + 1;
-			if (para && i < s.size() && (s[i] == '\n' || s[i] == '\r'))
-				++i;
-		} else {
-			out += c;
-			++i;
-		}
-	}
-	return out;
-}
+using tvtextadjust::str_strip_tags;
 
 // provisional: the document-utilities module replaces this. The net text:
 // the text as tagged text, paragraph-style tags unified to one carriage
@@ -163,7 +129,7 @@ std::string net_text(const std::string& in, bool convUnis, bool replTypos)
 		const size_t e = t.find('>', p);
 		t.replace(p, e == std::string::npos ? std::string::npos : e + 1 - p, 1, kMark);
 	}
-	t = strip_tags(t);
+	t = str_strip_tags(t);
 	if (replTypos) {
 		static const char* const kPlain[][2] = {
 			{"<0x000A>", "\n"}, {"<0x000D>", "\r"}, {"<0x2018>", "'"}, {"<0x2019>", "'"}, {"<0x201A>", "'"},
@@ -289,7 +255,7 @@ int64_t compare(callargs& args, bool hasN, int64_t n, bool net, bool tagged, boo
 		a.s = converted(TaggedText2UTF8Str, a.s);
 		b.s = converted(TaggedText2UTF8Str, b.s);
 		if (strip)
-			a.s = strip_tags(a.s), b.s = strip_tags(b.s);
+			a.s = str_strip_tags(a.s), b.s = str_strip_tags(b.s);
 		a.has = b.has = true;
 	}
 	if (!a.has && !b.has)

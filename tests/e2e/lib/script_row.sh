@@ -3,8 +3,9 @@
 #
 # row NAME EXIT "OPTIONS" SCRIPT TEXT... (OPTIONS split as shell words): runs
 # SCRIPT (a body without "main" goes inside "int main () { ... return 0; }")
-# with the main log $W/NAME.log, checks the exit code, the PDF (written exactly
-# when the exit is 0) and every TEXT in the output and the log.
+# on ROW_DOC (examples/one-page.vezi unless set) with the main log $W/NAME.log,
+# checks the exit code, the PDF (written exactly when the exit is 0) and every
+# TEXT in the output and the log.
 row() {
 	local name=$1 want=$2 opts=$3 body=$4
 	shift 4
@@ -13,7 +14,7 @@ row() {
 	rm -f "$W/o.pdf"
 	local -a o
 	eval "o=($opts)"
-	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$src/examples/one-page.vezi" -e "$W/$name.c" \
+	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "${ROW_DOC:-$src/examples/one-page.vezi}" -e "$W/$name.c" \
 		-o "$W/o.pdf" -v "$W/$name.log" "${o[@]}" >"$W/log" 2>&1
 	rc=$?
 	cat "$W/$name.log" >>"$W/log" 2>/dev/null

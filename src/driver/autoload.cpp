@@ -1,0 +1,68 @@
+#include "driver/autoload.h"
+
+#include "base/corestate.h"
+#include "db/database.h"
+#include "db/datapool.h"
+#include "script/runtime/includes.h"
+#include "services/connection.h"
+#include "services/coreservices.h"
+
+autoload* autoload::stService = nullptr;
+bool autoload::inited = false;
+bool autoload::stInXML = false;
+
+autoload* autoload::init()
+{
+	if (!stService)
+		stService = new autoload;
+	inited = true;
+	return stService;
+}
+
+void autoload::startup()
+{
+	autoload* a = init();
+	ICoreServiceUtils::add_dbc_action(database::after_login, order(a, &autoload::login_action), -1);
+	ICoreServiceUtils::add_dbc_action(database::after_logout, order(a, &autoload::logout_action), -1);
+	ICoreServiceUtils::add_xml_action(order(a, &autoload::xmlpath_changed), -1);
+}
+
+void autoload::shutdown()
+{
+	datapool pool = ICoreServiceUtils::get_datapool(false, true);
+	if (pool.soaped())
+		connection::logout(datapool::SOAP_Pool);
+	else if (pool.dbased())
+		connection::logout(datapool::DATABASE_Pool);
+	else if (pool.xmled())
+		connection::logout(datapool::XML_Pool);
+}
+
+SInt32 autoload::login_action(void*, void*)
+{
+	wlog("\n# Executing additional 'after login' actions.\n");
+	script::clear_includes();
+	wlog("# Executing additional 'after login' actions done.\n\n");
+	return 0;
+}
+
+SInt32 autoload::logout_action(void*, void*)
+{
+	wlog("\n# Executing additional 'after logout' actions.\n");
+	script::clear_includes();
+	wlog("# Executing additional 'after logout' actions done.\n\n");
+	return 0;
+}
+
+SInt32 autoload::xmlpath_changed(void* in, void*)
+{
+	const cstring* path = static_cast<const cstring*>(in);
+	if (path && !path->empty()) {
+		login_action(nullptr, nullptr);
+		stInXML = true;
+	} else if (stInXML) {
+		logout_action(nullptr, nullptr);
+		stInXML = false;
+	}
+	return 0;
+}

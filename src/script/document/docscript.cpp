@@ -1,0 +1,257 @@
+// The document identity rows, the module's document rules and the command
+// sequence rows.
+
+#include "script/document/docscript.h"
+
+#include "base/cfile.h"
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "script/interpreter/cscript.h"
+#include "script/runtime/rows.h"
+#include "script/runtime/strings.h"
+#include "script/runtime/valueargs.h"
+#include "sdk/calert.h"
+
+using namespace script;
+
+namespace document {
+
+namespace {
+bool stSetDisplayWarn = false;
+
+// The reference the run's document pointer names; null without one.
+UIDRef* run_docref(cinterpreter& ip)
+{
+	cscript* host = dynamic_cast<cscript*>(&ip);
+	return host ? host->fDocRef : nullptr;
+}
+
+// The document ref names; null unless its database is that of an open
+// document (a closed document's database is gone).
+cdocument* doc_of(const UIDRef& ref)
+{
+	if (!ref || !gApp || !gApp->get_doclist()->FindDocByDataBase(ref.fDB))
+		return nullptr;
+	return dynamic_cast<cdocument*>(ref.get_data());
+}
+
+cstring slashes(cstring s)
+{
+	for (char& c : s)
+		if (c == '\\')
+			c = '/';
+	return s;
+}
+}  // namespace
+
+cdocument* front(const UIDRef* docRef)
+{
+	if (!docRef)
+		return nullptr;
+	cdocument* doc = doc_of(*docRef);
+	return doc ? doc : GetFrontDocument();
+}
+
+cstring name(const UIDRef* docRef)
+{
+	cdocument* doc = front(docRef);
+	return doc ? cfile(doc->fPath).name('/', false) : cstring();
+}
+cstring path(const UIDRef* docRef)
+{
+	cdocument* doc = front(docRef);
+	return doc ? cfile(doc->fPath).fullpath() : cstring();
+}
+cstring pathX(const UIDRef* docRef) { return slashes(path(docRef)); }
+cstring folder(const UIDRef* docRef)
+{
+	cdocument* doc = front(docRef);
+	return doc ? cfile(doc->fPath).path('/') : cstring();
+}
+cstring folderX(const UIDRef* docRef) { return slashes(folder(docRef)); }
+cstring plugin() { return "Vomra REDIvazuvor"; }
+
+ErrorCode set_display_name(const UIDRef*, const cstring&)
+{
+	if (!stSetDisplayWarn) {
+		stSetDisplayWarn = true;
+		CAlert::ErrorAlert("document::set_display_name not supported by vomra_pdf.");
+	}
+	return -1;
+}
+
+open_docs& docrefs()
+{
+	static open_docs docs;
+	return docs;
+}
+
+UIDRef find_open(const cstring& file)
+{
+	const cstring full = file.empty() ? cstring() : cfile(file).fullpath();
+	if (full.empty())
+		return UIDRef::gNull;
+	clist_iterator<open_doc> it(&docrefs());
+	for (open_doc* d = it.first(); d; d = it.next())
+		if (d->path == full) {
+			++d->counter;
+			return d->docRef;
+		}
+	return UIDRef::gNull;
+}
+
+namespace scriptable {
+
+UIDRef query_docref(cinterpreter& ip, const callargs& args, int index)
+{
+	const UIDRef* given = index < args.count() ? static_cast<const UIDRef*>(args.object(index, kUIDRef)) : nullptr;
+	const UIDRef* p = given ? given : run_docref(ip);
+	UIDRef ref = p ? *p : UIDRef::gNull;
+	if (!ref)
+		if (cdocument* doc = GetFrontDocument())
+			return GetUIDRef(doc);
+	return ref;
+}
+
+}  // namespace scriptable
+
+}  // namespace document
+
+namespace {
+
+using document::run_docref;
+
+// The document argument i: the entry it names, else the run's document.
+const UIDRef* doc_arg(cinterpreter& ip, const callargs& a, int i)
+{
+	const UIDRef* given = i < a.count() ? static_cast<const UIDRef*>(a.object(i, kUIDRef)) : nullptr;
+	return given ? given : run_docref(ip);
+}
+
+int64_t SI_current(cinterpreter& ip, callargs&)
+{
+	UIDRef* ref = run_docref(ip);
+	if (!ref || !document::front(ref))
+		return 0;
+	// The entry behind the run's document (the one gDocument names).
+	if (const int64_t h = ip.handle_of(kUIDRef, ref))
+		return h;
+	return ip.alloc(kUIDRef, ref, [](void*) {});
+}
+
+int64_t SI_is_valid(cinterpreter&, callargs& a)
+{
+	if (a.count() == 0)
+		return 0;
+	if (a.value(0) == 0)
+		return 1;
+	const UIDRef* ref = static_cast<const UIDRef*>(a.object(0, kUIDRef));
+	return ref && document::doc_of(*ref) ? 1 : 0;
+}
+
+int64_t SI_alloc(cinterpreter& ip, callargs& a)
+{
+	std::string p;
+	if (!a.text(0, p) || p.empty())
+		return 0;
+	cdocument* doc = gApp ? gApp->get_doclist()->FindDoc(cfile(p)) : nullptr;
+	const UIDRef ref = doc ? GetUIDRef(doc) : UIDRef::gNull;
+	return ref ? ip.alloc(kUIDRef, new UIDRef(ref)) : 0;
+}
+
+int64_t SI_count(cinterpreter&, callargs&) { return gApp ? gApp->get_doclist()->GetDocCount() : 0; }
+
+scvalues::text_holder stNtnDoc;
+
+int64_t SI_get_nth(cinterpreter& ip, callargs& a)
+{
+	cstring p;
+	if (a.count() > 0 && a.value(0) >= 0 && gApp)
+		if (cdocument* doc = gApp->get_doclist()->GetNthDoc(static_cast<int32>(a.value(0))))
+			p = doc->fPath;
+	return scvalues::hold_text(ip, stNtnDoc, p);
+}
+
+int64_t SI_get_front(cinterpreter& ip, callargs&)
+{
+	cdocument* doc = GetFrontDocument();
+	return doc ? ip.alloc(kUIDRef, new UIDRef(GetUIDRef(doc))) : 0;
+}
+
+int64_t SI_is_opened(cinterpreter&, callargs& a)
+{
+	UIDRef* out = static_cast<UIDRef*>(a.object(1, kUIDRef));
+	if (out)
+		*out = UIDRef::gNull;
+	std::string p;
+	if (!a.text(0, p) || p.empty())
+		return 0;
+	const cfile file(p);
+	if (!file.exists() || file.is_folder() || !gApp)
+		return 0;
+	cdocument* doc = gApp->get_doclist()->FindDoc(file);
+	if (!doc)
+		return 0;
+	if (out)
+		*out = GetUIDRef(doc);
+	return 1;
+}
+
+// A text row writing into its buffer argument 0 (the document in argument 1).
+template <cstring (*F)(const UIDRef*)>
+int64_t SI_text(cinterpreter& ip, callargs& a)
+{
+	if (a.count() == 0)
+		return 0;
+	return put_text(ip, a, 0, F(doc_arg(ip, a, 1)));
+}
+
+int64_t SI_plugin(cinterpreter& ip, callargs& a) { return a.count() ? put_text(ip, a, 0, document::plugin()) : 0; }
+
+int64_t SI_set_display_name(cinterpreter& ip, callargs& a)
+{
+	std::string n;
+	if (a.count() < 2 || !a.text(1, n) || n.empty())
+		return 1115;
+	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
+	return document::set_display_name(&ref, n);
+}
+
+// Command sequences: no undo history, so they accept every call.
+int64_t SI_sequence(cinterpreter&, callargs&) { return 0; }
+
+int64_t SI_close_sequence(cinterpreter&, callargs& a)
+{
+	if (a.count() == 0)
+		return 1115;
+	return a.value(0) == 0 ? 514 : 0;
+}
+
+const INTRINSIC kRows[] = {
+	{"document::current", SI_current, int_},
+	{"document::is_valid", SI_is_valid, int_},
+	{"document::alloc", SI_alloc, int_},
+	{"document::count", SI_count, int_},
+	{"document::get_nth", SI_get_nth, string_},
+	{"document::get_front", SI_get_front, int_},
+	{"document::is_opened", SI_is_opened, int_},
+	{"document::name", SI_text<document::name>, string_},
+	{"document::path", SI_text<document::path>, string_},
+	{"document::pathX", SI_text<document::pathX>, string_},
+	{"document::path9", SI_text<document::path>, string_},
+	{"document::folder", SI_text<document::folder>, string_},
+	{"document::folderX", SI_text<document::folderX>, string_},
+	{"document::plugin", SI_plugin, string_},
+	{"document::set_display_name", SI_set_display_name, int_},
+	{"document::begin_sequence", SI_sequence, int_},
+	{"document::purge_sequence", SI_sequence, int_},
+	{"document::end_sequence", SI_sequence, int_},
+	{"document::open_sequence", SI_sequence, int_},
+	{"document::close_sequence", SI_close_sequence, int_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kDocumentRows = {kRows, std::size(kRows)};
+}  // namespace script

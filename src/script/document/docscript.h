@@ -1,0 +1,69 @@
+#pragma once
+// The document functions of the script language: which document a binding
+// acts on (the query rule and the front rule), the identity rows (name,
+// path, folder, count, nth, validity), the display-name and command-sequence
+// rows that accept calls without effect.
+//
+// Documents reach bindings only as registered reference entries (kUIDRef);
+// a number that names no live entry counts as no document given. Texts go
+// into script buffers only through callargs::write_text (cut and logged).
+//
+// Failure: integer codes (1115 missing arguments, 514 no sequence, -1 not
+// supported); text rows answer the empty text without document.
+
+#include "base/clist.h"
+#include "base/cstring.h"
+#include "base/datetime.h"
+#include "sdk/uid.h"
+
+class cdocument;
+
+namespace script {
+class cinterpreter;
+class callargs;
+}  // namespace script
+
+namespace document {
+
+// The front rule: the document docRef names (the run's document when docRef
+// is null), the front document when that reference is the null reference or
+// names no document; null for no reference at all or no document.
+cdocument* front(const UIDRef* docRef);
+// Names of a document (front rule); empty without document.
+cstring name(const UIDRef* docRef);
+cstring path(const UIDRef* docRef);
+cstring pathX(const UIDRef* docRef);
+cstring folder(const UIDRef* docRef);
+cstring folderX(const UIDRef* docRef);
+// The product name.
+cstring plugin();
+// Not supported: an alert once per run; always -1.
+ErrorCode set_display_name(const UIDRef* docRef, const cstring& name);
+
+// A registered document of the module's registry.
+struct open_doc {
+	UIDRef docRef;
+	cstring path;          // the document's file path, or a label
+	int32 counter = 1;     // lookups that found the record, 1 when made
+	datetime start = datetime::now();
+	int32 type = 0;
+	bool watch_off = false;
+	bool saveOnClose = false;
+	bool docOnly = false;  // made from a document alone
+};
+// The registry: records in registration order, owned by their registering
+// callers (cleared without deleting at exit). Nothing registers yet.
+class open_docs : public typedlist<open_doc> {
+};
+open_docs& docrefs();
+// The first record whose path is the file's full path (its counter raised);
+// the null reference for an empty path or none.
+UIDRef find_open(const cstring& file);
+
+namespace scriptable {
+// The query rule: argument index when given and not 0, else the run's
+// document; the null reference gives the front document's reference.
+UIDRef query_docref(script::cinterpreter& ip, const script::callargs& args, int index);
+}  // namespace scriptable
+
+}  // namespace document

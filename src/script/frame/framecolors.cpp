@@ -1,0 +1,252 @@
+// Fill and stroke colours of frames: the swatch lookup of the front document
+// (cscolor::get), the colour rows and the colour read-backs.
+
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "facades/itemref.h"
+#include "script/frame/framerows.h"
+#include "script/frame/framescript.h"
+#include "sdk/iids.h"
+#include "styles/ccolor.h"
+
+using namespace script;
+
+namespace cscolor {
+
+UID get(const cstring& name, long red, long green, long blue)
+{
+	cdocument* doc = GetFrontDocument();
+	if (!doc)
+		return UID();
+	ccolor* c = name.empty() ? doc->find_swatch(name, "rgb", red / 255.0, green / 255.0, blue / 255.0, 0, false, false)
+							 : doc->find_swatch(name, "rgb", 0, 0, 0, 0, false, false);
+	return c ? c->fSwatchUID : UID();
+}
+
+UID get(const cstring& name, float c, float m, float y, float k)
+{
+	cdocument* doc = GetFrontDocument();
+	ccolor* col = doc ? doc->find_swatch(name, "cmyk", c, m, y, k, false, false) : nullptr;
+	return col ? col->fSwatchUID : UID();
+}
+
+}  // namespace cscolor
+
+namespace frame {
+
+namespace {
+// Sets a colour property from the swatch colorUID of the item's document.
+void set_colour(chierarchy* item, PMIID iid, UID colorUID)
+{
+	if (colorUID.uid == 0)
+		return;
+	auto* c = dynamic_cast<ccolor*>(item->fProperties.find(iid));
+	if (c)
+		c->set_value(UIDRef(item->fUIDRef.fDB, colorUID));
+	else
+		item->fProperties.insert(new ccolor(UIDRef(item->fUIDRef.fDB, colorUID), iid));
+}
+}  // namespace
+
+ErrorCode color(const UIDRef& frameRef, UID colorUID, int32 joinType, int32 capType, const PMReal& tint)
+{
+	if (frameRef.fUID.uid == 0)
+		return 115;
+	if (colorUID.uid == 0 && joinType == -1 && capType == -1 && tint < 0)
+		return 0;
+	chierarchy* item = frame::page_item(frameRef);
+	if (!item)
+		return 115;
+	if (!frameRef.fDB->get_document())
+		return 0;
+	set_colour(item, IID_IFILLCOLOR, colorUID);
+	if (tint >= 0)
+		item->fProperties.set_property<crealval>(IID_ICOLORTINT, ToDouble(tint));
+	if (joinType >= 0)
+		item->fProperties.set_property<cstringval>(IID_ISTROKEJOIN, joinType_str(joinType));
+	if (capType >= 0)
+		item->fProperties.set_property<cstringval>(IID_ISTROKECAP, capType_str(capType));
+	return 0;
+}
+
+void stroke_colours(const UIDRef& frameRef, UID colorUID, UID gapUID)
+{
+	if (chierarchy* item = frame::page_item(frameRef)) {
+		set_colour(item, IID_ISTROKECOLOR, colorUID);
+		set_colour(item, IID_ISTROKEGAPCOLOR, gapUID);
+	}
+}
+
+}  // namespace frame
+
+namespace framerows {
+
+namespace {
+
+// The colour rows' common end: fill colour, join, cap and tint.
+int64_t fill(callargs& a, UID colour, int joinAt, float tint)
+{
+	const UIDRef* ref = direct_frame(a, 0);
+	return frame::color(*ref, colour, static_cast<int32>(arg_int(a, joinAt, -1)),
+		static_cast<int32>(arg_int(a, joinAt + 1, -1)), tint);
+}
+
+// Writes a colour property's name, space, components and tint (percent)
+// into the arguments from first on; space 5 rgb (components times 255),
+// 6 cmyk, 7 lab, other.
+void put_colour(cinterpreter& ip, callargs& a, int first, ccolor* c, crealval* tint, int64_t otherSpace)
+{
+	int64_t space = otherSpace;
+	if (c)
+		space = c->colspace == "cmyk" ? 6 : c->colspace == "lab" ? 7 : c->colspace == "rgb" ? 5 : otherSpace;
+	const double k = space == 5 ? 255 : 1;
+	if (first < a.count() && a.value(first))
+		a.write_text(first, c ? c->fName : cstring());
+	put_int(ip, a, first + 1, space);
+	if (c)
+		put_floats(ip, a, first + 2, {c->c1 * k, c->c2 * k, c->c3 * k, c->c4 * k});
+	else
+		put_floats(ip, a, first + 2, {-1.0, -1.0, -1.0, -1.0});
+	put_floats(ip, a, first + 6, {tint ? tint->fValue * 100.0 : 100.0});
+}
+
+// The argument positions of the stroke rows after their colours.
+struct stroke_args {
+	int weight, tint, overprint, type, gapTint, gapOverprint, align, miter;
+};
+
+// Sets what the arguments ask for (negative or missing: unchanged).
+int64_t stroke_with(callargs& a, UID colour, UID gap, const stroke_args& at)
+{
+	const UIDRef* ref = direct_frame(a, 0);
+	if (!ref)
+		return kInvalidObject;
+	chierarchy* item = frame::page_item(*ref);
+	if (!item)
+		return 115;
+	cproperties& p = item->fProperties;
+	auto real = [&](int i, PMIID iid) {
+		if (const float v = i < 0 ? -1.0f : arg_float(a, i, -1.0f); v >= 0)
+			p.set_property<crealval>(iid, static_cast<double>(v));
+	};
+	auto whole = [&](int i, PMIID iid) {
+		if (const int64_t v = i < 0 ? -1 : arg_int(a, i, -1); v >= 0)
+			p.set_property<cint32val>(iid, static_cast<long>(v));
+	};
+	real(at.weight, IID_ISTROKEWIDTH);
+	frame::stroke_colours(*ref, colour, UID());
+	real(at.tint, IID_ISTROKETINT);
+	whole(at.overprint, IID_STROKEOVERPRINT);
+	if (const int64_t st = arg_int(a, at.type, -1); st >= 0)
+		p.set_property<cstringval>(IID_ISTROKETYPE, frame::linestyle_str(static_cast<int32>(st)));
+	frame::stroke_colours(*ref, UID(), gap);
+	real(at.gapTint, IID_ISTROKEGAPTINT);
+	whole(at.gapOverprint, IID_STROKEGAPOVERPRINT);
+	whole(at.align, IID_ISTROKE_ALIGNMENT);
+	real(at.miter, IID_ISTROKEMITER);
+	return 0;
+}
+
+UID named(const callargs& a, int i)
+{
+	const std::string n = arg_text(a, i);
+	return n.empty() ? UID() : cscolor::get(n, 0, 0, 0);
+}
+
+}  // namespace
+
+int64_t SI_color(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return kParamMissing;
+	if (!direct_frame(a, 0))
+		return kInvalidObject;
+	const std::string name = arg_text(a, 1);
+	const UID colour = name.empty() ? UID() : cscolor::get(name, 0, 0, 0);
+	return fill(a, colour, 2, arg_float(a, 4, -1.0f));
+}
+
+int64_t SI_color_rgb(cinterpreter&, callargs& a)
+{
+	if (a.count() < 4)
+		return kParamMissing;
+	if (!direct_frame(a, 0))
+		return kInvalidObject;
+	return fill(a, cscolor::get("", static_cast<long>(a.value(1)), static_cast<long>(a.value(2)),
+		static_cast<long>(a.value(3))), 4, -1.0f);
+}
+
+int64_t SI_color_cmyk(cinterpreter&, callargs& a)
+{
+	if (a.count() < 5)
+		return kParamMissing;
+	if (!direct_frame(a, 0))
+		return kInvalidObject;
+	return fill(a, cscolor::get("", arg_float(a, 1), arg_float(a, 2), arg_float(a, 3), arg_float(a, 4)), 5, -1.0f);
+}
+
+int64_t SI_get_color(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0);
+	chierarchy* item = frame::page_item(ref);
+	if (!item)
+		return -1;
+	auto* c = dynamic_cast<ccolor*>(item->fProperties.find(IID_IFILLCOLOR));
+	if (!c)
+		return 100;
+	put_colour(ip, a, 1, c, dynamic_cast<crealval*>(item->fProperties.find(IID_ICOLORTINT)), 5);
+	return 0;
+}
+
+int64_t SI_get_stroke_color(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0);
+	if (!ref)
+		return -1;
+	chierarchy* item = frame::page_item(ref);
+	if (!item)
+		return 115;
+	const bool gap = arg_int(a, 1, 0) != 0;
+	auto* c = dynamic_cast<ccolor*>(item->fProperties.find(gap ? IID_ISTROKEGAPCOLOR : IID_ISTROKECOLOR));
+	auto* t = dynamic_cast<crealval*>(item->fProperties.find(gap ? IID_ISTROKEGAPTINT : IID_ISTROKETINT));
+	put_colour(ip, a, 2, c, t, 0);
+	return 0;
+}
+
+}  // namespace framerows
+
+namespace framerows {
+
+int64_t SI_stroke(cinterpreter&, callargs& a)
+{
+	if (a.count() == 0)
+		return kParamMissing;
+	return stroke_with(a, named(a, 1), named(a, 6), {2, 3, 4, 5, 7, 8, 9, 10});
+}
+
+int64_t SI_stroke_rgb(cinterpreter&, callargs& a)
+{
+	if (a.count() < 4)
+		return kParamMissing;
+	auto rgb = [&](int i) {
+		return cscolor::get("", static_cast<long>(arg_int(a, i)), static_cast<long>(arg_int(a, i + 1)),
+			static_cast<long>(arg_int(a, i + 2)));
+	};
+	const UID colour = direct_frame(a, 0) ? rgb(1) : UID();
+	const UID gap = direct_frame(a, 0) && a.count() >= 9 ? rgb(7) : UID();
+	return stroke_with(a, colour, gap, {4, -1, 5, 6, -1, 10, 11, 12});
+}
+
+int64_t SI_stroke_cmyk(cinterpreter&, callargs& a)
+{
+	if (a.count() < 5)
+		return kParamMissing;
+	auto cmyk = [&](int i) {
+		return cscolor::get("", arg_float(a, i), arg_float(a, i + 1), arg_float(a, i + 2), arg_float(a, i + 3));
+	};
+	const UID colour = direct_frame(a, 0) ? cmyk(1) : UID();
+	const UID gap = direct_frame(a, 0) && a.count() >= 9 ? cmyk(8) : UID();
+	return stroke_with(a, colour, gap, {5, -1, 6, 7, -1, 12, 13, 14});
+}
+
+}  // namespace framerows

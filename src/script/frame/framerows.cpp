@@ -1,0 +1,229 @@
+// The frame module's argument helpers, the item and item-list rows scripts
+// need to reach frames, and the row table of the frame module.
+
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/iapplication.h"
+#include "facades/itemref.h"
+#include "script/frame/framerows.h"
+#include "script/frame/framescript.h"
+#include "script/interpreter/cscript.h"
+#include "script/interpreter/scriptvalues.h"
+#include "script/runtime/rows.h"
+#include "script/runtime/strings.h"
+#include "text/ctextmodel.h"
+
+using namespace script;
+
+namespace framerows {
+
+const UIDRef* direct_frame(const callargs& a, int i)
+{
+	return i < a.count() ? static_cast<const UIDRef*>(a.object(i, kUIDRef)) : nullptr;
+}
+
+float arg_float(const callargs& a, int i, float def)
+{
+	if (i >= a.count())
+		return def;
+	return a.type(i) == float_ ? a.real(i) : static_cast<float>(a.value(i));
+}
+
+int64_t arg_int(const callargs& a, int i, int64_t def) { return i < a.count() ? a.value(i) : def; }
+
+std::string arg_text(const callargs& a, int i, const char* def)
+{
+	std::string s;
+	if (!a.text(i, s) || s.empty())
+		return def;
+	return s;
+}
+
+void put_floats(cinterpreter& ip, const callargs& a, int first, std::initializer_list<PMReal> values)
+{
+	int i = first;
+	for (const PMReal& v : values) {
+		if (i < a.count() && a.value(i))
+			store_int(ip, a.value(i), fbits(static_cast<float>(ToDouble(v))));
+		++i;
+	}
+}
+
+void put_int(cinterpreter& ip, const callargs& a, int i, int64_t v)
+{
+	if (i < a.count() && a.value(i))
+		store_int(ip, a.value(i), v);
+}
+
+int64_t float_slot(double v) { return fbits(static_cast<float>(v)); }
+
+// --- item and item-list rows (provisional: the item module of issue 39
+// replaces these) ---
+
+int64_t SI_item_define(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return kParamMissing;
+	UIDRef* ref = static_cast<UIDRef*>(a.object(0, kUIDRef));
+	IDataBase* db = nullptr;
+	if (const UIDRef* docItem = direct_frame(a, 1); docItem && docItem->fDB)
+		db = docItem->fDB;
+	if (cscript* host = dynamic_cast<cscript*>(&ip); !db && host) {
+		if (host->fTextModel)
+			db = host->fTextModel->fUIDRef.fDB;
+		else if (host->fFrameUID)
+			db = host->fFrameUID.fDB;
+	}
+	if (!db)
+		if (cdocument* front = GetFrontDocument())
+			db = &front->fDB;
+	if (!db)
+		return 1214;
+	const UIDRef found(db, UID(static_cast<int32>(a.value(2))));
+	if (!found.ExistsInDB())
+		return 1116;
+	if (ref)
+		*ref = found;
+	return 0;
+}
+
+int64_t SI_item_getint(cinterpreter&, callargs& a)
+{
+	const UIDRef* ref = direct_frame(a, 0);
+	return ref && *ref ? static_cast<int32>(ref->fUID.uid) : 0;
+}
+
+int64_t SI_itemlist_allframes(cinterpreter& ip, callargs&)
+{
+	cdocument* doc = GetFrontDocument();
+	if (!doc)
+		return 0;
+	auto* list = new UIDList(&doc->fDB);
+	for (int32 i = 0; i < doc->count_pages(); ++i)
+		if (cpage* page = doc->get_page(static_cast<uint32>(i)))
+			list->Append(page->get_pageframes());
+	if (list->IsEmpty()) {
+		delete list;
+		return 0;
+	}
+	return ip.alloc(kItemlist, list);
+}
+
+int64_t SI_itemlist_length(cinterpreter&, callargs& a)
+{
+	const UIDList* list = static_cast<const UIDList*>(a.count() ? a.object(0, kItemlist) : nullptr);
+	return list ? list->Length() : 0;
+}
+
+int64_t SI_itemlist_get(cinterpreter&, callargs& a)
+{
+	if (a.count() < 3)
+		return 0;
+	UIDRef* ref = static_cast<UIDRef*>(a.object(1, kUIDRef));
+	if (!ref)
+		return 0;
+	const UIDList* list = static_cast<const UIDList*>(a.object(0, kItemlist));
+	*ref = list ? list->GetRef(static_cast<int32>(a.value(2))) : UIDRef::gNull;
+	return a.value(1);
+}
+
+// The group id common to the list's items (their top frames when the
+// second argument, on by default, says so); 0 for none or no list.
+// provisional: itemlist::get_vomragroup of the item-list module (issue 39)
+// replaces this.
+int64_t SI_get_vomragroups(cinterpreter&, callargs& a)
+{
+	const UIDList* list = static_cast<const UIDList*>(a.count() ? a.object(0, kItemlist) : nullptr);
+	if (!list || list->IsEmpty())
+		return 0;
+	const bool up = arg_int(a, 1, 1) != 0;
+	long common = 0;
+	for (int32 i = 0; i < list->Length(); ++i) {
+		chierarchy* item = frame::page_item(list->GetRef(i));
+		if (item && up && item->get_top_frame())
+			item = item->get_top_frame();
+		const long group = item ? item->fVomraGroup : 0;
+		if (group == 0 || (i > 0 && group != common))
+			return 0;
+		common = group;
+	}
+	return common;
+}
+
+namespace {
+
+const INTRINSIC kRows[] = {
+	{"frame::is_valid", SI_is_valid, int_},
+	{"frame::bbox", SI_bbox, int_},
+	{"frame::size", SI_size, int_},
+	{"frame::get_size", SI_size, int_},
+	{"frame::refpoint", SI_refpoint, int_},
+	{"frame::getbbox_before_adapt", SI_getbbox_before_adapt, int_},
+	{"frame::moveto", SI_moveto, int_},
+	{"frame::resize", SI_resize, int_},
+	{"frame::rotate", SI_rotate, int_},
+	{"frame::skew", SI_skew, int_},
+	{"frame::scale", SI_scale, int_},
+	{"frame::get_rotate", SI_get_rotate, float_},
+	{"frame::get_skew", SI_get_skew, float_},
+	{"frame::get_scale", SI_get_scale, int_},
+	{"frame::remove", SI_remove, int_},
+	{"frame::set_script_tag", SI_set_script_tag, int_},
+	{"frame::get_script_tag", SI_get_script_tag, string_},
+	{"frame::remove_script_tag", SI_remove_script_tag, int_},
+	{"frame::count_script_tags", SI_count_script_tags, int_},
+	{"frame::get_nth_script_tag", SI_get_nth_script_tag, int_},
+	{"frame::set_frameinfoid", SI_set_frameinfoid, int_},
+	{"frame::get_frameinfoid", SI_get_frameinfoid, string_},
+	{"frame::set_objectstyle", SI_set_objectstyle, int_},
+	{"frame::get_objectstyle", SI_get_objectstyle, string_},
+	{"frame::lock", SI_lock, int_},
+	{"frame::unlock", SI_unlock, int_},
+	{"frame::is_locked", SI_is_locked, int_},
+	{"frame::opacity", SI_opacity, int_},
+	{"frame::set_blending", SI_set_blending, int_},
+	{"frame::set_overprint", SI_set_overprint, int_},
+	{"frame::get_opacity", SI_get_opacity, float_},
+	{"frame::get_blending", SI_get_opacity, float_},
+	{"frame::get_overprint", SI_get_overprint, int_},
+	{"frame::get_blendmode", SI_get_blendmode, int_},
+	{"frame::stroke", SI_stroke, int_},
+	{"frame::stroke_rgb", SI_stroke_rgb, int_},
+	{"frame::stroke_cmyk", SI_stroke_cmyk, int_},
+	{"frame::get_stroke", SI_get_stroke, int_},
+	{"frame::get_stroke_color", SI_get_stroke_color, int_},
+	{"frame::color", SI_color, int_},
+	{"frame::color_rgb", SI_color_rgb, int_},
+	{"frame::color_cmyk", SI_color_cmyk, int_},
+	{"frame::get_color", SI_get_color, int_},
+	{"frame::shadow", SI_shadow, int_},
+	{"frame::noshadow", SI_noshadow, int_},
+	{"frame::wrap", SI_wrap, int_},
+	{"frame::getwrap", SI_getwrap, int_},
+	{"frame::wrap_ignore", SI_wrap_ignore, int_},
+	{"frame::getwrap_ignore", SI_getwrap_ignore, int_},
+	{"frame::wrap_invert", SI_wrap_invert, int_},
+	{"frame::getwrap_invert", SI_getwrap_invert, int_},
+	{"frame::wrap_zorderbased", SI_wrap_zorderbased, int_},
+	{"frame::getwrap_zorderbased", SI_getwrap_zorderbased, int_},
+	{"frame::wrap_side", SI_wrap_side, int_},
+	{"frame::getwrap_side", SI_getwrap_side, int_},
+	{"frame::wrap_contour", SI_wrap_contour, int_},
+	{"frame::getwrap_contour", SI_getwrap_contour, int_},
+	{"frame::set_corner", SI_set_corner, int_},
+	{"frame::get_corner", SI_get_corner, int_},
+	{"item::define", SI_item_define, int_},
+	{"item::getint", SI_item_getint, int_},
+	{"document::get_vomragroups", SI_get_vomragroups, int_},
+	{"itemlist::allframes", SI_itemlist_allframes, int_},
+	{"itemlist::length", SI_itemlist_length, int_},
+	{"itemlist::get", SI_itemlist_get, int_},
+};
+
+}  // namespace
+
+}  // namespace framerows
+
+namespace script {
+const rowtable kFrameRows = {framerows::kRows, std::size(framerows::kRows)};
+}  // namespace script

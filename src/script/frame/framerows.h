@@ -1,0 +1,105 @@
+#pragma once
+// Inside the frame module: the argument helpers its bindings share and the
+// bindings the row table (framerows.cpp) lists.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "script/interpreter/cinterpreter.h"
+#include "sdk/pmreal.h"
+#include "sdk/uid.h"
+
+namespace framerows {
+
+using script::callargs;
+using script::cinterpreter;
+
+constexpr int64_t kParamMissing = 1115;
+constexpr int64_t kInvalidObject = 1217;
+constexpr int64_t kFrameNotFound = 1244;
+
+// The reference entry argument i names; null for 0, a missing argument or a
+// number that names no live reference entry.
+const UIDRef* direct_frame(const callargs& a, int i);
+// Argument i as a number (a float as it is, an integer widened); def when
+// missing.
+float arg_float(const callargs& a, int i, float def = 0.0f);
+int64_t arg_int(const callargs& a, int i, int64_t def = 0);
+// Argument i as text; def when missing or empty.
+std::string arg_text(const callargs& a, int i, const char* def = "");
+// Writes the values as single floats into the float variables arguments
+// first, first + 1, ... name (each only when given and not 0).
+void put_floats(cinterpreter& ip, const callargs& a, int first, std::initializer_list<PMReal> values);
+// Writes an integer into the int variable argument i names (when given).
+void put_int(cinterpreter& ip, const callargs& a, int i, int64_t v);
+// A float result's slot.
+int64_t float_slot(double v);
+
+#define FRAME_BINDING(name) int64_t name(cinterpreter& ip, callargs& a);
+FRAME_BINDING(SI_is_valid)
+FRAME_BINDING(SI_bbox)
+FRAME_BINDING(SI_size)
+FRAME_BINDING(SI_refpoint)
+FRAME_BINDING(SI_moveto)
+FRAME_BINDING(SI_resize)
+FRAME_BINDING(SI_rotate)
+FRAME_BINDING(SI_skew)
+FRAME_BINDING(SI_scale)
+FRAME_BINDING(SI_get_rotate)
+FRAME_BINDING(SI_get_skew)
+FRAME_BINDING(SI_get_scale)
+FRAME_BINDING(SI_remove)
+FRAME_BINDING(SI_getbbox_before_adapt)
+FRAME_BINDING(SI_set_script_tag)
+FRAME_BINDING(SI_get_script_tag)
+FRAME_BINDING(SI_remove_script_tag)
+FRAME_BINDING(SI_count_script_tags)
+FRAME_BINDING(SI_get_nth_script_tag)
+FRAME_BINDING(SI_set_frameinfoid)
+FRAME_BINDING(SI_get_frameinfoid)
+FRAME_BINDING(SI_set_objectstyle)
+FRAME_BINDING(SI_get_objectstyle)
+FRAME_BINDING(SI_lock)
+FRAME_BINDING(SI_unlock)
+FRAME_BINDING(SI_is_locked)
+FRAME_BINDING(SI_opacity)
+FRAME_BINDING(SI_set_blending)
+FRAME_BINDING(SI_set_overprint)
+FRAME_BINDING(SI_get_opacity)
+FRAME_BINDING(SI_get_overprint)
+FRAME_BINDING(SI_get_blendmode)
+FRAME_BINDING(SI_stroke)
+FRAME_BINDING(SI_stroke_rgb)
+FRAME_BINDING(SI_stroke_cmyk)
+FRAME_BINDING(SI_get_stroke_color)
+FRAME_BINDING(SI_color)
+FRAME_BINDING(SI_color_rgb)
+FRAME_BINDING(SI_color_cmyk)
+FRAME_BINDING(SI_get_color)
+FRAME_BINDING(SI_get_stroke)
+FRAME_BINDING(SI_shadow)
+FRAME_BINDING(SI_noshadow)
+FRAME_BINDING(SI_wrap)
+FRAME_BINDING(SI_getwrap)
+FRAME_BINDING(SI_wrap_ignore)
+FRAME_BINDING(SI_getwrap_ignore)
+FRAME_BINDING(SI_wrap_invert)
+FRAME_BINDING(SI_getwrap_invert)
+FRAME_BINDING(SI_wrap_zorderbased)
+FRAME_BINDING(SI_getwrap_zorderbased)
+FRAME_BINDING(SI_wrap_side)
+FRAME_BINDING(SI_getwrap_side)
+FRAME_BINDING(SI_wrap_contour)
+FRAME_BINDING(SI_getwrap_contour)
+FRAME_BINDING(SI_set_corner)
+FRAME_BINDING(SI_get_corner)
+FRAME_BINDING(SI_item_define)
+FRAME_BINDING(SI_item_getint)
+FRAME_BINDING(SI_itemlist_allframes)
+FRAME_BINDING(SI_itemlist_length)
+FRAME_BINDING(SI_itemlist_get)
+FRAME_BINDING(SI_get_vomragroups)
+#undef FRAME_BINDING
+
+}  // namespace framerows

@@ -1,0 +1,150 @@
+#pragma once
+// The frame functions of the script language and the implementation
+// functions other areas call with a UIDRef: how a binding finds its frame
+// (query_frame), bounds of every kind, reference points, moves, resizes,
+// rotation, skew, scale, script tags, locks, opacity, strokes, text wraps,
+// corners, and the name tables of stroke types, joins, caps and wraps.
+//
+// Frames reach bindings only as registered reference entries (kUIDRef);
+// a number that names no live entry counts as a missing frame. Texts go to
+// script buffers only through callargs::write_text (cut and logged).
+//
+// Failure: integer codes; 1115 missing arguments, 1217 a missing frame
+// where one must be given, 1244 no page item, -1 no frame.
+
+#include <cstdint>
+
+#include "base/clist.h"
+#include "base/cstring.h"
+#include "items/chierarchy.h"
+#include "items/wrapnames.h"
+#include "sdk/pmrect.h"
+#include "sdk/uid.h"
+
+namespace script {
+class cinterpreter;
+class callargs;
+}  // namespace script
+
+namespace Geometry {
+// Bounds kinds: 0 outer stroke, 1 path, 3 inner stroke, 4 to 6 the same
+// three without rotation; other values count as path bounds.
+enum BoundsKind : int32 {
+	kOuterStrokeBounds = 0,
+	kPathBounds = 1,
+	kInnerStrokeBounds = 3,
+	kRealSizeBounds = 4,
+	kRealPathBounds = 5,
+	kRealInnerBounds = 6
+};
+}  // namespace Geometry
+
+namespace frame {
+
+// The page item ref names; null for the null reference, a reference into a
+// database of no open document (its document was closed) or no page item.
+chierarchy* page_item(const UIDRef& ref);
+
+// The bounds of a kind in page coordinates (spread coordinates with
+// spreadRel), rotation applied for kinds 0, 1 and 3 unless forExport. -1
+// for a reference that names no page item (outputs untouched), else 0.
+ErrorCode bbox(const UIDRef& frameRef, PMReal& l, PMReal& t, PMReal& r, PMReal& b, bool spreadRel,
+	Geometry::BoundsKind kind, bool forExport);
+// The box of a type code (0 inner, 1 path, 2 outer, 3 to 5 unrotated;
+// other codes path); (0, 0, 0, 0) on failure.
+PMRect_ get_bbox(const UIDRef& frameRef, int type);
+// Pages to the left of the item's page in its spread: their widths.
+double spread_offset(chierarchy* item, ErrorCode* err = nullptr);
+
+// Puts the frame's outermost frame onto page (1-based; 1219 when there is
+// none; 0 or less: its own page) and moves it so that the left top corner of
+// its path bounds lands on lefttop. An x below -1e20 gives -1.
+ErrorCode moveto(const UIDRef& frameRef, const PMPoint& lefttop, int32 page);
+ErrorCode resize(const UIDRef& frameRef, const PMPoint& size, int32 refpoint);
+ErrorCode rotate(const UIDRef& frameRef, float angle, bool disableObservers, int32 refpoint);
+ErrorCode skew(const UIDRef& frameRef, float angle, bool disableObservers);
+ErrorCode scale(const UIDRef& frameRef, float sx, float sy, bool disableObservers);
+ErrorCode get_scale(const UIDRef& frameRef, double& x, double& y);
+// Deletes the page item; the caller's reference stays as it is.
+ErrorCode remove(const UIDRef& frameRef);
+
+// Script tags (ordered key-value texts; some keys are hidden from the
+// listing).
+cstring get_script_tag(const UIDRef& frameRef, const cstring& key);
+ErrorCode set_script_tag(const UIDRef& frameRef, const cstring& value, const cstring& key);
+ErrorCode remove_script_tag(const UIDRef& frameRef, const cstring& key);
+int32 count_script_tags(const UIDRef& frameRef);
+int32 get_nth_script_tag(const UIDRef& frameRef, int32 nth, cstring& key, cstring& value);
+bool is_reserved_tag_key(const cstring& key);
+
+// Locks: the document model keeps no lock state for page items, so lock and
+// unlock change nothing (0) and is_locked answers false.
+ErrorCode lock(const UIDRef& frameRef);
+ErrorCode unlock(const UIDRef& frameRef);
+bool is_locked(const UIDRef& frameRef);
+
+// Keeps one frame unlocked while it lives and locks it again at its end
+// when it was locked (or when set_locker asked for it).
+class lock_saver {
+public:
+	explicit lock_saver(const UIDRef& frameRef);
+	~lock_saver();
+	lock_saver(const lock_saver&) = delete;
+	lock_saver& operator=(const lock_saver&) = delete;
+	bool was_locked() const { return fWasLocked; }
+	void set_locker(bool lockAfterwards) { fWasLocked = lockAfterwards; }
+
+private:
+	UIDRef fFrameRef;
+	bool fWasLocked = false;
+};
+// Owning list of savers: clearing with deletion (and the list's end)
+// relocks their frames.
+class lock_savers : public typedlist<lock_saver> {
+public:
+	lock_savers() = default;
+	lock_savers(const lock_savers&) = delete;
+	lock_savers& operator=(const lock_savers&) = delete;
+	~lock_savers() { clear(true); }
+};
+
+// Name tables (the wrap names: items/wrapnames.h). Every value outside its table gives the table's empty or
+// "none" answer.
+cstring linestyle_str(int32 lineType);
+cstring linestyle_str_html(int32 lineType);
+int32 linestyle(const cstring& upperName);
+int32 linestyle_pdf(const cstring& upperName);
+cstring joinType_str(int32 join);
+cstring capType_str(int32 cap);
+
+// Fill colour (a swatch id of the item's document; 0 unchanged), join and
+// cap (negative unchanged) and tint (negative unchanged). 115 for no page
+// item, else 0.
+ErrorCode color(const UIDRef& frameRef, UID colorUID, int32 joinType, int32 capType, const PMReal& tint);
+// Stroke and gap colours from swatch ids (0: unchanged).
+void stroke_colours(const UIDRef& frameRef, UID colorUID, UID gapUID);
+
+// Stored opacity of an effect part in percent; 100 when none is stored.
+PMReal get_opacity(const UIDRef& frameRef, int32 what);
+ErrorCode opacity(const UIDRef& frameRef, int32 what, const PMReal& opac, int32 blendmode, int32 overprint);
+
+}  // namespace frame
+
+namespace cscolor {
+// The id of a swatch of the front document: by exact name (any space), or
+// for an empty name the rgb (0..255) or cmyk swatch with those values; a
+// missing one is added. UID 0 without front document.
+UID get(const cstring& name, long red, long green, long blue);
+UID get(const cstring& name, float c, float m, float y, float k);
+}  // namespace cscolor
+
+namespace frame {
+
+namespace scriptable {
+// The frame of a binding: the live reference argument cp names when it is
+// not the null reference, else the frame of the run's text position, else
+// the frame the run is for, else the null reference.
+UIDRef query_frame(script::cinterpreter& ip, const script::callargs& args, int cp);
+}  // namespace scriptable
+
+}  // namespace frame

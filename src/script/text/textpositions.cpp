@@ -1,0 +1,244 @@
+#include "script/text/textpositions.h"
+
+#include <iterator>
+
+#include "document/interfaceptr.h"
+#include "items/chierarchy.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/interpreter/cscript.h"
+#include "sdk/calert.h"
+#include "tables/ctablemodel.h"
+#include "text/ctextmodel.h"
+
+namespace textmodel {
+
+namespace {
+bool stVisibleAreaWarned = false;
+}
+
+int32 get_story_length(ctextmodel* textModel, int32, int32* minpos_out)
+{
+	if (!textModel)
+		return -1;
+	// One thread per story: it starts at 0 and spans the primary text.
+	const int32 lower = 0;
+	const int32 upper = lower + textModel->GetPrimaryStoryThreadSpan() - 1;
+	if (minpos_out)
+		*minpos_out = lower;
+	return upper - lower;
+}
+
+int32 justify_index(ctextmodel* textModel, int32* start, int32* len)
+{
+	if (!textModel)
+		return kNoTextModelErr;
+	const int32 last = textModel->TotalLength() - 1;
+	if (start && (*start < 0 || *start > last))
+		*start = last;
+	if (len) {
+		if (start) {
+			if (*len < 0 || *start + *len > last)
+				*len = last - *start;
+		} else if (*len < 0 || *len > last) {
+			*len = last;
+		}
+	}
+	return 0;
+}
+
+int32 justify_index(ctextmodel* textModel, int32 iStart, int32 iLen, int32& start, int32& len)
+{
+	if (iStart == kSelection)
+		return kNoSelectionErr;
+	if (!textModel)
+		return kTextModelErr;
+	int32 maxlen = textModel->TotalLength() - 1;
+	if (iStart == kEnd || iLen == kEnd)
+		maxlen = textModel->GetPrimaryStoryThreadSpan() - 1;
+	int32 s = iStart, l = iLen;
+	if (s == kEnd || s == kTotalEnd)
+		s = maxlen;
+	else if (s < 0)
+		s = 0;
+	else if (s > maxlen)
+		s = maxlen;
+	if (l < 0)
+		l = maxlen;
+	if (s + l > maxlen)
+		l = maxlen - s;
+	start = s;
+	len = l;
+	return 0;
+}
+
+double get_visible_area(ctextmodel*, int32, int32, uint32_t)
+{
+	if (!stVisibleAreaWarned) {
+		stVisibleAreaWarned = true;
+		CAlert::ErrorAlert("textmodel::get_visible_area not implemented for now.");
+	}
+	return 0.0;
+}
+
+ctextmodel* story_of_frame(const UIDRef& frameRef)
+{
+	if (frameRef == UIDRef::gNull)
+		return nullptr;
+	InterfacePtr<chierarchy> frame(frameRef, IID_IHIERARCHY);
+	chierarchy* first = frame.get();
+	while (first && first->fPrev)
+		first = first->fPrev;
+	return first ? first->fTextData : nullptr;
+}
+
+namespace scriptable {
+
+script::cscript* host_of(script::cinterpreter* cip) { return dynamic_cast<script::cscript*>(cip); }
+
+ctextmodel* query_textmodel(script::cinterpreter* cip, int32* pos_in_primary)
+{
+	script::cscript* cis = host_of(cip);
+	if (!cis || !cis->fTextModel)
+		return nullptr;
+	ctextmodel* story = cis->fTextModel;
+	if (!pos_in_primary)
+		return story;
+	while (story->fOwner && story->fOwner->fTable) {
+		ccell* cell = story->fOwner;
+		ctablemodel* table = cell->fTable;
+		int32 r = -1, c = -1;
+		for (crow* row = table->FirstRow(); row; row = table->NextRow()) {
+			++r;
+			const SInt32 at = row->cells.get_pos(cell, false);
+			if (at != static_cast<SInt32>(kNoPosition)) {
+				c = static_cast<int32>(at);
+				break;
+			}
+		}
+		ctextmodel* parent = table->GetParent();
+		if (!parent)
+			break;
+		int32 cellLen = 0;
+		const int32 pos = c == -1 ? 0 : parent->id_index_of_cell(table->fUIDRef, r, c, cellLen);
+		if (pos >= 0)
+			*pos_in_primary = pos;
+		story = parent;
+	}
+	return story;
+}
+
+int32 check_selection(script::cinterpreter* cip, int32& index, int32& len)
+{
+	if (index != kSelection)
+		return 0;
+	if (!query_textmodel(cip, nullptr))
+		return kTextModelErr;
+	index = kEnd;
+	len = 0;
+	return 0;
+}
+
+void justify_index(script::cinterpreter* cip, int32& pos, int32& len)
+{
+	script::cscript* cis = host_of(cip);
+	if (!cis)
+		return;
+	if (cis->fCurrentTag) {
+		const int32 end = static_cast<int32>(cis->fStart + cis->fLen);
+		pos = pos < 0 ? end : pos + cis->fStart;
+		if (pos >= end)
+			pos = end;
+		if (len < 0 || pos + len > end)
+			len = end - pos;
+	}
+	ctextmodel* story = query_textmodel(cip, nullptr);
+	if (!story)
+		return;
+	const int32 maxlenTab = story->TotalLength() - 1;
+	const int32 maxlen = story->GetPrimaryStoryThreadSpan() - 1;
+	if (pos == kTotalEnd)
+		pos = maxlenTab;
+	else if (pos < 0)
+		pos = maxlen;
+	if (pos > maxlenTab)
+		pos = maxlenTab;
+	const int32 limit = pos < maxlen ? maxlen : maxlenTab;
+	if (len < 0)
+		len = limit - pos;
+	else if (len > 0 && pos + len > limit)
+		len = limit - pos;
+}
+
+int32 prepare_script_tag(cstring& outTmpID, script::cscript* cis, ctextmodel* textModel)
+{
+	outTmpID = cstring();
+	return cis && textModel ? 0 : -1;
+}
+
+int32 update_script_tag(const cstring&, script::cscript* cis, ctextmodel* textModel)
+{
+	return cis && textModel ? 0 : -1;
+}
+
+ctextmodel* story_arg(script::callargs& args, int i)
+{
+	auto* ref = static_cast<UIDRef*>(args.object(i, script::kUIDRef));
+	if (ref && *ref != UIDRef::gNull)
+		if (ctextmodel* story = story_of_frame(*ref))
+			return story;
+	return query_textmodel(&args.interpreter(), nullptr);
+}
+
+}  // namespace scriptable
+}  // namespace textmodel
+
+namespace script {
+namespace {
+
+using textmodel::scriptable::host_of;
+using textmodel::scriptable::query_textmodel;
+
+int64_t SI_available(cinterpreter& ip, callargs&) { return query_textmodel(&ip, nullptr) ? 1 : 0; }
+
+int64_t SI_start(cinterpreter& ip, callargs&)
+{
+	// A placeholder's range cannot be looked up again here: the last known
+	// range stays.
+	cscript* cis = host_of(&ip);
+	return cis && cis->fTextModel ? static_cast<int64_t>(cis->fStart) : -1;
+}
+
+int64_t SI_length(cinterpreter& ip, callargs&)
+{
+	cscript* cis = host_of(&ip);
+	return cis && cis->fTextModel ? static_cast<int64_t>(cis->fLen) : -1;
+}
+
+int64_t SI_fulllength(cinterpreter& ip, callargs& args)
+{
+	cscript* cis = host_of(&ip);
+	if (!cis)
+		return textmodel::kNoScriptParserErr;
+	ctextmodel* story = cis->fFrameUID.GetUID() != kInvalidUID ? textmodel::story_of_frame(cis->fFrameUID)
+																 : cis->fTextModel;
+	if (!story)
+		return 0;
+	const int32 n = args.value(0) != 0 ? story->TotalLength() : story->GetPrimaryStoryThreadSpan();
+	return n > 0 ? n - 1 : 0;
+}
+
+int64_t SI_force_redraw(cinterpreter&, callargs&) { return 0; }
+
+const INTRINSIC kRows[] = {
+	{"textmodel::available", SI_available, int_},
+	{"textmodel::start", SI_start, int_},
+	{"textmodel::length", SI_length, int_},
+	{"textmodel::fulllength", SI_fulllength, int_},
+	{"textmodel::force_redraw", SI_force_redraw, int_},
+};
+
+}  // namespace
+
+const rowtable kTextContextRows = {kRows, std::size(kRows)};
+
+}  // namespace script

@@ -1,0 +1,153 @@
+#include "script/text/textrows.h"
+
+#include <iterator>
+
+#include "script/runtime/strings.h"
+#include "script/runtime/valueargs.h"
+#include "script/text/fontdb.h"
+#include "script/text/fortune.h"
+#include "script/text/textstyles.h"
+#include "script/text/typografics.h"
+#include "text/ctextmodel.h"
+
+namespace text {
+
+int32 format(ctextmodel* textModel, int32 start, int32, const char* iname, bool replaceOverrides, int32)
+{
+	if (!textModel)
+		return kTextNoModelErr;
+	if (!iname || !*iname)
+		return kEmptySettingNameErr;
+	cstring name(iname);
+	name.replace_all("\\", "");
+	if (name.empty())
+		return kEmptySettingNameErr;
+	return textModel->set_parastyle(start, 0, name, replaceOverrides, true);
+}
+
+cstring get_parastyle(ctextmodel* textModel, int32 pos, bool)
+{
+	cstring name;
+	if (!textModel)
+		return name;
+	int32 begin = 0, len = 0;
+	textmodel::get_style(textModel, pos, true, name, begin, len, true, true);
+	return name;
+}
+
+}  // namespace text
+
+namespace script {
+namespace {
+
+// The text of argument i; false when there is none.
+bool text_of(callargs& args, int i, std::string& s) { return i < args.count() && args.text(i, s); }
+
+int64_t replace_with(callargs& args, const std::string& replacement)
+{
+	std::string str, search;
+	text_of(args, 0, str);
+	text_of(args, 1, search);
+	cstring c(str);
+	c.replace_all(cstring(search), cstring(replacement));
+	if (c != str)
+		args.write_text(0, c);
+	return 0;
+}
+
+int64_t SI_replace_all(cinterpreter&, callargs& args)
+{
+	if (args.count() < 3)
+		return -1;
+	std::string replacement;
+	text_of(args, 2, replacement);
+	return replace_with(args, replacement);
+}
+
+int64_t SI_ireplace_all(cinterpreter&, callargs& args)
+{
+	if (args.count() < 3)
+		return -1;
+	return replace_with(args, std::to_string(static_cast<long>(args.value(2))));
+}
+
+int64_t SI_unix_to_win(cinterpreter&, callargs& args)
+{
+	if (args.count() < 1)
+		return -1;
+	std::string str;
+	text_of(args, 0, str);
+	cstring c(str);
+	c.replace_all("\n", "\r\n");
+	args.write_text(0, c);
+	return 0;
+}
+
+int64_t SI_xpress_to_tagged(cinterpreter&, callargs&)
+{
+	// The template converter is not available: nothing is converted.
+	return 0;
+}
+
+// A normaliser applied to the text of argument 0, written back; the argument.
+int64_t normalised(callargs& args, void (*fn)(cstring&))
+{
+	if (args.count() < 1 || args.value(0) == 0)
+		return 0;
+	std::string str;
+	text_of(args, 0, str);
+	cstring c(str);
+	fn(c);
+	args.write_text(0, c);
+	return args.value(0);
+}
+
+int64_t SI_replace_typografics(cinterpreter&, callargs& args) { return normalised(args, text::replace_typografics); }
+int64_t SI_replace_whitespaces(cinterpreter&, callargs& args) { return normalised(args, text::replace_whitespaces); }
+
+int64_t SI_fortune(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return 0;
+	std::string db;
+	text_of(args, 1, db);
+	const int32_t seed = args.count() > 2 ? static_cast<int32_t>(args.value(2)) : -1;
+	args.write_text(0, text::fortune(cstring(db), seed, false));
+	return args.value(0);
+}
+
+int64_t SI_find_styled_font(cinterpreter& ip, callargs& args)
+{
+	static scvalues::text_holder holder;
+	cstring face;
+	if (args.count() >= 5) {
+		std::string font, style;
+		text_of(args, 0, font);
+		text_of(args, 1, style);
+		bool found = false;
+		text::find_styled_font(cstring(font), cstring(style), static_cast<int32_t>(args.value(2)),
+			static_cast<int32_t>(args.value(3)), static_cast<int32_t>(args.value(4)), found, face);
+		if (!found)
+			face = cstring();
+		if (args.count() > 5 && args.value(5))
+			store_int(ip, args.value(5), found ? 1 : 0);
+	}
+	return scvalues::hold_text(ip, holder, face);
+}
+
+const INTRINSIC kRows[] = {
+	{"text::replace_all", SI_replace_all, int_},
+	{"text::ireplace_all", SI_ireplace_all, int_},
+	{"text::unix_to_win", SI_unix_to_win, int_},
+	{"text::xpress_to_tagged", SI_xpress_to_tagged, string_},
+	{"text::replace_typografics", SI_replace_typografics, string_},
+	{"text::replace_whitespaces", SI_replace_whitespaces, string_},
+	{"text::fortune", SI_fortune, string_},
+	{"text::find_styled_font", SI_find_styled_font, string_},
+};
+
+}  // namespace
+
+const rowtable kTextRows = {kRows, std::size(kRows)};
+
+}  // namespace script

@@ -1,0 +1,330 @@
+#include "script/text/textstyles.h"
+
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "script/interpreter/cscript.h"
+#include "script/runtime/strings.h"
+#include "script/runtime/valueargs.h"
+#include "script/text/textpositions.h"
+#include "sdk/calert.h"
+#include "styles/cproperty.h"
+#include "styles/cstyle.h"
+#include "tables/ctablemodel.h"
+#include "text/ctextmodel.h"
+
+namespace textmodel {
+
+namespace {
+
+constexpr PMIID kKind[2] = {IID_ICHARSTYLE, IID_IPARASTYLE};
+
+cstyle* root_style(cdocument* doc, bool paraStyle)
+{
+	cstyles* list = doc ? doc->find_style_list(kKind[paraStyle]) : nullptr;
+	return list ? list->find(cstring()) : nullptr;
+}
+
+std::vector<ctext::style*> runs_of(ctext* text)
+{
+	std::vector<ctext::style*> runs;
+	clist_iterator<ctext::style> it(&text->fStyles);
+	for (ctext::style* st = it.first(); st; st = it.next())
+		runs.push_back(st);
+	return runs;
+}
+
+// The name behind the last colon; "" for a name ending in one.
+cstring last_part(const cstring& name)
+{
+	const size_t c = name.rfind(':');
+	return c == std::string::npos ? name : cstring(name.substr(c + 1));
+}
+
+}  // namespace
+
+bool get_local_style(cdocument* doc, ctext::style* st, int32 pos, bool paraStyle, cstring& styleName,
+	int32& runBegin, cstyle*& para, const cstring& rootname, bool& wasSet)
+{
+	wasSet = false;
+	if (!st)
+		return true;
+	if (pos >= 0 && st->get_pos() > pos)
+		return false;
+	const cstring name = st->get_name();
+	if (name.empty())
+		return true;
+	if (paraStyle && name == "ParaStyle") {
+		const cstring content = st->get_content();
+		if (content.empty()) {
+			if (para)
+				para = doc ? doc->find_style(para->get_next(), IID_IPARASTYLE) : nullptr;
+			styleName = para ? para->get_name(false) : rootname;
+		} else {
+			para = doc ? doc->find_style(content, IID_IPARASTYLE) : nullptr;
+			styleName = content;
+		}
+		runBegin = st->get_pos();
+		wasSet = true;
+	} else if (!paraStyle && name == "CharStyle") {
+		const cstring content = st->get_content();
+		styleName = content.empty() ? rootname : content;
+		runBegin = st->get_pos();
+		wasSet = true;
+	}
+	return true;
+}
+
+bool continuing_charstyle(ctext::style* st, ctext::styles* styles, const cstring& styleName)
+{
+	if (!st || !styles || st->get_name() != "CharStyle" || !st->get_content().empty())
+		return false;
+	bool result = false;
+	clist_iterator<ctext::style> it(styles);
+	ctext::style* r = it.first();
+	while (r && r != st)
+		r = it.next();
+	for (r = r ? it.next() : nullptr; r && r->get_pos() <= st->get_pos() + 1; r = it.next())
+		if (r->get_name() == "CharStyle")
+			result = r->get_content() == styleName;
+	return result;
+}
+
+int32 get_style_of_cell(cdocument* doc, ccell* cell, bool paraStyle, cstring& styleName)
+{
+	if (!doc)
+		return -1;
+	if (!paraStyle) {
+		cstyle* root = root_style(doc, false);
+		styleName = root ? root->get_name(false) : cstring();
+		return 0;
+	}
+	if (!cell)
+		return -1;
+	if (!cell->fStyle.empty() && cell->fTable) {
+		const GridAddress a = cell->GetAddress();
+		auto* v = dynamic_cast<cstringval*>(
+			cell->fTable->GetProperty(a.row, a.col, IID_ICELL_PARASTYLE, false, true, nullptr));
+		if (!v)
+			return -1;
+		styleName = v->get_value();
+		return 0;
+	}
+	if (cell->fTable)
+		styleName = cell->fTable->get_surrounding_parastyle(false);
+	return -1;
+}
+
+int32 get_style(ctextmodel* itextModel, int32 ipos, bool paraStyle, cstring& styleName, int32& runBegin,
+	int32& runLength, bool completePath, bool)
+{
+	int32 result = -1;
+	styleName = cstring();
+	runBegin = 0;
+	runLength = 0;
+	cdocument* doc = itextModel && itextModel->fDB ? itextModel->fDB->get_document() : nullptr;
+	if (itextModel && doc && ipos <= itextModel->TotalLength()) {
+		ctextmodel* story = itextModel;
+		int32 pos = ipos;
+		ccell* cell = nullptr;
+		bool done = false;
+		if (ipos >= itextModel->GetPrimaryStoryThreadSpan()) {
+			ctextmodel* cellStory = nullptr;
+			pos = itextModel->id_index_2_pdf_index(ipos, cellStory, &cell);
+			if (!cellStory || !cellStory->fText) {
+				result = get_style_of_cell(doc, cell, paraStyle, styleName);
+				if (result == 0)
+					runBegin = ipos, runLength = 1;
+				done = true;
+			} else {
+				story = cellStory;
+			}
+		}
+		if (!done && story->fText) {
+			cstyle* root = root_style(doc, paraStyle);
+			const cstring rootname = root ? root->get_name(false) : cstring();
+			cstyle* para = nullptr;
+			styleName = rootname;
+			const std::vector<ctext::style*> runs = runs_of(story->fText);
+			size_t i = 0;
+			bool wasSet = false;
+			for (; i < runs.size(); ++i)
+				if (!get_local_style(doc, runs[i], pos, paraStyle, styleName, runBegin, para, rootname, wasSet))
+					break;
+			int32 end = runBegin;
+			bool ended = false;
+			for (; i < runs.size() && !ended; ++i) {
+				cstring name = styleName;
+				if (get_local_style(doc, runs[i], -1, paraStyle, name, end, para, rootname, wasSet) && wasSet &&
+					name != styleName && !continuing_charstyle(runs[i], &story->fText->fStyles, styleName))
+					ended = true;
+			}
+			if (!ended)
+				end = story->GetPrimaryStoryThreadSpan();
+			runLength = end - runBegin;
+			if (cell) {
+				runBegin = itextModel->pdf_index_2_id_index(runBegin, cell);
+				runLength += 1;
+			}
+			result = 0;
+		}
+	}
+	if (!completePath)
+		styleName = last_part(styleName);
+	return result;
+}
+
+}  // namespace textmodel
+
+namespace script {
+namespace {
+
+using textmodel::scriptable::story_arg;
+
+cstring stStyleName, stStyleName2;
+
+int64_t style_row(cinterpreter& ip, callargs& args, bool para)
+{
+	static scvalues::text_holder holders[2];
+	cstring& result = para ? stStyleName : stStyleName2;
+	result = cstring();
+	if (args.count() < 2)
+		return 0;
+	ctextmodel* story = story_arg(args, 0);
+	if (!story)
+		return 0;
+	int32 pos = static_cast<int32>(args.value(1)), len = 0;
+	if (pos == textmodel::kSelection) {
+		CAlert::WarningAlert(cstring(nullptr, "Please don't use kSelection as text index in %s of vomra_pdf.",
+			para ? "get_parastyle" : "get_charstyle"));
+		return 0;
+	}
+	if (cscript* cis = textmodel::scriptable::host_of(&ip)) {
+		ctextmodel* kept = cis->fTextModel;
+		cis->fTextModel = story;
+		textmodel::scriptable::justify_index(&ip, pos, len);
+		cis->fTextModel = kept;
+	}
+	int32 begin = 0, length = 0;
+	const bool full = args.count() >= 5 && args.value(4) > 0;
+	if (textmodel::get_style(story, pos, para, result, begin, length, full, true) != 0)
+		return 0;
+	if (args.count() > 2 && args.value(2))
+		store_int(ip, args.value(2), begin);
+	if (args.count() > 3 && args.value(3))
+		store_int(ip, args.value(3), length);
+	return scvalues::hold_text(ip, holders[para], result);
+}
+
+int64_t SI_get_parastyle(cinterpreter& ip, callargs& args) { return style_row(ip, args, true); }
+int64_t SI_get_charstyle(cinterpreter& ip, callargs& args) { return style_row(ip, args, false); }
+
+int64_t SI_get_fontsize(cinterpreter& ip, callargs& args)
+{
+	float result = -1.0f;
+	if (args.count() == 0)
+		return scvalues::float_result(result);
+	ctextmodel* story = story_arg(args, 0);
+	int32 len = 0;
+	if (story) {
+		int32 start = 0;
+		std::unique_ptr<crealval> v(
+			story->get_property<crealval>(IID_IFONTSIZE, static_cast<int32>(args.value(1)), false, start, len));
+		if (v) {
+			result = static_cast<float>(v->get_value());
+			if (len == 0)
+				len = 1;
+		} else {
+			len = 0;
+		}
+	}
+	if (args.count() > 2 && args.value(2))
+		store_int(ip, args.value(2), len);
+	return scvalues::float_result(result);
+}
+
+int64_t SI_get_font(cinterpreter& ip, callargs& args)
+{
+	if (args.count() == 0)
+		return -1;
+	ctextmodel* story = story_arg(args, 0);
+	const int32 index = static_cast<int32>(args.value(1));
+	if (!story || index >= story->TotalLength())
+		return -1;
+	int32 start = 0, flen = 0, slen = 0;
+	std::unique_ptr<cstringval> font(story->get_property<cstringval>(IID_IFONTNAME, index, false, start, flen));
+	if (font && args.count() > 2 && args.value(2))
+		args.write_text(2, font->get_value());
+	if (args.count() >= 4) {
+		std::unique_ptr<cstringval> face(story->get_property<cstringval>(IID_IFONTFACE, index, false, start, slen));
+		if (face && args.value(3))
+			args.write_text(3, face->get_value());
+	}
+	if (args.count() >= 5 && args.value(4))
+		store_int(ip, args.value(4), flen < slen ? flen : slen);
+	return 0;
+}
+
+int64_t SI_set_parastyle(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 4)
+		return textmodel::kParameterMissingErr;
+	ctextmodel* story = story_arg(args, 0);
+	if (!story)
+		return textmodel::kTextModelErr;
+	int32 start = static_cast<int32>(args.value(1)), len = static_cast<int32>(args.value(2));
+	if (textmodel::scriptable::check_selection(&ip, start, len) != 0)
+		return -1;
+	cscript* cis = textmodel::scriptable::host_of(&ip);
+	if (!cis)
+		return textmodel::kNoScriptParserErr;
+	ctextmodel* kept = cis->fTextModel;
+	cis->fTextModel = story;
+	textmodel::scriptable::justify_index(&ip, start, len);
+	cis->fTextModel = kept;
+	std::string name;
+	if (!args.text(3, name) || name.empty())
+		return -1;
+	const bool replace = args.count() < 5 || args.value(4) != 0;
+	return story->set_parastyle(start, len, cstring(name), replace, true);
+}
+
+int64_t SI_find_surrounding_paragraph(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 2)
+		return -1;
+	ctextmodel* story = story_arg(args, 0);
+	if (!story)
+		return -1;
+	int32 pos = static_cast<int32>(args.value(1)), len = 0;
+	if (pos >= story->TotalLength() || textmodel::scriptable::check_selection(&ip, pos, len) != 0)
+		return -1;
+	if (cscript* cis = textmodel::scriptable::host_of(&ip)) {
+		ctextmodel* kept = cis->fTextModel;
+		cis->fTextModel = story;
+		textmodel::scriptable::justify_index(&ip, pos, len);
+		cis->fTextModel = kept;
+	}
+	int32 length = 0;
+	const int32 first = story->FindSurroundingParagraph(pos, &length, false, true, nullptr);
+	if (args.count() > 2 && args.value(2))
+		store_int(ip, args.value(2), length);
+	return first;
+}
+
+const INTRINSIC kRows[] = {
+	{"textmodel::get_parastyle", SI_get_parastyle, string_},
+	{"textmodel::get_charstyle", SI_get_charstyle, string_},
+	{"textmodel::get_fontsize", SI_get_fontsize, float_},
+	{"textmodel::get_font", SI_get_font, int_},
+	{"textmodel::set_parastyle", SI_set_parastyle, int_},
+	{"textmodel::find_surrounding_paragraph", SI_find_surrounding_paragraph, int_},
+};
+
+}  // namespace
+
+const rowtable kTextStyleRows = {kRows, std::size(kRows)};
+
+}  // namespace script

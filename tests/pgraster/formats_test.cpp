@@ -1,0 +1,130 @@
+// The stream encoders of pgraster's own writers, the compression words of the
+// converted formats, and page writers that fail without a file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "converter.h"
+#include "encoders.h"
+#include "image_writer.h"
+
+using namespace pgraster;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Collect : public ByteSink {
+ public:
+  bool Put(const unsigned char* data, size_t n) override {
+    bytes.insert(bytes.end(), data, data + n);
+    return true;
+  }
+  using ByteSink::Put;
+  std::string Text() const { return std::string(bytes.begin(), bytes.end()); }
+  std::vector<unsigned char> bytes;
+};
+
+std::vector<unsigned char> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+}  // namespace
+
+TEST(Encoders, Ascii85GroupsZerosAndTail) {
+  Collect out;
+  Ascii85Sink a85(out);
+  a85.Put("Man sure");
+  const unsigned char zeros[4] = {};
+  a85.Put(zeros, 4);
+  a85.Put(".");
+  ASSERT_TRUE(a85.Finish());
+  EXPECT_EQ(out.Text(), "9jqo^F*2M7z/c~>\n");
+}
+
+TEST(Encoders, RunLengthRunsLiteralsAndEnd) {
+  Collect out;
+  RunLengthSink rle(out);
+  rle.Put("aaab");
+  rle.Put("xyzzzz");
+  ASSERT_TRUE(rle.Finish());
+  EXPECT_EQ(out.bytes, (std::vector<unsigned char>{0xFE, 'a', 0x00, 'b', 0x01, 'x', 'y', 0xFD, 'z', 0x80}));
+}
+
+// The example of the PostScript manual: "-----A---B" with early change.
+TEST(Encoders, LzwPostScriptExample) {
+  Collect out;
+  LzwEncoder lzw(out, 8, true, 1, LzwEncoder::FULL);
+  std::vector<unsigned char> in = Bytes("-----A---B");
+  lzw.Put(in.data(), in.size());
+  ASSERT_TRUE(lzw.Finish());
+  EXPECT_EQ(out.bytes, (std::vector<unsigned char>{0x80, 0x0B, 0x60, 0x50, 0x22, 0x0C, 0x0C, 0x85, 0x01}));
+}
+
+// Every symbol as a code: 9-bit codes only, a clear before the width grows.
+TEST(Encoders, LzwLiteralsKeepTheirWidth) {
+  Collect out;
+  LzwEncoder lzw(out, 8, false, 0, LzwEncoder::LITERALS);
+  std::vector<unsigned char> in(1000, 7);
+  lzw.Put(in.data(), in.size());
+  ASSERT_TRUE(lzw.Finish());
+  // Read back as 9-bit codes: clears, the 1000 symbols and the end code.
+  std::vector<int> codes;
+  for (size_t bit = 0; bit + 9 <= out.bytes.size() * 8; bit += 9) {
+    int code = 0;
+    for (int i = 0; i < 9; ++i) code |= ((out.bytes[(bit + i) / 8] >> ((bit + i) % 8)) & 1) << i;
+    codes.push_back(code);
+  }
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(codes.front(), 256);
+  size_t symbols = 0, clears = 0, end = 0;
+  for (int c : codes) symbols += c == 7, clears += c == 256, end = c == 257 ? end + 1 : end;
+  EXPECT_EQ(symbols, 1000u);
+  EXPECT_EQ(clears, 4u);  // the first, then one after every 254 codes
+  EXPECT_EQ(end, 1u);
+  EXPECT_EQ(symbols + clears + end, codes.size() - (codes.back() == 0));  // nothing else but padding
+}
+
+TEST(Formats, CompressionWordsOfConvertedFormats) {
+  struct Row {
+    int format, compression;
+    const char* word;
+  } rows[] = {
+      {17, 2, "JPEG"}, {17, 1, "ZIP"},  {29, 1, "LZW"}, {29, 2, "JPEG"}, {30, 5, "Fax"},   {29, 6, "RLE"},
+      {29, 7, "None"}, {31, 7, "Zip"},  {32, 7, "Zip"}, {32, 0, "None"}, {36, 5, "Fax"},   {36, 6, "RLE"},
+      {36, 1, "None"}, {40, 0, "None"}, {40, 2, "JPEG"}, {40, 3, "RLE"}, {40, 4, "Group4"}, {40, 5, "Fax"},
+      {40, 6, "RLE"},  {40, 7, "Zip"},  {40, 19999, "JPEG"}, {45, 2, "JPEG"}, {45, 0, "RLE"}, {21, 1, ""},
+      {27, 1, ""},     {28, 7, ""},
+  };
+  for (const Row& r : rows) EXPECT_STREQ(EngineCompression(r.format, r.compression), r.word) << r.format << " " << r.compression;
+  for (int code = 1; code <= 52; ++code) {
+    EXPECT_TRUE(FormatWritten(code));
+    EXPECT_EQ(EngineFormat(code), code == 17 || code == 19 || code >= 21) << code;
+  }
+}
+
+// A target that cannot be created fails the page on every road and leaves nothing.
+TEST(Formats, UnwritableTargetFailsEveryRoad) {
+  const fs::path dir = fs::temp_directory_path() / ("pgraster_formats_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::vector<unsigned char> pixels(20 * 10 * 3, 200);
+  PageBitmap page;
+  page.width = 20;
+  page.height = 10;
+  page.stride = 60;
+  page.rows = pixels.data();
+  LoadEngineLibrary();
+  for (int format : {1, 2, 3, 4, 5, 6, 10, 18, 20, 21, 27, 31, 40, 48}) {
+    PageImageWriter writer;
+    writer.BeginPage(page, 24, 0, format, (dir / "missing" / "page").string(), 0);
+    EXPECT_EQ(writer.SavePage(), 0) << format;
+    PageImageWriter good;
+    good.BeginPage(page, 24, 0, format, (dir / ("page" + std::to_string(format))).string(), 0);
+    EXPECT_EQ(good.SavePage(), 1) << format;
+  }
+  FreeEngineLibrary();
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 14u);
+  fs::remove_all(dir);
+}

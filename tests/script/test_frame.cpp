@@ -1,0 +1,243 @@
+// The frame functions of scripts: the name tables, bounds of every kind
+// (rotated, spread-relative), the frame a binding falls back to, dead
+// references, script tag listing and the transformation answers.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/frame/framescript.h"
+#include "script/interpreter/cscript.h"
+#include "sdk/iids.h"
+
+#include "../common/cache_scope.h"
+#include "../common/item_doc.h"
+
+using namespace script;
+
+namespace {
+
+struct names_case {
+	std::string got, want;
+};
+
+TEST(FrameNames, TablesAnswerTheirDefaultsOutsideTheRange)
+{
+	const names_case cases[] = {
+		{frame::linestyle_str(3), "dash3x2"},
+		{frame::linestyle_str(17), "triple"},
+		{frame::linestyle_str(25), "solid"},
+		{frame::linestyle_str(-5), "solid"},
+		{frame::linestyle_str_html(3), "dash3x3"},
+		{frame::linestyle_str_html(18), "solid"},
+		{frame::joinType_str(2), "bevel"},
+		{frame::joinType_str(7), "miter"},
+		{frame::capType_str(2), "projecting"},
+		{frame::capType_str(-1), "butt"},
+		{frame::wrapmode2string(3), "boundingbox"},
+		{frame::wrapmode2string(5), "none"},
+		{frame::wrapmode2string(99), "none"},
+		{frame::wrapmode2string(-1), "none"},
+		{frame::wrapside2string(9), "both"},
+		{frame::wrapside2string(-3), "both"},
+		{frame::wraptype2string(-1), ""},
+		{frame::wraptype2string(6), ""},
+		{frame::wraptype2string(5), "clip"},
+	};
+	for (const names_case& c : cases)
+		EXPECT_EQ(c.got, c.want);
+	EXPECT_EQ(frame::linestyle(""), -1);
+	EXPECT_EQ(frame::linestyle("solid"), 0);
+	EXPECT_EQ(frame::linestyle("TRIPLE"), 17);
+	EXPECT_EQ(frame::linestyle_pdf("TRIPLE"), 18);
+	EXPECT_EQ(frame::linestyle_pdf(""), 0);
+	EXPECT_EQ(frame::wrapmode2int("none"), 0);
+	EXPECT_EQ(frame::wrapmode2int("Band"), 0);
+	EXPECT_EQ(frame::wrapmode2int("shape"), 6);
+	EXPECT_EQ(frame::wrapside2int("away_bindiing"), 4);
+	EXPECT_EQ(frame::wrapside2int("largest"), 5);
+	EXPECT_EQ(frame::wraptype2int("Graphic"), -1);
+	EXPECT_EQ(frame::wraptype2int("alpha"), 2);
+}
+
+// A 100 x 50 frame at (10, 20) with a 2-point centred stroke.
+chierarchy* stroked(itemtest::Doc& doc, long uid)
+{
+	chierarchy* f = doc.item(uid);
+	f->fProperties.set_property<crealval>(IID_ISTROKEWIDTH, 2.0);
+	f->fProperties.set_property<cstringval>(IID_ISTROKETYPE, cstring("solid"));
+	return f;
+}
+
+PMRect_ box(const UIDRef& ref, Geometry::BoundsKind kind, bool spreadRel = false, bool forExport = false)
+{
+	PMReal l, t, r, b;
+	EXPECT_EQ(frame::bbox(ref, l, t, r, b, spreadRel, kind, forExport), 0);
+	return PMRect_(l, t, r, b);
+}
+
+void expect_rect(const PMRect_& r, double l, double t, double rr, double b)
+{
+	EXPECT_NEAR(ToDouble(r.left), l, 1e-4);
+	EXPECT_NEAR(ToDouble(r.top), t, 1e-4);
+	EXPECT_NEAR(ToDouble(r.right), rr, 1e-4);
+	EXPECT_NEAR(ToDouble(r.bottom), b, 1e-4);
+}
+
+TEST(FrameBounds, KindsRotationAndFailures)
+{
+	itemtest::Doc doc;
+	chierarchy* f = stroked(doc, 300);
+	expect_rect(box(f->fUIDRef, Geometry::kPathBounds), 10, 20, 110, 70);
+	expect_rect(box(f->fUIDRef, Geometry::kOuterStrokeBounds), 9, 19, 111, 71);
+	expect_rect(box(f->fUIDRef, Geometry::kInnerStrokeBounds), 11, 21, 109, 69);
+	f->fRotation = 90;
+	f->fProperties.set_property<crealval>(IID_ISTROKEWIDTH, 0.0);
+	expect_rect(box(f->fUIDRef, Geometry::kPathBounds), 10, -80, 60, 20);
+	expect_rect(box(f->fUIDRef, Geometry::kRealPathBounds), 10, 20, 110, 70);
+	expect_rect(box(f->fUIDRef, Geometry::kPathBounds, false, true), 10, 20, 110, 70);
+	const PMRect_ seven = frame::get_bbox(f->fUIDRef, 7), one = frame::get_bbox(f->fUIDRef, 1);
+	EXPECT_EQ(seven, one);
+
+	PMReal l = 5, t = 5, r = 5, b = 5;
+	EXPECT_EQ(frame::bbox(UIDRef::gNull, l, t, r, b, false, Geometry::kPathBounds, false), -1);
+	EXPECT_EQ(frame::bbox(UIDRef(doc.db(), UID(999)), l, t, r, b, false, Geometry::kPathBounds, false), -1);
+	EXPECT_EQ(ToDouble(l), 5);  // untouched
+	expect_rect(frame::get_bbox(UIDRef::gNull, 1), 0, 0, 0, 0);
+}
+
+TEST(FrameBounds, ARotatedShapeIsMeasuredByItsPoints)
+{
+	itemtest::Doc doc;
+	cache_scope cache(testing::TempDir() + "frame_cache");
+	// A triangle (apex up) in the box (220, 20, 380, 120); its points are
+	// page coordinates.
+	chierarchy* f = doc.item(300, PMRect_(220, 20, 380, 120));
+	f->fShapeType = "Poly";
+	f->fShape = new chierarchy::shape(nullptr);
+	auto* pl = new PMPathPointList;
+	for (const PMPoint& p : {PMPoint(300, 20), PMPoint(380, 120), PMPoint(220, 120)})
+		pl->insert(new PMPathPoint(p));
+	f->fShape->fPaths.insert(pl);
+	f->fRotation = 90;
+	expect_rect(box(f->fUIDRef, Geometry::kPathBounds), 220, -140, 320, 20);
+	expect_rect(box(f->fUIDRef, Geometry::kRealPathBounds), 220, 20, 380, 120);
+}
+
+TEST(FrameBounds, AFrameOfAClosedDocumentIsNoFrame)
+{
+	UIDRef gone;
+	{
+		itemtest::Doc doc;
+		gone = doc.item(300)->fUIDRef;
+	}
+	PMReal l, t, r, b;
+	EXPECT_EQ(frame::bbox(gone, l, t, r, b, false, Geometry::kPathBounds, false), -1);
+	EXPECT_EQ(frame::set_script_tag(gone, "v", "k"), -1);
+	EXPECT_EQ(frame::page_item(gone), nullptr);
+}
+
+// A script run for frame f with the built-ins; its printed output.
+std::string run_for(const UIDRef& f, const std::string& body)
+{
+	CAlert::SetShowAlerts(false);
+	cscript s(nullptr, f, 1 << 16, "", -2000);
+	testing::internal::CaptureStdout();
+	const bool ok = s.run("int main () { " + body + " return 0; }", false);
+	const std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_TRUE(ok) << cinterpreter::stErrDescr;
+	return out;
+}
+
+TEST(FrameScript, TheRunsFrameStandsInForAMissingReference)
+{
+	itemtest::Doc doc;
+	chierarchy* f = doc.item(300);
+	f->fRotation = 12;
+	f->fSkew = -7;
+	EXPECT_EQ(run_for(f->fUIDRef,
+				  "ItemRef n = item::alloc (); printf (\"%f %f %f %f\", frame::get_rotate (0), frame::get_rotate (n), "
+				  "frame::get_skew (0), frame::get_rotate (4711));"),
+		"12.0000 12.0000 7.0000 12.0000");
+	// Without a frame of the run the same calls answer 0.0.
+	EXPECT_EQ(run_for(UIDRef::gNull, "printf (\"%f %d\", frame::get_rotate (0), frame::set_script_tag (0, \"v\"));"),
+		"0.0000 1119");
+}
+
+TEST(FrameScript, ADeadReferenceIsResetThroughItsEntry)
+{
+	itemtest::Doc doc;
+	chierarchy* f = doc.item(300);
+	doc.item(301);
+	EXPECT_EQ(run_for(f->fUIDRef,
+				  "ItemRef g = item::alloc (); ItemRef d = item::alloc (); item::define (g, 0, 301); "
+				  "item::define (d, 0, 301); printf (\"%d %d \", frame::is_valid (g), frame::remove (d)); "
+				  "printf (\"%d %d %d %d\", frame::is_valid (g), item::getint (g), frame::is_valid (0), frame::remove (d));"),
+		"1 0 0 0 0 -1");
+}
+
+TEST(FrameScript, TagsKeepTheirPlaceAndReservedKeysAreNotListed)
+{
+	itemtest::Doc doc;
+	chierarchy* f = doc.item(300);
+	const UIDRef& ref = f->fUIDRef;
+	EXPECT_EQ(frame::set_script_tag(ref, "1", "a"), 0);
+	EXPECT_EQ(frame::set_script_tag(ref, "x", "kAreaBuildOrder"), 0);
+	EXPECT_EQ(frame::set_script_tag(ref, "2", "b"), 0);
+	EXPECT_EQ(frame::set_script_tag(ref, "3", "a"), 0);
+	EXPECT_EQ(frame::count_script_tags(ref), 2);
+	cstring k, v;
+	EXPECT_EQ(frame::get_nth_script_tag(ref, 0, k, v), 0);
+	EXPECT_EQ(k + "=" + v, "a=3");
+	EXPECT_EQ(frame::get_nth_script_tag(ref, 1, k, v), 0);
+	EXPECT_EQ(k + "=" + v, "b=2");
+	EXPECT_EQ(frame::get_nth_script_tag(ref, 2, k, v), 302);
+	EXPECT_EQ(frame::get_script_tag(ref, "kAreaBuildOrder"), "x");
+	EXPECT_EQ(frame::remove_script_tag(ref, "nothere"), 0);
+	EXPECT_EQ(frame::remove_script_tag(ref, "a"), 0);
+	EXPECT_EQ(frame::count_script_tags(ref), 1);
+	EXPECT_EQ(frame::set_script_tag(UIDRef::gNull, "v", "k"), -1);
+	EXPECT_EQ(frame::get_nth_script_tag(UIDRef::gNull, 0, k, v), 1244);
+}
+
+TEST(FrameTransform, AnglesAreAbsoluteScalesMultiplyLinesStayStraight)
+{
+	itemtest::Doc doc;
+	chierarchy* f = doc.item(300);
+	const UIDRef& ref = f->fUIDRef;
+	EXPECT_EQ(frame::rotate(ref, 30, true, 0), 0);
+	EXPECT_EQ(frame::rotate(ref, 30, true, 0), 0);
+	EXPECT_EQ(ToDouble(f->fRotation), 30);
+	expect_rect(f->fBBox, 10, 20, 110, 70);  // turned about its left top corner
+	EXPECT_EQ(frame::skew(ref, 90, true), -1);
+	EXPECT_EQ(frame::skew(ref, 15, true), 0);
+	EXPECT_EQ(ToDouble(f->fSkew), -15);
+	EXPECT_EQ(frame::scale(ref, 0, 1, true), -1);
+	EXPECT_EQ(frame::scale(ref, 2, 3, true), 0);
+	EXPECT_EQ(frame::scale(ref, 2, 3, true), 0);
+	EXPECT_EQ(ToDouble(f->fScaling.x), 4);
+	EXPECT_EQ(ToDouble(f->fScaling.y), 9);
+	EXPECT_EQ(frame::resize(UIDRef::gNull, PMPoint(1, 1), 0), -1);
+	EXPECT_EQ(frame::resize(UIDRef(doc.db(), UID(999)), PMPoint(1, 1), 0), 1244);
+
+	chierarchy* line = doc.item(301, PMRect_(10, 100, 210, 100));
+	line->fShapeType = "Line";
+	EXPECT_EQ(frame::resize(line->fUIDRef, PMPoint(300, 50), 0), 0);
+	expect_rect(line->fBBox, 10, 100, 310, 100);
+	EXPECT_EQ(frame::moveto(line->fUIDRef, PMPoint(40, 30), -1), 0);
+	expect_rect(line->fBBox, 40, 30, 340, 30);
+	EXPECT_EQ(frame::moveto(line->fUIDRef, PMPoint(0, 0), 7), 1219);
+
+	// No lock state: locking succeeds and changes nothing; savers relock
+	// nothing.
+	EXPECT_EQ(frame::lock(ref), 0);
+	EXPECT_FALSE(frame::is_locked(ref));
+	{
+		frame::lock_savers savers;
+		savers.insert(new frame::lock_saver(ref));
+		EXPECT_FALSE(savers.first()->was_locked());
+	}
+	EXPECT_FALSE(frame::is_locked(ref));
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// A database login through the SQLite ODBC driver, registered in a private
+// odbc.ini/odbcinst.ini (ODBCINI/ODBCSYSINI): the permission script and its
+// gDBC, the user check, the probes, the login statement, a repeated login,
+// the logout, and the connection-data query whose text carries the
+// credentials.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "../common/quiet_alerts.h"
+#include "../db/log_capture.h"
+#include "db/query.h"
+#include "services/connection.h"
+#include "services/coreservices.h"
+#include "services/dbservice.h"
+
+namespace {
+
+const char* const kDrivers = "/usr/lib/x86_64-linux-gnu/odbc/";
+
+class sqlite_source {
+public:
+	std::string folder;
+	sqlite_source()
+	{
+		char tmpl[] = "/tmp/vomra_dblogin_XXXXXX";
+		folder = mkdtemp(tmpl) ? tmpl : "";
+		std::ofstream(folder + "/odbcinst.ini") << "[VSQLITE3]\nDriver=" << kDrivers << "libsqlite3odbc.so\nDontDLClose=1\n";
+		std::ofstream(folder + "/odbc.ini") << "[vomra_login]\nDriver=VSQLITE3\nDatabase=" << folder << "/t.db\n";
+		dlopen((std::string(kDrivers) + "libsqlite3odbc.so").c_str(), RTLD_LAZY | RTLD_NODELETE);
+		dlopen("libodbcinst.so.2", RTLD_LAZY | RTLD_NODELETE);
+		setenv("ODBCSYSINI", folder.c_str(), 1);
+		setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
+	}
+	~sqlite_source()
+	{
+		std::error_code ec;
+		std::filesystem::remove_all(folder, ec);
+	}
+	// Runs statements on a separate connection.
+	void exec(const std::string& sql)
+	{
+		testutil::Quiet quiet;
+		database* c = connection::login2(ODBC, "vomra_login", "u", "", "", "", no_unicode, database::kRecordingOff,
+			cstring());
+		ASSERT_NE(c, nullptr);
+		size_t from = 0;
+		while (from < sql.size()) {
+			size_t end = sql.find(";\n", from);
+			if (end == std::string::npos)
+				end = sql.size();
+			database::query* q = c->new_query();
+			q->send(cstring(sql.substr(from, end - from)));
+			q->execute();
+			delete q;
+			from = end + 2;
+		}
+		delete c;
+	}
+};
+
+bool login(const char* user, const char* password)
+{
+	return connection::login(datapool::DATABASE_Pool, "vomra_login", user, password, "", "", no_unicode,
+		database::kRecordingOff, cstring());
+}
+
+}  // namespace
+
+TEST(DatabaseLogin, ScriptsUserCheckProbesAndCredentialQuery)
+{
+	testutil::Quiet quiet;
+	sqlite_source src;
+	src.exec("create table iuser(ID integer, LoginName text);\n"
+			 "insert into iuser values(5, 'U');\n"
+			 "create table pageitems(id integer, scriptid integer, dataVEZI text);\n"
+			 "create table panelstatements(id integer, statement text);\n"
+			 "insert into panelstatements values(139, 'int main () { printf (\"allow %d %d\\n\", gLogins, "
+			 "gDBC % 4294967296); return 0; }');\n"
+			 "insert into panelstatements values(92, 'int main () { printf (\"login %d\\n\", gLogins); return 0; }');\n"
+			 "insert into panelstatements values(110, 'select ''<server>?a=1'', ''<user>'', ''<password>'', "
+			 "''set'', ''de'', ''x''')");
+
+	dbtest::logcapture log;
+	const long before = dbservice::stCounter;
+	testing::internal::CaptureStdout();
+	ASSERT_TRUE(login("u", "Secret-77"));
+	EXPECT_TRUE(login("other", "x"));  // connected: nothing happens
+	const std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find("allow " + std::to_string(before) + " 0\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("login " + std::to_string(before + 1) + "\n"), std::string::npos) << out;
+	EXPECT_EQ(out.find("allow " + std::to_string(before + 1)), std::string::npos) << out;
+	EXPECT_EQ(connection::dbc->get_user_id(), 5);
+	EXPECT_TRUE(connection::fInfos.hasPageitemScript);
+	EXPECT_TRUE(connection::fInfos.hasVEZI);
+	EXPECT_FALSE(connection::fInfos.hasPageitemKind);
+	EXPECT_FALSE(connection::fInfos.hasStringID);
+	EXPECT_EQ(ICoreServiceUtils::get_datapool().dbc(), connection::dbc);
+
+	// The connection data of the publishing server: credentials replaced in a
+	// query whose text stays out of the log.
+	cstring endpoint, user, password, dataset, language;
+	ASSERT_TRUE(connection::get_dovant_connection_data(endpoint, user, password, dataset, language));
+	EXPECT_EQ(std::string(endpoint), "vomra_login?a=1");
+	EXPECT_EQ(std::string(password), "Secret-77");
+	EXPECT_EQ(std::string(connection::get_dovant_connection_label()), "u@vomra_login:set");
+	EXPECT_EQ(connection::get_dovant_connection_prefs(""), 57);
+	connection::set_dovant_connection_prefs(9);
+	EXPECT_EQ(connection::get_dovant_connection_prefs(""), 9);
+
+	EXPECT_TRUE(connection::logout(datapool::DATABASE_Pool));
+	EXPECT_EQ(connection::dbc, nullptr);
+	EXPECT_EQ(connection::fDovantPrefs, 0);
+	const std::string text = log.text();
+	EXPECT_EQ(text.find("Secret-77"), std::string::npos);
+	EXPECT_NE(text.find("# Login GRANTED"), std::string::npos);
+	EXPECT_NE(text.find("may contain private data"), std::string::npos);
+	EXPECT_NE(text.find("#\t\t'select '<server>?a=1'"), std::string::npos);
+	EXPECT_NE(text.find("Service address:'u@vomra_login:set'"), std::string::npos);
+	EXPECT_NE(text.find("# Logout action CoreService"), std::string::npos);
+	EXPECT_NE(text.find("Database connection closed"), std::string::npos);
+
+	// A name not in iuser is refused and leaves no connection.
+	EXPECT_FALSE(login("nobody", "x"));
+	EXPECT_EQ(connection::dbc, nullptr);
+	EXPECT_NE(log.text().find("Loginname is not defined in database table iuser."), std::string::npos);
+}
