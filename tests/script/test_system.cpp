@@ -19,6 +19,7 @@
 #include "script/runtime/prefs.h"
 #include "script/runtime/progress.h"
 #include "script/runtime/system.h"
+#include "script/text/facerequests.h"
 #include "script_run.h"
 #include "text/ctext.h"
 #include "text/ctextmodel.h"
@@ -203,7 +204,7 @@ TEST(SystemRows, HostAndState)
 		{R"~(printf ("%d %d ", system::set_docwatch (0), system::get_docwatch ()); system::set_docwatch (); printf ("%d\n", system::get_docwatch ());)~",
 			"0 0 1\n"},
 		{R"~(printf ("%d %d %d %d [%s]\n", system::fontdb_mark_missing (2, 0, 0, 255), system::fontdb_mark_missing (7), system::fontdb_mark_missing (), system::fontdb_count (), system::fontdb_by_name ("Arial", 4, 0, 0));)~",
-			"0 -1 -1 0 []\n"},
+			"0 -1 -1 4 [Regular]\n"},
 		{R"~(printf ("%d %d [%s]\n", system::set_global ("none", "x"), system::send_mail (), system::key_value ("text"));)~",
 			"1 1115 []\n"},
 		{R"~(printf ("%d %d %d\n", file::setdatafile ("p", 1), file::enable_datafile (1, 1), file::download ("x"));)~",
@@ -212,9 +213,12 @@ TEST(SystemRows, HostAndState)
 	expect_rows(rows);
 	expect_out(R"~(char b[8] = "kept"; String t = test_string ("x"); system::getenv (b, "VOMRA_UNSET_NAME"); system::now (t); printf ("%s %d %d\n", b, strlen (t) > 10, strlen (system::now (test_string (""), 104)));)~",
 		"kept 1 14\n");
-	EXPECT_EQ(script::missing_face_mark().blue, 255);
-	EXPECT_EQ(script::missing_face_mark().green, 0);
-	EXPECT_DOUBLE_EQ(script::missing_face_mark().tint, 50.0);
+	EXPECT_EQ(text::gMarkMissingStyle, 2);
+	EXPECT_EQ(text::gMarkMissingStyleBlue, 255);
+	EXPECT_EQ(text::gMarkMissingStyleGreen, 0);
+	EXPECT_DOUBLE_EQ(text::gMarkMissingStyleTint, 50.0);
+	text::gMarkMissingStyle = 0;
+	text::gMarkMissingStyleGreen = 68;
 	EXPECT_EQ(script::active_layout_rules(), 0xFFFFFFFFu);
 	script::set_docwatch_state(false);
 }

@@ -21,6 +21,8 @@
 #include "script/runtime/globals.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
+#include "script/text/facerequests.h"
+#include "script/text/fontdb.h"
 #include "sdk/calert.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
@@ -40,11 +42,9 @@ constexpr uint64_t kAllKinds = 0xFFFFFFFFu;
 
 bool stDocWatch = false;
 uint64_t stLayoutRules = kAllKinds;
-missing_face_marking stMarking;
 bool stEnableDatafileShown = false;
 
-scvalues::text_holder stRevisionHolder, stVersionHolder, stKeyValueHolder, stDatafileHolder, stGlobalHolder,
-	stFontNameHolder, stByIndexHolder, stByNameHolder;
+scvalues::text_holder stRevisionHolder, stVersionHolder, stKeyValueHolder, stDatafileHolder, stGlobalHolder;
 
 std::string text_of(const callargs& args, int i)
 {
@@ -469,12 +469,46 @@ int64_t SI_font_info(cinterpreter& ip, callargs& args)
 	return 0;
 }
 
-// provisional: i45text replaces this (the font database). Until it lands the
-// database is empty: no families, and every lookup answers the empty text.
-int64_t SI_fontdb_count(cinterpreter&, callargs&) { return 0; }
-int64_t SI_fontdb_get_fontname(cinterpreter& ip, callargs&) { return scvalues::hold_text(ip, stFontNameHolder, std::string()); }
-int64_t SI_fontdb_by_index(cinterpreter& ip, callargs&) { return scvalues::hold_text(ip, stByIndexHolder, std::string()); }
-int64_t SI_fontdb_by_name(cinterpreter& ip, callargs&) { return scvalues::hold_text(ip, stByNameHolder, std::string()); }
+// The font database (built on first use, unless the text functions built it).
+int64_t SI_fontdb_count(cinterpreter&, callargs&)
+{
+	text::ensure_font_db();
+	return static_cast<int64_t>(text::stFontsDB.size());
+}
+
+int64_t SI_fontdb_get_fontname(cinterpreter& ip, callargs& args)
+{
+	text::ensure_font_db();
+	const text::font_variants* f = args.count() > 0 ? text::find_font_i(static_cast<int32_t>(args.value(0))) : nullptr;
+	return ip.own_result(args, f ? std::string(f->fName) : std::string());
+}
+
+// A face of the family: the italic or regular name of the slot for weight
+// (0..8) and stretch (-4..4); highPriority (when given) gets the slot's flag.
+int64_t fontdb_face(cinterpreter& ip, callargs& args, text::font_variants* f)
+{
+	std::string face;
+	const int64_t w = args.value(1), st = args.value(2);
+	if (args.count() >= 4 && f && w >= 0 && w <= 8 && st >= -4 && st <= 4) {
+		const text::font_stretch_variant& v = f->slot(static_cast<int>(w), static_cast<int>(st + 4));
+		face = args.value(3) ? v.fItalic : v.fRegular;
+		if (args.count() > 4 && args.value(4))
+			store_int(ip, args.value(4), v.fHighPrio ? 1 : 0);
+	}
+	return ip.own_result(args, face);
+}
+
+int64_t SI_fontdb_by_index(cinterpreter& ip, callargs& args)
+{
+	text::ensure_font_db();
+	return fontdb_face(ip, args, text::find_font_i(static_cast<int32_t>(args.value(0))));
+}
+
+int64_t SI_fontdb_by_name(cinterpreter& ip, callargs& args)
+{
+	text::ensure_font_db();
+	return fontdb_face(ip, args, text::find_font_v(cstring(text_of(args, 0))));
+}
 
 int64_t SI_fontdb_mark_missing(cinterpreter&, callargs& args)
 {
@@ -483,22 +517,22 @@ int64_t SI_fontdb_mark_missing(cinterpreter&, callargs& args)
 	const int64_t style = args.value(0);
 	switch (style) {
 	case 0:
-	case 3: stMarking.style = static_cast<int>(style); return 0;
+	case 3: text::gMarkMissingStyle = static_cast<int>(style); return 0;
 	case 1:
-		stMarking.style = 1;
+		text::gMarkMissingStyle = 1;
 		if (args.count() > 1)
-			stMarking.tint = scvalues::number(args, 1);
+			text::gMarkMissingStyleTint = scvalues::number(args, 1);
 		return 0;
 	case 2:
-		stMarking.style = 2;
+		text::gMarkMissingStyle = 2;
 		if (args.count() > 1)
-			stMarking.red = static_cast<int>(args.value(1));
+			text::gMarkMissingStyleRed = static_cast<int>(args.value(1));
 		if (args.count() > 2)
-			stMarking.green = static_cast<int>(args.value(2));
+			text::gMarkMissingStyleGreen = static_cast<int>(args.value(2));
 		if (args.count() > 3)
-			stMarking.blue = static_cast<int>(args.value(3));
+			text::gMarkMissingStyleBlue = static_cast<int>(args.value(3));
 		if (args.count() > 4)
-			stMarking.tint = scvalues::number(args, 4);
+			text::gMarkMissingStyleTint = scvalues::number(args, 4);
 		return 0;
 	default: return -1;
 	}
@@ -571,7 +605,6 @@ uint64_t activate_layout_rules(uint64_t kinds, bool forSuppress)
 
 uint64_t active_layout_rules() { return stLayoutRules; }
 
-const missing_face_marking& missing_face_mark() { return stMarking; }
 
 cstring app_path() { return corestate::get_apppath(0, cstring()); }
 cstring plugin_path() { return app_path() + cstring("/Plug-Ins"); }

@@ -43,15 +43,6 @@ void set_docwatch_state(bool on);
 uint64_t activate_layout_rules(uint64_t kinds, bool forSuppress);
 uint64_t active_layout_rules();
 
-// The marking of faces the font database does not have: style 0 none, 1 a
-// tint, 2 an RGB colour with a tint, 3 an underline.
-struct missing_face_marking {
-	int style = 0;
-	int red = 255, green = 68, blue = 156;
-	double tint = 50.0;
-};
-const missing_face_marking& missing_face_mark();
-
 // The program path: its folder, "/" and its name; the plug-in folder below it.
 cstring app_path();
 cstring plugin_path();
