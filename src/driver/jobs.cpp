@@ -201,19 +201,24 @@ void run_awesome_test(run_state& rs)
 	rs.createdPDF = doc->fPDFPath;
 }
 
+void run_inpath_job(run_state& rs)
+{
+	ErrorCode readError = 0;
+	std::unique_ptr<cdocument> doc(open_or_create_doc(gArgs->inpath, nullptr, &readError));
+	if (!doc) {
+		rs.result = readError;
+		report_failure(rs, kCannotOpenDocument, cstring(nullptr, "Cannot open file '%s'.", gArgs->inpath.c_str()));
+		return;
+	}
+	SetFrontDocument(doc.get());
+	run_document_job(rs, doc.get());
+}
+
 void run_jobs_without_login(run_state& rs, const char* program)
 {
 	set_cmdline_globals(gArgs->globals);
 	if (!gArgs->inpath.empty()) {
-		ErrorCode readError = 0;
-		std::unique_ptr<cdocument> doc(open_or_create_doc(gArgs->inpath, nullptr, &readError));
-		if (!doc) {
-			rs.result = readError;
-			report_failure(rs, kCannotOpenDocument, cstring(nullptr, "Cannot open file '%s'.", gArgs->inpath.c_str()));
-			return;
-		}
-		SetFrontDocument(doc.get());
-		run_document_job(rs, doc.get());
+		run_inpath_job(rs);
 		return;
 	}
 	if (!gArgs->awesometest.empty()) {

@@ -75,6 +75,10 @@ ErrorCode exec_script(cdocument* doc, clock_t& T);
 // gArgs->outpath, save on request. Stops at the first failure, which it
 // reports in rs. 0 or the failing step's exit code.
 int run_document_job(run_state& rs, cdocument* doc);
+// Opens (or creates) the document of -i and runs the document job on it as
+// the front document; a document that cannot be opened is reported with
+// kCannotOpenDocument.
+void run_inpath_job(run_state& rs);
 
 // The jobs of a run without a login: the input document (open, script,
 // export, save), else the Awesome font test, else, without a merge schedule,

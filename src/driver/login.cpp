@@ -153,13 +153,5 @@ void run_job_with_login(run_state& rs)
 			"Error while building products : product lists are not supported by this build.");
 		return;
 	}
-	ErrorCode readError = 0;
-	std::unique_ptr<cdocument> doc(open_or_create_doc(gArgs->inpath, nullptr, &readError));
-	if (!doc) {
-		rs.result = readError;
-		report_failure(rs, kCannotOpenDocument, cstring(nullptr, "Cannot open file '%s'.", gArgs->inpath.c_str()));
-		return;
-	}
-	SetFrontDocument(doc.get());
-	run_document_job(rs, doc.get());
+	run_inpath_job(rs);
 }
