@@ -22,9 +22,9 @@ constexpr int64_t kLengthErr = 303;
 
 // ---------------------------------------------------------------- run state
 
-// provisional: h31space replaces this. What the built-ins of one run keep:
-// the own-result holders by built-in and the buffers they made. The object
-// is registered with the run, so it ends with the run's space.
+// What the built-ins of one run keep: the own-result holders by built-in and
+// the buffers they made. The object is registered with the run, so it ends
+// with the run.
 struct runstate {
 	cinterpreter* ip;
 	std::map<std::string, int64_t> holders;
@@ -38,7 +38,9 @@ runstate* run_state(cinterpreter& ip)
 	if (it != stRuns.end())
 		return it->second;
 	auto* r = new runstate{&ip, {}, {}};
-	if (!ip.alloc(kNoType, r, [](void* p) {
+	// A typed record: the run frees it when it ends (kNoType objects are
+	// never freed by a run).
+	if (!ip.alloc(std::string("strings::runstate"), r, [](void* p) {
 		    auto* s = static_cast<runstate*>(p);
 		    stRuns.erase(s->ip);
 		    delete s;
