@@ -38,7 +38,7 @@ irow queries 0 'printf ("<%d %d %d>\n", itemlist::length (itemlist::pageframes (
 	itemlist::get (itemlist::pageframes (5), r, 0); itemlist::get (itemlist::pageframes (3), s, 0);
 	printf ("<%d %d %d>\n", itemlist::length (itemlist::subframes (r)), itemlist::length (itemlist::subframes (s)), itemlist::length (itemlist::allframes ()));
 	printf ("<%d %d>\n", itemlist::length (itemlist::pageframes (2, 0, 0, "--active--")), itemlist::length (itemlist::pageframes (2, 0, 0, "nolayer")));' \
-	"<2 3 0>" "<1 1>" "<3 0 8>" "<0 3>"
+	"<2 3 0>" "<1 1>" "<3 0 9>" "<0 3>"
 ROW_DOC=$src/tests/fixtures/vezi/script_items/empty.vezi irow no_items 0 'printf ("<%d>\n", itemlist::allframes ());' "<0>"
 
 # Page 2: price_1 (UID 201, at 50/100), price_2 (202, 50/200), logo (203, 300/100).
@@ -79,5 +79,16 @@ irow references 0 'itemlist::get (itemlist::pageframes (3), r, 0); l = itemlist:
 	printf ("<%d %d ", item::assign (r), item::exists (r)); printf ("%d %d %d>\n", itemlist::remove_items (l), item::defined (r), item::exists (r));' \
 	"<0 1 0 1 0>"
 check "references: the removed frame is gone" sh -c "! pdftotext -f 3 -l 3 '$W/o.pdf' - | grep -q Delta"
+
+# Page 4 starts a section "R" numbered in upper Roman from 4.
+irow pages 0 'float l1, t1, r1, b1; itemlist::get (itemlist::pageframes (4), r, 0); itemlist::get (itemlist::pageframes (2), s, 0);
+	printf ("<%s|", page::get_str (b, r, 0, 0)); printf ("%s|", page::get_str (b, r, 1, 0)); printf ("%s|", page::get_str (b, r, 0, 1)); printf ("%s>\n", page::get_str (b, s, 0, 0));
+	page::set_margins (1, 10.0, 20.0, 30.0, 40.0); printf ("<%d ", page::get_size (1, &l1, &t1, &r1, &b1, 1)); printf ("%.0f %.0f %.0f %.0f ", l1, t1, r1, b1);
+	page::get_size (1, &l1, &t1, &r1, &b1); printf ("%.0f %.0f %.0f %.0f>\n", l1, t1, r1, b1);
+	printf ("<%d %d %d %d %d %d>\n", page::create (3, 2), page::create (0), page::remove (0), page::remove (14), page::get (r), page::get (s));' \
+	"<IV|RIV|4|2>" "<0 10 20 570 760 0 0 600 800>" "<0 -1 1219 1219 7 5>"
+check "pages: 13 pages" sh -c "pdfinfo '$W/o.pdf' | grep -q '^Pages: *13\$'"
+check "pages: the words of old page 2 on page 5" sh -c "pdftotext -f 5 -l 5 '$W/o.pdf' - | grep -q Alpha"
+check "pages: the new pages are empty" sh -c "! pdftotext -f 2 -l 4 '$W/o.pdf' - | grep -q '[A-Za-z]'"
 
 finish

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/cstring.h"
+#include "sdk/pmrect.h"
 #include "sdk/pmreal.h"
 #include "sdk/uid.h"
 
@@ -113,3 +114,23 @@ ErrorCode sort(const UIDRef& docRef);
 ErrorCode move(const UIDRef& mv, const UIDRef& before);
 
 }  // namespace layer
+
+namespace page {
+
+// Page number (1-based) of the front document's page, the null reference
+// for none.
+UIDRef get(cdocument* doc, long number);
+// The page number of the page holding the item; 1 when it lies on none, -1
+// on a master page.
+int32 get2(const UIDRef& ref);
+// The page number text of a page or of the page holding an item (empty for
+// none): section name in front with withSectionName, decimal with
+// integerStyle, else the section's style.
+cstring get_str(const UIDRef& ref, bool withSectionName, bool integerStyle, int32 numberType);
+// Inserts pages so that the first new one becomes page atPos (-1: append);
+// -1 for no page made, 201 without document.
+ErrorCode create(cdocument* doc, long pages, long atPos, const PMPoint& size);
+// Removes a page with its items: 1219 for a number outside the pages.
+ErrorCode remove(cdocument* doc, long number);
+
+}  // namespace page

@@ -27,6 +27,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kItemQueryRows,
 		&kItemGeometryRows,
 		&kLayerRows,
+		&kPageRows,
 		&kTextContextRows,
 		&kTextStyleRows,
 		&kTextRows,

@@ -41,6 +41,7 @@ extern const rowtable kItemRows;
 extern const rowtable kItemQueryRows;
 extern const rowtable kItemGeometryRows;
 extern const rowtable kLayerRows;
+extern const rowtable kPageRows;
 // Rows of other modules the frame module needs before they land (early, so
 // the owners' rows win).
 // Text context, styles at a position and the text:: family (script/text).
