@@ -18,13 +18,14 @@ irow() { local name=$1 want=$2 body=$3; shift 3; row "$name" "$want" "" "$pre $b
 # The xMin and yMin of a word on a page of $W/o.pdf.
 word_at() { pdftotext -bbox -f "$2" -l "$2" "$W/o.pdf" - | python3 -c '
 import re, sys
-for m in re.finditer(r"<word xMin=\"([\d.]+)\" yMin=\"([\d.]+)\"[^>]*>" + sys.argv[1] + "<", sys.stdin.read()):
+for m in re.finditer(r"<word xMin=\"(-?[\d.]+)\" yMin=\"(-?[\d.]+)\"[^>]*>" + sys.argv[1] + "<", sys.stdin.read()):
     print("%.0f %.0f" % (float(m.group(1)), float(m.group(2))))' "$1"; }
 
 # The word positions of the untouched document.
 irow untouched 0 'printf ("<untouched>\n");' "<untouched>"
 base=$(for w in Hotel India Juliett; do word_at $w 6; done | tr '\n' ' ')
 base2=$(word_at Alpha 2; word_at Delta 3)
+kilo=$(word_at Kilo 4)
 
 irow layers 0 'layer::sort ();
 	for (i = 0; i < 4; i++) { layer::name (i, b); printf ("%s ", b); } layer::name (99, b); printf ("%s\n", b);
@@ -90,5 +91,18 @@ irow pages 0 'float l1, t1, r1, b1; itemlist::get (itemlist::pageframes (4), r, 
 check "pages: 13 pages" sh -c "pdfinfo '$W/o.pdf' | grep -q '^Pages: *13\$'"
 check "pages: the words of old page 2 on page 5" sh -c "pdftotext -f 5 -l 5 '$W/o.pdf' - | grep -q Alpha"
 check "pages: the new pages are empty" sh -c "! pdftotext -f 2 -l 4 '$W/o.pdf' - | grep -q '[A-Za-z]'"
+
+# The word moves with its frame: by the offset the crop gives the frame.
+moved_by() { python3 -c '
+import sys
+a = list(map(float, sys.argv[1].split())); b = list(map(float, sys.argv[2].split()))
+assert abs(b[0] - a[0] - float(sys.argv[3])) < 0.5 and abs(b[1] - a[1] - float(sys.argv[4])) < 0.5, (a, b)' "$@"; }
+irow crop 0 'page::set_margins (4, 10.0, 10.0, 10.0, 10.0); printf ("<%d>\n", page::crop (0, 4, 1));' "<0>"
+check "crop: page 4 is 120 x 70" sh -c "pdfinfo -f 4 -l 4 '$W/o.pdf' | grep -q 'size: *120 x 70 pts'"
+check "crop: the frame starts 10 pt in" moved_by "$kilo" "$(word_at Kilo 4)" -190 -290
+check "crop: page 3 untouched" sh -c "pdfinfo -f 3 -l 3 '$W/o.pdf' | grep -q 'size: *600 x 800 pts'"
+irow crop_tight 0 'page::set_margins (4, 10.0, 10.0, 10.0, 10.0); printf ("<%d %d>\n", page::crop (0, 4, 0), page::crop (0, 2000, 0));' "<0 -1>"
+check "crop_tight: page 4 is 100 x 50" sh -c "pdfinfo -f 4 -l 4 '$W/o.pdf' | grep -q 'size: *100 x 50 pts'"
+check "crop_tight: the frame starts at 0" moved_by "$kilo" "$(word_at Kilo 4)" -200 -300
 
 finish

@@ -132,5 +132,9 @@ cstring get_str(const UIDRef& ref, bool withSectionName, bool integerStyle, int3
 ErrorCode create(cdocument* doc, long pages, long atPos, const PMPoint& size);
 // Removes a page with its items: 1219 for a number outside the pages.
 ErrorCode remove(cdocument* doc, long number);
+// Fits the page at index ipg (every page for a negative index) to its items,
+// its margins kept as a border (set to 0 without keepMargins); -1 when no
+// page was changed. Master page margins are not consulted.
+ErrorCode crop(cdocument* doc, long ipg, bool keepMargins);
 
 }  // namespace page

@@ -1,13 +1,16 @@
 // Pages for scripts: the page of a page item, page number texts, creating
 // and removing pages, page sizes and margins, and the page:: rows.
 
+#include <memory>
 #include <string>
 
+#include "base/clogfile.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/csection.h"
 #include "document/iapplication.h"
 #include "facades/itemref.h"
+#include "script/document/docscript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/scriptvalues.h"
@@ -87,6 +90,37 @@ ErrorCode remove(cdocument* doc, long number)
 		return kPageNotFound;
 	cpage* p = doc->get_page(static_cast<uint32>(number - 1));
 	return p ? doc->rmv_page(p) : -1;
+}
+
+ErrorCode crop(cdocument* doc, long ipg, bool keepMargins)
+{
+	if (!doc)
+		return -1;
+	ErrorCode result = -1;
+	for (long i = ipg >= 0 ? ipg : 0; i < doc->count_pages(); ++i) {
+		cpage* p = doc->get_page(static_cast<uint32>(i));
+		std::unique_ptr<UIDList> items(
+			p ? itemlist::pageframes(p->fUIDRef, false, false, cstring(), 0, cstring()) : nullptr);
+		if (items && items->IsEmpty())
+			clogfile::write("#page::crop : Page %ld has not content, leaving untouched.\n", i);
+		PMReal l, t, r, b;
+		if (items && !items->IsEmpty() && itemlist::bbox(items.get(), l, t, r, b, false, false) == 0) {
+			PMRect_ m = p->fMargins;
+			if (!keepMargins) {
+				p->fMargins = m = PMRect_();
+				result = 0;
+			}
+			const PMReal w = r - l + m.left + m.right, h = b - t + m.top + m.bottom;
+			if (w > 0.0 && h > 0.0) {
+				itemlist::move_items_to(*items, m.left, m.top, -1);
+				p->fSize = PMPoint(w, h);
+				result = 0;
+			}
+		}
+		if (ipg >= 0)
+			break;
+	}
+	return result;
 }
 
 }  // namespace page
@@ -198,7 +232,18 @@ int64_t SI_set_margins(cinterpreter&, callargs& a)
 	return 0;
 }
 
+int64_t SI_crop(cinterpreter& ip, callargs& a)
+{
+	const UIDRef d = document::scriptable::query_docref(ip, a, 0);
+	cdocument* doc = d.fDB ? d.fDB->get_document() : nullptr;
+	if (!doc)
+		return 201;
+	const int64_t n = int_arg(a, 1, 1);
+	return page::crop(doc, n > 0 ? static_cast<long>(n - 1) : n == 0 ? 0 : -1, int_arg(a, 2, 1) != 0);
+}
+
 const INTRINSIC kRows[] = {
+	{"page::crop", SI_crop, int_},
 	{"page::get", SI_get, int_},
 	{"page::get_str", SI_get_str, string_},
 	{"page::create", SI_create, int_},
