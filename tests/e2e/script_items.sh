@@ -55,6 +55,15 @@ irow lists 0 'l = itemlist::pageframes (6); itemlist::get (l, r, 0);
 	itemlistlist::release (ll); printf ("%d %d %d>\n", itemlistlist::length (ll), itemlist::length (l), itemlist::length (m));' \
 	"<0 4 205>" "<-1 205 206 207 205 0>" "<1 0>" "201 203 202 201 202 203 201 202 203" "<0 0 1 1 0 4 3>"
 
+# apply: the entry goes into func's argument at index; an index below 1
+# calls func unchanged; func must be a built-in. apply1 frees its list once,
+# also when func released it already.
+row apply 0 "" 'int f (int x) { return 0; }
+int main () { ItemList l = itemlist::pageframes (6); ItemList m = itemlist::pageframes (2);
+	printf ("<%d %d %d %d %d>\n", itemlist::apply (item::getint, l, 1, 0), itemlist::apply (item::getint, l, 0, 0), itemlist::apply (item::getint, l, -3, 0), itemlist::apply (5, l, 1, 0), itemlist::apply (f, l, 1, 0));
+	printf ("<%d %d %d>\n", itemlist::apply1 (itemlist::release, m, 0, m), itemlist::length (m), itemlist::apply (item::getint, l));
+	return 0; }' "<205 0 0 1217 1217>" "<0 0 1115>"
+
 irow groups 0 'l = itemlist::pageframes (6); m = itemlist::pageframes (2);
 	printf ("<%d %d %d ", itemlist::create_vomragroup (l), itemlist::get_vomragroup (l), itemlist::create_vomragroup (m));
 	itemlist::get (l, r, 0); itemlist::get (m, s, 0); l = itemlist::alloc (); itemlist::append (l, r); itemlist::append (l, s);

@@ -429,6 +429,96 @@ int64_t SI_sort(cinterpreter&, callargs& a)
 	return itemlist::sort(*l, static_cast<int32>(type));
 }
 
+// --- calling a built-in per entry ---
+
+// The built-in row a function value names; null for a script function, a
+// plain number or a run without the host's table.
+const INTRINSIC* builtin_of(cinterpreter& ip, const callargs& a, int i)
+{
+	int64_t def = 0;
+	if (!dynamic_cast<cscript*>(&ip) || !ip.space().object(a.value(i), kFunctionObject, def) || def >= 0)
+		return nullptr;
+	const size_t row = static_cast<size_t>(-def - 1);
+	const auto& rows = cscript::intrinsics();
+	return row < rows.size() ? &rows[row] : nullptr;
+}
+
+// Moves the tagged entries as a block so that the list's box starts at x, y
+// (on page, when above 0).
+int64_t apply_moveto(callargs& a, const UIDList& list)
+{
+	if (a.count() < 7)
+		return kParamMissing;
+	const float x = a.type(4) == float_ ? a.real(4) : static_cast<float>(a.value(4));
+	const float y = a.type(5) == float_ ? a.real(5) : static_cast<float>(a.value(5));
+	PMReal bl, bt, br, bb;
+	if (itemlist::bbox(&list, bl, bt, br, bb, false, false) != 0)
+		return -1;
+	for (int32 i = 0; i < list.Length(); ++i) {
+		const UIDRef e = list.GetRef(i);
+		chierarchy* item = item_of(e);
+		if (!item || !item->fTag)
+			continue;
+		PMReal l, t, r, b;
+		if (const ErrorCode err = frame::bbox(e, l, t, r, b, false, Geometry::kOuterStrokeBounds, false); err != 0)
+			return err;
+		if (const ErrorCode err = frame::moveto(e, PMPoint(x + (l - bl), y + (t - bt)), static_cast<int32>(a.value(6))); err != 0)
+			return err;
+	}
+	return 0;
+}
+
+int64_t apply(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return kParamMissing;
+	const INTRINSIC* fn = builtin_of(ip, a, 0);
+	if (!fn)
+		return kInvalidObject;
+	const UIDList* given = list_arg(a, 1);
+	if (!given || given->IsEmpty())
+		return 0;
+	const UIDList list = *given;  // the called function may change or release it
+	if (std::string(fn->name) == "frame::moveto")
+		return apply_moveto(a, list);
+	std::vector<int64_t> values;
+	std::vector<uint8_t> types;
+	for (int i = 3; i < a.count(); ++i)
+		values.push_back(a.value(i)), types.push_back(a.type(i));
+	// The entry goes into the argument at index (1-based among func's own);
+	// an index below 1 names no argument of func, which is then called with
+	// its arguments unchanged.
+	const int64_t index = a.value(2);
+	const bool replace = index >= 1 && index + 2 < a.count();
+	UIDRef* entry = replace ? new UIDRef : nullptr;
+	const int64_t handle = entry ? ip.alloc(kUIDRef, entry) : 0;
+	const std::string name = fn->name;
+	int64_t result = 0;
+	for (int32 i = 0; i < list.Length() && result == 0; ++i) {
+		if (entry) {
+			*entry = list.GetRef(i);
+			values[size_t(index - 1)] = handle, types[size_t(index - 1)] = int_;
+		}
+		callargs inner(ip, values, types, name);
+		result = fn->fn(ip, inner);
+	}
+	if (entry)
+		ip.release(kUIDRef, entry, true, false);
+	return result;
+}
+
+int64_t SI_apply(cinterpreter& ip, callargs& a) { return apply(ip, a); }
+
+int64_t SI_apply1(cinterpreter& ip, callargs& a)
+{
+	const int64_t result = apply(ip, a);
+	// Freed once: when func already released the list its entry has ended
+	// and reads as missing here.
+	if (UIDList* l = list_arg(a, 1))
+		ip.release(kItemlist, l, true, false);
+	return result;
+}
+
 // --- groups ---
 
 int64_t SI_get_vomragroup(cinterpreter&, callargs& a)
@@ -609,6 +699,8 @@ const INTRINSIC kRows[] = {
 	{"itemlist::select", SI_select, int_},
 	{"itemlist::revert", SI_revert, int_},
 	{"itemlist::sort", SI_sort, int_},
+	{"itemlist::apply", SI_apply, int_},
+	{"itemlist::apply1", SI_apply1, int_},
 	{"itemlist::get_vomragroup", SI_get_vomragroup, int_},
 	{"document::get_vomragroups", SI_get_vomragroup, int_},
 	{"itemlist::create_vomragroup", SI_create_vomragroup, int_},
