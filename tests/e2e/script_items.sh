@@ -33,6 +33,11 @@ irow layers 0 'layer::sort ();
 	printf ("<%d ", layer::rename_all ("")); for (i = 0; i < 4; i++) { layer::name (i, b); printf ("[%s]", b); } printf (">\n");' \
 	"C A B D D" "<-1 1211 114>" "<0 [Layer 1][Layer 2][Layer 3][Layer 4]>"
 
+irow layer_states 0 'printf ("<%d %d %d %d %d %d %d %d>\n", layer::set_visible ("A", 0), layer::get_visible ("A"), layer::lock ("C"), layer::get_lock ("C"), layer::set_printable ("D", 0), layer::get_printable ("D"), layer::select ("A"), layer::set_visible ("none", 1));
+	printf ("<%d %d %d %d %d>\n", layer::remove (""), layer::remove_i (99), layer::count (), layer::index ("A"), layer::select ("none"));' \
+	"<0 0 0 1 0 0 0 1200>" "<0 0 2 -1 1201>"
+check "layer_states: the items on B are still drawn" sh -c "pdftotext -f 2 -l 2 '$W/o.pdf' - | grep -q Alpha"
+
 irow queries 0 'printf ("<%d %d %d>\n", itemlist::length (itemlist::pageframes (2, 0, 0, "", 0, "price%")), itemlist::length (itemlist::pageframes (2, 0, 0, "", 0, "%")), itemlist::length (itemlist::pageframes (2, 0, 0, "", 0, "x%")));
 	itemlist::get (itemlist::pageframes (3), r, 0); l = itemlist::intersections (r); itemlist::get (l, s, 0);
 	printf ("<%d %d>\n", itemlist::length (l), item::getint (s) == item::getint (r));

@@ -361,7 +361,109 @@ int64_t get_lock_by(callargs& a, bool byIndex)
 int64_t SI_get_lock(cinterpreter&, callargs& a) { return get_lock_by(a, false); }
 int64_t SI_get_lock_i(cinterpreter&, callargs& a) { return get_lock_by(a, true); }
 
+clayer* layer_obj(const UIDRef& l)
+{
+	cdocument* doc = l.fDB ? l.fDB->get_document() : nullptr;
+	return doc && l ? doc->find_layer(l.fUID, nullptr) : nullptr;
+}
+
+int64_t select_by(callargs& a, bool byIndex)
+{
+	if (a.count() < 1)
+		return kArgMissing;
+	cdocument* doc = GetFrontDocument();
+	if (!doc)
+		return 114;
+	const UIDRef l = layer_arg(a, 0, byIndex);
+	if (!layer_obj(l))
+		return 1201;
+	doc->fFrontLayer = l.fUID;
+	return 0;
+}
+int64_t SI_select(cinterpreter&, callargs& a) { return select_by(a, false); }
+int64_t SI_select_i(cinterpreter&, callargs& a) { return select_by(a, true); }
+
+int64_t set_visible_by(callargs& a, bool byIndex)
+{
+	if (a.count() < 2)
+		return kArgMissing;
+	const UIDRef l = layer_arg(a, 0, byIndex);
+	if (!l)
+		return 1200;
+	clayer* lay = layer_obj(l);
+	if (!lay)
+		return -1;
+	lay->fVisible = a.value(1) != 0;
+	return 0;
+}
+int64_t SI_set_visible(cinterpreter&, callargs& a) { return set_visible_by(a, false); }
+int64_t SI_set_visible_i(cinterpreter&, callargs& a) { return set_visible_by(a, true); }
+
+int64_t lock_by(callargs& a, bool byIndex, bool locked)
+{
+	if (a.count() < 1)
+		return 1115;
+	const UIDRef l = layer_arg(a, 0, byIndex);
+	if (!l || (!byIndex && text_arg(a, 0).empty()))
+		return 1200;
+	clayer* lay = layer_obj(l);
+	if (!lay)
+		return -1;
+	lay->SetLock(locked);
+	return 0;
+}
+int64_t SI_lock(cinterpreter&, callargs& a) { return lock_by(a, false, true); }
+int64_t SI_lock_i(cinterpreter&, callargs& a) { return lock_by(a, true, true); }
+int64_t SI_unlock(cinterpreter&, callargs& a) { return lock_by(a, false, false); }
+int64_t SI_unlock_i(cinterpreter&, callargs& a) { return lock_by(a, true, false); }
+
+int64_t remove_by(callargs& a, bool byIndex)
+{
+	if (a.count() < 1)
+		return kArgMissing;
+	const UIDRef l = layer_arg(a, 0, byIndex);
+	cdocument* doc = l.fDB ? l.fDB->get_document() : nullptr;
+	if (!doc || !l)
+		return 1200;
+	return doc->remove_layer(l.fUID);
+}
+int64_t SI_remove(cinterpreter&, callargs& a) { return remove_by(a, false); }
+int64_t SI_remove_i(cinterpreter&, callargs& a) { return remove_by(a, true); }
+
+int64_t SI_get_printable(cinterpreter&, callargs& a)
+{
+	if (a.count() < 1 || text_arg(a, 0).empty())
+		return 0;
+	clayer* lay = layer_obj(layer::find(kFront, text_arg(a, 0)));
+	return lay && lay->IsPrintable() ? 1 : 0;
+}
+
+int64_t SI_set_printable(cinterpreter&, callargs& a)
+{
+	if (a.count() < 1)
+		return 1115;
+	if (text_arg(a, 0).empty())
+		return 1116;
+	clayer* lay = layer_obj(layer::find(kFront, text_arg(a, 0)));
+	if (!lay)
+		return 1200;
+	lay->fPrintable = a.count() < 2 || a.value(1) != 0;
+	return 0;
+}
+
 const INTRINSIC kRows[] = {
+	{"layer::select", SI_select, int_},
+	{"layer::select_i", SI_select_i, int_},
+	{"layer::set_visible", SI_set_visible, int_},
+	{"layer::set_visible_i", SI_set_visible_i, int_},
+	{"layer::lock", SI_lock, int_},
+	{"layer::lock_i", SI_lock_i, int_},
+	{"layer::unlock", SI_unlock, int_},
+	{"layer::unlock_i", SI_unlock_i, int_},
+	{"layer::remove", SI_remove, int_},
+	{"layer::remove_i", SI_remove_i, int_},
+	{"layer::get_printable", SI_get_printable, int_},
+	{"layer::set_printable", SI_set_printable, int_},
 	{"layer::count", SI_count, int_},
 	{"layer::front_name", SI_front_name, string_},
 	{"layer::name", SI_name, string_},
