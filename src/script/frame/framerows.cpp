@@ -1,5 +1,4 @@
-// The frame module's argument helpers, the item and item-list rows scripts
-// need to reach frames, and the row table of the frame module.
+// The frame module's argument helpers and the row table of the frame module.
 
 #include "document/cdocument.h"
 #include "document/cpage.h"
@@ -56,99 +55,6 @@ void put_int(cinterpreter& ip, const callargs& a, int i, int64_t v)
 }
 
 int64_t float_slot(double v) { return fbits(static_cast<float>(v)); }
-
-// --- item and item-list rows (provisional: the item module of issue 39
-// replaces these) ---
-
-int64_t SI_item_define(cinterpreter& ip, callargs& a)
-{
-	if (a.count() < 3)
-		return kParamMissing;
-	UIDRef* ref = static_cast<UIDRef*>(a.object(0, kUIDRef));
-	IDataBase* db = nullptr;
-	if (const UIDRef* docItem = direct_frame(a, 1); docItem && docItem->fDB)
-		db = docItem->fDB;
-	if (cscript* host = dynamic_cast<cscript*>(&ip); !db && host) {
-		if (host->fTextModel)
-			db = host->fTextModel->fUIDRef.fDB;
-		else if (host->fFrameUID)
-			db = host->fFrameUID.fDB;
-	}
-	if (!db)
-		if (cdocument* front = GetFrontDocument())
-			db = &front->fDB;
-	if (!db)
-		return 1214;
-	const UIDRef found(db, UID(static_cast<int32>(a.value(2))));
-	if (!found.ExistsInDB())
-		return 1116;
-	if (ref)
-		*ref = found;
-	return 0;
-}
-
-int64_t SI_item_getint(cinterpreter&, callargs& a)
-{
-	const UIDRef* ref = direct_frame(a, 0);
-	return ref && *ref ? static_cast<int32>(ref->fUID.uid) : 0;
-}
-
-int64_t SI_itemlist_allframes(cinterpreter& ip, callargs&)
-{
-	cdocument* doc = GetFrontDocument();
-	if (!doc)
-		return 0;
-	auto* list = new UIDList(&doc->fDB);
-	for (int32 i = 0; i < doc->count_pages(); ++i)
-		if (cpage* page = doc->get_page(static_cast<uint32>(i)))
-			list->Append(page->get_pageframes());
-	if (list->IsEmpty()) {
-		delete list;
-		return 0;
-	}
-	return ip.alloc(kItemlist, list);
-}
-
-int64_t SI_itemlist_length(cinterpreter&, callargs& a)
-{
-	const UIDList* list = static_cast<const UIDList*>(a.count() ? a.object(0, kItemlist) : nullptr);
-	return list ? list->Length() : 0;
-}
-
-int64_t SI_itemlist_get(cinterpreter&, callargs& a)
-{
-	if (a.count() < 3)
-		return 0;
-	UIDRef* ref = static_cast<UIDRef*>(a.object(1, kUIDRef));
-	if (!ref)
-		return 0;
-	const UIDList* list = static_cast<const UIDList*>(a.object(0, kItemlist));
-	*ref = list ? list->GetRef(static_cast<int32>(a.value(2))) : UIDRef::gNull;
-	return a.value(1);
-}
-
-// The group id common to the list's items (their top frames when the
-// second argument, on by default, says so); 0 for none or no list.
-// provisional: itemlist::get_vomragroup of the item-list module (issue 39)
-// replaces this.
-int64_t SI_get_vomragroups(cinterpreter&, callargs& a)
-{
-	const UIDList* list = static_cast<const UIDList*>(a.count() ? a.object(0, kItemlist) : nullptr);
-	if (!list || list->IsEmpty())
-		return 0;
-	const bool up = arg_int(a, 1, 1) != 0;
-	long common = 0;
-	for (int32 i = 0; i < list->Length(); ++i) {
-		chierarchy* item = frame::page_item(list->GetRef(i));
-		if (item && up && item->get_top_frame())
-			item = item->get_top_frame();
-		const long group = item ? item->fVomraGroup : 0;
-		if (group == 0 || (i > 0 && group != common))
-			return 0;
-		common = group;
-	}
-	return common;
-}
 
 namespace {
 
@@ -212,12 +118,6 @@ const INTRINSIC kRows[] = {
 	{"frame::getwrap_contour", SI_getwrap_contour, int_},
 	{"frame::set_corner", SI_set_corner, int_},
 	{"frame::get_corner", SI_get_corner, int_},
-	{"item::define", SI_item_define, int_},
-	{"item::getint", SI_item_getint, int_},
-	{"document::get_vomragroups", SI_get_vomragroups, int_},
-	{"itemlist::allframes", SI_itemlist_allframes, int_},
-	{"itemlist::length", SI_itemlist_length, int_},
-	{"itemlist::get", SI_itemlist_get, int_},
 };
 
 }  // namespace

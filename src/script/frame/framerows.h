@@ -94,12 +94,6 @@ FRAME_BINDING(SI_wrap_contour)
 FRAME_BINDING(SI_getwrap_contour)
 FRAME_BINDING(SI_set_corner)
 FRAME_BINDING(SI_get_corner)
-FRAME_BINDING(SI_item_define)
-FRAME_BINDING(SI_item_getint)
-FRAME_BINDING(SI_itemlist_allframes)
-FRAME_BINDING(SI_itemlist_length)
-FRAME_BINDING(SI_itemlist_get)
-FRAME_BINDING(SI_get_vomragroups)
 #undef FRAME_BINDING
 
 }  // namespace framerows

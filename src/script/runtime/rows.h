@@ -36,6 +36,12 @@ extern const rowtable kStringObjectRows;
 // Document and frame rows (script/document, script/frame).
 extern const rowtable kDocumentRows;
 extern const rowtable kFrameRows;
+// Item, item-list, list-of-lists and layer rows (script/item).
+extern const rowtable kItemRows;
+extern const rowtable kItemQueryRows;
+extern const rowtable kItemGeometryRows;
+extern const rowtable kLayerRows;
+extern const rowtable kPageRows;
 // Rows of other modules the frame module needs before they land (early, so
 // the owners' rows win).
 // Text context, styles at a position and the text:: family (script/text).

@@ -1,0 +1,273 @@
+// Item lists as a whole on the page: their common box, moving them as a
+// block (to a position, to another page, by a distance), deleting their
+// items, and moving groups of page items; with the itemlist:: rows.
+
+#include <memory>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "facades/itemref.h"
+#include "script/document/docscript.h"
+#include "script/frame/framescript.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/scriptvalues.h"
+#include "script/item/itemscript.h"
+#include "script/runtime/rows.h"
+#include "script/runtime/strings.h"
+
+using namespace script;
+
+namespace itemlist {
+
+namespace {
+
+constexpr ErrorCode kItemEmpty = 1116;
+constexpr ErrorCode kDocNotFound = 201;
+constexpr ErrorCode kPageNotFound = 1219;
+
+int32 page_num_of(cdocument* doc, chierarchy* item)
+{
+	cpage* page = item ? item->get_page() : nullptr;
+	return page && doc ? doc->get_page_num(page) : -1;
+}
+
+}  // namespace
+
+ErrorCode bbox(const UIDList* items, PMReal& l, PMReal& t, PMReal& r, PMReal& b, bool spreadRel, bool lastPage)
+{
+	if (!items)
+		return -1;
+	if (items->IsEmpty()) {
+		l = t = r = b = 0.0;
+		return 0;
+	}
+	cdocument* doc = items->fDB ? items->fDB->get_document() : nullptr;
+	int32 chosen = -1;
+	for (int32 i = 0; i < items->Length(); ++i) {
+		const int32 n = page_num_of(doc, item_of(items->GetRef(i)));
+		if (n < 0)
+			continue;
+		if (chosen < 0 || (lastPage ? n > chosen : n < chosen))
+			chosen = n;
+	}
+	bool any = false;
+	PMReal L, T, R, B;
+	for (int32 i = 0; i < items->Length() && chosen >= 0; ++i) {
+		const UIDRef ref = items->GetRef(i);
+		if (page_num_of(doc, item_of(ref)) != chosen)
+			continue;
+		PMReal il, it, ir, ib;
+		if (frame::bbox(ref, il, it, ir, ib, spreadRel, Geometry::kPathBounds, false) != 0)
+			continue;
+		if (!any || il < L)
+			L = il;
+		if (!any || it < T)
+			T = it;
+		if (!any || ir > R)
+			R = ir;
+		if (!any || ib > B)
+			B = ib;
+		any = true;
+	}
+	if (!any)
+		return -1;
+	l = L, t = T, r = R, b = B;
+	return 0;
+}
+
+ErrorCode move_items_to(const UIDList& items, const PMReal& left, const PMReal& top, int32 newPage)
+{
+	if (items.IsEmpty())
+		return 0;
+	if (!items.fDB)
+		return kItemEmpty;
+	cdocument* doc = items.fDB->get_document();
+	if (!doc)
+		return kDocNotFound;
+	if (newPage > 0) {
+		// The page is checked before anything moves.
+		cpage* target = newPage <= doc->count_pages() ? doc->get_page(static_cast<uint32>(newPage - 1)) : nullptr;
+		if (!target)
+			return kPageNotFound;
+		for (int32 i = 0; i < items.Length(); ++i) {
+			chierarchy* item = item_of(items.GetRef(i));
+			chierarchy* top_frame = item ? item->get_top_frame() : nullptr;
+			if (!top_frame)
+				top_frame = item;
+			cpage* page = top_frame ? top_frame->get_page() : nullptr;
+			if (top_frame && page && page != target && top_frame->fParent == page) {
+				page->rmv_child(top_frame, false);
+				target->add_child(top_frame);
+			}
+		}
+	}
+	if (ToDouble(left) < -1e20)
+		return -1;
+	PMReal l, t, r, b;
+	if (bbox(&items, l, t, r, b, false, false) != 0)
+		return items.Length() == 1 ? kItemEmpty : 0;
+	for (int32 i = 0; i < items.Length(); ++i) {
+		chierarchy* item = item_of(items.GetRef(i));
+		if (!item)
+			continue;
+		const PMRect_ own = item->get_bbox(chierarchy::kStrokePath, nullptr);
+		item->MoveTo(PMPoint(left - l + own.left, top - t + own.top));
+	}
+	return 0;
+}
+
+ErrorCode move_items_by(const UIDList& items, const PMReal& x, const PMReal& y)
+{
+	if (items.Length() == 1 && !item_of(items.GetRef(0)))
+		return kItemEmpty;
+	for (int32 i = 0; i < items.Length(); ++i)
+		if (chierarchy* item = item_of(items.GetRef(i)))
+			item->MoveRel(PMPoint(x, y));
+	return 0;
+}
+
+ErrorCode remove_items(const UIDList& items)
+{
+	if (items.IsEmpty())
+		return -1;
+	const UIDList copy = items;
+	for (int32 i = 0; i < copy.Length(); ++i)
+		if (const ErrorCode r = frame::remove(copy.GetRef(i)); r != 0)
+			return r;
+	return 0;
+}
+
+// The owner of group groupID and its members that still exist.
+ErrorCode get_vomragroup_members(int32 groupID, UIDList& members)
+{
+	chierarchy* owner = members.fDB ? item_of(UIDRef(members.fDB, UID(groupID))) : nullptr;
+	if (!owner || owner->fVomraGroup != groupID)
+		return -1;
+	if (!members.Contains(UID(groupID)))
+		members.Append(UID(groupID));
+	for (long m : owner->fVomragroupMembers) {
+		chierarchy* item = item_of(UIDRef(members.fDB, UID(static_cast<int32>(m))));
+		if (item && item->fVomraGroup == groupID && !members.Contains(UID(static_cast<int32>(m))))
+			members.Append(UID(static_cast<int32>(m)));
+	}
+	return 0;
+}
+
+}  // namespace itemlist
+
+namespace {
+
+constexpr int64_t kParamMissing = 1115;
+constexpr int64_t kInvalidObject = 1217;
+
+const UIDList* list_arg(const callargs& a, int i)
+{
+	return i < a.count() ? static_cast<const UIDList*>(a.object(i, kItemlist)) : nullptr;
+}
+
+float float_arg(const callargs& a, int i)
+{
+	return a.type(i) == float_ ? a.real(i) : static_cast<float>(a.value(i));
+}
+
+int64_t SI_bbox(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 5)
+		return kParamMissing;
+	const UIDList* l = list_arg(a, 0);
+	if (!l)
+		return kInvalidObject;
+	PMReal L, T, R, B;
+	if (itemlist::bbox(l, L, T, R, B, a.value(5) != 0, a.value(6) != 0) != 0)
+		return -1;
+	const PMReal v[4] = {L, T, R, B};
+	for (int i = 0; i < 4; ++i)
+		if (a.value(1 + i))
+			store_int(ip, a.value(1 + i), fbits(static_cast<float>(ToDouble(v[i]))));
+	return 0;
+}
+
+int64_t SI_move_to(cinterpreter&, callargs& a)
+{
+	const UIDList* l = list_arg(a, 0);
+	if (a.count() < 3 || !l)
+		return -1;
+	int64_t page = a.count() > 3 ? a.value(3) : -1;
+	if (page == 0)
+		page = -1;
+	return itemlist::move_items_to(*l, float_arg(a, 1), float_arg(a, 2), static_cast<int32>(page));
+}
+
+int64_t SI_move_by(cinterpreter&, callargs& a)
+{
+	const UIDList* l = list_arg(a, 0);
+	if (a.count() < 3 || !l)
+		return -1;
+	return itemlist::move_items_by(*l, float_arg(a, 1), float_arg(a, 2));
+}
+
+int64_t SI_remove_items(cinterpreter&, callargs& a)
+{
+	const UIDList* l = list_arg(a, 0);
+	return l ? itemlist::remove_items(*l) : -1;
+}
+
+// The document of a group row: the given reference, else the run's, else
+// the front document.
+cdocument* group_doc(cinterpreter& ip, const callargs& a)
+{
+	const UIDRef d = document::scriptable::query_docref(ip, a, 0);
+	return d.fDB ? d.fDB->get_document() : nullptr;
+}
+
+int64_t move_group(cinterpreter& ip, callargs& a, bool to)
+{
+	if (a.count() < 4)
+		return -1;
+	cdocument* doc = group_doc(ip, a);
+	if (!doc)
+		return -1;
+	const int32 id = itemlist::doc_id(doc, static_cast<int32>(a.value(1)));
+	UIDList members(&doc->fDB);
+	if (const ErrorCode r = itemlist::get_vomragroup_members(id, members); r != 0)
+		return r;
+	if (!to)
+		return itemlist::move_items_by(members, float_arg(a, 2), float_arg(a, 3));
+	const int64_t page = a.count() > 5 ? a.value(5) : -1;
+	const ErrorCode r = itemlist::move_items_to(members, float_arg(a, 2), float_arg(a, 3), static_cast<int32>(page));
+	if (r == 0)
+		itemlist::create_vomragroup(members, id);
+	return r;
+}
+int64_t SI_move_vomragroup_to(cinterpreter& ip, callargs& a) { return move_group(ip, a, true); }
+int64_t SI_move_vomragroup_by(cinterpreter& ip, callargs& a) { return move_group(ip, a, false); }
+
+int64_t SI_get_vomragroup_members(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return 0;
+	cdocument* doc = group_doc(ip, a);
+	if (!doc)
+		return 0;
+	auto members = std::make_unique<UIDList>(&doc->fDB);
+	if (itemlist::get_vomragroup_members(itemlist::doc_id(doc, static_cast<int32>(a.value(1))), *members) != 0)
+		return 0;
+	return ip.alloc(kItemlist, members.release());
+}
+
+const INTRINSIC kRows[] = {
+	{"itemlist::bbox", SI_bbox, int_},
+	{"itemlist::move_to", SI_move_to, int_},
+	{"itemlist::move_by", SI_move_by, int_},
+	{"itemlist::remove_items", SI_remove_items, int_},
+	{"itemlist::move_vomragroup_to", SI_move_vomragroup_to, int_},
+	{"itemlist::move_vomragroup_by", SI_move_vomragroup_by, int_},
+	{"itemlist::get_vomragroup_members", SI_get_vomragroup_members, int_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kItemGeometryRows = {kRows, std::size(kRows)};
+}  // namespace script

@@ -1,0 +1,339 @@
+// Item list queries: the page items of a document, of a page, inside a
+// frame and overlapping a frame, with the layer, group and name filters,
+// and their itemlist:: rows.
+
+#include <memory>
+#include <string>
+
+#include "base/cregex.h"
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/iapplication.h"
+#include "facades/itemref.h"
+#include "facades/zorder.h"
+#include "items/cgroup.h"
+#include "items/frametags.h"
+#include "script/document/docscript.h"
+#include "script/frame/framescript.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/item/itemscript.h"
+#include "script/runtime/rows.h"
+
+using namespace script;
+
+namespace itemlist {
+
+namespace {
+
+bool tagged(chierarchy* item) { return item && item->fTag && item->fTag->GetPlaceholderID() != 0; }
+
+// Appends item, or for a layout group its members (recursively).
+void add_flat(UIDList& out, chierarchy* item, bool only_tagged)
+{
+	if (!item)
+		return;
+	if (item->fGroupData) {
+		for (int32 i = 0; i < item->fGroupData->count_children(); ++i)
+			add_flat(out, item->fGroupData->get_nth(i), only_tagged);
+		return;
+	}
+	if (!only_tagged || tagged(item))
+		out.Append(item->fUIDRef.fUID);
+}
+
+// The layer test: below -2 every item; -1 and -2 none; else the items on
+// the layer at that index.
+void layer_index_only(UIDList* list, cdocument* doc, int32 layerIndex)
+{
+	if (!list || layerIndex < -2)
+		return;
+	const UID layerUID = layerIndex >= 0 && doc ? doc->get_nth_layer(layerIndex) : UID();
+	for (int32 i = list->Length(); i-- > 0;) {
+		chierarchy* item = item_of(list->GetRef(i));
+		if (!item || layerUID.uid == 0 || item->fLayerUID != layerUID)
+			list->Remove(i);
+	}
+}
+
+bool touches(PMRect_ a, PMRect_ b)
+{
+	return a.Left() <= b.Right() && b.Left() <= a.Right() && a.Top() <= b.Bottom() && b.Top() <= a.Bottom();
+}
+
+PMRect_ outer_box(const UIDRef& ref)
+{
+	PMReal l, t, r, b;
+	if (frame::bbox(ref, l, t, r, b, true, Geometry::kOuterStrokeBounds, false) != 0)
+		return PMRect_();
+	return PMRect_(l, t, r, b);
+}
+
+}  // namespace
+
+UIDList* sub_frames(const UIDList& list, bool only_tagged)
+{
+	auto out = std::make_unique<UIDList>(list.GetDataBase());
+	for (int32 i = 0; i < list.Length(); ++i)
+		add_flat(*out, item_of(list.GetRef(i)), only_tagged);
+	return out->IsEmpty() ? nullptr : out.release();
+}
+
+void layer_only(UIDList* list, const UIDRef& layerRef)
+{
+	if (!list || list->IsEmpty() || !layerRef)
+		return;
+	for (int32 i = list->Length(); i-- > 0;)
+		if (chierarchy* item = item_of(list->GetRef(i)); item && item->fLayerUID != layerRef.fUID)
+			list->Remove(i);
+}
+
+void group_only(UIDList* list, int32 groupIndex)
+{
+	if (!list || list->IsEmpty() || groupIndex == 0)
+		return;
+	for (int32 i = list->Length(); i-- > 0;) {
+		chierarchy* item = item_of(list->GetRef(i));
+		if (!item || item->fVomraGroup != groupIndex)
+			list->Remove(i);
+	}
+}
+
+UIDList* allframes(bool add_subframes, bool tagged_only, int32 layerIndex, int32 groupIndex, const UIDRef& docRef)
+{
+	cdocument* doc = docRef ? docRef.fDB->get_document() : nullptr;
+	if (!doc)
+		doc = GetFrontDocument();
+	if (!doc)
+		return nullptr;
+	UIDList all(&doc->fDB);
+	for (int32 i = 0; i < doc->count_pages(); ++i)
+		if (cpage* page = doc->get_page(static_cast<uint32>(i)))
+			all.Append(page->get_pageframes());
+	layer_index_only(&all, doc, layerIndex);
+	UIDList* result = nullptr;
+	if (add_subframes) {
+		result = sub_frames(all, tagged_only);
+	} else {
+		result = new UIDList(&doc->fDB);
+		for (int32 i = 0; i < all.Length(); ++i)
+			if (!tagged_only || tagged(item_of(all.GetRef(i))))
+				result->Append(all.At(i));
+	}
+	group_only(result, groupIndex);
+	if (result && result->IsEmpty()) {
+		delete result;
+		return nullptr;
+	}
+	return result;
+}
+
+UIDList* pageframes(const UIDRef& pageRef, bool add_subframes, bool tagged_only, const cstring& layerName,
+	int32 groupIndex, const cstring& name)
+{
+	if (!pageRef)
+		return nullptr;
+	cpage* page = dynamic_cast<cpage*>(pageRef.get_data());
+	cdocument* doc = pageRef.fDB->get_document();
+	if (!page || !doc)
+		return nullptr;
+	UIDList list = page->get_pageframes();
+	list.fDB = pageRef.fDB;
+	const int32 li = layer::index(UIDRef(pageRef.fDB, pageRef.fDB->GetRootUID()), layerName);
+	if (li != layer::kNoLayer)
+		layer_index_only(&list, doc, li);
+	UIDList* result = nullptr;
+	if (add_subframes) {
+		result = sub_frames(list, tagged_only);
+	} else {
+		result = new UIDList(pageRef.fDB);
+		for (int32 i = 0; i < list.Length(); ++i)
+			if (!tagged_only || tagged(item_of(list.GetRef(i))))
+				result->Append(list.At(i));
+	}
+	group_only(result, groupIndex);
+	if (result && !name.empty()) {
+		std::string pattern;
+		for (char c : static_cast<const std::string&>(name))
+			pattern += c == '%' ? std::string("[^\\x00]*") : std::string(1, c);
+		const cregex re(pattern.c_str());
+		UIDList kept(result->GetDataBase());
+		for (int32 i = 0; i < result->Length(); ++i) {
+			chierarchy* item = item_of(result->GetRef(i));
+			int len = 0;
+			if (item && !item->fUsername.empty() && re.search(item->fUsername, len) >= 0 && len > 0)
+				kept.Append(result->At(i));
+		}
+		*result = kept;
+	}
+	return result;
+}
+
+UIDList* subframes(const UIDRef& frame, bool only_tagged, const UIDRef& layerRef, bool removeParent, int32 groupIndex)
+{
+	if (!item_of(frame))
+		return nullptr;
+	UIDList* result = sub_frames(UIDList(frame), only_tagged);
+	if (!result)
+		return nullptr;
+	if (removeParent)
+		while (result->Contains(frame.fUID))
+			result->Remove(result->Location(frame.fUID));
+	layer_only(result, layerRef);
+	group_only(result, groupIndex);
+	return result;
+}
+
+UIDList* intersections(const UIDRef& frameRef, bool layerOnly)
+{
+	chierarchy* item = item_of(frameRef);
+	if (!item)
+		return nullptr;
+	cpage* page = item->get_page();
+	cdocument* doc = frameRef.fDB->get_document();
+	if (!page || !doc)
+		return nullptr;
+	// The items of the frame's page (group members in place of groups).
+	UIDList pageItems = page->get_pageframes();
+	pageItems.fDB = frameRef.fDB;
+	const bool isGroup = item->fGroupData != nullptr;
+	if (isGroup)
+		while (pageItems.Contains(frameRef.fUID))
+			pageItems.Remove(pageItems.Location(frameRef.fUID));
+	std::unique_ptr<UIDList> all(sub_frames(pageItems, false));
+	if (!all)
+		all = std::make_unique<UIDList>(frameRef.fDB);
+	if (isGroup)
+		all->Append(frameRef.fUID);
+	auto result = std::make_unique<UIDList>(frameRef);
+	const PMRect_ box = outer_box(frameRef);
+	for (int32 i = 0; i < all->Length(); ++i) {
+		const UIDRef other = all->GetRef(i);
+		if (other == frameRef)
+			continue;
+		chierarchy* o = item_of(other);
+		if (!o || (layerOnly && o->fLayerUID != item->fLayerUID))
+			continue;
+		if (touches(box, outer_box(other)))
+			result->Append(other.fUID);
+	}
+	if (result->Length() > 1) {
+		Arranger().SortItemsFrontToBack(result.get());
+	}
+	return result.release();
+}
+
+}  // namespace itemlist
+
+namespace {
+
+std::string text_arg(const callargs& a, int i)
+{
+	std::string s;
+	if (i < a.count())
+		a.text(i, s);
+	return s;
+}
+
+int64_t hand_out(cinterpreter& ip, UIDList* list) { return list ? ip.alloc(kItemlist, list) : 0; }
+
+int64_t allframes_from(cinterpreter& ip, callargs& a, int first, const UIDRef& docRef)
+{
+	cdocument* doc = docRef ? docRef.fDB->get_document() : GetFrontDocument();
+	const std::string layerName = text_arg(a, first + 2);
+	const int32 li = layerName.empty() || !doc
+		? layer::kNoLayer
+		: layer::index(UIDRef(&doc->fDB, doc->fDB.GetRootUID()), layerName);
+	return hand_out(ip, itemlist::allframes(a.value(first) != 0, a.value(first + 1) != 0, li,
+		static_cast<int32>(a.value(first + 3)), docRef));
+}
+
+int64_t SI_allframes(cinterpreter& ip, callargs& a) { return allframes_from(ip, a, 0, UIDRef()); }
+
+int64_t SI_allframes_of_doc(cinterpreter& ip, callargs& a)
+{
+	const UIDRef* d = a.count() ? static_cast<const UIDRef*>(a.object(0, kUIDRef)) : nullptr;
+	return allframes_from(ip, a, 1, d && *d ? UIDRef(d->fDB, d->fDB->GetRootUID()) : UIDRef());
+}
+
+int64_t pageframes_from(cinterpreter& ip, callargs& a, int first, cdocument* doc)
+{
+	if (!doc || a.count() <= first)
+		return 0;
+	const int64_t num = a.value(first);
+	if (num < 1 || num > doc->count_pages())
+		return 0;
+	cpage* page = doc->get_page(static_cast<uint32>(num - 1));
+	if (!page)
+		return 0;
+	return hand_out(ip, itemlist::pageframes(page->fUIDRef, a.value(first + 1) != 0, a.value(first + 2) != 0,
+		text_arg(a, first + 3), static_cast<int32>(a.value(first + 4)), text_arg(a, first + 5)));
+}
+
+int64_t SI_pageframes(cinterpreter& ip, callargs& a) { return pageframes_from(ip, a, 0, GetFrontDocument()); }
+
+int64_t SI_pageframes_of_doc(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return 0;
+	const UIDRef* d = static_cast<const UIDRef*>(a.object(0, kUIDRef));
+	cdocument* doc = d && *d ? d->fDB->get_document() : nullptr;
+	return pageframes_from(ip, a, 1, doc ? doc : GetFrontDocument());
+}
+
+UIDRef layer_named(const callargs& a, int i)
+{
+	const std::string n = text_arg(a, i);
+	return n.empty() ? UIDRef() : layer::find(UIDRef(), cstring(n));
+}
+
+int64_t SI_subframes(cinterpreter& ip, callargs& a)
+{
+	const UIDRef* f = a.count() ? static_cast<const UIDRef*>(a.object(0, kUIDRef)) : nullptr;
+	if (!f)
+		return 0;
+	return hand_out(ip, itemlist::subframes(*f, a.value(1) != 0, layer_named(a, 2), true, static_cast<int32>(a.value(3))));
+}
+
+int64_t SI_subframes_of_list(cinterpreter& ip, callargs& a)
+{
+	const UIDList* l = a.count() ? static_cast<const UIDList*>(a.object(0, kItemlist)) : nullptr;
+	if (!l)
+		return 0;
+	UIDList* result = itemlist::sub_frames(*l, a.value(1) != 0);
+	if (result) {
+		for (int32 i = result->Length(); i-- > 0;)
+			if (l->Contains(result->At(i)))
+				result->Remove(i);
+		itemlist::layer_only(result, layer_named(a, 2));
+		itemlist::group_only(result, static_cast<int32>(a.value(3)));
+	}
+	return hand_out(ip, result);
+}
+
+int64_t SI_intersections(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return 0;
+	const UIDRef f = frame::scriptable::query_frame(ip, a, 0);
+	return f ? hand_out(ip, itemlist::intersections(f, false)) : 0;
+}
+
+int64_t SI_selected(cinterpreter&, callargs&) { return 0; }
+
+const INTRINSIC kRows[] = {
+	{"itemlist::allframes", SI_allframes, int_},
+	{"itemlist::allframes_of_doc", SI_allframes_of_doc, int_},
+	{"itemlist::pageframes", SI_pageframes, int_},
+	{"itemlist::pageframes_of_doc", SI_pageframes_of_doc, int_},
+	{"itemlist::subframes", SI_subframes, int_},
+	{"itemlist::subframes_of_list", SI_subframes_of_list, int_},
+	{"itemlist::intersections", SI_intersections, int_},
+	{"itemlist::selected", SI_selected, int_},
+	{"itemlist::get_selected_frames", SI_selected, int_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kItemQueryRows = {kRows, std::size(kRows)};
+}  // namespace script

@@ -1,0 +1,727 @@
+// Item references, item list objects (reading, editing, reversing,
+// sorting, calling a built-in per entry), lists of item lists and the
+// groups of page items for scripts, with the rows of item::, itemlist:: and
+// itemlistlist::.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "facades/itemref.h"
+#include "facades/zorder.h"
+#include "script/document/docscript.h"
+#include "script/frame/framescript.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/cscript.h"
+#include "script/item/itemscript.h"
+#include "script/runtime/rows.h"
+#include "text/ctextmodel.h"
+
+using namespace script;
+
+namespace itemlist {
+
+UIDRef get(const UIDList* list, int32 index)
+{
+	if (!list || index < 0 || index >= list->Length())
+		return UIDRef();
+	return list->GetRef(index);
+}
+
+int32 length(const UIDList* list) { return list ? list->Length() : 0; }
+
+void revert(UIDList& list) { std::reverse(list.fUIDs.begin(), list.fUIDs.end()); }
+
+namespace {
+
+// Left and top of the outer stroke bounds in spread coordinates; false when
+// the item has no bounds.
+bool left_top(const UIDRef& ref, PMReal& l, PMReal& t)
+{
+	PMReal r, b;
+	return ref && frame::bbox(ref, l, t, r, b, true, Geometry::kOuterStrokeBounds, false) == 0;
+}
+
+bool less(const PMReal& a, const PMReal& b) { return ToDouble(b) - ToDouble(a) > 1e-8; }
+bool same(const PMReal& a, const PMReal& b) { return !less(a, b) && !less(b, a); }
+
+}  // namespace
+
+ErrorCode sort(UIDList& list, int32 sortType)
+{
+	if (sortType < 1 || sortType > 4)
+		return -1;
+	if (list.Length() < 2)
+		return 0;
+	IDataBase* db = list.GetDataBase();
+	std::vector<int32> uids(list.fUIDs.begin(), list.fUIDs.end());
+	// Positions read once; an item without bounds never comes before another.
+	struct key {
+		bool ok = false;
+		PMReal l, t;
+	};
+	std::vector<std::pair<int32, key>> entries;
+	for (int32 u : uids) {
+		key k;
+		if (sortType <= 2)
+			k.ok = left_top(UIDRef(db, UID(u)), k.l, k.t);
+		entries.emplace_back(u, k);
+	}
+	Arranger arranger;
+	auto before = [&](const std::pair<int32, key>& a, const std::pair<int32, key>& b) -> bool {
+		switch (sortType) {
+		case 1:
+			return a.second.ok && b.second.ok &&
+				(less(a.second.l, b.second.l) || (same(a.second.l, b.second.l) && less(a.second.t, b.second.t)));
+		case 2:
+			return a.second.ok && b.second.ok &&
+				(less(a.second.t, b.second.t) || (same(a.second.t, b.second.t) && less(a.second.l, b.second.l)));
+		case 3:
+			// One list holds items of one document: the z-order decides.
+			return arranger.IsLessThan(UIDRef(db, UID(a.first)), UIDRef(db, UID(b.first)));
+		default:
+			// Strictly less: equal UIDs keep their order.
+			return a.first < b.first;
+		}
+	};
+	// A stable merge sort; the column and row orders are not transitive near
+	// the tolerance, which a merge sort survives (it only ever asks the
+	// predicate, never relies on it being an ordering).
+	std::stable_sort(entries.begin(), entries.end(), before);
+	list.fUIDs.clear();
+	for (const auto& e : entries)
+		list.fUIDs.push_back(e.first);
+	return 0;
+}
+
+int32 persist_id(cdocument* doc, int32 uid)
+{
+	if (doc)
+		for (const auto& p : doc->fUIDTranstable)
+			if (p.second == uid)
+				return p.first;
+	return uid;
+}
+
+int32 doc_id(cdocument* doc, int32 persistent)
+{
+	if (doc)
+		for (const auto& p : doc->fUIDTranstable)
+			if (p.first == persistent)
+				return p.second;
+	return persistent;
+}
+
+int32 get_vomragroup(const UIDList& items)
+{
+	if (items.IsEmpty())
+		return 0;
+	long common = 0;
+	for (int32 i = 0; i < items.Length(); ++i) {
+		chierarchy* item = item_of(items.GetRef(i));
+		const long group = item ? item->fVomraGroup : 0;
+		if (group == 0 || (i > 0 && group != common))
+			return 0;
+		common = group;
+	}
+	return static_cast<int32>(common);
+}
+
+int32 create_vomragroup(const UIDList& items, int32 preferedID)
+{
+	UIDList* frames = sub_frames(items, false);
+	if (!frames || frames->IsEmpty()) {
+		delete frames;
+		return 0;
+	}
+	int32 id = frames->At(0).uid;
+	if (preferedID && frames->Contains(UID(preferedID)))
+		id = preferedID;
+	chierarchy* owner = item_of(UIDRef(frames->GetDataBase(), UID(id)));
+	for (int32 i = 0; i < frames->Length(); ++i) {
+		chierarchy* item = item_of(frames->GetRef(i));
+		if (!item)
+			continue;
+		// Leaves its old group's member list.
+		if (item->fVomraGroup && item->fVomraGroup != id)
+			if (chierarchy* old = item_of(UIDRef(frames->GetDataBase(), UID(static_cast<int32>(item->fVomraGroup))))) {
+				auto& m = old->fVomragroupMembers;
+				m.erase(std::remove(m.begin(), m.end(), static_cast<long>(item->fUIDRef.fUID.uid)), m.end());
+			}
+		item->fVomraGroup = id;
+		if (owner && item != owner) {
+			auto& m = owner->fVomragroupMembers;
+			if (std::find(m.begin(), m.end(), static_cast<long>(item->fUIDRef.fUID.uid)) == m.end())
+				m.push_back(item->fUIDRef.fUID.uid);
+		}
+	}
+	delete frames;
+	return id;
+}
+
+}  // namespace itemlist
+
+namespace {
+
+constexpr int64_t kParamMissing = 1115;
+constexpr int64_t kItemEmpty = 1116;
+constexpr int64_t kDataBaseEmpty = 1214;
+constexpr int64_t kInvalidObject = 1217;
+
+UIDRef* ref_arg(const callargs& a, int i)
+{
+	return i < a.count() ? static_cast<UIDRef*>(a.object(i, kUIDRef)) : nullptr;
+}
+UIDList* list_arg(const callargs& a, int i)
+{
+	return i < a.count() ? static_cast<UIDList*>(a.object(i, kItemlist)) : nullptr;
+}
+
+// --- item:: ---
+
+int64_t SI_item_assign(cinterpreter&, callargs& a)
+{
+	UIDRef* dest = ref_arg(a, 0);
+	const UIDRef* src = ref_arg(a, 1);
+	if (a.count() < 2 || !dest || !src)
+		return 0;
+	*dest = *src;
+	return a.value(0);
+}
+
+int64_t SI_item_release(cinterpreter& ip, callargs& a)
+{
+	if (UIDRef* ref = ref_arg(a, 0))
+		ip.release(kUIDRef, ref, true, false);
+	return 0;
+}
+
+int64_t SI_item_defined(cinterpreter&, callargs& a)
+{
+	const UIDRef* ref = ref_arg(a, 0);
+	return ref && *ref ? 1 : 0;
+}
+
+int64_t SI_item_exists(cinterpreter&, callargs& a)
+{
+	const UIDRef* ref = ref_arg(a, 0);
+	// A reference into a closed document's database names nothing.
+	return ref && *ref && ref->fDB->get_document() && ref->ExistsInDB() ? 1 : 0;
+}
+
+int64_t SI_item_get_class(cinterpreter&, callargs& a)
+{
+	const UIDRef* ref = ref_arg(a, 0);
+	if (!ref || !*ref || !ref->fDB->get_document())
+		return 0;
+	cdocobject* o = ref->get_data();
+	return o ? static_cast<int64_t>(o->get_interfaceID()) : 0;
+}
+
+int64_t SI_item_getint(cinterpreter&, callargs& a)
+{
+	const UIDRef* ref = ref_arg(a, 0);
+	return ref && *ref ? static_cast<int32>(ref->fUID.uid) : 0;
+}
+
+int64_t SI_item_define(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return kParamMissing;
+	UIDRef* ref = ref_arg(a, 0);
+	IDataBase* db = nullptr;
+	if (const UIDRef* docItem = ref_arg(a, 1); docItem && docItem->fDB)
+		db = docItem->fDB;
+	if (cscript* host = dynamic_cast<cscript*>(&ip); !db && host) {
+		if (host->fTextModel)
+			db = host->fTextModel->fUIDRef.fDB;
+		else if (host->fFrameUID)
+			db = host->fFrameUID.fDB;
+	}
+	if (!db)
+		if (cdocument* front = GetFrontDocument())
+			db = &front->fDB;
+	if (!db)
+		return kDataBaseEmpty;
+	const UIDRef found(db, UID(static_cast<int32>(a.value(2))));
+	if (!found.ExistsInDB())
+		return kItemEmpty;
+	if (ref)
+		*ref = found;
+	return 0;
+}
+
+int64_t SI_item_get_persistent_uid(cinterpreter&, callargs& a)
+{
+	const UIDRef* ref = ref_arg(a, 0);
+	cdocument* doc = ref && *ref ? ref->fDB->get_document() : nullptr;
+	if (!doc || doc->fUIDTranstable.empty())
+		return 0;
+	return itemlist::persist_id(doc, ref->fUID.uid);
+}
+
+int64_t SI_item_get_document_uid(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return 0;
+	const UIDRef d = document::scriptable::query_docref(ip, a, 0);
+	cdocument* doc = d.fDB ? d.fDB->get_document() : nullptr;
+	if (!doc || doc->fUIDTranstable.empty())
+		return 0;
+	return itemlist::doc_id(doc, static_cast<int32>(a.value(1)));
+}
+
+// --- itemlist:: list objects ---
+
+int64_t SI_alloc(cinterpreter& ip, callargs&)
+{
+	cdocument* doc = GetFrontDocument();
+	return ip.alloc(kItemlist, new UIDList(doc ? &doc->fDB : nullptr));
+}
+
+int64_t SI_release(cinterpreter& ip, callargs& a)
+{
+	if (UIDList* l = list_arg(a, 0))
+		ip.release(kItemlist, l, true, false);
+	return 0;
+}
+
+int64_t SI_length(cinterpreter&, callargs& a) { return itemlist::length(list_arg(a, 0)); }
+
+int64_t SI_get(cinterpreter&, callargs& a)
+{
+	if (a.count() < 3)
+		return 0;
+	UIDRef* ref = ref_arg(a, 1);
+	if (!ref)
+		return 0;
+	*ref = itemlist::get(list_arg(a, 0), static_cast<int32>(a.value(2)));
+	return a.value(1);
+}
+
+int64_t SI_get_pos(cinterpreter&, callargs& a)
+{
+	const UIDList* l = list_arg(a, 0);
+	const UIDRef* ref = ref_arg(a, 1);
+	if (a.count() < 2 || !l || !ref || !*ref)
+		return -1;
+	return l->Location(ref->fUID);
+}
+
+int64_t SI_append(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return kParamMissing;
+	UIDList* l = list_arg(a, 0);
+	const UIDRef* ref = ref_arg(a, 1);
+	if (!l || !ref || !*ref)
+		return kInvalidObject;
+	if (l->IsEmpty())
+		*l = UIDList(*ref);
+	else
+		l->Append(ref->fUID);
+	return 0;
+}
+
+int64_t SI_appendlist(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return kParamMissing;
+	UIDList* l = list_arg(a, 0);
+	if (!l)
+		return kInvalidObject;
+	const UIDList* other = list_arg(a, 1);
+	if (!other)
+		return 0;
+	if (l->IsEmpty())
+		l->fDB = other->fDB;
+	const UIDList copy = *other;  // the same list may be given twice
+	l->Append(copy);
+	return 0;
+}
+
+int64_t SI_insert(cinterpreter&, callargs& a)
+{
+	if (a.count() < 3)
+		return kParamMissing;
+	UIDList* l = list_arg(a, 0);
+	const UIDRef* ref = ref_arg(a, 1);
+	if (!l || !ref || !*ref)
+		return kInvalidObject;
+	const int64_t at = a.value(2);
+	if (l->IsEmpty())
+		*l = UIDList(*ref);
+	else if (at < 0 || at >= l->Length())
+		l->Append(ref->fUID);
+	else
+		l->fUIDs.insert(l->fUIDs.begin() + at, ref->fUID.uid);
+	return 0;
+}
+
+int64_t SI_remove(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return kParamMissing;
+	UIDList* l = list_arg(a, 0);
+	const UIDRef* ref = ref_arg(a, 1);
+	if (!l || !ref || !*ref)
+		return kInvalidObject;
+	const int32 at = l->Location(ref->fUID);
+	if (at < 0)
+		return kInvalidObject;
+	l->Remove(at);
+	return 0;
+}
+
+int64_t SI_remove_pos(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return kParamMissing;
+	UIDList* l = list_arg(a, 0);
+	const int64_t at = a.value(1);
+	if (!l || at < 0 || at >= l->Length())
+		return kInvalidObject;
+	l->Remove(static_cast<int32>(at));
+	return 0;
+}
+
+int64_t SI_clear(cinterpreter&, callargs& a)
+{
+	if (a.count() < 1)
+		return kParamMissing;
+	UIDList* l = list_arg(a, 0);
+	if (!l)
+		return kInvalidObject;
+	l->Clear();
+	return 0;
+}
+
+int64_t SI_select(cinterpreter&, callargs& a)
+{
+	if (a.count() < 1)
+		return kParamMissing;
+	return list_arg(a, 0) ? -1 : kInvalidObject;
+}
+
+int64_t SI_revert(cinterpreter&, callargs& a)
+{
+	UIDList* l = list_arg(a, 0);
+	if (!l || l->IsEmpty())
+		return -1;
+	itemlist::revert(*l);
+	return 0;
+}
+
+int64_t SI_sort(cinterpreter&, callargs& a)
+{
+	UIDList* l = list_arg(a, 0);
+	if (a.count() < 2 || !l || l->IsEmpty())
+		return -1;
+	const int64_t type = a.value(1);
+	if (l->Length() == 1 || type == 0)
+		return 0;
+	// Sorting by tag sequence and by element needs no change here: the
+	// document model keeps neither order for a running product job.
+	if (type == 5 || type == 6)
+		return 0;
+	return itemlist::sort(*l, static_cast<int32>(type));
+}
+
+// --- calling a built-in per entry ---
+
+// The built-in row a function value names; null for a script function, a
+// plain number or a run without the host's table.
+const INTRINSIC* builtin_of(cinterpreter& ip, const callargs& a, int i)
+{
+	int64_t def = 0;
+	if (!dynamic_cast<cscript*>(&ip) || !ip.space().object(a.value(i), kFunctionObject, def) || def >= 0)
+		return nullptr;
+	const size_t row = static_cast<size_t>(-def - 1);
+	const auto& rows = cscript::intrinsics();
+	return row < rows.size() ? &rows[row] : nullptr;
+}
+
+// Moves the tagged entries as a block so that the list's box starts at x, y
+// (on page, when above 0).
+int64_t apply_moveto(callargs& a, const UIDList& list)
+{
+	if (a.count() < 7)
+		return kParamMissing;
+	const float x = a.type(4) == float_ ? a.real(4) : static_cast<float>(a.value(4));
+	const float y = a.type(5) == float_ ? a.real(5) : static_cast<float>(a.value(5));
+	PMReal bl, bt, br, bb;
+	if (itemlist::bbox(&list, bl, bt, br, bb, false, false) != 0)
+		return -1;
+	for (int32 i = 0; i < list.Length(); ++i) {
+		const UIDRef e = list.GetRef(i);
+		chierarchy* item = item_of(e);
+		if (!item || !item->fTag)
+			continue;
+		PMReal l, t, r, b;
+		if (const ErrorCode err = frame::bbox(e, l, t, r, b, false, Geometry::kOuterStrokeBounds, false); err != 0)
+			return err;
+		if (const ErrorCode err = frame::moveto(e, PMPoint(x + (l - bl), y + (t - bt)), static_cast<int32>(a.value(6))); err != 0)
+			return err;
+	}
+	return 0;
+}
+
+int64_t apply(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return kParamMissing;
+	const INTRINSIC* fn = builtin_of(ip, a, 0);
+	if (!fn)
+		return kInvalidObject;
+	const UIDList* given = list_arg(a, 1);
+	if (!given || given->IsEmpty())
+		return 0;
+	const UIDList list = *given;  // the called function may change or release it
+	if (std::string(fn->name) == "frame::moveto")
+		return apply_moveto(a, list);
+	std::vector<int64_t> values;
+	std::vector<uint8_t> types;
+	for (int i = 3; i < a.count(); ++i)
+		values.push_back(a.value(i)), types.push_back(a.type(i));
+	// The entry goes into the argument at index (1-based among func's own);
+	// an index below 1 names no argument of func, which is then called with
+	// its arguments unchanged.
+	const int64_t index = a.value(2);
+	const bool replace = index >= 1 && index + 2 < a.count();
+	UIDRef* entry = replace ? new UIDRef : nullptr;
+	const int64_t handle = entry ? ip.alloc(kUIDRef, entry) : 0;
+	const std::string name = fn->name;
+	int64_t result = 0;
+	for (int32 i = 0; i < list.Length() && result == 0; ++i) {
+		if (entry) {
+			*entry = list.GetRef(i);
+			values[size_t(index - 1)] = handle, types[size_t(index - 1)] = int_;
+		}
+		callargs inner(ip, values, types, name);
+		result = fn->fn(ip, inner);
+	}
+	if (entry)
+		ip.release(kUIDRef, entry, true, false);
+	return result;
+}
+
+int64_t SI_apply(cinterpreter& ip, callargs& a) { return apply(ip, a); }
+
+int64_t SI_apply1(cinterpreter& ip, callargs& a)
+{
+	const int64_t result = apply(ip, a);
+	// Freed once: when func already released the list its entry has ended
+	// and reads as missing here.
+	if (UIDList* l = list_arg(a, 1))
+		ip.release(kItemlist, l, true, false);
+	return result;
+}
+
+// --- groups ---
+
+int64_t SI_get_vomragroup(cinterpreter&, callargs& a)
+{
+	const UIDList* l = list_arg(a, 0);
+	return l ? itemlist::get_vomragroup(*l) : 0;
+}
+
+int64_t SI_create_vomragroup(cinterpreter&, callargs& a)
+{
+	const UIDList* l = list_arg(a, 0);
+	if (!l)
+		return 0;
+	const int32 id = itemlist::create_vomragroup(*l, 0);
+	if (!id)
+		return 0;
+	return itemlist::persist_id(l->fDB ? l->fDB->get_document() : nullptr, id);
+}
+
+// --- itemlistlist:: ---
+
+// A list of item lists: the handles of its elements (a handle whose entry
+// ended reads as missing, so a released element never dangles) and a
+// cursor. The elements are never freed by the list.
+struct itemlistlist {
+	std::vector<int64_t> elems;
+	int64_t cursor = -1;
+};
+
+itemlistlist* lol_arg(const callargs& a, int i)
+{
+	return i < a.count() ? static_cast<itemlistlist*>(a.object(i, kListOfItemlists)) : nullptr;
+}
+// The canonical handle of the item list argument i names; 0 for none.
+int64_t element_arg(cinterpreter& ip, const callargs& a, int i)
+{
+	UIDList* l = list_arg(a, i);
+	return l ? ip.handle_of(kItemlist, l) : 0;
+}
+
+int64_t SI_lol_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kListOfItemlists, new itemlistlist); }
+
+int64_t SI_lol_release(cinterpreter& ip, callargs& a)
+{
+	if (itemlistlist* l = lol_arg(a, 0))
+		ip.release(kListOfItemlists, l, true, false);
+	return 0;
+}
+
+int64_t SI_lol_length(cinterpreter&, callargs& a)
+{
+	const itemlistlist* l = lol_arg(a, 0);
+	return l ? static_cast<int64_t>(l->elems.size()) : 0;
+}
+
+int64_t SI_lol_get(cinterpreter&, callargs& a)
+{
+	const itemlistlist* l = lol_arg(a, 0);
+	const int64_t i = a.value(1);
+	if (a.count() < 2 || !l || i < 0 || i >= static_cast<int64_t>(l->elems.size()))
+		return 0;
+	return l->elems[size_t(i)];
+}
+
+int64_t SI_lol_get_pos(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return 0;
+	const itemlistlist* l = lol_arg(a, 0);
+	const int64_t e = element_arg(ip, a, 1);
+	if (!l || !e)
+		return -1;
+	const auto it = std::find(l->elems.begin(), l->elems.end(), e);
+	return it == l->elems.end() ? -1 : it - l->elems.begin();
+}
+
+int64_t SI_lol_append(cinterpreter& ip, callargs& a)
+{
+	itemlistlist* l = lol_arg(a, 0);
+	const int64_t e = element_arg(ip, a, 1);
+	if (a.count() < 2 || !l || !e)
+		return kParamMissing;
+	l->elems.push_back(e);
+	return 0;
+}
+
+int64_t SI_lol_insert(cinterpreter& ip, callargs& a)
+{
+	itemlistlist* l = lol_arg(a, 0);
+	const int64_t e = element_arg(ip, a, 1);
+	if (a.count() < 3 || !l || !e)
+		return kParamMissing;
+	const int64_t pos = a.value(2);
+	// Negative positions and positions at or past the end append.
+	if (pos < 0 || pos >= static_cast<int64_t>(l->elems.size()))
+		l->elems.push_back(e);
+	else
+		l->elems.insert(l->elems.begin() + pos, e);
+	return 0;
+}
+
+int64_t SI_lol_remove(cinterpreter& ip, callargs& a)
+{
+	itemlistlist* l = lol_arg(a, 0);
+	const int64_t e = element_arg(ip, a, 1);
+	if (a.count() < 2 || !l || !e)
+		return kParamMissing;
+	l->elems.erase(std::remove(l->elems.begin(), l->elems.end(), e), l->elems.end());
+	l->cursor = std::min<int64_t>(l->cursor, static_cast<int64_t>(l->elems.size()));
+	return 0;
+}
+
+int64_t SI_lol_remove_pos(cinterpreter&, callargs& a)
+{
+	itemlistlist* l = lol_arg(a, 0);
+	const int64_t i = a.value(1);
+	if (a.count() < 2 || !l || i < 0 || i >= static_cast<int64_t>(l->elems.size()))
+		return 0;
+	const int64_t e = l->elems[size_t(i)];
+	l->elems.erase(l->elems.begin() + i);
+	return e;
+}
+
+int64_t SI_lol_clear(cinterpreter&, callargs& a)
+{
+	if (a.count() < 1)
+		return kParamMissing;
+	if (itemlistlist* l = lol_arg(a, 0))
+		l->elems.clear(), l->cursor = -1;
+	return 0;
+}
+
+int64_t walk(callargs& a, int how)
+{
+	itemlistlist* l = lol_arg(a, 0);
+	if (!l || l->elems.empty())
+		return 0;
+	const int64_t n = static_cast<int64_t>(l->elems.size());
+	switch (how) {
+	case 0: l->cursor = 0; break;
+	case 1: l->cursor = l->cursor < 0 ? n : l->cursor + 1; break;
+	case 2: l->cursor = l->cursor < 0 ? -1 : l->cursor - 1; break;
+	default: l->cursor = n - 1; break;
+	}
+	if (l->cursor < 0 || l->cursor >= n) {
+		l->cursor = l->cursor < 0 ? -1 : n;
+		return 0;
+	}
+	return l->elems[size_t(l->cursor)];
+}
+int64_t SI_lol_first(cinterpreter&, callargs& a) { return walk(a, 0); }
+int64_t SI_lol_next(cinterpreter&, callargs& a) { return walk(a, 1); }
+int64_t SI_lol_prev(cinterpreter&, callargs& a) { return walk(a, 2); }
+int64_t SI_lol_last(cinterpreter&, callargs& a) { return walk(a, 3); }
+
+const INTRINSIC kRows[] = {
+	{"item::assign", SI_item_assign, int_},
+	{"item::delete", SI_item_release, int_},
+	{"item::release", SI_item_release, int_},
+	{"item::defined", SI_item_defined, int_},
+	{"item::exists", SI_item_exists, int_},
+	{"item::get_class", SI_item_get_class, int_},
+	{"item::getint", SI_item_getint, int_},
+	{"item::define", SI_item_define, int_},
+	{"item::get_persistent_uid", SI_item_get_persistent_uid, int_},
+	{"item::get_document_uid", SI_item_get_document_uid, int_},
+	{"itemlist::alloc", SI_alloc, int_},
+	{"itemlist::release", SI_release, int_},
+	{"itemlist::length", SI_length, int_},
+	{"itemlist::get", SI_get, int_},
+	{"itemlist::get_pos", SI_get_pos, int_},
+	{"itemlist::append", SI_append, int_},
+	{"itemlist::appendlist", SI_appendlist, int_},
+	{"itemlist::insert", SI_insert, int_},
+	{"itemlist::remove", SI_remove, int_},
+	{"itemlist::remove_pos", SI_remove_pos, int_},
+	{"itemlist::clear", SI_clear, int_},
+	{"itemlist::select", SI_select, int_},
+	{"itemlist::revert", SI_revert, int_},
+	{"itemlist::sort", SI_sort, int_},
+	{"itemlist::apply", SI_apply, int_},
+	{"itemlist::apply1", SI_apply1, int_},
+	{"itemlist::get_vomragroup", SI_get_vomragroup, int_},
+	{"document::get_vomragroups", SI_get_vomragroup, int_},
+	{"itemlist::create_vomragroup", SI_create_vomragroup, int_},
+	{"itemlistlist::alloc", SI_lol_alloc, int_},
+	{"itemlistlist::release", SI_lol_release, int_},
+	{"itemlistlist::length", SI_lol_length, int_},
+	{"itemlistlist::get", SI_lol_get, int_},
+	{"itemlistlist::get_pos", SI_lol_get_pos, int_},
+	{"itemlistlist::append", SI_lol_append, int_},
+	{"itemlistlist::insert", SI_lol_insert, int_},
+	{"itemlistlist::remove", SI_lol_remove, int_},
+	{"itemlistlist::remove_pos", SI_lol_remove_pos, int_},
+	{"itemlistlist::clear", SI_lol_clear, int_},
+	{"itemlistlist::first", SI_lol_first, int_},
+	{"itemlistlist::next", SI_lol_next, int_},
+	{"itemlistlist::prev", SI_lol_prev, int_},
+	{"itemlistlist::last", SI_lol_last, int_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kItemRows = {kRows, std::size(kRows)};
+}  // namespace script

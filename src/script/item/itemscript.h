@@ -1,0 +1,140 @@
+#pragma once
+// Page items, item lists and layers for scripts: the operations other
+// areas call with references and lists, and the row tables of the item,
+// itemlist, itemlistlist and layer modules (itemrows.cpp, itemqueries.cpp,
+// layers.cpp).
+//
+// Objects reach bindings only as registered entries: ItemRef (kUIDRef),
+// ItemList (kItemlist), ItemListList (kListOfItemlists); a plain number, a
+// wrong kind or an ended entry reads as missing. Texts go to script buffers
+// only through callargs::write_text.
+//
+// Failure: integer codes (0 success); 1115 missing arguments, 1217 a missing
+// list or reference where one must be given, -1 nothing found or done.
+
+#include <cstdint>
+#include <string>
+
+#include "base/cstring.h"
+#include "sdk/pmrect.h"
+#include "sdk/pmreal.h"
+#include "sdk/uid.h"
+
+class cdocument;
+class chierarchy;
+
+namespace itemlist {
+
+// Queries: a new list the caller owns, or null.
+// The top page items of every page of the document (the front document for
+// a reference that is not defined), group members in place of their groups
+// with add_subframes; filtered by layer index (below -2: all; -1, -2: none)
+// and group id (0: all). Null when nothing is found.
+UIDList* allframes(bool add_subframes, bool tagged_only, int32 layerIndex, int32 groupIndex, const UIDRef& docRef);
+// The items of one page with layer, group and name filters ("%" in name
+// stands for any run of characters, the pattern is searched anywhere in the
+// item's name). Null for a page reference that names no page.
+UIDList* pageframes(const UIDRef& pageRef, bool add_subframes, bool tagged_only, const cstring& layerName,
+	int32 groupIndex, const cstring& name);
+// The frames inside a frame (group members, nested groups replaced by their
+// members), without the frame itself when removeParent. Null for no item.
+UIDList* subframes(const UIDRef& frame, bool only_tagged, const UIDRef& layerRef, bool removeParent, int32 groupIndex);
+// The frames that overlap or touch the frame, topmost first; the frame
+// itself is one of them. Null for no page item.
+UIDList* intersections(const UIDRef& frameRef, bool layerOnly);
+// The list with the members of layout groups in place of the groups; null
+// for an empty result.
+UIDList* sub_frames(const UIDList& list, bool only_tagged);
+// In place filters (scanning from the end, order kept).
+void layer_only(UIDList* list, const UIDRef& layerRef);
+void group_only(UIDList* list, int32 groupIndex);
+
+// List objects.
+UIDRef get(const UIDList* list, int32 index);
+int32 length(const UIDList* list);
+void revert(UIDList& list);
+// Stable sort by type (1 column, 2 row, 3 z-order, 4 UID); -1 and the order
+// unchanged for other types.
+ErrorCode sort(UIDList& list, int32 sortType);
+
+// Geometry: the union of the path bounds of the items on the first (or
+// last) page of the list; all zeros for an empty list, -1 for a null list
+// or nothing on a page.
+ErrorCode bbox(const UIDList* items, PMReal& l, PMReal& t, PMReal& r, PMReal& b, bool spreadRel, bool lastPage);
+// Moves the items as a block so that their box starts at left, top, first
+// onto page newPage (1-based; 1219 when missing, nothing moved) when above 0.
+ErrorCode move_items_to(const UIDList& items, const PMReal& left, const PMReal& top, int32 newPage);
+ErrorCode move_items_by(const UIDList& items, const PMReal& x, const PMReal& y);
+// Deletes the page items; the first failure stops it; -1 for an empty list.
+ErrorCode remove_items(const UIDList& items);
+
+// Groups: the group id all items share (their vomra group); 0 for none,
+// for items of two groups and for an empty list.
+int32 get_vomragroup(const UIDList& items);
+// Makes a group of the list's frames; its id (the preferred UID when one of
+// the frames has it, else the first frame's UID); 0 without frames.
+int32 create_vomragroup(const UIDList& items, int32 preferedID);
+// The persistent id of a document UID (the number itself without entry).
+int32 persist_id(cdocument* doc, int32 uid);
+// The document UID of a persistent id (the number itself without entry).
+int32 doc_id(cdocument* doc, int32 persistent);
+// Appends the owner of group groupID and its living members to members
+// (whose database names the document); -1 for no such group.
+ErrorCode get_vomragroup_members(int32 groupID, UIDList& members);
+
+}  // namespace itemlist
+
+namespace layer {
+
+constexpr int32 kVisibleLayersOnly = -1;
+constexpr int32 kActiveLayerOnly = -2;
+constexpr int32 kNoLayer = -3;
+
+int32 count(const UIDRef& docRef);
+UIDRef find(const UIDRef& docRef, const cstring& name);
+UIDRef find(const UIDRef& docRef, long index);
+// -1 "--visible--", -2 "--active--", the index of the named layer, -3 for
+// no such layer and without document.
+int32 index(const UIDRef& docRef, const cstring& name);
+int32 index(const UIDRef& docRef, const UIDRef& layerRef);
+cstring name(const UIDRef& layerRef);
+// The layer of a page item; the null reference for no page item.
+UIDRef get_uid(const UIDRef& frame);
+// The first free name "<prefix> n" ("Layer n" without prefix); empty when
+// 9998 are taken or without document.
+cstring default_name(const UIDRef& docRef, const cstring& prefix);
+// Guarded rename: 114 no document, 1211 a name some layer carries, 1210 no
+// free default name, -1 not renamed.
+ErrorCode rename(const UIDRef& layerRef, const cstring& newName);
+// Renames every layer "<prefix> n" (prefix "Layer" when empty); on a
+// failure the old names come back and the failure is answered.
+ErrorCode rename_all(const UIDRef& docRef, const cstring& prefix);
+// Orders the layers between the first and the last by name (full names).
+ErrorCode sort(const UIDRef& docRef);
+ErrorCode move(const UIDRef& mv, const UIDRef& before);
+
+}  // namespace layer
+
+namespace page {
+
+// Page number (1-based) of the front document's page, the null reference
+// for none.
+UIDRef get(cdocument* doc, long number);
+// The page number of the page holding the item; 1 when it lies on none, -1
+// on a master page.
+int32 get2(const UIDRef& ref);
+// The page number text of a page or of the page holding an item (empty for
+// none): section name in front with withSectionName, decimal with
+// integerStyle, else the section's style.
+cstring get_str(const UIDRef& ref, bool withSectionName, bool integerStyle, int32 numberType);
+// Inserts pages so that the first new one becomes page atPos (-1: append);
+// -1 for no page made, 201 without document.
+ErrorCode create(cdocument* doc, long pages, long atPos, const PMPoint& size);
+// Removes a page with its items: 1219 for a number outside the pages.
+ErrorCode remove(cdocument* doc, long number);
+// Fits the page at index ipg (every page for a negative index) to its items,
+// its margins kept as a border (set to 0 without keepMargins); -1 when no
+// page was changed. Master page margins are not consulted.
+ErrorCode crop(cdocument* doc, long ipg, bool keepMargins);
+
+}  // namespace page

@@ -1,0 +1,492 @@
+// Layers for scripts: lookup by name and index, names, renames and the
+// order of the document's layer list, and the layer:: rows.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/clayer.h"
+#include "document/iapplication.h"
+#include "facades/itemref.h"
+#include "script/document/docscript.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/item/itemscript.h"
+#include "script/runtime/rows.h"
+
+using namespace script;
+
+namespace layer {
+
+namespace {
+
+constexpr ErrorCode kNoFrontDocument = 114;
+constexpr ErrorCode kCannotFindLayer = 1200;
+constexpr ErrorCode kTooManyLayers = 1210;
+constexpr ErrorCode kDuplicateLayerName = 1211;
+
+cdocument* doc_of_ref(const UIDRef& docRef) { return document::front(&docRef); }
+
+cdocument* doc_of_layer(const UIDRef& layerRef)
+{
+	return layerRef.fDB ? layerRef.fDB->get_document() : nullptr;
+}
+
+clayer* layer_of(const UIDRef& layerRef)
+{
+	cdocument* doc = doc_of_layer(layerRef);
+	return doc && layerRef.fUID.uid != 0 ? doc->find_layer(layerRef.fUID, nullptr) : nullptr;
+}
+
+bool taken(cdocument* doc, const cstring& name)
+{
+	return doc->find_layer(name, false).uid != 0;
+}
+
+// The direct rename: -1 when the layer is not in the list or a layer
+// (itself included) already carries the name.
+ErrorCode rename_direct(cdocument* doc, UID layerUID, const cstring& newName)
+{
+	if (!doc->find_layer(layerUID, nullptr) || newName.empty() || taken(doc, newName))
+		return -1;
+	return doc->rename_layer(layerUID, newName);
+}
+
+}  // namespace
+
+int32 count(const UIDRef& docRef)
+{
+	cdocument* doc = doc_of_ref(docRef);
+	return doc ? doc->count_layer() : 0;
+}
+
+UIDRef find(const UIDRef& docRef, const cstring& name)
+{
+	cdocument* doc = doc_of_ref(docRef);
+	if (!doc)
+		return UIDRef();
+	return UIDRef(&doc->fDB, doc->find_layer(name, false));
+}
+
+UIDRef find(const UIDRef& docRef, long index)
+{
+	cdocument* doc = doc_of_ref(docRef);
+	if (!doc || doc->count_layer() == 0)
+		return UIDRef();
+	const int32 n = doc->count_layer();
+	if (index < 0 || index >= n)
+		index = n - 1;
+	return UIDRef(&doc->fDB, doc->get_nth_layer(static_cast<int32>(index)));
+}
+
+int32 index(const UIDRef& docRef, const UIDRef& layerRef)
+{
+	cdocument* doc = doc_of_ref(docRef);
+	if (!doc)
+		return kNoLayer;
+	if (!layerRef)
+		return -1;
+	int32 at = -1;
+	doc->find_layer(layerRef.fUID, &at);
+	return at;
+}
+
+int32 index(const UIDRef& docRef, const cstring& name)
+{
+	if (name == "--visible--")
+		return kVisibleLayersOnly;
+	if (name == "--active--")
+		return kActiveLayerOnly;
+	// Without a document there is no layer: -3 (never a code a caller could
+	// read as an index).
+	if (!doc_of_ref(docRef))
+		return kNoLayer;
+	const int32 at = index(docRef, find(docRef, name));
+	return at >= 0 ? at : kNoLayer;
+}
+
+cstring name(const UIDRef& layerRef)
+{
+	clayer* l = layer_of(layerRef);
+	return l ? l->GetName() : cstring();
+}
+
+UIDRef get_uid(const UIDRef& frame)
+{
+	chierarchy* item = item_of(frame);
+	return item ? UIDRef(frame.fDB, item->fLayerUID) : UIDRef();
+}
+
+cstring default_name(const UIDRef& docRef, const cstring& prefix)
+{
+	cdocument* doc = doc_of_ref(docRef);
+	if (!doc)
+		return cstring();
+	const std::string base = prefix.empty() ? std::string("Layer ") : std::string(prefix) + " ";
+	for (int n = 1; n <= 9998; ++n) {
+		const cstring candidate(base + std::to_string(n));
+		if (!taken(doc, candidate))
+			return candidate;
+	}
+	return cstring();
+}
+
+ErrorCode rename(const UIDRef& layerRef, const cstring& newName)
+{
+	cdocument* doc = doc_of_layer(layerRef);
+	if (!doc || !layerRef)
+		return kNoFrontDocument;
+	cstring n = newName;
+	if (!n.empty() && taken(doc, n))
+		return kDuplicateLayerName;
+	if (n.empty())
+		n = default_name(layerRef, "");
+	if (n.empty())
+		return kTooManyLayers;
+	return rename_direct(doc, layerRef.fUID, n);
+}
+
+ErrorCode rename_all(const UIDRef& docRef, const cstring& prefix)
+{
+	cdocument* doc = doc_of_ref(docRef);
+	if (!doc)
+		return kNoFrontDocument;
+	const int32 n = doc->count_layer();
+	std::vector<UID> uids;
+	std::vector<cstring> old;
+	for (int32 k = 0; k < n; ++k) {
+		uids.push_back(doc->get_nth_layer(k));
+		old.push_back(name(UIDRef(&doc->fDB, uids.back())));
+	}
+	// Puts every old name back (through temporary names, so no two layers
+	// ever share one).
+	auto restore = [&] {
+		for (int32 k = 0; k < n; ++k)
+			rename_direct(doc, uids[size_t(k)], cstring("lskdjfh_23_djhr_udef " + std::to_string(k + 1) + "_r"));
+		for (int32 k = 0; k < n; ++k)
+			if (clayer* l = doc->find_layer(uids[size_t(k)], nullptr))
+				l->fName = old[size_t(k)];
+	};
+	for (int32 k = 0; k < n; ++k) {
+		if (rename_direct(doc, uids[size_t(k)], cstring("lskdjfh_23_djhr_udef " + std::to_string(k + 1))) != 0) {
+			restore();
+			return -1;
+		}
+	}
+	std::string base = prefix;
+	if (base.empty()) {
+		const std::string d = default_name(docRef, "");
+		if (d.empty()) {
+			restore();
+			return kTooManyLayers;
+		}
+		const size_t blank = d.rfind(' ');
+		base = blank != std::string::npos && blank != 0 ? d.substr(0, blank) : d;
+	}
+	for (int32 k = 0; k < n; ++k) {
+		const ErrorCode r = rename(UIDRef(&doc->fDB, uids[size_t(k)]), cstring(base + " " + std::to_string(k + 1)));
+		if (r != 0) {
+			restore();
+			return r;
+		}
+	}
+	return 0;
+}
+
+ErrorCode move(const UIDRef& mv, const UIDRef& before)
+{
+	cdocument* doc = doc_of_layer(mv);
+	if (!doc || !mv)
+		return kCannotFindLayer;
+	return doc->move_layer(mv.fUID, before.fUID);
+}
+
+ErrorCode sort(const UIDRef& docRef)
+{
+	cdocument* doc = doc_of_ref(docRef);
+	if (!doc)
+		return kNoFrontDocument;
+	const int32 n = doc->count_layer();
+	if (n < 3)
+		return 0;
+	// The layers between the first and the last, by their full names (a
+	// stable sort: layers of equal names keep their order).
+	std::vector<UID> middle;
+	for (int32 k = 0; k < n - 1; ++k)
+		middle.push_back(doc->get_nth_layer(k));
+	std::stable_sort(middle.begin(), middle.end(), [&](UID a, UID b) {
+		return static_cast<const std::string&>(name(UIDRef(&doc->fDB, a))) <
+			static_cast<const std::string&>(name(UIDRef(&doc->fDB, b)));
+	});
+	const UID first = doc->get_nth_layer(0);
+	for (size_t k = middle.size(); k-- > 0;)
+		if (middle[k] != first)
+			doc->move_layer(middle[k], first);
+	return 0;
+}
+
+}  // namespace layer
+
+namespace {
+
+constexpr int64_t kArgMissing = -50;
+
+std::string text_arg(const callargs& a, int i)
+{
+	std::string s;
+	a.text(i, s);
+	return s;
+}
+
+int64_t text_result(cinterpreter& ip, callargs& a, int i, const cstring& s)
+{
+	if (a.write_text(i, s) < 0)
+		return 0;
+	if (a.type(i) == cstring_)
+		ip.override_return_type(cstring_);
+	return a.value(i);
+}
+
+const UIDRef kFront;
+
+int64_t SI_count(cinterpreter&, callargs&) { return layer::count(kFront); }
+
+int64_t SI_front_name(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return 0;
+	cdocument* doc = GetFrontDocument();
+	return text_result(ip, a, 0, doc ? layer::name(UIDRef(&doc->fDB, doc->fFrontLayer)) : cstring());
+}
+
+int64_t SI_name(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return 0;
+	return text_result(ip, a, 1, layer::name(layer::find(kFront, static_cast<long>(a.value(0)))));
+}
+
+int64_t SI_default_name(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return 0;
+	return text_result(ip, a, 1, layer::default_name(kFront, text_arg(a, 0)));
+}
+
+int64_t SI_index(cinterpreter&, callargs& a)
+{
+	if (a.count() < 1)
+		return -1;
+	const int32 i = layer::index(kFront, text_arg(a, 0));
+	return i >= 0 ? i : -1;
+}
+
+int64_t SI_get_name(cinterpreter& ip, callargs& a)
+{
+	const UIDRef* f = a.count() ? static_cast<const UIDRef*>(a.object(0, kUIDRef)) : nullptr;
+	cstring s;
+	if (f && *f) {
+		const UIDRef lay = layer::get_uid(*f);
+		cdocument* doc = f->fDB->get_document();
+		const int32 at = doc ? layer::index(UIDRef(f->fDB, f->fDB->GetRootUID()), lay) : -3;
+		s = layer::name(layer::find(UIDRef(f->fDB, f->fDB->GetRootUID()), static_cast<long>(at < 0 ? -3 : at)));
+	}
+	return ip.own_result(a, s);
+}
+
+int64_t SI_get_index(cinterpreter&, callargs& a)
+{
+	const UIDRef* f = a.count() ? static_cast<const UIDRef*>(a.object(0, kUIDRef)) : nullptr;
+	if (!f || !*f)
+		return -3;
+	const UIDRef lay = layer::get_uid(*f);
+	if (!lay)
+		return -3;
+	const int32 at = layer::index(UIDRef(f->fDB, f->fDB->GetRootUID()), lay);
+	return at >= 0 ? at : -3;
+}
+
+UIDRef layer_arg(const callargs& a, int i, bool byIndex)
+{
+	return byIndex ? layer::find(kFront, static_cast<long>(a.value(i))) : layer::find(kFront, text_arg(a, i));
+}
+
+int64_t rename_by(callargs& a, bool byIndex)
+{
+	if (a.count() < 2)
+		return kArgMissing;
+	const UIDRef l = layer_arg(a, 0, byIndex);
+	return layer::rename(l, text_arg(a, 1));
+}
+int64_t SI_rename(cinterpreter&, callargs& a) { return rename_by(a, false); }
+int64_t SI_rename_i(cinterpreter&, callargs& a) { return rename_by(a, true); }
+
+int64_t SI_rename_all(cinterpreter&, callargs& a) { return layer::rename_all(kFront, text_arg(a, 0)); }
+int64_t SI_sort(cinterpreter&, callargs&) { return layer::sort(kFront); }
+
+int64_t move_by(callargs& a, bool mvIndex, bool beforeIndex)
+{
+	if (a.count() < 2)
+		return kArgMissing;
+	return layer::move(layer_arg(a, 0, mvIndex), layer_arg(a, 1, beforeIndex));
+}
+int64_t SI_move(cinterpreter&, callargs& a) { return move_by(a, false, false); }
+int64_t SI_move_ni(cinterpreter&, callargs& a) { return move_by(a, false, true); }
+int64_t SI_move_ii(cinterpreter&, callargs& a) { return move_by(a, true, true); }
+int64_t SI_move_in(cinterpreter&, callargs& a) { return move_by(a, true, false); }
+
+int64_t get_visible_by(callargs& a, bool byIndex)
+{
+	if (a.count() < 1)
+		return 1;
+	if (!byIndex && text_arg(a, 0).empty())
+		return 1;
+	const UIDRef l = layer_arg(a, 0, byIndex);
+	cdocument* doc = l.fDB ? l.fDB->get_document() : nullptr;
+	clayer* lay = doc && l ? doc->find_layer(l.fUID, nullptr) : nullptr;
+	return lay ? (lay->IsVisible() ? 1 : 0) : 1;
+}
+int64_t SI_get_visible(cinterpreter&, callargs& a) { return get_visible_by(a, false); }
+int64_t SI_get_visible_i(cinterpreter&, callargs& a) { return get_visible_by(a, true); }
+
+int64_t get_lock_by(callargs& a, bool byIndex)
+{
+	if (a.count() < 1 || (!byIndex && text_arg(a, 0).empty()))
+		return 0;
+	const UIDRef l = layer_arg(a, 0, byIndex);
+	cdocument* doc = l.fDB ? l.fDB->get_document() : nullptr;
+	clayer* lay = doc && l ? doc->find_layer(l.fUID, nullptr) : nullptr;
+	return lay && lay->IsLocked() ? 1 : 0;
+}
+int64_t SI_get_lock(cinterpreter&, callargs& a) { return get_lock_by(a, false); }
+int64_t SI_get_lock_i(cinterpreter&, callargs& a) { return get_lock_by(a, true); }
+
+clayer* layer_obj(const UIDRef& l)
+{
+	cdocument* doc = l.fDB ? l.fDB->get_document() : nullptr;
+	return doc && l ? doc->find_layer(l.fUID, nullptr) : nullptr;
+}
+
+int64_t select_by(callargs& a, bool byIndex)
+{
+	if (a.count() < 1)
+		return kArgMissing;
+	cdocument* doc = GetFrontDocument();
+	if (!doc)
+		return 114;
+	const UIDRef l = layer_arg(a, 0, byIndex);
+	if (!layer_obj(l))
+		return 1201;
+	doc->fFrontLayer = l.fUID;
+	return 0;
+}
+int64_t SI_select(cinterpreter&, callargs& a) { return select_by(a, false); }
+int64_t SI_select_i(cinterpreter&, callargs& a) { return select_by(a, true); }
+
+int64_t set_visible_by(callargs& a, bool byIndex)
+{
+	if (a.count() < 2)
+		return kArgMissing;
+	const UIDRef l = layer_arg(a, 0, byIndex);
+	if (!l)
+		return 1200;
+	clayer* lay = layer_obj(l);
+	if (!lay)
+		return -1;
+	lay->fVisible = a.value(1) != 0;
+	return 0;
+}
+int64_t SI_set_visible(cinterpreter&, callargs& a) { return set_visible_by(a, false); }
+int64_t SI_set_visible_i(cinterpreter&, callargs& a) { return set_visible_by(a, true); }
+
+int64_t lock_by(callargs& a, bool byIndex, bool locked)
+{
+	if (a.count() < 1)
+		return 1115;
+	const UIDRef l = layer_arg(a, 0, byIndex);
+	if (!l || (!byIndex && text_arg(a, 0).empty()))
+		return 1200;
+	clayer* lay = layer_obj(l);
+	if (!lay)
+		return -1;
+	lay->SetLock(locked);
+	return 0;
+}
+int64_t SI_lock(cinterpreter&, callargs& a) { return lock_by(a, false, true); }
+int64_t SI_lock_i(cinterpreter&, callargs& a) { return lock_by(a, true, true); }
+int64_t SI_unlock(cinterpreter&, callargs& a) { return lock_by(a, false, false); }
+int64_t SI_unlock_i(cinterpreter&, callargs& a) { return lock_by(a, true, false); }
+
+int64_t remove_by(callargs& a, bool byIndex)
+{
+	if (a.count() < 1)
+		return kArgMissing;
+	const UIDRef l = layer_arg(a, 0, byIndex);
+	cdocument* doc = l.fDB ? l.fDB->get_document() : nullptr;
+	if (!doc || !l)
+		return 1200;
+	return doc->remove_layer(l.fUID);
+}
+int64_t SI_remove(cinterpreter&, callargs& a) { return remove_by(a, false); }
+int64_t SI_remove_i(cinterpreter&, callargs& a) { return remove_by(a, true); }
+
+int64_t SI_get_printable(cinterpreter&, callargs& a)
+{
+	if (a.count() < 1 || text_arg(a, 0).empty())
+		return 0;
+	clayer* lay = layer_obj(layer::find(kFront, text_arg(a, 0)));
+	return lay && lay->IsPrintable() ? 1 : 0;
+}
+
+int64_t SI_set_printable(cinterpreter&, callargs& a)
+{
+	if (a.count() < 1)
+		return 1115;
+	if (text_arg(a, 0).empty())
+		return 1116;
+	clayer* lay = layer_obj(layer::find(kFront, text_arg(a, 0)));
+	if (!lay)
+		return 1200;
+	lay->fPrintable = a.count() < 2 || a.value(1) != 0;
+	return 0;
+}
+
+const INTRINSIC kRows[] = {
+	{"layer::select", SI_select, int_},
+	{"layer::select_i", SI_select_i, int_},
+	{"layer::set_visible", SI_set_visible, int_},
+	{"layer::set_visible_i", SI_set_visible_i, int_},
+	{"layer::lock", SI_lock, int_},
+	{"layer::lock_i", SI_lock_i, int_},
+	{"layer::unlock", SI_unlock, int_},
+	{"layer::unlock_i", SI_unlock_i, int_},
+	{"layer::remove", SI_remove, int_},
+	{"layer::remove_i", SI_remove_i, int_},
+	{"layer::get_printable", SI_get_printable, int_},
+	{"layer::set_printable", SI_set_printable, int_},
+	{"layer::count", SI_count, int_},
+	{"layer::front_name", SI_front_name, string_},
+	{"layer::name", SI_name, string_},
+	{"layer::default_name", SI_default_name, int_},
+	{"layer::index", SI_index, int_},
+	{"layer::get_name", SI_get_name, string_},
+	{"layer::get_index", SI_get_index, int_},
+	{"layer::get_visible", SI_get_visible, int_},
+	{"layer::get_visible_i", SI_get_visible_i, int_},
+	{"layer::get_lock", SI_get_lock, int_},
+	{"layer::get_lock_i", SI_get_lock_i, int_},
+	{"layer::rename", SI_rename, int_},
+	{"layer::rename_i", SI_rename_i, int_},
+	{"layer::rename_all", SI_rename_all, int_},
+	{"layer::sort", SI_sort, int_},
+	{"layer::move", SI_move, int_},
+	{"layer::move_ni", SI_move_ni, int_},
+	{"layer::move_ii", SI_move_ii, int_},
+	{"layer::move_in", SI_move_in, int_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kLayerRows = {kRows, std::size(kRows)};
+}  // namespace script

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Page items, item lists, lists of item lists, groups and layers of scripts
+# on a ten-page document with four layers (C, B, A, D; B in front): layer
+# order and names, the page and overlap queries with their filters, list
+# editing and sorting, groups and block moves (word positions read with
+# pdftotext -bbox). Rows as in lib/script_row.sh.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+setup
+
+source "$src/tests/e2e/lib/script_row.sh"
+ROW_DOC=$src/tests/fixtures/vezi/script_items/doc.vezi
+
+pre='ItemList l; ItemList m; ItemListList ll; ItemRef r = item::alloc (); ItemRef s = item::alloc (); char b[64]; int i; float x1, y1, x2, y2;'
+irow() { local name=$1 want=$2 body=$3; shift 3; row "$name" "$want" "" "$pre $body" "$@"; }
+# The xMin and yMin of a word on a page of $W/o.pdf.
+word_at() { pdftotext -bbox -f "$2" -l "$2" "$W/o.pdf" - | python3 -c '
+import re, sys
+for m in re.finditer(r"<word xMin=\"(-?[\d.]+)\" yMin=\"(-?[\d.]+)\"[^>]*>" + sys.argv[1] + "<", sys.stdin.read()):
+    print("%.0f %.0f" % (float(m.group(1)), float(m.group(2))))' "$1"; }
+
+# The word positions of the untouched document.
+irow untouched 0 'printf ("<untouched>\n");' "<untouched>"
+base=$(for w in Hotel India Juliett; do word_at $w 6; done | tr '\n' ' ')
+base2=$(word_at Alpha 2; word_at Delta 3)
+kilo=$(word_at Kilo 4)
+
+irow layers 0 'layer::sort ();
+	for (i = 0; i < 4; i++) { layer::name (i, b); printf ("%s ", b); } layer::name (99, b); printf ("%s\n", b);
+	printf ("<%d %d %d>\n", layer::index ("--active--"), layer::rename ("A", "A"), layer::rename ("none", "x"));
+	printf ("<%d ", layer::rename_all ("")); for (i = 0; i < 4; i++) { layer::name (i, b); printf ("[%s]", b); } printf (">\n");' \
+	"C A B D D" "<-1 1211 114>" "<0 [Layer 1][Layer 2][Layer 3][Layer 4]>"
+
+irow layer_states 0 'printf ("<%d %d %d %d %d %d %d %d>\n", layer::set_visible ("A", 0), layer::get_visible ("A"), layer::lock ("C"), layer::get_lock ("C"), layer::set_printable ("D", 0), layer::get_printable ("D"), layer::select ("A"), layer::set_visible ("none", 1));
+	printf ("<%d %d %d %d %d>\n", layer::remove (""), layer::remove_i (99), layer::count (), layer::index ("A"), layer::select ("none"));' \
+	"<0 0 0 1 0 0 0 1200>" "<0 0 2 -1 1201>"
+check "layer_states: the items on B are still drawn" sh -c "pdftotext -f 2 -l 2 '$W/o.pdf' - | grep -q Alpha"
+
+irow queries 0 'printf ("<%d %d %d>\n", itemlist::length (itemlist::pageframes (2, 0, 0, "", 0, "price%")), itemlist::length (itemlist::pageframes (2, 0, 0, "", 0, "%")), itemlist::length (itemlist::pageframes (2, 0, 0, "", 0, "x%")));
+	itemlist::get (itemlist::pageframes (3), r, 0); l = itemlist::intersections (r); itemlist::get (l, s, 0);
+	printf ("<%d %d>\n", itemlist::length (l), item::getint (s) == item::getint (r));
+	itemlist::get (itemlist::pageframes (5), r, 0); itemlist::get (itemlist::pageframes (3), s, 0);
+	printf ("<%d %d %d>\n", itemlist::length (itemlist::subframes (r)), itemlist::length (itemlist::subframes (s)), itemlist::length (itemlist::allframes ()));
+	printf ("<%d %d>\n", itemlist::length (itemlist::pageframes (2, 0, 0, "--active--")), itemlist::length (itemlist::pageframes (2, 0, 0, "nolayer")));' \
+	"<2 3 0>" "<1 1>" "<3 0 9>" "<0 3>"
+ROW_DOC=$src/tests/fixtures/vezi/script_items/empty.vezi irow no_items 0 'printf ("<%d>\n", itemlist::allframes ());' "<0>"
+
+# Page 2: price_1 (UID 201, at 50/100), price_2 (202, 50/200), logo (203, 300/100).
+irow lists 0 'l = itemlist::pageframes (6); itemlist::get (l, r, 0);
+	printf ("<%d %d ", itemlist::insert (l, r, -5), itemlist::length (l)); itemlist::get (l, s, 3); printf ("%d>\n", item::getint (s));
+	printf ("<%d", itemlist::sort (l, 7)); for (i = 0; i < 4; i++) { itemlist::get (l, s, i); printf (" %d", item::getint (s)); } printf (" %d>\n", itemlist::sort (l, 0));
+	printf ("<%d %d>\n", itemlist::get (l, r, 99) == r, item::defined (r));
+	m = itemlist::pageframes (2); itemlist::sort (m, 2); for (i = 0; i < 3; i++) { itemlist::get (m, s, i); printf ("%d ", item::getint (s)); }
+	itemlist::sort (m, 1); for (i = 0; i < 3; i++) { itemlist::get (m, s, i); printf ("%d ", item::getint (s)); }
+	itemlist::sort (m, 4); for (i = 0; i < 3; i++) { itemlist::get (m, s, i); printf ("%d ", item::getint (s)); } printf ("\n");
+	ll = itemlistlist::alloc (); itemlistlist::append (ll, l); itemlistlist::append (ll, m);
+	printf ("<%d %d %d %d ", itemlistlist::get (ll, -1), itemlistlist::get_pos (ll), itemlistlist::get_pos (ll, m), itemlistlist::get (ll, 1) == m);
+	itemlistlist::release (ll); printf ("%d %d %d>\n", itemlistlist::length (ll), itemlist::length (l), itemlist::length (m));' \
+	"<0 4 205>" "<-1 205 206 207 205 0>" "<1 0>" "201 203 202 201 202 203 201 202 203" "<0 0 1 1 0 4 3>"
+
+# apply: the entry goes into func's argument at index; an index below 1
+# calls func unchanged; func must be a built-in. apply1 frees its list once,
+# also when func released it already.
+row apply 0 "" 'int f (int x) { return 0; }
+int main () { ItemList l = itemlist::pageframes (6); ItemList m = itemlist::pageframes (2);
+	printf ("<%d %d %d %d %d>\n", itemlist::apply (item::getint, l, 1, 0), itemlist::apply (item::getint, l, 0, 0), itemlist::apply (item::getint, l, -3, 0), itemlist::apply (5, l, 1, 0), itemlist::apply (f, l, 1, 0));
+	printf ("<%d %d %d>\n", itemlist::apply1 (itemlist::release, m, 0, m), itemlist::length (m), itemlist::apply (item::getint, l));
+	return 0; }' "<205 0 0 1217 1217>" "<0 0 1115>"
+
+irow groups 0 'l = itemlist::pageframes (6); m = itemlist::pageframes (2);
+	printf ("<%d %d %d ", itemlist::create_vomragroup (l), itemlist::get_vomragroup (l), itemlist::create_vomragroup (m));
+	itemlist::get (l, r, 0); itemlist::get (m, s, 0); l = itemlist::alloc (); itemlist::append (l, r); itemlist::append (l, s);
+	printf ("%d %d>\n", itemlist::get_vomragroup (l), itemlist::move_vomragroup_to (0, 205, 20.0, 30.0));' \
+	"<205 205 201 0 0>"
+moved=$(for w in Hotel India Juliett; do word_at $w 6; done | tr '\n' ' ')
+check "groups: every word moved by (-80, -270)" python3 -c '
+import sys
+m = list(map(float, sys.argv[1].split())); b = list(map(float, sys.argv[2].split()))
+assert len(m) == 6 and len(b) == 6
+for i in range(0, 6, 2):
+    assert abs(m[i] - b[i] + 80) < 0.5 and abs(m[i + 1] - b[i + 1] + 270) < 0.5, (m, b)' "$moved" "$base"
+
+irow geometry 0 'l = itemlist::pageframes (2); itemlist::get (itemlist::pageframes (3), r, 0); itemlist::append (l, r);
+	printf ("<%d ", itemlist::bbox (l, &x1, &y1, &x2, &y2)); printf ("%.0f %.0f %.0f %.0f>\n", x1, y1, x2, y2);
+	printf ("<%d ", itemlist::bbox (l, &x1, &y1, &x2, &y2, 0, 1)); printf ("%.0f %.0f %.0f %.0f>\n", x1, y1, x2, y2);
+	printf ("<%d ", itemlist::bbox (itemlist::alloc (), &x1, &y1, &x2, &y2)); printf ("%.0f %.0f %.0f %.0f>\n", x1, y1, x2, y2);
+	printf ("<%d>\n", itemlist::move_to (l, 10.0, 10.0, 99));' \
+	"<0 50 100 450 240>" "<0 100 100 250 140>" "<0 0 0 0 0>" "<1219>"
+check "geometry: nothing moved" test "$(word_at Alpha 2; word_at Delta 3)" = "$base2"
+
+irow references 0 'itemlist::get (itemlist::pageframes (3), r, 0); l = itemlist::alloc (); itemlist::append (l, r);
+	printf ("<%d %d ", item::assign (r), item::exists (r)); printf ("%d %d %d>\n", itemlist::remove_items (l), item::defined (r), item::exists (r));' \
+	"<0 1 0 1 0>"
+check "references: the removed frame is gone" sh -c "! pdftotext -f 3 -l 3 '$W/o.pdf' - | grep -q Delta"
+
+# Page 4 starts a section "R" numbered in upper Roman from 4.
+irow pages 0 'float l1, t1, r1, b1; itemlist::get (itemlist::pageframes (4), r, 0); itemlist::get (itemlist::pageframes (2), s, 0);
+	printf ("<%s|", page::get_str (b, r, 0, 0)); printf ("%s|", page::get_str (b, r, 1, 0)); printf ("%s|", page::get_str (b, r, 0, 1)); printf ("%s>\n", page::get_str (b, s, 0, 0));
+	page::set_margins (1, 10.0, 20.0, 30.0, 40.0); printf ("<%d ", page::get_size (1, &l1, &t1, &r1, &b1, 1)); printf ("%.0f %.0f %.0f %.0f ", l1, t1, r1, b1);
+	page::get_size (1, &l1, &t1, &r1, &b1); printf ("%.0f %.0f %.0f %.0f>\n", l1, t1, r1, b1);
+	printf ("<%d %d %d %d %d %d>\n", page::create (3, 2), page::create (0), page::remove (0), page::remove (14), page::get (r), page::get (s));' \
+	"<IV|RIV|4|2>" "<0 10 20 570 760 0 0 600 800>" "<0 -1 1219 1219 7 5>"
+check "pages: 13 pages" sh -c "pdfinfo '$W/o.pdf' | grep -q '^Pages: *13\$'"
+check "pages: the words of old page 2 on page 5" sh -c "pdftotext -f 5 -l 5 '$W/o.pdf' - | grep -q Alpha"
+check "pages: the new pages are empty" sh -c "! pdftotext -f 2 -l 4 '$W/o.pdf' - | grep -q '[A-Za-z]'"
+
+# The word moves with its frame: by the offset the crop gives the frame.
+moved_by() { python3 -c '
+import sys
+a = list(map(float, sys.argv[1].split())); b = list(map(float, sys.argv[2].split()))
+assert abs(b[0] - a[0] - float(sys.argv[3])) < 0.5 and abs(b[1] - a[1] - float(sys.argv[4])) < 0.5, (a, b)' "$@"; }
+irow crop 0 'page::set_margins (4, 10.0, 10.0, 10.0, 10.0); printf ("<%d>\n", page::crop (0, 4, 1));' "<0>"
+check "crop: page 4 is 120 x 70" sh -c "pdfinfo -f 4 -l 4 '$W/o.pdf' | grep -q 'size: *120 x 70 pts'"
+check "crop: the frame starts 10 pt in" moved_by "$kilo" "$(word_at Kilo 4)" -190 -290
+check "crop: page 3 untouched" sh -c "pdfinfo -f 3 -l 3 '$W/o.pdf' | grep -q 'size: *600 x 800 pts'"
+irow crop_tight 0 'page::set_margins (4, 10.0, 10.0, 10.0, 10.0); printf ("<%d %d>\n", page::crop (0, 4, 0), page::crop (0, 2000, 0));' "<0 -1>"
+check "crop_tight: page 4 is 100 x 50" sh -c "pdfinfo -f 4 -l 4 '$W/o.pdf' | grep -q 'size: *100 x 50 pts'"
+check "crop_tight: the frame starts at 0" moved_by "$kilo" "$(word_at Kilo 4)" -200 -300
+
+finish
