@@ -26,6 +26,11 @@ const std::vector<const rowtable*>& module_rows()
 		&kTextContextRows,
 		&kTextStyleRows,
 		&kTextRows,
+		&kQueryRows,
+		&kSqlRows,
+		&kSoapRows,
+		&kXMLQueryRows,
+		&kDatapoolRows,
 	};
 	return tables;
 }

@@ -42,6 +42,11 @@ extern const rowtable kFrameRows;
 extern const rowtable kTextContextRows;
 extern const rowtable kTextStyleRows;
 extern const rowtable kTextRows;
+extern const rowtable kQueryRows;
+extern const rowtable kSqlRows;
+extern const rowtable kSoapRows;
+extern const rowtable kXMLQueryRows;
+extern const rowtable kDatapoolRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
