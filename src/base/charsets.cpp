@@ -187,6 +187,9 @@ const unicode_tables& unicodes()
 
 unsigned char lookup(const charmap& map, unsigned long uni)
 {
+	// ASCII is the same in every 8-bit set (the maps hold the upper half).
+	if (uni < 0x80)
+		return static_cast<unsigned char>(uni);
 	auto it = map.find(uni);
 	return it == map.end() ? 0 : it->second;
 }

@@ -17,3 +17,21 @@ cd "$S" || exit 1
 # without a precision.
 row xmlquery 0 "" 'char b[10]; char b2[40]; int n = 0; XMLTree t = xmlquery::parse ("<a><i><n>x</n></i><i><n>y</n></i></a>"); xmlquery::send (t, "select n node a.i"); xmlquery::output (t, 3, b, 10); xmlquery::exec (t); while (xmlquery::fetch (t)) { printf ("row=%s ", b); n = n + 1; } printf ("n=%d end=%d\n", n, xmlquery::fetch (t)); xmlquery::send (t, "string(\x27"); xmlquery::fsend (t, 2.75, 1); xmlquery::send (t, " "); xmlquery::fsend (t, 2.75); xmlquery::send (t, " "); xmlquery::fsend (t, 2.75, 0); xmlquery::send (t, "\x27)"); xmlquery::output (t, 3, b2, 40); xmlquery::exec (t); xmlquery::fetch (t); printf ("[%s]\n", b2);' \
 	"row=x row=y n=2 end=0" "[2.8 2.750000 2]"
+
+# SQLite through a private driver-manager setup.
+D=/usr/lib/x86_64-linux-gnu/odbc/
+mkdir -p "$W/odbc"
+printf '[VSQLITE3]\nDriver=%slibsqlite3odbc.so\nDontDLClose=1\n' "$D" >"$W/odbc/odbcinst.ini"
+export ODBCSYSINI="$W/odbc" ODBCINI="$W/odbc/odbc.ini"
+printf '[vomra_sqlite]\nDriver=VSQLITE3\nDatabase=%s/test.db\n' "$W" >"$ODBCINI"
+sqlite3 "$W/test.db" "create table t(n integer, s text); insert into t values(1, 'one'); insert into t values(2, 'two');
+create table iuser(ID integer, LoginName text); insert into iuser values(5, 'U');
+create table iclient(ID integer, name text); insert into iclient values(3, 'C');
+create table iuserxiClient(ID integer, iUserID integer, iClientID integer); insert into iuserxiClient values(1, 5, 3);"
+
+row sql 0 "" 'int v = 0; int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); query::send (q, "select 41 + 1"); query::output (q, 1, &v); query::exec (q); query::fetch (q); printf ("v=%d ", v); printf ("out=%d %d\n", sql::logout (c), sql::logout (0));' \
+	"v=42 out=0 1214"
+# Text outputs are bounded by the length given; statement pieces and bound
+# values make the statement text; the server method needs a server query.
+row sqltext 0 "" 'char b[4]; int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); query::send (q, "select s from t order by n"); query::output (q, 3, b, 3); query::exec (q); while (query::fetch (q)) printf ("[%s]", b); query::send (q, "select "); query::fsend (q, 3.7); query::send (q, " + ?"); query::input (q, 1, 5); printf (" cmd=%s ", query::get_command (q, 1)); printf ("m=%d\n", query::set_method (q, "m"));' \
+	"[on][tw] cmd=select 4 + 5 m=406"
