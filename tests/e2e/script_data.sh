@@ -35,3 +35,22 @@ row sql 0 "" 'int v = 0; int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"
 # values make the statement text; the server method needs a server query.
 row sqltext 0 "" 'char b[4]; int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); query::send (q, "select s from t order by n"); query::output (q, 3, b, 3); query::exec (q); while (query::fetch (q)) printf ("[%s]", b); query::send (q, "select "); query::fsend (q, 3.7); query::send (q, " + ?"); query::input (q, 1, 5); printf (" cmd=%s ", query::get_command (q, 1)); printf ("m=%d\n", query::set_method (q, "m"));' \
 	"[on][tw] cmd=select 4 + 5 m=406"
+
+# Server rows without a server connection; unknown login kinds.
+row soap 0 "" 'printf ("%d %d %d %s|\n", soap::connection (), soap::setlanguage (0, "de"), soap::upload (0, "x", 0, "id", "f"), soap::getmessage (0, 1));' \
+	"0 -1 400 |"
+row poolcodes 0 "" 'printf ("%d %d %d\n", datapool::login (4, "x"), datapool::type (), datapool::logout ());' \
+	"1115 0 0"
+
+# The XML data folder as data pool: its persistent globals are read at the
+# login, changed and written back, and a second run reads the change.
+cp -r "$src/tests/fixtures/xmldata" "$S/pool"
+printf '<pageitems><pageitem><id>1</id></pageitem></pageitems>\n' >"$S/pool/pageitems.xml"
+printf '<grids><grid><id>1</id></grid></grids>\n' >"$S/pool/grids.xml"
+sed -i 's|</datafiles>|\t<datafile><id>-1</id><enabled>1</enabled><path>hello</path><alias>greeting</alias></datafile>\n</datafiles>|' \
+	"$S/pool/datafiles.xml"
+row pool 0 "" "char g[64]; printf (\"login=%d \", datapool::login (2, \"$S/pool\")); printf (\"type=%d \", datapool::type ()); system::get_global (\"greeting\", g); printf (\"g=%s \", g); printf (\"set=%d \", system::set_global (\"greeting\", \"bye\")); printf (\"commit=%d\\n\", system::commit_global ());" \
+	"login=0 type=2 g=hello set=0 commit=0"
+check "pool: record written back" grep -q "<path>bye</path>" "$S/pool/datafiles.xml"
+row pool2 0 "" "char g[64]; datapool::login (2, \"$S/pool\"); system::get_global (\"greeting\", g); printf (\"again=%s\\n\", g);" \
+	"again=bye"
