@@ -54,3 +54,31 @@ row pool 0 "" "char g[64]; printf (\"login=%d \", datapool::login (2, \"$S/pool\
 check "pool: record written back" grep -q "<path>bye</path>" "$S/pool/datafiles.xml"
 row pool2 0 "" "char g[64]; datapool::login (2, \"$S/pool\"); system::get_global (\"greeting\", g); printf (\"again=%s\\n\", g);" \
 	"again=bye"
+
+# The asset store: a loopback fake that logs every request.
+python3 "$src/tests/e2e/lib/asset_server.py" "$W/port" "$W/requests" &
+SERVER=$!
+trap 'kill $SERVER 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$W"' EXIT
+for _ in $(seq 50); do [ -s "$W/port" ] && break; sleep 0.1; done
+H="http://127.0.0.1:$(cat "$W/port")/api/assets"
+AUTH="Basic $(printf 'us:p@ss' | base64)"
+echo old >"$S/keep.jpg"
+row assetget 0 "" "char b[64]; int n = 100; printf (\"miss=%d \", file::aem_get_asset (\"$H\", \"us\", \"p@ss\", \"/missing.jpg\", \"$S/miss.jpg\")); printf (\"get=%d \", file::aem_get_asset (\"$H\", \"us\", \"p@ss\", \"/Folder One/a&b.jpg\", \"$S/got.jpg\")); printf (\"err=%d \", file::aem_get_asset (\"$H\", \"us\", \"p@ss\", \"/broken.jpg\", \"$S/keep.jpg\")); printf (\"text=%d \", file::aem_get_asset (\"$H\", \"us\", \"p@ss\", \"/t.txt\", \"\", b, &n)); printf (\"[%s] %d\\n\", b, n);" \
+	"miss=404 get=0 err=500 text=0 [asset:/api/assets/t.txt] 23"
+check "assetget: no file for a missing asset" test ! -e "$S/miss.jpg"
+check "assetget: file written" test "$(cat "$S/got.jpg")" = "asset:/api/assets/Folder%20One/a&b.jpg"
+check "assetget: error page not stored" test "$(cat "$S/keep.jpg")" = old
+check "assetget: request path and credentials" grep -qF "GET /api/assets/Folder%20One/a&b.jpg $AUTH" "$W/requests"
+check "assetget: no credentials in the URL or the log" sh -c "! grep -q 'p@ss' '$W/requests' '$W/assetget.log'"
+: >"$W/requests"
+echo '<vezi/>' >"$S/doc.vezi"
+echo x >"$S/doc.qqq"
+row assetput 0 "" "printf (\"put=%d \", file::aem_put_asset (\"$H\", \"us\", \"p@ss\", \"/a//b/\", \"$S/doc.vezi\")); printf (\"unknown=%d\\n\", file::aem_put_asset (\"$H\", \"us\", \"p@ss\", \"/c\", \"$S/doc.qqq\"));" \
+	"put=0 unknown=1" "No mime type found for extension 'qqq'"
+check "assetput: folders a and a/b, then the file" test "$(cut -d' ' -f1,2 "$W/requests" | head -4 | tr '\n' ' ')" = \
+	"POST /api/assets/a POST /api/assets/a/b POST /api/assets/a//b//doc.vezi PUT /api/assets/a//b//doc.vezi "
+check "assetput: file as text/xml" grep -qF "PUT /api/assets/a//b//doc.vezi $AUTH text/xml 8" "$W/requests"
+check "assetput: folder made for an unknown type" grep -q "POST /api/assets/c " "$W/requests"
+check "assetput: nothing sent for the unknown type" sh -c "! grep -q doc.qqq '$W/requests'"
+
+finish

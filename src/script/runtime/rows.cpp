@@ -31,6 +31,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kSoapRows,
 		&kXMLQueryRows,
 		&kDatapoolRows,
+		&kAssetRows,
 	};
 	return tables;
 }

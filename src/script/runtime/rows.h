@@ -47,6 +47,7 @@ extern const rowtable kSqlRows;
 extern const rowtable kSoapRows;
 extern const rowtable kXMLQueryRows;
 extern const rowtable kDatapoolRows;
+extern const rowtable kAssetRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
