@@ -267,13 +267,6 @@ int put_asset(const std::string& host, const std::string& user, const std::strin
 
 namespace {
 
-std::string text_arg(const callargs& args, int i)
-{
-	std::string t;
-	args.text(i, t);
-	return t;
-}
-
 int64_t SF_aem_get_asset(cinterpreter& ip, callargs& args)
 {
 	const std::string host = text_arg(args, 0);

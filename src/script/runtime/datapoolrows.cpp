@@ -7,6 +7,7 @@
 #include "db/database.h"
 #include "db/datapool.h"
 #include "script/interpreter/alloctypes.h"
+#include "script/runtime/queryrows.h"
 #include "script/runtime/sqlrows.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
@@ -29,13 +30,6 @@ int64_t kind_of(datapool& pool)
 }
 
 datapool* pool_arg(const callargs& args, int i = 0) { return static_cast<datapool*>(args.object(i, kDatapool)); }
-
-std::string text_arg(const callargs& args, int i)
-{
-	std::string t;
-	args.text(i, t);
-	return t;
-}
 
 int64_t DP_alloc(cinterpreter& ip, callargs&)
 {

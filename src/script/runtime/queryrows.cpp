@@ -23,6 +23,13 @@ scoutput& scoutputs::add(int kind, int64_t address, int64_t maxlen, bool isStrin
 	return *fOuts.back();
 }
 
+std::string text_arg(const callargs& args, int i)
+{
+	std::string t;
+	args.text(i, t);
+	return t;
+}
+
 bool put_text_at(cinterpreter& ip, int64_t address, const std::string& text, int64_t limit)
 {
 	const int64_t room = address ? ip.space().room(address) : -1;

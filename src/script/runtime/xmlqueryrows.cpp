@@ -50,13 +50,6 @@ cxmltree* next_piece(sctree* s)
 	return s->t;
 }
 
-std::string text_arg(const callargs& args, int i)
-{
-	std::string t;
-	args.text(i, t);
-	return t;
-}
-
 int64_t XQ_open(cinterpreter& ip, callargs& args)
 {
 	const std::string path = text_arg(args, 0);
