@@ -18,6 +18,15 @@ cd "$S" || exit 1
 row xmlquery 0 "" 'char b[10]; char b2[40]; int n = 0; XMLTree t = xmlquery::parse ("<a><i><n>x</n></i><i><n>y</n></i></a>"); xmlquery::send (t, "select n node a.i"); xmlquery::output (t, 3, b, 10); xmlquery::exec (t); while (xmlquery::fetch (t)) { printf ("row=%s ", b); n = n + 1; } printf ("n=%d end=%d\n", n, xmlquery::fetch (t)); xmlquery::send (t, "string(\x27"); xmlquery::fsend (t, 2.75, 1); xmlquery::send (t, " "); xmlquery::fsend (t, 2.75); xmlquery::send (t, " "); xmlquery::fsend (t, 2.75, 0); xmlquery::send (t, "\x27)"); xmlquery::output (t, 3, b2, 40); xmlquery::exec (t); xmlquery::fetch (t); printf ("[%s]\n", b2);' \
 	"row=x row=y n=2 end=0" "[2.8 2.750000 2]"
 
+# Writing replaces the file only when the new text is complete; a folder in
+# the way is left alone.
+mkdir -p "$S/infolder"
+echo old >"$S/w.xml"
+row xmlwrite 0 "" 'char b[200]; XMLTree t = xmlquery::parse ("<a><i>1</i></a>"); printf ("w=%d f=%d ", xmlquery::write (t, "w.xml"), xmlquery::write (t, "infolder")); printf ("[%s]\n", xmlquery::serialize (t, b));' \
+	"w=0 f=122 [" "<i>1</i>"
+check "xmlwrite: file replaced" grep -q "<i>1</i>" "$S/w.xml"
+check "xmlwrite: no temporary left" sh -c "! ls '$S' | grep -q tmp"
+
 # SQLite through a private driver-manager setup.
 D=/usr/lib/x86_64-linux-gnu/odbc/
 mkdir -p "$W/odbc"
