@@ -9,6 +9,7 @@
 #include "db/database.h"
 #include "db/datapool.h"
 #include "script/runtime/assets.h"
+#include "script/runtime/datapoolrows.h"
 #include "script/runtime/mime.h"
 #include "script_run.h"
 
@@ -73,8 +74,14 @@ database* fake_server()
 datapool server_pool() { return datapool(fake_server(), cstring(), datetime(), cstring(), nullptr); }
 
 struct server_scope {
-	server_scope() { datapool::set_current_source(server_pool); }
-	~server_scope() { datapool::set_current_source(nullptr); }
+	script::data_services saved = script::dataservices();
+	server_scope()
+	{
+		script::data_services s = saved;
+		s.current = server_pool;
+		script::set_data_services(s);
+	}
+	~server_scope() { script::set_data_services(saved); }
 };
 
 TEST(Server, RowsOnAServerConnection)

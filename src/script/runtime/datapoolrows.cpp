@@ -12,14 +12,23 @@
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/calert.h"
-#include "services/coreservices.h"
 
 namespace script {
+
+namespace {
+data_services stServices;
+}  // namespace
+
+void set_data_services(const data_services& s) { stServices = s; }
+const data_services& dataservices() { return stServices; }
+datapool current_pool() { return stServices.current ? stServices.current() : datapool::current(); }
 
 namespace {
 
 constexpr int64_t kParameterMissingErr = 1115;
 constexpr int64_t kNoPool = -50;
+
+bool log_out(datapool::pool_type type) { return stServices.logout && stServices.logout(type); }
 
 // The kind of a pool: 0 none, 1 database, 2 XML data folder, 3 server.
 int64_t kind_of(datapool& pool)
@@ -33,7 +42,7 @@ datapool* pool_arg(const callargs& args, int i = 0) { return static_cast<datapoo
 
 int64_t DP_alloc(cinterpreter& ip, callargs&)
 {
-	return ip.alloc(kDatapool, new datapool(ICoreServiceUtils::get_datapool()));
+	return ip.alloc(kDatapool, new datapool(current_pool()));
 }
 
 int64_t DP_release(cinterpreter& ip, callargs& args)
@@ -49,7 +58,7 @@ int64_t DP_type(cinterpreter&, callargs& args)
 		datapool* p = pool_arg(args);
 		return p ? kind_of(*p) : 0;
 	}
-	datapool pool = ICoreServiceUtils::get_datapool();
+	datapool pool = current_pool();
 	return kind_of(pool);
 }
 
@@ -109,15 +118,14 @@ int64_t DP_login(cinterpreter& ip, callargs& args)
 	for (int i = 0; i < 5; ++i)
 		have[i] = args.text(i + 1, t[i]);
 	const bool lacy = scvalues::integer(args, 6, 1) != 0;
-	datapool pool = ICoreServiceUtils::get_datapool();
+	datapool pool = current_pool();
 	if (kind == 2) {
 		if (lacy && pool.xmled() && !pool.dbc() && pool.xml() == cfile(cstring(t[0].c_str())).fullpath())
 			return 0;
-		if (pool.soaped())
-			ICoreServiceUtils::logout(datapool::SOAP_Pool);
-		else if (pool.dbc())
-			ICoreServiceUtils::logout(datapool::DATABASE_Pool);
-		ICoreServiceUtils::set_xmlpath(cstring(t[0].c_str()));
+		if (pool.dbc())
+			log_out(pool.soaped() ? datapool::SOAP_Pool : datapool::DATABASE_Pool);
+		if (stServices.set_xmlpath)
+			stServices.set_xmlpath(cstring(t[0].c_str()));
 		return 0;
 	}
 	const database_type type = kind == 1 ? ODBC : SOAP;
@@ -125,7 +133,7 @@ int64_t DP_login(cinterpreter& ip, callargs& args)
 		if (lacy && dbc->equals(type, cstring(t[0].c_str()), cstring(t[1].c_str()), cstring(t[2].c_str()),
 				cstring(t[3].c_str()), cstring(t[4].c_str())))
 			return connection_handle(ip, dbc);
-		ICoreServiceUtils::logout(kind == 1 ? datapool::DATABASE_Pool : datapool::SOAP_Pool);
+		log_out(kind == 1 ? datapool::DATABASE_Pool : datapool::SOAP_Pool);
 	}
 	unicode_level ucl = no_unicode;
 	switch (scvalues::integer(args, 7, 0)) {
@@ -142,21 +150,20 @@ int64_t DP_login(cinterpreter& ip, callargs& args)
 		break;
 	}
 	auto arg = [&](int i) { return have[i] ? t[i].c_str() : nullptr; };
-	database* dbc = ICoreServiceUtils::login(type, arg(0), arg(1), arg(2), arg(3), arg(4), true, ucl,
-		database::kRecordingOff, cstring());
+	database* dbc = stServices.login ? stServices.login(type, arg(0), arg(1), arg(2), arg(3), arg(4), true, ucl) : nullptr;
 	return connection_handle(ip, dbc);
 }
 
 int64_t DP_logout(cinterpreter&, callargs&)
 {
-	datapool pool = ICoreServiceUtils::get_datapool();
+	datapool pool = current_pool();
 	database* dbc = pool.dbc();
 	if (!dbc)
 		return 0;
 	const datapool::pool_type type = dbc->get_type() == SOAP ? datapool::SOAP_Pool : datapool::DATABASE_Pool;
-	if (!ICoreServiceUtils::is_connected(type))
+	if (!stServices.is_connected || !stServices.is_connected(type))
 		return 1;
-	return ICoreServiceUtils::logout(type) ? 0 : 1;
+	return log_out(type) ? 0 : 1;
 }
 
 // Page templates: documents of this program carry no smart groups of page

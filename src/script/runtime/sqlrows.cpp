@@ -9,7 +9,7 @@
 #include "script/runtime/queryrows.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
-#include "services/coreservices.h"
+#include "script/runtime/datapoolrows.h"
 
 namespace script {
 
@@ -53,7 +53,7 @@ unicode_level unicode_of(int64_t v)
 
 int64_t SQL_connection(cinterpreter& ip, callargs&)
 {
-	database* dbc = ICoreServiceUtils::get_dbc();
+	database* dbc = current_pool().dbc();
 	return dbc && dbc->get_type() != SOAP ? connection_handle(ip, dbc) : 0;
 }
 
@@ -106,11 +106,11 @@ int64_t open_connection(cinterpreter& ip, callargs& args, database_type type, un
 	for (int i = 0; i < 5; ++i)
 		have[i] = args.text(i, t[i]);
 	auto arg = [&](int i) { return have[i] ? t[i].c_str() : nullptr; };
-	database* dbc = ICoreServiceUtils::login(type, arg(0), arg(1), arg(2), arg(3), arg(4), false, ucl,
-		database::kRecordingOff, cstring());
+	const data_services& ds = dataservices();
+	database* dbc = ds.login ? ds.login(type, arg(0), arg(1), arg(2), arg(3), arg(4), false, ucl) : nullptr;
 	if (!dbc)
 		return 0;
-	if (dbc == datapool::current().dbc())
+	if (dbc == current_pool().dbc())
 		return connection_handle(ip, dbc);
 	return ip.alloc(kDatabase, dbc, close_connection);
 }
@@ -128,7 +128,7 @@ int64_t close_script_connection(cinterpreter& ip, callargs& args, bool serverOnl
 	database* dbc = connection_arg(args, 0);
 	if (!dbc || (serverOnly && dbc->get_type() != SOAP))
 		return kNoConnection;
-	if (dbc == datapool::current().dbc())
+	if (dbc == current_pool().dbc())
 		return kPoolConnection;
 	ip.release(kDatabase, dbc, true, false);
 	return 0;
@@ -231,7 +231,7 @@ std::string& last_message()
 
 int64_t SOAP_connection(cinterpreter& ip, callargs&)
 {
-	database* dbc = datapool::current().dbc();
+	database* dbc = current_pool().dbc();
 	return dbc && dbc->get_type() == SOAP ? connection_handle(ip, dbc) : 0;
 }
 

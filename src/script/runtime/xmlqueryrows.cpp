@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/cfile.h"
+#include "base/corestate.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "script/interpreter/alloctypes.h"
@@ -16,7 +17,7 @@
 #include "script/runtime/sqlrows.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
-#include "services/coreservices.h"
+#include "script/runtime/datapoolrows.h"
 #include "xmldb/cxmls.h"
 #include "xmldb/cxmltree.h"
 
@@ -39,6 +40,12 @@ struct sctree {
 	~sctree() { delete t; }
 };
 
+cxmls* treebuffer()
+{
+	const data_services& ds = dataservices();
+	return ds.treebuffer ? ds.treebuffer() : nullptr;
+}
+
 sctree* tree_arg(const callargs& args) { return static_cast<sctree*>(args.object(0, kXMLTree)); }
 
 // The tree ready for a new piece: the first piece after an execution starts a
@@ -58,9 +65,11 @@ int64_t XQ_open(cinterpreter& ip, callargs& args)
 	const bool autoCommit = scvalues::integer(args, 1, 0) != 0;
 	const bool useBuffer = scvalues::integer(args, 2, 1) != 0;
 	const bool needsUpload = scvalues::integer(args, 3, 0) != 0;
-	datapool pool = ICoreServiceUtils::get_datapool(false, true);
-	auto* t = new cxmltree(cstring(path.c_str()), pool, autoCommit, useBuffer ? ICoreServiceUtils::get_treebuffer() : nullptr,
-		ICoreServiceUtils::get_xmlindex(), ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles(),
+	datapool pool = current_pool();
+	const data_services& ds = dataservices();
+	auto* t = new cxmltree(cstring(path.c_str()), pool, autoCommit, useBuffer ? treebuffer() : nullptr,
+		ds.xmlindex ? ds.xmlindex() : nullptr, ds.entities ? ds.entities() : nullptr,
+		ds.datafiles ? ds.datafiles() : nullptr,
 		cxml::kParserDefault);
 	if (needsUpload && pool.dbc() && pool.dbc()->get_type() == SOAP)
 		t->fUploadDestination = pool.dbc();
@@ -72,8 +81,8 @@ int64_t XQ_parse(cinterpreter& ip, callargs& args)
 	std::string xml;
 	if (!args.text(0, xml))
 		return 0;
-	auto* t = new cxmltree(cstring(xml.c_str()), ICoreServiceUtils::get_datapool(false, true),
-		ICoreServiceUtils::cache_path(true), cstring("xmlquery_parse"), cxml::kParserDefault);
+	auto* t = new cxmltree(cstring(xml.c_str()), current_pool(),
+		corestate::cache_path(), cstring("xmlquery_parse"), cxml::kParserDefault);
 	const int64_t h = ip.alloc(kXMLTree, new sctree(t));
 	t->execute(true);
 	return h;
@@ -89,7 +98,7 @@ int64_t XQ_close(cinterpreter& ip, callargs& args)
 	const cstring path = s->t->xml_path;
 	ip.release(kXMLTree, s, true, false);
 	if (scvalues::integer(args, 1, 0) != 0)
-		if (cxmls* buffer = ICoreServiceUtils::get_treebuffer())
+		if (cxmls* buffer = treebuffer())
 			buffer->remove_tree(cfile(path).fullpath(), nullptr);
 	return 0;
 }
@@ -252,8 +261,8 @@ int64_t XQ_app_path(cinterpreter& ip, callargs& args)
 	if (args.count() < 1 || !args.value(0))
 		return 0;
 	std::string out;
-	if (!datapool::current().dbc())
-		out = std::string(ICoreServiceUtils::get_xmlpath(false, true));
+	if (!current_pool().dbc())
+		out = std::string(current_pool().xml());
 	return put_text(ip, args, 0, out);
 }
 
@@ -355,7 +364,7 @@ int64_t XQ_flush(cinterpreter&, callargs& args)
 	const std::string path = text_arg(args, 0);
 	if (path.empty())
 		return -1;
-	if (cxmls* buffer = ICoreServiceUtils::get_treebuffer())
+	if (cxmls* buffer = treebuffer())
 		buffer->remove_tree(cfile(cstring(path.c_str())).fullpath(), nullptr);
 	return 0;
 }
