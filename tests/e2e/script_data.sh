@@ -44,6 +44,9 @@ row sql 0 "" 'int v = 0; int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"
 # values make the statement text; the server method needs a server query.
 row sqltext 0 "" 'char b[4]; int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); query::send (q, "select s from t order by n"); query::output (q, 3, b, 3); query::exec (q); while (query::fetch (q)) printf ("[%s]", b); query::send (q, "select "); query::fsend (q, 3.7); query::send (q, " + ?"); query::input (q, 1, 5); printf (" cmd=%s ", query::get_command (q, 1)); printf ("m=%d\n", query::set_method (q, "m"));' \
 	"[on][tw] cmd=select 4 + 5 m=406"
+# A query of a closed connection is gone with it.
+row sqlclosed 0 "" 'int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); sql::logout (c); printf ("send=%d exec=%d\n", query::send (q, "select 1"), query::exec (q));' \
+	"send=0 exec=0"
 
 # Server rows without a server connection; unknown login kinds.
 row soap 0 "" 'printf ("%d %d %d %s|\n", soap::connection (), soap::setlanguage (0, "de"), soap::upload (0, "x", 0, "id", "f"), soap::getmessage (0, 1));' \

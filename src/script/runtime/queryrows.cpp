@@ -1,5 +1,6 @@
 #include "script/runtime/queryrows.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -88,6 +89,34 @@ void scoutputs::deliver(cinterpreter& ip) const
 			break;
 		}
 	}
+}
+
+namespace {
+// The live queries (few; walked only when a connection closes).
+std::vector<scquery*>& live_queries()
+{
+	static std::vector<scquery*> stLive;
+	return stLive;
+}
+}  // namespace
+
+scquery::scquery(database::query* query) : q(query) { live_queries().push_back(this); }
+
+scquery::~scquery()
+{
+	auto& live = live_queries();
+	live.erase(std::remove(live.begin(), live.end(), this), live.end());
+	delete q;
+}
+
+void close_queries_of(cinterpreter& ip, database* dbc)
+{
+	std::vector<scquery*> doomed;
+	for (scquery* s : live_queries())
+		if (s->q && s->q->connection == dbc)
+			doomed.push_back(s);
+	for (scquery* s : doomed)
+		ip.release(kQuery, s, true, false);
 }
 
 int64_t new_script_query(cinterpreter& ip, database* dbc)

@@ -64,11 +64,15 @@ float load_float(cinterpreter& ip, int64_t address);
 struct scquery {
 	database::query* q = nullptr;
 	scoutputs outs;
-	explicit scquery(database::query* query) : q(query) {}
+	explicit scquery(database::query* query);
 	scquery(const scquery&) = delete;
 	scquery& operator=(const scquery&) = delete;
-	~scquery() { delete q; }
+	~scquery();
 };
+
+// Ends (and frees) the queries of the run on dbc, before dbc closes: a
+// script's stale query handle then reads as missing.
+void close_queries_of(cinterpreter& ip, database* dbc);
 
 // Registers a new query on dbc with the run (kQuery); its handle, 0 when the
 // connection makes none.

@@ -130,6 +130,7 @@ int64_t close_script_connection(cinterpreter& ip, callargs& args, bool serverOnl
 		return kNoConnection;
 	if (dbc == current_pool().dbc())
 		return kPoolConnection;
+	close_queries_of(ip, dbc);
 	ip.release(kDatabase, dbc, true, false);
 	return 0;
 }
