@@ -187,8 +187,11 @@ const unicode_tables& unicodes()
 
 unsigned char lookup(const charmap& map, unsigned long uni)
 {
+	// The maps hold the upper half; ASCII they do not name keeps its code.
 	auto it = map.find(uni);
-	return it == map.end() ? 0 : it->second;
+	if (it != map.end())
+		return it->second;
+	return uni < 0x80 ? static_cast<unsigned char>(uni) : 0;
 }
 
 }  // namespace

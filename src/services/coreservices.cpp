@@ -15,6 +15,7 @@
 #include "items/framehandles.h"
 #include "text/ctextmodel.h"
 #include "script/interpreter/execscript.h"
+#include "script/runtime/datapoolrows.h"
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"
 #include "services/connection.h"
@@ -850,3 +851,30 @@ int init_cxmltree_errors()
 	}
 	return 1;
 }
+
+// The data rows of the scripts reach the core services through these entries.
+namespace {
+
+database* script_login(database_type type, const char* server, const char* user, const char* password,
+	const char* dbname, const char* client, bool persistent, int32 unicode)
+{
+	return ICoreServiceUtils::login(type, server, user, password, dbname, client, persistent, unicode,
+		database::kRecordingOff, cstring());
+}
+
+const bool stDataServicesInstalled = [] {
+	script::data_services s;
+	s.current = [] { return ICoreServiceUtils::get_datapool(false, true); };
+	s.login = script_login;
+	s.logout = ICoreServiceUtils::logout;
+	s.is_connected = ICoreServiceUtils::is_connected;
+	s.set_xmlpath = ICoreServiceUtils::set_xmlpath;
+	s.treebuffer = ICoreServiceUtils::get_treebuffer;
+	s.xmlindex = ICoreServiceUtils::get_xmlindex;
+	s.entities = ICoreServiceUtils::get_xmlentities;
+	s.datafiles = ICoreServiceUtils::get_xmldatafiles;
+	script::set_data_services(s);
+	return true;
+}();
+
+}  // namespace

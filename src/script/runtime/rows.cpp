@@ -32,6 +32,12 @@ const std::vector<const rowtable*>& module_rows()
 		&kTextStyleRows,
 		&kTextRows,
 		&kStringListRows,
+		&kQueryRows,
+		&kSqlRows,
+		&kSoapRows,
+		&kXMLQueryRows,
+		&kDatapoolRows,
+		&kAssetRows,
 	};
 	return tables;
 }

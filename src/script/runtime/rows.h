@@ -49,6 +49,12 @@ extern const rowtable kTextContextRows;
 extern const rowtable kTextStyleRows;
 extern const rowtable kTextRows;
 extern const rowtable kStringListRows;
+extern const rowtable kQueryRows;
+extern const rowtable kSqlRows;
+extern const rowtable kSoapRows;
+extern const rowtable kXMLQueryRows;
+extern const rowtable kDatapoolRows;
+extern const rowtable kAssetRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();

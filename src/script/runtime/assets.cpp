@@ -1,0 +1,318 @@
+#include "script/runtime/assets.h"
+
+#include <curl/curl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <regex>
+
+#include "base/cfile.h"
+#include "base/corestate.h"
+#include "script/runtime/mime.h"
+#include "script/runtime/queryrows.h"
+#include "script/runtime/strings.h"
+#include "script/runtime/valueargs.h"
+
+namespace script {
+
+namespace {
+
+constexpr int kParameterMissingErr = 1115;
+constexpr int kNoFile = -43;
+constexpr int kNoHandle = -108;
+
+void global_init()
+{
+	static const CURLcode stInit = curl_global_init(CURL_GLOBAL_ALL);
+	(void)stInit;
+}
+
+size_t collect(char* data, size_t size, size_t count, void* target)
+{
+	static_cast<std::string*>(target)->append(data, size * count);
+	return size * count;
+}
+
+size_t read_file(char* buffer, size_t size, size_t count, void* stream)
+{
+	return fread(buffer, size, count, static_cast<FILE*>(stream));
+}
+
+struct easy {
+	CURL* h = curl_easy_init();
+	curl_slist* headers = nullptr;
+	~easy()
+	{
+		curl_slist_free_all(headers);
+		if (h)
+			curl_easy_cleanup(h);
+	}
+};
+
+// The common options of a request: URL, credentials (as the transfer's user
+// name and password), the answer collected, the protocols restricted.
+void prepare(easy& e, const std::string& url, const std::string* user, const std::string* password, std::string& answer)
+{
+	curl_easy_setopt(e.h, CURLOPT_URL, url.c_str());
+	curl_easy_setopt(e.h, CURLOPT_PROTOCOLS_STR, "http,https");
+	curl_easy_setopt(e.h, CURLOPT_NOPROGRESS, 1L);
+	curl_easy_setopt(e.h, CURLOPT_WRITEFUNCTION, collect);
+	curl_easy_setopt(e.h, CURLOPT_WRITEDATA, &answer);
+	if (user && password) {
+		curl_easy_setopt(e.h, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+		curl_easy_setopt(e.h, CURLOPT_USERNAME, user->c_str());
+		curl_easy_setopt(e.h, CURLOPT_PASSWORD, password->c_str());
+	}
+}
+
+long http_status(easy& e)
+{
+	long code = 0;
+	curl_easy_getinfo(e.h, CURLINFO_RESPONSE_CODE, &code);
+	return code;
+}
+
+// The "status.code" an answer reports; 0 for none.
+long reported_status(const std::string& answer)
+{
+	static const std::regex re("\"status\\.code\"\\s*:\\s*(\\d+)");
+	std::smatch m;
+	return std::regex_search(answer, m, re) ? std::stol(m[1].str()) : 0;
+}
+
+// The result of one folder or file request: 0 accepted, else the code.
+int judge(CURLcode rc, easy& e, const std::string& answer, bool folder)
+{
+	if (rc != CURLE_OK) {
+		printf("# ERROR in curl_easy_perform : %s\n", curl_easy_strerror(rc));
+		return static_cast<int>(rc);
+	}
+	const long reported = reported_status(answer);
+	const long status = reported ? reported : http_status(e);
+	if (status == 200 || status == 201 || (folder && status == 409) || (!reported && status == 0))
+		return 0;
+	return static_cast<int>(status);
+}
+
+bool write_replacing(const std::string& path, const std::string& bytes)
+{
+	std::error_code ec;
+	const std::filesystem::path p(path);
+	if (p.has_parent_path())
+		std::filesystem::create_directories(p.parent_path(), ec);
+	const std::string tmp = path + ".part" + std::to_string(getpid());
+	FILE* f = fopen(tmp.c_str(), "wb");
+	if (!f)
+		return false;
+	const bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+	if (fclose(f) != 0 || !ok || rename(tmp.c_str(), path.c_str()) != 0) {
+		unlink(tmp.c_str());
+		return false;
+	}
+	return true;
+}
+
+// Every byte but letters, digits, "-._~" and those of keep %-escaped.
+std::string escape(const std::string& text, const char* keep)
+{
+	static const char* const kHex = "0123456789ABCDEF";
+	std::string out;
+	for (unsigned char c : text) {
+		if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || (c && strchr(keep, c)))
+			out += static_cast<char>(c);
+		else {
+			out += '%';
+			out += kHex[c >> 4];
+			out += kHex[c & 15];
+		}
+	}
+	return out;
+}
+
+}  // namespace
+
+std::string escape_asset_path(const std::string& path) { return escape(path, "/:@&$?="); }
+
+int fetch_asset(const std::string& address, const std::string& user, const std::string& password,
+	const std::string& asset, const std::string& destPath, std::string& answer)
+{
+	answer.clear();
+	global_init();
+	std::string url;
+	const bool own = address.compare(0, 4, "aem@") == 0;
+	if (own)
+		url = escape_asset_path(address.substr(4));
+	else if (address.find("://") == std::string::npos)
+		return 1;
+	else
+		url = address + escape_asset_path(asset);
+	easy e;
+	if (!e.h)
+		return 2;
+	prepare(e, url, own ? nullptr : &user, own ? nullptr : &password, answer);
+	const CURLcode rc = curl_easy_perform(e.h);
+	if (rc != CURLE_OK)
+		return static_cast<int>(rc);
+	if (answer == "\n")
+		return 404;
+	const long status = http_status(e);
+	if (status && (status < 200 || status > 299)) {
+		// An error page is no asset: nothing is stored.
+		answer.clear();
+		return static_cast<int>(status);
+	}
+	if (!answer.empty() && !destPath.empty() && !write_replacing(destPath, answer))
+		return -1;
+	return 0;
+}
+
+int put_asset(const std::string& host, const std::string& user, const std::string& password,
+	const std::string& assetPath, const std::string& filePath, const std::string& contentType)
+{
+	global_init();
+	const std::string escaped = escape_asset_path(assetPath);
+	if (host.find("://") == std::string::npos)
+		return 1;
+	int result = 1;
+	std::string url = host + escaped;
+	if (!escaped.empty()) {
+		result = 0;
+		std::string folder;
+		size_t pos = 0;
+		while (result == 0 && pos <= escaped.size()) {
+			size_t next = escaped.find('/', pos);
+			if (next == std::string::npos)
+				next = escaped.size();
+			const std::string part = escaped.substr(pos, next - pos);
+			pos = next + 1;
+			if (part.empty())
+				continue;
+			folder += (folder.empty() ? "" : "/") + part;
+			easy e;
+			if (!e.h)
+				return kNoHandle;
+			std::string answer;
+			const std::string body = "{\"class\":\"assetFolder\",\"properties\":{\"title\":\"" + part + "\"}}";
+			prepare(e, host + "/" + folder, &user, &password, answer);
+			e.headers = curl_slist_append(e.headers, "Content-Type: application/json");
+			curl_easy_setopt(e.h, CURLOPT_HTTPHEADER, e.headers);
+			curl_easy_setopt(e.h, CURLOPT_POST, 1L);
+			curl_easy_setopt(e.h, CURLOPT_POSTFIELDS, body.c_str());
+			result = judge(curl_easy_perform(e.h), e, answer, true);
+		}
+		if (result != 0)
+			return result;
+	}
+	if (filePath.empty())
+		return result;
+	struct stat st;
+	if (stat(filePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+		return kNoFile;
+	const std::string name = std::filesystem::path(filePath).filename().string();
+	// The file name is escaped completely.
+	const std::string fileUrl = url + "/" + escape(name, "");
+	const std::string type = contentType.empty() ? mime_type(filePath) : contentType;
+	if (type.empty()) {
+		const size_t dot = name.rfind('.');
+		wlog("# Error : No mime type found for extension '%s'\n", dot == std::string::npos ? "" : name.substr(dot + 1).c_str());
+		return 1;
+	}
+	const std::string header = "Content-Type: " + type;
+	{
+		easy e;
+		if (!e.h)
+			return kNoHandle;
+		std::string answer;
+		const std::string body = "file=\"@" + std::string(cfile(cstring(filePath.c_str())).fullpath()) + "\"";
+		prepare(e, fileUrl, &user, &password, answer);
+		e.headers = curl_slist_append(e.headers, header.c_str());
+		curl_easy_setopt(e.h, CURLOPT_HTTPHEADER, e.headers);
+		curl_easy_setopt(e.h, CURLOPT_POST, 1L);
+		curl_easy_setopt(e.h, CURLOPT_POSTFIELDS, body.c_str());
+		if (const int rc = judge(curl_easy_perform(e.h), e, answer, true))
+			return rc;
+	}
+	easy e;
+	if (!e.h)
+		return kNoHandle;
+	FILE* f = fopen(filePath.c_str(), "rb");
+	if (!f)
+		return kNoFile;
+	std::string answer;
+	prepare(e, fileUrl, &user, &password, answer);
+	e.headers = curl_slist_append(e.headers, header.c_str());
+	curl_easy_setopt(e.h, CURLOPT_HTTPHEADER, e.headers);
+	curl_easy_setopt(e.h, CURLOPT_UPLOAD, 1L);
+	curl_easy_setopt(e.h, CURLOPT_READDATA, f);
+	curl_easy_setopt(e.h, CURLOPT_READFUNCTION, read_file);
+	curl_easy_setopt(e.h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+	const CURLcode rc = curl_easy_perform(e.h);
+	fclose(f);
+	if (rc != CURLE_OK) {
+		printf("# ERROR in curl_easy_perform : %s\n", curl_easy_strerror(rc));
+		return static_cast<int>(rc);
+	}
+	const long reported = reported_status(answer);
+	const long status = reported ? reported : http_status(e);
+	if (status == 200 || status == 201)
+		return 0;
+	return status ? static_cast<int>(status) : result;
+}
+
+namespace {
+
+int64_t SF_aem_get_asset(cinterpreter& ip, callargs& args)
+{
+	const std::string host = text_arg(args, 0);
+	if (args.count() < 5 || host.empty())
+		return kParameterMissingErr;
+	const std::string user = text_arg(args, 1), password = text_arg(args, 2), asset = text_arg(args, 3);
+	const bool own = host.size() > 4 && host.compare(0, 4, "aem@") == 0;
+	if (!own && (user.empty() || password.empty() || asset.empty()))
+		return kParameterMissingErr;
+	const std::string dest = text_arg(args, 4);
+	std::string answer;
+	const int rc = fetch_asset(host, user, password, asset, dest, answer);
+	if (rc != 0)
+		return rc;
+	int64_t limit = 0;
+	if (args.count() > 6 && args.value(6)) {
+		load_int(ip, args.value(6), limit);
+		store_int(ip, args.value(6), static_cast<int64_t>(answer.size()));
+	}
+	if (dest.empty()) {
+		if (args.count() < 6)
+			return kParameterMissingErr;
+		if (args.type(5) == cstring_) {
+			args.write_text(5, answer);
+		} else {
+			put_text_at(ip, args.value(5), answer, limit > 1 ? limit : 0);
+		}
+	}
+	return 0;
+}
+
+int64_t SF_aem_put_asset(cinterpreter&, callargs& args)
+{
+	const std::string host = text_arg(args, 0), user = text_arg(args, 1), password = text_arg(args, 2);
+	if (args.count() < 4 || host.empty() || user.empty() || password.empty())
+		return kParameterMissingErr;
+	return put_asset(host, user, password, text_arg(args, 3), text_arg(args, 4), text_arg(args, 5));
+}
+
+const INTRINSIC kRows[] = {
+	{"file::aem_get_asset", SF_aem_get_asset, int_},
+	{"file::aem_put_asset", SF_aem_put_asset, int_},
+};
+
+}  // namespace
+
+const rowtable kAssetRows = {kRows, std::size(kRows)};
+
+}  // namespace script

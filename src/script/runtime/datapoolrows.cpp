@@ -1,0 +1,194 @@
+#include "script/runtime/datapoolrows.h"
+
+#include <iterator>
+#include <string>
+
+#include "base/cfile.h"
+#include "db/database.h"
+#include "db/datapool.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/runtime/queryrows.h"
+#include "script/runtime/sqlrows.h"
+#include "script/runtime/strings.h"
+#include "script/runtime/valueargs.h"
+#include "sdk/calert.h"
+
+namespace script {
+
+namespace {
+data_services stServices;
+}  // namespace
+
+void set_data_services(const data_services& s) { stServices = s; }
+const data_services& dataservices() { return stServices; }
+datapool current_pool() { return stServices.current ? stServices.current() : datapool::current(); }
+
+namespace {
+
+constexpr int64_t kParameterMissingErr = 1115;
+constexpr int64_t kNoPool = -50;
+
+bool log_out(datapool::pool_type type) { return stServices.logout && stServices.logout(type); }
+
+// The kind of a pool: 0 none, 1 database, 2 XML data folder, 3 server.
+int64_t kind_of(datapool& pool)
+{
+	if (database* dbc = pool.dbc())
+		return dbc->get_type() == SOAP ? 3 : 1;
+	return pool.defined() ? 2 : 0;
+}
+
+datapool* pool_arg(const callargs& args, int i = 0) { return static_cast<datapool*>(args.object(i, kDatapool)); }
+
+int64_t DP_alloc(cinterpreter& ip, callargs&)
+{
+	return ip.alloc(kDatapool, new datapool(current_pool()));
+}
+
+int64_t DP_release(cinterpreter& ip, callargs& args)
+{
+	if (datapool* p = pool_arg(args))
+		ip.release(kDatapool, p, true, false);
+	return 0;
+}
+
+int64_t DP_type(cinterpreter&, callargs& args)
+{
+	if (args.count() > 0) {
+		datapool* p = pool_arg(args);
+		return p ? kind_of(*p) : 0;
+	}
+	datapool pool = current_pool();
+	return kind_of(pool);
+}
+
+int64_t DP_set_dbc(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return kParameterMissingErr;
+	datapool* p = pool_arg(args);
+	if (!p)
+		return kNoPool;
+	p->set_dbc(connection_arg(args, 1));
+	return 0;
+}
+
+int64_t DP_get_dbc(cinterpreter& ip, callargs& args)
+{
+	datapool* p = pool_arg(args);
+	return p ? connection_handle(ip, p->dbc()) : 0;
+}
+
+int64_t DP_set_files(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return kParameterMissingErr;
+	datapool* p = pool_arg(args);
+	if (!p)
+		return kNoPool;
+	p->set_xml(cstring(text_arg(args, 1).c_str()));
+	return 0;
+}
+
+int64_t DP_get_files(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 2)
+		return 0;
+	datapool* p = pool_arg(args);
+	if (!p)
+		return args.value(1);
+	return put_text(ip, args, 1, std::string(p->xml()));
+}
+
+int64_t DP_get_products(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return kParameterMissingErr;
+	CAlert::WarningAlert("datapool::get_productsnot available for vomra_pdf.");
+	return 0;
+}
+
+int64_t DP_login(cinterpreter& ip, callargs& args)
+{
+	const int64_t kind = args.value(0);
+	if (args.count() < 2 || kind < 1 || kind > 3)
+		return kParameterMissingErr;
+	std::string t[5];
+	bool have[5];
+	for (int i = 0; i < 5; ++i)
+		have[i] = args.text(i + 1, t[i]);
+	const bool lacy = scvalues::integer(args, 6, 1) != 0;
+	datapool pool = current_pool();
+	if (kind == 2) {
+		if (lacy && pool.xmled() && !pool.dbc() && pool.xml() == cfile(cstring(t[0].c_str())).fullpath())
+			return 0;
+		if (pool.dbc())
+			log_out(pool.soaped() ? datapool::SOAP_Pool : datapool::DATABASE_Pool);
+		if (stServices.set_xmlpath)
+			stServices.set_xmlpath(cstring(t[0].c_str()));
+		return 0;
+	}
+	const database_type type = kind == 1 ? ODBC : SOAP;
+	if (database* dbc = pool.dbc()) {
+		if (lacy && dbc->equals(type, cstring(t[0].c_str()), cstring(t[1].c_str()), cstring(t[2].c_str()),
+				cstring(t[3].c_str()), cstring(t[4].c_str())))
+			return connection_handle(ip, dbc);
+		log_out(kind == 1 ? datapool::DATABASE_Pool : datapool::SOAP_Pool);
+	}
+	unicode_level ucl = no_unicode;
+	switch (scvalues::integer(args, 7, 0)) {
+	case 1:
+		ucl = unicode_16bit;
+		break;
+	case 2:
+		ucl = unicode_32bit;
+		break;
+	case 3:
+		ucl = unicode_utf8;
+		break;
+	default:
+		break;
+	}
+	auto arg = [&](int i) { return have[i] ? t[i].c_str() : nullptr; };
+	database* dbc = stServices.login ? stServices.login(type, arg(0), arg(1), arg(2), arg(3), arg(4), true, ucl) : nullptr;
+	return connection_handle(ip, dbc);
+}
+
+int64_t DP_logout(cinterpreter&, callargs&)
+{
+	datapool pool = current_pool();
+	database* dbc = pool.dbc();
+	if (!dbc)
+		return 0;
+	const datapool::pool_type type = dbc->get_type() == SOAP ? datapool::SOAP_Pool : datapool::DATABASE_Pool;
+	if (!stServices.is_connected || !stServices.is_connected(type))
+		return 1;
+	return log_out(type) ? 0 : 1;
+}
+
+// Page templates: documents of this program carry no smart groups of page
+// templates a data pool could name.
+int64_t DP_get_main_template(cinterpreter&, callargs&) { return 0; }
+
+int64_t DP_get_template_name(cinterpreter& ip, callargs& args) { return ip.own_result(args, std::string()); }
+
+const INTRINSIC kRows[] = {
+	{"datapool::alloc", DP_alloc, int_},
+	{"datapool::release", DP_release, int_},
+	{"datapool::type", DP_type, int_},
+	{"datapool::set_dbc", DP_set_dbc, int_},
+	{"datapool::get_dbc", DP_get_dbc, int_},
+	{"datapool::set_files", DP_set_files, int_},
+	{"datapool::get_files", DP_get_files, string_},
+	{"datapool::get_products", DP_get_products, int_},
+	{"datapool::login", DP_login, int_},
+	{"datapool::logout", DP_logout, int_},
+	{"datapool::get_main_template", DP_get_main_template, int_},
+	{"datapool::get_template_name", DP_get_template_name, string_},
+};
+
+}  // namespace
+
+const rowtable kDatapoolRows = {kRows, std::size(kRows)};
+
+}  // namespace script

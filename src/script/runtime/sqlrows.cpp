@@ -1,0 +1,344 @@
+#include "script/runtime/sqlrows.h"
+
+#include <iterator>
+#include <string>
+
+#include "db/database.h"
+#include "db/datapool.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/runtime/queryrows.h"
+#include "script/runtime/strings.h"
+#include "script/runtime/valueargs.h"
+#include "script/runtime/datapoolrows.h"
+
+namespace script {
+
+database* connection_arg(const callargs& args, int i) { return static_cast<database*>(args.object(i, kDatabase)); }
+
+int64_t connection_handle(cinterpreter& ip, database* dbc)
+{
+	if (!dbc)
+		return 0;
+	if (const int64_t h = ip.handle_of(kDatabase, dbc))
+		return h;
+	return ip.alloc(kDatabase, dbc, [](void*) {});
+}
+
+namespace {
+
+constexpr int64_t kParameterMissingErr = 1115;
+constexpr int64_t kNoConnection = 1214;
+constexpr int64_t kPoolConnection = -50;
+
+void close_connection(void* p)
+{
+	auto* dbc = static_cast<database*>(p);
+	dbc->logout(true);
+	delete dbc;
+}
+
+unicode_level unicode_of(int64_t v)
+{
+	switch (v) {
+	case 1:
+		return unicode_16bit;
+	case 2:
+		return unicode_32bit;
+	case 3:
+		return unicode_utf8;
+	default:
+		return no_unicode;
+	}
+}
+
+int64_t SQL_connection(cinterpreter& ip, callargs&)
+{
+	database* dbc = current_pool().dbc();
+	return dbc && dbc->get_type() != SOAP ? connection_handle(ip, dbc) : 0;
+}
+
+int64_t SQL_query(cinterpreter& ip, callargs& args)
+{
+	return new_script_query(ip, connection_arg(args, 0));
+}
+
+// A connection text into the result buffer (argument 1).
+template <cstring database::*Field>
+int64_t SQL_text(cinterpreter& ip, callargs& args)
+{
+	database* dbc = connection_arg(args, 0);
+	if (args.count() < 2 || !dbc || !args.value(1))
+		return 0;
+	return put_text(ip, args, 1, std::string(dbc->*Field));
+}
+
+int64_t SQL_language(cinterpreter& ip, callargs& args)
+{
+	database* dbc = connection_arg(args, 0);
+	if (args.count() < 2 || !dbc || !args.value(1))
+		return 0;
+	return put_text(ip, args, 1, std::string(dbc->get_language()));
+}
+
+int64_t SQL_userid(cinterpreter&, callargs& args)
+{
+	database* dbc = connection_arg(args, 0);
+	return dbc ? dbc->get_user_id() : 0;
+}
+
+int64_t SQL_language_id(cinterpreter&, callargs& args)
+{
+	database* dbc = connection_arg(args, 0);
+	return dbc ? dbc->get_language_id() : -1;
+}
+
+int64_t SQL_charset(cinterpreter&, callargs& args)
+{
+	database* dbc = connection_arg(args, 0);
+	return dbc ? static_cast<int64_t>(dbc->get_unicode_level()) : -1;
+}
+
+// A further connection of that type, owned by the run.
+int64_t open_connection(cinterpreter& ip, callargs& args, database_type type, unicode_level ucl)
+{
+	std::string t[5];
+	bool have[5];
+	for (int i = 0; i < 5; ++i)
+		have[i] = args.text(i, t[i]);
+	auto arg = [&](int i) { return have[i] ? t[i].c_str() : nullptr; };
+	const data_services& ds = dataservices();
+	database* dbc = ds.login ? ds.login(type, arg(0), arg(1), arg(2), arg(3), arg(4), false, ucl) : nullptr;
+	if (!dbc)
+		return 0;
+	if (dbc == current_pool().dbc())
+		return connection_handle(ip, dbc);
+	return ip.alloc(kDatabase, dbc, close_connection);
+}
+
+int64_t SQL_login(cinterpreter& ip, callargs& args)
+{
+	return open_connection(ip, args, ODBC, unicode_of(scvalues::integer(args, 5, 0)));
+}
+
+// Closes a connection the run opened; the data pool's own stays.
+int64_t close_script_connection(cinterpreter& ip, callargs& args, bool serverOnly)
+{
+	if (args.count() < 1)
+		return kParameterMissingErr;
+	database* dbc = connection_arg(args, 0);
+	if (!dbc || (serverOnly && dbc->get_type() != SOAP))
+		return kNoConnection;
+	if (dbc == current_pool().dbc())
+		return kPoolConnection;
+	close_queries_of(ip, dbc);
+	ip.release(kDatabase, dbc, true, false);
+	return 0;
+}
+
+int64_t SQL_logout(cinterpreter& ip, callargs& args) { return close_script_connection(ip, args, false); }
+
+// Stored procedures: the database layer of this program describes no
+// procedure parameters it could call through these rows; the argument
+// checks answer as documented and the execution fails.
+int64_t SQL_call(cinterpreter&, callargs& args)
+{
+	database* dbc = connection_arg(args, 0);
+	std::string name;
+	if (!dbc)
+		return 1;
+	if (!args.text(1, name) || name.empty())
+		return 2;
+	database::procedure* proc = dbc->new_procedure(cstring(name.c_str()));
+	database::columns* cols = dbc->new_columns();
+	int64_t rc = 0;
+	if (!proc || !cols)
+		rc = -108;
+	else if (!cols->scan(cstring(name.c_str()), cstring()))
+		rc = 3;
+	else if (!proc->execute(false))
+		rc = 5;
+	delete proc;
+	delete cols;
+	return rc;
+}
+
+int64_t SQL_calln(cinterpreter&, callargs& args)
+{
+	database* dbc = connection_arg(args, 0);
+	std::string name;
+	if (!dbc)
+		return 1;
+	if (!args.text(1, name) || name.empty())
+		return 2;
+	const int64_t n = scvalues::integer(args, 4, 0);
+	// The count the script announces must be backed by its arguments.
+	if (args.count() < 5 || n < 0 || args.count() < 5 + 3 * n)
+		return kParameterMissingErr;
+	if (args.value(2) != 0) {
+		const int64_t rt = scvalues::integer(args, 3, 0);
+		if (rt < 1 || rt > 3)
+			return 6;
+	}
+	for (int64_t k = 0; k < n; ++k) {
+		const int64_t kind = args.value(static_cast<int>(5 + 3 * k + 1));
+		const int64_t type = args.value(static_cast<int>(5 + 3 * k + 2));
+		if (kind < 1 || kind > 3)
+			return 7;
+		if (type < 1 || type > 3)
+			return 6;
+	}
+	database::procedure* proc = dbc->new_procedure(cstring(name.c_str()));
+	if (!proc)
+		return -108;
+	const int64_t rc = proc->execute(true) ? 0 : 5;
+	delete proc;
+	return rc;
+}
+
+const INTRINSIC kRows[] = {
+	{"sql::dbconnection", SQL_connection, int_},
+	{"sql::connection", SQL_connection, int_},
+	{"sql::query", SQL_query, int_},
+	{"sql::call", SQL_call, int_},
+	{"sql::calln", SQL_calln, int_},
+	{"sql::server", SQL_text<&database::server>, string_},
+	{"sql::user", SQL_text<&database::user>, string_},
+	{"sql::dbname", SQL_text<&database::dbname>, string_},
+	{"sql::client", SQL_text<&database::client>, string_},
+	{"sql::language", SQL_language, string_},
+	{"sql::userid", SQL_userid, int_},
+	{"sql::language_id", SQL_language_id, int_},
+	{"sql::charset", SQL_charset, int_},
+	{"sql::login", SQL_login, int_},
+	{"sql::logout", SQL_logout, int_},
+};
+
+// --- publishing server ---
+
+constexpr int64_t kNotServer = 400;
+
+database* server_arg(const callargs& args)
+{
+	database* dbc = connection_arg(args, 0);
+	return dbc && dbc->get_type() == SOAP ? dbc : nullptr;
+}
+
+// The message text fetched last (empty until a server answers one).
+std::string& last_message()
+{
+	static std::string stMessage;
+	return stMessage;
+}
+
+int64_t SOAP_connection(cinterpreter& ip, callargs&)
+{
+	database* dbc = current_pool().dbc();
+	return dbc && dbc->get_type() == SOAP ? connection_handle(ip, dbc) : 0;
+}
+
+int64_t SOAP_login(cinterpreter& ip, callargs& args) { return open_connection(ip, args, SOAP, no_unicode); }
+int64_t SOAP_logout(cinterpreter& ip, callargs& args) { return close_script_connection(ip, args, true); }
+
+// A query whose command starts with prefix + method + " ".
+int64_t server_query(cinterpreter& ip, callargs& args, const char* prefix)
+{
+	database* dbc = server_arg(args);
+	std::string method;
+	if (!dbc || !args.text(1, method) || method.empty())
+		return 0;
+	const int64_t h = new_script_query(ip, dbc);
+	if (auto* s = static_cast<scquery*>(ip.space().tracked(h, kQuery))) {
+		s->q->send((std::string(prefix) + method + " ").c_str(), false);
+		if (std::string(prefix) == "call ")
+			s->q->soap_method = cstring(method.c_str());
+	}
+	return h;
+}
+
+int64_t SOAP_call(cinterpreter& ip, callargs& args) { return server_query(ip, args, "call "); }
+int64_t SOAP_getlist(cinterpreter& ip, callargs& args) { return server_query(ip, args, "getlist "); }
+
+int64_t SOAP_setlanguage(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return kParameterMissingErr;
+	database* dbc = server_arg(args);
+	std::string lang;
+	if (!dbc || !args.text(1, lang))
+		return -1;
+	database::query* q = dbc->new_query();
+	if (!q)
+		return -1;
+	long long answer = -1;
+	q->send(("setLanguage " + lang).c_str(), false);
+	*q >> answer;
+	const bool ok = q->execute(0, true) && q->fetch();
+	delete q;
+	return ok ? answer : -1;
+}
+
+int64_t SOAP_getmessage(cinterpreter& ip, callargs& args)
+{
+	if (database* dbc = server_arg(args)) {
+		database::query* q = dbc->new_query();
+		cstring text;
+		if (q) {
+			q->send(("getMessage " + std::to_string(scvalues::integer(args, 1, 0))).c_str(), false);
+			*q >> text;
+			if (q->execute(0, true) && q->fetch())
+				last_message() = std::string(text);
+			delete q;
+		}
+	}
+	return ip.own_result(args, last_message());
+}
+
+// Uploads and downloads need a server connection; this program reaches no
+// server, so a server connection's transfer fails.
+int64_t SOAP_upload(cinterpreter&, callargs& args)
+{
+	if (args.count() < 4)
+		return kParameterMissingErr;
+	return server_arg(args) ? 1 : kNotServer;
+}
+
+int64_t SOAP_upload_folder(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return kParameterMissingErr;
+	return server_arg(args) ? -1 : kNotServer;
+}
+
+int64_t SOAP_download(cinterpreter&, callargs&) { return 0; }
+
+int64_t SOAP_download_tofile(cinterpreter&, callargs& args) { return args.count() < 3 ? kParameterMissingErr : 1; }
+
+const INTRINSIC kServerRows[] = {
+	{"soap::connection", SOAP_connection, int_},
+	{"soap::server", SQL_text<&database::server>, string_},
+	{"soap::user", SQL_text<&database::user>, string_},
+	{"soap::client", SQL_text<&database::client>, string_},
+	{"soap::language", SQL_language, string_},
+	{"soap::language_id", SQL_language_id, int_},
+	{"soap::charset", SQL_charset, int_},
+	{"soap::login", SOAP_login, int_},
+	{"soap::logout", SOAP_logout, int_},
+	{"soap::call", SOAP_call, int_},
+	{"soap::getlist", SOAP_getlist, int_},
+	{"soap::get", SOAP_getlist, int_},
+	{"soap::setlanguage", SOAP_setlanguage, int_},
+	{"soap::getmessage", SOAP_getmessage, string_},
+	{"soap::upload", SOAP_upload, int_},
+	{"soap::upload_metadata", SOAP_upload_folder, int_},
+	{"soap::upload_pageitems", SOAP_upload_folder, int_},
+	{"soap::upload_folder", SOAP_upload_folder, int_},
+	{"soap::download", SOAP_download, string_},
+	{"soap::download_tofile", SOAP_download_tofile, int_},
+};
+
+}  // namespace
+
+const rowtable kSqlRows = {kRows, std::size(kRows)};
+const rowtable kSoapRows = {kServerRows, std::size(kServerRows)};
+
+}  // namespace script

@@ -1,0 +1,404 @@
+#include "script/runtime/xmlqueryrows.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "base/cfile.h"
+#include "base/corestate.h"
+#include "db/database.h"
+#include "db/datapool.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/runtime/queryrows.h"
+#include "script/runtime/sqlrows.h"
+#include "script/runtime/strings.h"
+#include "script/runtime/valueargs.h"
+#include "script/runtime/datapoolrows.h"
+#include "xmldb/cxmls.h"
+#include "xmldb/cxmltree.h"
+
+namespace script {
+
+namespace {
+
+constexpr int64_t kParameterMissingErr = 1115;
+constexpr int64_t kFolderInTheWay = 122;
+constexpr int64_t kNotServer = 400;
+constexpr int64_t kNoDocument = 1238;
+
+// A tree handed to a script: the engine (owned) and its outputs.
+struct sctree {
+	cxmltree* t = nullptr;
+	scoutputs outs;
+	explicit sctree(cxmltree* tree) : t(tree) {}
+	sctree(const sctree&) = delete;
+	sctree& operator=(const sctree&) = delete;
+	~sctree() { delete t; }
+};
+
+cxmls* treebuffer()
+{
+	const data_services& ds = dataservices();
+	return ds.treebuffer ? ds.treebuffer() : nullptr;
+}
+
+sctree* tree_arg(const callargs& args) { return static_cast<sctree*>(args.object(0, kXMLTree)); }
+
+// The tree ready for a new piece: the first piece after an execution starts a
+// new statement, with new outputs.
+cxmltree* next_piece(sctree* s)
+{
+	if (s->t->fResetCommand)
+		s->outs.clear();
+	return s->t;
+}
+
+int64_t XQ_open(cinterpreter& ip, callargs& args)
+{
+	const std::string path = text_arg(args, 0);
+	if (path.empty())
+		return 0;
+	const bool autoCommit = scvalues::integer(args, 1, 0) != 0;
+	const bool useBuffer = scvalues::integer(args, 2, 1) != 0;
+	const bool needsUpload = scvalues::integer(args, 3, 0) != 0;
+	datapool pool = current_pool();
+	const data_services& ds = dataservices();
+	auto* t = new cxmltree(cstring(path.c_str()), pool, autoCommit, useBuffer ? treebuffer() : nullptr,
+		ds.xmlindex ? ds.xmlindex() : nullptr, ds.entities ? ds.entities() : nullptr,
+		ds.datafiles ? ds.datafiles() : nullptr,
+		cxml::kParserDefault);
+	if (needsUpload && pool.dbc() && pool.dbc()->get_type() == SOAP)
+		t->fUploadDestination = pool.dbc();
+	return ip.alloc(kXMLTree, new sctree(t));
+}
+
+int64_t XQ_parse(cinterpreter& ip, callargs& args)
+{
+	std::string xml;
+	if (!args.text(0, xml))
+		return 0;
+	auto* t = new cxmltree(cstring(xml.c_str()), current_pool(),
+		corestate::cache_path(), cstring("xmlquery_parse"), cxml::kParserDefault);
+	const int64_t h = ip.alloc(kXMLTree, new sctree(t));
+	t->execute(true);
+	return h;
+}
+
+int64_t XQ_close(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 1)
+		return kParameterMissingErr;
+	sctree* s = tree_arg(args);
+	if (!s)
+		return 0;
+	const cstring path = s->t->xml_path;
+	ip.release(kXMLTree, s, true, false);
+	if (scvalues::integer(args, 1, 0) != 0)
+		if (cxmls* buffer = treebuffer())
+			buffer->remove_tree(cfile(path).fullpath(), nullptr);
+	return 0;
+}
+
+int64_t XQ_send(cinterpreter&, callargs& args)
+{
+	sctree* s = tree_arg(args);
+	if (args.count() < 2 || !s)
+		return 0;
+	next_piece(s)->send(cstring(text_arg(args, 1).c_str()), false);
+	return 1;
+}
+
+int64_t append_fixed(callargs& args, const char* text)
+{
+	sctree* s = tree_arg(args);
+	if (!s)
+		return 0;
+	next_piece(s)->send(text, false);
+	return 1;
+}
+
+int64_t XQ_cdata_begin(cinterpreter&, callargs& args) { return append_fixed(args, "<![CDATA["); }
+int64_t XQ_cdata_end(cinterpreter&, callargs& args) { return append_fixed(args, "]]>"); }
+
+int64_t XQ_isend(cinterpreter&, callargs& args)
+{
+	sctree* s = tree_arg(args);
+	if (args.count() < 2 || !s)
+		return 0;
+	next_piece(s)->send(cstring(std::to_string(args.value(1)).c_str()), false);
+	return 1;
+}
+
+int64_t XQ_fsend(cinterpreter&, callargs& args)
+{
+	sctree* s = tree_arg(args);
+	if (args.count() < 2 || !s)
+		return 0;
+	const double v = scvalues::number(args, 1);
+	const int64_t precision = scvalues::integer(args, 2, -1);
+	char buf[512];
+	if (precision > 0)
+		snprintf(buf, sizeof buf, "%.*f", static_cast<int>(precision > 100 ? 100 : precision), v);
+	else if (precision == 0)
+		snprintf(buf, sizeof buf, "%ld", static_cast<long>(v));
+	else
+		snprintf(buf, sizeof buf, "%lf", v);
+	next_piece(s)->send(cstring(buf), false);
+	return 1;
+}
+
+int64_t XQ_input(cinterpreter&, callargs& args)
+{
+	sctree* s = tree_arg(args);
+	if (args.count() < 3 || !s)
+		return 0;
+	cxmltree* t = next_piece(s);
+	switch (args.value(1)) {
+	case 1:
+		*t << static_cast<SInt32>(args.value(2));
+		return 1;
+	case 2:
+		*t << static_cast<double>(scvalues::number(args, 2));
+		return 1;
+	case 3:
+		*t << cstring(text_arg(args, 2).c_str());
+		return 1;
+	case 6:
+		*t << cstring(("<![CDATA[" + text_arg(args, 2) + "]]>").c_str());
+		return 1;
+	default:
+		return 0;
+	}
+}
+
+int64_t XQ_output(cinterpreter& ip, callargs& args)
+{
+	sctree* s = tree_arg(args);
+	if (args.count() < 3 || !s)
+		return 0;
+	cxmltree* t = next_piece(s);
+	const int64_t addr = args.value(2);
+	switch (args.value(1)) {
+	case 1: {
+		scoutput& o = s->outs.add(1, addr, 0, false);
+		*t >> o.i;
+		return 1;
+	}
+	case 2: {
+		scoutput& o = s->outs.add(2, addr, 0, false);
+		*t >> o.d;
+		return 1;
+	}
+	case 3: {
+		const bool isString = args.type(2) == cstring_;
+		const int64_t maxlen = isString ? 0 : scvalues::integer(args, 3, 0);
+		scoutput& o = s->outs.add(3, addr, maxlen > 0 ? maxlen : 0, isString);
+		*t >> o.text;
+		(void)ip;
+		return 1;
+	}
+	default:
+		return 0;
+	}
+}
+
+int64_t XQ_exec(cinterpreter&, callargs& args)
+{
+	sctree* s = tree_arg(args);
+	if (!s)
+		return 0;
+	return s->t->execute(scvalues::integer(args, 1, 0) != 0) ? 1 : 0;
+}
+
+int64_t XQ_fetch(cinterpreter& ip, callargs& args)
+{
+	sctree* s = tree_arg(args);
+	if (!s)
+		return 0;
+	if (!s->t->fetch()) {
+		// The engine starts afresh after the last row.
+		s->outs.clear();
+		return 0;
+	}
+	s->outs.deliver(ip);
+	return 1;
+}
+
+int64_t XQ_error(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 2)
+		return 0;
+	sctree* s = tree_arg(args);
+	if (!s)
+		return args.value(1);
+	return put_text(ip, args, 1, std::string(s->t->get_error()));
+}
+
+int64_t XQ_errnum(cinterpreter&, callargs& args)
+{
+	sctree* s = tree_arg(args);
+	return s ? s->t->fErrnum : -1;
+}
+
+int64_t XQ_get_exec_infos(cinterpreter& ip, callargs& args)
+{
+	sctree* s = tree_arg(args);
+	if (!s)
+		return 0;
+	cstring msg;
+	const SInt32 code = s->t->get_exec_error(msg);
+	if (args.count() > 1 && args.value(1))
+		put_text(ip, args, 1, std::string(msg));
+	return code;
+}
+
+int64_t XQ_app_path(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 1 || !args.value(0))
+		return 0;
+	std::string out;
+	if (!current_pool().dbc())
+		out = std::string(current_pool().xml());
+	return put_text(ip, args, 0, out);
+}
+
+int64_t XQ_path(cinterpreter& ip, callargs& args)
+{
+	sctree* s = tree_arg(args);
+	return ip.own_result(args, s ? std::string(s->t->xml_path) : std::string());
+}
+
+// The document of the tree, loaded when no statement has loaded it yet.
+XMLNode* document_of(sctree* s)
+{
+	if (!s->t->root) {
+		s->t->send("", false);
+		s->t->execute(true);
+	}
+	return s->t->root;
+}
+
+int64_t XQ_serialize(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 2)
+		return 0;
+	sctree* s = tree_arg(args);
+	if (!s)
+		return args.value(1);
+	if (args.type(1) == cstring_)
+		ip.override_return_type(cstring_);
+	XMLNode* root = document_of(s);
+	cstring xml;
+	if (root && root->write(xml, 0, true, false) == 0)
+		put_text(ip, args, 1, std::string(xml));
+	return args.value(1);
+}
+
+// Writes bytes into path through a temporary file in the same folder, so a
+// failed write leaves the old file.
+int64_t replace_file(const std::string& path, const std::string& bytes)
+{
+	const std::string tmp = path + ".tmp" + std::to_string(getpid());
+	{
+		std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+		if (!out)
+			return kFolderInTheWay;
+		out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+		out.flush();
+		if (!out) {
+			out.close();
+			unlink(tmp.c_str());
+			return -34;
+		}
+	}
+	if (rename(tmp.c_str(), path.c_str()) != 0) {
+		unlink(tmp.c_str());
+		return kFolderInTheWay;
+	}
+	return 0;
+}
+
+int64_t XQ_write(cinterpreter&, callargs& args)
+{
+	if (args.count() < 2)
+		return kParameterMissingErr;
+	sctree* s = tree_arg(args);
+	if (!s)
+		return 0;
+	database* dbc = args.count() > 2 && args.value(2) ? connection_arg(args, 2) : nullptr;
+	if (args.count() > 2 && args.value(2)) {
+		if (!dbc || dbc->get_type() != SOAP)
+			return kNotServer;
+		if (!s->t->parser || !s->t->root)
+			return kNoDocument;
+		return s->t->write(dbc, cstring()) ? 0 : 1;
+	}
+	const std::string path = text_arg(args, 1);
+	if (path.empty())
+		return 0;
+	cfile f{cstring(path.c_str())};
+	if (f.exists() && f.is_folder())
+		return kFolderInTheWay;
+	XMLNode* root = document_of(s);
+	if (!root)
+		return kNoDocument;
+	cstring xml;
+	if (const OSStatus_ rc = root->write(xml, 0, true, false))
+		return rc;
+	const std::string full(f.fullpath());
+	const size_t slash = full.rfind('/');
+	std::error_code ec;
+	if (slash != std::string::npos && slash > 0)
+		std::filesystem::create_directories(full.substr(0, slash), ec);
+	return replace_file(full, std::string(xml));
+}
+
+int64_t XQ_flush(cinterpreter&, callargs& args)
+{
+	if (args.count() < 1)
+		return kParameterMissingErr;
+	const std::string path = text_arg(args, 0);
+	if (path.empty())
+		return -1;
+	if (cxmls* buffer = treebuffer())
+		buffer->remove_tree(cfile(cstring(path.c_str())).fullpath(), nullptr);
+	return 0;
+}
+
+// No import run exists in this program: only a current result could be
+// taken, and none is kept outside an import.
+int64_t XQ_process(cinterpreter&, callargs&) { return 0; }
+
+const INTRINSIC kRows[] = {
+	{"xmlquery::open", XQ_open, int_},
+	{"xmlquery::parse", XQ_parse, int_},
+	{"xmlquery::process", XQ_process, int_},
+	{"xmlquery::close", XQ_close, int_},
+	{"xmlquery::send", XQ_send, int_},
+	{"xmlquery::send_cdata_begin", XQ_cdata_begin, int_},
+	{"xmlquery::send_cdata_end", XQ_cdata_end, int_},
+	{"xmlquery::isend", XQ_isend, int_},
+	{"xmlquery::fsend", XQ_fsend, int_},
+	{"xmlquery::input", XQ_input, int_},
+	{"xmlquery::output", XQ_output, int_},
+	{"xmlquery::exec", XQ_exec, int_},
+	{"xmlquery::fetch", XQ_fetch, int_},
+	{"xmlquery::error", XQ_error, string_},
+	{"xmlquery::errnum", XQ_errnum, int_},
+	{"xmlquery::get_exec_infos", XQ_get_exec_infos, int_},
+	{"xmlquery::app_path", XQ_app_path, string_},
+	{"xmlquery::path", XQ_path, string_},
+	{"xmlquery::serialize", XQ_serialize, string_},
+	{"xmlquery::write", XQ_write, int_},
+	{"xmlquery::flush", XQ_flush, int_},
+};
+
+}  // namespace
+
+const rowtable kXMLQueryRows = {kRows, std::size(kRows)};
+
+}  // namespace script

@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""A loopback asset store for the end-to-end tests.
+
+Usage: asset_server.py PORTFILE LOGFILE. Listens on 127.0.0.1 (a free port,
+written to PORTFILE) and appends one line per request to LOGFILE:
+METHOD PATH AUTHORIZATION CONTENT-TYPE BODYLENGTH. Answers:
+  GET  .../missing...  a single line feed (the store's "no such asset")
+  GET  .../broken...   status 500 with an error page
+  GET  anything else   200 with the bytes "asset:" + path
+  POST, PUT            201 with {"status.code":201}
+"""
+import sys
+from http.server import BaseHTTPRequestHandler, HTTPServer
+
+
+class Handler(BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def note(self, body_len):
+        with open(sys.argv[2], "a") as log:
+            log.write(f"{self.command} {self.path} {self.headers.get('Authorization', '-')} "
+                      f"{self.headers.get('Content-Type', '-')} {body_len}\n")
+
+    def answer(self, status, body, ctype="text/plain"):
+        self.send_response(status)
+        self.send_header("Content-Type", ctype)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        self.note(0)
+        if "missing" in self.path:
+            self.answer(200, b"\n")
+        elif "broken" in self.path:
+            self.answer(500, b"<html>server error</html>", "text/html")
+        else:
+            self.answer(200, b"asset:" + self.path.encode())
+
+    def read_body(self):
+        n = int(self.headers.get("Content-Length", "0") or 0)
+        return self.rfile.read(n) if n else b""
+
+    def do_POST(self):
+        self.note(len(self.read_body()))
+        self.answer(201, b'{"status.code":201}', "application/json")
+
+    def do_PUT(self):
+        self.note(len(self.read_body()))
+        self.answer(201, b'{"status.code":201}', "application/json")
+
+
+server = HTTPServer(("127.0.0.1", 0), Handler)
+with open(sys.argv[1] + ".tmp", "w") as f:
+    f.write(str(server.server_address[1]))
+import os
+os.rename(sys.argv[1] + ".tmp", sys.argv[1])
+server.serve_forever()

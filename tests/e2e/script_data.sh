@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Data access from scripts run with -e: XML statements on a parsed text, the
+# XML data folder as data pool with its persistent globals, SQLite through a
+# private ODBC setup (queries, outputs, statement texts, logout codes), the
+# server rows without a server connection, and the login codes of data pools.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+source "$src/tests/e2e/lib/script_row.sh"
+setup
+S=$W/s
+mkdir -p "$S"
+cd "$S" || exit 1
+
+# XML statements: rows in order, then the end; numbers appended with and
+# without a precision.
+row xmlquery 0 "" 'char b[10]; char b2[40]; int n = 0; XMLTree t = xmlquery::parse ("<a><i><n>x</n></i><i><n>y</n></i></a>"); xmlquery::send (t, "select n node a.i"); xmlquery::output (t, 3, b, 10); xmlquery::exec (t); while (xmlquery::fetch (t)) { printf ("row=%s ", b); n = n + 1; } printf ("n=%d end=%d\n", n, xmlquery::fetch (t)); xmlquery::send (t, "string(\x27"); xmlquery::fsend (t, 2.75, 1); xmlquery::send (t, " "); xmlquery::fsend (t, 2.75); xmlquery::send (t, " "); xmlquery::fsend (t, 2.75, 0); xmlquery::send (t, "\x27)"); xmlquery::output (t, 3, b2, 40); xmlquery::exec (t); xmlquery::fetch (t); printf ("[%s]\n", b2);' \
+	"row=x row=y n=2 end=0" "[2.8 2.750000 2]"
+
+# Writing replaces the file only when the new text is complete; a folder in
+# the way is left alone.
+mkdir -p "$S/infolder"
+echo old >"$S/w.xml"
+row xmlwrite 0 "" 'char b[200]; XMLTree t = xmlquery::parse ("<a><i>1</i></a>"); printf ("w=%d f=%d ", xmlquery::write (t, "w.xml"), xmlquery::write (t, "infolder")); printf ("[%s]\n", xmlquery::serialize (t, b));' \
+	"w=0 f=122 [" "<i>1</i>"
+check "xmlwrite: file replaced" grep -q "<i>1</i>" "$S/w.xml"
+check "xmlwrite: no temporary left" sh -c "! ls '$S' | grep -q tmp"
+
+# SQLite through a private driver-manager setup.
+D=/usr/lib/x86_64-linux-gnu/odbc/
+mkdir -p "$W/odbc"
+printf '[VSQLITE3]\nDriver=%slibsqlite3odbc.so\nDontDLClose=1\n' "$D" >"$W/odbc/odbcinst.ini"
+export ODBCSYSINI="$W/odbc" ODBCINI="$W/odbc/odbc.ini"
+printf '[vomra_sqlite]\nDriver=VSQLITE3\nDatabase=%s/test.db\n' "$W" >"$ODBCINI"
+sqlite3 "$W/test.db" "create table t(n integer, s text); insert into t values(1, 'one'); insert into t values(2, 'two');
+create table iuser(ID integer, LoginName text); insert into iuser values(5, 'U');
+create table iclient(ID integer, name text); insert into iclient values(3, 'C');
+create table iuserxiClient(ID integer, iUserID integer, iClientID integer); insert into iuserxiClient values(1, 5, 3);"
+
+row sql 0 "" 'int v = 0; int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); query::send (q, "select 41 + 1"); query::output (q, 1, &v); query::exec (q); query::fetch (q); printf ("v=%d ", v); printf ("out=%d %d\n", sql::logout (c), sql::logout (0));' \
+	"v=42 out=0 1214"
+# Text outputs are bounded by the length given; statement pieces and bound
+# values make the statement text; the server method needs a server query.
+row sqltext 0 "" 'char b[4]; int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); query::send (q, "select s from t order by n"); query::output (q, 3, b, 3); query::exec (q); while (query::fetch (q)) printf ("[%s]", b); query::send (q, "select "); query::fsend (q, 3.7); query::send (q, " + ?"); query::input (q, 1, 5); printf (" cmd=%s ", query::get_command (q, 1)); printf ("m=%d\n", query::set_method (q, "m"));' \
+	"[on][tw] cmd=select 4 + 5 m=406"
+# A query of a closed connection is gone with it.
+row sqlclosed 0 "" 'int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); sql::logout (c); printf ("send=%d exec=%d\n", query::send (q, "select 1"), query::exec (q));' \
+	"send=0 exec=0"
+
+# Server rows without a server connection; unknown login kinds.
+row soap 0 "" 'printf ("%d %d %d %s|\n", soap::connection (), soap::setlanguage (0, "de"), soap::upload (0, "x", 0, "id", "f"), soap::getmessage (0, 1));' \
+	"0 -1 400 |"
+row poolcodes 0 "" 'printf ("%d %d %d\n", datapool::login (4, "x"), datapool::type (), datapool::logout ());' \
+	"1115 0 0"
+
+# The XML data folder as data pool: its persistent globals are read at the
+# login, changed and written back, and a second run reads the change.
+cp -r "$src/tests/fixtures/xmldata" "$S/pool"
+printf '<pageitems><pageitem><id>1</id></pageitem></pageitems>\n' >"$S/pool/pageitems.xml"
+printf '<grids><grid><id>1</id></grid></grids>\n' >"$S/pool/grids.xml"
+sed -i 's|</datafiles>|\t<datafile><id>-1</id><enabled>1</enabled><path>hello</path><alias>greeting</alias></datafile>\n</datafiles>|' \
+	"$S/pool/datafiles.xml"
+row pool 0 "" "char g[64]; printf (\"login=%d \", datapool::login (2, \"$S/pool\")); printf (\"type=%d \", datapool::type ()); system::get_global (\"greeting\", g); printf (\"g=%s \", g); printf (\"set=%d \", system::set_global (\"greeting\", \"bye\")); printf (\"commit=%d\\n\", system::commit_global ());" \
+	"login=0 type=2 g=hello set=0 commit=0"
+check "pool: record written back" grep -q "<path>bye</path>" "$S/pool/datafiles.xml"
+row pool2 0 "" "char g[64]; datapool::login (2, \"$S/pool\"); system::get_global (\"greeting\", g); printf (\"again=%s\\n\", g);" \
+	"again=bye"
+
+# The asset store: a loopback fake that logs every request.
+python3 "$src/tests/e2e/lib/asset_server.py" "$W/port" "$W/requests" &
+SERVER=$!
+trap 'kill $SERVER 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$W"' EXIT
+for _ in $(seq 50); do [ -s "$W/port" ] && break; sleep 0.1; done
+H="http://127.0.0.1:$(cat "$W/port")/api/assets"
+AUTH="Basic $(printf 'us:p@ss' | base64)"
+echo old >"$S/keep.jpg"
+row assetget 0 "" "char b[64]; int n = 100; printf (\"miss=%d \", file::aem_get_asset (\"$H\", \"us\", \"p@ss\", \"/missing.jpg\", \"$S/miss.jpg\")); printf (\"get=%d \", file::aem_get_asset (\"$H\", \"us\", \"p@ss\", \"/Folder One/a&b.jpg\", \"$S/got.jpg\")); printf (\"err=%d \", file::aem_get_asset (\"$H\", \"us\", \"p@ss\", \"/broken.jpg\", \"$S/keep.jpg\")); printf (\"text=%d \", file::aem_get_asset (\"$H\", \"us\", \"p@ss\", \"/t.txt\", \"\", b, &n)); printf (\"[%s] %d\\n\", b, n);" \
+	"miss=404 get=0 err=500 text=0 [asset:/api/assets/t.txt] 23"
+check "assetget: no file for a missing asset" test ! -e "$S/miss.jpg"
+check "assetget: file written" test "$(cat "$S/got.jpg")" = "asset:/api/assets/Folder%20One/a&b.jpg"
+check "assetget: error page not stored" test "$(cat "$S/keep.jpg")" = old
+check "assetget: request path and credentials" grep -qF "GET /api/assets/Folder%20One/a&b.jpg $AUTH" "$W/requests"
+check "assetget: no credentials in the URL or the log" sh -c "! grep -q 'p@ss' '$W/requests' '$W/assetget.log'"
+: >"$W/requests"
+echo '<vezi/>' >"$S/doc.vezi"
+echo x >"$S/doc.qqq"
+row assetput 0 "" "printf (\"put=%d \", file::aem_put_asset (\"$H\", \"us\", \"p@ss\", \"/a//b/\", \"$S/doc.vezi\")); printf (\"unknown=%d\\n\", file::aem_put_asset (\"$H\", \"us\", \"p@ss\", \"/c\", \"$S/doc.qqq\"));" \
+	"put=0 unknown=1" "No mime type found for extension 'qqq'"
+check "assetput: folders a and a/b, then the file" test "$(cut -d' ' -f1,2 "$W/requests" | head -4 | tr '\n' ' ')" = \
+	"POST /api/assets/a POST /api/assets/a/b POST /api/assets/a//b//doc.vezi PUT /api/assets/a//b//doc.vezi "
+check "assetput: file as text/xml" grep -qF "PUT /api/assets/a//b//doc.vezi $AUTH text/xml 8" "$W/requests"
+check "assetput: folder made for an unknown type" grep -q "POST /api/assets/c " "$W/requests"
+check "assetput: nothing sent for the unknown type" sh -c "! grep -q doc.qqq '$W/requests'"
+
+finish

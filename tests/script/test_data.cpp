@@ -1,0 +1,136 @@
+// The data modules: media types of file names, asset paths as URLs, the
+// server rows and statement methods on a server connection, text outputs
+// bounded by the room at the script address.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/database.h"
+#include "db/datapool.h"
+#include "script/runtime/assets.h"
+#include "script/runtime/datapoolrows.h"
+#include "script/runtime/mime.h"
+#include "script_run.h"
+
+using namespace script_test;
+
+namespace {
+
+TEST(Mime, TypesByLastExtension)
+{
+	const struct {
+		const char* path;
+		const char* type;
+	} rows[] = {
+		{"/x/Summer.JPG", "image/jpeg"},
+		{"doc.vezi", "text/xml"},
+		{"a.indd", "application/x-indesign"},
+		{"a.idml", "application/x-indesign"},
+		{"s.jsx", "text/jscript"},
+		{"t.AAC", "audio/aac"},
+		{"a.tar.gz", "application/x-gzip"},
+		{"a.pdf", "application/pdf"},
+		{"app.exe.config", "application/xml"},
+		{"a.xml", "text/xml"},
+		{"noext", ""},
+		{"dot.", ""},
+		{"a.qqq", ""},
+		{"dir.png/file", ""},
+	};
+	for (const auto& r : rows)
+		EXPECT_EQ(script::mime_type(r.path), r.type) << r.path;
+	EXPECT_EQ(script::kMimeRowCount, 566u);
+}
+
+TEST(Assets, PathEscapes)
+{
+	EXPECT_EQ(script::escape_asset_path("/Folder One/a&b.jpg"), "/Folder%20One/a&b.jpg");
+	EXPECT_EQ(script::escape_asset_path("/x%y:z@w$?=~"), "/x%25y:z@w$?=~");
+	EXPECT_EQ(script::escape_asset_path("/ä"), "/%C3%A4");
+}
+
+TEST(Assets, ArgumentChecks)
+{
+	expect_rows({
+		{"printf (\"%d \", file::aem_get_asset (\"http://h\", \"\", \"p\", \"/a\", \"\"));", "1115 "},
+		{"printf (\"%d \", file::aem_get_asset (\"nohost\", \"u\", \"p\", \"/a\", \"\"));", "1 "},
+		{"printf (\"%d \", file::aem_put_asset (\"http://h\", \"u\"));", "1115 "},
+		{"printf (\"%d \", file::aem_put_asset (\"nohost\", \"u\", \"p\", \"/a\"));", "1 "},
+	});
+}
+
+// A server connection that reaches no server.
+database* fake_server()
+{
+	static database* stServer = [] {
+		auto* d = new database(SOAP, order(), no_unicode, database::kRecordingOff);
+		d->server = "fake";
+		return d;
+	}();
+	return stServer;
+}
+
+datapool server_pool() { return datapool(fake_server(), cstring(), datetime(), cstring(), nullptr); }
+
+struct server_scope {
+	script::data_services saved = script::dataservices();
+	server_scope()
+	{
+		script::data_services s = saved;
+		s.current = server_pool;
+		script::set_data_services(s);
+	}
+	~server_scope() { script::set_data_services(saved); }
+};
+
+TEST(Server, RowsOnAServerConnection)
+{
+	server_scope scope;
+	expect_rows({
+		{"char b[16]; int c = soap::connection (); printf (\"%d %s\", c != 0, soap::server (c, b));", "1 fake"},
+		// The method call wraps the command; a new method replaces the old.
+		{"int c = soap::connection (); Query q = soap::getlist (c, \"x\"); query::set_method (q, \"m1\"); "
+		 "printf (\"[%s]\", query::get_command (q)); printf (\"%d \", query::set_method (q, \"m1\")); "
+		 "query::set_method (q, \"m22\"); printf (\"[%s]\", query::get_command (q));",
+			"[call m1 getlist x ]0 [call m22 getlist x ]"},
+		{"int c = soap::connection (); Query q = soap::call (c, \"m\"); printf (\"[%s]\", query::get_command (q));",
+			"[call m ]"},
+		// The pool's own connection stays; uploads fail without a server.
+		{"int c = soap::connection (); printf (\"%d %d %d\", soap::logout (c), soap::upload (c, \"x\", 0, \"id\"), "
+		 "sql::logout (c));",
+			"-50 1 -50"},
+		{"printf (\"%d %d\", xmlquery::write (xmlquery::parse (\"<a/>\"), \"x\", soap::connection ()), "
+		 "query::set_method (0, \"m\"));",
+			"1 406"},
+	});
+}
+
+TEST(Server, NoConnection)
+{
+	expect_rows({
+		{"printf (\"%d %d %d %s|\", soap::connection (), soap::setlanguage (0, \"de\"), "
+		 "soap::upload (0, \"x\", 0, \"id\", \"f\"), soap::getmessage (0, 1));",
+			"0 -1 400 |"},
+		{"printf (\"%d %d %d\", sql::language_id (0), sql::charset (0), sql::userid (0));", "-1 -1 0"},
+		{"printf (\"%d %d\", sql::calln (0, \"p\", 0, 0, 0), sql::logout ());", "1 1115"},
+	});
+}
+
+TEST(XMLQuery, BoundedTextOutputs)
+{
+	expect_rows({
+		// A max length of 4 gives 3 characters; a small buffer without a max
+		// length is never overrun.
+		{"char b[8]; char s[4]; XMLTree t = xmlquery::parse (\"<a><n>abcdefghij</n></a>\"); "
+		 "xmlquery::send (t, \"select n node a\"); xmlquery::output (t, 3, b, 4); "
+		 "xmlquery::exec (t); xmlquery::fetch (t); xmlquery::fetch (t); "
+		 "xmlquery::send (t, \"select n node a\"); xmlquery::output (t, 3, s); "
+		 "xmlquery::exec (t); xmlquery::fetch (t); printf (\"%s %s\", b, s);",
+			"abc abc"},
+		{"printf (\"%d %d %d\", xmlquery::errnum (0), xmlquery::flush (\"\"), xmlquery::input (xmlquery::parse (\"<a/>\"), 4, 1));",
+			"-1 -1 0"},
+	});
+}
+
+}  // namespace
