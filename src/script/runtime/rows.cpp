@@ -26,6 +26,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kTextContextRows,
 		&kTextStyleRows,
 		&kTextRows,
+		&kColorRows,
 	};
 	return tables;
 }

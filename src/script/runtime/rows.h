@@ -42,6 +42,8 @@ extern const rowtable kFrameRows;
 extern const rowtable kTextContextRows;
 extern const rowtable kTextStyleRows;
 extern const rowtable kTextRows;
+// Colour definitions and swatches (script/color).
+extern const rowtable kColorRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();

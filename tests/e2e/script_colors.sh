@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Colour definitions and swatches of scripts on a page with the swatches
+# Black, Paper and Orange: defining by name, reading components back,
+# redefining, and the answers for missing swatches and too few arguments.
+# Rows as in lib/script_row.sh.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+setup
+
+source "$src/tests/e2e/lib/script_row.sh"
+ROW_DOC=$src/tests/fixtures/vezi/script_colors/doc.vezi
+
+# A name that exists stands for its swatch unchanged; a new name is added
+# with its values once.
+row define 0 "" 'int n = color::count_swatches (0); float a, b, c, d;
+	printf ("%d %d\n", color::define ("Hot", 255, 0, 0), color::define ("Hot", 0, 255, 0));
+	printf ("grew %d\n", color::count_swatches (0) - n);
+	color::get_colors (0, "Hot", &a, &b, &c, &d); printf ("hot %f %f %f\n", a, b, c);
+	color::get_colors (0, "Orange", &a, &b, &c, &d); printf ("%f %f %f %f\n", a, b, c, d);
+	printf ("%d %d %d\n", color::define ("Orange", 0, 0, 255), color::define ("x", 1, 2), color::define_cmyk ("Cy", 1.0, 0.0, 0.0, 0.0));
+	color::get_colors (0, "Orange", &a, &b, &c, &d); printf ("still %f %f %f\n", a, b, c);
+	printf ("last %s %d %d\n", color::get_nth_swatch (0, color::count_swatches (0) - 1), color::get_space (0, "Cy"), color::get_space (0, "Orange"));' \
+	"0 0" "grew 1" "hot 255.0000 0.0000 0.0000" "255.0000 127.5000 0.0000 0.0000" "0 1115 0" \
+	"still 255.0000 127.5000 0.0000" "last Cy 6 5"
+
+row redefine 0 "" 'float a, b, c, d;
+	color::define ("Hot", 255, 0, 0);
+	printf ("%d %d %d\n", color::redefine_swatch (0, "Hot", 8, 0.0, 0.0, 0.0, 0.0), color::redefine_swatch (0, "Nope", 5, 0.0, 0.0, 0.0, 0.0), color::redefine_swatch (0, "Hot", 5, 0.0));
+	printf ("%f %f\n", color::get_tint (0, "Hot"), color::get_tint (0, "Nope")); printf ("%f\n", color::get_tint ());
+	color::get_colors (0, "Hot", &a, &b, &c, &d); printf ("kept %f %f %f\n", a, b, c);
+	printf ("%d ", color::redefine_swatch (0, "Hot", 6, 0.1, 0.2, 0.3, 0.4, 0));
+	color::get_colors (0, "Hot", &a, &b, &c, &d); printf ("cmyk %d %f %f %f %f %d\n", color::get_space (0, "Hot"), a, b, c, d, color::is_spot (0, "Hot"));
+	printf ("%d %d %d %d\n", color::get_colors (0, "Nope", &a), color::get_colors (0, ""), color::get_type (0, "Paper"), color::get_type (0, "Nope"));
+	printf ("%d %d %d %d %d\n", color::is_spot (0, "Orange"), color::is_spot (0, "Black"), color::count_profiles (), color::get_nth_profile (1, 2), color::set_profile (1, 2));
+	printf ("[%s]", color::get_nth_swatch (0, 0)); printf ("[%s]", color::get_nth_swatch (0, -1)); printf ("[%s]\n", color::get_nth_swatch (0, 99));' \
+	"-1 100 1115" "1.0000 1.0000" "kept 255.0000 0.0000 0.0000" "0 cmyk 6 0.1000 0.2000 0.3000 0.4000 1" \
+	"-1 1115 1 0" "0 0 0 1115 -1" "[Black][][]"
+
+# The reference a definition hands back names the swatch.
+row colref 0 "" 'ItemRef r = item::alloc ();
+	printf ("%d %d\n", color::define_lab ("L1", 50.0, 10, 20, 1, r), item::getint (r) > 0);
+	printf ("%d\n", color::get_space (0, "L1"));' \
+	"0 1" "7"
+
+finish
