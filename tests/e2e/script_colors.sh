@@ -44,4 +44,35 @@ row colref 0 "" 'ItemRef r = item::alloc ();
 	printf ("%d\n", color::get_space (0, "L1"));' \
 	"0 1" "7"
 
+
+# The XML structure: absolute paths, the root's limits, element creation.
+xpre='XMLElement e = 0; XMLElement p = 0; XMLElement c = 0; char t[64]; String s = string::alloc (); int i; ItemList l = itemlist::allframes (); ItemRef f = item::alloc (); itemlist::get (l, f, 0);'
+row xml_paths 0 "" "$xpre"'
+	printf ("%d %d\n", xml::get_xmlelement_by_path (0, &e, "Root"), e);
+	printf ("%d %s\n", xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name"), xml::get_name (e));
+	printf ("%d %d ", xml::get_parent (e, &p), xml::count_children (p)); printf ("%s\n", xml::get_name (p));
+	printf ("%d %d %d\n", xml::get_xmlelement_by_path (0, &e, "/Root/Nope"), xml::get_xmlelement_by_path (0, &e, "/Product"), xml::count_children (e));
+	xml::get_xmlelement_by_path (0, &e, "/Root");
+	printf ("%d %d %d %d %d\n", xml::delete_element (e), xml::get_parent (e, &p), xml::get_child (e, 0, &c), xml::get_child (e, 1, &c), xml::get_child (e));
+	printf ("%d [%s] ", xml::path_elem (e, s, t, &i), s); printf ("%d %s ", i, t); printf ("%d\n", xml::path_elem (c, s, t, &i));
+	printf ("[%s] %s %d\n", s, t, i);
+	printf ("%d %s ", xml::get_xmlelement (f, &e), xml::get_name (e)); printf ("%d ", xml::get_xmlelement (f, &p, "..")); printf ("%s\n", xml::get_name (p));
+	printf ("%d [%s] %d\n", xml::path (f, s, t, &i), s, i);
+	printf ("%d %d %d\n", xml::get_xmlelement (f, &e, "nope"), xml::get_xmlelement (0, &e), xml::release (e));' \
+	"1235 0" "0 Name" "0 1 Product" "1235 0 1" "-1 500 0 500 1115" "0 [] 0 Root 0" "[/Root] Product 1" \
+	"0 Name 0 Product" "0 [/Root/Product] 1" "1235 500 0"
+
+# Deleting an element clears the objects that point into it.
+row xml_delete 0 "" "$xpre"'
+	xml::get_xmlelement_by_path (0, &p, "/Root/Product"); xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name");
+	printf ("%d %d ", xml::delete_element (p), xml::count_children (e)); printf ("[%s] %d\n", xml::get_name (e), xml::get_parent (e, &c));
+	xml::get_xmlelement_by_path (0, &e, "/Root"); printf ("%d\n", xml::count_children (e));' \
+	"0 0 [] -1" "0"
+
+ROW_DOC=$src/tests/fixtures/vezi/script_colors/bare.vezi row xml_create 0 "" "$xpre"'
+	printf ("%d ", xml::create_element (&e, 0, "/Root/Product/Name", 0)); printf ("%d\n", xml::create_element (&e, 0, "/Root/Product/Name", 0));
+	xml::get_xmlelement_by_path (0, &e, "/Root"); xml::get_xmlelement_by_path (0, &p, "/Root/Product");
+	printf ("%d %d\n", xml::count_children (e), xml::count_children (p));
+	printf ("%d %d %d\n", xml::create_element (&c, 0, "/Root/Product/Name"), xml::count_children (p), xml::create_element (&c, 0, ""));' \
+	"0 0" "1 2" "0 2 1115"
 finish

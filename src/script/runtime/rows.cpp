@@ -27,6 +27,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kTextStyleRows,
 		&kTextRows,
 		&kColorRows,
+		&kXMLStructureRows,
 	};
 	return tables;
 }

@@ -44,6 +44,8 @@ extern const rowtable kTextStyleRows;
 extern const rowtable kTextRows;
 // Colour definitions and swatches (script/color).
 extern const rowtable kColorRows;
+// The document's XML structure (script/xmlstruct).
+extern const rowtable kXMLStructureRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
