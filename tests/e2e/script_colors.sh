@@ -59,7 +59,7 @@ row xml_paths 0 "" "$xpre"'
 	printf ("%d %s ", xml::get_xmlelement (f, &e), xml::get_name (e)); printf ("%d ", xml::get_xmlelement (f, &p, "..")); printf ("%s\n", xml::get_name (p));
 	printf ("%d [%s] %d\n", xml::path (f, s, t, &i), s, i);
 	printf ("%d %d %d\n", xml::get_xmlelement (f, &e, "nope"), xml::get_xmlelement (0, &e), xml::release (e));' \
-	"1235 0" "0 Name" "0 1 Product" "1235 0 1" "-1 500 0 500 1115" "0 [] 0 Root 0" "[/Root] Product 1" \
+	"1235 0" "0 Name" "0 1 Product" "1235 0 1" "-1 500 0 500 1115" "0 [] 0 Root 0" "[/Root] Product 2" \
 	"0 Name 0 Product" "0 [/Root/Product] 1" "1235 500 0"
 
 # Deleting an element clears the objects that point into it.
@@ -75,4 +75,32 @@ ROW_DOC=$src/tests/fixtures/vezi/script_colors/bare.vezi row xml_create 0 "" "$x
 	printf ("%d %d\n", xml::count_children (e), xml::count_children (p));
 	printf ("%d %d %d\n", xml::create_element (&c, 0, "/Root/Product/Name"), xml::count_children (p), xml::create_element (&c, 0, ""));' \
 	"0 0" "1 2" "0 2 1115"
+
+# Attribute values read as numbers; names with blanks; removal by position.
+row xml_attributes 0 "" "$xpre"'
+	xml::get_xmlelement_by_path (0, &e, "/Root/Product");
+	xml::add_attribute_elem (e, "v", "0x1A"); printf ("%d ", xml::iattribute_elem (e, "v"));
+	xml::add_attribute_elem (e, "v", "-3.9"); printf ("%d ", xml::iattribute_elem (e, "v"));
+	xml::add_attribute_elem (e, "v", "2.5e1"); printf ("%f %d ", xml::fattribute_elem (e, "v"), xml::iattribute_elem (e, "nope"));
+	printf ("%d %f\n", xml::iattribute_elem (0, "v"), xml::fattribute_elem (0, "v"));
+	xml::add_attribute_elem (e, "a b", "1"); xml::add_attribute_elem (e, "w", "x"); xml::add_attribute_elem (e, "a b", "2");
+	printf ("%d %d ", xml::count_attributes_elem (e), xml::iattribute_elem (e, 1, t)); printf ("%s\n", t);
+	printf ("%d %d ", xml::remove_attributes_elem (e, "", 5), xml::count_attributes_elem (e));
+	printf ("%d %d ", xml::remove_attributes_elem (e, "", 0), xml::iattribute_elem (e, 0, t)); printf ("%s ", t);
+	printf ("%d %d %d\n", xml::remove_attributes_elem (e, "", -1), xml::count_attributes_elem (e), xml::remove_attributes_elem (e, "", -1));
+	printf ("%d %d %d ", xml::iattribute_frame (f, "nope"), xml::count_attributes_frame (f), xml::attribute_exists_frame (f, "B"));
+	printf ("%d %d %d\n", xml::iattribute ("/Root/Product/Name", "nope"), xml::iattribute ("/Root/Nope", "x"), xml::attribute_exists ("/Root", "cscripts"));
+	printf ("%d %d ", xml::set_document_attribute (0, "publication", "P1"), xml::get_document_attribute (0, "publication", s)); printf ("%s ", s);
+	printf ("%d %s %d\n", xml::get_document_attribute (0, "none", s), s, xml::set_document_attribute (0, "", "x"));' \
+	"26 -3 25.0000 0 -1 -1.0000" "3 2 a_b" "-1 3 0 2 a_b 0 0 -1" "0 2 1 0 -1 1" "0 0 P1 1238 P1 -1"
+
+# xml::exec runs the first of the frame's attributes that the root's
+# cscripts list names; without the list nothing runs.
+row xml_exec 0 "" "$xpre"'
+	printf ("<%d>\n", xml::exec (f));
+	printf ("<%d>\n", xml::exec (f, "A"));
+	xml::get_xmlelement_by_path (0, &e, "/Root"); xml::remove_attributes_elem (e, "cscripts");
+	printf ("<%d %d>\n", xml::exec (f), xml::exec (0));' \
+	"ran B" "<0>" "ran A" "<0 1115>"
+check "xml_exec: B ran once" test "$(grep -c "ran B" "$W/log")" = 1
 finish

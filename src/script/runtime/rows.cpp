@@ -28,6 +28,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kTextRows,
 		&kColorRows,
 		&kXMLStructureRows,
+		&kXMLAttributeRows,
 	};
 	return tables;
 }

@@ -46,6 +46,7 @@ extern const rowtable kTextRows;
 extern const rowtable kColorRows;
 // The document's XML structure (script/xmlstruct).
 extern const rowtable kXMLStructureRows;
+extern const rowtable kXMLAttributeRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();

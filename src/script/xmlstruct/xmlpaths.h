@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/cstring.h"
+#include "script/interpreter/cinterpreter.h"
 #include "sdk/uid.h"
 #include "xml/xmlnode.h"
 
@@ -26,5 +27,12 @@ cstring tag_of(XMLNode* element);
 // of its tag exists, unless it asks for a position of 2 or more. Null when
 // the path leads nowhere.
 XMLNode* resolve(XMLNode* start, XMLNode* root, IDataBase* db, const cstring& path, bool create, bool createLast);
+
+// The node of the XMLElement argument i; null for none or a cleared one.
+XMLNode* node_arg(const script::callargs& a, int i);
+// The element a path gives in the context of the running script: from the
+// element of the script's frame, else from the structure root of the front
+// document (the empty path: the frame's element only).
+XMLNode* context_element(script::cinterpreter& ip, const cstring& path, bool create);
 
 }  // namespace xmlstruct

@@ -25,7 +25,44 @@ using framerows::arg_int;
 using framerows::arg_text;
 using framerows::direct_frame;
 
+namespace xmlstruct {
+
+XMLNode* node_arg(const callargs& a, int i)
+{
+	auto* r = static_cast<XMLReference*>(a.object(i, kXMLReference));
+	return r ? r->Instantiate() : nullptr;
+}
+
+// The element a path gives in the context of the running script: from the
+// element of the script's frame, else from the structure root of the front
+// document (the empty path: the frame's element only).
+XMLNode* context_element(cinterpreter& ip, const cstring& path, bool create)
+{
+	XMLNode* start = nullptr;
+	IDataBase* db = nullptr;
+	if (auto* host = dynamic_cast<cscript*>(&ip); host && host->fFrameUID.fUID.uid && host->fFrameUID.fDB) {
+		start = xmlscript::scriptable::get_xmlelement(host->fFrameUID);
+		db = host->fFrameUID.fDB;
+		if (path.empty())
+			return start;
+	}
+	if (!start) {
+		cdocument* front = GetFrontDocument();
+		if (!front || !front->fXMLStructure)
+			return nullptr;
+		start = front->fXMLStructure;
+		db = &front->fDB;
+	}
+	IXMLUtils utils;
+	return xmlstruct::resolve(start, utils.QueryRootElement(start), db, path, create, false);
+}
+
+}  // namespace xmlstruct
+
 namespace xmlscript::structure {
+
+using xmlstruct::context_element;
+using xmlstruct::node_arg;
 
 namespace {
 
@@ -56,12 +93,6 @@ bool inside(XMLNode* node, XMLNode* top)
 	return false;
 }
 
-XMLNode* node_arg(const callargs& a, int i)
-{
-	auto* r = static_cast<XMLReference*>(a.object(i, kXMLReference));
-	return r ? r->Instantiate() : nullptr;
-}
-
 // Releases the XMLElement the variable argument i points to holds and sets
 // the variable to 0.
 void clear_out(cinterpreter& ip, const callargs& a, int i)
@@ -86,30 +117,6 @@ cdocument* document_arg(cinterpreter& ip, const callargs& a, int i)
 {
 	const UIDRef ref = document::scriptable::query_docref(ip, a, i);
 	return ref.fDB ? ref.fDB->get_document() : nullptr;
-}
-
-// The element a path gives in the context of the running script: from the
-// element of the script's frame, else from the structure root of the front
-// document (the empty path: the frame's element only).
-XMLNode* context_element(cinterpreter& ip, const cstring& path, bool create)
-{
-	XMLNode* start = nullptr;
-	IDataBase* db = nullptr;
-	if (auto* host = dynamic_cast<cscript*>(&ip); host && host->fFrameUID.fUID.uid && host->fFrameUID.fDB) {
-		start = scriptable::get_xmlelement(host->fFrameUID);
-		db = host->fFrameUID.fDB;
-		if (path.empty())
-			return start;
-	}
-	if (!start) {
-		cdocument* front = GetFrontDocument();
-		if (!front || !front->fXMLStructure)
-			return nullptr;
-		start = front->fXMLStructure;
-		db = &front->fDB;
-	}
-	IXMLUtils utils;
-	return xmlstruct::resolve(start, utils.QueryRootElement(start), db, path, create, false);
 }
 
 int64_t SI_get_xmlelement(cinterpreter& ip, callargs& a)
