@@ -103,4 +103,19 @@ row xml_exec 0 "" "$xpre"'
 	printf ("<%d %d>\n", xml::exec (f), xml::exec (0));' \
 	"ran B" "<0>" "ran A" "<0 1115>"
 check "xml_exec: B ran once" test "$(grep -c "ran B" "$W/log")" = 1
+
+# Messages: formats filled with the arguments (not with 0 first), error
+# texts, log lines to a file, the dialog functions.
+row messages 0 "" 'char s[32]; int c = 7; strcpy (s, "kept");
+	showmessage ("n=%d", 5); showmessage (0, "m=%d"); showerror ("bad %s", "x");
+	printf ("<%s> ", serror (1200)); printf ("<%s> ", serror (0, &c)); printf ("%d\n", c);
+	printf ("%d %d ", wlog ("'"$W"'/w.txt", "a%d", 1), wtlog ("'"$W"'/w.txt", "b"));
+	printf ("%d %d %s\n", wlog ("'"$W"'/w.txt"), askstring (s), s);
+	printf ("[%s] ", translate ("t%d", 3)); printf ("[%s]\n", translate (0, "u%d"));
+	wlog ("", "to the main log %d", 9);' \
+	"n=5" "m=%d" "bad x" "<Error 1200> <> 0" "-1 0 kept" "[t3] [u%d]" "askstring not implemented for vomra_pdf" \
+	"to the main log 9"
+check "messages: w.txt is a1, a stamp, ' : ' and b" \
+	grep -qxE 'a1[0-9]{2}\.[0-9]{2}\.[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} : b' "$W/w.txt"
+
 finish

@@ -29,6 +29,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kColorRows,
 		&kXMLStructureRows,
 		&kXMLAttributeRows,
+		&kMessageRows,
 	};
 	return tables;
 }
