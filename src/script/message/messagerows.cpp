@@ -7,14 +7,13 @@
 
 #include "base/clogfile.h"
 #include "base/corestate.h"
-#include "messages/messagelist.h"
 #include "script/frame/framerows.h"
 #include "script/interpreter/execscript.h"
 #include "script/interpreter/strformat.h"
+#include "script/message/messagehooks.h"
 #include "script/runtime/rows.h"
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"
-#include "services/coreservices.h"
 
 using namespace script;
 using framerows::arg_int;
@@ -22,12 +21,30 @@ using framerows::arg_text;
 
 namespace message {
 
+namespace {
+hooks stHooks;
+}  // namespace
+
+void set_hooks(const hooks& h) { stHooks = h; }
+
+cstring catalogue(const cstring& key, bool findKey)
+{
+	return stHooks.translate ? stHooks.translate(key, findKey) : key;
+}
+
+long showhelp(const cstring& url, const cstring& anchor)
+{
+	return stHooks.showhelp ? stHooks.showhelp(url, anchor) : 0;
+}
+
+cstring document_id(const UIDRef& docRef) { return stHooks.document_id ? stHooks.document_id(docRef) : cstring(); }
+
 // The translation of text as a format over the script values of args from
 // first on.
 cstring translate(const callargs& args, int first, const std::string& text)
 {
 	std::string out;
-	StrFormatStr(args, first, out, MessageList::translate(text, false));
+	StrFormatStr(args, first, out, catalogue(text, false));
 	return out;
 }
 
@@ -42,7 +59,7 @@ bool zero_first(const callargs& a) { return a.count() > 0 && a.type(0) == int_ &
 cstring message_text(const callargs& a)
 {
 	if (zero_first(a))
-		return MessageList::translate(arg_text(a, 1), false);
+		return catalogue(arg_text(a, 1), false);
 	return translate(a, 1, arg_text(a, 0));
 }
 
@@ -67,7 +84,7 @@ int64_t SI_showerror(cinterpreter&, callargs& a)
 
 int64_t SI_showhelp(cinterpreter&, callargs& a)
 {
-	ICoreServiceUtils::showhelp(arg_text(a, 0), arg_text(a, 1));
+	message::showhelp(arg_text(a, 0), arg_text(a, 1));
 	return 0;
 }
 
@@ -135,7 +152,7 @@ int64_t SI_translate(cinterpreter& ip, callargs& a)
 {
 	cstring text;
 	if (zero_first(a))
-		text = MessageList::translate(arg_text(a, 1), arg_int(a, 2, 0) != 0);
+		text = catalogue(arg_text(a, 1), arg_int(a, 2, 0) != 0);
 	else if (a.count() > 0)
 		text = translate(a, 1, arg_text(a, 0));
 	return ip.own_result(a, text);

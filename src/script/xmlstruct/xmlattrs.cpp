@@ -10,11 +10,11 @@
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/execscript.h"
+#include "script/message/messagehooks.h"
 #include "script/document/docscript.h"
 #include "script/runtime/rows.h"
 #include "script/xml/xmlscript.h"
 #include "script/xmlstruct/xmlpaths.h"
-#include "services/datapanelservice.h"
 
 using namespace script;
 using framerows::arg_int;
@@ -311,7 +311,7 @@ int64_t SI_exec(cinterpreter& ip, callargs& a)
 		return 0;
 	UIDRef noDocument;
 	script_outdata out;
-	const bool ok = exec_script_frame(exec_text(IDataPanelServiceUtils::get_api_document_id(doc), script), 0,
+	const bool ok = exec_script_frame(exec_text(message::document_id(doc), script), 0,
 		"Document watcher", -1199, nullptr, &noDocument, frame, &out);
 	return ok ? 0 : -1;
 }
