@@ -55,12 +55,15 @@
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
+#include "services/datapanelservice.h"
 #include "settings/args.h"
 #include "settings/options.h"
 #include "settings/runstate.h"
 #include "settings/safefile.h"
 #include "styles/local_style.h"
 #include "text/cinline.h"
+#include "messages/messagelist.h"
+#include "script/message/messagehooks.h"
 #include "text/ctext.h"
 #include "text/ctextvariable.h"
 #include "text/scratchcanvas.h"
@@ -377,6 +380,11 @@ int main(int argc, char** argv)
 	}
 
 	install_stop_handlers();
+	// The script modules reach the catalogue, the help pages and the server's
+	// document ids through these.
+	message::set_hooks({[](const cstring& key, bool findKey) { return MessageList::translate(key, findKey); },
+		[](const cstring& url, const cstring& anchor) -> long { return ICoreServiceUtils::showhelp(url, anchor); },
+		IDataPanelServiceUtils::get_api_document_id});
 	// The ODBC installer library, which the drivers load, stays until the
 	// process ends: its cache of the data-source settings is then still
 	// reachable when the leak check of the sanitizer build looks at it.

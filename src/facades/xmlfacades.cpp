@@ -31,9 +31,11 @@ XMLNode* find_entry(XMLNode* attrs, const cstring& name)
 	return nullptr;
 }
 
+// The element's own attribute list (a direct child; those of its child
+// elements are theirs).
 XMLNode* attributes_of(XMLNode* node)
 {
-	return node ? node->find_subnode("attributes") : nullptr;
+	return node ? node->find_child("attributes") : nullptr;
 }
 
 // The document of db; null for a null db.

@@ -11,6 +11,7 @@
 #include "base/cstring.h"
 #include "db/datapool.h"
 #include "sdk/sdktypes.h"
+#include "sdk/uid.h"
 
 class IDataPanelServiceUtils {
 public:
@@ -19,4 +20,7 @@ public:
 	// The global's kind (0 int, 1 float, 2 string; -1 when not found) and, when
 	// found, its raw value (value is left alone otherwise).
 	static ErrorCode value_of_global(const cstring& name, int32& type, UInt64& value);
+	// The publishing server's id of the document; "" (this system keeps no
+	// server ids yet).
+	static cstring get_api_document_id(const UIDRef& docRef);
 };

@@ -263,6 +263,15 @@ attribute* XMLNode::find_attr(const cstring& key)
 	return nullptr;
 }
 
+XMLNode* XMLNode::find_child(const cstring& nname)
+{
+	clist_iterator<XMLNode> it(fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next())
+		if (c->fName == nname)
+			return c;
+	return nullptr;
+}
+
 XMLNode* XMLNode::find_subnode(const cstring& nname)
 {
 	if (nname.empty())

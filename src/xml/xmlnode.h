@@ -194,6 +194,8 @@ public:
 	// The first descendant named nname, depth-first in document order; every
 	// kind of child takes part. This node itself is not tested.
 	XMLNode* find_subnode(const cstring& nname);
+	// The first direct child named nname; null.
+	XMLNode* find_child(const cstring& nname);
 	XMLNode* find_errnode();
 
 	cstring name() const { return fName; }

@@ -18,8 +18,7 @@ UID get(const cstring& name, long red, long green, long blue)
 	cdocument* doc = GetFrontDocument();
 	if (!doc)
 		return UID();
-	ccolor* c = name.empty() ? doc->find_swatch(name, "rgb", red / 255.0, green / 255.0, blue / 255.0, 0, false, false)
-							 : doc->find_swatch(name, "rgb", 0, 0, 0, 0, false, false);
+	ccolor* c = doc->find_swatch(name, "rgb", red / 255.0, green / 255.0, blue / 255.0, 0, false, false);
 	return c ? c->fSwatchUID : UID();
 }
 

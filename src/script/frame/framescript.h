@@ -133,7 +133,7 @@ ErrorCode opacity(const UIDRef& frameRef, int32 what, const PMReal& opac, int32 
 namespace cscolor {
 // The id of a swatch of the front document: by exact name (any space), or
 // for an empty name the rgb (0..255) or cmyk swatch with those values; a
-// missing one is added. UID 0 without front document.
+// missing one is added with those values. UID 0 without front document.
 UID get(const cstring& name, long red, long green, long blue);
 UID get(const cstring& name, float c, float m, float y, float k);
 }  // namespace cscolor

@@ -38,6 +38,10 @@ const std::vector<const rowtable*>& module_rows()
 		&kXMLQueryRows,
 		&kDatapoolRows,
 		&kAssetRows,
+		&kColorRows,
+		&kXMLStructureRows,
+		&kXMLAttributeRows,
+		&kMessageRows,
 	};
 	return tables;
 }

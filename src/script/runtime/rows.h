@@ -55,6 +55,13 @@ extern const rowtable kSoapRows;
 extern const rowtable kXMLQueryRows;
 extern const rowtable kDatapoolRows;
 extern const rowtable kAssetRows;
+// Colour definitions and swatches (script/color).
+extern const rowtable kColorRows;
+// The document's XML structure (script/xmlstruct).
+extern const rowtable kXMLStructureRows;
+extern const rowtable kXMLAttributeRows;
+// Messages, log lines and translations (script/message).
+extern const rowtable kMessageRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();

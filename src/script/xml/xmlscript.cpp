@@ -15,9 +15,12 @@ long add_attribute(XMLNode* element, const char* name, const char* value)
 			c = '_';
 	const cstring val(value ? value : "");
 	IXMLAttributeCommands commands;
-	const long count = element->GetAttributeCount();
+	// The element's own list (XMLNode's accessors would also search the
+	// lists of its child elements).
+	const IIDXMLElement own(nullptr, element);
+	const long count = own.GetAttributeCount();
 	for (long i = 0; i < count; ++i) {
-		if (element->GetAttributeNameAt(static_cast<int>(i)) == key)
+		if (own.GetAttributeNameAt(static_cast<int>(i)) == key)
 			return commands.SetAttributeValue(element, key, val);
 	}
 	return commands.CreateAttribute(element, key, val);

@@ -1,0 +1,141 @@
+// The color:: rows: swatch definitions and the swatch queries of a document
+// (its reference argument; null: the front document).
+
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "script/color/cscolor.h"
+#include "script/frame/framerows.h"
+#include "script/frame/framescript.h"
+#include "script/runtime/rows.h"
+
+using namespace script;
+using namespace framerows;
+
+namespace cscolor::scriptable {
+
+namespace {
+
+constexpr int64_t kColorNotFound = 209;
+
+UIDRef doc_arg(const callargs& a)
+{
+	const UIDRef* r = direct_frame(a, 0);
+	return r ? *r : UIDRef();
+}
+
+// The end of the define rows: colRef (argument at) receives the swatch of
+// the front document; 209 when there is none.
+int64_t defined(callargs& a, int at, UID id)
+{
+	if (const UIDRef* out = direct_frame(a, at)) {
+		cdocument* front = GetFrontDocument();
+		*const_cast<UIDRef*>(out) = UIDRef(front ? &front->fDB : nullptr, id);
+	}
+	return id.uid == 0 ? kColorNotFound : 0;
+}
+
+int64_t SI_define(cinterpreter&, callargs& a)
+{
+	if (a.count() < 4)
+		return kParamMissing;
+	return defined(a, 5,
+		cscolor::get(arg_text(a, 0), static_cast<long>(arg_int(a, 1)), static_cast<long>(arg_int(a, 2)),
+			static_cast<long>(arg_int(a, 3))));
+}
+
+int64_t SI_define_cmyk(cinterpreter&, callargs& a)
+{
+	if (a.count() < 5)
+		return kParamMissing;
+	return defined(a, 6, cscolor::get(arg_text(a, 0), arg_float(a, 1), arg_float(a, 2), arg_float(a, 3), arg_float(a, 4)));
+}
+
+int64_t SI_define_lab(cinterpreter&, callargs& a)
+{
+	if (a.count() < 4)
+		return kParamMissing;
+	return defined(a, 5,
+		cscolor::get(arg_text(a, 0), arg_float(a, 1), static_cast<long>(arg_int(a, 2)), static_cast<long>(arg_int(a, 3))));
+}
+
+int64_t SI_count_profiles(cinterpreter&, callargs&) { return 0; }
+int64_t SI_get_nth_profile(cinterpreter&, callargs& a) { return a.count() >= 3 ? -1 : kParamMissing; }
+int64_t SI_set_profile(cinterpreter&, callargs& a) { return a.count() >= 2 ? -1 : kParamMissing; }
+
+int64_t SI_count_swatches(cinterpreter&, callargs& a) { return a.count() < 1 ? 0 : cscolor::count_swatches(doc_arg(a)); }
+
+int64_t SI_get_nth_swatch(cinterpreter& ip, callargs& a)
+{
+	const cstring n = a.count() < 2 ? cstring() : cscolor::get_nth_swatch(doc_arg(a), static_cast<long>(a.value(1)));
+	return ip.own_result(a, n);
+}
+
+// A query on a named swatch; 'none' with fewer than two arguments or an
+// empty name.
+template <typename F>
+int64_t named_query(const callargs& a, int64_t none, F f)
+{
+	const std::string name = arg_text(a, 1);
+	return a.count() < 2 || name.empty() ? none : f(doc_arg(a), cstring(name));
+}
+
+int64_t SI_get_space(cinterpreter&, callargs& a) { return named_query(a, 0, cscolor::get_space); }
+int64_t SI_is_spot(cinterpreter&, callargs& a) { return named_query(a, 0, cscolor::is_spot); }
+int64_t SI_is_locked(cinterpreter&, callargs&) { return 0; }
+int64_t SI_is_reserved(cinterpreter&, callargs&) { return 0; }
+int64_t SI_get_type(cinterpreter&, callargs& a) { return named_query(a, 0, cscolor::get_type); }
+int64_t SI_get_tint(cinterpreter&, callargs&) { return float_slot(1.0); }
+
+int64_t SI_get_colors(cinterpreter& ip, callargs& a)
+{
+	return named_query(a, kParamMissing, [&](const UIDRef& doc, const cstring& name) -> int64_t {
+		const long space = cscolor::get_space(doc, name);
+		std::vector<PMReal> v(4);
+		if (const long e = cscolor::get_colors(doc, name, v); e != 0)
+			return e;
+		const double k = space == kSpaceRGB ? 255.0 : 1.0;
+		put_floats(ip, a, 2, {v[0] * k, v[1] * k, v[2] * k, v[3]});
+		return 0;
+	});
+}
+
+int64_t SI_redefine_swatch(cinterpreter&, callargs& a)
+{
+	const std::string name = arg_text(a, 1);
+	if (a.count() < 7 || name.empty())
+		return kParamMissing;
+	long space = static_cast<long>(arg_int(a, 2));
+	const double k = space == kSpaceRGB ? 255.0 : 1.0;
+	std::vector<PMReal> v = {arg_float(a, 3) / k, arg_float(a, 4) / k, arg_float(a, 5) / k, arg_float(a, 6)};
+	return cscolor::redefine_swatch(doc_arg(a), name, space, v, static_cast<short>(arg_int(a, 7, 1) != 0));
+}
+
+const INTRINSIC rows[] = {
+	{"color::define", SI_define, int_},
+	{"color::define_rgb", SI_define, int_},
+	{"color::define_cmyk", SI_define_cmyk, int_},
+	{"color::define_lab", SI_define_lab, int_},
+	{"color::count_profiles", SI_count_profiles, int_},
+	{"color::get_nth_profile", SI_get_nth_profile, int_},
+	{"color::set_profile", SI_set_profile, int_},
+	{"color::count_swatches", SI_count_swatches, int_},
+	{"color::get_nth_swatch", SI_get_nth_swatch, string_},
+	{"color::get_space", SI_get_space, int_},
+	{"color::get_tint", SI_get_tint, float_},
+	{"color::get_colors", SI_get_colors, int_},
+	{"color::is_spot", SI_is_spot, int_},
+	{"color::is_locked", SI_is_locked, int_},
+	{"color::is_reserved", SI_is_reserved, int_},
+	{"color::get_type", SI_get_type, int_},
+	{"color::redefine_swatch", SI_redefine_swatch, int_},
+};
+
+}  // namespace
+
+}  // namespace cscolor::scriptable
+
+namespace script {
+const rowtable kColorRows = {cscolor::scriptable::rows, std::size(cscolor::scriptable::rows)};
+}

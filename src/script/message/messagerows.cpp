@@ -1,0 +1,187 @@
+// Messages of scripts: alerts, error texts, log lines to the main log or a
+// file, translations from the message catalogue, and the dialog functions
+// (no dialogs here: they say so and return at once, changing no argument).
+
+#include <cstdio>
+#include <ctime>
+
+#include "base/clogfile.h"
+#include "base/corestate.h"
+#include "script/frame/framerows.h"
+#include "script/interpreter/execscript.h"
+#include "script/interpreter/strformat.h"
+#include "script/message/messagehooks.h"
+#include "script/runtime/rows.h"
+#include "sdk/calert.h"
+#include "sdk/logalerts.h"
+
+using namespace script;
+using framerows::arg_int;
+using framerows::arg_text;
+
+namespace message {
+
+namespace {
+hooks stHooks;
+}  // namespace
+
+void set_hooks(const hooks& h) { stHooks = h; }
+
+cstring catalogue(const cstring& key, bool findKey)
+{
+	return stHooks.translate ? stHooks.translate(key, findKey) : key;
+}
+
+long showhelp(const cstring& url, const cstring& anchor)
+{
+	return stHooks.showhelp ? stHooks.showhelp(url, anchor) : 0;
+}
+
+cstring document_id(const UIDRef& docRef) { return stHooks.document_id ? stHooks.document_id(docRef) : cstring(); }
+
+// The translation of text as a format over the script values of args from
+// first on.
+cstring translate(const callargs& args, int first, const std::string& text)
+{
+	std::string out;
+	StrFormatStr(args, first, out, catalogue(text, false));
+	return out;
+}
+
+namespace scriptable {
+
+namespace {
+
+bool zero_first(const callargs& a) { return a.count() > 0 && a.type(0) == int_ && a.value(0) == 0; }
+
+// The text of showmessage and showerror: the translated format filled with
+// the further arguments, or with 0 first the translated second argument.
+cstring message_text(const callargs& a)
+{
+	if (zero_first(a))
+		return catalogue(arg_text(a, 1), false);
+	return translate(a, 1, arg_text(a, 0));
+}
+
+int64_t SI_beep(cinterpreter&, callargs&)
+{
+	std::fputc(7, stdout);
+	std::fflush(stdout);
+	return 0;
+}
+
+int64_t SI_showmessage(cinterpreter&, callargs& a)
+{
+	CAlert::InformationAlert(message_text(a));
+	return 0;
+}
+
+int64_t SI_showerror(cinterpreter&, callargs& a)
+{
+	show_error(PMString(message_text(a)));
+	return 0;
+}
+
+int64_t SI_showhelp(cinterpreter&, callargs& a)
+{
+	message::showhelp(arg_text(a, 0), arg_text(a, 1));
+	return 0;
+}
+
+template <const char* Text>
+int64_t SI_no_dialog(cinterpreter&, callargs&)
+{
+	CAlert::ErrorAlert(Text);
+	return 0;
+}
+
+constexpr char kAlert[] = "No modal dialogs for vomra_pdf, alert doesn't work.";
+constexpr char kAskstring[] = "askstring not implemented for vomra_pdf";
+constexpr char kAskstring2[] = "askstring2 not implemented for vomra_pdf";
+constexpr char kAskpopup2[] = "askpopup2 not implemented for vomra_pdf";
+constexpr char kAoinfo[] = "aoinfo not implemented for vomra_pdf";
+constexpr char kEditscript[] = "editscript not implemented for vomra_pdf";
+constexpr char kExportgroup[] = "ask_exportgroup not implemented for vomra_pdf";
+
+int64_t SI_serror(cinterpreter& ip, callargs& a)
+{
+	std::string text;
+	if (a.count() == 1)
+		text = serror(a.value(0));
+	else if (a.count() == 2) {
+		text = a.value(0) ? serror(a.value(0)) : cinterpreter::stErrDescr;
+		framerows::put_int(ip, a, 1, cinterpreter::stErr);
+	}
+	return ip.own_result(a, text);
+}
+
+// wlog and wtlog: the text (not translated) appended to the file, or to the
+// main log while it is on; wtlog puts a time stamp and " : " first.
+int64_t log_line(const callargs& a, bool stamped)
+{
+	if (a.count() < 2)
+		return -1;
+	const cstring path = arg_text(a, 0);
+	std::string text;
+	StrFormatStr(a, 2, text, arg_text(a, 1));
+	std::vector<cstring> pieces;
+	if (stamped) {
+		const std::time_t now = std::time(nullptr);
+		std::tm t{};
+		localtime_r(&now, &t);
+		char stamp[64];
+		std::snprintf(stamp, sizeof stamp, "%02d%c%02d%c%04d %02d%c%02d%c%02d", t.tm_mday, '.', t.tm_mon + 1, '.',
+			t.tm_year + 1900, t.tm_hour, ':', t.tm_min, ':', t.tm_sec);
+		pieces.emplace_back(stamp);
+		pieces.emplace_back(" : ");
+	}
+	pieces.emplace_back(text);
+	for (const cstring& p : pieces) {
+		if (path.empty())
+			::wlog(p);
+		else
+			clogfile::pwrite(path, p);
+	}
+	return 0;
+}
+
+int64_t SI_wlog(cinterpreter&, callargs& a) { return log_line(a, false); }
+int64_t SI_wtlog(cinterpreter&, callargs& a) { return log_line(a, true); }
+
+int64_t SI_translate(cinterpreter& ip, callargs& a)
+{
+	cstring text;
+	if (zero_first(a))
+		text = catalogue(arg_text(a, 1), arg_int(a, 2, 0) != 0);
+	else if (a.count() > 0)
+		text = translate(a, 1, arg_text(a, 0));
+	return ip.own_result(a, text);
+}
+
+const INTRINSIC rows[] = {
+	{"beep", SI_beep, int_},
+	{"showmessage", SI_showmessage, int_},
+	{"showerror", SI_showerror, int_},
+	{"alert", SI_no_dialog<kAlert>, int_},
+	{"showhelp", SI_showhelp, int_},
+	{"serror", SI_serror, string_},
+	{"askstring", SI_no_dialog<kAskstring>, int_},
+	{"askstring2", SI_no_dialog<kAskstring2>, int_},
+	{"askpopup2", SI_no_dialog<kAskpopup2>, int_},
+	{"aoinfo", SI_no_dialog<kAoinfo>, int_},
+	{"editscript", SI_no_dialog<kEditscript>, int_},
+	{"link_exportgroup", SI_no_dialog<kExportgroup>, int_},
+	{"wlog", SI_wlog, int_},
+	{"wtlog", SI_wtlog, int_},
+	{"translate", SI_translate, string_},
+};
+
+}  // namespace
+
+}  // namespace scriptable
+
+}  // namespace message
+
+namespace script {
+const rowtable kMessageRows = {message::scriptable::rows, std::size(message::scriptable::rows)};
+}

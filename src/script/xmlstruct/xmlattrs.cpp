@@ -1,0 +1,344 @@
+// Attributes of structure elements and of the document (the root's
+// attributes), their xml:: rows, and xml::exec, which runs a script stored
+// in an attribute of a frame's element.
+
+#include "base/cscanner.h"
+#include "document/cdocument.h"
+#include "facades/xmlfacades.h"
+#include "script/frame/framerows.h"
+#include "script/frame/framescript.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/interpreter/cscript.h"
+#include "script/interpreter/execscript.h"
+#include "script/message/messagehooks.h"
+#include "script/document/docscript.h"
+#include "script/runtime/rows.h"
+#include "script/xml/xmlscript.h"
+#include "script/xmlstruct/xmlpaths.h"
+
+using namespace script;
+using framerows::arg_int;
+using framerows::arg_text;
+using framerows::direct_frame;
+
+namespace xmlscript {
+
+namespace {
+
+// The element's own attribute list.
+IIDXMLElement own(XMLNode* element) { return IIDXMLElement(nullptr, element); }
+
+XMLNode* root_of(const UIDRef& document)
+{
+	if (!document.fDB)
+		return nullptr;
+	IXMLUtils utils;
+	return utils.QueryRootElement(document.fDB);
+}
+
+}  // namespace
+
+long remove_attributes(XMLNode* element, const char* name, long index)
+{
+	if (!element)
+		return -50;
+	IXMLAttributeCommands commands;
+	if (name && *name)
+		return commands.DeleteAttribute(element, name);
+	const long count = own(element).GetAttributeCount();
+	if (index >= count)
+		return -1;
+	if (index >= 0)
+		return commands.DeleteAttribute(element, own(element).GetAttributeNameAt(static_cast<int>(index)));
+	long result = -1;
+	for (long i = 0; i < count; ++i) {
+		result = commands.DeleteAttribute(element, own(element).GetAttributeNameAt(0));
+		if (result != 0)
+			break;
+	}
+	return result;
+}
+
+void set_document_attribute(const UIDRef& document, const cstring& name, const cstring& value)
+{
+	XMLNode* root = root_of(document);
+	if (!root)
+		return;
+	IXMLAttributeCommands commands;
+	if (own(root).HasAttribute(name))
+		commands.SetAttributeValue(root, name, value);
+	else
+		commands.CreateAttribute(root, name, value);
+}
+
+long get_document_attribute(const UIDRef& document, const cstring& name, cstring& value)
+{
+	if (!document)
+		return 114;
+	if (name.empty())
+		return -1;
+	XMLNode* root = root_of(document);
+	if (!root)
+		return 500;
+	if (!own(root).HasAttribute(name))
+		return 1238;
+	value = own(root).GetAttributeValue(name);
+	return 0;
+}
+
+cstring get_doc_xml_attribute(const UIDRef& document, const cstring& name)
+{
+	XMLNode* root = root_of(document);
+	return root && own(root).HasAttribute(name) ? own(root).GetAttributeValue(name) : cstring();
+}
+
+std::string exec_text(const std::string& documentId, const std::string& script)
+{
+	return "\nchar\t\tgDocumentID[]   = \"" + literal_escape(documentId) + "\";\n#pragma _start_\n" + script;
+}
+
+}  // namespace xmlscript
+
+namespace xmlscript::attributes {
+
+using xmlstruct::context_element;
+using xmlstruct::node_arg;
+
+namespace {
+
+constexpr int64_t kNoFrontDocument = 114;
+constexpr int64_t kNoXMLElement = 500;
+constexpr int64_t kParamMissing = 1115;
+constexpr int64_t kQueryErr = 1238;
+
+// The element of a frame argument: the frame when it is a defined
+// reference, else the script's frame. Null when there is none.
+XMLNode* frame_element(cinterpreter& ip, const callargs& a, int i)
+{
+	const UIDRef* f = direct_frame(a, i);
+	UIDRef ref = f && *f ? *f : UIDRef();
+	if (!ref)
+		if (auto* host = dynamic_cast<cscript*>(&ip))
+			ref = host->fFrameUID;
+	return scriptable::get_xmlelement(ref);
+}
+
+// The value of the named (two arguments) or positioned (three or more; the
+// name goes into argument 2) attribute.
+cstring read_value(const callargs& a, XMLNode* elem)
+{
+	if (a.count() < 3)
+		return own(elem).GetAttributeValue(arg_text(a, 1));
+	a.write_text(2, "");
+	const int64_t i = a.value(1);
+	if (i < 0 || i >= own(elem).GetAttributeCount())
+		return cstring();
+	const cstring name = own(elem).GetAttributeNameAt(static_cast<int>(i));
+	a.write_text(2, name);
+	return own(elem).GetAttributeValue(name);
+}
+
+int64_t as_int(const cstring& v) { return static_cast<SInt64>(v); }
+int64_t as_float(double v) { return framerows::float_slot(v); }
+
+int64_t SI_add_attribute(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return kParamMissing;
+	XMLNode* elem = frame_element(ip, a, 0);
+	if (!elem)
+		return kNoXMLElement;
+	return add_attribute(elem, arg_text(a, 1).c_str(), arg_text(a, 2).c_str());
+}
+
+int64_t SI_add_attribute_elem(cinterpreter&, callargs& a)
+{
+	if (a.count() < 3 || !a.object(0, kXMLReference))
+		return kParamMissing;
+	XMLNode* elem = node_arg(a, 0);
+	if (!elem)
+		return kNoXMLElement;
+	return add_attribute(elem, arg_text(a, 1).c_str(), arg_text(a, 2).c_str());
+}
+
+int64_t SI_remove_attributes_elem(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2 || !a.object(0, kXMLReference))
+		return kParamMissing;
+	XMLNode* elem = node_arg(a, 0);
+	if (!elem)
+		return kNoXMLElement;
+	return remove_attributes(elem, arg_text(a, 1).c_str(), static_cast<long>(arg_int(a, 2, -1)));
+}
+
+int64_t SI_iattribute(cinterpreter& ip, callargs& a)
+{
+	XMLNode* elem = a.count() < 2 ? nullptr : context_element(ip, arg_text(a, 0), false);
+	return elem ? as_int(read_value(a, elem)) : -1;
+}
+
+int64_t SI_iattribute_frame(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return -1;
+	if (!direct_frame(a, 0))
+		return a.count() == 2 ? 0 : -1;
+	XMLNode* elem = frame_element(ip, a, 0);
+	return elem ? as_int(read_value(a, elem)) : -1;
+}
+
+int64_t SI_iattribute_elem(cinterpreter&, callargs& a)
+{
+	XMLNode* elem = a.count() < 2 ? nullptr : node_arg(a, 0);
+	return elem ? as_int(read_value(a, elem)) : -1;
+}
+
+int64_t SI_fattribute(cinterpreter& ip, callargs& a)
+{
+	XMLNode* elem = a.count() < 2 ? nullptr : context_element(ip, arg_text(a, 0), false);
+	return as_float(elem ? static_cast<double>(read_value(a, elem)) : -1.0);
+}
+
+int64_t SI_fattribute_frame(cinterpreter& ip, callargs& a)
+{
+	XMLNode* elem = a.count() < 2 || !direct_frame(a, 0) ? nullptr : frame_element(ip, a, 0);
+	return as_float(elem ? static_cast<double>(read_value(a, elem)) : -1.0);
+}
+
+int64_t SI_fattribute_elem(cinterpreter&, callargs& a)
+{
+	XMLNode* elem = a.count() < 2 ? nullptr : node_arg(a, 0);
+	return as_float(elem ? static_cast<double>(read_value(a, elem)) : -1.0);
+}
+
+int64_t SI_attribute_exists(cinterpreter& ip, callargs& a)
+{
+	const cstring name = arg_text(a, 1);
+	XMLNode* elem = a.count() < 2 || name.empty() ? nullptr : context_element(ip, arg_text(a, 0), false);
+	return elem && own(elem).HasAttribute(name) ? 1 : 0;
+}
+
+int64_t SI_attribute_exists_frame(cinterpreter& ip, callargs& a)
+{
+	const cstring name = arg_text(a, 1);
+	XMLNode* elem = a.count() < 2 || name.empty() || !direct_frame(a, 0) ? nullptr : frame_element(ip, a, 0);
+	return elem && own(elem).HasAttribute(name) ? 1 : 0;
+}
+
+int64_t SI_count_attributes_frame(cinterpreter& ip, callargs& a)
+{
+	XMLNode* elem = a.count() < 1 || !direct_frame(a, 0) ? nullptr : frame_element(ip, a, 0);
+	return elem ? own(elem).GetAttributeCount() : 0;
+}
+
+int64_t SI_count_attributes_elem(cinterpreter&, callargs& a)
+{
+	XMLNode* elem = node_arg(a, 0);
+	return elem ? own(elem).GetAttributeCount() : 0;
+}
+
+int64_t SI_set_document_attribute(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return kParamMissing;
+	std::string name, value;
+	if (!a.text(1, name) || !a.text(2, value) || name.empty())
+		return -1;
+	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
+	if (!doc.fDB || !doc.fDB->get_document())
+		return kNoFrontDocument;
+	IXMLUtils utils;
+	if (!utils.QueryRootElement(doc.fDB))
+		return -1;
+	set_document_attribute(doc, name, value);
+	return 0;
+}
+
+int64_t SI_get_document_attribute(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return kParamMissing;
+	std::string name;
+	if (!a.text(1, name) || !a.value(2) || name.empty())
+		return -1;
+	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
+	if (!doc.fDB || !doc.fDB->get_document())
+		return kNoFrontDocument;
+	cstring value;
+	const long r = get_document_attribute(doc, name, value);
+	if (r == 500 || r == 1238)
+		return kQueryErr;
+	if (r == 0)
+		a.write_text(2, value);
+	return r;
+}
+
+// The text of the first attribute of elem whose name the root attribute
+// "cscripts" lists (identifiers); "" when none.
+cstring listed_script(const UIDRef& doc, XMLNode* elem)
+{
+	const cstring list = get_doc_xml_attribute(doc, "cscripts");
+	std::vector<cstring> names;
+	cscanner::keymap none[] = {{nullptr, 0}};
+	cscanner sc(list, none, true, cscanner::cplus, true, false, true, false);
+	for (int t = sc.yylex(true, false); t != cscanner::eof_; t = sc.yylex(true, false))
+		if (t == cscanner::ident_)
+			names.push_back(sc.yytext);
+	const long count = own(elem).GetAttributeCount();
+	for (long i = 0; i < count; ++i) {
+		const cstring n = own(elem).GetAttributeNameAt(static_cast<int>(i));
+		for (const cstring& want : names)
+			if (n == want)
+				return own(elem).GetAttributeValue(n);
+	}
+	return cstring();
+}
+
+int64_t SI_exec(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return kParamMissing;
+	const UIDRef frame = frame::scriptable::query_frame(ip, a, 0);
+	if (!frame)
+		return kParamMissing;
+	XMLNode* elem = scriptable::get_xmlelement(frame);
+	if (!elem)
+		return -1;
+	const UIDRef doc(frame.fDB, UID(1));
+	const std::string attr = arg_text(a, 1);
+	const cstring script = attr.empty() ? listed_script(doc, elem) : own(elem).GetAttributeValue(attr);
+	if (script.empty())
+		return 0;
+	UIDRef noDocument;
+	script_outdata out;
+	const bool ok = exec_script_frame(exec_text(message::document_id(doc), script), 0,
+		"Document watcher", -1199, nullptr, &noDocument, frame, &out);
+	return ok ? 0 : -1;
+}
+
+const INTRINSIC rows[] = {
+	{"xml::add_attribute", SI_add_attribute, int_},
+	{"xml::add_attribute_elem", SI_add_attribute_elem, int_},
+	{"xml::remove_attributes_elem", SI_remove_attributes_elem, int_},
+	{"xml::iattribute", SI_iattribute, int_},
+	{"xml::iattribute_frame", SI_iattribute_frame, int_},
+	{"xml::iattribute_elem", SI_iattribute_elem, int_},
+	{"xml::fattribute", SI_fattribute, float_},
+	{"xml::fattribute_frame", SI_fattribute_frame, float_},
+	{"xml::fattribute_elem", SI_fattribute_elem, float_},
+	{"xml::attribute_exists", SI_attribute_exists, int_},
+	{"xml::attribute_exists_frame", SI_attribute_exists_frame, int_},
+	{"xml::count_attributes_frame", SI_count_attributes_frame, int_},
+	{"xml::count_attributes_elem", SI_count_attributes_elem, int_},
+	{"xml::set_document_attribute", SI_set_document_attribute, int_},
+	{"xml::get_document_attribute", SI_get_document_attribute, int_},
+	{"xml::exec", SI_exec, int_},
+};
+
+}  // namespace
+
+}  // namespace xmlscript::attributes
+
+namespace script {
+const rowtable kXMLAttributeRows = {xmlscript::attributes::rows, std::size(xmlscript::attributes::rows)};
+}

@@ -1,0 +1,352 @@
+// The xml:: rows over a document's XML structure: finding, creating,
+// deleting and walking structure elements held by scripts as XMLElement
+// objects (kind kXMLReference).
+//
+// An XMLElement refers to its node without owning it. Deleting an element
+// clears every live XMLElement that refers into the deleted subtree, so a
+// later call sees "no node" instead of freed memory.
+
+#include <unordered_set>
+
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "facades/xmlfacades.h"
+#include "script/document/docscript.h"
+#include "script/frame/framerows.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/interpreter/cscript.h"
+#include "script/runtime/rows.h"
+#include "script/runtime/strings.h"
+#include "script/xml/xmlscript.h"
+#include "script/xmlstruct/xmlpaths.h"
+
+using namespace script;
+using framerows::arg_int;
+using framerows::arg_text;
+using framerows::direct_frame;
+
+namespace xmlstruct {
+
+XMLNode* node_arg(const callargs& a, int i)
+{
+	auto* r = static_cast<XMLReference*>(a.object(i, kXMLReference));
+	return r ? r->Instantiate() : nullptr;
+}
+
+// The element a path gives in the context of the running script: from the
+// element of the script's frame, else from the structure root of the front
+// document (the empty path: the frame's element only).
+XMLNode* context_element(cinterpreter& ip, const cstring& path, bool create)
+{
+	XMLNode* start = nullptr;
+	IDataBase* db = nullptr;
+	if (auto* host = dynamic_cast<cscript*>(&ip); host && host->fFrameUID.fUID.uid && host->fFrameUID.fDB) {
+		start = xmlscript::scriptable::get_xmlelement(host->fFrameUID);
+		db = host->fFrameUID.fDB;
+		if (path.empty())
+			return start;
+	}
+	if (!start) {
+		cdocument* front = GetFrontDocument();
+		if (!front || !front->fXMLStructure)
+			return nullptr;
+		start = front->fXMLStructure;
+		db = &front->fDB;
+	}
+	IXMLUtils utils;
+	return xmlstruct::resolve(start, utils.QueryRootElement(start), db, path, create, false);
+}
+
+}  // namespace xmlstruct
+
+namespace xmlscript::structure {
+
+using xmlstruct::context_element;
+using xmlstruct::node_arg;
+
+namespace {
+
+constexpr int64_t kNoFrontDocument = 114;
+constexpr int64_t kNoXMLElement = 500;
+constexpr int64_t kParamMissing = 1115;
+constexpr int64_t kPathNotFound = 1235;
+
+// The live XMLElement objects (main thread only).
+std::unordered_set<XMLReference*>& live()
+{
+	static std::unordered_set<XMLReference*> refs;
+	return refs;
+}
+
+void free_ref(void* p)
+{
+	auto* r = static_cast<XMLReference*>(p);
+	live().erase(r);
+	delete r;
+}
+
+bool inside(XMLNode* node, XMLNode* top)
+{
+	for (; node; node = node->parent)
+		if (node == top)
+			return true;
+	return false;
+}
+
+// Releases the XMLElement the variable argument i points to holds and sets
+// the variable to 0.
+void clear_out(cinterpreter& ip, const callargs& a, int i)
+{
+	int64_t h = 0;
+	if (!a.value(i) || !load_int(ip, a.value(i), h))
+		return;
+	if (h)
+		if (void* old = ip.space().tracked(h, kXMLReference))
+			ip.release(kXMLReference, old, true, false);
+	store_int(ip, a.value(i), 0);
+}
+
+void store_out(cinterpreter& ip, const callargs& a, int i, XMLNode* node)
+{
+	auto* r = new XMLReference(node);
+	live().insert(r);
+	store_int(ip, a.value(i), ip.alloc(kXMLReference, r, free_ref));
+}
+
+cdocument* document_arg(cinterpreter& ip, const callargs& a, int i)
+{
+	const UIDRef ref = document::scriptable::query_docref(ip, a, i);
+	return ref.fDB ? ref.fDB->get_document() : nullptr;
+}
+
+int64_t SI_get_xmlelement(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2 || !a.value(1))
+		return -1;
+	clear_out(ip, a, 1);
+	const UIDRef* frame = direct_frame(a, 0);
+	const cstring path = arg_text(a, 2);
+	XMLNode* elem = nullptr;
+	IDataBase* db = nullptr;
+	if (frame && *frame) {
+		elem = scriptable::get_xmlelement(*frame);
+		db = frame->fDB;
+	} else
+		elem = context_element(ip, "", false);
+	bool used = false;
+	if (!elem && !path.empty() && path[0] == '/') {
+		elem = context_element(ip, path, false);
+		used = true;
+	}
+	if (!elem || !frame)
+		return kNoXMLElement;
+	if (!path.empty() && !used) {
+		IXMLUtils utils;
+		elem = xmlstruct::resolve(elem, utils.QueryRootElement(elem), db, path, false, false);
+		if (!elem)
+			return kPathNotFound;
+	}
+	store_out(ip, a, 1, elem);
+	return 0;
+}
+
+int64_t SI_get_xmlelement_by_path(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3 || !a.value(1))
+		return -1;
+	const cstring path = arg_text(a, 2);
+	if (path.empty() || path[0] != '/')
+		return kPathNotFound;
+	clear_out(ip, a, 1);
+	cdocument* doc = document_arg(ip, a, 0);
+	if (!doc)
+		return kNoFrontDocument;
+	XMLNode* root = doc->fXMLStructure;
+	if (!root)
+		return kNoXMLElement;
+	XMLNode* elem = xmlstruct::resolve(root, root, &doc->fDB, path, false, false);
+	if (!elem)
+		return kPathNotFound;
+	store_out(ip, a, 1, elem);
+	return 0;
+}
+
+int64_t SI_create_element(cinterpreter& ip, callargs& a)
+{
+	const cstring path = arg_text(a, 2);
+	if (a.count() < 3 || !a.value(0) || path.empty())
+		return kParamMissing;
+	clear_out(ip, a, 0);
+	cdocument* doc = document_arg(ip, a, 1);
+	if (!doc)
+		return kNoFrontDocument;
+	XMLNode* elem = arg_int(a, 3, 1) ? context_element(ip, path, false) : nullptr;
+	if (!elem) {
+		XMLNode* root = doc->fXMLStructure;
+		if (!root)
+			return kNoXMLElement;
+		elem = xmlstruct::resolve(root, root, &doc->fDB, path, true, true);
+	}
+	if (!elem)
+		return kNoXMLElement;
+	store_out(ip, a, 0, elem);
+	return 0;
+}
+
+int64_t SI_delete_element(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return kParamMissing;
+	auto* ref = static_cast<XMLReference*>(a.object(0, kXMLReference));
+	XMLNode* node = ref ? ref->Instantiate() : nullptr;
+	if (!node || !node->parent)
+		return -1;
+	for (XMLReference* r : live())
+		if (r != ref && inside(r->fNode, node))
+			r->fNode = nullptr;
+	IXMLUtils utils;
+	if (utils.DeleteElement(XMLReference(node)) != 0)
+		return -1;
+	ref->fNode = nullptr;
+	if (arg_int(a, 1, 1))
+		ip.release(kXMLReference, ref, true, false);
+	return 0;
+}
+
+int64_t SI_count_children(cinterpreter&, callargs& a)
+{
+	return static_cast<int64_t>(xmlstruct::element_children(node_arg(a, 0)).size());
+}
+
+int64_t SI_get_child(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParamMissing;
+	XMLNode* node = node_arg(a, 0);
+	if (!node)
+		return -1;
+	const std::vector<XMLNode*> kids = xmlstruct::element_children(node);
+	const int64_t i = a.value(1);
+	if (i < 0 || i >= static_cast<int64_t>(kids.size()))
+		return kNoXMLElement;
+	if (a.count() > 2 && a.value(2)) {
+		clear_out(ip, a, 2);
+		store_out(ip, a, 2, kids[static_cast<size_t>(i)]);
+	}
+	return 0;
+}
+
+int64_t SI_get_parent(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParamMissing;
+	XMLNode* node = node_arg(a, 0);
+	if (!node)
+		return -1;
+	if (!node->parent || node->parent->fName != "elem")
+		return kNoXMLElement;
+	if (a.value(1)) {
+		clear_out(ip, a, 1);
+		store_out(ip, a, 1, node->parent);
+	}
+	return 0;
+}
+
+int64_t SI_get_name(cinterpreter& ip, callargs& a) { return ip.own_result(a, xmlstruct::tag_of(node_arg(a, 0))); }
+
+int64_t SI_release(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return -1;
+	if (void* r = a.object(0, kXMLReference))
+		ip.release(kXMLReference, r, true, false);
+	return 0;
+}
+
+// Path (the tags of the named ancestors, highest first), tag and 1-based
+// index among the parent's named children into the given outputs.
+void put_path(cinterpreter& ip, const callargs& a, XMLNode* elem)
+{
+	cstring path;
+	for (XMLNode* p = elem->parent; p; p = p->parent) {
+		const cstring t = xmlstruct::tag_of(p);
+		if (t.empty())
+			break;
+		path = cstring("/") + t + path;
+	}
+	int64_t index = 0;
+	if (elem->parent && elem->parent->fChildren)
+		for (XMLNode* c = elem->parent->fChildren->first(); c; c = elem->parent->fChildren->next()) {
+			XMLNode* n = c->find_subnode("name");
+			if (n && n->content != "attributes")
+				++index;
+			if (c == elem)
+				break;
+		}
+	a.write_text(1, path);
+	if (a.count() > 2 && a.value(2))
+		a.write_text(2, xmlstruct::tag_of(elem));
+	framerows::put_int(ip, a, 3, index);
+}
+
+// The outputs start empty (index -1).
+void reset_path(cinterpreter& ip, const callargs& a)
+{
+	a.write_text(1, "");
+	if (a.count() > 2 && a.value(2))
+		a.write_text(2, "");
+	framerows::put_int(ip, a, 3, -1);
+}
+
+int64_t SI_path(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParamMissing;
+	reset_path(ip, a);
+	const UIDRef* frame = direct_frame(a, 0);
+	UIDRef ref = frame && *frame ? *frame : UIDRef();
+	if (!ref)
+		if (auto* host = dynamic_cast<cscript*>(&ip))
+			ref = host->fFrameUID;
+	XMLNode* elem = scriptable::get_xmlelement(ref);
+	if (!elem)
+		return kNoXMLElement;
+	put_path(ip, a, elem);
+	return 0;
+}
+
+int64_t SI_path_elem(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2 || !a.object(0, kXMLReference))
+		return kParamMissing;
+	reset_path(ip, a);
+	XMLNode* elem = node_arg(a, 0);
+	if (!elem)
+		return kNoXMLElement;
+	put_path(ip, a, elem);
+	return 0;
+}
+
+const INTRINSIC rows[] = {
+	{"xml::get_xmlelement", SI_get_xmlelement, int_},
+	{"xml::get_element", SI_get_xmlelement, int_},
+	{"xml::get_xmlelement_by_path", SI_get_xmlelement_by_path, int_},
+	{"xml::get_element_by_path", SI_get_xmlelement_by_path, int_},
+	{"xml::create_element", SI_create_element, int_},
+	{"xml::delete_element", SI_delete_element, int_},
+	{"xml::count_children", SI_count_children, int_},
+	{"xml::get_child", SI_get_child, int_},
+	{"xml::get_parent", SI_get_parent, int_},
+	{"xml::get_name", SI_get_name, string_},
+	{"xml::release", SI_release, int_},
+	{"xml::path", SI_path, int_},
+	{"xml::path_elem", SI_path_elem, int_},
+};
+
+}  // namespace
+
+}  // namespace xmlscript::structure
+
+namespace script {
+const rowtable kXMLStructureRows = {xmlscript::structure::rows, std::size(xmlscript::structure::rows)};
+}

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Colour definitions and swatches of scripts on a page with the swatches
+# Black, Paper and Orange: defining by name, reading components back,
+# redefining, and the answers for missing swatches and too few arguments.
+# Rows as in lib/script_row.sh.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+setup
+
+source "$src/tests/e2e/lib/script_row.sh"
+ROW_DOC=$src/tests/fixtures/vezi/script_colors/doc.vezi
+
+# A name that exists stands for its swatch unchanged; a new name is added
+# with its values once.
+row define 0 "" 'int n = color::count_swatches (0); float a, b, c, d;
+	printf ("%d %d\n", color::define ("Hot", 255, 0, 0), color::define ("Hot", 0, 255, 0));
+	printf ("grew %d\n", color::count_swatches (0) - n);
+	color::get_colors (0, "Hot", &a, &b, &c, &d); printf ("hot %f %f %f\n", a, b, c);
+	color::get_colors (0, "Orange", &a, &b, &c, &d); printf ("%f %f %f %f\n", a, b, c, d);
+	printf ("%d %d %d\n", color::define ("Orange", 0, 0, 255), color::define ("x", 1, 2), color::define_cmyk ("Cy", 1.0, 0.0, 0.0, 0.0));
+	color::get_colors (0, "Orange", &a, &b, &c, &d); printf ("still %f %f %f\n", a, b, c);
+	printf ("last %s %d %d\n", color::get_nth_swatch (0, color::count_swatches (0) - 1), color::get_space (0, "Cy"), color::get_space (0, "Orange"));' \
+	"0 0" "grew 1" "hot 255.0000 0.0000 0.0000" "255.0000 127.5000 0.0000 0.0000" "0 1115 0" \
+	"still 255.0000 127.5000 0.0000" "last Cy 6 5"
+
+row redefine 0 "" 'float a, b, c, d;
+	color::define ("Hot", 255, 0, 0);
+	printf ("%d %d %d\n", color::redefine_swatch (0, "Hot", 8, 0.0, 0.0, 0.0, 0.0), color::redefine_swatch (0, "Nope", 5, 0.0, 0.0, 0.0, 0.0), color::redefine_swatch (0, "Hot", 5, 0.0));
+	printf ("%f %f\n", color::get_tint (0, "Hot"), color::get_tint (0, "Nope")); printf ("%f\n", color::get_tint ());
+	color::get_colors (0, "Hot", &a, &b, &c, &d); printf ("kept %f %f %f\n", a, b, c);
+	printf ("%d ", color::redefine_swatch (0, "Hot", 6, 0.1, 0.2, 0.3, 0.4, 0));
+	color::get_colors (0, "Hot", &a, &b, &c, &d); printf ("cmyk %d %f %f %f %f %d\n", color::get_space (0, "Hot"), a, b, c, d, color::is_spot (0, "Hot"));
+	printf ("%d %d %d %d\n", color::get_colors (0, "Nope", &a), color::get_colors (0, ""), color::get_type (0, "Paper"), color::get_type (0, "Nope"));
+	printf ("%d %d %d %d %d\n", color::is_spot (0, "Orange"), color::is_spot (0, "Black"), color::count_profiles (), color::get_nth_profile (1, 2), color::set_profile (1, 2));
+	printf ("[%s]", color::get_nth_swatch (0, 0)); printf ("[%s]", color::get_nth_swatch (0, -1)); printf ("[%s]\n", color::get_nth_swatch (0, 99));' \
+	"-1 100 1115" "1.0000 1.0000" "kept 255.0000 0.0000 0.0000" "0 cmyk 6 0.1000 0.2000 0.3000 0.4000 1" \
+	"-1 1115 1 0" "0 0 0 1115 -1" "[Black][][]"
+
+# The reference a definition hands back names the swatch.
+row colref 0 "" 'ItemRef r = item::alloc ();
+	printf ("%d %d\n", color::define_lab ("L1", 50.0, 10, 20, 1, r), item::getint (r) > 0);
+	printf ("%d\n", color::get_space (0, "L1"));' \
+	"0 1" "7"
+
+
+# The XML structure: absolute paths, the root's limits, element creation.
+xpre='XMLElement e = 0; XMLElement p = 0; XMLElement c = 0; char t[64]; String s = string::alloc (); int i; ItemList l = itemlist::allframes (); ItemRef f = item::alloc (); itemlist::get (l, f, 0);'
+row xml_paths 0 "" "$xpre"'
+	printf ("%d %d\n", xml::get_xmlelement_by_path (0, &e, "Root"), e);
+	printf ("%d %s\n", xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name"), xml::get_name (e));
+	printf ("%d %d ", xml::get_parent (e, &p), xml::count_children (p)); printf ("%s\n", xml::get_name (p));
+	printf ("%d %d %d\n", xml::get_xmlelement_by_path (0, &e, "/Root/Nope"), xml::get_xmlelement_by_path (0, &e, "/Product"), xml::count_children (e));
+	xml::get_xmlelement_by_path (0, &e, "/Root");
+	printf ("%d %d %d %d %d\n", xml::delete_element (e), xml::get_parent (e, &p), xml::get_child (e, 0, &c), xml::get_child (e, 1, &c), xml::get_child (e));
+	printf ("%d [%s] ", xml::path_elem (e, s, t, &i), s); printf ("%d %s ", i, t); printf ("%d\n", xml::path_elem (c, s, t, &i));
+	printf ("[%s] %s %d\n", s, t, i);
+	printf ("%d %s ", xml::get_xmlelement (f, &e), xml::get_name (e)); printf ("%d ", xml::get_xmlelement (f, &p, "..")); printf ("%s\n", xml::get_name (p));
+	printf ("%d [%s] %d\n", xml::path (f, s, t, &i), s, i);
+	printf ("%d %d %d\n", xml::get_xmlelement (f, &e, "nope"), xml::get_xmlelement (0, &e), xml::release (e));' \
+	"1235 0" "0 Name" "0 1 Product" "1235 0 1" "-1 500 0 500 1115" "0 [] 0 Root 0" "[/Root] Product 2" \
+	"0 Name 0 Product" "0 [/Root/Product] 1" "1235 500 0"
+
+# Deleting an element clears the objects that point into it.
+row xml_delete 0 "" "$xpre"'
+	xml::get_xmlelement_by_path (0, &p, "/Root/Product"); xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name");
+	printf ("%d %d ", xml::delete_element (p), xml::count_children (e)); printf ("[%s] %d\n", xml::get_name (e), xml::get_parent (e, &c));
+	xml::get_xmlelement_by_path (0, &e, "/Root"); printf ("%d\n", xml::count_children (e));' \
+	"0 0 [] -1" "0"
+
+ROW_DOC=$src/tests/fixtures/vezi/script_colors/bare.vezi row xml_create 0 "" "$xpre"'
+	printf ("%d ", xml::create_element (&e, 0, "/Root/Product/Name", 0)); printf ("%d\n", xml::create_element (&e, 0, "/Root/Product/Name", 0));
+	xml::get_xmlelement_by_path (0, &e, "/Root"); xml::get_xmlelement_by_path (0, &p, "/Root/Product");
+	printf ("%d %d\n", xml::count_children (e), xml::count_children (p));
+	printf ("%d %d %d\n", xml::create_element (&c, 0, "/Root/Product/Name"), xml::count_children (p), xml::create_element (&c, 0, ""));' \
+	"0 0" "1 2" "0 2 1115"
+
+# Attribute values read as numbers; names with blanks; removal by position.
+row xml_attributes 0 "" "$xpre"'
+	xml::get_xmlelement_by_path (0, &e, "/Root/Product");
+	xml::add_attribute_elem (e, "v", "0x1A"); printf ("%d ", xml::iattribute_elem (e, "v"));
+	xml::add_attribute_elem (e, "v", "-3.9"); printf ("%d ", xml::iattribute_elem (e, "v"));
+	xml::add_attribute_elem (e, "v", "2.5e1"); printf ("%f %d ", xml::fattribute_elem (e, "v"), xml::iattribute_elem (e, "nope"));
+	printf ("%d %f\n", xml::iattribute_elem (0, "v"), xml::fattribute_elem (0, "v"));
+	xml::add_attribute_elem (e, "a b", "1"); xml::add_attribute_elem (e, "w", "x"); xml::add_attribute_elem (e, "a b", "2");
+	printf ("%d %d ", xml::count_attributes_elem (e), xml::iattribute_elem (e, 1, t)); printf ("%s\n", t);
+	printf ("%d %d ", xml::remove_attributes_elem (e, "", 5), xml::count_attributes_elem (e));
+	printf ("%d %d ", xml::remove_attributes_elem (e, "", 0), xml::iattribute_elem (e, 0, t)); printf ("%s ", t);
+	printf ("%d %d %d\n", xml::remove_attributes_elem (e, "", -1), xml::count_attributes_elem (e), xml::remove_attributes_elem (e, "", -1));
+	printf ("%d %d %d ", xml::iattribute_frame (f, "nope"), xml::count_attributes_frame (f), xml::attribute_exists_frame (f, "B"));
+	printf ("%d %d %d\n", xml::iattribute ("/Root/Product/Name", "nope"), xml::iattribute ("/Root/Nope", "x"), xml::attribute_exists ("/Root", "cscripts"));
+	printf ("%d %d ", xml::set_document_attribute (0, "publication", "P1"), xml::get_document_attribute (0, "publication", s)); printf ("%s ", s);
+	printf ("%d %s %d\n", xml::get_document_attribute (0, "none", s), s, xml::set_document_attribute (0, "", "x"));' \
+	"26 -3 25.0000 0 -1 -1.0000" "3 2 a_b" "-1 3 0 2 a_b 0 0 -1" "0 2 1 0 -1 1" "0 0 P1 1238 P1 -1"
+
+# xml::exec runs the first of the frame's attributes that the root's
+# cscripts list names; without the list nothing runs.
+row xml_exec 0 "" "$xpre"'
+	printf ("<%d>\n", xml::exec (f));
+	printf ("<%d>\n", xml::exec (f, "A"));
+	xml::get_xmlelement_by_path (0, &e, "/Root"); xml::remove_attributes_elem (e, "cscripts");
+	printf ("<%d %d>\n", xml::exec (f), xml::exec (0));' \
+	"ran B" "<0>" "ran A" "<0 1115>"
+check "xml_exec: B ran once" test "$(grep -c "ran B" "$W/log")" = 1
+
+# Messages: formats filled with the arguments (not with 0 first), error
+# texts, log lines to a file, the dialog functions.
+row messages 0 "" 'char s[32]; int c = 7; strcpy (s, "kept");
+	showmessage ("n=%d", 5); showmessage (0, "m=%d"); showerror ("bad %s", "x");
+	printf ("<%s> ", serror (1200)); printf ("<%s> ", serror (0, &c)); printf ("%d\n", c);
+	printf ("%d %d ", wlog ("'"$W"'/w.txt", "a%d", 1), wtlog ("'"$W"'/w.txt", "b"));
+	printf ("%d %d %s\n", wlog ("'"$W"'/w.txt"), askstring (s), s);
+	printf ("[%s] ", translate ("t%d", 3)); printf ("[%s]\n", translate (0, "u%d"));
+	wlog ("", "to the main log %d", 9);' \
+	"n=5" "m=%d" "bad x" "<Error 1200> <> 0" "-1 0 kept" "[t3] [u%d]" "askstring not implemented for vomra_pdf" \
+	"to the main log 9"
+check "messages: w.txt is a1, a stamp, ' : ' and b" \
+	grep -qxE 'a1[0-9]{2}\.[0-9]{2}\.[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} : b' "$W/w.txt"
+
+finish
