@@ -23,6 +23,8 @@ const std::vector<const rowtable*>& module_rows()
 		&kStringObjectRows,
 		&kDocumentRows,
 		&kFrameRows,
+		&kDocExportRows,
+		&kDocOpenRows,
 		&kTextContextRows,
 		&kTextStyleRows,
 		&kTextRows,

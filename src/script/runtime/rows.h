@@ -36,6 +36,8 @@ extern const rowtable kStringObjectRows;
 // Document and frame rows (script/document, script/frame).
 extern const rowtable kDocumentRows;
 extern const rowtable kFrameRows;
+extern const rowtable kDocExportRows;
+extern const rowtable kDocOpenRows;
 // Rows of other modules the frame module needs before they land (early, so
 // the owners' rows win).
 // Text context, styles at a position and the text:: family (script/text).
