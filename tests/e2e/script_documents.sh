@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Documents from scripts: opening (".indd" paths read the ".vezi" beside
+# them, an open document is found again, copies and new documents), PDF
+# export with page lists and notes, the format front end (kept files,
+# unsupported formats), checked with pdfinfo and the annotations qpdf reads.
+# Rows as in lib/script_row.sh.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+setup
+
+source "$src/tests/e2e/lib/script_row.sh"
+fix=$src/tests/fixtures/vezi/script_documents/Doc.vezi
+mkdir -p "$W/job" "$W/x" "$W/y"
+cp "$fix" "$W/job/Doc.vezi"
+cp "$fix" "$W/x/a.vezi"
+cp "$fix" "$W/y/b.vezi"
+touch "$W/y/b.indd"
+ROW_DOC=$W/job/Doc.vezi
+annots() { python3 "$src/tests/e2e/lib/pdfannots.py" "$1" list; }
+sizes() { pdfinfo -f 1 -l 9 "$1" | sed -n 's/^Page *\([0-9]*\) size: *\([0-9]*\) x.*/\1:\2/p' | tr '\n' ' '; }
+
+# 1. Only a.vezi exists: 0. b.indd exists: b.vezi is read once and found
+# again; open_copy adds a document, create another one that is not in front.
+row open 0 "" "char buf[256]; int d, e, n;
+	printf (\"A %d\n\", document::open (\"$W/x/a.indd\"));
+	d = document::open (\"$W/y/b.indd\"); e = document::open (\"$W/y/b.indd\");
+	printf (\"B %d %d %d %s \", d != 0, e != 0, document::count (), document::name (buf, d));
+	printf (\"%s\n\", document::name (buf, document::get_front ()));
+	document::open_copy (\"$W/y/b.vezi\"); printf (\"C %d\n\", document::count ());
+	n = document::create (); printf (\"D %s %d \", document::name (buf, n), document::count ());
+	printf (\"%s\n\", document::name (buf, document::get_front ()));" \
+	"A 0" "B 1 1 2 b.vezi b.vezi" "C 3" "D Untitled 1 4 b.vezi"
+
+# 2. Pages 1 and 3 (widths 400 and 420) into the document's folder; scope 4
+# without notes, scope 5 with the two notes.
+row pages 0 "" "printf (\"%d %d %d\n\", document::pdf_export (0, \"\", \"\", 2, 0, 1, 3),
+	document::pdf_export (0, \"$W/s4.pdf\", \"\", 4), document::pdf_export (0, \"$W/s5.pdf\", \"\", 5));" \
+	"0 0 0" "# PDF EXPORT #" "    Result	: OK"
+check "pages: pages 1 and 3 only" test "$(sizes "$W/job/Doc.pdf")" = "1:400 2:420 "
+check "pages: scope 4 has no notes" test -z "$(annots "$W/s4.pdf")"
+check "pages: scope 5 has the two notes" test "$(annots "$W/s5.pdf" | awk '{print $1, $2}' | tr '\n' ' ')" = "1 Text 3 Text "
+check "pages: the run's own PDF keeps every page and no notes" \
+	sh -c "test \"\$(pdfinfo '$W/o.pdf' | awk '/^Pages:/ {print \$2}')\" = 3 && test -z \"\$(python3 '$src/tests/e2e/lib/pdfannots.py' '$W/o.pdf' list)\""
+
+# 3. A kept destination, a replaced one, an unsupported format.
+echo old >"$W/o2.pdf"
+sum=$(md5sum <"$W/o2.pdf")
+row formats 0 "" "int a, b, c, d, e; a = document::export_ (0, \"$W/o2.pdf\", \"pdf\", \"\", 0, 0);
+	b = document::export_ (0, \"$W/o3.pdf\", \"pdf\", \"\", 0, 1);
+	c = document::export_ (0, \"$W/o4.idml\", \"idml\", \"\", 0, 1);
+	d = document::export_ (0, \"$W/o2.pdf\"); e = document::pdf_export ();
+	printf (\"%d %d %d %d %d\n\", a, b, c, d, e);" \
+	"-48 0 213 1115 1115" \
+	"Cannot export 'Doc.vezi' into format 'idml', format not supported by vomra_pdf."
+check "formats: the kept file is unchanged" test "$(md5sum <"$W/o2.pdf")" = "$sum"
+check "formats: overwrite writes a PDF" sh -c "qpdf --check '$W/o3.pdf' >/dev/null"
+check "formats: nothing written for idml" test ! -e "$W/o4.idml"
+check "formats: one warning" test "$(grep -c "format not supported" "$W/formats.log")" = 1
+
+# A failing export keeps the old file (metadata cannot be written, so every
+# export fails before its PDF is complete).
+cp "$W/o3.pdf" "$W/keep.pdf"
+sum=$(md5sum <"$W/keep.pdf")
+row keep 6 "--metadata 1" "int r; r = document::export_ (0, \"$W/keep.pdf\", \"pdf\", \"\", 0, 1); printf (\"[%d]\n\", r);" "[-1]"
+check "keep: the old PDF stays" test "$(md5sum <"$W/keep.pdf")" = "$sum"
+
+finish
