@@ -66,4 +66,17 @@ sum=$(md5sum <"$W/keep.pdf")
 row keep 6 "--metadata 1" "int r; r = document::export_ (0, \"$W/keep.pdf\", \"pdf\", \"\", 0, 1); printf (\"[%d]\n\", r);" "[-1]"
 check "keep: the old PDF stays" test "$(md5sum <"$W/keep.pdf")" = "$sum"
 
+# 6. Blending space and sorted style names (brackets count as blanks, case
+# is ignored).
+row settings 0 "" 'StringList l = stringlist::alloc (); int r, a, b, i;
+	a = document::set_blendingspace (0, 2); b = document::get_blendingspace (0);
+	printf ("[%d %d] ", a, b);
+	a = document::set_blendingspace (0, 7); b = document::get_blendingspace (0);
+	printf ("[%d %d]\n", a, b);
+	r = document::get_styles (0, "ParaStyles", l);
+	printf ("%d %d", r, stringlist::length (l));
+	for (i = 0; i < stringlist::length (l); i++) printf (" <%s>", stringlist::get (l, i));
+	printf ("\n%d %d\n", document::get_styles (0, "ParaStyles"), document::set_placeholder_visibility (0, 4));' \
+	"[0 2] [0 0]" "-1 3 <[a]> <b> <C>" "1115 302"
+
 finish

@@ -25,6 +25,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kFrameRows,
 		&kDocExportRows,
 		&kDocOpenRows,
+		&kDocSettingsRows,
 		&kTextContextRows,
 		&kTextStyleRows,
 		&kTextRows,

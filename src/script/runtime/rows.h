@@ -38,6 +38,7 @@ extern const rowtable kDocumentRows;
 extern const rowtable kFrameRows;
 extern const rowtable kDocExportRows;
 extern const rowtable kDocOpenRows;
+extern const rowtable kDocSettingsRows;
 // Rows of other modules the frame module needs before they land (early, so
 // the owners' rows win).
 // Text context, styles at a position and the text:: family (script/text).
