@@ -26,6 +26,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kDocExportRows,
 		&kDocOpenRows,
 		&kDocSettingsRows,
+		&kDocSaveRows,
 		&kTextContextRows,
 		&kTextStyleRows,
 		&kTextRows,

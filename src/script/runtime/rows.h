@@ -39,6 +39,7 @@ extern const rowtable kFrameRows;
 extern const rowtable kDocExportRows;
 extern const rowtable kDocOpenRows;
 extern const rowtable kDocSettingsRows;
+extern const rowtable kDocSaveRows;
 // Rows of other modules the frame module needs before they land (early, so
 // the owners' rows win).
 // Text context, styles at a position and the text:: family (script/text).
