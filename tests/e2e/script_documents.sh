@@ -73,6 +73,40 @@ row save 0 "" "int a, b, c; a = document::saveas (0, \"$W/out/new/a.indd\"); b =
 	"-1 0 0 -1" "Cannot save document '$W/job/Doc.vezi' as '$W/out/new/a.vezi'"
 check "save: the folder chain exists" test -d "$W/out/new"
 
+# 5. Boxes (page 2 is a left page: its outside is on the left), pages and
+# the start page. An export with a preset that takes the document's bleed
+# (the path without its extension) has a bleed box 3 pt outside the trim
+# box; the run's own PDF afterwards has the run's preset (no bleed) again.
+cp "$src/tests/fixtures/vezi/script_documents/docbleed.joboptions" "$W/"
+row boxes 0 "" 'float l, t, r, b; int u, e, f, g, h;
+	e = document::get_bleed (0, 2, &l, &t, &r, &b, &u); printf ("A %d %d %f %f %f %f\n", e, u, l, t, r, b);
+	e = document::get_bleed (0, -2, &l, &t, &r, &b, &u); printf ("B %d %d %f %f\n", e, u, l, r);
+	e = document::set_bleed (0, 3.0); f = document::set_bleed (0, 1.0, 2.0); g = document::get_bleed (0, 2, &l, &t, &r, &b, &u);
+	printf ("C %d %d %d %d %f %f %f %f\n", e, f, g, u, l, t, r, b);
+	e = document::get_firstpagetype (); f = document::set_startpage (2); g = document::get_firstpagetype (); h = document::pages ();
+	printf ("D %d %d %d %d %d\n", e, f, g, h, document::get_bleed (0, 2, &l));
+	printf ("E %d\n", document::pdf_export (0, "'"$W/bl.pdf"'", "'"$W/docbleed"'"));' \
+	"A 0 0 5.0000 0.0000 3.0000 0.0000" "B 0 0 3.0000 5.0000" "C 0 1115 0 1 3.0000 3.0000 3.0000 3.0000" "D 2 0 0 3 1115" "E 0" \
+	"    Profile	: '$W/docbleed'"
+# bleedout PDF: per page the distances (left bottom right top) by which the
+# bleed box lies outside the trim box.
+bleedout() {
+	pdfinfo -box -f 1 -l 9 "$1" | python3 -c '
+import sys
+out = []
+for line in sys.stdin:
+    f = line.split()
+    if len(f) == 7 and f[2] == "BleedBox:": b = list(map(float, f[3:]))
+    if len(f) == 7 and f[2] == "TrimBox:":
+        t = list(map(float, f[3:]))
+        out.append("%g %g %g %g" % (t[0] - b[0], t[1] - b[1], b[2] - t[2], b[3] - t[3]))
+print(" | ".join(out))'
+}
+# After the start page 2 the document starts with a left page: pages 1 and
+# 2 form a spread, whose inner edges get no bleed, and page 3 stands alone.
+check "boxes: bleed box 3 pt outside the trim box" test "$(bleedout "$W/bl.pdf")" = "3 3 0 3 | 0 3 3 3 | 3 3 3 3"
+check "boxes: the run's preset is back (no bleed)" test "$(bleedout "$W/o.pdf")" = "0 0 0 0 | 0 0 0 0 | 0 0 0 0"
+
 # 6. Blending space and sorted style names (brackets count as blanks, case
 # is ignored).
 row settings 0 "" 'StringList l = stringlist::alloc (); int r, a, b, i;

@@ -27,6 +27,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kDocOpenRows,
 		&kDocSettingsRows,
 		&kDocSaveRows,
+		&kDocPageRows,
 		&kTextContextRows,
 		&kTextStyleRows,
 		&kTextRows,
