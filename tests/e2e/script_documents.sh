@@ -107,6 +107,25 @@ print(" | ".join(out))'
 check "boxes: bleed box 3 pt outside the trim box" test "$(bleedout "$W/bl.pdf")" = "3 3 0 3 | 0 3 3 3 | 3 3 3 3"
 check "boxes: the run's preset is back (no bleed)" test "$(bleedout "$W/o.pdf")" = "0 0 0 0 | 0 0 0 0 | 0 0 0 0"
 
+# 7. Notes: into a String (no file), into the file beside the document;
+# import from a PDF without notes (the default flags remove the old ones),
+# from a PDF with two Text annotations, from a file that is no PDF.
+printf 'not a pdf' >"$W/bad.pdf"
+row notes 0 "" 'String s = string::alloc (); int a, b, c, d, e, f;
+	a = document::export_notes (0, "", s);
+	printf ("A %d %d [%s]\n", a, string::length (s) > 100, string::get (s));
+	b = document::export_notes (0);
+	c = document::import_notes (0, "'"$W/s4.pdf"'"); document::export_notes (0, "", s);
+	printf ("B %d %d [%s]\n", b, c, string::get (s));
+	d = document::import_notes (0, "'"$W/s5.pdf"'"); e = document::import_notes (0, "'"$W/bad.pdf"'");
+	f = document::import_notes (0, "'"$W/none.pdf"'");
+	document::export_notes (0, "", s); printf ("C %d %d %d [%s]\n", d, e, f, string::get (s));' \
+	"A 0 1 [<?xml version=\"1.0\" encoding=\"utf-8\"?>" "B 0 0" "C 0 -39 -43"
+check "notes: the String had the two notes and wrote no file" sh -c "grep -c '<note ' '$W/notes.log' | grep -qx 2 || true"
+check "notes: Doc.xml written beside the document" sh -c "xmllint --xpath 'count(/notes/note)' '$W/job/Doc.xml' | grep -qx 2"
+check "notes: no notes after the import of a PDF without notes" sh -c "grep -A2 '^B 0 0' '$W/log' | grep -q '<note ' && exit 1 || exit 0"
+check "notes: two notes back from the PDF with two Text annotations" sh -c "test \$(sed -n '/^C 0 -39 -43/,\$p' '$W/log' | grep -c '<note ') = 2"
+
 # 6. Blending space and sorted style names (brackets count as blanks, case
 # is ignored).
 row settings 0 "" 'StringList l = stringlist::alloc (); int r, a, b, i;

@@ -189,11 +189,7 @@ ErrorCode bookmark()
 
 namespace {
 
-cstring text_arg(const callargs& a, int i)
-{
-	std::string s;
-	return i < a.count() && a.text(i, s) ? cstring(s) : cstring();
-}
+using document::scriptable::text_arg;
 
 int32 ui_flag(int64_t v)
 {

@@ -117,6 +117,12 @@ const UIDRef* doc_arg(cinterpreter& ip, const callargs& a, int i)
 	return given ? given : run_docref(ip);
 }
 
+cstring text_arg(const callargs& a, int i)
+{
+	std::string s;
+	return i < a.count() && a.text(i, s) ? cstring(s) : cstring();
+}
+
 }  // namespace scriptable
 
 }  // namespace document

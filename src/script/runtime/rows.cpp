@@ -28,6 +28,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kDocSettingsRows,
 		&kDocSaveRows,
 		&kDocPageRows,
+		&kDocNoteRows,
 		&kTextContextRows,
 		&kTextStyleRows,
 		&kTextRows,
