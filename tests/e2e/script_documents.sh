@@ -136,7 +136,8 @@ row settings 0 "" 'StringList l = stringlist::alloc (); int r, a, b, i;
 	r = document::get_styles (0, "ParaStyles", l);
 	printf ("%d %d", r, stringlist::length (l));
 	for (i = 0; i < stringlist::length (l); i++) printf (" <%s>", stringlist::get (l, i));
-	printf ("\n%d %d\n", document::get_styles (0, "ParaStyles"), document::set_placeholder_visibility (0, 4));' \
-	"[0 2] [0 0]" "-1 3 <[a]> <b> <C>" "1115 302"
+	printf ("\n%d %d\n", document::get_styles (0, "ParaStyles"), document::set_placeholder_visibility (0, 4));
+	i = 7; r = document::count_missions (0, &i); printf ("M %d %d %d\n", r, i, document::count_missions (0));' \
+	"[0 2] [0 0]" "-1 3 <[a]> <b> <C>" "1115 302" "M -1 0 1115"
 
 finish

@@ -1,7 +1,7 @@
 // Document-wide settings rows: the transparency blending space, the sorted
 // style names, and the preflight, story-scrap, invisibles and placeholder
 // visibility calls, which have nothing to act on without a user interface
-// and answer fixed codes.
+// and answer fixed codes, as do the mission rows.
 
 #include <algorithm>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "document/cdocument.h"
 #include "script/document/docsettings.h"
 #include "script/document/docscript.h"
+#include "script/frame/framerows.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/runtime/numeric.h"
 #include "script/runtime/rows.h"
@@ -173,7 +174,28 @@ int64_t SI_get_placeholder_visibility(cinterpreter& ip, callargs& a)
 	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
 }
 
+// Missions: stored objects are not kept here, so every operation answers -1
+// (the count 0) after its argument checks.
+int64_t SI_missions(cinterpreter& ip, callargs& a)
+{
+	if (a.count() == 0)
+		return kParameterMissing;
+	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
+}
+
+int64_t SI_count_missions(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissing;
+	framerows::put_int(ip, a, 1, 0);
+	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
+}
+
 const INTRINSIC kRows[] = {
+	{"document::delete_missions", SI_missions, int_},
+	{"document::execute_missions", SI_missions, int_},
+	{"document::count_missions", SI_count_missions, int_},
+	{"document::remove_duplicate_missions", SI_missions, int_},
 	{"document::get_blendingspace", SI_get_blendingspace, int_},
 	{"document::set_blendingspace", SI_set_blendingspace, int_},
 	{"document::get_styles", SI_get_styles, int_},
