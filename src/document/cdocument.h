@@ -292,8 +292,9 @@ public:
 	// choices, the ICC handles) and, with readPreset, takes the keys the
 	// preset of gArgs->pdfsettings has.
 	virtual void init_export_options(bool readPreset);
-	// Open and close one export run: the problem collections are emptied at
-	// the start and reported at the end; the numbering styles know they are
+	// Open and close one export run: the problem collections (except the
+	// export problems recorded before the run) are emptied at the start and
+	// reported at the end; the numbering styles know they are
 	// exporting in between.
 	virtual void export_started(const cstring& path);
 	virtual void export_finished(const cstring& path, ErrorCode result);

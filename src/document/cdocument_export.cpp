@@ -77,7 +77,8 @@ void cdocument::init_export_options(bool readPreset)
 
 void cdocument::export_started(const cstring&)
 {
-	fExportErrors.clear(true);
+	// Problems recorded before the export (an unsupported export format
+	// asked for by a script) stay and are reported with this export's.
 	fMissingImages.clear();
 	fShowEPSMessage = false;
 	reset_skipped_content();

@@ -89,6 +89,11 @@ public:
 		pathPointLists.clear(true);
 	}
 
+	// With the run setting annotations on and state kExport: the note as a
+	// closed Text annotation of the open page at its reference point (page
+	// coordinates), its title and comments as contents. 0; nothing else.
+	ErrorCode export_(PDF* pdf, ExportState state, bool doDraw) override;
+
 	// "page" 0, "pageindex" 1, "frame" 2, "group" 3, anything else -1.
 	static int32 getReferenceTypeClass(const cstring& t);
 	static int32 getRoleClass(const cstring& role) { return comment::getRoleClass(role); }

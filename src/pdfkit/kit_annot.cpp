@@ -188,14 +188,22 @@ void build_link(build_context& c)
 	c.store.attach_actions(c.dict, c.opts);
 }
 
+// A note: closed, with the comment icon.
+void build_text(build_context& c)
+{
+	c.dict.replaceKey("/Open", QPDFObjectHandle::newBool(false));
+	c.dict.replaceKey("/Name", name("/Comment"));
+}
+
 // One row per kind: its /Subtype and the builder of its own entries. Later
-// kinds (Text, Widget ...) add a row.
+// kinds (Widget ...) add a row.
 const struct {
 	const char* type;
 	const char* subtype;
 	void (*build)(build_context&);
 } kKinds[] = {
 	{ "Link", "/Link", build_link },
+	{ "Text", "/Text", build_text },
 };
 
 }  // namespace

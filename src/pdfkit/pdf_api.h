@@ -402,7 +402,7 @@ void PDF_delete_table(PDF* p, int table, const char* optlist);
 // fitrect (left bottom right top), fitvisible, fitvisiblewidth (top),
 // fitvisibleheight (left); default fixed.
 int PDF_create_action(PDF* p, const char* type, const char* optlist);
-// A new annotation of type "Link" on the open page (not in a template) over
+// A new annotation of type "Link" (or "Text", a closed note) on the open page (not in a template) over
 // the rectangle (llx, lly)-(urx, ury), written into the page's /Annots when
 // the page ends. Options: usercoordinates (the rectangle is in the current
 // user space, transformations and topdown included: its corners are mapped

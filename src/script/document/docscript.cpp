@@ -26,15 +26,6 @@ UIDRef* run_docref(cinterpreter& ip)
 	return host ? host->fDocRef : nullptr;
 }
 
-// The document ref names; null unless its database is that of an open
-// document (a closed document's database is gone).
-cdocument* doc_of(const UIDRef& ref)
-{
-	if (!ref || !gApp || !gApp->get_doclist()->FindDocByDataBase(ref.fDB))
-		return nullptr;
-	return dynamic_cast<cdocument*>(ref.get_data());
-}
-
 cstring slashes(cstring s)
 {
 	for (char& c : s)
@@ -43,6 +34,13 @@ cstring slashes(cstring s)
 	return s;
 }
 }  // namespace
+
+cdocument* doc_of(const UIDRef& ref)
+{
+	if (!ref || !gApp || !gApp->get_doclist()->FindDocByDataBase(ref.fDB))
+		return nullptr;
+	return dynamic_cast<cdocument*>(ref.get_data());
+}
 
 cdocument* front(const UIDRef* docRef)
 {
@@ -113,6 +111,18 @@ UIDRef query_docref(cinterpreter& ip, const callargs& args, int index)
 	return ref;
 }
 
+const UIDRef* doc_arg(cinterpreter& ip, const callargs& a, int i)
+{
+	const UIDRef* given = i < a.count() ? static_cast<const UIDRef*>(a.object(i, kUIDRef)) : nullptr;
+	return given ? given : run_docref(ip);
+}
+
+cstring text_arg(const callargs& a, int i)
+{
+	std::string s;
+	return i < a.count() && a.text(i, s) ? cstring(s) : cstring();
+}
+
 }  // namespace scriptable
 
 }  // namespace document
@@ -120,13 +130,7 @@ UIDRef query_docref(cinterpreter& ip, const callargs& args, int index)
 namespace {
 
 using document::run_docref;
-
-// The document argument i: the entry it names, else the run's document.
-const UIDRef* doc_arg(cinterpreter& ip, const callargs& a, int i)
-{
-	const UIDRef* given = i < a.count() ? static_cast<const UIDRef*>(a.object(i, kUIDRef)) : nullptr;
-	return given ? given : run_docref(ip);
-}
+using document::scriptable::doc_arg;
 
 int64_t SI_current(cinterpreter& ip, callargs&)
 {

@@ -29,6 +29,9 @@ namespace document {
 // is null), the front document when that reference is the null reference or
 // names no document; null for no reference at all or no document.
 cdocument* front(const UIDRef* docRef);
+// The document ref names when its database is that of an open document
+// (a closed document's database is gone); null otherwise.
+cdocument* doc_of(const UIDRef& ref);
 // Names of a document (front rule); empty without document.
 cstring name(const UIDRef* docRef);
 cstring path(const UIDRef* docRef);
@@ -64,6 +67,11 @@ namespace scriptable {
 // The query rule: argument index when given and not 0, else the run's
 // document; the null reference gives the front document's reference.
 UIDRef query_docref(script::cinterpreter& ip, const script::callargs& args, int index);
+// The document argument i: the entry it names, else the run's document
+// (null without one).
+const UIDRef* doc_arg(script::cinterpreter& ip, const script::callargs& args, int i);
+// The text of argument i; empty when it is missing or names no text.
+cstring text_arg(const script::callargs& args, int i);
 }  // namespace scriptable
 
 }  // namespace document

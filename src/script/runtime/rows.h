@@ -42,6 +42,12 @@ extern const rowtable kItemQueryRows;
 extern const rowtable kItemGeometryRows;
 extern const rowtable kLayerRows;
 extern const rowtable kPageRows;
+extern const rowtable kDocExportRows;
+extern const rowtable kDocOpenRows;
+extern const rowtable kDocSettingsRows;
+extern const rowtable kDocSaveRows;
+extern const rowtable kDocPageRows;
+extern const rowtable kDocNoteRows;
 // Rows of other modules the frame module needs before they land (early, so
 // the owners' rows win).
 // Text context, styles at a position and the text:: family (script/text).

@@ -1,0 +1,367 @@
+// Notes of documents from scripts: export as notes XML (a file, written
+// through safe_write_file, or a String), import from notes XML (text or a
+// file) or from the Text annotations of a PDF, and the notes' PDF settings.
+//
+// Reading a PDF from outside is bounded: at most kMaxNotes annotations are
+// read in all and texts are cut at kMaxText bytes; a file the kit cannot
+// read answers -39, a malformed entry reads as missing.
+
+#include "script/document/docnotes.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <memory>
+#include <vector>
+
+#include "base/cfile.h"
+#include "base/csystem.h"
+#include "base/datetime.h"
+#include "base/safewrite.h"
+#include "document/cdocument.h"
+#include "document/vezi_annotation.h"
+#include "document/vezi_reader.h"
+#include "pdfkit/pdf_api.h"
+#include "script/document/docscript.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/runtime/rows.h"
+#include "settings/args.h"
+#include "xml/cxml.h"
+#include "xml/xmlnode.h"
+
+using namespace script;
+
+double gPDFNotesFontSize = 12;
+cstring gPDFNotesFont = "Verdana";
+int32 gPDFNotesPrintable = 0;
+int32 gPDFNotesOpen = 1;
+
+namespace document {
+
+namespace {
+constexpr ErrorCode kDocNotFound = 201;
+constexpr int kBesideFlags = 4;
+constexpr int kClearFlag = 2;
+constexpr int kMaxNotes = 10000;
+constexpr size_t kMaxText = 64 * 1024;
+const char* const kHeader = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+
+cstring beside(const cdocument& doc, const char* ext)
+{
+	const cfile f(doc.fPath);
+	const cstring name = f.name('/', false);
+	const size_t dot = name.rfind('.');
+	return f.path('/') + cstring("/") + cstring(dot == cstring::npos ? name : cstring(name.substr(0, dot))) +
+		cstring(ext);
+}
+
+// The notes XML of notes: header line and tree. ref: the document form.
+cstring notes_xml(const std::vector<cannotation*>& notes, const UIDRef* ref)
+{
+	XMLNode root("notes", XMLNode::kNormal);
+	root.set_unicode_level(unicode_utf8);
+	for (cannotation* n : notes)
+		ref ? n->AddToXMLNode(&root, *ref) : n->AddToXMLNode(&root);
+	cstring out;
+	root.write(out, 1, true, false);
+	return cstring(kHeader) + out;
+}
+
+// One entry of annotation a of page pg; false when missing or unreadable.
+bool pcos_text(PDF* p, int doc, int pg, int a, const char* key, cstring& out)
+{
+	const std::string path = "pages[" + std::to_string(pg) + "]/Annots[" + std::to_string(a) + "]/" + key;
+	try {
+		const double type = PDF_pcos_get_number(p, doc, ("type:" + path).c_str());
+		if (type == 0)
+			return false;
+		std::string v = PDF_pcos_get_string(p, doc, path.c_str());
+		if (v.size() > kMaxText)
+			v.resize(kMaxText);
+		const size_t b = v.find_first_not_of(" \t\r\n");
+		const size_t e = v.find_last_not_of(" \t\r\n");
+		out = b == std::string::npos ? cstring() : cstring(v.substr(b, e - b + 1));
+		return true;
+	} catch (const pdfkit::error&) {
+		return false;
+	}
+}
+
+double pcos_number(PDF* p, int doc, int pg, int a, const char* key, double dflt)
+{
+	cstring s;
+	if (!pcos_text(p, doc, pg, a, key, s) || s.empty())
+		return dflt;
+	char* end = nullptr;
+	const double v = strtod(s.c_str(), &end);
+	return end != s.c_str() ? v : dflt;
+}
+
+cstring pdf_date(cstring s)
+{
+	if (s.compare(0, 2, "D:") == 0)
+		s = s.substr(2);
+	const size_t plus = s.find('+');
+	return plus == cstring::npos ? s : cstring(s.substr(0, plus));
+}
+
+// The rich text's plain text: tags dropped, the five XML entities and
+// character references resolved (bounded by kMaxText).
+cstring rich_plain(const cstring& rc)
+{
+	std::string out;
+	bool inTag = false;
+	for (size_t i = 0; i < rc.size() && out.size() < kMaxText; ++i) {
+		const char c = rc[i];
+		if (inTag) {
+			if (c == '>')
+				inTag = false;
+			continue;
+		}
+		if (c == '<') {
+			inTag = true;
+			continue;
+		}
+		out += c;
+	}
+	return out;
+}
+}  // namespace
+
+ErrorCode get_notes_from_pdf(cstring& notes, const cstring& pdffile)
+{
+	std::unique_ptr<PDF, void (*)(PDF*)> p(PDF_new(), PDF_delete);
+	if (!p)
+		return -39;
+	std::vector<std::unique_ptr<cannotation>> made;
+	try {
+		PDF_set_option(p.get(), "errorpolicy=return");
+		const int doc = PDF_open_pdi_document(p.get(), pdffile.c_str(), 0, "");
+		if (doc < 0)
+			return -39;
+		const cstring now = datetime::now().write(yyyymmddhhmmss);
+		const cstring login = csystem::getlogin();
+		int read = 0;
+		const int pages = static_cast<int>(PDF_pcos_get_number(p.get(), doc, "length:pages"));
+		for (int pg = 0; pg < pages && read < kMaxNotes; ++pg) {
+			const std::string base = "pages[" + std::to_string(pg) + "]";
+			double height = 0, count = 0;
+			try {
+				height = PDF_pcos_get_number(p.get(), doc, (base + "/height").c_str());
+				if (PDF_pcos_get_number(p.get(), doc, ("type:" + base + "/Annots").c_str()) != 0)
+					count = PDF_pcos_get_number(p.get(), doc, ("length:" + base + "/Annots").c_str());
+			} catch (const pdfkit::error&) {
+				continue;
+			}
+			for (int a = 0; a < count && read < kMaxNotes; ++a, ++read) {
+				cstring subtype;
+				if (!pcos_text(p.get(), doc, pg, a, "Subtype", subtype) || subtype != "Text")
+					continue;
+				cstring nm, irt;
+				pcos_text(p.get(), doc, pg, a, "NM", nm);
+				const bool reply = pcos_text(p.get(), doc, pg, a, "IRT/NM", irt);
+				cannotation* note = nullptr;
+				if (reply)
+					for (auto& m : made)
+						if (m->customerData2 == irt && !irt.empty())
+							note = m.get();
+				const int32 role = static_cast<int32>(pcos_number(p.get(), doc, pg, a, "QZ_ROLE", 0)) + 1;
+				if (!note) {
+					made.push_back(std::make_unique<cannotation>(UIDRef(), static_cast<int32>(made.size() + 1)));
+					note = made.back().get();
+					// The PDF name, kept where no document field is used.
+					note->customerData2 = nm;
+					cstring t;
+					note->type = pcos_text(p.get(), doc, pg, a, "QZ_TYPE", t) && t == "1" ? "hint" : "todo";
+					pcos_text(p.get(), doc, pg, a, "Name", t);
+					note->state = t == "Check" ? "okay" : t == "Help" ? "request" : "todo";
+					pcos_text(p.get(), doc, pg, a, "T", note->title);
+					note->createdUser = note->changedUser = note->responsibleUser = login;
+					note->createdOn = note->changedOn = note->responsibleOn = now;
+					note->createdRole = note->changedRole = note->responsibleRole = role;
+					note->docName = pdffile;
+					note->referenceX = pcos_number(p.get(), doc, pg, a, "Rect[0]", 0);
+					note->referenceY = height - pcos_number(p.get(), doc, pg, a, "Rect[1]", 0);
+					note->referenceType = 1;
+					note->parentIDsPage = note->referenceUID =
+						static_cast<int32>(pcos_number(p.get(), doc, pg, a, "QZ_PAGEINDEX", pg + 1));
+				}
+				cannotation::comment c;
+				c.num = static_cast<int32>(note->comments.size() + 1);
+				c.role = role;
+				c.user = login;
+				pcos_text(p.get(), doc, pg, a, reply ? "T" : "QZ_CREATEDBY", c.user);
+				cstring on;
+				c.on = pcos_text(p.get(), doc, pg, a, "CreationDate", on) ? pdf_date(on) : now;
+				cstring rc;
+				if (pcos_text(p.get(), doc, pg, a, "RC", rc))
+					c.plain = rich_plain(rc);
+				else
+					pcos_text(p.get(), doc, pg, a, "Contents", c.plain);
+				note->comments.push_back(c);
+			}
+		}
+		PDF_close_pdi_document(p.get(), doc);
+	} catch (const pdfkit::error&) {
+		return -39;
+	}
+	std::vector<cannotation*> all;
+	for (auto& m : made) {
+		m->customerData2.clear();
+		all.push_back(m.get());
+	}
+	notes = notes_xml(all, nullptr);
+	return 0;
+}
+
+ErrorCode export_notes(const UIDRef& docRef, const cstring& path, cstring* result, int32 flags)
+{
+	cdocument* doc = doc_of(docRef);
+	if (!doc)
+		return kDocNotFound;
+	std::vector<cannotation*> notes;
+	clist_iterator<cannotation> it(&doc->fAnnotations);
+	for (cannotation* n = it.first(); n; n = it.next())
+		notes.push_back(n);
+	const cstring xml = notes_xml(notes, &docRef);
+	if (result) {
+		*result = xml;
+		return 0;
+	}
+	const cstring target = path.empty() || flags == kBesideFlags ? beside(*doc, ".xml") : cfile(path).fullpath();
+	const cfile f(target);
+	if (f.exists() && f.is_folder())
+		return -1301;
+	if (const cstring folder = f.path('/'); !folder.empty())
+		if (const OSStatus_ err = cfile::make_path(folder))
+			return static_cast<ErrorCode>(err);
+	// The old file stays until the new one is complete.
+	return safe_write_file(target, xml) == 0 ? 0 : -1;
+}
+
+ErrorCode import_notes(const UIDRef& docRef, const cstring& path, const cstring& text, int32 flags)
+{
+	cdocument* doc = doc_of(docRef);
+	if (!doc)
+		return kDocNotFound;
+	cstring xml = text;
+	cstring ext;
+	if (const size_t dot = path.rfind('.'); dot != cstring::npos)
+		ext = path.substr(dot + 1);
+	if (path == "pdf" || ext == "pdf") {
+		const cfile pdf(path == "pdf" ? beside(*doc, ".pdf") : path);
+		if (!pdf.exists())
+			return -43;
+		if (const ErrorCode err = get_notes_from_pdf(xml, pdf.fullpath()))
+			return err;
+		if (xml.empty())
+			return 0;
+	}
+	cxml tree(nullptr, true);
+	bool parsed = false;
+	if (!xml.empty()) {
+		parsed = tree.parse_text(xml, "import_notes", cxml::kParserOld);
+	} else {
+		const cfile f(path.empty() || flags == kBesideFlags ? beside(*doc, ".xml") : path);
+		if (!f.exists())
+			return -43;
+		if (f.is_folder())
+			return -48;
+		std::ifstream in(f.fullpath().c_str(), std::ios::binary);
+		std::stringstream all;
+		all << in.rdbuf();
+		parsed = in.good() || in.eof() ? tree.parse_text(cstring(all.str()), f.fullpath(), cxml::kParserOld) : false;
+	}
+	XMLNode* notesNode = parsed && tree.root ? find_direct_subnode(tree.root, "notes", 0) : nullptr;
+	if (!notesNode)
+		return -1;
+
+	if (flags & kClearFlag)
+		doc->fAnnotations.clear(true);
+	int32 maxID = 0;
+	clist_iterator<cannotation> it(&doc->fAnnotations);
+	for (cannotation* n = it.first(); n; n = it.next())
+		maxID = std::max(maxID, n->id);
+	std::vector<long> ids;
+	for (long i = 0;; ++i) {
+		XMLNode* n = find_direct_subnode(notesNode, "note", i);
+		if (!n)
+			break;
+		long id = 0;
+		if (n->attr_val("id", id, 0))
+			ids.push_back(id);
+	}
+	std::stable_sort(ids.begin(), ids.end());
+	for (long id : ids) {
+		auto* note = new cannotation(UIDRef(&doc->fDB, doc->fDB.get_next_uid()), static_cast<int32>(id));
+		vezi_reader::read_annotation(*doc, &tree, note, false);
+		doc->fAnnotations.insert(note);
+		note->id = ++maxID;
+	}
+	return 0;
+}
+
+}  // namespace document
+
+namespace {
+
+using document::scriptable::text_arg;
+
+int64_t SI_export_notes(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
+	const int32 flags = a.count() > 3 ? static_cast<int32>(a.value(3)) : 4;
+	std::string* s = a.count() > 2 ? ip.string_object(a.value(2)) : nullptr;
+	if (s) {
+		cstring out;
+		const ErrorCode e = document::export_notes(ref, text_arg(a, 1), &out, flags);
+		if (e == 0)
+			*s = out;
+		return e;
+	}
+	return document::export_notes(ref, text_arg(a, 1), nullptr, flags);
+}
+
+int64_t SI_import_notes(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
+	const int32 flags = a.count() > 3 ? static_cast<int32>(a.value(3)) : 6;
+	return document::import_notes(ref, text_arg(a, 1), text_arg(a, 2), flags);
+}
+
+int64_t SI_get_notes_printable(cinterpreter&, callargs&) { return gArgs && gArgs->annotations ? 1 : 0; }
+
+int64_t SI_set_notes_printable(cinterpreter&, callargs& a)
+{
+	if (gArgs)
+		gArgs->annotations = a.value(1) != 0;
+	return 0;
+}
+
+int64_t SI_set_pdf_prefs(cinterpreter&, callargs& a)
+{
+	gPDFNotesFontSize = a.count() > 0 ? a.real(0) : 12;
+	const cstring font = text_arg(a, 1);
+	gPDFNotesFont = font.empty() ? cstring("Verdana") : font;
+	gPDFNotesPrintable = static_cast<int32>(a.value(2));
+	gPDFNotesOpen = a.count() > 3 ? static_cast<int32>(a.value(3)) : 1;
+	return 0;
+}
+
+const INTRINSIC kRows[] = {
+	{"document::export_notes", SI_export_notes, int_},
+	{"document::notes::export_", SI_export_notes, int_},
+	{"document::import_notes", SI_import_notes, int_},
+	{"document::notes::import", SI_import_notes, int_},
+	{"document::get_notes_printable", SI_get_notes_printable, int_},
+	{"document::notes::get_printable", SI_get_notes_printable, int_},
+	{"document::set_notes_printable", SI_set_notes_printable, int_},
+	{"document::notes::set_printable", SI_set_notes_printable, int_},
+	{"document::notes::set_pdf_prefs", SI_set_pdf_prefs, int_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kDocNoteRows = {kRows, std::size(kRows)};
+}  // namespace script

@@ -1,0 +1,186 @@
+// Opening and creating documents from scripts: document::open, open_copy
+// and create, and the implementation functions other modules call.
+//
+// Ownership: a document this module builds belongs to the module's keeper
+// and lives until the process ends (or until it is closed and handed back
+// through release_document); scripts hold registered references to it.
+// ".indd" paths open the ".vezi" file of the same folder and base name.
+
+#include "script/document/docopen.h"
+
+#include <memory>
+#include <vector>
+
+#include "base/cfile.h"
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "script/document/docscript.h"
+#include "script/interpreter/cscript.h"
+#include "script/runtime/rows.h"
+
+using namespace script;
+
+namespace document {
+
+namespace {
+
+// The documents built here, oldest first.
+std::vector<std::unique_ptr<cdocument>>& keeper()
+{
+	static std::vector<std::unique_ptr<cdocument>> docs;
+	return docs;
+}
+
+// The empty reference a script's document pointer is redirected to after a
+// visible open: from then on the script's document is the front document.
+UIDRef stScriptDocRef;
+
+const PMPoint kOpenPageSize(595.276, 841.89);
+const PMRect_ kDefaultMargins(36, 36, 36, 36);
+
+cstring lower_ext(const cfile& f)
+{
+	const cstring name = f.name('/', false);
+	const size_t dot = name.rfind('.');
+	cstring e = dot == cstring::npos ? cstring() : name.substr(dot + 1);
+	for (char& c : e)
+		if (c >= 'A' && c <= 'Z')
+			c = static_cast<char>(c - 'A' + 'a');
+	return e;
+}
+
+// A new document read from the file; null (nothing left behind) when the
+// file cannot be read.
+cdocument* read_new(const cstring& fullPath)
+{
+	auto doc = std::make_unique<cdocument>(fullPath, kOpenPageSize, kDefaultMargins, PMRect_(0, 0, 0, 0), 2, true);
+	if (doc->fState != 0)
+		return nullptr;
+	if (doc->count_pages() == 0)
+		doc->add_page(UIDRef(), -1, -1, cstring(), PMPoint(), PMRect_(), PMRect_(), UID(0));
+	keeper().push_back(std::move(doc));
+	return keeper().back().get();
+}
+
+}  // namespace
+
+cstring open_path(const cstring& ipath)
+{
+	const cfile fi(ipath);
+	if (lower_ext(fi) != "indd")
+		return ipath;
+	const cstring name = fi.name('/', false);
+	return fi.path('/') + cstring("/") + cstring(name.substr(0, name.rfind('.'))) + cstring(".vezi");
+}
+
+UIDRef open(const cstring& ipath, int32 visible, bool openCopy, bool* wasOpen)
+{
+	if (wasOpen)
+		*wasOpen = false;
+	if (ipath.empty())
+		return UIDRef::gNull;
+	const cfile fi(ipath);
+	if (!fi.exists() || fi.is_folder())
+		return UIDRef::gNull;
+	const cfile target(open_path(ipath));
+	const cstring full = target.fullpath();
+	if (!gApp)
+		return UIDRef::gNull;
+	cdocument* found = gApp->get_doclist()->FindDoc(target);
+	if (found && !openCopy) {
+		const UIDRef ref = GetUIDRef(found);
+		if (ref) {
+			if (wasOpen)
+				*wasOpen = true;
+			if (visible)
+				SetFrontDocument(found);
+		}
+		return ref;
+	}
+	if (!target.exists() || target.is_folder())
+		return UIDRef::gNull;
+	cdocument* doc = read_new(full);
+	if (!doc)
+		return UIDRef::gNull;
+	if (visible)
+		SetFrontDocument(doc);
+	return GetUIDRef(doc);
+}
+
+ErrorCode open(const UIDRef& docRef, int32)
+{
+	if (!docRef)
+		return 1116;
+	cdocument* doc = doc_of(docRef);
+	if (!doc)
+		return 201;
+	SetFrontDocument(doc);
+	return 0;
+}
+
+UIDRef create(PMReal iwidth, PMReal iheight, int32 pagesPerSpread, PMRect_ margins)
+{
+	if (margins.left == -1 && margins.top == -1)
+		margins = kDefaultMargins;
+	auto doc = std::make_unique<cdocument>(cstring(), PMPoint(iwidth, iheight), margins, PMRect_(0, 0, 0, 0),
+		static_cast<uint32>(pagesPerSpread), pagesPerSpread != 1);
+	cdocument* d = doc.get();
+	keeper().push_back(std::move(doc));
+	return GetUIDRef(d);
+}
+
+void release_document(cdocument* doc)
+{
+	auto& k = keeper();
+	for (auto it = k.begin(); it != k.end(); ++it)
+		if (it->get() == doc) {
+			k.erase(it);
+			return;
+		}
+}
+
+}  // namespace document
+
+namespace {
+
+int64_t open_row(cinterpreter& ip, callargs& a, bool copy)
+{
+	std::string p;
+	if (a.count() == 0 || !a.text(0, p) || p.empty())
+		return 0;
+	const int32 visible = a.count() > 6 ? static_cast<int32>(a.value(6)) : 1;
+	const UIDRef ref = document::open(p, visible, copy, nullptr);
+	if (!ref)
+		return 0;
+	if (visible)
+		if (cscript* host = dynamic_cast<cscript*>(&ip))
+			host->fDocRef = &document::stScriptDocRef;
+	return ip.alloc(kUIDRef, new UIDRef(ref));
+}
+
+int64_t SI_open(cinterpreter& ip, callargs& a) { return open_row(ip, a, false); }
+int64_t SI_open_copy(cinterpreter& ip, callargs& a) { return open_row(ip, a, true); }
+
+int64_t SI_create(cinterpreter& ip, callargs& a)
+{
+	auto real = [&a](int i, double dflt) { return i < a.count() ? static_cast<double>(a.real(i)) : dflt; };
+	const double w = real(0, -1), h = real(1, -1);
+	const int32 perSpread = a.count() > 3 ? static_cast<int32>(a.value(3)) : 1;
+	PMRect_ m(real(15, -1), real(16, -1), real(17, 0), real(18, 0));
+	if (!(m.left > -1 && m.top > -1))
+		m = PMRect_(-1, -1, 0, 0);
+	const UIDRef ref = document::create(w, h, perSpread, m);
+	return ref ? ip.alloc(kUIDRef, new UIDRef(ref)) : 0;
+}
+
+const INTRINSIC kRows[] = {
+	{"document::open", SI_open, int_},
+	{"document::open_copy", SI_open_copy, int_},
+	{"document::create", SI_create, int_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kDocOpenRows = {kRows, std::size(kRows)};
+}  // namespace script

@@ -1,0 +1,33 @@
+#pragma once
+// Opening and creating documents: the implementation functions behind the
+// rows document::open, open_copy and create (docopen.cpp).
+//
+// Failure: the null reference (no file, a folder, an unreadable file);
+// open(UIDRef) answers 1116 for the null reference and 201 for a reference
+// that names no open document.
+
+#include "base/cstring.h"
+#include "sdk/uid.h"
+#include "sdk/pmrect.h"
+#include "sdk/pmreal.h"
+
+class cdocument;
+
+namespace document {
+
+// The file an open reads: an ".indd" path (any case) names the ".vezi" file
+// of the same folder and base name; other paths stay.
+cstring open_path(const cstring& ipath);
+// Opens the document file (the path as passed must exist and be a file);
+// an open document of that file is answered again unless openCopy. With
+// visible the document becomes the front document.
+UIDRef open(const cstring& ipath, int32 visible, bool openCopy, bool* wasOpen);
+// Makes an open document the front document.
+ErrorCode open(const UIDRef& docRef, int32 visible);
+// A new empty document "Untitled <n>" (not the front document); margins
+// with left and top -1 become 36 points on every side.
+UIDRef create(PMReal iwidth, PMReal iheight, int32 pagesPerSpread, PMRect_ margins);
+// Deletes a document built here (after its close).
+void release_document(cdocument* doc);
+
+}  // namespace document

@@ -1,0 +1,233 @@
+// Pages, sections and page boxes of documents: page counts, the first
+// section's start number and numbering style, the first-page side, bleed and
+// slug, page and spread references, the page-template display value.
+
+#include "script/document/docpages.h"
+
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/csection.h"
+#include "document/cspread.h"
+#include "document/iapplication.h"
+#include "script/document/docscript.h"
+#include "script/frame/framerows.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/runtime/rows.h"
+
+using namespace script;
+
+namespace document {
+
+namespace {
+constexpr ErrorCode kParameterMissing = 1115;
+constexpr ErrorCode kNoFrontDocument = 114;
+constexpr ErrorCode kDocNotFound = 201;
+constexpr ErrorCode kInvalidObject = 1217;
+
+// The style providers of the page-number styles 0 to 9.
+constexpr ClassID kStyleProviders[] = {37, 41, 42, 43, 44, 38, 39, 40, 46, 45};
+
+// Whether page pageNum (1-based) of the front document is a left page.
+bool left_page(int32 pageNum)
+{
+	cdocument* front = GetFrontDocument();
+	cpage* page = front && pageNum >= 1 ? front->get_page(static_cast<uint32>(pageNum - 1)) : nullptr;
+	return page && page->get_pagetype() == kLeftPage;
+}
+
+ErrorCode get_box(const UIDRef& docRef, int32 pageNum, PMRect_ cdocument::*box, PMRect_& out, bool16& uni)
+{
+	cdocument* doc = doc_of(docRef);
+	if (!doc)
+		return kDocNotFound;
+	out = doc->*box;
+	uni = out.left == out.top && out.top == out.right && out.right == out.bottom;
+	if (!uni && pageNum != -2 && left_page(pageNum))
+		std::swap(out.left, out.right);
+	return 0;
+}
+
+ErrorCode set_box(const UIDRef& docRef, PMRect_ cdocument::*box, const PMRect_& value)
+{
+	cdocument* doc = doc_of(docRef);
+	if (!doc)
+		return kDocNotFound;
+	doc->*box = value;
+	return 0;
+}
+}  // namespace
+
+int32 pages(const UIDRef* docRef)
+{
+	cdocument* doc = front(docRef);
+	return doc ? doc->count_pages() : 0;
+}
+
+ErrorCode set_startpage(const UIDRef* docRef, int32 startPageNumber, int32 style)
+{
+	cdocument* doc = front(docRef);
+	csection* section = doc && doc->fSections ? doc->fSections->QueryNthSection(0) : nullptr;
+	if (!section)
+		return -1;
+	cdocument* frontDoc = GetFrontDocument();
+	if (!frontDoc || !frontDoc->get_page(0))
+		return -1;
+	if (style >= 0 && style <= 9)
+		section->SetStyleInfo(kStyleProviders[style]);
+	section->SetStartPageNumber(startPageNumber);
+	doc->fStartWithRightPage = (startPageNumber % 2) != 0;
+	doc->reshuffle_pages(false);
+	return frontDoc->get_page(0) ? 0 : -1;
+}
+
+ErrorCode get_bleed(const UIDRef& docRef, int32 pageNum, PMRect_& bleed, bool16& uni)
+{
+	return get_box(docRef, pageNum, &cdocument::fBleed, bleed, uni);
+}
+ErrorCode get_slug(const UIDRef& docRef, int32 pageNum, PMRect_& slug, bool16& uni)
+{
+	return get_box(docRef, pageNum, &cdocument::fSlug, slug, uni);
+}
+ErrorCode set_bleed(const UIDRef& docRef, const PMRect_& bleed, bool16)
+{
+	return set_box(docRef, &cdocument::fBleed, bleed);
+}
+ErrorCode set_slug(const UIDRef& docRef, const PMRect_& slug, bool16)
+{
+	return set_box(docRef, &cdocument::fSlug, slug);
+}
+
+}  // namespace document
+
+namespace {
+
+using document::kDocNotFound;
+using document::kNoFrontDocument;
+using document::kParameterMissing;
+
+int64_t SI_pages(cinterpreter& ip, callargs& a)
+{
+	return document::pages(document::scriptable::doc_arg(ip, a, 0));
+}
+
+int64_t SI_page(cinterpreter&, callargs&) { return 0; }
+
+int64_t SI_set_startpage(cinterpreter& ip, callargs& a)
+{
+	if (a.count() == 0)
+		return 0;
+	const int32 style = a.count() > 1 ? static_cast<int32>(a.value(1)) : 0;
+	return document::set_startpage(document::scriptable::doc_arg(ip, a, 2), static_cast<int32>(a.value(0)), style);
+}
+
+template <ErrorCode (*Get)(const UIDRef&, int32, PMRect_&, bool16&)>
+int64_t SI_get_box(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 7)
+		return kParameterMissing;
+	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
+	if (!document::doc_of(ref))
+		return kDocNotFound;
+	PMRect_ box;
+	bool16 uni = false;
+	const ErrorCode e = Get(ref, static_cast<int32>(a.value(1)), box, uni);
+	if (e == 0) {
+		framerows::put_floats(ip, a, 2, {box.left, box.top, box.right, box.bottom});
+		framerows::put_int(ip, a, 6, uni ? 1 : 0);
+	}
+	return e;
+}
+
+template <ErrorCode (*Set)(const UIDRef&, const PMRect_&, bool16)>
+int64_t SI_set_box(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
+	if (!document::doc_of(ref))
+		return kDocNotFound;
+	PMRect_ box;
+	if (a.count() == 2) {
+		const double v = a.real(1);
+		box = PMRect_(v, v, v, v);
+	} else if (a.count() >= 5) {
+		box = PMRect_(a.real(1), a.real(2), a.real(3), a.real(4));
+	} else {
+		return kParameterMissing;
+	}
+	return Set(ref, box, a.count() == 2);
+}
+
+int64_t SI_get_firstpagetype(cinterpreter&, callargs& a)
+{
+	const UIDRef* given = static_cast<const UIDRef*>(a.object(1, kUIDRef));
+	cdocument* doc = given ? document::doc_of(*given) : nullptr;
+	if (!doc)
+		doc = GetFrontDocument();
+	return !doc || doc->fStartWithRightPage ? kRightPage : kLeftPage;
+}
+
+int64_t SI_get_pageref(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return -1;
+	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 1));
+	if (!doc)
+		return kNoFrontDocument;
+	const int64_t n = a.value(2);
+	cpage* page = n >= 1 && n <= doc->count_pages() ? doc->get_page(static_cast<uint32>(n - 1)) : nullptr;
+	if (!page)
+		return -1;
+	if (auto* out = static_cast<UIDRef*>(a.object(0, kUIDRef)))
+		*out = GetUIDRef(page);
+	return 0;
+}
+
+int64_t SI_get_spreadref(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return -1;
+	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 1));
+	if (!doc)
+		return kNoFrontDocument;
+	const int64_t n = a.value(2);
+	if (n < 0 || n >= doc->count_spreads())
+		return -1;
+	if (auto* out = static_cast<UIDRef*>(a.object(0, kUIDRef)))
+		*out = GetUIDRef(doc->get_spread(static_cast<uint32>(n)));
+	return 0;
+}
+
+int64_t SI_show_page_elements(cinterpreter& ip, callargs& a)
+{
+	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 0));
+	const int64_t state = a.count() > 1 ? a.value(1) : -1;
+	if (doc)
+		doc->fElementsShown = state == -1 ? (doc->fElementsShown ? 0 : 1) : static_cast<int32>(state);
+	return 0;
+}
+
+int64_t SI_page_elements_shown(cinterpreter& ip, callargs& a)
+{
+	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 0));
+	return doc && doc->fElementsShown ? 1 : 0;
+}
+
+const INTRINSIC kRows[] = {
+	{"document::pages", SI_pages, int_},
+	{"document::page", SI_page, int_},
+	{"document::set_startpage", SI_set_startpage, int_},
+	{"document::get_bleed", SI_get_box<document::get_bleed>, int_},
+	{"document::set_bleed", SI_set_box<document::set_bleed>, int_},
+	{"document::get_slug", SI_get_box<document::get_slug>, int_},
+	{"document::set_slug", SI_set_box<document::set_slug>, int_},
+	{"document::get_firstpagetype", SI_get_firstpagetype, int_},
+	{"document::get_pageref", SI_get_pageref, int_},
+	{"document::get_spreadref", SI_get_spreadref, int_},
+	{"document::show_page_elements", SI_show_page_elements, int_},
+	{"document::page_elements_shown", SI_page_elements_shown, int_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kDocPageRows = {kRows, std::size(kRows)};
+}  // namespace script

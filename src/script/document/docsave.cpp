@@ -1,0 +1,117 @@
+// Saving documents from scripts: document::save, saveas, revert and
+// repaint. Writing the document file is the document model's; until its
+// writer is there, a save makes the target's folders, shows one alert naming
+// the file and answers -1 (the old file stays as it is).
+
+#include "script/document/docsave.h"
+
+#include "base/cfile.h"
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "script/document/docscript.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/runtime/rows.h"
+#include "sdk/calert.h"
+
+using namespace script;
+
+namespace document {
+
+namespace {
+constexpr ErrorCode kNoFrontDocument = 114;
+constexpr ErrorCode kDocNotFound = 201;
+}  // namespace
+
+// provisional: the document model's writer replaces this.
+ErrorCode save_as_vezi(const UIDRef& docRef, const cstring& destPath, cstring& usedPath)
+{
+	cdocument* doc = docRef ? doc_of(docRef) : GetFrontDocument();
+	usedPath = destPath;
+	CAlert::ErrorAlert(cstring(nullptr, "Cannot save document '%s' as '%s': writing documents is not available in this version.",
+		doc ? doc->fPath.c_str() : "", destPath.c_str()));
+	return -1;
+}
+
+cstring saveas_target(const cstring& path)
+{
+	const cfile f(path);
+	const cstring name = f.name('/', false);
+	const size_t dot = name.rfind('.');
+	const cstring base = dot == cstring::npos || dot == 0 ? name : cstring(name.substr(0, dot));
+	return cfile(f.path('/')).fullpath() + cstring("/") + base + cstring(".vezi");
+}
+
+ErrorCode save(const UIDRef& docRef)
+{
+	cdocument* doc = docRef ? doc_of(docRef) : GetFrontDocument();
+	if (!doc)
+		return kNoFrontDocument;
+	cstring used;
+	return save_as_vezi(GetUIDRef(doc), doc->fPath, used);
+}
+
+ErrorCode saveas(const UIDRef& docRef, const cstring& path)
+{
+	cdocument* doc = docRef ? doc_of(docRef) : GetFrontDocument();
+	if (path.empty())
+		return -1;
+	const cstring folder = cfile(path).path('/');
+	if (!folder.empty() && !cfile(folder).exists()) {
+		cfile::make_path(folder);
+		if (!cfile(folder).exists())
+			return -1;
+	}
+	if (!doc)
+		return kNoFrontDocument;
+	cstring used;
+	return save_as_vezi(GetUIDRef(doc), saveas_target(path), used);
+}
+
+}  // namespace document
+
+namespace {
+
+// The document of these rows: argument 0, else the script's, else the front
+// document; the null reference when there is none.
+UIDRef resolve(cinterpreter& ip, const callargs& a)
+{
+	const UIDRef* p = document::scriptable::doc_arg(ip, a, 0);
+	cdocument* doc = p && *p ? document::doc_of(*p) : nullptr;
+	if (!doc)
+		doc = GetFrontDocument();
+	return doc ? GetUIDRef(doc) : UIDRef::gNull;
+}
+
+int64_t SI_save(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = resolve(ip, a);
+	return ref ? document::save(ref) : document::kNoFrontDocument;
+}
+
+int64_t SI_saveas(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = resolve(ip, a);
+	if (!ref)
+		return document::kNoFrontDocument;
+	std::string p;
+	if (!a.text(1, p) || p.empty())
+		return -1;
+	return document::saveas(ref, p);
+}
+
+int64_t SI_revert(cinterpreter& ip, callargs& a) { return resolve(ip, a) ? 0 : document::kNoFrontDocument; }
+
+int64_t SI_repaint(cinterpreter&, callargs&) { return 0; }
+
+const INTRINSIC kRows[] = {
+	{"document::save", SI_save, int_},
+	{"document::saveas", SI_saveas, int_},
+	{"document::revert", SI_revert, int_},
+	{"document::repaint", SI_repaint, int_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kDocSaveRows = {kRows, std::size(kRows)};
+}  // namespace script

@@ -1,0 +1,22 @@
+#pragma once
+// Saving documents (docsave.cpp): save to the document's own file, save
+// under a new path (always with the extension ".vezi", its folders made).
+//
+// Failure: 114 without document, -1 for a missing path or a folder that
+// cannot be made, else the writer's answer (-1 with an alert while the
+// document writer is not there).
+
+#include "base/cstring.h"
+#include "sdk/uid.h"
+
+namespace document {
+
+// Writes the document (the front document for the null reference) to
+// destPath; usedPath receives the path used.
+ErrorCode save_as_vezi(const UIDRef& docRef, const cstring& destPath, cstring& usedPath);
+// The file a save-as to path writes: path's folder, its base name, ".vezi".
+cstring saveas_target(const cstring& path);
+ErrorCode save(const UIDRef& docRef);
+ErrorCode saveas(const UIDRef& docRef, const cstring& path);
+
+}  // namespace document

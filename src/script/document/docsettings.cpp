@@ -1,0 +1,213 @@
+// Document-wide settings rows: the transparency blending space, the sorted
+// style names, and the preflight, story-scrap, invisibles and placeholder
+// visibility calls, which have nothing to act on without a user interface
+// and answer fixed codes, as do the mission rows.
+
+#include <algorithm>
+#include <vector>
+
+#include "base/clist.h"
+#include "base/typedlists.h"
+#include "document/cdocument.h"
+#include "script/document/docsettings.h"
+#include "script/document/docscript.h"
+#include "script/frame/framerows.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/runtime/numeric.h"
+#include "script/runtime/rows.h"
+#include "sdk/iids.h"
+#include "settings/stringkeys.h"
+#include "styles/cstyle.h"
+
+using namespace script;
+
+namespace document {
+
+namespace {
+constexpr ErrorCode kParameterMissing = 1115;
+constexpr ErrorCode kNoFrontDocument = 114;
+constexpr ErrorCode kRangeErr = 302;
+
+cstring upper(cstring s)
+{
+	for (char& c : s)
+		if (c >= 'a' && c <= 'z')
+			c = static_cast<char>(c - 'a' + 'A');
+	return s;
+}
+}  // namespace
+
+int32 get_blendingspace(const UIDRef& docRef)
+{
+	cdocument* doc = doc_of(docRef);
+	if (!doc)
+		return -1;
+	return doc->fBlendingSpace == "rgb" ? 1 : doc->fBlendingSpace == "cmyk" ? 2 : 0;
+}
+
+ErrorCode set_blendingspace(const UIDRef& docRef, int32 space)
+{
+	cdocument* doc = doc_of(docRef);
+	if (!doc)
+		return -1;
+	doc->fBlendingSpace = space == 1 ? "rgb" : space == 2 ? "cmyk" : "";
+	return 0;
+}
+
+bool sortByAlpha(const cstring* a, const cstring* b)
+{
+	if (!a || !b)
+		return false;
+	const cstring A = upper(*a), B = upper(*b), empty = upper(kDataPanelEmptyStringKey);
+	if (A == empty || B == empty || A == "-" || B == "-")
+		return false;
+	auto blanks = [](cstring s) {
+		for (char& c : s)
+			if (c == '[' || c == ']')
+				c = ' ';
+		return s;
+	};
+	return blanks(*a).less(blanks(*b), false);
+}
+
+void get_styles(const UIDRef& docRef, const cstring& listName, StringList* li)
+{
+	li->clear(true);
+	cdocument* doc = doc_of(docRef);
+	if (!doc)
+		return;
+	static const struct {
+		const char* name;
+		PMIID iid;
+	} kLists[] = {{"parastyles", IID_IPARASTYLE}, {"charstyles", IID_ICHARSTYLE}, {"objstyles", IID_IOBJECTSTYLE},
+		{"tablestyles", IID_ITABLESTYLE}, {"cellstyles", IID_ICELLSTYLE}};
+	cstring lower = listName;
+	for (char& c : lower)
+		if (c >= 'A' && c <= 'Z')
+			c = static_cast<char>(c - 'A' + 'a');
+	for (const auto& l : kLists) {
+		if (lower != l.name)
+			continue;
+		cstyles* styles = doc->find_style_list(l.iid);
+		if (!styles)
+			return;
+		std::vector<cstring*> names;
+		clist_iterator<cstyle> it(styles);
+		for (cstyle* st = it.first(); st; st = it.next())
+			names.push_back(new cstring(st->fName));
+		std::stable_sort(names.begin(), names.end(), sortByAlpha);
+		for (cstring* n : names)
+			li->insert(n);
+		return;
+	}
+}
+
+}  // namespace document
+
+namespace {
+
+using document::kNoFrontDocument;
+using document::kParameterMissing;
+
+// The document of argument 0 by the query rule.
+UIDRef doc_ref(cinterpreter& ip, const callargs& a) { return document::scriptable::query_docref(ip, a, 0); }
+
+int64_t SI_get_blendingspace(cinterpreter& ip, callargs& a) { return document::get_blendingspace(doc_ref(ip, a)); }
+
+int64_t SI_set_blendingspace(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = doc_ref(ip, a);
+	if (!ref)
+		return kNoFrontDocument;
+	if (a.count() < 2)
+		return -1;
+	return document::set_blendingspace(ref, static_cast<int32>(a.value(1)));
+}
+
+int64_t SI_get_styles(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return kParameterMissing;
+	const UIDRef ref = doc_ref(ip, a);
+	if (!ref)
+		return -1;
+	std::string name;
+	auto* list = static_cast<StringList*>(a.object(2, kCLStringList));
+	if (!a.text(1, name) || name.empty() || !list)
+		return kParameterMissing;
+	document::get_styles(ref, name, list);
+	return -1;
+}
+
+int64_t SI_preflight(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return kParameterMissing;
+	if (!doc_ref(ip, a))
+		return kNoFrontDocument;
+	std::string profile;
+	if (!a.text(1, profile) || profile.empty())
+		return kParameterMissing;
+	return -1;
+}
+
+int64_t SI_clean_storyscrap(cinterpreter& ip, callargs& a) { return doc_ref(ip, a) ? 0 : kNoFrontDocument; }
+
+int64_t SI_show_invisibles(cinterpreter& ip, callargs& a)
+{
+	if (!doc_ref(ip, a))
+		return -1;
+	script::run_javascript();
+	return -1;
+}
+
+int64_t SI_set_placeholder_visibility(cinterpreter& ip, callargs& a)
+{
+	if (!doc_ref(ip, a))
+		return kNoFrontDocument;
+	const int64_t state = a.value(1);
+	return state >= 0 && state <= 3 ? 0 : document::kRangeErr;
+}
+
+int64_t SI_get_placeholder_visibility(cinterpreter& ip, callargs& a)
+{
+	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
+}
+
+// Missions: stored objects are not kept here, so every operation answers -1
+// (the count 0) after its argument checks.
+int64_t SI_missions(cinterpreter& ip, callargs& a)
+{
+	if (a.count() == 0)
+		return kParameterMissing;
+	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
+}
+
+int64_t SI_count_missions(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissing;
+	framerows::put_int(ip, a, 1, 0);
+	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
+}
+
+const INTRINSIC kRows[] = {
+	{"document::delete_missions", SI_missions, int_},
+	{"document::execute_missions", SI_missions, int_},
+	{"document::count_missions", SI_count_missions, int_},
+	{"document::remove_duplicate_missions", SI_missions, int_},
+	{"document::get_blendingspace", SI_get_blendingspace, int_},
+	{"document::set_blendingspace", SI_set_blendingspace, int_},
+	{"document::get_styles", SI_get_styles, int_},
+	{"document::preflight", SI_preflight, int_},
+	{"document::clean_storyscrap", SI_clean_storyscrap, int_},
+	{"document::show_invisibles", SI_show_invisibles, int_},
+	{"document::set_placeholder_visibility", SI_set_placeholder_visibility, int_},
+	{"document::get_placeholder_visibility", SI_get_placeholder_visibility, int_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kDocSettingsRows = {kRows, std::size(kRows)};
+}  // namespace script

@@ -1,0 +1,117 @@
+// Documents from scripts: the preset an export uses, the file an open reads
+// and a save-as writes, the order of style names, the first section's start
+// number and numbering style, and the boxes of left pages.
+
+#include <gtest/gtest.h>
+
+#include "base/corestate.h"
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/csection.h"
+#include "document/iapplication.h"
+#include "script/document/docexport.h"
+#include "script/document/docopen.h"
+#include "script/document/docpages.h"
+#include "script/document/docsave.h"
+#include "script/document/docsettings.h"
+
+namespace {
+
+TEST(DocumentsIO, PresetSettings)
+{
+	const cstring app = corestate::get_apppath(1, cstring());
+	const struct {
+		const char* preset;
+		std::string want;
+	} cases[] = {
+		{"[Press]", std::string(app) + "/settings/pdfprofiles/Press.joboptions"},
+		{"/p/x.JOBOPTIONS", "/p/x.JOBOPTIONS"},
+		{"/p/x", "/p/x.joboptions"},
+		{"/p.d/x", "/p.d/x.joboptions"},
+		{"mine.joboptions", std::string(app) + "/mine.joboptions"},
+		{"", "/run/now.joboptions"},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(document::preset_setting(c.preset, "/run/now.joboptions"), c.want) << c.preset;
+	EXPECT_EQ(document::preset_setting("", ""), "");
+}
+
+TEST(DocumentsIO, OpenAndSaveTargets)
+{
+	EXPECT_EQ(document::open_path("/x/a.b.indd"), "/x/a.b.vezi");
+	EXPECT_EQ(document::open_path("/x/a.INDD"), "/x/a.vezi");
+	EXPECT_EQ(document::open_path("/x/a.vezi"), "/x/a.vezi");
+	EXPECT_EQ(document::saveas_target("/out/a.indd"), "/out/a.vezi");
+	EXPECT_EQ(document::saveas_target("/out/a.pdf"), "/out/a.vezi");
+	EXPECT_EQ(document::saveas_target("/out/a"), "/out/a.vezi");
+	EXPECT_EQ(document::open(UIDRef::gNull, 1), 1116);
+}
+
+TEST(DocumentsIO, StyleNameOrder)
+{
+	const cstring a = "[a]", b = "b", C = "C", dash = "-", empty = "Empty";
+	EXPECT_TRUE(document::sortByAlpha(&a, &b));
+	EXPECT_TRUE(document::sortByAlpha(&b, &C));
+	EXPECT_FALSE(document::sortByAlpha(&C, &b));
+	for (const cstring* x : {&dash, &empty}) {
+		EXPECT_FALSE(document::sortByAlpha(x, &a));
+		EXPECT_FALSE(document::sortByAlpha(&a, x));
+	}
+	EXPECT_FALSE(document::sortByAlpha(nullptr, &a));
+}
+
+struct doc3 {
+	cdocument* doc = new cdocument(cstring(), PMPoint(400, 500), kZeroRect, kZeroRect, 2, true);
+	UIDRef ref = GetUIDRef(doc);
+	cdocument* oldFront = GetFrontDocument();
+	doc3()
+	{
+		doc->append_pages(3);
+		SetFrontDocument(doc);
+	}
+	~doc3()
+	{
+		SetFrontDocument(oldFront);
+		delete doc;
+	}
+};
+
+TEST(DocumentsIO, StartPageSetsTheFirstSection)
+{
+	doc3 d;
+	auto* section = new csection(UIDRef(&d.doc->fDB, d.doc->fDB.get_next_uid()));
+	section->fType = csection::kRomanUpperPageNumbering;
+	d.doc->fSections->InsertSection(section, -1);
+	EXPECT_EQ(document::set_startpage(&d.ref, 2, 0), 0);
+	EXPECT_EQ(section->GetStartPageNumber(), 2);
+	EXPECT_EQ(section->fType, csection::kArabicPageNumbering);
+	EXPECT_FALSE(d.doc->fStartWithRightPage);
+	EXPECT_EQ(document::set_startpage(&d.ref, 3, -1), 0);
+	EXPECT_EQ(section->fType, csection::kArabicPageNumbering);
+	EXPECT_TRUE(d.doc->fStartWithRightPage);
+	EXPECT_EQ(document::set_startpage(&d.ref, 1, 8), 0);
+	EXPECT_EQ(section->fType, csection::kArabicPageNumbering);
+	EXPECT_EQ(document::set_startpage(&d.ref, 1, 1), 0);
+	EXPECT_EQ(section->fType, csection::kRomanUpperPageNumbering);
+}
+
+TEST(DocumentsIO, BoxesOfLeftPages)
+{
+	doc3 d;
+	d.doc->fBleed = PMRect_(3, 0, 5, 0);
+	ASSERT_EQ(d.doc->get_page(1)->get_pagetype(), kLeftPage);
+	PMRect_ b;
+	bool16 uni = true;
+	EXPECT_EQ(document::get_bleed(d.ref, 2, b, uni), 0);
+	EXPECT_FALSE(uni);
+	EXPECT_EQ(b.left, 5.0);
+	EXPECT_EQ(b.right, 3.0);
+	EXPECT_EQ(document::get_bleed(d.ref, -2, b, uni), 0);
+	EXPECT_EQ(b.left, 3.0);
+	EXPECT_EQ(document::set_slug(d.ref, PMRect_(2, 2, 2, 2), true), 0);
+	EXPECT_EQ(document::get_slug(d.ref, 2, b, uni), 0);
+	EXPECT_TRUE(uni);
+	EXPECT_EQ(document::get_bleed(UIDRef::gNull, 1, b, uni), 201);
+}
+
+}  // namespace
