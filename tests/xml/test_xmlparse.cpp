@@ -252,11 +252,18 @@ TEST(XMLParse, LargeDocumentReadWhole)
 	ASSERT_TRUE(doc.parse_text(cstring(text), "/data/big.xml", cxml::kParserOld)) << doc.err;
 	XMLNode* list = doc.root->fChildren->get_object(0);
 	ASSERT_EQ(list->fChildren->length(), kItems + 1);
-	for (int i : {0, kItems / 2, kItems - 1}) {
-		XMLNode* item = list->fChildren->get_object(i + 1);
-		EXPECT_EQ(dump(item), "item(@id='" + std::to_string(i) +
-				"' @note='a note long enough to need its own memory' name:C='item & " + std::to_string(i) +
-				"' p(#='before ' b:C='bold' #=' after'))");
+	clist_iterator<XMLNode> it(list->fChildren);
+	int i = -1;
+	for (XMLNode* item = it.first(); item; item = it.next(), ++i) {
+		if (i < 0)
+			continue;
+		const std::string expected = "item(@id='" + std::to_string(i) +
+			"' @note='a note long enough to need its own memory' name:C='item & " + std::to_string(i) +
+			"' p(#='before ' b:C='bold' #=' after'))";
+		if (dump(item) != expected) {
+			ADD_FAILURE() << "item " << i << ": " << dump(item);
+			break;
+		}
 	}
 
 	std::string deep = text.substr(0, text.size() - 7) + "<e>";
