@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <iconv.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <pugixml.hpp>
 #include <string_view>
@@ -258,8 +260,43 @@ struct cxml_builder {
 	// The syntax error that stopped the conversion, reported by the caller.
 	cstring failMessage;
 	long failOffset = -1;
+	// The parsed text: [textBegin, textEnd). Everything before textDone has
+	// been converted and is not read again; its memory went back to the
+	// system (see give_back).
+	char* textBegin = nullptr;
+	char* textEnd = nullptr;
+	char* textDone = nullptr;
 
 	explicit cxml_builder(cxml& doc) : doc(doc) {}
+	cxml_builder(cxml& doc, cstring& text) :
+		doc(doc), textBegin(text.data()), textEnd(text.data() + text.size()), textDone(text.data())
+	{
+	}
+
+	// The parser keeps its names and values in the text, each after the
+	// start of its node, and the nodes are converted in document order:
+	// once a child is converted, the text before the next node is not read
+	// again. Its whole pages go back to the system (they read as zero bytes
+	// afterwards), so that a large document is not held as text and as tree
+	// at the same time. Done in steps of a few megabytes.
+	void give_back(pugi::xml_node next)
+	{
+		if (!next || !textBegin)
+			return;
+		const char* start = next.type() == pugi::node_element || next.type() == pugi::node_pi ? next.name()
+																							  : next.value();
+		if (start <= textDone || start >= textEnd)
+			return;
+		constexpr std::ptrdiff_t kStep = 4 << 20;
+		if (start - textDone < kStep)
+			return;
+		static const uintptr_t kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+		const uintptr_t from = (reinterpret_cast<uintptr_t>(textDone) + kPage - 1) & ~(kPage - 1);
+		const uintptr_t to = reinterpret_cast<uintptr_t>(start) & ~(kPage - 1);
+		if (to > from)
+			madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+		textDone = textBegin + (start - textBegin);
+	}
 
 	struct kids {
 		bool markup = false;       // a child element or processing instruction
@@ -441,6 +478,7 @@ struct cxml_builder {
 			// A converted child is not looked at again: its parser memory
 			// goes back while the rest of the document is converted.
 			e.remove_child(c);
+			give_back(next);
 		}
 		if (dummies && !failed)
 			doc.create_dummies(n);
@@ -801,11 +839,13 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 	// the source (the parser has changed it in place). The parser's nodes point
 	// into the text: nothing reads them after that.
 	text.push_back('\0');
+	bool preparedAgain = false;
 	auto as_prepared = [&]() -> const cstring& {
 		cstring again;
 		cstring d;
 		bool c = false;
-		if (source(again) && prepare_working_text(again, kind, d, c))
+		preparedAgain = source(again) && prepare_working_text(again, kind, d, c);
+		if (preparedAgain)
 			text.swap(again);
 		else
 			text.pop_back();
@@ -887,7 +927,7 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 	}
 
 	// Tree.
-	cxml_builder builder(*this);
+	cxml_builder builder(*this, text);
 	for (pugi::xml_node c = pdoc.first_child(); c && !builder.failed; c = c.next_sibling()) {
 		if (c.type() == pugi::node_element)
 			builder.convert_element(c, root, 1);
@@ -895,8 +935,12 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 			builder.convert_pi(c, root);
 	}
 	if (builder.failed) {
-		if (!builder.failMessage.empty())
-			report_syntax_error(builder.failMessage, as_prepared(), builder.failOffset);
+		if (!builder.failMessage.empty()) {
+			// Text given back cannot show where the error is.
+			const cstring& again = as_prepared();
+			const bool whole = preparedAgain || builder.textDone == builder.textBegin;
+			report_syntax_error(builder.failMessage, again, whole ? builder.failOffset : -1);
+		}
 		if (root)
 			root->delete_children();
 		return false;

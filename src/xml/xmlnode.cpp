@@ -88,6 +88,10 @@ XMLNode* XMLNodes::find(void* key, node_compare_function cmp_fn)
 
 // --- XMLNode ---
 
+// A document holds a node for every element and attribute: a node stays
+// within the allocator's 112-byte size class.
+static_assert(sizeof(XMLNode) <= 104);
+
 XMLNode::XMLNode(const cstring& fName, Type type) : type(type), fName(fName) {}
 
 XMLNode::~XMLNode() { delete_subtree(); }

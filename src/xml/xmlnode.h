@@ -100,7 +100,7 @@ public:
 	// The members are ordered so that a node takes little room: a document
 	// holds one node for every element and every attribute. For the same
 	// reason the flags are bit-fields and the class has no virtual functions.
-	unicode_level ucl = no_unicode;
+	CFStringEncoding encoding : 32 = 0;  // the identifiers all fit in 32 bits
 	Type type;
 	bool isCDATA : 1 = false;  // written as one CDATA section, no entity replacement
 	bool write_as_attribute : 1 = false;
@@ -111,12 +111,11 @@ public:
 	// An attribute child whose parent has no typed attribute of its name yet:
 	// find_attr on the parent makes it from this node's content.
 	bool attr_pending : 1 = false;
-	CFStringEncoding encoding = 0;
+	unicode_level ucl : 2 = no_unicode;
 	cstring content;          // element text, attribute value, comment markup, text-child text
 	attributes* attribs = nullptr;  // owned with its attributes; null until the first typed attribute
 	XMLNode* parent = nullptr;      // not owned
 	XMLNodes* fChildren = nullptr;  // owned with its nodes; null while there are no children
-	void* data = nullptr;     // the user's; not owned, not copied
 	cstring fName;
 
 	XMLNode(const cstring& fName, Type type);
@@ -212,7 +211,7 @@ public:
 	const cstring& pitarget() const;
 	void set_pitarget(const cstring& text);
 
-	// A deep copy without parent, data and pitarget; writable and not closed.
+	// A deep copy without parent and pitarget; writable and not closed.
 	XMLNode* clone();
 
 private:

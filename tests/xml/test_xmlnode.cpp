@@ -290,12 +290,10 @@ TEST(XMLNode, CloneIsDeep)
 	dummy->writable = false;
 	n.insert_child(dummy);
 	dummy->ucl = unicode_utf8;
-	n.data = &n;
 
 	std::unique_ptr<XMLNode> c(n.clone());
 	EXPECT_EQ(dump(c.get()), "e:C!='text'(@k='v' t:P[] id)");
 	EXPECT_EQ(c->parent, nullptr);
-	EXPECT_EQ(c->data, nullptr);
 	EXPECT_EQ(c->ucl, unicode_16bit);
 	EXPECT_EQ(c->encoding, kCFStringEncodingUnicode);
 	ASSERT_EQ(c->attribs->length(), 1);

@@ -235,6 +235,50 @@ TEST(XMLParse, ErrorShowsTheTextAsGiven)
 		std::string(doc.err).substr(std::string(doc.err).find("Near")));
 }
 
+// A large document gives the memory of its converted text back while its
+// tree is built: every part of the tree is still read right, mixed content
+// and attributes late in the text included, and an error found late in the
+// conversion still names its line.
+TEST(XMLParse, LargeDocumentReadWhole)
+{
+	const int kItems = 60000;  // about 9 MB of text
+	std::string text = "<list n='1'>\n";
+	for (int i = 0; i < kItems; ++i) {
+		text += "  <item id='" + std::to_string(i) + "' note='a note long enough to need its own memory'>";
+		text += "<name>item &amp; " + std::to_string(i) + "</name><p>before <b>bold</b> after</p></item>\n";
+	}
+	text += "</list>";
+	cxml doc(nullptr, true);
+	ASSERT_TRUE(doc.parse_text(cstring(text), "/data/big.xml", cxml::kParserOld)) << doc.err;
+	XMLNode* list = doc.root->fChildren->get_object(0);
+	ASSERT_EQ(list->fChildren->length(), kItems + 1);
+	clist_iterator<XMLNode> it(list->fChildren);
+	int i = -1;
+	for (XMLNode* item = it.first(); item; item = it.next(), ++i) {
+		if (i < 0)
+			continue;
+		const std::string expected = "item(@id='" + std::to_string(i) +
+			"' @note='a note long enough to need its own memory' name:C='item & " + std::to_string(i) +
+			"' p(#='before ' b:C='bold' #=' after'))";
+		if (dump(item) != expected) {
+			ADD_FAILURE() << "item " << i << ": " << dump(item);
+			break;
+		}
+	}
+
+	std::string deep = text.substr(0, text.size() - 7) + "<e>";
+	for (int i = 0; i < 600; ++i)
+		deep += "<e>";
+	for (int i = 0; i < 601; ++i)
+		deep += "</e>";
+	deep += "</list>";
+	const long line = 2 + kItems;
+	cxml bad(nullptr, true);
+	EXPECT_FALSE(bad.parse_text(cstring(deep), "/data/big.xml", cxml::kParserOld));
+	EXPECT_EQ(bad.errLine, line);
+	EXPECT_NE(std::string(bad.err).find("\n\nNear\n\ne>"), std::string::npos) << bad.err.substr(0, 200);
+}
+
 TEST(XMLParse, Files)
 {
 	xmltest::tempdir dir;
