@@ -98,8 +98,10 @@ TEST(Numeric, NumbersAndText)
 		{"printf (\"%d %d %d %d %d %d|\", val (\" 0x1F \"), val (\"-12.9\"), val (\"1e3\"), val (\".5\"), val (\"abc\"), val (0));",
 			"31 -12 1000 0 0 0|", nullptr},
 		{"printf (\"%f %f %f|\", fval (\"3,25\"), fval (\"\"), fval (\"x\"));", "3.2500 0.0000 0.0000|", nullptr},
-		{"char* t; printf (\"%s %s %s [%s] [%s]|\", itoa (-9223372036854775807 - 1), ftoa (1.5), ftoa (1.5, \"%.1f\"), ftoa (), "
-		 "ftoa (1.5, \"%s%f\")); t = ftoa (1.5, \"%5000f\"); "
+		// Each holder is the built-in's own: one call of a built-in per printf.
+		{"char* t; printf (\"%s \", itoa (-9223372036854775807 - 1)); printf (\"%s \", ftoa (1.5)); "
+		 "printf (\"%s \", ftoa (1.5, \"%.1f\")); printf (\"[%s] \", ftoa ()); "
+		 "printf (\"[%s]|\", ftoa (1.5, \"%s%f\")); t = ftoa (1.5, \"%5000f\"); "
 		 "printf (\"%d \", t[1998] == ' ' && t[1999] == 0); t = ftoa (1.5, \"%99999999999f\"); printf (\"%d|\", t[0] == 0 || t[0] == ' ');",
 			"-9223372036854775808 1.500000 1.5 [] []|1 1|", "must hold exactly one floating-point conversion"},
 		{"printf (\"%d %d %d %d %d %d|\", bit_not (0), bit_and (12, 10), bit_or (12, 3), bit_xor (6, 3), bit_and (1), "
@@ -118,11 +120,12 @@ TEST(Numeric, BuffersAndVariables)
 		 "free (d); d[3] = 0; printf (\"%s %d|\", d, free (c));",
 			"65 1115 1115 0 BBB 0|", "# memset: 100 bytes cut to the buffer's 4"},
 		{"int count = 3; float f = 1.0; char* s = \"x\"; "
-		 "printf (\"%s [%s] %d %d %d %d %d|\", symname (&count), symname (17), assert_addr (&count), assert_addr (&f, 2), "
+		 "printf (\"%s \", symname (&count)); printf (\"[%s] %d %d %d %d %d|\", symname (17), assert_addr (&count), assert_addr (&f, 2), "
 		 "assert_addr (&count, 2), assert_addr (&s, 3), assert_addr (0));",
 			"count [] 1 1 0 1 0|", nullptr},
 		{"int r = item::new (); printf (\"%d %d %d|\", r != 0, item::alloc (r) != r, r == item::new ());", "1 1 0|", nullptr},
-		{"printf (\"%s %s %s %d \", boolstr (0), boolstr (), boolstr (7), assert_type (1, \"a\")); puts (\"line\"); puts (0);",
+		{"printf (\"%s \", boolstr (0)); printf (\"%s \", boolstr ()); printf (\"%s %d \", boolstr (7), assert_type (1, \"a\")); "
+		 "puts (\"line\"); puts (0);",
 			"false false true 0 line\n", nullptr},
 	};
 	check(rows, std::size(rows));

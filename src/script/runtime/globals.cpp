@@ -94,8 +94,8 @@ struct declared {
 	std::string beforeText;
 };
 
-// provisional: h31space replaces this (string globals in pinned entries of
-// the process-wide script space instead of a copy per run)
+// Each run gets a copy of the globals and hands back what it changed (the
+// pinned entries of the process-wide space could hold them instead).
 std::map<const cinterpreter*, std::vector<declared>> stRuns;
 
 void enter_run(cinterpreter& ip)

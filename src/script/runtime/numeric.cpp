@@ -42,9 +42,6 @@ int64_t whole(const callargs& a, int i)
 
 int64_t fret(double d) { return fbits(static_cast<float>(d)); }
 
-// A text result: a buffer of the run holding s.
-// provisional: h31space replaces this (own-result holders per built-in)
-int64_t text_result(cinterpreter& ip, const std::string& s) { return ip.space().alloc_text(s); }
 
 template <double (*F)(double)>
 int64_t unary(cinterpreter&, callargs& a)
@@ -138,7 +135,7 @@ int64_t SI_itoa(cinterpreter& ip, callargs& a)
 {
 	char b[32];
 	snprintf(b, sizeof b, "%lld", static_cast<long long>(a.value(0)));
-	return text_result(ip, b);
+	return ip.own_result(a, b);
 }
 
 // True when fmt holds exactly one floating-point conversion (flags, width
@@ -170,7 +167,7 @@ bool one_float_conversion(const std::string& fmt)
 int64_t SI_ftoa(cinterpreter& ip, callargs& a)
 {
 	if (a.count() == 0)
-		return text_result(ip, std::string());
+		return ip.own_result(a, std::string());
 	std::string fmt;
 	if (!a.text(1, fmt) || fmt.empty())
 		fmt = "%f";
@@ -188,7 +185,7 @@ int64_t SI_ftoa(cinterpreter& ip, callargs& a)
 	} else {
 		wlog("# ftoa: format '%s' must hold exactly one floating-point conversion\n", fmt.c_str());
 	}
-	return text_result(ip, out);
+	return ip.own_result(a, out);
 }
 
 int64_t SI_bit_and(cinterpreter&, callargs& a) { return a.count() < 2 ? 0 : a.value(0) & a.value(1); }
@@ -260,12 +257,12 @@ int64_t SI_symname(cinterpreter& ip, callargs& a)
 	std::string name;
 	if (a.count() > 0)
 		ip.find_by_addr(a.value(0), &name, nullptr);
-	return text_result(ip, name);
+	return ip.own_result(a, name);
 }
 
 int64_t SI_bool(cinterpreter& ip, callargs& a)
 {
-	return text_result(ip, a.count() > 0 && a.value(0) != 0 ? "true" : "false");
+	return ip.own_result(a, a.count() > 0 && a.value(0) != 0 ? "true" : "false");
 }
 
 int64_t SI_puts(cinterpreter&, callargs& a)

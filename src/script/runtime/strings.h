@@ -31,12 +31,12 @@ namespace script {
 
 extern const rowtable kStringRows;
 
-// provisional: h31space replaces this (own-result holders). The built-in's
-// own text result: a memory entry of the run holding text, which replaces
-// (and frees) the entry the same key held before in this run. Its handle; 0
+// The built-in's own text result for one run: a memory entry of the run
+// holding text, which replaces (and frees) the entry the same key held
+// before in this run (cinterpreter::own_result is the process-wide form). Its handle; 0
 // when the space is full.
 int64_t own_text_result(cinterpreter& ip, const char* key, const std::string& text);
-// provisional: h31space replaces this. A buffer of size bytes a built-in hands
+// A buffer of size bytes a built-in hands
 // to the script as new data (released with the run, or earlier by free or by
 // str_append when it outgrows it); its handle, 0 when the space is full.
 int64_t new_script_buffer(cinterpreter& ip, size_t size);

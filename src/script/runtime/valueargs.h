@@ -36,8 +36,8 @@ inline int64_t integer(const script::callargs& args, int i, int64_t def = 0)
 cstring name_arg(const script::callargs& args, int i, const char* def);
 
 // The text result of one built-in kind, valid until its next call in the same
-// run; answers the handle of a script buffer holding text.
-// provisional: h31space's own-result holders replace this.
+// run; answers the handle of a script buffer holding text (a holder per
+// call site; cinterpreter::own_result keeps one per built-in name).
 struct text_holder {
 	int64_t fHandle = 0;
 };
