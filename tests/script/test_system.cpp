@@ -296,10 +296,25 @@ TEST(SystemRows, KeyValueOfTheHostRange)
 		return testing::internal::GetCapturedStdout();
 	};
 	EXPECT_EQ(run_range(R"~(printf ("%s|", system::key_value ("textlen")); printf ("%s|", system::key_value ("Content_text")); printf ("%s|", system::key_value ("text", 0, 1, 2)); printf ("[%s]", system::key_value ("unknown"));)~", story),
-		"11|hello world|el|[]");
+		"11|hello world|'el'|[]");
 	EXPECT_EQ(run_range(R"~(printf ("[%s]", system::key_value ("text"));)~", nullptr), "[]");
+	story->get_ctext()->fText = "x a'b";
+	EXPECT_EQ(run_range(R"~(printf ("%s|", system::key_value ("textlen")); printf ("%s|", system::key_value ("text")); printf ("%s|", system::key_value ("Unquoted_text")); printf ("%s|", system::key_value ("Content_text upper")); printf ("%d|", strlen (system::key_value ("taggedtext")) > 2); printf ("[%s]", system::key_value ("nosuchkey"));)~", story),
+		"5|'x a''b'|x a''b|X A'B|1|[]");
+	const std::string r = run_range(R"~(printf ("%s", system::key_value ("random"));)~", story);
+	EXPECT_TRUE(!r.empty() && r.size() <= 3 && r.find_first_not_of("0123456789") == std::string::npos && std::stoi(r) <= 254) << r;
 	delete story;
 	delete doc;
+}
+
+TEST(SystemRows, KeyValueOfAFrame)
+{
+	itemtest::Doc doc;
+	chierarchy* frame = doc.item(42);
+	testing::internal::CaptureStdout();
+	script::exec_script_text(M(R"~(printf ("%s|", system::key_value ("page", gFrame)); printf ("[%s]|", system::key_value ("text", gFrame)); printf ("[%s]", system::key_value ("page"));)~"),
+		nullptr, nullptr, 0, 0, nullptr, frame->fUIDRef, 1, nullptr, "", 0);
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "1|[]|[]");
 }
 
 TEST(SystemRows, DataFilesOfTheXmlFolder)

@@ -19,6 +19,7 @@
 #include "script/interpreter/cscript.h"
 #include "script/runtime/files.h"
 #include "script/runtime/globals.h"
+#include "script/runtime/statement1.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "script/text/facerequests.h"
@@ -44,7 +45,7 @@ bool stDocWatch = false;
 uint64_t stLayoutRules = kAllKinds;
 bool stEnableDatafileShown = false;
 
-scvalues::text_holder stRevisionHolder, stVersionHolder, stKeyValueHolder, stDatafileHolder, stGlobalHolder;
+scvalues::text_holder stRevisionHolder, stVersionHolder, stDatafileHolder, stGlobalHolder;
 
 std::string text_of(const callargs& args, int i)
 {
@@ -398,25 +399,7 @@ int64_t SI_get_global(cinterpreter& ip, callargs& args)
 	return own;
 }
 
-// The value of a keyword of the bound text range.
-// provisional: the placeholder statements replace this; until they land only
-// the range keywords "textlen", "text" and "taggedtext" have values, every
-// other key answers the empty text.
-std::string range_key_value(std::string key, ctextmodel* tm, int32 start, int32 len)
-{
-	for (const char* prefix : {"Unquoted_", "Content_"})
-		for (size_t at = key.find(prefix); at != std::string::npos; at = key.find(prefix))
-			key.erase(at, std::strlen(prefix));
-	key = key.substr(0, key.find(' '));
-	if (key == "textlen")
-		return std::to_string(len);
-	if (key == "text")
-		return tm->get_text(start, len, ctextmodel::kPlain);
-	if (key == "taggedtext")
-		return tm->get_text(start, len, ctextmodel::kTaggedText);
-	return std::string();
-}
-
+// The value of a placeholder keyword in the context of a text range or a frame.
 int64_t SI_key_value(cinterpreter& ip, callargs& args)
 {
 	std::string out;
@@ -427,10 +410,18 @@ int64_t SI_key_value(cinterpreter& ip, callargs& args)
 		ctextmodel* tm = nullptr;
 		int32 start = static_cast<int32>(scvalues::integer(args, 2, 0));
 		int32 len = static_cast<int32>(scvalues::integer(args, 3, -1));
+		// A placeholder statement on the story's range, or on the frame (or
+		// nothing) when there is no story; its value when it knows the key.
+		statement1 stmt{cstring()};
 		if (host->text_destination(frame, tm, start, len) && tm)
-			out = range_key_value(key, tm, start, len);
+			stmt.Init(tm, start, len);
+		else
+			stmt.Init(frame ? *frame : UIDRef());
+		cstring value;
+		if (stmt.replace(cstring(key.c_str()), value))
+			out = std::string(value.c_str());
 	}
-	return scvalues::hold_text(ip, stKeyValueHolder, out);
+	return ip.own_result(args, out);
 }
 
 // ---------------------------------------------------------------- fonts
