@@ -39,7 +39,7 @@ int64_t defined(callargs& a, int at, UID id)
 int64_t SI_define(cinterpreter&, callargs& a)
 {
 	if (a.count() < 4)
-		return kParamMissing;
+		return kParameterMissingErr;
 	return defined(a, 5,
 		cscolor::get(arg_text(a, 0), static_cast<long>(arg_int(a, 1)), static_cast<long>(arg_int(a, 2)),
 			static_cast<long>(arg_int(a, 3))));
@@ -48,21 +48,21 @@ int64_t SI_define(cinterpreter&, callargs& a)
 int64_t SI_define_cmyk(cinterpreter&, callargs& a)
 {
 	if (a.count() < 5)
-		return kParamMissing;
+		return kParameterMissingErr;
 	return defined(a, 6, cscolor::get(arg_text(a, 0), arg_float(a, 1), arg_float(a, 2), arg_float(a, 3), arg_float(a, 4)));
 }
 
 int64_t SI_define_lab(cinterpreter&, callargs& a)
 {
 	if (a.count() < 4)
-		return kParamMissing;
+		return kParameterMissingErr;
 	return defined(a, 5,
 		cscolor::get(arg_text(a, 0), arg_float(a, 1), static_cast<long>(arg_int(a, 2)), static_cast<long>(arg_int(a, 3))));
 }
 
 int64_t SI_count_profiles(cinterpreter&, callargs&) { return 0; }
-int64_t SI_get_nth_profile(cinterpreter&, callargs& a) { return a.count() >= 3 ? -1 : kParamMissing; }
-int64_t SI_set_profile(cinterpreter&, callargs& a) { return a.count() >= 2 ? -1 : kParamMissing; }
+int64_t SI_get_nth_profile(cinterpreter&, callargs& a) { return a.count() >= 3 ? -1 : kParameterMissingErr; }
+int64_t SI_set_profile(cinterpreter&, callargs& a) { return a.count() >= 2 ? -1 : kParameterMissingErr; }
 
 int64_t SI_count_swatches(cinterpreter&, callargs& a) { return a.count() < 1 ? 0 : cscolor::count_swatches(doc_arg(a)); }
 
@@ -90,7 +90,7 @@ int64_t SI_get_tint(cinterpreter&, callargs&) { return float_slot(1.0); }
 
 int64_t SI_get_colors(cinterpreter& ip, callargs& a)
 {
-	return named_query(a, kParamMissing, [&](const UIDRef& doc, const cstring& name) -> int64_t {
+	return named_query(a, kParameterMissingErr, [&](const UIDRef& doc, const cstring& name) -> int64_t {
 		const long space = cscolor::get_space(doc, name);
 		std::vector<PMReal> v(4);
 		if (const long e = cscolor::get_colors(doc, name, v); e != 0)
@@ -105,7 +105,7 @@ int64_t SI_redefine_swatch(cinterpreter&, callargs& a)
 {
 	const std::string name = arg_text(a, 1);
 	if (a.count() < 7 || name.empty())
-		return kParamMissing;
+		return kParameterMissingErr;
 	long space = static_cast<long>(arg_int(a, 2));
 	const double k = space == kSpaceRGB ? 255.0 : 1.0;
 	std::vector<PMReal> v = {arg_float(a, 3) / k, arg_float(a, 4) / k, arg_float(a, 5) / k, arg_float(a, 6)};

@@ -12,6 +12,7 @@
 #include "script/runtime/intlists.h"
 #include "script/runtime/rows.h"
 #include "sdk/calert.h"
+#include "sdk/resultcodes.h"
 #include "settings/args.h"
 
 using namespace script;
@@ -20,7 +21,6 @@ namespace document {
 
 namespace {
 
-constexpr ErrorCode kParameterMissing = 1115;
 constexpr ErrorCode kNoFrontDocument = 114;
 constexpr ErrorCode kDocNotFound = 201;
 constexpr ErrorCode kFormatNotSupported = 213;
@@ -207,7 +207,7 @@ cstring destination(const callargs& a, int i, const cdocument& doc, const char* 
 int64_t SI_pdf_export(cinterpreter&, callargs& a)
 {
 	if (a.count() < 2)
-		return document::kParameterMissing;
+		return kParameterMissingErr;
 	const UIDRef* given = static_cast<const UIDRef*>(a.object(0, kUIDRef));
 	cdocument* doc = document::front(given ? given : &UIDRef::gNull);
 	const UIDRef ref = doc ? GetUIDRef(doc) : UIDRef::gNull;
@@ -230,7 +230,7 @@ int64_t SI_pdf_export(cinterpreter&, callargs& a)
 int64_t SI_export(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 3)
-		return document::kParameterMissing;
+		return kParameterMissingErr;
 	const int32 ui = ui_flag(a.value(4));
 	const int32 overwrite = a.count() > 5 ? static_cast<int32>(a.value(5)) : 1;
 	const cstring format = text_arg(a, 2);

@@ -13,16 +13,15 @@
 #include "script/frame/framerows.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/runtime/rows.h"
+#include "sdk/resultcodes.h"
 
 using namespace script;
 
 namespace document {
 
 namespace {
-constexpr ErrorCode kParameterMissing = 1115;
 constexpr ErrorCode kNoFrontDocument = 114;
 constexpr ErrorCode kDocNotFound = 201;
-constexpr ErrorCode kInvalidObject = 1217;
 
 // The style providers of the page-number styles 0 to 9.
 constexpr ClassID kStyleProviders[] = {37, 41, 42, 43, 44, 38, 39, 40, 46, 45};
@@ -103,7 +102,6 @@ namespace {
 
 using document::kDocNotFound;
 using document::kNoFrontDocument;
-using document::kParameterMissing;
 
 int64_t SI_pages(cinterpreter& ip, callargs& a)
 {
@@ -124,7 +122,7 @@ template <ErrorCode (*Get)(const UIDRef&, int32, PMRect_&, bool16&)>
 int64_t SI_get_box(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 7)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
 	if (!document::doc_of(ref))
 		return kDocNotFound;
@@ -151,7 +149,7 @@ int64_t SI_set_box(cinterpreter& ip, callargs& a)
 	} else if (a.count() >= 5) {
 		box = PMRect_(a.real(1), a.real(2), a.real(3), a.real(4));
 	} else {
-		return kParameterMissing;
+		return kParameterMissingErr;
 	}
 	return Set(ref, box, a.count() == 2);
 }

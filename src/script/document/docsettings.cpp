@@ -16,6 +16,7 @@
 #include "script/runtime/numeric.h"
 #include "script/runtime/rows.h"
 #include "sdk/iids.h"
+#include "sdk/resultcodes.h"
 #include "settings/stringkeys.h"
 #include "styles/cstyle.h"
 
@@ -24,7 +25,6 @@ using namespace script;
 namespace document {
 
 namespace {
-constexpr ErrorCode kParameterMissing = 1115;
 constexpr ErrorCode kNoFrontDocument = 114;
 constexpr ErrorCode kRangeErr = 302;
 
@@ -107,7 +107,6 @@ void get_styles(const UIDRef& docRef, const cstring& listName, StringList* li)
 namespace {
 
 using document::kNoFrontDocument;
-using document::kParameterMissing;
 
 // The document of argument 0 by the query rule.
 UIDRef doc_ref(cinterpreter& ip, const callargs& a) { return document::scriptable::query_docref(ip, a, 0); }
@@ -127,14 +126,14 @@ int64_t SI_set_blendingspace(cinterpreter& ip, callargs& a)
 int64_t SI_get_styles(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 3)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	const UIDRef ref = doc_ref(ip, a);
 	if (!ref)
 		return -1;
 	std::string name;
 	auto* list = static_cast<StringList*>(a.object(2, kCLStringList));
 	if (!a.text(1, name) || name.empty() || !list)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	document::get_styles(ref, name, list);
 	return -1;
 }
@@ -142,12 +141,12 @@ int64_t SI_get_styles(cinterpreter& ip, callargs& a)
 int64_t SI_preflight(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 3)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	if (!doc_ref(ip, a))
 		return kNoFrontDocument;
 	std::string profile;
 	if (!a.text(1, profile) || profile.empty())
-		return kParameterMissing;
+		return kParameterMissingErr;
 	return -1;
 }
 
@@ -179,14 +178,14 @@ int64_t SI_get_placeholder_visibility(cinterpreter& ip, callargs& a)
 int64_t SI_missions(cinterpreter& ip, callargs& a)
 {
 	if (a.count() == 0)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
 }
 
 int64_t SI_count_missions(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	framerows::put_int(ip, a, 1, 0);
 	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
 }

@@ -274,7 +274,7 @@ int64_t SI_count_script_tags(cinterpreter& ip, callargs& a) { return frame::coun
 int64_t SI_get_nth_script_tag(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return kFrameNotFound;
@@ -292,7 +292,7 @@ int64_t SI_get_nth_script_tag(cinterpreter& ip, callargs& a)
 int64_t SI_set_frameinfoid(cinterpreter& ip, callargs& a)
 {
 	if (a.count() == 0)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return 1119;
@@ -308,10 +308,10 @@ int64_t SI_get_frameinfoid(cinterpreter& ip, callargs& a)
 int64_t SI_set_objectstyle(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	chierarchy* item = frame::page_item(ref);
 	cdocument* doc = ref.fDB ? ref.fDB->get_document() : nullptr;
 	cstyle* style = item && doc ? doc->find_style(cstring(arg_text(a, 1)), IID_IOBJECTSTYLE) : nullptr;
@@ -352,9 +352,9 @@ int64_t SI_opacity(cinterpreter&, callargs& a)
 {
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	return frame::opacity(*ref, static_cast<int32>(arg_int(a, 4, 0)), arg_float(a, 1),
 		static_cast<int32>(arg_int(a, 2, 0x40000000)), static_cast<int32>(arg_int(a, 3, -1)));
 }
@@ -363,9 +363,9 @@ int64_t SI_set_blending(cinterpreter&, callargs& a)
 {
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	if (a.count() < 3)
-		return kParamMissing;
+		return kParameterMissingErr;
 	return frame::opacity(*ref, static_cast<int32>(a.value(1)), arg_float(a, 2),
 		static_cast<int32>(arg_int(a, 3, 0x40000000)), -1);
 }
@@ -374,9 +374,9 @@ int64_t SI_set_overprint(cinterpreter&, callargs& a)
 {
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	if (a.count() < 3)
-		return kParamMissing;
+		return kParameterMissingErr;
 	return frame::opacity(*ref, static_cast<int32>(a.value(1)), -1.0, 0x40000000, static_cast<int32>(a.value(2)));
 }
 
@@ -455,7 +455,7 @@ namespace {
 int64_t not_drawn(callargs& a, bool& flag, const char* message)
 {
 	if (!direct_frame(a, 0))
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	if (!flag) {
 		flag = true;
 		CAlert::ErrorAlert(message);
@@ -487,7 +487,7 @@ Facade::ITextWrapFacade& wraps()
 int64_t SI_wrap(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
@@ -527,7 +527,7 @@ template <class Set>
 int64_t set_wrap_flag(cinterpreter& ip, callargs& a, Set set)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
@@ -592,7 +592,7 @@ int64_t SI_getwrap_side(cinterpreter& ip, callargs& a)
 int64_t SI_wrap_contour(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;

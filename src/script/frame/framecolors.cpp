@@ -119,7 +119,7 @@ int64_t stroke_with(callargs& a, UID colour, UID gap, const stroke_args& at)
 {
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	chierarchy* item = frame::page_item(*ref);
 	if (!item)
 		return 115;
@@ -157,9 +157,9 @@ UID named(const callargs& a, int i)
 int64_t SI_color(cinterpreter&, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	if (!direct_frame(a, 0))
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	const std::string name = arg_text(a, 1);
 	const UID colour = name.empty() ? UID() : cscolor::get(name, 0, 0, 0);
 	return fill(a, colour, 2, arg_float(a, 4, -1.0f));
@@ -168,9 +168,9 @@ int64_t SI_color(cinterpreter&, callargs& a)
 int64_t SI_color_rgb(cinterpreter&, callargs& a)
 {
 	if (a.count() < 4)
-		return kParamMissing;
+		return kParameterMissingErr;
 	if (!direct_frame(a, 0))
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	return fill(a, cscolor::get("", static_cast<long>(a.value(1)), static_cast<long>(a.value(2)),
 		static_cast<long>(a.value(3))), 4, -1.0f);
 }
@@ -178,9 +178,9 @@ int64_t SI_color_rgb(cinterpreter&, callargs& a)
 int64_t SI_color_cmyk(cinterpreter&, callargs& a)
 {
 	if (a.count() < 5)
-		return kParamMissing;
+		return kParameterMissingErr;
 	if (!direct_frame(a, 0))
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	return fill(a, cscolor::get("", arg_float(a, 1), arg_float(a, 2), arg_float(a, 3), arg_float(a, 4)), 5, -1.0f);
 }
 
@@ -219,14 +219,14 @@ namespace framerows {
 int64_t SI_stroke(cinterpreter&, callargs& a)
 {
 	if (a.count() == 0)
-		return kParamMissing;
+		return kParameterMissingErr;
 	return stroke_with(a, named(a, 1), named(a, 6), {2, 3, 4, 5, 7, 8, 9, 10});
 }
 
 int64_t SI_stroke_rgb(cinterpreter&, callargs& a)
 {
 	if (a.count() < 4)
-		return kParamMissing;
+		return kParameterMissingErr;
 	auto rgb = [&](int i) {
 		return cscolor::get("", static_cast<long>(arg_int(a, i)), static_cast<long>(arg_int(a, i + 1)),
 			static_cast<long>(arg_int(a, i + 2)));
@@ -239,7 +239,7 @@ int64_t SI_stroke_rgb(cinterpreter&, callargs& a)
 int64_t SI_stroke_cmyk(cinterpreter&, callargs& a)
 {
 	if (a.count() < 5)
-		return kParamMissing;
+		return kParameterMissingErr;
 	auto cmyk = [&](int i) {
 		return cscolor::get("", arg_float(a, i), arg_float(a, i + 1), arg_float(a, i + 2), arg_float(a, i + 3));
 	};

@@ -365,10 +365,10 @@ int64_t SI_is_valid(cinterpreter&, callargs& a)
 int64_t SI_bbox(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 5)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	PMReal l, t, r, b;
 	const Geometry::BoundsKind kind = a.value(6) ? Geometry::kPathBounds : Geometry::kOuterStrokeBounds;
 	const ErrorCode e = frame::bbox(*ref, l, t, r, b, a.value(5) != 0, kind, false);
@@ -383,10 +383,10 @@ int64_t SI_bbox(cinterpreter& ip, callargs& a)
 int64_t SI_size(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 3)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	PMReal l, t, r, b;
 	const Geometry::BoundsKind kind = a.value(3) ? Geometry::kRealSizeBounds : Geometry::kRealPathBounds;
 	const ErrorCode e = frame::bbox(*ref, l, t, r, b, false, kind, false);
@@ -399,10 +399,10 @@ int64_t SI_size(cinterpreter& ip, callargs& a)
 int64_t SI_refpoint(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 4)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref || !*ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	chierarchy* item = frame::page_item(*ref);
 	if (!item)
 		return 0;
@@ -423,7 +423,7 @@ template <class Op>
 int64_t place(callargs& a, Op op)
 {
 	if (a.count() < 3)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref)
 		return 0;
@@ -448,30 +448,30 @@ int64_t SI_resize(cinterpreter&, callargs& a)
 int64_t SI_rotate(cinterpreter&, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	return frame::rotate(*ref, arg_float(a, 1), arg_int(a, 4, 1) == 1, static_cast<int32>(arg_int(a, 5, 4)));
 }
 
 int64_t SI_skew(cinterpreter&, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	return frame::skew(*ref, arg_float(a, 1), arg_int(a, 5, 1) == 1);
 }
 
 int64_t SI_scale(cinterpreter&, callargs& a)
 {
 	if (a.count() < 3)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	return frame::scale(*ref, arg_float(a, 1), arg_float(a, 2), arg_int(a, 5, 1) == 1);
 }
 
@@ -506,16 +506,16 @@ int64_t SI_remove(cinterpreter&, callargs& a)
 {
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	return frame::remove(*ref);
 }
 
 int64_t SI_getbbox_before_adapt(cinterpreter& ip, callargs& a)
 {
 	if (a.count() == 0)
-		return kParamMissing;
+		return kParameterMissingErr;
 	if (!query_frame(ip, a, 0))
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	// No frame has a frame policy yet: nothing was remembered.
 	return -1;
 }

@@ -8,6 +8,7 @@
 
 #include "script/interpreter/cinterpreter.h"
 #include "sdk/pmreal.h"
+#include "sdk/resultcodes.h"
 #include "sdk/uid.h"
 
 namespace framerows {
@@ -15,8 +16,6 @@ namespace framerows {
 using script::callargs;
 using script::cinterpreter;
 
-constexpr int64_t kParamMissing = 1115;
-constexpr int64_t kInvalidObject = 1217;
 constexpr int64_t kFrameNotFound = 1244;
 
 // The reference entry argument i names; null for 0, a missing argument or a

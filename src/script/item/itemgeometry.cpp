@@ -15,6 +15,7 @@
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
 #include "script/runtime/strings.h"
+#include "sdk/resultcodes.h"
 
 using namespace script;
 
@@ -22,7 +23,6 @@ namespace itemlist {
 
 namespace {
 
-constexpr ErrorCode kItemEmpty = 1116;
 constexpr ErrorCode kDocNotFound = 201;
 constexpr ErrorCode kPageNotFound = 1219;
 
@@ -81,7 +81,7 @@ ErrorCode move_items_to(const UIDList& items, const PMReal& left, const PMReal& 
 	if (items.IsEmpty())
 		return 0;
 	if (!items.fDB)
-		return kItemEmpty;
+		return kItemEmptyErr;
 	cdocument* doc = items.fDB->get_document();
 	if (!doc)
 		return kDocNotFound;
@@ -106,7 +106,7 @@ ErrorCode move_items_to(const UIDList& items, const PMReal& left, const PMReal& 
 		return -1;
 	PMReal l, t, r, b;
 	if (bbox(&items, l, t, r, b, false, false) != 0)
-		return items.Length() == 1 ? kItemEmpty : 0;
+		return items.Length() == 1 ? kItemEmptyErr : 0;
 	for (int32 i = 0; i < items.Length(); ++i) {
 		chierarchy* item = item_of(items.GetRef(i));
 		if (!item)
@@ -120,7 +120,7 @@ ErrorCode move_items_to(const UIDList& items, const PMReal& left, const PMReal& 
 ErrorCode move_items_by(const UIDList& items, const PMReal& x, const PMReal& y)
 {
 	if (items.Length() == 1 && !item_of(items.GetRef(0)))
-		return kItemEmpty;
+		return kItemEmptyErr;
 	for (int32 i = 0; i < items.Length(); ++i)
 		if (chierarchy* item = item_of(items.GetRef(i)))
 			item->MoveRel(PMPoint(x, y));
@@ -158,8 +158,6 @@ ErrorCode get_vomragroup_members(int32 groupID, UIDList& members)
 
 namespace {
 
-constexpr int64_t kParamMissing = 1115;
-constexpr int64_t kInvalidObject = 1217;
 
 const UIDList* list_arg(const callargs& a, int i)
 {
@@ -174,10 +172,10 @@ float float_arg(const callargs& a, int i)
 int64_t SI_bbox(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 5)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDList* l = list_arg(a, 0);
 	if (!l)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	PMReal L, T, R, B;
 	if (itemlist::bbox(l, L, T, R, B, a.value(5) != 0, a.value(6) != 0) != 0)
 		return -1;

@@ -17,6 +17,7 @@
 #include "script/interpreter/cscript.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
+#include "sdk/resultcodes.h"
 #include "text/ctextmodel.h"
 
 using namespace script;
@@ -165,10 +166,7 @@ int32 create_vomragroup(const UIDList& items, int32 preferedID)
 
 namespace {
 
-constexpr int64_t kParamMissing = 1115;
-constexpr int64_t kItemEmpty = 1116;
 constexpr int64_t kDataBaseEmpty = 1214;
-constexpr int64_t kInvalidObject = 1217;
 
 UIDRef* ref_arg(const callargs& a, int i)
 {
@@ -229,7 +227,7 @@ int64_t SI_item_getint(cinterpreter&, callargs& a)
 int64_t SI_item_define(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 3)
-		return kParamMissing;
+		return kParameterMissingErr;
 	UIDRef* ref = ref_arg(a, 0);
 	IDataBase* db = nullptr;
 	if (const UIDRef* docItem = ref_arg(a, 1); docItem && docItem->fDB)
@@ -247,7 +245,7 @@ int64_t SI_item_define(cinterpreter& ip, callargs& a)
 		return kDataBaseEmpty;
 	const UIDRef found(db, UID(static_cast<int32>(a.value(2))));
 	if (!found.ExistsInDB())
-		return kItemEmpty;
+		return kItemEmptyErr;
 	if (ref)
 		*ref = found;
 	return 0;
@@ -313,11 +311,11 @@ int64_t SI_get_pos(cinterpreter&, callargs& a)
 int64_t SI_append(cinterpreter&, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	UIDList* l = list_arg(a, 0);
 	const UIDRef* ref = ref_arg(a, 1);
 	if (!l || !ref || !*ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	if (l->IsEmpty())
 		*l = UIDList(*ref);
 	else
@@ -328,10 +326,10 @@ int64_t SI_append(cinterpreter&, callargs& a)
 int64_t SI_appendlist(cinterpreter&, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	UIDList* l = list_arg(a, 0);
 	if (!l)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	const UIDList* other = list_arg(a, 1);
 	if (!other)
 		return 0;
@@ -345,11 +343,11 @@ int64_t SI_appendlist(cinterpreter&, callargs& a)
 int64_t SI_insert(cinterpreter&, callargs& a)
 {
 	if (a.count() < 3)
-		return kParamMissing;
+		return kParameterMissingErr;
 	UIDList* l = list_arg(a, 0);
 	const UIDRef* ref = ref_arg(a, 1);
 	if (!l || !ref || !*ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	const int64_t at = a.value(2);
 	if (l->IsEmpty())
 		*l = UIDList(*ref);
@@ -363,14 +361,14 @@ int64_t SI_insert(cinterpreter&, callargs& a)
 int64_t SI_remove(cinterpreter&, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	UIDList* l = list_arg(a, 0);
 	const UIDRef* ref = ref_arg(a, 1);
 	if (!l || !ref || !*ref)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	const int32 at = l->Location(ref->fUID);
 	if (at < 0)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	l->Remove(at);
 	return 0;
 }
@@ -378,11 +376,11 @@ int64_t SI_remove(cinterpreter&, callargs& a)
 int64_t SI_remove_pos(cinterpreter&, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	UIDList* l = list_arg(a, 0);
 	const int64_t at = a.value(1);
 	if (!l || at < 0 || at >= l->Length())
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	l->Remove(static_cast<int32>(at));
 	return 0;
 }
@@ -390,10 +388,10 @@ int64_t SI_remove_pos(cinterpreter&, callargs& a)
 int64_t SI_clear(cinterpreter&, callargs& a)
 {
 	if (a.count() < 1)
-		return kParamMissing;
+		return kParameterMissingErr;
 	UIDList* l = list_arg(a, 0);
 	if (!l)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	l->Clear();
 	return 0;
 }
@@ -401,8 +399,8 @@ int64_t SI_clear(cinterpreter&, callargs& a)
 int64_t SI_select(cinterpreter&, callargs& a)
 {
 	if (a.count() < 1)
-		return kParamMissing;
-	return list_arg(a, 0) ? -1 : kInvalidObject;
+		return kParameterMissingErr;
+	return list_arg(a, 0) ? -1 : kInvalidObjectErr;
 }
 
 int64_t SI_revert(cinterpreter&, callargs& a)
@@ -448,7 +446,7 @@ const INTRINSIC* builtin_of(cinterpreter& ip, const callargs& a, int i)
 int64_t apply_moveto(callargs& a, const UIDList& list)
 {
 	if (a.count() < 7)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const float x = a.type(4) == float_ ? a.real(4) : static_cast<float>(a.value(4));
 	const float y = a.type(5) == float_ ? a.real(5) : static_cast<float>(a.value(5));
 	PMReal bl, bt, br, bb;
@@ -471,10 +469,10 @@ int64_t apply_moveto(callargs& a, const UIDList& list)
 int64_t apply(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 3)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const INTRINSIC* fn = builtin_of(ip, a, 0);
 	if (!fn)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	const UIDList* given = list_arg(a, 1);
 	if (!given || given->IsEmpty())
 		return 0;
@@ -600,7 +598,7 @@ int64_t SI_lol_append(cinterpreter& ip, callargs& a)
 	itemlistlist* l = lol_arg(a, 0);
 	const int64_t e = element_arg(ip, a, 1);
 	if (a.count() < 2 || !l || !e)
-		return kParamMissing;
+		return kParameterMissingErr;
 	l->elems.push_back(e);
 	return 0;
 }
@@ -610,7 +608,7 @@ int64_t SI_lol_insert(cinterpreter& ip, callargs& a)
 	itemlistlist* l = lol_arg(a, 0);
 	const int64_t e = element_arg(ip, a, 1);
 	if (a.count() < 3 || !l || !e)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const int64_t pos = a.value(2);
 	// Negative positions and positions at or past the end append.
 	if (pos < 0 || pos >= static_cast<int64_t>(l->elems.size()))
@@ -625,7 +623,7 @@ int64_t SI_lol_remove(cinterpreter& ip, callargs& a)
 	itemlistlist* l = lol_arg(a, 0);
 	const int64_t e = element_arg(ip, a, 1);
 	if (a.count() < 2 || !l || !e)
-		return kParamMissing;
+		return kParameterMissingErr;
 	l->elems.erase(std::remove(l->elems.begin(), l->elems.end(), e), l->elems.end());
 	l->cursor = std::min<int64_t>(l->cursor, static_cast<int64_t>(l->elems.size()));
 	return 0;
@@ -645,7 +643,7 @@ int64_t SI_lol_remove_pos(cinterpreter&, callargs& a)
 int64_t SI_lol_clear(cinterpreter&, callargs& a)
 {
 	if (a.count() < 1)
-		return kParamMissing;
+		return kParameterMissingErr;
 	if (itemlistlist* l = lol_arg(a, 0))
 		l->elems.clear(), l->cursor = -1;
 	return 0;

@@ -17,6 +17,7 @@
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
 #include "script/runtime/strings.h"
+#include "sdk/resultcodes.h"
 
 using namespace script;
 
@@ -127,7 +128,6 @@ ErrorCode crop(cdocument* doc, long ipg, bool keepMargins)
 
 namespace {
 
-constexpr int64_t kParamMissing = 1115;
 constexpr int64_t kPageNotFound = 1219;
 
 float float_arg(const callargs& a, int i)
@@ -196,7 +196,7 @@ int64_t SI_remove(cinterpreter&, callargs& a)
 int64_t SI_get_size(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 5)
-		return kParamMissing;
+		return kParameterMissingErr;
 	cpage* p = page_arg(a, 0);
 	if (!p)
 		return kPageNotFound;
@@ -212,7 +212,7 @@ int64_t SI_get_size(cinterpreter& ip, callargs& a)
 int64_t SI_get_margins(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 5)
-		return kParamMissing;
+		return kParameterMissingErr;
 	cpage* p = page_arg(a, 0);
 	if (!p)
 		return kPageNotFound;
@@ -224,7 +224,7 @@ int64_t SI_get_margins(cinterpreter& ip, callargs& a)
 int64_t SI_set_margins(cinterpreter&, callargs& a)
 {
 	if (a.count() < 5)
-		return kParamMissing;
+		return kParameterMissingErr;
 	cpage* p = page_arg(a, 0);
 	if (!p)
 		return kPageNotFound;

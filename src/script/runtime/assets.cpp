@@ -18,12 +18,12 @@
 #include "script/runtime/queryrows.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
+#include "sdk/resultcodes.h"
 
 namespace script {
 
 namespace {
 
-constexpr int kParameterMissingErr = 1115;
 constexpr int kNoFile = -43;
 constexpr int kNoHandle = -108;
 

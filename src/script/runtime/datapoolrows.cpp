@@ -12,6 +12,7 @@
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/calert.h"
+#include "sdk/resultcodes.h"
 
 namespace script {
 
@@ -25,7 +26,6 @@ datapool current_pool() { return stServices.current ? stServices.current() : dat
 
 namespace {
 
-constexpr int64_t kParameterMissingErr = 1115;
 constexpr int64_t kNoPool = -50;
 
 bool log_out(datapool::pool_type type) { return stServices.logout && stServices.logout(type); }

@@ -26,13 +26,12 @@
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/calert.h"
+#include "sdk/resultcodes.h"
 
 namespace script {
 
 namespace {
 
-constexpr int64_t kParameterMissingErr = 1115;
-constexpr int64_t kItemEmptyErr = 1116;
 constexpr int64_t kBadName = -37;
 constexpr int64_t kCannotOpen = -38;
 constexpr int64_t kNotFound = -43;

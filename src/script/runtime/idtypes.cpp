@@ -6,6 +6,7 @@
 #include "script/interpreter/cscript.h"
 #include "sdk/calert.h"
 #include "script/runtime/valuexml.h"
+#include "sdk/resultcodes.h"
 #include "xml/xmlnode.h"
 
 namespace scidtype {
@@ -118,8 +119,6 @@ namespace {
 
 using scvalues::integer;
 
-constexpr int64_t kParameterMissing = 1115;
-constexpr int64_t kNoDataFound = 406;
 
 // The kind an id-like value is registered under.
 template <class T>
@@ -198,9 +197,9 @@ int64_t SC_set_number(cinterpreter&, callargs& a)
 {
 	idtype* id = id_arg<T>(a, 0);
 	if (a.count() < 2)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	if (!id)
-		return kNoDataFound;
+		return kNoDataFoundErr;
 	(which == 1 ? id->l1 : which == 2 ? id->l2 : which == 3 ? id->l3 : id->l4) = a.value(1);
 	return 0;
 }
@@ -210,9 +209,9 @@ int64_t SC_set_stringid(cinterpreter&, callargs& a)
 {
 	idtype* id = id_arg<T>(a, 0);
 	if (a.count() < 2)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	if (!id)
-		return kNoDataFound;
+		return kNoDataFoundErr;
 	id->s1 = text_arg(a, 1);
 	return 0;
 }
@@ -440,7 +439,7 @@ int64_t SC_list_add_all(cinterpreter&, callargs& a)
 	scidlist_t* t = list_arg(a);
 	scidlist_t* s = static_cast<scidlist_t*>(a.object(1, kIdTypeList));
 	if (a.count() < 2 || !t || !s)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	// Copies, so that each list owns what it frees; taken before adding, so
 	// that a list added to itself doubles once.
 	std::vector<idtype> ids;
@@ -526,8 +525,6 @@ const INTRINSIC kRows[] = {
 
 // ---------------------------------------------------------------- element::
 
-constexpr int64_t kItemEmpty = 1116;
-constexpr int64_t kInvalidObject = 1217;
 
 scelement_t* element_arg(callargs& a, int i) { return id_arg<element>(a, i); }
 scelementlist_t* elist_arg(callargs& a) { return static_cast<scelementlist_t*>(a.object(0, kElementList)); }
@@ -567,9 +564,9 @@ int64_t EL_set_field(cinterpreter&, callargs& a)
 {
 	scelement_t* e = element_arg(a, 0);
 	if (a.count() < 2)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	if (!e)
-		return kNoDataFound;
+		return kNoDataFoundErr;
 	e->*field = a.value(1);
 	return 0;
 }
@@ -586,9 +583,9 @@ int64_t EL_set_formatstring(cinterpreter&, callargs& a)
 {
 	scelement_t* e = element_arg(a, 0);
 	if (a.count() < 2)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	if (!e)
-		return kNoDataFound;
+		return kNoDataFoundErr;
 	e->formatstring = text_arg(a, 1);
 	return 0;
 }
@@ -711,7 +708,7 @@ int64_t EL_list_add_all(cinterpreter&, callargs& a)
 	scelementlist_t* t = elist_arg(a);
 	scelementlist_t* s = static_cast<scelementlist_t*>(a.object(1, kElementList));
 	if (a.count() < 2 || !t || !s)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	// Copies (each list frees what it owns), taken before adding, so that a
 	// list added to itself doubles once.
 	std::vector<element> v;
@@ -752,14 +749,14 @@ int64_t EL_list_from_xml(cinterpreter& ip, callargs& a)
 int64_t EL_list_area_built(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	const UIDRef* frame = static_cast<const UIDRef*>(a.object(0, kUIDRef));
 	const bool own = gScript && (gScript->fFrameUID || gScript->fItemFrame);
 	if (!(frame && *frame) && !own)
-		return kItemEmpty;
+		return kItemEmptyErr;
 	scelementlist_t* l = static_cast<scelementlist_t*>(a.object(1, kElementList));
 	if (!l)
-		return kInvalidObject;
+		return kInvalidObjectErr;
 	l->empty(ip, kElement, true);
 	return 0;
 }

@@ -10,6 +10,7 @@
 #include "base/csystem.h"
 #include "base/cstring.h"
 #include "sdk/calert.h"
+#include "sdk/resultcodes.h"
 #include "sdk/uid.h"
 #include "script/interpreter/scriptvalues.h"
 
@@ -17,7 +18,6 @@ namespace script {
 
 namespace {
 
-constexpr int64_t kParameterMissingErr = 1115;
 constexpr int64_t kMinBuffer = 8192;
 // new refuses larger buffers: the script space keeps them in memory.
 constexpr int64_t kMaxBuffer = int64_t{1} << 28;

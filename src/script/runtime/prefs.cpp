@@ -8,6 +8,7 @@
 #include "base/corestate.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/calert.h"
+#include "sdk/resultcodes.h"
 #include "settings/args.h"
 
 namespace preferences {
@@ -131,8 +132,6 @@ namespace {
 using namespace preferences;
 using scvalues::integer;
 
-constexpr int64_t kParameterMissingErr = 1115;
-constexpr int64_t kLengthErr = 303;
 constexpr size_t kMaxPanelUser = 254;
 constexpr int64_t kMinBufferKB = 128;
 constexpr int64_t kMaxBufferKB = 8192;

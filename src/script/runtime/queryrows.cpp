@@ -10,6 +10,7 @@
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
+#include "sdk/resultcodes.h"
 
 namespace script {
 
@@ -129,8 +130,6 @@ int64_t new_script_query(cinterpreter& ip, database* dbc)
 
 namespace {
 
-constexpr int64_t kParameterMissingErr = 1115;
-constexpr int64_t kNoDataFoundErr = 406;
 constexpr int64_t kRefused = 401;
 constexpr int kTextLength = 4001;
 

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "sdk/resultcodes.h"
+
 namespace screctlist {
 
 int bbox(PMRectList& list, PMRect_& result)
@@ -26,7 +28,6 @@ namespace {
 using scvalues::float_result;
 using scvalues::number;
 
-constexpr int64_t kParameterMissing = 1115;
 
 screct_t* rect_arg(callargs& a, int i) { return scvalues::held_arg<PMRect_>(a, i, kRect); }
 PMRectList* list_arg(callargs& a) { return static_cast<PMRectList*>(a.object(0, kRectList)); }
@@ -99,7 +100,7 @@ int64_t SC_set(cinterpreter&, callargs& a)
 {
 	screct_t* r = rect_arg(a, 0);
 	if (a.count() < 2)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	if (!r)
 		return -1;
 	const PMReal v = edge(a, 1);
@@ -120,7 +121,7 @@ int64_t SC_move(cinterpreter&, callargs& a)
 {
 	screct_t* r = rect_arg(a, 0);
 	if (a.count() < 3)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	if (!r)
 		return -1;
 	const PMReal x = edge(a, 1), y = edge(a, 2);
@@ -140,7 +141,7 @@ int64_t SC_test(cinterpreter&, callargs& a)
 	const screct_t* p = rect_arg(a, 0);
 	const screct_t* q = rect_arg(a, 1);
 	if (a.count() < 2)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	if (!p || !q)
 		return 0;
 	switch (what) {
@@ -158,7 +159,7 @@ int64_t SC_combine(cinterpreter&, callargs& a)
 	const screct_t* p = rect_arg(a, 1);
 	const screct_t* q = rect_arg(a, 2);
 	if (a.count() < 3)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	if (!d || !p || !q)
 		return -1;
 	static_cast<PMRect_&>(*d) = what == 0 ? Intersection(*p, *q) : Union(*p, *q);
@@ -169,7 +170,7 @@ int64_t SC_contains_point(cinterpreter&, callargs& a)
 {
 	const screct_t* r = rect_arg(a, 0);
 	if (a.count() < 3)
-		return kParameterMissing;
+		return kParameterMissingErr;
 	return r && r->PointIn(PMPoint(edge(a, 1), edge(a, 2))) ? 1 : 0;
 }
 

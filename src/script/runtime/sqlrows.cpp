@@ -10,6 +10,7 @@
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/datapoolrows.h"
+#include "sdk/resultcodes.h"
 
 namespace script {
 
@@ -26,7 +27,6 @@ int64_t connection_handle(cinterpreter& ip, database* dbc)
 
 namespace {
 
-constexpr int64_t kParameterMissingErr = 1115;
 constexpr int64_t kNoConnection = 1214;
 constexpr int64_t kPoolConnection = -50;
 

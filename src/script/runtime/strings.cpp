@@ -12,13 +12,12 @@
 #include "base/textconv.h"
 #include "script/text/striptags.h"
 #include "sdk/pmstring.h"
+#include "sdk/resultcodes.h"
 
 namespace script {
 
 namespace {
 
-constexpr int64_t kParameterMissingErr = 1115;
-constexpr int64_t kLengthErr = 303;
 
 // ---------------------------------------------------------------- run state
 

@@ -25,6 +25,7 @@
 #include "script/text/facerequests.h"
 #include "script/text/fontdb.h"
 #include "sdk/calert.h"
+#include "sdk/resultcodes.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
 #include "xmldb/cxmltree.h"
@@ -33,9 +34,6 @@ namespace script {
 
 namespace {
 
-constexpr int64_t kParameterMissingErr = 1115;
-constexpr int64_t kItemEmptyErr = 1116;
-constexpr int64_t kNoDataFoundErr = 406;
 constexpr int64_t kNotAvailable = 1233;
 constexpr int64_t kNotFound = -43;
 constexpr int64_t kExists = -48;

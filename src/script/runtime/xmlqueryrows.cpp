@@ -18,6 +18,7 @@
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/datapoolrows.h"
+#include "sdk/resultcodes.h"
 #include "xmldb/cxmls.h"
 #include "xmldb/cxmltree.h"
 
@@ -25,7 +26,6 @@ namespace script {
 
 namespace {
 
-constexpr int64_t kParameterMissingErr = 1115;
 constexpr int64_t kFolderInTheWay = 122;
 constexpr int64_t kNotServer = 400;
 constexpr int64_t kNoDocument = 1238;

@@ -15,6 +15,7 @@
 #include "script/runtime/rows.h"
 #include "script/xml/xmlscript.h"
 #include "script/xmlstruct/xmlpaths.h"
+#include "sdk/resultcodes.h"
 
 using namespace script;
 using framerows::arg_int;
@@ -108,7 +109,6 @@ namespace {
 
 constexpr int64_t kNoFrontDocument = 114;
 constexpr int64_t kNoXMLElement = 500;
-constexpr int64_t kParamMissing = 1115;
 constexpr int64_t kQueryErr = 1238;
 
 // The element of a frame argument: the frame when it is a defined
@@ -144,7 +144,7 @@ int64_t as_float(double v) { return framerows::float_slot(v); }
 int64_t SI_add_attribute(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 3)
-		return kParamMissing;
+		return kParameterMissingErr;
 	XMLNode* elem = frame_element(ip, a, 0);
 	if (!elem)
 		return kNoXMLElement;
@@ -154,7 +154,7 @@ int64_t SI_add_attribute(cinterpreter& ip, callargs& a)
 int64_t SI_add_attribute_elem(cinterpreter&, callargs& a)
 {
 	if (a.count() < 3 || !a.object(0, kXMLReference))
-		return kParamMissing;
+		return kParameterMissingErr;
 	XMLNode* elem = node_arg(a, 0);
 	if (!elem)
 		return kNoXMLElement;
@@ -164,7 +164,7 @@ int64_t SI_add_attribute_elem(cinterpreter&, callargs& a)
 int64_t SI_remove_attributes_elem(cinterpreter&, callargs& a)
 {
 	if (a.count() < 2 || !a.object(0, kXMLReference))
-		return kParamMissing;
+		return kParameterMissingErr;
 	XMLNode* elem = node_arg(a, 0);
 	if (!elem)
 		return kNoXMLElement;
@@ -240,7 +240,7 @@ int64_t SI_count_attributes_elem(cinterpreter&, callargs& a)
 int64_t SI_set_document_attribute(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 3)
-		return kParamMissing;
+		return kParameterMissingErr;
 	std::string name, value;
 	if (!a.text(1, name) || !a.text(2, value) || name.empty())
 		return -1;
@@ -257,7 +257,7 @@ int64_t SI_set_document_attribute(cinterpreter& ip, callargs& a)
 int64_t SI_get_document_attribute(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 3)
-		return kParamMissing;
+		return kParameterMissingErr;
 	std::string name;
 	if (!a.text(1, name) || !a.value(2) || name.empty())
 		return -1;
@@ -297,10 +297,10 @@ cstring listed_script(const UIDRef& doc, XMLNode* elem)
 int64_t SI_exec(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 1)
-		return kParamMissing;
+		return kParameterMissingErr;
 	const UIDRef frame = frame::scriptable::query_frame(ip, a, 0);
 	if (!frame)
-		return kParamMissing;
+		return kParameterMissingErr;
 	XMLNode* elem = scriptable::get_xmlelement(frame);
 	if (!elem)
 		return -1;

@@ -19,6 +19,7 @@
 #include "script/runtime/strings.h"
 #include "script/xml/xmlscript.h"
 #include "script/xmlstruct/xmlpaths.h"
+#include "sdk/resultcodes.h"
 
 using namespace script;
 using framerows::arg_int;
@@ -68,7 +69,6 @@ namespace {
 
 constexpr int64_t kNoFrontDocument = 114;
 constexpr int64_t kNoXMLElement = 500;
-constexpr int64_t kParamMissing = 1115;
 constexpr int64_t kPathNotFound = 1235;
 
 // The live XMLElement objects (main thread only).
@@ -175,7 +175,7 @@ int64_t SI_create_element(cinterpreter& ip, callargs& a)
 {
 	const cstring path = arg_text(a, 2);
 	if (a.count() < 3 || !a.value(0) || path.empty())
-		return kParamMissing;
+		return kParameterMissingErr;
 	clear_out(ip, a, 0);
 	cdocument* doc = document_arg(ip, a, 1);
 	if (!doc)
@@ -196,7 +196,7 @@ int64_t SI_create_element(cinterpreter& ip, callargs& a)
 int64_t SI_delete_element(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 1)
-		return kParamMissing;
+		return kParameterMissingErr;
 	auto* ref = static_cast<XMLReference*>(a.object(0, kXMLReference));
 	XMLNode* node = ref ? ref->Instantiate() : nullptr;
 	if (!node || !node->parent)
@@ -221,7 +221,7 @@ int64_t SI_count_children(cinterpreter&, callargs& a)
 int64_t SI_get_child(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	XMLNode* node = node_arg(a, 0);
 	if (!node)
 		return -1;
@@ -239,7 +239,7 @@ int64_t SI_get_child(cinterpreter& ip, callargs& a)
 int64_t SI_get_parent(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	XMLNode* node = node_arg(a, 0);
 	if (!node)
 		return -1;
@@ -301,7 +301,7 @@ void reset_path(cinterpreter& ip, const callargs& a)
 int64_t SI_path(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2)
-		return kParamMissing;
+		return kParameterMissingErr;
 	reset_path(ip, a);
 	const UIDRef* frame = direct_frame(a, 0);
 	UIDRef ref = frame && *frame ? *frame : UIDRef();
@@ -318,7 +318,7 @@ int64_t SI_path(cinterpreter& ip, callargs& a)
 int64_t SI_path_elem(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2 || !a.object(0, kXMLReference))
-		return kParamMissing;
+		return kParameterMissingErr;
 	reset_path(ip, a);
 	XMLNode* elem = node_arg(a, 0);
 	if (!elem)
