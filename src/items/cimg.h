@@ -176,6 +176,7 @@ public:
 	// the loaded image handle (the caller closes it), ipos its fitting
 	// point.
 	int32 export_(PDF* p, ExportState state, bool doDraw, int* createdImage, PMPoint* ipos);
+	using cdocobject::export_;
 
 	// The substitutes tried for a PostScript file, from the EPS escapes
 	// file path (an XML file of eps_escape rows with ext and seq; empty or

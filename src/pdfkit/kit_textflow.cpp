@@ -790,7 +790,7 @@ void textflow::impl::extend(PDF_s& p)
 	runOf.v.resize(e - winA, -1);
 	gLo.v.resize(e - winA, -1);
 	gHi.v.resize(e - winA, -1);
-	auto set = [this](window_array<int32_t>& w, size_t i, int32_t v) { w.v[i - w.base] = v; };
+	auto set = [](window_array<int32_t>& w, size_t i, int32_t v) { w.v[i - w.base] = v; };
 	size_t i = a;
 	while (i < e) {
 		if (is_control(chars[i])) {
