@@ -19,7 +19,6 @@ namespace document {
 
 namespace {
 constexpr ErrorCode kNoFrontDocument = 114;
-constexpr ErrorCode kDocNotFound = 201;
 }  // namespace
 
 // provisional: the document model's writer replaces this.

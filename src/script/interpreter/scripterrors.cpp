@@ -28,8 +28,8 @@ const char* const stErrStr[] = {
 	"Variable points to NULL",
 	"Global variable already declared with different size",
 	"Global variable already declared with different type",
-	"Datatype char is supported for strings (* or []) only, do not use char directly! Please use int instead "
-	"for identifier",
+	("Datatype char is supported for strings (* or []) only, do not use char directly! Please use int instead "
+	 "for identifier"),
 };
 
 constexpr size_t kMaxMessage = 4095;
