@@ -351,10 +351,8 @@ int64_t SI_insert(cinterpreter&, callargs& a)
 	const int64_t at = a.value(2);
 	if (l->IsEmpty())
 		*l = UIDList(*ref);
-	else if (at < 0 || at >= l->Length())
-		l->Append(ref->fUID);
 	else
-		l->fUIDs.insert(l->fUIDs.begin() + at, ref->fUID.uid);
+		l->Insert(ref->fUID, at < 0 || at >= l->Length() ? -1 : static_cast<int32>(at));
 	return 0;
 }
 
