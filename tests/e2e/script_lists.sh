@@ -9,19 +9,7 @@ src=$2
 source "$src/tests/e2e/lib/common.sh"
 setup
 
-row() {
-	local name=$1 body=$2
-	shift 2
-	[[ $body == *"main ("* ]] || body="int main () { $body return 0; }"
-	printf '%s\n' "$body" >"$W/$name.c"
-	vomra -i "$src/examples/one-page.vezi" -e "$W/$name.c" -o "$W/o.pdf"
-	check "$name: exit 0" test "$rc" = 0
-	check "$name: no sanitizer report" hasnt "Sanitizer"
-	local t
-	for t in "$@"; do
-		check "$name: has '$t'" grep -qxF -- "$t" "$W/log"
-	done
-}
+source "$src/tests/e2e/lib/script_lines.sh"
 
 row booleans 'List l = list::alloc (); List r; list::append (l, 1); list::append (l, 0);
 	printf ("%s\n", list::to_xml (l, 0, 0, 1));

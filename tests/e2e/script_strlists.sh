@@ -9,18 +9,7 @@ src=$2
 source "$src/tests/e2e/lib/common.sh"
 setup
 
-row() {
-	local name=$1 body=$2
-	shift 2
-	printf 'int main () { %s return 0; }\n' "$body" >"$W/$name.c"
-	vomra -i "$src/examples/one-page.vezi" -e "$W/$name.c" -o "$W/o.pdf"
-	check "$name: exit 0" test "$rc" = 0
-	check "$name: no sanitizer report" hasnt "Sanitizer"
-	local t
-	for t in "$@"; do
-		check "$name: has '$t'" grep -qxF -- "$t" "$W/log"
-	done
-}
+source "$src/tests/e2e/lib/script_lines.sh"
 
 # show (l) prints the list on one line.
 show='for (i = 0; i < stringlist::length (l); i++) printf ("%s ", stringlist::get (l, i)); printf ("|\n");'
