@@ -104,6 +104,30 @@ row xml_exec 0 "" "$xpre"'
 	"ran B" "<0>" "ran A" "<0 1115>"
 check "xml_exec: B ran once" test "$(grep -c "ran B" "$W/log")" = 1
 
+# Hyperlinks on the story of the text frame: a link over 0 to 40 named
+# after its first 32 characters (the paragraph break as a blank), an
+# overlapping one refused, the look set and read back, the link found at a
+# position inside it; the export makes the link annotations.
+hpre='ItemList l = itemlist::pageframes (1); ItemRef f = item::alloc (); ItemRef h = item::alloc (); ItemRef k = item::alloc (); int st = 9, s = 10, e = 10;
+	itemlist::get (l, f, 1);'
+row hyperlinks 0 "" "$hpre"'
+	printf ("%d [%s]\n", hyperlink::create_urldest (h, "", f, 0, 40, "https://example.org/"), hyperlink::name (h));
+	printf ("%d %d\n", hyperlink::create_urldest (k, "", f, 30, 50, "https://example.org/x"), item::defined (k));
+	printf ("%d %d %d %d %d\n", hyperlink::appearance (h, 2, 7), hyperlink::borderwidth (h, &st), st, hyperlink::hilight (h), hyperlink::visible (h));
+	printf ("%d %d ", hyperlink::appearance (h, 5, -3, 0, 1, 1), hyperlink::borderwidth (h, &st)); printf ("%d %d %d\n", st, hyperlink::hilight (h), hyperlink::visible (h));
+	printf ("%d ", hyperlink::get_source (f, k, &s, &e) != 0); printf ("%d %d %d\n", s, e, item::getint (k) == item::getint (h));
+	printf ("%d %d %d\n", hyperlink::create_urldest (k, "x", f, 45, 45, "u"), hyperlink::create_urldest (k, "x", f, 60, -1, "u"), hyperlink::create_urldest (k, "x"));
+	printf ("%d %d %d %d\n", hyperlink::hilight (0), hyperlink::borderwidth (k), hyperlink::appearance (k, 1, 1), hyperlink::destination (k, h) != 0);
+	printf ("%d [%s]\n", hyperlink::create_urldest (k, "ÄÖÜäöüßÄÖÜäöüßÄÖÜäöü", f, 50, 55, "https://example.org/u"), hyperlink::name (k));' \
+	"0 [Visit our web page to read the n]" "-1 0" "0 2 0 3 0" "0 3 1 0 1" "1 0 40 1" "302 302 1115" "-1 -1 1115 1" \
+	"0 [ÄÖÜäöüßÄÖÜäöüßÄÖ]"
+check "hyperlinks: one link annotation with the URL" \
+	sh -c "qpdf --json '$W/o.pdf' | grep -c '\"/URI\": \"u:https://example.org/\"' | grep -qx 1"
+# The range runs over the paragraph break: a link rectangle on each line,
+# both with that address; the named link makes the third.
+check "hyperlinks: the link on both lines, one more" sh -c "python3 '$src/tests/e2e/lib/pdfannots.py' '$W/o.pdf' list |
+	awk '\$2 == \"Link\" && \$9 == \"https://example.org/\" && \$3 == \"10.00\" { n++ } END { exit !(n == 2 && NR == 3) }'"
+
 # Messages: formats filled with the arguments (not with 0 first), error
 # texts, log lines to a file, the dialog functions.
 row messages 0 "" 'char s[32]; int c = 7; strcpy (s, "kept");

@@ -48,6 +48,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kXMLStructureRows,
 		&kXMLAttributeRows,
 		&kMessageRows,
+		&kHyperlinkRows,
 	};
 	return tables;
 }

@@ -68,6 +68,8 @@ extern const rowtable kXMLStructureRows;
 extern const rowtable kXMLAttributeRows;
 // Messages, log lines and translations (script/message).
 extern const rowtable kMessageRows;
+// URL hyperlinks on text ranges (script/hyperlink).
+extern const rowtable kHyperlinkRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
