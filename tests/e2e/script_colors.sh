@@ -128,6 +128,18 @@ check "hyperlinks: one link annotation with the URL" \
 check "hyperlinks: the link on both lines, one more" sh -c "python3 '$src/tests/e2e/lib/pdfannots.py' '$W/o.pdf' list |
 	awk '\$2 == \"Link\" && \$9 == \"https://example.org/\" && \$3 == \"10.00\" { n++ } END { exit !(n == 2 && NR == 3) }'"
 
+# Interactive objects: the script rows are not available (the missing-function
+# alert, -1199); with --interactive 1 the text field and the check box become
+# text fields, the multi-state object is drawn (no field, its red fill on the
+# page).
+ROW_DOC=$src/tests/fixtures/vezi/script_colors/interactive.vezi row interactive 0 "--interactive 1" \
+	'printf ("%d %d\n", interactive::is_formfield (0), interactive::get_actions (0));' \
+	"-1199 -1199" "Missing cScript function 'interactive::is_formfield' called, returning -1199."
+check "interactive: two text fields, none for the multi-state object" \
+	test "$(python3 "$src/tests/e2e/lib/pdffields.py" "$W/o.pdf" | awk '$1 == 1 { print $2, $3 }' | sort | tr '\n' ' ')" = "box /Tx email /Tx "
+check "interactive: the multi-state object drawn" sh -c "pdftoppm -r 72 -f 1 -l 1 -x 150 -y 320 -W 1 -H 1 '$W/o.pdf' |
+	tail -c 3 | od -An -tu1 | tr -s ' ' | grep -qx ' 255 0 0'"
+
 # Messages: formats filled with the arguments (not with 0 first), error
 # texts, log lines to a file, the dialog functions.
 row messages 0 "" 'char s[32]; int c = 7; strcpy (s, "kept");
