@@ -46,7 +46,8 @@ row colref 0 "" 'ItemRef r = item::alloc ();
 
 
 # The XML structure: absolute paths, the root's limits, element creation.
-xpre='XMLElement e = 0; XMLElement p = 0; XMLElement c = 0; char t[64]; String s = string::alloc (); int i; ItemList l = itemlist::allframes (); ItemRef f = item::alloc (); itemlist::get (l, f, 0);'
+xpre='XMLElement e = 0; XMLElement p = 0; XMLElement c = 0; char t[64]; String s = string::alloc (); int i; ItemList l = itemlist::allframes (); ItemRef f = item::alloc (); ItemRef g = item::alloc (); String n = string::alloc (); char v[64]; int a; int b;
+	itemlist::get (l, f, 0); itemlist::get (l, g, 1);'
 row xml_paths 0 "" "$xpre"'
 	printf ("%d %d\n", xml::get_xmlelement_by_path (0, &e, "Root"), e);
 	printf ("%d %s\n", xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name"), xml::get_name (e));
@@ -93,6 +94,36 @@ row xml_attributes 0 "" "$xpre"'
 	printf ("%d %d ", xml::set_document_attribute (0, "publication", "P1"), xml::get_document_attribute (0, "publication", s)); printf ("%s ", s);
 	printf ("%d %s %d\n", xml::get_document_attribute (0, "none", s), s, xml::set_document_attribute (0, "", "x"));' \
 	"26 -3 25.0000 0 -1 -1.0000" "3 2 a_b" "-1 3 0 2 a_b 0 0 -1" "0 2 1 0 -1 1" "0 0 P1 1238 P1 -1"
+
+# Nodes of the structure: children with the attribute children, the last
+# child for a position out of range, contents found at any depth; a handle
+# on a node that went (an attribute removed) reads as no node.
+row xml_nodes 0 "" "$xpre"'
+	xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name");
+	printf ("%d %d %d ", xmlnode::children (e), xmlnode::type (e), xmlnode::type (0));
+	a = xmlnode::child (e, -1); printf ("%s %d ", xmlnode::name (a), xmlnode::children (a)); printf ("%s\n", xmlnode::path (a));
+	printf ("[%s] ", xmlnode::content_of_child (e, "name")); printf ("[%s] ", xmlnode::content_of_child (e, "nope")); printf ("[%s]\n", xmlnode::content_of_child (e, ""));
+	b = xmlnode::child (a, 0); printf ("%s %d ", xmlnode::name (b), xmlnode::children (b)); printf ("%d ", xmlnode::child (a, 7) != 0);
+	xml::remove_attributes_elem (e, "", -1);
+	printf ("[%s] %d %d\n", xmlnode::name (b), xmlnode::children (b), xmlnode::child (b, 0));' \
+	"5 0 -1 attributes 2 elem.elem.attributes" "[Name] [] []" "attribute 2 1 [] 0 0"
+
+# Attribute texts into Strings and buffers, by name and by position.
+row xml_sattributes 0 "" "$xpre"'
+	printf ("[%s] ", xml::sattribute ("/Root/Product/Name", "A", s)); printf ("[%s] [%s]\n", xml::sattribute ("/Root", 0, n, s), n);
+	printf ("[%s] [%s] ", xml::attribute_frame (f, 1, t, v), t); printf ("[%s] ", xml::attribute ("/Root/Nope", "A", s)); printf ("%d %d\n", xml::sattribute ("/Root", "x"), xml::sattribute_elem (0, "A", s));
+	xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name");
+	printf ("[%s] ", xml::attribute_elem (e, 5, n, v)); printf ("[%s]\n", n);' \
+	"[int main () { printf (\"ran A\n\"); return 0; }] [B C] [cscripts]" "[int main () { printf (\"ran B\n\"); return 0; }] [B] [] 0 0" "[] []"
+
+# Linking frames: a new element under a path, a rename refused by the move
+# to the same parent, the flag words, attributes from the pairs.
+row xml_link 0 "" "$xpre"'
+	printf ("%d ", xml::link_frame (g, "/Root/Product", "noRename Main Title", -1, "k", "v", "odd")); printf ("%d ", xml::path (g, s, t, &i)); printf ("%s %s %d\n", s, t, i);
+	printf ("%d %d %d %d\n", xml::link_frame (g, "/Root/Product", "Other", -1), xml::link_frame (g, "/Root", "Title noMove", -1), xml::link_frame (g, "/Root"), xml::link_frame (0, "/", "x", 0));
+	printf ("%d %d ", xml::link_frame (g, "/Root", "noRename noMove Title2", -1), xml::count_attributes_frame (g)); printf ("%s ", xml::sattribute_frame (g, "k", t)); xml::path (g, s, t, &i); printf ("%s\n", t);
+	printf ("%d ", xml::link_frame (f, "/Root/Extra/Deeper", "noMove", 0)); xml::path (f, s, t, &i); printf ("%s %s\n", s, t);' \
+	"0 0 /Root/Product Main_Title 2" "-4 -4 -50 1217" "0 1 v Other" "0 /Root/Extra/Deeper noMove"
 
 # xml::exec runs the first of the frame's attributes that the root's
 # cscripts list names; without the list nothing runs.

@@ -47,6 +47,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kColorRows,
 		&kXMLStructureRows,
 		&kXMLAttributeRows,
+		&kXMLNodeRows,
 		&kMessageRows,
 		&kHyperlinkRows,
 	};

@@ -66,6 +66,7 @@ extern const rowtable kColorRows;
 // The document's XML structure (script/xmlstruct).
 extern const rowtable kXMLStructureRows;
 extern const rowtable kXMLAttributeRows;
+extern const rowtable kXMLNodeRows;
 // Messages, log lines and translations (script/message).
 extern const rowtable kMessageRows;
 // URL hyperlinks on text ranges (script/hyperlink).
