@@ -154,6 +154,7 @@ row hyperlinks 0 "" "$hpre"'
 	"0 [ÄÖÜäöüßÄÖÜäöüßÄÖ]"
 check "hyperlinks: one link annotation with the URL" \
 	sh -c "qpdf --json '$W/o.pdf' | grep -c '\"/URI\": \"u:https://example.org/\"' | grep -qx 1"
+check "hyperlinks: the text unchanged" sh -c "pdftotext '$W/o.pdf' - | tr '\\n' ' ' | grep -q 'Visit our web page to read the news of the shop, day by day\\.'"
 # The range runs over the paragraph break: a link rectangle on each line,
 # both with that address; the named link makes the third.
 check "hyperlinks: the link on both lines, one more" sh -c "python3 '$src/tests/e2e/lib/pdfannots.py' '$W/o.pdf' list |
