@@ -145,8 +145,8 @@ void scan_points(const cstring& points, const PMPoint& offset, PMPathPointList* 
 ClassID uitype2class(const cstring& t)
 {
 	static const char* const kNames[] = {"pushbutton", "checkbox", "radiobutton", "textfield", "listfield", "combobox",
-		"signature"};
-	for (int i = 0; i < 7; ++i) {
+		"signature", "multistate"};
+	for (int i = 0; i < 8; ++i) {
 		if (t == kNames[i])
 			return 10001 + i;
 	}

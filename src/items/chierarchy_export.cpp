@@ -17,6 +17,7 @@
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/formfield.h"
+#include "items/interactivekind.h"
 #include "items/cimg.h"
 #include "items/item_effects.h"
 #include "items/item_paths.h"
@@ -210,7 +211,7 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 		result = 0;
 		drawing = false;
 	}
-	if (drawing && !(gArgs && (gArgs->interactive & 1)) && fUIType != 10000) {
+	if (drawing && !(gArgs && (gArgs->interactive & 1)) && interactivekind::is_interactive(fUIType)) {
 		if (cdocument* doc = get_document(); doc && !doc->fIncludeInteractive) {
 			result = 0;
 			drawing = false;
@@ -232,8 +233,9 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 		result = 0;
 		drawing = false;
 	}
-	// A form element becomes a PDF text field instead of being drawn.
-	if (drawing && fUIType != 10000 && gArgs && (gArgs->interactive & 1)) {
+	// A form element becomes a PDF text field instead of being drawn; a
+	// multi-state object is no form field and is drawn.
+	if (drawing && interactivekind::is_formfield(fUIType) && gArgs && (gArgs->interactive & 1)) {
 		PDF_save(p);
 		apply_transformation(this, p, get_bbox(kOuterPath, nullptr));
 		const draw_attributes a = collect_attributes(fProperties);

@@ -46,7 +46,8 @@ row colref 0 "" 'ItemRef r = item::alloc ();
 
 
 # The XML structure: absolute paths, the root's limits, element creation.
-xpre='XMLElement e = 0; XMLElement p = 0; XMLElement c = 0; char t[64]; String s = string::alloc (); int i; ItemList l = itemlist::allframes (); ItemRef f = item::alloc (); itemlist::get (l, f, 0);'
+xpre='XMLElement e = 0; XMLElement p = 0; XMLElement c = 0; char t[64]; String s = string::alloc (); int i; ItemList l = itemlist::allframes (); ItemRef f = item::alloc (); ItemRef g = item::alloc (); String n = string::alloc (); char v[64]; int a; int b;
+	itemlist::get (l, f, 0); itemlist::get (l, g, 1);'
 row xml_paths 0 "" "$xpre"'
 	printf ("%d %d\n", xml::get_xmlelement_by_path (0, &e, "Root"), e);
 	printf ("%d %s\n", xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name"), xml::get_name (e));
@@ -94,6 +95,36 @@ row xml_attributes 0 "" "$xpre"'
 	printf ("%d %s %d\n", xml::get_document_attribute (0, "none", s), s, xml::set_document_attribute (0, "", "x"));' \
 	"26 -3 25.0000 0 -1 -1.0000" "3 2 a_b" "-1 3 0 2 a_b 0 0 -1" "0 2 1 0 -1 1" "0 0 P1 1238 P1 -1"
 
+# Nodes of the structure: children with the attribute children, the last
+# child for a position out of range, contents found at any depth; a handle
+# on a node that went (an attribute removed) reads as no node.
+row xml_nodes 0 "" "$xpre"'
+	xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name");
+	printf ("%d %d %d ", xmlnode::children (e), xmlnode::type (e), xmlnode::type (0));
+	a = xmlnode::child (e, -1); printf ("%s %d ", xmlnode::name (a), xmlnode::children (a)); printf ("%s\n", xmlnode::path (a));
+	printf ("[%s] ", xmlnode::content_of_child (e, "name")); printf ("[%s] ", xmlnode::content_of_child (e, "nope")); printf ("[%s]\n", xmlnode::content_of_child (e, ""));
+	b = xmlnode::child (a, 0); printf ("%s %d ", xmlnode::name (b), xmlnode::children (b)); printf ("%d ", xmlnode::child (a, 7) != 0);
+	xml::remove_attributes_elem (e, "", -1);
+	printf ("[%s] %d %d\n", xmlnode::name (b), xmlnode::children (b), xmlnode::child (b, 0));' \
+	"5 0 -1 attributes 2 elem.elem.attributes" "[Name] [] []" "attribute 2 1 [] 0 0"
+
+# Attribute texts into Strings and buffers, by name and by position.
+row xml_sattributes 0 "" "$xpre"'
+	printf ("[%s] ", xml::sattribute ("/Root/Product/Name", "A", s)); printf ("[%s] [%s]\n", xml::sattribute ("/Root", 0, n, s), n);
+	printf ("[%s] [%s] ", xml::attribute_frame (f, 1, t, v), t); printf ("[%s] ", xml::attribute ("/Root/Nope", "A", s)); printf ("%d %d\n", xml::sattribute ("/Root", "x"), xml::sattribute_elem (0, "A", s));
+	xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name");
+	printf ("[%s] ", xml::attribute_elem (e, 5, n, v)); printf ("[%s]\n", n);' \
+	"[int main () { printf (\"ran A\n\"); return 0; }] [B C] [cscripts]" "[int main () { printf (\"ran B\n\"); return 0; }] [B] [] 0 0" "[] []"
+
+# Linking frames: a new element under a path, a rename refused by the move
+# to the same parent, the flag words, attributes from the pairs.
+row xml_link 0 "" "$xpre"'
+	printf ("%d ", xml::link_frame (g, "/Root/Product", "noRename Main Title", -1, "k", "v", "odd")); printf ("%d ", xml::path (g, s, t, &i)); printf ("%s %s %d\n", s, t, i);
+	printf ("%d %d %d %d\n", xml::link_frame (g, "/Root/Product", "Other", -1), xml::link_frame (g, "/Root", "Title noMove", -1), xml::link_frame (g, "/Root"), xml::link_frame (0, "/", "x", 0));
+	printf ("%d %d ", xml::link_frame (g, "/Root", "noRename noMove Title2", -1), xml::count_attributes_frame (g)); printf ("%s ", xml::sattribute_frame (g, "k", t)); xml::path (g, s, t, &i); printf ("%s\n", t);
+	printf ("%d ", xml::link_frame (f, "/Root/Extra/Deeper", "noMove", 0)); xml::path (f, s, t, &i); printf ("%s %s\n", s, t);' \
+	"0 0 /Root/Product Main_Title 2" "-4 -4 -50 1217" "0 1 v Other" "0 /Root/Extra/Deeper noMove"
+
 # xml::exec runs the first of the frame's attributes that the root's
 # cscripts list names; without the list nothing runs.
 row xml_exec 0 "" "$xpre"'
@@ -103,6 +134,43 @@ row xml_exec 0 "" "$xpre"'
 	printf ("<%d %d>\n", xml::exec (f), xml::exec (0));' \
 	"ran B" "<0>" "ran A" "<0 1115>"
 check "xml_exec: B ran once" test "$(grep -c "ran B" "$W/log")" = 1
+
+# Hyperlinks on the story of the text frame: a link over 0 to 40 named
+# after its first 32 characters (the paragraph break as a blank), an
+# overlapping one refused, the look set and read back, the link found at a
+# position inside it; the export makes the link annotations.
+hpre='ItemList l = itemlist::pageframes (1); ItemRef f = item::alloc (); ItemRef h = item::alloc (); ItemRef k = item::alloc (); int st = 9, s = 10, e = 10;
+	itemlist::get (l, f, 1);'
+row hyperlinks 0 "" "$hpre"'
+	printf ("%d [%s]\n", hyperlink::create_urldest (h, "", f, 0, 40, "https://example.org/"), hyperlink::name (h));
+	printf ("%d %d\n", hyperlink::create_urldest (k, "", f, 30, 50, "https://example.org/x"), item::defined (k));
+	printf ("%d %d %d %d %d\n", hyperlink::appearance (h, 2, 7), hyperlink::borderwidth (h, &st), st, hyperlink::hilight (h), hyperlink::visible (h));
+	printf ("%d %d ", hyperlink::appearance (h, 5, -3, 0, 1, 1), hyperlink::borderwidth (h, &st)); printf ("%d %d %d\n", st, hyperlink::hilight (h), hyperlink::visible (h));
+	printf ("%d ", hyperlink::get_source (f, k, &s, &e) != 0); printf ("%d %d %d\n", s, e, item::getint (k) == item::getint (h));
+	printf ("%d %d %d\n", hyperlink::create_urldest (k, "x", f, 45, 45, "u"), hyperlink::create_urldest (k, "x", f, 60, -1, "u"), hyperlink::create_urldest (k, "x"));
+	printf ("%d %d %d %d\n", hyperlink::hilight (0), hyperlink::borderwidth (k), hyperlink::appearance (k, 1, 1), hyperlink::destination (k, h) != 0);
+	printf ("%d [%s]\n", hyperlink::create_urldest (k, "ÄÖÜäöüßÄÖÜäöüßÄÖÜäöü", f, 50, 55, "https://example.org/u"), hyperlink::name (k));' \
+	"0 [Visit our web page to read the n]" "-1 0" "0 2 0 3 0" "0 3 1 0 1" "1 0 40 1" "302 302 1115" "-1 -1 1115 1" \
+	"0 [ÄÖÜäöüßÄÖÜäöüßÄÖ]"
+check "hyperlinks: one link annotation with the URL" \
+	sh -c "qpdf --json '$W/o.pdf' | grep -c '\"/URI\": \"u:https://example.org/\"' | grep -qx 1"
+check "hyperlinks: the text unchanged" sh -c "pdftotext '$W/o.pdf' - | tr '\\n' ' ' | grep -q 'Visit our web page to read the news of the shop, day by day\\.'"
+# The range runs over the paragraph break: a link rectangle on each line,
+# both with that address; the named link makes the third.
+check "hyperlinks: the link on both lines, one more" sh -c "python3 '$src/tests/e2e/lib/pdfannots.py' '$W/o.pdf' list |
+	awk '\$2 == \"Link\" && \$9 == \"https://example.org/\" && \$3 == \"10.00\" { n++ } END { exit !(n == 2 && NR == 3) }'"
+
+# Interactive objects: the script rows are not available (the missing-function
+# alert, -1199); with --interactive 1 the text field and the check box become
+# text fields, the multi-state object is drawn (no field, its red fill on the
+# page).
+ROW_DOC=$src/tests/fixtures/vezi/script_colors/interactive.vezi row interactive 0 "--interactive 1" \
+	'printf ("%d %d\n", interactive::is_formfield (0), interactive::get_actions (0));' \
+	"-1199 -1199" "Missing cScript function 'interactive::is_formfield' called, returning -1199."
+check "interactive: two text fields, none for the multi-state object" \
+	test "$(python3 "$src/tests/e2e/lib/pdffields.py" "$W/o.pdf" | awk '$1 == 1 { print $2, $3 }' | sort | tr '\n' ' ')" = "box /Tx email /Tx "
+check "interactive: the multi-state object drawn" sh -c "pdftoppm -r 72 -f 1 -l 1 -x 150 -y 320 -W 1 -H 1 '$W/o.pdf' |
+	tail -c 3 | od -An -tu1 | tr -s ' ' | grep -qx ' 255 0 0'"
 
 # Messages: formats filled with the arguments (not with 0 first), error
 # texts, log lines to a file, the dialog functions.

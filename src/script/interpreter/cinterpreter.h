@@ -122,6 +122,10 @@ public:
 	err_func error_handler;
 	include_func include_handler;
 	bool show_errors = true;
+	// Messages of the run (showmessage, showerror, showhelp) go to the
+	// error handler instead of the terminal (line -2 for messages and help,
+	// -1 for errors; error number 0).
+	bool silent_mode = false;
 	// Statements a run may execute (0: no bound); beyond it the run ends
 	// with MEMERR "step budget". Bounds runs of generated scripts.
 	long max_steps = 0;

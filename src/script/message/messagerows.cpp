@@ -70,21 +70,38 @@ int64_t SI_beep(cinterpreter&, callargs&)
 	return 0;
 }
 
-int64_t SI_showmessage(cinterpreter&, callargs& a)
+// In a silent run a message goes to the run's error handler (error number
+// 0, the line -2 for messages and help, -1 for errors) instead of the
+// terminal. True when it went there.
+bool deliver_silently(cinterpreter& ip, const cstring& text, int line)
 {
-	CAlert::InformationAlert(message_text(a));
+	if (!ip.silent_mode)
+		return false;
+	if (ip.error_handler)
+		ip.error_handler(ip.fName, ip.fID, 0, text, line);
+	return true;
+}
+
+int64_t SI_showmessage(cinterpreter& ip, callargs& a)
+{
+	const cstring text = message_text(a);
+	if (!deliver_silently(ip, text, -2))
+		CAlert::InformationAlert(text);
 	return 0;
 }
 
-int64_t SI_showerror(cinterpreter&, callargs& a)
+int64_t SI_showerror(cinterpreter& ip, callargs& a)
 {
-	show_error(PMString(message_text(a)));
+	const cstring text = message_text(a);
+	if (!deliver_silently(ip, text, -1))
+		show_error(PMString(text));
 	return 0;
 }
 
-int64_t SI_showhelp(cinterpreter&, callargs& a)
+int64_t SI_showhelp(cinterpreter& ip, callargs& a)
 {
-	message::showhelp(arg_text(a, 0), arg_text(a, 1));
+	if (!deliver_silently(ip, "showhelp", -2))
+		message::showhelp(arg_text(a, 0), arg_text(a, 1));
 	return 0;
 }
 

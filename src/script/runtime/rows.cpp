@@ -47,7 +47,9 @@ const std::vector<const rowtable*>& module_rows()
 		&kColorRows,
 		&kXMLStructureRows,
 		&kXMLAttributeRows,
+		&kXMLNodeRows,
 		&kMessageRows,
+		&kHyperlinkRows,
 	};
 	return tables;
 }

@@ -66,8 +66,11 @@ extern const rowtable kColorRows;
 // The document's XML structure (script/xmlstruct).
 extern const rowtable kXMLStructureRows;
 extern const rowtable kXMLAttributeRows;
+extern const rowtable kXMLNodeRows;
 // Messages, log lines and translations (script/message).
 extern const rowtable kMessageRows;
+// URL hyperlinks on text ranges (script/hyperlink).
+extern const rowtable kHyperlinkRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();

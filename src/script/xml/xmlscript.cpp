@@ -38,6 +38,30 @@ void set_image_href(const UIDRef& frame, const cstring& fullPath)
 	add_attribute(element, "href", ("file://" + url).c_str());
 }
 
+XMLNode* link(const UIDRef& frame, XMLNode* parent, const cstring& tag, long index, bool noRename, bool noMove)
+{
+	cstring name = tag;
+	for (char& c : name)
+		if (c == ' ')
+			c = '_';
+	if (!frame || !parent || name.empty())
+		return nullptr;
+	long count = parent->GetChildCount();
+	if (index < 0 || index > count)
+		index = count;
+	IXMLUtils utils;
+	XMLNode* element = scriptable::get_xmlelement(frame);
+	if (element) {
+		if (!noRename && utils.SetElement(frame.fDB, element, PMString(name)) != 0)
+			return nullptr;
+		if (noMove)
+			return element;
+		return utils.MoveElement(frame.fDB, element, parent, static_cast<int32>(index), -1) == 0 ? element : nullptr;
+	}
+	return utils.CreateElement(PMString(name), frame, parent, static_cast<int32>(index), &element) == 0 ? element
+																										 : nullptr;
+}
+
 XMLNode* scriptable::get_xmlelement(const UIDRef& frame)
 {
 	IDataBase* db = frame.fDB;

@@ -42,6 +42,15 @@ std::string exec_text(const std::string& documentId, const std::string& script);
 // when the frame has no element.
 void set_image_href(const UIDRef& frame, const cstring& fullPath);
 
+// Links the page item frame to an element named tag (blanks become "_")
+// under parent at index (below 0 or past the element children: the end):
+// an element the item already has is renamed (unless noRename) and moved
+// there (unless noMove; the move fails when parent already is its parent);
+// else a new element is made. The element, or null when the frame is not a
+// defined reference, parent or tag is missing, or renaming, moving or
+// making fails.
+XMLNode* link(const UIDRef& frame, XMLNode* parent, const cstring& tag, long index, bool noRename, bool noMove);
+
 class scriptable {
 public:
 	// The element of the document's XML structure linked to the page item;

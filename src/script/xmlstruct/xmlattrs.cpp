@@ -13,6 +13,7 @@
 #include "script/message/messagehooks.h"
 #include "script/document/docscript.h"
 #include "script/runtime/rows.h"
+#include "script/runtime/strings.h"
 #include "script/xml/xmlscript.h"
 #include "script/xmlstruct/xmlpaths.h"
 #include "sdk/resultcodes.h"
@@ -136,6 +137,117 @@ cstring read_value(const callargs& a, XMLNode* elem)
 	const cstring name = own(elem).GetAttributeNameAt(static_cast<int>(i));
 	a.write_text(2, name);
 	return own(elem).GetAttributeValue(name);
+}
+
+// xml::sattribute and its frame and elem forms: with three arguments the
+// named attribute's value into the result (argument 2); with four or more
+// the name (argument 2) and value (argument 3) of the attribute at the
+// position. The outputs start empty; a missing element leaves them so. The
+// answer is the result argument, a String when it is one.
+int64_t read_into(cinterpreter& ip, callargs& a, XMLNode* elem)
+{
+	if (a.count() < 4) {
+		const cstring value = elem ? own(elem).GetAttributeValue(arg_text(a, 1)) : cstring();
+		return put_text(ip, a, 2, value);
+	}
+	a.write_text(2, "");
+	cstring name, value;
+	const int64_t i = a.value(1);
+	if (elem && i >= 0 && i < own(elem).GetAttributeCount()) {
+		name = own(elem).GetAttributeNameAt(static_cast<int>(i));
+		value = own(elem).GetAttributeValue(name);
+	}
+	a.write_text(2, name);
+	return put_text(ip, a, 3, value);
+}
+
+// Three arguments need a result to write into.
+bool has_result(const callargs& a) { return a.count() >= 4 || (a.count() == 3 && a.value(2)); }
+
+int64_t SI_sattribute(cinterpreter& ip, callargs& a)
+{
+	if (!has_result(a))
+		return 0;
+	return read_into(ip, a, context_element(ip, arg_text(a, 0), false));
+}
+
+int64_t SI_sattribute_frame(cinterpreter& ip, callargs& a)
+{
+	if (!has_result(a))
+		return 0;
+	return read_into(ip, a, direct_frame(a, 0) ? frame_element(ip, a, 0) : nullptr);
+}
+
+int64_t SI_sattribute_elem(cinterpreter& ip, callargs& a)
+{
+	XMLNode* elem = has_result(a) ? node_arg(a, 0) : nullptr;
+	return elem ? read_into(ip, a, elem) : 0;
+}
+
+// The longest name argument xml::link_frame takes.
+constexpr size_t kMaxLinkName = 2999;
+
+// The tag and flags of xml::link_frame's name argument: words split at
+// blanks; "noRename" or "noMove" as first or second word set their flag, a
+// flag in second place drops the first word; the rest joined with blanks.
+cstring link_tag(const cstring& text, bool& noRename, bool& noMove)
+{
+	std::vector<std::string> words;
+	for (size_t from = 0; from <= text.size();) {
+		size_t blank = text.find(' ', from);
+		if (blank == std::string::npos)
+			blank = text.size();
+		if (blank > from)
+			words.push_back(text.substr(from, blank - from));
+		from = blank + 1;
+	}
+	if (words.size() < 2)
+		return text;
+	auto flag = [&](const std::string& w) {
+		if (w == "noRename")
+			return noRename = true;
+		if (w == "noMove")
+			return noMove = true;
+		return false;
+	};
+	size_t first = 0;
+	if (flag(words[0]))
+		first = 1;
+	if (flag(words[1]))
+		first = 2;
+	if (first == 0)
+		return text;
+	cstring tag;
+	for (size_t i = first; i < words.size(); ++i)
+		tag += (i > first ? " " : "") + words[i];
+	return tag;
+}
+
+int64_t SI_link_frame(cinterpreter&, callargs& a)
+{
+	if (a.count() < 4)
+		return -50;
+	const UIDRef* frame = direct_frame(a, 0);
+	if (!frame || !*frame)
+		return kInvalidObjectErr;
+	IXMLUtils utils;
+	XMLNode* root = utils.QueryRootElement(frame->fDB);
+	if (!root)
+		return -2;
+	XMLNode* parent = xmlstruct::resolve(root, root, frame->fDB, arg_text(a, 1), true, false);
+	if (!parent)
+		return -3;
+	const cstring nameArg = arg_text(a, 2);
+	if (nameArg.size() > kMaxLinkName)
+		return -4;
+	bool noRename = false, noMove = false;
+	const cstring tag = link_tag(nameArg, noRename, noMove);
+	if (!link(*frame, parent, tag, static_cast<long>(a.value(3)), noRename, noMove))
+		return -4;
+	XMLNode* elem = scriptable::get_xmlelement(*frame);
+	for (int i = 4; i + 1 < a.count() && elem; i += 2)
+		add_attribute(elem, arg_text(a, i).c_str(), arg_text(a, i + 1).c_str());
+	return 0;
 }
 
 int64_t as_int(const cstring& v) { return static_cast<SInt64>(v); }
@@ -333,6 +445,13 @@ const INTRINSIC rows[] = {
 	{"xml::set_document_attribute", SI_set_document_attribute, int_},
 	{"xml::get_document_attribute", SI_get_document_attribute, int_},
 	{"xml::exec", SI_exec, int_},
+	{"xml::attribute", SI_sattribute, string_},
+	{"xml::sattribute", SI_sattribute, string_},
+	{"xml::attribute_frame", SI_sattribute_frame, string_},
+	{"xml::sattribute_frame", SI_sattribute_frame, string_},
+	{"xml::attribute_elem", SI_sattribute_elem, string_},
+	{"xml::sattribute_elem", SI_sattribute_elem, string_},
+	{"xml::link_frame", SI_link_frame, int_},
 };
 
 }  // namespace

@@ -2,11 +2,10 @@
 // deleting and walking structure elements held by scripts as XMLElement
 // objects (kind kXMLReference).
 //
-// An XMLElement refers to its node without owning it. Deleting an element
-// clears every live XMLElement that refers into the deleted subtree, so a
-// later call sees "no node" instead of freed memory.
-
-#include <unordered_set>
+// An XMLElement refers to its node without owning it, through a checked
+// handle (xmlpaths.h): deleting an element clears every live handle into
+// the deleted subtree, and a handle whose node went otherwise (its document
+// closed) reads as "no node" instead of reaching freed memory.
 
 #include "document/cdocument.h"
 #include "document/iapplication.h"
@@ -30,8 +29,7 @@ namespace xmlstruct {
 
 XMLNode* node_arg(const callargs& a, int i)
 {
-	auto* r = static_cast<XMLReference*>(a.object(i, kXMLReference));
-	return r ? r->Instantiate() : nullptr;
+	return checked(static_cast<node_ref*>(a.object(i, kXMLReference)));
 }
 
 // The element a path gives in the context of the running script: from the
@@ -71,28 +69,6 @@ constexpr int64_t kNoFrontDocument = 114;
 constexpr int64_t kNoXMLElement = 500;
 constexpr int64_t kPathNotFound = 1235;
 
-// The live XMLElement objects (main thread only).
-std::unordered_set<XMLReference*>& live()
-{
-	static std::unordered_set<XMLReference*> refs;
-	return refs;
-}
-
-void free_ref(void* p)
-{
-	auto* r = static_cast<XMLReference*>(p);
-	live().erase(r);
-	delete r;
-}
-
-bool inside(XMLNode* node, XMLNode* top)
-{
-	for (; node; node = node->parent)
-		if (node == top)
-			return true;
-	return false;
-}
-
 // Releases the XMLElement the variable argument i points to holds and sets
 // the variable to 0.
 void clear_out(cinterpreter& ip, const callargs& a, int i)
@@ -108,9 +84,7 @@ void clear_out(cinterpreter& ip, const callargs& a, int i)
 
 void store_out(cinterpreter& ip, const callargs& a, int i, XMLNode* node)
 {
-	auto* r = new XMLReference(node);
-	live().insert(r);
-	store_int(ip, a.value(i), ip.alloc(kXMLReference, r, free_ref));
+	store_int(ip, a.value(i), xmlstruct::new_handle(ip, node));
 }
 
 cdocument* document_arg(cinterpreter& ip, const callargs& a, int i)
@@ -197,13 +171,11 @@ int64_t SI_delete_element(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 1)
 		return kParameterMissingErr;
-	auto* ref = static_cast<XMLReference*>(a.object(0, kXMLReference));
-	XMLNode* node = ref ? ref->Instantiate() : nullptr;
+	auto* ref = static_cast<xmlstruct::node_ref*>(a.object(0, kXMLReference));
+	XMLNode* node = xmlstruct::checked(ref);
 	if (!node || !node->parent)
 		return -1;
-	for (XMLReference* r : live())
-		if (r != ref && inside(r->fNode, node))
-			r->fNode = nullptr;
+	xmlstruct::forget_subtree(node, ref);
 	IXMLUtils utils;
 	if (utils.DeleteElement(XMLReference(node)) != 0)
 		return -1;

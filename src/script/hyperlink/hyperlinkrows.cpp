@@ -1,0 +1,151 @@
+// The hyperlink:: rows: URL hyperlinks on text ranges and their readers.
+// Hyperlinks reach scripts as ItemRef entries (kUIDRef) naming the start
+// mark; see hyperlink.h.
+
+#include "script/frame/framerows.h"
+#include "script/frame/framescript.h"
+#include "script/hyperlink/hyperlink.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/runtime/rows.h"
+#include "script/runtime/strings.h"
+#include "script/text/textpositions.h"
+#include "sdk/resultcodes.h"
+
+using namespace script;
+using framerows::arg_int;
+using framerows::arg_text;
+using framerows::direct_frame;
+
+namespace hyperlink::scriptable {
+
+namespace {
+
+constexpr int64_t kTextModelErr = 200;
+// The longest name a script gets back.
+constexpr size_t kNameResult = 1023;
+
+UIDRef* ref_arg(const callargs& a, int i)
+{
+	return i < a.count() ? static_cast<UIDRef*>(a.object(i, kUIDRef)) : nullptr;
+}
+
+UIDRef link_arg(const callargs& a, int i)
+{
+	const UIDRef* r = ref_arg(a, i);
+	return r ? *r : UIDRef();
+}
+
+int64_t SI_create_urldest(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 5)
+		return kParameterMissingErr;
+	const UIDRef* frame = direct_frame(a, 2);
+	ctextmodel* story = frame && *frame ? textmodel::story_of_frame(*frame)
+										: textmodel::scriptable::query_textmodel(&ip, nullptr);
+	if (!story)
+		return kTextModelErr;
+	UIDRef* result = ref_arg(a, 0);
+	if (result)
+		*result = UIDRef();
+	UIDRef created;
+	const long r = to_url(created, arg_text(a, 1), UIDRef(), story, static_cast<long>(a.value(3)),
+		static_cast<long>(a.value(4)), arg_text(a, 5));
+	if (r == 0 && result)
+		*result = created;
+	return r;
+}
+
+int64_t SI_name(cinterpreter& ip, callargs& a)
+{
+	// Cut at a character boundary, as every bounded text result is.
+	return ip.own_result(a, cut_utf8(name(link_arg(a, 0)), kNameResult));
+}
+
+int64_t SI_destination(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return 0;
+	const UIDRef d = destination(link_arg(a, 1));
+	UIDRef* result = ref_arg(a, 0);
+	if (!d || !result)
+		return 0;
+	*result = d;
+	return a.value(0);
+}
+
+int64_t SI_visible(cinterpreter&, callargs& a) { return visible(link_arg(a, 0)) ? 1 : 0; }
+
+int64_t SI_borderwidth(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return 0;
+	long style = 0;
+	const long w = borderwidth(link_arg(a, 0), style);
+	if (w >= 0)
+		framerows::put_int(ip, a, 1, style);
+	return w;
+}
+
+int64_t SI_hilight(cinterpreter&, callargs& a) { return a.count() < 1 ? -1 : hilight(link_arg(a, 0)); }
+
+int64_t SI_color(cinterpreter&, callargs& a)
+{
+	if (UIDRef* result = ref_arg(a, 0))
+		*result = UIDRef();
+	return 0;
+}
+
+int64_t SI_appearance(cinterpreter&, callargs& a)
+{
+	const UIDRef link = link_arg(a, 0);
+	if (a.count() < 3 || !link)
+		return kParameterMissingErr;
+	const UIDRef colour = link_arg(a, 3);
+	return appearance(link, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), colour.fUID,
+		static_cast<long>(arg_int(a, 4, -1)), static_cast<long>(arg_int(a, 5, -1)));
+}
+
+int64_t SI_get_source(cinterpreter& ip, callargs& a)
+{
+	UIDRef* result = ref_arg(a, 1);
+	if (result)
+		*result = UIDRef();
+	long start = -1, end = -1;
+	int64_t v = 0;
+	if (a.count() > 2 && a.value(2) && load_int(ip, a.value(2), v))
+		start = end = static_cast<long>(v);
+	if (a.count() > 3 && a.value(3) && load_int(ip, a.value(3), v))
+		end = static_cast<long>(v);
+	const UIDRef frame = frame::scriptable::query_frame(ip, a, 0);
+	if (!frame)
+		return 0;
+	const UIDRef found = get_source(frame, start, end);
+	if (!found)
+		return 0;
+	framerows::put_int(ip, a, 2, start);
+	framerows::put_int(ip, a, 3, end);
+	if (!result)
+		return static_cast<int64_t>(found.fUID.uid);
+	*result = found;
+	return a.value(1);
+}
+
+const INTRINSIC rows[] = {
+	{"hyperlink::create_urldest", SI_create_urldest, int_},
+	{"hyperlink::name", SI_name, string_},
+	{"hyperlink::destination", SI_destination, int_},
+	{"hyperlink::visible", SI_visible, int_},
+	{"hyperlink::borderwidth", SI_borderwidth, int_},
+	{"hyperlink::hilight", SI_hilight, int_},
+	{"hyperlink::color", SI_color, int_},
+	{"hyperlink::appearance", SI_appearance, int_},
+	{"hyperlink::get_source", SI_get_source, int_},
+};
+
+}  // namespace
+
+}  // namespace hyperlink::scriptable
+
+namespace script {
+const rowtable kHyperlinkRows = {hyperlink::scriptable::rows, std::size(hyperlink::scriptable::rows)};
+}
