@@ -48,6 +48,11 @@ const std::vector<const rowtable*>& module_rows()
 		&kXMLStructureRows,
 		&kXMLAttributeRows,
 		&kMessageRows,
+		&kTableRefRows,
+		&kTableGridRows,
+		&kTableSizeRows,
+		&kTableColorRows,
+		&kTableContentRows,
 	};
 	return tables;
 }

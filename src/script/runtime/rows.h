@@ -68,6 +68,12 @@ extern const rowtable kXMLStructureRows;
 extern const rowtable kXMLAttributeRows;
 // Messages, log lines and translations (script/message).
 extern const rowtable kMessageRows;
+// Tables (script/table).
+extern const rowtable kTableRefRows;
+extern const rowtable kTableGridRows;
+extern const rowtable kTableSizeRows;
+extern const rowtable kTableColorRows;
+extern const rowtable kTableContentRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
