@@ -101,9 +101,12 @@ long get_text(const UIDRef& table, long left, long top, cstring& txt, int fmt)
 	txt = cstring();
 	ctablemodel* t = model(table);
 	ccell* cell = t ? t->GetCell(static_cast<int32>(top), static_cast<int32>(left)) : nullptr;
-	ctextmodel* story = cell ? cell->get_textmodel() : nullptr;
-	if (!story)
+	if (!cell)
 		return -1;
+	// A cell whose story was never made holds the empty text.
+	ctextmodel* story = cell->get_textmodel();
+	if (!story)
+		return 0;
 	const int32 n = story->GetPrimaryStoryThreadSpan() - 1;
 	if (n > 0)
 		txt = story->get_text(0, n, fmt == 0 ? ctextmodel::kPlain : ctextmodel::kTaggedText);

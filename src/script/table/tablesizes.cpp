@@ -227,8 +227,13 @@ UIDRef frame_of_table(const UIDRef& table, long& err)
 	err = get_text_model(table, 0, 0, story, start, len);
 	if (err != 0 || !story)
 		return UIDRef::gNull;
-	ctextmodel* outer = story->get_story();
-	return (outer ? outer : story)->GetFrameContaining(static_cast<int32>(start));
+	// Before the text is laid out no frame holds a position yet: the first
+	// frame of the story then.
+	const UIDRef shown = story->GetFrameContaining(static_cast<int32>(start));
+	if (shown != UIDRef::gNull)
+		return shown;
+	const UIDList frames = story->QueryFrameList();
+	return frames.fUIDs.empty() ? UIDRef::gNull : UIDRef(frames.fDB, UID(frames.fUIDs.front()));
 }
 
 }  // namespace
