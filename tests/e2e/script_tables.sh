@@ -14,7 +14,7 @@ source "$src/tests/e2e/lib/script_row.sh"
 ROW_DOC=$src/tests/fixtures/vezi/script_tables/doc.vezi
 
 # tab NAME EXIT BODY TEXT...: a row whose script has the table constants,
-# the Table t, the frame f and a few variables.
+# the Tables t and u, the frame f and a few variables.
 tab() {
 	local name=$1 want=$2 body=$3
 	shift 3
@@ -22,7 +22,7 @@ tab() {
 #include "internal/table.h"
 int main () {
 	Table t = table::alloc (); ItemList l = itemlist::pageframes (1); ItemRef f = item::alloc ();
-	char s[256]; String str = string::alloc (); float a, b, c, d; int i;
+	Table u = table::alloc (); char s[256]; String str = string::alloc (); float a, b, c, d; int i;
 	itemlist::get (l, f, 0);
 	'"$body"'
 	return 0;
@@ -163,5 +163,22 @@ tab calc 0 'table::create (t, f, 3, 2);
 	table::set_cellinfo (t, 0, 0, "groups", "A B"); table::set_cellinfo (t, 0, 2, "groups", "C");
 	printf ("%.4f %.4f %.4f %.4f\n", table::sum (t, "", -1, 1), table::sum (t, "", -1, -1, 0, 0), table::sum (t, "B C"), table::sum (t, "Z"));' \
 	"60.0000 20.0000 8.1650 4.6188" "1.5000 51.5000 40.0000 0.0000"
+
+# --- finding, removing, break settings, styles ---
+tab find 0 'table::create (t, f, 1, 1); table::create (t, f, 1, 2, -1);
+	printf ("%d ", table::count (f)); printf ("%d ", table::get (u, f, -1)); printf ("%d ", table::columns (u));
+	printf ("%d ", table::get (u, f, 1)); printf ("%d ", table::columns (u)); printf ("%d ", table::get (u, f, 5)); printf ("%d %d\n", table::defined (u), table::assign (u));
+	printf ("%d ", table::remove (f, -1)); printf ("%d ", table::count (f)); printf ("%d ", table::remove (t)); printf ("%d\n", table::defined (t));' \
+	"2 0 1 0 2 12 0 0" "0 1 15 0"
+tab breaks 0 'table::create (t, f, 10, 2);
+	printf ("%d ", table::get_row_start (t, 99)); printf ("%d ", table::set_row_start (t, 99, 4)); printf ("%d ", table::set_row_start (t, 0, 1)); printf ("%d ", table::get_row_start (t, 0));
+	printf ("%d ", table::set_keep_with_next_row (t, 0, 5)); printf ("%d ", table::get_keep_with_next_row (t, 0)); printf ("%d ", table::set_skip_last_footer (t)); printf ("%d ", table::set_headers_start (t, 2)); printf ("%d\n", table::get_headers_start (t));' \
+	"0 12 0 1 0 1 1115 0 2"
+tab styles 0 'table::create (t, f, 2, 2); table::merge (t, 0, 0, 1, 2);
+	printf ("%d ", table::apply_cellstyle (t, "Nope", 0, 0, -1, 1)); printf ("%d ", table::apply_cellstyle (t, "Wide", 0, 1, -1, -1));
+	printf ("[%s] ", table::cell::get_style (t, 0, 1)); printf ("[%s] ", table::cell::get_style (t, 1, 1));
+	printf ("%d ", table::apply_cellstyle (t, "Wide", 0, 0, -1, -1)); printf ("[%s] ", table::cell::get_style (t, 0, 1)); printf ("%d\n", table::apply_cellstyle (t, "Wide", 0, 0, -1));
+	printf ("[%s] ", table::get_style (t)); printf ("%d %d ", table::apply_style (t, "Nope"), table::apply_style (t, "Banded")); printf ("[%s] ", table::get_style (t)); printf ("[%s]\n", table::cell::get_style (t, 1, 1));' \
+	"310 0 [] [Wide] 0 [Wide] 1115" "[] 310 0 [Banded] []"
 
 finish

@@ -53,6 +53,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kTableSizeRows,
 		&kTableColorRows,
 		&kTableContentRows,
+		&kTableStyleRows,
 	};
 	return tables;
 }

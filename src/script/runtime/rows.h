@@ -74,6 +74,7 @@ extern const rowtable kTableGridRows;
 extern const rowtable kTableSizeRows;
 extern const rowtable kTableColorRows;
 extern const rowtable kTableContentRows;
+extern const rowtable kTableStyleRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();

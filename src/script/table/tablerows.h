@@ -31,4 +31,5 @@ extern const rowtable kTableGridRows;
 extern const rowtable kTableSizeRows;
 extern const rowtable kTableColorRows;
 extern const rowtable kTableContentRows;
+extern const rowtable kTableStyleRows;
 }  // namespace script

@@ -159,6 +159,21 @@ long reset_stroke(const UIDRef& table, long left, long top, long right, long bot
 long get_cellstroke(const UIDRef& table, long row, long col, stroke_data& d);
 long get_stroke(const UIDRef& table, long col, long row, long side, long& type, double& weight);
 
+// --- styles (tablestyles.cpp) ---
+// Styles by name in the document of the reference (the front document for
+// the null reference); an empty name finds the root style of its kind.
+UIDRef find_cellstyle(const cstring& name, const UIDRef& base);
+UIDRef find_tablestyle(const cstring& name, const UIDRef& base);
+// The table's and the cell's style; the null reference for none or a root
+// style.
+UIDRef get_tablestyle(const UIDRef& table);
+UIDRef get_cellstyle(const UIDRef& table, const GridAddress& address);
+cstring get_stylename(const UIDRef& style);
+// Applies a cell style to an area: the cells of a merged cell keep one style
+// (the anchor's when the anchor lies outside the area).
+long apply_cellstyle(const UIDRef& style, const UIDRef& table, const GridArea& area, bool removeOverrides);
+long apply_tablestyle(const UIDRef& style, const UIDRef& table, bool removeTableOverrides, bool removeCellStyle);
+
 // --- cell content (tablecontent.cpp) ---
 long get_text_model(const UIDRef& table, long left, long top, ctextmodel*& story, long& start, long& len);
 long set_text(const UIDRef& table, long left, long top, const cstring& txt, long start, long len);

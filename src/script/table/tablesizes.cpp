@@ -10,6 +10,8 @@
 #include "pdfkit/pdf_api.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/runtime/intlists.h"
 #include "script/runtime/rows.h"
 #include "script/table/tablerows.h"
 #include "sdk/calert.h"
@@ -446,6 +448,20 @@ int64_t SI_equal_cols(cinterpreter&, callargs& a)
 	return table::equal_cols(t, cols);
 }
 
+int64_t SI_equal_cols_by_list(cinterpreter&, callargs& a)
+{
+	if (a.count() < 1)
+		return table::parameterMissingErr;
+	const UIDRef t = table_ref(a, 0);
+	if (!table::uid_test(t))
+		return table::tableRefErr;
+	std::vector<long> cols;
+	if (auto* list = static_cast<LongintListCl*>(a.object(1, kCLList)))
+		for (SInt32 i = 0; i < list->length(); ++i)
+			cols.push_back(static_cast<long>(list->get_object(i)));
+	return table::equal_cols(t, cols);
+}
+
 int64_t SI_get_firstouter_column(cinterpreter&, callargs& a)
 {
 	return a.count() < 1 ? -2 : table::get_firstouter(table_ref(a, 0));
@@ -466,6 +482,7 @@ const INTRINSIC rows[] = {
 	{"table::fit_col", SI_fit_col, int_},
 	{"table::broaden_to_frame", SI_broaden_to_frame, int_},
 	{"table::equal_cols", SI_equal_cols, int_},
+	{"table::equal_cols_by_list", SI_equal_cols_by_list, int_},
 	{"table::get_firstouter_column", SI_get_firstouter_column, int_},
 };
 
