@@ -22,7 +22,7 @@ tab() {
 #include "internal/table.h"
 int main () {
 	Table t = table::alloc (); ItemList l = itemlist::pageframes (1); ItemRef f = item::alloc ();
-	Table u = table::alloc (); char s[256]; String str = string::alloc (); float a, b, c, d; int i;
+	Table u = table::alloc (); char s[256]; String str = string::alloc (); float a, b, c, d; int i, r, g, bl, o, x, y, c2;
 	itemlist::get (l, f, 0);
 	'"$body"'
 	return 0;
@@ -180,5 +180,27 @@ tab styles 0 'table::create (t, f, 2, 2); table::merge (t, 0, 0, 1, 2);
 	printf ("%d ", table::apply_cellstyle (t, "Wide", 0, 0, -1, -1)); printf ("[%s] ", table::cell::get_style (t, 0, 1)); printf ("%d\n", table::apply_cellstyle (t, "Wide", 0, 0, -1));
 	printf ("[%s] ", table::get_style (t)); printf ("%d %d ", table::apply_style (t, "Nope"), table::apply_style (t, "Banded")); printf ("[%s] ", table::get_style (t)); printf ("[%s]\n", table::cell::get_style (t, 1, 1));' \
 	"310 0 [] [Wide] 0 [Wide] 1115" "[] 310 0 [Banded] []"
+
+# --- cell content, anchors, colour readers, resets ---
+tab cells 0 'table::create (t, f, 3, 4); table::set_text (t, 0, 0, "one"); table::set_text (t, 1, 0, "two");
+	printf ("%d ", table::cell::copy_content (t, 0, 0, 0, 0)); printf ("%d ", table::cell::copy_content (t, 0, 0, 3, 2)); printf ("[%s] ", table::get_text (t, 3, 2, s));
+	printf ("%d ", table::set_text (t, 0, 0, "XY", 1, 0)); printf ("[%s] ", table::get_text (t, 0, 0, s));
+	printf ("%d ", table::clear (t, 2, 0, 2, -1)); printf ("%d ", table::clear (t, 0, 0, 1, 1)); printf ("[%s]\n", table::get_text (t, 0, 0, s));
+	table::merge (t, 2, 1, 4, 3);
+	printf ("%d ", table::cell::get_span (t, 3, 2, &x, &y, &r, &c2)); printf ("%d %d %d %d ", x, y, r, c2);
+	printf ("%d ", table::cell::is_anchor (t, 3, 2, &x, &y)); printf ("%d %d ", x, y);
+	printf ("%d ", table::get_textpos (t, 3, 2, &x, &y)); printf ("%d %d ", x, y);
+	printf ("%d ", table::cell::get_parent (t, 3, 0, 1, &r, &c2)); printf ("%d %d ", r, c2); printf ("%d\n", table::cell::get_parent (t, 3, 0, 3, &r, &c2));
+	printf ("[%s] ", table::get_info1 (t)); printf ("%d ", table::set_info1 (t, "note")); printf ("[%s] ", table::get_info1 (t));
+	printf ("%d ", table::set_templateid (t, 42)); printf ("%d ", table::get_templateid (t)); printf ("%d %d\n", table::has_parent (t), table::defined (table::get_parent (t)));' \
+	"12 0 [one] 0 [oXYne] 12 0 []" "0 2 1 4 3 0 2 1 17 -1 0 -1 -1 -1 -50" "[] 0 [note] 0 42 0 0"
+tab readers 0 'table::create (t, f, 2, 2);
+	table::colorize (t, 0, 0, 1, 1, 255, 0, 0, 50.0);
+	printf ("%d ", table::cell::get_fillcolor_rgb (t, 0, 0, s, &r, &g, &bl, &a, &o)); printf ("%d %d %d %.1f %d\n", r, g, bl, a, o);
+	table::stroke (t, 0, 0, -1, -1, eAllSides, eWeight, 2.0, eColor, "Black");
+	printf ("%d ", table::cell::get_strokecolor_cmyk (t, 1, 1, eLeftSide, s, &a, &b, &c, &d)); printf ("%s %.1f %.1f ", s, c, d);
+	printf ("%d ", table::reset_stroke (t, 0, 0, 1, 1, eAllSides, 0)); printf ("%d ", table::cell::get_stroke (t, 0, 0, eRightSide, &i, &a)); printf ("%d %.4f ", i, a);
+	printf ("%d ", table::cell::get_stroke (t, 1, 0, eLeftSide, &i, &a)); printf ("%.4f\n", a);' \
+	"0 255 0 0 50.0 0" "0 Black 0.0 100.0 0 0 0 0.0000 0 2.0000"
 
 finish

@@ -11,6 +11,7 @@
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
 #include "script/frame/framerows.h"
+#include "script/interpreter/alloctypes.h"
 #include "script/runtime/rows.h"
 #include "script/runtime/stubs.h"
 #include "script/table/tableattrs.h"
@@ -583,6 +584,117 @@ int64_t SI_get_span(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
+// --- parents ---
+
+// The owner number of a cell in a direction (kRow 1: the id's first
+// integer, kCol 2: its second); -1 when the slot cannot be read.
+long owner_number(ctablemodel* t, int32 r, int32 c, long dir)
+{
+	tableattrs::slot s;
+	if (tableattrs::get_cell_slot(t, r, c, tableattrs::kCellOwnerCell, s) != 0)
+		return -1;
+	return dir == 1 ? s.id.l1 : s.id.l2;
+}
+
+// One step of the parent search: back through the rows above (kRow) or the
+// columns to the left (kCol).
+bool get_org_line(ctablemodel* t, long row, long col, long dir, long& orow, long& ocol)
+{
+	orow = ocol = -1;
+	const long own = owner_number(t, static_cast<int32>(row), static_cast<int32>(col), dir);
+	if (own < 0)
+		return false;
+	for (long k = (dir == 1 ? row : col) - 1; k >= 0; --k) {
+		const int32 r = static_cast<int32>(dir == 1 ? k : row), c = static_cast<int32>(dir == 1 ? col : k);
+		if (!t->IsAnchor(GridAddress(r, c)))
+			continue;
+		tableattrs::slot id;
+		if (tableattrs::get_cell_slot(t, r, c, dir == 1 ? tableattrs::kRowID : tableattrs::kColID, id) != 0 ||
+			(id.id.l1 == 0 && id.id.l2 == 0 && id.id.l3 == 0 && id.id.l4 == 0 && id.id.s1.empty()))
+			continue;
+		const long n = owner_number(t, r, c, dir);
+		if (n < 0)
+			return false;
+		if (n < own) {
+			orow = r;
+			ocol = c;
+			return true;
+		}
+	}
+	return false;
+}
+
+long cell_get_parent(const UIDRef& table, long row, long col, long dir, long& orow, long& ocol)
+{
+	orow = ocol = -1;
+	if (!table::ref_test(table))
+		return -1;
+	ctablemodel* t = table::model(table);
+	if (!t)
+		return table::tableNotFoundErr;
+	if ((dir == 1 && row <= 0) || (dir == 2 && col <= 0))
+		return -1;
+	tableattrs::slot type, map;
+	const int32 r = static_cast<int32>(row), c = static_cast<int32>(col);
+	const int64_t contentType =
+		tableattrs::get_cell_slot(t, r, c, tableattrs::kContentType, type) == 0 ? type.value : 1;
+	if (contentType == 0) {
+		tableattrs::get_cell_slot(t, r, c, tableattrs::kContentMap, map);
+		bool searched = false;
+		for (long src : {map.id.l1, map.id.l2, map.id.l3, map.id.l4})
+			searched = searched || (dir == 2 && src >= 7 && src <= 10) || (dir == 1 && src >= 12 && src <= 15);
+		if (!searched)
+			return -1;
+	}
+	if (get_org_line(t, row, col, dir, orow, ocol))
+		return 0;
+	long r2 = -1, c2 = -1;
+	if (!get_org_line(t, row, col, dir == 1 ? 2 : 1, r2, c2))
+		return -1;
+	long fr = -1, fc = -1;
+	if (get_org_line(t, r2, c2, dir, fr, fc)) {
+		orow = dir == 1 ? fr : row;
+		ocol = dir == 1 ? col : fc;
+		return 0;
+	}
+	orow = r2;
+	ocol = c2;
+	return -1;
+}
+
+int64_t SI_cell_get_parent(cinterpreter& ip, callargs& a)
+{
+	put_int(ip, a, 4, -1);
+	put_int(ip, a, 5, -1);
+	const UIDRef t = table_ref(a, 0);
+	if (a.count() < 4 || !table::ref_test(t))
+		return -1;
+	const long dir = static_cast<long>(a.value(3));
+	if (dir != 1 && dir != 2)
+		return table::fillArgsErr;
+	long orow = -1, ocol = -1;
+	const long e = cell_get_parent(t, static_cast<long>(a.value(2)), static_cast<long>(a.value(1)), dir, orow, ocol);
+	if (e == 0) {
+		put_int(ip, a, 4, orow);
+		put_int(ip, a, 5, ocol);
+	}
+	return e;
+}
+
+// The parent table: one module-wide reference, handed to the script as a
+// Table the run never frees.
+UIDRef stParentUIDRef;
+
+int64_t SI_get_parent(cinterpreter& ip, callargs& a)
+{
+	stParentUIDRef = UIDRef::gNull;
+	const UIDRef t = table_ref(a, 0);
+	tableattrs::slot s;
+	if (ctablemodel* m = table::model(t); m && tableattrs::get_table_slot(m, tableattrs::kTableParentUID, s) == 0)
+		stParentUIDRef = UIDRef(t.fDB, UID(static_cast<int32>(s.value)));
+	return ip.alloc(kTable, &stParentUIDRef, [](void*) {});
+}
+
 int64_t SI_has_parent(cinterpreter&, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
@@ -656,6 +768,8 @@ const INTRINSIC rows[] = {
 	{"table::cell::get_anchor", SI_anchor<1>, int_},
 	{"table::cell::get_span", SI_get_span, int_},
 	{"table::has_parent", SI_has_parent, int_},
+	{"table::get_parent", SI_get_parent, int_},
+	{"table::cell::get_parent", SI_cell_get_parent, int_},
 	{"table::build", SI_missing_int_, int_},
 	{"table::expand", SI_missing_int_, int_},
 	{"table::reset", SI_missing_int_, int_},

@@ -395,11 +395,9 @@ int64_t SI_remove(cinterpreter& ip, callargs& a)
 		return table::textModelErr;
 	long index = static_cast<long>(a.value(1));
 	const long total = text->fTableModels.GetModelCount(false);
-	if (total == 0)
-		return table::noTablesErr;
 	if (index < 0)
 		index = total - 1;
-	if (index >= total)
+	if (index < 0 || index >= total)
 		return table::tableIndexErr;
 	const UIDRef ref = table::get_nth(text, index, 0, text->GetPrimaryStoryThreadSpan());
 	if (ref == UIDRef::gNull)
