@@ -203,4 +203,17 @@ tab readers 0 'table::create (t, f, 2, 2);
 	printf ("%d ", table::cell::get_stroke (t, 1, 0, eLeftSide, &i, &a)); printf ("%.4f\n", a);' \
 	"0 255 0 0 50.0 0" "0 Black 0.0 100.0 0 0 0 0.0000 0 2.0000"
 
+tab fitting 0 'table::create (t, f, 1, 4, 0, 0, 20.0, 40.0);
+	printf ("%d ", table::get_firstouter_column (t)); table::resize_cols (t, 1, 1, 500.0); printf ("%d ", table::get_firstouter_column (t));
+	table::resize_cols (t, 0, 1, 10.0); table::resize_cols (t, 1, 1, 30.0);
+	printf ("%d ", table::equal_cols (t)); printf ("%.4f %.4f ", table::get_col_width (t, 0), table::get_col_width (t, -1));
+	table::resize_cols (t, 3, 1, 20.0); printf ("%d ", table::equal_cols (t, 2, -1)); printf ("%.4f ", table::get_col_width (t, 2));
+	table::resize_cols (t, 0, -1, 3.0); printf ("%d\n", table::equal_cols (t));
+	table::create (t, f, 1, 2, -1); table::resize_rows (t, 0, -1, 20.0, 20.0, 20.0); table::set_text (t, 0, 0, "WWWWWWWW");
+	printf ("%d ", table::fit_col (t, 0, 0, 0, 0.1, 200.0, 1)); printf ("%d %d ", table::fit_col (t, 5), table::fit_col (t));
+	printf ("%d ", table::rotate_rows (t, 0, 1, 90.7)); printf ("%.1f ", table::cell::get_rotate (t, 0, 0));
+	printf ("%d ", table::colorize_cmyk (t, 0, 0, -1, -1, 0.0, 1.0, 0.0, 0.0)); printf ("%d\n", table::colorize_lab (t, 0, 0, -1, -1, 50.0, 10, 20));' \
+	"-1 1 0 30.0000 120.0000 0 25.0000 1113" "1279 12 1115 0 90.0 0 0" \
+	"# table::fit_col : Cannot remove overset of column 0, emergency exit reached after 1 loops."
+
 finish

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "script/interpreter/cscript.h"
 #include "script/table/tableattrs.h"
 #include "script/table/tablescript.h"
 #include "text/ctextmodel.h"
@@ -167,6 +168,33 @@ TEST(ScriptTables, AttributeSlotsKeepTheirTexts)
 	EXPECT_TRUE(tableattrs::group_member(m, 1, 0, tableattrs::group_tokens(cstring("Z, B"))));
 	EXPECT_FALSE(tableattrs::group_member(m, 1, 0, tableattrs::group_tokens(cstring("AB"))));
 	EXPECT_EQ(tableattrs::get_cell_slot(m, 5, 0, tableattrs::kGroups, g), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A table made inside a placeholder's range: the range grows by what the
+// story gained; an empty range stays empty.
+TEST(ScriptTables, PlaceholderRangeKeepsStepWithTheStory)
+{
+	for (const int len : {5, 0}) {
+		TableDoc doc;
+		doc.story.insert_text(cstring("Hello world"), 0, false, nullptr, false, cstring(), ctextmodel::kLeft);
+		const int32 before = doc.story.GetPrimaryStoryThreadSpan();
+		script::cscript s(nullptr, &doc.story, 0, len, 1 << 16, nullptr, "", -2000);
+		testing::internal::CaptureStdout();
+		const bool ok = s.run("int main () { Table t = table::alloc (); printf (\"%d\", table::create (t, 0, 1, 1, 2)); "
+							  "return 0; }",
+			false);
+		EXPECT_EQ(testing::internal::GetCapturedStdout(), "0");
+		EXPECT_TRUE(ok);
+		const int32 grown = doc.story.GetPrimaryStoryThreadSpan() - before;
+		EXPECT_EQ(grown, 11);
+		EXPECT_EQ(s.fLen, len == 0 ? 0 : len + grown) << len;
+		EXPECT_EQ(s.fStart, 0);
+		EXPECT_EQ(table::count(&doc.story, -1, -1), 1);
+	}
 }
 
 }  // namespace
