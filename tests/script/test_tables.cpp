@@ -147,14 +147,18 @@ TEST(ScriptTables, AttributeSlotsKeepTheirTexts)
 {
 	tableattrs::slot s;
 	s.value = 7;
-	s.text = cstring("a;b\\c\nd");
+	s.text = cstring("a;b\\c\nd<e>");
 	s.id = idtype(12, 0, 0, cstring("x;y"));
 	cstring rec = tableattrs::write_slot(cstring(), tableattrs::kGroups, s);
 	rec = tableattrs::write_slot(rec, tableattrs::kRowID, tableattrs::slot());
 	tableattrs::slot back;
 	ASSERT_TRUE(tableattrs::read_slot(rec, tableattrs::kGroups, back));
 	EXPECT_EQ(back.value, 7);
-	EXPECT_EQ(std::string(back.text), "a;b\\c\nd");
+	EXPECT_EQ(std::string(back.text), "a;b\\c\nd<e>");
+	// Every bracket of the record is escaped.
+	const std::string stored = rec;
+	for (size_t at = stored.find_first_of("<>"); at != std::string::npos; at = stored.find_first_of("<>", at + 1))
+		EXPECT_TRUE(at > 0 && stored[at - 1] == '\\') << stored;
 	EXPECT_EQ(back.id.l1, 12);
 	EXPECT_EQ(std::string(back.id.s1), "x;y");
 	EXPECT_FALSE(tableattrs::read_slot(rec, tableattrs::kColID, back));

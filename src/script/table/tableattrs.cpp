@@ -18,7 +18,9 @@ std::string escape(const std::string& s)
 {
 	std::string out;
 	for (char ch : s) {
-		if (ch == '\\' || ch == ';')
+		// The angle brackets too: the record is written inside a tag of
+		// tagged text.
+		if (ch == '\\' || ch == ';' || ch == '<' || ch == '>')
 			out += '\\';
 		if (ch == '\n') {
 			out += "\\n";

@@ -5,7 +5,8 @@
 //
 // Stored form: the attribute object's text (tables/ctableattr.h), one slot
 // a line: "<slot>=<integer>;<l1>,<l2>,<l3>,<l4>;<s1>;<text>", with "\",
-// ";" and the line end escaped in the two texts ("\\", "\;", "\n").
+// ";", "<", ">" and the line end escaped in the two texts ("\\", "\;",
+// "\<", "\>", "\n"), so the record can stand inside a tag.
 //
 // Failure: reading a slot of a record that does not exist, or of a slot the
 // record does not hold, answers -1; writing makes the record first.
