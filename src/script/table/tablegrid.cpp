@@ -2,6 +2,7 @@
 // borders between header, body and footer rows, merging and unmerging, and
 // the break settings of rows and tables.
 
+#include <algorithm>
 #include <iterator>
 
 #include "base/corestate.h"
@@ -20,8 +21,10 @@ namespace {
 // bound.
 bool within_bound(ctablemodel* t, long rowsAdded, long colsAdded)
 {
-	if (rowsAdded < 0 || colsAdded < 0 || rowsAdded > ctablemodel::kMaxTableCells ||
-		colsAdded > ctablemodel::kMaxTableCells)
+	// A count of 0 or less adds nothing; the model answers it.
+	rowsAdded = std::max(rowsAdded, 0L);
+	colsAdded = std::max(colsAdded, 0L);
+	if (rowsAdded > ctablemodel::kMaxTableCells || colsAdded > ctablemodel::kMaxTableCells)
 		return false;
 	const long long cells = static_cast<long long>(t->GetTotalRows().count + rowsAdded) *
 		static_cast<long long>(t->GetTotalCols().count + colsAdded);
