@@ -47,7 +47,9 @@ UIDRef ctextmodel::create_table(int32 pos_utf8, int32 rows, int32 cols, int head
 	const int32 shift = anchor.utf8_length();
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* run = it.first(); run; run = it.next()) {
-		if (run->fPos >= pos_utf8)
+		// A paragraph starting at the position keeps its start: the table
+		// opens that paragraph instead of standing in front of it.
+		if (run->fPos > pos_utf8 || (run->fPos == pos_utf8 && run->get_name() != "ParaStyle"))
 			run->fPos += shift;
 	}
 	dump("r", "Create table @ %ld [%zu] AFTER", pos_utf8, byteAt);

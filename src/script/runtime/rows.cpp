@@ -50,6 +50,12 @@ const std::vector<const rowtable*>& module_rows()
 		&kXMLNodeRows,
 		&kMessageRows,
 		&kHyperlinkRows,
+		&kTableRefRows,
+		&kTableGridRows,
+		&kTableSizeRows,
+		&kTableColorRows,
+		&kTableContentRows,
+		&kTableStyleRows,
 	};
 	return tables;
 }

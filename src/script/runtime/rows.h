@@ -71,6 +71,13 @@ extern const rowtable kXMLNodeRows;
 extern const rowtable kMessageRows;
 // URL hyperlinks on text ranges (script/hyperlink).
 extern const rowtable kHyperlinkRows;
+// Tables (script/table).
+extern const rowtable kTableRefRows;
+extern const rowtable kTableGridRows;
+extern const rowtable kTableSizeRows;
+extern const rowtable kTableColorRows;
+extern const rowtable kTableContentRows;
+extern const rowtable kTableStyleRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();

@@ -1,0 +1,808 @@
+// Table cell content: the range of a cell in its story, writing and reading
+// cell texts, tagged text and images in cells, clearing cells and copying
+// cell content; the data-driven attributes of tables and cells, anchors,
+// spans and parents; and the calculations over cell values.
+
+#include <cmath>
+#include <iterator>
+
+#include "base/cfile.h"
+#include "base/corestate.h"
+#include "document/idatabase.h"
+#include "items/chierarchy.h"
+#include "script/frame/framerows.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/runtime/rows.h"
+#include "script/runtime/stubs.h"
+#include "script/table/tableattrs.h"
+#include "script/table/tablerows.h"
+#include "text/cinline.h"
+#include "text/ctext.h"
+#include "text/ctextmodel.h"
+
+using namespace script;
+using namespace framerows;
+
+namespace table {
+
+long get_text_model(const UIDRef& table, long left, long top, ctextmodel*& story, long& start, long& len)
+{
+	story = nullptr;
+	start = 0;
+	len = -1;
+	ctablemodel* t = model(table);
+	if (!t)
+		return tableRefErr;
+	GridAddress a(static_cast<int32>(top), static_cast<int32>(left));
+	if (!justify_cells(table, a))
+		return tableIndexErr;
+	if (!t->IsAnchor(a)) {
+		start = -1;
+		len = 0;
+		return tableTextContainerErr;
+	}
+	if (!t->GetParent())
+		return -1;
+	story = t->GetParent();
+	int32 l = 0;
+	start = story->id_index_of_cell(table, a.row, a.col, l);
+	len = l;
+	return 0;
+}
+
+namespace {
+
+// The cell story at a normalised address; null (err set) when refused.
+ctextmodel* cell_story(const UIDRef& table, long left, long top, GridAddress& a, long& err)
+{
+	a = GridAddress(static_cast<int32>(top), static_cast<int32>(left));
+	err = tableIndexErr;
+	ctablemodel* t = model(table);
+	if (!t || !justify_cells(table, a))
+		return nullptr;
+	err = -1;
+	ccell* cell = t->GetCell(a.row, a.col);
+	// The cell's story, made for a cell that has none yet.
+	ctextmodel* story = cell ? dynamic_cast<ctextmodel*>(cell->QueryInterface(IID_ITEXTMODEL)) : nullptr;
+	if (story)
+		err = 0;
+	return story;
+}
+
+cstring with_mark(const cstring& txt)
+{
+	const std::string& s = txt;
+	return s.compare(0, 4, "%!TT") == 0 ? txt : cstring("%!TT" + s);
+}
+
+}  // namespace
+
+long set_text(const UIDRef& table, long left, long top, const cstring& txt, long start, long len)
+{
+	GridAddress a;
+	long err = 0;
+	ctextmodel* story = cell_story(table, left, top, a, err);
+	if (!story)
+		return err;
+	const cstring text = with_mark(txt);
+	const int32 oldLen = story->GetPrimaryStoryThreadSpan();
+	const int32 at = start == 0 && len == -1 ? 0 : static_cast<int32>(std::max(start, 0L));
+	if (const ErrorCode e = story->insert_text(text, at, false, nullptr, false, cstring(), ctextmodel::kLeft); e != 0)
+		return e;
+	const int32 added = story->GetPrimaryStoryThreadSpan() - std::max<int32>(oldLen, 1);
+	if (start == 0 && len == -1)
+		return oldLen > 1 ? story->delete_text(std::max<int32>(added, 0), oldLen - 1) : 0;
+	if (len == 0)
+		return 0;
+	return story->delete_text(at + std::max<int32>(added, 0), len < 0 ? -1 : static_cast<int32>(len));
+}
+
+long get_text(const UIDRef& table, long left, long top, cstring& txt, int fmt)
+{
+	txt = cstring();
+	ctablemodel* t = model(table);
+	ccell* cell = t ? t->GetCell(static_cast<int32>(top), static_cast<int32>(left)) : nullptr;
+	if (!cell)
+		return -1;
+	// A cell whose story was never made holds the empty text.
+	ctextmodel* story = cell->get_textmodel();
+	if (!story)
+		return 0;
+	const int32 n = story->GetPrimaryStoryThreadSpan() - 1;
+	if (n > 0)
+		txt = story->get_text(0, n, fmt == 0 ? ctextmodel::kPlain : ctextmodel::kTaggedText);
+	return 0;
+}
+
+long insert_taggedtext(const UIDRef& table, long left, long top, const cstring& txt, long start, long len)
+{
+	GridAddress a;
+	long err = 0;
+	ctextmodel* story = cell_story(table, left, top, a, err);
+	if (!story)
+		return err;
+	const long l = std::max<long>(story->GetPrimaryStoryThreadSpan() - 1, 0);
+	long s2 = l, l2 = 0;
+	if (start >= 0) {
+		s2 = std::min(start, l);
+		l2 = len < 0 ? l - s2 : len == 0 ? 0 : std::min(len, l - s2);
+	}
+	return story->replace_text(with_mark(txt), static_cast<int32>(s2), static_cast<int32>(l2), false, cstring(),
+		ctextmodel::kRight);
+}
+
+long clear(const UIDRef& table, long left, long top, long right, long bottom)
+{
+	GridArea area(static_cast<int32>(top), static_cast<int32>(left), static_cast<int32>(bottom),
+		static_cast<int32>(right));
+	if (!justify_cells(table, area))
+		return tableIndexErr;
+	ctablemodel* t = model(table);
+	span(t, area);
+	for (int32 c = area.leftCol; c < area.rightCol; ++c)
+		for (int32 r = area.topRow; r < area.bottomRow; ++r)
+			if (t->IsAnchor(GridAddress(r, c)))
+				if (const long e = set_text(table, c, r, cstring(), 0, -1); e != 0)
+					return e;
+	return 0;
+}
+
+long image_tag(const cstring& path, double width, double height, long align, double size, long clipindex,
+	long clipflags, bool cliptoframe, double tolerance, double minpath, double clipinset, cstring& tag)
+{
+	std::string p = path;
+	for (char& ch : p)
+		if (ch == '\\')
+			ch = '/';
+	// The tag reader takes a quoted value up to its closing quote and the
+	// tag up to its closing bracket: a path with both quotes or a bracket
+	// cannot be carried.
+	const bool single = p.find('\'') != std::string::npos, dbl = p.find('"') != std::string::npos;
+	if ((single && dbl) || p.find_first_of("<>") != std::string::npos) {
+		wlog("# table::insertimage : the path '%s' cannot stand in an image tag (quotes or angle brackets)\n",
+			p.c_str());
+		return fileNotFoundErr;
+	}
+	const char q = single ? '"' : '\'';
+	std::string s = cstring(nullptr, "%%!TT<in: %lf, %lf, ", width, height);
+	s += q + p + q;
+	s += cstring(nullptr, ", %ld, %lf", align, size);
+	if (clipindex >= 0) {
+		s += cstring(nullptr, ", clipindex %ld, clipflags %ld", clipindex, clipflags);
+		if (cliptoframe)
+			s += ", cliptoframe";
+		s += cstring(nullptr, ", cliptolerance %lf, clipminpath %lf, clipinset %lf", tolerance, minpath, clipinset);
+	}
+	s += "></in>";
+	tag = cstring(s);
+	return 0;
+}
+
+// --- calculations ---
+
+namespace {
+
+// The values the calculations take, in walk order; the walk ends at the
+// first cell whose text cannot be read.
+std::vector<double> selected_values(const UIDRef& table, const GridAddress& dest, const cstring& groups, long row,
+	long col)
+{
+	std::vector<double> values;
+	ctablemodel* t = model(table);
+	if (!t)
+		return values;
+	const std::vector<cstring> names = tableattrs::group_tokens(groups);
+	for (auto it = t->begin(); it != t->end(); ++it) {
+		const GridAddress a = *it;
+		if (!t->IsAnchor(a) || a == dest || (row >= 0 && a.row != row) || (col >= 0 && a.col != col))
+			continue;
+		if (!names.empty() && !tableattrs::group_member(t, a.row, a.col, names))
+			continue;
+		cstring text;
+		if (get_text(table, a.col, a.row, text, 0) != 0)
+			break;
+		text.replace_all(",", ".");
+		values.push_back(static_cast<double>(text));
+	}
+	return values;
+}
+
+}  // namespace
+
+double sum(const UIDRef& table, const GridAddress& dest, const cstring& groups, long* pN, long row, long col)
+{
+	double s = 0;
+	const std::vector<double> v = ref_test(table) ? selected_values(table, dest, groups, row, col) : std::vector<double>();
+	for (double x : v)
+		s += x;
+	if (pN)
+		*pN = static_cast<long>(v.size());
+	return s;
+}
+
+double average(const UIDRef& table, const GridAddress& dest, const cstring& groups, long row, long col)
+{
+	long n = 0;
+	const double s = sum(table, dest, groups, &n, row, col);
+	return n > 0 ? s / static_cast<double>(n) : 0.0;
+}
+
+double std_deviation(const UIDRef& table, const GridAddress& dest, const cstring& groups, long* pN, long row,
+	long col)
+{
+	const std::vector<double> v = ref_test(table) ? selected_values(table, dest, groups, row, col) : std::vector<double>();
+	if (pN)
+		*pN = static_cast<long>(v.size());
+	if (v.empty())
+		return 0.0;
+	double s = 0;
+	for (double x : v)
+		s += x;
+	const double avg = s / static_cast<double>(v.size());
+	double sq = 0;
+	for (double x : v)
+		sq += (x - avg) * (x - avg);
+	return std::sqrt(sq / static_cast<double>(v.size()));
+}
+
+double std_avg_deviation(const UIDRef& table, const GridAddress& dest, const cstring& groups, long row, long col)
+{
+	long n = 0;
+	const double whole = std::trunc(std_deviation(table, dest, groups, &n, row, col));
+	return whole == 0 || n <= 0 ? 0.0 : whole / std::sqrt(static_cast<double>(n));
+}
+
+}  // namespace table
+
+namespace tablerows {
+
+using table::scriptable::table_ref;
+
+namespace {
+
+std::string text_of(const callargs& a, int i)
+{
+	std::string s;
+	a.text(i, s);
+	return s;
+}
+
+int64_t SI_clear(cinterpreter&, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	if (!table::uid_test(t))
+		return table::tableRefErr;
+	const area4 r = area_args(a, 1);
+	return table::clear(t, r.left, r.top, r.right, r.bottom);
+}
+
+int64_t SI_set_text(cinterpreter&, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	if (!table::uid_test(t))
+		return table::tableRefErr;
+	return table::set_text(t, static_cast<long>(arg_int(a, 1)), static_cast<long>(arg_int(a, 2)), cstring(text_of(a, 3)),
+		static_cast<long>(arg_int(a, 4, 0)), static_cast<long>(arg_int(a, 5, -1)));
+}
+
+int64_t SI_get_text(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 4)
+		return 0;
+	ip.override_return_type(ip.string_object(a.value(3)) ? cstring_ : string_);
+	a.write_text(3, std::string());
+	const UIDRef t = table_ref(a, 0);
+	cstring text;
+	if (table::uid_test(t) &&
+		table::get_text(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), text,
+			static_cast<int>(arg_int(a, 4, 0))) == 0)
+		a.write_text(3, text);
+	return a.value(3);
+}
+
+int64_t SI_get_textpos(cinterpreter& ip, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	if (!table::uid_test(t))
+		return table::tableRefErr;
+	if (a.count() <= 3) {
+		if (a.count() != 3)
+			return table::parameterMissingErr;
+		ctablemodel* m = table::model(t);
+		if (!m)
+			return table::tableRefErr;
+		put_int(ip, a, 1, m->GetParent() ? m->GetParent()->id_index_of_table(t) : -1);
+		put_int(ip, a, 2, m->GetTextLength());
+		return 0;
+	}
+	if (a.count() == 4)
+		return table::parameterMissingErr;
+	ctextmodel* story = nullptr;
+	long s = 0, l = 0;
+	const long e = table::get_text_model(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), story, s, l);
+	if (e == 0 && l > 0)
+		--l;
+	put_int(ip, a, 3, e == 0 ? s : -1);
+	put_int(ip, a, 4, e == 0 ? l : 0);
+	return e;
+}
+
+int64_t SI_insert_taggedtext(cinterpreter&, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	if (!table::uid_test(t))
+		return table::tableRefErr;
+	return table::insert_taggedtext(t, static_cast<long>(arg_int(a, 1)), static_cast<long>(arg_int(a, 2)),
+		cstring(text_of(a, 3)), static_cast<long>(arg_int(a, 4, 0)), static_cast<long>(arg_int(a, 5, -1)));
+}
+
+// Gives the image tags of the cell story that name path and have no frame
+// yet a frame of their size showing the image.
+void place_tag_images(const UIDRef& t, long col, long row, const cstring& path, double w, double h)
+{
+	ctablemodel* m = table::model(t);
+	GridAddress a(static_cast<int32>(row), static_cast<int32>(col));
+	if (!m || !table::justify_cells(t, a))
+		return;
+	ccell* cell = m->GetCell(a.row, a.col);
+	ctextmodel* story = cell ? cell->get_textmodel() : nullptr;
+	IDataBase* db = story ? story->fUIDRef.fDB : nullptr;
+	if (!db || !story->get_ctext())
+		return;
+	clist_iterator<ctext::style> it(&story->get_ctext()->fStyles);
+	for (ctext::style* s = it.first(); s; s = it.next()) {
+		auto* in = dynamic_cast<cinline*>(s->fProperty);
+		if (!in || in->get_frame() || in->mytag.value.find(path) == std::string::npos)
+			continue;
+		auto* frame = new chierarchy(UIDRef(db, db->get_next_uid()), story, PMRect_(0, 0, w, h));
+		in->set_frame(frame, true);
+		if (frame->set_image(path, PMPoint(0, 0), nullptr, 0, 0) != 0)
+			wlog("# table::insertimage : cannot place '%s'\n", path.c_str());
+	}
+}
+
+int64_t SI_insertimage(cinterpreter&, callargs& a)
+{
+	if (a.count() < 4)
+		return table::parameterMissingErr;
+	const UIDRef t = table_ref(a, 0);
+	if (!table::uid_test(t))
+		return table::tableRefErr;
+	const std::string raw = text_of(a, 3);
+	const cfile file{cstring(raw)};
+	if (raw.empty() || !file.exists() || file.is_folder())
+		return table::fileNotFoundErr;
+	const long col = static_cast<long>(a.value(1)), row = static_cast<long>(a.value(2));
+	double w = arg_float(a, 4, -1.0f), h = arg_float(a, 5, -1.0f);
+	PMRect_ box;
+	if (table::get_cellsize(t, col, row, true, box) == 0) {
+		if (w < 0)
+			w = ToDouble(box.Width());
+		if (h < 0)
+			h = ToDouble(box.Height());
+	}
+	if (w < 0 || h < 0)
+		return table::noFrameGeometryErr;
+	cstring tag;
+	const cstring full = file.fullpath();
+	if (const long e = table::image_tag(full, w, h, static_cast<long>(arg_int(a, 6, 5)), arg_float(a, 7),
+			static_cast<long>(arg_int(a, 10, -2)), static_cast<long>(arg_int(a, 12, 4)), arg_int(a, 11) != 0,
+			arg_float(a, 13), arg_float(a, 14), arg_float(a, 15), tag);
+		e != 0)
+		return e;
+	const long r = table::insert_taggedtext(t, col, row, tag, static_cast<long>(arg_int(a, 8, 0)),
+		static_cast<long>(arg_int(a, 9, -1)));
+	if (r == 0)
+		place_tag_images(t, col, row, full, w, h);
+	return r;
+}
+
+int64_t SI_copy_content(cinterpreter&, callargs& a)
+{
+	if (a.count() < 5)
+		return table::parameterMissingErr;
+	const UIDRef t = table_ref(a, 0);
+	if (!table::ref_test(t))
+		return table::tableRefErr;
+	const long fc = static_cast<long>(a.value(1)), fr = static_cast<long>(a.value(2));
+	const long tc = static_cast<long>(a.value(3)), tr = static_cast<long>(a.value(4));
+	if (fc == tc && fr == tr)
+		return table::tableIndexErr;
+	ctablemodel* m = table::model(t);
+	if (!m)
+		return table::tableRefErr;
+	if (!m->IsValid(GridAddress(static_cast<int32>(fr), static_cast<int32>(fc))) ||
+		!m->IsValid(GridAddress(static_cast<int32>(tr), static_cast<int32>(tc))))
+		return 0;
+	ccell* from = m->GetCell(static_cast<int32>(fr), static_cast<int32>(fc));
+	ccell* to = m->GetCell(static_cast<int32>(tr), static_cast<int32>(tc));
+	if (!from || !to)
+		return 515;
+	cstring text;
+	table::get_text(t, fc, fr, text, 1);
+	return table::set_text(t, tc, tr, text, 0, -1);
+}
+
+int64_t SI_cell_clear(cinterpreter&, callargs& a)
+{
+	if (a.count() < 3)
+		return table::parameterMissingErr;
+	const UIDRef t = table_ref(a, 0);
+	if (!table::ref_test(t))
+		return table::tableRefErr;
+	const long c = static_cast<long>(a.value(1)), r = static_cast<long>(a.value(2));
+	return table::clear(t, c, r, c + 1, r + 1);
+}
+
+int64_t SI_get_type(cinterpreter&, callargs& a)
+{
+	if (a.count() >= 4 && table::ref_test(table_ref(a, 0)))
+		if (const UIDRef* f = direct_frame(a, 3))
+			*const_cast<UIDRef*>(f) = UIDRef::gNull;
+	return 0;
+}
+
+int64_t SI_set_type(cinterpreter&, callargs& a)
+{
+	if (a.count() < 4 || !table::ref_test(table_ref(a, 0)) || a.value(3) != 0)
+		return -1;
+	if (const UIDRef* f = direct_frame(a, 4))
+		*const_cast<UIDRef*>(f) = UIDRef::gNull;
+	return 0;
+}
+
+// --- attributes ---
+
+int64_t SI_get_cellinfo(cinterpreter& ip, callargs& a)
+{
+	cstring info;
+	const UIDRef t = table_ref(a, 0);
+	if (a.count() >= 3 && table::uid_test(t) && arg_int(a, 3, 1) == 1)
+		tableattrs::get_cell_string(table::model(t), static_cast<int32>(a.value(2)), static_cast<int32>(a.value(1)),
+			tableattrs::kGroups, info);
+	return ip.own_result(a, info);
+}
+
+int64_t SI_set_cellinfo(cinterpreter&, callargs& a)
+{
+	if (a.count() < 3)
+		return table::parameterMissingErr;
+	const UIDRef t = table_ref(a, 0);
+	if (!table::uid_test(t))
+		return table::tableRefErr;
+	ctablemodel* m = table::model(t);
+	const std::string prop = text_of(a, 3);
+	const int32 col = static_cast<int32>(a.value(1)), row = static_cast<int32>(a.value(2));
+	if (prop == "groups") {
+		tableattrs::slot s;
+		s.text = cstring(text_of(a, 4));
+		return tableattrs::set_cell_slot(m, row, col, tableattrs::kGroups, s);
+	}
+	if (prop != "rootTableRecordID" && prop != "columnRecordID" && prop != "rowRecordID")
+		return table::parameterMissingErr;
+	tableattrs::slot s;
+	s.id = idtype(static_cast<SInt32>(arg_int(a, 4)), static_cast<SInt32>(arg_int(a, 5)),
+		static_cast<SInt32>(arg_int(a, 6)), cstring(text_of(a, 7)));
+	if (prop == "rootTableRecordID")
+		return tableattrs::set_table_slot(m, tableattrs::kTableID, s);
+	return tableattrs::set_cell_slot(m, row, col, prop == "columnRecordID" ? tableattrs::kColID : tableattrs::kRowID, s);
+}
+
+template <int Slot>
+int64_t SI_get_table_text(cinterpreter& ip, callargs& a)
+{
+	tableattrs::slot s;
+	ctablemodel* m = a.count() >= 1 ? table::model(table_ref(a, 0)) : nullptr;
+	if (!m || tableattrs::get_table_slot(m, Slot, s) != 0)
+		s = tableattrs::slot();
+	return ip.own_result(a, s.text);
+}
+
+template <int Slot>
+int64_t SI_set_table_text(cinterpreter&, callargs& a)
+{
+	ctablemodel* m = a.count() >= 2 ? table::model(table_ref(a, 0)) : nullptr;
+	if (!m)
+		return -1;
+	tableattrs::slot s;
+	s.text = cstring(text_of(a, 1));
+	return tableattrs::set_table_slot(m, Slot, s);
+}
+
+template <int Slot>
+int64_t SI_get_table_int(cinterpreter&, callargs& a)
+{
+	tableattrs::slot s;
+	ctablemodel* m = a.count() >= 1 ? table::model(table_ref(a, 0)) : nullptr;
+	return m && tableattrs::get_table_slot(m, Slot, s) == 0 ? s.value : 0;
+}
+
+template <int Slot>
+int64_t SI_set_table_int(cinterpreter&, callargs& a)
+{
+	ctablemodel* m = a.count() >= 2 ? table::model(table_ref(a, 0)) : nullptr;
+	if (!m)
+		return -1;
+	tableattrs::slot s;
+	s.value = a.value(1);
+	return tableattrs::set_table_slot(m, Slot, s);
+}
+
+template <int Slot>
+int64_t SI_get_cell_text(cinterpreter& ip, callargs& a)
+{
+	cstring text;
+	ctablemodel* m = a.count() >= 3 ? table::model(table_ref(a, 0)) : nullptr;
+	if (m)
+		tableattrs::get_cell_string(m, static_cast<int32>(a.value(2)), static_cast<int32>(a.value(1)), Slot, text);
+	return ip.own_result(a, text);
+}
+
+template <int Slot>
+int64_t SI_set_cell_text(cinterpreter&, callargs& a)
+{
+	ctablemodel* m = a.count() >= 4 ? table::model(table_ref(a, 0)) : nullptr;
+	if (!m)
+		return -1;
+	tableattrs::slot s;
+	s.text = cstring(text_of(a, 3));
+	return tableattrs::set_cell_slot(m, static_cast<int32>(a.value(2)), static_cast<int32>(a.value(1)), Slot, s);
+}
+
+// Anchor rows: 0 is_anchor, 1 get_anchor.
+template <int Kind>
+int64_t SI_anchor(cinterpreter& ip, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	if (a.count() < 3 || !table::ref_test(t))
+		return Kind == 0 ? 0 : -1;
+	ctablemodel* m = table::model(t);
+	if (!m)
+		return Kind == 0 ? 0 : int64_t{table::tableNotFoundErr};
+	const GridAddress at(static_cast<int32>(a.value(2)), static_cast<int32>(a.value(1)));
+	const GridAddress anchor = m->FindCellAnchor(at, -1);
+	put_int(ip, a, 3, anchor.col);
+	put_int(ip, a, 4, anchor.row);
+	return Kind == 0 ? (m->IsAnchor(at) ? 1 : 0) : 0;
+}
+
+int64_t SI_get_span(cinterpreter& ip, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	if (a.count() < 3 || !table::ref_test(t))
+		return -1;
+	ctablemodel* m = table::model(t);
+	if (!m)
+		return table::tableNotFoundErr;
+	const GridAddress anchor =
+		m->FindCellAnchor(GridAddress(static_cast<int32>(a.value(2)), static_cast<int32>(a.value(1))), -1);
+	const GridSpan sp = m->GetCellSpan(anchor);
+	put_int(ip, a, 3, anchor.col);
+	put_int(ip, a, 4, anchor.row);
+	put_int(ip, a, 5, anchor.col + sp.width);
+	put_int(ip, a, 6, anchor.row + sp.height);
+	return 0;
+}
+
+// --- parents ---
+
+// The owner number of a cell in a direction (kRow 1: the id's first
+// integer, kCol 2: its second); -1 when the slot cannot be read.
+long owner_number(ctablemodel* t, int32 r, int32 c, long dir)
+{
+	tableattrs::slot s;
+	if (tableattrs::get_cell_slot(t, r, c, tableattrs::kCellOwnerCell, s) != 0)
+		return -1;
+	return dir == 1 ? s.id.l1 : s.id.l2;
+}
+
+// One step of the parent search: back through the rows above (kRow) or the
+// columns to the left (kCol).
+bool get_org_line(ctablemodel* t, long row, long col, long dir, long& orow, long& ocol)
+{
+	orow = ocol = -1;
+	const long own = owner_number(t, static_cast<int32>(row), static_cast<int32>(col), dir);
+	if (own < 0)
+		return false;
+	for (long k = (dir == 1 ? row : col) - 1; k >= 0; --k) {
+		const int32 r = static_cast<int32>(dir == 1 ? k : row), c = static_cast<int32>(dir == 1 ? col : k);
+		if (!t->IsAnchor(GridAddress(r, c)))
+			continue;
+		tableattrs::slot id;
+		if (tableattrs::get_cell_slot(t, r, c, dir == 1 ? tableattrs::kRowID : tableattrs::kColID, id) != 0 ||
+			(id.id.l1 == 0 && id.id.l2 == 0 && id.id.l3 == 0 && id.id.l4 == 0 && id.id.s1.empty()))
+			continue;
+		const long n = owner_number(t, r, c, dir);
+		if (n < 0)
+			return false;
+		if (n < own) {
+			orow = r;
+			ocol = c;
+			return true;
+		}
+	}
+	return false;
+}
+
+long cell_get_parent(const UIDRef& table, long row, long col, long dir, long& orow, long& ocol)
+{
+	orow = ocol = -1;
+	if (!table::ref_test(table))
+		return -1;
+	ctablemodel* t = table::model(table);
+	if (!t)
+		return table::tableNotFoundErr;
+	if ((dir == 1 && row <= 0) || (dir == 2 && col <= 0))
+		return -1;
+	tableattrs::slot type, map;
+	const int32 r = static_cast<int32>(row), c = static_cast<int32>(col);
+	const int64_t contentType =
+		tableattrs::get_cell_slot(t, r, c, tableattrs::kContentType, type) == 0 ? type.value : 1;
+	if (contentType == 0) {
+		tableattrs::get_cell_slot(t, r, c, tableattrs::kContentMap, map);
+		bool searched = false;
+		for (long src : {map.id.l1, map.id.l2, map.id.l3, map.id.l4})
+			searched = searched || (dir == 2 && src >= 7 && src <= 10) || (dir == 1 && src >= 12 && src <= 15);
+		if (!searched)
+			return -1;
+	}
+	if (get_org_line(t, row, col, dir, orow, ocol))
+		return 0;
+	long r2 = -1, c2 = -1;
+	if (!get_org_line(t, row, col, dir == 1 ? 2 : 1, r2, c2))
+		return -1;
+	long fr = -1, fc = -1;
+	if (get_org_line(t, r2, c2, dir, fr, fc)) {
+		orow = dir == 1 ? fr : row;
+		ocol = dir == 1 ? col : fc;
+		return 0;
+	}
+	orow = r2;
+	ocol = c2;
+	return -1;
+}
+
+int64_t SI_cell_get_parent(cinterpreter& ip, callargs& a)
+{
+	put_int(ip, a, 4, -1);
+	put_int(ip, a, 5, -1);
+	const UIDRef t = table_ref(a, 0);
+	if (a.count() < 4 || !table::ref_test(t))
+		return -1;
+	const long dir = static_cast<long>(a.value(3));
+	if (dir != 1 && dir != 2)
+		return table::fillArgsErr;
+	long orow = -1, ocol = -1;
+	const long e = cell_get_parent(t, static_cast<long>(a.value(2)), static_cast<long>(a.value(1)), dir, orow, ocol);
+	if (e == 0) {
+		put_int(ip, a, 4, orow);
+		put_int(ip, a, 5, ocol);
+	}
+	return e;
+}
+
+// The parent table: one module-wide reference, handed to the script as a
+// Table the run never frees.
+UIDRef stParentUIDRef;
+
+int64_t SI_get_parent(cinterpreter& ip, callargs& a)
+{
+	stParentUIDRef = UIDRef::gNull;
+	const UIDRef t = table_ref(a, 0);
+	tableattrs::slot s;
+	if (ctablemodel* m = table::model(t); m && tableattrs::get_table_slot(m, tableattrs::kTableParentUID, s) == 0)
+		stParentUIDRef = UIDRef(t.fDB, UID(static_cast<int32>(s.value)));
+	return ip.alloc(kTable, &stParentUIDRef, [](void*) {});
+}
+
+int64_t SI_has_parent(cinterpreter&, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	tableattrs::slot s;
+	ctablemodel* m = table::model(t);
+	return m && tableattrs::get_table_slot(m, tableattrs::kTableParentUID, s) == 0 &&
+			table::model(UIDRef(t.fDB, UID(static_cast<int32>(s.value))))
+		? 1
+		: 0;
+}
+
+int64_t SI_minus_one(cinterpreter&, callargs&) { return -1; }
+int64_t SI_zero(cinterpreter&, callargs&) { return 0; }
+int64_t SI_eleven(cinterpreter&, callargs&) { return table::tableRefErr; }
+int64_t SI_empty(cinterpreter& ip, callargs& a) { return ip.own_result(a, std::string()); }
+
+// --- calculations ---
+
+template <int Which>
+int64_t SI_calc(cinterpreter&, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	if (a.count() < 2 || !table::ref_test(t))
+		return float_slot(0.0);
+	const cstring groups(text_of(a, 1));
+	const long row = static_cast<long>(arg_int(a, 2, -1)), col = static_cast<long>(arg_int(a, 3, -1));
+	const GridAddress dest(static_cast<int32>(arg_int(a, 4, -1)), static_cast<int32>(arg_int(a, 5, -1)));
+	double v = 0;
+	switch (Which) {
+	case 0: v = table::sum(t, dest, groups, nullptr, row, col); break;
+	case 1: v = table::average(t, dest, groups, row, col); break;
+	case 2: v = table::std_deviation(t, dest, groups, nullptr, row, col); break;
+	default: v = table::std_avg_deviation(t, dest, groups, row, col); break;
+	}
+	return float_slot(v);
+}
+
+const INTRINSIC rows[] = {
+	{"table::clear", SI_clear, int_},
+	{"table::set_text", SI_set_text, int_},
+	{"table::cell::set_text", SI_set_text, int_},
+	{"table::get_text", SI_get_text, string_},
+	{"table::cell::get_text", SI_get_text, string_},
+	{"table::get_textpos", SI_get_textpos, int_},
+	{"table::cell::get_textpos", SI_get_textpos, int_},
+	{"table::insert_taggedtext", SI_insert_taggedtext, int_},
+	{"table::inserttext", SI_insert_taggedtext, int_},
+	{"table::cell::insert_taggedtext", SI_insert_taggedtext, int_},
+	{"table::cell::inserttext", SI_insert_taggedtext, int_},
+	{"table::insertimage", SI_insertimage, int_},
+	{"table::cell::insertimage", SI_insertimage, int_},
+	{"table::cell::copy_content", SI_copy_content, int_},
+	{"table::cell::clear", SI_cell_clear, int_},
+	{"table::cell::get_type", SI_get_type, int_},
+	{"table::cell::set_type", SI_set_type, int_},
+	{"table::get_cellinfo", SI_get_cellinfo, string_},
+	{"table::set_cellinfo", SI_set_cellinfo, int_},
+	{"table::get_info1", SI_get_table_text<tableattrs::kTableInfo1>, string_},
+	{"table::get_info2", SI_get_table_text<tableattrs::kTableInfo2>, string_},
+	{"table::set_info1", SI_set_table_text<tableattrs::kTableInfo1>, int_},
+	{"table::set_info2", SI_set_table_text<tableattrs::kTableInfo2>, int_},
+	{"table::get_templateid", SI_get_table_int<tableattrs::kTableTemplateID>, int_},
+	{"table::get_placeholderid", SI_get_table_int<tableattrs::kTablePlaceholderID>, int_},
+	{"table::set_templateid", SI_set_table_int<tableattrs::kTableTemplateID>, int_},
+	{"table::set_placeholderid", SI_set_table_int<tableattrs::kTablePlaceholderID>, int_},
+	{"table::cell::get_info1", SI_get_cell_text<tableattrs::kCellInfo1>, string_},
+	{"table::cell::get_info2", SI_get_cell_text<tableattrs::kCellInfo2>, string_},
+	{"table::cell::set_info1", SI_set_cell_text<tableattrs::kCellInfo1>, int_},
+	{"table::cell::set_info2", SI_set_cell_text<tableattrs::kCellInfo2>, int_},
+	{"table::cell::is_anchor", SI_anchor<0>, int_},
+	{"table::cell::get_anchor", SI_anchor<1>, int_},
+	{"table::cell::get_span", SI_get_span, int_},
+	{"table::has_parent", SI_has_parent, int_},
+	{"table::get_parent", SI_get_parent, int_},
+	{"table::cell::get_parent", SI_cell_get_parent, int_},
+	{"table::build", SI_missing_int_, int_},
+	{"table::expand", SI_missing_int_, int_},
+	{"table::reset", SI_missing_int_, int_},
+	{"table::reduce", SI_missing_int_, int_},
+	{"table::cell::get_rowid", SI_minus_one, int_},
+	{"table::cell::get_colid", SI_minus_one, int_},
+	{"table::cell::get_cellid", SI_minus_one, int_},
+	{"table::cell::get_copyonly", SI_minus_one, int_},
+	{"table::cell::set_copyonly", SI_minus_one, int_},
+	{"table::cell::get_idmap", SI_minus_one, int_},
+	{"table::cell::set_idmap", SI_minus_one, int_},
+	{"table::cell::add_group", SI_minus_one, int_},
+	{"table::cell::remove_group", SI_minus_one, int_},
+	{"table::cell::clear_groups", SI_minus_one, int_},
+	{"table::getid", SI_minus_one, int_},
+	{"table::get_id", SI_minus_one, int_},
+	{"table::cell::is_member_of", SI_zero, int_},
+	{"table::cell::count_groups", SI_zero, int_},
+	{"table::count_groups", SI_zero, int_},
+	{"table::cell::nth_group", SI_empty, string_},
+	{"table::nth_group", SI_empty, string_},
+	{"table::setid", SI_eleven, int_},
+	{"table::set_id", SI_eleven, int_},
+	{"table::sum", SI_calc<0>, float_},
+	{"table::average", SI_calc<1>, float_},
+	{"table::std_deviation", SI_calc<2>, float_},
+	{"table::std_avg_deviation", SI_calc<3>, float_},
+};
+
+}  // namespace
+
+}  // namespace tablerows
+
+namespace script {
+const rowtable kTableContentRows = {tablerows::rows, std::size(tablerows::rows)};
+}

@@ -1,0 +1,495 @@
+// Rows and columns of tables: inserting, resizing and removing them, the
+// borders between header, body and footer rows, merging and unmerging, and
+// the break settings of rows and tables.
+
+#include <algorithm>
+#include <iterator>
+
+#include "base/corestate.h"
+#include "script/frame/framerows.h"
+#include "script/runtime/rows.h"
+#include "script/table/tablerows.h"
+#include "tables/rowheights.h"
+
+using namespace script;
+using namespace framerows;
+
+namespace table {
+
+namespace {
+// Whether growing the table by n rows (or columns) keeps it within the cell
+// bound.
+bool within_bound(ctablemodel* t, long rowsAdded, long colsAdded)
+{
+	// A count of 0 or less adds nothing; the model answers it.
+	rowsAdded = std::max(rowsAdded, 0L);
+	colsAdded = std::max(colsAdded, 0L);
+	if (rowsAdded > ctablemodel::kMaxTableCells || colsAdded > ctablemodel::kMaxTableCells)
+		return false;
+	const long long cells = static_cast<long long>(t->GetTotalRows().count + rowsAdded) *
+		static_cast<long long>(t->GetTotalCols().count + colsAdded);
+	return cells <= ctablemodel::kMaxTableCells;
+}
+}  // namespace
+
+long insert_rows(const UIDRef& table, long at, long n, Tables::ERelativePosition pos, const PMReal& height)
+{
+	ctablemodel* t = model(table);
+	if (!t)
+		return -1;
+	if (!within_bound(t, n, 0))
+		return -108;
+	return t->InsertRows(RowRange(static_cast<int32>(at), static_cast<int32>(n)), pos, height);
+}
+
+long insert_cols(const UIDRef& table, long at, long n, Tables::ERelativePosition pos, const PMReal& width)
+{
+	ctablemodel* t = model(table);
+	if (!t)
+		return -1;
+	if (!within_bound(t, 0, n))
+		return -108;
+	return t->InsertColumns(ColRange(static_cast<int32>(at), static_cast<int32>(n)), pos, width);
+}
+
+long resize_rows(const UIDRef& table, long at, long n, const PMReal& height, const PMReal& minHeight,
+	const PMReal& maxHeight)
+{
+	ctablemodel* t = model(table);
+	if (!t)
+		return -1;
+	RowRange r(static_cast<int32>(at), static_cast<int32>(n));
+	if (!justify_cells(table, r))
+		return tableIndexErr;
+	const double h = ToDouble(height), mn = ToDouble(minHeight), mx = ToDouble(maxHeight);
+	for (int32 row = r.start; row < r.start + r.count; ++row) {
+		long e = -1;
+		if (mn > 0 || mx > 0) {
+			const double use = h > 0 ? h : mn > 0 ? mn : mx;
+			e = SetRowHeight(t, row, PMReal(use), PMReal(mn >= 0 ? mn : -2.0), PMReal(mx >= 0 ? mx : -2.0), mn != mx);
+		} else if (h > 0) {
+			e = t->SetRowHeight(row, height);
+		}
+		if (e != 0)
+			return e;
+	}
+	return 0;
+}
+
+long resize_cols(const UIDRef& table, long at, long n, const PMReal& width)
+{
+	ctablemodel* t = model(table);
+	if (!t)
+		return -1;
+	ColRange c(static_cast<int32>(at), static_cast<int32>(n));
+	if (!justify_cells(table, c))
+		return tableIndexErr;
+	for (int32 col = c.start; col < c.start + c.count; ++col)
+		if (const long e = t->SetColWidth(col, width); e != 0)
+			return e;
+	return 0;
+}
+
+long remove_rows(const UIDRef& table, long at, long n)
+{
+	const long h = rows(table, kHeaderRows), b = rows(table, kBodyRows);
+	RowRange r(static_cast<int32>(at), static_cast<int32>(n));
+	if (!justify_cells(table, r))
+		return tableIndexErr;
+	long body = 0;
+	for (int32 row = r.start; row < r.start + r.count; ++row) {
+		if (row < h)
+			continue;
+		if (row >= h + b)
+			break;
+		if (++body >= b)
+			return tableIndexErr;
+	}
+	ctablemodel* t = model(table);
+	return t ? t->DeleteRows(r) : -1;
+}
+
+long remove_cols(const UIDRef& table, long at, long n)
+{
+	const long c = columns(table);
+	ColRange r(static_cast<int32>(at), static_cast<int32>(n));
+	if (!justify_cells(table, r))
+		return tableIndexErr;
+	if (c - r.count <= 0)
+		return tableIndexErr;
+	ctablemodel* t = model(table);
+	return t ? t->DeleteColumns(r) : -1;
+}
+
+namespace {
+long convert_edge(const UIDRef& table, long n, bool header)
+{
+	const long b = rows(table, kBodyRows);
+	if (b <= 0)
+		return -1;
+	n = std::min(n, b - 1);
+	if (n <= 0)
+		return 0;
+	ctablemodel* t = model(table);
+	if (!t)
+		return -1;
+	(header ? t->fHeaderRows : t->fFooterRows) = static_cast<int32>(n);
+	return 0;
+}
+}  // namespace
+
+long convert_to_headerrows(const UIDRef& table, long n) { return convert_edge(table, n, true); }
+long convert_to_footerrows(const UIDRef& table, long n) { return convert_edge(table, n, false); }
+
+long convert_to_bodyrows(const UIDRef& table, long at, long n)
+{
+	const long h = rows(table, kHeaderRows), b = rows(table, kBodyRows), f = rows(table, kFooterRows);
+	if (b <= 0)
+		return -1;
+	RowRange r(static_cast<int32>(at), static_cast<int32>(n));
+	if (!justify_cells(table, r))
+		return tableIndexErr;
+	if (r.count <= 0)
+		return 0;
+	if (r.start < h && r.start + r.count < h)
+		return tableIndexErr;
+	if (r.start > h + b)
+		return tableIndexErr;
+	ctablemodel* t = model(table);
+	if (!t)
+		return -1;
+	if (r.start < h) {
+		t->fHeaderRows = static_cast<int32>(std::max(h - r.count, 0L));
+		return 0;
+	}
+	if (r.start == h + b) {
+		t->fFooterRows = static_cast<int32>(std::max(f - r.count, 0L));
+		return 0;
+	}
+	return -1;
+}
+
+void span(ctablemodel* t, GridArea& cells)
+{
+	if (!t)
+		return;
+	const GridArea before = cells;
+	for (int32 r = before.topRow; r < before.bottomRow; ++r)
+		for (int32 c = before.leftCol; c < before.rightCol; ++c) {
+			const GridArea merged = t->GetCellArea(t->FindCellAnchor(GridAddress(r, c), -1));
+			if (!merged.IsEmpty())
+				cells |= merged;
+		}
+}
+
+void fix_area_for_merge(const UIDRef& table, GridArea& area)
+{
+	ctablemodel* t = model(table);
+	if (!t)
+		return;
+	GridArea a = area;
+	for (bool changed = true; changed;) {
+		changed = false;
+		for (int32 r = a.topRow; r < a.bottomRow && !changed; ++r) {
+			const GridAddress left = t->FindCellAnchor(GridAddress(r, a.leftCol), -1);
+			if (left.col < a.leftCol) {
+				a.leftCol = left.col;
+				changed = true;
+				break;
+			}
+			const GridArea right = t->GetCellArea(t->FindCellAnchor(GridAddress(r, a.rightCol - 1), -1));
+			if (!right.IsEmpty() && right.rightCol > a.rightCol) {
+				a.rightCol = right.rightCol;
+				changed = true;
+			}
+		}
+		for (int32 c = a.leftCol; c < a.rightCol && !changed; ++c) {
+			const GridAddress top = t->FindCellAnchor(GridAddress(a.topRow, c), -1);
+			if (top.row < a.topRow) {
+				a.topRow = top.row;
+				changed = true;
+				break;
+			}
+			const GridArea bottom = t->GetCellArea(t->FindCellAnchor(GridAddress(a.bottomRow - 1, c), -1));
+			if (!bottom.IsEmpty() && bottom.bottomRow > a.bottomRow) {
+				a.bottomRow = bottom.bottomRow;
+				changed = true;
+			}
+		}
+	}
+	area = a;
+}
+
+long merge(const UIDRef& table, long left, long top, long right, long bottom, bool autoExtentArea)
+{
+	if (!ref_test(table))
+		return tableRefErr;
+	GridArea area(static_cast<int32>(top), static_cast<int32>(left), static_cast<int32>(bottom),
+		static_cast<int32>(right));
+	if (!justify_cells(table, area))
+		return tableIndexErr;
+	ctablemodel* t = model(table);
+	if (!t)
+		return tableRefErr;
+	const GridArea merged = t->GetCellArea(t->FindCellAnchor(area.GetTopLeft(), -1));
+	if (merged == area || (!merged.IsEmpty() && merged.Contains(area)))
+		return 0;
+	const long h = t->GetHeaderRows().count, f = t->GetFooterRows().count, all = t->GetTotalRows().count;
+	if ((area.topRow < h && area.bottomRow > h) || (area.topRow < all - f && area.bottomRow > all - f))
+		return tableTextModelErr;
+	GridArea widened = area;
+	fix_area_for_merge(table, widened);
+	if (widened != area) {
+		if (!autoExtentArea) {
+			wlog("# Merging area extented : [C%ld R%ld - C%ld R%ld] -> [C%ld R%ld - C%ld R%ld]\n", area.leftCol, area.topRow,
+				area.rightCol, area.bottomRow, widened.leftCol, widened.topRow, widened.rightCol, widened.bottomRow);
+			return cannotMergeCellsErr;
+		}
+		area = widened;
+	}
+	return t->Merge(area);
+}
+
+long unmerge(const UIDRef& table, long left, long top)
+{
+	GridAddress a(static_cast<int32>(top), static_cast<int32>(left));
+	if (!justify_cells(table, a))
+		return tableIndexErr;
+	ctablemodel* t = model(table);
+	return t ? t->Unmerge(a) : tableRefErr;
+}
+
+}  // namespace table
+
+namespace tablerows {
+
+using table::scriptable::range_upkeep;
+using table::scriptable::table_ref;
+
+area4 area_args(const callargs& a, int i)
+{
+	return {static_cast<long>(arg_int(a, i)), static_cast<long>(arg_int(a, i + 1)),
+		static_cast<long>(arg_int(a, i + 2)), static_cast<long>(arg_int(a, i + 3))};
+}
+
+namespace {
+
+ctextmodel* parent_of(const UIDRef& t)
+{
+	ctablemodel* m = table::model(t);
+	return m ? m->GetParent() : nullptr;
+}
+
+// A row or column change inside the placeholder-range upkeep: 1115 below
+// minArgs, 11 when the table fails the test (ref: the reference test, else
+// the UID test).
+template <class F>
+int64_t story_change(cinterpreter& ip, const callargs& a, int minArgs, bool refTest, F f)
+{
+	if (a.count() < minArgs)
+		return table::parameterMissingErr;
+	const UIDRef t = table_ref(a, 0);
+	if (refTest ? !table::ref_test(t) : !table::uid_test(t))
+		return table::tableRefErr;
+	range_upkeep upkeep(ip, parent_of(t), table::get_anchorpos(t, nullptr));
+	return f(t);
+}
+
+int64_t SI_insert_rows(cinterpreter& ip, callargs& a)
+{
+	return story_change(ip, a, 3, true, [&](const UIDRef& t) {
+		return table::insert_rows(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)),
+			arg_int(a, 3) < 0 ? Tables::eBefore : Tables::eAfter, PMReal(arg_float(a, 4)));
+	});
+}
+
+int64_t SI_insert_cols(cinterpreter& ip, callargs& a)
+{
+	return story_change(ip, a, 3, false, [&](const UIDRef& t) {
+		return table::insert_cols(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)),
+			arg_int(a, 3) < 0 ? Tables::eBefore : Tables::eAfter, PMReal(arg_float(a, 4)));
+	});
+}
+
+int64_t SI_remove_rows(cinterpreter& ip, callargs& a)
+{
+	return story_change(ip, a, 3, false, [&](const UIDRef& t) {
+		return table::remove_rows(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)));
+	});
+}
+
+int64_t SI_remove_cols(cinterpreter& ip, callargs& a)
+{
+	return story_change(ip, a, 3, false, [&](const UIDRef& t) {
+		return table::remove_cols(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)));
+	});
+}
+
+int64_t SI_resize_rows(cinterpreter&, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	if (!table::uid_test(t))
+		return table::tableRefErr;
+	float h = arg_float(a, 3);
+	const float mn = arg_float(a, 4, -1.0f), mx = arg_float(a, 5, -1.0f);
+	if (mn > 0 && mn == mx)
+		h = mn;
+	return table::resize_rows(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), PMReal(h), PMReal(mn),
+		PMReal(mx));
+}
+
+int64_t SI_resize_cols(cinterpreter&, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	if (!table::uid_test(t))
+		return table::tableRefErr;
+	return table::resize_cols(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), PMReal(arg_float(a, 3)));
+}
+
+template <long (*F)(const UIDRef&, long)>
+int64_t convert_rows(cinterpreter&, callargs& a)
+{
+	if (a.count() < 1)
+		return table::parameterMissingErr;
+	const UIDRef t = table_ref(a, 0);
+	return table::uid_test(t) ? F(t, static_cast<long>(arg_int(a, 1, 1))) : table::tableRefErr;
+}
+
+int64_t SI_convert_to_bodyrows(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return table::parameterMissingErr;
+	const UIDRef t = table_ref(a, 0);
+	return table::uid_test(t)
+		? table::convert_to_bodyrows(t, static_cast<long>(a.value(1)), static_cast<long>(arg_int(a, 2, 1)))
+		: table::tableRefErr;
+}
+
+int64_t SI_merge(cinterpreter&, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	if (!table::uid_test(t))
+		return table::tableRefErr;
+	const area4 r = area_args(a, 1);
+	return table::merge(t, r.left, r.top, r.right, r.bottom, arg_int(a, 7) == 1);
+}
+
+int64_t SI_unmerge(cinterpreter&, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	return table::uid_test(t) ? table::unmerge(t, static_cast<long>(arg_int(a, 1)), static_cast<long>(arg_int(a, 2)))
+							  : table::tableRefErr;
+}
+
+// --- break settings ---
+
+crow* row_of(const UIDRef& t, long r, long& err)
+{
+	ctablemodel* m = table::model(t);
+	err = table::tableRefErr;
+	if (!m)
+		return nullptr;
+	err = table::tableIndexErr;
+	if (r < 0 || r >= m->GetTotalRows().count)
+		return nullptr;
+	err = 0;
+	return m->GetRow(static_cast<int32>(r));
+}
+
+int64_t SI_get_keep_with_next_row(cinterpreter&, callargs& a)
+{
+	long err = 0;
+	crow* r = a.count() < 2 ? nullptr : row_of(table_ref(a, 0), static_cast<long>(a.value(1)), err);
+	return r && r->GetKeepWithNext() ? 1 : 0;
+}
+
+int64_t SI_get_row_start(cinterpreter&, callargs& a)
+{
+	long err = 0;
+	crow* r = a.count() < 2 ? nullptr : row_of(table_ref(a, 0), static_cast<long>(a.value(1)), err);
+	return r ? r->GetStartAt() : 0;
+}
+
+template <bool Keep>
+int64_t set_row_setting(cinterpreter&, callargs& a)
+{
+	if (a.count() < 3)
+		return table::parameterMissingErr;
+	long err = 0;
+	crow* r = row_of(table_ref(a, 0), static_cast<long>(a.value(1)), err);
+	if (!r)
+		return err;
+	if (Keep)
+		r->SetKeepWithNext(a.value(2) != 0);
+	else
+		r->SetStartAt(static_cast<Tables::ERowStartAtValue>(a.value(2)));
+	return 0;
+}
+
+// Table settings: 0 headers start, 1 footers start, 2 skip first header, 3
+// skip last footer.
+template <int Which>
+int64_t get_table_setting(cinterpreter&, callargs& a)
+{
+	ctablemodel* m = a.count() < 1 ? nullptr : table::model(table_ref(a, 0));
+	if (!m)
+		return 0;
+	switch (Which) {
+	case 0: return m->GetStartHeadersOn();
+	case 1: return m->GetStartFootersOn();
+	case 2: return m->GetSkipFirstHeader() ? 1 : 0;
+	default: return m->GetSkipLastFooter() ? 1 : 0;
+	}
+}
+
+template <int Which>
+int64_t set_table_setting(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return table::parameterMissingErr;
+	ctablemodel* m = table::model(table_ref(a, 0));
+	if (!m)
+		return table::tableRefErr;
+	const int64_t v = a.value(1);
+	switch (Which) {
+	case 0: m->SetStartHeadersOn(static_cast<Tables::EHeaderFootersBreakValues>(v)); break;
+	case 1: m->SetStartFootersOn(static_cast<Tables::EHeaderFootersBreakValues>(v)); break;
+	case 2: m->SetSkipFirstHeader(v != 0); break;
+	default: m->SetSkipLastFooter(v != 0); break;
+	}
+	return 0;
+}
+
+const INTRINSIC rows[] = {
+	{"table::insert_rows", SI_insert_rows, int_},
+	{"table::insert_cols", SI_insert_cols, int_},
+	{"table::remove_rows", SI_remove_rows, int_},
+	{"table::remove_cols", SI_remove_cols, int_},
+	{"table::resize_rows", SI_resize_rows, int_},
+	{"table::resize_cols", SI_resize_cols, int_},
+	{"table::convert_to_headerrows", convert_rows<table::convert_to_headerrows>, int_},
+	{"table::convert_to_footerrows", convert_rows<table::convert_to_footerrows>, int_},
+	{"table::convert_to_bodyrows", SI_convert_to_bodyrows, int_},
+	{"table::merge", SI_merge, int_},
+	{"table::unmerge", SI_unmerge, int_},
+	{"table::get_keep_with_next_row", SI_get_keep_with_next_row, int_},
+	{"table::set_keep_with_next_row", set_row_setting<true>, int_},
+	{"table::get_row_start", SI_get_row_start, int_},
+	{"table::set_row_start", set_row_setting<false>, int_},
+	{"table::get_headers_start", get_table_setting<0>, int_},
+	{"table::get_footers_start", get_table_setting<1>, int_},
+	{"table::get_skip_first_header", get_table_setting<2>, int_},
+	{"table::get_skip_last_footer", get_table_setting<3>, int_},
+	{"table::set_headers_start", set_table_setting<0>, int_},
+	{"table::set_footers_start", set_table_setting<1>, int_},
+	{"table::set_skip_first_header", set_table_setting<2>, int_},
+	{"table::set_skip_last_footer", set_table_setting<3>, int_},
+};
+
+}  // namespace
+
+}  // namespace tablerows
+
+namespace script {
+const rowtable kTableGridRows = {tablerows::rows, std::size(tablerows::rows)};
+}

@@ -1,0 +1,456 @@
+// Table references and the Table object: the validity tests, address
+// normalisation, finding, counting, creating and removing tables in
+// stories, row and column counts, and the placeholder-range upkeep.
+
+#include <algorithm>
+#include <iterator>
+
+#include "script/frame/framerows.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/interpreter/cscript.h"
+#include "script/runtime/rows.h"
+#include "script/table/tablerows.h"
+#include "script/table/tablescript.h"
+#include "script/text/textpositions.h"
+#include "document/interfaceptr.h"
+#include "tables/rowheights.h"
+#include "text/ctextmodel.h"
+
+using namespace script;
+using namespace framerows;
+
+namespace table {
+
+bool uid_test(const UIDRef& table) { return table.fUID.uid != 0; }
+bool ref_test(const UIDRef& table) { return table.fDB && table.fUID.uid != 0; }
+
+ctablemodel* model(const UIDRef& table)
+{
+	if (!ref_test(table))
+		return nullptr;
+	InterfacePtr<ctablemodel> t(table, IID_ITABLEMODEL);
+	return t.get();
+}
+
+namespace {
+
+// The anchors of a text, as (character position, UID) pairs, in text order.
+struct anchor_hit {
+	long pos;
+	UID uid;
+};
+std::vector<anchor_hit> anchors_of(const std::string& text)
+{
+	std::vector<anchor_hit> hits;
+	long chars = 0;
+	size_t counted = 0;
+	for (size_t at = text.find("TTT"); at != std::string::npos; at = text.find("TTT", at + 1)) {
+		if (at + 11 > text.size())
+			break;
+		if (!std::all_of(text.begin() + static_cast<long>(at) + 3, text.begin() + static_cast<long>(at) + 11,
+				[](char ch) { return ch >= '0' && ch <= '9'; }))
+			continue;
+		for (; counted < at; ++counted)
+			if ((static_cast<unsigned char>(text[counted]) & 0xC0) != 0x80)
+				++chars;
+		hits.push_back({chars, ctablemodel::get_uid_from_anchor(cstring(text.substr(at, 11)))});
+		at += 10;
+	}
+	return hits;
+}
+
+std::string plain_range(ctextmodel* text, long start, long len)
+{
+	return text->get_text(static_cast<int32>(std::max(start, 0L)), static_cast<int32>(len < 0 ? -1 : len),
+		ctextmodel::kPlain);
+}
+
+}  // namespace
+
+long get_anchorpos(const UIDRef& table, long* len)
+{
+	if (len)
+		*len = 11;
+	ctablemodel* t = model(table);
+	ctextmodel* story = t ? t->GetParent() : nullptr;
+	if (!story)
+		return -1;
+	for (const anchor_hit& h : anchors_of(plain_range(story, 0, -1)))
+		if (h.uid == table.fUID)
+			return h.pos;
+	return -1;
+}
+
+UIDRef get_nth(ctextmodel* text, long index, long textStart, long textLen)
+{
+	if (!text || !text->fUIDRef.fDB)
+		return UIDRef::gNull;
+	const std::vector<anchor_hit> hits = anchors_of(plain_range(text, textStart, textLen));
+	for (size_t i = 0; i < hits.size(); ++i) {
+		if (static_cast<long>(i) < index)
+			continue;
+		const UIDRef ref(text->fUIDRef.fDB, hits[i].uid);
+		if (model(ref))
+			return ref;
+		break;
+	}
+	if (textStart < 0 && textLen == -1 && index >= 0) {
+		const UID uid = text->fTableModels.GetNthModelUID(static_cast<int32>(index));
+		if (uid.uid != 0)
+			return UIDRef(text->fUIDRef.fDB, uid);
+	}
+	return UIDRef::gNull;
+}
+
+long count(ctextmodel* text, long textStart, long textLen)
+{
+	if (!text)
+		return 0;
+	if (textStart < 0)
+		return text->fTableModels.GetModelCount(false);
+	return static_cast<long>(anchors_of(plain_range(text, textStart, textLen)).size());
+}
+
+UIDRef create(ctextmodel* text, long insertion, long rows, long cols, const PMReal& height, const PMReal& width,
+	int header, int footer)
+{
+	if (!text || rows < 1 || cols < 1 || rows > ctablemodel::kMaxTableCells || cols > ctablemodel::kMaxTableCells)
+		return UIDRef::gNull;
+	const UIDRef ref = text->create_table(static_cast<int32>(insertion), static_cast<int32>(rows),
+		static_cast<int32>(cols), header, footer, width, height, cstring());
+	// The rows are as high as asked at least, and grow with their text.
+	if (ctablemodel* t = model(ref); t && height > 0)
+		for (int32 r = 0; r < t->GetTotalRows().count; ++r)
+			SetRowHeight(t, r, height, height, PMReal(-2.0), true);
+	return ref;
+}
+
+long remove(const UIDRef& table)
+{
+	ctablemodel* t = model(table);
+	if (!t)
+		return tableNotFoundErr;
+	ctextmodel* story = t->GetParent();
+	long len = 0;
+	const long pos = get_anchorpos(table, &len);
+	if (!story || pos < 0)
+		return -1;
+	return story->delete_text(static_cast<int32>(pos), static_cast<int32>(len));
+}
+
+long rows(const UIDRef& table, row_type type)
+{
+	ctablemodel* t = model(table);
+	if (!t)
+		return 0;
+	switch (type) {
+	case kHeaderRows: return t->GetHeaderRows().count;
+	case kBodyRows: return t->GetBodyRows().count;
+	case kFooterRows: return t->GetFooterRows().count;
+	default: return t->GetTotalRows().count;
+	}
+}
+
+long columns(const UIDRef& table)
+{
+	ctablemodel* t = model(table);
+	return t ? t->GetTotalCols().count : 0;
+}
+
+namespace {
+bool justify_range(int32& start, int32& count, int32 total)
+{
+	if (start < 0)
+		start = 0;
+	if (start >= total)
+		return false;
+	if (count < 0 || start + count > total)
+		count = total - start;
+	return true;
+}
+}  // namespace
+
+bool justify_cells(const UIDRef& table, RowRange& r)
+{
+	ctablemodel* t = model(table);
+	return t && justify_range(r.start, r.count, t->GetTotalRows().count);
+}
+
+bool justify_cells(const UIDRef& table, ColRange& r)
+{
+	ctablemodel* t = model(table);
+	return t && justify_range(r.start, r.count, t->GetTotalCols().count);
+}
+
+bool justify_cells(const UIDRef& table, GridAddress& a)
+{
+	ctablemodel* t = model(table);
+	if (!t)
+		return false;
+	const int32 nr = t->GetTotalRows().count, nc = t->GetTotalCols().count;
+	if (a.row < 0)
+		a.row = nr - 1;
+	if (a.row < 0 || a.row >= nr)
+		return false;
+	if (a.col < 0)
+		a.col = nc - 1;
+	return a.col >= 0 && a.col < nc;
+}
+
+bool justify_cells(const UIDRef& table, GridArea& a)
+{
+	if (!model(table))
+		return false;
+	if ((a.bottomRow >= 0 && a.bottomRow <= a.topRow) || (a.rightCol >= 0 && a.rightCol <= a.leftCol))
+		return false;
+	RowRange r(a.topRow, a.bottomRow < 0 ? -1 : a.bottomRow - a.topRow);
+	ColRange c(a.leftCol, a.rightCol < 0 ? -1 : a.rightCol - a.leftCol);
+	if (!justify_cells(table, r) || !justify_cells(table, c))
+		return false;
+	a = GridArea(r.start, c.start, r.start + r.count, c.start + c.count);
+	return true;
+}
+
+namespace scriptable {
+
+UIDRef* table_arg(const callargs& a, int i) { return static_cast<UIDRef*>(a.object(i, kTable)); }
+
+UIDRef table_ref(const callargs& a, int i)
+{
+	const UIDRef* r = table_arg(a, i);
+	return r ? *r : UIDRef::gNull;
+}
+
+range_upkeep::range_upkeep(cinterpreter& ip, ctextmodel* text, long position) : fIp(ip), fText(text)
+{
+	cscript* host = textmodel::scriptable::host_of(&ip);
+	if (!host || !text)
+		return;
+	int32 pos = static_cast<int32>(position), len = 0;
+	textmodel::justify_index(text, &pos, &len);
+	fPosition = pos;
+	fStart = host->fStart;
+	fLen = host->fLen;
+	fStoryLen = textmodel::get_story_length(text, pos, nullptr);
+}
+
+range_upkeep::~range_upkeep()
+{
+	cscript* host = textmodel::scriptable::host_of(&fIp);
+	if (!host || !fText)
+		return;
+	host->fStart = fStart;
+	host->fLen = fLen;
+	if (fLen > 0)
+		host->fLen = fLen + (textmodel::get_story_length(fText, static_cast<int32>(fPosition), nullptr) - fStoryLen);
+}
+
+}  // namespace scriptable
+}  // namespace table
+
+namespace tablerows {
+
+using table::scriptable::range_upkeep;
+using table::scriptable::table_arg;
+using table::scriptable::table_ref;
+
+namespace {
+
+void free_ref(void* p) { delete static_cast<UIDRef*>(p); }
+
+int64_t SI_alloc(cinterpreter& ip, callargs& a)
+{
+	const UIDRef* src = a.count() > 0 ? table_arg(a, 0) : nullptr;
+	return ip.alloc(kTable, new UIDRef(src ? *src : UIDRef::gNull), free_ref);
+}
+
+int64_t SI_assign(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return 0;
+	UIDRef* dest = table_arg(a, 0);
+	const UIDRef* src = table_arg(a, 1);
+	if (!dest || !src)
+		return 0;
+	*dest = *src;
+	return a.value(0);
+}
+
+int64_t SI_release(cinterpreter& ip, callargs& a)
+{
+	if (UIDRef* t = a.count() > 0 ? table_arg(a, 0) : nullptr)
+		ip.release(kTable, t, true, false);
+	return 0;
+}
+
+int64_t SI_defined(cinterpreter&, callargs& a) { return a.count() > 0 && table::model(table_ref(a, 0)) ? 1 : 0; }
+
+// The text of table::get and table::count: the frame argument's story, the
+// script's, or the story of the script's frame.
+ctextmodel* search_text(cinterpreter& ip, const callargs& a, int frameArg)
+{
+	cscript* host = textmodel::scriptable::host_of(&ip);
+	ctextmodel* text = host ? host->fTextModel : nullptr;
+	if (const UIDRef* f = direct_frame(a, frameArg); f && *f != UIDRef::gNull)
+		if (ctextmodel* s = textmodel::story_of_frame(*f))
+			text = s;
+	if (!text && host)
+		text = textmodel::story_of_frame(host->fFrameUID);
+	return text;
+}
+
+// A start and length of table::get and table::count: -1 passes the whole
+// text on.
+void search_range(ctextmodel* text, const callargs& a, int at, long& start, long& len)
+{
+	start = arg_int(a, at, -1);
+	len = arg_int(a, at + 1, -1);
+	if (start == -1) {
+		len = -1;
+		return;
+	}
+	int32 s = static_cast<int32>(start), l = static_cast<int32>(len);
+	textmodel::justify_index(text, &s, &l);
+	start = s;
+	len = l;
+}
+
+int64_t SI_get(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return table::parameterMissingErr;
+	if (!textmodel::scriptable::host_of(&ip))
+		return table::noScriptParserErr;
+	UIDRef* t = table_arg(a, 0);
+	if (!t)
+		return table::tableRefErr;
+	ctextmodel* text = search_text(ip, a, 1);
+	if (!text)
+		return -1;
+	long start = 0, len = 0;
+	search_range(text, a, 3, start, len);
+	*t = table::get_nth(text, static_cast<long>(a.value(2)), start, len);
+	return *t == UIDRef::gNull ? int64_t{table::tableIndexErr} : 0;
+}
+
+int64_t SI_count(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1 || !textmodel::scriptable::host_of(&ip))
+		return 0;
+	ctextmodel* text = search_text(ip, a, 0);
+	if (!text)
+		return 0;
+	long start = 0, len = 0;
+	search_range(text, a, 1, start, len);
+	return table::count(text, start, len);
+}
+
+int64_t SI_create(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 4)
+		return table::parameterMissingErr;
+	cscript* host = textmodel::scriptable::host_of(&ip);
+	if (!host)
+		return table::noScriptParserErr;
+	UIDRef* t = table_arg(a, 0);
+	if (!t)
+		return table::tableRefErr;
+	*t = UIDRef::gNull;
+	const long nrows = static_cast<long>(a.value(2)), ncols = static_cast<long>(a.value(3));
+	if (nrows < 1 || ncols < 1)
+		return table::tableCreateCommandErr;
+	ctextmodel* text = nullptr;
+	int32 insertion = static_cast<int32>(arg_int(a, 4, 0)), removes = static_cast<int32>(arg_int(a, 5, 0));
+	if (!host->text_destination(direct_frame(a, 1), text, insertion, removes))
+		return table::textModelErr;
+	range_upkeep upkeep(ip, text, insertion);
+	if (removes > 0)
+		if (const int32 e = text->delete_text(insertion, removes); e != 0)
+			return e;
+	*t = table::create(text, insertion, nrows, ncols, PMReal(arg_float(a, 6, 20.0f)), PMReal(arg_float(a, 7, 30.0f)),
+		static_cast<int>(arg_int(a, 8, 0)), static_cast<int>(arg_int(a, 9, 0)));
+	return *t == UIDRef::gNull ? int64_t{table::tableCreateCommandErr} : 0;
+}
+
+int64_t SI_remove(cinterpreter& ip, callargs& a)
+{
+	cscript* host = textmodel::scriptable::host_of(&ip);
+	if (a.count() == 1) {
+		UIDRef* t = table_arg(a, 0);
+		if (!t || !table::ref_test(*t))
+			return table::tableNotFoundErr;
+		ctablemodel* m = table::model(*t);
+		range_upkeep upkeep(ip, m ? m->GetParent() : nullptr, table::get_anchorpos(*t, nullptr));
+		const long r = table::remove(*t);
+		if (r == 0)
+			*t = UIDRef::gNull;
+		return r;
+	}
+	if (!host)
+		return table::noScriptParserErr;
+	ctextmodel* text = host->fTextModel;
+	if (const UIDRef* f = direct_frame(a, 0); f && *f != UIDRef::gNull)
+		text = textmodel::story_of_frame(*f);
+	if (!text)
+		return table::textModelErr;
+	long index = static_cast<long>(a.value(1));
+	const long total = text->fTableModels.GetModelCount(false);
+	if (index < 0)
+		index = total - 1;
+	if (index < 0 || index >= total)
+		return table::tableIndexErr;
+	const UIDRef ref = table::get_nth(text, index, 0, text->GetPrimaryStoryThreadSpan());
+	if (ref == UIDRef::gNull)
+		return table::tableNotFoundErr;
+	range_upkeep upkeep(ip, text, index);
+	return table::remove(ref);
+}
+
+int64_t SI_rows(cinterpreter&, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	return table::uid_test(t) ? table::rows(t, static_cast<table::row_type>(arg_int(a, 1, 0))) : 0;
+}
+
+int64_t SI_columns(cinterpreter&, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	return table::uid_test(t) ? table::columns(t) : 0;
+}
+
+int64_t SI_get_anchorpos(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return -1;
+	const UIDRef t = table_ref(a, 0);
+	long len = 0;
+	const long pos = table::uid_test(t) && table::model(t) ? table::get_anchorpos(t, &len) : -1;
+	if (a.count() > 1)
+		put_int(ip, a, 1, pos < 0 ? 0 : len);
+	return pos;
+}
+
+const INTRINSIC rows[] = {
+	{"table::alloc", SI_alloc, int_},
+	{"table::assign", SI_assign, int_},
+	{"table::release", SI_release, int_},
+	{"table::defined", SI_defined, int_},
+	{"table::is_valid", SI_defined, int_},
+	{"table::get", SI_get, int_},
+	{"table::count", SI_count, int_},
+	{"table::create", SI_create, int_},
+	{"table::remove", SI_remove, int_},
+	{"table::rows", SI_rows, int_},
+	{"table::get_rows", SI_rows, int_},
+	{"table::columns", SI_columns, int_},
+	{"table::get_columns", SI_columns, int_},
+	{"table::get_anchorpos", SI_get_anchorpos, int_},
+};
+
+}  // namespace
+
+}  // namespace tablerows
+
+namespace script {
+const rowtable kTableRefRows = {tablerows::rows, std::size(tablerows::rows)};
+}
