@@ -36,6 +36,11 @@ extern const rowtable kStringObjectRows;
 // Document and frame rows (script/document, script/frame).
 extern const rowtable kDocumentRows;
 extern const rowtable kFrameRows;
+// Frame fitting, frame text, threading and images in frames (script/frame).
+extern const rowtable kFrameFitRows;
+extern const rowtable kFrameTextRows;
+extern const rowtable kFrameThreadRows;
+extern const rowtable kFrameImageRows;
 // Item, item-list, list-of-lists and layer rows (script/item).
 extern const rowtable kItemRows;
 extern const rowtable kItemQueryRows;
