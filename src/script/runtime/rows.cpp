@@ -27,6 +27,8 @@ const std::vector<const rowtable*>& module_rows()
 		&kFrameTextRows,
 		&kFrameThreadRows,
 		&kFrameImageRows,
+		&kFrameImageFitRows,
+		&kFrameImageUrlRows,
 		&kItemRows,
 		&kItemQueryRows,
 		&kItemGeometryRows,

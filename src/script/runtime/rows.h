@@ -41,6 +41,8 @@ extern const rowtable kFrameFitRows;
 extern const rowtable kFrameTextRows;
 extern const rowtable kFrameThreadRows;
 extern const rowtable kFrameImageRows;
+extern const rowtable kFrameImageFitRows;
+extern const rowtable kFrameImageUrlRows;
 // Item, item-list, list-of-lists and layer rows (script/item).
 extern const rowtable kItemRows;
 extern const rowtable kItemQueryRows;
