@@ -15,6 +15,7 @@
 #include "document/cdocument.h"
 #include "script/runtime/prefs.h"
 #include "script/text/facerequests.h"
+#include "script/text/mytag.h"
 #include "script/text/textrows.h"
 #include "script/text/textstyles.h"
 #include "styles/ccolor.h"
@@ -460,6 +461,9 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 		preferences::set_convert_quotas(savedGlobal, true);
 
 	if (result == 0) {
+		// The in-text tags of the new text become their frames.
+		if (insertedLen > 0)
+			create_inlines(target, pos, insertedLen);
 		// 13. Face requests.
 		text::resolve_face_requests(target, outerFace);
 		// 14. Automatic loading, on the story handed in.

@@ -13,6 +13,7 @@
 #include "script/text/textmodel.h"
 #include "tables/ctablemodel.h"
 #include "text/cinline.h"
+#include "text/ctext.h"
 #include "text/ctextmodel.h"
 
 namespace textmodel {
@@ -23,14 +24,22 @@ ImageImporter stImageImporter = nullptr;
 UrlLinker stUrlLinker = nullptr;
 bool stQueryFrameWarned = false;
 
-// The inline of the next "in" run from index on, with its position; null.
+// The inline of the first inline run at or behind index, with its
+// position; null.
 cinline* next_inline(ctextmodel* story, int32 index, int32& at)
 {
-	int32 len = 0;
-	ctext::style* endTag = nullptr;
 	at = -1;
-	ctext::style* run = story->find_style("in", index, at, len, endTag, ctextmodel::kForward);
-	return run ? dynamic_cast<cinline*>(run->fProperty) : nullptr;
+	if (!story->fText)
+		return nullptr;
+	clist_iterator<ctext::style> it(&story->fText->fStyles);
+	for (ctext::style* r = it.first(); r; r = it.next()) {
+		auto* in = r->fPos >= index ? dynamic_cast<cinline*>(r->fProperty) : nullptr;
+		if (in) {
+			at = r->fPos;
+			return in;
+		}
+	}
+	return nullptr;
 }
 
 // The settings text of an anchored frame, read back by the tag scanner.

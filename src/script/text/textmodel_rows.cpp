@@ -79,14 +79,19 @@ UIDRef* ref_arg(const callargs& a, int i)
 	return i < a.count() ? static_cast<UIDRef*>(a.object(i, script::kUIDRef)) : nullptr;
 }
 
-// The frame argument i names; else the script's frame; null reference.
+// The frame argument i names; else the script's frame: the frame showing
+// fStart of the script's story, else fFrameUID; the null reference.
 UIDRef query_frame(cinterpreter& ip, const callargs& a, int i)
 {
 	if (const UIDRef* r = ref_arg(a, i); r && *r != UIDRef::gNull)
 		return *r;
-	if (cscript* cis = host_of(&ip); cis && cis->fFrameUID != UIDRef::gNull)
-		return cis->fFrameUID;
-	return UIDRef::gNull;
+	cscript* cis = host_of(&ip);
+	if (!cis)
+		return UIDRef::gNull;
+	if (cis->fTextModel)
+		if (const UIDRef f = text_query_frame(cis->fTextModel, cis->fStart); f != UIDRef::gNull)
+			return f;
+	return cis->fFrameUID;
 }
 
 // The story of the frame-placing rows: the script frame's story, else the
