@@ -43,6 +43,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kTextContextRows,
 		&kTextStyleRows,
 		&kTextRows,
+		&kTextModelRows,
 		&kStringListRows,
 		&kQueryRows,
 		&kSqlRows,

@@ -61,6 +61,8 @@ extern const rowtable kDocNoteRows;
 extern const rowtable kTextContextRows;
 extern const rowtable kTextStyleRows;
 extern const rowtable kTextRows;
+// textmodel:: rows reading and changing text, frames in text, overset.
+extern const rowtable kTextModelRows;
 extern const rowtable kStringListRows;
 extern const rowtable kQueryRows;
 extern const rowtable kSqlRows;
