@@ -55,6 +55,13 @@ frow text 0 'printf ("<%d %d %d ", frame::insert (e, "x"), frame::is_textframe (
 check "text: x drawn in the converted frame" sh -c "pdftotext '$W/o.pdf' - | grep -qx x"
 check "text: no x beside Delta" sh -c "! pdftotext '$W/o.pdf' - | grep -q Deltax"
 
+# Straight into the story (the script context stays) and frames in text.
+frow rtext 0 'printf ("<%d %d %d %d>\n", frame::rinsert (t2, "Zulu ", 0), frame::rappend (t2, " Yankee"), frame::textlength (t2), frame::rinsert (t2, ""));
+	printf ("<%d %d %d %d>\n", frame::inline_ (t1, 3, g), frame::is_inline (g), frame::inline_ (e, 0, g), frame::inline_ (0, 0, g));
+	printf ("<%d %d %d>\n", frame::release_inline (g, 10.0, 20.0), frame::is_inline (g), frame::release_inline (g));' \
+	"<0 0 17 0>" "<0 1 200 1217>" "<0 0 1217>"
+check "rtext: the text went into t2" sh -c "pdftotext '$W/o.pdf' - | grep -qx 'Zulu Delta Yankee'"
+
 # 3. Chains and kinds.
 frow thread 0 'printf ("<%d %d %d ", frame::link (a, b), frame::link (a, b), frame::get_link (a, p)); printf ("%d>\n", item::getint (p));
 	printf ("<%d %d %d>\n", frame::link (t1, t2), frame::shows_textend (t2), frame::shows_textend (t1));

@@ -13,6 +13,7 @@
 #include "script/frame/framescript.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/rows.h"
+#include "script/text/textmodel.h"
 #include "script/text/textpositions.h"
 #include "text/ctextmodel.h"
 
@@ -24,73 +25,6 @@ constexpr int64_t kTextModelErr = 200;
 constexpr int64_t kNoTextModelErr = 300;
 constexpr int64_t kCarriageReturnMark = -1199;
 
-// provisional: textmodel replaces this. Small forms of the text functions
-// the frame rows hand their work to, on the script's (moved) text context:
-// positions are clamped against the story (-1 the end).
-namespace provisional {
-
-ctextmodel* context_story(cinterpreter& ip)
-{
-	cscript* host = dynamic_cast<cscript*>(&ip);
-	return host ? host->fTextModel : nullptr;
-}
-
-std::string arg_text(const callargs& a, int i)
-{
-	std::string s;
-	a.text(i, s);
-	return s;
-}
-
-int64_t put(ctextmodel* story, const std::string& text, int32 pos, int32 len)
-{
-	if (!story)
-		return kNoTextModelErr;
-	if (textmodel::justify_index(story, &pos, &len) != 0)
-		return kNoTextModelErr;
-	if (len > 0)
-		story->delete_text(pos, len);
-	if (text.empty())
-		return 0;
-	return story->insert_text(cstring(text), pos, false, nullptr, false, cstring(), ctextmodel::kRight);
-}
-
-// insert (text, position 0)
-int64_t insert(cinterpreter& ip, callargs& a)
-{
-	return put(context_story(ip), arg_text(a, 0), static_cast<int32>(framerows::arg_int(a, 1, 0)), 0);
-}
-// append (text)
-int64_t append(cinterpreter& ip, callargs& a) { return put(context_story(ip), arg_text(a, 0), -1, 0); }
-// replace (text, position 0, length -1) and replace_all alike
-int64_t replace(cinterpreter& ip, callargs& a)
-{
-	return put(context_story(ip), arg_text(a, 0), static_cast<int32>(framerows::arg_int(a, 1, 0)),
-		static_cast<int32>(framerows::arg_int(a, 2, -1)));
-}
-int64_t replace_all(cinterpreter& ip, callargs& a) { return replace(ip, a); }
-// gettext (result, position 0, length -1): the plain text.
-int64_t gettext(cinterpreter& ip, callargs& a)
-{
-	ctextmodel* story = context_story(ip);
-	if (a.count() < 1 || !a.value(0))
-		return 0;
-	std::string text;
-	if (story) {
-		int32 pos = static_cast<int32>(framerows::arg_int(a, 1, 0)), len = static_cast<int32>(framerows::arg_int(a, 2, -1));
-		if (textmodel::justify_index(story, &pos, &len) == 0 && len > 0)
-			text = story->get_text(pos, len, ctextmodel::kPlain);
-	}
-	a.write_text(0, text);
-	return a.value(0);
-}
-// textmodel::insert
-ErrorCode insert_direct(ctextmodel* story, const std::string& text, int32 pos, int32 len)
-{
-	return static_cast<ErrorCode>(put(story, text, pos, len));
-}
-
-}  // namespace provisional
 
 }  // namespace
 
@@ -237,16 +171,16 @@ int64_t moved_call(cinterpreter& ip, callargs& a, op what)
 			moved.host()->fCurrentTag = nullptr;
 		switch (what) {
 		case op::insert:
-			result = call_shifted(ip, a, 1, provisional::insert);
+			result = call_shifted(ip, a, 1, textmodel::scriptable::insert);
 			break;
 		case op::append:
-			result = call_shifted(ip, a, 1, provisional::append);
+			result = call_shifted(ip, a, 1, textmodel::scriptable::append);
 			break;
 		case op::replace:
-			result = call_shifted(ip, a, 1, provisional::replace);
+			result = call_shifted(ip, a, 1, textmodel::scriptable::replace);
 			break;
 		case op::replace_all:
-			result = call_shifted(ip, a, 1, provisional::replace_all);
+			result = call_shifted(ip, a, 1, textmodel::scriptable::replace_all);
 			break;
 		}
 		moved.grow_len_by(stretch_length(story, at) - before);
@@ -277,7 +211,14 @@ int64_t direct_call(cinterpreter& ip, callargs& a, op what)
 		return carriage_return(story, static_cast<int32>(arg_int(a, 2, 0)));
 	int32 pos = what == op::append ? -1 : static_cast<int32>(arg_int(a, 2, 0));
 	int32 len = what == op::replace ? static_cast<int32>(arg_int(a, 3, -1)) : 0;
-	return provisional::insert_direct(story, text, pos, len);
+	if (!story)
+		return textmodel::insert(story, text.c_str(), pos, len, nullptr, false, PMRect_(), true);
+	textmodel::justify_index(story, &pos, &len);
+	// The placeholder that covers the position takes the text.
+	int32 tagPos = -1, tagLen = 0;
+	InterfacePtr<IDataLinkDataTagTextAttr> tag = story->find_placeholder(pos, tagPos, tagLen, ctextmodel::kForward);
+	return textmodel::insert(story, text.c_str(), pos, len, tag.fData, arg_int(a, what == op::replace ? 4 : what == op::append ? 2 : 3, 1) != 0,
+		PMRect_(), false);
 }
 
 int64_t SI_rinsert(cinterpreter& ip, callargs& a) { return direct_call(ip, a, op::insert); }
@@ -310,7 +251,7 @@ int64_t SI_gettext(cinterpreter& ip, callargs& a)
 	if (!story)
 		return a.value(1);
 	moved_context moved(ip, story, 0, span_less_one(story));
-	const int64_t r = call_shifted(ip, a, 1, provisional::gettext);
+	const int64_t r = call_shifted(ip, a, 1, textmodel::scriptable::gettext);
 	if (a.type(1) == cstring_)
 		ip.override_return_type(cstring_);
 	return r;

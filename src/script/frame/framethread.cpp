@@ -10,6 +10,7 @@
 #include "script/frame/frametext.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/rows.h"
+#include "script/text/textmodel.h"
 #include "sdk/iids.h"
 #include "text/ctextmodel.h"
 
@@ -227,6 +228,37 @@ int64_t SI_release_inline(cinterpreter&, callargs& a)
 	return r;
 }
 
+// inline_, inline_above, anchor, get_anchor: the text function on the text
+// frame's story with the script context moved there for the call. The
+// anchoring functions leave the script a range of its own story as they
+// set it; get_anchor always restores.
+int64_t anchoring(cinterpreter& ip, callargs& a, builtin_fn fn, bool restoreAlways)
+{
+	if (a.count() == 0)
+		return 0;
+	const UIDRef ref = given(a, 0);
+	if (!ref)
+		return kInvalidObjectErr;
+	ctextmodel* story = frame::scriptable::get_textmodel(ref, false);
+	if (!story)
+		return 200;
+	frame::scriptable::moved_context moved(ip, story, 0, story->GetPrimaryStoryThreadSpan() - 1);
+	if (!restoreAlways)
+		moved.keep_range_of(story);
+	return frame::scriptable::call_shifted(ip, a, 1, fn);
+}
+
+int64_t SI_inline(cinterpreter& ip, callargs& a) { return anchoring(ip, a, textmodel::scriptable::inline_, false); }
+int64_t SI_inline_above(cinterpreter& ip, callargs& a)
+{
+	return anchoring(ip, a, textmodel::scriptable::inline_above, false);
+}
+int64_t SI_anchor(cinterpreter& ip, callargs& a) { return anchoring(ip, a, textmodel::scriptable::anchor, false); }
+int64_t SI_get_anchor(cinterpreter& ip, callargs& a)
+{
+	return anchoring(ip, a, textmodel::scriptable::get_anchor, true);
+}
+
 int64_t SI_create_columns(cinterpreter&, callargs& a)
 {
 	const UIDRef* ref = direct_frame(a, 0);
@@ -304,6 +336,10 @@ const INTRINSIC kRows[] = {
 	{"frame::is_empty_graphicframe", SI_is_empty_graphicframe, int_},
 	{"frame::is_textframe", SI_is_textframe, int_},
 	{"frame::release_inline", SI_release_inline, int_},
+	{"frame::inline_", SI_inline, int_},
+	{"frame::inline_above", SI_inline_above, int_},
+	{"frame::anchor", SI_anchor, int_},
+	{"frame::get_anchor", SI_get_anchor, int_},
 	{"frame::create_columns", SI_create_columns, int_},
 	{"frame::count_columns", SI_count_columns, int_},
 	{"frame::delete_textframe", SI_delete_textframe, int_},
