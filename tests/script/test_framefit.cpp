@@ -11,6 +11,8 @@
 #include <string>
 
 #include "base/cfile.h"
+#include "pdfkit/pdf_api.h"
+#include "text/ctextmodel.h"
 #include "script/frame/framefit.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/framethread.h"
@@ -114,6 +116,31 @@ TEST(FrameFit, NothingToFitLeavesTheFrame)
 	const PMRect_ box = f->get_bbox(chierarchy::kStrokePath, nullptr);
 	EXPECT_DOUBLE_EQ(ToDouble(box.Width()), 100);
 	EXPECT_DOUBLE_EQ(ToDouble(box.Height()), 50);
+}
+
+// A story whose flow fails in the kit.
+class failing_story : public ctextmodel {
+public:
+	using ctextmodel::ctextmodel;
+	ErrorCode export_textflow_(PDF*, chierarchy*, ExportState, bool) override
+	{
+		throw pdfkit::error(2100, "PDF_fit_textflow", "flow failed");
+	}
+};
+
+TEST(FrameFit, AKitFailureGivesTheFrameItsSizeBack)
+{
+	itemtest::Doc doc;
+	cache_scope cache(testing::TempDir() + "frame_fit_fail");
+	chierarchy* f = doc.item(300, PMRect_(10, 20, 110, 70));
+	f->fTextData = new failing_story(UIDRef(doc.db(), UID(301)), f);
+	f->fTextData->insert_text("Some words", 0, false, nullptr, false, cstring(), ctextmodel::kRight);
+	PMReal w, h;
+	EXPECT_EQ(frame::fit(f->fUIDRef, 0, w, h, false, nullptr, nullptr, nullptr), 0);
+	const PMRect_ box = f->get_bbox(chierarchy::kStrokePath, nullptr);
+	EXPECT_DOUBLE_EQ(ToDouble(box.Width()), 100);
+	EXPECT_DOUBLE_EQ(ToDouble(box.Height()), 50);
+	EXPECT_FALSE(f->fTextData->fBlindMode);
 }
 
 TEST(FrameVisibleArea, AnswersNothing)

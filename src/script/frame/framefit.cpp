@@ -379,6 +379,7 @@ ErrorCode frame_fit(const UIDRef& frameRef, PMReal& width, PMReal& height, const
 						if (result == 0 && !item->fNext)
 							result = resize_frame(canvas, frameRef, rq.refpoint, 2);
 					} else {
+						result = 0;
 						if (story->get_text(0, -1, ctextmodel::kPlain) == kZWNJ) {
 							story->insert_text(kZWSP, -1, false, nullptr, false, cstring(), 0);
 							addedZWSP = true;
