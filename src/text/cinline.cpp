@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "base/cscanner.h"
+#include "text/intexttokens.h"
 #include "document/cpage.h"
 #include "items/chierarchy.h"
 
@@ -22,69 +23,11 @@ namespace {
 
 constexpr ErrorCode kTagAttributesErr = 802;
 
-// The token stream of one tag text, one token looked ahead of the parser.
-struct tag_tokens {
-	cstring text;
-	cscanner sc;
-	int tok = cscanner::eof_;
+using tag_tokens = intext_tokens;
 
-	explicit tag_tokens(const cstring& t) : text(t), sc(text, nullptr, true, cscanner::cplus, true, false, true, false) {}
-	int next(bool escapes = true)
-	{
-		tok = sc.yylex(true, escapes);
-		return tok;
-	}
-	bool is_int() const { return tok == cscanner::integer_; }
-	bool is_real() const { return tok == cscanner::real_; }
-	bool is_num() const { return is_int() || is_real(); }
-	bool is_str() const { return tok == cscanner::string_; }
-	bool is_word() const { return tok == cscanner::ident_; }
-	bool is_word(const char* w) const { return is_word() && sc.yytext == w; }
-	bool is_comma() const { return tok == ','; }
-	double num() const { return is_int() ? static_cast<double>(sc.yylong) : sc.yydouble; }
-};
-
-// Reference point words and numbers; -1 for anything else.
-int32 refpoint_of(const tag_tokens& t)
-{
-	if (t.is_int())
-		return static_cast<int32>(t.sc.yylong);
-	if (!t.is_word())
-		return -1;
-	static const struct {
-		const char* word;
-		int32 value;
-	} kPoints[] = { { "topleft", 0 }, { "lefttop", 0 }, { "topcenter", 1 }, { "centertop", 1 }, { "topright", 2 },
-		{ "righttop", 2 }, { "leftcenter", 3 }, { "centerleft", 3 }, { "center", 4 }, { "centerright", 5 },
-		{ "rightcenter", 5 }, { "bottomleft", 6 }, { "leftbottom", 6 }, { "centerbottom", 7 },
-		{ "bottomcenter", 7 }, { "rightbottom", 8 }, { "bottomright", 8 } };
-	for (const auto& p : kPoints)
-		if (t.sc.yytext == p.word)
-			return p.value;
-	return -1;
-}
-
-// The number of word in words; -1 when it is not there.
-int32 word_index(const tag_tokens& t, std::initializer_list<const char*> words)
-{
-	if (!t.is_word())
-		return -1;
-	int32 i = 0;
-	for (const char* w : words) {
-		if (t.sc.yytext == w)
-			return i;
-		++i;
-	}
-	return -1;
-}
-
-// INT, "no" or "yes"; -1 for anything else.
-int32 flag_of(const tag_tokens& t)
-{
-	if (t.is_int())
-		return t.sc.yylong != 0 ? 1 : 0;
-	return t.is_word("yes") ? 1 : t.is_word("no") ? 0 : -1;
-}
+int32 refpoint_of(const tag_tokens& t) { return intext_refpoint(t); }
+int32 word_index(const tag_tokens& t, std::initializer_list<const char*> words) { return intext_word_index(t, words); }
+int32 flag_of(const tag_tokens& t) { return intext_flag(t); }
 
 // Keywords whose values are read and dropped: the kinds of their values in
 // order (I integer, R real, N number, S string, W word, X integer or word).
@@ -238,18 +181,7 @@ bool read_keyword(tag_tokens& t, cinline::tag& tg, bool& handOver)
 			if (const int32 v = word_index(t, { "behind", "before" }); v >= 0)
 				a.zorder = v;
 		} else if (kw == "align") {
-			if (t.is_int()) {
-				a.halign = static_cast<int32>(t.sc.yylong);
-			} else if (const int32 v = word_index(t, { "right", "center", "left", "text", "torwards_spine",
-						   "away_from_spine" });
-					   v >= 0) {
-				a.halign = v;
-				a.spine2 = false;
-				if (v == 4 || v == 5) {
-					a.halign = v == 4 ? 0 : 2;
-					a.spine2 = true;
-				}
-			}
+			intext_align(t, a.halign, a.spine2);
 		} else if (kw == "object_reference" || kw == "anchor_reference") {
 			if (const int32 v = refpoint_of(t); v >= 0)
 				(kw == "object_reference" ? a.refpoint_obj : a.refpoint_pt) = v;

@@ -485,7 +485,10 @@ ErrorCode ctextmodel::remove_local_overrides(int32 pos, cstyle*)
 		return -1;
 	while (at > 0 && runs[at]->get_name() != "ParaStyle")
 		--at;
-	for (size_t i = at + 1; i < runs.size(); ++i) {
+	// A story whose first paragraph has no paragraph run: its runs start
+	// at the first one, which is an override too.
+	const size_t from = runs[at]->get_name() == "ParaStyle" ? at + 1 : at;
+	for (size_t i = from; i < runs.size(); ++i) {
 		const cstring name = runs[i]->get_name();
 		if (name == "ParaStyle")
 			break;

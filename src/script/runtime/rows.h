@@ -36,6 +36,13 @@ extern const rowtable kStringObjectRows;
 // Document and frame rows (script/document, script/frame).
 extern const rowtable kDocumentRows;
 extern const rowtable kFrameRows;
+// Frame fitting, frame text, threading and images in frames (script/frame).
+extern const rowtable kFrameFitRows;
+extern const rowtable kFrameTextRows;
+extern const rowtable kFrameThreadRows;
+extern const rowtable kFrameImageRows;
+extern const rowtable kFrameImageFitRows;
+extern const rowtable kFrameImageUrlRows;
 // Item, item-list, list-of-lists and layer rows (script/item).
 extern const rowtable kItemRows;
 extern const rowtable kItemQueryRows;
@@ -54,6 +61,8 @@ extern const rowtable kDocNoteRows;
 extern const rowtable kTextContextRows;
 extern const rowtable kTextStyleRows;
 extern const rowtable kTextRows;
+// textmodel:: rows reading and changing text, frames in text, overset.
+extern const rowtable kTextModelRows;
 extern const rowtable kStringListRows;
 extern const rowtable kQueryRows;
 extern const rowtable kSqlRows;

@@ -1,0 +1,574 @@
+// Images in frames (frameimage_place.h): the image geometry rows, placing, embedding,
+// removing and exporting images, PDF pages, and their script rows.
+
+#include "script/frame/frameimage_place.h"
+
+#include "items/frameimage.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/cfile.h"
+#include "base/cimage.h"
+#include "base/corestate.h"
+#include "items/chierarchy.h"
+#include "items/cimg.h"
+#include "script/frame/framerows.h"
+#include "script/frame/framethread.h"
+#include "script/interpreter/cscript.h"
+#include "script/runtime/rows.h"
+
+using namespace script;
+
+// From the frame module (script/frame/framescript.h, which cannot be
+// included beside the item layer's bounds kinds of items/frameimage.h).
+namespace frame {
+chierarchy* page_item(const UIDRef& ref);
+ErrorCode remove_script_tag(const UIDRef& frameRef, const cstring& key);
+namespace scriptable {
+UIDRef query_frame(script::cinterpreter& ip, const script::callargs& args, int cp);
+}  // namespace scriptable
+}  // namespace frame
+
+namespace {
+
+// The extension of a name, only when it is letters and digits.
+cstring safe_extension(const cstring& ext)
+{
+	if (ext.empty() || ext.size() > 16)
+		return cstring();
+	for (char c : std::string(ext.c_str()))
+		if (!std::isalnum(static_cast<unsigned char>(c)))
+			return cstring();
+	return ext;
+}
+
+cstring extension_of(const cstring& path)
+{
+	const std::string s(path.c_str());
+	const size_t slash = s.rfind('/');
+	const size_t dot = s.rfind('.');
+	if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+		return cstring();
+	return cstring(s.substr(dot + 1).c_str());
+}
+
+// Copies src to the full path dest (its folder made when missing).
+ErrorCode copy_file(const cstring& src, const cstring& dest)
+{
+	cfile from(src), to(dest);
+	cfile folder(to.path());
+	cfile made;
+	return static_cast<ErrorCode>(from.duplicate(made, folder, to.name().c_str(), true));
+}
+
+}  // namespace
+
+namespace frame {
+
+namespace {
+
+constexpr ErrorCode kNoImageErr = 101;
+constexpr ErrorCode kDocumentOpenErr = 118;
+constexpr ErrorCode kFileMissing = -43;
+constexpr int32 kMustExist = 0x400000;
+constexpr int32 kKeepTransform = 0x100000;
+
+int stEmbeddedCounter = 0;
+
+cimg* image_of(const UIDRef& ref)
+{
+	chierarchy* item = page_item(ref);
+	return item ? item->fImageData : nullptr;
+}
+
+
+
+
+}  // namespace
+
+// --- images in frames ---
+
+ErrorCode place_file(const UIDRef& frameRef, const cstring& path, int32 align, float size, clipinfo* clip,
+	int32 pdfPage, int32 cropTo)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return 602;
+	if (align != kKeepTransform && (align & kMustExist)) {
+		align &= ~kMustExist;
+		const cfile f(path);
+		if (path.empty() || !f.exists() || f.is_folder()) {
+			remove_image(frameRef);
+			return kFileMissing;
+		}
+	}
+	if (path.empty())
+		return 0;
+	const bool keep = align == kKeepTransform && item->fImageData && item->fImageData->has_image();
+	const PMPoint keptSize = keep ? item->fImageData->fSize : PMPoint();
+	const ErrorCode r = item->set_image(cfile(path).fullpath(), PMPoint(0, 0), clip, pdfPage, cropTo);
+	if (r != 0 || !item->fImageData || !item->fImageData->has_image())
+		return r;
+	if (keep) {
+		item->fImageData->fSize = keptSize;
+		return 0;
+	}
+	if (align == kKeepTransform)
+		align = 5;
+	if (size > 0)
+		item->fImageData->scale(PMPoint(size, size), refpoint_data());
+	if (align == 0)
+		return item->fitframe();
+	const int32 at = align < 0 ? -align : align;
+	if (align < 0)
+		item->fitframe();
+	if (at >= 1 && at <= 9)
+		return item->align_image(static_cast<PMRect_::ReferencePointPosition>(at - 1), 0);
+	return 0;
+}
+
+ErrorCode remove_image(const UIDRef& frameRef)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return kInvalidObjectErr;
+	if (!item->fImageData)
+		return 0;
+	cimg* img = item->fImageData;
+	img->rmv_image();
+	img->fPath.clear();
+	img->fOriginalPath.clear();
+	img->fImageSize = PMPoint(0, 0);
+	img->fSize = PMPoint(0, 0);
+	img->fPathBox = PMRect_();
+	img->fPDFPage = 1;
+	img->fPDFTransparent = true;
+	img->fPDFCropTo = 0;
+	return 0;
+}
+
+cstring embedded_folder() { return cache_path() + "/embedded"; }
+
+cstring next_embedded_path(const cstring& ext)
+{
+	++stEmbeddedCounter;
+	const cstring e = safe_extension(ext);
+	return embedded_folder() + cstring(nullptr, "/%d%s%s", stEmbeddedCounter, e.empty() ? "" : ".", e.c_str());
+}
+
+bool has_embedded_image(const UIDRef& frameRef)
+{
+	if (!frameRef || !is_graphicframe(frameRef) || is_empty_graphicframe(frameRef))
+		return false;
+	cimg* img = image_of(frameRef);
+	const std::string used(cfile(img->get_path()).fullpath().c_str());
+	const std::string folder = std::string(embedded_folder().c_str()) + "/";
+	return corestate::cache_path().size() > 0 && used.compare(0, folder.size(), folder) == 0;
+}
+
+ErrorCode embed_file(const UIDRef& frameRef, const cstring& path, int32 align, float size)
+{
+	const cfile src(path);
+	if (!src.exists() || src.is_folder())
+		return kFileMissing;
+	const cstring dest = next_embedded_path(extension_of(src.fullpath()));
+	if (const ErrorCode e = copy_file(src.fullpath(), dest))
+		return e;
+	return place_file(frameRef, dest, align, size, nullptr, 1, 0);
+}
+
+ErrorCode place_pdf(const UIDRef& frameRef, const cstring& path, uint32 page, int32 align, float size,
+	bool transparent, int32 cropTo)
+{
+	const cfile f(path);
+	if (path.empty() || !f.exists() || f.is_folder())
+		return kDocumentOpenErr;
+	const ErrorCode r = place_file(frameRef, f.fullpath(), align, size, nullptr, static_cast<int32>(page), cropTo);
+	if (r == 0)
+		if (cimg* img = image_of(frameRef))
+			img->fPDFTransparent = transparent;
+	return r;
+}
+
+unsigned char* Embedded2Buffer(const UIDRef& frameRef, int32& cBytes, cstring& formatName)
+{
+	cBytes = 0;
+	formatName = "";
+	cimg* img = image_of(frameRef);
+	if (!img || img->get_path().empty())
+		return nullptr;
+	const cstring path = cfile(img->get_path()).fullpath();
+	formatName = extension_of(path);
+	FILE* f = std::fopen(path.c_str(), "rb");
+	if (!f)
+		return nullptr;
+	long size = -1;
+	if (std::fseek(f, 0, SEEK_END) == 0)
+		size = std::ftell(f);
+	std::rewind(f);
+	if (size <= 0 || size > 0x7fffffffL) {
+		std::fclose(f);
+		return nullptr;
+	}
+	// At most the measured size is read; a short read is no image.
+	std::unique_ptr<unsigned char[]> buf(new unsigned char[static_cast<size_t>(size)]);
+	const size_t got = std::fread(buf.get(), 1, static_cast<size_t>(size), f);
+	std::fclose(f);
+	if (got != static_cast<size_t>(size))
+		return nullptr;
+	cBytes = static_cast<int32>(got);
+	return buf.release();
+}
+
+}  // namespace frame
+
+namespace framerows {
+
+namespace {
+
+using frame::scriptable::query_frame;
+
+constexpr int64_t kNoDestination = 212;
+
+// The frame reference argument 0 names (no fall-back); null for none.
+const UIDRef* frame0(const callargs& a) { return direct_frame(a, 0); }
+
+// -1 with fewer than n arguments, -2 for a null frame address.
+int64_t geometry_args(const callargs& a, int n)
+{
+	if (a.count() < n || a.count() == 0)
+		return -1;
+	if (!frame0(a))
+		return -2;
+	return 0;
+}
+
+int64_t SI_image_getpos(cinterpreter& ip, callargs& a)
+{
+	if (const int64_t e = geometry_args(a, 1))
+		return e;
+	float x = 0, y = 0;
+	const ErrorCode r = frame::image_getpos(*frame0(a), &x, &y);
+	put_floats(ip, a, 1, {x, y});
+	return r;
+}
+
+int64_t SI_image_getsize(cinterpreter& ip, callargs& a)
+{
+	if (const int64_t e = geometry_args(a, 1))
+		return e;
+	float x = 0, y = 0;
+	frame::image_getsize(*frame0(a), &x, &y, arg_int(a, 3, 0) != 0);
+	put_floats(ip, a, 1, {x, y});
+	return 0;
+}
+
+int64_t SI_image_getpath_bbox(cinterpreter& ip, callargs& a)
+{
+	if (const int64_t e = geometry_args(a, 1))
+		return e;
+	PMRect_ r;
+	const ErrorCode e = frame::image_getpath_bbox(*frame0(a), r, false);
+	if (e == 0)
+		put_floats(ip, a, 1, {r.left, r.top, r.right, r.bottom});
+	return e;
+}
+
+int64_t SI_image_getscale(cinterpreter& ip, callargs& a)
+{
+	if (const int64_t e = geometry_args(a, 1))
+		return e;
+	float x = 0, y = 0;
+	const ErrorCode e = frame::image_getscale(*frame0(a), &x, &y);
+	if (e == 0)
+		put_floats(ip, a, 1, {x, y});
+	return e;
+}
+
+int64_t SI_image_getrotation(cinterpreter& ip, callargs& a)
+{
+	if (const int64_t e = geometry_args(a, 1))
+		return e;
+	float x = 0;
+	const ErrorCode e = frame::image_getrotation(*frame0(a), &x, nullptr, false);
+	if (e == 0)
+		put_floats(ip, a, 1, {x});
+	return e;
+}
+
+int64_t SI_image_getskew(cinterpreter& ip, callargs& a)
+{
+	if (const int64_t e = geometry_args(a, 1))
+		return e;
+	float x = 0;
+	const ErrorCode e = frame::image_getskew(*frame0(a), &x, nullptr);
+	if (e == 0)
+		put_floats(ip, a, 1, {x});
+	return e;
+}
+
+int64_t SI_image_pos(cinterpreter&, callargs& a)
+{
+	if (const int64_t e = geometry_args(a, 3))
+		return e;
+	return frame::image_pos(*frame0(a), arg_float(a, 1), arg_float(a, 2));
+}
+
+int64_t SI_image_size(cinterpreter&, callargs& a)
+{
+	if (const int64_t e = geometry_args(a, 3))
+		return e;
+	const frame::refpoint_data rp(static_cast<int>(arg_int(a, 3, 0)), arg_float(a, 4), arg_float(a, 5));
+	return frame::image_size(*frame0(a), arg_float(a, 1), arg_float(a, 2), rp);
+}
+
+int64_t SI_image_scale(cinterpreter&, callargs& a)
+{
+	if (const int64_t e = geometry_args(a, 3))
+		return e;
+	const frame::refpoint_data rp(static_cast<int>(arg_int(a, 3, 0)), arg_float(a, 4), arg_float(a, 5));
+	return frame::image_scale(*frame0(a), arg_float(a, 1), arg_float(a, 2), rp, arg_int(a, 6, 0) != 0);
+}
+
+int64_t SI_image_rotate(cinterpreter&, callargs& a)
+{
+	if (const int64_t e = geometry_args(a, 2))
+		return e;
+	return frame::image_rotate(*frame0(a), arg_float(a, 1), PMPoint(arg_float(a, 2), arg_float(a, 3)), Transform::CoordinateSpace(0));
+}
+
+int64_t SI_image_skew(cinterpreter&, callargs& a)
+{
+	if (const int64_t e = geometry_args(a, 2))
+		return e;
+	return frame::image_skew(*frame0(a), arg_float(a, 1), PMPoint(arg_float(a, 2), arg_float(a, 3)), arg_float(a, 4));
+}
+
+int64_t SI_image_getpath(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return 0;
+	if (a.type(1) == cstring_)
+		ip.override_return_type(cstring_);
+	const UIDRef* ref = frame0(a);
+	if (!ref)
+		return a.value(1);
+	cimg* img = frame::page_item(*ref) ? frame::page_item(*ref)->fImageData : nullptr;
+	std::string path = img && img->has_image() ? std::string(img->get_path().c_str()) : std::string();
+	for (char& c : path)
+		if (c == '\\')
+			c = '/';
+	a.write_text(1, path);
+	return a.value(1);
+}
+
+// The clipping options from argument first on (frame::image order).
+std::unique_ptr<clipinfo> clip_args(const callargs& a, int first)
+{
+	if (a.count() <= first)
+		return nullptr;
+	auto clip = std::make_unique<clipinfo>();
+	clip->pathindex = static_cast<int32>(arg_int(a, first, clip->pathindex));
+	clip->pathname = arg_text(a, first + 1).c_str();
+	clip->flags = static_cast<int32>(arg_int(a, first + 2, clip->flags));
+	clip->cliptoFrame = static_cast<int32>(arg_int(a, first + 3, clip->cliptoFrame));
+	clip->tolerance = arg_float(a, first + 4, 0.0f);
+	clip->minPathSize = arg_float(a, first + 5, 0.0f);
+	clip->inset = arg_float(a, first + 6, 0.0f);
+	clip->alphaIndex = static_cast<int32>(arg_int(a, first + 7, clip->alphaIndex));
+	clip->alphaPath = arg_text(a, first + 8).c_str();
+	clip->alphaTreshold = static_cast<UInt32>(arg_int(a, first + 9, clip->alphaTreshold));
+	return clip;
+}
+
+int64_t SI_image(cinterpreter&, callargs& a)
+{
+	const UIDRef* ref = frame0(a);
+	if (!ref)
+		return kInvalidObjectErr;
+	if (a.count() < 2)
+		return 0;
+	if (!*ref)
+		return kNoDestination;
+	std::unique_ptr<clipinfo> clip = clip_args(a, 4);
+	return frame::place_file(*ref, arg_text(a, 1).c_str(), static_cast<int32>(arg_int(a, 2, 5)), arg_float(a, 3),
+		clip.get(), 1, 0);
+}
+
+int64_t SI_embed_image(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	cimage* img = static_cast<cimage*>(a.object(1, kImage));
+	if (!ref || !img || !img->handle)
+		return kInvalidObjectErr;
+	const int32 align = static_cast<int32>(arg_int(a, 2, 5));
+	const bool keep = align == 0x100000 && frame::is_graphicframe(ref);
+	float px = 0, py = 0, sx = 1, sy = 1, rot = 0, skew = 0;
+	PMPoint rotAt, skewAt;
+	if (keep) {
+		frame::image_getpos(ref, &px, &py);
+		frame::image_getscale(ref, &sx, &sy);
+		frame::image_getrotation(ref, &rot, &rotAt, false);
+		frame::image_getskew(ref, &skew, &skewAt);
+	}
+	const cstring path = frame::next_embedded_path(arg_text(a, 4).c_str());
+	cfile::make_path(frame::embedded_folder());
+	if (const OSStatus_ e = (*img) >> path)
+		return e;
+	const ErrorCode r = frame::place_file(ref, path, keep ? 5 : align, arg_float(a, 3), nullptr, 1, 0);
+	if (r != 0)
+		return r;
+	if (keep) {
+		frame::image_pos(ref, 0, 0);
+		frame::image_scale(ref, sx, sy, frame::refpoint_data(), false);
+		frame::image_rotate(ref, rot, rotAt, Transform::CoordinateSpace(0));
+		frame::image_skew(ref, skew, skewAt, 0);
+		frame::image_pos(ref, px, py);
+	}
+	frame::remove_script_tag(ref, "dovant_URL");
+	if (UIDRef* out = static_cast<UIDRef*>(a.object(0, kUIDRef)))
+		*out = ref;
+	return r;
+}
+
+int64_t SI_embed_file(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	const std::string path = arg_text(a, 1);
+	if (!ref || path.empty())
+		return kInvalidObjectErr;
+	return frame::embed_file(ref, path.c_str(), static_cast<int32>(arg_int(a, 2, 5)), arg_float(a, 3));
+}
+
+int64_t SI_remove_image(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!ref)
+		return kInvalidObjectErr;
+	return frame::remove_image(ref);
+}
+
+int64_t SI_has_image(cinterpreter&, callargs& a)
+{
+	const UIDRef* ref = frame0(a);
+	return ref && *ref && frame::is_graphicframe(*ref) && !frame::is_empty_graphicframe(*ref) ? 1 : 0;
+}
+
+int64_t SI_has_embedded_image(cinterpreter&, callargs& a)
+{
+	const UIDRef* ref = frame0(a);
+	return ref && frame::has_embedded_image(*ref) ? 1 : 0;
+}
+
+int64_t SI_export_embedded_image(cinterpreter&, callargs& a)
+{
+	const UIDRef* ref = frame0(a);
+	if (a.count() < 2 || !ref || !frame::has_embedded_image(*ref))
+		return -1;
+	const std::string dest = arg_text(a, 1);
+	if (dest.empty())
+		return -1;
+	const bool wantPath = a.count() > 2 && a.value(2);
+	if (wantPath)
+		a.write_text(2, "");
+	cimg* img = frame::page_item(*ref)->fImageData;
+	const cstring used = cfile(img->get_path()).fullpath();
+	if (used.empty())
+		return -1;
+	cstring target(dest.c_str());
+	const cstring ext = extension_of(used);
+	if (wantPath && !ext.empty()) {
+		const cfile d(target);
+		const cstring name = d.name();
+		const cstring dext = extension_of(name);
+		const cstring base = dext.empty() ? name : cstring(std::string(name.c_str(), name.size() - dext.size() - 1).c_str());
+		target = d.path() + "/" + base + "." + safe_extension(ext);
+		// The path goes through the script's buffer: cut and logged when
+		// it does not fit.
+		a.write_text(2, target.c_str());
+	}
+	cfile out(target);
+	if (out.exists()) {
+		if (out.is_folder())
+			return -1;
+		out.remove();
+	}
+	return copy_file(used, target);
+}
+
+int64_t place_pdf_row(cinterpreter& ip, callargs& a, bool withCrop)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!ref)
+		return -1;
+	const int32 crop = withCrop ? static_cast<int32>(arg_int(a, 6, -1)) : -1;
+	return frame::place_pdf(ref, arg_text(a, 1).c_str(), static_cast<uint32>(arg_int(a, 2, 1)),
+		static_cast<int32>(arg_int(a, 3, 5)), arg_float(a, 4), arg_int(a, 5, 0) != 0, crop);
+}
+
+int64_t SI_place_pdf(cinterpreter& ip, callargs& a) { return place_pdf_row(ip, a, false); }
+int64_t SI_place_pdf_with_crop(cinterpreter& ip, callargs& a) { return place_pdf_row(ip, a, true); }
+
+// Re-importing placed files is not available: the argument checks only.
+int64_t SI_reimport(cinterpreter&, callargs& a)
+{
+	if (a.count() == 0)
+		return kParameterMissingErr;
+	return frame0(a) ? 0 : -50;
+}
+
+int64_t SI_reimport_all(cinterpreter&, callargs&) { return 0; }
+
+int64_t SI_reimport_list(cinterpreter&, callargs& a)
+{
+	if (a.count() == 0)
+		return kParameterMissingErr;
+	return a.object(0, kCLList) ? 0 : -50;
+}
+
+const INTRINSIC kRows[] = {
+	{"frame::image_getpath", SI_image_getpath, string_},
+	{"frame::image_getpos", SI_image_getpos, int_},
+	{"frame::image_getsize", SI_image_getsize, int_},
+	{"frame::image_getpath_bbox", SI_image_getpath_bbox, int_},
+	{"frame::image_getscale", SI_image_getscale, int_},
+	{"frame::image_getrotation", SI_image_getrotation, int_},
+	{"frame::image_getskew", SI_image_getskew, int_},
+	{"frame::image_pos", SI_image_pos, int_},
+	{"frame::image_size", SI_image_size, int_},
+	{"frame::image_scale", SI_image_scale, int_},
+	{"frame::image_rotate", SI_image_rotate, int_},
+	{"frame::image_skew", SI_image_skew, int_},
+	{"frame::image", SI_image, int_},
+	{"frame::embed_image", SI_embed_image, int_},
+	{"frame::embed_file", SI_embed_file, int_},
+	{"frame::remove_image", SI_remove_image, int_},
+	{"frame::has_image", SI_has_image, int_},
+	{"frame::has_embedded_image", SI_has_embedded_image, int_},
+	{"frame::export_embedded_image", SI_export_embedded_image, int_},
+	{"frame::place_pdf", SI_place_pdf, int_},
+	{"frame::place_pdf_with_crop", SI_place_pdf_with_crop, int_},
+	{"frame::reimport", SI_reimport, int_},
+	{"frame::reimport_all", SI_reimport_all, int_},
+	{"frame::reimport_selected", SI_reimport_all, int_},
+	{"frame::reimport_list", SI_reimport_list, int_},
+};
+
+}  // namespace
+
+}  // namespace framerows
+
+namespace script {
+const rowtable kFrameImageRows = {framerows::kRows, std::size(framerows::kRows)};
+}  // namespace script

@@ -1,0 +1,68 @@
+#pragma once
+// Images in graphic frames (the image geometry: items/frameimage.h):
+// placing, embedding and removing images, the embedded-image folder of the run's cache folder,
+// fitting images and frames to each other, and URL-linked images.
+//
+// Embedded files are named by a run-wide counter ("1.jpg", "2", ...) in the
+// folder "embedded" of the cache folder; an extension is used only when it
+// consists of letters and digits, so no name leaves that folder.
+//
+// Failure: integer codes. Getters answer -1 for a frame without image (the
+// position and size getters still write the image rectangle, zeros without
+// image object); setters 1116 for the null reference, 1244 no page item,
+// 101 no image object (-1 from image_scale for each).
+//
+// Threads: main thread only; the embedded-file counter is unguarded.
+
+#include <cstdint>
+
+#include "base/cstring.h"
+#include "items/refpoint.h"
+#include "sdk/pmrect.h"
+#include "sdk/pmreal.h"
+#include "sdk/sdktypes.h"
+#include "sdk/uid.h"
+
+class clipinfo;
+
+namespace frame {
+
+// --- images in frames ---
+// Places a local file with a placement code (1 to 9 align at a reference
+// point, 0 fits the frame to the image, negative values fit the frame and
+// align, higher values scale) and a size (a scale factor when above 0).
+// -43 for a missing path with the must-exist bit (0x400000; the image is
+// removed), 0 for an empty path.
+ErrorCode place_file(const UIDRef& frameRef, const cstring& path, int32 align, float size, clipinfo* clip,
+	int32 pdfPage, int32 cropTo);
+// The image object is emptied; the frame stays a graphic frame. 1217 for no
+// page item.
+ErrorCode remove_image(const UIDRef& frameRef);
+// The path of the next embedded file for an extension (only letters and
+// digits count; anything else gives a name without extension).
+cstring next_embedded_path(const cstring& ext);
+// The embedded-image folder (cache folder + "/embedded").
+cstring embedded_folder();
+// The used path starts with the embedded folder.
+bool has_embedded_image(const UIDRef& frameRef);
+// Copies the file into the embedded folder and places the copy.
+ErrorCode embed_file(const UIDRef& frameRef, const cstring& path, int32 align, float size);
+// A page of a PDF file: 118 for a missing file or a folder.
+ErrorCode place_pdf(const UIDRef& frameRef, const cstring& path, uint32 page, int32 align, float size,
+	bool transparent, int32 cropTo);
+// The file of the frame's image in a new buffer (caller deletes[]), its
+// length in cBytes and the extension in formatName; null when there is
+// none or it cannot be read whole.
+unsigned char* Embedded2Buffer(const UIDRef& frameRef, int32& cBytes, cstring& formatName);
+
+// --- fitting ---
+bool fit_content(const UIDRef& frameRef, bool doFill, bool proportional, const PMRect_& cropAmounts);
+bool fill_frame(const UIDRef& frameRef, bool prop);
+bool fit_frame(const UIDRef& frameRef);
+ErrorCode fit_frame_to_image(const UIDRef& frameRef);
+ErrorCode set_fitting_options(const UIDRef& frameRef, int32 refPoint, int32 fitting, const PMRect_& cropRect,
+	bool autoFit, bool immediateApply);
+// Not available: 0.0, with an alert on the first call of the run.
+double get_visible_area(const UIDRef& frameRef, uint32 flags, double* out_self_area);
+
+}  // namespace frame

@@ -1,0 +1,357 @@
+// Text chains, frame kinds, columns, parents and deletion (framethread.h)
+// and their script rows.
+
+#include "script/frame/framethread.h"
+
+#include "items/chierarchy.h"
+#include "items/cimg.h"
+#include "script/frame/framerows.h"
+#include "script/frame/framescript.h"
+#include "script/frame/frametext.h"
+#include "script/interpreter/cscript.h"
+#include "script/runtime/rows.h"
+#include "script/text/textmodel.h"
+#include "sdk/iids.h"
+#include "text/ctextmodel.h"
+
+using namespace script;
+
+namespace frame {
+
+namespace {
+
+constexpr ErrorCode kHierarchyNotFoundErr = 1107;
+constexpr ErrorCode kParentFrameNotFoundErr = 1121;
+constexpr ErrorCode kTextModelErr = 200;
+constexpr double kDefaultGutter = 12.0;
+
+ctextmodel* parent_story(const chierarchy* item)
+{
+	if (!item || !item->fParent || item->fParent->fInterfaceID != IID_ITEXTMODEL)
+		return nullptr;
+	return static_cast<ctextmodel*>(item->fParent);
+}
+
+}  // namespace
+
+ErrorCode get_link(const UIDRef& frameRef, UIDRef& toRef, long& fromPos, long& toPos)
+{
+	toRef = UIDRef::gNull;
+	fromPos = toPos = -1;
+	if (!frameRef)
+		return -1;
+	chierarchy* item = page_item(frameRef);
+	if (item && item->fNext)
+		toRef = item->fNext->fUIDRef;
+	const ErrorCode result = toRef ? 1 : 0;
+	if (ctextmodel* story = scriptable::get_textmodel(frameRef, false)) {
+		const UIDList chain = story->QueryFrameList();
+		fromPos = chain.Location(frameRef.fUID);
+		if (toRef)
+			toPos = chain.Location(toRef.fUID);
+	}
+	return result;
+}
+
+ErrorCode link(const UIDRef& from, const UIDRef& to)
+{
+	UIDRef next;
+	long a = 0, b = 0;
+	const ErrorCode r = get_link(from, next, a, b);
+	if (r != 0)
+		return r;
+	if (!to)
+		return 0;
+	return link_frames(from, to);
+}
+
+bool is_inline(const UIDRef& frameRef) { return parent_story(page_item(frameRef)) != nullptr; }
+
+bool is_graphicframe(const UIDRef& frameRef)
+{
+	chierarchy* item = page_item(frameRef);
+	return item && item->fImageData;
+}
+
+bool is_textframe(const UIDRef& frameRef)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return false;
+	const chierarchy::Type t = item->get_type();
+	return t == chierarchy::kTypeText || t == chierarchy::kTypeLink;
+}
+
+bool is_empty_graphicframe(const UIDRef& frameRef)
+{
+	if (!frameRef)
+		return false;
+	chierarchy* item = page_item(frameRef);
+	return !(item && item->fImageData && item->fImageData->has_image());
+}
+
+ErrorCode create_columns(const UIDRef& frameRef, int32 numCols, const PMReal& gutter)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return -1;
+	if (numCols < 0)
+		return kInvalidObjectErr;
+	item->fColumns = numCols;
+	item->fGutter = gutter < PMReal(0.0) ? PMReal(kDefaultGutter) : gutter;
+	return 0;
+}
+
+int32 count_columns(const UIDRef& frameRef, PMReal& gutter)
+{
+	gutter = 0;
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return 0;
+	gutter = item->fGutter;
+	return static_cast<int32>(item->fColumns);
+}
+
+ErrorCode delete_textframe(const UIDRef& frameRef)
+{
+	if (!frameRef)
+		return -1;
+	return remove(frameRef) == 0 ? 0 : -1;
+}
+
+ErrorCode parent(const UIDRef& inRef, UIDRef& outRef, int32& textPos, bool)
+{
+	outRef = UIDRef::gNull;
+	textPos = -1;
+	if (!inRef)
+		return kItemEmptyErr;
+	chierarchy* item = page_item(inRef);
+	if (!item)
+		return kHierarchyNotFoundErr;
+	if (item->fParent && item->fParent->fInterfaceID == IID_ITEXTMODEL) {
+		ctextmodel* story = parent_story(item);
+		if (!story)
+			return kTextModelErr;
+		textPos = story->get_inline_pos(inRef);
+		if (textPos < 0)
+			return kParentFrameNotFoundErr;
+		outRef = story->GetFrameContaining(textPos);
+		return outRef ? 0 : kParentFrameNotFoundErr;
+	}
+	if (!item->fParent)
+		return kParentFrameNotFoundErr;
+	if (chierarchy* group = item->QueryParent()) {
+		outRef = group->fUIDRef;
+		return 0;
+	}
+	return kParentFrameNotFoundErr;
+}
+
+}  // namespace frame
+
+namespace framerows {
+
+namespace {
+
+using frame::scriptable::query_frame;
+
+UIDRef* out_frame(const callargs& a, int i)
+{
+	return i < a.count() ? static_cast<UIDRef*>(a.object(i, kUIDRef)) : nullptr;
+}
+
+UIDRef given(const callargs& a, int i)
+{
+	const UIDRef* r = direct_frame(a, i);
+	return r ? *r : UIDRef::gNull;
+}
+
+int64_t SI_link(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef from = query_frame(ip, a, 0);
+	const UIDRef to = given(a, 1);
+	if (!from || !to)
+		return kInvalidObjectErr;
+	return frame::link(from, to);
+}
+
+int64_t SI_get_link(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef from = query_frame(ip, a, 0);
+	if (!from)
+		return kInvalidObjectErr;
+	UIDRef to;
+	long p1 = 0, p2 = 0;
+	const ErrorCode r = frame::get_link(from, to, p1, p2);
+	if (UIDRef* out = out_frame(a, 1))
+		*out = to;
+	return r;
+}
+
+int64_t SI_is_inline(cinterpreter&, callargs& a) { return frame::is_inline(given(a, 0)) ? 1 : 0; }
+
+int64_t SI_inlinepos(cinterpreter&, callargs& a)
+{
+	const UIDRef ref = given(a, 0);
+	if (!ref || !frame::is_inline(ref))
+		return -1;
+	UIDRef out;
+	int32 pos = -1;
+	if (frame::parent(ref, out, pos, true) != 0)
+		return -1;
+	return pos;
+}
+
+int64_t SI_is_graphicframe(cinterpreter&, callargs& a) { return frame::is_graphicframe(given(a, 0)) ? 1 : 0; }
+int64_t SI_is_empty_graphicframe(cinterpreter&, callargs& a)
+{
+	return frame::is_empty_graphicframe(given(a, 0)) ? 1 : 0;
+}
+int64_t SI_is_textframe(cinterpreter&, callargs& a) { return frame::is_textframe(given(a, 0)) ? 1 : 0; }
+
+int64_t SI_release_inline(cinterpreter&, callargs& a)
+{
+	const UIDRef ref = given(a, 0);
+	if (!ref || !frame::is_inline(ref))
+		return kInvalidObjectErr;
+	const float left = arg_float(a, 1, -1000.0f), top = arg_float(a, 2, -1000.0f);
+	chierarchy* item = frame::page_item(ref);
+	if (!item || !item->fParent || item->fParent->fInterfaceID != IID_ITEXTMODEL)
+		return -1;
+	const ErrorCode r = static_cast<ctextmodel*>(item->fParent)->rmv_inline(item, false);
+	if (a.count() >= 3)
+		frame::moveto(ref, PMPoint(left, top), -1);
+	return r;
+}
+
+// inline_, inline_above, anchor, get_anchor: the text function on the text
+// frame's story with the script context moved there for the call. The
+// anchoring functions leave the script a range of its own story as they
+// set it; get_anchor always restores.
+int64_t anchoring(cinterpreter& ip, callargs& a, builtin_fn fn, bool restoreAlways)
+{
+	if (a.count() == 0)
+		return 0;
+	const UIDRef ref = given(a, 0);
+	if (!ref)
+		return kInvalidObjectErr;
+	ctextmodel* story = frame::scriptable::get_textmodel(ref, false);
+	if (!story)
+		return 200;
+	frame::scriptable::moved_context moved(ip, story, 0, story->GetPrimaryStoryThreadSpan() - 1);
+	if (!restoreAlways)
+		moved.keep_range_of(story);
+	return frame::scriptable::call_shifted(ip, a, 1, fn);
+}
+
+int64_t SI_inline(cinterpreter& ip, callargs& a) { return anchoring(ip, a, textmodel::scriptable::inline_, false); }
+int64_t SI_inline_above(cinterpreter& ip, callargs& a)
+{
+	return anchoring(ip, a, textmodel::scriptable::inline_above, false);
+}
+int64_t SI_anchor(cinterpreter& ip, callargs& a) { return anchoring(ip, a, textmodel::scriptable::anchor, false); }
+int64_t SI_get_anchor(cinterpreter& ip, callargs& a)
+{
+	return anchoring(ip, a, textmodel::scriptable::get_anchor, true);
+}
+
+int64_t SI_create_columns(cinterpreter&, callargs& a)
+{
+	const UIDRef* ref = direct_frame(a, 0);
+	if (a.count() < 2 || !ref)
+		return kParameterMissingErr;
+	return frame::create_columns(*ref, static_cast<int32>(arg_int(a, 1)), arg_float(a, 2, -1.0f));
+}
+
+int64_t SI_count_columns(cinterpreter& ip, callargs& a)
+{
+	PMReal gutter;
+	const int32 n = frame::count_columns(query_frame(ip, a, 0), gutter);
+	put_floats(ip, a, 1, {gutter});
+	return n;
+}
+
+// delete_textframe and remove: the running script's passengers that name
+// the deleted frame become UID 0.
+int64_t SI_delete_textframe(cinterpreter& ip, callargs& a)
+{
+	if (a.count() == 0)
+		return kParameterMissingErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!ref)
+		return kFrameNotFound;
+	const ErrorCode r = frame::delete_textframe(ref);
+	cscript* host = dynamic_cast<cscript*>(&ip);
+	if (r == 0 && host && host->fPassengers) {
+		UIDList& list = *host->fPassengers;
+		for (int32 i = 0; i < list.Length(); ++i)
+			if (list.GetDataBase() == ref.fDB && list[i] == ref.fUID)
+				list.Replace(i, UID());
+	}
+	return r;
+}
+
+int64_t SI_parent(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef* ref = direct_frame(a, 0);
+	UIDRef* out = out_frame(a, 1);
+	if (!ref || !out || !*ref)
+		return kItemEmptyErr;
+	int32 pos = -1;
+	return frame::parent(*ref, *out, pos, false);
+}
+
+int64_t SI_textframe(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	UIDRef* out = out_frame(a, 1);
+	if (!out)
+		return kItemEmptyErr;
+	if (const UIDRef* ref = direct_frame(a, 0); ref && *ref) {
+		int32 pos = -1;
+		return frame::parent(*ref, *out, pos, true);
+	}
+	const UIDRef own = query_frame(ip, a, -1);
+	if (!own)
+		return kItemEmptyErr;
+	*out = own;
+	return 0;
+}
+
+const INTRINSIC kRows[] = {
+	{"frame::link", SI_link, int_},
+	{"frame::get_link", SI_get_link, int_},
+	{"frame::isinline", SI_is_inline, int_},
+	{"frame::is_inline", SI_is_inline, int_},
+	{"frame::is_directinline", SI_is_inline, int_},
+	{"frame::inlinepos", SI_inlinepos, int_},
+	{"frame::is_graphicframe", SI_is_graphicframe, int_},
+	{"frame::is_empty_graphicframe", SI_is_empty_graphicframe, int_},
+	{"frame::is_textframe", SI_is_textframe, int_},
+	{"frame::release_inline", SI_release_inline, int_},
+	{"frame::inline_", SI_inline, int_},
+	{"frame::inline_above", SI_inline_above, int_},
+	{"frame::anchor", SI_anchor, int_},
+	{"frame::get_anchor", SI_get_anchor, int_},
+	{"frame::create_columns", SI_create_columns, int_},
+	{"frame::count_columns", SI_count_columns, int_},
+	{"frame::delete_textframe", SI_delete_textframe, int_},
+	{"frame::remove", SI_delete_textframe, int_},
+	{"frame::parent", SI_parent, int_},
+	{"frame::textframe", SI_textframe, int_},
+};
+
+}  // namespace
+
+}  // namespace framerows
+
+namespace script {
+const rowtable kFrameThreadRows = {framerows::kRows, std::size(framerows::kRows)};
+}  // namespace script

@@ -1,0 +1,944 @@
+// mytag: the in-text tag record, its three scanners (placeholder link, frame,
+// cross reference), the insertion of an inline frame and the application of
+// content, image and frame attributes to the placed frames.
+
+#include "script/text/mytag.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "base/cfile.h"
+#include "base/corestate.h"
+#include "base/cscanner.h"
+#include "base/textconv.h"
+#include "document/idatabase.h"
+#include "document/interfaceptr.h"
+#include "items/chierarchy.h"
+#include "items/framehandles.h"
+#include "script/text/textmodel.h"
+#include "text/cinline.h"
+#include "text/intexttokens.h"
+#include "text/ctext.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+constexpr ErrorCode kTagAttributesErr = 802;
+
+using toks = intext_tokens;
+
+int32 word_index(const toks& t, std::initializer_list<const char*> words) { return intext_word_index(t, words); }
+int32 refpoint(const toks& t) { return intext_refpoint(t); }
+int32 flag(const toks& t) { return intext_flag(t); }
+
+cstring tagged_to_utf8_noconv(const cstring& s)
+{
+	const char* u = s_TaggedText2UTF8StrNoConv(s.c_str());
+	return cstring(u ? u : "");
+}
+
+// What a keyword leaves: the next token to read is the comma (kNext), the
+// current token already is the one to check (kHand), or the scan ends.
+enum step { kNext, kHand, kEnd };
+
+// A colour: STRING, or INT INT INT; false when neither.
+bool read_colour(toks& t, cstring& name, int32& r, int32& g, int32& b)
+{
+	t.next();
+	if (t.is_str()) {
+		name = t.sc.yytext;
+		return true;
+	}
+	if (!t.is_int())
+		return false;
+	r = t.i();
+	if (!t.next_int())
+		return false;
+	g = t.i();
+	if (!t.next_int())
+		return false;
+	b = t.i();
+	name = cstring();
+	return true;
+}
+
+}  // namespace
+
+mytag::mytag(const cstring& name, const cstring& val, int32 start, int32 table)
+	: fName(name), value(val), startPos(start), endPos(start), tableIndex(table)
+{
+	clip.pathindex = -2;
+	clip.alphaIndex = -2;
+}
+
+ErrorCode mytag::scan()
+{
+	if (scanned)
+		return 0;
+	ErrorCode r = -1;
+	if (fName == "qz")
+		r = scan_qz();
+	else if (fName == "in" || fName == "floating" || fName == "graphiccell")
+		r = scan_in();
+	else if (fName == "qzcross")
+		r = scan_qzcross();
+	if (r == 0)
+		scanned = true;
+	return r;
+}
+
+int32 mytag::insert_len()
+{
+	return fName == "floating" && scan() == 0 && floating.anchorLen <= 0 ? 1 : 0;
+}
+
+namespace {
+
+// The keyword lists of the placeholder-link grammar: STRING values.
+struct text_key {
+	const char* word;
+	cstring mytag::*field;
+	bool mytag::*has;
+};
+const text_key kTextKeys[] = {
+	{ "infos1", &mytag::info1, &mytag::hasInfo1 }, { "infos2", &mytag::info2, &mytag::hasInfo2 },
+	{ "functionvariables", &mytag::funcvars, &mytag::has_funcvars }, { "prefix", &mytag::prefix, &mytag::has_prefix },
+	{ "postfix", &mytag::postfix, &mytag::has_postfix },
+	{ "prefixifempty", &mytag::prefix_empty, &mytag::has_prefix_empty },
+	{ "postfixifempty", &mytag::postfix_empty, &mytag::has_postfix_empty }, { "rules", &mytag::rules, &mytag::has_rules },
+	{ "valuehashes", &mytag::valuehashes, &mytag::has_valuehashes },
+};
+
+const text_key* text_key_of(const cstring& w)
+{
+	for (const text_key& k : kTextKeys)
+		if (w == k.word)
+			return &k;
+	return nullptr;
+}
+
+// "definition" and its ten INT; false for a missing one.
+bool read_definition(toks& t, mytag::definitions_v& d)
+{
+	int32* f[] = { &d.classid, &d.relatedto, &d.load, &d.store, &d.sync, &d.lov, &d.charStyle, &d.colorid,
+		&d.syncstate, &d.loadConstraint };
+	for (int32* p : f) {
+		if (!t.next_int())
+			return false;
+		*p = t.i();
+	}
+	d.active = true;
+	return true;
+}
+
+void reset_common(mytag& m)
+{
+	for (const text_key& k : kTextKeys)
+		m.*(k.has) = false;
+	m.applyInfos = m.rmvOverrides = m.embedImage = 0;
+}
+
+}  // namespace
+
+ErrorCode mytag::scan_qz()
+{
+	placeHolderID = recordID = recordID2 = recordID3 = 0;
+	recordSID = cstring();
+	reset_common(*this);
+	toks t(value);
+	if (!t.next_int())
+		return kTagAttributesErr;
+	placeHolderID = t.i();
+	if (t.next(), !t.is_comma())
+		return kTagAttributesErr;
+	if (!t.next_int())
+		return kTagAttributesErr;
+	recordID = t.i();
+	// Optional ids; a word starts the keyword list.
+	bool inKeywords = false;
+	if (t.next(), !t.is_comma())
+		return 0;
+	if (t.next(), t.is_int()) {
+		recordID2 = t.i();
+		if (t.next(), !t.is_comma())
+			return 0;
+		if (t.next(), t.is_int()) {
+			recordID3 = t.i();
+			t.next();
+			if (t.is_word())
+				inKeywords = true;
+			else if (!t.is_comma())
+				return 0;
+			else if (t.next(), t.is_str()) {
+				recordSID = tagged_to_utf8_noconv(t.sc.yytext);
+				if (t.next(), !t.is_comma())
+					return 0;
+				t.next();
+				inKeywords = true;
+			} else {
+				inKeywords = t.is_word();
+			}
+		} else {
+			inKeywords = t.is_word();
+		}
+	} else {
+		inKeywords = t.is_word();
+	}
+	while (inKeywords && t.is_word()) {
+		const cstring kw = t.sc.yytext;
+		if (kw == "definition") {
+			if (!read_definition(t, definitions))
+				return kTagAttributesErr;
+		} else if (const text_key* k = text_key_of(kw)) {
+			if (!t.next_str())
+				return 0;
+			this->*(k->field) = t.sc.yytext;
+			this->*(k->has) = true;
+		} else if (kw == "apply_infos") {
+			if (!t.next_int())
+				return 0;
+			applyInfos = t.i();
+		} else {
+			t.next();
+		}
+		if (t.next(), !t.is_comma())
+			return 0;
+		t.next();
+	}
+	return 0;
+}
+
+ErrorCode mytag::scan_qzcross()
+{
+	vhyperlink = hyperlink_v();
+	reset_common(*this);
+	hyperlink_v& h = vhyperlink;
+	toks t(value);
+	t.next();
+	if (!t.is_str() && !t.is_word())
+		return 0;
+	h.name = t.sc.yytext;
+	int32* ints[] = { &h.classid, &h.id_l1, &h.id_l2, &h.id_l3 };
+	for (int32* p : ints) {
+		if (!t.next_int())
+			return 0;
+		*p = t.i();
+	}
+	t.next();
+	if (!t.is_str() && !t.is_word())
+		return 0;
+	h.id_s1 = t.sc.yytext;
+	if (!t.next_int())
+		return 0;
+	h.len = t.i();
+	if (!t.next_int())
+		return 0;
+	h.borderVisible = t.i() != 0;
+	if (!t.next_int())
+		return 0;
+	h.borderWidth = t.i();
+	if (!t.next_word())
+		return 0;
+	if (const int32 v = word_index(t, { "Invisible", "Invert", "Inset", "Outline" }); v >= 0)
+		h.borderHilite = v;
+	if (!t.next_word())
+		return 0;
+	if (const int32 v = word_index(t, { "Solid", "Dashed" }); v >= 0)
+		h.borderStyle = v;
+	double* cols[] = { &h.borderCol1, &h.borderCol2, &h.borderCol3, &h.borderCol4 };
+	for (double* p : cols) {
+		if (!t.next_real())
+			return 0;
+		*p = t.sc.yydouble;
+	}
+	if (!t.next_int())
+		return 0;
+	h.delBefore = t.i();
+	return 0;
+}
+
+void mytag::reset_frame_grammar()
+{
+	recordID = placeHolderID = -1;
+	recordID2 = recordID3 = 0;
+	recordSID = cstring();
+	width = height = 0;
+	path = cstring();
+	image_pos = 5;
+	image_size = 0;
+	has_image_pos = has_image_size = false;
+	reset_common(*this);
+	fit_frame = fit_frame_hw = false;
+	object_style = cstring();
+	clear_tag = false;
+	columns.active = false;
+	shape.type = 0;
+	shape.sides = 4;
+	opacity.active = false;
+	color.active = false;
+	color.name = cstring();
+	stroke = stroke_v();
+	shadow.active = false;
+	shadow.name = cstring();
+	vignette.active = false;
+	floating = floating_v();
+	master = master_v();
+	vjust = vjust_v();
+	vwrap = wrap_v();
+	vanchor = anchor_v();
+	vfitting = fitting_v();
+	vimage = image_v();
+}
+
+namespace {
+
+// One keyword of the frame grammar with its values.
+step frame_keyword(toks& t, mytag& m)
+{
+	const cstring kw = t.sc.yytext;
+	auto& a = m.vanchor;
+	auto& img = m.vimage;
+	if (kw == "fitframe")
+		return m.fit_frame = true, kNext;
+	if (kw == "fitframe_hw")
+		return m.fit_frame_hw = true, kNext;
+	if (kw == "cleartag")
+		return m.clear_tag = true, kNext;
+	if (kw == "oval")
+		return m.shape.type = 1, kNext;
+	if (kw == "cliptoframe")
+		return m.clip.cliptoFrame = 1, kNext;
+	if (kw == "objectstyle")
+		return t.next_str() ? (m.object_style = t.sc.yytext, kNext) : kEnd;
+	if (kw == "columns") {
+		if (!t.next_int())
+			return kEnd;
+		m.columns.cols = t.i();
+		if (!t.next_real())
+			return kEnd;
+		m.columns.gutter = t.sc.yydouble;
+		m.columns.active = true;
+		return kNext;
+	}
+	if (kw == "polygon") {
+		if (!t.next_int())
+			return kEnd;
+		m.shape.sides = t.i();
+		m.shape.type = 2;
+		return kNext;
+	}
+	if (kw == "star") {
+		if (!t.next_int())
+			return kEnd;
+		m.shape.sides = t.i();
+		if (!t.next_int())
+			return kEnd;
+		m.shape.star_inset = t.i();
+		m.shape.type = 3;
+		return kNext;
+	}
+	if (kw == "spline") {
+		for (;;) {
+			if (!t.next_real()) {
+				m.shape.type = 4;
+				return kHand;
+			}
+			const float v = static_cast<float>(t.sc.yydouble);
+			mytag::path_point pt;
+			if (v == static_cast<float>(-1000000.1) || v == static_cast<float>(-1000000.2)) {
+				pt.kind = v == static_cast<float>(-1000000.1) ? 1 : 2;
+				float* c[] = { &pt.lx, &pt.ly, &pt.x, &pt.y, &pt.rx, &pt.ry };
+				for (float* p : c) {
+					if (!t.next_real())
+						return kEnd;
+					*p = static_cast<float>(t.sc.yydouble);
+				}
+			} else {
+				pt.x = v;
+				if (!t.next_real())
+					return kEnd;
+				pt.y = static_cast<float>(t.sc.yydouble);
+			}
+			m.shape.points.push_back(pt);
+		}
+	}
+	if (kw == "color") {
+		if (!read_colour(t, m.color.name, m.color.red, m.color.green, m.color.blue))
+			return kEnd;
+		m.color.active = true;
+		return kNext;
+	}
+	if (kw == "opacity") {
+		if (!t.next_real())
+			return kEnd;
+		m.opacity.val = t.sc.yydouble;
+		if (!t.next_int())
+			return kEnd;
+		m.opacity.mode = t.i();
+		m.opacity.active = true;
+		return kNext;
+	}
+	if (kw == "stroke") {
+		auto& s = m.stroke;
+		if (!read_colour(t, s.name, s.red, s.green, s.blue) || !t.next_real())
+			return kEnd;
+		s.width = t.sc.yydouble;
+		s.active = true;
+		return kNext;
+	}
+	if (kw == "stroke_type") {
+		auto& s = m.stroke;
+		if (!t.next_int())
+			return kEnd;
+		s.type = t.i();
+		if (!t.next_int())
+			return kEnd;
+		s.align = t.i();
+		if (!t.next_real())
+			return kEnd;
+		s.miter = t.sc.yydouble;
+		s.active = true;
+		return kNext;
+	}
+	if (kw == "stroke_gap") {
+		auto& s = m.stroke;
+		t.next();
+		if (t.is_str()) {
+			s.gapname = t.sc.yytext;
+			if (!t.next_real())
+				return kEnd;
+			s.gaptint = t.sc.yydouble;
+		} else {
+			if (!t.is_int())
+				return kEnd;
+			s.gapred = t.i();
+			if (!t.next_int())
+				return kEnd;
+			s.gapgreen = t.i();
+			if (!t.next_int())
+				return kEnd;
+			s.gapblue = t.i();
+			s.gapname = cstring();
+		}
+		s.hasGapColor = true;
+		return kNext;
+	}
+	if (kw == "stroke_tint") {
+		if (!t.next_real())
+			return kEnd;
+		m.stroke.tint = t.sc.yydouble;
+		m.stroke.active = true;
+		return kNext;
+	}
+	if (kw == "shadow") {
+		auto& s = m.shadow;
+		if (!read_colour(t, s.name, s.red, s.green, s.blue) || !t.next_real())
+			return kEnd;
+		s.opac = t.sc.yydouble;
+		if (!t.next_int())
+			return kEnd;
+		s.mode = t.i();
+		double* f[] = { &s.dx, &s.dy, &s.blur };
+		for (double* p : f) {
+			if (!t.next_real())
+				return kEnd;
+			*p = t.sc.yydouble;
+		}
+		s.active = true;
+		return kNext;
+	}
+	if (kw == "vignette") {
+		auto& v = m.vignette;
+		if (!t.next_int())
+			return kEnd;
+		v.corner = t.i();
+		if (!t.next_real())
+			return kEnd;
+		v.width = t.sc.yydouble;
+		if (!t.next_int())
+			return kEnd;
+		v.mode = t.i();
+		if (!t.next_real())
+			return kEnd;
+		v.out_opacity = t.sc.yydouble;
+		if (!t.next_real())
+			return kEnd;
+		v.in_opacity = t.sc.yydouble;
+		v.active = true;
+		return kNext;
+	}
+	if (kw == "vjust") {
+		if (!t.next_word())
+			return kEnd;
+		const int32 v = word_index(t, { "top", "center", "bottom" });
+		m.vjust.value = v >= 0 ? v : 3;
+		m.vjust.active = true;
+		return kNext;
+	}
+	if (kw == "definition")
+		return read_definition(t, m.definitions) ? kNext : kEnd;
+	if (kw == "anchor")
+		return t.next_str() ? (m.floating.anchor = t.sc.yytext, kNext) : kEnd;
+	if (kw == "anchor_len")
+		return t.next_int() ? (m.floating.anchorLen = t.i(), kNext) : kEnd;
+	if (kw == "side" || kw == "base") {
+		t.next();
+		int32& f = kw == "side" ? m.floating.lefthanded : m.floating.basement;
+		if (t.is_int())
+			f = t.i();
+		else if (!t.is_word())
+			return kEnd;
+		else if (const int32 v = kw == "side"
+					   ? word_index(t, { "right", "above", "inner", "inner_margin", "outer", "outer_margin" })
+					   : word_index(t, { "top_above", "top_centered", "top_below", "middle_above", "middle_centered",
+							 "middle_below", "bottom_above", "bottom_centered", "bottom_below" });
+				 v >= 0)
+			f = v;
+		return kNext;
+	}
+	if (kw == "xoffset")
+		return t.next_num() ? (m.floating.xoffset = t.num(), kNext) : kEnd;
+	if (kw == "yoffset") {
+		if (!t.next_num())
+			return kEnd;
+		m.floating.yoffset = a.yoff = a.yoff2 = t.num();
+		return kNext;
+	}
+	if (kw == "table")
+		return t.next_word() ? (m.master.table = t.sc.yytext, kNext) : kEnd;
+	if (kw == "attribute")
+		return t.next_word() ? (m.master.attribute = t.sc.yytext, kNext) : kEnd;
+	if (kw == "ID")
+		return t.next_int() ? (m.master.ID = t.i(), kNext) : kEnd;
+	if (kw == "pageitemID") {
+		if (!t.next_int())
+			return kEnd;
+		m.master.ID = t.i();
+		m.master.table = "pageitems";
+		m.master.attribute = "data";
+		return kNext;
+	}
+	if (kw == "classID")
+		return t.next_int() ? (m.master.classID = t.i(), kNext) : kEnd;
+	if (kw == "clippath") {
+		if (!t.next_str())
+			return kEnd;
+		m.clip.pathname = t.sc.yytext;
+		m.clip.pathindex = -1;
+		return kNext;
+	}
+	if (kw == "alphachannel") {
+		if (!t.next_str())
+			return kEnd;
+		m.clip.alphaPath = t.sc.yytext;
+		m.clip.alphaIndex = -1;
+		return kNext;
+	}
+	if (kw == "clipindex")
+		return t.next_int() ? (m.clip.pathindex = t.i(), kNext) : kEnd;
+	if (kw == "clipflags")
+		return t.next_int() ? (m.clip.flags = t.i(), kNext) : kEnd;
+	if (kw == "alphaindex")
+		return t.next_int() ? (m.clip.alphaIndex = t.i(), kNext) : kEnd;
+	if (kw == "cliptolerance")
+		return t.next_num() ? (m.clip.tolerance = t.num(), kNext) : kEnd;
+	if (kw == "clipminpath")
+		return t.next_num() ? (m.clip.minPathSize = t.num(), kNext) : kEnd;
+	if (kw == "clipinset")
+		return t.next_num() ? (m.clip.inset = t.num(), kNext) : kEnd;
+	if (kw == "wrap") {
+		m.vwrap.active = true;
+		t.next();
+		if (t.is_word("ignore")) {
+			m.vwrap.ignore = 0;
+		} else if (t.is_int()) {
+			m.vwrap.ignore = 1;
+			m.vwrap.mode = t.i();
+		}
+		double* f[] = { &m.vwrap.l, &m.vwrap.t, &m.vwrap.r, &m.vwrap.b };
+		for (double* p : f) {
+			if (!t.next_real())
+				return kHand;
+			*p = t.sc.yydouble;
+		}
+		return kNext;
+	}
+	if (kw == "infos1" || kw == "infos2" || kw == "functionvariables") {
+		const text_key* k = text_key_of(kw);
+		if (t.next_str()) {
+			m.*(k->field) = t.sc.yytext;
+			m.*(k->has) = true;
+		}
+		return kNext;
+	}
+	if (const text_key* k = text_key_of(kw)) {
+		if (!t.next_str())
+			return kEnd;
+		m.*(k->field) = t.sc.yytext;
+		m.*(k->has) = true;
+		return kNext;
+	}
+	if (kw == "apply_infos" || kw == "rmv_style_overrides" || kw == "embed_image") {
+		if (t.next_int())
+			(kw == "apply_infos" ? m.applyInfos : kw == "embed_image" ? m.embedImage : m.rmvOverrides) = t.i();
+		return kNext;
+	}
+	if (kw == "type") {
+		t.next();
+		if (const int32 v = word_index(t, { "inline", "anchored", "above_line" }); v >= 0)
+			a.type = v;
+		return kNext;
+	}
+	if (kw == "align") {
+		t.next();
+		intext_align(t, a.halign, a.spine2);
+		return kNext;
+	}
+	if (kw == "spine" || kw == "keep" || kw == "lock") {
+		t.next();
+		if (const int32 v = flag(t); v >= 0)
+			(kw == "spine" ? a.spine : kw == "keep" ? a.keepWithin : a.locked) = v != 0;
+		return kNext;
+	}
+	if (kw == "above" || kw == "below" || kw == "anchor_offset_y") {
+		if (t.next_num())
+			(kw == "above" ? a.above : kw == "below" ? a.below : a.yoff) = t.num();
+		return kNext;
+	}
+	if (kw == "anchor_offset_x")
+		return t.next_num() ? (a.xoff = t.num(), kNext) : kEnd;
+	if (kw == "object_reference" || kw == "anchor_reference") {
+		t.next();
+		if (const int32 v = refpoint(t); v >= 0)
+			(kw == "object_reference" ? a.refpoint_obj : a.refpoint_pt) = v;
+		return kNext;
+	}
+	if (kw == "anchor_relative_x") {
+		t.next();
+		const int32 v = t.is_int() ? t.i() : word_index(t, { "column", "frame", "margin", "page", "anchor" });
+		if (v >= 0)
+			a.xrel = v;
+		return kNext;
+	}
+	if (kw == "anchor_relative_y") {
+		t.next();
+		const int32 v = t.is_int() ? t.i()
+								   : word_index(t, { "column", "frame", "margin", "page", "baseline", "X_height",
+										 "cap_height", "ascent", "leading", "em_box_top", "em_box_middle",
+										 "em_box_bottom" });
+		if (v >= 0)
+			a.yrel = v;
+		return kNext;
+	}
+	if (kw == "zorder") {
+		t.next();
+		if (const int32 v = word_index(t, { "behind", "before" }); v >= 0)
+			a.zorder = v;
+		return kNext;
+	}
+	if (kw == "fitting") {
+		auto& f = m.vfitting;
+		if (!t.next_int())
+			return kEnd;
+		f.refpoint = t.i();
+		if (!t.next_int())
+			return kEnd;
+		f.fitting = t.i();
+		double* c[] = { &f.cl, &f.ct, &f.cr, &f.cb };
+		for (double* p : c) {
+			if (!t.next_num())
+				return kEnd;
+			*p = t.num();
+		}
+		if (!t.next_int())
+			return kEnd;
+		f.do_auto = t.i();
+		if (!t.next_int())
+			return kEnd;
+		f.do_apply = t.i();
+		f.active = true;
+		return kNext;
+	}
+	if (kw == "content") {
+		if (!t.next_str())
+			return kEnd;
+		m.content = t.sc.yytext;
+		m.content.replace_all("\\<", "<");
+		m.content.replace_all("\\>", ">");
+		return kNext;
+	}
+	// The image steps: "i_<group>_<field>".
+	struct group {
+		const char* name;
+		mytag::image_step* s;
+	} groups[] = { { "pos", &img.pos }, { "size", &img.size }, { "scale", &img.scale }, { "rotate", &img.rotate },
+		{ "skew", &img.skew } };
+	for (const group& g : groups) {
+		const cstring base = cstring("i_") + g.name;
+		if (kw == base + "_prio") {
+			if (t.next_num())
+				g.s->prio = static_cast<int32>(t.num());
+			return kNext;
+		}
+		if (kw == base + "_refpoint") {
+			t.next();
+			const int32 v = refpoint(t);
+			g.s->refpoint = v >= 0 ? v : 0;
+			return kNext;
+		}
+		struct field {
+			const char* suffix;
+			double mytag::image_step::*f;
+			int32 bit;
+		};
+		const bool xy = g.s == &img.pos;
+		const bool one = g.s == &img.rotate || g.s == &img.skew;
+		const field fields[] = { { xy ? "_x" : one ? "" : "_width", &mytag::image_step::a, 1 },
+			{ xy ? "_y" : one ? "\x01" : "_height", &mytag::image_step::b, 2 },
+			{ xy ? "\x01" : "_refx", &mytag::image_step::refx, 4 }, { xy ? "\x01" : "_refy", &mytag::image_step::refy, 8 } };
+		for (const field& f : fields) {
+			if (kw != base + f.suffix)
+				continue;
+			if (t.next_num()) {
+				g.s->*(f.f) = t.num();
+				g.s->active |= f.bit;
+			}
+			return kNext;
+		}
+	}
+	if (kw == "i_final_align") {
+		t.next();
+		if (t.is_int()) {
+			img.i_final_align = t.i();
+		} else if (const int32 rp = refpoint(t); rp >= 0) {
+			img.i_final_align = rp + 1;
+		} else {
+			if (const int32 mth = word_index(t, { "fillframe", "fitcontent", "fitin", "fitframe", "center_ID" });
+				mth >= 0)
+				img.i_final_align_method = mth;
+			img.i_final_align = 1;
+		}
+		img.i_final_align_active = true;
+		return kNext;
+	}
+	// Any other word is passed over.
+	t.next();
+	return kHand;
+}
+
+}  // namespace
+
+ErrorCode mytag::scan_in()
+{
+	reset_frame_grammar();
+	toks t(value);
+	if (fName != "graphiccell") {
+		if (!t.next_real())
+			return kTagAttributesErr;
+		width = t.sc.yydouble;
+		if (t.next(), !t.is_comma())
+			return kTagAttributesErr;
+		if (!t.next_real())
+			return kTagAttributesErr;
+		height = t.sc.yydouble;
+		if (t.next(), !t.is_comma())
+			return 0;
+	}
+	// Positional items: the first one is read with escapes off (a path keeps
+	// its backslashes).
+	t.next(false);
+	while (t.is_int() || t.is_str()) {
+		if (t.is_int()) {
+			placeHolderID = t.i();
+			int32* ids[] = { &recordID, &recordID2, &recordID3 };
+			for (int32* p : ids) {
+				if (t.next(), !t.is_comma())
+					return kTagAttributesErr;
+				if (!t.next_int())
+					return kTagAttributesErr;
+				*p = t.i();
+			}
+		} else {
+			path = t.sc.yytext;
+		}
+		if (t.next(), !t.is_comma())
+			break;
+		t.next();
+		if (t.is_str()) {
+			recordSID = tagged_to_utf8_noconv(t.sc.yytext);
+			if (t.next(), !t.is_comma())
+				break;
+			t.next();
+		}
+		if (!t.is_int())
+			break;
+		image_pos = t.i();
+		has_image_pos = true;
+		if (t.next(), !t.is_comma())
+			break;
+		if (!t.next_real())
+			break;
+		image_size = t.sc.yydouble;
+		has_image_size = true;
+		// The token behind the image size is taken as a separator.
+		if (t.next() == cscanner::eof_)
+			return 0;
+		t.next(false);
+	}
+	// Keywords separated by commas.
+	while (!t.eof()) {
+		if (!t.is_word())
+			return 0;
+		const step s = frame_keyword(t, *this);
+		if (s == kEnd)
+			return 0;
+		if (s == kNext)
+			t.next();
+		if (t.eof())
+			return 0;
+		if (!t.is_comma())
+			return 0;
+		t.next();
+	}
+	return 0;
+}
+
+ErrorCode mytag::insert(ctextmodel* story, int32, int)
+{
+	if (fName != "in")
+		return fName == "qz" || fName == "floating" || fName == "qzcross" ? -1 : 0;
+	if (!story || !story->fDB)
+		return -1;
+	if (use_master()) {
+		// Page templates are placed by the template service, which this
+		// program does not have: as without a data pool.
+		return -1;
+	}
+	auto* frame = new chierarchy(UIDRef(story->fDB, story->fDB->get_next_uid()), story, PMRect_(0, 0, width, height));
+	UIDList li(story->fDB);
+	li.Append(frame->fUIDRef.fUID);
+	placed_items = li;
+	return 0;
+}
+
+ErrorCode mytag::apply(bool autoLoadTaggedText, const PMRect_&)
+{
+	if (const ErrorCode r = scan(); r != 0)
+		return r;
+	if (fName == "in" || fName == "graphiccell")
+		return apply_in(autoLoadTaggedText);
+	if (fName == "floating") {
+		columns.active = false;
+		shape.type = 1073741824;
+		return apply_in(autoLoadTaggedText);
+	}
+	return 0;
+}
+
+ErrorCode mytag::apply_in(bool autoLoadTaggedText)
+{
+	for (int32 i = 0; i < placed_items.Length(); ++i) {
+		const UIDRef ref = placed_items.GetRef(i);
+		chierarchy* frame = frame_of(ref);
+		if (!frame)
+			continue;
+		ErrorCode r = 0;
+		// The placeholder and template branches need the placeholder
+		// services; the image branch is ours.
+		const bool placeholderBranch = !use_master() && placeHolderID >= 0 && recordID >= 0;
+		if (!placeholderBranch && !use_master() && !path.empty())
+			r = textmodel::image(ref, cstring(cfile(path).fullpath()), image_pos, static_cast<float>(image_size),
+				PMRect_(0, 0, 0, 0), &clip, 1, 0, 1);
+		if (!content.empty() && path.empty()) {
+			if (!frame->fTextData)
+				frame->convert_to_textframe();
+			if (!frame->fTextData)
+				return 0;
+			r = textmodel::insert(frame->fTextData, content.c_str(), 0, 0, nullptr, autoLoadTaggedText,
+				PMRect_(0, 0, 0, 0), true);
+			if (r != 0)
+				return 0;
+		}
+		if (columns.active)
+			frame->fColumns = std::max(1, columns.cols);
+		if (vjust.active && frame->fTextData)
+			frame->fTextData->fVerticalJustification = static_cast<Text::VerticalJustification>(vjust.value);
+		// Image steps run in passes 0 to 4 by their prio: a prio of 5 or
+		// more never runs.
+		for (int32 p = 0; p < 5 && r == 0; ++p) {
+			if (vimage.pos.active && vimage.pos.prio == p) {
+				PMRect_ ir = get_imagerect(ref);
+				PMPoint at(ir.left, ir.top);
+				if (vimage.pos.active & 1)
+					at.X() = vimage.pos.a;
+				if (vimage.pos.active & 2)
+					at.Y() = vimage.pos.b;
+				r = set_imagepos(ref, at, true);
+			}
+			if (r == 0 && (vimage.size.active & 3) && vimage.size.prio == p) {
+				const PMRect_ ir = get_imagerect(ref);
+				double w = ToDouble(ir.Width()), h = ToDouble(ir.Height());
+				if ((vimage.size.active & 3) == 3) {
+					w = vimage.size.a;
+					h = vimage.size.b;
+				} else if (vimage.size.active & 1) {
+					if (w != 0)
+						h *= vimage.size.a / w;
+					w = vimage.size.a;
+				} else {
+					if (h != 0)
+						w *= vimage.size.b / h;
+					h = vimage.size.b;
+				}
+				r = set_imagesize(ref, PMPoint(w, h));
+			}
+		}
+		if (r != 0)
+			return 0;
+		if (vimage.i_final_align_active && vimage.i_final_align >= 1 && vimage.i_final_align <= 9)
+			align_image(ref, static_cast<PMRect_::ReferencePointPosition>(vimage.i_final_align - 1), PMReal(0));
+		if (fit_frame || fit_frame_hw)
+			wlog("# In-text tag : fitting frames to their content is done by the frame module\n");
+	}
+	return 0;
+}
+
+namespace textmodel {
+
+ErrorCode read_and_create(ctextmodel* story, cinline* in, int32 pos)
+{
+	if (!in || in->mytag.value.empty() || in->mytag.value == "##undef##")
+		return 0;
+	mytag tag("in", in->mytag.value, -1, -1);
+	tag.content = in->mytag.content;
+	ErrorCode r = tag.scan();
+	if (r == 0 && story)
+		r = tag.insert(story, pos, 0);
+	if (r == 0) {
+		r = tag.apply(true, PMRect_(0, 0, 0, 0));
+		if (chierarchy* frame = frame_of(tag.placed_items.GetRef(0)))
+			in->set_frame(frame, true);
+	}
+	return r;
+}
+
+void create_inlines(ctextmodel* story, int32 pos, int32 len)
+{
+	if (!story || !story->fText)
+		return;
+	std::vector<std::pair<cinline*, int32>> todo;
+	clist_iterator<ctext::style> it(&story->fText->fStyles);
+	for (ctext::style* r = it.first(); r; r = it.next()) {
+		if (r->fPos < pos || r->fPos >= pos + len)
+			continue;
+		auto* in = dynamic_cast<cinline*>(r->fProperty);
+		if (in && !in->get_frame())
+			todo.emplace_back(in, r->fPos);
+	}
+	for (const auto& [in, at] : todo) {
+		in->set_owner(story);
+		read_and_create(story, in, at);
+	}
+}
+
+}  // namespace textmodel

@@ -1,0 +1,664 @@
+// The textmodel:: rows that read and change text, place frames into text and
+// answer overset and table questions, over the script text context
+// (textpositions.h) and the operations of textmodel.h.
+//
+// Out arguments: an integer or float variable is written only when the
+// argument is given, not 0 and, where it names a variable, a variable of
+// that kind; any other argument reads as "missing" and stays untouched.
+// Texts go into caller buffers through callargs::write_text (bounded, a cut
+// logged).
+
+#include <iterator>
+
+#include "base/idtype.h"
+#include "items/chierarchy.h"
+#include "items/framehandles.h"
+#include "items/frametags.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/interpreter/cscript.h"
+#include "script/interpreter/scriptvalues.h"
+#include "script/runtime/strings.h"
+#include "script/runtime/valueargs.h"
+#include "script/text/textmodel.h"
+#include "sdk/calert.h"
+#include "tables/ctablemodel.h"
+#include "text/ctag.h"
+#include "text/ctextmodel.h"
+
+namespace textmodel {
+namespace scriptable {
+
+namespace {
+
+using script::callargs;
+using script::cinterpreter;
+using script::cscript;
+
+bool stGetTableWarning = false;
+
+int32 arg_int(const callargs& a, int i, int32 def)
+{
+	if (i >= a.count())
+		return def;
+	return a.type(i) == script::float_ ? static_cast<int32>(a.real(i)) : static_cast<int32>(a.value(i));
+}
+
+float arg_float(const callargs& a, int i, float def)
+{
+	if (i >= a.count())
+		return def;
+	return a.type(i) == script::float_ ? a.real(i) : static_cast<float>(a.value(i));
+}
+
+// Whether argument i may take a value of kind want: given, not 0, and not a
+// variable of another kind.
+bool out_ok(cinterpreter& ip, const callargs& a, int i, uint8_t want)
+{
+	if (i >= a.count() || a.value(i) == 0)
+		return false;
+	uint8_t type = script::none_;
+	if (ip.find_by_addr(a.value(i), nullptr, &type))
+		return type == want;
+	return true;
+}
+
+void put_int(cinterpreter& ip, const callargs& a, int i, int64_t v)
+{
+	if (out_ok(ip, a, i, script::int_))
+		script::store_int(ip, a.value(i), v);
+}
+
+void put_float(cinterpreter& ip, const callargs& a, int i, double v)
+{
+	if (out_ok(ip, a, i, script::float_))
+		script::store_int(ip, a.value(i), script::fbits(static_cast<float>(v)));
+}
+
+UIDRef* ref_arg(const callargs& a, int i)
+{
+	return i < a.count() ? static_cast<UIDRef*>(a.object(i, script::kUIDRef)) : nullptr;
+}
+
+// The frame argument i names; else the script's frame: the frame showing
+// fStart of the script's story, else fFrameUID; the null reference.
+UIDRef query_frame(cinterpreter& ip, const callargs& a, int i)
+{
+	if (const UIDRef* r = ref_arg(a, i); r && *r != UIDRef::gNull)
+		return *r;
+	cscript* cis = host_of(&ip);
+	if (!cis)
+		return UIDRef::gNull;
+	if (cis->fTextModel)
+		if (const UIDRef f = text_query_frame(cis->fTextModel, cis->fStart); f != UIDRef::gNull)
+			return f;
+	return cis->fFrameUID;
+}
+
+// The story of the frame-placing rows: the script frame's story, else the
+// script's own story.
+ctextmodel* frame_story(cscript* cis)
+{
+	if (!cis)
+		return nullptr;
+	if (cis->fFrameUID.GetUID() != kInvalidUID && cis->fFrameUID != UIDRef::gNull)
+		if (ctextmodel* s = story_of_frame(cis->fFrameUID))
+			return s;
+	return cis->fTextModel;
+}
+
+// The placeholder whose range holds pos in story, with its range.
+IDataLinkDataTagTextAttr* tag_at(ctextmodel* story, int32 pos, int32& start, int32& len)
+{
+	if (!story || !story->fText)
+		return nullptr;
+	start = -1;
+	len = 0;
+	InterfacePtr<IDataLinkDataTagTextAttr> tag = story->find_placeholder(pos, start, len, ctextmodel::kForward);
+	if (!tag || start < 0 || pos < start || pos >= start + len)
+		return nullptr;
+	return tag.get();
+}
+
+// The tag insert and replace hand on: the placeholder at fStart when the
+// script has a current tag, else the current tag.
+IDataLinkDataTagTextAttr* insert_tag(cscript* cis, ctextmodel* story)
+{
+	if (!cis->fCurrentTag)
+		return nullptr;
+	int32 s = 0, l = 0;
+	IDataLinkDataTagTextAttr* t = tag_at(story, cis->fStart, s, l);
+	return t ? t : cis->fCurrentTag;
+}
+
+// insert and replace: the change at index over len, fLen following the
+// story's length.
+int64_t change(cinterpreter& ip, cscript* cis, ctextmodel* story, const char* text, int32 index, int32 len,
+	bool autoLoad, IDataLinkDataTagTextAttr* tag)
+{
+	const int32 before = get_story_length(story, index, nullptr);
+	const ErrorCode r = textmodel::insert(story, text, index, len, tag, autoLoad, PMRect_(0, 0, 0, 0), true);
+	const int32 after = get_story_length(story, index, nullptr);
+	cis->fLen = static_cast<int>(static_cast<int32_t>(cis->fLen) + (after - before));
+	(void)ip;
+	return r;
+}
+
+// The host and story of the text-changing rows: 200 without a script
+// story, 1115 without arguments.
+int64_t script_story(cinterpreter& ip, const callargs& a, cscript*& cis, ctextmodel*& story)
+{
+	cis = host_of(&ip);
+	story = query_textmodel(&ip, nullptr);
+	if (!cis || !story)
+		return kTextModelErr;
+	return a.count() < 1 ? static_cast<int64_t>(kParameterMissingErr) : 0;
+}
+
+}  // namespace
+
+int64_t gettext(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1 || a.value(0) == 0)
+		return 0;
+	std::string out;
+	ctextmodel* story = query_textmodel(&ip, nullptr);
+	if (story) {
+		int32 index = arg_int(a, 1, 0), len = arg_int(a, 2, -1);
+		const int32 fmt = arg_int(a, 3, 0);
+		const bool rel = arg_int(a, 5, 0) != 0;
+		check_selection(&ip, index, len);
+		bool ok = true;
+		if (rel) {
+			int32 s = 0, l = 0;
+			ok = textmodel::justify_index(story, index, len, s, l) == 0;
+			index = s;
+			len = l;
+		} else {
+			justify_index(&ip, index, len);
+		}
+		if (ok)
+			out = get(story, index, len, fmt);
+	}
+	return script::put_text(ip, a, 0, out);
+}
+
+int64_t get_placeholder(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef frame = query_frame(ip, a, 0);
+	if (frame == UIDRef::gNull)
+		return kFrameNotFoundErr;
+	ctextmodel* story = story_of_frame(frame);
+	if (!story)
+		return kNoTextModelErr;
+	int32 index = arg_int(a, 1, 0), dummy = 0;
+	if (index == kSelection && check_selection(&ip, index, dummy) != 0)
+		return kNoSelectionErr;
+	int32 start = -1, len = 0;
+	IDataLinkDataTagTextAttr* tag = tag_at(story, index, start, len);
+	if (!tag)
+		return -1;
+	put_int(ip, a, 2, start);
+	put_int(ip, a, 3, len);
+	put_int(ip, a, 4, tag->GetPlaceholderID());
+	if (a.count() > 5)
+		if (auto* id = static_cast<idtype*>(a.object(5, script::kIdType)))
+			*id = tag->GetID();
+	return 0;
+}
+
+int64_t insert(cinterpreter& ip, callargs& a)
+{
+	cscript* cis = nullptr;
+	ctextmodel* story = nullptr;
+	if (const int64_t r = script_story(ip, a, cis, story); r != 0)
+		return r;
+	IDataLinkDataTagTextAttr* tag = insert_tag(cis, story);
+	std::string text;
+	if (!a.text(0, text) || text.empty())
+		return 0;
+	int32 index = arg_int(a, 1, 0), len = 0;
+	if (check_selection(&ip, index, len) != 0)
+		return kSelectionOutOfRangeErr;
+	justify_index(&ip, index, len);
+	return change(ip, cis, story, text.c_str(), index, 0, arg_int(a, 2, 1) != 0, tag);
+}
+
+int64_t append(cinterpreter& ip, callargs& a)
+{
+	cscript* cis = nullptr;
+	ctextmodel* story = nullptr;
+	if (const int64_t r = script_story(ip, a, cis, story); r != 0)
+		return r;
+	int32 index = kEnd, len = 0;
+	justify_index(&ip, index, len);
+	std::string text;
+	if (!a.text(0, text) || text.empty())
+		return 0;
+	return change(ip, cis, story, text.c_str(), index, 0, arg_int(a, 1, 1) != 0, cis->fCurrentTag);
+}
+
+int64_t replace(cinterpreter& ip, callargs& a)
+{
+	cscript* cis = nullptr;
+	ctextmodel* story = nullptr;
+	if (const int64_t r = script_story(ip, a, cis, story); r != 0)
+		return r;
+	IDataLinkDataTagTextAttr* tag = insert_tag(cis, story);
+	std::string text;
+	const bool given = a.text(0, text);
+	int32 index = arg_int(a, 1, 0), len = arg_int(a, 2, -1);
+	if (check_selection(&ip, index, len) != 0)
+		return kSelectionOutOfRangeErr;
+	justify_index(&ip, index, len);
+	return change(ip, cis, story, given ? text.c_str() : nullptr, index, len, arg_int(a, 3, 1) != 0, tag);
+}
+
+int64_t replace_all(cinterpreter& ip, callargs& a)
+{
+	cscript* cis = nullptr;
+	ctextmodel* story = nullptr;
+	if (const int64_t r = script_story(ip, a, cis, story); r != 0)
+		return r;
+	cstring tmp;
+	prepare_script_tag(tmp, cis, story);
+	int32 start = 0, len = 0;
+	const int32 r =
+		textmodel::justify_index(story, arg_int(a, 1, 0), arg_int(a, 2, story->GetPrimaryStoryThreadSpan() - 1), start, len);
+	if (r != 0)
+		return r;
+	ctextmodel* target = story;
+	if (start >= story->GetPrimaryStoryThreadSpan()) {
+		len = arg_int(a, 2, -1);
+		ctextmodel* cell = nullptr;
+		const int32 at = story->id_index_2_pdf_index(start, cell, nullptr);
+		if (!cell)
+			return kTableIndexErr;
+		const int32 last = cell->TotalLength() > 0 ? cell->TotalLength() - 1 : 0;
+		if (len < 0 || at + len > last)
+			len = last - at;
+		target = cell;
+		start = at;
+	}
+	std::string text;
+	const bool given = a.text(0, text);
+	const ErrorCode res = textmodel::insert(target, given ? text.c_str() : nullptr, start, len, cis->fCurrentTag,
+		arg_int(a, 3, 1) != 0, PMRect_(0, 0, 0, 0), true);
+	update_script_tag(tmp, cis, story);
+	return res;
+}
+
+int64_t clear_placeholders(cinterpreter& ip, callargs& a)
+{
+	cscript* cis = host_of(&ip);
+	if (a.count() < 1 || !cis)
+		return 0;
+	ctextmodel* story = frame_story(cis);
+	if (a.count() > 2) {
+		const UIDRef f = query_frame(ip, a, 2);
+		if (f == UIDRef::gNull)
+			return 0;
+		story = story_of_frame(f);
+	}
+	if (!story)
+		return 0;
+	const int32 iStart = arg_int(a, 0, 0), iLen = arg_int(a, 1, -1);
+	int32 start = 0, len = 0;
+	if (textmodel::justify_index(story, iStart, iLen, start, len) != 0)
+		return 0;
+	if (start + len >= story->GetPrimaryStoryThreadSpan())
+		++len;
+	if (iStart + iLen >= story->TotalLength() - 1)
+		len = story->TotalLength() - start;
+	if (start < 0)
+		return 0;
+	return story->delete_styles("qz", start, len, false);
+}
+
+int64_t coordinates(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	ctextmodel* story = nullptr;
+	if (const UIDRef* r = ref_arg(a, 0); r && *r != UIDRef::gNull)
+		story = story_of_frame(*r);
+	if (!story)
+		story = query_textmodel(&ip, nullptr);
+	if (!story)
+		return kTextModelErr;
+	int32 index = arg_int(a, 1, 0), len = -1;
+	if (check_selection(&ip, index, len) != 0)
+		return kSelectionOutOfRangeErr;
+	justify_index(&ip, index, len);
+	put_float(ip, a, 2, 0.0);
+	put_float(ip, a, 3, 0.0);
+	put_float(ip, a, 4, 0.0);
+	return 0;
+}
+
+int64_t dump(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return kParameterMissingErr;
+	ctextmodel* story = nullptr;
+	if (const UIDRef f = query_frame(ip, a, 0); f != UIDRef::gNull)
+		story = story_of_frame(f);
+	if (!story)
+		story = query_textmodel(&ip, nullptr);
+	if (!story)
+		return kTextModelErr;
+	const int32 startpos = arg_int(a, 1, 0);
+	if (startpos >= story->GetPrimaryStoryThreadSpan()) {
+		ctextmodel* cell = nullptr;
+		story->id_index_2_pdf_index(startpos, cell, nullptr);
+		if (cell)
+			story = cell;
+	}
+	std::string title, info[4];
+	if (!a.text(2, title) || title.empty())
+		title = "textmodel::dump";
+	for (int i = 0; i < 4; ++i)
+		a.text(3 + i, info[i]);
+	// The title is outside text: handed as an argument, never as a format.
+	story->dump_with_infos("*", info[0].c_str(), info[1].c_str(), info[2].c_str(), info[3].c_str(), "%s",
+		title.c_str());
+	return 0;
+}
+
+namespace {
+
+// The common steps of inline_, inline_above and anchor.
+int64_t place(cinterpreter& ip, callargs& a, int32 type, int32 flagArg, bool spine, int32 refObj, int32 refPt,
+	int32 xrel, double xoff, int32 yrel, double yoff, bool keep, bool locked, int32 halign, bool spine2,
+	double above, double after, double yoff2)
+{
+	cscript* cis = host_of(&ip);
+	if (!cis)
+		return kNoScriptParserErr;
+	if (a.count() < 1)
+		return kParameterMissingErr;
+	ctextmodel* story = frame_story(cis);
+	if (!story)
+		return kTextModelErr;
+	UIDRef* var = ref_arg(a, 1);
+	UIDRef frame = var ? *var : UIDRef::gNull;
+	const int32 old = story->TotalLength();
+	int32 pos = 0, dummy = 0;
+	if (const int32 r = textmodel::justify_index(story, arg_int(a, 0, 0), 1, pos, dummy); r != 0)
+		return r;
+	const ErrorCode r = textmodel::anchor(story, frame, type, pos, flagArg, spine, refObj, refPt, xrel, xoff, yrel,
+		yoff, keep, locked, halign, spine2, above, after, yoff2);
+	if (r == 0) {
+		if (var)
+			*var = frame;
+		const int32 now = story->TotalLength();
+		if (now > old) {
+			if (cis->fStart >= pos)
+				cis->fStart += now - old;
+			else if (cis->fStart + cis->fLen >= pos)
+				cis->fLen += static_cast<int>(now - old);
+		}
+	}
+	return r;
+}
+
+}  // namespace
+
+int64_t inline_(cinterpreter& ip, callargs& a)
+{
+	return place(ip, a, kStandardInline, arg_int(a, 2, 1), false, 10, 10, 0, 0.0, 0, 0.0, false,
+		arg_int(a, 4, 0) != 0, kTextAlignment, false, 0.0, 0.0, arg_float(a, 3, 0.0f));
+}
+
+int64_t inline_above(cinterpreter& ip, callargs& a)
+{
+	int32 halign = arg_int(a, 3, 3);
+	bool spine2 = false;
+	if (halign == 4 || halign == 5) {
+		halign = halign == 4 ? kRightSide : kLeftSide;
+		spine2 = true;
+	} else if (halign > 5) {
+		halign = kTextAlignment;
+	}
+	return place(ip, a, kAboveLine, arg_int(a, 2, 1), false, 10, 10, 0, 0.0, 0, 0.0, false, arg_int(a, 6, 0) != 0,
+		halign, spine2, arg_float(a, 4, 0.0f), arg_float(a, 5, 0.0f), 0.0);
+}
+
+int64_t anchor(cinterpreter& ip, callargs& a)
+{
+	return place(ip, a, kAnchoredObject, arg_int(a, 2, 1), arg_int(a, 3, 0) != 0, arg_int(a, 4, 0),
+		arg_int(a, 5, 3), arg_int(a, 6, 4), arg_float(a, 7, 0.0f), arg_int(a, 8, 4), arg_float(a, 9, 0.0f),
+		arg_int(a, 10, 1) != 0, arg_int(a, 11, 0) != 0, kTextAlignment, false, 0.0, 0.0, 0.0);
+}
+
+int64_t get_anchor(cinterpreter& ip, callargs& a)
+{
+	cscript* cis = host_of(&ip);
+	if (!cis)
+		return kNoScriptParserErr;
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	ctextmodel* story = frame_story(cis);
+	if (!story)
+		return kTextModelErr;
+	UIDRef frame;
+	int32 index = arg_int(a, 0, 0);
+	cinline::anchor_v v;
+	if (const ErrorCode r = textmodel::get_anchor(story, frame, index, arg_int(a, 1, -1), v); r != 0)
+		return r;
+	int32 halign = v.halign;
+	if (v.type == kAboveLine && v.spine2)
+		halign = halign == kRightSide ? 4 : halign == kLeftSide ? 5 : halign;
+	put_int(ip, a, 2, index);
+	put_int(ip, a, 3, v.type);
+	if (UIDRef* r = ref_arg(a, 4))
+		*r = frame;
+	put_int(ip, a, 5, v.spine ? 1 : 0);
+	put_int(ip, a, 6, v.refpoint_obj);
+	put_int(ip, a, 7, v.refpoint_pt);
+	put_int(ip, a, 8, v.xrel);
+	put_float(ip, a, 9, v.xoff);
+	put_int(ip, a, 10, v.yrel);
+	put_float(ip, a, 11, v.yoff);
+	put_int(ip, a, 12, v.keepWithin ? 1 : 0);
+	put_int(ip, a, 13, v.locked ? 1 : 0);
+	put_int(ip, a, 14, halign);
+	put_float(ip, a, 15, v.above);
+	put_float(ip, a, 16, v.below);
+	put_float(ip, a, 17, v.yoff2);
+	return 0;
+}
+
+int64_t set_insets(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	UIDRef frame = ref_arg(a, 0) ? *ref_arg(a, 0) : UIDRef::gNull;
+	if (a.value(0) == 0) {
+		ctextmodel* story = query_textmodel(&ip, nullptr);
+		if (!story)
+			return kTextModelErr;
+		frame = text_query_frame(story, arg_int(a, 1, 0));
+	}
+	if (frame == UIDRef::gNull)
+		return kFrameNotFoundErr;
+	const PMRect_ r(arg_float(a, 2, 0), arg_float(a, 3, 0), arg_float(a, 4, 0), arg_float(a, 5, 0));
+	return textmodel::set_insets(frame, arg_float(a, 6, 0), r);
+}
+
+int64_t overset(cinterpreter& ip, callargs& a)
+{
+	const UIDRef frame = query_frame(ip, a, 0);
+	if (frame == UIDRef::gNull)
+		return 0;
+	UIDRef* lastText = ref_arg(a, 2);
+	if (lastText)
+		*lastText = UIDRef::gNull;
+	if (arg_int(a, 1, -1) == 0) {
+		UIDRef dummy;
+		return textframe_is_overset(frame, &dummy);
+	}
+	ctextmodel* story = story_of_frame(frame);
+	if (!story)
+		return 0;
+	const UIDList chain = story->QueryFrameList();
+	if (chain.Length() == 0)
+		return 0;
+	UIDRef last;
+	const int32 r = textframe_is_overset(chain.GetRef(chain.Length() - 1), &last);
+	if (lastText)
+		*lastText = last;
+	return r;
+}
+
+int64_t solve_overset(cinterpreter& ip, callargs& a)
+{
+	const UIDRef frame = query_frame(ip, a, 0);
+	ctextmodel* story = frame == UIDRef::gNull ? query_textmodel(&ip, nullptr) : story_of_frame(frame);
+	if (!story)
+		return kTextModelErr;
+	return textmodel::solve_overset(story, arg_int(a, 1, 2));
+}
+
+int64_t get_table(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return kParameterMissingErr;
+	ctextmodel* story = nullptr;
+	int32 offset = 0;
+	if (const UIDRef* r = ref_arg(a, 0); r && *r != UIDRef::gNull)
+		story = story_of_frame(*r);
+	if (!story)
+		story = query_textmodel(&ip, &offset);
+	if (!story)
+		return kTextModelErr;
+	int32 textIndex = arg_int(a, 1, 0);
+	if (textIndex == kSelection) {
+		if (!stGetTableWarning) {
+			stGetTableWarning = true;
+			CAlert::WarningAlert("textmodel::get_table with text index -2 (selection) is not supported by vomra_pdf.");
+			CAlert::WarningAlert(cstring(nullptr, "textmodel::get_table using text index %ld (first table) instead.",
+				static_cast<long>(story->GetPrimaryStoryThreadSpan())));
+		}
+		textIndex = story->GetPrimaryStoryThreadSpan();
+	}
+	textIndex += offset;
+	UIDRef* tableRef = ref_arg(a, 2);
+	if (tableRef)
+		*tableRef = UIDRef::gNull;
+	for (int i = 3; i < 13; ++i)
+		put_int(ip, a, i, -1);
+	if (textIndex < story->GetPrimaryStoryThreadSpan())
+		return kTableTextModelErr;
+	for (int32 t = 0; t < story->fTableModels.GetModelCount(false); ++t) {
+		ctablemodel* table = story->fTableModels.QueryNthModel(t);
+		ctextmodel* parent = table ? table->GetParent() : nullptr;
+		if (!parent)
+			continue;
+		const int32 start = parent->id_index_of_table(table->fUIDRef);
+		const int32 len = table->GetTextLength();
+		if (start > textIndex || textIndex >= start + len)
+			continue;
+		if (tableRef)
+			*tableRef = table->fUIDRef;
+		put_int(ip, a, 9, start);
+		put_int(ip, a, 10, len);
+		bool cellsWanted = false;
+		for (int i : { 3, 4, 5, 6, 11, 12 })
+			cellsWanted = cellsWanted || out_ok(ip, a, i, script::int_);
+		if (!cellsWanted)
+			return 0;
+		int32 r = 0;
+		for (crow* row = table->FirstRow(); row; row = table->NextRow(), ++r) {
+			int32 c = 0;
+			for (ccell* cell = row->cells.first(); cell; cell = row->cells.next(), ++c) {
+				int32 cellLen = 0;
+				const int32 cs = parent->id_index_of_cell(table->fUIDRef, r, c, cellLen);
+				if (cs < 0 || textIndex < cs || textIndex >= cs + cellLen)
+					continue;
+				const GridSpan span = cell->GetSpan();
+				put_int(ip, a, 3, c);
+				put_int(ip, a, 4, r);
+				put_int(ip, a, 5, c + span.width);
+				put_int(ip, a, 6, r + span.height);
+				put_int(ip, a, 11, cs);
+				put_int(ip, a, 12, cellLen);
+				return 0;
+			}
+		}
+		return -1;
+	}
+	return -1;
+}
+
+int64_t image(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return 0;
+	std::string path;
+	a.text(0, path);
+	const int32 align = arg_int(a, 1, 5);
+	const float size = arg_float(a, 2, 0.0f);
+	clipinfo clip;
+	clipinfo* clipping = nullptr;
+	if (a.count() >= 4) {
+		clipping = &clip;
+		clip.pathindex = arg_int(a, 3, clip.pathindex);
+		std::string s;
+		if (a.text(4, s))
+			clip.pathname = s;
+		clip.flags = arg_int(a, 5, clip.flags);
+		clip.cliptoFrame = arg_int(a, 6, clip.cliptoFrame);
+		clip.tolerance = arg_float(a, 7, static_cast<float>(clip.tolerance));
+		clip.minPathSize = arg_float(a, 8, static_cast<float>(clip.minPathSize));
+		clip.inset = arg_float(a, 9, static_cast<float>(clip.inset));
+		clip.alphaIndex = arg_int(a, 10, clip.alphaIndex);
+		if (a.text(11, s))
+			clip.alphaPath = s;
+		clip.alphaTreshold = static_cast<UInt32>(arg_int(a, 12, static_cast<int32>(clip.alphaTreshold)));
+	}
+	cscript* cis = host_of(&ip);
+	if (!cis)
+		return kNoScriptParserErr;
+	if (cis->fFrameUID != UIDRef::gNull && cis->fFrameUID.GetUID() != kInvalidUID)
+		return textmodel::image(cis->fFrameUID, cstring(path), align, size, PMRect_(0, 0, 0, 0), clipping, 1, 0, 0);
+	if (cis->fTextModel)
+		return textmodel::image(cis->fTextModel, cstring(path), align, size, clipping, 0);
+	return kActionWithNoDestinationErr;
+}
+
+}  // namespace scriptable
+}  // namespace textmodel
+
+namespace script {
+namespace {
+
+namespace tm = textmodel::scriptable;
+
+const INTRINSIC kRows[] = {
+	{"textmodel::gettext", tm::gettext, string_},
+	{"textmodel::get_placeholder", tm::get_placeholder, int_},
+	{"textmodel::insert", tm::insert, int_},
+	{"textmodel::append", tm::append, int_},
+	{"textmodel::replace", tm::replace, int_},
+	{"textmodel::replace_all", tm::replace_all, int_},
+	{"textmodel::clear_placeholders", tm::clear_placeholders, int_},
+	{"textmodel::coordinates", tm::coordinates, int_},
+	{"textmodel::dump", tm::dump, int_},
+	{"textmodel::inline_", tm::inline_, int_},
+	{"textmodel::inline_above", tm::inline_above, int_},
+	{"textmodel::anchor", tm::anchor, int_},
+	{"textmodel::get_anchor", tm::get_anchor, int_},
+	{"textmodel::set_insets", tm::set_insets, int_},
+	{"textmodel::overset", tm::overset, int_},
+	{"frame::overset", tm::overset, int_},
+	{"textmodel::solve_overset", tm::solve_overset, int_},
+	{"textmodel::get_table", tm::get_table, int_},
+};
+
+}  // namespace
+
+const rowtable kTextModelRows = {kRows, std::size(kRows)};
+
+}  // namespace script

@@ -1,0 +1,156 @@
+// Frame fitting and images in frames, below the script rows: embedded file
+// names stay inside the embedded folder, reading an image file into memory
+// reads at most its measured size, column counts, the measuring function
+// that is not available, and fits that find nothing to fit.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "base/cfile.h"
+#include "pdfkit/pdf_api.h"
+#include "text/ctextmodel.h"
+#include "script/frame/framefit.h"
+#include "script/frame/frameimage_place.h"
+#include "script/frame/framethread.h"
+
+#include "../common/cache_scope.h"
+#include "../common/item_doc.h"
+
+namespace {
+
+TEST(EmbeddedNames, OnlyLettersAndDigitsMakeAnExtension)
+{
+	cache_scope cache(testing::TempDir() + "embedded_names");
+	const std::string folder = std::string(frame::embedded_folder().c_str());
+	struct name_case {
+		const char* ext;
+		const char* suffix;
+	} cases[] = {
+		{"jpg", ".jpg"},
+		{"", ""},
+		{"../../x", ""},
+		{"a/b", ""},
+		{"tif.", ""},
+		{"PNG2", ".PNG2"},
+	};
+	const std::string first = frame::next_embedded_path("jpg").c_str();
+	const int start = std::atoi(first.substr(folder.size() + 1).c_str());
+	int n = start;
+	for (const name_case& c : cases) {
+		const std::string got = frame::next_embedded_path(c.ext).c_str();
+		EXPECT_EQ(got, folder + "/" + std::to_string(++n) + c.suffix) << c.ext;
+	}
+}
+
+TEST(EmbeddedBuffer, ReadsTheWholeFileOrNothing)
+{
+	itemtest::Doc doc;
+	cache_scope cache(testing::TempDir() + "embedded_buffer");
+	const std::string path = testing::TempDir() + "embedded_buffer.bin";
+	{
+		std::ofstream out(path, std::ios::binary);
+		out << "0123456789";
+	}
+	chierarchy* f = doc.item(300);
+	f->set_image(cstring(path.c_str()), PMPoint(0, 0), nullptr, 1, 0);
+	int32 n = -1;
+	cstring fmt = "x";
+	std::unique_ptr<unsigned char[]> buf(frame::Embedded2Buffer(f->fUIDRef, n, fmt));
+	ASSERT_NE(buf, nullptr);
+	EXPECT_EQ(n, 10);
+	EXPECT_EQ(std::string(reinterpret_cast<char*>(buf.get()), 10), "0123456789");
+	EXPECT_EQ(std::string(fmt.c_str()), "bin");
+
+	std::remove(path.c_str());
+	buf.reset(frame::Embedded2Buffer(f->fUIDRef, n, fmt));
+	EXPECT_EQ(buf, nullptr);
+	EXPECT_EQ(n, 0);
+	buf.reset(frame::Embedded2Buffer(doc.item(301)->fUIDRef, n, fmt));
+	EXPECT_EQ(buf, nullptr);
+}
+
+TEST(FrameColumns, NegativeCountsChangeNothing)
+{
+	itemtest::Doc doc;
+	chierarchy* f = doc.item(300);
+	PMReal gutter;
+	struct col_case {
+		int32 count;
+		double gutter;
+		ErrorCode result;
+		int32 stored;
+		double storedGutter;
+	} cases[] = {
+		{3, -1.0, 0, 3, 12.0},
+		{-2, 5.0, 1217, 3, 12.0},
+		{0, 5.0, 0, 0, 5.0},
+		{2, 0.0, 0, 2, 0.0},
+	};
+	for (const col_case& c : cases) {
+		EXPECT_EQ(frame::create_columns(f->fUIDRef, c.count, c.gutter), c.result) << c.count;
+		EXPECT_EQ(frame::count_columns(f->fUIDRef, gutter), c.stored) << c.count;
+		EXPECT_DOUBLE_EQ(ToDouble(gutter), c.storedGutter) << c.count;
+	}
+	EXPECT_EQ(frame::create_columns(UIDRef::gNull, 2, 1.0), -1);
+	EXPECT_EQ(frame::count_columns(UIDRef::gNull, gutter), 0);
+}
+
+TEST(FrameFit, NothingToFitLeavesTheFrame)
+{
+	itemtest::Doc doc;
+	cache_scope cache(testing::TempDir() + "frame_fit");
+	chierarchy* f = doc.item(300, PMRect_(10, 20, 110, 70));
+	PMReal w = 7, h = 7;
+	long overset = 5;
+	UIDRef last = f->fUIDRef;
+	cstring reason;
+	EXPECT_EQ(frame::fit(UIDRef::gNull, 0, w, h, false, nullptr, nullptr, nullptr), -1);
+	EXPECT_EQ(frame::fit(f->fUIDRef, 4, w, h, false, &overset, &last, &reason), -1);
+	EXPECT_EQ(overset, 0);
+	EXPECT_FALSE(last);
+	EXPECT_EQ(std::string(reason.c_str()), "undef");
+	const PMRect_ box = f->get_bbox(chierarchy::kStrokePath, nullptr);
+	EXPECT_DOUBLE_EQ(ToDouble(box.Width()), 100);
+	EXPECT_DOUBLE_EQ(ToDouble(box.Height()), 50);
+}
+
+// A story whose flow fails in the kit.
+class failing_story : public ctextmodel {
+public:
+	using ctextmodel::ctextmodel;
+	ErrorCode export_textflow_(PDF*, chierarchy*, ExportState, bool) override
+	{
+		throw pdfkit::error(2100, "PDF_fit_textflow", "flow failed");
+	}
+};
+
+TEST(FrameFit, AKitFailureGivesTheFrameItsSizeBack)
+{
+	itemtest::Doc doc;
+	cache_scope cache(testing::TempDir() + "frame_fit_fail");
+	chierarchy* f = doc.item(300, PMRect_(10, 20, 110, 70));
+	f->fTextData = new failing_story(UIDRef(doc.db(), UID(301)), f);
+	f->fTextData->insert_text("Some words", 0, false, nullptr, false, cstring(), ctextmodel::kRight);
+	PMReal w, h;
+	EXPECT_EQ(frame::fit(f->fUIDRef, 0, w, h, false, nullptr, nullptr, nullptr), 0);
+	const PMRect_ box = f->get_bbox(chierarchy::kStrokePath, nullptr);
+	EXPECT_DOUBLE_EQ(ToDouble(box.Width()), 100);
+	EXPECT_DOUBLE_EQ(ToDouble(box.Height()), 50);
+	EXPECT_FALSE(f->fTextData->fBlindMode);
+}
+
+TEST(FrameVisibleArea, AnswersNothing)
+{
+	itemtest::Doc doc;
+	chierarchy* f = doc.item(300);
+	double self = 9;
+	EXPECT_EQ(frame::get_visible_area(f->fUIDRef, 0, &self), 0.0);
+	EXPECT_EQ(self, 0.0);
+	EXPECT_EQ(frame::get_visible_area(UIDRef::gNull, 0, nullptr), 0.0);
+}
+
+}  // namespace

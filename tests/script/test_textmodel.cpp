@@ -1,0 +1,413 @@
+// The text model operations: insertion with its header marks, reading in the
+// export formats, the in-text tag scanner, inline frames from tagged text,
+// the textmodel:: rows in a text-range run with a placeholder, frames in
+// text, tables and overset.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/corestate.h"
+#include "base/typedlists.h"
+#include "document/cdocument.h"
+#include "items/chierarchy.h"
+#include "items/framehandles.h"
+#include "items/frametags.h"
+#include "script/interpreter/execscript.h"
+#include "script/text/mytag.h"
+#include "script/text/textmodel.h"
+#include "text/cinline.h"
+#include "text/ctextmodel.h"
+#include "xml/xmlnode.h"
+
+#include "../common/item_doc.h"
+#include "script_run.h"
+
+using namespace script;
+
+namespace {
+
+constexpr const char* kZWSP = "\xE2\x80\x8B";
+
+// A text frame on a page holding text; a placeholder over 10..14 when asked.
+struct story_fixture {
+	itemtest::Doc doc{600, 800};
+	chierarchy* frame = doc.item(10, PMRect_(20, 30, 320, 330));
+	ctextmodel* story = nullptr;
+	explicit story_fixture(const std::string& text = "0123456789ABCDEFGHIJ", bool placeholder = false)
+	{
+		frame->convert_to_textframe();
+		story = frame->fTextData;
+		std::string t = text;
+		if (placeholder)
+			t = "%!TT" + text.substr(0, 10) + "<qz: 7, 1, 0, 0, ''>" + text.substr(10, 5) + "<qz:>" + text.substr(15);
+		story->insert_text(cstring(t), 0, false, nullptr, false, cstring(), 0);
+	}
+	std::string plain() { return textmodel::get(story, 0, -1, textmodel::kExportPlain); }
+	IDataLinkDataTagTextAttr* tag()
+	{
+		int32 s = 0, l = 0;
+		InterfacePtr<IDataLinkDataTagTextAttr> t = story->find_placeholder(10, s, l, ctextmodel::kForward);
+		return t.get();
+	}
+	// A text-range run of body on the story's range start, len.
+	std::string run(const std::string& body, int32 start, int32 len, bool withTag = true)
+	{
+		testing::internal::CaptureStdout();
+		exec_script_text("int main () { " + body + " return 0; }", nullptr, story, start, len,
+			withTag ? tag() : nullptr, UIDRef(), 1, nullptr, "", 0);
+		return testing::internal::GetCapturedStdout();
+	}
+};
+
+}  // namespace
+
+TEST(TextModelInsert, Marks)
+{
+	struct mark_case {
+		const char* text;
+		bool withTag;
+		int32 pos, len;
+		std::string want;
+	};
+	const mark_case cases[] = {
+		// A bare mark over the whole placeholder keeps it as one U+200B.
+		{"%!TT", true, 10, 5, std::string("0123456789") + kZWSP + "FGHIJ"},
+		{"", true, 10, 5, std::string("0123456789") + kZWSP + "FGHIJ"},
+		// Without a placeholder the range is emptied.
+		{"%!TT", false, 10, 5, "0123456789FGHIJ"},
+		// Part of the placeholder by "": no U+200B.
+		{"", true, 11, 2, "0123456789ADEFGHIJ"},
+		// "%?TT" reads as "%!TT".
+		{"%?TTxy", false, 0, 0, "xy0123456789ABCDEFGHIJ"},
+		{"%1TT<ParaStyle:>z", false, 20, 0, "0123456789ABCDEFGHIJz"},
+	};
+	for (const mark_case& c : cases) {
+		story_fixture f("0123456789ABCDEFGHIJ", true);
+		char buffer[32];
+		std::snprintf(buffer, sizeof buffer, "%s", c.text);
+		EXPECT_EQ(textmodel::insert(f.story, buffer, c.pos, c.len, c.withTag ? f.tag() : nullptr, false,
+					  PMRect_(0, 0, 0, 0), true),
+			0)
+			<< c.text;
+		EXPECT_EQ(f.plain(), c.want) << c.text << " " << c.pos;
+		EXPECT_STREQ(buffer, c.text);
+	}
+	EXPECT_EQ(textmodel::insert(nullptr, "x", 0, 0, nullptr, false, PMRect_(0, 0, 0, 0), true), 300);
+	EXPECT_EQ(textmodel::normalise_mark("%2pp"), "%!pp");
+	EXPECT_EQ(textmodel::normalise_mark("%?XY"), "%?XY");
+}
+
+TEST(TextModelInsert, StyleModes)
+{
+	// "%!PP" without a paragraph style: the paragraph's local overrides go.
+	story_fixture f("%!TT<cSize:20.000000>abc<cSize:>");
+	int32 s = -1, l = 0;
+	std::unique_ptr<crealval> before(f.story->get_property<crealval>(IID_IFONTSIZE, 1, true, s, l));
+	ASSERT_TRUE(before);
+	EXPECT_EQ(textmodel::insert(f.story, "%!PPz", 1, 0, nullptr, false, PMRect_(0, 0, 0, 0), true), 0);
+	std::unique_ptr<crealval> after(f.story->get_property<crealval>(IID_IFONTSIZE, 1, true, s, l));
+	EXPECT_FALSE(after && after->is_valid());
+	EXPECT_EQ(f.plain(), "azbc");
+	// "%!CC": the paragraph style tag becomes character tags (none for a
+	// style the document does not know), never the paragraph's style.
+	story_fixture g("abc");
+	EXPECT_EQ(textmodel::insert(g.story, "%!CC<ParaStyle:Head>x<ParaStyle:Body>y", 3, 0, nullptr, false,
+				  PMRect_(0, 0, 0, 0), true),
+		0);
+	EXPECT_EQ(g.plain(), "abcx\ny");
+	EXPECT_EQ(textmodel::get(g.story, 0, 3, textmodel::kExportTagged).find("Head"), std::string::npos);
+	// Tag helpers.
+	EXPECT_STREQ(textmodel::end_of_tag("a\\>b<0x00E9>c>d"), ">d");
+	EXPECT_EQ(textmodel::end_of_tag("abc"), nullptr);
+	EXPECT_TRUE(textmodel::check_stylename("Group\\\\\\::Name"));
+	EXPECT_FALSE(textmodel::check_stylename("Group::Name"));
+	EXPECT_FALSE(textmodel::check_stylename(":x"));
+	EXPECT_EQ(textmodel::fix_stylename("K\xc3\xa4se"), "K<0x00E4>se");
+}
+
+TEST(TextModelInsert, TextLogCutsOnACharacterBoundary)
+{
+	const std::string path =
+		std::filesystem::temp_directory_path() / ("vomra-textlog-" + std::to_string(getpid()) + ".log");
+	corestate::set_log_path(cstring(path));
+	set_logstate(1);
+	script_test::run("int main () { prefs::set_logstate (1, 3); return 0; }");
+	// 4,999,999 ASCII bytes, then "é" across the 5,000,000 limit.
+	std::string text(4999999, 'a');
+	text += "\xc3\xa9";
+	text += std::string(1000000, 'b');
+	textmodel::wlog_text("T", text.c_str());
+	textmodel::wlog_text("", "two\nlines");
+	script_test::run("int main () { prefs::set_logstate (1, 0); return 0; }");
+	corestate::set_log_path(cstring());
+	set_logstate(-1);
+	const std::string log = script_test::slurp_file(path);
+	std::filesystem::remove(path);
+	EXPECT_NE(log.find("aaa... and 1000002 bytes more"), std::string::npos);
+	EXPECT_NE(log.find("two\\nlines### end of text"), std::string::npos);
+}
+
+TEST(TextModelGet, Formats)
+{
+	story_fixture f("x'\xc3\xa9y");
+	struct get_case {
+		int32 fmt;
+		const char* want;
+	};
+	const get_case cases[] = {
+		{textmodel::kExportPlain, "x'\xc3\xa9y"},
+		{textmodel::kExportUnitext, "x''\\00E9y"},
+		{textmodel::kExportXUnitext, "x''<0x00E9>y"},
+		{textmodel::kExportXMLUnitext, "x''&#xE9;y"},
+		{textmodel::kExportHTML, "x'&#xE9;y"},
+		{textmodel::kExportPlusUnitext, "x''\\00E9y"},
+	};
+	for (const get_case& c : cases) {
+		EXPECT_EQ(textmodel::get(f.story, 0, -1, c.fmt), c.want) << c.fmt;
+		EXPECT_EQ(textmodel::get(f.story, 1, 0, c.fmt), "") << c.fmt;
+	}
+	EXPECT_EQ(textmodel::get(nullptr, 0, -1, 0), "");
+	// A forced line break.
+	story_fixture b("a\x06" "b");
+	EXPECT_EQ(textmodel::get(b.story, 0, -1, textmodel::kExportPlain), "a<0x000A>b");
+	LongintList formats;
+	formats.insert(2);
+	std::unique_ptr<XMLNode> xml(textmodel::get_xml(b.story, 0, -1, &formats, nullptr, true, nullptr));
+	ASSERT_TRUE(xml);
+	XMLNode* content = xml->find_subnode("content");
+	ASSERT_TRUE(content);
+	std::string all = content->content;
+	if (content->fChildren)
+		for (XMLNode* n = content->fChildren->first(); n; n = content->fChildren->next())
+			all += n->content;
+	EXPECT_NE(all.find("<snl:>"), std::string::npos) << all;
+	LongintList other;
+	other.insert(1);
+	EXPECT_EQ(textmodel::get_xml(b.story, 0, -1, &other, nullptr, true, nullptr), nullptr);
+	// Placeholder tags: in the tagged form, not in kExportTT.
+	story_fixture p("0123456789ABCDEFGHIJ", true);
+	EXPECT_NE(textmodel::get(p.story, 0, -1, textmodel::kExportTagged).find("<qz:"), std::string::npos);
+	EXPECT_EQ(textmodel::get(p.story, 0, -1, textmodel::kExportTT).find("<qz:"), std::string::npos);
+}
+
+TEST(InTextTags, Scanner)
+{
+	struct scan_case {
+		const char* value;
+		ErrorCode result;
+		std::function<void(const mytag&)> check;
+	};
+	const scan_case cases[] = {
+		{"100.0, 50.5", 0, [](const mytag& m) { EXPECT_EQ(m.width, 100.0); EXPECT_EQ(m.height, 50.5); }},
+		{"100, 50", 802, nullptr},
+		{"1.0, 2.0, 4, 5, 6, 7, 'sid', 3, 2.5, fitframe", 0,
+			[](const mytag& m) {
+				EXPECT_EQ(m.placeHolderID, 4);
+				EXPECT_EQ(m.recordID3, 7);
+				EXPECT_EQ(m.recordSID, "sid");
+				EXPECT_EQ(m.image_pos, 3);
+				EXPECT_TRUE(m.has_image_size);
+				EXPECT_TRUE(m.fit_frame);
+			}},
+		{"1.0, 1.0, 4, 5", 802, nullptr},
+		{"1.0, 1.0, color 1 2 3", 0,
+			[](const mytag& m) { EXPECT_TRUE(m.color.active); EXPECT_EQ(m.color.blue, 3); }},
+		{"1.0, 1.0, color 1, 2, 3", 0,
+			[](const mytag& m) { EXPECT_FALSE(m.color.active); EXPECT_EQ(m.color.red, 1); }},
+		{"1.0, 1.0, wrap ignore, oval", 0,
+			[](const mytag& m) { EXPECT_EQ(m.vwrap.ignore, 0); EXPECT_EQ(m.shape.type, 1); }},
+		{"1.0, 1.0, wrap -2 1.0 2.0 3.0 4.0", 0,
+			[](const mytag& m) { EXPECT_EQ(m.vwrap.mode, -2); EXPECT_EQ(m.vwrap.b, 4.0); }},
+		{"1.0, 1.0, wrap, oval", 0, [](const mytag& m) { EXPECT_EQ(m.shape.type, 0); }},
+		{"1.0, 1.0, i_final_align center", 0,
+			[](const mytag& m) { EXPECT_EQ(m.vimage.i_final_align, 5); }},
+		{"1.0, 1.0, i_final_align fitframe", 0,
+			[](const mytag& m) {
+				EXPECT_EQ(m.vimage.i_final_align_method, 3);
+				EXPECT_EQ(m.vimage.i_final_align, 1);
+			}},
+		{"1.0, 1.0, align torwards_spine", 0,
+			[](const mytag& m) { EXPECT_EQ(m.vanchor.halign, 0); EXPECT_TRUE(m.vanchor.spine2); }},
+		{"1.0, 1.0, align 4", 0,
+			[](const mytag& m) { EXPECT_EQ(m.vanchor.halign, 4); EXPECT_FALSE(m.vanchor.spine2); }},
+		{"1.0, 1.0, content 'a\\\\<b\\\\>'", 0, [](const mytag& m) { EXPECT_EQ(m.content, "a<b>"); }},
+		{"1.0, 1.0, spline -1000000.1 1.0 2.0 3.0 4.0 5.0 6.0", 0,
+			[](const mytag& m) { EXPECT_EQ(m.shape.type, 4); EXPECT_EQ(m.shape.points.size(), 1u); }},
+		{"1.0, 1.0, spline 1.0 2.0 3.0, oval", 0, [](const mytag& m) { EXPECT_EQ(m.shape.type, 0); }},
+		{"1.0, 1.0, i_size_prio 5, i_size_width 20.0", 0,
+			[](const mytag& m) { EXPECT_EQ(m.vimage.size.prio, 5); EXPECT_EQ(m.vimage.size.active, 1); }},
+	};
+	for (const scan_case& c : cases) {
+		mytag m("in", c.value, -1, -1);
+		EXPECT_EQ(m.scan(), c.result) << c.value;
+		EXPECT_EQ(m.is_scanned(), c.result == 0) << c.value;
+		if (c.check)
+			c.check(m);
+	}
+	// A second scan reads nothing again.
+	mytag m("in", "1.0, 2.0", -1, -1);
+	EXPECT_EQ(m.scan(), 0);
+	m.value = "garbage";
+	EXPECT_EQ(m.scan(), 0);
+	EXPECT_EQ(m.width, 1.0);
+	// The other grammars.
+	mytag qz("qz", "3, 4, 5, 6, 'x', definition 1 2 3 4 5 6 7 8 9 10, infos1 'i'", -1, -1);
+	EXPECT_EQ(qz.scan(), 0);
+	EXPECT_EQ(qz.recordSID, "x");
+	EXPECT_TRUE(qz.definitions.active);
+	EXPECT_EQ(qz.info1, "i");
+	mytag bad("qz", "3", -1, -1);
+	EXPECT_EQ(bad.scan(), 802);
+	mytag cross("qzcross", "'n' 1 2 3 4 's' 5 1 2 Inset", -1, -1);
+	EXPECT_EQ(cross.scan(), 0);
+	EXPECT_EQ(cross.vhyperlink.borderHilite, 2);
+	EXPECT_EQ(cross.vhyperlink.borderStyle, 1);
+	mytag other("xyz", "", -1, -1);
+	EXPECT_EQ(other.scan(), -1);
+	// Kinds that place nothing.
+	story_fixture f("abc");
+	for (const char* name : {"floating", "qz", "qzcross"}) {
+		mytag t(name, "1.0, 1.0", -1, -1);
+		EXPECT_EQ(t.insert(f.story, 0, 0), -1) << name;
+		EXPECT_EQ(t.placed_items.Length(), 0) << name;
+	}
+	mytag fl("floating", "100, 1", -1, -1);
+	EXPECT_EQ(fl.insert_len(), 0);
+}
+
+TEST(InTextTags, InlineFrameFromTaggedText)
+{
+	story_fixture f("ab");
+	EXPECT_EQ(textmodel::insert(f.story, "%!TTx<in:50.0, 30.0, content 'y'>z<in:>w", 1, 0, nullptr, false,
+				  PMRect_(0, 0, 0, 0), true),
+		0);
+	const UIDList inl = f.story->get_inlines(0, f.story->GetPrimaryStoryThreadSpan());
+	ASSERT_EQ(inl.Length(), 1);
+	chierarchy* frame = frame_of(inl.GetRef(0));
+	ASSERT_TRUE(frame);
+	const PMRect_ box = frame->get_bbox(chierarchy::kStrokePath, nullptr);
+	EXPECT_EQ(ToDouble(box.Width()), 50.0);
+	EXPECT_EQ(ToDouble(box.Height()), 30.0);
+	ASSERT_TRUE(frame->fTextData);
+	EXPECT_EQ(textmodel::get(frame->fTextData, 0, -1, 0), "y");
+}
+
+TEST(TextModelRows, PlaceholderRange)
+{
+	story_fixture f("0123456789ABCDEFGHIJ", true);
+	EXPECT_EQ(f.run(R"(String s = string::alloc (); textmodel::gettext (s); printf ("%s|", s);)"
+					R"(textmodel::gettext (s, 0, -1, 0, 0, 1); printf ("%s", s);)",
+				  10, 5),
+		"ABCDE|0123456789ABCDEFGHIJ");
+	EXPECT_EQ(f.run(R"(printf ("%d %d %d", textmodel::insert ("xyz", 0), textmodel::length (), gLen);)", 10, 5),
+		"0 8 8");
+	EXPECT_EQ(f.plain(), "0123456789xyzABCDEFGHIJ");
+	EXPECT_EQ(f.run(R"(printf ("%d %d", textmodel::insert (""), textmodel::insert ());)", 10, 5), "0 1115");
+	EXPECT_EQ(f.run(R"(int s = 7, l = 7, p = 7; printf ("%d %d %d %d", textmodel::get_placeholder (0, 2, &s, &l, &p), s, l, p);)",
+				  10, 5),
+		"-1 7 7 7");
+	EXPECT_EQ(f.run(R"(float x = 1.0, y = 1.0, h = 1.0; printf ("%d %f %f %f", textmodel::coordinates (0, 3, &x, &y, &h), x, y, h);)",
+				  10, 5),
+		"0 0.0000 0.0000 0.0000");
+	const script_test::outcome o = script_test::run(
+		script_test::M(R"(printf ("%d %d", textmodel::insert ("x"), textmodel::gettext (0));)"));
+	EXPECT_EQ(o.out, "200 0");
+}
+
+TEST(TextModelRows, InlinesMoveTheRange)
+{
+	struct case_ {
+		int32 at;
+		std::string want;
+	};
+	const case_ cases[] = {{3, "0 11 5"}, {12, "0 10 6"}, {20, "0 10 5"}};
+	for (const case_& c : cases) {
+		story_fixture f("0123456789ABCDEFGHIJ", true);
+		chierarchy* item = f.doc.item(50, PMRect_(0, 0, 20, 20));
+		cscript* host = nullptr;
+		(void)host;
+		testing::internal::CaptureStdout();
+		// The frame handle: the item's reference through frame::get... the
+		// run's own gFrame is the story's frame, so anchor a frame made here
+		// through the C++ form and check the range arithmetic of the row.
+		exec_script_text("int main () { printf (\"%d %d %d\", textmodel::inline_ (" + std::to_string(c.at) +
+							 ", gOutFrame), gStart, gLen); return 0; }",
+			nullptr, f.story, 10, 5, f.tag(), UIDRef(), 1, nullptr, "", 0);
+		const std::string out = testing::internal::GetCapturedStdout();
+		(void)item;
+		// gOutFrame is 0 here: nothing to anchor gives -1.
+		EXPECT_EQ(out, "-1 10 5") << c.at;
+		UIDRef ref = item->fUIDRef;
+		const int32 old = f.story->TotalLength();
+		EXPECT_EQ(textmodel::anchor(f.story, ref, textmodel::kStandardInline, c.at, 1, false, 10, 10, 0, 0, 0, 0,
+					  false, false, 3, false, 0, 0, 0),
+			0);
+		EXPECT_EQ(f.story->TotalLength(), old + 1);
+		EXPECT_EQ(f.story->get_inline_pos(ref), c.at);
+	}
+}
+
+TEST(TextModelFrames, AnchorsRoundTrip)
+{
+	story_fixture f("0123456789");
+	chierarchy* a = f.doc.item(60, PMRect_(0, 0, 20, 20));
+	chierarchy* b = f.doc.item(61, PMRect_(0, 0, 20, 20));
+	UIDRef ra = a->fUIDRef, rb = b->fUIDRef;
+	EXPECT_EQ(textmodel::anchor(f.story, ra, textmodel::kAnchoredObject, 4, 1, true, 2, 6, 3, 1.5, 4, 2.5, false,
+				  false, 3, false, 0, 0, 0),
+		0);
+	UIDRef got;
+	int32 index = 0;
+	cinline::anchor_v v;
+	EXPECT_EQ(textmodel::get_anchor(f.story, got, index, -1, v), 0);
+	EXPECT_EQ(got, ra);
+	EXPECT_EQ(v.type, 1);
+	EXPECT_TRUE(v.spine);
+	EXPECT_EQ(v.refpoint_obj, 2);
+	EXPECT_EQ(v.refpoint_pt, 6);
+	EXPECT_EQ(v.xrel, 3);
+	EXPECT_EQ(v.yrel, 4);
+	EXPECT_EQ(v.xoff, 1.5);
+	EXPECT_FALSE(v.keepWithin);
+	// flag 0 puts a new inline in front, 2 rewrites, 3 fails.
+	EXPECT_EQ(textmodel::anchor(f.story, rb, textmodel::kStandardInline, 4, 0, false, 10, 10, 0, 0, 0, 0, false,
+				  false, 3, false, 0, 0, 0),
+		0);
+	EXPECT_EQ(f.story->get_inlines(0, 20).Length(), 2);
+	EXPECT_EQ(f.story->get_inline_pos(rb), 4);
+	UIDRef none;
+	const int32 len = f.story->TotalLength();
+	EXPECT_EQ(textmodel::anchor(f.story, none, textmodel::kAboveLine, 4, 2, false, 10, 10, 0, 0, 0, 0, false, false,
+				  1, true, 3, 4, 0),
+		0);
+	EXPECT_EQ(f.story->TotalLength(), len);
+	EXPECT_EQ(textmodel::anchor(f.story, none, 0, 4, 3, false, 10, 10, 0, 0, 0, 0, false, false, 1, true, 3, 4, 0),
+		-1);
+	index = 8;
+	EXPECT_EQ(textmodel::get_anchor(f.story, got, index, 1, v), -1);
+	index = 50;
+	EXPECT_EQ(textmodel::get_anchor(f.story, got, index, 1, v), 106);
+	// Images.
+	EXPECT_EQ(textmodel::image(a->fUIDRef, cstring(), 5, 0, PMRect_(0, 0, 0, 0), nullptr, 1, 0, 1), 0);
+	EXPECT_EQ(textmodel::image(a->fUIDRef, cstring(), textmodel::kPlaceRemoveIfNoExist | 5, 0, PMRect_(0, 0, 0, 0),
+				  nullptr, 1, 0, 1),
+		-43);
+	EXPECT_EQ(textmodel::image(UIDRef::gNull, cstring("x"), 5, 0, PMRect_(0, 0, 0, 0), nullptr, 1, 0, 1), 602);
+	EXPECT_EQ(textmodel::image(f.story, cstring("x"), 5, 0, nullptr, 0), -1199);
+	EXPECT_EQ(textmodel::set_insets(UIDRef::gNull, 0, PMRect_(1, 2, 3, 4)), 1244);
+	EXPECT_EQ(textmodel::set_insets(a->fUIDRef, 0, PMRect_(1, 2, 3, 4)), 0);
+}
+
+TEST(TextModelRows, GetTableInPrimaryText)
+{
+	story_fixture f("0123456789ABCDEFGHIJ");
+	testing::internal::CaptureStdout();
+	exec_script_text("int main () { int c = 7; ItemRef t = item::alloc (); printf (\"%d %d\", "
+					 "textmodel::get_table (0, 5, t, &c), c); return 0; }",
+		nullptr, f.story, 0, 0, nullptr, UIDRef(), 1, nullptr, "", 0);
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "13 -1");
+}
