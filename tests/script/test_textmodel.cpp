@@ -19,11 +19,14 @@
 #include "script/interpreter/execscript.h"
 #include "script/text/mytag.h"
 #include "script/text/textmodel.h"
+#include "styles/local_style.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
 #include "xml/xmlnode.h"
 
+#include "../common/cache_scope.h"
 #include "../common/item_doc.h"
+#include "../pdfkit/kit_test_util.h"
 #include "script_run.h"
 
 using namespace script;
@@ -410,4 +413,104 @@ TEST(TextModelRows, GetTableInPrimaryText)
 					 "textmodel::get_table (0, 5, t, &c), c); return 0; }",
 		nullptr, f.story, 0, 0, nullptr, UIDRef(), 1, nullptr, "", 0);
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "13 -1");
+}
+
+namespace {
+
+// Every document font as DejaVu Sans while it lives (the program maps fonts
+// through its font-name registry, which these tests do not load).
+struct dejavu_fonts {
+	ctextmodel::FontResolver old = ctextmodel::stFontResolver;
+	decltype(local_style::stFontNames) oldNames = local_style::stFontNames;
+	static cstring dejavu(const cstring&, PDF*, int32& level, ctextmodel*)
+	{
+		level = 0;
+		return cstring("DejaVuSans");
+	}
+	dejavu_fonts()
+	{
+		ctextmodel::stFontResolver = &dejavu;
+		local_style::stFontNames = &dejavu;
+	}
+	~dejavu_fonts()
+	{
+		ctextmodel::stFontResolver = old;
+		local_style::stFontNames = oldNames;
+	}
+};
+
+// The document exported to a PDF in a fresh folder; pdftotext -bbox of it.
+std::string export_bbox(cdocument* d, const kittest::tempdir& dir)
+{
+	const std::string out = dir.file("out.pdf");
+	EXPECT_EQ(d->export_to_doc(cstring(out), cstring(), nullptr), 0);
+	return kittest::run_ok({"pdftotext", "-bbox", out, "-"});
+}
+
+}  // namespace
+
+TEST(InTextTags, InlineFrameVisibleInThePdf)
+{
+	dejavu_fonts fonts;
+	kittest::tempdir dir;
+	story_fixture f("ab");
+	ASSERT_EQ(textmodel::insert(f.story, "%!TTBefore <in:50.0, 30.0, content 'Inside'><in:> After", 2, 0, nullptr,
+				  false, PMRect_(0, 0, 0, 0), true),
+		0);
+	const std::string text = export_bbox(f.doc.d, dir);
+	EXPECT_NE(text.find(">Inside<"), std::string::npos) << text;
+	EXPECT_NE(text.find(">After<"), std::string::npos) << text;
+}
+
+TEST(TextModelOverset, CopyAndMarginsMethods)
+{
+	dejavu_fonts fonts;
+	kittest::tempdir dir;
+	cache_scope cache(dir.file("cache"));
+	std::string words;
+	for (int i = 0; i < 400; ++i)
+		words += "word" + std::to_string(i) + " ";
+	words += "LASTWORD";
+	{
+		// A story that fits: nothing is made.
+		story_fixture fits("short");
+		EXPECT_EQ(textmodel::overset(fits.story), 0);
+		EXPECT_EQ(textmodel::solve_overset(fits.story, 1), 0);
+		EXPECT_EQ(fits.doc.d->count_pages(), 1);
+	}
+	story_fixture f(words);
+	EXPECT_NE(textmodel::overset(f.story), 0);
+	f.doc.d->fMargins = PMRect_(20, 30, 40, 50);
+	EXPECT_EQ(textmodel::solve_overset(f.story, 0), 0);
+	EXPECT_EQ(textmodel::overset(f.story), 0);
+	const UIDList chain = f.story->QueryFrameList();
+	ASSERT_GE(chain.Length(), 2);
+	for (int32 i = 1; i < chain.Length(); ++i) {
+		const PMRect_ b = frame_of(chain.GetRef(i))->get_bbox(chierarchy::kStrokePath, nullptr);
+		EXPECT_EQ(ToDouble(b.left), 20.0);
+		EXPECT_EQ(ToDouble(b.top), 30.0);
+		EXPECT_EQ(ToDouble(b.Width()), 540.0);
+		EXPECT_EQ(ToDouble(b.Height()), 720.0);
+	}
+	EXPECT_EQ(f.doc.d->count_pages(), chain.Length());
+	const std::string text = export_bbox(f.doc.d, dir);
+	EXPECT_NE(text.find(">LASTWORD<"), std::string::npos);
+	EXPECT_NE(text.find(">word0<"), std::string::npos);
+}
+
+TEST(TextModelOverset, AFrameThatTakesNothingStops)
+{
+	// A frame lower than any line: its copies take no text either, so
+	// solving gives up instead of adding pages without end.
+	dejavu_fonts fonts;
+	kittest::tempdir dir;
+	cache_scope cache(dir.file("cache"));
+	itemtest::Doc doc{600, 800};
+	chierarchy* frame = doc.item(10, PMRect_(20, 30, 220, 32));
+	frame->convert_to_textframe();
+	frame->fTextData->insert_text(cstring("Unbreakableword"), 0, false, nullptr, false, cstring(), 0);
+	EXPECT_NE(textmodel::overset(frame->fTextData), 0);
+	EXPECT_EQ(textmodel::solve_overset(frame->fTextData, 1), -1);
+	EXPECT_EQ(doc.d->count_pages(), 1);
+	EXPECT_EQ(frame->fTextData->QueryFrameList().Length(), 1);
 }
