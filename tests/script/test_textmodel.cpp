@@ -57,11 +57,12 @@ struct story_fixture {
 		return t.get();
 	}
 	// A text-range run of body on the story's range start, len.
-	std::string run(const std::string& body, int32 start, int32 len, bool withTag = true)
+	std::string run(const std::string& body, int32 start, int32 len, bool withTag = true, const UIDRef& frame = UIDRef())
 	{
 		testing::internal::CaptureStdout();
-		exec_script_text("int main () { " + body + " return 0; }", nullptr, story, start, len,
-			withTag ? tag() : nullptr, UIDRef(), 1, nullptr, "", 0);
+		UIDRef docRef = doc.d->fUIDRef;
+		exec_script_text("int main () { " + body + " return 0; }", &docRef, story, start, len,
+			withTag ? tag() : nullptr, frame, 1, nullptr, "", 0);
 		return testing::internal::GetCapturedStdout();
 	}
 };
@@ -327,31 +328,35 @@ TEST(TextModelRows, InlinesMoveTheRange)
 		int32 at;
 		std::string want;
 	};
-	const case_ cases[] = {{3, "0 11 5"}, {12, "0 10 6"}, {20, "0 10 5"}};
+	// One anchor character at 3 moves the range, at 12 lengthens it, at 20
+	// leaves it.
+	const case_ cases[] = {{3, "0 11 5 1"}, {12, "0 10 6 1"}, {20, "0 10 5 1"}};
 	for (const case_& c : cases) {
 		story_fixture f("0123456789ABCDEFGHIJ", true);
+		// The run's frame is the frame to anchor (it has no story of its
+		// own, so the rows work on the run's story).
 		chierarchy* item = f.doc.item(50, PMRect_(0, 0, 20, 20));
-		cscript* host = nullptr;
-		(void)host;
-		testing::internal::CaptureStdout();
-		// The frame handle: the item's reference through frame::get... the
-		// run's own gFrame is the story's frame, so anchor a frame made here
-		// through the C++ form and check the range arithmetic of the row.
-		exec_script_text("int main () { printf (\"%d %d %d\", textmodel::inline_ (" + std::to_string(c.at) +
-							 ", gOutFrame), gStart, gLen); return 0; }",
-			nullptr, f.story, 10, 5, f.tag(), UIDRef(), 1, nullptr, "", 0);
-		const std::string out = testing::internal::GetCapturedStdout();
-		(void)item;
-		// gOutFrame is 0 here: nothing to anchor gives -1.
-		EXPECT_EQ(out, "-1 10 5") << c.at;
-		UIDRef ref = item->fUIDRef;
-		const int32 old = f.story->TotalLength();
-		EXPECT_EQ(textmodel::anchor(f.story, ref, textmodel::kStandardInline, c.at, 1, false, 10, 10, 0, 0, 0, 0,
-					  false, false, 3, false, 0, 0, 0),
-			0);
-		EXPECT_EQ(f.story->TotalLength(), old + 1);
-		EXPECT_EQ(f.story->get_inline_pos(ref), c.at);
+		EXPECT_EQ(f.run("printf (\"%d\", textmodel::inline_ (" + std::to_string(c.at) +
+							", gFrame)); printf (\" %d %d %d\", gStart, gLen, item::getint (gFrame) == 50);",
+					  10, 5, true, item->fUIDRef),
+			c.want)
+			<< c.at;
+		EXPECT_EQ(f.story->get_inline_pos(UIDRef(f.doc.db(), UID(50))), c.at);
 	}
+	// Nothing to anchor.
+	story_fixture g("0123456789ABCDEFGHIJ", true);
+	EXPECT_EQ(g.run("printf (\"%d %d %d\", textmodel::inline_ (3), gStart, gLen);", 10, 5), "-1 10 5");
+}
+
+TEST(TextModelRows, OutArgumentsAndBuffers)
+{
+	story_fixture f("0123456789ABCDEFGHIJ", true);
+	// A float variable where an integer is written reads as missing.
+	EXPECT_EQ(f.run(R"(int s = 7, p = 7; float l = 1.5; printf ("%d %d %f %d", textmodel::get_placeholder (0, 12, &s, &l, &p), s, l, p);)",
+				  0, 0, false),
+		"0 10 1.5000 7");
+	// A caller buffer takes what fits, cut on a character boundary.
+	EXPECT_EQ(f.run(R"(char b[4]; textmodel::gettext (b, 0, -1, 0, 0, 1); printf ("%s", b);)", 0, 0, false), "012");
 }
 
 TEST(TextModelFrames, AnchorsRoundTrip)
@@ -382,6 +387,7 @@ TEST(TextModelFrames, AnchorsRoundTrip)
 		0);
 	EXPECT_EQ(f.story->get_inlines(0, 20).Length(), 2);
 	EXPECT_EQ(f.story->get_inline_pos(rb), 4);
+	EXPECT_EQ(f.story->get_inline_pos(ra), 5);
 	UIDRef none;
 	const int32 len = f.story->TotalLength();
 	EXPECT_EQ(textmodel::anchor(f.story, none, textmodel::kAboveLine, 4, 2, false, 10, 10, 0, 0, 0, 0, false, false,
@@ -390,19 +396,30 @@ TEST(TextModelFrames, AnchorsRoundTrip)
 	EXPECT_EQ(f.story->TotalLength(), len);
 	EXPECT_EQ(textmodel::anchor(f.story, none, 0, 4, 3, false, 10, 10, 0, 0, 0, 0, false, false, 1, true, 3, 4, 0),
 		-1);
+	// flag 1: the inline there goes with its frame, the new one stays.
+	chierarchy* c = f.doc.item(62, PMRect_(0, 0, 20, 20));
+	UIDRef rc = c->fUIDRef;
+	EXPECT_EQ(textmodel::anchor(f.story, rc, textmodel::kStandardInline, 4, 1, false, 10, 10, 0, 0, 0, 0, false,
+				  false, 3, false, 0, 0, 0),
+		0);
+	EXPECT_EQ(f.story->get_inlines(0, 20).Length(), 2);
+	EXPECT_EQ(f.story->get_inline_pos(rc), 4);
+	EXPECT_EQ(f.story->get_inline_pos(rb), -1);
 	index = 8;
 	EXPECT_EQ(textmodel::get_anchor(f.story, got, index, 1, v), -1);
 	index = 50;
 	EXPECT_EQ(textmodel::get_anchor(f.story, got, index, 1, v), 106);
+	EXPECT_EQ(f.story->get_inline_pos(ra), 5);
 	// Images.
-	EXPECT_EQ(textmodel::image(a->fUIDRef, cstring(), 5, 0, PMRect_(0, 0, 0, 0), nullptr, 1, 0, 1), 0);
-	EXPECT_EQ(textmodel::image(a->fUIDRef, cstring(), textmodel::kPlaceRemoveIfNoExist | 5, 0, PMRect_(0, 0, 0, 0),
+	chierarchy* d = f.doc.item(63, PMRect_(0, 0, 20, 20));
+	EXPECT_EQ(textmodel::image(d->fUIDRef, cstring(), 5, 0, PMRect_(0, 0, 0, 0), nullptr, 1, 0, 1), 0);
+	EXPECT_EQ(textmodel::image(d->fUIDRef, cstring(), textmodel::kPlaceRemoveIfNoExist | 5, 0, PMRect_(0, 0, 0, 0),
 				  nullptr, 1, 0, 1),
 		-43);
 	EXPECT_EQ(textmodel::image(UIDRef::gNull, cstring("x"), 5, 0, PMRect_(0, 0, 0, 0), nullptr, 1, 0, 1), 602);
 	EXPECT_EQ(textmodel::image(f.story, cstring("x"), 5, 0, nullptr, 0), -1199);
 	EXPECT_EQ(textmodel::set_insets(UIDRef::gNull, 0, PMRect_(1, 2, 3, 4)), 1244);
-	EXPECT_EQ(textmodel::set_insets(a->fUIDRef, 0, PMRect_(1, 2, 3, 4)), 0);
+	EXPECT_EQ(textmodel::set_insets(d->fUIDRef, 0, PMRect_(1, 2, 3, 4)), 0);
 }
 
 TEST(TextModelRows, GetTableInPrimaryText)
