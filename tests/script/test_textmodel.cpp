@@ -531,3 +531,21 @@ TEST(TextModelOverset, AFrameThatTakesNothingStops)
 	EXPECT_EQ(doc.d->count_pages(), 1);
 	EXPECT_EQ(frame->fTextData->QueryFrameList().Length(), 1);
 }
+
+TEST(TextModelRows, GetTableInACell)
+{
+	story_fixture f("0123456789");
+	const UIDRef table = f.story->create_table(-1, 2, 3, 0, 0, PMReal(60), PMReal(20), cstring());
+	ASSERT_NE(table, UIDRef::gNull);
+	const int32 start = f.story->id_index_of_table(table);
+	int32 cellLen = 0;
+	const int32 cell = f.story->id_index_of_cell(table, 1, 2, cellLen);
+	ASSERT_GE(start, f.story->GetPrimaryStoryThreadSpan());
+	const std::string want = "0 2 1 3 2 " + std::to_string(start) + " " + std::to_string(cell) + " " +
+		std::to_string(cellLen);
+	EXPECT_EQ(f.run("int c, r, ca, ra, ap, al, ts, tl, cs, cl; ItemRef t = item::alloc (); printf (\"%d %d %d %d %d %d %d %d\", "
+					"textmodel::get_table (0, " +
+						std::to_string(cell) + ", t, &c, &r, &ca, &ra, &ap, &al, &ts, &tl, &cs, &cl), c, r, ca, ra, ts, cs, cl);",
+				  0, 0, false),
+		want);
+}

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "document/cdocument.h"
 #include "items/chierarchy.h"
 #include "script/text/textmodel.h"
+#include "styles/cproperty.h"
 #include "services/textservice.h"
 #include "text/ctextmodel.h"
 
@@ -79,4 +82,17 @@ TEST(TextService, RestoreText)
 	EXPECT_EQ(plain(story), "xyz\xE2\x80\x8B" "56789");
 	EXPECT_EQ(textservice::restore_text(nullptr, 0, 0, datapool(), 1, nullptr, false), 200);
 	EXPECT_EQ(textservice::restore_text(story, 0, 0, datapool(), 1, nullptr, false), 400);
+}
+
+TEST(TextService, HtmlTakesTheLocalAttributes)
+{
+	textservice::install();
+	itemtest::Doc doc;
+	ctextmodel* story = text_frame(doc, 50, "%!TT<cSize:20.000000>abc<cSize:>");
+	EXPECT_EQ(textservice::insert_text(story, "%!TT_html_<span>x</span>", 1, 0, nullptr, false), 0);
+	EXPECT_EQ(plain(story), "axbc");
+	int32 s = -1, l = 0;
+	std::unique_ptr<crealval> size(story->get_property<crealval>(IID_IFONTSIZE, 1, false, s, l));
+	ASSERT_TRUE(size);
+	EXPECT_EQ(size->get_value(), 20.0);
 }
