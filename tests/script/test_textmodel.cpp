@@ -19,6 +19,8 @@
 #include "script/interpreter/execscript.h"
 #include "script/text/mytag.h"
 #include "script/text/textmodel.h"
+#include "script/text/textrows.h"
+#include "styles/cstyle.h"
 #include "styles/local_style.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
@@ -548,4 +550,32 @@ TEST(TextModelRows, GetTableInACell)
 						std::to_string(cell) + ", t, &c, &r, &ca, &ra, &ap, &al, &ts, &tl, &cs, &cl), c, r, ca, ra, ts, cs, cl);",
 				  0, 0, false),
 		want);
+}
+
+TEST(TextModelInsert, CharacterCopyOfAParagraphStyle)
+{
+	// "%!CC" of two paragraphs whose first style is Head: Head's attributes
+	// as start and end tags around the first paragraph, the second keeps its
+	// own paragraph style, and the paragraph at the insertion point keeps
+	// its style (text::format is not called).
+	story_fixture f("%!TT<ParaStyle:Body>abc");
+	for (const char* name : {"Head", "Body"}) {
+		auto* st = new cstyle(UIDRef(f.doc.db(), f.doc.db()->get_next_uid()), name, IID_IPARASTYLE);
+		if (std::string(name) == "Head")
+			st->fProperties.insert(new crealval(17.0, IID_IFONTSIZE));
+		f.doc.d->find_style_list(IID_IPARASTYLE)->insert(st);
+	}
+	cstring start, end;
+	textmodel::para_style_2_char_style(f.story, "Head", start, end);
+	EXPECT_EQ(std::string(end), "<cSize:>");
+	EXPECT_NE(start.find("<cSize:17"), std::string::npos) << start;
+	EXPECT_EQ(textmodel::insert(f.story, "%!CC<ParaStyle:Head>x<ParaStyle:Body>y", 3, 0, nullptr, false,
+				  PMRect_(0, 0, 0, 0), true),
+		0);
+	EXPECT_EQ(f.plain(), "abcx\ny");
+	int32 s = -1, l = 0;
+	std::unique_ptr<crealval> size(f.story->get_property<crealval>(IID_IFONTSIZE, 3, true, s, l));
+	ASSERT_TRUE(size);
+	EXPECT_EQ(size->get_value(), 17.0);
+	EXPECT_EQ(std::string(text::get_parastyle(f.story, 0, true)), "Body");
 }
