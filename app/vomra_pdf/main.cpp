@@ -56,6 +56,7 @@
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
+#include "services/textservice.h"
 #include "settings/args.h"
 #include "settings/options.h"
 #include "settings/runstate.h"
@@ -472,6 +473,8 @@ int main(int argc, char** argv)
 		&chyphenator::get_multiple_intersections};
 	// The attribute name tables, before anything can read tagged text.
 	ctext::init();
+	// HTML values of text insertions.
+	textservice::install();
 
 	args::init(appFolder);
 	ICoreServiceUtils::set_cache_path(

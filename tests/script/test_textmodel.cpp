@@ -19,11 +19,16 @@
 #include "script/interpreter/execscript.h"
 #include "script/text/mytag.h"
 #include "script/text/textmodel.h"
+#include "script/text/textrows.h"
+#include "styles/cstyle.h"
+#include "styles/local_style.h"
 #include "text/cinline.h"
 #include "text/ctextmodel.h"
 #include "xml/xmlnode.h"
 
+#include "../common/cache_scope.h"
 #include "../common/item_doc.h"
+#include "../pdfkit/kit_test_util.h"
 #include "script_run.h"
 
 using namespace script;
@@ -54,11 +59,12 @@ struct story_fixture {
 		return t.get();
 	}
 	// A text-range run of body on the story's range start, len.
-	std::string run(const std::string& body, int32 start, int32 len, bool withTag = true)
+	std::string run(const std::string& body, int32 start, int32 len, bool withTag = true, const UIDRef& frame = UIDRef())
 	{
 		testing::internal::CaptureStdout();
-		exec_script_text("int main () { " + body + " return 0; }", nullptr, story, start, len,
-			withTag ? tag() : nullptr, UIDRef(), 1, nullptr, "", 0);
+		UIDRef docRef = doc.d->fUIDRef;
+		exec_script_text("int main () { " + body + " return 0; }", &docRef, story, start, len,
+			withTag ? tag() : nullptr, frame, 1, nullptr, "", 0);
 		return testing::internal::GetCapturedStdout();
 	}
 };
@@ -324,31 +330,35 @@ TEST(TextModelRows, InlinesMoveTheRange)
 		int32 at;
 		std::string want;
 	};
-	const case_ cases[] = {{3, "0 11 5"}, {12, "0 10 6"}, {20, "0 10 5"}};
+	// One anchor character at 3 moves the range, at 12 lengthens it, at 20
+	// leaves it.
+	const case_ cases[] = {{3, "0 11 5 1"}, {12, "0 10 6 1"}, {20, "0 10 5 1"}};
 	for (const case_& c : cases) {
 		story_fixture f("0123456789ABCDEFGHIJ", true);
+		// The run's frame is the frame to anchor (it has no story of its
+		// own, so the rows work on the run's story).
 		chierarchy* item = f.doc.item(50, PMRect_(0, 0, 20, 20));
-		cscript* host = nullptr;
-		(void)host;
-		testing::internal::CaptureStdout();
-		// The frame handle: the item's reference through frame::get... the
-		// run's own gFrame is the story's frame, so anchor a frame made here
-		// through the C++ form and check the range arithmetic of the row.
-		exec_script_text("int main () { printf (\"%d %d %d\", textmodel::inline_ (" + std::to_string(c.at) +
-							 ", gOutFrame), gStart, gLen); return 0; }",
-			nullptr, f.story, 10, 5, f.tag(), UIDRef(), 1, nullptr, "", 0);
-		const std::string out = testing::internal::GetCapturedStdout();
-		(void)item;
-		// gOutFrame is 0 here: nothing to anchor gives -1.
-		EXPECT_EQ(out, "-1 10 5") << c.at;
-		UIDRef ref = item->fUIDRef;
-		const int32 old = f.story->TotalLength();
-		EXPECT_EQ(textmodel::anchor(f.story, ref, textmodel::kStandardInline, c.at, 1, false, 10, 10, 0, 0, 0, 0,
-					  false, false, 3, false, 0, 0, 0),
-			0);
-		EXPECT_EQ(f.story->TotalLength(), old + 1);
-		EXPECT_EQ(f.story->get_inline_pos(ref), c.at);
+		EXPECT_EQ(f.run("printf (\"%d\", textmodel::inline_ (" + std::to_string(c.at) +
+							", gFrame)); printf (\" %d %d %d\", gStart, gLen, item::getint (gFrame) == 50);",
+					  10, 5, true, item->fUIDRef),
+			c.want)
+			<< c.at;
+		EXPECT_EQ(f.story->get_inline_pos(UIDRef(f.doc.db(), UID(50))), c.at);
 	}
+	// Nothing to anchor.
+	story_fixture g("0123456789ABCDEFGHIJ", true);
+	EXPECT_EQ(g.run("printf (\"%d %d %d\", textmodel::inline_ (3), gStart, gLen);", 10, 5), "-1 10 5");
+}
+
+TEST(TextModelRows, OutArgumentsAndBuffers)
+{
+	story_fixture f("0123456789ABCDEFGHIJ", true);
+	// A float variable where an integer is written reads as missing.
+	EXPECT_EQ(f.run(R"(int s = 7, p = 7; float l = 1.5; printf ("%d %d %f %d", textmodel::get_placeholder (0, 12, &s, &l, &p), s, l, p);)",
+				  0, 0, false),
+		"0 10 1.5000 7");
+	// A caller buffer takes what fits, cut on a character boundary.
+	EXPECT_EQ(f.run(R"(char b[4]; textmodel::gettext (b, 0, -1, 0, 0, 1); printf ("%s", b);)", 0, 0, false), "012");
 }
 
 TEST(TextModelFrames, AnchorsRoundTrip)
@@ -379,6 +389,7 @@ TEST(TextModelFrames, AnchorsRoundTrip)
 		0);
 	EXPECT_EQ(f.story->get_inlines(0, 20).Length(), 2);
 	EXPECT_EQ(f.story->get_inline_pos(rb), 4);
+	EXPECT_EQ(f.story->get_inline_pos(ra), 5);
 	UIDRef none;
 	const int32 len = f.story->TotalLength();
 	EXPECT_EQ(textmodel::anchor(f.story, none, textmodel::kAboveLine, 4, 2, false, 10, 10, 0, 0, 0, 0, false, false,
@@ -387,19 +398,30 @@ TEST(TextModelFrames, AnchorsRoundTrip)
 	EXPECT_EQ(f.story->TotalLength(), len);
 	EXPECT_EQ(textmodel::anchor(f.story, none, 0, 4, 3, false, 10, 10, 0, 0, 0, 0, false, false, 1, true, 3, 4, 0),
 		-1);
+	// flag 1: the inline there goes with its frame, the new one stays.
+	chierarchy* c = f.doc.item(62, PMRect_(0, 0, 20, 20));
+	UIDRef rc = c->fUIDRef;
+	EXPECT_EQ(textmodel::anchor(f.story, rc, textmodel::kStandardInline, 4, 1, false, 10, 10, 0, 0, 0, 0, false,
+				  false, 3, false, 0, 0, 0),
+		0);
+	EXPECT_EQ(f.story->get_inlines(0, 20).Length(), 2);
+	EXPECT_EQ(f.story->get_inline_pos(rc), 4);
+	EXPECT_EQ(f.story->get_inline_pos(rb), -1);
 	index = 8;
 	EXPECT_EQ(textmodel::get_anchor(f.story, got, index, 1, v), -1);
 	index = 50;
 	EXPECT_EQ(textmodel::get_anchor(f.story, got, index, 1, v), 106);
+	EXPECT_EQ(f.story->get_inline_pos(ra), 5);
 	// Images.
-	EXPECT_EQ(textmodel::image(a->fUIDRef, cstring(), 5, 0, PMRect_(0, 0, 0, 0), nullptr, 1, 0, 1), 0);
-	EXPECT_EQ(textmodel::image(a->fUIDRef, cstring(), textmodel::kPlaceRemoveIfNoExist | 5, 0, PMRect_(0, 0, 0, 0),
+	chierarchy* d = f.doc.item(63, PMRect_(0, 0, 20, 20));
+	EXPECT_EQ(textmodel::image(d->fUIDRef, cstring(), 5, 0, PMRect_(0, 0, 0, 0), nullptr, 1, 0, 1), 0);
+	EXPECT_EQ(textmodel::image(d->fUIDRef, cstring(), textmodel::kPlaceRemoveIfNoExist | 5, 0, PMRect_(0, 0, 0, 0),
 				  nullptr, 1, 0, 1),
 		-43);
 	EXPECT_EQ(textmodel::image(UIDRef::gNull, cstring("x"), 5, 0, PMRect_(0, 0, 0, 0), nullptr, 1, 0, 1), 602);
 	EXPECT_EQ(textmodel::image(f.story, cstring("x"), 5, 0, nullptr, 0), -1199);
 	EXPECT_EQ(textmodel::set_insets(UIDRef::gNull, 0, PMRect_(1, 2, 3, 4)), 1244);
-	EXPECT_EQ(textmodel::set_insets(a->fUIDRef, 0, PMRect_(1, 2, 3, 4)), 0);
+	EXPECT_EQ(textmodel::set_insets(d->fUIDRef, 0, PMRect_(1, 2, 3, 4)), 0);
 }
 
 TEST(TextModelRows, GetTableInPrimaryText)
@@ -410,4 +432,150 @@ TEST(TextModelRows, GetTableInPrimaryText)
 					 "textmodel::get_table (0, 5, t, &c), c); return 0; }",
 		nullptr, f.story, 0, 0, nullptr, UIDRef(), 1, nullptr, "", 0);
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "13 -1");
+}
+
+namespace {
+
+// Every document font as DejaVu Sans while it lives (the program maps fonts
+// through its font-name registry, which these tests do not load).
+struct dejavu_fonts {
+	ctextmodel::FontResolver old = ctextmodel::stFontResolver;
+	decltype(local_style::stFontNames) oldNames = local_style::stFontNames;
+	static cstring dejavu(const cstring&, PDF*, int32& level, ctextmodel*)
+	{
+		level = 0;
+		return cstring("DejaVuSans");
+	}
+	dejavu_fonts()
+	{
+		ctextmodel::stFontResolver = &dejavu;
+		local_style::stFontNames = &dejavu;
+	}
+	~dejavu_fonts()
+	{
+		ctextmodel::stFontResolver = old;
+		local_style::stFontNames = oldNames;
+	}
+};
+
+// The document exported to a PDF in a fresh folder; pdftotext -bbox of it.
+std::string export_bbox(cdocument* d, const kittest::tempdir& dir)
+{
+	const std::string out = dir.file("out.pdf");
+	EXPECT_EQ(d->export_to_doc(cstring(out), cstring(), nullptr), 0);
+	return kittest::run_ok({"pdftotext", "-bbox", out, "-"});
+}
+
+}  // namespace
+
+TEST(InTextTags, InlineFrameVisibleInThePdf)
+{
+	dejavu_fonts fonts;
+	kittest::tempdir dir;
+	story_fixture f("ab");
+	ASSERT_EQ(textmodel::insert(f.story, "%!TTBefore <in:50.0, 30.0, content 'Inside'><in:> After", 2, 0, nullptr,
+				  false, PMRect_(0, 0, 0, 0), true),
+		0);
+	const std::string text = export_bbox(f.doc.d, dir);
+	EXPECT_NE(text.find(">Inside<"), std::string::npos) << text;
+	EXPECT_NE(text.find(">After<"), std::string::npos) << text;
+}
+
+TEST(TextModelOverset, CopyAndMarginsMethods)
+{
+	dejavu_fonts fonts;
+	kittest::tempdir dir;
+	cache_scope cache(dir.file("cache"));
+	std::string words;
+	for (int i = 0; i < 400; ++i)
+		words += "word" + std::to_string(i) + " ";
+	words += "LASTWORD";
+	{
+		// A story that fits: nothing is made.
+		story_fixture fits("short");
+		EXPECT_EQ(textmodel::overset(fits.story), 0);
+		EXPECT_EQ(textmodel::solve_overset(fits.story, 1), 0);
+		EXPECT_EQ(fits.doc.d->count_pages(), 1);
+	}
+	story_fixture f(words);
+	EXPECT_NE(textmodel::overset(f.story), 0);
+	f.doc.d->fMargins = PMRect_(20, 30, 40, 50);
+	EXPECT_EQ(textmodel::solve_overset(f.story, 0), 0);
+	EXPECT_EQ(textmodel::overset(f.story), 0);
+	const UIDList chain = f.story->QueryFrameList();
+	ASSERT_GE(chain.Length(), 2);
+	for (int32 i = 1; i < chain.Length(); ++i) {
+		const PMRect_ b = frame_of(chain.GetRef(i))->get_bbox(chierarchy::kStrokePath, nullptr);
+		EXPECT_EQ(ToDouble(b.left), 20.0);
+		EXPECT_EQ(ToDouble(b.top), 30.0);
+		EXPECT_EQ(ToDouble(b.Width()), 540.0);
+		EXPECT_EQ(ToDouble(b.Height()), 720.0);
+	}
+	EXPECT_EQ(f.doc.d->count_pages(), chain.Length());
+	const std::string text = export_bbox(f.doc.d, dir);
+	EXPECT_NE(text.find(">LASTWORD<"), std::string::npos);
+	EXPECT_NE(text.find(">word0<"), std::string::npos);
+}
+
+TEST(TextModelOverset, AFrameThatTakesNothingStops)
+{
+	// A frame lower than any line: its copies take no text either, so
+	// solving gives up instead of adding pages without end.
+	dejavu_fonts fonts;
+	kittest::tempdir dir;
+	cache_scope cache(dir.file("cache"));
+	itemtest::Doc doc{600, 800};
+	chierarchy* frame = doc.item(10, PMRect_(20, 30, 220, 32));
+	frame->convert_to_textframe();
+	frame->fTextData->insert_text(cstring("Unbreakableword"), 0, false, nullptr, false, cstring(), 0);
+	EXPECT_NE(textmodel::overset(frame->fTextData), 0);
+	EXPECT_EQ(textmodel::solve_overset(frame->fTextData, 1), -1);
+	EXPECT_EQ(doc.d->count_pages(), 1);
+	EXPECT_EQ(frame->fTextData->QueryFrameList().Length(), 1);
+}
+
+TEST(TextModelRows, GetTableInACell)
+{
+	story_fixture f("0123456789");
+	const UIDRef table = f.story->create_table(-1, 2, 3, 0, 0, PMReal(60), PMReal(20), cstring());
+	ASSERT_NE(table, UIDRef::gNull);
+	const int32 start = f.story->id_index_of_table(table);
+	int32 cellLen = 0;
+	const int32 cell = f.story->id_index_of_cell(table, 1, 2, cellLen);
+	ASSERT_GE(start, f.story->GetPrimaryStoryThreadSpan());
+	const std::string want = "0 2 1 3 2 " + std::to_string(start) + " " + std::to_string(cell) + " " +
+		std::to_string(cellLen);
+	EXPECT_EQ(f.run("int c, r, ca, ra, ap, al, ts, tl, cs, cl; ItemRef t = item::alloc (); printf (\"%d %d %d %d %d %d %d %d\", "
+					"textmodel::get_table (0, " +
+						std::to_string(cell) + ", t, &c, &r, &ca, &ra, &ap, &al, &ts, &tl, &cs, &cl), c, r, ca, ra, ts, cs, cl);",
+				  0, 0, false),
+		want);
+}
+
+TEST(TextModelInsert, CharacterCopyOfAParagraphStyle)
+{
+	// "%!CC" of two paragraphs whose first style is Head: Head's attributes
+	// as start and end tags around the first paragraph, the second keeps its
+	// own paragraph style, and the paragraph at the insertion point keeps
+	// its style (text::format is not called).
+	story_fixture f("%!TT<ParaStyle:Body>abc");
+	for (const char* name : {"Head", "Body"}) {
+		auto* st = new cstyle(UIDRef(f.doc.db(), f.doc.db()->get_next_uid()), name, IID_IPARASTYLE);
+		if (std::string(name) == "Head")
+			st->fProperties.insert(new crealval(17.0, IID_IFONTSIZE));
+		f.doc.d->find_style_list(IID_IPARASTYLE)->insert(st);
+	}
+	cstring start, end;
+	textmodel::para_style_2_char_style(f.story, "Head", start, end);
+	EXPECT_EQ(std::string(end), "<cSize:>");
+	EXPECT_NE(start.find("<cSize:17"), std::string::npos) << start;
+	EXPECT_EQ(textmodel::insert(f.story, "%!CC<ParaStyle:Head>x<ParaStyle:Body>y", 3, 0, nullptr, false,
+				  PMRect_(0, 0, 0, 0), true),
+		0);
+	EXPECT_EQ(f.plain(), "abcx\ny");
+	int32 s = -1, l = 0;
+	std::unique_ptr<crealval> size(f.story->get_property<crealval>(IID_IFONTSIZE, 3, true, s, l));
+	ASSERT_TRUE(size);
+	EXPECT_EQ(size->get_value(), 17.0);
+	EXPECT_EQ(std::string(text::get_parastyle(f.story, 0, true)), "Body");
 }

@@ -174,6 +174,11 @@ void set_html_converter(HtmlConverter fn) { stHtmlConverter = fn; }
 HtmlConverter html_converter() { return stHtmlConverter; }
 void set_placeholder_loader(PlaceholderLoader fn) { stPlaceholderLoader = fn; }
 
+ErrorCode load_placeholders(ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current)
+{
+	return stPlaceholderLoader ? stPlaceholderLoader(story, pos, len, current) : 0;
+}
+
 cstring normalise_mark(const cstring& text)
 {
 	cstring s = text;
@@ -469,8 +474,7 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 		// 14. Automatic loading, on the story handed in.
 		if (autoLoad && insertedLen > 0) {
 			wlog("# Autoloading (tagged) text %ld-%ld\n", L(storyPos), L(storyPos + insertedLen));
-			if (stPlaceholderLoader)
-				stPlaceholderLoader(story, storyPos, insertedLen, currentTag);
+			load_placeholders(story, storyPos, insertedLen, currentTag);
 			wlog("# Autoloading (tagged) text %ld-%ld successfull done\n", L(storyPos), L(storyPos + insertedLen));
 		}
 	}

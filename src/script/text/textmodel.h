@@ -110,6 +110,8 @@ HtmlConverter html_converter();
 // being set, may be null). Not set: nothing is loaded.
 typedef ErrorCode (*PlaceholderLoader)(ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current);
 void set_placeholder_loader(PlaceholderLoader fn);
+// The loader on [pos, pos + len) of story; 0 without loader.
+ErrorCode load_placeholders(ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current);
 // Imports a local image file into a frame. Not set: the frame's image is
 // placed by the item layer's own image placement.
 typedef ErrorCode (*ImageImporter)(const UIDRef& frame, const cstring& fullpath, int32 align, float size,

@@ -3,6 +3,7 @@
 // the frame that shows a text position.
 
 #include <algorithm>
+#include <vector>
 
 #include "base/cfile.h"
 #include "base/corestate.h"
@@ -155,8 +156,20 @@ ErrorCode anchor(ctextmodel* story, UIDRef& frameRef, int32 type, int32 index, i
 	in->mytag.value = value;
 	// The frame goes with the inline from here on.
 	in->set_frame(frame, true);
+	// The inlines standing at index stay with their anchor characters, which
+	// the new character moves one position to the right.
+	std::vector<ctext::style*> standing;
+	if (story->fText) {
+		clist_iterator<ctext::style> it(&story->fText->fStyles);
+		for (ctext::style* run = it.first(); run; run = it.next())
+			if (run->fPos == index && dynamic_cast<cinline*>(run->fProperty))
+				standing.push_back(run);
+	}
 	ErrorCode r = story->insert_text(cstring(kInlinePlaceholder), index, true, nullptr, false, cstring(),
 		ctextmodel::kRight);
+	for (ctext::style* run : standing)
+		if (r == 0 && run->fPos == index)
+			++run->fPos;
 	if (r == 0)
 		r = story->insert_in(in, index);
 	if (r != 0) {

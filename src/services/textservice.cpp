@@ -1,0 +1,168 @@
+// The text, image and frame entries of the data-panel services.
+
+#include "services/textservice.h"
+
+#include "base/corestate.h"
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "html/html2tagged.h"
+#include "items/chierarchy.h"
+#include "items/cimg.h"
+#include "items/framehandles.h"
+#include "script/text/textmodel.h"
+#include "sdk/calert.h"
+#include "text/ctextmodel.h"
+
+namespace textservice {
+
+namespace {
+
+TemplateSource stTemplateSource;
+bool stWarnTextImage = true;
+
+int html_converter(const cstring& html, cstring& tagged, int unescapeMode)
+{
+	HTML2TT::Options options;
+	options.fCSSUnescapeMode = unescapeMode;
+	return html::to_tagged(html, tagged, options);
+}
+
+}  // namespace
+
+void install() { textmodel::set_html_converter(&html_converter); }
+
+ErrorCode insert_text(ctextmodel* story, const char* str, int32 pos, int32 len, IDataLinkDataTagTextAttr* currentTag,
+	bool autoLoad)
+{
+	return textmodel::insert(story, str, pos, len, currentTag, autoLoad, PMRect_(0, 0, 0, 0), true);
+}
+
+ErrorCode insert_image(const UIDRef& ref, const cstring& path, int32 align, float size,
+	const PMRect_& defaultFrameForTableCells, clipinfo* clip, int32)
+{
+	wlog("#\tInserting image '%s'\n", path.c_str());
+	if (chierarchy* frame = frame_of(ref); frame && frame->fImageData) {
+		const cstring current = frame->fImageData->get_original_path().empty() ? frame->fImageData->get_path()
+																				: frame->fImageData->get_original_path();
+		wlog("#\tCurrent image : '%s'\n", current.c_str());
+		if (current == path)
+			return 0;
+	}
+	const ErrorCode res = textmodel::image(ref, path, align, size, defaultFrameForTableCells, clip, 1, 0, 1);
+	wlog("#\tInserting image '%s' done with result code %ld\n", path.c_str(), static_cast<long>(res));
+	return res;
+}
+
+ErrorCode insert_image(ctextmodel*, const cstring&, int32, float, clipinfo*, int32)
+{
+	if (stWarnTextImage) {
+		stWarnTextImage = false;
+		CAlert::ErrorAlert("Cannot set images as text background, DataPanelServiceUtils::insert_image not supported.");
+	}
+	return 0;
+}
+
+void set_template_source(TemplateSource source) { stTemplateSource = std::move(source); }
+
+ErrorCode restore_text(ctextmodel* story, int32 start, int32 len, datapool pool, int32 id,
+	IDataLinkDataTagTextAttr* currentTag, bool autoLoad)
+{
+	if (!story)
+		return textmodel::kTextModelErr;
+	if (!pool.defined())
+		return 400;
+	if (!story->fDB)
+		return -1;
+	if (!stTemplateSource)
+		return 0;
+	cdocument* templ = stTemplateSource(pool, id);
+	if (templ && templ->fState != 0) {
+		delete templ;
+		return -1;
+	}
+	return restore_text_from(story, start, len, templ, currentTag, autoLoad);
+}
+
+ErrorCode restore_text_from(ctextmodel* story, int32 iStart, int32 iLen, cdocument* templ,
+	IDataLinkDataTagTextAttr* currentTag, bool autoLoad)
+{
+	if (!story)
+		return textmodel::kTextModelErr;
+	const int32 oldLen = story->TotalLength() - 1;
+	int32 start = 0, len = 0;
+	if (const int32 r = textmodel::justify_index(story, iStart, iLen, start, len); r != 0)
+		return r;
+	cpage* page = templ ? templ->get_page(0) : nullptr;
+	chierarchy* frame = page ? page->fChildren.first() : nullptr;
+	ctextmodel* source = frame ? textmodel::story_of_frame(frame->fUIDRef) : nullptr;
+	if (!source)
+		return 0;
+	// The tagged text carries its tables as table tags: the story reads them
+	// into new tables of its own, so no anchor of the template is reused.
+	cstring txt = source->GetPrimaryStoryThreadSpan() > 1
+		? source->get_text(0, source->GetPrimaryStoryThreadSpan() - 1, ctextmodel::kTaggedText)
+		: cstring();
+	if (txt.size() >= 4 && txt.compare(0, 4, "%!TT") == 0)
+		txt.erase(0, 4);
+	if (txt.empty())
+		txt = "<200B>";
+	const ErrorCode r = story->replace_text("%!TT" + txt, start, len, false, cstring(), ctextmodel::kRight);
+	const int32 inserted = (story->TotalLength() - 1) - oldLen + len;
+	if (r == 0 && autoLoad && inserted > 0)
+		textmodel::load_placeholders(story, start, inserted, currentTag);
+	return 0;
+}
+
+cstring html2tagged(const cstring& input, int32 unescapeMode)
+{
+	if (input.size() <= 9 || input.compare(4, 4, "_htm") != 0)
+		return input;
+	cstring out;
+	if (html_converter(cstring(input.substr(10)), out, unescapeMode) != 0)
+		return input;
+	return out;
+}
+
+UIDRef text_query_frame(ctextmodel* story, int32 startPos) { return textmodel::text_query_frame(story, startPos); }
+
+ErrorCode frame_getsize(const UIDRef& frameRef, PMReal& w, PMReal& h)
+{
+	if (frameRef == UIDRef::gNull)
+		return 1112;
+	chierarchy* frame = frame_of(frameRef);
+	if (!frame)
+		return frameNotFoundErr;
+	const PMRect_ box = frame->get_bbox(chierarchy::kStrokePath, nullptr);
+	w = box.right - box.left;
+	h = box.bottom - box.top;
+	if (w == 0 || h == 0)
+		return itemEmptyErr;
+	if (w < 0)
+		w = -w;
+	if (h < 0)
+		h = -h;
+	return 0;
+}
+
+ErrorCode copy_image(const UIDRef& sourceRef, const UIDRef& destRef, bool)
+{
+	if (sourceRef == UIDRef::gNull || destRef == UIDRef::gNull)
+		return -1;
+	chierarchy* dest = frame_of(destRef);
+	if (!dest)
+		return -1;
+	delete dest->fImageData;
+	dest->fImageData = nullptr;
+	chierarchy* source = frame_of(sourceRef);
+	if (!source || !source->fImageData)
+		return -1;
+	dest->fImageData = new cimg(source->fImageData, dest);
+	// Its text goes too (a frame of a longer chain keeps the chain's story).
+	if (dest->fTextData && !dest->fNext && !dest->fPrev) {
+		delete dest->fTextData;
+		dest->fTextData = nullptr;
+	}
+	return 0;
+}
+
+}  // namespace textservice

@@ -1,0 +1,75 @@
+#pragma once
+// The text, image and frame entries of the data-panel services: inserting
+// text into a story (the road of every text placeholder), loading an image
+// into an image placeholder, restoring a text placeholder from a stored page
+// item, HTML-marked values into tagged text, the frame showing a text
+// position, frame sizes and copies of image content.
+//
+// install() hands the services the text model needs from this layer down to
+// it (HTML conversion); the program calls it once at start-up.
+//
+// Failure: error codes as listed; the entries this system does not support
+// show their alert once per run and answer 0.
+//
+// Threads: main thread only; the warn-once flags are process-wide.
+
+#include <functional>
+
+#include "base/basetypes.h"
+#include "base/cstring.h"
+#include "db/datapool.h"
+#include "sdk/pmrect.h"
+#include "sdk/pmreal.h"
+#include "sdk/sdktypes.h"
+#include "sdk/uid.h"
+
+class ctextmodel;
+class clipinfo;
+class cdocument;
+class IDataLinkDataTagTextAttr;
+
+namespace textservice {
+
+// Sets the text model's hooks this layer provides.
+void install();
+
+// textmodel::insert with range clamping on and an empty table-cell frame.
+ErrorCode insert_text(ctextmodel* story, const char* str, int32 pos, int32 len, IDataLinkDataTagTextAttr* currentTag,
+	bool autoLoad);
+// Loads path into the image frame ref unless it already shows that path (0).
+// The caller's flags are not passed on.
+ErrorCode insert_image(const UIDRef& ref, const cstring& path, int32 align, float size,
+	const PMRect_& defaultFrameForTableCells, clipinfo* clip, int32 flags);
+// Images as text background: not supported (alert once), 0.
+ErrorCode insert_image(ctextmodel* story, const cstring& path, int32 align, float size, clipinfo* clip, int32 flags);
+
+// Where restore_text finds the document of a stored page item: the open
+// document of page item id of pool, made when needed (null: none). Handed in
+// by the temporary macro documents; not set: restore_text answers 0 and
+// changes nothing.
+typedef std::function<cdocument*(datapool& pool, int32 id)> TemplateSource;
+void set_template_source(TemplateSource source);
+// Replaces [start, start + len) of story by the text of the first frame of
+// the first page of page item id's document. 200 no story, 400 pool not
+// defined, -1 no database or a template document in an error state.
+ErrorCode restore_text(ctextmodel* story, int32 start, int32 len, datapool pool, int32 id,
+	IDataLinkDataTagTextAttr* currentTag, bool autoLoad);
+// The same from a template document at hand (null: 0, nothing changed).
+ErrorCode restore_text_from(ctextmodel* story, int32 start, int32 len, cdocument* templ,
+	IDataLinkDataTagTextAttr* currentTag, bool autoLoad);
+
+// A value "%!TT_html_..." (characters 4 to 7 "_htm") with the HTML from
+// position 10 converted into tagged text; any other value unchanged.
+cstring html2tagged(const cstring& input, int32 unescapeMode);
+
+// The frame showing startPos of story (textmodel::text_query_frame).
+UIDRef text_query_frame(ctextmodel* story, int32 startPos);
+// Width and height of the frame: 1112 null frame, 1116 a side of 0 (the
+// values are set), 1244 no page item.
+ErrorCode frame_getsize(const UIDRef& frameRef, PMReal& w, PMReal& h);
+// destRef gets a copy of sourceRef's image (its own image and text go); -1
+// for a null reference, a destination without page item, or a source
+// without image (the destination is then left without image).
+ErrorCode copy_image(const UIDRef& sourceRef, const UIDRef& destRef, bool applyLayoutRules);
+
+}  // namespace textservice

@@ -1,0 +1,98 @@
+// The text, image and frame entries of the data-panel services.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "document/cdocument.h"
+#include "items/chierarchy.h"
+#include "script/text/textmodel.h"
+#include "styles/cproperty.h"
+#include "services/textservice.h"
+#include "text/ctextmodel.h"
+
+#include "../common/item_doc.h"
+
+namespace {
+
+ctextmodel* text_frame(itemtest::Doc& doc, long uid, const std::string& text)
+{
+	chierarchy* frame = doc.item(uid, PMRect_(0, 0, 200, 100));
+	frame->convert_to_textframe();
+	if (!text.empty())
+		frame->fTextData->insert_text(cstring(text), 0, false, nullptr, false, cstring(), 0);
+	return frame->fTextData;
+}
+
+std::string plain(ctextmodel* story) { return textmodel::get(story, 0, -1, textmodel::kExportPlain); }
+
+}  // namespace
+
+TEST(TextService, Html2Tagged)
+{
+	textservice::install();
+	const cstring converted = textservice::html2tagged("%!TT_html_<b>x</b>", -1);
+	EXPECT_EQ(converted.compare(0, 4, "%!TT"), 0) << converted;
+	EXPECT_NE(converted.find("x"), std::string::npos);
+	EXPECT_EQ(converted.find("<b>"), std::string::npos) << converted;
+	// Characters 4 to 7 decide, whatever 8 and 9 hold.
+	EXPECT_NE(textservice::html2tagged("%!TT_htmXX<i>y</i>", -1).find("y"), std::string::npos);
+	for (const char* same : {"%!TTplain text", "%!TT_htm", "short"})
+		EXPECT_EQ(textservice::html2tagged(same, -1), same);
+	// The insertion converts HTML values too.
+	itemtest::Doc doc;
+	ctextmodel* story = text_frame(doc, 20, "ab");
+	EXPECT_EQ(textservice::insert_text(story, "%!TT_html_<b>x</b>", 1, 0, nullptr, false), 0);
+	EXPECT_EQ(plain(story), "axb");
+}
+
+TEST(TextService, FramesAndImages)
+{
+	itemtest::Doc doc;
+	chierarchy* flat = doc.item(30, PMRect_(10, 10, 60, 10));
+	chierarchy* box = doc.item(31, PMRect_(10, 10, 60, 40));
+	PMReal w, h;
+	EXPECT_EQ(textservice::frame_getsize(flat->fUIDRef, w, h), 1116);
+	EXPECT_EQ(textservice::frame_getsize(UIDRef::gNull, w, h), 1112);
+	EXPECT_EQ(textservice::frame_getsize(box->fUIDRef, w, h), 0);
+	EXPECT_EQ(ToDouble(w), 50.0);
+	EXPECT_EQ(ToDouble(h), 30.0);
+	EXPECT_EQ(textservice::copy_image(flat->fUIDRef, box->fUIDRef, false), -1);
+	EXPECT_EQ(textservice::copy_image(UIDRef::gNull, box->fUIDRef, false), -1);
+	EXPECT_EQ(box->fImageData, nullptr);
+	ctextmodel* story = text_frame(doc, 32, "abc");
+	EXPECT_EQ(textservice::text_query_frame(story, 2), story->fParent->fUIDRef);
+	EXPECT_EQ(textservice::insert_image(story, "x.png", 5, 0, nullptr, 0), 0);
+}
+
+TEST(TextService, RestoreText)
+{
+	itemtest::Doc target;
+	ctextmodel* story = text_frame(target, 40, "0123456789");
+	// A template whose first frame holds no text: a zero-width space keeps
+	// the placeholder.
+	itemtest::Doc templ;
+	text_frame(templ, 41, "");
+	EXPECT_EQ(textservice::restore_text_from(story, 2, 3, templ.d, nullptr, false), 0);
+	EXPECT_EQ(plain(story), "01\xE2\x80\x8B" "56789");
+	// A template with text.
+	itemtest::Doc filled;
+	text_frame(filled, 42, "xyz");
+	EXPECT_EQ(textservice::restore_text_from(story, 0, 2, filled.d, nullptr, false), 0);
+	EXPECT_EQ(plain(story), "xyz\xE2\x80\x8B" "56789");
+	EXPECT_EQ(textservice::restore_text(nullptr, 0, 0, datapool(), 1, nullptr, false), 200);
+	EXPECT_EQ(textservice::restore_text(story, 0, 0, datapool(), 1, nullptr, false), 400);
+}
+
+TEST(TextService, HtmlTakesTheLocalAttributes)
+{
+	textservice::install();
+	itemtest::Doc doc;
+	ctextmodel* story = text_frame(doc, 50, "%!TT<cSize:20.000000>abc<cSize:>");
+	EXPECT_EQ(textservice::insert_text(story, "%!TT_html_<span>x</span>", 1, 0, nullptr, false), 0);
+	EXPECT_EQ(plain(story), "axbc");
+	int32 s = -1, l = 0;
+	std::unique_ptr<crealval> size(story->get_property<crealval>(IID_IFONTSIZE, 1, false, s, l));
+	ASSERT_TRUE(size);
+	EXPECT_EQ(size->get_value(), 20.0);
+}
