@@ -93,4 +93,14 @@ check "assetput: file as text/xml" grep -qF "PUT /api/assets/a//b//doc.vezi $AUT
 check "assetput: folder made for an unknown type" grep -q "POST /api/assets/c " "$W/requests"
 check "assetput: nothing sent for the unknown type" sh -c "! grep -q doc.qqq '$W/requests'"
 
+# Folder listings into a publication list: each asset once by its self link,
+# or once per link with renditions; path, name and class of each; a failed
+# listing leaves the list alone.
+: >"$W/requests"
+ROOT="http://127.0.0.1:$(cat "$W/port")"
+row assetlist 0 "" "PublicationList l = publication::publicationlist::alloc (); int i; Publication p; printf (\"list=%d n=%d\\n\", datapool::aem_get_list (l, \"$ROOT\", \"us\", \"p@ss\", \"/api/assets/Folder One\"), publication::publicationlist::length (l)); for (i = 0; i < publication::publicationlist::length (l); i++) { p = publication::publicationlist::get (l, i); printf (\"[%s|\", publication::gets (p, 13)); printf (\"%s|\", publication::gets (p, 6)); printf (\"%s]\\n\", publication::gets (p, 8)); } printf (\"all=%d n=%d \", datapool::aem_get_list (l, \"$ROOT\", \"us\", \"p@ss\", \"/api/assets/x\", 1), publication::publicationlist::length (l)); printf (\"nojson=%d n=%d \", datapool::aem_get_list (l, \"$ROOT\", \"us\", \"p@ss\", \"/api/assets/nojson\"), publication::publicationlist::length (l)); printf (\"locked=%d n=%d \", datapool::aem_get_list (l, \"$ROOT\", \"us\", \"p@ss\", \"/api/assets/locked\", 1), publication::publicationlist::length (l)); printf (\"args=%d %d\\n\", datapool::aem_get_list (l, \"$ROOT\", \"\", \"p\", \"/x\"), datapool::aem_get_list (l, \"nohost\", \"u\", \"p\", \"/x\"));" \
+	"list=0 n=2" "[/Folder One/a b.jpg|a b.jpg|assets/asset]" "[/Folder One/sub|sub|assets/folder]" \
+	"all=0 n=4 nojson=0 n=0 locked=403 n=0 args=1115 -1"
+check "assetlist: folder requested with credentials" grep -qF "GET /api/assets/Folder%20One.json $AUTH" "$W/requests"
+
 finish

@@ -50,6 +50,19 @@ TEST(Assets, PathEscapes)
 	EXPECT_EQ(script::escape_asset_path("/ä"), "/%C3%A4");
 }
 
+TEST(Assets, JsonAsTaggedXml)
+{
+	std::string xml;
+	ASSERT_TRUE(script::json_to_tagged_xml(R"({"a":[1,"x<y"],"b":{"c":true,"d":null},"1 k":2.5})", xml));
+	// Keys keep their order.
+	EXPECT_EQ(xml, "<JsonItem jtype=\"object\"><a jtype=\"array\">"
+		"<JsonItem jtype=\"number\">1</JsonItem><JsonItem jtype=\"string\">x&lt;y</JsonItem></a>"
+		"<b jtype=\"object\"><c jtype=\"boolean\">true</c><d jtype=\"null\"></d></b>"
+		"<_1_k jtype=\"number\">2.5</_1_k></JsonItem>");
+	for (const char* bad : {"[1,2]", "\"text\"", "{\"a\":", "<html/>"})
+		EXPECT_FALSE(script::json_to_tagged_xml(bad, xml)) << bad;
+}
+
 TEST(Assets, ArgumentChecks)
 {
 	expect_rows({
@@ -96,6 +109,10 @@ TEST(Server, RowsOnAServerConnection)
 			"[call m1 getlist x ]0 [call m22 getlist x ]"},
 		{"int c = soap::connection (); Query q = soap::call (c, \"m\"); printf (\"[%s]\", query::get_command (q));",
 			"[call m ]"},
+		// Image inputs and outputs need an image object.
+		{"int c = soap::connection (); Query q = soap::call (c, \"m\"); printf (\"%d %d\", query::input (q, 4, 0), "
+		 "query::output (q, 4, c));",
+			"0 0"},
 		// The pool's own connection stays; uploads fail without a server.
 		{"int c = soap::connection (); printf (\"%d %d %d\", soap::logout (c), soap::upload (c, \"x\", 0, \"id\"), "
 		 "sql::logout (c));",

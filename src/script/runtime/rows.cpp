@@ -44,6 +44,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kXMLQueryRows,
 		&kDatapoolRows,
 		&kAssetRows,
+		&kPublicationRows,
 		&kColorRows,
 		&kXMLStructureRows,
 		&kXMLAttributeRows,

@@ -61,6 +61,7 @@ extern const rowtable kSoapRows;
 extern const rowtable kXMLQueryRows;
 extern const rowtable kDatapoolRows;
 extern const rowtable kAssetRows;
+extern const rowtable kPublicationRows;
 // Colour definitions and swatches (script/color).
 extern const rowtable kColorRows;
 // The document's XML structure (script/xmlstruct).
