@@ -34,6 +34,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kDocSaveRows,
 		&kDocPageRows,
 		&kDocNoteRows,
+		&kDocFrameRows,
 		&kTextContextRows,
 		&kTextStyleRows,
 		&kTextRows,

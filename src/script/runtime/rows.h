@@ -48,6 +48,7 @@ extern const rowtable kDocSettingsRows;
 extern const rowtable kDocSaveRows;
 extern const rowtable kDocPageRows;
 extern const rowtable kDocNoteRows;
+extern const rowtable kDocFrameRows;
 // Rows of other modules the frame module needs before they land (early, so
 // the owners' rows win).
 // Text context, styles at a position and the text:: family (script/text).
