@@ -177,4 +177,30 @@ row frameinfos 0 "" 'printf ("F %d %d %d %d %d ", document::write_frame_info (0)
 	printf ("%d %d %d\n", frame::write_frame_info (0, 0), frame::apply_frame_info (0, 0), frame::delete_frame_info (0, 1));' \
 	"F -1 0 1115 -1 -1 304 -1 1115 1244 1115 -1"
 
+# A PDF note with rich text: the text comes in as tagged text (character
+# references as escapes) with its plain text beside it.
+python3 - "$W/rich.pdf" <<'PY'
+import sys
+rc = '<?xml version="1.0"?><body xmlns="http://www.w3.org/1999/xhtml"><p dir="ltr"><span style="font-size:12pt">Hall&#228; Welt</span></p></body>'
+objs = ["<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R] >>",
+        "<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /NM (n1) /T (Ann) /Contents (plain) /RC (%s) >>" % rc]
+out = b"%PDF-1.4\n"
+offs = []
+for i, o in enumerate(objs):
+    offs.append(len(out))
+    out += ("%d 0 obj\n%s\nendobj\n" % (i + 1, o)).encode()
+x = len(out)
+out += ("xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)).encode()
+for o in offs:
+    out += ("%010d 00000 n \n" % o).encode()
+out += ("trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, x)).encode()
+open(sys.argv[1], "wb").write(out)
+PY
+row richnotes 0 "" 'String s = string::alloc ();
+	printf ("R %d ", document::import_notes (0, "'"$W/rich.pdf"'")); document::export_notes (0, "", s); printf ("[%s]\n", string::get (s));' \
+	"R 0 [" "<plain>Hall&lt;0x00E4&gt; Welt</plain>" \
+	"<tagged>%!TT&lt;ParaStyle:NormalParagraphStyle&gt;&lt;cFont:Arial&gt;&lt;cSize:12.000000&gt;Hall&lt;0x00E4&gt; Welt</tagged>"
+
 finish

@@ -14,6 +14,7 @@
 #include "document/iapplication.h"
 #include "document/vezi_reader.h"
 #include "script/document/docframes.h"
+#include "script/document/docnotes.h"
 #include "script/document/docpages.h"
 #include "script/document/docscript.h"
 #include "script/interpreter/cscript.h"
@@ -159,6 +160,25 @@ TEST(DocumentScript, FrameListsByKindAndPage)
 	UIDList l;
 	EXPECT_EQ(document::get_frames(ref, l, 0, -2), -1);
 	EXPECT_EQ(document::get_vomragroups(ref), nullptr);
+}
+
+TEST(DocumentScript, RichTextOfPdfNotes)
+{
+	const struct {
+		const char* in;
+		const char* out;
+	} rows[] = {
+		{"", ""},
+		{"<?xml version=\"1.0\"?><body><p dir=\"ltr\"><span style=\"font-size:12pt\">Hall&#228;</span></p></body>",
+			"<p dir=\"ltr\"><span style=\"font-size:12pt;\">Hall<?IDTT \\<0x00E4\\> ?></span></p>"},
+		{"<html><body><p>a</p><p style=\"x:1;\">b&#xe4;</p></p><br/></body></html>",
+			"<p style=\"x:1;\">b<?IDTT \\<0xe4\\> ?></p>"},
+		// Broken references stay as they are.
+		{"<p>&#; &#12 &#x;</p>", "<p>&#; &#12 &#x;</p>"},
+		{"no paragraph", "no paragraph"},
+	};
+	for (const auto& r : rows)
+		EXPECT_EQ(std::string(document::prepare_html(r.in)), r.out) << r.in;
 }
 
 }  // namespace
