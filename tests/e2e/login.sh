@@ -12,8 +12,6 @@ src=$2
 source "$src/tests/e2e/lib/common.sh"
 source "$src/tests/e2e/lib/pg.sh"
 setup
-# The sanitizer build's leak check knows the PostgreSQL drivers' own blocks.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/cmake/lsan.supp:print_suppressions=0}
 
 E="$src/examples/one-page.vezi"
 X="$W/X"

@@ -3,6 +3,9 @@
 # with password authentication. Run as the user postgres when the tests run as
 # root.
 #
+# The sanitizer build's leak check knows the PostgreSQL drivers' own blocks.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/cmake/lsan.supp:print_suppressions=0}
+
 # pg_start PORT PASSWORD: makes and starts the server ($PGD is its folder and
 # socket directory) and stops it at exit (the work folder is removed then
 # unless KEEP is set). On failure prints the log, counts a failure and returns
