@@ -13,6 +13,8 @@
 #include "document/csection.h"
 #include "document/iapplication.h"
 #include "document/vezi_reader.h"
+#include "facades/itemref.h"
+#include "items/chierarchy.h"
 #include "script/document/docframes.h"
 #include "script/document/docnotes.h"
 #include "script/document/docpages.h"
@@ -153,6 +155,12 @@ TEST(DocumentScript, FrameListsByKindAndPage)
 	EXPECT_EQ(uids(1, 3), "0: 221");
 	EXPECT_EQ(uids(0, 4), "0:");
 	EXPECT_EQ(uids(0, 0), "0:");
+	// 201 moved wholly beside page 1, onto the pasteboard.
+	chierarchy* item = item_of(UIDRef(ref.fDB, UID(201)));
+	ASSERT_NE(item, nullptr);
+	item->fBBox = PMRect_(-300, 10, -200, 60);
+	EXPECT_EQ(uids(0, -2), "0: 201 202 211 212 213 220 221");
+	EXPECT_EQ(uids(0, 1), "0: 202");
 	std::unique_ptr<LongintList> groups(document::get_vomragroups(ref));
 	ASSERT_NE(groups, nullptr);
 	EXPECT_EQ(groups->length(), 0);

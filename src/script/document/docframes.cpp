@@ -27,6 +27,20 @@ using namespace script;
 
 namespace document {
 
+namespace {
+// A frame that lies wholly beside its page (on the pasteboard) has no owner
+// page. Frame bounds are in the coordinates of their page.
+bool on_pasteboard(const UIDRef& ref, cdocument& doc, int32 page)
+{
+	chierarchy* item = item_of(ref);
+	cpage* p = doc.get_page(static_cast<uint32>(page - 1));
+	if (!item || !p)
+		return true;
+	const PMRect_ box = item->GetStrokeBoundingBox();
+	return box.Right() < 0 || box.Bottom() < 0 || box.Left() > p->fSize.X() || box.Top() > p->fSize.Y();
+}
+}  // namespace
+
 ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 frameType, int32 page)
 {
 	cdocument* doc = doc_of(docRef);
@@ -45,7 +59,7 @@ ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 frameType, int
 		const UIDRef ref = all->GetRef(i);
 		if ((frameType == 1 && !types.IsTextFrame(ref)) || (frameType == 2 && !types.IsGraphicFrame(ref)))
 			continue;
-		if (page != -2 && (pageUID.uid == 0 || layout.GetOwnerPageUID(ref) != pageUID))
+		if (page != -2 && (pageUID.uid == 0 || layout.GetOwnerPageUID(ref) != pageUID || on_pasteboard(ref, *doc, page)))
 			continue;
 		frames.Append(ref.fUID);
 	}

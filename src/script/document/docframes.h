@@ -11,7 +11,9 @@ namespace document {
 
 // The document's frames, sub-frames of groups included, in page order: kind
 // 1 text frames only, 2 graphic frames only, other values all; page -2
-// every page, else only frames whose owner page is page n (1-based). -1
+// every page and the pasteboard, else only frames whose owner page is page n
+// (1-based) and that touch it (a frame wholly beside it lies on the
+// pasteboard). -1
 // when docRef names no document, else 0.
 ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 frameType, int32 page);
 // The distinct non-zero group ids of the document's frames, ascending; a new
