@@ -44,6 +44,10 @@ row sql 0 "" 'int v = 0; int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"
 # values make the statement text; the server method needs a server query.
 row sqltext 0 "" 'char b[4]; int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); query::send (q, "select s from t order by n"); query::output (q, 3, b, 3); query::exec (q); while (query::fetch (q)) printf ("[%s]", b); query::send (q, "select "); query::fsend (q, 3.7); query::send (q, " + ?"); query::input (q, 1, 5); printf (" cmd=%s ", query::get_command (q, 1)); printf ("m=%d\n", query::set_method (q, "m"));' \
 	"[on][tw] cmd=select 4 + 5 m=406"
+# Image bindings need an image object; import results need the import
+# framework, which loads no description in this program.
+row noimage 0 "" 'int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); printf ("img=%d %d proc=%d %d\n", query::input (q, 4, 0), query::output (q, 4, 0), xmlquery::process ("'"$S/w.xml"'", "d.tsdl"), xmlquery::process ("x"));' \
+	"img=0 0 proc=0 0"
 # A query of a closed connection is gone with it.
 row sqlclosed 0 "" 'int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); sql::logout (c); printf ("send=%d exec=%d\n", query::send (q, "select 1"), query::exec (q));' \
 	"send=0 exec=0"
