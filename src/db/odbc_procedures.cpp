@@ -400,9 +400,23 @@ bool odbc::columns::fetch(column_desc* desc)
 		desc->col_type = 0;
 		break;
 	}
-	if (desc->data_type == SQL_CHAR) {
+	switch (desc->data_type) {
+	// Every character type is a text: a varchar bound as an integer would
+	// send the driver a number in place of the text.
+	case SQL_CHAR:
+	case SQL_VARCHAR:
+	case SQL_LONGVARCHAR:
+	case SQL_WCHAR:
+	case SQL_WVARCHAR:
+	case SQL_WLONGVARCHAR:
 		desc->data_type = bind_type_str;
-	} else {
+		break;
+	case SQL_FLOAT:
+	case SQL_REAL:
+	case SQL_DOUBLE:
+		desc->data_type = bind_type_double;
+		break;
+	default: {
 		cstring t = cstring(desc->type_name).toupper();
 		size_t paren = t.find('(');
 		if (paren != std::string::npos)
@@ -411,6 +425,8 @@ bool odbc::columns::fetch(column_desc* desc)
 			desc->data_type = bind_type_double;
 		else
 			desc->data_type = bind_type_long;
+		break;
+	}
 	}
 	return true;
 }

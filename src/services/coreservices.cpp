@@ -14,6 +14,8 @@
 #include "db/statement.h"
 #include "items/framehandles.h"
 #include "text/ctextmodel.h"
+#include "html/html2tagged.h"
+#include "script/document/docnotes.h"
 #include "script/interpreter/execscript.h"
 #include "script/runtime/datapoolrows.h"
 #include "sdk/calert.h"
@@ -874,6 +876,8 @@ const bool stDataServicesInstalled = [] {
 	s.entities = ICoreServiceUtils::get_xmlentities;
 	s.datafiles = ICoreServiceUtils::get_xmldatafiles;
 	script::set_data_services(s);
+	document::set_rich_text_converter(
+		[](const cstring& html, cstring& tagged) { return html::to_tagged(html, tagged, HTML2TT::Options()); });
 	return true;
 }();
 

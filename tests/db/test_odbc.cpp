@@ -370,7 +370,7 @@ TEST(OdbcTest, FunctionCallAndParameterScan)
 		const std::vector<std::string> expect = {
 			":" + std::to_string(param_return) + ":" + std::to_string(bind_type_long),
 			"a:" + std::to_string(param_in) + ":" + std::to_string(bind_type_long),
-			"b:" + std::to_string(param_in) + ":" + std::to_string(bind_type_long),
+			"b:" + std::to_string(param_in) + ":" + std::to_string(bind_type_str),
 		};
 		EXPECT_EQ(seen, expect);
 	}

@@ -10,9 +10,8 @@ set -uo pipefail
 bin=$1
 src=$2
 source "$src/tests/e2e/lib/common.sh"
+source "$src/tests/e2e/lib/pg.sh"
 setup
-# The sanitizer build's leak check knows the PostgreSQL drivers' own blocks.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/cmake/lsan.supp:print_suppressions=0}
 
 E="$src/examples/one-page.vezi"
 X="$W/X"
@@ -151,28 +150,11 @@ check "soap: cannot connect" has "Cannot connect to 's2'."
 check "soap: log" inlog "# Internet server connection failed!"
 
 # --- 5: PostgreSQL, where the password counts ---
-PG=/usr/lib/postgresql/15/bin
-PGD="$W/pg"
-mkdir -p "$PGD"
 PW='vomra-Login-pw7'
-echo "$PW" >"$PGD/pw"
-as_pg=()
-if [ "$(id -u)" = 0 ]; then
-	chown -R postgres "$PGD"
-	chmod 755 "$W"
-	as_pg=(/usr/sbin/runuser -u postgres --)
-fi
-"${as_pg[@]}" "$PG/initdb" -D "$PGD/data" -U postgres --auth=scram-sha-256 --pwfile="$PGD/pw" -E UTF8 --locale=C \
-	--no-sync >"$W/pg.log" 2>&1
-printf "listen_addresses = ''\nunix_socket_directories = '%s'\nport = 54337\nfsync = off\n" "$PGD" \
-	>>"$PGD/data/postgresql.conf"
-if ! "${as_pg[@]}" "$PG/pg_ctl" -D "$PGD/data" -l "$PGD/server.log" -w -t 60 start >>"$W/pg.log" 2>&1; then
-	echo "PostgreSQL did not start:"; cat "$W/pg.log"
-	failed=$((failed + 1))
+if ! pg_start 54337 "$PW"; then
 	finish
 	exit
 fi
-trap '"${as_pg[@]}" "$PG/pg_ctl" -D "$PGD/data" -m immediate -w stop >/dev/null 2>&1; rm -rf "$W"' EXIT
 PGPASSWORD="$PW" psql -q -h "$PGD" -p 54337 -U postgres -d postgres \
 	-c "create table iuser(ID integer, LoginName text); insert into iuser values(1, 'postgres'); create table panelstatements(id integer, statement text);" >>"$W/pg.log" 2>&1
 printf '\n[vomra_pg]\nDriver=VPGW\nServername=%s\nPort=54337\nDatabase=postgres\n' "$PGD" >>"$ODBCINI"

@@ -44,6 +44,10 @@ row sql 0 "" 'int v = 0; int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"
 # values make the statement text; the server method needs a server query.
 row sqltext 0 "" 'char b[4]; int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); query::send (q, "select s from t order by n"); query::output (q, 3, b, 3); query::exec (q); while (query::fetch (q)) printf ("[%s]", b); query::send (q, "select "); query::fsend (q, 3.7); query::send (q, " + ?"); query::input (q, 1, 5); printf (" cmd=%s ", query::get_command (q, 1)); printf ("m=%d\n", query::set_method (q, "m"));' \
 	"[on][tw] cmd=select 4 + 5 m=406"
+# Image bindings need an image object; import results need the import
+# framework, which loads no description in this program.
+row noimage 0 "" 'int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); printf ("img=%d %d proc=%d %d\n", query::input (q, 4, 0), query::output (q, 4, 0), xmlquery::process ("'"$S/w.xml"'", "d.tsdl"), xmlquery::process ("x"));' \
+	"img=0 0 proc=0 0"
 # A query of a closed connection is gone with it.
 row sqlclosed 0 "" 'int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); sql::logout (c); printf ("send=%d exec=%d\n", query::send (q, "select 1"), query::exec (q));' \
 	"send=0 exec=0"
@@ -92,5 +96,15 @@ check "assetput: folders a and a/b, then the file" test "$(cut -d' ' -f1,2 "$W/r
 check "assetput: file as text/xml" grep -qF "PUT /api/assets/a//b//doc.vezi $AUTH text/xml 8" "$W/requests"
 check "assetput: folder made for an unknown type" grep -q "POST /api/assets/c " "$W/requests"
 check "assetput: nothing sent for the unknown type" sh -c "! grep -q doc.qqq '$W/requests'"
+
+# Folder listings into a publication list: each asset once by its self link,
+# or once per link with renditions; path, name and class of each; a failed
+# listing leaves the list alone.
+: >"$W/requests"
+ROOT="http://127.0.0.1:$(cat "$W/port")"
+row assetlist 0 "" "PublicationList l = publication::publicationlist::alloc (); int i; Publication p; printf (\"list=%d n=%d\\n\", datapool::aem_get_list (l, \"$ROOT\", \"us\", \"p@ss\", \"/api/assets/Folder One\"), publication::publicationlist::length (l)); for (i = 0; i < publication::publicationlist::length (l); i++) { p = publication::publicationlist::get (l, i); printf (\"[%s|\", publication::gets (p, 13)); printf (\"%s|\", publication::gets (p, 6)); printf (\"%s]\\n\", publication::gets (p, 8)); } printf (\"all=%d n=%d \", datapool::aem_get_list (l, \"$ROOT\", \"us\", \"p@ss\", \"/api/assets/x\", 1), publication::publicationlist::length (l)); printf (\"nojson=%d n=%d \", datapool::aem_get_list (l, \"$ROOT\", \"us\", \"p@ss\", \"/api/assets/nojson\"), publication::publicationlist::length (l)); printf (\"locked=%d n=%d \", datapool::aem_get_list (l, \"$ROOT\", \"us\", \"p@ss\", \"/api/assets/locked\", 1), publication::publicationlist::length (l)); printf (\"args=%d %d\\n\", datapool::aem_get_list (l, \"$ROOT\", \"\", \"p\", \"/x\"), datapool::aem_get_list (l, \"nohost\", \"u\", \"p\", \"/x\"));" \
+	"list=0 n=2" "[/Folder One/a b.jpg|a b.jpg|assets/asset]" "[/Folder One/sub|sub|assets/folder]" \
+	"all=0 n=4 nojson=0 n=0 locked=403 n=0 args=1115 -1"
+check "assetlist: folder requested with credentials" grep -qF "GET /api/assets/Folder%20One.json $AUTH" "$W/requests"
 
 finish

@@ -140,4 +140,67 @@ row settings 0 "" 'StringList l = stringlist::alloc (); int r, a, b, i;
 	i = 7; r = document::count_missions (0, &i); printf ("M %d %d %d\n", r, i, document::count_missions (0));' \
 	"[0 2] [0 0]" "-1 3 <[a]> <b> <C>" "1115 302" "M -1 0 1115"
 
+# Document id, first-page side and master spreads (the brochure has the
+# masters A-Base and B-Inner based on it, two pages each, so it cannot start
+# on a left page); the start page keeps the first page's master.
+cp "$src/examples/brochure.vezi" "$W/job/brochure.vezi"
+ROW_DOC=$W/job/brochure.vezi row ids 0 "" 'IDTypeList l = idtypelist::alloc (); char t[8]; int a, b, c, r;
+	r = document::setid (0, 7, 8, 9, "doc-id-long"); a = 0; b = 0; c = 0;
+	printf ("I %d %d ", r, document::getid (0, &a, &b, &c, t)); printf ("%d %d %d [%s]\n", a, b, c, t);
+	printf ("S %d %d %d ", document::set_firstpagetype (0), document::get_firstpagetype (), document::set_firstpagetype (3));
+	printf ("%d %d\n", document::set_firstpagetype (), document::getid (0));
+	printf ("M %d %d %d ", document::get_masterpages (0, l), idtypelist::length (l), document::get_masterpages (0));
+	printf ("%s\n", idtypelist::to_xml (l));
+	printf ("P %d %d\n", document::set_startpage (2), document::get_firstpagetype ());' \
+	"I 0 0 7 8 9 [doc-id-]" "S 0 2 1217 1115 1115" "M 0 2 1115" "P 0 0"
+check "ids: masters in base order" sh -c "tr -d ' \n\t' <'$W/log' | grep -q '<id>400</id><id2>2</id2><id3>0</id3><stringId>A-Base</stringId>.*<id>401</id><id2>2</id2><id3>400</id3><stringId>B-Inner</stringId>'"
+check "ids: the long id text was cut to the buffer" grep -q "cut" "$W/ids.log"
+
+# Colour profiles: the document's registered RGB and CMYK profiles copied
+# into the folder and registered in the XML file (made when missing); a
+# second export updates the entries. A document without profiles: -1.
+sed 's/rgb_colorprofile=""/rgb_colorprofile="sRGB"/; s/cmyk_colorprofile=""/cmyk_colorprofile="Default CMYK"/' \
+	"$W/job/Doc.vezi" >"$W/job/prof.vezi"
+ROW_DOC=$W/job/prof.vezi row profiles 0 "" 'printf ("X %d ", document::export_color_profiles (0, "'"$W/prof"'", "'"$W/prof/reg/p.xml"'"));
+	printf ("%d %d %d\n", document::export_color_profiles (0, "'"$W/prof"'", "'"$W/prof/reg/p.xml"'"), document::export_color_profiles (0, ""), document::export_color_profiles (0));' \
+	"X 0 0 1115 114"
+check "profiles: sRGB copied" cmp -s /usr/share/color/icc/ghostscript/srgb.icc "$W/prof/rgb/sRGB.icc"
+check "profiles: CMYK copied" cmp -s /usr/share/color/icc/ghostscript/default_cmyk.icc "$W/prof/cmyk/Default CMYK.icc"
+check "profiles: one entry each, with type, version and path" test "$(xmllint --xpath 'concat(count(//colorprofile[@name="sRGB"]), " ", //colorprofile[@name="sRGB"]/@type, " ", //colorprofile[@name="sRGB"]/@version, " ", //colorprofile[@name="Default CMYK"]/@path)' "$W/prof/reg/p.xml")" = "1 rgb 3 $W/prof/cmyk/Default CMYK.icc"
+row noprofiles 0 "" 'printf ("N %d\n", document::export_color_profiles (0, "'"$W/prof2"'"));' "N -1"
+
+# Frame infos: no store keeps them here, so writing and deleting answer -1
+# and applying 0 once the frames were collected; the frame rows check their
+# frame first.
+row frameinfos 0 "" 'printf ("F %d %d %d %d %d ", document::write_frame_info (0), document::apply_frame_info (0, 2), document::apply_frame_info (0), document::delete_frame_info (0), document::delete_frame_info2 (0));
+	printf ("%d %d %d ", document::dump_uidtranstable (0), document::individualization (0, ""), document::individualization (0));
+	printf ("%d %d %d\n", frame::write_frame_info (0, 0), frame::apply_frame_info (0, 0), frame::delete_frame_info (0, 1));' \
+	"F -1 0 1115 -1 -1 304 -1 1115 1244 1115 -1"
+
+# A PDF note with rich text: the text comes in as tagged text (character
+# references as escapes) with its plain text beside it.
+python3 - "$W/rich.pdf" <<'PY'
+import sys
+rc = '<?xml version="1.0"?><body xmlns="http://www.w3.org/1999/xhtml"><p dir="ltr"><span style="font-size:12pt">Hall&#228; Welt</span></p></body>'
+objs = ["<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R] >>",
+        "<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /NM (n1) /T (Ann) /Contents (plain) /RC (%s) >>" % rc]
+out = b"%PDF-1.4\n"
+offs = []
+for i, o in enumerate(objs):
+    offs.append(len(out))
+    out += ("%d 0 obj\n%s\nendobj\n" % (i + 1, o)).encode()
+x = len(out)
+out += ("xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)).encode()
+for o in offs:
+    out += ("%010d 00000 n \n" % o).encode()
+out += ("trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, x)).encode()
+open(sys.argv[1], "wb").write(out)
+PY
+row richnotes 0 "" 'String s = string::alloc ();
+	printf ("R %d ", document::import_notes (0, "'"$W/rich.pdf"'")); document::export_notes (0, "", s); printf ("[%s]\n", string::get (s));' \
+	"R 0 [" "<plain>Hall&lt;0x00E4&gt; Welt</plain>" \
+	"<tagged>%!TT&lt;ParaStyle:NormalParagraphStyle&gt;&lt;cFont:Arial&gt;&lt;cSize:12.000000&gt;Hall&lt;0x00E4&gt; Welt</tagged>"
+
 finish

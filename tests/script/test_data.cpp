@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "db/database.h"
@@ -11,6 +14,7 @@
 #include "script/runtime/assets.h"
 #include "script/runtime/datapoolrows.h"
 #include "script/runtime/mime.h"
+#include "script/runtime/xmlqueryrows.h"
 #include "script_run.h"
 
 using namespace script_test;
@@ -48,6 +52,19 @@ TEST(Assets, PathEscapes)
 	EXPECT_EQ(script::escape_asset_path("/Folder One/a&b.jpg"), "/Folder%20One/a&b.jpg");
 	EXPECT_EQ(script::escape_asset_path("/x%y:z@w$?=~"), "/x%25y:z@w$?=~");
 	EXPECT_EQ(script::escape_asset_path("/ä"), "/%C3%A4");
+}
+
+TEST(Assets, JsonAsTaggedXml)
+{
+	std::string xml;
+	ASSERT_TRUE(script::json_to_tagged_xml(R"({"a":[1,"x<y"],"b":{"c":true,"d":null},"1 k":2.5})", xml));
+	// Keys keep their order.
+	EXPECT_EQ(xml, "<JsonItem jtype=\"object\"><a jtype=\"array\">"
+		"<JsonItem jtype=\"number\">1</JsonItem><JsonItem jtype=\"string\">x&lt;y</JsonItem></a>"
+		"<b jtype=\"object\"><c jtype=\"boolean\">true</c><d jtype=\"null\"></d></b>"
+		"<_1_k jtype=\"number\">2.5</_1_k></JsonItem>");
+	for (const char* bad : {"[1,2]", "\"text\"", "{\"a\":", "<html/>"})
+		EXPECT_FALSE(script::json_to_tagged_xml(bad, xml)) << bad;
 }
 
 TEST(Assets, ArgumentChecks)
@@ -96,6 +113,10 @@ TEST(Server, RowsOnAServerConnection)
 			"[call m1 getlist x ]0 [call m22 getlist x ]"},
 		{"int c = soap::connection (); Query q = soap::call (c, \"m\"); printf (\"[%s]\", query::get_command (q));",
 			"[call m ]"},
+		// Image inputs and outputs need an image object.
+		{"int c = soap::connection (); Query q = soap::call (c, \"m\"); printf (\"%d %d\", query::input (q, 4, 0), "
+		 "query::output (q, 4, c));",
+			"0 0"},
 		// The pool's own connection stays; uploads fail without a server.
 		{"int c = soap::connection (); printf (\"%d %d %d\", soap::logout (c), soap::upload (c, \"x\", 0, \"id\"), "
 		 "sql::logout (c));",
@@ -131,6 +152,66 @@ TEST(XMLQuery, BoundedTextOutputs)
 		{"printf (\"%d %d %d\", xmlquery::errnum (0), xmlquery::flush (\"\"), xmlquery::input (xmlquery::parse (\"<a/>\"), 4, 1));",
 			"-1 -1 0"},
 	});
+}
+
+
+// An import definition whose answers the test sets.
+struct fake_definition : script::import_definition {
+	bool data = true;
+	time_t desc = 0, source = 0;
+	bool is_data_available(int64_t, int64_t) override { return data; }
+	time_t mtime() override { return desc; }
+	time_t data_mtime(int64_t, int64_t) override { return source; }
+};
+fake_definition stDefinition;
+
+script::import_definition* load_fake(const cstring& path, const datapool&)
+{
+	return std::string(path) == "d.tsdl" ? &stDefinition : nullptr;
+}
+
+TEST(XMLQuery, ImportResults)
+{
+	const std::string dir = testing::TempDir() + "vomra_import";
+	std::filesystem::create_directories(dir + "/folder");
+	const std::string dest = dir + "/result.xml";
+	std::ofstream(dest) << "<a><n>x</n></a>";
+	auto call = [&](const std::string& path, const std::string& more) {
+		return "XMLTree t = xmlquery::process (\"" + path + "\", \"d.tsdl\"" + more + "); char b[8]; "
+			"if (t) { xmlquery::send (t, \"select n node a\"); xmlquery::output (t, 3, b, 8); "
+			"xmlquery::exec (t); xmlquery::fetch (t); printf (\"[%s]\", b); } else printf (\"0\");";
+	};
+	// Without the import framework nothing loads.
+	EXPECT_EQ(run(M(call(dest, ""))).out, "0");
+	script::set_import_services({load_fake});
+	const time_t now = time(nullptr);
+	const struct {
+		bool data;
+		time_t desc, source;
+		std::string path, more, out;
+	} rows[] = {
+		{true, now - 100, now - 100, dest, "", "[x]"},
+		{true, now - 100, now - 100, dest, ", 1, 2", "[x]"},
+		// No data for the service, a forced import run, a description or
+		// data newer than the result, a folder, no file: no result.
+		{false, now - 100, now - 100, dest, "", "0"},
+		{true, now - 100, now - 100, dest, ", -1, -1, 1", "0"},
+		{true, now + 100, now - 100, dest, "", "0"},
+		{true, now - 100, now + 100, dest, "", "0"},
+		{true, now - 100, now - 100, dir + "/folder", "", "0"},
+		{true, now - 100, now - 100, dir + "/none.xml", "", "0"},
+		{true, now - 100, now - 100, "", "", "0"},
+	};
+	for (const auto& r : rows) {
+		stDefinition.data = r.data;
+		stDefinition.desc = r.desc;
+		stDefinition.source = r.source;
+		EXPECT_EQ(run(M(call(r.path, r.more))).out, r.out) << r.path << r.more;
+	}
+	EXPECT_EQ(run(M("printf (\"%d %d\", xmlquery::process (\"" + dest + "\", \"other\"), xmlquery::process (\"" + dest +
+		"\"));")).out, "0 0");
+	script::set_import_services({});
+	std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,9 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "document/cdocument.h"
+#include "document/cmasterspread.h"
+#include "document/cpage.h"
+#include "document/csection.h"
+#include "document/iapplication.h"
+#include "document/vezi_reader.h"
+#include "facades/itemref.h"
+#include "items/chierarchy.h"
+#include "script/document/docframes.h"
+#include "script/document/docnotes.h"
+#include "script/document/docpages.h"
 #include "script/document/docscript.h"
 #include "script/interpreter/cscript.h"
 #include "sdk/calert.h"
@@ -85,6 +96,97 @@ TEST(DocumentScript, TheRegistryFindsByFullPath)
 	EXPECT_EQ(document::find_open("/data/jobs/2026/cat.vezi"), d.ref);
 	EXPECT_EQ(rec.counter, 2);
 	document::docrefs().clear(false);
+}
+
+// The start page rearranges the spreads; page 1 keeps its master (its
+// overrides gone) and takes the master page's size.
+TEST(DocumentScript, StartPageKeepsTheFirstMaster)
+{
+	doc_fixture d;
+	cdocument* doc = d.doc;
+	doc->append_pages(2);
+	doc->fSections->InsertSection(new csection(UIDRef(&doc->fDB, doc->fDB.get_next_uid())), -1);
+	auto* master = new cmasterspread(UIDRef(&doc->fDB, doc->fDB.get_next_uid()), "A", "Base", PMPoint(300, 400), 1,
+		UID(0));
+	cpage* first = doc->get_page(0);
+	ASSERT_NE(first, nullptr);
+	first->set_masterspread(master, false, 0);
+	first->fMasterOverrideList.fOverrides.push_back({UID(1), UID(2)});
+	cdocument* oldFront = GetFrontDocument();
+	SetFrontDocument(doc);
+	EXPECT_EQ(document::set_startpage(&d.ref, 2, 0), 0);
+	EXPECT_FALSE(doc->fStartWithRightPage);
+	first = doc->get_page(0);
+	EXPECT_EQ(first->get_masterspread(), master);
+	EXPECT_EQ(first->fMasterOverrideList.OverrideCount(), 0);
+	// Masters of one page each: the document may start on either side.
+	EXPECT_TRUE(document::can_set_firstpagetype(doc));
+	document::set_firstpagetype(2, doc);
+	EXPECT_TRUE(doc->fStartWithRightPage);
+	std::vector<idtype> masters;
+	document::get_masterpages(doc, masters);
+	ASSERT_EQ(masters.size(), 1u);
+	EXPECT_EQ(masters[0].l2, 1);
+	EXPECT_EQ(std::string(masters[0].s1), "A-Base");
+	SetFrontDocument(oldFront);
+}
+
+// The frames of the brochure: page 1 holds 201 and 202, page 2 the group 210
+// (211 and 212) and the text frame 213, page 3 220 and the text frame 221.
+TEST(DocumentScript, FrameListsByKindAndPage)
+{
+	auto* doc = new cdocument(cstring(), PMPoint(595, 842), kZeroRect, kZeroRect, 2, true);
+	cfile file{cstring((std::string(VOMRA_SOURCE_DIR) + "/examples/brochure.vezi").c_str())};
+	ASSERT_EQ(vezi_reader::read_file(*doc, file, false), 0);
+	const UIDRef ref = GetUIDRef(doc);
+	auto uids = [&](int32 kind, int32 page) {
+		UIDList l(ref.fDB);
+		const ErrorCode e = document::get_frames(ref, l, kind, page);
+		std::string out = std::to_string(e) + ":";
+		for (int32 i = 0; i < l.Length(); ++i)
+			out += " " + std::to_string(l.At(i).Get());
+		return out;
+	};
+	// A group stands for its members.
+	EXPECT_EQ(uids(0, -2), "0: 201 202 211 212 213 220 221");
+	EXPECT_EQ(uids(0, 1), "0: 201 202");
+	EXPECT_EQ(uids(0, 2), "0: 211 212 213");
+	EXPECT_EQ(uids(1, -2), "0: 202 213 221");
+	EXPECT_EQ(uids(1, 3), "0: 221");
+	EXPECT_EQ(uids(0, 4), "0:");
+	EXPECT_EQ(uids(0, 0), "0:");
+	// 201 moved wholly beside page 1, onto the pasteboard.
+	chierarchy* item = item_of(UIDRef(ref.fDB, UID(201)));
+	ASSERT_NE(item, nullptr);
+	item->fBBox = PMRect_(-300, 10, -200, 60);
+	EXPECT_EQ(uids(0, -2), "0: 201 202 211 212 213 220 221");
+	EXPECT_EQ(uids(0, 1), "0: 202");
+	std::unique_ptr<LongintList> groups(document::get_vomragroups(ref));
+	ASSERT_NE(groups, nullptr);
+	EXPECT_EQ(groups->length(), 0);
+	delete doc;
+	UIDList l;
+	EXPECT_EQ(document::get_frames(ref, l, 0, -2), -1);
+	EXPECT_EQ(document::get_vomragroups(ref), nullptr);
+}
+
+TEST(DocumentScript, RichTextOfPdfNotes)
+{
+	const struct {
+		const char* in;
+		const char* out;
+	} rows[] = {
+		{"", ""},
+		{"<?xml version=\"1.0\"?><body><p dir=\"ltr\"><span style=\"font-size:12pt\">Hall&#228;</span></p></body>",
+			"<p dir=\"ltr\"><span style=\"font-size:12pt;\">Hall<?IDTT \\<0x00E4\\> ?></span></p>"},
+		{"<html><body><p>a</p><p style=\"x:1;\">b&#xe4;</p></p><br/></body></html>",
+			"<p style=\"x:1;\">b<?IDTT \\<0xe4\\> ?></p>"},
+		// Broken references stay as they are.
+		{"<p>&#; &#12 &#x;</p>", "<p>&#; &#12 &#x;</p>"},
+		{"no paragraph", "no paragraph"},
+	};
+	for (const auto& r : rows)
+		EXPECT_EQ(std::string(document::prepare_html(r.in)), r.out) << r.in;
 }
 
 }  // namespace

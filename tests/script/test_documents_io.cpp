@@ -4,16 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "base/corestate.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/csection.h"
 #include "document/iapplication.h"
+#include "document/vezi_reader.h"
 #include "script/document/docexport.h"
 #include "script/document/docopen.h"
 #include "script/document/docpages.h"
+#include "script/document/docscript.h"
 #include "script/document/docsave.h"
 #include "script/document/docsettings.h"
+
+#include "../db/memdb_util.h"
 
 namespace {
 
@@ -112,6 +120,41 @@ TEST(DocumentsIO, BoxesOfLeftPages)
 	EXPECT_EQ(document::get_slug(d.ref, 2, b, uni), 0);
 	EXPECT_TRUE(uni);
 	EXPECT_EQ(document::get_bleed(UIDRef::gNull, 1, b, uni), 201);
+}
+
+// A document stored in a table column: written into the path (or a
+// temporary file) and opened as the front document; names that are not plain
+// never reach a statement.
+TEST(DocumentsIO, LoadFromATableColumn)
+{
+	vezi_reader::install();
+	std::ifstream in(std::string(VOMRA_SOURCE_DIR) + "/examples/one-page.vezi");
+	std::stringstream text;
+	text << in.rdbuf();
+	dbtest::memdb db;
+	db.tables["select content from docs where id = 7"] = {{text.str()}};
+	const std::string dir = testing::TempDir() + "vomra_load";
+	std::filesystem::remove_all(dir);
+	const cstring savedCache = corestate::cache_path();
+	corestate::set_cache_path(cstring((dir + "/cache").c_str()));
+	cdocument* oldFront = GetFrontDocument();
+	const UIDRef ref = document::load(&db, "content", "docs", 7, cstring((dir + "/sub/d.vezi").c_str()));
+	ASSERT_TRUE(ref);
+	EXPECT_EQ(GetFrontDocument(), document::doc_of(ref));
+	EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/sub/d.vezi"));
+	// A temporary file in the cache folder.
+	EXPECT_TRUE(document::load(&db, "content", "docs", 7, cstring()));
+	EXPECT_FALSE(std::filesystem::is_empty(dir + "/cache"));
+	// No record, no connection, names that are not plain.
+	EXPECT_FALSE(document::load(&db, "content", "docs", 8, cstring()));
+	EXPECT_FALSE(document::load(nullptr, "content", "docs", 7, cstring()));
+	const size_t ran = db.executed.size();
+	EXPECT_FALSE(document::load(&db, "content", "docs; drop table docs", 7, cstring()));
+	EXPECT_FALSE(document::load(&db, "a,b", "docs", 7, cstring()));
+	EXPECT_EQ(db.executed.size(), ran);
+	SetFrontDocument(oldFront);
+	corestate::set_cache_path(savedCache);
+	std::filesystem::remove_all(dir);
 }
 
 }  // namespace

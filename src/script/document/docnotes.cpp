@@ -9,9 +9,13 @@
 #include "script/document/docnotes.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/cfile.h"
@@ -128,6 +132,108 @@ cstring rich_plain(const cstring& rc)
 }
 }  // namespace
 
+namespace {
+rich_text_fn stRichText = nullptr;
+
+void replace_all(std::string& s, const std::string& from, const std::string& to)
+{
+	for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+		s.replace(at, from.size(), to);
+}
+
+// A character reference's code as the tagged-text escape.
+std::string escape_of(unsigned long code)
+{
+	char buf[32];
+	snprintf(buf, sizeof buf, "<?IDTT \\<0x%04lX\\> ?>", code);
+	return buf;
+}
+
+// The plain and tagged text of a comment from a rich text.
+void rich_text(const cstring& rc, cannotation::comment& c)
+{
+	cstring tagged;
+	if (!stRichText || stRichText(prepare_html(rc), tagged) != 0) {
+		c.plain = rich_plain(rc);
+		return;
+	}
+	std::string t(tagged);
+	replace_all(t, "%!TT<ParaStyle:NormalParagraphStyle><ParaStyle:NormalParagraphStyle>",
+		"%!TT<ParaStyle:NormalParagraphStyle>");
+	replace_all(t, "%!TT<ParaStyle:NormalParagraphStyle>", "%!TT<ParaStyle:NormalParagraphStyle><cFont:Arial>");
+	tagged = t;
+	c.plain = tagged.TaggedTextToPlainText(true);
+	c.tagged = c.plain.empty() ? cstring() : tagged;
+}
+}  // namespace
+
+void set_rich_text_converter(rich_text_fn fn) { stRichText = fn; }
+
+cstring prepare_html(const cstring& str)
+{
+	std::string s(str.substr(0, std::min<size_t>(str.size(), kMaxText)));
+	if (s.empty())
+		return cstring();
+	if (const size_t p = s.find("<p"); p != std::string::npos)
+		s.erase(0, p);
+	for (const char* tag : {"<body>", "<html>", "</body>", "</html>"})
+		replace_all(s, tag, "");
+	// Style attributes end with ";".
+	std::string out;
+	for (size_t i = 0; i < s.size();) {
+		const size_t at = s.find("style=\"", i);
+		if (at == std::string::npos) {
+			out += s.substr(i);
+			break;
+		}
+		const size_t open = at + 7;
+		const size_t close = s.find('"', open);
+		if (close == std::string::npos) {
+			out += s.substr(i);
+			break;
+		}
+		out += s.substr(i, close - i);
+		if (close > open && s[close - 1] != ';')
+			out += ';';
+		out += '"';
+		i = close + 1;
+	}
+	s.swap(out);
+	out.clear();
+	// Character references (hexadecimal and decimal) as escapes.
+	for (size_t i = 0; i < s.size();) {
+		const size_t at = s.find("&#", i);
+		if (at == std::string::npos) {
+			out += s.substr(i);
+			break;
+		}
+		out += s.substr(i, at - i);
+		const bool hex = at + 2 < s.size() && (s[at + 2] == 'x' || s[at + 2] == 'X');
+		size_t end = at + (hex ? 3 : 2);
+		while (end < s.size() && end - at < 12 && (hex ? isxdigit(static_cast<unsigned char>(s[end])) : isdigit(static_cast<unsigned char>(s[end]))))
+			++end;
+		const size_t digits = end - at - (hex ? 3 : 2);
+		if (end < s.size() && s[end] == ';' && digits > 0) {
+			// A hexadecimal reference keeps its digits as written.
+			out += hex ? "<?IDTT \\<0" + s.substr(at + 2, end - at - 2) + "\\> ?>"
+					   : escape_of(strtoul(s.substr(at + 2, digits).c_str(), nullptr, 10));
+			i = end + 1;
+		} else {
+			out += "&#";
+			i = at + 2;
+		}
+	}
+	s.swap(out);
+	if (s.compare(0, 2, "<p") == 0) {
+		const size_t second = s.find("<p", 2);
+		if (second != std::string::npos)
+			s.erase(0, second);
+	}
+	replace_all(s, "</p></p>", "</p>");
+	replace_all(s, "</p><br/>", "</p>");
+	return cstring(s.c_str());
+}
+
 ErrorCode get_notes_from_pdf(cstring& notes, const cstring& pdffile)
 {
 	std::unique_ptr<PDF, void (*)(PDF*)> p(PDF_new(), PDF_delete);
@@ -195,7 +301,7 @@ ErrorCode get_notes_from_pdf(cstring& notes, const cstring& pdffile)
 				c.on = pcos_text(p.get(), doc, pg, a, "CreationDate", on) ? pdf_date(on) : now;
 				cstring rc;
 				if (pcos_text(p.get(), doc, pg, a, "RC", rc))
-					c.plain = rich_plain(rc);
+					rich_text(rc, c);
 				else
 					pcos_text(p.get(), doc, pg, a, "Contents", c.plain);
 				note->comments.push_back(c);

@@ -8,10 +8,19 @@
 
 #include "script/document/docopen.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/cfile.h"
+#include "base/corestate.h"
+#include "base/safewrite.h"
+#include "db/database.h"
+#include "db/query.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "script/document/docscript.h"
@@ -105,6 +114,78 @@ UIDRef open(const cstring& ipath, int32 visible, bool openCopy, bool* wasOpen)
 	if (visible)
 		SetFrontDocument(doc);
 	return GetUIDRef(doc);
+}
+
+namespace {
+bool plain_name(const cstring& s)
+{
+	if (s.empty())
+		return false;
+	for (unsigned char c : s)
+		if (!std::isalnum(c) && c != '_' && c != '.')
+			return false;
+	return true;
+}
+
+// A new empty temporary ".vezi" file in the cache folder; empty on failure.
+std::string temporary_vezi()
+{
+	std::string folder(corestate::cache_path());
+	if (folder.empty() || cfile::make_path(cstring(folder.c_str())) != 0)
+		return std::string();
+	std::string name = folder + "/load_XXXXXX.vezi";
+	const int fd = mkstemps(name.data(), 5);
+	if (fd < 0)
+		return std::string();
+	close(fd);
+	return name;
+}
+}  // namespace
+
+UIDRef load(database* dbc, const cstring& attr, const cstring& table, int32 ID, const cstring& path)
+{
+	if (!dbc || !plain_name(attr) || !plain_name(table))
+		return UIDRef::gNull;
+	std::string target;
+	if (path.empty()) {
+		target = temporary_vezi();
+	} else {
+		const cfile f(path);
+		target = std::string(f.fullpath());
+		if (const cstring folder = f.path('/'); !folder.empty() && cfile::make_path(folder) != 0)
+			target.clear();
+	}
+	if (target.empty())
+		return UIDRef::gNull;
+	auto drop = [&] {
+		const cfile f(cstring(target.c_str()));
+		if (f.exists() && !f.is_folder())
+			unlink(target.c_str());
+	};
+	std::unique_ptr<database::query> q(dbc->new_query());
+	std::string bytes;
+	bool found = false;
+	if (q) {
+		q->send(cstring(("select " + std::string(attr) + " from " + std::string(table) + " where id = ?").c_str()), false);
+		*q << static_cast<long long>(ID);
+		cstring column;
+		*q >> column;
+		if (q->execute(0, true))
+			while (q->fetch()) {
+				found = true;
+				bytes += std::string(column);
+			}
+	}
+	// The old file stays until the new one is complete.
+	if (!found || safe_write_file(target, bytes) != 0) {
+		if (path.empty())
+			drop();
+		return UIDRef::gNull;
+	}
+	const UIDRef ref = open(cstring(target.c_str()), 1, false, nullptr);
+	if (!ref)
+		drop();
+	return ref;
 }
 
 ErrorCode open(const UIDRef& docRef, int32)

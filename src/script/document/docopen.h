@@ -12,6 +12,7 @@
 #include "sdk/pmreal.h"
 
 class cdocument;
+class database;
 
 namespace document {
 
@@ -27,6 +28,15 @@ ErrorCode open(const UIDRef& docRef, int32 visible);
 // A new empty document "Untitled <n>" (not the front document); margins
 // with left and top -1 become 36 points on every side.
 UIDRef create(PMReal iwidth, PMReal iheight, int32 pagesPerSpread, PMRect_ margins);
+// A document stored in the column attr of the record ID of table: the
+// column of every row found is written into path (its folders made), or into
+// a new temporary ".vezi" file of the cache folder for an empty path, and the
+// file is opened as the front document. attr and table must be plain names
+// (letters, digits, "_" and "."): names cannot be bound, so nothing else
+// reaches the statement. The null reference without connection, for other
+// names, without a row, for a file that cannot be written or a document that
+// cannot be read (its file is removed then).
+UIDRef load(database* dbc, const cstring& attr, const cstring& table, int32 ID, const cstring& path);
 // Deletes a document built here (after its close).
 void release_document(cdocument* doc);
 

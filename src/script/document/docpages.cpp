@@ -4,7 +4,14 @@
 
 #include "script/document/docpages.h"
 
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "base/idtype.h"
 #include "document/cdocument.h"
+#include "document/cmasterspread.h"
 #include "document/cpage.h"
 #include "document/csection.h"
 #include "document/cspread.h"
@@ -12,7 +19,9 @@
 #include "script/document/docscript.h"
 #include "script/frame/framerows.h"
 #include "script/interpreter/cinterpreter.h"
+#include "script/runtime/idtypes.h"
 #include "script/runtime/rows.h"
+#include "script/runtime/valueargs.h"
 #include "sdk/resultcodes.h"
 
 using namespace script;
@@ -22,6 +31,8 @@ namespace document {
 namespace {
 constexpr ErrorCode kNoFrontDocument = 114;
 constexpr ErrorCode kDocNotFound = 201;
+// The page takes the size of the master page applied to it.
+constexpr int32 kResizeToMasterPageSize = 0;
 
 // The style providers of the page-number styles 0 to 9.
 constexpr ClassID kStyleProviders[] = {37, 41, 42, 43, 44, 38, 39, 40, 46, 45};
@@ -69,14 +80,82 @@ ErrorCode set_startpage(const UIDRef* docRef, int32 startPageNumber, int32 style
 	if (!section)
 		return -1;
 	cdocument* frontDoc = GetFrontDocument();
-	if (!frontDoc || !frontDoc->get_page(0))
+	cpage* first = frontDoc ? frontDoc->get_page(0) : nullptr;
+	if (!first)
 		return -1;
+	// The first page keeps its master through the new spread arrangement.
+	cmasterspread* master = first->get_masterspread();
 	if (style >= 0 && style <= 9)
 		section->SetStyleInfo(kStyleProviders[style]);
 	section->SetStartPageNumber(startPageNumber);
 	doc->fStartWithRightPage = (startPageNumber % 2) != 0;
 	doc->reshuffle_pages(false);
-	return frontDoc->get_page(0) ? 0 : -1;
+	first = frontDoc->get_page(0);
+	if (!first)
+		return -1;
+	first->remove_master_overrides();
+	first->set_masterspread(master, false, kResizeToMasterPageSize);
+	return 0;
+}
+
+bool can_set_firstpagetype(const cdocument* doc)
+{
+	if (!doc || doc->count_masterspreads() == 0)
+		return false;
+	for (int32 i = 0; i < doc->count_masterspreads(); ++i) {
+		const cmasterspread* m = doc->get_masterspread(static_cast<uint32>(i));
+		if (!m || m->count_pages() != 1)
+			return false;
+	}
+	return true;
+}
+
+void set_firstpagetype(int32 type, cdocument* doc)
+{
+	if (!doc)
+		return;
+	if (type != kUnisexPage && !can_set_firstpagetype(doc))
+		type = kUnisexPage;
+	const bool right = type != kLeftPage;
+	if (doc->fStartWithRightPage == right)
+		return;
+	doc->fStartWithRightPage = right;
+	// Page sides follow from the spreads.
+	doc->reshuffle_pages(false);
+}
+
+ErrorCode get_masterpages(cdocument* doc, std::vector<idtype>& out)
+{
+	out.clear();
+	const int32 n = doc->count_masterspreads();
+	std::map<UID, cmasterspread*> byUID;
+	for (int32 i = 0; i < n; ++i)
+		if (cmasterspread* m = doc->get_masterspread(static_cast<uint32>(i)))
+			byUID[GetUIDRef(m).GetUID()] = m;
+	// Every master after the masters it is based on (a cycle is cut where
+	// it closes).
+	std::set<UID> done, walking;
+	std::function<void(cmasterspread*)> visit = [&](cmasterspread* m) {
+		const UID uid = GetUIDRef(m).GetUID();
+		if (done.count(uid) || walking.count(uid))
+			return;
+		walking.insert(uid);
+		const auto parent = byUID.find(m->fParent);
+		if (m->fParent != UID(0) && parent != byUID.end())
+			visit(parent->second);
+		walking.erase(uid);
+		done.insert(uid);
+		PMString prefix, base;
+		m->GetPrefix(&prefix);
+		m->GetBasename(&base);
+		const UID basedOn = parent != byUID.end() ? m->fParent : UID(0);
+		out.push_back(idtype(static_cast<SInt32>(uid.Get()), m->count_pages(), static_cast<SInt32>(basedOn.Get()),
+			cstring(prefix) + "-" + cstring(base)));
+	};
+	for (int32 i = 0; i < n; ++i)
+		if (cmasterspread* m = doc->get_masterspread(static_cast<uint32>(i)))
+			visit(m);
+	return 0;
 }
 
 ErrorCode get_bleed(const UIDRef& docRef, int32 pageNum, PMRect_& bleed, bool16& uni)
@@ -163,6 +242,70 @@ int64_t SI_get_firstpagetype(cinterpreter&, callargs& a)
 	return !doc || doc->fStartWithRightPage ? kRightPage : kLeftPage;
 }
 
+int64_t SI_set_firstpagetype(cinterpreter&, callargs& a)
+{
+	if (a.count() < 1)
+		return kParameterMissingErr;
+	int32 type = static_cast<int32>(a.value(0));
+	if (type < kLeftPage || type > kRightPage)
+		return kInvalidObjectErr;
+	cdocument* frontDoc = GetFrontDocument();
+	if (!document::can_set_firstpagetype(frontDoc))
+		type = kUnisexPage;
+	const UIDRef* given = static_cast<const UIDRef*>(a.object(1, kUIDRef));
+	cdocument* doc = given ? document::doc_of(*given) : nullptr;
+	document::set_firstpagetype(type, doc ? doc : frontDoc);
+	return 0;
+}
+
+int64_t SI_setid(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef* ref = document::scriptable::doc_arg(ip, a, 0);
+	if (!ref || !*ref)
+		return kItemEmptyErr;
+	cdocument* doc = document::doc_of(*ref);
+	if (!doc)
+		return kDocNotFound;
+	doc->fDocID = idtype(static_cast<SInt32>(a.value(1)), static_cast<SInt32>(scvalues::integer(a, 2)),
+		static_cast<SInt32>(scvalues::integer(a, 3)), document::scriptable::text_arg(a, 4));
+	return 0;
+}
+
+int64_t SI_getid(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef* ref = document::scriptable::doc_arg(ip, a, 0);
+	cdocument* doc = ref ? document::doc_of(*ref) : nullptr;
+	const idtype id = doc ? doc->fDocID : idtype();
+	framerows::put_int(ip, a, 1, id.l1);
+	framerows::put_int(ip, a, 2, id.l2);
+	framerows::put_int(ip, a, 3, id.l3);
+	if (a.count() > 4 && a.value(4))
+		a.write_text(4, std::string(id.s1));
+	return 0;
+}
+
+int64_t SI_get_masterpages(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 0));
+	if (!doc)
+		return kNoFrontDocument;
+	auto* list = static_cast<scidlist_t*>(a.object(1, kIdTypeList));
+	if (!list)
+		return kParameterMissingErr;
+	std::vector<idtype> masters;
+	document::get_masterpages(doc, masters);
+	list->empty(ip, kIdType, true);
+	for (const idtype& m : masters)
+		list->put(new scid_t(m));
+	return 0;
+}
+
 int64_t SI_get_pageref(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 3)
@@ -218,6 +361,10 @@ const INTRINSIC kRows[] = {
 	{"document::get_slug", SI_get_box<document::get_slug>, int_},
 	{"document::set_slug", SI_set_box<document::set_slug>, int_},
 	{"document::get_firstpagetype", SI_get_firstpagetype, int_},
+	{"document::set_firstpagetype", SI_set_firstpagetype, int_},
+	{"document::setid", SI_setid, int_},
+	{"document::getid", SI_getid, int_},
+	{"document::get_masterpages", SI_get_masterpages, int_},
 	{"document::get_pageref", SI_get_pageref, int_},
 	{"document::get_spreadref", SI_get_spreadref, int_},
 	{"document::show_page_elements", SI_show_page_elements, int_},

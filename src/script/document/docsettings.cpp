@@ -3,11 +3,21 @@
 // visibility calls, which have nothing to act on without a user interface
 // and answer fixed codes, as do the mission rows.
 
+#include <lcms2.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "base/clist.h"
 #include "base/typedlists.h"
+#include "base/cfile.h"
+#include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
 #include "script/document/docsettings.h"
 #include "script/document/docscript.h"
@@ -19,6 +29,7 @@
 #include "sdk/resultcodes.h"
 #include "settings/stringkeys.h"
 #include "styles/cstyle.h"
+#include "xmldb/cxmltree.h"
 
 using namespace script;
 
@@ -102,6 +113,110 @@ void get_styles(const UIDRef& docRef, const cstring& listName, StringList* li)
 	}
 }
 
+namespace {
+
+constexpr const char* kEmptyRegistry =
+	"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<colorprofiles>\n    <colorprofile name=\"\" type=\"\" "
+	"version=\"-1\" path=\"\"/>\n</colorprofiles>";
+
+// Copies from to to through a temporary file beside to; 0 or an errno.
+ErrorCode copy_replacing(const std::string& from, const std::string& to)
+{
+	std::error_code ec;
+	std::filesystem::create_directories(std::filesystem::path(to).parent_path(), ec);
+	if (ec)
+		return ec.value();
+	const std::string tmp = to + ".part" + std::to_string(getpid());
+	std::filesystem::copy_file(from, tmp, std::filesystem::copy_options::overwrite_existing, ec);
+	if (!ec)
+		std::filesystem::rename(tmp, to, ec);
+	if (ec) {
+		std::error_code ignored;
+		std::filesystem::remove(tmp, ignored);
+		return ec.value() ? ec.value() : -1;
+	}
+	return 0;
+}
+
+// The version written for a copied profile (see export_color_profiles).
+int32 profile_version(const std::string& path)
+{
+	FILE* f = fopen(path.c_str(), "rb");
+	if (!f)
+		return -1;
+	fclose(f);
+	cmsHPROFILE h = cmsOpenProfileFromFile(path.c_str(), "r");
+	if (!h)
+		return 4;
+	const double v = cmsGetProfileVersion(h);
+	cmsCloseProfile(h);
+	return v < 4.0 ? 3 : 4;
+}
+
+}  // namespace
+
+ErrorCode export_color_profiles(const UIDRef& docRef, const cstring& folder, const cstring& xmlFile)
+{
+	ErrorCode result = -1;
+	std::string xmlPath;
+	if (!xmlFile.empty()) {
+		xmlPath = std::string(cfile(xmlFile).fullpath());
+		struct stat st;
+		if (stat(xmlPath.c_str(), &st) != 0) {
+			std::error_code ec;
+			std::filesystem::create_directories(std::filesystem::path(xmlPath).parent_path(), ec);
+			std::ofstream out(xmlPath, std::ios::binary);
+			if (!out)
+				return errno ? errno : -1;
+			out << kEmptyRegistry;
+			if (!out.flush())
+				return -1;
+			result = 0;
+		}
+	}
+	const std::string base(cfile(folder).fullpath());
+	for (const char* type : {"rgb", "cmyk"}) {
+		cdocument* doc = doc_of(docRef);
+		if (!doc)
+			return 201;
+		ccolorprofile* profile =
+			ccolorprofiles::get_colorprofile(std::string(type) == "rgb" ? doc->fRGB_colorprofile : doc->fCMYK_colorprofile);
+		struct stat st;
+		if (!profile || profile->fName.empty() || stat(profile->fPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+			continue;
+		std::string name(profile->fName);
+		std::replace(name.begin(), name.end(), ':', '_');
+		std::replace(name.begin(), name.end(), '/', '_');
+		const std::string target = base + "/" + type + "/" + name + ".icc";
+		result = copy_replacing(std::string(profile->fPath), target);
+		if (result != 0)
+			return result;
+		const int32 version = profile_version(target);
+		if (xmlPath.empty())
+			continue;
+		cxmltree t(cstring(xmlPath.c_str()), cxml::kParserRapid);
+		cstring found;
+		t.send("select name node colorprofiles.colorprofile where name=?", false);
+		t << profile->fName;
+		t >> found;
+		if (!t.execute(false) && !t.root)
+			return -108;
+		const bool known = t.fetch();
+		while (t.fetch()) {
+		}
+		if (!known) {
+			t.send("insert name=?, type=?, version=?, path=? node colorprofiles.colorprofile where name=?", false);
+			t << profile->fName << cstring(type) << static_cast<SInt32>(version) << cstring(target.c_str()) << cstring();
+		} else {
+			t.send("update path=?, type=? version=? node colorprofiles.colorprofile where name=?", false);
+			t << cstring(target.c_str()) << cstring(type) << static_cast<SInt32>(version) << profile->fName;
+		}
+		t.execute(false);
+		t.commit(nullptr, cstring());
+	}
+	return result;
+}
+
 }  // namespace document
 
 namespace {
@@ -136,6 +251,20 @@ int64_t SI_get_styles(cinterpreter& ip, callargs& a)
 		return kParameterMissingErr;
 	document::get_styles(ref, name, list);
 	return -1;
+}
+
+int64_t SI_export_color_profiles(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kNoFrontDocument;
+	const UIDRef ref = doc_ref(ip, a);
+	if (!ref)
+		return kNoFrontDocument;
+	std::string folder, xml;
+	if (!a.text(1, folder) || folder.empty())
+		return kParameterMissingErr;
+	a.text(2, xml);
+	return document::export_color_profiles(ref, cstring(folder.c_str()), cstring(xml.c_str()));
 }
 
 int64_t SI_preflight(cinterpreter& ip, callargs& a)
@@ -198,6 +327,7 @@ const INTRINSIC kRows[] = {
 	{"document::get_blendingspace", SI_get_blendingspace, int_},
 	{"document::set_blendingspace", SI_set_blendingspace, int_},
 	{"document::get_styles", SI_get_styles, int_},
+	{"document::export_color_profiles", SI_export_color_profiles, int_},
 	{"document::preflight", SI_preflight, int_},
 	{"document::clean_storyscrap", SI_clean_storyscrap, int_},
 	{"document::show_invisibles", SI_show_invisibles, int_},

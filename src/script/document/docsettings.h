@@ -19,5 +19,15 @@ bool sortByAlpha(const cstring* a, const cstring* b);
 // the style list listName ("parastyles", "charstyles", "objstyles",
 // "tablestyles", "cellstyles", any case); other names leave it empty.
 void get_styles(const UIDRef& docRef, const cstring& listName, StringList* li);
+// Copies the document's registered RGB and CMYK profiles into
+// folder/rgb/NAME.icc and folder/cmyk/NAME.icc (":" and "/" of the name as
+// "_"; through a temporary file renamed at the end) and, with xmlFile,
+// registers each there (made from the empty registry when missing) with its
+// type, ICC version (3 before version 4, 4 for version 4 or a profile that
+// cannot be read, -1 for a copy that cannot be opened) and new path.
+// 0 after a copy or the XML file made, -1 nothing done, 201 no document,
+// -108 the XML file cannot be read, else the file error of making the XML file
+// or of the copy (which ends the work).
+ErrorCode export_color_profiles(const UIDRef& docRef, const cstring& folder, const cstring& xmlFile);
 
 }  // namespace document

@@ -12,13 +12,19 @@
 #include <memory>
 #include <regex>
 
+#include <nlohmann/json.hpp>
+
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "script/runtime/mime.h"
+#include "script/runtime/publications.h"
 #include "script/runtime/queryrows.h"
 #include "script/runtime/strings.h"
+#include "script/interpreter/alloctypes.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/resultcodes.h"
+#include "xml/cxml.h"
+#include "xmldb/cxmltree.h"
 
 namespace script {
 
@@ -265,6 +271,117 @@ int put_asset(const std::string& host, const std::string& user, const std::strin
 	return status ? static_cast<int>(status) : result;
 }
 
+
+namespace {
+
+// An element name for a JSON key: XML name characters kept, others "_".
+std::string tag_of(const std::string& key)
+{
+	if (key.empty())
+		return "JsonItem";
+	std::string out;
+	for (unsigned char c : key)
+		out += std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == ':' || c >= 0x80 ? static_cast<char>(c) : '_';
+	if (!(std::isalpha(static_cast<unsigned char>(out[0])) || out[0] == '_' || static_cast<unsigned char>(out[0]) >= 0x80))
+		out.insert(0, "_");
+	return out;
+}
+
+void tagged(const nlohmann::ordered_json& v, const std::string& key, std::string& xml, int depth)
+{
+	const std::string tag = tag_of(key);
+	const char* type = "null";
+	switch (v.type()) {
+	case nlohmann::ordered_json::value_t::object: type = "object"; break;
+	case nlohmann::ordered_json::value_t::array: type = "array"; break;
+	case nlohmann::ordered_json::value_t::string: type = "string"; break;
+	case nlohmann::ordered_json::value_t::boolean: type = "boolean"; break;
+	case nlohmann::ordered_json::value_t::number_integer:
+	case nlohmann::ordered_json::value_t::number_unsigned:
+	case nlohmann::ordered_json::value_t::number_float: type = "number"; break;
+	default: break;
+	}
+	xml += "<" + tag + " jtype=\"" + type + "\">";
+	// Nesting deeper than this is no listing; it is cut, not followed.
+	if (depth < 64) {
+		if (v.is_object()) {
+			for (auto it = v.begin(); it != v.end(); ++it)
+				tagged(it.value(), it.key(), xml, depth + 1);
+		} else if (v.is_array()) {
+			for (const auto& e : v)
+				tagged(e, std::string(), xml, depth + 1);
+		} else if (v.is_string()) {
+			xml += std::string(cxml::escape(cstring(v.get<std::string>().c_str()), true, false, true));
+		} else if (!v.is_null()) {
+			xml += v.dump();
+		}
+	}
+	xml += "</" + tag + ">";
+}
+
+std::string unescape(const std::string& s)
+{
+	std::string out;
+	for (size_t i = 0; i < s.size(); ++i) {
+		if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+			std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+			out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+			i += 2;
+		} else {
+			out += s[i];
+		}
+	}
+	return out;
+}
+
+}  // namespace
+
+bool json_to_tagged_xml(const std::string& json, std::string& xml)
+{
+	xml.clear();
+	const nlohmann::ordered_json v = nlohmann::ordered_json::parse(json, nullptr, false);
+	if (v.is_discarded() || !v.is_object())
+		return false;
+	tagged(v, std::string(), xml, 0);
+	return true;
+}
+
+int list_assets(const std::string& address, const std::string& user, const std::string& password,
+	const std::string& path, const std::string& query, std::vector<asset_entry>& results)
+{
+	results.clear();
+	global_init();
+	if (address.find("://") == std::string::npos)
+		return -1;
+	const std::string url = address + (path.empty() ? std::string("/api/assets.json") : escape_asset_path(path) + ".json");
+	easy e;
+	if (!e.h)
+		return 2;
+	std::string answer;
+	prepare(e, url, &user, &password, answer);
+	const CURLcode rc = curl_easy_perform(e.h);
+	if (rc != CURLE_OK)
+		return static_cast<int>(rc);
+	const long status = http_status(e);
+	if (status && (status < 200 || status > 299))
+		return static_cast<int>(status);
+	std::string xml;
+	if (!json_to_tagged_xml(answer, xml))
+		return 0;
+	cxml doc(nullptr, true);
+	if (!doc.parse_text(cstring(xml.c_str()), cstring("$CACHE/abc.xml"), cxml::kParserDefault) || !doc.root)
+		return 0;
+	cxmltree t(doc.root);
+	t.send(cstring(query.c_str()), false);
+	cstring href, name, cls;
+	t >> href >> name >> cls;
+	if (!t.execute(false))
+		return 0;
+	while (t.fetch())
+		results.push_back({std::string(name), unescape(std::string(href)), std::string(cls)});
+	return 0;
+}
+
 namespace {
 
 int64_t SF_aem_get_asset(cinterpreter& ip, callargs& args)
@@ -306,9 +423,44 @@ int64_t SF_aem_put_asset(cinterpreter&, callargs& args)
 	return put_asset(host, user, password, text_arg(args, 3), text_arg(args, 4), text_arg(args, 5));
 }
 
+int64_t SF_aem_get_list(cinterpreter& ip, callargs& args)
+{
+	const std::string host = text_arg(args, 1), user = text_arg(args, 2), password = text_arg(args, 3);
+	if (args.count() < 5 || host.empty() || user.empty() || password.empty())
+		return kParameterMissingErr;
+	std::string folder = text_arg(args, 4);
+	if (folder.empty())
+		folder = "/";
+	std::string query = "select href, ...properties.name, ...class.JsonItem node JsonItem.entities.JsonItem.links.JsonItem";
+	if (scvalues::integer(args, 5, 0) == 0)
+		query += " where rel.JsonItem = \"self\"";
+	std::vector<asset_entry> found;
+	const int rc = list_assets(host, user, password, folder, query, found);
+	publicationlist* list = publicationlist_arg(args, 0);
+	if (rc != 0 || !list)
+		return rc;
+	list->empty(ip, kPublication, true);
+	// The asset's path: the href without its ".json", the host and "/api/assets".
+	const size_t cut = host.size() + 11;
+	for (const asset_entry& a : found) {
+		std::string path = a.href;
+		const size_t json = path.rfind(".json");
+		if (json != std::string::npos)
+			path.erase(json);
+		path = path.size() > cut ? path.substr(cut) : std::string();
+		auto* p = new scvalues::held<publication>();
+		p->texts[publication::kPath] = path;
+		p->texts[publication::kName] = a.name;
+		p->texts[publication::kType] = a.cls;
+		list->put(p);
+	}
+	return 0;
+}
+
 const INTRINSIC kRows[] = {
 	{"file::aem_get_asset", SF_aem_get_asset, int_},
 	{"file::aem_put_asset", SF_aem_put_asset, int_},
+	{"datapool::aem_get_list", SF_aem_get_list, int_},
 };
 
 }  // namespace

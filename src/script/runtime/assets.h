@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "script/interpreter/cinterpreter.h"
 
@@ -30,5 +31,26 @@ int fetch_asset(const std::string& address, const std::string& user, const std::
 // script row file::aem_put_asset.
 int put_asset(const std::string& host, const std::string& user, const std::string& password,
 	const std::string& assetPath, const std::string& filePath, const std::string& contentType);
+
+// One asset of a folder listing: its name, its address (unescaped) and its
+// class in the store ("assetFolder" for a folder).
+struct asset_entry {
+	std::string name, href, cls;
+};
+
+// A JSON text in the tagged XML form: every value an element named by its key
+// (the root and the entries of arrays "JsonItem") with a "jtype" attribute
+// (object, array, string, number, boolean, null). False when the text is no
+// JSON object.
+bool json_to_tagged_xml(const std::string& json, std::string& xml);
+
+// Lists a folder: GET address + "/api/assets.json" (empty path) or the
+// escaped path + ".json"; the answer in the tagged XML form, query run on it
+// with the outputs href, name and class. 0 after a transfer answered with
+// 2xx (also when the answer is no JSON object or the query fails: no
+// entries then), -1 no "://", 2 no transfer handle, the HTTP status of an
+// answer outside 200-299, else the transfer's error code.
+int list_assets(const std::string& address, const std::string& user, const std::string& password,
+	const std::string& path, const std::string& query, std::vector<asset_entry>& results);
 
 }  // namespace script

@@ -86,6 +86,11 @@ void scoutputs::deliver(cinterpreter& ip) const
 				put_text_at(ip, o->address, std::string(o->text), o->maxlen);
 			}
 			break;
+		case 4:
+			// An image the script released meanwhile receives nothing.
+			if (auto* img = static_cast<cimage*>(ip.space().tracked(o->address, kImage)))
+				*img = o->image;
+			break;
 		default:
 			break;
 		}
@@ -139,8 +144,10 @@ scquery* query_arg(callargs& args) { return static_cast<scquery*>(args.object(0,
 // starts afresh, and so do its outputs.
 database::query* next_piece(scquery* s)
 {
-	if (s->q->automatic_reset)
+	if (s->q->automatic_reset) {
 		s->outs.clear();
+		s->images.clear();
+	}
 	return s->q;
 }
 
@@ -211,9 +218,15 @@ int64_t SQ_input(cinterpreter&, callargs& args)
 		*q << binfile(f, pix, type);
 		return 1;
 	}
+	case 4: {
+		auto* img = static_cast<cimage*>(args.object(2, kImage));
+		if (!img)
+			return 0;
+		s->images.push_back(std::make_unique<cimage>(*img));
+		*q << s->images.back().get();
+		return 1;
+	}
 	default:
-		// Image bindings (kind 4) need image objects, which scripts cannot
-		// hand over in this program.
 		return 0;
 	}
 }
@@ -243,6 +256,13 @@ int64_t SQ_output(cinterpreter& ip, callargs& args)
 		const int64_t maxlen = isString ? 0 : scvalues::integer(args, 3, 0);
 		scoutput& o = s->outs.add(3, addr, maxlen > 0 ? maxlen : kTextLength, isString);
 		*q >> define_cstring(&o.text, maxlen > 0 ? static_cast<SInt32>(maxlen) : kTextLength);
+		return 1;
+	}
+	case 4: {
+		if (!args.object(2, kImage))
+			return 0;
+		scoutput& o = s->outs.add(4, addr, 0, false);
+		*q >> o.image;
 		return 1;
 	}
 	default:

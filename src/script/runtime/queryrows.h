@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cimage.h"
 #include "base/cstring.h"
 #include "db/query.h"
 #include "script/interpreter/cinterpreter.h"
@@ -21,9 +22,9 @@ namespace script {
 
 extern const rowtable kQueryRows;
 
-// One output variable: its kind (1 int, 2 float, 3 text), its script address,
-// the text bound of a character buffer (0: none) and the buffers the
-// statement fills.
+// One output variable: its kind (1 int, 2 float, 3 text, 4 image), its script
+// address (for an image the handle of the image object), the text bound of a
+// character buffer (0: none) and the buffers the statement fills.
 struct scoutput {
 	int kind = 0;
 	int64_t address = 0;
@@ -32,6 +33,7 @@ struct scoutput {
 	long long i = 0;
 	double d = 0;
 	cstring text;
+	cimage image;
 };
 
 // The output variables of one statement, in definition order.
@@ -60,10 +62,14 @@ bool store_float(cinterpreter& ip, int64_t address, float f);
 // The float at a script address (0 when none).
 float load_float(cinterpreter& ip, int64_t address);
 
-// A query handed to a script: the statement object (owned) and its outputs.
+// A query handed to a script: the statement object (owned), its outputs and
+// copies of the images bound as inputs (kept until the next statement starts,
+// so a script that releases an image before the execution leaves no dangling
+// binding).
 struct scquery {
 	database::query* q = nullptr;
 	scoutputs outs;
+	std::vector<std::unique_ptr<cimage>> images;
 	explicit scquery(database::query* query);
 	scquery(const scquery&) = delete;
 	scquery& operator=(const scquery&) = delete;

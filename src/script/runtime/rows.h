@@ -55,6 +55,7 @@ extern const rowtable kDocSettingsRows;
 extern const rowtable kDocSaveRows;
 extern const rowtable kDocPageRows;
 extern const rowtable kDocNoteRows;
+extern const rowtable kDocFrameRows;
 // Rows of other modules the frame module needs before they land (early, so
 // the owners' rows win).
 // Text context, styles at a position and the text:: family (script/text).
@@ -70,6 +71,7 @@ extern const rowtable kSoapRows;
 extern const rowtable kXMLQueryRows;
 extern const rowtable kDatapoolRows;
 extern const rowtable kAssetRows;
+extern const rowtable kPublicationRows;
 // Colour definitions and swatches (script/color).
 extern const rowtable kColorRows;
 // The document's XML structure (script/xmlstruct).

@@ -1,10 +1,13 @@
 #include "script/runtime/sqlrows.h"
 
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "db/database.h"
 #include "db/datapool.h"
+#include "db/define.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/queryrows.h"
 #include "script/runtime/strings.h"
@@ -137,62 +140,214 @@ int64_t close_script_connection(cinterpreter& ip, callargs& args, bool serverOnl
 
 int64_t SQL_logout(cinterpreter& ip, callargs& args) { return close_script_connection(ip, args, false); }
 
-// Stored procedures: the database layer of this program describes no
-// procedure parameters it could call through these rows; the argument
-// checks answer as documented and the execution fails.
-int64_t SQL_call(cinterpreter&, callargs& args)
+// Stored procedures. Every parameter goes to the procedure through a slot
+// owned here (a 64-bit integer, a double or a text of at most kProcText
+// bytes); after a successful call the slots are copied into the script's
+// variables (texts bounded by the room of the script buffer), so the
+// procedure never writes into script memory itself.
+constexpr int kProcText = 4096;
+
+struct callslot {
+	int number = 0;             // the parameter's number (from 1)
+	param_type kind = param_in;
+	int type = 0;               // bind_type_str, bind_type_long or bind_type_double
+	int arg = 0;                // the argument holding the value or naming the variable
+	// A long (64 bits here): the database layer binds it in place, while a
+	// long long variable would be bound as a copy that never comes back.
+	long i = 0;
+	double d = 0;
+	cstring text;
+};
+using callslots = std::vector<std::unique_ptr<callslot>>;
+
+// Binds one parameter; other value types are not bound.
+void bind_slot(cinterpreter& ip, callargs& args, database::procedure& proc, callslot& c)
 {
-	database* dbc = connection_arg(args, 0);
-	std::string name;
-	if (!dbc)
-		return 1;
-	if (!args.text(1, name) || name.empty())
-		return 2;
-	database::procedure* proc = dbc->new_procedure(cstring(name.c_str()));
-	database::columns* cols = dbc->new_columns();
-	int64_t rc = 0;
-	if (!proc || !cols)
-		rc = -108;
-	else if (!cols->scan(cstring(name.c_str()), cstring()))
-		rc = 3;
-	else if (!proc->execute(false))
-		rc = 5;
-	delete proc;
-	delete cols;
-	return rc;
+	const bool ret = c.kind == param_return;
+	const int64_t var = args.value(c.arg);
+	switch (c.type) {
+	case bind_type_str:
+		if (c.kind == param_in) {
+			proc.parameter(cstring(text_arg(args, c.arg).c_str()), c.number);
+			return;
+		}
+		if (c.kind == param_inout)
+			c.text = cstring(text_arg(args, c.arg).c_str());
+		if (ret)
+			proc.retval(&c.text, kProcText);
+		else
+			proc.parameter(&c.text, c.kind, c.number, kProcText);
+		return;
+	case bind_type_long:
+		if (c.kind == param_in) {
+			proc.parameter(static_cast<long long>(var), c.number);
+			return;
+		}
+		if (c.kind == param_inout) {
+			int64_t v = 0;
+			load_int(ip, var, v);
+			c.i = v;
+		}
+		if (ret)
+			proc.retval(&c.i);
+		else
+			proc.parameter(&c.i, c.kind, c.number);
+		return;
+	case bind_type_double:
+		if (c.kind == param_in) {
+			proc.parameter(static_cast<double>(scvalues::number(args, c.arg)), c.number);
+			return;
+		}
+		if (c.kind == param_inout)
+			c.d = load_float(ip, var);
+		if (ret)
+			proc.retval(&c.d);
+		else
+			proc.parameter(&c.d, c.kind, c.number);
+		return;
+	default:
+		return;
+	}
 }
 
-int64_t SQL_calln(cinterpreter&, callargs& args)
+// After a successful call: every output into its script variable.
+void deliver_slots(cinterpreter& ip, callargs& args, const callslots& slots)
 {
-	database* dbc = connection_arg(args, 0);
-	std::string name;
+	for (const auto& c : slots) {
+		if (c->kind == param_in)
+			continue;
+		const int64_t var = args.value(c->arg);
+		switch (c->type) {
+		case bind_type_str:
+			args.write_text(c->arg, std::string(c->text));
+			break;
+		case bind_type_long:
+			store_int(ip, var, c->i);
+			break;
+		case bind_type_double:
+			store_float(ip, var, static_cast<float>(c->d));
+			break;
+		default:
+			break;
+		}
+	}
+}
+
+// The connection and the procedure name of sql::call and sql::calln: 0, or
+// 1 no connection, 2 no name.
+int64_t procedure_target(callargs& args, database*& dbc, std::string& name)
+{
+	dbc = connection_arg(args, 0);
 	if (!dbc)
 		return 1;
 	if (!args.text(1, name) || name.empty())
 		return 2;
+	return 0;
+}
+
+int64_t run_procedure(cinterpreter& ip, callargs& args, database::procedure& proc, callslots& slots, bool autoIndex)
+{
+	for (auto& c : slots)
+		bind_slot(ip, args, proc, *c);
+	if (!proc.execute(autoIndex))
+		return 5;
+	deliver_slots(ip, args, slots);
+	return 0;
+}
+
+// Parameters as the database describes them; parameter p is argument p + 2.
+int64_t SQL_call(cinterpreter& ip, callargs& args)
+{
+	database* dbc = nullptr;
+	std::string name;
+	if (const int64_t rc = procedure_target(args, dbc, name))
+		return rc;
+	std::unique_ptr<database::procedure> proc(dbc->new_procedure(cstring(name.c_str())));
+	std::unique_ptr<database::columns> cols(dbc->new_columns());
+	if (!proc || !cols)
+		return -108;
+	if (!cols->scan(cstring(name.c_str()), cstring()))
+		return 3;
+	callslots slots;
+	clist_iterator<column_desc> it(&cols->descs);
+	for (column_desc* d = it.first(); d; d = it.next()) {
+		if (d->col_type != param_in && d->col_type != param_out && d->col_type != param_inout &&
+			d->col_type != param_return)
+			continue;
+		auto c = std::make_unique<callslot>();
+		c->kind = static_cast<param_type>(d->col_type);
+		c->type = d->data_type;
+		c->number = static_cast<int>(d->position);
+		if (c->kind == param_return) {
+			if (args.value(2) == 0)
+				return 4;
+			c->arg = 2;
+		} else {
+			// A number the arguments cannot hold reads as a missing argument.
+			c->arg = d->position > 0 && d->position < 1000000 ? static_cast<int>(d->position) + 2 : -1;
+		}
+		slots.push_back(std::move(c));
+	}
+	return run_procedure(ip, args, *proc, slots, false);
+}
+
+// The value type of a script type code (1 int, 2 float, 3 text); 0 unknown.
+int type_of(int64_t code)
+{
+	switch (code) {
+	case 1:
+		return bind_type_long;
+	case 2:
+		return bind_type_double;
+	case 3:
+		return bind_type_str;
+	default:
+		return 0;
+	}
+}
+
+// Parameters as the script describes them: return type, count n, then n
+// groups (value, kind, type).
+int64_t SQL_calln(cinterpreter& ip, callargs& args)
+{
+	database* dbc = nullptr;
+	std::string name;
+	if (const int64_t rc = procedure_target(args, dbc, name))
+		return rc;
 	const int64_t n = scvalues::integer(args, 4, 0);
 	// The count the script announces must be backed by its arguments.
 	if (args.count() < 5 || n < 0 || args.count() < 5 + 3 * n)
 		return kParameterMissingErr;
-	if (args.value(2) != 0) {
-		const int64_t rt = scvalues::integer(args, 3, 0);
-		if (rt < 1 || rt > 3)
-			return 6;
-	}
-	for (int64_t k = 0; k < n; ++k) {
-		const int64_t kind = args.value(static_cast<int>(5 + 3 * k + 1));
-		const int64_t type = args.value(static_cast<int>(5 + 3 * k + 2));
-		if (kind < 1 || kind > 3)
-			return 7;
-		if (type < 1 || type > 3)
-			return 6;
-	}
-	database::procedure* proc = dbc->new_procedure(cstring(name.c_str()));
+	std::unique_ptr<database::procedure> proc(dbc->new_procedure(cstring(name.c_str())));
 	if (!proc)
 		return -108;
-	const int64_t rc = proc->execute(true) ? 0 : 5;
-	delete proc;
-	return rc;
+	callslots slots;
+	int number = 1;
+	if (args.value(2) != 0) {
+		auto c = std::make_unique<callslot>();
+		c->kind = param_return;
+		c->type = type_of(scvalues::integer(args, 3, 0));
+		if (!c->type)
+			return 6;
+		c->number = number++;
+		c->arg = 2;
+		slots.push_back(std::move(c));
+	}
+	for (int64_t k = 0; k < n; ++k) {
+		const int first = static_cast<int>(5 + 3 * k);
+		const int64_t kind = args.value(first + 1);
+		if (kind < 1 || kind > 3)
+			return 7;
+		auto c = std::make_unique<callslot>();
+		c->kind = static_cast<param_type>(kind);
+		c->type = type_of(args.value(first + 2));
+		if (!c->type)
+			return 6;
+		c->number = number++;
+		c->arg = first;
+		slots.push_back(std::move(c));
+	}
+	return run_procedure(ip, args, *proc, slots, true);
 }
 
 const INTRINSIC kRows[] = {

@@ -1,11 +1,13 @@
 #include "script/runtime/xmlqueryrows.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "base/cfile.h"
@@ -371,7 +373,40 @@ int64_t XQ_flush(cinterpreter&, callargs& args)
 
 // No import run exists in this program: only a current result could be
 // taken, and none is kept outside an import.
-int64_t XQ_process(cinterpreter&, callargs&) { return 0; }
+import_services stImports;
+
+// The result of an import as a tree on destPath, when a current one exists
+// (Algorithms of the import results): the destination file, modified at or
+// after the description and the service's data, parsed through the tree
+// buffer (which parses it again when it changed since). A buffered document
+// of the same file is used as it is; it is not removed, since other trees may
+// borrow it.
+int64_t XQ_process(cinterpreter& ip, callargs& args)
+{
+	if (args.count() < 2 || !stImports.load_definition)
+		return 0;
+	const std::string dest = text_arg(args, 0), desc = text_arg(args, 1);
+	const int64_t serviceId = scvalues::integer(args, 2, -1), sourceId = scvalues::integer(args, 3, -1);
+	const bool force = scvalues::integer(args, 4, 0) != 0;
+	datapool pool = current_pool();
+	import_definition* def = stImports.load_definition(cstring(desc.c_str()), pool);
+	if (!def || !def->is_data_available(serviceId, sourceId))
+		return 0;
+	if (force || dest.empty())
+		return 0;
+	struct stat st;
+	const std::string full(cfile(cstring(dest.c_str())).fullpath());
+	if (stat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || st.st_mtime < def->mtime() ||
+		st.st_mtime < def->data_mtime(serviceId, sourceId))
+		return 0;
+	const data_services& ds = dataservices();
+	auto s = std::make_unique<sctree>(new cxmltree(cstring(dest.c_str()), pool, true, treebuffer(),
+		ds.xmlindex ? ds.xmlindex() : nullptr, ds.entities ? ds.entities() : nullptr,
+		ds.datafiles ? ds.datafiles() : nullptr, cxml::kParserDefault));
+	if (!document_of(s.get()))
+		return 0;
+	return ip.alloc(kXMLTree, s.release());
+}
 
 const INTRINSIC kRows[] = {
 	{"xmlquery::open", XQ_open, int_},
@@ -398,6 +433,8 @@ const INTRINSIC kRows[] = {
 };
 
 }  // namespace
+
+void set_import_services(const import_services& s) { stImports = s; }
 
 const rowtable kXMLQueryRows = {kRows, std::size(kRows)};
 

@@ -6,9 +6,15 @@ written to PORTFILE) and appends one line per request to LOGFILE:
 METHOD PATH AUTHORIZATION CONTENT-TYPE BODYLENGTH. Answers:
   GET  .../missing...  a single line feed (the store's "no such asset")
   GET  .../broken...   status 500 with an error page
+  GET  .../nojson.json 200 with a text that is no JSON
+  GET  .../locked.json 403 with an error page
+  GET  ....json        200 with a folder listing: the assets "a b.jpg" and
+                       "sub" (a folder) below the requested folder, each with
+                       a self link and a thumbnail link
   GET  anything else   200 with the bytes "asset:" + path
   POST, PUT            201 with {"status.code":201}
 """
+import json
 import sys
 from http.server import BaseHTTPRequestHandler, HTTPServer
 
@@ -35,8 +41,26 @@ class Handler(BaseHTTPRequestHandler):
             self.answer(200, b"\n")
         elif "broken" in self.path:
             self.answer(500, b"<html>server error</html>", "text/html")
+        elif self.path.endswith("nojson.json"):
+            self.answer(200, b"<html>not json</html>", "text/html")
+        elif self.path.endswith("locked.json"):
+            self.answer(403, b"<html>forbidden</html>", "text/html")
+        elif self.path.endswith(".json"):
+            self.answer(200, self.listing(self.path[:-len(".json")]), "application/json")
         else:
             self.answer(200, b"asset:" + self.path.encode())
+
+    def listing(self, folder):
+        base = f"http://{self.headers.get('Host')}{folder}"
+
+        def entity(name, cls):
+            href = f"{base}/{name.replace(' ', '%20')}.json"
+            return {"class": [cls], "properties": {"name": name, "dc:format": "x/y"},
+                    "links": [{"rel": ["self"], "href": href},
+                              {"rel": ["thumbnail"], "href": href.replace(".json", ".thumb.json")}]}
+        return json.dumps({"class": ["assets/folder"], "properties": {"name": folder},
+                           "entities": [entity("a b.jpg", "assets/asset"), entity("sub", "assets/folder")],
+                           "links": [{"rel": ["self"], "href": base + ".json"}]}).encode()
 
     def read_body(self):
         n = int(self.headers.get("Content-Length", "0") or 0)

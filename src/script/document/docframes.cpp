@@ -1,0 +1,164 @@
+// Frame lists of documents, the frame-info rows and the diagnostic rows of
+// documents. Frame infos are records a stored-objects store keeps outside the
+// document; this program has no such store, so writing and deleting them
+// answers -1 and applying them 0 once the frames were collected, as the
+// frame-level rows answer the store's -1. Placeholder-record filters need
+// script link lists, which scripts cannot make in this program: a link-list
+// argument is read and not used.
+
+#include "script/document/docframes.h"
+
+#include <memory>
+#include <set>
+
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "facades/itemref.h"
+#include "facades/layoutfacades.h"
+#include "items/chierarchy.h"
+#include "script/document/docscript.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/item/itemscript.h"
+#include "script/runtime/rows.h"
+#include "script/runtime/valueargs.h"
+#include "sdk/resultcodes.h"
+
+using namespace script;
+
+namespace document {
+
+namespace {
+// A frame that lies wholly beside its page (on the pasteboard) has no owner
+// page. Frame bounds are in the coordinates of their page.
+bool on_pasteboard(const UIDRef& ref, cdocument& doc, int32 page)
+{
+	chierarchy* item = item_of(ref);
+	cpage* p = doc.get_page(static_cast<uint32>(page - 1));
+	if (!item || !p)
+		return true;
+	const PMRect_ box = item->GetStrokeBoundingBox();
+	return box.Right() < 0 || box.Bottom() < 0 || box.Left() > p->fSize.X() || box.Top() > p->fSize.Y();
+}
+}  // namespace
+
+ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 frameType, int32 page)
+{
+	cdocument* doc = doc_of(docRef);
+	if (!doc)
+		return -1;
+	frames = UIDList(docRef.fDB);
+	std::unique_ptr<UIDList> all(itemlist::allframes(true, false, -3, 0, docRef));
+	if (!all)
+		return 0;
+	const UID pageUID = page != -2 && page >= 1 && page <= doc->count_pages()
+		? doc->get_page(static_cast<uint32>(page - 1))->fUIDRef.fUID
+		: UID();
+	IPageItemTypeUtils types;
+	ILayoutUtils layout;
+	for (int32 i = 0; i < all->Length(); ++i) {
+		const UIDRef ref = all->GetRef(i);
+		if ((frameType == 1 && !types.IsTextFrame(ref)) || (frameType == 2 && !types.IsGraphicFrame(ref)))
+			continue;
+		if (page != -2 && (pageUID.uid == 0 || layout.GetOwnerPageUID(ref) != pageUID || on_pasteboard(ref, *doc, page)))
+			continue;
+		frames.Append(ref.fUID);
+	}
+	return 0;
+}
+
+LongintList* get_vomragroups(const UIDRef& docRef)
+{
+	if (!doc_of(docRef))
+		return nullptr;
+	std::set<SInt64> ids;
+	UIDList frames(docRef.fDB);
+	get_frames(docRef, frames, 0, -2);
+	for (int32 i = 0; i < frames.Length(); ++i)
+		if (chierarchy* item = item_of(frames.GetRef(i)); item && item->fVomraGroup != 0)
+			ids.insert(item->fVomraGroup);
+	auto* list = new LongintList;
+	for (SInt64 id : ids)
+		list->insert(id);
+	return list;
+}
+
+}  // namespace document
+
+namespace {
+
+constexpr ErrorCode kNoFrontDocument = 114;
+constexpr ErrorCode kDocNotFound = 201;
+constexpr ErrorCode kFrameNotFound = 1244;
+constexpr ErrorCode kNoTranslationTable = 304;
+
+UIDRef doc_ref(cinterpreter& ip, const callargs& a) { return document::scriptable::query_docref(ip, a, 0); }
+
+// Frame infos of the frames of a document: the frames are collected (-1 when
+// that fails), then the store answers; without a store writing and deleting
+// answer -1, applying 0.
+template <int64_t Answer, int MinArgs, int PageArg, int KindArg>
+int64_t SI_doc_frame_info(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < MinArgs)
+		return kParameterMissingErr;
+	const UIDRef ref = doc_ref(ip, a);
+	if (!ref)
+		return kNoFrontDocument;
+	UIDList frames(ref.fDB);
+	if (document::get_frames(ref, frames, static_cast<int32>(scvalues::integer(a, KindArg, 0)),
+			static_cast<int32>(scvalues::integer(a, PageArg, -2))) != 0)
+		return -1;
+	return Answer;
+}
+
+int64_t SI_delete_frame_info2(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return kParameterMissingErr;
+	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
+}
+
+// Frame infos of one frame: 201 without document, 1244 for frame 0, else the
+// store's answer (-1 without a store).
+template <int MinArgs>
+int64_t SI_frame_frame_info(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < MinArgs)
+		return kParameterMissingErr;
+	if (!doc_ref(ip, a))
+		return kDocNotFound;
+	if (a.value(1) == 0)
+		return kFrameNotFound;
+	return -1;
+}
+
+// Documents of this program keep no UID translation table.
+int64_t SI_dump_uidtranstable(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = doc_ref(ip, a);
+	if (!ref || !document::doc_of(ref))
+		return kNoFrontDocument;
+	return kNoTranslationTable;
+}
+
+// The placeholder-list service that individualizes documents is not part of
+// this program; the row answers -1 in every case, as it does once it ran.
+int64_t SI_individualization(cinterpreter&, callargs& a) { return a.count() < 2 ? kParameterMissingErr : -1; }
+
+const INTRINSIC kRows[] = {
+	{"document::write_frame_info", SI_doc_frame_info<-1, 1, 5, 4>, int_},
+	{"document::apply_frame_info", SI_doc_frame_info<0, 2, 5, 6>, int_},
+	{"document::delete_frame_info", SI_doc_frame_info<-1, 1, 4, 5>, int_},
+	{"document::delete_frame_info2", SI_delete_frame_info2, int_},
+	{"document::dump_uidtranstable", SI_dump_uidtranstable, int_},
+	{"document::individualization", SI_individualization, int_},
+	{"frame::write_frame_info", SI_frame_frame_info<2>, int_},
+	{"frame::apply_frame_info", SI_frame_frame_info<3>, int_},
+	{"frame::delete_frame_info", SI_frame_frame_info<2>, int_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kDocFrameRows = {kRows, std::size(kRows)};
+}  // namespace script

@@ -1,0 +1,23 @@
+#pragma once
+// Frame lists of documents and the frame-info, mission-free and diagnostic
+// rows around them (docframes.cpp): the frames of a document under a kind and
+// a page filter, the distinct group ids of a document, and the frame-info
+// rows, whose records are kept by a store this program does not have.
+
+#include "base/typedlists.h"
+#include "sdk/uid.h"
+
+namespace document {
+
+// The document's frames, sub-frames of groups included, in page order: kind
+// 1 text frames only, 2 graphic frames only, other values all; page -2
+// every page and the pasteboard, else only frames whose owner page is page n
+// (1-based) and that touch it (a frame wholly beside it lies on the
+// pasteboard). -1
+// when docRef names no document, else 0.
+ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 frameType, int32 page);
+// The distinct non-zero group ids of the document's frames, ascending; a new
+// list (the caller's), null when docRef names no document.
+LongintList* get_vomragroups(const UIDRef& docRef);
+
+}  // namespace document

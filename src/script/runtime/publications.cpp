@@ -1,0 +1,74 @@
+#include "script/runtime/publications.h"
+
+#include <iterator>
+
+#include "script/interpreter/alloctypes.h"
+
+namespace script {
+
+publicationlist* publicationlist_arg(const callargs& args, int i)
+{
+	return static_cast<publicationlist*>(args.object(i, kPublicationList));
+}
+
+namespace {
+
+int64_t PL_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kPublicationList, new publicationlist); }
+
+// With delete_items (default 1) every record goes, else the records a
+// handle names stay with the run.
+int64_t PL_release(cinterpreter& ip, callargs& args)
+{
+	if (publicationlist* l = publicationlist_arg(args, 0)) {
+		l->empty(ip, kPublication, scvalues::integer(args, 1, 1) != 0);
+		ip.release(kPublicationList, l, true, false);
+	}
+	return 0;
+}
+
+int64_t PL_length(cinterpreter&, callargs& args)
+{
+	publicationlist* l = publicationlist_arg(args, 0);
+	return l ? l->length() : 0;
+}
+
+int64_t PL_get(cinterpreter& ip, callargs& args)
+{
+	publicationlist* l = publicationlist_arg(args, 0);
+	const int64_t i = args.value(1);
+	if (!l || args.count() < 2 || i < 0 || i >= l->length())
+		return 0;
+	return scvalues::handle(ip, kPublication, l->get_object(static_cast<SInt32>(i)));
+}
+
+int64_t PUB_gets(cinterpreter& ip, callargs& args)
+{
+	auto* p = scvalues::held_arg<publication>(args, 0, kPublication);
+	const int64_t sel = args.value(1);
+	if (!p || sel < 1 || sel > publication::kLast)
+		return 0;
+	// Selector 7 reads the name as 6 does.
+	return ip.own_result(args, p->texts[static_cast<size_t>(sel == 7 ? int64_t{publication::kName} : sel)]);
+}
+
+int64_t PUB_release(cinterpreter& ip, callargs& args)
+{
+	if (auto* p = scvalues::held_arg<publication>(args, 0, kPublication))
+		ip.release(kPublication, p, true, false);
+	return 0;
+}
+
+const INTRINSIC kRows[] = {
+	{"publication::publicationlist::alloc", PL_alloc, int_},
+	{"publication::publicationlist::release", PL_release, int_},
+	{"publication::publicationlist::length", PL_length, int_},
+	{"publication::publicationlist::get", PL_get, int_},
+	{"publication::gets", PUB_gets, string_},
+	{"publication::release", PUB_release, int_},
+};
+
+}  // namespace
+
+const rowtable kPublicationRows = {kRows, std::size(kRows)};
+
+}  // namespace script
