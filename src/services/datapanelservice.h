@@ -13,13 +13,15 @@
 #include "db/datapool.h"
 #include "services/documentservice.h"
 #include "services/pagequeries.h"
+#include "services/tmpmacro.h"
 #include "services/vomragroups.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
 class IDataPanelServiceUtils : public DataPanelPageServices,
 							   public DataPanelGroupServices,
-							   public DataPanelDocumentServices {
+							   public DataPanelDocumentServices,
+							   public DataPanelMacroServices {
 public:
 	// Loads the persistent globals of pool (the table is replaced).
 	static ErrorCode read_globals(datapool pool);
