@@ -12,6 +12,7 @@
 #include "base/cstring.h"
 #include "db/datapool.h"
 #include "services/documentservice.h"
+#include "services/pageitems.h"
 #include "services/pagequeries.h"
 #include "services/tmpmacro.h"
 #include "services/vomragroups.h"
@@ -21,7 +22,8 @@
 class IDataPanelServiceUtils : public DataPanelPageServices,
 							   public DataPanelGroupServices,
 							   public DataPanelDocumentServices,
-							   public DataPanelMacroServices {
+							   public DataPanelMacroServices,
+							   public DataPanelPageitemServices {
 public:
 	// Loads the persistent globals of pool (the table is replaced).
 	static ErrorCode read_globals(datapool pool);

@@ -1,6 +1,7 @@
 // Temporary macro documents: database items of an SQLite "pageitems" table
 // (page-side variants, streaming into the cache, reuse of an open file) and
-// XML items of a data folder (variants, missing files).
+// XML items of a data folder (variants, missing files); page items
+// inserted for a record from the current XML data folder.
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,13 @@
 #include <fstream>
 
 #include "../common/cache_scope.h"
+#include "base/corestate.h"
 #include "../pdfkit/kit_test_util.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "document/vezi_reader.h"
+#include "items/frametags.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "sqlite_source.h"
@@ -153,4 +156,97 @@ TEST(TmpMacro, XmlItems)
 		EXPECT_FALSE(o.doc);
 	}
 	EXPECT_EQ(-43, Opened(pool, 13, 1).result);  // right page: 13 itself, which has no file
+}
+
+namespace {
+
+// The current XML data folder for one test.
+struct XmlFolder {
+	XmlFolder() { ICoreServiceUtils::set_xmlpath(cstring(VOMRA_FIXTURES "/xmldata_pageitems")); }
+	~XmlFolder()
+	{
+		ICoreServiceUtils::clear_xml_actions();
+		corestate::set_xmlpath(cstring(), nullptr);
+		ICoreServiceUtils::reset_global_buffers();
+	}
+};
+
+std::string show(const PMRect_& r)
+{
+	char text[96];
+	std::snprintf(text, sizeof(text), "%g %g %g %g", ToDouble(r.left), ToDouble(r.top), ToDouble(r.right),
+		ToDouble(r.bottom));
+	return text;
+}
+
+}  // namespace
+
+TEST(PageItems, InsertForARecord)
+{
+	Target t;
+	const idtype record(5, 0, 0, "");
+	{
+		pageitem_data data;
+		data.pageNum = 1;
+		EXPECT_EQ(400, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, data));
+	}
+	XmlFolder folder;
+	cpage* page1 = t.d->get_page(0);
+	UIDList inserted(&t.d->fDB);
+	pageitem_data data;
+	data.pageNum = 1;
+	data.inserted = &inserted;
+	ASSERT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, data));
+	ASSERT_EQ(1, inserted.Length());
+	ASSERT_EQ(1, page1->count_children());
+	EXPECT_EQ("40 60 140 110", show(page1->get_nth(0)->get_bbox(chierarchy::kOuterPath, nullptr)));
+	EXPECT_EQ("40 60 140 110", show(data.placed));
+
+	pageitem_data none;
+	EXPECT_EQ(1219, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, none));
+
+	// 0.5 pt left of the page is accepted, 1.5 pt refused.
+	struct Row {
+		double x;
+		ErrorCode result;
+		int frames;
+	} rows[] = { { -0.5, 0, 2 }, { -1.5, 1113, 2 } };
+	for (const Row& row : rows) {
+		pageitem_data d;
+		d.pageNum = 1;
+		d.pageSizeCheck = true;
+		d.hasPosition = true;
+		d.position = PMPoint(row.x, 300);
+		EXPECT_EQ(row.result, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, d)) << row.x;
+		EXPECT_EQ(row.frames, page1->count_children()) << row.x;
+	}
+	EXPECT_EQ("-0.5 300 99.5 350", show(page1->get_nth(1)->get_bbox(chierarchy::kOuterPath, nullptr)));
+
+	// A frame that shows the record already (class 3): reused, nothing placed.
+	page1->get_nth(0)->fTag->SetPlaceholderID(3);
+	page1->get_nth(0)->fTag->SetID(record);
+	pageitem_data reuse;
+	reuse.pageNum = 1;
+	reuse.checker = 1;
+	EXPECT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 3, 12, reuse));
+	EXPECT_EQ(2, page1->count_children());
+	EXPECT_EQ("40 60 140 110", show(reuse.placed));
+	// Another record gets a new frame.
+	EXPECT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, idtype(6, 0, 0, ""), 3, 12, reuse));
+	EXPECT_EQ(3, page1->count_children());
+
+	// The PDF shows the placed frames' magenta fills (the page is 600 x 800).
+	const std::string out = t.dir.file("items.pdf");
+	testing::internal::CaptureStdout();
+	const ErrorCode r = t.d->export_to_doc(cstring(out.c_str()), cstring(), nullptr);
+	testing::internal::GetCapturedStdout();
+	ASSERT_EQ(0, r);
+	const std::string qdf = t.dir.file("items-qdf.pdf");
+	kittest::run_ok({ "qpdf", "--qdf", "--object-streams=disable", out, qdf });
+	std::ifstream in(qdf, std::ios::binary);
+	const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	// Each fill: moved to the frame's bottom left (top-down page space), then
+	// its 100 x 50 rectangle.
+	EXPECT_NE(std::string::npos, text.find("1 0 0 1 40 110 cm\n0 1 0 0 k\n0 -50 100 50 re\nf")) << text;
+	EXPECT_NE(std::string::npos, text.find("1 0 0 1 -0.5 350 cm\n0 1 0 0 k\n0 -50 100 50 re\nf"));
 }
