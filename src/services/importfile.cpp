@@ -170,7 +170,8 @@ ErrorCode ImportFile::place_file(const UIDRef& frame, cfile& in_file, int32& ali
 	if (!item)
 		return 1244;
 	const cstring given = in_file.fullpath();
-	cstring path(s_TaggedText2UTF8StrNoConv(given.c_str()));
+	const char* plain = s_TaggedText2UTF8StrNoConv(given.c_str());
+	cstring path(plain ? plain : "");
 
 	const datapool pool = ICoreServiceUtils::get_datapool(false, true);
 	if (database* dbc = pool.dbc()) {
