@@ -1,6 +1,7 @@
 // Image import into frames: every fitting code on a 200 x 100 pt frame with
 // landscape and portrait images, the image-infos text in the placeholder tag,
-// the recording copy, and the placements as the exported PDF shows them.
+// the recording copy and the playback of a recorded data pool, and the
+// placements as the exported PDF shows them.
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,16 @@
 
 #include "../common/cache_scope.h"
 #include "../common/item_doc.h"
+#include "../common/main_log.h"
 #include "../common/quiet_alerts.h"
 #include "../document/export_test_util.h"
 #include "../pdfkit/kit_test_util.h"
 #include "base/corestate.h"
 #include "items/frametags.h"
 #include "services/importfile.h"
+#include "services/connection.h"
 #include "settings/args.h"
+#include "sqlite_source.h"
 
 namespace fs = std::filesystem;
 
@@ -304,4 +308,42 @@ TEST(ImportFile, PlacementsInThePdf)
 	}
 	if (ownArgs)
 		args::release();
+}
+
+// While the data pool records, an image is copied once into its records
+// folder under "/_images" + its full path; while it plays back, the copy is
+// loaded (the original may be gone) and the log names it.
+TEST(ImportFile, RecordingAndPlayback)
+{
+	Bench b;
+	MainLog log;
+	sqlite_source src;
+	const std::string records = b.img.dir.file("records");
+	database* c = connection::login2(ODBC, "vomra_login", "u", "", "", "", no_unicode, database::kRecording,
+		cstring(records.c_str()));
+	ASSERT_NE(nullptr, c);
+	database* oldDBC = connection::dbc;
+	connection::dbc = c;
+	const std::string pic = b.img.image(30, 20);
+	const std::string copy = records + "/_images/" + pic;
+	chierarchy* second = b.doc.item(101, PMRect_(300, 50, 400, 150));
+	for (chierarchy* f : { b.f, second }) {
+		cfile fi(cstring(pic.c_str()));
+		ImportFile imp;
+		EXPECT_EQ(0, imp.Do(fi, f->fUIDRef, 10, 0, PMRect_(), nullptr));
+	}
+	ASSERT_TRUE(fs::exists(copy));
+	EXPECT_EQ(std::string(b.f->fImageData->get_path()), pic);  // recording loads the original
+
+	c->set_recording(database::kPlayback, cstring(records.c_str()));
+	fs::remove(pic);
+	log.take();
+	chierarchy* third = b.doc.item(102, PMRect_(50, 300, 150, 400));
+	cfile fi(cstring(pic.c_str()));
+	ImportFile imp;
+	EXPECT_EQ(0, imp.Do(fi, third->fUIDRef, 10, 0, PMRect_(), nullptr));
+	EXPECT_EQ(std::string(third->fImageData->get_path()), copy);
+	EXPECT_NE(std::string::npos, log.take().find("#  Localized path : '" + records + "/_images/" + pic + "'"));
+	connection::dbc = oldDBC;
+	delete c;
 }
