@@ -385,7 +385,10 @@ int main(int argc, char** argv)
 	// document ids through these.
 	message::set_hooks({[](const cstring& key, bool findKey) { return MessageList::translate(key, findKey); },
 		[](const cstring& url, const cstring& anchor) -> long { return ICoreServiceUtils::showhelp(url, anchor); },
-		IDataPanelServiceUtils::get_api_document_id});
+		[](const UIDRef& doc) {
+			cstring id;
+			return IDataPanelServiceUtils::get_api_document_id(id, doc) == 0 ? id : cstring();
+		}});
 	// The ODBC installer library, which the drivers load, stays until the
 	// process ends: its cache of the data-source settings is then still
 	// reachable when the leak check of the sanitizer build looks at it.

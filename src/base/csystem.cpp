@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <limits.h>
+#include <linux/if_packet.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <spawn.h>
@@ -147,23 +148,50 @@ cstring csystem::gethostname()
 	return cstring(name);
 }
 
+int csystem::pick_netif(const std::vector<netif>& ifs)
+{
+	auto has_addr = [](const netif& n) {
+		for (unsigned char b : n.addr)
+			if (b)
+				return true;
+		return false;
+	};
+	for (size_t i = 0; i < ifs.size(); ++i)
+		if (ifs[i].name == "eth0" && !ifs[i].loopback && has_addr(ifs[i]))
+			return static_cast<int>(i);
+	for (size_t i = 0; i < ifs.size(); ++i)
+		if (!ifs[i].loopback && has_addr(ifs[i]))
+			return static_cast<int>(i);
+	return -1;
+}
+
 bool csystem::ethernetID(UInt32& e1, UInt32& e2, int)
 {
 	e1 = 0;
 	e2 = 0;
-	int fd = socket(AF_INET, SOCK_DGRAM, 0);
-	if (fd < 0)
+	std::vector<netif> ifs;
+	struct ifaddrs* list = nullptr;
+	if (getifaddrs(&list) != 0)
 		return true;
-	struct ifreq ifr;
-	std::memset(&ifr, 0, sizeof(ifr));
-	std::strncpy(ifr.ifr_name, "eth0", IFNAMSIZ - 1);
-	if (ioctl(fd, SIOCGIFHWADDR, &ifr) == 0) {
-		const unsigned char* b = reinterpret_cast<const unsigned char*>(ifr.ifr_hwaddr.sa_data);
-		e1 = static_cast<UInt32>(b[0]) * 256 + b[1];
-		e2 = (static_cast<UInt32>(b[2]) << 24) + (static_cast<UInt32>(b[3]) << 16) + (static_cast<UInt32>(b[4]) << 8)
-			+ b[5];
+	for (struct ifaddrs* a = list; a; a = a->ifa_next) {
+		if (!a->ifa_addr || a->ifa_addr->sa_family != AF_PACKET || !a->ifa_name)
+			continue;
+		const auto* ll = reinterpret_cast<const struct sockaddr_ll*>(a->ifa_addr);
+		if (ll->sll_halen != 6)
+			continue;
+		netif n;
+		n.name = a->ifa_name;
+		n.loopback = (a->ifa_flags & IFF_LOOPBACK) != 0;
+		std::memcpy(n.addr, ll->sll_addr, 6);
+		ifs.push_back(n);
 	}
-	close(fd);
+	freeifaddrs(list);
+	const int k = pick_netif(ifs);
+	if (k < 0)
+		return true;
+	const unsigned char* b = ifs[static_cast<size_t>(k)].addr;
+	e1 = static_cast<UInt32>(b[0]) * 256 + b[1];
+	e2 = (static_cast<UInt32>(b[2]) << 24) + (static_cast<UInt32>(b[3]) << 16) + (static_cast<UInt32>(b[4]) << 8) + b[5];
 	return true;
 }
 

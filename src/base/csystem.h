@@ -21,6 +21,9 @@
 // app_path fills its cache without a lock (the program calls it on the main
 // thread at start-up) and random shares the C library's generator.
 
+#include <string>
+#include <vector>
+
 #include <atomic>
 #include <cstddef>
 
@@ -52,10 +55,21 @@ public:
 	static cstring getenv(const char* name);
 	static cstring getlogin();
 	static cstring gethostname();
-	// The hardware address of "eth0" as e1 = b0*256 + b1 and
-	// e2 = b2*2^24 + b3*2^16 + b4*256 + b5; both 0 when there is no such
-	// interface. Always true. index does not select another interface.
+	// The hardware address of the machine as e1 = b0*256 + b1 and
+	// e2 = b2*2^24 + b3*2^16 + b4*256 + b5: that of "eth0" when it has one,
+	// else that of the first other non-loopback interface with a non-zero
+	// address (pick_netif); both 0 when there is none. Always true. index
+	// does not select another interface.
 	static bool ethernetID(UInt32& e1, UInt32& e2, int index = 0);
+	// One network interface as the address choice sees it.
+	struct netif {
+		std::string name;
+		bool loopback = false;
+		unsigned char addr[6] = {};
+	};
+	// The interface ethernetID takes: "eth0" when it has a non-zero address,
+	// else the first non-loopback one with a non-zero address; -1 for none.
+	static int pick_netif(const std::vector<netif>& ifs);
 	// The same address as "%02X:%02X:%02X:%02X:%02X:%02X".
 	static cstring get_ethernetID(SInt32 index = 0);
 	// The primary IPv4 address in dotted form (GetPrimaryIp); empty when none.

@@ -25,6 +25,14 @@ public:
 	virtual void SetPlaceholderID(int32 id) = 0;
 	virtual idtype GetID() const = 0;
 	virtual void SetID(const idtype& id) = 0;
+	// How an image was brought into the frame (fitting code, size, cell
+	// rectangle, clipping), as the image import wrote it; empty until set.
+	virtual cstring GetImageInfos() const = 0;
+	virtual void SetImageInfos(const cstring& infos) = 0;
+	// For the frame that heads a Vomra group: the group that contains this
+	// group; 0 for none.
+	virtual int32 GetParentGroupID() const = 0;
+	virtual void SetParentGroupID(int32 id) = 0;
 };
 
 class DataLinkDataTagTextAttr : public IDataLinkDataTagTextAttr {
@@ -40,6 +48,10 @@ public:
 	void SetPlaceholderID(int32 id) override { fPlaceholderID = id; }
 	idtype GetID() const override { return fID; }
 	void SetID(const idtype& id) override { fID = id; }
+	cstring GetImageInfos() const override { return fImageInfos; }
+	void SetImageInfos(const cstring& infos) override { fImageInfos = infos; }
+	int32 GetParentGroupID() const override { return fParentGroupID; }
+	void SetParentGroupID(int32 id) override { fParentGroupID = id; }
 	void CopyFrom(const IDataLinkDataTagTextAttr* org)
 	{
 		if (!org)
@@ -47,12 +59,16 @@ public:
 		fText = org->GetText();
 		fPlaceholderID = org->GetPlaceholderID();
 		fID = org->GetID();
+		fImageInfos = org->GetImageInfos();
+		fParentGroupID = org->GetParentGroupID();
 		if (auto* o = dynamic_cast<const DataLinkDataTagTextAttr*>(org))
 			fTaggedRest = o->fTaggedRest;
 	}
 
 	int32 fPlaceholderID = 0;
 	idtype fID;
+	cstring fImageInfos;
+	int32 fParentGroupID = 0;
 	// The attributes of the tagged-text form behind the record id, kept as
 	// read (DataLinkAttrImportExport).
 	cstring fTaggedRest;

@@ -29,6 +29,7 @@
 #include "document/interfaceptr.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
+#include "services/dovantdocs.h"
 
 class datapool;
 class cxmldatafiles;
@@ -38,7 +39,7 @@ class cxmls;
 class profiler;
 class ctextmodel;
 
-class ICoreServiceUtils {
+class ICoreServiceUtils : public CoreDocumentServices {
 public:
 	// what 1: the folder of the running executable (from /proc/self/exe,
 	// without a trailing separator, worked out once); what 2: the program's

@@ -14,5 +14,3 @@ ErrorCode IDataPanelServiceUtils::value_of_global(const cstring& name, int32& ty
 		value = static_cast<UInt64>(v);
 	return r;
 }
-
-cstring IDataPanelServiceUtils::get_api_document_id(const UIDRef&) { return cstring(); }

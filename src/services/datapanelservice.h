@@ -1,7 +1,8 @@
 #pragma once
 // IDataPanelServiceUtils: the data-panel services of the core services. Here:
 // the persistent script globals of a data pool, for the login and folder
-// actions and the driver.
+// actions and the driver; the page queries, Vomra groups and document
+// services come from the classes it inherits (their own headers).
 //
 // Failure: read_globals answers 1 when the pool is not defined or its
 // statement fails (no table then), 0 otherwise; value_of_global answers 1
@@ -10,17 +11,23 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "db/datapool.h"
+#include "services/documentservice.h"
+#include "services/pageitems.h"
+#include "services/pagequeries.h"
+#include "services/tmpmacro.h"
+#include "services/vomragroups.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
-class IDataPanelServiceUtils {
+class IDataPanelServiceUtils : public DataPanelPageServices,
+							   public DataPanelGroupServices,
+							   public DataPanelDocumentServices,
+							   public DataPanelMacroServices,
+							   public DataPanelPageitemServices {
 public:
 	// Loads the persistent globals of pool (the table is replaced).
 	static ErrorCode read_globals(datapool pool);
 	// The global's kind (0 int, 1 float, 2 string; -1 when not found) and, when
 	// found, its raw value (value is left alone otherwise).
 	static ErrorCode value_of_global(const cstring& name, int32& type, UInt64& value);
-	// The publishing server's id of the document; "" (this system keeps no
-	// server ids yet).
-	static cstring get_api_document_id(const UIDRef& docRef);
 };

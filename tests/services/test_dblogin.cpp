@@ -15,55 +15,13 @@
 
 #include "../common/quiet_alerts.h"
 #include "../db/log_capture.h"
+#include "sqlite_source.h"
 #include "db/query.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
 #include "services/dbservice.h"
 
 namespace {
-
-const char* const kDrivers = "/usr/lib/x86_64-linux-gnu/odbc/";
-
-class sqlite_source {
-public:
-	std::string folder;
-	sqlite_source()
-	{
-		char tmpl[] = "/tmp/vomra_dblogin_XXXXXX";
-		folder = mkdtemp(tmpl) ? tmpl : "";
-		std::ofstream(folder + "/odbcinst.ini") << "[VSQLITE3]\nDriver=" << kDrivers << "libsqlite3odbc.so\nDontDLClose=1\n";
-		std::ofstream(folder + "/odbc.ini") << "[vomra_login]\nDriver=VSQLITE3\nDatabase=" << folder << "/t.db\n";
-		dlopen((std::string(kDrivers) + "libsqlite3odbc.so").c_str(), RTLD_LAZY | RTLD_NODELETE);
-		dlopen("libodbcinst.so.2", RTLD_LAZY | RTLD_NODELETE);
-		setenv("ODBCSYSINI", folder.c_str(), 1);
-		setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
-	}
-	~sqlite_source()
-	{
-		std::error_code ec;
-		std::filesystem::remove_all(folder, ec);
-	}
-	// Runs statements on a separate connection.
-	void exec(const std::string& sql)
-	{
-		testutil::Quiet quiet;
-		database* c = connection::login2(ODBC, "vomra_login", "u", "", "", "", no_unicode, database::kRecordingOff,
-			cstring());
-		ASSERT_NE(c, nullptr);
-		size_t from = 0;
-		while (from < sql.size()) {
-			size_t end = sql.find(";\n", from);
-			if (end == std::string::npos)
-				end = sql.size();
-			database::query* q = c->new_query();
-			q->send(cstring(sql.substr(from, end - from)));
-			q->execute();
-			delete q;
-			from = end + 2;
-		}
-		delete c;
-	}
-};
 
 bool login(const char* user, const char* password)
 {

@@ -1,0 +1,169 @@
+#include "services/docregistry.h"
+
+#include "base/cfile.h"
+#include "document/cdocument.h"
+#include "document/clayer.h"
+#include "document/interfaceptr.h"
+
+DocumentInfo::DocInfos* DocumentInfo::documentList = nullptr;
+DataPanelFrontAPI* DataPanelFrontAPI::instance = nullptr;
+
+namespace {
+
+cstring full(const cstring& path) { return cfile(path).fullpath(); }
+
+}  // namespace
+
+DocumentInfo::DocumentInfo(const cstring& ipath, const UIDRef& idocRef, bool iisOriginal)
+	: path(ipath), docRef(idocRef), isOriginal(iisOriginal)
+{
+	initLayerState();
+}
+
+void DocumentInfo::initLayerState()
+{
+	cdocument* doc = docRef.fDB ? docRef.fDB->get_document() : nullptr;
+	if (!doc || doc->fUIDRef != docRef)
+		return;
+	hiddenLayers = UIDList(docRef.fDB);
+	lockedLayers = UIDList(docRef.fDB);
+	for (clayer* l = doc->fLayers.first(); l; l = doc->fLayers.next()) {
+		if (!l->IsVisible())
+			hiddenLayers.Append(l->fUIDRef.fUID);
+		if (l->IsLocked())
+			lockedLayers.Append(l->fUIDRef.fUID);
+	}
+}
+
+void DocumentInfo::set_active_layer(const UIDRef& layerRef)
+{
+	activeLayer = layerRef;
+	activeLayerName = cstring();
+	if (layerRef) {
+		InterfacePtr<clayer> layer(layerRef, IID_IDOCUMENTLAYER);
+		if (layer)
+			activeLayerName = layer->fName;
+	}
+}
+
+DocumentInfo::DocInfos* DocumentInfo::get_list()
+{
+	if (!documentList)
+		documentList = new DocInfos;
+	return documentList;
+}
+
+DocumentInfo* DocumentInfo::get_info(const cstring& ipath)
+{
+	DocInfos* list = get_list();
+	for (DocumentInfo* e = list->first(); e; e = list->next())
+		if (e->path == ipath)
+			return e;
+	const cstring f = full(ipath);
+	for (DocumentInfo* e = list->first(); e; e = list->next())
+		if (e->path == f)
+			return e;
+	return nullptr;
+}
+
+DocumentInfo* DocumentInfo::get_info_by_documentid(const cstring& id)
+{
+	DocInfos* list = get_list();
+	for (DocumentInfo* e = list->first(); e; e = list->next())
+		if (e->documentId == id)
+			return e;
+	return nullptr;
+}
+
+DocumentInfo* DocumentInfo::get_info(const UIDRef& ref)
+{
+	DocInfos* list = get_list();
+	for (DocumentInfo* e = list->first(); e; e = list->next())
+		if (e->docRef == ref)
+			return e;
+	return nullptr;
+}
+
+DocumentInfo* DocumentInfo::add(const cstring& ipath, const UIDRef& ref, bool iisOriginal)
+{
+	const cstring f = full(ipath);
+	DocumentInfo* e = get_info(f);
+	if (!e) {
+		e = new DocumentInfo(f, ref, iisOriginal);
+		get_list()->insert(e);
+	} else if (!e->docRef) {
+		e->docRef = ref;
+	}
+	return e;
+}
+
+DocumentInfo* DocumentInfo::add(const cstring& ipath, const cstring& id)
+{
+	const cstring f = full(ipath);
+	DocumentInfo* e = get_info(f);
+	if (e) {
+		if (e->documentId.empty())
+			e->documentId = id;
+		return e;
+	}
+	e = new DocumentInfo(f, UIDRef::gNull, true);
+	e->documentId = id;
+	get_list()->insert(e);
+	return e;
+}
+
+void DocumentInfo::remove(DocumentInfo* info)
+{
+	if (!info)
+		return;
+	get_list()->remove(static_cast<void*>(info));
+	delete info;
+}
+
+void DocumentInfo::remove(const cstring& ipath) { remove(get_info(ipath)); }
+
+void DocumentInfo::remove(const UIDRef& ref)
+{
+	if (DocumentInfo* e = get_info(ref))
+		e->docRef = UIDRef::gNull;
+	if (ref)
+		remove(get_info(ref));
+}
+
+void DocumentInfo::remove_ifnot_opened(const cstring& ipath)
+{
+	DocumentInfo* e = get_info(ipath);
+	if (e && !e->docRef)
+		remove(e);
+}
+
+void DocumentInfo::remove_not_opened()
+{
+	DocInfos* list = get_list();
+	for (SInt32 i = static_cast<SInt32>(list->length()) - 1; i >= 0; --i) {
+		DocumentInfo* e = list->get_object(i);
+		if (e && !e->docRef) {
+			list->remove_pos(i);
+			delete e;
+		}
+	}
+}
+
+void DocumentInfo::reset()
+{
+	delete documentList;
+	documentList = nullptr;
+}
+
+DataPanelFrontAPI* DataPanelFrontAPI::getInstance()
+{
+	if (!instance)
+		instance = new DataPanelFrontAPI;
+	return instance;
+}
+
+DataPanelFrontAPI::~DataPanelFrontAPI()
+{
+	documents.clear(true);
+	DocumentInfo::reset();
+}

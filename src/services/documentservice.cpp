@@ -1,0 +1,111 @@
+#include "services/documentservice.h"
+
+#include <fstream>
+
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "script/document/docopen.h"
+#include "script/document/docsave.h"
+#include "script/xml/xmlscript.h"
+#include "sdk/calert.h"
+#include "settings/args.h"
+
+namespace {
+
+bool gVeziWriterAlert = true;
+
+cdocument* doc_or_front(const UIDRef& ref)
+{
+	if (ref)
+		return ref.fDB ? ref.fDB->get_document() : nullptr;
+	return GetFrontDocument();
+}
+
+}  // namespace
+
+ErrorCode DataPanelDocumentServices::get_elements(cxmltree*& out_tree, const UIDRef& idocRef, int32, int32,
+	const cstring&)
+{
+	out_tree = nullptr;
+	if (!doc_or_front(idocRef))
+		return 201;
+	return -1;
+}
+
+ErrorCode DataPanelDocumentServices::is_vezi(cfile& fi, bool& isVEZI)
+{
+	isVEZI = false;
+	if (!fi.exists() || !fi.is_file())
+		return -1;
+	static const char kHead[] = "<vkt:elementlist";
+	std::ifstream in(fi.fullpath().c_str(), std::ios::binary);
+	if (!in)
+		return 0;
+	char head[sizeof(kHead) - 1] = {};
+	in.read(head, sizeof(head));
+	isVEZI = in.gcount() == static_cast<std::streamsize>(sizeof(head)) &&
+			 std::equal(head, head + sizeof(head), kHead);
+	return 0;
+}
+
+ErrorCode DataPanelDocumentServices::export_vezi(const UIDRef& docRef, const cstring&)
+{
+	if (!docRef)
+		return -1;
+	if (gVeziWriterAlert) {
+		gVeziWriterAlert = false;
+		CAlert::ErrorAlert("Writing vezi documents is not supported by this program.");
+	}
+	return kNoVeziWriterErr;
+}
+
+cstring DataPanelDocumentServices::get_document_id(const UIDRef& docRef)
+{
+	cdocument* doc = doc_or_front(docRef);
+	return doc ? xmlscript::get_doc_xml_attribute(GetUIDRef(doc), "documentId") : cstring();
+}
+
+ErrorCode DataPanelDocumentServices::get_api_document_id(cstring& result, const UIDRef& docRef)
+{
+	if (gArgs && !gArgs->docid.empty()) {
+		result = gArgs->docid;
+		return 0;
+	}
+	cdocument* doc = doc_or_front(docRef);
+	if (!doc)
+		return 114;
+	result = xmlscript::get_doc_xml_attribute(GetUIDRef(doc), "documentId");
+	return 0;
+}
+
+UIDRef DataPanelDocumentServices::openfile(const cstring& path, const PMReal&, const PMReal&)
+{
+	return document::open(path, 1, false, nullptr);
+}
+
+ErrorCode DataPanelDocumentServices::closefile(const cstring& path, bool saveOnClose, bool allowCancel, bool)
+{
+	if (!gApp)
+		return 201;
+	cdocument* doc = gApp->get_doclist()->FindDoc(cfile(path));
+	if (!doc)
+		return 201;
+	return closefile(GetUIDRef(doc), saveOnClose, allowCancel, false);
+}
+
+ErrorCode DataPanelDocumentServices::closefile(const UIDRef& docRef, bool saveOnClose, bool, bool)
+{
+	cdocument* doc = docRef.fDB ? docRef.fDB->get_document() : nullptr;
+	if (!doc || doc->fUIDRef != docRef)
+		return -1;
+	if (saveOnClose) {
+		cstring used;
+		if (const ErrorCode r = document::save_as_vezi(docRef, cstring(), used))
+			return r;
+	}
+	document::release_document(doc);
+	// Still open: the document is not one of ours to delete.
+	if (gApp && gApp->get_doclist()->DocumentIsOpen(doc))
+		return -1;
+	return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Document-level services of the data panel: the element list of a document,
+// recognising and exporting vezi files, the document ids of the publishing
+// server and the batch calls, opening and closing document files for the
+// metadata and check-in code, and the document-watch state of the
+// synchronisation service. IDataPanelServiceUtils
+// (services/datapanelservice.h) inherits these members.
+//
+// This build has no element-list writer: get_elements answers -1 and no tree
+// for every document, export_vezi answers kNoVeziWriterErr after one error
+// alert per run.
+//
+// Failure codes: 201 (no document), 114 (no document for the API id), -1
+// (null document, no tree), the file and save codes passed through.
+//
+// Threads: main thread only; the watch state is process-wide.
+
+#include "base/basetypes.h"
+#include "base/cfile.h"
+#include "base/cstring.h"
+#include "sdk/pmrect.h"
+#include "sdk/sdktypes.h"
+#include "sdk/uid.h"
+
+class cxmltree;
+
+class DataPanelDocumentServices {
+public:
+	enum : ErrorCode { kNoVeziWriterErr = -1199 };
+
+	// out_tree null and -1 (no element-list writer); 201 when there is no
+	// document (idocRef, else the front document).
+	static ErrorCode get_elements(cxmltree*& out_tree, const UIDRef& idocRef, int32 scope, int32 parentID,
+		const cstring& options);
+	// Whether the file's content begins with "<vkt:elementlist" (at byte 0:
+	// a file starting with an XML header does not count). -1 when fi is no
+	// file; 0 otherwise (also when it cannot be read; isVEZI false then).
+	static ErrorCode is_vezi(cfile& fi, bool& isVEZI);
+	// -1 for the null reference; kNoVeziWriterErr otherwise (one error alert
+	// per run).
+	static ErrorCode export_vezi(const UIDRef& docRef, const cstring& path);
+	// The document's XML attribute "documentId"; "" for none.
+	static cstring get_document_id(const UIDRef& docRef);
+	// The run's --docid when set (the document is not looked at); else the
+	// "documentId" attribute of docRef or the front document; 114 without.
+	static ErrorCode get_api_document_id(cstring& result, const UIDRef& docRef);
+	// Opens the document file (an open document of it is answered again)
+	// as the front document; the null reference when it cannot be opened.
+	static UIDRef openfile(const cstring& path, const PMReal& xScaleFactor = PMReal(1.0),
+		const PMReal& yScaleFactor = PMReal(1.0));
+	// Closes the open document of the file (its full path): 201 when none
+	// is open, else as the reference form.
+	static ErrorCode closefile(const cstring& path, bool saveOnClose, bool allowCancel = false,
+		bool deleteAfter = false);
+	// -1 for no document. With saveOnClose the document is first saved as
+	// vezi under its own name (a failed save answers its code and leaves the
+	// document open). Documents opened through openfile (or the script
+	// document functions) are deleted: 0; another owner's document is left
+	// open: -1.
+	static ErrorCode closefile(const UIDRef& docRef, bool saveOnClose, bool allowCancel = false,
+		bool deleteAfter = false);
+};
+
+// The document-watch state of the synchronisation service.
+class sync_service {
+public:
+	static bool GetWatchState() { return watchDocs; }
+	static void SetWatchState(bool state, bool explicitDisable)
+	{
+		watchDocs = state;
+		explicitDisabled = explicitDisable;
+	}
+	static bool is_explicit_disabled() { return explicitDisabled; }
+
+private:
+	static inline bool watchDocs = true;
+	static inline bool explicitDisabled = false;
+};

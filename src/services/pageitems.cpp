@@ -1,0 +1,169 @@
+#include "services/pageitems.h"
+
+#include <vector>
+
+#include "base/corestate.h"
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/iapplication.h"
+#include "facades/itemref.h"
+#include "items/frametags.h"
+#include "script/frame/framescript.h"
+#include "script/item/itemscript.h"
+#include "services/coreservices.h"
+#include "services/pagequeries.h"
+#include "services/tmpmacro.h"
+
+namespace {
+
+PMRect_ box_of(chierarchy* item) { return item->get_bbox(chierarchy::kStrokePath, nullptr); }
+
+// A frame of the page whose placeholder tag has class classid and the
+// record id.
+chierarchy* reusable(cpage* page, int32 classid, const idtype& id)
+{
+	for (int32 i = 0; i < page->count_children(); ++i) {
+		chierarchy* f = page->get_nth(i);
+		if (f && f->fTag && f->fTag->GetPlaceholderID() == classid && f->fTag->GetID() == id)
+			return f;
+	}
+	return nullptr;
+}
+
+void log_leaving(int32 pageitemid, const PMRect_& page, const PMRect_* item, const PMPoint& lefttop)
+{
+	wlog("# Pageitem %d will leave the page and cannot insert into the document : \n", static_cast<int>(pageitemid));
+	wlog("# --> Page (left, top, right, bottom) = %f, %f, %f, %f\n", static_cast<float>(ToDouble(page.left)),
+		static_cast<float>(ToDouble(page.top)), static_cast<float>(ToDouble(page.right)),
+		static_cast<float>(ToDouble(page.bottom)));
+	if (item)
+		wlog("# --> Pageitem (left, top, right, bottom) = %f, %f, %f, %f\n", static_cast<float>(ToDouble(item->left)),
+			static_cast<float>(ToDouble(item->top)), static_cast<float>(ToDouble(item->right)),
+			static_cast<float>(ToDouble(item->bottom)));
+	else
+		wlog("# --> Pageitem (left, top) = %f, %f\n", static_cast<float>(ToDouble(lefttop.x)),
+			static_cast<float>(ToDouble(lefttop.y)));
+}
+
+// The frames of the macro document's first page, copied onto page and moved
+// so that their common box starts at lefttop (the stored position when
+// stored is set).
+ErrorCode copy_frames(cdocument* macro, cpage* page, const pageitem_data& data, const PMPoint& lefttop, bool stored,
+	UIDList& made)
+{
+	cpage* from = macro->get_page(0);
+	if (!from)
+		return 0;
+	cdocument* target = page->fUIDRef.fDB ? page->fUIDRef.fDB->get_document() : nullptr;
+	const UID layer = target && !data.layer.empty() ? target->find_layer(data.layer, true) : UID();
+	std::vector<chierarchy*> orgs;
+	for (int32 i = 0; i < from->count_children(); ++i)
+		if (chierarchy* f = from->get_nth(i))
+			orgs.push_back(f);
+	for (chierarchy* org : orgs) {
+		auto* copy = new chierarchy(org, page, nullptr);
+		if (layer.uid)
+			copy->fLayerUID = layer;
+		made.Append(copy->fUIDRef.fUID);
+	}
+	if (!stored && !made.IsEmpty())
+		return itemlist::move_items_to(made, lefttop.x, lefttop.y, -1);
+	return 0;
+}
+
+}  // namespace
+
+ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const idtype& id, int32 classid,
+	int32 pageitemid, pageitem_data& data)
+{
+	datapool pool = ICoreServiceUtils::get_datapool(false, true);
+	if (!pool.defined())
+		return 400;
+	chierarchy* parentItem = item_of(parent);
+	if (!data.frame_inited() && parentItem)
+		data.init(box_of(parentItem));
+
+	// The page: of the parent frame, else pageRef, else number pageNum.
+	int32 pageNum = data.pageNum;
+	if (parent)
+		pageNum = DataPanelPageServices::get_pagenum(parent);
+	else if (data.pageRef)
+		pageNum = 0;
+	cpage* page = nullptr;
+	if (pageNum >= 1) {
+		cdocument* front = GetFrontDocument();
+		page = front ? front->get_page(static_cast<uint32>(pageNum - 1)) : nullptr;
+	} else if (data.pageRef) {
+		InterfacePtr<cpage> p(data.pageRef, IID_IPAGE);
+		page = p.get();
+	}
+	if (page && classid > 0 && (data.checker & 0x1))
+		if (chierarchy* f = reusable(page, classid, id)) {
+			data.update_frame(box_of(f));
+			return 0;
+		}
+	if (!page)
+		return 1219;
+	const PMRect_ rect = DataPanelPageServices::get_page_rect(page->fUIDRef, data.useBleed, data.useMargins);
+
+	cfile tmp;
+	bool hasTmp = false, mustclose = false, wasSnippet = false;
+	UIDRef macroRef;
+	if (const ErrorCode r = DataPanelMacroServices::open_tmp_macro(pool, "data", "pageitems", pageitemid, id, pageNum,
+			page->fUIDRef, true, data.execPageitemScript, tmp, hasTmp, macroRef, mustclose, wasSnippet))
+		return r;
+	cdocument* macro = macroRef.fDB->get_document();
+	PMPoint lefttop = data.position;
+	if (!data.hasPosition) {
+		UIDList stored(&macro->fDB);
+		if (cpage* first = macro->get_page(0))
+			stored = first->get_pageframes();
+		PMReal l, t, r, b;
+		if (itemlist::bbox(&stored, l, t, r, b, false, false) == 0)
+			lefttop = PMPoint(l, t);
+	}
+
+	// Before placing: the position (and the target frame's size) against
+	// the page rectangle, 1 point of tolerance.
+	const double x = ToDouble(lefttop.x), y = ToDouble(lefttop.y);
+	const double w = ToDouble(data.bbox.Width()), h = ToDouble(data.bbox.Height());
+	const bool sized = !data.build_call && data.sizeCheck && data.frame_inited();
+	const bool leaves = (data.pageSizeCheck && x < ToDouble(rect.left) - 1) ||
+						(data.pageSizeCheck && y > ToDouble(rect.bottom) + 1) ||
+						(sized && y + h > ToDouble(rect.bottom) + 1) || (sized && x + w > ToDouble(rect.right) + 1);
+	if (leaves) {
+		const PMRect_ need(x, y, x + w, y + h);
+		const bool withSize = data.frame_inited() && data.sizeCheck;
+		log_leaving(pageitemid, rect, withSize ? &need : nullptr, lefttop);
+		if (withSize)
+			data.set_frame_needed(need);
+		DataPanelMacroServices::close_tmp_macro(tmp, hasTmp, macroRef, wasSnippet);
+		return 1113;
+	}
+
+	UIDList made(page->fUIDRef.fDB);
+	ErrorCode result = copy_frames(macro, page, data, lefttop, !data.hasPosition, made);
+	DataPanelMacroServices::close_tmp_macro(tmp, hasTmp, macroRef, wasSnippet);
+	if (result != 0 || made.IsEmpty())
+		return result;
+
+	// The record goes into the placeholder tags of the new frames.
+	for (int32 i = 0; i < made.Length(); ++i)
+		if (chierarchy* f = item_of(made.GetRef(i)); f && f->fTag && f->fTag->GetPlaceholderID() > 0)
+			f->fTag->SetID(id);
+
+	PMReal l, t, r, b;
+	itemlist::bbox(&made, l, t, r, b, false, false);
+	const PMRect_ placed(l, t, r, b);
+	if (parent && data.build_call && !data.ignore_pagesize &&
+		(ToDouble(b) > ToDouble(rect.bottom) + 1 || ToDouble(r) > ToDouble(rect.right) + 1)) {
+		itemlist::remove_items(made);
+		log_leaving(pageitemid, rect, &placed, lefttop);
+		data.set_frame_needed(placed);
+		return 1113;
+	}
+	data.update_frame(placed);
+	if (data.inserted)
+		data.inserted->Append(made);
+	return 0;
+}

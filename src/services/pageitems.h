@@ -1,0 +1,74 @@
+#pragma once
+// Page-item insertion: a stored page item (frames kept in the data pool,
+// opened as a temporary macro document) placed on a page for one data
+// record, with a page-bounds check before and after the placement, reuse of
+// a frame that already shows the record, and the record written into the
+// placeholder tags of the new frames. IDataPanelServiceUtils
+// (services/datapanelservice.h) inherits these members.
+//
+// pageitem_data carries the options of a series of insertions (the caller
+// keeps it across the series). Of the layouts of a series only the fixed
+// position is offered here: without a position the item keeps the position
+// stored with it. Scaling, rotation, area layouts, placeholder loading and
+// the layout rules of new frames belong to modules this build does not have;
+// their fields are not offered.
+//
+// Codes: 400 no data pool, 1219 no page, 1113 the item does not fit on the
+// page; the codes of the temporary macro documents passed through.
+//
+// The reusable frame of a record is looked for on the target page only (a
+// search of the whole document per insertion would make a series quadratic).
+//
+// Threads: main thread only.
+
+#include "base/cstring.h"
+#include "base/idtype.h"
+#include "sdk/pmrect.h"
+#include "sdk/sdktypes.h"
+#include "sdk/uid.h"
+
+class pageitem_data {
+public:
+	// The target frame the series fills: set from the parent frame on the
+	// first insertion when not yet set.
+	bool frame_inited() const { return bboxInited; }
+	void init(const PMRect_& r)
+	{
+		bbox = r;
+		bboxInited = true;
+	}
+	PMRect_ getframe() const { return bbox; }
+	// The box of what the last insertion placed (or reused).
+	void update_frame(const PMRect_& r) { placed = r; }
+	// The box an item would have needed when it did not fit.
+	void set_frame_needed(const PMRect_& r) { needed = r; }
+
+	// The left top of the next item; the item's stored position without it.
+	bool hasPosition = false;
+	PMPoint position;
+
+	int32 checker = 0;  // 0x1: reuse a frame that already shows the record
+	UIDRef pageRef;     // the target page, or
+	int32 pageNum = 0;  // its 1-based number in the front document
+	bool useMargins = false;
+	bool useBleed = false;
+	bool sizeCheck = false;
+	bool pageSizeCheck = false;
+	bool build_call = false;
+	bool ignore_pagesize = false;
+	cstring layer;                // the layer of the new frames; "" the front layer
+	bool execPageitemScript = false;
+	UIDList* inserted = nullptr;  // not owned; receives the new frames
+
+	bool bboxInited = false;
+	PMRect_ bbox, placed, needed;
+};
+
+class DataPanelPageitemServices {
+public:
+	// Places page item pageitemid for the record id. parent: the frame the
+	// series fills (or the null reference); classid: the placeholder class of
+	// a reusable frame (0 or less: none).
+	static ErrorCode insert_pageitem(const UIDRef& parent, const idtype& id, int32 classid, int32 pageitemid,
+		pageitem_data& data);
+};

@@ -1,0 +1,230 @@
+#include "services/tmpmacro.h"
+
+#include <memory>
+
+#include "base/corestate.h"
+#include "db/database.h"
+#include "db/define.h"
+#include "db/query.h"
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/iapplication.h"
+#include "services/coreservices.h"
+#include "services/documentservice.h"
+#include "services/exportservice.h"
+#include "xmldb/cxmltree.h"
+
+namespace {
+
+// Restores the document-watch state when the call ends.
+struct watch_guard {
+	bool old = sync_service::GetWatchState();
+	watch_guard() { sync_service::SetWatchState(false, true); }
+	~watch_guard() { sync_service::SetWatchState(old, false); }
+	watch_guard(const watch_guard&) = delete;
+	watch_guard& operator=(const watch_guard&) = delete;
+};
+
+cpage* target_page(int32 page, const UIDRef& originPage)
+{
+	if (page >= 1) {
+		cdocument* front = GetFrontDocument();
+		return front ? front->get_page(static_cast<uint32>(page - 1)) : nullptr;
+	}
+	if (!originPage)
+		return nullptr;
+	InterfacePtr<cpage> p(originPage, IID_IPAGE);
+	return p.get();
+}
+
+// The variant for the page side; sideCode: 1 left, 3 right, 2 middle, 0
+// none (the item as it is).
+int32 variant(int32 ID, int32 sideCode, PageType type, int32 leftid, int32 middleid, int32 rightid)
+{
+	if (sideCode == 0 || sideCode == 2)
+		return ID;
+	if (type == kLeftPage) {
+		if (sideCode != 1)
+			ID = leftid;
+	} else if (type == kRightPage) {
+		if (sideCode != 3)
+			ID = rightid;
+	} else {
+		ID = middleid;
+	}
+	if (ID <= 0 && middleid > 0)
+		ID = middleid;
+	return ID;
+}
+
+cstring lower_unless_indd(const cstring& s)
+{
+	const size_t dot = s.rfind('.');
+	cstring ext = dot == std::string::npos ? cstring() : cstring(s.substr(dot + 1));
+	for (char& c : ext)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	if (ext == "indd")
+		return s;
+	cstring out = s;
+	for (char& c : out)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	return out;
+}
+
+ErrorCode database_side(database* dbc, int32& ID, PageType type)
+{
+	std::unique_ptr<database::query> q(dbc->new_query());
+	if (!q)
+		return 405;
+	SInt32 side = 0, left = 0, middle = 0, right = 0;
+	bool fetched = false;
+	q->send("select spreadID, leftid, middleid, rightid from pageitems where id = ?");
+	*q << static_cast<SInt32>(ID);
+	*q >> side >> left >> middle >> right;
+	if (!q->execute())
+		return 1246;
+	while (q->fetch())
+		fetched = true;
+	if (fetched)
+		ID = variant(ID, side, type, left, middle, right);
+	return 0;
+}
+
+ErrorCode xml_side(const datapool& pool, int32& ID, PageType type)
+{
+	cxmltree t("pageitems.xml", pool, false, ICoreServiceUtils::get_treebuffer(), ICoreServiceUtils::get_xmlindex(),
+		ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles(), cxml::kParserDefault);
+	cstring position;
+	SInt32 left = 0, middle = 0, right = 0;
+	bool fetched = false;
+	t.send("select spread.position, spread.leftitem, spread.middleitem, spread.rightitem node pageitems.pageitem "
+		   "where id = ?");
+	t << static_cast<SInt32>(ID);
+	t >> position >> left >> middle >> right;
+	if (!t.execute(false))
+		return 1246;
+	while (t.fetch())
+		fetched = true;
+	if (!fetched)
+		return 0;
+	// Positions other than these three count as variants of no side.
+	const int32 code = position == "left"	? 1
+					   : position == "right" ? 3
+					   : position.empty() || position == "unisex" || position == "middle" ? 0
+																						   : -1;
+	ID = variant(ID, code, type, left, middle, right);
+	return 0;
+}
+
+// Streams the stored column into the temporary file (made afresh).
+ErrorCode stream_item(database* dbc, const cstring& attr, const cstring& table, int32 ID, const cfile& file)
+{
+	std::unique_ptr<database::query> q(dbc->new_query());
+	if (!q)
+		return 405;
+	std::remove(file.fullpath().c_str());
+	export_service out(file);
+	int32 id = ID;
+	define_exporter exporter(out.as_order(), &id, 32000, file.fullpath());
+	q->send(table.empty() ? attr : cstring("select ") + attr + " from " + table + " where ID = ? ");
+	*q << static_cast<SInt32>(ID);
+	*q >> exporter;
+	if (!q->execute())
+		return 401;
+	bool fetched = false;
+	while (q->fetch())
+		fetched = true;
+	out.close();
+	if (!fetched)
+		return 401;
+	if (out.error() != 0)
+		return 122;
+	return 0;
+}
+
+}  // namespace
+
+ErrorCode DataPanelMacroServices::open_tmp_macro(datapool pool, const cstring& attr, const cstring& table,
+	int32 ID, const idtype&, int32 page, UIDRef originPage, bool checkPageType, bool, cfile& tmpFile,
+	bool& hasTmpFile, UIDRef& docRef, bool& mustclose, bool& wasSnippet)
+{
+	wlog("# Opening %s.%s with ID %d\n", table.c_str(), attr.c_str(), static_cast<int>(ID));
+	watch_guard watch;
+	tmpFile = cfile();
+	hasTmpFile = false;
+	docRef = UIDRef::gNull;
+	mustclose = false;
+	wasSnippet = false;
+	if (!pool.defined())
+		return 400;
+	cpage* pg = target_page(page, originPage);
+	if (!pg)
+		return 1219;
+	const PageType type = pg->get_pagetype();
+	const int32 given = ID;
+
+	database* dbc = pool.dbased() ? pool.dbc() : nullptr;
+	const bool xml = !dbc && pool.xmlbased();
+	if (checkPageType) {
+		if (dbc) {
+			if (const ErrorCode r = database_side(dbc, ID, type))
+				return r;
+		} else if (xml) {
+			if (const ErrorCode r = xml_side(pool, ID, type))
+				return r;
+		}
+	}
+	if (ID <= 0)
+		return 1247;
+	if (ID != given)
+		wlog(type == kLeftPage	  ? "# --> points to page item %d for left pages\n"
+			 : type == kRightPage ? "# --> points to page item %d for right pages\n"
+								  : "# --> points to page item %d for inner pages\n",
+			static_cast<int>(ID));
+
+	cstring path;
+	if (dbc) {
+		cstring name = (table == "pageitems" ? cstring("pit") : table) + cstring(std::to_string(ID));
+		name.replace_all("/", "_");  // the file stays in the cache folder
+		const cfile file(ICoreServiceUtils::cache_path() + "/" + name + ".vezi");
+		path = file.fullpath();
+		if (!gApp || !gApp->get_doclist()->FindDoc(file)) {
+			cfile::make_path(ICoreServiceUtils::cache_path());
+			tmpFile = file;
+			hasTmpFile = true;
+			if (const ErrorCode r = stream_item(dbc, attr, table, ID, file))
+				return r;
+		}
+	} else if (xml) {
+		cstring rel;
+		if (!table.empty())
+			rel += cstring("/") + lower_unless_indd(table);
+		if (!attr.empty())
+			rel += cstring("/") + lower_unless_indd(attr);
+		if (ID > 0)
+			rel += cstring("/") + cstring(std::to_string(ID)) + ".vezi";
+		const cfile file(pool.xml() + rel);
+		if (!file.exists() || file.is_folder())
+			return -43;
+		tmpFile = file;
+		path = file.fullpath();
+	}
+
+	auto* doc = new cdocument(path, PMPoint(595.276, 841.89), PMRect_(36, 36, 36, 36), PMRect_(0, 0, 0, 0), 2, true);
+	if (doc->fState != 0 || !GetUIDRef(doc)) {
+		delete doc;
+		return 123;
+	}
+	docRef = GetUIDRef(doc);
+	return 0;
+}
+
+ErrorCode DataPanelMacroServices::close_tmp_macro(const cfile&, bool, const UIDRef& docRef, bool)
+{
+	if (!docRef)
+		return 0;
+	cdocument* doc = docRef.fDB ? docRef.fDB->get_document() : nullptr;
+	if (doc && doc->fUIDRef == docRef)
+		delete doc;
+	return 0;
+}

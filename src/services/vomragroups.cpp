@@ -1,0 +1,251 @@
+#include "services/vomragroups.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "facades/itemref.h"
+#include "items/frametags.h"
+#include "script/item/itemscript.h"
+#include "sdk/calert.h"
+
+namespace {
+
+bool gIntersectionAlert = true;
+bool gShapeAlert = true;
+
+chierarchy* frame_at(IDataBase* db, int32 uid) { return db ? item_of(UIDRef(db, UID(uid))) : nullptr; }
+
+// The page number and the path bounds sortByXY orders by; false for a
+// reference naming no page item.
+bool order_key(const UIDRef& ref, int32& page, PMRect_& box)
+{
+	chierarchy* item = item_of(ref);
+	if (!item)
+		return false;
+	chierarchy* top = item->get_top_frame();
+	cpage* pg = top ? top->get_page() : nullptr;
+	cdocument* doc = ref.fDB ? ref.fDB->get_document() : nullptr;
+	page = pg && doc ? doc->get_page_num(pg) : 0;
+	box = item->get_bbox(chierarchy::kInnerPath, nullptr);
+	return true;
+}
+
+}  // namespace
+
+bool DataPanelGroupServices::sortByXY(const UIDRef& a, const UIDRef& b)
+{
+	int32 pa = 0, pb = 0;
+	PMRect_ ba, bb;
+	if (!order_key(a, pa, ba) || !order_key(b, pb, bb))
+		return false;
+	if (pa != pb)
+		return pa < pb;
+	if (pa <= 0)
+		return false;
+	if (ToDouble(ba.left) != ToDouble(bb.left))
+		return ToDouble(ba.left) < ToDouble(bb.left);
+	return ToDouble(ba.top) < ToDouble(bb.top);
+}
+
+int32 DataPanelGroupServices::get_vomragroup(const UIDRef& frameRef, bool searchHierarchy)
+{
+	chierarchy* item = item_of(frameRef);
+	while (item) {
+		if (item->fVomraGroup || !searchHierarchy)
+			return static_cast<int32>(item->fVomraGroup);
+		cdocobject* parent = item->get_parent();
+		item = parent && parent->fInterfaceID == IID_IHIERARCHY ? static_cast<chierarchy*>(parent) : nullptr;
+	}
+	return 0;
+}
+
+int32 DataPanelGroupServices::get_vomragroup(const UIDList& itemRefs, bool searchHierarchy)
+{
+	int32 common = 0;
+	for (int32 i = 0; i < itemRefs.Length(); ++i) {
+		const int32 g = get_vomragroup(itemRefs.GetRef(i), searchHierarchy);
+		if (g == 0 || (i > 0 && g != common))
+			return 0;
+		common = g;
+	}
+	return common;
+}
+
+ErrorCode DataPanelGroupServices::get_vomragroup_members(int32 groupID, UIDList& members, bool, bool)
+{
+	chierarchy* owner = frame_at(members.fDB, groupID);
+	if (!owner || owner->fVomraGroup != groupID)
+		return -1;
+	if (!members.Contains(UID(groupID)))
+		members.Append(UID(groupID));
+	for (long m : owner->fVomragroupMembers) {
+		chierarchy* item = frame_at(members.fDB, static_cast<int32>(m));
+		if (item && item->fVomraGroup == groupID && !members.Contains(UID(static_cast<int32>(m))))
+			members.Append(UID(static_cast<int32>(m)));
+	}
+	return 0;
+}
+
+namespace {
+
+int32 top_group(IDataBase* db, int32 groupID, LongintList& checked)
+{
+	while (groupID != 0) {
+		if (checked.get_pos(groupID) != kNoPosition)
+			return groupID;
+		checked.insert(static_cast<SInt64>(groupID));
+		chierarchy* head = frame_at(db, groupID);
+		const int32 parent = head && head->fTag ? head->fTag->GetParentGroupID() : 0;
+		if (parent == 0 || parent == groupID)
+			return groupID;
+		groupID = parent;
+	}
+	return 0;
+}
+
+}  // namespace
+
+int32 DataPanelGroupServices::get_top_vomragroup(const UIDRef& itemRef, LongintList& checked)
+{
+	return top_group(itemRef.fDB, get_vomragroup(itemRef, true), checked);
+}
+
+int32 DataPanelGroupServices::get_top_vomragroup(const UIDList& itemRefs, LongintList& checked)
+{
+	return top_group(itemRefs.fDB, get_vomragroup(itemRefs, true), checked);
+}
+
+int32 DataPanelGroupServices::create_vomragroup(const UIDList& framelist, bool, bool, int32 preferedID)
+{
+	std::vector<UID> sorted;
+	for (int32 i = 0; i < framelist.Length(); ++i)
+		sorted.push_back(framelist.At(i));
+	IDataBase* db = framelist.fDB;
+	std::stable_sort(sorted.begin(), sorted.end(),
+		[db](UID a, UID b) { return sortByXY(UIDRef(db, a), UIDRef(db, b)); });
+	UIDList list(db);
+	for (UID u : sorted)
+		list.Append(u);
+	return itemlist::create_vomragroup(list, preferedID);
+}
+
+ErrorCode DataPanelGroupServices::add_to_vomragroup(const UIDList& framelist, int32 groupID, bool, bool)
+{
+	UIDList members(framelist.fDB);
+	if (get_vomragroup_members(groupID, members) != 0)
+		return -1;
+	members.Append(framelist);
+	// Regrouping under the heading frame's id keeps the group and adds the
+	// new frames.
+	return itemlist::create_vomragroup(members, groupID) == groupID ? 0 : -1;
+}
+
+ErrorCode DataPanelGroupServices::resolve_vomragroup(const UIDList& frames, bool)
+{
+	if (frames.IsEmpty() || !frames.fDB)
+		return -1;
+	std::vector<int32> ids;
+	for (int32 i = 0; i < frames.Length(); ++i) {
+		const int32 g = get_vomragroup(frames.GetRef(i), true);
+		if (g && std::find(ids.begin(), ids.end(), g) == ids.end())
+			ids.push_back(g);
+	}
+	for (int32 id : ids) {
+		UIDList members(frames.fDB);
+		if (get_vomragroup_members(id, members) != 0)
+			continue;
+		for (int32 i = 0; i < members.Length(); ++i)
+			if (chierarchy* f = item_of(members.GetRef(i))) {
+				f->fVomraGroup = 0;
+				f->fVomragroupMembers.clear();
+			}
+	}
+	return 0;
+}
+
+namespace uidtrans {
+
+int32 get_persistent_uid(cdocument* doc, int32 document_uid)
+{
+	for (const auto& p : doc->fUIDTranstable)
+		if (p.second == document_uid)
+			return p.first;
+	return document_uid;
+}
+
+void insert_persistent_uid(cdocument* doc, int32 oldUID, int32 newUID)
+{
+	const int32 persistent = get_persistent_uid(doc, oldUID);
+	for (auto& p : doc->fUIDTranstable)
+		if (p.first == persistent) {
+			p.second = newUID;
+			return;
+		}
+	doc->fUIDTranstable.emplace_back(persistent, newUID);
+}
+
+void remove_document_uid(cdocument* doc, int32 document_uid)
+{
+	auto& t = doc->fUIDTranstable;
+	t.erase(std::remove_if(t.begin(), t.end(),
+				[&](const std::pair<int32, int32>& p) { return p.second == document_uid && p.first != document_uid; }),
+		t.end());
+}
+
+void remove_persistent_uid(cdocument* doc, int32 persistent_uid)
+{
+	auto& t = doc->fUIDTranstable;
+	t.erase(std::remove_if(
+				t.begin(), t.end(), [&](const std::pair<int32, int32>& p) { return p.first == persistent_uid; }),
+		t.end());
+}
+
+}  // namespace uidtrans
+
+namespace {
+
+cdocument* doc_of(const UIDRef& docRef) { return docRef.fDB ? docRef.fDB->get_document() : nullptr; }
+
+}  // namespace
+
+ErrorCode DataPanelGroupServices::vomragroup_recreated(const UIDRef& docRef, int32 oldGroupID, int32 newGroupID,
+	bool)
+{
+	if (oldGroupID == newGroupID)
+		return 0;
+	cdocument* doc = doc_of(docRef);
+	if (!doc)
+		return -1;
+	uidtrans::insert_persistent_uid(doc, oldGroupID, newGroupID);
+	return 0;
+}
+
+ErrorCode DataPanelGroupServices::vomragroup_deleted(const UIDRef& docRef, int32 groupID)
+{
+	cdocument* doc = doc_of(docRef);
+	if (!doc)
+		return -1;
+	uidtrans::remove_document_uid(doc, groupID);
+	uidtrans::remove_persistent_uid(doc, groupID);
+	return 0;
+}
+
+PMReal DataPanelGroupServices::get_intersection(const UIDList&, const UIDList&)
+{
+	if (gIntersectionAlert) {
+		gIntersectionAlert = false;
+		CAlert::ErrorAlert("IDataPanelServiceUtils::get_intersection not implemented now.");
+	}
+	return PMReal(0.0);
+}
+
+cstring DataPanelGroupServices::get_shape(const UIDRef&, const PMPoint&)
+{
+	if (gShapeAlert) {
+		gShapeAlert = false;
+		CAlert::ErrorAlert("IDataPanelServiceUtils::get_shape not implemented now.");
+	}
+	return cstring();
+}

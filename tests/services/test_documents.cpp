@@ -1,0 +1,265 @@
+// Document services: the vezi check, closing and the document ids; the
+// publishing-server entry points without a server (with the flag refresh,
+// callback and task texts they use); the update folder; the choice of the
+// network interface; and the export service writing streamed values.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "../common/main_log.h"
+#include "../common/quiet_alerts.h"
+#include "../pdfkit/kit_test_util.h"
+#include "base/csystem.h"
+#include "db/define.h"
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "document/vezi_reader.h"
+#include "services/connection.h"
+#include "services/coreservices.h"
+#include "services/datapanelservice.h"
+#include "services/exportservice.h"
+#include "settings/args.h"
+#include "xmldb/cxmltree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The run settings for one test (made when the process has none).
+struct Settings {
+	bool owned = !gArgs;
+	Settings()
+	{
+		if (owned)
+			args::init(cstring("/opt/vomra-documents-tests"));
+	}
+	~Settings()
+	{
+		gArgs->docid = cstring();
+		gArgs->updatePath = cstring();
+		if (owned)
+			args::release();
+	}
+	Settings(const Settings&) = delete;
+	Settings& operator=(const Settings&) = delete;
+};
+
+}  // namespace
+
+TEST(DocumentService, VeziCheck)
+{
+	kittest::tempdir dir;
+	struct Row {
+		const char* content;
+		bool isVezi;
+	} rows[] = {
+		{ "<vkt:elementlist version=\"4.1.6\">", true },
+		{ "<?xml version=\"1.0\"?>\n<vkt:elementlist>", false },
+		{ "", false },
+		{ "<vkt:element", false },
+	};
+	for (const Row& row : rows) {
+		std::ofstream(dir.file("f.vezi"), std::ios::binary) << row.content;
+		cfile fi(cstring(dir.file("f.vezi").c_str()));
+		bool isVezi = !row.isVezi;
+		EXPECT_EQ(0, IDataPanelServiceUtils::is_vezi(fi, isVezi)) << row.content;
+		EXPECT_EQ(row.isVezi, isVezi) << row.content;
+	}
+	bool isVezi = true;
+	cfile folder(cstring(dir.path().c_str()));
+	EXPECT_EQ(-1, IDataPanelServiceUtils::is_vezi(folder, isVezi));
+	EXPECT_FALSE(isVezi);
+	cfile missing(cstring(dir.file("none.vezi").c_str()));
+	EXPECT_EQ(-1, IDataPanelServiceUtils::is_vezi(missing, isVezi));
+}
+
+TEST(DocumentService, OpenCloseAndIds)
+{
+	testutil::Quiet quiet;
+	Settings settings;
+	const cstring path = cstring(VOMRA_FIXTURES "/vezi/script_documents/Doc.vezi");
+	EXPECT_EQ(201, IDataPanelServiceUtils::closefile(path, false));
+	EXPECT_EQ(-1, IDataPanelServiceUtils::closefile(UIDRef::gNull, false));
+
+	gArgs->docid = "9";
+	cstring id;
+	EXPECT_EQ(0, IDataPanelServiceUtils::get_api_document_id(id, UIDRef::gNull));
+	EXPECT_EQ(std::string(id), "9");
+	gArgs->docid = cstring();
+	if (!GetFrontDocument()) {
+		EXPECT_EQ(114, IDataPanelServiceUtils::get_api_document_id(id, UIDRef::gNull));
+	}
+	vezi_reader::install();
+
+	const UIDRef doc = IDataPanelServiceUtils::openfile(path);
+	ASSERT_TRUE(doc);
+	EXPECT_TRUE(IDataPanelServiceUtils::openfile(path) == doc);  // the open document again
+	cxmltree* tree = reinterpret_cast<cxmltree*>(1);
+	EXPECT_EQ(-1, IDataPanelServiceUtils::get_elements(tree, doc, 0, 0, ""));
+	EXPECT_EQ(nullptr, tree);
+	EXPECT_EQ(-1, IDataPanelServiceUtils::export_vezi(UIDRef::gNull, "/tmp/x.vezi"));
+	EXPECT_EQ(DataPanelDocumentServices::kNoVeziWriterErr, IDataPanelServiceUtils::export_vezi(doc, "/tmp/x.vezi"));
+	EXPECT_EQ(0, IDataPanelServiceUtils::get_api_document_id(id, doc));
+	EXPECT_EQ(std::string(id), std::string(IDataPanelServiceUtils::get_document_id(doc)));
+
+	EXPECT_EQ(0, IDataPanelServiceUtils::closefile(path, false));
+	EXPECT_EQ(nullptr, gApp->get_doclist()->FindDoc(cfile(path)));
+	EXPECT_EQ(201, IDataPanelServiceUtils::closefile(path, false));
+
+	// A document of another owner stays open.
+	cdocument* other = new cdocument(cstring(), PMPoint(100, 100), kZeroRect, kZeroRect, 1, false);
+	EXPECT_EQ(-1, IDataPanelServiceUtils::closefile(GetUIDRef(other), false));
+	delete other;
+	cdocument::set_reader(nullptr);
+}
+
+TEST(DovantDocuments, WithoutServer)
+{
+	Settings settings;
+	cfile fi(cstring("/tmp/none.vezi"));
+	EXPECT_EQ(nullptr, ICoreServiceUtils::get_dovant_connection());
+	EXPECT_EQ(400, ICoreServiceUtils::checkout_document("12", "", "", fi));
+	EXPECT_EQ(-1, ICoreServiceUtils::document_status("12", ""));
+	EXPECT_EQ(400, ICoreServiceUtils::download_metadata("12", "", fi));
+	EXPECT_EQ(400, ICoreServiceUtils::revert_document("12", "", fi));
+	EXPECT_EQ(400, ICoreServiceUtils::checkin_document("12", "", fi));
+	EXPECT_EQ(400, ICoreServiceUtils::upload_metadata("12", "/tmp/none.vezi", "", "", 0, ""));
+
+	// The steps after the connection check.
+	connection::fDovantPrefs = 0;
+	const auto s = ICoreServiceUtils::refresh_dovant_settings();
+	EXPECT_EQ(57, connection::fDovantPrefs);
+	EXPECT_TRUE(s.localbackup && s.updateprogress);
+	EXPECT_EQ(CoreDocumentServices::kAutoDownload, s.mode);
+	EXPECT_EQ(CoreDocumentServices::kAlwaysDownload, ICoreServiceUtils::settings_of(6).mode);
+	EXPECT_EQ(CoreDocumentServices::kNeverDownload, ICoreServiceUtils::settings_of(4).mode);
+	EXPECT_FALSE(ICoreServiceUtils::settings_of(6).localbackup);
+	EXPECT_EQ(std::string(ICoreServiceUtils::checkin_task_name("D1", 48000000)),
+		"Checking in 'D1' (45.78MB, estimated time  0:16:40)...");
+	EXPECT_TRUE(std::regex_match(std::string(ICoreServiceUtils::checkout_callback("")),
+		std::regex("mac:[0-9A-F]{12};")));
+	EXPECT_TRUE(std::regex_match(std::string(ICoreServiceUtils::checkout_callback("cb;")),
+		std::regex("cb;mac:[0-9A-F]{12};")));
+}
+
+TEST(DovantDocuments, UpdateRecording)
+{
+	Settings settings;
+	const std::string dump = std::string(ICoreServiceUtils::app_path()) + "/dump";
+	const bool existed = fs::exists(dump);
+	EXPECT_EQ(std::string(ICoreServiceUtils::get_updatepath()), dump);
+	EXPECT_TRUE(fs::is_directory(dump));
+	if (!existed)
+		fs::remove_all(dump);
+	kittest::tempdir dir;
+	EXPECT_EQ(0, ICoreServiceUtils::set_updatepath(cstring(dir.file("a/b").c_str())));
+	EXPECT_TRUE(fs::is_directory(dir.file("a/b")));
+	EXPECT_EQ(std::string(ICoreServiceUtils::get_updatepath()), dir.file("a/b"));
+
+	EXPECT_EQ(0, ICoreServiceUtils::enable_recording_updates(true));
+	EXPECT_FALSE(ICoreServiceUtils::can_record_updates());
+	ICoreServiceUtils::set_updatetype(CoreDocumentServices::kUpdateRecord);
+	EXPECT_TRUE(ICoreServiceUtils::can_record_updates());
+	ICoreServiceUtils::set_updatetype(CoreDocumentServices::kUpdateStd);
+}
+
+TEST(DovantDocuments, NetworkInterfaceChoice)
+{
+	using N = csystem::netif;
+	const N lo{ "lo", true, { 1, 2, 3, 4, 5, 6 } };
+	const N eth0{ "eth0", false, { 0xAA, 0, 0, 0, 0, 1 } };
+	const N eth0zero{ "eth0", false, {} };
+	const N wlan{ "wlan0", false, { 0xBB, 0, 0, 0, 0, 2 } };
+	const N enp{ "enp3s0", false, { 0xCC, 0, 0, 0, 0, 3 } };
+	struct Row {
+		std::vector<N> ifs;
+		int pick;
+	} rows[] = {
+		{ { lo, enp, eth0 }, 2 },
+		{ { lo, wlan, enp }, 1 },
+		{ { eth0zero, enp }, 1 },
+		{ { lo }, -1 },
+		{ {}, -1 },
+	};
+	for (const Row& row : rows)
+		EXPECT_EQ(row.pick, csystem::pick_netif(row.ifs)) << row.ifs.size();
+}
+
+namespace {
+
+// Streams pieces into a service as a query column would.
+void stream(export_service& s, const std::vector<std::string>& pieces, bool last = true)
+{
+	int32 id = 7;
+	define_exporter ex(s.as_order(), &id, 32000, cstring());
+	ex.first_call(0);
+	for (const std::string& p : pieces)
+		ex.data_call(const_cast<char*>(p.data()), p.size());
+	if (last)
+		ex.last_call();
+}
+
+}  // namespace
+
+TEST(ExportService, AppendsAndKeepsTheOldFileOnFailure)
+{
+	MainLog log;
+	kittest::tempdir dir;
+	const std::string path = dir.file("sub/value.bin");
+	{
+		export_service s(cfile(cstring(path.c_str())));
+		stream(s, {});
+	}
+	EXPECT_TRUE(fs::exists(path));
+	EXPECT_EQ("", slurp(path));
+	{
+		export_service s(cfile(cstring(path.c_str())));
+		stream(s, { "abc", "def" });
+		stream(s, { "gh" });  // a second value is appended too
+	}
+	EXPECT_EQ("abcdefgh", slurp(path));
+
+	// A value that ends before its last piece leaves the earlier file.
+	{
+		export_service s(cfile(cstring(path.c_str())));
+		stream(s, { "xyz" }, false);
+	}
+	EXPECT_EQ("abcdefgh", slurp(path));
+	EXPECT_NE(std::string::npos, log.take().find("the earlier file is kept"));
+
+	// A write the system refuses (file size limit) is logged; the old file
+	// stays as it was and no temporary file is left.
+	struct rlimit old;
+	ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+	auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+	struct rlimit small = old;
+	small.rlim_cur = 100;
+	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+	ErrorCode err = 0;
+	{
+		export_service s(cfile(cstring(path.c_str())));
+		stream(s, { std::string(20000, 'x') });
+		err = s.error();
+	}
+	setrlimit(RLIMIT_FSIZE, &old);
+	signal(SIGXFSZ, oldHandler);
+	EXPECT_EQ(EFBIG, err);
+	EXPECT_EQ("abcdefgh", slurp(path));
+	EXPECT_NE(std::string::npos, log.take().find("failed"));
+	int files = 0;
+	for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.file("sub")))
+		++files;
+	EXPECT_EQ(1, files);
+}

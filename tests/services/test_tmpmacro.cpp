@@ -1,0 +1,252 @@
+// Temporary macro documents: database items of an SQLite "pageitems" table
+// (page-side variants, streaming into the cache, reuse of an open file) and
+// XML items of a data folder (variants, missing files); page items
+// inserted for a record from the current XML data folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../common/cache_scope.h"
+#include "base/corestate.h"
+#include "../pdfkit/kit_test_util.h"
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/iapplication.h"
+#include "document/vezi_reader.h"
+#include "items/frametags.h"
+#include "services/coreservices.h"
+#include "services/datapanelservice.h"
+#include "sqlite_source.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fixture_item()
+{
+	std::ifstream in(VOMRA_FIXTURES "/xmldata_pageitems/pageitems/data/12.vezi", std::ios::binary);
+	return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string quoted(std::string s)
+{
+	for (size_t at = s.find('\''); at != std::string::npos; at = s.find('\'', at + 2))
+		s.insert(at, 1, '\'');
+	return "'" + s + "'";
+}
+
+// A front document of three facing pages (1 right, 2 left, 3 right), the
+// vezi reader installed and the cache in a folder of the test.
+struct Target {
+	testutil::Quiet quiet;
+	kittest::tempdir dir;
+	cache_scope cache{ dir.file("cache") };
+	cdocument* d = new cdocument(cstring(), PMPoint(600, 800), kZeroRect, kZeroRect, 2, true);
+	cdocument* oldFront = GetFrontDocument();
+	Target()
+	{
+		vezi_reader::install();
+		d->append_pages(3);
+		SetFrontDocument(d);
+	}
+	~Target()
+	{
+		SetFrontDocument(oldFront);
+		delete d;
+		cdocument::set_reader(nullptr);
+	}
+};
+
+struct Opened {
+	ErrorCode result = -999;
+	cfile tmp;
+	bool hasTmp = false, mustclose = true, wasSnippet = true;
+	UIDRef doc;
+	Opened(const datapool& pool, int32 id, int32 page, bool checkPageType = true)
+	{
+		result = IDataPanelServiceUtils::open_tmp_macro(pool, "data", "pageitems", id, idtype(), page, UIDRef::gNull,
+			checkPageType, false, tmp, hasTmp, doc, mustclose, wasSnippet);
+	}
+	~Opened() { IDataPanelServiceUtils::close_tmp_macro(tmp, hasTmp, doc, false); }
+	Opened(const Opened&) = delete;
+	Opened& operator=(const Opened&) = delete;
+	// The left edge of the first frame of the document's first page; -1.
+	double first_left() const
+	{
+		cdocument* m = doc.fDB ? doc.fDB->get_document() : nullptr;
+		cpage* p = m ? m->get_page(0) : nullptr;
+		chierarchy* f = p ? p->get_nth(0) : nullptr;
+		return f ? ToDouble(f->fBBox.left) : -1;
+	}
+};
+
+}  // namespace
+
+TEST(TmpMacro, DatabaseItems)
+{
+	Target t;
+	sqlite_source src;
+	const std::string item = quoted(fixture_item());
+	std::string other = fixture_item();
+	other.replace(other.find("x=\"40\""), 6, "x=\"70\"");
+	src.exec("create table pageitems(id integer, spreadID integer, leftid integer, middleid integer, "
+			 "rightid integer, data text);\n"
+			 "insert into pageitems values(3, 3, 4, 7, 0, '');\n"
+			 "insert into pageitems values(5, 3, 0, 7, 0, '');\n"
+			 "insert into pageitems values(4, 0, 0, 0, 0, " + item + ");\n"
+			 "insert into pageitems values(7, 0, 0, 0, 0, " + quoted(other) + ");\n"
+			 "insert into pageitems values(9, 2, 0, 0, 0, '')");
+	database* c = connection::login2(ODBC, "vomra_login", "u", "", "", "", no_unicode, database::kRecordingOff,
+		cstring());
+	ASSERT_NE(nullptr, c);
+	const datapool pool(c, cstring(), datetime(), ICoreServiceUtils::cache_path(), nullptr);
+
+	{
+		Opened o(pool, 3, 2);
+		ASSERT_EQ(0, o.result);
+		EXPECT_EQ(40, o.first_left());
+		EXPECT_TRUE(o.hasTmp);
+		EXPECT_FALSE(o.mustclose || o.wasSnippet);
+		EXPECT_EQ(std::string(o.tmp.fullpath()), t.dir.file("cache") + "/pit4.vezi");
+		// Opened again while the first is open: the file is reused, the pool
+		// not read (the row changed meanwhile).
+		src.exec("update pageitems set data = " + quoted(other) + " where id = 4");
+		Opened again(pool, 4, 1);
+		ASSERT_EQ(0, again.result);
+		EXPECT_FALSE(again.hasTmp);
+		EXPECT_EQ(40, again.first_left());
+		EXPECT_NE(o.doc, again.doc);
+	}
+	{
+		Opened o(pool, 5, 2);
+		ASSERT_EQ(0, o.result);
+		EXPECT_EQ(70, o.first_left());
+	}
+	{
+		Opened o(pool, 4, 2, false);  // no page-side check; the row now holds the other item
+		ASSERT_EQ(0, o.result);
+		EXPECT_EQ(70, o.first_left());
+	}
+	EXPECT_EQ(401, Opened(pool, 8, 1).result);
+	EXPECT_EQ(1219, Opened(pool, 4, 0).result);
+	EXPECT_EQ(1247, Opened(pool, 0, 1).result);
+	EXPECT_EQ(400, Opened(datapool(), 4, 1).result);
+	EXPECT_EQ(0, IDataPanelServiceUtils::close_tmp_macro(cfile(), false, UIDRef::gNull, false));
+	EXPECT_TRUE(sync_service::GetWatchState());
+	delete c;
+}
+
+TEST(TmpMacro, XmlItems)
+{
+	Target t;
+	const datapool pool(nullptr, cstring(VOMRA_FIXTURES "/xmldata_pageitems"), datetime(),
+		ICoreServiceUtils::cache_path(), nullptr);
+	{
+		Opened o(pool, 13, 2);  // right item on a left page: 12
+		ASSERT_EQ(0, o.result);
+		EXPECT_FALSE(o.hasTmp);
+		EXPECT_EQ(std::string(o.tmp.fullpath()), VOMRA_FIXTURES "/xmldata_pageitems/pageitems/data/12.vezi");
+		EXPECT_EQ(40, o.first_left());
+	}
+	{
+		Opened o(pool, 14, 1);
+		EXPECT_EQ(-43, o.result);
+		EXPECT_FALSE(o.doc);
+	}
+	EXPECT_EQ(-43, Opened(pool, 13, 1).result);  // right page: 13 itself, which has no file
+}
+
+namespace {
+
+// The current XML data folder for one test.
+struct XmlFolder {
+	XmlFolder() { ICoreServiceUtils::set_xmlpath(cstring(VOMRA_FIXTURES "/xmldata_pageitems")); }
+	~XmlFolder()
+	{
+		ICoreServiceUtils::clear_xml_actions();
+		corestate::set_xmlpath(cstring(), nullptr);
+		ICoreServiceUtils::reset_global_buffers();
+	}
+};
+
+std::string show(const PMRect_& r)
+{
+	char text[96];
+	std::snprintf(text, sizeof(text), "%g %g %g %g", ToDouble(r.left), ToDouble(r.top), ToDouble(r.right),
+		ToDouble(r.bottom));
+	return text;
+}
+
+}  // namespace
+
+TEST(PageItems, InsertForARecord)
+{
+	Target t;
+	const idtype record(5, 0, 0, "");
+	{
+		pageitem_data data;
+		data.pageNum = 1;
+		EXPECT_EQ(400, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, data));
+	}
+	XmlFolder folder;
+	cpage* page1 = t.d->get_page(0);
+	UIDList inserted(&t.d->fDB);
+	pageitem_data data;
+	data.pageNum = 1;
+	data.inserted = &inserted;
+	ASSERT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, data));
+	ASSERT_EQ(1, inserted.Length());
+	ASSERT_EQ(1, page1->count_children());
+	EXPECT_EQ("40 60 140 110", show(page1->get_nth(0)->get_bbox(chierarchy::kOuterPath, nullptr)));
+	EXPECT_EQ("40 60 140 110", show(data.placed));
+
+	pageitem_data none;
+	EXPECT_EQ(1219, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, none));
+
+	// 0.5 pt left of the page is accepted, 1.5 pt refused.
+	struct Row {
+		double x;
+		ErrorCode result;
+		int frames;
+	} rows[] = { { -0.5, 0, 2 }, { -1.5, 1113, 2 } };
+	for (const Row& row : rows) {
+		pageitem_data d;
+		d.pageNum = 1;
+		d.pageSizeCheck = true;
+		d.hasPosition = true;
+		d.position = PMPoint(row.x, 300);
+		EXPECT_EQ(row.result, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, d)) << row.x;
+		EXPECT_EQ(row.frames, page1->count_children()) << row.x;
+	}
+	EXPECT_EQ("-0.5 300 99.5 350", show(page1->get_nth(1)->get_bbox(chierarchy::kOuterPath, nullptr)));
+
+	// A frame that shows the record already (class 3): reused, nothing placed.
+	page1->get_nth(0)->fTag->SetPlaceholderID(3);
+	page1->get_nth(0)->fTag->SetID(record);
+	pageitem_data reuse;
+	reuse.pageNum = 1;
+	reuse.checker = 1;
+	EXPECT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 3, 12, reuse));
+	EXPECT_EQ(2, page1->count_children());
+	EXPECT_EQ("40 60 140 110", show(reuse.placed));
+	// Another record gets a new frame.
+	EXPECT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, idtype(6, 0, 0, ""), 3, 12, reuse));
+	EXPECT_EQ(3, page1->count_children());
+
+	// The PDF shows the placed frames' magenta fills (the page is 600 x 800).
+	const std::string out = t.dir.file("items.pdf");
+	testing::internal::CaptureStdout();
+	const ErrorCode r = t.d->export_to_doc(cstring(out.c_str()), cstring(), nullptr);
+	testing::internal::GetCapturedStdout();
+	ASSERT_EQ(0, r);
+	const std::string qdf = t.dir.file("items-qdf.pdf");
+	kittest::run_ok({ "qpdf", "--qdf", "--object-streams=disable", out, qdf });
+	std::ifstream in(qdf, std::ios::binary);
+	const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	// Each fill: moved to the frame's bottom left (top-down page space), then
+	// its 100 x 50 rectangle.
+	EXPECT_NE(std::string::npos, text.find("1 0 0 1 40 110 cm\n0 1 0 0 k\n0 -50 100 50 re\nf")) << text;
+	EXPECT_NE(std::string::npos, text.find("1 0 0 1 -0.5 350 cm\n0 1 0 0 k\n0 -50 100 50 re\nf"));
+}
