@@ -44,7 +44,7 @@ irow queries 0 'printf ("<%d %d %d>\n", itemlist::length (itemlist::pageframes (
 	itemlist::get (itemlist::pageframes (5), r, 0); itemlist::get (itemlist::pageframes (3), s, 0);
 	printf ("<%d %d %d>\n", itemlist::length (itemlist::subframes (r)), itemlist::length (itemlist::subframes (s)), itemlist::length (itemlist::allframes ()));
 	printf ("<%d %d>\n", itemlist::length (itemlist::pageframes (2, 0, 0, "--active--")), itemlist::length (itemlist::pageframes (2, 0, 0, "nolayer")));' \
-	"<2 3 0>" "<1 1>" "<3 0 9>" "<0 3>"
+	"<2 3 0>" "<1 1>" "<3 0 10>" "<0 3>"
 ROW_DOC=$src/tests/fixtures/vezi/script_items/empty.vezi irow no_items 0 'printf ("<%d>\n", itemlist::allframes ());' "<0>"
 
 # Page 2: price_1 (UID 201, at 50/100), price_2 (202, 50/200), logo (203, 300/100).
@@ -98,13 +98,38 @@ check "references: the removed frame is gone" sh -c "! pdftotext -f 3 -l 3 '$W/o
 # Page 4 starts a section "R" numbered in upper Roman from 4.
 irow pages 0 'float l1, t1, r1, b1; itemlist::get (itemlist::pageframes (4), r, 0); itemlist::get (itemlist::pageframes (2), s, 0);
 	printf ("<%s|", page::get_str (b, r, 0, 0)); printf ("%s|", page::get_str (b, r, 1, 0)); printf ("%s|", page::get_str (b, r, 0, 1)); printf ("%s>\n", page::get_str (b, s, 0, 0));
-	page::set_margins (1, 10.0, 20.0, 30.0, 40.0); printf ("<%d ", page::get_size (1, &l1, &t1, &r1, &b1, 1)); printf ("%.0f %.0f %.0f %.0f ", l1, t1, r1, b1);
+	printf ("<%d ", page::get_size (1, &l1, &t1, &r1, &b1, 1)); printf ("%.0f %.0f %.0f %.0f ", l1, t1, r1, b1);
 	page::get_size (1, &l1, &t1, &r1, &b1); printf ("%.0f %.0f %.0f %.0f>\n", l1, t1, r1, b1);
+	itemlist::get (itemlist::pageframes (8), r, 0); printf ("<%d>\n", page::get (r));
+	itemlist::get (itemlist::pageframes (4), r, 0);
 	printf ("<%d %d %d %d %d %d>\n", page::create (3, 2), page::create (0), page::remove (0), page::remove (14), page::get (r), page::get (s));' \
-	"<IV|RIV|4|2>" "<0 10 20 570 760 0 0 600 800>" "<0 -1 1219 1219 7 5>"
+	"<IV|RIV|4|2>" "<0 10 20 570 760 0 0 600 800>" "<1>" "<0 -1 1219 1219 7 5>"
 check "pages: 13 pages" sh -c "pdfinfo '$W/o.pdf' | grep -q '^Pages: *13\$'"
 check "pages: the words of old page 2 on page 5" sh -c "pdftotext -f 5 -l 5 '$W/o.pdf' - | grep -q Alpha"
 check "pages: the new pages are empty" sh -c "! pdftotext -f 2 -l 4 '$W/o.pdf' - | grep -q '[A-Za-z]'"
+
+# Facing pages: page 2 is a left page, its stored left margin (10) the
+# inside one, so it lies on the right; facingRule exchanges them.
+ROW_DOC=$src/tests/fixtures/vezi/script_items/facing.vezi irow facing 0 'float l1, t1, r1, b1; int k = -1;
+	page::get_size (2, &l1, &t1, &r1, &b1, 1); printf ("<%.0f %.0f %.0f %.0f|", l1, t1, r1, b1);
+	page::get_size (1, &l1, &t1, &r1, &b1, 1); printf ("%.0f %.0f %.0f %.0f|", l1, t1, r1, b1);
+	page::get_margins (2, &l1, &t1, &r1, &b1, 1); printf ("%.0f %.0f %.0f %.0f|", l1, t1, r1, b1);
+	page::set_margins (2, 1.0, 2.0, 3.0, 4.0, 1); page::get_margins (2, &l1, &t1, &r1, &b1); printf ("%.0f %.0f %.0f %.0f>\n", l1, t1, r1, b1);
+	printf ("<%d %d %d %d ", page::get_type (1), page::get_type (2), page::get_type (0), page::get_type (9));
+	printf ("%d ", page::get_spread (0, 3, &k)); printf ("%d %d %d>\n", k, page::get_spread (0, 9), page::get_spread (0));
+	printf ("<%s|", page::get_masterpage (2)); printf ("%d %d %d %d|", page::set_masterpage (2, "A-Master", "none"), page::set_masterpage (2, ""), page::set_masterpage (9, "B-Other"), page::set_masterpage (2, "B-Other", "", "", 0));
+	printf ("%s|", page::get_masterpage (2)); printf ("%s>\n", page::get_masterpage (99));
+	printf ("<%d %d>\n", page::count_columns (1, &l1, &k), k);
+	printf ("<%s|", page::get_str_by_index (b, 0, 3)); printf ("%s>\n", page::get_str_by_index (b, 0, 7));
+	printf ("<%d %d %d %d>\n", page::templates::get_info (1, "name", b), page::templates::get_info (1, "", b), page::templates::count_elements (1), page::templates::get_element_info_by_index (1, 0, "Name", b));' \
+	"<30 20 590 760|10 20 570 760|30 20 10 40|3 2 1 4>" "<2 0 2 1 1 1 -1 -1>" "<A-Master|1220 1115 1219 0|B-Other|>" "<1 1>" "<3|>" "<-1 1115 0 -1>"
+check "facing: page 2 takes its master's size with resizeChoice 0" sh -c "pdfinfo -f 2 -l 2 '$W/o.pdf' | grep -q 'size: *500 x 700 pts'"
+
+# page::move: the words of page 2 (Papa) go first, then back behind page 3.
+ROW_DOC=$src/tests/fixtures/vezi/script_items/facing.vezi irow page_move 0 'printf ("<%d %d %d>\n", page::move (0, 2, 0), page::move (0, 3, 3), page::move (0, 0, 2));' "<0 0 0>"
+check "page_move: Papa on page 1" sh -c "pdftotext -f 1 -l 1 '$W/o.pdf' - | grep -q Papa"
+ROW_DOC=$src/tests/fixtures/vezi/script_items/facing.vezi irow page_move_last 0 'printf ("<%d>\n", page::move (0, 2, 3));' "<0>"
+check "page_move_last: Papa on page 3" sh -c "pdftotext -f 3 -l 3 '$W/o.pdf' - | grep -q Papa"
 
 # The word moves with its frame: by the offset the crop gives the frame.
 moved_by() { python3 -c '

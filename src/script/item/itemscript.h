@@ -22,6 +22,7 @@
 
 class cdocument;
 class chierarchy;
+class cpage;
 
 namespace itemlist {
 
@@ -121,7 +122,8 @@ namespace page {
 // for none.
 UIDRef get(cdocument* doc, long number);
 // The page number of the page holding the item; 1 when it lies on none, -1
-// on a master page.
+// on a master page. A page item lying wholly beside its page lies on the
+// pasteboard (1).
 int32 get2(const UIDRef& ref);
 // The page number text of a page or of the page holding an item (empty for
 // none): section name in front with withSectionName, decimal with
@@ -136,5 +138,22 @@ ErrorCode remove(cdocument* doc, long number);
 // its margins kept as a border (set to 0 without keepMargins); -1 when no
 // page was changed. Master page margins are not consulted.
 ErrorCode crop(cdocument* doc, long ipg, bool keepMargins);
+// Places page number from behind page number behind (0: first); a number
+// outside the pages (from below 1, behind below 0) means the last page; 0
+// without change when they are equal; 201 without document.
+ErrorCode move(cdocument* doc, long from, long behind);
+// The master spread named "prefix-base" (or "base" with an empty prefix);
+// UID 0 for none.
+UID get_master_byname(cdocument* doc, const cstring& name);
+// The full name of the page's master spread; empty without.
+cstring masterpage_name(const cpage* p);
+// Applies the master spread (its overrides removed first); resizeChoice 0
+// gives the page the master's size. -1 when either cannot be opened.
+ErrorCode set_masterpage(cpage* p, UID master, long resizeChoice);
+// A left page of facing pages (its stored left margin is the inside one).
+bool facing_left(const cpage* p);
+// The stored margins, left and right exchanged on a left page with
+// facingRule.
+PMRect_ margins_as_seen(const cpage* p, bool facingRule);
 
 }  // namespace page

@@ -2,11 +2,14 @@
 // and removing pages, page sizes and margins, and the page:: rows.
 
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "base/clogfile.h"
 #include "document/cdocument.h"
+#include "document/cmasterspread.h"
 #include "document/cpage.h"
+#include "document/cspread.h"
 #include "document/csection.h"
 #include "document/iapplication.h"
 #include "facades/itemref.h"
@@ -43,6 +46,12 @@ int32 get2(const UIDRef& ref)
 	cpage* p = item ? item->get_page() : nullptr;
 	if (!doc || !p)
 		return 1;
+	// A page item that lies wholly beside its page lies on the pasteboard.
+	if (item->fParent == p) {
+		const PMRect_ box = item->get_bbox(chierarchy::kOuterPath, nullptr);
+		if (box.right <= 0.0 || box.bottom <= 0.0 || box.left >= p->fSize.x || box.top >= p->fSize.y)
+			return 1;
+	}
 	const int32 n = doc->get_page_num(p);
 	return n > 0 ? n : -1;
 }
@@ -124,6 +133,68 @@ ErrorCode crop(cdocument* doc, long ipg, bool keepMargins)
 	return result;
 }
 
+ErrorCode move(cdocument* doc, long from, long behind)
+{
+	if (!doc)
+		return kDocNotFound;
+	const long n = doc->count_pages();
+	if (from <= 0 || from > n)
+		from = n;
+	if (behind < 0 || behind > n)
+		behind = n;
+	if (from == behind)
+		return 0;
+	cpage* p = from > 0 ? doc->get_page(static_cast<uint32>(from - 1)) : nullptr;
+	return p ? doc->move_page(p, behind) : kPageNotFound;
+}
+
+UID get_master_byname(cdocument* doc, const cstring& name)
+{
+	if (!doc || name.empty() || !doc->fDocMasters)
+		return UID();
+	// "prefix-base" when the name holds a dash between two tokens; else the
+	// whole name is the base name with an empty prefix.
+	const std::string s = name;
+	const size_t dash = s.find('-');
+	std::string prefix, base = s;
+	if (dash != std::string::npos && dash > 0 && dash + 1 < s.size()) {
+		prefix = s.substr(0, dash);
+		base = s.substr(dash + 1);
+	}
+	return doc->fDocMasters->FindMasterByName(PMString(prefix.c_str()), PMString(base.c_str()));
+}
+
+cstring masterpage_name(const cpage* p)
+{
+	cmasterspread* m = p ? p->get_masterspread() : nullptr;
+	if (!m)
+		return cstring();
+	PMString n;
+	m->GetName(&n);
+	return cstring(n);
+}
+
+ErrorCode set_masterpage(cpage* p, UID master, long resizeChoice)
+{
+	cdocument* doc = p ? p->get_document() : nullptr;
+	cmasterspread* m = doc && master.uid != 0
+		? dynamic_cast<cmasterspread*>(UIDRef(&doc->fDB, master).get_data())
+		: nullptr;
+	if (!m)
+		return -1;
+	return p->set_masterspread(m, true, static_cast<int32>(resizeChoice));
+}
+
+bool facing_left(const cpage* p) { return p && p->get_pagetype() == kLeftPage; }
+
+PMRect_ margins_as_seen(const cpage* p, bool facingRule)
+{
+	PMRect_ m = p->fMargins;
+	if (facingRule && facing_left(p))
+		std::swap(m.left, m.right);
+	return m;
+}
+
 }  // namespace page
 
 namespace {
@@ -202,8 +273,10 @@ int64_t SI_get_size(cinterpreter& ip, callargs& a)
 		return kPageNotFound;
 	double l = 0, t = 0, r = ToDouble(p->fSize.x), b = ToDouble(p->fSize.y);
 	if (int_arg(a, 5, 0)) {
-		l += ToDouble(p->fMargins.left), t += ToDouble(p->fMargins.top);
-		r -= ToDouble(p->fMargins.right), b -= ToDouble(p->fMargins.bottom);
+		// A left page: the stored left value is its inside (right) margin.
+		const PMRect_ m = page::margins_as_seen(p, true);
+		l += ToDouble(m.left), t += ToDouble(m.top);
+		r -= ToDouble(m.right), b -= ToDouble(m.bottom);
 	}
 	put_float(ip, a, 1, l), put_float(ip, a, 2, t), put_float(ip, a, 3, r), put_float(ip, a, 4, b);
 	return 0;
@@ -216,8 +289,9 @@ int64_t SI_get_margins(cinterpreter& ip, callargs& a)
 	cpage* p = page_arg(a, 0);
 	if (!p)
 		return kPageNotFound;
-	put_float(ip, a, 1, ToDouble(p->fMargins.left)), put_float(ip, a, 2, ToDouble(p->fMargins.top));
-	put_float(ip, a, 3, ToDouble(p->fMargins.right)), put_float(ip, a, 4, ToDouble(p->fMargins.bottom));
+	const PMRect_ m = page::margins_as_seen(p, int_arg(a, 5, 0) != 0);
+	put_float(ip, a, 1, ToDouble(m.left)), put_float(ip, a, 2, ToDouble(m.top));
+	put_float(ip, a, 3, ToDouble(m.right)), put_float(ip, a, 4, ToDouble(m.bottom));
 	return 0;
 }
 
@@ -228,7 +302,10 @@ int64_t SI_set_margins(cinterpreter&, callargs& a)
 	cpage* p = page_arg(a, 0);
 	if (!p)
 		return kPageNotFound;
-	p->fMargins = PMRect_(float_arg(a, 1), float_arg(a, 2), float_arg(a, 3), float_arg(a, 4));
+	PMRect_ m(float_arg(a, 1), float_arg(a, 2), float_arg(a, 3), float_arg(a, 4));
+	if (int_arg(a, 5, 0) && page::facing_left(p))
+		std::swap(m.left, m.right);
+	p->fMargins = m;
 	return 0;
 }
 
@@ -242,7 +319,134 @@ int64_t SI_crop(cinterpreter& ip, callargs& a)
 	return page::crop(doc, n > 0 ? static_cast<long>(n - 1) : n == 0 ? 0 : -1, int_arg(a, 2, 1) != 0);
 }
 
+cdocument* doc_arg(cinterpreter& ip, const callargs& a, int i)
+{
+	const UIDRef d = document::scriptable::query_docref(ip, a, i);
+	return d.fDB ? d.fDB->get_document() : nullptr;
+}
+
+void put_int(cinterpreter& ip, const callargs& a, int i, int64_t v)
+{
+	if (i < a.count() && a.value(i))
+		store_int(ip, a.value(i), v);
+}
+
+int64_t SI_get_type(cinterpreter&, callargs& a)
+{
+	cdocument* doc = GetFrontDocument();
+	const long n = static_cast<long>(int_arg(a, 0, -1));
+	const UIDRef r = page::get(doc, n < 1 ? 1 : n);
+	const cpage* p = r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
+	return p ? p->get_pagetype() : kUnisexPage;
+}
+
+int64_t SI_get_spread(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return -1;
+	cdocument* doc = doc_arg(ip, a, 0);
+	if (!doc)
+		return 201;
+	const UIDRef r = page::get(doc, static_cast<long>(a.value(1)));
+	const cpage* p = r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
+	cspread* s = p ? doc->spread_of(p) : nullptr;
+	if (!s)
+		return -1;
+	put_int(ip, a, 2, doc->get_index_in_spread(p));
+	return doc->get_spread_index(s);
+}
+
+int64_t SI_get_str_by_index(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return 0;
+	cstring s;
+	if (a.count() > 2) {
+		cdocument* doc = doc_arg(ip, a, 1);
+		const UIDRef r = page::get(doc, static_cast<long>(a.value(2)));
+		if (r)
+			s = page::get_str(r, int_arg(a, 3, 1) != 0, int_arg(a, 4, 1) != 0, static_cast<int32>(int_arg(a, 5, 0)));
+	}
+	return text_back(ip, a, 0, s);
+}
+
+int64_t SI_move(cinterpreter& ip, callargs& a)
+{
+	return page::move(doc_arg(ip, a, 0), static_cast<long>(int_arg(a, 1, 1)), static_cast<long>(int_arg(a, 2, 1)));
+}
+
+// Columns are not modelled: one column without gutter.
+int64_t SI_count_columns(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return 0;
+	if (!page_arg(a, 0))
+		return kPageNotFound;
+	put_float(ip, a, 1, 0.0);
+	put_int(ip, a, 2, 1);
+	return 1;
+}
+
+int64_t SI_get_masterpage(cinterpreter& ip, callargs& a)
+{
+	return ip.own_result(a, a.count() ? page::masterpage_name(page_arg(a, 0)) : cstring());
+}
+
+int64_t SI_set_masterpage(cinterpreter&, callargs& a)
+{
+	std::string m1;
+	if (a.count() < 2 || !a.text(1, m1) || m1.empty())
+		return kParameterMissingErr;
+	cpage* p = page_arg(a, 0);
+	if (!p)
+		return kPageNotFound;
+	cdocument* doc = GetFrontDocument();
+	const UID master = page::get_master_byname(doc, m1);
+	for (int i = 1; i < 4 && i < a.count(); ++i) {
+		std::string m;
+		a.text(i, m);
+		if (page::get_master_byname(doc, m.empty() ? m1 : m).uid == 0)
+			return 1220;
+	}
+	if (master.uid == 0)
+		return 1220;
+	return page::set_masterpage(p, master, static_cast<long>(int_arg(a, 4, 1)));
+}
+
+// Page templates are not kept by documents: no template exists.
+int64_t SI_templates_get_info(cinterpreter&, callargs& a)
+{
+	std::string attr;
+	if (a.count() < 3 || !a.text(1, attr) || attr.empty())
+		return kParameterMissingErr;
+	return -1;
+}
+
+int64_t SI_templates_count_elements(cinterpreter&, callargs& a)
+{
+	return a.count() < 1 ? kParameterMissingErr : 0;
+}
+
+int64_t SI_templates_element_info(cinterpreter&, callargs& a)
+{
+	std::string attr;
+	if (a.count() < 4 || !a.text(2, attr) || attr.empty())
+		return kParameterMissingErr;
+	return -1;
+}
+
 const INTRINSIC kRows[] = {
+	{"page::get_type", SI_get_type, int_},
+	{"page::get_spread", SI_get_spread, int_},
+	{"page::get_str_by_index", SI_get_str_by_index, string_},
+	{"page::move", SI_move, int_},
+	{"page::count_columns", SI_count_columns, int_},
+	{"page::get_masterpage", SI_get_masterpage, string_},
+	{"page::set_masterpage", SI_set_masterpage, int_},
+	{"page::templates::get_info", SI_templates_get_info, int_},
+	{"page::templates::count_elements", SI_templates_count_elements, int_},
+	{"page::templates::get_element_info_by_sequ", SI_templates_element_info, int_},
+	{"page::templates::get_element_info_by_index", SI_templates_element_info, int_},
 	{"page::crop", SI_crop, int_},
 	{"page::get", SI_get, int_},
 	{"page::get_str", SI_get_str, string_},
