@@ -108,6 +108,20 @@ check "pages: 13 pages" sh -c "pdfinfo '$W/o.pdf' | grep -q '^Pages: *13\$'"
 check "pages: the words of old page 2 on page 5" sh -c "pdftotext -f 5 -l 5 '$W/o.pdf' - | grep -q Alpha"
 check "pages: the new pages are empty" sh -c "! pdftotext -f 2 -l 4 '$W/o.pdf' - | grep -q '[A-Za-z]'"
 
+# page::duplicate appends a copy of the page with its items in place; the
+# group page keeps its members; with recreateGroups the copies of a group
+# form their own group, the sources carry "qz_old_uid".
+irow page_duplicate 0 'l = itemlist::pageframes (6); itemlist::create_vomragroup (l);
+	printf ("<%d %d %d %d ", page::duplicate (0, 2), page::duplicate (0, 5), page::duplicate (0, 6, 1), page::duplicate (0, 99));
+	m = itemlist::pageframes (13); itemlist::get (m, r, 0); i = itemlist::get_vomragroup (m);
+	printf ("%d %d %d %d ", itemlist::length (m), i != 0 && i != 205, i == item::getint (r), itemlist::length (itemlist::subframes (itemlist::get (itemlist::pageframes (12), r, 0))));
+	itemlist::get (l, r, 0); printf ("%s>\n", frame::get_script_tag (r, "qz_old_uid"));' \
+	"<0 0 0 1219 3 1 1 3 205>"
+check "page_duplicate: 13 pages" sh -c "pdfinfo '$W/o.pdf' | grep -q '^Pages: *13\$'"
+check "page_duplicate: page 2 copied in place" test "$(word_at Alpha 11)" = "$(word_at Alpha 2)"
+check "page_duplicate: the group copied" sh -c "pdftotext -f 12 -l 12 '$W/o.pdf' - | tr '\n' ' ' | grep -q 'Echo.*Foxtrot.*Golf'"
+check "page_duplicate: page 6 copied" test "$(word_at Juliett 13)" = "$(word_at Juliett 6)"
+
 # Facing pages: page 2 is a left page, its stored left margin (10) the
 # inside one, so it lies on the right; facingRule exchanges them.
 ROW_DOC=$src/tests/fixtures/vezi/script_items/facing.vezi irow facing 0 'float l1, t1, r1, b1; int k = -1;

@@ -21,6 +21,7 @@
 #include "sdk/uid.h"
 
 class cdocument;
+class idlist;
 class chierarchy;
 class cpage;
 
@@ -68,6 +69,19 @@ ErrorCode move_items_to(const UIDList& items, const PMReal& left, const PMReal& 
 ErrorCode move_items_by(const UIDList& items, const PMReal& x, const PMReal& y);
 // Deletes the page items; the first failure stops it; -1 for an empty list.
 ErrorCode remove_items(const UIDList& items);
+// Drops the entries that are children (group members, at any depth) of
+// other entries; always 0.
+ErrorCode filter_items(UIDList& items);
+// Copies the list's page items that lie directly on a page onto the page
+// pageRef (of any document), on layer (created when missing; "::::" the
+// layer named like the source item's), their box moved to pos unless pos is
+// (-1000, -1000). out gets the copies; uid_mappings_out (emptied first, its
+// entries deleted) every (old, new) UID pair. Text chains between
+// placeholder frames are linked again between the copies. 0; -1 for a
+// target that is no page or a copy that cannot be made (the copies so far
+// stay).
+ErrorCode duplicate(const UIDList& frames, const UIDRef& pageRef, const cstring& layer, const PMPoint& pos,
+	UIDList& out, idlist* uid_mappings_out);
 
 // Groups: the group id all items share (their vomra group); 0 for none,
 // for items of two groups and for an empty list.
@@ -132,6 +146,15 @@ cstring get_str(const UIDRef& ref, bool withSectionName, bool integerStyle, int3
 // Inserts pages so that the first new one becomes page atPos (-1: append);
 // -1 for no page made, 201 without document.
 ErrorCode create(cdocument* doc, long pages, long atPos, const PMPoint& size);
+// The same with the master spread named masterName ("prefix-base"; a name
+// that matches none is ignored, the pages take their neighbour's master).
+ErrorCode create(cdocument* doc, long pages, long atPos, const cstring& masterName, const PMPoint& size);
+// Appends a copy of page number with its page items at their places (on
+// the layers of their sources, text chains of placeholders linked again);
+// with recreateGroups the sources get the label "qz_old_uid" and the copies
+// of each group's members form a group of their own. 201, 1219, or the
+// result of the copy.
+ErrorCode duplicate(cdocument* doc, long number, bool recreateGroups);
 // Removes a page with its items: 1219 for a number outside the pages.
 ErrorCode remove(cdocument* doc, long number);
 // Fits the page at index ipg (every page for a negative index) to its items,

@@ -1,11 +1,13 @@
 // Pages for scripts: the page of a page item, page number texts, creating
 // and removing pages, page sizes and margins, and the page:: rows.
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <string>
 
 #include "base/clogfile.h"
+#include "base/idtype.h"
 #include "document/cdocument.h"
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
@@ -14,6 +16,7 @@
 #include "document/iapplication.h"
 #include "facades/itemref.h"
 #include "script/document/docscript.h"
+#include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/scriptvalues.h"
@@ -78,17 +81,69 @@ cstring get_str(const UIDRef& ref, bool withSectionName, bool integerStyle, int3
 
 ErrorCode create(cdocument* doc, long pages, long atPos, const PMPoint& size)
 {
+	return create(doc, pages, atPos, cstring(), size);
+}
+
+ErrorCode create(cdocument* doc, long pages, long atPos, const cstring& masterName, const PMPoint& size)
+{
 	if (pages <= 0)
 		return -1;
 	if (!doc)
 		return kDocNotFound;
+	// A name that matches no master is ignored: the pages take their
+	// neighbour's master.
+	const UID master = get_master_byname(doc, masterName);
+	if (master.uid != 0 && !dynamic_cast<cmasterspread*>(UIDRef(&doc->fDB, master).get_data()))
+		return 1220;
 	ErrorCode result = -1;
 	for (long k = 0; k < pages; ++k) {
 		const long pos = atPos == -1 ? kNoPosition : atPos - 1 + k;
-		if (!doc->add_page(UIDRef::gNull, pos, -1, cstring(), size, kZeroRect, kZeroRect, UID()))
+		if (!doc->add_page(UIDRef::gNull, pos, -1, cstring(), size, kZeroRect, kZeroRect, master))
 			break;
 		result = 0;
 	}
+	return result;
+}
+
+ErrorCode duplicate(cdocument* doc, long number, bool recreateGroups)
+{
+	if (!doc)
+		return kDocNotFound;
+	const UIDRef srcRef = get(doc, number);
+	cpage* src = srcRef ? dynamic_cast<cpage*>(srcRef.get_data()) : nullptr;
+	if (!src)
+		return kPageNotFound;
+	UIDList frames = src->get_pageframes();
+	if (recreateGroups) {
+		std::unique_ptr<UIDList> all(itemlist::sub_frames(frames, false));
+		for (int32 i = 0; all && i < all->Length(); ++i)
+			frame::set_script_tag(all->GetRef(i), cstring(std::to_string(all->At(i).uid)), "qz_old_uid");
+	}
+	if (const ErrorCode r = create(doc, 1, -1, masterpage_name(src), src->fSize); r != 0)
+		return r;
+	const UIDRef target = get(doc, doc->count_pages());
+	PMReal l, t, r, b;
+	const PMPoint at = itemlist::bbox(&frames, l, t, r, b, false, false) == 0 ? PMPoint(l, t) : PMPoint(-1000, -1000);
+	UIDList copies(&doc->fDB);
+	idlist mappings;
+	const ErrorCode result = itemlist::duplicate(frames, target, "::::", at, copies, &mappings);
+	if (recreateGroups) {
+		// The copies of a group's members form a group of their own, owned
+		// by the copy of the owner (when it was copied).
+		std::map<long, std::pair<int32, UIDList>> groups;
+		for (idtype* id = mappings.first(); id; id = mappings.next()) {
+			chierarchy* old = item_of(UIDRef(&doc->fDB, UID(id->l1)));
+			if (!old || old->fVomraGroup == 0 || !item_of(UIDRef(&doc->fDB, UID(id->l2))))
+				continue;
+			auto& g = groups.try_emplace(old->fVomraGroup, 0, UIDList(&doc->fDB)).first->second;
+			g.second.Append(UID(id->l2));
+			if (old->fVomraGroup == id->l1)
+				g.first = id->l2;
+		}
+		for (auto& [id, g] : groups)
+			itemlist::create_vomragroup(g.second, g.first);
+	}
+	mappings.clear(true);
 	return result;
 }
 
@@ -219,6 +274,12 @@ cpage* page_arg(const callargs& a, int i)
 	return r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
 }
 
+cdocument* doc_arg(cinterpreter& ip, const callargs& a, int i)
+{
+	const UIDRef d = document::scriptable::query_docref(ip, a, i);
+	return d.fDB ? d.fDB->get_document() : nullptr;
+}
+
 int64_t SI_get(cinterpreter&, callargs& a)
 {
 	const UIDRef* r = a.count() ? static_cast<const UIDRef*>(a.object(0, kUIDRef)) : nullptr;
@@ -248,6 +309,11 @@ int64_t SI_get_str(cinterpreter& ip, callargs& a)
 	return text_back(ip, a, 0, s);
 }
 
+int64_t SI_duplicate(cinterpreter& ip, callargs& a)
+{
+	return page::duplicate(doc_arg(ip, a, 0), static_cast<long>(int_arg(a, 1, 1)), int_arg(a, 2, 0) != 0);
+}
+
 int64_t SI_create(cinterpreter&, callargs& a)
 {
 	cdocument* doc = GetFrontDocument();
@@ -256,7 +322,9 @@ int64_t SI_create(cinterpreter&, callargs& a)
 		atPos = -1;
 	const double w = float_arg(a, 5) - float_arg(a, 3), h = float_arg(a, 6) - float_arg(a, 4);
 	const PMPoint size = a.count() > 6 && w > 0 && h > 0 ? PMPoint(w, h) : kZeroPoint;
-	return page::create(doc, static_cast<long>(int_arg(a, 0, 1)), atPos, size);
+	std::string master;
+	a.text(2, master);
+	return page::create(doc, static_cast<long>(int_arg(a, 0, 1)), atPos, master, size);
 }
 
 int64_t SI_remove(cinterpreter&, callargs& a)
@@ -317,12 +385,6 @@ int64_t SI_crop(cinterpreter& ip, callargs& a)
 		return 201;
 	const int64_t n = int_arg(a, 1, 1);
 	return page::crop(doc, n > 0 ? static_cast<long>(n - 1) : n == 0 ? 0 : -1, int_arg(a, 2, 1) != 0);
-}
-
-cdocument* doc_arg(cinterpreter& ip, const callargs& a, int i)
-{
-	const UIDRef d = document::scriptable::query_docref(ip, a, i);
-	return d.fDB ? d.fDB->get_document() : nullptr;
 }
 
 void put_int(cinterpreter& ip, const callargs& a, int i, int64_t v)
@@ -440,6 +502,7 @@ const INTRINSIC kRows[] = {
 	{"page::get_spread", SI_get_spread, int_},
 	{"page::get_str_by_index", SI_get_str_by_index, string_},
 	{"page::move", SI_move, int_},
+	{"page::duplicate", SI_duplicate, int_},
 	{"page::count_columns", SI_count_columns, int_},
 	{"page::get_masterpage", SI_get_masterpage, string_},
 	{"page::set_masterpage", SI_set_masterpage, int_},
