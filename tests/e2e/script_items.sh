@@ -38,6 +38,27 @@ irow layer_states 0 'printf ("<%d %d %d %d %d %d %d %d>\n", layer::set_visible (
 	"<0 0 0 1 0 0 0 1200>" "<0 0 2 -1 1201>"
 check "layer_states: the items on B are still drawn" sh -c "pdftotext -f 2 -l 2 '$W/o.pdf' - | grep -q Alpha"
 
+# Adding (directly behind a layer, at a position, prefixed; an existing
+# name adds nothing), prefixed renames; names printed in list order.
+names='for (i = 0; i < layer::count (); i++) { layer::name (i, b); printf ("[%s]", b); } printf ("\n");'
+irow layer_add 0 "printf (\"<%d %d %d %d>\\n\", layer::add (\"E\", \"B\"), layer::add (\"\", \"nolayer\"), layer::add (\"A\", \"\", 1), layer::add_i (\"F\", 0, 1)); $names
+	layer::front_name (b); printf (\"<%s %d %d %d %d>\\n\", b, layer::add_i (\"\", 99), layer::add_prefixed (\"Bg\", \"C\"), layer::add_prefixed_i (\"Bg\", 0), layer::add (\"x\"));
+	printf (\"<%d %d %d>\\n\", layer::rename_prefixed (\"E\", \"Top\"), layer::rename_prefixed_i (0), layer::rename_prefixed (\"none\", \"Top\")); $names" \
+	"<0 0 0 0>" "[F][Layer 1][C][B][E][A][D]" "<F 0 0 0 -50>" "<0 0 114>" "[Layer 2][Bg 2][Layer 1][C][Bg 1][B][Top 1][A][D][Layer 8]"
+
+# Merging puts B's items on A and drops B; copying doubles D's items onto C
+# (the sources labelled with their UIDs; the copies moved down to be seen).
+# Page 2's frames are on B.
+irow layer_merge 0 'itemlist::get (itemlist::pageframes (2), r, 0);
+	printf ("<%d %d %d %d ", layer::merge ("B", "B"), layer::merge ("none", "A"), layer::merge ("B", "A"), layer::count ());
+	layer::get_name (r); printf ("%s %d>\n", layer::get_name (r), itemlist::length (itemlist::pageframes (2, 0, 0, "A")));
+	printf ("<%d %d %d ", layer::copy ("A", "A"), layer::copy_ii (0, 99), layer::copy ("A", "C", 0, 1));
+	printf ("%d %d ", itemlist::length (itemlist::pageframes (2, 0, 0, "A")), itemlist::length (itemlist::pageframes (2, 0, 0, "C")));
+	itemlist::get (itemlist::pageframes (2, 0, 0, "C"), s, 0); printf ("%s|", frame::get_script_tag (r, "VOMRA_LayerCopy_Old_UID")); printf ("%s>\n", frame::get_script_tag (s, "VOMRA_LayerCopy_Old_UID"));
+	itemlist::move_by (itemlist::pageframes (2, 0, 0, "C"), 0.0, 400.0);' \
+	"<-1 1200 0 3 A 3>" "<-1 0 0 3 3 201|201>"
+check "layer_merge: page 2 drawn twice" sh -c "test \$(pdftotext -f 2 -l 2 '$W/o.pdf' - | grep -c Alpha) = 2"
+
 irow queries 0 'printf ("<%d %d %d>\n", itemlist::length (itemlist::pageframes (2, 0, 0, "", 0, "price%")), itemlist::length (itemlist::pageframes (2, 0, 0, "", 0, "%")), itemlist::length (itemlist::pageframes (2, 0, 0, "", 0, "x%")));
 	itemlist::get (itemlist::pageframes (3), r, 0); l = itemlist::intersections (r); itemlist::get (l, s, 0);
 	printf ("<%d %d>\n", itemlist::length (l), item::getint (s) == item::getint (r));

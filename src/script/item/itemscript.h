@@ -127,6 +127,31 @@ ErrorCode rename_all(const UIDRef& docRef, const cstring& prefix);
 // Orders the layers between the first and the last by name (full names).
 ErrorCode sort(const UIDRef& docRef);
 ErrorCode move(const UIDRef& mv, const UIDRef& before);
+// Makes the layer the front layer of its document: 114 without document,
+// 1201 for no layer.
+ErrorCode select(const UIDRef& layerRef);
+// Changes nothing: 1200 for an undefined layer, else 0.
+ErrorCode expendable(const UIDRef& layerRef, bool state);
+// Renames the layer to default_name(its document, prefix): 114 for an
+// undefined layer, 1210 without free name.
+ErrorCode rename_prefixed(const UIDRef& old, const cstring& prefix);
+// Adds a layer directly behind before (first without before; a before of
+// another document counts as none), selected with doSelect. An existing
+// name adds nothing (selected with doSelect), an empty one takes the
+// default name (1210 when none is free); 114 without document.
+ErrorCode add(const UIDRef& docRef, const cstring& layerName, const UIDRef& before, bool doSelect);
+// add with the name default_name(docRef, prefix); 1210 when none is free.
+ErrorCode add_prefixed(const UIDRef& docRef, const cstring& prefix, const UIDRef& before, bool doSelect);
+// Puts the page items of from on to and deletes from: 1200 for an
+// undefined layer, -1 for layers of two documents, the same layer or one
+// not listed (nothing changes then).
+ErrorCode merge(const UIDRef& from, const UIDRef& to, bool reconstruct);
+// Copies the page items lying on pages on from (deep copies, each on the
+// same page) onto to; with reconstruct every source first gets the script
+// tag kLayerCopyScriptTag with its own UID. Codes as merge; 1213 when a copy
+// cannot be made.
+ErrorCode copy(const UIDRef& from, const UIDRef& to, bool exhaustive, bool reconstruct, bool completeProducts);
+extern const char* const kLayerCopyScriptTag;
 
 }  // namespace layer
 
