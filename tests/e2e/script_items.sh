@@ -90,6 +90,21 @@ int main () { ItemList l = itemlist::pageframes (6); ItemList m = itemlist::page
 	printf ("<%d %d %d>\n", itemlist::apply1 (itemlist::release, m, 0, m), itemlist::length (m), itemlist::apply (item::getint, l));
 	return 0; }' "<205 0 0 1217 1217>" "<0 0 1115>"
 
+# Membership: page 2's frames join the group of page 6 and leave it; the
+# owner leaving re-forms the group from the rest (owned by 206); resolving
+# dissolves it; removing a group deletes its frames.
+irow group_members 0 'l = itemlist::pageframes (6); m = itemlist::pageframes (2);
+	printf ("<%d %d %d %d ", itemlist::create_vomragroup (l), itemlist::are_members_of (l, 205), itemlist::are_members_of (m, 205), itemlist::are_members_of (l));
+	printf ("%d %d ", itemlist::add_to_vomragroup (m, 205), itemlist::length (itemlist::get_vomragroup_members (0, 205)));
+	printf ("%d %d>\n", itemlist::remove_from_vomragroup (m, 205), itemlist::length (itemlist::get_vomragroup_members (0, 205)));
+	itemlist::get (l, r, 0); l = itemlist::alloc (); itemlist::append (l, r);
+	printf ("<%d %d ", itemlist::remove_from_vomragroup (l, 205), itemlist::get_vomragroup_members (0, 205));
+	l = itemlist::pageframes (6); itemlist::remove_pos (l, 0); printf ("%d %d ", itemlist::get_vomragroup (l), itemlist::length (itemlist::get_vomragroup_members (0, 206)));
+	printf ("%d %d %d>\n", itemlist::resolve_vomragroup (0, 206), itemlist::get_vomragroup (l), itemlist::resolve_vomragroup (0, 206));
+	printf ("<%d %d %d %d>\n", itemlist::create_vomragroup (m), itemlist::remove_vomragroup (0, 201), itemlist::length (itemlist::pageframes (2)), itemlist::remove_vomragroup (0, 999));' \
+	"<205 1 0 -1 0 6 0 3>" "<0 0 206 2 0 0 -1>" "<201 0 0 -1>"
+check "group_members: page 2 emptied" sh -c "! pdftotext -f 2 -l 2 '$W/o.pdf' - | grep -q Alpha"
+
 irow groups 0 'l = itemlist::pageframes (6); m = itemlist::pageframes (2);
 	printf ("<%d %d %d ", itemlist::create_vomragroup (l), itemlist::get_vomragroup (l), itemlist::create_vomragroup (m));
 	itemlist::get (l, r, 0); itemlist::get (m, s, 0); l = itemlist::alloc (); itemlist::append (l, r); itemlist::append (l, s);

@@ -96,6 +96,27 @@ int32 doc_id(cdocument* doc, int32 persistent);
 // Appends the owner of group groupID and its living members to members
 // (whose database names the document); -1 for no such group.
 ErrorCode get_vomragroup_members(int32 groupID, UIDList& members);
+// True when every item belongs to the group (also for an empty list).
+bool are_members_of(const UIDList& items, int32 groupID);
+// Adds the frames of the list (group members in place of layout groups) to
+// group groupID; an owner brings its members along (groups do not nest); a
+// frame groupID without group becomes its owner. -1 when groupID names no
+// page item or another group's member, or no frames result.
+ErrorCode add_to_vomragroup(const UIDList& items, int32 groupID);
+// Adds the frames of inserted lying on frameRef's spread that belong to no
+// group (or own one) to frameRef's group, frameRef becoming an owner when
+// it has none; -1 for no frame or an empty list.
+ErrorCode add_to_vomragroup(UIDList* inserted, const UIDRef& frameRef);
+// Takes the frames of the list out of group groupID; an owner leaving
+// dissolves the group, the rest forming a group of their own owned by the
+// first of them (its persistent id is forgotten). -1 for no frames.
+ErrorCode remove_from_vomragroup(const UIDList& items, int32 groupID);
+// Dissolves the group (its frames stay): 201 without document, -1 for no
+// such group.
+ErrorCode resolve_vomragroup(cdocument* doc, int32 groupID);
+// Deletes the group's page items: -1 without document or group, else the
+// result of remove_items.
+ErrorCode remove_vomragroup(cdocument* doc, int32 groupID);
 
 }  // namespace itemlist
 

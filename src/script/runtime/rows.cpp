@@ -26,6 +26,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kItemRows,
 		&kItemQueryRows,
 		&kItemGeometryRows,
+		&kItemGroupRows,
 		&kLayerRows,
 		&kPageRows,
 		&kDocExportRows,
