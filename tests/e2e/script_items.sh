@@ -68,6 +68,20 @@ irow queries 0 'printf ("<%d %d %d>\n", itemlist::length (itemlist::pageframes (
 	"<2 3 0>" "<1 1>" "<3 0 10>" "<0 3>"
 ROW_DOC=$src/tests/fixtures/vezi/script_items/empty.vezi irow no_items 0 'printf ("<%d>\n", itemlist::allframes ());' "<0>"
 
+# Chains, inline frames (the chain's story holds one), master items with
+# their filters, and the lists of URL frames and notes (none kept: empty).
+ROW_DOC=$src/tests/fixtures/vezi/inlines/chain.vezi irow chains 0 'itemlist::get (itemlist::pageframes (1), r, 1); l = itemlist::chained (r); itemlist::get (l, s, 1);
+	printf ("<%d %d %d %d ", itemlist::length (l), item::getint (s), itemlist::length (itemlist::chained (r, 0, 1)), itemlist::length (itemlist::chained (r, 0, 0, "", 7)));
+	itemlist::get (itemlist::inlines (r), s, 0); printf ("%d %d %d ", item::getint (s), itemlist::inlines (r, 0, 10), itemlist::chained ());
+	m = itemlist::embedded_urls (l); printf ("%d %d %d %d>\n", m != 0, itemlist::length (m), itemlist::length (itemlist::frame_notes (l)), itemlist::linked_urls (0));' \
+	"<2 202 0 0 301 0 0 1 0 0 0>"
+ROW_DOC=$src/tests/fixtures/vezi/inlines/master.vezi irow masteritems 0 'l = itemlist::masteritems (0, "A-Base", 1); itemlist::get (l, r, 0);
+	printf ("<%d %d %d ", itemlist::length (l), item::getint (r), itemlist::length (itemlist::masteritems (0, "", 2)));
+	printf ("%d %d %d ", itemlist::masteritems (0, "A-Base", 2), itemlist::masteritems (0, "none", 1), itemlist::masteritems (0, "", 3));
+	l = itemlist::masteritems (0, "A-Base", 1, 0, 5); m = itemlist::masteritems (0, "", 1, 0, 0, 3);
+	printf ("%d %d %d %d %d>\n", l != 0, itemlist::length (l), itemlist::length (m), itemlist::masteritems (0, "", 1, 1), itemlist::masteritems (0, ""));' \
+	"<1 201 1 0 0 0 1 0 0 0 0>"
+
 # Page 2: price_1 (UID 201, at 50/100), price_2 (202, 50/200), logo (203, 300/100).
 irow lists 0 'l = itemlist::pageframes (6); itemlist::get (l, r, 0);
 	printf ("<%d %d ", itemlist::insert (l, r, -5), itemlist::length (l)); itemlist::get (l, s, 3); printf ("%d>\n", item::getint (s));

@@ -22,6 +22,8 @@
 
 class cdocument;
 class idlist;
+class idtype;
+class ctextmodel;
 class chierarchy;
 class cpage;
 
@@ -44,6 +46,22 @@ UIDList* subframes(const UIDRef& frame, bool only_tagged, const UIDRef& layerRef
 // The frames that overlap or touch the frame, topmost first; the frame
 // itself is one of them. Null for no page item.
 UIDList* intersections(const UIDRef& frameRef, bool layerOnly);
+// The frames of a story's chain in chain order (group members in place of
+// groups with add_subframes), filtered by layer and group; null without
+// story or frames.
+UIDList* chained(ctextmodel* textModel, bool add_subframes, bool tagged_only, const UIDRef& layerRef,
+	int32 groupIndex);
+// The inline frames anchored in [pos, pos + len) of the frame's story;
+// null without story or inline frame.
+UIDList* inlines(const UIDRef& frameRef, int32 pos, int32 len);
+// The items (group members in place of groups) of master page position
+// ipageIndex - 1 of the master named masterName, or without a name of the
+// master page of page number ipageIndex and of the masters its master is
+// based on; with linkedOnly only placeholders with a record id. Filtered by
+// placeholder id (above 0) and record id (any part set). Null without
+// document, master or items.
+UIDList* masteritems(const UIDRef& docRef, const cstring& masterName, int32 ipageIndex, bool linkedOnly,
+	int32 placeholderID, const idtype& id, const cstring& info1, const cstring& info2);
 // The list with the members of layout groups in place of the groups; null
 // for an empty result.
 UIDList* sub_frames(const UIDList& list, bool only_tagged);
