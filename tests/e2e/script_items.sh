@@ -195,6 +195,14 @@ check "page_move: Papa on page 1" sh -c "pdftotext -f 1 -l 1 '$W/o.pdf' - | grep
 ROW_DOC=$src/tests/fixtures/vezi/script_items/facing.vezi irow page_move_last 0 'printf ("<%d>\n", page::move (0, 2, 3));' "<0>"
 check "page_move_last: Papa on page 3" sh -c "pdftotext -f 3 -l 3 '$W/o.pdf' - | grep -q Papa"
 
+# Numbering sections: page 2 starts section X (letters from 10), the
+# section start of page 4 goes, page 6 starts an unnamed Roman section from
+# 20; a page starting none gives 0 for a removal, the first section stays.
+irow page_number 0 'printf ("<%d %d %d %d ", page::set_number (0, 2, 10, "X", "--ignore--", 3, 0), page::set_number (0, 5, -2), page::set_number (0, 1, -2), page::set_number (0, 4, -2));
+	printf ("%d %d %d %d>\n", page::set_number (0, 6, -1), page::set_number (0, 6, 20, "", "--ignore--", 1, 0), page::set_number (0), page::set_number (0, 99));
+	for (i = 1; i <= 7; i++) { printf ("%s ", page::get_str_by_index (b, 0, i, 1, 0)); } printf ("\n");' \
+	"<0 0 -1 0 0 0 1115 1219>" "1 XJ XK XL XM XX XXI"
+
 # The word moves with its frame: by the offset the crop gives the frame.
 moved_by() { python3 -c '
 import sys

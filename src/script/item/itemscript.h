@@ -237,6 +237,14 @@ cstring masterpage_name(const cpage* p);
 // Applies the master spread (its overrides removed first); resizeChoice 0
 // gives the page the master's size. -1 when either cannot be opened.
 ErrorCode set_masterpage(cpage* p, UID master, long resizeChoice);
+// Starts (a new section when none starts here), changes or, for start -2,
+// removes (not the first one) the numbering section at the page. start,
+// style (-1 keep; 0 decimal, 1 Roman, 2 roman, 3 A, 4 a, 5-7 zero-padded,
+// 8, 9 decimal), continueFromPrev and includePrefix (-1 keep) are written
+// only when the section's start number ends up above 0; a name or marker
+// "--ignore--" keeps the old one. 0 or -1.
+ErrorCode set_number(const UIDRef& pageRef, long start, const cstring& name, const cstring& marker, int32 style,
+	long continueFromPrev, long includePrefix);
 // A left page of facing pages (its stored left margin is the inside one).
 bool facing_left(const cpage* p);
 // The stored margins, left and right exchanged on a left page with

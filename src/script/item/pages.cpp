@@ -240,6 +240,51 @@ ErrorCode set_masterpage(cpage* p, UID master, long resizeChoice)
 	return p->set_masterspread(m, true, static_cast<int32>(resizeChoice));
 }
 
+ErrorCode set_number(const UIDRef& pageRef, long start, const cstring& name, const cstring& marker, int32 style,
+	long continueFromPrev, long includePrefix)
+{
+	cdocument* doc = pageRef && pageRef.fDB ? pageRef.fDB->get_document() : nullptr;
+	cpage* p = doc ? dynamic_cast<cpage*>(pageRef.get_data()) : nullptr;
+	if (!p || !doc->fDocPages || !doc->fSections)
+		return -1;
+	csectionlist& sections = *doc->fSections;
+	const int32 sectionx = doc->fDocPages->GetSectionIndex(p->fUIDRef.fUID);
+	csection* section = sections.QueryNthSection(sectionx);
+	if (!section)
+		return -1;
+	const bool startsHere = p->fSectionIndex >= 0;
+	if (start == -2) {
+		if (!startsHere)
+			return 0;
+		if (sectionx == 0)
+			return -1;
+		return doc->fDocPages->SetSectionIndex(p->fUIDRef.fUID, -1);
+	}
+	ErrorCode result = -1;
+	if (!startsHere) {
+		section = new csection(UIDRef(&doc->fDB, doc->fDB.get_next_uid()));
+		sections.InsertSection(section, -1);
+		result = 0;
+	}
+	const int32 number = start > 0 ? static_cast<int32>(start) : section->GetStartPageNumber();
+	if (number <= 0)
+		return result;
+	// The numbering styles as their class ids (Keep and others: unchanged).
+	static const ClassID kStyleClass[] = {37, 41, 42, 43, 44, 38, 39, 40, 46, 45};
+	if (style >= 0 && style <= 9)
+		section->SetStyleInfo(kStyleClass[style]);
+	section->SetStartPageNumber(number);
+	if (name != "--ignore--")
+		section->SetName(PMString(name));
+	if (marker != "--ignore--")
+		section->SetMarker(PMString(marker));
+	if (continueFromPrev >= 0)
+		section->SetContinueFromPrevSection(continueFromPrev != 0);
+	if (includePrefix >= 0)
+		section->SetPageNumberIncludeSectionPrefix(includePrefix != 0);
+	return doc->fDocPages->SetSectionIndex(p->fUIDRef.fUID, sections.GetSectionIndex(section));
+}
+
 bool facing_left(const cpage* p) { return p && p->get_pagetype() == kLeftPage; }
 
 PMRect_ margins_as_seen(const cpage* p, bool facingRule)
@@ -402,6 +447,22 @@ int64_t SI_get_type(cinterpreter&, callargs& a)
 	return p ? p->get_pagetype() : kUnisexPage;
 }
 
+int64_t SI_set_number(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef r = page::get(doc_arg(ip, a, 0), static_cast<long>(a.value(1)));
+	if (!r)
+		return kPageNotFound;
+	std::string name = "--ignore--", marker = "--ignore--";
+	if (a.count() > 3)
+		a.text(3, name);
+	if (a.count() > 4)
+		a.text(4, marker);
+	return page::set_number(r, static_cast<long>(int_arg(a, 2, -1)), name, marker,
+		static_cast<int32>(int_arg(a, 5, -1)), static_cast<long>(int_arg(a, 6, -1)), static_cast<long>(int_arg(a, 7, -1)));
+}
+
 int64_t SI_get_spread(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2)
@@ -500,6 +561,7 @@ int64_t SI_templates_element_info(cinterpreter&, callargs& a)
 const INTRINSIC kRows[] = {
 	{"page::get_type", SI_get_type, int_},
 	{"page::get_spread", SI_get_spread, int_},
+	{"page::set_number", SI_set_number, int_},
 	{"page::get_str_by_index", SI_get_str_by_index, string_},
 	{"page::move", SI_move, int_},
 	{"page::duplicate", SI_duplicate, int_},
