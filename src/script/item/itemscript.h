@@ -245,6 +245,13 @@ ErrorCode set_masterpage(cpage* p, UID master, long resizeChoice);
 // "--ignore--" keeps the old one. 0 or -1.
 ErrorCode set_number(const UIDRef& pageRef, long start, const cstring& name, const cstring& marker, int32 style,
 	long continueFromPrev, long includePrefix);
+// Overrides the master items of page number (every page for a negative
+// number) onto the page: a copy of each master item (of the page's master
+// and the masters it is based on) not yet overridden there, with the log
+// line "# Page %d : Overriden master page '%s' item %d with UID %d
+// successfully loaded". Their placeholders are not loaded. 0 (also for 0
+// and numbers past the last page, which load nothing); 201 without document.
+ErrorCode masteritems_load(cdocument* doc, long number);
 // A left page of facing pages (its stored left margin is the inside one).
 bool facing_left(const cpage* p);
 // The stored margins, left and right exchanged on a left page with

@@ -1,9 +1,11 @@
 // Pages for scripts: the page of a page item, page number texts, creating
 // and removing pages, page sizes and margins, and the page:: rows.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 #include <string>
 
 #include "base/clogfile.h"
@@ -285,6 +287,49 @@ ErrorCode set_number(const UIDRef& pageRef, long start, const cstring& name, con
 	return doc->fDocPages->SetSectionIndex(p->fUIDRef.fUID, sections.GetSectionIndex(section));
 }
 
+ErrorCode masteritems_load(cdocument* doc, long number)
+{
+	if (!doc)
+		return kDocNotFound;
+	const long n = doc->count_pages();
+	if (number == 0 || number > n)
+		return 0;
+	for (long k = number < 0 ? 1 : number; k <= (number < 0 ? n : number); ++k) {
+		cpage* p = doc->get_page(static_cast<uint32>(k - 1));
+		cmasterpages* masters = p ? p->collect_masterpages() : nullptr;
+		if (!masters)
+			continue;
+		clist_iterator<cmasterpage> mit(masters);
+		for (cmasterpage* mp = mit.first(); mp; mp = mit.next()) {
+			cmasterspread* spread =
+				dynamic_cast<cmasterspread*>(UIDRef(&doc->fDB, mp->GetMasterSpreadUID()).get_data());
+			PMString name;
+			if (spread)
+				spread->GetName(&name);
+			// The master's items are listed first: the copies go onto
+			// another page, but a master page may be the page's own list.
+			std::vector<chierarchy*> items;
+			clist_iterator<chierarchy> it(&mp->fChildren);
+			for (chierarchy* item = it.first(); item; item = it.next())
+				items.push_back(item);
+			for (chierarchy* item : items) {
+				const UID master = item->fUIDRef.fUID;
+				const auto& o = p->fMasterOverrideList.fOverrides;
+				if (std::any_of(o.begin(), o.end(), [&](const auto& pair) { return pair.first == master; }))
+					continue;
+				auto* copy = new chierarchy(item, p, nullptr);
+				copy->fLayerUID = item->fLayerUID;
+				p->fMasterOverrideList.AddOverride(master, copy->fUIDRef.fUID);
+				clogfile::write("# Page %ld : Overriden master page '%s' item %ld with UID %ld successfully loaded\n", k,
+					cstring(name).c_str(), master.uid, copy->fUIDRef.fUID.uid);
+			}
+		}
+		masters->clear(false);
+		delete masters;
+	}
+	return 0;
+}
+
 bool facing_left(const cpage* p) { return p && p->get_pagetype() == kLeftPage; }
 
 PMRect_ margins_as_seen(const cpage* p, bool facingRule)
@@ -369,7 +414,17 @@ int64_t SI_create(cinterpreter&, callargs& a)
 	const PMPoint size = a.count() > 6 && w > 0 && h > 0 ? PMPoint(w, h) : kZeroPoint;
 	std::string master;
 	a.text(2, master);
-	return page::create(doc, static_cast<long>(int_arg(a, 0, 1)), atPos, master, size);
+	const long pages = static_cast<long>(int_arg(a, 0, 1));
+	const long before = doc ? doc->count_pages() : 0;
+	const ErrorCode r = page::create(doc, pages, atPos, master, size);
+	if (r != 0 || !int_arg(a, 7, 0))
+		return r;
+	// The master items of exactly the new pages.
+	const long first = atPos == -1 ? before + 1 : atPos;
+	for (long k = first; k < first + pages; ++k)
+		if (const ErrorCode e = page::masteritems_load(doc, k); e != 0)
+			return e;
+	return 0;
 }
 
 int64_t SI_remove(cinterpreter&, callargs& a)
@@ -445,6 +500,12 @@ int64_t SI_get_type(cinterpreter&, callargs& a)
 	const UIDRef r = page::get(doc, n < 1 ? 1 : n);
 	const cpage* p = r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
 	return p ? p->get_pagetype() : kUnisexPage;
+}
+
+int64_t SI_masteritems_load(cinterpreter&, callargs& a)
+{
+	const int64_t n = int_arg(a, 0, -1);
+	return n == 0 ? -50 : page::masteritems_load(GetFrontDocument(), static_cast<long>(n));
 }
 
 int64_t SI_set_number(cinterpreter& ip, callargs& a)
@@ -562,6 +623,7 @@ const INTRINSIC kRows[] = {
 	{"page::get_type", SI_get_type, int_},
 	{"page::get_spread", SI_get_spread, int_},
 	{"page::set_number", SI_set_number, int_},
+	{"page::masteritems_load", SI_masteritems_load, int_},
 	{"page::get_str_by_index", SI_get_str_by_index, string_},
 	{"page::move", SI_move, int_},
 	{"page::duplicate", SI_duplicate, int_},
