@@ -212,6 +212,16 @@ irow page_number 0 'printf ("<%d %d %d %d ", page::set_number (0, 2, 10, "X", "-
 	for (i = 1; i <= 7; i++) { printf ("%s ", page::get_str_by_index (b, 0, i, 1, 0)); } printf ("\n");' \
 	"<0 0 -1 0 0 0 1115 1219>" "1 XJ XK XL XM XX XXI"
 
+# Page information slots: "ids" writes the template id that "id" reads;
+# keys are exact; texts go into string arguments.
+irow page_info 0 'int k = -5; String t = string::alloc ();
+	printf ("<%d %d ", page::set_info (0, 2, "name", "Tpl"), page::get_info (0, 2, "name", t)); printf ("%s ", t);
+	printf ("%d %d ", page::set_info (0, 2, "ids", 77), page::get_info (0, 2, "id", &k)); printf ("%d ", k);
+	k = 0; page::get_info (0, 2, "ids", &k); printf ("%d %d %d %d ", k, page::get_info (0, 2, "Name", t), page::get_info (0, 99, "id", &k), page::get_info (0, 2, "id"));
+	page::set_info (0, 2, "name", ""); page::get_info (0, 2, "name", b); printf ("[%s] ", b);
+	page::get_info (0, 3, "active", &k); printf ("%d>\n", k);' \
+	"<0 0 Tpl 0 0 77 77 -1 -1 1115 [] 0>"
+
 # The word moves with its frame: by the offset the crop gives the frame.
 moved_by() { python3 -c '
 import sys

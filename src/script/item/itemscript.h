@@ -252,6 +252,13 @@ ErrorCode set_number(const UIDRef& pageRef, long start, const cstring& name, con
 // successfully loaded". Their placeholders are not loaded. 0 (also for 0
 // and numbers past the last page, which load nothing); 201 without document.
 ErrorCode masteritems_load(cdocument* doc, long number);
+// The information slot of a key ("active" 1 ... "oposite" 10; "ids" 2 for
+// reading, 1021 for writing); -1 for any other key.
+int32 info_slot(const cstring& key, bool forWriting);
+// Reads or writes an information slot of page number (slot 1021 is slot
+// 2); a slot never written reads 0 and "". -1 for no such page.
+ErrorCode get_info(cdocument* doc, long number, int32 slot, int32& value, cstring& text);
+ErrorCode set_info(cdocument* doc, long number, int32 slot, int32 value, const cstring& text);
 // A left page of facing pages (its stored left margin is the inside one).
 bool facing_left(const cpage* p);
 // The stored margins, left and right exchanged on a left page with

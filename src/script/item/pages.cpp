@@ -330,6 +330,48 @@ ErrorCode masteritems_load(cdocument* doc, long number)
 	return 0;
 }
 
+int32 info_slot(const cstring& key, bool forWriting)
+{
+	static const char* const kKeys[] = {"active", "id", "name", "pagetype", "barrier", "successor", "masterpages",
+		"autooposite", "autosuccessor", "oposite"};
+	if (key == "ids")
+		return forWriting ? 1021 : 2;
+	for (int32 i = 0; i < 10; ++i)
+		if (key == kKeys[i])
+			return i + 1;
+	return -1;
+}
+
+namespace {
+cpage* info_page(cdocument* doc, long number)
+{
+	const UIDRef r = get(doc, number);
+	return r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
+}
+// Slot 1021 (the template ids) is the page's template id, slot 2.
+int32 stored_slot(int32 slot) { return slot == 1021 ? 2 : slot; }
+}  // namespace
+
+ErrorCode get_info(cdocument* doc, long number, int32 slot, int32& value, cstring& text)
+{
+	cpage* p = info_page(doc, number);
+	if (!p)
+		return -1;
+	const auto it = p->fInfos.find(stored_slot(slot));
+	value = it == p->fInfos.end() ? 0 : it->second.first;
+	text = it == p->fInfos.end() ? cstring() : it->second.second;
+	return 0;
+}
+
+ErrorCode set_info(cdocument* doc, long number, int32 slot, int32 value, const cstring& text)
+{
+	cpage* p = info_page(doc, number);
+	if (!p)
+		return -1;
+	p->fInfos[stored_slot(slot)] = {value, text};
+	return 0;
+}
+
 bool facing_left(const cpage* p) { return p && p->get_pagetype() == kLeftPage; }
 
 PMRect_ margins_as_seen(const cpage* p, bool facingRule)
@@ -597,6 +639,46 @@ int64_t SI_set_masterpage(cinterpreter&, callargs& a)
 	return page::set_masterpage(p, master, static_cast<long>(int_arg(a, 4, 1)));
 }
 
+bool text_slot(int32 slot) { return slot == 3 || slot == 7; }
+
+int64_t SI_get_info(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 4)
+		return kParameterMissingErr;
+	std::string key;
+	a.text(2, key);
+	const int32 slot = page::info_slot(key, false);
+	if (slot < 0)
+		return -1;
+	int32 value = 0;
+	cstring text;
+	if (const ErrorCode r = page::get_info(doc_arg(ip, a, 0), static_cast<long>(a.value(1)), slot, value, text); r != 0)
+		return r;
+	// Through the bounded writers: a text into a string argument, a number
+	// into an int variable (nothing for 0 or another kind).
+	if (text_slot(slot))
+		a.write_text(3, text);
+	else if (a.value(3))
+		store_int(ip, a.value(3), value);
+	return 0;
+}
+
+int64_t SI_set_info(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 4)
+		return kParameterMissingErr;
+	std::string key;
+	a.text(2, key);
+	const int32 slot = page::info_slot(key, true);
+	if (slot < 0)
+		return -1;
+	std::string text;
+	if (text_slot(slot))
+		a.text(3, text);
+	return page::set_info(doc_arg(ip, a, 0), static_cast<long>(a.value(1)), slot,
+		text_slot(slot) ? 0 : static_cast<int32>(a.value(3)), text);
+}
+
 // Page templates are not kept by documents: no template exists.
 int64_t SI_templates_get_info(cinterpreter&, callargs& a)
 {
@@ -630,6 +712,8 @@ const INTRINSIC kRows[] = {
 	{"page::count_columns", SI_count_columns, int_},
 	{"page::get_masterpage", SI_get_masterpage, string_},
 	{"page::set_masterpage", SI_set_masterpage, int_},
+	{"page::get_info", SI_get_info, int_},
+	{"page::set_info", SI_set_info, int_},
 	{"page::templates::get_info", SI_templates_get_info, int_},
 	{"page::templates::count_elements", SI_templates_count_elements, int_},
 	{"page::templates::get_element_info_by_sequ", SI_templates_element_info, int_},
