@@ -237,7 +237,7 @@ TEST(VeziReader, SettingsGroups)
 	}
 	// The default page margins: all four or none; the pages take them.
 	{
-		const std::string pages = "<pages><page uid=\"20\" num=\"0\" width=\"0\" height=\"0\" pagetemplate=\"0\"/></pages>";
+		const std::string pages = "<pages><page uid=\"20\" num=\"0\" width=\"0\" height=\"0\" pagetemplate=\"0\" section_index=\"0\"/></pages>";
 		Loaded l(vezi("<settings last_used_uid=\"30\" default_pagewidth=\"600\" default_pageheight=\"800\" "
 					  "margin_left=\"10\" margin_top=\"20\" margin_right=\"30\" margin_bottom=\"40\"/>" + pages));
 		EXPECT_EQ(l.doc->fMargins, PMRect_(10, 20, 30, 40));
