@@ -104,6 +104,8 @@ irow lists 0 'l = itemlist::pageframes (6); itemlist::get (l, r, 0);
 	itemlistlist::release (ll); printf ("%d %d %d>\n", itemlistlist::length (ll), itemlist::length (l), itemlist::length (m));' \
 	"<0 4 205>" "<-1 205 206 207 205 0>" "<1 0>" "201 203 202 201 202 203 201 202 203" "<0 0 1 1 0 4 3>"
 
+irow creationdate 0 'printf ("<%d %d %d>\n", itemlist::set_creationdate (itemlist::pageframes (2)), itemlist::set_creationdate (0), itemlist::set_creationdate ());' "<0 1217 1115>"
+
 # apply: the entry goes into func's argument at index; an index below 1
 # calls func unchanged; func must be a built-in. apply1 frees its list once,
 # also when func released it already.

@@ -73,6 +73,9 @@ void group_only(UIDList* list, int32 groupIndex);
 UIDRef get(const UIDList* list, int32 index);
 int32 length(const UIDList* list);
 void revert(UIDList& list);
+// Stamps the current date and time into the placeholder tag of every
+// entry (entries without page item or tag are skipped); 0.
+ErrorCode set_creationdate(const UIDList& items);
 // Stable sort by type (1 column, 2 row, 3 z-order, 4 UID); -1 and the order
 // unchanged for other types.
 ErrorCode sort(UIDList& list, int32 sortType);
