@@ -324,11 +324,11 @@ UIDList* masteritems(const UIDRef& docRef, const cstring& masterName, int32 ipag
 				continue;
 			}
 		}
-		// The tags keep no info texts: the info filters find nothing to
-		// compare and pass every entry.
-		(void)info1;
-		(void)info2;
 	}
+	// The tags keep no info texts: the info filters find nothing to compare
+	// and pass every entry.
+	(void)info1;
+	(void)info2;
 	return new UIDList(collected);
 }
 
