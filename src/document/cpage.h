@@ -10,6 +10,9 @@
 // Failure: nothing is reported; lookups without document, spread or master
 // give null, 0 or kLeftPage.
 
+#include <map>
+#include <utility>
+
 #include "base/clist.h"
 #include "document/cmasteroverridelist.h"
 #include "document/pagenumbering.h"
@@ -39,6 +42,9 @@ public:
 	numbering_value<int32> fSectionIndex = -1;
 	// The page items lying directly on the page, back first; owned.
 	chierarchies fChildren;
+	// The page-template information slots scripts read and write (slot
+	// number to a number and a text); empty until written.
+	std::map<int32, std::pair<int32, cstring>> fInfos;
 	// The prepress marks of the PDF page this page begins (printermarks.h).
 	printer_marks fPrinterMarks{ this };
 

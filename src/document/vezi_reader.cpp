@@ -94,6 +94,13 @@ void read_settings(cdocument& doc, XMLNode* root, SInt32 rev)
 	doc.fPagesPerSpread = facing == "true" ? 2 : 1;
 	doc.fStartWithRightPage = first != "left";
 
+	// The default page margins (left: the inside margin of facing pages);
+	// without all four the margins given to the document stay. Pages read
+	// below take them.
+	Row mg;
+	if (fetch_row(settings, {"margin_left", "margin_top", "margin_right", "margin_bottom"}, mg))
+		doc.fMargins = PMRect_(mg.r(0), mg.r(1), mg.r(2), mg.r(3));
+
 	if (rev > 5677) {
 		names = {"bleed_top", "bleed_bottom", "bleed_inner", "bleed_outer"};
 		if (rev > 9811)

@@ -465,7 +465,11 @@ void cfontnames::show_warning(const cstring& fname, const cstring& substition, i
 			substition.c_str());
 	if (!gCurrentTextChunk.empty()) {
 		const std::string chunk(gCurrentTextChunk.c_str());
-		const std::string quoted = chunk.size() > 32 ? chunk.substr(0, 32) + "..." : chunk;
+		std::string quoted = chunk;
+		if (quoted.size() > 32) {
+			quoted.resize(32);
+			quoted += "...";
+		}
 		const UIDList frames = owner ? owner->QueryFrameList() : UIDList();
 		const int32 frame = frames.Length() > 0 ? frames.At(0).Get() : 0;
 		if (frame != 0)

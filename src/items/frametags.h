@@ -61,8 +61,10 @@ public:
 		fID = org->GetID();
 		fImageInfos = org->GetImageInfos();
 		fParentGroupID = org->GetParentGroupID();
-		if (auto* o = dynamic_cast<const DataLinkDataTagTextAttr*>(org))
+		if (auto* o = dynamic_cast<const DataLinkDataTagTextAttr*>(org)) {
 			fTaggedRest = o->fTaggedRest;
+			fCreated = o->fCreated;
+		}
 	}
 
 	int32 fPlaceholderID = 0;
@@ -72,6 +74,9 @@ public:
 	// The attributes of the tagged-text form behind the record id, kept as
 	// read (DataLinkAttrImportExport).
 	cstring fTaggedRest;
+	// The creation date of the placeholder: local seconds since 1970; 0
+	// until set.
+	int64_t fCreated = 0;
 };
 
 class IFramePolicyTag : public cdocobject {

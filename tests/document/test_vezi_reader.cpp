@@ -235,6 +235,18 @@ TEST(VeziReader, SettingsGroups)
 		EXPECT_DOUBLE_EQ(ToDouble(l.doc->fColumnsGutter), 12.0);
 		EXPECT_EQ(std::string(l.doc->fXMLStructure->name()), "Root");
 	}
+	// The default page margins: all four or none; the pages take them.
+	{
+		const std::string pages = "<pages><page uid=\"20\" num=\"0\" width=\"0\" height=\"0\" pagetemplate=\"0\" section_index=\"0\"/></pages>";
+		Loaded l(vezi("<settings last_used_uid=\"30\" default_pagewidth=\"600\" default_pageheight=\"800\" "
+					  "margin_left=\"10\" margin_top=\"20\" margin_right=\"30\" margin_bottom=\"40\"/>" + pages));
+		EXPECT_EQ(l.doc->fMargins, PMRect_(10, 20, 30, 40));
+		ASSERT_NE(l.doc->get_page(0), nullptr);
+		EXPECT_EQ(l.doc->get_page(0)->fMargins, PMRect_(10, 20, 30, 40));
+		Loaded m(vezi("<settings default_pagewidth=\"600\" default_pageheight=\"800\" margin_left=\"10\" "
+					  "margin_top=\"20\" margin_right=\"30\"/>"));
+		EXPECT_EQ(m.doc->fMargins, PMRect_(36, 36, 36, 36));
+	}
 	// Empty documentPath: no leading "/".
 	{
 		Loaded m("<vkt:elementlist version=\"1\" pluginRevision=\"9000\" documentPath=\"\" documentName=\"a.vezi\"/>");

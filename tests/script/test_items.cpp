@@ -9,6 +9,8 @@
 
 #include "document/clayer.h"
 #include "document/iapplication.h"
+#include "items/cgroup.h"
+#include "items/frametags.h"
 #include "script/item/itemscript.h"
 
 #include "../common/item_doc.h"
@@ -94,6 +96,32 @@ TEST(ItemListSort, StableAndTolerant)
 	EXPECT_EQ(itemlist::sort(same, 7), -1);
 	EXPECT_EQ(itemlist::sort(same, -1), -1);
 	EXPECT_EQ(uids(same), uids(l));
+}
+
+TEST(ItemListCopy, FilterAndCreationDate)
+{
+	itemtest::Doc doc;
+	chierarchy* a = doc.item(301);
+	chierarchy* group = doc.item(302);
+	group->fGroupData = new cgroup(GetNewUIDRef(group), group);
+	chierarchy* member = doc.item(303);
+	group->fGroupData->add_child(member);
+	doc.item(304);
+	// A member of G before G and after it goes both times; plain frames stay.
+	UIDList l(doc.db());
+	for (int32 u : {303, 302, 304, 303, 301})
+		l.Append(UID(u));
+	EXPECT_EQ(itemlist::filter_items(l), 0);
+	EXPECT_EQ(uids(l), "302 304 301 ");
+
+	auto* tag = dynamic_cast<DataLinkDataTagTextAttr*>(a->fTag);
+	ASSERT_NE(tag, nullptr);
+	EXPECT_EQ(tag->fCreated, 0);
+	UIDList one(doc.db());
+	one.Append(UID(301));
+	one.Append(UID(999));
+	EXPECT_EQ(itemlist::set_creationdate(one), 0);
+	EXPECT_GT(tag->fCreated, 1700000000);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // frame and overlapping a frame, with the layer, group and name filters,
 // and their itemlist:: rows.
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "base/cregex.h"
 #include "document/cdocument.h"
+#include "document/cmasterspread.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "facades/itemref.h"
@@ -18,6 +21,8 @@
 #include "script/interpreter/cinterpreter.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
+#include "script/text/textpositions.h"
+#include "text/ctextmodel.h"
 
 using namespace script;
 
@@ -222,6 +227,111 @@ UIDList* intersections(const UIDRef& frameRef, bool layerOnly)
 	return result.release();
 }
 
+UIDList* chained(ctextmodel* textModel, bool add_subframes, bool tagged_only, const UIDRef& layerRef,
+	int32 groupIndex)
+{
+	if (!textModel)
+		return nullptr;
+	const UIDList chain = textModel->QueryFrameList();
+	if (chain.IsEmpty())
+		return nullptr;
+	UIDList* result = nullptr;
+	if (add_subframes) {
+		result = sub_frames(chain, tagged_only);
+	} else {
+		result = new UIDList(chain.GetDataBase());
+		for (int32 i = 0; i < chain.Length(); ++i)
+			if (!tagged_only || tagged(item_of(chain.GetRef(i))))
+				result->Append(chain.At(i));
+	}
+	layer_only(result, layerRef);
+	group_only(result, groupIndex);
+	return result;
+}
+
+UIDList* inlines(const UIDRef& frameRef, int32 pos, int32 len)
+{
+	ctextmodel* story = frameRef && frameRef.fDB ? textmodel::story_of_frame(frameRef) : nullptr;
+	if (!story)
+		return nullptr;
+	auto found = std::make_unique<UIDList>(story->get_inlines(pos, len));
+	return found->IsEmpty() ? nullptr : found.release();
+}
+
+UIDList* masteritems(const UIDRef& docRef, const cstring& masterName, int32 ipageIndex, bool linkedOnly,
+	int32 placeholderID, const idtype& id, const cstring& info1, const cstring& info2)
+{
+	cdocument* doc = docRef && docRef.fDB ? docRef.fDB->get_document() : nullptr;
+	if (!doc || !doc->fDocMasters)
+		return nullptr;
+	cmasterspread* master = nullptr;
+	int32 at = -1;
+	if (masterName.empty()) {
+		const UIDRef pageRef = page::get(doc, ipageIndex);
+		const cpage* p = pageRef ? dynamic_cast<cpage*>(pageRef.get_data()) : nullptr;
+		if (!p || !p->get_masterpage(&at))
+			return nullptr;
+		master = p->get_masterspread();
+	} else {
+		for (int32 i = 0; i < doc->count_masterspreads() && !master; ++i) {
+			cmasterspread* m = doc->get_masterspread(static_cast<uint32>(i));
+			PMString n;
+			if (m)
+				m->GetName(&n);
+			if (m && cstring(n) == masterName)
+				master = m;
+		}
+		at = ipageIndex - 1;
+	}
+	if (!master || at < 0)
+		return nullptr;
+	// Without a name the masters the page's master is based on count too,
+	// nearest first (a chain that loops back ends there).
+	UIDList collected(&doc->fDB);
+	std::vector<const cmasterspread*> seen;
+	for (const cmasterspread* m = master; m && std::find(seen.begin(), seen.end(), m) == seen.end();) {
+		seen.push_back(m);
+		if (cpage* mp = m->get_page(static_cast<uint32>(at))) {
+			UIDList items = mp->get_pageframes();
+			for (int32 i = 0; i < items.Length(); ++i)
+				add_flat(collected, item_of(items.GetRef(i)), false);
+		}
+		if (!masterName.empty() || m->fParent.uid == 0)
+			break;
+		m = dynamic_cast<cmasterspread*>(UIDRef(&doc->fDB, m->fParent).get_data());
+	}
+	if (linkedOnly)
+		for (int32 i = collected.Length(); i-- > 0;) {
+			chierarchy* item = item_of(collected.GetRef(i));
+			const idtype rid = item && item->fTag ? item->fTag->GetID() : idtype();
+			if (!tagged(item) || (rid.l1 == 0 && rid.l2 == 0 && rid.l3 == 0 && rid.s1.empty()))
+				collected.Remove(i);
+		}
+	if (collected.IsEmpty())
+		return nullptr;
+	const bool byRecord = id.l1 > 0 || id.l2 > 0 || id.l3 > 0 || !id.s1.empty();
+	for (int32 i = collected.Length(); i-- > 0;) {
+		chierarchy* item = item_of(collected.GetRef(i));
+		const IDataLinkDataTagTextAttr* tag = item ? item->fTag : nullptr;
+		if (placeholderID > 0 && tag && tag->GetPlaceholderID() != placeholderID) {
+			collected.Remove(i);
+			continue;
+		}
+		if (byRecord) {
+			const idtype rid = tag ? tag->GetID() : idtype();
+			if (rid.l1 != id.l1 || rid.l2 != id.l2 || rid.l3 != id.l3 || rid.s1 != id.s1) {
+				collected.Remove(i);
+				continue;
+			}
+		}
+	}
+	// The tags keep no info texts: the info filters find nothing to compare
+	// and pass every entry.
+	(void)info1;
+	(void)info2;
+	return new UIDList(collected);
+}
+
 }  // namespace itemlist
 
 namespace {
@@ -320,6 +430,57 @@ int64_t SI_intersections(cinterpreter& ip, callargs& a)
 
 int64_t SI_selected(cinterpreter&, callargs&) { return 0; }
 
+int64_t SI_chained(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return 0;
+	const UIDRef* f = static_cast<const UIDRef*>(a.object(0, kUIDRef));
+	ctextmodel* story = f && *f ? textmodel::story_of_frame(*f) : nullptr;
+	if (!story)
+		story = textmodel::scriptable::query_textmodel(&ip, nullptr);
+	if (!story)
+		return 0;
+	return hand_out(ip, itemlist::chained(story, a.value(1) != 0, a.value(2) != 0, layer_named(a, 3),
+							static_cast<int32>(a.value(4))));
+}
+
+int64_t SI_inlines(cinterpreter& ip, callargs& a)
+{
+	const UIDRef f = frame::scriptable::query_frame(ip, a, 0);
+	ctextmodel* story = f ? textmodel::story_of_frame(f) : nullptr;
+	if (!story)
+		return 0;
+	int32 start = a.count() > 1 ? static_cast<int32>(a.value(1)) : 0;
+	int32 len = a.count() > 2 ? static_cast<int32>(a.value(2)) : -3;
+	if (len < 0)
+		len = -1;
+	if (textmodel::justify_index(story, &start, &len) != 0)
+		return 0;
+	return hand_out(ip, itemlist::inlines(f, start, len));
+}
+
+int64_t SI_masteritems(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 3)
+		return 0;
+	const UIDRef d = document::scriptable::query_docref(ip, a, 0);
+	if (!d)
+		return 0;
+	const idtype id(static_cast<SInt32>(a.value(5)), static_cast<SInt32>(a.value(6)), static_cast<SInt32>(a.value(7)),
+		cstring(text_arg(a, 8)));
+	return hand_out(ip, itemlist::masteritems(d, cstring(text_arg(a, 1)), static_cast<int32>(a.value(2)),
+							a.value(3) != 0, static_cast<int32>(a.value(4)), id, cstring(text_arg(a, 9)),
+							cstring(text_arg(a, 10))));
+}
+
+// Frames carry no URL links and document notes are not collected here: a
+// new empty list of the list's document.
+int64_t SI_empty_of_list(cinterpreter& ip, callargs& a)
+{
+	const UIDList* l = a.count() ? static_cast<const UIDList*>(a.object(0, kItemlist)) : nullptr;
+	return l ? ip.alloc(kItemlist, new UIDList(l->GetDataBase())) : 0;
+}
+
 const INTRINSIC kRows[] = {
 	{"itemlist::allframes", SI_allframes, int_},
 	{"itemlist::allframes_of_doc", SI_allframes_of_doc, int_},
@@ -330,6 +491,13 @@ const INTRINSIC kRows[] = {
 	{"itemlist::intersections", SI_intersections, int_},
 	{"itemlist::selected", SI_selected, int_},
 	{"itemlist::get_selected_frames", SI_selected, int_},
+	{"itemlist::chained", SI_chained, int_},
+	{"itemlist::inlines", SI_inlines, int_},
+	{"itemlist::masteritems", SI_masteritems, int_},
+	{"itemlist::embedded_urls", SI_empty_of_list, int_},
+	{"itemlist::linked_urls", SI_empty_of_list, int_},
+	{"itemlist::frame_notes", SI_empty_of_list, int_},
+	{"itemlist::group_notes", SI_empty_of_list, int_},
 };
 
 }  // namespace

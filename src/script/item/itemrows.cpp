@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/datetime.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "facades/itemref.h"
 #include "facades/zorder.h"
+#include "items/frametags.h"
 #include "script/document/docscript.h"
 #include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
@@ -94,6 +96,16 @@ ErrorCode sort(UIDList& list, int32 sortType)
 	list.fUIDs.clear();
 	for (const auto& e : entries)
 		list.fUIDs.push_back(e.first);
+	return 0;
+}
+
+ErrorCode set_creationdate(const UIDList& items)
+{
+	const int64_t now = static_cast<int64_t>(static_cast<LongDateTime>(datetime::now(shortDateTime)));
+	for (int32 i = 0; i < items.Length(); ++i)
+		if (chierarchy* item = item_of(items.GetRef(i)))
+			if (auto* tag = dynamic_cast<DataLinkDataTagTextAttr*>(item->fTag))
+				tag->fCreated = now;
 	return 0;
 }
 
@@ -515,6 +527,14 @@ int64_t SI_apply1(cinterpreter& ip, callargs& a)
 	return result;
 }
 
+int64_t SI_set_creationdate(cinterpreter&, callargs& a)
+{
+	if (a.count() < 1)
+		return kParameterMissingErr;
+	const UIDList* l = list_arg(a, 0);
+	return l ? itemlist::set_creationdate(*l) : kInvalidObjectErr;
+}
+
 // --- groups ---
 
 int64_t SI_get_vomragroup(cinterpreter&, callargs& a)
@@ -700,6 +720,7 @@ const INTRINSIC kRows[] = {
 	{"itemlist::get_vomragroup", SI_get_vomragroup, int_},
 	{"document::get_vomragroups", SI_get_vomragroup, int_},
 	{"itemlist::create_vomragroup", SI_create_vomragroup, int_},
+	{"itemlist::set_creationdate", SI_set_creationdate, int_},
 	{"itemlistlist::alloc", SI_lol_alloc, int_},
 	{"itemlistlist::release", SI_lol_release, int_},
 	{"itemlistlist::length", SI_lol_length, int_},

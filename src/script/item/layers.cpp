@@ -7,9 +7,11 @@
 
 #include "document/cdocument.h"
 #include "document/clayer.h"
+#include "document/cpage.h"
 #include "document/iapplication.h"
 #include "facades/itemref.h"
 #include "script/document/docscript.h"
+#include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
@@ -17,6 +19,8 @@
 using namespace script;
 
 namespace layer {
+
+const char* const kLayerCopyScriptTag = "VOMRA_LayerCopy_Old_UID";
 
 namespace {
 
@@ -225,6 +229,133 @@ ErrorCode sort(const UIDRef& docRef)
 	return 0;
 }
 
+ErrorCode select(const UIDRef& layerRef)
+{
+	cdocument* doc = doc_of_layer(layerRef);
+	if (!doc)
+		return kNoFrontDocument;
+	if (!layer_of(layerRef))
+		return 1201;
+	doc->fFrontLayer = layerRef.fUID;
+	return 0;
+}
+
+ErrorCode expendable(const UIDRef& layerRef, bool) { return layerRef ? 0 : kCannotFindLayer; }
+
+ErrorCode rename_prefixed(const UIDRef& old, const cstring& prefix)
+{
+	cdocument* doc = doc_of_layer(old);
+	if (!doc || !old)
+		return kNoFrontDocument;
+	const cstring n = default_name(UIDRef(old.fDB, old.fDB->GetRootUID()), prefix);
+	if (n.empty())
+		return kTooManyLayers;
+	return rename_direct(doc, old.fUID, n);
+}
+
+ErrorCode add_plain(const UIDRef& docRef, const cstring& testedName, const UIDRef& before, bool doSelect)
+{
+	cdocument* doc = doc_of_ref(docRef);
+	if (!doc)
+		return kNoFrontDocument;
+	// A before layer of another document counts as none.
+	const UIDRef b = doc_of_layer(before) == doc && layer_of(before) ? before : UIDRef();
+	if (const ErrorCode r = doc->add_layer(testedName, b); r != 0)
+		return r;
+	const UIDRef added = UIDRef(&doc->fDB, doc->find_layer(testedName, false));
+	if (b)
+		doc->move_layer(added.fUID, b.fUID);
+	return doSelect ? select(added) : 0;
+}
+
+ErrorCode add(const UIDRef& docRef, const cstring& layerName, const UIDRef& before, bool doSelect)
+{
+	cdocument* doc = doc_of_ref(docRef);
+	if (!doc)
+		return kNoFrontDocument;
+	if (!layerName.empty() && taken(doc, layerName))
+		return doSelect ? select(find(docRef, layerName)) : 0;
+	const cstring n = layerName.empty() ? default_name(docRef, "") : layerName;
+	if (n.empty())
+		return kTooManyLayers;
+	return add_plain(docRef, n, before, doSelect);
+}
+
+ErrorCode add_prefixed(const UIDRef& docRef, const cstring& prefix, const UIDRef& before, bool doSelect)
+{
+	if (!doc_of_ref(docRef))
+		return kNoFrontDocument;
+	const cstring n = default_name(docRef, prefix);
+	if (n.empty())
+		return kTooManyLayers;
+	return add_plain(docRef, n, before, doSelect);
+}
+
+namespace {
+
+// The page items lying directly on the document's pages on layer from.
+std::vector<chierarchy*> items_on(cdocument* doc, UID from)
+{
+	std::vector<chierarchy*> found;
+	for (int32 i = 0; i < doc->count_pages(); ++i) {
+		cpage* p = doc->get_page(static_cast<uint32>(i));
+		if (!p)
+			continue;
+		clist_iterator<chierarchy> it(p->get_children_list());
+		for (chierarchy* c = it.first(); c; c = it.next())
+			if (c->fLayerUID == from)
+				found.push_back(c);
+	}
+	return found;
+}
+
+// Both layers of one document, distinct and listed; null otherwise.
+cdocument* layer_pair(const UIDRef& from, const UIDRef& to)
+{
+	cdocument* doc = doc_of_layer(from);
+	if (!doc || doc_of_layer(to) != doc || from.fUID == to.fUID || !layer_of(from) || !layer_of(to))
+		return nullptr;
+	return doc;
+}
+
+}  // namespace
+
+ErrorCode merge(const UIDRef& from, const UIDRef& to, bool)
+{
+	if (!from || !to)
+		return kCannotFindLayer;
+	// A layer merged into itself would go with all its items: refused.
+	cdocument* doc = layer_pair(from, to);
+	if (!doc)
+		return -1;
+	for (chierarchy* c : items_on(doc, from.fUID))
+		c->fLayerUID = to.fUID;
+	return doc->remove_layer(from.fUID);
+}
+
+ErrorCode copy(const UIDRef& from, const UIDRef& to, bool, bool reconstruct, bool)
+{
+	if (!from || !to)
+		return kCannotFindLayer;
+	cdocument* doc = layer_pair(from, to);
+	if (!doc)
+		return -1;
+	// The items are listed before any copy is made: copies are never copied.
+	const std::vector<chierarchy*> items = items_on(doc, from.fUID);
+	for (chierarchy* c : items) {
+		if (reconstruct)
+			frame::set_script_tag(c->fUIDRef, cstring(std::to_string(c->fUIDRef.fUID.uid)), kLayerCopyScriptTag);
+		cpage* page = c->get_page();
+		auto* twin = new chierarchy(c, page, nullptr);
+		if (!twin->fUIDRef) {
+			delete twin;
+			return 1213;
+		}
+		twin->fLayerUID = to.fUID;
+	}
+	return 0;
+}
+
 }  // namespace layer
 
 namespace {
@@ -371,15 +502,76 @@ int64_t select_by(callargs& a, bool byIndex)
 {
 	if (a.count() < 1)
 		return kArgMissing;
-	cdocument* doc = GetFrontDocument();
-	if (!doc)
+	if (!GetFrontDocument())
 		return 114;
-	const UIDRef l = layer_arg(a, 0, byIndex);
-	if (!layer_obj(l))
-		return 1201;
-	doc->fFrontLayer = l.fUID;
-	return 0;
+	return layer::select(layer_arg(a, 0, byIndex));
 }
+
+int64_t rename_prefixed_by(callargs& a, bool byIndex)
+{
+	if (a.count() < 1)
+		return kArgMissing;
+	return layer::rename_prefixed(layer_arg(a, 0, byIndex), text_arg(a, 1));
+}
+int64_t SI_rename_prefixed(cinterpreter&, callargs& a) { return rename_prefixed_by(a, false); }
+int64_t SI_rename_prefixed_i(cinterpreter&, callargs& a) { return rename_prefixed_by(a, true); }
+
+int64_t SI_add(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return kArgMissing;
+	return layer::add(kFront, text_arg(a, 0), layer_arg(a, 1, false), a.count() > 2 && a.value(2) != 0);
+}
+
+int64_t add_prefixed_by(callargs& a, bool byIndex)
+{
+	if (a.count() < 2)
+		return kArgMissing;
+	return layer::add_prefixed(kFront, text_arg(a, 0), layer_arg(a, 1, byIndex), a.count() > 2 && a.value(2) != 0);
+}
+int64_t SI_add_prefixed(cinterpreter&, callargs& a) { return add_prefixed_by(a, false); }
+int64_t SI_add_prefixed_i(cinterpreter&, callargs& a) { return add_prefixed_by(a, true); }
+
+int64_t SI_add_i(cinterpreter&, callargs& a)
+{
+	cdocument* doc = GetFrontDocument();
+	if (a.count() < 2 || !doc)
+		return kArgMissing;
+	const int32 n = doc->count_layer();
+	std::string name = text_arg(a, 0);
+	if (name.empty())
+		name = "Layer " + std::to_string(n + 1);
+	if (doc->find_layer(cstring(name), false).uid != 0)
+		return 0;
+	auto* lay = new clayer(UIDRef(&doc->fDB, doc->fDB.get_next_uid()), cstring(name), true, true, false, true,
+		n >= 2 ? n - 1 : 1);
+	const int64_t pos = a.value(1);
+	doc->add_layer(lay, pos < 0 || pos >= n ? static_cast<int32>(kNoPosition) : static_cast<int32>(pos));
+	return a.count() > 2 && a.value(2) != 0 ? layer::select(UIDRef(&doc->fDB, lay->fUIDRef.fUID)) : 0;
+}
+
+int64_t merge_by(callargs& a, bool fromIndex, bool toIndex)
+{
+	if (a.count() < 2)
+		return kArgMissing;
+	return layer::merge(layer_arg(a, 0, fromIndex), layer_arg(a, 1, toIndex), a.count() > 2 && a.value(2) != 0);
+}
+int64_t SI_merge(cinterpreter&, callargs& a) { return merge_by(a, false, false); }
+int64_t SI_merge_ni(cinterpreter&, callargs& a) { return merge_by(a, false, true); }
+int64_t SI_merge_ii(cinterpreter&, callargs& a) { return merge_by(a, true, true); }
+int64_t SI_merge_in(cinterpreter&, callargs& a) { return merge_by(a, true, false); }
+
+int64_t copy_by(callargs& a, bool fromIndex, bool toIndex)
+{
+	if (a.count() < 2)
+		return kArgMissing;
+	auto flag = [&](int i) { return a.count() > i && a.value(i) != 0; };
+	return layer::copy(layer_arg(a, 0, fromIndex), layer_arg(a, 1, toIndex), flag(2), flag(3), flag(4));
+}
+int64_t SI_copy(cinterpreter&, callargs& a) { return copy_by(a, false, false); }
+int64_t SI_copy_ni(cinterpreter&, callargs& a) { return copy_by(a, false, true); }
+int64_t SI_copy_ii(cinterpreter&, callargs& a) { return copy_by(a, true, true); }
+int64_t SI_copy_in(cinterpreter&, callargs& a) { return copy_by(a, true, false); }
 int64_t SI_select(cinterpreter&, callargs& a) { return select_by(a, false); }
 int64_t SI_select_i(cinterpreter&, callargs& a) { return select_by(a, true); }
 
@@ -483,6 +675,20 @@ const INTRINSIC kRows[] = {
 	{"layer::move_ni", SI_move_ni, int_},
 	{"layer::move_ii", SI_move_ii, int_},
 	{"layer::move_in", SI_move_in, int_},
+	{"layer::rename_prefixed", SI_rename_prefixed, int_},
+	{"layer::rename_prefixed_i", SI_rename_prefixed_i, int_},
+	{"layer::add", SI_add, int_},
+	{"layer::add_i", SI_add_i, int_},
+	{"layer::add_prefixed", SI_add_prefixed, int_},
+	{"layer::add_prefixed_i", SI_add_prefixed_i, int_},
+	{"layer::merge", SI_merge, int_},
+	{"layer::merge_ni", SI_merge_ni, int_},
+	{"layer::merge_ii", SI_merge_ii, int_},
+	{"layer::merge_in", SI_merge_in, int_},
+	{"layer::copy", SI_copy, int_},
+	{"layer::copy_ni", SI_copy_ni, int_},
+	{"layer::copy_ii", SI_copy_ii, int_},
+	{"layer::copy_in", SI_copy_in, int_},
 };
 
 }  // namespace

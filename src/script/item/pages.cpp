@@ -1,16 +1,24 @@
 // Pages for scripts: the page of a page item, page number texts, creating
 // and removing pages, page sizes and margins, and the page:: rows.
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "base/clogfile.h"
+#include "base/idtype.h"
 #include "document/cdocument.h"
+#include "document/cmasterspread.h"
 #include "document/cpage.h"
+#include "document/cspread.h"
 #include "document/csection.h"
 #include "document/iapplication.h"
 #include "facades/itemref.h"
 #include "script/document/docscript.h"
+#include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/scriptvalues.h"
@@ -43,6 +51,12 @@ int32 get2(const UIDRef& ref)
 	cpage* p = item ? item->get_page() : nullptr;
 	if (!doc || !p)
 		return 1;
+	// A page item that lies wholly beside its page lies on the pasteboard.
+	if (item->fParent == p) {
+		const PMRect_ box = item->get_bbox(chierarchy::kOuterPath, nullptr);
+		if (box.right <= 0.0 || box.bottom <= 0.0 || box.left >= p->fSize.x || box.top >= p->fSize.y)
+			return 1;
+	}
 	const int32 n = doc->get_page_num(p);
 	return n > 0 ? n : -1;
 }
@@ -69,17 +83,69 @@ cstring get_str(const UIDRef& ref, bool withSectionName, bool integerStyle, int3
 
 ErrorCode create(cdocument* doc, long pages, long atPos, const PMPoint& size)
 {
+	return create(doc, pages, atPos, cstring(), size);
+}
+
+ErrorCode create(cdocument* doc, long pages, long atPos, const cstring& masterName, const PMPoint& size)
+{
 	if (pages <= 0)
 		return -1;
 	if (!doc)
 		return kDocNotFound;
+	// A name that matches no master is ignored: the pages take their
+	// neighbour's master.
+	const UID master = get_master_byname(doc, masterName);
+	if (master.uid != 0 && !dynamic_cast<cmasterspread*>(UIDRef(&doc->fDB, master).get_data()))
+		return 1220;
 	ErrorCode result = -1;
 	for (long k = 0; k < pages; ++k) {
 		const long pos = atPos == -1 ? kNoPosition : atPos - 1 + k;
-		if (!doc->add_page(UIDRef::gNull, pos, -1, cstring(), size, kZeroRect, kZeroRect, UID()))
+		if (!doc->add_page(UIDRef::gNull, pos, -1, cstring(), size, kZeroRect, kZeroRect, master))
 			break;
 		result = 0;
 	}
+	return result;
+}
+
+ErrorCode duplicate(cdocument* doc, long number, bool recreateGroups)
+{
+	if (!doc)
+		return kDocNotFound;
+	const UIDRef srcRef = get(doc, number);
+	cpage* src = srcRef ? dynamic_cast<cpage*>(srcRef.get_data()) : nullptr;
+	if (!src)
+		return kPageNotFound;
+	UIDList frames = src->get_pageframes();
+	if (recreateGroups) {
+		std::unique_ptr<UIDList> all(itemlist::sub_frames(frames, false));
+		for (int32 i = 0; all && i < all->Length(); ++i)
+			frame::set_script_tag(all->GetRef(i), cstring(std::to_string(all->At(i).uid)), "qz_old_uid");
+	}
+	if (const ErrorCode r = create(doc, 1, -1, masterpage_name(src), src->fSize); r != 0)
+		return r;
+	const UIDRef target = get(doc, doc->count_pages());
+	PMReal l, t, r, b;
+	const PMPoint at = itemlist::bbox(&frames, l, t, r, b, false, false) == 0 ? PMPoint(l, t) : PMPoint(-1000, -1000);
+	UIDList copies(&doc->fDB);
+	idlist mappings;
+	const ErrorCode result = itemlist::duplicate(frames, target, "::::", at, copies, &mappings);
+	if (recreateGroups) {
+		// The copies of a group's members form a group of their own, owned
+		// by the copy of the owner (when it was copied).
+		std::map<long, std::pair<int32, UIDList>> groups;
+		for (idtype* id = mappings.first(); id; id = mappings.next()) {
+			chierarchy* old = item_of(UIDRef(&doc->fDB, UID(id->l1)));
+			if (!old || old->fVomraGroup == 0 || !item_of(UIDRef(&doc->fDB, UID(id->l2))))
+				continue;
+			auto& g = groups.try_emplace(old->fVomraGroup, 0, UIDList(&doc->fDB)).first->second;
+			g.second.Append(UID(id->l2));
+			if (old->fVomraGroup == id->l1)
+				g.first = id->l2;
+		}
+		for (auto& [id, g] : groups)
+			itemlist::create_vomragroup(g.second, g.first);
+	}
+	mappings.clear(true);
 	return result;
 }
 
@@ -124,6 +190,198 @@ ErrorCode crop(cdocument* doc, long ipg, bool keepMargins)
 	return result;
 }
 
+ErrorCode move(cdocument* doc, long from, long behind)
+{
+	if (!doc)
+		return kDocNotFound;
+	const long n = doc->count_pages();
+	if (from <= 0 || from > n)
+		from = n;
+	if (behind < 0 || behind > n)
+		behind = n;
+	if (from == behind)
+		return 0;
+	cpage* p = from > 0 ? doc->get_page(static_cast<uint32>(from - 1)) : nullptr;
+	return p ? doc->move_page(p, behind) : kPageNotFound;
+}
+
+UID get_master_byname(cdocument* doc, const cstring& name)
+{
+	if (!doc || name.empty() || !doc->fDocMasters)
+		return UID();
+	// "prefix-base" when the name holds a dash between two tokens; else the
+	// whole name is the base name with an empty prefix.
+	const std::string s = name;
+	const size_t dash = s.find('-');
+	std::string prefix, base = s;
+	if (dash != std::string::npos && dash > 0 && dash + 1 < s.size()) {
+		prefix = s.substr(0, dash);
+		base = s.substr(dash + 1);
+	}
+	return doc->fDocMasters->FindMasterByName(PMString(prefix.c_str()), PMString(base.c_str()));
+}
+
+cstring masterpage_name(const cpage* p)
+{
+	cmasterspread* m = p ? p->get_masterspread() : nullptr;
+	if (!m)
+		return cstring();
+	PMString n;
+	m->GetName(&n);
+	return cstring(n);
+}
+
+ErrorCode set_masterpage(cpage* p, UID master, long resizeChoice)
+{
+	cdocument* doc = p ? p->get_document() : nullptr;
+	cmasterspread* m = doc && master.uid != 0
+		? dynamic_cast<cmasterspread*>(UIDRef(&doc->fDB, master).get_data())
+		: nullptr;
+	if (!m)
+		return -1;
+	return p->set_masterspread(m, true, static_cast<int32>(resizeChoice));
+}
+
+ErrorCode set_number(const UIDRef& pageRef, long start, const cstring& name, const cstring& marker, int32 style,
+	long continueFromPrev, long includePrefix)
+{
+	cdocument* doc = pageRef && pageRef.fDB ? pageRef.fDB->get_document() : nullptr;
+	cpage* p = doc ? dynamic_cast<cpage*>(pageRef.get_data()) : nullptr;
+	if (!p || !doc->fDocPages || !doc->fSections)
+		return -1;
+	csectionlist& sections = *doc->fSections;
+	const int32 sectionx = doc->fDocPages->GetSectionIndex(p->fUIDRef.fUID);
+	csection* section = sections.QueryNthSection(sectionx);
+	if (!section)
+		return -1;
+	const bool startsHere = p->fSectionIndex >= 0;
+	if (start == -2) {
+		if (!startsHere)
+			return 0;
+		if (sectionx == 0)
+			return -1;
+		return doc->fDocPages->SetSectionIndex(p->fUIDRef.fUID, -1);
+	}
+	ErrorCode result = -1;
+	if (!startsHere) {
+		section = new csection(UIDRef(&doc->fDB, doc->fDB.get_next_uid()));
+		sections.InsertSection(section, -1);
+		result = 0;
+	}
+	const int32 number = start > 0 ? static_cast<int32>(start) : section->GetStartPageNumber();
+	if (number <= 0)
+		return result;
+	// The numbering styles as their class ids (Keep and others: unchanged).
+	static const ClassID kStyleClass[] = {37, 41, 42, 43, 44, 38, 39, 40, 46, 45};
+	if (style >= 0 && style <= 9)
+		section->SetStyleInfo(kStyleClass[style]);
+	section->SetStartPageNumber(number);
+	if (name != "--ignore--")
+		section->SetName(PMString(name));
+	if (marker != "--ignore--")
+		section->SetMarker(PMString(marker));
+	if (continueFromPrev >= 0)
+		section->SetContinueFromPrevSection(continueFromPrev != 0);
+	if (includePrefix >= 0)
+		section->SetPageNumberIncludeSectionPrefix(includePrefix != 0);
+	return doc->fDocPages->SetSectionIndex(p->fUIDRef.fUID, sections.GetSectionIndex(section));
+}
+
+ErrorCode masteritems_load(cdocument* doc, long number)
+{
+	if (!doc)
+		return kDocNotFound;
+	const long n = doc->count_pages();
+	if (number == 0 || number > n)
+		return 0;
+	for (long k = number < 0 ? 1 : number; k <= (number < 0 ? n : number); ++k) {
+		cpage* p = doc->get_page(static_cast<uint32>(k - 1));
+		cmasterpages* masters = p ? p->collect_masterpages() : nullptr;
+		if (!masters)
+			continue;
+		clist_iterator<cmasterpage> mit(masters);
+		for (cmasterpage* mp = mit.first(); mp; mp = mit.next()) {
+			cmasterspread* spread =
+				dynamic_cast<cmasterspread*>(UIDRef(&doc->fDB, mp->GetMasterSpreadUID()).get_data());
+			PMString name;
+			if (spread)
+				spread->GetName(&name);
+			// The master's items are listed first: the copies go onto
+			// another page, but a master page may be the page's own list.
+			std::vector<chierarchy*> items;
+			clist_iterator<chierarchy> it(&mp->fChildren);
+			for (chierarchy* item = it.first(); item; item = it.next())
+				items.push_back(item);
+			for (chierarchy* item : items) {
+				const UID master = item->fUIDRef.fUID;
+				const auto& o = p->fMasterOverrideList.fOverrides;
+				if (std::any_of(o.begin(), o.end(), [&](const auto& pair) { return pair.first == master; }))
+					continue;
+				auto* copy = new chierarchy(item, p, nullptr);
+				copy->fLayerUID = item->fLayerUID;
+				p->fMasterOverrideList.AddOverride(master, copy->fUIDRef.fUID);
+				clogfile::write("# Page %ld : Overriden master page '%s' item %ld with UID %ld successfully loaded\n", k,
+					cstring(name).c_str(), master.uid, copy->fUIDRef.fUID.uid);
+			}
+		}
+		masters->clear(false);
+		delete masters;
+	}
+	return 0;
+}
+
+int32 info_slot(const cstring& key, bool forWriting)
+{
+	static const char* const kKeys[] = {"active", "id", "name", "pagetype", "barrier", "successor", "masterpages",
+		"autooposite", "autosuccessor", "oposite"};
+	if (key == "ids")
+		return forWriting ? 1021 : 2;
+	for (int32 i = 0; i < 10; ++i)
+		if (key == kKeys[i])
+			return i + 1;
+	return -1;
+}
+
+namespace {
+cpage* info_page(cdocument* doc, long number)
+{
+	const UIDRef r = get(doc, number);
+	return r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
+}
+// Slot 1021 (the template ids) is the page's template id, slot 2.
+int32 stored_slot(int32 slot) { return slot == 1021 ? 2 : slot; }
+}  // namespace
+
+ErrorCode get_info(cdocument* doc, long number, int32 slot, int32& value, cstring& text)
+{
+	cpage* p = info_page(doc, number);
+	if (!p)
+		return -1;
+	const auto it = p->fInfos.find(stored_slot(slot));
+	value = it == p->fInfos.end() ? 0 : it->second.first;
+	text = it == p->fInfos.end() ? cstring() : it->second.second;
+	return 0;
+}
+
+ErrorCode set_info(cdocument* doc, long number, int32 slot, int32 value, const cstring& text)
+{
+	cpage* p = info_page(doc, number);
+	if (!p)
+		return -1;
+	p->fInfos[stored_slot(slot)] = {value, text};
+	return 0;
+}
+
+bool facing_left(const cpage* p) { return p && p->get_pagetype() == kLeftPage; }
+
+PMRect_ margins_as_seen(const cpage* p, bool facingRule)
+{
+	PMRect_ m = p->fMargins;
+	if (facingRule && facing_left(p))
+		std::swap(m.left, m.right);
+	return m;
+}
+
 }  // namespace page
 
 namespace {
@@ -146,6 +404,12 @@ cpage* page_arg(const callargs& a, int i)
 {
 	const UIDRef r = page::get(GetFrontDocument(), static_cast<long>(a.value(i)));
 	return r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
+}
+
+cdocument* doc_arg(cinterpreter& ip, const callargs& a, int i)
+{
+	const UIDRef d = document::scriptable::query_docref(ip, a, i);
+	return d.fDB ? d.fDB->get_document() : nullptr;
 }
 
 int64_t SI_get(cinterpreter&, callargs& a)
@@ -177,6 +441,11 @@ int64_t SI_get_str(cinterpreter& ip, callargs& a)
 	return text_back(ip, a, 0, s);
 }
 
+int64_t SI_duplicate(cinterpreter& ip, callargs& a)
+{
+	return page::duplicate(doc_arg(ip, a, 0), static_cast<long>(int_arg(a, 1, 1)), int_arg(a, 2, 0) != 0);
+}
+
 int64_t SI_create(cinterpreter&, callargs& a)
 {
 	cdocument* doc = GetFrontDocument();
@@ -185,7 +454,19 @@ int64_t SI_create(cinterpreter&, callargs& a)
 		atPos = -1;
 	const double w = float_arg(a, 5) - float_arg(a, 3), h = float_arg(a, 6) - float_arg(a, 4);
 	const PMPoint size = a.count() > 6 && w > 0 && h > 0 ? PMPoint(w, h) : kZeroPoint;
-	return page::create(doc, static_cast<long>(int_arg(a, 0, 1)), atPos, size);
+	std::string master;
+	a.text(2, master);
+	const long pages = static_cast<long>(int_arg(a, 0, 1));
+	const long before = doc ? doc->count_pages() : 0;
+	const ErrorCode r = page::create(doc, pages, atPos, master, size);
+	if (r != 0 || !int_arg(a, 7, 0))
+		return r;
+	// The master items of exactly the new pages.
+	const long first = atPos == -1 ? before + 1 : atPos;
+	for (long k = first; k < first + pages; ++k)
+		if (const ErrorCode e = page::masteritems_load(doc, k); e != 0)
+			return e;
+	return 0;
 }
 
 int64_t SI_remove(cinterpreter&, callargs& a)
@@ -202,8 +483,10 @@ int64_t SI_get_size(cinterpreter& ip, callargs& a)
 		return kPageNotFound;
 	double l = 0, t = 0, r = ToDouble(p->fSize.x), b = ToDouble(p->fSize.y);
 	if (int_arg(a, 5, 0)) {
-		l += ToDouble(p->fMargins.left), t += ToDouble(p->fMargins.top);
-		r -= ToDouble(p->fMargins.right), b -= ToDouble(p->fMargins.bottom);
+		// A left page: the stored left value is its inside (right) margin.
+		const PMRect_ m = page::margins_as_seen(p, true);
+		l += ToDouble(m.left), t += ToDouble(m.top);
+		r -= ToDouble(m.right), b -= ToDouble(m.bottom);
 	}
 	put_float(ip, a, 1, l), put_float(ip, a, 2, t), put_float(ip, a, 3, r), put_float(ip, a, 4, b);
 	return 0;
@@ -216,8 +499,9 @@ int64_t SI_get_margins(cinterpreter& ip, callargs& a)
 	cpage* p = page_arg(a, 0);
 	if (!p)
 		return kPageNotFound;
-	put_float(ip, a, 1, ToDouble(p->fMargins.left)), put_float(ip, a, 2, ToDouble(p->fMargins.top));
-	put_float(ip, a, 3, ToDouble(p->fMargins.right)), put_float(ip, a, 4, ToDouble(p->fMargins.bottom));
+	const PMRect_ m = page::margins_as_seen(p, int_arg(a, 5, 0) != 0);
+	put_float(ip, a, 1, ToDouble(m.left)), put_float(ip, a, 2, ToDouble(m.top));
+	put_float(ip, a, 3, ToDouble(m.right)), put_float(ip, a, 4, ToDouble(m.bottom));
 	return 0;
 }
 
@@ -228,7 +512,10 @@ int64_t SI_set_margins(cinterpreter&, callargs& a)
 	cpage* p = page_arg(a, 0);
 	if (!p)
 		return kPageNotFound;
-	p->fMargins = PMRect_(float_arg(a, 1), float_arg(a, 2), float_arg(a, 3), float_arg(a, 4));
+	PMRect_ m(float_arg(a, 1), float_arg(a, 2), float_arg(a, 3), float_arg(a, 4));
+	if (int_arg(a, 5, 0) && page::facing_left(p))
+		std::swap(m.left, m.right);
+	p->fMargins = m;
 	return 0;
 }
 
@@ -242,7 +529,195 @@ int64_t SI_crop(cinterpreter& ip, callargs& a)
 	return page::crop(doc, n > 0 ? static_cast<long>(n - 1) : n == 0 ? 0 : -1, int_arg(a, 2, 1) != 0);
 }
 
+void put_int(cinterpreter& ip, const callargs& a, int i, int64_t v)
+{
+	if (i < a.count() && a.value(i))
+		store_int(ip, a.value(i), v);
+}
+
+int64_t SI_get_type(cinterpreter&, callargs& a)
+{
+	cdocument* doc = GetFrontDocument();
+	const long n = static_cast<long>(int_arg(a, 0, -1));
+	const UIDRef r = page::get(doc, n < 1 ? 1 : n);
+	const cpage* p = r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
+	return p ? p->get_pagetype() : kUnisexPage;
+}
+
+int64_t SI_masteritems_load(cinterpreter&, callargs& a)
+{
+	const int64_t n = int_arg(a, 0, -1);
+	return n == 0 ? -50 : page::masteritems_load(GetFrontDocument(), static_cast<long>(n));
+}
+
+int64_t SI_set_number(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef r = page::get(doc_arg(ip, a, 0), static_cast<long>(a.value(1)));
+	if (!r)
+		return kPageNotFound;
+	std::string name = "--ignore--", marker = "--ignore--";
+	if (a.count() > 3)
+		a.text(3, name);
+	if (a.count() > 4)
+		a.text(4, marker);
+	return page::set_number(r, static_cast<long>(int_arg(a, 2, -1)), name, marker,
+		static_cast<int32>(int_arg(a, 5, -1)), static_cast<long>(int_arg(a, 6, -1)), static_cast<long>(int_arg(a, 7, -1)));
+}
+
+int64_t SI_get_spread(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return -1;
+	cdocument* doc = doc_arg(ip, a, 0);
+	if (!doc)
+		return 201;
+	const UIDRef r = page::get(doc, static_cast<long>(a.value(1)));
+	const cpage* p = r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
+	cspread* s = p ? doc->spread_of(p) : nullptr;
+	if (!s)
+		return -1;
+	put_int(ip, a, 2, doc->get_index_in_spread(p));
+	return doc->get_spread_index(s);
+}
+
+int64_t SI_get_str_by_index(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return 0;
+	cstring s;
+	if (a.count() > 2) {
+		cdocument* doc = doc_arg(ip, a, 1);
+		const UIDRef r = page::get(doc, static_cast<long>(a.value(2)));
+		if (r)
+			s = page::get_str(r, int_arg(a, 3, 1) != 0, int_arg(a, 4, 1) != 0, static_cast<int32>(int_arg(a, 5, 0)));
+	}
+	return text_back(ip, a, 0, s);
+}
+
+int64_t SI_move(cinterpreter& ip, callargs& a)
+{
+	return page::move(doc_arg(ip, a, 0), static_cast<long>(int_arg(a, 1, 1)), static_cast<long>(int_arg(a, 2, 1)));
+}
+
+// Columns are not modelled: one column without gutter.
+int64_t SI_count_columns(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 1)
+		return 0;
+	if (!page_arg(a, 0))
+		return kPageNotFound;
+	put_float(ip, a, 1, 0.0);
+	put_int(ip, a, 2, 1);
+	return 1;
+}
+
+int64_t SI_get_masterpage(cinterpreter& ip, callargs& a)
+{
+	return ip.own_result(a, a.count() ? page::masterpage_name(page_arg(a, 0)) : cstring());
+}
+
+int64_t SI_set_masterpage(cinterpreter&, callargs& a)
+{
+	std::string m1;
+	if (a.count() < 2 || !a.text(1, m1) || m1.empty())
+		return kParameterMissingErr;
+	cpage* p = page_arg(a, 0);
+	if (!p)
+		return kPageNotFound;
+	cdocument* doc = GetFrontDocument();
+	const UID master = page::get_master_byname(doc, m1);
+	for (int i = 1; i < 4 && i < a.count(); ++i) {
+		std::string m;
+		a.text(i, m);
+		if (page::get_master_byname(doc, m.empty() ? m1 : m).uid == 0)
+			return 1220;
+	}
+	if (master.uid == 0)
+		return 1220;
+	return page::set_masterpage(p, master, static_cast<long>(int_arg(a, 4, 1)));
+}
+
+bool text_slot(int32 slot) { return slot == 3 || slot == 7; }
+
+int64_t SI_get_info(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 4)
+		return kParameterMissingErr;
+	std::string key;
+	a.text(2, key);
+	const int32 slot = page::info_slot(key, false);
+	if (slot < 0)
+		return -1;
+	int32 value = 0;
+	cstring text;
+	if (const ErrorCode r = page::get_info(doc_arg(ip, a, 0), static_cast<long>(a.value(1)), slot, value, text); r != 0)
+		return r;
+	// Through the bounded writers: a text into a string argument, a number
+	// into an int variable (nothing for 0 or another kind).
+	if (text_slot(slot))
+		a.write_text(3, text);
+	else if (a.value(3))
+		store_int(ip, a.value(3), value);
+	return 0;
+}
+
+int64_t SI_set_info(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 4)
+		return kParameterMissingErr;
+	std::string key;
+	a.text(2, key);
+	const int32 slot = page::info_slot(key, true);
+	if (slot < 0)
+		return -1;
+	std::string text;
+	if (text_slot(slot))
+		a.text(3, text);
+	return page::set_info(doc_arg(ip, a, 0), static_cast<long>(a.value(1)), slot,
+		text_slot(slot) ? 0 : static_cast<int32>(a.value(3)), text);
+}
+
+// Page templates are not kept by documents: no template exists.
+int64_t SI_templates_get_info(cinterpreter&, callargs& a)
+{
+	std::string attr;
+	if (a.count() < 3 || !a.text(1, attr) || attr.empty())
+		return kParameterMissingErr;
+	return -1;
+}
+
+int64_t SI_templates_count_elements(cinterpreter&, callargs& a)
+{
+	return a.count() < 1 ? kParameterMissingErr : 0;
+}
+
+int64_t SI_templates_element_info(cinterpreter&, callargs& a)
+{
+	std::string attr;
+	if (a.count() < 4 || !a.text(2, attr) || attr.empty())
+		return kParameterMissingErr;
+	return -1;
+}
+
 const INTRINSIC kRows[] = {
+	{"page::get_type", SI_get_type, int_},
+	{"page::get_spread", SI_get_spread, int_},
+	{"page::set_number", SI_set_number, int_},
+	{"page::masteritems_load", SI_masteritems_load, int_},
+	{"page::get_str_by_index", SI_get_str_by_index, string_},
+	{"page::move", SI_move, int_},
+	{"page::duplicate", SI_duplicate, int_},
+	{"page::count_columns", SI_count_columns, int_},
+	{"page::get_masterpage", SI_get_masterpage, string_},
+	{"page::set_masterpage", SI_set_masterpage, int_},
+	{"page::get_info", SI_get_info, int_},
+	{"page::set_info", SI_set_info, int_},
+	{"page::templates::get_info", SI_templates_get_info, int_},
+	{"page::templates::count_elements", SI_templates_count_elements, int_},
+	{"page::templates::get_element_info_by_sequ", SI_templates_element_info, int_},
+	{"page::templates::get_element_info_by_index", SI_templates_element_info, int_},
 	{"page::crop", SI_crop, int_},
 	{"page::get", SI_get, int_},
 	{"page::get_str", SI_get_str, string_},

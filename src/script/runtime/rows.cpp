@@ -32,6 +32,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kItemRows,
 		&kItemQueryRows,
 		&kItemGeometryRows,
+		&kItemGroupRows,
 		&kLayerRows,
 		&kPageRows,
 		&kDocExportRows,

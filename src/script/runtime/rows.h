@@ -47,6 +47,7 @@ extern const rowtable kFrameImageUrlRows;
 extern const rowtable kItemRows;
 extern const rowtable kItemQueryRows;
 extern const rowtable kItemGeometryRows;
+extern const rowtable kItemGroupRows;
 extern const rowtable kLayerRows;
 extern const rowtable kPageRows;
 extern const rowtable kDocExportRows;

@@ -1,0 +1,261 @@
+// Membership of groups of page items for scripts: testing, adding and
+// removing members, dissolving and deleting groups, with the group rows of
+// itemlist::.
+//
+// A group is owned by the page item whose UID is the group id: its
+// fVomraGroup holds its own UID and fVomragroupMembers the UIDs of the
+// other members; every member's fVomraGroup holds the group id. Groups do
+// not nest: an owner added to another group brings its members along.
+
+#include <algorithm>
+#include <memory>
+
+#include "document/cdocument.h"
+#include "facades/itemref.h"
+#include "script/document/docscript.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/item/itemscript.h"
+#include "script/runtime/rows.h"
+
+using namespace script;
+
+namespace itemlist {
+
+namespace {
+
+chierarchy* owner_of(IDataBase* db, long groupID)
+{
+	chierarchy* o = groupID ? item_of(UIDRef(db, UID(static_cast<int32>(groupID)))) : nullptr;
+	return o && o->fVomraGroup == groupID ? o : nullptr;
+}
+
+bool is_owner(const chierarchy* item) { return item->fVomraGroup == item->fUIDRef.fUID.uid; }
+
+// Takes item out of its group's member list and clears its group.
+void leave(chierarchy* item)
+{
+	if (chierarchy* o = owner_of(item->fUIDRef.fDB, item->fVomraGroup); o && o != item) {
+		auto& m = o->fVomragroupMembers;
+		m.erase(std::remove(m.begin(), m.end(), static_cast<long>(item->fUIDRef.fUID.uid)), m.end());
+	}
+	item->fVomraGroup = 0;
+}
+
+// Puts item into the group of owner.
+void join(chierarchy* item, chierarchy* owner)
+{
+	if (item == owner || item->fVomraGroup == owner->fVomraGroup)
+		return;
+	leave(item);
+	item->fVomraGroup = owner->fVomraGroup;
+	owner->fVomragroupMembers.push_back(item->fUIDRef.fUID.uid);
+}
+
+// Puts item (an owner: with its members) into the group of owner.
+void join_with_members(chierarchy* item, chierarchy* owner)
+{
+	if (item != owner && is_owner(item)) {
+		const std::vector<long> members = item->fVomragroupMembers;
+		item->fVomragroupMembers.clear();
+		item->fVomraGroup = 0;
+		for (long m : members)
+			if (chierarchy* c = item_of(UIDRef(item->fUIDRef.fDB, UID(static_cast<int32>(m)))))
+				if (c->fVomraGroup == item->fUIDRef.fUID.uid) {
+					c->fVomraGroup = 0;
+					join(c, owner);
+				}
+	}
+	join(item, owner);
+}
+
+void forget_persistent(cdocument* doc, int32 uid)
+{
+	if (!doc)
+		return;
+	auto& t = doc->fUIDTranstable;
+	t.erase(std::remove_if(t.begin(), t.end(), [uid](const auto& p) { return p.second == uid; }), t.end());
+}
+
+}  // namespace
+
+bool are_members_of(const UIDList& items, int32 groupID)
+{
+	for (int32 i = 0; i < items.Length(); ++i) {
+		chierarchy* item = item_of(items.GetRef(i));
+		if (!item || item->fVomraGroup != groupID || groupID == 0)
+			return false;
+	}
+	return true;
+}
+
+ErrorCode add_to_vomragroup(const UIDList& items, int32 groupID)
+{
+	if (items.IsEmpty())
+		return 0;
+	std::unique_ptr<UIDList> frames(sub_frames(items, false));
+	if (!frames)
+		return -1;
+	chierarchy* owner = item_of(UIDRef(items.fDB, UID(groupID)));
+	if (!owner)
+		return -1;
+	// A frame without group becomes the owner of a new one.
+	if (owner->fVomraGroup == 0)
+		owner->fVomraGroup = groupID;
+	if (owner->fVomraGroup != groupID)
+		return -1;
+	for (int32 i = 0; i < frames->Length(); ++i)
+		if (chierarchy* item = item_of(frames->GetRef(i)))
+			join_with_members(item, owner);
+	return 0;
+}
+
+ErrorCode add_to_vomragroup(UIDList* inserted, const UIDRef& frameRef)
+{
+	chierarchy* anchor = item_of(frameRef);
+	if (!anchor || !inserted || inserted->IsEmpty())
+		return -1;
+	if (anchor->fVomraGroup == 0)
+		create_vomragroup(UIDList(frameRef.fDB, frameRef.fUID), 0);
+	chierarchy* owner = owner_of(frameRef.fDB, anchor->fVomraGroup);
+	if (!owner)
+		return -1;
+	std::unique_ptr<UIDList> frames(sub_frames(*inserted, false));
+	const UID spread = anchor->GetSpreadUID();
+	for (int32 i = 0; frames && i < frames->Length(); ++i) {
+		chierarchy* item = item_of(frames->GetRef(i));
+		// Frames of other spreads and members of other groups stay.
+		if (!item || item->GetSpreadUID() != spread || (item->fVomraGroup != 0 && !is_owner(item)))
+			continue;
+		join_with_members(item, owner);
+	}
+	return 0;
+}
+
+ErrorCode remove_from_vomragroup(const UIDList& items, int32 groupID)
+{
+	std::unique_ptr<UIDList> frames(sub_frames(items, false));
+	if (!frames || frames->IsEmpty())
+		return -1;
+	for (int32 i = 0; i < frames->Length(); ++i) {
+		chierarchy* item = item_of(frames->GetRef(i));
+		if (!item || item->fVomraGroup != groupID)
+			continue;
+		if (!is_owner(item)) {
+			leave(item);
+			continue;
+		}
+		// The owner leaves: the remaining members form a group of their
+		// own, owned by the first of them.
+		UIDList rest(items.fDB);
+		for (long m : item->fVomragroupMembers)
+			if (chierarchy* c = item_of(UIDRef(items.fDB, UID(static_cast<int32>(m)))); c && c->fVomraGroup == groupID) {
+				c->fVomraGroup = 0;
+				rest.Append(UID(static_cast<int32>(m)));
+			}
+		item->fVomragroupMembers.clear();
+		item->fVomraGroup = 0;
+		forget_persistent(items.fDB ? items.fDB->get_document() : nullptr, groupID);
+		if (rest.Length() > 1)
+			create_vomragroup(rest, 0);
+	}
+	return 0;
+}
+
+ErrorCode resolve_vomragroup(cdocument* doc, int32 groupID)
+{
+	if (!doc)
+		return 201;
+	UIDList members(&doc->fDB);
+	if (const ErrorCode r = get_vomragroup_members(groupID, members); r != 0)
+		return r;
+	for (int32 i = 0; i < members.Length(); ++i)
+		if (chierarchy* item = item_of(members.GetRef(i))) {
+			item->fVomraGroup = 0;
+			item->fVomragroupMembers.clear();
+		}
+	return 0;
+}
+
+ErrorCode remove_vomragroup(cdocument* doc, int32 groupID)
+{
+	if (!doc)
+		return -1;
+	UIDList members(&doc->fDB);
+	if (const ErrorCode r = get_vomragroup_members(groupID, members); r != 0)
+		return r;
+	return remove_items(members);
+}
+
+}  // namespace itemlist
+
+namespace {
+
+const UIDList* list_arg(const callargs& a, int i)
+{
+	return i < a.count() ? static_cast<const UIDList*>(a.object(i, kItemlist)) : nullptr;
+}
+
+cdocument* doc_of(const UIDList& l) { return l.fDB ? l.fDB->get_document() : nullptr; }
+
+// The group id of argument i in the list's (or document's) document.
+int32 group_arg(cdocument* doc, const callargs& a, int i) { return itemlist::doc_id(doc, static_cast<int32>(a.value(i))); }
+
+int64_t SI_are_members_of(cinterpreter&, callargs& a)
+{
+	const UIDList* l = list_arg(a, 0);
+	if (a.count() < 2 || !l)
+		return -1;
+	return itemlist::are_members_of(*l, group_arg(doc_of(*l), a, 1)) ? 1 : 0;
+}
+
+int64_t SI_add_to_vomragroup(cinterpreter&, callargs& a)
+{
+	const UIDList* l = list_arg(a, 0);
+	if (a.count() < 2 || !l)
+		return -1;
+	return itemlist::add_to_vomragroup(*l, group_arg(doc_of(*l), a, 1));
+}
+
+int64_t SI_remove_from_vomragroup(cinterpreter&, callargs& a)
+{
+	const UIDList* l = list_arg(a, 0);
+	if (a.count() < 2 || !l)
+		return -1;
+	return itemlist::remove_from_vomragroup(*l, group_arg(doc_of(*l), a, 1));
+}
+
+cdocument* doc_arg(cinterpreter& ip, const callargs& a)
+{
+	const UIDRef d = document::scriptable::query_docref(ip, a, 0);
+	return d.fDB ? d.fDB->get_document() : nullptr;
+}
+
+int64_t SI_resolve_vomragroup(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return -1;
+	cdocument* doc = doc_arg(ip, a);
+	return itemlist::resolve_vomragroup(doc, group_arg(doc, a, 1));
+}
+
+int64_t SI_remove_vomragroup(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return -1;
+	cdocument* doc = doc_arg(ip, a);
+	return itemlist::remove_vomragroup(doc, group_arg(doc, a, 1));
+}
+
+const INTRINSIC kRows[] = {
+	{"itemlist::are_members_of", SI_are_members_of, int_},
+	{"itemlist::add_to_vomragroup", SI_add_to_vomragroup, int_},
+	{"itemlist::remove_from_vomragroup", SI_remove_from_vomragroup, int_},
+	{"itemlist::resolve_vomragroup", SI_resolve_vomragroup, int_},
+	{"itemlist::remove_vomragroup", SI_remove_vomragroup, int_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kItemGroupRows = {kRows, std::size(kRows)};
+}  // namespace script
