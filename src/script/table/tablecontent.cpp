@@ -260,13 +260,6 @@ using table::scriptable::table_ref;
 
 namespace {
 
-std::string text_of(const callargs& a, int i)
-{
-	std::string s;
-	a.text(i, s);
-	return s;
-}
-
 int64_t SI_clear(cinterpreter&, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);

@@ -3,8 +3,10 @@
 // row tables.
 
 #include <cstdint>
+#include <string>
 
 #include "script/interpreter/cinterpreter.h"
+#include "script/runtime/rows.h"
 #include "script/table/tablescript.h"
 
 namespace tablerows {
@@ -22,14 +24,13 @@ inline area4 rows_area(long start, long n) { return {0, start, -1, n < 0 ? n : s
 inline area4 cols_area(long start, long n) { return {start, 0, n < 0 ? n : start + n, -1}; }
 // The area of four arguments from i on.
 area4 area_args(const callargs& a, int i);
+// The text of argument i ("" when it is missing or no text).
+inline std::string text_of(const callargs& a, int i)
+{
+	std::string s;
+	a.text(i, s);
+	return s;
+}
 
 }  // namespace tablerows
 
-namespace script {
-extern const rowtable kTableRefRows;
-extern const rowtable kTableGridRows;
-extern const rowtable kTableSizeRows;
-extern const rowtable kTableColorRows;
-extern const rowtable kTableContentRows;
-extern const rowtable kTableStyleRows;
-}  // namespace script

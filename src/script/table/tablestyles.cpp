@@ -160,13 +160,6 @@ using table::scriptable::table_ref;
 
 namespace {
 
-std::string text_of(const callargs& a, int i)
-{
-	std::string s;
-	a.text(i, s);
-	return s;
-}
-
 int64_t SI_apply_cellstyle(cinterpreter&, callargs& a)
 {
 	if (a.count() < 6)
