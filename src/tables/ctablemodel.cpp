@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <zlib.h>
 
 #include "base/corestate.h"
 
@@ -231,9 +232,35 @@ void ctablemodel::keep_rows_text(kept_rows&& kept)
 	fRowIndex.clear();
 	fRowIndexBuilt = false;
 	fKept = std::make_unique<kept_rows>(std::move(kept));
-	fKept->text.shrink_to_fit();
+	if (!fKept->packed) {
+		// Tag text deflates to about a sixth; a table whose text does not
+		// shrink keeps it as it is.
+		uLongf room = compressBound(fKept->text.size());
+		std::string packed(room, '\0');
+		if (compress2(reinterpret_cast<Bytef*>(packed.data()), &room,
+				reinterpret_cast<const Bytef*>(fKept->text.data()), fKept->text.size(), 1) == Z_OK &&
+			room < fKept->text.size()) {
+			packed.resize(room);
+			fKept->size = fKept->text.size();
+			fKept->text = std::move(packed);
+			fKept->packed = true;
+		}
+		fKept->text.shrink_to_fit();
+	}
 	fRowsOut = true;
 	fRowsForExport = false;
+}
+
+std::string ctablemodel::kept_rows::unpacked() const
+{
+	if (!packed)
+		return text;
+	std::string out(size, '\0');
+	uLongf length = size;
+	if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(text.data()),
+			text.size()) != Z_OK || length != size)
+		out.clear();
+	return out;
 }
 
 void ctablemodel::release_export_rows()

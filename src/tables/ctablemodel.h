@@ -266,11 +266,16 @@ public:
 	// The rows as kept by keep_rows_text: the row tags and cell contents of
 	// the table's tagged text (from the first "<RowStart:" to the table's
 	// end) and the UIDs the stories of the cells with text take, in order:
-	// first, first + step, ...
+	// first, first + step, ... The table holds the text deflated (packed,
+	// size bytes unpacked).
 	struct kept_rows {
 		std::string text;
 		UID first;
 		int32 step = 1;
+		bool packed = false;
+		size_t size = 0;
+		// The text unpacked; empty when it does not unpack.
+		std::string unpacked() const;
 	};
 
 	cproperties fProperties;  // owned

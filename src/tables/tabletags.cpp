@@ -658,7 +658,9 @@ void ctablemodel::make_kept_rows(const kept_rows& kept) const
 	for (int32 r = 0; r < fRowNum; ++r)
 		fRowList.insert(new crow(fUIDRef.fDB, fColNum, self));
 	row_replay replay{self, &fRowList, kept.first, kept.step};
-	const cstring text(kept.text);
+	const cstring text(kept.unpacked());
+	if (text.empty())
+		wlog("Table %ld: its kept rows do not unpack; its cells are left empty\n", static_cast<long>(fUIDRef.fUID.uid));
 	int s = 0;
 	read_table_tags(fParent, fUIDRef.fDB, text, s, &replay);
 }
