@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <zlib.h>
 
 #include "base/corestate.h"
 
@@ -88,7 +89,7 @@ ctextmodel* ccell::make_from_kept(bool forExport) const
 	return fTextModel;
 }
 
-void ccell::set_text_kept(const cstring& taggedText)
+void ccell::set_text_kept(const cstring& taggedText, const UID* uid)
 {
 	static const std::string kMark = "%!TT";
 	if (fTextModel || has_kept_text() || !fDB || taggedText.compare(0, kMark.size(), kMark) != 0) {
@@ -97,7 +98,7 @@ void ccell::set_text_kept(const cstring& taggedText)
 		return;
 	}
 	fKeptText.assign(taggedText, kMark.size(), std::string::npos);
-	fKeptUID = fDB->get_next_uid();
+	fKeptUID = uid ? *uid : fDB->get_next_uid();
 	fHasKept = true;
 }
 
@@ -170,7 +171,7 @@ ctablemodel::ctablemodel(const UIDRef& uidref, ctextmodel* parent, int32 rows, i
 	  fHeaderRows(header), fFooterRows(footer), fColNum(cols < 0 ? 0 : cols)
 {
 	for (int32 r = 0; r < fRowNum; ++r)
-		fRows.insert(new crow(uidref.fDB, fColNum, this));
+		fRowList.insert(new crow(uidref.fDB, fColNum, this));
 	fColWidths.assign(static_cast<size_t>(fColNum), PMReal(stMinColWidth));
 	if (style.empty() || !fromDB || !uidref.fDB || !uidref.fDB->get_document())
 		return;
@@ -191,7 +192,7 @@ ctablemodel::ctablemodel(const UIDRef& uidref, ctextmodel* parent, int32 rows, i
 
 ctablemodel::~ctablemodel()
 {
-	fRows.clear(true);
+	fRowList.clear(true);
 	fProperties.clear(true);
 }
 
@@ -203,14 +204,92 @@ bool ctablemodel::IsAnchor(const GridAddress& element)
 	return cell && cell->IsAnchor();
 }
 
+crows& ctablemodel::rows() const
+{
+	if (fRowsOut) {
+		fRowsOut = false;
+		fRowIndexBuilt = false;
+		// Held aside while the rows are made: the reading looks rows up.
+		std::unique_ptr<kept_rows> kept = std::move(fKept);
+		make_kept_rows(*kept);
+		if (fExporting) {
+			fKept = std::move(kept);
+			fRowsForExport = true;
+		}
+		return fRowList;
+	}
+	// Rows asked for outside an export are the table's content from now on.
+	if (fKept && !fExporting) {
+		fKept.reset();
+		fRowsForExport = false;
+	}
+	return fRowList;
+}
+
+void ctablemodel::keep_rows_text(kept_rows&& kept)
+{
+	fRowList.clear(true);
+	fRowIndex.clear();
+	fRowIndexBuilt = false;
+	fKept = std::make_unique<kept_rows>(std::move(kept));
+	if (!fKept->packed) {
+		// Tag text deflates to about a sixth; a table whose text does not
+		// shrink keeps it as it is.
+		uLongf room = compressBound(fKept->text.size());
+		std::string packed(room, '\0');
+		if (compress2(reinterpret_cast<Bytef*>(packed.data()), &room,
+				reinterpret_cast<const Bytef*>(fKept->text.data()), fKept->text.size(), 1) == Z_OK &&
+			room < fKept->text.size()) {
+			packed.resize(room);
+			fKept->size = fKept->text.size();
+			fKept->text = std::move(packed);
+			fKept->packed = true;
+		}
+		fKept->text.shrink_to_fit();
+	}
+	fRowsOut = true;
+	fRowsForExport = false;
+}
+
+std::string ctablemodel::kept_rows::unpacked() const
+{
+	if (!packed)
+		return text;
+	std::string out(size, '\0');
+	uLongf length = size;
+	if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(text.data()),
+			text.size()) != Z_OK || length != size)
+		out.clear();
+	return out;
+}
+
+void ctablemodel::release_export_rows()
+{
+	if (!fKept || fRowsOut || !fRowsForExport)
+		return;
+	for (crow* row = fRowList.first(); row; row = fRowList.next()) {
+		clist_iterator<ccell> cells(&row->cells);
+		for (ccell* cell = cells.first(); cell; cell = cells.next())
+			if (cell->made_textmodel()) {
+				// A cell kept its story (overset is reported from it): the
+				// rows stay the table's content.
+				fKept.reset();
+				fRowsForExport = false;
+				return;
+			}
+	}
+	keep_rows_text(std::move(*fKept));
+}
+
 crow* ctablemodel::row_at(int32 r) const
 {
-	if (!fRowIndexBuilt || fRowIndexChanges != fRows.changes()) {
+	crows& list = rows();
+	if (!fRowIndexBuilt || fRowIndexChanges != list.changes()) {
 		fRowIndex.clear();
-		clist_iterator<crow> rows(const_cast<crows*>(&fRows));
-		for (crow* row = rows.first(); row; row = rows.next())
+		clist_iterator<crow> it(&list);
+		for (crow* row = it.first(); row; row = it.next())
 			fRowIndex.push_back(row);
-		fRowIndexChanges = fRows.changes();
+		fRowIndexChanges = list.changes();
 		fRowIndexBuilt = true;
 	}
 	return r >= 0 && static_cast<size_t>(r) < fRowIndex.size() ? fRowIndex[static_cast<size_t>(r)] : nullptr;
@@ -252,9 +331,9 @@ GridAddress ctablemodel::FindCellAnchor(const GridAddress& element, int32 ignore
 	if (!own || own->IsAnchor())
 		return element;
 	// Backwards from the element: rows up, in each row columns left.
-	clist_iterator<crow> rows(const_cast<crows*>(&fRows));
-	crow* row = rows.get_object(static_cast<SInt32>(element.row), true);
-	for (int32 r = element.row; r >= 0 && row; --r, row = rows.prev()) {
+	clist_iterator<crow> it(&rows());
+	crow* row = it.get_object(static_cast<SInt32>(element.row), true);
+	for (int32 r = element.row; r >= 0 && row; --r, row = it.prev()) {
 		clist_iterator<ccell> cells(&row->cells);
 		ccell* cell = cells.get_object(static_cast<SInt32>(std::min(element.col, fColNum - 1)), true);
 		for (int32 c = std::min(element.col, fColNum - 1); c >= 0 && cell; --c, cell = cells.prev()) {
@@ -328,8 +407,8 @@ ctextmodel* ctablemodel::GetCellTextModel(int32 r, int32 c) const
 int32 ctablemodel::GetTextLength() const
 {
 	int32 len = 0;
-	clist_iterator<crow> rows(const_cast<crows*>(&fRows));
-	for (crow* row = rows.first(); row; row = rows.next()) {
+	clist_iterator<crow> it(&rows());
+	for (crow* row = it.first(); row; row = it.next()) {
 		clist_iterator<ccell> cells(&row->cells);
 		for (ccell* cell = cells.first(); cell; cell = cells.next()) {
 			if (!cell->IsAnchor())
@@ -347,7 +426,7 @@ crow* ctablemodel::GetRow(int32 r, bool setpos)
 	if (r < 0 || r >= fRowNum)
 		return nullptr;
 	if (setpos)
-		return fRows.get_object(static_cast<SInt32>(r), true);
+		return rows().get_object(static_cast<SInt32>(r), true);
 	return row_at(r);
 }
 
@@ -421,7 +500,7 @@ ErrorCode ctablemodel::Merge(const GridArea& ga)
 	// column) must be reached by an anchor of that row (column) inside it.
 	int32 reachRight = area.leftCol;
 	int32 reachDown = area.topRow;
-	const bool whole = for_area(fRows, area, [&](int32 r, int32 c, ccell* cell) {
+	const bool whole = for_area(rows(), area, [&](int32 r, int32 c, ccell* cell) {
 		const GridSpan sp = cell->GetSpan();
 		if (cell->IsAnchor()) {
 			if (r + sp.height > area.bottomRow || c + sp.width > area.rightCol)
@@ -438,7 +517,7 @@ ErrorCode ctablemodel::Merge(const GridArea& ga)
 		return -1;
 
 	anchor->SetSpan(area.GetSpan());
-	for_area(fRows, area, [&](int32, int32, ccell* cell) {
+	for_area(rows(), area, [&](int32, int32, ccell* cell) {
 		if (cell == anchor)
 			return true;
 		cell->SetSpan(GridSpan(0, 0));
@@ -574,7 +653,10 @@ void ctablemodellist::CollectAllTables(ctables* li)
 	for (ctablemodel* t = it.first(); t; t = it.next())
 		li->insert(t);
 	for (ctablemodel* t = it.first(); t; t = it.next()) {
-		clist_iterator<crow> rows(&t->fRows);
+		// Rows kept as text hold no cell stories, so no tables.
+		if (t->rows_kept())
+			continue;
+		clist_iterator<crow> rows(&t->rows());
 		for (crow* row = rows.first(); row; row = rows.next()) {
 			clist_iterator<ccell> cells(&row->cells);
 			for (ccell* cell = cells.first(); cell; cell = cells.next()) {

@@ -18,6 +18,12 @@
 //
 // Cost: rows and cells are lists; the table keeps an index of its rows
 // (rebuilt after the row list changes), so GetCell walks one row only.
+// A table read from tagged text whose cells hold plain text only keeps the
+// text of its rows instead of rows and cells (keep_rows_text): every access
+// to the rows makes them again, with the cells' kept texts and the UIDs
+// their stories were given when the table was read. Made while the table is
+// exported, they go again when its export ends (release_export_rows); made
+// otherwise, they stay and the text goes.
 // Property resolution and the table face are in tables/ctableface.*,
 // structure editing in tables/tableedit.cpp.
 
@@ -122,8 +128,10 @@ public:
 	// takes the UID that story will have now, so a document read whole
 	// carries no cell stories. A cell with a story or without database
 	// takes the text into its story at once.
-	void set_text_kept(const cstring& taggedText);
+	// With uid the story takes that UID instead of a new one.
+	void set_text_kept(const cstring& taggedText, const UID* uid = nullptr);
 	bool has_kept_text() const { return fHasKept; }
+	UID kept_uid() const { return fKeptUID; }
 	// Deletes a story made for its table's export and not asked for in
 	// another way since; the kept text remains.
 	void release_export_story();
@@ -255,6 +263,21 @@ public:
 	// A style value that stands for no style.
 	static const cstring kNoStyle;        // "[None]"
 
+	// The rows as kept by keep_rows_text: the row tags and cell contents of
+	// the table's tagged text (from the first "<RowStart:" to the table's
+	// end) and the UIDs the stories of the cells with text take, in order:
+	// first, first + step, ... The table holds the text deflated (packed,
+	// size bytes unpacked).
+	struct kept_rows {
+		std::string text;
+		UID first;
+		int32 step = 1;
+		bool packed = false;
+		size_t size = 0;
+		// The text unpacked; empty when it does not unpack.
+		std::string unpacked() const;
+	};
+
 	cproperties fProperties;  // owned
 	int32 fFirstPartialBodyRow = -1;
 	int32 fLastPartialBodyRow = -1;
@@ -264,7 +287,6 @@ public:
 	int32 fHeaderRows = 0;
 	int32 fFooterRows = 0;
 	int32 fColNum = 0;
-	crows fRows;  // owned
 	// Set while the table's PDF record exists (ctable_data init to clear):
 	// cell stories asked for through ccell::get_textmodel then are made for
 	// the export only.
@@ -324,7 +346,17 @@ public:
 	virtual ccell* get_cell(int32 r, int32 c) const;
 	// The cell story's whole text in the format fmt; empty without story.
 	virtual cstring GetCellText(int32 r, int32 c, int fmt) const;
-	crows* GetRows() { return &fRows; }
+	crows* GetRows() { return &rows(); }
+	// The rows, made from the kept text first when the table holds none.
+	crows& rows() const;
+	// Drops rows and cells (with their cell stories) and keeps kept instead.
+	// Only for a table whose rows read back from kept.text as they stand.
+	void keep_rows_text(kept_rows&& kept);
+	// The table holds its rows as text (keep_rows_text) right now.
+	bool rows_kept() const { return fRowsOut; }
+	// Ends the export's use of rows made while the table was exported: they
+	// go again (the kept text remains) unless a cell kept its story.
+	void release_export_rows();
 	// For debugging: mess, then per row the spans "|  h w\t" of its cells
 	// and "|", then an empty line, on standard output.
 	void PrintSpans(const char* mess) const;
@@ -408,11 +440,13 @@ public:
 	// Every row's measured height back to 0 (before the table is built again).
 	void ResetCurrentHeights()
 	{
-		for (crow* row = fRows.first(); row; row = fRows.next())
+		if (rows_kept())
+			return;
+		for (crow* row = fRowList.first(); row; row = fRowList.next())
 			row->ResetCurrentHeight();
 	}
-	crow* FirstRow() { return fRows.first(); }
-	crow* NextRow() { return fRows.next(); }
+	crow* FirstRow() { return rows().first(); }
+	crow* NextRow() { return fRowList.next(); }
 	// The row r; null outside. With setpos the row list's cursor moves to it.
 	crow* GetRow(int32 r, bool setpos = false);
 	// -1 for a missing row or a height not above 0; else sets it, 0.
@@ -445,6 +479,15 @@ public:
 	static UIDRef new_table_ref(IDataBase* db);
 
 private:
+	mutable crows fRowList;  // owned
+	// The rows' text while the table has no rows of its own (or has them
+	// for its export only); null once the rows are the table's content.
+	mutable std::unique_ptr<kept_rows> fKept;
+	mutable bool fRowsOut = false;        // fRowList is empty, fKept holds the rows
+	mutable bool fRowsForExport = false;  // fRowList was made from fKept while exporting
+	// Makes the rows from fKept (rows x columns default cells, then the
+	// kept tags and texts).
+	void make_kept_rows(const kept_rows& kept) const;
 	// The rows by index, rebuilt when the row list changed since: a cell
 	// lookup costs a walk along one row, not along the rows.
 	mutable std::vector<crow*> fRowIndex;

@@ -137,6 +137,7 @@ void ctable_data::clear(PDF* p)
 				cell->release_export_story();
 			}
 		}
+		fTableModel->release_export_rows();
 		fTableModel->fExporting = false;
 	}
 	fTableModel = nullptr;

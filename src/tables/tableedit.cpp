@@ -132,7 +132,7 @@ ErrorCode ctablemodel::InsertRows(const RowRange& rhs, Tables::ERelativePosition
 			return -108;
 		// The reference row moves down under rows put before it; each new
 		// row goes right beside it.
-		const int32 refAt = fRows.get_pos(ref);
+		const int32 refAt = rows().get_pos(ref);
 		const int32 p = pos == Tables::eBefore ? refAt : refAt + 1;
 		auto* row = new crow(db, fColNum, this);
 		row->SetHeight(height);
@@ -167,7 +167,7 @@ ErrorCode ctablemodel::InsertRows(const RowRange& rhs, Tables::ERelativePosition
 		}
 		const bool header = refAt < fHeaderRows;
 		const bool footer = !header && refAt >= fRowNum - fFooterRows;
-		fRows.insert(row, static_cast<SInt32>(p));
+		rows().insert(row, static_cast<SInt32>(p));
 		++fRowNum;
 		if (header)
 			++fHeaderRows;
@@ -210,7 +210,7 @@ ErrorCode ctablemodel::DeleteRows(const RowRange& rhs)
 		}
 		const bool header = r < fHeaderRows;
 		const bool footer = !header && r >= fRowNum - fFooterRows;
-		delete fRows.remove_object(row);
+		delete rows().remove_object(row);
 		--fRowNum;
 		if (header)
 			--fHeaderRows;
@@ -237,7 +237,7 @@ ErrorCode ctablemodel::InsertColumns(const ColRange& rhs, Tables::ERelativePosit
 	for (int32 k = 0; k < rhs.count; ++k) {
 		if (static_cast<int64_t>(fRowNum) * (fColNum + 1) > kMaxTableCells)
 			return -1;
-		clist_iterator<crow> rows(&fRows);
+		clist_iterator<crow> rows(&this->rows());
 		for (crow* row = rows.first(); row; row = rows.next()) {
 			clist_iterator<ccell> cells(&row->cells);
 			ccell* refCell = cells.get_object(static_cast<SInt32>(rhs.start));
@@ -305,7 +305,7 @@ ErrorCode ctablemodel::DeleteColumns(const ColRange& rhs)
 				anchor->SetSpan(GridSpan(asp.height, asp.width - 1));
 			}
 		}
-		clist_iterator<crow> rows(&fRows);
+		clist_iterator<crow> rows(&this->rows());
 		for (crow* row = rows.first(); row; row = rows.next()) {
 			ccell* cell = row->cells.remove(static_cast<SInt32>(c));
 			if (!cell)
@@ -424,8 +424,8 @@ void ctablemodel::assign_cells(ctablemodel* src)
 	fLastPartialBodyRow = src->fLastPartialBodyRow;
 	IDataBase* db = fUIDRef.fDB;
 	std::set<std::string> cellStyles;
-	clist_iterator<crow> toRows(&fRows);
-	clist_iterator<crow> fromRows(&src->fRows);
+	clist_iterator<crow> toRows(&rows());
+	clist_iterator<crow> fromRows(&src->rows());
 	crow* from = fromRows.first();
 	for (crow* to = toRows.first(); to && from; to = toRows.next(), from = fromRows.next()) {
 		to->fHeight = from->fHeight;

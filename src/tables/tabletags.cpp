@@ -397,9 +397,22 @@ cstring table_tag_name(PMIID iid, bool forCell)
 	return it == names.end() ? cstring() : cstring(it->second);
 }
 
-UIDRef ctextmodel::read_table(const cstring& txt, int& s)
+namespace {
+
+// Rows a table kept as text being made again: the table, its (default) rows
+// and the UIDs the cell stories take.
+struct row_replay {
+	ctablemodel* table;
+	crows* rows;
+	UID next;
+	int32 step;
+};
+
+// Reads the table whose tags start at byte s of txt for the story owner
+// (ctextmodel::read_table); with replay the rows of replay->table from its
+// kept text instead (s at its first "<RowStart:").
+UIDRef read_table_tags(ctextmodel* owner, IDataBase* db, const cstring& txt, int& s, row_replay* replay)
 {
-	IDataBase* db = fUIDRef.fDB ? fUIDRef.fDB : fDB;
 	const std::string& t = txt;
 	if (t.empty() || !db || s < 0 || static_cast<size_t>(s) >= t.size())
 		return UIDRef::gNull;
@@ -412,8 +425,17 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 	DepthGuard depth(gReadDepth);
 
 	UIDRef result = UIDRef::gNull;
-	ctablemodel* table = nullptr;
-	std::unique_ptr<clist_iterator<crow>> rows;
+	ctablemodel* table = replay ? replay->table : nullptr;
+	std::unique_ptr<clist_iterator<crow>> rows =
+		replay ? std::make_unique<clist_iterator<crow>>(replay->rows) : nullptr;
+	// A table whose cells hold plain text only keeps the text of its rows
+	// (ctablemodel::keep_rows_text): where they start, and the UIDs its
+	// cell stories took, one step apart.
+	int rowsAt = -1;
+	bool keepable = !replay;
+	UID firstUID;
+	int32 uidStep = 0;
+	int32 keptCells = 0;
 	std::unique_ptr<clist_iterator<ccell>> cells;
 	crow* row = nullptr;
 	int32 rowIndex = -1;
@@ -427,7 +449,7 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 
 	for (;;) {
 		int l = 0;
-		s = search_next_tag(txt, l, s);
+		s = ctextmodel::search_next_tag(txt, l, s);
 		const std::string tt = s >= 0 ? t.substr(static_cast<size_t>(s), static_cast<size_t>(l)) : std::string();
 		// Once the table stands, a table start in a cell begins the cell's
 		// content: a nested table.
@@ -440,8 +462,22 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 			const size_t colon = tt.find(':');
 			const std::string name = tt.substr(1, colon - 1);
 			const cstring value(tt.substr(colon + 1, tt.size() - colon - 2));
-			if (name == "TableEnd")
+			if (name == "TableEnd") {
+				if (keepable && table && rowsAt >= 0)
+					table->keep_rows_text(ctablemodel::kept_rows{
+						t.substr(static_cast<size_t>(rowsAt), static_cast<size_t>(s - rowsAt)), firstUID,
+						uidStep == 0 ? 1 : uidStep});
 				break;
+			}
+			// Table tags among the rows are read once, with the table.
+			if (rowsAt >= 0 && (name == "TableStyle" || name == "TableStart" || name == "ColStart" ||
+								   name == "tColAttrWidth" ||
+								   (vocabulary().byName.count(name) &&
+									   vocabulary().byName.at(name).target == Target::kTable))) {
+				keepable = false;
+				if (replay)
+					continue;
+			}
 			// The closing ">" of a nested opening tag that the flattening
 			// leaves (before plain cell text, an empty table's end, an empty
 			// row's end) belongs to the tag: tagged text never holds a bare
@@ -461,10 +497,10 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 					s = skip_table(t, tagAt);
 					return UIDRef::gNull;
 				}
-				table = new ctablemodel(ref, this, n[0], n[1], n[2], n[3], tableStyle, nullptr);
-				fTableModels.AddModel(table);
+				table = new ctablemodel(ref, owner, n[0], n[1], n[2], n[3], tableStyle, nullptr);
+				owner->fTableModels.AddModel(table);
 				result = ref;
-				rows = std::make_unique<clist_iterator<crow>>(&table->fRows);
+				rows = std::make_unique<clist_iterator<crow>>(&table->rows());
 				row = nullptr;
 				cell = nullptr;
 			} else if (name == "ColStart") {
@@ -476,6 +512,8 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 					table->SetColWidth(col, w.get_value());
 				}
 			} else if (name == "RowStart") {
+				if (rowsAt < 0)
+					rowsAt = tagAt;
 				if (table) {
 					row = row ? rows->next() : rows->first();
 					rowIndex = row ? rowIndex + 1 : -1;
@@ -567,11 +605,31 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 			// Text without tables or hyperlinks (which take UIDs as they are
 			// read) is kept until the cell story is asked for.
 			if (!inner && text.find("<Hyperlink") == std::string::npos) {
-				cell->set_text_kept(cell_content(text, inner));
+				if (replay) {
+					cell->set_text_kept(cell_content(text, inner), &replay->next);
+					replay->next.uid += replay->step;
+				} else {
+					const bool had = cell->has_kept_text() || cell->made_textmodel();
+					cell->set_text_kept(cell_content(text, inner));
+					if (had || !cell->has_kept_text() || cell->made_textmodel()) {
+						keepable = false;
+					} else {
+						// The UIDs must follow each other one step apart.
+						const UID uid = cell->kept_uid();
+						if (keptCells == 0)
+							firstUID = uid;
+						else if (keptCells == 1 && (uid.uid - firstUID.uid == 1 || uid.uid - firstUID.uid == -1))
+							uidStep = uid.uid - firstUID.uid;
+						if (uid.uid != firstUID.uid + keptCells * uidStep || (keptCells > 0 && uidStep == 0))
+							keepable = false;
+						++keptCells;
+					}
+				}
 			} else {
+				keepable = false;
 				InterfacePtr<ctextmodel> story(cell, IID_ITEXTMODEL);
 				if (story)
-					story->insert_text(cell_content(text, inner), 0, true, nullptr, false, cstring(), kRight);
+					story->insert_text(cell_content(text, inner), 0, true, nullptr, false, cstring(), ctextmodel::kRight);
 			}
 		}
 		if (end >= 0) {
@@ -585,6 +643,26 @@ UIDRef ctextmodel::read_table(const cstring& txt, int& s)
 		sl = s;
 	}
 	return result;
+}
+
+}  // namespace
+
+UIDRef ctextmodel::read_table(const cstring& txt, int& s)
+{
+	return read_table_tags(this, fUIDRef.fDB ? fUIDRef.fDB : fDB, txt, s, nullptr);
+}
+
+void ctablemodel::make_kept_rows(const kept_rows& kept) const
+{
+	auto* self = const_cast<ctablemodel*>(this);
+	for (int32 r = 0; r < fRowNum; ++r)
+		fRowList.insert(new crow(fUIDRef.fDB, fColNum, self));
+	row_replay replay{self, &fRowList, kept.first, kept.step};
+	const cstring text(kept.unpacked());
+	if (text.empty())
+		wlog("Table %ld: its kept rows do not unpack; its cells are left empty\n", static_cast<long>(fUIDRef.fUID.uid));
+	int s = 0;
+	read_table_tags(fParent, fUIDRef.fDB, text, s, &replay);
 }
 
 cstring ctablemodel::get_tagged_text()
@@ -612,7 +690,7 @@ cstring ctablemodel::get_tagged_text()
 	out += ">";
 	for (int32 c = 0; c < fColNum; ++c)
 		out += cstring(nullptr, "<ColStart:<tColAttrWidth:%f>>", GetColWidth(c).fRealValue);
-	clist_iterator<crow> rows(&fRows);
+	clist_iterator<crow> rows(&this->rows());
 	for (crow* row = rows.first(); row; row = rows.next()) {
 		out += "<RowStart:";
 		out += cstring(nullptr, "<tRowAttrHeight:%f>", row->GetHeight().fRealValue);

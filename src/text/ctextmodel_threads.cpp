@@ -113,7 +113,7 @@ int32 ctextmodel::id_index_of_cell(const UIDRef& tableRef, int32 r, int32 c, int
 	ctablemodel* table = dynamic_cast<ctablemodel*>(tableRef.get_data());
 	if (!table)
 		return index;
-	clist_iterator<crow> rows(&table->fRows);
+	clist_iterator<crow> rows(&table->rows());
 	int32 a = 0;
 	for (crow* row = rows.first(); row && a <= r; row = rows.next(), ++a) {
 		int32 b = 0;
@@ -155,7 +155,7 @@ int32 ctextmodel::id_index_2_pdf_index(int32 idx, ctextmodel*& tm, ccell** found
 			index += tlen;
 			continue;
 		}
-		clist_iterator<crow> rows(&t->fRows);
+		clist_iterator<crow> rows(&t->rows());
 		for (crow* row = rows.first(); row; row = rows.next()) {
 			clist_iterator<ccell> cells(&row->cells);
 			for (ccell* cell = cells.first(); cell; cell = cells.next()) {
@@ -186,7 +186,7 @@ int32 ctextmodel::pdf_index_2_id_index(int32 idx, ccell* theCell) const
 	tables_in_order(this, tables);
 	clist_iterator<ctablemodel> it(&tables);
 	for (ctablemodel* t = it.first(); t; t = it.next()) {
-		clist_iterator<crow> rows(&t->fRows);
+		clist_iterator<crow> rows(&t->rows());
 		for (crow* row = rows.first(); row; row = rows.next()) {
 			clist_iterator<ccell> cells(&row->cells);
 			for (ccell* cell = cells.first(); cell; cell = cells.next()) {

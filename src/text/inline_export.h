@@ -53,10 +53,13 @@ PMPoint inline_anchor_point(const inline_geometry& g);
 // Calls fn with the story of every anchor cell of table that has one made,
 // row by row, until fn answers true; answers whether it did. A cell that
 // only keeps its text (ccell::set_text_kept) holds no inline frames and no
-// fit result, so it is passed over rather than given a story.
+// fit result, so it is passed over rather than given a story; so are the
+// cells of a table that keeps its rows as text (ctablemodel::rows_kept).
 template <class Fn>
 bool any_cell_story(ctablemodel* table, Fn fn)
 {
+	if (table && table->rows_kept())
+		return false;
 	for (int32 row = 0; table && row < table->GetTotalRows().count; ++row)
 		for (int32 col = 0; col < table->GetTotalCols().count; ++col)
 			if (ccell* cell = table->GetCell(row, col); cell && cell->IsAnchor() && cell->made_textmodel() &&

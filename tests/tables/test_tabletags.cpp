@@ -190,6 +190,74 @@ TEST(TableTags, CellTextKeptUntilAskedFor)
 	EXPECT_EQ(no_uids(st.tagged()), written);
 }
 
+// A table whose cells hold plain text keeps its rows as text: any request
+// makes them again as read (spans, row and cell tags, texts, story UIDs).
+// Made while the table is exported, they go again at the end of the export;
+// made otherwise, or with a cell that kept its story, they stay.
+TEST(TableTags, RowsKeptAsTextUntilAskedFor)
+{
+	Doc doc;
+	const std::string flat = "<TableStart:3,2:1:0><tCellFillColor:Black><ColStart:><tColAttrWidth:40>"
+							 "<RowStart:><tRowAttrHeight:20><CellStart:1,2><tCellAttrLeftInset:3>head<CellEnd:>"
+							 "<CellStart:1,1><CellEnd:><RowEnd:>"
+							 "<RowStart:><CellStyle:C1><StylePriority:2><CellStart:1,1>a<CellEnd:>"
+							 "<CellStart:1,1><ParaStyle:P1>one<ParaStyle:P2>two<CellEnd:><RowEnd:>"
+							 "<RowStart:><tRowKeeps:1><CellStart:1,1>c<CellEnd:><CellStart:1,1><CellEnd:><RowEnd:><TableEnd:>";
+	StoryOn eager(doc.db()), lazy(doc.db());
+	eager.read(flat);
+	const std::string want = describe(&eager.m);  // makes the rows and stories for good
+	EXPECT_FALSE(eager.table()->rows_kept());
+	lazy.read(flat);
+	ctablemodel* t = lazy.table();
+	ASSERT_NE(t, nullptr);
+	EXPECT_TRUE(t->rows_kept());
+	EXPECT_EQ(no_uids(lazy.tagged()), no_uids(eager.tagged()));
+	EXPECT_FALSE(t->rows_kept());
+
+	// Made for an export: the same rows, the same story UIDs; they go again
+	// at its end.
+	StoryOn st(doc.db());
+	st.read(flat);
+	t = st.table();
+	t->fExporting = true;
+	ccell* cell = t->GetCell(1, 1);
+	ASSERT_NE(cell, nullptr);
+	EXPECT_FALSE(t->rows_kept());
+	const UID uid = cell->get_textmodel()->fUIDRef.fUID;
+	const std::string made = describe(cell->get_textmodel());
+	for (int32 r = 0; r < 3; ++r)
+		for (int32 c = 0; c < 2; ++c)
+			if (ccell* x = t->GetCell(r, c))
+				x->release_export_story();
+	t->release_export_rows();
+	EXPECT_TRUE(t->rows_kept());
+	cell = t->GetCell(1, 1);
+	EXPECT_EQ(cell->get_textmodel()->fUIDRef.fUID, uid);
+	EXPECT_EQ(describe(cell->get_textmodel()), made);
+	// A cell that keeps its story keeps the rows.
+	EXPECT_NE(cell->QueryInterface(IID_ITEXTMODEL), nullptr);
+	t->release_export_rows();
+	EXPECT_FALSE(t->rows_kept());
+	t->fExporting = false;
+	EXPECT_EQ(describe(&st.m), want);
+
+	// Asked for outside an export: made for good.
+	StoryOn out(doc.db());
+	out.read(flat);
+	EXPECT_EQ(describe(&out.m), want);
+	out.table()->release_export_rows();
+	EXPECT_FALSE(out.table()->rows_kept());
+
+	// Cells with a nested table or a hyperlink: rows made at once.
+	for (const std::string& inner : {flat_table("<TableStart:1,1:0:0>", 1, 1, {"x"}),
+			 std::string("<Hyperlink:=<HyperlinkName:h><HyperlinkDest:d>>x<HyperlinkEnd:>")}) {
+		StoryOn nested(doc.db());
+		nested.read(flat_table("<TableStart:1,2:0:0>", 1, 2, {"a", inner}));
+		ASSERT_NE(nested.table(), nullptr);
+		EXPECT_FALSE(nested.table()->rows_kept()) << inner;
+	}
+}
+
 TEST(TableTags, ReaderCases)
 {
 	Doc doc;
