@@ -275,6 +275,41 @@ TEST(PageItems, InsertForARecord)
 	EXPECT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, idtype(6, 0, 0, ""), 3, 12, reuse));
 	EXPECT_EQ(3, page1->count_children());
 
+	// Scaling and rotating the new frames: one alert each per run, the frames
+	// stay as placed; linked classes and placeholder loading change nothing.
+	{
+		MainLog log;
+		CAlert::SetLogAlerts(true);
+		CAlert::SetShowAlerts(true);
+		testing::internal::CaptureStdout();
+		for (int i = 0; i < 2; ++i) {
+			pageitem_data d;
+			d.pageNum = 1;
+			d.hasPosition = true;
+			d.position = PMPoint(200, 400 + 60 * i);
+			d.scale = PMPoint(2, 2);
+			d.scale_pin = pageitem_data::cc;
+			d.rotate = 30;
+			d.post = 2;
+			d.link_classes = { 4, 5 };
+			d.promises = { "logo" };
+			ASSERT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, d)) << i;
+			EXPECT_EQ(show(PMRect_(200, 400 + 60 * i, 300, 450 + 60 * i)), show(d.placed)) << i;
+		}
+		testing::internal::GetCapturedStdout();
+		CAlert::SetShowAlerts(false);
+		CAlert::SetLogAlerts(false);
+		const std::string text = log.take();
+		for (const char* what : { "itemlist::scale not implemented", "itemlist::rotate not implemented" }) {
+			const size_t at = text.find(what);
+			EXPECT_NE(std::string::npos, at) << what;
+			EXPECT_EQ(std::string::npos, text.find(what, at + 1)) << what;
+		}
+		EXPECT_EQ(5, page1->count_children());
+		EXPECT_EQ(PMRect_::kCenterReferencePoint, pageitem_data::pin_to_referencepoint(pageitem_data::cc));
+		EXPECT_EQ(PMRect_::kTopLeftReferencePoint, pageitem_data::pin_to_referencepoint(pageitem_data::Pin(9)));
+	}
+
 	// The PDF shows the placed frames' magenta fills (the page is 600 x 800).
 	const std::string out = t.dir.file("items.pdf");
 	testing::internal::CaptureStdout();
