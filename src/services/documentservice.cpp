@@ -3,16 +3,22 @@
 #include <fstream>
 
 #include "document/cdocument.h"
+#include "db/statement.h"
 #include "document/iapplication.h"
 #include "script/document/docopen.h"
 #include "script/document/docsave.h"
+#include "script/interpreter/execscript.h"
+#include "script/runtime/assets.h"
 #include "script/xml/xmlscript.h"
 #include "sdk/calert.h"
+#include "services/coreservices.h"
 #include "settings/args.h"
 
 namespace {
 
 bool gVeziWriterAlert = true;
+bool gURLLinkDestScriptLoaded = false;
+cstring gURLLinkDestScript;
 
 cdocument* doc_or_front(const UIDRef& ref)
 {
@@ -108,4 +114,53 @@ ErrorCode DataPanelDocumentServices::closefile(const UIDRef& docRef, bool saveOn
 	if (gApp && gApp->get_doclist()->DocumentIsOpen(doc))
 		return -1;
 	return 0;
+}
+
+ErrorCode DataPanelDocumentServices::create_doc_metadata(const UIDRef&, const cstring&, cfile, int32)
+{
+	return kNoMetadataArchiveErr;
+}
+
+bool DataPanelDocumentServices::has_urllink_dest_script()
+{
+	if (!gURLLinkDestScriptLoaded) {
+		gURLLinkDestScriptLoaded = true;
+		datapool pool = ICoreServiceUtils::get_datapool(false, true);
+		if (pool.defined()) {
+			statement st(kURLLinkClassID, "panelstatements", "statement", define_type_cstr);
+			st.load_command(pool);
+			gURLLinkDestScript = st.fCommand;
+		}
+	}
+	return !gURLLinkDestScript.empty();
+}
+
+cstring DataPanelDocumentServices::get_urllink_dest(const UIDRef& docRef, const cstring& url,
+	const cstring& destName)
+{
+	if (!has_urllink_dest_script())
+		return cstring();
+	cstring docID;
+	get_api_document_id(docID, docRef);
+	auto text = [](const char* name, const cstring& value) {
+		return "\nchar\t\t" + std::string(name) + "[]   = \"" + script::literal_escape(value.c_str()) + "\";\n";
+	};
+	const std::string program = text("gURL", url) + text("gDestName", destName) + text("gDocumentID", docID) +
+								"\nchar\t\tgDestFolder[4096];\n\n\n" + std::string(gURLLinkDestScript.c_str());
+	std::string folder;
+	UIDRef doc = docRef;
+	script::exec_script_frame(program, -1, "URLLink dest folder", kURLLinkClassID,
+		[&folder](script::cinterpreter& ip) { ip.global_text("gDestFolder", folder); }, &doc);
+	return cstring(folder);
+}
+
+OSStatus_ DataPanelDocumentServices::aem_get_asset(const cstring& iurl, const cstring& user, const cstring& password,
+	const cstring& iasset, const cstring& destPath, cstring& destString, size_t& receivedBytes)
+{
+	std::string answer;
+	const int r = script::fetch_asset(iurl.c_str(), user.c_str(), password.c_str(), iasset.c_str(), destPath.c_str(),
+		answer);
+	receivedBytes = answer.size();
+	destString = cstring(answer);
+	return r;
 }

@@ -2,8 +2,9 @@
 // Document-level services of the data panel: the element list of a document,
 // recognising and exporting vezi files, the document ids of the publishing
 // server and the batch calls, opening and closing document files for the
-// metadata and check-in code, and the document-watch state of the
-// synchronisation service. IDataPanelServiceUtils
+// metadata and check-in code, the metadata archive, the destination folders
+// of URL-linked images, the asset download, and the document-watch state of
+// the synchronisation service. IDataPanelServiceUtils
 // (services/datapanelservice.h) inherits these members.
 //
 // This build has no element-list writer: get_elements answers -1 and no tree
@@ -59,6 +60,29 @@ public:
 	// open: -1.
 	static ErrorCode closefile(const UIDRef& docRef, bool saveOnClose, bool allowCancel = false,
 		bool deleteAfter = false);
+
+	// The metadata archive of a document (reports, previews, manifest) has
+	// no writer in this build: kNoMetadataArchiveErr, nothing written.
+	enum : ErrorCode { kNoMetadataArchiveErr = -1199 };
+	static ErrorCode create_doc_metadata(const UIDRef& docRef, const cstring& options, cfile destFile, int32 type);
+
+	// The script choosing the folders of URL-linked images: panel statement
+	// kURLLinkClassID of the current data pool (the last row found), looked
+	// for once per run (also when no data pool is defined then). True when
+	// it is not empty.
+	enum : int32 { kURLLinkClassID = 141 };
+	static bool has_urllink_dest_script();
+	// Runs that script for the image at url with the local name destName
+	// and answers the folder it leaves in gDestFolder ("" without script).
+	// The script sees the texts gURL, gDestName and gDocumentID (the batch
+	// document id of docRef) and the text buffer gDestFolder (4096 bytes).
+	static cstring get_urllink_dest(const UIDRef& docRef, const cstring& url, const cstring& destName);
+
+	// Fetches an asset of the asset store into destPath (and destString);
+	// receivedBytes: the length of the answer. Codes of script::fetch_asset
+	// (script/runtime/assets.h).
+	static OSStatus_ aem_get_asset(const cstring& iurl, const cstring& user, const cstring& password,
+		const cstring& iasset, const cstring& destPath, cstring& destString, size_t& receivedBytes);
 };
 
 // The document-watch state of the synchronisation service.

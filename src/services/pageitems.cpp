@@ -1,5 +1,6 @@
 #include "services/pageitems.h"
 
+#include <utility>
 #include <vector>
 
 #include "base/corestate.h"
@@ -10,6 +11,7 @@
 #include "items/frametags.h"
 #include "script/frame/framescript.h"
 #include "script/item/itemscript.h"
+#include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "services/pagequeries.h"
 #include "services/tmpmacro.h"
@@ -71,7 +73,40 @@ ErrorCode copy_frames(cdocument* macro, cpage* page, const pageitem_data& data, 
 	return 0;
 }
 
+bool gScaleAlert = true;
+bool gRotateAlert = true;
+
+// Scaling and rotating a list of page items as a block: not offered by this
+// build; the first request of each shows an error alert. The items stay as
+// they are: 0.
+ErrorCode scale_items(const UIDList&, const PMPoint&, PMRect_::ReferencePointPosition, bool)
+{
+	if (std::exchange(gScaleAlert, false))
+		CAlert::ErrorAlert(cstring("itemlist::scale not implemented now in vomra_pdf"));
+	return 0;
+}
+
+ErrorCode rotate_items(const UIDList&, double, PMRect_::ReferencePointPosition, bool)
+{
+	if (std::exchange(gRotateAlert, false))
+		CAlert::ErrorAlert(cstring("itemlist::rotate not implemented now in vomra_pdf"));
+	return 0;
+}
+
 }  // namespace
+
+bool pageitem_data::has_promise(const cstring& label) const
+{
+	for (const cstring& p : promises)
+		if (p == label)
+			return true;
+	return false;
+}
+
+PMRect_::ReferencePointPosition pageitem_data::pin_to_referencepoint(Pin p)
+{
+	return p >= lt && p <= rb ? static_cast<PMRect_::ReferencePointPosition>(p) : PMRect_::kTopLeftReferencePoint;
+}
 
 ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const idtype& id, int32 classid,
 	int32 pageitemid, pageitem_data& data)
@@ -151,6 +186,16 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 	for (int32 i = 0; i < made.Length(); ++i)
 		if (chierarchy* f = item_of(made.GetRef(i)); f && f->fTag && f->fTag->GetPlaceholderID() > 0)
 			f->fTag->SetID(id);
+
+	const double sx = ToDouble(data.scale.x), sy = ToDouble(data.scale.y);
+	if (!((sx == 0 && sy == 0) || (sx == 1 && sy == 1)))
+		if (const ErrorCode r = scale_items(made, data.scale, pageitem_data::pin_to_referencepoint(data.scale_pin),
+				data.scale_fit == pageitem_data::frame_content))
+			return r;
+	if (data.rotate != 0)
+		if (const ErrorCode r = rotate_items(made, data.rotate, pageitem_data::pin_to_referencepoint(data.rotate_pin),
+				data.rotate_fit == pageitem_data::frame_content))
+			return r;
 
 	PMReal l, t, r, b;
 	itemlist::bbox(&made, l, t, r, b, false, false);

@@ -9,9 +9,14 @@
 // pageitem_data carries the options of a series of insertions (the caller
 // keeps it across the series). Of the layouts of a series only the fixed
 // position is offered here: without a position the item keeps the position
-// stored with it. Scaling, rotation, area layouts, placeholder loading and
-// the layout rules of new frames belong to modules this build does not have;
-// their fields are not offered.
+// stored with it; area layouts are not offered. The new frames are bound to
+// the record through their placeholder tags. Linking further placeholder
+// classes (link_classes), loading the placeholders of the new frames (post
+// bit 0x2, with promises) and the layout rules of new frames belong to
+// modules this build does not have: those steps change nothing. Scaling and
+// rotating the new frames (scale, rotate) go through the list operations,
+// which this build does not offer: the first request of each in a run shows
+// an error alert, the frames stay as placed and the insertion goes on.
 //
 // Codes: 400 no data pool, 1219 no page, 1113 the item does not fit on the
 // page; the codes of the temporary macro documents passed through.
@@ -20,6 +25,8 @@
 // search of the whole document per insertion would make a series quadratic).
 //
 // Threads: main thread only.
+
+#include <vector>
 
 #include "base/cstring.h"
 #include "base/idtype.h"
@@ -59,6 +66,24 @@ public:
 	cstring layer;                // the layer of the new frames; "" the front layer
 	bool execPageitemScript = false;
 	UIDList* inserted = nullptr;  // not owned; receives the new frames
+
+	enum Pin : int32 { lt = 0, ct, rt, lc, cc, rc, lb, cb, rb };
+	enum Fit : int32 { ignore = 0, content, frame, frame_content };
+	int32 post = 0;               // 0x2: load the placeholders of the new frames
+	std::vector<int32> link_classes;
+	std::vector<cstring> promises;  // labels of frames whose loading is promised elsewhere
+	int32 callerID = 0;
+	PMPoint scale = PMPoint(1, 1);
+	Pin scale_pin = lt;
+	Fit scale_fit = frame_content;
+	double rotate = 0;
+	Pin rotate_pin = lt;
+	Fit rotate_fit = frame_content;
+	bool repaint = true;
+	bool has_promises() const { return !promises.empty(); }
+	bool has_promise(const cstring& label) const;
+	// The reference point of a pin (other values: top left).
+	static PMRect_::ReferencePointPosition pin_to_referencepoint(Pin p);
 
 	bool bboxInited = false;
 	PMRect_ bbox, placed, needed;

@@ -7,11 +7,6 @@
 
 namespace {
 
-cstring gLastLoadedText;
-bool gHasLoadedText = false;
-cstring gLastLoadedImg;
-bool gHasLoadedImg = false;
-
 // The page of the outermost page item holding ref, and its document.
 cpage* page_of(const UIDRef& ref, cdocument** doc)
 {
@@ -85,26 +80,17 @@ PMRect_ DataPanelPageServices::get_page_rect(const UIDRef& pageRef, bool checkBl
 	return r;
 }
 
-void set_last_loaded_text(const cstring& s, bool is_defined)
+ErrorCode DataPanelPageServices::get_last_loaded_content(cstring& text, bool& text_defined, cstring& img,
+	bool& img_defined)
 {
-	gLastLoadedText = s;
-	gHasLoadedText = is_defined;
+	get_last_loaded_text(text, text_defined);
+	get_last_loaded_img(img, img_defined);
+	return 0;
 }
 
-void set_last_loaded_img(const cstring& s, bool is_defined)
+ErrorCode DataPanelPageServices::reset_last_loaded_content()
 {
-	gLastLoadedImg = s;
-	gHasLoadedImg = is_defined;
-}
-
-void get_last_loaded_text(cstring& s, bool& is_defined)
-{
-	s = gLastLoadedText;
-	is_defined = gHasLoadedText;
-}
-
-void get_last_loaded_img(cstring& s, bool& is_defined)
-{
-	s = gLastLoadedImg;
-	is_defined = gHasLoadedImg;
+	set_last_loaded_text(cstring(), false);
+	set_last_loaded_img(cstring(), false);
+	return 0;
 }

@@ -14,6 +14,7 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "sdk/pmrect.h"
+#include "sdk/lastloaded.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
@@ -37,11 +38,9 @@ public:
 	static PMRect_ get_page_rect(const UIDRef& pageRef, bool checkBleedForFullPage, bool useMargins);
 	// Data imports by description files are not offered: false.
 	static bool import_supported() { return false; }
+	// Copies of the last loaded text and image path (sdk/lastloaded.h) with
+	// their flags; 0.
+	static ErrorCode get_last_loaded_content(cstring& text, bool& text_defined, cstring& img, bool& img_defined);
+	// Both empty and not known; 0.
+	static ErrorCode reset_last_loaded_content();
 };
-
-// The text and the image (path) loaded last, with their is-set flags; they
-// live for the run and change only through the setters.
-void set_last_loaded_text(const cstring& s, bool is_defined);
-void set_last_loaded_img(const cstring& s, bool is_defined);
-void get_last_loaded_text(cstring& s, bool& is_defined);
-void get_last_loaded_img(cstring& s, bool& is_defined);

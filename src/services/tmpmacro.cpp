@@ -142,10 +142,17 @@ ErrorCode stream_item(database* dbc, const cstring& attr, const cstring& table, 
 	return 0;
 }
 
+DataPanelMacroServices::pageitem_script_runner gPageitemScriptRunner;
+
 }  // namespace
 
+void DataPanelMacroServices::set_pageitem_script_runner(pageitem_script_runner runner)
+{
+	gPageitemScriptRunner = std::move(runner);
+}
+
 ErrorCode DataPanelMacroServices::open_tmp_macro(datapool pool, const cstring& attr, const cstring& table,
-	int32 ID, const idtype&, int32 page, UIDRef originPage, bool checkPageType, bool, cfile& tmpFile,
+	int32 ID, const idtype& objID, int32 page, UIDRef originPage, bool checkPageType, bool execScript, cfile& tmpFile,
 	bool& hasTmpFile, UIDRef& docRef, bool& mustclose, bool& wasSnippet)
 {
 	wlog("# Opening %s.%s with ID %d\n", table.c_str(), attr.c_str(), static_cast<int>(ID));
@@ -176,7 +183,16 @@ ErrorCode DataPanelMacroServices::open_tmp_macro(datapool pool, const cstring& a
 	}
 	if (ID <= 0)
 		return 1247;
-	if (ID != given)
+	int32 scriptID = 0;
+	if (execScript && pool.fInfos.hasPageitemScript && gPageitemScriptRunner) {
+		PMPoint newPos;
+		if (gPageitemScriptRunner(pool, ID, objID, pg->fUIDRef, cstring(), PMPoint(0, 0), scriptID, newPos) != 0 ||
+			ID <= 0)
+			return 1247;
+	}
+	if (ID != given && scriptID != 0)
+		wlog("# --> points to page item %d by script %d\n", static_cast<int>(ID), static_cast<int>(scriptID));
+	else if (ID != given)
 		wlog(type == kLeftPage	  ? "# --> points to page item %d for left pages\n"
 			 : type == kRightPage ? "# --> points to page item %d for right pages\n"
 								  : "# --> points to page item %d for inner pages\n",

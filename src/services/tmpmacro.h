@@ -26,20 +26,35 @@
 // 401 no stored row, -43 the stored file is missing or a folder, 123 no
 // document could be made of the file.
 //
-// Page-item scripts are not run here (no script entry for them yet).
+// Page-item scripts: with execScript, when the data pool has them, the
+// runner set by set_pageitem_script_runner runs the item's script, which may
+// point to another item (1247 when it fails or leaves no item). Without a
+// runner no script runs.
 //
 // Threads: main thread only.
+
+#include <functional>
 
 #include "base/basetypes.h"
 #include "base/cfile.h"
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "db/datapool.h"
+#include "sdk/pmrect.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
 class DataPanelMacroServices {
 public:
+	// Runs the page-item script of ID for the record objID on pageRef (layer,
+	// position handed to the script): 0 when there is no script or it ran
+	// (ID then the item it chose, scriptID the script run), else non-zero.
+	typedef std::function<ErrorCode(datapool pool, int32& ID, const idtype& objID, const UIDRef& pageRef,
+		const cstring& layer, const PMPoint& pos, int32& scriptID, PMPoint& newPos)>
+		pageitem_script_runner;
+	// Installed once at start-up; an empty runner runs no scripts.
+	static void set_pageitem_script_runner(pageitem_script_runner runner);
+
 	// On success docRef is the new document (the caller closes it with
 	// close_tmp_macro); tmpFile the file it was made from, hasTmpFile true
 	// when this call made that file. mustclose and wasSnippet are false.

@@ -7,6 +7,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "../common/main_log.h"
 #include "../common/quiet_alerts.h"
 #include "../pdfkit/kit_test_util.h"
+#include "base/corestate.h"
 #include "base/csystem.h"
 #include "db/define.h"
 #include "document/cdocument.h"
@@ -123,6 +125,43 @@ TEST(DocumentService, OpenCloseAndIds)
 	EXPECT_EQ(-1, IDataPanelServiceUtils::closefile(GetUIDRef(other), false));
 	delete other;
 	cdocument::set_reader(nullptr);
+}
+
+// The URL-link destination script of an XML data folder runs with the image's
+// address (quotes kept) and name and answers the folder it leaves; it is
+// looked for once per run. The metadata archive has no writer; the asset
+// download forwards the transfer's codes and answer.
+TEST(DocumentService, UrlLinkDestinationMetadataAndAssets)
+{
+	testutil::Quiet quiet;
+	Settings settings;
+	const fs::path folder = fs::temp_directory_path() / ("vomra_urllink_" + std::to_string(getpid()));
+	fs::create_directories(folder);
+	std::ofstream(folder / "panelstatements.xml")
+		<< "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<panelstatements>\n"
+		   "<panelstatement><id>141</id><statement>int main () { strcpy (gDestFolder, \"/dest/\"); "
+		   "strcat (gDestFolder, gDestName); strcat (gDestFolder, \"|\"); strcat (gDestFolder, gURL); "
+		   "return 0; }</statement></panelstatement>\n</panelstatements>\n";
+	ICoreServiceUtils::set_xmlpath(cstring(folder.c_str()));
+	EXPECT_TRUE(IDataPanelServiceUtils::has_urllink_dest_script());
+	EXPECT_EQ(std::string(IDataPanelServiceUtils::get_urllink_dest(UIDRef::gNull, "http://h/a\"b\\c.jpg", "c.jpg")),
+		"/dest/c.jpg|http://h/a\"b\\c.jpg");
+	corestate::set_xmlpath(cstring(), nullptr);
+	ICoreServiceUtils::reset_global_buffers();
+	EXPECT_TRUE(IDataPanelServiceUtils::has_urllink_dest_script());  // once per run
+
+	const fs::path archive = folder / "doc.vezi.meta.zip";
+	EXPECT_EQ(DataPanelDocumentServices::kNoMetadataArchiveErr,
+		IDataPanelServiceUtils::create_doc_metadata(UIDRef::gNull, "", cfile(archive.c_str()), 7));
+	EXPECT_FALSE(fs::exists(archive));
+
+	std::ofstream(folder / "asset.txt") << "asset bytes";
+	cstring answer = "old";
+	size_t received = 7;
+	EXPECT_EQ(1, IDataPanelServiceUtils::aem_get_asset("nohost", "", "", "", "", answer, received));
+	EXPECT_EQ(0u, received);
+	EXPECT_TRUE(answer.empty());
+	fs::remove_all(folder);
 }
 
 TEST(DovantDocuments, WithoutServer)

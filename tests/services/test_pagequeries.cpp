@@ -1,7 +1,7 @@
 // Page queries on a document of two spreads (a right page alone, then a
 // left and a right page): page labels and numbers of frames, of a frame in a
 // group and of a frame on no page, page rectangles with margins and bleed,
-// and the last-loaded content.
+// and the last-loaded content as the text functions of scripts record it.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,12 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "items/cgroup.h"
+#include "items/chierarchy.h"
+#include "script/interpreter/execscript.h"
 #include "services/datapanelservice.h"
+#include "text/ctextmodel.h"
+
+#include "../common/item_doc.h"
 
 namespace {
 
@@ -114,4 +119,33 @@ TEST(PageQueries, LastLoadedContentAndImportHooks)
 	EXPECT_FALSE(set);
 	set_last_loaded_text("", false);
 	EXPECT_FALSE(IDataPanelServiceUtils::import_supported());
+}
+
+// Replacing text and placing an image from a script record what they were
+// given, also when the image cannot be placed; the reset forgets both.
+TEST(PageQueries, ScriptTextFunctionsRecordTheLastLoadedContent)
+{
+	itemtest::Doc doc(600, 800);
+	chierarchy* frame = doc.item(10, PMRect_(20, 30, 320, 330));
+	frame->convert_to_textframe();
+	ctextmodel* story = frame->fTextData;
+	story->insert_text(cstring("0123456789"), 0, false, nullptr, false, cstring(), 0);
+	ASSERT_EQ(IDataPanelServiceUtils::reset_last_loaded_content(), 0);
+	UIDRef docRef = doc.d->fUIDRef;
+	testing::internal::CaptureStdout();
+	script::exec_script_text(R"(int main () { ItemRef f = item::alloc (); printf ("%d", textmodel::replace ("abc", 0, 2)); )"
+					 R"(printf (" %d", frame::image (f, "/nowhere/x.jpg", 5)); return 0; })",
+		&docRef, story, 0, -1, nullptr, UIDRef(), 1, nullptr, "", 0);
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "0 212");
+	EXPECT_EQ(std::string(story->get_text(0, 3, ctextmodel::kPlain)), "abc");
+	cstring text, img;
+	bool textSet = false, imgSet = false;
+	EXPECT_EQ(IDataPanelServiceUtils::get_last_loaded_content(text, textSet, img, imgSet), 0);
+	EXPECT_EQ(std::string(text), "abc");
+	EXPECT_TRUE(textSet);
+	EXPECT_EQ(std::string(img), "/nowhere/x.jpg");
+	EXPECT_TRUE(imgSet);
+	EXPECT_EQ(IDataPanelServiceUtils::reset_last_loaded_content(), 0);
+	IDataPanelServiceUtils::get_last_loaded_content(text, textSet, img, imgSet);
+	EXPECT_TRUE(text.empty() && img.empty() && !textSet && !imgSet);
 }

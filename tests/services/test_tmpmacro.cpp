@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "../common/cache_scope.h"
+#include "../common/main_log.h"
 #include "base/corestate.h"
 #include "../pdfkit/kit_test_util.h"
 #include "document/cdocument.h"
@@ -64,10 +65,10 @@ struct Opened {
 	cfile tmp;
 	bool hasTmp = false, mustclose = true, wasSnippet = true;
 	UIDRef doc;
-	Opened(const datapool& pool, int32 id, int32 page, bool checkPageType = true)
+	Opened(const datapool& pool, int32 id, int32 page, bool checkPageType = true, bool execScript = false)
 	{
-		result = IDataPanelServiceUtils::open_tmp_macro(pool, "data", "pageitems", id, idtype(), page, UIDRef::gNull,
-			checkPageType, false, tmp, hasTmp, doc, mustclose, wasSnippet);
+		result = IDataPanelServiceUtils::open_tmp_macro(pool, "data", "pageitems", id, idtype(3), page,
+			UIDRef::gNull, checkPageType, execScript, tmp, hasTmp, doc, mustclose, wasSnippet);
 	}
 	~Opened() { IDataPanelServiceUtils::close_tmp_macro(tmp, hasTmp, doc, false); }
 	Opened(const Opened&) = delete;
@@ -136,6 +137,45 @@ TEST(TmpMacro, DatabaseItems)
 	EXPECT_EQ(0, IDataPanelServiceUtils::close_tmp_macro(cfile(), false, UIDRef::gNull, false));
 	EXPECT_TRUE(sync_service::GetWatchState());
 	delete c;
+}
+
+// The page-item script may point to another item (logged with the script
+// id); a failing script or one that leaves no item gives 1247. Scripts run
+// only when asked and when the data pool has them.
+TEST(TmpMacro, PageitemScriptsChooseTheItem)
+{
+	Target t;
+	MainLog log;
+	datapool pool(nullptr, cstring(VOMRA_FIXTURES "/xmldata_pageitems"), datetime(), ICoreServiceUtils::cache_path(),
+		nullptr);
+	pool.fInfos.hasPageitemScript = true;
+	int calls = 0;
+	IDataPanelServiceUtils::set_pageitem_script_runner(
+		[&calls, &t](datapool, int32& ID, const idtype& objID, const UIDRef& pageRef, const cstring&, const PMPoint&,
+			int32& scriptID, PMPoint&) -> ErrorCode {
+			++calls;
+			EXPECT_EQ(3, objID.l1);
+			EXPECT_TRUE(pageRef == t.d->get_page(0)->fUIDRef);
+			if (ID == 21)
+				return -1;
+			ID = ID == 20 ? 12 : 0;
+			scriptID = 5;
+			return 0;
+		});
+	{
+		Opened o(pool, 20, 1, false, true);
+		ASSERT_EQ(0, o.result);
+		EXPECT_EQ(40, o.first_left());
+		EXPECT_NE(log.take().find("# --> points to page item 12 by script 5\n"), std::string::npos);
+	}
+	EXPECT_EQ(1247, Opened(pool, 21, 1, false, true).result);
+	EXPECT_EQ(1247, Opened(pool, 22, 1, false, true).result);
+	EXPECT_EQ(3, calls);
+	EXPECT_EQ(-43, Opened(pool, 20, 1, false, false).result);  // not asked: item 20 itself
+	pool.fInfos.hasPageitemScript = false;
+	EXPECT_EQ(-43, Opened(pool, 20, 1, false, true).result);
+	EXPECT_EQ(3, calls);
+	IDataPanelServiceUtils::set_pageitem_script_runner(nullptr);
 }
 
 TEST(TmpMacro, XmlItems)
@@ -234,6 +274,41 @@ TEST(PageItems, InsertForARecord)
 	// Another record gets a new frame.
 	EXPECT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, idtype(6, 0, 0, ""), 3, 12, reuse));
 	EXPECT_EQ(3, page1->count_children());
+
+	// Scaling and rotating the new frames: one alert each per run, the frames
+	// stay as placed; linked classes and placeholder loading change nothing.
+	{
+		MainLog log;
+		CAlert::SetLogAlerts(true);
+		CAlert::SetShowAlerts(true);
+		testing::internal::CaptureStdout();
+		for (int i = 0; i < 2; ++i) {
+			pageitem_data d;
+			d.pageNum = 1;
+			d.hasPosition = true;
+			d.position = PMPoint(200, 400 + 60 * i);
+			d.scale = PMPoint(2, 2);
+			d.scale_pin = pageitem_data::cc;
+			d.rotate = 30;
+			d.post = 2;
+			d.link_classes = { 4, 5 };
+			d.promises = { "logo" };
+			ASSERT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, d)) << i;
+			EXPECT_EQ(show(PMRect_(200, 400 + 60 * i, 300, 450 + 60 * i)), show(d.placed)) << i;
+		}
+		testing::internal::GetCapturedStdout();
+		CAlert::SetShowAlerts(false);
+		CAlert::SetLogAlerts(false);
+		const std::string text = log.take();
+		for (const char* what : { "itemlist::scale not implemented", "itemlist::rotate not implemented" }) {
+			const size_t at = text.find(what);
+			EXPECT_NE(std::string::npos, at) << what;
+			EXPECT_EQ(std::string::npos, text.find(what, at + 1)) << what;
+		}
+		EXPECT_EQ(5, page1->count_children());
+		EXPECT_EQ(PMRect_::kCenterReferencePoint, pageitem_data::pin_to_referencepoint(pageitem_data::cc));
+		EXPECT_EQ(PMRect_::kTopLeftReferencePoint, pageitem_data::pin_to_referencepoint(pageitem_data::Pin(9)));
+	}
 
 	// The PDF shows the placed frames' magenta fills (the page is 600 x 800).
 	const std::string out = t.dir.file("items.pdf");

@@ -21,6 +21,7 @@
 #include "script/frame/framethread.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/rows.h"
+#include "sdk/lastloaded.h"
 
 using namespace script;
 
@@ -393,6 +394,7 @@ int64_t SI_image(cinterpreter&, callargs& a)
 		return kInvalidObjectErr;
 	if (a.count() < 2)
 		return 0;
+	set_last_loaded_img(cstring(arg_text(a, 1)), true);
 	if (!*ref)
 		return kNoDestination;
 	std::unique_ptr<clipinfo> clip = clip_args(a, 4);

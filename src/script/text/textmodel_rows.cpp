@@ -21,6 +21,7 @@
 #include "script/runtime/valueargs.h"
 #include "script/text/textmodel.h"
 #include "sdk/calert.h"
+#include "sdk/lastloaded.h"
 #include "tables/ctablemodel.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
@@ -248,6 +249,7 @@ int64_t replace(cinterpreter& ip, callargs& a)
 	IDataLinkDataTagTextAttr* tag = insert_tag(cis, story);
 	std::string text;
 	const bool given = a.text(0, text);
+	set_last_loaded_text(cstring(given ? text : std::string()), true);
 	int32 index = arg_int(a, 1, 0), len = arg_int(a, 2, -1);
 	if (check_selection(&ip, index, len) != 0)
 		return kSelectionOutOfRangeErr;
@@ -618,6 +620,7 @@ int64_t image(cinterpreter& ip, callargs& a)
 			clip.alphaPath = s;
 		clip.alphaTreshold = static_cast<UInt32>(arg_int(a, 12, static_cast<int32>(clip.alphaTreshold)));
 	}
+	set_last_loaded_img(cstring(path), true);
 	cscript* cis = host_of(&ip);
 	if (!cis)
 		return kNoScriptParserErr;
