@@ -2,15 +2,19 @@
 
 #include "services/textservice.h"
 
+#include "base/cfile.h"
 #include "base/corestate.h"
+#include "base/idtype.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
+#include "document/iapplication.h"
 #include "html/html2tagged.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "items/framehandles.h"
 #include "script/text/textmodel.h"
 #include "sdk/calert.h"
+#include "services/tmpmacro.h"
 #include "text/ctextmodel.h"
 
 namespace textservice {
@@ -29,7 +33,35 @@ int html_converter(const cstring& html, cstring& tagged, int unescapeMode)
 
 }  // namespace
 
-void install() { textmodel::set_html_converter(&html_converter); }
+void install()
+{
+	textmodel::set_html_converter(&html_converter);
+	set_template_source(&open_template);
+}
+
+ErrorCode open_template(datapool& pool, int32 id, const UIDRef& originPage, cdocument*& doc)
+{
+	doc = nullptr;
+	IDocumentList* list = gApp ? gApp->get_doclist() : nullptr;
+	// Template id 0 is every ordinary document's.
+	if (!list || id <= 0)
+		return 0;
+	if ((doc = list->FindDoc(id)))
+		return 0;
+	cfile tmp;
+	bool hasTmp = false, mustclose = false, wasSnippet = false;
+	UIDRef docRef;
+	const ErrorCode r = DataPanelMacroServices::open_tmp_macro(pool, "data", "pageitems", id, idtype(),
+		originPage ? 0 : 1, originPage, false, false, tmp, hasTmp, docRef, mustclose, wasSnippet);
+	doc = r == 0 && docRef.fDB ? docRef.fDB->get_document() : nullptr;
+	if (!doc) {
+		wlog("# Restoring text: page item %d cannot be opened (%d)\n", static_cast<int>(id), static_cast<int>(r));
+		return -1;
+	}
+	// Found again by later calls for the same item.
+	doc->fTemplateID = id;
+	return 0;
+}
 
 ErrorCode insert_text(ctextmodel* story, const char* str, int32 pos, int32 len, IDataLinkDataTagTextAttr* currentTag,
 	bool autoLoad)
@@ -75,7 +107,11 @@ ErrorCode restore_text(ctextmodel* story, int32 start, int32 len, datapool pool,
 		return -1;
 	if (!stTemplateSource)
 		return 0;
-	cdocument* templ = stTemplateSource(pool, id);
+	cdocument* templ = nullptr;
+	chierarchy* shown = frame_of(textmodel::text_query_frame(story, 0));
+	cpage* page = shown ? shown->get_page() : nullptr;
+	if (stTemplateSource(pool, id, page ? page->fUIDRef : UIDRef::gNull, templ) != 0)
+		return -1;
 	if (templ && templ->fState != 0) {
 		delete templ;
 		return -1;

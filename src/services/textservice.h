@@ -6,7 +6,8 @@
 // position, frame sizes and copies of image content.
 //
 // install() hands the services the text model needs from this layer down to
-// it (HTML conversion); the program calls it once at start-up.
+// it (HTML conversion) and sets restore_text's template source; the program
+// calls it once at start-up.
 //
 // Failure: error codes as listed; the entries this system does not support
 // show their alert once per run and answer 0.
@@ -43,15 +44,24 @@ ErrorCode insert_image(const UIDRef& ref, const cstring& path, int32 align, floa
 // Images as text background: not supported (alert once), 0.
 ErrorCode insert_image(ctextmodel* story, const cstring& path, int32 align, float size, clipinfo* clip, int32 flags);
 
-// Where restore_text finds the document of a stored page item: the open
-// document of page item id of pool, made when needed (null: none). Handed in
-// by the temporary macro documents; not set: restore_text answers 0 and
-// changes nothing.
-typedef std::function<cdocument*(datapool& pool, int32 id)> TemplateSource;
+// Where restore_text finds the document of a stored page item: doc becomes
+// the open document of page item id of pool, made when needed for the page
+// originPage (null doc: nothing to restore). Non-zero when the stored item
+// cannot be opened. install() sets the temporary macro documents'
+// (open_template); not set: restore_text answers 0 and changes nothing.
+typedef std::function<ErrorCode(datapool& pool, int32 id, const UIDRef& originPage, cdocument*& doc)>
+	TemplateSource;
 void set_template_source(TemplateSource source);
+// The open document of page item id (found by its template id), else the
+// item read from pool's "pageitems" as a temporary macro document for
+// originPage (without one: page 1 of the front document), which stays open
+// for the rest of the run. 0 with doc null without document list or for an
+// id of 0 or less; -1 when the item cannot be opened.
+ErrorCode open_template(datapool& pool, int32 id, const UIDRef& originPage, cdocument*& doc);
 // Replaces [start, start + len) of story by the text of the first frame of
 // the first page of page item id's document. 200 no story, 400 pool not
-// defined, -1 no database or a template document in an error state.
+// defined, -1 no database, a stored item that cannot be opened or a template
+// document in an error state.
 ErrorCode restore_text(ctextmodel* story, int32 start, int32 len, datapool pool, int32 id,
 	IDataLinkDataTagTextAttr* currentTag, bool autoLoad);
 // The same from a template document at hand (null: 0, nothing changed).

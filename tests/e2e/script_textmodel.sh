@@ -2,7 +2,8 @@
 # The textmodel:: rows through scripts run with -e: without a story the text
 # rows answer "no story"; with a frame named by the script, overset text is
 # measured and solved with new frames on new pages, and the PDF shows the
-# whole text.
+# whole text; an in-text tag inserted by a script becomes an inline frame of
+# its size at its anchor, and frames anchored by a script are found again.
 set -uo pipefail
 bin=$1
 src=$2
@@ -28,5 +29,26 @@ check "overset: pages 6 and 7 keep no text" sh -c "! pdftotext -f 6 -l 7 '$W/o.p
 # A story that fits: nothing is made.
 ROW_DOC="$F/overset.vezi" row fits 0 "" 'ItemRef f = item::alloc (); itemlist::get (itemlist::pageframes (3), f, 0); textmodel::solve_overset (f, 1); printf ("[%d %d]\n", textmodel::solve_overset (f, 1), textmodel::overset (f));' \
 	"[0 0]"
+
+# An "in" tag inserted into the story "ab cd" at 3: one inline frame of
+# 50 x 30 pt, filled red at half opacity, showing "x", between "ab " and "cd" and standing on
+# the baseline (pdftotext -bbox and pixels at 72 dpi).
+px() { pdftoppm -r 72 -x "$1" -y "$2" -W 1 -H 1 "$W/o.pdf" | tail -c 3 | od -An -tu1 | tr -s ' ' | sed 's/^ //'; }
+halfred() { [[ $(px "$1" "$2") =~ ^255\ 12[78]\ 12[78]$ ]]; }
+words="$src/tests/e2e/lib/pdfwords.py"
+ROW_DOC="$F/inline.vezi" row intag 0 "" 'ItemRef f = item::alloc (); ItemRef g = item::alloc (); ItemRef p = item::alloc (); float l = 0.0, t = 0.0, r = 0.0, b = 0.0; itemlist::get (itemlist::pageframes (1), f, 0); printf ("[%d", frame::insert (f, "%!TT<in:50.0, 30.0, content \x27x\x27, color 255 0 0, opacity 50.0 0><in:>", 3)); itemlist::get (itemlist::inlines (f), g, 0); frame::bbox (g, &l, &t, &r, &b); printf (" %d %.1f %.1f %d %d %d]\n", itemlist::length (itemlist::inlines (f)), r - l, b - t, frame::inlinepos (g), frame::parent (g, p), item::getint (p) - item::getint (f));' \
+	"[0 1 50.0 30.0 3 0 0]"
+check "intag: x inside the inline frame" python3 "$words" "$W/o.pdf" at x 63.9 65.9 0.5
+check "intag: cd 50 pt further" python3 "$words" "$W/o.pdf" at cd 113.9 86.86 0.5
+for p in "65 67" "112 94"; do
+	check "intag: half red at $p" halfred $p
+done
+for p in "62 80" "116 80" "88 64" "88 99"; do
+	check "intag: white at $p" test "$(px $p)" = "255 255 255"
+done
+# A page frame anchored at 2 by a script is found again: get_anchor gives
+# it back, inlinepos its position, parent the text frame.
+ROW_DOC="$F/inline.vezi" row anchored 0 "" 'ItemRef f = item::alloc (); ItemRef g = item::alloc (); ItemRef p = item::alloc (); ItemRef q = item::alloc (); int tp = -5, i = -5; itemlist::get (itemlist::pageframes (1), f, 0); itemlist::get (itemlist::pageframes (1), g, 1); printf ("[%d", frame::anchor (f, 2, g, 1)); printf (" %d %d %d", frame::get_anchor (f, 0, -1, &i, &tp, q), tp, item::getint (q) - item::getint (g)); printf (" %d %d %d]\n", frame::inlinepos (g), frame::parent (g, p), item::getint (p) - item::getint (f));' \
+	"[0 0 1 0 2 0 0]"
 
 finish

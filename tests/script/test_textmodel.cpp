@@ -15,6 +15,7 @@
 #include "document/cdocument.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
+#include "items/frameimage.h"
 #include "items/frametags.h"
 #include "script/interpreter/execscript.h"
 #include "script/text/mytag.h"
@@ -578,4 +579,37 @@ TEST(TextModelInsert, CharacterCopyOfAParagraphStyle)
 	ASSERT_TRUE(size);
 	EXPECT_EQ(size->get_value(), 17.0);
 	EXPECT_EQ(std::string(text::get_parastyle(f.story, 0, true)), "Body");
+}
+
+TEST(InTextTags, ImageStepsAndFitting)
+{
+	// Scale by width alone keeps the proportions (prio 1), the rotation runs
+	// in pass 0, a skew of prio 5 never runs; fitframe fits the frame to
+	// its text.
+	dejavu_fonts fonts;
+	kittest::tempdir dir;
+	cache_scope cache(dir.file("cache"));
+	story_fixture f("ab");
+	const std::string tag = std::string("%!TT<in:50.0, 30.0, '") + VOMRA_FIXTURES +
+		"/images/pixels.png', i_scale_width 2.0, i_scale_prio 1, i_rotate 30.0, i_skew 10.0, i_skew_prio 5>"
+		"<in:><in:50.0, 30.0, content 'y', fitframe><in:>";
+	ASSERT_EQ(textmodel::insert(f.story, tag.c_str(), 1, 0, nullptr, false, PMRect_(0, 0, 0, 0), true), 0);
+	const UIDList inl = f.story->get_inlines(0, f.story->GetPrimaryStoryThreadSpan());
+	ASSERT_EQ(inl.Length(), 2);
+	float x = 0, y = 0;
+	EXPECT_EQ(frame::image_getscale(inl.GetRef(0), &x, &y), 0);
+	EXPECT_FLOAT_EQ(x, 2.0f);
+	EXPECT_FLOAT_EQ(y, 2.0f);
+	float angle = 0;
+	PMPoint at;
+	EXPECT_EQ(frame::image_getrotation(inl.GetRef(0), &angle, &at, true), 0);
+	EXPECT_NEAR(angle, 30.0f, 0.01);
+	EXPECT_EQ(frame::image_getskew(inl.GetRef(0), &angle, &at), 0);
+	EXPECT_EQ(angle, 0.0f);
+	chierarchy* fitted = frame_of(inl.GetRef(1));
+	ASSERT_TRUE(fitted);
+	const PMRect_ box = fitted->get_bbox(chierarchy::kStrokePath, nullptr);
+	EXPECT_EQ(ToDouble(box.Width()), 50.0);
+	EXPECT_GT(ToDouble(box.Height()), 0.0);
+	EXPECT_LT(ToDouble(box.Height()), 30.0);
 }

@@ -4,7 +4,13 @@
 
 #include <memory>
 
+#include "../common/cache_scope.h"
+#include "../common/quiet_alerts.h"
+#include "../pdfkit/kit_test_util.h"
 #include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "document/vezi_reader.h"
+#include "services/coreservices.h"
 #include "items/chierarchy.h"
 #include "script/text/textmodel.h"
 #include "styles/cproperty.h"
@@ -95,4 +101,33 @@ TEST(TextService, HtmlTakesTheLocalAttributes)
 	std::unique_ptr<crealval> size(story->get_property<crealval>(IID_IFONTSIZE, 1, false, s, l));
 	ASSERT_TRUE(size);
 	EXPECT_EQ(size->get_value(), 20.0);
+}
+
+TEST(TextService, RestoreTextFromAStoredPageItem)
+{
+	// Page item 21 of an XML data folder: one text frame "xyz". The first
+	// call opens it as a document, the second finds that document again; a
+	// missing item is an error and changes nothing.
+	testutil::Quiet quiet;
+	kittest::tempdir dir;
+	cache_scope cache(dir.file("cache"));
+	vezi_reader::install();
+	textservice::install();
+	const datapool pool(nullptr, cstring(VOMRA_FIXTURES "/xmldata_restore"), datetime(),
+		ICoreServiceUtils::cache_path(), nullptr);
+	itemtest::Doc target;
+	ctextmodel* story = text_frame(target, 60, "0123456789");
+	const int32 docs = gApp->get_doclist()->GetDocCount();
+	EXPECT_EQ(textservice::restore_text(story, 2, 3, pool, 21, nullptr, false), 0);
+	EXPECT_EQ(plain(story), "01xyz56789");
+	cdocument* opened = gApp->get_doclist()->FindDoc(21);
+	ASSERT_TRUE(opened);
+	EXPECT_EQ(gApp->get_doclist()->GetDocCount(), docs + 1);
+	EXPECT_EQ(textservice::restore_text(story, 0, 1, pool, 21, nullptr, false), 0);
+	EXPECT_EQ(plain(story), "xyz1xyz56789");
+	EXPECT_EQ(gApp->get_doclist()->GetDocCount(), docs + 1);
+	EXPECT_EQ(textservice::restore_text(story, 0, 1, pool, 22, nullptr, false), -1);
+	EXPECT_EQ(plain(story), "xyz1xyz56789");
+	delete opened;
+	cdocument::set_reader(nullptr);
 }

@@ -135,7 +135,7 @@ ErrorCode parent(const UIDRef& inRef, UIDRef& outRef, int32& textPos, bool)
 		textPos = story->get_inline_pos(inRef);
 		if (textPos < 0)
 			return kParentFrameNotFoundErr;
-		outRef = story->GetFrameContaining(textPos);
+		outRef = textmodel::frame_containing(story, textPos);
 		return outRef ? 0 : kParentFrameNotFoundErr;
 	}
 	if (!item->fParent)

@@ -15,6 +15,9 @@
 #include "document/interfaceptr.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
+#include "items/frameimage.h"
+#include "script/frame/framefit.h"
+#include "script/frame/frameimage_place.h"
 #include "script/text/textmodel.h"
 #include "text/cinline.h"
 #include "text/intexttokens.h"
@@ -821,6 +824,37 @@ ErrorCode mytag::insert(ctextmodel* story, int32, int)
 	return 0;
 }
 
+namespace {
+
+// The new width and height of an image step from the current w and h: both
+// given set both, one alone keeps the proportions.
+void proportional(const mytag::image_step& s, double& w, double& h)
+{
+	if ((s.active & 3) == 3) {
+		w = s.a;
+		h = s.b;
+	} else if (s.active & 1) {
+		if (w != 0)
+			h *= s.a / w;
+		w = s.a;
+	} else {
+		if (h != 0)
+			w *= s.b / h;
+		h = s.b;
+	}
+}
+
+// The reference of an image step: its point when one was given, else its
+// reference position (0 outside 0 to 8).
+frame::refpoint_data step_refpoint(const mytag::image_step& s)
+{
+	if (s.active & 12)
+		return frame::refpoint_data(static_cast<float>(s.refx), static_cast<float>(s.refy));
+	return frame::refpoint_data(s.refpoint >= 0 && s.refpoint <= 8 ? s.refpoint : 0);
+}
+
+}  // namespace
+
 ErrorCode mytag::apply(bool autoLoadTaggedText, const PMRect_&)
 {
 	if (const ErrorCode r = scan(); r != 0)
@@ -861,10 +895,16 @@ ErrorCode mytag::apply_in(bool autoLoadTaggedText)
 		}
 		if (columns.active)
 			frame->fColumns = std::max(1, columns.cols);
+		textmodel::apply_fill(*this, ref);
 		if (vjust.active && frame->fTextData)
 			frame->fTextData->fVerticalJustification = static_cast<Text::VerticalJustification>(vjust.value);
+		if (vfitting.active)
+			frame::set_fitting_options(ref, vfitting.refpoint, vfitting.fitting,
+				PMRect_(vfitting.cl, vfitting.ct, vfitting.cr, vfitting.cb), vfitting.do_auto != 0,
+				vfitting.do_apply != 0);
 		// Image steps run in passes 0 to 4 by their prio: a prio of 5 or
-		// more never runs.
+		// more never runs; one pass runs position, size, scale, rotation
+		// and skew in this order.
 		for (int32 p = 0; p < 5 && r == 0; ++p) {
 			if (vimage.pos.active && vimage.pos.prio == p) {
 				PMRect_ ir = get_imagerect(ref);
@@ -878,27 +918,34 @@ ErrorCode mytag::apply_in(bool autoLoadTaggedText)
 			if (r == 0 && (vimage.size.active & 3) && vimage.size.prio == p) {
 				const PMRect_ ir = get_imagerect(ref);
 				double w = ToDouble(ir.Width()), h = ToDouble(ir.Height());
-				if ((vimage.size.active & 3) == 3) {
-					w = vimage.size.a;
-					h = vimage.size.b;
-				} else if (vimage.size.active & 1) {
-					if (w != 0)
-						h *= vimage.size.a / w;
-					w = vimage.size.a;
-				} else {
-					if (h != 0)
-						w *= vimage.size.b / h;
-					h = vimage.size.b;
-				}
+				proportional(vimage.size, w, h);
 				r = set_imagesize(ref, PMPoint(w, h));
 			}
+			if (r == 0 && (vimage.scale.active & 3) && vimage.scale.prio == p) {
+				float sx = 1, sy = 1;
+				frame::image_getscale(ref, &sx, &sy);
+				double w = sx, h = sy;
+				proportional(vimage.scale, w, h);
+				r = frame::image_scale(ref, static_cast<float>(w), static_cast<float>(h), step_refpoint(vimage.scale),
+					true);
+			}
+			if (r == 0 && (vimage.rotate.active & 1) && vimage.rotate.prio == p)
+				r = frame::image_rotate(ref, static_cast<float>(vimage.rotate.a),
+					step_refpoint(vimage.rotate).calculate(ref, 1, 1), Transform::CoordinateSpace(0));
+			if (r == 0 && (vimage.skew.active & 1) && vimage.skew.prio == p)
+				r = frame::image_skew(ref, static_cast<float>(vimage.skew.a),
+					step_refpoint(vimage.skew).calculate(ref, 1, 1), 0);
 		}
 		if (r != 0)
 			return 0;
 		if (vimage.i_final_align_active && vimage.i_final_align >= 1 && vimage.i_final_align <= 9)
 			align_image(ref, static_cast<PMRect_::ReferencePointPosition>(vimage.i_final_align - 1), PMReal(0));
-		if (fit_frame || fit_frame_hw)
-			wlog("# In-text tag : fitting frames to their content is done by the frame module\n");
+		if (fit_frame || fit_frame_hw) {
+			PMReal w = 0, h = 0;
+			frame::fit(ref, 8, w, h, true, nullptr, nullptr, nullptr);
+			if (fit_frame_hw)
+				frame::fit(ref, 8, w, h, false, nullptr, nullptr, nullptr);
+		}
 	}
 	return 0;
 }

@@ -199,6 +199,11 @@ ErrorCode set_insets(const UIDRef& frameRef, const PMReal& insetText, const PMRe
 // The frame showing pos of story: its only frame, else the story's first
 // frame (the frame holding a cell's table for a cell story).
 UIDRef text_query_frame(ctextmodel* story, int32 pos);
+// The frame of story's chain whose text holds pos: the frame the last layout
+// put it in; before the story is laid out (again: an edit drops the layout)
+// its chain's only frame, else the first frame of its chain. Null without
+// story or frame.
+UIDRef frame_containing(ctextmodel* story, int32 pos);
 
 namespace scriptable {
 

@@ -214,6 +214,16 @@ ErrorCode set_insets(const UIDRef& frameRef, const PMReal&, const PMRect_& inset
 	return 0;
 }
 
+UIDRef frame_containing(ctextmodel* story, int32 pos)
+{
+	if (!story)
+		return UIDRef::gNull;
+	if (const UIDRef laid = story->GetFrameContaining(pos))
+		return laid;
+	const UIDList frames = story->QueryFrameList();
+	return frames.Length() > 0 ? frames.GetRef(0) : UIDRef::gNull;
+}
+
 UIDRef text_query_frame(ctextmodel* story, int32 pos)
 {
 	if (!story)
