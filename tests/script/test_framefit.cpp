@@ -16,6 +16,8 @@
 #include "script/frame/framefit.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/framethread.h"
+#include "script/svg/svgcoords.h"
+#include "xml/xmlnode.h"
 
 #include "../common/cache_scope.h"
 #include "../common/item_doc.h"
@@ -141,6 +143,61 @@ TEST(FrameFit, AKitFailureGivesTheFrameItsSizeBack)
 	EXPECT_DOUBLE_EQ(ToDouble(box.Width()), 100);
 	EXPECT_DOUBLE_EQ(ToDouble(box.Height()), 50);
 	EXPECT_FALSE(f->fTextData->fBlindMode);
+}
+
+// The SVG geometry of frames: kind, box, rotation and outline points.
+TEST(FrameSvgCoords, KindBoxRotationAndPoints)
+{
+	itemtest::Doc doc;
+	cache_scope cache(testing::TempDir() + "frame_svg");
+	chierarchy* rect = doc.item(300, PMRect_(10, 20, 110, 70));
+	rect->fShapeType = "Rectangle";
+	rect->fRotation = 30;
+	chierarchy* oval = doc.item(301, PMRect_(200, 20, 260, 60));
+	oval->fShapeType = "Oval";
+	chierarchy* tri = doc.item(302, PMRect_(220, 100, 380, 200));
+	tri->fShapeType = "Poly";
+	tri->fShape = new chierarchy::shape(nullptr);
+	auto* pl = new PMPathPointList;
+	for (const PMPoint& p : {PMPoint(300, 100), PMPoint(380, 200), PMPoint(220, 200)})
+		pl->insert(new PMPathPoint(p));
+	tri->fShape->fPaths.insert(pl);
+	struct svg_case {
+		chierarchy* item;
+		double xoff, yoff;
+		const char* area;
+	} cases[] = {
+		// Rotated about its left top: the box of the turned frame, turned
+		// about its centre.
+		{rect, 0, 0,
+			"<rect x=\"10.0000\" y=\"-30.0000\" width=\"111.6025\" height=\"93.3013\" "
+			"transform=\"rotate(30.0000,65.8013,16.6506)\""},
+		{oval, 10, 20, "<ellipse rx=\"30.0000\" ry=\"20.0000\" cx=\"240.0000\" cy=\"60.0000\""},
+		{tri, 0, 0, "<polygon points=\"80.0000,0.0000 160.0000,100.0000 0.0000,100.0000\""},
+		{tri, 10, 20, "<polygon points=\"90.0000,20.0000 170.0000,120.0000 10.0000,120.0000\""},
+	};
+	for (const svg_case& c : cases) {
+		svgcoords coords;
+		EXPECT_EQ(frame::get_svgcoords(c.item->fUIDRef, &coords, c.xoff, c.yoff, false), 0);
+		ASSERT_EQ(coords.frames.size(), 1u);
+		const std::string area = coords.debug_area().c_str();
+		EXPECT_NE(area.find(c.area), std::string::npos) << area;
+	}
+	// Nothing for a reference that names no page item; the XML form hangs
+	// two boxes and one area below the parents.
+	svgcoords none;
+	EXPECT_EQ(frame::get_svgcoords(UIDRef(doc.db(), UID(999)), &none, 5, 5, false), 0);
+	EXPECT_TRUE(none.frames.empty());
+	XMLNode boxes("b", XMLNode::kNormal), areas("a", XMLNode::kNormal);
+	EXPECT_EQ(frame::get_svgcoords(rect->fUIDRef, &boxes, &areas, nullptr, nullptr, 0, 0, false), 0);
+	cstring bt, at;
+	boxes.write(bt);
+	areas.write(at);
+	const std::string b = bt.c_str();
+	EXPECT_EQ(b.find("<rect", b.find("<rect", b.find("<rect") + 1) + 1), std::string::npos) << b;
+	EXPECT_NE(b.find("<rect", b.find("<rect") + 1), std::string::npos) << b;
+	EXPECT_NE(std::string(at.c_str()).find("<rect x=\"10.0000\" y=\"-30.0000\""), std::string::npos) << at.c_str();
+	EXPECT_EQ(frame::get_svgcoords(rect->fUIDRef, nullptr, nullptr, nullptr, nullptr, 0, 0, false), 0);
 }
 
 TEST(FrameVisibleArea, AnswersNothing)
