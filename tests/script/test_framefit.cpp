@@ -12,10 +12,12 @@
 
 #include "base/cfile.h"
 #include "pdfkit/pdf_api.h"
+#include "script/text/textmodel.h"
 #include "text/ctextmodel.h"
 #include "script/frame/framefit.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/framethread.h"
+#include "script/interpreter/execscript.h"
 #include "script/svg/svgcoords.h"
 #include "xml/xmlnode.h"
 
@@ -198,6 +200,46 @@ TEST(FrameSvgCoords, KindBoxRotationAndPoints)
 	EXPECT_NE(b.find("<rect", b.find("<rect") + 1), std::string::npos) << b;
 	EXPECT_NE(std::string(at.c_str()).find("<rect x=\"10.0000\" y=\"-30.0000\""), std::string::npos) << at.c_str();
 	EXPECT_EQ(frame::get_svgcoords(rect->fUIDRef, nullptr, nullptr, nullptr, nullptr, 0, 0, false), 0);
+}
+
+// A script running for a text range (as the placeholder scripts do) sees its
+// range grow by what frame::insert, append and replace add to the frame's
+// story, whichever story its range lies in; a script without range keeps
+// its length.
+TEST(FrameText, TheScriptRangeGrowsByTheInsertedText)
+{
+	itemtest::Doc doc(600, 800);
+	cache_scope cache(testing::TempDir() + "frame_text_range");
+	chierarchy* own = doc.item(10, PMRect_(20, 30, 320, 330));
+	chierarchy* other = doc.item(11, PMRect_(20, 400, 320, 600));
+	own->convert_to_textframe();
+	other->convert_to_textframe();
+	own->fTextData->insert_text(cstring("0123456789ABCDEFGHIJ"), 0, false, nullptr, false, cstring(), 0);
+	other->fTextData->insert_text(cstring("abc"), 0, false, nullptr, false, cstring(), 0);
+	auto run = [&](const std::string& body, int32 len) {
+		testing::internal::CaptureStdout();
+		UIDRef docRef = doc.d->fUIDRef;
+		script::exec_script_text("int main () { ItemRef o = item::alloc (); ItemRef t = item::alloc (); item::define (o, 0, "
+						 "11); item::define (t, 0, 10); " +
+				body + " return 0; }",
+			&docRef, own->fTextData, 10, len, nullptr, UIDRef::gNull, 1, nullptr, "", 0);
+		return testing::internal::GetCapturedStdout();
+	};
+	struct range_case {
+		const char* body;
+		int32 len;
+		const char* out;
+	} cases[] = {
+		{"printf (\"%d %d %d\", frame::insert (o, \"xyz\", 1), textmodel::start (), textmodel::length ());", 5,
+			"0 10 8"},
+		{"printf (\"%d %d\", frame::append (o, \"uv\"), textmodel::length ());", 5, "0 7"},
+		{"printf (\"%d %d\", frame::replace (o, \"\", 0, 2), textmodel::length ());", 5, "0 3"},
+		{"printf (\"%d %d\", frame::insert (t, \"++\", 0), textmodel::length ());", 5, "0 7"},
+		{"printf (\"%d %d\", frame::insert (o, \"w\"), textmodel::length ());", 0, "0 0"},
+	};
+	for (const range_case& c : cases)
+		EXPECT_EQ(run(c.body, c.len), c.out) << c.body;
+	EXPECT_EQ(std::string(textmodel::get(other->fTextData, 0, -1, textmodel::kExportPlain)), "wyzbcuv");
 }
 
 TEST(FrameVisibleArea, AnswersNothing)
