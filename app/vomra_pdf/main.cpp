@@ -56,6 +56,7 @@
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
+#include "services/frameimageservice.h"
 #include "services/textservice.h"
 #include "settings/args.h"
 #include "settings/options.h"
@@ -478,6 +479,8 @@ int main(int argc, char** argv)
 	ctext::init();
 	// HTML values of text insertions.
 	textservice::install();
+	// Image placement codes of the frame functions through the file import.
+	frameimageservice::install();
 
 	args::init(appFolder);
 	ICoreServiceUtils::set_cache_path(

@@ -104,15 +104,32 @@ check "images: only the embedded copies are drawn" test "$(pdfimages -list "$W/o
 check "images: the export went to the embedded file's extension" test -s "$W/out/picture.jpg"
 check "images: the cut destination was logged" grep -q "frame::export_embedded_image: result cut to 11 of" "$W/images.log"
 
+# A PDF page with two layers: named layers are checked against the file's
+# layers (not switched); the re-import family only builds its frame list.
+printf '%s\n' '%PDF-1.5' '1 0 obj << /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [4 0 R 5 0 R] /D << /ON [4 0 R 5 0 R] >> >> >> endobj' \
+	'2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj' '3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 6 0 R >> endobj' \
+	'4 0 obj << /Type /OCG /Name (Top) >> endobj' '5 0 obj << /Type /OCG /Name (Bottom) >> endobj' \
+	'6 0 obj << /Length 15 >> stream' '0 0 50 50 re f' 'endstream endobj' 'trailer << /Size 7 /Root 1 0 R >>' '%%EOF' >"$W/img/raw.pdf"
+qpdf "$W/img/raw.pdf" "$W/img/layers.pdf" 2>/dev/null
+frow pdflayers 0 'printf ("<%d %d ", frame::place_pdf (e, "'"$W"'/img/layers.pdf", 1, 5, 0.0, 0, "Top", "Missing", ""), frame::has_image (e));
+	printf ("%d %d %d>\n", frame::place_pdf_with_crop (g, "'"$W"'/img/layers.pdf", 1, 5, 0.0, 0, 3, "Bottom"), frame::reimport_all (1, 1, 1), frame::reimport_selected ());' \
+	"<0 1 0 0 -108>" "PDF layer 'Missing' not found in '$W/img/layers.pdf'"
+check "pdflayers: only the missing layer is logged" test "$(grep -c "PDF layer" "$W/pdflayers.log")" = 1
+
 frow noimage 0 'frame::remove_image (g); printf ("<%d>\n", frame::has_image (g));' "<0>"
 check "noimage: pdfimages lists no image" test "$(pdfimages -list "$W/o.pdf" | tail -n +3 | wc -l)" = 0
 
-# 7. Fitting images.
+# 7. Fitting images. Method 5 places the image again through the file
+# import: code 17 fills the frame (1.5 times the image) under the given
+# maximum scale 2, then by the stored value with the maximum scale 1.
 frow fitimage 0 'frame::resize (g, 300.0, 100.0); frame::image_scale (g, 0.3, 0.3);
 	printf ("<%d ", frame::fit_image (g, 1)); frame::image_getsize (g, &w, &h); frame::image_getpos (g, &x, &y); printf ("%f %f %f %f>\n", w, h, x, y);
 	printf ("<%d %d %d %d>\n", frame::fit_image (g, 5), frame::fit_image (g, 6), frame::fit_image (e, 1), frame::fit_image (0));
-	printf ("<%f %f>\n", frame::get_visible_area (g), frame::get_visible_area (g));' \
-	"<0 200.0000 100.0000 50.0000 0.0000>" "<1115 -1199 0 1244>" "<-11.9900 -11.9900>"
+	printf ("<%f %f>\n", frame::get_visible_area (g), frame::get_visible_area (g));
+	printf ("<%d ", frame::fit_image (g, 5, 17, 0.0, 2.0)); frame::image_getsize (g, &w, &h); printf ("%f %f ", w, h);
+	printf ("%d ", frame::fit_image (g, 5)); frame::image_getsize (g, &w, &h); printf ("%f %f>\n", w, h);' \
+	"<0 200.0000 100.0000 50.0000 0.0000>" "<1115 -1199 0 1244>" "<-11.9900 -11.9900>" \
+	"<0 300.0000 150.0000 0 200.0000 100.0000>"
 check "fitimage: the stub alert on every call" test "$(grep -c "Missing cScript function 'frame::get_visible_area' called" "$W/fitimage.log")" = 2
 
 # 8. URL-linked images with a local path; URLs need the link service.

@@ -12,10 +12,14 @@
 
 #include "base/cfile.h"
 #include "pdfkit/pdf_api.h"
+#include "script/text/textmodel.h"
 #include "text/ctextmodel.h"
 #include "script/frame/framefit.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/framethread.h"
+#include "script/interpreter/execscript.h"
+#include "script/svg/svgcoords.h"
+#include "xml/xmlnode.h"
 
 #include "../common/cache_scope.h"
 #include "../common/item_doc.h"
@@ -141,6 +145,101 @@ TEST(FrameFit, AKitFailureGivesTheFrameItsSizeBack)
 	EXPECT_DOUBLE_EQ(ToDouble(box.Width()), 100);
 	EXPECT_DOUBLE_EQ(ToDouble(box.Height()), 50);
 	EXPECT_FALSE(f->fTextData->fBlindMode);
+}
+
+// The SVG geometry of frames: kind, box, rotation and outline points.
+TEST(FrameSvgCoords, KindBoxRotationAndPoints)
+{
+	itemtest::Doc doc;
+	cache_scope cache(testing::TempDir() + "frame_svg");
+	chierarchy* rect = doc.item(300, PMRect_(10, 20, 110, 70));
+	rect->fShapeType = "Rectangle";
+	rect->fRotation = 30;
+	chierarchy* oval = doc.item(301, PMRect_(200, 20, 260, 60));
+	oval->fShapeType = "Oval";
+	chierarchy* tri = doc.item(302, PMRect_(220, 100, 380, 200));
+	tri->fShapeType = "Poly";
+	tri->fShape = new chierarchy::shape(nullptr);
+	auto* pl = new PMPathPointList;
+	for (const PMPoint& p : {PMPoint(300, 100), PMPoint(380, 200), PMPoint(220, 200)})
+		pl->insert(new PMPathPoint(p));
+	tri->fShape->fPaths.insert(pl);
+	struct svg_case {
+		chierarchy* item;
+		double xoff, yoff;
+		const char* area;
+	} cases[] = {
+		// Rotated about its left top: the box of the turned frame, turned
+		// about its centre.
+		{rect, 0, 0,
+			"<rect x=\"10.0000\" y=\"-30.0000\" width=\"111.6025\" height=\"93.3013\" "
+			"transform=\"rotate(30.0000,65.8013,16.6506)\""},
+		{oval, 10, 20, "<ellipse rx=\"30.0000\" ry=\"20.0000\" cx=\"240.0000\" cy=\"60.0000\""},
+		{tri, 0, 0, "<polygon points=\"80.0000,0.0000 160.0000,100.0000 0.0000,100.0000\""},
+		{tri, 10, 20, "<polygon points=\"90.0000,20.0000 170.0000,120.0000 10.0000,120.0000\""},
+	};
+	for (const svg_case& c : cases) {
+		svgcoords coords;
+		EXPECT_EQ(frame::get_svgcoords(c.item->fUIDRef, &coords, c.xoff, c.yoff, false), 0);
+		ASSERT_EQ(coords.frames.size(), 1u);
+		const std::string area = coords.debug_area().c_str();
+		EXPECT_NE(area.find(c.area), std::string::npos) << area;
+	}
+	// Nothing for a reference that names no page item; the XML form hangs
+	// two boxes and one area below the parents.
+	svgcoords none;
+	EXPECT_EQ(frame::get_svgcoords(UIDRef(doc.db(), UID(999)), &none, 5, 5, false), 0);
+	EXPECT_TRUE(none.frames.empty());
+	XMLNode boxes("b", XMLNode::kNormal), areas("a", XMLNode::kNormal);
+	EXPECT_EQ(frame::get_svgcoords(rect->fUIDRef, &boxes, &areas, nullptr, nullptr, 0, 0, false), 0);
+	cstring bt, at;
+	boxes.write(bt);
+	areas.write(at);
+	const std::string b = bt.c_str();
+	EXPECT_EQ(b.find("<rect", b.find("<rect", b.find("<rect") + 1) + 1), std::string::npos) << b;
+	EXPECT_NE(b.find("<rect", b.find("<rect") + 1), std::string::npos) << b;
+	EXPECT_NE(std::string(at.c_str()).find("<rect x=\"10.0000\" y=\"-30.0000\""), std::string::npos) << at.c_str();
+	EXPECT_EQ(frame::get_svgcoords(rect->fUIDRef, nullptr, nullptr, nullptr, nullptr, 0, 0, false), 0);
+}
+
+// A script running for a text range (as the placeholder scripts do) sees its
+// range grow by what frame::insert, append and replace add to the frame's
+// story, whichever story its range lies in; a script without range keeps
+// its length.
+TEST(FrameText, TheScriptRangeGrowsByTheInsertedText)
+{
+	itemtest::Doc doc(600, 800);
+	cache_scope cache(testing::TempDir() + "frame_text_range");
+	chierarchy* own = doc.item(10, PMRect_(20, 30, 320, 330));
+	chierarchy* other = doc.item(11, PMRect_(20, 400, 320, 600));
+	own->convert_to_textframe();
+	other->convert_to_textframe();
+	own->fTextData->insert_text(cstring("0123456789ABCDEFGHIJ"), 0, false, nullptr, false, cstring(), 0);
+	other->fTextData->insert_text(cstring("abc"), 0, false, nullptr, false, cstring(), 0);
+	auto run = [&](const std::string& body, int32 len) {
+		testing::internal::CaptureStdout();
+		UIDRef docRef = doc.d->fUIDRef;
+		script::exec_script_text("int main () { ItemRef o = item::alloc (); ItemRef t = item::alloc (); item::define (o, 0, "
+						 "11); item::define (t, 0, 10); " +
+				body + " return 0; }",
+			&docRef, own->fTextData, 10, len, nullptr, UIDRef::gNull, 1, nullptr, "", 0);
+		return testing::internal::GetCapturedStdout();
+	};
+	struct range_case {
+		const char* body;
+		int32 len;
+		const char* out;
+	} cases[] = {
+		{"printf (\"%d %d %d\", frame::insert (o, \"xyz\", 1), textmodel::start (), textmodel::length ());", 5,
+			"0 10 8"},
+		{"printf (\"%d %d\", frame::append (o, \"uv\"), textmodel::length ());", 5, "0 7"},
+		{"printf (\"%d %d\", frame::replace (o, \"\", 0, 2), textmodel::length ());", 5, "0 3"},
+		{"printf (\"%d %d\", frame::insert (t, \"++\", 0), textmodel::length ());", 5, "0 7"},
+		{"printf (\"%d %d\", frame::insert (o, \"w\"), textmodel::length ());", 0, "0 0"},
+	};
+	for (const range_case& c : cases)
+		EXPECT_EQ(run(c.body, c.len), c.out) << c.body;
+	EXPECT_EQ(std::string(textmodel::get(other->fTextData, 0, -1, textmodel::kExportPlain)), "wyzbcuv");
 }
 
 TEST(FrameVisibleArea, AnswersNothing)

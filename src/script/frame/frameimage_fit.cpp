@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 
 #include "items/chierarchy.h"
@@ -235,26 +234,6 @@ namespace {
 
 constexpr int64_t kMissing = -1199;
 
-// Method 5 without placement arguments: the alignment (an integer) and
-// the size (a real number with a decimal point) of the frame's image-info
-// value; false when it does not read so.
-bool scan_image_info(const std::string& info, int32& align, double& size)
-{
-	std::istringstream in(info);
-	std::string a, s;
-	if (!(in >> a >> s))
-		return false;
-	if (a.find_first_not_of("-+0123456789") != std::string::npos || s.find('.') == std::string::npos)
-		return false;
-	try {
-		align = static_cast<int32>(std::stol(a));
-		size = std::stod(s);
-	} catch (...) {
-		return false;
-	}
-	return true;
-}
-
 int64_t SI_fit_image(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0);
@@ -286,19 +265,11 @@ int64_t SI_fit_image(cinterpreter& ip, callargs& a)
 	default:
 		break;
 	}
-	// Method 5: the image file again, placed by the given or the stored
-	// image info. No image-info value is stored with frames here, so
-	// without placement arguments the value is empty and cannot be read.
-	const cstring path = frame::page_item(ref)->fImageData->get_path();
-	int32 align = 5;
-	double size = 0.0;
-	if (a.count() >= 3) {
-		align = static_cast<int32>(arg_int(a, 2, 5));
-		size = arg_float(a, 3, 0.0f);
-	} else if (!scan_image_info(std::string(), align, size)) {
-		return kParameterMissingErr;
-	}
-	return frame::place_file(ref, path, align, static_cast<float>(size), nullptr, 1, 0);
+	// Method 5: placed again by the given or the stored placement.
+	if (a.count() >= 3)
+		return frame::place_again(ref, true, static_cast<int32>(arg_int(a, 2, 5)), arg_float(a, 3, 0.0f),
+			arg_float(a, 4, 1.0f));
+	return frame::place_again(ref, false, 5, 0.0f, 1.0f);
 }
 
 const INTRINSIC kRows[] = {

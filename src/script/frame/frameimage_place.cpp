@@ -5,21 +5,28 @@
 
 #include "items/frameimage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/cfile.h"
 #include "base/cimage.h"
 #include "base/corestate.h"
+#include "document/iapplication.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
+#include "items/frametags.h"
+#include "pdfkit/pdf_api.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framethread.h"
 #include "script/interpreter/cscript.h"
+#include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
 #include "sdk/lastloaded.h"
 
@@ -78,8 +85,52 @@ constexpr ErrorCode kDocumentOpenErr = 118;
 constexpr ErrorCode kFileMissing = -43;
 constexpr int32 kMustExist = 0x400000;
 constexpr int32 kKeepTransform = 0x100000;
+constexpr int kMaxLayers = 10000;
 
 int stEmbeddedCounter = 0;
+ContentPlacer stContentPlacer = nullptr;
+
+// The item layer's placement: a size above 0 scales the image, code 0
+// fits the frame to it, 1 to 9 align it at that reference point, negative
+// codes fit the frame first.
+ErrorCode own_placement(chierarchy* item, int32 align, float size)
+{
+	if (!item->fImageData || !item->fImageData->has_image())
+		return 0;
+	if (size > 0)
+		item->fImageData->scale(PMPoint(size, size), refpoint_data());
+	if (align == 0)
+		return item->fitframe();
+	const int32 at = align < 0 ? -align : align;
+	if (align < 0)
+		item->fitframe();
+	if (at >= 1 && at <= 9)
+		return item->align_image(static_cast<PMRect_::ReferencePointPosition>(at - 1), 0);
+	return 0;
+}
+
+// The stored image-info value: the placement code (an integer) and the
+// size (a real number written with a decimal point); false when it does
+// not read so.
+bool scan_image_info(const std::string& info, int32& align, double& size)
+{
+	std::istringstream in(info);
+	std::string a, s;
+	if (!(in >> a >> s))
+		return false;
+	if (a.empty() || a.find_first_not_of("-+0123456789") != std::string::npos || s.find('.') == std::string::npos)
+		return false;
+	char* end = nullptr;
+	const long code = std::strtol(a.c_str(), &end, 10);
+	if (*end || code < INT32_MIN || code > INT32_MAX)
+		return false;
+	const double v = std::strtod(s.c_str(), &end);
+	if (*end || !std::isfinite(v))
+		return false;
+	align = static_cast<int32>(code);
+	size = v;
+	return true;
+}
 
 cimg* image_of(const UIDRef& ref)
 {
@@ -119,18 +170,37 @@ ErrorCode place_file(const UIDRef& frameRef, const cstring& path, int32 align, f
 		item->fImageData->fSize = keptSize;
 		return 0;
 	}
-	if (align == kKeepTransform)
-		align = 5;
-	if (size > 0)
-		item->fImageData->scale(PMPoint(size, size), refpoint_data());
-	if (align == 0)
-		return item->fitframe();
-	const int32 at = align < 0 ? -align : align;
-	if (align < 0)
-		item->fitframe();
-	if (at >= 1 && at <= 9)
-		return item->align_image(static_cast<PMRect_::ReferencePointPosition>(at - 1), 0);
-	return 0;
+	return own_placement(item, align == kKeepTransform ? 5 : align, size);
+}
+
+void set_content_placer(ContentPlacer fn) { stContentPlacer = fn; }
+
+ErrorCode place_content(const UIDRef& frameRef, int32 align, float size, float maxScale)
+{
+	if (stContentPlacer)
+		return stContentPlacer(frameRef, align, size, maxScale);
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return -1;
+	return own_placement(item, align, size);
+}
+
+ErrorCode place_again(const UIDRef& frameRef, bool given, int32 align, float size, float maxScale)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return framerows::kFrameNotFound;
+	if (!item->fImageData || !item->fImageData->has_image())
+		return 0;
+	if (!given) {
+		double stored = 0.0;
+		if (!scan_image_info(item->fTag ? std::string(item->fTag->GetImageInfos().c_str()) : std::string(), align,
+				stored))
+			return kParameterMissingErr;
+		size = static_cast<float>(stored);
+		maxScale = 1.0f;
+	}
+	return place_content(frameRef, align, size, maxScale);
 }
 
 ErrorCode remove_image(const UIDRef& frameRef)
@@ -183,12 +253,47 @@ ErrorCode embed_file(const UIDRef& frameRef, const cstring& path, int32 align, f
 	return place_file(frameRef, dest, align, size, nullptr, 1, 0);
 }
 
+std::vector<cstring> pdf_layer_names(const cstring& path)
+{
+	std::vector<cstring> names;
+	std::unique_ptr<PDF, void (*)(PDF*)> p(PDF_new(), PDF_delete);
+	if (!p)
+		return names;
+	try {
+		PDF_set_option(p.get(), "errorpolicy=return");
+		const int doc = PDF_open_pdi_document(p.get(), path.c_str(), 0, "");
+		if (doc < 0)
+			return names;
+		const std::string groups = "/Root/OCProperties/OCGs";
+		if (PDF_pcos_get_number(p.get(), doc, ("type:" + groups).c_str()) == 5) {
+			const int n = static_cast<int>(PDF_pcos_get_number(p.get(), doc, ("length:" + groups).c_str()));
+			for (int i = 0; i < n && i < kMaxLayers; ++i) {
+				const std::string name = groups + "[" + std::to_string(i) + "]/Name";
+				if (PDF_pcos_get_number(p.get(), doc, ("type:" + name).c_str()) == 4)
+					names.emplace_back(PDF_pcos_get_string(p.get(), doc, name.c_str()));
+			}
+		}
+		PDF_close_pdi_document(p.get(), doc);
+	} catch (const pdfkit::error&) {
+	}
+	return names;
+}
+
 ErrorCode place_pdf(const UIDRef& frameRef, const cstring& path, uint32 page, int32 align, float size,
-	bool transparent, int32 cropTo)
+	bool transparent, int32 cropTo, const std::vector<cstring>& layers)
 {
 	const cfile f(path);
 	if (path.empty() || !f.exists() || f.is_folder())
 		return kDocumentOpenErr;
+	// The page is drawn as the file shows it by default; the layers asked
+	// for are only checked against the file's layers.
+	if (!layers.empty()) {
+		const std::vector<cstring> known = pdf_layer_names(f.fullpath());
+		for (const cstring& name : layers)
+			if (std::find(known.begin(), known.end(), name) == known.end())
+				wlog("# Frame %d : PDF layer '%s' not found in '%s'\n", static_cast<int>(frameRef.fUID.uid),
+					name.c_str(), f.fullpath().c_str());
+	}
 	const ErrorCode r = place_file(frameRef, f.fullpath(), align, size, nullptr, static_cast<int32>(page), cropTo);
 	if (r == 0)
 		if (cimg* img = image_of(frameRef))
@@ -515,14 +620,24 @@ int64_t place_pdf_row(cinterpreter& ip, callargs& a, bool withCrop)
 	if (!ref)
 		return -1;
 	const int32 crop = withCrop ? static_cast<int32>(arg_int(a, 6, -1)) : -1;
+	// Every further non-empty text names a layer.
+	std::vector<cstring> layers;
+	for (int i = withCrop ? 7 : 6; i < a.count(); ++i)
+		if (a.type(i) == char_ || a.type(i) == string_ || a.type(i) == cstring_)
+			if (const std::string name = arg_text(a, i); !name.empty())
+				layers.emplace_back(name.c_str());
 	return frame::place_pdf(ref, arg_text(a, 1).c_str(), static_cast<uint32>(arg_int(a, 2, 1)),
-		static_cast<int32>(arg_int(a, 3, 5)), arg_float(a, 4), arg_int(a, 5, 0) != 0, crop);
+		static_cast<int32>(arg_int(a, 3, 5)), arg_float(a, 4), arg_int(a, 5, 0) != 0, crop, layers);
 }
 
 int64_t SI_place_pdf(cinterpreter& ip, callargs& a) { return place_pdf_row(ip, a, false); }
 int64_t SI_place_pdf_with_crop(cinterpreter& ip, callargs& a) { return place_pdf_row(ip, a, true); }
 
-// Re-importing placed files is not available: the argument checks only.
+// Re-importing placed files is not available: the argument checks only,
+// and for reimport_all / reimport_selected the frame list they would work
+// on (-108 when it cannot be made).
+constexpr int64_t kNoFrameList = -108;
+
 int64_t SI_reimport(cinterpreter&, callargs& a)
 {
 	if (a.count() == 0)
@@ -530,7 +645,19 @@ int64_t SI_reimport(cinterpreter&, callargs& a)
 	return frame0(a) ? 0 : -50;
 }
 
-int64_t SI_reimport_all(cinterpreter&, callargs&) { return 0; }
+// All frames of the front document with their group members. Frames
+// beside the pages are not listed by page, so the pasteboard argument
+// changes nothing here. An empty document gives an empty list (0).
+int64_t SI_reimport_all(cinterpreter&, callargs&)
+{
+	std::unique_ptr<UIDList> frames(itemlist::allframes(true, false, -3, 0, UIDRef::gNull));
+	if (!frames && !GetFrontDocument())
+		return kNoFrameList;
+	return 0;
+}
+
+// A run has no selection, so the list of selected frames cannot be made.
+int64_t SI_reimport_selected(cinterpreter&, callargs&) { return kNoFrameList; }
 
 int64_t SI_reimport_list(cinterpreter&, callargs& a)
 {
@@ -563,7 +690,7 @@ const INTRINSIC kRows[] = {
 	{"frame::place_pdf_with_crop", SI_place_pdf_with_crop, int_},
 	{"frame::reimport", SI_reimport, int_},
 	{"frame::reimport_all", SI_reimport_all, int_},
-	{"frame::reimport_selected", SI_reimport_all, int_},
+	{"frame::reimport_selected", SI_reimport_selected, int_},
 	{"frame::reimport_list", SI_reimport_list, int_},
 };
 

@@ -15,6 +15,7 @@
 // Threads: main thread only; the embedded-file counter is unguarded.
 
 #include <cstdint>
+#include <vector>
 
 #include "base/cstring.h"
 #include "items/refpoint.h"
@@ -35,6 +36,21 @@ namespace frame {
 // removed), 0 for an empty path.
 ErrorCode place_file(const UIDRef& frameRef, const cstring& path, int32 align, float size, clipinfo* clip,
 	int32 pdfPage, int32 cropTo);
+// Applies a placement code and size to the image already in the frame
+// (the codes of place_file), the image scale capped at maxScale (1.0 =
+// 100 %; 0 or less: no cap). The file import of the services layer is
+// handed down at start-up (set_content_placer); without it the item
+// layer's own scaling and alignment are used and maxScale is ignored.
+typedef ErrorCode (*ContentPlacer)(const UIDRef& frameRef, int32 align, float size, float maxScale);
+void set_content_placer(ContentPlacer fn);
+ErrorCode place_content(const UIDRef& frameRef, int32 align, float size, float maxScale);
+// Method 5 of frame::fit_image: the image placed again with the given
+// placement code, size and maximum scale, or (given false) with the code
+// and size of the frame's stored image-info value ("<int> <real> ...")
+// and the maximum scale 1.0. 1115 for a stored value that does not read
+// so (the size needs a decimal point); 0 for a frame without image; 1244
+// for no page item.
+ErrorCode place_again(const UIDRef& frameRef, bool given, int32 align, float size, float maxScale);
 // The image object is emptied; the frame stays a graphic frame. 1217 for no
 // page item.
 ErrorCode remove_image(const UIDRef& frameRef);
@@ -47,9 +63,13 @@ cstring embedded_folder();
 bool has_embedded_image(const UIDRef& frameRef);
 // Copies the file into the embedded folder and places the copy.
 ErrorCode embed_file(const UIDRef& frameRef, const cstring& path, int32 align, float size);
-// A page of a PDF file: 118 for a missing file or a folder.
+// A page of a PDF file: 118 for a missing file or a folder. The layers
+// named are not switched; each one the file does not have is logged.
 ErrorCode place_pdf(const UIDRef& frameRef, const cstring& path, uint32 page, int32 align, float size,
-	bool transparent, int32 cropTo);
+	bool transparent, int32 cropTo, const std::vector<cstring>& layers = {});
+// The names of the layers (optional content groups) of a PDF file, in the
+// file's order; none for a file that cannot be read.
+std::vector<cstring> pdf_layer_names(const cstring& path);
 // The file of the frame's image in a new buffer (caller deletes[]), its
 // length in cBytes and the extension in formatName; null when there is
 // none or it cannot be read whole.

@@ -3,6 +3,8 @@
 
 #include "script/frame/framethread.h"
 
+#include "document/interfaceptr.h"
+#include "facades/layoutfacades.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "script/frame/framerows.h"
@@ -10,9 +12,12 @@
 #include "script/frame/frametext.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/rows.h"
+#include "script/svg/svgcoords.h"
 #include "script/text/textmodel.h"
 #include "sdk/iids.h"
+#include "sdk/pmpathpoint.h"
 #include "text/ctextmodel.h"
+#include "xml/xmlnode.h"
 
 using namespace script;
 
@@ -145,6 +150,68 @@ ErrorCode parent(const UIDRef& inRef, UIDRef& outRef, int32& textPos, bool)
 		return 0;
 	}
 	return kParentFrameNotFoundErr;
+}
+
+ErrorCode get_svgcoords(const UIDRef& frameRef, svgcoords* result, double xoff, double yoff, bool isinline)
+{
+	chierarchy* item = page_item(frameRef);
+	if (item && result) {
+		svg_frametype type = kSVGGraphicFrame;
+		switch (IPathUtils().WhichKindOfPageItem(InterfacePtr<chierarchy>(frameRef, IID_IHIERARCHY))) {
+		case kIsCircle:
+		case kIsOval:
+			type = kSVGOval;
+			break;
+		case kIsRectangle:
+		case kIsSquare:
+			type = kSVGRect;
+			break;
+		default:
+			break;
+		}
+		PMReal l, t, r, b;
+		bbox(frameRef, l, t, r, b, false, Geometry::kOuterStrokeBounds, false);
+		const PMPoint center(l + (r - l) / 2.0, t + (b - t) / 2.0);
+		const PMRect_ inner = item->GetStrokeBoundingBox();
+		result->add_frame(frameRef, inner, center, PMReal(0.0), item->GetRotationAngle(), type);
+		if (item->fShape) {
+			clist_iterator<PMPathPointList> paths(&item->fShape->fPaths);
+			for (PMPathPointList* path = paths.first(); path; path = paths.next()) {
+				clist_iterator<PMPathPoint> points(path);
+				for (PMPathPoint* p = points.first(); p; p = points.next()) {
+					PMPoint at = p->GetAnchorPoint();
+					at.x -= inner.left;
+					at.y -= inner.top;
+					if (isinline) {
+						at.x += l;
+						at.y += t;
+					}
+					result->add_point(at);
+				}
+			}
+		}
+	}
+	if (result && (xoff != 0.0 || yoff != 0.0))
+		result->add_offsets(xoff, yoff);
+	return 0;
+}
+
+ErrorCode get_svgcoords(const UIDRef& frameRef, XMLNode* bboxParent, XMLNode* areaParent,
+	const svgoptions* bboxOptions, const svgoptions* areaOptions, double xoff, double yoff, bool isinline)
+{
+	svgcoords coords;
+	coords.set_options(bboxOptions, areaOptions);
+	const ErrorCode r = get_svgcoords(frameRef, &coords, xoff, yoff, isinline);
+	if (r != 0)
+		return r;
+	// Nodes without a parent end here.
+	for (auto& n : coords.get_bboxes())
+		if (bboxParent)
+			bboxParent->insert_child(n.release());
+	for (auto& n : coords.get_areas())
+		if (areaParent)
+			areaParent->insert_child(n.release());
+	return r;
 }
 
 }  // namespace frame

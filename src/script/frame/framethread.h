@@ -14,6 +14,10 @@
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
+class svgcoords;
+class svgoptions;
+class XMLNode;
+
 namespace frame {
 
 // The next frame of the chain (toRef, the null reference for none) and the
@@ -48,5 +52,20 @@ ErrorCode delete_textframe(const UIDRef& frameRef);
 // showing its anchor (textPos: the anchor position). 1121 no parent frame,
 // 1116 empty reference, 1107 no page item, 200 anchored without story.
 ErrorCode parent(const UIDRef& inRef, UIDRef& outRef, int32& textPos, bool queryTextframe);
+
+// The SVG geometry of a page item into the collector result: one frame
+// record (kind: oval for circles and ovals, rectangle for rectangles and
+// squares, graphic frame otherwise; box with the outer stroke, centre,
+// rotation, no skew) with the anchor points of every path, relative to
+// the stroke box (plus the box's left top with isinline). With an offset
+// every record of the collector moves by it. 0; a reference that names no
+// page item adds nothing.
+ErrorCode get_svgcoords(const UIDRef& frameRef, svgcoords* result, double xoff, double yoff, bool isinline);
+// As above with a collector of its own (the option lists borrowed, null
+// for the defaults); the nodes of its bounding boxes and areas are
+// appended to bboxParent and areaParent (each may be null), which own
+// them.
+ErrorCode get_svgcoords(const UIDRef& frameRef, XMLNode* bboxParent, XMLNode* areaParent,
+	const svgoptions* bboxOptions, const svgoptions* areaOptions, double xoff, double yoff, bool isinline);
 
 }  // namespace frame
