@@ -56,6 +56,7 @@
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
+#include "script/document/docplace.h"
 #include "services/textservice.h"
 #include "settings/args.h"
 #include "settings/options.h"
@@ -478,6 +479,8 @@ int main(int argc, char** argv)
 	ctext::init();
 	// HTML values of text insertions.
 	textservice::install();
+	// Page-template placements read the logged-in data pool with its flags.
+	document::set_placement_pool([] { return ICoreServiceUtils::get_datapool(false, true); });
 
 	args::init(appFolder);
 	ICoreServiceUtils::set_cache_path(
