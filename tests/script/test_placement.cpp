@@ -217,6 +217,27 @@ TEST(InsertMacro, CopiesCarryTheGroupTemplateAndRecordSlots)
 	EXPECT_EQ(raw, nullptr);
 }
 
+TEST(GetUsedPageitem, ChoiceWithoutPlacing)
+{
+	Placement p;
+	cdocument facing(cstring(), PMPoint(600, 800), kZeroRect, kZeroRect, 2, true);
+	facing.append_pages(3);
+	const UIDRef left = facing.get_page(1)->fUIDRef, right = facing.get_page(2)->fUIDRef;
+	struct choice {
+		int32 id;
+		UIDRef page;
+		ErrorCode result;
+		int32 chosen;
+	} cases[] = {{5, left, 0, 6}, {5, right, 0, 5}, {6, right, 0, 5}, {7, left, 0, 7}, {0, left, 1247, 0},
+		{5, UIDRef(), -1, 5}};
+	for (const choice& c : cases) {
+		int32 id = c.id;
+		PMPoint pos(1, 2);
+		EXPECT_EQ(document::get_used_pageitem(p.pool, idtype(), c.page, "", id, pos, true, false), c.result) << c.id;
+		EXPECT_EQ(id, c.chosen) << c.id;
+	}
+}
+
 TEST(CopyFrames, Codes)
 {
 	Placement p;

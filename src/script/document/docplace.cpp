@@ -3,6 +3,7 @@
 
 #include "script/document/docplace.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -200,6 +201,20 @@ cdocument* template_doc(int32 ID)
 		delete doc;
 		return nullptr;
 	}
+	// The templates stay open for the run and are closed when it ends
+	// (before the document list goes).
+	static bool stRegistered = false;
+	if (!stRegistered) {
+		stRegistered = true;
+		std::atexit(+[] {
+			if (!gApp)
+				return;
+			IDocumentList* list = gApp->get_doclist();
+			for (int32 i = list->GetDocCount() - 1; i >= 0; --i)
+				if (cdocument* d = list->GetNthDoc(i); d && d->fTemplateID > 0)
+					delete d;
+		});
+	}
 	return doc;
 }
 
@@ -339,13 +354,16 @@ ErrorCode exec_pageitemscript(datapool pool, int32& pageitemID, const idtype& ob
 	script_outdata out;
 	const bool ok = exec_script_frame(script, -1, "Page item script", sid, nullptr, nullptr, UIDRef(), &out);
 	ErrorCode result = -1;
-	if (ok) {
+	// A cell the script released answers like a failed run.
+	unsigned char* at[4] = {sp.resolve(cells[0], 8), sp.resolve(cells[1], 8), sp.resolve(cells[2], 8),
+		sp.resolve(cells[3], 8)};
+	if (ok && at[0] && at[1] && at[2] && at[3]) {
 		int64_t id = 0, changed = 0;
 		float x = 0, y = 0;
-		std::memcpy(&id, sp.resolve(cells[0], 8), 8);
-		std::memcpy(&x, sp.resolve(cells[1], 4), 4);
-		std::memcpy(&y, sp.resolve(cells[2], 4), 4);
-		std::memcpy(&changed, sp.resolve(cells[3], 8), 8);
+		std::memcpy(&id, at[0], 8);
+		std::memcpy(&x, at[1], 4);
+		std::memcpy(&y, at[2], 4);
+		std::memcpy(&changed, at[3], 8);
 		pageitemID = static_cast<int32>(id);
 		if (changed != 0)
 			newPos = PMPoint(static_cast<double>(x), static_cast<double>(y));
@@ -430,6 +448,29 @@ ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& 
 	else
 		wlog("# Cannot insert page item %d, error %d.\n", static_cast<int>(ID), static_cast<int>(result));
 	return result;
+}
+
+ErrorCode get_used_pageitem(datapool pool, const idtype& objID, const UIDRef& pageRef, const cstring& layer,
+	int32& ID, PMPoint& position, bool checkPageType, bool execScript)
+{
+	if (!pool.defined())
+		return -1;
+	if (ID < 1)
+		return kPageItemNotDefined;
+	cpage* page = page_of(pageRef);
+	if (!page)
+		return -1;
+	const PageType side = page->get_pagetype();
+	const int32 given = ID;
+	if (checkPageType) {
+		if (const ErrorCode r = pool.dbased() ? database_variant(pool.dbc(), ID, side) : xml_variant(pool, ID, side))
+			return r;
+		if (ID < 1)
+			return kPageItemNotDefined;
+	}
+	if (execScript)
+		return script_step(pool, ID, given, objID, page, layer, position, side, true);
+	return 0;
 }
 
 ErrorCode copy_frames(const UIDList& frames, const UIDRef& docRef, int32 pgNum, const PMPoint& iLeftTop,

@@ -67,6 +67,12 @@ ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& 
 	const UIDRef& originPage, bool checkPageType, bool execScript, bool autoLoad, int32 classID, uint32 flags,
 	int32 orgTemplate, const UIDRef& callerFrame = UIDRef());
 
+// The choice of a placement alone: the page item for the side of pageRef
+// (checkPageType) and its script's answer (execScript); ID and position
+// in/out. 0; -1 no pool or page, 1247 no page item, 405/1246 as above.
+ErrorCode get_used_pageitem(datapool pool, const idtype& objID, const UIDRef& pageRef, const cstring& layer,
+	int32& ID, PMPoint& position, bool checkPageType, bool execScript);
+
 // Copies frames onto page pgNum (0-based over all spreads) of docRef with
 // their box at iLeftTop: 1116 null document reference, 201 no document,
 // 1219 no page, else itemlist::duplicate's answer. resultFrames receives the
