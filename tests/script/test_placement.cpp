@@ -15,6 +15,8 @@
 #include "document/vezi_reader.h"
 #include "script/document/doclinks.h"
 #include "script/document/docplace.h"
+#include "script/frame/framerules.h"
+#include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
 #include "text/ctextvariable.h"
 
@@ -247,6 +249,52 @@ TEST(CopyFrames, Codes)
 	frames.Append(p.doc.item(400)->fUIDRef.fUID);
 	EXPECT_EQ(document::copy_frames(frames, GetUIDRef(p.doc.d), 2, PMPoint(5, 5), out), 0);
 	EXPECT_EQ(out.Length(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct area_case {
+	int32 mode;  // 0 rows (never set), 1 columns
+	int32 param;
+	int64_t value;
+	ErrorCode result;
+	const char* stored;
+	int64_t read;
+};
+
+TEST(AreaBuild, ParametersFollowTheModeAndReadBack)
+{
+	const area_case cases[] = {
+		{0, 3, 0, 0, "1", 0}, {1, 3, 0, 0, "3", 0}, {0, 6, 0, 0, "3", 0}, {1, 6, 0, 0, "1", 0},
+		{0, 5, 2, 0, "2", 2}, {1, 5, 2, 0, "4", 2}, {0, 9, 1, 0, "5", 1}, {0, 7, 3, 0, "6", 3},
+		{0, 4, 3, -1, "", -1}, {0, 1, 1, 0, "2", 1}, {0, 2, 2, -1, "", -1}, {0, 12, 7, 0, "1", 1},
+		{0, 13, 0, -1, "", -1},
+	};
+	const char* const keys[] = {"kAreaFrameMode", "kAreaHDirection", "kAreaVDirection",
+		"kAreaStripFirstInternalAlignment", "kAreaStripBetweenInternalAlignment", "kAreaStripLastInternalAlignment",
+		"kAreaStripFirstAlignment", "kAreaStripBetweenAlignment", "kAreaStripLastAlignment", "kAreaStripDistribution",
+		"kAreaXOffset", "kAreaYOffset", "kAreaMakeFrameInvisible", "none"};
+	for (const area_case& c : cases) {
+		itemtest::Doc doc;
+		const UIDRef f = doc.item(300)->fUIDRef;
+		if (c.mode) {
+			ASSERT_EQ(frame::set_area_build_parameter(f, 0, 1, 0), 0);
+		}
+		EXPECT_EQ(frame::set_area_build_parameter(f, c.param, c.value, 0), c.result) << c.param;
+		EXPECT_EQ(std::string(frame::get_script_tag(f, keys[c.param])), c.stored) << c.param;
+		double real = 0;
+		EXPECT_EQ(frame::get_area_build_parameter(f, c.param, real), c.read) << c.param;
+	}
+	itemtest::Doc doc;
+	const UIDRef f = doc.item(300)->fUIDRef;
+	double real = 0;
+	EXPECT_EQ(frame::get_area_build_parameter(f, 0, real), 0);  // never set: rows
+	EXPECT_EQ(frame::set_area_build_parameter(f, 10, 0, 12.5), 0);
+	EXPECT_EQ(frame::get_area_build_parameter(f, 10, real), 0);
+	EXPECT_DOUBLE_EQ(real, 12.5);
+	EXPECT_EQ(frame::set_area_build_parameter(UIDRef(), 3, 0, 0), -1);
 }
 
 }  // namespace
