@@ -57,6 +57,7 @@
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
+#include "script/document/docplace.h"
 #include "services/textservice.h"
 #include "settings/args.h"
 #include "settings/options.h"
@@ -481,6 +482,10 @@ int main(int argc, char** argv)
 	textservice::install();
 	// Image placement codes of the frame functions through the file import.
 	frameimageservice::install();
+	// Page-template placements read the logged-in data pool with its flags.
+	document::set_placement_pool([] { return ICoreServiceUtils::get_datapool(false, true); });
+	// Page-item scripts of temporary macro documents.
+	IDataPanelServiceUtils::set_pageitem_script_runner(document::exec_pageitemscript);
 
 	args::init(appFolder);
 	ICoreServiceUtils::set_cache_path(

@@ -11,6 +11,8 @@
 //
 // Both are unregistered objects (null reference) owned by their page item.
 
+#include <map>
+
 #include "base/idtype.h"
 #include "document/cdocobject.h"
 
@@ -64,6 +66,7 @@ public:
 		if (auto* o = dynamic_cast<const DataLinkDataTagTextAttr*>(org)) {
 			fTaggedRest = o->fTaggedRest;
 			fCreated = o->fCreated;
+			fSlots = o->fSlots;
 		}
 	}
 
@@ -77,6 +80,14 @@ public:
 	// The creation date of the placeholder: local seconds since 1970; 0
 	// until set.
 	int64_t fCreated = 0;
+	// Numbered data slots (placement group, page item, build-by record,
+	// smart-item data and the like): a number and a text each; a slot never
+	// written reads 0 and the empty text.
+	struct slot {
+		int64_t number = 0;
+		cstring text;
+	};
+	std::map<int32, slot> fSlots;
 };
 
 class IFramePolicyTag : public cdocobject {

@@ -57,6 +57,10 @@ extern const rowtable kDocSaveRows;
 extern const rowtable kDocPageRows;
 extern const rowtable kDocNoteRows;
 extern const rowtable kDocFrameRows;
+extern const rowtable kDocPlaceRows;
+extern const rowtable kDocLinkRows;
+extern const rowtable kFrameTemplateRows;
+extern const rowtable kFrameRuleRows;
 // Rows of other modules the frame module needs before they land (early, so
 // the owners' rows win).
 // Text context, styles at a position and the text:: family (script/text).

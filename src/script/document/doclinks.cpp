@@ -1,0 +1,235 @@
+// Text variables and URL links of documents (see doclinks.h) and the rows
+// document::linked_urls, embedded_urls, check_url_links, update_url_links,
+// remove_url_links and get_image_url_folder.
+
+#include "script/document/doclinks.h"
+
+#include <memory>
+
+#include "base/cfile.h"
+#include "document/cdocument.h"
+#include "document/idatabase.h"
+#include "items/chierarchy.h"
+#include "script/document/docscript.h"
+#include "script/frame/framescript.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/item/itemscript.h"
+#include "script/runtime/rows.h"
+#include "script/runtime/valueargs.h"
+#include "text/ctextvariable.h"
+
+using namespace script;
+
+namespace document {
+
+namespace {
+
+constexpr ErrorCode kNoLinkState = 1295;
+const char* const kLinkTags[] = {"dovant_Link", "dovant_URLPlacement", "dovant_URLHead"};
+
+// 1 a URL-linked image, 2 one embedded from a URL, 0 none.
+int url_kind(const UIDRef& ref)
+{
+	const cstring tag = frame::get_script_tag(ref, kLinkTags[0]);
+	if (tag.empty() || !cfile::is_url(cfile::get_url_head_info(tag, "URL")))
+		return 0;
+	const cstring type = cfile::get_url_head_info(tag, "Type");
+	return type == "Link" ? 1 : type == "Embed" ? 2 : 0;
+}
+
+// Every frame of the document (sub-frames, all layers, pasteboard).
+std::unique_ptr<UIDList> all_frames(const UIDRef& docRef)
+{
+	return std::unique_ptr<UIDList>(itemlist::allframes(true, false, -3, 0, docRef));
+}
+
+void select(const UIDList& from, int kind, UIDList& out)
+{
+	for (int32 i = 0; i < from.Length(); ++i)
+		if (url_kind(from.GetRef(i)) == kind)
+			out.Append(from[i]);
+}
+
+UIDList* url_frames(const UIDRef& docRef, int kind)
+{
+	if (!doc_of(docRef))
+		return nullptr;
+	std::unique_ptr<UIDList> all = all_frames(docRef);
+	if (!all)
+		return nullptr;
+	auto out = std::make_unique<UIDList>(docRef.fDB);
+	select(*all, kind, *out);
+	return out->IsEmpty() ? nullptr : out.release();
+}
+
+// The linked frames followed by the embedded ones; null without document or
+// frames.
+std::unique_ptr<UIDList> link_frames(const UIDRef& docRef)
+{
+	if (!doc_of(docRef))
+		return nullptr;
+	std::unique_ptr<UIDList> all = all_frames(docRef);
+	if (!all)
+		return nullptr;
+	auto out = std::make_unique<UIDList>(docRef.fDB);
+	select(*all, 1, *out);
+	select(*all, 2, *out);
+	return out;
+}
+
+bool is_cross_reference(const cstring& type) { return type == "xref_page_number" || type == "xref_chpater_number"; }
+
+}  // namespace
+
+ErrorCode create_text_variable(const UIDRef& docRef, const cstring& name, const cstring& basetype,
+	const cstring& content, const cstring& text_before, const cstring& text_after, const cstring& scope,
+	const cstring& use, bool delete_end_punct, bool incl_extension, bool incl_path, bool emperor_date,
+	const cstring& formatter, const UIDRef& styleRef)
+{
+	const bool inlinePlaceholder = name == "Inline-Placeholder";
+	cdocument* doc = doc_of(docRef);
+	if (!doc || !doc->fTextVariables)
+		return -1;
+	if (is_cross_reference(basetype))
+		return 0;
+	auto v = std::make_unique<ctextvariable>(UIDRef(&doc->fDB, doc->fDB.get_next_uid()));
+	if (basetype.empty() && inlinePlaceholder)
+		v->fBaseTypeID = ctextvariable::kCustom;
+	else if (basetype != "olumn_title (charstyle)")
+		v->SetBaseTypeID(basetype);
+	if (v->fBaseTypeID == ctextvariable::kNone)
+		return -1;
+	v->SetFormatterID(formatter);
+	if (v->fFormatterID == ctextvariable::kNone) {
+		if (!inlinePlaceholder)
+			return -1;
+		v->fFormatterID = 55;
+	}
+	v->SetName(name);
+	v->SetContents(content);
+	v->SetTextBefore(text_before);
+	v->SetTextAfter(text_after);
+	v->SetScope(scope);
+	v->SetUse(use);
+	v->SetDeleteEndPunctuation(delete_end_punct);
+	v->SetIncludeExtension(incl_extension);
+	v->SetIncludePath(incl_path);
+	v->SetEmperorDate(emperor_date);
+	v->SetStyleUID(styleRef.fUID);
+	doc->fTextVariables->AddVariable(v.release());
+	return 0;
+}
+
+UIDList* linked_urls(const UIDRef& docRef) { return url_frames(docRef, 1); }
+UIDList* embedded_urls(const UIDRef& docRef) { return url_frames(docRef, 2); }
+
+ErrorCode check_url_links(const UIDRef& docRef, UIDList* outdated, UIDList* missing, int32)
+{
+	if (!doc_of(docRef))
+		return -1;
+	if (outdated)
+		outdated->Clear();
+	if (missing)
+		missing->Clear();
+	std::unique_ptr<UIDList> list = link_frames(docRef);
+	if (!list || list->IsEmpty())
+		return -1;
+	return kNoLinkState;
+}
+
+ErrorCode update_url_links(const UIDRef& docRef, int32)
+{
+	if (!doc_of(docRef))
+		return -1;
+	std::unique_ptr<UIDList> list = link_frames(docRef);
+	if (!list)
+		return -1;
+	return list->IsEmpty() ? 0 : kNoLinkState;
+}
+
+cstring get_image_url_folder(const UIDRef& docRef)
+{
+	cdocument* doc = doc_of(docRef);
+	if (!doc || doc->fPath.empty())
+		return cstring();
+	const cfile file(doc->fPath);
+	return file.path('/') + "/" + file.shortname('.', false) + "_Links";
+}
+
+}  // namespace document
+
+namespace {
+
+constexpr int64_t kNoFrontDocument = 114;
+
+scvalues::text_holder stImageURLFolder;
+
+UIDRef doc_arg(cinterpreter& ip, const callargs& a) { return document::scriptable::query_docref(ip, a, 0); }
+
+int64_t list_result(cinterpreter& ip, UIDList* list) { return list ? ip.alloc(kItemlist, list) : 0; }
+
+int64_t SI_linked_urls(cinterpreter& ip, callargs& a) { return list_result(ip, document::linked_urls(doc_arg(ip, a))); }
+
+int64_t SI_embedded_urls(cinterpreter& ip, callargs& a)
+{
+	return list_result(ip, document::embedded_urls(doc_arg(ip, a)));
+}
+
+int64_t SI_check_url_links(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = doc_arg(ip, a);
+	if (!document::doc_of(ref))
+		return kNoFrontDocument;
+	UIDList outdated(ref.fDB), missing(ref.fDB);
+	const ErrorCode r =
+		document::check_url_links(ref, &outdated, &missing, static_cast<int32>(scvalues::integer(a, 3)));
+	if (r == 0) {
+		if (auto* l = a.count() > 1 ? static_cast<UIDList*>(a.object(1, kItemlist)) : nullptr)
+			*l = outdated;
+		if (auto* l = a.count() > 2 ? static_cast<UIDList*>(a.object(2, kItemlist)) : nullptr)
+			*l = missing;
+	}
+	return r;
+}
+
+int64_t SI_update_url_links(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = doc_arg(ip, a);
+	if (!document::doc_of(ref))
+		return kNoFrontDocument;
+	return document::update_url_links(ref, static_cast<int32>(scvalues::integer(a, 1)));
+}
+
+int64_t SI_remove_url_links(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = doc_arg(ip, a);
+	if (!document::doc_of(ref))
+		return kNoFrontDocument;
+	std::unique_ptr<UIDList> all(itemlist::allframes(true, false, -3, 0, ref));
+	if (!all || all->IsEmpty())
+		return -1;
+	for (int32 i = 0; i < all->Length(); ++i)
+		for (const char* key : document::kLinkTags)
+			frame::remove_script_tag(all->GetRef(i), key);
+	return 0;
+}
+
+int64_t SI_get_image_url_folder(cinterpreter& ip, callargs& a)
+{
+	return scvalues::hold_text(ip, stImageURLFolder, document::get_image_url_folder(doc_arg(ip, a)));
+}
+
+const INTRINSIC kRows[] = {
+	{"document::linked_urls", SI_linked_urls, int_},
+	{"document::embedded_urls", SI_embedded_urls, int_},
+	{"document::check_url_links", SI_check_url_links, int_},
+	{"document::update_url_links", SI_update_url_links, int_},
+	{"document::remove_url_links", SI_remove_url_links, int_},
+	{"document::get_image_url_folder", SI_get_image_url_folder, string_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kDocLinkRows = {kRows, std::size(kRows)};
+}  // namespace script

@@ -1,0 +1,41 @@
+#pragma once
+// Script access to the layout rules of frames: nails, magnets and rule
+// actions of the frame-policy engine, the volatile marker, and the
+// area-build chains (frames laid out in order inside an area frame).
+//
+// This program has no frame-policy engine and no frame carries policy
+// data: reading or setting nails and magnets answers -1 (the engine's answer
+// for a frame without policy), listing magnets 802, applying rules -1 and
+// applying magnets or layout rules runs nothing and answers 0.
+//
+// Area-build state lives in script tags of the frames (keys kAreaBuildChainID,
+// kAreaFrameMode, kAreaStrip...Alignment, kAreaXOffset, ...; hidden from the
+// script-tag listing). No frame is an area-build master frame here, so
+// chains cannot be formed: adding to a chain answers -1 with its log line and
+// chain members are empty; the layout parameters are stored and read back.
+//
+// Failure: integer codes (1115 missing arguments, 1244 no frame, 1217 no
+// list, 802 no policy data, -1 as the rows say).
+
+#include "base/cstring.h"
+#include "sdk/uid.h"
+
+namespace frame {
+
+// The volatile marker (script tag "dovant_volatile" exactly "1").
+ErrorCode set_volatile(const UIDRef& frameRef, short state);
+bool get_volatile(const UIDRef& frameRef);
+
+// Area-build layout values.
+namespace area {
+enum mode : int32 { kInvalidMode = 0, kColumn = 1, kRow = 2 };
+enum alignment : int32 { kInvalidAlignment = 0, kTop = 1, kBottom = 2, kLeft = 3, kRight = 4, kCenter = 5, kJustify = 6 };
+}  // namespace area
+
+// Parameter number 0 to 12 as the rows number them; set answers -1 for an
+// invalid number or value (nothing set), get -1 for an invalid number or an
+// unknown stored value. value is the script value (floats for 10 and 11).
+ErrorCode set_area_build_parameter(const UIDRef& frameRef, int32 param, int64_t value, double real);
+int64_t get_area_build_parameter(const UIDRef& frameRef, int32 param, double& real);
+
+}  // namespace frame

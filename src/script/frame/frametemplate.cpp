@@ -1,0 +1,249 @@
+// Placeholder-tag slots, smart-item data, the page item of a frame and their
+// script rows (frame::get_template, get_page_element, get_chapter_id,
+// get_smart_item_data, set_smart_item_data).
+
+#include "script/frame/frametemplate.h"
+
+#include <string>
+
+#include "items/frametags.h"
+#include "script/frame/framerows.h"
+#include "script/frame/framescript.h"
+#include "script/runtime/rows.h"
+#include "sdk/resultcodes.h"
+
+using namespace script;
+
+namespace frame {
+
+namespace {
+DataLinkDataTagTextAttr* tag_of(const UIDRef& frameRef)
+{
+	chierarchy* item = page_item(frameRef);
+	return item ? item->fTag : nullptr;
+}
+
+void quoted(cstring& out, const cstring& value)
+{
+	out += '"';
+	for (const char c : value) {
+		if (c == '"' || c == '\\')
+			out += '\\';
+		out += c;
+	}
+	out += '"';
+}
+
+// The quoted text at pos (blanks skipped first); false when there is none.
+bool read_quoted(const std::string& s, size_t& pos, cstring& out)
+{
+	while (pos < s.size() && s[pos] == ' ')
+		++pos;
+	if (pos >= s.size() || s[pos] != '"')
+		return false;
+	std::string v;
+	for (++pos; pos < s.size(); ++pos) {
+		const char c = s[pos];
+		if (c == '\\' && pos + 1 < s.size()) {
+			v += s[++pos];
+		} else if (c == '"') {
+			if (pos + 1 < s.size() && s[pos + 1] == '"') {
+				v += '"';
+				++pos;
+			} else {
+				++pos;
+				out = v;
+				return true;
+			}
+		} else {
+			v += c;
+		}
+	}
+	return false;
+}
+
+bool read_number(const std::string& s, size_t& pos, int32& out)
+{
+	while (pos < s.size() && s[pos] == ' ')
+		++pos;
+	size_t end = pos;
+	if (end < s.size() && s[end] == '-')
+		++end;
+	while (end < s.size() && s[end] >= '0' && s[end] <= '9')
+		++end;
+	if (end == pos || (end == pos + 1 && s[pos] == '-'))
+		return false;
+	out = static_cast<int32>(std::stol(s.substr(pos, end - pos)));
+	pos = end;
+	return true;
+}
+}  // namespace
+
+bool get_tag_value(const UIDRef& frameRef, int32 slot, int64_t& number, cstring& text)
+{
+	number = 0;
+	text.clear();
+	DataLinkDataTagTextAttr* tag = tag_of(frameRef);
+	if (!tag)
+		return false;
+	if (auto it = tag->fSlots.find(slot); it != tag->fSlots.end()) {
+		number = it->second.number;
+		text = it->second.text;
+	}
+	return true;
+}
+
+ErrorCode change_tag(const UIDRef& frameRef, int32 slot, int64_t number, const cstring& text)
+{
+	DataLinkDataTagTextAttr* tag = tag_of(frameRef);
+	if (!tag)
+		return -1;
+	tag->fSlots[slot] = DataLinkDataTagTextAttr::slot{number, text};
+	return 0;
+}
+
+cstring format_smart_info(const smart_item_data& d)
+{
+	cstring out;
+	quoted(out, d.label);
+	out += cstring(nullptr, " %d %d %d ", static_cast<int>(d.colorID), static_cast<int>(d.quarter),
+		static_cast<int>(d.type));
+	quoted(out, d.id);
+	out += cstring(nullptr, " %d %d", static_cast<int>(d.flags), static_cast<int>(d.nettoAreaType));
+	return out;
+}
+
+void parse_smart_info(const cstring& text, smart_item_data& d)
+{
+	size_t pos = 0;
+	(void)(read_quoted(text, pos, d.label) && read_number(text, pos, d.colorID) &&
+		   read_number(text, pos, d.quarter) && read_number(text, pos, d.type) && read_quoted(text, pos, d.id) &&
+		   read_number(text, pos, d.flags) && read_number(text, pos, d.nettoAreaType));
+}
+
+smart_item_data::smart_item_data(const UIDRef& frame, bool doRead) : frameRef(frame)
+{
+	if (doRead)
+		read();
+}
+
+void smart_item_data::read()
+{
+	int64_t n = 0;
+	cstring t;
+	get_tag_value(frameRef, kSlotSequenceNr, n, t);
+	sequenceNr = static_cast<int32>(n);
+	get_tag_value(frameRef, kSlotPreRule, n, t);
+	prerule = static_cast<int32>(n);
+	get_tag_value(frameRef, kSlotForTextflow, n, t);
+	forTextflow = static_cast<int32>(n);
+	get_tag_value(frameRef, kSlotForBuild, n, t);
+	forBuild = static_cast<int32>(n);
+	get_tag_value(frameRef, kSlotPreRuleParams, n, preruleParams);
+	get_tag_value(frameRef, kSlotSmartitemInfo, n, t);
+	parse_smart_info(t, *this);
+}
+
+ErrorCode smart_item_data::write() const
+{
+	if (!tag_of(frameRef))
+		return -1;
+	change_tag(frameRef, kSlotSmartitemInfo, 0, format_smart_info(*this));
+	change_tag(frameRef, kSlotSequenceNr, sequenceNr, "");
+	change_tag(frameRef, kSlotPreRule, prerule, "");
+	change_tag(frameRef, kSlotPreRuleParams, 0, preruleParams);
+	change_tag(frameRef, kSlotForTextflow, forTextflow, "");
+	change_tag(frameRef, kSlotForBuild, forBuild, "");
+	return 0;
+}
+
+int32 get_template(const UIDRef& frameRef)
+{
+	int64_t n = 0;
+	cstring t;
+	if (!get_tag_value(frameRef, kSlotPageitemID, n, t))
+		return -1;
+	return static_cast<int32>(n);
+}
+
+}  // namespace frame
+
+namespace {
+
+using namespace framerows;
+using frame::scriptable::query_frame;
+
+// Page templates with elements are not part of this program: no frame stands
+// in an element.
+int64_t SI_get_page_element(cinterpreter&, callargs&) { return -1; }
+
+// The page item's name comes from the page-item records of a product
+// service this program does not have: the name variable is emptied.
+int64_t SI_get_template(cinterpreter& ip, callargs& a)
+{
+	const int32 id = frame::get_template(query_frame(ip, a, 0));
+	if (id > 0 && a.count() > 1 && a.value(1))
+		a.write_text(1, "");
+	return id;
+}
+
+// Frames carry no page-break data: a frame with a placeholder tag answers 0.
+int64_t SI_get_chapter_id(cinterpreter& ip, callargs& a)
+{
+	chierarchy* item = frame::page_item(query_frame(ip, a, 0));
+	return item && item->fTag ? 0 : -1;
+}
+
+int64_t SI_get_smart_item_data(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!frame::page_item(ref))
+		return kItemEmptyErr;
+	const frame::smart_item_data d(ref, true);
+	if (a.count() > 1 && a.value(1))
+		a.write_text(1, d.label);
+	int i = 2;
+	for (const int32 v : {d.sequenceNr, d.type, d.prerule, d.forTextflow, d.forBuild, d.flags, d.nettoAreaType})
+		put_int(ip, a, i++, v);
+	return 0;
+}
+
+// The label is the first character (UTF-8 sequence) of the text given;
+// -1 keeps a number, -4 keeps the pre-rule.
+int64_t SI_set_smart_item_data(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!frame::page_item(ref))
+		return kItemEmptyErr;
+	frame::smart_item_data d(ref, true);
+	std::string label;
+	if (a.count() > 1 && a.value(1) && a.text(1, label)) {
+		size_t n = label.empty() ? 0 : 1;
+		while (n < label.size() && (static_cast<unsigned char>(label[n]) & 0xC0) == 0x80)
+			++n;
+		d.label = label.substr(0, n);
+	}
+	int32* fields[] = {&d.sequenceNr, &d.type, &d.prerule, &d.forTextflow, &d.forBuild, &d.flags, &d.nettoAreaType};
+	for (int i = 0; i < 7; ++i) {
+		if (a.count() <= i + 2)
+			break;
+		const int64_t v = a.value(i + 2);
+		if (v != (fields[i] == &d.prerule ? -4 : -1))
+			*fields[i] = static_cast<int32>(v);
+	}
+	return d.write();
+}
+
+const INTRINSIC kRows[] = {
+	{"frame::get_page_element", SI_get_page_element, int_},
+	{"frame::get_template", SI_get_template, int_},
+	{"frame::get_chapter_id", SI_get_chapter_id, int_},
+	{"frame::get_smart_item_data", SI_get_smart_item_data, int_},
+	{"frame::set_smart_item_data", SI_set_smart_item_data, int_},
+};
+
+}  // namespace
+
+namespace script {
+const rowtable kFrameTemplateRows = {kRows, std::size(kRows)};
+}  // namespace script

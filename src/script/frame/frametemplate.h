@@ -1,0 +1,106 @@
+#pragma once
+// Data that placement and product building leave on frames: the numbered
+// slots of a frame's placeholder tag (the placed group, the page item it came
+// from, the record it was built for, smart-item data), the smart-item data
+// read and written as a whole, the page item of a frame (frame::get_template),
+// and the page reference frame creation takes as a lookup hint.
+//
+// Smart-item info (slot 49) is one text: the label and the item id in
+// double quotes, a backslash before every inner double quote and backslash,
+// then colour id, quarter, type, flags and net-area type, separated by
+// blanks. The reader takes the same escapes (and an inner doubled quote as
+// one quote, the form older writers used), so a label or id with quotes or
+// backslashes reads back as written.
+//
+// Page templates with elements are not part of this program: the element
+// lookups answer -1 and the page item names are empty.
+//
+// Failure: integer codes; 1116 no frame, -1 no page item.
+
+#include "base/cstring.h"
+#include "sdk/uid.h"
+
+namespace frame {
+
+// Slot numbers of the placeholder tag.
+enum tag_slot : int32 {
+	kSlotGrid = 19,
+	kSlotGridElement = 20,
+	kSlotPreRule = 21,
+	kSlotPostRule = 22,
+	kSlotPreRuleParams = 23,
+	kSlotPostRuleParams = 24,
+	kSlotGroup = 25,
+	kSlotAdParams = 26,
+	kSlotSequenceNr = 31,
+	kSlotForTextflow = 33,
+	kSlotForBuild = 34,
+	kSlotAdaptSequ = 36,
+	kSlotPageitemID = 39,
+	kSlotSmartitemInfo = 49,
+	kSlotBuildByID1 = 51,
+	kSlotBuildByID2 = 52,
+	kSlotBuildByID3 = 53,
+	kSlotBuildByStringID = 54,
+	kSlotChapter = 55,
+	kSlotChapterRule = 56,
+	kSlotContinue = 57,
+	kSlotHeightFromTemplate = 61,
+	kSlotOriginalTemplate = 68,
+	kSlotOrgTemplate = 69
+};
+
+// The number and text of a slot; false (0 and "") for no page item.
+bool get_tag_value(const UIDRef& frameRef, int32 slot, int64_t& number, cstring& text);
+// Writes a slot; -1 for no page item, else 0.
+ErrorCode change_tag(const UIDRef& frameRef, int32 slot, int64_t number, const cstring& text);
+
+struct smart_item_data {
+	UIDRef frameRef;
+	cstring id;
+	cstring label;
+	int32 colorID = 0;
+	int32 quarter = 0;
+	int32 type = 0;
+	int32 sequenceNr = 0;
+	int32 prerule = 0;
+	cstring preruleParams;
+	int32 forTextflow = 0;
+	int32 forBuild = 0;
+	int32 flags = 0;
+	int32 nettoAreaType = 0;
+
+	smart_item_data(const UIDRef& frame, bool doRead);
+	void read();
+	// -1 for no page item, else 0.
+	ErrorCode write() const;
+};
+
+// The smart-item info text of the data and back (the format above); parse
+// leaves the fields after the first missing one unchanged.
+cstring format_smart_info(const smart_item_data& d);
+void parse_smart_info(const cstring& text, smart_item_data& d);
+
+// The page item a frame was placed from (slot 39); 0 for none, -1 for no
+// page item.
+int32 get_template(const UIDRef& frameRef);
+
+}  // namespace frame
+
+// The result of a page lookup (document, page number, layer), which frame
+// creation may take so that it need not look the page up again.
+struct pageref {
+	UIDRef parentUIDRef;
+	UIDRef pageUIDRef;
+	UIDRef docRef;
+	int32 pageNum = 0;
+	cstring layer_name;
+	// Both references set, and a negative page number asked for or the same
+	// document, page number and layer.
+	bool okay(const UIDRef& doc, int32 page, const cstring& layer) const
+	{
+		if (!parentUIDRef || !pageUIDRef)
+			return false;
+		return page < 0 || (doc == docRef && page == pageNum && layer == layer_name);
+	}
+};

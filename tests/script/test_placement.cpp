@@ -1,0 +1,300 @@
+// Page-template placement: the generated preamble of page-item scripts
+// (escaped literals), the tags a placement writes on its copies, the open
+// template reused, copy_frames' codes; smart-item data written and read back
+// (quotes and backslashes); text variables added to a document.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/corestate.h"
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/iapplication.h"
+#include "document/vezi_reader.h"
+#include "script/document/doclinks.h"
+#include "script/document/docplace.h"
+#include "script/frame/framerules.h"
+#include "script/frame/framescript.h"
+#include "script/frame/frametemplate.h"
+#include "text/ctextvariable.h"
+
+#include "../common/item_doc.h"
+
+namespace {
+
+const int64_t kCells[4] = {11, 22, 33, 44};
+
+TEST(PageitemPreamble, EveryLiteralIsEscapedAndTheCellsAreHandles)
+{
+	idtype id(1, 2, 3, "a\"b\\c\n\");x();//");
+	const std::string t =
+		document::pageitem_preamble(4, "La\"yer\\", PMPoint(1.5, 2), kCells, id, "d\"oc", "int main () {}");
+	const std::string want[] = {
+		"\nint\t\t\tgPage\t\t\t\t= 4;",
+		"\nchar\t\t\tgLayer []\t\t\t= \"La\\\"yer\\\\\";",
+		"\nfloat\t\t\tgPositionX\t\t\t= 1.500000;",
+		"\nint \t\t*\tgPageitemID\t\t= 11;",
+		"\nint \t*\t\tgPosition_changed\t= 44;",
+		"\nchar\t\t\tgRecordStringID[]\t= \"a\\\"b\\\\c\\x0A\\\");x();//\";",
+		"\nint\t\t\tgRecordID3\t\t\t= 3;",
+		"char\t\tgPSRecordId[] = ",
+		"\nchar\t\tgDocumentID[]   = \"d\\\"oc\";\n",
+		"\n#pragma _start_\nint main () {}",
+	};
+	for (const std::string& w : want)
+		EXPECT_NE(t.find(w), std::string::npos) << w;
+	EXPECT_EQ(t.find("\n\");x();"), std::string::npos);
+}
+
+struct smart_case {
+	const char* label;
+	const char* id;
+};
+
+TEST(SmartItemData, LabelsAndIdsWithQuotesAndBackslashesRoundTrip)
+{
+	const smart_case cases[] = {{"A", "id"}, {"\"", "a\"b"}, {"\\", "c:\\x\\"}, {"", ""}, {"B", "\"\\\""}};
+	for (const smart_case& c : cases) {
+		frame::smart_item_data d(UIDRef(), false), back(UIDRef(), false);
+		d.label = c.label;
+		d.id = c.id;
+		d.colorID = 4, d.quarter = 2, d.type = 3, d.flags = 7, d.nettoAreaType = 1;
+		frame::parse_smart_info(frame::format_smart_info(d), back);
+		EXPECT_EQ(std::string(back.label), c.label);
+		EXPECT_EQ(std::string(back.id), c.id);
+		EXPECT_EQ(back.colorID + back.quarter + back.type + back.flags + back.nettoAreaType, 17);
+	}
+	// The form with doubled inner quotes older writers used.
+	frame::smart_item_data old(UIDRef(), false);
+	frame::parse_smart_info("\"A\" 1 0 2 \"x\"\"y\" 5 0", old);
+	EXPECT_EQ(std::string(old.id), "x\"y");
+	EXPECT_EQ(old.flags, 5);
+}
+
+TEST(SmartItemData, FrameSlotsKeepTheData)
+{
+	itemtest::Doc doc;
+	chierarchy* f = doc.item(300);
+	frame::smart_item_data d(f->fUIDRef, true);
+	EXPECT_EQ(d.prerule, 0);
+	d.label = "\\";
+	d.prerule = -1;
+	d.sequenceNr = 9;
+	ASSERT_EQ(d.write(), 0);
+	const frame::smart_item_data back(f->fUIDRef, true);
+	EXPECT_EQ(std::string(back.label), "\\");
+	EXPECT_EQ(back.prerule, -1);
+	EXPECT_EQ(back.sequenceNr, 9);
+	EXPECT_EQ(frame::smart_item_data(UIDRef(), false).write(), -1);
+}
+
+struct variable_case {
+	const char* name;
+	const char* basetype;
+	const char* formatter;
+	ErrorCode result;
+	int added;
+	ClassID base, format;
+};
+
+TEST(TextVariables, BaseTypesAndFormatters)
+{
+	const variable_case cases[] = {
+		{"x", "xref_page_number", "", 0, 0, 0, 0},
+		{"x", "xref_chpater_number", "", 0, 0, 0, 0},
+		{"x", "text", "", 0, 1, 121, 47},
+		{"x", "olumn_title (parastyle)", "upper_case", 0, 1, 125, 51},
+		{"x", "datetime", "datetime", 0, 1, 120, 55},
+		{"x", "nope", "", -1, 0, 0, 0},
+		{"x", "text", "nope", -1, 0, 0, 0},
+		{"Inline-Placeholder", "", "nope", 0, 1, 121, 55},
+		{"x", "", "nope", -1, 0, 0, 0},
+	};
+	for (const variable_case& c : cases) {
+		itemtest::Doc doc;
+		const UIDRef ref = GetUIDRef(doc.d);
+		EXPECT_EQ(document::create_text_variable(ref, c.name, c.basetype, "", "", "", "document", "", false, false,
+					  false, false, c.formatter, UIDRef()),
+			c.result)
+			<< c.basetype;
+		ASSERT_EQ(doc.d->fTextVariables->GetNumVariables(), c.added) << c.basetype;
+		if (c.added) {
+			const ctextvariable* v = doc.d->fTextVariables->QueryNthVariable(0);
+			EXPECT_EQ(v->GetBaseTypeID(), c.base);
+			EXPECT_EQ(v->GetFormatterID(), c.format);
+		}
+	}
+	EXPECT_EQ(document::create_text_variable(UIDRef(), "x", "text", "", "", "", "", "", false, false, false, false,
+				  "", UIDRef()),
+		-1);
+}
+
+// A front document of three facing pages and the placement fixture folder
+// as the XML data folder (page-item scripts off: the pool has no flags).
+struct Placement {
+	itemtest::Doc doc;
+	cdocument* oldFront = GetFrontDocument();
+	cstring oldPath;
+	datapool pool;
+	Placement()
+	{
+		vezi_reader::install();
+		doc.d->append_pages(2);
+		SetFrontDocument(doc.d);
+		corestate::set_xmlpath(VOMRA_FIXTURES "/xmldata_placement", &oldPath);
+		pool = datapool::current();
+	}
+	~Placement()
+	{
+		for (int32 id : {5, 6, 7})
+			while (cdocument* t = gApp ? gApp->get_doclist()->FindDoc(id) : nullptr)
+				delete t;
+		corestate::set_xmlpath(oldPath, nullptr);
+		SetFrontDocument(oldFront);
+		cdocument::set_reader(nullptr);
+	}
+	Placement(const Placement&) = delete;
+	Placement& operator=(const Placement&) = delete;
+};
+
+int64_t slot(const UIDRef& f, int32 n, cstring* text = nullptr)
+{
+	int64_t v = 0;
+	cstring t;
+	frame::get_tag_value(f, n, v, t);
+	if (text)
+		*text = t;
+	return v;
+}
+
+TEST(InsertMacro, CopiesCarryTheGroupTemplateAndRecordSlots)
+{
+	Placement p;
+	UIDList* raw = nullptr;
+	const idtype rec(11, 12, 13, "s\"x");
+	ASSERT_EQ(document::insert_macro(raw, p.pool, "", "", 7, rec, PMPoint(-1000, -1000), 1, "", UIDRef(), true, false,
+				  false, 0, document::kPlaceRunRules, 4),
+		0);
+	std::unique_ptr<UIDList> list(raw);
+	ASSERT_EQ(list->Length(), 2);
+	cdocument* tmpl = gApp->get_doclist()->FindDoc(7);
+	ASSERT_NE(tmpl, nullptr);
+	for (int32 i = 0; i < 2; ++i) {
+		const UIDRef f = list->GetRef(i);
+		cstring s;
+		EXPECT_EQ(slot(f, frame::kSlotGroup), list->GetRef(0).fUID.uid);
+		EXPECT_EQ(slot(f, frame::kSlotAdaptSequ), i + 1);
+		EXPECT_EQ(slot(f, frame::kSlotPageitemID), 7);
+		EXPECT_EQ(slot(f, frame::kSlotBuildByID1) * 100 + slot(f, frame::kSlotBuildByID2) * 10 +
+					  slot(f, frame::kSlotBuildByID3),
+			1100 + 120 + 13);
+		slot(f, frame::kSlotBuildByStringID, &s);
+		EXPECT_EQ(std::string(s), "s\"x");
+		EXPECT_EQ(slot(f, frame::kSlotChapter), -1);
+		slot(f, frame::kSlotHeightFromTemplate, &s);
+		EXPECT_EQ(std::string(s), i == 0 ? "40.000000" : "30.000000");
+		EXPECT_EQ(slot(f, frame::kSlotOriginalTemplate), 7);
+		EXPECT_EQ(slot(f, frame::kSlotOrgTemplate), 4);
+	}
+	// Again: the open template is used; flag 8 leaves the copies untagged.
+	raw = nullptr;
+	ASSERT_EQ(document::insert_macro(raw, p.pool, "", "", 7, rec, PMPoint(10, 10), 1, "", UIDRef(), true, false,
+				  false, 0, document::kPlaceUntagged, 0),
+		0);
+	list.reset(raw);
+	EXPECT_EQ(gApp->get_doclist()->FindDoc(7), tmpl);
+	EXPECT_EQ(slot(list->GetRef(0), frame::kSlotPageitemID), 0);
+	// No page; on an inner page (single-sided document) an item made for
+	// right pages takes its middle variant, 0 here.
+	raw = nullptr;
+	EXPECT_EQ(document::insert_macro(raw, p.pool, "", "", 7, rec, PMPoint(-1000, -1000), 0, "", UIDRef(), true,
+				  false, false, 0, 0, 0),
+		1219);
+	EXPECT_EQ(raw, nullptr);
+	EXPECT_EQ(document::insert_macro(raw, p.pool, "", "", 5, idtype(), PMPoint(-1000, -1000), 2, "", UIDRef(), true,
+				  false, false, 0, 0, 0),
+		1247);
+	EXPECT_EQ(raw, nullptr);
+}
+
+TEST(GetUsedPageitem, ChoiceWithoutPlacing)
+{
+	Placement p;
+	cdocument facing(cstring(), PMPoint(600, 800), kZeroRect, kZeroRect, 2, true);
+	facing.append_pages(3);
+	const UIDRef left = facing.get_page(1)->fUIDRef, right = facing.get_page(2)->fUIDRef;
+	struct choice {
+		int32 id;
+		UIDRef page;
+		ErrorCode result;
+		int32 chosen;
+	} cases[] = {{5, left, 0, 6}, {5, right, 0, 5}, {6, right, 0, 5}, {7, left, 0, 7}, {0, left, 1247, 0},
+		{5, UIDRef(), -1, 5}};
+	for (const choice& c : cases) {
+		int32 id = c.id;
+		PMPoint pos(1, 2);
+		EXPECT_EQ(document::get_used_pageitem(p.pool, idtype(), c.page, "", id, pos, true, false), c.result) << c.id;
+		EXPECT_EQ(id, c.chosen) << c.id;
+	}
+}
+
+TEST(CopyFrames, Codes)
+{
+	Placement p;
+	UIDList frames(&p.doc.d->fDB), out(&p.doc.d->fDB);
+	EXPECT_EQ(document::copy_frames(frames, UIDRef(), 0, PMPoint(0, 0), out), 1116);
+	EXPECT_EQ(document::copy_frames(frames, GetUIDRef(p.doc.d), 3, PMPoint(0, 0), out), 1219);
+	frames.Append(p.doc.item(400)->fUIDRef.fUID);
+	EXPECT_EQ(document::copy_frames(frames, GetUIDRef(p.doc.d), 2, PMPoint(5, 5), out), 0);
+	EXPECT_EQ(out.Length(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct area_case {
+	int32 mode;  // 0 rows (never set), 1 columns
+	int32 param;
+	int64_t value;
+	ErrorCode result;
+	const char* stored;
+	int64_t read;
+};
+
+TEST(AreaBuild, ParametersFollowTheModeAndReadBack)
+{
+	const area_case cases[] = {
+		{0, 3, 0, 0, "1", 0}, {1, 3, 0, 0, "3", 0}, {0, 6, 0, 0, "3", 0}, {1, 6, 0, 0, "1", 0},
+		{0, 5, 2, 0, "2", 2}, {1, 5, 2, 0, "4", 2}, {0, 9, 1, 0, "5", 1}, {0, 7, 3, 0, "6", 3},
+		{0, 4, 3, -1, "", -1}, {0, 1, 1, 0, "2", 1}, {0, 2, 2, -1, "", -1}, {0, 12, 7, 0, "1", 1},
+		{0, 13, 0, -1, "", -1},
+	};
+	const char* const keys[] = {"kAreaFrameMode", "kAreaHDirection", "kAreaVDirection",
+		"kAreaStripFirstInternalAlignment", "kAreaStripBetweenInternalAlignment", "kAreaStripLastInternalAlignment",
+		"kAreaStripFirstAlignment", "kAreaStripBetweenAlignment", "kAreaStripLastAlignment", "kAreaStripDistribution",
+		"kAreaXOffset", "kAreaYOffset", "kAreaMakeFrameInvisible", "none"};
+	for (const area_case& c : cases) {
+		itemtest::Doc doc;
+		const UIDRef f = doc.item(300)->fUIDRef;
+		if (c.mode) {
+			ASSERT_EQ(frame::set_area_build_parameter(f, 0, 1, 0), 0);
+		}
+		EXPECT_EQ(frame::set_area_build_parameter(f, c.param, c.value, 0), c.result) << c.param;
+		EXPECT_EQ(std::string(frame::get_script_tag(f, keys[c.param])), c.stored) << c.param;
+		double real = 0;
+		EXPECT_EQ(frame::get_area_build_parameter(f, c.param, real), c.read) << c.param;
+	}
+	itemtest::Doc doc;
+	const UIDRef f = doc.item(300)->fUIDRef;
+	double real = 0;
+	EXPECT_EQ(frame::get_area_build_parameter(f, 0, real), 0);  // never set: rows
+	EXPECT_EQ(frame::set_area_build_parameter(f, 10, 0, 12.5), 0);
+	EXPECT_EQ(frame::get_area_build_parameter(f, 10, real), 0);
+	EXPECT_DOUBLE_EQ(real, 12.5);
+	EXPECT_EQ(frame::set_area_build_parameter(UIDRef(), 3, 0, 0), -1);
+}
+
+}  // namespace
