@@ -1,10 +1,15 @@
 // Layout groups and frame groups of single frames: grouping and ungrouping
 // on a page, the top group of nested groups, and walks that meet a cycle
-// (parents or group ids leading back) ending instead of looping.
+// (parents or group ids leading back) ending instead of looping; new frames
+// (box, columns, gutter) and layer moves with locked layers.
 
 #include <gtest/gtest.h>
 
+#include "document/clayer.h"
 #include "items/cgroup.h"
+#include "script/frame/framecreate.h"
+#include "script/frame/framelayers.h"
+#include "script/frame/framescript.h"
 #include "script/frame/framegroups.h"
 
 #include "../common/item_doc.h"
@@ -92,6 +97,79 @@ TEST(FrameGroups, MembershipWalksEndOnAGroupIdCycle)
 	b->fVomraGroup = 321;
 	EXPECT_TRUE(frame::is_vomragroup_parent(ref(doc, 321), false));
 	EXPECT_FALSE(frame::is_vomragroup_parent(ref(doc, 321), true));
+}
+
+}  // namespace
+
+namespace {
+
+// Frames made on a page with margins 36 (the page of the helper document).
+TEST(FrameCreate, BoxColumnsAndGutter)
+{
+	itemtest::Doc doc;
+	doc.page->fMargins = PMRect_(36, 36, 36, 36);
+	struct Case {
+		int32 page;
+		bool marginRelative;
+		int32 cols;
+		double gutter;
+		ErrorCode want;
+		double left, top, wantGutter;
+		bool text;
+	} const cases[] = {
+		{1, false, 0, -1.0, 0, 46, 56, 12.0, false},
+		{1, true, 2, 0.0, 0, 10, 20, 0.0, true},
+		{1, true, 1, -1.0, 0, 10, 20, 12.0, true},
+		{0, true, 1, -1.0, -1, 0, 0, 0, false},
+		{2, true, 1, -1.0, -1, 0, 0, 0, false},
+	};
+	for (const Case& k : cases) {
+		UIDRef out;
+		const int32 before = doc.page->count_children();
+		ASSERT_EQ(frame::create(out, doc.d, k.page, "", 10, 20, 110, 70, k.marginRelative, k.cols, k.gutter), k.want);
+		if (k.want != 0) {
+			EXPECT_FALSE(out);
+			EXPECT_EQ(doc.page->count_children(), before);
+			continue;
+		}
+		chierarchy* item = frame::page_item(out);
+		ASSERT_NE(item, nullptr);
+		EXPECT_DOUBLE_EQ(ToDouble(item->fBBox.Left()), k.left);
+		EXPECT_DOUBLE_EQ(ToDouble(item->fBBox.Top()), k.top);
+		EXPECT_DOUBLE_EQ(ToDouble(item->fGutter), k.wantGutter);
+		EXPECT_EQ(item->fColumns, k.cols);
+		EXPECT_EQ(item->fTextData != nullptr, k.text);
+	}
+}
+
+// A locked target layer takes frames only with autoUnlock and is locked
+// again afterwards; a frame on a locked layer stays without it.
+TEST(FrameLayers, LockedLayers)
+{
+	itemtest::Doc doc;
+	auto* open = new clayer(UIDRef(doc.db(), UID(900)), "open", true, true, false, true, 0);
+	auto* locked = new clayer(UIDRef(doc.db(), UID(901)), "locked", true, true, true, true, 0);
+	doc.d->add_layer(open, kNoPosition);
+	doc.d->add_layer(locked, kNoPosition);
+	chierarchy* item = doc.item(330);
+	item->fLayerUID = UID(900);
+	const UIDRef ref(doc.db(), UID(330));
+	EXPECT_EQ(frame::move_to_layer(ref, cstring("locked"), false), -1);
+	EXPECT_EQ(frame::get_layer(ref), "open");
+	EXPECT_EQ(frame::move_to_layer(ref, cstring("locked"), true), 0);
+	EXPECT_EQ(frame::get_layer(ref), "locked");
+	EXPECT_TRUE(locked->IsLocked());
+	// From a locked layer: nothing moves without autoUnlock (still 0).
+	EXPECT_EQ(frame::move_to_layer(ref, 0, false), 0);
+	EXPECT_EQ(frame::get_layer(ref), "locked");
+	EXPECT_EQ(frame::move_to_layer(ref, 0, true), 0);
+	EXPECT_EQ(frame::get_layer(ref), "open");
+	EXPECT_TRUE(locked->IsLocked());
+	EXPECT_EQ(frame::move_to_layer(ref, cstring("none"), true), -1);
+	// An index past the last layer is the last layer (locked here).
+	EXPECT_EQ(frame::move_to_layer(ref, 99, false), -1);
+	EXPECT_EQ(frame::move_to_layer(ref, 99, true), 0);
+	EXPECT_EQ(frame::get_layer(ref), "locked");
 }
 
 }  // namespace

@@ -55,8 +55,13 @@ ErrorCode group(const UIDList& items, UIDRef& out)
 	g->fGroupData = new cgroup(UIDRef(db, db->get_next_uid()), g);
 	g->fLayerUID = first->fLayerUID;
 	for (int32 i = 0; i < items.Length(); ++i)
-		if (chierarchy* m = page_item(items.GetRef(i)); m && m != g)
+		// Frames anchored in text stay in their text.
+		if (chierarchy* m = page_item(items.GetRef(i)); m && m != g && !is_direct_inline(m))
 			g->fGroupData->add_child(m);
+	if (g->fGroupData->count_children() == 0) {
+		delete g;
+		return -1;
+	}
 	out = g->fUIDRef;
 	if (anyLocked)
 		for (lock_saver* s = savers.first(); s; s = savers.next())

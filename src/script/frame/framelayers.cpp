@@ -151,18 +151,27 @@ ErrorCode move_to_layer(const UIDList& items, const UIDRef& layerRef, bool autoU
 	return result;
 }
 
+// The layers are looked up in the item's own document (which need not be
+// the front document).
 ErrorCode move_to_layer(const UIDRef& item, const cstring& layerName, bool autoUnlock)
 {
-	if (!item.fDB || !item.fDB->get_document())
+	cdocument* doc = item.fDB ? item.fDB->get_document() : nullptr;
+	if (!doc)
 		return kFrameNotFoundErr;
-	return move_to_layer(UIDList(item), layer::find(item, layerName), autoUnlock);
+	return move_to_layer(UIDList(item), UIDRef(item.fDB, doc->find_layer(layerName, false)), autoUnlock);
 }
 
 ErrorCode move_to_layer(const UIDRef& item, int32 layerIndex, bool autoUnlock)
 {
-	if (!item.fDB || !item.fDB->get_document())
+	cdocument* doc = item.fDB ? item.fDB->get_document() : nullptr;
+	if (!doc)
 		return kFrameNotFoundErr;
-	return move_to_layer(UIDList(item), layer::find(item, static_cast<long>(layerIndex)), autoUnlock);
+	const int32 n = doc->count_layer();
+	if (n == 0)
+		return -1;
+	if (layerIndex < 0 || layerIndex >= n)
+		layerIndex = n - 1;
+	return move_to_layer(UIDList(item), UIDRef(item.fDB, doc->get_nth_layer(layerIndex)), autoUnlock);
 }
 
 int32 get_z_order(const UIDRef& frameRef, bool onlyOverlapping)
