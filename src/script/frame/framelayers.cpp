@@ -369,7 +369,6 @@ int64_t SI_set_name(cinterpreter& ip, callargs& a)
 	if (!item)
 		return -1;
 	item->SetUserAssignedPageItemName(arg_text(a, 1));
-	ip.own_result(a, "");
 	return 0;
 }
 
