@@ -91,4 +91,17 @@ check "create: the copy is drawn" sh -c "test \$(pdftotext -f 1 -l 1 '$W/o.pdf' 
 check "create: the margin frame is red" test "$(rgb "$W/o.pdf" 96 461)" = "255 0 0"
 check "create: the corner frame is blue" test "$(rgb "$W/o.pdf" 60 425)" = "0 0 255"
 
+# Master items: overridden on a page once (the same local item the second
+# time), found from both sides, and the override removed again.
+ROW_DOC=$src/tests/fixtures/vezi/inlines/master.vezi row masters 0 "" 'ItemList l = itemlist::masteritems (0, "A-Base", 1);
+	ItemRef r = item::alloc (); ItemRef s = item::alloc (); ItemRef t = item::alloc (); ItemRef u = item::alloc ();
+	itemlist::get (l, r, 0);
+	printf ("<%d %d ", frame::is_masteritem_overriden (r, 1, s), frame::override_masteritem (r, 0, s));
+	printf ("%d %d ", frame::override_masteritem (r, 1, s), frame::override_masteritem (r, 1, t));
+	printf ("%d %d ", item::getint (s) == item::getint (t), frame::is_masteritem_overriden (r, 1, u));
+	printf ("%d %d ", item::getint (u) == item::getint (s), frame::is_overriden_masteritem (s, u));
+	printf ("%d %d ", item::getint (u) == item::getint (r), frame::remove_masteritem_override (r));
+	printf ("%d %d>\n", frame::remove_masteritem_override (s), frame::is_masteritem_overriden (r, 1));' \
+	"<0 1219 0 0 1 1 1 1 1 0 0 0>"
+
 finish
