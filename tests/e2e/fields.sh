@@ -22,19 +22,7 @@ run() {
 line() { awk -v n="$2" '$2 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print; exit }' "$W/$1.fields"; }
 # order NAME: the field names of page 1 in /Annots order.
 order() { awk '$1 == 1 { printf "%s ", $2 }' "$W/$1.fields"; }
-# rgb PDF X Y: the colour at (X, Y) points (y down) of page 1 at 72 dpi.
-rgb() {
-	pdftoppm -r 72 -f 1 -l 1 "$1" "$W/px"
-	python3 - "$W/px-1.ppm" "$2" "$3" <<'PY'
-import sys
-d = open(sys.argv[1], 'rb').read()
-p = d.split(maxsplit=4)
-w, h = int(p[1]), int(p[2])
-px = p[4][-(w * h * 3):]
-i = (int(sys.argv[3]) * w + int(sys.argv[2])) * 3
-print(px[i], px[i + 1], px[i + 2])
-PY
-}
+source "$src/tests/e2e/lib/pixels.sh"
 
 # --- 1, 2, 3, 5, 8: the fields of an A4 page, flag 1 alone ---
 run on "$F/fields.vezi" --interactive 1

@@ -21,6 +21,16 @@ const UIDRef* direct_frame(const callargs& a, int i)
 	return i < a.count() ? static_cast<const UIDRef*>(a.object(i, kUIDRef)) : nullptr;
 }
 
+UIDRef* ref_entry(const callargs& a, int i)
+{
+	return i < a.count() ? static_cast<UIDRef*>(a.object(i, kUIDRef)) : nullptr;
+}
+
+UIDList* list_entry(const callargs& a, int i)
+{
+	return i < a.count() ? static_cast<UIDList*>(a.object(i, kItemlist)) : nullptr;
+}
+
 float arg_float(const callargs& a, int i, float def)
 {
 	if (i >= a.count())

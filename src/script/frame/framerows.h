@@ -21,6 +21,10 @@ constexpr int64_t kFrameNotFound = 1244;
 // The reference entry argument i names; null for 0, a missing argument or a
 // number that names no live reference entry.
 const UIDRef* direct_frame(const callargs& a, int i);
+// The same for writing into the entry: the reference or the item list
+// argument i names; null as above.
+UIDRef* ref_entry(const callargs& a, int i);
+UIDList* list_entry(const callargs& a, int i);
 // Argument i as a number (a float as it is, an integer widened); def when
 // missing.
 float arg_float(const callargs& a, int i, float def = 0.0f);

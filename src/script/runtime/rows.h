@@ -43,6 +43,10 @@ extern const rowtable kFrameThreadRows;
 extern const rowtable kFrameImageRows;
 extern const rowtable kFrameImageFitRows;
 extern const rowtable kFrameImageUrlRows;
+// Frame creation, layers and order, groups (script/frame).
+extern const rowtable kFrameCreateRows;
+extern const rowtable kFrameLayerRows;
+extern const rowtable kFrameGroupRows;
 // Item, item-list, list-of-lists and layer rows (script/item).
 extern const rowtable kItemRows;
 extern const rowtable kItemQueryRows;

@@ -1,0 +1,308 @@
+// Frame creation, duplication and shapes (framecreate.h) and their script
+// rows.
+
+#include "script/frame/framecreate.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/clayer.h"
+#include "document/cpage.h"
+#include "document/iapplication.h"
+#include "document/idatabase.h"
+#include "items/chierarchy.h"
+#include "script/frame/framegroups.h"
+#include "script/frame/framelayers.h"
+#include "script/frame/framerows.h"
+#include "script/frame/framescript.h"
+#include "script/item/itemscript.h"
+#include "script/runtime/rows.h"
+#include "sdk/calert.h"
+
+using namespace script;
+
+namespace frame {
+
+namespace {
+
+constexpr ErrorCode kDocNotFoundErr = 201;
+constexpr ErrorCode kPageNotFoundErr = 1219;
+constexpr ErrorCode kCreatePageItemDataErr = 1213;
+constexpr double kDefaultGutter = 12.0;
+
+bool stFrameOvalWarn = false;
+bool stFramePolygonWarn = false;
+bool stFrameSplineWarn = false;
+
+ErrorCode not_available(bool& flag, const char* message)
+{
+	if (!flag) {
+		flag = true;
+		CAlert::ErrorAlert(message);
+	}
+	return 0;
+}
+
+}  // namespace
+
+ErrorCode create(UIDRef& out, cdocument* doc, int32 pageNum, const cstring& layerName, const PMReal& left,
+	const PMReal& top, const PMReal& right, const PMReal& bottom, bool marginRelative, int32 numCols,
+	const PMReal& gutter)
+{
+	out = UIDRef::gNull;
+	if (!doc)
+		doc = GetFrontDocument();
+	if (!doc || pageNum < 1)
+		return -1;
+	const UIDRef pageRef = page::get(doc, pageNum);
+	if (!pageRef)
+		return -1;
+	cpage* page = dynamic_cast<cpage*>(pageRef.get_data());
+	if (!page)
+		return kPageNotFoundErr;
+	PMRect_ box(left, top, right, bottom);
+	if (!marginRelative)
+		box.MoveRel(page->fMargins.Left(), page->fMargins.Top());
+	IDataBase* db = pageRef.fDB;
+	auto* item = new chierarchy(UIDRef(db, db->get_next_uid()), page, box);
+	if (!item->fUIDRef)
+		return kCreatePageItemDataErr;
+	if (!layerName.empty())
+		move_to_layer(item->fUIDRef, layerName, false);
+	if (numCols > 0)
+		item->convert_to_textframe();
+	item->fColumns = numCols;
+	item->fGutter = gutter < PMReal(-1e-8) ? PMReal(kDefaultGutter) : gutter;
+	out = item->fUIDRef;
+	itemlist::set_creationdate(UIDList(out));
+	return 0;
+}
+
+ErrorCode duplicate(UIDRef& newRef, const UIDRef& src, cdocument* destDoc, int32 destPage, const cstring& destLayer,
+	const PMPoint& destPos)
+{
+	newRef = UIDRef::gNull;
+	chierarchy* item = page_item(src);
+	if (!item)
+		return -1;
+	cdocument* into = destDoc ? destDoc : src.fDB->get_document();
+	if (!into)
+		return kDocNotFoundErr;
+	UIDRef pageRef;
+	if (destPage >= 1 && destPage <= into->count_pages())
+		pageRef = page::get(into, destPage);
+	else if (cpage* own = item->get_page())
+		pageRef = own->fUIDRef;
+	if (!pageRef)
+		return kPageNotFoundErr;
+	UIDList copies;
+	const ErrorCode r = itemlist::duplicate(UIDList(src), pageRef, destLayer, destPos, copies, nullptr);
+	if (r != 0)
+		return r;
+	if (copies.IsEmpty())
+		return -1;
+	itemlist::set_creationdate(copies);
+	newRef = copies.GetRef(0);
+	return 0;
+}
+
+ErrorCode rectangle(const UIDRef& frameRef)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return -1;
+	delete item->fShape;
+	item->fShape = nullptr;
+	item->fShapeType = "";
+	return 0;
+}
+
+ErrorCode oval(const UIDRef&)
+{
+	return not_available(stFrameOvalWarn, "frame::oval not available in vomra_pdf.");
+}
+
+ErrorCode polygon(const UIDRef&, int32, int32)
+{
+	return not_available(stFramePolygonWarn, "frame::polygon not available in vomra_pdf.");
+}
+
+ErrorCode spline(const UIDRef&)
+{
+	return not_available(stFrameSplineWarn, "frame::spline not available in vomra_pdf.");
+}
+
+}  // namespace frame
+
+namespace framerows {
+
+namespace {
+
+using frame::scriptable::query_frame;
+
+// The spline points from argument start on: pairs of numbers; 1115 for a
+// number without its partner.
+ErrorCode scan_points(const callargs& a, int start, std::vector<PMPoint>& points)
+{
+	points.clear();
+	for (int i = start; i < a.count(); i += 2) {
+		if (i + 1 >= a.count())
+			return kParameterMissingErr;
+		points.emplace_back(arg_float(a, i), arg_float(a, i + 1));
+	}
+	return 0;
+}
+
+// The new frame joins the frame group of the frame the script runs for.
+void join_script_group(cinterpreter& ip, const callargs& a, const UIDRef& made)
+{
+	const UIDRef own = query_frame(ip, a, -1);
+	if (!own || own.fDB != made.fDB)
+		return;
+	UIDList list(made);
+	itemlist::add_to_vomragroup(&list, own);
+}
+
+int64_t create_frame(cinterpreter& ip, callargs& a, bool marginRelative)
+{
+	UIDRef* out = ref_entry(a, 0);
+	if (a.count() < 7 || !out)
+		return kParameterMissingErr;
+	const int32 itype = static_cast<int32>(a.value(1));
+	const int32 cols = static_cast<int32>(arg_int(a, 8, itype == frame::kLine ? 0 : 1));
+	const int32 handed = cols > 0 ? frame::kRectangle : itype;
+	std::vector<PMPoint> points;
+	if (itype == frame::kSpline)
+		if (const ErrorCode r = scan_points(a, 11, points); r != 0)
+			return r;
+	const int32 sides = itype == frame::kPolygon || itype == frame::kStar ? static_cast<int32>(arg_int(a, 11, 7)) : 7;
+	const int32 inset = itype == frame::kStar ? static_cast<int32>(arg_int(a, 12, 0)) : 0;
+	UIDRef made;
+	const ErrorCode r = frame::create(made, nullptr, static_cast<int32>(a.value(6)), cstring(arg_text(a, 7)),
+		arg_float(a, 2), arg_float(a, 3), arg_float(a, 4), arg_float(a, 5), marginRelative, cols,
+		arg_float(a, 10, -1.0f));
+	if (r != 0)
+		return r;
+	*out = made;
+	join_script_group(ip, a, made);
+	if (handed != itype) {
+		switch (itype) {
+		case frame::kOval:
+			return frame::oval(made);
+		case frame::kPolygon:
+			return frame::polygon(made, sides, 0);
+		case frame::kStar:
+			return frame::polygon(made, sides, inset);
+		case frame::kSpline:
+			return frame::spline(made);
+		default:
+			break;
+		}
+	}
+	return 0;
+}
+
+int64_t SI_create(cinterpreter& ip, callargs& a) { return create_frame(ip, a, false); }
+int64_t SI_create2(cinterpreter& ip, callargs& a) { return create_frame(ip, a, true); }
+
+int64_t create_text(cinterpreter& ip, callargs& a, bool floats)
+{
+	UIDRef* out = ref_entry(a, 0);
+	if (a.count() < 5 || !out)
+		return kParameterMissingErr;
+	auto coord = [&](int i) { return floats ? arg_float(a, i) : static_cast<float>(a.value(i)); };
+	const int32 cols = std::max<int32>(1, static_cast<int32>(arg_int(a, 7, 1)));
+	UIDRef made;
+	const ErrorCode r = frame::create(made, nullptr, static_cast<int32>(arg_int(a, 5, -1)), cstring(arg_text(a, 6)),
+		coord(1), coord(2), coord(3), coord(4), true, cols, arg_float(a, 8, -1.0f));
+	if (r != 0)
+		return r;
+	*out = made;
+	join_script_group(ip, a, made);
+	return 0;
+}
+
+int64_t SI_create_textframe(cinterpreter& ip, callargs& a) { return create_text(ip, a, false); }
+int64_t SI_create_textframe_f(cinterpreter& ip, callargs& a) { return create_text(ip, a, true); }
+
+int64_t SI_duplicate(cinterpreter&, callargs& a)
+{
+	if (a.count() < 4)
+		return -1;
+	const UIDRef* src = direct_frame(a, 1);
+	if (!src || !*src || !frame::page_item(*src))
+		return kFrameNotFound;
+	const UIDRef* dest = direct_frame(a, 4);
+	cdocument* destDoc = dest && *dest && dest->fDB ? dest->fDB->get_document() : nullptr;
+	int32 pg = static_cast<int32>(arg_int(a, 5, -1));
+	if (pg < 1)
+		pg = page::get2(*src);
+	std::string layer = arg_text(a, 6);
+	if (layer.empty())
+		layer = frame::get_layer(*src);
+	UIDRef made;
+	const ErrorCode r = frame::duplicate(made, *src, destDoc, pg, cstring(layer), PMPoint(arg_float(a, 2), arg_float(a, 3)));
+	if (r != 0)
+		return r;
+	const bool sameDoc = !destDoc || &destDoc->fDB == src->fDB;
+	if (arg_int(a, 7, 0) != 0 && sameDoc)
+		if (const int32 id = itemlist::get_vomragroup(UIDList(*src)); id != 0)
+			frame::add_to_vomragroup(made, id);
+	if (UIDRef* out = ref_entry(a, 0))
+		*out = made;
+	return 0;
+}
+
+int64_t shape_call(cinterpreter& ip, callargs& a, int needed, int which)
+{
+	if (a.count() == 0 || !direct_frame(a, 0))
+		return kInvalidObjectErr;
+	if (a.count() < needed)
+		return kParameterMissingErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	switch (which) {
+	case frame::kOval:
+		return frame::oval(ref);
+	case frame::kPolygon:
+	case frame::kStar:
+		return frame::polygon(ref, static_cast<int32>(arg_int(a, 1)), static_cast<int32>(arg_int(a, 2)));
+	case frame::kSpline:
+		return frame::spline(ref);
+	default:
+		return frame::rectangle(ref);
+	}
+}
+
+int64_t SI_rectangle(cinterpreter& ip, callargs& a)
+{
+	const UIDRef* ref = direct_frame(a, 0);
+	if (!ref)
+		return kInvalidObjectErr;
+	return shape_call(ip, a, 1, frame::kRectangle);
+}
+int64_t SI_oval(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 1, frame::kOval); }
+int64_t SI_polygon(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 2, frame::kPolygon); }
+int64_t SI_star(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 3, frame::kStar); }
+int64_t SI_spline(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 1, frame::kSpline); }
+
+const INTRINSIC kRows[] = {
+	{"frame::create", SI_create, int_},
+	{"frame::create2", SI_create2, int_},
+	{"frame::create_textframe", SI_create_textframe, int_},
+	{"frame::create_textframe_f", SI_create_textframe_f, int_},
+	{"frame::duplicate", SI_duplicate, int_},
+	{"frame::rectangle", SI_rectangle, int_},
+	{"frame::oval", SI_oval, int_},
+	{"frame::polygon", SI_polygon, int_},
+	{"frame::star", SI_star, int_},
+	{"frame::spline", SI_spline, int_},
+};
+
+}  // namespace
+
+}  // namespace framerows
+
+namespace script {
+const rowtable kFrameCreateRows = {framerows::kRows, std::size(framerows::kRows)};
+}  // namespace script

@@ -1,0 +1,537 @@
+// A frame's visibility, printing, names, layer, stacking order and master
+// item overrides (framelayers.h) and their script rows.
+
+#include "script/frame/framelayers.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "base/cfile.h"
+#include "document/cdocument.h"
+#include "document/clayer.h"
+#include "document/cpage.h"
+#include "document/idatabase.h"
+#include "document/cspread.h"
+#include "facades/masterspreadutils.h"
+#include "facades/zorder.h"
+#include "items/chierarchy.h"
+#include "script/frame/framegroups.h"
+#include "script/frame/framerows.h"
+#include "script/frame/framescript.h"
+#include "script/frame/frametext.h"
+#include "script/frame/framethread.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/item/itemscript.h"
+#include "script/runtime/rows.h"
+#include "sdk/iids.h"
+#include "text/ctextmodel.h"
+
+using namespace script;
+
+namespace frame {
+
+namespace {
+
+constexpr ErrorCode kNoFrameGeometryErr = 115;
+constexpr ErrorCode kPageNotFoundErr = 1219;
+constexpr ErrorCode kFrameNotFoundErr = 1244;
+
+// The value of an integer property; def when the item has none.
+int32 int_property(const chierarchy* item, PMIID iid, int32 def)
+{
+	auto* v = dynamic_cast<cint32val*>(const_cast<chierarchy*>(item)->fProperties.find(iid));
+	return v ? v->fValue : def;
+}
+
+clayer* layer_at(IDataBase* db, UID uid)
+{
+	cdocument* doc = db ? db->get_document() : nullptr;
+	return doc && uid.uid ? doc->find_layer(uid, nullptr) : nullptr;
+}
+
+cpage* page_of(IDataBase* db, int32 pgNum)
+{
+	cdocument* doc = db ? db->get_document() : nullptr;
+	if (!doc || pgNum < 1)
+		return nullptr;
+	const UIDRef p = page::get(doc, pgNum);
+	return p ? dynamic_cast<cpage*>(p.get_data()) : nullptr;
+}
+
+// The path bounds in spread coordinates; false for no page item.
+bool spread_box(const UIDRef& ref, PMRect_& box)
+{
+	return bbox(ref, box.Left(), box.Top(), box.Right(), box.Bottom(), true, Geometry::kPathBounds, false) == 0;
+}
+
+}  // namespace
+
+ErrorCode show(const UIDRef& frameRef, bool visible)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return kNoFrameGeometryErr;
+	item->fProperties.set_property<cint32val>(IID_IVISIBLE, visible ? 1 : 0);
+	return 0;
+}
+
+bool is_hidden(const UIDRef& frameRef)
+{
+	chierarchy* item = page_item(frameRef);
+	return item && int_property(item, IID_IVISIBLE, 1) == 0;
+}
+
+ErrorCode set_printable(const UIDRef& frameRef, bool printable)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return kNoFrameGeometryErr;
+	item->fProperties.set_property<cint32val>(IID_INONPRINTABLE, printable ? 0 : 1);
+	return 0;
+}
+
+bool get_printable(const UIDRef& frameRef)
+{
+	chierarchy* item = page_item(frameRef);
+	return !item || int_property(item, IID_INONPRINTABLE, 0) != 1;
+}
+
+cstring get_layer(const UIDRef& frameRef)
+{
+	chierarchy* item = page_item(frameRef);
+	if (!item)
+		return cstring();
+	if (clayer* l = layer_at(frameRef.fDB, item->fLayerUID))
+		return l->GetName();
+	return "Layer 1";
+}
+
+ErrorCode move_to_layer(const UIDList& items, const UIDRef& layerRef, bool autoUnlock)
+{
+	clayer* target = layerRef ? layer_at(layerRef.fDB, layerRef.fUID) : nullptr;
+	if (!layerRef || layerRef.fUID.uid == 0)
+		return -1;
+	std::vector<clayer*> unlocked;
+	auto unlock = [&unlocked](clayer* l) {
+		l->SetLock(false);
+		unlocked.push_back(l);
+	};
+	ErrorCode result = 0;
+	if (target && target->IsLocked()) {
+		if (!autoUnlock)
+			return -1;
+		unlock(target);
+	}
+	lock_savers savers;
+	for (int32 i = 0; i < items.Length(); ++i)
+		savers.insert(new lock_saver(items.GetRef(i)), -1);
+	bool blocked = false;
+	for (int32 i = 0; i < items.Length() && !blocked; ++i) {
+		chierarchy* item = page_item(items.GetRef(i));
+		clayer* own = item ? layer_at(items.GetDataBase(), item->fLayerUID) : nullptr;
+		if (own && own->IsLocked()) {
+			if (autoUnlock)
+				unlock(own);
+			else
+				blocked = true;
+		}
+	}
+	if (!blocked && target)
+		for (int32 i = 0; i < items.Length(); ++i) {
+			chierarchy* item = page_item(items.GetRef(i));
+			if (!item) {
+				result = -1;
+				continue;
+			}
+			item->fLayerUID = layerRef.fUID;
+		}
+	for (clayer* l : unlocked)
+		l->SetLock(true);
+	return result;
+}
+
+// The layers are looked up in the item's own document (which need not be
+// the front document).
+ErrorCode move_to_layer(const UIDRef& item, const cstring& layerName, bool autoUnlock)
+{
+	cdocument* doc = item.fDB ? item.fDB->get_document() : nullptr;
+	if (!doc)
+		return kFrameNotFoundErr;
+	return move_to_layer(UIDList(item), UIDRef(item.fDB, doc->find_layer(layerName, false)), autoUnlock);
+}
+
+ErrorCode move_to_layer(const UIDRef& item, int32 layerIndex, bool autoUnlock)
+{
+	cdocument* doc = item.fDB ? item.fDB->get_document() : nullptr;
+	if (!doc)
+		return kFrameNotFoundErr;
+	const int32 n = doc->count_layer();
+	if (n == 0)
+		return -1;
+	if (layerIndex < 0 || layerIndex >= n)
+		layerIndex = n - 1;
+	return move_to_layer(UIDList(item), UIDRef(item.fDB, doc->get_nth_layer(layerIndex)), autoUnlock);
+}
+
+int32 get_z_order(const UIDRef& frameRef, bool onlyOverlapping)
+{
+	chierarchy* item = page_item(frameRef);
+	cpage* page = item ? item->get_page() : nullptr;
+	cspread* spread = page ? page->get_spread() : nullptr;
+	if (!spread)
+		return -1;
+	UIDList all(frameRef.fDB);
+	clist_iterator<cpage> it(&spread->fPages);
+	for (cpage* p = it.first(); p; p = it.next())
+		all.Append(p->get_pageframes());
+	const bool groupListed = item->fGroupData && all.Contains(frameRef.fUID);
+	if (groupListed)
+		all.Remove(all.Location(frameRef.fUID));
+	std::unique_ptr<UIDList> frames(itemlist::sub_frames(all, false));
+	UIDList list = frames ? *frames : UIDList(frameRef.fDB);
+	if (groupListed)
+		list.Append(frameRef.fUID);
+	if (onlyOverlapping) {
+		// In spread coordinates: frames of the other pages of the spread
+		// overlap only where they really do.
+		PMRect_ box, other;
+		spread_box(frameRef, box);
+		for (int32 i = list.Length() - 1; i >= 0; --i) {
+			if (list[i] == frameRef.fUID)
+				continue;
+			if (!spread_box(list.GetRef(i), other) || other.Left() > box.Right() || other.Right() < box.Left() ||
+				other.Top() > box.Bottom() || other.Bottom() < box.Top())
+				list.Remove(i);
+		}
+	}
+	if (list.Length() < 2)
+		return 1;
+	Arranger().SortItemsFrontToBack(&list);
+	return list.Location(frameRef.fUID) + 1;
+}
+
+bool is_masteritem_overriden(const UIDRef& masterItem, int32 pgNum, UIDRef& pageItem)
+{
+	pageItem = UIDRef::gNull;
+	if (!masterItem || !masterItem.fDB)
+		return false;
+	cpage* p = page_of(masterItem.fDB, pgNum);
+	if (!p)
+		return false;
+	for (const auto& [master, local] : p->fMasterOverrideList.fOverrides)
+		if (master == masterItem.fUID) {
+			pageItem = UIDRef(masterItem.fDB, local);
+			return true;
+		}
+	return false;
+}
+
+bool is_overriden_masteritem(const UIDRef& pageItem, UIDRef& masterItem)
+{
+	masterItem = UIDRef::gNull;
+	chierarchy* item = page_item(pageItem);
+	cpage* p = item ? item->get_page() : nullptr;
+	if (!p)
+		return false;
+	for (const auto& [master, local] : p->fMasterOverrideList.fOverrides)
+		if (local == pageItem.fUID) {
+			masterItem = UIDRef(pageItem.fDB, master);
+			return true;
+		}
+	return false;
+}
+
+ErrorCode override_masteritem(const UIDRef& masterItem, int32 pgNum, UIDRef& newItem)
+{
+	newItem = UIDRef::gNull;
+	if (!masterItem || !page_item(masterItem))
+		return -1;
+	if (pgNum < 1)
+		return kPageNotFoundErr;
+	cpage* p = page_of(masterItem.fDB, pgNum);
+	if (!p)
+		return -1;
+	if (is_masteritem_overriden(masterItem, pgNum, newItem))
+		return newItem ? 0 : -1;
+	UIDRef made;
+	if (!IMasterSpreadUtils().OverrideMasterPageItem(masterItem, p->fUIDRef, 0, &made) || !made)
+		return -1;
+	newItem = made;
+	return 0;
+}
+
+ErrorCode remove_masteritem_override(const UIDRef& pageItem)
+{
+	if (!pageItem)
+		return -1;
+	UIDRef master;
+	if (!is_overriden_masteritem(pageItem, master))
+		return 0;
+	const UIDRef top = get_top_group(pageItem);
+	chierarchy* item = page_item(top);
+	cpage* p = item ? item->get_page() : nullptr;
+	if (!p)
+		return -1;
+	// The pairs of the group and every member go with the items.
+	std::unique_ptr<UIDList> members(itemlist::subframes(top, false, UIDRef::gNull, false, 0));
+	UIDList gone(top);
+	if (members)
+		gone.Append(*members);
+	auto& pairs = p->fMasterOverrideList.fOverrides;
+	pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&gone](const auto& pr) { return gone.Contains(pr.second); }),
+		pairs.end());
+	return remove(top);
+}
+
+}  // namespace frame
+
+namespace framerows {
+
+namespace {
+
+using frame::scriptable::query_frame;
+
+constexpr int64_t kCannotFindLayerErr = 1200;
+constexpr int64_t kCannotMoveSubFrameToLayerErr = 1274;
+
+int64_t SI_hide(cinterpreter& ip, callargs& a)
+{
+	if (a.count() == 0)
+		return kParameterMissingErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	return ref ? frame::show(ref, false) : kItemEmptyErr;
+}
+
+int64_t SI_show(cinterpreter& ip, callargs& a)
+{
+	if (a.count() == 0)
+		return kParameterMissingErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	return ref ? frame::show(ref, arg_int(a, 1, 1) != 0) : kItemEmptyErr;
+}
+
+int64_t SI_is_hidden(cinterpreter& ip, callargs& a)
+{
+	return a.count() > 0 && frame::is_hidden(query_frame(ip, a, 0)) ? 1 : 0;
+}
+
+int64_t SI_set_printable(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = a.count() > 0 ? query_frame(ip, a, 0) : UIDRef::gNull;
+	if (!ref)
+		return -1;
+	return frame::set_printable(ref, arg_int(a, 1, 1) == 1);
+}
+
+int64_t SI_get_printable(cinterpreter& ip, callargs& a)
+{
+	return frame::get_printable(a.count() > 0 ? query_frame(ip, a, 0) : UIDRef::gNull) ? 1 : 0;
+}
+
+// The name a frame has without one given: the image's file name, the start
+// of the text, or the message key of its kind; cut to 32 bytes (at a
+// character boundary) with "..." appended.
+cstring default_name(const UIDRef& ref, chierarchy* item)
+{
+	cstring n;
+	if (item->fImageData) {
+		n = cfile(item->fImageData->get_path()).name('/', false);
+		if (n.empty())
+			n = "#GraphicFrameName";
+	} else if (frame::is_textframe(ref)) {
+		if (ctextmodel* story = frame::scriptable::get_textmodel(ref, false)) {
+			const int32 len = std::min<int32>(story->GetPrimaryStoryThreadSpan() - 1, 40);
+			if (len > 0)
+				n = story->get_text(0, len, ctextmodel::kPlain);
+		}
+		if (n.empty())
+			n = "#TextFrameName";
+	} else
+		n = "#RectangleFrameName";
+	if (n.size() > 32) {
+		size_t cut = 32;
+		while (cut > 0 && (static_cast<unsigned char>(n[cut]) & 0xC0) == 0x80)
+			--cut;
+		n = cstring(n.substr(0, cut)) + "...";
+	}
+	return n;
+}
+
+int64_t SI_set_name(cinterpreter& ip, callargs& a)
+{
+	if (a.count() == 0)
+		return kParameterMissingErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!ref)
+		return kItemEmptyErr;
+	chierarchy* item = frame::page_item(ref);
+	if (!item)
+		return -1;
+	item->SetUserAssignedPageItemName(arg_text(a, 1));
+	return 0;
+}
+
+int64_t SI_get_name(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = a.count() > 0 ? query_frame(ip, a, 0) : UIDRef::gNull;
+	chierarchy* item = frame::page_item(ref);
+	if (!item)
+		return ip.own_result(a, "");
+	const int64_t which = arg_int(a, 1, 0);
+	const cstring user = item->GetUserAssignedPageItemName();
+	if (which == 2)
+		return ip.own_result(a, user);
+	if (which == 1 || user.empty())
+		return ip.own_result(a, default_name(ref, item));
+	return ip.own_result(a, user);
+}
+
+int64_t SI_get_layer(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return 0;
+	const UIDRef* ref = direct_frame(a, 0);
+	const cstring name = ref && *ref ? frame::get_layer(*ref) : cstring("No layer found");
+	if (a.write_text(1, name) < 0)
+		return 0;
+	if (a.type(1) == cstring_)
+		ip.override_return_type(cstring_);
+	return a.value(1);
+}
+
+int64_t layer_move(cinterpreter& ip, callargs& a, bool byIndex)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!ref)
+		return kFrameNotFound;
+	const std::string name = byIndex ? std::string() : arg_text(a, 1);
+	if (!byIndex && name.empty())
+		return kCannotFindLayerErr;
+	const bool withGroup = arg_int(a, 2, 0) != 0, unlock = arg_int(a, 3, 0) != 0;
+	if (frame::is_inline(ref) && !withGroup)
+		return kCannotMoveSubFrameToLayerErr;
+	const UIDRef top = frame::get_top_group(ref);
+	if (top != ref && !withGroup)
+		return kCannotMoveSubFrameToLayerErr;
+	return byIndex ? frame::move_to_layer(top, static_cast<int32>(a.value(1)), unlock)
+				   : frame::move_to_layer(top, cstring(name), unlock);
+}
+
+int64_t SI_move_to_layer(cinterpreter& ip, callargs& a) { return layer_move(ip, a, false); }
+int64_t SI_move_to_ilayer(cinterpreter& ip, callargs& a) { return layer_move(ip, a, true); }
+
+int64_t SI_get_z_order(cinterpreter& ip, callargs& a)
+{
+	if (a.count() == 0)
+		return -1;
+	return frame::get_z_order(query_frame(ip, a, 0), arg_int(a, 1, 0) == 1);
+}
+
+int64_t front_back(cinterpreter& ip, callargs& a, bool front)
+{
+	chierarchy* item = a.count() > 0 ? frame::page_item(query_frame(ip, a, 0)) : nullptr;
+	if (!item)
+		return 0;
+	InterfacePtr<chierarchy> handle(item->fUIDRef, UseDefaultIID());
+	Arranger arr;
+	return (front ? arr.IsInFront(handle) : arr.IsAtBack(handle)) ? 1 : 0;
+}
+int64_t SI_is_in_front(cinterpreter& ip, callargs& a) { return front_back(ip, a, true); }
+int64_t SI_is_at_back(cinterpreter& ip, callargs& a) { return front_back(ip, a, false); }
+
+int64_t zmove(cinterpreter& ip, callargs& a, Arranger::ZMoveType how)
+{
+	if (a.count() == 0)
+		return kParameterMissingErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!ref)
+		return kFrameNotFound;
+	frame::lock_saver saver(ref);
+	return Arranger().ZMove(ref, how);
+}
+int64_t SI_bring_to_front(cinterpreter& ip, callargs& a) { return zmove(ip, a, Arranger::kToFront); }
+int64_t SI_bring_forward(cinterpreter& ip, callargs& a) { return zmove(ip, a, Arranger::kForward); }
+int64_t SI_send_backward(cinterpreter& ip, callargs& a) { return zmove(ip, a, Arranger::kBackward); }
+int64_t SI_send_to_back(cinterpreter& ip, callargs& a) { return zmove(ip, a, Arranger::kToBack); }
+
+int64_t SI_is_overriden_masteritem(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = a.count() > 0 ? query_frame(ip, a, 0) : UIDRef::gNull;
+	UIDRef master;
+	if (!ref || !frame::is_overriden_masteritem(ref, master))
+		return 0;
+	if (UIDRef* out = ref_entry(a, 1))
+		*out = master;
+	return 1;
+}
+
+int64_t SI_is_masteritem_overriden(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return 0;
+	const UIDRef ref = query_frame(ip, a, 0);
+	UIDRef local;
+	if (!ref || !frame::is_masteritem_overriden(ref, static_cast<int32>(a.value(1)), local))
+		return 0;
+	if (UIDRef* out = ref_entry(a, 2))
+		*out = local;
+	return 1;
+}
+
+int64_t SI_override_masteritem(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!ref)
+		return kFrameNotFound;
+	UIDRef local;
+	const ErrorCode r = frame::override_masteritem(ref, static_cast<int32>(a.value(1)), local);
+	if (r == 0)
+		if (UIDRef* out = ref_entry(a, 2))
+			*out = local;
+	return r;
+}
+
+int64_t SI_remove_masteritem_override(cinterpreter& ip, callargs& a)
+{
+	if (a.count() == 0)
+		return kParameterMissingErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	return ref ? frame::remove_masteritem_override(ref) : kFrameNotFound;
+}
+
+const INTRINSIC kRows[] = {
+	{"frame::hide", SI_hide, int_},
+	{"frame::show", SI_show, int_},
+	{"frame::is_hidden", SI_is_hidden, int_},
+	{"frame::set_printable", SI_set_printable, int_},
+	{"frame::get_printable", SI_get_printable, int_},
+	{"frame::set_name", SI_set_name, int_},
+	{"frame::get_name", SI_get_name, string_},
+	{"frame::get_layer", SI_get_layer, string_},
+	{"frame::move_to_layer", SI_move_to_layer, int_},
+	{"frame::move_to_ilayer", SI_move_to_ilayer, int_},
+	{"frame::get_z_order", SI_get_z_order, int_},
+	{"frame::is_in_front", SI_is_in_front, int_},
+	{"frame::is_at_back", SI_is_at_back, int_},
+	{"frame::bring_to_front", SI_bring_to_front, int_},
+	{"frame::bring_forward", SI_bring_forward, int_},
+	{"frame::send_backward", SI_send_backward, int_},
+	{"frame::send_to_back", SI_send_to_back, int_},
+	{"frame::is_overriden_masteritem", SI_is_overriden_masteritem, int_},
+	{"frame::is_masteritem_overriden", SI_is_masteritem_overriden, int_},
+	{"frame::override_masteritem", SI_override_masteritem, int_},
+	{"frame::remove_masteritem_override", SI_remove_masteritem_override, int_},
+};
+
+}  // namespace
+
+}  // namespace framerows
+
+namespace script {
+const rowtable kFrameLayerRows = {framerows::kRows, std::size(framerows::kRows)};
+}  // namespace script

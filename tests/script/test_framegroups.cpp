@@ -1,0 +1,175 @@
+// Layout groups and frame groups of single frames: grouping and ungrouping
+// on a page, the top group of nested groups, and walks that meet a cycle
+// (parents or group ids leading back) ending instead of looping; new frames
+// (box, columns, gutter) and layer moves with locked layers.
+
+#include <gtest/gtest.h>
+
+#include "document/clayer.h"
+#include "items/cgroup.h"
+#include "script/frame/framecreate.h"
+#include "script/frame/framelayers.h"
+#include "script/frame/framescript.h"
+#include "script/frame/framegroups.h"
+
+#include "../common/item_doc.h"
+
+namespace {
+
+UIDRef ref(itemtest::Doc& doc, long uid) { return UIDRef(doc.db(), UID(uid)); }
+
+TEST(FrameGroups, GroupAndUngroupOnThePage)
+{
+	itemtest::Doc doc;
+	doc.item(301);
+	doc.item(302, PMRect_(200, 300, 250, 350));
+	UIDRef out = ref(doc, 301);
+	EXPECT_EQ(frame::group(UIDList(doc.db()), out), -1);
+	EXPECT_FALSE(out);
+
+	UIDList both(doc.db());
+	both.Append(UID(301));
+	both.Append(UID(302));
+	ASSERT_EQ(frame::group(both, out), 0);
+	ASSERT_TRUE(out);
+	EXPECT_EQ(doc.page->count_children(), 1);
+	EXPECT_EQ(frame::get_group(ref(doc, 302)), out);
+	EXPECT_EQ(frame::get_top_group(ref(doc, 301)), out);
+	EXPECT_EQ(frame::get_top_group(out), out);
+
+	UIDList contents(doc.db());
+	// A frame that is no group reports nothing and changes nothing.
+	EXPECT_EQ(frame::ungroup(UIDList(ref(doc, 301)), &contents, true), 0);
+	EXPECT_TRUE(contents.IsEmpty());
+	EXPECT_EQ(frame::ungroup(UIDList(out), &contents, true), 0);
+	EXPECT_EQ(contents, both);
+	EXPECT_EQ(doc.page->count_children(), 2);
+	EXPECT_FALSE(frame::get_group(ref(doc, 301)));
+}
+
+TEST(FrameGroups, TopGroupOfNestedGroupsAndOfACycle)
+{
+	itemtest::Doc doc;
+	chierarchy* outer = doc.item(310);
+	outer->fGroupData = new cgroup(GetNewUIDRef(outer), outer);
+	chierarchy* inner = doc.item(311);
+	inner->fGroupData = new cgroup(GetNewUIDRef(inner), inner);
+	chierarchy* member = doc.item(312);
+	inner->fGroupData->add_child(member);
+	outer->fGroupData->add_child(inner);
+	EXPECT_EQ(frame::get_top_group(ref(doc, 312)), ref(doc, 310));
+	EXPECT_EQ(frame::get_top_group(UIDRef()), UIDRef());
+
+	// A damaged tree: the outer group's parent is the inner group. The
+	// climb stops at the last item not seen before.
+	cdocobject* saved = outer->fParent;
+	outer->fParent = inner;
+	EXPECT_EQ(frame::get_top_group(ref(doc, 312)), ref(doc, 310));
+	EXPECT_EQ(frame::get_top_group(ref(doc, 311)), ref(doc, 310));
+	outer->fParent = saved;
+}
+
+TEST(FrameGroups, MembershipWalksEndOnAGroupIdCycle)
+{
+	itemtest::Doc doc;
+	chierarchy* a = doc.item(320);
+	chierarchy* b = doc.item(321);
+	chierarchy* c = doc.item(322);
+	// 320 -> 321 -> 322 -> 320: nobody owns a group.
+	a->fVomraGroup = 321;
+	b->fVomraGroup = 322;
+	c->fVomraGroup = 320;
+	struct Case {
+		long uid;
+		int32 group;
+		bool hierarchy;
+		bool want;
+	} const cases[] = {
+		{320, 999, false, false}, {320, 999, true, false}, {320, 320, false, true}, {321, 320, true, true},
+		{322, 0, false, false},
+	};
+	for (const Case& k : cases) {
+		UIDList visited(doc.db());
+		EXPECT_EQ(frame::is_member_of(ref(doc, k.uid), k.group, k.hierarchy, visited), k.want)
+			<< k.uid << " in " << k.group;
+	}
+	EXPECT_FALSE(frame::is_vomragroup_parent(ref(doc, 320), false));
+	b->fVomraGroup = 321;
+	EXPECT_TRUE(frame::is_vomragroup_parent(ref(doc, 321), false));
+	EXPECT_FALSE(frame::is_vomragroup_parent(ref(doc, 321), true));
+}
+
+}  // namespace
+
+namespace {
+
+// Frames made on a page with margins 36 (the page of the helper document).
+TEST(FrameCreate, BoxColumnsAndGutter)
+{
+	itemtest::Doc doc;
+	doc.page->fMargins = PMRect_(36, 36, 36, 36);
+	struct Case {
+		int32 page;
+		bool marginRelative;
+		int32 cols;
+		double gutter;
+		ErrorCode want;
+		double left, top, wantGutter;
+		bool text;
+	} const cases[] = {
+		{1, false, 0, -1.0, 0, 46, 56, 12.0, false},
+		{1, true, 2, 0.0, 0, 10, 20, 0.0, true},
+		{1, true, 1, -1.0, 0, 10, 20, 12.0, true},
+		{0, true, 1, -1.0, -1, 0, 0, 0, false},
+		{2, true, 1, -1.0, -1, 0, 0, 0, false},
+	};
+	for (const Case& k : cases) {
+		UIDRef out;
+		const int32 before = doc.page->count_children();
+		ASSERT_EQ(frame::create(out, doc.d, k.page, "", 10, 20, 110, 70, k.marginRelative, k.cols, k.gutter), k.want);
+		if (k.want != 0) {
+			EXPECT_FALSE(out);
+			EXPECT_EQ(doc.page->count_children(), before);
+			continue;
+		}
+		chierarchy* item = frame::page_item(out);
+		ASSERT_NE(item, nullptr);
+		EXPECT_DOUBLE_EQ(ToDouble(item->fBBox.Left()), k.left);
+		EXPECT_DOUBLE_EQ(ToDouble(item->fBBox.Top()), k.top);
+		EXPECT_DOUBLE_EQ(ToDouble(item->fGutter), k.wantGutter);
+		EXPECT_EQ(item->fColumns, k.cols);
+		EXPECT_EQ(item->fTextData != nullptr, k.text);
+	}
+}
+
+// A locked target layer takes frames only with autoUnlock and is locked
+// again afterwards; a frame on a locked layer stays without it.
+TEST(FrameLayers, LockedLayers)
+{
+	itemtest::Doc doc;
+	auto* open = new clayer(UIDRef(doc.db(), UID(900)), "open", true, true, false, true, 0);
+	auto* locked = new clayer(UIDRef(doc.db(), UID(901)), "locked", true, true, true, true, 0);
+	doc.d->add_layer(open, kNoPosition);
+	doc.d->add_layer(locked, kNoPosition);
+	chierarchy* item = doc.item(330);
+	item->fLayerUID = UID(900);
+	const UIDRef ref(doc.db(), UID(330));
+	EXPECT_EQ(frame::move_to_layer(ref, cstring("locked"), false), -1);
+	EXPECT_EQ(frame::get_layer(ref), "open");
+	EXPECT_EQ(frame::move_to_layer(ref, cstring("locked"), true), 0);
+	EXPECT_EQ(frame::get_layer(ref), "locked");
+	EXPECT_TRUE(locked->IsLocked());
+	// From a locked layer: nothing moves without autoUnlock (still 0).
+	EXPECT_EQ(frame::move_to_layer(ref, 0, false), 0);
+	EXPECT_EQ(frame::get_layer(ref), "locked");
+	EXPECT_EQ(frame::move_to_layer(ref, 0, true), 0);
+	EXPECT_EQ(frame::get_layer(ref), "open");
+	EXPECT_TRUE(locked->IsLocked());
+	EXPECT_EQ(frame::move_to_layer(ref, cstring("none"), true), -1);
+	// An index past the last layer is the last layer (locked here).
+	EXPECT_EQ(frame::move_to_layer(ref, 99, false), -1);
+	EXPECT_EQ(frame::move_to_layer(ref, 99, true), 0);
+	EXPECT_EQ(frame::get_layer(ref), "locked");
+}
+
+}  // namespace
