@@ -11,7 +11,8 @@
 //
 // Ownership: the pointer constructors bind the caller's variable, which is
 // read when the statement runs, so the caller keeps it alive and unchanged
-// until then (the long long pointer form copies the value at once). The
+// until then (the long long pointer form copies the value at once, except
+// as a procedure parameter, which binds the variable). The
 // value constructors make a copy that the cbind owns (my_data) and deletes.
 // A cbind never deletes a caller's variable, also not after a database layer
 // converted it. converted_data of the kinds bind_type_str and

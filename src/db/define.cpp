@@ -263,6 +263,11 @@ param::param(short* inout_data, param_type pt, int index) : cbind(inout_data), p
 param::param(long* inout_data, param_type pt, int index) : cbind(inout_data), ptype(pt), maxlen(0), index(index) {}
 param::param(long long* inout_data, param_type pt, int index) : cbind(inout_data), ptype(pt), maxlen(0), index(index)
 {
+	// A parameter binds the caller's variable itself, as the other pointer
+	// forms do: an output or return value must come back into it.
+	delete static_cast<long long*>(data);
+	data = inout_data;
+	my_data = false;
 }
 param::param(double* inout_data, param_type pt, int index) : cbind(inout_data), ptype(pt), maxlen(0), index(index) {}
 param::param(datetime* inout_data, param_type pt, int index) : cbind(inout_data), ptype(pt), maxlen(0), index(index)

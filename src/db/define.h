@@ -160,7 +160,7 @@ public:
 	char type_name[256] = {};
 	SInt16 col_type = 0;       // for procedure parameters: the param_type
 	SInt16 data_type = 0;      // a bind_data_type
-	SInt16 sql_data_type = 0;
+	SInt16 sql_data_type = 0;  // the driver's SQL type code
 	SInt64 col_size = 0;
 	SInt16 digits = 0;
 	SInt16 nullable = 0;
@@ -174,6 +174,10 @@ public:
 	// Copies every number and text; data becomes null.
 	column_desc& operator=(const column_desc& other);
 	~column_desc();
+
+	// A 64-bit integer (the SQL type code of a big integer, -5): bound as
+	// such, where other integers are bound as the source's integer type.
+	bool is_bigint() const { return sql_data_type == -5; }
 };
 
 // Column descriptions in order; clear(true) deletes them.

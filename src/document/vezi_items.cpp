@@ -621,9 +621,14 @@ void ItemReader::read_text(const cstring& type)
 	}
 	// The paragraphs in document order, walked once (asking for the n-th
 	// paragraph each time would walk the list again for every one); the
-	// first paragraph without content ends the text.
+	// first paragraph without content ends the text. The insertion drops
+	// the returns that end a text, so those of one paragraph are carried to
+	// the start of the next one (after a leading "%!TT"); a paragraph-style
+	// tag there makes the first break itself, the others follow the tag. The
+	// breaks stay where the file has them; a story does not end in a return.
 	XMLNode* textcontent = find_direct_subnode(element, "textcontent", 0);
 	clist_iterator<XMLNode> paragraphs(textcontent ? textcontent->fChildren : nullptr);
+	std::string breaks;
 	for (XMLNode* paragraph = paragraphs.first(); paragraph; paragraph = paragraphs.next()) {
 		if (paragraph->fName != "paragraph")
 			continue;
@@ -632,6 +637,17 @@ void ItemReader::read_text(const cstring& type)
 			break;
 		cstring text = content.fValue;
 		cxml::replace_non_skipable_spaces(text);
+		std::string& s = text;
+		if (!breaks.empty()) {
+			size_t at = s.compare(0, 4, "%!TT") == 0 ? 4 : 0;
+			if (s.compare(at, 11, "<ParaStyle:") == 0 && s.find('>', at) != std::string::npos) {
+				at = s.find('>', at) + 1;
+				breaks.erase(0, breaks.compare(0, 2, "\r\n") == 0 ? 2 : 1);
+			}
+			s.insert(at, breaks);
+		}
+		const size_t kept = s.find_last_not_of("\r\n");
+		breaks = s.substr(kept == std::string::npos ? 0 : kept + 1);
 		story->insert_text(text, -1, false, nullptr, false, cstring(), 1);
 	}
 }

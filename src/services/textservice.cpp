@@ -13,6 +13,7 @@
 #include "items/cimg.h"
 #include "items/framehandles.h"
 #include "script/text/textmodel.h"
+#include "services/importfile.h"
 #include "sdk/calert.h"
 #include "services/tmpmacro.h"
 #include "text/ctextmodel.h"
@@ -31,11 +32,22 @@ int html_converter(const cstring& html, cstring& tagged, int unescapeMode)
 	return html::to_tagged(html, tagged, options);
 }
 
+// Image placeholders and script images: the file goes through the image
+// import (fitting codes, the placeholder tag, the record/playback copy).
+ErrorCode import_image(const UIDRef& frame, const cstring& fullpath, int32 align, float size, const PMRect_& cell,
+	clipinfo* clip, int32 pdfPage, int32 pdfCropto, int32)
+{
+	cfile file(fullpath);
+	ImportFile import;
+	return import.Do(file, frame, align, size, cell, clip, pdfPage, pdfCropto);
+}
+
 }  // namespace
 
 void install()
 {
 	textmodel::set_html_converter(&html_converter);
+	textmodel::set_image_importer(&import_image);
 	set_template_source(&open_template);
 }
 

@@ -510,7 +510,7 @@ cstring ctextmodel::get_value_of_textvar(ctext::style* st, const cstring& langua
 	if (!st || !fText)
 		return cstring();
 	clist_iterator<ctext::style> at(&fText->fStyles);
-	if (at.get_pos(st, true) < 0)
+	if (at.get_pos(st, true) == kNoPosition)
 		return cstring();
 	return get_value_of_textvar(st, at, language);
 }

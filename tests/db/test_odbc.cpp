@@ -359,6 +359,25 @@ TEST(OdbcTest, FunctionCallAndParameterScan)
 			EXPECT_EQ(result, 43);
 			EXPECT_NE(log.text().find("ret = vomra_twice (20, 'äbc');"), std::string::npos) << log.text();
 		}
+		// 64-bit return values and in-out parameters come back into the
+		// caller's variables.
+		ASSERT_TRUE(run(*db, "create or replace function vomra_thrice(a bigint) returns bigint "
+			"as $$ select a * 3 $$ language sql")) << s.all();
+		ASSERT_TRUE(run(*db, "create or replace function vomra_doubled(inout k bigint) "
+			"as $$ begin k := k * 2; end $$ language plpgsql")) << s.all();
+		{
+			std::unique_ptr<database::procedure> p(db->new_procedure("vomra_thrice"));
+			long long result = 0;
+			p->retval(&result);
+			p->parameter(5000000001LL, 1);
+			EXPECT_TRUE(p->execute(true)) << s.all();
+			EXPECT_EQ(result, 15000000003LL);
+			std::unique_ptr<database::procedure> q(db->new_procedure("vomra_doubled"));
+			long long k = 5000000002LL;
+			q->parameter(&k, param_inout, 1);
+			EXPECT_TRUE(q->execute(true)) << s.all();
+			EXPECT_EQ(k, 10000000004LL);
+		}
 		std::unique_ptr<database::columns> c(db->new_columns());
 		// Written in upper case, found in the driver's identifier case.
 		ASSERT_TRUE(c->scan("VOMRA_TWICE", "")) << s.all();

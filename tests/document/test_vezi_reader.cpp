@@ -175,6 +175,32 @@ TEST(VeziReader, UnknownVerticalJustification)
 	}
 }
 
+// A paragraph ending in a return keeps its break before the next paragraph,
+// with or without a paragraph-style tag at the next one's start.
+TEST(VeziReader, ParagraphBreaksBetweenContents)
+{
+	struct Case {
+		std::vector<std::string> paragraphs;
+		std::string expected;
+	};
+	const Case cases[] = {
+		{{"One&#xD;", "Two&#xD;", "Three"}, "One\rTwo\rThree"},
+		{{"One&#xD;&#xD;", "Two"}, "One\r\rTwo"},
+		{{"&lt;ParaStyle:Body&gt;One&#xD;", "&lt;ParaStyle:Body&gt;Two"}, "One\nTwo"},
+		{{"One&#xD;&#xD;", "%!TT&lt;ParaStyle:Body&gt;Two"}, "One\n\rTwo"},
+		{{"One", "Two&#xD;"}, "OneTwo"},
+	};
+	for (const Case& c : cases) {
+		std::string content;
+		for (const std::string& p : c.paragraphs)
+			content += "<paragraph><content>" + p + "</content></paragraph>";
+		Loaded l(vezi(elements(element(10, "<bbox x=\"0\" y=\"0\" w=\"1\" h=\"1\" type=\"TextFrame\"/>",
+			"<textcontent>" + content + "</textcontent>"))));
+		ASSERT_EQ(l.result, 0) << l.err;
+		EXPECT_EQ(story_text(l.item(10)), c.expected) << content;
+	}
+}
+
 TEST(VeziReader, RevisionGate)
 {
 	struct Row {

@@ -27,6 +27,8 @@ create table iuser(ID integer, LoginName text); insert into iuser values(1, 'pos
 create function vp_add(a bigint, b real, t text) returns bigint language sql as 'select a + round(b)::bigint + length(t)';
 create function vp_greet(n text) returns text language sql as $$ select 'hello ' || n $$;
 create function vp_half(x real) returns real language sql as 'select x / 2';
+create function vp_inc(a integer) returns integer language sql as 'select a + 1';
+create function vp_wide(a bigint, inout k bigint) language plpgsql as $$ begin k := k * a; end $$;
 create function vp_outs(n text, out g text, inout k bigint, inout f real) language plpgsql as
   $$ begin g := 'hi ' || n; k := k * 2; f := f + 0.25; end $$;
 EOF
@@ -41,6 +43,10 @@ row call 0 "" "$LOGIN int r = 0; char s[64]; float f = 0.0; printf (\"add=%d r=%
 	"add=0 r=9 greet=0 [hello you] half=0 2.50"
 row callouts 0 "" "$LOGIN char g[64]; int k = 21; float f = 1.5; printf (\"outs=%d [%s] %d %.2f\\n\", sql::call (c, \"vp_outs\", 0, \"me\", g, &k, &f), g, k, f);" \
 	"outs=0 [hi me] 42 1.75"
+# Integers go as the type the database describes: an integer parameter
+# finds its function, big integers keep their 64 bits both ways.
+row callints 0 "" "$LOGIN int r = 0; int k = 3000000000; printf (\"inc=%d r=%d \", sql::call (c, \"vp_inc\", &r, 41), r); printf (\"wide=%d k=%d \", sql::call (c, \"vp_wide\", 0, 3, &k), k); printf (\"incn=%d r=%d\n\", sql::calln (c, \"vp_inc\", &r, 1, 1, 6, 1, 1), r);" \
+	"inc=0 r=42 wide=0 k=9000000000 incn=0 r=7"
 # Text outputs never overrun the script's buffer.
 row callshort 0 "" "$LOGIN char s[6]; printf (\"greet=%d [%s]\\n\", sql::call (c, \"vp_greet\", s, \"everybody\"), s);" \
 	"greet=0 [hello]"

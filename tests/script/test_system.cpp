@@ -217,8 +217,11 @@ TEST(SystemRows, HostAndState)
 	EXPECT_EQ(text::gMarkMissingStyleBlue, 255);
 	EXPECT_EQ(text::gMarkMissingStyleGreen, 0);
 	EXPECT_DOUBLE_EQ(text::gMarkMissingStyleTint, 50.0);
+	// The marking is process-wide: back to the defaults for the tests after.
 	text::gMarkMissingStyle = 0;
+	text::gMarkMissingStyleRed = 255;
 	text::gMarkMissingStyleGreen = 68;
+	text::gMarkMissingStyleBlue = 156;
 	EXPECT_EQ(script::active_layout_rules(), 0xFFFFFFFFu);
 	script::set_docwatch_state(false);
 }

@@ -20,6 +20,7 @@
 #include "items/frametags.h"
 #include "services/importfile.h"
 #include "services/connection.h"
+#include "services/textservice.h"
 #include "settings/args.h"
 #include "sqlite_source.h"
 
@@ -191,6 +192,20 @@ TEST(ImportFile, ImageInfosInThePlaceholderTag)
 						  "1.000000 2.000000 'it''s' 3 128"),
 		std::string(f->fTag->GetImageInfos()));
 	EXPECT_EQ(std::string(ImportFile::rewrite_image_infos("", 3, 2)), "3 2.000000");
+}
+
+// Image placeholders reach the frame through the import once the services
+// are installed: the fitting code applies and is remembered in the tag.
+TEST(ImportFile, PlaceholderImagesGoThroughTheImport)
+{
+	Bench b;
+	textservice::install();
+	const cstring path(b.img.image(300, 150).c_str());
+	EXPECT_EQ(0, textservice::insert_image(b.f->fUIDRef, path, -5, 100, PMRect_(), nullptr, 0));
+	EXPECT_EQ("50.00 50.00 150.00 100.00", show(frame_box(b.f)));
+	EXPECT_EQ("0.00 0.00 100.00 50.00", show(image_box(b.f)));
+	EXPECT_EQ(std::string(b.f->fTag->GetImageInfos()).compare(0, 13, "-5 100.000000"), 0)
+		<< b.f->fTag->GetImageInfos();
 }
 
 TEST(ImportFile, FailuresAndTheRecordingCopy)

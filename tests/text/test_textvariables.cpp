@@ -140,6 +140,9 @@ TEST(TextVariable, StoryJoinsItsVariables)
 	EXPECT_EQ(std::string(s), "sample");
 	EXPECT_EQ(std::string(story->get_value_of_textvar(start, cstring())), "(A)(sample)");
 	EXPECT_EQ(std::string(story->get_value_of_textvar(nullptr, cstring())), "");
+	// A run of no story's list names nothing, also at the variable's place.
+	ctext::style foreign(1);
+	EXPECT_EQ(std::string(story->get_value_of_textvar(&foreign, cstring())), "");
 	delete story;
 	delete doc;
 }

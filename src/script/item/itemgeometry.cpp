@@ -1,6 +1,7 @@
 // Item lists as a whole on the page: their common box, moving them as a
 // block (to a position, to another page, by a distance), deleting their
-// items, and moving groups of page items; with the itemlist:: rows.
+// items, and moving groups of page items; with the itemlist:: rows and the
+// frame fitting rows of single items.
 
 #include <memory>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "document/cpage.h"
 #include "facades/itemref.h"
 #include "script/document/docscript.h"
+#include "script/frame/framefit.h"
 #include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scriptvalues.h"
@@ -254,7 +256,31 @@ int64_t SI_get_vomragroup_members(cinterpreter& ip, callargs& a)
 	return ip.alloc(kItemlist, members.release());
 }
 
+// item::fitframe and item::fitframe_better: fits the frame (argument 0) to
+// its content about reference point argument 1, argument 4 non-zero keeping
+// the width; the size the fitting reports goes into the float variables of
+// arguments 2 and 3. 0 once a frame is given, whatever the fitting answers.
+int64_t SI_fitframe(cinterpreter& ip, callargs& a)
+{
+	const UIDRef* ref = a.count() > 0 ? static_cast<const UIDRef*>(a.object(0, kUIDRef)) : nullptr;
+	if (!ref || !*ref)
+		return kParameterMissingErr;
+	// The size as it stands: the step-wise fitting does not report one.
+	const PMRect_ box = frame::get_bbox(*ref, 4);
+	PMReal w = box.Width(), h = box.Height();
+	frame::fit(*ref, static_cast<int>(a.value(1)), w, h, a.value(4) != 0, nullptr, nullptr, nullptr);
+	if (!frame::page_item(*ref))
+		return 0;
+	const PMReal size[2] = {w, h};
+	for (int i = 0; i < 2; ++i)
+		if (a.count() > 2 + i && a.value(2 + i))
+			store_int(ip, a.value(2 + i), fbits(static_cast<float>(ToDouble(size[i]))));
+	return 0;
+}
+
 const INTRINSIC kRows[] = {
+	{"item::fitframe", SI_fitframe, int_},
+	{"item::fitframe_better", SI_fitframe, int_},
 	{"itemlist::bbox", SI_bbox, int_},
 	{"itemlist::move_to", SI_move_to, int_},
 	{"itemlist::move_by", SI_move_by, int_},

@@ -152,9 +152,13 @@ struct callslot {
 	param_type kind = param_in;
 	int type = 0;               // bind_type_str, bind_type_long or bind_type_double
 	int arg = 0;                // the argument holding the value or naming the variable
-	// A long (64 bits here): the database layer binds it in place, while a
-	// long long variable would be bound as a copy that never comes back.
+	// An integer goes to the database as its integer type (a long, 64 bits
+	// here, bound with the SQL integer type), or as a big integer where the
+	// parameter is described so: a function declared with integer
+	// parameters is not found with big integer arguments.
+	bool big = false;
 	long i = 0;
+	long long wide = 0;
 	double d = 0;
 	cstring text;
 };
@@ -180,15 +184,23 @@ void bind_slot(cinterpreter& ip, callargs& args, database::procedure& proc, call
 		return;
 	case bind_type_long:
 		if (c.kind == param_in) {
-			proc.parameter(static_cast<long long>(var), c.number);
+			if (c.big)
+				proc.parameter(static_cast<long long>(var), c.number);
+			else
+				proc.parameter(static_cast<long>(var), c.number);
 			return;
 		}
 		if (c.kind == param_inout) {
 			int64_t v = 0;
 			load_int(ip, var, v);
 			c.i = v;
+			c.wide = v;
 		}
-		if (ret)
+		if (c.big && ret)
+			proc.retval(&c.wide);
+		else if (c.big)
+			proc.parameter(&c.wide, c.kind, c.number);
+		else if (ret)
 			proc.retval(&c.i);
 		else
 			proc.parameter(&c.i, c.kind, c.number);
@@ -222,7 +234,7 @@ void deliver_slots(cinterpreter& ip, callargs& args, const callslots& slots)
 			args.write_text(c->arg, std::string(c->text));
 			break;
 		case bind_type_long:
-			store_int(ip, var, c->i);
+			store_int(ip, var, c->big ? c->wide : c->i);
 			break;
 		case bind_type_double:
 			store_float(ip, var, static_cast<float>(c->d));
@@ -277,6 +289,7 @@ int64_t SQL_call(cinterpreter& ip, callargs& args)
 		auto c = std::make_unique<callslot>();
 		c->kind = static_cast<param_type>(d->col_type);
 		c->type = d->data_type;
+		c->big = d->is_bigint();
 		c->number = static_cast<int>(d->position);
 		if (c->kind == param_return) {
 			if (args.value(2) == 0)
@@ -343,6 +356,9 @@ int64_t SQL_calln(cinterpreter& ip, callargs& args)
 		c->type = type_of(args.value(first + 2));
 		if (!c->type)
 			return 6;
+		// Undescribed integer inputs go as the integer type while they fit it.
+		if (c->kind == param_in && c->type == bind_type_long)
+			c->big = args.value(first) < INT32_MIN || args.value(first) > INT32_MAX;
 		c->number = number++;
 		c->arg = first;
 		slots.push_back(std::move(c));
