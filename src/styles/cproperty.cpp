@@ -94,8 +94,12 @@ PMIID cproperties::GetClassN(int32 n)
 
 cproperty* cproperties::find(PMIID iid)
 {
-	clist_iterator<cproperty> it(this);
-	for (cproperty* p = it.first(); p; p = it.next()) {
+	// A hot lookup (every style and cell property read): walks the items
+	// directly, without an iterator's checks.
+	for (void* item : fItems) {
+		auto* p = static_cast<cproperty*>(item);
+		if (!p)
+			return nullptr;  // the list ends at a null item, as its iterators do
 		if (p->fInterfaceID == iid)
 			return p;
 	}
