@@ -66,6 +66,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kTableColorRows,
 		&kTableContentRows,
 		&kTableStyleRows,
+		&kImageRows,
 	};
 	return tables;
 }

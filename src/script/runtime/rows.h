@@ -90,6 +90,8 @@ extern const rowtable kTableSizeRows;
 extern const rowtable kTableColorRows;
 extern const rowtable kTableContentRows;
 extern const rowtable kTableStyleRows;
+// Image clip settings, Image objects and barcodes (script/image).
+extern const rowtable kImageRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
