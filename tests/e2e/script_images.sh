@@ -82,4 +82,29 @@ irow bc_encoder_error 0 'r1 = image::barcode (bc, "ABCDEFGH", "ean8"); printf ("
 	"# image::barcode error : the ean8 page of (ABCDEFGH) cannot be drawn" "my_temp_files/barcode_1.ps"
 check "bc_encoder_error: reported missing" sh -c "grep -A3 'missing images' '$W/bc_encoder_error.log' | grep -q barcode_1.ps"
 
+# --- clipping paths, alpha channels, Image objects ---
+ROW_DOC=$W/doc.vezi
+# A pixel of page 1 of $W/o.pdf at 72 dpi: kind (dark, light) x y.
+px() { pdftoppm -r 72 -f 1 -l 1 "$W/o.pdf" "$W/p" && python3 -c '
+import sys
+d = open(sys.argv[1], "rb").read()
+w, h = map(int, d.split(maxsplit=4)[1:3])
+p = d[-(w * h * 3):]
+i = (int(sys.argv[4]) * w + int(sys.argv[3])) * 3
+sys.exit(0 if (max(p[i:i + 3]) < 100 if sys.argv[2] == "dark" else min(p[i:i + 3]) > 235) else 1)' "$W"/p-*1.ppm "$@"; }
+irow clip_none 0 'printf ("<%d>\n", image::setclip (f, -2));' "<0>"
+check "clip_none: the whole picture" px dark 315 100
+irow clip 0 'r1 = image::setclip (f, -5); r2 = image::setclip (bc, -2); r3 = image::setclip (bc, 0);
+	r4 = image::setclip2 (f, -3, "Path 2"); printf ("<%d %d %d %d %d>\n", r1, r2, r3, r4, image::setclip (0));' "<1226 0 -1 0 1115>"
+check "clip: inside path 2 drawn" px dark 350 100
+check "clip: outside path 2, inside path 1 not drawn" px light 315 100
+irow alpha 0 'r1 = image::set_alpha_channel (f, 0); r2 = image::setalpha2 (f, 0, "Alpha 1"); r3 = image::set_alpha_channel (f, -4);
+	r4 = image::set_alpha_channel (f, -3); printf ("<%d %d %d %d %d>\n", r1, r2, r3, r4, image::setalpha2 (bc, 1, "x"));' "<1286 0 1226 0 -1>"
+check "alpha: the picture is drawn" px dark 350 100
+convert -size 20x10 xc:blue "$W/img/x.jpg"
+size=$(stat -c %s "$W/img/x.jpg")
+row image_objects 0 "" "Image i = image::new (\"$W/img/x.jpg\"); Image e = image::new ();
+	printf (\"<%d %d %d %d %d \", image::new (\"a\", \"b\"), image::bytes (), image::bytes (i), image::bytes (e), image::release (e));
+	printf (\"%d %d>\\n\", image::bytes (image::new (\"$W/none.jpg\")), image::delete (i));" "<0 101 $size 0 0 0 0>"
+
 finish
