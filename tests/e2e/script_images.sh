@@ -107,4 +107,18 @@ row image_objects 0 "" "Image i = image::new (\"$W/img/x.jpg\"); Image e = image
 	printf (\"<%d %d %d %d %d \", image::new (\"a\", \"b\"), image::bytes (), image::bytes (i), image::bytes (e), image::release (e));
 	printf (\"%d %d>\\n\", image::bytes (image::new (\"$W/none.jpg\")), image::delete (i));" "<0 101 $size 0 0 0 0>"
 
+# --- HTML tools ---
+ROW_DOC=$W/bare.vezi
+row html 0 "" 'String s = string::alloc (); String t = string::alloc (); int fh;
+	string::set (s, html::tidy ("<p>a<b>b</p>")); fh = file::open ("'"$W"'/tidy.html", "w"); file::write (fh, string::get (s)); file::close (fh);
+	string::set (t, html::to_tagged ("<b>x</b>", "kPrefix", "")); printf ("<%s>\n", string::get (t));
+	string::set (t, html::to_tagged ("<b>x</b>")); printf ("<%s>\n", string::get (t));
+	string::set (t, html::to_tagged ("<b>x</b>", 5)); printf ("[%s]\n", string::get (t));
+	string::set (t, html_tools::to_tagged ("<b>x</b>", "kPrefix", "", "kCSSUnescapeMode")); printf ("(%s)\n", string::get (t));
+	string::set (t, html::export_frame (0)); printf ("{%s}\n", string::get (t));' \
+	"<<cTypeface:@Weight700>x<cTypeface:>>" "<%!TT<cTypeface:@Weight700>x<cTypeface:>>" "[]" \
+	"(<cTypeface:@Weight700>x<cTypeface:>)" "{}" "Tidying:	<p>a<b>b</p>"
+check "html: xmllint accepts the tidied text" xmllint --noout "$W/tidy.html"
+check "html: one Tidying line" test "$(grep -c '^Tidying:' "$W/html.log")" = 1
+
 finish

@@ -67,6 +67,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kTableContentRows,
 		&kTableStyleRows,
 		&kImageRows,
+		&kHtmlRows,
 	};
 	return tables;
 }

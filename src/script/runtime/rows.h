@@ -92,6 +92,8 @@ extern const rowtable kTableContentRows;
 extern const rowtable kTableStyleRows;
 // Image clip settings, Image objects and barcodes (script/image).
 extern const rowtable kImageRows;
+// HTML Tidy and HTML to tagged text (script/html).
+extern const rowtable kHtmlRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
