@@ -19,7 +19,8 @@ sed "s|IMGDIR|$W/img|g" "$src/tests/fixtures/vezi/script_images/doc.vezi" >"$W/d
 sed "s|IMGDIR|$W/none|g" "$src/tests/fixtures/vezi/script_images/doc.vezi" >"$W/bare.vezi"
 ROW_DOC=$W/bare.vezi
 
-pre='ItemRef bc = item::alloc (); ItemRef f = item::alloc (); ItemList l = itemlist::pageframes (1); char b[400]; char s[40]; char big[2400]; int i; int fh; int r1; int r2; int r3; int r4; int r5; int r6; itemlist::get (l, bc, 0); itemlist::get (l, f, 1);'
+decl='ItemRef bc = item::alloc (); ItemRef f = item::alloc (); ItemList l = itemlist::pageframes (1); char b[400]; char s[40]; char big[2400]; int i; int fh; int r1; int r2; int r3; int r4; int r5; int r6;'
+pre="$decl itemlist::get (l, bc, 0); itemlist::get (l, f, 1);"
 irow() { local name=$1 want=$2 body=$3; shift 3; row "$name" "$want" "" "$pre $body" "$@"; }
 # zbarimg's reading of page 1 of $W/o.pdf at 300 dpi.
 codes() { rm -f "$W/z"-*.png; pdftoppm -r 300 -png -f 1 -l 1 "$W/o.pdf" "$W/z" && zbarimg -q "$W"/z-*.png; }
@@ -120,5 +121,20 @@ row html 0 "" 'String s = string::alloc (); String t = string::alloc (); int fh;
 	"(<cTypeface:@Weight700>x<cTypeface:>)" "{}" "Tidying:	<p>a<b>b</p>"
 check "html: xmllint accepts the tidied text" xmllint --noout "$W/tidy.html"
 check "html: one Tidying line" test "$(grep -c '^Tidying:' "$W/html.log")" = 1
+
+# --- item lists handed to URL links, frame infos and layout rules ---
+ROW_DOC=$W/doc.vezi
+row itemlists 0 "" "$decl"' ItemList three = itemlist::alloc (); ItemList two = itemlist::alloc (); ItemList o1 = itemlist::alloc (); ItemList o2 = itemlist::alloc ();
+	StringList urls = stringlist::alloc (); itemlist::get (l, bc, 0); itemlist::get (l, f, 1);
+	itemlist::append (three, bc); itemlist::append (three, f); itemlist::append (three, bc); itemlist::append (two, bc); itemlist::append (two, f);
+	itemlist::append (o1, f); itemlist::append (o2, f);
+	stringlist::append (urls, "'"$W"'/img/x.jpg"); stringlist::append (urls, "'"$W"'/img/x.jpg");
+	r1 = itemlist::link_urls (three, urls); r2 = frame::has_image (bc);
+	r3 = itemlist::check_url_links (two, o1, o2); r4 = itemlist::length (o1) + itemlist::length (o2);
+	printf ("<%d %d %d %d ", r1, r2, r3, r4);
+	printf ("%d %d %d %d ", itemlist::apply_layout_rules (l, 0), itemlist::convert_to_trailer (0, l), itemlist::convert_to_trailer (0), itemlist::get_area_built_frames (bc, o1));
+	printf ("%d %d %d>\n", itemlist::write_frame_info (0, 1), itemlist::write_frame_info2 (0), itemlist::check_url_links (0));
+	r1 = itemlist::link_urls (two, urls); printf ("<%d %d>\n", r1, frame::has_image (bc));' \
+	"<-1 0 0 0 0 -1 1115 0 -1 1115 312>" "<0 1>"
 
 finish

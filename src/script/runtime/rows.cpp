@@ -68,6 +68,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kTableStyleRows,
 		&kImageRows,
 		&kHtmlRows,
+		&kItemListServiceRows,
 	};
 	return tables;
 }

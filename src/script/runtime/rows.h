@@ -94,6 +94,8 @@ extern const rowtable kTableStyleRows;
 extern const rowtable kImageRows;
 // HTML Tidy and HTML to tagged text (script/html).
 extern const rowtable kHtmlRows;
+// Item lists handed to frame infos, URL links and layout rules (script/item).
+extern const rowtable kItemListServiceRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
