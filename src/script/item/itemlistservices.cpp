@@ -44,6 +44,13 @@ UIDList* list_arg(const callargs& a, int i)
 	return i < a.count() ? static_cast<UIDList*>(a.object(i, kItemlist)) : nullptr;
 }
 
+// The frame list of the URL rows: 1115 without argument, 312 for no list.
+int64_t url_frames(const callargs& a, UIDList*& frames)
+{
+	frames = list_arg(a, 0);
+	return a.count() == 0 ? kParameterMissingErr : frames ? 0 : kNoFrameListErr;
+}
+
 bool has_link_tag(const UIDRef& ref) { return !frame::get_script_tag(ref, kLinkTags[0]).empty(); }
 
 // The frame-info rows: count, document, then the store.
@@ -67,11 +74,9 @@ int64_t SI_delete_frame_info2(cinterpreter& ip, callargs& a) { return frame_info
 
 int64_t SI_remove_url_links(cinterpreter&, callargs& a)
 {
-	if (a.count() == 0)
-		return kParameterMissingErr;
-	const UIDList* frames = list_arg(a, 0);
-	if (!frames)
-		return kNoFrameListErr;
+	UIDList* frames = nullptr;
+	if (const int64_t e = url_frames(a, frames))
+		return e;
 	for (int32 i = 0; i < frames->Length(); i++)
 		for (const char* tag : kLinkTags)
 			frame::remove_script_tag(frames->GetRef(i), tag);
@@ -80,11 +85,9 @@ int64_t SI_remove_url_links(cinterpreter&, callargs& a)
 
 int64_t SI_check_url_links(cinterpreter&, callargs& a)
 {
-	if (a.count() == 0)
-		return kParameterMissingErr;
-	const UIDList* frames = list_arg(a, 0);
-	if (!frames)
-		return kNoFrameListErr;
+	UIDList* frames = nullptr;
+	if (const int64_t e = url_frames(a, frames))
+		return e;
 	if (frames->IsEmpty())
 		return -1;
 	UIDList* outdated = list_arg(a, 1);
@@ -103,11 +106,9 @@ int64_t SI_check_url_links(cinterpreter&, callargs& a)
 
 int64_t SI_update_url_links(cinterpreter&, callargs& a)
 {
-	if (a.count() == 0)
-		return kParameterMissingErr;
-	const UIDList* frames = list_arg(a, 0);
-	if (!frames)
-		return kNoFrameListErr;
+	UIDList* frames = nullptr;
+	if (const int64_t e = url_frames(a, frames))
+		return e;
 	for (int32 i = 0; i < frames->Length(); i++)
 		if (has_link_tag(frames->GetRef(i)))
 			return kCannotGetLinkState;

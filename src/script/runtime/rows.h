@@ -92,7 +92,7 @@ extern const rowtable kTableContentRows;
 extern const rowtable kTableStyleRows;
 // Image clip settings, Image objects and barcodes (script/image).
 extern const rowtable kImageRows;
-// HTML Tidy and HTML to tagged text (script/html).
+// HTML Tidy and HTML to tagged text (html/scripthtml.cpp).
 extern const rowtable kHtmlRows;
 // Item lists handed to frame infos, URL links and layout rules (script/item).
 extern const rowtable kItemListServiceRows;

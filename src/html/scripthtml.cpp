@@ -1,5 +1,6 @@
-// HTML tools of scripts: cleaning HTML into XHTML with HTML Tidy and HTML
-// to tagged text through the converter of the html area; their rows.
+// HTML tools of scripts (rows listed by script/runtime/rows.cpp; here, above
+// the script layer, beside the converter): cleaning HTML into XHTML with HTML
+// Tidy and HTML to tagged text; their rows.
 //
 // html::tidy writes one "Tidying:" log line per call and Tidy's
 // diagnostics and result to standard output; a script sees only the text.
