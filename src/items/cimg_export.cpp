@@ -231,7 +231,9 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 			}
 		}
 		if (usedPath == fPath) {
-			if (!is_plain_file(usedPath) && doc)
+			// Also a PostScript file that no substitute replaces and that
+			// cannot be converted: it is drawn as missing, so it is reported.
+			if (doc)
 				doc->missing_image(usedPath, true);
 			return -1;
 		}

@@ -73,6 +73,9 @@ const std::vector<const rowtable*>& module_rows()
 		&kTableColorRows,
 		&kTableContentRows,
 		&kTableStyleRows,
+		&kImageRows,
+		&kHtmlRows,
+		&kItemListServiceRows,
 	};
 	return tables;
 }

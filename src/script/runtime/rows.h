@@ -98,6 +98,12 @@ extern const rowtable kTableSizeRows;
 extern const rowtable kTableColorRows;
 extern const rowtable kTableContentRows;
 extern const rowtable kTableStyleRows;
+// Image clip settings, Image objects and barcodes (script/image).
+extern const rowtable kImageRows;
+// HTML Tidy and HTML to tagged text (html/scripthtml.cpp).
+extern const rowtable kHtmlRows;
+// Item lists handed to frame infos, URL links and layout rules (script/item).
+extern const rowtable kItemListServiceRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();

@@ -1,0 +1,117 @@
+// HTML tools of scripts (rows listed by script/runtime/rows.cpp; here, above
+// the script layer, beside the converter): cleaning HTML into XHTML with HTML
+// Tidy and HTML to tagged text; their rows.
+//
+// html::tidy writes one "Tidying:" log line per call and Tidy's
+// diagnostics and result to standard output; a script sees only the text.
+// Failures show as an empty (or partial) text, never as a code.
+
+#include <tidy/tidy.h>
+#include <tidy/tidybuffio.h>
+
+#include <cstdio>
+#include <string>
+
+#include "base/corestate.h"
+#include "html/html2tagged.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/runtime/rows.h"
+
+using namespace script;
+
+namespace html {
+
+cstring tidy(const cstring& input)
+{
+	wlog("Tidying:\t%s\n", input.c_str());
+	TidyBuffer output = {};
+	TidyBuffer errbuf = {};
+	const TidyDoc tdoc = tidyCreate();
+	int rc = -1;
+	if (tidyOptSetBool(tdoc, TidyXhtmlOut, yes) && tidyOptSetInt(tdoc, TidyWrapLen, 0) &&
+		tidyOptSetValue(tdoc, TidyInCharEncoding, "utf8") && tidyOptSetBool(tdoc, TidyDropEmptyParas, no))
+		rc = tidySetErrorBuffer(tdoc, &errbuf);
+	if (rc >= 0)
+		rc = tidyParseString(tdoc, input.c_str());
+	if (rc >= 0)
+		rc = tidyCleanAndRepair(tdoc);
+	if (rc >= 0)
+		rc = tidyRunDiagnostics(tdoc);
+	if (rc > 1 && !tidyOptSetBool(tdoc, TidyForceOutput, yes))
+		rc = -1;
+	if (rc >= 0)
+		rc = tidySaveBuffer(tdoc, &output);
+	const std::string result = output.bp ? std::string(reinterpret_cast<const char*>(output.bp), output.size) : std::string();
+	if (rc < 0) {
+		std::printf("The sever error %d occurred.\n", rc);
+	} else {
+		if (rc > 0)
+			std::printf("\nDiagnostics:\n\n%s", errbuf.bp ? reinterpret_cast<const char*>(errbuf.bp) : "");
+		std::printf("\nAnd here is the result:\n\n%s", result.c_str());
+	}
+	tidyBufFree(&output);
+	tidyBufFree(&errbuf);
+	tidyRelease(tdoc);
+	return cstring(result.c_str());
+}
+
+}  // namespace html
+
+namespace htmlrows {
+
+namespace {
+
+int64_t SI_tidy(cinterpreter& ip, callargs& a)
+{
+	std::string in;
+	if (a.count() == 0 || !a.text(0, in))
+		return ip.own_string(a, std::string());
+	return ip.own_string(a, html::tidy(in.c_str()).c_str());
+}
+
+int64_t SI_to_tagged(cinterpreter& ip, callargs& a)
+{
+	std::string in;
+	if (a.count() == 0 || !a.text(0, in))
+		return ip.own_string(a, std::string());
+	HTML2TT::Options options;
+	// Pairs while a key slot exists; a key that is no text ends the call
+	// with the empty text, a last key without value is ignored.
+	for (int i = 1; i < a.count(); i += 2) {
+		std::string key;
+		if (!a.text(i, key))
+			return ip.own_string(a, std::string());
+		if (i + 1 >= a.count())
+			break;
+		if (key == "kCSSUnescapeMode") {
+			options.fCSSUnescapeMode = static_cast<int32_t>(a.value(i + 1));
+		} else if (key == "kPrefix") {
+			std::string prefix;
+			a.text(i + 1, prefix);
+			options.fPrefix = prefix.c_str();
+		}
+	}
+	cstring out;
+	if (html::to_tagged(in.c_str(), out, options) != 0)
+		out = cstring();
+	return ip.own_string(a, out.c_str());
+}
+
+// Exporting a frame's text as HTML is not available: an empty text.
+int64_t SI_export_frame(cinterpreter& ip, callargs& a) { return ip.own_string(a, std::string()); }
+
+const INTRINSIC kRows[] = {
+	{"html::tidy", SI_tidy, cstring_},
+	{"html_tools::tidy", SI_tidy, cstring_},
+	{"html::to_tagged", SI_to_tagged, cstring_},
+	{"html_tools::to_tagged", SI_to_tagged, cstring_},
+	{"html::export_frame", SI_export_frame, cstring_},
+};
+
+}  // namespace
+
+}  // namespace htmlrows
+
+namespace script {
+const rowtable kHtmlRows = {htmlrows::kRows, std::size(htmlrows::kRows)};
+}  // namespace script

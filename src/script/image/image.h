@@ -1,0 +1,41 @@
+#pragma once
+// The image functions of scripts: the clip settings of a frame's image (a
+// clipping path or an alpha channel by name or index, with tolerances; the
+// PDF output honours them when the page is written), free-standing Image
+// objects (file bytes, kind kImage) and the frame resolver the image and
+// barcode functions share.
+//
+// Failure: integer codes; 1226 an index out of range, -1 a frame without
+// image content, 1286 an alpha index without channel name, 101 no image.
+
+#include <cstdint>
+
+#include "base/cstring.h"
+#include "sdk/sdktypes.h"
+#include "sdk/uid.h"
+
+namespace script {
+class cinterpreter;
+class callargs;
+}  // namespace script
+
+namespace image {
+
+// Argument 0 when given and not 0 (a number naming no live frame gives the
+// null reference), else the frame the running script belongs to.
+UIDRef query_frame(script::cinterpreter& ip, const script::callargs& args);
+
+// Getters of the clip record for other areas (the stored values; -1 or an
+// empty text without image content).
+cstring pathname(const UIDRef& frameRef, int32 index);
+int32 clipindex(const UIDRef& frameRef);
+cstring alpha_pathname(const UIDRef& frameRef);
+int32 alphaindex(const UIDRef& frameRef);
+
+// Index -2 changes nothing; -3 and -4 store 0 for clipping paths.
+int32 setclip(const UIDRef& frameRef, int32 index, const cstring& name, double tolerance, double minPathSize,
+	double inset, uint32 flags, bool clipToFrame);
+int32 set_alpha_channel(const UIDRef& frameRef, int32 index, const cstring& name, double tolerance, double minPathSize,
+	double inset, uint32 flags, int64_t threshold, bool clipToFrame);
+
+}  // namespace image

@@ -1,0 +1,286 @@
+// Image clip settings, Image objects and barcodes of scripts (image.h,
+// barcode.h) and their rows.
+
+#include "script/image/image.h"
+
+#include <memory>
+#include <string>
+
+#include "base/cfile.h"
+#include "base/cimage.h"
+#include "base/corestate.h"
+#include "items/chierarchy.h"
+#include "items/cimg.h"
+#include "script/frame/framerows.h"
+#include "script/frame/frameimage_place.h"
+#include "script/image/barcode.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/interpreter/cscript.h"
+#include "script/runtime/rows.h"
+
+using namespace script;
+
+namespace frame {
+chierarchy* page_item(const UIDRef& ref);
+}  // namespace frame
+
+namespace image {
+
+namespace {
+
+constexpr int32 kCannotChangePathGeometryErr = 1226;
+constexpr int32 kWrongAlphaChannelIndexErr = 1286;
+
+// The frame's image content; null without one.
+cimg* content(const UIDRef& frameRef)
+{
+	if (!frameRef)
+		return nullptr;
+	chierarchy* item = frame::page_item(frameRef);
+	if (!item || !item->fImageData || item->fImageData->get_path().empty())
+		return nullptr;
+	return item->fImageData;
+}
+
+// The settings clipping paths and alpha channels share.
+void store_shared(cimg* img, double tolerance, double minPathSize, double inset, uint32 flags, bool clipToFrame)
+{
+	clipinfo& c = img->fClipinfo;
+	c.tolerance = tolerance;
+	c.minPathSize = minPathSize;
+	c.inset = inset;
+	c.flags = static_cast<int32>(flags);
+	c.cliptoFrame = clipToFrame ? 1 : 0;
+	img->fClipUnusable = false;
+}
+
+}  // namespace
+
+UIDRef query_frame(cinterpreter& ip, const callargs& args)
+{
+	if (args.count() > 0 && args.value(0) != 0) {
+		const UIDRef* ref = static_cast<const UIDRef*>(args.object(0, kUIDRef));
+		return ref ? *ref : UIDRef::gNull;
+	}
+	if (const cscript* host = dynamic_cast<const cscript*>(&ip))
+		if (host->fFrameUID)
+			return host->fFrameUID;
+	return UIDRef::gNull;
+}
+
+cstring pathname(const UIDRef& frameRef, int32 index)
+{
+	const cimg* img = index < 0 ? nullptr : content(frameRef);
+	return img ? img->fClipinfo.pathname : cstring();
+}
+
+int32 clipindex(const UIDRef& frameRef)
+{
+	const cimg* img = content(frameRef);
+	return img ? img->fClipinfo.pathindex : -1;
+}
+
+cstring alpha_pathname(const UIDRef& frameRef)
+{
+	const cimg* img = content(frameRef);
+	return img ? img->fClipinfo.alphaPath : cstring();
+}
+
+int32 alphaindex(const UIDRef& frameRef)
+{
+	const cimg* img = content(frameRef);
+	return img ? img->fClipinfo.alphaIndex : -1;
+}
+
+int32 setclip(const UIDRef& frameRef, int32 index, const cstring& name, double tolerance, double minPathSize,
+	double inset, uint32 flags, bool clipToFrame)
+{
+	if (index < -4)
+		return kCannotChangePathGeometryErr;
+	if (index == -2)
+		return 0;
+	cimg* img = content(frameRef);
+	if (!img)
+		return -1;
+	if (index == -3 || index == -4)
+		index = 0;
+	img->fClipinfo.pathname = name;
+	img->fClipinfo.pathindex = index;
+	store_shared(img, tolerance, minPathSize, inset, flags, clipToFrame);
+	return 0;
+}
+
+int32 set_alpha_channel(const UIDRef& frameRef, int32 index, const cstring& name, double tolerance, double minPathSize,
+	double inset, uint32 flags, int64_t threshold, bool clipToFrame)
+{
+	if (index == -2)
+		return 0;
+	if (index < -3)
+		return kCannotChangePathGeometryErr;
+	cimg* img = content(frameRef);
+	if (!img)
+		return -1;
+	if (index >= 0 && name.empty())
+		return kWrongAlphaChannelIndexErr;
+	img->fClipinfo.alphaIndex = index;
+	img->fClipinfo.alphaPath = name;
+	img->fClipinfo.alphaTreshold = static_cast<UInt32>(threshold);
+	store_shared(img, tolerance, minPathSize, inset, flags, clipToFrame);
+	return 0;
+}
+
+}  // namespace image
+
+namespace imagerows {
+
+namespace {
+
+using framerows::arg_float;
+using framerows::arg_int;
+using framerows::arg_text;
+
+constexpr int64_t kNoImageErr = 101;
+constexpr int64_t kFrameNotFoundErr = 1244;
+
+int64_t SI_new(cinterpreter& ip, callargs& a)
+{
+	if (a.count() >= 2)
+		return 0;
+	const std::string path = arg_text(a, 0);
+	std::unique_ptr<cimage> img;
+	if (path.empty()) {
+		img = std::make_unique<cimage>();
+	} else {
+		img = std::make_unique<cimage>(cfile(path.c_str()), false);
+		img->create(0, 7, 72.0, 1, cstring());
+	}
+	return ip.alloc(kImage, img.release());
+}
+
+int64_t SI_release(cinterpreter& ip, callargs& a)
+{
+	if (void* img = a.object(0, kImage))
+		ip.release(kImage, img, true, false);
+	return 0;
+}
+
+int64_t SI_bytes(cinterpreter&, callargs& a)
+{
+	cimage* img = static_cast<cimage*>(a.object(0, kImage));
+	if (!img)
+		return kNoImageErr;
+	return img->handle ? static_cast<int64_t>(GetHandleSize(img->handle)) : 0;
+}
+
+// The clip arguments after frame and index (first: the flags' slot).
+struct clip_args {
+	uint32 flags;
+	bool toFrame;
+	double tolerance, minSize, inset;
+	clip_args(const callargs& a, int first)
+		: flags(static_cast<uint32>(arg_int(a, first, 4))), toFrame(arg_int(a, first + 1, 0) != 0),
+		  tolerance(arg_float(a, first + 2)), minSize(arg_float(a, first + 3)), inset(arg_float(a, first + 4))
+	{
+	}
+};
+
+int64_t clip_row(cinterpreter& ip, callargs& a, bool named)
+{
+	const UIDRef ref = image::query_frame(ip, a);
+	if (!ref)
+		return kParameterMissingErr;
+	const int first = named ? 3 : 2;
+	const clip_args c(a, first);
+	return image::setclip(ref, static_cast<int32>(arg_int(a, 1, 0)), named ? arg_text(a, 2).c_str() : "", c.tolerance,
+		c.minSize, c.inset, c.flags, c.toFrame);
+}
+
+int64_t alpha_row(cinterpreter& ip, callargs& a, bool named)
+{
+	const UIDRef ref = image::query_frame(ip, a);
+	if (!ref)
+		return kParameterMissingErr;
+	const int first = named ? 3 : 2;
+	const clip_args c(a, first);
+	return image::set_alpha_channel(ref, static_cast<int32>(arg_int(a, 1, 0)), named ? arg_text(a, 2).c_str() : "",
+		c.tolerance, c.minSize, c.inset, c.flags, arg_int(a, first + 5, 255), c.toFrame);
+}
+
+int64_t SI_setclip(cinterpreter& ip, callargs& a) { return clip_row(ip, a, false); }
+int64_t SI_setclip2(cinterpreter& ip, callargs& a) { return clip_row(ip, a, true); }
+int64_t SI_set_alpha_channel(cinterpreter& ip, callargs& a) { return alpha_row(ip, a, false); }
+int64_t SI_setalpha2(cinterpreter& ip, callargs& a) { return alpha_row(ip, a, true); }
+
+int64_t SI_barcode(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = image::query_frame(ip, a);
+	if (!ref)
+		return kFrameNotFoundErr;
+	std::string text, type;
+	if (!a.text(1, text) || !a.text(2, type) || text.empty() || type.empty())
+		return kItemEmptyErr;
+	const int64_t width = arg_int(a, 3, 144), height = arg_int(a, 4, 92);
+	const int64_t x = arg_int(a, 5, 10), y = arg_int(a, 6, 10);
+	if (const int32 r = image::barcode_check(text, type))
+		return r;
+	if (!frame::page_item(ref))
+		return kFrameNotFoundErr;
+	// The options, two slots at a time while both exist.
+	std::string options = "includetext ";
+	for (int i = 7; i + 1 < a.count(); i += 2) {
+		std::string key, value;
+		if (!a.text(i, key))
+			continue;
+		const int kind = image::option_kind(key);
+		if (kind == 1)
+			a.text(i + 1, value);
+		const int32 r = image::add_option(options, key, value, arg_int(a, i + 1, 0), arg_float(a, i + 1));
+		if (r != 0)
+			return r;
+	}
+	frame::remove_image(ref);
+	std::string line;
+	const int32 r = image::barcode_line(text, type, x, y, options, line);
+	if (r != 0)
+		return r;
+	if (image::barcode_library().empty()) {
+		wlog("# image::barcode error : this program was built without the barcode library.\n");
+		return -1;
+	}
+	std::string path;
+	if (image::write_barcode_file(image::barcode_program(width, height, line), path) != 0)
+		return -1;
+	const ErrorCode placed = frame::place_file(ref, path.c_str(), 1, 0.0f, nullptr, 1, 0);
+	if (placed != 0)
+		return placed;
+	// A page the converter rejects (an encoder error) stays placed and is
+	// drawn and reported as a missing image; the call fails.
+	const chierarchy* item = frame::page_item(ref);
+	if (!item || !item->fImageData || !item->fImageData->has_image()) {
+		wlog("# image::barcode error : the %s page of (%s) cannot be drawn ('%s').\n", type.c_str(), text.c_str(),
+			path.c_str());
+		return -1;
+	}
+	return 0;
+}
+
+const INTRINSIC kRows[] = {
+	{"image::new", SI_new, int_},
+	{"image::alloc", SI_new, int_},
+	{"image::delete", SI_release, int_},
+	{"image::release", SI_release, int_},
+	{"image::bytes", SI_bytes, int_},
+	{"image::setclip", SI_setclip, int_},
+	{"image::setclip2", SI_setclip2, int_},
+	{"image::set_alpha_channel", SI_set_alpha_channel, int_},
+	{"image::setalpha2", SI_setalpha2, int_},
+	{"image::barcode", SI_barcode, int_},
+};
+
+}  // namespace
+
+}  // namespace imagerows
+
+namespace script {
+const rowtable kImageRows = {imagerows::kRows, std::size(imagerows::kRows)};
+}  // namespace script

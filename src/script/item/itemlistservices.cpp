@@ -1,0 +1,202 @@
+// Item-list rows that hand frames to other services: frame infos, URL links,
+// magnets and layout rules, area-built frames and product trailers.
+//
+// This system has no frame-info store, no URL-link service of a publishing
+// server, no layout-rule engine and no product building job: the frame-info
+// rows answer the store's failure -1 (after their argument checks), magnets
+// and layout rules do nothing and answer 0, convert_to_trailer answers -1
+// for any job. URL lists link and embed local files at once (URLs answer
+// 1298, download failed); a frame without link tag counts as up to date.
+
+#include <memory>
+#include <string>
+
+#include "base/cfile.h"
+#include "base/typedlists.h"
+#include "script/document/docscript.h"
+#include "script/frame/frameimage_place.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/runtime/rows.h"
+#include "sdk/resultcodes.h"
+#include "sdk/uid.h"
+
+using namespace script;
+
+namespace frame {
+cstring get_script_tag(const UIDRef& frameRef, const cstring& key);
+ErrorCode remove_script_tag(const UIDRef& frameRef, const cstring& key);
+}  // namespace frame
+
+namespace itemlistservices {
+
+namespace {
+
+constexpr int64_t kDocNotFoundErr = 201;
+constexpr int64_t kNoFrameListErr = 312;
+constexpr int64_t kCannotGetLinkState = 1295;
+constexpr int64_t kDownloadFailed = 1298;
+// The result of the frame-info store, which this system does not have.
+constexpr int64_t kNoFrameInfoStore = -1;
+const char* const kLinkTags[] = {"dovant_Link", "dovant_URLPlacement", "dovant_URLHead"};
+
+UIDList* list_arg(const callargs& a, int i)
+{
+	return i < a.count() ? static_cast<UIDList*>(a.object(i, kItemlist)) : nullptr;
+}
+
+// The frame list of the URL rows: 1115 without argument, 312 for no list.
+int64_t url_frames(const callargs& a, UIDList*& frames)
+{
+	frames = list_arg(a, 0);
+	return a.count() == 0 ? kParameterMissingErr : frames ? 0 : kNoFrameListErr;
+}
+
+bool has_link_tag(const UIDRef& ref) { return !frame::get_script_tag(ref, kLinkTags[0]).empty(); }
+
+// The frame-info rows: count, document, then the store.
+int64_t frame_info_row(cinterpreter& ip, callargs& a, int minArgs, bool listForm)
+{
+	if (a.count() < minArgs)
+		return kParameterMissingErr;
+	if (!document::scriptable::query_docref(ip, a, 0))
+		return kDocNotFoundErr;
+	if (listForm && !list_arg(a, 1))
+		return -1;
+	return kNoFrameInfoStore;
+}
+
+int64_t SI_write_frame_info(cinterpreter& ip, callargs& a) { return frame_info_row(ip, a, 2, false); }
+int64_t SI_write_frame_info2(cinterpreter& ip, callargs& a) { return frame_info_row(ip, a, 2, true); }
+int64_t SI_apply_frame_info(cinterpreter& ip, callargs& a) { return frame_info_row(ip, a, 3, false); }
+int64_t SI_apply_frame_info2(cinterpreter& ip, callargs& a) { return frame_info_row(ip, a, 3, true); }
+int64_t SI_delete_frame_info(cinterpreter& ip, callargs& a) { return frame_info_row(ip, a, 2, false); }
+int64_t SI_delete_frame_info2(cinterpreter& ip, callargs& a) { return frame_info_row(ip, a, 2, true); }
+
+int64_t SI_remove_url_links(cinterpreter&, callargs& a)
+{
+	UIDList* frames = nullptr;
+	if (const int64_t e = url_frames(a, frames))
+		return e;
+	for (int32 i = 0; i < frames->Length(); i++)
+		for (const char* tag : kLinkTags)
+			frame::remove_script_tag(frames->GetRef(i), tag);
+	return 0;
+}
+
+int64_t SI_check_url_links(cinterpreter&, callargs& a)
+{
+	UIDList* frames = nullptr;
+	if (const int64_t e = url_frames(a, frames))
+		return e;
+	if (frames->IsEmpty())
+		return -1;
+	UIDList* outdated = list_arg(a, 1);
+	UIDList* failed = list_arg(a, 2);
+	if (outdated)
+		outdated->Clear();
+	if (failed)
+		failed->Clear();
+	// A linked URL cannot be checked without the link service: its state is
+	// unknown, which counts as failed.
+	for (int32 i = 0; i < frames->Length(); i++)
+		if (failed && has_link_tag(frames->GetRef(i)))
+			failed->Append(frames->At(i));
+	return 0;
+}
+
+int64_t SI_update_url_links(cinterpreter&, callargs& a)
+{
+	UIDList* frames = nullptr;
+	if (const int64_t e = url_frames(a, frames))
+		return e;
+	for (int32 i = 0; i < frames->Length(); i++)
+		if (has_link_tag(frames->GetRef(i)))
+			return kCannotGetLinkState;
+	return 0;
+}
+
+// link_urls and embed_urls: the same length of both lists, then every
+// frame with the URL at its position (alignment 5, natural size).
+int64_t url_row(callargs& a, bool embed)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDList* frames = list_arg(a, 0);
+	StringList* urls = static_cast<StringList*>(a.object(1, kCLStringList));
+	if (!frames || !urls || frames->Length() != urls->length())
+		return -1;
+	int64_t result = 0;
+	for (int32 i = 0; i < frames->Length() && result == 0; i++) {
+		const cstring* url = urls->get_object(i);
+		const cstring path = url ? *url : cstring();
+		if (path.empty() || cfile::is_url(path))
+			result = kDownloadFailed;
+		else
+			result = embed ? frame::embed_file(frames->GetRef(i), path, 5, 0.0f)
+						   : frame::place_file(frames->GetRef(i), path, 5, 0.0f, nullptr, 1, 0);
+	}
+	return result;
+}
+
+int64_t SI_link_urls(cinterpreter&, callargs& a) { return url_row(a, false); }
+int64_t SI_embed_urls(cinterpreter&, callargs& a) { return url_row(a, true); }
+
+int64_t SI_rmv_magnets(cinterpreter&, callargs& a) { return list_arg(a, 0) ? 0 : -1; }
+
+int64_t SI_store_magnet_distances(cinterpreter&, callargs& a) { return a.count() == 0 ? -1 : 0; }
+
+int64_t SI_apply_layout_rules(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2 || !list_arg(a, 0))
+		return -1;
+	return 0;
+}
+
+int64_t SI_get_area_built_frames(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	UIDList* result = list_arg(a, 1);
+	if (!a.object(0, kUIDRef) || !result)
+		return -1;
+	result->Clear();
+	return 0;
+}
+
+int64_t SI_convert_to_trailer(cinterpreter&, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDList* frames = list_arg(a, 1);
+	if (!frames)
+		return 0;
+	// No product building job runs in this system, so no importer is valid.
+	return -1;
+}
+
+const INTRINSIC kRows[] = {
+	{"itemlist::write_frame_info", SI_write_frame_info, int_},
+	{"itemlist::write_frame_info2", SI_write_frame_info2, int_},
+	{"itemlist::apply_frame_info", SI_apply_frame_info, int_},
+	{"itemlist::apply_frame_info2", SI_apply_frame_info2, int_},
+	{"itemlist::delete_frame_info", SI_delete_frame_info, int_},
+	{"itemlist::delete_frame_info2", SI_delete_frame_info2, int_},
+	{"itemlist::remove_url_links", SI_remove_url_links, int_},
+	{"itemlist::check_url_links", SI_check_url_links, int_},
+	{"itemlist::update_url_links", SI_update_url_links, int_},
+	{"itemlist::link_urls", SI_link_urls, int_},
+	{"itemlist::embed_urls", SI_embed_urls, int_},
+	{"itemlist::rmv_magnets", SI_rmv_magnets, int_},
+	{"itemlist::store_magnet_distances", SI_store_magnet_distances, int_},
+	{"itemlist::apply_layout_rules", SI_apply_layout_rules, int_},
+	{"itemlist::get_area_built_frames", SI_get_area_built_frames, int_},
+	{"itemlist::convert_to_trailer", SI_convert_to_trailer, int_},
+};
+
+}  // namespace
+
+}  // namespace itemlistservices
+
+namespace script {
+const rowtable kItemListServiceRows = {itemlistservices::kRows, std::size(itemlistservices::kRows)};
+}  // namespace script
