@@ -39,6 +39,17 @@ frow groups 0 'printf ("<%d %d ", frame::group (e, G), item::defined (G));
 	"<-1 0 0 0 0>" "<0 1 1 4>" "<2 0 0 3>" "<0 0>"
 check "groups: grouped frames are drawn" sh -c "test \$(pdftotext -f 1 -l 1 '$W/o.pdf' - | grep -cE 'Alpha|Foxtrot|Golf') = 3"
 
+# Group members by smart-item label: B from A's group, the frame's own label
+# the frame itself, no member with the label -1 and a null result, an empty
+# label 303, one argument 1115.
+frow member 0 'itemlist::append (e, B); printf ("<%d ", itemlist::add_to_vomragroup (e, item::getint (A)));
+	frame::set_smart_item_data (A, "A"); frame::set_smart_item_data (B, "B");
+	printf ("%d %d ", frame::get_vomragroup_member (A, "B", T), item::getint (T) == item::getint (B));
+	printf ("%d %d ", frame::get_vomragroup_member (B, "B", T), item::getint (T) == item::getint (B));
+	printf ("%d %d ", frame::get_vomragroup_member (B, "Z", T), item::defined (T));
+	printf ("%d %d>\n", frame::get_vomragroup_member (A, "", T), frame::get_vomragroup_member (A));' \
+	"<0 0 1 0 1 -1 0 303 1115>"
+
 # Layers: an unknown layer moves nothing; an index past the last layer is
 # the last layer; a group member moves only with the group flag.
 frow layers 0 'printf ("<%d ", frame::move_to_layer (f, "Unknown layer")); frame::get_layer (f, b); printf ("%s ", b);

@@ -1,16 +1,22 @@
 // Layout groups and frame groups of single frames: grouping and ungrouping
 // on a page, the top group of nested groups, and walks that meet a cycle
 // (parents or group ids leading back) ending instead of looping; new frames
-// (box, columns, gutter) and layer moves with locked layers.
+// (box, columns, gutter, the page item and record of the script's frame),
+// group members found by smart-item label, and layer moves with locked
+// layers.
 
 #include <gtest/gtest.h>
 
 #include "document/clayer.h"
+#include "document/iapplication.h"
 #include "items/cgroup.h"
+#include "items/frametags.h"
 #include "script/frame/framecreate.h"
 #include "script/frame/framelayers.h"
 #include "script/frame/framescript.h"
 #include "script/frame/framegroups.h"
+#include "script/frame/frametemplate.h"
+#include "script/interpreter/cscript.h"
 
 #include "../common/item_doc.h"
 
@@ -99,9 +105,101 @@ TEST(FrameGroups, MembershipWalksEndOnAGroupIdCycle)
 	EXPECT_FALSE(frame::is_vomragroup_parent(ref(doc, 321), true));
 }
 
+// Group 340 (owner 340, members 341 to 344) with smart-item labels and
+// continuation numbers: the frame's own label first, then a member of the
+// frame's continuation, then one continuing nothing, then the last.
+TEST(FrameGroups, MemberByLabel)
+{
+	itemtest::Doc doc;
+	struct Member {
+		long uid;
+		const char* label;
+		int32 cont;
+	} const members[] = {{340, "A", 0}, {341, "B", 2}, {342, "B", 0}, {343, "C", 3}, {344, "C", 4}, {345, "A", 0}};
+	for (const Member& m : members) {
+		chierarchy* item = doc.item(m.uid);
+		item->fVomraGroup = m.uid == 345 ? 0 : 340;
+		frame::smart_item_data d(ref(doc, m.uid), false);
+		d.label = m.label;
+		ASSERT_EQ(d.write(), 0);
+		frame::change_tag(ref(doc, m.uid), frame::kSlotContinue, m.cont, "");
+	}
+	frame::page_item(ref(doc, 340))->fVomragroupMembers = {341, 342, 343, 344};
+	struct Case {
+		long from;
+		const char* label;
+		long want;
+	} const cases[] = {
+		{340, "A", 340}, {341, "A", 340}, {341, "B", 341}, {340, "B", 342}, {343, "B", 342}, {342, "C", 344},
+		{343, "C", 343}, {340, "D", 0}, {345, "B", 0}, {345, "A", 345},
+	};
+	for (const Case& k : cases) {
+		const UIDRef got = frame::get_vomragroup_member(ref(doc, k.from), cstring(k.label));
+		EXPECT_EQ(got, k.want ? ref(doc, k.want) : UIDRef()) << k.from << " " << k.label;
+	}
+	EXPECT_FALSE(frame::get_vomragroup_member(ref(doc, 999), cstring("A")));
+}
+
 }  // namespace
 
 namespace {
+
+// A frame made by a script run for a placed frame takes its page item and
+// the record it was built for; one made without a running script carries
+// neither.
+TEST(FrameCreate, PageItemAndBuildByOfTheScriptsFrame)
+{
+	itemtest::Doc doc;
+	cdocument* oldFront = GetFrontDocument();
+	SetFrontDocument(doc.d);
+	doc.item(350);
+	const UIDRef placed = ref(doc, 350);
+	frame::change_tag(placed, frame::kSlotPageitemID, 17, "");
+	frame::change_tag(placed, frame::kSlotBuildByID1, 1, "x");
+	frame::change_tag(placed, frame::kSlotBuildByID2, 2, "");
+	frame::change_tag(placed, frame::kSlotBuildByID3, 3, "");
+	frame::change_tag(placed, frame::kSlotBuildByStringID, 4, "a\\\"b");
+	struct Case {
+		int32 type;
+		bool buildBy;
+	} const cases[] = {{0, true}, {1, false}};
+	for (const Case& k : cases) {
+		UIDRef docRef = GetUIDRef(doc.d);
+		script::cscript s(&docRef, placed, 1 << 16, "", -2000);
+		const int32 before = doc.page->count_children();
+		ASSERT_TRUE(s.run("int main () { ItemRef n = item::alloc (); frame::create (n, " + std::to_string(k.type) +
+				", 0.0, 0.0, 100.0, 50.0, 1); return 0; }",
+			false));
+		ASSERT_EQ(doc.page->count_children(), before + 1);
+		const UIDRef made = doc.page->get_nth(before)->fUIDRef;
+		EXPECT_EQ(frame::get_template(made), 17);
+		const int64_t want[] = {1, 2, 3, 4};
+		int i = 0;
+		for (const int32 slot : {frame::kSlotBuildByID1, frame::kSlotBuildByID2, frame::kSlotBuildByID3,
+				 frame::kSlotBuildByStringID}) {
+			int64_t n = -1;
+			cstring t;
+			ASSERT_TRUE(frame::get_tag_value(made, slot, n, t));
+			EXPECT_EQ(n, k.buildBy ? want[i] : 0) << slot;
+			EXPECT_EQ(std::string(t), k.buildBy && slot == frame::kSlotBuildByStringID ? "a\\\"b" : "") << slot;
+			++i;
+		}
+	}
+	UIDRef out;
+	ASSERT_EQ(frame::create(out, doc.d, 1, "", 0, 0, 10, 10, true, 0, -1), 0);
+	EXPECT_EQ(frame::get_template(out), 0);
+	EXPECT_EQ(frame::page_item(out)->fTag->fSlots.count(frame::kSlotPageitemID), 0u);
+	// A copy keeps the page item and the record of its source.
+	UIDRef copy;
+	ASSERT_EQ(frame::duplicate(copy, placed, nullptr, 1, "", PMPoint(-1000, -1000)), 0);
+	EXPECT_EQ(frame::get_template(copy), 17);
+	int64_t n = 0;
+	cstring t;
+	EXPECT_TRUE(frame::get_tag_value(copy, frame::kSlotBuildByStringID, n, t));
+	EXPECT_EQ(n, 4);
+	EXPECT_EQ(std::string(t), "a\\\"b");
+	SetFrontDocument(oldFront);
+}
 
 // Frames made on a page with margins 36 (the page of the helper document).
 TEST(FrameCreate, BoxColumnsAndGutter)

@@ -545,19 +545,6 @@ place_args read_place_args(const callargs& a)
 	return p;
 }
 
-// The built-by slots of the calling frame onto every frame of the list.
-void pass_build_by(const UIDRef& caller, const UIDList& list)
-{
-	for (const int32 slot : {frame::kSlotBuildByID1, frame::kSlotBuildByID2, frame::kSlotBuildByID3,
-			 frame::kSlotBuildByStringID}) {
-		int64_t n = 0;
-		cstring t;
-		frame::get_tag_value(caller, slot, n, t);
-		for (int32 i = 0; i < list.Length(); ++i)
-			frame::change_tag(list.GetRef(i), slot, n, slot == frame::kSlotBuildByStringID ? t : cstring());
-	}
-}
-
 int64_t SI_insert_macro(cinterpreter& ip, callargs& a)
 {
 	const place_args p = read_place_args(a);
@@ -573,7 +560,7 @@ int64_t SI_insert_macro(cinterpreter& ip, callargs& a)
 	if (!list)
 		return 0;
 	if (r == 0 && !list->IsEmpty() && frame::page_item(caller))
-		pass_build_by(caller, *list);
+		frame::copy_build_by(caller, *list);
 	return ip.alloc(kItemlist, list);
 }
 
@@ -604,7 +591,7 @@ int64_t SI_place_items(cinterpreter& ip, callargs& a)
 		return 0;
 	if (r == 0 && !list->IsEmpty() && frame::page_item(caller)) {
 		std::unique_ptr<UIDList> subs(itemlist::sub_frames(*list, false));
-		pass_build_by(caller, subs && !subs->IsEmpty() ? *subs : *list);
+		frame::copy_build_by(caller, subs && !subs->IsEmpty() ? *subs : *list);
 	}
 	// The placed frames join the calling frame's group.
 	if (!list->IsEmpty() && scvalues::integer(a, 14, 1) != 0)

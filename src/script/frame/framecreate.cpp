@@ -16,6 +16,8 @@
 #include "script/frame/framelayers.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
+#include "script/frame/frametemplate.h"
+#include "script/interpreter/cscript.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
 #include "sdk/calert.h"
@@ -42,6 +44,18 @@ ErrorCode not_available(bool& flag, const char* message)
 		CAlert::ErrorAlert(message);
 	}
 	return 0;
+}
+
+// The frame of the running script (null when no script runs or it runs for
+// no frame).
+UIDRef running_frame()
+{
+	if (!script::gScript)
+		return UIDRef::gNull;
+	static const std::vector<int64_t> kNoValues;
+	static const std::vector<uint8_t> kNoTypes;
+	const script::callargs none(*script::gScript, kNoValues, kNoTypes, "frame::create");
+	return scriptable::query_frame(*script::gScript, none, 0);
 }
 
 }  // namespace
@@ -76,6 +90,12 @@ ErrorCode create(UIDRef& out, cdocument* doc, int32 pageNum, const cstring& laye
 	item->fGutter = gutter < PMReal(-1e-8) ? PMReal(kDefaultGutter) : gutter;
 	out = item->fUIDRef;
 	itemlist::set_creationdate(UIDList(out));
+	// A frame made by a script for a placed frame belongs to the same page
+	// item.
+	if (const UIDRef own = running_frame(); page_item(own)) {
+		const int32 id = get_template(own);
+		change_tag(out, kSlotPageitemID, id > 0 ? id : 0, "");
+	}
 	return 0;
 }
 
@@ -164,6 +184,13 @@ void join_script_group(cinterpreter& ip, const callargs& a, const UIDRef& made)
 	itemlist::add_to_vomragroup(&list, own);
 }
 
+// The new frame is built for the record of the frame the script runs for.
+void pass_build_by(cinterpreter& ip, const callargs& a, const UIDRef& made)
+{
+	if (const UIDRef own = query_frame(ip, a, -1); frame::page_item(own))
+		frame::copy_build_by(own, UIDList(made));
+}
+
 int64_t create_frame(cinterpreter& ip, callargs& a, bool marginRelative)
 {
 	UIDRef* out = ref_entry(a, 0);
@@ -200,6 +227,7 @@ int64_t create_frame(cinterpreter& ip, callargs& a, bool marginRelative)
 			break;
 		}
 	}
+	pass_build_by(ip, a, made);
 	return 0;
 }
 
@@ -220,6 +248,7 @@ int64_t create_text(cinterpreter& ip, callargs& a, bool floats)
 		return r;
 	*out = made;
 	join_script_group(ip, a, made);
+	pass_build_by(ip, a, made);
 	return 0;
 }
 

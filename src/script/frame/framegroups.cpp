@@ -13,6 +13,7 @@
 #include "items/chierarchy.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
+#include "script/frame/frametemplate.h"
 #include "script/frame/framethread.h"
 #include "script/interpreter/cscript.h"
 #include "script/item/itemscript.h"
@@ -171,6 +172,36 @@ bool is_vomragroup_parent(const UIDRef& ref, bool checkForMembers)
 	if (!item || (checkForMembers && item->fVomragroupMembers.empty()))
 		return false;
 	return item->fVomraGroup != 0 && item->fVomraGroup == static_cast<long>(ref.fUID.uid);
+}
+
+UIDRef get_vomragroup_member(const UIDRef& ref, const cstring& label)
+{
+	if (!page_item(ref))
+		return UIDRef::gNull;
+	if (smart_item_data(ref, true).label == label)
+		return ref;
+	const int32 id = get_vomragroup(ref);
+	if (id == 0)
+		return UIDRef::gNull;
+	const int32 cont = get_continue(ref);
+	UIDList members(ref.fDB);
+	if (itemlist::get_vomragroup_members(id, members) != 0)
+		return UIDRef::gNull;
+	// One pass for the three choices: a member of the frame's continuation
+	// wins at once, else the first one continuing nothing, else the last.
+	UIDRef first0, last;
+	for (int32 i = 0; i < members.Length(); ++i) {
+		const UIDRef m = members.GetRef(i);
+		if (smart_item_data(m, true).label != label)
+			continue;
+		const int32 c = get_continue(m);
+		if (c == cont)
+			return m;
+		if (c == 0 && !first0)
+			first0 = m;
+		last = m;
+	}
+	return first0 ? first0 : last;
 }
 
 ErrorCode add_to_vomragroup(const UIDRef& ref, int32 groupID)
@@ -363,6 +394,24 @@ int64_t SI_get_vomragroup(cinterpreter& ip, callargs& a)
 	return frame::get_vomragroup(query_frame(ip, a, 0));
 }
 
+// The member of the frame's group with the label into the optional result
+// reference: 0 when found, else -1.
+int64_t SI_get_vomragroup_member(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 2)
+		return kParameterMissingErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!frame::page_item(ref))
+		return kFrameNotFound;
+	std::string label;
+	if (!a.text(1, label) || label.empty())
+		return kLengthErr;
+	const UIDRef found = frame::get_vomragroup_member(ref, cstring(label));
+	if (UIDRef* out = ref_entry(a, 2))
+		*out = found;
+	return found ? 0 : -1;
+}
+
 int32 doc_group_id(const UIDRef& ref, int64_t id)
 {
 	cdocument* doc = ref.fDB ? ref.fDB->get_document() : nullptr;
@@ -429,6 +478,7 @@ const INTRINSIC kRows[] = {
 	{"frame::add_list_to_group", SI_add_list_to_group, int_},
 	{"frame::regrouped", SI_regrouped, int_},
 	{"frame::get_vomragroup", SI_get_vomragroup, int_},
+	{"frame::get_vomragroup_member", SI_get_vomragroup_member, int_},
 	{"frame::is_member_of", SI_is_member_of, int_},
 	{"frame::add_to_vomragroup", SI_add_to_vomragroup, int_},
 	{"frame::remove_from_vomragroup", SI_remove_from_vomragroup, int_},

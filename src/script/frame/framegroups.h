@@ -9,6 +9,7 @@
 // Failure: integer codes; -1 nothing grouped or found, 1115 missing
 // arguments, 1217 a missing list or reference, 1244 no frame.
 
+#include "base/cstring.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
@@ -40,6 +41,11 @@ int32 get_vomragroup(const UIDRef& ref);
 bool is_member_of(const UIDRef& ref, int32 groupID, bool searchHierarchy, UIDList& visited);
 // The frame owns a group (and, with checkForMembers, has members).
 bool is_vomragroup_parent(const UIDRef& ref, bool checkForMembers);
+// The member of the frame's group with smart-item label label: the frame
+// itself when it has the label, else the first member with the label and
+// the frame's continuation number, else the first with continuation 0, else
+// the last with the label; the null reference for none.
+UIDRef get_vomragroup_member(const UIDRef& ref, const cstring& label);
 // Adds the frame to group groupID: -1 when groupID names no frame or
 // another group's member.
 ErrorCode add_to_vomragroup(const UIDRef& ref, int32 groupID);

@@ -166,7 +166,51 @@ int32 get_template(const UIDRef& frameRef)
 	return static_cast<int32>(n);
 }
 
+void copy_build_by(const UIDRef& from, const UIDList& to)
+{
+	for (const int32 slot : {kSlotBuildByID1, kSlotBuildByID2, kSlotBuildByID3, kSlotBuildByStringID}) {
+		int64_t n = 0;
+		cstring t;
+		get_tag_value(from, slot, n, t);
+		for (int32 i = 0; i < to.Length(); ++i)
+			change_tag(to.GetRef(i), slot, n, slot == kSlotBuildByStringID ? t : cstring());
+	}
+}
+
+int32 get_continue(const UIDRef& frameRef)
+{
+	int64_t n = 0;
+	cstring t;
+	get_tag_value(frameRef, kSlotContinue, n, t);
+	return static_cast<int32>(n);
+}
+
 }  // namespace frame
+
+namespace document {
+
+void clear_framerules(const UIDList* orgFrames, const UIDRef& ruleRef, const UIDList* newFrames)
+{
+	if (!orgFrames || !newFrames || !frame::page_item(ruleRef) || orgFrames->GetDataBase() != ruleRef.fDB)
+		return;
+	const int32 pos = orgFrames->Location(ruleRef.fUID);
+	if (pos < 0 || pos >= newFrames->Length())
+		return;
+	const UIDRef copy = newFrames->GetRef(pos);
+	if (!frame::page_item(copy))
+		return;
+	for (const int32 slot : {frame::kSlotGrid, frame::kSlotGridElement, frame::kSlotPreRule, frame::kSlotPostRule,
+			 frame::kSlotPreRuleParams, frame::kSlotPostRuleParams, frame::kSlotAdParams}) {
+		int64_t n = 0;
+		cstring t;
+		frame::get_tag_value(ruleRef, slot, n, t);
+		for (int32 i = 0; i < newFrames->Length(); ++i)
+			frame::change_tag(newFrames->GetRef(i), slot, 0, cstring());
+		frame::change_tag(copy, slot, n, t);
+	}
+}
+
+}  // namespace document
 
 namespace {
 

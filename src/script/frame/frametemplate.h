@@ -85,7 +85,23 @@ void parse_smart_info(const cstring& text, smart_item_data& d);
 // page item.
 int32 get_template(const UIDRef& frameRef);
 
+// The record a frame was built for (slots 51 to 54) of from onto every frame
+// of to; from without page item gives 0 and the empty id.
+void copy_build_by(const UIDRef& from, const UIDList& to);
+
+// The continuation number of a frame (slot 57): 0 for a frame that
+// continues nothing and for no page item.
+int32 get_continue(const UIDRef& frameRef);
+
 }  // namespace frame
+
+namespace document {
+// Moves the frame-rule slots (19 to 26 but the group slot 25) of ruleRef to
+// its copy: the frame of newFrames at ruleRef's position in orgFrames gets
+// ruleRef's values, every other frame of newFrames has them cleared. Does
+// nothing for a missing list, a ruleRef not in orgFrames or no copy there.
+void clear_framerules(const UIDList* orgFrames, const UIDRef& ruleRef, const UIDList* newFrames);
+}  // namespace document
 
 // The result of a page lookup (document, page number, layer), which frame
 // creation may take so that it need not look the page up again.
