@@ -297,4 +297,59 @@ TEST(AreaBuild, ParametersFollowTheModeAndReadBack)
 	EXPECT_EQ(frame::set_area_build_parameter(UIDRef(), 3, 0, 0), -1);
 }
 
+// The rule slots of a frame go to its copy only; the group slot stays.
+TEST(ClearFramerules, RuleSlotsMoveToTheCopy)
+{
+	itemtest::Doc doc;
+	for (long uid : {400, 401, 410, 411})
+		doc.item(uid);
+	const UIDRef rule(doc.db(), UID(401));
+	frame::change_tag(rule, frame::kSlotPreRule, 7, "pre");
+	frame::change_tag(rule, frame::kSlotAdParams, 3, "ad");
+	frame::change_tag(rule, frame::kSlotGroup, 401, "");
+	UIDList org(doc.db()), copies(doc.db()), one(doc.db());
+	org.Append(UID(400));
+	org.Append(UID(401));
+	copies.Append(UID(410));
+	copies.Append(UID(411));
+	one.Append(UID(410));
+	for (const UIDRef copy : {UIDRef(doc.db(), UID(410)), UIDRef(doc.db(), UID(411))})
+		frame::change_tag(copy, frame::kSlotPreRule, 9, "old");
+	// No copy at the rule frame's position, or no list: nothing changes.
+	document::clear_framerules(&org, rule, &one);
+	document::clear_framerules(nullptr, rule, &copies);
+	document::clear_framerules(&org, UIDRef(doc.db(), UID(410)), &copies);
+	int64_t n = 0;
+	cstring t;
+	frame::get_tag_value(UIDRef(doc.db(), UID(410)), frame::kSlotPreRule, n, t);
+	EXPECT_EQ(n, 9);
+	document::clear_framerules(&org, rule, &copies);
+	struct Case {
+		long uid;
+		int32 slot;
+		int64_t n;
+		const char* text;
+	} const cases[] = {
+		{410, frame::kSlotPreRule, 0, ""}, {411, frame::kSlotPreRule, 7, "pre"}, {411, frame::kSlotAdParams, 3, "ad"},
+		{411, frame::kSlotGroup, 0, ""}, {401, frame::kSlotPreRule, 7, "pre"},
+	};
+	for (const Case& c : cases) {
+		frame::get_tag_value(UIDRef(doc.db(), UID(c.uid)), c.slot, n, t);
+		EXPECT_EQ(n, c.n) << c.uid << " " << c.slot;
+		EXPECT_EQ(std::string(t), c.text) << c.uid << " " << c.slot;
+	}
+}
+
+TEST(GetPageSize, PagesOnly)
+{
+	itemtest::Doc doc(400, 600);
+	PMPoint sz(1, 2);
+	EXPECT_EQ(document::GetPageSize(UIDRef(), sz), 1219);
+	EXPECT_EQ(document::GetPageSize(doc.item(420)->fUIDRef, sz), -1);
+	EXPECT_DOUBLE_EQ(ToDouble(sz.x), 1);
+	ASSERT_EQ(document::GetPageSize(doc.page->fUIDRef, sz), 0);
+	EXPECT_DOUBLE_EQ(ToDouble(sz.x), 400);
+	EXPECT_DOUBLE_EQ(ToDouble(sz.y), 600);
+}
+
 }  // namespace

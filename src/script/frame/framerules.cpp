@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/corestate.h"
+#include "document/cpage.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
 #include "script/interpreter/alloctypes.h"
@@ -101,6 +102,22 @@ int64_t get_area_build_parameter(const UIDRef& frameRef, int32 param, double& re
 }
 
 }  // namespace frame
+
+namespace document {
+
+ErrorCode GetPageSize(const UIDRef& pageRef, PMPoint& newSz)
+{
+	constexpr ErrorCode kPageNotFoundErr = 1219;
+	if (!pageRef)
+		return kPageNotFoundErr;
+	const cpage* page = dynamic_cast<const cpage*>(pageRef.get_data());
+	if (!page)
+		return -1;
+	newSz = page->fSize;
+	return 0;
+}
+
+}  // namespace document
 
 namespace {
 

@@ -18,6 +18,7 @@
 // list, 802 no policy data, -1 as the rows say).
 
 #include "base/cstring.h"
+#include "sdk/pmreal.h"
 #include "sdk/uid.h"
 
 namespace frame {
@@ -39,3 +40,9 @@ ErrorCode set_area_build_parameter(const UIDRef& frameRef, int32 param, int64_t 
 int64_t get_area_build_parameter(const UIDRef& frameRef, int32 param, double& real);
 
 }  // namespace frame
+
+namespace document {
+// The size (width, height) of the page pageRef names: 0; 1219 for the null
+// reference, -1 for a reference that names no page (newSz unchanged).
+ErrorCode GetPageSize(const UIDRef& pageRef, PMPoint& newSz);
+}  // namespace document
