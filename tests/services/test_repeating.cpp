@@ -12,7 +12,10 @@
 
 #include "../common/quiet_alerts.h"
 #include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/interfaceptr.h"
 #include "document/vezi_reader.h"
+#include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
@@ -23,7 +26,9 @@
 namespace {
 
 // The document read from the fixture; 301 and 303 are links, 302 normal,
-// 304 a fixed link; 900 is a frame on the pasteboard in chain 0 (a link).
+// 304 a fixed link; 900 is a frame on the pasteboard in chain 0 (a link);
+// 600 a group below the bottom margin whose member 601 lies inside 301
+// (110 to 150).
 struct RepeatDoc {
 	testutil::Quiet quiet;
 	bool ownsArgs = !gArgs;
@@ -40,6 +45,10 @@ struct RepeatDoc {
 			return;
 		loose = new chierarchy(ref(900), nullptr, PMRect_(20, 600, 120, 650));
 		frame::set_script_tag(ref(900), "0", "kAreaBuildChainID");
+		InterfacePtr<cpage> page(UIDRef(doc.fDB, UID(160)), IID_IPAGE);
+		chierarchy* group = new chierarchy(ref(600), page.get(), PMRect_(250, 470, 300, 480));
+		group->fGroupData = new cgroup(ref(602), group);
+		group->fGroupData->add_child(new chierarchy(ref(601), nullptr, PMRect_(30, 110, 80, 150)));
 		for (const auto& [uid, type] : std::vector<std::pair<long, int32>>{
 				 {301, repeating::kLink}, {302, repeating::kNormal}, {303, repeating::kLink},
 				 {304, repeating::kLinkFixed}, {900, repeating::kLink}}) {
@@ -149,6 +158,7 @@ TEST(RepeatingElements, Shrink)
 	ASSERT_TRUE(d.doc);
 	using built_map = std::map<UID, UIDList>;
 	const built_map built{{UID(500), d.list({305, 306, 307})}};
+	const built_map group{{UID(500), d.list({600})}};
 	const built_map elsewhere{{UID(501), d.list({305, 306})}};
 	struct Row {
 		const char* what;
@@ -159,6 +169,7 @@ TEST(RepeatingElements, Shrink)
 		const char* box301;
 	} rows[] = {
 		{"built frames inside", {301, 302, 303}, &built, one_layout, 0, "20 100 220 160"},  // height 110..170
+		{"members of a built group", {301}, &group, one_layout, 0, "20 100 220 140"},
 		{"none built for the master", {301}, &elsewhere, one_layout, 0, "20 100 220 104"},
 		{"no layout here", {301}, &built, repeating::area_build_layout_frames, 0, "20 100 220 460"},
 		{"pasteboard frame ends the pass", {900, 301}, &built, one_layout, 0, "20 100 220 460"},
