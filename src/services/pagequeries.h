@@ -11,6 +11,8 @@
 // Threads: main thread only; the last-loaded content is process-wide and
 // unguarded.
 
+#include <map>
+
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "sdk/pmrect.h"
@@ -43,4 +45,11 @@ public:
 	static ErrorCode get_last_loaded_content(cstring& text, bool& text_defined, cstring& img, bool& img_defined);
 	// Both empty and not known; 0.
 	static ErrorCode reset_last_loaded_content();
+	// The two steps around building a placed page item's placeholders:
+	// stretch its repeating elements down the page before, fit them to what
+	// was built into them after (builtElements: frame UID -> frames built
+	// from it). 1232 for an empty list, enlarging 1219 for a frame on no
+	// page; else 0 (services/repeating.h).
+	static ErrorCode enlarge_repeating_elements(const UIDList& frames);
+	static ErrorCode shrink_repeating_elements(const UIDList& frames, std::map<UID, UIDList> builtElements);
 };
