@@ -3,7 +3,8 @@
 # rows answer "no story"; with a frame named by the script, overset text is
 # measured and solved with new frames on new pages, and the PDF shows the
 # whole text; an in-text tag inserted by a script becomes an inline frame of
-# its size at its anchor, and frames anchored by a script are found again.
+# its size at its anchor with its fill, stroke and wrap, and frames anchored
+# by a script are found again.
 set -uo pipefail
 bin=$1
 src=$2
@@ -45,6 +46,16 @@ for p in "65 67" "112 94"; do
 done
 for p in "62 80" "116 80" "88 64" "88 99"; do
 	check "intag: white at $p" test "$(px $p)" = "255 255 255"
+done
+# An "in" tag with a 4 pt blue stroke and a text wrap: the frame's edges
+# are blue, its inside stays white, the script reads the stroke and wrap back.
+ROW_DOC="$F/inline.vezi" row instroke 0 "" 'ItemRef f = item::alloc (); ItemRef g = item::alloc (); int st = -1, op = -1, gop = -1, al = -1; float w = 0.0, w2 = 0.0, mi = 0.0, l = 0.0, t = 0.0, r = 0.0, b = 0.0; itemlist::get (itemlist::pageframes (1), f, 0); printf ("[%d", frame::insert (f, "%!TT<in:50.0, 30.0, stroke 0 0 255 4.0, wrap 1 1.0 2.0 3.0 4.0><in:>", 3)); itemlist::get (itemlist::inlines (f), g, 0); printf (" %d %d %.1f", frame::get_stroke (g, &st, &w, &w2, &op, &gop, &al, &mi), st, w); printf (" %d %.1f %.1f]\n", frame::getwrap (g, &l, &t, &r, &b), l, b);' \
+	"[0 0 0 4.0 1 1.0 4.0]"
+for p in "65 80" "116 80" "90 67" "90 98"; do
+	check "instroke: blue at $p" test "$(px $p)" = "0 0 255"
+done
+for p in "90 80" "62 80" "90 64"; do
+	check "instroke: white at $p" test "$(px $p)" = "255 255 255"
 done
 # A page frame anchored at 2 by a script is found again: get_anchor gives
 # it back, inlinepos its position, parent the text frame.

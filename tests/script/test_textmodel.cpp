@@ -13,10 +13,14 @@
 #include "base/corestate.h"
 #include "base/typedlists.h"
 #include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "facades/textwrapfacade.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
 #include "items/frameimage.h"
 #include "items/frametags.h"
+#include "sdk/iids.h"
+#include "styles/cproperty.h"
 #include "script/interpreter/execscript.h"
 #include "script/text/mytag.h"
 #include "script/text/textmodel.h"
@@ -612,4 +616,67 @@ TEST(InTextTags, ImageStepsAndFitting)
 	EXPECT_EQ(ToDouble(box.Width()), 50.0);
 	EXPECT_GT(ToDouble(box.Height()), 0.0);
 	EXPECT_LT(ToDouble(box.Height()), 30.0);
+}
+
+TEST(InTextTags, FrameAttributes)
+{
+	// Each tag's frame: stroke weight, style, alignment and colour, wrap
+	// mode, offsets, inversion and ignore flag. Shapes and shadows are not
+	// built, and the attributes after them are still applied.
+	struct attr_case {
+		const char* attrs;
+		double weight;  // -1: no stroke set
+		const char* type;
+		int32 align;
+		bool strokeColour;
+		int32 wrapMode;
+		double wrapLeft, wrapBottom;
+		bool invert, ignore;
+	};
+	const attr_case cases[] = {
+		{"stroke 255 0 0 2.5", 2.5, "solid", -1, true, IStandOff::kNone, 0, 0, false, false},
+		{"stroke 'Nowhere' 1.5, stroke_type 1 2 4.0", 1.5, "dashed", 2, true, IStandOff::kNone, 0, 0, false, false},
+		{"wrap 1 1.0 2.0 3.0 4.0", -1, "", -1, false, 1, 1.0, 4.0, false, false},
+		{"wrap -2 5.0 6.0 7.0 8.0", -1, "", -1, false, 2, 5.0, 8.0, true, false},
+		{"wrap ignore", -1, "", -1, false, IStandOff::kNone, 0, 0, false, true},
+		{"oval, shadow 0 0 0 50.0 0 2.0 2.0 1.0, wrap 1 1.0 1.0 1.0 1.0", -1, "", -1, false, 1, 1.0, 1.0, false, false},
+		{"polygon 6, stroke 0 0 255 3.0", 3.0, "solid", -1, true, IStandOff::kNone, 0, 0, false, false},
+	};
+	Facade::ITextWrapFacade wraps;
+	for (const attr_case& c : cases) {
+		story_fixture f("ab");
+		// Swatches are looked up in the front document.
+		cdocument* oldFront = GetFrontDocument();
+		SetFrontDocument(f.doc.d);
+		const std::string tag = std::string("%!TT<in:50.0, 30.0, ") + c.attrs + "><in:>";
+		const ErrorCode inserted =
+			textmodel::insert(f.story, tag.c_str(), 1, 0, nullptr, false, PMRect_(0, 0, 0, 0), true);
+		SetFrontDocument(oldFront);
+		ASSERT_EQ(inserted, 0) << c.attrs;
+		const UIDList inl = f.story->get_inlines(0, f.story->GetPrimaryStoryThreadSpan());
+		ASSERT_EQ(inl.Length(), 1) << c.attrs;
+		const UIDRef ref = inl.GetRef(0);
+		chierarchy* frame = frame_of(ref);
+		ASSERT_TRUE(frame) << c.attrs;
+		EXPECT_EQ(frame->fShapeType, "") << c.attrs;
+		auto* weight = dynamic_cast<crealval*>(frame->fProperties.find(IID_ISTROKEWIDTH));
+		EXPECT_EQ(weight ? weight->fValue : -1.0, c.weight) << c.attrs;
+		auto* type = dynamic_cast<cstringval*>(frame->fProperties.find(IID_ISTROKETYPE));
+		EXPECT_EQ(type ? std::string(type->fValue.c_str()) : std::string(), c.type) << c.attrs;
+		auto* align = dynamic_cast<cint32val*>(frame->fProperties.find(IID_ISTROKE_ALIGNMENT));
+		EXPECT_EQ(align ? static_cast<int32>(align->fValue) : -1, c.align) << c.attrs;
+		EXPECT_EQ(frame->fProperties.find(IID_ISTROKECOLOR) != nullptr, c.strokeColour) << c.attrs;
+		EXPECT_EQ(wraps.GetMode(ref), c.wrapMode) << c.attrs;
+		PMReal top, left, bottom, right;
+		bool8 single = false;
+		ASSERT_EQ(wraps.GetMargins(ref, &top, &left, &bottom, &right, &single), 0) << c.attrs;
+		EXPECT_EQ(ToDouble(left), c.wrapLeft) << c.attrs;
+		EXPECT_EQ(ToDouble(bottom), c.wrapBottom) << c.attrs;
+		bool8 flag = false;
+		EXPECT_EQ(wraps.GetInvert(ref, &flag), 0);
+		EXPECT_EQ(bool(flag), c.invert) << c.attrs;
+		flag = false;
+		EXPECT_EQ(wraps.GetIgnoreWrap(ref, &flag), 0);
+		EXPECT_EQ(bool(flag), c.ignore) << c.attrs;
+	}
 }

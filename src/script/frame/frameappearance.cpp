@@ -230,16 +230,56 @@ PMReal get_opacity(const UIDRef& frameRef, int32 what)
 	return v && v->fValue >= 0 ? v->fValue * 100.0 : 100.0;
 }
 
+namespace {
+bool stFrameShadowWarn = false;
+
+Facade::ITextWrapFacade& wraps()
+{
+	static Facade::ITextWrapFacade facade;
+	return facade;
+}
+}  // namespace
+
+ErrorCode shadow(const UIDRef&, UID, double, int32, double, double, double)
+{
+	if (!stFrameShadowWarn) {
+		stFrameShadowWarn = true;
+		CAlert::ErrorAlert("frame::shadow not available in vomra_pdf.");
+	}
+	return 0;
+}
+
+ErrorCode wrap(const UIDRef& frameRef, int32 mode, double left, double top, double right, double bottom)
+{
+	PMReal t, l, b, r;
+	bool8 single = false;
+	if (!frame::page_item(frameRef) || wraps().GetMargins(frameRef, &t, &l, &b, &r, &single) != 0)
+		return -1;
+	const UIDList items(frameRef);
+	if (mode >= 0)
+		if (const ErrorCode e = wraps().SetMode(items, static_cast<IStandOff::mode>(mode)); e != 0)
+			return e;
+	const double given[4] = {left, top, right, bottom};
+	PMReal* sides[4] = {&l, &t, &r, &b};
+	for (int i = 0; i < 4; ++i)
+		if (given[i] > -1000.0)
+			*sides[i] = given[i];
+	return wraps().SetMargins(items, t, l, b, r);
+}
+
+ErrorCode wrap_ignore(const UIDRef& frameRef, bool ignore) { return wraps().SetIgnoreWrap(UIDList(frameRef), ignore); }
+ErrorCode wrap_invert(const UIDRef& frameRef, bool invert) { return wraps().SetInvert(UIDList(frameRef), invert); }
+
 }  // namespace frame
 
 namespace framerows {
 
 using frame::scriptable::query_frame;
 using frame::prop;
+using frame::wraps;
 
 namespace {
 scvalues::text_holder stTagText, stInfoText, stStyleText;
-bool stFrameShadowWarn = false;
 bool stFrameNoShadowWarn = false;
 
 // The page item argument 0 resolves to; null for none.
@@ -466,7 +506,10 @@ int64_t not_drawn(callargs& a, bool& flag, const char* message)
 
 int64_t SI_shadow(cinterpreter&, callargs& a)
 {
-	return not_drawn(a, stFrameShadowWarn, "frame::shadow not available in vomra_pdf.");
+	const UIDRef* ref = direct_frame(a, 0);
+	if (!ref)
+		return kInvalidObjectErr;
+	return frame::shadow(*ref, UID(), -1, -1, 0, 0, 0);
 }
 
 int64_t SI_noshadow(cinterpreter&, callargs& a)
@@ -476,14 +519,6 @@ int64_t SI_noshadow(cinterpreter&, callargs& a)
 
 // --- text wrap ---
 
-namespace {
-Facade::ITextWrapFacade& wraps()
-{
-	static Facade::ITextWrapFacade facade;
-	return facade;
-}
-}  // namespace
-
 int64_t SI_wrap(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2)
@@ -491,19 +526,9 @@ int64_t SI_wrap(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
-	PMReal top, left, bottom, right;
-	bool8 single = false;
-	if (!frame::page_item(ref) || wraps().GetMargins(ref, &top, &left, &bottom, &right, &single) != 0)
-		return -1;
-	const UIDList items(ref);
-	if (const int64_t mode = a.value(1); mode >= 0)
-		if (const ErrorCode e = wraps().SetMode(items, static_cast<IStandOff::mode>(mode)); e != 0)
-			return e;
-	PMReal* sides[4] = {&left, &top, &right, &bottom};
-	for (int i = 0; i < 4; ++i)
-		if (const float d = arg_float(a, 2 + i, -1000.0f); d > -1000.0f)
-			*sides[i] = d;
-	return wraps().SetMargins(items, top, left, bottom, right);
+	const int64_t mode = a.value(1);
+	return frame::wrap(ref, mode >= 0 ? static_cast<int32>(mode) : -1, arg_float(a, 2, -1000.0f),
+		arg_float(a, 3, -1000.0f), arg_float(a, 4, -1000.0f), arg_float(a, 5, -1000.0f));
 }
 
 int64_t SI_getwrap(cinterpreter& ip, callargs& a)
@@ -537,11 +562,11 @@ int64_t set_wrap_flag(cinterpreter& ip, callargs& a, Set set)
 
 int64_t SI_wrap_ignore(cinterpreter& ip, callargs& a)
 {
-	return set_wrap_flag(ip, a, [](const UIDRef& r, int64_t v) { return wraps().SetIgnoreWrap(UIDList(r), v != 0); });
+	return set_wrap_flag(ip, a, [](const UIDRef& r, int64_t v) { return frame::wrap_ignore(r, v != 0); });
 }
 int64_t SI_wrap_invert(cinterpreter& ip, callargs& a)
 {
-	return set_wrap_flag(ip, a, [](const UIDRef& r, int64_t v) { return wraps().SetInvert(UIDList(r), v != 0); });
+	return set_wrap_flag(ip, a, [](const UIDRef& r, int64_t v) { return frame::wrap_invert(r, v != 0); });
 }
 int64_t SI_wrap_zorderbased(cinterpreter& ip, callargs& a)
 {

@@ -76,6 +76,35 @@ void stroke_colours(const UIDRef& frameRef, UID colorUID, UID gapUID)
 	}
 }
 
+ErrorCode stroke(const UIDRef& frameRef, UID colorUID, double weight, double tint, int32 overprint, int32 lineType,
+	UID gapUID, double gapTint, int32 gapOverprint, int32 align, double miter)
+{
+	chierarchy* item = frame::page_item(frameRef);
+	if (!item)
+		return 115;
+	cproperties& p = item->fProperties;
+	auto real = [&](double v, PMIID iid) {
+		if (v >= 0)
+			p.set_property<crealval>(iid, v);
+	};
+	auto whole = [&](int32 v, PMIID iid) {
+		if (v >= 0)
+			p.set_property<cint32val>(iid, static_cast<long>(v));
+	};
+	real(weight, IID_ISTROKEWIDTH);
+	stroke_colours(frameRef, colorUID, UID());
+	real(tint, IID_ISTROKETINT);
+	whole(overprint, IID_STROKEOVERPRINT);
+	if (lineType >= 0)
+		p.set_property<cstringval>(IID_ISTROKETYPE, linestyle_str(lineType));
+	stroke_colours(frameRef, UID(), gapUID);
+	real(gapTint, IID_ISTROKEGAPTINT);
+	whole(gapOverprint, IID_STROKEGAPOVERPRINT);
+	whole(align, IID_ISTROKE_ALIGNMENT);
+	real(miter, IID_ISTROKEMITER);
+	return 0;
+}
+
 }  // namespace frame
 
 namespace framerows {
@@ -120,30 +149,10 @@ int64_t stroke_with(callargs& a, UID colour, UID gap, const stroke_args& at)
 	const UIDRef* ref = direct_frame(a, 0);
 	if (!ref)
 		return kInvalidObjectErr;
-	chierarchy* item = frame::page_item(*ref);
-	if (!item)
-		return 115;
-	cproperties& p = item->fProperties;
-	auto real = [&](int i, PMIID iid) {
-		if (const float v = i < 0 ? -1.0f : arg_float(a, i, -1.0f); v >= 0)
-			p.set_property<crealval>(iid, static_cast<double>(v));
-	};
-	auto whole = [&](int i, PMIID iid) {
-		if (const int64_t v = i < 0 ? -1 : arg_int(a, i, -1); v >= 0)
-			p.set_property<cint32val>(iid, static_cast<long>(v));
-	};
-	real(at.weight, IID_ISTROKEWIDTH);
-	frame::stroke_colours(*ref, colour, UID());
-	real(at.tint, IID_ISTROKETINT);
-	whole(at.overprint, IID_STROKEOVERPRINT);
-	if (const int64_t st = arg_int(a, at.type, -1); st >= 0)
-		p.set_property<cstringval>(IID_ISTROKETYPE, frame::linestyle_str(static_cast<int32>(st)));
-	frame::stroke_colours(*ref, UID(), gap);
-	real(at.gapTint, IID_ISTROKEGAPTINT);
-	whole(at.gapOverprint, IID_STROKEGAPOVERPRINT);
-	whole(at.align, IID_ISTROKE_ALIGNMENT);
-	real(at.miter, IID_ISTROKEMITER);
-	return 0;
+	auto real = [&](int i) { return i < 0 ? -1.0 : static_cast<double>(arg_float(a, i, -1.0f)); };
+	auto whole = [&](int i) { return i < 0 ? -1 : static_cast<int32>(arg_int(a, i, -1)); };
+	return frame::stroke(*ref, colour, real(at.weight), real(at.tint), whole(at.overprint), whole(at.type), gap,
+		real(at.gapTint), whole(at.gapOverprint), whole(at.align), real(at.miter));
 }
 
 UID named(const callargs& a, int i)

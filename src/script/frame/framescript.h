@@ -123,6 +123,22 @@ cstring capType_str(int32 cap);
 ErrorCode color(const UIDRef& frameRef, UID colorUID, int32 joinType, int32 capType, const PMReal& tint);
 // Stroke and gap colours from swatch ids (0: unchanged).
 void stroke_colours(const UIDRef& frameRef, UID colorUID, UID gapUID);
+// The stroke: colours from swatch ids (0 unchanged), weight, tints and miter
+// limit, overprints, line style (index of the stroke type table) and
+// alignment; every negative number leaves its setting unchanged. 115 for no
+// page item, else 0.
+ErrorCode stroke(const UIDRef& frameRef, UID colorUID, double weight, double tint, int32 overprint, int32 lineType,
+	UID gapUID, double gapTint, int32 gapOverprint, int32 align, double miter);
+// Drop shadows are not drawn: the first call of a run shows so once; 0.
+ErrorCode shadow(const UIDRef& frameRef, UID colorUID, double opac, int32 blendmode, double dx, double dy,
+	double blur);
+
+// Text wrap: the mode (negative unchanged) and the offsets left, top, right,
+// bottom (-1000 or less unchanged). -1 for no page item, else the wrap
+// facade's answer.
+ErrorCode wrap(const UIDRef& frameRef, int32 mode, double left, double top, double right, double bottom);
+ErrorCode wrap_ignore(const UIDRef& frameRef, bool ignore);
+ErrorCode wrap_invert(const UIDRef& frameRef, bool invert);
 
 // Stored opacity of an effect part in percent; 100 when none is stored.
 PMReal get_opacity(const UIDRef& frameRef, int32 what);

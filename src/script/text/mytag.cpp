@@ -893,15 +893,7 @@ ErrorCode mytag::apply_in(bool autoLoadTaggedText)
 			if (r != 0)
 				return 0;
 		}
-		if (columns.active)
-			frame->fColumns = std::max(1, columns.cols);
-		textmodel::apply_fill(*this, ref);
-		if (vjust.active && frame->fTextData)
-			frame->fTextData->fVerticalJustification = static_cast<Text::VerticalJustification>(vjust.value);
-		if (vfitting.active)
-			frame::set_fitting_options(ref, vfitting.refpoint, vfitting.fitting,
-				PMRect_(vfitting.cl, vfitting.ct, vfitting.cr, vfitting.cb), vfitting.do_auto != 0,
-				vfitting.do_apply != 0);
+		textmodel::apply_frame_attributes(*this, ref);
 		// Image steps run in passes 0 to 4 by their prio: a prio of 5 or
 		// more never runs; one pass runs position, size, scale, rotation
 		// and skew in this order.

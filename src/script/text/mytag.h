@@ -232,6 +232,8 @@ namespace textmodel {
 ErrorCode read_and_create(ctextmodel* story, cinline* in, int32 pos);
 // Every inline of [pos, pos + len) of story without a frame, read and created.
 void create_inlines(ctextmodel* story, int32 pos, int32 len);
-// The tag's fill colour and opacity given to frame (mytag_fill.cpp).
-void apply_fill(const mytag& tag, const UIDRef& frame);
+// The tag's frame attributes given to frame in their order: columns,
+// shape, fill colour, stroke, opacity, shadow, vertical justification, text
+// wrap, fitting options (mytag_fill.cpp).
+void apply_frame_attributes(const mytag& tag, const UIDRef& frame);
 }  // namespace textmodel
