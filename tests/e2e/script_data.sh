@@ -8,6 +8,7 @@ bin=$1
 src=$2
 source "$src/tests/e2e/lib/common.sh"
 source "$src/tests/e2e/lib/script_row.sh"
+source "$src/tests/e2e/lib/sqlite_odbc.sh"
 setup
 S=$W/s
 mkdir -p "$S"
@@ -28,15 +29,7 @@ check "xmlwrite: file replaced" grep -q "<i>1</i>" "$S/w.xml"
 check "xmlwrite: no temporary left" sh -c "! ls '$S' | grep -q tmp"
 
 # SQLite through a private driver-manager setup.
-D=/usr/lib/x86_64-linux-gnu/odbc/
-mkdir -p "$W/odbc"
-printf '[VSQLITE3]\nDriver=%slibsqlite3odbc.so\nDontDLClose=1\n' "$D" >"$W/odbc/odbcinst.ini"
-export ODBCSYSINI="$W/odbc" ODBCINI="$W/odbc/odbc.ini"
-printf '[vomra_sqlite]\nDriver=VSQLITE3\nDatabase=%s/test.db\n' "$W" >"$ODBCINI"
-sqlite3 "$W/test.db" "create table t(n integer, s text); insert into t values(1, 'one'); insert into t values(2, 'two');
-create table iuser(ID integer, LoginName text); insert into iuser values(5, 'U');
-create table iclient(ID integer, name text); insert into iclient values(3, 'C');
-create table iuserxiClient(ID integer, iUserID integer, iClientID integer); insert into iuserxiClient values(1, 5, 3);"
+sqlite_odbc "create table t(n integer, s text); insert into t values(1, 'one'); insert into t values(2, 'two');"
 
 row sql 0 "" 'int v = 0; int c = sql::login ("vomra_sqlite", "u", "p", "db", "c"); Query q = sql::query (c); query::send (q, "select 41 + 1"); query::output (q, 1, &v); query::exec (q); query::fetch (q); printf ("v=%d ", v); printf ("out=%d %d\n", sql::logout (c), sql::logout (0));' \
 	"v=42 out=0 1214"

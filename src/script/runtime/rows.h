@@ -104,6 +104,8 @@ extern const rowtable kImageRows;
 extern const rowtable kHtmlRows;
 // Item lists handed to frame infos, URL links and layout rules (script/item).
 extern const rowtable kItemListServiceRows;
+// Design-grid boxes of the data pool (script/grid).
+extern const rowtable kGridRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
