@@ -1,5 +1,6 @@
 #include "styles/ctextstyle_data.h"
 
+#include <iterator>
 #include <limits>
 
 #include "settings/args.h"
@@ -35,6 +36,7 @@ int32 set_field(cproperty* field, const A& val, const UIDRef& parent = UIDRef::g
 	return 0;
 }
 
+
 }  // namespace
 
 const PMIID ctextstyle_data::kStringIDs[] = {IID_IFONTNAME, IID_IFONTFACE, IID_IALIGNMENT, IID_ILANGUAGE,
@@ -56,6 +58,32 @@ const int32 ctextstyle_data::kStringCount = sizeof(kStringIDs) / sizeof(kStringI
 const int32 ctextstyle_data::kRealCount = sizeof(kRealIDs) / sizeof(kRealIDs[0]);
 const int32 ctextstyle_data::kIntCount = sizeof(kIntIDs) / sizeof(kIntIDs[0]);
 const int32 ctextstyle_data::kColorCount = sizeof(kColorIDs) / sizeof(kColorIDs[0]);
+const ctextstyle_data::string_field ctextstyle_data::kStringFields[] = {&ctextstyle_data::fFontname, &ctextstyle_data::fFontface,
+	&ctextstyle_data::fAlignment, &ctextstyle_data::fLanguage, &ctextstyle_data::fHyphenMethod,
+	&ctextstyle_data::fPosition, &ctextstyle_data::fTabs, &ctextstyle_data::fBnListType,
+	&ctextstyle_data::fBnBulletCharacter, &ctextstyle_data::fBulFont, &ctextstyle_data::fBulTypeFace,
+	&ctextstyle_data::fBulTextAfter, &ctextstyle_data::fBulCharStyle, &ctextstyle_data::fBulAlignment,
+	&ctextstyle_data::fBnNumberingStyle, &ctextstyle_data::fNumNumber, &ctextstyle_data::fNumCharStyle,
+	&ctextstyle_data::fNumListName, &ctextstyle_data::fNumAlignment};
+const ctextstyle_data::real_field ctextstyle_data::kRealFields[] = {&ctextstyle_data::fFontsize, &ctextstyle_data::fFonttint,
+	&ctextstyle_data::fLeading, &ctextstyle_data::fWordspaceMin, &ctextstyle_data::fWordspaceMax,
+	&ctextstyle_data::fBaselineShift, &ctextstyle_data::fUnderlineOffset, &ctextstyle_data::fUnderlineWeight,
+	&ctextstyle_data::fUnderlineTint, &ctextstyle_data::fStrikeThruOffset, &ctextstyle_data::fStrikeThruWeight,
+	&ctextstyle_data::fStrikeThruTint, &ctextstyle_data::fTrackKern, &ctextstyle_data::fPairKern,
+	&ctextstyle_data::fLeftIndent, &ctextstyle_data::fRightIndent, &ctextstyle_data::fFirstLineIndent,
+	&ctextstyle_data::fSpaceBefore, &ctextstyle_data::fLastSpaceAfter, &ctextstyle_data::fSpaceAfter,
+	&ctextstyle_data::fHorizScaling, &ctextstyle_data::fVerticalScaling};
+const ctextstyle_data::int_field ctextstyle_data::kIntFields[] = {&ctextstyle_data::fUnderline, &ctextstyle_data::fStrikeThru,
+	&ctextstyle_data::fLineAbove, &ctextstyle_data::fLineBelow, &ctextstyle_data::fBnNumberStartAt,
+	&ctextstyle_data::fNumCFPrevious, &ctextstyle_data::fNumListLevel, &ctextstyle_data::fNumShouldRestart,
+	&ctextstyle_data::fOverprint, &ctextstyle_data::fAboveLineOverprint, &ctextstyle_data::fAboveLineGapOverprint,
+	&ctextstyle_data::fBelowLineOverprint, &ctextstyle_data::fBelowLineGapOverprint};
+const ctextstyle_data::color_field ctextstyle_data::kColorFields[] = {
+	&ctextstyle_data::fFontcolor, &ctextstyle_data::fUnderlineColor, &ctextstyle_data::fStrikeThruColor};
+static_assert(std::size(ctextstyle_data::kStringFields) == std::size(ctextstyle_data::kStringIDs) &&
+	std::size(ctextstyle_data::kRealFields) == std::size(ctextstyle_data::kRealIDs) &&
+	std::size(ctextstyle_data::kIntFields) == std::size(ctextstyle_data::kIntIDs) &&
+	std::size(ctextstyle_data::kColorFields) == std::size(ctextstyle_data::kColorIDs));
 
 ctextstyle_data::ctextstyle_data()
 	: fFontname(undef_text(), IID_IFONTNAME),
@@ -120,33 +148,29 @@ ctextstyle_data::ctextstyle_data()
 	// every story and table cell exported, so they are not set twice); the
 	// colours are unset as reset() does it.
 	fInlineframe.mytag.value = kUndef;
-	for (int32 i = 0; i < kColorCount; ++i)
-		static_cast<ccolor*>(get_property(kColorIDs[i]))->set_value(undef_text(), UIDRef::gNull, -1);
+	for (color_field f : kColorFields)
+		(this->*f).set_value(undef_text(), UIDRef::gNull, -1);
 }
 
 ctextstyle_data& ctextstyle_data::operator=(const ctextstyle_data& org)
 {
 	if (this == &org)
 		return *this;
-	auto& src = const_cast<ctextstyle_data&>(org);
-	for (int32 i = 0; i < kStringCount; ++i)
-		static_cast<cstringval*>(get_property(kStringIDs[i]))->fValue =
-			static_cast<cstringval*>(src.get_property(kStringIDs[i]))->fValue;
-	for (int32 i = 0; i < kRealCount; ++i)
-		static_cast<crealval*>(get_property(kRealIDs[i]))->fValue =
-			static_cast<crealval*>(src.get_property(kRealIDs[i]))->fValue;
-	for (int32 i = 0; i < kIntCount; ++i)
-		static_cast<cint32val*>(get_property(kIntIDs[i]))->fValue =
-			static_cast<cint32val*>(src.get_property(kIntIDs[i]))->fValue;
+	for (string_field f : kStringFields)
+		(this->*f).fValue = (org.*f).fValue;
+	for (real_field f : kRealFields)
+		(this->*f).fValue = (org.*f).fValue;
+	for (int_field f : kIntFields)
+		(this->*f).fValue = (org.*f).fValue;
 	// The colours are free properties without a swatch reference of their
 	// own, so they are copied by value (name, space, components, swatch).
-	for (int32 i = 0; i < kColorCount; ++i) {
-		auto* to = static_cast<ccolor*>(get_property(kColorIDs[i]));
-		const auto* from = static_cast<ccolor*>(src.get_property(kColorIDs[i]));
-		to->fSwatchUID = from->fSwatchUID;
-		to->fName = from->fName;
-		to->copy_values(*from);
-		to->mytint = from->mytint;
+	for (color_field f : kColorFields) {
+		ccolor& to = this->*f;
+		const ccolor& from = org.*f;
+		to.fSwatchUID = from.fSwatchUID;
+		to.fName = from.fName;
+		to.copy_values(from);
+		to.mytint = from.mytint;
 	}
 	return *this;
 }
@@ -156,22 +180,22 @@ void ctextstyle_data::reset()
 	// Marking placeholders keeps the underline group across resets.
 	const bool keepUnderline = gArgs && (gArgs->adornments & adornment_bit('p'));
 	fLastSpaceAfter.fValue = fSpaceAfter.fValue;
-	for (int32 i = 0; i < kStringCount; ++i)
-		static_cast<cstringval*>(get_property(kStringIDs[i]))->fValue = kUndef;
+	for (string_field f : kStringFields)
+		(this->*f).fValue = undef_text();
 	for (int32 i = 0; i < kRealCount; ++i) {
 		if (kRealIDs[i] == IID_ILAST_SPACEAFTER || (keepUnderline && is_underline_group(kRealIDs[i])))
 			continue;
-		static_cast<crealval*>(get_property(kRealIDs[i]))->fValue = kUndefReal;
+		(this->*kRealFields[i]).fValue = kUndefReal;
 	}
 	for (int32 i = 0; i < kIntCount; ++i) {
 		if (keepUnderline && is_underline_group(kIntIDs[i]))
 			continue;
-		static_cast<cint32val*>(get_property(kIntIDs[i]))->fValue = kUndefInt;
+		(this->*kIntFields[i]).fValue = kUndefInt;
 	}
 	for (int32 i = 0; i < kColorCount; ++i) {
 		if (keepUnderline && is_underline_group(kColorIDs[i]))
 			continue;
-		static_cast<ccolor*>(get_property(kColorIDs[i]))->set_value(cstring(kUndef), UIDRef::gNull, -1);
+		(this->*kColorFields[i]).set_value(undef_text(), UIDRef::gNull, -1);
 	}
 	fInlineframe.mytag.value = kUndef;
 }

@@ -108,4 +108,14 @@ public:
 	static const PMIID kIntIDs[];
 	static const PMIID kColorIDs[];
 	static const int32 kStringCount, kRealCount, kIntCount, kColorCount;
+	// The fields of each value class in the order of the ID tables above:
+	// copying and resetting walk these instead of looking every ID up.
+	using string_field = cstringval ctextstyle_data::*;
+	using real_field = crealval ctextstyle_data::*;
+	using int_field = cint32val ctextstyle_data::*;
+	using color_field = ccolor ctextstyle_data::*;
+	static const string_field kStringFields[];
+	static const real_field kRealFields[];
+	static const int_field kIntFields[];
+	static const color_field kColorFields[];
 };

@@ -483,7 +483,8 @@ thread_local fresh_styles* stFreshStyles = nullptr;
 
 }  // namespace
 
-fresh_styles::fresh_styles(IDataBase* db) : fDB(db), fFresh(db, 0), fWork(db, 0), fOuter(stFreshStyles)
+fresh_styles::fresh_styles(IDataBase* db)
+	: fDB(db), fFresh(db, 0), fWork{local_style(db, 0), local_style(db, 0)}, fOuter(stFreshStyles)
 {
 	stFreshStyles = this;
 }
@@ -493,16 +494,28 @@ fresh_styles::~fresh_styles() { stFreshStyles = fOuter; }
 local_style* fresh_styles::borrow(IDataBase* db)
 {
 	fresh_styles* s = stFreshStyles;
-	if (!s || s->fLent || s->fDB != db)
+	if (!s || s->fDB != db)
 		return nullptr;
-	// Everything a walk reads is copied; the paragraph rules go back to none.
-	s->fWork = s->fFresh;
-	s->fLent = true;
-	return &s->fWork;
+	for (int i = 0; i < kWork; ++i) {
+		if (s->fLent[i])
+			continue;
+		// Everything a walk reads is copied; the paragraph rules go back to
+		// none and the overprint state is made again in the walk's output.
+		local_style& w = s->fWork[i];
+		w = s->fFresh;
+		w.fOverprintPDF = nullptr;
+		w.fOverprintGState = -1;
+		s->fLent[i] = true;
+		return &w;
+	}
+	return nullptr;
 }
 
 void fresh_styles::give_back(local_style* state)
 {
-	if (stFreshStyles && state == &stFreshStyles->fWork)
-		stFreshStyles->fLent = false;
+	if (!stFreshStyles)
+		return;
+	for (int i = 0; i < kWork; ++i)
+		if (state == &stFreshStyles->fWork[i])
+			stFreshStyles->fLent[i] = false;
 }

@@ -18,6 +18,7 @@
 // found leave the cascade as it was. Lookups give null for IDs the record
 // does not hold, for another value class, and when no level holds a value.
 
+#include <memory>
 #include <set>
 #include <typeinfo>
 
@@ -201,6 +202,7 @@ public:
 	static bool is_set(const cinline* p) { return p->mytag.value != "##undef##"; }
 
 private:
+	friend class fresh_styles;
 	// The paragraph attributes that tags put into level 2 since the
 	// paragraph began (the tagged-text writer writes these).
 	std::set<PMIID> fParaTagged;
@@ -219,13 +221,13 @@ private:
 		PDF* p, int32 level, double size, double& leading, const cstring& fontName, PMReal& inlineHeight);
 };
 
-// Fresh attribute states for walks that only fold runs in and read values
-// (the hyphenation pass of a story): while a scope stands (a table build
-// holds one for its cell stories), a state equal to a new local_style(db, 0)
-// is made by copying one kept fresh state, which costs a fraction of
-// building one. Scopes nest; a state is lent to one walk at a time, and
+// Fresh attribute states for the walks of a story (its hyphenation pass and
+// its output walk): while a scope stands (a table build holds one for its
+// cell stories), a state equal to a new local_style(db, 0) is made by
+// copying one kept fresh state, which costs a fraction of building one.
+// Scopes nest; each of the scope's states is lent to one walk at a time, and
 // borrow answers null (the caller builds its own) for another database or
-// while the state is out.
+// while all are out.
 class fresh_styles {
 public:
 	explicit fresh_styles(IDataBase* db);
@@ -237,9 +239,32 @@ public:
 	static void give_back(local_style* state);
 
 private:
+	static constexpr int kWork = 2;
 	IDataBase* fDB;
 	local_style fFresh;
-	local_style fWork;
-	bool fLent = false;
+	local_style fWork[kWork];
+	bool fLent[kWork] = {};
 	fresh_styles* fOuter;
+};
+
+// A fresh state for one walk: lent by the standing scope, else built here;
+// a lent state goes back when the walk ends.
+class fresh_state {
+public:
+	explicit fresh_state(IDataBase* db)
+		: fLent(fresh_styles::borrow(db)), fOwn(fLent ? nullptr : std::make_unique<local_style>(db, 0))
+	{
+	}
+	~fresh_state()
+	{
+		if (fLent)
+			fresh_styles::give_back(fLent);
+	}
+	fresh_state(const fresh_state&) = delete;
+	fresh_state& operator=(const fresh_state&) = delete;
+	local_style& get() { return fLent ? *fLent : *fOwn; }
+
+private:
+	local_style* fLent;
+	std::unique_ptr<local_style> fOwn;
 };

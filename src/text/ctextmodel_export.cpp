@@ -278,9 +278,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		} else {
 			// A fresh state: copied from the one a table build keeps for
 			// its cells, else made here.
-			local_style* lent = fresh_styles::borrow(fDB);
-			std::unique_ptr<local_style> own(lent ? nullptr : new local_style(fDB, 0));
-			local_style& sty = lent ? *lent : *own;
+			fresh_state fresh(fDB);
+			local_style& sty = fresh.get();
 			const std::vector<size_t> offs = char_offsets(text);
 			const int32 n = static_cast<int32>(offs.size()) - 1;
 			auto lang_of = [&sty]() {
@@ -326,8 +325,6 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 					break;
 			}
 			flush(n);
-			if (lent)
-				fresh_styles::give_back(lent);
 		}
 		fText->fHyphenated = break_letter_runs(plain);
 	}
@@ -382,7 +379,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	if (verbose('y'))
 		dump("y", "export in (y)");
 
-	local_style sty(fDB, 0);
+	fresh_state walkState(fDB);
+	local_style& sty = walkState.get();
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	ctext::style* st = it.first();
 	cstring pre_indent = " parindent=0.0 leftindent=0.0 ";

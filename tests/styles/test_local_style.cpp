@@ -59,6 +59,16 @@ TEST(TextAttributeRecord, NotSetSettersResetAndCopy)
 	all_unset(ctextstyle_data::kIntIDs, ctextstyle_data::kIntCount);
 	all_unset(ctextstyle_data::kColorIDs, ctextstyle_data::kColorCount);
 	EXPECT_EQ(count + 1, 58);  // and the inline frame
+	// The field tables that copying and resetting walk name the fields of
+	// the ID tables, in their order.
+	for (int32 i = 0; i < ctextstyle_data::kStringCount; ++i)
+		EXPECT_EQ(d.get_property(ctextstyle_data::kStringIDs[i]), &(d.*ctextstyle_data::kStringFields[i])) << i;
+	for (int32 i = 0; i < ctextstyle_data::kRealCount; ++i)
+		EXPECT_EQ(d.get_property(ctextstyle_data::kRealIDs[i]), &(d.*ctextstyle_data::kRealFields[i])) << i;
+	for (int32 i = 0; i < ctextstyle_data::kIntCount; ++i)
+		EXPECT_EQ(d.get_property(ctextstyle_data::kIntIDs[i]), &(d.*ctextstyle_data::kIntFields[i])) << i;
+	for (int32 i = 0; i < ctextstyle_data::kColorCount; ++i)
+		EXPECT_EQ(d.get_property(ctextstyle_data::kColorIDs[i]), &(d.*ctextstyle_data::kColorFields[i])) << i;
 	EXPECT_FALSE(local_style::is_set(&d.fInlineframe));
 	EXPECT_EQ(d.get_property(IID_ITEXTMODEL), nullptr);
 	{
@@ -141,14 +151,31 @@ TEST(TextAttributeCascade, LentFreshStatesStartAsNewOnes)
 	for (int round = 0; round < 2; ++round) {
 		local_style* st = fresh_styles::borrow(doc.db());
 		ASSERT_NE(st, nullptr);
-		EXPECT_EQ(fresh_styles::borrow(doc.db()), nullptr);  // lent out
 		EXPECT_EQ(size_of(*st), 9.0) << round;
 		EXPECT_EQ(std::string(st->get_property<cstringval>(IID_ILANGUAGE)->fValue), "") << round;
 		fold(*st, &story, "ParaStyle", "Body");
 		fold(*st, &story, "cSize", "14");
 		EXPECT_EQ(size_of(*st), 14.0);
 		EXPECT_EQ(std::string(st->get_property<cstringval>(IID_ILANGUAGE)->fValue), "de_DE");
+		// A second walk (the output walk beside the hyphenation pass) gets
+		// a fresh state of its own; a third finds none left.
+		local_style* second = fresh_styles::borrow(doc.db());
+		ASSERT_NE(second, nullptr);
+		EXPECT_NE(second, st);
+		EXPECT_EQ(size_of(*second), 9.0) << round;
+		EXPECT_EQ(std::string(second->get_property<cstringval>(IID_ILANGUAGE)->fValue), "") << round;
+		EXPECT_EQ(fresh_styles::borrow(doc.db()), nullptr);  // all lent out
+		fold(*second, &story, "cSize", "20");
 		fresh_styles::give_back(st);
+		fresh_styles::give_back(second);
+	}
+	{
+		// A walk's state made where no scope lends one is built fresh.
+		fresh_state a(doc.db()), b(doc.db()), c(doc.db());
+		EXPECT_EQ(size_of(c.get()), 9.0);
+		fold(c.get(), &story, "cSize", "11");
+		EXPECT_NE(&a.get(), &c.get());
+		EXPECT_NE(&b.get(), &c.get());
 	}
 	{
 		// An inner scope lends its own state and hands the outer one back.
