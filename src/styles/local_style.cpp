@@ -511,6 +511,12 @@ local_style* fresh_styles::borrow(IDataBase* db)
 	return nullptr;
 }
 
+local_style* fresh_styles::fresh(IDataBase* db)
+{
+	fresh_styles* s = stFreshStyles;
+	return s && s->fDB == db ? &s->fFresh : nullptr;
+}
+
 void fresh_styles::give_back(local_style* state)
 {
 	if (!stFreshStyles)

@@ -237,6 +237,9 @@ public:
 
 	static local_style* borrow(IDataBase* db);
 	static void give_back(local_style* state);
+	// The kept fresh state itself, for a walk that folds nothing in and
+	// only reads it; null as borrow answers without a scope for db.
+	static local_style* fresh(IDataBase* db);
 
 private:
 	static constexpr int kWork = 2;

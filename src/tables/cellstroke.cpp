@@ -93,7 +93,10 @@ void stroke_data::set_value(ctablemodel* table, int32 r, int32 c, PMIID iid, Val
 		prop = table->GetProperty(iid, &found);
 	} else {
 		prop = table->GetProperty(row, c, iid, false, !isAlt, &found);
-		if (!prop)
+		// The covering anchor's value; a missing cell or an anchor is its
+		// own anchor, so asking again would give the same answer.
+		ccell* own = prop ? nullptr : cell_at(table, row, c);
+		if (own && !own->IsAnchor())
 			prop = table->GetProperty(row, c, iid, true, !isAlt, &found);
 		if (isAlt) {
 			Tables::ECellPropertyOwner o = Tables::eUnknown;

@@ -16,6 +16,7 @@
 // runs (positions are mapped through one table built per build).
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -277,9 +278,13 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			plain = text;
 		} else {
 			// A fresh state: copied from the one a table build keeps for
-			// its cells, else made here.
-			fresh_state fresh(fDB);
-			local_style& sty = fresh.get();
+			// its cells, else made here. A story without runs only reads
+			// it, so the kept one itself serves.
+			local_style* kept = fText->fStyles.count() == 0 ? fresh_styles::fresh(fDB) : nullptr;
+			std::optional<fresh_state> fresh;
+			if (!kept)
+				fresh.emplace(fDB);
+			local_style& sty = kept ? *kept : fresh->get();
 			const std::vector<size_t> offs = char_offsets(text);
 			const int32 n = static_cast<int32>(offs.size()) - 1;
 			auto lang_of = [&sty]() {

@@ -874,6 +874,9 @@ void substitute_all(std::string& s, TableRewrite& rw)
 		rw.code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(rw.search), PCRE2_ZERO_TERMINATED, 0, &err, &errAt, nullptr);
 		if (!rw.code)
 			return;
+		// Compiled to machine code where the library can (matching then
+		// runs several times faster); the interpreter serves otherwise.
+		pcre2_jit_compile(rw.code, PCRE2_JIT_COMPLETE);
 	}
 	pcre2_match_data* md = pcre2_match_data_create_from_pattern(rw.code, nullptr);
 	if (!md)

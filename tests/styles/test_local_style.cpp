@@ -146,8 +146,12 @@ TEST(TextAttributeCascade, LentFreshStatesStartAsNewOnes)
 	add_style(doc, IID_IPARASTYLE, 500, "")->fProperties.insert(new crealval(9.0, IID_IFONTSIZE));
 	add_style(doc, IID_IPARASTYLE, 501, "Body")->fProperties.insert(new cstringval("de_DE", IID_ILANGUAGE));
 	EXPECT_EQ(fresh_styles::borrow(doc.db()), nullptr);  // no scope
+	EXPECT_EQ(fresh_styles::fresh(doc.db()), nullptr);
 	const fresh_styles scope(doc.db());
 	EXPECT_EQ(fresh_styles::borrow(other.db()), nullptr);  // another database
+	EXPECT_EQ(fresh_styles::fresh(other.db()), nullptr);
+	ASSERT_NE(fresh_styles::fresh(doc.db()), nullptr);
+	EXPECT_EQ(size_of(*fresh_styles::fresh(doc.db())), 9.0);
 	for (int round = 0; round < 2; ++round) {
 		local_style* st = fresh_styles::borrow(doc.db());
 		ASSERT_NE(st, nullptr);
