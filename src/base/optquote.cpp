@@ -16,13 +16,18 @@ bool braces_balance(const cstring& s)
 
 cstring quoted_value(const cstring& s)
 {
-	if (braces_balance(s))
-		return "{" + s + "}";
-	if (s.find('"') == std::string::npos)
-		return "\"" + s + "\"";
-	if (s.find('\'') == std::string::npos)
-		return "'" + s + "'";
-	return cstring();
+	const char* ends = braces_balance(s) ? "{}" : s.find('"') == std::string::npos ? "\"\"" :
+		s.find('\'') == std::string::npos ? "''" : nullptr;
+	cstring out;
+	if (!ends)
+		return out;
+	// Built in one piece: the option lists of every text run quote a name.
+	std::string& o = out;
+	o.reserve(s.size() + 2);
+	o += ends[0];
+	o += s;
+	o += ends[1];
+	return out;
 }
 
 void append_fixed6(cstring& out, double v)

@@ -290,6 +290,10 @@ PMIID cstyle::StyleType2ClassID(StyleType t)
 
 void cstyle::replace_id_escapes(cstring& name)
 {
+	// Most names hold neither a backslash nor the stand-in: nothing to do.
+	const std::string& n = name;
+	if (n.find('\\') == std::string::npos && n.find("__backbackbackback__") == std::string::npos)
+		return;
 	name.replace_all("\\\\", "__backbackbackback__");
 	name.replace_all("\\", "");
 	name.replace_all("__backbackbackback__", "\\");

@@ -2,6 +2,8 @@
 // kit's text flow (write with a PDF handle), the tab ruler options
 // (write_tabs) and the tagged-text attribute tags (write()).
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -345,8 +347,8 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 			const cstring ps = stFontNames ? stFontNames(fontID, p, substitution, textModel) : fontID;
 			const cstring quoted = quoted_value(ps);
 			if (!quoted.empty()) {
-				out += " fontname=" + quoted;
-				usedFont += " fontname=" + quoted;
+				out << " fontname=" << quoted;
+				usedFont << " fontname=" << quoted;
 				moreData.fontName = ps;
 			}
 			double asc = 0.0;
@@ -370,8 +372,8 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	if (ccolor* c = resolved_color(IID_IFONTCOLOR, level, doc); c && c->is_valid_color()) {
 		crealval* tint = real(IID_IFONTTINT);
 		colorText = c->get_definition(p, tint ? tint->fValue : 1.0, db);
-		out += " fillcolor={" + colorText + "}";
-		out += lower(colorText) == "none" ? " textrendering=3" : " textrendering=0";
+		out << " fillcolor={" << colorText << "}";
+		out << (strcasecmp(colorText.c_str(), "none") == 0 ? " textrendering=3" : " textrendering=0");
 	}
 	if (substitution == 3 && stMissingFontColor) {
 		const cstring missing = stMissingFontColor();
@@ -450,7 +452,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		a.replace_all("_", "");
 		const char* both = nullptr;
 		if (a == "left" || a == "center" || a == "right") {
-			lastalignment += " alignment=" + a + " lastalignment=" + a;
+			lastalignment << " alignment=" << a << " lastalignment=" << a;
 		} else if (a == "justify") {
 			both = "justify lastalignment=auto";
 		} else if (a == "justifyleft") {
@@ -467,7 +469,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 			both = pageType == kRightPage ? "right lastalignment=right" : "left lastalignment=left";
 		}
 		if (both)
-			lastalignment += cstring(" alignment=") + both;
+			lastalignment << " alignment=" << both;
 		out += lastalignment;
 	}
 
@@ -495,12 +497,17 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	};
 	// The decorations take the text's colour; a colour the document no
 	// longer has leaves them without one (an empty colour ends the flow).
-	const cstring text_stroke = colorText.empty() ? cstring() : " strokecolor={" + colorText + "}";
+	auto text_stroke = [&colorText]() {
+		cstring stroke;
+		if (!colorText.empty())
+			stroke << " strokecolor={" << colorText << "}";
+		return stroke;
+	};
 	cint32val* underline = integer(IID_IUNDERLINE);
 	if (!underline || underline->fValue < 1) {
 		out += " underline=false";
 	} else {
-		out += " underline=true" + text_stroke;
+		out << " underline=true" << text_stroke();
 		crealval* offset = real(IID_IUNDERLINE_OFFSET);
 		if (offset && offset->fValue != -9999) {
 			if (offset->fValue == -1001)
@@ -528,7 +535,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	if (!strike || strike->fValue < 1) {
 		out += " strikeout=false";
 	} else {
-		out += " strikeout=true" + text_stroke + " decorationabove=true ";
+		out << " strikeout=true" << text_stroke() << " decorationabove=true ";
 		const cstring own = decoration_color(IID_ISTRIKETHRU_COLOR, IID_ISTRIKETHRU_TINT);
 		if (!own.empty())
 			out += own + " ";
@@ -537,9 +544,11 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	// 17: the character spacing (thousandths of the size as a percentage).
 	crealval* track = real(IID_ITRACKKERN);
 	crealval* kern = real(IID_IPAIRKERN);
-	if (track || kern)
-		out += number_option(" charspacing=", (track ? track->fValue / 10.0 : 0.0) + (kern ? kern->fValue / 10.0 : 0.0)) + "%";
-	else
+	if (track || kern) {
+		out << " charspacing=";
+		append_fixed6(out, (track ? track->fValue / 10.0 : 0.0) + (kern ? kern->fValue / 10.0 : 0.0));
+		out << "%";
+	} else
 		out += " charspacing=0.0%";
 
 	// 18: the tab ruler.

@@ -516,12 +516,15 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 				stDefaultFont.c_str(), space * 0.5, space + asc - cap) + optplus);
 			ex().fTextflowText << "\n";
 		}
-		const cstring optlist3 = multiColumn ? " shrinklimit=100% " : "";
-		const cstring base = pre_indent + opts + optlist3;
+		cstring base;
+		static_cast<std::string&>(base).reserve(pre_indent.size() + opts.size() + 18);
+		base << pre_indent << opts;
 		if (bulletStart) {
-			export_bullet_at(p, runsHere, pre_indent + opts, cstring());
+			export_bullet_at(p, runsHere, base, cstring());
 			bulletStart = false;
 		}
+		if (multiColumn)
+			base << " shrinklimit=100% ";
 		if (chunk.find('\n') == std::string::npos || chunk == "\n" || chunk == "\r" || !optplus.empty()) {
 			export_chunk(p, chunk, base, lastWasNL, false, firstChunk, &sty, doDrawInnerTables);
 		} else {

@@ -262,7 +262,9 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 				const size_t t1 = part.find('\x07', t0);
 				cstring token = part.substr(t0, t1 == std::string::npos ? std::string::npos : t1 - t0);
 				fix_for_annotation(token);
-				const cstring opts = ioptlist + " charref=true" + extra;
+				cstring opts;
+				static_cast<std::string&>(opts).reserve(ioptlist.size() + extra.size() + 13);
+				opts << ioptlist << " charref=true" << extra;
 				trace_line("a - real content", token, opts);
 				if (hiddens) {
 					cstring shown = hasMark && t0 > 0 && !token.empty() ? cstring("\x07") + token : token;
