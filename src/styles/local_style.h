@@ -44,6 +44,7 @@ public:
 	static constexpr int32 kLocal = 0;
 	static constexpr int32 kCharStyle = 1;
 	static constexpr int32 kPara = 2;
+	static constexpr int32 kUnused = 3;  // nothing reads into it or sets it
 	static constexpr int32 kDefaults = 4;
 
 	// The font request of the option-list writer: the caller says how words

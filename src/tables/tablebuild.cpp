@@ -392,15 +392,25 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 				};
 				number("colwidth=", colW);
 				number(" rowheight=", rowHeight);
-				number(" marginleft=", dL);
-				number(" margintop=", dT);
-				number(" marginright=", dR);
-				number(" marginbottom=", dB);
+				// Four equal margins as one option, spans of 1 (the kit's
+				// default) left out: the option list is read for every cell.
+				if (dL == dT && dL == dR && dL == dB) {
+					number(" margin=", dL);
+				} else {
+					number(" marginleft=", dL);
+					number(" margintop=", dT);
+					number(" marginright=", dR);
+					number(" marginbottom=", dB);
+				}
 				opts << " continuetextflow=" << (grows ? "false" : "true");
 				if (!joinGroup.empty())
 					opts << " rowjoingroup=" << joinGroup;
-				opts << " rowspan=" << std::to_string(std::max<int32>(1, cell->GetSpan().height)).c_str()
-					 << " colspan=" << std::to_string(std::max<int32>(1, cell->GetSpan().width)).c_str();
+				const int32 rowSpan = std::max<int32>(1, cell->GetSpan().height);
+				const int32 colSpan = std::max<int32>(1, cell->GetSpan().width);
+				if (rowSpan != 1)
+					opts << " rowspan=" << std::to_string(rowSpan).c_str();
+				if (colSpan != 1)
+					opts << " colspan=" << std::to_string(colSpan).c_str();
 				if (mL >= 0)
 					number(" marginleft=", mL);
 				if (mT >= 0)
