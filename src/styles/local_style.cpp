@@ -1,5 +1,7 @@
 #include "styles/local_style.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <vector>
@@ -285,11 +287,22 @@ void local_style::init(ctextmodel* textModel, int32 cascade, cstyle* style)
 
 void local_style::read_style(cstyle* style, int32 cascade)
 {
-	for (PMIID id : kStyleAttributes) {
-		if (!interface_active(id))
+	// One walk along the style's properties (a style holds few of the
+	// attributes, and a lookup by ID walks them all); the first property of
+	// an ID is the one a lookup finds. Each value goes to its own field, so
+	// the order of the walk does not matter.
+	static const std::vector<PMIID> attributes = [] {
+		std::vector<PMIID> ids(std::begin(kStyleAttributes), std::end(kStyleAttributes));
+		std::sort(ids.begin(), ids.end());
+		return ids;
+	}();
+	clist_iterator<cproperty> it(&style->fProperties);
+	for (cproperty* p = it.first(); p; p = it.next()) {
+		const PMIID id = p->fInterfaceID;
+		if (!std::binary_search(attributes.begin(), attributes.end(), id) || !interface_active(id) ||
+			style->fProperties.find(id) != p)
 			continue;
-		if (cproperty* p = style->fProperties.find(id))
-			copy_value(fStyleCascade[cascade], p, style->fUIDRef.fDB);
+		copy_value(fStyleCascade[cascade], p, style->fUIDRef.fDB);
 	}
 }
 
