@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <unordered_map>
 #include <strings.h>
 
 namespace pdfkit {
@@ -383,13 +382,15 @@ private:
 	const fit_options& fFo;
 	double fLW, fLH;
 	wrap_geometry fWraps;
-	// The metrics of the styles this fit met (a flow may hold many styles;
-	// a fit meets few of them).
-	std::unordered_map<uint32_t, metrics> fStyleMetrics;
+	// The metrics of the styles this fit met, by style (sized to the flow's
+	// styles at the first request, so references stay valid).
+	std::vector<metrics> fStyleMetrics;
 };
 
 const metrics& layouter::style_metrics(uint32_t s)
 {
+	if (fStyleMetrics.size() < fIm.styles.size())
+		fStyleMetrics.resize(fIm.styles.size());
 	metrics& m = fStyleMetrics[s];
 	if (!m.set) {
 		const flow_style& st = fIm.styles[s];

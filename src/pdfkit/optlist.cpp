@@ -369,14 +369,13 @@ bool optlist::get_string(std::string_view key, std::string& out) const
 	return true;
 }
 
-bool optlist::get_keyword(std::string_view key, const std::vector<std::string_view>& allowed,
-		int& index) const
+bool optlist::get_keyword(std::string_view key, const std::string_view* allowed, size_t count, int& index) const
 {
 	const entry* e = find(key);
 	if (!e)
 		return false;
 	std::string_view v = trim(e->value);
-	for (size_t i = 0; i < allowed.size(); ++i) {
+	for (size_t i = 0; i < count; ++i) {
 		if (allowed[i].size() == v.size() &&
 				strncasecmp(allowed[i].data(), v.data(), v.size()) == 0) {
 			index = static_cast<int>(i);
@@ -384,9 +383,9 @@ bool optlist::get_keyword(std::string_view key, const std::vector<std::string_vi
 		}
 	}
 	std::string expected = "one of";
-	for (auto a : allowed) {
+	for (size_t i = 0; i < count; ++i) {
 		expected += ' ';
-		expected += a;
+		expected += allowed[i];
 	}
 	value_error(key, e->value, expected.c_str());
 }

@@ -15,6 +15,7 @@
 // false when the key is absent and leave the output unchanged.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,16 @@ public:
 	bool get_string(std::string_view key, std::string& out) const;
 	// A keyword out of allowed (compared without case); answers the index.
 	bool get_keyword(std::string_view key, const std::vector<std::string_view>& allowed,
-			int& index) const;
+			int& index) const
+	{
+		return get_keyword(key, allowed.data(), allowed.size(), index);
+	}
+	// The same for a list written at the call (no vector made each time).
+	bool get_keyword(std::string_view key, std::initializer_list<std::string_view> allowed, int& index) const
+	{
+		return get_keyword(key, allowed.begin(), allowed.size(), index);
+	}
+	bool get_keyword(std::string_view key, const std::string_view* allowed, size_t count, int& index) const;
 	// A list of numbers, {a b c} or a single number; between min and max items.
 	bool get_numbers(std::string_view key, std::vector<double>& out, size_t min = 0,
 			size_t max = 1000000) const;
