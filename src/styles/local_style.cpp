@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
-#include <set>
 #include <vector>
 
 #include "document/cdocument.h"
@@ -269,9 +268,10 @@ void local_style::init(ctextmodel* textModel, int32 cascade, cstyle* style)
 	// The based-on chain, read from its root down so that each style
 	// overrides its ancestors. A chain that comes back to a style already
 	// met ends there.
+	// (Chains are short: the styles met are searched in the chain itself.)
 	std::vector<cstyle*> chain;
-	std::set<cstyle*> seen;
-	for (cstyle* s = style; s && seen.insert(s).second;
+	chain.reserve(8);
+	for (cstyle* s = style; s && std::find(chain.begin(), chain.end(), s) == chain.end();
 		 s = s->fBasedOn.uid == 0 ? nullptr : doc->find_style(s->fBasedOn, s->fInterfaceID))
 		chain.push_back(s);
 	for (auto it = chain.rbegin(); it != chain.rend(); ++it)

@@ -386,6 +386,7 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 				}
 
 				cstring opts;
+				static_cast<std::string&>(opts).reserve(384);  // grown once, not at every option
 				auto number = [&opts](const char* key, double v) {
 					opts << key;
 					append_fixed6(opts, v);

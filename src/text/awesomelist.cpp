@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "base/optquote.h"
 #include "sdk/calert.h"
@@ -27,12 +28,14 @@ awesome_entry entry(const cstring& name, int code, bool builtin)
 
 bool is_awesome_font(const std::string& opts)
 {
-	for (size_t at = opts.find("fontname={"); at != std::string::npos; at = opts.find("fontname={", at + 1)) {
-		const size_t end = opts.find('}', at);
-		std::string name = opts.substr(at + 10, end == std::string::npos ? std::string::npos : end - at - 10);
-		if (const size_t slash = name.rfind('/'); slash != std::string::npos)
-			name.erase(0, slash + 1);
-		if (name.rfind("FontAwesom", 0) == 0)
+	// Looked at in place: every chunk of every story asks.
+	const std::string_view all(opts);
+	for (size_t at = all.find("fontname={"); at != std::string_view::npos; at = all.find("fontname={", at + 1)) {
+		const size_t end = all.find('}', at);
+		std::string_view name = all.substr(at + 10, end == std::string_view::npos ? std::string_view::npos : end - at - 10);
+		if (const size_t slash = name.rfind('/'); slash != std::string_view::npos)
+			name.remove_prefix(slash + 1);
+		if (name.substr(0, 10) == "FontAwesom")
 			return true;
 	}
 	return false;
