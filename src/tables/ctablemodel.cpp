@@ -1,6 +1,7 @@
 #include "tables/ctablemodel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <zlib.h>
@@ -234,12 +235,24 @@ void ctablemodel::keep_rows_text(kept_rows&& kept)
 	fKept = std::make_unique<kept_rows>(std::move(kept));
 	if (!fKept->packed) {
 		// Tag text deflates to about a sixth; a table whose text does not
-		// shrink keeps it as it is.
+		// shrink keeps it as it is. The text of one table is a few kilobytes:
+		// a window and hash of that order (instead of zlib's 32 KB and 64 K
+		// entries, which every stream sets up and clears) pack it as well.
 		uLongf room = compressBound(fKept->text.size());
 		std::string packed(room, '\0');
-		if (compress2(reinterpret_cast<Bytef*>(packed.data()), &room,
-				reinterpret_cast<const Bytef*>(fKept->text.data()), fKept->text.size(), 1) == Z_OK &&
-			room < fKept->text.size()) {
+		z_stream z {};
+		bool done = fKept->text.size() <= UINT_MAX && room <= UINT_MAX &&
+			deflateInit2(&z, 1, Z_DEFLATED, 12, 4, Z_DEFAULT_STRATEGY) == Z_OK;
+		if (done) {
+			z.next_in = reinterpret_cast<Bytef*>(fKept->text.data());
+			z.avail_in = static_cast<uInt>(fKept->text.size());
+			z.next_out = reinterpret_cast<Bytef*>(packed.data());
+			z.avail_out = static_cast<uInt>(room);
+			done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+			room = z.total_out;
+			deflateEnd(&z);
+		}
+		if (done && room < fKept->text.size()) {
 			packed.resize(room);
 			fKept->size = fKept->text.size();
 			fKept->text = std::move(packed);
