@@ -404,11 +404,13 @@ long ctextmodel::export_bullet_at(
 		label.replace_all("\\^\\#", number);
 		label.replace_all("^\\#", number);
 		label.replace_all("^#", number);
-		for (int32 k = 1; k <= 9; ++k) {
+		// The level placeholders; a label without a caret has none.
+		static const char* const kEscaped[] = {"\\^1", "\\^2", "\\^3", "\\^4", "\\^5", "\\^6", "\\^7", "\\^8", "\\^9"};
+		for (int32 k = 1; k <= 9 && static_cast<const std::string&>(label).find('^') != std::string::npos; ++k) {
 			const int32 n = std::max<int32>(list->get_list_number(k), 1);
 			const cstring text = get_number_string(n, list->get_list_number_style(k));
-			label.replace_all(cstring(nullptr, "\\^%d", static_cast<int>(k)), text);
-			label.replace_all(cstring(nullptr, "^%d", static_cast<int>(k)), text);
+			label.replace_all(kEscaped[k - 1], text);
+			label.replace_all(kEscaped[k - 1] + 1, text);
 		}
 	}
 
