@@ -57,6 +57,12 @@ done
 for p in "90 80" "62 80" "90 64"; do
 	check "instroke: white at $p" test "$(px $p)" = "255 255 255"
 done
+# Vignettes are not drawn: two "in" tags asking for one still place their
+# frames, and the run says so once.
+ROW_DOC="$F/inline.vezi" row invignette 0 "" 'ItemRef f = item::alloc (); itemlist::get (itemlist::pageframes (1), f, 0); printf ("[%d", frame::insert (f, "%!TT<in:50.0, 30.0, vignette 0 5.0 1 100.0 0.0><in:><in:20.0, 10.0, vignette 1 2.0 0 50.0 10.0><in:>", 3)); printf (" %d]\n", itemlist::length (itemlist::inlines (f)));' \
+	"[0 2]"
+# (The message stands in the output and in the run log: twice for one call.)
+check "invignette: one vignette message" test "$(grep -cF -- "frame::vignette not available in vomra_pdf." "$W/log")" = 2
 # A page frame anchored at 2 by a script is found again: get_anchor gives
 # it back, inlinepos its position, parent the text frame.
 ROW_DOC="$F/inline.vezi" row anchored 0 "" 'ItemRef f = item::alloc (); ItemRef g = item::alloc (); ItemRef p = item::alloc (); ItemRef q = item::alloc (); int tp = -5, i = -5; itemlist::get (itemlist::pageframes (1), f, 0); itemlist::get (itemlist::pageframes (1), g, 1); printf ("[%d", frame::anchor (f, 2, g, 1)); printf (" %d %d %d", frame::get_anchor (f, 0, -1, &i, &tp, q), tp, item::getint (q) - item::getint (g)); printf (" %d %d %d]\n", frame::inlinepos (g), frame::parent (g, p), item::getint (p) - item::getint (f));' \

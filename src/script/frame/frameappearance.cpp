@@ -232,6 +232,7 @@ PMReal get_opacity(const UIDRef& frameRef, int32 what)
 
 namespace {
 bool stFrameShadowWarn = false;
+bool stFrameVignetteWarn = false;
 
 Facade::ITextWrapFacade& wraps()
 {
@@ -245,6 +246,15 @@ ErrorCode shadow(const UIDRef&, UID, double, int32, double, double, double)
 	if (!stFrameShadowWarn) {
 		stFrameShadowWarn = true;
 		CAlert::ErrorAlert("frame::shadow not available in vomra_pdf.");
+	}
+	return 0;
+}
+
+ErrorCode vignette(const UIDRef&, int32, double, int32, double, double)
+{
+	if (!stFrameVignetteWarn) {
+		stFrameVignetteWarn = true;
+		CAlert::ErrorAlert("frame::vignette not available in vomra_pdf.");
 	}
 	return 0;
 }

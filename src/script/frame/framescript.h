@@ -132,6 +132,10 @@ ErrorCode stroke(const UIDRef& frameRef, UID colorUID, double weight, double tin
 // Drop shadows are not drawn: the first call of a run shows so once; 0.
 ErrorCode shadow(const UIDRef& frameRef, UID colorUID, double opac, int32 blendmode, double dx, double dy,
 	double blur);
+// Vignettes (feathering) are not drawn either: the first call of a run
+// shows so once; 0.
+ErrorCode vignette(const UIDRef& frameRef, int32 corner, double width, int32 mode, double outerOpacity,
+	double innerOpacity);
 
 // Text wrap: the mode (negative unchanged) and the offsets left, top, right,
 // bottom (-1000 or less unchanged). -1 for no page item, else the wrap

@@ -71,7 +71,10 @@ void apply_frame_attributes(const mytag& tag, const UIDRef& ref)
 		if (const UID c = swatch(s.name, s.red, s.green, s.blue); c != UID())
 			frame::shadow(ref, c, s.opac, s.mode, s.dx, s.dy, s.blur);
 	}
-	// Vignettes: the frame module has none (the script row is a stub).
+	if (tag.vignette.active) {
+		const auto& v = tag.vignette;
+		frame::vignette(ref, v.corner, v.width, v.mode, v.out_opacity, v.in_opacity);
+	}
 	if (tag.vjust.active && item->fTextData)
 		item->fTextData->fVerticalJustification = static_cast<Text::VerticalJustification>(tag.vjust.value);
 	if (tag.vwrap.active) {
