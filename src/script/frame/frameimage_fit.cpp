@@ -14,24 +14,13 @@
 #include "items/cimg.h"
 #include "items/frameimage.h"
 #include "script/frame/frameimage_place.h"
+#include "script/frame/frameref.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framethread.h"
 #include "script/runtime/rows.h"
 #include "sdk/calert.h"
 
 using namespace script;
-
-// From the frame module (script/frame/framescript.h, which cannot be
-// included beside the item layer's bounds kinds of items/frameimage.h).
-namespace frame {
-chierarchy* page_item(const UIDRef& ref);
-PMRect_ get_bbox(const UIDRef& frameRef, int type);
-ErrorCode moveto(const UIDRef& frameRef, const PMPoint& lefttop, int32 page);
-ErrorCode resize(const UIDRef& frameRef, const PMPoint& size, int32 refpoint);
-namespace scriptable {
-UIDRef query_frame(script::cinterpreter& ip, const script::callargs& args, int cp);
-}  // namespace scriptable
-}  // namespace frame
 
 namespace frame {
 

@@ -23,6 +23,7 @@
 #include "items/cimg.h"
 #include "items/frametags.h"
 #include "pdfkit/pdf_api.h"
+#include "script/frame/frameref.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framethread.h"
 #include "script/interpreter/cscript.h"
@@ -31,16 +32,6 @@
 #include "sdk/lastloaded.h"
 
 using namespace script;
-
-// From the frame module (script/frame/framescript.h, which cannot be
-// included beside the item layer's bounds kinds of items/frameimage.h).
-namespace frame {
-chierarchy* page_item(const UIDRef& ref);
-ErrorCode remove_script_tag(const UIDRef& frameRef, const cstring& key);
-namespace scriptable {
-UIDRef query_frame(script::cinterpreter& ip, const script::callargs& args, int cp);
-}  // namespace scriptable
-}  // namespace frame
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "base/cstring.h"
 #include "items/chierarchy.h"
 #include "items/wrapnames.h"
+#include "script/frame/frameref.h"
 #include "sdk/pmrect.h"
 #include "sdk/uid.h"
 
@@ -41,26 +42,14 @@ enum BoundsKind : int32 {
 
 namespace frame {
 
-// The page item ref names; null for the null reference, a reference into a
-// database of no open document (its document was closed) or no page item.
-chierarchy* page_item(const UIDRef& ref);
-
 // The bounds of a kind in page coordinates (spread coordinates with
 // spreadRel), rotation applied for kinds 0, 1 and 3 unless forExport. -1
 // for a reference that names no page item (outputs untouched), else 0.
 ErrorCode bbox(const UIDRef& frameRef, PMReal& l, PMReal& t, PMReal& r, PMReal& b, bool spreadRel,
 	Geometry::BoundsKind kind, bool forExport);
-// The box of a type code (0 inner, 1 path, 2 outer, 3 to 5 unrotated;
-// other codes path); (0, 0, 0, 0) on failure.
-PMRect_ get_bbox(const UIDRef& frameRef, int type);
 // Pages to the left of the item's page in its spread: their widths.
 double spread_offset(chierarchy* item, ErrorCode* err = nullptr);
 
-// Puts the frame's outermost frame onto page (1-based; 1219 when there is
-// none; 0 or less: its own page) and moves it so that the left top corner of
-// its path bounds lands on lefttop. An x below -1e20 gives -1.
-ErrorCode moveto(const UIDRef& frameRef, const PMPoint& lefttop, int32 page);
-ErrorCode resize(const UIDRef& frameRef, const PMPoint& size, int32 refpoint);
 ErrorCode rotate(const UIDRef& frameRef, float angle, bool disableObservers, int32 refpoint);
 ErrorCode skew(const UIDRef& frameRef, float angle, bool disableObservers);
 ErrorCode scale(const UIDRef& frameRef, float sx, float sy, bool disableObservers);
@@ -70,9 +59,7 @@ ErrorCode remove(const UIDRef& frameRef);
 
 // Script tags (ordered key-value texts; some keys are hidden from the
 // listing).
-cstring get_script_tag(const UIDRef& frameRef, const cstring& key);
 ErrorCode set_script_tag(const UIDRef& frameRef, const cstring& value, const cstring& key);
-ErrorCode remove_script_tag(const UIDRef& frameRef, const cstring& key);
 int32 count_script_tags(const UIDRef& frameRef);
 int32 get_nth_script_tag(const UIDRef& frameRef, int32 nth, cstring& key, cstring& value);
 bool is_reserved_tag_key(const cstring& key);
@@ -160,11 +147,5 @@ UID get(const cstring& name, float c, float m, float y, float k);
 
 namespace frame {
 
-namespace scriptable {
-// The frame of a binding: the live reference argument cp names when it is
-// not the null reference, else the frame of the run's text position, else
-// the frame the run is for, else the null reference.
-UIDRef query_frame(script::cinterpreter& ip, const script::callargs& args, int cp);
-}  // namespace scriptable
 
 }  // namespace frame

@@ -12,6 +12,7 @@
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "script/frame/framerows.h"
+#include "script/frame/frameref.h"
 #include "script/frame/frameimage_place.h"
 #include "script/image/barcode.h"
 #include "script/interpreter/alloctypes.h"
@@ -19,10 +20,6 @@
 #include "script/runtime/rows.h"
 
 using namespace script;
-
-namespace frame {
-chierarchy* page_item(const UIDRef& ref);
-}  // namespace frame
 
 namespace image {
 

@@ -15,17 +15,13 @@
 #include "base/typedlists.h"
 #include "script/document/docscript.h"
 #include "script/frame/frameimage_place.h"
+#include "script/frame/frameref.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/runtime/rows.h"
 #include "sdk/resultcodes.h"
 #include "sdk/uid.h"
 
 using namespace script;
-
-namespace frame {
-cstring get_script_tag(const UIDRef& frameRef, const cstring& key);
-ErrorCode remove_script_tag(const UIDRef& frameRef, const cstring& key);
-}  // namespace frame
 
 namespace itemlistservices {
 
