@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -410,6 +411,21 @@ int loopback(const std::string&, const std::string& body, std::string& answer)
 {
 	return text::post_translation_request(stLoopbackURL, body, answer);
 }
+
+// Stops the translation service child on every path out of the test, also
+// when an assertion returns early.
+struct child_guard {
+	pid_t pid = 0;
+	void stop()
+	{
+		if (pid > 0) {
+			kill(pid, SIGTERM);
+			waitpid(pid, nullptr, 0);
+			pid = 0;
+		}
+	}
+	~child_guard() { stop(); }
+};
 }  // namespace
 
 // A piece with a tag travels to the loopback service as its placeholder and
@@ -417,18 +433,28 @@ int loopback(const std::string&, const std::string& body, std::string& answer)
 TEST(TextServices, TranslateOverHTTP)
 {
 	testutil::Quiet q;
-	const std::string dir = testing::TempDir() + "/i45translate";
-	std::filesystem::create_directories(dir);
-	std::filesystem::remove(dir + "/port");
-	std::filesystem::remove(dir + "/requests");
+	// A folder of this run's own: parallel runs of the suite must not share
+	// the port file.
+	std::string dir = testing::TempDir() + "/translateXXXXXX";
+	ASSERT_NE(mkdtemp(dir.data()), nullptr);
 	const std::string script = std::string(VOMRA_SOURCE_DIR) + "/tests/e2e/lib/translate_server.py";
 	const std::string portFile = dir + "/port", logFile = dir + "/requests";
 	char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()), const_cast<char*>(portFile.c_str()),
 		const_cast<char*>(logFile.c_str()), nullptr};
-	pid_t pid = 0;
-	ASSERT_EQ(posix_spawnp(&pid, "python3", nullptr, nullptr, argv, environ), 0);
+	// The child writes nowhere the test runner reads from: a server that
+	// outlived the test must never hold ctest's output pipe open.
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+	child_guard server;
+	const int spawned = posix_spawnp(&server.pid, "python3", &actions, nullptr, argv, environ);
+	posix_spawn_file_actions_destroy(&actions);
+	ASSERT_EQ(spawned, 0);
+	// Readiness, not timing: the port file appears once the socket listens;
+	// a loaded machine may take long to start python.
 	std::string port;
-	for (int i = 0; i < 100 && port.empty(); ++i) {
+	for (int i = 0; i < 1200 && port.empty(); ++i) {
 		usleep(50000);
 		std::ifstream in(portFile);
 		std::getline(in, port);
@@ -441,11 +467,11 @@ TEST(TextServices, TranslateOverHTTP)
 		"[DE]Hallo <ParaStyle:Body>Welt");
 	text::set_translation_transport(nullptr);
 	text::clear_translations();
-	kill(pid, SIGTERM);
-	waitpid(pid, nullptr, 0);
+	server.stop();
 	std::ifstream in(logFile);
 	std::string line;
 	std::getline(in, line);
 	EXPECT_EQ(line, "application/x-www-form-urlencoded /v2/translate auth_key=k%20y&text=Hallo%20T14016KWelt&target_lang=DE"
 					"&preserve_formatting=1");
+	std::filesystem::remove_all(dir);
 }
