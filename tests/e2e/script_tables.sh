@@ -133,6 +133,14 @@ tab sizes 0 'table::create (t, f, 1, 3);
 	"#    Try to call table::fit_col with a bigger maximum width, current maximum width was 50.000000."
 read -r lx _ <<<"$(word last)"
 check "sizes: the last column 1.5 times as wide" near "$lx" 354
+# Freezing the layout for a film exchange: every row of every table keeps its
+# height as height, minimum and maximum.
+tab freeze 0 'table::create (t, f, 2, 3, -1); table::resize_rows (t, 0, 1, 30.0, 10.0, 100.0); table::resize_rows (t, 1, 1, 25.0, 5.0, 200.0);
+	printf ("<%.1f %.1f %.1f|", table::get_row_height (t, 0), table::get_row_min_height (t, 0), table::get_row_max_height (t, 0));
+	printf ("%d|", document::schwarzfilmtausch (0));
+	printf ("%.1f %.1f %.1f|", table::get_row_height (t, 0), table::get_row_min_height (t, 0), table::get_row_max_height (t, 0));
+	printf ("%.1f %.1f %.1f>\n", table::get_row_height (t, 1), table::get_row_min_height (t, 1), table::get_row_max_height (t, 1));' \
+	"<30.0 10.0 100.0|0|30.0 30.0 30.0|25.0 25.0 25.0>"
 
 # --- 7: images and attributes ---
 cp "$src/tests/fixtures/images/exif_camera.jpg" "$W/x.jpg"

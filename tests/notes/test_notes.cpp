@@ -1,4 +1,4 @@
-// Notes written as XML: every note of tests/fixtures/vezi/i38msg/notes.vezi
+// Notes written as XML: every note of tests/fixtures/vezi/notes/notes.vezi
 // written with AddToXMLNode and read back with the vezi reader, the element
 // tree checked with xmllint --xpath, the document form's page, spread, path
 // and fill space, texts that need escaping, and the note accessors.
@@ -27,7 +27,7 @@
 
 namespace {
 
-const std::string kFixture = std::string(VOMRA_FIXTURES) + "/vezi/i38msg/notes.vezi";
+const std::string kFixture = std::string(VOMRA_FIXTURES) + "/vezi/notes/notes.vezi";
 const char* const kSpecial = "A & B < C > D \"double\" 'single' – Grüße 日本";
 
 // The fixture read into a document.

@@ -84,6 +84,13 @@ TEST(DocumentScript, SequencesAcceptEverything)
 		"1115 1115");
 }
 
+// Freezing the layout of no document: nothing to freeze.
+TEST(DocumentScript, LayoutFreezeWithoutDocument)
+{
+	EXPECT_EQ(run_for(nullptr, "printf (\"%d %d\", document::schwarzfilmtausch (), document::schwarzfilmtausch (0));"),
+		"114 114");
+}
+
 TEST(DocumentScript, TheRegistryFindsByFullPath)
 {
 	doc_fixture d;

@@ -86,6 +86,12 @@ TEST(ScriptLists, Integers)
 		 "list64::append (l, 2); list64::append (l, 9); list64::append (l, 2); list64::sort (l, 1);"
 		 "printf (\"%d %d %d %d\", list64::get (l, 0), list64::remove (l, 2), list64::length (l), list64::open_tree (3));",
 			"0 0 0 9 1 1 1115"},
+		// the panel reload of all three list kinds has no panel to fill and
+		// answers 0, unlike the placeholder panel's own unsupported row
+		{"List l = list::alloc (); list::append (l, 4);"
+		 "printf (\"%d %d %d %d \", list::reload (), list::reload (3, 1), list64::reload (1), stringlist::reload (0, 1));"
+		 "printf (\"%d %d\", list::length (l), placeholder::reload_panel ());",
+			"0 0 0 0 1 -1199"},
 	};
 	run_cases(cases, std::size(cases));
 }

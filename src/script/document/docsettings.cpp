@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 #include "base/clist.h"
@@ -19,16 +20,23 @@
 #include "base/cfile.h"
 #include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
+#include "document/idatabase.h"
+#include "items/chierarchy.h"
 #include "script/document/docsettings.h"
 #include "script/document/docscript.h"
 #include "script/frame/framerows.h"
+#include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/runtime/numeric.h"
 #include "script/runtime/rows.h"
+#include "script/table/tablescript.h"
+#include "script/text/textpositions.h"
 #include "sdk/iids.h"
 #include "sdk/resultcodes.h"
 #include "settings/stringkeys.h"
 #include "styles/cstyle.h"
+#include "tables/ctablemodel.h"
+#include "text/ctextmodel.h"
 #include "xmldb/cxmltree.h"
 
 using namespace script;
@@ -47,6 +55,46 @@ cstring upper(cstring s)
 	return s;
 }
 }  // namespace
+
+ErrorCode schwarzfilmtausch(const UIDRef& docRef)
+{
+	cdocument* doc = doc_of(docRef);
+	if (!doc)
+		return kNoFrontDocument;
+	// Collected before anything changes: the stories of the text frames, each
+	// once, and the page items that are no group member, in ascending UID
+	// order (the database walks the highest UID first).
+	IDataBase& db = doc->fDB;
+	std::vector<ctextmodel*> stories;
+	std::set<ctextmodel*> seen;
+	std::vector<UIDRef> items;
+	for (int32 i = db.count_objects() - 1; i >= 0; --i) {
+		auto* item = dynamic_cast<chierarchy*>(db.get_object(i));
+		if (!item)
+			continue;
+		if (item->get_type() == chierarchy::kTypeText)
+			if (ctextmodel* story = ::textmodel::story_of_frame(item->fUIDRef); story && seen.insert(story).second)
+				stories.push_back(story);
+		auto* parent = dynamic_cast<chierarchy*>(item->get_parent());
+		if (!parent || parent->get_type() != chierarchy::kTypeGroup)
+			items.push_back(item->fUIDRef);
+	}
+	for (ctextmodel* story : stories) {
+		for (int32 n = 0; n < story->fTableModels.GetModelCount(false); ++n) {
+			const UIDRef table(story->fUIDRef.fDB ? story->fUIDRef.fDB : &db, story->fTableModels.GetNthModelUID(n));
+			const long rowCount = table::rows(table, table::kAllRows);
+			for (long row = 0; row < rowCount; ++row) {
+				const PMReal h = table::get_row_height(table, row, 1, 0);
+				if (const long e = table::resize_rows(table, row, 1, h, h, h); e != 0)
+					return e;
+			}
+		}
+	}
+	for (const UIDRef& item : items)
+		if (const ErrorCode e = frame::lock(item); e != 0)
+			return e;
+	return 0;
+}
 
 int32 get_blendingspace(const UIDRef& docRef)
 {
@@ -226,6 +274,8 @@ using document::kNoFrontDocument;
 // The document of argument 0 by the query rule.
 UIDRef doc_ref(cinterpreter& ip, const callargs& a) { return document::scriptable::query_docref(ip, a, 0); }
 
+int64_t SI_schwarzfilmtausch(cinterpreter& ip, callargs& a) { return document::schwarzfilmtausch(doc_ref(ip, a)); }
+
 int64_t SI_get_blendingspace(cinterpreter& ip, callargs& a) { return document::get_blendingspace(doc_ref(ip, a)); }
 
 int64_t SI_set_blendingspace(cinterpreter& ip, callargs& a)
@@ -333,6 +383,7 @@ const INTRINSIC kRows[] = {
 	{"document::show_invisibles", SI_show_invisibles, int_},
 	{"document::set_placeholder_visibility", SI_set_placeholder_visibility, int_},
 	{"document::get_placeholder_visibility", SI_get_placeholder_visibility, int_},
+	{"document::schwarzfilmtausch", SI_schwarzfilmtausch, int_},
 };
 
 }  // namespace

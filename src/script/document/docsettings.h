@@ -19,6 +19,12 @@ bool sortByAlpha(const cstring* a, const cstring* b);
 // the style list listName ("parastyles", "charstyles", "objstyles",
 // "tablestyles", "cellstyles", any case); other names leave it empty.
 void get_styles(const UIDRef& docRef, const cstring& listName, StringList* li);
+// Freezes the layout for an exchange of the black film: every row of every
+// table of the document's frame stories (ordered by their lowest frame UID)
+// gets its current height as height, minimum and maximum, then
+// every page item outside groups is locked. 0; the first error of a row
+// resize or a lock ends the work with that error; 114 without document.
+ErrorCode schwarzfilmtausch(const UIDRef& docRef);
 // Copies the document's registered RGB and CMYK profiles into
 // folder/rgb/NAME.icc and folder/cmyk/NAME.icc (":" and "/" of the name as
 // "_"; through a temporary file renamed at the end) and, with xmlFile,

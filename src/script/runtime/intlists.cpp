@@ -530,10 +530,14 @@ const INTRINSIC kRows[] = {
 	{"list64::get_automark", SC_get_automark, int_},
 	{"list64::set_automark", SC_set_automark, int_},
 	{"list64::sort", SC_sort<L2>, int_},
+	{"list::reload", SI_reload_panel, int_},
+	{"list64::reload", SI_reload_panel, int_},
 };
 
 }  // namespace
 
 const rowtable kIntListRows = {kRows, std::size(kRows)};
+
+int64_t SI_reload_panel(cinterpreter&, callargs&) { return 0; }
 
 }  // namespace script

@@ -95,4 +95,8 @@ bool get_automark();
 
 namespace script {
 extern const rowtable kIntListRows;
+// The panel reload behind list::reload, list64::reload and
+// stringlist::reload (arguments classid and reloadAll): there are no panels
+// to fill again, so it does nothing and answers 0.
+int64_t SI_reload_panel(cinterpreter& ip, callargs& args);
 }

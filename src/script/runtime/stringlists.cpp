@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script/interpreter/scriptspace.h"
+#include "script/runtime/intlists.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/valuexml.h"
 
@@ -542,6 +543,7 @@ const INTRINSIC kRows[] = {
 	{"keyvalues::add_all", KV_add_all, int_},
 	{"keyvalues::get_keys", KV_get_texts<true>, int_},
 	{"keyvalues::get_values", KV_get_texts<false>, int_},
+	{"stringlist::reload", SI_reload_panel, int_},
 };
 
 }  // namespace

@@ -5,11 +5,11 @@
 set -uo pipefail
 bin=$1
 src=$2
-F="$src/tests/fixtures/vezi/t26model"
+F="$src/tests/fixtures/vezi/table_cell_limit"
 source "$src/tests/e2e/lib/common.sh"
 setup
 
-vomra -i "$F/badtable.vezi" -o "$W/bad.pdf"
+vomra -i "$F/oversized.vezi" -o "$W/bad.pdf"
 check "bad table: exit 0" test "$rc" = 0
 check "bad table: refused with a warning" has "Table of 100000000 rows and 100000 columns refused: a table holds at most 1000000 cells"
 check "bad table: one warning" test "$(grep -c 'refused' "$W/log")" = 1
