@@ -217,4 +217,20 @@ unsigned char uni_to_mac(unsigned long uni) { return lookup(unitomac_transition(
 
 unsigned char uni_to_win(unsigned long uni) { return lookup(unitowin_transition(), uni); }
 
+unsigned char win1252_byte(unsigned long cp)
+{
+	// The code points of the bytes 0x80 to 0x9F; 0 where the code page
+	// defines no character (0x81, 0x8D, 0x8F, 0x90, 0x9D).
+	static const uint16_t kHigh[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+		0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161,
+		0x203A, 0x0153, 0, 0x017E, 0x0178};
+	if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFE))
+		return static_cast<unsigned char>(cp);
+	if (cp > 0xFF)
+		for (unsigned i = 0; i < 32; ++i)
+			if (kHigh[i] == cp)
+				return static_cast<unsigned char>(0x80 + i);
+	return kNoWinChar;
+}
+
 unsigned char uni_to_syschar(unsigned long uni) { return uni_to_mac(uni); }

@@ -39,6 +39,13 @@ constexpr unsigned char kNoMacChar = 0xF0;
 // Mac to Windows result for a byte without a Windows equivalent (inverted '?').
 constexpr unsigned char kNoWinChar = 0xBF;
 
+// The Windows-1252 byte of a code point, as the conversions to that code page
+// write it: below 0x80 and U+00A0 to U+00FE the code point itself, the 27
+// characters the code page puts at 0x80 to 0x9F (the euro sign, the curly
+// quotes, ...) their byte; everything else, the controls U+0080 to U+009F and
+// U+00FF included, the inverted question mark 0xBF.
+unsigned char win1252_byte(unsigned long cp);
+
 // The derived lookup tables (built on the first call).
 const unsigned char* mactowin_transition();
 const unsigned char* wintomac_transition();

@@ -99,14 +99,14 @@ public:
 	// other days); pm has no effect. An impossible date gives the zero date.
 	datetime(short day, short month, short year, short hour = 0, short minute = 0, short sec = 0, bool pm = false,
 		DateForm fmt = shortDateTime);
-	// Parses a date text. Forms, tried in this order (the first chosen
-	// decides): holiday keywords with a year ("Ostern 2019", "Pfingstmontag
-	// 2019", ...); fourteen digits yyyymmddhhmmss (fmt yyyymmddhhmmss); the
-	// XML schema date-time (fmt xmldatetime or "yyyy-mm-ddT..."), whose zone
-	// offset is taken away so that the value is in UTC; an ISO time hh:mm:ss
-	// or hh-mm-ss on today's date; an ISO date and time "yyyy-mm-dd hh:mm:ss";
-	// else, from 14 characters on, the fourteen digits. An empty text gives
-	// now; unreadable texts and impossible dates are logged and give now.
+	// Parses a date text. Forms, tried in order (the first chosen decides): holiday keywords with a year
+	// ("Ostern 2019", ...); fourteen digits yyyymmddhhmmss (fmt yyyymmddhhmmss); the XML schema date-time
+	// (fmt xmldatetime or "yyyy-mm-ddT..."), whose zone offset is taken away so that the value is in UTC;
+	// an ISO time hh:mm:ss or hh-mm-ss on today's date; an ISO date and time "yyyy-mm-dd hh:mm:ss"; for the
+	// date-time codes whose form starts with the day (16, 18, 32, 34, 96-98) "dd.mm.yyyy[ hh:mm[:ss]]" (date
+	// separator at positions 2 and 5), so that those forms read back; else, from 14 characters on, the
+	// fourteen digits. An empty text gives now; unreadable texts and impossible dates are logged and give
+	// now.
 	// The display format ends as shortTime after a fourteen-digit reading and
 	// as shortDateTime otherwise, whatever fmt is: fmt only chooses the form.
 	datetime(const cstring& str, DateForm fmt);

@@ -251,6 +251,45 @@ datetime iso_date_time(const cstring& str)
 	return checked(year, month, day, hour, minute, second, shortDateTime, str);
 }
 
+// The date-time codes whose written form starts with the day, and the day
+// form itself: day.month.year, then an optional hh:mm and :ss. (Code 0
+// chooses no form: its texts come from anywhere.)
+bool day_first(DateForm fmt)
+{
+	switch (fmt) {
+	case shortDateTime:
+	case abbrevDateTime:
+	case shortDateLongTime:
+	case abbrevDateLongTime:
+	case ddmmyyyy:
+	case ddmmyyyy_hhmm:
+	case ddmmyyyy_hhmmss:
+		return true;
+	default:
+		return false;
+	}
+}
+
+// day.month.year [hh:mm[:ss]] with the separators of datetime_sep, as
+// write gives it for the day-first codes.
+datetime day_month_year(const cstring& str)
+{
+	const char ds = datetime_sep(true);
+	const char ts = datetime_sep(false);
+	field_reader in(str);
+	long day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+	if (!(in.number(day) && in.literal(ds) && in.number(month) && in.literal(ds) && in.number(year)))
+		return now_logged("# date/time '%s' failed to read, using *now*\n", str);
+	long h = 0, m = 0;
+	if (in.number(h) && in.literal(ts) && in.number(m)) {
+		hour = h;
+		minute = m;
+		if (in.literal(ts))
+			in.number(second);
+	}
+	return checked(year, month, day, hour, minute, second, shortDateTime, str);
+}
+
 datetime parse(const cstring& str, DateForm fmt)
 {
 	const size_t len = str.size();
@@ -284,6 +323,9 @@ datetime parse(const cstring& str, DateForm fmt)
 	if (fmt == iso_date || fmt == iso_date_time_colon || fmt == iso_date_time_hyphen ||
 		(len > 18 && at(str, 4) == '-' && at(str, 7) == '-' && at(str, 10) == ' '))
 		return iso_date_time(str);
+
+	if (day_first(fmt) && len > 9 && at(str, 2) == datetime_sep(true) && at(str, 5) == datetime_sep(true))
+		return day_month_year(str);
 
 	if (len < 14)
 		return now_logged("# date/time '%s' failed to read, using *now*\n", str);

@@ -309,7 +309,7 @@ void tagged_to_win(const char* src, buffer_handle<char>& out)
 		int n = read_tagged(p, &cp);
 		if (n > 0) {
 			if (cp != 0)
-				out << static_cast<char>(cp <= 0xFE ? cp : kNoWinChar);
+				out << static_cast<char>(win1252_byte(cp));
 			p += n;
 			continue;
 		}

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/base64.h"
+#include "base/clist.h"
 #include "base/textcipher.h"
 #include "db/datapool.h"
 #include "document/cdocument.h"
@@ -12,7 +13,8 @@
 #include "services/coreservices.h"
 #include "settings/args.h"
 #include "settings/runstate.h"
-#include "xmldb/cxmltree.h"
+#include "xml/cxml.h"
+#include "xml/xmlnode.h"
 
 namespace {
 
@@ -37,6 +39,13 @@ cstring stored_password(const cstring& stored)
 	return plain;
 }
 
+// The text of an entry's child node (or attribute) name; empty without one.
+cstring node_text(XMLNode* entry, const char* name)
+{
+	const XMLNode* n = entry->find_child(name);
+	return n ? n->content : cstring();
+}
+
 void override_with(cstring& value, const cstring& option)
 {
 	if (!option.empty() && option != "IGNORE")
@@ -52,30 +61,40 @@ void connection_entry::wipe_password()
 
 bool read_connection_entry(const cstring& path, const cstring& logname, connection_entry& e)
 {
-	cxmltree tree(path, datapool(), true, nullptr, nullptr, nullptr, nullptr, cxml::kParserDefault);
-	tree.send("xmlget id, name,type,server,user,password,client,db,lang,passcredentials node "
-			  "connections.connection where name = ?");
-	tree << logname;
-	tree >> e.id >> e.name >> e.type >> e.service >> e.username >> e.password >> e.client >> e.dbname >>
-		e.language >> e.passcredentials;
+	// The entries are read node by node from the file's tree: a node that an
+	// entry leaves out (an attribute counts as a node) reads as empty, where
+	// a statement over all ten would pass that entry over.
+	cxml xml(nullptr, false);
+	if (!xml.parse(path, nullptr, order(), order(), cxml::kParserDefault) || !xml.root)
+		return false;
+	XMLNode* connections = xml.root->find_child("connections");
+	if (!connections || !connections->fChildren)
+		return false;
 	bool found = false;
-	if (tree.execute())
-		while (tree.fetch())
-			found = true;
-	if (!found || e.type.tolower() == "xmlfolder" || !e.password.empty())
-		return found;
-	cxmltree stored(path, datapool(), true, nullptr, nullptr, nullptr, nullptr, cxml::kParserDefault);
-	stored.send("xmlget PASSWORD node connections.connection where name = ?");
-	stored << logname;
-	cstring text;
-	stored >> text;
-	bool row = false;
-	if (stored.execute())
-		while (stored.fetch())
-			row = true;
-	if (row)
-		e.password = stored_password(text);
-	wipe(text);
+	cstring stored;
+	clist_iterator<XMLNode> it(connections->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (c->fName != "connection" || node_text(c, "name") != logname)
+			continue;
+		// The last entry of the name wins, with all of its values.
+		found = true;
+		e.wipe_password();
+		wipe(stored);
+		e.id = static_cast<SInt32>(node_text(c, "id"));
+		e.name = node_text(c, "name");
+		e.type = node_text(c, "type");
+		e.service = node_text(c, "server");
+		e.username = node_text(c, "user");
+		e.password = node_text(c, "password");
+		e.client = node_text(c, "client");
+		e.dbname = node_text(c, "db");
+		e.language = node_text(c, "lang");
+		e.passcredentials = static_cast<SInt32>(node_text(c, "passcredentials"));
+		stored = node_text(c, "PASSWORD");
+	}
+	if (found && e.type.tolower() != "xmlfolder" && e.password.empty() && !stored.empty())
+		e.password = stored_password(stored);
+	wipe(stored);
 	return found;
 }
 

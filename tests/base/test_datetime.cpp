@@ -616,6 +616,45 @@ TEST(datetime_text, WrittenFormsReadBack)
 	}
 }
 
+TEST(datetime_text, DayFirstFormsReadBack)
+{
+	// What write gives for the codes that start with the day reads back with
+	// those codes: whole minutes, and seconds where the form has them.
+	struct row {
+		int code;
+		const char* text;
+		int d, m, y, h, mi, s;
+	};
+	const std::vector<row> rows = {
+		{shortDateTime, "01.05.2019 09:05", 1, 5, 2019, 9, 5, 0},
+		{shortDateTime, "31.12.9999 23:59", 31, 12, 9999, 23, 59, 0},
+		{shortDateLongTime, "29.02.2000 23:59:59", 29, 2, 2000, 23, 59, 59},
+		{shortDateTime, "29.02.2000 23:59:59", 29, 2, 2000, 23, 59, 59},
+		{shortDateTime, "01.05.2019", 1, 5, 2019, 0, 0, 0},
+		{ddmmyyyy, "01.05.2019", 1, 5, 2019, 0, 0, 0},
+		{ddmmyyyy_hhmm, "01.05.2019 09:05", 1, 5, 2019, 9, 5, 0},
+		{ddmmyyyy_hhmmss, "01.05.2019 09:05:07", 1, 5, 2019, 9, 5, 7},
+		{shortDateTime, "01.05.2019 09", 1, 5, 2019, 0, 0, 0},  // an hour alone is no time
+	};
+	for (const row& r : rows) {
+		const datetime v(cstring(r.text), static_cast<DateForm>(r.code));
+		EXPECT_TRUE(v.day() == r.d && v.month() == r.m && v.year() == r.y && v.hour() == r.h && v.minute() == r.mi &&
+			v.second() == r.s)
+			<< r.text << " code " << r.code << " gave " << show(parts(v));
+	}
+	for (const datetime& v : {at(1, 5, 2019, 9, 5), at(29, 2, 2000, 23, 59), at(31, 10, 1970, 0, 1)}) {
+		EXPECT_EQ(datetime(v.write(shortDateTime), shortDateTime).diff(v, datetime::Seconds), 0)
+			<< v.write(shortDateTime);
+		EXPECT_EQ(datetime(v.write(ddmmyyyy), ddmmyyyy).diff(v, datetime::Days), 0) << v.write(ddmmyyyy);
+		// Code 0 chooses no form: a day-first text of it is not read.
+		EXPECT_NE(datetime(v.write(shortDate), shortDate).diff(v, datetime::Days), 0) << v.write(shortDate);
+	}
+	// One day apart, both ways.
+	EXPECT_EQ(datetime(cstring("02.01.2024 10:00"), shortDateTime)
+				  .diff(datetime(cstring("01.01.2024 10:00"), shortDateTime), datetime::Seconds),
+		86400);
+}
+
 TEST(datetime_text, UnreadableTextsAreLogged)
 {
 	char dir[] = "/tmp/vomra_dtlog_XXXXXX";
@@ -640,6 +679,9 @@ TEST(datetime_text, UnreadableTextsAreLogged)
 		{"Ostern", 0, "# date/time 'Ostern' : impossible date, using *now*\n"},
 		{"2019-05-01T09:05:07", 0, ""},
 		{"20190501090507", 0, ""},
+		{"01.05.2019 09:05", shortDateTime, ""},
+		{"31.13.2019 09:05", shortDateTime, "# date/time '31.13.2019 09:05' : impossible date, using *now*\n"},
+		{"01.xx.2019 09:05", shortDateTime, "# date/time '01.xx.2019 09:05' failed to read, using *now*\n"},
 	};
 	for (const row& r : rows)
 		(void)datetime(cstring(r.text), static_cast<DateForm>(r.code));

@@ -136,9 +136,10 @@ TEST(TextConv, ByteConversions)
 		// 8-bit charsets and tagged text.
 		{CONV(TaggedText2MacStr), "a/b", "a/b"},
 		{CONV(TaggedText2MacStr), "<0x00E4>", "\x8A"},
-		{CONV(TaggedText2MacStr), "<0x20AC>", "\xC0"},  // 0xBF, then the Mac inverted '?'
+		{CONV(TaggedText2MacStr), "<0x2206>", "\xC0"},  // 0xBF, then the Mac inverted '?'
+		{CONV(TaggedText2MacStr), "<0x20AC>", "\xDB"},  // the euro sign of both code pages
 		{CONV(TaggedText2SysStr), "<0x00E4>", "\x8A"},
-		{CONV(TaggedText2WinStr), "<0x20AC><0x00FF><0x00E4>", "\xBF\xBF\xE4"},
+		{CONV(TaggedText2WinStr), "<0x20AC><0x00FF><0x00E4>", "\x80\xBF\xE4"},
 		{CONV(TaggedText2WinStr), "<0xD83D><0xDE00>", "\xBF"},  // one character, one byte
 		{CONV(WinStr2TaggedText), "\x80\xE4", "\x80<0x00E4>"},
 		{CONV(MacStr2TaggedText), "\xA5\x8A", "\x95<0x00E4>"},
@@ -231,7 +232,7 @@ TEST(TextConv, NullEmptyAndRelease)
 	char* mac = new char[2]{'\x8A', 0};
 	EXPECT_STREQ(s_MacStr2TaggedText(mac, nullptr, release), "<0x00E4>");
 	char* tt = new char[9];
-	std::strcpy(tt, "<0x20AC>");
+	std::strcpy(tt, "<0x2206>");
 	EXPECT_STREQ(s_TaggedText2MacStr(tt, nullptr, release), "\xC0");
 
 	// A worker result lives in its shared buffer until the next conversion.
@@ -483,7 +484,11 @@ TEST(TextConv, CharsetTablesAgreeWithIconv)
 		// Tagged text of a Windows byte to the Windows byte.
 		char esc[16];
 		std::snprintf(esc, sizeof esc, "<0x%.4X>", b);
-		EXPECT_EQ(RUN(TaggedText2WinStr, esc), byte(b == 0xFF ? 0xBF : b));
+		EXPECT_EQ(RUN(TaggedText2WinStr, esc), byte(b == 0xFF || b < 0xA0 ? 0xBF : b)) << std::hex << b;
+		// Tagged text of the code page's character at that byte to the byte.
+		if (!cp1252.empty() && b < 0xFF) {
+			EXPECT_EQ(RUN(TaggedText2WinStr, RUN(UTF8Str2TaggedText, cp1252)), byte(b)) << std::hex << b;
+		}
 	}
 	for (unsigned b = 0x80; b < 256; ++b) {
 		if (mac_win[b - 0x80].win_defined) {
@@ -493,6 +498,40 @@ TEST(TextConv, CharsetTablesAgreeWithIconv)
 }
 
 // a-umlaut in every form and back.
+TEST(TextConv, Windows1252Row80To9F)
+{
+	// The 27 characters Windows-1252 puts at 0x80 to 0x9F become their byte;
+	// the five bytes the code page leaves undefined, and the control
+	// characters U+0080 to U+009F (not characters of the code page), become
+	// the inverted question mark.
+	const struct {
+		unsigned byte;
+		unsigned long cp;  // 0: undefined
+	} row[] = {{0x80, 0x20AC}, {0x81, 0}, {0x82, 0x201A}, {0x83, 0x0192}, {0x84, 0x201E}, {0x85, 0x2026}, {0x86, 0x2020},
+		{0x87, 0x2021}, {0x88, 0x02C6}, {0x89, 0x2030}, {0x8A, 0x0160}, {0x8B, 0x2039}, {0x8C, 0x0152}, {0x8D, 0},
+		{0x8E, 0x017D}, {0x8F, 0}, {0x90, 0}, {0x91, 0x2018}, {0x92, 0x2019}, {0x93, 0x201C}, {0x94, 0x201D},
+		{0x95, 0x2022}, {0x96, 0x2013}, {0x97, 0x2014}, {0x98, 0x02DC}, {0x99, 0x2122}, {0x9A, 0x0161}, {0x9B, 0x203A},
+		{0x9C, 0x0153}, {0x9D, 0}, {0x9E, 0x017E}, {0x9F, 0x0178}};
+	int mapped = 0;
+	for (const auto& r : row) {
+		char esc[32];
+		if (r.cp) {
+			++mapped;
+			std::snprintf(esc, sizeof esc, "<0x%.4lX>", r.cp);
+			EXPECT_EQ(RUN(TaggedText2WinStr, esc), byte(r.byte)) << esc;
+			EXPECT_EQ(win1252_byte(r.cp), r.byte) << esc;
+		}
+		std::snprintf(esc, sizeof esc, "<0x%.4X>", r.byte);
+		EXPECT_EQ(RUN(TaggedText2WinStr, esc), byte(0xBF)) << esc;
+		EXPECT_EQ(win1252_byte(r.byte), 0xBF) << esc;
+	}
+	EXPECT_EQ(mapped, 27);
+	EXPECT_EQ(win1252_byte('a'), 'a');
+	EXPECT_EQ(win1252_byte(0xE4), 0xE4);
+	EXPECT_EQ(win1252_byte(0xFF), 0xBF);  // the limit of the escapes is 0xFE
+	EXPECT_EQ(win1252_byte(0x2206), 0xBF);
+}
+
 TEST(TextConv, AUmlautRoundTrips)
 {
 	EXPECT_EQ(RUN(UTF8Str2TaggedText, kAUmlaut), "<0x00E4>");

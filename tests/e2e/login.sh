@@ -45,6 +45,8 @@ conns() { # entries on stdin become conn.xml
 	entry 5 s odbc vomra_sqlite u ""
 	entry 6 s2 soap "http://localhost:1/x" u ""
 	entry 7 oci oci_unicode vomra_sqlite u ""
+	echo "<connection><name>short</name><type>xml</type><server>$X</server></connection>"
+	echo "<connection name=\"attrs\" type=\"xml\" server=\"$X\"/>"
 } | conns
 
 L="$W/main.log"
@@ -67,6 +69,12 @@ check "xml: probed kind" inlog "#	Table placeholders : YES"
 check "xml: probed record" inlog "#	Preview snippets : YES"
 check "xml: missing file, flag off" inlog "#	Framerules : NO"
 cp "$L" "$W/first.log"
+# The optional nodes of an entry may be left out; values may be attributes.
+login -l short -i "$E" -o "$W/o3.pdf"
+check "short entry: exit 0" test "$rc" = 0
+check "short entry: connection okay" has "Connection okay."
+login -l attrs -i "$E" -o "$W/o3.pdf"
+check "attribute entry: exit 0" test "$rc" = 0
 login --l_type xml --l_service "$X" -i "$E" -o "$W/o2.pdf"
 check "xml options: exit 0" test "$rc" = 0
 check "xml options: okay" has "Connection okay."
@@ -167,6 +175,8 @@ check "crypto: stored form" test -n "$STORED"
 	entry 2 twice odbc_unicode vomra_pg postgres "wrong-pw"
 	entry 3 twice odbc_unicode vomra_pg postgres "$PW"
 	entry 4 wrong odbc_unicode vomra_pg postgres "wrong-pw"
+	entry 5 later odbc_unicode vomra_pg postgres "$PW"
+	echo "<connection><name>later</name><type>odbc_unicode</type><server>vomra_pg</server><user>postgres</user></connection>"
 } | conns
 login -l p -i "$E" -o "$W/p.pdf"
 check "stored password: exit 0" test "$rc" = 0
@@ -179,6 +189,9 @@ check "user other: exit 13" test "$rc" = 13
 check "user other: cannot connect" has "Cannot connect to 'p'."
 login -l twice -i "$E" -o "$W/p.pdf"
 check "two entries: the later one" test "$rc" = 0
+# The later entry has no password node: no password, not the earlier one's.
+login -l later -i "$E" -o "$W/p.pdf"
+check "later entry without password: exit 13" test "$rc" = 13
 login -l wrong -i "$E" -o "$W/p.pdf"
 check "wrong password: exit 13" test "$rc" = 13
 check "wrong password: not in the log" notinlog "wrong-pw"

@@ -63,6 +63,11 @@ row pool 0 "" "char g[64]; printf (\"login=%d \", datapool::login (2, \"$S/pool\
 check "pool: record written back" grep -q "<path>bye</path>" "$S/pool/datafiles.xml"
 row pool2 0 "" "char g[64]; datapool::login (2, \"$S/pool\"); system::get_global (\"greeting\", g); printf (\"again=%s\\n\", g);" \
 	"again=bye"
+# String objects translate through the catalogue of the connected pool: the
+# translation is the format; with 0 first the reverse lookup finds the key.
+printf '<messages><message><key>greet_fmt</key><translation>Hallo %%s!</translation></message></messages>\n' >"$S/pool/message_enEN.xml"
+row stringtranslate 0 "" "printf (\"[%s] \", string::translate (\"greet_fmt\", \"Welt\")); datapool::login (2, \"$S/pool\"); printf (\"[%s] \", string::translate (\"greet_fmt\", \"Welt\")); printf (\"[%s] \", string::translate (0, \"greet_fmt\")); printf (\"[%s]\\n\", string::translate (0, \"Hallo %s!\", 1));" \
+	"[greet_fmt] [Hallo Welt!] [Hallo %s!] [greet_fmt]"
 
 # The asset store: a loopback fake that logs every request.
 python3 "$src/tests/e2e/lib/asset_server.py" "$W/port" "$W/requests" &

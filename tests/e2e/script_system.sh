@@ -38,6 +38,10 @@ row cmd 0 "" 'char b[16] = "kept"; system::getenv (b, "UNSET_X"); printf ("%d %d
 	"768 0 kept"
 row globals 0 '-g "int count=5"' 'printf ("set=%d\n", system::set_global ("count", "7"));' \
 	"set=1" "# Cannot change value of 'count' to 7, its not a string."
+# The globals of the command line are the script's variables: what the
+# built-ins set the script reads, what the script assigns the built-ins read.
+row globalsshared 0 '-g "char* greeting=hello" -g "int count=5"' 'printf ("%d [%s] ", system::set_global ("greeting", "bye"), greeting); count = count + 1; printf ("[%s]\n", system::get_global ("count"));' \
+	"0 [bye] [6]"
 row buffer 0 "" 'printf ("%d %d %d %d %d\n", prefs::set_script_buffer (100), prefs::set_script_buffer (10000), prefs::get_script_buffer (), prefs::set_convert_quotas (1, 1), prefs::set_convert_quotas (1, 1));' \
 	"128 8192 128 -1 0" "# Global script buffer size : 128 kB"
 row panel 0 "" 'char u[256]; int i; for (i = 0; i < 255; i++) u[i] = 117; u[255] = 0; printf ("%d ", prefs::enable_panel (1, 1, u)); u[254] = 0; printf ("%d\n", prefs::enable_panel (1, 1, u));' \

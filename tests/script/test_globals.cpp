@@ -195,3 +195,40 @@ TEST(Globals, RunsSeeAndChangeThem)
 	EXPECT_EQ(run_main("int main () { printf (\"%d\", count); return 0; }"), "");
 	EXPECT_EQ(cinterpreter::stErr, 6);  // undeclared without a table
 }
+
+// A run and the built-ins share one storage: what a built-in sets the script
+// reads at once, and what the script assigns the built-ins see at once.
+TEST(Globals, RunsAndBuiltinsShareOneStorage)
+{
+	delete_globals();
+	global_changed("count", "5", -3, 3);
+	global_changed("factor", "1.5", -2, 3);
+	global_changed("greeting", "hello", -1, 3);
+	struct {
+		const char* body;
+		const char* out;
+	} rows[] = {
+		{"printf (\"%d [%s]\", system::set_global (\"greeting\", \"bye\"), greeting);", "0 [bye]"},
+		{"count = count + 1; printf (\"[%s]\", system::get_global (\"count\"));", "[6]"},
+		{"factor = 2.5; printf (\"[%s]\", system::get_global (\"factor\"));", "[2.500000]"},
+		{"strcpy (greeting, \"copied\"); printf (\"[%s]\", system::get_global (\"greeting\"));", "[copied]"},
+		{"greeting = \"literal\"; printf (\"[%s]\", system::get_global (\"greeting\")); "
+		 "system::set_global (\"greeting\", \"set\"); printf (\"[%s]\", greeting);",
+			"[literal][set]"},
+		{"printf (\"[%s] %d\", greeting, count);", "[set] 6"},  // kept between runs
+		// Pointed at a local buffer, the global reads it while the buffer
+		// lives; once it is gone, the global reads its own buffer again.
+		{"char b[8]; strcpy (b, \"local\"); greeting = b; printf (\"[%s]\", system::get_global (\"greeting\"));", "[local]"},
+		{"printf (\"[%s]\", greeting);", "[set]"},
+	};
+	for (const auto& r : rows)
+		EXPECT_EQ(run_main(std::string("int main () { ") + r.body + " return 0; }"), r.out) << r.body;
+	EXPECT_EQ(std::string(get_global("greeting")), "set");
+	EXPECT_EQ(std::string(get_global("count")), "6");
+	// A reload that leaves no table: what the run already reads stays readable.
+	EXPECT_EQ(run_main("int main () { printf (\"%d \", count); system::reload_globals (); printf (\"%d\", count); return 0; }"),
+		"6 6");
+	EXPECT_EQ(cinterpreter::stErr, 0);
+	EXPECT_FALSE(globals_loaded());
+	delete_globals();
+}

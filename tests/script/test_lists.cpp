@@ -215,6 +215,20 @@ TEST(ScriptLists, Ids)
 		 "f = idtypelist::first (l); idtypelist::clear (l); idtype::release (k); printf (\"%d %d %d\", idtype::id (k), idtype::id (f), "
 		 "idtypelist::add_all (l));",
 			"0 0 1115"},
+		// the string id is the id's own text: it lives as long as the id, and
+		// shows the id's current string id
+		{"IDType a = idtype::alloc (1, 0, 0, \"a\"); IDType b = idtype::alloc (2, 0, 0, \"b\"); IDType c = idtype::alloc (3, 0, 0, \"c\"); "
+		 "char* t = idtype::stringid (a); printf (\"%s%s%s \", idtype::stringid (a), idtype::stringid (b), idtype::stringid (c)); "
+		 "idtype::set_stringid (a, \"A\"); printf (\"%s [%s] \", t, idtype::stringid (0)); idtype::release (a); "
+		 "printf (\"%s%s\", idtype::stringid (b), idtype::stringid (c));",
+			"abc A [] bc"},
+		// an element's string id and format string are its own texts as well
+		{"Element a = element::alloc (1, 0, 0, \"sa\"); Element b = element::alloc (2, 0, 0, \"sb\"); "
+		 "element::set_formatstring (a, \"fa\"); element::set_formatstring (b, \"fb\"); printf (\"%s%s %s%s %s%s [%s]\", "
+		 "element::formatstring (a), element::formatstring (b), element::stringid (a), element::stringid (b), "
+		 "element::stringid (a), element::formatstring (a), element::formatstring (0));",
+			"fafb sasb safa []"},
+		{"printf (\"%s %s\", idtype::record_id (\"a#b\"), idtype::group_id (\"a#b\"));", "a b"},
 	};
 	run_cases(cases, std::size(cases), P);
 }

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "../db/memdb_util.h"
+#include "db/datapool.h"
 #include "script/interpreter/cscript.h"
+#include "script/runtime/assets.h"
 #include "script/runtime/stringobjects.h"
 #include "sdk/calert.h"
 
@@ -92,6 +99,10 @@ TEST(StringObjects, Rows)
 		{"char* c; string::set (s, \"\\xc3\\xa4\"); c = string::to_cp1252 (s); printf (\"%d \", c[0] & 255); string::escape_tagged (s); "
 		 "printf (\"%s \", s); string::unescape_tagged (s); printf (\"%s\", s);",
 			"228 <0x00E4> \xc3\xa4"},
+		// the characters Windows-1252 puts at 0x80 to 0x9F keep their byte
+		{"char* c; string::set (s, \"\\xe2\\x82\\xac\\xe2\\x80\\x9c\\xc2\\x80\"); c = string::to_cp1252 (s); "
+		 "printf (\"%d %d %d \", c[0] & 255, c[1] & 255, c[2] & 255); c = string::to_macroman (s); printf (\"%d\", c[0] & 255);",
+			"128 147 191 219"},
 		{"String a = string::alloc (\"%d-%s\", 7, \"x\"); char b[4]; string::set (b, \"toolong\"); string::append (a, \"!\"); "
 		 "printf (\"%s %s %d\", a, b, string::length (0));",
 			"7-x! too 0"},
@@ -119,4 +130,87 @@ TEST(StringObjects, Positions)
 	EXPECT_EQ(utf8_byte_to_pos(s, 3), 2u);
 	EXPECT_EQ(utf8_byte_to_pos(s, 4), 3u);  // inside a character: it started before
 	EXPECT_EQ(utf8_byte_to_pos(s, s.size()), 4u);
+}
+
+namespace {
+
+// The text of %-escapes decoded.
+std::string percent_decoded(const std::string& s)
+{
+	std::string r;
+	for (size_t i = 0; i < s.size(); ++i) {
+		if (s[i] == '%' && i + 2 < s.size()) {
+			r += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+			i += 2;
+		} else {
+			r += s[i];
+		}
+	}
+	return r;
+}
+
+dbtest::memdb* stAssetStore = nullptr;
+datapool asset_store_pool() { return datapool(stAssetStore, cstring(), datetime(), cstring(), nullptr); }
+
+}  // namespace
+
+TEST(StringObjects, AssetStoreURLs)
+{
+	// User and password are escaped, so the user-info reads back as given.
+	const outcome o = run("string::set (s, \"https://h/content/dam/x%20y\"); string::prepare_aem_url (s, \"a@b\", \"p:w/x\"); "
+		"printf (\"%s\", s);");
+	EXPECT_EQ(o.out, "https://a%40b:p%3Aw%2Fx@h/api/assets/x y");
+	const size_t from = o.out.find("://") + 3, at = o.out.find('@', from), colon = o.out.find(':', from);
+	ASSERT_LT(colon, at);
+	EXPECT_EQ(percent_decoded(o.out.substr(from, colon - from)), "a@b");
+	EXPECT_EQ(percent_decoded(o.out.substr(colon + 1, at - colon - 1)), "p:w/x");
+	// Unreserved characters stay; a blank is escaped too.
+	EXPECT_EQ(run("string::set (s, \"http://h\"); string::prepare_aem_url (s, \"A-z_0.9~\", \"a b\"); printf (\"%s\", s);").out,
+		"http://A-z_0.9~:a%20b@h");
+
+	// An asset-store connection's login comes first.
+	dbtest::memdb store;
+	store.type = SOAP;
+	store.set_subtype(SOAP_AEM);
+	store.user = "store";
+	store.password = "s&e";
+	stAssetStore = &store;
+	datapool::set_current_source(asset_store_pool);
+	EXPECT_EQ(run("string::set (s, \"http://h/c\"); string::prepare_aem_url (s, \"a\", \"b\"); printf (\"%s\", s);").out,
+		"http://store:s%26e@h/c");
+	// Another server connection does not count.
+	store.set_subtype(UnknownDatabaseSubType);
+	EXPECT_EQ(run("string::set (s, \"http://h/c\"); string::prepare_aem_url (s, \"a\", \"b\"); printf (\"%s\", s);").out,
+		"http://a:b@h/c");
+	datapool::set_current_source(nullptr);
+	stAssetStore = nullptr;
+}
+
+TEST(StringObjects, AssetStoreDefaultLogin)
+{
+	char dir[] = "/tmp/vomra_aem_XXXXXX";
+	ASSERT_NE(mkdtemp(dir), nullptr);
+	const std::string file = std::string(dir) + "/assetstore.xml";
+	struct {
+		const char* content;  // null: no file
+		const char* user;
+		const char* password;
+	} rows[] = {
+		{nullptr, "zadur", "zadur"},
+		{"<settings><user>u1</user><password>p&amp;1</password></settings>", "u1", "p&1"},
+		{"<settings><user>only</user></settings>", "only", "zadur"},
+		{"<settings><password>pw</password></settings>", "zadur", "pw"},
+		{"<settings><user></user><password/></settings>", "zadur", "zadur"},
+		{"not xml", "zadur", "zadur"},
+	};
+	for (const auto& r : rows) {
+		std::remove(file.c_str());
+		if (r.content)
+			std::ofstream(file) << r.content;
+		std::string user, password;
+		default_asset_login(user, password, file);
+		EXPECT_EQ(user, r.user) << (r.content ? r.content : "no file");
+		EXPECT_EQ(password, r.password) << (r.content ? r.content : "no file");
+	}
+	std::filesystem::remove_all(dir);
 }

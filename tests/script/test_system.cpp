@@ -195,6 +195,9 @@ TEST(SystemRows, HostAndState)
 	const row rows[] = {
 		{R"~(printf ("%d %d ", system::time_diff ("2024-01-02 10:00:00", "2024-01-01 10:00:00"), system::time_diff ("2024-01-01 10:00:00", "2024-01-02 10:00:00")); printf ("%d %d %d\n", system::time_diff ("x"), system::oem ("a", "b"), system::crypt ("t", 7));)~",
 			"86400 -86400 0 1233 7\n"},
+		// The texts system::now writes with its default format read back.
+		{R"~(char a[32]; system::now (a, 16); printf ("%d %d ", system::time_diff ("02.01.2024 10:00", "01.01.2024 10:00"), system::time_diff ("01.01.2024 10:00", "02.01.2024 10:00")); printf ("%d %d ", system::time_diff (a, "01.01.2000 00:00") > 0, system::time_diff (a, a)); printf ("%d %d\n", system::time_diff ("02.01.2024 10:00:30", "02.01.2024 10:00"), system::time_diff ("02.01.2024", "01.01.2024"));)~",
+			"86400 -86400 1 0 30 86400\n"},
 		{R"~(int v = 5; printf ("%d %d %s %s %d %d %d\n", system::version (&v), v, system::revision (), system::vomra_version (), system::placeholderversion (), system::os (), system::cmd ("exit 1"));)~",
 			"-1 0 25152 4.1.6 12 3 256\n"},
 		{R"~(printf ("%d %d %d\n", system::cmd (), system::cmd (""), system::sleep ()); )~", "1115 1116 1115\n"},

@@ -55,8 +55,8 @@ enum alloc_type : int {
 
 // Kinds of object entries the interpreter keeps for itself, apart from the
 // registered kinds above (String objects are registered as kString).
-// kListText: a string a list owns, handed to scripts as a view of its text
-// (it lives inside the list's entry and ends when the list deletes it).
+// kListText: a text an object owns (a list's string, an id's string id), handed to scripts as a view of
+// its text (it lives inside the object's entry and ends with it, or when the list deletes the string).
 enum objectkind : int { kFunctionObject = 1001, kStringObject = kString, kListText = 1003 };
 
 }  // namespace script

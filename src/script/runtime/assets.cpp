@@ -145,6 +145,27 @@ std::string escape(const std::string& text, const char* keep)
 
 std::string escape_asset_path(const std::string& path) { return escape(path, "/:@&$?="); }
 
+std::string escape_userinfo(const std::string& text) { return escape(text, ""); }
+
+void default_asset_login(std::string& user, std::string& password, const std::string& settingsPath)
+{
+	user = password = "zadur";
+	const cfile file{cstring(settingsPath)};
+	if (!file.exists() || !file.is_file())
+		return;
+	cxml xml(nullptr, true);
+	if (!xml.parse(file.fullpath(), nullptr, order(), order(), cxml::kParserDefault) || !xml.root)
+		return;
+	XMLNode* settings = xml.root->find_child("settings");
+	if (!settings)
+		return;
+	for (auto [name, value] : {std::pair<const char*, std::string*>{"user", &user}, {"password", &password}}) {
+		const XMLNode* n = settings->find_child(name);
+		if (n && !n->content.empty())
+			*value = n->content;
+	}
+}
+
 int fetch_asset(const std::string& address, const std::string& user, const std::string& password,
 	const std::string& asset, const std::string& destPath, std::string& answer)
 {

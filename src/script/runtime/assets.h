@@ -16,6 +16,17 @@ extern const rowtable kAssetRows;
 // A path with every byte but letters, digits and "-._~" %-escaped, and
 // "/", ":", "@", "&", "$", "?", "=" kept.
 std::string escape_asset_path(const std::string& path);
+// A user name or password for the user-info of a URL: every byte but
+// letters, digits and "-._~" %-escaped.
+std::string escape_userinfo(const std::string& text);
+
+// The asset store's default login, for URLs that get no other: the nodes
+// "user" and "password" of the settings file (by default "assetstore.xml"
+// beside the program, document element "settings"); "zadur" for each that
+// the file does not give (no file, no such node, an empty one). Neither is
+// ever logged.
+void default_asset_login(std::string& user, std::string& password,
+	const std::string& settingsPath = "$VOMRA/assetstore.xml");
 
 // Fetches address + escaped asset (or, for an address "aem@URL", URL itself
 // without credentials) into answer, and into destPath when that is not empty

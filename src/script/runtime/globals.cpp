@@ -30,13 +30,21 @@ enum kind : int { kInt = 0, kFloat = 1, kText = 2, kNoKind = -1 };
 struct entry {
 	std::string name;  // empty: removed
 	int kind = kNoKind;
-	int64_t value = 0;  // integer, or the float's bits
-	std::string text;
+	// The storage scripts and built-ins share: pinned entries of the script
+	// space. slot holds the integer, the float's bits, or for a string the
+	// handle of its text (its buffer unless a run pointed it elsewhere).
+	int64_t slot = 0;
+	int64_t text = 0;  // a string's buffer of kTextBuffer bytes
 };
 
 // Oldest first: the newest entry is the last.
 std::vector<entry> stTable;
 bool stLoaded = false;
+// Storage of entries that left the table, by name and kind: a run may still
+// read and write it, and the next entry of that name and kind takes it over.
+std::multimap<std::pair<std::string, int>, std::pair<int64_t, int64_t>> stRetired;
+
+scriptspace& space() { return process_space(); }
 
 // s cut to at most max bytes, never inside a UTF-8 character.
 std::string cut(const std::string& s, size_t max)
@@ -49,23 +57,61 @@ std::string cut(const std::string& s, size_t max)
 	return s.substr(0, n);
 }
 
-entry* find(const cstring& name)
+entry* find(std::string_view name)
 {
-	const std::string& n = name;
-	if (n.empty())
+	if (name.empty())
 		return nullptr;
 	for (auto it = stTable.rbegin(); it != stTable.rend(); ++it)
-		if (it->name == n)
+		if (it->name == name)
 			return &*it;
 	return nullptr;
+}
+
+int64_t load(int64_t h)
+{
+	int64_t v = 0;
+	if (const unsigned char* p = space().resolve(h, 8))
+		memcpy(&v, p, 8);
+	return v;
+}
+
+void store(int64_t h, int64_t v)
+{
+	if (unsigned char* p = space().resolve(h, 8))
+		memcpy(p, &v, 8);
+}
+
+// The integer, or the float's bits (the low 32 bits of the slot).
+int64_t number(const entry& e)
+{
+	const int64_t v = load(e.slot);
+	return e.kind == kFloat ? static_cast<int64_t>(static_cast<uint32_t>(v)) : v;
+}
+
+// A string's text: where its slot points, or its buffer when that is gone.
+std::string text_of(const entry& e)
+{
+	std::string t;
+	const int64_t at = load(e.slot);
+	if (at == e.text || !space().read_text(at, t))
+		space().read_text(e.text, t);
+	return cut(t, kTextMax);
+}
+
+void put_text(const entry& e, const std::string& text)
+{
+	const std::string t = cut(text, kTextMax);
+	if (unsigned char* p = space().resolve(e.text, t.size() + 1))
+		memcpy(p, t.c_str(), t.size() + 1);
+	store(e.slot, e.text);
 }
 
 void set_value(entry& e, const cstring& value)
 {
 	switch (e.kind) {
-	case kText: e.text = cut(value, kTextMax); break;
-	case kFloat: e.value = fbits(static_cast<float>(static_cast<double>(value))); break;
-	case kInt: e.value = static_cast<SInt64>(value); break;
+	case kText: put_text(e, value); break;
+	case kFloat: store(e.slot, fbits(static_cast<float>(static_cast<double>(value)))); break;
+	case kInt: store(e.slot, static_cast<SInt64>(value)); break;
 	default: break;
 	}
 }
@@ -75,99 +121,85 @@ std::string value_text(const entry& e)
 {
 	char b[64];
 	switch (e.kind) {
-	case kText: return e.text;
-	case kFloat: snprintf(b, sizeof b, "%.4f", static_cast<double>(ffrom(e.value))); return b;
-	case kInt: snprintf(b, sizeof b, "%lld", static_cast<long long>(e.value)); return b;
+	case kText: return text_of(e);
+	case kFloat: snprintf(b, sizeof b, "%.4f", static_cast<double>(ffrom(number(e)))); return b;
+	case kInt: snprintf(b, sizeof b, "%lld", static_cast<long long>(number(e))); return b;
 	default: return std::string();
 	}
 }
 
-// --- the runs' view: every run declares the table's entries as its
-// outermost globals and hands back what it changed.
-
-struct declared {
-	size_t index;
-	std::string name;
-	int kind;
-	int64_t slot;
-	int64_t before;
-	std::string beforeText;
-};
-
-// Each run gets a copy of the globals and hands back what it changed (the
-// pinned entries of the process-wide space could hold them instead).
-std::map<const cinterpreter*, std::vector<declared>> stRuns;
-
-void enter_run(cinterpreter& ip)
+// Storage for a new entry: a retired one of the same name and kind, else
+// new pinned entries. False when the space is full.
+bool take_storage(entry& e)
 {
-	stRuns.erase(&ip);
-	if (!stLoaded)
-		return;
-	std::vector<declared>& list = stRuns[&ip];
-	for (size_t i = 0; i < stTable.size(); ++i) {
-		const entry& e = stTable[i];
-		if (e.name.empty() || e.kind == kNoKind)
-			continue;
-		int64_t slot = 0;
-		if (e.kind == kText) {
-			const int64_t buffer = ip.space().alloc(kTextBuffer);
-			if (!buffer)
-				continue;
-			memcpy(ip.space().resolve(buffer, e.text.size() + 1), e.text.c_str(), e.text.size() + 1);
-			slot = ip.declare_outer(e.name, string_, 1, buffer);
-		} else {
-			slot = ip.declare_outer(e.name, e.kind == kFloat ? float_ : int_, 0, e.value);
-		}
-		if (slot)
-			list.push_back({i, e.name, e.kind, slot, e.value, e.text});
+	const auto it = stRetired.find({e.name, e.kind});
+	if (it != stRetired.end()) {
+		e.slot = it->second.first;
+		e.text = it->second.second;
+		stRetired.erase(it);
+		store(e.slot, 0);
+		return true;
 	}
+	e.slot = space().pin(8);
+	e.text = e.kind == kText ? space().pin(kTextBuffer) : 0;
+	return e.slot && (e.kind != kText || e.text);
 }
 
-void leave_run(cinterpreter& ip)
+void retire(entry& e)
 {
-	auto run = stRuns.find(&ip);
-	if (run == stRuns.end())
-		return;
-	for (const declared& d : run->second) {
-		if (d.index >= stTable.size() || stTable[d.index].name != d.name || stTable[d.index].kind != d.kind)
-			continue;  // the table changed under the run
-		const unsigned char* p = ip.space().resolve(d.slot, 8);
-		if (!p)
-			continue;
-		int64_t v;
-		memcpy(&v, p, 8);
-		entry& e = stTable[d.index];
-		if (d.kind == kText) {
-			std::string text;
-			if (v != 0 && !ip.space().read_text(v, text))
-				continue;
-			text = cut(text, kTextMax);
-			if (text != d.beforeText)
-				e.text = text;
-		} else {
-			if (d.kind == kFloat)
-				v = static_cast<int64_t>(static_cast<uint32_t>(v));
-			if (v != d.before)
-				e.value = v;
-		}
+	if (e.slot)
+		stRetired.emplace(std::make_pair(e.name, e.kind), std::make_pair(e.slot, e.text));
+	e.slot = e.text = 0;
+}
+
+// The persistent globals as the runs find them (the third stage of their
+// name lookup): the newest entry of the name.
+bool lookup(std::string_view name, cinterpreter::persistent_global& out)
+{
+	const entry* e = stLoaded ? find(name) : nullptr;
+	if (!e || e->kind == kNoKind || !e->slot)
+		return false;
+	out = cinterpreter::persistent_global();
+	out.slot = e->slot;
+	if (e->kind == kText) {
+		out.text = e->text;
+		out.size = 1;
+		out.ind = 1;
+		out.type = char_;
+	} else {
+		out.type = e->kind == kFloat ? float_ : int_;
 	}
-	stRuns.erase(run);
+	return true;
+}
+
+// At the end of a run: a string global the run pointed at a text of its own
+// (a literal, a local buffer) takes that text into its buffer before the
+// run's storage ends.
+void leave_run(cinterpreter&)
+{
+	for (const entry& e : stTable)
+		if (e.kind == kText && e.slot && load(e.slot) != e.text)
+			put_text(e, text_of(e));
 }
 
 void start_table()
 {
 	stLoaded = true;
-	cinterpreter::stOuterGlobals.enter = enter_run;
+	cinterpreter::persistent_lookup = lookup;
 	cinterpreter::stOuterGlobals.leave = leave_run;
 }
 
-void add(const cstring& name, int kind, const cstring& value)
+// False when the space has no room for its storage.
+bool add(const cstring& name, int kind, const cstring& value)
 {
 	entry e;
 	e.name = cut(name, kNameMax);
 	e.kind = kind;
+	if (!take_storage(e))
+		return false;
 	set_value(e, value);
 	stTable.push_back(std::move(e));
+	return true;
 }
 
 int kind_of_record(SInt32 id) { return id == -1 ? kText : id == -2 ? kFloat : id == -3 ? kInt : kNoKind; }
@@ -272,7 +304,7 @@ int value_of_global(const cstring& name, int& type, int64_t& value)
 		return 1;
 	}
 	type = e->kind == kNoKind ? kInt : e->kind;
-	value = e->kind == kText ? 0 : e->value;
+	value = e->kind == kText || e->kind == kNoKind ? 0 : number(*e);
 	return 0;
 }
 
@@ -283,7 +315,7 @@ cstring get_global(const cstring& name)
 		return cstring();
 	if (e->kind == kFloat) {
 		char b[512];
-		snprintf(b, sizeof b, "%lf", static_cast<double>(ffrom(e->value)));
+		snprintf(b, sizeof b, "%lf", static_cast<double>(ffrom(number(*e))));
 		return cstring(b);
 	}
 	return cstring(value_text(*e));
@@ -313,10 +345,9 @@ int global_changed(const cstring& name, const cstring& value, int type, int what
 		return 0;
 	}
 	case 2: {
-		entry* e = find(name);
-		if (e) {
+		if (entry* e = find(name)) {
+			retire(*e);
 			e->name.clear();
-			e->text.clear();
 		}
 		return 1;
 	}
@@ -325,8 +356,7 @@ int global_changed(const cstring& name, const cstring& value, int type, int what
 			start_table();
 		if (stTable.size() >= kCapacity || std::string(name).empty())
 			return 1;
-		add(name, type == -2 ? kFloat : type == -3 ? kInt : kText, value);
-		return 0;
+		return add(name, type == -2 ? kFloat : type == -3 ? kInt : kText, value) ? 0 : 1;
 	default:
 		return 1;
 	}
@@ -334,6 +364,8 @@ int global_changed(const cstring& name, const cstring& value, int type, int what
 
 void delete_globals()
 {
+	for (entry& e : stTable)
+		retire(e);
 	stTable.clear();
 	stTable.shrink_to_fit();
 	stLoaded = false;

@@ -22,10 +22,15 @@
 // no table). Lookups that find nothing answer their not-found results.
 // write_globals reports nothing and answers 0.
 //
-// Runs: while a table is loaded every run declares its globals below the
-// built-ins, so a script's own globals hide them; what a run assigns to them
-// reaches the table when the run ends (values a run did not change are left
-// as a nested run may have set them).
+// Runs: while a table is loaded every run finds its globals after the
+// built-ins and its own globals (which hide them). Scripts and the functions
+// below share one storage (pinned entries of the script space), so an
+// assignment of a script is what get_global answers at once, and set_global
+// changes what the script reads. A string global is a buffer of 8192 bytes;
+// a run that points it at a text of its own hands that text to the buffer
+// when it ends. Storage of entries that leave the table stays readable for
+// a run that still uses it and passes to the next entry of that name and
+// kind.
 //
 // Threads: main thread only; one run at a time.
 

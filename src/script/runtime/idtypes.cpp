@@ -140,6 +140,18 @@ cstring text_arg(callargs& a, int i)
 	return cstring(s);
 }
 
+// A text the object argument i names owns (an id's string id, an element's
+// format string): a view of the text itself, so that it stays valid while
+// the object lives and always shows the object's current text; it ends with
+// the object. Without an object: the function's own empty result.
+int64_t object_text(cinterpreter& ip, callargs& a, int i, cstring* text)
+{
+	if (!text)
+		return ip.own_result(a, std::string());
+	const int64_t h = ip.space().track_inside(a.value(i), kListText, text);
+	return h ? ip.space().object_view(h, text) : ip.own_result(a, *text);
+}
+
 // An id of compares 3 from the arguments (id, id2, id3, stringid) from i.
 idtype id_from_args(callargs& a, int i)
 {
@@ -216,13 +228,11 @@ int64_t SC_set_stringid(cinterpreter&, callargs& a)
 	return 0;
 }
 
-scvalues::text_holder stStringID;
-
 template <class T = idtype>
 int64_t SC_stringid(cinterpreter& ip, callargs& a)
 {
-	const idtype* id = id_arg<T>(a, 0);
-	return scvalues::hold_text(ip, stStringID, id ? id->s1 : cstring());
+	idtype* id = id_arg<T>(a, 0);
+	return object_text(ip, a, 0, id ? &id->s1 : nullptr);
 }
 
 int64_t SC_is_equal(cinterpreter&, callargs& a)
@@ -571,12 +581,10 @@ int64_t EL_set_field(cinterpreter&, callargs& a)
 	return 0;
 }
 
-scvalues::text_holder stFormatString;
-
 int64_t EL_formatstring(cinterpreter& ip, callargs& a)
 {
-	const scelement_t* e = element_arg(a, 0);
-	return scvalues::hold_text(ip, stFormatString, e ? e->formatstring : cstring());
+	scelement_t* e = element_arg(a, 0);
+	return object_text(ip, a, 0, e ? &e->formatstring : nullptr);
 }
 
 int64_t EL_set_formatstring(cinterpreter&, callargs& a)

@@ -17,8 +17,12 @@
 #include "base/idtype.h"
 #include "base/textcipher.h"
 #include "base/textconv.h"
+#include "db/database.h"
+#include "db/datapool.h"
 #include "script/interpreter/scriptvalues.h"
 #include "script/interpreter/strformat.h"
+#include "script/message/messagehooks.h"
+#include "script/runtime/assets.h"
 
 namespace script {
 
@@ -586,12 +590,20 @@ int64_t SC_get_netweight(cinterpreter& ip, callargs& a)
 	return ip.own_string(a, t.empty() ? std::string() : std::string(t.TaggedTextToPlainText(a.value(2) != 0)));
 }
 
+// The catalogue's translation (message::catalogue; the text itself without
+// a connected data pool), used as the format when the first argument is a
+// text; with 0 first the second argument translated, or with a third
+// argument other than 0 the key whose translation it is.
 int64_t SC_translate(cinterpreter& ip, callargs& a)
 {
-	// Without a message catalogue the text stays as it is.
 	if (a.count() >= 1 && a.value(0) == 0)
-		return ip.own_string(a, text(a, 1));
-	return ip.own_string(a, formatted(a, 0));
+		return ip.own_string(a, message::catalogue(cstring(text(a, 1)), a.value(2) != 0));
+	const cstring translated = message::catalogue(cstring(text(a, 0)), false);
+	if (a.count() < 2)
+		return ip.own_string(a, translated);
+	std::string r;
+	StrFormatStr(a, 1, r, translated);
+	return ip.own_string(a, r);
 }
 
 int64_t SC_md5(cinterpreter& ip, callargs& a)
@@ -618,13 +630,13 @@ int64_t SC_decode_base64(cinterpreter& ip, callargs& a)
 	return ip.own_string(a, r);
 }
 
-// Windows-1252 bytes of UTF-8 text: code points up to U+00FE as themselves,
-// others 0xBF.
+// Windows-1252 bytes of UTF-8 text, as the base library writes that code
+// page (win1252_byte).
 std::string to_cp1252(const std::string& s)
 {
 	std::string r;
 	for (unsigned long cp : cstring::toUnicode(cstring(s)))
-		r += static_cast<char>(cp <= 0xFE ? cp : 0xBF);
+		r += static_cast<char>(win1252_byte(cp));
 	return r;
 }
 
@@ -762,23 +774,44 @@ bool password_part(const std::string& url, size_t& from, size_t& to)
 	return true;
 }
 
+// The login of an asset-store URL: the current asset-store connection's,
+// else each of the arguments that is a non-empty text, else the default
+// setting.
+void asset_login(const callargs& a, std::string& user, std::string& password)
+{
+	const database* store = datapool::current().soap();
+	if (store && store->get_subtype() == SOAP_AEM) {
+		user = store->user;
+		password = store->password;
+		return;
+	}
+	std::string defaultUser, defaultPassword;
+	default_asset_login(defaultUser, defaultPassword);
+	user = has_text(a, 1) ? text(a, 1) : std::string();
+	password = has_text(a, 2) ? text(a, 2) : std::string();
+	if (user.empty())
+		user = defaultUser;
+	if (password.empty())
+		password = defaultPassword;
+}
+
 int64_t SC_prepare_aem_url(cinterpreter&, callargs& a)
 {
 	cstring* url = str(a, 0);
 	if (!url)
 		return 0;
-	// No asset-store connection exists here: the arguments, else the default.
-	std::string user = text(a, 1), password = text(a, 2);
-	if (user.empty())
-		user = "zadur";
-	if (password.empty())
-		password = "zadur";
-	const size_t p = url->find("://");
-	if (p != std::string::npos)
-		url->insert(p + 3, user + ":" + password + "@");
 	url->replace_all("/assetdetails.html", "");
 	url->replace_all("/content/dam/", "/api/assets/");
 	url->replace_all("%20", " ");
+	// The login goes in escaped (after the path changes, which must not touch
+	// it), so that "@", ":" or "/" in it cannot change the URL's parts.
+	const size_t p = url->find("://");
+	if (p != std::string::npos) {
+		std::string user, password;
+		asset_login(a, user, password);
+		url->insert(p + 3, escape_userinfo(user) + ":" + escape_userinfo(password) + "@");
+		std::fill(password.begin(), password.end(), '\0');
+	}
 	return a.value(0);
 }
 
