@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/textconv.h"
+#include "document/interfaceptr.h"
 #include "text/cinline.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
@@ -29,7 +30,7 @@ cstring ctaggedval::write(info_type tp) const
 	return out;
 }
 
-ctext::style* ctext::style::new_style(const UIDRef&, const cstring& tt, int32 p, void* arguments)
+ctext::style* ctext::style::new_style(const UIDRef& parentUIDRef, const cstring& tt, int32 p, void* arguments)
 {
 	if (tt.size() <= 2)
 		return nullptr;
@@ -67,13 +68,10 @@ ctext::style* ctext::style::new_style(const UIDRef&, const cstring& tt, int32 p,
 		run->fProperty = new ctag(value);
 	} else if (name == "in") {
 		// An inline frame: its anchor settings are the tag text without the
-		// brackets, its content the caller's text.
-		auto* in = new cinline;
-		in->mytag.fName = name;
-		in->mytag.value = value;
-		if (arguments)
-			in->mytag.content = *static_cast<cstring*>(arguments);
-		run->fProperty = in;
+		// brackets, its content the caller's text; its frame is made for the
+		// story at once.
+		InterfacePtr<ctextmodel> story(parentUIDRef, IID_ITEXTMODEL);
+		run->fProperty = new cinline(inner, static_cast<const cstring*>(arguments), story.fData, p);
 	} else {
 		run->fProperty = new ctaggedval(name, value, IID_IDEFAULTIID);
 	}
