@@ -373,6 +373,111 @@ void set_value(ctext::style* run, const cstring& value)
 		val->fValue = value;
 }
 
+// The byte ranges of the outermost tables of s: from a "<TableStart:" to
+// the end of its matching "<TableEnd:" tag (to the end of s when it has
+// none), in text order.
+std::vector<std::pair<size_t, size_t>> table_spans(const std::string& s)
+{
+	std::vector<std::pair<size_t, size_t>> spans;
+	int depth = 0;
+	size_t start = 0;
+	for (size_t at = s.find("<TableStart:"); at != std::string::npos; at = s.find("<Table", at + 1)) {
+		if (starts(s, at, "<TableStart:")) {
+			if (depth++ == 0)
+				start = at;
+		} else if (depth > 0 && starts(s, at, "<TableEnd:")) {
+			if (--depth == 0) {
+				const size_t close = s.find('>', at);
+				spans.emplace_back(start, close == std::string::npos ? s.size() : close + 1);
+			}
+		}
+	}
+	if (depth > 0)
+		spans.emplace_back(start, s.size());
+	return spans;
+}
+
+// Behind the ">" that closes the hyperlink tag whose head of headLen bytes
+// starts at at ("<" opens a level, ">" closes one, a backslash makes the
+// next byte plain); npos when the text ends first.
+size_t hyperlink_tag_end(const std::string& s, size_t at, size_t headLen)
+{
+	int depth = 1;
+	size_t i = at + headLen;
+	for (; i < s.size() && depth > 0; ++i) {
+		if (s[i] == '\\')
+			++i;
+		else if (s[i] == '<')
+			++depth;
+		else if (s[i] == '>')
+			--depth;
+	}
+	return depth > 0 ? std::string::npos : i;
+}
+
+// Stands for a hyperlink tag of a table cell while the table tags are
+// rewritten: U+EF15, the tag's number, U+EF15.
+const char* const kCellLinkMark = "\xEE\xBC\x95";
+
+// The hyperlink and destination tags inside the tables of s (those the
+// hyperlink rewrite left for their cells) go to kept and are replaced by
+// marks: the table tag rewrite would take the ">" that closes such a tag
+// (which ends in ">>") for the end of a nested table tag.
+void hide_cell_links(std::string& s, std::vector<std::string>& kept)
+{
+	static constexpr std::string_view kHead = "<Hyperlink";
+	if (s.find(kHead) == std::string::npos)
+		return;
+	const std::vector<std::pair<size_t, size_t>> tables = table_spans(s);
+	std::string out;
+	size_t copied = 0;
+	size_t span = 0;
+	for (size_t at = s.find(kHead); at != std::string::npos; at = s.find(kHead, std::max(copied, at + 1))) {
+		while (span < tables.size() && tables[span].second <= at)
+			++span;
+		if (span == tables.size())
+			break;
+		if (at < tables[span].first)
+			continue;
+		const size_t headLen = starts(s, at, "<Hyperlink:=") ? 12 : starts(s, at, "<HyperlinkDestDefn:=") ? 20 : 0;
+		const size_t end = headLen ? hyperlink_tag_end(s, at, headLen) : std::string::npos;
+		if (end == std::string::npos || end > tables[span].second)
+			continue;
+		out.append(s, copied, at - copied);
+		out += kCellLinkMark;
+		out += std::to_string(kept.size());
+		out += kCellLinkMark;
+		kept.emplace_back(s, at, end - at);
+		copied = end;
+	}
+	if (kept.empty())
+		return;
+	out.append(s, copied, std::string::npos);
+	s.swap(out);
+}
+
+// The tags hide_cell_links took back in place of their marks.
+void show_cell_links(std::string& s, const std::vector<std::string>& kept)
+{
+	if (kept.empty())
+		return;
+	static const size_t kMarkLen = std::strlen(kCellLinkMark);
+	std::string out;
+	size_t copied = 0;
+	for (size_t at = s.find(kCellLinkMark); at != std::string::npos; at = s.find(kCellLinkMark, copied)) {
+		const size_t close = s.find(kCellLinkMark, at + kMarkLen);
+		if (close == std::string::npos)
+			break;
+		const size_t n = static_cast<size_t>(std::strtoul(s.c_str() + at + kMarkLen, nullptr, 10));
+		out.append(s, copied, at - copied);
+		if (n < kept.size())
+			out += kept[n];
+		copied = close + kMarkLen;
+	}
+	out.append(s, copied, std::string::npos);
+	s.swap(out);
+}
+
 }  // namespace
 
 ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDesignStyle, void* behindThis,
@@ -486,7 +591,12 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	links().fHyperlinksTT.clear(true);
 	transform_hyperlink_tags(import, &links().fHyperlinksTT, &links().fHyperlinkDestDefs);
 	release_empty_links();
-	transform_table_tags(import);
+	{
+		std::vector<std::string> cellLinks;
+		hide_cell_links(import, cellLinks);
+		transform_table_tags(import);
+		show_cell_links(import, cellLinks);
+	}
 	dump_str_only(import, "c", "C Text a:fter transform table and hyperlink tags");
 
 	// C. The tag scan.
@@ -813,24 +923,30 @@ void ctextmodel::transform_hyperlink_tags(cstring& txt, chyperlinks* hyperlinks,
 	for (int pass = 0; pass < 2; ++pass) {
 		const std::string_view head = pass == 0 ? "<Hyperlink:=" : "<HyperlinkDestDefn:=";
 		const std::string& s = txt;
-		size_t at = s.find(head);
+		if (s.find(head) == std::string::npos)
+			continue;
+		// Links inside tables stay where they are: the table reader hands
+		// them on with the text of their cell, and the cell story makes them.
+		const std::vector<std::pair<size_t, size_t>> tables = table_spans(s);
+		size_t span = 0;
+		auto outside = [&](size_t from) {
+			for (size_t hit = s.find(head, from); hit != std::string::npos; hit = s.find(head, from)) {
+				while (span < tables.size() && tables[span].second <= hit)
+					++span;
+				if (span == tables.size() || hit < tables[span].first)
+					return hit;
+				from = tables[span].second;
+			}
+			return std::string::npos;
+		};
+		size_t at = outside(0);
 		if (at == std::string::npos)
 			continue;
 		std::string out;
 		size_t copied = 0;
-		for (; at != std::string::npos; at = s.find(head, copied)) {
-			// The tag ends at the ">" that closes its nesting.
-			int depth = 1;
-			size_t i = at + head.size();
-			for (; i < s.size() && depth > 0; ++i) {
-				if (s[i] == '\\')
-					++i;
-				else if (s[i] == '<')
-					++depth;
-				else if (s[i] == '>')
-					--depth;
-			}
-			if (depth > 0)
+		for (; at != std::string::npos; at = outside(copied)) {
+			const size_t i = hyperlink_tag_end(s, at, head.size());
+			if (i == std::string::npos)
 				break;
 			const cstring content(s.substr(at + head.size(), i - 1 - (at + head.size())));
 			out.append(s, copied, at - copied);

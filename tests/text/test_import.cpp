@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "../common/item_doc.h"
+#include "document/interfaceptr.h"
 #include "items/chierarchy.h"
 #include "story_util.h"
+#include "tables/ctablemodel.h"
 #include "text/cinline.h"
 #include "text/ctag.h"
 #include "text/outshinings.h"
@@ -151,6 +153,61 @@ TEST(TextImport, HyperlinkOffsetsCountFromTheInsertionPoint)
 		// The import's hyperlinks are placed: the story keeps no link lists.
 		EXPECT_FALSE(m->has_links());
 	}
+}
+
+// Links and destinations written inside a table stay in the text of their
+// cell, whose story makes them, whole also where the table tags are rewritten
+// (a link tag ends in ">>", the end of a nested table tag); those outside
+// become markers of the story.
+TEST(TextImport, HyperlinksInTablesStayWithTheirCell)
+{
+	const auto link = [](const std::string& name, int len) {
+		return "<Hyperlink:=<HyperlinkName:" + name + "><HyperlinkDest:https://example.com/" + name +
+			"><HyperlinkLength:" + std::to_string(len) + ">>";
+	};
+	const std::string dest = "<HyperlinkDestDefn:=<HyperlinkDestName:d><HyperlinkDestKey:5>>";
+	const std::string table = "<TableStart:1,2:0:0><ColStart:><ColStart:><RowStart:><CellStart:1,1>a<CellEnd:>"
+							  "<CellStart:1,1>our " + link("cell", 9) + "<cColor:Red>shop<cColor:> here" + dest +
+		"<CellEnd:><RowEnd:><TableEnd:>";
+	Docs docs;
+	ctextmodel* m = docs.story();
+	{
+		// The rewrite alone: tables nested in tables and a table without end
+		// keep theirs.
+		chyperlinks links, defs;
+		const std::string nested = "<TableStart:1,1:0:0><RowStart:><CellStart:1,1><TableStart:1,1:0:0><RowStart:>"
+								   "<CellStart:1,1>" + link("in", 1) + "x<CellEnd:><RowEnd:><TableEnd:>" + link("mid", 1) +
+			"y<CellEnd:><RowEnd:><TableEnd:>";
+		cstring txt(link("a", 1) + "a" + nested + link("b", 1) + "b<TableStart:1,1:0:0>" + link("c", 1) + "c");
+		m->transform_hyperlink_tags(txt, &links, &defs);
+		EXPECT_EQ(links.length(), 2);
+		const std::string out = s(txt);
+		EXPECT_EQ(out.find("<HYPERLINK:"), 0u) << out;
+		EXPECT_NE(out.find(nested + "<HYPERLINK:"), std::string::npos) << out;
+		EXPECT_NE(out.find("<TableStart:1,1:0:0>" + link("c", 1) + "c"), std::string::npos) << out;
+	}
+	m->insert_text(cstring("<ParaStyle:A>see " + link("home", 4) + "home" + table + "<ParaStyle:A>end"), 0, false,
+		nullptr, false, cstring(), 0);
+	const auto marks = [](ctextmodel* story) {
+		std::vector<int32> at;
+		clist_iterator<ctext::style> it(&story->fText->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next()) {
+			if (r->get_name() == "Hyperlink")
+				at.push_back(r->fPos);
+		}
+		return at;
+	};
+	EXPECT_EQ(marks(m), (std::vector<int32>{4, 8}));
+	EXPECT_FALSE(m->get_hyperlink_destdefs());
+	ASSERT_EQ(m->fTableModels.GetModelCount(false), 1);
+	ctablemodel* t = m->fTableModels.QueryModelByUID(m->fTableModels.GetNthModelUID(0));
+	ASSERT_TRUE(t);
+	InterfacePtr<ctextmodel> cell(t->GetCell(0, 1), IID_ITEXTMODEL);
+	ASSERT_TRUE(cell);
+	EXPECT_EQ(s(cell->fText->fText), "our shop here");
+	EXPECT_EQ(marks(cell.fData), (std::vector<int32>{4, 13}));
+	ASSERT_TRUE(cell->get_hyperlink_destdefs());
+	EXPECT_EQ(cell->get_hyperlink_destdefs()->length(), 1);
 }
 
 TEST(TextImport, DestinationDefinitionsAreRecordedOnce)
