@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <string_view>
 
 #include "base/textconv.h"
 #include "document/interfaceptr.h"
@@ -22,7 +23,34 @@ cstring ctaggedval::write(info_type tp) const
 	cstring out = "<";
 	out += fName;
 	out += ":";
-	if (char* tagged = UTF8Str2TaggedText(fValue.c_str())) {
+	// "<" and ">" of the value are written as character escapes, which the
+	// reader takes as text, not as tag brackets. Left as they stand, as the
+	// reader gives them back to a tag: the backslash escapes "\<", "\>" and
+	// "\\", and the quoted value of a "functionvariables" attribute.
+	static constexpr std::string_view kVariables = "functionvariables '";
+	const std::string& v = fValue;
+	std::string value;
+	value.reserve(v.size());
+	for (size_t i = 0; i < v.size(); ++i) {
+		const char c = v[i];
+		if (c == '\\' && i + 1 < v.size() && (v[i + 1] == '\\' || v[i + 1] == '<' || v[i + 1] == '>')) {
+			value.append(v, i, 2);
+			++i;
+		} else if (c == 'f' && v.compare(i, kVariables.size(), kVariables) == 0) {
+			size_t end = i + kVariables.size();
+			while (end < v.size() && (v[end] != '\'' || (end + 1 < v.size() && v[end + 1] == '\'')))
+				end += v[end] == '\'' ? 2 : 1;
+			value.append(v, i, end - i);
+			i = end - 1;
+		} else if (c == '<') {
+			value += "<0x003C>";
+		} else if (c == '>') {
+			value += "<0x003E>";
+		} else {
+			value += c;
+		}
+	}
+	if (char* tagged = UTF8Str2TaggedText(value.c_str())) {
 		out += tagged;
 		delete[] tagged;
 	}

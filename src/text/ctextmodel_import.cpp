@@ -45,6 +45,11 @@ const char* const kProtBackslash = "\xEE\xBC\x90";
 const char* const kProtLt = "\xEE\xBC\x91";
 const char* const kProtGt = "\xEE\xBC\x92";
 
+// The escaped "<" and ">" (character escapes of the codes 003C and 003E):
+// text, never markup; U+EF13 and U+EF14 in UTF-8 until the tags are read.
+const char* const kLiteralLt = "\xEE\xBC\x93";
+const char* const kLiteralGt = "\xEE\xBC\x94";
+
 // The anchor character of an inline frame (U+200C).
 const char* const kZeroWidthSpace = "\xE2\x80\x8C";
 
@@ -135,6 +140,35 @@ void unicode_escapes(std::string& s)
 		}
 		out += s[i];
 	}
+	s.swap(out);
+}
+
+// The character escapes of "<" and ">" ("<0x003C>", "<0X003c>", "<003C>"
+// and so on) become kLiteralLt and kLiteralGt, so that the conversion of the
+// escapes makes no markup of them.
+void literal_angle_escapes(std::string& s)
+{
+	size_t at = s.find('<');
+	if (at == std::string::npos)
+		return;
+	std::string out;
+	size_t copied = 0;
+	for (; at != std::string::npos; at = s.find('<', at + 1)) {
+		const size_t digits = at + (starts(s, at, "<0x") || starts(s, at, "<0X") ? 3 : 1);
+		if (digits + 5 > s.size() || s[digits + 4] != '>' || s[digits] != '0' || s[digits + 1] != '0' ||
+			s[digits + 2] != '3')
+			continue;
+		const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(s[digits + 3])));
+		if (last != 'C' && last != 'E')
+			continue;
+		out.append(s, copied, at - copied);
+		out += last == 'C' ? kLiteralLt : kLiteralGt;
+		copied = digits + 5;
+		at = copied - 1;
+	}
+	if (copied == 0)
+		return;
+	out.append(s, copied, std::string::npos);
 	s.swap(out);
 }
 
@@ -557,6 +591,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	carriage_return_escapes(work);
 	dump_str_only(work, "c", "C Text b:efore TT_to_UTF8");
 	protect_function_variables(work);
+	literal_angle_escapes(work);
 
 	// B. Conversion.
 	std::string text = s_TaggedText2UTF8StrNoConv(work.c_str());
@@ -686,6 +721,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		replace_every(tag, kProtBackslash, "\\");
 		replace_every(tag, kProtLt, "\\<");
 		replace_every(tag, kProtGt, "\\>");
+		replace_every(tag, kLiteralLt, "<");
+		replace_every(tag, kLiteralGt, ">");
 
 		if (paraSwitch && (starts(tag, 0, "<p") || starts(tag, 0, "<bn"))) {
 			const cstring token = cstring(tag).get_token(1, ':');
@@ -772,6 +809,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	replace_every(plain, kProtBackslash, "\\");
 	replace_every(plain, kProtLt, "<");
 	replace_every(plain, kProtGt, ">");
+	replace_every(plain, kLiteralLt, "<");
+	replace_every(plain, kLiteralGt, ">");
 	const cstring plainText(plain);
 	bool plainAligned = false;
 	const int32 insertedChars = counted_chars(plainText, plainAligned);

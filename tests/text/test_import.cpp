@@ -79,6 +79,12 @@ TEST(TextImport, ParagraphsEscapesAndRuns)
 		{"x<qz: 3, 4>y<qz:>z", "xyz", "qz= 3, 4, 0, 0, ''@1 qz=@2 "},
 		{"functionvariables 'a\\<b\\\\c'", "functionvariables 'a<b\\c'", ""},
 		{"x<cNote:functionvariables 'a<b>'>y", "xy", "cNote=functionvariables 'a<b>'@1 "},
+		// Escaped angle brackets are text, in the story and in a run's value;
+		// inside a function-variables value escapes stay as they are.
+		{"a <0x003C> i <0x003E> b", "a < i > b", ""},
+		{"<0X003c>x<003E>", "<x>", ""},
+		{"x<cColor:R<0x003C>1<0x003E>>y<cColor:>z", "xyz", "cColor=R<1>@1 cColor=@2 "},
+		{"x<cNote:functionvariables 'a<0x003C>'>y", "xy", "cNote=functionvariables 'a<0x003C>'@1 "},
 	};
 	Docs docs;
 	for (const Case& c : cases) {
@@ -402,6 +408,10 @@ TEST(TextImport, DocumentFormRoundTrip)
 		"\\\\<0x000D>",
 		"<ParaStyle:Body>a<0x000D>b<0x000D>c",
 		"a<HyperlinkDestDefn:=<HyperlinkDestName:d><HyperlinkDestKey:5>>b",
+		"a <0x003C> i <0x003E> b",
+		"x<cColor:R<0x003C>1<0x003E>>y<cColor:>z",
+		"x<cColor:<0x003C>\\<<0x003E>>y<cColor:>z",
+		"x<cNote:functionvariables 'a<b>'>y",
 	};
 	Docs docs;
 	for (const std::string& tagged : cases) {
@@ -411,6 +421,21 @@ TEST(TextImport, DocumentFormRoundTrip)
 		EXPECT_EQ(s(back->fText->fText), s(m->fText->fText)) << tagged << " -> " << s(form);
 		EXPECT_EQ(runs_of(back), runs_of(m)) << tagged << " -> " << s(form);
 		EXPECT_EQ(s(back->get_text(0, -1, ctextmodel::kTaggedText, true)), s(form)) << tagged;
+	}
+}
+
+// Run values holding angle brackets come back from the document form.
+TEST(TextImport, RunValuesWithAnglesReadBack)
+{
+	const char* values[] = {"R<1>", "a>b", "<>", "<0x003C>", "x\\<y", "functionvariables 'a<b>'"};
+	Docs docs;
+	for (const char* value : values) {
+		Story st("xyz");
+		st.tv(1, "cColor", value);
+		st.tv(2, "cColor", "");
+		ctextmodel* back = imported(docs, s(st.m.get_text(0, -1, ctextmodel::kTaggedText, true)));
+		EXPECT_EQ(s(back->fText->fText), "xyz") << value;
+		EXPECT_EQ(runs_of(back), runs_of(&st.m)) << value;
 	}
 }
 
