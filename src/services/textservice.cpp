@@ -12,6 +12,7 @@
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "items/framehandles.h"
+#include "script/text/mytag.h"
 #include "script/text/textmodel.h"
 #include "services/importfile.h"
 #include "sdk/calert.h"
@@ -48,6 +49,8 @@ void install()
 {
 	textmodel::set_html_converter(&html_converter);
 	textmodel::set_image_importer(&import_image);
+	// Inline frames read from tagged text get their frames as they are read.
+	cinline::stFrameMaker = &textmodel::read_and_create;
 	set_template_source(&open_template);
 }
 

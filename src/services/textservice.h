@@ -6,8 +6,9 @@
 // position, frame sizes and copies of image content.
 //
 // install() hands the services the text model needs from this layer down to
-// it (HTML conversion, the image import) and sets restore_text's template
-// source; the program calls it once at start-up.
+// it (HTML conversion, the image import, the frames of inlines read from
+// tagged text) and sets restore_text's template source; the program calls it
+// once at start-up.
 //
 // Failure: error codes as listed; the entries this system does not support
 // show their alert once per run and answer 0.

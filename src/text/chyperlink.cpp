@@ -36,7 +36,8 @@ const zoom_row kZooms[] = {
 const char* const kPageWords[] = {"Page", "Seite", "ページ"};
 
 // The import protects "\\", "\<" and "\>" as these private-use characters
-// (UTF-8 EE BC 90 to 92) before it hands a definition over.
+// (UTF-8 EE BC 90 to 92), and the character escapes of "<" and ">" as EE BC
+// 93 and 94, before it hands a definition over.
 bool protected_char(const std::string& s, size_t i, char& c)
 {
 	if (i + 2 >= s.size() || static_cast<unsigned char>(s[i]) != 0xEE || static_cast<unsigned char>(s[i + 1]) != 0xBC)
@@ -45,6 +46,8 @@ bool protected_char(const std::string& s, size_t i, char& c)
 	case 0x90: c = '\\'; return true;
 	case 0x91: c = '<'; return true;
 	case 0x92: c = '>'; return true;
+	case 0x93: c = '<'; return true;
+	case 0x94: c = '>'; return true;
 	default: return false;
 	}
 }

@@ -292,7 +292,36 @@ ErrorCode cinline::tag::scan()
 	return result;
 }
 
+cinline::frame_maker cinline::stFrameMaker = nullptr;
+
+cinline::cinline(const cstring& str, const cstring* content, ctextmodel* story, int32 pos)
+	: cproperty(IID_IINLINE_FRAME)
+{
+	const size_t colon = str.find(':');
+	mytag.fName = colon == std::string::npos ? str : cstring(str, 0, static_cast<UInt32>(colon));
+	if (colon != std::string::npos)
+		mytag.value = cstring(str, static_cast<UInt32>(colon + 1), static_cast<UInt32>(-1));
+	if (content)
+		mytag.content = *content;
+	read_and_create(story, pos);
+}
+
 cinline::~cinline() { clean(); }
+
+ErrorCode cinline::read_and_create(ctextmodel* story, int32 pos)
+{
+	clean();
+	fOwner = story;
+	if (mytag.value.empty() || mytag.value == "##undef##")
+		return 0;
+	mytag.fName = "in";
+	mytag.set_scanned(false);
+	if (const ErrorCode r = mytag.scan(); r != 0)
+		return r;
+	if (!story || !stFrameMaker)
+		return 0;
+	return stFrameMaker(story, this, pos);
+}
 
 void cinline::clean()
 {

@@ -93,7 +93,20 @@ public:
 	// The story the inline was made for; not owned.
 	ctextmodel* fOwner = nullptr;
 
+	// Makes the frame of an inline from its scanned tag for story at pos and
+	// gives it to the inline (the in-text tag placement, which lives above
+	// the text model and is handed down at start-up): 0 or the placement's
+	// error. Without it inlines are made without frames.
+	using frame_maker = ErrorCode (*)(ctextmodel* story, cinline* in, int32 pos);
+	static frame_maker stFrameMaker;
+
 	cinline() : cproperty(IID_IINLINE_FRAME) {}
+	// An inline read from the text of an in-text tag without its brackets:
+	// the name is the text in front of the first ":" (all of str without
+	// one), the anchor settings the text behind it; content (none for null)
+	// is its content. Its frame is made at once for story at pos
+	// (read_and_create).
+	cinline(const cstring& str, const cstring* content, ctextmodel* story, int32 pos);
 	cinline(const cinline&) = delete;
 	cinline& operator=(const cinline&) = delete;
 	~cinline() override;
@@ -101,6 +114,12 @@ public:
 	// Frees an owned frame (taking it off its page first) and forgets frame
 	// and story.
 	void clean();
+	// Drops an owned frame and makes the frame the tag asks for, for story
+	// at pos: 0 and no frame for an empty value, for "##undef##" and without
+	// story; the scan's error (no frame) for settings that do not scan;
+	// otherwise what the placement answers. The inline keeps story as its
+	// owner.
+	ErrorCode read_and_create(ctextmodel* story, int32 pos);
 	tag* get_value() { return &mytag; }
 	void set_frame(chierarchy* item, bool owner);
 	chierarchy* get_frame() const { return fFrame; }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <string_view>
 
 #include "base/textconv.h"
+#include "document/interfaceptr.h"
 #include "text/cinline.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
@@ -21,7 +23,34 @@ cstring ctaggedval::write(info_type tp) const
 	cstring out = "<";
 	out += fName;
 	out += ":";
-	if (char* tagged = UTF8Str2TaggedText(fValue.c_str())) {
+	// "<" and ">" of the value are written as character escapes, which the
+	// reader takes as text, not as tag brackets. Left as they stand, as the
+	// reader gives them back to a tag: the backslash escapes "\<", "\>" and
+	// "\\", and the quoted value of a "functionvariables" attribute.
+	static constexpr std::string_view kVariables = "functionvariables '";
+	const std::string& v = fValue;
+	std::string value;
+	value.reserve(v.size());
+	for (size_t i = 0; i < v.size(); ++i) {
+		const char c = v[i];
+		if (c == '\\' && i + 1 < v.size() && (v[i + 1] == '\\' || v[i + 1] == '<' || v[i + 1] == '>')) {
+			value.append(v, i, 2);
+			++i;
+		} else if (c == 'f' && v.compare(i, kVariables.size(), kVariables) == 0) {
+			size_t end = i + kVariables.size();
+			while (end < v.size() && (v[end] != '\'' || (end + 1 < v.size() && v[end + 1] == '\'')))
+				end += v[end] == '\'' ? 2 : 1;
+			value.append(v, i, end - i);
+			i = end - 1;
+		} else if (c == '<') {
+			value += "<0x003C>";
+		} else if (c == '>') {
+			value += "<0x003E>";
+		} else {
+			value += c;
+		}
+	}
+	if (char* tagged = UTF8Str2TaggedText(value.c_str())) {
 		out += tagged;
 		delete[] tagged;
 	}
@@ -29,7 +58,7 @@ cstring ctaggedval::write(info_type tp) const
 	return out;
 }
 
-ctext::style* ctext::style::new_style(const UIDRef&, const cstring& tt, int32 p, void* arguments)
+ctext::style* ctext::style::new_style(const UIDRef& parentUIDRef, const cstring& tt, int32 p, void* arguments)
 {
 	if (tt.size() <= 2)
 		return nullptr;
@@ -67,13 +96,10 @@ ctext::style* ctext::style::new_style(const UIDRef&, const cstring& tt, int32 p,
 		run->fProperty = new ctag(value);
 	} else if (name == "in") {
 		// An inline frame: its anchor settings are the tag text without the
-		// brackets, its content the caller's text.
-		auto* in = new cinline;
-		in->mytag.fName = name;
-		in->mytag.value = value;
-		if (arguments)
-			in->mytag.content = *static_cast<cstring*>(arguments);
-		run->fProperty = in;
+		// brackets, its content the caller's text; its frame is made for the
+		// story at once.
+		InterfacePtr<ctextmodel> story(parentUIDRef, IID_ITEXTMODEL);
+		run->fProperty = new cinline(inner, static_cast<const cstring*>(arguments), story.fData, p);
 	} else {
 		run->fProperty = new ctaggedval(name, value, IID_IDEFAULTIID);
 	}

@@ -45,6 +45,11 @@ const char* const kProtBackslash = "\xEE\xBC\x90";
 const char* const kProtLt = "\xEE\xBC\x91";
 const char* const kProtGt = "\xEE\xBC\x92";
 
+// The escaped "<" and ">" (character escapes of the codes 003C and 003E):
+// text, never markup; U+EF13 and U+EF14 in UTF-8 until the tags are read.
+const char* const kLiteralLt = "\xEE\xBC\x93";
+const char* const kLiteralGt = "\xEE\xBC\x94";
+
 // The anchor character of an inline frame (U+200C).
 const char* const kZeroWidthSpace = "\xE2\x80\x8C";
 
@@ -135,6 +140,35 @@ void unicode_escapes(std::string& s)
 		}
 		out += s[i];
 	}
+	s.swap(out);
+}
+
+// The character escapes of "<" and ">" ("<0x003C>", "<0X003c>", "<003C>"
+// and so on) become kLiteralLt and kLiteralGt, so that the conversion of the
+// escapes makes no markup of them.
+void literal_angle_escapes(std::string& s)
+{
+	size_t at = s.find('<');
+	if (at == std::string::npos)
+		return;
+	std::string out;
+	size_t copied = 0;
+	for (; at != std::string::npos; at = s.find('<', at + 1)) {
+		const size_t digits = at + (starts(s, at, "<0x") || starts(s, at, "<0X") ? 3 : 1);
+		if (digits + 5 > s.size() || s[digits + 4] != '>' || s[digits] != '0' || s[digits + 1] != '0' ||
+			s[digits + 2] != '3')
+			continue;
+		const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(s[digits + 3])));
+		if (last != 'C' && last != 'E')
+			continue;
+		out.append(s, copied, at - copied);
+		out += last == 'C' ? kLiteralLt : kLiteralGt;
+		copied = digits + 5;
+		at = copied - 1;
+	}
+	if (copied == 0)
+		return;
+	out.append(s, copied, std::string::npos);
 	s.swap(out);
 }
 
@@ -373,6 +407,111 @@ void set_value(ctext::style* run, const cstring& value)
 		val->fValue = value;
 }
 
+// The byte ranges of the outermost tables of s: from a "<TableStart:" to
+// the end of its matching "<TableEnd:" tag (to the end of s when it has
+// none), in text order.
+std::vector<std::pair<size_t, size_t>> table_spans(const std::string& s)
+{
+	std::vector<std::pair<size_t, size_t>> spans;
+	int depth = 0;
+	size_t start = 0;
+	for (size_t at = s.find("<TableStart:"); at != std::string::npos; at = s.find("<Table", at + 1)) {
+		if (starts(s, at, "<TableStart:")) {
+			if (depth++ == 0)
+				start = at;
+		} else if (depth > 0 && starts(s, at, "<TableEnd:")) {
+			if (--depth == 0) {
+				const size_t close = s.find('>', at);
+				spans.emplace_back(start, close == std::string::npos ? s.size() : close + 1);
+			}
+		}
+	}
+	if (depth > 0)
+		spans.emplace_back(start, s.size());
+	return spans;
+}
+
+// Behind the ">" that closes the hyperlink tag whose head of headLen bytes
+// starts at at ("<" opens a level, ">" closes one, a backslash makes the
+// next byte plain); npos when the text ends first.
+size_t hyperlink_tag_end(const std::string& s, size_t at, size_t headLen)
+{
+	int depth = 1;
+	size_t i = at + headLen;
+	for (; i < s.size() && depth > 0; ++i) {
+		if (s[i] == '\\')
+			++i;
+		else if (s[i] == '<')
+			++depth;
+		else if (s[i] == '>')
+			--depth;
+	}
+	return depth > 0 ? std::string::npos : i;
+}
+
+// Stands for a hyperlink tag of a table cell while the table tags are
+// rewritten: U+EF15, the tag's number, U+EF15.
+const char* const kCellLinkMark = "\xEE\xBC\x95";
+
+// The hyperlink and destination tags inside the tables of s (those the
+// hyperlink rewrite left for their cells) go to kept and are replaced by
+// marks: the table tag rewrite would take the ">" that closes such a tag
+// (which ends in ">>") for the end of a nested table tag.
+void hide_cell_links(std::string& s, std::vector<std::string>& kept)
+{
+	static constexpr std::string_view kHead = "<Hyperlink";
+	if (s.find(kHead) == std::string::npos)
+		return;
+	const std::vector<std::pair<size_t, size_t>> tables = table_spans(s);
+	std::string out;
+	size_t copied = 0;
+	size_t span = 0;
+	for (size_t at = s.find(kHead); at != std::string::npos; at = s.find(kHead, std::max(copied, at + 1))) {
+		while (span < tables.size() && tables[span].second <= at)
+			++span;
+		if (span == tables.size())
+			break;
+		if (at < tables[span].first)
+			continue;
+		const size_t headLen = starts(s, at, "<Hyperlink:=") ? 12 : starts(s, at, "<HyperlinkDestDefn:=") ? 20 : 0;
+		const size_t end = headLen ? hyperlink_tag_end(s, at, headLen) : std::string::npos;
+		if (end == std::string::npos || end > tables[span].second)
+			continue;
+		out.append(s, copied, at - copied);
+		out += kCellLinkMark;
+		out += std::to_string(kept.size());
+		out += kCellLinkMark;
+		kept.emplace_back(s, at, end - at);
+		copied = end;
+	}
+	if (kept.empty())
+		return;
+	out.append(s, copied, std::string::npos);
+	s.swap(out);
+}
+
+// The tags hide_cell_links took back in place of their marks.
+void show_cell_links(std::string& s, const std::vector<std::string>& kept)
+{
+	if (kept.empty())
+		return;
+	static const size_t kMarkLen = std::strlen(kCellLinkMark);
+	std::string out;
+	size_t copied = 0;
+	for (size_t at = s.find(kCellLinkMark); at != std::string::npos; at = s.find(kCellLinkMark, copied)) {
+		const size_t close = s.find(kCellLinkMark, at + kMarkLen);
+		if (close == std::string::npos)
+			break;
+		const size_t n = static_cast<size_t>(std::strtoul(s.c_str() + at + kMarkLen, nullptr, 10));
+		out.append(s, copied, at - copied);
+		if (n < kept.size())
+			out += kept[n];
+		copied = close + kMarkLen;
+	}
+	out.append(s, copied, std::string::npos);
+	s.swap(out);
+}
+
 }  // namespace
 
 ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDesignStyle, void* behindThis,
@@ -452,6 +591,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	carriage_return_escapes(work);
 	dump_str_only(work, "c", "C Text b:efore TT_to_UTF8");
 	protect_function_variables(work);
+	literal_angle_escapes(work);
 
 	// B. Conversion.
 	std::string text = s_TaggedText2UTF8StrNoConv(work.c_str());
@@ -486,7 +626,12 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	links().fHyperlinksTT.clear(true);
 	transform_hyperlink_tags(import, &links().fHyperlinksTT, &links().fHyperlinkDestDefs);
 	release_empty_links();
-	transform_table_tags(import);
+	{
+		std::vector<std::string> cellLinks;
+		hide_cell_links(import, cellLinks);
+		transform_table_tags(import);
+		show_cell_links(import, cellLinks);
+	}
 	dump_str_only(import, "c", "C Text a:fter transform table and hyperlink tags");
 
 	// C. The tag scan.
@@ -576,6 +721,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		replace_every(tag, kProtBackslash, "\\");
 		replace_every(tag, kProtLt, "\\<");
 		replace_every(tag, kProtGt, "\\>");
+		replace_every(tag, kLiteralLt, "<");
+		replace_every(tag, kLiteralGt, ">");
 
 		if (paraSwitch && (starts(tag, 0, "<p") || starts(tag, 0, "<bn"))) {
 			const cstring token = cstring(tag).get_token(1, ':');
@@ -662,6 +809,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	replace_every(plain, kProtBackslash, "\\");
 	replace_every(plain, kProtLt, "<");
 	replace_every(plain, kProtGt, ">");
+	replace_every(plain, kLiteralLt, "<");
+	replace_every(plain, kLiteralGt, ">");
 	const cstring plainText(plain);
 	bool plainAligned = false;
 	const int32 insertedChars = counted_chars(plainText, plainAligned);
@@ -813,24 +962,30 @@ void ctextmodel::transform_hyperlink_tags(cstring& txt, chyperlinks* hyperlinks,
 	for (int pass = 0; pass < 2; ++pass) {
 		const std::string_view head = pass == 0 ? "<Hyperlink:=" : "<HyperlinkDestDefn:=";
 		const std::string& s = txt;
-		size_t at = s.find(head);
+		if (s.find(head) == std::string::npos)
+			continue;
+		// Links inside tables stay where they are: the table reader hands
+		// them on with the text of their cell, and the cell story makes them.
+		const std::vector<std::pair<size_t, size_t>> tables = table_spans(s);
+		size_t span = 0;
+		auto outside = [&](size_t from) {
+			for (size_t hit = s.find(head, from); hit != std::string::npos; hit = s.find(head, from)) {
+				while (span < tables.size() && tables[span].second <= hit)
+					++span;
+				if (span == tables.size() || hit < tables[span].first)
+					return hit;
+				from = tables[span].second;
+			}
+			return std::string::npos;
+		};
+		size_t at = outside(0);
 		if (at == std::string::npos)
 			continue;
 		std::string out;
 		size_t copied = 0;
-		for (; at != std::string::npos; at = s.find(head, copied)) {
-			// The tag ends at the ">" that closes its nesting.
-			int depth = 1;
-			size_t i = at + head.size();
-			for (; i < s.size() && depth > 0; ++i) {
-				if (s[i] == '\\')
-					++i;
-				else if (s[i] == '<')
-					++depth;
-				else if (s[i] == '>')
-					--depth;
-			}
-			if (depth > 0)
+		for (; at != std::string::npos; at = outside(copied)) {
+			const size_t i = hyperlink_tag_end(s, at, head.size());
+			if (i == std::string::npos)
 				break;
 			const cstring content(s.substr(at + head.size(), i - 1 - (at + head.size())));
 			out.append(s, copied, at - copied);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Inline frames: a red 20 x 10 rectangle anchored in the line "before <box>
-# after" of hand-written documents, exported and found again by rendering
-# (the red pixels' box, pdftoppm at 144 dpi) against the words around it
-# (pdftotext -bbox); the export report of an inline left in overset text.
+# after" of hand-written documents (and one made from an in-text tag of the
+# story), exported and found again by rendering (the red pixels' box,
+# pdftoppm at 144 dpi) against the words around it (pdftotext -bbox); the
+# export report of an inline left in overset text.
 # Positions are in points, top down; a baseline is the word's bottom less
 # the descent of the 10 pt text (2.1 pt).
 set -uo pipefail
@@ -114,6 +115,20 @@ check "master: page 1 ($box)" near 'b[1]' 81
 pdftoppm -r 144 -f 2 -l 2 "$W/master.pdf" "$W/master2" 2>/dev/null
 box=$(python3 "$W/red.py" "$W/master2-2.ppm" 2>/dev/null || echo none)
 check "master: page 2 ($box)" near 'b[1]' 81
+
+# --- held in the story text as an in-text tag: its 50 x 30 frame made as
+#     the text is read, right behind "ab", "cd" one space behind it ---
+run tagged
+before=$(word ab tagged)
+after=$(word cd tagged)
+check "tagged: exit 0" test "$rc" = 0
+check "tagged: nothing reported" hasnt "arn"
+check "tagged: a red box ($box)" test "$box" != none
+check "tagged: 50 wide" near 'b[3] - b[1]' 50
+check "tagged: 30 high" near 'b[4] - b[2]' 30
+check "tagged: right behind 'ab'" near 'b[1] - w[3]' 0
+check "tagged: 'cd' one space behind it" near 'a[1] - b[3]' 2.8
+check "tagged: bottom on the baseline" near "b[4] - $baseline" 0
 
 # --- in overset text: not drawn, both reported, the PDF written ---
 run overset

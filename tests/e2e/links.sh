@@ -55,6 +55,21 @@ check "columns: both parts linked" annots "$W/columns.pdf" covers 1 https://exam
 check "columns: overset reported" has "Overset in text of frame 201 at page 1"
 check "columns: no link in overset" sh -c "! python3 '$src/tests/e2e/lib/pdfannots.py' '$W/columns.pdf' list | grep -q lost"
 
+# A link written in a cell of a table read from tagged text: made by the cell
+# story, on its words and inside the cell (second column, x 150 to 250, from
+# the frame's top at 50 down to the paragraph behind the table); the link of
+# the text behind the table stays its own.
+run cells "$F/cells.vezi"
+check "cells: exit 0" test "$rc" = 0
+check "cells: qpdf --check" sh -c "qpdf --check '$W/cells.pdf' >/dev/null"
+check "cells: the cell's link on its words" annots "$W/cells.pdf" covers 1 https://example.com/cell shop here
+back=$(python3 "$src/tests/e2e/lib/pdfwords.py" "$W/cells.pdf" list 1 | awk '$6 == "back" { print $3; exit }')
+cell=$(annots "$W/cells.pdf" list | awk '$9 == "https://example.com/cell" { print $3, $4, $5, $6 }')
+check "cells: the link inside the cell ($cell; next paragraph at $back)" awk -v c="$cell" -v back="$back" \
+	'BEGIN { n = split(c, v, " "); exit !(n == 4 && back > 50 && v[1] >= 150 && v[3] <= 250 && v[2] >= 50 && v[4] <= back) }'
+check "cells: the link behind the table" annots "$W/cells.pdf" covers 1 https://example.com/home home
+check "cells: two in all" test "$(annots "$W/cells.pdf" list | wc -l)" = 2
+
 # A PDF preset that leaves hyperlinks out: no annotation, no warning.
 run nolinks "$F/links.vezi" -z "$F/nolinks.joboptions"
 check "preset without hyperlinks: exit 0" test "$rc" = 0

@@ -2,7 +2,8 @@
 # The tagged-text import end to end: a document whose story is read paragraph
 # by paragraph, with the import dumps of the run setting "verbose" (-V): the
 # stage headings, the story listing with one line per run, and a hyperlink of
-# the second paragraph placed at its position in the whole story.
+# the second paragraph placed at its position in the whole story; escaped
+# angle brackets read as text.
 set -uo pipefail
 bin=$1
 src=$2
@@ -47,5 +48,13 @@ check "text stages: no import listing without i" hasnt "Insert text into frame"
 run -i "$F/story.vezi" -o "$W/story_quiet.pdf"
 check "no verbosity: exit 0" test "$rc" = 0
 check "no verbosity: no dumps" hasnt "Style runes"
+
+# Escaped angle brackets are text: in the story ("a < i > b") and in the
+# value of a colour run, whose swatch "R<1>" colours its word.
+run -i "$F/angles.vezi" -o "$W/angles.pdf"
+check "escaped angles: exit 0" test "$rc" = 0
+check "escaped angles: the text" sh -c "pdftotext '$W/angles.pdf' - | grep -qxF 'a < i > b red c'"
+qpdf --qdf --object-streams=disable "$W/angles.pdf" "$W/angles.qdf"
+check "escaped angles: the swatch of the colour run" grep -aqx '  /R#3c1#3e' "$W/angles.qdf"
 
 finish

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "../common/item_doc.h"
+#include "document/interfaceptr.h"
 #include "items/chierarchy.h"
 #include "story_util.h"
+#include "tables/ctablemodel.h"
 #include "text/cinline.h"
 #include "text/ctag.h"
 #include "text/outshinings.h"
@@ -77,6 +79,12 @@ TEST(TextImport, ParagraphsEscapesAndRuns)
 		{"x<qz: 3, 4>y<qz:>z", "xyz", "qz= 3, 4, 0, 0, ''@1 qz=@2 "},
 		{"functionvariables 'a\\<b\\\\c'", "functionvariables 'a<b\\c'", ""},
 		{"x<cNote:functionvariables 'a<b>'>y", "xy", "cNote=functionvariables 'a<b>'@1 "},
+		// Escaped angle brackets are text, in the story and in a run's value;
+		// inside a function-variables value escapes stay as they are.
+		{"a <0x003C> i <0x003E> b", "a < i > b", ""},
+		{"<0X003c>x<003E>", "<x>", ""},
+		{"x<cColor:R<0x003C>1<0x003E>>y<cColor:>z", "xyz", "cColor=R<1>@1 cColor=@2 "},
+		{"x<cNote:functionvariables 'a<0x003C>'>y", "xy", "cNote=functionvariables 'a<0x003C>'@1 "},
 	};
 	Docs docs;
 	for (const Case& c : cases) {
@@ -151,6 +159,61 @@ TEST(TextImport, HyperlinkOffsetsCountFromTheInsertionPoint)
 		// The import's hyperlinks are placed: the story keeps no link lists.
 		EXPECT_FALSE(m->has_links());
 	}
+}
+
+// Links and destinations written inside a table stay in the text of their
+// cell, whose story makes them, whole also where the table tags are rewritten
+// (a link tag ends in ">>", the end of a nested table tag); those outside
+// become markers of the story.
+TEST(TextImport, HyperlinksInTablesStayWithTheirCell)
+{
+	const auto link = [](const std::string& name, int len) {
+		return "<Hyperlink:=<HyperlinkName:" + name + "><HyperlinkDest:https://example.com/" + name +
+			"><HyperlinkLength:" + std::to_string(len) + ">>";
+	};
+	const std::string dest = "<HyperlinkDestDefn:=<HyperlinkDestName:d><HyperlinkDestKey:5>>";
+	const std::string table = "<TableStart:1,2:0:0><ColStart:><ColStart:><RowStart:><CellStart:1,1>a<CellEnd:>"
+							  "<CellStart:1,1>our " + link("cell", 9) + "<cColor:Red>shop<cColor:> here" + dest +
+		"<CellEnd:><RowEnd:><TableEnd:>";
+	Docs docs;
+	ctextmodel* m = docs.story();
+	{
+		// The rewrite alone: tables nested in tables and a table without end
+		// keep theirs.
+		chyperlinks links, defs;
+		const std::string nested = "<TableStart:1,1:0:0><RowStart:><CellStart:1,1><TableStart:1,1:0:0><RowStart:>"
+								   "<CellStart:1,1>" + link("in", 1) + "x<CellEnd:><RowEnd:><TableEnd:>" + link("mid", 1) +
+			"y<CellEnd:><RowEnd:><TableEnd:>";
+		cstring txt(link("a", 1) + "a" + nested + link("b", 1) + "b<TableStart:1,1:0:0>" + link("c", 1) + "c");
+		m->transform_hyperlink_tags(txt, &links, &defs);
+		EXPECT_EQ(links.length(), 2);
+		const std::string out = s(txt);
+		EXPECT_EQ(out.find("<HYPERLINK:"), 0u) << out;
+		EXPECT_NE(out.find(nested + "<HYPERLINK:"), std::string::npos) << out;
+		EXPECT_NE(out.find("<TableStart:1,1:0:0>" + link("c", 1) + "c"), std::string::npos) << out;
+	}
+	m->insert_text(cstring("<ParaStyle:A>see " + link("home", 4) + "home" + table + "<ParaStyle:A>end"), 0, false,
+		nullptr, false, cstring(), 0);
+	const auto marks = [](ctextmodel* story) {
+		std::vector<int32> at;
+		clist_iterator<ctext::style> it(&story->fText->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next()) {
+			if (r->get_name() == "Hyperlink")
+				at.push_back(r->fPos);
+		}
+		return at;
+	};
+	EXPECT_EQ(marks(m), (std::vector<int32>{4, 8}));
+	EXPECT_FALSE(m->get_hyperlink_destdefs());
+	ASSERT_EQ(m->fTableModels.GetModelCount(false), 1);
+	ctablemodel* t = m->fTableModels.QueryModelByUID(m->fTableModels.GetNthModelUID(0));
+	ASSERT_TRUE(t);
+	InterfacePtr<ctextmodel> cell(t->GetCell(0, 1), IID_ITEXTMODEL);
+	ASSERT_TRUE(cell);
+	EXPECT_EQ(s(cell->fText->fText), "our shop here");
+	EXPECT_EQ(marks(cell.fData), (std::vector<int32>{4, 13}));
+	ASSERT_TRUE(cell->get_hyperlink_destdefs());
+	EXPECT_EQ(cell->get_hyperlink_destdefs()->length(), 1);
 }
 
 TEST(TextImport, DestinationDefinitionsAreRecordedOnce)
@@ -345,6 +408,10 @@ TEST(TextImport, DocumentFormRoundTrip)
 		"\\\\<0x000D>",
 		"<ParaStyle:Body>a<0x000D>b<0x000D>c",
 		"a<HyperlinkDestDefn:=<HyperlinkDestName:d><HyperlinkDestKey:5>>b",
+		"a <0x003C> i <0x003E> b",
+		"x<cColor:R<0x003C>1<0x003E>>y<cColor:>z",
+		"x<cColor:<0x003C>\\<<0x003E>>y<cColor:>z",
+		"x<cNote:functionvariables 'a<b>'>y",
 	};
 	Docs docs;
 	for (const std::string& tagged : cases) {
@@ -354,6 +421,21 @@ TEST(TextImport, DocumentFormRoundTrip)
 		EXPECT_EQ(s(back->fText->fText), s(m->fText->fText)) << tagged << " -> " << s(form);
 		EXPECT_EQ(runs_of(back), runs_of(m)) << tagged << " -> " << s(form);
 		EXPECT_EQ(s(back->get_text(0, -1, ctextmodel::kTaggedText, true)), s(form)) << tagged;
+	}
+}
+
+// Run values holding angle brackets come back from the document form.
+TEST(TextImport, RunValuesWithAnglesReadBack)
+{
+	const char* values[] = {"R<1>", "a>b", "<>", "<0x003C>", "x\\<y", "functionvariables 'a<b>'"};
+	Docs docs;
+	for (const char* value : values) {
+		Story st("xyz");
+		st.tv(1, "cColor", value);
+		st.tv(2, "cColor", "");
+		ctextmodel* back = imported(docs, s(st.m.get_text(0, -1, ctextmodel::kTaggedText, true)));
+		EXPECT_EQ(s(back->fText->fText), "xyz") << value;
+		EXPECT_EQ(runs_of(back), runs_of(&st.m)) << value;
 	}
 }
 

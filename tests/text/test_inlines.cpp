@@ -177,6 +177,63 @@ TEST(InlineTag, WrapSizeNamesAndTextForms)
 	EXPECT_EQ(in.QueryInterface(IID_IHIERARCHY), nullptr);
 }
 
+// An inline read from tagged text asks the frame maker for its frame at
+// once, with the story and the scanned settings; settings that make no frame
+// do not ask.
+TEST(InlineStory, ReadInlinesMakeTheirFrames)
+{
+	struct call {
+		ctextmodel* story = nullptr;
+		double width = 0, height = 0;
+		std::string content;
+		int count = 0;
+	};
+	static call last;
+	static Doc* doc = nullptr;
+	const cinline::frame_maker kept = cinline::stFrameMaker;
+	cinline::stFrameMaker = [](ctextmodel* story, cinline* in, int32) -> ErrorCode {
+		last.story = story;
+		last.width = in->mytag.width;
+		last.height = in->mytag.height;
+		last.content = std::string(in->mytag.content);
+		++last.count;
+		in->set_frame(doc->item(700 + last.count, PMRect_(0, 0, in->mytag.width, in->mytag.height)), false);
+		return 0;
+	};
+	Doc d;
+	doc = &d;
+	ctextmodel* story = texttest::text_frame(d, 40);
+	ASSERT_EQ(story->insert_text("ab<in:50.0, 30.0, color 255 0 0>x<in:> cd", 0, false, nullptr, false, "", 0), 0);
+	EXPECT_EQ(std::string(story->fText->fText), "ab" + kAnchor + " cd");
+	EXPECT_EQ(last.count, 1);
+	EXPECT_EQ(last.story, story);
+	EXPECT_EQ(last.width, 50.0);
+	EXPECT_EQ(last.height, 30.0);
+	EXPECT_EQ(last.content, "x");
+	auto* in = dynamic_cast<cinline*>(story->fText->fStyles.get_object(0)->fProperty);
+	ASSERT_NE(in, nullptr);
+	ASSERT_NE(in->get_frame(), nullptr);
+	EXPECT_EQ(in->get_frame()->get_uidref().fUID.uid, 701);
+	EXPECT_EQ(in->get_owner(), story);
+	EXPECT_EQ(story->get_inlines(0, 10).Length(), 1);
+
+	// No frame: empty and undefined settings, a size that does not scan, a
+	// run without story.
+	const char* none[] = { "in:", "in:##undef##", "in:wide, 30.0" };
+	for (const char* tag : none) {
+		cinline made(tag, nullptr, story, 0);
+		EXPECT_EQ(made.get_frame(), nullptr) << tag;
+	}
+	EXPECT_EQ(cinline("in:wide, 30.0", nullptr, story, 0).read_and_create(story, 0), 802);
+	cinline alone("in:20.0, 10.0", nullptr, nullptr, 0);
+	EXPECT_EQ(alone.get_frame(), nullptr);
+	EXPECT_EQ(last.count, 1);
+	// The name is the text in front of the first colon.
+	EXPECT_EQ(std::string(alone.write(cproperty::kAll)), "<in:20.0, 10.0>");
+	cinline::stFrameMaker = kept;
+	doc = nullptr;
+}
+
 TEST(InlineStory, AnchoringReplacesOnlyPlaceholdersAtTheEnd)
 {
 	struct row {

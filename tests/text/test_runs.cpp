@@ -176,6 +176,17 @@ TEST(StyleRuns, TaggedValueAndRunKinds)
 	EXPECT_EQ(std::string(v.write(cproperty::kAll)), "<cColor:Gr<0x00FC>n>");
 	EXPECT_EQ(std::string(v.write(cproperty::kName)), "cColor");
 	EXPECT_EQ(std::string(v.write(cproperty::kContent)), "Grün");
+	// Angle brackets of a value are written as escapes; backslash escapes
+	// and a function-variables value stay as the reader gives them back.
+	const std::vector<std::pair<const char*, const char*>> angles = {
+		{"R<1>", "<cColor:R<0x003C>1<0x003E>>"},
+		{"<>", "<cColor:<0x003C><0x003E>>"},
+		{"x\\<y\\>", "<cColor:x\\<y\\>>"},
+		{"functionvariables 'a<b>' <", "<cColor:functionvariables 'a<b>' <0x003C>>"},
+		{"functionvariables 'a''<'", "<cColor:functionvariables 'a''<'>"},
+	};
+	for (const auto& [value, written] : angles)
+		EXPECT_EQ(std::string(ctaggedval("cColor", value, IID_IDEFAULTIID).write(cproperty::kAll)), written) << value;
 
 	const struct {
 		const char* tag;

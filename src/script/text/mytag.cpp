@@ -11,6 +11,7 @@
 #include "base/corestate.h"
 #include "base/cscanner.h"
 #include "base/textconv.h"
+#include "document/iapplication.h"
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
 #include "items/chierarchy.h"
@@ -954,7 +955,16 @@ ErrorCode read_and_create(ctextmodel* story, cinline* in, int32 pos)
 	if (r == 0 && story)
 		r = tag.insert(story, pos, 0);
 	if (r == 0) {
+		// What the tag asks for (swatches, styles of its content) is found
+		// in the story's document, also while that one is being read and is
+		// not yet the front document.
+		cdocument* front = GetFrontDocument();
+		cdocument* own = story && story->fDB ? story->fDB->get_document() : nullptr;
+		if (own)
+			SetFrontDocument(own);
 		r = tag.apply(true, PMRect_(0, 0, 0, 0));
+		if (own)
+			SetFrontDocument(front);
 		if (chierarchy* frame = frame_of(tag.placed_items.GetRef(0)))
 			in->set_frame(frame, true);
 	}
