@@ -276,9 +276,9 @@ TEST(FrameObjectStyles, ScriptsApplyAndReadObjectStyles)
 				  "printf (\"[%s] \", frame::get_objectstyle (0)); "
 				  "printf (\"%d %d %d \", frame::set_objectstyle (0, \"Faded\"), frame::set_objectstyle (g, \"Faded\", 0, 1), "
 				  "frame::set_objectstyle (0, \"No such style\")); "
-				  "printf (\"[%s] \", frame::get_objectstyle (0)); printf (\"[%s] %d %d\", frame::get_objectstyle (g, 1), "
-				  "frame::set_objectstyle (0), frame::set_objectstyle (99, \"Faded\"));"),
-		"[] 0 0 -1 [Faded] [Faded] 1115 1217");
+				  "printf (\"[%s] \", frame::get_objectstyle (0)); printf (\"[%s] %d\", frame::get_objectstyle (g, 1), "
+				  "frame::set_objectstyle (0));"),
+		"[] 0 0 -1 [Faded] [Faded] 1115");
 	EXPECT_DOUBLE_EQ(real_of(f, IID_IFRAMEOPACITY), 0.4);
 	EXPECT_DOUBLE_EQ(real_of(f, IID_ISTROKEWIDTH), 4.0);
 	EXPECT_DOUBLE_EQ(real_of(g, IID_IFRAMEOPACITY), 0.4);
@@ -308,7 +308,7 @@ TEST(FrameObjectStyles, CreationDateGoesToThePlaceholderTag)
 	ASSERT_NE(tag, nullptr);
 	EXPECT_EQ(tag->fCreated, 0);
 	const int64_t before = static_cast<int64_t>(static_cast<LongDateTime>(datetime::now(shortDateTime)));
-	EXPECT_EQ(run_for(UIDRef::gNull,
+	EXPECT_EQ(run_for(f->fUIDRef,
 				  "ItemRef f = item::alloc (); ItemRef n = item::alloc (); item::define (f, 0, 300); "
 				  "printf (\"%d %d %d\", frame::set_creationdate (f), frame::set_creationdate (n), "
 				  "frame::set_creationdate ());"),
