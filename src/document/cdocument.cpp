@@ -2,8 +2,13 @@
 
 #include "base/corestate.h"
 #include "db/datapool.h"
+#include "document/cpage.h"
 #include "document/iapplication.h"
+#include "document/interfaceptr.h"
 #include "document/vezi_annotation.h"
+#include "items/cgroup.h"
+#include "items/chierarchy.h"
+#include "text/ctextmodel.h"
 #include "text/ctextvariable.h"
 #include "xml/xmlnode.h"
 
@@ -231,6 +236,97 @@ cstyle* cdocument::find_style(const UID& uid, PMIID iid)
 {
 	cstyles* list = find_style_list(iid);
 	return list ? list->find(uid) : nullptr;
+}
+
+cstyle* cdocument::find_root_style(PMIID iid)
+{
+	cstyles* list = find_style_list(iid);
+	if (!list)
+		return nullptr;
+	clist_iterator<cstyle> it(list);
+	for (cstyle* st = it.first(); st; st = it.next()) {
+		if (st->get_is_root())
+			return st;
+	}
+	return nullptr;
+}
+
+cstyles* cdocument::query_style_stack(const UIDRef& styleRef)
+{
+	auto* stack = new cstyles;
+	if (!styleRef || styleRef.fDB != &fDB)
+		return stack;
+	cstyle* st = nullptr;
+	for (PMIID iid : {IID_IPARASTYLE, IID_ICHARSTYLE, IID_IOBJECTSTYLE, IID_ITABLESTYLE, IID_ICELLSTYLE}) {
+		if ((st = find_style(styleRef.fUID, iid)) != nullptr)
+			break;
+	}
+	// Based-on links come from outside input: a loop ends the walk.
+	while (st && stack->get_pos(st) == kNoPosition) {
+		stack->insert(st, 0);
+		st = st->get_based_on().uid != 0 ? find_style(st->get_based_on(), st->fInterfaceID) : nullptr;
+	}
+	return stack;
+}
+
+void cdocument::add_style(cstyle* st, PMIID iid)
+{
+	if (!st)
+		return;
+	cstyles* list = find_style_list(st->fInterfaceID != IID_IUNDEF ? st->fInterfaceID : iid);
+	if (list && list->get_pos(st) == kNoPosition)
+		list->insert(st);
+}
+
+cdocobject* cdocument::query_object(const UIDRef& ref)
+{
+	if (!ref || ref.fDB != &fDB)
+		return nullptr;
+	for (cstyles* list : {&fParastyles, &fCharstyles, &fObjectstyles, &fTablestyles, &fCellstyles, &fNumberingLists}) {
+		clist_iterator<cstyle> it(list);
+		for (cstyle* st = it.first(); st; st = it.next()) {
+			if (st->fUIDRef == ref)
+				return st;
+		}
+	}
+	clist_iterator<ccolor> it(&fColors);
+	for (ccolor* c = it.first(); c; c = it.next()) {
+		if (c->fUIDRef == ref)
+			return c;
+	}
+	return nullptr;
+}
+
+ErrorCode cdocument::rmv_frame(chierarchy* hier)
+{
+	if (!hier)
+		return -1;
+	cdocobject* parent = hier->fParent;
+	if (!parent) {
+		delete hier;
+		return 0;
+	}
+	if (parent->fInterfaceID == IID_IHIERARCHY) {
+		if (cgroup* group = static_cast<chierarchy*>(parent)->fGroupData)
+			return group->rmv_child(hier, true);
+	} else if (parent->fInterfaceID == IID_IPAGE) {
+		return static_cast<cpage*>(parent)->rmv_child(hier, true);
+	} else if (parent->fInterfaceID == IID_ITEXTMODEL) {
+		return static_cast<ctextmodel*>(parent)->rmv_inline(hier, true);
+	}
+	delete hier;
+	return -1;
+}
+
+ErrorCode cdocument::rmv_frame(const UIDRef& frameRef)
+{
+	if (!frameRef)
+		return -1;
+	InterfacePtr<cdocument> doc(UIDRef(frameRef.fDB, frameRef.fDB->GetRootUID()), UseDefaultIID());
+	InterfacePtr<chierarchy> hier(frameRef, UseDefaultIID());
+	if (!doc || !hier)
+		return -1;
+	return doc->rmv_frame(hier.get());
 }
 
 UID cdocument::GetNthPageUID(int32 p) const

@@ -53,6 +53,7 @@ class XMLNode;
 class LongintList;
 class ctextvariabletable;
 class cannotation;
+class chierarchy;
 
 // The document's notes; clear(true) deletes them.
 class cannotations : public typedlist<cannotation> {
@@ -227,6 +228,18 @@ public:
 	// (a check for tests; linear).
 	bool page_index_matches_lists() const;
 
+	// --- page items ---
+	// Takes the page item out of its parent and destroys it: a group member
+	// through its group's rmv_child, a page item of a page through the
+	// page's, an inline frame through its story's rmv_inline (their
+	// answers). An item without parent is destroyed (0); one whose parent
+	// is of another kind, or a page item without group content, is
+	// destroyed too (-1). -1 for null.
+	virtual ErrorCode rmv_frame(chierarchy* hier);
+	// rmv_frame of the page item of frameRef, looked up through the open
+	// document of its database; -1 without reference, document or item.
+	virtual ErrorCode rmv_frame(const UIDRef& frameRef);
+
 	// --- layers ---
 	virtual int32 count_layer() const;
 	virtual int32 GetCount() const { return count_layer(); }
@@ -260,6 +273,25 @@ public:
 	// By name (id escapes resolved) or UID in the list of that kind; null.
 	virtual cstyle* find_style(const cstring& name, PMIID iid);
 	virtual cstyle* find_style(const UID& uid, PMIID iid);
+	// The first style of that kind marked as root; null.
+	virtual cstyle* find_root_style(PMIID iid);
+	// The style of styleRef (found by UID in the paragraph, character,
+	// object, table and cell styles, in that order) and its based-on
+	// ancestors, the root-most first and the style itself last; the walk
+	// ends at a parent that is missing or met already. A new list that the
+	// caller deletes (it does not own the styles); empty for an invalid
+	// reference, a reference of another database or no such style.
+	virtual cstyles* query_style_stack(const UIDRef& styleRef);
+	// Appends st to the list of its own kind (of iid when st's interface ID
+	// is 0); nothing for null, a kind without list or a style already in
+	// it. The document owns the style from then on.
+	virtual void add_style(cstyle* st, PMIID iid);
+	// The style or swatch of this document registered as ref (searched in
+	// the five style lists, the numbering lists, then the colours); null for
+	// an invalid reference, one of another database or no match.
+	virtual cdocobject* query_object(const UIDRef& ref);
+	// Swatches are written with the document; nothing to do.
+	virtual void write_swatches(const cstring&) {}
 
 	// Reads a document file with the installed reader; kNotPossibleHere when
 	// no reader is installed.

@@ -29,6 +29,7 @@
 
 class cpage;
 class ccolor;
+class cstyle;
 class IDataBase;
 class cgroup;
 class ctextmodel;
@@ -389,6 +390,30 @@ public:
 	UID GetLayerUID() const { return fLayerUID; }
 	bool is_locked() const { return fLock; }
 	void lock(bool on) { fLock = on; }
+	// --- the item in its document (chierarchy_document.cpp) ---
+	// Copies the frame attributes of the object style (found along its
+	// based-on chain) into the item: stroke, fill, tints, overprint, the
+	// paragraph style name, text insets, vertical justification (also of the
+	// story), opacities (above 1 read as percentages) and blend modes, and
+	// the four live corners. With clearOverrides or
+	// applyEmptyCategoriesWithRoot an attribute the style lacks comes from
+	// the document's root object style; otherwise the item keeps it. Records
+	// the style's UID in fObjectStyleUID. 0; -1 for a null style or one
+	// whose document cannot be reached.
+	virtual ErrorCode apply_style(cstyle* style, bool clearOverrides, bool applyEmptyCategoriesWithRoot);
+	// The name of the item's layer; the standard layer name of the run
+	// without layer or when the layer is not found.
+	virtual cstring get_layer() const;
+	// Puts the item on the layer of that name, made when the document has
+	// none: 0. An empty name takes the item off its layer (fLayerUID 0) and
+	// answers -1; -1 and no change without database or document.
+	virtual ErrorCode set_layer(const cstring& layerName);
+	// The name of an item nobody named: the file name of its image
+	// ("#GraphicFrameName" when empty), else the text of its story
+	// ("#TextFrameName" when empty), else "#RectangleFrameName" (groups
+	// too). Over 32 bytes it is cut to 32 bytes, at a character boundary,
+	// and "..." appended.
+	virtual cstring GetDefaultPageItemName();
 	virtual cstring GetUserAssignedPageItemName() const { return fUsername; }
 	virtual void SetUserAssignedPageItemName(const cstring& name) { fUsername = name; }
 

@@ -96,7 +96,7 @@ bool ccolor::operator==(const ccolor& cc) const
 	return fName == cc.fName && colspace == cc.colspace && c1 == cc.c1 && c2 == cc.c2 && c3 == cc.c3 && c4 == cc.c4;
 }
 
-void ccolor::define_swatch(IDataBase* db)
+void ccolor::define_swatch(IDataBase* db, bool create)
 {
 	cdocument* doc = doc_of(db);
 	if (!doc || fName.empty() || fName == "undef")
@@ -119,6 +119,8 @@ void ccolor::define_swatch(IDataBase* db)
 		mytint = static_cast<double>(cstring(fName, static_cast<UInt32>(tintAt + 7), static_cast<UInt32>(-1))) / 100.0;
 
 	ccolor* swatch = doc->find_swatch(fName, colspace, c1, c2, c3, c4, false, true);
+	if (!swatch && !create)
+		return;
 	if (!swatch) {
 		// A new swatch keeps what was asked for; a tint swatch takes the
 		// values of the swatch it tints.
@@ -213,11 +215,13 @@ cproperty* ccolor::duplicate(IDataBase* from, IDataBase* into)
 	} else {
 		cdocument* source = doc_of(from);
 		cdocument* target = doc_of(into);
+		// Only looked up: a copy never adds a swatch to its source. A colour
+		// whose swatch the source lacks goes over with its own values.
 		const ccolor* src = this;
-		if (source && !fName.empty())
-			src = source->find_swatch(fName, colspace, c1, c2, c3, c4, false, false);
-		if (!src)
-			return nullptr;
+		if (source && !fName.empty()) {
+			if (const ccolor* found = source->find_swatch(fName, colspace, c1, c2, c3, c4, false, true))
+				src = found;
+		}
 		const ccolor* use = src;
 		ccolor* existing = target ? target->find_swatch(fName, colspace, c1, c2, c3, c4, false, false) : nullptr;
 		if (src != this && existing && *existing != *src) {

@@ -87,8 +87,10 @@ public:
 	// takes over the swatch's space, process flag and components. A missing
 	// swatch is created with this colour's values and process flag; a
 	// missing tint swatch "X__TINT:p" with those of its base swatch X when
-	// the document has it. Nothing without db, document or name.
-	void define_swatch(IDataBase* db);
+	// the document has it; without create a missing swatch leaves the colour
+	// unbound and the document unchanged. Nothing without db, document or
+	// name.
+	void define_swatch(IDataBase* db, bool create = true);
 	// A tagged-text colour value ("COLOR:CMYK:Process:0,0,0,1", backslash
 	// escapes allowed), "##undef##", or a swatch name.
 	void set_value(const cstring& in_coldef, const UIDRef& parentUIDRef, int32 pos);

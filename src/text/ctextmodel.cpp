@@ -97,16 +97,24 @@ namespace {
 
 cdocument* document_of(IDataBase* db) { return db ? db->get_document() : nullptr; }
 
-// The destination swatch of the colour a "cColor" run names.
+// The destination swatch of the colour a "cColor" run names: the source's
+// swatch of that name, or for a tint the source lacks, the swatch it tints
+// (the destination makes the tint from it when the text is drawn).
 void copy_swatch(cdocument* from, IDataBase* fromDB, cdocument* into, const cstring& content)
 {
-	ccolor color(fromDB, content, IID_ICOLOR);
+	// Only looked up: the source document must not gain a swatch.
+	ccolor color(nullptr, content, IID_ICOLOR);
+	color.define_swatch(fromDB, false);
 	if (color.fName.empty())
 		return;
-	// Only looked up: the source document must not gain a swatch.
 	ccolor* swatch = from->find_swatch(color.fName, cstring(), 0, 0, 0, 0, false, true);
+	const size_t tintAt = color.fName.find("__TINT:");
+	if (!swatch && tintAt != std::string::npos)
+		swatch = from->find_swatch(cstring(color.fName, 0, static_cast<UInt32>(tintAt)), cstring(), 0, 0, 0, 0,
+			false, true);
 	if (swatch)
-		into->find_swatch(color.fName, swatch->colspace, swatch->c1, swatch->c2, swatch->c3, swatch->c4, false, false);
+		into->find_swatch(swatch->fName, swatch->colspace, swatch->c1, swatch->c2, swatch->c3, swatch->c4, false,
+			false);
 }
 
 // The destination style of a "ParaStyle" or "CharStyle" run: the source
@@ -227,6 +235,17 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 				delete dup;
 		}
 	}
+}
+
+Text::VerticalJustification Text::vertical_justification(const cstring& name)
+{
+	if (name == "center")
+		return kVJCenter;
+	if (name == "bottom")
+		return kVJBottom;
+	if (name == "justify")
+		return kVJJustify;
+	return kVJTop;
 }
 
 bool ctextmodel::is_first_frame() const { return fParent && !fParent->fPrev; }

@@ -121,6 +121,16 @@ pdftoppm -r 72 -f 1 -l 1 "$W/o.pdf" "$W/col" && mv "$W"/col*.ppm "$W/colours.ppm
 check "colours: red at half tint fills g" test "$(python3 "$W/rgb.py" "$W/colours.ppm" 250 325)" = "255 128 128"
 check "colours: f is stroked in magenta" test "$(python3 "$W/rgb.py" "$W/colours.ppm" 10 45 | cut -d' ' -f2)" -lt 60
 
+# An object style fills g green; with the overrides cleared the root style
+# takes f's stroke. Creation dates go to frames given directly.
+frow objectstyle 0 'printf ("%d %d %d ", frame::set_creationdate (g), frame::set_creationdate (0), frame::set_creationdate ());
+	printf ("%d %d ", frame::set_objectstyle (g, "Green box"), frame::set_objectstyle (f, "Green box", 0, 1));
+	printf ("[%s] ", frame::get_objectstyle (g)); printf ("%d [%s]\n", frame::set_objectstyle (h, "Nope"), frame::get_objectstyle (h));' \
+	"0 1217 1115 0 0 [Green box] -1 []"
+pdftoppm -r 72 -f 1 -l 1 "$W/o.pdf" "$W/os" && mv "$W"/os*.ppm "$W/objectstyle.ppm"
+check "objectstyle: g is filled green" test "$(python3 "$W/rgb.py" "$W/objectstyle.ppm" 250 325)" = "0 153 0"
+check "objectstyle: f has no stroke left" test "$(python3 "$W/rgb.py" "$W/objectstyle.ppm" 10 45)" = "0 153 0"
+
 frow wraps 0 'frame::wrap (f, 1, 12.0); frame::wrap (f, -1, -1000.0, 5.0); printf ("%d ", frame::getwrap (f, &l1, &t, &r, &bb));
 	printf ("%f %f %f %f %d %d\n", l1, t, r, bb, frame::getwrap_ignore (), frame::getwrap_side ());
 	printf ("%d %d ", frame::get_corner (f, 1, &s, &cr), frame::set_corner (f, 1, 1, 12.0));

@@ -1,14 +1,18 @@
 // The frame functions of scripts: the name tables, bounds of every kind
 // (rotated, spread-relative), the frame a binding falls back to, dead
-// references, script tag listing and the transformation answers.
+// references, script tag listing, the transformation answers, object styles
+// and creation dates.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "base/datetime.h"
+#include "items/frametags.h"
 #include "script/frame/framescript.h"
 #include "script/interpreter/cscript.h"
 #include "sdk/iids.h"
+#include "styles/cstyle.h"
 
 #include "../common/cache_scope.h"
 #include "../common/item_doc.h"
@@ -238,6 +242,82 @@ TEST(FrameTransform, AnglesAreAbsoluteScalesMultiplyLinesStayStraight)
 		EXPECT_FALSE(savers.first()->was_locked());
 	}
 	EXPECT_FALSE(frame::is_locked(ref));
+}
+
+// Object styles and creation dates.
+
+cstyle* object_style(itemtest::Doc& doc, long uid, const char* name, bool root = false)
+{
+	auto* st = new cstyle(UIDRef(doc.db(), UID(uid)), name, IID_IOBJECTSTYLE);
+	st->set_is_root(root);
+	doc.d->add_style(st, IID_IOBJECTSTYLE);
+	return st;
+}
+
+double real_of(chierarchy* item, PMIID iid)
+{
+	auto* r = dynamic_cast<crealval*>(item->fProperties.find(iid));
+	return r ? r->fValue : -99.0;
+}
+
+TEST(FrameObjectStyles, ScriptsApplyAndReadObjectStyles)
+{
+	itemtest::Doc doc;
+	object_style(doc, 500, "[None]", true)->fProperties.insert(new crealval(1.5, IID_ISTROKEWIDTH));
+	object_style(doc, 501, "Faded")->fProperties.insert(new crealval(40.0, IID_IFRAMEOPACITY));
+	chierarchy* f = doc.item(300);
+	chierarchy* g = doc.item(301);
+	f->add_property(new crealval(4.0, IID_ISTROKEWIDTH));
+	g->add_property(new crealval(4.0, IID_ISTROKEWIDTH));
+
+	// f: the style alone; g (through a reference) with the overrides cleared.
+	EXPECT_EQ(run_for(f->fUIDRef,
+				  "ItemRef g = item::alloc (); item::define (g, 0, 301); "
+				  "printf (\"[%s] \", frame::get_objectstyle (0)); "
+				  "printf (\"%d %d %d \", frame::set_objectstyle (0, \"Faded\"), frame::set_objectstyle (g, \"Faded\", 0, 1), "
+				  "frame::set_objectstyle (0, \"No such style\")); "
+				  "printf (\"[%s] \", frame::get_objectstyle (0)); printf (\"[%s] %d\", frame::get_objectstyle (g, 1), "
+				  "frame::set_objectstyle (0));"),
+		"[] 0 0 -1 [Faded] [Faded] 1115");
+	EXPECT_DOUBLE_EQ(real_of(f, IID_IFRAMEOPACITY), 0.4);
+	EXPECT_DOUBLE_EQ(real_of(f, IID_ISTROKEWIDTH), 4.0);
+	EXPECT_DOUBLE_EQ(real_of(g, IID_IFRAMEOPACITY), 0.4);
+	EXPECT_DOUBLE_EQ(real_of(g, IID_ISTROKEWIDTH), 1.5);
+	EXPECT_EQ(f->fObjectStyleUID, UID(501));
+
+	// The implementation functions.
+	cstring name = "stale";
+	EXPECT_EQ(frame::get_objectstyle(g->fUIDRef, name, false), UIDRef(doc.db(), UID(501)));
+	EXPECT_EQ(std::string(name), "Faded");
+	g->fObjectStyleUID = UID(4711);
+	EXPECT_EQ(frame::get_objectstyle(g->fUIDRef, name, false), UIDRef(doc.db(), UID(4711)));
+	EXPECT_EQ(std::string(name), "");
+	EXPECT_EQ(frame::get_objectstyle(UIDRef::gNull, name, false), UIDRef::gNull);
+	EXPECT_EQ(frame::set_objectstyle(UIDRef::gNull, "Faded", false, false), 1244);
+	EXPECT_EQ(frame::set_objectstyle(UIDRef(doc.db(), UID(4711)), "Faded", false, false), -1);
+	// The empty name is the root style.
+	EXPECT_EQ(frame::set_objectstyle(g->fUIDRef, "", false, false), 0);
+	EXPECT_EQ(g->fObjectStyleUID, UID(500));
+}
+
+TEST(FrameObjectStyles, CreationDateGoesToThePlaceholderTag)
+{
+	itemtest::Doc doc;
+	chierarchy* f = doc.item(300);
+	auto* tag = dynamic_cast<DataLinkDataTagTextAttr*>(f->fTag);
+	ASSERT_NE(tag, nullptr);
+	EXPECT_EQ(tag->fCreated, 0);
+	const int64_t before = static_cast<int64_t>(static_cast<LongDateTime>(datetime::now(shortDateTime)));
+	EXPECT_EQ(run_for(f->fUIDRef,
+				  "ItemRef f = item::alloc (); ItemRef n = item::alloc (); item::define (f, 0, 300); "
+				  "printf (\"%d %d %d\", frame::set_creationdate (f), frame::set_creationdate (n), "
+				  "frame::set_creationdate ());"),
+		"0 1217 1115");
+	const int64_t after = static_cast<int64_t>(static_cast<LongDateTime>(datetime::now(shortDateTime)));
+	EXPECT_GE(tag->fCreated, before);
+	EXPECT_LE(tag->fCreated, after);
+	// A frame argument is taken as it is: 0 is no frame, even for the run's frame.
+	EXPECT_EQ(run_for(f->fUIDRef, "printf (\"%d\", frame::set_creationdate (0));"), "1217");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "facades/textwrapfacade.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
+#include "script/item/itemscript.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/calert.h"
@@ -127,6 +128,31 @@ ErrorCode remove_script_tag(const UIDRef& frameRef, const cstring& key)
 			break;
 		}
 	return 0;
+}
+
+UIDRef get_objectstyle(const UIDRef& frameRef, cstring& stylename, bool)
+{
+	stylename = cstring();
+	chierarchy* item = frameRef ? frame::page_item(frameRef) : nullptr;
+	cdocument* doc = item ? frameRef.fDB->get_document() : nullptr;
+	if (!doc)
+		return UIDRef::gNull;
+	if (cstyle* style = doc->find_style(item->fObjectStyleUID, IID_IOBJECTSTYLE))
+		stylename = style->fName;
+	return UIDRef(frameRef.fDB, item->fObjectStyleUID);
+}
+
+ErrorCode set_objectstyle(const UIDRef& frameRef, const cstring& stylename, bool applyEmptyCatWithRoot,
+	bool clearOverrides)
+{
+	if (!frameRef)
+		return 1244;
+	chierarchy* item = frame::page_item(frameRef);
+	cdocument* doc = item ? frameRef.fDB->get_document() : nullptr;
+	cstyle* style = doc ? doc->find_style(stylename, IID_IOBJECTSTYLE) : nullptr;
+	if (!style)
+		return -1;
+	return item->apply_style(style, clearOverrides, applyEmptyCatWithRoot);
 }
 
 namespace {
@@ -362,26 +388,26 @@ int64_t SI_set_objectstyle(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return kInvalidObjectErr;
-	chierarchy* item = frame::page_item(ref);
-	cdocument* doc = ref.fDB ? ref.fDB->get_document() : nullptr;
-	cstyle* style = item && doc ? doc->find_style(cstring(arg_text(a, 1)), IID_IOBJECTSTYLE) : nullptr;
-	if (!style)
-		return -1;
-	// provisional: the style's properties are applied by the object-style
-	// code of the document model once it exists; the frame records the style.
-	item->fObjectStyleUID = style->fUIDRef.fUID;
-	return 0;
+	return frame::set_objectstyle(ref, arg_text(a, 1), arg_int(a, 2, 0) >= 1, arg_int(a, 3, 0) > 0);
 }
 
 int64_t SI_get_objectstyle(cinterpreter& ip, callargs& a)
 {
 	cstring name;
-	const UIDRef ref = a.count() ? query_frame(ip, a, 0) : UIDRef::gNull;
-	chierarchy* item = frame::page_item(ref);
-	cdocument* doc = item && ref.fDB ? ref.fDB->get_document() : nullptr;
-	if (cstyle* style = doc ? doc->find_style(item->fObjectStyleUID, IID_IOBJECTSTYLE) : nullptr)
-		name = style->fName;
+	if (a.count())
+		frame::get_objectstyle(query_frame(ip, a, 0), name, arg_int(a, 1, 0) > 0);
 	return scvalues::hold_text(ip, stStyleText, name);
+}
+
+int64_t SI_set_creationdate(cinterpreter&, callargs& a)
+{
+	if (a.count() == 0)
+		return kParameterMissingErr;
+	const UIDRef* ref = direct_frame(a, 0);
+	chierarchy* item = ref && *ref ? frame::page_item(*ref) : nullptr;
+	if (!item || !item->fTag)
+		return kInvalidObjectErr;
+	return itemlist::set_creationdate(UIDList(*ref));
 }
 
 int64_t SI_lock(cinterpreter& ip, callargs& a)

@@ -93,6 +93,7 @@ const INTRINSIC kRows[] = {
 	{"frame::get_frameinfoid", SI_get_frameinfoid, string_},
 	{"frame::set_objectstyle", SI_set_objectstyle, int_},
 	{"frame::get_objectstyle", SI_get_objectstyle, string_},
+	{"frame::set_creationdate", SI_set_creationdate, int_},
 	{"frame::lock", SI_lock, int_},
 	{"frame::unlock", SI_unlock, int_},
 	{"frame::is_locked", SI_is_locked, int_},

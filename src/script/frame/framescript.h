@@ -64,6 +64,18 @@ int32 count_script_tags(const UIDRef& frameRef);
 int32 get_nth_script_tag(const UIDRef& frameRef, int32 nth, cstring& key, cstring& value);
 bool is_reserved_tag_key(const cstring& key);
 
+// Object styles. The style recorded in the page item: (the frame's
+// database, its object style UID), also when no such style exists; the null
+// reference for an invalid reference, no page item or no document.
+// stylename is emptied and gets the style's name when the style is found.
+// doTranslate is not used.
+UIDRef get_objectstyle(const UIDRef& frameRef, cstring& stylename, bool doTranslate);
+// Applies the document's object style of that name (chierarchy::apply_style
+// with clearOverrides and applyEmptyCatWithRoot, its answer): 1244 for an
+// invalid reference, -1 without page item, document or such a style.
+ErrorCode set_objectstyle(const UIDRef& frameRef, const cstring& stylename, bool applyEmptyCatWithRoot,
+	bool clearOverrides);
+
 // Locks: the document model keeps no lock state for page items, so lock and
 // unlock change nothing (0) and is_locked answers false.
 ErrorCode lock(const UIDRef& frameRef);
