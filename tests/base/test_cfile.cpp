@@ -140,12 +140,14 @@ TEST(cfile, ConstructionExpandsMacrosAliasesAndNormalises)
 		{"file:///a/../b", "file:///b"},
 		{"http://host/../x", "http://host/x"},
 	};
-	for (const Row& r : rows)
+	// The same text names the same file, whichever string type holds it.
+	for (const Row& r : rows) {
 		EXPECT_EQ(S(cfile(cstring(r.in)).fullpath()), r.out) << "input: " << r.in;
-
-	// the plain-text constructor keeps everything but one trailing separator
-	EXPECT_EQ(S(cfile("$HOME/x/").fullpath()), "$HOME/x");
-	EXPECT_EQ(S(cfile("a\\..\\b").fullpath()), "a\\..\\b");
+		EXPECT_EQ(S(cfile(r.in).fullpath()), r.out) << "plain input: " << r.in;
+	}
+	EXPECT_EQ(S(cfile("$HOME/x/").fullpath()), "/u/x");
+	EXPECT_EQ(S(cfile("a\\..\\b").fullpath()), "b");
+	EXPECT_EQ(S(cfile(static_cast<const char*>(nullptr)).fullpath()), "");
 
 	// assignment from text expands as construction does
 	cfile f;
