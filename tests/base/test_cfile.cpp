@@ -234,7 +234,7 @@ TEST(cfile, PathParts)
 		{cfile(cstring("")), "", "", "", "", "", kBadParameter},
 		{cfile("/a/b//"), "/a", "/a/b", "", "", "", kBadParameter},
 		{cfile("/"), "", "", "", "", "", kBadParameter},
-		{cfile("win\\dir\\file.doc"), "", "", "file.doc", "file", "doc", 0},
+		{cfile("win\\dir\\file.doc"), "", "win/dir", "file.doc", "file", "doc", 0},
 	};
 	for (const Row& r : rows) {
 		std::string in = S(r.file.full_path);
@@ -247,8 +247,11 @@ TEST(cfile, PathParts)
 		r.file.fullpath();
 		EXPECT_EQ(r.file.err, 0) << in;
 	}
-	// without aliensave a backslash path is one name
-	EXPECT_EQ(S(cfile("win\\dir\\file.doc").name('/', false)), "win\\dir\\file.doc");
+	// without aliensave a backslash path (held as it came) is one name
+	cfile raw;
+	raw.full_path = "win\\dir\\file.doc";
+	EXPECT_EQ(S(raw.name('/', false)), "win\\dir\\file.doc");
+	EXPECT_EQ(S(raw.name('/', true)), "file.doc");
 	EXPECT_EQ(cfile(cstring("/x")).volume_id(), 0);
 	cstring* url = static_cast<CFURLRef>(cfile(cstring("/a/b")));
 	EXPECT_EQ(S(*url), "/a/b");
