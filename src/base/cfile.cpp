@@ -377,13 +377,7 @@ cfile::cfile(const cstring& full)
 	full_path = text;
 }
 
-cfile::cfile(const char* path)
-{
-	std::string text = path ? path : "";
-	if (!text.empty() && text.back() == delimiter)
-		text.pop_back();
-	full_path = text;
-}
+cfile::cfile(const char* path) : cfile(cstring(path ? path : "")) {}
 
 cfile::cfile(const cfile& org) : service()
 {

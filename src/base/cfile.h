@@ -60,7 +60,7 @@ public:
 	cfile();
 	// Macros expanded, backslashes to "/", drive prefix dropped, ".." folded.
 	cfile(const cstring& full);
-	// The text as it is, except that one trailing separator is removed.
+	// The same as from a cstring: one text names one file (null: empty).
 	cfile(const char* path);
 	// Copies flags, path and err; no stream, no set-aside buffer; a content
 	// buffer is copied into one of the copy's own.

@@ -2,6 +2,7 @@
 
 #include "document/cdocument.h"
 #include "document/interfaceptr.h"
+#include "items/chierarchy.h"
 #include "sdk/calert.h"
 
 namespace {
@@ -714,6 +715,44 @@ ErrorCode cdocument::remove_layer(const UID& layerUID)
 	clayer* layer = find_layer(target, nullptr);
 	if (!layer)
 		return -1;
+	// The layer's items go first: the top-level items of every page (a
+	// group with all its members, a text frame with its share of a story),
+	// and of the master pages, whose overrides on the pages go with them.
+	// The pages are collected before anything dies, as destruction walks
+	// nothing of the spread lists.
+	std::vector<cpage*> pages;
+	std::vector<cpage*> masterPages;
+	for (cspread* s : elements_of<cspread>(&fSpreads))
+		if (s)
+			for (cpage* p : elements_of<cpage>(&s->fPages))
+				pages.push_back(p);
+	for (cmasterspread* s : elements_of<cmasterspread>(&fMasterSpreads))
+		if (s)
+			for (cpage* p : elements_of<cpage>(&s->fPages))
+				masterPages.push_back(p);
+	auto destroy_items_on_layer = [&](cpage* page, std::vector<UID>* destroyed) {
+		if (!page)
+			return;
+		const UIDList frames = page->get_pageframes();
+		for (int32 i = 0; i < frames.Length(); ++i) {
+			// Looked up anew: nothing destroyed before may be touched.
+			cdocobject* o = fDB.get_object(frames.At(i));
+			auto* item = o && o->fInterfaceID == IID_IHIERARCHY ? static_cast<chierarchy*>(o) : nullptr;
+			if (!item || item->fLayerUID != target)
+				continue;
+			if (destroyed)
+				destroyed->push_back(item->fUIDRef.fUID);
+			delete item;
+		}
+	};
+	std::vector<UID> masterItems;
+	for (cpage* p : masterPages)
+		destroy_items_on_layer(p, &masterItems);
+	for (cpage* p : pages) {
+		destroy_items_on_layer(p, nullptr);
+		for (const UID& m : masterItems)
+			p->fMasterOverrideList.RemoveOverride(m);
+	}
 	fLayers.remove(static_cast<void*>(layer));
 	delete layer;
 	if (fFrontLayer == target)

@@ -178,7 +178,10 @@ ErrorCode export_story_frame(PDF* p, chierarchy* frame, ctextmodel* story, cdoco
 }
 
 // The item's rotation, skew and scale about the left top corner of its
-// outer box bbox.
+// outer box bbox. A positive angle turns the item counter-clockwise on the
+// page, as the model's rotation matrix (PMMatrix::Rotate) and the bounds
+// computed with it do; in the kit's top-down space that is the negative
+// angle.
 void apply_transformation(chierarchy* item, PDF* p, const PMRect_& bbox)
 {
 	const PMPoint sc = item->get_scale(true);
@@ -186,7 +189,7 @@ void apply_transformation(chierarchy* item, PDF* p, const PMRect_& bbox)
 		const double left = ToDouble(bbox.left), top = ToDouble(bbox.top);
 		PDF_translate(p, left, top);
 		if (item->fRotation != 0.0)
-			PDF_rotate(p, ToDouble(item->fRotation));
+			PDF_rotate(p, -ToDouble(item->fRotation));
 		if (item->fSkew != 0.0)
 			PDF_skew(p, 0, -ToDouble(item->fSkew));
 		if (!sc.IsDefaultScale()) {

@@ -487,7 +487,9 @@ int32 cimg::draw(PDF* p, bool doDraw, int32 result, int image, int inpage, const
 	}
 
 	PDF_translate(p, left, top);
-	PDF_rotate(p, ToDouble(fRotation));
+	// Counter-clockwise on the page for a positive angle, as the frame's own
+	// rotation (the kit's space runs top-down).
+	PDF_rotate(p, -ToDouble(fRotation));
 	const PMPoint cur = get_size(kCurrentSize);
 	const PMPoint sc = get_scale();
 	const double fsx = ToDouble(fs.x), fsy = ToDouble(fs.y);

@@ -73,19 +73,10 @@ int32 DataPanelGroupServices::get_vomragroup(const UIDList& itemRefs, bool searc
 	return common;
 }
 
-ErrorCode DataPanelGroupServices::get_vomragroup_members(int32 groupID, UIDList& members, bool, bool)
+ErrorCode DataPanelGroupServices::get_vomragroup_members(int32 groupID, UIDList& members, bool includeSubGroups, bool)
 {
-	chierarchy* owner = frame_at(members.fDB, groupID);
-	if (!owner || owner->fVomraGroup != groupID)
-		return -1;
-	if (!members.Contains(UID(groupID)))
-		members.Append(UID(groupID));
-	for (long m : owner->fVomragroupMembers) {
-		chierarchy* item = frame_at(members.fDB, static_cast<int32>(m));
-		if (item && item->fVomraGroup == groupID && !members.Contains(UID(static_cast<int32>(m))))
-			members.Append(UID(static_cast<int32>(m)));
-	}
-	return 0;
+	LongintList dones;
+	return itemlist::get_vomragroup_members(groupID, members, includeSubGroups, dones);
 }
 
 namespace {
@@ -134,7 +125,7 @@ int32 DataPanelGroupServices::create_vomragroup(const UIDList& framelist, bool, 
 ErrorCode DataPanelGroupServices::add_to_vomragroup(const UIDList& framelist, int32 groupID, bool, bool)
 {
 	UIDList members(framelist.fDB);
-	if (get_vomragroup_members(groupID, members) != 0)
+	if (get_vomragroup_members(groupID, members, false) != 0)
 		return -1;
 	members.Append(framelist);
 	// Regrouping under the heading frame's id keeps the group and adds the

@@ -37,8 +37,9 @@ public:
 	// differ or the list is empty.
 	static int32 get_vomragroup(const UIDList& itemRefs, bool searchHierarchy = true);
 	// Appends the heading frame and the living members of the group (the
-	// list's database names the document); -1 for no such group.
-	// includeSubGroups and topFramesOnly have no effect.
+	// list's database names the document), with includeSubGroups the members
+	// of nested groups in place of their heading frames; -1 for no such
+	// group. topFramesOnly has no effect.
 	static ErrorCode get_vomragroup_members(int32 groupID, UIDList& groupMembers, bool includeSubGroups = true,
 		bool topFramesOnly = false);
 	// The outermost group holding the item(s); checked collects the group

@@ -140,12 +140,14 @@ TEST(cfile, ConstructionExpandsMacrosAliasesAndNormalises)
 		{"file:///a/../b", "file:///b"},
 		{"http://host/../x", "http://host/x"},
 	};
-	for (const Row& r : rows)
+	// The same text names the same file, whichever string type holds it.
+	for (const Row& r : rows) {
 		EXPECT_EQ(S(cfile(cstring(r.in)).fullpath()), r.out) << "input: " << r.in;
-
-	// the plain-text constructor keeps everything but one trailing separator
-	EXPECT_EQ(S(cfile("$HOME/x/").fullpath()), "$HOME/x");
-	EXPECT_EQ(S(cfile("a\\..\\b").fullpath()), "a\\..\\b");
+		EXPECT_EQ(S(cfile(r.in).fullpath()), r.out) << "plain input: " << r.in;
+	}
+	EXPECT_EQ(S(cfile("$HOME/x/").fullpath()), "/u/x");
+	EXPECT_EQ(S(cfile("a\\..\\b").fullpath()), "b");
+	EXPECT_EQ(S(cfile(static_cast<const char*>(nullptr)).fullpath()), "");
 
 	// assignment from text expands as construction does
 	cfile f;
@@ -232,7 +234,7 @@ TEST(cfile, PathParts)
 		{cfile(cstring("")), "", "", "", "", "", kBadParameter},
 		{cfile("/a/b//"), "/a", "/a/b", "", "", "", kBadParameter},
 		{cfile("/"), "", "", "", "", "", kBadParameter},
-		{cfile("win\\dir\\file.doc"), "", "", "file.doc", "file", "doc", 0},
+		{cfile("win\\dir\\file.doc"), "", "win/dir", "file.doc", "file", "doc", 0},
 	};
 	for (const Row& r : rows) {
 		std::string in = S(r.file.full_path);
@@ -245,8 +247,11 @@ TEST(cfile, PathParts)
 		r.file.fullpath();
 		EXPECT_EQ(r.file.err, 0) << in;
 	}
-	// without aliensave a backslash path is one name
-	EXPECT_EQ(S(cfile("win\\dir\\file.doc").name('/', false)), "win\\dir\\file.doc");
+	// without aliensave a backslash path (held as it came) is one name
+	cfile raw;
+	raw.full_path = "win\\dir\\file.doc";
+	EXPECT_EQ(S(raw.name('/', false)), "win\\dir\\file.doc");
+	EXPECT_EQ(S(raw.name('/', true)), "file.doc");
 	EXPECT_EQ(cfile(cstring("/x")).volume_id(), 0);
 	cstring* url = static_cast<CFURLRef>(cfile(cstring("/a/b")));
 	EXPECT_EQ(S(*url), "/a/b");

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "../common/item_doc.h"
 #include "document/cdocument.h"
 #include "document/interfaceptr.h"
+#include "items/cgroup.h"
 #include "sdk/calert.h"
+#include "text/ctextmodel.h"
 
 namespace {
 
@@ -134,6 +137,69 @@ TEST(Layers, AddRenameMoveRemove)
 	EXPECT_EQ(names(d), (std::vector<std::string>{"B 2", "Extra"}));
 	EXPECT_FALSE(extra->IsPrintable());
 	EXPECT_TRUE(extra->IsLocked());
+}
+
+// Removing a layer destroys the top-level items lying on it, on the pages
+// and the master pages: a group goes with all its members, a group of
+// another layer keeps its members, a story moves on to the next frame of its
+// chain, and the pages' overrides of destroyed master items are dropped.
+TEST(Layers, RemovingALayerDestroysItsItems)
+{
+	itemtest::Doc doc;
+	cdocument* d = doc.d;
+	const UID a = d->find_layer("A", true), b = d->find_layer("B", true);
+	auto on = [&](long uid, UID layer, cdocobject* parent = nullptr) {
+		chierarchy* f = doc.item(uid, PMRect_(10, 20, 110, 70), parent);
+		f->fLayerUID = layer;
+		return f;
+	};
+	auto group_of = [&](long uid, UID layer, std::vector<chierarchy*> members) {
+		chierarchy* g = on(uid, layer);
+		g->fGroupData = new cgroup(UIDRef(doc.db(), UID(uid + 1)), g);
+		for (chierarchy* m : members)
+			g->fGroupData->add_child(m);
+		return g;
+	};
+	on(101, b);
+	chierarchy* head = on(102, b);
+	chierarchy* tail = on(103, a);
+	head->convert_to_textframe();
+	tail->convert_to_textframe();
+	ASSERT_EQ(link_frames(head->fUIDRef, tail->fUIDRef), 0);
+	head->fTextData->insert_text("abc", -1, false, nullptr, false, cstring(), 1);
+	chierarchy* keptGroup = group_of(110, a, {on(112, b), on(113, a)});
+	group_of(120, b, {on(122, a)});
+	auto* master = new cmasterspread(UIDRef(doc.db(), UID(130)), "A", "Master", PMPoint(500, 700), 1, UID());
+	cpage* masterPage = master->get_page(0);
+	ASSERT_NE(masterPage, nullptr);
+	on(135, b, masterPage);
+	on(136, a, masterPage);
+	chierarchy* local = on(137, a);
+	doc.page->fMasterOverrideList.AddOverride(UID(135), UID(137));
+	doc.page->fMasterOverrideList.AddOverride(UID(136), UID(138));
+
+	ASSERT_EQ(d->remove_layer(b), 0);
+	EXPECT_EQ(d->count_layer(), 1);
+	for (long gone : {101, 102, 120, 121, 122, 135})
+		EXPECT_EQ(d->fDB.get_object(UID(gone)), nullptr) << gone;
+	const UIDList left = doc.page->get_pageframes();
+	ASSERT_EQ(left.Length(), 3);
+	EXPECT_EQ(left[0].uid, 103);
+	EXPECT_EQ(left[1].uid, 110);
+	EXPECT_EQ(left[2].uid, 137);
+	EXPECT_EQ(local->fParent, doc.page);
+	EXPECT_EQ(tail->fPrev, nullptr);
+	ASSERT_NE(tail->fTextData, nullptr);
+	EXPECT_EQ(tail->fTextData->fParent, tail);
+	EXPECT_EQ(std::string(tail->fTextData->get_text(0, -1, ctextmodel::kPlain)), "abc");
+	ASSERT_EQ(keptGroup->fGroupData->count_children(), 2);
+	EXPECT_EQ(keptGroup->fGroupData->get_nth(0)->fUIDRef.fUID.uid, 112);
+	ASSERT_EQ(masterPage->count_children(), 1);
+	EXPECT_EQ(masterPage->get_nth(0)->fUIDRef.fUID.uid, 136);
+	ASSERT_EQ(doc.page->fMasterOverrideList.OverrideCount(), 1);
+	UID m, p;
+	doc.page->fMasterOverrideList.GetOverridePair(0, &m, &p);
+	EXPECT_EQ(m.uid, 136);
 }
 
 TEST(Layers, LayerListObject)

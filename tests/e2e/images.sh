@@ -94,9 +94,10 @@ probes() {
 	done
 }
 # The point (x, y) of a frame's own axes on the page: the frame's left top
-# corner (fx, fy) and its rotation (the frame turns clockwise on the page).
+# corner (fx, fy) and its rotation (a positive angle turns the frame
+# counter-clockwise on the page).
 turned() {
-	python3 -c "import math, sys; fx, fy, a, x, y = map(float, sys.argv[1:]); a = math.radians(a); print('%g %g' % (fx + x * math.cos(a) - y * math.sin(a), fy + x * math.sin(a) + y * math.cos(a)))" "$@"
+	python3 -c "import math, sys; fx, fy, a, x, y = map(float, sys.argv[1:]); a = math.radians(a); print('%g %g' % (fx + x * math.cos(a) + y * math.sin(a), fy - x * math.sin(a) + y * math.cos(a)))" "$@"
 }
 
 # --- formats: encodings and transparency ---

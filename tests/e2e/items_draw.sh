@@ -101,10 +101,11 @@ first_thinner() { ! first_thicker "$@" && nruns "$1" across "$2" "$3" "$4" 2; }
 # The QDF form with every run of blanks and line ends made one blank.
 qdf_has() { tr -s ' \n' '  ' <"$W/$1.qdf" | grep -aqF -- "$2"; }
 
-# --- transforms: plain, rotated 90, skewed 30, flipped horizontally ---
+# --- transforms: plain, rotated 90 (counter-clockwise, up from its left top
+# corner (300, 130)), skewed 30, flipped horizontally ---
 export_doc transforms
 for t in "dark 70 45" "light 10 10" "light 130 45" \
-	"dark 275 100" "light 350 45" "light 275 130" \
+	"dark 325 80" "light 375 80" "light 350 155" "light 275 180" \
 	"dark 10 245" "light 110 245" "dark 110 202" \
 	"dark 200 225" "light 300 225" "light 140 225"; do
 	check "transforms: $t" probe transforms $t
@@ -116,7 +117,7 @@ export_doc shapes
 # Oval at (20, 20), 160 x 100, black with a 4 pt red stroke.
 # Triangle at (220, 20), 160 x 100, apex at the top middle.
 # The same triangle, 100 x 60 at (250, 200) with a 2 pt red stroke, turned
-# by 90 degrees about the left top corner of its outer box (249, 199): the
+# by -90 degrees (clockwise) about the left top corner of its outer box (249, 199): the
 # base runs down x 188 from y 200 to 300, the apex at (248, 250).
 # A triangle 160 x 80 at (220, 300) flipped upside down in its box.
 for t in "dark 100 70" "red 100 20" "red 180 70" "red 20 70" "red 100 120" "light 100 14" "light 186 70" \

@@ -41,10 +41,10 @@ check "good border: blue, 1.5 wide" sh -c "grep -aqx '0 0 1 RG' '$W/links.qdf' &
 check "good border: widened" grep -aqx '133.7319 106.4633 52.6963 12 re' "$W/links.qdf"
 check "links: no border of their own" sh -c "python3 '$src/tests/e2e/lib/pdfannots.py' '$L' list | awk '\$7 != 0 { exit 1 }'"
 # Frame hyperlinks: the outer box grown by the thin border (0.25) + 1; the
-# frame turned by 90 degrees about its top left corner gives the upright box
-# around the turned one.
+# frame turned by 90 degrees (counter-clockwise) about its top left corner
+# gives the upright box around the turned one.
 check "frame: its box grown by 1.25" annots "$L" box 1 https://example.com/frame 48.75 298.75 151.25 351.25
-check "frame: turned" annots "$L" box 1 'page=2 /Fit' 268.75 218.75 301.25 271.25
+check "frame: turned" annots "$L" box 1 'page=2 /Fit' 298.75 168.75 331.25 221.25
 check "links: eight in all" test "$(annots "$L" list | wc -l)" = 8
 
 # A link running from the foot of the first column into the second: a link on

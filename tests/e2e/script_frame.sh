@@ -68,6 +68,23 @@ ppm rotated
 rot=$(python3 "$W/ink.py" "$W/rotated.pgm" box 0 0 300 250)
 check "transforms: outline turned about its centre ($rot)" near "$rot" 60 $((45 + 48))
 
+# A turned frame: the box a script reads is the drawn extent (a positive
+# angle turns counter-clockwise on the page in both).
+frow rotated_bounds 0 'frame::moveto (f, 30.0, 100.0); frame::rotate (f, 30.0); frame::bbox (f, &l1, &t, &r, &bb); printf ("<box %f %f %f %f>\n", l1, t, r, bb);' \
+	"<box "
+ppm rotated_bounds
+inkbox=$(python3 - "$W/rotated_bounds.pgm" <<'PY'
+import sys
+d = open(sys.argv[1], 'rb').read().split(b'\n', 3)
+w, h = map(int, d[1].split())
+px = d[3]
+pts = [(x, y) for y in range(0, 290) for x in range(0, 190) if px[y * w + x] < 128]
+print(min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts) + 1, max(p[1] for p in pts) + 1)
+PY
+)
+box=$(sed -n 's/^<box \(.*\)>$/\1/p' "$W/log")
+check "rotated_bounds: the ink ($inkbox) fills the box ($box)" python3 -c "import sys; a = list(map(float, sys.argv[1].split())); b = list(map(float, sys.argv[2].split())); sys.exit(0 if len(a) == 4 and len(b) == 4 and all(abs(x - y) <= 1.5 for x, y in zip(a, b)) else 1)" "$inkbox" "$box"
+
 frow move 0 'printf ("%d ", frame::resize (f, 200.0, 100.0)); printf ("%d\n", frame::moveto (f, 300.0, 400.0));
 	frame::bbox (f, &l1, &t, &r, &bb, 0, 1); printf ("<%f %f %f %f>\n", l1, t, r, bb);
 	frame::resize (ln, 200.0, 50.0); frame::bbox (ln, &l1, &t, &r, &bb, 0, 1); printf ("<%f %f>\n", r - l1, bb - t);' \

@@ -104,6 +104,12 @@ check "images: only the embedded copies are drawn" test "$(pdfimages -list "$W/o
 check "images: the export went to the embedded file's extension" test -s "$W/out/picture.jpg"
 check "images: the cut destination was logged" grep -q "frame::export_embedded_image: result cut to 11 of" "$W/images.log"
 
+# The size of a placed image is the length of its longer side in points, as
+# the file import reads it; the image is not enlarged above 100 %.
+frow imagesize 0 'printf ("<%d ", frame::image (e, "'"$W"'/img/a.jpg", 1, 100.0)); frame::image_getsize (e, &w, &h); printf ("%f %f ", w, h);
+	printf ("%d ", frame::embed_file (g, "'"$W"'/img/a.jpg", 1, 400.0)); frame::image_getsize (g, &w, &h); printf ("%f %f>\n", w, h);' \
+	"<0 100.0000 50.0000 0 200.0000 100.0000>"
+
 # A PDF page with two layers: named layers are checked against the file's
 # layers (not switched); the re-import family only builds its frame list.
 printf '%s\n' '%PDF-1.5' '1 0 obj << /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [4 0 R 5 0 R] /D << /ON [4 0 R 5 0 R] >> >> >> endobj' \

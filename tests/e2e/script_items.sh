@@ -38,6 +38,14 @@ irow layer_states 0 'printf ("<%d %d %d %d %d %d %d %d>\n", layer::set_visible (
 	"<0 0 0 1 0 0 0 1200>" "<0 0 2 -1 1201>"
 check "layer_states: the items on B are still drawn" sh -c "pdftotext -f 2 -l 2 '$W/o.pdf' - | grep -q Alpha"
 
+# Removing a layer removes the items on it: every frame of the document lies
+# on B, so no word is left on any page (the group of page 5 goes with its
+# members), and the frame references die.
+irow layer_remove 0 'itemlist::get (itemlist::pageframes (2), r, 0); i = layer::count ();
+	printf ("<%d %d %d %d>\n", i, layer::remove ("B"), layer::count (), item::exists (r));' \
+	"<4 0 3 0>"
+check "layer_remove: no words left" sh -c "test -z \"\$(pdftotext '$W/o.pdf' - | tr -d '[:space:]')\""
+
 # Adding (directly behind a layer, at a position, prefixed; an existing
 # name adds nothing), prefixed renames; names printed in list order.
 names='for (i = 0; i < layer::count (); i++) { layer::name (i, b); printf ("[%s]", b); } printf ("\n");'

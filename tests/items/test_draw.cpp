@@ -74,9 +74,10 @@ TEST(DrawItem, TransformedFillsLandWhereTheirTransformsSay)
 	const std::vector<Row> rows = {
 		{ "plain", PMRect_(20, 30, 120, 80), 0, 0, 1, 1, { { 70, 55 }, { 22, 32 }, { 118, 78 } },
 			{ { 10, 10 }, { 130, 55 }, { 70, 90 } } },
-		// 90 degrees about the left top corner: x' = left - dy, y' = top + dx.
-		{ "rotated", PMRect_(150, 30, 250, 80), 90, 0, 1, 1, { { 125, 80 }, { 105, 125 } },
-			{ { 200, 55 }, { 125, 140 } } },
+		// 90 degrees counter-clockwise about the left top corner: x' = left + dy,
+		// y' = top - dx.
+		{ "rotated", PMRect_(150, 130, 250, 180), 90, 0, 1, 1, { { 175, 80 }, { 195, 35 } },
+			{ { 200, 155 }, { 125, 180 }, { 175, 140 } } },
 		// Skew(0, -30): rows move left by tan(30) times their depth.
 		{ "skewed", PMRect_(50, 50, 150, 100), 0, 30, 1, 1, { { 30, 95 }, { 140, 52 } },
 			{ { 140, 95 }, { 48, 52 } } },
@@ -120,7 +121,7 @@ TEST(DrawItem, TransformOperatorsInOrder)
 	std::string body = slurp(draw_page(dir, "order.pdf", [&](PDF* p) { it->export_(p, cdocobject::kExport, true); }));
 	// translate, rotate, skew(0, -45), scale, translate back.
 	size_t a = body.find("1 0 0 1 10 20 cm");
-	size_t b = body.find("0 1 -1 0 0 0 cm");
+	size_t b = body.find("0 -1 1 0 0 0 cm");  // counter-clockwise on the page
 	size_t c = body.find("1 0 -1 1 0 0 cm");
 	size_t d = body.find("2 0 0 0.5 0 0 cm");
 	size_t e = body.find("1 0 0 1 -10 -20 cm");

@@ -10,6 +10,7 @@
 #include "base/datetime.h"
 #include "items/frametags.h"
 #include "script/frame/framescript.h"
+#include "script/frame/frametemplate.h"
 #include "script/interpreter/cscript.h"
 #include "sdk/iids.h"
 #include "styles/cstyle.h"
@@ -178,6 +179,32 @@ TEST(FrameScript, ADeadReferenceIsResetThroughItsEntry)
 				  "item::define (d, 0, 301); printf (\"%d %d \", frame::is_valid (g), frame::remove (d)); "
 				  "printf (\"%d %d %d %d\", frame::is_valid (g), item::getint (g), frame::is_valid (0), frame::remove (d));"),
 		"1 0 0 0 0 -1");
+}
+
+TEST(FrameScript, TheBoxAtCreationIsReadFromTheTag)
+{
+	itemtest::Doc doc;
+	chierarchy* f = doc.item(300);
+	doc.item(301);
+	ASSERT_EQ(frame::change_tag(f->fUIDRef, frame::kSlotOldFrame, 0, "1.5 2 3"), 0);
+	const std::string pre = "ItemRef g = item::alloc (); ItemRef n = item::alloc (); ItemRef h = item::alloc (); "
+							"float l, t, r, b; item::define (g, 0, 301); item::define (h, 0, 300); "
+							"l = 9.0; t = 9.0; r = 9.0; b = 9.0; ";
+	struct Row {
+		std::string body, out;
+	} rows[] = {
+		// Three numbers remembered: the fourth reads 0.
+		{"printf (\"%d \", frame::bbox_on_creation (h, &l, &t, &r, &b)); printf (\"%f %f %f %f\", l, t, r, b);",
+			"0 1.5000 2.0000 3.0000 0.0000"},
+		// A frame without the slot: zeros; null outputs are skipped.
+		{"printf (\"%d \", frame::bbox_on_creation (g, &l, 0, 0, &b)); printf (\"%f %f %f %f\", l, t, r, b);",
+			"0 0.0000 9.0000 9.0000 0.0000"},
+		{"printf (\"%d %d %d\", frame::bbox_on_creation (g, &l, &t, &r), frame::bbox_on_creation (0, &l, &t, &r, &b), "
+		 "frame::bbox_on_creation (n, &l, &t, &r, &b));",
+			"1115 1217 0"},
+	};
+	for (const Row& row : rows)
+		EXPECT_EQ(run_for(f->fUIDRef, pre + row.body), row.out) << row.body;
 }
 
 TEST(FrameScript, TagsKeepTheirPlaceAndReservedKeysAreNotListed)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "document/clayer.h"
 #include "document/iapplication.h"
 #include "items/cgroup.h"
@@ -17,6 +19,7 @@
 #include "script/frame/framegroups.h"
 #include "script/frame/frametemplate.h"
 #include "script/interpreter/cscript.h"
+#include "script/item/itemscript.h"
 
 #include "../common/item_doc.h"
 
@@ -103,6 +106,64 @@ TEST(FrameGroups, MembershipWalksEndOnAGroupIdCycle)
 	b->fVomraGroup = 321;
 	EXPECT_TRUE(frame::is_vomragroup_parent(ref(doc, 321), false));
 	EXPECT_FALSE(frame::is_vomragroup_parent(ref(doc, 321), true));
+}
+
+std::vector<long> uids(const UIDList& l)
+{
+	std::vector<long> out;
+	for (int32 i = 0; i < l.Length(); ++i)
+		out.push_back(l[i].uid);
+	return out;
+}
+
+// Group 410 (410, 411) added to group 401 (401, 402) nests: its owner keeps
+// its group and names 401 as its parent group; the members are listed with
+// or without the nested group's own members; resolving the outer group
+// leaves the inner one whole.
+TEST(FrameGroups, NestedGroupsKeepTheirOwnersAndParents)
+{
+	itemtest::Doc doc;
+	for (long u : {401, 402, 410, 411, 420})
+		doc.item(u);
+	UIDList outer(doc.db()), inner(doc.db());
+	outer.Append(UID(401));
+	outer.Append(UID(402));
+	inner.Append(UID(410));
+	inner.Append(UID(411));
+	ASSERT_EQ(itemlist::create_vomragroup(outer, 0), 401);
+	ASSERT_EQ(itemlist::create_vomragroup(inner, 0), 410);
+	ASSERT_EQ(itemlist::add_to_vomragroup(UIDList(ref(doc, 410)), 401), 0);
+
+	EXPECT_EQ(frame::get_vomragroup(ref(doc, 410)), 410);
+	EXPECT_EQ(frame::get_parentgroup(ref(doc, 410)), 401);
+	EXPECT_EQ(frame::get_parentgroup(ref(doc, 401)), 0);
+	EXPECT_EQ(frame::get_parentgroup(ref(doc, 411)), -1);  // no owner
+	EXPECT_EQ(frame::get_parentgroup(ref(doc, 420)), -1);
+	for (long u : {401, 402, 410, 411}) {
+		UIDList visited(doc.db());
+		EXPECT_TRUE(frame::is_member_of(ref(doc, u), 401, false, visited)) << u;
+	}
+	UIDList visited(doc.db());
+	EXPECT_FALSE(frame::is_member_of(ref(doc, 402), 410, false, visited));
+
+	UIDList direct(doc.db()), all(doc.db());
+	LongintList dones;
+	ASSERT_EQ(itemlist::get_vomragroup_members(401, direct), 0);
+	EXPECT_EQ(uids(direct), (std::vector<long>{401, 402, 410}));
+	ASSERT_EQ(itemlist::get_vomragroup_members(401, all, true, dones), 0);
+	EXPECT_EQ(uids(all), (std::vector<long>{401, 402, 410, 411}));
+
+	// Nesting 401 into 410 would close a ring: nothing changes.
+	EXPECT_EQ(itemlist::add_to_vomragroup(UIDList(ref(doc, 401)), 410), 0);
+	EXPECT_EQ(frame::get_parentgroup(ref(doc, 401)), 0);
+
+	ASSERT_EQ(itemlist::resolve_vomragroup(doc.d, 401), 0);
+	EXPECT_EQ(frame::get_vomragroup(ref(doc, 401)), 0);
+	EXPECT_EQ(frame::get_vomragroup(ref(doc, 402)), 0);
+	EXPECT_EQ(frame::get_parentgroup(ref(doc, 410)), 0);
+	UIDList rest(doc.db());
+	ASSERT_EQ(itemlist::get_vomragroup_members(410, rest), 0);
+	EXPECT_EQ(uids(rest), (std::vector<long>{410, 411}));
 }
 
 // Group 340 (owner 340, members 341 to 344) with smart-item labels and

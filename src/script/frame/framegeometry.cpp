@@ -2,6 +2,7 @@
 // deletion, with their script rows.
 
 #include <cmath>
+#include <cstdio>
 
 #include "document/cdocument.h"
 #include "document/cpage.h"
@@ -10,8 +11,10 @@
 #include "facades/itemref.h"
 #include "items/refpoint.h"
 #include "pdfkit/pdf_api.h"
+#include "sdk/pmmatrix.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
+#include "script/frame/frametemplate.h"
 #include "script/interpreter/cscript.h"
 #include "base/corestate.h"
 #include "text/ctextmodel.h"
@@ -236,12 +239,15 @@ ErrorCode rotate(const UIDRef& frameRef, float angle, bool disableObservers, int
 		fixed = PMPoint(w * ToDouble(f.x), h * ToDouble(f.y));
 	}
 	// The output turns an item about the left top corner of its outer box,
-	// clockwise on the page for a positive angle; the box moves so that the
-	// fixed point keeps its place on the page under the old and the new angle.
+	// counter-clockwise on the page for a positive angle (the model's
+	// rotation matrix); the box moves so that the fixed point keeps its place
+	// on the page under the old and the new angle.
 	auto drawn = [&](double deg) {
-		const double a = deg * M_PI / 180.0;
-		const double x = ToDouble(fixed.x), y = ToDouble(fixed.y);
-		return PMPoint(x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a));
+		PMMatrix m;
+		m.Rotate(deg);
+		PMPoint q = fixed;
+		m.Transform(&q);
+		return q;
 	};
 	const PMPoint before = drawn(ToDouble(item->fRotation)), after = drawn(angle);
 	item->rotate(angle, PMPoint(0, 0), true, false);
@@ -508,6 +514,24 @@ int64_t SI_remove(cinterpreter&, callargs& a)
 	if (!ref)
 		return kInvalidObjectErr;
 	return frame::remove(*ref);
+}
+
+// The box the frame had at creation, as its placeholder tag remembers it
+// (slot 44, "left top right bottom"); values not remembered are 0.
+int64_t SI_bbox_on_creation(cinterpreter& ip, callargs& a)
+{
+	if (a.count() < 5)
+		return kParameterMissingErr;
+	const UIDRef* ref = direct_frame(a, 0);
+	if (!ref)
+		return kInvalidObjectErr;
+	int64_t number = 0;
+	cstring text;
+	frame::get_tag_value(*ref, frame::kSlotOldFrame, number, text);
+	double v[4] = {0, 0, 0, 0};
+	std::sscanf(text.c_str(), "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]);
+	put_floats(ip, a, 1, {v[0], v[1], v[2], v[3]});
+	return 0;
 }
 
 int64_t SI_getbbox_before_adapt(cinterpreter& ip, callargs& a)

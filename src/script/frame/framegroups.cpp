@@ -11,6 +11,7 @@
 #include "document/idatabase.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
+#include "items/frametags.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
@@ -163,6 +164,14 @@ bool is_member_of(const UIDRef& ref, int32 groupID, bool searchHierarchy, UIDLis
 	const UIDRef owner(ref.fDB, UID(static_cast<int32>(item->fVomraGroup)));
 	if (item->fVomraGroup != 0 && owner.fUID != ref.fUID && page_item(owner))
 		return is_member_of(owner, groupID, searchHierarchy, visited);
+	// An owner belongs to the group its group is nested in, and to the
+	// groups that group lies in.
+	const int32 parent = item->fVomraGroup != 0 && owner.fUID == ref.fUID && item->fTag ? item->fTag->GetParentGroupID() : 0;
+	if (parent == groupID && parent != 0)
+		return true;
+	const UIDRef outer(ref.fDB, UID(parent));
+	if (parent != 0 && outer.fUID != ref.fUID && page_item(outer))
+		return is_member_of(outer, groupID, searchHierarchy, visited);
 	return false;
 }
 
@@ -172,6 +181,14 @@ bool is_vomragroup_parent(const UIDRef& ref, bool checkForMembers)
 	if (!item || (checkForMembers && item->fVomragroupMembers.empty()))
 		return false;
 	return item->fVomraGroup != 0 && item->fVomraGroup == static_cast<long>(ref.fUID.uid);
+}
+
+int32 get_parentgroup(const UIDRef& ref)
+{
+	chierarchy* item = page_item(ref);
+	if (!item || !item->fTag || !is_vomragroup_parent(ref, true))
+		return -1;
+	return item->fTag->GetParentGroupID();
 }
 
 UIDRef get_vomragroup_member(const UIDRef& ref, const cstring& label)

@@ -37,10 +37,14 @@ UIDRef get_top_group(const UIDRef& ref);
 int32 get_vomragroup(const UIDRef& ref);
 // Whether the frame belongs to group id (its own id, or with
 // searchHierarchy through its layout groups, or through the group it
-// belongs to); visited collects the frames seen (a cycle answers false).
+// belongs to, for an owner the group its group is nested in); visited
+// collects the frames seen (a cycle answers false).
 bool is_member_of(const UIDRef& ref, int32 groupID, bool searchHierarchy, UIDList& visited);
 // The frame owns a group (and, with checkForMembers, has members).
 bool is_vomragroup_parent(const UIDRef& ref, bool checkForMembers);
+// For the owner of a group with members: the group its group is nested in
+// (its tag's parent group id, 0 for none); -1 for any other frame.
+int32 get_parentgroup(const UIDRef& ref);
 // The member of the frame's group with smart-item label label: the frame
 // itself when it has the label, else the first member with the label and
 // the frame's continuation number, else the first with continuation 0, else

@@ -81,15 +81,21 @@ constexpr int kMaxLayers = 10000;
 int stEmbeddedCounter = 0;
 ContentPlacer stContentPlacer = nullptr;
 
-// The item layer's placement: a size above 0 scales the image, code 0
+// The item layer's placement: a size above 0 is the length of the image's
+// longer side in points (the meaning the file import gives it), code 0
 // fits the frame to it, 1 to 9 align it at that reference point, negative
 // codes fit the frame first.
 ErrorCode own_placement(chierarchy* item, int32 align, float size)
 {
 	if (!item->fImageData || !item->fImageData->has_image())
 		return 0;
-	if (size > 0)
-		item->fImageData->scale(PMPoint(size, size), refpoint_data());
+	if (size > 0) {
+		const PMRect_ ir = item->get_imagerect();
+		const double w = ToDouble(ir.Width()), h = ToDouble(ir.Height());
+		const double longer = std::max(std::fabs(w), std::fabs(h));
+		if (longer > 0)
+			item->set_imagesize(PMPoint(w * size / longer, h * size / longer));
+	}
 	if (align == 0)
 		return item->fitframe();
 	const int32 at = align < 0 ? -align : align;
@@ -161,7 +167,9 @@ ErrorCode place_file(const UIDRef& frameRef, const cstring& path, int32 align, f
 		item->fImageData->fSize = keptSize;
 		return 0;
 	}
-	return own_placement(item, align == kKeepTransform ? 5 : align, size);
+	// Fitted as the file import fits: the size is the longer side in points,
+	// and the image is not scaled above 100 %.
+	return place_content(frameRef, align == kKeepTransform ? 5 : align, size, 1.0f);
 }
 
 void set_content_placer(ContentPlacer fn) { stContentPlacer = fn; }

@@ -31,7 +31,9 @@ namespace frame {
 // --- images in frames ---
 // Places a local file with a placement code (1 to 9 align at a reference
 // point, 0 fits the frame to the image, negative values fit the frame and
-// align, higher values scale) and a size (a scale factor when above 0).
+// align, higher values scale) and a size (the length of the image's longer
+// side in points when above 0), fitted by place_content with the image
+// scale capped at 100 %.
 // -43 for a missing path with the must-exist bit (0x400000; the image is
 // removed), 0 for an empty path.
 ErrorCode place_file(const UIDRef& frameRef, const cstring& path, int32 align, float size, clipinfo* clip,

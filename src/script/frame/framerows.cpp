@@ -75,6 +75,7 @@ const INTRINSIC kRows[] = {
 	{"frame::get_size", SI_size, int_},
 	{"frame::refpoint", SI_refpoint, int_},
 	{"frame::getbbox_before_adapt", SI_getbbox_before_adapt, int_},
+	{"frame::bbox_on_creation", SI_bbox_on_creation, int_},
 	{"frame::moveto", SI_moveto, int_},
 	{"frame::resize", SI_resize, int_},
 	{"frame::rotate", SI_rotate, int_},

@@ -37,6 +37,7 @@ enum tag_slot : int32 {
 	kSlotForBuild = 34,
 	kSlotAdaptSequ = 36,
 	kSlotPageitemID = 39,
+	kSlotOldFrame = 44,
 	kSlotSmartitemInfo = 49,
 	kSlotBuildByID1 = 51,
 	kSlotBuildByID2 = 52,

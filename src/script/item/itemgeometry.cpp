@@ -9,6 +9,7 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "facades/itemref.h"
+#include "items/frametags.h"
 #include "script/document/docscript.h"
 #include "script/frame/framefit.h"
 #include "script/frame/framescript.h"
@@ -143,15 +144,33 @@ ErrorCode remove_items(const UIDList& items)
 // The owner of group groupID and its members that still exist.
 ErrorCode get_vomragroup_members(int32 groupID, UIDList& members)
 {
+	LongintList dones;
+	return get_vomragroup_members(groupID, members, false, dones);
+}
+
+ErrorCode get_vomragroup_members(int32 groupID, UIDList& members, bool includeSubGroups, LongintList& dones)
+{
+	if (dones.get_pos(static_cast<SInt64>(groupID)) != kNoPosition)
+		return 0;
+	dones.insert(static_cast<SInt64>(groupID));
 	chierarchy* owner = members.fDB ? item_of(UIDRef(members.fDB, UID(groupID))) : nullptr;
 	if (!owner || owner->fVomraGroup != groupID)
 		return -1;
 	if (!members.Contains(UID(groupID)))
 		members.Append(UID(groupID));
 	for (long m : owner->fVomragroupMembers) {
-		chierarchy* item = item_of(UIDRef(members.fDB, UID(static_cast<int32>(m))));
-		if (item && item->fVomraGroup == groupID && !members.Contains(UID(static_cast<int32>(m))))
-			members.Append(UID(static_cast<int32>(m)));
+		const UID u(static_cast<int32>(m));
+		chierarchy* item = item_of(UIDRef(members.fDB, u));
+		if (!item || u == UID(groupID))
+			continue;
+		// A direct member, or the owner of a group nested in this one.
+		const bool nested = item->fVomraGroup == m && item->fTag && item->fTag->GetParentGroupID() == groupID;
+		if (item->fVomraGroup != groupID && !nested)
+			continue;
+		if (nested && includeSubGroups)
+			get_vomragroup_members(static_cast<int32>(m), members, true, dones);
+		else if (!members.Contains(u))
+			members.Append(u);
 	}
 	return 0;
 }
@@ -251,7 +270,9 @@ int64_t SI_get_vomragroup_members(cinterpreter& ip, callargs& a)
 	if (!doc)
 		return 0;
 	auto members = std::make_unique<UIDList>(&doc->fDB);
-	if (itemlist::get_vomragroup_members(itemlist::doc_id(doc, static_cast<int32>(a.value(1))), *members) != 0)
+	LongintList dones;
+	if (itemlist::get_vomragroup_members(itemlist::doc_id(doc, static_cast<int32>(a.value(1))), *members,
+			a.value(2) != 0, dones) != 0)
 		return 0;
 	return ip.alloc(kItemlist, members.release());
 }

@@ -4,14 +4,17 @@
 //
 // A group is owned by the page item whose UID is the group id: its
 // fVomraGroup holds its own UID and fVomragroupMembers the UIDs of the
-// other members; every member's fVomraGroup holds the group id. Groups do
-// not nest: an owner added to another group brings its members along.
+// other members; every member's fVomraGroup holds the group id. Groups
+// nest: an owner added to another group keeps its own group, is listed
+// among the members of the other one and records it as its parent group
+// (the parent group id of its placeholder tag).
 
 #include <algorithm>
 #include <memory>
 
 #include "document/cdocument.h"
 #include "facades/itemref.h"
+#include "items/frametags.h"
 #include "script/document/docscript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/item/itemscript.h"
@@ -51,21 +54,51 @@ void join(chierarchy* item, chierarchy* owner)
 	owner->fVomragroupMembers.push_back(item->fUIDRef.fUID.uid);
 }
 
-// Puts item (an owner: with its members) into the group of owner.
+int32 parent_group(const chierarchy* item) { return item->fTag ? item->fTag->GetParentGroupID() : 0; }
+
+// Whether group groupID lies (directly or further down) in the group of
+// inner's owner, so that making groupID's owner a sub-group of it would
+// close a ring. The walk up the parent groups ends at a group seen before.
+bool lies_in(IDataBase* db, long groupID, long inner)
+{
+	std::vector<long> seen;
+	for (long g = groupID; g != 0 && std::find(seen.begin(), seen.end(), g) == seen.end();) {
+		if (g == inner)
+			return true;
+		seen.push_back(g);
+		chierarchy* o = owner_of(db, g);
+		g = o ? parent_group(o) : 0;
+	}
+	return false;
+}
+
+// An owner leaves the group its group was nested in.
+void unnest(chierarchy* item)
+{
+	const int32 parent = parent_group(item);
+	if (parent == 0)
+		return;
+	if (chierarchy* o = owner_of(item->fUIDRef.fDB, parent)) {
+		auto& m = o->fVomragroupMembers;
+		m.erase(std::remove(m.begin(), m.end(), static_cast<long>(item->fUIDRef.fUID.uid)), m.end());
+	}
+	item->fTag->SetParentGroupID(0);
+}
+
+// Puts item into the group of owner; an owner of a group of its own keeps
+// it and nests it in owner's group (nothing when that would close a ring).
 void join_with_members(chierarchy* item, chierarchy* owner)
 {
-	if (item != owner && is_owner(item)) {
-		const std::vector<long> members = item->fVomragroupMembers;
-		item->fVomragroupMembers.clear();
-		item->fVomraGroup = 0;
-		for (long m : members)
-			if (chierarchy* c = item_of(UIDRef(item->fUIDRef.fDB, UID(static_cast<int32>(m)))))
-				if (c->fVomraGroup == item->fUIDRef.fUID.uid) {
-					c->fVomraGroup = 0;
-					join(c, owner);
-				}
+	if (item == owner || !is_owner(item)) {
+		join(item, owner);
+		return;
 	}
-	join(item, owner);
+	const long outer = owner->fVomraGroup;
+	if (!item->fTag || parent_group(item) == outer || lies_in(item->fUIDRef.fDB, outer, item->fVomraGroup))
+		return;
+	unnest(item);
+	item->fTag->SetParentGroupID(static_cast<int32>(outer));
+	owner->fVomragroupMembers.push_back(item->fUIDRef.fUID.uid);
 }
 
 void forget_persistent(cdocument* doc, int32 uid)
@@ -161,29 +194,47 @@ ErrorCode remove_from_vomragroup(const UIDList& items, int32 groupID)
 	return 0;
 }
 
-ErrorCode resolve_vomragroup(cdocument* doc, int32 groupID)
+ErrorCode resolve_vomragroup(cdocument* doc, int32 groupID, bool resolveSubGroups)
 {
 	if (!doc)
 		return 201;
 	UIDList members(&doc->fDB);
 	if (const ErrorCode r = get_vomragroup_members(groupID, members); r != 0)
 		return r;
+	// The owner of a nested group leaves this group and keeps its own (or,
+	// resolving sub-groups, has it resolved as well); every other member
+	// leaves its group.
 	for (int32 i = 0; i < members.Length(); ++i)
 		if (chierarchy* item = item_of(members.GetRef(i))) {
+			if (item->fUIDRef.fUID.uid != static_cast<uint32_t>(groupID) && is_owner(item) &&
+				parent_group(item) == groupID) {
+				item->fTag->SetParentGroupID(0);
+				if (resolveSubGroups)
+					resolve_vomragroup(doc, static_cast<int32>(item->fVomraGroup), true);
+				continue;
+			}
+			if (item->fUIDRef.fUID.uid == static_cast<uint32_t>(groupID))
+				unnest(item);
 			item->fVomraGroup = 0;
 			item->fVomragroupMembers.clear();
 		}
 	return 0;
 }
 
-ErrorCode remove_vomragroup(cdocument* doc, int32 groupID)
+ErrorCode remove_vomragroup(cdocument* doc, int32 groupID, bool removeSubGroups)
 {
 	if (!doc)
 		return -1;
 	UIDList members(&doc->fDB);
-	if (const ErrorCode r = get_vomragroup_members(groupID, members); r != 0)
+	LongintList dones;
+	if (const ErrorCode r = get_vomragroup_members(groupID, members, removeSubGroups, dones); r != 0)
 		return r;
-	return remove_items(members);
+	// Nested groups survive unless asked for: their owners stay.
+	UIDList doomed(&doc->fDB);
+	for (int32 i = 0; i < members.Length(); ++i)
+		if (chierarchy* item = item_of(members.GetRef(i)); item && (removeSubGroups || item->fVomraGroup == groupID))
+			doomed.Append(members.At(i));
+	return remove_items(doomed);
 }
 
 }  // namespace itemlist
@@ -235,7 +286,7 @@ int64_t SI_resolve_vomragroup(cinterpreter& ip, callargs& a)
 	if (a.count() < 2)
 		return -1;
 	cdocument* doc = doc_arg(ip, a);
-	return itemlist::resolve_vomragroup(doc, group_arg(doc, a, 1));
+	return itemlist::resolve_vomragroup(doc, group_arg(doc, a, 1), a.value(2) != 0);
 }
 
 int64_t SI_remove_vomragroup(cinterpreter& ip, callargs& a)
@@ -243,7 +294,7 @@ int64_t SI_remove_vomragroup(cinterpreter& ip, callargs& a)
 	if (a.count() < 2)
 		return -1;
 	cdocument* doc = doc_arg(ip, a);
-	return itemlist::remove_vomragroup(doc, group_arg(doc, a, 1));
+	return itemlist::remove_vomragroup(doc, group_arg(doc, a, 1), a.value(2) != 0);
 }
 
 const INTRINSIC kRows[] = {

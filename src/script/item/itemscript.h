@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/cstring.h"
+#include "base/typedlists.h"
 #include "sdk/pmrect.h"
 #include "sdk/pmreal.h"
 #include "sdk/uid.h"
@@ -115,13 +116,19 @@ int32 persist_id(cdocument* doc, int32 uid);
 // The document UID of a persistent id (the number itself without entry).
 int32 doc_id(cdocument* doc, int32 persistent);
 // Appends the owner of group groupID and its living members to members
-// (whose database names the document); -1 for no such group.
+// (whose database names the document), the owners of groups nested in it
+// among them; -1 for no such group.
 ErrorCode get_vomragroup_members(int32 groupID, UIDList& members);
+// The same, with includeSubGroups the members of nested groups in place of
+// their owners' entries, recursively (each owner first); groups in dones
+// are not entered again, each group entered is added to it.
+ErrorCode get_vomragroup_members(int32 groupID, UIDList& members, bool includeSubGroups, LongintList& dones);
 // True when every item belongs to the group (also for an empty list).
 bool are_members_of(const UIDList& items, int32 groupID);
 // Adds the frames of the list (group members in place of layout groups) to
-// group groupID; an owner brings its members along (groups do not nest); a
-// frame groupID without group becomes its owner. -1 when groupID names no
+// group groupID; an owner keeps its group, which becomes a sub-group of
+// groupID (not when groupID lies in that group already); a frame groupID
+// without group becomes its owner. -1 when groupID names no
 // page item or another group's member, or no frames result.
 ErrorCode add_to_vomragroup(const UIDList& items, int32 groupID);
 // Adds the frames of inserted lying on frameRef's spread that belong to no
@@ -132,12 +139,14 @@ ErrorCode add_to_vomragroup(UIDList* inserted, const UIDRef& frameRef);
 // dissolves the group, the rest forming a group of their own owned by the
 // first of them (its persistent id is forgotten). -1 for no frames.
 ErrorCode remove_from_vomragroup(const UIDList& items, int32 groupID);
-// Dissolves the group (its frames stay): 201 without document, -1 for no
-// such group.
-ErrorCode resolve_vomragroup(cdocument* doc, int32 groupID);
-// Deletes the group's page items: -1 without document or group, else the
-// result of remove_items.
-ErrorCode remove_vomragroup(cdocument* doc, int32 groupID);
+// Dissolves the group (its frames stay; the owners of nested groups keep
+// their groups, which are dissolved too with resolveSubGroups): 201 without
+// document, -1 for no such group.
+ErrorCode resolve_vomragroup(cdocument* doc, int32 groupID, bool resolveSubGroups = false);
+// Deletes the group's page items, with removeSubGroups those of the nested
+// groups too (else they stay with their owners): -1 without document or
+// group, else the result of remove_items.
+ErrorCode remove_vomragroup(cdocument* doc, int32 groupID, bool removeSubGroups = false);
 
 }  // namespace itemlist
 
