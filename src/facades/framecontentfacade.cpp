@@ -26,33 +26,35 @@ bool in(PMRect_::ReferencePointPosition p, PMRect_::ReferencePointPosition a, PM
 	return p == a || p == b || p == c;
 }
 
-// The crop offset of a proportional fit at a reference point: the crop of
-// the side the point lies on, a crop of the far side scaled down with the
-// image's scale when it leaves space (negative left or top) or crops
-// (positive right or bottom).
+// The crop offset along one axis: the near side's (left, top) crop negated,
+// scaled with the image when that is negative (a crop); else the far side's
+// (right, bottom) crop, scaled when positive; else 0.
+double side_offset(bool nearSide, bool farSide, const PMReal& nearCrop, const PMReal& farCrop, const PMReal& sc)
+{
+	if (nearSide) {
+		const double d = -ToDouble(nearCrop);
+		return d < 0 ? d * ToDouble(sc) : d;
+	}
+	if (farSide) {
+		const double d = ToDouble(farCrop);
+		return d > 0 ? d * ToDouble(sc) : d;
+	}
+	return 0.0;
+}
+
+// The crop offset of a proportional fit at a reference point: the crops of
+// the sides the point lies on.
 PMPoint proportional_offset(PMRect_::ReferencePointPosition p, const PMRect_& crop, const PMPoint& sc)
 {
 	using R = PMRect_;
-	double dx = 0, dy = 0;
-	if (in(p, R::kTopLeftReferencePoint, R::kTopCenterReferencePoint, R::kTopRightReferencePoint)) {
-		dy = -ToDouble(crop.top);
-		if (dy < 0)
-			dy *= ToDouble(sc.y);
-	} else if (in(p, R::kBottomLeftReferencePoint, R::kBottomCenterReferencePoint, R::kBottomRightReferencePoint)) {
-		dy = ToDouble(crop.bottom);
-		if (dy > 0)
-			dy *= ToDouble(sc.y);
-	}
-	if (in(p, R::kTopLeftReferencePoint, R::kLeftCenterReferencePoint, R::kBottomLeftReferencePoint)) {
-		dx = -ToDouble(crop.left);
-		if (dx < 0)
-			dx *= ToDouble(sc.x);
-	} else if (in(p, R::kTopRightReferencePoint, R::kRightCenterReferencePoint, R::kBottomRightReferencePoint)) {
-		dx = ToDouble(crop.right);
-		if (dx > 0)
-			dx *= ToDouble(sc.x);
-	}
-	return PMPoint(dx, dy);
+	const bool top = in(p, R::kTopLeftReferencePoint, R::kTopCenterReferencePoint, R::kTopRightReferencePoint);
+	const bool bottom =
+		in(p, R::kBottomLeftReferencePoint, R::kBottomCenterReferencePoint, R::kBottomRightReferencePoint);
+	const bool left = in(p, R::kTopLeftReferencePoint, R::kLeftCenterReferencePoint, R::kBottomLeftReferencePoint);
+	const bool right =
+		in(p, R::kTopRightReferencePoint, R::kRightCenterReferencePoint, R::kBottomRightReferencePoint);
+	return PMPoint(side_offset(left, right, crop.left, crop.right, sc.x),
+		side_offset(top, bottom, crop.top, crop.bottom, sc.y));
 }
 
 // One round of fitting an image frame by its options.
@@ -63,12 +65,8 @@ void fit_once(const UIDRef& ref, chierarchy& item, cimg& img)
 	case IFrameContentSuite::kFitContents: {
 		fit(ref, true, false, crop);
 		const PMPoint sc = img.get_scale();
-		double dx = -ToDouble(crop.left), dy = -ToDouble(crop.top);
-		if (dx < 0)
-			dx *= ToDouble(sc.x);
-		if (dy < 0)
-			dy *= ToDouble(sc.y);
-		img.set_pos(PMPoint(dx, dy));
+		img.set_pos(PMPoint(side_offset(true, false, crop.left, 0.0, sc.x),
+			side_offset(true, false, crop.top, 0.0, sc.y)));
 		break;
 	}
 	case IFrameContentSuite::kFitProportionally: {

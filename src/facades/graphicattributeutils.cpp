@@ -44,10 +44,11 @@ bool valid_corner(int32 corner)
 	return corner >= CornerEntries::kSimpleCorner && corner <= CornerEntries::kLiveBottomRightCorner;
 }
 
-// The corner record of an item, or null without one.
-ccorner_data* corners_of(const InterfacePtr<chierarchy>& item)
+// The corner record of an item, or null without one or for a corner number
+// outside it.
+ccorner_data* corners_of(const InterfacePtr<chierarchy>& item, int32 corner)
 {
-	ccorner* c = property_of<ccorner>(item, IID_ICORNERS);
+	ccorner* c = valid_corner(corner) ? property_of<ccorner>(item, IID_ICORNERS) : nullptr;
 	return c ? c->get_value() : nullptr;
 }
 
@@ -112,23 +113,17 @@ void IGraphicAttributeUtils::GetLineEndEndImplementation(ClassID& cls, const Int
 ErrorCode IGraphicAttributeUtils::GetCornerImplementation(ClassID& cls, const InterfacePtr<chierarchy>& item,
 	CornerType corner)
 {
-	cls = 0;
-	ccorner_data* d = corners_of(item);
-	if (!d || !valid_corner(corner))
-		return -1;
-	cls = CornerType2ClassID(d->get_type(corner));
-	return 0;
+	ccorner_data* d = corners_of(item, corner);
+	cls = d ? CornerType2ClassID(d->get_type(corner)) : 0;
+	return d ? 0 : -1;
 }
 
 ErrorCode IGraphicAttributeUtils::GetCornerRadius(PMReal& radius, const InterfacePtr<chierarchy>& item,
 	CornerType corner)
 {
-	radius = 0.0;
-	ccorner_data* d = corners_of(item);
-	if (!d || !valid_corner(corner))
-		return -1;
-	radius = d->get_radius(corner);
-	return 0;
+	ccorner_data* d = corners_of(item, corner);
+	radius = d ? d->get_radius(corner) : PMReal(0.0);
+	return d ? 0 : -1;
 }
 
 ICommand* IGraphicAttributeUtils::CreateCornerImplementationCommand(ClassID cls, const UIDList* items, bool16,
