@@ -45,6 +45,7 @@
 #include "driver/login.h"
 #include "driver/merge.h"
 #include "driver/ps2pdf.h"
+#include "facades/framecontentfacade.h"
 #include "script/runtime/includes.h"
 #include "script/text/fontdb.h"
 #include "script/text/translate.h"
@@ -58,6 +59,7 @@
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
 #include "script/document/docplace.h"
+#include "script/frame/frameimage_place.h"
 #include "services/textservice.h"
 #include "settings/args.h"
 #include "settings/options.h"
@@ -482,6 +484,8 @@ int main(int argc, char** argv)
 	textservice::install();
 	// Image placement codes of the frame functions through the file import.
 	frameimageservice::install();
+	// The frame-content facade fits images with the frame functions.
+	Facade::IFrameContentFacade::set_content_fitter(&frame::fit_content);
 	// Page-template placements read the logged-in data pool with its flags.
 	document::set_placement_pool([] { return ICoreServiceUtils::get_datapool(false, true); });
 	// Page-item scripts of temporary macro documents.

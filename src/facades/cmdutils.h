@@ -11,7 +11,9 @@
 
 class ICommand : public cdocobject {
 public:
-	ICommand() : cdocobject(UIDRef(), IID_ICOMMAND, false) {}
+	// Bound to no database; with autoDelete the InterfacePtr that holds it
+	// deletes it.
+	explicit ICommand(bool autoDelete = false) : cdocobject(UIDRef(), IID_ICOMMAND, autoDelete) {}
 };
 
 class ICommandSequence {

@@ -9,10 +9,12 @@ namespace {
 
 bool in_range(int32 corner) { return corner >= 0 && corner < 5; }
 
-bool drawn_kind(const cstring& t)
-{
-	return t == "rounded" || t == "inverse" || t == "inset" || t == "bevel" || t == "fancy";
-}
+// The corner kinds that draw, in the order of their class numbers from
+// kRoundedCornerBoss.
+const char* const kCornerKinds[] = {"rounded", "inverse", "inset", "bevel", "fancy"};
+constexpr int32 kCornerKindCount = sizeof(kCornerKinds) / sizeof(kCornerKinds[0]);
+
+bool drawn_kind(const cstring& t) { return corner_class_of_name(t) != 0; }
 
 // Corner kinds compare by their names, radii by the SDK tolerance.
 bool same_corner(const ccorner_data& d, int32 a, int32 b)
@@ -23,6 +25,20 @@ bool same_corner(const ccorner_data& d, int32 a, int32 b)
 int line_to(PDF* p, int path, double x, double y) { return PDF_add_path_point(p, path, x, y, "line", ""); }
 
 }  // namespace
+
+ClassID corner_class_of_name(const cstring& name)
+{
+	for (int32 i = 0; i < kCornerKindCount; ++i)
+		if (name == kCornerKinds[i])
+			return kRoundedCornerBoss + i;
+	return 0;
+}
+
+cstring corner_name_of_class(ClassID cls)
+{
+	const int32 i = cls - kRoundedCornerBoss;
+	return i >= 0 && i < kCornerKindCount ? cstring(kCornerKinds[i]) : cstring();
+}
 
 cstring ccorner_data::get_type(int32 corner) const { return in_range(corner) ? fType[corner] : cstring(); }
 
@@ -56,7 +72,7 @@ cstring ccorner::write(info_type tp) const
 		return cstring();
 	static const char* const kSuffix[5] = {"", "", "_tr", "_bl", "_br"};
 	cstring out;
-	for (int32 c = IGraphicAttributeUtils::kLiveTopLeftCorner; c <= IGraphicAttributeUtils::kLiveBottomRightCorner;
+	for (int32 c = CornerEntries::kLiveTopLeftCorner; c <= CornerEntries::kLiveBottomRightCorner;
 		 ++c) {
 		if (!out.empty())
 			out << " ";
@@ -71,12 +87,12 @@ ccorner::CornerComplexity ccorner::get_complexity() const
 	if (!fData)
 		return kNothing;
 	const ccorner_data& d = *fData;
-	double largest = std::fabs(ToDouble(d.fRadius[IGraphicAttributeUtils::kLiveTopLeftCorner]));
+	double largest = std::fabs(ToDouble(d.fRadius[CornerEntries::kLiveTopLeftCorner]));
 	bool differs = false;
-	for (int32 c : {IGraphicAttributeUtils::kLiveTopRightCorner, IGraphicAttributeUtils::kLiveBottomLeftCorner,
-			 IGraphicAttributeUtils::kLiveBottomRightCorner}) {
+	for (int32 c : {CornerEntries::kLiveTopRightCorner, CornerEntries::kLiveBottomLeftCorner,
+			 CornerEntries::kLiveBottomRightCorner}) {
 		largest = std::max(largest, std::fabs(ToDouble(d.fRadius[c])));
-		if (!same_corner(d, c, IGraphicAttributeUtils::kLiveTopLeftCorner)) {
+		if (!same_corner(d, c, CornerEntries::kLiveTopLeftCorner)) {
 			differs = true;
 			break;
 		}
@@ -85,15 +101,15 @@ ccorner::CornerComplexity ccorner::get_complexity() const
 		return kNothing;
 	if (differs)
 		return kHeavy;
-	return drawn_kind(d.fType[IGraphicAttributeUtils::kLiveTopLeftCorner]) ? kHeavy : kNothing;
+	return drawn_kind(d.fType[CornerEntries::kLiveTopLeftCorner]) ? kHeavy : kNothing;
 }
 
-cstring ccorner::get_type(IGraphicAttributeUtils::CornerType corner) const
+cstring ccorner::get_type(CornerEntries::CornerType corner) const
 {
 	return fData ? fData->get_type(corner) : cstring("nothing");
 }
 
-PMReal ccorner::get_real_radius(IGraphicAttributeUtils::CornerType corner, const PMReal& maxRadius,
+PMReal ccorner::get_real_radius(CornerEntries::CornerType corner, const PMReal& maxRadius,
 	const PMReal& rdelta) const
 {
 	const cstring type = get_type(corner);
@@ -135,11 +151,11 @@ int chierarchy::get_rect_path(PDF* p, const PMRect_& bbox, ccorner* corners, dou
 	const double rdelta = align == 2 ? in_outset / 2 : align == 1 ? -in_outset / 2 : 0.0;
 	const double outset = align == 0 ? 0.0 : align == 1 ? -in_outset : in_outset;
 	const PMReal limit = get_corner_limit(w, h);
-	auto R = [&](IGraphicAttributeUtils::CornerType c) {
+	auto R = [&](CornerEntries::CornerType c) {
 		return ToDouble(corners->get_real_radius(c, limit, rdelta));
 	};
-	auto kind = [&](IGraphicAttributeUtils::CornerType c) { return corners->get_type(c); };
-	using G = IGraphicAttributeUtils;
+	auto kind = [&](CornerEntries::CornerType c) { return corners->get_type(c); };
+	using G = CornerEntries;
 	int path = PDF_add_path_point(p, -1, l + w / 2, t, "move", "");
 	const double rTR = R(G::kLiveTopRightCorner), rBR = R(G::kLiveBottomRightCorner);
 	const double rBL = R(G::kLiveBottomLeftCorner), rTL = R(G::kLiveTopLeftCorner);
@@ -231,7 +247,7 @@ int chierarchy::get_corner_path(PDF* p)
 	const PMRect_ box = get_bbox(kInnerPath, nullptr);
 	const double w = ToDouble(box.Width()), h = ToDouble(box.Height());
 	const PMReal limit = get_corner_limit(w, h);
-	using G = IGraphicAttributeUtils;
+	using G = CornerEntries;
 	auto R = [&](G::CornerType c) { return ToDouble(corners->get_real_radius(c, limit, 0.0)); };
 	const double r1 = R(G::kLiveTopLeftCorner), r2 = R(G::kLiveTopRightCorner);
 	const double r3 = R(G::kLiveBottomLeftCorner), r4 = R(G::kLiveBottomRightCorner);

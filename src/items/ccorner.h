@@ -1,8 +1,10 @@
 #pragma once
 // Corner settings of a page item: the record ccorner_data (five corner kind
-// names and five radii, indexed by IGraphicAttributeUtils::CornerType:
-// 0 all corners, 1 top left, 2 top right, 3 bottom left, 4 bottom right) and
-// the property ccorner (IID_ICORNERS) that owns one record.
+// names and five radii, indexed by CornerEntries::CornerType, which the
+// graphic attribute facade IGraphicAttributeUtils inherits: 0 all corners,
+// 1 top left, 2 top right, 3 bottom left, 4 bottom right) and the property
+// ccorner (IID_ICORNERS) that owns one record; the corner kind names and
+// their class numbers.
 //
 // Corner numbers outside 0..4 are refused: get_type gives the empty name,
 // get_radius 0, and the setters change nothing.
@@ -12,10 +14,11 @@
 // property; its contract is stated in chierarchy.h.
 
 #include "sdk/pmreal.h"
+#include "sdk/sdktypes.h"
 #include "styles/cproperty.h"
 
 // The corner numbers of the corner records.
-struct IGraphicAttributeUtils {
+struct CornerEntries {
 	enum CornerType : int32 {
 		kSimpleCorner = 0,
 		kLiveTopLeftCorner = 1,
@@ -24,6 +27,20 @@ struct IGraphicAttributeUtils {
 		kLiveBottomRightCorner = 4
 	};
 };
+
+// The class numbers of the corner kinds that draw.
+constexpr ClassID kRoundedCornerBoss = 32;
+constexpr ClassID kInverseRoundedCornerBoss = 33;
+constexpr ClassID kInsetCornerBoss = 34;
+constexpr ClassID kBevelCornerBoss = 35;
+constexpr ClassID kFancyCornerBoss = 36;
+
+// The class of a corner kind name, compared exactly: "rounded"
+// kRoundedCornerBoss, "inverse", "inset", "bevel", "fancy" the classes after
+// it; 0 for any other name, the empty one included.
+ClassID corner_class_of_name(const cstring& name);
+// The name of a corner class; the empty name for any other number.
+cstring corner_name_of_class(ClassID cls);
 
 class ccorner_data {
 public:
@@ -65,10 +82,10 @@ public:
 	// never answered.
 	virtual CornerComplexity get_complexity() const;
 	// The kind name of one corner; "nothing" without corner data.
-	virtual cstring get_type(IGraphicAttributeUtils::CornerType corner) const;
+	virtual cstring get_type(CornerEntries::CornerType corner) const;
 	// The drawn radius of one corner: 0 for "nothing"; else the stored radius,
 	// at most maxRadius / 2; "rounded" adds rdelta, "bevel" adds
 	// rdelta * (1 - tan 22.5 deg) when rdelta is not 0.
-	virtual PMReal get_real_radius(IGraphicAttributeUtils::CornerType corner, const PMReal& maxRadius,
+	virtual PMReal get_real_radius(CornerEntries::CornerType corner, const PMReal& maxRadius,
 		const PMReal& rdelta) const;
 };

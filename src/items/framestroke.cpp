@@ -58,8 +58,8 @@ cstring chierarchy::get_corner_opts(ccorner* corners)
 {
 	if (!corners || !corners->fData)
 		return cstring();
-	const cstring type = corners->get_type(IGraphicAttributeUtils::kSimpleCorner);
-	const double r = ToDouble(corners->fData->get_radius(IGraphicAttributeUtils::kSimpleCorner));
+	const cstring type = corners->get_type(CornerEntries::kSimpleCorner);
+	const double r = ToDouble(corners->fData->get_radius(CornerEntries::kSimpleCorner));
 	if (r <= 0.0 || type == "nothing")
 		return cstring();
 	if (type == "rounded")

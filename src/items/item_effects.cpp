@@ -5,14 +5,27 @@
 #include "pdfkit/pdf_api.h"
 #include "styles/ccolor.h"
 
-cstring blendmode_option(int32 mode)
-{
-	static const char* const kModes[] = { "Normal", "Multiply", "Screen", "Overlay", "SoftLight", "HardLight",
-		"ColorDodge", "ColorBurn", "Darken", "Lighten", "Difference", "Exclusion", "Hue", "Saturation", "Color",
-		"Luminosity" };
-	const char* name = mode >= 1 && mode <= 15 ? kModes[mode] : kModes[0];
-	return cstring("blendmode=") + name;
-}
+namespace {
+
+// The blend modes by number: the kit's name and the CSS keyword.
+struct blendmode_names {
+	const char* kit;
+	const char* css;
+};
+const blendmode_names kBlendModes[] = { { "Normal", "normal" }, { "Multiply", "multiply" },
+	{ "Screen", "screen" }, { "Overlay", "overlay" }, { "SoftLight", "soft-light" }, { "HardLight", "hard-light" },
+	{ "ColorDodge", "color-dodge" }, { "ColorBurn", "color-burn" }, { "Darken", "darken" },
+	{ "Lighten", "lighten" }, { "Difference", "difference" }, { "Exclusion", "exclusion" }, { "Hue", "hue" },
+	{ "Saturation", "saturation" }, { "Color", "color" }, { "Luminosity", "luminosity" } };
+
+// Numbers outside the table are normal.
+const blendmode_names& blendmode_of(int32 mode) { return kBlendModes[mode >= 1 && mode <= 15 ? mode : 0]; }
+
+}  // namespace
+
+cstring blendmode_option(int32 mode) { return cstring("blendmode=") + blendmode_of(mode).kit; }
+
+cstring blendmode_css_name(int32 mode) { return cstring(blendmode_of(mode).css); }
 
 cstring stroke_effects_options(const chierarchy::effects& e)
 {

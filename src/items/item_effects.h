@@ -1,8 +1,9 @@
 #pragma once
 // Colours and transparency effects of page items as PDF kit texts: the
-// blend-mode option, the graphics-state options of a stroke or a fill, the
-// options of the transparency group that an item with object effects is
-// drawn into, and the kit colour of a document colour at a tint.
+// blend-mode option (and the blend mode's CSS keyword), the graphics-state
+// options of a stroke or a fill, the options of the transparency group that
+// an item with object effects is drawn into, and the kit colour of a
+// document colour at a tint.
 //
 // The option builders are pure: they answer text and touch no kit object.
 // apply_gstate_options creates and applies one graphics state. Nothing here
@@ -18,6 +19,9 @@ class IDataBase;
 // 1 "blendmode=Multiply" ... 15 "blendmode=Luminosity"; "blendmode=Normal"
 // for 0, 16 and every other number.
 cstring blendmode_option(int32 mode);
+// The CSS mix-blend-mode keyword of a blend-mode number: 1 "multiply" ...
+// 15 "luminosity"; "normal" for 0, 16 and every other number.
+cstring blendmode_css_name(int32 mode);
 
 // Graphics-state options for the strokes of an item (line items, frame
 // strokes): opacity for fill and stroke, the blend option, overprint. Empty

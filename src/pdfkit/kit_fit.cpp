@@ -88,7 +88,9 @@ placement fit_object(double w, double h, const optlist& opts, bool allowScale)
 		pl.bh = v[1];
 		int method = 0;
 		opts.get_keyword("fitmethod", { "nofit", "clip", "meet", "auto", "entire", "slice" }, method);
-		double ow = w * pl.sx, oh = h * pl.sy;
+		// A mirrored object fits as the upright one does; the factors keep
+		// the signs of the scale.
+		double ow = std::fabs(w * pl.sx), oh = std::fabs(h * pl.sy);
 		double fx = ow > 0 ? pl.bw / ow : 1, fy = oh > 0 ? pl.bh / oh : 1;
 		if (ow <= 0)
 			fx = fy;
@@ -127,6 +129,12 @@ placement fit_object(double w, double h, const optlist& opts, bool allowScale)
 		}
 		pl.ox = px / 100 * (pl.bw - pl.width());
 		pl.oy = py / 100 * (pl.bh - pl.height());
+		// With the signed size above, a mirrored object is the upright one
+		// reflected about the position's point; so is its clipping box.
+		if (pl.sx < 0)
+			pl.cx = (2 * px / 100 - 1) * pl.bw;
+		if (pl.sy < 0)
+			pl.cy = (2 * py / 100 - 1) * pl.bh;
 	} else {
 		pl.ox = -px / 100 * pl.width();
 		pl.oy = -py / 100 * pl.height();
@@ -151,12 +159,17 @@ matrix placement_matrix(const placement& pl, double x, double y, bool topdown)
 	return m.after(matrix::scale(pl.sx, pl.sy));
 }
 
+std::string clip_ops(const placement& pl)
+{
+	return num(pl.cx) + ' ' + num(pl.cy) + ' ' + num(pl.bw) + ' ' + num(pl.bh) + " re W n\n";
+}
+
 void enter_placement(canvas& cv, const placement& pl, double x, double y)
 {
 	cv.save();
 	if (pl.clip) {
 		cv.concat(box_matrix(pl, x, y, cv.topdown()));
-		cv.ops() += "0 0 " + num(pl.bw) + ' ' + num(pl.bh) + " re W n\n";
+		cv.ops() += clip_ops(pl);
 		cv.concat(matrix::translate(pl.ox, pl.oy).after(matrix::scale(pl.sx, pl.sy)));
 	} else {
 		cv.concat(placement_matrix(pl, x, y, cv.topdown()));

@@ -5,9 +5,14 @@
 // Sizes and offsets are "as seen on the page": y grows upwards from the
 // reference point whatever the canvas' orientation, and rotation runs
 // counter-clockwise as seen on the page. The options are boxsize ({w h}),
-// fitmethod (nofit, clip, meet, auto, entire), position (a percentage pair,
+// fitmethod (nofit, clip, meet, auto, entire, slice), position (a percentage pair,
 // one number for both, or left/center/right and bottom/center/top), rotate
 // (degrees) and, for images, scale.
+//
+// A negative scale mirrors the object: the fitting methods size it by its
+// magnitude, as they would the upright object, and the fitted result (the
+// object and, for the clipping methods, the box it is clipped to) is
+// reflected about the point that position names in the box.
 //
 // Failure: kit_failure kErrOptionValue for bad options.
 
@@ -24,6 +29,7 @@ struct placement {
 	bool clip = false;      // clip to the box
 	bool boxed = false;
 	double bw = 0, bh = 0;  // the box
+	double cx = 0, cy = 0;  // lower left corner of the clipping rectangle (bw x bh), box space
 	double width() const;   // fitted size
 	double height() const;
 	double w = 0, h = 0;    // the object's own size
@@ -36,6 +42,8 @@ placement fit_object(double w, double h, const optlist& opts, bool allowScale);
 matrix placement_matrix(const placement& pl, double x, double y, bool topdown);
 // The matrix from the box's space (as seen on the page) into user space.
 matrix box_matrix(const placement& pl, double x, double y, bool topdown);
+// The clipping rectangle of a clipping placement as content operators.
+std::string clip_ops(const placement& pl);
 // Saves the graphics state and moves into the object's own space at the
 // reference point, clipped to the box when the placement clips. The caller
 // draws the object and restores.

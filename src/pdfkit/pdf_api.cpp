@@ -842,7 +842,7 @@ void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y, con
 		if (isolated) {
 			cv.save();
 			cv.concat(box_matrix(f.pl, x, y, cv.topdown()));
-			cv.ops() += "0 0 " + num(f.pl.bw) + ' ' + num(f.pl.bh) + " re W n\n";
+			cv.ops() += clip_ops(f.pl);
 			tm = matrix::translate(f.pl.ox, f.pl.oy).after(matrix::scale(f.pl.sx, f.pl.sy));
 		}
 		show_text(cv, p->doc().pdf(), f.line, f.st, tm);

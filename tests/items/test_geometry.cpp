@@ -245,7 +245,7 @@ TEST(ItemGeometry, CopiesGetNewUids)
 	auto* corners = dynamic_cast<ccorner*>(copy->QueryInterface(IID_ICORNERS));
 	ASSERT_NE(corners, nullptr);
 	EXPECT_NE(corners, org->QueryInterface(IID_ICORNERS));
-	EXPECT_EQ(std::string(corners->get_type(IGraphicAttributeUtils::kLiveTopLeftCorner)), "rounded");
+	EXPECT_EQ(std::string(corners->get_type(CornerEntries::kLiveTopLeftCorner)), "rounded");
 
 	// A second copy again gets a UID of its own; moving it leaves the
 	// original alone.
@@ -259,7 +259,7 @@ TEST(ItemGeometry, CopiesGetNewUids)
 
 TEST(ItemGeometry, CornerRecords)
 {
-	using G = IGraphicAttributeUtils;
+	using G = CornerEntries;
 	struct row {
 		const char* what;
 		const char* types[5];

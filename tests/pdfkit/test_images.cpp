@@ -342,6 +342,59 @@ TEST_F(PdfkitImages, PlacementAndClippingPathProbes)
 		EXPECT_EQ(g.at(pr.x, pr.y), pr.gray) << pr.x << "," << pr.y;
 }
 
+TEST_F(PdfkitImages, FittingMethodsKeepANegativeScale)
+{
+	// 10 x 20 pixels, the top left quadrant black: every mirroring shows,
+	// and the proportions differ from the box's.
+	std::string quad = make("quad.png", { "-size", "10x20", "xc:white", "-fill", "black", "-draw",
+			"rectangle 0,0 4,9" });
+	struct row {
+		const char* method;
+		double x0, x1;  // the image's extent across the 100 x 50 box (all of its height)
+	};
+	// entire fills the box, meet makes a centred 25 x 50, slice a 100 x 200
+	// clipped to the box.
+	const row rows[] = { { "entire", 0, 100 }, { "meet", 37.5, 62.5 }, { "slice", 0, 100 } };
+	const char* scales[] = { "1 1", "-1 1", "1 -1", "-1 -1" };
+	const double pageH = 420;
+	std::string out = dir.file("mirror.pdf");
+	{
+		kit k(out);
+		int im = PDF_load_image(k.p, "auto", quad.c_str(), 0, "");
+		ASSERT_GE(im, 0) << PDF_get_errmsg(k.p);
+		PDF_begin_page_ext(k.p, 720, pageH, "");
+		for (int r = 0; r < 3; ++r)
+			for (int c = 0; c < 4; ++c) {
+				std::string opts = std::string("boxsize={100 50} position=center fitmethod=") + rows[r].method +
+						" scale={" + scales[c] + "}";
+				PDF_fit_image(k.p, im, 20 + 170 * c, 60 + 130 * r, opts.c_str());
+			}
+		PDF_end_page_ext(k.p, "");
+		PDF_end_document(k.p, "");
+	}
+	kittest::graymap g = kittest::render(out, dir.file("m"));
+	for (int r = 0; r < 3; ++r)
+		for (int c = 0; c < 4; ++c) {
+			const bool flipX = scales[c][0] == '-', flipY = std::string(scales[c]).find(" -") != std::string::npos;
+			const double left = 20 + 170 * c, bottom = 60 + 130 * r;
+			const double half = (rows[r].x1 - rows[r].x0) / 2;
+			// Quadrant centres of the visible image; the black one is the
+			// upper left one, moved to the other side by each mirroring.
+			for (int qx = 0; qx < 2; ++qx)
+				for (int qy = 0; qy < 2; ++qy) {
+					const bool black = (qx == (flipX ? 1 : 0)) && (qy == (flipY ? 0 : 1));
+					const double x = left + rows[r].x0 + half * (qx + 0.5);
+					const double y = bottom + 25 * (qy + 0.5);
+					EXPECT_EQ(g.at(static_cast<int>(x), static_cast<int>(pageH - y)), black ? 0 : 255)
+							<< rows[r].method << " scale {" << scales[c] << "} quadrant " << qx << "," << qy;
+				}
+			// Nothing outside the box: the slice is clipped to it.
+			for (double y : { bottom - 10, bottom + 60 })
+				EXPECT_EQ(g.at(static_cast<int>(left + 50), static_cast<int>(pageH - y)), 255)
+						<< rows[r].method << " scale {" << scales[c] << "} outside at " << y;
+		}
+}
+
 TEST_F(PdfkitImages, NamedAlphaChannelAndProfiles)
 {
 	std::string ps = resource(1006, std::string("\x06Mask A", 7));

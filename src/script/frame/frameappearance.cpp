@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "document/cdocument.h"
+#include "facades/cmdutils.h"
+#include "facades/graphicattributeutils.h"
 #include "facades/itemref.h"
 #include "facades/textwrapfacade.h"
 #include "script/frame/framerows.h"
@@ -694,7 +696,9 @@ int64_t SI_getwrap_contour(cinterpreter& ip, callargs& a)
 // --- corners ---
 
 namespace {
-const char* const kCornerNames[] = {"rounded", "inverse", "inset", "bevel", "fancy"};
+
+// Script shapes 1 to 5 are the corner classes from kRoundedCornerBoss on.
+constexpr int64_t kCornerShapes = 5;
 
 // A corner record without any name or radius (the reader gives every
 // item one) counts as no corners.
@@ -706,16 +710,10 @@ bool is_empty(ccorner* c)
 	return true;
 }
 
-ccorner* corners_of(chierarchy* item, bool make)
+// Runs a command of the graphic attribute facade.
+void process(ICommand* command)
 {
-	ccorner* c = prop<ccorner>(item, IID_ICORNERS);
-	if (c && !make && is_empty(c))
-		return nullptr;
-	if (!c && make) {
-		c = new ccorner();
-		item->add_property(c);
-	}
-	return c;
+	CmdUtils::ProcessCommand(InterfacePtr<ICommand>(command, IID_ICOMMAND));
 }
 }  // namespace
 
@@ -726,19 +724,20 @@ int64_t SI_set_corner(cinterpreter& ip, callargs& a)
 		return -1;
 	const int64_t entry = arg_int(a, 1, 0), shape = arg_int(a, 2, 0);
 	const float radius = arg_float(a, 3, 0.0f);
-	const bool hasShape = shape >= 1 && shape <= 5;
-	if (!hasShape && radius <= 0)
+	const ClassID cls = shape >= 1 && shape <= kCornerShapes ? kRoundedCornerBoss + static_cast<ClassID>(shape) - 1 : 0;
+	if (cls == 0 && radius <= 0)
 		return -1;
 	if (entry < 0 || entry > 4)
 		return -1;
-	chierarchy* item = frame::page_item(ref);
-	if (!item)
+	if (!frame::page_item(ref))
 		return 0;
-	ccorner* c = corners_of(item, true);
-	if (hasShape)
-		c->get_value()->set_type(static_cast<int32>(entry), kCornerNames[shape - 1]);
+	Utils<IGraphicAttributeUtils> attributes;
+	const auto corner = static_cast<IGraphicAttributeUtils::CornerType>(entry);
+	if (cls != 0)
+		process(attributes->CreateCornerImplementationCommand(cls, new UIDList(ref), true, false, corner));
 	if (radius > 0)
-		c->get_value()->set_radius(static_cast<int32>(entry), static_cast<double>(radius));
+		process(attributes->CreateCornerRadiusCommand(static_cast<double>(radius), new UIDList(ref), true, false,
+			corner));
 	return 0;
 }
 
@@ -746,16 +745,22 @@ int64_t SI_get_corner(cinterpreter& ip, callargs& a)
 {
 	chierarchy* item = resolved_item(ip, a);
 	const int64_t entry = arg_int(a, 1, 0);
-	ccorner* c = item ? corners_of(item, false) : nullptr;
-	if (!c || entry < 0 || entry > 4)
+	ccorner* c = item ? prop<ccorner>(item, IID_ICORNERS) : nullptr;
+	if (!c || is_empty(c) || entry < 0 || entry > 4)
 		return -1;
-	const cstring name = c->get_value()->get_type(static_cast<int32>(entry));
-	int64_t shape = 0;
-	for (int i = 0; i < 5; ++i)
-		if (name == kCornerNames[i])
-			shape = i + 1;
+	Utils<IGraphicAttributeUtils> attributes;
+	const InterfacePtr<chierarchy> handle(item, IID_IHIERARCHY);
+	const auto corner = static_cast<IGraphicAttributeUtils::CornerType>(entry);
+	ClassID cls = 0;
+	PMReal radius;
+	if (attributes->GetCornerImplementation(cls, handle, corner) != 0 ||
+		attributes->GetCornerRadius(radius, handle, corner) != 0)
+		return -1;
+	const int64_t shape = cls >= kRoundedCornerBoss && cls < kRoundedCornerBoss + kCornerShapes
+		? cls - kRoundedCornerBoss + 1
+		: 0;
 	put_int(ip, a, 2, shape);
-	put_floats(ip, a, 3, {c->get_value()->get_radius(static_cast<int32>(entry))});
+	put_floats(ip, a, 3, {radius});
 	return 0;
 }
 

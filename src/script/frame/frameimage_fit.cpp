@@ -10,6 +10,8 @@
 #include <cmath>
 #include <string>
 
+#include "facades/cmdutils.h"
+#include "facades/framecontentfacade.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "items/frameimage.h"
@@ -183,24 +185,12 @@ ErrorCode fit_frame_to_image(const UIDRef& frameRef)
 ErrorCode set_fitting_options(const UIDRef& frameRef, int32 refPoint, int32 fitting, const PMRect_& cropRect,
 	bool autoFit, bool immediateApply)
 {
-	chierarchy* item = page_item(frameRef);
 	if (!frameRef)
 		return -1;
-	if (!item)
-		return framerows::kFrameNotFound;
-	item->fFitting_refPoint = refPoint;
-	item->fFitting_cropAmounts = cropRect;
-	item->fFitting_fitting = fitting;
-	item->fFitting_autoFit = autoFit;
-	if (immediateApply && has_image(frameRef)) {
-		if (fitting == 1)
-			fit_content(frameRef, true, false, PMRect_());
-		else if (fitting == 2)
-			fit_content(frameRef, false, true, PMRect_());
-		else if (fitting == 3)
-			fit_content(frameRef, true, true, cropRect);
-	}
-	return 0;
+	UIDList items(frameRef);
+	return Utils<Facade::IFrameContentFacade>()->SetFittingOptions(items,
+		static_cast<PMRect_::ReferencePointPosition>(refPoint), cropRect,
+		static_cast<IFrameContentSuite::PersistentFitOptions>(fitting), autoFit, immediateApply);
 }
 
 double get_visible_area(const UIDRef& frameRef, uint32, double* out_self_area)

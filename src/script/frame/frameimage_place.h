@@ -82,6 +82,10 @@ bool fit_content(const UIDRef& frameRef, bool doFill, bool proportional, const P
 bool fill_frame(const UIDRef& frameRef, bool prop);
 bool fit_frame(const UIDRef& frameRef);
 ErrorCode fit_frame_to_image(const UIDRef& frameRef);
+// Stores the fitting options of the frame through the frame-content facade
+// (Facade::IFrameContentFacade::SetFittingOptions), which with
+// immediateApply also fits the image by them; its answer (-1 for no page
+// item), -1 for the null reference.
 ErrorCode set_fitting_options(const UIDRef& frameRef, int32 refPoint, int32 fitting, const PMRect_& cropRect,
 	bool autoFit, bool immediateApply);
 // Not available: 0.0, with an alert on the first call of the run.
