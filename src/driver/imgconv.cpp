@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -136,7 +137,7 @@ bool script_ready(converter& c)
 	return !c.text.empty();
 }
 
-// path made absolute against the current folder, and otherwise as it is
+// The path made absolute against the current folder, and otherwise as it is
 // (no path macros: a dollar sign in a file name stays).
 std::string absolute_path(const cstring& path)
 {
@@ -167,8 +168,12 @@ std::string convert_format(const cstring& format)
 // them can be read as a format prefix or an option.
 long run_convert(const cstring& pdf, const cstring& outfile, const cstring& format, const PMReal& resolution)
 {
+	// The nearest whole number (integer part of resolution + 0.5); a value
+	// that has none counts as 0.
+	const double r = ToDouble(resolution);
+	const long density = std::isfinite(r) && std::fabs(r) < 1e9 ? static_cast<long>(r + 0.5) : 0;
 	tool_run run;
-	run.argv = {"convert", "-density", std::to_string(static_cast<long>(ToDouble(resolution) + 0.5)), "-format",
+	run.argv = {"convert", "-density", std::to_string(density), "-format",
 		convert_format(format), absolute_path(pdf), absolute_path(outfile)};
 	run.out = tool_run::kDiscard;
 	std::printf("Make image (%s)\n", tool_command_line(run.argv).c_str());
