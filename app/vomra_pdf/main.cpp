@@ -44,6 +44,7 @@
 #include "driver/jobs.h"
 #include "driver/login.h"
 #include "driver/merge.h"
+#include "driver/imgconv.h"
 #include "driver/ps2pdf.h"
 #include "facades/framecontentfacade.h"
 #include "script/runtime/includes.h"
@@ -413,6 +414,7 @@ int main(int argc, char** argv)
 	corestate::set_transfer_login(&current_asset_store_login);
 	imgmeta::set_language_texts(&chyphenator::get_unknown, &chyphenator::get_locale);
 	cimg::set_ps2pdf(&helpers::ps2pdf);
+	cimg::set_exif_script(&helpers::exec_readexif_lists);
 	cimg::set_placed_hook(&xmlscript::set_image_href);
 	// The login callbacks (they empty the script include cache at every
 	// data-pool login and logout), the pool the include handler reads, and

@@ -17,6 +17,7 @@
 
 #include "base/base64.h"
 #include "base/corestate.h"
+#include "base/embeddedpath.h"
 #include "base/cscanner.h"
 #include "document/interfaceptr.h"
 #include "document/vezi_index.h"
@@ -49,9 +50,6 @@ std::vector<int32> stReading;
 
 // Relative image paths already reported in this run.
 std::set<std::string> stRelativeImages;
-
-// Program-wide counter of embedded-image cache files.
-long stEmbeddedCounter = 0;
 
 struct ReadingGuard {
 	explicit ReadingGuard(int32 id) { stReading.push_back(id); }
@@ -153,18 +151,6 @@ ClassID uitype2class(const cstring& t)
 	return 10000;
 }
 
-// An extension of embedded image data may hold only [A-Za-z0-9]{1,8}.
-bool safe_extension(const cstring& ext)
-{
-	if (ext.empty() || ext.size() > 8)
-		return false;
-	for (char c : static_cast<const std::string&>(ext)) {
-		if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-			return false;
-	}
-	return true;
-}
-
 // Writes the decoded bytes to the next free cache file; its full path, or
 // empty when anything fails.
 cstring write_embedded(const unsigned char* data, unsigned int len, const cstring& fmt)
@@ -172,14 +158,12 @@ cstring write_embedded(const unsigned char* data, unsigned int len, const cstrin
 	const cstring cache = corestate::cache_path();
 	if (cache.empty())
 		return cstring();
-	const cstring folder = cache + "/embedded";
-	cfile::make_path(folder);
+	cfile::make_path(cache + "/embedded");
+	// The one numbering of embedded files in the cache folder (scripts
+	// embed files there too); a file already there is not overwritten.
 	cstring path;
 	for (int tries = 0; tries < 1000; ++tries) {
-		++stEmbeddedCounter;
-		path = folder + cstring(nullptr, "/%ld", stEmbeddedCounter);
-		if (safe_extension(fmt))
-			path += cstring(".") + fmt;
+		path = helpers::get_next_embedded_path(fmt);
 		if (!cfile(path).exists())
 			break;
 	}

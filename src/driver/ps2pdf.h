@@ -1,22 +1,27 @@
 #pragma once
-// Conversion of PostScript files (PS, EPS) to PDF through Ghostscript.
+// Conversion of PostScript files (PS, EPS) to PDF (defined with the other
+// converters in imgconv.cpp): the user script ps2pdf of the imgconv folder
+// first (driver/imgconv.h), else Ghostscript's ps2pdfwr with the prepress
+// settings and the EPS bounding box as the page.
 //
-// Ghostscript runs with -dSAFER (no file access beyond its input and
-// output), in batch mode, from an argument list (posix_spawn, never a
-// shell), and is stopped after kPs2pdfSeconds. The PDF is written to a
-// temporary file beside target and renamed into place only after a
-// successful run, so a failed conversion leaves no target behind.
+// ps2pdfwr runs from an argument list (posix_spawn, never a shell; the paths
+// reach it as they are), with Ghostscript's file access limited to its input
+// and output (-dSAFER, its default), and is stopped after kPs2pdfSeconds.
+// The PDF is written to a temporary file beside target and renamed into
+// place only after a successful run, so a failed conversion leaves no
+// target behind.
 
 #include "base/basetypes.h"
-#include "sdk/sdktypes.h"
 #include "base/cstring.h"
+#include "sdk/sdktypes.h"
 
 namespace helpers {
 
 constexpr int kPs2pdfSeconds = 60;
 
-// Converts the PostScript file src into the PDF file target. 0 on success,
-// -1 when Ghostscript cannot be started, fails or runs too long.
+// Converts the PostScript file src into the PDF file target. 0 when the
+// script or ps2pdfwr did it; otherwise the tool's wait status, -1 when it
+// cannot be started or the PDF cannot be put in place. Reports nothing.
 int32 ps2pdf(const cstring& src, const cstring& target);
 
 }  // namespace helpers

@@ -30,6 +30,7 @@
 
 class chierarchy;
 class cfile;
+class StringList;
 typedef struct PDF_s PDF;
 
 class clipinfo {
@@ -186,6 +187,11 @@ public:
 	// start-up): converts src into the PDF file dst; 0 on success.
 	using ps2pdf_fn = std::function<int32(const cstring& src, const cstring& dst)>;
 	static void set_ps2pdf(ps2pdf_fn fn);
+	// The external metadata reader (set by the program at start-up): fills
+	// keys and values pair by pair for the file at path; true when it
+	// delivered metadata. Without it the built-in reader answers.
+	using exif_script_fn = std::function<bool(const cstring& path, StringList& keys, StringList& values)>;
+	static void set_exif_script(exif_script_fn fn);
 	// Told the frame and the new full path after a file was placed (set by
 	// the program at start-up: the frame's element in the document's XML
 	// structure links to the file).

@@ -1,8 +1,8 @@
 // The metadata of a placed image file and their display texts.
 //
 // The built-in reader decodes the Exif block of JPEG files. Tag names and
-// values delivered by an external reader (fExifData) are shown as they are;
-// nothing in this program fills them yet.
+// values delivered by the external reader (a user script the program
+// installs, tried first) are shown as they are.
 
 #include "items/imgmeta.h"
 
@@ -11,16 +11,19 @@
 #include <cstdio>
 #include <ctime>
 #include <cwchar>
+#include <utility>
 
 #include "base/cfile.h"
 #include "base/csystem.h"
 #include "base/textconv.h"
+#include "base/typedlists.h"
 #include "items/cimg.h"
 
 namespace {
 
 imgmeta::language_text gUnknownWord = nullptr;
 imgmeta::language_text gLocaleName = nullptr;
+cimg::exif_script_fn stExifScript;
 
 // Where a reader's value comes from.
 enum class source { none, builtin, external };
@@ -102,14 +105,30 @@ cstring imgmeta::format_date(int year, int month, int day, const cstring& locale
 	return cstring(utf8 ? utf8 : "");
 }
 
+void cimg::set_exif_script(exif_script_fn fn) { stExifScript = std::move(fn); }
+
 int32 cimg::read_exif_data(EXIFReader, cstring const&)
 {
 	if (fExifReader != kEXIFReaderUnknown)
 		return 0;
-	// The external reader is a user script; until scripts run, the
-	// built-in reader answers for every file.
+	const cstring full = cfile(fPath).fullpath();
+	StringList keys, values;
+	if (stExifScript && stExifScript(full, keys, values)) {
+		fExifReader = kEXIFTool;
+		for (SInt32 i = 0; i < keys.length() && i < values.length(); ++i) {
+			const cstring* key = keys.get_object(i);
+			const cstring* value = values.get_object(i);
+			if (key && value && !key->empty())
+				fExifData[*key] = *value;
+		}
+		keys.clear(true);
+		values.clear(true);
+		return 0;
+	}
+	keys.clear(true);
+	values.clear(true);
 	fExifReader = kEXIFInfo;
-	FILE* f = std::fopen(cfile(fPath).fullpath().c_str(), "rb");
+	FILE* f = std::fopen(full.c_str(), "rb");
 	if (!f)
 		return -1;
 	fExifInfo = std::make_unique<tag_ExifInfo>();

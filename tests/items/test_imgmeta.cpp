@@ -14,6 +14,8 @@
 
 #include "../common/child_process.h"
 #include "../common/item_doc.h"
+#include "base/cfile.h"
+#include "base/typedlists.h"
 #include "items/cimg.h"
 #include "items/exifreader.h"
 #include "items/imgmeta.h"
@@ -292,6 +294,50 @@ TEST(ImageMetadata, ReadOnceAndExternalValues)
 	EXPECT_EQ("05/03/19", img.get_exif_capturedate(""));
 	img.fExifData.erase("Color Components");
 	EXPECT_EQ("0", img.get_exif_color_depth(""));
+}
+
+// The external reader installed by the program comes first: its pairs are
+// taken by position (a pair without key or value, or with an empty key, is
+// left out; a later equal key wins); when it delivers nothing the built-in
+// reader answers.
+TEST(ImageMetadata, ExternalReaderFirst)
+{
+	itemtest::Doc doc;
+	cimg img(UIDRef(doc.db(), UID(903)), nullptr, clipinfo());
+	img.fPath = kCamera;
+	int calls = 0;
+	cstring seen;
+	bool deliver = true;
+	cimg::set_exif_script([&](const cstring& path, StringList& keys, StringList& values) {
+		++calls;
+		seen = path;
+		for (const char* k : {"Camera Model Name", "", "Lens", "Camera Model Name", "Rating"})
+			keys.insert(new cstring(k));
+		for (const char* v : {"First", "no key", "Zoom", "Second"})
+			values.insert(new cstring(v));
+		return deliver;
+	});
+	ASSERT_EQ(0, img.read_exif_data(cimg::kEXIFReaderUnknown, ""));
+	EXPECT_EQ(1, calls);
+	EXPECT_EQ(std::string(cfile(cstring(kCamera)).fullpath()), std::string(seen));
+	EXPECT_EQ(cimg::kEXIFTool, img.fExifReader);
+	EXPECT_FALSE(img.fExifInfo);
+	EXPECT_EQ("Second", img.get_exif_camera(""));
+	EXPECT_EQ("Zoom", img.get_exif_lens(""));
+	EXPECT_EQ(0u, img.fExifData.count(""));
+	EXPECT_EQ("", img.get_exif_rating(""));  // a key without value
+	EXPECT_EQ(0, img.read_exif_data(cimg::kEXIFReaderUnknown, ""));
+	EXPECT_EQ(1, calls);  // read once
+
+	// The reader says no: its pairs are dropped, the built-in reader answers.
+	deliver = false;
+	img.reset_exif();
+	ASSERT_EQ(0, img.read_exif_data(cimg::kEXIFReaderUnknown, ""));
+	EXPECT_EQ(2, calls);
+	EXPECT_EQ(cimg::kEXIFInfo, img.fExifReader);
+	EXPECT_EQ("EOS 5D", img.get_exif_camera(""));
+	EXPECT_EQ("<unknown>", img.get_exif_lens(""));
+	cimg::set_exif_script(nullptr);
 }
 
 TEST(ImageMetadata, LanguageTexts)

@@ -18,6 +18,7 @@
 #include "base/cfile.h"
 #include "base/cimage.h"
 #include "base/corestate.h"
+#include "base/embeddedpath.h"
 #include "document/iapplication.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
@@ -78,7 +79,6 @@ constexpr int32 kMustExist = 0x400000;
 constexpr int32 kKeepTransform = 0x100000;
 constexpr int kMaxLayers = 10000;
 
-int stEmbeddedCounter = 0;
 ContentPlacer stContentPlacer = nullptr;
 
 // The item layer's placement: a size above 0 is the length of the image's
@@ -224,12 +224,7 @@ ErrorCode remove_image(const UIDRef& frameRef)
 
 cstring embedded_folder() { return cache_path() + "/embedded"; }
 
-cstring next_embedded_path(const cstring& ext)
-{
-	++stEmbeddedCounter;
-	const cstring e = safe_extension(ext);
-	return embedded_folder() + cstring(nullptr, "/%d%s%s", stEmbeddedCounter, e.empty() ? "" : ".", e.c_str());
-}
+cstring next_embedded_path(const cstring& ext) { return helpers::get_next_embedded_path(ext); }
 
 bool has_embedded_image(const UIDRef& frameRef)
 {
