@@ -37,102 +37,116 @@ inline unsigned sample(const std::string& s, size_t i, int bpc)
 	return bpc == 16 ? b[i * 2] : b[i];
 }
 
-// Per pixel: 1 when it is content. Empty when the image lacks what the mode
-// needs (an alpha for kTraceAlpha, samples that can be read).
-std::vector<unsigned char> content(const raster_data& d, const trace_options& o)
-{
-	const size_t n = size_t(d.width) * d.height;
-	std::vector<unsigned char> out;
-	const bool hasMask = !d.smask.empty() && (d.smaskBpc == 8 || d.smaskBpc == 16) &&
-			d.smask.size() >= n * (d.smaskBpc / 8);
-	const bool hasKey = d.indexed && d.colorKey >= 0 && d.bpc == 8 && d.data.size() >= n;
-	auto alpha = [&](size_t i) -> unsigned {
-		if (hasMask)
-			return sample(d.smask, i, d.smaskBpc);
-		if (hasKey)
-			return static_cast<unsigned char>(d.data[i]) == d.colorKey ? 0 : 255;
-		return 255;
-	};
-	if (o.mode == trace_options::kTraceAlpha) {
-		if (!hasMask && !hasKey)
-			return out;
-		out.resize(n);
-		for (size_t i = 0; i < n; ++i)
-			out[i] = alpha(i) > static_cast<unsigned>(o.threshold);
-		return out;
-	}
-	// Edges: the colours as 8 bit values.
-	if (d.dct || d.pngPredicted || (d.bpc != 8 && d.bpc != 16) || d.components < 1 || d.components > 4)
-		return out;
-	const int comps = d.indexed ? 3 : d.components;
-	const size_t bytesPer = d.indexed ? 1 : size_t(d.bpc / 8) * d.components;
-	if (d.data.size() < n * bytesPer)
-		return out;
-	const size_t paletteSize = d.palette.size() / 3;
-	auto colour = [&](size_t i, unsigned* c) {
-		if (d.indexed) {
-			const size_t k = static_cast<unsigned char>(d.data[i]);
-			for (int j = 0; j < 3; ++j)
-				c[j] = k < paletteSize ? static_cast<unsigned char>(d.palette[k * 3 + j]) : 0;
-		} else {
-			for (int j = 0; j < comps; ++j)
-				c[j] = sample(d.data, i * d.components + j, d.bpc);
-		}
-	};
-	// The background: per component the median of the border pixels (at
-	// most a few thousand of them).
-	std::vector<std::vector<unsigned>> border(static_cast<size_t>(comps));
-	const size_t perimeter = 2 * (size_t(d.width) + d.height);
-	const size_t step = std::max<size_t>(1, perimeter / 4096);
-	size_t k = 0;
-	auto take = [&](uint32_t x, uint32_t y) {
-		if (k++ % step != 0)
+// Tells content pixels (by index, row 0 the image's top row).
+class classifier {
+public:
+	classifier(const raster_data& d, const trace_options& o) : fD(d), fO(o)
+	{
+		const size_t n = size_t(d.width) * d.height;
+		fMask = !d.smask.empty() && (d.smaskBpc == 8 || d.smaskBpc == 16) && d.smask.size() >= n * (d.smaskBpc / 8);
+		fKey = d.indexed && d.colorKey >= 0 && d.bpc == 8 && !d.pngPredicted && d.data.size() >= n;
+		if (o.mode == trace_options::kTraceAlpha) {
+			fUsable = fMask || fKey;
 			return;
-		unsigned c[4];
-		colour(size_t(y) * d.width + x, c);
-		for (int j = 0; j < comps; ++j)
-			border[static_cast<size_t>(j)].push_back(c[j]);
-	};
-	for (uint32_t x = 0; x < d.width; ++x) {
-		take(x, 0);
-		take(x, d.height - 1);
+		}
+		// Edges: the colours as 8 bit values.
+		if (d.dct || d.pngPredicted || (d.bpc != 8 && d.bpc != 16) || d.components < 1 || d.components > 4)
+			return;
+		fComps = d.indexed ? 3 : d.components;
+		const size_t bytesPer = d.indexed ? 1 : size_t(d.bpc / 8) * d.components;
+		if (d.data.size() < n * bytesPer)
+			return;
+		fUsable = true;
+		// The background: per component the median of the border pixels (at
+		// most a few thousand of them).
+		std::vector<std::vector<unsigned>> border(static_cast<size_t>(fComps));
+		const size_t perimeter = 2 * (size_t(d.width) + d.height);
+		const size_t step = std::max<size_t>(1, perimeter / 4096);
+		size_t k = 0;
+		auto take = [&](uint32_t x, uint32_t y) {
+			if (k++ % step != 0)
+				return;
+			unsigned c[4];
+			colour(size_t(y) * d.width + x, c);
+			for (int j = 0; j < fComps; ++j)
+				border[static_cast<size_t>(j)].push_back(c[j]);
+		};
+		for (uint32_t x = 0; x < d.width; ++x) {
+			take(x, 0);
+			take(x, d.height - 1);
+		}
+		for (uint32_t y = 0; y < d.height; ++y) {
+			take(0, y);
+			take(d.width - 1, y);
+		}
+		for (int j = 0; j < fComps; ++j) {
+			std::vector<unsigned>& v = border[static_cast<size_t>(j)];
+			std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+			fBackground[j] = v[v.size() / 2];
+		}
 	}
-	for (uint32_t y = 0; y < d.height; ++y) {
-		take(0, y);
-		take(d.width - 1, y);
-	}
-	unsigned bg[4] = {};
-	for (int j = 0; j < comps; ++j) {
-		std::vector<unsigned>& v = border[static_cast<size_t>(j)];
-		std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-		bg[j] = v[v.size() / 2];
-	}
-	out.resize(n);
-	for (size_t i = 0; i < n; ++i) {
+
+	// False when the image lacks what the mode needs (an alpha for
+	// kTraceAlpha, samples that can be read).
+	bool usable() const { return fUsable; }
+
+	bool operator()(size_t i) const
+	{
+		if (fO.mode == trace_options::kTraceAlpha)
+			return alpha(i) > static_cast<unsigned>(fO.threshold);
 		unsigned c[4];
 		colour(i, c);
 		unsigned diff = 0;
-		for (int j = 0; j < comps; ++j)
-			diff = std::max(diff, c[j] > bg[j] ? c[j] - bg[j] : bg[j] - c[j]);
-		out[i] = diff > static_cast<unsigned>(o.threshold) && alpha(i) > 127;
+		for (int j = 0; j < fComps; ++j)
+			diff = std::max(diff, c[j] > fBackground[j] ? c[j] - fBackground[j] : fBackground[j] - c[j]);
+		return diff > static_cast<unsigned>(fO.threshold) && alpha(i) > 127;
 	}
-	return out;
-}
+
+private:
+	unsigned alpha(size_t i) const
+	{
+		if (fMask)
+			return sample(fD.smask, i, fD.smaskBpc);
+		if (fKey)
+			return static_cast<unsigned char>(fD.data[i]) == fD.colorKey ? 0 : 255;
+		return 255;
+	}
+
+	void colour(size_t i, unsigned* c) const
+	{
+		if (fD.indexed) {
+			const size_t k = static_cast<unsigned char>(fD.data[i]);
+			const bool known = k < fD.palette.size() / 3;
+			for (int j = 0; j < 3; ++j)
+				c[j] = known ? static_cast<unsigned char>(fD.palette[k * 3 + j]) : 0;
+		} else {
+			for (int j = 0; j < fComps; ++j)
+				c[j] = sample(fD.data, i * fD.components + j, fD.bpc);
+		}
+	}
+
+	const raster_data& fD;
+	const trace_options& fO;
+	bool fMask = false, fKey = false, fUsable = false;
+	int fComps = 0;
+	unsigned fBackground[4] = {};
+};
 
 // The cells of size cell x cell pixels that hold content, widened by one
-// cell in every direction (within the grid).
-grid make_grid(const std::vector<unsigned char>& px, uint32_t width, uint32_t height, uint32_t cell)
+// cell in every direction (within the grid); empty cells when there is no
+// content at all.
+grid make_grid(const raster_data& d, const classifier& is, uint32_t cell, bool& any)
 {
 	grid g;
-	g.w = static_cast<int>((width + cell - 1) / cell);
-	g.h = static_cast<int>((height + cell - 1) / cell);
+	g.w = static_cast<int>((d.width + cell - 1) / cell);
+	g.h = static_cast<int>((d.height + cell - 1) / cell);
 	std::vector<unsigned char> raw(size_t(g.w) * g.h, 0);
-	for (uint32_t y = 0; y < height; ++y) {
-		const unsigned char* row = px.data() + size_t(y) * width;
+	any = false;
+	for (uint32_t y = 0; y < d.height; ++y) {
 		unsigned char* cells = raw.data() + size_t(y / cell) * g.w;
-		for (uint32_t x = 0; x < width; ++x)
-			if (row[x])
-				cells[x / cell] = 1;
+		for (uint32_t x = 0; x < d.width; ++x)
+			if (!cells[x / cell] && is(size_t(y) * d.width + x))
+				cells[x / cell] = any = true;
 	}
 	g.cells.assign(raw.size(), 0);
 	for (int y = 0; y < g.h; ++y)
@@ -324,14 +338,17 @@ bool trace_outline(const raster_data& d, const trace_options& o, image_path& out
 	out.segs.clear();
 	if (d.width == 0 || d.height == 0)
 		return false;
-	const std::vector<unsigned char> px = content(d, o);
-	if (px.empty() || std::find(px.begin(), px.end(), 1) == px.end())
+	const classifier is(d, o);
+	if (!is.usable())
 		return false;
 	const uint32_t longer = std::max(d.width, d.height);
 	long cells = std::clamp<long>(o.grid, kMinTraceGrid, kMaxTraceGrid);
 	while (true) {
 		const uint32_t cell = static_cast<uint32_t>((longer + cells - 1) / cells);
-		grid g = make_grid(px, d.width, d.height, cell);
+		bool any = false;
+		grid g = make_grid(d, is, cell, any);
+		if (!any)
+			return false;
 		if (!o.holes)
 			fill_holes(g);
 		std::vector<std::vector<pt>> loops;

@@ -531,6 +531,11 @@ TEST_F(PdfkitImages, TracedContentOutlines)
 	std::string jpeg = make("disc.jpg", { disc });
 	std::string dots = make("dots.png", { "-size", "4x4", "xc:white", "-fill", "black", "-draw", "point 0,0",
 			"-write", "mpr:t", "+delete", "-size", "600x600", "tile:mpr:t", "-define", "png:color-type=2" });
+	std::string pal = make("trpal.png", { "-size", "100x100", "xc:none", "-fill", "red", "-draw",
+			"rectangle 20,20 79,79", "-define", "png:format=png8" });
+	std::string gray16 = make("gray16.png", { "-size", "100x100", "xc:none", "-fill", "gray", "-draw",
+			"rectangle 20,20 79,79", "-define", "png:bit-depth=16", "-define", "png:color-type=4" });
+	std::string dot = make("dot.png", { "-size", "1x1", "xc:black", "-define", "png:color-type=2" });
 	struct row {
 		const char* what;
 		std::string file;
@@ -546,6 +551,9 @@ TEST_F(PdfkitImages, TracedContentOutlines)
 		{ "edges above a high threshold", disc, "tracecontour=edges tracethreshold=255", -1, 0, 0 },
 		{ "edges, coarse grid", disc, "tracecontour=edges tracegrid=10", 1, 61, 100 },
 		{ "edges of a JPEG are not read", jpeg, "tracecontour=edges", -1, 0, 0 },
+		{ "alpha of a palette's transparent entry", pal, "tracecontour=alpha", 1, 60, 62.5 },
+		{ "alpha of 16 bit gray", gray16, "tracecontour=alpha", 1, 60, 62.5 },
+		{ "edges of a single pixel: all background", dot, "tracecontour=edges", -1, 0, 0 },
 		{ "many dots: traced coarser", dots, "tracecontour=edges tracegrid=1024", 1, 599, 601 },
 	};
 	std::string out = dir.file("trace.pdf");
