@@ -118,12 +118,12 @@ void fit_image(PDF_s& p, int handle, const image_handle& im, double x, double y,
 		cv.concat(matrix::scale(w / r.width, h / r.height));
 		std::string& ops = cv.ops();
 		for (const image_path::segment& s : r.paths[im.clipPath].segs) {
-			int n = s.op == 'm' ? 2 : s.op == 'c' ? 6 : 0;
+			int n = s.op == 'm' || s.op == 'l' ? 2 : s.op == 'c' ? 6 : 0;
 			for (int i = 0; i < n; ++i) {
 				append_num(ops, s.p[i]);
 				ops += ' ';
 			}
-			ops += s.op == 'm' ? "m\n" : s.op == 'c' ? "c\n" : "h\n";
+			ops += s.op == 'm' ? "m\n" : s.op == 'l' ? "l\n" : s.op == 'c' ? "c\n" : "h\n";
 		}
 		ops += "W* n\n";
 		cv.concat(matrix::scale(r.width, r.height));

@@ -9,14 +9,13 @@
 // polygons are simplified by less than that cell. Holes of the content are
 // filled unless they are asked for. The work is one pass over the pixels
 // and a few over the grid; an outline with more than kMaxTracePoints
-// corners is traced again on a grid of half the size.
+// corners is traced again (another pass) on a grid of half the size.
 
 #include "pdfkit/kit_common.h"
 #include "pdfkit/kit_image.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace pdfkit {
