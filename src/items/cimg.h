@@ -92,6 +92,9 @@ public:
 	bool fNoNamedAlpha = false;
 	// The file loads only without its clipping settings (told once).
 	bool fClipUnusable = false;
+	// Added to the kit's load options of a raster file while set: a text
+	// wrap asks for the outline of the image's content this way.
+	cstring fTraceOpts;
 
 	// Registered under ref; with a page item as parent it becomes that
 	// item's image content.

@@ -295,7 +295,7 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 		(fClipinfo.alphaPath.empty() || fClipinfo.alphaIndex == -3) && fClipinfo.alphaIndex >= 0;
 	const cstring ownMaskOpts = cstring("ignoremask=false honorclippingpath=") +
 		(fClipinfo.pathindex >= -1 ? "true" : "false");
-	const cstring tail = cstring(" honoriccprofile=true ") + (mode == kInfoMode ? " infomode " : "");
+	const cstring tail = cstring(" honoriccprofile=true ") + (mode == kInfoMode ? " infomode " : "") + fTraceOpts;
 	const cstring clipOpts = fClipUnusable ? get_opts(nullptr, kPathFromClip)
 		: implicitAlpha && fNoNamedAlpha   ? ownMaskOpts
 										   : get_opts(&fClipinfo, kPathFromClip);

@@ -27,6 +27,11 @@ constexpr long kMaxMarksPerLine = 2000;
 constexpr double kMaxPatternRepeatsPerLine = 100000;
 // Steps of a round join of an offset outline per full turn.
 constexpr double kMaxArcStepsPerCircle = 720;
+// Cells along the longer side of the grid on which the outline of an
+// image's content is traced for a text wrap (alpha channel or edge
+// detection): the outline follows the content to within a cell, and its
+// cost stays bounded by the grid, not by the image's pixels.
+constexpr long kMaxWrapTraceCells = 128;
 // The largest magnitude of any number of a page item (points, degrees,
 // factors): a billion points lie far outside every page a PDF can have.
 constexpr double kMaxItemValue = 1.0e9;

@@ -371,6 +371,22 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 	opts.get_bool("infomode", lo.infoOnly);
 	opts.get_bool("ignoremask", lo.ignoreMask);
 	opts.get_string("alphachannelname", lo.alphaChannel);
+	// A load that traces the content's outline reads every sample with the
+	// image's transparency, and builds no image to place.
+	trace_options trace;
+	int traceMode = 0;
+	if (opts.get_keyword("tracecontour", { "alpha", "edges" }, traceMode)) {
+		trace.mode = traceMode == 0 ? trace_options::kTraceAlpha : trace_options::kTraceEdges;
+		if (opts.get_int("tracethreshold", trace.threshold) && (trace.threshold < 0 || trace.threshold > 255))
+			fail(kErrOptionValue, "Option 'tracethreshold' must lie between 0 and 255");
+		if (opts.get_int("tracegrid", trace.grid) && trace.grid < 1)
+			fail(kErrOptionValue, "Option 'tracegrid' must be 1 or more");
+		opts.get_bool("traceholes", trace.holes);
+		lo.infoOnly = false;
+		lo.ignoreMask = false;
+		lo.plainSamples = true;
+	}
+	const bool buildImage = !lo.infoOnly && trace.mode == trace_options::kTraceNone;
 	if (opts.get_int("page", lo.page) && lo.page < 1)
 		fail(kErrOptionValue, "Option 'page' must be 1 or more");
 	bool honorIcc = true;
@@ -387,6 +403,9 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 			std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
 			std::to_string(st.st_mtim.tv_nsec) + ':' + (lo.infoOnly ? "i" : "f") + (lo.ignoreMask ? "m" : "-") +
 			(honorIcc ? "c" : "-") + ':' + std::to_string(assigned) + ':' + std::to_string(lo.page) + ':' +
+			(trace.mode == trace_options::kTraceNone ? std::string()
+					: "t" + std::to_string(trace.mode) + '.' + std::to_string(trace.threshold) + '.' +
+							std::to_string(trace.grid) + (trace.holes ? ".h" : "") + ':') +
 			lo.alphaChannel;
 	if (auto known = store.find(key))
 		return known;
@@ -419,7 +438,7 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 			throw;
 		fail(kErrImage, "Cannot load image file '" + path + "': " + e.message);
 	}
-	if (d.dct && !lo.infoOnly)
+	if (d.dct && buildImage)
 		d.data = std::move(bytes);
 	bytes.clear();
 	bytes.shrink_to_fit();
@@ -461,7 +480,14 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 		if (!ps.clipName.empty() && name == ps.clipName)
 			r->clipIndex = static_cast<int>(r->paths.size() - 1);
 	}
-	if (!lo.infoOnly) {
+	if (trace.mode != trace_options::kTraceNone) {
+		image_path traced;
+		if (trace_outline(d, trace, traced)) {
+			r->paths.push_back(std::move(traced));
+			r->traceIndex = static_cast<int>(r->paths.size() - 1);
+		}
+	}
+	if (buildImage) {
 		r->xobject = build_xobject(pdf, spaces, d, static_cast<int>(assigned), honorIcc, compress, r->iccHandle);
 	} else {
 		// The profile is made (and written only when an image uses it), so

@@ -50,7 +50,7 @@ constexpr size_t kMaxImageMetaBytes = size_t(16) << 20;
 // A clipping path in pixel space (origin at the lower left corner, y up).
 struct image_path {
 	struct segment {
-		char op;  // 'm', 'c' or 'h' (close)
+		char op;  // 'm', 'c', 'l' (line) or 'h' (close)
 		double p[6];
 	};
 	std::string name;
@@ -80,10 +80,27 @@ struct raster_data {
 	std::vector<std::pair<std::string, std::string>> channels;
 };
 
+// Tracing the outline of an image's content (kit_image_trace.cpp): the
+// load options tracecontour=alpha|edges, tracethreshold (0..255, default
+// 0), tracegrid (cells along the longer side) and traceholes.
+constexpr long kMinTraceGrid = 8;
+constexpr long kMaxTraceGrid = 1024;
+constexpr long kDefaultTraceGrid = 128;
+// The most corners of a traced outline; a finer one is traced coarser.
+constexpr size_t kMaxTracePoints = 2000;
+struct trace_options {
+	enum mode_t { kTraceNone, kTraceAlpha, kTraceEdges };
+	mode_t mode = kTraceNone;
+	long threshold = 0;  // content: alpha, or distance from the background colour, above it
+	long grid = kDefaultTraceGrid;
+	bool holes = false;  // keep holes of the content (else they are filled)
+};
+
 // Options of PDF_load_image that the readers see.
 struct image_load_options {
 	bool infoOnly = false;    // no samples wanted
 	bool ignoreMask = false;
+	bool plainSamples = false; // decoded samples, never the file's compressed rows
 	std::string alphaChannel; // an extra channel by name as soft mask
 	long page = 1;
 };
@@ -114,6 +131,12 @@ photoshop_resources parse_photoshop(const std::string& resources);
 // A path resource's records as a clipping path of an image of w x h pixels.
 image_path parse_photoshop_path(const std::string& name, const std::string& data, double w, double h);
 
+// The outline of d's content as closed polygons in pixel space (segments
+// 'm', 'l' and 'h'); false (out empty) when d has nothing to trace: no
+// alpha for kTraceAlpha, samples in a form not read here (JPEG), or no
+// content at all.
+bool trace_outline(const raster_data& d, const trace_options& o, image_path& out);
+
 // A loaded image: what PDF_info_image answers and PDF_fit_image places.
 struct raster {
 	uint32_t width = 0, height = 0;
@@ -125,6 +148,7 @@ struct raster {
 	QPDFObjectHandle xobject;  // uninitialised in info mode
 	std::vector<image_path> paths;  // all paths of the file
 	int clipIndex = -1;              // designated clipping path, or -1
+	int traceIndex = -1;             // the traced outline (tracecontour), or -1
 };
 
 // One handle of a loaded image: the shared raster and what the load options

@@ -25,6 +25,8 @@ int make_path_object(PDF_s& p, const image_path& path)
 			for (size_t j = i + 1; j < path.segs.size() && path.segs[j].op != 'm'; ++j)
 				closed = closed || path.segs[j].op == 'h';
 			po->add(s.p[0], s.p[1], pathobj::kMove, optlist::parse(closed ? "close" : ""));
+		} else if (s.op == 'l') {
+			po->add(s.p[0], s.p[1], pathobj::kLine, optlist());
 		} else if (s.op == 'c') {
 			po->add(s.p[0], s.p[1], pathobj::kControl, optlist());
 			po->add(s.p[2], s.p[3], pathobj::kControl, optlist());
@@ -70,7 +72,12 @@ int load_image(PDF_s& p, const std::string& type, const std::string& name, const
 	h->honorClip = true;
 	opts.get_bool("honorclippingpath", h->honorClip);
 	std::string pathName;
-	if (opts.get_string("clippingpathname", pathName)) {
+	if (opts.has("tracecontour")) {
+		// The traced outline stands for the clipping path (the image is
+		// not placed: such a load builds no image).
+		h->clipPath = r.traceIndex;
+		h->honorClip = false;
+	} else if (opts.get_string("clippingpathname", pathName)) {
 		for (size_t i = 0; i < r.paths.size() && h->clipPath < 0; ++i)
 			if (r.paths[i].name == pathName)
 				h->clipPath = static_cast<int>(i);
@@ -111,12 +118,12 @@ void fit_image(PDF_s& p, int handle, const image_handle& im, double x, double y,
 		cv.concat(matrix::scale(w / r.width, h / r.height));
 		std::string& ops = cv.ops();
 		for (const image_path::segment& s : r.paths[im.clipPath].segs) {
-			int n = s.op == 'm' ? 2 : s.op == 'c' ? 6 : 0;
+			int n = s.op == 'm' || s.op == 'l' ? 2 : s.op == 'c' ? 6 : 0;
 			for (int i = 0; i < n; ++i) {
 				append_num(ops, s.p[i]);
 				ops += ' ';
 			}
-			ops += s.op == 'm' ? "m\n" : s.op == 'c' ? "c\n" : "h\n";
+			ops += s.op == 'm' ? "m\n" : s.op == 'l' ? "l\n" : s.op == 'c' ? "c\n" : "h\n";
 		}
 		ops += "W* n\n";
 		cv.concat(matrix::scale(r.width, r.height));

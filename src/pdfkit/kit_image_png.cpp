@@ -219,7 +219,7 @@ void read_png(const std::string& bytes, const image_load_options& o, raster_data
 
 	size_t pixelsCount = size_t(job.width) * job.height;
 	const unsigned char* src = pixels.get();
-	if (palette && (job.numTrns == 0 || o.ignoreMask) && job.interlace == PNG_INTERLACE_NONE) {
+	if (palette && (job.numTrns == 0 || o.ignoreMask) && job.interlace == PNG_INTERLACE_NONE && !o.plainSamples) {
 		out.data = idat_data(bytes);
 		if (!out.data.empty()) {
 			out.pngPredicted = true;
@@ -259,7 +259,7 @@ void read_png(const std::string& bytes, const image_load_options& o, raster_data
 		// Without transparency and interlacing the file's compressed rows
 		// serve as they are (PNG predictors), once libpng has read them
 		// without fault.
-		if (job.interlace == PNG_INTERLACE_NONE) {
+		if (job.interlace == PNG_INTERLACE_NONE && !o.plainSamples) {
 			out.data = idat_data(bytes);
 			if (!out.data.empty()) {
 				out.pngPredicted = true;

@@ -1,7 +1,8 @@
 // Text wraps for flowing text: the frames on a text frame's page that carry
 // a wrap push its text aside. Box wraps become rectangles of the kit's wrap
 // option, contour wraps kit paths in page coordinates: the offset outline
-// of the frame's shape or of the clipping path of its image.
+// of the frame's shape, of the clipping path of its image, or of the
+// outline traced from the image's alpha channel or edges.
 //
 // Every frame of the page but the text frame itself (and a group holding
 // it) is a candidate, also the page's first one and the members of groups. The page's frames are walked once per fit; a frame
@@ -265,18 +266,22 @@ int page_path(PDF* p, int src, double x0, double y0, double kx, double ky)
 }
 
 // The clipping path of the image of wrap frame w in page coordinates, for a
-// contour of wrap type kEmbeddedPath, kAlpha or kSameAsClip; -1 when there
-// is none (no image or a missing one, another wrap type, an image that does
-// not load or has no clipping path, a turned or mirrored placement).
-int image_contour(PDF* p, chierarchy* w)
+// contour of wrap type kEmbeddedPath, kAlpha, kSameAsClip or
+// kEdgeDetection; -1 when there is none (no image or a missing one, another
+// wrap type, an image that does not load or has no clipping path, a turned
+// or mirrored placement). traced tells an outline traced from the image's
+// alpha channel or edges (textwrap::trace_options).
+int image_contour(PDF* p, chierarchy* w, bool& traced)
 {
+	traced = false;
 	cimg* img = w->fImageData;
 	const ctextwrap& tw = w->fTextWrap;
 	// A file found nowhere is not asked for again (it would be counted as
 	// missing once more).
 	if (!img || w->get_type() != chierarchy::kTypeImage || !img->has_image())
 		return -1;
-	if (tw.fType != ctextwrap::kEmbeddedPath && tw.fType != ctextwrap::kAlpha && tw.fType != ctextwrap::kSameAsClip)
+	if (tw.fType != ctextwrap::kEmbeddedPath && tw.fType != ctextwrap::kAlpha && tw.fType != ctextwrap::kSameAsClip &&
+		tw.fType != ctextwrap::kEdgeDetection)
 		return -1;
 	if (ToDouble(img->fRotation) != 0.0 || !w->get_scale(true).IsDefaultScale() || ToDouble(w->get_scale(true).x) <= 0 ||
 		ToDouble(w->get_scale(true).y) <= 0)
@@ -291,9 +296,12 @@ int image_contour(PDF* p, chierarchy* w)
 		img->fClipinfo.pathname = cstring();
 		img->fClipinfo.alphaPath = tw.fAlphaName;
 	}
+	img->fTraceOpts = textwrap::trace_options(tw, img->fClipinfo);
+	traced = !img->fTraceOpts.empty();
 	int image = -1;
 	PMPoint pos;
 	const int32 loaded = img->export_(p, cdocobject::kExport, false, &image, &pos);
+	img->fTraceOpts = cstring();
 	img->fClipinfo.pathname = savedPath;
 	img->fClipinfo.alphaPath = savedAlpha;
 	if (image == -1)
@@ -432,10 +440,14 @@ cstring ctextmodel::create_textwraps(PDF* p, chierarchy* frame, LongintList* pat
 
 		// A contour around the clipping path of the frame's image.
 		if (contour) {
-			const int clip = image_contour(p, w);
+			bool traced = false;
+			const int clip = image_contour(p, w, traced);
 			if (clip != -1) {
 				int path = clip;
-				if (distance > 0 || lean != 0) {
+				if (traced) {
+					path = textwrap::traced_outline(p, clip, stroke, distance, lean);
+					PDF_delete_path(p, clip);
+				} else if (distance > 0 || lean != 0) {
 					path = w->outline_path(p, clip, PMReal(distance), lean, 1.0, nullptr);
 					PDF_delete_path(p, clip);
 				}

@@ -14,7 +14,9 @@
 #include "sdk/pmrect.h"
 
 class chierarchy;
+class clipinfo;
 class ctextmodel;
+class ctextwrap;
 typedef struct PDF_s PDF;
 
 namespace textwrap {
@@ -45,6 +47,21 @@ PMRect_ box(int32 mode, int32 side, const PMRect_& outer, const PMRect_& text, c
 // the outer and the stroke box widths (the stroke's outer half) plus the
 // top offset.
 double contour_distance(const PMRect_& outer, const PMRect_& stroke, double topOffset);
+
+// The kit's load options that trace the outline of the content of the
+// image of a wrap frame with wrap settings tw and the image's own clipping
+// settings clip: its alpha channel for wrap type alpha (and for "same as
+// clipping" when the image is clipped by an alpha channel), its edges for
+// edge detection; empty for the other types. The threshold and the holes
+// flag of the wrap settings go along.
+cstring trace_options(const ctextwrap& tw, const clipinfo& clip);
+
+// The wrap outline of a traced content outline: traced is a kit path in
+// page coordinates (its sub paths start at "move" points), cut to the box
+// clip (the frame's visible part), reaching out to the far side for lean 1
+// (right) or 2 (left), and offset by distance. A new kit path in page
+// coordinates, -1 when nothing is left (traced itself is not deleted).
+int traced_outline(PDF* p, int traced, const PMRect_& clip, double distance, int32 lean);
 
 // " wrap={ boxes={...} paths={...} fillrule=winding}" from the entries
 // (each with its leading blank); empty when there are none.

@@ -11,6 +11,7 @@ source "$src/tests/e2e/lib/common.sh"
 setup
 words() { python3 "$src/tests/e2e/lib/pdfwords.py" "$@"; }
 python3 "$src/tests/e2e/lib/cliptiff.py" "$W/clip.tif"
+python3 "$src/tests/e2e/lib/wrapimages.py" "$W"
 for i in $(seq 1 200); do printf 'w%03d\n' "$i"; done >"$W/all.words"
 
 # run NAME [ARGS...]: exports $F/NAME.vezi (IMGDIR made $W, then the sed
@@ -66,6 +67,39 @@ EDIT='s|clip.tif|nowhere.tif|' run contour
 check "missing: exit 0" test "$rc" = 0
 check "missing: no word meets the frame" words "$W/contour.pdf" clear 1:95,95,305,305
 check "missing: reported once" sh -c "grep -A1 '^Missing image' '$W/log' | tail -1 | grep -q 'nowhere.tif\$'"
+
+# --- contour around the outline traced from the image's content: a disc of
+# radius 60 around (200, 200) in a 200 x 200 frame at (100, 100), offset 6;
+# ring.png's disc has a transparent hole of radius 25 ---
+images() { pdfimages -list "$W/$1.pdf" | awk 'NR > 2 && $3 == "image"' | wc -l; }
+run traced
+common traced
+check "alpha: no word in the hole" words "$W/traced.pdf" clear 1:183,183,217,217
+check "alpha: no word meets the disc" words "$W/traced.pdf" clear 1:160,170,240,230 1:170,160,230,240
+check "alpha: text in the frame above the disc" words "$W/traced.pdf" meets 1:100,100,300,125
+check "alpha: text in the frame's corner" words "$W/traced.pdf" meets 1:100,270,130,300
+check "alpha: one image" test "$(images traced)" = 1
+# Holes allowed: the text goes on inside the hole, the ring stays free.
+EDIT='s|side="both"/>|side="both" allowHoles="1"/>|' run traced
+common traced
+check "holes: a word in the hole" words "$W/traced.pdf" meets 1:183,190,217,210
+check "holes: no word meets the ring" words "$W/traced.pdf" clear 1:145,190,170,210 1:230,190,255,210
+# Text on the left side only: nothing right of the disc's left edge.
+EDIT='s|side="both"|side="left"|' run traced
+check "left side: exit 0" test "$rc" = 0
+check "left side: nothing right of the disc" words "$W/traced.pdf" clear 1:150,165,350,235
+check "left side: text left of it" words "$W/traced.pdf" meets 1:50,165,140,235
+# Edge detection: the black disc on white, without alpha.
+EDIT='s|type="alpha"|type="edge_detection"|; s|ring.png|disc.png|' run traced
+common traced
+check "edges: no word meets the disc" words "$W/traced.pdf" clear 1:160,170,240,230 1:170,160,230,240
+check "edges: text in the frame above the disc" words "$W/traced.pdf" meets 1:100,100,300,125
+check "edges: one image" test "$(images traced)" = 1
+# An image without alpha in alpha mode: the wrap is the frame's box.
+EDIT='s|ring.png|disc.png|' run traced
+check "no alpha: exit 0" test "$rc" = 0
+check "no alpha: no word meets the frame" words "$W/traced.pdf" clear 1:95,95,305,305
+check "no alpha: no load error" hasnt "Cannot load"
 
 # --- contour around a frame's own shape: the triangle (150, 150), (250, 150),
 # (150, 250), offset 6; text goes on right of its slanted side ---

@@ -99,8 +99,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		pdfkit::photoshop_resources ps = pdfkit::parse_photoshop(d.resources);
 		for (auto& [name, path] : ps.paths)
 			pdfkit::parse_photoshop_path(name, path, d.width, d.height);
-		if (!infoOnly)
+		if (!infoOnly) {
+			// The outline of the content, by alpha and by edges.
+			for (auto mode : { pdfkit::trace_options::kTraceAlpha, pdfkit::trace_options::kTraceEdges }) {
+				pdfkit::trace_options t;
+				t.mode = mode;
+				pdfkit::image_path outline;
+				pdfkit::trace_outline(d, t, outline);
+			}
 			through_the_kit(bytes);
+		}
 	}
 	return 0;
 }

@@ -566,3 +566,87 @@ TEST_F(PdfkitImages, LoadOptions)
 }
 
 }  // namespace
+
+// The outline of an image's content, traced by a load with tracecontour: the
+// handle's clipping path, in pixel space, around all content and not much
+// more; holes filled unless asked for; nothing for an image without what the
+// mode needs; a bounded number of corners; and no image in the document.
+TEST_F(PdfkitImages, TracedContentOutlines)
+{
+	// A blue square (20..79) with a transparent hole (40..59) on a
+	// transparent ground; a black disc (radius 30 around the centre) on
+	// white, without alpha; the disc as JPEG; black dots 4 pixels apart.
+	std::string hole = make("hole.png", { "-size", "100x100", "xc:none", "-fill", "blue", "-draw",
+			"rectangle 20,20 79,79", "-region", "20x20+40+40", "-alpha", "transparent", "+region", "-define",
+			"png:color-type=6" });
+	std::string disc = make("disc.png", { "-size", "100x100", "xc:white", "-fill", "black", "-draw",
+			"circle 50,50 50,80", "-define", "png:color-type=2" });
+	std::string jpeg = make("disc.jpg", { disc });
+	std::string dots = make("dots.png", { "-size", "4x4", "xc:white", "-fill", "black", "-draw", "point 0,0",
+			"-write", "mpr:t", "+delete", "-size", "600x600", "tile:mpr:t", "-define", "png:color-type=2" });
+	std::string pal = make("trpal.png", { "-size", "100x100", "xc:none", "-fill", "red", "-draw",
+			"rectangle 20,20 79,79", "-define", "png:format=png8" });
+	std::string gray16 = make("gray16.png", { "-size", "100x100", "xc:none", "-fill", "gray", "-draw",
+			"rectangle 20,20 79,79", "-define", "png:bit-depth=16", "-define", "png:color-type=4" });
+	std::string dot = make("dot.png", { "-size", "1x1", "xc:black", "-define", "png:color-type=2" });
+	struct row {
+		const char* what;
+		std::string file;
+		const char* options;
+		int subpaths;     // -1: no outline
+		double lo, hi;    // the outline's width lies between them
+	};
+	const row rows[] = {
+		{ "alpha, hole filled", hole, "tracecontour=alpha", 1, 60, 62.5 },
+		{ "alpha, hole kept", hole, "tracecontour=alpha traceholes=true", 2, 60, 62.5 },
+		{ "alpha of an image without it", disc, "tracecontour=alpha", -1, 0, 0 },
+		{ "edges of a disc on white", disc, "tracecontour=edges", 1, 61, 65 },
+		{ "edges above a high threshold", disc, "tracecontour=edges tracethreshold=255", -1, 0, 0 },
+		{ "edges, coarse grid", disc, "tracecontour=edges tracegrid=10", 1, 61, 100 },
+		{ "edges of a JPEG are not read", jpeg, "tracecontour=edges", -1, 0, 0 },
+		{ "alpha of a palette's transparent entry", pal, "tracecontour=alpha", 1, 60, 62.5 },
+		{ "alpha of 16 bit gray", gray16, "tracecontour=alpha", 1, 60, 62.5 },
+		{ "edges of a single pixel: all background", dot, "tracecontour=edges", -1, 0, 0 },
+		{ "many dots: traced coarser", dots, "tracecontour=edges tracegrid=1024", 1, 599, 601 },
+	};
+	std::string out = dir.file("trace.pdf");
+	kit k(out);
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.what);
+		int im = PDF_load_image(k.p, "auto", r.file.c_str(), 0, r.options);
+		ASSERT_GE(im, 0) << PDF_get_errmsg(k.p);
+		int path = static_cast<int>(PDF_info_image(k.p, im, "clippingpath", ""));
+		if (r.subpaths < 0) {
+			EXPECT_EQ(path, -1);
+		} else {
+			ASSERT_GE(path, 0);
+			int n = static_cast<int>(PDF_info_path(k.p, path, "numpoints", ""));
+			EXPECT_LE(n, 2000);
+			int moves = 0;
+			for (int i = 0; i < n; ++i) {
+				std::string opt = "point=" + std::to_string(i);
+				int t = static_cast<int>(PDF_info_path(k.p, path, "type", opt.c_str()));
+				moves += std::string(PDF_get_string(k.p, t, "")) == "move";
+			}
+			EXPECT_EQ(moves, r.subpaths);
+			double w = PDF_info_path(k.p, path, "width", "");
+			EXPECT_GE(w, r.lo);
+			EXPECT_LE(w, r.hi);
+		}
+		PDF_close_image(k.p, im);
+	}
+	// The content is inside the outline: the square's corners (pixel space,
+	// y up) lie within the outline's box.
+	int im = PDF_load_image(k.p, "png", hole.c_str(), 0, "tracecontour=alpha");
+	int path = static_cast<int>(PDF_info_image(k.p, im, "clippingpath", ""));
+	EXPECT_LE(PDF_info_path(k.p, path, "x1", ""), 20);
+	EXPECT_LE(PDF_info_path(k.p, path, "y1", ""), 20);
+	EXPECT_GE(PDF_info_path(k.p, path, "x3", ""), 80);
+	EXPECT_GE(PDF_info_path(k.p, path, "y3", ""), 80);
+	EXPECT_EQ(PDF_load_image(k.p, "png", hole.c_str(), 0, "errorpolicy=return tracecontour=alpha tracethreshold=300"), -1);
+	// A traced load embeds nothing: the document holds the one image placed
+	// (and its soft mask).
+	int placed = PDF_load_image(k.p, "png", hole.c_str(), 0, "");
+	const auto list = k.place_one(placed);
+	EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const auto& r) { return r.size() > 2 && r[2] == "image"; }), 1);
+}

@@ -1,11 +1,13 @@
 // The geometry rules of text wraps: the rectangle of a box wrap by mode and
 // side, the sides towards and away from the binding, the contour distance
-// and the kit option built from the entries.
+// and the kit option built from the entries; which wrap types trace the
+// outline of an image's content.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "items/chierarchy.h"
+#include "items/cimg.h"
 #include "text/textwrap.h"
 
 namespace {
@@ -81,4 +83,45 @@ TEST(TextWrap, ContourDistanceAndOption)
 	// Boxes before paths.
 	EXPECT_EQ(std::string(textwrap::option(" {1 2 3 4}", " {path=0}")),
 		" wrap={ boxes={ {1 2 3 4}} paths={ {path=0}} fillrule=winding}");
+}
+
+TEST(TextWrap, TracedContourOptions)
+{
+	clipinfo none, byAlpha, byPath, byIndex;
+	byAlpha.alphaPath = "Alpha 1";
+	byAlpha.alphaIndex = 0;
+	byPath.pathname = "Path 1";
+	byPath.alphaPath = "Alpha 1";
+	byPath.alphaIndex = 0;
+	byIndex.alphaIndex = 0;
+	struct row {
+		const char* what;
+		int32 type;
+		const clipinfo* clip;
+		int32 threshold, holes;
+		const char* options;
+	};
+	const row rows[] = {
+		{ "alpha", ctextwrap::kAlpha, &none, 0, 0,
+			" tracecontour=alpha tracethreshold=0 tracegrid=128 traceholes=false" },
+		{ "edges with threshold and holes", ctextwrap::kEdgeDetection, &none, 40, 1,
+			" tracecontour=edges tracethreshold=40 tracegrid=128 traceholes=true" },
+		{ "threshold kept within a byte", ctextwrap::kEdgeDetection, &none, 300, 0,
+			" tracecontour=edges tracethreshold=255 tracegrid=128 traceholes=false" },
+		{ "same as a clip by alpha name", ctextwrap::kSameAsClip, &byAlpha, 0, 0,
+			" tracecontour=alpha tracethreshold=0 tracegrid=128 traceholes=false" },
+		{ "same as a clip by alpha index", ctextwrap::kSameAsClip, &byIndex, 0, 0,
+			" tracecontour=alpha tracethreshold=0 tracegrid=128 traceholes=false" },
+		{ "same as a clip by path", ctextwrap::kSameAsClip, &byPath, 0, 0, "" },
+		{ "same as no clip", ctextwrap::kSameAsClip, &none, 0, 0, "" },
+		{ "embedded path", ctextwrap::kEmbeddedPath, &byAlpha, 0, 0, "" },
+		{ "graphic bounds", ctextwrap::kGraphicBounds, &byAlpha, 0, 0, "" },
+	};
+	for (const row& r : rows) {
+		ctextwrap tw;
+		tw.fType = r.type;
+		tw.fThreshhold = r.threshold;
+		tw.fAllowHoles = r.holes;
+		EXPECT_EQ(std::string(textwrap::trace_options(tw, *r.clip)), r.options) << r.what;
+	}
 }
