@@ -10,6 +10,7 @@
 #include "styles/ccolor.h"
 #include "styles/cstyle.h"
 #include "text/ctextmodel.h"
+#include "text/vjustnames.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ ErrorCode chierarchy::apply_style(cstyle* style, bool clearOverrides, bool apply
 			if (auto* s = dynamic_cast<cstringval*>(value)) {
 				fProperties.set_property<cstringval>(row.fIID, s->fValue);
 				if (fTextData)
-					fTextData->fVerticalJustification = Text::vertical_justification(s->fValue);
+					fTextData->fVerticalJustification = vjust_of_name(s->fValue);
 			}
 			break;
 		case StyleAction::kCorners:
@@ -137,9 +138,9 @@ ErrorCode chierarchy::apply_style(cstyle* style, bool clearOverrides, bool apply
 					into = new ccorner();
 					fProperties.insert(into, kNoPosition, false);
 				}
-				for (int32 corner : {IGraphicAttributeUtils::kLiveTopLeftCorner,
-						 IGraphicAttributeUtils::kLiveTopRightCorner, IGraphicAttributeUtils::kLiveBottomLeftCorner,
-						 IGraphicAttributeUtils::kLiveBottomRightCorner}) {
+				for (int32 corner : {CornerEntries::kLiveTopLeftCorner,
+						 CornerEntries::kLiveTopRightCorner, CornerEntries::kLiveBottomLeftCorner,
+						 CornerEntries::kLiveBottomRightCorner}) {
 					into->fData->set_type(corner, from->fData->get_type(corner));
 					into->fData->set_radius(corner, from->fData->get_radius(corner));
 				}

@@ -237,15 +237,4 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 	}
 }
 
-Text::VerticalJustification Text::vertical_justification(const cstring& name)
-{
-	if (name == "center")
-		return kVJCenter;
-	if (name == "bottom")
-		return kVJBottom;
-	if (name == "justify")
-		return kVJJustify;
-	return kVJTop;
-}
-
 bool ctextmodel::is_first_frame() const { return fParent && !fParent->fPrev; }

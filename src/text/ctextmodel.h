@@ -47,9 +47,6 @@ typedef int32 TextIndex;
 
 namespace Text {
 enum VerticalJustification { kVJTop = 0, kVJCenter = 1, kVJBottom = 2, kVJJustify = 3, kVJInvalid = 15, kVJNumValues = 16 };
-// The justification of its attribute name, compared exactly: "top",
-// "center", "bottom", "justify"; kVJTop for any other name.
-VerticalJustification vertical_justification(const cstring& name);
 }
 
 class ctextmodel : public cdocobject {

@@ -153,22 +153,13 @@ TEST(ItemStyles, TextAttributesCornersAndFailures)
 		EXPECT_EQ(std::string(got->fData->get_type(i)), "rounded");
 		EXPECT_DOUBLE_EQ(ToDouble(got->fData->get_radius(i)), 6.0 * i);
 	}
-	EXPECT_EQ(std::string(got->fData->get_type(IGraphicAttributeUtils::kSimpleCorner)), "");
+	EXPECT_EQ(std::string(got->fData->get_type(CornerEntries::kSimpleCorner)), "");
 
 	EXPECT_EQ(item->apply_style(nullptr, true, true), -1);
 	cstyle loose(UIDRef::gNull, "Loose", IID_IOBJECTSTYLE);
 	EXPECT_EQ(item->apply_style(&loose, true, true), -1);
 	EXPECT_EQ(item->fObjectStyleUID, UID(501));
 
-	// The justification names; any other gives top.
-	struct vjust_case {
-		const char* name;
-		Text::VerticalJustification want;
-	};
-	for (const vjust_case& c : {vjust_case{"top", Text::kVJTop}, vjust_case{"center", Text::kVJCenter},
-			 vjust_case{"bottom", Text::kVJBottom}, vjust_case{"justify", Text::kVJJustify},
-			 vjust_case{"Center", Text::kVJTop}, vjust_case{"", Text::kVJTop}})
-		EXPECT_EQ(Text::vertical_justification(c.name), c.want) << c.name;
 }
 
 TEST(ItemLayers, LayersByNameAndTheStandardLayer)
