@@ -191,6 +191,8 @@ TEST(TextImport, HyperlinksInTablesStayWithTheirCell)
 		EXPECT_EQ(out.find("<HYPERLINK:"), 0u) << out;
 		EXPECT_NE(out.find(nested + "<HYPERLINK:"), std::string::npos) << out;
 		EXPECT_NE(out.find("<TableStart:1,1:0:0>" + link("c", 1) + "c"), std::string::npos) << out;
+		links.clear(true);
+		defs.clear(true);
 	}
 	m->insert_text(cstring("<ParaStyle:A>see " + link("home", 4) + "home" + table + "<ParaStyle:A>end"), 0, false,
 		nullptr, false, cstring(), 0);
