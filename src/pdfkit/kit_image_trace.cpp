@@ -37,6 +37,21 @@ inline unsigned sample(const std::string& s, size_t i, int bpc)
 }
 
 // Tells content pixels (by index, row 0 the image's top row).
+// Calls at(x, y) for every cell on the border of a w × h rectangle (the
+// corners twice).
+template <class T, class F>
+void each_border_cell(T w, T h, F&& at)
+{
+	for (T x = 0; x < w; ++x) {
+		at(x, 0);
+		at(x, h - 1);
+	}
+	for (T y = 0; y < h; ++y) {
+		at(0, y);
+		at(w - 1, y);
+	}
+}
+
 class classifier {
 public:
 	classifier(const raster_data& d, const trace_options& o) : fD(d), fO(o)
@@ -70,14 +85,7 @@ public:
 			for (int j = 0; j < fComps; ++j)
 				border[static_cast<size_t>(j)].push_back(c[j]);
 		};
-		for (uint32_t x = 0; x < d.width; ++x) {
-			take(x, 0);
-			take(x, d.height - 1);
-		}
-		for (uint32_t y = 0; y < d.height; ++y) {
-			take(0, y);
-			take(d.width - 1, y);
-		}
+		each_border_cell(d.width, d.height, take);
 		for (int j = 0; j < fComps; ++j) {
 			std::vector<unsigned>& v = border[static_cast<size_t>(j)];
 			std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
@@ -174,14 +182,7 @@ void fill_holes(grid& g)
 			stack.push_back(static_cast<int>(i));
 		}
 	};
-	for (int x = 0; x < g.w; ++x) {
-		seed(x, 0);
-		seed(x, g.h - 1);
-	}
-	for (int y = 0; y < g.h; ++y) {
-		seed(0, y);
-		seed(g.w - 1, y);
-	}
+	each_border_cell(g.w, g.h, seed);
 	while (!stack.empty()) {
 		const int i = stack.back();
 		stack.pop_back();
