@@ -4,6 +4,11 @@
 
 #include "xmldb/cxmltree.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,7 +28,7 @@ order cxmltree::show_error_handler;
 namespace {
 
 // Numbers the temporary files of engines built from text (1 at start).
-SInt32 stTextCounter = 1;
+std::atomic<long> stTextCounter{1};
 
 // A folder name made from a caller's text: separators and the parent step
 // would lead the file out of the cache folder, so they are replaced.
@@ -82,22 +87,44 @@ cxmltree::cxmltree(const cstring& xml, datapool, const cstring& cachePath, const
 	fAutoupdateIndex = false;
 	fParseType = parseType;
 
-	const SInt32 number = stTextCounter++;
-	cstring base = cachePath.empty() ? cstring() : cfile(cachePath).fullpath();
-	xml_path = cstring(nullptr, "%s%cXML%c%s%c%ld.xml", base.c_str(), cfile::delimiter, cfile::delimiter,
-		confined_name(yourUniqueMaker).c_str(), cfile::delimiter, number);
-	fTempFile = xml_path;
-
-	std::error_code ec;
-	std::filesystem::path p(static_cast<const std::string&>(xml_path));
-	std::filesystem::create_directories(p.parent_path(), ec);
-	if (FILE* f = std::fopen(xml_path.c_str(), "wb")) {
-		if (!xml.empty())
-			std::fwrite(xml.data(), 1, xml.size(), f);
-		std::fclose(f);
-	} else if (!fQuiet) {
-		clogfile::write("# Cannot write the XML text to '%s'\n", xml_path.c_str());
+	// The file goes into <cache>/XML/<maker>/ (the temporary folder when no
+	// cache is set), named by process and number and created exclusively:
+	// engines of other processes sharing the cache never meet one file.
+	std::string base = cachePath.empty() ? std::string() : std::string(cfile(cachePath).fullpath());
+	if (base.empty()) {
+		std::error_code tec;
+		base = std::filesystem::temp_directory_path(tec).string();
+		if (tec)
+			base = "/tmp";
 	}
+	const std::filesystem::path folder =
+		std::filesystem::path(base) / "XML" / static_cast<const std::string&>(confined_name(yourUniqueMaker));
+	std::error_code ec;
+	std::filesystem::create_directories(folder, ec);
+	int fd = -1;
+	std::string file;
+	for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+		file = (folder / (std::to_string(getpid()) + "_" + std::to_string(stTextCounter++) + ".xml")).string();
+		fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+		if (fd < 0 && errno != EEXIST)
+			break;
+	}
+	xml_path = cstring(file.c_str());
+	bool written = fd >= 0;
+	if (written) {
+		fTempFile = xml_path;
+		for (size_t done = 0; written && done < xml.size();) {
+			const ssize_t n = ::write(fd, xml.data() + done, xml.size() - done);
+			if (n < 0 && errno == EINTR)
+				continue;
+			written = n > 0;
+			if (written)
+				done += static_cast<size_t>(n);
+		}
+		written = ::close(fd) == 0 && written;
+	}
+	if (!written && !fQuiet)
+		clogfile::write("# Cannot write the XML text to '%s'\n", xml_path.c_str());
 	parser = new cxml(nullptr, fQuiet);
 	fOwnsParser = true;
 }

@@ -130,7 +130,8 @@ public:
 	cxmltree(const cstring& in_path, datapool pool, bool autocommit, cxmls* treebuffer, cxmlindex* indexlist,
 		cxmlentities* entities, cxmldatafiles* datafiles, const parse_type& parseType);
 	// 2: XML given as text, written to
-	// <cachePath>/XML/<yourUniqueMaker>/<n>.xml and deleted with the object.
+	// <cachePath>/XML/<yourUniqueMaker>/<pid>_<n>.xml (the temporary folder
+	// stands in for an empty cachePath) and deleted with the object.
 	cxmltree(const cstring& xml, datapool pool, const cstring& cachePath, const cstring& yourUniqueMaker,
 		const parse_type& parseType);
 	// 3: a plain file, no data folder.

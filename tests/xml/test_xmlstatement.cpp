@@ -2,6 +2,8 @@
 // kinds, the split of statements, column expressions and functions, output
 // bindings, ordering and the fetch cycle, over trees held in memory.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -444,15 +446,28 @@ TEST(XMLStatement, EnginesOnTextAndFiles)
 		first = a.xml_path;
 		second = b.xml_path;
 		EXPECT_EQ(first.rfind(dir.path() + "/XML/unit_.._x/", 0), 0u) << first;
+		// Named by process and number: processes sharing a cache never meet.
 		const std::string na = std::filesystem::path(first).stem().string();
 		const std::string nb = std::filesystem::path(second).stem().string();
-		EXPECT_EQ(std::stol(nb), std::stol(na) + 1);
+		const std::string pid = std::to_string(getpid()) + "_";
+		ASSERT_EQ(na.rfind(pid, 0), 0u) << na;
+		ASSERT_EQ(nb.rfind(pid, 0), 0u) << nb;
+		EXPECT_EQ(std::stol(nb.substr(pid.size())), std::stol(na.substr(pid.size())) + 1);
 		EXPECT_TRUE(std::filesystem::exists(first));
 		EXPECT_EQ(xst::rows(a, "xmlget v node r", 1), std::vector<std::string>{"1"});
 		EXPECT_EQ(xst::rows(b, "xmlget v node r", 1), std::vector<std::string>{"2"});
 	}
 	EXPECT_FALSE(std::filesystem::exists(first));
 	EXPECT_FALSE(std::filesystem::exists(second));
+	{
+		// Without a cache folder the text goes to the temporary folder, never
+		// to the file system's root.
+		cxmltree c("<r/>", datapool(), cstring(), "unit", cxml::kParserDefault);
+		c.fQuiet = true;
+		const std::string tmp = std::filesystem::temp_directory_path().string();
+		EXPECT_EQ(std::string(c.xml_path).rfind(tmp, 0), 0u) << std::string(c.xml_path);
+		EXPECT_TRUE(std::filesystem::exists(std::string(c.xml_path)));
+	}
 
 	// A plain file: parsed once, the second statement finds the tree; an
 	// empty statement only loads it.
