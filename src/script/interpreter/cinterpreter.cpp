@@ -98,6 +98,52 @@ std::map<std::string, cinterpreter::persistent_global, std::less<>>& pinned()
 
 float callargs::real(int i) const { return ffrom(value(i)); }
 
+int64_t callargs::integer(int i, int64_t def) const
+{
+	if (!has(i))
+		return def;
+	return type(i) == float_ ? float_to_int(ffrom(value(i))) : value(i);
+}
+
+float callargs::number(int i, float def) const
+{
+	if (!has(i))
+		return def;
+	return type(i) == float_ ? ffrom(value(i)) : static_cast<float>(value(i));
+}
+
+std::string callargs::str(int i, const char* def) const
+{
+	std::string s;
+	if (!text(i, s) || s.empty())
+		return def ? def : "";
+	return s;
+}
+
+bool callargs::put_slot(int i, int64_t asInt, float asFloat, bool isFloat) const
+{
+	const int64_t address = value(i);
+	unsigned char* p = address ? fIp.space().resolve(address, 8) : nullptr;
+	if (!p)
+		return false;
+	uint8_t declared = none_;
+	if (fIp.find_by_addr(address, nullptr, &declared))
+		isFloat = declared == float_;
+	const int64_t slot = isFloat ? fbits(asFloat) : asInt;
+	memcpy(p, &slot, 8);
+	return true;
+}
+
+bool callargs::put_int(int i, int64_t v) const { return put_slot(i, v, static_cast<float>(v), false); }
+
+bool callargs::put_real(int i, double f) const
+{
+	const float v = static_cast<float>(f);
+	return put_slot(i, float_to_int(v), v, true);
+}
+
+int64_t callargs::text_result(const std::string& s) const { return fIp.own_result(*this, s); }
+
 void* callargs::object(int i, int objectKind) const { return fIp.space().tracked(value(i), objectKind); }
 
 void* callargs::typed_object(int i, const std::string& typeID) const
@@ -1327,7 +1373,8 @@ int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, 
 			const uint8_t savedOverride = fReturnOverride;
 			fReturnOverride = 255;
 			callargs a(*this, values, types, name);
-			frtn = fRows[row].fn(*this, a);
+			const INTRINSIC& r = fRows[row];
+			frtn = static_cast<int>(values.size()) < r.minArgs ? r.tooFew : r.fn(*this, a);
 			if (fReturnOverride < 128)
 				type = fReturnOverride;
 			fReturnOverride = savedOverride;
