@@ -409,9 +409,11 @@ int main(int argc, char** argv)
 	gDocumentsFolder = cfile(cstring("$DESKTOP")).fullpath() + "/";
 	vezi_reader::install();
 	// What the lower layers reach through hooks: the main log's switch with
-	// its banner, and the transfer login of the current pool's connection.
+	// its banner, the transfer login of the current pool's connection and the
+	// local cache of server files.
 	corestate::set_log_switch(&ICoreServiceUtils::set_log_path);
 	corestate::set_transfer_login(&current_asset_store_login);
+	cfile::set_server_cache(&cached_server_file);
 	imgmeta::set_language_texts(&chyphenator::get_unknown, &chyphenator::get_locale);
 	cimg::set_ps2pdf(&helpers::ps2pdf);
 	cimg::set_exif_script(&helpers::exec_readexif_lists);
