@@ -33,6 +33,7 @@
 #include "base/tempfiles.h"
 #include "base/textcipher.h"
 #include "db/datapool.h"
+#include "db/odbc_database.h"
 #include "db/serverfiles.h"
 #include "document/ccolorprofiles.h"
 #include "document/pdfsetup.h"
@@ -283,7 +284,7 @@ void print_statistics(const run_state& rs)
 			double divisor;
 		} counters[] = {
 			{ gXMLExecTime, "\tXML commands (incl. wait)\t: %.2f sec", 1000000.0 },
-			{ gODBCExecTime, "\tDatabase commands (incl. wait)\t: %.2f sec", 1000.0 },
+			{ odbc_exec_time(), "\tDatabase commands (incl. wait)\t: %.2f sec", 1000.0 },
 			{ gSOAPExecTime, "\tSOAP commands (incl. wait)\t: %.2f sec", 1000.0 },
 			{ gSOAPDownloadTime, "\tSOAP downloads\t\t\t: %.2f sec", 1000.0 },
 		};
