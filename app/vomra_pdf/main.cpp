@@ -48,7 +48,9 @@
 #include "driver/imgconv.h"
 #include "driver/ps2pdf.h"
 #include "facades/framecontentfacade.h"
+#include "html/scripthtml.h"
 #include "script/runtime/includes.h"
+#include "script/runtime/rows.h"
 #include "script/text/fontdb.h"
 #include "script/text/translate.h"
 #include "script/xml/xmlscript.h"
@@ -489,6 +491,8 @@ int main(int argc, char** argv)
 	textservice::install();
 	// Image placement codes of the frame functions through the file import.
 	frameimageservice::install();
+	// The HTML tools' script rows, from the layer above the script host.
+	script::add_rows(html::kScriptRows);
 	// The frame-content facade fits images with the frame functions.
 	Facade::IFrameContentFacade::set_content_fitter(&frame::fit_content);
 	// Page-template placements read the logged-in data pool with its flags.
