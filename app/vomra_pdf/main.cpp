@@ -33,6 +33,7 @@
 #include "base/tempfiles.h"
 #include "base/textcipher.h"
 #include "db/datapool.h"
+#include "db/odbc_database.h"
 #include "db/serverfiles.h"
 #include "document/ccolorprofiles.h"
 #include "document/pdfsetup.h"
@@ -47,7 +48,9 @@
 #include "driver/imgconv.h"
 #include "driver/ps2pdf.h"
 #include "facades/framecontentfacade.h"
+#include "html/scripthtml.h"
 #include "script/runtime/includes.h"
+#include "script/runtime/rows.h"
 #include "script/text/fontdb.h"
 #include "script/text/translate.h"
 #include "script/xml/xmlscript.h"
@@ -283,7 +286,7 @@ void print_statistics(const run_state& rs)
 			double divisor;
 		} counters[] = {
 			{ gXMLExecTime, "\tXML commands (incl. wait)\t: %.2f sec", 1000000.0 },
-			{ gODBCExecTime, "\tDatabase commands (incl. wait)\t: %.2f sec", 1000.0 },
+			{ odbc_exec_time(), "\tDatabase commands (incl. wait)\t: %.2f sec", 1000.0 },
 			{ gSOAPExecTime, "\tSOAP commands (incl. wait)\t: %.2f sec", 1000.0 },
 			{ gSOAPDownloadTime, "\tSOAP downloads\t\t\t: %.2f sec", 1000.0 },
 		};
@@ -409,9 +412,11 @@ int main(int argc, char** argv)
 	gDocumentsFolder = cfile(cstring("$DESKTOP")).fullpath() + "/";
 	vezi_reader::install();
 	// What the lower layers reach through hooks: the main log's switch with
-	// its banner, and the transfer login of the current pool's connection.
+	// its banner, the transfer login of the current pool's connection and the
+	// local cache of server files.
 	corestate::set_log_switch(&ICoreServiceUtils::set_log_path);
 	corestate::set_transfer_login(&current_asset_store_login);
+	cfile::set_server_cache(&cached_server_file);
 	imgmeta::set_language_texts(&chyphenator::get_unknown, &chyphenator::get_locale);
 	cimg::set_ps2pdf(&helpers::ps2pdf);
 	cimg::set_exif_script(&helpers::exec_readexif_lists);
@@ -486,6 +491,8 @@ int main(int argc, char** argv)
 	textservice::install();
 	// Image placement codes of the frame functions through the file import.
 	frameimageservice::install();
+	// The HTML tools' script rows, from the layer above the script host.
+	script::add_rows(html::kScriptRows);
 	// The frame-content facade fits images with the frame functions.
 	Facade::IFrameContentFacade::set_content_fitter(&frame::fit_content);
 	// Page-template placements read the logged-in data pool with its flags.

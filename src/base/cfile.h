@@ -169,9 +169,14 @@ public:
 	// The local copy of the server file id in the folder base, fetched through
 	// dbc when missing, older than startTime or removeExisting asks for it;
 	// an empty cfile when id is empty, dbc is no server connection or the
-	// download fails. Defined with the database code (db/serverfiles.cpp).
+	// download fails. The cache works on the connection and belongs to the
+	// database code (db/serverfiles.h), which the run installs as the hook
+	// at start-up; without a hook an empty cfile. null removes the hook.
+	typedef cfile (*server_cache_hook)(database* dbc, const cstring& base, const cstring& id,
+		const datetime& startTime, order progress, bool doCrypt, bool removeExisting);
 	static cfile soap_cached(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
 		order progress, bool doCrypt, bool removeExisting);
+	static void set_server_cache(server_cache_hook hook);
 
 	// --- listing a folder ---
 	UInt32 count() const;

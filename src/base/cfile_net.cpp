@@ -1,5 +1,5 @@
 // cfile: fetching and sending files (download, upload), header fields, the
-// local cache of server files; the tool runner and the transfer tool's
+// hook of the local cache of server files; the tool runner and the transfer tool's
 // addresses and credentials (cfile_net.h). The archives are in
 // cfile_archive.cpp.
 
@@ -471,4 +471,19 @@ cstring cfile::get_url_head_info(const cstring& head, const cstring& info)
 	value = value.substr(0, value.find('\n'));
 	value = value.substr(0, value.find('\r'));
 	return cstring(value);
+}
+
+namespace {
+cfile::server_cache_hook stServerCache = nullptr;
+}  // namespace
+
+cfile cfile::soap_cached(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
+	order progress, bool doCrypt, bool removeExisting)
+{
+	return stServerCache ? stServerCache(dbc, base, id, startTime, progress, doCrypt, removeExisting) : cfile();
+}
+
+void cfile::set_server_cache(server_cache_hook hook)
+{
+	stServerCache = hook;
 }

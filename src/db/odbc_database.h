@@ -39,9 +39,8 @@
 typedef void* odbc_handle;
 
 // Milliseconds spent in ODBC statement executions and row fetches, summed over
-// all ODBC connections of the process (defined with the run summary's
-// counters).
-extern SInt32 gODBCExecTime;
+// all ODBC connections of the process; the run summary reads it at the end.
+long odbc_exec_time();
 
 // The 16-byte ODBC timestamp record (SQL_TIMESTAMP_STRUCT of <sqltypes.h>:
 // year, month, day, hour, minute, second, fraction in billionths).
@@ -213,7 +212,7 @@ protected:
 	// report) when SQLNumResultCols fails or counts no column.
 	bool has_result_columns();
 	// The common start of fetch: the base fetch, playback, then SQLFetch
-	// (timed into gODBCExecTime). True when the driver delivered a row whose
+	// (timed into odbc_exec_time). True when the driver delivered a row whose
 	// columns the caller reads next; otherwise false with answer set to what
 	// fetch answers (a driver failure is reported).
 	bool next_row(bool& answer);

@@ -17,6 +17,9 @@
 
 namespace {
 
+// Milliseconds in executions and fetches (odbc_exec_time).
+long stExecTime = 0;
+
 const SQLLEN kPiece = 8192;
 
 using odbc_util::succeeded;
@@ -41,6 +44,11 @@ char* to_db_charset(const char* text, SInt64& len)
 }
 
 }  // namespace
+
+long odbc_exec_time()
+{
+	return stExecTime;
+}
 
 odbc::query::query(odbc* dbc) : database::query(dbc) {}
 
@@ -433,7 +441,7 @@ bool odbc::query::execute(UInt32 fetch_rows, bool)
 		odb()->secondTry = 0;
 	if (get_logstate() > 0)
 		clogfile::write(result ? "# ... successfully finished\n" : "# ... error while executing\n");
-	gODBCExecTime += csystem::get_tick_count() - start;
+	stExecTime += csystem::get_tick_count() - start;
 	set_state_for_recording(result);
 	return result;
 }
@@ -789,7 +797,7 @@ bool odbc::query::next_row(bool& answer)
 	}
 	const SInt32 start = csystem::get_tick_count();
 	SQLRETURN rc = SQLFetch(static_cast<SQLHSTMT>(hstmt));
-	gODBCExecTime += csystem::get_tick_count() - start;
+	stExecTime += csystem::get_tick_count() - start;
 	if (rc == SQL_NO_DATA)
 		return false;
 	if (!succeeded(rc)) {

@@ -12,6 +12,7 @@
 #include "base/clogfile.h"
 #include "db/database.h"
 #include "db/datapool.h"
+#include "db/serverfiles.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ int textcipher::decrypt_script(cstring& str, SInt32 ID, const char* table, const
 		cstring folder = pool.cache();
 		if (has_table(table))
 			folder << cfile::delimiter << cstring(table).tolower();
-		cfile cached = cfile::soap_cached(server, folder, rel, pool.starttime(), order(), true, removeExisting);
+		cfile cached = cached_server_file(server, folder, rel, pool.starttime(), order(), true, removeExisting);
 		if (cached.full_path.empty() || !cached.exists())
 			return kFailure;
 		path = cached.fullpath();

@@ -1,7 +1,7 @@
 // The files a server connection provides: the asset store's login and the
 // local cache of server files. Both work on the connection, so they live with
 // the database code; cfile's transfers reach the login through the hook in
-// base/corestate.h.
+// base/corestate.h, cfile::soap_cached the cache through its own.
 
 #include "db/serverfiles.h"
 
@@ -37,7 +37,7 @@ bool current_asset_store_login(const cstring& url, cstring& user, cstring& passw
 	return asset_store_login(datapool::current(), url, user, password);
 }
 
-cfile cfile::soap_cached(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
+cfile cached_server_file(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
 	order progress, bool doCrypt, bool removeExisting)
 {
 	cfile result;
@@ -47,7 +47,7 @@ cfile cfile::soap_cached(database* dbc, const cstring& base, const cstring& id, 
 	for (char& c : plain)
 		if (c == ':')
 			c = '_';
-	cstring cacheName = cfile(cstring(plain)).name(delimiter, true);
+	cstring cacheName = cfile(cstring(plain)).name(cfile::delimiter, true);
 	cfile cached(base + "/" + cacheName);
 	if (!dbc || dbc->get_type() != SOAP)
 		return result;
@@ -57,8 +57,8 @@ cfile cfile::soap_cached(database* dbc, const cstring& base, const cstring& id, 
 			clogfile::write("# overriding existing cached file\n");
 			cached.remove();
 		} else {
-			datetime made = cached.get_date(created);
-			datetime changed = cached.get_date(modified);
+			datetime made = cached.get_date(cfile::created);
+			datetime changed = cached.get_date(cfile::modified);
 			clogfile::write("# '%s' exists\n", cached.full_path.c_str());
 			clogfile::write("#\tlogin time\t: %s\n", startTime.write(ddmmyyyy_hhmmss).c_str());
 			clogfile::write("#\tfile created\t: %s\n", made.write(ddmmyyyy_hhmmss).c_str());

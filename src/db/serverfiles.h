@@ -1,16 +1,19 @@
 #pragma once
 // The files a server connection provides: the asset store's login for a
-// transfer address, and (declared with cfile) the local cache of server files,
-// cfile::soap_cached.
+// transfer address, and the local cache of server files (the hook the run
+// hands to cfile::set_server_cache for cfile::soap_cached).
 //
 // Credentials: the user name and password are copied out of the connection
 // and never logged here.
 //
 // Failure: false, or an empty cfile, and nothing changed.
 
+#include "base/cfile.h"
 #include "base/cstring.h"
 
+class database;
 class datapool;
+class datetime;
 
 // The login for url: true with user and password set when the pool's
 // connection is the asset store (a SOAP connection of the subtype SOAP_AEM)
@@ -21,3 +24,11 @@ bool asset_store_login(const datapool& pool, const cstring& url, cstring& user, 
 // asset_store_login for the current data pool (datapool::current()); the form
 // the run hands to corestate::set_transfer_login for cfile's transfers.
 bool current_asset_store_login(const cstring& url, cstring& user, cstring& password);
+
+// The local copy of the server file id in the folder base: an id with ":"
+// turned into "_" names the file. Fetched through dbc when missing, older
+// than startTime (the file's creation date) or removeExisting asks for it;
+// scrambled with the script cipher when doCrypt. An empty cfile when id is
+// empty, dbc is no server connection (SOAP) or the download fails.
+cfile cached_server_file(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
+	order progress, bool doCrypt, bool removeExisting);

@@ -2,7 +2,9 @@
 // cannotation: a document note (note, hint or to-do) as the `vezi` reader
 // fills it: state, the users and roles that created, changed and answer for
 // it, its comments, and the reference (frame, group or page) with the marker
-// box and outline path. Drawing notes into the PDF belongs to the notes code.
+// box and outline path. Its members are defined beside it: the word
+// mappings and accessors in cannotation_access.cpp, the XML form in
+// cannotation_xml.cpp, the PDF annotation in cannotation_export.cpp.
 //
 // A note is a registered document object (IID_IANNOTATION) owned by the
 // document (fAnnotations); its comments and outline points are owned by it.
@@ -98,7 +100,7 @@ public:
 	static int32 getReferenceTypeClass(const cstring& t);
 	static int32 getRoleClass(const cstring& role) { return comment::getRoleClass(role); }
 
-	// --- notes (defined in src/notes) ---
+	// --- the notes' values, their XML form ---
 	// The name or path of the document the note came from (notes made
 	// outside a document); the document form of AddToXMLNode writes the
 	// document's own path instead.

@@ -1,6 +1,6 @@
-// HTML tools of scripts (rows listed by script/runtime/rows.cpp; here, above
-// the script layer, beside the converter): cleaning HTML into XHTML with HTML
-// Tidy and HTML to tagged text; their rows.
+// HTML tools of scripts (here, above the script layer, beside the converter;
+// the run adds their rows to the host's table): cleaning HTML into XHTML with
+// HTML Tidy and HTML to tagged text; their rows.
 //
 // html::tidy writes one "Tidying:" log line per call and Tidy's
 // diagnostics and result to standard output; a script sees only the text.
@@ -13,9 +13,10 @@
 #include <string>
 
 #include "base/corestate.h"
+#include "html/scripthtml.h"
+
 #include "html/html2tagged.h"
 #include "script/interpreter/cinterpreter.h"
-#include "script/runtime/rows.h"
 
 using namespace script;
 
@@ -112,6 +113,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace htmlrows
 
-namespace script {
-const rowtable kHtmlRows = {htmlrows::kRows, std::size(htmlrows::kRows)};
-}  // namespace script
+namespace html {
+const rowtable kScriptRows = {htmlrows::kRows, std::size(htmlrows::kRows)};
+}  // namespace html

@@ -5,7 +5,6 @@ bool gShuttingDown = false;
 cstring gDocumentsFolder;
 
 long gRenderedPages = 0;
-long gODBCExecTime = 0;
 long gSOAPExecTime = 0;
 long gSOAPDownloadTime = 0;
 

@@ -53,9 +53,8 @@ extern cstring gDocumentsFolder;
 // Pages written to PDF in this run.
 extern long gRenderedPages;
 // (The time in XML data statements, gXMLExecTime, is the XML statement engine's:
-// xmldb/cxmltree.h.)
-// Time in database statements, in milliseconds.
-extern long gODBCExecTime;
+// xmldb/cxmltree.h; the time in database statements the ODBC code's:
+// odbc_exec_time of db/odbc_database.h.)
 // Time in SOAP commands and in SOAP downloads, in milliseconds.
 extern long gSOAPExecTime;
 extern long gSOAPDownloadTime;

@@ -391,6 +391,16 @@ TEST(Downloads, CachedServerFiles)
 	datetime before = datetime::now() - 600;
 	datetime after = datetime::now() + 3600;
 
+	// The cache is the database code's: without its hook nothing is fetched.
+	EXPECT_TRUE(cfile::soap_cached(&server, cstring(base), cstring("a.png"), before, order(), false, false)
+			.fullpath()
+			.empty());
+	EXPECT_EQ(server.calls, 0);
+	cfile::set_server_cache(&cached_server_file);
+	struct unhook {
+		~unhook() { cfile::set_server_cache(nullptr); }
+	} unhooked;
+
 	// Nothing to fetch, or nobody to fetch it from.
 	EXPECT_TRUE(cfile::soap_cached(&server, cstring(base), cstring(), before, order(), false, false).fullpath().empty());
 	EXPECT_TRUE(cfile::soap_cached(nullptr, cstring(base), cstring("a.png"), before, order(), false, false)

@@ -1,30 +1,16 @@
 #!/usr/bin/env bash
 # The layer order of the sources: a file under src/<folder>/ may include the
 # headers of its own layer and of the layers below it, never one of a layer
-# above. Every folder under src/ must be placed in the table below, so a new
-# folder fails the check until it is given its layer. The PDF kit stands
-# apart: it includes only itself, and any folder from the document model up
-# may include it.
+# above. Every folder under src/ must be placed in the table of layers
+# (lib/layers.sh), so a new folder fails the check until it is given its
+# layer. The PDF kit stands apart: it includes only itself, and any folder
+# from the document model up may include it. link_layers.sh checks the same
+# order on the symbols of the built objects.
 set -euo pipefail
 src=$2
 
-# folder -> layer, lowest first
-declare -A rank=(
-	[base]=0
-	[xml]=1
-	[db]=2 [xmldb]=2
-	[sdk]=3
-	[settings]=4
-	[styles]=5 [text]=5 [items]=5 [tables]=5 [document]=5
-	[facades]=6
-	[script]=7
-	[services]=8 [server]=8 [placeholders]=8 [tablemodule]=8 [layoutrules]=8
-	[products]=8 [notes]=8 [messages]=8 [import]=8 [html]=8
-	[batch]=9
-	[driver]=10
-)
-kit=pdfkit
-kit_from=5  # the lowest layer that may include the kit
+# The table of layers: rank, kit and kit_from.
+. "$(dirname "$0")/lib/layers.sh"
 
 failures=0
 fail() {
@@ -35,7 +21,7 @@ fail() {
 for dir in "$src"/src/*/; do
 	folder=$(basename "$dir")
 	if [[ $folder != "$kit" && -z ${rank[$folder]+x} ]]; then
-		fail "src/$folder: folder without a layer (add it to the table in $(basename "$0"))"
+		fail "src/$folder: folder without a layer (add it to the table in tests/e2e/lib/layers.sh)"
 		continue
 	fi
 	while IFS=: read -r file line target; do

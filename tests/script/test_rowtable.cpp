@@ -1,17 +1,39 @@
 // The host's function table against the list of script function names that
 // must be callable (src/script/runtime/rownames.txt): every listed name has a
 // row, bound to its module's function or to an unsupported-function stub.
+// Tables of the layers above the script host join the table at start-up.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
+#include "html/scripthtml.h"
 #include "script/interpreter/cscript.h"
+#include "script/runtime/rows.h"
+#include "script_run.h"
+
+namespace {
+
+// The host's table as the run has it: start-up adds the HTML tools' rows.
+void start_up_rows()
+{
+	script::add_rows(html::kScriptRows);
+}
+
+int64_t seven(script::cinterpreter&, script::callargs&)
+{
+	return 7;
+}
+
+}  // namespace
 
 TEST(ScriptRowTable, EveryListedNameHasARow)
 {
+	start_up_rows();
 	std::ifstream in(VOMRA_SOURCE_DIR "/src/script/runtime/rownames.txt");
 	ASSERT_TRUE(in.good());
 	std::set<std::string> registered;
@@ -29,4 +51,34 @@ TEST(ScriptRowTable, EveryListedNameHasARow)
 	}
 	EXPECT_GT(listed, 1000u);
 	EXPECT_TRUE(missing.empty()) << "names without a row:" << missing;
+}
+
+// An added table joins once, after the rows there are, and its rows are
+// called like the modules' own.
+TEST(ScriptRowTable, AddedTablesJoinOnceAtTheEnd)
+{
+	static const script::INTRINSIC kRows[] = {{"rowtable_test::seven", seven, script::int_}};
+	static const script::rowtable kTable = {kRows, std::size(kRows)};
+	const size_t before = script::cscript::intrinsics().size();
+	script::add_rows(kTable);
+	script::add_rows(kTable);
+	ASSERT_EQ(script::cscript::intrinsics().size(), before + 1);
+	EXPECT_STREQ(script::cscript::intrinsics().back().name, "rowtable_test::seven");
+	const script_test::outcome o = script_test::run(script_test::M("printf (\"%d\", rowtable_test::seven ());"));
+	EXPECT_TRUE(o.ok) << script::cinterpreter::stErrDescr;
+	EXPECT_EQ(o.out, "7");
+}
+
+// No module row shares a name with the HTML tools' rows: a name finds the
+// same row wherever their table joins.
+TEST(ScriptRowTable, HtmlRowsNameNoOtherRow)
+{
+	start_up_rows();
+	for (size_t i = 0; i < html::kScriptRows.count; ++i) {
+		const char* name = html::kScriptRows.rows[i].name;
+		size_t found = 0;
+		for (const script::INTRINSIC& r : script::cscript::intrinsics())
+			found += std::strcmp(r.name, name) == 0;
+		EXPECT_EQ(found, 1u) << name;
+	}
 }

@@ -1,5 +1,7 @@
 #include "script/interpreter/cscript.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <iterator>
 
@@ -31,15 +33,46 @@ const INTRINSIC kFormatRows[] = {
 
 const rowtable kHostRows = {kFormatRows, std::size(kFormatRows)};
 
-const std::vector<INTRINSIC>& cscript::intrinsics()
+namespace {
+
+// The tables of the layers above (add_rows), in the order added.
+std::vector<const rowtable*>& added_rows()
 {
-	static const std::vector<INTRINSIC> rows = [] {
+	static std::vector<const rowtable*> tables;
+	return tables;
+}
+
+std::atomic<bool> stRowsBuilt{false};
+
+std::vector<INTRINSIC>& host_rows()
+{
+	static std::vector<INTRINSIC> rows = [] {
 		std::vector<INTRINSIC> all;
 		for (const rowtable* t : module_rows())
 			all.insert(all.end(), t->rows, t->rows + t->count);
+		for (const rowtable* t : added_rows())
+			all.insert(all.end(), t->rows, t->rows + t->count);
+		stRowsBuilt = true;
 		return all;
 	}();
 	return rows;
+}
+
+}  // namespace
+
+const std::vector<INTRINSIC>& cscript::intrinsics()
+{
+	return host_rows();
+}
+
+void add_rows(const rowtable& table)
+{
+	std::vector<const rowtable*>& added = added_rows();
+	if (std::find(added.begin(), added.end(), &table) != added.end())
+		return;
+	added.push_back(&table);
+	if (stRowsBuilt)
+		host_rows().insert(host_rows().end(), table.rows, table.rows + table.count);
 }
 
 namespace {

@@ -74,7 +74,6 @@ const std::vector<const rowtable*>& module_rows()
 		&kTableContentRows,
 		&kTableStyleRows,
 		&kImageRows,
-		&kHtmlRows,
 		&kItemListServiceRows,
 		&kGridRows,
 	};

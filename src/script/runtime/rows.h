@@ -100,8 +100,6 @@ extern const rowtable kTableContentRows;
 extern const rowtable kTableStyleRows;
 // Image clip settings, Image objects and barcodes (script/image).
 extern const rowtable kImageRows;
-// HTML Tidy and HTML to tagged text (html/scripthtml.cpp).
-extern const rowtable kHtmlRows;
 // Item lists handed to frame infos, URL links and layout rules (script/item).
 extern const rowtable kItemListServiceRows;
 // Design-grid boxes of the data pool (script/grid).
@@ -109,5 +107,11 @@ extern const rowtable kGridRows;
 
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
+
+// Adds a table of a layer above the script layer (the HTML tools) to the
+// host's table (cscript::intrinsics), after the module tables and the tables
+// added before it; a table already added is not added again. Called at
+// start-up, before any script runs.
+void add_rows(const rowtable& table);
 
 }  // namespace script

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The layer order at link time: a symbol that an object under src/<folder>/
+# leaves undefined must be defined in its own layer or a lower one (the
+# table of layers in lib/layers.sh, the one the include check reads). A
+# symbol defined only in folders of higher layers is a call, a variable or a
+# definition that runs upwards, even when every include looks down (a
+# declaration in a lower header defined above it, an extern written by hand,
+# a row table of a higher layer listed in a lower one).
+#
+# Symbols defined outside our objects (the libraries) are not looked at. A
+# symbol defined in several objects (inline functions, templates, weak
+# definitions) is fine as long as one of its definitions is in an allowed
+# folder. The PDF kit refers to nothing of ours, and only the document model
+# and the layers above it refer to the kit.
+#
+# The objects are those of the libraries vomra and pdfkit that the build's
+# compile_commands.json names (stale objects of removed sources are not
+# read); one nm pass over all of them. Before the real tree the script checks
+# itself on a small tree of objects compiled here, with known upward
+# references that it must report, and no others.
+set -uo pipefail
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib/layers.sh"
+. "$here/lib/common.sh"
+
+ranks=
+for f in "${!rank[@]}"; do
+	ranks+="$f=${rank[$f]} "
+done
+
+# upward_references BUILD: one line per object and symbol that breaks the
+# order, sorted: "src/<file>: <symbol> is defined only in <folders>", and
+# "src/<folder>: folder without a layer (...)" per unplaced folder. Status 2
+# when the build names no object of ours or one of them is missing.
+upward_references() {
+	local build=$1 objects obj missing=0
+	objects=$(sed -n 's#.* -o \(CMakeFiles/\(vomra\|pdfkit\)\.dir/src/[^ ]*\.o\) .*#\1#p' \
+		"$build/compile_commands.json" 2>/dev/null | sort -u)
+	if [[ -z $objects ]]; then
+		echo "$build/compile_commands.json names no object of src/"
+		return 2
+	fi
+	while read -r obj; do
+		[[ -f $build/$obj ]] || { echo "not built: $build/$obj"; missing=1; }
+	done <<<"$objects"
+	((missing == 0)) || return 2
+	(cd "$build" && xargs nm -P -A <<<"$objects") |
+		awk -v ranks="$ranks" -v kit="$kit" -v kit_from="$kit_from" '
+		BEGIN {
+			n = split(ranks, pairs, " ")
+			for (i = 1; i <= n; ++i) {
+				split(pairs[i], kv, "=")
+				rank[kv[1]] = kv[2] + 0
+			}
+		}
+		function allowed(from, to) {
+			if (from == to)
+				return 1
+			if (from == kit || !(from in rank))
+				return 0
+			if (to == kit)
+				return rank[from] >= kit_from
+			return (to in rank) && rank[to] <= rank[from]
+		}
+		{
+			file = $1
+			sub(/:$/, "", file)
+			sym = $2
+			type = $3
+			folder = file
+			sub(/^.*\/src\//, "", folder)
+			sub(/\/.*$/, "", folder)
+			if (folder != kit && !(folder in rank))
+				unplaced[folder] = 1
+			if (type == "U" || type == "w" || type == "v") {
+				key = file SUBSEP sym
+				if (!(key in refs))
+					refs[key] = folder
+			} else if (type ~ /^[TDBRWVGSCiu]$/ && !((sym, folder) in defined)) {
+				defined[sym, folder] = 1
+				homes[sym] = homes[sym] " " folder
+			}
+		}
+		END {
+			for (f in unplaced)
+				printf "src/%s: folder without a layer (add it to the table in tests/e2e/lib/layers.sh)\n", f
+			for (key in refs) {
+				split(key, p, SUBSEP)
+				sym = p[2]
+				if (!(sym in homes))
+					continue
+				from = refs[key]
+				n = split(homes[sym], to, " ")
+				ok = 0
+				for (i = 1; i <= n && !ok; ++i)
+					ok = allowed(from, to[i])
+				if (!ok) {
+					file = p[1]
+					sub(/^.*\/src\//, "src/", file)
+					sub(/\.o$/, "", file)
+					printf "%s\t%s\t%s\n", file, sym, substr(homes[sym], 2)
+				}
+			}
+		}' |
+		while IFS=$'\t' read -r file sym homes; do
+			if [[ -z $sym ]]; then
+				echo "$file"
+			else
+				echo "$file: $(c++filt <<<"$sym") is defined only in $homes"
+			fi
+		done | LC_ALL=C sort
+}
+
+# --- the check itself, on objects compiled here ---
+W=$(mktemp -d)
+[ -n "${KEEP:-}" ] || trap 'rm -rf "$W"' EXIT
+fixture=$W/build
+# folder/name: source. low_fn is the base function every layer may call;
+# shared_fn has a weak definition in base and another in html; html_fn is
+# weak and defined only in html.
+declare -A sources=(
+	[base/low]='int high_fn(); int kit_fn(); int shared_fn(); extern "C" int puts(const char*);
+		int low_fn() { return high_fn() + kit_fn() + shared_fn() + puts("x"); }'
+	[base/shared]='__attribute__((weak)) int shared_fn() { return 1; }'
+	[xml/mid]='int html_fn(); int low_fn(); int mid_fn() { return html_fn() + low_fn(); }'
+	[html/high]='int low_fn(); int mid_fn(); int kit_fn();
+		int high_fn() { return low_fn() + mid_fn() + kit_fn(); }
+		__attribute__((weak)) int shared_fn() { return 2; }
+		__attribute__((weak)) int html_fn() { return 3; }'
+	[document/page]='int kit_fn(); int page_fn() { return kit_fn(); }'
+	[pdfkit/kit]='int low_fn(); int kit_fn() { return low_fn(); }'
+	[spare/odd]='int odd_fn() { return 0; }'
+)
+mkdir -p "$fixture"
+{
+	echo "["
+	sep=
+	for name in "${!sources[@]}"; do
+		lib=vomra
+		[[ $name == pdfkit/* ]] && lib=pdfkit
+		mkdir -p "$W/src/${name%/*}" "$fixture/CMakeFiles/$lib.dir/src/${name%/*}"
+		printf '%s\n' "${sources[$name]}" >"$W/src/$name.cpp"
+		obj="CMakeFiles/$lib.dir/src/$name.cpp.o"
+		c++ -O0 -c -o "$fixture/$obj" "$W/src/$name.cpp" || echo "cannot compile $name" >&2
+		printf '%s{\n  "directory": "%s",\n  "command": "c++ -O0 -o %s -c %s",\n  "file": "%s"\n}\n' \
+			"$sep" "$fixture" "$obj" "$W/src/$name.cpp" "$W/src/$name.cpp"
+		sep=,
+	done
+	echo "]"
+} >"$fixture/compile_commands.json"
+
+CHECK_LOG=$W/fixture.log
+upward_references "$fixture" >"$CHECK_LOG"
+cat >"$W/expected" <<'EOF'
+src/base/low.cpp: high_fn() is defined only in html
+src/base/low.cpp: kit_fn() is defined only in pdfkit
+src/pdfkit/kit.cpp: low_fn() is defined only in base
+src/spare: folder without a layer (add it to the table in tests/e2e/lib/layers.sh)
+src/xml/mid.cpp: html_fn() is defined only in html
+EOF
+check "the check reports exactly the upward references of the compiled tree" diff "$W/expected" "$CHECK_LOG"
+# A build without the compile database is no pass.
+mkdir -p "$W/empty"
+check "a build without objects fails the check" test "$(upward_references "$W/empty" >/dev/null; echo $?)" = 2
+
+# --- the real tree ---
+CHECK_LOG=$W/tree.log
+upward_references "$(dirname "$bin")" >"$CHECK_LOG"
+rc=$?
+check "no upward reference between the layers of src/" test "$rc" = 0 -a ! -s "$CHECK_LOG"
+
+finish
