@@ -42,8 +42,9 @@ void draw_frame_edge(chierarchy* item, PDF* p, bool group)
 	ccolor stroke(c.name, "rgb", c.r, c.g, c.b, 0, IID_ISTROKECOLOR);
 	ccolor gap(c.name, "rgb", 1, 1, 1, 0, IID_ISTROKECOLOR);
 	auto* corners = dynamic_cast<ccorner*>(item->fProperties.find(IID_ICORNERS));
-	item->draw_stroke(p, corners, 0, "butt", "miter", 0.2, group ? "dash_long" : "solid", &stroke, &gap, 1,
-		group ? 0 : 1, true, -1);
+	const stroke_style edge =
+		stroke_style(0.2, group ? "dash_long" : "solid", &stroke, 1, &gap, group ? 0 : 1).ends("butt", "miter", 0);
+	item->draw_stroke(p, corners, edge, true, -1);
 	draw_insets(item, p);
 }
 

@@ -23,6 +23,7 @@
 #include "document/cdocobject.h"
 #include "items/ccorner.h"
 #include "items/cimg.h"
+#include "items/strokes.h"
 #include "sdk/pmpathpoint.h"
 #include "sdk/pmrect.h"
 #include "styles/cproperty.h"
@@ -363,9 +364,7 @@ public:
 	// draws on the plain box whatever the alignment; opacity >= 0 is a fill
 	// opacity for corner squares and dots. -1 without kit, 0 for a weight of
 	// 0 or less, else the result of the last outline drawn.
-	virtual ErrorCode draw_stroke(PDF* p, ccorner* corners, double strokemiter, cstring strokecap,
-		cstring strokejoin, double strokeW, cstring strokeType, ccolor* istrokeColor, ccolor* strokeGapColor,
-		double strokeTint, double strokeGapTint, bool is_blue, double opacity);
+	virtual ErrorCode draw_stroke(PDF* p, ccorner* corners, const stroke_style& style, bool is_blue, double opacity);
 	// Strokes (action) the rectangle bb (path -1) or the kit path, in col at
 	// tint and linewidth: a corner path is placed at bb's origin; with
 	// scalePath (the item's own shape) the path is fitted to the stroke box
@@ -446,13 +445,11 @@ public:
 	virtual ErrorCode get_effects(EffectType etype, bool combineWithFrame, effects& e);
 	// One straight stroke from p1 to p2 in a stroke type (unknown names are
 	// drawn solid), over the gap colour when there is one. -1 for a null p,
-	// else 0; a zero weight or length draws nothing. corners is not used.
-	// Dots and dashes beyond the limits of itemlimits.h become a dash
-	// pattern or a solid line, with one warning per item.
+	// else 0; a zero weight or length draws nothing. Dots and dashes beyond
+	// the limits of itemlimits.h become a dash pattern or a solid line, with
+	// one warning per item.
 	static ErrorCode draw_stroke_line(PDF* p, const PMPoint& p1, const PMPoint& p2, double mir, double rotation,
-		IDataBase* db, ccorner* corners, double strokemiter, cstring strokecap, cstring strokejoin, double strokeW,
-		cstring istrokeType, ccolor* strokeColor, ccolor* strokeGapColor, double strokeTint, double strokeGapTint,
-		bool fullDashed, bool drawEndBullets);
+		IDataBase* db, const stroke_style& style, bool fullDashed, bool drawEndBullets);
 	// Dash length dash1 and gap dash2 fitting a whole number of dashes of the
 	// type into hypot; (1, 1) for types that are not dashed.
 	static void get_dashes(double& dash1, double& dash2, const cstring& strokeType, double istrokeW, double hypot,

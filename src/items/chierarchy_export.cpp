@@ -47,6 +47,12 @@ struct draw_attributes {
 	ccolor* strokeGapColor = nullptr;
 	double strokeTint = -1;
 	double strokeGapTint = -1;
+
+	stroke_style stroke() const
+	{
+		return stroke_style(strokeW, strokeType, strokeColor, strokeTint, strokeGapColor, strokeGapTint)
+			.ends(strokecap, strokejoin, strokemiter);
+	}
 };
 
 draw_attributes collect_attributes(cproperties& props)
@@ -302,9 +308,7 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 			get_effects(kStrokeEffects, false, e);
 			if (cstring opts = stroke_effects_options(e); !opts.empty())
 				apply_gstate_options(p, opts);
-			draw_stroke_line(p, first, second, mir, rotation, db, a.corners, a.strokemiter, a.strokecap,
-				a.strokejoin, a.strokeW, a.strokeType, a.strokeColor, a.strokeGapColor, a.strokeTint,
-				a.strokeGapTint, true, true);
+			draw_stroke_line(p, first, second, mir, rotation, db, a.stroke(), true, true);
 			drawnAsLine = true;
 			apply_gstate_options(p, " overprintmode=0 overprintfill=false overprintstroke=false");
 		}
@@ -373,8 +377,7 @@ ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 			get_effects(kStrokeEffects, false, e);
 			if (cstring opts = stroke_effects_options(e); !opts.empty())
 				apply_gstate_options(p, opts);
-			draw_stroke(p, a.corners, a.strokemiter, a.strokecap, a.strokejoin, a.strokeW, a.strokeType,
-				a.strokeColor, a.strokeGapColor, a.strokeTint, a.strokeGapTint, false, -1);
+			draw_stroke(p, a.corners, a.stroke(), false, -1);
 			PDF_restore(p);
 			apply_gstate_options(p, " overprintmode=0 overprintfill=false overprintstroke=false");
 		}

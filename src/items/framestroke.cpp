@@ -129,17 +129,15 @@ ErrorCode chierarchy::draw_stroke_path(PDF* p, PMRect_& bb, int path, ccolor* co
 	return 0;
 }
 
-ErrorCode chierarchy::draw_stroke(PDF* p, ccorner* corners, double strokemiter, cstring strokecap,
-	cstring strokejoin, double strokeW, cstring strokeType, ccolor* istrokeColor, ccolor* strokeGapColor,
-	double strokeTint, double strokeGapTint, bool is_blue, double opacity)
+ErrorCode chierarchy::draw_stroke(PDF* p, ccorner* corners, const stroke_style& style, bool is_blue, double opacity)
 {
 	if (!p)
 		return -1;
-	if (strokeW <= 0.0)
+	if (style.weight <= 0.0)
 		return 0;
-	const double W = strokeW;
+	const double W = style.weight;
 	IDataBase* db = fUIDRef.fDB;
-	ccolor* col = istrokeColor;
+	ccolor* col = style.color;
 	int32 align = 0;
 	PMRect_ bb = get_bbox(kOuterPath, &align);
 	if (is_blue) {
@@ -172,46 +170,46 @@ ErrorCode chierarchy::draw_stroke(PDF* p, ccorner* corners, double strokemiter, 
 	}
 	const bool heavyCorners = !isPath && corners && corners->get_complexity() == ccorner::kHeavy;
 	if (heavyCorners)
-		path = get_rect_path(p, bb0, corners, W, align, strokecap, W);
+		path = get_rect_path(p, bb0, corners, W, align, style.cap, W);
 	const bool cornerPath = !isPath && path != -1;
 	auto rebuild = [&](const PMRect_& r, double outset, double weight) {
 		if (path != -1)
 			PDF_delete_path(p, path);
-		path = get_rect_path(p, r, corners, outset, align, strokecap, weight);
+		path = get_rect_path(p, r, corners, outset, align, style.cap, weight);
 	};
 
 	cstring lineOpts;
-	if (!strokejoin.empty())
-		lineOpts += " linejoin=" + strokejoin;
-	if (!strokecap.empty())
-		lineOpts += " linecap=" + strokecap;
-	if (strokemiter >= 1.0)
-		lineOpts += cstring(nullptr, " miterlimit=%lf", strokemiter);
+	if (!style.join.empty())
+		lineOpts += " linejoin=" + style.join;
+	if (!style.cap.empty())
+		lineOpts += " linecap=" + style.cap;
+	if (style.miter >= 1.0)
+		lineOpts += cstring(nullptr, " miterlimit=%lf", style.miter);
 	if (!lineOpts.empty())
 		PDF_set_graphics_option(p, lineOpts.c_str());
 	const cstring cornerOpts = isPath ? get_corner_opts(corners) : cstring();
 
-	const bool dashed = frame_stroke_is_dashed(strokeType);
-	const bool dotted = frame_stroke_is_dotted(strokeType);
+	const bool dashed = frame_stroke_is_dashed(style.type);
+	const bool dotted = frame_stroke_is_dotted(style.type);
 	ErrorCode result = 0;
 	double gapW = 0.0, innerW = 0.0;
 	if (!dashed && !dotted) {
-		result = draw_stroke_path(p, bb, path, col, strokeTint, W, cornerOpts, "stroke", isPath);
-		if (result != 0 || strokeType == "solid") {
-		} else if (frame_stroke_widths(strokeType, W, gapW, innerW)) {
+		result = draw_stroke_path(p, bb, path, col, style.tint, W, cornerOpts, "stroke", isPath);
+		if (result != 0 || style.type == "solid") {
+		} else if (frame_stroke_widths(style.type, W, gapW, innerW)) {
 			if (cornerPath)
 				rebuild(bb0, W, gapW);
-			result = draw_stroke_path(p, bb, path, strokeGapColor, strokeGapTint, gapW, cornerOpts, "stroke", isPath);
+			result = draw_stroke_path(p, bb, path, style.gapColor, style.gapTint, gapW, cornerOpts, "stroke", isPath);
 			if (result == 0 && innerW > 0.0) {
 				if (cornerPath)
 					rebuild(bb0, W, innerW);
-				result = draw_stroke_path(p, bb, path, col, strokeTint, innerW, cornerOpts, "stroke", isPath);
+				result = draw_stroke_path(p, bb, path, col, style.tint, innerW, cornerOpts, "stroke", isPath);
 			}
-		} else if ((strokeType == "thickthin" || strokeType == "thinthick") && !isPath) {
-			const bool thinthick = strokeType == "thinthick";
+		} else if ((style.type == "thickthin" || style.type == "thinthick") && !isPath) {
+			const bool thinthick = style.type == "thinthick";
 			if (!cornerPath) {
 				PMRect_ gapRect = inset(bb, W / 6);
-				result = draw_stroke_path(p, gapRect, -1, strokeGapColor, strokeGapTint, W, cornerOpts, "stroke",
+				result = draw_stroke_path(p, gapRect, -1, style.gapColor, style.gapTint, W, cornerOpts, "stroke",
 					false);
 				if (result == 0 && valid_color(col)) {
 					PMRect_ o = inset(get_bbox(kOuterPath, nullptr), W / 2);
@@ -223,10 +221,10 @@ ErrorCode chierarchy::draw_stroke(PDF* p, ccorner* corners, double strokemiter, 
 						std::swap(t1, t3);
 					const double ol = ToDouble(o.left), ot = ToDouble(o.top);
 					const double ow = ToDouble(o.Width()), oh = ToDouble(o.Height());
-					set_color(p, db, col, strokeTint, "stroke");
+					set_color(p, db, col, style.tint, "stroke");
 					double x = (W - t1) / 2;
 					PDF_setlinewidth(p, t1);
-					if (round_join(strokejoin))
+					if (round_join(style.join))
 						draw_round_rect(p,
 							PMRect_(o0.left - x, o0.top - x, o0.left + o0.Width() + x, o0.top + o0.Height() + x), x);
 					else
@@ -241,7 +239,7 @@ ErrorCode chierarchy::draw_stroke(PDF* p, ccorner* corners, double strokemiter, 
 				const double g = W / 3;
 				PMRect_ r = inset(bb0, thinthick ? -g / 2 : g / 2);
 				rebuild(r, thinthick ? W + g : g, g);
-				result = draw_stroke_path(p, bb, path, strokeGapColor, strokeGapTint, g, cornerOpts, "stroke", false);
+				result = draw_stroke_path(p, bb, path, style.gapColor, style.gapTint, g, cornerOpts, "stroke", false);
 			}
 		}
 	} else if (!isPath && !cornerPath) {
@@ -253,7 +251,7 @@ ErrorCode chierarchy::draw_stroke(PDF* p, ccorner* corners, double strokemiter, 
 		const PMRect_ outer = get_bbox(kOuterPath, nullptr);
 		if (dashed) {
 			PDF_setlinewidth(p, 0.2);
-			if (round_join(strokejoin))
+			if (round_join(style.join))
 				draw_round_rect(p, outer, W / 2);
 			else
 				PDF_rect(p, ToDouble(c.left) - W / 2, ToDouble(c.bottom) + W / 2, ToDouble(c.Width()) + W,
@@ -269,10 +267,10 @@ ErrorCode chierarchy::draw_stroke(PDF* p, ccorner* corners, double strokemiter, 
 			else if (a2 == 2)
 				c = inset(c, -W / 2);
 		}
-		ccolor* gapColor = strokeType == "dash_long" ? col : strokeGapColor;
-		draw_stroke_path(p, bb, -1, gapColor, strokeGapTint, W, cornerOpts, "stroke", false);
+		ccolor* gapColor = style.type == "dash_long" ? col : style.gapColor;
+		draw_stroke_path(p, bb, -1, gapColor, style.gapTint, W, cornerOpts, "stroke", false);
 		if (valid_color(col)) {
-			set_color(p, db, col, strokeTint, "fill");
+			set_color(p, db, col, style.tint, "fill");
 			const double cl = ToDouble(c.left), ct = ToDouble(c.top);
 			const double cr = ToDouble(c.right), cb = ToDouble(c.bottom);
 			double off = 0.0;
@@ -305,10 +303,14 @@ ErrorCode chierarchy::draw_stroke(PDF* p, ccorner* corners, double strokemiter, 
 				{cl + off, cb, cr - off, cb, true},
 				{cl, ct + off, cl, cb - off, false},
 			};
+			stroke_style line = style;
+			line.weight = W;
+			line.color = col;
+			line.gapColor = nullptr;
+			line.gapTint = -1.0;
 			for (const side& s : sides)
-				draw_stroke_line(p, PMPoint(s.x1, s.y1), PMPoint(s.x2, s.y2), 1.0, ToDouble(fRotation), db, corners,
-					strokemiter, strokecap, strokejoin, W, strokeType, col, nullptr, strokeTint, -1.0, false,
-					s.bullets);
+				draw_stroke_line(p, PMPoint(s.x1, s.y1), PMPoint(s.x2, s.y2), 1.0, ToDouble(fRotation), db, line,
+					false, s.bullets);
 			if (opened)
 				PDF_restore(p);
 		}
@@ -317,11 +319,11 @@ ErrorCode chierarchy::draw_stroke(PDF* p, ccorner* corners, double strokemiter, 
 	} else if (dashed) {
 		// Dashed outlines of paths and corner rectangles: the gap colour
 		// under the whole outline, then the dashes.
-		result = draw_stroke_path(p, bb, path, strokeGapColor, strokeGapTint, W, cornerOpts, "stroke", isPath);
+		result = draw_stroke_path(p, bb, path, style.gapColor, style.gapTint, W, cornerOpts, "stroke", isPath);
 		if (result == 0) {
 			double d1 = 0.0, d2 = 0.0;
 			const double h = ToDouble(bb.Height()), w = ToDouble(bb.Width());
-			get_dashes(d1, d2, strokeType, W, std::sqrt(h * h + w * w), true);
+			get_dashes(d1, d2, style.type, W, std::sqrt(h * h + w * w), true);
 			PDF_save(p);
 			// The outline is about as long as the box's perimeter.
 			if (2 * (std::fabs(w) + std::fabs(h)) / (d1 + d2) > kMaxPatternRepeatsPerLine)
@@ -330,7 +332,7 @@ ErrorCode chierarchy::draw_stroke(PDF* p, ccorner* corners, double strokemiter, 
 			else
 				PDF_set_graphics_option(p,
 					cstring(nullptr, "dasharray={%f %f} dashphase={%f}", d1, d2, 0.0).c_str());
-			result = draw_stroke_path(p, bb, path, col, strokeTint, W, cornerOpts, "stroke", isPath);
+			result = draw_stroke_path(p, bb, path, col, style.tint, W, cornerOpts, "stroke", isPath);
 			PDF_restore(p);
 		}
 	}

@@ -159,38 +159,38 @@ void chierarchy::get_dashes(double& dash1, double& dash2, const cstring& strokeT
 }
 
 ErrorCode chierarchy::draw_stroke_line(PDF* p, const PMPoint& p1, const PMPoint& p2, double mir, double rotation,
-	IDataBase* db, ccorner* corners, double strokemiter, cstring strokecap, cstring strokejoin, double strokeW,
-	cstring istrokeType, ccolor* strokeColor, ccolor* strokeGapColor, double strokeTint, double strokeGapTint,
-	bool fullDashed, bool drawEndBullets)
+	IDataBase* db, const stroke_style& style, bool fullDashed, bool drawEndBullets)
 {
 	if (!p)
 		return -1;
+	const double strokeW = style.weight;
 	if (strokeW <= 0.000001 || p1 == p2)
 		return 0;
-	const cstring type = normalize_stroke_type(istrokeType);
+	const cstring type = normalize_stroke_type(style.type);
 	PDF_save(p);
 
 	// Cap and join names the kit does not know are left out: the kit would
 	// fail the whole export for them.
 	cstring opts;
-	if (!strokejoin.empty() && known_line_style(strokejoin, { "miter", "round", "bevel" }))
-		opts += " linejoin=" + strokejoin;
-	if (!strokecap.empty() && known_line_style(strokecap, { "butt", "round", "projecting" }))
-		opts += " linecap=" + strokecap;
-	if (strokemiter >= 1)
-		opts += cstring(nullptr, " miterlimit=%lf", strokemiter);
+	if (!style.join.empty() && known_line_style(style.join, { "miter", "round", "bevel" }))
+		opts += " linejoin=" + style.join;
+	if (!style.cap.empty() && known_line_style(style.cap, { "butt", "round", "projecting" }))
+		opts += " linecap=" + style.cap;
+	if (style.miter >= 1)
+		opts += cstring(nullptr, " miterlimit=%lf", style.miter);
 	if (!opts.empty())
 		PDF_set_graphics_option(p, opts.c_str());
 
-	if (strokeGapColor && strokeGapColor->is_valid_color() && type != "solid")
-		draw_stroke_line(p, p1, p2, mir, rotation, db, corners, -1, cstring(), cstring(), strokeW, "solid",
-			strokeGapColor, nullptr, strokeGapTint, -1, true, true);
+	if (style.gapColor && style.gapColor->is_valid_color() && type != "solid") {
+		draw_stroke_line(p, p1, p2, mir, rotation, db, stroke_style(strokeW, "solid", style.gapColor, style.gapTint),
+			true, true);
+	}
 
-	if (!strokeColor || strokeColor->fName.tolower() == "none") {
+	if (!style.color || style.color->fName.tolower() == "none") {
 		PDF_restore(p);
 		return 0;
 	}
-	set_color(p, db, strokeColor, strokeTint, "stroke");
+	set_color(p, db, style.color, style.tint, "stroke");
 	const double x1 = ToDouble(p1.x), y1 = ToDouble(p1.y), x2 = ToDouble(p2.x), y2 = ToDouble(p2.y);
 	const double dx = std::fabs(x1 - x2), dy = std::fabs(y1 - y2);
 	const double len = std::sqrt(dx * dx + dy * dy);
@@ -216,7 +216,7 @@ ErrorCode chierarchy::draw_stroke_line(PDF* p, const PMPoint& p1, const PMPoint&
 	}
 
 	if (is_dotted_stroke(type)) {
-		set_color(p, db, strokeColor, strokeTint, "fill");
+		set_color(p, db, style.color, style.tint, "fill");
 		const double r = strokeW / 2;
 		if (strokeW >= len) {
 			draw_circle(p, x1, y1, r);

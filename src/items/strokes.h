@@ -7,6 +7,38 @@
 #include "base/cstring.h"
 
 typedef struct PDF_s PDF;
+class ccolor;
+
+// How a stroke is drawn: weight and type (unknown type names draw solid),
+// colour and tint, the gap colour and tint of the types with gaps (none
+// without a gap colour), and the line ends and joins: empty names and a
+// miter limit below 1 leave the kit's setting as it is.
+struct stroke_style {
+	stroke_style() = default;
+	stroke_style(double w, const cstring& strokeType, ccolor* col, double colTint, ccolor* gap = nullptr,
+		double gapColTint = -1)
+		: weight(w), type(strokeType), color(col), tint(colTint), gapColor(gap), gapTint(gapColTint)
+	{
+	}
+	// Sets the line ends, joins and miter limit.
+	stroke_style& ends(const cstring& capName, const cstring& joinName, double miterLimit)
+	{
+		cap = capName;
+		join = joinName;
+		miter = miterLimit;
+		return *this;
+	}
+
+	double weight = 0;
+	cstring type;
+	ccolor* color = nullptr;
+	double tint = -1;
+	ccolor* gapColor = nullptr;
+	double gapTint = -1;
+	cstring cap;
+	cstring join;
+	double miter = -1;
+};
 
 // The stroke type name as the segment drawing compares it: lower case, a
 // leading "canned" removed.

@@ -309,42 +309,45 @@ cstring local_style::write_inline(
 	return out;
 }
 
-cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const cstring& base, cstring& usedFont,
-	cstring& usedLeading, cdocobject::ExportState exportState, PMReal& inlineHeight, const cstring& chunk,
-	double& spaceBefore, int32& paraRulesAbove, cstring& lastalignment, bool isTop, afmd& moreData)
-{
-	const int32 level = moreData.isCharStyle ? kCharStyle : -1;
-	const bool para = !moreData.isCharStyle;
-	const double fontscale = gArgs ? gArgs->fontscale : 1.0;
-	IDataBase* db = doc ? doc->fUIDRef.fDB : nullptr;
-	auto real = [&](PMIID id) { return get_property_of<crealval>(id, level); };
-	auto text = [&](PMIID id) { return get_property_of<cstringval>(id, level); };
-	auto integer = [&](PMIID id) { return get_property_of<cint32val>(id, level); };
+namespace {
 
-	// 1, 2: the start and the word splitting.
+// The values of one level of an attribute state, as the option list reads
+// them.
+struct level_values {
+	local_style& sty;
+	int32 level;
+	crealval* real(PMIID id) const { return sty.get_property_of<crealval>(id, level); }
+	cstringval* text(PMIID id) const { return sty.get_property_of<cstringval>(id, level); }
+	cint32val* integer(PMIID id) const { return sty.get_property_of<cint32val>(id, level); }
+};
+
+// 1, 2: the start and the word splitting.
+cstring start_options(const cstring& base, int32 splittingMethod)
+{
 	cstring out = base;
-	inlineHeight = 0.0;
-	spaceBefore = 0.0;
-	moreData.fontName = cstring();
-	moreData.fontSize = 0.0;
 	if (out.empty())
 		out = ctextmodel::stBasePDFTextOptions;
-	if (moreData.splittingMethod == 1)
+	if (splittingMethod == 1)
 		out += " adjustmethod=nofit nofitlimit=100 shrinklimit=100 spreadlimit=0";
-	else if (moreData.splittingMethod == 2)
+	else if (splittingMethod == 2)
 		out += " hyphenchar=none";
+	return out;
+}
 
-	// 3: the font, its name quoted as outside text.
+// 3: the font, its name quoted as outside text; the font name of the state.
+cstring font_options(const level_values& v, PDF* p, ctextmodel* textModel, cstring& out, cstring& usedFont,
+	local_style::afmd& moreData, int32& substitution)
+{
 	cstring fontName;
-	int32 substitution = 0;
-	if (cstringval* name = text(IID_IFONTNAME)) {
+	if (cstringval* name = v.text(IID_IFONTNAME)) {
 		fontName = name->fValue;
 		cstring fontID = fontName;
-		cstringval* face = text(IID_IFONTFACE);
+		cstringval* face = v.text(IID_IFONTFACE);
 		if (face && !face->fValue.empty() && !fontName.empty())
 			fontID += " " + face->fValue;
 		if (!fontID.empty()) {
-			const cstring ps = stFontNames ? stFontNames(fontID, p, substitution, textModel) : fontID;
+			const cstring ps =
+				local_style::stFontNames ? local_style::stFontNames(fontID, p, substitution, textModel) : fontID;
 			const cstring quoted = quoted_value(ps);
 			if (!quoted.empty()) {
 				out << " fontname=" << quoted;
@@ -352,52 +355,20 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 				moreData.fontName = ps;
 			}
 			double asc = 0.0;
-			if (stFontAscender && stFontAscender(fontID, asc))
+			if (local_style::stFontAscender && local_style::stFontAscender(fontID, asc))
 				out += cstring(nullptr, " ascender=%d", static_cast<int>(asc * 100.0 + 0.5));
 		}
 	}
+	return fontName;
+}
 
-	// 4: the size.
-	double size = 0.0;
-	if (crealval* fs = real(IID_IFONTSIZE)) {
-		size = fs->fValue * fontscale;
-		const cstring opt = number_option(" fontsize=", size);
-		out += opt;
-		usedFont += opt;
-		moreData.fontSize = size;
-	}
-
-	// 5, 6: the fill colour; text in the missing-font substitute shows it.
-	cstring colorText;
-	if (ccolor* c = resolved_color(IID_IFONTCOLOR, level, doc); c && c->is_valid_color()) {
-		crealval* tint = real(IID_IFONTTINT);
-		colorText = c->get_definition(p, tint ? tint->fValue : 1.0, db);
-		out << " fillcolor={" << colorText << "}";
-		out << (strcasecmp(colorText.c_str(), "none") == 0 ? " textrendering=3" : " textrendering=0");
-	}
-	if (substitution == 3 && stMissingFontColor) {
-		const cstring missing = stMissingFontColor();
-		if (!missing.empty())
-			out += " fillcolor={" + missing + "} textrendering=0";
-	}
-
-	// 7: the leading.
-	double leading = 1.2 * size;
-	if (!isTop) {
-		crealval* l = real(IID_ILEADING);
-		if (l && l->fValue >= 0) {
-			leading = l->fValue * fontscale;
-			usedLeading = number_option(" leading=", leading);
-		} else {
-			usedLeading = " leading=120%";
-		}
-		out += usedLeading;
-	}
-
-	// 8, 9: the glyph scales.
+// 8, 9: the glyph scales; equal ones scale the font size (size follows).
+void glyph_scale_options(const level_values& v, double fontscale, double& size, local_style::afmd& moreData,
+	cstring& out, cstring& usedFont)
+{
 	out += " horizscaling=100.000000%";
-	crealval* sx = real(IID_IGLYPHSCALE_X);
-	crealval* sy = real(IID_IGLYPHSCALE_Y);
+	crealval* sx = v.real(IID_IGLYPHSCALE_X);
+	crealval* sy = v.real(IID_IGLYPHSCALE_Y);
 	if (sx && sy && sx->fValue != 0 && sy->fValue != 0 && sx->fValue == sy->fValue) {
 		if (sx->fValue != 1) {
 			double s = size != 0 ? size : moreData.fontSizeIn;
@@ -417,65 +388,81 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	} else if (sx && sx->fValue != 0) {
 		out += cstring(nullptr, " horizscaling=%f%%", sx->fValue * 100.0);
 	}
+}
 
-	// 10: the word spacing, with hyphenation off only.
-	cstringval* hyph = get_property<cstringval>(IID_IHYPHENMETHOD);
+// 10: the word spacing, with hyphenation off only.
+void word_spacing_options(const level_values& v, cstring& out)
+{
+	cstringval* hyph = v.sty.get_property<cstringval>(IID_IHYPHENMETHOD);
 	if (hyph && (hyph->fValue == "off" || hyph->fValue == "0")) {
-		if (crealval* v = real(IID_IWORDSPACE_MIN))
-			out += cstring(nullptr, " minspacing=%f%%", v->fValue * 50.0);
-		if (crealval* v = real(IID_IWORDSPACE_MAX))
-			out += cstring(nullptr, " maxspacing=%f%%", v->fValue * 1200.0);
+		if (crealval* w = v.real(IID_IWORDSPACE_MIN))
+			out += cstring(nullptr, " minspacing=%f%%", w->fValue * 50.0);
+		if (crealval* w = v.real(IID_IWORDSPACE_MAX))
+			out += cstring(nullptr, " maxspacing=%f%%", w->fValue * 1200.0);
 	}
+}
 
-	// 11: the space before the paragraph, for the caller to make.
-	if (para) {
-		crealval* a = real(IID_ILAST_SPACEAFTER);
-		crealval* b = real(IID_ISPACEBEFORE);
-		if ((a && a->fValue != 0) || (b && b->fValue != 0)) {
-			spaceBefore = (a ? a->fValue : 0.0) + (b ? b->fValue : 0.0);
-			if (a)
-				unset(a);
-			if (b)
-				unset(b);
-		}
+// 11: the space before the paragraph (the last space after and the space
+// before, both consumed); 0 without one.
+double space_before(const level_values& v)
+{
+	crealval* a = v.real(IID_ILAST_SPACEAFTER);
+	crealval* b = v.real(IID_ISPACEBEFORE);
+	if ((!a || a->fValue == 0) && (!b || b->fValue == 0))
+		return 0.0;
+	const double space = (a ? a->fValue : 0.0) + (b ? b->fValue : 0.0);
+	if (a)
+		unset(a);
+	if (b)
+		unset(b);
+	return space;
+}
+
+// 12: the alignment options of an alignment value, binding-relative ones by
+// the side of the page (pageType); empty for an unknown value.
+cstring alignment_options(const cstring& value, int32 pageType)
+{
+	cstring a = lower(value);
+	a.replace_all("_", "");
+	cstring options;
+	const char* both = nullptr;
+	if (a == "left" || a == "center" || a == "right") {
+		options << " alignment=" << a << " lastalignment=" << a;
+	} else if (a == "justify") {
+		both = "justify lastalignment=auto";
+	} else if (a == "justifyleft") {
+		both = "justify lastalignment=left";
+	} else if (a == "justifycenter") {
+		both = "justify lastalignment=center";
+	} else if (a == "justifyright") {
+		both = "justify lastalignment=right";
+	} else if (a == "justifyfull") {
+		both = "justify lastalignment=justify";
+	} else if (a == "tobinding" || a == "tospine") {
+		both = pageType == kLeftPage ? "right lastalignment=right" : "left lastalignment=left";
+	} else if (a == "awaybinding" || a == "awayfromspine" || a == "awaybindiing") {
+		both = pageType == kRightPage ? "right lastalignment=right" : "left lastalignment=left";
 	}
+	if (both)
+		options << " alignment=" << both;
+	return options;
+}
 
-	// 12: the alignment (binding-relative by the page's side).
-	cstringval* alignment = text(IID_IALIGNMENT);
-	if (para && alignment && chunk != "\n" && chunk != "\r" && chunk != "\r\n" && !isTop) {
-		int32 pageType = kLeftPage;
-		if (textModel && textModel->fParent) {
-			if (cpage* page = textModel->fParent->get_page())
-				pageType = page->get_pagetype();
-		}
-		cstring a = lower(alignment->fValue);
-		a.replace_all("_", "");
-		const char* both = nullptr;
-		if (a == "left" || a == "center" || a == "right") {
-			lastalignment << " alignment=" << a << " lastalignment=" << a;
-		} else if (a == "justify") {
-			both = "justify lastalignment=auto";
-		} else if (a == "justifyleft") {
-			both = "justify lastalignment=left";
-		} else if (a == "justifycenter") {
-			both = "justify lastalignment=center";
-		} else if (a == "justifyright") {
-			both = "justify lastalignment=right";
-		} else if (a == "justifyfull") {
-			both = "justify lastalignment=justify";
-		} else if (a == "tobinding" || a == "tospine") {
-			both = pageType == kLeftPage ? "right lastalignment=right" : "left lastalignment=left";
-		} else if (a == "awaybinding" || a == "awayfromspine" || a == "awaybindiing") {
-			both = pageType == kRightPage ? "right lastalignment=right" : "left lastalignment=left";
-		}
-		if (both)
-			lastalignment << " alignment=" << both;
-		out += lastalignment;
+// The side of the page of the story's frame; a left page without one.
+int32 page_type_of(ctextmodel* textModel)
+{
+	if (textModel && textModel->fParent) {
+		if (cpage* page = textModel->fParent->get_page())
+			return page->get_pagetype();
 	}
+	return kLeftPage;
+}
 
-	// 13, 14: superscript, subscript and the baseline shift.
+// 13, 14: superscript, subscript and the baseline shift.
+void rise_options(const level_values& v, double size, cstring& out)
+{
 	double rise = 0.0;
-	cstringval* position = text(IID_IPOSITION);
+	cstringval* position = v.text(IID_IPOSITION);
 	if (size > 0 && position) {
 		const cstring pos = lower(position->fValue);
 		if (pos == "superscript" || pos == "subscript") {
@@ -483,32 +470,29 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 			out += cstring(nullptr, " fontsize=%f textrise=%f", 0.667 * size, rise);
 		}
 	}
-	if (crealval* shift = real(IID_IBASELINESHIFT); shift && shift->fValue != 0)
+	if (crealval* shift = v.real(IID_IBASELINESHIFT); shift && shift->fValue != 0)
 		out += cstring(nullptr, " textrise=%f", shift->fValue + rise);
+}
 
-	// 15: the underline.
-	auto decoration_color = [&](PMIID colorID, PMIID tintID) {
-		ccolor* c = resolved_color(colorID, level, doc);
-		if (!c || !c->is_valid_color())
-			return cstring();
-		// No tint given: full strength (a tint of 0 would hide the line).
-		crealval* tint = real(tintID);
-		return " strokecolor={" + c->get_definition(p, tint ? tint->fValue : 1.0, db) + "}";
-	};
-	// The decorations take the text's colour; a colour the document no
-	// longer has leaves them without one (an empty colour ends the flow).
+// 15, 16: the underline and the strike-through. They take the text's colour
+// (colorText); a colour the document no longer has leaves them without one
+// (an empty colour ends the flow). color_of(colour ID, tint ID) answers
+// the stroke colour option of a decoration's own colour, "" without one.
+template <class ColorOf>
+void decoration_options(const level_values& v, double size, const cstring& colorText, ColorOf color_of, cstring& out)
+{
 	auto text_stroke = [&colorText]() {
 		cstring stroke;
 		if (!colorText.empty())
 			stroke << " strokecolor={" << colorText << "}";
 		return stroke;
 	};
-	cint32val* underline = integer(IID_IUNDERLINE);
+	cint32val* underline = v.integer(IID_IUNDERLINE);
 	if (!underline || underline->fValue < 1) {
 		out += " underline=false";
 	} else {
 		out << " underline=true" << text_stroke();
-		crealval* offset = real(IID_IUNDERLINE_OFFSET);
+		crealval* offset = v.real(IID_IUNDERLINE_OFFSET);
 		if (offset && offset->fValue != -9999) {
 			if (offset->fValue == -1001)
 				out += " underlineposition=auto";
@@ -517,7 +501,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		} else {
 			out += cstring(nullptr, " underlineposition=%f%%", -10.0);
 		}
-		crealval* weight = real(IID_IUNDERLINE_WEIGHT);
+		crealval* weight = v.real(IID_IUNDERLINE_WEIGHT);
 		if (weight && weight->fValue != -9999) {
 			if (weight->fValue == -1001)
 				out += " underlinewidth=auto";
@@ -526,68 +510,154 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		} else {
 			out += " underlinewidth=auto";
 		}
-		out += decoration_color(IID_IUNDERLINE_COLOR, IID_IUNDERLINE_TINT);
+		out += color_of(IID_IUNDERLINE_COLOR, IID_IUNDERLINE_TINT);
 		out += " decorationabove=false";
 	}
-
-	// 16: the strike-through.
-	cint32val* strike = integer(IID_ISTRIKETHRU);
+	cint32val* strike = v.integer(IID_ISTRIKETHRU);
 	if (!strike || strike->fValue < 1) {
 		out += " strikeout=false";
 	} else {
 		out << " strikeout=true" << text_stroke() << " decorationabove=true ";
-		const cstring own = decoration_color(IID_ISTRIKETHRU_COLOR, IID_ISTRIKETHRU_TINT);
+		const cstring own = color_of(IID_ISTRIKETHRU_COLOR, IID_ISTRIKETHRU_TINT);
 		if (!own.empty())
 			out += own + " ";
 	}
+}
 
-	// 17: the character spacing (thousandths of the size as a percentage).
-	crealval* track = real(IID_ITRACKKERN);
-	crealval* kern = real(IID_IPAIRKERN);
+// 17, 18: the character spacing (thousandths of the size as a percentage)
+// and the tab ruler.
+void spacing_and_tab_options(const level_values& v, cstring& out)
+{
+	crealval* track = v.real(IID_ITRACKKERN);
+	crealval* kern = v.real(IID_IPAIRKERN);
 	if (track || kern) {
 		out << " charspacing=";
 		append_fixed6(out, (track ? track->fValue / 10.0 : 0.0) + (kern ? kern->fValue / 10.0 : 0.0));
 		out << "%";
 	} else
 		out += " charspacing=0.0%";
-
-	// 18: the tab ruler.
-	if (cstringval* tabs = text(IID_ITABS); tabs && !tabs->fValue.empty()) {
+	if (cstringval* tabs = v.text(IID_ITABS); tabs && !tabs->fValue.empty()) {
 		double firstTab = 0.0;
-		out += write_tabs(tabs->fValue, firstTab);
+		out += v.sty.write_tabs(tabs->fValue, firstTab);
+	}
+}
+
+// 19: the indents, once per paragraph (consumed).
+void indent_options(const level_values& v, cstring& out)
+{
+	if (crealval* i = v.real(IID_IINDENTLEFT); i && i->fValue > 0) {
+		out += number_option(" leftindent=", i->fValue);
+		unset(i);
+	}
+	if (crealval* i = v.real(IID_IINDENTRIGHT)) {
+		out += number_option(" rightindent=", i->fValue);
+		unset(i);
+	}
+	if (crealval* i = v.real(IID_IINDENTFIRST)) {
+		out += number_option(" parindent=", i->fValue);
+		unset(i);
+	}
+}
+
+// 20: the anchor of the rule above, once per rule (the first chunk of its
+// paragraph).
+void rule_above_option(const level_values& v, ctextmodel* textModel, cstring& out, int32& paraRulesAbove)
+{
+	if (cint32val* mark = v.integer(IID_IABOVELINE_MARK); mark && mark->fValue > 0) {
+		out += " matchbox={boxwidth=0 boxheight={0 0} name=" +
+			local_style::pararule_matchbox_name(textModel, mark->fValue) + "} ";
+		++paraRulesAbove;
+		if (textModel)
+			textModel->anchor_para_rule(mark->fValue);
+		unset(mark);
+	}
+}
+
+}  // namespace
+
+cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const cstring& base, cstring& usedFont,
+	cstring& usedLeading, cdocobject::ExportState exportState, PMReal& inlineHeight, const cstring& chunk,
+	double& spaceBefore, int32& paraRulesAbove, cstring& lastalignment, bool isTop, afmd& moreData)
+{
+	const int32 level = moreData.isCharStyle ? kCharStyle : -1;
+	const bool para = !moreData.isCharStyle;
+	const double fontscale = gArgs ? gArgs->fontscale : 1.0;
+	IDataBase* db = doc ? doc->fUIDRef.fDB : nullptr;
+	const level_values v{ *this, level };
+
+	inlineHeight = 0.0;
+	spaceBefore = 0.0;
+	moreData.fontName = cstring();
+	moreData.fontSize = 0.0;
+	cstring out = start_options(base, moreData.splittingMethod);
+	int32 substitution = 0;
+	const cstring fontName = font_options(v, p, textModel, out, usedFont, moreData, substitution);
+
+	// 4: the size.
+	double size = 0.0;
+	if (crealval* fs = v.real(IID_IFONTSIZE)) {
+		size = fs->fValue * fontscale;
+		const cstring opt = number_option(" fontsize=", size);
+		out += opt;
+		usedFont += opt;
+		moreData.fontSize = size;
 	}
 
-	// 19: the indents, once per paragraph.
-	if (para && !isTop) {
-		if (crealval* v = real(IID_IINDENTLEFT); v && v->fValue > 0) {
-			out += number_option(" leftindent=", v->fValue);
-			unset(v);
-		}
-		if (crealval* v = real(IID_IINDENTRIGHT)) {
-			out += number_option(" rightindent=", v->fValue);
-			unset(v);
-		}
-		if (crealval* v = real(IID_IINDENTFIRST)) {
-			out += number_option(" parindent=", v->fValue);
-			unset(v);
-		}
+	// 5, 6: the fill colour; text in the missing-font substitute shows it.
+	cstring colorText;
+	if (ccolor* c = resolved_color(IID_IFONTCOLOR, level, doc); c && c->is_valid_color()) {
+		crealval* tint = v.real(IID_IFONTTINT);
+		colorText = c->get_definition(p, tint ? tint->fValue : 1.0, db);
+		out << " fillcolor={" << colorText << "}";
+		out << (strcasecmp(colorText.c_str(), "none") == 0 ? " textrendering=3" : " textrendering=0");
+	}
+	if (substitution == 3 && stMissingFontColor) {
+		const cstring missing = stMissingFontColor();
+		if (!missing.empty())
+			out += " fillcolor={" + missing + "} textrendering=0";
 	}
 
-	// 20: the anchor of the rule above, once per rule (the first chunk of
-	// its paragraph).
-	if (para && exportState == cdocobject::kExport) {
-		if (cint32val* mark = integer(IID_IABOVELINE_MARK); mark && mark->fValue > 0) {
-			out += " matchbox={boxwidth=0 boxheight={0 0} name=" + pararule_matchbox_name(textModel, mark->fValue) +
-				"} ";
-			++paraRulesAbove;
-			if (textModel)
-				textModel->anchor_para_rule(mark->fValue);
-			unset(mark);
+	// 7: the leading.
+	double leading = 1.2 * size;
+	if (!isTop) {
+		crealval* l = v.real(IID_ILEADING);
+		if (l && l->fValue >= 0) {
+			leading = l->fValue * fontscale;
+			usedLeading = number_option(" leading=", leading);
+		} else {
+			usedLeading = " leading=120%";
 		}
+		out += usedLeading;
 	}
+
+	glyph_scale_options(v, fontscale, size, moreData, out, usedFont);
+	word_spacing_options(v, out);
+	if (para)
+		spaceBefore = space_before(v);
+	cstringval* alignment = v.text(IID_IALIGNMENT);
+	if (para && alignment && chunk != "\n" && chunk != "\r" && chunk != "\r\n" && !isTop) {
+		lastalignment << alignment_options(alignment->fValue, page_type_of(textModel));
+		out += lastalignment;
+	}
+	rise_options(v, size, out);
+	// A decoration's own colour; no tint given: full strength (a tint of 0
+	// would hide the line).
+	auto decoration_color = [&](PMIID colorID, PMIID tintID) {
+		ccolor* c = resolved_color(colorID, level, doc);
+		if (!c || !c->is_valid_color())
+			return cstring();
+		crealval* tint = v.real(tintID);
+		return " strokecolor={" + c->get_definition(p, tint ? tint->fValue : 1.0, db) + "}";
+	};
+	decoration_options(v, size, colorText, decoration_color, out);
+	spacing_and_tab_options(v, out);
+	if (para && !isTop)
+		indent_options(v, out);
+	if (para && exportState == cdocobject::kExport)
+		rule_above_option(v, textModel, out, paraRulesAbove);
 
 	// 21: overprinting text.
-	if (cint32val* op = integer(IID_IOVERPRINT_TEXT); op && op->fValue > 0 && p) {
+	if (cint32val* op = v.integer(IID_IOVERPRINT_TEXT); op && op->fValue > 0 && p) {
 		if (fOverprintPDF != p || fOverprintGState < 0) {
 			fOverprintPDF = p;
 			fOverprintGState = PDF_create_gstate(p, " overprintmode=1 overprintfill=true  overprintstroke=true ");

@@ -203,8 +203,9 @@ int stroke_data::draw_line(PDF* p, ctablemodel* table, bool calcCrossing, DrawAl
 	if (p && canDraw && R.width > 0.000001 && !(start == end)) {
 		PDF_save(p);
 		PDF_set_gstate(p, PDF_create_gstate(p, "smoothness=0.0"));
-		result = chierarchy::draw_stroke_line(p, start, end, 1.0, 0.0, table->fUIDRef.fDB, nullptr, 0.0, "butt", "",
-			R.width, R.type, R.col, R.gapcol, R.tint, R.gaptint, true, true);
+		const stroke_style line =
+			stroke_style(R.width, R.type, R.col, R.tint, R.gapcol, R.gaptint).ends("butt", cstring(), 0.0);
+		result = chierarchy::draw_stroke_line(p, start, end, 1.0, 0.0, table->fUIDRef.fDB, line, true, true);
 		PDF_restore(p);
 	} else if (p && canDraw) {
 		result = 0;

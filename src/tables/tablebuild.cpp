@@ -152,6 +152,374 @@ void ctable_data::clear(PDF* p)
 	fGrid.reset();
 }
 
+namespace {
+
+// The alternating strokes of the table's face: rows (bottom sides) and
+// columns (right sides), with their overlays.
+void face_strokes(ctable_data& d, ctablemodel* table, const ctableface& face)
+{
+	const int32 rows = table->fRowNum, cols = table->fColNum;
+	for (int dir = ITableTypes::kRow; dir <= ITableTypes::kCol; ++dir) {
+		const auto dn = static_cast<ITableTypes::Direction>(dir);
+		if (!face.has_strokes(dn))
+			continue;
+		for (int32 r = 0; r < rows; ++r)
+			for (int32 c = 0; c < cols; ++c) {
+				const ctableface::stroke_values* v = face.get_stroke(r, c, dn);
+				if (!v)
+					continue;
+				stroke_data& sd =
+					d.sdata[d.idx(r, c) + (dn == ITableTypes::kRow ? stroke_data::kBottom : stroke_data::kRight)];
+				stroke_data* ov = sd.get_overlay(table);
+				for (stroke_data* s : { &sd, ov }) {
+					if (!s)
+						continue;
+					s->isAlt = true;
+					s->width = v->fWidth;
+					s->type = v->fType;
+					s->col = v->fColor.fColor;
+					s->tint = v->fColor.fTint;
+					s->gapcol = v->fGapColor.fColor;
+					s->gaptint = v->fGapColor.fTint;
+					s->width_owner = s->type_owner = s->col_owner = s->tint_owner = s->gapcol_owner = s->gaptint_owner =
+						Tables::eTableStyle;
+				}
+			}
+	}
+}
+
+// The sides of every grid position from the cell properties; inside a
+// horizontal span the top and bottom are the anchor's.
+void cell_strokes(ctable_data& d, ctablemodel* table)
+{
+	const int32 rows = table->fRowNum, cols = table->fColNum;
+	for (int32 r = 0; r < rows; ++r)
+		for (int32 c = 0; c < cols; ++c) {
+			const GridAddress a = table->FindCellAnchor(GridAddress(r, c), -1);
+			stroke_data* s = d.sdata + d.idx(r, c);
+			fill_cell_side(s[stroke_data::kLeft], table, r, c, IID_ICELL_LEFTSTROKE_WIDTH);
+			if (a.col == c)
+				fill_cell_side(s[stroke_data::kTop], table, r, c, IID_ICELL_TOPSTROKE_WIDTH);
+			fill_cell_side(s[stroke_data::kRight], table, r, c, IID_ICELL_RIGHTSTROKE_WIDTH);
+			if (a.col == c)
+				fill_cell_side(s[stroke_data::kBottom], table, r, c, IID_ICELL_BOTTOMSTROKE_WIDTH);
+			if (a.col < c) {
+				const stroke_data* an = d.sdata + d.idx(r, a.col);
+				for (int side : { stroke_data::kTop, stroke_data::kBottom }) {
+					stroke_data& to = s[side];
+					const stroke_data& from = an[side];
+					to.width = from.width;
+					to.type = from.type;
+					to.col = from.col;
+					to.gapcol = from.gapcol;
+					to.tint = from.tint;
+					to.gaptint = from.gaptint;
+					to.width_owner = from.width_owner;
+					to.type_owner = from.type_owner;
+					to.col_owner = from.col_owner;
+					to.gapcol_owner = from.gapcol_owner;
+					to.tint_owner = from.tint_owner;
+					to.gaptint_owner = from.gaptint_owner;
+				}
+			}
+		}
+}
+
+// The table's outer strokes where they are at least as strong.
+void outer_strokes(ctable_data& d, ctablemodel* table)
+{
+	const int32 rows = table->fRowNum, cols = table->fColNum;
+	for (int32 c = 0; c < cols; ++c) {
+		fill_table_side(d.sdata[d.idx(0, c) + stroke_data::kTop], table, IID_ITABLE_TOP_STROKE_WIDTH);
+		fill_table_side(d.sdata[d.idx(rows - 1, c) + stroke_data::kBottom], table, IID_ITABLE_BOTTOM_STROKE_WIDTH);
+	}
+	for (int32 r = 0; r < rows; ++r) {
+		fill_table_side(d.sdata[d.idx(r, 0) + stroke_data::kLeft], table, IID_ITABLE_LEFT_STROKE_WIDTH);
+		fill_table_side(d.sdata[d.idx(r, cols - 1) + stroke_data::kRight], table, IID_ITABLE_RIGHT_STROKE_WIDTH);
+	}
+}
+
+// The margins of a cell: d* from the stroke widths (at least 4), m* from
+// the cell's insets (-1 without one; left and right scaled into the column,
+// a bottom below 0.6 raised to it at the top's cost), e* the margins that
+// hold (m* where set, else d*).
+struct cell_margins {
+	double dL, dT, dR, dB;
+	double mL = -1, mT = -1, mR = -1, mB = -1;
+	double eL, eT, eR, eB;
+};
+
+cell_margins margins_of(const stroke_data* s, ctablemodel* table, int32 ri, int32 ci, double colW)
+{
+	const double wL = s[stroke_data::kLeft].get_value(table, stroke_data::kWidth);
+	const double wT = s[stroke_data::kTop].get_value(table, stroke_data::kWidth);
+	const double wR = s[stroke_data::kRight].get_value(table, stroke_data::kWidth);
+	const double wB = s[stroke_data::kBottom].get_value(table, stroke_data::kWidth);
+	cell_margins m;
+	m.dL = std::max(wL / 2, 4.0);
+	m.dT = std::max(wT / 2, 4.0);
+	m.dR = std::max(wR / 2, 4.0);
+	m.dB = std::max(wB / 2, 4.0);
+	double inset = 0;
+	if (cell_number(table, ri, ci, IID_ICELL_LEFTINSET, inset))
+		m.mL = wL / 2 + inset + 0.5;
+	if (cell_number(table, ri, ci, IID_ICELL_TOPINSET, inset))
+		m.mT = std::max(wT / 2, inset);
+	if (cell_number(table, ri, ci, IID_ICELL_RIGHTINSET, inset))
+		m.mR = inset + wR / 2;
+	if (cell_number(table, ri, ci, IID_ICELL_BOTTOMINSET, inset))
+		m.mB = std::max(wB / 2, inset);
+	const double sum = std::max(m.mL, 0.0) + std::max(m.mR, 0.0);
+	if (sum > 0 && sum > colW) {
+		m.mL *= colW / sum;
+		m.mR *= colW / sum;
+	}
+	if (m.mB >= 0 && m.mB < 0.6 && m.mT >= 0.6) {
+		m.mB = 0.6;
+		m.mT -= 0.6;
+	}
+	m.eL = m.mL >= 0 ? m.mL : m.dL;
+	m.eT = m.mT >= 0 ? m.mT : m.dT;
+	m.eR = m.mR >= 0 ? m.mR : m.dR;
+	m.eB = m.mB >= 0 ? m.mB : m.dB;
+	return m;
+}
+
+// The fitting options of a cell's text flow: vertical alignment and
+// orientation.
+cstring fit_options(ctablemodel* table, int32 ri, int32 ci)
+{
+	cstring fitopts = " firstlinedist=ascender lastlinedist=0 verticalalign=top";
+	double v = 0;
+	if (cell_number(table, ri, ci, IID_ICELL_VJUST, v))
+		fitopts << (v == 1 ? " verticalalign=center" : v == 2 ? " verticalalign=bottom" : " verticalalign=top");
+	if (cell_number(table, ri, ci, IID_ICELL_ROTATION, v))
+		fitopts << (v == 90 ? " orientate=east" : v == 180 ? " orientate=south" : v == 270 ? " orientate=west" : "");
+	return fitopts;
+}
+
+// The kit cells of a table, row by row.
+class cell_builder {
+public:
+	cell_builder(PDF* p, ctable_data& d, ctextmodel* textModel, ctablemodel* table, const ctableface& face)
+		: p(p), d(d), textModel(textModel), table(table), face(face),
+		  db(textModel->fDB ? textModel->fDB : table->fUIDRef.fDB), freshStates(db), trace(verbose('T'))
+	{
+	}
+
+	// The kit table handle; -1 when the kit refused the last cell.
+	int add_rows();
+
+private:
+	void add_row(int32 ri);
+	bool add_cell(int32 ri, int32 ci, crow* row, double rowHeight, bool& added);
+	int measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_margins& m,
+		cstring& fitopts, bool& boxfull);
+	void add_fill(cstring& opts, int32 ri, int32 ci);
+	void drop_kept(int32 r);
+
+	PDF* p;
+	ctable_data& d;
+	ctextmodel* textModel;
+	ctablemodel* table;
+	const ctableface& face;
+	IDataBase* db;
+	// The cell stories' hyphenation passes copy one fresh attribute state.
+	const fresh_styles freshStates;
+	const bool trace;
+	cstring joinGroup;
+	// The measured cells' flows, built in p, placed without a second build.
+	std::vector<int> kept;
+	int handle = -1;
+};
+
+// Kept flows no cell took (a failed build) are deleted.
+void cell_builder::drop_kept(int32 r)
+{
+	for (size_t c = 0; c < kept.size(); ++c)
+		if (kept[c] != -1) {
+			PDF_delete_textflow(p, kept[c]);
+			if (ccell* cell = cell_at(table, r, static_cast<int32>(c)))
+				if (ctextmodel* story = cell->get_textmodel())
+					story->fTextflow = -1;
+			kept[c] = -1;
+		}
+}
+
+int cell_builder::add_rows()
+{
+	for (int32 ri = 0; ri < table->fRowNum; ++ri)
+		add_row(ri);
+	return handle;
+}
+
+// The anchor cells of row ri; a cell the kit refuses ends the row (the
+// handle is -1 then).
+void cell_builder::add_row(int32 ri)
+{
+	crow* row = row_at(table, ri);
+	bool added = false;
+	const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, &d, textModel, &kept));
+	if (row->GetKeepWithNext() && joinGroup.empty())
+		joinGroup = cstring(nullptr, "rowjoingroup_%d", static_cast<int>(ri));
+	for (int32 ci = 0; ci < table->fColNum; ++ci) {
+		ccell* cell = cell_at(table, ri, ci);
+		if (!cell || !cell->IsAnchor())
+			continue;
+		if (!add_cell(ri, ci, row, rowHeight, added)) {
+			handle = -1;
+			drop_kept(ri);
+			break;
+		}
+	}
+	if (!row->GetKeepWithNext())
+		joinGroup.clear();
+}
+
+// The cell's text, fitted once without output to learn whether the row must
+// grow: its flow (-1 for none, also when it does not fit its cell).
+int cell_builder::measured_textflow(ccell* cell, int32 ri, int32 ci, crow* row, double colW, const cell_margins& m,
+	cstring& fitopts, bool& boxfull)
+{
+	int tf = -1;
+	if (static_cast<size_t>(ci) < kept.size() && kept[static_cast<size_t>(ci)] != -1)
+		tf = std::exchange(kept[static_cast<size_t>(ci)], -1);
+	else if (!cell->get_frameref().fUID.uid)
+		tf = create_textflow(cell, p, ri, ci);
+	ctextmodel* story = cell->get_textmodel();
+	if (tf != -1 && story && cell->GetSpan() == GridSpan(1, 1)) {
+		const double bw = colW - m.eL - m.eR, bh = ToDouble(row->GetMaxHeight()) - m.eT - m.eB;
+		const cstring res = PDF_fit_textflow(p, tf, 0, 0, std::max(bw, 0.0), std::max(bh, 0.0),
+			"firstlinedist=ascender lastlinedist=0 blind rewind=1");
+		const double rightx = PDF_info_textflow(p, tf, "rightlinex");
+		const double th = PDF_info_textflow(p, tf, "textheight");
+		if (p != get_canvas())
+			story->fCellOverset = !res.empty() && res != "_stop";
+		if (res == "_boxempty" || rightx > bw + 0.001) {
+			PDF_delete_textflow(p, tf);
+			story->fTextflow = -1;
+			tf = -1;
+			// Never dropped silently.
+			cdocument::add_export_error(table->fUIDRef, cdocument::kOverset, CAlert::kWarningAlert,
+				cstring(nullptr, "Overset in table %d, cell [%d, %d]: the text does not fit its cell",
+					static_cast<int>(table->fUIDRef.fUID.uid), static_cast<int>(ri), static_cast<int>(ci)));
+		} else if (res == "_boxfull") {
+			row->SetCurrentHeight(th + m.eT + m.eB);
+			boxfull = true;
+		}
+		fitopts << " rewind=1";
+	}
+	return tf;
+}
+
+// The fill: the cell's own colour and tint, else the face's; a matchbox
+// of that colour (overprinting when the cell says so).
+void cell_builder::add_fill(cstring& opts, int32 ri, int32 ci)
+{
+	ccolor* fill = dynamic_cast<ccolor*>(table->GetProperty(ri, ci, IID_ICELL_FILLCOLOR, false, true, nullptr));
+	double tint = 100;
+	const bool ownTint = cell_number(table, ri, ci, IID_ICELL_FILLTINT, tint);
+	double over = 0;
+	const bool overprint = cell_number(table, ri, ci, IID_ICELL_FILLOVERPRINT, over) && over > 0;
+	const ctableface::fill_values* ff = face.get_fill(ri, ci);
+	if (ff && !ff->fColor.fColor)
+		ff = nullptr;
+	if (!fill && ff) {
+		if (ff->fColor.fColor->fName != ctableface::stUndefColor)
+			fill = ff->fColor.fColor;
+		if (ff->fColor.fTint >= 0)
+			tint = ff->fColor.fTint;
+	} else if (fill && ff && ff->fColor.fTint >= 0 && !ownTint) {
+		tint = ff->fColor.fTint;
+	}
+	if (is_none(fill))
+		fill = nullptr;
+	if (!fill)
+		return;
+	cstring name(nullptr, "cell_%d_%d_%d_%d", static_cast<int>(textModel->fUIDRef.fUID.uid),
+		static_cast<int>(table->fUIDRef.fUID.uid), static_cast<int>(ri + 1), static_cast<int>(ci + 1));
+	name.replace_all("-", "_");
+	opts << " matchbox={name=" << name << " fillcolor={" << fill->get_definition(p, tint, db) << "}";
+	if (overprint)
+		opts << cstring(nullptr, " gstate={%d}", PDF_create_gstate(p, " overprintmode=1 overprintfill=true"));
+	opts << "}";
+}
+
+// One anchor cell as a kit cell; false when the kit refused it.
+bool cell_builder::add_cell(int32 ri, int32 ci, crow* row, double rowHeight, bool& added)
+{
+	const int32 R = ri + 1, C = ci + 1;
+	ccell* cell = cell_at(table, ri, ci);
+	const GridArea area = table->GetCellArea(GridAddress(ri, ci));
+	bool grows = false;
+	for (int32 k = area.topRow; k < area.bottomRow && !grows; ++k)
+		grows = row_at(table, k)->GetAutoGrow();
+	const double colW = ToDouble(table->GetColWidth(ci));
+	const cell_margins m = margins_of(d.sdata + d.idx(ri, ci), table, ri, ci, colW);
+	cstring fitopts = fit_options(table, ri, ci);
+	bool boxfull = false;
+	const int tf = measured_textflow(cell, ri, ci, row, colW, m, fitopts, boxfull);
+
+	cstring opts;
+	static_cast<std::string&>(opts).reserve(384);  // grown once, not at every option
+	auto number = [&opts](const char* key, double v) {
+		opts << key;
+		append_fixed6(opts, v);
+	};
+	number("colwidth=", colW);
+	number(" rowheight=", rowHeight);
+	// Four equal margins as one option, spans of 1 (the kit's default) left
+	// out: the option list is read for every cell.
+	if (m.dL == m.dT && m.dL == m.dR && m.dL == m.dB) {
+		number(" margin=", m.dL);
+	} else {
+		number(" marginleft=", m.dL);
+		number(" margintop=", m.dT);
+		number(" marginright=", m.dR);
+		number(" marginbottom=", m.dB);
+	}
+	opts << " continuetextflow=" << (grows ? "false" : "true");
+	if (!joinGroup.empty())
+		opts << " rowjoingroup=" << joinGroup;
+	const int32 rowSpan = std::max<int32>(1, cell->GetSpan().height);
+	const int32 colSpan = std::max<int32>(1, cell->GetSpan().width);
+	if (rowSpan != 1)
+		opts << " rowspan=" << std::to_string(rowSpan).c_str();
+	if (colSpan != 1)
+		opts << " colspan=" << std::to_string(colSpan).c_str();
+	if (m.mL >= 0)
+		number(" marginleft=", m.mL);
+	if (m.mT >= 0)
+		number(" margintop=", m.mT);
+	if (m.mR >= 0)
+		number(" marginright=", m.mR);
+	if (m.mB >= 0)
+		number(" marginbottom=", m.mB);
+	if (boxfull)
+		opts << " continuetextflow=true";
+	if (row->GetCurrentHeight() > 0)
+		number(" rowheight=", ToDouble(row->GetCurrentHeight()));
+	if (tf != -1)
+		opts << " textflow=" << std::to_string(tf).c_str();
+	opts << " fittextflow={" << fitopts << "}";
+	add_fill(opts, ri, ci);
+	if (!added) {
+		crow* next = ri + 1 < table->fRowNum ? row_at(table, ri + 1) : nullptr;
+		if (next && (next->GetStartAt() == Tables::eStartNextFrame || next->GetStartAt() == Tables::eStartNextColumn))
+			opts << cstring(nullptr, " return={eStartNextFrame_%d}", static_cast<int>(R));
+	}
+	if (trace)
+		printf("[%d %d] : %s\n\n", static_cast<int>(ri), static_cast<int>(ci), opts.c_str());
+	const int answer = PDF_add_table_cell(p, handle, C, R, "", 0, opts.c_str());
+	if (answer == -1)
+		return false;
+	handle = answer;
+	added = true;
+	return true;
+}
+
+}  // namespace
+
 int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_style* in_style, double, double)
 {
 	int result = -1;
@@ -206,276 +574,17 @@ int ctable_data::init(PDF* p, ctextmodel* textModel, ctablemodel* table, local_s
 	const std::shared_ptr<table_grid> grid = fGrid;
 	const grid_scope scope(grid.get());
 
-	// Alternating strokes of rows (bottom sides) and columns (right sides).
 	const ctableface face(table);
-	for (int dir = ITableTypes::kRow; dir <= ITableTypes::kCol; ++dir) {
-		const auto d = static_cast<ITableTypes::Direction>(dir);
-		if (!face.has_strokes(d))
-			continue;
-		for (int32 r = 0; r < rows; ++r)
-			for (int32 c = 0; c < cols; ++c) {
-				const ctableface::stroke_values* v = face.get_stroke(r, c, d);
-				if (!v)
-					continue;
-				stroke_data& sd = sdata[idx(r, c) + (d == ITableTypes::kRow ? stroke_data::kBottom : stroke_data::kRight)];
-				stroke_data* ov = sd.get_overlay(table);
-				for (stroke_data* s : { &sd, ov }) {
-					if (!s)
-						continue;
-					s->isAlt = true;
-					s->width = v->fWidth;
-					s->type = v->fType;
-					s->col = v->fColor.fColor;
-					s->tint = v->fColor.fTint;
-					s->gapcol = v->fGapColor.fColor;
-					s->gaptint = v->fGapColor.fTint;
-					s->width_owner = s->type_owner = s->col_owner = s->tint_owner = s->gapcol_owner = s->gaptint_owner =
-						Tables::eTableStyle;
-				}
-			}
-	}
-
-	// The sides of every grid position from the cell properties.
-	for (int32 r = 0; r < rows; ++r)
-		for (int32 c = 0; c < cols; ++c) {
-			const GridAddress a = table->FindCellAnchor(GridAddress(r, c), -1);
-			stroke_data* s = sdata + idx(r, c);
-			fill_cell_side(s[stroke_data::kLeft], table, r, c, IID_ICELL_LEFTSTROKE_WIDTH);
-			if (a.col == c)
-				fill_cell_side(s[stroke_data::kTop], table, r, c, IID_ICELL_TOPSTROKE_WIDTH);
-			fill_cell_side(s[stroke_data::kRight], table, r, c, IID_ICELL_RIGHTSTROKE_WIDTH);
-			if (a.col == c)
-				fill_cell_side(s[stroke_data::kBottom], table, r, c, IID_ICELL_BOTTOMSTROKE_WIDTH);
-			if (a.col < c) {
-				// Inside a horizontal span: the anchor's top and bottom.
-				const stroke_data* an = sdata + idx(r, a.col);
-				for (int side : { stroke_data::kTop, stroke_data::kBottom }) {
-					stroke_data& d = s[side];
-					const stroke_data& from = an[side];
-					d.width = from.width;
-					d.type = from.type;
-					d.col = from.col;
-					d.gapcol = from.gapcol;
-					d.tint = from.tint;
-					d.gaptint = from.gaptint;
-					d.width_owner = from.width_owner;
-					d.type_owner = from.type_owner;
-					d.col_owner = from.col_owner;
-					d.gapcol_owner = from.gapcol_owner;
-					d.tint_owner = from.tint_owner;
-					d.gaptint_owner = from.gaptint_owner;
-				}
-			}
-		}
-
-	// The table's outer strokes where they are at least as strong.
-	for (int32 c = 0; c < cols; ++c) {
-		fill_table_side(sdata[idx(0, c) + stroke_data::kTop], table, IID_ITABLE_TOP_STROKE_WIDTH);
-		fill_table_side(sdata[idx(rows - 1, c) + stroke_data::kBottom], table, IID_ITABLE_BOTTOM_STROKE_WIDTH);
-	}
-	for (int32 r = 0; r < rows; ++r) {
-		fill_table_side(sdata[idx(r, 0) + stroke_data::kLeft], table, IID_ITABLE_LEFT_STROKE_WIDTH);
-		fill_table_side(sdata[idx(r, cols - 1) + stroke_data::kRight], table, IID_ITABLE_RIGHT_STROKE_WIDTH);
-	}
+	face_strokes(*this, table, face);
+	cell_strokes(*this, table);
+	outer_strokes(*this, table);
 	if (!p)
 		return finish();
 
-	// The kit cells, row by row.
 	builtCells = true;
-	IDataBase* db = textModel->fDB ? textModel->fDB : table->fUIDRef.fDB;
-	// The cell stories' hyphenation passes copy one fresh attribute state.
-	const fresh_styles freshStates(db);
-	const bool trace = verbose('T');
-	cstring joinGroup;
-	std::vector<int> kept;
-	// Kept flows no cell took (a failed build) are deleted.
-	auto drop_kept = [&](int32 r) {
-		for (size_t c = 0; c < kept.size(); ++c)
-			if (kept[c] != -1) {
-				PDF_delete_textflow(p, kept[c]);
-				if (ccell* cell = cell_at(table, r, static_cast<int32>(c)))
-					if (ctextmodel* story = cell->get_textmodel())
-						story->fTextflow = -1;
-				kept[c] = -1;
-			}
-	};
+	cell_builder cells(p, *this, textModel, table, face);
 	try {
-		for (int32 ri = 0; ri < rows; ++ri) {
-			const int32 R = ri + 1;
-			crow* row = row_at(table, ri);
-			bool added = false;
-			// The measured cells' flows, built in p, placed without a second build.
-			const double rowHeight = ToDouble(CalculateRowHeight(table, ri, p, this, textModel, &kept));
-			if (row->GetKeepWithNext() && joinGroup.empty())
-				joinGroup = cstring(nullptr, "rowjoingroup_%d", static_cast<int>(ri));
-			for (int32 ci = 0; ci < cols; ++ci) {
-				const int32 C = ci + 1;
-				ccell* cell = cell_at(table, ri, ci);
-				if (!cell || !cell->IsAnchor())
-					continue;
-				const GridArea area = table->GetCellArea(GridAddress(ri, ci));
-				bool grows = false;
-				for (int32 k = area.topRow; k < area.bottomRow && !grows; ++k)
-					grows = row_at(table, k)->GetAutoGrow();
-				const stroke_data* s = sdata + idx(ri, ci);
-				const double wL = s[stroke_data::kLeft].get_value(table, stroke_data::kWidth);
-				const double wT = s[stroke_data::kTop].get_value(table, stroke_data::kWidth);
-				const double wR = s[stroke_data::kRight].get_value(table, stroke_data::kWidth);
-				const double wB = s[stroke_data::kBottom].get_value(table, stroke_data::kWidth);
-				const double colW = ToDouble(table->GetColWidth(ci));
-				const double dL = std::max(wL / 2, 4.0), dT = std::max(wT / 2, 4.0), dR = std::max(wR / 2, 4.0),
-							 dB = std::max(wB / 2, 4.0);
-				double mL = -1, mT = -1, mR = -1, mB = -1, inset = 0;
-				if (cell_number(table, ri, ci, IID_ICELL_LEFTINSET, inset))
-					mL = wL / 2 + inset + 0.5;
-				if (cell_number(table, ri, ci, IID_ICELL_TOPINSET, inset))
-					mT = std::max(wT / 2, inset);
-				if (cell_number(table, ri, ci, IID_ICELL_RIGHTINSET, inset))
-					mR = inset + wR / 2;
-				if (cell_number(table, ri, ci, IID_ICELL_BOTTOMINSET, inset))
-					mB = std::max(wB / 2, inset);
-				const double sum = std::max(mL, 0.0) + std::max(mR, 0.0);
-				if (sum > 0 && sum > colW) {
-					mL *= colW / sum;
-					mR *= colW / sum;
-				}
-				if (mB >= 0 && mB < 0.6 && mT >= 0.6) {
-					mB = 0.6;
-					mT -= 0.6;
-				}
-				const double eL = mL >= 0 ? mL : dL, eT = mT >= 0 ? mT : dT, eR = mR >= 0 ? mR : dR,
-							 eB = mB >= 0 ? mB : dB;
-
-				cstring fitopts = " firstlinedist=ascender lastlinedist=0 verticalalign=top";
-				double v = 0;
-				if (cell_number(table, ri, ci, IID_ICELL_VJUST, v))
-					fitopts << (v == 1 ? " verticalalign=center" : v == 2 ? " verticalalign=bottom" : " verticalalign=top");
-				if (cell_number(table, ri, ci, IID_ICELL_ROTATION, v))
-					fitopts << (v == 90 ? " orientate=east" : v == 180 ? " orientate=south" : v == 270 ? " orientate=west" : "");
-
-				// The cell's text, fitted once without output to learn
-				// whether the row must grow.
-				int tf = -1;
-				bool boxfull = false;
-				if (static_cast<size_t>(ci) < kept.size() && kept[static_cast<size_t>(ci)] != -1)
-					tf = std::exchange(kept[static_cast<size_t>(ci)], -1);
-				else if (!cell->get_frameref().fUID.uid)
-					tf = create_textflow(cell, p, ri, ci);
-				ctextmodel* story = cell->get_textmodel();
-				if (tf != -1 && story && cell->GetSpan() == GridSpan(1, 1)) {
-					const double bw = colW - eL - eR, bh = ToDouble(row->GetMaxHeight()) - eT - eB;
-					const cstring res = PDF_fit_textflow(p, tf, 0, 0, std::max(bw, 0.0), std::max(bh, 0.0),
-						"firstlinedist=ascender lastlinedist=0 blind rewind=1");
-					const double rightx = PDF_info_textflow(p, tf, "rightlinex");
-					const double th = PDF_info_textflow(p, tf, "textheight");
-					if (p != get_canvas())
-						story->fCellOverset = !res.empty() && res != "_stop";
-					if (res == "_boxempty" || rightx > bw + 0.001) {
-						PDF_delete_textflow(p, tf);
-						story->fTextflow = -1;
-						tf = -1;
-						// Never dropped silently.
-						cdocument::add_export_error(table->fUIDRef, cdocument::kOverset, CAlert::kWarningAlert,
-							cstring(nullptr, "Overset in table %d, cell [%d, %d]: the text does not fit its cell",
-								static_cast<int>(table->fUIDRef.fUID.uid), static_cast<int>(ri), static_cast<int>(ci)));
-					} else if (res == "_boxfull") {
-						row->SetCurrentHeight(th + eT + eB);
-						boxfull = true;
-					}
-					fitopts << " rewind=1";
-				}
-
-				cstring opts;
-				static_cast<std::string&>(opts).reserve(384);  // grown once, not at every option
-				auto number = [&opts](const char* key, double v) {
-					opts << key;
-					append_fixed6(opts, v);
-				};
-				number("colwidth=", colW);
-				number(" rowheight=", rowHeight);
-				// Four equal margins as one option, spans of 1 (the kit's
-				// default) left out: the option list is read for every cell.
-				if (dL == dT && dL == dR && dL == dB) {
-					number(" margin=", dL);
-				} else {
-					number(" marginleft=", dL);
-					number(" margintop=", dT);
-					number(" marginright=", dR);
-					number(" marginbottom=", dB);
-				}
-				opts << " continuetextflow=" << (grows ? "false" : "true");
-				if (!joinGroup.empty())
-					opts << " rowjoingroup=" << joinGroup;
-				const int32 rowSpan = std::max<int32>(1, cell->GetSpan().height);
-				const int32 colSpan = std::max<int32>(1, cell->GetSpan().width);
-				if (rowSpan != 1)
-					opts << " rowspan=" << std::to_string(rowSpan).c_str();
-				if (colSpan != 1)
-					opts << " colspan=" << std::to_string(colSpan).c_str();
-				if (mL >= 0)
-					number(" marginleft=", mL);
-				if (mT >= 0)
-					number(" margintop=", mT);
-				if (mR >= 0)
-					number(" marginright=", mR);
-				if (mB >= 0)
-					number(" marginbottom=", mB);
-				if (boxfull)
-					opts << " continuetextflow=true";
-				if (row->GetCurrentHeight() > 0)
-					number(" rowheight=", ToDouble(row->GetCurrentHeight()));
-				if (tf != -1)
-					opts << " textflow=" << std::to_string(tf).c_str();
-				opts << " fittextflow={" << fitopts << "}";
-
-				// The fill: the cell's own colour and tint, else the face's.
-				ccolor* fill = dynamic_cast<ccolor*>(table->GetProperty(ri, ci, IID_ICELL_FILLCOLOR, false, true, nullptr));
-				double tint = 100;
-				const bool ownTint = cell_number(table, ri, ci, IID_ICELL_FILLTINT, tint);
-				double over = 0;
-				const bool overprint = cell_number(table, ri, ci, IID_ICELL_FILLOVERPRINT, over) && over > 0;
-				const ctableface::fill_values* ff = face.get_fill(ri, ci);
-				if (ff && !ff->fColor.fColor)
-					ff = nullptr;
-				if (!fill && ff) {
-					if (ff->fColor.fColor->fName != ctableface::stUndefColor)
-						fill = ff->fColor.fColor;
-					if (ff->fColor.fTint >= 0)
-						tint = ff->fColor.fTint;
-				} else if (fill && ff && ff->fColor.fTint >= 0 && !ownTint) {
-					tint = ff->fColor.fTint;
-				}
-				if (is_none(fill))
-					fill = nullptr;
-				if (fill) {
-					cstring name(nullptr, "cell_%d_%d_%d_%d", static_cast<int>(textModel->fUIDRef.fUID.uid),
-						static_cast<int>(table->fUIDRef.fUID.uid), static_cast<int>(R), static_cast<int>(C));
-					name.replace_all("-", "_");
-					opts << " matchbox={name=" << name << " fillcolor={" << fill->get_definition(p, tint, db) << "}";
-					if (overprint)
-						opts << cstring(nullptr, " gstate={%d}",
-							PDF_create_gstate(p, " overprintmode=1 overprintfill=true"));
-					opts << "}";
-				}
-				if (!added) {
-					crow* next = ri + 1 < rows ? row_at(table, ri + 1) : nullptr;
-					if (next && (next->GetStartAt() == Tables::eStartNextFrame || next->GetStartAt() == Tables::eStartNextColumn))
-						opts << cstring(nullptr, " return={eStartNextFrame_%d}", static_cast<int>(R));
-				}
-				if (trace)
-					printf("[%d %d] : %s\n\n", static_cast<int>(ri), static_cast<int>(ci), opts.c_str());
-				const int answer = PDF_add_table_cell(p, handle, C, R, "", 0, opts.c_str());
-				if (answer == -1) {
-					handle = -1;
-					drop_kept(ri);
-					break;
-				}
-				handle = answer;
-				added = true;
-			}
-			if (!row->GetKeepWithNext())
-				joinGroup.clear();
-		}
+		handle = cells.add_rows();
 	} catch (const pdfkit::error& e) {
 		CAlert::ErrorAlert(cstring(nullptr, "PDFlib exception occurred in ctextmodel::create_table : [%d]\n# %s\n# %s\n",
 			PDF_get_errnum(p), PDF_get_apiname(p), PDF_get_errmsg(p)));

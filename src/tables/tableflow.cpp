@@ -78,6 +78,295 @@ ctextmodel::table_marker::table_marker(const UID& uid, local_style* style, bool 
 
 ctextmodel::table_marker::~table_marker() { delete fStyle; }
 
+namespace {
+
+// The left edge of the fit box: half of the widest left edge inside bbox,
+// moved by the table's alignment in the frame and by the paragraph indents.
+double table_left(local_style* sty, const PMRect_& frameBBox, const PMRect_& bbox, double tw,
+	const ctextmodel::table_data& rec)
+{
+	double left = ToDouble(bbox.left) + rec.maxLeftStrokeW / 2;
+	cstring align;
+	if (sty) {
+		auto* a = sty->get_property<cstringval>(IID_IALIGNMENT);
+		if (a) {
+			align = a->get_value().tolower();
+			align.replace_all("_", "");
+		}
+	}
+	const double w = ToDouble(frameBBox.Width());
+	if (align == "center")
+		left += (w - tw) / 2;
+	else if (align == "right")
+		left += w - tw - rec.maxRightStrokeW / 2;
+	if (align != "right") {
+		const double undef = undefined_real();
+		const double indentL = sty ? sty->get_left_indent() : undef;
+		const double indentR = sty ? sty->get_right_indent() : undef;
+		const double d = align == "center" ? 2 : 1;
+		if (indentL != undef)
+			left += indentL / d;
+		else if (indentR != undef && align == "center")
+			left -= indentR / 2;
+	}
+	return left;
+}
+
+// One fit of a placed table in a fit box, after the kit placed its rows:
+// the lines the kit laid out, the rows shown, and the drawing of what the
+// kit does not draw itself (cell edges, nested tables, graphic cells,
+// inline frames and links of the cell texts).
+class table_fit {
+public:
+	table_fit(ctextmodel* story, PDF* p, ctablemodel* table, ctextmodel::table_data& rec, chierarchy* frame,
+		int32 firstBodyRow, int32 lastBodyRow)
+		: story(story), p(p), table(table), rec(rec), frame(frame), rows(table->fRowNum), cols(table->fColNum),
+		  header(table->fHeaderRows), footer(table->fFooterRows), firstBodyRow(firstBodyRow),
+		  lastBodyRow(lastBodyRow), y1(PDF_info_table(p, rec.fTable, "y1"))
+	{
+		show_rows();
+	}
+
+	// The table's box; half is half the widest bottom edge.
+	PMRect_ box(double half)
+	{
+		// The kit numbers its horizontal lines by model row: the table's top
+		// is the top of the first row it placed (a continued table without
+		// header rows begins with a later body row).
+		const int32 topRow = header > 0 || firstBodyRow < 1 ? 0 : firstBodyRow - 1;
+		return PMRect_(X(0), Y(topRow), X(cols) + rec.maxRightStrokeW / 2, y1 + half);
+	}
+	void place_rows();
+	void draw_edges(int levels, double order);
+	void draw_graphic_cells();
+	void draw_cell_inlines(const PMRect_& tableBBox);
+
+private:
+	double X(int32 n) { return PDF_info_table(p, rec.fTable, ("xvertline" + std::to_string(n)).c_str()); }
+	double Y(int32 n);
+	void show_rows();
+	std::vector<GridArea> areas_of(const std::vector<int32>& rowsShown);
+	void draw_nested_tables(ctextmodel* cellStory);
+
+	ctextmodel* story;
+	PDF* p;
+	ctablemodel* table;
+	ctextmodel::table_data& rec;
+	chierarchy* frame;
+	const int32 rows, cols, header, footer, firstBodyRow, lastBodyRow;
+	const double y1;
+	// Each horizontal line is asked for once: a row's bottom is the next
+	// row's top.
+	std::vector<double> ys;
+	std::vector<bool> ysKnown;
+	// The rows shown in this fit box: the body rows placed, the header and
+	// footer rows, and all of them in table order. Only they are visited,
+	// so a fit box costs what it shows, not what the table holds.
+	std::vector<int32> bodyShown, frameShown, shown;
+};
+
+double table_fit::Y(int32 n)
+{
+	if (n < 0)
+		return PDF_info_table(p, rec.fTable, ("yhorline" + std::to_string(n)).c_str());
+	const auto k = static_cast<size_t>(n);
+	if (k >= ys.size()) {
+		ys.resize(k + 1, 0.0);
+		ysKnown.resize(k + 1, false);
+	}
+	if (!ysKnown[k]) {
+		ys[k] = PDF_info_table(p, rec.fTable, ("yhorline" + std::to_string(n)).c_str());
+		ysKnown[k] = true;
+	}
+	return ys[k];
+}
+
+void table_fit::show_rows()
+{
+	const int32 firstFooter = rows - footer;
+	for (int32 i = std::max(header, firstBodyRow - 1); i <= lastBodyRow - 1 && i < firstFooter; ++i)
+		bodyShown.push_back(i);
+	for (int32 i = 0; i < header && i < rows; ++i)
+		frameShown.push_back(i);
+	for (int32 i = std::max(firstFooter, header); i < rows; ++i)
+		frameShown.push_back(i);
+	shown = frameShown;
+	shown.insert(shown.begin() + std::min<int32>(header, rows), bodyShown.begin(), bodyShown.end());
+}
+
+// The coordinates of every side of the shown cells and, while exported,
+// the tables nested in their texts.
+void table_fit::place_rows()
+{
+	std::vector<double> xs(static_cast<size_t>(cols) + 1);
+	for (int32 j = 0; j <= cols; ++j)
+		xs[static_cast<size_t>(j)] = X(j);
+	for (const int32 i : shown) {
+		// The kit answers the lines of every row it placed: the last body
+		// row's bottom and the footer rows' lines are those it laid out
+		// (rows that grow are as high as their text, not as their stored
+		// height).
+		const double rowTop = Y(i);
+		double rowBottom = 0;
+		if (i == lastBodyRow - 1 && footer == 0)
+			rowBottom = y1;
+		else if (i == header - 1 && firstBodyRow >= 1)
+			rowBottom = Y(firstBodyRow - 1);
+		else
+			rowBottom = Y(i + 1);
+		for (int32 j = 0; j < cols; ++j) {
+			stroke_data* s = rec.sdata + rec.idx(i, j);
+			for (int side = 0; side < 4; ++side) {
+				stroke_data& sd = s[side];
+				sd.coords_inited = true;
+				sd.l = xs[static_cast<size_t>(j)];
+				sd.r = xs[static_cast<size_t>(j) + 1];
+				sd.t = rowTop;
+				sd.b = rowBottom;
+			}
+			if (story->fState != cdocobject::kExport)
+				continue;
+			ccell* cell = cell_at(table, i, j);
+			if (ctextmodel* cellStory = cell ? cell->get_textmodel() : nullptr)
+				draw_nested_tables(cellStory);
+		}
+	}
+}
+
+// The tables nested in a cell text, each at its matchbox.
+void table_fit::draw_nested_tables(ctextmodel* cellStory)
+{
+	const int32 nested = cellStory->fTableModels.GetModelCount(false);
+	for (int32 n = 0; n < nested; ++n) {
+		const UID inner = cellStory->fTableModels.GetNthModelUID(n);
+		cstring name(nullptr, "table_%d", static_cast<int>(inner.uid));
+		name.replace_all("-", "_");
+		if (PDF_info_matchbox(p, name.c_str(), 0, 1, "exists") == 0)
+			continue;
+		const double x = PDF_info_matchbox(p, name.c_str(), 0, 1, "x4");
+		const double y = PDF_info_matchbox(p, name.c_str(), 0, 1, "y4") + 2.0;
+		const PMRect_ box(x, y, x + 100000, y + 100000);
+		PMRect_ innerBox = box;
+		double innerStroke = 0;
+		local_style fresh(story->fDB, 0);
+		cellStory->draw_table(p, inner, &fresh, box, box, innerBox, innerStroke, frame, false);
+	}
+}
+
+// The area of the cell at each position of the rows, row by row.
+std::vector<GridArea> table_fit::areas_of(const std::vector<int32>& rowsShown)
+{
+	std::vector<GridArea> out;
+	out.reserve(rowsShown.size() * static_cast<size_t>(std::max<int32>(cols, 0)));
+	for (const int32 i : rowsShown)
+		for (int32 j = 0; j < cols; ++j) {
+			ccell* cell = cell_at(table, i, j);
+			out.push_back(cell && cell->IsAnchor()
+					? GridArea(GridAddress(i, j), cell->GetSpan())
+					: table->GetCellArea(table->FindCellAnchor(GridAddress(i, j), -1)));
+		}
+	return out;
+}
+
+// The cell edges in levels passes (a second one for the edge adornments):
+// alternating ones first, then the others on top; in each, one direction
+// after the other by the stroke order; body rows before header and footer
+// rows.
+void table_fit::draw_edges(int levels, double order)
+{
+	if (levels == 0)
+		return;
+	const std::vector<GridArea> bodyAreas = areas_of(bodyShown), frameAreas = areas_of(frameShown);
+	for (int level = 0; level < levels; ++level)
+		for (stroke_data::DrawAlt mode : { stroke_data::kYes, stroke_data::kNo })
+			for (int run = 0; run < 2; ++run) {
+				const bool horizontalRun = (order == 2) == (run == 0);
+				for (int pass = 0; pass < 2; ++pass) {
+					const std::vector<GridArea>& areas = pass == 0 ? bodyAreas : frameAreas;
+					size_t k = 0;
+					for (const int32 i : pass == 0 ? bodyShown : frameShown) {
+						for (int32 j = 0; j < cols; ++j) {
+							const GridArea& area = areas[k++];
+							stroke_data* s = rec.sdata + rec.idx(i, j);
+							if (horizontalRun) {
+								if (area.topRow == i && !(pass == 0 && header > 0 && i == firstBodyRow - 1))
+									s[stroke_data::kTop].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
+								if (area.bottomRow - 1 == i && !(pass == 0 && footer > 0 && i == lastBodyRow - 1))
+									s[stroke_data::kBottom].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
+							} else {
+								if (area.leftCol == j)
+									s[stroke_data::kLeft].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
+								if (area.rightCol - 1 == j)
+									s[stroke_data::kRight].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
+							}
+						}
+					}
+				}
+			}
+}
+
+// Graphic cells: their page items fitted into the cell, drawn once, in the
+// first fit box that shows the whole cell.
+void table_fit::draw_graphic_cells()
+{
+	for (const int32 i : shown)
+		for (int32 j = 0; j < cols; ++j) {
+			ccell* cell = cell_at(table, i, j);
+			if (!cell || !cell->IsAnchor() || !cell->get_frameref().fUID.uid)
+				continue;
+			InterfacePtr<chierarchy> item(cell->get_frameref(), IID_IHIERARCHY);
+			if (!item)
+				continue;
+			const GridSpan span = cell->GetSpan();
+			stroke_data& L = rec.sdata[rec.idx(i, j) + stroke_data::kLeft];
+			stroke_data& T = rec.sdata[rec.idx(i, j) + stroke_data::kTop];
+			stroke_data& Rt = rec.sdata[rec.idx(i + span.height - 1, j + span.width - 1) + stroke_data::kRight];
+			stroke_data& B = rec.sdata[rec.idx(i + span.height - 1, j + span.width - 1) + stroke_data::kBottom];
+			if (!L.is_valid() || !T.is_valid() || !Rt.is_valid() || !B.is_valid() || L.frameDrawn)
+				continue;
+			auto inset = [&](PMIID iid) { return number_of(table->GetProperty(i, j, iid, false, true, nullptr), 0); };
+			const double iL = inset(IID_ICELL_LEFTINSET), iT = inset(IID_ICELL_TOPINSET);
+			const double iR = inset(IID_ICELL_RIGHTINSET), iB = inset(IID_ICELL_BOTTOMINSET);
+			const double cw = Rt.r - L.l - L.width / 2 - Rt.width / 2 - iL - iR;
+			const double ch = B.b - T.t - T.width / 2 - B.width / 2 - iT - iB;
+			PMPoint size, pos;
+			bool unique = false;
+			item->calc_inner_rect(PMRect_(0, 0, cw, ch), item->GetRotationAngle(), size, pos, unique, 0);
+			item->resize(size, PMRect_::kTopLeftReferencePoint);
+			item->MoveTo(PMPoint(ToDouble(pos.x) + L.l + L.width / 2 + iL, ToDouble(pos.y) + T.t + T.width / 2 + iT));
+			item->set_drawing_page(frame ? frame->get_page() : nullptr);
+			item->export_(p, story->fState, true);
+			item->set_drawing_page(nullptr);
+			L.frameDrawn = true;
+		}
+}
+
+// Inline frames and links of the cell texts shown. Header and footer rows
+// repeated in a later fit box stand shifted against where their text was
+// first placed.
+void table_fit::draw_cell_inlines(const PMRect_& tableBBox)
+{
+	const RowRange body = table->GetBodyRows();
+	for (const int32 i : shown)
+		for (int32 j = 0; j < cols; ++j) {
+			ccell* cell = cell_at(table, i, j);
+			if (!cell || cell->get_frameref().fUID.uid)
+				continue;
+			ctextmodel* cellStory = cell->get_textmodel();
+			if (!cellStory)
+				continue;
+			const double rotation = number_of(cell->fProperties.find(IID_ICELL_ROTATION), 0);
+			PMPoint offset(0, 0);
+			if (!body.Contains(i))
+				offset = PMPoint(ToDouble(tableBBox.left) - ToDouble(rec.leftTop.x),
+					ToDouble(tableBBox.top) - ToDouble(rec.leftTop.y));
+			cellStory->draw_inlines(p, frame, story->fState, -rotation, offset);
+			cellStory->ex().fHyperlinks.create(p, cellStory);
+		}
+}
+
+}  // namespace
+
 ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, const PMRect_& frameBBox,
 	const PMRect_& bbox, PMRect_& tableBBox, double& maxBottomStroke, chierarchy* frame, bool blind)
 {
@@ -115,34 +404,10 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 	const grid_scope scope(grid.get());
 
 	// The fit box: half of the widest outer edges inside it.
-	double left = ToDouble(bbox.left) + rec.maxLeftStrokeW / 2;
+	const double tw = ToDouble(table->GetColWidth(-1));
+	const double left = table_left(sty, frameBBox, bbox, tw, rec);
 	const double top = ToDouble(bbox.top) + rec.maxTopStrokeW / 2;
 	const double bottom = ToDouble(bbox.bottom);
-	cstring align;
-	if (sty) {
-		auto* a = sty->get_property<cstringval>(IID_IALIGNMENT);
-		if (a) {
-			align = a->get_value().tolower();
-			align.replace_all("_", "");
-		}
-	}
-	const double tw = ToDouble(table->GetColWidth(-1));
-	const double w = ToDouble(frameBBox.Width());
-	if (align == "center")
-		left += (w - tw) / 2;
-	else if (align == "right")
-		left += w - tw - rec.maxRightStrokeW / 2;
-	if (align != "right") {
-		const double undef = undefined_real();
-		const double indentL = sty ? sty->get_left_indent() : undef;
-		const double indentR = sty ? sty->get_right_indent() : undef;
-		const double d = align == "center" ? 2 : 1;
-		if (indentL != undef)
-			left += indentL / d;
-		else if (indentR != undef && align == "center")
-			left -= indentR / 2;
-	}
-
 	cstring options(nullptr, "header=%d footer=%d stroke={{line=frame linewidth=0.0} {line=other linewidth=0.0}}",
 		static_cast<int>(table->fHeaderRows), static_cast<int>(table->fFooterRows));
 	if (blind)
@@ -180,211 +445,25 @@ ErrorCode ctextmodel::draw_table(PDF* p, const UID& tableUID, local_style* sty, 
 	table->fLastPartialBodyRow = lastBodyRow;
 	update_lastrow(lastBodyRow);
 	const double order = number_of(table->GetProperty(IID_ITABLE_STROKEORDER, nullptr), 0);
-	const int32 rows = table->fRowNum, cols = table->fColNum, header = table->fHeaderRows;
-	const int32 footer = table->fFooterRows;
 
 	// The widest bottom edge of the last body row placed.
 	double maxStroke = 0;
-	if (lastBodyRow >= 1 && lastBodyRow <= rows)
-		for (int32 c = 0; c < cols; ++c)
+	if (lastBodyRow >= 1 && lastBodyRow <= table->fRowNum)
+		for (int32 c = 0; c < table->fColNum; ++c)
 			maxStroke = std::max(maxStroke, rec.sdata[rec.idx(lastBodyRow - 1, c) + stroke_data::kBottom].width);
 	maxBottomStroke = maxStroke;
-	const double half = maxStroke > 0 ? maxStroke / 2 : 0.3;
 
-	auto X = [&](int32 n) { return PDF_info_table(p, rec.fTable, ("xvertline" + std::to_string(n)).c_str()); };
-	// Each horizontal line is asked for once: a row's bottom is the next
-	// row's top.
-	std::vector<double> ys;
-	std::vector<bool> ysKnown;
-	auto Y = [&](int32 n) {
-		if (n < 0)
-			return PDF_info_table(p, rec.fTable, ("yhorline" + std::to_string(n)).c_str());
-		const auto k = static_cast<size_t>(n);
-		if (k >= ys.size()) {
-			ys.resize(k + 1, 0.0);
-			ysKnown.resize(k + 1, false);
-		}
-		if (!ysKnown[k]) {
-			ys[k] = PDF_info_table(p, rec.fTable, ("yhorline" + std::to_string(n)).c_str());
-			ysKnown[k] = true;
-		}
-		return ys[k];
-	};
-	const double y1 = PDF_info_table(p, rec.fTable, "y1");
-	// The kit numbers its horizontal lines by model row: the table's top is
-	// the top of the first row it placed (a continued table without header
-	// rows begins with a later body row).
-	const int32 topRow = header > 0 || firstBodyRow < 1 ? 0 : firstBodyRow - 1;
-	tableBBox = PMRect_(X(0), Y(topRow), X(cols) + rec.maxRightStrokeW / 2, y1 + half);
+	table_fit fit(this, p, table, rec, frame, firstBodyRow, lastBodyRow);
+	tableBBox = fit.box(maxStroke > 0 ? maxStroke / 2 : 0.3);
 	rec.set_lefttop(PMPoint(tableBBox.left, tableBBox.top));
-
-	// The rows shown in this fit box: the header rows, the body rows
-	// placed and the footer rows. Only they are visited, so a fit box costs
-	// what it shows, not what the table holds.
-	const int32 firstFooter = rows - footer;
-	std::vector<int32> bodyShown, frameShown, shown;
-	for (int32 i = std::max(header, firstBodyRow - 1); i <= lastBodyRow - 1 && i < firstFooter; ++i)
-		bodyShown.push_back(i);
-	for (int32 i = 0; i < header && i < rows; ++i)
-		frameShown.push_back(i);
-	for (int32 i = std::max(firstFooter, header); i < rows; ++i)
-		frameShown.push_back(i);
-	shown = frameShown;
-	shown.insert(shown.begin() + std::min<int32>(header, rows), bodyShown.begin(), bodyShown.end());
-	std::vector<double> xs(static_cast<size_t>(cols) + 1);
-	for (int32 j = 0; j <= cols; ++j)
-		xs[static_cast<size_t>(j)] = X(j);
-	for (const int32 i : shown) {
-		// The kit answers the lines of every row it placed: the last body
-		// row's bottom and the footer rows' lines are those it laid out
-		// (rows that grow are as high as their text, not as their stored
-		// height).
-		const double rowTop = Y(i);
-		double rowBottom = 0;
-		if (i == lastBodyRow - 1 && footer == 0)
-			rowBottom = y1;
-		else if (i == header - 1 && firstBodyRow >= 1)
-			rowBottom = Y(firstBodyRow - 1);
-		else
-			rowBottom = Y(i + 1);
-		for (int32 j = 0; j < cols; ++j) {
-			stroke_data* s = rec.sdata + rec.idx(i, j);
-			for (int side = 0; side < 4; ++side) {
-				stroke_data& sd = s[side];
-				sd.coords_inited = true;
-				sd.l = xs[static_cast<size_t>(j)];
-				sd.r = xs[static_cast<size_t>(j) + 1];
-				sd.t = rowTop;
-				sd.b = rowBottom;
-			}
-			if (fState != kExport)
-				continue;
-			ccell* cell = cell_at(table, i, j);
-			ctextmodel* cellStory = cell ? cell->get_textmodel() : nullptr;
-			if (!cellStory)
-				continue;
-			const int32 nested = cellStory->fTableModels.GetModelCount(false);
-			for (int32 n = 0; n < nested; ++n) {
-				const UID inner = cellStory->fTableModels.GetNthModelUID(n);
-				cstring name(nullptr, "table_%d", static_cast<int>(inner.uid));
-				name.replace_all("-", "_");
-				if (PDF_info_matchbox(p, name.c_str(), 0, 1, "exists") == 0)
-					continue;
-				const double x = PDF_info_matchbox(p, name.c_str(), 0, 1, "x4");
-				const double y = PDF_info_matchbox(p, name.c_str(), 0, 1, "y4") + 2.0;
-				const PMRect_ box(x, y, x + 100000, y + 100000);
-				PMRect_ innerBox = box;
-				double innerStroke = 0;
-				local_style fresh(fDB, 0);
-				cellStory->draw_table(p, inner, &fresh, box, box, innerBox, innerStroke, frame, false);
-			}
-		}
-	}
-
-	// Edges: alternating ones first, then the others on top; in each, one
-	// direction after the other by the stroke order.
+	fit.place_rows();
 	// A blind fit (a nested table measured on the scratch canvas) draws
 	// nothing: no edges and no graphic cells either.
-	const int levels = blind ? 0 : gArgs && (gArgs->adornments & kAdornCellEdges) ? 2 : 1;
-	// The area of the cell at each shown position, found once for all the
-	// passes below.
-	auto areas_of = [&](const std::vector<int32>& rowsShown) {
-		std::vector<GridArea> out;
-		if (levels == 0)
-			return out;
-		out.reserve(rowsShown.size() * static_cast<size_t>(std::max<int32>(cols, 0)));
-		for (const int32 i : rowsShown)
-			for (int32 j = 0; j < cols; ++j) {
-				ccell* cell = cell_at(table, i, j);
-				out.push_back(cell && cell->IsAnchor()
-						? GridArea(GridAddress(i, j), cell->GetSpan())
-						: table->GetCellArea(table->FindCellAnchor(GridAddress(i, j), -1)));
-			}
-		return out;
-	};
-	const std::vector<GridArea> bodyAreas = areas_of(bodyShown), frameAreas = areas_of(frameShown);
-	for (int level = 0; level < levels; ++level)
-		for (stroke_data::DrawAlt mode : { stroke_data::kYes, stroke_data::kNo })
-			for (int run = 0; run < 2; ++run) {
-				const bool horizontalRun = (order == 2) == (run == 0);
-				for (int pass = 0; pass < 2; ++pass) {
-					const std::vector<GridArea>& areas = pass == 0 ? bodyAreas : frameAreas;
-					size_t k = 0;
-					for (const int32 i : pass == 0 ? bodyShown : frameShown) {
-						for (int32 j = 0; j < cols; ++j) {
-							const GridArea& area = areas[k++];
-							stroke_data* s = rec.sdata + rec.idx(i, j);
-							if (horizontalRun) {
-								if (area.topRow == i && !(pass == 0 && header > 0 && i == firstBodyRow - 1))
-									s[stroke_data::kTop].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
-								if (area.bottomRow - 1 == i && !(pass == 0 && footer > 0 && i == lastBodyRow - 1))
-									s[stroke_data::kBottom].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
-							} else {
-								if (area.leftCol == j)
-									s[stroke_data::kLeft].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
-								if (area.rightCol - 1 == j)
-									s[stroke_data::kRight].draw_line(p, table, true, mode, frame, level == 1, nullptr, nullptr);
-							}
-						}
-					}
-				}
-			}
-
-	// Graphic cells: their page items fitted into the cell, drawn once, in
-	// the first fit box that shows the whole cell.
-	for (const int32 i : blind ? std::vector<int32>() : shown)
-		for (int32 j = 0; j < cols; ++j) {
-			ccell* cell = cell_at(table, i, j);
-			if (!cell || !cell->IsAnchor() || !cell->get_frameref().fUID.uid)
-				continue;
-			InterfacePtr<chierarchy> item(cell->get_frameref(), IID_IHIERARCHY);
-			if (!item)
-				continue;
-			const GridSpan span = cell->GetSpan();
-			stroke_data& L = rec.sdata[rec.idx(i, j) + stroke_data::kLeft];
-			stroke_data& T = rec.sdata[rec.idx(i, j) + stroke_data::kTop];
-			stroke_data& Rt = rec.sdata[rec.idx(i + span.height - 1, j + span.width - 1) + stroke_data::kRight];
-			stroke_data& B = rec.sdata[rec.idx(i + span.height - 1, j + span.width - 1) + stroke_data::kBottom];
-			if (!L.is_valid() || !T.is_valid() || !Rt.is_valid() || !B.is_valid() || L.frameDrawn)
-				continue;
-			auto inset = [&](PMIID iid) { return number_of(table->GetProperty(i, j, iid, false, true, nullptr), 0); };
-			const double iL = inset(IID_ICELL_LEFTINSET), iT = inset(IID_ICELL_TOPINSET);
-			const double iR = inset(IID_ICELL_RIGHTINSET), iB = inset(IID_ICELL_BOTTOMINSET);
-			const double cw = Rt.r - L.l - L.width / 2 - Rt.width / 2 - iL - iR;
-			const double ch = B.b - T.t - T.width / 2 - B.width / 2 - iT - iB;
-			PMPoint size, pos;
-			bool unique = false;
-			item->calc_inner_rect(PMRect_(0, 0, cw, ch), item->GetRotationAngle(), size, pos, unique, 0);
-			item->resize(size, PMRect_::kTopLeftReferencePoint);
-			item->MoveTo(PMPoint(ToDouble(pos.x) + L.l + L.width / 2 + iL, ToDouble(pos.y) + T.t + T.width / 2 + iT));
-			item->set_drawing_page(frame ? frame->get_page() : nullptr);
-			item->export_(p, fState, true);
-			item->set_drawing_page(nullptr);
-			L.frameDrawn = true;
-		}
-
-	// Inline frames and links of the cell texts shown. Header and footer
-	// rows repeated in a later fit box stand shifted against where their
-	// text was first placed.
-	if (!blind && fState == kExport) {
-		const RowRange body = table->GetBodyRows();
-		for (const int32 i : shown)
-			for (int32 j = 0; j < cols; ++j) {
-				ccell* cell = cell_at(table, i, j);
-				if (!cell || cell->get_frameref().fUID.uid)
-					continue;
-				ctextmodel* cellStory = cell->get_textmodel();
-				if (!cellStory)
-					continue;
-				const double rotation = number_of(cell->fProperties.find(IID_ICELL_ROTATION), 0);
-				PMPoint offset(0, 0);
-				if (!body.Contains(i))
-					offset = PMPoint(ToDouble(tableBBox.left) - ToDouble(rec.leftTop.x),
-						ToDouble(tableBBox.top) - ToDouble(rec.leftTop.y));
-				cellStory->draw_inlines(p, frame, fState, -rotation, offset);
-				cellStory->ex().fHyperlinks.create(p, cellStory);
-			}
-	}
+	fit.draw_edges(blind ? 0 : gArgs && (gArgs->adornments & kAdornCellEdges) ? 2 : 1, order);
+	if (!blind)
+		fit.draw_graphic_cells();
+	if (!blind && fState == kExport)
+		fit.draw_cell_inlines(tableBBox);
 
 	// The end of the table: all rows placed, or the chain's last column.
 	const bool lastColumn = frame && !frame->fNext && frame->fDrawingColumn + 1 >= std::max(1L, frame->fColumns);

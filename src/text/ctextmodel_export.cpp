@@ -123,6 +123,121 @@ std::string break_letter_runs(const std::string& s)
 
 cdocument* document_of(IDataBase* db) { return db ? db->get_document() : nullptr; }
 
+// The story text hyphenated, once per text: groups of equal language and
+// method, each through the hyphenator (the text as it is on a path or
+// without one), then the letter runs broken.
+void hyphenate(ctextmodel& story)
+{
+	const std::string& text = story.fText->fText;
+	if (!story.fText->fHyphenated.empty() || text.empty())
+		return;
+	std::string plain;
+	if (story.fTextOnPath || !ctextmodel::stHyphenator) {
+		plain = text;
+	} else {
+		// A fresh state: copied from the one a table build keeps for
+		// its cells, else made here. A story without runs only reads
+		// it, so the kept one itself serves.
+		local_style* kept = story.fText->fStyles.count() == 0 ? fresh_styles::fresh(story.fDB) : nullptr;
+		std::optional<fresh_state> fresh;
+		if (!kept)
+			fresh.emplace(story.fDB);
+		local_style& sty = kept ? *kept : fresh->get();
+		const std::vector<size_t> offs = char_offsets(text);
+		const int32 n = static_cast<int32>(offs.size()) - 1;
+		auto lang_of = [&sty]() {
+			auto* v = sty.get_property<cstringval>(IID_ILANGUAGE);
+			return v ? v->fValue : cstring();
+		};
+		auto method_of = [&sty]() {
+			auto* v = sty.get_property<cstringval>(IID_IHYPHENMETHOD);
+			return v ? v->fValue : cstring();
+		};
+		clist_iterator<ctext::style> it(&story.fText->fStyles);
+		ctext::style* st = it.first();
+		int32 start = 0;
+		cstring lang, method;
+		bool started = false;
+		auto flush = [&](int32 end) {
+			end = std::min(std::max(end, start), n);
+			std::string group = text.substr(offs[start], offs[end] - offs[start]);
+			if (!group.empty() && method != "off" && method != "0")
+				group = ctextmodel::stHyphenator(lang, group);
+			plain += group;
+			start = end;
+		};
+		for (;;) {
+			const int32 pos = st ? std::min(st->get_pos(), n) : n;
+			// Runs at one position are applied together before the
+			// values are compared.
+			while (st && std::min(st->get_pos(), n) == pos) {
+				sty.apply(&story, st, false);
+				st = it.next();
+			}
+			const cstring nl = lang_of(), nm = method_of();
+			if (!started) {
+				lang = nl;
+				method = nm;
+				started = true;
+			} else if (nl != lang || nm != method) {
+				flush(pos);
+				lang = nl;
+				method = nm;
+			}
+			if (!st)
+				break;
+		}
+		flush(n);
+	}
+	story.fText->fHyphenated = break_letter_runs(plain);
+}
+
+// The hyphenated text as the walk reads it: 0x08 a tab, 0x06 a line end.
+std::string walk_text(std::string plain)
+{
+	for (char& c : plain) {
+		if (c == '\x08')
+			c = '\t';
+		else if (c == '\x06')
+			c = '\n';
+	}
+	return plain;
+}
+
+// Character positions of the story text to character positions of the
+// walk text plain of plen characters (which holds the soft hyphens the
+// hyphenation inserted): a run keeps its place in front of a soft hyphen
+// inserted where it stands. One entry more than text has bytes' worth of
+// characters: the last is plen.
+std::vector<int32> walk_positions(const std::string& text, const std::string& plain, int32 plen)
+{
+	std::vector<int32> o2p;
+	o2p.reserve(text.size() + 1);
+	size_t i = 0, j = 0;
+	int32 jc = 0;
+	while (i < text.size()) {
+		o2p.push_back(jc);
+		size_t li = 0, lj = 0;
+		const uint32_t a = decode(text, i, li);
+		// Inserted soft hyphens are passed over.
+		while (j < plain.size()) {
+			const uint32_t b = decode(plain, j, lj);
+			const uint32_t expected = a == 0x08 ? '\t' : a == 0x06 ? '\n' : a;
+			if (b == expected || b != 0xAD)
+				break;
+			j += lj;
+			++jc;
+		}
+		if (j < plain.size()) {
+			j += lj;
+			++jc;
+		}
+		i += li;
+	}
+	o2p.push_back(plen);
+	return o2p;
+}
+
 }  // namespace
 
 void ctextmodel::drop_flow(PDF* p)
@@ -271,112 +386,16 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	ex().fNumberingCopies.clear();
 	restart_para_rules();
 
-	// Hyphenation, once per text: groups of equal language and method.
-	if (fText->fHyphenated.empty() && !text.empty()) {
-		std::string plain;
-		if (fTextOnPath || !stHyphenator) {
-			plain = text;
-		} else {
-			// A fresh state: copied from the one a table build keeps for
-			// its cells, else made here. A story without runs only reads
-			// it, so the kept one itself serves.
-			local_style* kept = fText->fStyles.count() == 0 ? fresh_styles::fresh(fDB) : nullptr;
-			std::optional<fresh_state> fresh;
-			if (!kept)
-				fresh.emplace(fDB);
-			local_style& sty = kept ? *kept : fresh->get();
-			const std::vector<size_t> offs = char_offsets(text);
-			const int32 n = static_cast<int32>(offs.size()) - 1;
-			auto lang_of = [&sty]() {
-				auto* v = sty.get_property<cstringval>(IID_ILANGUAGE);
-				return v ? v->fValue : cstring();
-			};
-			auto method_of = [&sty]() {
-				auto* v = sty.get_property<cstringval>(IID_IHYPHENMETHOD);
-				return v ? v->fValue : cstring();
-			};
-			clist_iterator<ctext::style> it(&fText->fStyles);
-			ctext::style* st = it.first();
-			int32 start = 0;
-			cstring lang, method;
-			bool started = false;
-			auto flush = [&](int32 end) {
-				end = std::min(std::max(end, start), n);
-				std::string group = text.substr(offs[start], offs[end] - offs[start]);
-				if (!group.empty() && method != "off" && method != "0")
-					group = stHyphenator(lang, group);
-				plain += group;
-				start = end;
-			};
-			for (;;) {
-				const int32 pos = st ? std::min(st->get_pos(), n) : n;
-				// Runs at one position are applied together before the
-				// values are compared.
-				while (st && std::min(st->get_pos(), n) == pos) {
-					sty.apply(this, st, false);
-					st = it.next();
-				}
-				const cstring nl = lang_of(), nm = method_of();
-				if (!started) {
-					lang = nl;
-					method = nm;
-					started = true;
-				} else if (nl != lang || nm != method) {
-					flush(pos);
-					lang = nl;
-					method = nm;
-				}
-				if (!st)
-					break;
-			}
-			flush(n);
-		}
-		fText->fHyphenated = break_letter_runs(plain);
-	}
-	std::string plain = fText->fHyphenated;
-	for (char& c : plain) {
-		if (c == '\x08')
-			c = '\t';
-		else if (c == '\x06')
-			c = '\n';
-	}
+	hyphenate(*this);
+	std::string plain = walk_text(fText->fHyphenated);
 	if (verbose('e')) {
 		cstring shown = plain;
 		shown.replace_all(kSoftHyphen, "-");
 		dump_str(shown, "e", "hypenated");
 	}
-
-	// Character positions of the story text to character positions of the
-	// walk text (which holds the soft hyphens the hyphenation inserted): a
-	// run keeps its place in front of a soft hyphen inserted where it stands.
 	const std::vector<size_t> poffs = char_offsets(plain);
 	const int32 plen = static_cast<int32>(poffs.size()) - 1;
-	std::vector<int32> o2p;
-	{
-		o2p.reserve(text.size() + 1);
-		size_t i = 0, j = 0;
-		int32 jc = 0;
-		while (i < text.size()) {
-			o2p.push_back(jc);
-			size_t li = 0, lj = 0;
-			const uint32_t a = decode(text, i, li);
-			// Inserted soft hyphens are passed over.
-			while (j < plain.size()) {
-				const uint32_t b = decode(plain, j, lj);
-				const uint32_t expected = a == 0x08 ? '\t' : a == 0x06 ? '\n' : a;
-				if (b == expected || b != 0xAD)
-					break;
-				j += lj;
-				++jc;
-			}
-			if (j < plain.size()) {
-				j += lj;
-				++jc;
-			}
-			i += li;
-		}
-		o2p.push_back(plen);
-	}
+	const std::vector<int32> o2p = walk_positions(text, plain, plen);
 	auto plain_pos = [&](int32 pos) { return pos < 0 ? 0 : pos >= static_cast<int32>(o2p.size()) ? plen : o2p[pos]; };
 
 	if (verbose('x'))

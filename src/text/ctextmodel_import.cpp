@@ -63,8 +63,6 @@ bool starts(std::string_view s, size_t at, std::string_view head)
 
 void replace_every(std::string& s, std::string_view from, std::string_view to) { storytext::replace_every(s, from, to); }
 
-void replace_every(std::string& s, char from, std::string_view to) { storytext::replace_every(s, std::string_view(&from, 1), to); }
-
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Pairs of "<ParaStyle:" tags: when the text from the first up to the second
@@ -512,72 +510,64 @@ void show_cell_links(std::string& s, const std::vector<std::string>& kept)
 	s.swap(out);
 }
 
-}  // namespace
+// The fixed rewrites of the working copy, in this order (a later one sees
+// what an earlier one made): control characters and their escapes dropped
+// or made tabs, the protected "\\", "\<" and "\>", escaped line feeds, the
+// closing forms of the in-text tags, the automatic paragraph style and the
+// frame-break characters.
+struct text_rewrite {
+	std::string_view from, to;
+};
+constexpr text_rewrite kInputRewrites[] = {
+	{ "\x03", "" }, { "<0x0003>", "" }, { "\x04", "" }, { "<0x0004>", "" }, { "\x08", "\t" }, { "<0x0008>", "\t" },
+	{ "\x16", "" }, { "<0x0016>", "" }, { "\x17", "" }, { "<0x0017>", "" }, { "<0x0018>", "\x18" }, { "\x19", "" },
+	{ "<0x0019>", "" }, { "\x1A", "" }, { "<0x001A>", "" }, { "\\\\", "<0xEF10>" }, { "\\<", "<0xEF11>" },
+	{ "\\>", "<0xEF12>" }, { "<0x000A>", "<snl:>" }, { "<0x000a>", "<snl:>" }, { "</qz>", "<qz:>" },
+	{ "</qzcross>", "<qzcross:>" }, { "</in>", "<in:>" }, { "<qzinline:", "<in:" },
+	{ "%!TT<0x000D>", "%!TT<ParaStyle:><ParaStyle:>" }, { "<ParaStyle:QZAUTODETECT>", "<ParaStyle:>" },
+	{ "<cNextXChars:Box>", "" }, { "<cNextXChars:Page>", "" }, { "<cNextXChars:OddPage>", "" },
+	{ "<cNextXChars:EvenPage>", "" },
+};
 
-ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDesignStyle, void* behindThis,
-	bool ignParaProperties, const cstring& leanOn, int32 leanHere)
+// The rewrites of the converted text for the tag scan, in this order: line
+// break tags become CR, the converted line ends go, soft line breaks become
+// 0x06, and the short forms of two tags are written out.
+constexpr text_rewrite kMarkupRewrites[] = {
+	{ "<nl:>", "\r" }, { "<nl>", "\r" }, { "<nl/>", "\r" }, { "\r\n", "" }, { "<snl:>", "\x06" }, { "</in>", "<in:>" },
+	{ "<cstyle:", "<CharStyle:" },
+};
+
+template <size_t N>
+void rewrite(std::string& s, const text_rewrite (&list)[N])
 {
-	// A. The working copy.
-	if (!fText)
-		fText = new ctext(this);
-	const ctext::Settled settled = fText->fSettled;
-	const bool settledAtStart = fText->settled() && !inDesignStyle && !ignParaProperties && !behindThis;
-	const UInt32 changesAtStart = fText->fStyles.changes();
-	text_changed();
-	const long frameUID = fParent ? static_cast<long>(fParent->get_uidref().fUID.uid) : 0L;
-	dump("i", "Insert text into frame %ld : [1] @ %ld (%s)", frameUID, static_cast<long>(pos_utf8), txt.c_str());
-	dump("i", "Insert text [1a] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	dump("m", "Insert text [mmm] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	cstring work = txt;
-	dump_str_only(work, "c", "C Text s:start");
+	for (const text_rewrite& r : list)
+		replace_every(s, r.from, r.to);
+}
 
-	drop_doubled_parastyles(work);
-	{
-		std::string& s = work;
-		while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
-			s.pop_back();
-		lone_line_feeds(s);
-		replace_every(s, '\x03', "");
-		replace_every(s, "<0x0003>", "");
-		replace_every(s, '\x04', "");
-		replace_every(s, "<0x0004>", "");
-		replace_every(s, '\x08', "\t");
-		replace_every(s, "<0x0008>", "\t");
-		replace_every(s, '\x16', "");
-		replace_every(s, "<0x0016>", "");
-		replace_every(s, '\x17', "");
-		replace_every(s, "<0x0017>", "");
-		replace_every(s, "<0x0018>", "\x18");
-		replace_every(s, '\x19', "");
-		replace_every(s, "<0x0019>", "");
-		replace_every(s, '\x1A', "");
-		replace_every(s, "<0x001A>", "");
-		replace_every(s, "\\\\", "<0xEF10>");
-		replace_every(s, "\\<", "<0xEF11>");
-		replace_every(s, "\\>", "<0xEF12>");
-		replace_every(s, "<0x000A>", "<snl:>");
-		replace_every(s, "<0x000a>", "<snl:>");
-		replace_every(s, "</qz>", "<qz:>");
-		replace_every(s, "</qzcross>", "<qzcross:>");
-		replace_every(s, "</in>", "<in:>");
-		replace_every(s, "<qzinline:", "<in:");
-		replace_every(s, "%!TT<0x000D>", "%!TT<ParaStyle:><ParaStyle:>");
-		replace_every(s, "<ParaStyle:QZAUTODETECT>", "<ParaStyle:>");
-		replace_every(s, "<cNextXChars:Box>", "");
-		replace_every(s, "<cNextXChars:Page>", "");
-		replace_every(s, "<cNextXChars:OddPage>", "");
-		replace_every(s, "<cNextXChars:EvenPage>", "");
-		if (stEnableUnicodeEscapes)
-			unicode_escapes(s);
-	}
+// The line ends at the end go, lone line feeds become CR, then the fixed
+// rewrites and (when switched on) the Unicode escapes.
+void clean_input(std::string& s)
+{
+	while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
+		s.pop_back();
+	lone_line_feeds(s);
+	rewrite(s, kInputRewrites);
+	if (ctextmodel::stEnableUnicodeEscapes)
+		unicode_escapes(s);
+}
+
+// The language of the typographic quotes at pos: that of the story there,
+// "DEFAULT" without one. The language only matters to a text with straight
+// quotes to replace.
+cstring quote_language(ctextmodel& story, const cstring& work, int32 pos)
+{
 	cstring language;
-	// The language only matters to a text with straight quotes to replace.
-	const bool quotes = fTypographicQuotas && stQuoteSource &&
+	const bool quotes = story.fTypographicQuotas && ctextmodel::stQuoteSource &&
 		static_cast<const std::string&>(work).find_first_of("\"'") != std::string::npos;
 	if (quotes) {
 		int32 start = 0, len = 0;
 		// (No property stands at a negative position.)
-		cstringval* lang = pos_utf8 < 0 ? nullptr : get_property<cstringval>(IID_ILANGUAGE, pos_utf8, false, start, len);
+		cstringval* lang = pos < 0 ? nullptr : story.get_property<cstringval>(IID_ILANGUAGE, pos, false, start, len);
 		if (lang) {
 			if (lang->is_valid())
 				language = lang->get_value();
@@ -586,123 +576,181 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	}
 	if (language.empty())
 		language = "DEFAULT";
-	replace_quotas(work, language);
-	dump_str_only(work, "c", "C Text r:eplaced special chars");
+	return language;
+}
+
+// A. The working copy of txt, ready for the conversion.
+cstring working_copy(ctextmodel& story, const cstring& txt, int32 pos)
+{
+	cstring work = txt;
+	story.dump_str_only(work, "c", "C Text s:start");
+	drop_doubled_parastyles(work);
+	clean_input(work);
+	story.replace_quotas(work, quote_language(story, work, pos));
+	story.dump_str_only(work, "c", "C Text r:eplaced special chars");
 	carriage_return_escapes(work);
-	dump_str_only(work, "c", "C Text b:efore TT_to_UTF8");
+	story.dump_str_only(work, "c", "C Text b:efore TT_to_UTF8");
 	protect_function_variables(work);
 	literal_angle_escapes(work);
+	return work;
+}
 
-	// B. Conversion.
+// B1. The working copy converted to valid UTF-8, without the "%!TT" head.
+std::string converted_text(ctextmodel& story, const cstring& work)
+{
 	std::string text = s_TaggedText2UTF8StrNoConv(work.c_str());
 	storytext::make_valid_utf8(text);
 	if (starts(text, 0, "%!TT"))
 		text.erase(0, 4);
 	replace_every(text, kFunctionVariablesLtMarker, "<");
 	replace_every(text, kFunctionVariablesGtMarker, ">");
-	dump_str_only(cstring(text), "c", "C Text a:fter TT_to_UTF8");
-	if (text.empty()) {
-		// Nothing changed: what the last import left stays good.
-		fText->fSettled = settled;
-		return 0;
-	}
-	{
-		replace_every(text, "\r\n<outqz:><ParaStyle:", "\r\n<outqz:><ParaStyle:OUTERENHANCEDPARA_");
-		cstring enhanced(text);
-		helpers::prepare_outshinings(enhanced);
-		text = std::move(static_cast<std::string&>(enhanced));
-		if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
-			text.pop_back();
-		replace_every(text, "<nl:>", "\r");
-		replace_every(text, "<nl>", "\r");
-		replace_every(text, "<nl/>", "\r");
-		replace_every(text, "\r\n", "");
-		replace_every(text, "<snl:>", "\x06");
-		replace_every(text, "</in>", "<in:>");
-		replace_every(text, "<cstyle:", "<CharStyle:");
-	}
+	story.dump_str_only(cstring(text), "c", "C Text a:fter TT_to_UTF8");
+	return text;
+}
+
+// B2. The text the tag scan reads: outshinings prepared, the markup
+// rewrites, the hyperlink tags taken into the story's links and the table
+// tags rewritten.
+cstring scan_markup(ctextmodel& story, std::string text)
+{
+	replace_every(text, "\r\n<outqz:><ParaStyle:", "\r\n<outqz:><ParaStyle:OUTERENHANCEDPARA_");
+	cstring enhanced(text);
+	helpers::prepare_outshinings(enhanced);
+	text = std::move(static_cast<std::string&>(enhanced));
+	if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
+		text.pop_back();
+	rewrite(text, kMarkupRewrites);
 	cstring import(text);
-	dump_str_only(import, "c", "C Text b:efore transform table and hyperlink tags");
-	links().fHyperlinksTT.clear(true);
-	transform_hyperlink_tags(import, &links().fHyperlinksTT, &links().fHyperlinkDestDefs);
-	release_empty_links();
+	story.dump_str_only(import, "c", "C Text b:efore transform table and hyperlink tags");
+	story.links().fHyperlinksTT.clear(true);
+	story.transform_hyperlink_tags(import, &story.links().fHyperlinksTT, &story.links().fHyperlinkDestDefs);
+	story.release_empty_links();
 	{
 		std::vector<std::string> cellLinks;
 		hide_cell_links(import, cellLinks);
-		transform_table_tags(import);
+		story.transform_table_tags(import);
 		show_cell_links(import, cellLinks);
 	}
-	dump_str_only(import, "c", "C Text a:fter transform table and hyperlink tags");
+	story.dump_str_only(import, "c", "C Text a:fter transform table and hyperlink tags");
+	return import;
+}
 
-	// C. The tag scan.
-	const std::string& in = import;
-	const int32 oldLen_utf8 = settledAtStart ? settled.chars : fText->length();
-	const int32 insertAt = pos_utf8 >= 0 && pos_utf8 < oldLen_utf8 ? pos_utf8 : oldLen_utf8;
-	bool storyHasPara = false;
-	{
-		clist_iterator<ctext::style> it(&fText->fStyles);
-		for (ctext::style* r = it.first(); r && !storyHasPara; r = it.next())
-			storyHasPara = r->get_name() == "ParaStyle";
-	}
-	// Hyperlink markers in front of the first paragraph tag (where the
-	// writer puts the link definitions) do not make it a later paragraph.
-	size_t firstTagAt = 0;
-	while (starts(in, firstTagAt, "<HYPERLINK:")) {
-		const size_t close = in.find('>', firstTagAt);
+// Where the first paragraph tag of in may stand: behind the hyperlink
+// markers in front of it (where the writer puts the link definitions; they
+// do not make it a later paragraph).
+size_t first_tag_at(const std::string& in)
+{
+	size_t at = 0;
+	while (starts(in, at, "<HYPERLINK:")) {
+		const size_t close = in.find('>', at);
 		if (close == std::string::npos)
 			break;
-		firstTagAt = close + 1;
+		at = close + 1;
 	}
-	bool firstPara = fText->fText.empty() && !storyHasPara && starts(in, firstTagAt, "<ParaStyle:");
+	return at;
+}
 
-	if (inDesignStyle) {
-		int len = 0;
-		if (ctextmodel::search_next_tag(import, len, 0) == 0 && starts(in, 0, "<ParaStyle:")) {
-			const cstring tag(in.substr(0, static_cast<size_t>(len)));
-			import.erase(0, static_cast<size_t>(len));
-			const cstring name(std::string(tag).substr(11, tag.size() - 12));
-			if (!name.empty() && name != "NormalParagraphStyle") {
-				clist_iterator<ctext::style> it(&fText->fStyles);
-				for (ctext::style* r = it.first(); r && r->fPos <= pos_utf8; r = it.next()) {
-					if (r->fPos == pos_utf8 && r->get_name() == "ParaStyle")
-						set_value(r, name);
-				}
-				if (fText->fStyles.length() == 0) {
-					if (ctext::style* run = ctext::style::new_style(fUIDRef, tag, 0, nullptr)) {
-						run->fIsNew = false;
-						fText->fStyles.insert(run);
-					}
-				}
+bool has_para_run(ctext& text)
+{
+	clist_iterator<ctext::style> it(&text.fStyles);
+	for (ctext::style* r = it.first(); r; r = it.next())
+		if (r->get_name() == "ParaStyle")
+			return true;
+	return false;
+}
+
+// An import in the layout program's style: a paragraph tag at the start of
+// import goes, its name becomes that of the paragraph runs at pos (of the
+// story's first run when it has none; of the last paragraph run up to pos
+// when nothing else comes in). True when there was such a tag.
+bool take_leading_para_style(ctextmodel& story, cstring& import, int32 pos)
+{
+	const std::string& in = import;
+	int len = 0;
+	if (ctextmodel::search_next_tag(import, len, 0) != 0 || !starts(in, 0, "<ParaStyle:"))
+		return false;
+	ctext& text = *story.fText;
+	const cstring tag(in.substr(0, static_cast<size_t>(len)));
+	import.erase(0, static_cast<size_t>(len));
+	const cstring name(std::string(tag).substr(11, tag.size() - 12));
+	if (!name.empty() && name != "NormalParagraphStyle") {
+		clist_iterator<ctext::style> it(&text.fStyles);
+		for (ctext::style* r = it.first(); r && r->fPos <= pos; r = it.next()) {
+			if (r->fPos == pos && r->get_name() == "ParaStyle")
+				set_value(r, name);
+		}
+		if (text.fStyles.length() == 0) {
+			if (ctext::style* run = ctext::style::new_style(story.fUIDRef, tag, 0, nullptr)) {
+				run->fIsNew = false;
+				text.fStyles.insert(run);
 			}
-			if (import.empty() && tag.size() > 11) {
-				ctext::style* last = nullptr;
-				clist_iterator<ctext::style> it(&fText->fStyles);
-				for (ctext::style* r = it.first(); r && r->fPos <= pos_utf8; r = it.next()) {
-					if (r->get_name() == "ParaStyle")
-						last = r;
-				}
-				if (last)
-					set_value(last, name);
-			}
-			// A paragraph tag now at the start is the first paragraph's.
-			firstTagAt = 0;
 		}
 	}
-
-	// The first hyperlink of each number, for the markers of the scan.
-	std::unordered_map<int32, chyperlink*> linkOf;
-	{
-		if (fLinks) {
-			clist_iterator<chyperlink> it(&fLinks->fHyperlinksTT);
-			for (chyperlink* h = it.first(); h; h = it.next())
-				linkOf.emplace(h->fID, h);
+	if (import.empty() && tag.size() > 11) {
+		ctext::style* last = nullptr;
+		clist_iterator<ctext::style> it(&text.fStyles);
+		for (ctext::style* r = it.first(); r && r->fPos <= pos; r = it.next()) {
+			if (r->get_name() == "ParaStyle")
+				last = r;
 		}
+		if (last)
+			set_value(last, name);
 	}
+	return true;
+}
+
+// The protected characters become their escapes again (inTag) or what they
+// stand for (plain text); the literal angle brackets become plain ones.
+void unprotect(std::string& s, bool inTag)
+{
+	replace_every(s, kProtBackslash, "\\");
+	replace_every(s, kProtLt, inTag ? "\\<" : "<");
+	replace_every(s, kProtGt, inTag ? "\\>" : ">");
+	replace_every(s, kLiteralLt, "<");
+	replace_every(s, kLiteralGt, ">");
+}
+
+// C. The tag scan: the plain text between the tags, and the runs the tags
+// make at their positions in it.
+struct tag_scan {
+	// In: where the text goes in and how its first paragraph tag counts.
+	int32 insertAt = 0;
+	bool firstPara = false;
+	size_t firstTagAt = 0;
+	bool paraSwitch = false;  // paragraph attribute tags go to the story
+	// Out.
 	std::string plain;
 	int32 plainChars = 0;
 	ctext::styles newRuns;
-	ctext::styles deferredEnds;
-	bool paraSwitch = ignParaProperties;
+	ctext::styles deferredEnds;  // paragraph attribute ends, put in front
+};
+
+// One paragraph attribute tag before the first paragraph tag: straight
+// into the story's runs, an end tag deferred.
+void para_attribute_tag(ctextmodel& story, const std::string& tag, tag_scan& sc)
+{
+	const cstring token = cstring(tag).get_token(1, ':');
+	if (token.empty())
+		return;
+	if (ctext::style* run = ctext::style::new_style(story.fUIDRef, cstring(tag), 0, nullptr)) {
+		if (token != ">")
+			story.fText->fStyles.insert(run);
+		else
+			sc.deferredEnds.insert(run);
+	}
+}
+
+// Scans import; false when a table cannot be read.
+bool scan_tags(ctextmodel& story, const cstring& import, tag_scan& sc)
+{
+	const std::string& in = import;
+	// The first hyperlink of each number, for the markers of the scan.
+	std::unordered_map<int32, chyperlink*> linkOf;
+	if (story.has_links()) {
+		clist_iterator<chyperlink> it(&story.links().fHyperlinksTT);
+		for (chyperlink* h = it.first(); h; h = it.next())
+			linkOf.emplace(h->fID, h);
+	}
 	long scan = 0;
 	long lastEnd = 0;
 	std::string preceding;
@@ -714,40 +762,26 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		preceding.clear();
 		if (at > lastEnd) {
 			preceding = in.substr(static_cast<size_t>(lastEnd), static_cast<size_t>(at - lastEnd));
-			plain += preceding;
-			plainChars += chars_of(preceding);
+			sc.plain += preceding;
+			sc.plainChars += chars_of(preceding);
 		}
 		std::string tag = in.substr(static_cast<size_t>(at), static_cast<size_t>(len));
-		replace_every(tag, kProtBackslash, "\\");
-		replace_every(tag, kProtLt, "\\<");
-		replace_every(tag, kProtGt, "\\>");
-		replace_every(tag, kLiteralLt, "<");
-		replace_every(tag, kLiteralGt, ">");
+		unprotect(tag, true);
 
-		if (paraSwitch && (starts(tag, 0, "<p") || starts(tag, 0, "<bn"))) {
-			const cstring token = cstring(tag).get_token(1, ':');
-			if (!token.empty()) {
-				if (ctext::style* run = ctext::style::new_style(fUIDRef, cstring(tag), 0, nullptr)) {
-					if (token != ">")
-						fText->fStyles.insert(run);
-					else
-						deferredEnds.insert(run);
-				}
-			}
+		if (sc.paraSwitch && (starts(tag, 0, "<p") || starts(tag, 0, "<bn"))) {
+			para_attribute_tag(story, tag, sc);
 			scan = lastEnd = at + len;
 			continue;
 		}
 		if (starts(tag, 0, "<TableStyle:") || starts(tag, 0, "<TableStart:")) {
 			int resume = static_cast<int>(at);
-			const UIDRef table = read_table(import, resume);
-			if (resume < 0) {
-				lastEnd = -1;
-				break;
-			}
+			const UIDRef table = story.read_table(import, resume);
+			if (resume < 0)
+				return false;
 			if (table != UIDRef::gNull) {
 				const cstring anchor = ctablemodel::build_anchor(table);
-				plain += anchor;
-				plainChars += anchor.utf8_length();
+				sc.plain += anchor;
+				sc.plainChars += anchor.utf8_length();
 			}
 			scan = lastEnd = std::max<long>(resume, at + len);
 			continue;
@@ -755,7 +789,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		if (starts(tag, 0, "<HYPERLINK:")) {
 			const int32 id = static_cast<int32>(std::atol(tag.c_str() + 11));
 			if (const auto link = linkOf.find(id); link != linkOf.end())
-				link->second->add_start(this, insertAt + plainChars);
+				link->second->add_start(&story, sc.insertAt + sc.plainChars);
 			scan = lastEnd = at + len;
 			continue;
 		}
@@ -775,100 +809,72 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 			isInline = true;
 			next = static_cast<long>(end) + 5;
 		}
-		ctext::style* run = ctext::style::new_style(fUIDRef, cstring(tag), plainChars, isInline ? &content : nullptr);
+		ctext::style* run =
+			ctext::style::new_style(story.fUIDRef, cstring(tag), sc.plainChars, isInline ? &content : nullptr);
 		if (run)
-			newRuns.insert(run);
+			sc.newRuns.insert(run);
 		if (starts(tag, 0, "<ParaStyle:")) {
-			paraSwitch = false;
-			if (!((firstPara && static_cast<size_t>(at) == firstTagAt) || preceding == "\x06")) {
-				plain += '\n';
-				++plainChars;
+			sc.paraSwitch = false;
+			if (!((sc.firstPara && static_cast<size_t>(at) == sc.firstTagAt) || preceding == "\x06")) {
+				sc.plain += '\n';
+				++sc.plainChars;
 				if (run)
 					++run->fPos;
 			}
-			firstPara = false;
+			sc.firstPara = false;
 		} else if (isInline) {
-			plain += kZeroWidthSpace;
-			++plainChars;
-			if (ctext::style* end = ctext::style::new_style(fUIDRef, "<in:>", plainChars, nullptr))
-				newRuns.insert(end);
+			sc.plain += kZeroWidthSpace;
+			++sc.plainChars;
+			if (ctext::style* end = ctext::style::new_style(story.fUIDRef, "<in:>", sc.plainChars, nullptr))
+				sc.newRuns.insert(end);
 		}
 		scan = lastEnd = next;
 	}
-	if (lastEnd < 0) {
-		newRuns.clear(true);
-		deferredEnds.clear(true);
-		if (fLinks)
-			fLinks->fHyperlinksTT.clear(true);
-		release_empty_links();
-		return -1;
-	}
 	if (static_cast<size_t>(lastEnd) < in.size())
-		plain.append(in, static_cast<size_t>(lastEnd), std::string::npos);
-	// The protected characters become what they stand for.
-	replace_every(plain, kProtBackslash, "\\");
-	replace_every(plain, kProtLt, "<");
-	replace_every(plain, kProtGt, ">");
-	replace_every(plain, kLiteralLt, "<");
-	replace_every(plain, kLiteralGt, ">");
-	const cstring plainText(plain);
-	bool plainAligned = false;
-	const int32 insertedChars = counted_chars(plainText, plainAligned);
-	dump("i", "Insert text [2] @ %ld (%s) (plain '%s')", static_cast<long>(pos_utf8), txt.c_str(), plainText.c_str());
+		sc.plain.append(in, static_cast<size_t>(lastEnd), std::string::npos);
+	unprotect(sc.plain, false);
+	return true;
+}
 
-	// D. The splice.
-	if (insertAt >= oldLen_utf8)
-		fText->fText += plainText;
-	else
-		fText->fText.insert(static_cast<size_t>(fText->fText.get_realindex(static_cast<UInt32>(insertAt))), plainText);
-	dump("i", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	clean_styles(&newRuns, insertAt);
-	dump("i", "Insert text [3,after clean styles] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	dump("q", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
-	if (dump_enabled("q"))
-		print_content(txt, &newRuns, "-------------- Insert this --------------", "", "", "", "", true);
-	if (newRuns.length() > 0) {
-		const int32 firstPos = newRuns.get_object(0)->fPos;
-		while (deferredEnds.length() > 0) {
-			ctext::style* end = deferredEnds.remove(static_cast<SInt32>(0));
+// The deferred paragraph attribute ends go in front of the new runs at the
+// first one's position (nowhere without one).
+void put_deferred_ends(tag_scan& sc)
+{
+	if (sc.newRuns.length() > 0) {
+		const int32 firstPos = sc.newRuns.get_object(0)->fPos;
+		while (sc.deferredEnds.length() > 0) {
+			ctext::style* end = sc.deferredEnds.remove(static_cast<SInt32>(0));
 			end->fPos = firstPos;
-			newRuns.insert(end, static_cast<SInt32>(0));
+			sc.newRuns.insert(end, static_cast<SInt32>(0));
 		}
 	} else {
-		deferredEnds.clear(true);
+		sc.deferredEnds.clear(true);
 	}
+}
 
-	// A position behind the end appends: the runs go where the text went.
-	// The passes work on an array of the runs, not on the list (indexing a
-	// run list walks it): on all runs, or, when the last import left the
-	// runs settled (ctext::Settled) and nothing came in between, on the runs
-	// from the paragraph run in front of everything this call changes to the
-	// end of the list. The runs in front of those are ordered, old and
-	// settled, so that the passes over all runs would leave them as they are.
-	const int32 ppos = pos_utf8 < 0 || pos_utf8 > oldLen_utf8 ? oldLen_utf8 : pos_utf8;
-	std::vector<ctext::style*> added = storytext::runs(&newRuns);
-	newRuns.clear(false);
-	for (ctext::style* r : added)
-		r->fPos += ppos;
-	const bool tail = settledAtStart && fText->fStyles.changes() == changesAtStart && plainAligned;
-	const int32 newChars = tail ? oldLen_utf8 + insertedChars : fText->length();
+// The hyperlink runs of the story's links for a story of newChars.
+std::vector<ctext::Insertion> link_marks(ctextmodel& story, int32 newChars)
+{
 	std::vector<ctext::Insertion> marks;
-	{
-		if (fLinks) {
-			clist_iterator<chyperlink> it(&fLinks->fHyperlinksTT);
-			for (chyperlink* h = it.first(); h; h = it.next()) {
-				if (h->fOwner)
-					h->make_marks(h->fOwner, newChars, h->fHyperlinkStartOffset, marks);
-			}
+	if (story.has_links()) {
+		clist_iterator<chyperlink> it(&story.links().fHyperlinksTT);
+		for (chyperlink* h = it.first(); h; h = it.next()) {
+			if (h->fOwner)
+				h->make_marks(h->fOwner, newChars, h->fHyperlinkStartOffset, marks);
 		}
 	}
-	int32 lowest = ppos;
-	for (const ctext::Insertion& m : marks)
-		lowest = std::min(lowest, m.pos);
+	return marks;
+}
+
+// The story's runs the passes work on, taken off its list: all runs, or
+// (tail) those from the paragraph run in front of lowest on; before is then
+// the paragraph run in front of them.
+std::vector<ctext::style*> take_runs(ctext& text, bool tail, int32 lowest, ctext::style*& before)
+{
 	std::vector<ctext::style*> runs;
-	ctext::style* before = nullptr;  // the paragraph run in front of runs
+	before = nullptr;
 	if (tail) {
-		clist_iterator<ctext::style> it(&fText->fStyles);
+		clist_iterator<ctext::style> it(&text.fStyles);
 		ctext::style* r = it.last();
 		for (; r; r = it.prev()) {
 			runs.push_back(r);
@@ -881,32 +887,122 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 			before = r;
 		}
 		for (size_t k = 0; k < runs.size(); ++k)
-			fText->fStyles.remove_last();
+			text.fStyles.remove_last();
 		std::reverse(runs.begin(), runs.end());
 	} else {
-		runs = storytext::runs(&fText->fStyles);
+		runs = storytext::runs(&text.fStyles);
 		runs.erase(std::remove(runs.begin(), runs.end(), nullptr), runs.end());
-		fText->fStyles.clear(false);
+		text.fStyles.clear(false);
 	}
-	size_t follow = runs.size();
+	return runs;
+}
+
+// The index of the first run behind the inserted text: behind behindThis
+// when given, else the first run behind ppos (leaning right: the first one
+// not in front of ppos and no end run at it).
+size_t first_following(const std::vector<ctext::style*>& runs, void* behindThis, bool leanRight, int32 ppos)
+{
 	if (behindThis) {
-		for (size_t i = 0; i < runs.size(); ++i) {
-			if (runs[i] == behindThis) {
-				follow = i;
-				break;
-			}
-		}
-	} else {
-		const bool leanRight = !leanOn.empty() && leanHere == kRight;
-		for (size_t i = 0; i < runs.size(); ++i) {
-			ctext::style* r = runs[i];
-			const bool skip = leanRight ? (r->fPos < ppos || (r->fPos == ppos && r->IsEnd())) : r->fPos <= ppos;
-			if (!skip) {
-				follow = i;
-				break;
-			}
-		}
+		for (size_t i = 0; i < runs.size(); ++i)
+			if (runs[i] == behindThis)
+				return i;
+		return runs.size();
 	}
+	for (size_t i = 0; i < runs.size(); ++i) {
+		ctext::style* r = runs[i];
+		const bool skip = leanRight ? (r->fPos < ppos || (r->fPos == ppos && r->IsEnd())) : r->fPos <= ppos;
+		if (!skip)
+			return i;
+	}
+	return runs.size();
+}
+
+}  // namespace
+
+ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDesignStyle, void* behindThis,
+	bool ignParaProperties, const cstring& leanOn, int32 leanHere)
+{
+	// A. The working copy.
+	if (!fText)
+		fText = new ctext(this);
+	const ctext::Settled settled = fText->fSettled;
+	const bool settledAtStart = fText->settled() && !inDesignStyle && !ignParaProperties && !behindThis;
+	const UInt32 changesAtStart = fText->fStyles.changes();
+	text_changed();
+	const long frameUID = fParent ? static_cast<long>(fParent->get_uidref().fUID.uid) : 0L;
+	dump("i", "Insert text into frame %ld : [1] @ %ld (%s)", frameUID, static_cast<long>(pos_utf8), txt.c_str());
+	dump("i", "Insert text [1a] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	dump("m", "Insert text [mmm] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	const cstring work = working_copy(*this, txt, pos_utf8);
+
+	// B. Conversion.
+	std::string text = converted_text(*this, work);
+	if (text.empty()) {
+		// Nothing changed: what the last import left stays good.
+		fText->fSettled = settled;
+		return 0;
+	}
+	cstring import = scan_markup(*this, std::move(text));
+
+	// C. The tag scan.
+	const int32 oldLen_utf8 = settledAtStart ? settled.chars : fText->length();
+	tag_scan sc;
+	sc.insertAt = pos_utf8 >= 0 && pos_utf8 < oldLen_utf8 ? pos_utf8 : oldLen_utf8;
+	const bool storyHasPara = has_para_run(*fText);
+	sc.firstTagAt = first_tag_at(import);
+	sc.firstPara = fText->fText.empty() && !storyHasPara && starts(import, sc.firstTagAt, "<ParaStyle:");
+	// A paragraph tag now at the start is the first paragraph's.
+	if (inDesignStyle && take_leading_para_style(*this, import, pos_utf8))
+		sc.firstTagAt = 0;
+	sc.paraSwitch = ignParaProperties;
+	if (!scan_tags(*this, import, sc)) {
+		sc.newRuns.clear(true);
+		sc.deferredEnds.clear(true);
+		if (fLinks)
+			fLinks->fHyperlinksTT.clear(true);
+		release_empty_links();
+		return -1;
+	}
+	const int32 insertAt = sc.insertAt;
+	const cstring plainText(sc.plain);
+	bool plainAligned = false;
+	const int32 insertedChars = counted_chars(plainText, plainAligned);
+	dump("i", "Insert text [2] @ %ld (%s) (plain '%s')", static_cast<long>(pos_utf8), txt.c_str(), plainText.c_str());
+
+	// D. The splice.
+	if (insertAt >= oldLen_utf8)
+		fText->fText += plainText;
+	else
+		fText->fText.insert(static_cast<size_t>(fText->fText.get_realindex(static_cast<UInt32>(insertAt))), plainText);
+	dump("i", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	clean_styles(&sc.newRuns, insertAt);
+	dump("i", "Insert text [3,after clean styles] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	dump("q", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+	if (dump_enabled("q"))
+		print_content(txt, &sc.newRuns, "-------------- Insert this --------------", "", "", "", "", true);
+	put_deferred_ends(sc);
+
+	// A position behind the end appends: the runs go where the text went.
+	// The passes work on an array of the runs, not on the list (indexing a
+	// run list walks it): on all runs, or, when the last import left the
+	// runs settled (ctext::Settled) and nothing came in between, on the runs
+	// from the paragraph run in front of everything this call changes to the
+	// end of the list. The runs in front of those are ordered, old and
+	// settled, so that the passes over all runs would leave them as they are.
+	const int32 ppos = pos_utf8 < 0 || pos_utf8 > oldLen_utf8 ? oldLen_utf8 : pos_utf8;
+	std::vector<ctext::style*> added = storytext::runs(&sc.newRuns);
+	sc.newRuns.clear(false);
+	for (ctext::style* r : added)
+		r->fPos += ppos;
+	const bool tail = settledAtStart && fText->fStyles.changes() == changesAtStart && plainAligned;
+	const int32 newChars = tail ? oldLen_utf8 + insertedChars : fText->length();
+	std::vector<ctext::Insertion> marks = link_marks(*this, newChars);
+	int32 lowest = ppos;
+	for (const ctext::Insertion& m : marks)
+		lowest = std::min(lowest, m.pos);
+	ctext::style* before = nullptr;  // the paragraph run in front of runs
+	std::vector<ctext::style*> runs = take_runs(*fText, tail, lowest, before);
+	const size_t follow = first_following(runs, behindThis, !leanOn.empty() && leanHere == kRight, ppos);
 	for (size_t i = follow; i < runs.size(); ++i)
 		runs[i]->fPos += insertedChars;
 	runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(follow), added.begin(), added.end());

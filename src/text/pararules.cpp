@@ -119,8 +119,9 @@ ErrorCode ctextmodel::draw_para_rules(PDF* p, chierarchy* frame)
 			if (gs != -1)
 				PDF_set_gstate(p, gs);
 		}
-		chierarchy::draw_stroke_line(p, rule->fStart, rule->fEnd, 1.0, 0.0, db, nullptr, 0.0, cstring(), cstring(),
-			rule->get_width(), rule->fStroketype.tolower(), &stroke, &gap, rule->fTint, rule->fGapTint, true, true);
+		const stroke_style line = stroke_style(rule->get_width(), rule->fStroketype.tolower(), &stroke, rule->fTint,
+			&gap, rule->fGapTint).ends(cstring(), cstring(), 0.0);
+		chierarchy::draw_stroke_line(p, rule->fStart, rule->fEnd, 1.0, 0.0, db, line, true, true);
 		PDF_restore(p);
 		rule->fOwner = UIDRef::gNull;
 	}

@@ -404,8 +404,8 @@ TEST(DrawItem, StrokeTypesTable)
 	int n = 0;
 	for (const Row& r : rows) {
 		std::string body = slurp(draw_page(dir, "s" + std::to_string(n++) + ".pdf", [&](PDF* p) {
-			EXPECT_EQ(chierarchy::draw_stroke_line(p, PMPoint(20, 100), PMPoint(120, 100), 1, 0, doc.db(), nullptr, -1,
-						  "", "", r.w, r.type, &black, r.gap ? &red : nullptr, -1, -1, true, true),
+			EXPECT_EQ(chierarchy::draw_stroke_line(p, PMPoint(20, 100), PMPoint(120, 100), 1, 0, doc.db(),
+				stroke_style(r.w, r.type, &black, -1, r.gap ? &red : nullptr), true, true),
 				0);
 		}));
 		EXPECT_EQ(count(body, "\nS\n"), r.strokes) << r.type;
@@ -425,28 +425,28 @@ TEST(DrawItem, StrokeSegmentEdges)
 	ccolor black(cstring(), "rgb", 0, 0, 0, 0, IID_ISTROKECOLOR);
 	ccolor none(cstring("NONE"), "rgb", 1, 0, 0, 0, IID_ISTROKECOLOR);
 	ccolor red(cstring(), "rgb", 1, 0, 0, 0, IID_ISTROKEGAPCOLOR);
-	EXPECT_EQ(chierarchy::draw_stroke_line(nullptr, PMPoint(0, 0), PMPoint(10, 0), 1, 0, doc.db(), nullptr, -1, "",
-				  "", 1, "solid", &black, nullptr, -1, -1, true, true),
+	EXPECT_EQ(chierarchy::draw_stroke_line(nullptr, PMPoint(0, 0), PMPoint(10, 0), 1, 0, doc.db(),
+		stroke_style(1, "solid", &black, -1), true, true),
 		-1);
 	std::string body = slurp(draw_page(dir, "edges.pdf", [&](PDF* p) {
 		// Zero weight and zero length draw nothing.
-		EXPECT_EQ(chierarchy::draw_stroke_line(p, PMPoint(0, 0), PMPoint(10, 0), 1, 0, doc.db(), nullptr, -1, "", "",
-					  0, "solid", &black, nullptr, -1, -1, true, true),
+		EXPECT_EQ(chierarchy::draw_stroke_line(p, PMPoint(0, 0), PMPoint(10, 0), 1, 0, doc.db(),
+			stroke_style(0, "solid", &black, -1), true, true),
 			0);
-		EXPECT_EQ(chierarchy::draw_stroke_line(p, PMPoint(5, 5), PMPoint(5, 5), 1, 0, doc.db(), nullptr, -1, "", "", 2,
-					  "solid", &black, nullptr, -1, -1, true, true),
+		EXPECT_EQ(chierarchy::draw_stroke_line(p, PMPoint(5, 5), PMPoint(5, 5), 1, 0, doc.db(),
+			stroke_style(2, "solid", &black, -1), true, true),
 			0);
 		// A "none" colour draws only the gap.
-		EXPECT_EQ(chierarchy::draw_stroke_line(p, PMPoint(0, 50), PMPoint(100, 50), 1, 0, doc.db(), nullptr, -1, "",
-					  "", 2, "dashed", &none, &red, -1, -1, true, true),
+		EXPECT_EQ(chierarchy::draw_stroke_line(p, PMPoint(0, 50), PMPoint(100, 50), 1, 0, doc.db(),
+			stroke_style(2, "dashed", &none, -1, &red), true, true),
 			0);
 		// A dot segment of 1.5 W: one dot at each end.
-		EXPECT_EQ(chierarchy::draw_stroke_line(p, PMPoint(200, 200), PMPoint(206, 200), 1, 0, doc.db(), nullptr, -1,
-					  "round", "bevel", 4, "dot", &black, nullptr, -1, -1, true, true),
+		EXPECT_EQ(chierarchy::draw_stroke_line(p, PMPoint(200, 200), PMPoint(206, 200), 1, 0, doc.db(),
+			stroke_style(4, "dot", &black, -1).ends("round", "bevel", -1), true, true),
 			0);
 		// Unknown cap and join names are left out instead of failing.
-		EXPECT_EQ(chierarchy::draw_stroke_line(p, PMPoint(0, 150), PMPoint(100, 150), 1, 0, doc.db(), nullptr, 4,
-					  "kRoundCap", "odd", 2, "solid", &black, nullptr, -1, -1, true, true),
+		EXPECT_EQ(chierarchy::draw_stroke_line(p, PMPoint(0, 150), PMPoint(100, 150), 1, 0, doc.db(),
+			stroke_style(2, "solid", &black, -1).ends("kRoundCap", "odd", 4), true, true),
 			0);
 	}));
 	EXPECT_EQ(count(body, "\nS\n"), 2u);
@@ -457,8 +457,8 @@ TEST(DrawItem, StrokeSegmentEdges)
 
 	// Dots of a right-to-left segment lie between its ends, from the first.
 	pixmap m = render(draw_page(dir, "dots.pdf", [&](PDF* p) {
-		chierarchy::draw_stroke_line(p, PMPoint(220, 100), PMPoint(20, 100), 1, 0, doc.db(), nullptr, -1, "", "", 6,
-			"dot", &black, nullptr, -1, -1, true, false);
+		chierarchy::draw_stroke_line(p, PMPoint(220, 100), PMPoint(20, 100), 1, 0, doc.db(),
+			stroke_style(6, "dot", &black, -1), true, false);
 	}), dir.file("dots"));
 	EXPECT_TRUE(m.dark(220, 100));
 	EXPECT_TRUE(m.dark(20, 100));

@@ -53,7 +53,8 @@ void draw_and_probe(const std::vector<stroked>& rows, const char* name)
 			it->add_property(c);
 		}
 		PDF_save(page.p);
-		EXPECT_EQ(it->draw_stroke(page.p, c, 4, "", r.join, r.w, r.type, ink.get(), gap.get(), -1, -1, false, -1), 0)
+		EXPECT_EQ(it->draw_stroke(page.p, c,
+			stroke_style(r.w, r.type, ink.get(), -1, gap.get()).ends("", r.join, 4), false, -1), 0)
 			<< r.what;
 		PDF_restore(page.p);
 	}
@@ -164,7 +165,8 @@ TEST(FrameStrokes, DashedAndDotted)
 			it->add_property(c);
 		}
 		PDF_save(page.p);
-		EXPECT_EQ(it->draw_stroke(page.p, c, 4, "", "", 6, r.type, ink.get(), gap.get(), -1, -1, false, 0.5), 0);
+		EXPECT_EQ(it->draw_stroke(page.p, c,
+			stroke_style(6, r.type, ink.get(), -1, gap.get()).ends("", "", 4), false, 0.5), 0);
 		PDF_restore(page.p);
 	}
 	page.finish();
@@ -214,7 +216,8 @@ TEST(FrameStrokes, PathShapesAreCentredInRed)
 
 	CAlert::SetShowAlerts(true);
 	testing::internal::CaptureStdout();
-	EXPECT_EQ(oval->draw_stroke(page.p, nullptr, 4, "", "", 6, "solid", ink.get(), nullptr, -1, -1, false, -1), 0);
+	EXPECT_EQ(oval->draw_stroke(page.p, nullptr,
+		stroke_style(6, "solid", ink.get(), -1).ends("", "", 4), false, -1), 0);
 	const std::string out = testing::internal::GetCapturedStdout();
 	CAlert::SetShowAlerts(false);
 	EXPECT_NE(out.find("# Inner and outer strokes not supported for path shapes"), std::string::npos) << out;
@@ -223,7 +226,8 @@ TEST(FrameStrokes, PathShapesAreCentredInRed)
 
 	testing::internal::CaptureStdout();
 	CAlert::SetShowAlerts(true);
-	EXPECT_EQ(centred->draw_stroke(page.p, nullptr, 4, "", "", 6, "dashed", ink.get(), nullptr, -1, -1, false, -1), 0);
+	EXPECT_EQ(centred->draw_stroke(page.p, nullptr,
+		stroke_style(6, "dashed", ink.get(), -1).ends("", "", 4), false, -1), 0);
 	CAlert::SetShowAlerts(false);
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 	page.finish();
@@ -249,9 +253,10 @@ TEST(FrameStrokes, EdgesAndOptions)
 	Doc doc;
 	chierarchy* it = doc.item(1, PMRect_(0, 0, 10, 10));
 	std::unique_ptr<ccolor> ink(black());
-	EXPECT_EQ(it->draw_stroke(nullptr, nullptr, 4, "", "", 2, "solid", ink.get(), nullptr, -1, -1, false, -1), -1);
+	EXPECT_EQ(it->draw_stroke(nullptr, nullptr,
+		stroke_style(2, "solid", ink.get(), -1).ends("", "", 4), false, -1), -1);
 	PDF* p = PDF_new();
-	EXPECT_EQ(it->draw_stroke(p, nullptr, 4, "", "", 0, "solid", ink.get(), nullptr, -1, -1, false, -1), 0);
+	EXPECT_EQ(it->draw_stroke(p, nullptr, stroke_style(0, "solid", ink.get(), -1).ends("", "", 4), false, -1), 0);
 	PMRect_ bb(0, 0, 1, 1);
 	EXPECT_EQ(it->draw_stroke_path(nullptr, bb, -1, ink.get(), 1, 1, "", "stroke", false), -1);
 	EXPECT_EQ(it->draw_stroke_path(p, bb, -1, nullptr, 1, 1, "", "stroke", false), 0);

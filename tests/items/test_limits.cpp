@@ -143,8 +143,8 @@ TEST(ItemLimits, DotsAndDashesStayBounded)
 			item_limit_scope scope(it);
 			// Two segments of one item: one warning.
 			for (double y : { 10.0, 20.0 })
-				chierarchy::draw_stroke_line(p, PMPoint(10, y), PMPoint(10 + r.length, y), 1, 0, doc.db(), nullptr, 4,
-					"", "", r.weight, r.type, &black, nullptr, -1, -1, true, false);
+				chierarchy::draw_stroke_line(p, PMPoint(10, y), PMPoint(10 + r.length, y), 1, 0, doc.db(),
+					stroke_style(r.weight, r.type, &black, -1).ends("", "", 4), true, false);
 		});
 		EXPECT_EQ(count(body, "\nf\n"), 2 * r.circles) << r.type << " " << r.weight;
 		EXPECT_LT(body.size(), 100000u) << r.type << " " << r.weight;

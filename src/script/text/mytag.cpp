@@ -296,436 +296,579 @@ void mytag::reset_frame_grammar()
 
 namespace {
 
-// One keyword of the frame grammar with its values.
+// The value readers of the frame grammar; each starts on the keyword. The
+// strict ones end the scan on a missing value, the lenient ones leave the
+// field as it is and go on.
+template <class T>
+step int_or_end(toks& t, T& f)
+{
+	return t.next_int() ? (f = t.i(), kNext) : kEnd;
+}
+template <class T>
+step num_or_end(toks& t, T& f)
+{
+	return t.next_num() ? (f = t.num(), kNext) : kEnd;
+}
+step str_or_end(toks& t, cstring& f) { return t.next_str() ? (f = t.sc.yytext, kNext) : kEnd; }
+step word_or_end(toks& t, cstring& f) { return t.next_word() ? (f = t.sc.yytext, kNext) : kEnd; }
+template <class T>
+step int_lenient(toks& t, T& f)
+{
+	if (t.next_int())
+		f = t.i();
+	return kNext;
+}
+template <class T>
+step num_lenient(toks& t, T& f)
+{
+	if (t.next_num())
+		f = t.num();
+	return kNext;
+}
+step flag_lenient(toks& t, bool& f)
+{
+	t.next();
+	if (const int32 v = flag(t); v >= 0)
+		f = v != 0;
+	return kNext;
+}
+step refpoint_lenient(toks& t, int32& f)
+{
+	t.next();
+	if (const int32 v = refpoint(t); v >= 0)
+		f = v;
+	return kNext;
+}
+// A text attribute: STRING, and its flag set.
+step text_or_end(toks& t, cstring& f, bool& has)
+{
+	if (!t.next_str())
+		return kEnd;
+	f = t.sc.yytext;
+	has = true;
+	return kNext;
+}
+step text_lenient(toks& t, cstring& f, bool& has) { return text_or_end(t, f, has), kNext; }
+
+step read_columns(toks& t, mytag& m)
+{
+	if (!t.next_int())
+		return kEnd;
+	m.columns.cols = t.i();
+	if (!t.next_real())
+		return kEnd;
+	m.columns.gutter = t.sc.yydouble;
+	m.columns.active = true;
+	return kNext;
+}
+
+step read_polygon(toks& t, mytag& m)
+{
+	if (!t.next_int())
+		return kEnd;
+	m.shape.sides = t.i();
+	m.shape.type = 2;
+	return kNext;
+}
+
+step read_star(toks& t, mytag& m)
+{
+	if (!t.next_int())
+		return kEnd;
+	m.shape.sides = t.i();
+	if (!t.next_int())
+		return kEnd;
+	m.shape.star_inset = t.i();
+	m.shape.type = 3;
+	return kNext;
+}
+
+// Points up to the first token that is no number: X Y, or a curve marker
+// and its six coordinates.
+step read_spline(toks& t, mytag& m)
+{
+	for (;;) {
+		if (!t.next_real()) {
+			m.shape.type = 4;
+			return kHand;
+		}
+		const float v = static_cast<float>(t.sc.yydouble);
+		mytag::path_point pt;
+		if (v == static_cast<float>(-1000000.1) || v == static_cast<float>(-1000000.2)) {
+			pt.kind = v == static_cast<float>(-1000000.1) ? 1 : 2;
+			float* c[] = { &pt.lx, &pt.ly, &pt.x, &pt.y, &pt.rx, &pt.ry };
+			for (float* p : c) {
+				if (!t.next_real())
+					return kEnd;
+				*p = static_cast<float>(t.sc.yydouble);
+			}
+		} else {
+			pt.x = v;
+			if (!t.next_real())
+				return kEnd;
+			pt.y = static_cast<float>(t.sc.yydouble);
+		}
+		m.shape.points.push_back(pt);
+	}
+}
+
+step read_color(toks& t, mytag& m)
+{
+	if (!read_colour(t, m.color.name, m.color.red, m.color.green, m.color.blue))
+		return kEnd;
+	m.color.active = true;
+	return kNext;
+}
+
+step read_opacity(toks& t, mytag& m)
+{
+	if (!t.next_real())
+		return kEnd;
+	m.opacity.val = t.sc.yydouble;
+	if (!t.next_int())
+		return kEnd;
+	m.opacity.mode = t.i();
+	m.opacity.active = true;
+	return kNext;
+}
+
+step read_stroke(toks& t, mytag& m)
+{
+	auto& s = m.stroke;
+	if (!read_colour(t, s.name, s.red, s.green, s.blue) || !t.next_real())
+		return kEnd;
+	s.width = t.sc.yydouble;
+	s.active = true;
+	return kNext;
+}
+
+step read_stroke_type(toks& t, mytag& m)
+{
+	auto& s = m.stroke;
+	if (!t.next_int())
+		return kEnd;
+	s.type = t.i();
+	if (!t.next_int())
+		return kEnd;
+	s.align = t.i();
+	if (!t.next_real())
+		return kEnd;
+	s.miter = t.sc.yydouble;
+	s.active = true;
+	return kNext;
+}
+
+// The gap colour: STRING REAL (name and tint), or INT INT INT.
+step read_stroke_gap(toks& t, mytag& m)
+{
+	auto& s = m.stroke;
+	t.next();
+	if (t.is_str()) {
+		s.gapname = t.sc.yytext;
+		if (!t.next_real())
+			return kEnd;
+		s.gaptint = t.sc.yydouble;
+	} else {
+		if (!t.is_int())
+			return kEnd;
+		s.gapred = t.i();
+		if (!t.next_int())
+			return kEnd;
+		s.gapgreen = t.i();
+		if (!t.next_int())
+			return kEnd;
+		s.gapblue = t.i();
+		s.gapname = cstring();
+	}
+	s.hasGapColor = true;
+	return kNext;
+}
+
+step read_stroke_tint(toks& t, mytag& m)
+{
+	if (!t.next_real())
+		return kEnd;
+	m.stroke.tint = t.sc.yydouble;
+	m.stroke.active = true;
+	return kNext;
+}
+
+step read_shadow(toks& t, mytag& m)
+{
+	auto& s = m.shadow;
+	if (!read_colour(t, s.name, s.red, s.green, s.blue) || !t.next_real())
+		return kEnd;
+	s.opac = t.sc.yydouble;
+	if (!t.next_int())
+		return kEnd;
+	s.mode = t.i();
+	double* f[] = { &s.dx, &s.dy, &s.blur };
+	for (double* p : f) {
+		if (!t.next_real())
+			return kEnd;
+		*p = t.sc.yydouble;
+	}
+	s.active = true;
+	return kNext;
+}
+
+step read_vignette(toks& t, mytag& m)
+{
+	auto& v = m.vignette;
+	if (!t.next_int())
+		return kEnd;
+	v.corner = t.i();
+	if (!t.next_real())
+		return kEnd;
+	v.width = t.sc.yydouble;
+	if (!t.next_int())
+		return kEnd;
+	v.mode = t.i();
+	if (!t.next_real())
+		return kEnd;
+	v.out_opacity = t.sc.yydouble;
+	if (!t.next_real())
+		return kEnd;
+	v.in_opacity = t.sc.yydouble;
+	v.active = true;
+	return kNext;
+}
+
+step read_vjust(toks& t, mytag& m)
+{
+	if (!t.next_word())
+		return kEnd;
+	const int32 v = word_index(t, { "top", "center", "bottom" });
+	m.vjust.value = v >= 0 ? v : 3;
+	m.vjust.active = true;
+	return kNext;
+}
+
+// "side" and "base": INT, or one of the words; another word keeps the value.
+step read_placement(toks& t, int32& f, std::initializer_list<const char*> words)
+{
+	t.next();
+	if (t.is_int())
+		f = t.i();
+	else if (!t.is_word())
+		return kEnd;
+	else if (const int32 v = word_index(t, words); v >= 0)
+		f = v;
+	return kNext;
+}
+
+step read_yoffset(toks& t, mytag& m)
+{
+	if (!t.next_num())
+		return kEnd;
+	m.floating.yoffset = m.vanchor.yoff = m.vanchor.yoff2 = t.num();
+	return kNext;
+}
+
+step read_page_item_id(toks& t, mytag& m)
+{
+	if (!t.next_int())
+		return kEnd;
+	m.master.ID = t.i();
+	m.master.table = "pageitems";
+	m.master.attribute = "data";
+	return kNext;
+}
+
+step read_clip_path(toks& t, mytag& m)
+{
+	if (!t.next_str())
+		return kEnd;
+	m.clip.pathname = t.sc.yytext;
+	m.clip.pathindex = -1;
+	return kNext;
+}
+
+step read_alpha_channel(toks& t, mytag& m)
+{
+	if (!t.next_str())
+		return kEnd;
+	m.clip.alphaPath = t.sc.yytext;
+	m.clip.alphaIndex = -1;
+	return kNext;
+}
+
+// "ignore" or a mode, then up to four distances.
+step read_wrap(toks& t, mytag& m)
+{
+	m.vwrap.active = true;
+	t.next();
+	if (t.is_word("ignore")) {
+		m.vwrap.ignore = 0;
+	} else if (t.is_int()) {
+		m.vwrap.ignore = 1;
+		m.vwrap.mode = t.i();
+	}
+	double* f[] = { &m.vwrap.l, &m.vwrap.t, &m.vwrap.r, &m.vwrap.b };
+	for (double* p : f) {
+		if (!t.next_real())
+			return kHand;
+		*p = t.sc.yydouble;
+	}
+	return kNext;
+}
+
+step read_anchor_type(toks& t, mytag& m)
+{
+	t.next();
+	if (const int32 v = word_index(t, { "inline", "anchored", "above_line" }); v >= 0)
+		m.vanchor.type = v;
+	return kNext;
+}
+
+step read_anchor_align(toks& t, mytag& m)
+{
+	t.next();
+	intext_align(t, m.vanchor.halign, m.vanchor.spine2);
+	return kNext;
+}
+
+// INT or one of the words; anything else keeps the value.
+step read_relative(toks& t, int32& f, std::initializer_list<const char*> words)
+{
+	t.next();
+	const int32 v = t.is_int() ? t.i() : word_index(t, words);
+	if (v >= 0)
+		f = v;
+	return kNext;
+}
+
+step read_zorder(toks& t, mytag& m)
+{
+	t.next();
+	if (const int32 v = word_index(t, { "behind", "before" }); v >= 0)
+		m.vanchor.zorder = v;
+	return kNext;
+}
+
+step read_fitting(toks& t, mytag& m)
+{
+	auto& f = m.vfitting;
+	if (!t.next_int())
+		return kEnd;
+	f.refpoint = t.i();
+	if (!t.next_int())
+		return kEnd;
+	f.fitting = t.i();
+	double* c[] = { &f.cl, &f.ct, &f.cr, &f.cb };
+	for (double* p : c) {
+		if (!t.next_num())
+			return kEnd;
+		*p = t.num();
+	}
+	if (!t.next_int())
+		return kEnd;
+	f.do_auto = t.i();
+	if (!t.next_int())
+		return kEnd;
+	f.do_apply = t.i();
+	f.active = true;
+	return kNext;
+}
+
+step read_content(toks& t, mytag& m)
+{
+	if (!t.next_str())
+		return kEnd;
+	m.content = t.sc.yytext;
+	m.content.replace_all("\\<", "<");
+	m.content.replace_all("\\>", ">");
+	return kNext;
+}
+
+// INT, a reference point (its number + 1), or a fitting method word.
+step read_final_align(toks& t, mytag& m)
+{
+	auto& img = m.vimage;
+	t.next();
+	if (t.is_int()) {
+		img.i_final_align = t.i();
+	} else if (const int32 rp = refpoint(t); rp >= 0) {
+		img.i_final_align = rp + 1;
+	} else {
+		if (const int32 mth = word_index(t, { "fillframe", "fitcontent", "fitin", "fitframe", "center_ID" }); mth >= 0)
+			img.i_final_align_method = mth;
+		img.i_final_align = 1;
+	}
+	img.i_final_align_active = true;
+	return kNext;
+}
+
+// The keywords of the frame grammar and their readers.
+struct frame_key {
+	const char* word;
+	step (*read)(toks& t, mytag& m);
+};
+const frame_key kFrameKeys[] = {
+	{ "fitframe", [](toks&, mytag& m) { return m.fit_frame = true, kNext; } },
+	{ "fitframe_hw", [](toks&, mytag& m) { return m.fit_frame_hw = true, kNext; } },
+	{ "cleartag", [](toks&, mytag& m) { return m.clear_tag = true, kNext; } },
+	{ "oval", [](toks&, mytag& m) { return m.shape.type = 1, kNext; } },
+	{ "cliptoframe", [](toks&, mytag& m) { return m.clip.cliptoFrame = 1, kNext; } },
+	{ "objectstyle", [](toks& t, mytag& m) { return str_or_end(t, m.object_style); } },
+	{ "columns", read_columns },
+	{ "polygon", read_polygon },
+	{ "star", read_star },
+	{ "spline", read_spline },
+	{ "color", read_color },
+	{ "opacity", read_opacity },
+	{ "stroke", read_stroke },
+	{ "stroke_type", read_stroke_type },
+	{ "stroke_gap", read_stroke_gap },
+	{ "stroke_tint", read_stroke_tint },
+	{ "shadow", read_shadow },
+	{ "vignette", read_vignette },
+	{ "vjust", read_vjust },
+	{ "definition", [](toks& t, mytag& m) { return read_definition(t, m.definitions) ? kNext : kEnd; } },
+	{ "anchor", [](toks& t, mytag& m) { return str_or_end(t, m.floating.anchor); } },
+	{ "anchor_len", [](toks& t, mytag& m) { return int_or_end(t, m.floating.anchorLen); } },
+	{ "side",
+		[](toks& t, mytag& m) {
+			return read_placement(t, m.floating.lefthanded,
+				{ "right", "above", "inner", "inner_margin", "outer", "outer_margin" });
+		} },
+	{ "base",
+		[](toks& t, mytag& m) {
+			return read_placement(t, m.floating.basement,
+				{ "top_above", "top_centered", "top_below", "middle_above", "middle_centered", "middle_below",
+					"bottom_above", "bottom_centered", "bottom_below" });
+		} },
+	{ "xoffset", [](toks& t, mytag& m) { return num_or_end(t, m.floating.xoffset); } },
+	{ "yoffset", read_yoffset },
+	{ "table", [](toks& t, mytag& m) { return word_or_end(t, m.master.table); } },
+	{ "attribute", [](toks& t, mytag& m) { return word_or_end(t, m.master.attribute); } },
+	{ "ID", [](toks& t, mytag& m) { return int_or_end(t, m.master.ID); } },
+	{ "pageitemID", read_page_item_id },
+	{ "classID", [](toks& t, mytag& m) { return int_or_end(t, m.master.classID); } },
+	{ "clippath", read_clip_path },
+	{ "alphachannel", read_alpha_channel },
+	{ "clipindex", [](toks& t, mytag& m) { return int_or_end(t, m.clip.pathindex); } },
+	{ "clipflags", [](toks& t, mytag& m) { return int_or_end(t, m.clip.flags); } },
+	{ "alphaindex", [](toks& t, mytag& m) { return int_or_end(t, m.clip.alphaIndex); } },
+	{ "cliptolerance", [](toks& t, mytag& m) { return num_or_end(t, m.clip.tolerance); } },
+	{ "clipminpath", [](toks& t, mytag& m) { return num_or_end(t, m.clip.minPathSize); } },
+	{ "clipinset", [](toks& t, mytag& m) { return num_or_end(t, m.clip.inset); } },
+	{ "wrap", read_wrap },
+	{ "infos1", [](toks& t, mytag& m) { return text_lenient(t, m.info1, m.hasInfo1); } },
+	{ "infos2", [](toks& t, mytag& m) { return text_lenient(t, m.info2, m.hasInfo2); } },
+	{ "functionvariables", [](toks& t, mytag& m) { return text_lenient(t, m.funcvars, m.has_funcvars); } },
+	{ "prefix", [](toks& t, mytag& m) { return text_or_end(t, m.prefix, m.has_prefix); } },
+	{ "postfix", [](toks& t, mytag& m) { return text_or_end(t, m.postfix, m.has_postfix); } },
+	{ "prefixifempty", [](toks& t, mytag& m) { return text_or_end(t, m.prefix_empty, m.has_prefix_empty); } },
+	{ "postfixifempty", [](toks& t, mytag& m) { return text_or_end(t, m.postfix_empty, m.has_postfix_empty); } },
+	{ "rules", [](toks& t, mytag& m) { return text_or_end(t, m.rules, m.has_rules); } },
+	{ "valuehashes", [](toks& t, mytag& m) { return text_or_end(t, m.valuehashes, m.has_valuehashes); } },
+	{ "apply_infos", [](toks& t, mytag& m) { return int_lenient(t, m.applyInfos); } },
+	{ "rmv_style_overrides", [](toks& t, mytag& m) { return int_lenient(t, m.rmvOverrides); } },
+	{ "embed_image", [](toks& t, mytag& m) { return int_lenient(t, m.embedImage); } },
+	{ "type", read_anchor_type },
+	{ "align", read_anchor_align },
+	{ "spine", [](toks& t, mytag& m) { return flag_lenient(t, m.vanchor.spine); } },
+	{ "keep", [](toks& t, mytag& m) { return flag_lenient(t, m.vanchor.keepWithin); } },
+	{ "lock", [](toks& t, mytag& m) { return flag_lenient(t, m.vanchor.locked); } },
+	{ "above", [](toks& t, mytag& m) { return num_lenient(t, m.vanchor.above); } },
+	{ "below", [](toks& t, mytag& m) { return num_lenient(t, m.vanchor.below); } },
+	{ "anchor_offset_y", [](toks& t, mytag& m) { return num_lenient(t, m.vanchor.yoff); } },
+	{ "anchor_offset_x", [](toks& t, mytag& m) { return num_or_end(t, m.vanchor.xoff); } },
+	{ "object_reference", [](toks& t, mytag& m) { return refpoint_lenient(t, m.vanchor.refpoint_obj); } },
+	{ "anchor_reference", [](toks& t, mytag& m) { return refpoint_lenient(t, m.vanchor.refpoint_pt); } },
+	{ "anchor_relative_x",
+		[](toks& t, mytag& m) {
+			return read_relative(t, m.vanchor.xrel, { "column", "frame", "margin", "page", "anchor" });
+		} },
+	{ "anchor_relative_y",
+		[](toks& t, mytag& m) {
+			return read_relative(t, m.vanchor.yrel,
+				{ "column", "frame", "margin", "page", "baseline", "X_height", "cap_height", "ascent", "leading",
+					"em_box_top", "em_box_middle", "em_box_bottom" });
+		} },
+	{ "zorder", read_zorder },
+	{ "fitting", read_fitting },
+	{ "content", read_content },
+	{ "i_final_align", read_final_align },
+};
+
+// The image steps: "i_<step>_prio", "i_<step>_refpoint" and the values of
+// each step ("_x"/"_y" for pos, "_width"/"_height" for size and scale, the
+// bare name for rotate and skew, "_refx"/"_refy" but for pos).
+struct image_key {
+	const char* word;
+	mytag::image_step mytag::image_v::*which;
+	enum { kPrio, kRefpoint, kValue } kind;
+	double mytag::image_step::*value;  // kValue: the field and its active bit
+	int32 bit;
+};
+using iv = mytag::image_v;
+using is = mytag::image_step;
+const image_key kImageKeys[] = {
+	{ "i_pos_prio", &iv::pos, image_key::kPrio, nullptr, 0 },
+	{ "i_pos_refpoint", &iv::pos, image_key::kRefpoint, nullptr, 0 },
+	{ "i_pos_x", &iv::pos, image_key::kValue, &is::a, 1 },
+	{ "i_pos_y", &iv::pos, image_key::kValue, &is::b, 2 },
+	{ "i_size_prio", &iv::size, image_key::kPrio, nullptr, 0 },
+	{ "i_size_refpoint", &iv::size, image_key::kRefpoint, nullptr, 0 },
+	{ "i_size_width", &iv::size, image_key::kValue, &is::a, 1 },
+	{ "i_size_height", &iv::size, image_key::kValue, &is::b, 2 },
+	{ "i_size_refx", &iv::size, image_key::kValue, &is::refx, 4 },
+	{ "i_size_refy", &iv::size, image_key::kValue, &is::refy, 8 },
+	{ "i_scale_prio", &iv::scale, image_key::kPrio, nullptr, 0 },
+	{ "i_scale_refpoint", &iv::scale, image_key::kRefpoint, nullptr, 0 },
+	{ "i_scale_width", &iv::scale, image_key::kValue, &is::a, 1 },
+	{ "i_scale_height", &iv::scale, image_key::kValue, &is::b, 2 },
+	{ "i_scale_refx", &iv::scale, image_key::kValue, &is::refx, 4 },
+	{ "i_scale_refy", &iv::scale, image_key::kValue, &is::refy, 8 },
+	{ "i_rotate_prio", &iv::rotate, image_key::kPrio, nullptr, 0 },
+	{ "i_rotate_refpoint", &iv::rotate, image_key::kRefpoint, nullptr, 0 },
+	{ "i_rotate", &iv::rotate, image_key::kValue, &is::a, 1 },
+	{ "i_rotate_refx", &iv::rotate, image_key::kValue, &is::refx, 4 },
+	{ "i_rotate_refy", &iv::rotate, image_key::kValue, &is::refy, 8 },
+	{ "i_skew_prio", &iv::skew, image_key::kPrio, nullptr, 0 },
+	{ "i_skew_refpoint", &iv::skew, image_key::kRefpoint, nullptr, 0 },
+	{ "i_skew", &iv::skew, image_key::kValue, &is::a, 1 },
+	{ "i_skew_refx", &iv::skew, image_key::kValue, &is::refx, 4 },
+	{ "i_skew_refy", &iv::skew, image_key::kValue, &is::refy, 8 },
+};
+
+step read_image_key(toks& t, mytag& m, const image_key& k)
+{
+	mytag::image_step& s = m.vimage.*(k.which);
+	switch (k.kind) {
+	case image_key::kPrio:
+		if (t.next_num())
+			s.prio = static_cast<int32>(t.num());
+		break;
+	case image_key::kRefpoint: {
+		t.next();
+		const int32 v = refpoint(t);
+		s.refpoint = v >= 0 ? v : 0;
+		break;
+	}
+	case image_key::kValue:
+		if (t.next_num()) {
+			s.*(k.value) = t.num();
+			s.active |= k.bit;
+		}
+		break;
+	}
+	return kNext;
+}
+
+// One keyword of the frame grammar with its values; any other word is
+// passed over.
 step frame_keyword(toks& t, mytag& m)
 {
 	const cstring kw = t.sc.yytext;
-	auto& a = m.vanchor;
-	auto& img = m.vimage;
-	if (kw == "fitframe")
-		return m.fit_frame = true, kNext;
-	if (kw == "fitframe_hw")
-		return m.fit_frame_hw = true, kNext;
-	if (kw == "cleartag")
-		return m.clear_tag = true, kNext;
-	if (kw == "oval")
-		return m.shape.type = 1, kNext;
-	if (kw == "cliptoframe")
-		return m.clip.cliptoFrame = 1, kNext;
-	if (kw == "objectstyle")
-		return t.next_str() ? (m.object_style = t.sc.yytext, kNext) : kEnd;
-	if (kw == "columns") {
-		if (!t.next_int())
-			return kEnd;
-		m.columns.cols = t.i();
-		if (!t.next_real())
-			return kEnd;
-		m.columns.gutter = t.sc.yydouble;
-		m.columns.active = true;
-		return kNext;
-	}
-	if (kw == "polygon") {
-		if (!t.next_int())
-			return kEnd;
-		m.shape.sides = t.i();
-		m.shape.type = 2;
-		return kNext;
-	}
-	if (kw == "star") {
-		if (!t.next_int())
-			return kEnd;
-		m.shape.sides = t.i();
-		if (!t.next_int())
-			return kEnd;
-		m.shape.star_inset = t.i();
-		m.shape.type = 3;
-		return kNext;
-	}
-	if (kw == "spline") {
-		for (;;) {
-			if (!t.next_real()) {
-				m.shape.type = 4;
-				return kHand;
-			}
-			const float v = static_cast<float>(t.sc.yydouble);
-			mytag::path_point pt;
-			if (v == static_cast<float>(-1000000.1) || v == static_cast<float>(-1000000.2)) {
-				pt.kind = v == static_cast<float>(-1000000.1) ? 1 : 2;
-				float* c[] = { &pt.lx, &pt.ly, &pt.x, &pt.y, &pt.rx, &pt.ry };
-				for (float* p : c) {
-					if (!t.next_real())
-						return kEnd;
-					*p = static_cast<float>(t.sc.yydouble);
-				}
-			} else {
-				pt.x = v;
-				if (!t.next_real())
-					return kEnd;
-				pt.y = static_cast<float>(t.sc.yydouble);
-			}
-			m.shape.points.push_back(pt);
-		}
-	}
-	if (kw == "color") {
-		if (!read_colour(t, m.color.name, m.color.red, m.color.green, m.color.blue))
-			return kEnd;
-		m.color.active = true;
-		return kNext;
-	}
-	if (kw == "opacity") {
-		if (!t.next_real())
-			return kEnd;
-		m.opacity.val = t.sc.yydouble;
-		if (!t.next_int())
-			return kEnd;
-		m.opacity.mode = t.i();
-		m.opacity.active = true;
-		return kNext;
-	}
-	if (kw == "stroke") {
-		auto& s = m.stroke;
-		if (!read_colour(t, s.name, s.red, s.green, s.blue) || !t.next_real())
-			return kEnd;
-		s.width = t.sc.yydouble;
-		s.active = true;
-		return kNext;
-	}
-	if (kw == "stroke_type") {
-		auto& s = m.stroke;
-		if (!t.next_int())
-			return kEnd;
-		s.type = t.i();
-		if (!t.next_int())
-			return kEnd;
-		s.align = t.i();
-		if (!t.next_real())
-			return kEnd;
-		s.miter = t.sc.yydouble;
-		s.active = true;
-		return kNext;
-	}
-	if (kw == "stroke_gap") {
-		auto& s = m.stroke;
-		t.next();
-		if (t.is_str()) {
-			s.gapname = t.sc.yytext;
-			if (!t.next_real())
-				return kEnd;
-			s.gaptint = t.sc.yydouble;
-		} else {
-			if (!t.is_int())
-				return kEnd;
-			s.gapred = t.i();
-			if (!t.next_int())
-				return kEnd;
-			s.gapgreen = t.i();
-			if (!t.next_int())
-				return kEnd;
-			s.gapblue = t.i();
-			s.gapname = cstring();
-		}
-		s.hasGapColor = true;
-		return kNext;
-	}
-	if (kw == "stroke_tint") {
-		if (!t.next_real())
-			return kEnd;
-		m.stroke.tint = t.sc.yydouble;
-		m.stroke.active = true;
-		return kNext;
-	}
-	if (kw == "shadow") {
-		auto& s = m.shadow;
-		if (!read_colour(t, s.name, s.red, s.green, s.blue) || !t.next_real())
-			return kEnd;
-		s.opac = t.sc.yydouble;
-		if (!t.next_int())
-			return kEnd;
-		s.mode = t.i();
-		double* f[] = { &s.dx, &s.dy, &s.blur };
-		for (double* p : f) {
-			if (!t.next_real())
-				return kEnd;
-			*p = t.sc.yydouble;
-		}
-		s.active = true;
-		return kNext;
-	}
-	if (kw == "vignette") {
-		auto& v = m.vignette;
-		if (!t.next_int())
-			return kEnd;
-		v.corner = t.i();
-		if (!t.next_real())
-			return kEnd;
-		v.width = t.sc.yydouble;
-		if (!t.next_int())
-			return kEnd;
-		v.mode = t.i();
-		if (!t.next_real())
-			return kEnd;
-		v.out_opacity = t.sc.yydouble;
-		if (!t.next_real())
-			return kEnd;
-		v.in_opacity = t.sc.yydouble;
-		v.active = true;
-		return kNext;
-	}
-	if (kw == "vjust") {
-		if (!t.next_word())
-			return kEnd;
-		const int32 v = word_index(t, { "top", "center", "bottom" });
-		m.vjust.value = v >= 0 ? v : 3;
-		m.vjust.active = true;
-		return kNext;
-	}
-	if (kw == "definition")
-		return read_definition(t, m.definitions) ? kNext : kEnd;
-	if (kw == "anchor")
-		return t.next_str() ? (m.floating.anchor = t.sc.yytext, kNext) : kEnd;
-	if (kw == "anchor_len")
-		return t.next_int() ? (m.floating.anchorLen = t.i(), kNext) : kEnd;
-	if (kw == "side" || kw == "base") {
-		t.next();
-		int32& f = kw == "side" ? m.floating.lefthanded : m.floating.basement;
-		if (t.is_int())
-			f = t.i();
-		else if (!t.is_word())
-			return kEnd;
-		else if (const int32 v = kw == "side"
-					   ? word_index(t, { "right", "above", "inner", "inner_margin", "outer", "outer_margin" })
-					   : word_index(t, { "top_above", "top_centered", "top_below", "middle_above", "middle_centered",
-							 "middle_below", "bottom_above", "bottom_centered", "bottom_below" });
-				 v >= 0)
-			f = v;
-		return kNext;
-	}
-	if (kw == "xoffset")
-		return t.next_num() ? (m.floating.xoffset = t.num(), kNext) : kEnd;
-	if (kw == "yoffset") {
-		if (!t.next_num())
-			return kEnd;
-		m.floating.yoffset = a.yoff = a.yoff2 = t.num();
-		return kNext;
-	}
-	if (kw == "table")
-		return t.next_word() ? (m.master.table = t.sc.yytext, kNext) : kEnd;
-	if (kw == "attribute")
-		return t.next_word() ? (m.master.attribute = t.sc.yytext, kNext) : kEnd;
-	if (kw == "ID")
-		return t.next_int() ? (m.master.ID = t.i(), kNext) : kEnd;
-	if (kw == "pageitemID") {
-		if (!t.next_int())
-			return kEnd;
-		m.master.ID = t.i();
-		m.master.table = "pageitems";
-		m.master.attribute = "data";
-		return kNext;
-	}
-	if (kw == "classID")
-		return t.next_int() ? (m.master.classID = t.i(), kNext) : kEnd;
-	if (kw == "clippath") {
-		if (!t.next_str())
-			return kEnd;
-		m.clip.pathname = t.sc.yytext;
-		m.clip.pathindex = -1;
-		return kNext;
-	}
-	if (kw == "alphachannel") {
-		if (!t.next_str())
-			return kEnd;
-		m.clip.alphaPath = t.sc.yytext;
-		m.clip.alphaIndex = -1;
-		return kNext;
-	}
-	if (kw == "clipindex")
-		return t.next_int() ? (m.clip.pathindex = t.i(), kNext) : kEnd;
-	if (kw == "clipflags")
-		return t.next_int() ? (m.clip.flags = t.i(), kNext) : kEnd;
-	if (kw == "alphaindex")
-		return t.next_int() ? (m.clip.alphaIndex = t.i(), kNext) : kEnd;
-	if (kw == "cliptolerance")
-		return t.next_num() ? (m.clip.tolerance = t.num(), kNext) : kEnd;
-	if (kw == "clipminpath")
-		return t.next_num() ? (m.clip.minPathSize = t.num(), kNext) : kEnd;
-	if (kw == "clipinset")
-		return t.next_num() ? (m.clip.inset = t.num(), kNext) : kEnd;
-	if (kw == "wrap") {
-		m.vwrap.active = true;
-		t.next();
-		if (t.is_word("ignore")) {
-			m.vwrap.ignore = 0;
-		} else if (t.is_int()) {
-			m.vwrap.ignore = 1;
-			m.vwrap.mode = t.i();
-		}
-		double* f[] = { &m.vwrap.l, &m.vwrap.t, &m.vwrap.r, &m.vwrap.b };
-		for (double* p : f) {
-			if (!t.next_real())
-				return kHand;
-			*p = t.sc.yydouble;
-		}
-		return kNext;
-	}
-	if (kw == "infos1" || kw == "infos2" || kw == "functionvariables") {
-		const text_key* k = text_key_of(kw);
-		if (t.next_str()) {
-			m.*(k->field) = t.sc.yytext;
-			m.*(k->has) = true;
-		}
-		return kNext;
-	}
-	if (const text_key* k = text_key_of(kw)) {
-		if (!t.next_str())
-			return kEnd;
-		m.*(k->field) = t.sc.yytext;
-		m.*(k->has) = true;
-		return kNext;
-	}
-	if (kw == "apply_infos" || kw == "rmv_style_overrides" || kw == "embed_image") {
-		if (t.next_int())
-			(kw == "apply_infos" ? m.applyInfos : kw == "embed_image" ? m.embedImage : m.rmvOverrides) = t.i();
-		return kNext;
-	}
-	if (kw == "type") {
-		t.next();
-		if (const int32 v = word_index(t, { "inline", "anchored", "above_line" }); v >= 0)
-			a.type = v;
-		return kNext;
-	}
-	if (kw == "align") {
-		t.next();
-		intext_align(t, a.halign, a.spine2);
-		return kNext;
-	}
-	if (kw == "spine" || kw == "keep" || kw == "lock") {
-		t.next();
-		if (const int32 v = flag(t); v >= 0)
-			(kw == "spine" ? a.spine : kw == "keep" ? a.keepWithin : a.locked) = v != 0;
-		return kNext;
-	}
-	if (kw == "above" || kw == "below" || kw == "anchor_offset_y") {
-		if (t.next_num())
-			(kw == "above" ? a.above : kw == "below" ? a.below : a.yoff) = t.num();
-		return kNext;
-	}
-	if (kw == "anchor_offset_x")
-		return t.next_num() ? (a.xoff = t.num(), kNext) : kEnd;
-	if (kw == "object_reference" || kw == "anchor_reference") {
-		t.next();
-		if (const int32 v = refpoint(t); v >= 0)
-			(kw == "object_reference" ? a.refpoint_obj : a.refpoint_pt) = v;
-		return kNext;
-	}
-	if (kw == "anchor_relative_x") {
-		t.next();
-		const int32 v = t.is_int() ? t.i() : word_index(t, { "column", "frame", "margin", "page", "anchor" });
-		if (v >= 0)
-			a.xrel = v;
-		return kNext;
-	}
-	if (kw == "anchor_relative_y") {
-		t.next();
-		const int32 v = t.is_int() ? t.i()
-								   : word_index(t, { "column", "frame", "margin", "page", "baseline", "X_height",
-										 "cap_height", "ascent", "leading", "em_box_top", "em_box_middle",
-										 "em_box_bottom" });
-		if (v >= 0)
-			a.yrel = v;
-		return kNext;
-	}
-	if (kw == "zorder") {
-		t.next();
-		if (const int32 v = word_index(t, { "behind", "before" }); v >= 0)
-			a.zorder = v;
-		return kNext;
-	}
-	if (kw == "fitting") {
-		auto& f = m.vfitting;
-		if (!t.next_int())
-			return kEnd;
-		f.refpoint = t.i();
-		if (!t.next_int())
-			return kEnd;
-		f.fitting = t.i();
-		double* c[] = { &f.cl, &f.ct, &f.cr, &f.cb };
-		for (double* p : c) {
-			if (!t.next_num())
-				return kEnd;
-			*p = t.num();
-		}
-		if (!t.next_int())
-			return kEnd;
-		f.do_auto = t.i();
-		if (!t.next_int())
-			return kEnd;
-		f.do_apply = t.i();
-		f.active = true;
-		return kNext;
-	}
-	if (kw == "content") {
-		if (!t.next_str())
-			return kEnd;
-		m.content = t.sc.yytext;
-		m.content.replace_all("\\<", "<");
-		m.content.replace_all("\\>", ">");
-		return kNext;
-	}
-	// The image steps: "i_<group>_<field>".
-	struct group {
-		const char* name;
-		mytag::image_step* s;
-	} groups[] = { { "pos", &img.pos }, { "size", &img.size }, { "scale", &img.scale }, { "rotate", &img.rotate },
-		{ "skew", &img.skew } };
-	for (const group& g : groups) {
-		const cstring base = cstring("i_") + g.name;
-		if (kw == base + "_prio") {
-			if (t.next_num())
-				g.s->prio = static_cast<int32>(t.num());
-			return kNext;
-		}
-		if (kw == base + "_refpoint") {
-			t.next();
-			const int32 v = refpoint(t);
-			g.s->refpoint = v >= 0 ? v : 0;
-			return kNext;
-		}
-		struct field {
-			const char* suffix;
-			double mytag::image_step::*f;
-			int32 bit;
-		};
-		const bool xy = g.s == &img.pos;
-		const bool one = g.s == &img.rotate || g.s == &img.skew;
-		const field fields[] = { { xy ? "_x" : one ? "" : "_width", &mytag::image_step::a, 1 },
-			{ xy ? "_y" : one ? "\x01" : "_height", &mytag::image_step::b, 2 },
-			{ xy ? "\x01" : "_refx", &mytag::image_step::refx, 4 }, { xy ? "\x01" : "_refy", &mytag::image_step::refy, 8 } };
-		for (const field& f : fields) {
-			if (kw != base + f.suffix)
-				continue;
-			if (t.next_num()) {
-				g.s->*(f.f) = t.num();
-				g.s->active |= f.bit;
-			}
-			return kNext;
-		}
-	}
-	if (kw == "i_final_align") {
-		t.next();
-		if (t.is_int()) {
-			img.i_final_align = t.i();
-		} else if (const int32 rp = refpoint(t); rp >= 0) {
-			img.i_final_align = rp + 1;
-		} else {
-			if (const int32 mth = word_index(t, { "fillframe", "fitcontent", "fitin", "fitframe", "center_ID" });
-				mth >= 0)
-				img.i_final_align_method = mth;
-			img.i_final_align = 1;
-		}
-		img.i_final_align_active = true;
-		return kNext;
-	}
-	// Any other word is passed over.
+	for (const frame_key& k : kFrameKeys)
+		if (kw == k.word)
+			return k.read(t, m);
+	for (const image_key& k : kImageKeys)
+		if (kw == k.word)
+			return read_image_key(t, m, k);
 	t.next();
 	return kHand;
 }
