@@ -224,10 +224,6 @@ protected:
 	// column from its buffer to its destination; false, doing nothing, for
 	// other define types.
 	bool fetch_fixed_value(define* def);
-	// One diagnostic record of a failed execution: logs it, appends message
-	// and a line break to messages and answers whether its state (class 08,
-	// HYT01, or HY000 with native error 2006) says the connection was lost.
-	static bool note_diagnostic(const cstring& state, int native, const cstring& message, cstring& messages);
 };
 
 // A stored-procedure call through the ODBC call escape.
