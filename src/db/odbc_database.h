@@ -149,6 +149,8 @@ public:
 	SInt32 result_columns() override;
 	bool column_description(SInt32 index, cstring& name, define_type& type, short& precision, short& scale,
 		bool& nullable) override;
+	// The row: long columns are read piecewise, every other one by
+	// fetch_value; a recording connection records it.
 	bool fetch() override;
 	bool commit(const cstring& description) override;
 	bool rollback(const cstring& description) override;
@@ -161,6 +163,10 @@ public:
 	virtual void* result_adr(define* def);
 	virtual short result_type(define* def);
 	virtual SInt64* result_strlen_or_ind(define* def);
+	// One column of the fetched row that is not read piecewise: bound
+	// numbers and dates (fetch_fixed_value), a character, an exporter, or a
+	// bound text delivered by the connection's unicode level.
+	virtual void fetch_value(define* def);
 	virtual void fetch_char(define* def);
 	virtual void fetch_date(define* def);
 	virtual void fetch_clob(define* def);

@@ -809,27 +809,31 @@ bool odbc::query::fetch()
 		return answer;
 	clist_iterator<define> it(&results);
 	for (define* def = it.first(); def; def = it.next()) {
-		if (def->type == define_type_ignore || fetch_long_column(def))
-			continue;
-		if (fetch_fixed_value(def))
-			continue;
-		switch (def->type) {
-		case define_type_char:
-			fetch_char(def);
-			break;
-		case define_type_export:
-			fetch_exporter(def);
-			break;
-		default:
-			if (def->strlen_or_ind < 1 && is_text_define(def) && def->dest_buffer)
-				def->dest_buffer[0] = 0;
-			def->dest_buffer_to_cstring(connection);
-			break;
-		}
+		if (def->type != define_type_ignore && !fetch_long_column(def))
+			fetch_value(def);
 	}
 	if (is_recording())
 		record_data();
 	return true;
+}
+
+void odbc::query::fetch_value(define* def)
+{
+	if (fetch_fixed_value(def))
+		return;
+	switch (def->type) {
+	case define_type_char:
+		fetch_char(def);
+		break;
+	case define_type_export:
+		fetch_exporter(def);
+		break;
+	default:
+		if (def->strlen_or_ind < 1 && is_text_define(def) && def->dest_buffer)
+			def->dest_buffer[0] = 0;
+		def->dest_buffer_to_cstring(connection);
+		break;
+	}
 }
 
 void odbc::query::fetch_char(define* def)

@@ -330,57 +330,32 @@ bool odbc_unicode::query::fetch_column(define* def)
 	}
 }
 
-bool odbc_unicode::query::fetch()
+void odbc_unicode::query::fetch_value(define* def)
 {
-	bool answer = false;
-	if (!next_row(answer))
-		return answer;
-	clist_iterator<define> it(&results);
-	for (define* def = it.first(); def; def = it.next()) {
-		if (def->type == define_type_ignore || fetch_long_column(def))
-			continue;
-		if (def->type == define_type_export) {
-			fetch_exporter(def);
-			continue;
-		}
-		if (!fetch_column(def)) {
-			// A failed read leaves a neutral value behind.
-			if (def->dest) {
-				switch (def->type) {
-				case define_type_char:
-				case define_type_wchar:
-					*static_cast<char*>(def->dest) = 0;
-					break;
-				case define_type_str:
-				case define_type_wstr:
-					if (def->dest_length > 0)
-						static_cast<char*>(def->dest)[0] = 0;
-					break;
-				case define_type_cstr:
-				case define_type_wcstr:
-					*static_cast<cstring*>(def->dest) = cstring();
-					break;
-				case define_type_short:
-				case define_type_long:
-				case define_type_longlong:
-				case define_type_double:
-					def->set_to_nil();
-					break;
-				case define_type_image:
-					static_cast<cimage*>(def->dest)->destroy();
-					break;
-				case define_type_date:
-					*static_cast<datetime*>(def->dest) = datetime::now(shortDateTime);
-					break;
-				default:
-					break;
-				}
-			}
-		}
+	if (def->type == define_type_export) {
+		fetch_exporter(def);
+		return;
 	}
-	if (is_recording())
-		record_data();
-	return true;
+	if (fetch_column(def) || !def->dest)
+		return;
+	switch (def->type) {
+	case define_type_short:
+	case define_type_long:
+	case define_type_longlong:
+	case define_type_double:
+		def->set_to_nil();
+		break;
+	case define_type_image:
+		static_cast<cimage*>(def->dest)->destroy();
+		break;
+	case define_type_date:
+		*static_cast<datetime*>(def->dest) = datetime::now(shortDateTime);
+		break;
+	default:
+		// The text kinds become empty; the others stay.
+		def->put_text(cstring());
+		break;
+	}
 }
 
 void odbc_unicode::query::fetch_char(define* def)
