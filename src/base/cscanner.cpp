@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/texthelpers.h"
+
 // Every look-ahead below reads the byte after one that was checked to be
 // non-zero, so it reads at most the input's terminator and never past it.
 
@@ -25,7 +27,7 @@ bool is_octal(char c)
 
 bool is_hex(char c)
 {
-	return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+	return hex_value(static_cast<unsigned char>(c)) >= 0;
 }
 
 bool is_ws(char c)
@@ -37,12 +39,6 @@ bool is_ws(char c)
 char tolower_(char c)
 {
 	return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-unsigned hex_value(char c)
-{
-	c = tolower_(c);
-	return is_digit(c) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(c - 'a' + 10);
 }
 
 bool ident_start(char c, cscanner::ident_type itype, bool minusInIdent)
@@ -337,7 +333,8 @@ bool cscanner::read_string(bool backslashEscapes)
 			case 'x':
 			case 'X':
 				if (is_hex(p[2]) && is_hex(p[3])) {
-					unsigned v = (hex_value(p[2]) << 4) | hex_value(p[3]);
+					unsigned v = static_cast<unsigned>(hex_value(static_cast<unsigned char>(p[2])) * 16 +
+						hex_value(static_cast<unsigned char>(p[3])));
 					if (v)
 						out.put(static_cast<char>(v));
 					p += 4;
@@ -467,7 +464,7 @@ bool cscanner::read_integer()
 			return false;
 		p += 2;
 		while (is_hex(*p))
-			value = value * 16 + hex_value(*p++);
+			value = value * 16 + static_cast<UInt64>(hex_value(static_cast<unsigned char>(*p++)));
 	} else {
 		while (is_digit(*p))
 			value = value * 10 + static_cast<UInt64>(*p++ - '0');

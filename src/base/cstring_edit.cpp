@@ -451,12 +451,5 @@ cstring cstring::md5hash(bool doUpper) const
 	unsigned char digest[16];
 	md5_finish(&state, digest);
 
-	const char* digits = doUpper ? "0123456789ABCDEF" : "0123456789abcdef";
-	std::string hex;
-	hex.reserve(32);
-	for (unsigned char b : digest) {
-		hex += digits[b >> 4];
-		hex += digits[b & 0x0F];
-	}
-	return cstring(hex);
+	return cstring(hex_text(digest, sizeof digest, doUpper));
 }

@@ -914,13 +914,3 @@ VOMRA_OWNED_CONVERSION(char, char, CompactTaggedChars, charbuffer)
 VOMRA_OWNED_CONVERSION(char, char, UTF8Str2XMLEntities, charbuffer)
 VOMRA_OWNED_CONVERSION(char, char, XMLEntities2UTF8Str, charbuffer)
 
-int hex_value(unsigned char c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}

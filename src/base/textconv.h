@@ -32,11 +32,9 @@
 #include <cstddef>
 
 #include "base/basetypes.h"
+#include "base/texthelpers.h"
 
 // --- single characters ---
-// The value of a hexadecimal digit (either case); -1 for any other byte.
-int hex_value(unsigned char c);
-
 unsigned char mac_to_win(unsigned char macchar);
 unsigned char win_to_mac(unsigned char winchar);
 unsigned long mac_to_unicode(unsigned char macchar);

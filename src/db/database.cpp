@@ -263,20 +263,25 @@ void replace_limited(std::string& s, const std::string& from, const std::string&
 	}
 }
 
-}  // namespace
-
-void database::replace_entities(cstring& text, bool keyToVal)
+// replace_limited for every entity of the table with a name and a value: the
+// names by the values (keyToVal) or the values by the names.
+void replace_each_entity(dbkeys& entities, std::string& s, bool keyToVal, size_t maxlen)
 {
-	if (text.empty())
-		return;
 	clist_iterator<dbkey> it(&entities);
 	for (dbkey* e = it.first(); e; e = it.next()) {
 		const cstring& from = keyToVal ? e->key : e->value;
 		const cstring& to = keyToVal ? e->value : e->key;
-		if (from.empty() || to.empty())
-			continue;
-		replace_limited(text, from, to, std::string::npos);
+		if (!from.empty() && !to.empty())
+			replace_limited(s, from, to, maxlen);
 	}
+}
+
+}  // namespace
+
+void database::replace_entities(cstring& text, bool keyToVal)
+{
+	if (!text.empty())
+		replace_each_entity(entities, text, keyToVal, std::string::npos);
 }
 
 void database::replace_entities(char* dest_buffer, UInt64 capacity, bool keyToVal)
@@ -287,14 +292,7 @@ void database::replace_entities(char* dest_buffer, UInt64 capacity, bool keyToVa
 	// back with its terminating zero.
 	size_t len = strnlen(dest_buffer, capacity - 1);
 	std::string text(dest_buffer, len);
-	clist_iterator<dbkey> it(&entities);
-	for (dbkey* e = it.first(); e; e = it.next()) {
-		const cstring& from = keyToVal ? e->key : e->value;
-		const cstring& to = keyToVal ? e->value : e->key;
-		if (from.empty() || to.empty())
-			continue;
-		replace_limited(text, from, to, capacity - 1);
-	}
+	replace_each_entity(entities, text, keyToVal, capacity - 1);
 	memcpy(dest_buffer, text.data(), text.size());
 	dest_buffer[text.size()] = 0;
 }

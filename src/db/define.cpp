@@ -6,6 +6,7 @@
 #include "base/cimage.h"
 #include "base/datetime.h"
 #include "base/textconv.h"
+#include "base/texthelpers.h"
 #include "db/database.h"
 
 define::define(define_type typ, define_version version, void* destination, UInt32 len, bool allocBuffer)
@@ -136,18 +137,96 @@ void define::dest_buffer_to_cstring(database* dbc)
 	dbc->replace_entities(text, true);
 	switch (type) {
 	case define_type_str:
-	case define_type_wstr: {
-		size_t n = std::min(text.size(), static_cast<size_t>(dest_length < 1 ? 0 : dest_length - 1));
-		memcpy(dest, text.data(), n);
-		static_cast<char*>(dest)[n] = 0;
-		break;
-	}
+	case define_type_wstr:
 	case define_type_cstr:
 	case define_type_wcstr:
-		*static_cast<cstring*>(dest) = text;
+		put_text(text);
 		break;
 	default:
 		break;
+	}
+}
+
+bool define::put_text(const cstring& value)
+{
+	if (!dest)
+		return false;
+	switch (type) {
+	case define_type_char:
+	case define_type_wchar:
+		*static_cast<char*>(dest) = value.FirstChar();
+		return true;
+	case define_type_str:
+	case define_type_wstr:
+		copy_text_cut(static_cast<char*>(dest), dest_length, value);
+		return true;
+	case define_type_cstr:
+	case define_type_wcstr:
+		*static_cast<cstring*>(dest) = value;
+		return true;
+	case define_type_short:
+		*static_cast<short*>(dest) = static_cast<short>(value);
+		return true;
+	case define_type_long:
+		*static_cast<long*>(dest) = static_cast<SInt32>(value);
+		return true;
+	case define_type_longlong:
+		*static_cast<long long*>(dest) = static_cast<SInt64>(value);
+		return true;
+	case define_type_double:
+		if (is_float()) {
+			dest_double = static_cast<double>(value);
+			*static_cast<float*>(dest) = static_cast<float>(dest_double);
+		} else {
+			*static_cast<double*>(dest) = static_cast<double>(value);
+		}
+		return true;
+	case define_type_date:
+		*static_cast<datetime*>(dest) = datetime(value, shortDateTime);
+		return true;
+	default:
+		return false;
+	}
+}
+
+bool typed_value_text(define_type type, bool as_float, const void* value, SInt64 length, short date_format,
+	cstring& out)
+{
+	if (!value)
+		return false;
+	switch (type) {
+	case define_type_char:
+	case define_type_wchar:
+		out = cstring(*static_cast<const char*>(value));
+		return true;
+	case define_type_str:
+	case define_type_wstr: {
+		const char* s = static_cast<const char*>(value);
+		out = cstring(s, static_cast<UInt32>(strnlen(s, length > 0 ? static_cast<size_t>(length) : 0)));
+		return true;
+	}
+	case define_type_cstr:
+	case define_type_wcstr:
+		out = *static_cast<const cstring*>(value);
+		return true;
+	case define_type_short:
+		out = cstring(static_cast<int>(*static_cast<const short*>(value)));
+		return true;
+	case define_type_long:
+		out = cstring(static_cast<SInt32>(*static_cast<const long*>(value)));
+		return true;
+	case define_type_longlong:
+		out = cstring(static_cast<SInt64>(*static_cast<const long long*>(value)));
+		return true;
+	case define_type_double:
+		out = cstring(nullptr, "%lf",
+			as_float ? static_cast<double>(*static_cast<const float*>(value)) : *static_cast<const double*>(value));
+		return true;
+	case define_type_date:
+		out = cstring(*static_cast<const datetime*>(value), date_format);
+		return true;
+	default:
+		return false;
 	}
 }
 
@@ -307,12 +386,8 @@ void param::take(database* dbc)
 	free();
 	if (is_out() && type == bind_type_cstr && maxlen > 0) {
 		char* buf = new char[static_cast<size_t>(maxlen)]();
-		if (is_in() && data) {
-			const cstring& s = *static_cast<cstring*>(data);
-			size_t n = std::min(s.size(), static_cast<size_t>(maxlen - 1));
-			memcpy(buf, s.data(), n);
-			buf[n] = 0;
-		}
+		if (is_in() && data)
+			copy_text_cut(buf, maxlen, *static_cast<cstring*>(data));
 		converted_data = buf;
 		// Not bind_type_str: cbind::free_converted_data must leave it to free().
 		converted_type = bind_type_cstr;
@@ -342,9 +417,7 @@ void param::give(database* dbc)
 				syschar_to_utf8(static_cast<unsigned char>(buf[i]), utf8, &n);
 				utf.append(utf8, static_cast<size_t>(n < 0 ? 0 : n));
 			}
-			size_t m = std::min(utf.size(), static_cast<size_t>(maxlen - 1));
-			memcpy(buf, utf.data(), m);
-			buf[m] = 0;
+			copy_text_cut(buf, maxlen, utf);
 		}
 	}
 	if (is_out() && converted_data && maxlen > 0) {
@@ -356,11 +429,7 @@ void param::give(database* dbc)
 		} else if (type == bind_type_str && data) {
 			long rlen = 0;
 			char* tagged = UTF8Str2TaggedText(conv, &rlen);
-			char* buf = static_cast<char*>(data);
-			size_t m = tagged ? std::min(strlen(tagged), static_cast<size_t>(maxlen - 1)) : 0;
-			if (tagged)
-				memcpy(buf, tagged, m);
-			buf[m] = 0;
+			copy_text_cut(static_cast<char*>(data), maxlen, tagged, tagged ? strlen(tagged) : 0);
 			delete[] tagged;
 		}
 	}

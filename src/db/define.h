@@ -94,6 +94,16 @@ public:
 	// dest_length bytes with its terminating zero, or a cstring). Nothing
 	// happens without a connection.
 	void dest_buffer_to_cstring(database* dbc);
+	// Delivers a text into the destination by the kind, for sources that
+	// answer in texts (the XML statement engine, the playback cache): a
+	// character (narrow or wide kind) takes the first byte, 0 for an empty
+	// text; a character array (narrow or wide kind) the text cut to
+	// dest_length - 1 bytes with its terminating zero (nothing without room);
+	// a cstring the text; a short its decimal reading cut to 16 bits; a long
+	// and a long long cstring's integer reading; a double or float its real
+	// reading; a date its reading in shortDateTime. False, touching nothing,
+	// for the other kinds and without a destination.
+	bool put_text(const cstring& value);
 
 	bool is_cstring() const { return type == define_type_cstr; }
 	bool is_wstring() const { return type == define_type_wstr || type == define_type_wcstr; }
@@ -111,6 +121,15 @@ public:
 	// only: it is a float); other kinds are untouched.
 	void set_to_nil();
 };
+
+// The text of a value of the kind type at value, the reverse of
+// define::put_text: a character its byte (empty for 0); a character array
+// (narrow or wide kind) its bytes up to the first zero within length bytes;
+// a cstring itself; a short, long or long long in decimal; a double, or a
+// float when as_float, as "%lf"; a date written in date_format. False, out
+// untouched, for the other kinds and without a value.
+bool typed_value_text(define_type type, bool as_float, const void* value, SInt64 length, short date_format,
+	cstring& out);
 
 // The result buffers of a query in column order; clear(true) deletes them.
 class defines : public typedlist<define> {

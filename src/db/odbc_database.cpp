@@ -177,23 +177,7 @@ bool odbc::reconnect()
 
 int odbc::collect_errors(odbc_handle env, odbc_handle dbc, odbc_handle stmt)
 {
-	int records = 0;
-	for (;;) {
-		SQLCHAR state[6] = {};
-		SQLCHAR message[2501] = {};
-		SQLRETURN rc = SQLError(static_cast<SQLHENV>(env), static_cast<SQLHDBC>(dbc), static_cast<SQLHSTMT>(stmt),
-			state, nullptr, message, 2500, nullptr);
-		if (rc != SQL_SUCCESS)
-			break;
-		if (!err_mess.empty())
-			err_mess += "\n# ";
-		char line[2600];
-		snprintf(line, sizeof line, "%s, SQLSTATE=%s\n", reinterpret_cast<char*>(message),
-			reinterpret_cast<char*>(state));
-		err_mess += line;
-		records++;
-	}
-	return records;
+	return odbc_util::append_errors<SQLCHAR>(err_mess, env, dbc, stmt);
 }
 
 void odbc::error(int err, const cstring& mess)

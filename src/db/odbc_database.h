@@ -148,6 +148,8 @@ public:
 	SInt32 result_columns() override;
 	bool column_description(SInt32 index, cstring& name, define_type& type, short& precision, short& scale,
 		bool& nullable) override;
+	// The row: long columns are read piecewise, every other one by
+	// fetch_value; a recording connection records it.
 	bool fetch() override;
 	bool commit(const cstring& description) override;
 	bool rollback(const cstring& description) override;
@@ -160,6 +162,10 @@ public:
 	virtual void* result_adr(define* def);
 	virtual short result_type(define* def);
 	virtual SInt64* result_strlen_or_ind(define* def);
+	// One column of the fetched row that is not read piecewise: bound
+	// numbers and dates (fetch_fixed_value), a character, an exporter, or a
+	// bound text delivered by the connection's unicode level.
+	virtual void fetch_value(define* def);
 	virtual void fetch_char(define* def);
 	virtual void fetch_date(define* def);
 	virtual void fetch_clob(define* def);
@@ -223,10 +229,6 @@ protected:
 	// column from its buffer to its destination; false, doing nothing, for
 	// other define types.
 	bool fetch_fixed_value(define* def);
-	// One diagnostic record of a failed execution: logs it, appends message
-	// and a line break to messages and answers whether its state (class 08,
-	// HYT01, or HY000 with native error 2006) says the connection was lost.
-	static bool note_diagnostic(const cstring& state, int native, const cstring& message, cstring& messages);
 };
 
 // A stored-procedure call through the ODBC call escape.

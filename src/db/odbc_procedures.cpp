@@ -7,6 +7,7 @@
 #include "base/clogfile.h"
 #include "base/corestate.h"
 #include "base/textconv.h"
+#include "base/texthelpers.h"
 #include "db/odbc_database.h"
 #include "db/odbc_internal.h"
 
@@ -112,11 +113,7 @@ char* odbc::procedure::convert_string_bind(param* bnd, database* connection, boo
 			return conv;
 		}
 		// The caller's buffer holds maxlen bytes.
-		size_t m = std::min(static_cast<size_t>(n), static_cast<size_t>(bnd->maxlen > 0 ? bnd->maxlen - 1 : 0));
-		if (bnd->maxlen > 0) {
-			memcpy(buf, conv, m);
-			buf[m] = 0;
-		}
+		copy_text_cut(buf, bnd->maxlen, conv, static_cast<size_t>(n));
 		delete[] conv;
 		return buf;
 	}
@@ -129,8 +126,7 @@ char* odbc::procedure::convert_string_bind(param* bnd, database* connection, boo
 		char* conv = UTF8Str2SysStrDB(text.c_str(), &n);
 		if (inout && bnd->maxlen > 0) {
 			char* buf = new char[static_cast<size_t>(bnd->maxlen)]();
-			size_t m = std::min(static_cast<size_t>(n), static_cast<size_t>(bnd->maxlen - 1));
-			memcpy(buf, conv, m);
+			copy_text_cut(buf, bnd->maxlen, conv, static_cast<size_t>(n));
 			delete[] conv;
 			conv = buf;
 		}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "base/cimage.h"
 #include "base/clogfile.h"
@@ -12,6 +13,7 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/textconv.h"
+#include "base/texthelpers.h"
 #include "db/odbc_database.h"
 #include "db/odbc_internal.h"
 
@@ -319,7 +321,7 @@ bool odbc::query::lost_by_text(const cstring& messages)
 	return lost;
 }
 
-bool odbc::query::note_diagnostic(const cstring& state, int native, const cstring& message, cstring& messages)
+bool odbc_util::note_diagnostic(const cstring& state, int native, const cstring& message, cstring& messages)
 {
 	clogfile::write("# ODBC Error, state : %s (native error %d)\t: %s\n", state.c_str(), native, message.c_str());
 	messages += message + "\n";
@@ -328,25 +330,8 @@ bool odbc::query::note_diagnostic(const cstring& state, int native, const cstrin
 
 bool odbc::query::execution_diagnostics()
 {
-	bool lost = false;
 	cstring messages;
-	for (SQLSMALLINT n = 1;; n++) {
-		SQLCHAR state[6] = {};
-		SQLINTEGER native = 0;
-		SQLCHAR message[512] = {};
-		SQLSMALLINT length = 0;
-		SQLRETURN rc = SQLGetDiagRec(SQL_HANDLE_STMT, static_cast<SQLHSTMT>(hstmt), n, state, &native, message,
-			512, &length);
-		if (rc == SQL_NO_DATA || !succeeded(rc))
-			break;
-		if (length >= 0 && length <= 511)
-			message[length] = 0;
-		else
-			message[0] = 0;
-		if (note_diagnostic(reinterpret_cast<const char*>(state), static_cast<int>(native),
-				reinterpret_cast<const char*>(message), messages))
-			lost = true;
-	}
+	const bool lost = odbc_util::statement_diagnostics<SQLCHAR>(hstmt, messages);
 	// Drivers that report a closed session with a general state (HY000) say
 	// so in the message.
 	return lost || lost_by_text(messages);
@@ -572,22 +557,7 @@ bool odbc::query::send_data(cbind* bnd, bool& ok)
 bool odbc::query::describe_column(SInt32 col, cstring* name, short& sqltype, UInt64& size, short& digits,
 	short& nullable)
 {
-	SQLCHAR buf[512] = {};
-	SQLSMALLINT t = 0, d = 0, nl = 0;
-	SQLULEN sz = 0;
-	SQLRETURN rc = SQLDescribeCol(static_cast<SQLHSTMT>(hstmt), static_cast<SQLUSMALLINT>(col), buf, 511, nullptr,
-		&t, &sz, &d, &nl);
-	if (!succeeded(rc)) {
-		sqltype = static_cast<short>(rc);
-		return false;
-	}
-	if (name)
-		*name = cstring(reinterpret_cast<const char*>(buf));
-	sqltype = t;
-	size = sz;
-	digits = d;
-	nullable = nl;
-	return true;
+	return odbc_util::describe_column<SQLCHAR>(hstmt, col, name, sqltype, size, digits, nullable);
 }
 
 bool odbc::query::result_col_type(define* def, SInt32 col)
@@ -847,27 +817,31 @@ bool odbc::query::fetch()
 		return answer;
 	clist_iterator<define> it(&results);
 	for (define* def = it.first(); def; def = it.next()) {
-		if (def->type == define_type_ignore || fetch_long_column(def))
-			continue;
-		if (fetch_fixed_value(def))
-			continue;
-		switch (def->type) {
-		case define_type_char:
-			fetch_char(def);
-			break;
-		case define_type_export:
-			fetch_exporter(def);
-			break;
-		default:
-			if (def->strlen_or_ind < 1 && is_text_define(def) && def->dest_buffer)
-				def->dest_buffer[0] = 0;
-			def->dest_buffer_to_cstring(connection);
-			break;
-		}
+		if (def->type != define_type_ignore && !fetch_long_column(def))
+			fetch_value(def);
 	}
 	if (is_recording())
 		record_data();
 	return true;
+}
+
+void odbc::query::fetch_value(define* def)
+{
+	if (fetch_fixed_value(def))
+		return;
+	switch (def->type) {
+	case define_type_char:
+		fetch_char(def);
+		break;
+	case define_type_export:
+		fetch_exporter(def);
+		break;
+	default:
+		if (def->strlen_or_ind < 1 && is_text_define(def) && def->dest_buffer)
+			def->dest_buffer[0] = 0;
+		def->dest_buffer_to_cstring(connection);
+		break;
+	}
 }
 
 void odbc::query::fetch_char(define* def)
@@ -904,19 +878,10 @@ void odbc::query::fetch_clob(define* def)
 	def->dest_buffer[0] = 0;
 	def->dest_buffer_to_cstring(connection);
 	const bool toText = def->type == define_type_cstr;
-	cstring acc;
-	for (;;) {
-		SQLLEN length = 0;
-		SQLRETURN rc = SQLGetData(static_cast<SQLHSTMT>(hstmt), static_cast<SQLUSMALLINT>(def->col_num), SQL_C_CHAR,
-			def->dest_buffer, def->dest_length, &length);
-		if (!succeeded(rc) || (length < 0 && length != SQL_NO_TOTAL))
-			break;
-		const bool cut = length == SQL_NO_TOTAL || length >= def->dest_length;
-		size_t piece = cut ? static_cast<size_t>(def->dest_length - 1) : static_cast<size_t>(length);
-		acc.append(def->dest_buffer, piece);
-		if (!toText || !cut)
-			break;
-	}
+	std::vector<SQLCHAR> pieces;
+	odbc_util::get_text_pieces(hstmt, def->col_num, reinterpret_cast<SQLCHAR*>(def->dest_buffer),
+		static_cast<size_t>(def->dest_length), toText, pieces);
+	cstring acc(reinterpret_cast<const char*>(pieces.data()), static_cast<UInt32>(pieces.size()));
 	if (connection->get_unicode_level() != unicode_utf8) {
 		long n = 0;
 		char* conv = SysStr2UTF8Str(acc.c_str(), &n);
@@ -926,12 +891,9 @@ void odbc::query::fetch_clob(define* def)
 	if (toText) {
 		*static_cast<cstring*>(def->dest) = acc;
 	} else {
-		size_t n = std::min(acc.size(), static_cast<size_t>(def->dest_length - 1));
-		memcpy(def->dest_buffer, acc.data(), n);
-		def->dest_buffer[n] = 0;
-		if (def->dest != static_cast<void*>(def->dest_buffer) && def->type == define_type_str) {
-			memcpy(def->dest, def->dest_buffer, n + 1);
-		}
+		copy_text_cut(def->dest_buffer, def->dest_length, acc);
+		if (def->dest != static_cast<void*>(def->dest_buffer) && def->type == define_type_str)
+			copy_text_cut(static_cast<char*>(def->dest), def->dest_length, acc);
 	}
 }
 

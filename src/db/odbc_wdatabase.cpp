@@ -14,6 +14,7 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/textconv.h"
+#include "base/texthelpers.h"
 #include "db/odbc_internal.h"
 
 const cstring odbc_unicode::kLoginConnectWFailed("Login failed, check password and username (SQLConnectW).");
@@ -23,6 +24,7 @@ namespace {
 static_assert(sizeof(SQLWCHAR) == 2, "the driver manager's wide character is a UTF-16 unit");
 
 using odbc_util::succeeded;
+using odbc_util::utf8;
 
 // A text as UTF-16 units with a terminating zero unit.
 std::vector<SQLWCHAR> utf16(const cstring& s)
@@ -50,18 +52,6 @@ std::vector<SQLWCHAR> utf16_nts(const cstring& s)
 {
 	std::vector<SQLWCHAR> r = utf16(s);
 	r.resize(r.size() + 64, 0);
-	return r;
-}
-
-// count UTF-16 units as UTF-8.
-cstring utf8(const SQLWCHAR* units, size_t count)
-{
-	std::vector<unsigned short> z(units, units + count);
-	z.push_back(0);
-	long n = 0;
-	char* s = UInt16Str2UTF8Str(z.data(), &n);
-	cstring r(s ? s : "", static_cast<UInt32>(n));
-	delete[] s;
 	return r;
 }
 
@@ -138,24 +128,7 @@ cstring odbc_unicode::reconnect_banner() const
 
 int odbc_unicode::collect_errors(odbc_handle env, odbc_handle dbc, odbc_handle stmt)
 {
-	int records = 0;
-	for (;;) {
-		SQLWCHAR state[6] = {};
-		SQLWCHAR message[2501] = {};
-		SQLSMALLINT len = 0;
-		SQLRETURN rc = SQLErrorW(static_cast<SQLHENV>(env), static_cast<SQLHDBC>(dbc), static_cast<SQLHSTMT>(stmt),
-			state, nullptr, message, 2500, &len);
-		if (rc != SQL_SUCCESS)
-			break;
-		size_t mlen = 0;
-		while (mlen < 2500 && message[mlen])
-			mlen++;
-		if (!err_mess.empty())
-			err_mess += "\n# ";
-		err_mess += utf8(message, mlen) + ", SQLSTATE=" + utf8(state, 5) + "\n";
-		records++;
-	}
-	return records;
+	return odbc_util::append_errors<SQLWCHAR>(err_mess, env, dbc, stmt);
 }
 
 database::query* odbc_unicode::new_query()
@@ -186,41 +159,13 @@ short odbc_unicode::query::prepare_command(const cstring& text)
 bool odbc_unicode::query::describe_column(SInt32 col, cstring* name, short& sqltype, UInt64& size, short& digits,
 	short& nullable)
 {
-	SQLWCHAR buf[2048] = {};
-	SQLSMALLINT t = 0, d = 0, nl = 0, nlen = 0;
-	SQLULEN sz = 0;
-	SQLRETURN rc = SQLDescribeColW(static_cast<SQLHSTMT>(hstmt), static_cast<SQLUSMALLINT>(col), buf, 2047, &nlen,
-		&t, &sz, &d, &nl);
-	if (!succeeded(rc)) {
-		sqltype = static_cast<short>(rc);
-		return false;
-	}
-	if (name)
-		*name = utf8(buf, static_cast<size_t>(std::clamp<SQLSMALLINT>(nlen, 0, 2047)));
-	sqltype = t;
-	size = sz;
-	digits = d;
-	nullable = nl;
-	return true;
+	return odbc_util::describe_column<SQLWCHAR>(hstmt, col, name, sqltype, size, digits, nullable);
 }
 
 bool odbc_unicode::query::execution_diagnostics()
 {
-	bool lost = false;
 	cstring messages;
-	for (SQLSMALLINT n = 1;; n++) {
-		SQLWCHAR state[6] = {};
-		SQLINTEGER native = 0;
-		SQLWCHAR message[512] = {};
-		SQLSMALLINT length = 0;
-		SQLRETURN rc = SQLGetDiagRecW(SQL_HANDLE_STMT, static_cast<SQLHSTMT>(hstmt), n, state, &native, message,
-			512, &length);
-		if (rc == SQL_NO_DATA || !succeeded(rc))
-			break;
-		cstring msg = length >= 0 && length <= 511 ? utf8(message, static_cast<size_t>(length)) : cstring();
-		if (note_diagnostic(utf8(state, 5), static_cast<int>(native), msg, messages))
-			lost = true;
-	}
+	const bool lost = odbc_util::statement_diagnostics<SQLWCHAR>(hstmt, messages);
 	return lost || lost_by_text(messages);
 }
 
@@ -366,15 +311,9 @@ bool odbc_unicode::query::fetch_column(define* def)
 		if (def->is_wstring()) {
 			put_wide(def, text);
 			def->dest_buffer_to_cstring(connection);
-		} else if (def->dest) {
+		} else {
 			// Narrow text buffers on a wide connection take the UTF-8 text.
-			if (def->type == define_type_cstr)
-				*static_cast<cstring*>(def->dest) = text;
-			else if (def->dest_length > 0) {
-				size_t m = std::min(text.size(), static_cast<size_t>(def->dest_length - 1));
-				memcpy(def->dest, text.data(), m);
-				static_cast<char*>(def->dest)[m] = 0;
-			}
+			def->put_text(text);
 		}
 		return true;
 	}
@@ -391,57 +330,32 @@ bool odbc_unicode::query::fetch_column(define* def)
 	}
 }
 
-bool odbc_unicode::query::fetch()
+void odbc_unicode::query::fetch_value(define* def)
 {
-	bool answer = false;
-	if (!next_row(answer))
-		return answer;
-	clist_iterator<define> it(&results);
-	for (define* def = it.first(); def; def = it.next()) {
-		if (def->type == define_type_ignore || fetch_long_column(def))
-			continue;
-		if (def->type == define_type_export) {
-			fetch_exporter(def);
-			continue;
-		}
-		if (!fetch_column(def)) {
-			// A failed read leaves a neutral value behind.
-			if (def->dest) {
-				switch (def->type) {
-				case define_type_char:
-				case define_type_wchar:
-					*static_cast<char*>(def->dest) = 0;
-					break;
-				case define_type_str:
-				case define_type_wstr:
-					if (def->dest_length > 0)
-						static_cast<char*>(def->dest)[0] = 0;
-					break;
-				case define_type_cstr:
-				case define_type_wcstr:
-					*static_cast<cstring*>(def->dest) = cstring();
-					break;
-				case define_type_short:
-				case define_type_long:
-				case define_type_longlong:
-				case define_type_double:
-					def->set_to_nil();
-					break;
-				case define_type_image:
-					static_cast<cimage*>(def->dest)->destroy();
-					break;
-				case define_type_date:
-					*static_cast<datetime*>(def->dest) = datetime::now(shortDateTime);
-					break;
-				default:
-					break;
-				}
-			}
-		}
+	if (def->type == define_type_export) {
+		fetch_exporter(def);
+		return;
 	}
-	if (is_recording())
-		record_data();
-	return true;
+	if (fetch_column(def) || !def->dest)
+		return;
+	switch (def->type) {
+	case define_type_short:
+	case define_type_long:
+	case define_type_longlong:
+	case define_type_double:
+		def->set_to_nil();
+		break;
+	case define_type_image:
+		static_cast<cimage*>(def->dest)->destroy();
+		break;
+	case define_type_date:
+		*static_cast<datetime*>(def->dest) = datetime::now(shortDateTime);
+		break;
+	default:
+		// The text kinds become empty; the others stay.
+		def->put_text(cstring());
+		break;
+	}
 }
 
 void odbc_unicode::query::fetch_char(define* def)
@@ -462,34 +376,15 @@ void odbc_unicode::query::fetch_clob(define* def)
 		return;
 	// The whole value is gathered as UTF-16 first: a piece may end inside a
 	// surrogate pair.
-	const size_t units = 4096;
-	std::vector<SQLWCHAR> buf(units);
+	std::vector<SQLWCHAR> buf(4096);
 	std::vector<SQLWCHAR> all;
-	for (;;) {
-		SQLLEN length = 0;
-		SQLRETURN rc = SQLGetData(static_cast<SQLHSTMT>(hstmt), static_cast<SQLUSMALLINT>(def->col_num), SQL_C_WCHAR,
-			buf.data(), static_cast<SQLLEN>(units * sizeof(SQLWCHAR)), &length);
-		if (!succeeded(rc) || (length < 0 && length != SQL_NO_TOTAL))
-			break;
-		const bool cut = length == SQL_NO_TOTAL || length >= static_cast<SQLLEN>(units * sizeof(SQLWCHAR));
-		size_t n = cut ? units - 1 : static_cast<size_t>(length) / sizeof(SQLWCHAR);
-		all.insert(all.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n));
-		if (!cut)
-			break;
-	}
-	cstring text = utf8(all.data(), all.size());
+	odbc_util::get_text_pieces(hstmt, def->col_num, buf.data(), buf.size(), true, all);
 	switch (def->type) {
 	case define_type_wcstr:
 	case define_type_cstr:
-		*static_cast<cstring*>(def->dest) = text;
-		break;
 	case define_type_wstr:
 	case define_type_str:
-		if (def->dest_length > 0) {
-			size_t m = std::min(text.size(), static_cast<size_t>(def->dest_length - 1));
-			memcpy(def->dest, text.data(), m);
-			static_cast<char*>(def->dest)[m] = 0;
-		}
+		def->put_text(utf8(all.data(), all.size()));
 		break;
 	default:
 		break;
@@ -554,10 +449,8 @@ void odbc_unicode::procedure::give_all()
 			cstring value = utf8(w, n);
 			if (p->type == bind_type_cstr) {
 				*static_cast<cstring*>(p->data) = value;
-			} else if (p->type == bind_type_str && p->maxlen > 0) {
-				size_t m = std::min(value.size(), static_cast<size_t>(p->maxlen - 1));
-				memcpy(p->data, value.data(), m);
-				static_cast<char*>(p->data)[m] = 0;
+			} else if (p->type == bind_type_str) {
+				copy_text_cut(static_cast<char*>(p->data), p->maxlen, value);
 			} else if (p->type == bind_type_char) {
 				*static_cast<char*>(p->data) = value.empty() ? 0 : value[0];
 			}

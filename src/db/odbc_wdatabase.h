@@ -53,8 +53,9 @@ public:
 	bool send_data(cbind* bnd, bool& ok) override;
 	// Describes every result column (type and number); binds nothing.
 	bool define_results() override;
-	// Reads every column of the row with SQLGetData.
-	bool fetch() override;
+	// Reads the column with SQLGetData; a failed read leaves a neutral value
+	// behind (nothing, zero, an empty image, the present date).
+	void fetch_value(define* def) override;
 	void fetch_char(define* def) override;
 	void fetch_clob(define* def) override;
 

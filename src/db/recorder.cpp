@@ -77,20 +77,8 @@ cstring database::strmd5hash(const cstring& str, bool doUpper)
 	size_t len = strnlen(str.data(), str.size());
 	if (len == 0)
 		return cstring();
-	md5_state_s state;
-	md5_init(&state);
-	md5_append(&state, str.data(), static_cast<int>(len));
-	unsigned char digest[16];
-	md5_finish(&state, digest);
-	static const char* const lowerDigits = "0123456789abcdef";
-	static const char* const upperDigits = "0123456789ABCDEF";
-	const char* digits = doUpper ? upperDigits : lowerDigits;
-	cstring r;
-	for (unsigned char b : digest) {
-		r += digits[b >> 4];
-		r += digits[b & 15];
-	}
-	return r;
+	// The text ends at its first zero byte.
+	return cstring(str.data(), static_cast<UInt32>(len)).md5hash(doUpper);
 }
 
 cstring database::get_records_folder()
@@ -265,42 +253,8 @@ bool database::query::record_data()
 		char text[64];
 		snprintf(text, sizeof text, "unsupported data type %d", static_cast<int>(d->type));
 		cstring value(text);
-		if (d->dest) {
+		if (d->dest && !typed_value_text(d->type, d->is_float(), d->dest, d->dest_length, ddmmyyyy_hhmmss, value)) {
 			switch (d->type) {
-			case define_type_char:
-			case define_type_wchar:
-				value = cstring(static_cast<const char*>(d->dest), 1);
-				value = cstring(value.c_str());
-				break;
-			case define_type_str:
-			case define_type_wstr: {
-				const char* s = static_cast<const char*>(d->dest);
-				size_t cap = d->dest_length > 0 ? static_cast<size_t>(d->dest_length) : 0;
-				value = cstring(s, static_cast<UInt32>(strnlen(s, cap)));
-				break;
-			}
-			case define_type_cstr:
-			case define_type_wcstr:
-				value = *static_cast<cstring*>(d->dest);
-				break;
-			case define_type_short:
-				value = cstring(std::to_string(*static_cast<short*>(d->dest)));
-				break;
-			case define_type_long:
-				value = cstring(std::to_string(*static_cast<long*>(d->dest)));
-				break;
-			case define_type_longlong:
-				snprintf(text, sizeof text, "%lld", *static_cast<long long*>(d->dest));
-				value = text;
-				break;
-			case define_type_double:
-				snprintf(text, sizeof text, "%lf",
-					d->is_float() ? static_cast<double>(*static_cast<float*>(d->dest)) : *static_cast<double*>(d->dest));
-				value = text;
-				break;
-			case define_type_date:
-				value = static_cast<datetime*>(d->dest)->write(ddmmyyyy_hhmmss);
-				break;
 			case define_type_image: {
 				snprintf(text, sizeof text, "%ld_%ld", rowCounter, column);
 				value = text;
@@ -367,44 +321,8 @@ bool database::query::playback_data()
 		column++;
 		size_t end = content.find(boundary, pos);
 		const cstring value(content.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-		if (d->dest) {
+		if (d->dest && !d->put_text(value)) {
 			switch (d->type) {
-			case define_type_char:
-			case define_type_wchar:
-				*static_cast<char*>(d->dest) = value.empty() ? 0 : value[0];
-				break;
-			case define_type_str:
-			case define_type_wstr: {
-				// At most the declared length, terminating zero included.
-				if (d->dest_length > 0) {
-					size_t n = std::min(value.size(), static_cast<size_t>(d->dest_length - 1));
-					memcpy(d->dest, value.data(), n);
-					static_cast<char*>(d->dest)[n] = 0;
-				}
-				break;
-			}
-			case define_type_cstr:
-			case define_type_wcstr:
-				*static_cast<cstring*>(d->dest) = value;
-				break;
-			case define_type_short:
-				*static_cast<short*>(d->dest) = static_cast<short>(static_cast<SInt64>(value));
-				break;
-			case define_type_long:
-				*static_cast<long*>(d->dest) = static_cast<long>(static_cast<SInt64>(value));
-				break;
-			case define_type_longlong:
-				*static_cast<long long*>(d->dest) = static_cast<SInt64>(value);
-				break;
-			case define_type_double:
-				if (d->is_float())
-					*static_cast<float*>(d->dest) = static_cast<float>(static_cast<double>(value));
-				else
-					*static_cast<double*>(d->dest) = static_cast<double>(value);
-				break;
-			case define_type_date:
-				*static_cast<datetime*>(d->dest) = datetime(value, shortDateTime);
-				break;
 			case define_type_image: {
 				// The name is the recorded one; only a plain file name inside
 				// the statement folder is read.

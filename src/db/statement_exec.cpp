@@ -14,13 +14,20 @@
 namespace {
 
 // The one result buffer of a run, chosen by the statement's result type.
-// Text types write into the caller's value directly.
+// Text types write into the caller's value directly. The buffer points into
+// itself: it is neither copied nor moved.
 struct result_buffer {
 	char ch = 0;
 	short sh = 0;
 	SInt32 l = 0;
 	double d = 0.0;
 	datetime dt;
+	define_type held = define_type_ignore;  // the kind of the buffer defined
+	const void* slot = nullptr;             // that buffer; null for the text types
+
+	result_buffer() = default;
+	result_buffer(const result_buffer&) = delete;
+	result_buffer& operator=(const result_buffer&) = delete;
 
 	// Defines the buffer on target; false for a type without a buffer.
 	template <class Target>
@@ -29,52 +36,41 @@ struct result_buffer {
 		switch (type) {
 		case define_type_char:
 			target >> ch;
-			return true;
+			return hold(type, &ch);
 		case define_type_str:
 		case define_type_cstr:
 			target >> value;
 			return true;
 		case define_type_short:
 			target >> sh;
-			return true;
+			return hold(type, &sh);
 		case define_type_long:
 		case define_type_longlong:
 			target >> l;
-			return true;
+			return hold(define_type_long, &l);
 		case define_type_double:
 			target >> d;
-			return true;
+			return hold(type, &d);
 		case define_type_date:
 			target >> dt;
-			return true;
+			return hold(type, &dt);
 		default:
 			return false;
 		}
 	}
 
-	// The text of the last fetched row; text types are already in value.
-	void convert(define_type type, cstring& value, const signed char* infos) const
+	bool hold(define_type type, const void* buffer)
 	{
-		switch (type) {
-		case define_type_char:
-			value = cstring(ch);
-			break;
-		case define_type_short:
-			value = cstring(nullptr, "%d", static_cast<int>(sh));
-			break;
-		case define_type_long:
-		case define_type_longlong:
-			value = cstring(nullptr, "%ld", l);
-			break;
-		case define_type_double:
-			value = cstring(nullptr, "%lf", d);
-			break;
-		case define_type_date:
-			value = cstring(dt, infos ? static_cast<short>(*infos) : static_cast<short>(shortDateTime));
-			break;
-		default:
-			break;
-		}
+		held = type;
+		slot = buffer;
+		return true;
+	}
+
+	// The text of the last fetched row; text types are already in value.
+	void convert(cstring& value, const signed char* infos) const
+	{
+		typed_value_text(held, false, slot, 0, infos ? static_cast<short>(*infos) : static_cast<short>(shortDateTime),
+			value);
 	}
 };
 
@@ -214,7 +210,7 @@ bool statement::load(database* dbc, cstring& value, signed char* infos, bool)
 		while (q->fetch())
 			counter++;
 		if (counter > 0)
-			buf.convert(fType, value, infos);
+			buf.convert(value, infos);
 	}
 	return ok;
 }
@@ -330,7 +326,7 @@ bool statement::load(datapool pool, cstring& value, signed char* infos, bool)
 	while (tree.fetch())
 		counter++;
 	if (counter > 0)
-		buf.convert(fType, value, infos);
+		buf.convert(value, infos);
 	return true;
 }
 

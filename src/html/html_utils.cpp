@@ -4,22 +4,15 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/texthelpers.h"
+
 namespace HTML {
 
 namespace {
 
 const char stDovantPrefix[] = "dovant_";
 
-bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-int hex_value(char c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	return c - 'A' + 10;
-}
+bool is_hex(char c) { return hex_value(static_cast<unsigned char>(c)) >= 0; }
 
 // Surrogate codes stand for no character of their own.
 void append_utf8(std::string& out, unsigned long cp) { put_utf8(out, cp >= 0xD800 && cp <= 0xDFFF ? 0xFFFD : cp); }
@@ -376,7 +369,7 @@ cstring decodeHexEscapes(const cstring& input)
 				break;
 			unsigned long cp = 0;
 			for (size_t i = at + 2; i < at + 6; ++i)
-				cp = cp * 16 + static_cast<unsigned long>(hex_value(out[i]));
+				cp = cp * 16 + static_cast<unsigned long>(hex_value(static_cast<unsigned char>(out[i])));
 			out.resize(at);
 			if (cp != 0)
 				append_utf8(out, cp);

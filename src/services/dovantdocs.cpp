@@ -1,5 +1,6 @@
 #include "services/dovantdocs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/csystem.h"
@@ -66,13 +67,9 @@ CoreDocumentServices::dovant_settings CoreDocumentServices::refresh_dovant_setti
 
 cstring CoreDocumentServices::checkout_callback(const cstring& serverCallback)
 {
-	UInt32 e1 = 0, e2 = 0;
-	csystem::ethernetID(e1, e2, 0);
-	char mac[16];
-	const unsigned b[6] = {static_cast<unsigned>((e1 >> 8) & 0xFF), static_cast<unsigned>(e1 & 0xFF),
-		static_cast<unsigned>((e2 >> 24) & 0xFF), static_cast<unsigned>((e2 >> 16) & 0xFF),
-		static_cast<unsigned>((e2 >> 8) & 0xFF), static_cast<unsigned>(e2 & 0xFF)};
-	std::snprintf(mac, sizeof(mac), "%02X%02X%02X%02X%02X%02X", b[0], b[1], b[2], b[3], b[4], b[5]);
+	// The first network address without its colons.
+	std::string mac = csystem::get_ethernetID(0);
+	mac.erase(std::remove(mac.begin(), mac.end(), ':'), mac.end());
 	return serverCallback + cstring("mac:") + cstring(mac) + cstring(";");
 }
 

@@ -415,52 +415,7 @@ bool cxmltree::fetch()
 	cstring value = get_next_column(&sc, row);
 	clist_iterator<define> it(&fResultRows);
 	for (define* d = it.first(); d; d = it.next()) {
-		if (d->dest) {
-			switch (d->type) {
-			case define_type_char:
-				*static_cast<char*>(d->dest) = value.empty() ? 0 : value.FirstChar();
-				break;
-			case define_type_str: {
-				char* buf = static_cast<char*>(d->dest);
-				if (d->dest_length > 0) {
-					const size_t room = static_cast<size_t>(d->dest_length) - 1;
-					const size_t n = value.size() < room ? value.size() : room;
-					std::memcpy(buf, value.data(), n);
-					buf[n] = 0;
-					buf[d->dest_length - 1] = 0;
-				} else {
-					std::memcpy(buf, value.data(), value.size());
-					buf[value.size()] = 0;
-				}
-				break;
-			}
-			case define_type_cstr:
-				*static_cast<cstring*>(d->dest) = value;
-				break;
-			case define_type_short:
-				*static_cast<short*>(d->dest) = value.operator short();
-				break;
-			case define_type_long:
-				*static_cast<SInt32*>(d->dest) = value.operator SInt32();
-				break;
-			case define_type_longlong:
-				*static_cast<SInt64*>(d->dest) = value.operator SInt64();
-				break;
-			case define_type_double:
-				if (d->is_float()) {
-					d->dest_double = value.operator double();
-					d->dest_buffer_to_float();
-				} else {
-					*static_cast<double*>(d->dest) = value.operator double();
-				}
-				break;
-			case define_type_date:
-				*static_cast<datetime*>(d->dest) = datetime(value, shortDateTime);
-				break;
-			default:
-				break;
-			}
-		}
+		d->put_text(value);
 		if (!row->next())
 			break;
 		value = get_next_column(&sc, row);

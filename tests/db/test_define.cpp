@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/datetime.h"
 #include "db/define.h"
 #include "db/statement.h"
 
@@ -253,4 +254,75 @@ TEST(statementlist, ClearDeletesThroughTheVirtualDestructor)
 	counted_statement kept(1);
 	dropped.insert(&kept, -1);
 	// Leaving scope must not delete the statement (it is on the stack here).
+}
+
+// The typed delivery of texts (the XML engine's rows and the playback cache)
+// and its reverse (the recorded rows): every kind reads back what it wrote.
+TEST(define, TextsIntoTypedDestinationsAndBack)
+{
+	char c = 'x';
+	char chars[6];
+	cstring text;
+	short s = 0;
+	long l = 0;
+	long long ll = 0;
+	double d = 0;
+	float f = 0;
+	datetime dt;
+	struct row {
+		define_type type;
+		define_version version;
+		void* dest;
+		UInt32 len;
+		const char* in;
+		const char* back;  // typed_value_text of the destination afterwards
+	};
+	const std::vector<row> rows = {
+		{define_type_char, define_version_ignore, &c, 1, "Zed", "Z"},
+		{define_type_char, define_version_ignore, &c, 1, "", ""},
+		{define_type_wchar, define_version_ignore, &c, 1, "q", "q"},
+		{define_type_str, define_version_ignore, chars, 6, "long text", "long "},
+		{define_type_wstr, define_version_ignore, chars, 6, "abc", "abc"},
+		{define_type_cstr, define_version_ignore, &text, 8, "any length at all", "any length at all"},
+		{define_type_short, define_version_ignore, &s, 2, "-7", "-7"},
+		{define_type_short, define_version_ignore, &s, 2, "70000", "4464"},
+		{define_type_long, define_version_ignore, &l, 8, "0x10", "16"},
+		{define_type_long, define_version_ignore, &l, 8, "-123456789012", "-123456789012"},
+		{define_type_longlong, define_version_ignore, &ll, 8, "-4503599627370497", "-4503599627370497"},
+		{define_type_double, define_version_ignore, &d, 8, "2.5", "2.500000"},
+		{define_type_double, define_version_ignore, &d, 8, "1e100",
+			"10000000000000000159028911097599180468360808563945281389781327557747838772170381060813469985856815104"
+			".000000"},
+		{define_type_double, define_version_float, &f, 4, "0.25", "0.250000"},
+	};
+	for (const row& r : rows) {
+		define def(r.type, r.version, r.dest, r.len, false);
+		EXPECT_TRUE(def.put_text(r.in)) << r.in;
+		cstring out("unchanged");
+		EXPECT_TRUE(typed_value_text(r.type, def.is_float(), r.dest, r.len, shortDateTime, out)) << r.in;
+		EXPECT_EQ(std::string(out), r.back) << r.in;
+	}
+	EXPECT_EQ(f, 0.25f);
+
+	// Dates are read in shortDateTime and written in the format asked for.
+	define dateDef(define_type_date, define_version_ignore, &dt, 2, false);
+	EXPECT_TRUE(dateDef.put_text("14.01.1961 15:05:04"));
+	cstring dateText;
+	EXPECT_TRUE(typed_value_text(define_type_date, false, &dt, 0, shortDateTime, dateText));
+	EXPECT_EQ(std::string(dateText), std::string(datetime("14.01.1961 15:05:04", shortDateTime).write(shortDateTime)));
+
+	// A character array without room, a missing destination and the kinds
+	// without a text form are left alone.
+	char none[2] = {'#', '#'};
+	define noRoom(define_type_str, define_version_ignore, none, 0, false);
+	EXPECT_TRUE(noRoom.put_text("abc"));
+	EXPECT_EQ(none[0], '#');
+	define nowhere(define_type_long, define_version_ignore, nullptr, 0, false);
+	EXPECT_FALSE(nowhere.put_text("1"));
+	define image(define_type_image, define_version_ignore, &c, 0, false);
+	EXPECT_FALSE(image.put_text("1"));
+	cstring kept("kept");
+	EXPECT_FALSE(typed_value_text(define_type_export, false, &c, 0, shortDateTime, kept));
+	EXPECT_FALSE(typed_value_text(define_type_long, false, nullptr, 0, shortDateTime, kept));
+	EXPECT_EQ(kept, cstring("kept"));
 }

@@ -495,3 +495,53 @@ TEST(OdbcTest, SqliteKeepsScriptGlobals)
 	EXPECT_EQ(rows, "-3=9000000000;-2=-2.2500;-1=it's;1=a data file;");
 	EXPECT_TRUE(s.errors.empty()) << s.all();
 }
+
+// Column descriptions and the diagnostics of a failed execution read the same
+// through the narrow and the wide calls.
+TEST(OdbcTest, ColumnDescriptionsAndExecutionDiagnostics)
+{
+	REQUIRE_PG();
+	for (const source& src : kSources) {
+		SCOPED_TRACE(src.name);
+		sink s;
+		auto db = make(s, src.wide);
+		ASSERT_TRUE(login(*db, src)) << s.all();
+		ASSERT_TRUE(run(*db, "drop table if exists cd"));
+		ASSERT_TRUE(run(*db, "create table cd (\"Grüße_id\" integer, label varchar(40), price double precision)"))
+			<< s.all();
+		std::unique_ptr<database::query> q(db->new_query());
+		q->append_command("select \"Grüße_id\", label, price from cd");
+		ASSERT_EQ(q->result_columns(), 3);
+		struct column {
+			const char* name;
+			define_type type;
+		};
+		const column expected[] = {{"Grüße_id", define_type_long}, {"label", define_type_str},
+			{"price", define_type_double}};
+		for (SInt32 i = 0; i < 3; i++) {
+			cstring name;
+			define_type type = define_type_ignore;
+			short precision = 0, scale = 0;
+			bool nullable = false;
+			ASSERT_TRUE(q->column_description(i + 1, name, type, precision, scale, nullable)) << i;
+			EXPECT_EQ(std::string(name), expected[i].name);
+			EXPECT_EQ(type, expected[i].type) << expected[i].name;
+			EXPECT_TRUE(nullable);
+		}
+
+		logcapture log;
+		s.errors.clear();
+		EXPECT_FALSE(run(*db, "select no_such_column from cd"));
+		ASSERT_FALSE(s.errors.empty());
+		EXPECT_NE(s.errors[0].find("no_such_column"), std::string::npos) << s.errors[0];
+		EXPECT_NE(s.errors[0].find(", SQLSTATE="), std::string::npos) << s.errors[0];
+		// SQLite refuses the statement when it is prepared; PostgreSQL when
+		// it runs, and the execution's diagnostics are logged one by one.
+		const std::string step = src.pg ? "SQLExec [select no_such_column from cd] : " : "SQLPrepare [4]";
+		EXPECT_EQ(s.errors[0].substr(0, step.size()), step);
+		if (src.pg) {
+			EXPECT_NE(log.text().find("# ODBC Error, state : 42703 (native error "), std::string::npos) << log.text();
+			EXPECT_NE(log.text().find("no_such_column"), std::string::npos) << log.text();
+		}
+	}
+}

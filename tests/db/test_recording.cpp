@@ -229,3 +229,38 @@ TEST_F(RecordingTest, FailedThenRecordedAgainAndTypedValues)
 	std::string folderName = named.get_records_folder();
 	EXPECT_NE(folderName.find("/XDATA/u@h_d"), std::string::npos);
 }
+
+TEST_F(RecordingTest, RealsKeepAllTheirDigitsInTheRecords)
+{
+	const char* stmt = "select a, b from t where k = ?";
+	auto reals = [stmt](database& db, double& a, double& b) {
+		database::query* q = db.new_query();
+		q->append_command(stmt);
+		*q << cstring("x");
+		bool fetched = false;
+		if (q->execute(0, true)) {
+			*q >> a >> b;
+			fetched = q->fetch();
+		}
+		delete q;
+		return fetched;
+	};
+	{
+		memdb src;
+		src.set_recording(database::kRecording, dir.string());
+		ASSERT_TRUE(src.login("srv", "u", "", "", "", false));
+		src.tables["select a, b from t where k = 'x'"] = {{"1e100", "-2.5e-3"}};
+		double a = 0, b = 0;
+		ASSERT_TRUE(reals(src, a, b));
+		EXPECT_EQ(a, 1e100);
+	}
+	// The played-back row is the recorded one, however long its text.
+	memdb pb;
+	pb.set_recording(database::kPlayback, dir.string());
+	ASSERT_TRUE(pb.login("srv", "u", "", "", "", false));
+	double a = 0, b = 0;
+	ASSERT_TRUE(reals(pb, a, b));
+	EXPECT_DOUBLE_EQ(a, 1e100);
+	EXPECT_DOUBLE_EQ(b, -0.0025);
+	EXPECT_TRUE(pb.executed.empty());
+}

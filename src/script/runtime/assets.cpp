@@ -16,6 +16,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "base/texthelpers.h"
 #include "script/runtime/mime.h"
 #include "script/runtime/publications.h"
 #include "script/runtime/queryrows.h"
@@ -124,28 +125,11 @@ bool write_replacing(const std::string& path, const std::string& bytes)
 	return true;
 }
 
-// Every byte but letters, digits, "-._~" and those of keep %-escaped.
-std::string escape(const std::string& text, const char* keep)
-{
-	static const char* const kHex = "0123456789ABCDEF";
-	std::string out;
-	for (unsigned char c : text) {
-		if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || (c && strchr(keep, c)))
-			out += static_cast<char>(c);
-		else {
-			out += '%';
-			out += kHex[c >> 4];
-			out += kHex[c & 15];
-		}
-	}
-	return out;
-}
-
 }  // namespace
 
-std::string escape_asset_path(const std::string& path) { return escape(path, "/:@&$?="); }
+std::string escape_asset_path(const std::string& path) { return percent_encode(path, "/:@&$?="); }
 
-std::string escape_userinfo(const std::string& text) { return escape(text, ""); }
+std::string escape_userinfo(const std::string& text) { return percent_encode(text); }
 
 void default_asset_login(std::string& user, std::string& password, const std::string& settingsPath)
 {
@@ -243,7 +227,7 @@ int put_asset(const std::string& host, const std::string& user, const std::strin
 		return kNoFile;
 	const std::string name = std::filesystem::path(filePath).filename().string();
 	// The file name is escaped completely.
-	const std::string fileUrl = url + "/" + escape(name, "");
+	const std::string fileUrl = url + "/" + percent_encode(name);
 	const std::string type = contentType.empty() ? mime_type(filePath) : contentType;
 	if (type.empty()) {
 		const size_t dot = name.rfind('.');
@@ -340,21 +324,6 @@ void tagged(const nlohmann::ordered_json& v, const std::string& key, std::string
 	xml += "</" + tag + ">";
 }
 
-std::string unescape(const std::string& s)
-{
-	std::string out;
-	for (size_t i = 0; i < s.size(); ++i) {
-		if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-			std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-			out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-			i += 2;
-		} else {
-			out += s[i];
-		}
-	}
-	return out;
-}
-
 }  // namespace
 
 bool json_to_tagged_xml(const std::string& json, std::string& xml)
@@ -399,7 +368,7 @@ int list_assets(const std::string& address, const std::string& user, const std::
 	if (!t.execute(false))
 		return 0;
 	while (t.fetch())
-		results.push_back({std::string(name), unescape(std::string(href)), std::string(cls)});
+		results.push_back({std::string(name), percent_decode(std::string(href)), std::string(cls)});
 	return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "base/base64.h"
 #include "base/corestate.h"
 #include "base/md5.h"
+#include "base/texthelpers.h"
 #include "base/textconv.h"
 #include "script/runtime/strings.h"
 
@@ -83,10 +84,7 @@ int64_t SI_strmd5hash(cinterpreter& ip, callargs& args)
 		md5_init(&st);
 		md5_append(&st, s.data(), static_cast<int>(s.size()));
 		md5_finish(&st, digest);
-		char hex[33];
-		for (int i = 0; i < 16; ++i)
-			snprintf(hex + 2 * i, 3, args.value(1) ? "%02X" : "%02x", digest[i]);
-		out = hex;
+		out = hex_text(digest, sizeof digest, args.value(1) != 0);
 	}
 	return own_text_result(ip, "strmd5hash", out);
 }

@@ -18,6 +18,7 @@
 #include "base/csystem.h"
 #include "base/datetime.h"
 #include "base/md5.h"
+#include "base/texthelpers.h"
 #include "base/textconv.h"
 #include "base/typedlists.h"
 #include "db/database.h"
@@ -697,10 +698,7 @@ std::string file_md5(const cstring& path)
 	std::fclose(in);
 	unsigned char d[16];
 	md5_finish(&st, d);
-	char hex[33];
-	for (int i = 0; i < 16; ++i)
-		snprintf(hex + 2 * i, 3, "%02x", d[i]);
-	return hex;
+	return hex_text(d, sizeof d, false);
 }
 
 }  // namespace script

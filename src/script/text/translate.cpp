@@ -12,6 +12,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "base/texthelpers.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
 
@@ -59,24 +60,6 @@ int post_translation_request(const std::string& url, const std::string& body, st
 }
 
 namespace {
-
-// Percent-encoding of a form value (unreserved characters stay).
-std::string escaped(const std::string& s)
-{
-	static const char kHex[] = "0123456789ABCDEF";
-	std::string out;
-	for (unsigned char c : s) {
-		if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-			c == '_' || c == '~') {
-			out += static_cast<char>(c);
-		} else {
-			out += '%';
-			out += kHex[c >> 4];
-			out += kHex[c & 15];
-		}
-	}
-	return out;
-}
 
 bool only_numbers(const std::string& s)
 {
@@ -165,8 +148,8 @@ cstring deepl(const cstring& txt, const cstring& auth_key, const cstring& lang)
 		printf("Translating into %s : '%s' ...", lang.c_str(), txt.c_str());
 		fflush(stdout);
 	}
-	const std::string body = "auth_key=" + escaped(trimmed(auth_key)) + "&text=" + escaped(prepared) +
-		"&target_lang=" + escaped(lang) + "&preserve_formatting=1";
+	const std::string body = "auth_key=" + percent_encode(trimmed(auth_key)) + "&text=" + percent_encode(prepared) +
+		"&target_lang=" + percent_encode(lang) + "&preserve_formatting=1";
 	std::string answer;
 	const int rc = (stTransport ? stTransport : post_translation_request)(std::string(translation_url()), body, answer);
 	if (verbose.find_first_of("t*") != std::string::npos) {

@@ -1,0 +1,83 @@
+#include "base/texthelpers.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char kUpperDigits[] = "0123456789ABCDEF";
+const char kLowerDigits[] = "0123456789abcdef";
+
+bool unreserved(unsigned char c)
+{
+	return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+		c == '_' || c == '~';
+}
+
+}  // namespace
+
+int hex_value(unsigned char c)
+{
+	if (c >= '0' && c <= '9')
+		return c - '0';
+	if (c >= 'a' && c <= 'f')
+		return c - 'a' + 10;
+	if (c >= 'A' && c <= 'F')
+		return c - 'A' + 10;
+	return -1;
+}
+
+std::string hex_text(const unsigned char* bytes, size_t count, bool upper)
+{
+	const char* digits = upper ? kUpperDigits : kLowerDigits;
+	std::string out;
+	out.reserve(2 * count);
+	for (size_t i = 0; i < count; ++i) {
+		out += digits[bytes[i] >> 4];
+		out += digits[bytes[i] & 15];
+	}
+	return out;
+}
+
+std::string percent_encode(const std::string& text, const char* keep)
+{
+	std::string out;
+	out.reserve(text.size());
+	for (unsigned char c : text) {
+		if (unreserved(c) || (c && keep && std::strchr(keep, c))) {
+			out += static_cast<char>(c);
+		} else {
+			out += '%';
+			out += kUpperDigits[c >> 4];
+			out += kUpperDigits[c & 15];
+		}
+	}
+	return out;
+}
+
+std::string percent_decode(const std::string& text)
+{
+	std::string out;
+	out.reserve(text.size());
+	for (size_t i = 0; i < text.size(); ++i) {
+		const int hi = text[i] == '%' && i + 2 < text.size() ? hex_value(static_cast<unsigned char>(text[i + 1])) : -1;
+		const int lo = hi >= 0 ? hex_value(static_cast<unsigned char>(text[i + 2])) : -1;
+		if (lo >= 0) {
+			out += static_cast<char>(hi * 16 + lo);
+			i += 2;
+		} else {
+			out += text[i];
+		}
+	}
+	return out;
+}
+
+void copy_text_cut(char* dest, SInt64 size, const char* text, size_t length)
+{
+	if (!dest || size < 1)
+		return;
+	const size_t n = text ? std::min(length, static_cast<size_t>(size - 1)) : 0;
+	if (n > 0)
+		std::memcpy(dest, text, n);
+	dest[n] = 0;
+}

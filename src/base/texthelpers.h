@@ -1,0 +1,33 @@
+#pragma once
+// Small text helpers used across the program: hexadecimal digits, the
+// percent-encoding of URLs and form values, and the copy of a text into a
+// fixed character array. The PDF kit keeps its own (it includes nothing
+// outside itself).
+
+#include <cstddef>
+#include <string>
+
+#include "base/basetypes.h"
+
+// The value of a hexadecimal digit (either case); -1 for any other byte.
+int hex_value(unsigned char c);
+
+// Two hexadecimal digits per byte, upper or lower case ("0A1F" / "0a1f").
+std::string hex_text(const unsigned char* bytes, size_t count, bool upper);
+
+// Every byte but the ASCII letters and digits, "-._~" and those of keep
+// becomes "%" and two upper-case hexadecimal digits.
+std::string percent_encode(const std::string& text, const char* keep = "");
+
+// Every "%" followed by two hexadecimal digits (either case) becomes the byte
+// they give; every other byte, a lone "%" included, stays as it is.
+std::string percent_decode(const std::string& text);
+
+// Copies the length bytes at text into the character array dest of size
+// bytes: at most size - 1 of them and a terminating zero. Nothing is written
+// when size < 1.
+void copy_text_cut(char* dest, SInt64 size, const char* text, size_t length);
+inline void copy_text_cut(char* dest, SInt64 size, const std::string& text)
+{
+	copy_text_cut(dest, size, text.data(), text.size());
+}

@@ -1,0 +1,74 @@
+// The small text helpers: hexadecimal digits, percent-encoding and -decoding,
+// and the cut copy into a character array.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/texthelpers.h"
+
+TEST(TextHelpers, HexValueAndHexText)
+{
+	for (const auto& [c, v] : std::vector<std::pair<unsigned char, int>>{{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15},
+			 {'f', 15}, {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {0, -1}, {0xC3, -1}})
+		EXPECT_EQ(hex_value(c), v) << int(c);
+	const unsigned char bytes[] = {0x00, 0x0A, 0x7F, 0xAB, 0xFF};
+	EXPECT_EQ(hex_text(bytes, sizeof bytes, true), "000A7FABFF");
+	EXPECT_EQ(hex_text(bytes, sizeof bytes, false), "000a7fabff");
+	EXPECT_EQ(hex_text(bytes, 0, true), "");
+}
+
+TEST(TextHelpers, PercentEncodeAndDecode)
+{
+	struct row {
+		std::string text;
+		const char* keep;
+		std::string encoded;
+	};
+	const std::vector<row> rows = {
+		{"", "", ""},
+		{"AZaz09-._~", "", "AZaz09-._~"},
+		{"a b&c=d/e", "", "a%20b%26c%3Dd%2Fe"},
+		{"a b&c=d/e", "/&=", "a%20b&c=d/e"},
+		{std::string("\0\xC3\xA4%", 4), "", "%00%C3%A4%25"},
+		{"user@host:pw", "/:@&$?=", "user@host:pw"},
+	};
+	for (const row& r : rows) {
+		EXPECT_EQ(percent_encode(r.text, r.keep), r.encoded) << r.text;
+		EXPECT_EQ(percent_decode(r.encoded), r.text) << r.encoded;
+	}
+	// Lower-case digits are read; incomplete or foreign escapes stay as they
+	// stand.
+	for (const auto& [in, out] : std::vector<std::pair<std::string, std::string>>{{"%c3%a4", "\xC3\xA4"}, {"%", "%"},
+			 {"%4", "%4"}, {"a%4", "a%4"}, {"%41", "A"}, {"%zz%4G", "%zz%4G"}, {"100%", "100%"}, {"%%41", "%A"}})
+		EXPECT_EQ(percent_decode(in), out) << in;
+}
+
+TEST(TextHelpers, CopyTextCut)
+{
+	struct row {
+		SInt64 size;
+		std::string text;
+		std::string expected;  // what the array holds up to its zero; "#" when untouched
+	};
+	for (const row& r : std::vector<row>{{0, "abc", "#"}, {-1, "abc", "#"}, {1, "abc", ""}, {3, "abc", "ab"},
+			 {4, "abc", "abc"}, {8, "abc", "abc"}, {8, "", ""}}) {
+		char buf[10];
+		std::fill(buf, buf + sizeof buf, '#');
+		copy_text_cut(buf, r.size, r.text);
+		if (r.expected == "#") {
+			EXPECT_EQ(buf[0], '#') << r.size;
+			continue;
+		}
+		EXPECT_EQ(std::string(buf), r.expected) << r.size;
+		// Nothing written past the terminating zero.
+		EXPECT_EQ(buf[r.expected.size() + 1], '#') << r.size;
+	}
+	char one[2] = {'#', '#'};
+	copy_text_cut(one, 2, nullptr, 5);
+	EXPECT_EQ(one[0], 0);
+	EXPECT_EQ(one[1], '#');
+}
