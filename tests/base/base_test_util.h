@@ -1,8 +1,8 @@
 #pragma once
 // Helpers shared by the file, transfer and image tests: whole-file reads and
 // writes, an existence check that sees dangling links, a temporary folder
-// removed with everything in it at the end of its scope, and checks run in a
-// child process.
+// removed with everything in it at the end of its scope, checks run in a
+// child process, and the server file cache installed as at start-up.
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -16,6 +16,8 @@
 #include <string>
 
 #include "../common/child_process.h"
+#include "base/cfile.h"
+#include "db/serverfiles.h"
 
 // The bytes of a file; empty when it cannot be read.
 inline std::string slurp(const std::string& path)
@@ -70,3 +72,12 @@ private:
 };
 
 using testutil::in_child;
+
+// The database code's server file cache as cfile's hook (what start-up
+// installs) for one scope; no hook afterwards.
+struct server_cache_installed {
+	server_cache_installed() { cfile::set_server_cache(&cached_server_file); }
+	~server_cache_installed() { cfile::set_server_cache(nullptr); }
+	server_cache_installed(const server_cache_installed&) = delete;
+	server_cache_installed& operator=(const server_cache_installed&) = delete;
+};

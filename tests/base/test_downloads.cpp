@@ -396,10 +396,7 @@ TEST(Downloads, CachedServerFiles)
 			.fullpath()
 			.empty());
 	EXPECT_EQ(server.calls, 0);
-	cfile::set_server_cache(&cached_server_file);
-	struct unhook {
-		~unhook() { cfile::set_server_cache(nullptr); }
-	} unhooked;
+	server_cache_installed hook;
 
 	// Nothing to fetch, or nobody to fetch it from.
 	EXPECT_TRUE(cfile::soap_cached(&server, cstring(base), cstring(), before, order(), false, false).fullpath().empty());

@@ -171,6 +171,7 @@ TEST(Images, BytesFromCachedServerFiles)
 {
 	ImageDir dir;
 	image_server server;
+	server_cache_installed hook;
 	std::string base = dir.cache() + "/images";
 	fs::create_directories(base);
 	cstring login = datetime::now().write(shortDateTime);
