@@ -6,6 +6,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "script/interpreter/rowbind.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/calert.h"
 #include "sdk/resultcodes.h"
@@ -222,13 +223,6 @@ int64_t SI_enable_magnets(cinterpreter&, callargs& args)
 	return activate_magnets(static_cast<uint32_t>(args.integer(0, 0xFFFFFFFFLL)), static_cast<int>(args.integer(1, 1)));
 }
 
-int64_t SI_set_convert_quotas(cinterpreter&, callargs& args)
-{
-	return set_convert_quotas(args.integer(0), args.integer(1) != 0);
-}
-
-int64_t SI_get_convert_quotas(cinterpreter&, callargs& args) { return get_convert_quotas(args.integer(0) != 0); }
-
 int64_t SI_set_logstate(cinterpreter&, callargs& args)
 {
 	if (args.value(0) != 1)
@@ -304,8 +298,8 @@ const INTRINSIC kRows[] = {
 	{"prefs::set_fitframe_precision", SI_set_fitframe_precision, int_},
 	{"prefs::get_fitframe_precision", SI_get_fitframe_precision, float_},
 	{"prefs::enable_magnets", SI_enable_magnets, int_},
-	{"prefs::set_convert_quotas", SI_set_convert_quotas, int_},
-	{"prefs::get_convert_quotas", SI_get_convert_quotas, int_},
+	{"prefs::set_convert_quotas", bind<&set_convert_quotas>, int_},
+	{"prefs::get_convert_quotas", bind<&get_convert_quotas>, int_},
 	{"prefs::set_logstate", SI_set_logstate, int_, 2, 0},
 	{"prefs::enable_unicode_escapes", SI_enable_unicode_escapes, int_},
 	{"prefs::set_updatetype", SI_set_updatetype, int_},
