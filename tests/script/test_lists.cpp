@@ -232,3 +232,36 @@ TEST(ScriptLists, Ids)
 	};
 	run_cases(cases, std::size(cases), P);
 }
+
+// Every typed list answers a call with too few arguments with its own value
+// (the row's, checked before the call), and reads a float given for an
+// integer argument by the one conversion rule (cut toward zero).
+TEST(ScriptLists, TooFewArgumentsAndFloatArguments)
+{
+	const listcase cases[] = {
+		{"List l = list::alloc (); printf (\"%d %d %d %d %d %d\", list::get (l), list::get_pos (l), list::append (l), "
+		 "list::remove_pos (l), list::add_all (l), list::getint (l, 0));",
+			"-1 -1 0 0 1115 0"},
+		{"StringList l = stringlist::alloc (); printf (\"%d %d %d %d\", stringlist::get_pos (l), stringlist::insert (l), "
+		 "stringlist::add_all (l), stringlist::remove_pos (l));",
+			"-1 0 1115 0"},
+		{"KeyValues k = keyvalues::alloc (); printf (\"%d %d %d %d\", keyvalues::put (k, \"a\"), keyvalues::contains (k), "
+		 "keyvalues::clear (), keyvalues::add_all (k));",
+			"1115 1115 1115 1115"},
+		{"FloatList l = floatlist::alloc (); printf (\"%d %d %d %d\", floatlist::get (l) > 1000000.0, "
+		 "floatlist::remove_pos (l) > 1000000.0, floatlist::get_pos (l), floatlist::add_all (l));",
+			"1 1 -1 -1"},
+		{"IDTypeList l = idtypelist::alloc (); RectList r = rectlist::alloc (); printf (\"%d %d %d %d\", "
+		 "idtypelist::get (l), idtypelist::add_all (l), rectlist::remove_pos (r), rectlist::get_pos_by_value (r, 1.0));",
+			"0 1115 0 -1"},
+		// sort keys and flags given as floats
+		{"IDTypeList l = idtypelist::alloc (); idtypelist::append (l, 1, 9, 0, \"\"); idtypelist::append (l, 2, 5, 0, \"\");"
+		 "idtypelist::sort (l, 2.9); printf (\"%d \", idtype::id (idtypelist::first (l)));"
+		 "idtypelist::sort (l, 1.0, 0.5); printf (\"%d\", idtype::id (idtypelist::first (l)));",
+			"2 1"},
+		{"List l = list::alloc (); list::append (l, 1); list::append (l, 2); list::sort (l, 1.5);"
+		 "printf (\"%d \", list::first (l)); list::sort (l, 0.7); printf (\"%d\", list::first (l));",
+			"2 1"},
+	};
+	run_cases(cases, std::size(cases));
+}

@@ -38,33 +38,27 @@ int64_t defined(callargs& a, int at, UID id)
 
 int64_t SI_define(cinterpreter&, callargs& a)
 {
-	if (a.count() < 4)
-		return kParameterMissingErr;
 	return defined(a, 5,
-		cscolor::get(arg_text(a, 0), static_cast<long>(arg_int(a, 1)), static_cast<long>(arg_int(a, 2)),
-			static_cast<long>(arg_int(a, 3))));
+		cscolor::get(a.str(0), static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)),
+			static_cast<long>(a.integer(3))));
 }
 
 int64_t SI_define_cmyk(cinterpreter&, callargs& a)
 {
-	if (a.count() < 5)
-		return kParameterMissingErr;
-	return defined(a, 6, cscolor::get(arg_text(a, 0), arg_float(a, 1), arg_float(a, 2), arg_float(a, 3), arg_float(a, 4)));
+	return defined(a, 6, cscolor::get(a.str(0), a.number(1), a.number(2), a.number(3), a.number(4)));
 }
 
 int64_t SI_define_lab(cinterpreter&, callargs& a)
 {
-	if (a.count() < 4)
-		return kParameterMissingErr;
 	return defined(a, 5,
-		cscolor::get(arg_text(a, 0), arg_float(a, 1), static_cast<long>(arg_int(a, 2)), static_cast<long>(arg_int(a, 3))));
+		cscolor::get(a.str(0), a.number(1), static_cast<long>(a.integer(2)), static_cast<long>(a.integer(3))));
 }
 
 int64_t SI_count_profiles(cinterpreter&, callargs&) { return 0; }
 int64_t SI_get_nth_profile(cinterpreter&, callargs& a) { return a.count() >= 3 ? -1 : kParameterMissingErr; }
 int64_t SI_set_profile(cinterpreter&, callargs& a) { return a.count() >= 2 ? -1 : kParameterMissingErr; }
 
-int64_t SI_count_swatches(cinterpreter&, callargs& a) { return a.count() < 1 ? 0 : cscolor::count_swatches(doc_arg(a)); }
+int64_t SI_count_swatches(cinterpreter&, callargs& a) { return cscolor::count_swatches(doc_arg(a)); }
 
 int64_t SI_get_nth_swatch(cinterpreter& ip, callargs& a)
 {
@@ -72,13 +66,13 @@ int64_t SI_get_nth_swatch(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, n);
 }
 
-// A query on a named swatch; 'none' with fewer than two arguments or an
-// empty name.
+// A query on a named swatch; 'none' for an empty name. Row fields: 2
+// arguments, 'none' for fewer.
 template <typename F>
 int64_t named_query(const callargs& a, int64_t none, F f)
 {
-	const std::string name = arg_text(a, 1);
-	return a.count() < 2 || name.empty() ? none : f(doc_arg(a), cstring(name));
+	const std::string name = a.str(1);
+	return name.empty() ? none : f(doc_arg(a), cstring(name));
 }
 
 int64_t SI_get_space(cinterpreter&, callargs& a) { return named_query(a, 0, cscolor::get_space); }
@@ -86,9 +80,9 @@ int64_t SI_is_spot(cinterpreter&, callargs& a) { return named_query(a, 0, cscolo
 int64_t SI_is_locked(cinterpreter&, callargs&) { return 0; }
 int64_t SI_is_reserved(cinterpreter&, callargs&) { return 0; }
 int64_t SI_get_type(cinterpreter&, callargs& a) { return named_query(a, 0, cscolor::get_type); }
-int64_t SI_get_tint(cinterpreter&, callargs&) { return float_slot(1.0); }
+int64_t SI_get_tint(cinterpreter&, callargs&) { return callargs::real_result(1.0); }
 
-int64_t SI_get_colors(cinterpreter& ip, callargs& a)
+int64_t SI_get_colors(cinterpreter&, callargs& a)
 {
 	return named_query(a, kParameterMissingErr, [&](const UIDRef& doc, const cstring& name) -> int64_t {
 		const long space = cscolor::get_space(doc, name);
@@ -96,40 +90,42 @@ int64_t SI_get_colors(cinterpreter& ip, callargs& a)
 		if (const long e = cscolor::get_colors(doc, name, v); e != 0)
 			return e;
 		const double k = space == kSpaceRGB ? 255.0 : 1.0;
-		put_floats(ip, a, 2, {v[0] * k, v[1] * k, v[2] * k, v[3]});
+		const double out[] = {ToDouble(v[0] * k), ToDouble(v[1] * k), ToDouble(v[2] * k), ToDouble(v[3])};
+		for (int i = 0; i < 4; ++i)
+			a.put_real(2 + i, out[i]);
 		return 0;
 	});
 }
 
 int64_t SI_redefine_swatch(cinterpreter&, callargs& a)
 {
-	const std::string name = arg_text(a, 1);
-	if (a.count() < 7 || name.empty())
+	const std::string name = a.str(1);
+	if (name.empty())
 		return kParameterMissingErr;
-	long space = static_cast<long>(arg_int(a, 2));
+	long space = static_cast<long>(a.integer(2));
 	const double k = space == kSpaceRGB ? 255.0 : 1.0;
-	std::vector<PMReal> v = {arg_float(a, 3) / k, arg_float(a, 4) / k, arg_float(a, 5) / k, arg_float(a, 6)};
-	return cscolor::redefine_swatch(doc_arg(a), name, space, v, static_cast<short>(arg_int(a, 7, 1) != 0));
+	std::vector<PMReal> v = {a.number(3) / k, a.number(4) / k, a.number(5) / k, a.number(6)};
+	return cscolor::redefine_swatch(doc_arg(a), name, space, v, static_cast<short>(a.integer(7, 1) != 0));
 }
 
 const INTRINSIC rows[] = {
-	{"color::define", SI_define, int_},
-	{"color::define_rgb", SI_define, int_},
-	{"color::define_cmyk", SI_define_cmyk, int_},
-	{"color::define_lab", SI_define_lab, int_},
+	{"color::define", SI_define, int_, 4, kParameterMissingErr},
+	{"color::define_rgb", SI_define, int_, 4, kParameterMissingErr},
+	{"color::define_cmyk", SI_define_cmyk, int_, 5, kParameterMissingErr},
+	{"color::define_lab", SI_define_lab, int_, 4, kParameterMissingErr},
 	{"color::count_profiles", SI_count_profiles, int_},
 	{"color::get_nth_profile", SI_get_nth_profile, int_},
 	{"color::set_profile", SI_set_profile, int_},
-	{"color::count_swatches", SI_count_swatches, int_},
+	{"color::count_swatches", SI_count_swatches, int_, 1, 0},
 	{"color::get_nth_swatch", SI_get_nth_swatch, string_},
-	{"color::get_space", SI_get_space, int_},
+	{"color::get_space", SI_get_space, int_, 2, 0},
 	{"color::get_tint", SI_get_tint, float_},
-	{"color::get_colors", SI_get_colors, int_},
-	{"color::is_spot", SI_is_spot, int_},
+	{"color::get_colors", SI_get_colors, int_, 2, kParameterMissingErr},
+	{"color::is_spot", SI_is_spot, int_, 2, 0},
 	{"color::is_locked", SI_is_locked, int_},
 	{"color::is_reserved", SI_is_reserved, int_},
-	{"color::get_type", SI_get_type, int_},
-	{"color::redefine_swatch", SI_redefine_swatch, int_},
+	{"color::get_type", SI_get_type, int_, 2, 0},
+	{"color::redefine_swatch", SI_redefine_swatch, int_, 7, kParameterMissingErr},
 };
 
 }  // namespace

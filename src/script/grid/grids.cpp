@@ -285,10 +285,10 @@ using namespace script;
 // id), page (-1 none).
 grid::box box_of(const callargs& args)
 {
-	const int64_t mode = scvalues::integer(args, 3, 0);
+	const int64_t mode = args.integer(3, 0);
 	const bool gridByName = mode == 2 || mode == 3 || (mode < 1 || mode > 3 ? is_text_type(args.type(0)) : false);
 	const bool plByName = mode == 1 || mode == 3 || (mode < 1 || mode > 3 ? is_text_type(args.type(1)) : false);
-	const int32 page = static_cast<int32>(scvalues::integer(args, 2, -1));
+	const int32 page = static_cast<int32>(args.integer(2, -1));
 	std::string gridName, plName;
 	if (gridByName)
 		args.text(0, gridName);
@@ -309,9 +309,7 @@ grid::box box_of(const callargs& args)
 template <double (*Pick)(const grid::box&)>
 int64_t GR_value(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return scvalues::float_result(static_cast<float>(grid::kNotFound));
-	return scvalues::float_result(static_cast<float>(Pick(box_of(args))));
+	return callargs::real_result(static_cast<float>(Pick(box_of(args))));
 }
 
 double pick_left(const grid::box& b) { return b.left; }
@@ -322,12 +320,12 @@ double pick_width(const grid::box& b) { return b.right - b.left; }
 double pick_height(const grid::box& b) { return b.bottom - b.top; }
 
 const INTRINSIC kRows[] = {
-	{"grid::left", GR_value<pick_left>, float_},
-	{"grid::top", GR_value<pick_top>, float_},
-	{"grid::right", GR_value<pick_right>, float_},
-	{"grid::bottom", GR_value<pick_bottom>, float_},
-	{"grid::width", GR_value<pick_width>, float_},
-	{"grid::height", GR_value<pick_height>, float_},
+	{"grid::left", GR_value<pick_left>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
+	{"grid::top", GR_value<pick_top>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
+	{"grid::right", GR_value<pick_right>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
+	{"grid::bottom", GR_value<pick_bottom>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
+	{"grid::width", GR_value<pick_width>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
+	{"grid::height", GR_value<pick_height>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
 };
 
 }  // namespace

@@ -12,8 +12,6 @@
 #include "sdk/resultcodes.h"
 
 using namespace script;
-using framerows::arg_int;
-using framerows::arg_text;
 using framerows::direct_frame;
 
 namespace hyperlink::scriptable {
@@ -37,8 +35,6 @@ UIDRef link_arg(const callargs& a, int i)
 
 int64_t SI_create_urldest(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 5)
-		return kParameterMissingErr;
 	const UIDRef* frame = direct_frame(a, 2);
 	ctextmodel* story = frame && *frame ? textmodel::story_of_frame(*frame)
 										: textmodel::scriptable::query_textmodel(&ip, nullptr);
@@ -48,8 +44,8 @@ int64_t SI_create_urldest(cinterpreter& ip, callargs& a)
 	if (result)
 		*result = UIDRef();
 	UIDRef created;
-	const long r = to_url(created, arg_text(a, 1), UIDRef(), story, static_cast<long>(a.value(3)),
-		static_cast<long>(a.value(4)), arg_text(a, 5));
+	const long r = to_url(created, a.str(1), UIDRef(), story, static_cast<long>(a.value(3)),
+		static_cast<long>(a.value(4)), a.str(5));
 	if (r == 0 && result)
 		*result = created;
 	return r;
@@ -63,8 +59,6 @@ int64_t SI_name(cinterpreter& ip, callargs& a)
 
 int64_t SI_destination(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return 0;
 	const UIDRef d = destination(link_arg(a, 1));
 	UIDRef* result = ref_arg(a, 0);
 	if (!d || !result)
@@ -75,18 +69,16 @@ int64_t SI_destination(cinterpreter&, callargs& a)
 
 int64_t SI_visible(cinterpreter&, callargs& a) { return visible(link_arg(a, 0)) ? 1 : 0; }
 
-int64_t SI_borderwidth(cinterpreter& ip, callargs& a)
+int64_t SI_borderwidth(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return 0;
 	long style = 0;
 	const long w = borderwidth(link_arg(a, 0), style);
 	if (w >= 0)
-		framerows::put_int(ip, a, 1, style);
+		a.put_int(1, style);
 	return w;
 }
 
-int64_t SI_hilight(cinterpreter&, callargs& a) { return a.count() < 1 ? -1 : hilight(link_arg(a, 0)); }
+int64_t SI_hilight(cinterpreter&, callargs& a) { return hilight(link_arg(a, 0)); }
 
 int64_t SI_color(cinterpreter&, callargs& a)
 {
@@ -98,11 +90,11 @@ int64_t SI_color(cinterpreter&, callargs& a)
 int64_t SI_appearance(cinterpreter&, callargs& a)
 {
 	const UIDRef link = link_arg(a, 0);
-	if (a.count() < 3 || !link)
+	if (!link)
 		return kParameterMissingErr;
 	const UIDRef colour = link_arg(a, 3);
 	return appearance(link, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), colour.fUID,
-		static_cast<long>(arg_int(a, 4, -1)), static_cast<long>(arg_int(a, 5, -1)));
+		static_cast<long>(a.integer(4, -1)), static_cast<long>(a.integer(5, -1)));
 }
 
 int64_t SI_get_source(cinterpreter& ip, callargs& a)
@@ -122,8 +114,8 @@ int64_t SI_get_source(cinterpreter& ip, callargs& a)
 	const UIDRef found = get_source(frame, start, end);
 	if (!found)
 		return 0;
-	framerows::put_int(ip, a, 2, start);
-	framerows::put_int(ip, a, 3, end);
+	a.put_int(2, start);
+	a.put_int(3, end);
 	if (!result)
 		return static_cast<int64_t>(found.fUID.uid);
 	*result = found;
@@ -131,14 +123,14 @@ int64_t SI_get_source(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC rows[] = {
-	{"hyperlink::create_urldest", SI_create_urldest, int_},
+	{"hyperlink::create_urldest", SI_create_urldest, int_, 5, kParameterMissingErr},
 	{"hyperlink::name", SI_name, string_},
-	{"hyperlink::destination", SI_destination, int_},
+	{"hyperlink::destination", SI_destination, int_, 2, 0},
 	{"hyperlink::visible", SI_visible, int_},
-	{"hyperlink::borderwidth", SI_borderwidth, int_},
-	{"hyperlink::hilight", SI_hilight, int_},
+	{"hyperlink::borderwidth", SI_borderwidth, int_, 1, 0},
+	{"hyperlink::hilight", SI_hilight, int_, 1, -1},
 	{"hyperlink::color", SI_color, int_},
-	{"hyperlink::appearance", SI_appearance, int_},
+	{"hyperlink::appearance", SI_appearance, int_, 3, kParameterMissingErr},
 	{"hyperlink::get_source", SI_get_source, int_},
 };
 

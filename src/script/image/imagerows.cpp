@@ -132,10 +132,6 @@ namespace imagerows {
 
 namespace {
 
-using framerows::arg_float;
-using framerows::arg_int;
-using framerows::arg_text;
-
 constexpr int64_t kNoImageErr = 101;
 constexpr int64_t kFrameNotFoundErr = 1244;
 
@@ -143,7 +139,7 @@ int64_t SI_new(cinterpreter& ip, callargs& a)
 {
 	if (a.count() >= 2)
 		return 0;
-	const std::string path = arg_text(a, 0);
+	const std::string path = a.str(0);
 	std::unique_ptr<cimage> img;
 	if (path.empty()) {
 		img = std::make_unique<cimage>();
@@ -175,8 +171,8 @@ struct clip_args {
 	bool toFrame;
 	double tolerance, minSize, inset;
 	clip_args(const callargs& a, int first)
-		: flags(static_cast<uint32>(arg_int(a, first, 4))), toFrame(arg_int(a, first + 1, 0) != 0),
-		  tolerance(arg_float(a, first + 2)), minSize(arg_float(a, first + 3)), inset(arg_float(a, first + 4))
+		: flags(static_cast<uint32>(a.integer(first, 4))), toFrame(a.integer(first + 1, 0) != 0),
+		  tolerance(a.number(first + 2)), minSize(a.number(first + 3)), inset(a.number(first + 4))
 	{
 	}
 };
@@ -188,7 +184,7 @@ int64_t clip_row(cinterpreter& ip, callargs& a, bool named)
 		return kParameterMissingErr;
 	const int first = named ? 3 : 2;
 	const clip_args c(a, first);
-	return image::setclip(ref, static_cast<int32>(arg_int(a, 1, 0)), named ? arg_text(a, 2).c_str() : "", c.tolerance,
+	return image::setclip(ref, static_cast<int32>(a.integer(1, 0)), named ? a.str(2).c_str() : "", c.tolerance,
 		c.minSize, c.inset, c.flags, c.toFrame);
 }
 
@@ -199,8 +195,8 @@ int64_t alpha_row(cinterpreter& ip, callargs& a, bool named)
 		return kParameterMissingErr;
 	const int first = named ? 3 : 2;
 	const clip_args c(a, first);
-	return image::set_alpha_channel(ref, static_cast<int32>(arg_int(a, 1, 0)), named ? arg_text(a, 2).c_str() : "",
-		c.tolerance, c.minSize, c.inset, c.flags, arg_int(a, first + 5, 255), c.toFrame);
+	return image::set_alpha_channel(ref, static_cast<int32>(a.integer(1, 0)), named ? a.str(2).c_str() : "",
+		c.tolerance, c.minSize, c.inset, c.flags, a.integer(first + 5, 255), c.toFrame);
 }
 
 int64_t SI_setclip(cinterpreter& ip, callargs& a) { return clip_row(ip, a, false); }
@@ -216,8 +212,8 @@ int64_t SI_barcode(cinterpreter& ip, callargs& a)
 	std::string text, type;
 	if (!a.text(1, text) || !a.text(2, type) || text.empty() || type.empty())
 		return kItemEmptyErr;
-	const int64_t width = arg_int(a, 3, 144), height = arg_int(a, 4, 92);
-	const int64_t x = arg_int(a, 5, 10), y = arg_int(a, 6, 10);
+	const int64_t width = a.integer(3, 144), height = a.integer(4, 92);
+	const int64_t x = a.integer(5, 10), y = a.integer(6, 10);
 	if (const int32 r = image::barcode_check(text, type))
 		return r;
 	if (!frame::page_item(ref))
@@ -231,7 +227,7 @@ int64_t SI_barcode(cinterpreter& ip, callargs& a)
 		const int kind = image::option_kind(key);
 		if (kind == 1)
 			a.text(i + 1, value);
-		const int32 r = image::add_option(options, key, value, arg_int(a, i + 1, 0), arg_float(a, i + 1));
+		const int32 r = image::add_option(options, key, value, a.integer(i + 1, 0), a.number(i + 1));
 		if (r != 0)
 			return r;
 	}

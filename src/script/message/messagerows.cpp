@@ -16,8 +16,6 @@
 #include "sdk/logalerts.h"
 
 using namespace script;
-using framerows::arg_int;
-using framerows::arg_text;
 
 namespace message {
 
@@ -59,8 +57,8 @@ bool zero_first(const callargs& a) { return a.count() > 0 && a.type(0) == int_ &
 cstring message_text(const callargs& a)
 {
 	if (zero_first(a))
-		return catalogue(arg_text(a, 1), false);
-	return translate(a, 1, arg_text(a, 0));
+		return catalogue(a.str(1), false);
+	return translate(a, 1, a.str(0));
 }
 
 int64_t SI_beep(cinterpreter&, callargs&)
@@ -101,7 +99,7 @@ int64_t SI_showerror(cinterpreter& ip, callargs& a)
 int64_t SI_showhelp(cinterpreter& ip, callargs& a)
 {
 	if (!deliver_silently(ip, "showhelp", -2))
-		message::showhelp(arg_text(a, 0), arg_text(a, 1));
+		message::showhelp(a.str(0), a.str(1));
 	return 0;
 }
 
@@ -127,20 +125,19 @@ int64_t SI_serror(cinterpreter& ip, callargs& a)
 		text = serror(a.value(0));
 	else if (a.count() == 2) {
 		text = a.value(0) ? serror(a.value(0)) : cinterpreter::stErrDescr;
-		framerows::put_int(ip, a, 1, cinterpreter::stErr);
+		a.put_int(1, cinterpreter::stErr);
 	}
 	return ip.own_result(a, text);
 }
 
 // wlog and wtlog: the text (not translated) appended to the file, or to the
 // main log while it is on; wtlog puts a time stamp and " : " first.
+// Row fields: 2 arguments, -1 for fewer.
 int64_t log_line(const callargs& a, bool stamped)
 {
-	if (a.count() < 2)
-		return -1;
-	const cstring path = arg_text(a, 0);
+	const cstring path = a.str(0);
 	std::string text;
-	StrFormatStr(a, 2, text, arg_text(a, 1));
+	StrFormatStr(a, 2, text, a.str(1));
 	std::vector<cstring> pieces;
 	if (stamped) {
 		const std::time_t now = std::time(nullptr);
@@ -169,9 +166,9 @@ int64_t SI_translate(cinterpreter& ip, callargs& a)
 {
 	cstring text;
 	if (zero_first(a))
-		text = catalogue(arg_text(a, 1), arg_int(a, 2, 0) != 0);
+		text = catalogue(a.str(1), a.integer(2, 0) != 0);
 	else if (a.count() > 0)
-		text = translate(a, 1, arg_text(a, 0));
+		text = translate(a, 1, a.str(0));
 	return ip.own_result(a, text);
 }
 
@@ -188,8 +185,8 @@ const INTRINSIC rows[] = {
 	{"aoinfo", SI_no_dialog<kAoinfo>, int_},
 	{"editscript", SI_no_dialog<kEditscript>, int_},
 	{"link_exportgroup", SI_no_dialog<kExportgroup>, int_},
-	{"wlog", SI_wlog, int_},
-	{"wtlog", SI_wtlog, int_},
+	{"wlog", SI_wlog, int_, 2, -1},
+	{"wtlog", SI_wtlog, int_, 2, -1},
 	{"translate", SI_translate, string_},
 };
 

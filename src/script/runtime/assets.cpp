@@ -376,14 +376,14 @@ namespace {
 
 int64_t SF_aem_get_asset(cinterpreter& ip, callargs& args)
 {
-	const std::string host = text_arg(args, 0);
-	if (args.count() < 5 || host.empty())
+	const std::string host = args.str(0);
+	if (host.empty())
 		return kParameterMissingErr;
-	const std::string user = text_arg(args, 1), password = text_arg(args, 2), asset = text_arg(args, 3);
+	const std::string user = args.str(1), password = args.str(2), asset = args.str(3);
 	const bool own = host.size() > 4 && host.compare(0, 4, "aem@") == 0;
 	if (!own && (user.empty() || password.empty() || asset.empty()))
 		return kParameterMissingErr;
-	const std::string dest = text_arg(args, 4);
+	const std::string dest = args.str(4);
 	std::string answer;
 	const int rc = fetch_asset(host, user, password, asset, dest, answer);
 	if (rc != 0)
@@ -407,22 +407,22 @@ int64_t SF_aem_get_asset(cinterpreter& ip, callargs& args)
 
 int64_t SF_aem_put_asset(cinterpreter&, callargs& args)
 {
-	const std::string host = text_arg(args, 0), user = text_arg(args, 1), password = text_arg(args, 2);
-	if (args.count() < 4 || host.empty() || user.empty() || password.empty())
+	const std::string host = args.str(0), user = args.str(1), password = args.str(2);
+	if (host.empty() || user.empty() || password.empty())
 		return kParameterMissingErr;
-	return put_asset(host, user, password, text_arg(args, 3), text_arg(args, 4), text_arg(args, 5));
+	return put_asset(host, user, password, args.str(3), args.str(4), args.str(5));
 }
 
 int64_t SF_aem_get_list(cinterpreter& ip, callargs& args)
 {
-	const std::string host = text_arg(args, 1), user = text_arg(args, 2), password = text_arg(args, 3);
-	if (args.count() < 5 || host.empty() || user.empty() || password.empty())
+	const std::string host = args.str(1), user = args.str(2), password = args.str(3);
+	if (host.empty() || user.empty() || password.empty())
 		return kParameterMissingErr;
-	std::string folder = text_arg(args, 4);
+	std::string folder = args.str(4);
 	if (folder.empty())
 		folder = "/";
 	std::string query = "select href, ...properties.name, ...class.JsonItem node JsonItem.entities.JsonItem.links.JsonItem";
-	if (scvalues::integer(args, 5, 0) == 0)
+	if (args.integer(5, 0) == 0)
 		query += " where rel.JsonItem = \"self\"";
 	std::vector<asset_entry> found;
 	const int rc = list_assets(host, user, password, folder, query, found);
@@ -448,9 +448,9 @@ int64_t SF_aem_get_list(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kRows[] = {
-	{"file::aem_get_asset", SF_aem_get_asset, int_},
-	{"file::aem_put_asset", SF_aem_put_asset, int_},
-	{"datapool::aem_get_list", SF_aem_get_list, int_},
+	{"file::aem_get_asset", SF_aem_get_asset, int_, 5, kParameterMissingErr},
+	{"file::aem_put_asset", SF_aem_put_asset, int_, 4, kParameterMissingErr},
+	{"datapool::aem_get_list", SF_aem_get_list, int_, 5, kParameterMissingErr},
 };
 
 }  // namespace

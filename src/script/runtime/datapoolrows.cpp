@@ -64,8 +64,6 @@ int64_t DP_type(cinterpreter&, callargs& args)
 
 int64_t DP_set_dbc(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
 	datapool* p = pool_arg(args);
 	if (!p)
 		return kNoPool;
@@ -81,29 +79,23 @@ int64_t DP_get_dbc(cinterpreter& ip, callargs& args)
 
 int64_t DP_set_files(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
 	datapool* p = pool_arg(args);
 	if (!p)
 		return kNoPool;
-	p->set_xml(cstring(text_arg(args, 1).c_str()));
+	p->set_xml(cstring(args.str(1).c_str()));
 	return 0;
 }
 
 int64_t DP_get_files(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 2)
-		return 0;
 	datapool* p = pool_arg(args);
 	if (!p)
 		return args.value(1);
 	return put_text(ip, args, 1, std::string(p->xml()));
 }
 
-int64_t DP_get_products(cinterpreter&, callargs& args)
+int64_t DP_get_products(cinterpreter&, callargs&)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
 	CAlert::WarningAlert("datapool::get_productsnot available for vomra_pdf.");
 	return 0;
 }
@@ -111,13 +103,13 @@ int64_t DP_get_products(cinterpreter&, callargs& args)
 int64_t DP_login(cinterpreter& ip, callargs& args)
 {
 	const int64_t kind = args.value(0);
-	if (args.count() < 2 || kind < 1 || kind > 3)
+	if (kind < 1 || kind > 3)
 		return kParameterMissingErr;
 	std::string t[5];
 	bool have[5];
 	for (int i = 0; i < 5; ++i)
 		have[i] = args.text(i + 1, t[i]);
-	const bool lacy = scvalues::integer(args, 6, 1) != 0;
+	const bool lacy = args.integer(6, 1) != 0;
 	datapool pool = current_pool();
 	if (kind == 2) {
 		if (lacy && pool.xmled() && !pool.dbc() && pool.xml() == cfile(cstring(t[0].c_str())).fullpath())
@@ -136,7 +128,7 @@ int64_t DP_login(cinterpreter& ip, callargs& args)
 		log_out(kind == 1 ? datapool::DATABASE_Pool : datapool::SOAP_Pool);
 	}
 	unicode_level ucl = no_unicode;
-	switch (scvalues::integer(args, 7, 0)) {
+	switch (args.integer(7, 0)) {
 	case 1:
 		ucl = unicode_16bit;
 		break;
@@ -176,12 +168,12 @@ const INTRINSIC kRows[] = {
 	{"datapool::alloc", DP_alloc, int_},
 	{"datapool::release", DP_release, int_},
 	{"datapool::type", DP_type, int_},
-	{"datapool::set_dbc", DP_set_dbc, int_},
+	{"datapool::set_dbc", DP_set_dbc, int_, 2, kParameterMissingErr},
 	{"datapool::get_dbc", DP_get_dbc, int_},
-	{"datapool::set_files", DP_set_files, int_},
-	{"datapool::get_files", DP_get_files, string_},
-	{"datapool::get_products", DP_get_products, int_},
-	{"datapool::login", DP_login, int_},
+	{"datapool::set_files", DP_set_files, int_, 2, kParameterMissingErr},
+	{"datapool::get_files", DP_get_files, string_, 2, 0},
+	{"datapool::get_products", DP_get_products, int_, 2, kParameterMissingErr},
+	{"datapool::login", DP_login, int_, 2, kParameterMissingErr},
 	{"datapool::logout", DP_logout, int_},
 	{"datapool::get_main_template", DP_get_main_template, int_},
 	{"datapool::get_template_name", DP_get_template_name, string_},

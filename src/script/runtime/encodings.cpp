@@ -21,7 +21,7 @@ typedef char* (*text_conv)(const char*, long*, mem_action);
 int64_t convert(cinterpreter& ip, callargs& args, text_conv conv)
 {
 	std::string src;
-	if (args.count() < 2 || !args.value(0) || !args.text(1, src))
+	if (!args.value(0) || !args.text(1, src))
 		return 0;
 	std::unique_ptr<char[]> r(conv(src.c_str(), nullptr, retain));
 	if (!r)
@@ -42,7 +42,7 @@ int64_t SI_syscharset_to_tagged(cinterpreter& ip, callargs& a) { return convert(
 // or the end of its entry.
 int64_t SI_wchar_to_tagged(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 2 || !args.value(0) || !args.value(1))
+	if (!args.value(0) || !args.value(1))
 		return 0;
 	std::vector<unsigned short> units;
 	int64_t v = 0;
@@ -56,7 +56,7 @@ int64_t SI_wchar_to_tagged(cinterpreter& ip, callargs& args)
 int64_t SI_tagged_to_wchar(cinterpreter& ip, callargs& args)
 {
 	std::string src;
-	if (args.count() < 2 || !args.value(0) || !args.text(1, src))
+	if (!args.value(0) || !args.text(1, src))
 		return 0;
 	long n = 0;
 	std::unique_ptr<unsigned short[]> r(TaggedText2UInt16Str(src.c_str(), &n, retain));
@@ -136,16 +136,16 @@ int64_t SI_decode_base64(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kRows[] = {
-	{"utf8_to_tagged", SI_utf8_to_tagged, string_},
-	{"tagged_to_utf8", SI_tagged_to_utf8, string_},
-	{"wchar_to_tagged", SI_wchar_to_tagged, string_},
-	{"tagged_to_wchar", SI_tagged_to_wchar, int_},
-	{"tagged_to_cp1252", SI_tagged_to_win1252, string_},
-	{"cp1252_to_tagged", SI_win1252_to_tagged, string_},
-	{"tagged_to_macroman", SI_tagged_to_macroman, string_},
-	{"macroman_to_tagged", SI_macroman_to_tagged, string_},
-	{"tagged_to_systemcharset", SI_tagged_to_syscharset, string_},
-	{"systemcharset_to_tagged", SI_syscharset_to_tagged, string_},
+	{"utf8_to_tagged", SI_utf8_to_tagged, string_, 2, 0},
+	{"tagged_to_utf8", SI_tagged_to_utf8, string_, 2, 0},
+	{"wchar_to_tagged", SI_wchar_to_tagged, string_, 2, 0},
+	{"tagged_to_wchar", SI_tagged_to_wchar, int_, 2, 0},
+	{"tagged_to_cp1252", SI_tagged_to_win1252, string_, 2, 0},
+	{"cp1252_to_tagged", SI_win1252_to_tagged, string_, 2, 0},
+	{"tagged_to_macroman", SI_tagged_to_macroman, string_, 2, 0},
+	{"macroman_to_tagged", SI_macroman_to_tagged, string_, 2, 0},
+	{"tagged_to_systemcharset", SI_tagged_to_syscharset, string_, 2, 0},
+	{"systemcharset_to_tagged", SI_syscharset_to_tagged, string_, 2, 0},
 	{"strmd5hash", SI_strmd5hash, string_},
 	{"encode_base64", SI_encode_base64, string_},
 	{"decode_base64", SI_decode_base64, string_},

@@ -68,13 +68,6 @@ openfile* file_arg(const callargs& args, int i)
 	return p && stOpen.count(p) ? static_cast<openfile*>(p) : nullptr;
 }
 
-std::string text_of(const callargs& args, int i)
-{
-	std::string s;
-	args.text(i, s);
-	return s;
-}
-
 bool has_char(const std::string& s, char c) { return s.find(c) != std::string::npos; }
 
 // A name that stays inside its folder: no separator, not "." or "..".
@@ -100,9 +93,7 @@ int create_through_cache(cfile& target)
 
 int64_t SI_open(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 2)
-		return -1;
-	const std::string path = text_of(args, 0), mode = text_of(args, 1);
+	const std::string path = args.str(0), mode = args.str(1);
 	const bool r = has_char(mode, 'r'), w = has_char(mode, 'w'), a = has_char(mode, 'a'), b = has_char(mode, 'b');
 	if (path.empty() || (!r && !w && !a))
 		return -1;
@@ -138,11 +129,11 @@ int64_t SI_open(cinterpreter& ip, callargs& args)
 
 int64_t SI_write(cinterpreter&, callargs& args)
 {
-	openfile* o = args.count() < 2 ? nullptr : file_arg(args, 0);
+	openfile* o = file_arg(args, 0);
 	std::string s;
 	if (!o || !args.text(1, s))
 		return 0;
-	const int64_t len = scvalues::integer(args, 2);
+	const int64_t len = args.integer(2);
 	const size_t n = len < 1 ? s.size() : std::min(s.size(), static_cast<size_t>(len));
 	if (n == 0)
 		return 0;
@@ -153,7 +144,7 @@ int64_t SI_write(cinterpreter&, callargs& args)
 
 int64_t SI_read(cinterpreter& ip, callargs& args)
 {
-	openfile* o = args.count() < 3 ? nullptr : file_arg(args, 0);
+	openfile* o = file_arg(args, 0);
 	const int64_t maxlen = args.value(2);
 	if (!o || maxlen <= 1)
 		return 0;
@@ -173,7 +164,7 @@ int64_t SI_read(cinterpreter& ip, callargs& args)
 
 int64_t SI_read_str(cinterpreter& ip, callargs& args)
 {
-	openfile* o = args.count() < 2 ? nullptr : file_arg(args, 0);
+	openfile* o = file_arg(args, 0);
 	std::string* target = args.type(1) == cstring_ ? ip.string_object(args.value(1)) : nullptr;
 	if (!o || !target)
 		return 0;
@@ -185,7 +176,7 @@ int64_t SI_read_str(cinterpreter& ip, callargs& args)
 		while ((n = std::fread(buf, 1, sizeof buf, s)) > 0)
 			bytes.append(buf, n);
 	}
-	const int64_t enc = scvalues::integer(args, 2);
+	const int64_t enc = args.integer(2);
 	std::string text = enc == 4 ? bytes : std::string(bytes.c_str());
 	if (enc >= 1 && enc <= 3) {
 		const char* c = enc == 1 ? s_SysStr2UTF8Str(text.c_str()) : enc == 2 ? s_WinStr2UTF8Str(text.c_str())
@@ -198,8 +189,6 @@ int64_t SI_read_str(cinterpreter& ip, callargs& args)
 
 int64_t SI_close(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 1)
-		return -1;
 	openfile* o = file_arg(args, 0);
 	if (!o)
 		return -2;
@@ -225,7 +214,7 @@ cfile recorded_image(const cfile& f, const std::string& text)
 
 int64_t SI_exists(cinterpreter&, callargs& args)
 {
-	const std::string p = text_of(args, 0);
+	const std::string p = args.str(0);
 	if (p.empty())
 		return 0;
 	const cfile f = script_file(p);
@@ -234,20 +223,20 @@ int64_t SI_exists(cinterpreter&, callargs& args)
 
 int64_t SI_isfile(cinterpreter&, callargs& args)
 {
-	const std::string p = text_of(args, 0);
+	const std::string p = args.str(0);
 	return !p.empty() && script_file(p).is_file() ? 1 : 0;
 }
 
 int64_t SI_isfolder(cinterpreter&, callargs& args)
 {
-	const std::string p = text_of(args, 0);
+	const std::string p = args.str(0);
 	return !p.empty() && script_file(p).is_folder() ? 1 : 0;
 }
 
 int64_t SI_wait(cinterpreter&, callargs& args)
 {
-	const std::string p = text_of(args, 0);
-	if (args.count() < 2 || p.empty())
+	const std::string p = args.str(0);
+	if (p.empty())
 		return 0;
 	const int64_t waitMs = args.value(1);
 	int64_t poll = args.count() > 2 ? args.value(2) : kDefaultPoll;
@@ -265,7 +254,7 @@ int64_t SI_wait(cinterpreter&, callargs& args)
 
 int64_t SI_size(cinterpreter&, callargs& args)
 {
-	const std::string p = text_of(args, 0);
+	const std::string p = args.str(0);
 	if (p.empty())
 		return 0;
 	const cfile f = script_file(p);
@@ -274,8 +263,6 @@ int64_t SI_size(cinterpreter&, callargs& args)
 
 int64_t select_none(cinterpreter& ip, callargs& args, const char* message)
 {
-	if (args.count() < 1)
-		return kParameterMissingErr;
 	put_text(ip, args, 0, std::string());
 	CAlert::ErrorAlert(message);
 	return 0;
@@ -289,9 +276,7 @@ int64_t SI_select_folder(cinterpreter& ip, callargs& a) { return select_none(ip,
 template <cstring (*Part)(const cfile&, const callargs&)>
 int64_t path_part(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 2)
-		return 0;
-	const std::string p = text_of(args, 1);
+	const std::string p = args.str(1);
 	return put_text(ip, args, 0, p.empty() ? std::string() : std::string(Part(cfile(cstring(p)), args)));
 }
 
@@ -301,7 +286,7 @@ cstring extender_of(const cfile& f, const callargs&) { return f.extender('.'); }
 cstring path_of(const cfile& f, const callargs&) { return f.path('/'); }
 cstring volume_of(const cfile& f, const callargs& args)
 {
-	const std::string d = text_of(args, 2);
+	const std::string d = args.str(2);
 	return f.volume(d.empty() ? '/' : d[0]);
 }
 
@@ -321,16 +306,14 @@ int64_t clear_target(const std::string& target, bool override)
 
 int64_t SI_duplicate(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
-	const std::string s = text_of(args, 0), d = text_of(args, 1), newName = text_of(args, 2);
+	const std::string s = args.str(0), d = args.str(1), newName = args.str(2);
 	if (s.empty() || d.empty() || (!newName.empty() && !plain_name(newName)))
 		return kBadPath;
 	cfile src = script_file(s), dst = script_file(d);
 	if (!src.exists())
 		return kNotFound;
 	const bool createPath = args.count() > 3 ? args.value(3) != 0 : true;
-	const bool override = scvalues::integer(args, 4) != 0;
+	const bool override = args.integer(4) != 0;
 	if (const int64_t r = clear_target(std::string(dst.full_path) + "/" + (newName.empty() ? std::string(src.name('/', false)) : newName), override))
 		return r;
 	if (!dst.exists() && !createPath)
@@ -341,17 +324,15 @@ int64_t SI_duplicate(cinterpreter&, callargs& args)
 
 int64_t SI_move(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
-	const std::string s = text_of(args, 0), d = text_of(args, 1);
+	const std::string s = args.str(0), d = args.str(1);
 	if (s.empty() || d.empty())
 		return kBadPath;
 	cfile src = script_file(s), dst = script_file(d);
 	if (!src.exists())
 		return kNotFound;
-	if (const int64_t r = clear_target(std::string(dst.full_path) + "/" + std::string(src.name('/', false)), scvalues::integer(args, 3) != 0))
+	if (const int64_t r = clear_target(std::string(dst.full_path) + "/" + std::string(src.name('/', false)), args.integer(3) != 0))
 		return r;
-	if (scvalues::integer(args, 2) != 0) {
+	if (args.integer(2) != 0) {
 		if (const OSStatus_ r = cfile::make_path(dst.full_path))
 			return r;
 	}
@@ -362,9 +343,7 @@ int64_t SI_move(cinterpreter&, callargs& args)
 
 int64_t SI_remove(cinterpreter&, callargs& args)
 {
-	if (args.count() < 1)
-		return kParameterMissingErr;
-	const std::string p = text_of(args, 0);
+	const std::string p = args.str(0);
 	if (p.empty())
 		return kBadPath;
 	cfile f = script_file(p);
@@ -373,9 +352,7 @@ int64_t SI_remove(cinterpreter&, callargs& args)
 
 int64_t SI_rename(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
-	const std::string p = text_of(args, 0), n = text_of(args, 1);
+	const std::string p = args.str(0), n = args.str(1);
 	if (p.empty() || n.empty() || !plain_name(n))
 		return kBadPath;
 	cfile f = script_file(p);
@@ -388,14 +365,14 @@ int64_t SI_rename(cinterpreter&, callargs& args)
 
 int64_t SI_count(cinterpreter&, callargs& args)
 {
-	const std::string p = text_of(args, 0);
+	const std::string p = args.str(0);
 	return p.empty() ? 0 : script_file(p).count();
 }
 
 int64_t SI_get_nth(cinterpreter& ip, callargs& args)
 {
 	std::string out;
-	const std::string p = text_of(args, 0);
+	const std::string p = args.str(0);
 	const int64_t i = args.value(1);
 	if (args.count() >= 2 && !p.empty() && i >= 0 && i <= 0xFFFFFFFFLL) {
 		const cfile e = script_file(p)[static_cast<UInt32>(i)];
@@ -407,7 +384,7 @@ int64_t SI_get_nth(cinterpreter& ip, callargs& args)
 int64_t SI_uncurtain(cinterpreter& ip, callargs& args)
 {
 	std::string out;
-	const std::string p = text_of(args, 0);
+	const std::string p = args.str(0);
 	if (!p.empty()) {
 		out = script_file(p).full_path;
 		std::vector<corestate::xmlalias> aliases;
@@ -428,16 +405,14 @@ int64_t SI_uncurtain(cinterpreter& ip, callargs& args)
 
 int64_t SI_zip(cinterpreter&, callargs& args)
 {
-	if (args.count() < 1)
-		return -1;
-	const std::string s = text_of(args, 0);
+	const std::string s = args.str(0);
 	if (s.empty())
 		return kNotFound;
 	const cfile src = script_file(s);
 	if (!src.exists())
 		return kNotFound;
 	const std::string name = src.name('/', false);
-	std::string archive = text_of(args, 1);
+	std::string archive = args.str(1);
 	if (archive.empty()) {
 		// Beside the source.
 		std::string folder = src.path('/');
@@ -456,15 +431,13 @@ int64_t SI_zip(cinterpreter&, callargs& args)
 
 int64_t SI_unzip(cinterpreter&, callargs& args)
 {
-	if (args.count() < 1)
-		return -1;
-	const std::string z = text_of(args, 0);
+	const std::string z = args.str(0);
 	if (z.empty())
 		return kNotFound;
 	cfile archive = script_file(z);
 	if (!archive.is_file())
 		return kNotFound;
-	const std::string d = text_of(args, 1);
+	const std::string d = args.str(1);
 	const cstring dest = d.empty() ? archive.path('/') : script_file(d).full_path;
 	auto* list = static_cast<StringListCl*>(args.object(3, kCLStringList));
 	if (list)
@@ -484,9 +457,7 @@ int64_t SI_unzip(cinterpreter&, callargs& args)
 
 int64_t SI_get_date(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 3)
-		return kParameterMissingErr;
-	const std::string p = text_of(args, 0);
+	const std::string p = args.str(0);
 	if (p.empty())
 		return kItemEmptyErr;
 	const cfile f = script_file(p);
@@ -502,16 +473,14 @@ int64_t SI_get_date(cinterpreter& ip, callargs& args)
 
 int64_t SI_set_date(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
-	const std::string p = text_of(args, 0);
+	const std::string p = args.str(0);
 	if (p.empty())
 		return kItemEmptyErr;
 	cfile f = script_file(p);
 	if (!f.exists())
 		return -1;
 	datetime dt;
-	const std::string given = text_of(args, 2);
+	const std::string given = args.str(2);
 	if (args.count() == 3 && !given.empty())
 		dt = datetime(cstring(given), shortDateTime);
 	else if (args.count() >= 8) {
@@ -532,13 +501,13 @@ int64_t SI_set_date(cinterpreter&, callargs& args)
 
 int64_t SI_md5hash(cinterpreter& ip, callargs& args)
 {
-	const std::string p = text_of(args, 0);
+	const std::string p = args.str(0);
 	return scvalues::hold_text(ip, stMd5Holder, p.empty() ? std::string() : file_md5(script_file(p).full_path));
 }
 
 int64_t SI_pdf_count_pages(cinterpreter&, callargs& args)
 {
-	const std::string p = text_of(args, 0);
+	const std::string p = args.str(0);
 	return p.empty() ? -1 : pdf_count_pages(script_file(p).full_path);
 }
 
@@ -603,33 +572,33 @@ long read_number(std::string_view tag, std::string_view key)
 
 const INTRINSIC kRows[] = {
 	{"file::size", SI_size, int_},
-	{"file::open", SI_open, int_},
-	{"file::write", SI_write, int_},
-	{"file::read", SI_read, int_},
-	{"file::read_str", SI_read_str, int_},
-	{"file::close", SI_close, int_},
+	{"file::open", SI_open, int_, 2, -1},
+	{"file::write", SI_write, int_, 2, 0},
+	{"file::read", SI_read, int_, 3, 0},
+	{"file::read_str", SI_read_str, int_, 2, 0},
+	{"file::close", SI_close, int_, 1, -1},
 	{"file::exists", SI_exists, int_},
-	{"file::wait", SI_wait, int_},
+	{"file::wait", SI_wait, int_, 2, 0},
 	{"file::isfile", SI_isfile, int_},
 	{"file::isfolder", SI_isfolder, int_},
-	{"file::select_file", SI_select_file, int_},
-	{"file::select_folder", SI_select_folder, int_},
-	{"file::name", path_part<name_of>, string_},
-	{"file::shortname", path_part<shortname_of>, string_},
-	{"file::extender", path_part<extender_of>, string_},
-	{"file::path", path_part<path_of>, string_},
-	{"file::volume", path_part<volume_of>, string_},
-	{"file::duplicate", SI_duplicate, int_},
-	{"file::move", SI_move, int_},
-	{"file::remove", SI_remove, int_},
-	{"file::rename", SI_rename, int_},
+	{"file::select_file", SI_select_file, int_, 1, kParameterMissingErr},
+	{"file::select_folder", SI_select_folder, int_, 1, kParameterMissingErr},
+	{"file::name", path_part<name_of>, string_, 2, 0},
+	{"file::shortname", path_part<shortname_of>, string_, 2, 0},
+	{"file::extender", path_part<extender_of>, string_, 2, 0},
+	{"file::path", path_part<path_of>, string_, 2, 0},
+	{"file::volume", path_part<volume_of>, string_, 2, 0},
+	{"file::duplicate", SI_duplicate, int_, 2, kParameterMissingErr},
+	{"file::move", SI_move, int_, 2, kParameterMissingErr},
+	{"file::remove", SI_remove, int_, 1, kParameterMissingErr},
+	{"file::rename", SI_rename, int_, 2, kParameterMissingErr},
 	{"file::count", SI_count, int_},
 	{"file::get_nth", SI_get_nth, string_},
 	{"file::uncurtain", SI_uncurtain, string_},
-	{"file::zip", SI_zip, int_},
-	{"file::unzip", SI_unzip, int_},
-	{"file::get_date", SI_get_date, int_},
-	{"file::set_date", SI_set_date, int_},
+	{"file::zip", SI_zip, int_, 1, -1},
+	{"file::unzip", SI_unzip, int_, 1, -1},
+	{"file::get_date", SI_get_date, int_, 3, kParameterMissingErr},
+	{"file::set_date", SI_set_date, int_, 2, kParameterMissingErr},
 	{"file::md5hash", SI_md5hash, string_},
 	{"file::pdf_count_pages", SI_pdf_count_pages, int_},
 };

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "script/runtime/listrows.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/valuexml.h"
 
@@ -60,75 +61,64 @@ namespace script {
 
 namespace {
 
-using scvalues::float_result;
-using scvalues::integer;
-using scvalues::number;
+// The slot of the float a float list answers for no value.
+constexpr int64_t kMissing = 0x66901D7C;
 
-FloatListCl* list_arg(callargs& a, int i = 0) { return static_cast<FloatListCl*>(a.object(i, kFloatList)); }
+int64_t answer(const float* p) { return p ? callargs::real_result(*p) : kMissing; }
 
-int64_t missing() { return float_result(scfloatlist::missing_value()); }
+struct floatlist_traits {
+	using list = FloatListCl;
+	static constexpr alloc_type kind = kFloatList;
+	static constexpr int64_t kBadList = -1;
+	static int64_t none() { return kMissing; }
+	static int64_t answer(cinterpreter&, callargs&, FloatListCl&, const float* p) { return script::answer(p); }
+	static void on_release(cinterpreter&, callargs&, FloatListCl&) {}
+	static void empty(cinterpreter&, callargs&, FloatListCl& l) { l.clear(true); }
+	static void sort(callargs& a, FloatListCl& l) { l.sort(static_cast<int32_t>(a.integer(1))); }
+	static int64_t remove_at(cinterpreter&, FloatListCl& l, SInt32 pos)
+	{
+		float* p = l.remove_pos(pos);
+		const float r = *p;
+		delete p;
+		return callargs::real_result(r);
+	}
+	static std::vector<float> values(FloatListCl& l) { return scfloatlist::values_of(l); }
+	static void add(FloatListCl& l, float v) { l.append(v); }
+	static void give_up(cinterpreter&, FloatListCl& l) { l.clear(true); }
+	static cstring to_xml(FloatListCl& l, callargs& a)
+	{
+		return scfloatlist::floatlist_to_xml(&l, a.str(1, "floats"), a.str(2, "cscript-floats"));
+	}
+	static FloatListCl* from_xml(const cstring& xml, callargs&) { return scfloatlist::floatlist_from_xml(xml); }
+	static int64_t xml_result(cinterpreter& ip, callargs&, const cstring& xml)
+	{
+		static scvalues::text_holder stXml;
+		return scvalues::hold_text(ip, stXml, xml);
+	}
+};
 
-int64_t answer(const float* p) { return p ? float_result(*p) : missing(); }
+using rows = listrows<floatlist_traits>;
 
 int64_t SC_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kFloatList, new FloatListCl); }
 
-int64_t SC_release(cinterpreter& ip, callargs& a)
-{
-	if (FloatListCl* l = list_arg(a))
-		ip.release(kFloatList, l, true, false);
-	return 0;
-}
-
-int64_t SC_clear(cinterpreter&, callargs& a)
-{
-	FloatListCl* l = list_arg(a);
-	if (!l)
-		return 0;
-	l->clear(true);
-	return 1;
-}
-
-int64_t SC_length(cinterpreter&, callargs& a)
-{
-	FloatListCl* l = list_arg(a);
-	return l ? l->length() : 0;
-}
-
-int64_t SC_sort(cinterpreter&, callargs& a)
-{
-	FloatListCl* l = list_arg(a);
-	if (!l)
-		return -1;
-	l->sort(static_cast<int32_t>(integer(a, 1)));
-	return 0;
-}
-
-// The cursor steps: 0 first, 1 next, 2 prev, 3 last.
-template <int step>
-int64_t SC_step(cinterpreter&, callargs& a)
-{
-	FloatListCl* l = list_arg(a);
-	if (!l)
-		return missing();
-	return answer(step == 0 ? l->first() : step == 1 ? l->next() : step == 2 ? l->prev() : l->last());
-}
-
+// Row fields of the rows below: 2 arguments (insert 3), the missing value
+// for fewer.
 int64_t SC_get(cinterpreter&, callargs& a)
 {
-	FloatListCl* l = list_arg(a);
-	if (a.count() < 2 || !l)
-		return missing();
-	return answer(l->get_object(static_cast<SInt32>(a.value(1)), integer(a, 2) != 0));
+	FloatListCl* l = rows::arg(a);
+	if (!l)
+		return kMissing;
+	return answer(l->get_object(static_cast<SInt32>(a.value(1)), a.integer(2) != 0));
 }
 
 int64_t SC_get_pos(cinterpreter&, callargs& a)
 {
-	FloatListCl* l = list_arg(a);
-	if (a.count() < 2 || !l)
+	FloatListCl* l = rows::arg(a);
+	if (!l)
 		return -1;
 	// The walk uses the list's cursor and goes to the end: the last equal
 	// float counts, and the cursor ends past the end.
-	const float v = number(a, 1);
+	const float v = a.number(1);
 	int64_t found = -1, i = 0;
 	for (float* p = l->first(); p; p = l->next(), ++i)
 		if (*p == v)
@@ -138,105 +128,59 @@ int64_t SC_get_pos(cinterpreter&, callargs& a)
 
 int64_t SC_append(cinterpreter&, callargs& a)
 {
-	FloatListCl* l = list_arg(a);
-	if (a.count() < 2 || !l)
-		return missing();
-	l->append(number(a, 1));
-	return float_result(number(a, 1));
+	FloatListCl* l = rows::arg(a);
+	if (!l)
+		return kMissing;
+	l->append(a.number(1));
+	return callargs::real_result(a.number(1));
 }
 
 int64_t SC_insert(cinterpreter&, callargs& a)
 {
-	FloatListCl* l = list_arg(a);
-	if (a.count() < 3 || !l)
-		return missing();
+	FloatListCl* l = rows::arg(a);
+	if (!l)
+		return kMissing;
 	const int64_t pos = a.value(1);
-	l->insert(new float(number(a, 2)), pos < 0 || pos >= l->length() ? kNoPosition : static_cast<SInt32>(pos));
-	return float_result(number(a, 2));
+	l->insert(new float(a.number(2)), pos < 0 || pos >= l->length() ? kNoPosition : static_cast<SInt32>(pos));
+	return callargs::real_result(a.number(2));
 }
 
 int64_t SC_remove(cinterpreter&, callargs& a)
 {
-	FloatListCl* l = list_arg(a);
-	if (a.count() < 2 || !l)
-		return missing();
-	const float v = number(a, 1);
+	FloatListCl* l = rows::arg(a);
+	if (!l)
+		return kMissing;
+	const float v = a.number(1);
 	for (float* p = l->first(); p; p = l->next()) {
 		if (*p == v) {
 			l->remove_object(p);
 			const float r = *p;
 			delete p;
-			return float_result(r);
+			return callargs::real_result(r);
 		}
 	}
-	return missing();
-}
-
-int64_t SC_remove_pos(cinterpreter&, callargs& a)
-{
-	FloatListCl* l = list_arg(a);
-	if (a.count() < 2 || !l)
-		return missing();
-	const int64_t pos = a.value(1);
-	if (pos < 0 || pos >= l->length())
-		return float_result(0.0f);
-	float* p = l->remove_pos(static_cast<SInt32>(pos));
-	const float r = *p;
-	delete p;
-	return float_result(r);
-}
-
-scvalues::text_holder stXml;
-
-int64_t SC_to_xml(cinterpreter& ip, callargs& a)
-{
-	FloatListCl* l = list_arg(a);
-	if (!l)
-		return 0;
-	return scvalues::hold_text(ip, stXml,
-		scfloatlist::floatlist_to_xml(l, scvalues::name_arg(a, 1, "floats"), scvalues::name_arg(a, 2, "cscript-floats")));
-}
-
-int64_t SC_from_xml(cinterpreter& ip, callargs& a)
-{
-	std::string xml;
-	if (!a.text(0, xml))
-		return 0;
-	return ip.alloc(kFloatList, scfloatlist::floatlist_from_xml(cstring(xml)));
-}
-
-int64_t SC_add_all(cinterpreter&, callargs& a)
-{
-	FloatListCl* t = list_arg(a, 0);
-	FloatListCl* s = list_arg(a, 1);
-	if (a.count() < 2 || !t || !s)
-		return -1;
-	for (float v : scfloatlist::values_of(*s))
-		t->append(v);
-	if (integer(a, 2) && s != t)
-		s->clear(true);
-	return 0;
+	return kMissing;
 }
 
 const INTRINSIC kRows[] = {
 	{"floatlist::alloc", SC_alloc, int_},
-	{"floatlist::release", SC_release, int_},
-	{"floatlist::clear", SC_clear, int_},
-	{"floatlist::length", SC_length, int_},
-	{"floatlist::sort", SC_sort, int_},
-	{"floatlist::first", SC_step<0>, float_},
-	{"floatlist::next", SC_step<1>, float_},
-	{"floatlist::prev", SC_step<2>, float_},
-	{"floatlist::last", SC_step<3>, float_},
-	{"floatlist::get", SC_get, float_},
-	{"floatlist::get_pos", SC_get_pos, int_},
-	{"floatlist::append", SC_append, float_},
-	{"floatlist::insert", SC_insert, float_},
-	{"floatlist::remove", SC_remove, float_},
-	{"floatlist::remove_pos", SC_remove_pos, float_},
-	{"floatlist::to_xml", SC_to_xml, string_},
-	{"floatlist::from_xml", SC_from_xml, int_},
-	{"floatlist::add_all", SC_add_all, int_},
+	{"floatlist::release", rows::release, int_},
+	{"floatlist::clear", rows::clear, int_},
+	{"floatlist::length", rows::length, int_},
+	{"floatlist::sort", rows::sort, int_},
+	{"floatlist::first", rows::cursor<0>, float_},
+	{"floatlist::next", rows::cursor<1>, float_},
+	{"floatlist::prev", rows::cursor<2>, float_},
+	{"floatlist::last", rows::cursor<3>, float_},
+	{"floatlist::get", SC_get, float_, 2, kMissing},
+	{"floatlist::get_pos", SC_get_pos, int_, 2, -1},
+	{"floatlist::append", SC_append, float_, 2, kMissing},
+	{"floatlist::insert", SC_insert, float_, 3, kMissing},
+	{"floatlist::remove", SC_remove, float_, 2, kMissing},
+	{"floatlist::remove_pos", rows::remove_pos, float_, 2, kMissing},
+	{"floatlist::to_xml", rows::to_xml, string_},
+	{"floatlist::from_xml", rows::from_xml, int_},
+	{"floatlist::add_all", rows::add_all, int_, 2, -1},
 };
 
 }  // namespace

@@ -16,8 +16,6 @@ namespace {
 // 0 without an argument, the argument unchanged when it names no buffer.
 int64_t host_text(cinterpreter& ip, callargs& args, const cstring& text)
 {
-	if (args.count() < 1)
-		return 0;
 	if (args.write_text(0, std::string()) < 0)
 		return args.value(0);
 	return put_text(ip, args, 0, text);
@@ -113,15 +111,11 @@ double timer_value(callargs& args, int what)
 
 int64_t SI_timer_get_seconds(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return fbits(-1.0f);
-	return fbits(static_cast<float>(timer_value(args, static_cast<int>(args.value(1)))));
+	return callargs::real_result(static_cast<float>(timer_value(args, static_cast<int>(args.value(1)))));
 }
 
 int64_t SI_timer_get_counter(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return -1;
 	const int64_t sel = args.value(1);
 	if (sel < 0 || sel > 3)
 		return -10;
@@ -135,31 +129,31 @@ int64_t SI_timer_get_start(cinterpreter&, callargs&)
 }
 
 const INTRINSIC kRows[] = {
-	{"system::login", SI_login, string_},
-	{"system::host", SI_host, string_},
-	{"system::currency", SI_currency, string_},
-	{"system::AM", SI_am, string_},
-	{"system::PM", SI_pm, string_},
-	{"system::decimal_sep", SI_decimal_sep, string_},
-	{"system::thousand_sep", SI_thousand_sep, string_},
-	{"system::date_sep", SI_date_sep, string_},
-	{"system::time_sep", SI_time_sep, string_},
-	{"system::email", SI_email, string_},
-	{"system::account", SI_account, string_},
-	{"system::organization", SI_organization, string_},
-	{"system::realname", SI_realname, string_},
-	{"system::signature", SI_signature, string_},
-	{"system::homepage", SI_homepage, string_},
-	{"system::broadcast", SI_broadcast, string_},
-	{"system::gateway", SI_gateway, string_},
-	{"system::domain", SI_domain, string_},
+	{"system::login", SI_login, string_, 1, 0},
+	{"system::host", SI_host, string_, 1, 0},
+	{"system::currency", SI_currency, string_, 1, 0},
+	{"system::AM", SI_am, string_, 1, 0},
+	{"system::PM", SI_pm, string_, 1, 0},
+	{"system::decimal_sep", SI_decimal_sep, string_, 1, 0},
+	{"system::thousand_sep", SI_thousand_sep, string_, 1, 0},
+	{"system::date_sep", SI_date_sep, string_, 1, 0},
+	{"system::time_sep", SI_time_sep, string_, 1, 0},
+	{"system::email", SI_email, string_, 1, 0},
+	{"system::account", SI_account, string_, 1, 0},
+	{"system::organization", SI_organization, string_, 1, 0},
+	{"system::realname", SI_realname, string_, 1, 0},
+	{"system::signature", SI_signature, string_, 1, 0},
+	{"system::homepage", SI_homepage, string_, 1, 0},
+	{"system::broadcast", SI_broadcast, string_, 1, 0},
+	{"system::gateway", SI_gateway, string_, 1, 0},
+	{"system::domain", SI_domain, string_, 1, 0},
 	{"timer::start", SI_timer_start, int_},
 	{"timer::stop", SI_timer_stop, int_},
 	{"timer::reset", SI_timer_reset, int_},
 	{"timer::dump", SI_timer_dump, int_},
 	{"timer::dumpall", SI_timer_dumpall, int_},
-	{"timer::get_seconds", SI_timer_get_seconds, float_},
-	{"timer::get_counter", SI_timer_get_counter, int_},
+	{"timer::get_seconds", SI_timer_get_seconds, float_, 2, float_slot(-1.0f)},
+	{"timer::get_counter", SI_timer_get_counter, int_, 2, -1},
 	{"timer::get_start", SI_timer_get_start, int_},
 };
 

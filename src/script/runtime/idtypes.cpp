@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "script/interpreter/cscript.h"
+#include "script/runtime/listrows.h"
 #include "sdk/calert.h"
 #include "script/runtime/valuexml.h"
 #include "sdk/resultcodes.h"
@@ -117,9 +118,6 @@ namespace script {
 
 namespace {
 
-using scvalues::integer;
-
-
 // The kind an id-like value is registered under.
 template <class T>
 constexpr alloc_type kKindOf = kIdType;
@@ -130,14 +128,6 @@ template <class T = idtype>
 scvalues::held<T>* id_arg(callargs& a, int i)
 {
 	return scvalues::held_arg<T>(a, i, kKindOf<T>);
-}
-scidlist_t* list_arg(callargs& a) { return static_cast<scidlist_t*>(a.object(0, kIdTypeList)); }
-
-cstring text_arg(callargs& a, int i)
-{
-	std::string s;
-	a.text(i, s);
-	return cstring(s);
 }
 
 // A text the object argument i names owns (an id's string id, an element's
@@ -155,7 +145,7 @@ int64_t object_text(cinterpreter& ip, callargs& a, int i, cstring* text)
 // An id of compares 3 from the arguments (id, id2, id3, stringid) from i.
 idtype id_from_args(callargs& a, int i)
 {
-	return idtype(integer(a, i), integer(a, i + 1), integer(a, i + 2), text_arg(a, i + 3));
+	return idtype(a.integer(i), a.integer(i + 1), a.integer(i + 2), cstring(a.str(i + 3)));
 }
 
 // ---------------------------------------------------------------- idtype::
@@ -167,8 +157,6 @@ int64_t SC_alloc(cinterpreter& ip, callargs& a)
 
 int64_t SC_alloc_4i(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 4)
-		return 0;
 	return scvalues::new_handle(ip, kIdType, idtype(a.value(0), a.value(1), a.value(2), static_cast<SInt32>(a.value(3))));
 }
 
@@ -208,8 +196,6 @@ template <int which, class T = idtype>
 int64_t SC_set_number(cinterpreter&, callargs& a)
 {
 	idtype* id = id_arg<T>(a, 0);
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	if (!id)
 		return kNoDataFoundErr;
 	(which == 1 ? id->l1 : which == 2 ? id->l2 : which == 3 ? id->l3 : id->l4) = a.value(1);
@@ -220,11 +206,9 @@ template <class T = idtype>
 int64_t SC_set_stringid(cinterpreter&, callargs& a)
 {
 	idtype* id = id_arg<T>(a, 0);
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	if (!id)
 		return kNoDataFoundErr;
-	id->s1 = text_arg(a, 1);
+	id->s1 = cstring(a.str(1));
 	return 0;
 }
 
@@ -237,8 +221,6 @@ int64_t SC_stringid(cinterpreter& ip, callargs& a)
 
 int64_t SC_is_equal(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return 0;
 	if (a.value(0) == a.value(1))
 		return 1;
 	const scid_t* p = id_arg(a, 0);
@@ -251,9 +233,7 @@ scvalues::text_holder stParts[8];
 template <int part>
 int64_t SC_part(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return 0;
-	return scvalues::hold_text(ip, stParts[part], scidtype::string_id_part(text_arg(a, 0), part));
+	return scvalues::hold_text(ip, stParts[part], scidtype::string_id_part(cstring(a.str(0)), part));
 }
 
 // One result text for the XML forms of ids and id lists.
@@ -264,7 +244,7 @@ int64_t SC_to_xml(cinterpreter& ip, callargs& a)
 	const scid_t* id = id_arg(a, 0);
 	if (!id)
 		return 0;
-	return scvalues::hold_text(ip, stdXml, scidtype::idtype_to_xml(*id, scvalues::name_arg(a, 1, "recordid")));
+	return scvalues::hold_text(ip, stdXml, scidtype::idtype_to_xml(*id, a.str(1, "recordid")));
 }
 
 int64_t SC_from_xml(cinterpreter& ip, callargs& a)
@@ -281,6 +261,45 @@ int64_t SC_from_xml(cinterpreter& ip, callargs& a)
 
 // ---------------------------------------------------------------- idtypelist::
 
+struct idlist_traits : heldlist_traits<idtype, kIdTypeList, kIdType, true> {
+	// By argument 1: 1 id (default), 2 id2, 3 id3, 4 the string id, 0 not
+	// at all; argument 2 set: descending.
+	static void sort(callargs& a, scidlist_t& l)
+	{
+		int64_t by = a.integer(1, 1);
+		if (by < 0 || by > 4)
+			by = 1;
+		const bool descending = a.integer(2) != 0;
+		if (by == 0)
+			return;
+		// -1, 0 or 1 as x sorts before, with or after y by the key.
+		auto cmp = [by](const idtype& x, const idtype& y) -> int {
+			switch (by) {
+			case 1: return x.l1 < y.l1 ? -1 : x.l1 > y.l1;
+			case 2: return x.l2 < y.l2 ? -1 : x.l2 > y.l2;
+			case 3: return x.l3 < y.l3 ? -1 : x.l3 > y.l3;
+			default: return x.s1.compare(y.s1) < 0 ? -1 : x.s1.compare(y.s1) > 0;
+			}
+		};
+		l.sort_by([&](const idtype& x, const idtype& y) { return descending ? cmp(y, x) < 0 : cmp(x, y) < 0; });
+	}
+	static cstring to_xml(scidlist_t& l, callargs& a)
+	{
+		return scidtype::idtypelist_to_xml(l, a.str(1, "recordids"), a.str(2, "cscript-recordids"));
+	}
+	static scidlist_t* from_xml(const cstring& xml, callargs&)
+	{
+		scidlist_t* l = new scidlist_t;
+		valuexml::read_items(xml, "recordid", [&](XMLNode* item) { l->put(new scid_t(scidtype::id_from_node(item))); });
+		return l;
+	}
+	static int64_t xml_result(cinterpreter& ip, callargs&, const cstring& xml) { return scvalues::hold_text(ip, stdXml, xml); }
+};
+
+using idrows = listrows<idlist_traits>;
+
+scidlist_t* list_arg(callargs& a) { return idrows::arg(a); }
+
 void warn_classid(int64_t classid)
 {
 	if (classid != 0)
@@ -290,55 +309,30 @@ void warn_classid(int64_t classid)
 
 int64_t SC_list_new(cinterpreter& ip, callargs& a)
 {
-	warn_classid(integer(a, 0));
+	warn_classid(a.integer(0));
 	return ip.alloc(kIdTypeList, new scidlist_t);
-}
-
-int64_t SC_list_release(cinterpreter& ip, callargs& a)
-{
-	if (scidlist_t* l = list_arg(a)) {
-		l->empty(ip, kIdType, integer(a, 1, 1) != 0);
-		ip.release(kIdTypeList, l, true, false);
-	}
-	return 0;
-}
-
-int64_t SC_list_length(cinterpreter&, callargs& a)
-{
-	scidlist_t* l = list_arg(a);
-	return l ? l->length() : 0;
-}
-
-// The cursor steps: 0 first, 1 next, 2 prev, 3 last.
-template <int step>
-int64_t SC_list_step(cinterpreter& ip, callargs& a)
-{
-	scidlist_t* l = list_arg(a);
-	if (!l)
-		return 0;
-	return handle(ip, kIdType, step == 0 ? l->first() : step == 1 ? l->next() : step == 2 ? l->prev() : l->last());
 }
 
 int64_t SC_list_get(cinterpreter& ip, callargs& a)
 {
 	scidlist_t* l = list_arg(a);
-	if (a.count() < 2 || !l)
+	if (!l)
 		return 0;
-	return handle(ip, kIdType, l->get_object(static_cast<SInt32>(a.value(1)), integer(a, 2) != 0));
+	return handle(ip, kIdType, l->get_object(static_cast<SInt32>(a.value(1)), a.integer(2) != 0));
 }
 
 int64_t SC_list_get_pos(cinterpreter&, callargs& a)
 {
 	scidlist_t* l = list_arg(a);
 	const scid_t* id = id_arg(a, 1);
-	if (a.count() < 2 || !l || !id)
+	if (!l || !id)
 		return -1;
 	// Searched with a cursor of its own: the list's moves only on request.
 	clist_iterator<scid_t> it(l);
 	SInt32 pos = 0;
 	for (const scid_t* p = it.first(); p; p = it.next(), ++pos) {
 		if (static_cast<const idtype&>(*p) == *id) {
-			if (integer(a, 2))
+			if (a.integer(2))
 				l->get_object(pos, true);
 			return pos;
 		}
@@ -370,99 +364,16 @@ int64_t add_id(cinterpreter& ip, callargs& a, int64_t pos, int idArg, int values
 
 int64_t SC_list_append(cinterpreter& ip, callargs& a) { return add_id(ip, a, -1, 1, 1); }
 
-int64_t SC_list_insert(cinterpreter& ip, callargs& a) { return a.count() < 3 ? 0 : add_id(ip, a, a.value(1), 2, 2); }
+int64_t SC_list_insert(cinterpreter& ip, callargs& a) { return add_id(ip, a, a.value(1), 2, 2); }
 
 int64_t SC_list_remove(cinterpreter& ip, callargs& a)
 {
 	scidlist_t* l = list_arg(a);
 	scid_t* id = id_arg(a, 1);
-	if (a.count() < 2 || !l || !id || l->get_pos(id) == kNoPosition)
+	if (!l || !id || l->get_pos(id) == kNoPosition)
 		return 0;
 	l->take_out(ip, kIdType, id);
 	return 1;
-}
-
-int64_t SC_list_remove_pos(cinterpreter& ip, callargs& a)
-{
-	scidlist_t* l = list_arg(a);
-	if (a.count() < 2 || !l || a.value(1) < 0 || a.value(1) >= l->length())
-		return 0;
-	return l->take_out(ip, kIdType, l->get_object(static_cast<SInt32>(a.value(1))));
-}
-
-int64_t SC_list_clear(cinterpreter& ip, callargs& a)
-{
-	scidlist_t* l = list_arg(a);
-	if (!l)
-		return 0;
-	l->empty(ip, kIdType, integer(a, 1, 1) != 0);
-	return 1;
-}
-
-int64_t SC_list_sort(cinterpreter&, callargs& a)
-{
-	scidlist_t* l = list_arg(a);
-	if (!l)
-		return -1;
-	int64_t by = integer(a, 1, 1);
-	if (by < 0 || by > 4)
-		by = 1;
-	const bool descending = integer(a, 2) != 0;
-	if (by == 0)
-		return 0;
-	// -1, 0 or 1 as x sorts before, with or after y by the key.
-	auto cmp = [by](const idtype& x, const idtype& y) -> int {
-		switch (by) {
-		case 1: return x.l1 < y.l1 ? -1 : x.l1 > y.l1;
-		case 2: return x.l2 < y.l2 ? -1 : x.l2 > y.l2;
-		case 3: return x.l3 < y.l3 ? -1 : x.l3 > y.l3;
-		default: return x.s1.compare(y.s1) < 0 ? -1 : x.s1.compare(y.s1) > 0;
-		}
-	};
-	l->sort_by([&](const idtype& x, const idtype& y) { return descending ? cmp(y, x) < 0 : cmp(x, y) < 0; });
-	return 0;
-}
-
-int64_t SC_list_to_xml(cinterpreter& ip, callargs& a)
-{
-	scidlist_t* l = list_arg(a);
-	if (!l)
-		return 0;
-	return scvalues::hold_text(ip, stdXml,
-		scidtype::idtypelist_to_xml(*l, scvalues::name_arg(a, 1, "recordids"),
-			scvalues::name_arg(a, 2, "cscript-recordids")));
-}
-
-int64_t SC_list_from_xml(cinterpreter& ip, callargs& a)
-{
-	std::string xml;
-	if (!a.text(0, xml))
-		return 0;
-	scidlist_t* l = new scidlist_t;
-	valuexml::read_items(cstring(xml), "recordid",
-		[&](XMLNode* item) { l->put(new scid_t(scidtype::id_from_node(item))); });
-	return ip.alloc(kIdTypeList, l);
-}
-
-int64_t SC_list_add_all(cinterpreter&, callargs& a)
-{
-	scidlist_t* t = list_arg(a);
-	scidlist_t* s = static_cast<scidlist_t*>(a.object(1, kIdTypeList));
-	if (a.count() < 2 || !t || !s)
-		return kParameterMissingErr;
-	// Copies, so that each list owns what it frees; taken before adding, so
-	// that a list added to itself doubles once.
-	std::vector<idtype> ids;
-	clist_iterator<scid_t> it(s);
-	for (const scid_t* p = it.first(); p; p = it.next())
-		ids.push_back(*p);
-	for (const idtype& id : ids)
-		t->put(new scid_t(id));
-	if (integer(a, 2) && s != t) {
-		// The source's ids are given up: ids the script holds go to the run.
-		s->let_go();
-	}
-	return 0;
 }
 
 int64_t SC_list_get_from_panel(cinterpreter& ip, callargs& a)
@@ -471,7 +382,7 @@ int64_t SC_list_get_from_panel(cinterpreter& ip, callargs& a)
 	if (!l)
 		return -1;
 	l->empty(ip, kIdType, true);
-	warn_classid(integer(a, 1));
+	warn_classid(a.integer(1));
 	return 0;
 }
 
@@ -484,7 +395,7 @@ int64_t SC_list_mark_in_panel(cinterpreter&, callargs&)
 const INTRINSIC kRows[] = {
 	{"idtype::alloc", SC_alloc, int_},
 	{"idtype::new", SC_alloc, int_},
-	{"idtype::alloc_4i", SC_alloc_4i, int_},
+	{"idtype::alloc_4i", SC_alloc_4i, int_, 4, 0},
 	{"idtype::clone", SC_clone, int_},
 	{"idtype::release", SC_release, int_},
 	{"idtype::copy", SC_copy, int_},
@@ -493,42 +404,42 @@ const INTRINSIC kRows[] = {
 	{"idtype::id3", SC_number<3>, int_},
 	{"idtype::id4", SC_number<4>, int_},
 	{"idtype::stringid", SC_stringid<>, string_},
-	{"idtype::set_id", SC_set_number<1>, int_},
-	{"idtype::set_id2", SC_set_number<2>, int_},
-	{"idtype::set_id3", SC_set_number<3>, int_},
-	{"idtype::set_id4", SC_set_number<4>, int_},
-	{"idtype::set_stringid", SC_set_stringid<>, int_},
-	{"idtype::is_equal", SC_is_equal, int_},
-	{"idtype::record_id", SC_part<0>, string_},
-	{"idtype::group_id", SC_part<1>, string_},
-	{"idtype::entity_id", SC_part<2>, string_},
-	{"idtype::entity_class", SC_part<3>, string_},
-	{"idtype::parent_record_id", SC_part<4>, string_},
-	{"idtype::parent_group_id", SC_part<5>, string_},
-	{"idtype::parent_entity_id", SC_part<6>, string_},
-	{"idtype::parent_entity_class", SC_part<7>, string_},
+	{"idtype::set_id", SC_set_number<1>, int_, 2, kParameterMissingErr},
+	{"idtype::set_id2", SC_set_number<2>, int_, 2, kParameterMissingErr},
+	{"idtype::set_id3", SC_set_number<3>, int_, 2, kParameterMissingErr},
+	{"idtype::set_id4", SC_set_number<4>, int_, 2, kParameterMissingErr},
+	{"idtype::set_stringid", SC_set_stringid<>, int_, 2, kParameterMissingErr},
+	{"idtype::is_equal", SC_is_equal, int_, 2, 0},
+	{"idtype::record_id", SC_part<0>, string_, 1, 0},
+	{"idtype::group_id", SC_part<1>, string_, 1, 0},
+	{"idtype::entity_id", SC_part<2>, string_, 1, 0},
+	{"idtype::entity_class", SC_part<3>, string_, 1, 0},
+	{"idtype::parent_record_id", SC_part<4>, string_, 1, 0},
+	{"idtype::parent_group_id", SC_part<5>, string_, 1, 0},
+	{"idtype::parent_entity_id", SC_part<6>, string_, 1, 0},
+	{"idtype::parent_entity_class", SC_part<7>, string_, 1, 0},
 	{"idtype::to_xml", SC_to_xml, string_},
 	{"idtype::from_xml", SC_from_xml, int_},
 	{"idtypelist::new", SC_list_new, int_},
 	{"idtypelist::alloc", SC_list_new, int_},
-	{"idtypelist::delete", SC_list_release, int_},
-	{"idtypelist::release", SC_list_release, int_},
-	{"idtypelist::length", SC_list_length, int_},
-	{"idtypelist::first", SC_list_step<0>, int_},
-	{"idtypelist::next", SC_list_step<1>, int_},
-	{"idtypelist::prev", SC_list_step<2>, int_},
-	{"idtypelist::last", SC_list_step<3>, int_},
-	{"idtypelist::get", SC_list_get, int_},
-	{"idtypelist::get_pos", SC_list_get_pos, int_},
+	{"idtypelist::delete", idrows::release, int_},
+	{"idtypelist::release", idrows::release, int_},
+	{"idtypelist::length", idrows::length, int_},
+	{"idtypelist::first", idrows::cursor<0>, int_},
+	{"idtypelist::next", idrows::cursor<1>, int_},
+	{"idtypelist::prev", idrows::cursor<2>, int_},
+	{"idtypelist::last", idrows::cursor<3>, int_},
+	{"idtypelist::get", SC_list_get, int_, 2, 0},
+	{"idtypelist::get_pos", SC_list_get_pos, int_, 2, -1},
 	{"idtypelist::append", SC_list_append, int_},
-	{"idtypelist::insert", SC_list_insert, int_},
-	{"idtypelist::remove", SC_list_remove, int_},
-	{"idtypelist::remove_pos", SC_list_remove_pos, int_},
-	{"idtypelist::clear", SC_list_clear, int_},
-	{"idtypelist::sort", SC_list_sort, int_},
-	{"idtypelist::to_xml", SC_list_to_xml, string_},
-	{"idtypelist::from_xml", SC_list_from_xml, int_},
-	{"idtypelist::add_all", SC_list_add_all, int_},
+	{"idtypelist::insert", SC_list_insert, int_, 3, 0},
+	{"idtypelist::remove", SC_list_remove, int_, 2, 0},
+	{"idtypelist::remove_pos", idrows::remove_pos, int_, 2, 0},
+	{"idtypelist::clear", idrows::clear, int_},
+	{"idtypelist::sort", idrows::sort, int_},
+	{"idtypelist::to_xml", idrows::to_xml, string_},
+	{"idtypelist::from_xml", idrows::from_xml, int_},
+	{"idtypelist::add_all", idrows::add_all, int_, 2, kParameterMissingErr},
 	{"idtypelist::get_from_panel", SC_list_get_from_panel, int_},
 	{"idtypelist::mark_in_panel", SC_list_mark_in_panel, int_},
 };
@@ -537,13 +448,32 @@ const INTRINSIC kRows[] = {
 
 
 scelement_t* element_arg(callargs& a, int i) { return id_arg<element>(a, i); }
-scelementlist_t* elist_arg(callargs& a) { return static_cast<scelementlist_t*>(a.object(0, kElementList)); }
+struct elementlist_traits : heldlist_traits<element, kElementList, kElement, true> {
+	static cstring to_xml(scelementlist_t& l, callargs& a)
+	{
+		return scidtype::elementlist_to_xml(l, a.str(1, "elements"), a.str(2, "cscript-elements"));
+	}
+	static scelementlist_t* from_xml(const cstring& xml, callargs&)
+	{
+		scelementlist_t* l = new scelementlist_t;
+		valuexml::read_items(xml, "element", [&](XMLNode* item) { l->put(new scelement_t(scidtype::element_from_node(item))); });
+		return l;
+	}
+	static int64_t xml_result(cinterpreter& ip, callargs&, const cstring& xml)
+	{
+		return xml.empty() ? 0 : scvalues::hold_text(ip, stdXml, xml);
+	}
+};
+
+using elementrows = listrows<elementlist_traits>;
+
+scelementlist_t* elist_arg(callargs& a) { return elementrows::arg(a); }
 
 int64_t EL_alloc(cinterpreter& ip, callargs& a)
 {
 	if (a.count() > 4)
 		return 0;
-	return scvalues::new_handle(ip, kElement, element(integer(a, 0), integer(a, 1), integer(a, 2), text_arg(a, 3)));
+	return scvalues::new_handle(ip, kElement, element(a.integer(0), a.integer(1), a.integer(2), cstring(a.str(3))));
 }
 
 int64_t EL_release(cinterpreter& ip, callargs& a)
@@ -573,8 +503,6 @@ template <SInt64 element::*field>
 int64_t EL_set_field(cinterpreter&, callargs& a)
 {
 	scelement_t* e = element_arg(a, 0);
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	if (!e)
 		return kNoDataFoundErr;
 	e->*field = a.value(1);
@@ -590,11 +518,9 @@ int64_t EL_formatstring(cinterpreter& ip, callargs& a)
 int64_t EL_set_formatstring(cinterpreter&, callargs& a)
 {
 	scelement_t* e = element_arg(a, 0);
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	if (!e)
 		return kNoDataFoundErr;
-	e->formatstring = text_arg(a, 1);
+	e->formatstring = cstring(a.str(1));
 	return 0;
 }
 
@@ -617,7 +543,7 @@ int64_t EL_to_xml(cinterpreter& ip, callargs& a)
 	const scelement_t* e = element_arg(a, 0);
 	if (!e)
 		return 0;
-	const cstring xml = scidtype::element_to_xml(*e, scvalues::name_arg(a, 1, "element"));
+	const cstring xml = scidtype::element_to_xml(*e, a.str(1, "element"));
 	return xml.empty() ? 0 : scvalues::hold_text(ip, stdXml, xml);
 }
 
@@ -636,28 +562,13 @@ int64_t EL_from_xml(cinterpreter& ip, callargs& a)
 
 int64_t EL_list_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kElementList, new scelementlist_t); }
 
-int64_t EL_list_release(cinterpreter& ip, callargs& a)
-{
-	if (scelementlist_t* l = elist_arg(a)) {
-		l->empty(ip, kElement, integer(a, 1, 1) != 0);
-		ip.release(kElementList, l, true, false);
-	}
-	return 0;
-}
-
-int64_t EL_list_length(cinterpreter&, callargs& a)
-{
-	scelementlist_t* l = elist_arg(a);
-	return l ? l->length() : 0;
-}
-
 int64_t EL_list_get(cinterpreter& ip, callargs& a)
 {
 	scelementlist_t* l = elist_arg(a);
-	if (a.count() < 2 || !l)
+	if (!l)
 		return 0;
 	const int64_t pos = a.value(1);
-	const bool select = integer(a, 2) != 0;
+	const bool select = a.integer(2) != 0;
 	if (pos < 0 || pos >= l->length()) {
 		if (select)
 			l->first();
@@ -680,8 +591,8 @@ int64_t add_element(cinterpreter& ip, callargs& a, int64_t pos, int elemArg)
 			return 0;
 		o = new scelement_t(static_cast<const element&>(*src));
 	} else if (a.count() == elemArg + 4) {
-		o = new scelement_t(element(integer(a, elemArg), integer(a, elemArg + 1), integer(a, elemArg + 2),
-			text_arg(a, elemArg + 3)));
+		o = new scelement_t(element(a.integer(elemArg), a.integer(elemArg + 1), a.integer(elemArg + 2),
+			cstring(a.str(elemArg + 3))));
 	} else {
 		return 0;
 	}
@@ -691,64 +602,16 @@ int64_t add_element(cinterpreter& ip, callargs& a, int64_t pos, int elemArg)
 
 int64_t EL_list_append(cinterpreter& ip, callargs& a) { return add_element(ip, a, -1, 1); }
 
-int64_t EL_list_insert(cinterpreter& ip, callargs& a) { return a.count() < 3 ? 0 : add_element(ip, a, a.value(1), 2); }
+int64_t EL_list_insert(cinterpreter& ip, callargs& a) { return add_element(ip, a, a.value(1), 2); }
 
 int64_t EL_list_remove(cinterpreter& ip, callargs& a)
 {
 	scelementlist_t* l = elist_arg(a);
 	scelement_t* e = element_arg(a, 1);
-	if (a.count() < 2 || !l || !e || l->get_pos(e) == kNoPosition)
+	if (!l || !e || l->get_pos(e) == kNoPosition)
 		return 0;
 	l->take_out(ip, kElement, e);
 	return 1;
-}
-
-int64_t EL_list_remove_pos(cinterpreter& ip, callargs& a)
-{
-	scelementlist_t* l = elist_arg(a);
-	if (a.count() < 2 || !l || a.value(1) < 0 || a.value(1) >= l->length())
-		return 0;
-	return l->take_out(ip, kElement, l->get_object(static_cast<SInt32>(a.value(1))));
-}
-
-int64_t EL_list_add_all(cinterpreter&, callargs& a)
-{
-	scelementlist_t* t = elist_arg(a);
-	scelementlist_t* s = static_cast<scelementlist_t*>(a.object(1, kElementList));
-	if (a.count() < 2 || !t || !s)
-		return kParameterMissingErr;
-	// Copies (each list frees what it owns), taken before adding, so that a
-	// list added to itself doubles once.
-	std::vector<element> v;
-	clist_iterator<scelement_t> it(s);
-	for (const scelement_t* p = it.first(); p; p = it.next())
-		v.push_back(*p);
-	for (const element& e : v)
-		t->put(new scelement_t(e));
-	if (integer(a, 2) && s != t)
-		s->let_go();
-	return 0;
-}
-
-int64_t EL_list_to_xml(cinterpreter& ip, callargs& a)
-{
-	scelementlist_t* l = elist_arg(a);
-	if (!l)
-		return 0;
-	const cstring xml = scidtype::elementlist_to_xml(*l, scvalues::name_arg(a, 1, "elements"),
-		scvalues::name_arg(a, 2, "cscript-elements"));
-	return xml.empty() ? 0 : scvalues::hold_text(ip, stdXml, xml);
-}
-
-int64_t EL_list_from_xml(cinterpreter& ip, callargs& a)
-{
-	std::string xml;
-	if (!a.text(0, xml))
-		return 0;
-	scelementlist_t* l = new scelementlist_t;
-	valuexml::read_items(cstring(xml), "element",
-		[&](XMLNode* item) { l->put(new scelement_t(scidtype::element_from_node(item))); });
-	return ip.alloc(kElementList, l);
 }
 
 // The elements the area building placed from a frame. There is no area
@@ -756,8 +619,6 @@ int64_t EL_list_from_xml(cinterpreter& ip, callargs& a)
 // empty.
 int64_t EL_list_area_built(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef* frame = static_cast<const UIDRef*>(a.object(0, kUIDRef));
 	const bool own = gScript && (gScript->fFrameUID || gScript->fItemFrame);
 	if (!(frame && *frame) && !own)
@@ -777,41 +638,41 @@ const INTRINSIC kElementTable[] = {
 	{"element::id2", SC_number<2, element>, int_},
 	{"element::id3", SC_number<3, element>, int_},
 	{"element::stringid", SC_stringid<element>, string_},
-	{"element::set_id", SC_set_number<1, element>, int_},
-	{"element::set_id2", SC_set_number<2, element>, int_},
-	{"element::set_id3", SC_set_number<3, element>, int_},
-	{"element::set_stringid", SC_set_stringid<element>, int_},
-	{"element::record_id", SC_part<0>, string_},
-	{"element::group_id", SC_part<1>, string_},
-	{"element::entity_id", SC_part<2>, string_},
-	{"element::entity_class", SC_part<3>, string_},
-	{"element::parent_record_id", SC_part<4>, string_},
-	{"element::parent_group_id", SC_part<5>, string_},
-	{"element::parent_entity_id", SC_part<6>, string_},
-	{"element::parent_entity_class", SC_part<7>, string_},
+	{"element::set_id", SC_set_number<1, element>, int_, 2, kParameterMissingErr},
+	{"element::set_id2", SC_set_number<2, element>, int_, 2, kParameterMissingErr},
+	{"element::set_id3", SC_set_number<3, element>, int_, 2, kParameterMissingErr},
+	{"element::set_stringid", SC_set_stringid<element>, int_, 2, kParameterMissingErr},
+	{"element::record_id", SC_part<0>, string_, 1, 0},
+	{"element::group_id", SC_part<1>, string_, 1, 0},
+	{"element::entity_id", SC_part<2>, string_, 1, 0},
+	{"element::entity_class", SC_part<3>, string_, 1, 0},
+	{"element::parent_record_id", SC_part<4>, string_, 1, 0},
+	{"element::parent_group_id", SC_part<5>, string_, 1, 0},
+	{"element::parent_entity_id", SC_part<6>, string_, 1, 0},
+	{"element::parent_entity_class", SC_part<7>, string_, 1, 0},
 	{"element::templateid", EL_field<&element::templateid, 0>, int_},
 	{"element::classid", EL_field<&element::classid, 0>, int_},
 	{"element::ordernumber", EL_field<&element::fOrderNumber, -1>, int_},
-	{"element::set_templateid", EL_set_field<&element::templateid>, int_},
-	{"element::set_classid", EL_set_field<&element::classid>, int_},
+	{"element::set_templateid", EL_set_field<&element::templateid>, int_, 2, kParameterMissingErr},
+	{"element::set_classid", EL_set_field<&element::classid>, int_, 2, kParameterMissingErr},
 	{"element::formatstring", EL_formatstring, string_},
-	{"element::set_formatstring", EL_set_formatstring, int_},
+	{"element::set_formatstring", EL_set_formatstring, int_, 2, kParameterMissingErr},
 	{"element::masterframe", EL_masterframe, int_},
 	{"element::frames", EL_frames, int_},
 	{"element::to_xml", EL_to_xml, string_},
 	{"element::from_xml", EL_from_xml, int_},
 	{"elementlist::alloc", EL_list_alloc, int_},
-	{"elementlist::release", EL_list_release, int_},
-	{"elementlist::length", EL_list_length, int_},
-	{"elementlist::get", EL_list_get, int_},
+	{"elementlist::release", elementrows::release, int_},
+	{"elementlist::length", elementrows::length, int_},
+	{"elementlist::get", EL_list_get, int_, 2, 0},
 	{"elementlist::append", EL_list_append, int_},
-	{"elementlist::insert", EL_list_insert, int_},
-	{"elementlist::remove", EL_list_remove, int_},
-	{"elementlist::remove_pos", EL_list_remove_pos, int_},
-	{"elementlist::add_all", EL_list_add_all, int_},
-	{"elementlist::to_xml", EL_list_to_xml, string_},
-	{"elementlist::from_xml", EL_list_from_xml, int_},
-	{"elementlist::get_area_built_elements", EL_list_area_built, int_},
+	{"elementlist::insert", EL_list_insert, int_, 3, 0},
+	{"elementlist::remove", EL_list_remove, int_, 2, 0},
+	{"elementlist::remove_pos", elementrows::remove_pos, int_, 2, 0},
+	{"elementlist::add_all", elementrows::add_all, int_, 2, kParameterMissingErr},
+	{"elementlist::to_xml", elementrows::to_xml, string_},
+	{"elementlist::from_xml", elementrows::from_xml, int_},
+	{"elementlist::get_area_built_elements", EL_list_area_built, int_, 2, kParameterMissingErr},
 };
 
 }  // namespace

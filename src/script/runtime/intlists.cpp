@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <type_traits>
 
+#include "script/runtime/listrows.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/valuexml.h"
+#include "sdk/resultcodes.h"
 #include "xml/xmlnode.h"
 
 // ---------------------------------------------------------------- LongintListCl
@@ -212,84 +215,86 @@ namespace script {
 
 namespace {
 
-using scvalues::integer;
-using scvalues::name_arg;
+// The two integer lists as typed script lists.
+template <class L>
+struct intlist_traits {
+	using list = L;
+	static constexpr alloc_type kind = std::is_same_v<L, LongintList64Cl> ? kCL64List : kCLList;
+	static constexpr int64_t kBadList = kParameterMissingErr;
+	static int64_t none() { return 0; }
+	static int64_t answer(cinterpreter&, callargs&, L&, SInt64 v) { return v; }
+	static void on_release(cinterpreter&, callargs&, L&) {}
+	static void empty(cinterpreter&, callargs&, L& l) { l.clear(false); }
+	static void sort(callargs& a, L& l) { l.sort(static_cast<SInt32>(a.integer(1))); }
+	static int64_t remove_at(cinterpreter&, L& l, SInt32 pos)
+	{
+		l.remove_pos(pos);
+		return 1;
+	}
+	static std::vector<SInt64> values(L& l) { return sclist::values_of(l); }
+	static void add(L& l, SInt64 v) { l.insert(v, static_cast<SInt32>(kNoPosition)); }
+	static void give_up(cinterpreter&, L& l) { l.clear(false); }
+	static cstring to_xml(L& l, callargs& a)
+	{
+		const bool b = a.integer(3) != 0;
+		return sclist::intlist_to_xml(&l, a.str(1, b ? "booleans" : "integers"),
+			a.str(2, b ? "cscript-booleans" : "cscript-integers"), b);
+	}
+	static L* from_xml(const cstring& xml, callargs& a) { return sclist::intlist_from_xml(xml, a.integer(1) != 0); }
+	static scvalues::text_holder stXml;
+	static int64_t xml_result(cinterpreter& ip, callargs&, const cstring& xml)
+	{
+		return scvalues::hold_text(ip, stXml, xml);
+	}
+};
+template <class L>
+scvalues::text_holder intlist_traits<L>::stXml;
 
 template <class L>
-constexpr alloc_type kKind = kCLList;
-template <>
-constexpr alloc_type kKind<LongintList64Cl> = kCL64List;
-
-template <class L>
-L* list_arg(callargs& a, int i = 0)
-{
-	return static_cast<L*>(a.object(i, kKind<L>));
-}
+using rows = listrows<intlist_traits<L>>;
 
 template <class L>
 int64_t SC_new(cinterpreter& ip, callargs& a)
 {
-	const SInt64 classid = integer(a, 0);
-	SInt64 target = integer(a, 1);
+	const SInt64 classid = a.integer(0);
+	SInt64 target = a.integer(1);
 	if (target < 0 || target > 2)
 		target = 0;
 	if (!sclist::valid_class(classid))
 		return 0;
-	return ip.alloc(kKind<L>, new L(classid, target, integer(a, 2, 1)));
+	return ip.alloc(intlist_traits<L>::kind, new L(classid, target, a.integer(2, 1)));
 }
 
-template <class L>
-int64_t SC_release(cinterpreter& ip, callargs& a)
-{
-	if (L* l = list_arg<L>(a))
-		ip.release(kKind<L>, l, true, false);
-	return 0;
-}
-
-template <class L>
-int64_t SC_length(cinterpreter&, callargs& a)
-{
-	L* l = list_arg<L>(a);
-	return l ? l->length() : 0;
-}
-
-// The cursor steps: 0 first, 1 next, 2 prev, 3 last.
-template <class L, int step>
-int64_t SC_step(cinterpreter&, callargs& a)
-{
-	L* l = list_arg<L>(a);
-	if (!l)
-		return 0;
-	return step == 0 ? l->first() : step == 1 ? l->next() : step == 2 ? l->prev() : l->last();
-}
-
+// Row fields: 2 arguments, -1 for fewer.
 template <class L>
 int64_t SC_get(cinterpreter&, callargs& a)
 {
-	L* l = list_arg<L>(a);
-	if (a.count() < 2 || !l)
+	L* l = rows<L>::arg(a);
+	if (!l)
 		return -1;
 	// Outside the list: 0; a selecting get then leaves the cursor of an
 	// integer list on the first value, that of a 64-bit list where it was.
 	const int64_t i = a.value(1);
 	const bool outside = i < 0 || i >= l->length();
-	return l->get_object(outside ? static_cast<SInt32>(kNoPosition) : static_cast<SInt32>(i), integer(a, 2) != 0);
+	return l->get_object(outside ? static_cast<SInt32>(kNoPosition) : static_cast<SInt32>(i), a.integer(2) != 0);
 }
 
+// Row fields: 2 arguments, -1 for fewer.
 template <class L>
 int64_t SC_get_pos(cinterpreter&, callargs& a)
 {
-	L* l = list_arg<L>(a);
-	if (a.count() < 2 || !l)
+	L* l = rows<L>::arg(a);
+	if (!l)
 		return -1;
-	return l->find(a.value(1), integer(a, 2) != 0);
+	return l->find(a.value(1), a.integer(2) != 0);
 }
 
+// Row fields (append, insert, remove): 2 arguments, 0 for fewer.
 template <class L>
 int64_t SC_append(cinterpreter&, callargs& a)
 {
-	L* l = list_arg<L>(a);
-	if (a.count() < 2 || !l)
+	L* l = rows<L>::arg(a);
+	if (!l)
 		return 0;
 	l->insert(a.value(1), static_cast<SInt32>(kNoPosition));
 	return 1;
@@ -298,10 +303,10 @@ int64_t SC_append(cinterpreter&, callargs& a)
 template <class L>
 int64_t SC_insert(cinterpreter&, callargs& a)
 {
-	L* l = list_arg<L>(a);
-	if (a.count() < 2 || !l)
+	L* l = rows<L>::arg(a);
+	if (!l)
 		return 0;
-	const int64_t pos = integer(a, 2, -1);
+	const int64_t pos = a.integer(2, -1);
 	l->insert(a.value(1), pos < 0 || pos >= l->length() ? static_cast<SInt32>(kNoPosition) : static_cast<SInt32>(pos));
 	return 1;
 }
@@ -309,10 +314,10 @@ int64_t SC_insert(cinterpreter&, callargs& a)
 template <class L>
 int64_t SC_remove(cinterpreter&, callargs& a)
 {
-	L* l = list_arg<L>(a);
-	if (a.count() < 2 || !l)
+	L* l = rows<L>::arg(a);
+	if (!l)
 		return 0;
-	if (integer(a, 2, 1)) {
+	if (a.integer(2, 1)) {
 		l->remove_all(a.value(1));
 		return 1;
 	}
@@ -320,53 +325,34 @@ int64_t SC_remove(cinterpreter&, callargs& a)
 }
 
 template <class L>
-int64_t SC_remove_pos(cinterpreter&, callargs& a)
-{
-	L* l = list_arg<L>(a);
-	if (a.count() < 2 || !l || a.value(1) < 0 || a.value(1) >= l->length())
-		return 0;
-	l->remove_pos(static_cast<SInt32>(a.value(1)));
-	return 1;
-}
-
-template <class L>
-int64_t SC_clear(cinterpreter&, callargs& a)
-{
-	L* l = list_arg<L>(a);
-	if (!l)
-		return 0;
-	l->clear(false);
-	return 1;
-}
-
-template <class L>
 int64_t SC_classid(cinterpreter&, callargs& a)
 {
-	L* l = list_arg<L>(a);
+	L* l = rows<L>::arg(a);
 	return l ? l->classid : 0;
 }
 
 template <class L>
 int64_t SC_index(cinterpreter&, callargs& a)
 {
-	L* l = list_arg<L>(a);
+	L* l = rows<L>::arg(a);
 	return l ? l->type : 0;
 }
 
 template <class L>
 int64_t SC_complete(cinterpreter&, callargs& a)
 {
-	L* l = list_arg<L>(a);
+	L* l = rows<L>::arg(a);
 	return l && l->target == 0 ? 1 : 0;
 }
 
 // The element text of arguments (list, index, attribute); false when bad.
+// Row fields: gettext 4 arguments, getint and getfloat 3, 0 for fewer.
 template <class L>
-bool text_of(callargs& a, int need, cstring& out)
+bool text_of(callargs& a, cstring& out)
 {
-	L* l = list_arg<L>(a);
+	L* l = rows<L>::arg(a);
 	std::string attr;
-	if (a.count() < need || !l || !a.text(2, attr) || attr.empty())
+	if (!l || !a.text(2, attr) || attr.empty())
 		return false;
 	out = sclist::element_text(l, a.value(1), cstring(attr));
 	return true;
@@ -376,7 +362,7 @@ template <class L>
 int64_t SC_gettext(cinterpreter& ip, callargs& a)
 {
 	cstring text;
-	if (!text_of<L>(a, 4, text) || a.write_text(3, text) < 0)
+	if (!text_of<L>(a, text) || a.write_text(3, text) < 0)
 		return 0;
 	if (a.type(3) == cstring_)
 		ip.override_return_type(cstring_);
@@ -387,149 +373,103 @@ template <class L>
 int64_t SC_getint(cinterpreter&, callargs& a)
 {
 	cstring text;
-	return text_of<L>(a, 3, text) ? static_cast<SInt64>(text) : 0;
+	return text_of<L>(a, text) ? static_cast<SInt64>(text) : 0;
 }
 
 template <class L>
 int64_t SC_getfloat(cinterpreter&, callargs& a)
 {
 	cstring text;
-	return scvalues::float_result(text_of<L>(a, 3, text) ? static_cast<float>(static_cast<double>(text)) : 0.0f);
-}
-
-template <class L>
-int64_t SC_sort(cinterpreter&, callargs& a)
-{
-	L* l = list_arg<L>(a);
-	if (!l)
-		return -1;
-	l->sort(static_cast<SInt32>(integer(a, 1)));
-	return 0;
+	return callargs::real_result(text_of<L>(a, text) ? static_cast<float>(static_cast<double>(text)) : 0.0f);
 }
 
 // Group parents of a document: the placeholder tags of this program carry no
 // group ids yet, so there is nothing to collect.
 int64_t SC_vomragroups(cinterpreter&, callargs&) { return 0; }
 
-int64_t SC_open_tree(cinterpreter&, callargs& a)
-{
-	if (a.count() < 2)
-		return 1115;
-	return a.value(0) == 3 ? 0 : 311;
-}
+// Row fields: 2 arguments, kParameterMissingErr for fewer.
+int64_t SC_open_tree(cinterpreter&, callargs& a) { return a.value(0) == 3 ? 0 : 311; }
 
-int64_t SC_get_autoload(cinterpreter&, callargs& a) { return integer(a, 0, 3) == 3 ? sclist::autofill() : 1; }
+int64_t SC_get_autoload(cinterpreter&, callargs& a) { return a.integer(0, 3) == 3 ? sclist::autofill() : 1; }
 
 int64_t SC_set_autoload(cinterpreter&, callargs& a)
 {
-	if (integer(a, 0, 3) != 3)
+	if (a.integer(0, 3) != 3)
 		return 1;
-	return sclist::change_autofill(integer(a, 1, 1) != 0) ? 1 : 0;
+	return sclist::change_autofill(a.integer(1, 1) != 0) ? 1 : 0;
 }
 
-int64_t SC_get_automark(cinterpreter&, callargs& a) { return integer(a, 0, 3) == 3 ? sclist::get_automark() : 1; }
+int64_t SC_get_automark(cinterpreter&, callargs& a) { return a.integer(0, 3) == 3 ? sclist::get_automark() : 1; }
 
 int64_t SC_set_automark(cinterpreter&, callargs&) { return 0; }
 
-scvalues::text_holder stXml;
-
-int64_t SC_to_xml(cinterpreter& ip, callargs& a)
-{
-	LongintListCl* l = list_arg<LongintListCl>(a);
-	if (!l)
-		return 0;
-	const bool b = integer(a, 3) != 0;
-	const cstring xml = sclist::intlist_to_xml(l, name_arg(a, 1, b ? "booleans" : "integers"),
-		name_arg(a, 2, b ? "cscript-booleans" : "cscript-integers"), b);
-	return scvalues::hold_text(ip, stXml, xml);
-}
-
-int64_t SC_from_xml(cinterpreter& ip, callargs& a)
-{
-	std::string xml;
-	if (!a.text(0, xml))
-		return 0;
-	return ip.alloc(kCLList, sclist::intlist_from_xml(cstring(xml), integer(a, 1) != 0));
-}
-
-int64_t SC_add_all(cinterpreter&, callargs& a)
-{
-	LongintListCl* t = list_arg<LongintListCl>(a, 0);
-	LongintListCl* s = list_arg<LongintListCl>(a, 1);
-	if (a.count() < 2 || !t || !s)
-		return 1115;
-	for (SInt64 v : sclist::values_of(*s))
-		t->insert(v, static_cast<SInt32>(kNoPosition));
-	if (integer(a, 2) && s != t)
-		s->clear(false);
-	return 0;
-}
-
 using L1 = LongintListCl;
 using L2 = LongintList64Cl;
+using R1 = rows<L1>;
+using R2 = rows<L2>;
 
 const INTRINSIC kRows[] = {
 	{"list::new", SC_new<L1>, int_},
 	{"list::alloc", SC_new<L1>, int_},
-	{"list::delete", SC_release<L1>, int_},
-	{"list::release", SC_release<L1>, int_},
-	{"list::length", SC_length<L1>, int_},
-	{"list::first", SC_step<L1, 0>, int_},
-	{"list::next", SC_step<L1, 1>, int_},
-	{"list::prev", SC_step<L1, 2>, int_},
-	{"list::last", SC_step<L1, 3>, int_},
-	{"list::get", SC_get<L1>, int_},
-	{"list::get_pos", SC_get_pos<L1>, int_},
-	{"list::append", SC_append<L1>, int_},
-	{"list::insert", SC_insert<L1>, int_},
-	{"list::remove", SC_remove<L1>, int_},
-	{"list::remove_pos", SC_remove_pos<L1>, int_},
-	{"list::clear", SC_clear<L1>, int_},
+	{"list::delete", R1::release, int_},
+	{"list::release", R1::release, int_},
+	{"list::length", R1::length, int_},
+	{"list::first", R1::cursor<0>, int_},
+	{"list::next", R1::cursor<1>, int_},
+	{"list::prev", R1::cursor<2>, int_},
+	{"list::last", R1::cursor<3>, int_},
+	{"list::get", SC_get<L1>, int_, 2, -1},
+	{"list::get_pos", SC_get_pos<L1>, int_, 2, -1},
+	{"list::append", SC_append<L1>, int_, 2, 0},
+	{"list::insert", SC_insert<L1>, int_, 2, 0},
+	{"list::remove", SC_remove<L1>, int_, 2, 0},
+	{"list::remove_pos", R1::remove_pos, int_, 2, 0},
+	{"list::clear", R1::clear, int_},
 	{"list::classid", SC_classid<L1>, int_},
 	{"list::index", SC_index<L1>, int_},
 	{"list::complete", SC_complete<L1>, int_},
-	{"list::gettext", SC_gettext<L1>, string_},
-	{"list::getint", SC_getint<L1>, int_},
-	{"list::getfloat", SC_getfloat<L1>, float_},
+	{"list::gettext", SC_gettext<L1>, string_, 4, 0},
+	{"list::getint", SC_getint<L1>, int_, 3, 0},
+	{"list::getfloat", SC_getfloat<L1>, float_, 3, 0},
 	{"list::vomragroups", SC_vomragroups, int_},
-	{"list::open_tree", SC_open_tree, int_},
+	{"list::open_tree", SC_open_tree, int_, 2, kParameterMissingErr},
 	{"list::get_autoload", SC_get_autoload, int_},
 	{"list::set_autoload", SC_set_autoload, int_},
 	{"list::get_automark", SC_get_automark, int_},
 	{"list::set_automark", SC_set_automark, int_},
-	{"list::to_xml", SC_to_xml, string_},
-	{"list::from_xml", SC_from_xml, int_},
-	{"list::add_all", SC_add_all, int_},
-	{"list::sort", SC_sort<L1>, int_},
+	{"list::to_xml", R1::to_xml, string_},
+	{"list::from_xml", R1::from_xml, int_},
+	{"list::add_all", R1::add_all, int_, 2, kParameterMissingErr},
+	{"list::sort", R1::sort, int_},
 	{"list64::new", SC_new<L2>, int_},
 	{"list64::alloc", SC_new<L2>, int_},
-	{"list64::delete", SC_release<L2>, int_},
-	{"list64::release", SC_release<L2>, int_},
-	{"list64::length", SC_length<L2>, int_},
-	{"list64::first", SC_step<L2, 0>, int_},
-	{"list64::next", SC_step<L2, 1>, int_},
-	{"list64::prev", SC_step<L2, 2>, int_},
-	{"list64::last", SC_step<L2, 3>, int_},
-	{"list64::append", SC_append<L2>, int_},
-	{"list64::insert", SC_insert<L2>, int_},
-	{"list64::remove", SC_remove<L2>, int_},
-	{"list64::remove_pos", SC_remove_pos<L2>, int_},
-	{"list64::clear", SC_clear<L2>, int_},
-	{"list64::get", SC_get<L2>, int_},
-	{"list64::get_pos", SC_get_pos<L2>, int_},
-	{"list64::open_tree", SC_open_tree, int_},
+	{"list64::delete", R2::release, int_},
+	{"list64::release", R2::release, int_},
+	{"list64::length", R2::length, int_},
+	{"list64::first", R2::cursor<0>, int_},
+	{"list64::next", R2::cursor<1>, int_},
+	{"list64::prev", R2::cursor<2>, int_},
+	{"list64::last", R2::cursor<3>, int_},
+	{"list64::append", SC_append<L2>, int_, 2, 0},
+	{"list64::insert", SC_insert<L2>, int_, 2, 0},
+	{"list64::remove", SC_remove<L2>, int_, 2, 0},
+	{"list64::remove_pos", R2::remove_pos, int_, 2, 0},
+	{"list64::clear", R2::clear, int_},
+	{"list64::get", SC_get<L2>, int_, 2, -1},
+	{"list64::get_pos", SC_get_pos<L2>, int_, 2, -1},
+	{"list64::open_tree", SC_open_tree, int_, 2, kParameterMissingErr},
 	{"list64::classid", SC_classid<L2>, int_},
 	{"list64::index", SC_index<L2>, int_},
 	{"list64::complete", SC_complete<L2>, int_},
-	{"list64::gettext", SC_gettext<L2>, string_},
-	{"list64::getint", SC_getint<L2>, int_},
-	{"list64::getfloat", SC_getfloat<L2>, float_},
+	{"list64::gettext", SC_gettext<L2>, string_, 4, 0},
+	{"list64::getint", SC_getint<L2>, int_, 3, 0},
+	{"list64::getfloat", SC_getfloat<L2>, float_, 3, 0},
 	{"list64::vomragroups", SC_vomragroups, int_},
 	{"list64::get_autoload", SC_get_autoload, int_},
 	{"list64::set_autoload", SC_set_autoload, int_},
 	{"list64::get_automark", SC_get_automark, int_},
 	{"list64::set_automark", SC_set_automark, int_},
-	{"list64::sort", SC_sort<L2>, int_},
+	{"list64::sort", R2::sort, int_},
 	{"list::reload", SI_reload_panel, int_},
 	{"list64::reload", SI_reload_panel, int_},
 };

@@ -25,28 +25,17 @@ constexpr double kPi = 3.14159265358979;
 
 bool stJavaScriptShown = false;
 
-// Argument i as a double: a float argument's single value, an int's value.
+// Argument i as a double: a float argument's single value, an int's value
+// in full (callargs::number would round an int above 2^24 to a float).
 double num(const callargs& a, int i)
 {
 	return a.type(i) == int_ ? static_cast<double>(a.value(i)) : static_cast<double>(a.real(i));
 }
 
-// Argument i as an integer: an int's value, a float truncated toward zero.
-int64_t whole(const callargs& a, int i)
-{
-	if (a.type(i) != float_)
-		return a.value(i);
-	const double d = a.real(i);
-	return std::isfinite(d) && std::fabs(d) < 9.2e18 ? static_cast<int64_t>(d) : 0;
-}
-
-int64_t fret(double d) { return fbits(static_cast<float>(d)); }
-
-
 template <double (*F)(double)>
 int64_t unary(cinterpreter&, callargs& a)
 {
-	return fret(F(num(a, 0)));
+	return callargs::real_result(F(num(a, 0)));
 }
 
 double sin_deg(double x) { return std::sin(x * kPi / 180); }
@@ -61,36 +50,36 @@ double tanh_(double x) { return std::tanh(x); }
 double log10_(double x) { return std::log10(x); }
 double ln_(double x) { return std::log(x); }
 
-int64_t SI_pow(cinterpreter&, callargs& a) { return a.count() < 2 ? fret(0) : fret(std::pow(num(a, 0), num(a, 1))); }
+int64_t SI_pow(cinterpreter&, callargs& a) { return callargs::real_result(std::pow(num(a, 0), num(a, 1))); }
 
 int64_t SI_abs(cinterpreter&, callargs& a)
 {
-	const int32_t v = static_cast<int32_t>(whole(a, 0));
+	const int32_t v = static_cast<int32_t>(a.integer(0));
 	return v < 0 ? -static_cast<int64_t>(v) : v;
 }
 
 int64_t SI_absf(cinterpreter&, callargs& a)
 {
 	const float f = static_cast<float>(num(a, 0));
-	return fbits(f < 0 ? -f : f);
+	return callargs::real_result(f < 0 ? -f : f);
 }
 
 int64_t SI_round(cinterpreter&, callargs& a)
 {
 	if (a.count() == 0)
-		return fret(0);
+		return callargs::real_result(0);
 	const float f = static_cast<float>(num(a, 0));
-	const int64_t d = a.count() > 1 ? whole(a, 1) : 0;
+	const int64_t d = a.count() > 1 ? a.integer(1) : 0;
 	if (d < 0 || d > 5) {
 		wlog("#round error : Precision %d must be in the range of [0-5].\n", static_cast<int>(d));
-		return fbits(f);
+		return callargs::real_result(f);
 	}
-	return fbits(Round(f, static_cast<int>(d), a.count() > 2 ? static_cast<int>(whole(a, 2)) : 0));
+	return callargs::real_result(Round(f, static_cast<int>(d), a.count() > 2 ? static_cast<int>(a.integer(2)) : 0));
 }
 
 int64_t SI_random(cinterpreter&, callargs& a)
 {
-	const short max = a.count() > 0 ? static_cast<short>(whole(a, 0)) : 100;
+	const short max = a.count() > 0 ? static_cast<short>(a.integer(0)) : 100;
 	return max <= 0 ? 0 : csystem::random(max);
 }
 
@@ -105,8 +94,8 @@ int64_t SI_toint(cinterpreter&, callargs& a)
 int64_t SI_tofloat(cinterpreter&, callargs& a)
 {
 	if (a.count() == 0)
-		return fret(0);
-	return a.type(0) == float_ ? fbits(a.real(0)) : fret(static_cast<double>(a.value(0)));
+		return callargs::real_result(0);
+	return a.type(0) == float_ ? callargs::real_result(a.real(0)) : callargs::real_result(static_cast<double>(a.value(0)));
 }
 
 int64_t SI_val(cinterpreter&, callargs& a)
@@ -121,14 +110,14 @@ int64_t SI_fval(cinterpreter&, callargs& a)
 {
 	std::string s;
 	if (!a.text(0, s) || s.empty())
-		return fret(0);
+		return callargs::real_result(0);
 	for (char& c : s)
 		if (c == ',')
 			c = '.';
 	double d = 0;
 	if (sscanf(s.c_str(), "%lf", &d) != 1)
 		d = 0;
-	return fret(d);
+	return callargs::real_result(d);
 }
 
 int64_t SI_itoa(cinterpreter& ip, callargs& a)
@@ -188,10 +177,10 @@ int64_t SI_ftoa(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, out);
 }
 
-int64_t SI_bit_and(cinterpreter&, callargs& a) { return a.count() < 2 ? 0 : a.value(0) & a.value(1); }
-int64_t SI_bit_or(cinterpreter&, callargs& a) { return a.count() < 2 ? 0 : a.value(0) | a.value(1); }
-int64_t SI_bit_xor(cinterpreter&, callargs& a) { return a.count() < 2 ? 0 : a.value(0) ^ a.value(1); }
-int64_t SI_bit_not(cinterpreter&, callargs& a) { return a.count() < 1 ? 0 : ~a.value(0); }
+int64_t SI_bit_and(cinterpreter&, callargs& a) { return a.value(0) & a.value(1); }
+int64_t SI_bit_or(cinterpreter&, callargs& a) { return a.value(0) | a.value(1); }
+int64_t SI_bit_xor(cinterpreter&, callargs& a) { return a.value(0) ^ a.value(1); }
+int64_t SI_bit_not(cinterpreter&, callargs& a) { return ~a.value(0); }
 
 // Buffers of new are memory entries of the run's space; the run also keeps
 // a kDeleteArrayData registration keyed by the buffer's handle, so free
@@ -200,7 +189,7 @@ void* buffer_key(int64_t h) { return reinterpret_cast<void*>(static_cast<uintptr
 
 int64_t SI_new(cinterpreter& ip, callargs& a)
 {
-	int64_t size = a.count() > 0 ? whole(a, 0) : kMinBuffer;
+	int64_t size = a.count() > 0 ? a.integer(0) : kMinBuffer;
 	if (size < kMinBuffer)
 		size = kMinBuffer;
 	const int64_t h = size <= kMaxBuffer ? ip.space().alloc(static_cast<size_t>(size)) : 0;
@@ -224,9 +213,9 @@ int64_t SI_free(cinterpreter& ip, callargs& a)
 
 int64_t SI_memset(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3 || a.value(0) == 0)
+	if (a.value(0) == 0)
 		return kParameterMissingErr;
-	const int64_t h = a.value(0), count = whole(a, 2);
+	const int64_t h = a.value(0), count = a.integer(2);
 	const int64_t room = ip.space().room(h);
 	if (count <= 0 || room <= 0)
 		return 0;
@@ -317,7 +306,7 @@ const INTRINSIC kRows[] = {
 	{"tanh", unary<tanh_>, float_},
 	{"log", unary<log10_>, float_},
 	{"ln", unary<ln_>, float_},
-	{"pow", SI_pow, float_},
+	{"pow", SI_pow, float_, 2, 0},
 	{"abs", SI_abs, int_},
 	{"absf", SI_absf, float_},
 	{"round", SI_round, float_},
@@ -330,15 +319,15 @@ const INTRINSIC kRows[] = {
 	{"fval", SI_fval, float_},
 	{"itoa", SI_itoa, string_},
 	{"ftoa", SI_ftoa, string_},
-	{"bit_and", SI_bit_and, int_},
-	{"bit_or", SI_bit_or, int_},
-	{"bit_xor", SI_bit_xor, int_},
-	{"bit_not", SI_bit_not, int_},
+	{"bit_and", SI_bit_and, int_, 2, 0},
+	{"bit_or", SI_bit_or, int_, 2, 0},
+	{"bit_xor", SI_bit_xor, int_, 2, 0},
+	{"bit_not", SI_bit_not, int_, 1, 0},
 	{"new", SI_new, string_},
 	{"alloc", SI_new, string_},
 	{"free", SI_free, int_},
 	{"release", SI_free, int_},
-	{"memset", SI_memset, int_},
+	{"memset", SI_memset, int_, 3, kParameterMissingErr},
 	{"assert_type", SI_assert_type, int_},
 	{"assert_addr", SI_assert_addr, int_},
 	{"symname", SI_symname, string_},

@@ -6,6 +6,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "script/interpreter/rowbind.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/calert.h"
 #include "sdk/resultcodes.h"
@@ -130,7 +131,6 @@ namespace script {
 namespace {
 
 using namespace preferences;
-using scvalues::integer;
 
 constexpr size_t kMaxPanelUser = 254;
 constexpr int64_t kMinBufferKB = 128;
@@ -185,7 +185,7 @@ template <int16_t* Value>
 int64_t set16(cinterpreter&, callargs& args)
 {
 	const int64_t old = *Value;
-	*Value = static_cast<int16_t>(integer(args, 0, 1));
+	*Value = static_cast<int16_t>(args.integer(0, 1));
 	return old;
 }
 
@@ -199,40 +199,33 @@ template <int64_t* Value, int64_t Default>
 int64_t set_value(cinterpreter&, callargs& args)
 {
 	const int64_t old = *Value;
-	*Value = integer(args, 0, Default);
+	*Value = args.integer(0, Default);
 	return old;
 }
 
 int64_t SI_set_fitframe_precision(cinterpreter&, callargs& args)
 {
-	set_fitframe_precision(args.count() > 0 ? scvalues::number(args, 0) : 0.0f);
+	set_fitframe_precision(args.count() > 0 ? args.number(0) : 0.0f);
 	return 0;
 }
 
-int64_t SI_get_fitframe_precision(cinterpreter&, callargs&) { return scvalues::float_result(get_fitframe_precision()); }
+int64_t SI_get_fitframe_precision(cinterpreter&, callargs&) { return callargs::real_result(get_fitframe_precision()); }
 
 int64_t SI_enable_magnets(cinterpreter&, callargs& args)
 {
-	if (integer(args, 2) != 0) {
+	if (args.integer(2) != 0) {
 		if (stTexWarnEnableMagnets) {
 			stTexWarnEnableMagnets = false;
 			CAlert::ErrorAlert("prefs::enable_magnets for vomra_pdf does NOT support suppressi magnets of single Vomra groups.");
 		}
 		return 0;
 	}
-	return activate_magnets(static_cast<uint32_t>(integer(args, 0, 0xFFFFFFFFLL)), static_cast<int>(integer(args, 1, 1)));
+	return activate_magnets(static_cast<uint32_t>(args.integer(0, 0xFFFFFFFFLL)), static_cast<int>(args.integer(1, 1)));
 }
-
-int64_t SI_set_convert_quotas(cinterpreter&, callargs& args)
-{
-	return set_convert_quotas(integer(args, 0), integer(args, 1) != 0);
-}
-
-int64_t SI_get_convert_quotas(cinterpreter&, callargs& args) { return get_convert_quotas(integer(args, 0) != 0); }
 
 int64_t SI_set_logstate(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2 || args.value(0) != 1)
+	if (args.value(0) != 1)
 		return 0;
 	const int64_t old = stLogTextInserts;
 	stLogTextInserts = args.value(1);
@@ -242,7 +235,7 @@ int64_t SI_set_logstate(cinterpreter&, callargs& args)
 int64_t SI_enable_unicode_escapes(cinterpreter&, callargs& args)
 {
 	const int64_t old = stEnableUnicodeEscapes;
-	const int64_t state = integer(args, 0, -1);
+	const int64_t state = args.integer(0, -1);
 	if (state >= 0)
 		stEnableUnicodeEscapes = state;
 	return old;
@@ -250,7 +243,7 @@ int64_t SI_enable_unicode_escapes(cinterpreter&, callargs& args)
 
 int64_t SI_set_updatetype(cinterpreter&, callargs& args)
 {
-	stUpdateType = static_cast<int>(integer(args, 0));
+	stUpdateType = static_cast<int>(args.integer(0));
 	return 0;
 }
 
@@ -271,7 +264,7 @@ int64_t SI_get_updatepath(cinterpreter& ip, callargs&)
 
 int64_t SI_enable_recording_updates(cinterpreter&, callargs& args)
 {
-	stRecordingUpdates = integer(args, 0);
+	stRecordingUpdates = args.integer(0);
 	return 0;
 }
 
@@ -280,7 +273,7 @@ int64_t SI_can_recording_updates(cinterpreter&, callargs&) { return stUpdateType
 int64_t SI_enable_panel(cinterpreter&, callargs& args)
 {
 	std::string user;
-	if (args.count() < 3 || !args.text(2, user) || user.empty())
+	if (!args.text(2, user) || user.empty())
 		return kParameterMissingErr;
 	if (user.size() > kMaxPanelUser)
 		return kLengthErr;
@@ -305,9 +298,9 @@ const INTRINSIC kRows[] = {
 	{"prefs::set_fitframe_precision", SI_set_fitframe_precision, int_},
 	{"prefs::get_fitframe_precision", SI_get_fitframe_precision, float_},
 	{"prefs::enable_magnets", SI_enable_magnets, int_},
-	{"prefs::set_convert_quotas", SI_set_convert_quotas, int_},
-	{"prefs::get_convert_quotas", SI_get_convert_quotas, int_},
-	{"prefs::set_logstate", SI_set_logstate, int_},
+	{"prefs::set_convert_quotas", bind<&set_convert_quotas>, int_},
+	{"prefs::get_convert_quotas", bind<&get_convert_quotas>, int_},
+	{"prefs::set_logstate", SI_set_logstate, int_, 2, 0},
 	{"prefs::enable_unicode_escapes", SI_enable_unicode_escapes, int_},
 	{"prefs::set_updatetype", SI_set_updatetype, int_},
 	{"prefs::get_updatetype", SI_get_updatetype, int_},
@@ -315,7 +308,7 @@ const INTRINSIC kRows[] = {
 	{"prefs::get_updatepath", SI_get_updatepath, string_},
 	{"prefs::enable_recording_updates", SI_enable_recording_updates, int_},
 	{"prefs::can_recording_updates", SI_can_recording_updates, int_},
-	{"prefs::enable_panel", SI_enable_panel, int_},
+	{"prefs::enable_panel", SI_enable_panel, int_, 3, kParameterMissingErr},
 };
 
 }  // namespace

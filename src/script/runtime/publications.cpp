@@ -20,7 +20,7 @@ int64_t PL_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kPublicationList
 int64_t PL_release(cinterpreter& ip, callargs& args)
 {
 	if (publicationlist* l = publicationlist_arg(args, 0)) {
-		l->empty(ip, kPublication, scvalues::integer(args, 1, 1) != 0);
+		l->empty(ip, kPublication, args.integer(1, 1) != 0);
 		ip.release(kPublicationList, l, true, false);
 	}
 	return 0;
@@ -36,7 +36,7 @@ int64_t PL_get(cinterpreter& ip, callargs& args)
 {
 	publicationlist* l = publicationlist_arg(args, 0);
 	const int64_t i = args.value(1);
-	if (!l || args.count() < 2 || i < 0 || i >= l->length())
+	if (!l || i < 0 || i >= l->length())
 		return 0;
 	return scvalues::handle(ip, kPublication, l->get_object(static_cast<SInt32>(i)));
 }
@@ -62,7 +62,7 @@ const INTRINSIC kRows[] = {
 	{"publication::publicationlist::alloc", PL_alloc, int_},
 	{"publication::publicationlist::release", PL_release, int_},
 	{"publication::publicationlist::length", PL_length, int_},
-	{"publication::publicationlist::get", PL_get, int_},
+	{"publication::publicationlist::get", PL_get, int_, 2, 0},
 	{"publication::gets", PUB_gets, string_},
 	{"publication::release", PUB_release, int_},
 };

@@ -25,13 +25,6 @@ scoutput& scoutputs::add(int kind, int64_t address, int64_t maxlen, bool isStrin
 	return *fOuts.back();
 }
 
-std::string text_arg(const callargs& args, int i)
-{
-	std::string t;
-	args.text(i, t);
-	return t;
-}
-
 bool put_text_at(cinterpreter& ip, int64_t address, const std::string& text, int64_t limit)
 {
 	const int64_t room = address ? ip.space().room(address) : -1;
@@ -54,7 +47,7 @@ bool put_text_at(cinterpreter& ip, int64_t address, const std::string& text, int
 
 bool store_float(cinterpreter& ip, int64_t address, float f)
 {
-	return store_int(ip, address, scvalues::float_result(f));
+	return store_int(ip, address, callargs::real_result(f));
 }
 
 float load_float(cinterpreter& ip, int64_t address)
@@ -155,7 +148,7 @@ int64_t SQ_send(cinterpreter&, callargs& args)
 {
 	scquery* s = query_arg(args);
 	std::string t;
-	if (args.count() < 2 || !s)
+	if (!s)
 		return 0;
 	args.text(1, t);
 	next_piece(s)->send(t.c_str(), false);
@@ -165,7 +158,7 @@ int64_t SQ_send(cinterpreter&, callargs& args)
 int64_t SQ_isend(cinterpreter&, callargs& args)
 {
 	scquery* s = query_arg(args);
-	if (args.count() < 2 || !s)
+	if (!s)
 		return 0;
 	const cstring digits(std::to_string(args.value(1)).c_str());
 	next_piece(s)->send(digits, false);
@@ -175,16 +168,16 @@ int64_t SQ_isend(cinterpreter&, callargs& args)
 int64_t SQ_fsend(cinterpreter&, callargs& args)
 {
 	scquery* s = query_arg(args);
-	if (args.count() < 2 || !s)
+	if (!s)
 		return 0;
-	next_piece(s)->send(static_cast<double>(scvalues::number(args, 1)), 0, true);
+	next_piece(s)->send(static_cast<double>(args.number(1)), 0, true);
 	return 1;
 }
 
 int64_t SQ_input(cinterpreter&, callargs& args)
 {
 	scquery* s = query_arg(args);
-	if (args.count() < 3 || !s)
+	if (!s)
 		return 0;
 	database::query* q = next_piece(s);
 	switch (args.value(1)) {
@@ -192,7 +185,7 @@ int64_t SQ_input(cinterpreter&, callargs& args)
 		*q << static_cast<long long>(args.value(2));
 		return 1;
 	case 2:
-		*q << static_cast<double>(scvalues::number(args, 2));
+		*q << static_cast<double>(args.number(2));
 		return 1;
 	case 3: {
 		std::string t;
@@ -210,7 +203,7 @@ int64_t SQ_input(cinterpreter&, callargs& args)
 		cfile f{cstring(path.c_str())};
 		if (!f.exists() || f.is_folder())
 			return 0;
-		const SInt16 pix = static_cast<SInt16>(scvalues::integer(args, 3, 0));
+		const SInt16 pix = static_cast<SInt16>(args.integer(3, 0));
 		OSType type = 7;
 		std::string tn;
 		if (args.count() > 4 && args.text(4, tn))
@@ -234,7 +227,7 @@ int64_t SQ_input(cinterpreter&, callargs& args)
 int64_t SQ_output(cinterpreter& ip, callargs& args)
 {
 	scquery* s = query_arg(args);
-	if (args.count() < 3 || !s)
+	if (!s)
 		return 0;
 	database::query* q = next_piece(s);
 	const int64_t kind = args.value(1);
@@ -253,7 +246,7 @@ int64_t SQ_output(cinterpreter& ip, callargs& args)
 	}
 	case 3: {
 		const bool isString = args.type(2) == cstring_;
-		const int64_t maxlen = isString ? 0 : scvalues::integer(args, 3, 0);
+		const int64_t maxlen = isString ? 0 : args.integer(3, 0);
 		scoutput& o = s->outs.add(3, addr, maxlen > 0 ? maxlen : kTextLength, isString);
 		*q >> define_cstring(&o.text, maxlen > 0 ? static_cast<SInt32>(maxlen) : kTextLength);
 		return 1;
@@ -297,8 +290,6 @@ int64_t SQ_close(cinterpreter& ip, callargs& args)
 
 int64_t transaction(callargs& args, bool commit)
 {
-	if (args.count() < 1)
-		return kParameterMissingErr;
 	scquery* s = query_arg(args);
 	if (!s)
 		return kNoDataFoundErr;
@@ -314,8 +305,6 @@ int64_t SQ_rollback(cinterpreter&, callargs& args) { return transaction(args, fa
 
 int64_t SQ_set_method(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
 	scquery* s = query_arg(args);
 	std::string method;
 	if (!s || !args.text(1, method) || method.empty() || !s->q->connection || s->q->connection->get_type() != SOAP)
@@ -344,17 +333,17 @@ int64_t SQ_get_command(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kRows[] = {
-	{"query::send", SQ_send, int_},
-	{"query::isend", SQ_isend, int_},
-	{"query::fsend", SQ_fsend, int_},
-	{"query::input", SQ_input, int_},
-	{"query::output", SQ_output, int_},
+	{"query::send", SQ_send, int_, 2, 0},
+	{"query::isend", SQ_isend, int_, 2, 0},
+	{"query::fsend", SQ_fsend, int_, 2, 0},
+	{"query::input", SQ_input, int_, 3, 0},
+	{"query::output", SQ_output, int_, 3, 0},
 	{"query::exec", SQ_exec, int_},
 	{"query::fetch", SQ_fetch, int_},
 	{"query::close", SQ_close, int_},
-	{"query::commit", SQ_commit, int_},
-	{"query::rollback", SQ_rollback, int_},
-	{"query::set_method", SQ_set_method, int_},
+	{"query::commit", SQ_commit, int_, 1, kParameterMissingErr},
+	{"query::rollback", SQ_rollback, int_, 1, kParameterMissingErr},
+	{"query::set_method", SQ_set_method, int_, 2, kParameterMissingErr},
 	{"query::get_command", SQ_get_command, string_},
 };
 

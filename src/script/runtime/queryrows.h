@@ -50,9 +50,6 @@ private:
 	std::vector<std::unique_ptr<scoutput>> fOuts;
 };
 
-// The text of argument i; empty when it names none.
-std::string text_arg(const callargs& args, int i);
-
 // Writes text at a script address: at most limit - 1 bytes when limit > 0,
 // never more than the entry holds (terminator kept, cut at a UTF-8 character
 // boundary). False when nothing lies there.

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "script/runtime/listrows.h"
 #include "sdk/resultcodes.h"
 
 namespace screctlist {
@@ -25,16 +26,13 @@ namespace script {
 
 namespace {
 
-using scvalues::float_result;
-using scvalues::number;
-
-
 screct_t* rect_arg(callargs& a, int i) { return scvalues::held_arg<PMRect_>(a, i, kRect); }
-PMRectList* list_arg(callargs& a) { return static_cast<PMRectList*>(a.object(0, kRectList)); }
-PMReal edge(callargs& a, int i) { return PMReal(number(a, i)); }
+using rectrows = listrows<heldlist_traits<PMRect_, kRectList, kRect, false>>;
+PMRectList* list_arg(callargs& a) { return rectrows::arg(a); }
+PMReal edge(callargs& a, int i) { return PMReal(a.number(i)); }
 // The rectangle given by its edges in arguments i to i + 3.
 PMRect_ edges(callargs& a, int i) { return PMRect_(edge(a, i), edge(a, i + 1), edge(a, i + 2), edge(a, i + 3)); }
-int64_t real_result(const PMReal& v) { return float_result(static_cast<float>(v.fRealValue)); }
+int64_t real_result(const PMReal& v) { return callargs::real_result(static_cast<float>(v.fRealValue)); }
 
 // ---------------------------------------------------------------- rect::
 
@@ -71,7 +69,7 @@ int64_t SC_measure(cinterpreter&, callargs& a)
 {
 	const screct_t* r = rect_arg(a, 0);
 	if (!r)
-		return float_result(0.0f);
+		return callargs::real_result(0.0f);
 	switch (what) {
 	case 0: return real_result(r->left);
 	case 1: return real_result(r->top);
@@ -89,8 +87,8 @@ int64_t SC_measure(cinterpreter&, callargs& a)
 int64_t SC_distance_to(cinterpreter&, callargs& a)
 {
 	const screct_t* r = rect_arg(a, 0);
-	if (a.count() < 3 || !r)
-		return float_result(0.0f);
+	if (!r)
+		return callargs::real_result(0.0f);
 	return real_result(r->DistanceTo(PMPoint(edge(a, 1), edge(a, 2))));
 }
 
@@ -99,8 +97,6 @@ template <int what>
 int64_t SC_set(cinterpreter&, callargs& a)
 {
 	screct_t* r = rect_arg(a, 0);
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	if (!r)
 		return -1;
 	const PMReal v = edge(a, 1);
@@ -120,8 +116,6 @@ template <int what>
 int64_t SC_move(cinterpreter&, callargs& a)
 {
 	screct_t* r = rect_arg(a, 0);
-	if (a.count() < 3)
-		return kParameterMissingErr;
 	if (!r)
 		return -1;
 	const PMReal x = edge(a, 1), y = edge(a, 2);
@@ -140,8 +134,6 @@ int64_t SC_test(cinterpreter&, callargs& a)
 {
 	const screct_t* p = rect_arg(a, 0);
 	const screct_t* q = rect_arg(a, 1);
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	if (!p || !q)
 		return 0;
 	switch (what) {
@@ -158,8 +150,6 @@ int64_t SC_combine(cinterpreter&, callargs& a)
 	screct_t* d = rect_arg(a, 0);
 	const screct_t* p = rect_arg(a, 1);
 	const screct_t* q = rect_arg(a, 2);
-	if (a.count() < 3)
-		return kParameterMissingErr;
 	if (!d || !p || !q)
 		return -1;
 	static_cast<PMRect_&>(*d) = what == 0 ? Intersection(*p, *q) : Union(*p, *q);
@@ -169,8 +159,6 @@ int64_t SC_combine(cinterpreter&, callargs& a)
 int64_t SC_contains_point(cinterpreter&, callargs& a)
 {
 	const screct_t* r = rect_arg(a, 0);
-	if (a.count() < 3)
-		return kParameterMissingErr;
 	return r && r->PointIn(PMPoint(edge(a, 1), edge(a, 2))) ? 1 : 0;
 }
 
@@ -178,46 +166,12 @@ int64_t SC_contains_point(cinterpreter&, callargs& a)
 
 int64_t SC_list_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kRectList, new PMRectList); }
 
-int64_t SC_list_release(cinterpreter& ip, callargs& a)
-{
-	if (PMRectList* l = list_arg(a)) {
-		l->empty(ip, kRect, true);
-		ip.release(kRectList, l, true, false);
-	}
-	return 0;
-}
-
-int64_t SC_list_clear(cinterpreter& ip, callargs& a)
-{
-	PMRectList* l = list_arg(a);
-	if (!l)
-		return 0;
-	l->empty(ip, kRect, true);
-	return 1;
-}
-
-int64_t SC_list_length(cinterpreter&, callargs& a)
-{
-	PMRectList* l = list_arg(a);
-	return l ? l->length() : 0;
-}
-
-// The cursor steps: 0 first, 1 next, 2 prev, 3 last.
-template <int step>
-int64_t SC_list_step(cinterpreter& ip, callargs& a)
-{
-	PMRectList* l = list_arg(a);
-	if (!l)
-		return 0;
-	return handle(ip, kRect, step == 0 ? l->first() : step == 1 ? l->next() : step == 2 ? l->prev() : l->last());
-}
-
 int64_t SC_list_get(cinterpreter& ip, callargs& a)
 {
 	PMRectList* l = list_arg(a);
-	if (a.count() < 2 || !l)
+	if (!l)
 		return 0;
-	return handle(ip, kRect, l->get_object(static_cast<SInt32>(a.value(1)), scvalues::integer(a, 2) != 0));
+	return handle(ip, kRect, l->get_object(static_cast<SInt32>(a.value(1)), a.integer(2) != 0));
 }
 
 // The position of the last rectangle equal to r; the walk moves the list's
@@ -235,7 +189,7 @@ int64_t SC_list_get_pos(cinterpreter&, callargs& a)
 {
 	PMRectList* l = list_arg(a);
 	const screct_t* r = rect_arg(a, 1);
-	if (a.count() < 2 || !l || !r)
+	if (!l || !r)
 		return -1;
 	return last_equal(*l, *r);
 }
@@ -243,7 +197,7 @@ int64_t SC_list_get_pos(cinterpreter&, callargs& a)
 int64_t SC_list_get_pos_by_value(cinterpreter&, callargs& a)
 {
 	PMRectList* l = list_arg(a);
-	if (a.count() < 5 || !l)
+	if (!l)
 		return -1;
 	return last_equal(*l, edges(a, 1));
 }
@@ -259,26 +213,26 @@ int64_t SC_list_append(cinterpreter& ip, callargs& a)
 {
 	PMRectList* l = list_arg(a);
 	const screct_t* r = rect_arg(a, 1);
-	return a.count() < 2 || !l || !r ? 0 : put(ip, *l, *r, -1);
+	return !l || !r ? 0 : put(ip, *l, *r, -1);
 }
 
 int64_t SC_list_append_by_value(cinterpreter& ip, callargs& a)
 {
 	PMRectList* l = list_arg(a);
-	return a.count() < 5 || !l ? 0 : put(ip, *l, edges(a, 1), -1);
+	return !l ? 0 : put(ip, *l, edges(a, 1), -1);
 }
 
 int64_t SC_list_insert(cinterpreter& ip, callargs& a)
 {
 	PMRectList* l = list_arg(a);
 	const screct_t* r = rect_arg(a, 2);
-	return a.count() < 3 || !l || !r ? 0 : put(ip, *l, *r, a.value(1));
+	return !l || !r ? 0 : put(ip, *l, *r, a.value(1));
 }
 
 int64_t SC_list_insert_by_value(cinterpreter& ip, callargs& a)
 {
 	PMRectList* l = list_arg(a);
-	return a.count() < 6 || !l ? 0 : put(ip, *l, edges(a, 2), a.value(1));
+	return !l ? 0 : put(ip, *l, edges(a, 2), a.value(1));
 }
 
 // Takes the first rectangle equal to r out of the list; the run owns it.
@@ -295,21 +249,13 @@ int64_t SC_list_remove(cinterpreter& ip, callargs& a)
 {
 	PMRectList* l = list_arg(a);
 	const screct_t* r = rect_arg(a, 1);
-	return a.count() < 2 || !l || !r ? 0 : take_first_equal(ip, *l, *r);
+	return !l || !r ? 0 : take_first_equal(ip, *l, *r);
 }
 
 int64_t SC_list_remove_by_value(cinterpreter& ip, callargs& a)
 {
 	PMRectList* l = list_arg(a);
-	return a.count() < 5 || !l ? 0 : take_first_equal(ip, *l, edges(a, 1));
-}
-
-int64_t SC_list_remove_pos(cinterpreter& ip, callargs& a)
-{
-	PMRectList* l = list_arg(a);
-	if (a.count() < 2 || !l || a.value(1) < 0 || a.value(1) >= l->length())
-		return 0;
-	return l->take_out(ip, kRect, l->get_object(static_cast<SInt32>(a.value(1))));
+	return !l ? 0 : take_first_equal(ip, *l, edges(a, 1));
 }
 
 int64_t SC_list_bbox(cinterpreter&, callargs& a)
@@ -337,41 +283,41 @@ const INTRINSIC kRows[] = {
 	{"rect::ycenter", SC_measure<7>, float_},
 	{"rect::area", SC_measure<8>, float_},
 	{"rect::aspect_ratio", SC_measure<9>, float_},
-	{"rect::distance_to", SC_distance_to, float_},
-	{"rect::set_left", SC_set<0>, int_},
-	{"rect::set_top", SC_set<1>, int_},
-	{"rect::set_right", SC_set<2>, int_},
-	{"rect::set_bottom", SC_set<3>, int_},
-	{"rect::set_width", SC_set<4>, int_},
-	{"rect::set_height", SC_set<5>, int_},
-	{"rect::move_rel", SC_move<0>, int_},
-	{"rect::move_to", SC_move<1>, int_},
-	{"rect::center_on", SC_move<2>, int_},
-	{"rect::inset", SC_move<3>, int_},
-	{"rect::intersect", SC_test<0>, int_},
-	{"rect::intersection", SC_combine<0>, int_},
-	{"rect::union_", SC_combine<1>, int_},
-	{"rect::contains_point", SC_contains_point, int_},
-	{"rect::contains", SC_test<1>, int_},
-	{"rect::is_equal", SC_test<2>, int_},
+	{"rect::distance_to", SC_distance_to, float_, 3, 0},
+	{"rect::set_left", SC_set<0>, int_, 2, kParameterMissingErr},
+	{"rect::set_top", SC_set<1>, int_, 2, kParameterMissingErr},
+	{"rect::set_right", SC_set<2>, int_, 2, kParameterMissingErr},
+	{"rect::set_bottom", SC_set<3>, int_, 2, kParameterMissingErr},
+	{"rect::set_width", SC_set<4>, int_, 2, kParameterMissingErr},
+	{"rect::set_height", SC_set<5>, int_, 2, kParameterMissingErr},
+	{"rect::move_rel", SC_move<0>, int_, 3, kParameterMissingErr},
+	{"rect::move_to", SC_move<1>, int_, 3, kParameterMissingErr},
+	{"rect::center_on", SC_move<2>, int_, 3, kParameterMissingErr},
+	{"rect::inset", SC_move<3>, int_, 3, kParameterMissingErr},
+	{"rect::intersect", SC_test<0>, int_, 2, kParameterMissingErr},
+	{"rect::intersection", SC_combine<0>, int_, 3, kParameterMissingErr},
+	{"rect::union_", SC_combine<1>, int_, 3, kParameterMissingErr},
+	{"rect::contains_point", SC_contains_point, int_, 3, kParameterMissingErr},
+	{"rect::contains", SC_test<1>, int_, 2, kParameterMissingErr},
+	{"rect::is_equal", SC_test<2>, int_, 2, kParameterMissingErr},
 	{"rectlist::alloc", SC_list_alloc, int_},
-	{"rectlist::release", SC_list_release, int_},
-	{"rectlist::clear", SC_list_clear, int_},
-	{"rectlist::length", SC_list_length, int_},
-	{"rectlist::first", SC_list_step<0>, int_},
-	{"rectlist::next", SC_list_step<1>, int_},
-	{"rectlist::prev", SC_list_step<2>, int_},
-	{"rectlist::last", SC_list_step<3>, int_},
-	{"rectlist::get", SC_list_get, int_},
-	{"rectlist::get_pos", SC_list_get_pos, int_},
-	{"rectlist::get_pos_by_value", SC_list_get_pos_by_value, int_},
-	{"rectlist::append", SC_list_append, int_},
-	{"rectlist::append_by_value", SC_list_append_by_value, int_},
-	{"rectlist::insert", SC_list_insert, int_},
-	{"rectlist::insert_by_value", SC_list_insert_by_value, int_},
-	{"rectlist::remove", SC_list_remove, int_},
-	{"rectlist::remove_by_value", SC_list_remove_by_value, int_},
-	{"rectlist::remove_pos", SC_list_remove_pos, int_},
+	{"rectlist::release", rectrows::release, int_},
+	{"rectlist::clear", rectrows::clear, int_},
+	{"rectlist::length", rectrows::length, int_},
+	{"rectlist::first", rectrows::cursor<0>, int_},
+	{"rectlist::next", rectrows::cursor<1>, int_},
+	{"rectlist::prev", rectrows::cursor<2>, int_},
+	{"rectlist::last", rectrows::cursor<3>, int_},
+	{"rectlist::get", SC_list_get, int_, 2, 0},
+	{"rectlist::get_pos", SC_list_get_pos, int_, 2, -1},
+	{"rectlist::get_pos_by_value", SC_list_get_pos_by_value, int_, 5, -1},
+	{"rectlist::append", SC_list_append, int_, 2, 0},
+	{"rectlist::append_by_value", SC_list_append_by_value, int_, 5, 0},
+	{"rectlist::insert", SC_list_insert, int_, 3, 0},
+	{"rectlist::insert_by_value", SC_list_insert_by_value, int_, 6, 0},
+	{"rectlist::remove", SC_list_remove, int_, 2, 0},
+	{"rectlist::remove_by_value", SC_list_remove_by_value, int_, 5, 0},
+	{"rectlist::remove_pos", rectrows::remove_pos, int_, 2, 0},
 	{"rectlist::bbox", SC_list_bbox, int_},
 };
 

@@ -70,7 +70,7 @@ template <cstring database::*Field>
 int64_t SQL_text(cinterpreter& ip, callargs& args)
 {
 	database* dbc = connection_arg(args, 0);
-	if (args.count() < 2 || !dbc || !args.value(1))
+	if (!dbc || !args.value(1))
 		return 0;
 	return put_text(ip, args, 1, std::string(dbc->*Field));
 }
@@ -78,7 +78,7 @@ int64_t SQL_text(cinterpreter& ip, callargs& args)
 int64_t SQL_language(cinterpreter& ip, callargs& args)
 {
 	database* dbc = connection_arg(args, 0);
-	if (args.count() < 2 || !dbc || !args.value(1))
+	if (!dbc || !args.value(1))
 		return 0;
 	return put_text(ip, args, 1, std::string(dbc->get_language()));
 }
@@ -120,14 +120,12 @@ int64_t open_connection(cinterpreter& ip, callargs& args, database_type type, un
 
 int64_t SQL_login(cinterpreter& ip, callargs& args)
 {
-	return open_connection(ip, args, ODBC, unicode_of(scvalues::integer(args, 5, 0)));
+	return open_connection(ip, args, ODBC, unicode_of(args.integer(5, 0)));
 }
 
 // Closes a connection the run opened; the data pool's own stays.
 int64_t close_script_connection(cinterpreter& ip, callargs& args, bool serverOnly)
 {
-	if (args.count() < 1)
-		return kParameterMissingErr;
 	database* dbc = connection_arg(args, 0);
 	if (!dbc || (serverOnly && dbc->get_type() != SOAP))
 		return kNoConnection;
@@ -172,11 +170,11 @@ void bind_slot(cinterpreter& ip, callargs& args, database::procedure& proc, call
 	switch (c.type) {
 	case bind_type_str:
 		if (c.kind == param_in) {
-			proc.parameter(cstring(text_arg(args, c.arg).c_str()), c.number);
+			proc.parameter(cstring(args.str(c.arg).c_str()), c.number);
 			return;
 		}
 		if (c.kind == param_inout)
-			c.text = cstring(text_arg(args, c.arg).c_str());
+			c.text = cstring(args.str(c.arg).c_str());
 		if (ret)
 			proc.retval(&c.text, kProcText);
 		else
@@ -207,7 +205,7 @@ void bind_slot(cinterpreter& ip, callargs& args, database::procedure& proc, call
 		return;
 	case bind_type_double:
 		if (c.kind == param_in) {
-			proc.parameter(static_cast<double>(scvalues::number(args, c.arg)), c.number);
+			proc.parameter(static_cast<double>(args.number(c.arg)), c.number);
 			return;
 		}
 		if (c.kind == param_inout)
@@ -327,7 +325,7 @@ int64_t SQL_calln(cinterpreter& ip, callargs& args)
 	std::string name;
 	if (const int64_t rc = procedure_target(args, dbc, name))
 		return rc;
-	const int64_t n = scvalues::integer(args, 4, 0);
+	const int64_t n = args.integer(4, 0);
 	// The count the script announces must be backed by its arguments.
 	if (args.count() < 5 || n < 0 || args.count() < 5 + 3 * n)
 		return kParameterMissingErr;
@@ -339,7 +337,7 @@ int64_t SQL_calln(cinterpreter& ip, callargs& args)
 	if (args.value(2) != 0) {
 		auto c = std::make_unique<callslot>();
 		c->kind = param_return;
-		c->type = type_of(scvalues::integer(args, 3, 0));
+		c->type = type_of(args.integer(3, 0));
 		if (!c->type)
 			return 6;
 		c->number = number++;
@@ -372,16 +370,16 @@ const INTRINSIC kRows[] = {
 	{"sql::query", SQL_query, int_},
 	{"sql::call", SQL_call, int_},
 	{"sql::calln", SQL_calln, int_},
-	{"sql::server", SQL_text<&database::server>, string_},
-	{"sql::user", SQL_text<&database::user>, string_},
-	{"sql::dbname", SQL_text<&database::dbname>, string_},
-	{"sql::client", SQL_text<&database::client>, string_},
-	{"sql::language", SQL_language, string_},
+	{"sql::server", SQL_text<&database::server>, string_, 2, 0},
+	{"sql::user", SQL_text<&database::user>, string_, 2, 0},
+	{"sql::dbname", SQL_text<&database::dbname>, string_, 2, 0},
+	{"sql::client", SQL_text<&database::client>, string_, 2, 0},
+	{"sql::language", SQL_language, string_, 2, 0},
 	{"sql::userid", SQL_userid, int_},
 	{"sql::language_id", SQL_language_id, int_},
 	{"sql::charset", SQL_charset, int_},
 	{"sql::login", SQL_login, int_},
-	{"sql::logout", SQL_logout, int_},
+	{"sql::logout", SQL_logout, int_, 1, kParameterMissingErr},
 };
 
 // --- publishing server ---
@@ -431,8 +429,6 @@ int64_t SOAP_getlist(cinterpreter& ip, callargs& args) { return server_query(ip,
 
 int64_t SOAP_setlanguage(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
 	database* dbc = server_arg(args);
 	std::string lang;
 	if (!dbc || !args.text(1, lang))
@@ -454,7 +450,7 @@ int64_t SOAP_getmessage(cinterpreter& ip, callargs& args)
 		database::query* q = dbc->new_query();
 		cstring text;
 		if (q) {
-			q->send(("getMessage " + std::to_string(scvalues::integer(args, 1, 0))).c_str(), false);
+			q->send(("getMessage " + std::to_string(args.integer(1, 0))).c_str(), false);
 			*q >> text;
 			if (q->execute(0, true) && q->fetch())
 				last_message() = std::string(text);
@@ -468,43 +464,39 @@ int64_t SOAP_getmessage(cinterpreter& ip, callargs& args)
 // server, so a server connection's transfer fails.
 int64_t SOAP_upload(cinterpreter&, callargs& args)
 {
-	if (args.count() < 4)
-		return kParameterMissingErr;
 	return server_arg(args) ? 1 : kNotServer;
 }
 
 int64_t SOAP_upload_folder(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
 	return server_arg(args) ? -1 : kNotServer;
 }
 
 int64_t SOAP_download(cinterpreter&, callargs&) { return 0; }
 
-int64_t SOAP_download_tofile(cinterpreter&, callargs& args) { return args.count() < 3 ? kParameterMissingErr : 1; }
+int64_t SOAP_download_tofile(cinterpreter&, callargs&) { return 1; }
 
 const INTRINSIC kServerRows[] = {
 	{"soap::connection", SOAP_connection, int_},
-	{"soap::server", SQL_text<&database::server>, string_},
-	{"soap::user", SQL_text<&database::user>, string_},
-	{"soap::client", SQL_text<&database::client>, string_},
-	{"soap::language", SQL_language, string_},
+	{"soap::server", SQL_text<&database::server>, string_, 2, 0},
+	{"soap::user", SQL_text<&database::user>, string_, 2, 0},
+	{"soap::client", SQL_text<&database::client>, string_, 2, 0},
+	{"soap::language", SQL_language, string_, 2, 0},
 	{"soap::language_id", SQL_language_id, int_},
 	{"soap::charset", SQL_charset, int_},
 	{"soap::login", SOAP_login, int_},
-	{"soap::logout", SOAP_logout, int_},
+	{"soap::logout", SOAP_logout, int_, 1, kParameterMissingErr},
 	{"soap::call", SOAP_call, int_},
 	{"soap::getlist", SOAP_getlist, int_},
 	{"soap::get", SOAP_getlist, int_},
-	{"soap::setlanguage", SOAP_setlanguage, int_},
+	{"soap::setlanguage", SOAP_setlanguage, int_, 2, kParameterMissingErr},
 	{"soap::getmessage", SOAP_getmessage, string_},
-	{"soap::upload", SOAP_upload, int_},
-	{"soap::upload_metadata", SOAP_upload_folder, int_},
-	{"soap::upload_pageitems", SOAP_upload_folder, int_},
-	{"soap::upload_folder", SOAP_upload_folder, int_},
+	{"soap::upload", SOAP_upload, int_, 4, kParameterMissingErr},
+	{"soap::upload_metadata", SOAP_upload_folder, int_, 2, kParameterMissingErr},
+	{"soap::upload_pageitems", SOAP_upload_folder, int_, 2, kParameterMissingErr},
+	{"soap::upload_folder", SOAP_upload_folder, int_, 2, kParameterMissingErr},
 	{"soap::download", SOAP_download, string_},
-	{"soap::download_tofile", SOAP_download_tofile, int_},
+	{"soap::download_tofile", SOAP_download_tofile, int_, 3, kParameterMissingErr},
 };
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include "script/interpreter/scriptspace.h"
 #include "script/runtime/intlists.h"
+#include "script/runtime/listrows.h"
 #include "script/runtime/valueargs.h"
 #include "script/runtime/valuexml.h"
+#include "sdk/resultcodes.h"
 
 namespace {
 
@@ -176,24 +178,12 @@ namespace script {
 
 namespace {
 
-using scvalues::integer;
-using scvalues::name_arg;
-
-StringListCl* list_arg(callargs& a, int i = 0) { return static_cast<StringListCl*>(a.object(i, kCLStringList)); }
-KeyValues* set_arg(callargs& a, int i = 0) { return static_cast<KeyValues*>(a.object(i, kKeyValues)); }
+KeyValues* set_arg(callargs& a, int i = 0) { return a.object<KeyValues>(i, kKeyValues); }
 
 int64_t register_list(cinterpreter& ip, StringListCl* li) { return li ? ip.alloc(kCLStringList, li) : 0; }
 int64_t register_set(cinterpreter& ip, KeyValues* set)
 {
 	return ip.alloc(kKeyValues, set, [](void* p) { scstringlist::delete_keyvalues(static_cast<KeyValues*>(p)); });
-}
-
-// A key or value argument: its text, the empty text when it is none.
-cstring text_arg(callargs& a, int i)
-{
-	std::string s;
-	a.text(i, s);
-	return cstring(s);
 }
 
 // The text of a string of the list: a view of the string itself, so that
@@ -208,129 +198,114 @@ int64_t text_result(cinterpreter& ip, callargs& a, StringListCl* l, cstring* s)
 	return h ? ip.space().object_view(h, s) : ip.own_result(a, *s);
 }
 
+struct stringlist_traits {
+	using list = StringListCl;
+	static constexpr alloc_type kind = kCLStringList;
+	static constexpr int64_t kBadList = kParameterMissingErr;
+	static int64_t none() { return 0; }
+	static int64_t answer(cinterpreter& ip, callargs& a, StringListCl& l, cstring* s) { return text_result(ip, a, &l, s); }
+	static void on_release(cinterpreter&, callargs&, StringListCl&) {}
+	static void empty(cinterpreter&, callargs&, StringListCl& l) { l.clear_strings(); }
+	static void sort(callargs& a, StringListCl& l)
+	{
+		l.sort(static_cast<int>(a.integer(1) != 0), a.integer(2) != 0, cstring(a.str(3)));
+	}
+	static int64_t remove_at(cinterpreter&, StringListCl& l, SInt32 pos) { return l.erase(pos) ? 1 : 0; }
+	// Pointers into the source; add copies them (a list may be added to itself).
+	static std::vector<cstring*> values(StringListCl& l) { return strings_of(l); }
+	static void add(StringListCl& l, const cstring* s) { l.insert(new cstring(*s), kNoPosition); }
+	static void give_up(cinterpreter&, StringListCl& l) { l.clear_strings(); }
+	static cstring to_xml(StringListCl& l, callargs& a)
+	{
+		return scstringlist::stringlist_to_xml(&l, a.str(1, "strings"), a.str(2, "cscript-strings"));
+	}
+	static StringListCl* from_xml(const cstring& xml, callargs&) { return scstringlist::stringlist_from_xml(xml); }
+	static int64_t xml_result(cinterpreter& ip, callargs& a, const cstring& xml) { return ip.own_result(a, xml); }
+};
+
+using rows = listrows<stringlist_traits>;
+
 int64_t SC_new(cinterpreter& ip, callargs& a)
 {
-	SInt64 target = integer(a, 1);
+	SInt64 target = a.integer(1);
 	if (target < 0 || target > 2)
 		target = 0;
-	return register_list(ip, scstringlist::new_(integer(a, 0), target));
+	return register_list(ip, scstringlist::new_(a.integer(0), target));
 }
 
-int64_t SC_release(cinterpreter& ip, callargs& a)
-{
-	if (StringListCl* l = list_arg(a))
-		ip.release(kCLStringList, l, true, false);
-	return 0;
-}
-
-int64_t SC_length(cinterpreter&, callargs& a)
-{
-	StringListCl* l = list_arg(a);
-	return l ? l->length() : 0;
-}
-
-template <int step>
-int64_t SC_step(cinterpreter& ip, callargs& a)
-{
-	StringListCl* l = list_arg(a);
-	if (!l)
-		return 0;
-	switch (step) {
-	case 0: return text_result(ip, a, l, l->first());
-	case 1: return text_result(ip, a, l, l->next());
-	case 2: return text_result(ip, a, l, l->prev());
-	default: return text_result(ip, a, l, l->last());
-	}
-}
-
+// Row fields of get, get_pos, insert, remove: 2 arguments, the answer for
+// no list for fewer.
 int64_t SC_get(cinterpreter& ip, callargs& a)
 {
-	StringListCl* l = list_arg(a);
-	if (a.count() < 2 || !l)
+	StringListCl* l = rows::arg(a);
+	if (!l)
 		return 0;
 	const int64_t i = a.value(1);
 	if (i < 0 || i >= l->length())
 		return 0;
-	if (integer(a, 2))
+	if (a.integer(2))
 		l->first();
-	return text_result(ip, a, l, l->get_object(static_cast<SInt32>(i), integer(a, 2) != 0));
+	return text_result(ip, a, l, l->get_object(static_cast<SInt32>(i), a.integer(2) != 0));
 }
 
 int64_t SC_get_pos(cinterpreter&, callargs& a)
 {
-	StringListCl* l = list_arg(a);
+	StringListCl* l = rows::arg(a);
 	std::string s;
-	if (a.count() < 2 || !l || !a.text(1, s))
+	if (!l || !a.text(1, s))
 		return -1;
 	const cstring v(s);
-	return scstringlist::get_pos(l, &v, integer(a, 2) != 0);
+	return scstringlist::get_pos(l, &v, a.integer(2) != 0);
 }
 
 int64_t SC_insert(cinterpreter&, callargs& a)
 {
-	StringListCl* l = list_arg(a);
+	StringListCl* l = rows::arg(a);
 	std::string s;
-	if (a.count() < 2 || !l || !a.text(1, s))
+	if (!l || !a.text(1, s))
 		return 0;
-	const int64_t pos = integer(a, 2, -1);
+	const int64_t pos = a.integer(2, -1);
 	l->insert(new cstring(s), pos < 0 || pos >= l->length() ? kNoPosition : static_cast<SInt32>(pos));
 	return 1;
 }
 
 int64_t SC_remove(cinterpreter&, callargs& a)
 {
-	StringListCl* l = list_arg(a);
+	StringListCl* l = rows::arg(a);
 	std::string s;
-	if (a.count() < 2 || !l || !a.text(1, s))
+	if (!l || !a.text(1, s))
 		return 0;
 	const cstring v(s);
 	return l->erase(scstringlist::get_pos(l, &v, false)) ? 1 : 0;
 }
 
-int64_t SC_remove_pos(cinterpreter&, callargs& a)
-{
-	StringListCl* l = list_arg(a);
-	if (a.count() < 2 || !l || a.value(1) < 0 || a.value(1) >= l->length())
-		return 0;
-	return l->erase(static_cast<SInt32>(a.value(1))) ? 1 : 0;
-}
-
-int64_t SC_clear(cinterpreter&, callargs& a)
-{
-	StringListCl* l = list_arg(a);
-	if (!l)
-		return 0;
-	l->clear_strings();
-	return 1;
-}
-
 int64_t SC_classid(cinterpreter&, callargs& a)
 {
-	StringListCl* l = list_arg(a);
+	StringListCl* l = rows::arg(a);
 	return l ? l->classid : 0;
 }
 
 int64_t SC_complete(cinterpreter&, callargs& a)
 {
-	StringListCl* l = list_arg(a);
+	StringListCl* l = rows::arg(a);
 	return l && l->target == 0 ? 1 : 0;
 }
 
-// The element text of (list, ix, attr); false for fewer than need
-// arguments or a 0 list.
-bool text_of(callargs& a, int need, cstring& out)
+// The element text of (list, ix, attr); false for a 0 list. Row fields:
+// gettext 4 arguments, getint and getfloat 3, 0 for fewer.
+bool text_of(callargs& a, cstring& out)
 {
-	StringListCl* l = list_arg(a);
-	if (a.count() < need || !l)
+	StringListCl* l = rows::arg(a);
+	if (!l)
 		return false;
-	out = scstringlist::gettext(l, a.value(1), text_arg(a, 2));
+	out = scstringlist::gettext(l, a.value(1), cstring(a.str(2)));
 	return true;
 }
 
 int64_t SC_gettext(cinterpreter& ip, callargs& a)
 {
 	cstring text;
-	if (!text_of(a, 4, text) || a.write_text(3, text) < 0)
+	if (!text_of(a, text) || a.write_text(3, text) < 0)
 		return 0;
 	if (a.type(3) == cstring_)
 		ip.override_return_type(cstring_);
@@ -340,51 +315,13 @@ int64_t SC_gettext(cinterpreter& ip, callargs& a)
 int64_t SC_getint(cinterpreter&, callargs& a)
 {
 	cstring text;
-	return text_of(a, 3, text) ? static_cast<SInt64>(text) : 0;
+	return text_of(a, text) ? static_cast<SInt64>(text) : 0;
 }
 
 int64_t SC_getfloat(cinterpreter&, callargs& a)
 {
 	cstring text;
-	return scvalues::float_result(text_of(a, 3, text) ? static_cast<float>(static_cast<double>(text)) : 0.0f);
-}
-
-int64_t SC_sort(cinterpreter&, callargs& a)
-{
-	StringListCl* l = list_arg(a);
-	if (!l)
-		return -1;
-	l->sort(static_cast<int>(integer(a, 1) != 0), integer(a, 2) != 0, text_arg(a, 3));
-	return 0;
-}
-
-int64_t SC_to_xml(cinterpreter& ip, callargs& a)
-{
-	StringListCl* l = list_arg(a);
-	if (!l)
-		return 0;
-	return ip.own_result(a, scstringlist::stringlist_to_xml(l, name_arg(a, 1, "strings"), name_arg(a, 2, "cscript-strings")));
-}
-
-int64_t SC_from_xml(cinterpreter& ip, callargs& a)
-{
-	std::string xml;
-	if (!a.text(0, xml))
-		return 0;
-	return register_list(ip, scstringlist::stringlist_from_xml(cstring(xml)));
-}
-
-int64_t SC_add_all(cinterpreter&, callargs& a)
-{
-	StringListCl* t = list_arg(a, 0);
-	StringListCl* s = list_arg(a, 1);
-	if (a.count() < 2 || !t || !s)
-		return 1115;
-	for (cstring* p : strings_of(*s))  // a copy of the walk: a list may be added to itself
-		t->insert(new cstring(*p), kNoPosition);
-	if (integer(a, 2) && s != t)
-		s->clear_strings();
-	return 0;
+	return callargs::real_result(text_of(a, text) ? static_cast<float>(static_cast<double>(text)) : 0.0f);
 }
 
 // ---------------------------------------------------------------- key-value sets
@@ -393,7 +330,7 @@ int64_t KV_alloc(cinterpreter& ip, callargs& a)
 {
 	KeyValues* set = new KeyValues;
 	for (int i = 0; i + 1 < a.count(); i += 2)
-		set->insert(new KeyValue(text_arg(a, i), text_arg(a, i + 1)), kNoPosition);
+		set->insert(new KeyValue(cstring(a.str(i)), cstring(a.str(i + 1))), kNoPosition);
 	return register_set(ip, set);
 }
 
@@ -407,31 +344,31 @@ int64_t KV_release(cinterpreter& ip, callargs& a)
 int64_t KV_put(cinterpreter&, callargs& a)
 {
 	KeyValues* s = set_arg(a);
-	if (a.count() < 3 || !s)
-		return 1115;
-	const cstring key = text_arg(a, 1);
+	if (!s)
+		return kParameterMissingErr;
+	const cstring key = cstring(a.str(1));
 	if (KeyValue* p = find_pair(*s, key))
-		p->value = text_arg(a, 2);
+		p->value = cstring(a.str(2));
 	else
-		s->insert(new KeyValue(key, text_arg(a, 2)), kNoPosition);
+		s->insert(new KeyValue(key, cstring(a.str(2))), kNoPosition);
 	return 0;
 }
 
 int64_t KV_get(cinterpreter& ip, callargs& a)
 {
 	KeyValues* s = set_arg(a);
-	if (a.count() < 2 || !s)
+	if (!s)
 		return 0;
-	const KeyValue* p = find_pair(*s, text_arg(a, 1));
+	const KeyValue* p = find_pair(*s, cstring(a.str(1)));
 	return p ? ip.own_result(a, p->value) : 0;
 }
 
 int64_t KV_remove(cinterpreter& ip, callargs& a)
 {
 	KeyValues* s = set_arg(a);
-	if (a.count() < 2 || !s)
+	if (!s)
 		return 0;
-	KeyValue* p = find_pair(*s, text_arg(a, 1));
+	KeyValue* p = find_pair(*s, cstring(a.str(1)));
 	if (!p)
 		return 0;
 	s->remove(static_cast<void*>(p));
@@ -442,16 +379,12 @@ int64_t KV_remove(cinterpreter& ip, callargs& a)
 
 int64_t KV_contains(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return 1115;
 	KeyValues* s = set_arg(a);
-	return s && find_pair(*s, text_arg(a, 1)) ? 1 : 0;
+	return s && find_pair(*s, cstring(a.str(1))) ? 1 : 0;
 }
 
 int64_t KV_clear(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return 1115;
 	if (KeyValues* s = set_arg(a))
 		s->clear(true);
 	return 0;
@@ -468,7 +401,7 @@ int64_t KV_to_xml(cinterpreter& ip, callargs& a)
 	KeyValues* s = set_arg(a);
 	if (!s)
 		return 0;
-	return ip.own_result(a, scstringlist::keyvalues_to_xml(s, name_arg(a, 1, "keyvalues"), name_arg(a, 2, "cscript-keyvalues")));
+	return ip.own_result(a, scstringlist::keyvalues_to_xml(s, a.str(1, "keyvalues"), a.str(2, "cscript-keyvalues")));
 }
 
 int64_t KV_from_xml(cinterpreter& ip, callargs& a)
@@ -483,11 +416,11 @@ int64_t KV_add_all(cinterpreter&, callargs& a)
 {
 	KeyValues* t = set_arg(a, 0);
 	KeyValues* s = set_arg(a, 1);
-	if (a.count() < 2 || !t || !s)
-		return 1115;
+	if (!t || !s)
+		return kParameterMissingErr;
 	for (KeyValue* p : pairs_of(*s))
 		t->insert(new KeyValue(*p), kNoPosition);
-	if (integer(a, 2) && s != t)
+	if (a.integer(2) && s != t)
 		s->clear(true);
 	return 0;
 }
@@ -507,40 +440,40 @@ int64_t KV_get_texts(cinterpreter& ip, callargs& a)
 const INTRINSIC kRows[] = {
 	{"stringlist::new", SC_new, int_},
 	{"stringlist::alloc", SC_new, int_},
-	{"stringlist::delete", SC_release, int_},
-	{"stringlist::release", SC_release, int_},
-	{"stringlist::length", SC_length, int_},
-	{"stringlist::first", SC_step<0>, string_},
-	{"stringlist::next", SC_step<1>, string_},
-	{"stringlist::prev", SC_step<2>, string_},
-	{"stringlist::last", SC_step<3>, string_},
-	{"stringlist::get", SC_get, string_},
-	{"stringlist::get_pos", SC_get_pos, int_},
-	{"stringlist::append", SC_insert, int_},
-	{"stringlist::insert", SC_insert, int_},
-	{"stringlist::remove", SC_remove, int_},
-	{"stringlist::remove_pos", SC_remove_pos, int_},
-	{"stringlist::clear", SC_clear, int_},
+	{"stringlist::delete", rows::release, int_},
+	{"stringlist::release", rows::release, int_},
+	{"stringlist::length", rows::length, int_},
+	{"stringlist::first", rows::cursor<0>, string_},
+	{"stringlist::next", rows::cursor<1>, string_},
+	{"stringlist::prev", rows::cursor<2>, string_},
+	{"stringlist::last", rows::cursor<3>, string_},
+	{"stringlist::get", SC_get, string_, 2, 0},
+	{"stringlist::get_pos", SC_get_pos, int_, 2, -1},
+	{"stringlist::append", SC_insert, int_, 2, 0},
+	{"stringlist::insert", SC_insert, int_, 2, 0},
+	{"stringlist::remove", SC_remove, int_, 2, 0},
+	{"stringlist::remove_pos", rows::remove_pos, int_, 2, 0},
+	{"stringlist::clear", rows::clear, int_},
 	{"stringlist::classid", SC_classid, int_},
 	{"stringlist::complete", SC_complete, int_},
-	{"stringlist::gettext", SC_gettext, string_},
-	{"stringlist::getint", SC_getint, int_},
-	{"stringlist::getfloat", SC_getfloat, float_},
-	{"stringlist::sort", SC_sort, int_},
-	{"stringlist::to_xml", SC_to_xml, string_},
-	{"stringlist::from_xml", SC_from_xml, int_},
-	{"stringlist::add_all", SC_add_all, int_},
+	{"stringlist::gettext", SC_gettext, string_, 4, 0},
+	{"stringlist::getint", SC_getint, int_, 3, 0},
+	{"stringlist::getfloat", SC_getfloat, float_, 3, 0},
+	{"stringlist::sort", rows::sort, int_},
+	{"stringlist::to_xml", rows::to_xml, string_},
+	{"stringlist::from_xml", rows::from_xml, int_},
+	{"stringlist::add_all", rows::add_all, int_, 2, kParameterMissingErr},
 	{"keyvalues::alloc", KV_alloc, int_},
 	{"keyvalues::release", KV_release, int_},
-	{"keyvalues::put", KV_put, int_},
-	{"keyvalues::get", KV_get, string_},
-	{"keyvalues::remove", KV_remove, string_},
-	{"keyvalues::contains", KV_contains, int_},
-	{"keyvalues::clear", KV_clear, int_},
+	{"keyvalues::put", KV_put, int_, 3, kParameterMissingErr},
+	{"keyvalues::get", KV_get, string_, 2, 0},
+	{"keyvalues::remove", KV_remove, string_, 2, 0},
+	{"keyvalues::contains", KV_contains, int_, 2, kParameterMissingErr},
+	{"keyvalues::clear", KV_clear, int_, 1, kParameterMissingErr},
 	{"keyvalues::length", KV_length, int_},
 	{"keyvalues::to_xml", KV_to_xml, string_},
 	{"keyvalues::from_xml", KV_from_xml, int_},
-	{"keyvalues::add_all", KV_add_all, int_},
+	{"keyvalues::add_all", KV_add_all, int_, 2, kParameterMissingErr},
 	{"keyvalues::get_keys", KV_get_texts<true>, int_},
 	{"keyvalues::get_values", KV_get_texts<false>, int_},
 	{"stringlist::reload", SI_reload_panel, int_},

@@ -53,13 +53,6 @@ namespace {
 
 cstring* str(const callargs& a, int i) { return static_cast<cstring*>(a.object(i, kString)); }
 
-std::string text(const callargs& a, int i)
-{
-	std::string t;
-	a.text(i, t);
-	return t;
-}
-
 bool has_text(const callargs& a, int i)
 {
 	std::string t;
@@ -84,7 +77,7 @@ std::string base64_decoded(const std::string& s)
 // there are more than i + 1.
 std::string formatted(const callargs& a, int i)
 {
-	std::string t = text(a, i);
+	std::string t = a.str(i);
 	if (a.count() > i + 1) {
 		std::string r;
 		StrFormatStr(a, i + 1, r, t);
@@ -221,7 +214,7 @@ int64_t SC_alloc(cinterpreter& ip, callargs& a)
 {
 	std::string t;
 	if (a.count() == 1)
-		t = text(a, 0);
+		t = a.str(0);
 	else if (a.count() >= 2)
 		t = formatted(a, 0);
 	return ip.new_string(t);
@@ -259,7 +252,7 @@ int64_t SC_set(cinterpreter& ip, callargs& a)
 int64_t SC_append(cinterpreter&, callargs& a)
 {
 	cstring* s = str(a, 0);
-	if (a.count() < 2 || !s)
+	if (!s)
 		return 0;
 	s->append(formatted(a, 1));
 	return a.value(0);
@@ -270,9 +263,9 @@ int64_t SC_append(cinterpreter&, callargs& a)
 int64_t SC_replace_all(cinterpreter& ip, callargs& a)
 {
 	cstring* s = str(a, 0);
-	if (a.count() < 3 || !s)
+	if (!s)
 		return 0;
-	const std::string what = text(a, 1), with = text(a, 2);
+	const std::string what = a.str(1), with = a.str(2);
 	if (!what.empty())
 		s->replace_all(cstring(what), cstring(with));
 	return buffer_of(ip, a, s);
@@ -283,7 +276,7 @@ int64_t SC_replace_multis(cinterpreter& ip, callargs& a)
 	cstring* s = str(a, 0);
 	if (!s)
 		return 0;
-	std::string chars = text(a, 1);
+	std::string chars = a.str(1);
 	if (chars.empty())
 		chars = " ";
 	for (char c : chars) {
@@ -299,7 +292,7 @@ int64_t SC_replace_multis(cinterpreter& ip, callargs& a)
 int64_t SC_token_count(cinterpreter&, callargs& a)
 {
 	const cstring* s = str(a, 0);
-	if (a.count() < 2 || !s)
+	if (!s)
 		return 0;
 	return s->get_token_count(static_cast<char>(a.value(1)));
 }
@@ -307,7 +300,7 @@ int64_t SC_token_count(cinterpreter&, callargs& a)
 int64_t SC_token(cinterpreter& ip, callargs& a)
 {
 	const cstring* s = str(a, 0);
-	if (a.count() < 3 || !s)
+	if (!s)
 		return 0;
 	const int64_t n = a.value(2);
 	return ip.own_string(a, n < 0 ? std::string() : std::string(s->get_token(static_cast<UInt32>(n), static_cast<char>(a.value(1)))));
@@ -344,10 +337,10 @@ int64_t SC_reverse(cinterpreter&, callargs& a)
 int64_t SC_insert(cinterpreter&, callargs& a)
 {
 	cstring* s = str(a, 0);
-	if (a.count() < 3 || !s || !has_text(a, 2))
+	if (!s || !has_text(a, 2))
 		return 0;
 	const size_t at = a.value(1) < 0 ? s->size() : utf8_pos_to_byte(*s, static_cast<uint64_t>(a.value(1)));
-	s->insert(at, text(a, 2));
+	s->insert(at, a.str(2));
 	return a.value(0);
 }
 
@@ -363,7 +356,7 @@ void char_range(const std::string& s, const callargs& a, size_t& from, size_t& t
 int64_t SC_erase(cinterpreter&, callargs& a)
 {
 	cstring* s = str(a, 0);
-	if (a.count() < 2 || !s)
+	if (!s)
 		return 0;
 	size_t from, to;
 	char_range(*s, a, from, to);
@@ -415,10 +408,10 @@ int64_t SC_to_float(cinterpreter&, callargs& a)
 {
 	const cstring* s = str(a, 0);
 	if (!s)
-		return fbits(0.0f);
+		return callargs::real_result(0.0f);
 	std::string t = *s;
 	std::replace(t.begin(), t.end(), ',', '.');
-	return fbits(static_cast<float>(strtod(t.c_str(), nullptr)));
+	return callargs::real_result(static_cast<float>(strtod(t.c_str(), nullptr)));
 }
 
 // v written with a printf format that holds at most one floating-point
@@ -476,7 +469,7 @@ int64_t SC_compare(cinterpreter&, callargs& a)
 	const cstring* s = str(a, 0);
 	if (!s || !has_text(a, 1))
 		return -1;
-	std::string x = *s, y = text(a, 1);
+	std::string x = *s, y = a.str(1);
 	const int64_t maxLength = a.value(2);
 	const bool net = a.value(3) != 0;
 	if (net) {
@@ -498,7 +491,7 @@ int64_t SC_find(cinterpreter& ip, callargs& a)
 	const cstring* s = str(a, 0);
 	if (!s || !has_text(a, 1))
 		return -1;
-	const std::string search = text(a, 1);
+	const std::string search = a.str(1);
 	const int64_t from = a.value(2);
 	std::string pattern;
 	if (!is_pattern(search, pattern)) {
@@ -542,9 +535,9 @@ int64_t SC_find(cinterpreter& ip, callargs& a)
 int64_t SC_replace(cinterpreter&, callargs& a)
 {
 	cstring* s = str(a, 0);
-	if (a.count() < 3 || !s || !has_text(a, 1) || !has_text(a, 2))
+	if (!s || !has_text(a, 1) || !has_text(a, 2))
 		return 0;
-	const std::string search = text(a, 1), repl = text(a, 2);
+	const std::string search = a.str(1), repl = a.str(2);
 	const bool all = a.count() < 5 || a.value(4) != 0;
 	std::string pattern;
 	if (!is_pattern(search, pattern)) {
@@ -584,9 +577,7 @@ int64_t SC_replace(cinterpreter&, callargs& a)
 
 int64_t SC_get_netweight(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return 0;
-	const cstring t(text(a, 0));
+	const cstring t(a.str(0));
 	return ip.own_string(a, t.empty() ? std::string() : std::string(t.TaggedTextToPlainText(a.value(2) != 0)));
 }
 
@@ -597,8 +588,8 @@ int64_t SC_get_netweight(cinterpreter& ip, callargs& a)
 int64_t SC_translate(cinterpreter& ip, callargs& a)
 {
 	if (a.count() >= 1 && a.value(0) == 0)
-		return ip.own_string(a, message::catalogue(cstring(text(a, 1)), a.value(2) != 0));
-	const cstring translated = message::catalogue(cstring(text(a, 0)), false);
+		return ip.own_string(a, message::catalogue(cstring(a.str(1)), a.value(2) != 0));
+	const cstring translated = message::catalogue(cstring(a.str(0)), false);
 	if (a.count() < 2)
 		return ip.own_string(a, translated);
 	std::string r;
@@ -610,17 +601,17 @@ int64_t SC_md5(cinterpreter& ip, callargs& a)
 {
 	if (!has_text(a, 0))
 		return ip.own_string(a, std::string());
-	return ip.own_string(a, cstring(text(a, 0)).md5hash(a.value(1) != 0));
+	return ip.own_string(a, cstring(a.str(0)).md5hash(a.value(1) != 0));
 }
 
 int64_t SC_encode_base64(cinterpreter& ip, callargs& a)
 {
-	return ip.own_string(a, base64_of(text(a, 0)));
+	return ip.own_string(a, base64_of(a.str(0)));
 }
 
 int64_t SC_decode_base64(cinterpreter& ip, callargs& a)
 {
-	const std::string t = text(a, 0);
+	const std::string t = a.str(0);
 	if (t.empty())
 		return ip.own_string(a, std::string());
 	std::string r = base64_decoded(t);
@@ -696,14 +687,14 @@ int64_t SC_to_systemcharset(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, r);
 }
 
-int64_t SC_from_cp1252(cinterpreter& ip, callargs& a) { return ip.own_string(a, from_8bit(text(a, 0), latin1, true)); }
+int64_t SC_from_cp1252(cinterpreter& ip, callargs& a) { return ip.own_string(a, from_8bit(a.str(0), latin1, true)); }
 int64_t SC_from_systemcharset(cinterpreter& ip, callargs& a)
 {
-	return ip.own_string(a, from_8bit(text(a, 0), mac_to_unicode, true));
+	return ip.own_string(a, from_8bit(a.str(0), mac_to_unicode, true));
 }
 int64_t SC_from_macroman(cinterpreter& ip, callargs& a)
 {
-	return ip.own_string(a, from_8bit(text(a, 0), mac_to_unicode, false));
+	return ip.own_string(a, from_8bit(a.str(0), mac_to_unicode, false));
 }
 
 int64_t SC_to_wchar(cinterpreter& ip, callargs& a)
@@ -787,8 +778,8 @@ void asset_login(const callargs& a, std::string& user, std::string& password)
 	}
 	std::string defaultUser, defaultPassword;
 	default_asset_login(defaultUser, defaultPassword);
-	user = has_text(a, 1) ? text(a, 1) : std::string();
-	password = has_text(a, 2) ? text(a, 2) : std::string();
+	user = has_text(a, 1) ? a.str(1) : std::string();
+	password = has_text(a, 2) ? a.str(2) : std::string();
 	if (user.empty())
 		user = defaultUser;
 	if (password.empty())
@@ -846,11 +837,11 @@ const INTRINSIC kRows[] = {
 	{"string::get", SC_get, string_},
 	{"string::data", SC_get, string_},
 	{"string::set", SC_set, cstring_},
-	{"string::append", SC_append, cstring_},
-	{"string::replace_all", SC_replace_all, string_},
+	{"string::append", SC_append, cstring_, 2, 0},
+	{"string::replace_all", SC_replace_all, string_, 3, 0},
 	{"string::replace_multis", SC_replace_multis, string_},
-	{"string::token_count", SC_token_count, int_},
-	{"string::token", SC_token, cstring_},
+	{"string::token_count", SC_token_count, int_, 2, 0},
+	{"string::token", SC_token, cstring_, 3, 0},
 	{"string::upper", SC_upper, cstring_},
 	{"string::lower", SC_lower, cstring_},
 	{"string::trim", SC_trim, cstring_},
@@ -860,12 +851,12 @@ const INTRINSIC kRows[] = {
 	{"string::to_float", SC_to_float, float_},
 	{"string::from_float", SC_from_float, cstring_},
 	{"string::substring", SC_substring, cstring_},
-	{"string::insert", SC_insert, cstring_},
+	{"string::insert", SC_insert, cstring_, 3, 0},
 	{"string::compare", SC_compare, int_},
-	{"string::erase", SC_erase, cstring_},
+	{"string::erase", SC_erase, cstring_, 2, 0},
 	{"string::find", SC_find, int_},
-	{"string::replace", SC_replace, cstring_},
-	{"string::get_netweight", SC_get_netweight, cstring_},
+	{"string::replace", SC_replace, cstring_, 3, 0},
+	{"string::get_netweight", SC_get_netweight, cstring_, 1, 0},
 	{"string::translate", SC_translate, cstring_},
 	{"string::md5", SC_md5, cstring_},
 	{"string::encode_base64", SC_encode_base64, cstring_},

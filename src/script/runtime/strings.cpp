@@ -18,7 +18,6 @@ namespace script {
 
 namespace {
 
-
 // ---------------------------------------------------------------- run state
 
 // What the built-ins of one run keep: the own-result holders by built-in and
@@ -278,29 +277,21 @@ int64_t compare(callargs& args, bool hasN, int64_t n, bool net, bool tagged, boo
 
 int64_t SI_strcmp(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return 1;
 	return compare(args, false, 0, args.value(2) != 0, false, false);
 }
 
 int64_t SI_strncmp(cinterpreter&, callargs& args)
 {
-	if (args.count() < 3)
-		return 1;
 	return compare(args, true, args.value(2), args.value(3) != 0, false, false);
 }
 
 int64_t SI_textcmp(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return 0;
 	return compare(args, false, 0, false, true, args.value(2) != 0);
 }
 
 int64_t SI_textncmp(cinterpreter&, callargs& args)
 {
-	if (args.count() < 3)
-		return 0;
 	return compare(args, true, args.value(2), false, true, args.value(3) != 0);
 }
 
@@ -333,7 +324,7 @@ int64_t SI_strcat(cinterpreter& ip, callargs& args)
 int64_t SI_str_append(cinterpreter& ip, callargs& args)
 {
 	int64_t cap = 0;
-	if (args.count() < 3 || !args.value(0) || !args.value(1) || !args.value(2) || !load_int(ip, args.value(2), cap))
+	if (!args.value(0) || !args.value(1) || !args.value(2) || !load_int(ip, args.value(2), cap))
 		return 0;
 	const std::string cur = arg_text(args, 0).s, add = arg_text(args, 1).s;
 	int64_t buffer = args.value(0);
@@ -361,7 +352,7 @@ int64_t SI_str_append(cinterpreter& ip, callargs& args)
 int64_t copy_n(cinterpreter& ip, callargs& args, bool append)
 {
 	const textarg dst = arg_text(args, 0), src = arg_text(args, 1);
-	if (args.count() < 3 || !args.value(0) || !src.has)
+	if (!args.value(0) || !src.has)
 		return 0;
 	const int64_t n = args.value(2);
 	const std::string part = n < 0 ? src.s : src.s.substr(0, byte_of(src.s, n));
@@ -393,8 +384,6 @@ size_t find_byte(const textarg& s, int64_t c)
 
 int64_t SI_strchr(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return 0;
 	wlog("Character to look for: %d\n", static_cast<int>(args.value(1)));
 	const size_t at = find_byte(arg_text(args, 0), args.value(1));
 	return at == std::string::npos ? 0 : address_in(args, 0, at);
@@ -402,8 +391,6 @@ int64_t SI_strchr(cinterpreter&, callargs& args)
 
 int64_t SI_strchrpos(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return -1;
 	const textarg s = arg_text(args, 0);
 	const size_t at = find_byte(s, args.value(1));
 	return at == std::string::npos ? -1 : char_of(s.s, at);
@@ -412,7 +399,7 @@ int64_t SI_strchrpos(cinterpreter&, callargs& args)
 int64_t SI_strstr(cinterpreter& ip, callargs& args)
 {
 	const textarg s = arg_text(args, 0), what = arg_text(args, 1);
-	if (args.count() < 2 || !s.has || !args.value(1))
+	if (!s.has || !args.value(1))
 		return 0;
 	const size_t at = search(ip, args, s.s, what.s);
 	return at == std::string::npos ? 0 : address_in(args, 0, at);
@@ -421,7 +408,7 @@ int64_t SI_strstr(cinterpreter& ip, callargs& args)
 int64_t SI_strstrpos(cinterpreter& ip, callargs& args)
 {
 	const textarg s = arg_text(args, 0), what = arg_text(args, 1);
-	if (args.count() < 2 || !s.has || !args.value(1))
+	if (!s.has || !args.value(1))
 		return -1;
 	const size_t at = search(ip, args, s.s, what.s);
 	return at == std::string::npos ? -1 : char_of(s.s, at);
@@ -432,7 +419,7 @@ int64_t SI_strstrpos(cinterpreter& ip, callargs& args)
 int64_t SI_strreplace(cinterpreter& ip, callargs& args)
 {
 	const textarg s = arg_text(args, 0), what = arg_text(args, 1), repl = arg_text(args, 2);
-	if (args.count() < 3 || s.s.empty())
+	if (s.s.empty())
 		return 0;
 	if (!what.has)
 		return args.value(0);
@@ -478,8 +465,6 @@ int64_t SI_strreplace(cinterpreter& ip, callargs& args)
 
 int64_t SI_strreplace_multis(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 1)
-		return 0;
 	const textarg s = arg_text(args, 0), set = arg_text(args, 1);
 	const std::string runs = set.s.empty() ? std::string(" ") : set.s;
 	std::string t = s.s;
@@ -501,7 +486,7 @@ int64_t SI_strtokencount(cinterpreter&, callargs& args)
 {
 	const textarg s = arg_text(args, 0);
 	const char d = static_cast<char>(args.value(1) & 0xFF);
-	if (args.count() < 2 || s.s.empty() || !d)
+	if (s.s.empty() || !d)
 		return 0;
 	return static_cast<int64_t>(std::count(s.s.begin(), s.s.end(), d)) + 1;
 }
@@ -584,7 +569,7 @@ int64_t SI_strlower(cinterpreter& ip, callargs& args)
 int64_t SI_strcut(cinterpreter& ip, callargs& args)
 {
 	const textarg s = arg_text(args, 0);
-	if (args.count() < 2 || s.s.empty())
+	if (s.s.empty())
 		return 0;
 	const int64_t start = args.value(1), count = args.count() >= 3 ? args.value(2) : -1;
 	if (count == 0 || start < 0 || start > static_cast<int64_t>(s.s.size()))
@@ -599,7 +584,7 @@ int64_t SI_strcut(cinterpreter& ip, callargs& args)
 int64_t SI_strinsert(cinterpreter& ip, callargs& args)
 {
 	const textarg s = arg_text(args, 0);
-	if (args.count() < 3 || s.s.empty())
+	if (s.s.empty())
 		return 0;
 	std::string out = s.s;
 	out.insert(byte_of(s.s, args.value(1)), arg_text(args, 2).s);
@@ -615,7 +600,7 @@ int64_t SI_strreverse(cinterpreter& ip, callargs& args)
 int64_t SI_strsetch(cinterpreter& ip, callargs& args)
 {
 	const textarg s = arg_text(args, 0);
-	if (args.count() < 3 || !s.has)
+	if (!s.has)
 		return kParameterMissingErr;
 	const int64_t index = args.value(1);
 	if (index < 0)
@@ -659,8 +644,6 @@ int64_t SI_strhash(cinterpreter&, callargs& args)
 
 int64_t SI_get_utf8index(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return -1;
 	const std::string s = arg_text(args, 0).s;
 	const int64_t off = args.value(1);
 	return off <= 0 ? 0 : char_of(s, static_cast<size_t>(off));
@@ -668,8 +651,6 @@ int64_t SI_get_utf8index(cinterpreter&, callargs& args)
 
 int64_t SI_get_realindex(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return -1;
 	const std::string s = arg_text(args, 0).s;
 	return static_cast<int64_t>(byte_of(s, args.value(1)));
 }
@@ -685,37 +666,37 @@ int64_t SI_get_netweight_str(cinterpreter& ip, callargs& args)
 }
 
 const INTRINSIC kRows[] = {
-	{"strcmp", SI_strcmp, int_},
-	{"strncmp", SI_strncmp, int_},
-	{"textcmp", SI_textcmp, int_},
-	{"textncmp", SI_textncmp, int_},
+	{"strcmp", SI_strcmp, int_, 2, 1},
+	{"strncmp", SI_strncmp, int_, 3, 1},
+	{"textcmp", SI_textcmp, int_, 2, 0},
+	{"textncmp", SI_textncmp, int_, 3, 0},
 	{"strcpy", SI_strcpy, string_},
 	{"strcat", SI_strcat, string_},
-	{"str_append", SI_str_append, string_},
-	{"strncpy", SI_strncpy, string_},
-	{"strncat", SI_strncat, string_},
+	{"str_append", SI_str_append, string_, 3, 0},
+	{"strncpy", SI_strncpy, string_, 3, 0},
+	{"strncat", SI_strncat, string_, 3, 0},
 	{"strlen", SI_strlen, int_},
 	{"strsize", SI_strsize, int_},
-	{"strchr", SI_strchr, string_},
-	{"strchrpos", SI_strchrpos, int_},
-	{"strstr", SI_strstr, string_},
-	{"strstrpos", SI_strstrpos, int_},
-	{"strreplace", SI_strreplace, string_},
-	{"strreplace_multis", SI_strreplace_multis, string_},
-	{"strtokencount", SI_strtokencount, int_},
+	{"strchr", SI_strchr, string_, 2, 0},
+	{"strchrpos", SI_strchrpos, int_, 2, -1},
+	{"strstr", SI_strstr, string_, 2, 0},
+	{"strstrpos", SI_strstrpos, int_, 2, -1},
+	{"strreplace", SI_strreplace, string_, 3, 0},
+	{"strreplace_multis", SI_strreplace_multis, string_, 1, 0},
+	{"strtokencount", SI_strtokencount, int_, 2, 0},
 	{"strtoken", SI_strtoken, string_},
 	{"strword", SI_strword, string_},
 	{"strtrim", SI_strtrim, string_},
 	{"strupper", SI_strupper, string_},
 	{"strlower", SI_strlower, string_},
-	{"strcut", SI_strcut, string_},
-	{"strinsert", SI_strinsert, string_},
+	{"strcut", SI_strcut, string_, 2, 0},
+	{"strinsert", SI_strinsert, string_, 3, 0},
 	{"strreverse", SI_strreverse, string_},
-	{"strch", SI_strsetch, int_},
+	{"strch", SI_strsetch, int_, 3, kParameterMissingErr},
 	{"strsubstring", SI_strsubstring, string_},
 	{"strhash", SI_strhash, int_},
-	{"get_utf8index", SI_get_utf8index, int_},
-	{"get_realindex", SI_get_realindex, int_},
+	{"get_utf8index", SI_get_utf8index, int_, 2, -1},
+	{"get_realindex", SI_get_realindex, int_, 2, -1},
 	{"get_netweight_str", SI_get_netweight_str, string_},
 };
 

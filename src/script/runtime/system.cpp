@@ -45,13 +45,6 @@ bool stEnableDatafileShown = false;
 
 scvalues::text_holder stRevisionHolder, stVersionHolder, stDatafileHolder, stGlobalHolder;
 
-std::string text_of(const callargs& args, int i)
-{
-	std::string s;
-	args.text(i, s);
-	return s;
-}
-
 // Writes text into the buffer of argument 0 and answers that argument; a
 // String makes the result a String.
 int64_t to_buffer(cinterpreter& ip, callargs& args, const std::string& text) { return put_text(ip, args, 0, text); }
@@ -74,19 +67,19 @@ bool plain_buffer(cinterpreter& ip, const callargs& args)
 
 int64_t SI_getenv(cinterpreter& ip, callargs& args)
 {
-	const std::string name = text_of(args, 1);
+	const std::string name = args.str(1);
 	const std::string value = name.empty() ? std::string() : std::string(csystem::getenv(name.c_str()));
 	return value.empty() ? same_buffer(ip, args) : to_buffer(ip, args, value);
 }
 
 int64_t SI_macid(cinterpreter& ip, callargs& args)
 {
-	return args.count() < 1 ? 0 : to_buffer(ip, args, csystem::get_ethernetID());
+	return to_buffer(ip, args, csystem::get_ethernetID());
 }
 
 int64_t SI_tcpip(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 1 || args.write_text(0, std::string()) < 0)
+	if (args.write_text(0, std::string()) < 0)
 		return 0;
 	return to_buffer(ip, args, csystem::get_tcpip_string());
 }
@@ -111,21 +104,21 @@ int64_t SI_download_folder(cinterpreter& ip, callargs& args)
 
 int64_t SI_now(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 1 || !args.value(0))
+	if (!args.value(0))
 		return 0;
-	return to_buffer(ip, args, datetime::now().write(static_cast<DateForm>(scvalues::integer(args, 1, shortDateTime))));
+	return to_buffer(ip, args, datetime::now().write(static_cast<DateForm>(args.integer(1, shortDateTime))));
 }
 
 int64_t SI_time_diff(cinterpreter&, callargs& args)
 {
-	const std::string a = text_of(args, 0), b = text_of(args, 1);
-	if (args.count() < 2 || a.empty() || b.empty())
+	const std::string a = args.str(0), b = args.str(1);
+	if (a.empty() || b.empty())
 		return 0;
 	return static_cast<int32_t>(datetime(cstring(a), shortDateTime).diff(datetime(cstring(b), shortDateTime), datetime::Seconds));
 }
 
-int64_t SI_app_path(cinterpreter& ip, callargs& args) { return args.count() < 1 ? 0 : to_buffer(ip, args, app_path()); }
-int64_t SI_plugin_path(cinterpreter& ip, callargs& args) { return args.count() < 1 ? 0 : to_buffer(ip, args, plugin_path()); }
+int64_t SI_app_path(cinterpreter& ip, callargs& args) { return to_buffer(ip, args, app_path()); }
+int64_t SI_plugin_path(cinterpreter& ip, callargs& args) { return to_buffer(ip, args, plugin_path()); }
 int64_t SI_revision(cinterpreter& ip, callargs&) { return scvalues::hold_text(ip, stRevisionHolder, "25152"); }
 int64_t SI_vomra_version(cinterpreter& ip, callargs&) { return scvalues::hold_text(ip, stVersionHolder, "4.1.6"); }
 
@@ -146,8 +139,6 @@ int64_t SI_pid(cinterpreter&, callargs&) { return corestate::get_pid(); }
 
 int64_t SI_sleep(cinterpreter&, callargs& args)
 {
-	if (args.count() < 1)
-		return kParameterMissingErr;
 	const int64_t ms = args.value(0);
 	csystem::sleep(static_cast<SInt32>(ms > 0x7FFFFFFF ? 0x7FFFFFFF : ms));
 	return 0;
@@ -155,35 +146,29 @@ int64_t SI_sleep(cinterpreter&, callargs& args)
 
 int64_t SI_cmd(cinterpreter&, callargs& args)
 {
-	if (args.count() < 1)
-		return kParameterMissingErr;
-	const std::string c = text_of(args, 0);
+	const std::string c = args.str(0);
 	if (c.empty())
 		return kItemEmptyErr;
 	return csystem::system(cstring(c));
 }
 
-int64_t SI_send_mail(cinterpreter&, callargs& args)
+int64_t SI_send_mail(cinterpreter&, callargs&)
 {
-	if (args.count() < 1)
-		return kParameterMissingErr;
 	wlog("# system::send_mail not supported for Linux for now\n");
 	return 0;
 }
 
-int64_t SI_crypt(cinterpreter&, callargs& args) { return args.count() < 2 ? 0 : args.value(1); }
+int64_t SI_crypt(cinterpreter&, callargs& args) { return args.value(1); }
 
 // ---------------------------------------------------------------- transfers
 
 int64_t SI_file_download(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
-	const std::string url = text_of(args, 0), path = text_of(args, 1);
+	const std::string url = args.str(0), path = args.str(1);
 	if (url.empty() || path.empty())
 		return kParameterMissingErr;
 	cfile target = script_file(path);
-	if (target.exists() && scvalues::integer(args, 2) == 0)
+	if (target.exists() && args.integer(2) == 0)
 		return kExists;
 	if (target.is_folder())
 		return kExists;
@@ -213,9 +198,7 @@ int64_t SI_file_download(cinterpreter&, callargs& args)
 
 int64_t SI_file_upload(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
-	const std::string path = text_of(args, 0), url = text_of(args, 1);
+	const std::string path = args.str(0), url = args.str(1);
 	cfile source = script_file(path);
 	if (path.empty() || !source.exists())
 		return kNotFound;
@@ -226,8 +209,8 @@ int64_t SI_file_upload(cinterpreter&, callargs& args)
 
 int64_t SI_file_launch(cinterpreter&, callargs& args)
 {
-	const std::string t = text_of(args, 0);
-	if (args.count() < 1 || t.empty())
+	const std::string t = args.str(0);
+	if (t.empty())
 		return kParameterMissingErr;
 	if (cfile::is_url(cstring(t))) {
 		std::string u;
@@ -290,14 +273,12 @@ const datafile* find_datafile(const std::vector<datafile>& list, int64_t id, con
 
 int64_t SI_setdatafile(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
 	datapool pool = datapool::current();
 	std::vector<datafile> list;
-	const std::string newPath = text_of(args, 0);
+	const std::string newPath = args.str(0);
 	if (newPath.empty() || !read_datafiles(pool, list))
 		return kNoDataFoundErr;
-	const datafile* d = find_datafile(list, args.value(1), text_of(args, 2), false);
+	const datafile* d = find_datafile(list, args.value(1), args.str(2), false);
 	if (!d)
 		return kNoDataFoundErr;
 	cxmltree tree("datafiles.xml", pool, false, nullptr, nullptr, nullptr, nullptr, cxml::kParserDefault);
@@ -317,10 +298,8 @@ int64_t SI_setdatafile(cinterpreter&, callargs& args)
 	return 0;
 }
 
-int64_t SI_enable_datafile(cinterpreter&, callargs& args)
+int64_t SI_enable_datafile(cinterpreter&, callargs&)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
 	if (!stEnableDatafileShown) {
 		stEnableDatafileShown = true;
 		CAlert::ErrorAlert("IDataFilesServiceUtils::enable_datafile not implemented now in vomra_pdf");
@@ -334,9 +313,9 @@ int64_t SI_getdatafile(cinterpreter& ip, callargs& args)
 	datapool pool = datapool::current();
 	std::vector<datafile> list;
 	if (args.count() > 0 && read_datafiles(pool, list)) {
-		const bool enabledOnly = scvalues::integer(args, 2, 1) != 0;
-		const bool extended = scvalues::integer(args, 3, 1) != 0;
-		if (const datafile* d = find_datafile(list, args.value(0), text_of(args, 1), enabledOnly)) {
+		const bool enabledOnly = args.integer(2, 1) != 0;
+		const bool extended = args.integer(3, 1) != 0;
+		if (const datafile* d = find_datafile(list, args.value(0), args.str(1), enabledOnly)) {
 			out = d->path;
 			if (extended)
 				out = cfile::is_complete(d->path) ? std::string(cfile(d->path).fullpath()) : std::string(pool.xml()) + "/" + out;
@@ -349,7 +328,7 @@ int64_t SI_getdatafile(cinterpreter& ip, callargs& args)
 
 int64_t SI_set_docwatch(cinterpreter&, callargs& args)
 {
-	stDocWatch = scvalues::integer(args, 0, 1) != 0;
+	stDocWatch = args.integer(0, 1) != 0;
 	wlog("\n####\tDocWatch turned %s\n\n", stDocWatch ? "on" : "off");
 	return 0;
 }
@@ -358,13 +337,13 @@ int64_t SI_get_docwatch(cinterpreter&, callargs&) { return stDocWatch ? 1 : 0; }
 
 int64_t SI_suppress_layout_rules(cinterpreter&, callargs& args)
 {
-	const uint64_t k = static_cast<uint64_t>(scvalues::integer(args, 0));
+	const uint64_t k = static_cast<uint64_t>(args.integer(0));
 	return static_cast<int64_t>(activate_layout_rules(k ? ~k : 0, true));
 }
 
 int64_t SI_wakeup_layout_rules(cinterpreter&, callargs& args)
 {
-	const uint64_t k = static_cast<uint64_t>(scvalues::integer(args, 0));
+	const uint64_t k = static_cast<uint64_t>(args.integer(0));
 	const uint64_t before = stLayoutRules;
 	activate_layout_rules(k ? before | k : kAllKinds, false);
 	return static_cast<int64_t>(before);
@@ -374,23 +353,19 @@ int64_t SI_wakeup_layout_rules(cinterpreter&, callargs& args)
 
 int64_t SI_commit_global(cinterpreter&, callargs& args)
 {
-	return write_globals(datapool::current(), false, cstring(text_of(args, 0)));
+	return write_globals(datapool::current(), false, cstring(args.str(0)));
 }
 
 int64_t SI_reload_globals(cinterpreter&, callargs&) { return read_globals(datapool::current()); }
 
 int64_t SI_set_global(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
-	return set_global(cstring(text_of(args, 0)), cstring(text_of(args, 1)));
+	return set_global(cstring(args.str(0)), cstring(args.str(1)));
 }
 
 int64_t SI_get_global(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 1)
-		return kParameterMissingErr;
-	const std::string value = get_global(cstring(text_of(args, 0)));
+	const std::string value = get_global(cstring(args.str(0)));
 	const int64_t own = scvalues::hold_text(ip, stGlobalHolder, value);
 	if (args.count() > 1 && args.write_text(1, value) >= 0)
 		return args.value(1);
@@ -401,13 +376,13 @@ int64_t SI_get_global(cinterpreter& ip, callargs& args)
 int64_t SI_key_value(cinterpreter& ip, callargs& args)
 {
 	std::string out;
-	const std::string key = text_of(args, 0);
+	const std::string key = args.str(0);
 	auto* host = dynamic_cast<cscript*>(&ip);
 	if (!key.empty() && host) {
 		const UIDRef* frame = args.count() > 1 ? static_cast<const UIDRef*>(args.object(1, kUIDRef)) : nullptr;
 		ctextmodel* tm = nullptr;
-		int32 start = static_cast<int32>(scvalues::integer(args, 2, 0));
-		int32 len = static_cast<int32>(scvalues::integer(args, 3, -1));
+		int32 start = static_cast<int32>(args.integer(2, 0));
+		int32 len = static_cast<int32>(args.integer(3, -1));
 		// A placeholder statement on the story's range, or on the frame (or
 		// nothing) when there is no story; its value when it knows the key.
 		statement1 stmt{cstring()};
@@ -426,9 +401,7 @@ int64_t SI_key_value(cinterpreter& ip, callargs& args)
 
 int64_t SI_font_info(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 3)
-		return kParameterMissingErr;
-	std::string fontName = text_of(args, 0), psName = text_of(args, 2);
+	std::string fontName = args.str(0), psName = args.str(2);
 	// provisional: the font-name registry's lookup replaces this; until then a
 	// missing name is the other one.
 	const std::string ps = !psName.empty() ? psName : fontName;
@@ -452,9 +425,9 @@ int64_t SI_font_info(cinterpreter& ip, callargs& args)
 	if (psName.empty())
 		args.write_text(2, ps);
 	if (args.count() > 3 && args.value(3))
-		store_int(ip, args.value(3), scvalues::float_result(static_cast<float>(asc)));
+		store_int(ip, args.value(3), callargs::real_result(static_cast<float>(asc)));
 	if (args.count() > 4 && args.value(4))
-		store_int(ip, args.value(4), scvalues::float_result(static_cast<float>(desc)));
+		store_int(ip, args.value(4), callargs::real_result(static_cast<float>(desc)));
 	return 0;
 }
 
@@ -496,13 +469,11 @@ int64_t SI_fontdb_by_index(cinterpreter& ip, callargs& args)
 int64_t SI_fontdb_by_name(cinterpreter& ip, callargs& args)
 {
 	text::ensure_font_db();
-	return fontdb_face(ip, args, text::find_font_v(cstring(text_of(args, 0))));
+	return fontdb_face(ip, args, text::find_font_v(cstring(args.str(0))));
 }
 
 int64_t SI_fontdb_mark_missing(cinterpreter&, callargs& args)
 {
-	if (args.count() < 1)
-		return -1;
 	const int64_t style = args.value(0);
 	switch (style) {
 	case 0:
@@ -510,7 +481,7 @@ int64_t SI_fontdb_mark_missing(cinterpreter&, callargs& args)
 	case 1:
 		text::gMarkMissingStyle = 1;
 		if (args.count() > 1)
-			text::gMarkMissingStyleTint = scvalues::number(args, 1);
+			text::gMarkMissingStyleTint = args.number(1);
 		return 0;
 	case 2:
 		text::gMarkMissingStyle = 2;
@@ -521,7 +492,7 @@ int64_t SI_fontdb_mark_missing(cinterpreter&, callargs& args)
 		if (args.count() > 3)
 			text::gMarkMissingStyleBlue = static_cast<int>(args.value(3));
 		if (args.count() > 4)
-			text::gMarkMissingStyleTint = scvalues::number(args, 4);
+			text::gMarkMissingStyleTint = args.number(4);
 		return 0;
 	default: return -1;
 	}
@@ -529,14 +500,14 @@ int64_t SI_fontdb_mark_missing(cinterpreter&, callargs& args)
 
 const INTRINSIC kRows[] = {
 	{"system::getenv", SI_getenv, string_},
-	{"system::macid", SI_macid, string_},
-	{"system::tcpip", SI_tcpip, string_},
+	{"system::macid", SI_macid, string_, 1, 0},
+	{"system::tcpip", SI_tcpip, string_, 1, 0},
 	{"system::mask", SI_mask, string_},
 	{"system::download", SI_download_folder, string_},
-	{"system::now", SI_now, string_},
-	{"system::time_diff", SI_time_diff, int_},
-	{"system::app_path", SI_app_path, string_},
-	{"system::plugin_path", SI_plugin_path, string_},
+	{"system::now", SI_now, string_, 1, 0},
+	{"system::time_diff", SI_time_diff, int_, 2, 0},
+	{"system::app_path", SI_app_path, string_, 1, 0},
+	{"system::plugin_path", SI_plugin_path, string_, 1, 0},
 	{"system::revision", SI_revision, string_},
 	{"system::vomra_version", SI_vomra_version, string_},
 	{"system::version", SI_version, int_},
@@ -549,17 +520,17 @@ const INTRINSIC kRows[] = {
 	{"system::altkey", fixed<0>, int_},
 	{"system::cmdkey", fixed<0>, int_},
 	{"system::controlkey", fixed<0>, int_},
-	{"system::sleep", SI_sleep, int_},
-	{"system::cmd", SI_cmd, int_},
-	{"system::send_mail", SI_send_mail, int_},
-	{"system::crypt", SI_crypt, string_},
-	{"system::decrypt", SI_crypt, string_},
+	{"system::sleep", SI_sleep, int_, 1, kParameterMissingErr},
+	{"system::cmd", SI_cmd, int_, 1, kParameterMissingErr},
+	{"system::send_mail", SI_send_mail, int_, 1, kParameterMissingErr},
+	{"system::crypt", SI_crypt, string_, 2, 0},
+	{"system::decrypt", SI_crypt, string_, 2, 0},
 	{"system::oem", fixed<kNotAvailable>, int_},
-	{"file::download", SI_file_download, int_},
-	{"file::upload", SI_file_upload, int_},
-	{"file::launch", SI_file_launch, int_},
-	{"file::setdatafile", SI_setdatafile, int_},
-	{"file::enable_datafile", SI_enable_datafile, int_},
+	{"file::download", SI_file_download, int_, 2, kParameterMissingErr},
+	{"file::upload", SI_file_upload, int_, 2, kParameterMissingErr},
+	{"file::launch", SI_file_launch, int_, 1, kParameterMissingErr},
+	{"file::setdatafile", SI_setdatafile, int_, 2, kParameterMissingErr},
+	{"file::enable_datafile", SI_enable_datafile, int_, 2, kParameterMissingErr},
 	{"file::getdatafile", SI_getdatafile, string_},
 	{"system::set_docwatch", SI_set_docwatch, int_},
 	{"system::get_docwatch", SI_get_docwatch, int_},
@@ -567,15 +538,15 @@ const INTRINSIC kRows[] = {
 	{"system::wakeup_layout_rules", SI_wakeup_layout_rules, int_},
 	{"system::commit_global", SI_commit_global, int_},
 	{"system::reload_globals", SI_reload_globals, int_},
-	{"system::set_global", SI_set_global, int_},
-	{"system::get_global", SI_get_global, int_},
+	{"system::set_global", SI_set_global, int_, 2, kParameterMissingErr},
+	{"system::get_global", SI_get_global, int_, 1, kParameterMissingErr},
 	{"system::key_value", SI_key_value, string_},
-	{"system::font_info", SI_font_info, int_},
+	{"system::font_info", SI_font_info, int_, 3, kParameterMissingErr},
 	{"system::fontdb_count", SI_fontdb_count, int_},
 	{"system::fontdb_get_fontname", SI_fontdb_get_fontname, string_},
 	{"system::fontdb_by_index", SI_fontdb_by_index, string_},
 	{"system::fontdb_by_name", SI_fontdb_by_name, string_},
-	{"system::fontdb_mark_missing", SI_fontdb_mark_missing, int_},
+	{"system::fontdb_mark_missing", SI_fontdb_mark_missing, int_, 1, -1},
 };
 
 }  // namespace

@@ -61,12 +61,12 @@ cxmltree* next_piece(sctree* s)
 
 int64_t XQ_open(cinterpreter& ip, callargs& args)
 {
-	const std::string path = text_arg(args, 0);
+	const std::string path = args.str(0);
 	if (path.empty())
 		return 0;
-	const bool autoCommit = scvalues::integer(args, 1, 0) != 0;
-	const bool useBuffer = scvalues::integer(args, 2, 1) != 0;
-	const bool needsUpload = scvalues::integer(args, 3, 0) != 0;
+	const bool autoCommit = args.integer(1, 0) != 0;
+	const bool useBuffer = args.integer(2, 1) != 0;
+	const bool needsUpload = args.integer(3, 0) != 0;
 	datapool pool = current_pool();
 	const data_services& ds = dataservices();
 	auto* t = new cxmltree(cstring(path.c_str()), pool, autoCommit, useBuffer ? treebuffer() : nullptr,
@@ -92,14 +92,12 @@ int64_t XQ_parse(cinterpreter& ip, callargs& args)
 
 int64_t XQ_close(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 1)
-		return kParameterMissingErr;
 	sctree* s = tree_arg(args);
 	if (!s)
 		return 0;
 	const cstring path = s->t->xml_path;
 	ip.release(kXMLTree, s, true, false);
-	if (scvalues::integer(args, 1, 0) != 0)
+	if (args.integer(1, 0) != 0)
 		if (cxmls* buffer = treebuffer())
 			buffer->remove_tree(cfile(path).fullpath(), nullptr);
 	return 0;
@@ -108,9 +106,9 @@ int64_t XQ_close(cinterpreter& ip, callargs& args)
 int64_t XQ_send(cinterpreter&, callargs& args)
 {
 	sctree* s = tree_arg(args);
-	if (args.count() < 2 || !s)
+	if (!s)
 		return 0;
-	next_piece(s)->send(cstring(text_arg(args, 1).c_str()), false);
+	next_piece(s)->send(cstring(args.str(1).c_str()), false);
 	return 1;
 }
 
@@ -129,7 +127,7 @@ int64_t XQ_cdata_end(cinterpreter&, callargs& args) { return append_fixed(args, 
 int64_t XQ_isend(cinterpreter&, callargs& args)
 {
 	sctree* s = tree_arg(args);
-	if (args.count() < 2 || !s)
+	if (!s)
 		return 0;
 	next_piece(s)->send(cstring(std::to_string(args.value(1)).c_str()), false);
 	return 1;
@@ -138,10 +136,10 @@ int64_t XQ_isend(cinterpreter&, callargs& args)
 int64_t XQ_fsend(cinterpreter&, callargs& args)
 {
 	sctree* s = tree_arg(args);
-	if (args.count() < 2 || !s)
+	if (!s)
 		return 0;
-	const double v = scvalues::number(args, 1);
-	const int64_t precision = scvalues::integer(args, 2, -1);
+	const double v = args.number(1);
+	const int64_t precision = args.integer(2, -1);
 	char buf[512];
 	if (precision > 0)
 		snprintf(buf, sizeof buf, "%.*f", static_cast<int>(precision > 100 ? 100 : precision), v);
@@ -156,7 +154,7 @@ int64_t XQ_fsend(cinterpreter&, callargs& args)
 int64_t XQ_input(cinterpreter&, callargs& args)
 {
 	sctree* s = tree_arg(args);
-	if (args.count() < 3 || !s)
+	if (!s)
 		return 0;
 	cxmltree* t = next_piece(s);
 	switch (args.value(1)) {
@@ -164,13 +162,13 @@ int64_t XQ_input(cinterpreter&, callargs& args)
 		*t << static_cast<SInt32>(args.value(2));
 		return 1;
 	case 2:
-		*t << static_cast<double>(scvalues::number(args, 2));
+		*t << static_cast<double>(args.number(2));
 		return 1;
 	case 3:
-		*t << cstring(text_arg(args, 2).c_str());
+		*t << cstring(args.str(2).c_str());
 		return 1;
 	case 6:
-		*t << cstring(("<![CDATA[" + text_arg(args, 2) + "]]>").c_str());
+		*t << cstring(("<![CDATA[" + args.str(2) + "]]>").c_str());
 		return 1;
 	default:
 		return 0;
@@ -180,7 +178,7 @@ int64_t XQ_input(cinterpreter&, callargs& args)
 int64_t XQ_output(cinterpreter& ip, callargs& args)
 {
 	sctree* s = tree_arg(args);
-	if (args.count() < 3 || !s)
+	if (!s)
 		return 0;
 	cxmltree* t = next_piece(s);
 	const int64_t addr = args.value(2);
@@ -197,7 +195,7 @@ int64_t XQ_output(cinterpreter& ip, callargs& args)
 	}
 	case 3: {
 		const bool isString = args.type(2) == cstring_;
-		const int64_t maxlen = isString ? 0 : scvalues::integer(args, 3, 0);
+		const int64_t maxlen = isString ? 0 : args.integer(3, 0);
 		scoutput& o = s->outs.add(3, addr, maxlen > 0 ? maxlen : 0, isString);
 		*t >> o.text;
 		(void)ip;
@@ -213,7 +211,7 @@ int64_t XQ_exec(cinterpreter&, callargs& args)
 	sctree* s = tree_arg(args);
 	if (!s)
 		return 0;
-	return s->t->execute(scvalues::integer(args, 1, 0) != 0) ? 1 : 0;
+	return s->t->execute(args.integer(1, 0) != 0) ? 1 : 0;
 }
 
 int64_t XQ_fetch(cinterpreter& ip, callargs& args)
@@ -232,8 +230,6 @@ int64_t XQ_fetch(cinterpreter& ip, callargs& args)
 
 int64_t XQ_error(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 2)
-		return 0;
 	sctree* s = tree_arg(args);
 	if (!s)
 		return args.value(1);
@@ -260,7 +256,7 @@ int64_t XQ_get_exec_infos(cinterpreter& ip, callargs& args)
 
 int64_t XQ_app_path(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 1 || !args.value(0))
+	if (!args.value(0))
 		return 0;
 	std::string out;
 	if (!current_pool().dbc())
@@ -286,8 +282,6 @@ XMLNode* document_of(sctree* s)
 
 int64_t XQ_serialize(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 2)
-		return 0;
 	sctree* s = tree_arg(args);
 	if (!s)
 		return args.value(1);
@@ -326,8 +320,6 @@ int64_t replace_file(const std::string& path, const std::string& bytes)
 
 int64_t XQ_write(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return kParameterMissingErr;
 	sctree* s = tree_arg(args);
 	if (!s)
 		return 0;
@@ -339,7 +331,7 @@ int64_t XQ_write(cinterpreter&, callargs& args)
 			return kNoDocument;
 		return s->t->write(dbc, cstring()) ? 0 : 1;
 	}
-	const std::string path = text_arg(args, 1);
+	const std::string path = args.str(1);
 	if (path.empty())
 		return 0;
 	cfile f{cstring(path.c_str())};
@@ -361,9 +353,7 @@ int64_t XQ_write(cinterpreter&, callargs& args)
 
 int64_t XQ_flush(cinterpreter&, callargs& args)
 {
-	if (args.count() < 1)
-		return kParameterMissingErr;
-	const std::string path = text_arg(args, 0);
+	const std::string path = args.str(0);
 	if (path.empty())
 		return -1;
 	if (cxmls* buffer = treebuffer())
@@ -383,11 +373,11 @@ import_services stImports;
 // borrow it.
 int64_t XQ_process(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 2 || !stImports.load_definition)
+	if (!stImports.load_definition)
 		return 0;
-	const std::string dest = text_arg(args, 0), desc = text_arg(args, 1);
-	const int64_t serviceId = scvalues::integer(args, 2, -1), sourceId = scvalues::integer(args, 3, -1);
-	const bool force = scvalues::integer(args, 4, 0) != 0;
+	const std::string dest = args.str(0), desc = args.str(1);
+	const int64_t serviceId = args.integer(2, -1), sourceId = args.integer(3, -1);
+	const bool force = args.integer(4, 0) != 0;
 	datapool pool = current_pool();
 	import_definition* def = stImports.load_definition(cstring(desc.c_str()), pool);
 	if (!def || !def->is_data_available(serviceId, sourceId))
@@ -411,25 +401,25 @@ int64_t XQ_process(cinterpreter& ip, callargs& args)
 const INTRINSIC kRows[] = {
 	{"xmlquery::open", XQ_open, int_},
 	{"xmlquery::parse", XQ_parse, int_},
-	{"xmlquery::process", XQ_process, int_},
-	{"xmlquery::close", XQ_close, int_},
-	{"xmlquery::send", XQ_send, int_},
+	{"xmlquery::process", XQ_process, int_, 2, 0},
+	{"xmlquery::close", XQ_close, int_, 1, kParameterMissingErr},
+	{"xmlquery::send", XQ_send, int_, 2, 0},
 	{"xmlquery::send_cdata_begin", XQ_cdata_begin, int_},
 	{"xmlquery::send_cdata_end", XQ_cdata_end, int_},
-	{"xmlquery::isend", XQ_isend, int_},
-	{"xmlquery::fsend", XQ_fsend, int_},
-	{"xmlquery::input", XQ_input, int_},
-	{"xmlquery::output", XQ_output, int_},
+	{"xmlquery::isend", XQ_isend, int_, 2, 0},
+	{"xmlquery::fsend", XQ_fsend, int_, 2, 0},
+	{"xmlquery::input", XQ_input, int_, 3, 0},
+	{"xmlquery::output", XQ_output, int_, 3, 0},
 	{"xmlquery::exec", XQ_exec, int_},
 	{"xmlquery::fetch", XQ_fetch, int_},
-	{"xmlquery::error", XQ_error, string_},
+	{"xmlquery::error", XQ_error, string_, 2, 0},
 	{"xmlquery::errnum", XQ_errnum, int_},
 	{"xmlquery::get_exec_infos", XQ_get_exec_infos, int_},
-	{"xmlquery::app_path", XQ_app_path, string_},
+	{"xmlquery::app_path", XQ_app_path, string_, 1, 0},
 	{"xmlquery::path", XQ_path, string_},
-	{"xmlquery::serialize", XQ_serialize, string_},
-	{"xmlquery::write", XQ_write, int_},
-	{"xmlquery::flush", XQ_flush, int_},
+	{"xmlquery::serialize", XQ_serialize, string_, 2, 0},
+	{"xmlquery::write", XQ_write, int_, 2, kParameterMissingErr},
+	{"xmlquery::flush", XQ_flush, int_, 1, kParameterMissingErr},
 };
 
 }  // namespace

@@ -1,0 +1,172 @@
+#pragma once
+// The rows the typed lists of scripts share (integer, 64-bit integer, float,
+// string, id, element and rectangle lists): the list argument, length, the
+// cursor steps, clear, release, sort, removing by position, the XML forms and
+// add_all. A list module describes its list by a traits struct and takes the
+// rows it has from listrows<Traits>:
+//
+//   using list = ...;                      the list class
+//   static constexpr alloc_type kind;      its kind in the run
+//   static constexpr int64_t kBadList;     add_all's answer without both lists
+//                                          (also its row's answer for fewer than 2 arguments)
+//   static int64_t none();                 a cursor step's answer without a list
+//   static int64_t answer(cinterpreter&, callargs&, list&, E element)
+//                                          an element a step or get reached, as the call's value
+//   static void empty(cinterpreter&, callargs&, list&)
+//                                          what clear (and release, before the list ends) does to the entries
+//   static void on_release(cinterpreter&, callargs&, list&)
+//   static void sort(callargs&, list&)     sorts by the arguments from 1
+//   static int64_t remove_at(cinterpreter&, list&, SInt32 pos)
+//                                          removes the entry at pos (inside the list); the call's value
+//   static auto values(list&)              a copy of the values, in order (add_all)
+//   static void add(list&, const V&)       appends a copy of a value (add_all)
+//   static void give_up(cinterpreter&, list&)
+//                                          empties the source of add_all when its argument 2 says so
+//   static list* from_xml(const cstring&, callargs&), static cstring to_xml(list&, callargs&)
+//   static int64_t xml_result(cinterpreter&, callargs&, const cstring&)
+//                                          the XML text as the call's value
+//
+// A row answers for a missing list as its module always did: length and
+// clear 0, sort -1, a step none(), removing by position none() (0 also for
+// a position outside the list).
+
+#include <string>
+#include <vector>
+
+#include "base/cstring.h"
+#include "script/interpreter/cinterpreter.h"
+#include "script/runtime/valueargs.h"
+#include "sdk/resultcodes.h"
+
+namespace script {
+
+template <class T>
+struct listrows {
+	using L = typename T::list;
+
+	static L* arg(const callargs& a, int i = 0) { return a.object<L>(i, T::kind); }
+
+	static int64_t release(cinterpreter& ip, callargs& a)
+	{
+		if (L* l = arg(a)) {
+			T::on_release(ip, a, *l);
+			ip.release(T::kind, l, true, false);
+		}
+		return 0;
+	}
+
+	static int64_t length(cinterpreter&, callargs& a)
+	{
+		L* l = arg(a);
+		return l ? l->length() : 0;
+	}
+
+	// The cursor steps: 0 first, 1 next, 2 prev, 3 last.
+	template <int step>
+	static int64_t cursor(cinterpreter& ip, callargs& a)
+	{
+		L* l = arg(a);
+		if (!l)
+			return T::none();
+		if constexpr (step == 0)
+			return T::answer(ip, a, *l, l->first());
+		else if constexpr (step == 1)
+			return T::answer(ip, a, *l, l->next());
+		else if constexpr (step == 2)
+			return T::answer(ip, a, *l, l->prev());
+		else
+			return T::answer(ip, a, *l, l->last());
+	}
+
+	static int64_t clear(cinterpreter& ip, callargs& a)
+	{
+		L* l = arg(a);
+		if (!l)
+			return 0;
+		T::empty(ip, a, *l);
+		return 1;
+	}
+
+	static int64_t sort(cinterpreter&, callargs& a)
+	{
+		L* l = arg(a);
+		if (!l)
+			return -1;
+		T::sort(a, *l);
+		return 0;
+	}
+
+	// Row fields: 2 arguments, none() for fewer.
+	static int64_t remove_pos(cinterpreter& ip, callargs& a)
+	{
+		L* l = arg(a);
+		if (!l)
+			return T::none();
+		const int64_t pos = a.value(1);
+		if (pos < 0 || pos >= l->length())
+			return 0;
+		return T::remove_at(ip, *l, static_cast<SInt32>(pos));
+	}
+
+	static int64_t to_xml(cinterpreter& ip, callargs& a)
+	{
+		L* l = arg(a);
+		if (!l)
+			return 0;
+		return T::xml_result(ip, a, T::to_xml(*l, a));
+	}
+
+	static int64_t from_xml(cinterpreter& ip, callargs& a)
+	{
+		std::string xml;
+		if (!a.text(0, xml))
+			return 0;
+		return ip.alloc(T::kind, T::from_xml(cstring(xml), a));
+	}
+
+	// Adds copies of the values of list 1 to list 0 (a list added to itself
+	// doubles once); with argument 2 set, list 1 is given up afterwards.
+	// Row fields: 2 arguments, T::kBadList for fewer.
+	static int64_t add_all(cinterpreter& ip, callargs& a)
+	{
+		L* t = arg(a, 0);
+		L* s = arg(a, 1);
+		if (!t || !s)
+			return T::kBadList;
+		for (const auto& v : T::values(*s))
+			T::add(*t, v);
+		if (a.integer(2) && s != t)
+			T::give_up(ip, *s);
+		return 0;
+	}
+};
+
+// The traits of a list of held entries (ids, elements, rectangles; see
+// valueargs.h): an entry is answered as the handle of the list's own entry,
+// entries are added as copies, and an entry taken out goes to the run. Clear
+// and release free the entries no handle names; with FreeArg argument 1
+// (default 1) set to 0 leaves them all to the run instead.
+template <class V, alloc_type ListKind, alloc_type ItemKind, bool FreeArg>
+struct heldlist_traits {
+	using list = scvalues::heldlist<V>;
+	using entry = scvalues::held<V>;
+	static constexpr alloc_type kind = ListKind;
+	static constexpr int64_t kBadList = kParameterMissingErr;
+	static int64_t none() { return 0; }
+	static int64_t answer(cinterpreter& ip, callargs&, list&, entry* o) { return scvalues::handle(ip, ItemKind, o); }
+	static void empty(cinterpreter& ip, callargs& a, list& l) { l.empty(ip, ItemKind, !FreeArg || a.integer(1, 1) != 0); }
+	static void on_release(cinterpreter& ip, callargs& a, list& l) { empty(ip, a, l); }
+	static int64_t remove_at(cinterpreter& ip, list& l, SInt32 pos) { return l.take_out(ip, ItemKind, l.get_object(pos)); }
+	static std::vector<V> values(list& l)
+	{
+		std::vector<V> v;
+		clist_iterator<entry> it(&l);
+		for (const entry* p = it.first(); p; p = it.next())
+			v.push_back(*p);
+		return v;
+	}
+	static void add(list& l, const V& v) { l.put(new entry(v)); }
+	static void give_up(cinterpreter&, list& l) { l.let_go(); }
+};
+
+}  // namespace script
