@@ -9,6 +9,7 @@
 #include "document/iapplication.h"
 #include "script/document/docscript.h"
 #include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/rowbind.h"
 #include "script/runtime/intlists.h"
 #include "script/runtime/rows.h"
 #include "sdk/calert.h"
@@ -189,7 +190,6 @@ ErrorCode bookmark()
 
 namespace {
 
-using document::scriptable::text_arg;
 
 int32 ui_flag(int64_t v)
 {
@@ -200,14 +200,12 @@ int32 ui_flag(int64_t v)
 // default with ext.
 cstring destination(const callargs& a, int i, const cdocument& doc, const char* ext)
 {
-	const cstring given = text_arg(a, i);
+	const cstring given = cstring(a.str(i));
 	return given.empty() ? document::default_destination(doc, ext) : cfile(given).fullpath();
 }
 
 int64_t SI_pdf_export(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef* given = static_cast<const UIDRef*>(a.object(0, kUIDRef));
 	cdocument* doc = document::front(given ? given : &UIDRef::gNull);
 	const UIDRef ref = doc ? GetUIDRef(doc) : UIDRef::gNull;
@@ -219,21 +217,19 @@ int64_t SI_pdf_export(cinterpreter&, callargs& a)
 		pages = *list;
 	else
 		for (int i = 5; i < a.count(); ++i)
-			pages.insert(a.value(i));
+			pages.insert(a.integer(i));
 
-	const int64_t scope = a.count() > 3 ? a.value(3) : 2;
+	const int64_t scope = a.integer(3, 2);
 	const int32 notes = scope > 8 ? 2 : scope >= 5 ? 1 : 0;
 	return document::pdf_export(ref, static_cast<int>(scope & 3), pages, destination(a, 1, *doc, ".pdf"),
-		text_arg(a, 2), document::kSuppressUI, notes);
+		cstring(a.str(2)), document::kSuppressUI, notes);
 }
 
 int64_t SI_export(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
-	const int32 ui = ui_flag(a.value(4));
-	const int32 overwrite = a.count() > 5 ? static_cast<int32>(a.value(5)) : 1;
-	const cstring format = text_arg(a, 2);
+	const int32 ui = ui_flag(a.integer(4));
+	const int32 overwrite = a.count() > 5 ? static_cast<int32>(a.integer(5)) : 1;
+	const cstring format = cstring(a.str(2));
 
 	cdocument* doc = document::front(document::scriptable::doc_arg(ip, a, 0));
 	if (!doc)
@@ -252,13 +248,13 @@ int64_t SI_export(cinterpreter& ip, callargs& a)
 				return document::kDestInTheWay;
 		}
 		LongintList all;
-		return document::pdf_export(ref, 2, all, dest, text_arg(a, 3), ui, 0);
+		return document::pdf_export(ref, 2, all, dest, cstring(a.str(3)), ui, 0);
 	}
 	if (format == "package") {
-		cstring dest = text_arg(a, 1);
+		cstring dest = cstring(a.str(1));
 		if (dest.empty())
 			dest = document::default_destination(*doc, "");
-		return document::export_(&ref, dest, format, text_arg(a, 3), ui, overwrite, 0, 0);
+		return document::export_(&ref, dest, format, cstring(a.str(3)), ui, overwrite, 0, 0);
 	}
 	doc->add_export_error(cdocument::kUnknownExportFormat, 1,
 		cstring(nullptr, "Cannot export '%s' into format '%s', format not supported by vomra_pdf.",
@@ -266,12 +262,10 @@ int64_t SI_export(cinterpreter& ip, callargs& a)
 	return document::kFormatNotSupported;
 }
 
-int64_t SI_bookmark(cinterpreter&, callargs&) { return document::bookmark(); }
-
 const INTRINSIC kRows[] = {
-	{"document::export_", SI_export, int_},
-	{"document::pdf_export", SI_pdf_export, int_},
-	{"document::bookmark", SI_bookmark, int_},
+	{"document::export_", SI_export, int_, 3, kParameterMissingErr},
+	{"document::pdf_export", SI_pdf_export, int_, 2, kParameterMissingErr},
+	{"document::bookmark", bind<&document::bookmark>, int_},
 };
 
 }  // namespace

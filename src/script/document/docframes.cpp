@@ -96,35 +96,28 @@ UIDRef doc_ref(cinterpreter& ip, const callargs& a) { return document::scriptabl
 // Frame infos of the frames of a document: the frames are collected (-1 when
 // that fails), then the store answers; without a store writing and deleting
 // answer -1, applying 0.
-template <int64_t Answer, int MinArgs, int PageArg, int KindArg>
+template <int64_t Answer, int PageArg, int KindArg>
 int64_t SI_doc_frame_info(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < MinArgs)
-		return kParameterMissingErr;
 	const UIDRef ref = doc_ref(ip, a);
 	if (!ref)
 		return kNoFrontDocument;
 	UIDList frames(ref.fDB);
-	if (document::get_frames(ref, frames, static_cast<int32>(scvalues::integer(a, KindArg, 0)),
-			static_cast<int32>(scvalues::integer(a, PageArg, -2))) != 0)
+	if (document::get_frames(ref, frames, static_cast<int32>(a.integer(KindArg, 0)),
+			static_cast<int32>(a.integer(PageArg, -2))) != 0)
 		return -1;
 	return Answer;
 }
 
 int64_t SI_delete_frame_info2(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return kParameterMissingErr;
 	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
 }
 
 // Frame infos of one frame: 201 without document, 1244 for frame 0, else the
 // store's answer (-1 without a store).
-template <int MinArgs>
 int64_t SI_frame_frame_info(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < MinArgs)
-		return kParameterMissingErr;
 	if (!doc_ref(ip, a))
 		return kDocNotFound;
 	if (a.value(1) == 0)
@@ -143,18 +136,18 @@ int64_t SI_dump_uidtranstable(cinterpreter& ip, callargs& a)
 
 // The placeholder-list service that individualizes documents is not part of
 // this program; the row answers -1 in every case, as it does once it ran.
-int64_t SI_individualization(cinterpreter&, callargs& a) { return a.count() < 2 ? kParameterMissingErr : -1; }
+int64_t SI_individualization(cinterpreter&, callargs&) { return -1; }
 
 const INTRINSIC kRows[] = {
-	{"document::write_frame_info", SI_doc_frame_info<-1, 1, 5, 4>, int_},
-	{"document::apply_frame_info", SI_doc_frame_info<0, 2, 5, 6>, int_},
-	{"document::delete_frame_info", SI_doc_frame_info<-1, 1, 4, 5>, int_},
-	{"document::delete_frame_info2", SI_delete_frame_info2, int_},
+	{"document::write_frame_info", SI_doc_frame_info<-1, 5, 4>, int_, 1, kParameterMissingErr},
+	{"document::apply_frame_info", SI_doc_frame_info<0, 5, 6>, int_, 2, kParameterMissingErr},
+	{"document::delete_frame_info", SI_doc_frame_info<-1, 4, 5>, int_, 1, kParameterMissingErr},
+	{"document::delete_frame_info2", SI_delete_frame_info2, int_, 1, kParameterMissingErr},
 	{"document::dump_uidtranstable", SI_dump_uidtranstable, int_},
-	{"document::individualization", SI_individualization, int_},
-	{"frame::write_frame_info", SI_frame_frame_info<2>, int_},
-	{"frame::apply_frame_info", SI_frame_frame_info<3>, int_},
-	{"frame::delete_frame_info", SI_frame_frame_info<2>, int_},
+	{"document::individualization", SI_individualization, int_, 2, kParameterMissingErr},
+	{"frame::write_frame_info", SI_frame_frame_info, int_, 2, kParameterMissingErr},
+	{"frame::apply_frame_info", SI_frame_frame_info, int_, 3, kParameterMissingErr},
+	{"frame::delete_frame_info", SI_frame_frame_info, int_, 2, kParameterMissingErr},
 };
 
 }  // namespace

@@ -182,7 +182,7 @@ int64_t SI_check_url_links(cinterpreter& ip, callargs& a)
 		return kNoFrontDocument;
 	UIDList outdated(ref.fDB), missing(ref.fDB);
 	const ErrorCode r =
-		document::check_url_links(ref, &outdated, &missing, static_cast<int32>(scvalues::integer(a, 3)));
+		document::check_url_links(ref, &outdated, &missing, static_cast<int32>(a.integer(3)));
 	if (r == 0) {
 		if (auto* l = a.count() > 1 ? static_cast<UIDList*>(a.object(1, kItemlist)) : nullptr)
 			*l = outdated;
@@ -197,7 +197,7 @@ int64_t SI_update_url_links(cinterpreter& ip, callargs& a)
 	const UIDRef ref = doc_arg(ip, a);
 	if (!document::doc_of(ref))
 		return kNoFrontDocument;
-	return document::update_url_links(ref, static_cast<int32>(scvalues::integer(a, 1)));
+	return document::update_url_links(ref, static_cast<int32>(a.integer(1)));
 }
 
 int64_t SI_remove_url_links(cinterpreter& ip, callargs& a)

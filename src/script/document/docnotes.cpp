@@ -411,28 +411,27 @@ ErrorCode import_notes(const UIDRef& docRef, const cstring& path, const cstring&
 
 namespace {
 
-using document::scriptable::text_arg;
 
 int64_t SI_export_notes(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
-	const int32 flags = a.count() > 3 ? static_cast<int32>(a.value(3)) : 4;
+	const int32 flags = a.count() > 3 ? static_cast<int32>(a.integer(3)) : 4;
 	std::string* s = a.count() > 2 ? ip.string_object(a.value(2)) : nullptr;
 	if (s) {
 		cstring out;
-		const ErrorCode e = document::export_notes(ref, text_arg(a, 1), &out, flags);
+		const ErrorCode e = document::export_notes(ref, cstring(a.str(1)), &out, flags);
 		if (e == 0)
 			*s = out;
 		return e;
 	}
-	return document::export_notes(ref, text_arg(a, 1), nullptr, flags);
+	return document::export_notes(ref, cstring(a.str(1)), nullptr, flags);
 }
 
 int64_t SI_import_notes(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
-	const int32 flags = a.count() > 3 ? static_cast<int32>(a.value(3)) : 6;
-	return document::import_notes(ref, text_arg(a, 1), text_arg(a, 2), flags);
+	const int32 flags = a.count() > 3 ? static_cast<int32>(a.integer(3)) : 6;
+	return document::import_notes(ref, cstring(a.str(1)), cstring(a.str(2)), flags);
 }
 
 int64_t SI_get_notes_printable(cinterpreter&, callargs&) { return gArgs && gArgs->annotations ? 1 : 0; }
@@ -440,17 +439,17 @@ int64_t SI_get_notes_printable(cinterpreter&, callargs&) { return gArgs && gArgs
 int64_t SI_set_notes_printable(cinterpreter&, callargs& a)
 {
 	if (gArgs)
-		gArgs->annotations = a.value(1) != 0;
+		gArgs->annotations = a.integer(1) != 0;
 	return 0;
 }
 
 int64_t SI_set_pdf_prefs(cinterpreter&, callargs& a)
 {
 	gPDFNotesFontSize = a.count() > 0 ? a.real(0) : 12;
-	const cstring font = text_arg(a, 1);
+	const cstring font = cstring(a.str(1));
 	gPDFNotesFont = font.empty() ? cstring("Verdana") : font;
-	gPDFNotesPrintable = static_cast<int32>(a.value(2));
-	gPDFNotesOpen = a.count() > 3 ? static_cast<int32>(a.value(3)) : 1;
+	gPDFNotesPrintable = static_cast<int32>(a.integer(2));
+	gPDFNotesOpen = a.count() > 3 ? static_cast<int32>(a.integer(3)) : 1;
 	return 0;
 }
 

@@ -229,7 +229,7 @@ int64_t open_row(cinterpreter& ip, callargs& a, bool copy)
 	std::string p;
 	if (a.count() == 0 || !a.text(0, p) || p.empty())
 		return 0;
-	const int32 visible = a.count() > 6 ? static_cast<int32>(a.value(6)) : 1;
+	const int32 visible = a.count() > 6 ? static_cast<int32>(a.integer(6)) : 1;
 	const UIDRef ref = document::open(p, visible, copy, nullptr);
 	if (!ref)
 		return 0;
@@ -246,7 +246,7 @@ int64_t SI_create(cinterpreter& ip, callargs& a)
 {
 	auto real = [&a](int i, double dflt) { return i < a.count() ? static_cast<double>(a.real(i)) : dflt; };
 	const double w = real(0, -1), h = real(1, -1);
-	const int32 perSpread = a.count() > 3 ? static_cast<int32>(a.value(3)) : 1;
+	const int32 perSpread = a.count() > 3 ? static_cast<int32>(a.integer(3)) : 1;
 	PMRect_ m(real(15, -1), real(16, -1), real(17, 0), real(18, 0));
 	if (!(m.left > -1 && m.top > -1))
 		m = PMRect_(-1, -1, 0, 0);

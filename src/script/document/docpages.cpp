@@ -193,24 +193,22 @@ int64_t SI_set_startpage(cinterpreter& ip, callargs& a)
 {
 	if (a.count() == 0)
 		return 0;
-	const int32 style = a.count() > 1 ? static_cast<int32>(a.value(1)) : 0;
-	return document::set_startpage(document::scriptable::doc_arg(ip, a, 2), static_cast<int32>(a.value(0)), style);
+	const int32 style = a.count() > 1 ? static_cast<int32>(a.integer(1)) : 0;
+	return document::set_startpage(document::scriptable::doc_arg(ip, a, 2), static_cast<int32>(a.integer(0)), style);
 }
 
 template <ErrorCode (*Get)(const UIDRef&, int32, PMRect_&, bool16&)>
 int64_t SI_get_box(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 7)
-		return kParameterMissingErr;
 	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
 	if (!document::doc_of(ref))
 		return kDocNotFound;
 	PMRect_ box;
 	bool16 uni = false;
-	const ErrorCode e = Get(ref, static_cast<int32>(a.value(1)), box, uni);
+	const ErrorCode e = Get(ref, static_cast<int32>(a.integer(1)), box, uni);
 	if (e == 0) {
-		framerows::put_floats(ip, a, 2, {box.left, box.top, box.right, box.bottom});
-		framerows::put_int(ip, a, 6, uni ? 1 : 0);
+		framerows::put_floats(a, 2, {box.left, box.top, box.right, box.bottom});
+		a.put_int(6, uni ? 1 : 0);
 	}
 	return e;
 }
@@ -244,9 +242,7 @@ int64_t SI_get_firstpagetype(cinterpreter&, callargs& a)
 
 int64_t SI_set_firstpagetype(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return kParameterMissingErr;
-	int32 type = static_cast<int32>(a.value(0));
+	int32 type = static_cast<int32>(a.integer(0));
 	if (type < kLeftPage || type > kRightPage)
 		return kInvalidObjectErr;
 	cdocument* frontDoc = GetFrontDocument();
@@ -260,29 +256,25 @@ int64_t SI_set_firstpagetype(cinterpreter&, callargs& a)
 
 int64_t SI_setid(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef* ref = document::scriptable::doc_arg(ip, a, 0);
 	if (!ref || !*ref)
 		return kItemEmptyErr;
 	cdocument* doc = document::doc_of(*ref);
 	if (!doc)
 		return kDocNotFound;
-	doc->fDocID = idtype(static_cast<SInt32>(a.value(1)), static_cast<SInt32>(scvalues::integer(a, 2)),
-		static_cast<SInt32>(scvalues::integer(a, 3)), document::scriptable::text_arg(a, 4));
+	doc->fDocID = idtype(static_cast<SInt32>(a.integer(1)), static_cast<SInt32>(a.integer(2)),
+		static_cast<SInt32>(a.integer(3)), cstring(a.str(4)));
 	return 0;
 }
 
 int64_t SI_getid(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef* ref = document::scriptable::doc_arg(ip, a, 0);
 	cdocument* doc = ref ? document::doc_of(*ref) : nullptr;
 	const idtype id = doc ? doc->fDocID : idtype();
-	framerows::put_int(ip, a, 1, id.l1);
-	framerows::put_int(ip, a, 2, id.l2);
-	framerows::put_int(ip, a, 3, id.l3);
+	a.put_int(1, id.l1);
+	a.put_int(2, id.l2);
+	a.put_int(3, id.l3);
 	if (a.count() > 4 && a.value(4))
 		a.write_text(4, std::string(id.s1));
 	return 0;
@@ -290,8 +282,6 @@ int64_t SI_getid(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_masterpages(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 0));
 	if (!doc)
 		return kNoFrontDocument;
@@ -308,12 +298,10 @@ int64_t SI_get_masterpages(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_pageref(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return -1;
 	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 1));
 	if (!doc)
 		return kNoFrontDocument;
-	const int64_t n = a.value(2);
+	const int64_t n = a.integer(2);
 	cpage* page = n >= 1 && n <= doc->count_pages() ? doc->get_page(static_cast<uint32>(n - 1)) : nullptr;
 	if (!page)
 		return -1;
@@ -324,12 +312,10 @@ int64_t SI_get_pageref(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_spreadref(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return -1;
 	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 1));
 	if (!doc)
 		return kNoFrontDocument;
-	const int64_t n = a.value(2);
+	const int64_t n = a.integer(2);
 	if (n < 0 || n >= doc->count_spreads())
 		return -1;
 	if (auto* out = static_cast<UIDRef*>(a.object(0, kUIDRef)))
@@ -340,7 +326,7 @@ int64_t SI_get_spreadref(cinterpreter& ip, callargs& a)
 int64_t SI_show_page_elements(cinterpreter& ip, callargs& a)
 {
 	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 0));
-	const int64_t state = a.count() > 1 ? a.value(1) : -1;
+	const int64_t state = a.integer(1, -1);
 	if (doc)
 		doc->fElementsShown = state == -1 ? (doc->fElementsShown ? 0 : 1) : static_cast<int32>(state);
 	return 0;
@@ -356,17 +342,17 @@ const INTRINSIC kRows[] = {
 	{"document::pages", SI_pages, int_},
 	{"document::page", SI_page, int_},
 	{"document::set_startpage", SI_set_startpage, int_},
-	{"document::get_bleed", SI_get_box<document::get_bleed>, int_},
+	{"document::get_bleed", SI_get_box<document::get_bleed>, int_, 7, kParameterMissingErr},
 	{"document::set_bleed", SI_set_box<document::set_bleed>, int_},
-	{"document::get_slug", SI_get_box<document::get_slug>, int_},
+	{"document::get_slug", SI_get_box<document::get_slug>, int_, 7, kParameterMissingErr},
 	{"document::set_slug", SI_set_box<document::set_slug>, int_},
 	{"document::get_firstpagetype", SI_get_firstpagetype, int_},
-	{"document::set_firstpagetype", SI_set_firstpagetype, int_},
-	{"document::setid", SI_setid, int_},
-	{"document::getid", SI_getid, int_},
-	{"document::get_masterpages", SI_get_masterpages, int_},
-	{"document::get_pageref", SI_get_pageref, int_},
-	{"document::get_spreadref", SI_get_spreadref, int_},
+	{"document::set_firstpagetype", SI_set_firstpagetype, int_, 1, kParameterMissingErr},
+	{"document::setid", SI_setid, int_, 2, kParameterMissingErr},
+	{"document::getid", SI_getid, int_, 2, kParameterMissingErr},
+	{"document::get_masterpages", SI_get_masterpages, int_, 2, kParameterMissingErr},
+	{"document::get_pageref", SI_get_pageref, int_, 3, -1},
+	{"document::get_spreadref", SI_get_spreadref, int_, 3, -1},
 	{"document::show_page_elements", SI_show_page_elements, int_},
 	{"document::page_elements_shown", SI_page_elements_shown, int_},
 };

@@ -498,14 +498,6 @@ namespace {
 // frame), or the null reference.
 UIDRef calling_frame(cinterpreter& ip, callargs& a) { return frame::scriptable::query_frame(ip, a, -1); }
 
-std::string text_at(const callargs& a, int i)
-{
-	std::string s;
-	if (i < a.count())
-		a.text(i, s);
-	return s;
-}
-
 struct place_args {
 	cstring attr, table;
 	int32 ID = 0;
@@ -520,8 +512,8 @@ struct place_args {
 place_args read_place_args(const callargs& a)
 {
 	place_args p;
-	p.attr = text_at(a, 1);
-	p.table = text_at(a, 2);
+	p.attr = a.str(1);
+	p.table = a.str(2);
 	if (!p.attr.empty() && (p.table.empty() || p.table.compare(0, 2, "--") == 0)) {
 		p.table.clear();
 		p.noConnection = true;
@@ -530,18 +522,18 @@ place_args read_place_args(const callargs& a)
 		p.attr = "data", p.table = "pageitems";
 	else if (p.attr.empty())
 		p.attr = "data";
-	p.ID = static_cast<int32>(scvalues::integer(a, 3));
+	p.ID = static_cast<int32>(a.integer(3));
 	if (a.count() > 5)
-		p.pos = PMPoint(scvalues::number(a, 4), scvalues::number(a, 5));
+		p.pos = PMPoint(a.number(4), a.number(5));
 	else if (a.count() > 4)
-		p.pos = PMPoint(scvalues::number(a, 4), -1000.0);
-	p.page = static_cast<int32>(scvalues::integer(a, 6, -1));
-	p.layer = text_at(a, 7);
-	p.objID.l1 = static_cast<int32>(scvalues::integer(a, 8));
-	p.objID.l2 = static_cast<int32>(scvalues::integer(a, 9));
-	p.objID.l3 = static_cast<int32>(scvalues::integer(a, 10));
-	p.objID.s1 = text_at(a, 11);
-	p.classID = static_cast<int32>(scvalues::integer(a, 13));
+		p.pos = PMPoint(a.number(4), -1000.0);
+	p.page = static_cast<int32>(a.integer(6, -1));
+	p.layer = a.str(7);
+	p.objID.l1 = static_cast<int32>(a.integer(8));
+	p.objID.l2 = static_cast<int32>(a.integer(9));
+	p.objID.l3 = static_cast<int32>(a.integer(10));
+	p.objID.s1 = a.str(11);
+	p.classID = static_cast<int32>(a.integer(13));
 	return p;
 }
 
@@ -556,7 +548,7 @@ int64_t SI_insert_macro(cinterpreter& ip, callargs& a)
 	const UIDRef caller = calling_frame(ip, a);
 	UIDList* list = nullptr;
 	const ErrorCode r = document::insert_macro(list, pool, p.attr, p.table, p.ID, p.objID, p.pos, p.page, p.layer,
-		UIDRef(), true, true, scvalues::integer(a, 12) != 0, p.classID, document::kPlaceRunRules, 0, caller);
+		UIDRef(), true, true, a.integer(12) != 0, p.classID, document::kPlaceRunRules, 0, caller);
 	if (!list)
 		return 0;
 	if (r == 0 && !list->IsEmpty() && frame::page_item(caller))
@@ -586,7 +578,7 @@ int64_t SI_place_items(cinterpreter& ip, callargs& a)
 	}
 	UIDList* list = nullptr;
 	const ErrorCode r = document::insert_macro(list, pool, p.attr, p.table, p.ID, p.objID, p.pos, page, p.layer,
-		UIDRef(), true, true, scvalues::integer(a, 12) > 0, p.classID, document::kPlaceRunRules, 0, caller);
+		UIDRef(), true, true, a.integer(12) > 0, p.classID, document::kPlaceRunRules, 0, caller);
 	if (!list)
 		return 0;
 	if (r == 0 && !list->IsEmpty() && frame::page_item(caller)) {
@@ -594,7 +586,7 @@ int64_t SI_place_items(cinterpreter& ip, callargs& a)
 		frame::copy_build_by(caller, subs && !subs->IsEmpty() ? *subs : *list);
 	}
 	// The placed frames join the calling frame's group.
-	if (!list->IsEmpty() && scvalues::integer(a, 14, 1) != 0)
+	if (!list->IsEmpty() && a.integer(14, 1) != 0)
 		if (chierarchy* item = frame::page_item(caller); item && item->fVomraGroup != 0) {
 			cdocument* doc = caller.fDB->get_document();
 			if (const int32 own = itemlist::get_vomragroup(*list); own != 0)
@@ -609,8 +601,6 @@ int64_t SI_place_items(cinterpreter& ip, callargs& a)
 // with a front document, -1 without.
 int64_t SI_find_frame(cinterpreter&, callargs& a)
 {
-	if (a.count() < 5)
-		return kParameterMissingErr;
 	if (auto* out = static_cast<UIDRef*>(a.object(0, kUIDRef)))
 		*out = UIDRef();
 	return GetFrontDocument() ? 0 : -1;
@@ -619,7 +609,7 @@ int64_t SI_find_frame(cinterpreter&, callargs& a)
 const INTRINSIC kRows[] = {
 	{"document::insert_macro", SI_insert_macro, int_},
 	{"document::place_items", SI_place_items, int_},
-	{"document::find_frame", SI_find_frame, int_},
+	{"document::find_frame", SI_find_frame, int_, 5, kParameterMissingErr},
 };
 
 }  // namespace

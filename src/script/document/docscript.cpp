@@ -102,7 +102,7 @@ namespace scriptable {
 
 UIDRef query_docref(cinterpreter& ip, const callargs& args, int index)
 {
-	const UIDRef* given = index < args.count() ? static_cast<const UIDRef*>(args.object(index, kUIDRef)) : nullptr;
+	const UIDRef* given = args.object<const UIDRef>(index, kUIDRef);
 	const UIDRef* p = given ? given : run_docref(ip);
 	UIDRef ref = p ? *p : UIDRef::gNull;
 	if (!ref)
@@ -113,14 +113,8 @@ UIDRef query_docref(cinterpreter& ip, const callargs& args, int index)
 
 const UIDRef* doc_arg(cinterpreter& ip, const callargs& a, int i)
 {
-	const UIDRef* given = i < a.count() ? static_cast<const UIDRef*>(a.object(i, kUIDRef)) : nullptr;
+	const UIDRef* given = a.object<const UIDRef>(i, kUIDRef);
 	return given ? given : run_docref(ip);
-}
-
-cstring text_arg(const callargs& a, int i)
-{
-	std::string s;
-	return i < a.count() && a.text(i, s) ? cstring(s) : cstring();
 }
 
 }  // namespace scriptable
@@ -170,8 +164,8 @@ scvalues::text_holder stNtnDoc;
 int64_t SI_get_nth(cinterpreter& ip, callargs& a)
 {
 	cstring p;
-	if (a.count() > 0 && a.value(0) >= 0 && gApp)
-		if (cdocument* doc = gApp->get_doclist()->GetNthDoc(static_cast<int32>(a.value(0))))
+	if (a.count() > 0 && a.integer(0) >= 0 && gApp)
+		if (cdocument* doc = gApp->get_doclist()->GetNthDoc(static_cast<int32>(a.integer(0))))
 			p = doc->fPath;
 	return scvalues::hold_text(ip, stNtnDoc, p);
 }
@@ -215,7 +209,7 @@ int64_t SI_plugin(cinterpreter& ip, callargs& a) { return a.count() ? put_text(i
 int64_t SI_set_display_name(cinterpreter& ip, callargs& a)
 {
 	std::string n;
-	if (a.count() < 2 || !a.text(1, n) || n.empty())
+	if (!a.text(1, n) || n.empty())
 		return 1115;
 	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
 	return document::set_display_name(&ref, n);
@@ -246,7 +240,7 @@ const INTRINSIC kRows[] = {
 	{"document::folder", SI_text<document::folder>, string_},
 	{"document::folderX", SI_text<document::folderX>, string_},
 	{"document::plugin", SI_plugin, string_},
-	{"document::set_display_name", SI_set_display_name, int_},
+	{"document::set_display_name", SI_set_display_name, int_, 2, 1115},
 	{"document::begin_sequence", SI_sequence, int_},
 	{"document::purge_sequence", SI_sequence, int_},
 	{"document::end_sequence", SI_sequence, int_},

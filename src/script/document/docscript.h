@@ -70,8 +70,6 @@ UIDRef query_docref(script::cinterpreter& ip, const script::callargs& args, int 
 // The document argument i: the entry it names, else the run's document
 // (null without one).
 const UIDRef* doc_arg(script::cinterpreter& ip, const script::callargs& args, int i);
-// The text of argument i; empty when it is missing or names no text.
-cstring text_arg(const script::callargs& args, int i);
 }  // namespace scriptable
 
 }  // namespace document

@@ -285,13 +285,11 @@ int64_t SI_set_blendingspace(cinterpreter& ip, callargs& a)
 		return kNoFrontDocument;
 	if (a.count() < 2)
 		return -1;
-	return document::set_blendingspace(ref, static_cast<int32>(a.value(1)));
+	return document::set_blendingspace(ref, static_cast<int32>(a.integer(1)));
 }
 
 int64_t SI_get_styles(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
 	const UIDRef ref = doc_ref(ip, a);
 	if (!ref)
 		return -1;
@@ -305,8 +303,6 @@ int64_t SI_get_styles(cinterpreter& ip, callargs& a)
 
 int64_t SI_export_color_profiles(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kNoFrontDocument;
 	const UIDRef ref = doc_ref(ip, a);
 	if (!ref)
 		return kNoFrontDocument;
@@ -319,8 +315,6 @@ int64_t SI_export_color_profiles(cinterpreter& ip, callargs& a)
 
 int64_t SI_preflight(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
 	if (!doc_ref(ip, a))
 		return kNoFrontDocument;
 	std::string profile;
@@ -343,7 +337,7 @@ int64_t SI_set_placeholder_visibility(cinterpreter& ip, callargs& a)
 {
 	if (!doc_ref(ip, a))
 		return kNoFrontDocument;
-	const int64_t state = a.value(1);
+	const int64_t state = a.integer(1);
 	return state >= 0 && state <= 3 ? 0 : document::kRangeErr;
 }
 
@@ -363,22 +357,20 @@ int64_t SI_missions(cinterpreter& ip, callargs& a)
 
 int64_t SI_count_missions(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	framerows::put_int(ip, a, 1, 0);
+	a.put_int(1, 0);
 	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
 }
 
 const INTRINSIC kRows[] = {
 	{"document::delete_missions", SI_missions, int_},
 	{"document::execute_missions", SI_missions, int_},
-	{"document::count_missions", SI_count_missions, int_},
+	{"document::count_missions", SI_count_missions, int_, 2, kParameterMissingErr},
 	{"document::remove_duplicate_missions", SI_missions, int_},
 	{"document::get_blendingspace", SI_get_blendingspace, int_},
 	{"document::set_blendingspace", SI_set_blendingspace, int_},
-	{"document::get_styles", SI_get_styles, int_},
-	{"document::export_color_profiles", SI_export_color_profiles, int_},
-	{"document::preflight", SI_preflight, int_},
+	{"document::get_styles", SI_get_styles, int_, 3, kParameterMissingErr},
+	{"document::export_color_profiles", SI_export_color_profiles, int_, 2, kNoFrontDocument},
+	{"document::preflight", SI_preflight, int_, 3, kParameterMissingErr},
 	{"document::clean_storyscrap", SI_clean_storyscrap, int_},
 	{"document::show_invisibles", SI_show_invisibles, int_},
 	{"document::set_placeholder_visibility", SI_set_placeholder_visibility, int_},

@@ -331,12 +331,12 @@ int64_t SI_set_script_tag(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return 1119;
-	return frame::set_script_tag(ref, arg_text(a, 1), arg_text(a, 2, "Label"));
+	return frame::set_script_tag(ref, a.str(1), a.str(2, "Label"));
 }
 
 int64_t SI_get_script_tag(cinterpreter& ip, callargs& a)
 {
-	return scvalues::hold_text(ip, stTagText, frame::get_script_tag(query_frame(ip, a, 0), arg_text(a, 1, "Label")));
+	return scvalues::hold_text(ip, stTagText, frame::get_script_tag(query_frame(ip, a, 0), a.str(1, "Label")));
 }
 
 int64_t SI_remove_script_tag(cinterpreter& ip, callargs& a)
@@ -344,20 +344,18 @@ int64_t SI_remove_script_tag(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return 1119;
-	return frame::remove_script_tag(ref, arg_text(a, 1, "Label"));
+	return frame::remove_script_tag(ref, a.str(1, "Label"));
 }
 
 int64_t SI_count_script_tags(cinterpreter& ip, callargs& a) { return frame::count_script_tags(query_frame(ip, a, 0)); }
 
 int64_t SI_get_nth_script_tag(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return kFrameNotFound;
 	cstring key, value;
-	const int32 e = frame::get_nth_script_tag(ref, static_cast<int32>(a.value(1)), key, value);
+	const int32 e = frame::get_nth_script_tag(ref, static_cast<int32>(a.integer(1)), key, value);
 	if (e == 0) {
 		if (a.count() > 2 && a.value(2))
 			a.write_text(2, key);
@@ -374,7 +372,7 @@ int64_t SI_set_frameinfoid(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return 1119;
-	return frame::set_script_tag(ref, arg_text(a, 1), "frameInfoId");
+	return frame::set_script_tag(ref, a.str(1), "frameInfoId");
 }
 
 int64_t SI_get_frameinfoid(cinterpreter& ip, callargs& a)
@@ -385,19 +383,17 @@ int64_t SI_get_frameinfoid(cinterpreter& ip, callargs& a)
 
 int64_t SI_set_objectstyle(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return kInvalidObjectErr;
-	return frame::set_objectstyle(ref, arg_text(a, 1), arg_int(a, 2, 0) >= 1, arg_int(a, 3, 0) > 0);
+	return frame::set_objectstyle(ref, a.str(1), a.integer(2, 0) >= 1, a.integer(3, 0) > 0);
 }
 
 int64_t SI_get_objectstyle(cinterpreter& ip, callargs& a)
 {
 	cstring name;
 	if (a.count())
-		frame::get_objectstyle(query_frame(ip, a, 0), name, arg_int(a, 1, 0) > 0);
+		frame::get_objectstyle(query_frame(ip, a, 0), name, a.integer(1, 0) > 0);
 	return scvalues::hold_text(ip, stStyleText, name);
 }
 
@@ -405,7 +401,7 @@ int64_t SI_set_creationdate(cinterpreter&, callargs& a)
 {
 	if (a.count() == 0)
 		return kParameterMissingErr;
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	chierarchy* item = ref && *ref ? frame::page_item(*ref) : nullptr;
 	if (!item || !item->fTag)
 		return kInvalidObjectErr;
@@ -428,59 +424,57 @@ int64_t SI_is_locked(cinterpreter& ip, callargs& a) { return frame::is_locked(qu
 
 int64_t SI_opacity(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
 	if (a.count() < 2)
 		return kParameterMissingErr;
-	return frame::opacity(*ref, static_cast<int32>(arg_int(a, 4, 0)), arg_float(a, 1),
-		static_cast<int32>(arg_int(a, 2, 0x40000000)), static_cast<int32>(arg_int(a, 3, -1)));
+	return frame::opacity(*ref, static_cast<int32>(a.integer(4, 0)), a.number(1),
+		static_cast<int32>(a.integer(2, 0x40000000)), static_cast<int32>(a.integer(3, -1)));
 }
 
 int64_t SI_set_blending(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
 	if (a.count() < 3)
 		return kParameterMissingErr;
-	return frame::opacity(*ref, static_cast<int32>(a.value(1)), arg_float(a, 2),
-		static_cast<int32>(arg_int(a, 3, 0x40000000)), -1);
+	return frame::opacity(*ref, static_cast<int32>(a.integer(1)), a.number(2),
+		static_cast<int32>(a.integer(3, 0x40000000)), -1);
 }
 
 int64_t SI_set_overprint(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
 	if (a.count() < 3)
 		return kParameterMissingErr;
-	return frame::opacity(*ref, static_cast<int32>(a.value(1)), -1.0, 0x40000000, static_cast<int32>(a.value(2)));
+	return frame::opacity(*ref, static_cast<int32>(a.integer(1)), -1.0, 0x40000000, static_cast<int32>(a.integer(2)));
 }
 
 int64_t SI_get_opacity(cinterpreter& ip, callargs& a)
 {
 	chierarchy* item = resolved_item(ip, a);
 	if (!item)
-		return float_slot(-1.0);
-	const int32 what = static_cast<int32>(arg_int(a, 1, 0));
+		return callargs::real_result(-1.0);
+	const int32 what = static_cast<int32>(a.integer(1, 0));
 	const bool known = what >= 0 && what <= 3;
 	int64_t blend = 0;
 	if (known)
 		if (cint32val* v = prop<cint32val>(item, frame::kEffects[what].blend))
 			blend = v->fValue;
-	put_int(ip, a, 2, blend);
-	put_int(ip, a, 3, 0);
-	put_int(ip, a, 4, 0);
-	return float_slot(ToDouble(frame::get_opacity(item->fUIDRef, what)));
+	a.put_int(2, blend);
+	a.put_int(3, 0);
+	a.put_int(4, 0);
+	return callargs::real_result(ToDouble(frame::get_opacity(item->fUIDRef, what)));
 }
 
 int64_t SI_get_overprint(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return 0;
 	chierarchy* item = resolved_item(ip, a);
-	const int64_t what = a.value(1);
+	const int64_t what = a.integer(1);
 	if (!item || what < 0 || what > 3)
 		return 0;
 	cint32val* v = prop<cint32val>(item, frame::kEffects[what].overprint);
@@ -518,12 +512,12 @@ int64_t SI_get_stroke(cinterpreter& ip, callargs& a)
 		c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
 	const int32 cls = frame::linestyle_pdf(upper);
 	cint32val* align = prop<cint32val>(item, IID_ISTROKE_ALIGNMENT);
-	put_int(ip, a, 1, cls > 0 ? cls - 1 : 0);
-	put_floats(ip, a, 2, {real(IID_ISTROKEWIDTH), real(IID_ISTROKEWIDTH)});
-	put_int(ip, a, 4, flag(IID_STROKEOVERPRINT));
-	put_int(ip, a, 5, flag(IID_STROKEGAPOVERPRINT));
-	put_int(ip, a, 6, align ? align->fValue : 0);
-	put_floats(ip, a, 7, {real(IID_ISTROKEMITER)});
+	a.put_int(1, cls > 0 ? cls - 1 : 0);
+	put_floats(a, 2, {real(IID_ISTROKEWIDTH), real(IID_ISTROKEWIDTH)});
+	a.put_int(4, flag(IID_STROKEOVERPRINT));
+	a.put_int(5, flag(IID_STROKEGAPOVERPRINT));
+	a.put_int(6, align ? align->fValue : 0);
+	put_floats(a, 7, {real(IID_ISTROKEMITER)});
 	return 0;
 }
 
@@ -532,7 +526,7 @@ namespace {
 // (flag), every call answers 0; 1217 without frame.
 int64_t not_drawn(callargs& a, bool& flag, const char* message)
 {
-	if (!direct_frame(a, 0))
+	if (!a.object<UIDRef>(0, kUIDRef))
 		return kInvalidObjectErr;
 	if (!flag) {
 		flag = true;
@@ -544,7 +538,7 @@ int64_t not_drawn(callargs& a, bool& flag, const char* message)
 
 int64_t SI_shadow(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
 	return frame::shadow(*ref, UID(), -1, -1, 0, 0, 0);
@@ -559,14 +553,12 @@ int64_t SI_noshadow(cinterpreter&, callargs& a)
 
 int64_t SI_wrap(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
-	const int64_t mode = a.value(1);
-	return frame::wrap(ref, mode >= 0 ? static_cast<int32>(mode) : -1, arg_float(a, 2, -1000.0f),
-		arg_float(a, 3, -1000.0f), arg_float(a, 4, -1000.0f), arg_float(a, 5, -1000.0f));
+	const int64_t mode = a.integer(1);
+	return frame::wrap(ref, mode >= 0 ? static_cast<int32>(mode) : -1, a.number(2, -1000.0f),
+		a.number(3, -1000.0f), a.number(4, -1000.0f), a.number(5, -1000.0f));
 }
 
 int64_t SI_getwrap(cinterpreter& ip, callargs& a)
@@ -580,7 +572,7 @@ int64_t SI_getwrap(cinterpreter& ip, callargs& a)
 	bool8 single = false;
 	if (wraps().GetMargins(ref, &top, &left, &bottom, &right, &single) != 0)
 		return -1;
-	put_floats(ip, a, 1, {left, top, right, bottom});
+	put_floats(a, 1, {left, top, right, bottom});
 	return wraps().GetMode(ref);
 }
 
@@ -589,12 +581,10 @@ namespace {
 template <class Set>
 int64_t set_wrap_flag(cinterpreter& ip, callargs& a, Set set)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
-	return set(ref, a.value(1));
+	return set(ref, a.integer(1));
 }
 }  // namespace
 
@@ -654,15 +644,13 @@ int64_t SI_getwrap_side(cinterpreter& ip, callargs& a)
 // names.
 int64_t SI_wrap_contour(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
 	return wraps().SetContourWrapSettings(UIDList(ref),
-		static_cast<IStandOffContourWrapSettings::ContourWrapType>(a.value(1)), static_cast<int16>(arg_int(a, 2, 0)),
-		static_cast<int16>(arg_int(a, 4, 0)), arg_float(a, 6, 5.0f), static_cast<uint8>(arg_int(a, 7, 255) & 0xFF),
-		arg_int(a, 8, 0) != 0);
+		static_cast<IStandOffContourWrapSettings::ContourWrapType>(a.integer(1)), static_cast<int16>(a.integer(2, 0)),
+		static_cast<int16>(a.integer(4, 0)), a.number(6, 5.0f), static_cast<uint8>(a.integer(7, 255) & 0xFF),
+		a.integer(8, 0) != 0);
 }
 
 int64_t SI_getwrap_contour(cinterpreter& ip, callargs& a)
@@ -680,16 +668,16 @@ int64_t SI_getwrap_contour(cinterpreter& ip, callargs& a)
 	const ErrorCode e = wraps().GetContourWrapSettings(ref, &type, &path, &alpha, &tolerance, &threshold, &holes);
 	if (e != 0)
 		return e;
-	put_int(ip, a, 1, type);
-	put_int(ip, a, 2, path);
+	a.put_int(1, type);
+	a.put_int(2, path);
 	if (a.count() > 3 && a.value(3))
 		a.write_text(3, "");
-	put_int(ip, a, 4, alpha);
+	a.put_int(4, alpha);
 	if (a.count() > 5 && a.value(5))
 		a.write_text(5, "");
-	put_floats(ip, a, 6, {tolerance});
-	put_int(ip, a, 7, threshold);
-	put_int(ip, a, 8, holes ? 1 : 0);
+	put_floats(a, 6, {tolerance});
+	a.put_int(7, threshold);
+	a.put_int(8, holes ? 1 : 0);
 	return 0;
 }
 
@@ -722,8 +710,8 @@ int64_t SI_set_corner(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
-	const int64_t entry = arg_int(a, 1, 0), shape = arg_int(a, 2, 0);
-	const float radius = arg_float(a, 3, 0.0f);
+	const int64_t entry = a.integer(1, 0), shape = a.integer(2, 0);
+	const float radius = a.number(3, 0.0f);
 	const ClassID cls = shape >= 1 && shape <= kCornerShapes ? kRoundedCornerBoss + static_cast<ClassID>(shape) - 1 : 0;
 	if (cls == 0 && radius <= 0)
 		return -1;
@@ -744,7 +732,7 @@ int64_t SI_set_corner(cinterpreter& ip, callargs& a)
 int64_t SI_get_corner(cinterpreter& ip, callargs& a)
 {
 	chierarchy* item = resolved_item(ip, a);
-	const int64_t entry = arg_int(a, 1, 0);
+	const int64_t entry = a.integer(1, 0);
 	ccorner* c = item ? prop<ccorner>(item, IID_ICORNERS) : nullptr;
 	if (!c || is_empty(c) || entry < 0 || entry > 4)
 		return -1;
@@ -759,8 +747,8 @@ int64_t SI_get_corner(cinterpreter& ip, callargs& a)
 	const int64_t shape = cls >= kRoundedCornerBoss && cls < kRoundedCornerBoss + kCornerShapes
 		? cls - kRoundedCornerBoss + 1
 		: 0;
-	put_int(ip, a, 2, shape);
-	put_floats(ip, a, 3, {radius});
+	a.put_int(2, shape);
+	put_floats(a, 3, {radius});
 	return 0;
 }
 

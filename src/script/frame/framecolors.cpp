@@ -114,15 +114,15 @@ namespace {
 // The colour rows' common end: fill colour, join, cap and tint.
 int64_t fill(callargs& a, UID colour, int joinAt, float tint)
 {
-	const UIDRef* ref = direct_frame(a, 0);
-	return frame::color(*ref, colour, static_cast<int32>(arg_int(a, joinAt, -1)),
-		static_cast<int32>(arg_int(a, joinAt + 1, -1)), tint);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
+	return frame::color(*ref, colour, static_cast<int32>(a.integer(joinAt, -1)),
+		static_cast<int32>(a.integer(joinAt + 1, -1)), tint);
 }
 
 // Writes a colour property's name, space, components and tint (percent)
 // into the arguments from first on; space 5 rgb (components times 255),
 // 6 cmyk, 7 lab, other.
-void put_colour(cinterpreter& ip, callargs& a, int first, ccolor* c, crealval* tint, int64_t otherSpace)
+void put_colour(callargs& a, int first, ccolor* c, crealval* tint, int64_t otherSpace)
 {
 	int64_t space = otherSpace;
 	if (c)
@@ -130,12 +130,12 @@ void put_colour(cinterpreter& ip, callargs& a, int first, ccolor* c, crealval* t
 	const double k = space == 5 ? 255 : 1;
 	if (first < a.count() && a.value(first))
 		a.write_text(first, c ? c->fName : cstring());
-	put_int(ip, a, first + 1, space);
+	a.put_int(first + 1, space);
 	if (c)
-		put_floats(ip, a, first + 2, {c->c1 * k, c->c2 * k, c->c3 * k, c->c4 * k});
+		put_floats(a, first + 2, {c->c1 * k, c->c2 * k, c->c3 * k, c->c4 * k});
 	else
-		put_floats(ip, a, first + 2, {-1.0, -1.0, -1.0, -1.0});
-	put_floats(ip, a, first + 6, {tint ? tint->fValue * 100.0 : 100.0});
+		put_floats(a, first + 2, {-1.0, -1.0, -1.0, -1.0});
+	put_floats(a, first + 6, {tint ? tint->fValue * 100.0 : 100.0});
 }
 
 // The argument positions of the stroke rows after their colours.
@@ -146,18 +146,18 @@ struct stroke_args {
 // Sets what the arguments ask for (negative or missing: unchanged).
 int64_t stroke_with(callargs& a, UID colour, UID gap, const stroke_args& at)
 {
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
-	auto real = [&](int i) { return i < 0 ? -1.0 : static_cast<double>(arg_float(a, i, -1.0f)); };
-	auto whole = [&](int i) { return i < 0 ? -1 : static_cast<int32>(arg_int(a, i, -1)); };
+	auto real = [&](int i) { return i < 0 ? -1.0 : static_cast<double>(a.number(i, -1.0f)); };
+	auto whole = [&](int i) { return i < 0 ? -1 : static_cast<int32>(a.integer(i, -1)); };
 	return frame::stroke(*ref, colour, real(at.weight), real(at.tint), whole(at.overprint), whole(at.type), gap,
 		real(at.gapTint), whole(at.gapOverprint), whole(at.align), real(at.miter));
 }
 
 UID named(const callargs& a, int i)
 {
-	const std::string n = arg_text(a, i);
+	const std::string n = a.str(i);
 	return n.empty() ? UID() : cscolor::get(n, 0, 0, 0);
 }
 
@@ -165,32 +165,26 @@ UID named(const callargs& a, int i)
 
 int64_t SI_color(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	if (!direct_frame(a, 0))
+	if (!a.object<UIDRef>(0, kUIDRef))
 		return kInvalidObjectErr;
-	const std::string name = arg_text(a, 1);
+	const std::string name = a.str(1);
 	const UID colour = name.empty() ? UID() : cscolor::get(name, 0, 0, 0);
-	return fill(a, colour, 2, arg_float(a, 4, -1.0f));
+	return fill(a, colour, 2, a.number(4, -1.0f));
 }
 
 int64_t SI_color_rgb(cinterpreter&, callargs& a)
 {
-	if (a.count() < 4)
-		return kParameterMissingErr;
-	if (!direct_frame(a, 0))
+	if (!a.object<UIDRef>(0, kUIDRef))
 		return kInvalidObjectErr;
-	return fill(a, cscolor::get("", static_cast<long>(a.value(1)), static_cast<long>(a.value(2)),
-		static_cast<long>(a.value(3))), 4, -1.0f);
+	return fill(a, cscolor::get("", static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)),
+		static_cast<long>(a.integer(3))), 4, -1.0f);
 }
 
 int64_t SI_color_cmyk(cinterpreter&, callargs& a)
 {
-	if (a.count() < 5)
-		return kParameterMissingErr;
-	if (!direct_frame(a, 0))
+	if (!a.object<UIDRef>(0, kUIDRef))
 		return kInvalidObjectErr;
-	return fill(a, cscolor::get("", arg_float(a, 1), arg_float(a, 2), arg_float(a, 3), arg_float(a, 4)), 5, -1.0f);
+	return fill(a, cscolor::get("", a.number(1), a.number(2), a.number(3), a.number(4)), 5, -1.0f);
 }
 
 int64_t SI_get_color(cinterpreter& ip, callargs& a)
@@ -202,7 +196,7 @@ int64_t SI_get_color(cinterpreter& ip, callargs& a)
 	auto* c = dynamic_cast<ccolor*>(item->fProperties.find(IID_IFILLCOLOR));
 	if (!c)
 		return 100;
-	put_colour(ip, a, 1, c, dynamic_cast<crealval*>(item->fProperties.find(IID_ICOLORTINT)), 5);
+	put_colour(a, 1, c, dynamic_cast<crealval*>(item->fProperties.find(IID_ICOLORTINT)), 5);
 	return 0;
 }
 
@@ -214,10 +208,10 @@ int64_t SI_get_stroke_color(cinterpreter& ip, callargs& a)
 	chierarchy* item = frame::page_item(ref);
 	if (!item)
 		return 115;
-	const bool gap = arg_int(a, 1, 0) != 0;
+	const bool gap = a.integer(1, 0) != 0;
 	auto* c = dynamic_cast<ccolor*>(item->fProperties.find(gap ? IID_ISTROKEGAPCOLOR : IID_ISTROKECOLOR));
 	auto* t = dynamic_cast<crealval*>(item->fProperties.find(gap ? IID_ISTROKEGAPTINT : IID_ISTROKETINT));
-	put_colour(ip, a, 2, c, t, 0);
+	put_colour(a, 2, c, t, 0);
 	return 0;
 }
 
@@ -234,26 +228,22 @@ int64_t SI_stroke(cinterpreter&, callargs& a)
 
 int64_t SI_stroke_rgb(cinterpreter&, callargs& a)
 {
-	if (a.count() < 4)
-		return kParameterMissingErr;
 	auto rgb = [&](int i) {
-		return cscolor::get("", static_cast<long>(arg_int(a, i)), static_cast<long>(arg_int(a, i + 1)),
-			static_cast<long>(arg_int(a, i + 2)));
+		return cscolor::get("", static_cast<long>(a.integer(i)), static_cast<long>(a.integer(i + 1)),
+			static_cast<long>(a.integer(i + 2)));
 	};
-	const UID colour = direct_frame(a, 0) ? rgb(1) : UID();
-	const UID gap = direct_frame(a, 0) && a.count() >= 9 ? rgb(7) : UID();
+	const UID colour = a.object<UIDRef>(0, kUIDRef) ? rgb(1) : UID();
+	const UID gap = a.object<UIDRef>(0, kUIDRef) && a.count() >= 9 ? rgb(7) : UID();
 	return stroke_with(a, colour, gap, {4, -1, 5, 6, -1, 10, 11, 12});
 }
 
 int64_t SI_stroke_cmyk(cinterpreter&, callargs& a)
 {
-	if (a.count() < 5)
-		return kParameterMissingErr;
 	auto cmyk = [&](int i) {
-		return cscolor::get("", arg_float(a, i), arg_float(a, i + 1), arg_float(a, i + 2), arg_float(a, i + 3));
+		return cscolor::get("", a.number(i), a.number(i + 1), a.number(i + 2), a.number(i + 3));
 	};
-	const UID colour = direct_frame(a, 0) ? cmyk(1) : UID();
-	const UID gap = direct_frame(a, 0) && a.count() >= 9 ? cmyk(8) : UID();
+	const UID colour = a.object<UIDRef>(0, kUIDRef) ? cmyk(1) : UID();
+	const UID gap = a.object<UIDRef>(0, kUIDRef) && a.count() >= 9 ? cmyk(8) : UID();
 	return stroke_with(a, colour, gap, {5, -1, 6, 7, -1, 12, 13, 14});
 }
 

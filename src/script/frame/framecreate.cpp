@@ -169,7 +169,7 @@ ErrorCode scan_points(const callargs& a, int start, std::vector<PMPoint>& points
 	for (int i = start; i < a.count(); i += 2) {
 		if (i + 1 >= a.count())
 			return kParameterMissingErr;
-		points.emplace_back(arg_float(a, i), arg_float(a, i + 1));
+		points.emplace_back(a.number(i), a.number(i + 1));
 	}
 	return 0;
 }
@@ -193,22 +193,22 @@ void pass_build_by(cinterpreter& ip, const callargs& a, const UIDRef& made)
 
 int64_t create_frame(cinterpreter& ip, callargs& a, bool marginRelative)
 {
-	UIDRef* out = ref_entry(a, 0);
-	if (a.count() < 7 || !out)
+	UIDRef* out = a.object<UIDRef>(0, kUIDRef);
+	if (!out)
 		return kParameterMissingErr;
-	const int32 itype = static_cast<int32>(a.value(1));
-	const int32 cols = static_cast<int32>(arg_int(a, 8, itype == frame::kLine ? 0 : 1));
+	const int32 itype = static_cast<int32>(a.integer(1));
+	const int32 cols = static_cast<int32>(a.integer(8, itype == frame::kLine ? 0 : 1));
 	const int32 handed = cols > 0 ? frame::kRectangle : itype;
 	std::vector<PMPoint> points;
 	if (itype == frame::kSpline)
 		if (const ErrorCode r = scan_points(a, 11, points); r != 0)
 			return r;
-	const int32 sides = itype == frame::kPolygon || itype == frame::kStar ? static_cast<int32>(arg_int(a, 11, 7)) : 7;
-	const int32 inset = itype == frame::kStar ? static_cast<int32>(arg_int(a, 12, 0)) : 0;
+	const int32 sides = itype == frame::kPolygon || itype == frame::kStar ? static_cast<int32>(a.integer(11, 7)) : 7;
+	const int32 inset = itype == frame::kStar ? static_cast<int32>(a.integer(12, 0)) : 0;
 	UIDRef made;
-	const ErrorCode r = frame::create(made, nullptr, static_cast<int32>(a.value(6)), cstring(arg_text(a, 7)),
-		arg_float(a, 2), arg_float(a, 3), arg_float(a, 4), arg_float(a, 5), marginRelative, cols,
-		arg_float(a, 10, -1.0f));
+	const ErrorCode r = frame::create(made, nullptr, static_cast<int32>(a.integer(6)), cstring(a.str(7)),
+		a.number(2), a.number(3), a.number(4), a.number(5), marginRelative, cols,
+		a.number(10, -1.0f));
 	if (r != 0)
 		return r;
 	*out = made;
@@ -236,14 +236,14 @@ int64_t SI_create2(cinterpreter& ip, callargs& a) { return create_frame(ip, a, t
 
 int64_t create_text(cinterpreter& ip, callargs& a, bool floats)
 {
-	UIDRef* out = ref_entry(a, 0);
-	if (a.count() < 5 || !out)
+	UIDRef* out = a.object<UIDRef>(0, kUIDRef);
+	if (!out)
 		return kParameterMissingErr;
-	auto coord = [&](int i) { return floats ? arg_float(a, i) : static_cast<float>(a.value(i)); };
-	const int32 cols = std::max<int32>(1, static_cast<int32>(arg_int(a, 7, 1)));
+	auto coord = [&](int i) { return floats ? a.number(i) : static_cast<float>(a.integer(i)); };
+	const int32 cols = std::max<int32>(1, static_cast<int32>(a.integer(7, 1)));
 	UIDRef made;
-	const ErrorCode r = frame::create(made, nullptr, static_cast<int32>(arg_int(a, 5, -1)), cstring(arg_text(a, 6)),
-		coord(1), coord(2), coord(3), coord(4), true, cols, arg_float(a, 8, -1.0f));
+	const ErrorCode r = frame::create(made, nullptr, static_cast<int32>(a.integer(5, -1)), cstring(a.str(6)),
+		coord(1), coord(2), coord(3), coord(4), true, cols, a.number(8, -1.0f));
 	if (r != 0)
 		return r;
 	*out = made;
@@ -257,35 +257,33 @@ int64_t SI_create_textframe_f(cinterpreter& ip, callargs& a) { return create_tex
 
 int64_t SI_duplicate(cinterpreter&, callargs& a)
 {
-	if (a.count() < 4)
-		return -1;
-	const UIDRef* src = direct_frame(a, 1);
+	const UIDRef* src = a.object<UIDRef>(1, kUIDRef);
 	if (!src || !*src || !frame::page_item(*src))
 		return kFrameNotFound;
-	const UIDRef* dest = direct_frame(a, 4);
+	const UIDRef* dest = a.object<UIDRef>(4, kUIDRef);
 	cdocument* destDoc = dest && *dest && dest->fDB ? dest->fDB->get_document() : nullptr;
-	int32 pg = static_cast<int32>(arg_int(a, 5, -1));
+	int32 pg = static_cast<int32>(a.integer(5, -1));
 	if (pg < 1)
 		pg = page::get2(*src);
-	std::string layer = arg_text(a, 6);
+	std::string layer = a.str(6);
 	if (layer.empty())
 		layer = frame::get_layer(*src);
 	UIDRef made;
-	const ErrorCode r = frame::duplicate(made, *src, destDoc, pg, cstring(layer), PMPoint(arg_float(a, 2), arg_float(a, 3)));
+	const ErrorCode r = frame::duplicate(made, *src, destDoc, pg, cstring(layer), PMPoint(a.number(2), a.number(3)));
 	if (r != 0)
 		return r;
 	const bool sameDoc = !destDoc || &destDoc->fDB == src->fDB;
-	if (arg_int(a, 7, 0) != 0 && sameDoc)
+	if (a.integer(7, 0) != 0 && sameDoc)
 		if (const int32 id = itemlist::get_vomragroup(UIDList(*src)); id != 0)
 			frame::add_to_vomragroup(made, id);
-	if (UIDRef* out = ref_entry(a, 0))
+	if (UIDRef* out = a.object<UIDRef>(0, kUIDRef))
 		*out = made;
 	return 0;
 }
 
 int64_t shape_call(cinterpreter& ip, callargs& a, int needed, int which)
 {
-	if (a.count() == 0 || !direct_frame(a, 0))
+	if (a.count() == 0 || !a.object<UIDRef>(0, kUIDRef))
 		return kInvalidObjectErr;
 	if (a.count() < needed)
 		return kParameterMissingErr;
@@ -295,7 +293,7 @@ int64_t shape_call(cinterpreter& ip, callargs& a, int needed, int which)
 		return frame::oval(ref);
 	case frame::kPolygon:
 	case frame::kStar:
-		return frame::polygon(ref, static_cast<int32>(arg_int(a, 1)), static_cast<int32>(arg_int(a, 2)));
+		return frame::polygon(ref, static_cast<int32>(a.integer(1)), static_cast<int32>(a.integer(2)));
 	case frame::kSpline:
 		return frame::spline(ref);
 	default:
@@ -305,7 +303,7 @@ int64_t shape_call(cinterpreter& ip, callargs& a, int needed, int which)
 
 int64_t SI_rectangle(cinterpreter& ip, callargs& a)
 {
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
 	return shape_call(ip, a, 1, frame::kRectangle);
@@ -316,11 +314,11 @@ int64_t SI_star(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 3, fra
 int64_t SI_spline(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 1, frame::kSpline); }
 
 const INTRINSIC kRows[] = {
-	{"frame::create", SI_create, int_},
-	{"frame::create2", SI_create2, int_},
-	{"frame::create_textframe", SI_create_textframe, int_},
-	{"frame::create_textframe_f", SI_create_textframe_f, int_},
-	{"frame::duplicate", SI_duplicate, int_},
+	{"frame::create", SI_create, int_, 7, kParameterMissingErr},
+	{"frame::create2", SI_create2, int_, 7, kParameterMissingErr},
+	{"frame::create_textframe", SI_create_textframe, int_, 5, kParameterMissingErr},
+	{"frame::create_textframe_f", SI_create_textframe_f, int_, 5, kParameterMissingErr},
+	{"frame::duplicate", SI_duplicate, int_, 4, -1},
 	{"frame::rectangle", SI_rectangle, int_},
 	{"frame::oval", SI_oval, int_},
 	{"frame::polygon", SI_polygon, int_},

@@ -455,18 +455,18 @@ namespace {
 
 // frame::fit and frame::fit_better: 0 once a frame is given, whatever the
 // fit answers.
-int64_t SI_fit(cinterpreter& ip, callargs& a)
+int64_t SI_fit(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (a.count() == 0 || !ref || !*ref)
 		return kParameterMissingErr;
 	// The size as it stands: the step-wise way does not report one.
 	const PMRect_ box = frame::get_bbox(*ref, 4);
 	PMReal w = box.Width(), h = box.Height();
-	frame::fit(*ref, static_cast<int>(arg_int(a, 1, 0)), w, h, arg_int(a, 4, 0) != 0, nullptr, nullptr, nullptr);
+	frame::fit(*ref, static_cast<int>(a.integer(1, 0)), w, h, a.integer(4, 0) != 0, nullptr, nullptr, nullptr);
 	if (!frame::page_item(*ref))
 		return 0;
-	put_floats(ip, a, 2, {w, h});
+	put_floats(a, 2, {w, h});
 	return 0;
 }
 

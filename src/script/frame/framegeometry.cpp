@@ -368,57 +368,51 @@ int64_t SI_is_valid(cinterpreter&, callargs& a)
 	return 0;
 }
 
-int64_t SI_bbox(cinterpreter& ip, callargs& a)
+int64_t SI_bbox(cinterpreter&, callargs& a)
 {
-	if (a.count() < 5)
-		return kParameterMissingErr;
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
 	PMReal l, t, r, b;
-	const Geometry::BoundsKind kind = a.value(6) ? Geometry::kPathBounds : Geometry::kOuterStrokeBounds;
-	const ErrorCode e = frame::bbox(*ref, l, t, r, b, a.value(5) != 0, kind, false);
+	const Geometry::BoundsKind kind = a.integer(6) ? Geometry::kPathBounds : Geometry::kOuterStrokeBounds;
+	const ErrorCode e = frame::bbox(*ref, l, t, r, b, a.integer(5) != 0, kind, false);
 	if (e != 0) {
 		wlog("# frame::bbox failed with error %d\n", static_cast<int>(e));
 		return e;
 	}
-	put_floats(ip, a, 1, {l, t, r, b});
+	put_floats(a, 1, {l, t, r, b});
 	return 0;
 }
 
-int64_t SI_size(cinterpreter& ip, callargs& a)
+int64_t SI_size(cinterpreter&, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
 	PMReal l, t, r, b;
-	const Geometry::BoundsKind kind = a.value(3) ? Geometry::kRealSizeBounds : Geometry::kRealPathBounds;
+	const Geometry::BoundsKind kind = a.integer(3) ? Geometry::kRealSizeBounds : Geometry::kRealPathBounds;
 	const ErrorCode e = frame::bbox(*ref, l, t, r, b, false, kind, false);
 	if (e != 0)
 		return e;
-	put_floats(ip, a, 1, {r - l, b - t});
+	put_floats(a, 1, {r - l, b - t});
 	return 0;
 }
 
-int64_t SI_refpoint(cinterpreter& ip, callargs& a)
+int64_t SI_refpoint(cinterpreter&, callargs& a)
 {
-	if (a.count() < 4)
-		return kParameterMissingErr;
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref || !*ref)
 		return kInvalidObjectErr;
 	chierarchy* item = frame::page_item(*ref);
 	if (!item)
 		return 0;
-	const frame::refpoint_data rp(static_cast<int>(a.value(1)));
+	const frame::refpoint_data rp(static_cast<int>(a.integer(1)));
 	const PMPoint p = rp.calculate(*ref, 1, 1);
 	double x = ToDouble(p.x);
 	ErrorCode e = 0;
-	if (a.value(4) > 0)
+	if (a.integer(4) > 0)
 		x += frame::spread_offset(item, &e);
-	put_floats(ip, a, 2, {x, p.y});
+	put_floats(a, 2, {x, p.y});
 	return e;
 }
 
@@ -428,75 +422,67 @@ namespace {
 template <class Op>
 int64_t place(callargs& a, Op op)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return 0;
 	if (!*ref)
 		return -50;
-	return op(*ref, PMPoint(arg_float(a, 1), arg_float(a, 2)));
+	return op(*ref, PMPoint(a.number(1), a.number(2)));
 }
 }  // namespace
 
 int64_t SI_moveto(cinterpreter&, callargs& a)
 {
-	const int32 page = static_cast<int32>(arg_int(a, 3, -1));
+	const int32 page = static_cast<int32>(a.integer(3, -1));
 	return place(a, [&](const UIDRef& r, const PMPoint& p) { return frame::moveto(r, p, page); });
 }
 
 int64_t SI_resize(cinterpreter&, callargs& a)
 {
-	const int32 refpoint = static_cast<int32>(arg_int(a, 4, 0));
+	const int32 refpoint = static_cast<int32>(a.integer(4, 0));
 	return place(a, [&](const UIDRef& r, const PMPoint& p) { return frame::resize(r, p, refpoint); });
 }
 
 int64_t SI_rotate(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
-	return frame::rotate(*ref, arg_float(a, 1), arg_int(a, 4, 1) == 1, static_cast<int32>(arg_int(a, 5, 4)));
+	return frame::rotate(*ref, a.number(1), a.integer(4, 1) == 1, static_cast<int32>(a.integer(5, 4)));
 }
 
 int64_t SI_skew(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
-	return frame::skew(*ref, arg_float(a, 1), arg_int(a, 5, 1) == 1);
+	return frame::skew(*ref, a.number(1), a.integer(5, 1) == 1);
 }
 
 int64_t SI_scale(cinterpreter&, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
-	return frame::scale(*ref, arg_float(a, 1), arg_float(a, 2), arg_int(a, 5, 1) == 1);
+	return frame::scale(*ref, a.number(1), a.number(2), a.integer(5, 1) == 1);
 }
 
 int64_t SI_get_rotate(cinterpreter& ip, callargs& a)
 {
 	chierarchy* item = frame::page_item(query_frame(ip, a, 0));
 	if (!item)
-		return float_slot(0.0);
-	put_floats(ip, a, 1, {0.0, 0.0});
-	return float_slot(ToDouble(item->get_rotate()));
+		return callargs::real_result(0.0);
+	put_floats(a, 1, {0.0, 0.0});
+	return callargs::real_result(ToDouble(item->get_rotate()));
 }
 
 int64_t SI_get_skew(cinterpreter& ip, callargs& a)
 {
 	chierarchy* item = frame::page_item(query_frame(ip, a, 0));
 	if (!item)
-		return float_slot(0.0);
+		return callargs::real_result(0.0);
 	const double s = ToDouble(item->get_skew());
-	return float_slot(s != 0.0 ? -s : 0.0);
+	return callargs::real_result(s != 0.0 ? -s : 0.0);
 }
 
 int64_t SI_get_scale(cinterpreter& ip, callargs& a)
@@ -504,13 +490,13 @@ int64_t SI_get_scale(cinterpreter& ip, callargs& a)
 	double x, y;
 	if (frame::get_scale(query_frame(ip, a, 0), x, y) != 0)
 		return -1;
-	put_floats(ip, a, 1, {x, y});
+	put_floats(a, 1, {x, y});
 	return 0;
 }
 
 int64_t SI_remove(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
 	return frame::remove(*ref);
@@ -518,11 +504,9 @@ int64_t SI_remove(cinterpreter&, callargs& a)
 
 // The box the frame had at creation, as its placeholder tag remembers it
 // (slot 44, "left top right bottom"); values not remembered are 0.
-int64_t SI_bbox_on_creation(cinterpreter& ip, callargs& a)
+int64_t SI_bbox_on_creation(cinterpreter&, callargs& a)
 {
-	if (a.count() < 5)
-		return kParameterMissingErr;
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
 	int64_t number = 0;
@@ -530,7 +514,7 @@ int64_t SI_bbox_on_creation(cinterpreter& ip, callargs& a)
 	frame::get_tag_value(*ref, frame::kSlotOldFrame, number, text);
 	double v[4] = {0, 0, 0, 0};
 	std::sscanf(text.c_str(), "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]);
-	put_floats(ip, a, 1, {v[0], v[1], v[2], v[3]});
+	put_floats(a, 1, {v[0], v[1], v[2], v[3]});
 	return 0;
 }
 

@@ -273,10 +273,10 @@ int64_t SI_group(cinterpreter&, callargs& a)
 {
 	if (a.count() == 0)
 		return kParameterMissingErr;
-	UIDRef* out = ref_entry(a, 1);
+	UIDRef* out = a.object<UIDRef>(1, kUIDRef);
 	if (out)
 		*out = UIDRef::gNull;
-	const UIDList* items = list_entry(a, 0);
+	const UIDList* items = a.object<UIDList>(0, kItemlist);
 	if (!items)
 		return kInvalidObjectErr;
 	UIDRef made;
@@ -293,7 +293,7 @@ int64_t SI_ungroup(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return kFrameNotFound;
-	UIDList* contents = list_entry(a, 1);
+	UIDList* contents = a.object<UIDList>(1, kItemlist);
 	if (contents)
 		*contents = UIDList(ref.fDB);
 	const ErrorCode r = frame::ungroup(UIDList(ref), contents, true);
@@ -304,10 +304,8 @@ int64_t SI_ungroup(cinterpreter& ip, callargs& a)
 
 int64_t SI_group_content(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	const UIDRef* g = ref_entry(a, 0);
-	UIDList* out = list_entry(a, 1);
+	const UIDRef* g = a.object<UIDRef>(0, kUIDRef);
+	UIDList* out = a.object<UIDList>(1, kItemlist);
 	if (!g || !out)
 		return kInvalidObjectErr;
 	chierarchy* item = frame::page_item(*g);
@@ -319,10 +317,8 @@ int64_t SI_group_content(cinterpreter&, callargs& a)
 
 int64_t SI_get_group(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	const UIDRef* ref = ref_entry(a, 0);
-	UIDRef* out = ref_entry(a, 1);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
+	UIDRef* out = a.object<UIDRef>(1, kUIDRef);
 	if (!ref || !*ref || !out)
 		return kInvalidObjectErr;
 	*out = frame::get_group(*ref);
@@ -333,9 +329,7 @@ int64_t SI_get_group(cinterpreter&, callargs& a)
 // result reference: 0, -1 for no frame.
 int64_t SI_get_top_group(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	UIDRef* out = ref_entry(a, 1);
+	UIDRef* out = a.object<UIDRef>(1, kUIDRef);
 	if (!out)
 		return kInvalidObjectErr;
 	*out = frame::get_top_group(query_frame(ip, a, 0));
@@ -370,10 +364,8 @@ int64_t regroup_with(cinterpreter& ip, const UIDRef& ref, const UIDList& added, 
 
 int64_t SI_add_to_group(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
-	const UIDRef* add = ref_entry(a, 1);
+	const UIDRef* add = a.object<UIDRef>(1, kUIDRef);
 	if (!ref || !add || !*add || !frame::page_item(*add))
 		return kFrameNotFound;
 	return regroup_with(ip, ref, UIDList(*add), true);
@@ -381,10 +373,8 @@ int64_t SI_add_to_group(cinterpreter& ip, callargs& a)
 
 int64_t SI_add_list_to_group(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
-	const UIDList* list = list_entry(a, 1);
+	const UIDList* list = a.object<UIDList>(1, kItemlist);
 	if (!ref || !list || list->IsEmpty())
 		return kFrameNotFound;
 	if (list->Contains(ref.fUID))
@@ -394,10 +384,10 @@ int64_t SI_add_list_to_group(cinterpreter& ip, callargs& a)
 
 int64_t SI_regrouped(cinterpreter& ip, callargs& a)
 {
-	UIDRef* old = ref_entry(a, 0);
-	if (a.count() < 2 || !old)
+	UIDRef* old = a.object<UIDRef>(0, kUIDRef);
+	if (!old)
 		return 0;
-	const UIDRef* made = ref_entry(a, 1);
+	const UIDRef* made = a.object<UIDRef>(1, kUIDRef);
 	const UIDRef to = made && *made ? *made : UIDRef::gNull;
 	replace_passengers(ip, *old, to, true);
 	*old = to;
@@ -415,8 +405,6 @@ int64_t SI_get_vomragroup(cinterpreter& ip, callargs& a)
 // reference: 0 when found, else -1.
 int64_t SI_get_vomragroup_member(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!frame::page_item(ref))
 		return kFrameNotFound;
@@ -424,7 +412,7 @@ int64_t SI_get_vomragroup_member(cinterpreter& ip, callargs& a)
 	if (!a.text(1, label) || label.empty())
 		return kLengthErr;
 	const UIDRef found = frame::get_vomragroup_member(ref, cstring(label));
-	if (UIDRef* out = ref_entry(a, 2))
+	if (UIDRef* out = a.object<UIDRef>(2, kUIDRef))
 		*out = found;
 	return found ? 0 : -1;
 }
@@ -437,19 +425,15 @@ int32 doc_group_id(const UIDRef& ref, int64_t id)
 
 int64_t SI_is_member_of(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return -1;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
 	UIDList visited(ref.fDB);
-	return frame::is_member_of(ref, doc_group_id(ref, a.value(1)), arg_int(a, 2, 1) != 0, visited) ? 1 : 0;
+	return frame::is_member_of(ref, doc_group_id(ref, a.value(1)), a.integer(2, 1) != 0, visited) ? 1 : 0;
 }
 
 int64_t SI_add_to_vomragroup(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return -1;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
@@ -458,8 +442,6 @@ int64_t SI_add_to_vomragroup(cinterpreter& ip, callargs& a)
 
 int64_t SI_remove_from_vomragroup(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return -1;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
@@ -488,17 +470,17 @@ int64_t SI_remove_sub_vomragroups(cinterpreter& ip, callargs& a)
 const INTRINSIC kRows[] = {
 	{"frame::group", SI_group, int_},
 	{"frame::ungroup", SI_ungroup, int_},
-	{"frame::group_content", SI_group_content, int_},
-	{"frame::get_group", SI_get_group, int_},
-	{"frame::get_top_group", SI_get_top_group, int_},
-	{"frame::add_to_group", SI_add_to_group, int_},
-	{"frame::add_list_to_group", SI_add_list_to_group, int_},
-	{"frame::regrouped", SI_regrouped, int_},
+	{"frame::group_content", SI_group_content, int_, 2, kParameterMissingErr},
+	{"frame::get_group", SI_get_group, int_, 2, kParameterMissingErr},
+	{"frame::get_top_group", SI_get_top_group, int_, 2, kParameterMissingErr},
+	{"frame::add_to_group", SI_add_to_group, int_, 2, kParameterMissingErr},
+	{"frame::add_list_to_group", SI_add_list_to_group, int_, 2, kParameterMissingErr},
+	{"frame::regrouped", SI_regrouped, int_, 2, 0},
 	{"frame::get_vomragroup", SI_get_vomragroup, int_},
-	{"frame::get_vomragroup_member", SI_get_vomragroup_member, int_},
-	{"frame::is_member_of", SI_is_member_of, int_},
-	{"frame::add_to_vomragroup", SI_add_to_vomragroup, int_},
-	{"frame::remove_from_vomragroup", SI_remove_from_vomragroup, int_},
+	{"frame::get_vomragroup_member", SI_get_vomragroup_member, int_, 2, kParameterMissingErr},
+	{"frame::is_member_of", SI_is_member_of, int_, 2, -1},
+	{"frame::add_to_vomragroup", SI_add_to_vomragroup, int_, 2, -1},
+	{"frame::remove_from_vomragroup", SI_remove_from_vomragroup, int_, 2, -1},
 	{"frame::remove_sub_vomragroups", SI_remove_sub_vomragroups, int_},
 };
 

@@ -218,14 +218,14 @@ int64_t SI_fit_image(cinterpreter& ip, callargs& a)
 	const UIDRef ref = frame::scriptable::query_frame(ip, a, 0);
 	if (!ref || !frame::page_item(ref))
 		return kFrameNotFound;
-	const int64_t method = arg_int(a, 1, 0);
+	const int64_t method = a.integer(1, 0);
 	if (method < 0 || method > 5)
 		return kMissing;
 	if (!frame::has_image(ref))
 		return 0;
 	switch (method) {
 	case 0: {
-		const float c = arg_float(a, 5, 0.0f);
+		const float c = a.number(5, 0.0f);
 		frame::fit_content(ref, true, true, PMRect_(c, c, c, c));
 		return 0;
 	}
@@ -246,8 +246,8 @@ int64_t SI_fit_image(cinterpreter& ip, callargs& a)
 	}
 	// Method 5: placed again by the given or the stored placement.
 	if (a.count() >= 3)
-		return frame::place_again(ref, true, static_cast<int32>(arg_int(a, 2, 5)), arg_float(a, 3, 0.0f),
-			arg_float(a, 4, 1.0f));
+		return frame::place_again(ref, true, static_cast<int32>(a.integer(2, 5)), a.number(3, 0.0f),
+			a.number(4, 1.0f));
 	return frame::place_again(ref, false, 5, 0.0f, 1.0f);
 }
 

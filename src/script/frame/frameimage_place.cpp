@@ -335,80 +335,77 @@ using frame::scriptable::query_frame;
 
 constexpr int64_t kNoDestination = 212;
 
-// The frame reference argument 0 names (no fall-back); null for none.
-const UIDRef* frame0(const callargs& a) { return direct_frame(a, 0); }
-
 // -1 with fewer than n arguments, -2 for a null frame address.
 int64_t geometry_args(const callargs& a, int n)
 {
 	if (a.count() < n || a.count() == 0)
 		return -1;
-	if (!frame0(a))
+	if (!a.object<UIDRef>(0, kUIDRef))
 		return -2;
 	return 0;
 }
 
-int64_t SI_image_getpos(cinterpreter& ip, callargs& a)
+int64_t SI_image_getpos(cinterpreter&, callargs& a)
 {
 	if (const int64_t e = geometry_args(a, 1))
 		return e;
 	float x = 0, y = 0;
-	const ErrorCode r = frame::image_getpos(*frame0(a), &x, &y);
-	put_floats(ip, a, 1, {x, y});
+	const ErrorCode r = frame::image_getpos(*a.object<UIDRef>(0, kUIDRef), &x, &y);
+	put_floats(a, 1, {x, y});
 	return r;
 }
 
-int64_t SI_image_getsize(cinterpreter& ip, callargs& a)
+int64_t SI_image_getsize(cinterpreter&, callargs& a)
 {
 	if (const int64_t e = geometry_args(a, 1))
 		return e;
 	float x = 0, y = 0;
-	frame::image_getsize(*frame0(a), &x, &y, arg_int(a, 3, 0) != 0);
-	put_floats(ip, a, 1, {x, y});
+	frame::image_getsize(*a.object<UIDRef>(0, kUIDRef), &x, &y, a.integer(3, 0) != 0);
+	put_floats(a, 1, {x, y});
 	return 0;
 }
 
-int64_t SI_image_getpath_bbox(cinterpreter& ip, callargs& a)
+int64_t SI_image_getpath_bbox(cinterpreter&, callargs& a)
 {
 	if (const int64_t e = geometry_args(a, 1))
 		return e;
 	PMRect_ r;
-	const ErrorCode e = frame::image_getpath_bbox(*frame0(a), r, false);
+	const ErrorCode e = frame::image_getpath_bbox(*a.object<UIDRef>(0, kUIDRef), r, false);
 	if (e == 0)
-		put_floats(ip, a, 1, {r.left, r.top, r.right, r.bottom});
+		put_floats(a, 1, {r.left, r.top, r.right, r.bottom});
 	return e;
 }
 
-int64_t SI_image_getscale(cinterpreter& ip, callargs& a)
+int64_t SI_image_getscale(cinterpreter&, callargs& a)
 {
 	if (const int64_t e = geometry_args(a, 1))
 		return e;
 	float x = 0, y = 0;
-	const ErrorCode e = frame::image_getscale(*frame0(a), &x, &y);
+	const ErrorCode e = frame::image_getscale(*a.object<UIDRef>(0, kUIDRef), &x, &y);
 	if (e == 0)
-		put_floats(ip, a, 1, {x, y});
+		put_floats(a, 1, {x, y});
 	return e;
 }
 
-int64_t SI_image_getrotation(cinterpreter& ip, callargs& a)
+int64_t SI_image_getrotation(cinterpreter&, callargs& a)
 {
 	if (const int64_t e = geometry_args(a, 1))
 		return e;
 	float x = 0;
-	const ErrorCode e = frame::image_getrotation(*frame0(a), &x, nullptr, false);
+	const ErrorCode e = frame::image_getrotation(*a.object<UIDRef>(0, kUIDRef), &x, nullptr, false);
 	if (e == 0)
-		put_floats(ip, a, 1, {x});
+		put_floats(a, 1, {x});
 	return e;
 }
 
-int64_t SI_image_getskew(cinterpreter& ip, callargs& a)
+int64_t SI_image_getskew(cinterpreter&, callargs& a)
 {
 	if (const int64_t e = geometry_args(a, 1))
 		return e;
 	float x = 0;
-	const ErrorCode e = frame::image_getskew(*frame0(a), &x, nullptr);
+	const ErrorCode e = frame::image_getskew(*a.object<UIDRef>(0, kUIDRef), &x, nullptr);
 	if (e == 0)
-		put_floats(ip, a, 1, {x});
+		put_floats(a, 1, {x});
 	return e;
 }
 
@@ -416,46 +413,44 @@ int64_t SI_image_pos(cinterpreter&, callargs& a)
 {
 	if (const int64_t e = geometry_args(a, 3))
 		return e;
-	return frame::image_pos(*frame0(a), arg_float(a, 1), arg_float(a, 2));
+	return frame::image_pos(*a.object<UIDRef>(0, kUIDRef), a.number(1), a.number(2));
 }
 
 int64_t SI_image_size(cinterpreter&, callargs& a)
 {
 	if (const int64_t e = geometry_args(a, 3))
 		return e;
-	const frame::refpoint_data rp(static_cast<int>(arg_int(a, 3, 0)), arg_float(a, 4), arg_float(a, 5));
-	return frame::image_size(*frame0(a), arg_float(a, 1), arg_float(a, 2), rp);
+	const frame::refpoint_data rp(static_cast<int>(a.integer(3, 0)), a.number(4), a.number(5));
+	return frame::image_size(*a.object<UIDRef>(0, kUIDRef), a.number(1), a.number(2), rp);
 }
 
 int64_t SI_image_scale(cinterpreter&, callargs& a)
 {
 	if (const int64_t e = geometry_args(a, 3))
 		return e;
-	const frame::refpoint_data rp(static_cast<int>(arg_int(a, 3, 0)), arg_float(a, 4), arg_float(a, 5));
-	return frame::image_scale(*frame0(a), arg_float(a, 1), arg_float(a, 2), rp, arg_int(a, 6, 0) != 0);
+	const frame::refpoint_data rp(static_cast<int>(a.integer(3, 0)), a.number(4), a.number(5));
+	return frame::image_scale(*a.object<UIDRef>(0, kUIDRef), a.number(1), a.number(2), rp, a.integer(6, 0) != 0);
 }
 
 int64_t SI_image_rotate(cinterpreter&, callargs& a)
 {
 	if (const int64_t e = geometry_args(a, 2))
 		return e;
-	return frame::image_rotate(*frame0(a), arg_float(a, 1), PMPoint(arg_float(a, 2), arg_float(a, 3)), Transform::CoordinateSpace(0));
+	return frame::image_rotate(*a.object<UIDRef>(0, kUIDRef), a.number(1), PMPoint(a.number(2), a.number(3)), Transform::CoordinateSpace(0));
 }
 
 int64_t SI_image_skew(cinterpreter&, callargs& a)
 {
 	if (const int64_t e = geometry_args(a, 2))
 		return e;
-	return frame::image_skew(*frame0(a), arg_float(a, 1), PMPoint(arg_float(a, 2), arg_float(a, 3)), arg_float(a, 4));
+	return frame::image_skew(*a.object<UIDRef>(0, kUIDRef), a.number(1), PMPoint(a.number(2), a.number(3)), a.number(4));
 }
 
 int64_t SI_image_getpath(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return 0;
 	if (a.type(1) == cstring_)
 		ip.override_return_type(cstring_);
-	const UIDRef* ref = frame0(a);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return a.value(1);
 	cimg* img = frame::page_item(*ref) ? frame::page_item(*ref)->fImageData : nullptr;
@@ -473,43 +468,41 @@ std::unique_ptr<clipinfo> clip_args(const callargs& a, int first)
 	if (a.count() <= first)
 		return nullptr;
 	auto clip = std::make_unique<clipinfo>();
-	clip->pathindex = static_cast<int32>(arg_int(a, first, clip->pathindex));
-	clip->pathname = arg_text(a, first + 1).c_str();
-	clip->flags = static_cast<int32>(arg_int(a, first + 2, clip->flags));
-	clip->cliptoFrame = static_cast<int32>(arg_int(a, first + 3, clip->cliptoFrame));
-	clip->tolerance = arg_float(a, first + 4, 0.0f);
-	clip->minPathSize = arg_float(a, first + 5, 0.0f);
-	clip->inset = arg_float(a, first + 6, 0.0f);
-	clip->alphaIndex = static_cast<int32>(arg_int(a, first + 7, clip->alphaIndex));
-	clip->alphaPath = arg_text(a, first + 8).c_str();
-	clip->alphaTreshold = static_cast<UInt32>(arg_int(a, first + 9, clip->alphaTreshold));
+	clip->pathindex = static_cast<int32>(a.integer(first, clip->pathindex));
+	clip->pathname = a.str(first + 1).c_str();
+	clip->flags = static_cast<int32>(a.integer(first + 2, clip->flags));
+	clip->cliptoFrame = static_cast<int32>(a.integer(first + 3, clip->cliptoFrame));
+	clip->tolerance = a.number(first + 4, 0.0f);
+	clip->minPathSize = a.number(first + 5, 0.0f);
+	clip->inset = a.number(first + 6, 0.0f);
+	clip->alphaIndex = static_cast<int32>(a.integer(first + 7, clip->alphaIndex));
+	clip->alphaPath = a.str(first + 8).c_str();
+	clip->alphaTreshold = static_cast<UInt32>(a.integer(first + 9, clip->alphaTreshold));
 	return clip;
 }
 
 int64_t SI_image(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = frame0(a);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
 	if (a.count() < 2)
 		return 0;
-	set_last_loaded_img(cstring(arg_text(a, 1)), true);
+	set_last_loaded_img(cstring(a.str(1)), true);
 	if (!*ref)
 		return kNoDestination;
 	std::unique_ptr<clipinfo> clip = clip_args(a, 4);
-	return frame::place_file(*ref, arg_text(a, 1).c_str(), static_cast<int32>(arg_int(a, 2, 5)), arg_float(a, 3),
+	return frame::place_file(*ref, a.str(1).c_str(), static_cast<int32>(a.integer(2, 5)), a.number(3),
 		clip.get(), 1, 0);
 }
 
 int64_t SI_embed_image(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	cimage* img = static_cast<cimage*>(a.object(1, kImage));
 	if (!ref || !img || !img->handle)
 		return kInvalidObjectErr;
-	const int32 align = static_cast<int32>(arg_int(a, 2, 5));
+	const int32 align = static_cast<int32>(a.integer(2, 5));
 	const bool keep = align == 0x100000 && frame::is_graphicframe(ref);
 	float px = 0, py = 0, sx = 1, sy = 1, rot = 0, skew = 0;
 	PMPoint rotAt, skewAt;
@@ -519,11 +512,11 @@ int64_t SI_embed_image(cinterpreter& ip, callargs& a)
 		frame::image_getrotation(ref, &rot, &rotAt, false);
 		frame::image_getskew(ref, &skew, &skewAt);
 	}
-	const cstring path = frame::next_embedded_path(arg_text(a, 4).c_str());
+	const cstring path = frame::next_embedded_path(a.str(4).c_str());
 	cfile::make_path(frame::embedded_folder());
 	if (const OSStatus_ e = (*img) >> path)
 		return e;
-	const ErrorCode r = frame::place_file(ref, path, keep ? 5 : align, arg_float(a, 3), nullptr, 1, 0);
+	const ErrorCode r = frame::place_file(ref, path, keep ? 5 : align, a.number(3), nullptr, 1, 0);
 	if (r != 0)
 		return r;
 	if (keep) {
@@ -541,13 +534,11 @@ int64_t SI_embed_image(cinterpreter& ip, callargs& a)
 
 int64_t SI_embed_file(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
-	const std::string path = arg_text(a, 1);
+	const std::string path = a.str(1);
 	if (!ref || path.empty())
 		return kInvalidObjectErr;
-	return frame::embed_file(ref, path.c_str(), static_cast<int32>(arg_int(a, 2, 5)), arg_float(a, 3));
+	return frame::embed_file(ref, path.c_str(), static_cast<int32>(a.integer(2, 5)), a.number(3));
 }
 
 int64_t SI_remove_image(cinterpreter& ip, callargs& a)
@@ -560,22 +551,22 @@ int64_t SI_remove_image(cinterpreter& ip, callargs& a)
 
 int64_t SI_has_image(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = frame0(a);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	return ref && *ref && frame::is_graphicframe(*ref) && !frame::is_empty_graphicframe(*ref) ? 1 : 0;
 }
 
 int64_t SI_has_embedded_image(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = frame0(a);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	return ref && frame::has_embedded_image(*ref) ? 1 : 0;
 }
 
 int64_t SI_export_embedded_image(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = frame0(a);
-	if (a.count() < 2 || !ref || !frame::has_embedded_image(*ref))
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
+	if (!ref || !frame::has_embedded_image(*ref))
 		return -1;
-	const std::string dest = arg_text(a, 1);
+	const std::string dest = a.str(1);
 	if (dest.empty())
 		return -1;
 	const bool wantPath = a.count() > 2 && a.value(2);
@@ -608,20 +599,18 @@ int64_t SI_export_embedded_image(cinterpreter&, callargs& a)
 
 int64_t place_pdf_row(cinterpreter& ip, callargs& a, bool withCrop)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
-	const int32 crop = withCrop ? static_cast<int32>(arg_int(a, 6, -1)) : -1;
+	const int32 crop = withCrop ? static_cast<int32>(a.integer(6, -1)) : -1;
 	// Every further non-empty text names a layer.
 	std::vector<cstring> layers;
 	for (int i = withCrop ? 7 : 6; i < a.count(); ++i)
 		if (a.type(i) == char_ || a.type(i) == string_ || a.type(i) == cstring_)
-			if (const std::string name = arg_text(a, i); !name.empty())
+			if (const std::string name = a.str(i); !name.empty())
 				layers.emplace_back(name.c_str());
-	return frame::place_pdf(ref, arg_text(a, 1).c_str(), static_cast<uint32>(arg_int(a, 2, 1)),
-		static_cast<int32>(arg_int(a, 3, 5)), arg_float(a, 4), arg_int(a, 5, 0) != 0, crop, layers);
+	return frame::place_pdf(ref, a.str(1).c_str(), static_cast<uint32>(a.integer(2, 1)),
+		static_cast<int32>(a.integer(3, 5)), a.number(4), a.integer(5, 0) != 0, crop, layers);
 }
 
 int64_t SI_place_pdf(cinterpreter& ip, callargs& a) { return place_pdf_row(ip, a, false); }
@@ -636,7 +625,7 @@ int64_t SI_reimport(cinterpreter&, callargs& a)
 {
 	if (a.count() == 0)
 		return kParameterMissingErr;
-	return frame0(a) ? 0 : -50;
+	return a.object<UIDRef>(0, kUIDRef) ? 0 : -50;
 }
 
 // All frames of the front document with their group members. Frames
@@ -661,7 +650,7 @@ int64_t SI_reimport_list(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kRows[] = {
-	{"frame::image_getpath", SI_image_getpath, string_},
+	{"frame::image_getpath", SI_image_getpath, string_, 2, 0},
 	{"frame::image_getpos", SI_image_getpos, int_},
 	{"frame::image_getsize", SI_image_getsize, int_},
 	{"frame::image_getpath_bbox", SI_image_getpath_bbox, int_},
@@ -674,14 +663,14 @@ const INTRINSIC kRows[] = {
 	{"frame::image_rotate", SI_image_rotate, int_},
 	{"frame::image_skew", SI_image_skew, int_},
 	{"frame::image", SI_image, int_},
-	{"frame::embed_image", SI_embed_image, int_},
-	{"frame::embed_file", SI_embed_file, int_},
+	{"frame::embed_image", SI_embed_image, int_, 2, kParameterMissingErr},
+	{"frame::embed_file", SI_embed_file, int_, 2, kParameterMissingErr},
 	{"frame::remove_image", SI_remove_image, int_},
 	{"frame::has_image", SI_has_image, int_},
 	{"frame::has_embedded_image", SI_has_embedded_image, int_},
-	{"frame::export_embedded_image", SI_export_embedded_image, int_},
-	{"frame::place_pdf", SI_place_pdf, int_},
-	{"frame::place_pdf_with_crop", SI_place_pdf_with_crop, int_},
+	{"frame::export_embedded_image", SI_export_embedded_image, int_, 2, -1},
+	{"frame::place_pdf", SI_place_pdf, int_, 2, kParameterMissingErr},
+	{"frame::place_pdf_with_crop", SI_place_pdf_with_crop, int_, 2, kParameterMissingErr},
 	{"frame::reimport", SI_reimport, int_},
 	{"frame::reimport_all", SI_reimport_all, int_},
 	{"frame::reimport_selected", SI_reimport_selected, int_},

@@ -83,45 +83,43 @@ int64_t SI_link_url(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return 0;
-	const std::string url = arg_text(a, 1);
+	const std::string url = a.str(1);
 	if (!is_local(url))
 		return kDownloadFailed;
 	std::unique_ptr<clipinfo> clip;
 	if (a.count() > 4) {
 		clip = std::make_unique<clipinfo>();
-		clip->pathindex = static_cast<int32>(arg_int(a, 4, clip->pathindex));
-		clip->pathname = arg_text(a, 5).c_str();
-		clip->flags = static_cast<int32>(arg_int(a, 6, clip->flags));
-		clip->cliptoFrame = static_cast<int32>(arg_int(a, 7, clip->cliptoFrame));
-		clip->tolerance = arg_float(a, 8, 0.0f);
-		clip->minPathSize = arg_float(a, 9, 0.0f);
-		clip->inset = arg_float(a, 10, 0.0f);
-		clip->alphaIndex = static_cast<int32>(arg_int(a, 11, clip->alphaIndex));
-		clip->alphaPath = arg_text(a, 12).c_str();
-		clip->alphaTreshold = static_cast<UInt32>(arg_int(a, 13, clip->alphaTreshold));
+		clip->pathindex = static_cast<int32>(a.integer(4, clip->pathindex));
+		clip->pathname = a.str(5).c_str();
+		clip->flags = static_cast<int32>(a.integer(6, clip->flags));
+		clip->cliptoFrame = static_cast<int32>(a.integer(7, clip->cliptoFrame));
+		clip->tolerance = a.number(8, 0.0f);
+		clip->minPathSize = a.number(9, 0.0f);
+		clip->inset = a.number(10, 0.0f);
+		clip->alphaIndex = static_cast<int32>(a.integer(11, clip->alphaIndex));
+		clip->alphaPath = a.str(12).c_str();
+		clip->alphaTreshold = static_cast<UInt32>(a.integer(13, clip->alphaTreshold));
 	}
-	return frame::place_file(ref, url.c_str(), static_cast<int32>(arg_int(a, 2, 5)), arg_float(a, 3), clip.get(), 1, 0);
+	return frame::place_file(ref, url.c_str(), static_cast<int32>(a.integer(2, 5)), a.number(3), clip.get(), 1, 0);
 }
 
 int64_t SI_embed_url(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return kInvalidObjectErr;
-	const std::string url = arg_text(a, 1);
+	const std::string url = a.str(1);
 	if (!is_local(url))
 		return kDownloadFailed;
 	const cfile src(url.c_str());
 	if (!src.exists() || src.is_folder())
 		return -43;
-	const cstring dest = frame::next_embedded_path(arg_text(a, 4).c_str());
+	const cstring dest = frame::next_embedded_path(a.str(4).c_str());
 	cfile made, folder(frame::embedded_folder());
 	cfile from(src);
 	if (const OSStatus_ e = from.duplicate(made, folder, cfile(dest).name().c_str(), true))
 		return e;
-	const ErrorCode r = frame::place_file(ref, dest, static_cast<int32>(arg_int(a, 2, 5)), arg_float(a, 3), nullptr, 1, 0);
+	const ErrorCode r = frame::place_file(ref, dest, static_cast<int32>(a.integer(2, 5)), a.number(3), nullptr, 1, 0);
 	if (r == 0)
 		frame::remove_script_tag(ref, "dovant_URL");
 	return r;
@@ -150,10 +148,10 @@ int64_t SI_check_url_link(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return kInvalidObjectErr;
-	put_int(ip, a, 1, -1);
+	a.put_int(1, -1);
 	if (has_link_tag(ref))
 		return kCannotGetLinkState;
-	put_int(ip, a, 1, 0);
+	a.put_int(1, 0);
 	return 0;
 }
 
@@ -199,8 +197,8 @@ int64_t SI_get_url_sizeinfo(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
-		return float_slot(0.0);
-	return float_slot(std::atof(head_value(tag_of(ref, kPlacementTag), "SizeHint").c_str()));
+		return callargs::real_result(0.0);
+	return callargs::real_result(std::atof(head_value(tag_of(ref, kPlacementTag), "SizeHint").c_str()));
 }
 
 // "Last-Modified" as day, month name, year and time; now when it does
@@ -250,7 +248,7 @@ int64_t SI_get_url_importresult(cinterpreter& ip, callargs& a)
 
 const INTRINSIC kRows[] = {
 	{"frame::link_url", SI_link_url, int_},
-	{"frame::embed_url", SI_embed_url, int_},
+	{"frame::embed_url", SI_embed_url, int_, 2, kParameterMissingErr},
 	{"frame::has_linked_url", SI_has_linked_url, int_},
 	{"frame::has_embedded_url", SI_has_embedded_url, int_},
 	{"frame::check_url_link", SI_check_url_link, int_},

@@ -308,7 +308,7 @@ int64_t SI_show(cinterpreter& ip, callargs& a)
 	if (a.count() == 0)
 		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
-	return ref ? frame::show(ref, arg_int(a, 1, 1) != 0) : kItemEmptyErr;
+	return ref ? frame::show(ref, a.integer(1, 1) != 0) : kItemEmptyErr;
 }
 
 int64_t SI_is_hidden(cinterpreter& ip, callargs& a)
@@ -321,7 +321,7 @@ int64_t SI_set_printable(cinterpreter& ip, callargs& a)
 	const UIDRef ref = a.count() > 0 ? query_frame(ip, a, 0) : UIDRef::gNull;
 	if (!ref)
 		return -1;
-	return frame::set_printable(ref, arg_int(a, 1, 1) == 1);
+	return frame::set_printable(ref, a.integer(1, 1) == 1);
 }
 
 int64_t SI_get_printable(cinterpreter& ip, callargs& a)
@@ -368,7 +368,7 @@ int64_t SI_set_name(cinterpreter& ip, callargs& a)
 	chierarchy* item = frame::page_item(ref);
 	if (!item)
 		return -1;
-	item->SetUserAssignedPageItemName(arg_text(a, 1));
+	item->SetUserAssignedPageItemName(a.str(1));
 	return 0;
 }
 
@@ -378,7 +378,7 @@ int64_t SI_get_name(cinterpreter& ip, callargs& a)
 	chierarchy* item = frame::page_item(ref);
 	if (!item)
 		return ip.own_result(a, "");
-	const int64_t which = arg_int(a, 1, 0);
+	const int64_t which = a.integer(1, 0);
 	const cstring user = item->GetUserAssignedPageItemName();
 	if (which == 2)
 		return ip.own_result(a, user);
@@ -389,9 +389,7 @@ int64_t SI_get_name(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_layer(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return 0;
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	const cstring name = ref && *ref ? frame::get_layer(*ref) : cstring("No layer found");
 	if (a.write_text(1, name) < 0)
 		return 0;
@@ -402,21 +400,19 @@ int64_t SI_get_layer(cinterpreter& ip, callargs& a)
 
 int64_t layer_move(cinterpreter& ip, callargs& a, bool byIndex)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return kFrameNotFound;
-	const std::string name = byIndex ? std::string() : arg_text(a, 1);
+	const std::string name = byIndex ? std::string() : a.str(1);
 	if (!byIndex && name.empty())
 		return kCannotFindLayerErr;
-	const bool withGroup = arg_int(a, 2, 0) != 0, unlock = arg_int(a, 3, 0) != 0;
+	const bool withGroup = a.integer(2, 0) != 0, unlock = a.integer(3, 0) != 0;
 	if (frame::is_inline(ref) && !withGroup)
 		return kCannotMoveSubFrameToLayerErr;
 	const UIDRef top = frame::get_top_group(ref);
 	if (top != ref && !withGroup)
 		return kCannotMoveSubFrameToLayerErr;
-	return byIndex ? frame::move_to_layer(top, static_cast<int32>(a.value(1)), unlock)
+	return byIndex ? frame::move_to_layer(top, static_cast<int32>(a.integer(1)), unlock)
 				   : frame::move_to_layer(top, cstring(name), unlock);
 }
 
@@ -427,7 +423,7 @@ int64_t SI_get_z_order(cinterpreter& ip, callargs& a)
 {
 	if (a.count() == 0)
 		return -1;
-	return frame::get_z_order(query_frame(ip, a, 0), arg_int(a, 1, 0) == 1);
+	return frame::get_z_order(query_frame(ip, a, 0), a.integer(1, 0) == 1);
 }
 
 int64_t front_back(cinterpreter& ip, callargs& a, bool front)
@@ -463,35 +459,31 @@ int64_t SI_is_overriden_masteritem(cinterpreter& ip, callargs& a)
 	UIDRef master;
 	if (!ref || !frame::is_overriden_masteritem(ref, master))
 		return 0;
-	if (UIDRef* out = ref_entry(a, 1))
+	if (UIDRef* out = a.object<UIDRef>(1, kUIDRef))
 		*out = master;
 	return 1;
 }
 
 int64_t SI_is_masteritem_overriden(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return 0;
 	const UIDRef ref = query_frame(ip, a, 0);
 	UIDRef local;
-	if (!ref || !frame::is_masteritem_overriden(ref, static_cast<int32>(a.value(1)), local))
+	if (!ref || !frame::is_masteritem_overriden(ref, static_cast<int32>(a.integer(1)), local))
 		return 0;
-	if (UIDRef* out = ref_entry(a, 2))
+	if (UIDRef* out = a.object<UIDRef>(2, kUIDRef))
 		*out = local;
 	return 1;
 }
 
 int64_t SI_override_masteritem(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return kFrameNotFound;
 	UIDRef local;
-	const ErrorCode r = frame::override_masteritem(ref, static_cast<int32>(a.value(1)), local);
+	const ErrorCode r = frame::override_masteritem(ref, static_cast<int32>(a.integer(1)), local);
 	if (r == 0)
-		if (UIDRef* out = ref_entry(a, 2))
+		if (UIDRef* out = a.object<UIDRef>(2, kUIDRef))
 			*out = local;
 	return r;
 }
@@ -512,9 +504,9 @@ const INTRINSIC kRows[] = {
 	{"frame::get_printable", SI_get_printable, int_},
 	{"frame::set_name", SI_set_name, int_},
 	{"frame::get_name", SI_get_name, string_},
-	{"frame::get_layer", SI_get_layer, string_},
-	{"frame::move_to_layer", SI_move_to_layer, int_},
-	{"frame::move_to_ilayer", SI_move_to_ilayer, int_},
+	{"frame::get_layer", SI_get_layer, string_, 2, 0},
+	{"frame::move_to_layer", SI_move_to_layer, int_, 2, kParameterMissingErr},
+	{"frame::move_to_ilayer", SI_move_to_ilayer, int_, 2, kParameterMissingErr},
 	{"frame::get_z_order", SI_get_z_order, int_},
 	{"frame::is_in_front", SI_is_in_front, int_},
 	{"frame::is_at_back", SI_is_at_back, int_},
@@ -523,8 +515,8 @@ const INTRINSIC kRows[] = {
 	{"frame::send_backward", SI_send_backward, int_},
 	{"frame::send_to_back", SI_send_to_back, int_},
 	{"frame::is_overriden_masteritem", SI_is_overriden_masteritem, int_},
-	{"frame::is_masteritem_overriden", SI_is_masteritem_overriden, int_},
-	{"frame::override_masteritem", SI_override_masteritem, int_},
+	{"frame::is_masteritem_overriden", SI_is_masteritem_overriden, int_, 2, 0},
+	{"frame::override_masteritem", SI_override_masteritem, int_, 2, kParameterMissingErr},
 	{"frame::remove_masteritem_override", SI_remove_masteritem_override, int_},
 };
 

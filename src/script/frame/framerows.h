@@ -1,5 +1,5 @@
 #pragma once
-// Inside the frame module: the argument helpers its bindings share and the
+// Inside the frame module: the out-argument helper its bindings share and the
 // bindings the row table (framerows.cpp) lists.
 
 #include <cstdint>
@@ -18,26 +18,23 @@ using script::cinterpreter;
 
 constexpr int64_t kFrameNotFound = 1244;
 
-// The reference entry argument i names; null for 0, a missing argument or a
-// number that names no live reference entry.
-const UIDRef* direct_frame(const callargs& a, int i);
-// The same for writing into the entry: the reference or the item list
-// argument i names; null as above.
-UIDRef* ref_entry(const callargs& a, int i);
-UIDList* list_entry(const callargs& a, int i);
-// Argument i as a number (a float as it is, an integer widened); def when
-// missing.
-float arg_float(const callargs& a, int i, float def = 0.0f);
-int64_t arg_int(const callargs& a, int i, int64_t def = 0);
-// Argument i as text; def when missing or empty.
-std::string arg_text(const callargs& a, int i, const char* def = "");
-// Writes the values as single floats into the float variables arguments
-// first, first + 1, ... name (each only when given and not 0).
-void put_floats(cinterpreter& ip, const callargs& a, int first, std::initializer_list<PMReal> values);
-// Writes an integer into the int variable argument i names (when given).
-void put_int(cinterpreter& ip, const callargs& a, int i, int64_t v);
-// A float result's slot.
-int64_t float_slot(double v);
+// Writes the values as floats into the variables arguments first, first + 1,
+// ... name (each only when given and not 0).
+void put_floats(const callargs& a, int first, std::initializer_list<PMReal> values);
+
+// The former argument readers of this module, kept as plain forwarders to
+// callargs for the modules outside frame that still call them; new code
+// calls callargs directly.
+inline float arg_float(const callargs& a, int i, float def = 0.0f) { return a.number(i, def); }
+inline int64_t arg_int(const callargs& a, int i, int64_t def = 0) { return a.integer(i, def); }
+inline std::string arg_text(const callargs& a, int i, const char* def = "") { return a.str(i, def); }
+inline const UIDRef* direct_frame(const callargs& a, int i) { return a.object<UIDRef>(i, script::kUIDRef); }
+inline void put_int(cinterpreter&, const callargs& a, int i, int64_t v) { a.put_int(i, v); }
+inline void put_floats(cinterpreter&, const callargs& a, int first, std::initializer_list<PMReal> values)
+{
+	put_floats(a, first, values);
+}
+inline int64_t float_slot(double v) { return callargs::real_result(v); }
 
 #define FRAME_BINDING(name) int64_t name(cinterpreter& ip, callargs& a);
 FRAME_BINDING(SI_is_valid)

@@ -130,35 +130,33 @@ constexpr int64_t kTagAttributesErr = 802;
 // missing arguments and frames answer 0 as the rows always did.
 int64_t SI_get_nail(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2 || !query_frame(ip, a, 0))
+	if (!query_frame(ip, a, 0))
 		return 0;
-	put_int(ip, a, 2, 0);
+	a.put_int(2, 0);
 	return 0;
 }
 
 int64_t SI_set_nail(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2 || !frame::page_item(query_frame(ip, a, 0)))
+	if (!frame::page_item(query_frame(ip, a, 0)))
 		return 0;
 	return -1;
 }
 
 int64_t SI_set_magnet(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2 || !frame::page_item(query_frame(ip, a, 0)))
+	if (!frame::page_item(query_frame(ip, a, 0)))
 		return 0;
 	return -1;
 }
 
 int64_t SI_list_magnets(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
 	if (!a.object(0, kCLList))
 		return kInvalidObjectErr;
 	if (!frame::page_item(query_frame(ip, a, 1)))
 		return kFrameNotFound;
-	const int64_t side = a.value(2);
+	const int64_t side = a.integer(2);
 	if (side < 0 || side > 3)
 		return 302;
 	return kTagAttributesErr;
@@ -169,8 +167,6 @@ int64_t SI_magnet_value(cinterpreter&, callargs&) { return 0; }
 
 int64_t SI_get_magnet_reference(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
 	if (!a.object(0, kUIDRef))
 		return kItemEmptyErr;
 	if (!frame::page_item(query_frame(ip, a, 1)))
@@ -188,21 +184,19 @@ int64_t SI_store_magnet_distances(cinterpreter& ip, callargs& a)
 int64_t SI_apply_magnets(cinterpreter& ip, callargs& a) { return frame::page_item(query_frame(ip, a, 0)) ? 0 : -1; }
 
 // No rule actions without the engine (also -1 for a missing frame).
-int64_t SI_apply_magnet_rules(cinterpreter&, callargs& a) { return a.count() < 3 ? kParameterMissingErr : -1; }
+int64_t SI_apply_magnet_rules(cinterpreter&, callargs&) { return -1; }
 
 int64_t SI_rmv_magnets(cinterpreter& ip, callargs& a) { return frame::page_item(query_frame(ip, a, 0)) ? 0 : -1; }
 
 int64_t SI_apply_layout_rules(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return -1;
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	return ref && *ref ? 0 : -1;
 }
 
 int64_t SI_set_volatile(cinterpreter& ip, callargs& a)
 {
-	return frame::set_volatile(query_frame(ip, a, 0), static_cast<short>(arg_int(a, 1, 1)));
+	return frame::set_volatile(query_frame(ip, a, 0), static_cast<short>(a.integer(1, 1)));
 }
 
 int64_t SI_get_volatile(cinterpreter& ip, callargs& a) { return frame::get_volatile(query_frame(ip, a, 0)) ? 1 : 0; }
@@ -210,24 +204,20 @@ int64_t SI_get_volatile(cinterpreter& ip, callargs& a) { return frame::get_volat
 // Area build.
 int64_t SI_set_area_build_parameter(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!frame::page_item(ref))
 		return kFrameNotFound;
-	return frame::set_area_build_parameter(ref, static_cast<int32>(a.value(1)), a.value(2), arg_float(a, 2));
+	return frame::set_area_build_parameter(ref, static_cast<int32>(a.integer(1)), a.value(2), a.number(2));
 }
 
 int64_t SI_get_area_build_parameter(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return -1;
 	const UIDRef ref = query_frame(ip, a, 0);
-	const int32 param = static_cast<int32>(a.value(1));
+	const int32 param = static_cast<int32>(a.integer(1));
 	double real = 0.0;
 	const int64_t r = frame::get_area_build_parameter(ref, param, real);
 	if (r == 0 && (param == 10 || param == 11))
-		return float_slot(real) & 0xFFFFFFFFLL;
+		return callargs::real_result(real) & 0xFFFFFFFFLL;
 	return r;
 }
 
@@ -235,8 +225,6 @@ int64_t SI_is_area_build_masterframe(cinterpreter&, callargs&) { return 0; }
 
 int64_t SI_add_to_area_build_chain(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	if (!frame::page_item(query_frame(ip, a, 0)) || !frame::page_item(query_frame(ip, a, 1)))
 		return kFrameNotFound;
 	wlog("# Could not add frames to area build chain. All frames need to be on the same Vomra Group.\n");
@@ -245,8 +233,6 @@ int64_t SI_add_to_area_build_chain(cinterpreter& ip, callargs& a)
 
 int64_t SI_remove_from_area_build_chain(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!frame::page_item(ref))
 		return kFrameNotFound;
@@ -257,8 +243,6 @@ int64_t SI_remove_from_area_build_chain(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_area_build_order(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return -1;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!frame::page_item(ref))
 		return -1;
@@ -268,15 +252,11 @@ int64_t SI_get_area_build_order(cinterpreter& ip, callargs& a)
 
 int64_t SI_move_in_area_build_order(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	return frame::page_item(query_frame(ip, a, 0)) ? -1 : kFrameNotFound;
 }
 
 int64_t SI_get_area_build_chain_members(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	if (!frame::page_item(query_frame(ip, a, 0)))
 		return kFrameNotFound;
 	auto* list = static_cast<UIDList*>(a.object(1, kItemlist));
@@ -288,8 +268,6 @@ int64_t SI_get_area_build_chain_members(cinterpreter& ip, callargs& a)
 
 int64_t SI_reorganize_area_build_frames(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return kParameterMissingErr;
 	return frame::page_item(query_frame(ip, a, 0)) ? -1 : kFrameNotFound;
 }
 
@@ -297,10 +275,8 @@ int64_t SI_reorganize_area_build_frames(cinterpreter& ip, callargs& a)
 // "kAreaPlacedInto" tag, when that frame still exists.
 int64_t SI_get_area_build_placed_into(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return -1;
 	auto* out = static_cast<UIDRef*>(a.object(0, kUIDRef));
-	const UIDRef* ref = direct_frame(a, 1);
+	const UIDRef* ref = a.object<UIDRef>(1, kUIDRef);
 	if (!out || !ref || !*ref)
 		return kParameterMissingErr;
 	*out = UIDRef();
@@ -312,32 +288,32 @@ int64_t SI_get_area_build_placed_into(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kRows[] = {
-	{"frame::get_nail", SI_get_nail, int_},
-	{"frame::set_nail", SI_set_nail, int_},
-	{"frame::set_magnet", SI_set_magnet, int_},
-	{"frame::incoming_magnets", SI_list_magnets, int_},
-	{"frame::outgoing_magnets", SI_list_magnets, int_},
+	{"frame::get_nail", SI_get_nail, int_, 2, 0},
+	{"frame::set_nail", SI_set_nail, int_, 2, 0},
+	{"frame::set_magnet", SI_set_magnet, int_, 2, 0},
+	{"frame::incoming_magnets", SI_list_magnets, int_, 3, kParameterMissingErr},
+	{"frame::outgoing_magnets", SI_list_magnets, int_, 3, kParameterMissingErr},
 	{"frame::get_magnet_type", SI_magnet_value, int_},
 	{"frame::get_magnet_is_white", SI_magnet_value, int_},
 	{"frame::get_magnet_is_rotation_only", SI_magnet_value, int_},
-	{"frame::get_magnet_reference", SI_get_magnet_reference, int_},
+	{"frame::get_magnet_reference", SI_get_magnet_reference, int_, 3, kParameterMissingErr},
 	{"frame::store_magnet_distances", SI_store_magnet_distances, int_},
 	{"frame::apply_magnets", SI_apply_magnets, int_},
-	{"frame::apply_magnet_rules", SI_apply_magnet_rules, int_},
+	{"frame::apply_magnet_rules", SI_apply_magnet_rules, int_, 3, kParameterMissingErr},
 	{"frame::rmv_magnets", SI_rmv_magnets, int_},
-	{"frame::apply_layout_rules", SI_apply_layout_rules, int_},
+	{"frame::apply_layout_rules", SI_apply_layout_rules, int_, 2, -1},
 	{"frame::set_volatile", SI_set_volatile, int_},
 	{"frame::get_volatile", SI_get_volatile, int_},
-	{"frame::set_area_build_parameter", SI_set_area_build_parameter, int_},
-	{"frame::get_area_build_parameter", SI_get_area_build_parameter, int_},
+	{"frame::set_area_build_parameter", SI_set_area_build_parameter, int_, 3, kParameterMissingErr},
+	{"frame::get_area_build_parameter", SI_get_area_build_parameter, int_, 2, -1},
 	{"frame::is_area_build_masterframe", SI_is_area_build_masterframe, int_},
-	{"frame::add_to_area_build_chain", SI_add_to_area_build_chain, int_},
-	{"frame::remove_from_area_build_chain", SI_remove_from_area_build_chain, int_},
-	{"frame::get_area_build_order", SI_get_area_build_order, int_},
-	{"frame::move_in_area_build_order", SI_move_in_area_build_order, int_},
-	{"frame::get_area_build_chain_members", SI_get_area_build_chain_members, int_},
-	{"frame::reorganize_area_build_frames", SI_reorganize_area_build_frames, int_},
-	{"frame::get_area_build_placed_into", SI_get_area_build_placed_into, int_},
+	{"frame::add_to_area_build_chain", SI_add_to_area_build_chain, int_, 2, kParameterMissingErr},
+	{"frame::remove_from_area_build_chain", SI_remove_from_area_build_chain, int_, 1, kParameterMissingErr},
+	{"frame::get_area_build_order", SI_get_area_build_order, int_, 1, -1},
+	{"frame::move_in_area_build_order", SI_move_in_area_build_order, int_, 2, kParameterMissingErr},
+	{"frame::get_area_build_chain_members", SI_get_area_build_chain_members, int_, 2, kParameterMissingErr},
+	{"frame::reorganize_area_build_frames", SI_reorganize_area_build_frames, int_, 1, kParameterMissingErr},
+	{"frame::get_area_build_placed_into", SI_get_area_build_placed_into, int_, 2, -1},
 };
 
 }  // namespace

@@ -248,7 +248,7 @@ int64_t SI_get_smart_item_data(cinterpreter& ip, callargs& a)
 		a.write_text(1, d.label);
 	int i = 2;
 	for (const int32 v : {d.sequenceNr, d.type, d.prerule, d.forTextflow, d.forBuild, d.flags, d.nettoAreaType})
-		put_int(ip, a, i++, v);
+		a.put_int(i++, v);
 	return 0;
 }
 

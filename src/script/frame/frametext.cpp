@@ -136,20 +136,18 @@ bool has_cr_mark(const callargs& a, const std::string& text)
 // story with the script context moved there for the call.
 int64_t moved_call(cinterpreter& ip, callargs& a, op what)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref || !*ref)
 		return kInvalidObjectErr;
-	const std::string text = arg_text(a, 1);
+	const std::string text = a.str(1);
 	if ((what == op::insert || what == op::append) && text.empty())
 		return 0;
 	ctextmodel* story = get_textmodel(*ref, true);
 	if (!story)
 		return kTextModelErr;
 	if (what == op::insert && has_cr_mark(a, text))
-		return carriage_return(story, static_cast<int32>(arg_int(a, 2, 0)));
-	int32 at = static_cast<int32>(arg_int(a, 2, 0));
+		return carriage_return(story, static_cast<int32>(a.integer(2, 0)));
+	int32 at = static_cast<int32>(a.integer(2, 0));
 	if (what == op::append) {
 		at = 0;
 	} else {
@@ -196,28 +194,26 @@ int64_t SI_replace_all(cinterpreter& ip, callargs& a) { return moved_call(ip, a,
 // rinsert, rappend, rreplace: straight into the resolved frame's story.
 int64_t direct_call(cinterpreter& ip, callargs& a, op what)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return kInvalidObjectErr;
-	const std::string text = arg_text(a, 1);
+	const std::string text = a.str(1);
 	if (what != op::replace && text.empty())
 		return 0;
 	ctextmodel* story = get_textmodel(ref, what != op::replace);
 	if (!story && what != op::replace)
 		return kTextModelErr;
 	if (what == op::insert && has_cr_mark(a, text))
-		return carriage_return(story, static_cast<int32>(arg_int(a, 2, 0)));
-	int32 pos = what == op::append ? -1 : static_cast<int32>(arg_int(a, 2, 0));
-	int32 len = what == op::replace ? static_cast<int32>(arg_int(a, 3, -1)) : 0;
+		return carriage_return(story, static_cast<int32>(a.integer(2, 0)));
+	int32 pos = what == op::append ? -1 : static_cast<int32>(a.integer(2, 0));
+	int32 len = what == op::replace ? static_cast<int32>(a.integer(3, -1)) : 0;
 	if (!story)
 		return textmodel::insert(story, text.c_str(), pos, len, nullptr, false, PMRect_(), true);
 	textmodel::justify_index(story, &pos, &len);
 	// The placeholder that covers the position takes the text.
 	int32 tagPos = -1, tagLen = 0;
 	InterfacePtr<IDataLinkDataTagTextAttr> tag = story->find_placeholder(pos, tagPos, tagLen, ctextmodel::kForward);
-	return textmodel::insert(story, text.c_str(), pos, len, tag.fData, arg_int(a, what == op::replace ? 4 : what == op::append ? 2 : 3, 1) != 0,
+	return textmodel::insert(story, text.c_str(), pos, len, tag.fData, a.integer(what == op::replace ? 4 : what == op::append ? 2 : 3, 1) != 0,
 		PMRect_(), false);
 }
 
@@ -227,23 +223,23 @@ int64_t SI_rreplace(cinterpreter& ip, callargs& a) { return direct_call(ip, a, o
 
 int64_t SI_textlength(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = direct_frame(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	ctextmodel* story = ref && *ref ? get_textmodel(*ref, false) : nullptr;
 	if (!story)
 		return 0;
-	const int32 n = arg_int(a, 1, 0) ? story->TotalLength() : story->GetPrimaryStoryThreadSpan();
+	const int32 n = a.integer(1, 0) ? story->TotalLength() : story->GetPrimaryStoryThreadSpan();
 	return n > 0 ? n - 1 : n;
 }
 
 int64_t SI_gettext(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2 || !a.value(1))
+	if (!a.value(1))
 		return 0;
 	a.write_text(1, "");
 	if (a.type(1) == cstring_)
 		ip.override_return_type(cstring_);
 	UIDRef ref;
-	if (const UIDRef* given = direct_frame(a, 0); given && *given)
+	if (const UIDRef* given = a.object<UIDRef>(0, kUIDRef); given && *given)
 		ref = *given;
 	else
 		ref = query_frame(ip, a, -1);
@@ -273,16 +269,16 @@ int64_t SI_shows_textend(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kRows[] = {
-	{"frame::insert", SI_insert, int_},
-	{"frame::rinsert", SI_rinsert, int_},
-	{"frame::append", SI_append, int_},
-	{"frame::rappend", SI_rappend, int_},
-	{"frame::replace", SI_replace, int_},
-	{"frame::rreplace", SI_rreplace, int_},
-	{"frame::replace_all", SI_replace_all, int_},
-	{"frame::greplace", SI_replace_all, int_},
+	{"frame::insert", SI_insert, int_, 2, kParameterMissingErr},
+	{"frame::rinsert", SI_rinsert, int_, 2, kParameterMissingErr},
+	{"frame::append", SI_append, int_, 2, kParameterMissingErr},
+	{"frame::rappend", SI_rappend, int_, 2, kParameterMissingErr},
+	{"frame::replace", SI_replace, int_, 2, kParameterMissingErr},
+	{"frame::rreplace", SI_rreplace, int_, 2, kParameterMissingErr},
+	{"frame::replace_all", SI_replace_all, int_, 2, kParameterMissingErr},
+	{"frame::greplace", SI_replace_all, int_, 2, kParameterMissingErr},
 	{"frame::textlength", SI_textlength, int_},
-	{"frame::gettext", SI_gettext, string_},
+	{"frame::gettext", SI_gettext, string_, 2, 0},
 	{"frame::shows_textend", SI_shows_textend, int_},
 };
 

@@ -222,21 +222,14 @@ namespace {
 
 using frame::scriptable::query_frame;
 
-UIDRef* out_frame(const callargs& a, int i)
-{
-	return i < a.count() ? static_cast<UIDRef*>(a.object(i, kUIDRef)) : nullptr;
-}
-
 UIDRef given(const callargs& a, int i)
 {
-	const UIDRef* r = direct_frame(a, i);
+	const UIDRef* r = a.object<UIDRef>(i, kUIDRef);
 	return r ? *r : UIDRef::gNull;
 }
 
 int64_t SI_link(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef from = query_frame(ip, a, 0);
 	const UIDRef to = given(a, 1);
 	if (!from || !to)
@@ -246,15 +239,13 @@ int64_t SI_link(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_link(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef from = query_frame(ip, a, 0);
 	if (!from)
 		return kInvalidObjectErr;
 	UIDRef to;
 	long p1 = 0, p2 = 0;
 	const ErrorCode r = frame::get_link(from, to, p1, p2);
-	if (UIDRef* out = out_frame(a, 1))
+	if (UIDRef* out = a.object<UIDRef>(1, kUIDRef))
 		*out = to;
 	return r;
 }
@@ -285,7 +276,7 @@ int64_t SI_release_inline(cinterpreter&, callargs& a)
 	const UIDRef ref = given(a, 0);
 	if (!ref || !frame::is_inline(ref))
 		return kInvalidObjectErr;
-	const float left = arg_float(a, 1, -1000.0f), top = arg_float(a, 2, -1000.0f);
+	const float left = a.number(1, -1000.0f), top = a.number(2, -1000.0f);
 	chierarchy* item = frame::page_item(ref);
 	if (!item || !item->fParent || item->fParent->fInterfaceID != IID_ITEXTMODEL)
 		return -1;
@@ -328,17 +319,17 @@ int64_t SI_get_anchor(cinterpreter& ip, callargs& a)
 
 int64_t SI_create_columns(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = direct_frame(a, 0);
-	if (a.count() < 2 || !ref)
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
+	if (!ref)
 		return kParameterMissingErr;
-	return frame::create_columns(*ref, static_cast<int32>(arg_int(a, 1)), arg_float(a, 2, -1.0f));
+	return frame::create_columns(*ref, static_cast<int32>(a.integer(1)), a.number(2, -1.0f));
 }
 
 int64_t SI_count_columns(cinterpreter& ip, callargs& a)
 {
 	PMReal gutter;
 	const int32 n = frame::count_columns(query_frame(ip, a, 0), gutter);
-	put_floats(ip, a, 1, {gutter});
+	put_floats(a, 1, {gutter});
 	return n;
 }
 
@@ -364,10 +355,8 @@ int64_t SI_delete_textframe(cinterpreter& ip, callargs& a)
 
 int64_t SI_parent(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	const UIDRef* ref = direct_frame(a, 0);
-	UIDRef* out = out_frame(a, 1);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
+	UIDRef* out = a.object<UIDRef>(1, kUIDRef);
 	if (!ref || !out || !*ref)
 		return kItemEmptyErr;
 	int32 pos = -1;
@@ -376,12 +365,10 @@ int64_t SI_parent(cinterpreter&, callargs& a)
 
 int64_t SI_textframe(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	UIDRef* out = out_frame(a, 1);
+	UIDRef* out = a.object<UIDRef>(1, kUIDRef);
 	if (!out)
 		return kItemEmptyErr;
-	if (const UIDRef* ref = direct_frame(a, 0); ref && *ref) {
+	if (const UIDRef* ref = a.object<UIDRef>(0, kUIDRef); ref && *ref) {
 		int32 pos = -1;
 		return frame::parent(*ref, *out, pos, true);
 	}
@@ -393,8 +380,8 @@ int64_t SI_textframe(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC kRows[] = {
-	{"frame::link", SI_link, int_},
-	{"frame::get_link", SI_get_link, int_},
+	{"frame::link", SI_link, int_, 2, kParameterMissingErr},
+	{"frame::get_link", SI_get_link, int_, 2, kParameterMissingErr},
 	{"frame::isinline", SI_is_inline, int_},
 	{"frame::is_inline", SI_is_inline, int_},
 	{"frame::is_directinline", SI_is_inline, int_},
@@ -407,12 +394,12 @@ const INTRINSIC kRows[] = {
 	{"frame::inline_above", SI_inline_above, int_},
 	{"frame::anchor", SI_anchor, int_},
 	{"frame::get_anchor", SI_get_anchor, int_},
-	{"frame::create_columns", SI_create_columns, int_},
+	{"frame::create_columns", SI_create_columns, int_, 2, kParameterMissingErr},
 	{"frame::count_columns", SI_count_columns, int_},
 	{"frame::delete_textframe", SI_delete_textframe, int_},
 	{"frame::remove", SI_delete_textframe, int_},
-	{"frame::parent", SI_parent, int_},
-	{"frame::textframe", SI_textframe, int_},
+	{"frame::parent", SI_parent, int_, 2, kParameterMissingErr},
+	{"frame::textframe", SI_textframe, int_, 2, kParameterMissingErr},
 };
 
 }  // namespace

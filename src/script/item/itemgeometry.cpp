@@ -180,55 +180,42 @@ ErrorCode get_vomragroup_members(int32 groupID, UIDList& members, bool includeSu
 namespace {
 
 
-const UIDList* list_arg(const callargs& a, int i)
+int64_t SI_bbox(cinterpreter&, callargs& a)
 {
-	return i < a.count() ? static_cast<const UIDList*>(a.object(i, kItemlist)) : nullptr;
-}
-
-float float_arg(const callargs& a, int i)
-{
-	return a.type(i) == float_ ? a.real(i) : static_cast<float>(a.value(i));
-}
-
-int64_t SI_bbox(cinterpreter& ip, callargs& a)
-{
-	if (a.count() < 5)
-		return kParameterMissingErr;
-	const UIDList* l = list_arg(a, 0);
+	const UIDList* l = a.object<UIDList>(0, kItemlist);
 	if (!l)
 		return kInvalidObjectErr;
 	PMReal L, T, R, B;
-	if (itemlist::bbox(l, L, T, R, B, a.value(5) != 0, a.value(6) != 0) != 0)
+	if (itemlist::bbox(l, L, T, R, B, a.integer(5) != 0, a.integer(6) != 0) != 0)
 		return -1;
 	const PMReal v[4] = {L, T, R, B};
 	for (int i = 0; i < 4; ++i)
-		if (a.value(1 + i))
-			store_int(ip, a.value(1 + i), fbits(static_cast<float>(ToDouble(v[i]))));
+		a.put_real(1 + i, ToDouble(v[i]));
 	return 0;
 }
 
 int64_t SI_move_to(cinterpreter&, callargs& a)
 {
-	const UIDList* l = list_arg(a, 0);
-	if (a.count() < 3 || !l)
+	const UIDList* l = a.object<UIDList>(0, kItemlist);
+	if (!l)
 		return -1;
-	int64_t page = a.count() > 3 ? a.value(3) : -1;
+	int64_t page = a.integer(3, -1);
 	if (page == 0)
 		page = -1;
-	return itemlist::move_items_to(*l, float_arg(a, 1), float_arg(a, 2), static_cast<int32>(page));
+	return itemlist::move_items_to(*l, a.number(1), a.number(2), static_cast<int32>(page));
 }
 
 int64_t SI_move_by(cinterpreter&, callargs& a)
 {
-	const UIDList* l = list_arg(a, 0);
-	if (a.count() < 3 || !l)
+	const UIDList* l = a.object<UIDList>(0, kItemlist);
+	if (!l)
 		return -1;
-	return itemlist::move_items_by(*l, float_arg(a, 1), float_arg(a, 2));
+	return itemlist::move_items_by(*l, a.number(1), a.number(2));
 }
 
 int64_t SI_remove_items(cinterpreter&, callargs& a)
 {
-	const UIDList* l = list_arg(a, 0);
+	const UIDList* l = a.object<UIDList>(0, kItemlist);
 	return l ? itemlist::remove_items(*l) : -1;
 }
 
@@ -242,19 +229,17 @@ cdocument* group_doc(cinterpreter& ip, const callargs& a)
 
 int64_t move_group(cinterpreter& ip, callargs& a, bool to)
 {
-	if (a.count() < 4)
-		return -1;
 	cdocument* doc = group_doc(ip, a);
 	if (!doc)
 		return -1;
-	const int32 id = itemlist::doc_id(doc, static_cast<int32>(a.value(1)));
+	const int32 id = itemlist::doc_id(doc, static_cast<int32>(a.integer(1)));
 	UIDList members(&doc->fDB);
 	if (const ErrorCode r = itemlist::get_vomragroup_members(id, members); r != 0)
 		return r;
 	if (!to)
-		return itemlist::move_items_by(members, float_arg(a, 2), float_arg(a, 3));
-	const int64_t page = a.count() > 5 ? a.value(5) : -1;
-	const ErrorCode r = itemlist::move_items_to(members, float_arg(a, 2), float_arg(a, 3), static_cast<int32>(page));
+		return itemlist::move_items_by(members, a.number(2), a.number(3));
+	const int64_t page = a.integer(5, -1);
+	const ErrorCode r = itemlist::move_items_to(members, a.number(2), a.number(3), static_cast<int32>(page));
 	if (r == 0)
 		itemlist::create_vomragroup(members, id);
 	return r;
@@ -264,15 +249,13 @@ int64_t SI_move_vomragroup_by(cinterpreter& ip, callargs& a) { return move_group
 
 int64_t SI_get_vomragroup_members(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return 0;
 	cdocument* doc = group_doc(ip, a);
 	if (!doc)
 		return 0;
 	auto members = std::make_unique<UIDList>(&doc->fDB);
 	LongintList dones;
-	if (itemlist::get_vomragroup_members(itemlist::doc_id(doc, static_cast<int32>(a.value(1))), *members,
-			a.value(2) != 0, dones) != 0)
+	if (itemlist::get_vomragroup_members(itemlist::doc_id(doc, static_cast<int32>(a.integer(1))), *members,
+			a.integer(2) != 0, dones) != 0)
 		return 0;
 	return ip.alloc(kItemlist, members.release());
 }
@@ -281,7 +264,7 @@ int64_t SI_get_vomragroup_members(cinterpreter& ip, callargs& a)
 // its content about reference point argument 1, argument 4 non-zero keeping
 // the width; the size the fitting reports goes into the float variables of
 // arguments 2 and 3. 0 once a frame is given, whatever the fitting answers.
-int64_t SI_fitframe(cinterpreter& ip, callargs& a)
+int64_t SI_fitframe(cinterpreter&, callargs& a)
 {
 	const UIDRef* ref = a.count() > 0 ? static_cast<const UIDRef*>(a.object(0, kUIDRef)) : nullptr;
 	if (!ref || !*ref)
@@ -289,26 +272,25 @@ int64_t SI_fitframe(cinterpreter& ip, callargs& a)
 	// The size as it stands: the step-wise fitting does not report one.
 	const PMRect_ box = frame::get_bbox(*ref, 4);
 	PMReal w = box.Width(), h = box.Height();
-	frame::fit(*ref, static_cast<int>(a.value(1)), w, h, a.value(4) != 0, nullptr, nullptr, nullptr);
+	frame::fit(*ref, static_cast<int>(a.integer(1)), w, h, a.integer(4) != 0, nullptr, nullptr, nullptr);
 	if (!frame::page_item(*ref))
 		return 0;
 	const PMReal size[2] = {w, h};
 	for (int i = 0; i < 2; ++i)
-		if (a.count() > 2 + i && a.value(2 + i))
-			store_int(ip, a.value(2 + i), fbits(static_cast<float>(ToDouble(size[i]))));
+		a.put_real(2 + i, ToDouble(size[i]));
 	return 0;
 }
 
 const INTRINSIC kRows[] = {
 	{"item::fitframe", SI_fitframe, int_},
 	{"item::fitframe_better", SI_fitframe, int_},
-	{"itemlist::bbox", SI_bbox, int_},
-	{"itemlist::move_to", SI_move_to, int_},
-	{"itemlist::move_by", SI_move_by, int_},
+	{"itemlist::bbox", SI_bbox, int_, 5, kParameterMissingErr},
+	{"itemlist::move_to", SI_move_to, int_, 3, -1},
+	{"itemlist::move_by", SI_move_by, int_, 3, -1},
 	{"itemlist::remove_items", SI_remove_items, int_},
-	{"itemlist::move_vomragroup_to", SI_move_vomragroup_to, int_},
-	{"itemlist::move_vomragroup_by", SI_move_vomragroup_by, int_},
-	{"itemlist::get_vomragroup_members", SI_get_vomragroup_members, int_},
+	{"itemlist::move_vomragroup_to", SI_move_vomragroup_to, int_, 4, -1},
+	{"itemlist::move_vomragroup_by", SI_move_vomragroup_by, int_, 4, -1},
+	{"itemlist::get_vomragroup_members", SI_get_vomragroup_members, int_, 2, 0},
 };
 
 }  // namespace

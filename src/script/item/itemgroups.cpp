@@ -241,36 +241,31 @@ ErrorCode remove_vomragroup(cdocument* doc, int32 groupID, bool removeSubGroups)
 
 namespace {
 
-const UIDList* list_arg(const callargs& a, int i)
-{
-	return i < a.count() ? static_cast<const UIDList*>(a.object(i, kItemlist)) : nullptr;
-}
-
 cdocument* doc_of(const UIDList& l) { return l.fDB ? l.fDB->get_document() : nullptr; }
 
 // The group id of argument i in the list's (or document's) document.
-int32 group_arg(cdocument* doc, const callargs& a, int i) { return itemlist::doc_id(doc, static_cast<int32>(a.value(i))); }
+int32 group_arg(cdocument* doc, const callargs& a, int i) { return itemlist::doc_id(doc, static_cast<int32>(a.integer(i))); }
 
 int64_t SI_are_members_of(cinterpreter&, callargs& a)
 {
-	const UIDList* l = list_arg(a, 0);
-	if (a.count() < 2 || !l)
+	const UIDList* l = a.object<UIDList>(0, kItemlist);
+	if (!l)
 		return -1;
 	return itemlist::are_members_of(*l, group_arg(doc_of(*l), a, 1)) ? 1 : 0;
 }
 
 int64_t SI_add_to_vomragroup(cinterpreter&, callargs& a)
 {
-	const UIDList* l = list_arg(a, 0);
-	if (a.count() < 2 || !l)
+	const UIDList* l = a.object<UIDList>(0, kItemlist);
+	if (!l)
 		return -1;
 	return itemlist::add_to_vomragroup(*l, group_arg(doc_of(*l), a, 1));
 }
 
 int64_t SI_remove_from_vomragroup(cinterpreter&, callargs& a)
 {
-	const UIDList* l = list_arg(a, 0);
-	if (a.count() < 2 || !l)
+	const UIDList* l = a.object<UIDList>(0, kItemlist);
+	if (!l)
 		return -1;
 	return itemlist::remove_from_vomragroup(*l, group_arg(doc_of(*l), a, 1));
 }
@@ -283,26 +278,22 @@ cdocument* doc_arg(cinterpreter& ip, const callargs& a)
 
 int64_t SI_resolve_vomragroup(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return -1;
 	cdocument* doc = doc_arg(ip, a);
-	return itemlist::resolve_vomragroup(doc, group_arg(doc, a, 1), a.value(2) != 0);
+	return itemlist::resolve_vomragroup(doc, group_arg(doc, a, 1), a.integer(2) != 0);
 }
 
 int64_t SI_remove_vomragroup(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return -1;
 	cdocument* doc = doc_arg(ip, a);
-	return itemlist::remove_vomragroup(doc, group_arg(doc, a, 1), a.value(2) != 0);
+	return itemlist::remove_vomragroup(doc, group_arg(doc, a, 1), a.integer(2) != 0);
 }
 
 const INTRINSIC kRows[] = {
-	{"itemlist::are_members_of", SI_are_members_of, int_},
-	{"itemlist::add_to_vomragroup", SI_add_to_vomragroup, int_},
-	{"itemlist::remove_from_vomragroup", SI_remove_from_vomragroup, int_},
-	{"itemlist::resolve_vomragroup", SI_resolve_vomragroup, int_},
-	{"itemlist::remove_vomragroup", SI_remove_vomragroup, int_},
+	{"itemlist::are_members_of", SI_are_members_of, int_, 2, -1},
+	{"itemlist::add_to_vomragroup", SI_add_to_vomragroup, int_, 2, -1},
+	{"itemlist::remove_from_vomragroup", SI_remove_from_vomragroup, int_, 2, -1},
+	{"itemlist::resolve_vomragroup", SI_resolve_vomragroup, int_, 2, -1},
+	{"itemlist::remove_vomragroup", SI_remove_vomragroup, int_, 2, -1},
 };
 
 }  // namespace

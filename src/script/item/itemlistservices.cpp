@@ -35,15 +35,10 @@ constexpr int64_t kDownloadFailed = 1298;
 constexpr int64_t kNoFrameInfoStore = -1;
 const char* const kLinkTags[] = {"dovant_Link", "dovant_URLPlacement", "dovant_URLHead"};
 
-UIDList* list_arg(const callargs& a, int i)
-{
-	return i < a.count() ? static_cast<UIDList*>(a.object(i, kItemlist)) : nullptr;
-}
-
 // The frame list of the URL rows: 1115 without argument, 312 for no list.
 int64_t url_frames(const callargs& a, UIDList*& frames)
 {
-	frames = list_arg(a, 0);
+	frames = a.object<UIDList>(0, kItemlist);
 	return a.count() == 0 ? kParameterMissingErr : frames ? 0 : kNoFrameListErr;
 }
 
@@ -56,7 +51,7 @@ int64_t frame_info_row(cinterpreter& ip, callargs& a, int minArgs, bool listForm
 		return kParameterMissingErr;
 	if (!document::scriptable::query_docref(ip, a, 0))
 		return kDocNotFoundErr;
-	if (listForm && !list_arg(a, 1))
+	if (listForm && !a.object<UIDList>(1, kItemlist))
 		return -1;
 	return kNoFrameInfoStore;
 }
@@ -86,8 +81,8 @@ int64_t SI_check_url_links(cinterpreter&, callargs& a)
 		return e;
 	if (frames->IsEmpty())
 		return -1;
-	UIDList* outdated = list_arg(a, 1);
-	UIDList* failed = list_arg(a, 2);
+	UIDList* outdated = a.object<UIDList>(1, kItemlist);
+	UIDList* failed = a.object<UIDList>(2, kItemlist);
 	if (outdated)
 		outdated->Clear();
 	if (failed)
@@ -115,9 +110,7 @@ int64_t SI_update_url_links(cinterpreter&, callargs& a)
 // frame with the URL at its position (alignment 5, natural size).
 int64_t url_row(callargs& a, bool embed)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	const UIDList* frames = list_arg(a, 0);
+	const UIDList* frames = a.object<UIDList>(0, kItemlist);
 	StringList* urls = static_cast<StringList*>(a.object(1, kCLStringList));
 	if (!frames || !urls || frames->Length() != urls->length())
 		return -1;
@@ -137,22 +130,20 @@ int64_t url_row(callargs& a, bool embed)
 int64_t SI_link_urls(cinterpreter&, callargs& a) { return url_row(a, false); }
 int64_t SI_embed_urls(cinterpreter&, callargs& a) { return url_row(a, true); }
 
-int64_t SI_rmv_magnets(cinterpreter&, callargs& a) { return list_arg(a, 0) ? 0 : -1; }
+int64_t SI_rmv_magnets(cinterpreter&, callargs& a) { return a.object<UIDList>(0, kItemlist) ? 0 : -1; }
 
 int64_t SI_store_magnet_distances(cinterpreter&, callargs& a) { return a.count() == 0 ? -1 : 0; }
 
 int64_t SI_apply_layout_rules(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2 || !list_arg(a, 0))
+	if (!a.object<UIDList>(0, kItemlist))
 		return -1;
 	return 0;
 }
 
 int64_t SI_get_area_built_frames(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	UIDList* result = list_arg(a, 1);
+	UIDList* result = a.object<UIDList>(1, kItemlist);
 	if (!a.object(0, kUIDRef) || !result)
 		return -1;
 	result->Clear();
@@ -161,9 +152,7 @@ int64_t SI_get_area_built_frames(cinterpreter&, callargs& a)
 
 int64_t SI_convert_to_trailer(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	const UIDList* frames = list_arg(a, 1);
+	const UIDList* frames = a.object<UIDList>(1, kItemlist);
 	if (!frames)
 		return 0;
 	// No product building job runs in this system, so no importer is valid.
@@ -180,13 +169,13 @@ const INTRINSIC kRows[] = {
 	{"itemlist::remove_url_links", SI_remove_url_links, int_},
 	{"itemlist::check_url_links", SI_check_url_links, int_},
 	{"itemlist::update_url_links", SI_update_url_links, int_},
-	{"itemlist::link_urls", SI_link_urls, int_},
-	{"itemlist::embed_urls", SI_embed_urls, int_},
+	{"itemlist::link_urls", SI_link_urls, int_, 2, kParameterMissingErr},
+	{"itemlist::embed_urls", SI_embed_urls, int_, 2, kParameterMissingErr},
 	{"itemlist::rmv_magnets", SI_rmv_magnets, int_},
 	{"itemlist::store_magnet_distances", SI_store_magnet_distances, int_},
-	{"itemlist::apply_layout_rules", SI_apply_layout_rules, int_},
-	{"itemlist::get_area_built_frames", SI_get_area_built_frames, int_},
-	{"itemlist::convert_to_trailer", SI_convert_to_trailer, int_},
+	{"itemlist::apply_layout_rules", SI_apply_layout_rules, int_, 2, -1},
+	{"itemlist::get_area_built_frames", SI_get_area_built_frames, int_, 2, kParameterMissingErr},
+	{"itemlist::convert_to_trailer", SI_convert_to_trailer, int_, 2, kParameterMissingErr},
 };
 
 }  // namespace

@@ -336,25 +336,17 @@ UIDList* masteritems(const UIDRef& docRef, const cstring& masterName, int32 ipag
 
 namespace {
 
-std::string text_arg(const callargs& a, int i)
-{
-	std::string s;
-	if (i < a.count())
-		a.text(i, s);
-	return s;
-}
-
 int64_t hand_out(cinterpreter& ip, UIDList* list) { return list ? ip.alloc(kItemlist, list) : 0; }
 
 int64_t allframes_from(cinterpreter& ip, callargs& a, int first, const UIDRef& docRef)
 {
 	cdocument* doc = docRef ? docRef.fDB->get_document() : GetFrontDocument();
-	const std::string layerName = text_arg(a, first + 2);
+	const std::string layerName = a.str(first + 2);
 	const int32 li = layerName.empty() || !doc
 		? layer::kNoLayer
 		: layer::index(UIDRef(&doc->fDB, doc->fDB.GetRootUID()), layerName);
-	return hand_out(ip, itemlist::allframes(a.value(first) != 0, a.value(first + 1) != 0, li,
-		static_cast<int32>(a.value(first + 3)), docRef));
+	return hand_out(ip, itemlist::allframes(a.integer(first) != 0, a.integer(first + 1) != 0, li,
+		static_cast<int32>(a.integer(first + 3)), docRef));
 }
 
 int64_t SI_allframes(cinterpreter& ip, callargs& a) { return allframes_from(ip, a, 0, UIDRef()); }
@@ -369,22 +361,20 @@ int64_t pageframes_from(cinterpreter& ip, callargs& a, int first, cdocument* doc
 {
 	if (!doc || a.count() <= first)
 		return 0;
-	const int64_t num = a.value(first);
+	const int64_t num = a.integer(first);
 	if (num < 1 || num > doc->count_pages())
 		return 0;
 	cpage* page = doc->get_page(static_cast<uint32>(num - 1));
 	if (!page)
 		return 0;
-	return hand_out(ip, itemlist::pageframes(page->fUIDRef, a.value(first + 1) != 0, a.value(first + 2) != 0,
-		text_arg(a, first + 3), static_cast<int32>(a.value(first + 4)), text_arg(a, first + 5)));
+	return hand_out(ip, itemlist::pageframes(page->fUIDRef, a.integer(first + 1) != 0, a.integer(first + 2) != 0,
+		a.str(first + 3), static_cast<int32>(a.integer(first + 4)), a.str(first + 5)));
 }
 
 int64_t SI_pageframes(cinterpreter& ip, callargs& a) { return pageframes_from(ip, a, 0, GetFrontDocument()); }
 
 int64_t SI_pageframes_of_doc(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return 0;
 	const UIDRef* d = static_cast<const UIDRef*>(a.object(0, kUIDRef));
 	cdocument* doc = d && *d ? d->fDB->get_document() : nullptr;
 	return pageframes_from(ip, a, 1, doc ? doc : GetFrontDocument());
@@ -392,7 +382,7 @@ int64_t SI_pageframes_of_doc(cinterpreter& ip, callargs& a)
 
 UIDRef layer_named(const callargs& a, int i)
 {
-	const std::string n = text_arg(a, i);
+	const std::string n = a.str(i);
 	return n.empty() ? UIDRef() : layer::find(UIDRef(), cstring(n));
 }
 
@@ -401,7 +391,7 @@ int64_t SI_subframes(cinterpreter& ip, callargs& a)
 	const UIDRef* f = a.count() ? static_cast<const UIDRef*>(a.object(0, kUIDRef)) : nullptr;
 	if (!f)
 		return 0;
-	return hand_out(ip, itemlist::subframes(*f, a.value(1) != 0, layer_named(a, 2), true, static_cast<int32>(a.value(3))));
+	return hand_out(ip, itemlist::subframes(*f, a.integer(1) != 0, layer_named(a, 2), true, static_cast<int32>(a.integer(3))));
 }
 
 int64_t SI_subframes_of_list(cinterpreter& ip, callargs& a)
@@ -409,21 +399,19 @@ int64_t SI_subframes_of_list(cinterpreter& ip, callargs& a)
 	const UIDList* l = a.count() ? static_cast<const UIDList*>(a.object(0, kItemlist)) : nullptr;
 	if (!l)
 		return 0;
-	UIDList* result = itemlist::sub_frames(*l, a.value(1) != 0);
+	UIDList* result = itemlist::sub_frames(*l, a.integer(1) != 0);
 	if (result) {
 		for (int32 i = result->Length(); i-- > 0;)
 			if (l->Contains(result->At(i)))
 				result->Remove(i);
 		itemlist::layer_only(result, layer_named(a, 2));
-		itemlist::group_only(result, static_cast<int32>(a.value(3)));
+		itemlist::group_only(result, static_cast<int32>(a.integer(3)));
 	}
 	return hand_out(ip, result);
 }
 
 int64_t SI_intersections(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return 0;
 	const UIDRef f = frame::scriptable::query_frame(ip, a, 0);
 	return f ? hand_out(ip, itemlist::intersections(f, false)) : 0;
 }
@@ -432,16 +420,14 @@ int64_t SI_selected(cinterpreter&, callargs&) { return 0; }
 
 int64_t SI_chained(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return 0;
 	const UIDRef* f = static_cast<const UIDRef*>(a.object(0, kUIDRef));
 	ctextmodel* story = f && *f ? textmodel::story_of_frame(*f) : nullptr;
 	if (!story)
 		story = textmodel::scriptable::query_textmodel(&ip, nullptr);
 	if (!story)
 		return 0;
-	return hand_out(ip, itemlist::chained(story, a.value(1) != 0, a.value(2) != 0, layer_named(a, 3),
-							static_cast<int32>(a.value(4))));
+	return hand_out(ip, itemlist::chained(story, a.integer(1) != 0, a.integer(2) != 0, layer_named(a, 3),
+							static_cast<int32>(a.integer(4))));
 }
 
 int64_t SI_inlines(cinterpreter& ip, callargs& a)
@@ -450,8 +436,8 @@ int64_t SI_inlines(cinterpreter& ip, callargs& a)
 	ctextmodel* story = f ? textmodel::story_of_frame(f) : nullptr;
 	if (!story)
 		return 0;
-	int32 start = a.count() > 1 ? static_cast<int32>(a.value(1)) : 0;
-	int32 len = a.count() > 2 ? static_cast<int32>(a.value(2)) : -3;
+	int32 start = a.count() > 1 ? static_cast<int32>(a.integer(1)) : 0;
+	int32 len = a.count() > 2 ? static_cast<int32>(a.integer(2)) : -3;
 	if (len < 0)
 		len = -1;
 	if (textmodel::justify_index(story, &start, &len) != 0)
@@ -461,16 +447,14 @@ int64_t SI_inlines(cinterpreter& ip, callargs& a)
 
 int64_t SI_masteritems(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return 0;
 	const UIDRef d = document::scriptable::query_docref(ip, a, 0);
 	if (!d)
 		return 0;
-	const idtype id(static_cast<SInt32>(a.value(5)), static_cast<SInt32>(a.value(6)), static_cast<SInt32>(a.value(7)),
-		cstring(text_arg(a, 8)));
-	return hand_out(ip, itemlist::masteritems(d, cstring(text_arg(a, 1)), static_cast<int32>(a.value(2)),
-							a.value(3) != 0, static_cast<int32>(a.value(4)), id, cstring(text_arg(a, 9)),
-							cstring(text_arg(a, 10))));
+	const idtype id(static_cast<SInt32>(a.integer(5)), static_cast<SInt32>(a.integer(6)), static_cast<SInt32>(a.integer(7)),
+		cstring(a.str(8)));
+	return hand_out(ip, itemlist::masteritems(d, cstring(a.str(1)), static_cast<int32>(a.integer(2)),
+							a.integer(3) != 0, static_cast<int32>(a.integer(4)), id, cstring(a.str(9)),
+							cstring(a.str(10))));
 }
 
 // Frames carry no URL links and document notes are not collected here: a
@@ -485,15 +469,15 @@ const INTRINSIC kRows[] = {
 	{"itemlist::allframes", SI_allframes, int_},
 	{"itemlist::allframes_of_doc", SI_allframes_of_doc, int_},
 	{"itemlist::pageframes", SI_pageframes, int_},
-	{"itemlist::pageframes_of_doc", SI_pageframes_of_doc, int_},
+	{"itemlist::pageframes_of_doc", SI_pageframes_of_doc, int_, 2, 0},
 	{"itemlist::subframes", SI_subframes, int_},
 	{"itemlist::subframes_of_list", SI_subframes_of_list, int_},
-	{"itemlist::intersections", SI_intersections, int_},
+	{"itemlist::intersections", SI_intersections, int_, 1, 0},
 	{"itemlist::selected", SI_selected, int_},
 	{"itemlist::get_selected_frames", SI_selected, int_},
-	{"itemlist::chained", SI_chained, int_},
+	{"itemlist::chained", SI_chained, int_, 1, 0},
 	{"itemlist::inlines", SI_inlines, int_},
-	{"itemlist::masteritems", SI_masteritems, int_},
+	{"itemlist::masteritems", SI_masteritems, int_, 3, 0},
 	{"itemlist::embedded_urls", SI_empty_of_list, int_},
 	{"itemlist::linked_urls", SI_empty_of_list, int_},
 	{"itemlist::frame_notes", SI_empty_of_list, int_},

@@ -180,22 +180,13 @@ namespace {
 
 constexpr int64_t kDataBaseEmpty = 1214;
 
-UIDRef* ref_arg(const callargs& a, int i)
-{
-	return i < a.count() ? static_cast<UIDRef*>(a.object(i, kUIDRef)) : nullptr;
-}
-UIDList* list_arg(const callargs& a, int i)
-{
-	return i < a.count() ? static_cast<UIDList*>(a.object(i, kItemlist)) : nullptr;
-}
-
 // --- item:: ---
 
 int64_t SI_item_assign(cinterpreter&, callargs& a)
 {
-	UIDRef* dest = ref_arg(a, 0);
-	const UIDRef* src = ref_arg(a, 1);
-	if (a.count() < 2 || !dest || !src)
+	UIDRef* dest = a.object<UIDRef>(0, kUIDRef);
+	const UIDRef* src = a.object<UIDRef>(1, kUIDRef);
+	if (!dest || !src)
 		return 0;
 	*dest = *src;
 	return a.value(0);
@@ -203,27 +194,27 @@ int64_t SI_item_assign(cinterpreter&, callargs& a)
 
 int64_t SI_item_release(cinterpreter& ip, callargs& a)
 {
-	if (UIDRef* ref = ref_arg(a, 0))
+	if (UIDRef* ref = a.object<UIDRef>(0, kUIDRef))
 		ip.release(kUIDRef, ref, true, false);
 	return 0;
 }
 
 int64_t SI_item_defined(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = ref_arg(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	return ref && *ref ? 1 : 0;
 }
 
 int64_t SI_item_exists(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = ref_arg(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	// A reference into a closed document's database names nothing.
 	return ref && *ref && ref->fDB->get_document() && ref->ExistsInDB() ? 1 : 0;
 }
 
 int64_t SI_item_get_class(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = ref_arg(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref || !*ref || !ref->fDB->get_document())
 		return 0;
 	cdocobject* o = ref->get_data();
@@ -232,17 +223,15 @@ int64_t SI_item_get_class(cinterpreter&, callargs& a)
 
 int64_t SI_item_getint(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = ref_arg(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	return ref && *ref ? static_cast<int32>(ref->fUID.uid) : 0;
 }
 
 int64_t SI_item_define(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
-	UIDRef* ref = ref_arg(a, 0);
+	UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	IDataBase* db = nullptr;
-	if (const UIDRef* docItem = ref_arg(a, 1); docItem && docItem->fDB)
+	if (const UIDRef* docItem = a.object<UIDRef>(1, kUIDRef); docItem && docItem->fDB)
 		db = docItem->fDB;
 	if (cscript* host = dynamic_cast<cscript*>(&ip); !db && host) {
 		if (host->fTextModel)
@@ -255,7 +244,7 @@ int64_t SI_item_define(cinterpreter& ip, callargs& a)
 			db = &front->fDB;
 	if (!db)
 		return kDataBaseEmpty;
-	const UIDRef found(db, UID(static_cast<int32>(a.value(2))));
+	const UIDRef found(db, UID(static_cast<int32>(a.integer(2))));
 	if (!found.ExistsInDB())
 		return kItemEmptyErr;
 	if (ref)
@@ -265,7 +254,7 @@ int64_t SI_item_define(cinterpreter& ip, callargs& a)
 
 int64_t SI_item_get_persistent_uid(cinterpreter&, callargs& a)
 {
-	const UIDRef* ref = ref_arg(a, 0);
+	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	cdocument* doc = ref && *ref ? ref->fDB->get_document() : nullptr;
 	if (!doc || doc->fUIDTranstable.empty())
 		return 0;
@@ -274,13 +263,11 @@ int64_t SI_item_get_persistent_uid(cinterpreter&, callargs& a)
 
 int64_t SI_item_get_document_uid(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return 0;
 	const UIDRef d = document::scriptable::query_docref(ip, a, 0);
 	cdocument* doc = d.fDB ? d.fDB->get_document() : nullptr;
 	if (!doc || doc->fUIDTranstable.empty())
 		return 0;
-	return itemlist::doc_id(doc, static_cast<int32>(a.value(1)));
+	return itemlist::doc_id(doc, static_cast<int32>(a.integer(1)));
 }
 
 // --- itemlist:: list objects ---
@@ -293,39 +280,35 @@ int64_t SI_alloc(cinterpreter& ip, callargs&)
 
 int64_t SI_release(cinterpreter& ip, callargs& a)
 {
-	if (UIDList* l = list_arg(a, 0))
+	if (UIDList* l = a.object<UIDList>(0, kItemlist))
 		ip.release(kItemlist, l, true, false);
 	return 0;
 }
 
-int64_t SI_length(cinterpreter&, callargs& a) { return itemlist::length(list_arg(a, 0)); }
+int64_t SI_length(cinterpreter&, callargs& a) { return itemlist::length(a.object<UIDList>(0, kItemlist)); }
 
 int64_t SI_get(cinterpreter&, callargs& a)
 {
-	if (a.count() < 3)
-		return 0;
-	UIDRef* ref = ref_arg(a, 1);
+	UIDRef* ref = a.object<UIDRef>(1, kUIDRef);
 	if (!ref)
 		return 0;
-	*ref = itemlist::get(list_arg(a, 0), static_cast<int32>(a.value(2)));
+	*ref = itemlist::get(a.object<UIDList>(0, kItemlist), static_cast<int32>(a.integer(2)));
 	return a.value(1);
 }
 
 int64_t SI_get_pos(cinterpreter&, callargs& a)
 {
-	const UIDList* l = list_arg(a, 0);
-	const UIDRef* ref = ref_arg(a, 1);
-	if (a.count() < 2 || !l || !ref || !*ref)
+	const UIDList* l = a.object<UIDList>(0, kItemlist);
+	const UIDRef* ref = a.object<UIDRef>(1, kUIDRef);
+	if (!l || !ref || !*ref)
 		return -1;
 	return l->Location(ref->fUID);
 }
 
 int64_t SI_append(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	UIDList* l = list_arg(a, 0);
-	const UIDRef* ref = ref_arg(a, 1);
+	UIDList* l = a.object<UIDList>(0, kItemlist);
+	const UIDRef* ref = a.object<UIDRef>(1, kUIDRef);
 	if (!l || !ref || !*ref)
 		return kInvalidObjectErr;
 	if (l->IsEmpty())
@@ -337,12 +320,10 @@ int64_t SI_append(cinterpreter&, callargs& a)
 
 int64_t SI_appendlist(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	UIDList* l = list_arg(a, 0);
+	UIDList* l = a.object<UIDList>(0, kItemlist);
 	if (!l)
 		return kInvalidObjectErr;
-	const UIDList* other = list_arg(a, 1);
+	const UIDList* other = a.object<UIDList>(1, kItemlist);
 	if (!other)
 		return 0;
 	if (l->IsEmpty())
@@ -354,13 +335,11 @@ int64_t SI_appendlist(cinterpreter&, callargs& a)
 
 int64_t SI_insert(cinterpreter&, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
-	UIDList* l = list_arg(a, 0);
-	const UIDRef* ref = ref_arg(a, 1);
+	UIDList* l = a.object<UIDList>(0, kItemlist);
+	const UIDRef* ref = a.object<UIDRef>(1, kUIDRef);
 	if (!l || !ref || !*ref)
 		return kInvalidObjectErr;
-	const int64_t at = a.value(2);
+	const int64_t at = a.integer(2);
 	if (l->IsEmpty())
 		*l = UIDList(*ref);
 	else
@@ -370,10 +349,8 @@ int64_t SI_insert(cinterpreter&, callargs& a)
 
 int64_t SI_remove(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	UIDList* l = list_arg(a, 0);
-	const UIDRef* ref = ref_arg(a, 1);
+	UIDList* l = a.object<UIDList>(0, kItemlist);
+	const UIDRef* ref = a.object<UIDRef>(1, kUIDRef);
 	if (!l || !ref || !*ref)
 		return kInvalidObjectErr;
 	const int32 at = l->Location(ref->fUID);
@@ -385,10 +362,8 @@ int64_t SI_remove(cinterpreter&, callargs& a)
 
 int64_t SI_remove_pos(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	UIDList* l = list_arg(a, 0);
-	const int64_t at = a.value(1);
+	UIDList* l = a.object<UIDList>(0, kItemlist);
+	const int64_t at = a.integer(1);
 	if (!l || at < 0 || at >= l->Length())
 		return kInvalidObjectErr;
 	l->Remove(static_cast<int32>(at));
@@ -397,9 +372,7 @@ int64_t SI_remove_pos(cinterpreter&, callargs& a)
 
 int64_t SI_clear(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return kParameterMissingErr;
-	UIDList* l = list_arg(a, 0);
+	UIDList* l = a.object<UIDList>(0, kItemlist);
 	if (!l)
 		return kInvalidObjectErr;
 	l->Clear();
@@ -408,14 +381,12 @@ int64_t SI_clear(cinterpreter&, callargs& a)
 
 int64_t SI_select(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return kParameterMissingErr;
-	return list_arg(a, 0) ? -1 : kInvalidObjectErr;
+	return a.object<UIDList>(0, kItemlist) ? -1 : kInvalidObjectErr;
 }
 
 int64_t SI_revert(cinterpreter&, callargs& a)
 {
-	UIDList* l = list_arg(a, 0);
+	UIDList* l = a.object<UIDList>(0, kItemlist);
 	if (!l || l->IsEmpty())
 		return -1;
 	itemlist::revert(*l);
@@ -424,10 +395,10 @@ int64_t SI_revert(cinterpreter&, callargs& a)
 
 int64_t SI_sort(cinterpreter&, callargs& a)
 {
-	UIDList* l = list_arg(a, 0);
-	if (a.count() < 2 || !l || l->IsEmpty())
+	UIDList* l = a.object<UIDList>(0, kItemlist);
+	if (!l || l->IsEmpty())
 		return -1;
-	const int64_t type = a.value(1);
+	const int64_t type = a.integer(1);
 	if (l->Length() == 1 || type == 0)
 		return 0;
 	// Sorting by tag sequence and by element needs no change here: the
@@ -457,8 +428,8 @@ int64_t apply_moveto(callargs& a, const UIDList& list)
 {
 	if (a.count() < 7)
 		return kParameterMissingErr;
-	const float x = a.type(4) == float_ ? a.real(4) : static_cast<float>(a.value(4));
-	const float y = a.type(5) == float_ ? a.real(5) : static_cast<float>(a.value(5));
+	const float x = a.number(4);
+	const float y = a.number(5);
 	PMReal bl, bt, br, bb;
 	if (itemlist::bbox(&list, bl, bt, br, bb, false, false) != 0)
 		return -1;
@@ -470,7 +441,7 @@ int64_t apply_moveto(callargs& a, const UIDList& list)
 		PMReal l, t, r, b;
 		if (const ErrorCode err = frame::bbox(e, l, t, r, b, false, Geometry::kOuterStrokeBounds, false); err != 0)
 			return err;
-		if (const ErrorCode err = frame::moveto(e, PMPoint(x + (l - bl), y + (t - bt)), static_cast<int32>(a.value(6))); err != 0)
+		if (const ErrorCode err = frame::moveto(e, PMPoint(x + (l - bl), y + (t - bt)), static_cast<int32>(a.integer(6))); err != 0)
 			return err;
 	}
 	return 0;
@@ -483,7 +454,7 @@ int64_t apply(cinterpreter& ip, callargs& a)
 	const INTRINSIC* fn = builtin_of(ip, a, 0);
 	if (!fn)
 		return kInvalidObjectErr;
-	const UIDList* given = list_arg(a, 1);
+	const UIDList* given = a.object<UIDList>(1, kItemlist);
 	if (!given || given->IsEmpty())
 		return 0;
 	const UIDList list = *given;  // the called function may change or release it
@@ -496,7 +467,7 @@ int64_t apply(cinterpreter& ip, callargs& a)
 	// The entry goes into the argument at index (1-based among func's own);
 	// an index below 1 names no argument of func, which is then called with
 	// its arguments unchanged.
-	const int64_t index = a.value(2);
+	const int64_t index = a.integer(2);
 	const bool replace = index >= 1 && index + 2 < a.count();
 	UIDRef* entry = replace ? new UIDRef : nullptr;
 	const int64_t handle = entry ? ip.alloc(kUIDRef, entry) : 0;
@@ -522,16 +493,14 @@ int64_t SI_apply1(cinterpreter& ip, callargs& a)
 	const int64_t result = apply(ip, a);
 	// Freed once: when func already released the list its entry has ended
 	// and reads as missing here.
-	if (UIDList* l = list_arg(a, 1))
+	if (UIDList* l = a.object<UIDList>(1, kItemlist))
 		ip.release(kItemlist, l, true, false);
 	return result;
 }
 
 int64_t SI_set_creationdate(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return kParameterMissingErr;
-	const UIDList* l = list_arg(a, 0);
+	const UIDList* l = a.object<UIDList>(0, kItemlist);
 	return l ? itemlist::set_creationdate(*l) : kInvalidObjectErr;
 }
 
@@ -539,13 +508,13 @@ int64_t SI_set_creationdate(cinterpreter&, callargs& a)
 
 int64_t SI_get_vomragroup(cinterpreter&, callargs& a)
 {
-	const UIDList* l = list_arg(a, 0);
+	const UIDList* l = a.object<UIDList>(0, kItemlist);
 	return l ? itemlist::get_vomragroup(*l) : 0;
 }
 
 int64_t SI_create_vomragroup(cinterpreter&, callargs& a)
 {
-	const UIDList* l = list_arg(a, 0);
+	const UIDList* l = a.object<UIDList>(0, kItemlist);
 	if (!l)
 		return 0;
 	const int32 id = itemlist::create_vomragroup(*l, 0);
@@ -564,14 +533,10 @@ struct itemlistlist {
 	int64_t cursor = -1;
 };
 
-itemlistlist* lol_arg(const callargs& a, int i)
-{
-	return i < a.count() ? static_cast<itemlistlist*>(a.object(i, kListOfItemlists)) : nullptr;
-}
 // The canonical handle of the item list argument i names; 0 for none.
 int64_t element_arg(cinterpreter& ip, const callargs& a, int i)
 {
-	UIDList* l = list_arg(a, i);
+	UIDList* l = a.object<UIDList>(i, kItemlist);
 	return l ? ip.handle_of(kItemlist, l) : 0;
 }
 
@@ -579,31 +544,29 @@ int64_t SI_lol_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kListOfIteml
 
 int64_t SI_lol_release(cinterpreter& ip, callargs& a)
 {
-	if (itemlistlist* l = lol_arg(a, 0))
+	if (itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists))
 		ip.release(kListOfItemlists, l, true, false);
 	return 0;
 }
 
 int64_t SI_lol_length(cinterpreter&, callargs& a)
 {
-	const itemlistlist* l = lol_arg(a, 0);
+	const itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists);
 	return l ? static_cast<int64_t>(l->elems.size()) : 0;
 }
 
 int64_t SI_lol_get(cinterpreter&, callargs& a)
 {
-	const itemlistlist* l = lol_arg(a, 0);
-	const int64_t i = a.value(1);
-	if (a.count() < 2 || !l || i < 0 || i >= static_cast<int64_t>(l->elems.size()))
+	const itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists);
+	const int64_t i = a.integer(1);
+	if (!l || i < 0 || i >= static_cast<int64_t>(l->elems.size()))
 		return 0;
 	return l->elems[size_t(i)];
 }
 
 int64_t SI_lol_get_pos(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return 0;
-	const itemlistlist* l = lol_arg(a, 0);
+	const itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists);
 	const int64_t e = element_arg(ip, a, 1);
 	if (!l || !e)
 		return -1;
@@ -613,7 +576,7 @@ int64_t SI_lol_get_pos(cinterpreter& ip, callargs& a)
 
 int64_t SI_lol_append(cinterpreter& ip, callargs& a)
 {
-	itemlistlist* l = lol_arg(a, 0);
+	itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists);
 	const int64_t e = element_arg(ip, a, 1);
 	if (a.count() < 2 || !l || !e)
 		return kParameterMissingErr;
@@ -623,11 +586,11 @@ int64_t SI_lol_append(cinterpreter& ip, callargs& a)
 
 int64_t SI_lol_insert(cinterpreter& ip, callargs& a)
 {
-	itemlistlist* l = lol_arg(a, 0);
+	itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists);
 	const int64_t e = element_arg(ip, a, 1);
 	if (a.count() < 3 || !l || !e)
 		return kParameterMissingErr;
-	const int64_t pos = a.value(2);
+	const int64_t pos = a.integer(2);
 	// Negative positions and positions at or past the end append.
 	if (pos < 0 || pos >= static_cast<int64_t>(l->elems.size()))
 		l->elems.push_back(e);
@@ -638,7 +601,7 @@ int64_t SI_lol_insert(cinterpreter& ip, callargs& a)
 
 int64_t SI_lol_remove(cinterpreter& ip, callargs& a)
 {
-	itemlistlist* l = lol_arg(a, 0);
+	itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists);
 	const int64_t e = element_arg(ip, a, 1);
 	if (a.count() < 2 || !l || !e)
 		return kParameterMissingErr;
@@ -649,9 +612,9 @@ int64_t SI_lol_remove(cinterpreter& ip, callargs& a)
 
 int64_t SI_lol_remove_pos(cinterpreter&, callargs& a)
 {
-	itemlistlist* l = lol_arg(a, 0);
-	const int64_t i = a.value(1);
-	if (a.count() < 2 || !l || i < 0 || i >= static_cast<int64_t>(l->elems.size()))
+	itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists);
+	const int64_t i = a.integer(1);
+	if (!l || i < 0 || i >= static_cast<int64_t>(l->elems.size()))
 		return 0;
 	const int64_t e = l->elems[size_t(i)];
 	l->elems.erase(l->elems.begin() + i);
@@ -660,16 +623,14 @@ int64_t SI_lol_remove_pos(cinterpreter&, callargs& a)
 
 int64_t SI_lol_clear(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return kParameterMissingErr;
-	if (itemlistlist* l = lol_arg(a, 0))
+	if (itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists))
 		l->elems.clear(), l->cursor = -1;
 	return 0;
 }
 
 int64_t walk(callargs& a, int how)
 {
-	itemlistlist* l = lol_arg(a, 0);
+	itemlistlist* l = a.object<itemlistlist>(0, kListOfItemlists);
 	if (!l || l->elems.empty())
 		return 0;
 	const int64_t n = static_cast<int64_t>(l->elems.size());
@@ -691,46 +652,46 @@ int64_t SI_lol_prev(cinterpreter&, callargs& a) { return walk(a, 2); }
 int64_t SI_lol_last(cinterpreter&, callargs& a) { return walk(a, 3); }
 
 const INTRINSIC kRows[] = {
-	{"item::assign", SI_item_assign, int_},
+	{"item::assign", SI_item_assign, int_, 2, 0},
 	{"item::delete", SI_item_release, int_},
 	{"item::release", SI_item_release, int_},
 	{"item::defined", SI_item_defined, int_},
 	{"item::exists", SI_item_exists, int_},
 	{"item::get_class", SI_item_get_class, int_},
 	{"item::getint", SI_item_getint, int_},
-	{"item::define", SI_item_define, int_},
+	{"item::define", SI_item_define, int_, 3, kParameterMissingErr},
 	{"item::get_persistent_uid", SI_item_get_persistent_uid, int_},
-	{"item::get_document_uid", SI_item_get_document_uid, int_},
+	{"item::get_document_uid", SI_item_get_document_uid, int_, 2, 0},
 	{"itemlist::alloc", SI_alloc, int_},
 	{"itemlist::release", SI_release, int_},
 	{"itemlist::length", SI_length, int_},
-	{"itemlist::get", SI_get, int_},
-	{"itemlist::get_pos", SI_get_pos, int_},
-	{"itemlist::append", SI_append, int_},
-	{"itemlist::appendlist", SI_appendlist, int_},
-	{"itemlist::insert", SI_insert, int_},
-	{"itemlist::remove", SI_remove, int_},
-	{"itemlist::remove_pos", SI_remove_pos, int_},
-	{"itemlist::clear", SI_clear, int_},
-	{"itemlist::select", SI_select, int_},
+	{"itemlist::get", SI_get, int_, 3, 0},
+	{"itemlist::get_pos", SI_get_pos, int_, 2, -1},
+	{"itemlist::append", SI_append, int_, 2, kParameterMissingErr},
+	{"itemlist::appendlist", SI_appendlist, int_, 2, kParameterMissingErr},
+	{"itemlist::insert", SI_insert, int_, 3, kParameterMissingErr},
+	{"itemlist::remove", SI_remove, int_, 2, kParameterMissingErr},
+	{"itemlist::remove_pos", SI_remove_pos, int_, 2, kParameterMissingErr},
+	{"itemlist::clear", SI_clear, int_, 1, kParameterMissingErr},
+	{"itemlist::select", SI_select, int_, 1, kParameterMissingErr},
 	{"itemlist::revert", SI_revert, int_},
-	{"itemlist::sort", SI_sort, int_},
+	{"itemlist::sort", SI_sort, int_, 2, -1},
 	{"itemlist::apply", SI_apply, int_},
 	{"itemlist::apply1", SI_apply1, int_},
 	{"itemlist::get_vomragroup", SI_get_vomragroup, int_},
 	{"document::get_vomragroups", SI_get_vomragroup, int_},
 	{"itemlist::create_vomragroup", SI_create_vomragroup, int_},
-	{"itemlist::set_creationdate", SI_set_creationdate, int_},
+	{"itemlist::set_creationdate", SI_set_creationdate, int_, 1, kParameterMissingErr},
 	{"itemlistlist::alloc", SI_lol_alloc, int_},
 	{"itemlistlist::release", SI_lol_release, int_},
 	{"itemlistlist::length", SI_lol_length, int_},
-	{"itemlistlist::get", SI_lol_get, int_},
-	{"itemlistlist::get_pos", SI_lol_get_pos, int_},
+	{"itemlistlist::get", SI_lol_get, int_, 2, 0},
+	{"itemlistlist::get_pos", SI_lol_get_pos, int_, 2, 0},
 	{"itemlistlist::append", SI_lol_append, int_},
 	{"itemlistlist::insert", SI_lol_insert, int_},
 	{"itemlistlist::remove", SI_lol_remove, int_},
-	{"itemlistlist::remove_pos", SI_lol_remove_pos, int_},
-	{"itemlistlist::clear", SI_lol_clear, int_},
+	{"itemlistlist::remove_pos", SI_lol_remove_pos, int_, 2, 0},
+	{"itemlistlist::clear", SI_lol_clear, int_, 1, kParameterMissingErr},
 	{"itemlistlist::first", SI_lol_first, int_},
 	{"itemlistlist::next", SI_lol_next, int_},
 	{"itemlistlist::prev", SI_lol_prev, int_},

@@ -12,6 +12,7 @@
 #include "facades/itemref.h"
 #include "script/document/docscript.h"
 #include "script/frame/framescript.h"
+#include "script/interpreter/rowbind.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
@@ -362,13 +363,6 @@ namespace {
 
 constexpr int64_t kArgMissing = -50;
 
-std::string text_arg(const callargs& a, int i)
-{
-	std::string s;
-	a.text(i, s);
-	return s;
-}
-
 int64_t text_result(cinterpreter& ip, callargs& a, int i, const cstring& s)
 {
 	if (a.write_text(i, s) < 0)
@@ -380,35 +374,27 @@ int64_t text_result(cinterpreter& ip, callargs& a, int i, const cstring& s)
 
 const UIDRef kFront;
 
-int64_t SI_count(cinterpreter&, callargs&) { return layer::count(kFront); }
+int32 count_front() { return layer::count(kFront); }
 
 int64_t SI_front_name(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return 0;
 	cdocument* doc = GetFrontDocument();
 	return text_result(ip, a, 0, doc ? layer::name(UIDRef(&doc->fDB, doc->fFrontLayer)) : cstring());
 }
 
 int64_t SI_name(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return 0;
-	return text_result(ip, a, 1, layer::name(layer::find(kFront, static_cast<long>(a.value(0)))));
+	return text_result(ip, a, 1, layer::name(layer::find(kFront, static_cast<long>(a.integer(0)))));
 }
 
 int64_t SI_default_name(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return 0;
-	return text_result(ip, a, 1, layer::default_name(kFront, text_arg(a, 0)));
+	return text_result(ip, a, 1, layer::default_name(kFront, a.str(0)));
 }
 
 int64_t SI_index(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return -1;
-	const int32 i = layer::index(kFront, text_arg(a, 0));
+	const int32 i = layer::index(kFront, a.str(0));
 	return i >= 0 ? i : -1;
 }
 
@@ -439,26 +425,22 @@ int64_t SI_get_index(cinterpreter&, callargs& a)
 
 UIDRef layer_arg(const callargs& a, int i, bool byIndex)
 {
-	return byIndex ? layer::find(kFront, static_cast<long>(a.value(i))) : layer::find(kFront, text_arg(a, i));
+	return byIndex ? layer::find(kFront, static_cast<long>(a.integer(i))) : layer::find(kFront, a.str(i));
 }
 
 int64_t rename_by(callargs& a, bool byIndex)
 {
-	if (a.count() < 2)
-		return kArgMissing;
 	const UIDRef l = layer_arg(a, 0, byIndex);
-	return layer::rename(l, text_arg(a, 1));
+	return layer::rename(l, a.str(1));
 }
 int64_t SI_rename(cinterpreter&, callargs& a) { return rename_by(a, false); }
 int64_t SI_rename_i(cinterpreter&, callargs& a) { return rename_by(a, true); }
 
-int64_t SI_rename_all(cinterpreter&, callargs& a) { return layer::rename_all(kFront, text_arg(a, 0)); }
-int64_t SI_sort(cinterpreter&, callargs&) { return layer::sort(kFront); }
+ErrorCode rename_all_front(const cstring& prefix) { return layer::rename_all(kFront, prefix); }
+ErrorCode sort_front() { return layer::sort(kFront); }
 
 int64_t move_by(callargs& a, bool mvIndex, bool beforeIndex)
 {
-	if (a.count() < 2)
-		return kArgMissing;
 	return layer::move(layer_arg(a, 0, mvIndex), layer_arg(a, 1, beforeIndex));
 }
 int64_t SI_move(cinterpreter&, callargs& a) { return move_by(a, false, false); }
@@ -468,9 +450,7 @@ int64_t SI_move_in(cinterpreter&, callargs& a) { return move_by(a, true, false);
 
 int64_t get_visible_by(callargs& a, bool byIndex)
 {
-	if (a.count() < 1)
-		return 1;
-	if (!byIndex && text_arg(a, 0).empty())
+	if (!byIndex && a.str(0).empty())
 		return 1;
 	const UIDRef l = layer_arg(a, 0, byIndex);
 	cdocument* doc = l.fDB ? l.fDB->get_document() : nullptr;
@@ -482,7 +462,7 @@ int64_t SI_get_visible_i(cinterpreter&, callargs& a) { return get_visible_by(a, 
 
 int64_t get_lock_by(callargs& a, bool byIndex)
 {
-	if (a.count() < 1 || (!byIndex && text_arg(a, 0).empty()))
+	if ((!byIndex && a.str(0).empty()))
 		return 0;
 	const UIDRef l = layer_arg(a, 0, byIndex);
 	cdocument* doc = l.fDB ? l.fDB->get_document() : nullptr;
@@ -500,8 +480,6 @@ clayer* layer_obj(const UIDRef& l)
 
 int64_t select_by(callargs& a, bool byIndex)
 {
-	if (a.count() < 1)
-		return kArgMissing;
 	if (!GetFrontDocument())
 		return 114;
 	return layer::select(layer_arg(a, 0, byIndex));
@@ -509,25 +487,19 @@ int64_t select_by(callargs& a, bool byIndex)
 
 int64_t rename_prefixed_by(callargs& a, bool byIndex)
 {
-	if (a.count() < 1)
-		return kArgMissing;
-	return layer::rename_prefixed(layer_arg(a, 0, byIndex), text_arg(a, 1));
+	return layer::rename_prefixed(layer_arg(a, 0, byIndex), a.str(1));
 }
 int64_t SI_rename_prefixed(cinterpreter&, callargs& a) { return rename_prefixed_by(a, false); }
 int64_t SI_rename_prefixed_i(cinterpreter&, callargs& a) { return rename_prefixed_by(a, true); }
 
 int64_t SI_add(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return kArgMissing;
-	return layer::add(kFront, text_arg(a, 0), layer_arg(a, 1, false), a.count() > 2 && a.value(2) != 0);
+	return layer::add(kFront, a.str(0), layer_arg(a, 1, false), a.integer(2) != 0);
 }
 
 int64_t add_prefixed_by(callargs& a, bool byIndex)
 {
-	if (a.count() < 2)
-		return kArgMissing;
-	return layer::add_prefixed(kFront, text_arg(a, 0), layer_arg(a, 1, byIndex), a.count() > 2 && a.value(2) != 0);
+	return layer::add_prefixed(kFront, a.str(0), layer_arg(a, 1, byIndex), a.integer(2) != 0);
 }
 int64_t SI_add_prefixed(cinterpreter&, callargs& a) { return add_prefixed_by(a, false); }
 int64_t SI_add_prefixed_i(cinterpreter&, callargs& a) { return add_prefixed_by(a, true); }
@@ -535,26 +507,24 @@ int64_t SI_add_prefixed_i(cinterpreter&, callargs& a) { return add_prefixed_by(a
 int64_t SI_add_i(cinterpreter&, callargs& a)
 {
 	cdocument* doc = GetFrontDocument();
-	if (a.count() < 2 || !doc)
+	if (!doc)
 		return kArgMissing;
 	const int32 n = doc->count_layer();
-	std::string name = text_arg(a, 0);
+	std::string name = a.str(0);
 	if (name.empty())
 		name = "Layer " + std::to_string(n + 1);
 	if (doc->find_layer(cstring(name), false).uid != 0)
 		return 0;
 	auto* lay = new clayer(UIDRef(&doc->fDB, doc->fDB.get_next_uid()), cstring(name), true, true, false, true,
 		n >= 2 ? n - 1 : 1);
-	const int64_t pos = a.value(1);
+	const int64_t pos = a.integer(1);
 	doc->add_layer(lay, pos < 0 || pos >= n ? static_cast<int32>(kNoPosition) : static_cast<int32>(pos));
-	return a.count() > 2 && a.value(2) != 0 ? layer::select(UIDRef(&doc->fDB, lay->fUIDRef.fUID)) : 0;
+	return a.integer(2) != 0 ? layer::select(UIDRef(&doc->fDB, lay->fUIDRef.fUID)) : 0;
 }
 
 int64_t merge_by(callargs& a, bool fromIndex, bool toIndex)
 {
-	if (a.count() < 2)
-		return kArgMissing;
-	return layer::merge(layer_arg(a, 0, fromIndex), layer_arg(a, 1, toIndex), a.count() > 2 && a.value(2) != 0);
+	return layer::merge(layer_arg(a, 0, fromIndex), layer_arg(a, 1, toIndex), a.integer(2) != 0);
 }
 int64_t SI_merge(cinterpreter&, callargs& a) { return merge_by(a, false, false); }
 int64_t SI_merge_ni(cinterpreter&, callargs& a) { return merge_by(a, false, true); }
@@ -563,9 +533,7 @@ int64_t SI_merge_in(cinterpreter&, callargs& a) { return merge_by(a, true, false
 
 int64_t copy_by(callargs& a, bool fromIndex, bool toIndex)
 {
-	if (a.count() < 2)
-		return kArgMissing;
-	auto flag = [&](int i) { return a.count() > i && a.value(i) != 0; };
+	auto flag = [&](int i) { return a.count() > i && a.integer(i) != 0; };
 	return layer::copy(layer_arg(a, 0, fromIndex), layer_arg(a, 1, toIndex), flag(2), flag(3), flag(4));
 }
 int64_t SI_copy(cinterpreter&, callargs& a) { return copy_by(a, false, false); }
@@ -577,15 +545,13 @@ int64_t SI_select_i(cinterpreter&, callargs& a) { return select_by(a, true); }
 
 int64_t set_visible_by(callargs& a, bool byIndex)
 {
-	if (a.count() < 2)
-		return kArgMissing;
 	const UIDRef l = layer_arg(a, 0, byIndex);
 	if (!l)
 		return 1200;
 	clayer* lay = layer_obj(l);
 	if (!lay)
 		return -1;
-	lay->fVisible = a.value(1) != 0;
+	lay->fVisible = a.integer(1) != 0;
 	return 0;
 }
 int64_t SI_set_visible(cinterpreter&, callargs& a) { return set_visible_by(a, false); }
@@ -593,10 +559,8 @@ int64_t SI_set_visible_i(cinterpreter&, callargs& a) { return set_visible_by(a, 
 
 int64_t lock_by(callargs& a, bool byIndex, bool locked)
 {
-	if (a.count() < 1)
-		return 1115;
 	const UIDRef l = layer_arg(a, 0, byIndex);
-	if (!l || (!byIndex && text_arg(a, 0).empty()))
+	if (!l || (!byIndex && a.str(0).empty()))
 		return 1200;
 	clayer* lay = layer_obj(l);
 	if (!lay)
@@ -611,8 +575,6 @@ int64_t SI_unlock_i(cinterpreter&, callargs& a) { return lock_by(a, true, false)
 
 int64_t remove_by(callargs& a, bool byIndex)
 {
-	if (a.count() < 1)
-		return kArgMissing;
 	const UIDRef l = layer_arg(a, 0, byIndex);
 	cdocument* doc = l.fDB ? l.fDB->get_document() : nullptr;
 	if (!doc || !l)
@@ -624,71 +586,69 @@ int64_t SI_remove_i(cinterpreter&, callargs& a) { return remove_by(a, true); }
 
 int64_t SI_get_printable(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1 || text_arg(a, 0).empty())
+	if (a.str(0).empty())
 		return 0;
-	clayer* lay = layer_obj(layer::find(kFront, text_arg(a, 0)));
+	clayer* lay = layer_obj(layer::find(kFront, a.str(0)));
 	return lay && lay->IsPrintable() ? 1 : 0;
 }
 
 int64_t SI_set_printable(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return 1115;
-	if (text_arg(a, 0).empty())
+	if (a.str(0).empty())
 		return 1116;
-	clayer* lay = layer_obj(layer::find(kFront, text_arg(a, 0)));
+	clayer* lay = layer_obj(layer::find(kFront, a.str(0)));
 	if (!lay)
 		return 1200;
-	lay->fPrintable = a.count() < 2 || a.value(1) != 0;
+	lay->fPrintable = a.integer(1, 1) != 0;
 	return 0;
 }
 
 const INTRINSIC kRows[] = {
-	{"layer::select", SI_select, int_},
-	{"layer::select_i", SI_select_i, int_},
-	{"layer::set_visible", SI_set_visible, int_},
-	{"layer::set_visible_i", SI_set_visible_i, int_},
-	{"layer::lock", SI_lock, int_},
-	{"layer::lock_i", SI_lock_i, int_},
-	{"layer::unlock", SI_unlock, int_},
-	{"layer::unlock_i", SI_unlock_i, int_},
-	{"layer::remove", SI_remove, int_},
-	{"layer::remove_i", SI_remove_i, int_},
-	{"layer::get_printable", SI_get_printable, int_},
-	{"layer::set_printable", SI_set_printable, int_},
-	{"layer::count", SI_count, int_},
-	{"layer::front_name", SI_front_name, string_},
-	{"layer::name", SI_name, string_},
-	{"layer::default_name", SI_default_name, int_},
-	{"layer::index", SI_index, int_},
+	{"layer::select", SI_select, int_, 1, kArgMissing},
+	{"layer::select_i", SI_select_i, int_, 1, kArgMissing},
+	{"layer::set_visible", SI_set_visible, int_, 2, kArgMissing},
+	{"layer::set_visible_i", SI_set_visible_i, int_, 2, kArgMissing},
+	{"layer::lock", SI_lock, int_, 1, 1115},
+	{"layer::lock_i", SI_lock_i, int_, 1, 1115},
+	{"layer::unlock", SI_unlock, int_, 1, 1115},
+	{"layer::unlock_i", SI_unlock_i, int_, 1, 1115},
+	{"layer::remove", SI_remove, int_, 1, kArgMissing},
+	{"layer::remove_i", SI_remove_i, int_, 1, kArgMissing},
+	{"layer::get_printable", SI_get_printable, int_, 1, 0},
+	{"layer::set_printable", SI_set_printable, int_, 1, 1115},
+	{"layer::count", bind<&count_front>, int_},
+	{"layer::front_name", SI_front_name, string_, 1, 0},
+	{"layer::name", SI_name, string_, 2, 0},
+	{"layer::default_name", SI_default_name, int_, 2, 0},
+	{"layer::index", SI_index, int_, 1, -1},
 	{"layer::get_name", SI_get_name, string_},
 	{"layer::get_index", SI_get_index, int_},
-	{"layer::get_visible", SI_get_visible, int_},
-	{"layer::get_visible_i", SI_get_visible_i, int_},
-	{"layer::get_lock", SI_get_lock, int_},
-	{"layer::get_lock_i", SI_get_lock_i, int_},
-	{"layer::rename", SI_rename, int_},
-	{"layer::rename_i", SI_rename_i, int_},
-	{"layer::rename_all", SI_rename_all, int_},
-	{"layer::sort", SI_sort, int_},
-	{"layer::move", SI_move, int_},
-	{"layer::move_ni", SI_move_ni, int_},
-	{"layer::move_ii", SI_move_ii, int_},
-	{"layer::move_in", SI_move_in, int_},
-	{"layer::rename_prefixed", SI_rename_prefixed, int_},
-	{"layer::rename_prefixed_i", SI_rename_prefixed_i, int_},
-	{"layer::add", SI_add, int_},
-	{"layer::add_i", SI_add_i, int_},
-	{"layer::add_prefixed", SI_add_prefixed, int_},
-	{"layer::add_prefixed_i", SI_add_prefixed_i, int_},
-	{"layer::merge", SI_merge, int_},
-	{"layer::merge_ni", SI_merge_ni, int_},
-	{"layer::merge_ii", SI_merge_ii, int_},
-	{"layer::merge_in", SI_merge_in, int_},
-	{"layer::copy", SI_copy, int_},
-	{"layer::copy_ni", SI_copy_ni, int_},
-	{"layer::copy_ii", SI_copy_ii, int_},
-	{"layer::copy_in", SI_copy_in, int_},
+	{"layer::get_visible", SI_get_visible, int_, 1, 1},
+	{"layer::get_visible_i", SI_get_visible_i, int_, 1, 1},
+	{"layer::get_lock", SI_get_lock, int_, 1, 0},
+	{"layer::get_lock_i", SI_get_lock_i, int_, 1, 0},
+	{"layer::rename", SI_rename, int_, 2, kArgMissing},
+	{"layer::rename_i", SI_rename_i, int_, 2, kArgMissing},
+	{"layer::rename_all", bind<&rename_all_front>, int_},
+	{"layer::sort", bind<&sort_front>, int_},
+	{"layer::move", SI_move, int_, 2, kArgMissing},
+	{"layer::move_ni", SI_move_ni, int_, 2, kArgMissing},
+	{"layer::move_ii", SI_move_ii, int_, 2, kArgMissing},
+	{"layer::move_in", SI_move_in, int_, 2, kArgMissing},
+	{"layer::rename_prefixed", SI_rename_prefixed, int_, 1, kArgMissing},
+	{"layer::rename_prefixed_i", SI_rename_prefixed_i, int_, 1, kArgMissing},
+	{"layer::add", SI_add, int_, 2, kArgMissing},
+	{"layer::add_i", SI_add_i, int_, 2, kArgMissing},
+	{"layer::add_prefixed", SI_add_prefixed, int_, 2, kArgMissing},
+	{"layer::add_prefixed_i", SI_add_prefixed_i, int_, 2, kArgMissing},
+	{"layer::merge", SI_merge, int_, 2, kArgMissing},
+	{"layer::merge_ni", SI_merge_ni, int_, 2, kArgMissing},
+	{"layer::merge_ii", SI_merge_ii, int_, 2, kArgMissing},
+	{"layer::merge_in", SI_merge_in, int_, 2, kArgMissing},
+	{"layer::copy", SI_copy, int_, 2, kArgMissing},
+	{"layer::copy_ni", SI_copy_ni, int_, 2, kArgMissing},
+	{"layer::copy_ii", SI_copy_ii, int_, 2, kArgMissing},
+	{"layer::copy_in", SI_copy_in, int_, 2, kArgMissing},
 };
 
 }  // namespace

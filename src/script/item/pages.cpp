@@ -388,21 +388,9 @@ namespace {
 
 constexpr int64_t kPageNotFound = 1219;
 
-float float_arg(const callargs& a, int i)
-{
-	return a.type(i) == float_ ? a.real(i) : static_cast<float>(a.value(i));
-}
-int64_t int_arg(const callargs& a, int i, int64_t def) { return i < a.count() ? a.value(i) : def; }
-
-void put_float(cinterpreter& ip, const callargs& a, int i, double v)
-{
-	if (i < a.count() && a.value(i))
-		store_int(ip, a.value(i), fbits(static_cast<float>(v)));
-}
-
 cpage* page_arg(const callargs& a, int i)
 {
-	const UIDRef r = page::get(GetFrontDocument(), static_cast<long>(a.value(i)));
+	const UIDRef r = page::get(GetFrontDocument(), static_cast<long>(a.integer(i)));
 	return r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
 }
 
@@ -429,37 +417,35 @@ int64_t text_back(cinterpreter& ip, callargs& a, int i, const cstring& s)
 
 int64_t SI_get_str(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return 0;
 	UIDRef item;
 	if (const UIDRef* r = a.count() > 1 ? static_cast<const UIDRef*>(a.object(1, kUIDRef)) : nullptr)
 		item = *r;
 	else if (cscript* host = dynamic_cast<cscript*>(&ip); host && a.count() > 1 && host->fFrameUID)
 		item = host->fFrameUID;
-	const cstring s = a.count() > 1 ? page::get_str(item, int_arg(a, 2, 1) != 0, int_arg(a, 3, 1) != 0,
-		static_cast<int32>(int_arg(a, 4, 0))) : cstring();
+	const cstring s = a.count() > 1 ? page::get_str(item, a.integer(2, 1) != 0, a.integer(3, 1) != 0,
+		static_cast<int32>(a.integer(4, 0))) : cstring();
 	return text_back(ip, a, 0, s);
 }
 
 int64_t SI_duplicate(cinterpreter& ip, callargs& a)
 {
-	return page::duplicate(doc_arg(ip, a, 0), static_cast<long>(int_arg(a, 1, 1)), int_arg(a, 2, 0) != 0);
+	return page::duplicate(doc_arg(ip, a, 0), static_cast<long>(a.integer(1, 1)), a.integer(2, 0) != 0);
 }
 
 int64_t SI_create(cinterpreter&, callargs& a)
 {
 	cdocument* doc = GetFrontDocument();
-	long atPos = static_cast<long>(int_arg(a, 1, -1));
+	long atPos = static_cast<long>(a.integer(1, -1));
 	if (doc && atPos > doc->count_pages())
 		atPos = -1;
-	const double w = float_arg(a, 5) - float_arg(a, 3), h = float_arg(a, 6) - float_arg(a, 4);
+	const double w = a.number(5) - a.number(3), h = a.number(6) - a.number(4);
 	const PMPoint size = a.count() > 6 && w > 0 && h > 0 ? PMPoint(w, h) : kZeroPoint;
 	std::string master;
 	a.text(2, master);
-	const long pages = static_cast<long>(int_arg(a, 0, 1));
+	const long pages = static_cast<long>(a.integer(0, 1));
 	const long before = doc ? doc->count_pages() : 0;
 	const ErrorCode r = page::create(doc, pages, atPos, master, size);
-	if (r != 0 || !int_arg(a, 7, 0))
+	if (r != 0 || !a.integer(7, 0))
 		return r;
 	// The master items of exactly the new pages.
 	const long first = atPos == -1 ? before + 1 : atPos;
@@ -471,49 +457,43 @@ int64_t SI_create(cinterpreter&, callargs& a)
 
 int64_t SI_remove(cinterpreter&, callargs& a)
 {
-	return page::remove(GetFrontDocument(), static_cast<long>(int_arg(a, 0, 1)));
+	return page::remove(GetFrontDocument(), static_cast<long>(a.integer(0, 1)));
 }
 
-int64_t SI_get_size(cinterpreter& ip, callargs& a)
+int64_t SI_get_size(cinterpreter&, callargs& a)
 {
-	if (a.count() < 5)
-		return kParameterMissingErr;
 	cpage* p = page_arg(a, 0);
 	if (!p)
 		return kPageNotFound;
 	double l = 0, t = 0, r = ToDouble(p->fSize.x), b = ToDouble(p->fSize.y);
-	if (int_arg(a, 5, 0)) {
+	if (a.integer(5, 0)) {
 		// A left page: the stored left value is its inside (right) margin.
 		const PMRect_ m = page::margins_as_seen(p, true);
 		l += ToDouble(m.left), t += ToDouble(m.top);
 		r -= ToDouble(m.right), b -= ToDouble(m.bottom);
 	}
-	put_float(ip, a, 1, l), put_float(ip, a, 2, t), put_float(ip, a, 3, r), put_float(ip, a, 4, b);
+	a.put_real(1, l), a.put_real(2, t), a.put_real(3, r), a.put_real(4, b);
 	return 0;
 }
 
-int64_t SI_get_margins(cinterpreter& ip, callargs& a)
+int64_t SI_get_margins(cinterpreter&, callargs& a)
 {
-	if (a.count() < 5)
-		return kParameterMissingErr;
 	cpage* p = page_arg(a, 0);
 	if (!p)
 		return kPageNotFound;
-	const PMRect_ m = page::margins_as_seen(p, int_arg(a, 5, 0) != 0);
-	put_float(ip, a, 1, ToDouble(m.left)), put_float(ip, a, 2, ToDouble(m.top));
-	put_float(ip, a, 3, ToDouble(m.right)), put_float(ip, a, 4, ToDouble(m.bottom));
+	const PMRect_ m = page::margins_as_seen(p, a.integer(5, 0) != 0);
+	a.put_real(1, ToDouble(m.left)), a.put_real(2, ToDouble(m.top));
+	a.put_real(3, ToDouble(m.right)), a.put_real(4, ToDouble(m.bottom));
 	return 0;
 }
 
 int64_t SI_set_margins(cinterpreter&, callargs& a)
 {
-	if (a.count() < 5)
-		return kParameterMissingErr;
 	cpage* p = page_arg(a, 0);
 	if (!p)
 		return kPageNotFound;
-	PMRect_ m(float_arg(a, 1), float_arg(a, 2), float_arg(a, 3), float_arg(a, 4));
-	if (int_arg(a, 5, 0) && page::facing_left(p))
+	PMRect_ m(a.number(1), a.number(2), a.number(3), a.number(4));
+	if (a.integer(5, 0) && page::facing_left(p))
 		std::swap(m.left, m.right);
 	p->fMargins = m;
 	return 0;
@@ -525,20 +505,14 @@ int64_t SI_crop(cinterpreter& ip, callargs& a)
 	cdocument* doc = d.fDB ? d.fDB->get_document() : nullptr;
 	if (!doc)
 		return 201;
-	const int64_t n = int_arg(a, 1, 1);
-	return page::crop(doc, n > 0 ? static_cast<long>(n - 1) : n == 0 ? 0 : -1, int_arg(a, 2, 1) != 0);
-}
-
-void put_int(cinterpreter& ip, const callargs& a, int i, int64_t v)
-{
-	if (i < a.count() && a.value(i))
-		store_int(ip, a.value(i), v);
+	const int64_t n = a.integer(1, 1);
+	return page::crop(doc, n > 0 ? static_cast<long>(n - 1) : n == 0 ? 0 : -1, a.integer(2, 1) != 0);
 }
 
 int64_t SI_get_type(cinterpreter&, callargs& a)
 {
 	cdocument* doc = GetFrontDocument();
-	const long n = static_cast<long>(int_arg(a, 0, -1));
+	const long n = static_cast<long>(a.integer(0, -1));
 	const UIDRef r = page::get(doc, n < 1 ? 1 : n);
 	const cpage* p = r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
 	return p ? p->get_pagetype() : kUnisexPage;
@@ -546,15 +520,13 @@ int64_t SI_get_type(cinterpreter&, callargs& a)
 
 int64_t SI_masteritems_load(cinterpreter&, callargs& a)
 {
-	const int64_t n = int_arg(a, 0, -1);
+	const int64_t n = a.integer(0, -1);
 	return n == 0 ? -50 : page::masteritems_load(GetFrontDocument(), static_cast<long>(n));
 }
 
 int64_t SI_set_number(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	const UIDRef r = page::get(doc_arg(ip, a, 0), static_cast<long>(a.value(1)));
+	const UIDRef r = page::get(doc_arg(ip, a, 0), static_cast<long>(a.integer(1)));
 	if (!r)
 		return kPageNotFound;
 	std::string name = "--ignore--", marker = "--ignore--";
@@ -562,54 +534,48 @@ int64_t SI_set_number(cinterpreter& ip, callargs& a)
 		a.text(3, name);
 	if (a.count() > 4)
 		a.text(4, marker);
-	return page::set_number(r, static_cast<long>(int_arg(a, 2, -1)), name, marker,
-		static_cast<int32>(int_arg(a, 5, -1)), static_cast<long>(int_arg(a, 6, -1)), static_cast<long>(int_arg(a, 7, -1)));
+	return page::set_number(r, static_cast<long>(a.integer(2, -1)), name, marker,
+		static_cast<int32>(a.integer(5, -1)), static_cast<long>(a.integer(6, -1)), static_cast<long>(a.integer(7, -1)));
 }
 
 int64_t SI_get_spread(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return -1;
 	cdocument* doc = doc_arg(ip, a, 0);
 	if (!doc)
 		return 201;
-	const UIDRef r = page::get(doc, static_cast<long>(a.value(1)));
+	const UIDRef r = page::get(doc, static_cast<long>(a.integer(1)));
 	const cpage* p = r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
 	cspread* s = p ? doc->spread_of(p) : nullptr;
 	if (!s)
 		return -1;
-	put_int(ip, a, 2, doc->get_index_in_spread(p));
+	a.put_int(2, doc->get_index_in_spread(p));
 	return doc->get_spread_index(s);
 }
 
 int64_t SI_get_str_by_index(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return 0;
 	cstring s;
 	if (a.count() > 2) {
 		cdocument* doc = doc_arg(ip, a, 1);
-		const UIDRef r = page::get(doc, static_cast<long>(a.value(2)));
+		const UIDRef r = page::get(doc, static_cast<long>(a.integer(2)));
 		if (r)
-			s = page::get_str(r, int_arg(a, 3, 1) != 0, int_arg(a, 4, 1) != 0, static_cast<int32>(int_arg(a, 5, 0)));
+			s = page::get_str(r, a.integer(3, 1) != 0, a.integer(4, 1) != 0, static_cast<int32>(a.integer(5, 0)));
 	}
 	return text_back(ip, a, 0, s);
 }
 
 int64_t SI_move(cinterpreter& ip, callargs& a)
 {
-	return page::move(doc_arg(ip, a, 0), static_cast<long>(int_arg(a, 1, 1)), static_cast<long>(int_arg(a, 2, 1)));
+	return page::move(doc_arg(ip, a, 0), static_cast<long>(a.integer(1, 1)), static_cast<long>(a.integer(2, 1)));
 }
 
 // Columns are not modelled: one column without gutter.
-int64_t SI_count_columns(cinterpreter& ip, callargs& a)
+int64_t SI_count_columns(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return 0;
 	if (!page_arg(a, 0))
 		return kPageNotFound;
-	put_float(ip, a, 1, 0.0);
-	put_int(ip, a, 2, 1);
+	a.put_real(1, 0.0);
+	a.put_int(2, 1);
 	return 1;
 }
 
@@ -621,7 +587,7 @@ int64_t SI_get_masterpage(cinterpreter& ip, callargs& a)
 int64_t SI_set_masterpage(cinterpreter&, callargs& a)
 {
 	std::string m1;
-	if (a.count() < 2 || !a.text(1, m1) || m1.empty())
+	if (!a.text(1, m1) || m1.empty())
 		return kParameterMissingErr;
 	cpage* p = page_arg(a, 0);
 	if (!p)
@@ -636,15 +602,13 @@ int64_t SI_set_masterpage(cinterpreter&, callargs& a)
 	}
 	if (master.uid == 0)
 		return 1220;
-	return page::set_masterpage(p, master, static_cast<long>(int_arg(a, 4, 1)));
+	return page::set_masterpage(p, master, static_cast<long>(a.integer(4, 1)));
 }
 
 bool text_slot(int32 slot) { return slot == 3 || slot == 7; }
 
 int64_t SI_get_info(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 4)
-		return kParameterMissingErr;
 	std::string key;
 	a.text(2, key);
 	const int32 slot = page::info_slot(key, false);
@@ -652,21 +616,19 @@ int64_t SI_get_info(cinterpreter& ip, callargs& a)
 		return -1;
 	int32 value = 0;
 	cstring text;
-	if (const ErrorCode r = page::get_info(doc_arg(ip, a, 0), static_cast<long>(a.value(1)), slot, value, text); r != 0)
+	if (const ErrorCode r = page::get_info(doc_arg(ip, a, 0), static_cast<long>(a.integer(1)), slot, value, text); r != 0)
 		return r;
 	// Through the bounded writers: a text into a string argument, a number
 	// into an int variable (nothing for 0 or another kind).
 	if (text_slot(slot))
 		a.write_text(3, text);
-	else if (a.value(3))
-		store_int(ip, a.value(3), value);
+	else
+		a.put_int(3, value);
 	return 0;
 }
 
 int64_t SI_set_info(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 4)
-		return kParameterMissingErr;
 	std::string key;
 	a.text(2, key);
 	const int32 slot = page::info_slot(key, true);
@@ -675,57 +637,57 @@ int64_t SI_set_info(cinterpreter& ip, callargs& a)
 	std::string text;
 	if (text_slot(slot))
 		a.text(3, text);
-	return page::set_info(doc_arg(ip, a, 0), static_cast<long>(a.value(1)), slot,
-		text_slot(slot) ? 0 : static_cast<int32>(a.value(3)), text);
+	return page::set_info(doc_arg(ip, a, 0), static_cast<long>(a.integer(1)), slot,
+		text_slot(slot) ? 0 : static_cast<int32>(a.integer(3)), text);
 }
 
 // Page templates are not kept by documents: no template exists.
 int64_t SI_templates_get_info(cinterpreter&, callargs& a)
 {
 	std::string attr;
-	if (a.count() < 3 || !a.text(1, attr) || attr.empty())
+	if (!a.text(1, attr) || attr.empty())
 		return kParameterMissingErr;
 	return -1;
 }
 
-int64_t SI_templates_count_elements(cinterpreter&, callargs& a)
+int64_t SI_templates_count_elements(cinterpreter&, callargs&)
 {
-	return a.count() < 1 ? kParameterMissingErr : 0;
+	return 0;
 }
 
 int64_t SI_templates_element_info(cinterpreter&, callargs& a)
 {
 	std::string attr;
-	if (a.count() < 4 || !a.text(2, attr) || attr.empty())
+	if (!a.text(2, attr) || attr.empty())
 		return kParameterMissingErr;
 	return -1;
 }
 
 const INTRINSIC kRows[] = {
 	{"page::get_type", SI_get_type, int_},
-	{"page::get_spread", SI_get_spread, int_},
-	{"page::set_number", SI_set_number, int_},
+	{"page::get_spread", SI_get_spread, int_, 2, -1},
+	{"page::set_number", SI_set_number, int_, 2, kParameterMissingErr},
 	{"page::masteritems_load", SI_masteritems_load, int_},
-	{"page::get_str_by_index", SI_get_str_by_index, string_},
+	{"page::get_str_by_index", SI_get_str_by_index, string_, 1, 0},
 	{"page::move", SI_move, int_},
 	{"page::duplicate", SI_duplicate, int_},
-	{"page::count_columns", SI_count_columns, int_},
+	{"page::count_columns", SI_count_columns, int_, 1, 0},
 	{"page::get_masterpage", SI_get_masterpage, string_},
-	{"page::set_masterpage", SI_set_masterpage, int_},
-	{"page::get_info", SI_get_info, int_},
-	{"page::set_info", SI_set_info, int_},
-	{"page::templates::get_info", SI_templates_get_info, int_},
-	{"page::templates::count_elements", SI_templates_count_elements, int_},
-	{"page::templates::get_element_info_by_sequ", SI_templates_element_info, int_},
-	{"page::templates::get_element_info_by_index", SI_templates_element_info, int_},
+	{"page::set_masterpage", SI_set_masterpage, int_, 2, kParameterMissingErr},
+	{"page::get_info", SI_get_info, int_, 4, kParameterMissingErr},
+	{"page::set_info", SI_set_info, int_, 4, kParameterMissingErr},
+	{"page::templates::get_info", SI_templates_get_info, int_, 3, kParameterMissingErr},
+	{"page::templates::count_elements", SI_templates_count_elements, int_, 1, kParameterMissingErr},
+	{"page::templates::get_element_info_by_sequ", SI_templates_element_info, int_, 4, kParameterMissingErr},
+	{"page::templates::get_element_info_by_index", SI_templates_element_info, int_, 4, kParameterMissingErr},
 	{"page::crop", SI_crop, int_},
 	{"page::get", SI_get, int_},
-	{"page::get_str", SI_get_str, string_},
+	{"page::get_str", SI_get_str, string_, 1, 0},
 	{"page::create", SI_create, int_},
 	{"page::remove", SI_remove, int_},
-	{"page::get_size", SI_get_size, int_},
-	{"page::get_margins", SI_get_margins, int_},
-	{"page::set_margins", SI_set_margins, int_},
+	{"page::get_size", SI_get_size, int_, 5, kParameterMissingErr},
+	{"page::get_margins", SI_get_margins, int_, 5, kParameterMissingErr},
+	{"page::set_margins", SI_set_margins, int_, 5, kParameterMissingErr},
 };
 
 }  // namespace

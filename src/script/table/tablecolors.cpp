@@ -365,24 +365,24 @@ int64_t fill(callargs& a, const area4& r, int first, int nameCount)
 	UID id;
 	double tint = 100.0;
 	if (a.count() <= first + 2) {
-		id = cscolor::get(cstring(arg_text(a, first)));
-		tint = arg_float(a, first + 1, 100.0f);
+		id = cscolor::get(cstring(a.str(first)));
+		tint = a.number(first + 1, 100.0f);
 	} else {
-		const cstring name(a.count() == nameCount ? arg_text(a, first + 4) : std::string());
-		id = cscolor::get(name, static_cast<long>(arg_int(a, first)), static_cast<long>(arg_int(a, first + 1)),
-			static_cast<long>(arg_int(a, first + 2)));
-		tint = arg_float(a, first + 3, 100.0f);
+		const cstring name(a.count() == nameCount ? a.str(first + 4) : std::string());
+		id = cscolor::get(name, static_cast<long>(a.integer(first)), static_cast<long>(a.integer(first + 1)),
+			static_cast<long>(a.integer(first + 2)));
+		tint = a.number(first + 3, 100.0f);
 	}
 	return table::colorize(t, r.left, r.top, r.right, r.bottom, id, PMReal(tint));
 }
 
 int64_t SI_colorize_rows(cinterpreter&, callargs& a)
 {
-	return fill(a, rows_area(static_cast<long>(arg_int(a, 1)), static_cast<long>(arg_int(a, 2))), 3, 8);
+	return fill(a, rows_area(static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2))), 3, 8);
 }
 int64_t SI_colorize_cols(cinterpreter&, callargs& a)
 {
-	return fill(a, cols_area(static_cast<long>(arg_int(a, 1)), static_cast<long>(arg_int(a, 2))), 3, 8);
+	return fill(a, cols_area(static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2))), 3, 8);
 }
 int64_t SI_colorize(cinterpreter&, callargs& a) { return fill(a, area_args(a, 1), 5, 10); }
 
@@ -394,9 +394,9 @@ int64_t SI_colorize_cmyk(cinterpreter&, callargs& a)
 	if (a.count() < 9)
 		return table::parameterMissingErr;
 	const area4 r = area_args(a, 1);
-	const UID id = cscolor::get(cstring(arg_text(a, 10)), arg_float(a, 5), arg_float(a, 6), arg_float(a, 7),
-		arg_float(a, 8));
-	return table::colorize(t, r.left, r.top, r.right, r.bottom, id, PMReal(arg_float(a, 9, 100.0f)));
+	const UID id = cscolor::get(cstring(a.str(10)), a.number(5), a.number(6), a.number(7),
+		a.number(8));
+	return table::colorize(t, r.left, r.top, r.right, r.bottom, id, PMReal(a.number(9, 100.0f)));
 }
 
 int64_t SI_colorize_lab(cinterpreter&, callargs& a)
@@ -407,9 +407,9 @@ int64_t SI_colorize_lab(cinterpreter&, callargs& a)
 	if (a.count() < 8)
 		return table::parameterMissingErr;
 	const area4 r = area_args(a, 1);
-	const UID id = cscolor::get(cstring(arg_text(a, 9)), arg_float(a, 5), static_cast<long>(arg_int(a, 6)),
-		static_cast<long>(arg_int(a, 7)));
-	return table::colorize(t, r.left, r.top, r.right, r.bottom, id, PMReal(arg_float(a, 8, 100.0f)));
+	const UID id = cscolor::get(cstring(a.str(9)), a.number(5), static_cast<long>(a.integer(6)),
+		static_cast<long>(a.integer(7)));
+	return table::colorize(t, r.left, r.top, r.right, r.bottom, id, PMReal(a.number(8, 100.0f)));
 }
 
 // Rows of one value over an area (inset, rotation): kind 0 rows, 1 columns,
@@ -418,9 +418,9 @@ template <int Kind>
 area4 kind_area(const callargs& a)
 {
 	if (Kind == 0)
-		return rows_area(static_cast<long>(arg_int(a, 1)), static_cast<long>(arg_int(a, 2)));
+		return rows_area(static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)));
 	if (Kind == 1)
-		return cols_area(static_cast<long>(arg_int(a, 1)), static_cast<long>(arg_int(a, 2)));
+		return cols_area(static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)));
 	return area_args(a, 1);
 }
 constexpr int value_at(int kind) { return kind == 2 ? 5 : 3; }
@@ -432,8 +432,8 @@ int64_t SI_inset(cinterpreter&, callargs& a)
 	if (!table::uid_test(t))
 		return table::tableRefErr;
 	const area4 r = kind_area<Kind>(a);
-	return table::inset(t, r.left, r.top, r.right, r.bottom, static_cast<long>(arg_int(a, value_at(Kind))),
-		PMReal(arg_float(a, value_at(Kind) + 1)));
+	return table::inset(t, r.left, r.top, r.right, r.bottom, static_cast<long>(a.integer(value_at(Kind))),
+		PMReal(a.number(value_at(Kind) + 1)));
 }
 
 template <int Kind>
@@ -443,20 +443,18 @@ int64_t SI_rotate(cinterpreter&, callargs& a)
 	if (!table::uid_test(t))
 		return table::tableRefErr;
 	const area4 r = kind_area<Kind>(a);
-	return table::rotate(t, r.left, r.top, r.right, r.bottom, PMReal(arg_float(a, value_at(Kind))));
+	return table::rotate(t, r.left, r.top, r.right, r.bottom, PMReal(a.number(value_at(Kind))));
 }
 
-int64_t SI_get_cellinsets(cinterpreter& ip, callargs& a)
+int64_t SI_get_cellinsets(cinterpreter&, callargs& a)
 {
-	if (a.count() < 7)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
 	PMRect_ in;
-	const long e = table::get_cellinsets(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), in);
+	const long e = table::get_cellinsets(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)), in);
 	if (e == 0)
-		put_floats(ip, a, 3, {in.Left(), in.Top(), in.Right(), in.Bottom()});
+		put_floats(a, 3, {in.Left(), in.Top(), in.Right(), in.Bottom()});
 	return e;
 }
 
@@ -465,18 +463,16 @@ int64_t SI_get_rotate(cinterpreter&, callargs& a)
 	const UIDRef t = table_ref(a, 0);
 	PMReal angle = 0;
 	if (a.count() < 3 || !table::uid_test(t) ||
-		table::get_rotate(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), angle) != 0)
-		return float_slot(0.0);
-	return float_slot(ToDouble(angle));
+		table::get_rotate(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)), angle) != 0)
+		return callargs::real_result(0.0);
+	return callargs::real_result(ToDouble(angle));
 }
 
 template <bool Before>
 int64_t SI_space(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
-	return table::uid_test(t) ? table::space_before_after(t, PMReal(arg_float(a, 1)), Before) : table::tableRefErr;
+	return table::uid_test(t) ? table::space_before_after(t, PMReal(a.number(1)), Before) : table::tableRefErr;
 }
 
 // --- strokes ---
@@ -487,24 +483,24 @@ table::stroke_attrs read_attrs(const callargs& a, int first)
 	table::stroke_attrs s;
 	s.gapColor = cscolor::get(cstring("Paper"));
 	for (int i = first; i + 1 < a.count();) {
-		const int64_t code = a.value(i);
+		const int64_t code = a.integer(i);
 		const int at = i + 1;
 		if (code == 256 || code == 257) {
 			if (at + 2 >= a.count())
 				break;
-			const UID id = cscolor::get(cstring(), static_cast<long>(arg_int(a, at)), static_cast<long>(arg_int(a, at + 1)),
-				static_cast<long>(arg_int(a, at + 2)));
+			const UID id = cscolor::get(cstring(), static_cast<long>(a.integer(at)), static_cast<long>(a.integer(at + 1)),
+				static_cast<long>(a.integer(at + 2)));
 			(code == 256 ? s.color : s.gapColor) = id;
 			i = at + 3;
 			continue;
 		}
 		switch (code) {
-		case 1: s.weight = arg_float(a, at); break;
-		case 2: s.color = cscolor::get(cstring(arg_text(a, at))); break;
-		case 4: s.lineType = table::stroke_type_name(static_cast<long>(arg_int(a, at))); break;
-		case 8: s.tint = arg_float(a, at); break;
-		case 32: s.gapColor = cscolor::get(cstring(arg_text(a, at))); break;
-		case 64: s.gapTint = arg_float(a, at); break;
+		case 1: s.weight = a.number(at); break;
+		case 2: s.color = cscolor::get(cstring(a.str(at))); break;
+		case 4: s.lineType = table::stroke_type_name(static_cast<long>(a.integer(at))); break;
+		case 8: s.tint = a.number(at); break;
+		case 32: s.gapColor = cscolor::get(cstring(a.str(at))); break;
+		case 64: s.gapTint = a.number(at); break;
 		default: break;
 		}
 		i = at + 1;
@@ -520,7 +516,7 @@ int64_t SI_stroke(cinterpreter&, callargs& a)
 		return table::tableRefErr;
 	const area4 r = kind_area<Kind>(a);
 	const int sidesAt = value_at(Kind);
-	return table::stroke(t, r.left, r.top, r.right, r.bottom, static_cast<long>(arg_int(a, sidesAt)),
+	return table::stroke(t, r.left, r.top, r.right, r.bottom, static_cast<long>(a.integer(sidesAt)),
 		read_attrs(a, sidesAt + 1));
 }
 
@@ -531,23 +527,21 @@ int64_t SI_reset_stroke(cinterpreter&, callargs& a)
 	if (!table::uid_test(t))
 		return table::tableRefErr;
 	const area4 r = kind_area<Kind>(a);
-	return table::reset_stroke(t, r.left, r.top, r.right, r.bottom, static_cast<long>(arg_int(a, value_at(Kind))));
+	return table::reset_stroke(t, r.left, r.top, r.right, r.bottom, static_cast<long>(a.integer(value_at(Kind))));
 }
 
-int64_t SI_get_stroke(cinterpreter& ip, callargs& a)
+int64_t SI_get_stroke(cinterpreter&, callargs& a)
 {
-	if (a.count() < 3)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	if (!table::ref_test(t))
 		return table::tableRefErr;
 	long type = -1;
 	double weight = 0;
-	const long e = table::get_stroke(t, static_cast<long>(a.value(2)), static_cast<long>(a.value(1)),
-		static_cast<long>(arg_int(a, 3)), type, weight);
+	const long e = table::get_stroke(t, static_cast<long>(a.integer(2)), static_cast<long>(a.integer(1)),
+		static_cast<long>(a.integer(3)), type, weight);
 	if (e == 0) {
-		put_int(ip, a, 4, type);
-		put_floats(ip, a, 5, {PMReal(weight)});
+		a.put_int(4, type);
+		put_floats(a, 5, {PMReal(weight)});
 	}
 	return e;
 }
@@ -555,17 +549,17 @@ int64_t SI_get_stroke(cinterpreter& ip, callargs& a)
 // The colour readers: space 5 RGB, 6 CMYK, 7 Lab; stroke readers take a side
 // (negative: the gap colour).
 template <int Space, bool Stroke>
-int64_t SI_get_color(cinterpreter& ip, callargs& a)
+int64_t SI_get_color(cinterpreter&, callargs& a)
 {
 	if (a.count() < (Stroke ? 4 : 3))
 		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	if (!table::ref_test(t))
 		return table::tableRefErr;
-	const long side = Stroke ? static_cast<long>(a.value(3)) : static_cast<long>(Tables::eCell);
+	const long side = Stroke ? static_cast<long>(a.integer(3)) : static_cast<long>(Tables::eCell);
 	table::stroke_data d;
 	d.sides = std::labs(side);
-	if (const long e = table::get_cellstroke(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), d); e != 0)
+	if (const long e = table::get_cellstroke(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)), d); e != 0)
 		return e;
 	const bool gap = side < 0;
 	ccolor* col = gap ? d.gapColorObj : d.colorObj;
@@ -584,21 +578,21 @@ int64_t SI_get_color(cinterpreter& ip, callargs& a)
 		double r = 0, g = 0, b = 0;
 		def.get_rgb(r, g, b, docRef);
 		for (double v : {r, g, b})
-			put_int(ip, a, at++, static_cast<int64_t>(v * 255.0 + 0.5));
+			a.put_int(at++, static_cast<int64_t>(v * 255.0 + 0.5));
 	} else if (Space == 6) {
 		float c = 0, m = 0, y = 0, k = 0;
 		def.get_cmyk(c, m, y, k, docRef);
-		put_floats(ip, a, at, {c * 100.0, m * 100.0, y * 100.0, k * 100.0});
+		put_floats(a, at, {c * 100.0, m * 100.0, y * 100.0, k * 100.0});
 		at += 4;
 	} else {
 		float l = 0, la = 0, lb = 0;
 		def.get_lab(l, la, lb, docRef);
-		put_floats(ip, a, at++, {PMReal(l)});
-		put_int(ip, a, at++, static_cast<int64_t>(la));
-		put_int(ip, a, at++, static_cast<int64_t>(lb));
+		put_floats(a, at++, {PMReal(l)});
+		a.put_int(at++, static_cast<int64_t>(la));
+		a.put_int(at++, static_cast<int64_t>(lb));
 	}
-	put_floats(ip, a, at++, {PMReal(tint)});
-	put_int(ip, a, at, overprint ? 1 : 0);
+	put_floats(a, at++, {PMReal(tint)});
+	a.put_int(at, overprint ? 1 : 0);
 	return 0;
 }
 
@@ -611,21 +605,21 @@ const INTRINSIC rows[] = {
 	{"table::inset_rows", SI_inset<0>, int_},
 	{"table::inset_cols", SI_inset<1>, int_},
 	{"table::inset", SI_inset<2>, int_},
-	{"table::get_cellinsets", SI_get_cellinsets, int_},
-	{"table::cell::get_insets", SI_get_cellinsets, int_},
+	{"table::get_cellinsets", SI_get_cellinsets, int_, 7, table::parameterMissingErr},
+	{"table::cell::get_insets", SI_get_cellinsets, int_, 7, table::parameterMissingErr},
 	{"table::rotate_rows", SI_rotate<0>, int_},
 	{"table::rotate_cols", SI_rotate<1>, int_},
 	{"table::rotate", SI_rotate<2>, int_},
 	{"table::cell::get_rotate", SI_get_rotate, float_},
-	{"table::space_before", SI_space<true>, int_},
-	{"table::space_after", SI_space<false>, int_},
+	{"table::space_before", SI_space<true>, int_, 2, table::parameterMissingErr},
+	{"table::space_after", SI_space<false>, int_, 2, table::parameterMissingErr},
 	{"table::stroke_rows", SI_stroke<0>, int_},
 	{"table::stroke_cols", SI_stroke<1>, int_},
 	{"table::stroke", SI_stroke<2>, int_},
 	{"table::reset_stroke_rows", SI_reset_stroke<0>, int_},
 	{"table::reset_stroke_cols", SI_reset_stroke<1>, int_},
 	{"table::reset_stroke", SI_reset_stroke<2>, int_},
-	{"table::cell::get_stroke", SI_get_stroke, int_},
+	{"table::cell::get_stroke", SI_get_stroke, int_, 3, table::parameterMissingErr},
 	{"table::cell::get_fillcolor_rgb", SI_get_color<5, false>, int_},
 	{"table::cell::get_fillcolor_cmyk", SI_get_color<6, false>, int_},
 	{"table::cell::get_fillcolor_lab", SI_get_color<7, false>, int_},

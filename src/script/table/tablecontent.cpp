@@ -274,26 +274,24 @@ int64_t SI_set_text(cinterpreter&, callargs& a)
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
-	return table::set_text(t, static_cast<long>(arg_int(a, 1)), static_cast<long>(arg_int(a, 2)), cstring(text_of(a, 3)),
-		static_cast<long>(arg_int(a, 4, 0)), static_cast<long>(arg_int(a, 5, -1)));
+	return table::set_text(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)), cstring(a.str(3)),
+		static_cast<long>(a.integer(4, 0)), static_cast<long>(a.integer(5, -1)));
 }
 
 int64_t SI_get_text(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 4)
-		return 0;
 	ip.override_return_type(ip.string_object(a.value(3)) ? cstring_ : string_);
 	a.write_text(3, std::string());
 	const UIDRef t = table_ref(a, 0);
 	cstring text;
 	if (table::uid_test(t) &&
-		table::get_text(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), text,
-			static_cast<int>(arg_int(a, 4, 0))) == 0)
+		table::get_text(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)), text,
+			static_cast<int>(a.integer(4, 0))) == 0)
 		a.write_text(3, text);
 	return a.value(3);
 }
 
-int64_t SI_get_textpos(cinterpreter& ip, callargs& a)
+int64_t SI_get_textpos(cinterpreter&, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
@@ -304,19 +302,19 @@ int64_t SI_get_textpos(cinterpreter& ip, callargs& a)
 		ctablemodel* m = table::model(t);
 		if (!m)
 			return table::tableRefErr;
-		put_int(ip, a, 1, m->GetParent() ? m->GetParent()->id_index_of_table(t) : -1);
-		put_int(ip, a, 2, m->GetTextLength());
+		a.put_int(1, m->GetParent() ? m->GetParent()->id_index_of_table(t) : -1);
+		a.put_int(2, m->GetTextLength());
 		return 0;
 	}
 	if (a.count() == 4)
 		return table::parameterMissingErr;
 	ctextmodel* story = nullptr;
 	long s = 0, l = 0;
-	const long e = table::get_text_model(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), story, s, l);
+	const long e = table::get_text_model(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)), story, s, l);
 	if (e == 0 && l > 0)
 		--l;
-	put_int(ip, a, 3, e == 0 ? s : -1);
-	put_int(ip, a, 4, e == 0 ? l : 0);
+	a.put_int(3, e == 0 ? s : -1);
+	a.put_int(4, e == 0 ? l : 0);
 	return e;
 }
 
@@ -325,8 +323,8 @@ int64_t SI_insert_taggedtext(cinterpreter&, callargs& a)
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
-	return table::insert_taggedtext(t, static_cast<long>(arg_int(a, 1)), static_cast<long>(arg_int(a, 2)),
-		cstring(text_of(a, 3)), static_cast<long>(arg_int(a, 4, 0)), static_cast<long>(arg_int(a, 5, -1)));
+	return table::insert_taggedtext(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)),
+		cstring(a.str(3)), static_cast<long>(a.integer(4, 0)), static_cast<long>(a.integer(5, -1)));
 }
 
 // Gives the image tags of the cell story that name path and have no frame
@@ -356,17 +354,15 @@ void place_tag_images(const UIDRef& t, long col, long row, const cstring& path, 
 
 int64_t SI_insertimage(cinterpreter&, callargs& a)
 {
-	if (a.count() < 4)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
-	const std::string raw = text_of(a, 3);
+	const std::string raw = a.str(3);
 	const cfile file{cstring(raw)};
 	if (raw.empty() || !file.exists() || file.is_folder())
 		return table::fileNotFoundErr;
-	const long col = static_cast<long>(a.value(1)), row = static_cast<long>(a.value(2));
-	double w = arg_float(a, 4, -1.0f), h = arg_float(a, 5, -1.0f);
+	const long col = static_cast<long>(a.integer(1)), row = static_cast<long>(a.integer(2));
+	double w = a.number(4, -1.0f), h = a.number(5, -1.0f);
 	PMRect_ box;
 	if (table::get_cellsize(t, col, row, true, box) == 0) {
 		if (w < 0)
@@ -378,13 +374,13 @@ int64_t SI_insertimage(cinterpreter&, callargs& a)
 		return table::noFrameGeometryErr;
 	cstring tag;
 	const cstring full = file.fullpath();
-	if (const long e = table::image_tag(full, w, h, static_cast<long>(arg_int(a, 6, 5)), arg_float(a, 7),
-			static_cast<long>(arg_int(a, 10, -2)), static_cast<long>(arg_int(a, 12, 4)), arg_int(a, 11) != 0,
-			arg_float(a, 13), arg_float(a, 14), arg_float(a, 15), tag);
+	if (const long e = table::image_tag(full, w, h, static_cast<long>(a.integer(6, 5)), a.number(7),
+			static_cast<long>(a.integer(10, -2)), static_cast<long>(a.integer(12, 4)), a.integer(11) != 0,
+			a.number(13), a.number(14), a.number(15), tag);
 		e != 0)
 		return e;
-	const long r = table::insert_taggedtext(t, col, row, tag, static_cast<long>(arg_int(a, 8, 0)),
-		static_cast<long>(arg_int(a, 9, -1)));
+	const long r = table::insert_taggedtext(t, col, row, tag, static_cast<long>(a.integer(8, 0)),
+		static_cast<long>(a.integer(9, -1)));
 	if (r == 0)
 		place_tag_images(t, col, row, full, w, h);
 	return r;
@@ -392,13 +388,11 @@ int64_t SI_insertimage(cinterpreter&, callargs& a)
 
 int64_t SI_copy_content(cinterpreter&, callargs& a)
 {
-	if (a.count() < 5)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	if (!table::ref_test(t))
 		return table::tableRefErr;
-	const long fc = static_cast<long>(a.value(1)), fr = static_cast<long>(a.value(2));
-	const long tc = static_cast<long>(a.value(3)), tr = static_cast<long>(a.value(4));
+	const long fc = static_cast<long>(a.integer(1)), fr = static_cast<long>(a.integer(2));
+	const long tc = static_cast<long>(a.integer(3)), tr = static_cast<long>(a.integer(4));
 	if (fc == tc && fr == tr)
 		return table::tableIndexErr;
 	ctablemodel* m = table::model(t);
@@ -418,28 +412,26 @@ int64_t SI_copy_content(cinterpreter&, callargs& a)
 
 int64_t SI_cell_clear(cinterpreter&, callargs& a)
 {
-	if (a.count() < 3)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	if (!table::ref_test(t))
 		return table::tableRefErr;
-	const long c = static_cast<long>(a.value(1)), r = static_cast<long>(a.value(2));
+	const long c = static_cast<long>(a.integer(1)), r = static_cast<long>(a.integer(2));
 	return table::clear(t, c, r, c + 1, r + 1);
 }
 
 int64_t SI_get_type(cinterpreter&, callargs& a)
 {
 	if (a.count() >= 4 && table::ref_test(table_ref(a, 0)))
-		if (const UIDRef* f = direct_frame(a, 3))
+		if (const UIDRef* f = a.object<UIDRef>(3, kUIDRef))
 			*const_cast<UIDRef*>(f) = UIDRef::gNull;
 	return 0;
 }
 
 int64_t SI_set_type(cinterpreter&, callargs& a)
 {
-	if (a.count() < 4 || !table::ref_test(table_ref(a, 0)) || a.value(3) != 0)
+	if (!table::ref_test(table_ref(a, 0)) || a.integer(3) != 0)
 		return -1;
-	if (const UIDRef* f = direct_frame(a, 4))
+	if (const UIDRef* f = a.object<UIDRef>(4, kUIDRef))
 		*const_cast<UIDRef*>(f) = UIDRef::gNull;
 	return 0;
 }
@@ -450,32 +442,30 @@ int64_t SI_get_cellinfo(cinterpreter& ip, callargs& a)
 {
 	cstring info;
 	const UIDRef t = table_ref(a, 0);
-	if (a.count() >= 3 && table::uid_test(t) && arg_int(a, 3, 1) == 1)
-		tableattrs::get_cell_string(table::model(t), static_cast<int32>(a.value(2)), static_cast<int32>(a.value(1)),
+	if (a.count() >= 3 && table::uid_test(t) && a.integer(3, 1) == 1)
+		tableattrs::get_cell_string(table::model(t), static_cast<int32>(a.integer(2)), static_cast<int32>(a.integer(1)),
 			tableattrs::kGroups, info);
 	return ip.own_result(a, info);
 }
 
 int64_t SI_set_cellinfo(cinterpreter&, callargs& a)
 {
-	if (a.count() < 3)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
 	ctablemodel* m = table::model(t);
-	const std::string prop = text_of(a, 3);
-	const int32 col = static_cast<int32>(a.value(1)), row = static_cast<int32>(a.value(2));
+	const std::string prop = a.str(3);
+	const int32 col = static_cast<int32>(a.integer(1)), row = static_cast<int32>(a.integer(2));
 	if (prop == "groups") {
 		tableattrs::slot s;
-		s.text = cstring(text_of(a, 4));
+		s.text = cstring(a.str(4));
 		return tableattrs::set_cell_slot(m, row, col, tableattrs::kGroups, s);
 	}
 	if (prop != "rootTableRecordID" && prop != "columnRecordID" && prop != "rowRecordID")
 		return table::parameterMissingErr;
 	tableattrs::slot s;
-	s.id = idtype(static_cast<SInt32>(arg_int(a, 4)), static_cast<SInt32>(arg_int(a, 5)),
-		static_cast<SInt32>(arg_int(a, 6)), cstring(text_of(a, 7)));
+	s.id = idtype(static_cast<SInt32>(a.integer(4)), static_cast<SInt32>(a.integer(5)),
+		static_cast<SInt32>(a.integer(6)), cstring(a.str(7)));
 	if (prop == "rootTableRecordID")
 		return tableattrs::set_table_slot(m, tableattrs::kTableID, s);
 	return tableattrs::set_cell_slot(m, row, col, prop == "columnRecordID" ? tableattrs::kColID : tableattrs::kRowID, s);
@@ -498,7 +488,7 @@ int64_t SI_set_table_text(cinterpreter&, callargs& a)
 	if (!m)
 		return -1;
 	tableattrs::slot s;
-	s.text = cstring(text_of(a, 1));
+	s.text = cstring(a.str(1));
 	return tableattrs::set_table_slot(m, Slot, s);
 }
 
@@ -527,7 +517,7 @@ int64_t SI_get_cell_text(cinterpreter& ip, callargs& a)
 	cstring text;
 	ctablemodel* m = a.count() >= 3 ? table::model(table_ref(a, 0)) : nullptr;
 	if (m)
-		tableattrs::get_cell_string(m, static_cast<int32>(a.value(2)), static_cast<int32>(a.value(1)), Slot, text);
+		tableattrs::get_cell_string(m, static_cast<int32>(a.integer(2)), static_cast<int32>(a.integer(1)), Slot, text);
 	return ip.own_result(a, text);
 }
 
@@ -538,13 +528,13 @@ int64_t SI_set_cell_text(cinterpreter&, callargs& a)
 	if (!m)
 		return -1;
 	tableattrs::slot s;
-	s.text = cstring(text_of(a, 3));
-	return tableattrs::set_cell_slot(m, static_cast<int32>(a.value(2)), static_cast<int32>(a.value(1)), Slot, s);
+	s.text = cstring(a.str(3));
+	return tableattrs::set_cell_slot(m, static_cast<int32>(a.integer(2)), static_cast<int32>(a.integer(1)), Slot, s);
 }
 
 // Anchor rows: 0 is_anchor, 1 get_anchor.
 template <int Kind>
-int64_t SI_anchor(cinterpreter& ip, callargs& a)
+int64_t SI_anchor(cinterpreter&, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
 	if (a.count() < 3 || !table::ref_test(t))
@@ -552,28 +542,28 @@ int64_t SI_anchor(cinterpreter& ip, callargs& a)
 	ctablemodel* m = table::model(t);
 	if (!m)
 		return Kind == 0 ? 0 : int64_t{table::tableNotFoundErr};
-	const GridAddress at(static_cast<int32>(a.value(2)), static_cast<int32>(a.value(1)));
+	const GridAddress at(static_cast<int32>(a.integer(2)), static_cast<int32>(a.integer(1)));
 	const GridAddress anchor = m->FindCellAnchor(at, -1);
-	put_int(ip, a, 3, anchor.col);
-	put_int(ip, a, 4, anchor.row);
+	a.put_int(3, anchor.col);
+	a.put_int(4, anchor.row);
 	return Kind == 0 ? (m->IsAnchor(at) ? 1 : 0) : 0;
 }
 
-int64_t SI_get_span(cinterpreter& ip, callargs& a)
+int64_t SI_get_span(cinterpreter&, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
-	if (a.count() < 3 || !table::ref_test(t))
+	if (!table::ref_test(t))
 		return -1;
 	ctablemodel* m = table::model(t);
 	if (!m)
 		return table::tableNotFoundErr;
 	const GridAddress anchor =
-		m->FindCellAnchor(GridAddress(static_cast<int32>(a.value(2)), static_cast<int32>(a.value(1))), -1);
+		m->FindCellAnchor(GridAddress(static_cast<int32>(a.integer(2)), static_cast<int32>(a.integer(1))), -1);
 	const GridSpan sp = m->GetCellSpan(anchor);
-	put_int(ip, a, 3, anchor.col);
-	put_int(ip, a, 4, anchor.row);
-	put_int(ip, a, 5, anchor.col + sp.width);
-	put_int(ip, a, 6, anchor.row + sp.height);
+	a.put_int(3, anchor.col);
+	a.put_int(4, anchor.row);
+	a.put_int(5, anchor.col + sp.width);
+	a.put_int(6, anchor.row + sp.height);
 	return 0;
 }
 
@@ -655,21 +645,21 @@ long cell_get_parent(const UIDRef& table, long row, long col, long dir, long& or
 	return -1;
 }
 
-int64_t SI_cell_get_parent(cinterpreter& ip, callargs& a)
+int64_t SI_cell_get_parent(cinterpreter&, callargs& a)
 {
-	put_int(ip, a, 4, -1);
-	put_int(ip, a, 5, -1);
+	a.put_int(4, -1);
+	a.put_int(5, -1);
 	const UIDRef t = table_ref(a, 0);
 	if (a.count() < 4 || !table::ref_test(t))
 		return -1;
-	const long dir = static_cast<long>(a.value(3));
+	const long dir = static_cast<long>(a.integer(3));
 	if (dir != 1 && dir != 2)
 		return table::fillArgsErr;
 	long orow = -1, ocol = -1;
-	const long e = cell_get_parent(t, static_cast<long>(a.value(2)), static_cast<long>(a.value(1)), dir, orow, ocol);
+	const long e = cell_get_parent(t, static_cast<long>(a.integer(2)), static_cast<long>(a.integer(1)), dir, orow, ocol);
 	if (e == 0) {
-		put_int(ip, a, 4, orow);
-		put_int(ip, a, 5, ocol);
+		a.put_int(4, orow);
+		a.put_int(5, ocol);
 	}
 	return e;
 }
@@ -710,11 +700,11 @@ template <int Which>
 int64_t SI_calc(cinterpreter&, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
-	if (a.count() < 2 || !table::ref_test(t))
-		return float_slot(0.0);
-	const cstring groups(text_of(a, 1));
-	const long row = static_cast<long>(arg_int(a, 2, -1)), col = static_cast<long>(arg_int(a, 3, -1));
-	const GridAddress dest(static_cast<int32>(arg_int(a, 4, -1)), static_cast<int32>(arg_int(a, 5, -1)));
+	if (!table::ref_test(t))
+		return callargs::real_result(0.0);
+	const cstring groups(a.str(1));
+	const long row = static_cast<long>(a.integer(2, -1)), col = static_cast<long>(a.integer(3, -1));
+	const GridAddress dest(static_cast<int32>(a.integer(4, -1)), static_cast<int32>(a.integer(5, -1)));
 	double v = 0;
 	switch (Which) {
 	case 0: v = table::sum(t, dest, groups, nullptr, row, col); break;
@@ -722,29 +712,29 @@ int64_t SI_calc(cinterpreter&, callargs& a)
 	case 2: v = table::std_deviation(t, dest, groups, nullptr, row, col); break;
 	default: v = table::std_avg_deviation(t, dest, groups, row, col); break;
 	}
-	return float_slot(v);
+	return callargs::real_result(v);
 }
 
 const INTRINSIC rows[] = {
 	{"table::clear", SI_clear, int_},
 	{"table::set_text", SI_set_text, int_},
 	{"table::cell::set_text", SI_set_text, int_},
-	{"table::get_text", SI_get_text, string_},
-	{"table::cell::get_text", SI_get_text, string_},
+	{"table::get_text", SI_get_text, string_, 4, 0},
+	{"table::cell::get_text", SI_get_text, string_, 4, 0},
 	{"table::get_textpos", SI_get_textpos, int_},
 	{"table::cell::get_textpos", SI_get_textpos, int_},
 	{"table::insert_taggedtext", SI_insert_taggedtext, int_},
 	{"table::inserttext", SI_insert_taggedtext, int_},
 	{"table::cell::insert_taggedtext", SI_insert_taggedtext, int_},
 	{"table::cell::inserttext", SI_insert_taggedtext, int_},
-	{"table::insertimage", SI_insertimage, int_},
-	{"table::cell::insertimage", SI_insertimage, int_},
-	{"table::cell::copy_content", SI_copy_content, int_},
-	{"table::cell::clear", SI_cell_clear, int_},
+	{"table::insertimage", SI_insertimage, int_, 4, table::parameterMissingErr},
+	{"table::cell::insertimage", SI_insertimage, int_, 4, table::parameterMissingErr},
+	{"table::cell::copy_content", SI_copy_content, int_, 5, table::parameterMissingErr},
+	{"table::cell::clear", SI_cell_clear, int_, 3, table::parameterMissingErr},
 	{"table::cell::get_type", SI_get_type, int_},
-	{"table::cell::set_type", SI_set_type, int_},
+	{"table::cell::set_type", SI_set_type, int_, 4, -1},
 	{"table::get_cellinfo", SI_get_cellinfo, string_},
-	{"table::set_cellinfo", SI_set_cellinfo, int_},
+	{"table::set_cellinfo", SI_set_cellinfo, int_, 3, table::parameterMissingErr},
 	{"table::get_info1", SI_get_table_text<tableattrs::kTableInfo1>, string_},
 	{"table::get_info2", SI_get_table_text<tableattrs::kTableInfo2>, string_},
 	{"table::set_info1", SI_set_table_text<tableattrs::kTableInfo1>, int_},
@@ -759,7 +749,7 @@ const INTRINSIC rows[] = {
 	{"table::cell::set_info2", SI_set_cell_text<tableattrs::kCellInfo2>, int_},
 	{"table::cell::is_anchor", SI_anchor<0>, int_},
 	{"table::cell::get_anchor", SI_anchor<1>, int_},
-	{"table::cell::get_span", SI_get_span, int_},
+	{"table::cell::get_span", SI_get_span, int_, 3, -1},
 	{"table::has_parent", SI_has_parent, int_},
 	{"table::get_parent", SI_get_parent, int_},
 	{"table::cell::get_parent", SI_cell_get_parent, int_},
@@ -786,10 +776,10 @@ const INTRINSIC rows[] = {
 	{"table::nth_group", SI_empty, string_},
 	{"table::setid", SI_eleven, int_},
 	{"table::set_id", SI_eleven, int_},
-	{"table::sum", SI_calc<0>, float_},
-	{"table::average", SI_calc<1>, float_},
-	{"table::std_deviation", SI_calc<2>, float_},
-	{"table::std_avg_deviation", SI_calc<3>, float_},
+	{"table::sum", SI_calc<0>, float_, 2, float_slot(0.0f)},
+	{"table::average", SI_calc<1>, float_, 2, float_slot(0.0f)},
+	{"table::std_deviation", SI_calc<2>, float_, 2, float_slot(0.0f)},
+	{"table::std_avg_deviation", SI_calc<3>, float_, 2, float_slot(0.0f)},
 };
 
 }  // namespace

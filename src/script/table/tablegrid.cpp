@@ -268,8 +268,8 @@ using table::scriptable::table_ref;
 
 area4 area_args(const callargs& a, int i)
 {
-	return {static_cast<long>(arg_int(a, i)), static_cast<long>(arg_int(a, i + 1)),
-		static_cast<long>(arg_int(a, i + 2)), static_cast<long>(arg_int(a, i + 3))};
+	return {static_cast<long>(a.integer(i)), static_cast<long>(a.integer(i + 1)),
+		static_cast<long>(a.integer(i + 2)), static_cast<long>(a.integer(i + 3))};
 }
 
 namespace {
@@ -280,14 +280,11 @@ ctextmodel* parent_of(const UIDRef& t)
 	return m ? m->GetParent() : nullptr;
 }
 
-// A row or column change inside the placeholder-range upkeep: 1115 below
-// minArgs, 11 when the table fails the test (ref: the reference test, else
-// the UID test).
+// A row or column change inside the placeholder-range upkeep: 11 when the
+// table fails the test (ref: the reference test, else the UID test).
 template <class F>
-int64_t story_change(cinterpreter& ip, const callargs& a, int minArgs, bool refTest, F f)
+int64_t story_change(cinterpreter& ip, const callargs& a, bool refTest, F f)
 {
-	if (a.count() < minArgs)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	if (refTest ? !table::ref_test(t) : !table::uid_test(t))
 		return table::tableRefErr;
@@ -297,31 +294,31 @@ int64_t story_change(cinterpreter& ip, const callargs& a, int minArgs, bool refT
 
 int64_t SI_insert_rows(cinterpreter& ip, callargs& a)
 {
-	return story_change(ip, a, 3, true, [&](const UIDRef& t) {
-		return table::insert_rows(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)),
-			arg_int(a, 3) < 0 ? Tables::eBefore : Tables::eAfter, PMReal(arg_float(a, 4)));
+	return story_change(ip, a, true, [&](const UIDRef& t) {
+		return table::insert_rows(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)),
+			a.integer(3) < 0 ? Tables::eBefore : Tables::eAfter, PMReal(a.number(4)));
 	});
 }
 
 int64_t SI_insert_cols(cinterpreter& ip, callargs& a)
 {
-	return story_change(ip, a, 3, false, [&](const UIDRef& t) {
-		return table::insert_cols(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)),
-			arg_int(a, 3) < 0 ? Tables::eBefore : Tables::eAfter, PMReal(arg_float(a, 4)));
+	return story_change(ip, a, false, [&](const UIDRef& t) {
+		return table::insert_cols(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)),
+			a.integer(3) < 0 ? Tables::eBefore : Tables::eAfter, PMReal(a.number(4)));
 	});
 }
 
 int64_t SI_remove_rows(cinterpreter& ip, callargs& a)
 {
-	return story_change(ip, a, 3, false, [&](const UIDRef& t) {
-		return table::remove_rows(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)));
+	return story_change(ip, a, false, [&](const UIDRef& t) {
+		return table::remove_rows(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)));
 	});
 }
 
 int64_t SI_remove_cols(cinterpreter& ip, callargs& a)
 {
-	return story_change(ip, a, 3, false, [&](const UIDRef& t) {
-		return table::remove_cols(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)));
+	return story_change(ip, a, false, [&](const UIDRef& t) {
+		return table::remove_cols(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)));
 	});
 }
 
@@ -330,11 +327,11 @@ int64_t SI_resize_rows(cinterpreter&, callargs& a)
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
-	float h = arg_float(a, 3);
-	const float mn = arg_float(a, 4, -1.0f), mx = arg_float(a, 5, -1.0f);
+	float h = a.number(3);
+	const float mn = a.number(4, -1.0f), mx = a.number(5, -1.0f);
 	if (mn > 0 && mn == mx)
 		h = mn;
-	return table::resize_rows(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), PMReal(h), PMReal(mn),
+	return table::resize_rows(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)), PMReal(h), PMReal(mn),
 		PMReal(mx));
 }
 
@@ -343,25 +340,21 @@ int64_t SI_resize_cols(cinterpreter&, callargs& a)
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
-	return table::resize_cols(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), PMReal(arg_float(a, 3)));
+	return table::resize_cols(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)), PMReal(a.number(3)));
 }
 
 template <long (*F)(const UIDRef&, long)>
 int64_t convert_rows(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
-	return table::uid_test(t) ? F(t, static_cast<long>(arg_int(a, 1, 1))) : table::tableRefErr;
+	return table::uid_test(t) ? F(t, static_cast<long>(a.integer(1, 1))) : table::tableRefErr;
 }
 
 int64_t SI_convert_to_bodyrows(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	return table::uid_test(t)
-		? table::convert_to_bodyrows(t, static_cast<long>(a.value(1)), static_cast<long>(arg_int(a, 2, 1)))
+		? table::convert_to_bodyrows(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2, 1)))
 		: table::tableRefErr;
 }
 
@@ -371,13 +364,13 @@ int64_t SI_merge(cinterpreter&, callargs& a)
 	if (!table::uid_test(t))
 		return table::tableRefErr;
 	const area4 r = area_args(a, 1);
-	return table::merge(t, r.left, r.top, r.right, r.bottom, arg_int(a, 7) == 1);
+	return table::merge(t, r.left, r.top, r.right, r.bottom, a.integer(7) == 1);
 }
 
 int64_t SI_unmerge(cinterpreter&, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
-	return table::uid_test(t) ? table::unmerge(t, static_cast<long>(arg_int(a, 1)), static_cast<long>(arg_int(a, 2)))
+	return table::uid_test(t) ? table::unmerge(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)))
 							  : table::tableRefErr;
 }
 
@@ -399,30 +392,28 @@ crow* row_of(const UIDRef& t, long r, long& err)
 int64_t SI_get_keep_with_next_row(cinterpreter&, callargs& a)
 {
 	long err = 0;
-	crow* r = a.count() < 2 ? nullptr : row_of(table_ref(a, 0), static_cast<long>(a.value(1)), err);
+	crow* r = a.count() < 2 ? nullptr : row_of(table_ref(a, 0), static_cast<long>(a.integer(1)), err);
 	return r && r->GetKeepWithNext() ? 1 : 0;
 }
 
 int64_t SI_get_row_start(cinterpreter&, callargs& a)
 {
 	long err = 0;
-	crow* r = a.count() < 2 ? nullptr : row_of(table_ref(a, 0), static_cast<long>(a.value(1)), err);
+	crow* r = a.count() < 2 ? nullptr : row_of(table_ref(a, 0), static_cast<long>(a.integer(1)), err);
 	return r ? r->GetStartAt() : 0;
 }
 
 template <bool Keep>
 int64_t set_row_setting(cinterpreter&, callargs& a)
 {
-	if (a.count() < 3)
-		return table::parameterMissingErr;
 	long err = 0;
-	crow* r = row_of(table_ref(a, 0), static_cast<long>(a.value(1)), err);
+	crow* r = row_of(table_ref(a, 0), static_cast<long>(a.integer(1)), err);
 	if (!r)
 		return err;
 	if (Keep)
-		r->SetKeepWithNext(a.value(2) != 0);
+		r->SetKeepWithNext(a.integer(2) != 0);
 	else
-		r->SetStartAt(static_cast<Tables::ERowStartAtValue>(a.value(2)));
+		r->SetStartAt(static_cast<Tables::ERowStartAtValue>(a.integer(2)));
 	return 0;
 }
 
@@ -445,12 +436,10 @@ int64_t get_table_setting(cinterpreter&, callargs& a)
 template <int Which>
 int64_t set_table_setting(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return table::parameterMissingErr;
 	ctablemodel* m = table::model(table_ref(a, 0));
 	if (!m)
 		return table::tableRefErr;
-	const int64_t v = a.value(1);
+	const int64_t v = a.integer(1);
 	switch (Which) {
 	case 0: m->SetStartHeadersOn(static_cast<Tables::EHeaderFootersBreakValues>(v)); break;
 	case 1: m->SetStartFootersOn(static_cast<Tables::EHeaderFootersBreakValues>(v)); break;
@@ -461,29 +450,29 @@ int64_t set_table_setting(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC rows[] = {
-	{"table::insert_rows", SI_insert_rows, int_},
-	{"table::insert_cols", SI_insert_cols, int_},
-	{"table::remove_rows", SI_remove_rows, int_},
-	{"table::remove_cols", SI_remove_cols, int_},
+	{"table::insert_rows", SI_insert_rows, int_, 3, table::parameterMissingErr},
+	{"table::insert_cols", SI_insert_cols, int_, 3, table::parameterMissingErr},
+	{"table::remove_rows", SI_remove_rows, int_, 3, table::parameterMissingErr},
+	{"table::remove_cols", SI_remove_cols, int_, 3, table::parameterMissingErr},
 	{"table::resize_rows", SI_resize_rows, int_},
 	{"table::resize_cols", SI_resize_cols, int_},
-	{"table::convert_to_headerrows", convert_rows<table::convert_to_headerrows>, int_},
-	{"table::convert_to_footerrows", convert_rows<table::convert_to_footerrows>, int_},
-	{"table::convert_to_bodyrows", SI_convert_to_bodyrows, int_},
+	{"table::convert_to_headerrows", convert_rows<table::convert_to_headerrows>, int_, 1, table::parameterMissingErr},
+	{"table::convert_to_footerrows", convert_rows<table::convert_to_footerrows>, int_, 1, table::parameterMissingErr},
+	{"table::convert_to_bodyrows", SI_convert_to_bodyrows, int_, 2, table::parameterMissingErr},
 	{"table::merge", SI_merge, int_},
 	{"table::unmerge", SI_unmerge, int_},
 	{"table::get_keep_with_next_row", SI_get_keep_with_next_row, int_},
-	{"table::set_keep_with_next_row", set_row_setting<true>, int_},
+	{"table::set_keep_with_next_row", set_row_setting<true>, int_, 3, table::parameterMissingErr},
 	{"table::get_row_start", SI_get_row_start, int_},
-	{"table::set_row_start", set_row_setting<false>, int_},
+	{"table::set_row_start", set_row_setting<false>, int_, 3, table::parameterMissingErr},
 	{"table::get_headers_start", get_table_setting<0>, int_},
 	{"table::get_footers_start", get_table_setting<1>, int_},
 	{"table::get_skip_first_header", get_table_setting<2>, int_},
 	{"table::get_skip_last_footer", get_table_setting<3>, int_},
-	{"table::set_headers_start", set_table_setting<0>, int_},
-	{"table::set_footers_start", set_table_setting<1>, int_},
-	{"table::set_skip_first_header", set_table_setting<2>, int_},
-	{"table::set_skip_last_footer", set_table_setting<3>, int_},
+	{"table::set_headers_start", set_table_setting<0>, int_, 2, table::parameterMissingErr},
+	{"table::set_footers_start", set_table_setting<1>, int_, 2, table::parameterMissingErr},
+	{"table::set_skip_first_header", set_table_setting<2>, int_, 2, table::parameterMissingErr},
+	{"table::set_skip_last_footer", set_table_setting<3>, int_, 2, table::parameterMissingErr},
 };
 
 }  // namespace

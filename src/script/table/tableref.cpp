@@ -213,11 +213,9 @@ bool justify_cells(const UIDRef& table, GridArea& a)
 
 namespace scriptable {
 
-UIDRef* table_arg(const callargs& a, int i) { return static_cast<UIDRef*>(a.object(i, kTable)); }
-
 UIDRef table_ref(const callargs& a, int i)
 {
-	const UIDRef* r = table_arg(a, i);
+	const UIDRef* r = a.object<UIDRef>(i, kTable);
 	return r ? *r : UIDRef::gNull;
 }
 
@@ -251,7 +249,6 @@ range_upkeep::~range_upkeep()
 namespace tablerows {
 
 using table::scriptable::range_upkeep;
-using table::scriptable::table_arg;
 using table::scriptable::table_ref;
 
 namespace {
@@ -260,16 +257,14 @@ void free_ref(void* p) { delete static_cast<UIDRef*>(p); }
 
 int64_t SI_alloc(cinterpreter& ip, callargs& a)
 {
-	const UIDRef* src = a.count() > 0 ? table_arg(a, 0) : nullptr;
+	const UIDRef* src = a.count() > 0 ? a.object<UIDRef>(0, kTable) : nullptr;
 	return ip.alloc(kTable, new UIDRef(src ? *src : UIDRef::gNull), free_ref);
 }
 
 int64_t SI_assign(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return 0;
-	UIDRef* dest = table_arg(a, 0);
-	const UIDRef* src = table_arg(a, 1);
+	UIDRef* dest = a.object<UIDRef>(0, kTable);
+	const UIDRef* src = a.object<UIDRef>(1, kTable);
 	if (!dest || !src)
 		return 0;
 	*dest = *src;
@@ -278,7 +273,7 @@ int64_t SI_assign(cinterpreter&, callargs& a)
 
 int64_t SI_release(cinterpreter& ip, callargs& a)
 {
-	if (UIDRef* t = a.count() > 0 ? table_arg(a, 0) : nullptr)
+	if (UIDRef* t = a.count() > 0 ? a.object<UIDRef>(0, kTable) : nullptr)
 		ip.release(kTable, t, true, false);
 	return 0;
 }
@@ -291,7 +286,7 @@ ctextmodel* search_text(cinterpreter& ip, const callargs& a, int frameArg)
 {
 	cscript* host = textmodel::scriptable::host_of(&ip);
 	ctextmodel* text = host ? host->fTextModel : nullptr;
-	if (const UIDRef* f = direct_frame(a, frameArg); f && *f != UIDRef::gNull)
+	if (const UIDRef* f = a.object<UIDRef>(frameArg, kUIDRef); f && *f != UIDRef::gNull)
 		if (ctextmodel* s = textmodel::story_of_frame(*f))
 			text = s;
 	if (!text && host)
@@ -303,8 +298,8 @@ ctextmodel* search_text(cinterpreter& ip, const callargs& a, int frameArg)
 // text on.
 void search_range(ctextmodel* text, const callargs& a, int at, long& start, long& len)
 {
-	start = arg_int(a, at, -1);
-	len = arg_int(a, at + 1, -1);
+	start = a.integer(at, -1);
+	len = a.integer(at + 1, -1);
 	if (start == -1) {
 		len = -1;
 		return;
@@ -317,11 +312,9 @@ void search_range(ctextmodel* text, const callargs& a, int at, long& start, long
 
 int64_t SI_get(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return table::parameterMissingErr;
 	if (!textmodel::scriptable::host_of(&ip))
 		return table::noScriptParserErr;
-	UIDRef* t = table_arg(a, 0);
+	UIDRef* t = a.object<UIDRef>(0, kTable);
 	if (!t)
 		return table::tableRefErr;
 	ctextmodel* text = search_text(ip, a, 1);
@@ -329,13 +322,13 @@ int64_t SI_get(cinterpreter& ip, callargs& a)
 		return -1;
 	long start = 0, len = 0;
 	search_range(text, a, 3, start, len);
-	*t = table::get_nth(text, static_cast<long>(a.value(2)), start, len);
+	*t = table::get_nth(text, static_cast<long>(a.integer(2)), start, len);
 	return *t == UIDRef::gNull ? int64_t{table::tableIndexErr} : 0;
 }
 
 int64_t SI_count(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1 || !textmodel::scriptable::host_of(&ip))
+	if (!textmodel::scriptable::host_of(&ip))
 		return 0;
 	ctextmodel* text = search_text(ip, a, 0);
 	if (!text)
@@ -347,28 +340,26 @@ int64_t SI_count(cinterpreter& ip, callargs& a)
 
 int64_t SI_create(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 4)
-		return table::parameterMissingErr;
 	cscript* host = textmodel::scriptable::host_of(&ip);
 	if (!host)
 		return table::noScriptParserErr;
-	UIDRef* t = table_arg(a, 0);
+	UIDRef* t = a.object<UIDRef>(0, kTable);
 	if (!t)
 		return table::tableRefErr;
 	*t = UIDRef::gNull;
-	const long nrows = static_cast<long>(a.value(2)), ncols = static_cast<long>(a.value(3));
+	const long nrows = static_cast<long>(a.integer(2)), ncols = static_cast<long>(a.integer(3));
 	if (nrows < 1 || ncols < 1)
 		return table::tableCreateCommandErr;
 	ctextmodel* text = nullptr;
-	int32 insertion = static_cast<int32>(arg_int(a, 4, 0)), removes = static_cast<int32>(arg_int(a, 5, 0));
-	if (!host->text_destination(direct_frame(a, 1), text, insertion, removes))
+	int32 insertion = static_cast<int32>(a.integer(4, 0)), removes = static_cast<int32>(a.integer(5, 0));
+	if (!host->text_destination(a.object<UIDRef>(1, kUIDRef), text, insertion, removes))
 		return table::textModelErr;
 	range_upkeep upkeep(ip, text, insertion);
 	if (removes > 0)
 		if (const int32 e = text->delete_text(insertion, removes); e != 0)
 			return e;
-	*t = table::create(text, insertion, nrows, ncols, PMReal(arg_float(a, 6, 20.0f)), PMReal(arg_float(a, 7, 30.0f)),
-		static_cast<int>(arg_int(a, 8, 0)), static_cast<int>(arg_int(a, 9, 0)));
+	*t = table::create(text, insertion, nrows, ncols, PMReal(a.number(6, 20.0f)), PMReal(a.number(7, 30.0f)),
+		static_cast<int>(a.integer(8, 0)), static_cast<int>(a.integer(9, 0)));
 	return *t == UIDRef::gNull ? int64_t{table::tableCreateCommandErr} : 0;
 }
 
@@ -376,7 +367,7 @@ int64_t SI_remove(cinterpreter& ip, callargs& a)
 {
 	cscript* host = textmodel::scriptable::host_of(&ip);
 	if (a.count() == 1) {
-		UIDRef* t = table_arg(a, 0);
+		UIDRef* t = a.object<UIDRef>(0, kTable);
 		if (!t || !table::ref_test(*t))
 			return table::tableNotFoundErr;
 		ctablemodel* m = table::model(*t);
@@ -389,11 +380,11 @@ int64_t SI_remove(cinterpreter& ip, callargs& a)
 	if (!host)
 		return table::noScriptParserErr;
 	ctextmodel* text = host->fTextModel;
-	if (const UIDRef* f = direct_frame(a, 0); f && *f != UIDRef::gNull)
+	if (const UIDRef* f = a.object<UIDRef>(0, kUIDRef); f && *f != UIDRef::gNull)
 		text = textmodel::story_of_frame(*f);
 	if (!text)
 		return table::textModelErr;
-	long index = static_cast<long>(a.value(1));
+	long index = static_cast<long>(a.integer(1));
 	const long total = text->fTableModels.GetModelCount(false);
 	if (index < 0)
 		index = total - 1;
@@ -409,7 +400,7 @@ int64_t SI_remove(cinterpreter& ip, callargs& a)
 int64_t SI_rows(cinterpreter&, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
-	return table::uid_test(t) ? table::rows(t, static_cast<table::row_type>(arg_int(a, 1, 0))) : 0;
+	return table::uid_test(t) ? table::rows(t, static_cast<table::row_type>(a.integer(1, 0))) : 0;
 }
 
 int64_t SI_columns(cinterpreter&, callargs& a)
@@ -418,33 +409,31 @@ int64_t SI_columns(cinterpreter&, callargs& a)
 	return table::uid_test(t) ? table::columns(t) : 0;
 }
 
-int64_t SI_get_anchorpos(cinterpreter& ip, callargs& a)
+int64_t SI_get_anchorpos(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return -1;
 	const UIDRef t = table_ref(a, 0);
 	long len = 0;
 	const long pos = table::uid_test(t) && table::model(t) ? table::get_anchorpos(t, &len) : -1;
 	if (a.count() > 1)
-		put_int(ip, a, 1, pos < 0 ? 0 : len);
+		a.put_int(1, pos < 0 ? 0 : len);
 	return pos;
 }
 
 const INTRINSIC rows[] = {
 	{"table::alloc", SI_alloc, int_},
-	{"table::assign", SI_assign, int_},
+	{"table::assign", SI_assign, int_, 2, 0},
 	{"table::release", SI_release, int_},
 	{"table::defined", SI_defined, int_},
 	{"table::is_valid", SI_defined, int_},
-	{"table::get", SI_get, int_},
-	{"table::count", SI_count, int_},
-	{"table::create", SI_create, int_},
+	{"table::get", SI_get, int_, 3, table::parameterMissingErr},
+	{"table::count", SI_count, int_, 1, 0},
+	{"table::create", SI_create, int_, 4, table::parameterMissingErr},
 	{"table::remove", SI_remove, int_},
 	{"table::rows", SI_rows, int_},
 	{"table::get_rows", SI_rows, int_},
 	{"table::columns", SI_columns, int_},
 	{"table::get_columns", SI_columns, int_},
-	{"table::get_anchorpos", SI_get_anchorpos, int_},
+	{"table::get_anchorpos", SI_get_anchorpos, int_, 1, -1},
 };
 
 }  // namespace

@@ -24,13 +24,6 @@ inline area4 rows_area(long start, long n) { return {0, start, -1, n < 0 ? n : s
 inline area4 cols_area(long start, long n) { return {start, 0, n < 0 ? n : start + n, -1}; }
 // The area of four arguments from i on.
 area4 area_args(const callargs& a, int i);
-// The text of argument i ("" when it is missing or no text).
-inline std::string text_of(const callargs& a, int i)
-{
-	std::string s;
-	a.text(i, s);
-	return s;
-}
 
 }  // namespace tablerows
 

@@ -194,8 +194,6 @@ double std_avg_deviation(const UIDRef& table, const GridAddress& dest, const cst
 
 // --- script side (tableref.cpp) ---
 namespace scriptable {
-// The Table object argument i names; null for a missing one.
-UIDRef* table_arg(const script::callargs& a, int i);
 // The reference of argument i, the null reference for a missing Table.
 UIDRef table_ref(const script::callargs& a, int i);
 

@@ -343,30 +343,28 @@ namespace {
 bool stInFitCol = false;
 bool stRowHeightWarned = false;
 
-int64_t size_row(cinterpreter& ip, callargs& a, int minArgs, bool relativeExactlyOne)
+int64_t size_row(callargs& a, bool relativeExactlyOne)
 {
-	if (a.count() < minArgs)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
-	const int64_t rel = arg_int(a, 3);
+	const int64_t rel = a.integer(3);
 	PMRect_ box;
-	const long e = table::get_cellsize(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)),
+	const long e = table::get_cellsize(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)),
 		relativeExactlyOne ? rel == 1 : rel != 0, box);
 	if (e != 0)
 		return e;
-	if (minArgs == 6)
-		put_floats(ip, a, 4, {box.Width(), box.Height()});
+	if (!relativeExactlyOne)  // get_cellsize: width and height
+		put_floats(a, 4, {box.Width(), box.Height()});
 	else
-		put_floats(ip, a, 4, {box.Left(), box.Top(), box.Right(), box.Bottom()});
+		put_floats(a, 4, {box.Left(), box.Top(), box.Right(), box.Bottom()});
 	return 0;
 }
 
-int64_t SI_get_cellsize(cinterpreter& ip, callargs& a) { return size_row(ip, a, 6, false); }
-int64_t SI_get_cellbox(cinterpreter& ip, callargs& a) { return size_row(ip, a, 8, true); }
+int64_t SI_get_cellsize(cinterpreter&, callargs& a) { return size_row(a, false); }
+int64_t SI_get_cellbox(cinterpreter&, callargs& a) { return size_row(a, true); }
 
-int64_t SI_cell_is_overset(cinterpreter& ip, callargs& a)
+int64_t SI_cell_is_overset(cinterpreter&, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
@@ -375,15 +373,15 @@ int64_t SI_cell_is_overset(cinterpreter& ip, callargs& a)
 		return 0;
 	bool over = false;
 	long first = -1;
-	if (table::cell_is_overset(t, static_cast<long>(a.value(1)), static_cast<long>(a.value(2)), over, &first) != 0 ||
+	if (table::cell_is_overset(t, static_cast<long>(a.integer(1)), static_cast<long>(a.integer(2)), over, &first) != 0 ||
 		!over)
 		return 0;
 	if (a.count() > 3)
-		put_int(ip, a, 3, first);
+		a.put_int(3, first);
 	return 1;
 }
 
-int64_t SI_find_overset(cinterpreter& ip, callargs& a)
+int64_t SI_find_overset(cinterpreter&, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
@@ -391,8 +389,8 @@ int64_t SI_find_overset(cinterpreter& ip, callargs& a)
 	long c = 0, r = 0;
 	if (a.count() < 3 || !table::find_overset(t, c, r))
 		return 0;
-	put_int(ip, a, 1, c);
-	put_int(ip, a, 2, r);
+	a.put_int(1, c);
+	a.put_int(2, r);
 	return 1;
 }
 
@@ -400,58 +398,50 @@ template <int Which>
 int64_t row_measure(cinterpreter&, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
-	if (a.count() < 2 || !table::ref_test(t))
-		return float_slot(0.0);
+	if (!table::ref_test(t))
+		return callargs::real_result(0.0);
 	if (Which == 0 && !stRowHeightWarned) {
 		stRowHeightWarned = true;
 		CAlert::WarningAlert(
 			cstring("# table::get_row_height returns the current height, not the final height after rendering."));
 	}
-	const long start = static_cast<long>(a.value(1)), n = static_cast<long>(arg_int(a, 2, 1));
-	return float_slot(ToDouble(Which == 3 ? table::get_col_width(t, start, n) : table::get_row_height(t, start, n, Which)));
+	const long start = static_cast<long>(a.integer(1)), n = static_cast<long>(a.integer(2, 1));
+	return callargs::real_result(ToDouble(Which == 3 ? table::get_col_width(t, start, n) : table::get_row_height(t, start, n, Which)));
 }
 
 int64_t SI_fit_col(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return table::parameterMissingErr;
 	if (stInFitCol)
 		return 0;
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
 	stInFitCol = true;
-	const long r = table::fit_col(t, static_cast<long>(a.value(1)), arg_int(a, 2) != 0, arg_int(a, 3) != 0,
-		PMReal(arg_float(a, 4, 0.1f)), PMReal(arg_float(a, 5, 1000.0f)), static_cast<int>(arg_int(a, 6, 30)));
+	const long r = table::fit_col(t, static_cast<long>(a.integer(1)), a.integer(2) != 0, a.integer(3) != 0,
+		PMReal(a.number(4, 0.1f)), PMReal(a.number(5, 1000.0f)), static_cast<int>(a.integer(6, 30)));
 	stInFitCol = false;
 	return r;
 }
 
 int64_t SI_broaden_to_frame(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
-	return table::uid_test(t) ? table::broaden_to_frame(t, static_cast<long>(a.value(1))) : table::tableRefErr;
+	return table::uid_test(t) ? table::broaden_to_frame(t, static_cast<long>(a.integer(1))) : table::tableRefErr;
 }
 
 int64_t SI_equal_cols(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
 	std::vector<long> cols;
 	for (int i = 1; i < a.count(); ++i)
-		cols.push_back(static_cast<long>(a.value(i)));
+		cols.push_back(static_cast<long>(a.integer(i)));
 	return table::equal_cols(t, cols);
 }
 
 int64_t SI_equal_cols_by_list(cinterpreter&, callargs& a)
 {
-	if (a.count() < 1)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
@@ -464,26 +454,26 @@ int64_t SI_equal_cols_by_list(cinterpreter&, callargs& a)
 
 int64_t SI_get_firstouter_column(cinterpreter&, callargs& a)
 {
-	return a.count() < 1 ? -2 : table::get_firstouter(table_ref(a, 0));
+	return table::get_firstouter(table_ref(a, 0));
 }
 
 const INTRINSIC rows[] = {
-	{"table::get_cellsize", SI_get_cellsize, int_},
-	{"table::cell::get_size", SI_get_cellsize, int_},
-	{"table::get_cellbox", SI_get_cellbox, int_},
-	{"table::cell::get_box", SI_get_cellbox, int_},
+	{"table::get_cellsize", SI_get_cellsize, int_, 6, table::parameterMissingErr},
+	{"table::cell::get_size", SI_get_cellsize, int_, 6, table::parameterMissingErr},
+	{"table::get_cellbox", SI_get_cellbox, int_, 8, table::parameterMissingErr},
+	{"table::cell::get_box", SI_get_cellbox, int_, 8, table::parameterMissingErr},
 	{"table::cell_is_overset", SI_cell_is_overset, int_},
 	{"table::cell::is_overset", SI_cell_is_overset, int_},
 	{"table::find_overset", SI_find_overset, int_},
-	{"table::get_row_height", row_measure<0>, float_},
-	{"table::get_row_max_height", row_measure<1>, float_},
-	{"table::get_row_min_height", row_measure<2>, float_},
-	{"table::get_col_width", row_measure<3>, float_},
-	{"table::fit_col", SI_fit_col, int_},
-	{"table::broaden_to_frame", SI_broaden_to_frame, int_},
-	{"table::equal_cols", SI_equal_cols, int_},
-	{"table::equal_cols_by_list", SI_equal_cols_by_list, int_},
-	{"table::get_firstouter_column", SI_get_firstouter_column, int_},
+	{"table::get_row_height", row_measure<0>, float_, 2, float_slot(0.0f)},
+	{"table::get_row_max_height", row_measure<1>, float_, 2, float_slot(0.0f)},
+	{"table::get_row_min_height", row_measure<2>, float_, 2, float_slot(0.0f)},
+	{"table::get_col_width", row_measure<3>, float_, 2, float_slot(0.0f)},
+	{"table::fit_col", SI_fit_col, int_, 2, table::parameterMissingErr},
+	{"table::broaden_to_frame", SI_broaden_to_frame, int_, 2, table::parameterMissingErr},
+	{"table::equal_cols", SI_equal_cols, int_, 1, table::parameterMissingErr},
+	{"table::equal_cols_by_list", SI_equal_cols_by_list, int_, 1, table::parameterMissingErr},
+	{"table::get_firstouter_column", SI_get_firstouter_column, int_, 1, -2},
 };
 
 }  // namespace

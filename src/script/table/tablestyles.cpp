@@ -162,32 +162,28 @@ namespace {
 
 int64_t SI_apply_cellstyle(cinterpreter&, callargs& a)
 {
-	if (a.count() < 6)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
-	const UIDRef style = table::find_cellstyle(cstring(text_of(a, 1)), t);
+	const UIDRef style = table::find_cellstyle(cstring(a.str(1)), t);
 	if (style == UIDRef::gNull)
 		return table::styleNotFoundErr;
 	const area4 r = area_args(a, 2);
 	return table::apply_cellstyle(style, t,
 		GridArea(static_cast<int32>(r.top), static_cast<int32>(r.left), static_cast<int32>(r.bottom),
 			static_cast<int32>(r.right)),
-		arg_int(a, 6) != 0);
+		a.integer(6) != 0);
 }
 
 int64_t SI_apply_tablestyle(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2)
-		return table::parameterMissingErr;
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
-	const UIDRef style = table::find_tablestyle(cstring(text_of(a, 1)), t);
+	const UIDRef style = table::find_tablestyle(cstring(a.str(1)), t);
 	if (style == UIDRef::gNull)
 		return table::styleNotFoundErr;
-	return table::apply_tablestyle(style, t, arg_int(a, 2) != 0, arg_int(a, 3, 1) != 0);
+	return table::apply_tablestyle(style, t, a.integer(2) != 0, a.integer(3, 1) != 0);
 }
 
 int64_t SI_get_style(cinterpreter& ip, callargs& a)
@@ -203,15 +199,15 @@ int64_t SI_get_cell_style(cinterpreter& ip, callargs& a)
 	cstring name;
 	if (a.count() >= 3 && table::uid_test(t))
 		name = table::get_stylename(
-			table::get_cellstyle(t, GridAddress(static_cast<int32>(a.value(2)), static_cast<int32>(a.value(1)))));
+			table::get_cellstyle(t, GridAddress(static_cast<int32>(a.integer(2)), static_cast<int32>(a.integer(1)))));
 	return ip.own_result(a, name);
 }
 
 const INTRINSIC rows[] = {
-	{"table::apply_cellstyle", SI_apply_cellstyle, int_},
-	{"table::cell::apply_style", SI_apply_cellstyle, int_},
-	{"table::apply_tablestyle", SI_apply_tablestyle, int_},
-	{"table::apply_style", SI_apply_tablestyle, int_},
+	{"table::apply_cellstyle", SI_apply_cellstyle, int_, 6, table::parameterMissingErr},
+	{"table::cell::apply_style", SI_apply_cellstyle, int_, 6, table::parameterMissingErr},
+	{"table::apply_tablestyle", SI_apply_tablestyle, int_, 2, table::parameterMissingErr},
+	{"table::apply_style", SI_apply_tablestyle, int_, 2, table::parameterMissingErr},
 	{"table::get_style", SI_get_style, string_},
 	{"table::cell::get_style", SI_get_cell_style, string_},
 };

@@ -37,20 +37,6 @@ using script::cscript;
 
 bool stGetTableWarning = false;
 
-int32 arg_int(const callargs& a, int i, int32 def)
-{
-	if (i >= a.count())
-		return def;
-	return a.type(i) == script::float_ ? static_cast<int32>(a.real(i)) : static_cast<int32>(a.value(i));
-}
-
-float arg_float(const callargs& a, int i, float def)
-{
-	if (i >= a.count())
-		return def;
-	return a.type(i) == script::float_ ? a.real(i) : static_cast<float>(a.value(i));
-}
-
 // Whether argument i may take a value of kind want: given, not 0, and not a
 // variable of another kind.
 bool out_ok(cinterpreter& ip, const callargs& a, int i, uint8_t want)
@@ -66,25 +52,20 @@ bool out_ok(cinterpreter& ip, const callargs& a, int i, uint8_t want)
 void put_int(cinterpreter& ip, const callargs& a, int i, int64_t v)
 {
 	if (out_ok(ip, a, i, script::int_))
-		script::store_int(ip, a.value(i), v);
+		a.put_int(i, v);
 }
 
 void put_float(cinterpreter& ip, const callargs& a, int i, double v)
 {
 	if (out_ok(ip, a, i, script::float_))
-		script::store_int(ip, a.value(i), script::fbits(static_cast<float>(v)));
-}
-
-UIDRef* ref_arg(const callargs& a, int i)
-{
-	return i < a.count() ? static_cast<UIDRef*>(a.object(i, script::kUIDRef)) : nullptr;
+		a.put_real(i, v);
 }
 
 // The frame argument i names; else the script's frame: the frame showing
 // fStart of the script's story, else fFrameUID; the null reference.
 UIDRef query_frame(cinterpreter& ip, const callargs& a, int i)
 {
-	if (const UIDRef* r = ref_arg(a, i); r && *r != UIDRef::gNull)
+	if (const UIDRef* r = a.object<UIDRef>(i, script::kUIDRef); r && *r != UIDRef::gNull)
 		return *r;
 	cscript* cis = host_of(&ip);
 	if (!cis)
@@ -159,14 +140,14 @@ int64_t script_story(cinterpreter& ip, const callargs& a, cscript*& cis, ctextmo
 
 int64_t gettext(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1 || a.value(0) == 0)
+	if (a.value(0) == 0)
 		return 0;
 	std::string out;
 	ctextmodel* story = query_textmodel(&ip, nullptr);
 	if (story) {
-		int32 index = arg_int(a, 1, 0), len = arg_int(a, 2, -1);
-		const int32 fmt = arg_int(a, 3, 0);
-		const bool rel = arg_int(a, 5, 0) != 0;
+		int32 index = a.integer(1, 0), len = a.integer(2, -1);
+		const int32 fmt = a.integer(3, 0);
+		const bool rel = a.integer(5, 0) != 0;
 		check_selection(&ip, index, len);
 		bool ok = true;
 		if (rel) {
@@ -185,15 +166,13 @@ int64_t gettext(cinterpreter& ip, callargs& a)
 
 int64_t get_placeholder(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	const UIDRef frame = query_frame(ip, a, 0);
 	if (frame == UIDRef::gNull)
 		return kFrameNotFoundErr;
 	ctextmodel* story = story_of_frame(frame);
 	if (!story)
 		return kNoTextModelErr;
-	int32 index = arg_int(a, 1, 0), dummy = 0;
+	int32 index = a.integer(1, 0), dummy = 0;
 	if (index == kSelection && check_selection(&ip, index, dummy) != 0)
 		return kNoSelectionErr;
 	int32 start = -1, len = 0;
@@ -219,11 +198,11 @@ int64_t insert(cinterpreter& ip, callargs& a)
 	std::string text;
 	if (!a.text(0, text) || text.empty())
 		return 0;
-	int32 index = arg_int(a, 1, 0), len = 0;
+	int32 index = a.integer(1, 0), len = 0;
 	if (check_selection(&ip, index, len) != 0)
 		return kSelectionOutOfRangeErr;
 	justify_index(&ip, index, len);
-	return change(ip, cis, story, text.c_str(), index, 0, arg_int(a, 2, 1) != 0, tag);
+	return change(ip, cis, story, text.c_str(), index, 0, a.integer(2, 1) != 0, tag);
 }
 
 int64_t append(cinterpreter& ip, callargs& a)
@@ -237,7 +216,7 @@ int64_t append(cinterpreter& ip, callargs& a)
 	std::string text;
 	if (!a.text(0, text) || text.empty())
 		return 0;
-	return change(ip, cis, story, text.c_str(), index, 0, arg_int(a, 1, 1) != 0, cis->fCurrentTag);
+	return change(ip, cis, story, text.c_str(), index, 0, a.integer(1, 1) != 0, cis->fCurrentTag);
 }
 
 int64_t replace(cinterpreter& ip, callargs& a)
@@ -250,11 +229,11 @@ int64_t replace(cinterpreter& ip, callargs& a)
 	std::string text;
 	const bool given = a.text(0, text);
 	set_last_loaded_text(cstring(given ? text : std::string()), true);
-	int32 index = arg_int(a, 1, 0), len = arg_int(a, 2, -1);
+	int32 index = a.integer(1, 0), len = a.integer(2, -1);
 	if (check_selection(&ip, index, len) != 0)
 		return kSelectionOutOfRangeErr;
 	justify_index(&ip, index, len);
-	return change(ip, cis, story, given ? text.c_str() : nullptr, index, len, arg_int(a, 3, 1) != 0, tag);
+	return change(ip, cis, story, given ? text.c_str() : nullptr, index, len, a.integer(3, 1) != 0, tag);
 }
 
 int64_t replace_all(cinterpreter& ip, callargs& a)
@@ -267,12 +246,12 @@ int64_t replace_all(cinterpreter& ip, callargs& a)
 	prepare_script_tag(tmp, cis, story);
 	int32 start = 0, len = 0;
 	const int32 r =
-		textmodel::justify_index(story, arg_int(a, 1, 0), arg_int(a, 2, story->GetPrimaryStoryThreadSpan() - 1), start, len);
+		textmodel::justify_index(story, a.integer(1, 0), a.integer(2, story->GetPrimaryStoryThreadSpan() - 1), start, len);
 	if (r != 0)
 		return r;
 	ctextmodel* target = story;
 	if (start >= story->GetPrimaryStoryThreadSpan()) {
-		len = arg_int(a, 2, -1);
+		len = a.integer(2, -1);
 		ctextmodel* cell = nullptr;
 		const int32 at = story->id_index_2_pdf_index(start, cell, nullptr);
 		if (!cell)
@@ -286,7 +265,7 @@ int64_t replace_all(cinterpreter& ip, callargs& a)
 	std::string text;
 	const bool given = a.text(0, text);
 	const ErrorCode res = textmodel::insert(target, given ? text.c_str() : nullptr, start, len, cis->fCurrentTag,
-		arg_int(a, 3, 1) != 0, PMRect_(0, 0, 0, 0), true);
+		a.integer(3, 1) != 0, PMRect_(0, 0, 0, 0), true);
 	update_script_tag(tmp, cis, story);
 	return res;
 }
@@ -294,7 +273,7 @@ int64_t replace_all(cinterpreter& ip, callargs& a)
 int64_t clear_placeholders(cinterpreter& ip, callargs& a)
 {
 	cscript* cis = host_of(&ip);
-	if (a.count() < 1 || !cis)
+	if (!cis)
 		return 0;
 	ctextmodel* story = frame_story(cis);
 	if (a.count() > 2) {
@@ -305,7 +284,7 @@ int64_t clear_placeholders(cinterpreter& ip, callargs& a)
 	}
 	if (!story)
 		return 0;
-	const int32 iStart = arg_int(a, 0, 0), iLen = arg_int(a, 1, -1);
+	const int32 iStart = a.integer(0, 0), iLen = a.integer(1, -1);
 	int32 start = 0, len = 0;
 	if (textmodel::justify_index(story, iStart, iLen, start, len) != 0)
 		return 0;
@@ -320,16 +299,14 @@ int64_t clear_placeholders(cinterpreter& ip, callargs& a)
 
 int64_t coordinates(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	ctextmodel* story = nullptr;
-	if (const UIDRef* r = ref_arg(a, 0); r && *r != UIDRef::gNull)
+	if (const UIDRef* r = a.object<UIDRef>(0, script::kUIDRef); r && *r != UIDRef::gNull)
 		story = story_of_frame(*r);
 	if (!story)
 		story = query_textmodel(&ip, nullptr);
 	if (!story)
 		return kTextModelErr;
-	int32 index = arg_int(a, 1, 0), len = -1;
+	int32 index = a.integer(1, 0), len = -1;
 	if (check_selection(&ip, index, len) != 0)
 		return kSelectionOutOfRangeErr;
 	justify_index(&ip, index, len);
@@ -341,8 +318,6 @@ int64_t coordinates(cinterpreter& ip, callargs& a)
 
 int64_t dump(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return kParameterMissingErr;
 	ctextmodel* story = nullptr;
 	if (const UIDRef f = query_frame(ip, a, 0); f != UIDRef::gNull)
 		story = story_of_frame(f);
@@ -350,7 +325,7 @@ int64_t dump(cinterpreter& ip, callargs& a)
 		story = query_textmodel(&ip, nullptr);
 	if (!story)
 		return kTextModelErr;
-	const int32 startpos = arg_int(a, 1, 0);
+	const int32 startpos = a.integer(1, 0);
 	if (startpos >= story->GetPrimaryStoryThreadSpan()) {
 		ctextmodel* cell = nullptr;
 		story->id_index_2_pdf_index(startpos, cell, nullptr);
@@ -383,11 +358,11 @@ int64_t place(cinterpreter& ip, callargs& a, int32 type, int32 flagArg, bool spi
 	ctextmodel* story = frame_story(cis);
 	if (!story)
 		return kTextModelErr;
-	UIDRef* var = ref_arg(a, 1);
+	UIDRef* var = a.object<UIDRef>(1, script::kUIDRef);
 	UIDRef frame = var ? *var : UIDRef::gNull;
 	const int32 old = story->TotalLength();
 	int32 pos = 0, dummy = 0;
-	if (const int32 r = textmodel::justify_index(story, arg_int(a, 0, 0), 1, pos, dummy); r != 0)
+	if (const int32 r = textmodel::justify_index(story, a.integer(0, 0), 1, pos, dummy); r != 0)
 		return r;
 	const ErrorCode r = textmodel::anchor(story, frame, type, pos, flagArg, spine, refObj, refPt, xrel, xoff, yrel,
 		yoff, keep, locked, halign, spine2, above, after, yoff2);
@@ -409,13 +384,13 @@ int64_t place(cinterpreter& ip, callargs& a, int32 type, int32 flagArg, bool spi
 
 int64_t inline_(cinterpreter& ip, callargs& a)
 {
-	return place(ip, a, kStandardInline, arg_int(a, 2, 1), false, 10, 10, 0, 0.0, 0, 0.0, false,
-		arg_int(a, 4, 0) != 0, kTextAlignment, false, 0.0, 0.0, arg_float(a, 3, 0.0f));
+	return place(ip, a, kStandardInline, a.integer(2, 1), false, 10, 10, 0, 0.0, 0, 0.0, false,
+		a.integer(4, 0) != 0, kTextAlignment, false, 0.0, 0.0, a.number(3, 0.0f));
 }
 
 int64_t inline_above(cinterpreter& ip, callargs& a)
 {
-	int32 halign = arg_int(a, 3, 3);
+	int32 halign = a.integer(3, 3);
 	bool spine2 = false;
 	if (halign == 4 || halign == 5) {
 		halign = halign == 4 ? kRightSide : kLeftSide;
@@ -423,15 +398,15 @@ int64_t inline_above(cinterpreter& ip, callargs& a)
 	} else if (halign > 5) {
 		halign = kTextAlignment;
 	}
-	return place(ip, a, kAboveLine, arg_int(a, 2, 1), false, 10, 10, 0, 0.0, 0, 0.0, false, arg_int(a, 6, 0) != 0,
-		halign, spine2, arg_float(a, 4, 0.0f), arg_float(a, 5, 0.0f), 0.0);
+	return place(ip, a, kAboveLine, a.integer(2, 1), false, 10, 10, 0, 0.0, 0, 0.0, false, a.integer(6, 0) != 0,
+		halign, spine2, a.number(4, 0.0f), a.number(5, 0.0f), 0.0);
 }
 
 int64_t anchor(cinterpreter& ip, callargs& a)
 {
-	return place(ip, a, kAnchoredObject, arg_int(a, 2, 1), arg_int(a, 3, 0) != 0, arg_int(a, 4, 0),
-		arg_int(a, 5, 3), arg_int(a, 6, 4), arg_float(a, 7, 0.0f), arg_int(a, 8, 4), arg_float(a, 9, 0.0f),
-		arg_int(a, 10, 1) != 0, arg_int(a, 11, 0) != 0, kTextAlignment, false, 0.0, 0.0, 0.0);
+	return place(ip, a, kAnchoredObject, a.integer(2, 1), a.integer(3, 0) != 0, a.integer(4, 0),
+		a.integer(5, 3), a.integer(6, 4), a.number(7, 0.0f), a.integer(8, 4), a.number(9, 0.0f),
+		a.integer(10, 1) != 0, a.integer(11, 0) != 0, kTextAlignment, false, 0.0, 0.0, 0.0);
 }
 
 int64_t get_anchor(cinterpreter& ip, callargs& a)
@@ -445,16 +420,16 @@ int64_t get_anchor(cinterpreter& ip, callargs& a)
 	if (!story)
 		return kTextModelErr;
 	UIDRef frame;
-	int32 index = arg_int(a, 0, 0);
+	int32 index = a.integer(0, 0);
 	cinline::anchor_v v;
-	if (const ErrorCode r = textmodel::get_anchor(story, frame, index, arg_int(a, 1, -1), v); r != 0)
+	if (const ErrorCode r = textmodel::get_anchor(story, frame, index, a.integer(1, -1), v); r != 0)
 		return r;
 	int32 halign = v.halign;
 	if (v.type == kAboveLine && v.spine2)
 		halign = halign == kRightSide ? 4 : halign == kLeftSide ? 5 : halign;
 	put_int(ip, a, 2, index);
 	put_int(ip, a, 3, v.type);
-	if (UIDRef* r = ref_arg(a, 4))
+	if (UIDRef* r = a.object<UIDRef>(4, script::kUIDRef))
 		*r = frame;
 	put_int(ip, a, 5, v.spine ? 1 : 0);
 	put_int(ip, a, 6, v.refpoint_obj);
@@ -476,17 +451,17 @@ int64_t set_insets(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2)
 		return kParameterMissingErr;
-	UIDRef frame = ref_arg(a, 0) ? *ref_arg(a, 0) : UIDRef::gNull;
+	UIDRef frame = a.object<UIDRef>(0, script::kUIDRef) ? *a.object<UIDRef>(0, script::kUIDRef) : UIDRef::gNull;
 	if (a.value(0) == 0) {
 		ctextmodel* story = query_textmodel(&ip, nullptr);
 		if (!story)
 			return kTextModelErr;
-		frame = text_query_frame(story, arg_int(a, 1, 0));
+		frame = text_query_frame(story, a.integer(1, 0));
 	}
 	if (frame == UIDRef::gNull)
 		return kFrameNotFoundErr;
-	const PMRect_ r(arg_float(a, 2, 0), arg_float(a, 3, 0), arg_float(a, 4, 0), arg_float(a, 5, 0));
-	return textmodel::set_insets(frame, arg_float(a, 6, 0), r);
+	const PMRect_ r(a.number(2, 0), a.number(3, 0), a.number(4, 0), a.number(5, 0));
+	return textmodel::set_insets(frame, a.number(6, 0), r);
 }
 
 int64_t overset(cinterpreter& ip, callargs& a)
@@ -494,10 +469,10 @@ int64_t overset(cinterpreter& ip, callargs& a)
 	const UIDRef frame = query_frame(ip, a, 0);
 	if (frame == UIDRef::gNull)
 		return 0;
-	UIDRef* lastText = ref_arg(a, 2);
+	UIDRef* lastText = a.object<UIDRef>(2, script::kUIDRef);
 	if (lastText)
 		*lastText = UIDRef::gNull;
-	if (arg_int(a, 1, -1) == 0) {
+	if (a.integer(1, -1) == 0) {
 		UIDRef dummy;
 		return textframe_is_overset(frame, &dummy);
 	}
@@ -520,22 +495,20 @@ int64_t solve_overset(cinterpreter& ip, callargs& a)
 	ctextmodel* story = frame == UIDRef::gNull ? query_textmodel(&ip, nullptr) : story_of_frame(frame);
 	if (!story)
 		return kTextModelErr;
-	return textmodel::solve_overset(story, arg_int(a, 1, 2));
+	return textmodel::solve_overset(story, a.integer(1, 2));
 }
 
 int64_t get_table(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
 	ctextmodel* story = nullptr;
 	int32 offset = 0;
-	if (const UIDRef* r = ref_arg(a, 0); r && *r != UIDRef::gNull)
+	if (const UIDRef* r = a.object<UIDRef>(0, script::kUIDRef); r && *r != UIDRef::gNull)
 		story = story_of_frame(*r);
 	if (!story)
 		story = query_textmodel(&ip, &offset);
 	if (!story)
 		return kTextModelErr;
-	int32 textIndex = arg_int(a, 1, 0);
+	int32 textIndex = a.integer(1, 0);
 	if (textIndex == kSelection) {
 		if (!stGetTableWarning) {
 			stGetTableWarning = true;
@@ -546,7 +519,7 @@ int64_t get_table(cinterpreter& ip, callargs& a)
 		textIndex = story->GetPrimaryStoryThreadSpan();
 	}
 	textIndex += offset;
-	UIDRef* tableRef = ref_arg(a, 2);
+	UIDRef* tableRef = a.object<UIDRef>(2, script::kUIDRef);
 	if (tableRef)
 		*tableRef = UIDRef::gNull;
 	for (int i = 3; i < 13; ++i)
@@ -600,25 +573,25 @@ int64_t image(cinterpreter& ip, callargs& a)
 		return 0;
 	std::string path;
 	a.text(0, path);
-	const int32 align = arg_int(a, 1, 5);
-	const float size = arg_float(a, 2, 0.0f);
+	const int32 align = a.integer(1, 5);
+	const float size = a.number(2, 0.0f);
 	clipinfo clip;
 	clipinfo* clipping = nullptr;
 	if (a.count() >= 4) {
 		clipping = &clip;
-		clip.pathindex = arg_int(a, 3, clip.pathindex);
+		clip.pathindex = a.integer(3, clip.pathindex);
 		std::string s;
 		if (a.text(4, s))
 			clip.pathname = s;
-		clip.flags = arg_int(a, 5, clip.flags);
-		clip.cliptoFrame = arg_int(a, 6, clip.cliptoFrame);
-		clip.tolerance = arg_float(a, 7, static_cast<float>(clip.tolerance));
-		clip.minPathSize = arg_float(a, 8, static_cast<float>(clip.minPathSize));
-		clip.inset = arg_float(a, 9, static_cast<float>(clip.inset));
-		clip.alphaIndex = arg_int(a, 10, clip.alphaIndex);
+		clip.flags = a.integer(5, clip.flags);
+		clip.cliptoFrame = a.integer(6, clip.cliptoFrame);
+		clip.tolerance = a.number(7, static_cast<float>(clip.tolerance));
+		clip.minPathSize = a.number(8, static_cast<float>(clip.minPathSize));
+		clip.inset = a.number(9, static_cast<float>(clip.inset));
+		clip.alphaIndex = a.integer(10, clip.alphaIndex);
 		if (a.text(11, s))
 			clip.alphaPath = s;
-		clip.alphaTreshold = static_cast<UInt32>(arg_int(a, 12, static_cast<int32>(clip.alphaTreshold)));
+		clip.alphaTreshold = static_cast<UInt32>(a.integer(12, static_cast<int32>(clip.alphaTreshold)));
 	}
 	set_last_loaded_img(cstring(path), true);
 	cscript* cis = host_of(&ip);
@@ -640,15 +613,15 @@ namespace {
 namespace tm = textmodel::scriptable;
 
 const INTRINSIC kRows[] = {
-	{"textmodel::gettext", tm::gettext, string_},
-	{"textmodel::get_placeholder", tm::get_placeholder, int_},
+	{"textmodel::gettext", tm::gettext, string_, 1, 0},
+	{"textmodel::get_placeholder", tm::get_placeholder, int_, 2, textmodel::kParameterMissingErr},
 	{"textmodel::insert", tm::insert, int_},
 	{"textmodel::append", tm::append, int_},
 	{"textmodel::replace", tm::replace, int_},
 	{"textmodel::replace_all", tm::replace_all, int_},
-	{"textmodel::clear_placeholders", tm::clear_placeholders, int_},
-	{"textmodel::coordinates", tm::coordinates, int_},
-	{"textmodel::dump", tm::dump, int_},
+	{"textmodel::clear_placeholders", tm::clear_placeholders, int_, 1, 0},
+	{"textmodel::coordinates", tm::coordinates, int_, 2, textmodel::kParameterMissingErr},
+	{"textmodel::dump", tm::dump, int_, 1, textmodel::kParameterMissingErr},
 	{"textmodel::inline_", tm::inline_, int_},
 	{"textmodel::inline_above", tm::inline_above, int_},
 	{"textmodel::anchor", tm::anchor, int_},
@@ -657,7 +630,7 @@ const INTRINSIC kRows[] = {
 	{"textmodel::overset", tm::overset, int_},
 	{"frame::overset", tm::overset, int_},
 	{"textmodel::solve_overset", tm::solve_overset, int_},
-	{"textmodel::get_table", tm::get_table, int_},
+	{"textmodel::get_table", tm::get_table, int_, 3, textmodel::kParameterMissingErr},
 };
 
 }  // namespace

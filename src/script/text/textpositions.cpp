@@ -223,7 +223,7 @@ int64_t SI_fulllength(cinterpreter& ip, callargs& args)
 																 : cis->fTextModel;
 	if (!story)
 		return 0;
-	const int32 n = args.value(0) != 0 ? story->TotalLength() : story->GetPrimaryStoryThreadSpan();
+	const int32 n = args.integer(0) != 0 ? story->TotalLength() : story->GetPrimaryStoryThreadSpan();
 	return n > 0 ? n - 1 : 0;
 }
 

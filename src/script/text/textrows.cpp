@@ -41,13 +41,12 @@ namespace script {
 namespace {
 
 // The text of argument i; false when there is none.
-bool text_of(callargs& args, int i, std::string& s) { return i < args.count() && args.text(i, s); }
 
 int64_t replace_with(callargs& args, const std::string& replacement)
 {
 	std::string str, search;
-	text_of(args, 0, str);
-	text_of(args, 1, search);
+	args.text(0, str);
+	args.text(1, search);
 	cstring c(str);
 	c.replace_all(cstring(search), cstring(replacement));
 	if (c != str)
@@ -57,26 +56,20 @@ int64_t replace_with(callargs& args, const std::string& replacement)
 
 int64_t SI_replace_all(cinterpreter&, callargs& args)
 {
-	if (args.count() < 3)
-		return -1;
 	std::string replacement;
-	text_of(args, 2, replacement);
+	args.text(2, replacement);
 	return replace_with(args, replacement);
 }
 
 int64_t SI_ireplace_all(cinterpreter&, callargs& args)
 {
-	if (args.count() < 3)
-		return -1;
-	return replace_with(args, std::to_string(static_cast<long>(args.value(2))));
+	return replace_with(args, std::to_string(static_cast<long>(args.integer(2))));
 }
 
 int64_t SI_unix_to_win(cinterpreter&, callargs& args)
 {
-	if (args.count() < 1)
-		return -1;
 	std::string str;
-	text_of(args, 0, str);
+	args.text(0, str);
 	cstring c(str);
 	c.replace_all("\n", "\r\n");
 	args.write_text(0, c);
@@ -92,10 +85,10 @@ int64_t SI_xpress_to_tagged(cinterpreter&, callargs&)
 // A normaliser applied to the text of argument 0, written back; the argument.
 int64_t normalised(callargs& args, void (*fn)(cstring&))
 {
-	if (args.count() < 1 || args.value(0) == 0)
+	if (args.value(0) == 0)
 		return 0;
 	std::string str;
-	text_of(args, 0, str);
+	args.text(0, str);
 	cstring c(str);
 	fn(c);
 	args.write_text(0, c);
@@ -107,11 +100,9 @@ int64_t SI_replace_whitespaces(cinterpreter&, callargs& args) { return normalise
 
 int64_t SI_fortune(cinterpreter&, callargs& args)
 {
-	if (args.count() < 2)
-		return 0;
 	std::string db;
-	text_of(args, 1, db);
-	const int32_t seed = args.count() > 2 ? static_cast<int32_t>(args.value(2)) : -1;
+	args.text(1, db);
+	const int32_t seed = args.count() > 2 ? static_cast<int32>(args.integer(2)) : -1;
 	args.write_text(0, text::fortune(cstring(db), seed, false));
 	return args.value(0);
 }
@@ -122,27 +113,26 @@ int64_t SI_find_styled_font(cinterpreter& ip, callargs& args)
 	cstring face;
 	if (args.count() >= 5) {
 		std::string font, style;
-		text_of(args, 0, font);
-		text_of(args, 1, style);
+		args.text(0, font);
+		args.text(1, style);
 		bool found = false;
-		text::find_styled_font(cstring(font), cstring(style), static_cast<int32_t>(args.value(2)),
-			static_cast<int32_t>(args.value(3)), static_cast<int32_t>(args.value(4)), found, face);
+		text::find_styled_font(cstring(font), cstring(style), static_cast<int32>(args.integer(2)),
+			static_cast<int32>(args.integer(3)), static_cast<int32>(args.integer(4)), found, face);
 		if (!found)
 			face = cstring();
-		if (args.count() > 5 && args.value(5))
-			store_int(ip, args.value(5), found ? 1 : 0);
+		args.put_int(5, found ? 1 : 0);
 	}
 	return scvalues::hold_text(ip, holder, face);
 }
 
 const INTRINSIC kRows[] = {
-	{"text::replace_all", SI_replace_all, int_},
-	{"text::ireplace_all", SI_ireplace_all, int_},
-	{"text::unix_to_win", SI_unix_to_win, int_},
+	{"text::replace_all", SI_replace_all, int_, 3, -1},
+	{"text::ireplace_all", SI_ireplace_all, int_, 3, -1},
+	{"text::unix_to_win", SI_unix_to_win, int_, 1, -1},
 	{"text::xpress_to_tagged", SI_xpress_to_tagged, string_},
 	{"text::replace_typografics", SI_replace_typografics, string_},
 	{"text::replace_whitespaces", SI_replace_whitespaces, string_},
-	{"text::fortune", SI_fortune, string_},
+	{"text::fortune", SI_fortune, string_, 2, 0},
 	{"text::find_styled_font", SI_find_styled_font, string_},
 };
 

@@ -195,7 +195,7 @@ int64_t style_row(cinterpreter& ip, callargs& args, bool para)
 	ctextmodel* story = story_arg(args, 0);
 	if (!story)
 		return 0;
-	int32 pos = static_cast<int32>(args.value(1)), len = 0;
+	int32 pos = static_cast<int32>(args.integer(1)), len = 0;
 	if (pos == textmodel::kSelection) {
 		CAlert::WarningAlert(cstring(nullptr, "Please don't use kSelection as text index in %s of vomra_pdf.",
 			para ? "get_parastyle" : "get_charstyle"));
@@ -208,30 +208,28 @@ int64_t style_row(cinterpreter& ip, callargs& args, bool para)
 		cis->fTextModel = kept;
 	}
 	int32 begin = 0, length = 0;
-	const bool full = args.count() >= 5 && args.value(4) > 0;
+	const bool full = args.integer(4) > 0;
 	if (textmodel::get_style(story, pos, para, result, begin, length, full, true) != 0)
 		return 0;
-	if (args.count() > 2 && args.value(2))
-		store_int(ip, args.value(2), begin);
-	if (args.count() > 3 && args.value(3))
-		store_int(ip, args.value(3), length);
+	args.put_int(2, begin);
+	args.put_int(3, length);
 	return scvalues::hold_text(ip, holders[para], result);
 }
 
 int64_t SI_get_parastyle(cinterpreter& ip, callargs& args) { return style_row(ip, args, true); }
 int64_t SI_get_charstyle(cinterpreter& ip, callargs& args) { return style_row(ip, args, false); }
 
-int64_t SI_get_fontsize(cinterpreter& ip, callargs& args)
+int64_t SI_get_fontsize(cinterpreter&, callargs& args)
 {
 	float result = -1.0f;
 	if (args.count() == 0)
-		return scvalues::float_result(result);
+		return callargs::real_result(result);
 	ctextmodel* story = story_arg(args, 0);
 	int32 len = 0;
 	if (story) {
 		int32 start = 0;
 		std::unique_ptr<crealval> v(
-			story->get_property<crealval>(IID_IFONTSIZE, static_cast<int32>(args.value(1)), false, start, len));
+			story->get_property<crealval>(IID_IFONTSIZE, static_cast<int32>(args.integer(1)), false, start, len));
 		if (v) {
 			result = static_cast<float>(v->get_value());
 			if (len == 0)
@@ -240,17 +238,16 @@ int64_t SI_get_fontsize(cinterpreter& ip, callargs& args)
 			len = 0;
 		}
 	}
-	if (args.count() > 2 && args.value(2))
-		store_int(ip, args.value(2), len);
-	return scvalues::float_result(result);
+	args.put_int(2, len);
+	return callargs::real_result(result);
 }
 
-int64_t SI_get_font(cinterpreter& ip, callargs& args)
+int64_t SI_get_font(cinterpreter&, callargs& args)
 {
 	if (args.count() == 0)
 		return -1;
 	ctextmodel* story = story_arg(args, 0);
-	const int32 index = static_cast<int32>(args.value(1));
+	const int32 index = static_cast<int32>(args.integer(1));
 	if (!story || index >= story->TotalLength())
 		return -1;
 	int32 start = 0, flen = 0, slen = 0;
@@ -262,19 +259,16 @@ int64_t SI_get_font(cinterpreter& ip, callargs& args)
 		if (face && args.value(3))
 			args.write_text(3, face->get_value());
 	}
-	if (args.count() >= 5 && args.value(4))
-		store_int(ip, args.value(4), flen < slen ? flen : slen);
+	args.put_int(4, flen < slen ? flen : slen);
 	return 0;
 }
 
 int64_t SI_set_parastyle(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 4)
-		return textmodel::kParameterMissingErr;
 	ctextmodel* story = story_arg(args, 0);
 	if (!story)
 		return textmodel::kTextModelErr;
-	int32 start = static_cast<int32>(args.value(1)), len = static_cast<int32>(args.value(2));
+	int32 start = static_cast<int32>(args.integer(1)), len = static_cast<int32>(args.integer(2));
 	if (textmodel::scriptable::check_selection(&ip, start, len) != 0)
 		return -1;
 	cscript* cis = textmodel::scriptable::host_of(&ip);
@@ -287,18 +281,16 @@ int64_t SI_set_parastyle(cinterpreter& ip, callargs& args)
 	std::string name;
 	if (!args.text(3, name) || name.empty())
 		return -1;
-	const bool replace = args.count() < 5 || args.value(4) != 0;
+	const bool replace = args.integer(4, 1) != 0;
 	return story->set_parastyle(start, len, cstring(name), replace, true);
 }
 
 int64_t SI_find_surrounding_paragraph(cinterpreter& ip, callargs& args)
 {
-	if (args.count() < 2)
-		return -1;
 	ctextmodel* story = story_arg(args, 0);
 	if (!story)
 		return -1;
-	int32 pos = static_cast<int32>(args.value(1)), len = 0;
+	int32 pos = static_cast<int32>(args.integer(1)), len = 0;
 	if (pos >= story->TotalLength() || textmodel::scriptable::check_selection(&ip, pos, len) != 0)
 		return -1;
 	if (cscript* cis = textmodel::scriptable::host_of(&ip)) {
@@ -309,8 +301,7 @@ int64_t SI_find_surrounding_paragraph(cinterpreter& ip, callargs& args)
 	}
 	int32 length = 0;
 	const int32 first = story->FindSurroundingParagraph(pos, &length, false, true, nullptr);
-	if (args.count() > 2 && args.value(2))
-		store_int(ip, args.value(2), length);
+	args.put_int(2, length);
 	return first;
 }
 
@@ -319,8 +310,8 @@ const INTRINSIC kRows[] = {
 	{"textmodel::get_charstyle", SI_get_charstyle, string_},
 	{"textmodel::get_fontsize", SI_get_fontsize, float_},
 	{"textmodel::get_font", SI_get_font, int_},
-	{"textmodel::set_parastyle", SI_set_parastyle, int_},
-	{"textmodel::find_surrounding_paragraph", SI_find_surrounding_paragraph, int_},
+	{"textmodel::set_parastyle", SI_set_parastyle, int_, 4, textmodel::kParameterMissingErr},
+	{"textmodel::find_surrounding_paragraph", SI_find_surrounding_paragraph, int_, 2, -1},
 };
 
 }  // namespace

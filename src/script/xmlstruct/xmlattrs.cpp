@@ -5,7 +5,6 @@
 #include "base/cscanner.h"
 #include "document/cdocument.h"
 #include "facades/xmlfacades.h"
-#include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
@@ -19,9 +18,6 @@
 #include "sdk/resultcodes.h"
 
 using namespace script;
-using framerows::arg_int;
-using framerows::arg_text;
-using framerows::direct_frame;
 
 namespace xmlscript {
 
@@ -116,7 +112,7 @@ constexpr int64_t kQueryErr = 1238;
 // reference, else the script's frame. Null when there is none.
 XMLNode* frame_element(cinterpreter& ip, const callargs& a, int i)
 {
-	const UIDRef* f = direct_frame(a, i);
+	const UIDRef* f = a.object<UIDRef>(i, kUIDRef);
 	UIDRef ref = f && *f ? *f : UIDRef();
 	if (!ref)
 		if (auto* host = dynamic_cast<cscript*>(&ip))
@@ -129,9 +125,9 @@ XMLNode* frame_element(cinterpreter& ip, const callargs& a, int i)
 cstring read_value(const callargs& a, XMLNode* elem)
 {
 	if (a.count() < 3)
-		return own(elem).GetAttributeValue(arg_text(a, 1));
+		return own(elem).GetAttributeValue(a.str(1));
 	a.write_text(2, "");
-	const int64_t i = a.value(1);
+	const int64_t i = a.integer(1);
 	if (i < 0 || i >= own(elem).GetAttributeCount())
 		return cstring();
 	const cstring name = own(elem).GetAttributeNameAt(static_cast<int>(i));
@@ -147,12 +143,12 @@ cstring read_value(const callargs& a, XMLNode* elem)
 int64_t read_into(cinterpreter& ip, callargs& a, XMLNode* elem)
 {
 	if (a.count() < 4) {
-		const cstring value = elem ? own(elem).GetAttributeValue(arg_text(a, 1)) : cstring();
+		const cstring value = elem ? own(elem).GetAttributeValue(a.str(1)) : cstring();
 		return put_text(ip, a, 2, value);
 	}
 	a.write_text(2, "");
 	cstring name, value;
-	const int64_t i = a.value(1);
+	const int64_t i = a.integer(1);
 	if (elem && i >= 0 && i < own(elem).GetAttributeCount()) {
 		name = own(elem).GetAttributeNameAt(static_cast<int>(i));
 		value = own(elem).GetAttributeValue(name);
@@ -168,14 +164,14 @@ int64_t SI_sattribute(cinterpreter& ip, callargs& a)
 {
 	if (!has_result(a))
 		return 0;
-	return read_into(ip, a, context_element(ip, arg_text(a, 0), false));
+	return read_into(ip, a, context_element(ip, a.str(0), false));
 }
 
 int64_t SI_sattribute_frame(cinterpreter& ip, callargs& a)
 {
 	if (!has_result(a))
 		return 0;
-	return read_into(ip, a, direct_frame(a, 0) ? frame_element(ip, a, 0) : nullptr);
+	return read_into(ip, a, a.object<UIDRef>(0, kUIDRef) ? frame_element(ip, a, 0) : nullptr);
 }
 
 int64_t SI_sattribute_elem(cinterpreter& ip, callargs& a)
@@ -225,75 +221,68 @@ cstring link_tag(const cstring& text, bool& noRename, bool& noMove)
 
 int64_t SI_link_frame(cinterpreter&, callargs& a)
 {
-	if (a.count() < 4)
-		return -50;
-	const UIDRef* frame = direct_frame(a, 0);
+	const UIDRef* frame = a.object<UIDRef>(0, kUIDRef);
 	if (!frame || !*frame)
 		return kInvalidObjectErr;
 	IXMLUtils utils;
 	XMLNode* root = utils.QueryRootElement(frame->fDB);
 	if (!root)
 		return -2;
-	XMLNode* parent = xmlstruct::resolve(root, root, frame->fDB, arg_text(a, 1), true, false);
+	XMLNode* parent = xmlstruct::resolve(root, root, frame->fDB, a.str(1), true, false);
 	if (!parent)
 		return -3;
-	const cstring nameArg = arg_text(a, 2);
+	const cstring nameArg = a.str(2);
 	if (nameArg.size() > kMaxLinkName)
 		return -4;
 	bool noRename = false, noMove = false;
 	const cstring tag = link_tag(nameArg, noRename, noMove);
-	if (!link(*frame, parent, tag, static_cast<long>(a.value(3)), noRename, noMove))
+	if (!link(*frame, parent, tag, static_cast<long>(a.integer(3)), noRename, noMove))
 		return -4;
 	XMLNode* elem = scriptable::get_xmlelement(*frame);
 	for (int i = 4; i + 1 < a.count() && elem; i += 2)
-		add_attribute(elem, arg_text(a, i).c_str(), arg_text(a, i + 1).c_str());
+		add_attribute(elem, a.str(i).c_str(), a.str(i + 1).c_str());
 	return 0;
 }
 
 int64_t as_int(const cstring& v) { return static_cast<SInt64>(v); }
-int64_t as_float(double v) { return framerows::float_slot(v); }
 
 int64_t SI_add_attribute(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
 	XMLNode* elem = frame_element(ip, a, 0);
 	if (!elem)
 		return kNoXMLElement;
-	return add_attribute(elem, arg_text(a, 1).c_str(), arg_text(a, 2).c_str());
+	return add_attribute(elem, a.str(1).c_str(), a.str(2).c_str());
 }
 
 int64_t SI_add_attribute_elem(cinterpreter&, callargs& a)
 {
-	if (a.count() < 3 || !a.object(0, kXMLReference))
+	if (!a.object(0, kXMLReference))
 		return kParameterMissingErr;
 	XMLNode* elem = node_arg(a, 0);
 	if (!elem)
 		return kNoXMLElement;
-	return add_attribute(elem, arg_text(a, 1).c_str(), arg_text(a, 2).c_str());
+	return add_attribute(elem, a.str(1).c_str(), a.str(2).c_str());
 }
 
 int64_t SI_remove_attributes_elem(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2 || !a.object(0, kXMLReference))
+	if (!a.object(0, kXMLReference))
 		return kParameterMissingErr;
 	XMLNode* elem = node_arg(a, 0);
 	if (!elem)
 		return kNoXMLElement;
-	return remove_attributes(elem, arg_text(a, 1).c_str(), static_cast<long>(arg_int(a, 2, -1)));
+	return remove_attributes(elem, a.str(1).c_str(), static_cast<long>(a.integer(2, -1)));
 }
 
 int64_t SI_iattribute(cinterpreter& ip, callargs& a)
 {
-	XMLNode* elem = a.count() < 2 ? nullptr : context_element(ip, arg_text(a, 0), false);
+	XMLNode* elem = context_element(ip, a.str(0), false);
 	return elem ? as_int(read_value(a, elem)) : -1;
 }
 
 int64_t SI_iattribute_frame(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return -1;
-	if (!direct_frame(a, 0))
+	if (!a.object<UIDRef>(0, kUIDRef))
 		return a.count() == 2 ? 0 : -1;
 	XMLNode* elem = frame_element(ip, a, 0);
 	return elem ? as_int(read_value(a, elem)) : -1;
@@ -301,45 +290,45 @@ int64_t SI_iattribute_frame(cinterpreter& ip, callargs& a)
 
 int64_t SI_iattribute_elem(cinterpreter&, callargs& a)
 {
-	XMLNode* elem = a.count() < 2 ? nullptr : node_arg(a, 0);
+	XMLNode* elem = node_arg(a, 0);
 	return elem ? as_int(read_value(a, elem)) : -1;
 }
 
 int64_t SI_fattribute(cinterpreter& ip, callargs& a)
 {
-	XMLNode* elem = a.count() < 2 ? nullptr : context_element(ip, arg_text(a, 0), false);
-	return as_float(elem ? static_cast<double>(read_value(a, elem)) : -1.0);
+	XMLNode* elem = context_element(ip, a.str(0), false);
+	return callargs::real_result(elem ? static_cast<double>(read_value(a, elem)) : -1.0);
 }
 
 int64_t SI_fattribute_frame(cinterpreter& ip, callargs& a)
 {
-	XMLNode* elem = a.count() < 2 || !direct_frame(a, 0) ? nullptr : frame_element(ip, a, 0);
-	return as_float(elem ? static_cast<double>(read_value(a, elem)) : -1.0);
+	XMLNode* elem = !a.object<UIDRef>(0, kUIDRef) ? nullptr : frame_element(ip, a, 0);
+	return callargs::real_result(elem ? static_cast<double>(read_value(a, elem)) : -1.0);
 }
 
 int64_t SI_fattribute_elem(cinterpreter&, callargs& a)
 {
-	XMLNode* elem = a.count() < 2 ? nullptr : node_arg(a, 0);
-	return as_float(elem ? static_cast<double>(read_value(a, elem)) : -1.0);
+	XMLNode* elem = node_arg(a, 0);
+	return callargs::real_result(elem ? static_cast<double>(read_value(a, elem)) : -1.0);
 }
 
 int64_t SI_attribute_exists(cinterpreter& ip, callargs& a)
 {
-	const cstring name = arg_text(a, 1);
-	XMLNode* elem = a.count() < 2 || name.empty() ? nullptr : context_element(ip, arg_text(a, 0), false);
+	const cstring name = a.str(1);
+	XMLNode* elem = name.empty() ? nullptr : context_element(ip, a.str(0), false);
 	return elem && own(elem).HasAttribute(name) ? 1 : 0;
 }
 
 int64_t SI_attribute_exists_frame(cinterpreter& ip, callargs& a)
 {
-	const cstring name = arg_text(a, 1);
-	XMLNode* elem = a.count() < 2 || name.empty() || !direct_frame(a, 0) ? nullptr : frame_element(ip, a, 0);
+	const cstring name = a.str(1);
+	XMLNode* elem = name.empty() || !a.object<UIDRef>(0, kUIDRef) ? nullptr : frame_element(ip, a, 0);
 	return elem && own(elem).HasAttribute(name) ? 1 : 0;
 }
 
 int64_t SI_count_attributes_frame(cinterpreter& ip, callargs& a)
 {
-	XMLNode* elem = a.count() < 1 || !direct_frame(a, 0) ? nullptr : frame_element(ip, a, 0);
+	XMLNode* elem = !a.object<UIDRef>(0, kUIDRef) ? nullptr : frame_element(ip, a, 0);
 	return elem ? own(elem).GetAttributeCount() : 0;
 }
 
@@ -351,8 +340,6 @@ int64_t SI_count_attributes_elem(cinterpreter&, callargs& a)
 
 int64_t SI_set_document_attribute(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
 	std::string name, value;
 	if (!a.text(1, name) || !a.text(2, value) || name.empty())
 		return -1;
@@ -368,8 +355,6 @@ int64_t SI_set_document_attribute(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_document_attribute(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3)
-		return kParameterMissingErr;
 	std::string name;
 	if (!a.text(1, name) || !a.value(2) || name.empty())
 		return -1;
@@ -408,8 +393,6 @@ cstring listed_script(const UIDRef& doc, XMLNode* elem)
 
 int64_t SI_exec(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return kParameterMissingErr;
 	const UIDRef frame = frame::scriptable::query_frame(ip, a, 0);
 	if (!frame)
 		return kParameterMissingErr;
@@ -417,7 +400,7 @@ int64_t SI_exec(cinterpreter& ip, callargs& a)
 	if (!elem)
 		return -1;
 	const UIDRef doc(frame.fDB, UID(1));
-	const std::string attr = arg_text(a, 1);
+	const std::string attr = a.str(1);
 	const cstring script = attr.empty() ? listed_script(doc, elem) : own(elem).GetAttributeValue(attr);
 	if (script.empty())
 		return 0;
@@ -429,29 +412,29 @@ int64_t SI_exec(cinterpreter& ip, callargs& a)
 }
 
 const INTRINSIC rows[] = {
-	{"xml::add_attribute", SI_add_attribute, int_},
-	{"xml::add_attribute_elem", SI_add_attribute_elem, int_},
-	{"xml::remove_attributes_elem", SI_remove_attributes_elem, int_},
-	{"xml::iattribute", SI_iattribute, int_},
-	{"xml::iattribute_frame", SI_iattribute_frame, int_},
-	{"xml::iattribute_elem", SI_iattribute_elem, int_},
-	{"xml::fattribute", SI_fattribute, float_},
-	{"xml::fattribute_frame", SI_fattribute_frame, float_},
-	{"xml::fattribute_elem", SI_fattribute_elem, float_},
-	{"xml::attribute_exists", SI_attribute_exists, int_},
-	{"xml::attribute_exists_frame", SI_attribute_exists_frame, int_},
-	{"xml::count_attributes_frame", SI_count_attributes_frame, int_},
+	{"xml::add_attribute", SI_add_attribute, int_, 3, kParameterMissingErr},
+	{"xml::add_attribute_elem", SI_add_attribute_elem, int_, 3, kParameterMissingErr},
+	{"xml::remove_attributes_elem", SI_remove_attributes_elem, int_, 2, kParameterMissingErr},
+	{"xml::iattribute", SI_iattribute, int_, 2, -1},
+	{"xml::iattribute_frame", SI_iattribute_frame, int_, 2, -1},
+	{"xml::iattribute_elem", SI_iattribute_elem, int_, 2, -1},
+	{"xml::fattribute", SI_fattribute, float_, 2, float_slot(-1.0f)},
+	{"xml::fattribute_frame", SI_fattribute_frame, float_, 2, float_slot(-1.0f)},
+	{"xml::fattribute_elem", SI_fattribute_elem, float_, 2, float_slot(-1.0f)},
+	{"xml::attribute_exists", SI_attribute_exists, int_, 2, 0},
+	{"xml::attribute_exists_frame", SI_attribute_exists_frame, int_, 2, 0},
+	{"xml::count_attributes_frame", SI_count_attributes_frame, int_, 1, 0},
 	{"xml::count_attributes_elem", SI_count_attributes_elem, int_},
-	{"xml::set_document_attribute", SI_set_document_attribute, int_},
-	{"xml::get_document_attribute", SI_get_document_attribute, int_},
-	{"xml::exec", SI_exec, int_},
+	{"xml::set_document_attribute", SI_set_document_attribute, int_, 3, kParameterMissingErr},
+	{"xml::get_document_attribute", SI_get_document_attribute, int_, 3, kParameterMissingErr},
+	{"xml::exec", SI_exec, int_, 1, kParameterMissingErr},
 	{"xml::attribute", SI_sattribute, string_},
 	{"xml::sattribute", SI_sattribute, string_},
 	{"xml::attribute_frame", SI_sattribute_frame, string_},
 	{"xml::sattribute_frame", SI_sattribute_frame, string_},
 	{"xml::attribute_elem", SI_sattribute_elem, string_},
 	{"xml::sattribute_elem", SI_sattribute_elem, string_},
-	{"xml::link_frame", SI_link_frame, int_},
+	{"xml::link_frame", SI_link_frame, int_, 4, -50},
 };
 
 }  // namespace

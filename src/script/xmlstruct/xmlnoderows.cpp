@@ -29,7 +29,7 @@ int64_t SI_child(cinterpreter& ip, callargs& a)
 	if (!n || !n->fChildren || n->fChildren->length() == 0)
 		return 0;
 	const SInt32 count = n->fChildren->length();
-	int64_t pos = a.value(1);
+	int64_t pos = a.integer(1);
 	if (pos < 0 || pos >= count)
 		pos = count - 1;
 	auto* child = static_cast<XMLNode*>(n->fChildren->get_object(static_cast<SInt32>(pos)));

@@ -11,7 +11,6 @@
 #include "document/iapplication.h"
 #include "facades/xmlfacades.h"
 #include "script/document/docscript.h"
-#include "script/frame/framerows.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/rows.h"
@@ -21,9 +20,6 @@
 #include "sdk/resultcodes.h"
 
 using namespace script;
-using framerows::arg_int;
-using framerows::arg_text;
-using framerows::direct_frame;
 
 namespace xmlstruct {
 
@@ -95,11 +91,11 @@ cdocument* document_arg(cinterpreter& ip, const callargs& a, int i)
 
 int64_t SI_get_xmlelement(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2 || !a.value(1))
+	if (!a.value(1))
 		return -1;
 	clear_out(ip, a, 1);
-	const UIDRef* frame = direct_frame(a, 0);
-	const cstring path = arg_text(a, 2);
+	const UIDRef* frame = a.object<UIDRef>(0, kUIDRef);
+	const cstring path = a.str(2);
 	XMLNode* elem = nullptr;
 	IDataBase* db = nullptr;
 	if (frame && *frame) {
@@ -126,9 +122,9 @@ int64_t SI_get_xmlelement(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_xmlelement_by_path(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 3 || !a.value(1))
+	if (!a.value(1))
 		return -1;
-	const cstring path = arg_text(a, 2);
+	const cstring path = a.str(2);
 	if (path.empty() || path[0] != '/')
 		return kPathNotFound;
 	clear_out(ip, a, 1);
@@ -147,14 +143,14 @@ int64_t SI_get_xmlelement_by_path(cinterpreter& ip, callargs& a)
 
 int64_t SI_create_element(cinterpreter& ip, callargs& a)
 {
-	const cstring path = arg_text(a, 2);
-	if (a.count() < 3 || !a.value(0) || path.empty())
+	const cstring path = a.str(2);
+	if (!a.value(0) || path.empty())
 		return kParameterMissingErr;
 	clear_out(ip, a, 0);
 	cdocument* doc = document_arg(ip, a, 1);
 	if (!doc)
 		return kNoFrontDocument;
-	XMLNode* elem = arg_int(a, 3, 1) ? context_element(ip, path, false) : nullptr;
+	XMLNode* elem = a.integer(3, 1) ? context_element(ip, path, false) : nullptr;
 	if (!elem) {
 		XMLNode* root = doc->fXMLStructure;
 		if (!root)
@@ -169,8 +165,6 @@ int64_t SI_create_element(cinterpreter& ip, callargs& a)
 
 int64_t SI_delete_element(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return kParameterMissingErr;
 	auto* ref = static_cast<xmlstruct::node_ref*>(a.object(0, kXMLReference));
 	XMLNode* node = xmlstruct::checked(ref);
 	if (!node || !node->parent)
@@ -180,7 +174,7 @@ int64_t SI_delete_element(cinterpreter& ip, callargs& a)
 	if (utils.DeleteElement(XMLReference(node)) != 0)
 		return -1;
 	ref->fNode = nullptr;
-	if (arg_int(a, 1, 1))
+	if (a.integer(1, 1))
 		ip.release(kXMLReference, ref, true, false);
 	return 0;
 }
@@ -192,13 +186,11 @@ int64_t SI_count_children(cinterpreter&, callargs& a)
 
 int64_t SI_get_child(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	XMLNode* node = node_arg(a, 0);
 	if (!node)
 		return -1;
 	const std::vector<XMLNode*> kids = xmlstruct::element_children(node);
-	const int64_t i = a.value(1);
+	const int64_t i = a.integer(1);
 	if (i < 0 || i >= static_cast<int64_t>(kids.size()))
 		return kNoXMLElement;
 	if (a.count() > 2 && a.value(2)) {
@@ -210,8 +202,6 @@ int64_t SI_get_child(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_parent(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
 	XMLNode* node = node_arg(a, 0);
 	if (!node)
 		return -1;
@@ -228,8 +218,6 @@ int64_t SI_get_name(cinterpreter& ip, callargs& a) { return ip.own_result(a, xml
 
 int64_t SI_release(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 1)
-		return -1;
 	if (void* r = a.object(0, kXMLReference))
 		ip.release(kXMLReference, r, true, false);
 	return 0;
@@ -237,7 +225,7 @@ int64_t SI_release(cinterpreter& ip, callargs& a)
 
 // Path (the tags of the named ancestors, highest first), tag and 1-based
 // index among the parent's named children into the given outputs.
-void put_path(cinterpreter& ip, const callargs& a, XMLNode* elem)
+void put_path(const callargs& a, XMLNode* elem)
 {
 	cstring path;
 	for (XMLNode* p = elem->parent; p; p = p->parent) {
@@ -258,24 +246,22 @@ void put_path(cinterpreter& ip, const callargs& a, XMLNode* elem)
 	a.write_text(1, path);
 	if (a.count() > 2 && a.value(2))
 		a.write_text(2, xmlstruct::tag_of(elem));
-	framerows::put_int(ip, a, 3, index);
+	a.put_int(3, index);
 }
 
 // The outputs start empty (index -1).
-void reset_path(cinterpreter& ip, const callargs& a)
+void reset_path(const callargs& a)
 {
 	a.write_text(1, "");
 	if (a.count() > 2 && a.value(2))
 		a.write_text(2, "");
-	framerows::put_int(ip, a, 3, -1);
+	a.put_int(3, -1);
 }
 
 int64_t SI_path(cinterpreter& ip, callargs& a)
 {
-	if (a.count() < 2)
-		return kParameterMissingErr;
-	reset_path(ip, a);
-	const UIDRef* frame = direct_frame(a, 0);
+	reset_path(a);
+	const UIDRef* frame = a.object<UIDRef>(0, kUIDRef);
 	UIDRef ref = frame && *frame ? *frame : UIDRef();
 	if (!ref)
 		if (auto* host = dynamic_cast<cscript*>(&ip))
@@ -283,36 +269,36 @@ int64_t SI_path(cinterpreter& ip, callargs& a)
 	XMLNode* elem = scriptable::get_xmlelement(ref);
 	if (!elem)
 		return kNoXMLElement;
-	put_path(ip, a, elem);
+	put_path(a, elem);
 	return 0;
 }
 
-int64_t SI_path_elem(cinterpreter& ip, callargs& a)
+int64_t SI_path_elem(cinterpreter&, callargs& a)
 {
-	if (a.count() < 2 || !a.object(0, kXMLReference))
+	if (!a.object(0, kXMLReference))
 		return kParameterMissingErr;
-	reset_path(ip, a);
+	reset_path(a);
 	XMLNode* elem = node_arg(a, 0);
 	if (!elem)
 		return kNoXMLElement;
-	put_path(ip, a, elem);
+	put_path(a, elem);
 	return 0;
 }
 
 const INTRINSIC rows[] = {
-	{"xml::get_xmlelement", SI_get_xmlelement, int_},
-	{"xml::get_element", SI_get_xmlelement, int_},
-	{"xml::get_xmlelement_by_path", SI_get_xmlelement_by_path, int_},
-	{"xml::get_element_by_path", SI_get_xmlelement_by_path, int_},
-	{"xml::create_element", SI_create_element, int_},
-	{"xml::delete_element", SI_delete_element, int_},
+	{"xml::get_xmlelement", SI_get_xmlelement, int_, 2, -1},
+	{"xml::get_element", SI_get_xmlelement, int_, 2, -1},
+	{"xml::get_xmlelement_by_path", SI_get_xmlelement_by_path, int_, 3, -1},
+	{"xml::get_element_by_path", SI_get_xmlelement_by_path, int_, 3, -1},
+	{"xml::create_element", SI_create_element, int_, 3, kParameterMissingErr},
+	{"xml::delete_element", SI_delete_element, int_, 1, kParameterMissingErr},
 	{"xml::count_children", SI_count_children, int_},
-	{"xml::get_child", SI_get_child, int_},
-	{"xml::get_parent", SI_get_parent, int_},
+	{"xml::get_child", SI_get_child, int_, 2, kParameterMissingErr},
+	{"xml::get_parent", SI_get_parent, int_, 2, kParameterMissingErr},
 	{"xml::get_name", SI_get_name, string_},
-	{"xml::release", SI_release, int_},
-	{"xml::path", SI_path, int_},
-	{"xml::path_elem", SI_path_elem, int_},
+	{"xml::release", SI_release, int_, 1, -1},
+	{"xml::path", SI_path, int_, 2, kParameterMissingErr},
+	{"xml::path_elem", SI_path_elem, int_, 2, kParameterMissingErr},
 };
 
 }  // namespace
