@@ -11,7 +11,9 @@ failed=0
 # The scripts start python3 hundreds of times. Where python3 is a version
 # manager's shim (pyenv runs a shell and a lookup before the interpreter), that
 # costs seconds a call on a busy host: the interpreter the shim picks is looked
-# up once here and called directly (also by the scripts these start).
+# up once here and called directly (also by the scripts these start). A
+# server started in the background takes `command python3`, so that $! is the
+# interpreter's own process, not a shell running this function.
 if [ -z "${PYTHON3:-}" ]; then
 	PYTHON3=$(command python3 -c 'import sys; print(sys.executable)' 2>/dev/null) || PYTHON3=
 fi
