@@ -70,7 +70,7 @@ row stringtranslate 0 "" "printf (\"[%s] \", string::translate (\"greet_fmt\", \
 	"[greet_fmt] [Hallo Welt!] [Hallo %s!] [greet_fmt]"
 
 # The asset store: a loopback fake that logs every request.
-python3 "$src/tests/e2e/lib/asset_server.py" "$W/port" "$W/requests" &
+command python3 "$src/tests/e2e/lib/asset_server.py" "$W/port" "$W/requests" &
 SERVER=$!
 trap 'kill $SERVER 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$W"' EXIT
 for _ in $(seq 50); do [ -s "$W/port" ] && break; sleep 0.1; done

@@ -85,7 +85,7 @@ row fontrows 0 "-P '$W/fontnames.xml'" 'printf ("[%s] ", text::find_styled_font 
 sed -E 's|<paragraph>.*</paragraph>||; s|rot="15"|rot="0"|' "$src/tests/fixtures/vezi/text/story.vezi" |
 	sed -E 's|<textcontent>|<textcontent><paragraph><content parastyle="Body">\&lt;ParaStyle:Body\&gt;Hallo Welt\&#xD;12.5\&#xD;Hallo Welt</content></paragraph>|' >"$W/tr.vezi"
 printf 'sec+ret&key=1\n' >"$W/key.txt"
-python3 "$src/tests/e2e/lib/translate_server.py" "$W/port" "$W/requests" &
+command python3 "$src/tests/e2e/lib/translate_server.py" "$W/port" "$W/requests" &
 server=$!
 trap 'kill $server 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$W"' EXIT
 for _ in $(seq 50); do [ -s "$W/port" ] && break; sleep 0.1; done

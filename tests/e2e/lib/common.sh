@@ -7,6 +7,21 @@
 # finish: prints the counts; its status is the script's result.
 passed=0
 failed=0
+
+# The scripts start python3 hundreds of times. Where python3 is a version
+# manager's shim (pyenv runs a shell and a lookup before the interpreter), that
+# costs seconds a call on a busy host: the interpreter the shim picks is looked
+# up once here and called directly (also by the scripts these start). A
+# server started in the background takes `command python3`, so that $! is the
+# interpreter's own process, not a shell running this function.
+if [ -z "${PYTHON3:-}" ]; then
+	PYTHON3=$(command python3 -c 'import sys; print(sys.executable)' 2>/dev/null) || PYTHON3=
+fi
+if [ -n "$PYTHON3" ] && [ -x "$PYTHON3" ]; then
+	python3() { "$PYTHON3" "$@"; }
+	export PYTHON3
+	export -f python3
+fi
 CHECK_LOG=${CHECK_LOG:-}
 
 check() { # name, then a command that must succeed
