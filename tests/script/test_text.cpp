@@ -36,6 +36,7 @@
 #include "../common/item_doc.h"
 #include "../common/quiet_alerts.h"
 #include "../common/server_process.h"
+#include "../common/temp_dir.h"
 
 using namespace script;
 
@@ -421,8 +422,9 @@ TEST(TextServices, TranslateOverHTTP)
 	testutil::Quiet q;
 	// A folder of this run's own: parallel runs of the suite must not share
 	// the port file.
-	std::string dir = testing::TempDir() + "/translateXXXXXX";
-	ASSERT_NE(mkdtemp(dir.data()), nullptr);
+	const testutil::temp_dir scratch("translate");
+	const std::string& dir = scratch.path();
+	ASSERT_FALSE(dir.empty());
 	const std::string script = std::string(VOMRA_SOURCE_DIR) + "/tests/e2e/lib/translate_server.py";
 	const std::string portFile = dir + "/port", logFile = dir + "/requests";
 	testutil::server_process server({testutil::python(), script, portFile, logFile}, dir + "/server.log");
@@ -441,5 +443,4 @@ TEST(TextServices, TranslateOverHTTP)
 	std::getline(in, line);
 	EXPECT_EQ(line, "application/x-www-form-urlencoded /v2/translate auth_key=k%20y&text=Hallo%20T14016KWelt&target_lang=DE"
 					"&preserve_formatting=1");
-	std::filesystem::remove_all(dir);
 }
