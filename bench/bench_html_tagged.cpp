@@ -1,9 +1,13 @@
-// HTML to tagged text on text without tags: 1 MB and 10 MB of words in lines
-// (with the odd ">" and character reference, which the import must step over
-// without searching ahead), then the same sizes as paragraphs in nested
-// spans. Prints the time and output size of each run and the peak resident
-// memory, then the 10 MB time against the 1 MB time; exits 1 when that ratio
-// is above 12 (parsing that grows faster than the text).
+// HTML to tagged text. First hostile shapes (100,000 nested elements, closed
+// and unclosed; 2,000 rows of cells spanning 0x7fffffff columns; 1,000 nested
+// tables): the peak resident memory after them must stay below 512 MB, well
+// below what a quadratic or recursive walk would need. Then text without
+// tags: 1 MB and 10 MB of words in lines (with the odd ">" and character
+// reference, which the import must step over without searching ahead), then
+// the same sizes as paragraphs in nested spans. Prints the time and output
+// size of each run and the peak resident memory, then the 10 MB time against
+// the 1 MB time. Exits 1 when the hostile shapes took more memory or that
+// ratio is above 12 (parsing that grows faster than the text).
 //
 //   bench_html_tagged [small MB] [large MB]
 
@@ -52,6 +56,37 @@ double convert(const std::string& html, size_t& outSize)
 	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+long peak_rss_kb()
+{
+	struct rusage ru {};
+	getrusage(RUSAGE_SELF, &ru);
+	return ru.ru_maxrss;
+}
+
+// The hostile shapes; false when one of them failed to convert.
+bool hostile_shapes()
+{
+	std::string divs;
+	for (int i = 0; i < 100000; ++i)
+		divs += "<div>x";
+	for (int i = 0; i < 100000; ++i)
+		divs += "</div>";
+	std::string rows = "<table>";
+	for (int i = 0; i < 2000; ++i)
+		rows += "<tr><td colspan=\"0x7fffffff\">a</td></tr>";
+	std::string nested;
+	for (int i = 0; i < 1000; ++i)
+		nested += "<table><tr><td>";
+	const std::string inputs[] = {divs, std::string(200000, ' ') + divs.substr(0, divs.size() / 2),
+		rows + "</table>", nested};
+	for (const std::string& html : inputs) {
+		cstring out;
+		if (html::to_tagged(cstring(html), out, HTML2TT::Options()) != 0)
+			return false;
+	}
+	return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -59,6 +94,13 @@ int main(int argc, char** argv)
 	const size_t small = (argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1) << 20;
 	const size_t large = (argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 10) << 20;
 	int rc = 0;
+	if (!hostile_shapes()) {
+		std::fprintf(stderr, "a hostile shape failed to convert\n");
+		return 2;
+	}
+	std::printf("hostile shapes: peak RSS %.1f MB (budget 512 MB)\n", peak_rss_kb() / 1024.0);
+	if (peak_rss_kb() >= 512L * 1024)
+		rc = 1;
 	struct {
 		const char* name;
 		std::string (*make)(size_t);
@@ -78,8 +120,6 @@ int main(int argc, char** argv)
 		if (ratio > 12 * (double(large) / double(small)) / 10)
 			rc = 1;
 	}
-	struct rusage ru {};
-	getrusage(RUSAGE_SELF, &ru);
-	std::printf("peak RSS %.1f MB\n", ru.ru_maxrss / 1024.0);
+	std::printf("peak RSS %.1f MB\n", peak_rss_kb() / 1024.0);
 	return rc;
 }

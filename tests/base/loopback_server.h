@@ -1,6 +1,7 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the transfer tests, started as a
-// python3 child on a free port and stopped when the object ends.
+// python3 child on a free port and stopped when the object ends (its output
+// in root/.server.log).
 //
 // GET /<name>            the file root/<name>, else 404 with an error page
 // GET /redirect/<name>   302 to /<name>
@@ -12,27 +13,12 @@
 // PUT /<path>            201; stores the body as root/put/<last part> and the
 //                        Authorization header as root/put/<last part>.auth
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
-#include <thread>
 
-extern char** environ;
-
-// The system's python3 (a shim in PATH may be slow to start), else the one
-// found in PATH.
-inline std::string test_python()
-{
-	return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-}
+#include "../common/server_process.h"
 
 class loopback_server {
 public:
@@ -45,30 +31,11 @@ public:
 		std::string script = fRoot + "/.server.py";
 		std::ofstream(script) << kScript;
 		std::string portFile = fRoot + "/.port";
-		std::string prog = test_python();
-		std::string root_ = fRoot;
-		char* argv[] = {prog.data(), script.data(), root_.data(), portFile.data(), nullptr};
-		if (posix_spawnp(&fPid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {
-			fPid = -1;
-			return;
-		}
-		// Readiness, not timing: the port file appears once the socket listens.
-		for (int i = 0; i < 1000; ++i) {
-			std::ifstream in(portFile);
-			if (in >> fPort)
-				break;
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
+		fServer = std::make_unique<testutil::server_process>(
+			std::vector<std::string>{testutil::python(), script, fRoot, portFile}, fRoot + "/.server.log");
+		fPort = fServer->wait_port(portFile);
 	}
-	~loopback_server()
-	{
-		if (fPid > 0) {
-			::kill(fPid, SIGTERM);
-			int status = 0;
-			::waitpid(fPid, &status, 0);
-		}
-	}
-	bool ok() const { return fPid > 0 && fPort > 0; }
+	bool ok() const { return fServer->running() && fPort > 0; }
 	std::string url(const std::string& path) const
 	{
 		return "http://127.0.0.1:" + std::to_string(fPort) + path;
@@ -77,7 +44,7 @@ public:
 
 private:
 	std::string fRoot;
-	pid_t fPid = -1;
+	std::unique_ptr<testutil::server_process> fServer;
 	int fPort = 0;
 
 	static constexpr const char* kScript = R"PY(

@@ -55,7 +55,7 @@ std::vector<std::string> entries_of(const std::string& archive)
 {
 	std::string out;
 	tool_run run;
-	run.argv = {test_python(), "-c", "import sys, zipfile\nfor n in zipfile.ZipFile(sys.argv[1]).namelist(): print(n)",
+	run.argv = {testutil::python(), "-c", "import sys, zipfile\nfor n in zipfile.ZipFile(sys.argv[1]).namelist(): print(n)",
 		archive};
 	run.output = &out;
 	if (run_tool(run) != 0)
@@ -93,7 +93,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
         z.writestr(info, content)
 )PY";
 	tool_run run;
-	run.argv = {test_python(), "-c", kScript, archive};
+	run.argv = {testutil::python(), "-c", kScript, archive};
 	for (const std::string& s : items)
 		run.argv.push_back(s);
 	ASSERT_EQ(run_tool(run), 0);

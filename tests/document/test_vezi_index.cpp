@@ -18,6 +18,7 @@
 #include "sdk/calert.h"
 #include "document/interfaceptr.h"
 #include "xml/cxml.h"
+#include "../common/temp_dir.h"
 
 namespace {
 
@@ -189,7 +190,8 @@ TEST(VeziIndex, PagesAddedForItemsAreLimitedPerDocument)
 
 TEST(VeziIndex, ParseErrorNamesItsLine)
 {
-	const std::string path = testing::TempDir() + "vezi_parse_error.vezi";
+	const testutil::temp_dir scratch("vezi_parse_error");
+	const std::string path = scratch.file("vezi_parse_error.vezi");
 	{
 		std::FILE* f = std::fopen(path.c_str(), "wb");
 		ASSERT_NE(f, nullptr);

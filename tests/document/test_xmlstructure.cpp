@@ -11,6 +11,7 @@
 #include "items/cimg.h"
 #include "script/xml/xmlscript.h"
 #include "text/scratchcanvas.h"
+#include "../common/temp_dir.h"
 
 using itemtest::Doc;
 
@@ -49,7 +50,8 @@ TEST(XMLStructure, ElementsOfFramesAndImageLinks)
 
 	// Placing a file links the element to it.
 	const cstring oldCache = corestate::cache_path();
-	corestate::set_cache_path(::testing::TempDir() + "xmlstructure_cache");
+	const testutil::temp_dir cache("xmlstructure_cache");
+	corestate::set_cache_path(cache.path());
 	cimg::set_placed_hook(&xmlscript::set_image_href);
 	EXPECT_EQ(0, frame->set_image(VOMRA_FIXTURES "/images/pixels.png", PMPoint(), nullptr, 1, 0));
 	EXPECT_EQ("file://" VOMRA_FIXTURES "/images/pixels.png", std::string(second->GetAttributeValue("href")));

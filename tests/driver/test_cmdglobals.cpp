@@ -9,11 +9,12 @@
 #include "script/runtime/globals.h"
 #include "sdk/calert.h"
 
+#include "../common/quiet_alerts.h"
+
 namespace {
 
 std::string define(const StringMap& pairs, ErrorCode* result = nullptr)
 {
-	CAlert::SetShowAlerts(false);
 	testing::internal::CaptureStdout();
 	const ErrorCode r = set_cmdline_globals(pairs);
 	if (result)
@@ -25,6 +26,7 @@ std::string define(const StringMap& pairs, ErrorCode* result = nullptr)
 
 TEST(CmdGlobals, Define)
 {
+	testutil::Quiet quiet;
 	script::delete_globals();
 	EXPECT_EQ(define({}), "");
 	EXPECT_FALSE(script::globals_loaded());

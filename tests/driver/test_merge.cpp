@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../common/quiet_alerts.h"
 #include "document/cdocument.h"
@@ -93,9 +94,14 @@ TEST_F(PartialFixture, SpreadOfTwoA4Pages)
 	EXPECT_EQ(pixel(out, 100, 90), "0 0 255\n");
 	EXPECT_EQ(pixel(out, 595 + 100, 90), "0 0 255\n");
 	EXPECT_EQ(pixel(out, 595 + 40, 40), "255 255 255\n");
-	// The document was exported for it to the first temporary PDF, and has
-	// no PDF of its own afterwards.
-	EXPECT_TRUE(fs::exists(pf.path() / "cache" / "tmp_previews" / "1.pdf"));
+	// The document was exported for it to a temporary PDF (numbered through
+	// the run) in the cache folder, and has no PDF of its own afterwards.
+	std::vector<std::string> previews;
+	std::error_code ec;
+	for (const auto& e : fs::directory_iterator(pf.path() / "cache" / "tmp_previews", ec))
+		previews.push_back(e.path().filename().string());
+	ASSERT_EQ(previews.size(), 1u);
+	EXPECT_EQ(fs::path(previews[0]).extension(), ".pdf");
 	EXPECT_TRUE(doc->fPDFPath.empty());
 
 	// A spread running past the last page takes the pages that exist.

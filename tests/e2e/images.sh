@@ -252,13 +252,8 @@ open(out, 'w').write(f"""<?xml version="1.0" encoding="UTF-8"?>
 </vkt:elementlist>
 """)
 EOF
-# The run's peak memory through python's resource counters (no extra tool).
-rss_kb=$(HOME="$W/home" python3 -c '
-import resource, subprocess, sys
-with open(sys.argv[1], "w") as log:
-    subprocess.run(sys.argv[2:], stdout=log, stderr=subprocess.STDOUT)
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' \
-	"$W/damaged.log" "$P" --no_bash_colors -x "$W/cache" -i "$W/damaged.vezi" -o "$W/damaged.pdf")
+# (Its peak memory is a benchmark's: bench/memory.sh.)
+HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$W/damaged.vezi" -o "$W/damaged.pdf" >"$W/damaged.log" 2>&1
 CHECK_LOG="$W/damaged.log"
 check "damaged: finished" has "Successfully finished."
 # Measuring while reading reports the files whose headers are bad; drawing
@@ -276,9 +271,5 @@ pdftoppm -r 72 -f 1 -l 1 "$W/damaged.pdf" "$W/damaged-72"
 for n in "${!bad[@]}"; do
 	check "damaged: frame $n marked" probe damaged reddish $((70 + (n % 5) * 115)) $((70 + (n / 5) * 115))
 done
-# Under the sanitizers the memory is not the program's own.
-if [ -z "${LSAN_OPTIONS:-}" ]; then
-	check "damaged: peak memory under 300 MB (${rss_kb} kB)" test "$rss_kb" -lt 307200
-fi
 
 finish

@@ -168,13 +168,9 @@ done <<'TABLE'
 even|2 4 6 8 10
 TABLE
 
-# 6. A 200 x 200 inch page at 600 dpi stays below 400 MB and states 600 dpi.
-/usr/bin/time -v "$pg" -i pdf/big.pdf -o big -t tif -x 600 -y 600 -a -l off 2>time.txt
-rss=$(awk '/Maximum resident set size/ {print $6}' time.txt)
-# (the sanitizer build's shadow memory does not count against the limit)
-if ldd "$pg" | grep -q libasan; then echo "big page RSS ${rss} kB (sanitizer build, not checked)"; else
-	check "big page RSS ${rss} kB below 400 MB" test "${rss:-999999999}" -lt 409600
-fi
+# 6. A 200 x 200 inch page at 600 dpi states 600 dpi (its memory budget:
+# bench/memory.sh).
+"$pg" -i pdf/big.pdf -o big -t tif -x 600 -y 600 -a -l off
 check "big page states 600 dpi" test "$(identify -format '%x %y' big/big0001.tif)" = "600 600"
 
 finish

@@ -9,6 +9,7 @@ src=$2
 source "$src/tests/e2e/lib/common.sh"
 source "$src/tests/e2e/lib/script_row.sh"
 source "$src/tests/e2e/lib/sqlite_odbc.sh"
+source "$src/tests/e2e/lib/servers.sh"
 setup
 S=$W/s
 mkdir -p "$S"
@@ -70,10 +71,7 @@ row stringtranslate 0 "" "printf (\"[%s] \", string::translate (\"greet_fmt\", \
 	"[greet_fmt] [Hallo Welt!] [Hallo %s!] [greet_fmt]"
 
 # The asset store: a loopback fake that logs every request.
-command python3 "$src/tests/e2e/lib/asset_server.py" "$W/port" "$W/requests" &
-SERVER=$!
-trap 'kill $SERVER 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$W"' EXIT
-for _ in $(seq 50); do [ -s "$W/port" ] && break; sleep 0.1; done
+serve assets "$W/port" python3 "$src/tests/e2e/lib/asset_server.py" "$W/port" "$W/requests"
 H="http://127.0.0.1:$(cat "$W/port")/api/assets"
 AUTH="Basic $(printf 'us:p@ss' | base64)"
 echo old >"$S/keep.jpg"

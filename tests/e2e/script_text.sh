@@ -9,6 +9,7 @@ bin=$1
 src=$2
 source "$src/tests/e2e/lib/common.sh"
 source "$src/tests/e2e/lib/script_row.sh"
+source "$src/tests/e2e/lib/servers.sh"
 setup
 
 # A program folder of our own, so that $VOMRA holds the test's files.
@@ -85,10 +86,7 @@ row fontrows 0 "-P '$W/fontnames.xml'" 'printf ("[%s] ", text::find_styled_font 
 sed -E 's|<paragraph>.*</paragraph>||; s|rot="15"|rot="0"|' "$src/tests/fixtures/vezi/text/story.vezi" |
 	sed -E 's|<textcontent>|<textcontent><paragraph><content parastyle="Body">\&lt;ParaStyle:Body\&gt;Hallo Welt\&#xD;12.5\&#xD;Hallo Welt</content></paragraph>|' >"$W/tr.vezi"
 printf 'sec+ret&key=1\n' >"$W/key.txt"
-command python3 "$src/tests/e2e/lib/translate_server.py" "$W/port" "$W/requests" &
-server=$!
-trap 'kill $server 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$W"' EXIT
-for _ in $(seq 50); do [ -s "$W/port" ] && break; sleep 0.1; done
+serve translation "$W/port" python3 "$src/tests/e2e/lib/translate_server.py" "$W/port" "$W/requests"
 port=$(cat "$W/port")
 printf '<settings><translation>http://127.0.0.1:%s/v2/translate</translation></settings>\n' "$port" >"$pf/translation.xml"
 translate() { # the output PDF, then more options
@@ -106,8 +104,7 @@ check "translate: the answer twice" test "$(grep -o '\[DE\]Hallo Welt' "$W/tr.tx
 check "translate: numbers stay" grep -qxF "12.5" "$W/tr.txt"
 check "translate: the key is not logged" hasnt "sec+ret"
 # The service down: the text stays, one warning, the piece not sent again.
-kill $server 2>/dev/null
-wait $server 2>/dev/null
+stop_server "$SERVER_PID"
 translate "$W/down.pdf"
 check "translate down: exit 0" test "$rc" = 0
 check "translate down: the warning" has "Cannot translate 'Hallo Welt' into language 'DE', error 7"

@@ -2,7 +2,6 @@
 // log lines the conversion writes) and the bounds on hostile input.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -154,8 +153,8 @@ TEST(Html2Tagged, PrefixAndUnescapeModes)
 	EXPECT_EQ(std::string(HTML2TT::Options().toString()), "CSSUnescapeMode: -1\nPrefix: %!TT");
 }
 
-// Hostile shapes end cleanly, within a memory budget well below what a
-// quadratic or recursive walk would need.
+// Hostile shapes end cleanly (their memory budget is checked by
+// bench_html_tagged).
 TEST(Html2Tagged, HostileInputEndsBounded)
 {
 	MainLog log;
@@ -198,8 +197,4 @@ TEST(Html2Tagged, HostileInputEndsBounded)
 	cstring deep;
 	EXPECT_EQ(html::to_tagged(cstring(nested), deep, HTML2TT::Options()), 0);
 	EXPECT_NE(log.take().find("Tables are nested too deep"), std::string::npos);
-
-	struct rusage ru {};
-	getrusage(RUSAGE_SELF, &ru);
-	EXPECT_LT(ru.ru_maxrss, 512L * 1024) << "peak resident set in KB";
 }

@@ -13,6 +13,7 @@
 #include "html/html_parser.h"
 #include "html/html_utils.h"
 #include "html/stylename_css.h"
+#include "../common/temp_dir.h"
 
 namespace {
 
@@ -109,7 +110,8 @@ HTML::Node* first_table(HTML::Node* root)
 TEST(TableMatrix, RandomSpanTablesMatchHtml5lib)
 {
 	std::mt19937 rng(39);
-	const std::string dir = testing::TempDir() + "span_grid";
+	const testutil::temp_dir scratch("span_grid");
+	const std::string dir = scratch.path();
 	std::filesystem::create_directories(dir);
 	std::ofstream list(dir + "/tables.html");
 	std::string ours;

@@ -12,6 +12,7 @@
 #include "items/frameimage.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
+#include "../common/temp_dir.h"
 
 using itemtest::Doc;
 
@@ -97,7 +98,8 @@ TEST(ImagePlacement, SetImageAndFitFrame)
 	Doc doc;
 	// The scratch canvas that measures images lives in the cache folder.
 	const cstring oldCache = corestate::cache_path();
-	const std::string cache = ::testing::TempDir() + "imageplacement_cache";
+	const testutil::temp_dir scratch("imageplacement_cache");
+	const std::string cache = scratch.path();
 	corestate::set_cache_path(cache);
 	chierarchy* f = doc.item(10, PMRect_(10, 20, 110, 70));
 	EXPECT_EQ(0, f->set_image("", PMPoint(), nullptr, 1, 0));

@@ -16,6 +16,7 @@
 #include "script/runtime/mime.h"
 #include "script/runtime/xmlqueryrows.h"
 #include "script_run.h"
+#include "../common/temp_dir.h"
 
 using namespace script_test;
 
@@ -172,7 +173,8 @@ script::import_definition* load_fake(const cstring& path, const datapool&)
 
 TEST(XMLQuery, ImportResults)
 {
-	const std::string dir = testing::TempDir() + "vomra_import";
+	const testutil::temp_dir scratch("vomra_import");
+	const std::string dir = scratch.path();
 	std::filesystem::create_directories(dir + "/folder");
 	const std::string dest = dir + "/result.xml";
 	std::ofstream(dest) << "<a><n>x</n></a>";

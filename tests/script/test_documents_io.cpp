@@ -22,6 +22,7 @@
 #include "script/document/docsettings.h"
 
 #include "../db/memdb_util.h"
+#include "../common/temp_dir.h"
 
 namespace {
 
@@ -133,8 +134,8 @@ TEST(DocumentsIO, LoadFromATableColumn)
 	text << in.rdbuf();
 	dbtest::memdb db;
 	db.tables["select content from docs where id = 7"] = {{text.str()}};
-	const std::string dir = testing::TempDir() + "vomra_load";
-	std::filesystem::remove_all(dir);
+	const testutil::temp_dir scratch("vomra_load");
+	const std::string dir = scratch.path();
 	const cstring savedCache = corestate::cache_path();
 	corestate::set_cache_path(cstring((dir + "/cache").c_str()));
 	cdocument* oldFront = GetFrontDocument();

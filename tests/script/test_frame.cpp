@@ -17,6 +17,7 @@
 
 #include "../common/cache_scope.h"
 #include "../common/item_doc.h"
+#include "../common/temp_dir.h"
 
 using namespace script;
 
@@ -114,7 +115,8 @@ TEST(FrameBounds, KindsRotationAndFailures)
 TEST(FrameBounds, ARotatedShapeIsMeasuredByItsPoints)
 {
 	itemtest::Doc doc;
-	cache_scope cache(testing::TempDir() + "frame_cache");
+	const testutil::temp_dir scratch("frame_cache");
+	cache_scope cache(scratch.path());
 	// A triangle (apex up) in the box (220, 20, 380, 120); its points are
 	// page coordinates.
 	chierarchy* f = doc.item(300, PMRect_(220, 20, 380, 120));

@@ -23,12 +23,14 @@
 
 #include "../common/cache_scope.h"
 #include "../common/item_doc.h"
+#include "../common/temp_dir.h"
 
 namespace {
 
 TEST(EmbeddedNames, OnlyLettersAndDigitsMakeAnExtension)
 {
-	cache_scope cache(testing::TempDir() + "embedded_names");
+	const testutil::temp_dir scratch("embedded_names");
+	cache_scope cache(scratch.path());
 	const std::string folder = std::string(frame::embedded_folder().c_str());
 	struct name_case {
 		const char* ext;
@@ -53,8 +55,9 @@ TEST(EmbeddedNames, OnlyLettersAndDigitsMakeAnExtension)
 TEST(EmbeddedBuffer, ReadsTheWholeFileOrNothing)
 {
 	itemtest::Doc doc;
-	cache_scope cache(testing::TempDir() + "embedded_buffer");
-	const std::string path = testing::TempDir() + "embedded_buffer.bin";
+	const testutil::temp_dir scratch("embedded_buffer");
+	cache_scope cache(scratch.path());
+	const std::string path = scratch.file("embedded_buffer.bin");
 	{
 		std::ofstream out(path, std::ios::binary);
 		out << "0123456789";
@@ -106,7 +109,8 @@ TEST(FrameColumns, NegativeCountsChangeNothing)
 TEST(FrameFit, NothingToFitLeavesTheFrame)
 {
 	itemtest::Doc doc;
-	cache_scope cache(testing::TempDir() + "frame_fit");
+	const testutil::temp_dir scratch("frame_fit");
+	cache_scope cache(scratch.path());
 	chierarchy* f = doc.item(300, PMRect_(10, 20, 110, 70));
 	PMReal w = 7, h = 7;
 	long overset = 5;
@@ -135,7 +139,8 @@ public:
 TEST(FrameFit, AKitFailureGivesTheFrameItsSizeBack)
 {
 	itemtest::Doc doc;
-	cache_scope cache(testing::TempDir() + "frame_fit_fail");
+	const testutil::temp_dir scratch("frame_fit_fail");
+	cache_scope cache(scratch.path());
 	chierarchy* f = doc.item(300, PMRect_(10, 20, 110, 70));
 	f->fTextData = new failing_story(UIDRef(doc.db(), UID(301)), f);
 	f->fTextData->insert_text("Some words", 0, false, nullptr, false, cstring(), ctextmodel::kRight);
@@ -151,7 +156,8 @@ TEST(FrameFit, AKitFailureGivesTheFrameItsSizeBack)
 TEST(FrameSvgCoords, KindBoxRotationAndPoints)
 {
 	itemtest::Doc doc;
-	cache_scope cache(testing::TempDir() + "frame_svg");
+	const testutil::temp_dir scratch("frame_svg");
+	cache_scope cache(scratch.path());
 	chierarchy* rect = doc.item(300, PMRect_(10, 20, 110, 70));
 	rect->fShapeType = "Rectangle";
 	rect->fRotation = 30;
@@ -209,7 +215,8 @@ TEST(FrameSvgCoords, KindBoxRotationAndPoints)
 TEST(FrameText, TheScriptRangeGrowsByTheInsertedText)
 {
 	itemtest::Doc doc(600, 800);
-	cache_scope cache(testing::TempDir() + "frame_text_range");
+	const testutil::temp_dir scratch("frame_text_range");
+	cache_scope cache(scratch.path());
 	chierarchy* own = doc.item(10, PMRect_(20, 30, 320, 330));
 	chierarchy* other = doc.item(11, PMRect_(20, 400, 320, 600));
 	own->convert_to_textframe();

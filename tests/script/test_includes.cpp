@@ -12,6 +12,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../db/log_capture.h"
 #include "../db/memdb_util.h"
@@ -297,8 +299,35 @@ TEST(ScriptIncludes, CacheServesUntilCleared)
 	EXPECT_EQ(run(script), "2\n");
 }
 
+namespace {
+// The login and logout action lists empty for the lifetime of the object;
+// what they held before (the program's own, such as the data service's,
+// added once per process) comes back with its destruction.
+struct actions_scope {
+	std::vector<std::pair<database::action_type, order>> saved;
+	actions_scope()
+	{
+		for (int t = database::before_login; t <= database::before_shutdown; t++) {
+			const auto type = static_cast<database::action_type>(t);
+			for (SInt32 i = 0; i < database::action_list(type)->length(); i++)
+				saved.emplace_back(type, *database::action_list(type)->get_object(i));
+		}
+		database::clear_actions(database::all_actions);
+	}
+	~actions_scope()
+	{
+		database::clear_actions(database::all_actions);
+		for (const auto& [type, o] : saved)
+			database::add_action(type, o, -1);
+	}
+	actions_scope(const actions_scope&) = delete;
+	actions_scope& operator=(const actions_scope&) = delete;
+};
+}  // namespace
+
 TEST(ScriptIncludes, LoginAndLogoutClearTheCache)
 {
+	actions_scope actions;
 	install_include_actions();
 	install_include_actions();  // added once
 	EXPECT_EQ(database::action_list(database::after_login)->length(), 1);
@@ -310,7 +339,6 @@ TEST(ScriptIncludes, LoginAndLogoutClearTheCache)
 	insert_include("<sql>/x", "1\n");
 	db.exec_actions(database::after_logout, nullptr);
 	EXPECT_EQ(include_count(), 0u);
-	database::clear_actions(database::all_actions);
 }
 
 TEST(ScriptIncludes, SqlStatements)

@@ -35,6 +35,8 @@
 
 #include "../common/item_doc.h"
 #include "../common/quiet_alerts.h"
+#include "../common/server_process.h"
+#include "../common/temp_dir.h"
 
 using namespace script;
 
@@ -411,21 +413,6 @@ int loopback(const std::string&, const std::string& body, std::string& answer)
 {
 	return text::post_translation_request(stLoopbackURL, body, answer);
 }
-
-// Stops the translation service child on every path out of the test, also
-// when an assertion returns early.
-struct child_guard {
-	pid_t pid = 0;
-	void stop()
-	{
-		if (pid > 0) {
-			kill(pid, SIGTERM);
-			waitpid(pid, nullptr, 0);
-			pid = 0;
-		}
-	}
-	~child_guard() { stop(); }
-};
 }  // namespace
 
 // A piece with a tag travels to the loopback service as its placeholder and
@@ -435,32 +422,15 @@ TEST(TextServices, TranslateOverHTTP)
 	testutil::Quiet q;
 	// A folder of this run's own: parallel runs of the suite must not share
 	// the port file.
-	std::string dir = testing::TempDir() + "/translateXXXXXX";
-	ASSERT_NE(mkdtemp(dir.data()), nullptr);
+	const testutil::temp_dir scratch("translate");
+	const std::string& dir = scratch.path();
+	ASSERT_FALSE(dir.empty());
 	const std::string script = std::string(VOMRA_SOURCE_DIR) + "/tests/e2e/lib/translate_server.py";
 	const std::string portFile = dir + "/port", logFile = dir + "/requests";
-	char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()), const_cast<char*>(portFile.c_str()),
-		const_cast<char*>(logFile.c_str()), nullptr};
-	// The child writes nowhere the test runner reads from: a server that
-	// outlived the test must never hold ctest's output pipe open.
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-	child_guard server;
-	const int spawned = posix_spawnp(&server.pid, "python3", &actions, nullptr, argv, environ);
-	posix_spawn_file_actions_destroy(&actions);
-	ASSERT_EQ(spawned, 0);
-	// Readiness, not timing: the port file appears once the socket listens;
-	// a loaded machine may take long to start python.
-	std::string port;
-	for (int i = 0; i < 1200 && port.empty(); ++i) {
-		usleep(50000);
-		std::ifstream in(portFile);
-		std::getline(in, port);
-	}
-	ASSERT_FALSE(port.empty());
-	stLoopbackURL = "http://127.0.0.1:" + port + "/v2/translate";
+	testutil::server_process server({testutil::python(), script, portFile, logFile}, dir + "/server.log");
+	const int port = server.wait_port(portFile);
+	ASSERT_GT(port, 0);
+	stLoopbackURL = "http://127.0.0.1:" + std::to_string(port) + "/v2/translate";
 	text::set_translation_transport(loopback);
 	text::clear_translations();
 	EXPECT_EQ(text::translate(cstring("Hallo <ParaStyle:Body>Welt"), cstring("k y"), cstring("DE")),
@@ -473,5 +443,4 @@ TEST(TextServices, TranslateOverHTTP)
 	std::getline(in, line);
 	EXPECT_EQ(line, "application/x-www-form-urlencoded /v2/translate auth_key=k%20y&text=Hallo%20T14016KWelt&target_lang=DE"
 					"&preserve_formatting=1");
-	std::filesystem::remove_all(dir);
 }

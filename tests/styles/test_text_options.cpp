@@ -17,6 +17,7 @@
 #include "styles/cstyle.h"
 #include "styles/local_style.h"
 #include "text/ctextmodel.h"
+#include "../common/temp_dir.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ const char* const kBase = "encoding=unicode embedding textformat=utf8 textrise=0
 
 struct Kit {
 	PDF* p = PDF_new();
-	std::string path = (std::filesystem::temp_directory_path() / "text_options_test.pdf").string();
+	testutil::temp_dir scratch{"text_options"};
+	std::string path = scratch.file("text_options_test.pdf");
 	Kit()
 	{
 		PDF_begin_document(p, path.c_str(), 0, "");

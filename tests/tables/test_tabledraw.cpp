@@ -19,6 +19,7 @@
 #include "tables/rowheights.h"
 #include "tables/tablerecord.h"
 #include "text/ctextmodel.h"
+#include "../common/temp_dir.h"
 
 namespace {
 
@@ -286,7 +287,8 @@ TEST(TableFlow, GraphicCellFittedIntoItsCell)
 		row->SetAutoGrow(false);
 	chierarchy* item = doc.item(800, PMRect_(0, 0, 40, 20));
 	on.t->GetCell(0, 1)->set_frameref(item->fUIDRef);
-	const std::string out = testing::TempDir() + "graphiccell.pdf";
+	const testutil::temp_dir scratch("graphiccell");
+	const std::string out = scratch.file("graphiccell.pdf");
 	PDF* p = PDF_new();
 	ASSERT_NE(PDF_begin_document(p, out.c_str(), 0, ""), -1);
 	PDF_set_option(p, "topdown=true");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "text/awesomeicons.h"
+#include "../common/temp_dir.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ std::string names(const std::vector<awesome_entry>& v)
 
 TEST(AwesomeIcons, UserFileRows)
 {
-	const std::string path = testing::TempDir() + "awesomes.xml";
+	const testutil::temp_dir scratch("awesomes");
+	const std::string path = scratch.file("awesomes.xml");
 	std::ofstream(path) << "<awesomes><awesome key=\"ring\" value=\"61683\"/><other key=\"x\" value=\"1\"/>"
 						   "<awesome key=\"\" value=\"61684\"/><awesome key=\"far\" value=\"2000000\"/>"
 						   "<awesome key=\"Flag\" value=\"61476\"/></awesomes>";
@@ -32,7 +34,7 @@ TEST(AwesomeIcons, UserFileRows)
 	EXPECT_EQ(v[0].code, 0xF0F3);
 	EXPECT_EQ(std::string(v[0].character), "\xEF\x83\xB3");
 	EXPECT_EQ(std::string(v[1].upper), "FLAG");
-	EXPECT_EQ(read_awesome_file(cstring(testing::TempDir() + "none.xml"), v), -1);
+	EXPECT_EQ(read_awesome_file(cstring(scratch.file("none.xml")), v), -1);
 	EXPECT_EQ(v.size(), 2u);
 }
 

@@ -11,6 +11,7 @@
 #include "pdfkit/pdf_api.h"
 #include "styles/local_style.h"
 #include "story_util.h"
+#include "../common/temp_dir.h"
 
 using storytest::Story;
 
@@ -95,7 +96,8 @@ TEST(StoryExport, HeightOfOneBlank)
 			EXPECT_EQ(h, -1.0) << c.text;
 	}
 	// A measuring call takes the blank as placed, with its height.
-	const std::string out = testing::TempDir() + "blank.pdf";
+	const testutil::temp_dir scratch("blank");
+	const std::string out = scratch.file("blank.pdf");
 	PDF_begin_document(p, out.c_str(), 0, "");
 	story->get_ctext()->fText = " ";
 	story->export_(p, cdocobject::kExport, false, true, true, ctextmodel::kStdWordSplitting);

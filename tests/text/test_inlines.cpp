@@ -16,6 +16,7 @@
 #include "text/ctextmodel.h"
 #include "text/inline_export.h"
 #include "text_test_util.h"
+#include "../common/temp_dir.h"
 
 namespace {
 
@@ -50,9 +51,10 @@ ctextmodel* story_with_inline(Doc& doc, const std::string& text, cinline*& in, c
 // A kit document (top down) with a 300 x 200 page open, in a temporary
 // file removed at the end.
 struct KitPage {
+	testutil::temp_dir scratch{"kitpage"};
 	PDF* p = PDF_new();
 	std::string out;
-	explicit KitPage(const char* name) : out(testing::TempDir() + name)
+	explicit KitPage(const char* name) : out(scratch.file(name))
 	{
 		PDF_set_option(p, "topdown=true");
 		PDF_begin_document(p, out.c_str(), 0, "");

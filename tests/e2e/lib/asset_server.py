@@ -15,6 +15,7 @@ METHOD PATH AUTHORIZATION CONTENT-TYPE BODYLENGTH. Answers:
   POST, PUT            201 with {"status.code":201}
 """
 import json
+import os
 import sys
 from http.server import BaseHTTPRequestHandler, HTTPServer
 
@@ -78,6 +79,5 @@ class Handler(BaseHTTPRequestHandler):
 server = HTTPServer(("127.0.0.1", 0), Handler)
 with open(sys.argv[1] + ".tmp", "w") as f:
     f.write(str(server.server_address[1]))
-import os
 os.rename(sys.argv[1] + ".tmp", sys.argv[1])
 server.serve_forever()

@@ -8,6 +8,7 @@ answers {"translations":[{"text":"[DE]" + text}]} with the text's tag
 placeholders kept.
 """
 import json
+import os
 import sys
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, HTTPServer
@@ -38,6 +39,8 @@ class Handler(BaseHTTPRequestHandler):
 
 
 server = HTTPServer(("127.0.0.1", 0), Handler)
-with open(sys.argv[1], "w") as f:
+# The port file appears whole, once the socket listens.
+with open(sys.argv[1] + ".tmp", "w") as f:
     f.write(str(server.server_address[1]))
+os.rename(sys.argv[1] + ".tmp", sys.argv[1])
 server.serve_forever()

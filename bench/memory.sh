@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Peak memory of the programs on inputs that would make a careless reader or
+# renderer allocate without bound, each against its budget:
+#   - pgraster on a 200 x 200 inch page at 600 dpi (the page is rendered in
+#     bands): below 400 MB;
+#   - vomra_pdf on a page of every damaged image of the image corpus (cut
+#     files, headers that lie about their size or strips): below 300 MB.
+# Prints each peak and exits 1 when one is over its budget. Meant for the
+# default build: under the sanitizers the shadow memory counts as well.
+#
+#   bench/memory.sh <build>/bin
+set -uo pipefail
+bin=$(cd "$1" && pwd)
+src=$(cd "$(dirname "$0")/.." && pwd)
+W=$(mktemp -d)
+trap 'rm -rf "$W"' EXIT
+rc=0
+
+# peak_kb LOG COMMAND...: runs the command, output to LOG; prints its peak
+# resident memory in kB.
+peak_kb() {
+	local log=$1
+	shift
+	/usr/bin/time -f '%M' -o "$W/time" "$@" >"$log" 2>&1
+	tail -1 "$W/time"
+}
+budget() { # name, peak kB, budget MB
+	printf '%s: peak RSS %d MB (budget %d MB)\n' "$1" $(($2 / 1024)) "$3"
+	if [ "$2" -ge $(($3 * 1024)) ]; then
+		echo "  over budget"
+		rc=1
+	fi
+}
+
+python3 "$src/tests/e2e/lib/pgraster_pdfs.py" "$W/pdf"
+big=$(peak_kb "$W/big.log" "$bin/pgraster" -i "$W/pdf/big.pdf" -o "$W/big" -t tif -x 600 -y 600 -a -l off)
+budget "pgraster, a 200 x 200 inch page at 600 dpi" "$big" 400
+
+# One 100 x 100 frame a damaged image, five a row.
+mapfile -t bad < <(ls "$src/tests/fuzz/corpus/image_load"/bad-*)
+{
+	echo '<?xml version="1.0" encoding="UTF-8"?>'
+	echo '<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" version="4.1.6" pluginRevision="24810" documentPath="" documentName="damaged.vezi">'
+	echo ' <settings last_used_uid="900" pageelements_shown="0" rgb_colorprofile="" cmyk_colorprofile="" color_priority="" default_pagewidth="600" default_pageheight="400" facing_pages="false" first_page_type="right"/>'
+	echo ' <layers><layer name="Layer 1" uid="110" visible="1" printable="1" locked="0" selected="1" uilayer="1" colorindex="1"/></layers>'
+	echo ' <pages><page uid="160" num="0" width="600" height="400" pagetemplate="0" section_index="0"/></pages>'
+	echo ' <elements>'
+	for n in "${!bad[@]}"; do
+		x=$((20 + (n % 5) * 115)) y=$((20 + (n / 5) * 115))
+		echo "  <element id=\"$((300 + n))\" textmodel=\"0\" chainParentID=\"0\" seq=\"0\"><parents idgroup=\"0\" pageID=\"0\" textmodel=\"0\"/>"
+		echo "   <properties><bbox x=\"$x\" y=\"$y\" w=\"100\" h=\"100\" type=\"GraphicFrame\" layer=\"110\" shape=\"Rectangle\" origin=\"lt\"/></properties>"
+		echo "   <imagecontent><path>${bad[n]}</path><pos blue_x=\"0\" blue_y=\"0\" blue_w=\"100\" blue_h=\"100\"/></imagecontent></element>"
+	done
+	echo ' </elements>'
+	echo '</vkt:elementlist>'
+} >"$W/damaged.vezi"
+mkdir -p "$W/home"
+damaged=$(HOME="$W/home" peak_kb "$W/damaged.log" "$bin/vomra_pdf" --no_bash_colors -x "$W/cache" \
+	-i "$W/damaged.vezi" -o "$W/damaged.pdf")
+grep -q "Successfully finished." "$W/damaged.log" || { echo "the damaged images document failed:"; cat "$W/damaged.log"; rc=1; }
+budget "vomra_pdf, ${#bad[@]} damaged images" "$damaged" 300
+exit $rc
