@@ -19,6 +19,7 @@
 #include "settings/args.h"
 #include "styles/local_style.h"
 #include "text/ctextmodel.h"
+#include "text/texthooks.h"
 
 namespace {
 
@@ -281,7 +282,8 @@ cstring local_style::write_inline(
 		frame->fInlineInfos.fFontsize = size;
 		in->fHeight = height;
 	}
-	const inline_anchor anchor = stInlineAnchor ? stInlineAnchor(in) : inline_anchor();
+	const ::text::hooks& hooks = ::text::get_hooks();
+	const ::text::inline_anchor anchor = hooks.anchor_of ? hooks.anchor_of(in) : ::text::inline_anchor();
 	const cstring defaultFont = quoted_value(ctextmodel::stDefaultFont);
 	cstring out;
 	auto sized = [&](double h) {
@@ -320,6 +322,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	auto real = [&](PMIID id) { return get_property_of<crealval>(id, level); };
 	auto text = [&](PMIID id) { return get_property_of<cstringval>(id, level); };
 	auto integer = [&](PMIID id) { return get_property_of<cint32val>(id, level); };
+	const ::text::hooks& hooks = ::text::get_hooks();
 
 	// 1, 2: the start and the word splitting.
 	cstring out = base;
@@ -344,7 +347,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		if (face && !face->fValue.empty() && !fontName.empty())
 			fontID += " " + face->fValue;
 		if (!fontID.empty()) {
-			const cstring ps = stFontNames ? stFontNames(fontID, p, substitution, textModel) : fontID;
+			const cstring ps = hooks.font_name ? hooks.font_name(fontID, p, substitution, textModel) : fontID;
 			const cstring quoted = quoted_value(ps);
 			if (!quoted.empty()) {
 				out << " fontname=" << quoted;
@@ -352,7 +355,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 				moreData.fontName = ps;
 			}
 			double asc = 0.0;
-			if (stFontAscender && stFontAscender(fontID, asc))
+			if (hooks.font_ascender && hooks.font_ascender(fontID, asc))
 				out += cstring(nullptr, " ascender=%d", static_cast<int>(asc * 100.0 + 0.5));
 		}
 	}
@@ -375,8 +378,8 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		out << " fillcolor={" << colorText << "}";
 		out << (strcasecmp(colorText.c_str(), "none") == 0 ? " textrendering=3" : " textrendering=0");
 	}
-	if (substitution == 3 && stMissingFontColor) {
-		const cstring missing = stMissingFontColor();
+	if (substitution == 3 && hooks.missing_font_color) {
+		const cstring missing = hooks.missing_font_color();
 		if (!missing.empty())
 			out += " fillcolor={" + missing + "} textrendering=0";
 	}

@@ -31,11 +31,8 @@
 #include "styles/local_style.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
+#include "text/texthooks.h"
 
-ctextmodel::FontResolver ctextmodel::stFontResolver = nullptr;
-ctextmodel::Translator ctextmodel::stTranslator = nullptr;
-ctextmodel::TranslationsDone ctextmodel::stTranslationsDone = nullptr;
-ctextmodel::Hyphenator ctextmodel::stHyphenator = nullptr;
 
 namespace {
 
@@ -274,7 +271,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	// Hyphenation, once per text: groups of equal language and method.
 	if (fText->fHyphenated.empty() && !text.empty()) {
 		std::string plain;
-		if (fTextOnPath || !stHyphenator) {
+		const auto hyphenate = ::text::get_hooks().hyphenate;
+		if (fTextOnPath || !hyphenate) {
 			plain = text;
 		} else {
 			// A fresh state: copied from the one a table build keeps for
@@ -304,7 +302,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 				end = std::min(std::max(end, start), n);
 				std::string group = text.substr(offs[start], offs[end] - offs[start]);
 				if (!group.empty() && method != "off" && method != "0")
-					group = stHyphenator(lang, group);
+					group = hyphenate(lang, group);
 				plain += group;
 				start = end;
 			};
