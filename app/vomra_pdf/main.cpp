@@ -1,11 +1,12 @@
 // vomra_pdf: renders vezi layout documents to PDF.
 //
-// main prepares the process-wide state, reads the command line into the run
-// settings, handles the side modes, registers the hyphenation languages, font
-// names and colour profiles, checks the connections file and runs the job the
-// options ask for (the document jobs are in driver/jobs.h); every run that
-// does not end at once finishes in the end-of-run block, which prints the
-// statistics and the final message and returns the exit code.
+// main prepares the process-wide state (the start-up hooks come from
+// driver::install_services, driver/startup.h), reads the command line into
+// the run settings, handles the side modes, registers the hyphenation
+// languages, font names and colour profiles, checks the connections file and
+// runs the job the options ask for (the document jobs are in driver/jobs.h);
+// every run that does not end at once finishes in the end-of-run block, which
+// prints the statistics and the final message and returns the exit code.
 //
 // A failing step reports through report_failure (driver/jobs.h): it stores
 // the description and the error-number line, sets the exit code and skips the
@@ -32,12 +33,10 @@
 #include "base/datetime.h"
 #include "base/tempfiles.h"
 #include "base/textcipher.h"
-#include "db/datapool.h"
 #include "db/odbc_database.h"
 #include "db/serverfiles.h"
 #include "document/ccolorprofiles.h"
 #include "document/pdfsetup.h"
-#include "document/vezi_reader.h"
 #include "driver/cfontnames.h"
 #include "driver/chyphenator.h"
 #include "driver/autoload.h"
@@ -45,36 +44,15 @@
 #include "driver/jobs.h"
 #include "driver/login.h"
 #include "driver/merge.h"
-#include "driver/imgconv.h"
-#include "driver/ps2pdf.h"
-#include "facades/framecontentfacade.h"
-#include "html/scripthtml.h"
-#include "script/runtime/includes.h"
-#include "script/runtime/rows.h"
-#include "script/text/fontdb.h"
-#include "script/text/translate.h"
-#include "script/xml/xmlscript.h"
-#include "text/ctextmodel.h"
+#include "driver/startup.h"
 #include "items/cimg.h"
-#include "items/imgmeta.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
-#include "services/datapanelservice.h"
-#include "services/frameimageservice.h"
-#include "script/document/docplace.h"
-#include "script/frame/frameimage_place.h"
-#include "services/textservice.h"
 #include "settings/args.h"
 #include "settings/options.h"
 #include "settings/runstate.h"
 #include "settings/safefile.h"
-#include "styles/local_style.h"
-#include "text/cinline.h"
-#include "messages/messagelist.h"
-#include "script/message/messagehooks.h"
-#include "text/ctext.h"
-#include "text/ctextvariable.h"
 #include "text/scratchcanvas.h"
 #include "vomra_version.h"
 #include "xmldb/cxmltree.h"
@@ -389,14 +367,6 @@ int main(int argc, char** argv)
 	}
 
 	install_stop_handlers();
-	// The script modules reach the catalogue, the help pages and the server's
-	// document ids through these.
-	message::set_hooks({[](const cstring& key, bool findKey) { return MessageList::translate(key, findKey); },
-		[](const cstring& url, const cstring& anchor) -> long { return ICoreServiceUtils::showhelp(url, anchor); },
-		[](const UIDRef& doc) {
-			cstring id;
-			return IDataPanelServiceUtils::get_api_document_id(id, doc) == 0 ? id : cstring();
-		}});
 	// The ODBC installer library, which the drivers load, stays until the
 	// process ends: its cache of the data-source settings is then still
 	// reachable when the leak check of the sanitizer build looks at it.
@@ -410,95 +380,8 @@ int main(int argc, char** argv)
 	const cstring appFolder = ICoreServiceUtils::get_apppath(1, cstring(argv[0]));
 	::setenv("LIBHYPHENATE_PATH", (appFolder + "/hyphenations").c_str(), 1);
 	gDocumentsFolder = cfile(cstring("$DESKTOP")).fullpath() + "/";
-	vezi_reader::install();
-	// What the lower layers reach through hooks: the main log's switch with
-	// its banner, the transfer login of the current pool's connection and the
-	// local cache of server files.
-	corestate::set_log_switch(&ICoreServiceUtils::set_log_path);
-	corestate::set_transfer_login(&current_asset_store_login);
-	cfile::set_server_cache(&cached_server_file);
-	imgmeta::set_language_texts(&chyphenator::get_unknown, &chyphenator::get_locale);
-	cimg::set_ps2pdf(&helpers::ps2pdf);
-	cimg::set_exif_script(&helpers::exec_readexif_lists);
-	cimg::set_placed_hook(&xmlscript::set_image_href);
-	// The login callbacks (they empty the script include cache at every
-	// data-pool login and logout), the pool the include handler reads, and
-	// the -g globals that the login and folder actions define again.
-	autoload::startup();
-	script::set_include_pool_source([] { return ICoreServiceUtils::get_datapool(false, true); });
-	datapool::set_current_source([] { return ICoreServiceUtils::get_datapool(false, true); });
-	ICoreServiceUtils::set_globals_hook([] {
-		if (gArgs)
-			set_cmdline_globals(gArgs->globals);
-	});
-	// Typographic quotes of a language, while the run asks for them.
-	ctextmodel::stQuoteSource = [](const cstring& language, cstring quotes[4]) {
-		if (!gArgs || !gArgs->typos)
-			return false;
-		const chyphenator::MyLocale* l = chyphenator::get_my_locale(language);
-		if (!l)
-			return false;
-		quotes[0] = l->double_quota_start;
-		quotes[1] = l->double_quota_end;
-		quotes[2] = l->single_quota_start;
-		quotes[3] = l->single_quota_end;
-		return true;
-	};
-	// The font registry as the text option lists use it.
-	local_style::stFontNames = [](const cstring& fontID, PDF* p, int32& level, ctextmodel* owner) {
-		return cfontnames::get_postscript_name(fontID, p, level, true, nullptr, owner);
-	};
-	local_style::stFontAscender = [](const cstring& fontID, double& ascender) {
-		const cfontnames::FontInfo* info = cfontnames::get_info(fontID);
-		if (info)
-			ascender = info->fAsc;
-		return info != nullptr;
-	};
-	local_style::stMissingFontColor = &cfontnames::get_missing_font_color;
-	// The anchor settings of inline frames, read from their tags.
-	local_style::stInlineAnchor = [](cinline* in) {
-		local_style::inline_anchor a;
-		cinline::anchor_of(in, a.type, a.yoff2, a.above, a.below);
-		return a;
-	};
-	// Story text export: kit font names through the font-name registry
-	// (loading into the output document), hyphenation through the
-	// hyphenation registry.
-	ctextmodel::stFontResolver = [](const cstring& idFont, PDF* p, int32& level, ctextmodel* owner) {
-		return cfontnames::get_postscript_name(idFont, p, level, true, nullptr, owner);
-	};
-	ctextmodel::stHyphenator = &chyphenator::hyphenate_text;
-	// Output text translated when the run asks for a language; the cache
-	// lives for one export.
-	ctextmodel::stTranslator = &text::translate_output;
-	ctextmodel::stTranslationsDone = &text::clear_translations;
-	// The font database takes the faces the font-name registry maps
-	// directly, without substitution warnings while it asks.
-	text::set_face_check([](const cstring& name) {
-		const bool kept = gSuppressFontWarning;
-		gSuppressFontWarning = true;
-		int32 level = 0;
-		const cstring ps = cfontnames::get_postscript_name(name, nullptr, level, true);
-		gSuppressFontWarning = kept;
-		return !ps.empty() && level == 0;
-	});
-	// The language texts of text variables (AM and PM, the image notes).
-	ctextvariable::stLanguageTexts = {&chyphenator::get_am_pm, &chyphenator::get_no_intersections,
-		&chyphenator::get_multiple_intersections};
-	// The attribute name tables, before anything can read tagged text.
-	ctext::init();
-	// HTML values of text insertions.
-	textservice::install();
-	// Image placement codes of the frame functions through the file import.
-	frameimageservice::install();
-	// The HTML tools' script rows, from the layer above the script host.
-	script::add_rows(html::kScriptRows);
-	// The frame-content facade fits images with the frame functions.
-	Facade::IFrameContentFacade::set_content_fitter(&frame::fit_content);
-	// Page-template placements read the logged-in data pool with its flags.
-	document::set_placement_pool([] { return ICoreServiceUtils::get_datapool(false, true); });
-	// Page-item scripts of temporary macro documents.
-	IDataPanelServiceUtils::set_pageitem_script_runner(document::exec_pageitemscript);
+	// Every hook the lower layers take from the layers above them.
+	driver::install_services();
 
 	args::init(appFolder);
 	ICoreServiceUtils::set_cache_path(

@@ -29,8 +29,7 @@ cstring stParserSetting("FAST");
 cstring stStdLayer;
 long stSoapLog = 0;
 bool stWriteXMLAsTT = false;
-corestate::transfer_login_hook stTransferLogin = nullptr;
-corestate::log_switch_hook stLogSwitch = nullptr;
+corestate::hooks stHooks;
 
 // The log state cached for the log writers; read from worker threads too.
 std::atomic<int> stLogstate{-1};
@@ -139,15 +138,15 @@ void corestate::set_log_path(const cstring& p)
 
 void corestate::switch_log(const cstring& p)
 {
-	if (stLogSwitch)
-		stLogSwitch(p);
+	if (stHooks.log_switch)
+		stHooks.log_switch(p);
 	else
 		set_log_path(p);
 }
 
-void corestate::set_log_switch(log_switch_hook hook)
+void corestate::set_hooks(const hooks& h)
 {
-	stLogSwitch = hook;
+	stHooks = h;
 }
 
 int corestate::get_pid()
@@ -167,12 +166,7 @@ void corestate::set_std_layer(const cstring& name)
 
 bool corestate::transfer_login(const cstring& url, cstring& user, cstring& password)
 {
-	return stTransferLogin && stTransferLogin(url, user, password);
-}
-
-void corestate::set_transfer_login(transfer_login_hook hook)
-{
-	stTransferLogin = hook;
+	return stHooks.transfer_login && stHooks.transfer_login(url, user, password);
 }
 
 long corestate::get_soaplog()

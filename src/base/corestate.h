@@ -58,13 +58,9 @@ public:
 	// Stores the main-log path (empty: none) and makes the cached log state
 	// unresolved (-1). Writes nothing.
 	static void set_log_path(const cstring& p);
-	// Switches the main log to p, or off for an empty p, through the hook the
-	// core services install at start-up (ICoreServiceUtils::set_log_path,
-	// which writes the separator block and the banner, or the closing lines);
-	// without a hook only set_log_path(p). null removes the hook.
-	typedef void (*log_switch_hook)(const cstring& p);
+	// Switches the main log to p, or off for an empty p, through the
+	// log_switch hook; without it only set_log_path(p).
 	static void switch_log(const cstring& p);
-	static void set_log_switch(log_switch_hook hook);
 
 	static int get_pid();
 
@@ -72,16 +68,27 @@ public:
 	static cstring get_std_layer();
 	static void set_std_layer(const cstring& name);
 	// The login for a transfer address (cfile::download and upload): true with
-	// user and password set when the hook the run installed gives one; false
-	// and both texts untouched without a hook. The hook belongs to the data
-	// layer (the login comes from the current pool's connection) and is
-	// installed at start-up; null removes it.
-	typedef bool (*transfer_login_hook)(const cstring& url, cstring& user, cstring& password);
+	// user and password set when the transfer_login hook gives one; false and
+	// both texts untouched without it.
 	static bool transfer_login(const cstring& url, cstring& user, cstring& password);
-	static void set_transfer_login(transfer_login_hook hook);
 	// The SOAP traffic dump switch; 0 at start.
 	static long get_soaplog();
 	static void set_soaplog(long state);
+
+	// What the base library needs of the layers above it, handed down in one
+	// piece at start-up (driver/startup.h). A null member keeps the fallback
+	// of the function that uses it.
+	struct hooks {
+		// Switches the main log (the core services' ICoreServiceUtils::
+		// set_log_path, which writes the separator block and the banner, or
+		// the closing lines).
+		void (*log_switch)(const cstring& p) = nullptr;
+		// The login of a transfer address; it belongs to the data layer (the
+		// login comes from the current pool's connection).
+		bool (*transfer_login)(const cstring& url, cstring& user, cstring& password) = nullptr;
+	};
+	// Replaces all hooks at once.
+	static void set_hooks(const hooks& h);
 };
 
 // The log state: -1 while unresolved (at start and after set_log_path), else

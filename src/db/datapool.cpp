@@ -63,9 +63,11 @@ namespace {
 datapool::current_source stCurrentSource = nullptr;
 }  // namespace
 
-void datapool::set_current_source(current_source source)
+datapool::current_source datapool::set_current_source(current_source source)
 {
+	const current_source old = stCurrentSource;
 	stCurrentSource = source;
+	return old;
 }
 
 datapool datapool::current()

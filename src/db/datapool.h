@@ -78,10 +78,12 @@ public:
 	// first call.
 	static datapool current();
 	// Where current() asks instead: the layer that owns the logins hands its
-	// current pool (with the open connection) down here at start-up. Null
-	// restores the folder-only answer above.
+	// current pool (with the open connection) down here at start-up
+	// (driver/startup.h); every reader of the run's pool below that layer asks
+	// current(). Null restores the folder-only answer above. Answers the
+	// source it replaces.
 	typedef datapool (*current_source)();
-	static void set_current_source(current_source source);
+	static current_source set_current_source(current_source source);
 
 	database* dbc() const { return fDBC; }
 	cstring xml() const { return fXMLPath; }

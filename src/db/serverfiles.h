@@ -22,7 +22,7 @@ class datetime;
 bool asset_store_login(const datapool& pool, const cstring& url, cstring& user, cstring& password);
 
 // asset_store_login for the current data pool (datapool::current()); the form
-// the run hands to corestate::set_transfer_login for cfile's transfers.
+// the run hands to corestate::hooks::transfer_login for cfile's transfers.
 bool current_asset_store_login(const cstring& url, cstring& user, cstring& password);
 
 // The local copy of the server file id in the folder base: an id with ":"

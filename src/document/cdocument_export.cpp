@@ -18,6 +18,7 @@
 #include "settings/args.h"
 #include "text/ctextvariable.h"
 #include "text/scratchcanvas.h"
+#include "text/texthooks.h"
 
 long gPage = 1;
 long gPages = 0;
@@ -93,8 +94,8 @@ void cdocument::export_started(const cstring&)
 void cdocument::export_finished(const cstring&, ErrorCode)
 {
 	index_notes(false);
-	if (ctextmodel::stTranslationsDone)
-		ctextmodel::stTranslationsDone();
+	if (const auto done = text::get_hooks().translations_done)
+		done();
 	if (fTextVariables)
 		fTextVariables->set_exporting(false);
 	clist_iterator<cstyle> it(&fNumberingLists);

@@ -10,6 +10,7 @@
 #include "document/cdocument.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
+#include "items/itemhooks.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
@@ -20,8 +21,6 @@ namespace {
 
 // Deepest folder level the recursive image-folder search walks.
 constexpr int kMaxSearchDepth = 32;
-
-cimg::placed_fn stPlaced;
 
 cstring extension_of(const cstring& name)
 {
@@ -212,12 +211,11 @@ int32 cimg::set_path(const cstring& p, int32 pdfPage, int32 pdfCropTo)
 	fOriginalPath = p;
 	get_size(kImageSize);
 	fSize = fImageSize;
-	if (fParent && stPlaced)
-		stPlaced(fParent->fUIDRef, fPath);
+	const auto& placed = items::get_hooks().placed;
+	if (fParent && placed)
+		placed(fParent->fUIDRef, fPath);
 	return 0;
 }
-
-void cimg::set_placed_hook(placed_fn fn) { stPlaced = std::move(fn); }
 
 PMPoint cimg::get_size(PathInfo info)
 {

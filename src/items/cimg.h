@@ -186,20 +186,8 @@ public:
 	// file path (an XML file of eps_escape rows with ext and seq; empty or
 	// unreadable: the built-in list).
 	static void read_eps_escapes(const cstring& path);
-	// The converter of PostScript files to PDF (set by the program at
-	// start-up): converts src into the PDF file dst; 0 on success.
-	using ps2pdf_fn = std::function<int32(const cstring& src, const cstring& dst)>;
-	static void set_ps2pdf(ps2pdf_fn fn);
-	// The external metadata reader (set by the program at start-up): fills
-	// keys and values pair by pair for the file at path; true when it
-	// delivered metadata. Without it the built-in reader answers.
-	using exif_script_fn = std::function<bool(const cstring& path, StringList& keys, StringList& values)>;
-	static void set_exif_script(exif_script_fn fn);
-	// Told the frame and the new full path after a file was placed (set by
-	// the program at start-up: the frame's element in the document's XML
-	// structure links to the file).
-	using placed_fn = std::function<void(const UIDRef& frame, const cstring& fullPath)>;
-	static void set_placed_hook(placed_fn fn);
+	// The PostScript converter, the external metadata reader and the hook told
+	// of a placed file come through items::hooks (items/itemhooks.h).
 	// The substitutes in the order they are tried (extensions, and
 	// "ps2pdf" for the conversion).
 	static const std::vector<cstring>& substitute_formats();

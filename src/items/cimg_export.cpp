@@ -25,6 +25,7 @@
 #include "items/cimg.h"
 #include "items/item_effects.h"
 #include "items/item_paths.h"
+#include "items/itemhooks.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "sdk/pmmatrix.h"
@@ -39,7 +40,6 @@ const char* const kSubstituteFormats[] = { "ps2pdf", "pdf", "png", "jpeg", "jpg"
 std::vector<cstring> stSubstituteFormats;
 bool stSubstitutesRead = false;
 std::set<cstring> stConverted;
-cimg::ps2pdf_fn stPs2pdf;
 
 void default_substitutes()
 {
@@ -101,8 +101,6 @@ const std::vector<cstring>& cimg::substitute_formats()
 	}
 	return stSubstituteFormats;
 }
-
-void cimg::set_ps2pdf(ps2pdf_fn fn) { stPs2pdf = std::move(fn); }
 
 void cimg::read_eps_escapes(const cstring& path)
 {
@@ -216,7 +214,8 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 				if (!cfile(fPath).exists())
 					break;
 				cfile::make_path(cfile(target).path());
-				if (stPs2pdf && stPs2pdf(fPath, target) == 0 && is_plain_file(target)) {
+				const auto& ps2pdf = items::get_hooks().ps2pdf;
+				if (ps2pdf && ps2pdf(fPath, target) == 0 && is_plain_file(target)) {
 					usedPath = cfile(target).fullpath();
 					ext = "pdf";
 					break;

@@ -11,19 +11,15 @@
 #include <cstdio>
 #include <ctime>
 #include <cwchar>
-#include <utility>
 
 #include "base/cfile.h"
 #include "base/csystem.h"
 #include "base/textconv.h"
 #include "base/typedlists.h"
 #include "items/cimg.h"
+#include "items/itemhooks.h"
 
 namespace {
-
-imgmeta::language_text gUnknownWord = nullptr;
-imgmeta::language_text gLocaleName = nullptr;
-cimg::exif_script_fn stExifScript;
 
 // Where a reader's value comes from.
 enum class source { none, builtin, external };
@@ -66,18 +62,17 @@ cstring printed(const char* format, double v)
 
 }  // namespace
 
-void imgmeta::set_language_texts(language_text unknownWord, language_text localeName)
-{
-	gUnknownWord = unknownWord;
-	gLocaleName = localeName;
-}
-
 cstring imgmeta::unknown_text(const cstring& language)
 {
-	return cstring("<") + (gUnknownWord ? gUnknownWord(language) : cstring("unknown")) + ">";
+	const auto unknown_word = items::get_hooks().unknown_word;
+	return cstring("<") + (unknown_word ? unknown_word(language) : cstring("unknown")) + ">";
 }
 
-cstring imgmeta::locale_name(const cstring& language) { return gLocaleName ? gLocaleName(language) : cstring(); }
+cstring imgmeta::locale_name(const cstring& language)
+{
+	const auto locale_name = items::get_hooks().locale_name;
+	return locale_name ? locale_name(language) : cstring();
+}
 
 cstring imgmeta::format_date(int year, int month, int day, const cstring& localeName)
 {
@@ -105,15 +100,14 @@ cstring imgmeta::format_date(int year, int month, int day, const cstring& locale
 	return cstring(utf8 ? utf8 : "");
 }
 
-void cimg::set_exif_script(exif_script_fn fn) { stExifScript = std::move(fn); }
-
 int32 cimg::read_exif_data(EXIFReader, cstring const&)
 {
 	if (fExifReader != kEXIFReaderUnknown)
 		return 0;
 	const cstring full = cfile(fPath).fullpath();
 	StringList keys, values;
-	if (stExifScript && stExifScript(full, keys, values)) {
+	const auto& exif_script = items::get_hooks().exif_script;
+	if (exif_script && exif_script(full, keys, values)) {
 		fExifReader = kEXIFTool;
 		for (SInt32 i = 0; i < keys.length() && i < values.length(); ++i) {
 			const cstring* key = keys.get_object(i);

@@ -1,16 +1,13 @@
 #pragma once
 // Language texts for the image metadata readers (cimg::get_exif_*): the word
 // for "unknown" and the locale name of a language. They belong to the
-// language registry of a higher layer, which hands them down at start-up;
-// without it the word is "unknown" and the locale the C library's own.
+// language registry of a higher layer, which hands them down at start-up
+// (items::hooks, items/itemhooks.h); without it the word is "unknown" and the locale the C library's own.
 
 #include "base/cstring.h"
 
 namespace imgmeta {
 
-typedef cstring (*language_text)(const cstring& language);
-
-void set_language_texts(language_text unknownWord, language_text localeName);
 // "<" + the language's word for unknown + ">".
 cstring unknown_text(const cstring& language);
 // The locale name of the language; "" without a registry.

@@ -864,9 +864,11 @@ database* script_login(database_type type, const char* server, const char* user,
 		database::kRecordingOff, cstring());
 }
 
-const bool stDataServicesInstalled = [] {
+}  // namespace
+
+void ICoreServiceUtils::install_script_services()
+{
 	script::data_services s;
-	s.current = [] { return ICoreServiceUtils::get_datapool(false, true); };
 	s.login = script_login;
 	s.logout = ICoreServiceUtils::logout;
 	s.is_connected = ICoreServiceUtils::is_connected;
@@ -878,7 +880,4 @@ const bool stDataServicesInstalled = [] {
 	script::set_data_services(s);
 	document::set_rich_text_converter(
 		[](const cstring& html, cstring& tagged) { return html::to_tagged(html, tagged, HTML2TT::Options()); });
-	return true;
-}();
-
-}  // namespace
+}

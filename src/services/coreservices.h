@@ -99,6 +99,10 @@ public:
 	typedef void (*globals_hook)();
 	static void set_globals_hook(globals_hook hook);
 	static void run_globals_hook();
+	// Hands the core services down to the scripts' data rows (logins, the
+	// XML folder and its caches) and the HTML reader to the scripts' rich
+	// text notes; called by the start-up (driver/startup.h).
+	static void install_script_services();
 
 	// --- logins ---
 	// Persistent: connection::login of SOAP_Pool (type SOAP) or DATABASE_Pool

@@ -49,8 +49,6 @@ void install()
 {
 	textmodel::set_html_converter(&html_converter);
 	textmodel::set_image_importer(&import_image);
-	// Inline frames read from tagged text get their frames as they are read.
-	cinline::stFrameMaker = &textmodel::read_and_create;
 	set_template_source(&open_template);
 }
 

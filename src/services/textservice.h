@@ -32,7 +32,9 @@ class IDataLinkDataTagTextAttr;
 
 namespace textservice {
 
-// Sets the text model's hooks this layer provides.
+// Sets the hooks of the script's text functions that this layer provides
+// (HTML values, image imports) and the template source; called by the
+// start-up (driver/startup.h).
 void install();
 
 // textmodel::insert with range clamping on and an empty table-cell frame.

@@ -15,10 +15,6 @@
 cstring gDefaultFont = "Verdana";
 double gDefaultFontSize = 11.0;
 
-local_style::FontNames local_style::stFontNames = nullptr;
-local_style::FontAscender local_style::stFontAscender = nullptr;
-local_style::MissingFontColor local_style::stMissingFontColor = nullptr;
-local_style::InlineAnchor local_style::stInlineAnchor = nullptr;
 
 namespace {
 

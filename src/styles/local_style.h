@@ -65,32 +65,8 @@ public:
 		}
 	};
 
-	// What the writer needs of the font registry, handed down at start-up
-	// (the registry lives in a higher layer). Without them the font name is
-	// taken as the kit name, nothing is loaded and there are no corrections.
-	// FontNames: the kit name of a display name, loading it into p;
-	// substitutionLevel 3 when the missing-font substitute was used.
-	typedef cstring (*FontNames)(const cstring& fontID, PDF* p, int32& substitutionLevel, ctextmodel* owner);
-	// The ascender correction of a display name as a fraction of the size;
-	// false when the name has none.
-	typedef bool (*FontAscender)(const cstring& fontID, double& ascender);
-	// The kit colour of text set in the missing-font substitute; "" for none.
-	typedef cstring (*MissingFontColor)();
-	static FontNames stFontNames;
-	static FontAscender stFontAscender;
-	static MissingFontColor stMissingFontColor;
-
-	// The anchor settings of an inline frame that size its place in the line
-	// (type 0 inline, 1 anchored, 2 above the line). Read by stInlineAnchor;
-	// without it every inline frame is an inline one with no offsets.
-	struct inline_anchor {
-		int32 type = 0;
-		double yoff2 = 0.0;
-		double above = 0.0;
-		double below = 0.0;
-	};
-	typedef inline_anchor (*InlineAnchor)(cinline* frame);
-	static InlineAnchor stInlineAnchor;
+	// What the writer needs of the font registry and of inline frames comes
+	// through text::hooks (text/texthooks.h), handed down at start-up.
 
 	PMIID fInterfaceID = 0;
 	ctextstyle_data fStyleCascade[kLevels];

@@ -19,6 +19,7 @@
 #include "settings/args.h"
 #include "styles/local_style.h"
 #include "text/ctextmodel.h"
+#include "text/texthooks.h"
 
 namespace {
 
@@ -281,7 +282,8 @@ cstring local_style::write_inline(
 		frame->fInlineInfos.fFontsize = size;
 		in->fHeight = height;
 	}
-	const inline_anchor anchor = stInlineAnchor ? stInlineAnchor(in) : inline_anchor();
+	const ::text::hooks& hooks = ::text::get_hooks();
+	const ::text::inline_anchor anchor = hooks.anchor_of ? hooks.anchor_of(in) : ::text::inline_anchor();
 	const cstring defaultFont = quoted_value(ctextmodel::stDefaultFont);
 	cstring out;
 	auto sized = [&](double h) {
@@ -338,6 +340,7 @@ cstring start_options(const cstring& base, int32 splittingMethod)
 cstring font_options(const level_values& v, PDF* p, ctextmodel* textModel, cstring& out, cstring& usedFont,
 	local_style::afmd& moreData, int32& substitution)
 {
+	const ::text::hooks& hooks = ::text::get_hooks();
 	cstring fontName;
 	if (cstringval* name = v.text(IID_IFONTNAME)) {
 		fontName = name->fValue;
@@ -347,7 +350,7 @@ cstring font_options(const level_values& v, PDF* p, ctextmodel* textModel, cstri
 			fontID += " " + face->fValue;
 		if (!fontID.empty()) {
 			const cstring ps =
-				local_style::stFontNames ? local_style::stFontNames(fontID, p, substitution, textModel) : fontID;
+				hooks.font_name ? hooks.font_name(fontID, p, substitution, textModel) : fontID;
 			const cstring quoted = quoted_value(ps);
 			if (!quoted.empty()) {
 				out << " fontname=" << quoted;
@@ -355,7 +358,7 @@ cstring font_options(const level_values& v, PDF* p, ctextmodel* textModel, cstri
 				moreData.fontName = ps;
 			}
 			double asc = 0.0;
-			if (local_style::stFontAscender && local_style::stFontAscender(fontID, asc))
+			if (hooks.font_ascender && hooks.font_ascender(fontID, asc))
 				out += cstring(nullptr, " ascender=%d", static_cast<int>(asc * 100.0 + 0.5));
 		}
 	}
@@ -611,8 +614,9 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 		out << " fillcolor={" << colorText << "}";
 		out << (strcasecmp(colorText.c_str(), "none") == 0 ? " textrendering=3" : " textrendering=0");
 	}
-	if (substitution == 3 && stMissingFontColor) {
-		const cstring missing = stMissingFontColor();
+	const ::text::hooks& hooks = ::text::get_hooks();
+	if (substitution == 3 && hooks.missing_font_color) {
+		const cstring missing = hooks.missing_font_color();
 		if (!missing.empty())
 			out += " fillcolor={" + missing + "} textrendering=0";
 	}

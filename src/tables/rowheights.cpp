@@ -17,6 +17,7 @@
 #include "tables/tablerecord.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
+#include "text/texthooks.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ double style_ascender(ctablemodel* t, const cstring& styleName, PDF* p, ctextmod
 	if (!size || size->get_value() < 0.001)
 		return 0;
 	int32 level = 0;
-	const cstring ps = ctextmodel::stFontResolver ? ctextmodel::stFontResolver(font, p, level, owner) : font;
+	const text::hooks& hooks = text::get_hooks();
+	const cstring ps = hooks.font_name ? hooks.font_name(font, p, level, owner) : font;
 	const int f = PDF_load_font(p, ps.c_str(), 0, "auto", "errorpolicy=return");
 	if (f == -1)
 		return 0;

@@ -15,6 +15,7 @@
 #include "text/intexttokens.h"
 #include "document/cpage.h"
 #include "items/chierarchy.h"
+#include "text/texthooks.h"
 
 const char* const kInlineAnchor = "\xE2\x80\x8C";
 const char* const kInlinePlaceholder = "\xE2\x80\x8B";
@@ -292,8 +293,6 @@ ErrorCode cinline::tag::scan()
 	return result;
 }
 
-cinline::frame_maker cinline::stFrameMaker = nullptr;
-
 cinline::cinline(const cstring& str, const cstring* content, ctextmodel* story, int32 pos)
 	: cproperty(IID_IINLINE_FRAME)
 {
@@ -318,9 +317,10 @@ ErrorCode cinline::read_and_create(ctextmodel* story, int32 pos)
 	mytag.set_scanned(false);
 	if (const ErrorCode r = mytag.scan(); r != 0)
 		return r;
-	if (!story || !stFrameMaker)
+	const auto make_frame = text::get_hooks().make_frame;
+	if (!story || !make_frame)
 		return 0;
-	return stFrameMaker(story, this, pos);
+	return make_frame(story, this, pos);
 }
 
 void cinline::clean()

@@ -93,12 +93,9 @@ public:
 	// The story the inline was made for; not owned.
 	ctextmodel* fOwner = nullptr;
 
-	// Makes the frame of an inline from its scanned tag for story at pos and
-	// gives it to the inline (the in-text tag placement, which lives above
-	// the text model and is handed down at start-up): 0 or the placement's
-	// error. Without it inlines are made without frames.
-	using frame_maker = ErrorCode (*)(ctextmodel* story, cinline* in, int32 pos);
-	static frame_maker stFrameMaker;
+	// The frame of an inline is made as it is read, by the in-text tag
+	// placement (text::hooks::make_frame, text/texthooks.h); without it
+	// inlines are made without frames.
 
 	cinline() : cproperty(IID_IINLINE_FRAME) {}
 	// An inline read from the text of an in-text tag without its brackets:

@@ -449,11 +449,9 @@ public:
 	// While non-zero, a backslash and four hexadecimal digits in tagged text
 	// stand for that character (initially 1).
 	static int32 stEnableUnicodeEscapes;
-	// The typographic quotes of a language: double start, double end, single
-	// start, single end (plain text or "<0xXXXX>" escapes); false: none.
-	typedef bool (*QuoteSource)(const cstring& language, cstring quotes[4]);
-	// Handed down at start-up; null (the default) leaves straight quotes.
-	static QuoteSource stQuoteSource;
+	// The typographic quotes come from the language registry through
+	// text::hooks (text/texthooks.h); without it straight quotes stay.
+
 	// Replaces every "<Hyperlink:=...>" by "<HYPERLINK:id>" (a new id of the
 	// story's document, the definition appended to hyperlinks) and drops
 	// every "<HyperlinkDestDefn:=...>" (appended to defs unless one of the
@@ -502,22 +500,9 @@ public:
 	// Forgets all rules (a new export of the story starts).
 	void clear_paralines() { clean_para_rules(); }
 	// --- story export to a PDF text flow (ctextmodel_export.cpp, textchunk.cpp, textflow_fit.cpp) ---
-	// What the export reaches through hooks set at start-up: the kit font
-	// name of a document font (loading it into p; level as the font-name
-	// registry reports substitutions) and the hyphenation of a text in a
-	// language (soft hyphens inserted). Null hooks: the name unchanged, no
-	// hyphenation.
-	typedef cstring (*FontResolver)(const cstring& idFont, PDF* p, int32& level, ctextmodel* owner);
-	typedef cstring (*Hyphenator)(const cstring& language, const cstring& text);
-	static FontResolver stFontResolver;
-	static Hyphenator stHyphenator;
-	// The translation of output text, handed down at start-up: Translator
-	// gives the text every chunk adds to a PDF text flow (null: unchanged),
-	// TranslationsDone ends the translations of one export (its cache).
-	typedef cstring (*Translator)(const cstring& text);
-	typedef void (*TranslationsDone)();
-	static Translator stTranslator;
-	static TranslationsDone stTranslationsDone;
+	// The export reaches the font-name registry, the hyphenation and the
+	// translation of output text through text::hooks (text/texthooks.h).
+
 	// One pass of the page export (kExportPrepare resets, kExportBlind and
 	// kExport build the flow and, with doDraw, fit it into the story's first
 	// frame, kExportDone deletes it). A table anchor becomes a mark where the

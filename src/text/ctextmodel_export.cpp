@@ -31,11 +31,8 @@
 #include "styles/local_style.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
+#include "text/texthooks.h"
 
-ctextmodel::FontResolver ctextmodel::stFontResolver = nullptr;
-ctextmodel::Translator ctextmodel::stTranslator = nullptr;
-ctextmodel::TranslationsDone ctextmodel::stTranslationsDone = nullptr;
-ctextmodel::Hyphenator ctextmodel::stHyphenator = nullptr;
 
 namespace {
 
@@ -132,7 +129,8 @@ void hyphenate(ctextmodel& story)
 	if (!story.fText->fHyphenated.empty() || text.empty())
 		return;
 	std::string plain;
-	if (story.fTextOnPath || !ctextmodel::stHyphenator) {
+	const auto hyphenator = ::text::get_hooks().hyphenate;
+	if (story.fTextOnPath || !hyphenator) {
 		plain = text;
 	} else {
 		// A fresh state: copied from the one a table build keeps for
@@ -162,7 +160,7 @@ void hyphenate(ctextmodel& story)
 			end = std::min(std::max(end, start), n);
 			std::string group = text.substr(offs[start], offs[end] - offs[start]);
 			if (!group.empty() && method != "off" && method != "0")
-				group = ctextmodel::stHyphenator(lang, group);
+				group = hyphenator(lang, group);
 			plain += group;
 			start = end;
 		};

@@ -29,9 +29,9 @@
 #include "text/outshinings.h"
 #include "text/storydump.h"
 #include "text/storytext.h"
+#include "text/texthooks.h"
 
 int32 ctextmodel::stEnableUnicodeEscapes = 1;
-ctextmodel::QuoteSource ctextmodel::stQuoteSource = nullptr;
 
 namespace {
 
@@ -562,7 +562,7 @@ void clean_input(std::string& s)
 cstring quote_language(ctextmodel& story, const cstring& work, int32 pos)
 {
 	cstring language;
-	const bool quotes = story.fTypographicQuotas && ctextmodel::stQuoteSource &&
+	const bool quotes = story.fTypographicQuotas && ::text::get_hooks().quote_source &&
 		static_cast<const std::string&>(work).find_first_of("\"'") != std::string::npos;
 	if (quotes) {
 		int32 start = 0, len = 0;
@@ -1184,7 +1184,8 @@ bool ctextmodel::transform_table_tags(cstring& txt)
 void ctextmodel::replace_quotas(cstring& txt, const cstring& ilang)
 {
 	cstring quotes[4];
-	if (!fTypographicQuotas || !stQuoteSource || !stQuoteSource(ilang, quotes))
+	const auto source = text::get_hooks().quote_source;
+	if (!fTypographicQuotas || !source || !source(ilang, quotes))
 		return;
 	// Straight quotes outside tags only: quoted tag values stay as they are.
 	for (int pass = 0; pass < 2; ++pass) {

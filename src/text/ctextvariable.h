@@ -112,15 +112,9 @@ public:
 	static cstring base_type_key(ClassID id);
 	static cstring formatter_key(ClassID id);
 
-	// The texts of a language that the values need, from the language
-	// registry of a higher layer (handed down at start-up). Without it:
-	// "AM"/"PM", "no image", "multiple images".
-	struct language_texts {
-		cstring (*am_pm)(const cstring& language, int32 hour) = nullptr;
-		cstring (*no_image)(const cstring& language) = nullptr;
-		cstring (*multiple_images)(const cstring& language) = nullptr;
-	};
-	static language_texts stLanguageTexts;
+	// The texts of a language that the values need (AM and PM, the image
+	// notes) come from the language registry through text::hooks
+	// (text/texthooks.h).
 
 	// The date pattern with the moment t put in: dd d (day), EEEE E
 	// (weekday), hh h (hour 0..11), HH H (hour 0..23), mm m, ss s, a (AM or

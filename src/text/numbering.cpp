@@ -31,6 +31,7 @@
 #include "styles/local_style.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
+#include "text/texthooks.h"
 
 int PDFAddTextflow(PDF* p, int textflow, const cstring& in_txt, const char* optlist);
 
@@ -358,11 +359,12 @@ long ctextmodel::export_bullet_at(
 		if (!ls.fontface.empty())
 			fontID += " " + ls.fontface;
 		int32 level = 0;
-		cstring ps = local_style::stFontNames ? local_style::stFontNames(fontID, p, level, this) : fontID;
+		const text::hooks& hooks = text::get_hooks();
+		cstring ps = hooks.font_name ? hooks.font_name(fontID, p, level, this) : fontID;
 		ps.replace_all("\"", "\"\"");
 		fontOpts = " fontname={" + ps + "}";
 		double asc = 0.0;
-		if (local_style::stFontAscender && local_style::stFontAscender(fontID, asc))
+		if (hooks.font_ascender && hooks.font_ascender(fontID, asc))
 			fontOpts += cstring(nullptr, " ascender=%d", static_cast<int>(asc * 100.0 + 0.5));
 	}
 	fontOpts += moreOpts;

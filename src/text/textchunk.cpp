@@ -26,6 +26,7 @@
 #include "text/awesomeicons.h"
 #include "text/ctextmodel.h"
 #include "text/scratchcanvas.h"
+#include "text/texthooks.h"
 
 namespace {
 
@@ -128,9 +129,10 @@ size_t find_anchor(const std::string& s, size_t from)
 int PDFAddTextflow(PDF* p, int textflow, const cstring& txt, const char* optlist)
 {
 	cstring in_txt = txt;
-	if (gArgs && !gArgs->lang.empty() && !gArgs->deepl.empty() && ctextmodel::stTranslator) {
+	const auto translate = text::get_hooks().translate;
+	if (gArgs && !gArgs->lang.empty() && !gArgs->deepl.empty() && translate) {
 		in_txt.replace_all("\xC2\xAD", "");
-		in_txt = ctextmodel::stTranslator(in_txt);
+		in_txt = translate(in_txt);
 	}
 	const std::string_view opts = optlist ? optlist : "";
 	int offset = 0;

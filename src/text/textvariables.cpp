@@ -31,9 +31,8 @@
 #include "styles/local_style.h"
 #include "text/ctextmodel.h"
 #include "text/ctextvariable.h"
+#include "text/texthooks.h"
 #include "text/textvariables_items.h"
-
-ctextvariable::language_texts ctextvariable::stLanguageTexts;
 
 namespace {
 
@@ -388,8 +387,8 @@ cstring ctextvariable::format_date(const cstring& pattern, const std::tm& t, con
 		weekday = time_name(L"%A", t);
 		weekdayShort = time_name(L"%a", t);
 	}
-	const cstring ampm = stLanguageTexts.am_pm ? stLanguageTexts.am_pm(language, t.tm_hour)
-											   : cstring(t.tm_hour > 11 ? "PM" : "AM");
+	const auto am_pm = text::get_hooks().am_pm;
+	const cstring ampm = am_pm ? am_pm(language, t.tm_hour) : cstring(t.tm_hour > 11 ? "PM" : "AM");
 	const std::string values[][2] = {
 		{ "_N01_", month }, { "_N02_", monthShort }, { "_D03_", weekday }, { "_D04_", weekdayShort },
 		{ "_D01_", two(t.tm_mday) }, { "_D02_", one(t.tm_mday) }, { "_B01_", two(t.tm_hour % 12) },
@@ -420,9 +419,9 @@ cstring ctextvariable::get_metadata(const UIDRef& target, const cstring& languag
 		kept = f;
 	}
 	if (ambiguous)
-		return "<" + language_text(stLanguageTexts.multiple_images, language, "multiple images") + ">";
+		return "<" + language_text(text::get_hooks().multiple_images, language, "multiple images") + ">";
 	if (keptPath.empty())
-		return "<" + language_text(stLanguageTexts.no_image, language, "no image") + ">";
+		return "<" + language_text(text::get_hooks().no_image, language, "no image") + ">";
 
 	cstring value = imgmeta::unknown_text(language);
 	cimg* img = kept->fImageData;

@@ -16,11 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "../common/services.h"
+
 #include "base/typedlists.h"
 #include "document/ccolorprofiles.h"
 #include "document/cdocument.h"
 #include "document/pdfsetup.h"
-#include "document/vezi_reader.h"
 #include "export_test_util.h"
 #include "items/chierarchy.h"
 #include "pdfkit/pdf_api.h"
@@ -491,7 +492,7 @@ TEST(Export, ReadsAVeziDocument)
 {
 	Settings s;
 	TempDir tmp;
-	vezi_reader::install();
+	const testutil::services_scope services;
 	const std::string fixture = std::string(VOMRA_SOURCE_DIR) + "/tests/fixtures/vezi/export-unit/facing_empty.vezi";
 	testing::internal::CaptureStdout();
 	cdocument doc(cstring(fixture.c_str()), PMPoint(595.276, 841.89), kZeroRect, kZeroRect, 1, false);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/item_doc.h"
+#include "../common/services.h"
 #include "base/corestate.h"
 #include "facades/cmdutils.h"
 #include "facades/xmlfacades.h"
@@ -52,13 +53,12 @@ TEST(XMLStructure, ElementsOfFramesAndImageLinks)
 	const cstring oldCache = corestate::cache_path();
 	const testutil::temp_dir cache("xmlstructure_cache");
 	corestate::set_cache_path(cache.path());
-	cimg::set_placed_hook(&xmlscript::set_image_href);
+	const testutil::services_scope services;
 	EXPECT_EQ(0, frame->set_image(VOMRA_FIXTURES "/images/pixels.png", PMPoint(), nullptr, 1, 0));
 	EXPECT_EQ("file://" VOMRA_FIXTURES "/images/pixels.png", std::string(second->GetAttributeValue("href")));
 	// A frame without element: nothing happens.
 	chierarchy* lone = doc.item(12);
 	EXPECT_EQ(0, lone->set_image(VOMRA_FIXTURES "/images/pixel.gif", PMPoint(), nullptr, 1, 0));
-	cimg::set_placed_hook(nullptr);
 	close_canvas();
 	corestate::set_cache_path(oldCache);
 }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "../common/quiet_alerts.h"
+#include "../common/services.h"
 #include "base/embeddedpath.h"
 #include "document/cdocument.h"
-#include "document/vezi_reader.h"
 #include "driver/imgconv.h"
 #include "driver/jobs.h"
 #include "driver/ps2pdf.h"
@@ -38,12 +38,12 @@ const char* const kStandIn =
 struct ImgConv : ::testing::Test {
 	testutil::Quiet quiet;
 	ProgramFolder pf;
+	testutil::services_scope services;
 	std::string oldPath;
 	std::string toolLog;
 
 	void SetUp() override
 	{
-		vezi_reader::install();
 		ICoreServiceUtils::set_cache_path(cstring(dir("cache")));
 		fs::create_directories(dir("cache"));
 		helpers::reset_imgconv(cstring(dir("imgconv")));

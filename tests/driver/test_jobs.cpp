@@ -14,11 +14,11 @@
 
 #include "../common/child_process.h"
 #include "../common/quiet_alerts.h"
+#include "../common/services.h"
 #include "base/cfile.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
-#include "document/vezi_reader.h"
 #include "driver/jobs.h"
 #include "driver_test_util.h"
 #include "sdk/calert.h"
@@ -47,7 +47,7 @@ struct OpenCase {
 TEST(Jobs, OpenOrCreateDoc)
 {
 	Quiet quiet;
-	vezi_reader::install();
+	const testutil::services_scope services;
 	ProgramFolder pf;
 	spit(pf.path() / "empty.vezi", "");
 	spit(pf.path() / "garbage.vezi", "\x01\x02 not xml at all <<<");
@@ -106,7 +106,7 @@ TEST(Jobs, OpenOrCreateDoc)
 TEST(Jobs, UnreadableInputIsRefused)
 {
 	Quiet quiet;
-	vezi_reader::install();
+	const testutil::services_scope services;
 	ProgramFolder pf;
 	const fs::path locked = pf.path() / "locked.vezi";
 	fs::copy_file(kExportFixtures + "single.vezi", locked);
@@ -193,7 +193,7 @@ TEST(Jobs, FailureReport)
 TEST(Jobs, WithoutLogin)
 {
 	Quiet quiet;
-	vezi_reader::install();
+	const testutil::services_scope services;
 	ProgramFolder pf;
 	struct Row {
 		const char* what;

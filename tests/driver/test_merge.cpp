@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../common/quiet_alerts.h"
+#include "../common/services.h"
 #include "document/cdocument.h"
-#include "document/vezi_reader.h"
 #include "driver/jobs.h"
 #include "driver/merge.h"
 #include "driver_test_util.h"
@@ -38,9 +38,9 @@ std::string pixel(const std::string& pdf, int x, int y)
 struct PartialFixture : ::testing::Test {
 	testutil::Quiet quiet;
 	ProgramFolder pf;
+	testutil::services_scope services;
 	void SetUp() override
 	{
-		vezi_reader::install();
 		ICoreServiceUtils::set_cache_path(cstring((pf.path() / "cache").string()));
 	}
 	std::unique_ptr<cdocument> open(const char* name)

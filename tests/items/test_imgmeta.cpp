@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../common/child_process.h"
+#include "../common/hooks_scope.h"
 #include "../common/item_doc.h"
 #include "base/cfile.h"
 #include "base/typedlists.h"
@@ -62,7 +63,7 @@ bytes rational(unsigned num, unsigned den, bool mm)
 	return b;
 }
 
-bytes text(const char* s) { return bytes(s, s + std::strlen(s) + 1); }
+bytes ascii(const char* s) { return bytes(s, s + std::strlen(s) + 1); }
 
 // A TIFF block with one directory holding entries, the directory at
 // firstIfd (its real place is always 8).
@@ -191,16 +192,16 @@ TEST(ExifReader, Values)
 		bytes comment = {'A', 'S', 'C', 'I', 'I', 0, 0, 0, 'G', 'o', ' ', 'n', 'o', 'w', ' ', ' '};
 		decoded d = decode(jpeg(tiff(
 			{
-				{0x010E, 2, 5, text("Pier")},
-				{0x010F, 2, 6, text("Canon")},
-				{0x0110, 2, 7, text("EOS 5D")},
+				{0x010E, 2, 5, ascii("Pier")},
+				{0x010F, 2, 6, ascii("Canon")},
+				{0x0110, 2, 7, ascii("EOS 5D")},
 				{0x0112, 3, 1, u16(9, mm)},
 				{0x0128, 3, 1, u16(3, mm)},
-				{0x0131, 2, 5, text("Shop")},
+				{0x0131, 2, 5, ascii("Shop")},
 				{0x829A, 5, 1, rational(1, 100, mm)},
 				{0x829D, 5, 1, rational(28, 10, mm)},
 				{0x8827, 3, 1, u16(32, mm)},
-				{0x9003, 2, 20, text("2019:05:03 10:20:30")},
+				{0x9003, 2, 20, ascii("2019:05:03 10:20:30")},
 				{0x9201, 10, 1, rational(5, 1, mm)},
 				{0x920A, 5, 1, rational(50, 1, mm)},
 				{0x9286, 7, static_cast<unsigned>(comment.size()), comment},
@@ -308,14 +309,17 @@ TEST(ImageMetadata, ExternalReaderFirst)
 	int calls = 0;
 	cstring seen;
 	bool deliver = true;
-	cimg::set_exif_script([&](const cstring& path, StringList& keys, StringList& values) {
-		++calls;
-		seen = path;
-		for (const char* k : {"Camera Model Name", "", "Lens", "Camera Model Name", "Rating"})
-			keys.insert(new cstring(k));
-		for (const char* v : {"First", "no key", "Zoom", "Second"})
-			values.insert(new cstring(v));
-		return deliver;
+	testutil::item_hooks_scope hooks;
+	hooks.change([&](items::hooks& h) {
+		h.exif_script = [&](const cstring& path, StringList& keys, StringList& values) {
+			++calls;
+			seen = path;
+			for (const char* k : {"Camera Model Name", "", "Lens", "Camera Model Name", "Rating"})
+				keys.insert(new cstring(k));
+			for (const char* v : {"First", "no key", "Zoom", "Second"})
+				values.insert(new cstring(v));
+			return deliver;
+		};
 	});
 	ASSERT_EQ(0, img.read_exif_data(cimg::kEXIFReaderUnknown, ""));
 	EXPECT_EQ(1, calls);
@@ -337,7 +341,6 @@ TEST(ImageMetadata, ExternalReaderFirst)
 	EXPECT_EQ(cimg::kEXIFInfo, img.fExifReader);
 	EXPECT_EQ("EOS 5D", img.get_exif_camera(""));
 	EXPECT_EQ("<unknown>", img.get_exif_lens(""));
-	cimg::set_exif_script(nullptr);
 }
 
 TEST(ImageMetadata, LanguageTexts)
@@ -348,13 +351,15 @@ TEST(ImageMetadata, LanguageTexts)
 	EXPECT_EQ("", std::string(imgmeta::format_date(2019, 2, 29, "en_US")));
 	EXPECT_EQ(before, std::setlocale(LC_ALL, nullptr));
 
-	imgmeta::set_language_texts([](const cstring&) { return cstring("unbekannt"); },
-		[](const cstring&) { return cstring("de_DE"); });
+	testutil::item_hooks_scope hooks;
+	hooks.change([](items::hooks& h) {
+		h.unknown_word = [](const cstring&) { return cstring("unbekannt"); };
+		h.locale_name = [](const cstring&) { return cstring("de_DE"); };
+	});
 	itemtest::Doc doc;
 	cimg img(UIDRef(doc.db(), UID(902)), nullptr, clipinfo());
 	img.fPath = kCamera;
 	EXPECT_EQ("<unbekannt>", img.get_exif_lens("German"));
 	img.read_exif_data(cimg::kEXIFReaderUnknown, "German");
 	EXPECT_EQ("03.05.2019", img.get_exif_capturedate("German"));
-	imgmeta::set_language_texts(nullptr, nullptr);
 }

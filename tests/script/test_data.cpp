@@ -92,14 +92,8 @@ database* fake_server()
 datapool server_pool() { return datapool(fake_server(), cstring(), datetime(), cstring(), nullptr); }
 
 struct server_scope {
-	script::data_services saved = script::dataservices();
-	server_scope()
-	{
-		script::data_services s = saved;
-		s.current = server_pool;
-		script::set_data_services(s);
-	}
-	~server_scope() { script::set_data_services(saved); }
+	const datapool::current_source saved = datapool::set_current_source(server_pool);
+	~server_scope() { datapool::set_current_source(saved); }
 };
 
 TEST(Server, RowsOnAServerConnection)

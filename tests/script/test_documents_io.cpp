@@ -13,7 +13,6 @@
 #include "document/cpage.h"
 #include "document/csection.h"
 #include "document/iapplication.h"
-#include "document/vezi_reader.h"
 #include "script/document/docexport.h"
 #include "script/document/docopen.h"
 #include "script/document/docpages.h"
@@ -21,6 +20,7 @@
 #include "script/document/docsave.h"
 #include "script/document/docsettings.h"
 
+#include "../common/services.h"
 #include "../db/memdb_util.h"
 #include "../common/temp_dir.h"
 
@@ -128,7 +128,7 @@ TEST(DocumentsIO, BoxesOfLeftPages)
 // never reach a statement.
 TEST(DocumentsIO, LoadFromATableColumn)
 {
-	vezi_reader::install();
+	const testutil::services_scope services;
 	std::ifstream in(std::string(VOMRA_SOURCE_DIR) + "/examples/one-page.vezi");
 	std::stringstream text;
 	text << in.rdbuf();

@@ -43,15 +43,18 @@ public:
 	explicit pool_scope(database* dbc, const std::string& xml = std::string())
 	{
 		stPool = datapool(dbc, cstring(xml), datetime::now(shortDateTime), cstring(), nullptr);
-		set_include_pool_source(&test_pool);
+		fSaved = datapool::set_current_source(&test_pool);
 		clear_includes();
 	}
 	~pool_scope()
 	{
 		clear_includes();
-		set_include_pool_source(nullptr);
+		datapool::set_current_source(fSaved);
 		stPool = datapool();
 	}
+
+private:
+	datapool::current_source fSaved = nullptr;
 };
 
 struct answer {

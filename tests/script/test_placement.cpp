@@ -12,7 +12,6 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
-#include "document/vezi_reader.h"
 #include "script/document/doclinks.h"
 #include "script/document/docplace.h"
 #include "script/frame/framerules.h"
@@ -21,6 +20,7 @@
 #include "text/ctextvariable.h"
 
 #include "../common/item_doc.h"
+#include "../common/services.h"
 
 namespace {
 
@@ -138,9 +138,9 @@ struct Placement {
 	cdocument* oldFront = GetFrontDocument();
 	cstring oldPath;
 	datapool pool;
+	testutil::services_scope services;
 	Placement()
 	{
-		vezi_reader::install();
 		doc.d->append_pages(2);
 		SetFrontDocument(doc.d);
 		corestate::set_xmlpath(VOMRA_FIXTURES "/xmldata_placement", &oldPath);

@@ -175,14 +175,14 @@ TEST(StringObjects, AssetStoreURLs)
 	store.user = "store";
 	store.password = "s&e";
 	stAssetStore = &store;
-	datapool::set_current_source(asset_store_pool);
+	const datapool::current_source saved = datapool::set_current_source(asset_store_pool);
 	EXPECT_EQ(run("string::set (s, \"http://h/c\"); string::prepare_aem_url (s, \"a\", \"b\"); printf (\"%s\", s);").out,
 		"http://store:s%26e@h/c");
 	// Another server connection does not count.
 	store.set_subtype(UnknownDatabaseSubType);
 	EXPECT_EQ(run("string::set (s, \"http://h/c\"); string::prepare_aem_url (s, \"a\", \"b\"); printf (\"%s\", s);").out,
 		"http://a:b@h/c");
-	datapool::set_current_source(nullptr);
+	datapool::set_current_source(saved);
 	stAssetStore = nullptr;
 }
 

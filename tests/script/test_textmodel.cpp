@@ -32,6 +32,7 @@
 #include "xml/xmlnode.h"
 
 #include "../common/cache_scope.h"
+#include "../common/hooks_scope.h"
 #include "../common/item_doc.h"
 #include "../pdfkit/kit_test_util.h"
 #include "script_run.h"
@@ -444,8 +445,7 @@ namespace {
 // Every document font as DejaVu Sans while it lives (the program maps fonts
 // through its font-name registry, which these tests do not load).
 struct dejavu_fonts {
-	ctextmodel::FontResolver old = ctextmodel::stFontResolver;
-	decltype(local_style::stFontNames) oldNames = local_style::stFontNames;
+	testutil::text_hooks_scope hooks;
 	static cstring dejavu(const cstring&, PDF*, int32& level, ctextmodel*)
 	{
 		level = 0;
@@ -453,13 +453,7 @@ struct dejavu_fonts {
 	}
 	dejavu_fonts()
 	{
-		ctextmodel::stFontResolver = &dejavu;
-		local_style::stFontNames = &dejavu;
-	}
-	~dejavu_fonts()
-	{
-		ctextmodel::stFontResolver = old;
-		local_style::stFontNames = oldNames;
+		hooks.change([](text::hooks& h) { h.font_name = &dejavu; });
 	}
 };
 

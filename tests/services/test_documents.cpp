@@ -15,13 +15,13 @@
 
 #include "../common/main_log.h"
 #include "../common/quiet_alerts.h"
+#include "../common/services.h"
 #include "../pdfkit/kit_test_util.h"
 #include "base/corestate.h"
 #include "base/csystem.h"
 #include "db/define.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
-#include "document/vezi_reader.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
@@ -103,7 +103,7 @@ TEST(DocumentService, OpenCloseAndIds)
 	if (!GetFrontDocument()) {
 		EXPECT_EQ(114, IDataPanelServiceUtils::get_api_document_id(id, UIDRef::gNull));
 	}
-	vezi_reader::install();
+	const testutil::services_scope services;
 
 	const UIDRef doc = IDataPanelServiceUtils::openfile(path);
 	ASSERT_TRUE(doc);

@@ -7,12 +7,12 @@
 #include "../common/cache_scope.h"
 #include "../common/item_doc.h"
 #include "../common/quiet_alerts.h"
+#include "../common/services.h"
 #include "../pdfkit/kit_test_util.h"
 #include "items/cimg.h"
 #include "items/frametags.h"
 #include "script/frame/frameimage_place.h"
 #include "sdk/resultcodes.h"
-#include "services/frameimageservice.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(FrameImageService, PlacedAgainByTheStoredOrGivenPlacement)
 	const std::string png = dir.file("100x50.png");
 	kittest::run_ok({"convert", "-size", "100x50", "xc:gray50", "-units", "PixelsPerInch", "-density", "72",
 		"PNG24:" + png});
-	frameimageservice::install();
+	const testutil::services_scope services;
 	itemtest::Doc doc(600, 800);
 	chierarchy* f = doc.item(100, PMRect_(50, 50, 250, 150));
 	ASSERT_EQ(f->set_image(cstring(png.c_str()), PMPoint(0, 0), nullptr, 1, 0), 0);

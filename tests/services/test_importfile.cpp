@@ -14,6 +14,7 @@
 #include "../common/item_doc.h"
 #include "../common/main_log.h"
 #include "../common/quiet_alerts.h"
+#include "../common/services.h"
 #include "../document/export_test_util.h"
 #include "../pdfkit/kit_test_util.h"
 #include "base/corestate.h"
@@ -199,7 +200,7 @@ TEST(ImportFile, ImageInfosInThePlaceholderTag)
 TEST(ImportFile, PlaceholderImagesGoThroughTheImport)
 {
 	Bench b;
-	textservice::install();
+	const testutil::services_scope services;
 	const cstring path(b.img.image(300, 150).c_str());
 	EXPECT_EQ(0, textservice::insert_image(b.f->fUIDRef, path, -5, 100, PMRect_(), nullptr, 0));
 	EXPECT_EQ("50.00 50.00 150.00 100.00", show(frame_box(b.f)));

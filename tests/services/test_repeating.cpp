@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "../common/quiet_alerts.h"
+#include "../common/services.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/interfaceptr.h"
-#include "document/vezi_reader.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "script/frame/framescript.h"
@@ -32,6 +32,7 @@ namespace {
 struct RepeatDoc {
 	testutil::Quiet quiet;
 	bool ownsArgs = !gArgs;
+	testutil::services_scope services;
 	const cstring path = cstring(VOMRA_FIXTURES "/vezi/repeating/Repeat.vezi");
 	UIDRef doc;
 	chierarchy* loose = nullptr;
@@ -39,7 +40,6 @@ struct RepeatDoc {
 	{
 		if (ownsArgs)
 			args::init(cstring("/opt/vomra-repeating-tests"));
-		vezi_reader::install();
 		doc = IDataPanelServiceUtils::openfile(path);
 		if (!doc)
 			return;

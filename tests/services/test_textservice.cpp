@@ -6,10 +6,10 @@
 
 #include "../common/cache_scope.h"
 #include "../common/quiet_alerts.h"
+#include "../common/services.h"
 #include "../pdfkit/kit_test_util.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
-#include "document/vezi_reader.h"
 #include "services/coreservices.h"
 #include "items/chierarchy.h"
 #include "script/text/textmodel.h"
@@ -36,7 +36,7 @@ std::string plain(ctextmodel* story) { return textmodel::get(story, 0, -1, textm
 
 TEST(TextService, Html2Tagged)
 {
-	textservice::install();
+	const testutil::services_scope services;
 	const cstring converted = textservice::html2tagged("%!TT_html_<b>x</b>", -1);
 	EXPECT_EQ(converted.compare(0, 4, "%!TT"), 0) << converted;
 	EXPECT_NE(converted.find("x"), std::string::npos);
@@ -92,7 +92,7 @@ TEST(TextService, RestoreText)
 
 TEST(TextService, HtmlTakesTheLocalAttributes)
 {
-	textservice::install();
+	const testutil::services_scope services;
 	itemtest::Doc doc;
 	ctextmodel* story = text_frame(doc, 50, "%!TT<cSize:20.000000>abc<cSize:>");
 	EXPECT_EQ(textservice::insert_text(story, "%!TT_html_<span>x</span>", 1, 0, nullptr, false), 0);
@@ -111,8 +111,7 @@ TEST(TextService, RestoreTextFromAStoredPageItem)
 	testutil::Quiet quiet;
 	kittest::tempdir dir;
 	cache_scope cache(dir.file("cache"));
-	vezi_reader::install();
-	textservice::install();
+	const testutil::services_scope services;
 	const datapool pool(nullptr, cstring(VOMRA_FIXTURES "/xmldata_restore"), datetime(),
 		ICoreServiceUtils::cache_path(), nullptr);
 	itemtest::Doc target;

@@ -11,11 +11,11 @@
 #include "../common/cache_scope.h"
 #include "../common/main_log.h"
 #include "base/corestate.h"
+#include "../common/services.h"
 #include "../pdfkit/kit_test_util.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
-#include "document/vezi_reader.h"
 #include "items/frametags.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
@@ -46,9 +46,9 @@ struct Target {
 	cache_scope cache{ dir.file("cache") };
 	cdocument* d = new cdocument(cstring(), PMPoint(600, 800), kZeroRect, kZeroRect, 2, true);
 	cdocument* oldFront = GetFrontDocument();
+	testutil::services_scope services;
 	Target()
 	{
-		vezi_reader::install();
 		d->append_pages(3);
 		SetFrontDocument(d);
 	}

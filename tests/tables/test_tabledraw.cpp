@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/hooks_scope.h"
 #include "../common/item_doc.h"
 #include "document/idatabase.h"
 #include "facades/cmdutils.h"
@@ -279,8 +280,10 @@ TEST(TableFlow, GraphicCellFittedIntoItsCell)
 	// The cell texts in the installed font.
 	const cstring oldFont = gDefaultFont;
 	gDefaultFont = "LiberationSans";
-	const local_style::FontNames oldNames = local_style::stFontNames;
-	local_style::stFontNames = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
+	testutil::text_hooks_scope hooks;
+	hooks.change([](text::hooks& h) {
+		h.font_name = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
+	});
 	Doc doc;
 	TableOn on(doc.db(), 1, 2);
 	for (crow* row = on.t->FirstRow(); row; row = on.t->NextRow())
@@ -318,7 +321,6 @@ TEST(TableFlow, GraphicCellFittedIntoItsCell)
 	PDF_delete(p);
 	std::remove(out.c_str());
 	gDefaultFont = oldFont;
-	local_style::stFontNames = oldNames;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "styles/local_style.h"
 #include "story_util.h"
 #include "../common/temp_dir.h"
+#include "../common/hooks_scope.h"
 
 using storytest::Story;
 
@@ -69,8 +70,10 @@ TEST(StoryExport, HeightOfOneBlank)
 	const cstring oldFont = gDefaultFont;
 	gDefaultFont = "LiberationSans";
 	// The registry's answer for every display name: the installed font.
-	const local_style::FontNames oldNames = local_style::stFontNames;
-	local_style::stFontNames = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
+	testutil::text_hooks_scope hooks;
+	hooks.change([](text::hooks& h) {
+		h.font_name = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("LiberationSans"); };
+	});
 	auto* doc = new cdocument(cstring(), PMPoint(595, 842), kZeroRect, kZeroRect, 1, false);
 	auto* story = new ctextmodel(GetNewUIDRef(doc), nullptr);
 	story->fDB = &doc->fDB;
@@ -110,5 +113,4 @@ TEST(StoryExport, HeightOfOneBlank)
 	delete story;
 	delete doc;
 	gDefaultFont = oldFont;
-	local_style::stFontNames = oldNames;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/hooks_scope.h"
 #include "../common/item_doc.h"
 #include "document/interfaceptr.h"
 #include "items/chierarchy.h"
@@ -232,10 +233,13 @@ TEST(TextImport, DestinationDefinitionsAreRecordedOnce)
 TEST(TextImport, TypographicQuotesOnlyOutsideTags)
 {
 	Docs docs;
-	ctextmodel::stQuoteSource = [](const cstring&, cstring q[4]) {
-		q[0] = "<0x201C>", q[1] = "<0x201D>", q[2] = "<0x2018>", q[3] = "<0x2019>";
-		return true;
-	};
+	testutil::text_hooks_scope hooks;
+	hooks.change([](text::hooks& h) {
+		h.quote_source = [](const cstring&, cstring q[4]) {
+			q[0] = "<0x201C>", q[1] = "<0x201D>", q[2] = "<0x2018>", q[3] = "<0x2019>";
+			return true;
+		};
+	});
 	ctextmodel* m = docs.story();
 	m->fTypographicQuotas = true;
 	m->insert_text("say \"hi\" <cFont:\"Times\"><cColor:'x'>it's 'q\"", 0, false, nullptr, false, cstring(), 0);
@@ -244,7 +248,6 @@ TEST(TextImport, TypographicQuotesOnlyOutsideTags)
 	// Without the story's switch nothing changes.
 	ctextmodel* plain = imported(docs, "\"a\"");
 	EXPECT_EQ(s(plain->fText->fText), "\"a\"");
-	ctextmodel::stQuoteSource = nullptr;
 }
 
 TEST(TextImport, TableTagRewrite)

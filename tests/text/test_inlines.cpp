@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "../common/hooks_scope.h"
+
 #include "document/cpage.h"
 #include "document/interfaceptr.h"
 #include "pdfkit/pdf_api.h"
@@ -192,16 +194,18 @@ TEST(InlineStory, ReadInlinesMakeTheirFrames)
 	};
 	static call last;
 	static Doc* doc = nullptr;
-	const cinline::frame_maker kept = cinline::stFrameMaker;
-	cinline::stFrameMaker = [](ctextmodel* story, cinline* in, int32) -> ErrorCode {
-		last.story = story;
-		last.width = in->mytag.width;
-		last.height = in->mytag.height;
-		last.content = std::string(in->mytag.content);
-		++last.count;
-		in->set_frame(doc->item(700 + last.count, PMRect_(0, 0, in->mytag.width, in->mytag.height)), false);
-		return 0;
-	};
+	testutil::text_hooks_scope hooks;
+	hooks.change([](text::hooks& h) {
+		h.make_frame = [](ctextmodel* story, cinline* in, int32) -> ErrorCode {
+			last.story = story;
+			last.width = in->mytag.width;
+			last.height = in->mytag.height;
+			last.content = std::string(in->mytag.content);
+			++last.count;
+			in->set_frame(doc->item(700 + last.count, PMRect_(0, 0, in->mytag.width, in->mytag.height)), false);
+			return 0;
+		};
+	});
 	Doc d;
 	doc = &d;
 	ctextmodel* story = texttest::text_frame(d, 40);
@@ -232,7 +236,6 @@ TEST(InlineStory, ReadInlinesMakeTheirFrames)
 	EXPECT_EQ(last.count, 1);
 	// The name is the text in front of the first colon.
 	EXPECT_EQ(std::string(alone.write(cproperty::kAll)), "<in:20.0, 10.0>");
-	cinline::stFrameMaker = kept;
 	doc = nullptr;
 }
 

@@ -37,8 +37,6 @@ namespace document {
 
 namespace {
 
-datapool (*stPoolSource)() = nullptr;
-
 constexpr ErrorCode kNoDatabase = 400;
 constexpr ErrorCode kCreateQuery = 405;
 constexpr ErrorCode kPageNotFound = 1219;
@@ -267,9 +265,7 @@ void set_record(const UIDList& inserted, const idtype& objID, int32 classID)
 
 }  // namespace
 
-void set_placement_pool(datapool (*source)()) { stPoolSource = source; }
-
-datapool placement_pool() { return stPoolSource ? stPoolSource() : datapool::current(); }
+datapool placement_pool() { return datapool::current(); }
 
 std::string pageitem_preamble(int32 pageNum, const cstring& layer, const PMPoint& pos, const int64_t cells[4],
 	const idtype& objID, const cstring& documentID, const std::string& script)

@@ -36,9 +36,8 @@
 
 namespace document {
 
-// The data pool placements read (with its feature flags); the layer that
-// owns the logins installs it at start-up. Without it: datapool::current().
-void set_placement_pool(datapool (*source)());
+// The data pool placements read (with its feature flags): the run's current
+// pool, datapool::current().
 datapool placement_pool();
 
 // Runs the page-item script of pageitemID (see above). 0 when there is no

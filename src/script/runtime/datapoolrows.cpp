@@ -22,7 +22,7 @@ data_services stServices;
 
 void set_data_services(const data_services& s) { stServices = s; }
 const data_services& dataservices() { return stServices; }
-datapool current_pool() { return stServices.current ? stServices.current() : datapool::current(); }
+datapool current_pool() { return datapool::current(); }
 
 namespace {
 

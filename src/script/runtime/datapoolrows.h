@@ -25,11 +25,10 @@ class cxmldatafiles;
 namespace script {
 
 // What the data rows need of the core services (a layer above the scripts),
-// installed by the core services at start-up. Unset entries: the data pool
-// is datapool::current(), logins fail (null, false, -1) and statements run
-// without the folder's caches.
+// installed at start-up (driver/startup.h). Unset entries: logins fail
+// (null, false, -1) and statements run without the folder's caches. The data
+// pool is datapool::current().
 struct data_services {
-	datapool (*current)() = nullptr;
 	database* (*login)(database_type type, const char* server, const char* user, const char* password,
 		const char* dbname, const char* client, bool persistent, int32 unicode) = nullptr;
 	bool (*logout)(datapool::pool_type type) = nullptr;
@@ -42,7 +41,7 @@ struct data_services {
 };
 void set_data_services(const data_services& s);
 const data_services& dataservices();
-// The current data pool through the installed services.
+// The current data pool: datapool::current().
 datapool current_pool();
 
 }  // namespace script

@@ -30,13 +30,6 @@ constexpr int32_t kIncludeDumpID = -120456;
 
 // Path and text of every cached include, oldest first.
 std::vector<std::pair<std::string, std::string>> stIncludes;
-include_pool_source stPoolSource = nullptr;
-
-datapool current_pool()
-{
-	return stPoolSource ? stPoolSource() : datapool::current();
-}
-
 // The failure of an include: -1 with the message.
 int failed(std::string& errmess, const std::string& message)
 {
@@ -286,7 +279,7 @@ int script_include_handler(const std::string& path, std::string& text, std::stri
 {
 	text.clear();
 	errmess.clear();
-	const datapool pool = current_pool();
+	const datapool pool = datapool::current();
 	const std::string first = path.substr(0, path.find('/'));
 	if (first == "internal")
 		return internal_include(path, text, errmess);
@@ -346,11 +339,6 @@ void install_include_actions()
 			database::remove_action(database::after_logout, c);
 		});
 	}
-}
-
-void set_include_pool_source(include_pool_source source)
-{
-	stPoolSource = source;
 }
 
 const builtin_header* find_builtin_header(const std::string& name)

@@ -29,8 +29,6 @@
 #include <cstddef>
 #include <string>
 
-class datapool;
-
 namespace script {
 
 // The handler the script host installs (include_func of the tokenizer): 0 and
@@ -52,10 +50,5 @@ size_t include_count();
 // database layer, so that every data-pool login and logout empties the cache.
 // The driver calls it once at start-up; a second call adds nothing.
 void install_include_actions();
-
-// The data pool the handler reads; null (the default) means
-// datapool::current(). The layer that owns logins hands its pool down here.
-typedef datapool (*include_pool_source)();
-void set_include_pool_source(include_pool_source source);
 
 }  // namespace script

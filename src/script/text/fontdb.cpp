@@ -4,6 +4,7 @@
 #include "base/corestate.h"
 #include "db/datapool.h"
 #include "sdk/calert.h"
+#include "text/texthooks.h"
 #include "xmldb/cxmltree.h"
 
 namespace text {
@@ -30,11 +31,10 @@ bool stMapsRead = false;
 
 namespace {
 
-face_check stFaceCheck = nullptr;
-
 bool accepted(const cstring& font, const cstring& face)
 {
-	return !stFaceCheck || stFaceCheck(font + " " + face);
+	const auto check = get_hooks().face_check;
+	return !check || check(font + " " + face);
 }
 
 // Stores an accepted definition; counts it.
@@ -154,8 +154,6 @@ void font_variants::log()
 	}
 	wlog("\n");
 }
-
-void set_face_check(face_check check) { stFaceCheck = check; }
 
 int32_t fontdb_weight_index(const cstring& weight)
 {

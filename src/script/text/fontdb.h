@@ -10,7 +10,7 @@
 // each row <variant> of <fontdb> with the columns font, face, style ("i" or
 // "italic" for italic), weight and stretch; later definitions win. Only faces
 // the font-name registry resolves without substitution are taken (the check
-// is handed down at start-up: set_face_check). Then every family's empty
+// is handed down at start-up: text::hooks::face_check). Then every family's empty
 // slots are filled from their neighbours (complete).
 //
 // A face is addressed as family, a blank and face name; the face "Regular"
@@ -88,11 +88,6 @@ extern const FontDefintion kFontDefinitions[];
 // The database: families in the order of their first accepted definition.
 extern std::vector<std::unique_ptr<font_variants>> stFontsDB;
 extern bool stMapsRead;
-
-// Whether the font-name registry resolves "family face" without
-// substitution; handed down at start-up. Without it every face is taken.
-typedef bool (*face_check)(const cstring& name);
-void set_face_check(face_check check);
 
 // Builds the database (callers test stMapsRead first and set it after).
 void init_font_db();

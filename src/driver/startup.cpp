@@ -1,0 +1,176 @@
+#include "driver/startup.h"
+
+#include "base/cfile.h"
+#include "base/corestate.h"
+#include "db/datapool.h"
+#include "db/serverfiles.h"
+#include "document/vezi_reader.h"
+#include "driver/autoload.h"
+#include "driver/cfontnames.h"
+#include "driver/chyphenator.h"
+#include "driver/cmdglobals.h"
+#include "driver/imgconv.h"
+#include "driver/ps2pdf.h"
+#include "facades/framecontentfacade.h"
+#include "html/scripthtml.h"
+#include "items/itemhooks.h"
+#include "messages/messagelist.h"
+#include "script/document/docplace.h"
+#include "script/frame/frameimage_place.h"
+#include "script/message/messagehooks.h"
+#include "script/runtime/rows.h"
+#include "script/text/mytag.h"
+#include "script/text/translate.h"
+#include "script/xml/xmlscript.h"
+#include "services/coreservices.h"
+#include "services/datapanelservice.h"
+#include "services/frameimageservice.h"
+#include "services/textservice.h"
+#include "services/tmpmacro.h"
+#include "settings/args.h"
+#include "text/cinline.h"
+#include "text/ctext.h"
+#include "text/texthooks.h"
+
+namespace driver {
+
+namespace {
+
+datapool logged_in_pool() { return ICoreServiceUtils::get_datapool(false, true); }
+
+// The main log's switch with its banner, and the transfer login of the
+// current pool's connection.
+void install_base()
+{
+	corestate::hooks h;
+	h.log_switch = &ICoreServiceUtils::set_log_path;
+	h.transfer_login = &current_asset_store_login;
+	corestate::set_hooks(h);
+	// The local cache of server files, which belongs to the data layer.
+	cfile::set_server_cache(&cached_server_file);
+}
+
+// The typographic quotes of a language, while the run asks for them.
+bool quotes_of(const cstring& language, cstring quotes[4])
+{
+	if (!gArgs || !gArgs->typos)
+		return false;
+	const chyphenator::MyLocale* l = chyphenator::get_my_locale(language);
+	if (!l)
+		return false;
+	quotes[0] = l->double_quota_start;
+	quotes[1] = l->double_quota_end;
+	quotes[2] = l->single_quota_start;
+	quotes[3] = l->single_quota_end;
+	return true;
+}
+
+void install_text()
+{
+	text::hooks h;
+	// Kit font names through the font-name registry, loading into the
+	// output document.
+	h.font_name = [](const cstring& fontID, PDF* p, int32& level, ctextmodel* owner) {
+		return cfontnames::get_postscript_name(fontID, p, level, true, nullptr, owner);
+	};
+	h.font_ascender = [](const cstring& fontID, double& ascender) {
+		const cfontnames::FontInfo* info = cfontnames::get_info(fontID);
+		if (info)
+			ascender = info->fAsc;
+		return info != nullptr;
+	};
+	h.missing_font_color = &cfontnames::get_missing_font_color;
+	// The font database takes the faces the registry maps directly, without
+	// substitution warnings while it asks.
+	h.face_check = [](const cstring& name) {
+		const bool kept = gSuppressFontWarning;
+		gSuppressFontWarning = true;
+		int32 level = 0;
+		const cstring ps = cfontnames::get_postscript_name(name, nullptr, level, true);
+		gSuppressFontWarning = kept;
+		return !ps.empty() && level == 0;
+	};
+	h.quote_source = &quotes_of;
+	h.hyphenate = &chyphenator::hyphenate_text;
+	// The language texts of text variables (AM and PM, the image notes).
+	h.am_pm = &chyphenator::get_am_pm;
+	h.no_image = &chyphenator::get_no_intersections;
+	h.multiple_images = &chyphenator::get_multiple_intersections;
+	// Output text translated when the run asks for a language; the cache
+	// lives for one export.
+	h.translate = &text::translate_output;
+	h.translations_done = &text::clear_translations;
+	// The anchor settings of inline frames, read from their tags; their
+	// frames made as they are read.
+	h.anchor_of = [](cinline* in) {
+		text::inline_anchor a;
+		cinline::anchor_of(in, a.type, a.yoff2, a.above, a.below);
+		return a;
+	};
+	h.make_frame = &textmodel::read_and_create;
+	text::set_hooks(h);
+}
+
+void install_items()
+{
+	items::hooks h;
+	h.ps2pdf = &helpers::ps2pdf;
+	h.exif_script = &helpers::exec_readexif_lists;
+	h.placed = &xmlscript::set_image_href;
+	h.unknown_word = &chyphenator::get_unknown;
+	h.locale_name = &chyphenator::get_locale;
+	items::set_hooks(h);
+}
+
+void install_script()
+{
+	// The message catalogue, the help pages and the server's document ids.
+	message::set_hooks({[](const cstring& key, bool findKey) { return MessageList::translate(key, findKey); },
+		[](const cstring& url, const cstring& anchor) -> long { return ICoreServiceUtils::showhelp(url, anchor); },
+		[](const UIDRef& doc) {
+			cstring id;
+			return IDataPanelServiceUtils::get_api_document_id(id, doc) == 0 ? id : cstring();
+		}});
+	ICoreServiceUtils::install_script_services();
+	// HTML values of text insertions, image imports and page templates.
+	textservice::install();
+	// Image placement codes of the frame functions through the file import.
+	frameimageservice::install();
+	// The HTML tools' script rows, from the layer above the script host.
+	script::add_rows(html::kScriptRows);
+}
+
+void install_services_layer()
+{
+	// The -g globals that the login and folder actions define again.
+	ICoreServiceUtils::set_globals_hook([] {
+		if (gArgs)
+			set_cmdline_globals(gArgs->globals);
+	});
+	// Page-item scripts of temporary macro documents.
+	IDataPanelServiceUtils::set_pageitem_script_runner(document::exec_pageitemscript);
+	// The login callbacks: they empty the script include cache at every
+	// data-pool login and logout.
+	autoload::startup();
+}
+
+}  // namespace
+
+void install_services()
+{
+	install_base();
+	// Everything below the core services reads the logged-in pool with its
+	// flags through datapool::current().
+	datapool::set_current_source(&logged_in_pool);
+	vezi_reader::install();
+	install_text();
+	install_items();
+	// The frame-content facade fits images with the frame functions.
+	Facade::IFrameContentFacade::set_content_fitter(&frame::fit_content);
+	install_script();
+	install_services_layer();
+	// The attribute name tables, before anything can read tagged text.
+	ctext::init();
+}
+
+}  // namespace driver

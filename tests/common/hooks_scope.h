@@ -1,0 +1,38 @@
+#pragma once
+// Test helper: a layer's hooks changed for the lifetime of the object; the
+// hooks in force before come back with its destruction (also when an
+// assertion ends the test early).
+//
+//   testutil::text_hooks_scope hooks;
+//   hooks.change([](text::hooks& h) { h.font_name = ...; });
+
+#include "items/itemhooks.h"
+#include "text/texthooks.h"
+
+namespace testutil {
+
+template <class Hooks, const Hooks& (*Get)(), void (*Set)(const Hooks&)>
+class hooks_scope {
+public:
+	hooks_scope() : fSaved(Get()) {}
+	~hooks_scope() { Set(fSaved); }
+	hooks_scope(const hooks_scope&) = delete;
+	hooks_scope& operator=(const hooks_scope&) = delete;
+
+	// Edits the hooks in force.
+	template <class Edit>
+	void change(Edit edit)
+	{
+		Hooks h = Get();
+		edit(h);
+		Set(h);
+	}
+
+private:
+	const Hooks fSaved;
+};
+
+using text_hooks_scope = hooks_scope<text::hooks, &text::get_hooks, &text::set_hooks>;
+using item_hooks_scope = hooks_scope<items::hooks, &items::get_hooks, &items::set_hooks>;
+
+}  // namespace testutil

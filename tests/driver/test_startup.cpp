@@ -1,0 +1,112 @@
+// The start-up of the services (driver::install_services): every hook of the
+// text and item layers and the data-pool source are installed, a second call
+// installs the same again (a hook a test replaced comes back), and the test
+// fixture built on it puts the hooks in force before back.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+
+#include "../common/services.h"
+#include "db/datapool.h"
+#include "driver/startup.h"
+#include "items/itemhooks.h"
+#include "script/runtime/datapoolrows.h"
+#include "text/texthooks.h"
+
+namespace {
+
+// One row per member of text::hooks; the size check below fails when a
+// member is added without a row here (and so without the start-up's check).
+struct text_row {
+	const char* name;
+	bool (*set)(const text::hooks& h);
+};
+const text_row kTextRows[] = {
+	{"font_name", [](const text::hooks& h) { return h.font_name != nullptr; }},
+	{"font_ascender", [](const text::hooks& h) { return h.font_ascender != nullptr; }},
+	{"missing_font_color", [](const text::hooks& h) { return h.missing_font_color != nullptr; }},
+	{"face_check", [](const text::hooks& h) { return h.face_check != nullptr; }},
+	{"quote_source", [](const text::hooks& h) { return h.quote_source != nullptr; }},
+	{"hyphenate", [](const text::hooks& h) { return h.hyphenate != nullptr; }},
+	{"am_pm", [](const text::hooks& h) { return h.am_pm != nullptr; }},
+	{"no_image", [](const text::hooks& h) { return h.no_image != nullptr; }},
+	{"multiple_images", [](const text::hooks& h) { return h.multiple_images != nullptr; }},
+	{"translate", [](const text::hooks& h) { return h.translate != nullptr; }},
+	{"translations_done", [](const text::hooks& h) { return h.translations_done != nullptr; }},
+	{"anchor_of", [](const text::hooks& h) { return h.anchor_of != nullptr; }},
+	{"make_frame", [](const text::hooks& h) { return h.make_frame != nullptr; }},
+};
+static_assert(sizeof(text::hooks) == std::size(kTextRows) * sizeof(void*), "a text hook without a row");
+
+struct item_row {
+	const char* name;
+	bool (*set)(const items::hooks& h);
+};
+const item_row kItemRows[] = {
+	{"ps2pdf", [](const items::hooks& h) { return static_cast<bool>(h.ps2pdf); }},
+	{"exif_script", [](const items::hooks& h) { return static_cast<bool>(h.exif_script); }},
+	{"placed", [](const items::hooks& h) { return static_cast<bool>(h.placed); }},
+	{"unknown_word", [](const items::hooks& h) { return h.unknown_word != nullptr; }},
+	{"locale_name", [](const items::hooks& h) { return h.locale_name != nullptr; }},
+};
+static_assert(sizeof(items::hooks) == sizeof(items::hooks::ps2pdf) + sizeof(items::hooks::exif_script) +
+		sizeof(items::hooks::placed) + 2 * sizeof(void*),
+	"an item hook without a row");
+
+datapool other_pool() { return datapool(); }
+
+}  // namespace
+
+TEST(StartUp, InstallsEveryHook)
+{
+	const testutil::services_scope services;
+	for (const text_row& r : kTextRows)
+		EXPECT_TRUE(r.set(text::get_hooks())) << r.name;
+	for (const item_row& r : kItemRows)
+		EXPECT_TRUE(r.set(items::get_hooks())) << r.name;
+	const script::data_services& data = script::dataservices();
+	EXPECT_TRUE(data.login && data.logout && data.is_connected && data.set_xmlpath && data.treebuffer &&
+		data.xmlindex && data.entities && data.datafiles);
+	// The one source of the run's pool.
+	const datapool::current_source source = datapool::set_current_source(nullptr);
+	EXPECT_NE(source, nullptr);
+	datapool::set_current_source(source);
+}
+
+TEST(StartUp, SecondCallInstallsTheSame)
+{
+	const testutil::services_scope services;
+	const text::hooks first = text::get_hooks();
+	const datapool::current_source firstSource = datapool::set_current_source(&other_pool);
+	text::hooks replaced = first;
+	replaced.hyphenate = nullptr;
+	replaced.font_name = [](const cstring&, PDF*, int32&, ctextmodel*) { return cstring("Replaced"); };
+	text::set_hooks(replaced);
+
+	driver::install_services();
+	const text::hooks& again = text::get_hooks();
+	EXPECT_EQ(again.font_name, first.font_name);
+	EXPECT_EQ(again.hyphenate, first.hyphenate);
+	EXPECT_EQ(again.make_frame, first.make_frame);
+	EXPECT_EQ(datapool::set_current_source(firstSource), firstSource);
+}
+
+TEST(StartUp, FixturePutsTheHooksBack)
+{
+	const testutil::text_hooks_scope keptText;
+	const testutil::item_hooks_scope keptItems;
+	text::set_hooks(text::hooks());
+	items::set_hooks(items::hooks());
+	const datapool::current_source kept = datapool::set_current_source(&other_pool);
+	{
+		const testutil::services_scope services;
+		EXPECT_NE(text::get_hooks().font_name, nullptr);
+		EXPECT_TRUE(static_cast<bool>(items::get_hooks().placed));
+	}
+	EXPECT_EQ(text::get_hooks().font_name, nullptr);
+	EXPECT_EQ(text::get_hooks().make_frame, nullptr);
+	EXPECT_FALSE(static_cast<bool>(items::get_hooks().placed));
+	EXPECT_EQ(datapool::set_current_source(kept), &other_pool);
+}
