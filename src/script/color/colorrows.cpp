@@ -21,7 +21,7 @@ constexpr int64_t kColorNotFound = 209;
 
 UIDRef doc_arg(const callargs& a)
 {
-	const UIDRef* r = direct_frame(a, 0);
+	const UIDRef* r = a.object<UIDRef>(0, kUIDRef);
 	return r ? *r : UIDRef();
 }
 
@@ -29,7 +29,7 @@ UIDRef doc_arg(const callargs& a)
 // the front document; 209 when there is none.
 int64_t defined(callargs& a, int at, UID id)
 {
-	if (const UIDRef* out = direct_frame(a, at)) {
+	if (const UIDRef* out = a.object<UIDRef>(at, kUIDRef)) {
 		cdocument* front = GetFrontDocument();
 		*const_cast<UIDRef*>(out) = UIDRef(front ? &front->fDB : nullptr, id);
 	}

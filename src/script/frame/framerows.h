@@ -22,20 +22,6 @@ constexpr int64_t kFrameNotFound = 1244;
 // ... name (each only when given and not 0).
 void put_floats(const callargs& a, int first, std::initializer_list<PMReal> values);
 
-// The former argument readers of this module, kept as plain forwarders to
-// callargs for the modules outside frame that still call them; new code
-// calls callargs directly.
-inline float arg_float(const callargs& a, int i, float def = 0.0f) { return a.number(i, def); }
-inline int64_t arg_int(const callargs& a, int i, int64_t def = 0) { return a.integer(i, def); }
-inline std::string arg_text(const callargs& a, int i, const char* def = "") { return a.str(i, def); }
-inline const UIDRef* direct_frame(const callargs& a, int i) { return a.object<UIDRef>(i, script::kUIDRef); }
-inline void put_int(cinterpreter&, const callargs& a, int i, int64_t v) { a.put_int(i, v); }
-inline void put_floats(cinterpreter&, const callargs& a, int first, std::initializer_list<PMReal> values)
-{
-	put_floats(a, first, values);
-}
-inline int64_t float_slot(double v) { return callargs::real_result(v); }
-
 #define FRAME_BINDING(name) int64_t name(cinterpreter& ip, callargs& a);
 FRAME_BINDING(SI_is_valid)
 FRAME_BINDING(SI_bbox)

@@ -12,7 +12,6 @@
 #include "sdk/resultcodes.h"
 
 using namespace script;
-using framerows::direct_frame;
 
 namespace hyperlink::scriptable {
 
@@ -35,7 +34,7 @@ UIDRef link_arg(const callargs& a, int i)
 
 int64_t SI_create_urldest(cinterpreter& ip, callargs& a)
 {
-	const UIDRef* frame = direct_frame(a, 2);
+	const UIDRef* frame = a.object<UIDRef>(2, kUIDRef);
 	ctextmodel* story = frame && *frame ? textmodel::story_of_frame(*frame)
 										: textmodel::scriptable::query_textmodel(&ip, nullptr);
 	if (!story)

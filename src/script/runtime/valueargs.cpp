@@ -1,32 +1,8 @@
 #include "script/runtime/valueargs.h"
 
-#include <cstring>
-
 namespace scvalues {
 
 using namespace script;
-
-float number(const callargs& args, int i)
-{
-	switch (args.type(i)) {
-	case float_: return args.real(i);
-	case int_: return static_cast<float>(args.value(i));
-	default: return 0.0f;
-	}
-}
-
-int64_t float_result(float f)
-{
-	uint32_t u;
-	memcpy(&u, &f, 4);
-	return static_cast<int64_t>(u);
-}
-
-cstring name_arg(const callargs& args, int i, const char* def)
-{
-	std::string s;
-	return args.text(i, s) && !s.empty() ? cstring(s) : cstring(def);
-}
 
 int64_t hold_text(cinterpreter& ip, text_holder& holder, const std::string& text)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // What the value-type modules (integer, float, id and rectangle lists) share:
-// number arguments, float results, text results and the ownership of objects
-// that a list owns while a script may hold them by handle.
+// text results and the ownership of objects that a list owns while a script
+// may hold them by handle. Arguments are read through callargs.
 //
 // Ownership of list entries. An id or a rectangle is a held<T>: it belongs
 // either to a list (fInList) or, once a script has a handle of it and no list
@@ -21,19 +21,6 @@
 #include "script/interpreter/cinterpreter.h"
 
 namespace scvalues {
-
-// Argument i as a number: a float as it is, an integer widened; 0 otherwise.
-float number(const script::callargs& args, int i);
-// A float result's slot.
-int64_t float_result(float f);
-// Argument i as an integer (0 when missing).
-inline int64_t integer(const script::callargs& args, int i, int64_t def = 0)
-{
-	return i < args.count() ? args.value(i) : def;
-}
-
-// Argument i as a name: its text, or def when it is missing or empty.
-cstring name_arg(const script::callargs& args, int i, const char* def);
 
 // The text result of one built-in kind, valid until its next call in the same
 // run; answers the handle of a script buffer holding text (a holder per
