@@ -705,7 +705,7 @@ cxmlentities* ICoreServiceUtils::get_xmlentities()
 	if (!pool.xmled())
 		return nullptr;
 	pool.set_datafiles(get_xmldatafiles());
-	stXMLEntities->load(pool, "xentities.xml");
+	load_entities(*stXMLEntities, pool, "xentities.xml");
 	stXMLEntitiesLoaded = true;
 	get_xmlindex();
 	probe_xml_folder(get_datapool(false, true), get_xmlpath(false, true));

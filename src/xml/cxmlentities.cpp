@@ -55,3 +55,5 @@ bool cxmlentities::classid_maps(cxmlentities* ents, SInt32 mainid, SInt32 mapid)
 		return true;
 	return ents ? ents->classid_maps(mainid, mapid) : false;
 }
+
+cxmlentities::~cxmlentities() = default;

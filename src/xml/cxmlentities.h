@@ -95,14 +95,12 @@ class cxmlentities_imp : public typedlist<cxmlentity> {
 class cxmlentities : public cxmlentities_imp {
 public:
 	cxmlentities() = default;
-	virtual ~cxmlentities() {}
+	// Defined in cxmlentities.cpp: the class's table of virtual functions
+	// belongs to this layer, whichever layer defines load.
+	virtual ~cxmlentities();
 
-	// Replaces the list by the definitions of the entities file name in the
-	// pool's folder (defined in cxmldatafiles.cpp, beside the data-file
-	// list). Nothing happens for a pool that is not defined or is a database
-	// pool; false when the file or one of its statements fails (the
-	// definitions read before stay).
-	virtual bool load(datapool pool, const cstring& name);
+	// Filled from an entities file by load_entities (xmldb/cxmldatafiles.h),
+	// which reads it with the statement engine of the layer above.
 
 	// False for an empty list or a plid of 0 or less; otherwise whether a
 	// placeholderreltype definition has that id.

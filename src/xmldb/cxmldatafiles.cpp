@@ -113,11 +113,11 @@ SInt32 dummy_type_of(const cstring& word)
 
 }  // namespace
 
-bool cxmlentities::load(datapool pool, const cstring& name)
+bool load_entities(cxmlentities& list, datapool pool, const cstring& name)
 {
 	if (!pool.defined() || (pool.dbc() && !pool.soaped()))
 		return false;
-	clear(true);
+	list.clear(true);
 	clogfile::write("# reading entities file '%s%c%s'\n", pool.xml().c_str(), cfile::delimiter, name.c_str());
 
 	cxmltree engine(name, pool, false, nullptr, nullptr, nullptr, pool.datafiles(), cxml::kParserDefault);
@@ -150,7 +150,7 @@ bool cxmlentities::load(datapool pool, const cstring& name)
 		while (engine.fetch()) {
 			cxmlentity* e = new cxmlentity(k.kind, a, b, file);
 			e->set_path(paths.calcpath(file));
-			insert(e);
+			list.insert(e);
 		}
 	}
 
@@ -163,7 +163,7 @@ bool cxmlentities::load(datapool pool, const cstring& name)
 		if (!engine.execute(true))
 			return false;
 		while (engine.fetch())
-			insert(new cxmlentity(cxmlentity::placeholderreltype, plid, search, replace));
+			list.insert(new cxmlentity(cxmlentity::placeholderreltype, plid, search, replace));
 	}
 
 	if (top->find_subnode("dummy")) {
@@ -180,7 +180,7 @@ bool cxmlentities::load(datapool pool, const cstring& name)
 			cxmlentity* e = new cxmlentity(cxmlentity::dummy, dummy_type_of(word), file, attr, dname, word,
 				static_cast<int>(writable));
 			e->set_path(paths.calcpath(file));
-			insert(e);
+			list.insert(e);
 		}
 	}
 
@@ -205,7 +205,7 @@ bool cxmlentities::load(datapool pool, const cstring& name)
 			}
 			while (engine.fetch())
 				e->insert_classid(mapped);
-			insert(e);
+			list.insert(e);
 		}
 	}
 	return true;

@@ -55,3 +55,11 @@ public:
 
 class cxmldatafiles : public typedlist<cxmldatafile> {
 };
+
+class cxmlentities;
+
+// Replaces the list by the definitions of the entities file name in the
+// pool's folder. Nothing happens for a pool that is not defined or is a
+// database pool; false when the file or one of its statements fails (the
+// definitions read before stay).
+bool load_entities(cxmlentities& list, datapool pool, const cstring& name);

@@ -33,7 +33,7 @@ struct folderobjects {
 	folderobjects()
 	{
 		cxmldatafile::load_all(dir.pool(), &files);
-		entities.load(dir.pool(&files), "xentities.xml");
+		load_entities(entities, dir.pool(&files), "xentities.xml");
 		index.load(dir.pool(&files), "xindex.xml");
 	}
 	~folderobjects()
