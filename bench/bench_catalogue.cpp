@@ -149,13 +149,7 @@ double best(double a, double b) { return a < 0 ? b : b < 0 ? a : std::min(a, b);
 int main(int argc, char** argv)
 {
 	const std::string folder = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string() + "/bench_catalogue";
-	std::vector<int> sizes;
-	{
-		std::stringstream list(argc > 2 ? argv[2] : "100,1000,10000");
-		for (std::string item; std::getline(list, item, ',');)
-			if (std::atoi(item.c_str()) > 0)
-				sizes.push_back(std::atoi(item.c_str()));
-	}
+	const std::vector<int> sizes = bench_sizes(argc > 2 ? argv[2] : nullptr, "100,1000,10000");
 	const bool keep = argc > 3 && std::string(argv[3]) == "keep";
 	if (sizes.empty()) {
 		std::fprintf(stderr, "usage: %s [work folder] [sizes] [keep]\n", argv[0]);

@@ -12,8 +12,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
+
+// The sizes of a comma-separated list (the fallback list when list is null),
+// those above 0.
+inline std::vector<int> bench_sizes(const char* list, const char* fallback)
+{
+	std::vector<int> sizes;
+	std::stringstream in(list ? list : fallback);
+	for (std::string item; std::getline(in, item, ',');)
+		if (std::atoi(item.c_str()) > 0)
+			sizes.push_back(std::atoi(item.c_str()));
+	return sizes;
+}
 
 inline double run_program(const std::string& program, std::vector<std::string> args, const std::string& home,
 	const std::string& log, double* peakMB, double* cpuSecs = nullptr)

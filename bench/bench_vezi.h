@@ -1,37 +1,67 @@
 #pragma once
-// A generated vezi document for the benchmarks: `pages` pages of 400 x 600
-// points, one text frame a page (at 50,50, 300 points wide, frameHeight high)
-// and all frames one chain. The first frame holds firstText as its
-// <textcontent> (none when empty); rootProperties are further attributes of
-// the root paragraph style (after font Arial Regular 10); lastUid is the
-// settings' last used uid; visible false hides every frame.
+// Generated vezi documents for the benchmarks: pages of one size, the same
+// text frames on every page, all frames one chain in page order.
+#include <cstdio>
 #include <string>
+#include <vector>
 
-inline std::string linked_frames_document(int pages, const std::string& lastUid, const std::string& rootProperties,
-	int frameHeight, const std::string& firstText, bool visible = true)
+// A frame's box on its page, in points.
+struct bench_box {
+	double x, y, w, h;
+};
+
+// A number as the document writes it: integers without a fraction.
+inline std::string bench_number(double v)
+{
+	char buf[32];
+	std::snprintf(buf, sizeof buf, "%.10g", v);
+	return buf;
+}
+
+// `pages` pages of pageW x pageH points with the frames boxes on each, all
+// of them one chain. The first frame holds firstText as its <textcontent>
+// (none when empty); rootProperties are further attributes of the root
+// paragraph style (after font, style and size, given as font); lastUid is
+// the settings' last used uid; visible false hides every frame.
+inline std::string chained_frames_document(int pages, double pageW, double pageH, const std::vector<bench_box>& boxes,
+	const std::string& lastUid, const std::string& font, const std::string& rootProperties,
+	const std::string& firstText, bool visible = true)
 {
 	std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vkt:elementlist "
 		"xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" pluginRevision=\"24810\" documentName=\"bench.vezi\">\n"
 		"<settings last_used_uid=\"" + lastUid + "\" facing_pages=\"false\" startpage=\"1\"/>\n"
 		"<layers><layer name=\"L\" uid=\"120\" visible=\"1\" printable=\"1\"/></layers>\n"
-		"<styles><parastyles><parastyle uid=\"140\" name=\"[No paragraph style]\" is_root=\"1\"><properties "
-		"font=\"Arial\" style=\"Regular\" size=\"10\"" + rootProperties +
+		"<styles><parastyles><parastyle uid=\"140\" name=\"[No paragraph style]\" is_root=\"1\"><properties " +
+		font + rootProperties +
 		"/></parastyle></parastyles></styles>\n"
 		"<sections><section index=\"0\" uid=\"150\" type=\"arabic\" start_num=\"1\"/></sections>\n<pages>\n";
 	for (int i = 0; i < pages; ++i)
-		d += "<page uid=\"" + std::to_string(1000 + i) + "\" num=\"" + std::to_string(i) +
-			"\" width=\"400\" height=\"600\" pagetemplate=\"0\" section_index=\"" + (i ? "-1" : "0") + "\"/>\n";
+		d += "<page uid=\"" + std::to_string(1000 + i) + "\" num=\"" + std::to_string(i) + "\" width=\"" +
+			bench_number(pageW) + "\" height=\"" + bench_number(pageH) + "\" pagetemplate=\"0\" section_index=\"" +
+			(i ? "-1" : "0") + "\"/>\n";
 	d += "</pages>\n<elements>\n";
-	for (int i = 0; i < pages; ++i) {
+	const int frames = pages * static_cast<int>(boxes.size());
+	for (int i = 0; i < frames; ++i) {
 		const int id = 200000 + i;
+		const bench_box& b = boxes[i % boxes.size()];
 		d += "<element id=\"" + std::to_string(id) + "\" textmodel=\"" + (i == 0 ? "300000" : "0") +
 			"\" chainParentID=\"" + (i == 0 ? "0" : "200000") + "\" seq=\"" + std::to_string(i) +
-			(visible ? "\"" : "\" visible=\"false\"") + "><parents idgroup=\"0\" pageID=\"" + std::to_string(i) +
-			"\" textmodel=\"0\"/><properties><bbox x=\"50\" y=\"50\" w=\"300\" h=\"" + std::to_string(frameHeight) +
+			(visible ? "\"" : "\" visible=\"false\"") + "><parents idgroup=\"0\" pageID=\"" +
+			std::to_string(i / boxes.size()) + "\" textmodel=\"0\"/><properties><bbox x=\"" + bench_number(b.x) +
+			"\" y=\"" + bench_number(b.y) + "\" w=\"" + bench_number(b.w) + "\" h=\"" + bench_number(b.h) +
 			"\" type=\"TextFrame\" layer=\"120\" shape=\"Rectangle\" origin=\"lt\"/></properties>";
 		if (i == 0 && !firstText.empty())
 			d += "<textcontent>" + firstText + "</textcontent>";
 		d += "</element>\n";
 	}
 	return d + "</elements>\n</vkt:elementlist>\n";
+}
+
+// 400 x 600 point pages, one text frame a page at 50,50, 300 points wide and
+// frameHeight high; the root style in Arial Regular 10.
+inline std::string linked_frames_document(int pages, const std::string& lastUid, const std::string& rootProperties,
+	int frameHeight, const std::string& firstText, bool visible = true)
+{
+	return chained_frames_document(pages, 400, 600, { { 50, 50, 300, static_cast<double>(frameHeight) } }, lastUid,
+		"font=\"Arial\" style=\"Regular\" size=\"10\"", rootProperties, firstText, visible);
 }
