@@ -53,7 +53,7 @@ ctextmodel::export_state::~export_state()
 
 bool ctextmodel::export_state::is_empty() const
 {
-	return fTextflowResult.empty() && fTextflowText.empty() && fIndentsToHere.empty() && fTableMarkers.length() == 0 &&
+	return fTextflowResult.empty() && fTextflowBytes == 0 && fIndentsToHere.empty() && fTableMarkers.length() == 0 &&
 		fRangeData.length() == 0 && fHyperlinks.length() == 0 && fLinkOrder.empty() && fLinkCursor == 0 &&
 		fLinkFitStart == 0 && fParaLines.empty() && fAnchoredRules.empty() && fNextAnchoredRule == 0 &&
 		fPlacedRules.empty() && fNumberingCopies.empty() && fTableflows.length() == 0;
@@ -160,7 +160,7 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 	fText->fText += src->fText->fText;
 	fText->fHyphenated = cstring();
 	if (fEx)
-		fEx->fTextflowText = cstring();
+		fEx->fTextflowBytes = 0;
 	cdocument* fromDoc = document_of(src->fDB);
 	cdocument* intoDoc = document_of(fUIDRef.fDB);
 	const bool acrossDocs = fromDoc && intoDoc;

@@ -100,7 +100,7 @@ public:
 	class export_state {
 	public:
 		cstring fTextflowResult;   // the latest fit's result
-		cstring fTextflowText;     // the plain text of the built flow
+		size_t fTextflowBytes = 0;  // the bytes of plain text the built flow holds
 		std::vector<double> fIndentsToHere;
 		table_markers fTableMarkers;
 		range_datas fRangeData;

@@ -89,7 +89,7 @@ void ctextmodel::text_changed()
 		fText->fSettled.valid = false;
 	}
 	if (fEx)
-		fEx->fTextflowText = cstring();
+		fEx->fTextflowBytes = 0;
 	// The story owns its range records: dropping them without deleting
 	// them would leak.
 	if (fEx)

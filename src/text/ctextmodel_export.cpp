@@ -13,7 +13,8 @@
 // rebuilt.
 //
 // Cost: hyphenation once per text; each build is linear in the text and the
-// runs (positions are mapped through one table built per build).
+// runs (positions are mapped by cursors read forward with the walk, so a
+// build holds no table per character).
 
 #include <memory>
 #include <optional>
@@ -47,17 +48,48 @@ bool verbose(char letter)
 	return gArgs && (gArgs->verbose.find(letter) != std::string::npos || gArgs->verbose.find('*') != std::string::npos);
 }
 
-// Byte offset of every character of s, and the byte length at the end.
-std::vector<size_t> char_offsets(const std::string& s)
+bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The characters of s: every byte that continues no sequence starts one.
+int32 char_count(const std::string& s)
 {
-	std::vector<size_t> out;
-	out.reserve(s.size() + 1);
-	for (size_t i = 0; i < s.size(); ++i)
-		if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
-			out.push_back(i);
-	out.push_back(s.size());
-	return out;
+	int32 n = 0;
+	for (char c : s)
+		n += continues(c) ? 0 : 1;
+	return n;
 }
+
+// The byte offset of a character of s (its length for the character behind
+// the last), read forward from the character asked before: a walk through
+// the text in order costs one pass and holds no table.
+class char_cursor {
+public:
+	explicit char_cursor(const std::string& s) : fS(s) { restart(); }
+	size_t offset(int32 c)
+	{
+		if (c < fC)
+			restart();
+		while (fC < c && fB < fS.size()) {
+			++fB;
+			while (fB < fS.size() && continues(fS[fB]))
+				++fB;
+			++fC;
+		}
+		return fB;
+	}
+
+private:
+	void restart()
+	{
+		fC = 0;
+		fB = 0;
+		while (fB < fS.size() && continues(fS[fB]))
+			++fB;
+	}
+	const std::string& fS;
+	int32 fC = 0;
+	size_t fB = 0;
+};
 
 uint32_t decode(const std::string& s, size_t i, size_t& len)
 {
@@ -141,8 +173,8 @@ void hyphenate(ctextmodel& story)
 		if (!kept)
 			fresh.emplace(story.fDB);
 		local_style& sty = kept ? *kept : fresh->get();
-		const std::vector<size_t> offs = char_offsets(text);
-		const int32 n = static_cast<int32>(offs.size()) - 1;
+		char_cursor offs(text);
+		const int32 n = char_count(text);
 		auto lang_of = [&sty]() {
 			auto* v = sty.get_property<cstringval>(IID_ILANGUAGE);
 			return v ? v->fValue : cstring();
@@ -158,7 +190,8 @@ void hyphenate(ctextmodel& story)
 		bool started = false;
 		auto flush = [&](int32 end) {
 			end = std::min(std::max(end, start), n);
-			std::string group = text.substr(offs[start], offs[end] - offs[start]);
+			const size_t from = offs.offset(start);
+			std::string group = text.substr(from, offs.offset(end) - from);
 			if (!group.empty() && method != "off" && method != "0")
 				group = hyphenator(lang, group);
 			plain += group;
@@ -205,36 +238,54 @@ std::string walk_text(std::string plain)
 // Character positions of the story text to character positions of the
 // walk text plain of plen characters (which holds the soft hyphens the
 // hyphenation inserted): a run keeps its place in front of a soft hyphen
-// inserted where it stands. One entry more than text has bytes' worth of
-// characters: the last is plen.
-std::vector<int32> walk_positions(const std::string& text, const std::string& plain, int32 plen)
-{
-	std::vector<int32> o2p;
-	o2p.reserve(text.size() + 1);
-	size_t i = 0, j = 0;
-	int32 jc = 0;
-	while (i < text.size()) {
-		o2p.push_back(jc);
-		size_t li = 0, lj = 0;
-		const uint32_t a = decode(text, i, li);
-		// Inserted soft hyphens are passed over.
-		while (j < plain.size()) {
-			const uint32_t b = decode(plain, j, lj);
-			const uint32_t expected = a == 0x08 ? '\t' : a == 0x06 ? '\n' : a;
-			if (b == expected || b != 0xAD)
-				break;
-			j += lj;
-			++jc;
-		}
-		if (j < plain.size()) {
-			j += lj;
-			++jc;
-		}
-		i += li;
+// inserted where it stands; a position behind the text's last character
+// maps to plen. Read forward from the position asked before (a step back
+// starts again from the front), so the runs of a story in order cost one
+// pass over both texts.
+class walk_cursor {
+public:
+	walk_cursor(const std::string& text, const std::string& plain, int32 plen) : fText(text), fPlain(plain), fPlen(plen)
+	{
+		for (size_t i = 0, len = 0; i < text.size(); i += len, ++fChars)
+			decode(text, i, len);
 	}
-	o2p.push_back(plen);
-	return o2p;
-}
+	int32 at(int32 pos)
+	{
+		if (pos < 0)
+			return 0;
+		if (pos >= fChars)
+			return fPlen;
+		if (pos < fC)
+			fC = fJC = 0, fI = fJ = 0;
+		for (; fC < pos; ++fC) {
+			size_t li = 0, lj = 0;
+			const uint32_t a = decode(fText, fI, li);
+			// Inserted soft hyphens are passed over.
+			while (fJ < fPlain.size()) {
+				const uint32_t b = decode(fPlain, fJ, lj);
+				const uint32_t expected = a == 0x08 ? '\t' : a == 0x06 ? '\n' : a;
+				if (b == expected || b != 0xAD)
+					break;
+				fJ += lj;
+				++fJC;
+			}
+			if (fJ < fPlain.size()) {
+				fJ += lj;
+				++fJC;
+			}
+			fI += li;
+		}
+		return fJC;
+	}
+
+private:
+	const std::string& fText;
+	const std::string& fPlain;
+	const int32 fPlen;
+	int32 fChars = 0;
+	int32 fC = 0, fJC = 0;
+	size_t fI = 0, fJ = 0;
+};
 
 }  // namespace
 
@@ -306,7 +357,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 		}
 		fUsedWhiteSpace = -1.0;
 		ex().fTextflowResult.clear();
-		ex().fTextflowText.clear();
+		ex().fTextflowBytes = 0;
 		// The export is over: its state goes unless a trial fit keeps some.
 		if (state == kExportDone && fEx->is_empty())
 			fEx.reset();
@@ -322,7 +373,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 	drop_flow(p);
 	ex().fTextflowResult = "_boxempty";
 	fUsedWhiteSpace = -1.0;
-	ex().fTextflowText.clear();
+	ex().fTextflowBytes = 0;
 	ex().fRangeData.clear(true);
 	ex().fTableMarkers.clear(true);
 	if (!can_export() || !document_of(fDB))
@@ -359,7 +410,7 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 				}
 				drop_flow(canvas);
 			}
-			ex().fTextflowText.clear();
+			ex().fTextflowBytes = 0;
 			ex().fTableMarkers.clear(true);
 		}
 		fMeasureIndentToHere = false;
@@ -391,10 +442,10 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		shown.replace_all(kSoftHyphen, "-");
 		dump_str(shown, "e", "hypenated");
 	}
-	const std::vector<size_t> poffs = char_offsets(plain);
-	const int32 plen = static_cast<int32>(poffs.size()) - 1;
-	const std::vector<int32> o2p = walk_positions(text, plain, plen);
-	auto plain_pos = [&](int32 pos) { return pos < 0 ? 0 : pos >= static_cast<int32>(o2p.size()) ? plen : o2p[pos]; };
+	char_cursor poffs(plain);
+	const int32 plen = char_count(plain);
+	walk_cursor o2p(text, plain, plen);
+	auto plain_pos = [&o2p](int32 pos) { return o2p.at(pos); };
 
 	if (verbose('x'))
 		dump("x", "export in (x)");
@@ -423,9 +474,13 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	// the tabs of the paragraph, so the chunk gets the alignment character
 	// and leader of its stop.
 	std::vector<int32> tabs;
-	for (int32 c = 0; c < plen; ++c)
-		if (plain[poffs[c]] == '\t')
+	for (int32 c = 0, i = 0; i < static_cast<int32>(plain.size()); ++i) {
+		if (continues(plain[i]))
+			continue;
+		if (plain[i] == '\t')
 			tabs.push_back(c);
+		++c;
+	}
 	std::unique_ptr<ctext::style> tabRun(tabs.empty() ? nullptr : ctext::style::new_style(fUIDRef, "<tab:any>", 0, nullptr));
 	size_t nextTab = 0;
 	// Text variables met at the current place, with the iterator on each.
@@ -477,7 +532,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	int32 p1 = 0;
 	while (p1 < plen || (p1 == 0 && plen == 0) || !varStarts.empty()) {
 		const int32 p2 = std::min(std::max(next_cut(), p1 + 1), plen);
-		cstring chunk = plain.substr(poffs[p1], poffs[p2] - poffs[p1]);
+		const size_t from = poffs.offset(p1);
+		cstring chunk = plain.substr(from, poffs.offset(p2) - from);
 		cstring optplus;
 		bool isColumnChar = false;
 		// The two chunks behind a column break: their line ends take no room.
@@ -531,7 +587,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			}
 			add_text(p, "\n", stBasePDFTextOptions + cstring(nullptr, " fontname={%s} fontsize=%f leading=%f",
 				stDefaultFont.c_str(), space * 0.5, space + asc - cap) + optplus);
-			ex().fTextflowText << "\n";
+			ex().fTextflowBytes += 1;
 		}
 		cstring base;
 		static_cast<std::string&>(base).reserve(pre_indent.size() + opts.size() + 18);

@@ -443,7 +443,7 @@ long ctextmodel::export_bullet_at(
 			fTextflow = PDF_add_textflow(p, fTextflow, ch.c_str(), 0, opts.c_str());
 		else
 			fTextflow = PDFAddTextflow(p, fTextflow, ch, opts.c_str());
-		ex().fTextflowText << ch;
+		ex().fTextflowBytes += ch.size();
 		tabOpts.clear();
 	}
 	if (!label.empty()) {
@@ -453,7 +453,7 @@ long ctextmodel::export_bullet_at(
 			fTextflow = PDF_add_textflow(p, fTextflow, text.c_str(), 0, opts.c_str());
 		else
 			fTextflow = PDFAddTextflow(p, fTextflow, text, opts.c_str());
-		ex().fTextflowText << text;
+		ex().fTextflowBytes += text.size();
 	}
 	return 0;
 }

@@ -180,7 +180,7 @@ void ctextmodel::add_rule_below_anchor(PDF* p, const cstring& options, const cst
 {
 	fTextflow = PDF_add_textflow(p, fTextflow, "", 0, (options + anchor).c_str());
 	fTextflow = PDF_add_textflow(p, fTextflow, lineEnd.c_str(), 0, (options + " matchbox=end").c_str());
-	ex().fTextflowText << lineEnd;
+	ex().fTextflowBytes += lineEnd.size();
 }
 
 void ctextmodel::close_rule_above_anchors(PDF* p, int32& rulesAbove)

@@ -210,7 +210,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			const bool loads = PDF_load_font(p, gArgs->awesometest.c_str(), 0, "auto", "errorpolicy=return") != -1;
 			for (const awesome_piece& piece : awesome_catalogue(gArgs->awesometest, loads)) {
 				fTextflow = PDFAddTextflow(p, fTextflow, piece.text, (ioptlist + piece.options).c_str());
-				ex().fTextflowText << piece.text;
+				ex().fTextflowBytes += piece.text.size();
 			}
 			return;
 		}
@@ -275,7 +275,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 					token.replace_all("\xE2\x80\x8B", "");
 					fTextflow = PDFAddTextflow(p, fTextflow, token, opts.c_str());
 				}
-				ex().fTextflowText << token;
+				ex().fTextflowBytes += token.size();
 				if (t1 == std::string::npos)
 					break;
 				// The measuring build records a position per mark; the real
@@ -299,7 +299,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 				cstring(nullptr, " fontname={%s} fontsize=%f leading=100%%", stDefaultFont.c_str(), 0.01);
 			trace_line("c - end of table", ".", dotOpts);
 			add_text(p, ".", dotOpts);
-			ex().fTextflowText << ".";
+			ex().fTextflowBytes += 1;
 		}
 		if (found == std::string::npos)
 			break;
@@ -329,7 +329,7 @@ void ctextmodel::export_chunk(PDF* p, const cstring& ichunk, const cstring& iopt
 			add_text(p, cstring(), boxOpts);
 			trace_line("e", "<RET>", filler + " matchbox=end");
 			add_text(p, "\r", filler + " matchbox=end");
-			ex().fTextflowText << "\r\r";
+			ex().fTextflowBytes += 2;
 		}
 		ex().fTableMarkers.insert(new table_marker(UID(static_cast<int32>(uid)), loc_style, lastWasNL));
 		if (loc_style)

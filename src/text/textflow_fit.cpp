@@ -66,7 +66,7 @@ ErrorCode ctextmodel::export_textflow(PDF* p, chierarchy* frame, ExportState sta
 	if (ex().fRangeData.length() == 0) {
 		ex().fRangeData.insert(new range_data(0, -1, frame->fUIDRef));
 	} else if (range_data* last = ex().fRangeData.last()) {
-		last->fEnd = static_cast<int32>(static_cast<double>(ex().fTextflowText.size()) * used / 100.0);
+		last->fEnd = static_cast<int32>(static_cast<double>(ex().fTextflowBytes) * used / 100.0);
 		ex().fRangeData.insert(new range_data(last->fEnd + 1, -1, frame->fUIDRef));
 	}
 
@@ -231,7 +231,7 @@ PMReal ctextmodel::calc_height(PDF* p)
 		drop_flow(p);
 	}
 	fBlindMode = blind;
-	ex().fTextflowText.clear();
+	ex().fTextflowBytes = 0;
 	ex().fTableMarkers.clear(true);
 	return height;
 }

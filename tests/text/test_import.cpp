@@ -490,11 +490,11 @@ TEST(TextEdit, DeleteAcrossParagraphs)
 		Story st("abcd");
 		st.tv(2, "r", "x");
 		st.m.fText->fHyphenated = "a-bcd";
-		st.m.ex().fTextflowText = "abcd";
+		st.m.ex().fTextflowBytes = 4;
 		st.m.ex().fRangeData.insert(new ctextmodel::range_data(0, 3, UIDRef::gNull));
 		EXPECT_EQ(st.m.delete_text(1, 0), 0);  // nothing deleted, the caches dropped (and freed)
 		EXPECT_TRUE(st.m.fText->fHyphenated.empty());
-		EXPECT_TRUE(st.m.ex().fTextflowText.empty());
+		EXPECT_EQ(st.m.ex().fTextflowBytes, 0u);
 		EXPECT_EQ(st.m.ex().fRangeData.length(), 0);
 		EXPECT_EQ(st.m.delete_text(1, -1), 0);
 		EXPECT_EQ(s(st.m.fText->fText), "a");
