@@ -49,6 +49,7 @@ struct relvalue {
 	double value = 0;
 	bool percent = false;
 	double of(double base) const { return percent ? value / 100.0 * base : value; }
+	bool operator==(const relvalue&) const = default;
 };
 
 // Where a matchbox or line metric is measured from the baseline.
@@ -112,6 +113,7 @@ struct flow_style {
 	bool charref = false;
 
 	bool same_shaping(const flow_style& o) const;
+	bool operator==(const flow_style&) const = default;
 };
 
 // The rectangles of placed matchboxes (see above). Corners 1 lower left,

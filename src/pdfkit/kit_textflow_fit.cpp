@@ -382,16 +382,16 @@ private:
 	const fit_options& fFo;
 	double fLW, fLH;
 	wrap_geometry fWraps;
-	// The metrics of the styles this fit met, by style (sized to the flow's
-	// styles at the first request, so references stay valid).
+	// The metrics of the styles this fit met, by stored style (sized to the
+	// flow's stored styles at the first request, so references stay valid).
 	std::vector<metrics> fStyleMetrics;
 };
 
 const metrics& layouter::style_metrics(uint32_t s)
 {
-	if (fStyleMetrics.size() < fIm.styles.size())
-		fStyleMetrics.resize(fIm.styles.size());
-	metrics& m = fStyleMetrics[s];
+	if (fStyleMetrics.size() < fIm.styles.unique_count())
+		fStyleMetrics.resize(fIm.styles.unique_count());
+	metrics& m = fStyleMetrics[fIm.styles.unique_of(s)];
 	if (!m.set) {
 		const flow_style& st = fIm.styles[s];
 		if (st.font >= 0 && st.size > 0) {

@@ -7,19 +7,86 @@
 
 #include <cassert>
 #include <deque>
+#include <limits>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
 namespace pdfkit {
 
+// A number per character that seldom falls and grows little from one
+// character to the next (a style number, a byte count): stored as the value
+// at the start of each block of characters and the distance from it in an
+// Offset (Offset's largest value marks a distance kept aside).
+template <class Offset>
+class block_numbers {
+public:
+	uint32_t operator[](size_t i) const
+	{
+		const Offset d = fOffset[i];
+		return d == kAside ? fAside.find(i)->second : fBase[i / kBlock] + d;
+	}
+	size_t size() const { return fOffset.size(); }
+	void push_back(uint32_t v)
+	{
+		const size_t i = fOffset.size();
+		if (i % kBlock == 0)
+			fBase.push_back(v);
+		const uint32_t base = fBase.back();
+		if (v >= base && v - base < kAside) {
+			fOffset.push_back(static_cast<Offset>(v - base));
+		} else {
+			fOffset.push_back(kAside);
+			fAside.emplace(i, v);
+		}
+	}
+
+private:
+	static constexpr size_t kBlock = 256;
+	static constexpr Offset kAside = std::numeric_limits<Offset>::max();
+	std::vector<uint32_t> fBase;
+	std::vector<Offset> fOffset;
+	std::unordered_map<size_t, uint32_t> fAside;
+};
+
 struct textflow::impl {
 	// --- The text handed in -------------------------------------------------
 	std::u32string chars;
-	std::vector<uint32_t> styleOf;  // index into styles
-	std::vector<uint32_t> srcEnd;   // bytes handed in up to and including the character
+	block_numbers<uint8_t> styleOf;   // index into styles
+	block_numbers<uint16_t> srcEnd;   // bytes handed in up to and including the character
 	uint32_t totalBytes = 0;
-	std::vector<flow_style> styles;
+	// The styles by number: every chunk with options of its own takes a
+	// number (drawing groups characters by it), equal styles are stored
+	// once, so a long flow of few styles holds few.
+	class style_list {
+	public:
+		const flow_style& operator[](size_t i) const { return fUnique[fSlot[i]]; }
+		// The stored style behind number i, below unique_count().
+		uint32_t unique_of(size_t i) const { return fSlot[i]; }
+		size_t unique_count() const { return fUnique.size(); }
+		size_t size() const { return fSlot.size(); }
+		bool empty() const { return fSlot.empty(); }
+		void push_back(const flow_style& st)
+		{
+			// Text flows go back and forth between a few styles: the
+			// latest stored ones are looked at.
+			for (size_t k = fUnique.size(), n = 0; k > 0 && n < kLookBack; --k, ++n) {
+				if (fUnique[k - 1] == st) {
+					fSlot.push_back(static_cast<uint32_t>(k - 1));
+					return;
+				}
+			}
+			fUnique.push_back(st);
+			fSlot.push_back(static_cast<uint32_t>(fUnique.size() - 1));
+		}
+
+	private:
+		static constexpr size_t kLookBack = 8;
+		std::vector<flow_style> fUnique;
+		std::vector<uint32_t> fSlot;
+	};
+	style_list styles;
 	flow_style cur;                 // the options in force for the next text
 	bool curStored = false;         // cur is styles.back()
 

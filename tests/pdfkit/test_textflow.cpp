@@ -726,3 +726,65 @@ TEST(PdfkitTextflow, LongFlowTheSameOnEveryPass)
 	EXPECT_TRUE(inOrder);
 	EXPECT_EQ(expect, count);
 }
+
+// A flow of one-character chunks, each with options of its own, is placed
+// and drawn as the same flow with few styles is: every chunk of the first
+// has a tab size of its own (hundreds of styles within a few hundred
+// characters, none of them seen), the second goes back and forth between
+// two; both set their characters at 8 and 12 points in turn. "used" counts
+// the bytes handed in (two for each "é") up to the end of each fit.
+TEST(PdfkitTextflow, ChunkStylesAndUsedOverALongFlow)
+{
+	const std::string base = std::string(kBase) + " fontname={Helvetica} leading=120%";
+	const int n = 3000;
+	auto piece = [](int k) { return k % 7 == 6 ? std::string(" ") : k % 5 == 0 ? std::string("\xC3\xA9") : "a"; };
+	long totalBytes = 0;
+	std::vector<long> bytesBefore;  // bytes of the characters before each character
+	for (int k = 0; k < n; ++k) {
+		bytesBefore.push_back(totalBytes);
+		totalBytes += static_cast<long>(piece(k).size());
+	}
+	struct result {
+		std::string answer;
+		double end, used;
+	};
+	// Fits the flow box by box into a grid on one page, drawn.
+	auto place = [&](bool ownStyles, kittest::graymap& drawn) {
+		kitdoc d;
+		PDF* p = d.p;
+		int tf = -1;
+		for (int k = 0; k < n; ++k) {
+			char opts[96];
+			std::snprintf(opts, sizeof opts, " fontsize=%d tabsize=%.6f", k % 2 ? 8 : 12,
+				ownStyles ? 7.5 + k * 1e-6 : k % 3 ? 7.5 : 9.0);
+			tf = PDF_add_textflow(p, tf, piece(k).c_str(), 0, (base + opts).c_str());
+		}
+		std::vector<result> out;
+		do {
+			const double x = 20 + 140 * static_cast<double>(out.size() % 4), y = 20 + 70 * static_cast<double>(out.size() / 4);
+			result r;
+			r.answer = PDF_fit_textflow(p, tf, x, y, x + 130, y + 60, "");
+			r.end = PDF_info_textflow(p, tf, "fitend");
+			r.used = PDF_info_textflow(p, tf, "used");
+			out.push_back(r);
+		} while (out.back().answer == "_boxfull" && out.size() < 44);
+		PDF_delete_textflow(p, tf);
+		d.finish();
+		drawn = kittest::render(d.path, d.dir.file("page"));
+		return out;
+	};
+	kittest::graymap ownPage, fewPage;
+	const std::vector<result> own = place(true, ownPage), few = place(false, fewPage);
+	ASSERT_GT(own.size(), 5u);
+	ASSERT_EQ(own.size(), few.size());
+	EXPECT_EQ(own.back().answer, "_stop");
+	for (size_t i = 0; i < own.size(); ++i) {
+		EXPECT_EQ(own[i].answer, few[i].answer) << "box " << i;
+		EXPECT_EQ(own[i].end, few[i].end) << "box " << i;
+		const long end = static_cast<long>(own[i].end);
+		const double bytes = end >= n ? totalBytes : bytesBefore[end];
+		EXPECT_NEAR(own[i].used, 100.0 * bytes / totalBytes, 1e-9) << "box " << i;
+		EXPECT_NEAR(few[i].used, own[i].used, 1e-9) << "box " << i;
+	}
+	EXPECT_TRUE(ownPage.pixels == fewPage.pixels);
+}
