@@ -181,6 +181,18 @@ check "shapes: the chain goes on in its second frame" words "$W/shapes.pdf" at c
 printf 'c%03d\n' 1 2 3 4 5 6 >"$W/shapes.words"
 check "shapes: all of the chain's text there" sh -c "python3 '$src/tests/e2e/lib/pdfwords.py' '$W/shapes.pdf' list 2 | awk '{ print \$6 }' | diff -q - '$W/shapes.words'"
 
+# --- two columns on each of two pages: justified words, a ruled table running on into the
+# next frame under its repeated header, words behind it; the text reads back in story order ---
+run columns_table "$F/columns_table.vezi"
+check "columns_table: exit 0" test "$rc" = 0
+check "columns_table: no overset" hasnt "Overset"
+{ numbered 60; seq -f '%02g' 1 70; seq -f 'w%03g' 61 120; } >"$W/columns_table.words"
+pdftotext -raw "$W/columns_table.pdf" - | tr -s ' \f' '\n\n' | grep -v '^$' >"$W/columns_table.txt"
+check "columns_table: every word once and in order (the header rows aside)" sh -c \
+	"grep -vx 'h[1-5]' '$W/columns_table.txt' | cmp -s - '$W/columns_table.words'"
+check "columns_table: the header row in both frames of the table" test "$(grep -cx h1 "$W/columns_table.txt")" = 2
+check "columns_table: qpdf --check clean" qpdf --check "$W/columns_table.pdf"
+
 # --- the brochure prints its text ---
 run brochure "$src/examples/brochure.vezi"
 check "brochure: exit 0" test "$rc" = 0
