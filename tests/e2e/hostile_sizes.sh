@@ -26,14 +26,6 @@ qpdf_clean() { qpdf --check "$W/$1.pdf" >"$W/qpdf" 2>&1 && grep -qF 'No syntax o
 small() { test "$(stat -c %s "$W/$1.pdf")" -lt "$2"; }
 words() { pdftotext "$W/$1.pdf" - 2>/dev/null | tr -s ' \n' '  ' | grep -qF -- "$2"; }
 red() { test "$(rgb "$W/$1.pdf" 250 70)" = "255 0 0"; }
-# checks NAME "CHECK;CHECK...": each check a command (expanded by eval).
-checks() {
-	local c cs
-	IFS=';' read -ra cs <<<"$2"
-	for c in "${cs[@]}"; do
-		check "$1: $c" eval "$c"
-	done
-}
 
 # --- dots and dashes: the page's budgets hold over all its items ---
 gen dots "$W/dots5000.vezi" 5000 1
@@ -46,13 +38,19 @@ rows=(
 	"dotted lines on two pages|twopages|count '$shapes' 2;count '$solid' 0"
 	"20 dotted lines|fewdots|count 'dotted stroke' 0;small fewdots 1000000"
 )
-for row in "${rows[@]}"; do
-	IFS='|' read -r what name cs <<<"$row"
-	run "$name"
-	check "$what: exit 0" test "$rc" = 0
-	check "$what: qpdf check" qpdf_clean "$name"
-	checks "$what" "$cs"
-done
+# table NAME|NAME|CHECKS...: runs each row's document; it ends with exit 0,
+# a sound PDF and the row's checks.
+table() {
+	local row what name cs
+	for row in "$@"; do
+		IFS='|' read -r what name cs <<<"$row"
+		run "$name"
+		check "$what: exit 0" test "$rc" = 0
+		check "$what: qpdf check" qpdf_clean "$name"
+		checks "$what" "$cs"
+	done
+}
+table "${rows[@]}"
 # Below the budget every dot is a shape of its own: 20 lines of 833 dots.
 qpdf --qdf --object-streams=disable "$W/fewdots.pdf" "$W/fewdots.qdf" 2>/dev/null
 check "20 dotted lines: dots drawn as shapes" test "$(grep -ac '^f$' "$W/fewdots.qdf")" -ge 16000
@@ -66,18 +64,11 @@ gen image "$W/pngbomb.vezi" "$W/bomb.png"
 gen image "$W/pdfbomb.vezi" "$W/bomb.pdf"
 gen image "$W/alpha.vezi" "$W/alpha.png"
 rows=(
-	"PNG bomb|pngbomb|has \"Cannot load image '$W/bomb.png'\";has 'image of 16384 x 16384 pixels needs 1024 MB decoded, more than the limit of 256 MB'"
-	"content-stream bomb|pdfbomb|has \"Cannot open pdf '$W/bomb.pdf', pg. 1\";has 'its content is larger than 128 MB when decoded'"
-	"PNG with alpha|alpha|hasnt 'Cannot load';test \"\$(rgb $W/alpha.pdf 40 70)\" = '255 0 0';test \"\$(rgb $W/alpha.pdf 100 70)\" = '255 255 255'"
+	"PNG bomb|pngbomb|red pngbomb;has \"Cannot load image '$W/bomb.png'\";has 'image of 16384 x 16384 pixels needs 1024 MB decoded, more than the limit of 256 MB'"
+	"content-stream bomb|pdfbomb|red pdfbomb;has \"Cannot open pdf '$W/bomb.pdf', pg. 1\";has 'its content is larger than 128 MB when decoded'"
+	"PNG with alpha|alpha|red alpha;hasnt 'Cannot load';test \"\$(rgb $W/alpha.pdf 40 70)\" = '255 0 0';test \"\$(rgb $W/alpha.pdf 100 70)\" = '255 255 255'"
 )
-for row in "${rows[@]}"; do
-	IFS='|' read -r what name cs <<<"$row"
-	run "$name"
-	check "$what: exit 0" test "$rc" = 0
-	check "$what: qpdf check" qpdf_clean "$name"
-	check "$what: the square beside drawn" red "$name"
-	checks "$what" "$cs"
-done
+table "${rows[@]}"
 
 # --- a paragraph beyond the limit: its story is not laid out, the frame is
 # named, the other frame's text is printed ---
