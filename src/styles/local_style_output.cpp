@@ -583,9 +583,9 @@ void rule_above_option(const level_values& v, ctextmodel* textModel, cstring& ou
 // carries. A value that is not a finite number or lies outside its range is
 // drawn as the attribute's default (what level 4 holds, or nothing, so that
 // the kit's own default applies), with one export problem naming the frame;
-// the kit would otherwise refuse the whole flow. Tints are fractions, glyph
-// scales and word spaces factors, tracking and kerning thousandths of an em,
-// everything else points.
+// the kit would otherwise refuse the whole flow. Tints are fractions or
+// percentages (above 1), glyph scales and word spaces factors, tracking and
+// kerning thousandths of an em, everything else points.
 struct text_value_range {
 	PMIID id;
 	const char* name;
@@ -595,14 +595,14 @@ constexpr double kMaxTextPoints = 14400;  // the largest page side
 const text_value_range kTextValueRanges[] = {
 	{IID_IFONTSIZE, "font size", 0.1, 1296},
 	{IID_ILEADING, "leading", -kMaxTextPoints, kMaxTextPoints},
-	{IID_IFONTTINT, "font tint", -1, 1},
+	{IID_IFONTTINT, "font tint", -100, 100},
 	{IID_IBASELINESHIFT, "baseline shift", -kMaxTextPoints, kMaxTextPoints},
 	{IID_IUNDERLINE_OFFSET, "underline offset", -kMaxTextPoints, kMaxTextPoints},
 	{IID_IUNDERLINE_WEIGHT, "underline weight", -kMaxTextPoints, kMaxTextPoints},
-	{IID_IUNDERLINE_TINT, "underline tint", -1, 1},
+	{IID_IUNDERLINE_TINT, "underline tint", -100, 100},
 	{IID_ISTRIKETHRU_OFFSET, "strike-through offset", -kMaxTextPoints, kMaxTextPoints},
 	{IID_ISTRIKETHRU_WEIGHT, "strike-through weight", -kMaxTextPoints, kMaxTextPoints},
-	{IID_ISTRIKETHRU_TINT, "strike-through tint", -1, 1},
+	{IID_ISTRIKETHRU_TINT, "strike-through tint", -100, 100},
 	{IID_ITRACKKERN, "tracking", -1000, 10000},
 	{IID_IPAIRKERN, "kerning", -1000, 10000},
 	{IID_IINDENTLEFT, "left indent", -kMaxTextPoints, kMaxTextPoints},

@@ -98,6 +98,7 @@ rows=(
 	"cBaselineShift:nan|baseline shift is not a finite number"
 	"cKerning:-inf|kerning is not a finite number"
 	"cHorizontalScale:nan|horizontal scale is not a finite number"
+	"cColorTint:nan|font tint is not a finite number"
 )
 for i in "${!rows[@]}"; do
 	IFS='|' read -r tag message <<<"${rows[$i]}"
@@ -108,7 +109,7 @@ for i in "${!rows[@]}"; do
 	check "$tag: the frame's text printed" words "attr$i" "Hostile words"
 	check "$tag: the rest printed" words "attr$i" "Other words stay"
 done
-gen text "$W/inrange.vezi" "<cSize:14><cTracking:50><pFirstLineIndent:10>"
+gen text "$W/inrange.vezi" "<cSize:14><cTracking:50><pFirstLineIndent:10><cColorTint:50><cHorizontalScale:0.9>"
 run inrange
 check "values in range: exit 0" test "$rc" = 0
 check "values in range: nothing reported" count "drawn with the default" 0
