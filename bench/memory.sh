@@ -4,7 +4,11 @@
 #   - pgraster on a 200 x 200 inch page at 600 dpi (the page is rendered in
 #     bands): below 400 MB;
 #   - vomra_pdf on a page of every damaged image of the image corpus (cut
-#     files, headers that lie about their size or strips): below 300 MB.
+#     files, headers that lie about their size or strips): below 300 MB;
+#   - vomra_pdf on hostile sizes, each below 500 MB: 5,000 dotted lines on
+#     one page, a PNG of 16384 x 16384 pixels (1 GB decoded), a placed PDF
+#     page whose content stream inflates to 1 GB, a paragraph of 15 million
+#     characters.
 # Prints each peak and exits 1 when one is over its budget. Meant for the
 # default build: under the sanitizers the shadow memory counts as well.
 #
@@ -59,4 +63,20 @@ damaged=$(HOME="$W/home" peak_kb "$W/damaged.log" "$bin/vomra_pdf" --no_bash_col
 	-i "$W/damaged.vezi" -o "$W/damaged.pdf")
 grep -q "Successfully finished." "$W/damaged.log" || { echo "the damaged images document failed:"; cat "$W/damaged.log"; rc=1; }
 budget "vomra_pdf, ${#bad[@]} damaged images" "$damaged" 300
+
+gen() { python3 "$src/tests/e2e/lib/hostile_sizes.py" "$@"; }
+gen dots "$W/dots.vezi" 5000 1
+gen png "$W/bomb.png" 16384
+gen image "$W/pngbomb.vezi" "$W/bomb.png"
+gen pdfpage "$W/bomb.pdf" 1024
+gen image "$W/pdfbomb.vezi" "$W/bomb.pdf"
+gen paragraph "$W/paragraph.vezi" 15
+for row in "dots|5,000 dotted lines" "pngbomb|a PNG of 1 GB decoded" "pdfbomb|a PDF page of 1 GB content" \
+	"paragraph|a paragraph of 15 million characters"; do
+	name=${row%%|*}
+	peak=$(HOME="$W/home" peak_kb "$W/$name.log" "$bin/vomra_pdf" --no_bash_colors -x "$W/cache" \
+		-i "$W/$name.vezi" -o "$W/$name.pdf")
+	grep -q "Successfully finished." "$W/$name.log" || { echo "$name failed:"; cat "$W/$name.log"; rc=1; }
+	budget "vomra_pdf, ${row#*|}" "$peak" 500
+done
 exit $rc

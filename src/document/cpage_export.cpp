@@ -15,6 +15,7 @@
 #include "document/pagebox.h"
 #include "document/pdfsetup.h"
 #include "document/vezi_annotation.h"
+#include "items/itemlimits.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
@@ -374,6 +375,7 @@ ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
 		else if (doc && doc->fBlendingSpace == "rgb")
 			options << " transparencygroup={colorspace=DeviceRGB}";
 		PDF_begin_page_ext(pdf, 0, 0, options.c_str());
+		page_limits_reset();
 		stSpreadPage.hasBleed = hasBleed;
 		stSpreadPage.offsetX = offsetX;
 		stSpreadPage.offsetY = offsetY;

@@ -35,6 +35,14 @@
 
 namespace {
 
+// A file refused for a work limit of the kit: the reason, after the line
+// that names the file.
+void say_limit(PDF* p)
+{
+	if (PDF_get_errnum(p) == PDF_ERR_LIMIT)
+		CAlert::ErrorAlert(PDF_get_errmsg(p));
+}
+
 const char* const kSubstituteFormats[] = { "ps2pdf", "pdf", "png", "jpeg", "jpg", "tif", "tiff", "gif", "giff" };
 
 std::vector<cstring> stSubstituteFormats;
@@ -281,6 +289,7 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 		inpage = PDF_open_pdi_page(p, indoc, fPDFPage, opts.c_str());
 		if (inpage == -1) {
 			CAlert::ErrorAlert(cstring(nullptr, "Cannot open pdf '%s', pg. %d", usedPath.c_str(), static_cast<int>(fPDFPage)));
+			say_limit(p);
 			return -1;
 		}
 		return 0;
@@ -348,6 +357,7 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 	}
 	if (image == -1) {
 		CAlert::ErrorAlert(cstring(nullptr, "Cannot load image '%s'", usedPath.c_str()));
+		say_limit(p);
 		return -1;
 	}
 	return 0;

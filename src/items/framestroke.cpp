@@ -326,10 +326,11 @@ ErrorCode chierarchy::draw_stroke(PDF* p, ccorner* corners, const stroke_style& 
 			get_dashes(d1, d2, style.type, W, std::sqrt(h * h + w * w), true);
 			PDF_save(p);
 			// The outline is about as long as the box's perimeter.
-			if (2 * (std::fabs(w) + std::fabs(h)) / (d1 + d2) > kMaxPatternRepeatsPerLine)
+			const double repeats = 2 * (std::fabs(w) + std::fabs(h)) / (d1 + d2);
+			if (repeats > kMaxPatternRepeatsPerLine)
 				note_simplified(cstring(nullptr, "dashed outline drawn solid (more than %g dashes)",
 					kMaxPatternRepeatsPerLine));
-			else
+			else if (take_page_pattern(repeats))
 				PDF_set_graphics_option(p,
 					cstring(nullptr, "dasharray={%f %f} dashphase={%f}", d1, d2, 0.0).c_str());
 			result = draw_stroke_path(p, bb, path, col, style.tint, W, cornerOpts, "stroke", isPath);

@@ -1,6 +1,7 @@
 #include "items/itemlimits.h"
 
 #include <cmath>
+#include <vector>
 
 #include "document/idatabase.h"
 #include "items/ccorner.h"
@@ -13,6 +14,11 @@ namespace {
 // The item of the innermost open scope and whether it has said so already.
 const chierarchy* stItem = nullptr;
 bool stReported = false;
+// What the current PDF page has left of its budgets, and whether it has
+// said that it ran out.
+long stPageMarks = kMaxMarksPerPage;
+double stPageRepeats = kMaxPatternRepeatsPerPage;
+std::vector<cstring> stPageSaid;
 
 // Collects the first value that cannot be drawn.
 struct value_check {
@@ -111,6 +117,50 @@ void note_simplified(const cstring& what)
 		return;
 	stReported = true;
 	CAlert::WarningAlert(cstring(nullptr, "%s: %s", item_label(stItem).c_str(), what.c_str()));
+}
+
+void page_limits_reset()
+{
+	stPageMarks = kMaxMarksPerPage;
+	stPageRepeats = kMaxPatternRepeatsPerPage;
+	stPageSaid.clear();
+}
+
+bool take_page_marks(long n)
+{
+	if (n > stPageMarks)
+		return false;
+	stPageMarks -= n;
+	return true;
+}
+
+bool take_page_repeats(double n)
+{
+	if (!(n <= stPageRepeats))
+		return false;
+	stPageRepeats -= n;
+	return true;
+}
+
+void note_page_simplified(const cstring& what)
+{
+	for (const cstring& said : stPageSaid) {
+		if (said == what)
+			return;
+	}
+	stPageSaid.push_back(what);
+	// The item's own line is said with it.
+	stReported = true;
+	CAlert::WarningAlert(cstring(nullptr, "%s: %s", item_label(stItem).c_str(), what.c_str()));
+}
+
+bool take_page_pattern(double repeats)
+{
+	if (take_page_repeats(repeats))
+		return true;
+	note_page_simplified(cstring(nullptr, "dotted and dashed strokes beyond %g pattern repeats on the page drawn solid",
+		kMaxPatternRepeatsPerPage));
+	return false;
 }
 
 int check_item_values(chierarchy* item, cstring& why)

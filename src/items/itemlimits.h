@@ -10,6 +10,14 @@
 // round join into at most kMaxArcStepsPerCircle steps per full turn. Every
 // simplification says so once per item (item_limit_scope, note_simplified).
 //
+// A page has budgets of its own over all its items, so that many strokes
+// cost no more than a few long ones: beyond kMaxMarksPerPage dot shapes the
+// further dotted strokes of the page become dash patterns, and beyond
+// kMaxPatternRepeatsPerPage pattern repeats the further dashed and dotted
+// strokes are drawn solid. The budgets start afresh with every PDF page
+// (page_limits_reset); a page says once that it ran out
+// (note_page_simplified).
+//
 // Values: a page item whose numbers (box, transformation, path points,
 // stroke weight, miter, tints, corner radii, colour values, insets) are not
 // finite or lie beyond kMaxItemValue is refused: check_item_values names
@@ -25,6 +33,10 @@ constexpr long kMaxMarksPerLine = 2000;
 // Repeats of a dash or dot pattern on one straight stroke or outline before
 // it is drawn solid.
 constexpr double kMaxPatternRepeatsPerLine = 100000;
+// Dots drawn as separate filled circles on one page, over all its items.
+constexpr long kMaxMarksPerPage = 20000;
+// Repeats of dash and dot patterns on one page, over all its items.
+constexpr double kMaxPatternRepeatsPerPage = 2000000;
 // Steps of a round join of an offset outline per full turn.
 constexpr double kMaxArcStepsPerCircle = 720;
 // Cells along the longer side of the grid on which the outline of an
@@ -57,6 +69,20 @@ private:
 // was simplified and how). Later calls for the same item say nothing; with
 // no scope open the line names no item.
 void note_simplified(const cstring& what);
+
+// A new PDF page begins: its budgets are full and it has said nothing.
+void page_limits_reset();
+// Takes n dot shapes (n pattern repeats) from the page's budget: true when
+// they fit, false (nothing taken) when they do not.
+bool take_page_marks(long n);
+bool take_page_repeats(double n);
+// take_page_repeats; when they do not fit, the page says once that its
+// further patterns are drawn solid.
+bool take_page_pattern(double repeats);
+// One warning line per page and kind: "<item>: <what>" naming the item
+// that first ran out of a page budget; later calls on the same page with
+// the same what say nothing.
+void note_page_simplified(const cstring& what);
 
 // 0 when every number of the item is finite and within kMaxItemValue;
 // otherwise -1 and why names the first value that is not ("stroke weight is

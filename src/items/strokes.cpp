@@ -34,18 +34,26 @@ void stroke_segment(PDF* p, double x1, double y1, double x2, double y2)
 	PDF_stroke(p);
 }
 
-// More dots than kMaxMarksPerLine on one line: round caps of a dash pattern
-// with zero-length dashes put a dot of the weight at every period from the
-// start; more than kMaxPatternRepeatsPerLine repeats are drawn solid.
-void draw_dots_bounded(PDF* p, long n, double period, double w, double x1, double y1, double x2, double y2)
+// More dots than kMaxMarksPerLine on one line (or than the page has left):
+// round caps of a dash pattern with zero-length dashes put a dot of the
+// weight at every period from the start; more than
+// kMaxPatternRepeatsPerLine repeats (or than the page has left) are drawn
+// solid. pageBudget: the page's dot shapes ran out, not the line's.
+void draw_dots_bounded(PDF* p, long n, double period, double w, double x1, double y1, double x2, double y2,
+	bool pageBudget)
 {
 	PDF_setlinewidth(p, w);
 	if (static_cast<double>(n) > kMaxPatternRepeatsPerLine || !(period > 0)) {
 		note_simplified(cstring(nullptr, "dotted stroke of %ld dots drawn solid (at most %g pattern repeats a line)",
 			n, kMaxPatternRepeatsPerLine));
-	} else {
-		note_simplified(cstring(nullptr,
-			"dotted stroke of %ld dots drawn as a dash pattern (at most %ld dot shapes a line)", n, kMaxMarksPerLine));
+	} else if (take_page_pattern(static_cast<double>(n))) {
+		if (pageBudget)
+			note_page_simplified(cstring(nullptr,
+				"dotted strokes beyond %ld dot shapes on the page drawn as dash patterns", kMaxMarksPerPage));
+		else
+			note_simplified(cstring(nullptr,
+				"dotted stroke of %ld dots drawn as a dash pattern (at most %ld dot shapes a line)", n,
+				kMaxMarksPerLine));
 		PDF_set_graphics_option(p, cstring(nullptr, "linecap=round dasharray={0 %f} dashphase=0", period).c_str());
 	}
 	stroke_segment(p, x1, y1, x2, y2);
@@ -204,10 +212,11 @@ ErrorCode chierarchy::draw_stroke_line(PDF* p, const PMPoint& p1, const PMPoint&
 	if (is_dashed_stroke(type)) {
 		double dash1 = 1, dash2 = 1;
 		get_dashes(dash1, dash2, type, strokeW, len, fullDashed);
-		if (len / (dash1 + dash2) > kMaxPatternRepeatsPerLine) {
+		const double repeats = len / (dash1 + dash2);
+		if (repeats > kMaxPatternRepeatsPerLine) {
 			note_simplified(cstring(nullptr, "dashed stroke drawn solid (more than %g dashes on a line)",
 				kMaxPatternRepeatsPerLine));
-		} else {
+		} else if (take_page_pattern(repeats)) {
 			cstring dash(nullptr, "dasharray={%f %f}", dash1, dash2);
 			if (!fullDashed)
 				dash += cstring(nullptr, " dashphase=%f", dash1 / 2);
@@ -231,9 +240,10 @@ ErrorCode chierarchy::draw_stroke_line(PDF* p, const PMPoint& p1, const PMPoint&
 			if (1.0 / static_cast<double>(s) > static_cast<double>(n) * strokeW / L)
 				n += 1;
 			const double ux = (x2 - x1) / len, uy = (y2 - y1) / len;
-			if (n > kMaxMarksPerLine) {
+			const bool lineBudget = n > kMaxMarksPerLine;
+			if (lineBudget || (n > 1 && !take_page_marks(n))) {
 				const double g = (L - static_cast<double>(n) * strokeW) / static_cast<double>(n - 1);
-				draw_dots_bounded(p, n, g + strokeW, strokeW, x1, y1, x2, y2);
+				draw_dots_bounded(p, n, g + strokeW, strokeW, x1, y1, x2, y2, !lineBudget);
 				PDF_restore(p);
 				return 0;
 			}

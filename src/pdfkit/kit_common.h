@@ -30,6 +30,7 @@ enum errnum : int {
 	kErrPath = 2801,            // path object fault
 	kErrGraphics = 2802,        // graphics state fault (unbalanced restore …)
 	kErrImage = 2901,           // image file cannot be loaded
+	kErrLimit = 2902,           // input beyond a work limit (PDF_ERR_LIMIT)
 	kErrInternal = 2999         // a library failed unexpectedly
 };
 

@@ -105,18 +105,22 @@ std::string deflate_data(const std::string& in, int level)
 	return out;
 }
 
-QPDFObjectHandle image_stream(QPDF& pdf, const std::string& data, bool dct, int compress)
+// The samples are released once they are compressed (or handed over).
+QPDFObjectHandle image_stream(QPDF& pdf, std::string& data, bool dct, int compress)
 {
 	QPDFObjectHandle s;
 	if (dct) {
 		s = QPDFObjectHandle::newStream(&pdf, data);
 		s.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/DCTDecode"));
 	} else if (compress > 0) {
-		s = QPDFObjectHandle::newStream(&pdf, deflate_data(data, compress));
+		std::string packed = deflate_data(data, compress);
+		std::string().swap(data);
+		s = QPDFObjectHandle::newStream(&pdf, packed);
 		s.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
 	} else {
 		s = QPDFObjectHandle::newStream(&pdf, data);
 	}
+	std::string().swap(data);
 	QPDFObjectHandle d = s.getDict();
 	d.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
 	d.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
@@ -247,6 +251,24 @@ void check_image_size(uint64_t width, uint64_t height)
 	if (width > kMaxImageDimension || height > kMaxImageDimension || width * height > kMaxImagePixels)
 		fail(kErrImage, "image of " + std::to_string(width) + " x " + std::to_string(height) +
 				" pixels is larger than the limit");
+}
+
+std::string decoded_size_problem(uint64_t width, uint64_t height, uint64_t pixelBytes)
+{
+	// Within the pixel limit, so the product does not overflow.
+	const uint64_t bytes = width * height * pixelBytes;
+	if (bytes <= kMaxImageDecodedBytes)
+		return {};
+	return "image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels needs " +
+			std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB decoded, more than the limit of " +
+			std::to_string(kMaxImageDecodedBytes >> 20) + " MB";
+}
+
+void check_decoded_size(uint64_t width, uint64_t height, uint64_t pixelBytes)
+{
+	std::string why = decoded_size_problem(width, height, pixelBytes);
+	if (!why.empty())
+		fail(kErrLimit, why);
 }
 
 photoshop_resources parse_photoshop(const std::string& res)
@@ -434,9 +456,9 @@ std::shared_ptr<const raster> load_raster(QPDF& pdf, colorspaces& spaces, images
 			break;
 		}
 	} catch (const kit_failure& e) {
-		if (e.errnum != kErrImage)
+		if (e.errnum != kErrImage && e.errnum != kErrLimit)
 			throw;
-		fail(kErrImage, "Cannot load image file '" + path + "': " + e.message);
+		fail(e.errnum, "Cannot load image file '" + path + "': " + e.message);
 	}
 	if (d.dct && buildImage)
 		d.data = std::move(bytes);

@@ -44,6 +44,11 @@ constexpr uint32_t kMaxImageDimension = 1u << 18;
 constexpr size_t kMaxImageFileBytes = size_t(1) << 30;
 // The most samples a pixel (colours and extra channels).
 constexpr unsigned kMaxImageSamples = 16;
+// The most bytes of decoded samples of one image (width x height x the bytes
+// of a decoded pixel), checked from the header before the samples are
+// allocated. On the way to the image stream the samples are split (colours,
+// alpha) and compressed, and the pipeline holds about twice this at most.
+constexpr uint64_t kMaxImageDecodedBytes = uint64_t(256) << 20;
 // The most bytes of Photoshop resources or ICC profile data taken from a file.
 constexpr size_t kMaxImageMetaBytes = size_t(16) << 20;
 
@@ -118,6 +123,11 @@ void read_gif(const std::string& bytes, const image_load_options& o, raster_data
 
 // Checks width and height against the limits; throws kErrImage.
 void check_image_size(uint64_t width, uint64_t height);
+// The reason an image of width x height pixels of pixelBytes decoded bytes
+// each is refused (more than kMaxImageDecodedBytes), or empty.
+std::string decoded_size_problem(uint64_t width, uint64_t height, uint64_t pixelBytes);
+// Throws kErrLimit with decoded_size_problem's reason, if any.
+void check_decoded_size(uint64_t width, uint64_t height, uint64_t pixelBytes);
 
 // Photoshop image resources: the paths (2000..2997) by name, the name of
 // the designated clipping path (2999; empty when none), and the alpha

@@ -115,14 +115,15 @@ void read_gif(const std::string& bytes, const image_load_options& o, raster_data
 		}
 		if (transparent >= 0 && transparent < map->ColorCount && !o.ignoreMask)
 			out.colorKey = transparent;
+		check_decoded_size(w, h, 1);
 		if (o.infoOnly)
 			return;
-		// Not zeroed, so that a frame whose data ends early costs only what
-		// was decoded.
+		// The indices are decoded into the image data itself.
 		size_t count = size_t(w) * h;
-		std::unique_ptr<GifPixelType[]> pixels(new GifPixelType[count]);
+		out.data.resize(count);
+		GifPixelType* pixels = reinterpret_cast<GifPixelType*>(out.data.data());
 		auto line = [&](uint32_t y) {
-			if (DGifGetLine(g, pixels.get() + size_t(y) * w,
+			if (DGifGetLine(g, pixels + size_t(y) * w,
 						static_cast<int>(w)) != GIF_OK)
 				gif_fail(g->Error, "GIF file is damaged or truncated");
 		};
@@ -140,7 +141,6 @@ void read_gif(const std::string& bytes, const image_load_options& o, raster_data
 		for (size_t i = 0; i < count; ++i)
 			if (pixels[i] > top)
 				pixels[i] = top;
-		out.data.assign(reinterpret_cast<const char*>(pixels.get()), count);
 		return;
 	}
 }

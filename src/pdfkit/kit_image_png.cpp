@@ -23,12 +23,17 @@ struct png_job {
 	size_t pos;
 	bool infoOnly;
 	char message[200];
+	bool tooLarge;  // message tells a work limit
 	// Answers.
 	png_uint_32 width, height;
 	int bitDepth, colorType, channels;
 	int interlace;
 	int fileDepth;  // bits per sample as stored
-	unsigned char* pixels;  // malloc'd, rowbytes * height
+	// Room for the samples (rowbytes * height), owned by the caller: null
+	// when it cannot be had.
+	unsigned char* (*reserve)(void* ctx, size_t n) noexcept;
+	void* reserveCtx;
+	unsigned char* pixels;  // from reserve
 	png_bytepp rows;        // malloc'd while the image is read
 	size_t rowbytes;
 	png_color palette[256];
@@ -137,11 +142,18 @@ int png_run(png_job* job)
 	job->bitDepth = png_get_bit_depth(png, info);
 	job->channels = png_get_channels(png, info);
 	job->rowbytes = png_get_rowbytes(png, info);
+	if (uint64_t(job->rowbytes) * job->height > kMaxImageDecodedBytes) {
+		snprintf(job->message, sizeof(job->message), "%s",
+				decoded_size_problem(job->width, job->height, job->rowbytes / job->width).c_str());
+		job->tooLarge = true;
+		png_destroy_read_struct(&png, &info, nullptr);
+		return -1;
+	}
 	if (job->infoOnly) {
 		png_destroy_read_struct(&png, &info, nullptr);
 		return 0;
 	}
-	job->pixels = static_cast<unsigned char*>(malloc(job->rowbytes * job->height));
+	job->pixels = job->reserve(job->reserveCtx, job->rowbytes * job->height);
 	job->rows = static_cast<png_bytepp>(malloc(sizeof(png_bytep) * job->height));
 	if (!job->pixels || !job->rows)
 		png_error(png, "out of memory");
@@ -183,11 +195,23 @@ void read_png(const std::string& bytes, const image_load_options& o, raster_data
 	job.data = reinterpret_cast<const unsigned char*>(bytes.data());
 	job.size = bytes.size();
 	job.infoOnly = o.infoOnly;
+	// The samples are decoded into a string that becomes the image data
+	// (alpha split off in place), so no second copy of them is made.
+	std::string samples;
+	job.reserveCtx = &samples;
+	job.reserve = [](void* ctx, size_t n) noexcept -> unsigned char* {
+		try {
+			auto* s = static_cast<std::string*>(ctx);
+			s->resize(n);
+			return reinterpret_cast<unsigned char*>(s->data());
+		} catch (...) {
+			return nullptr;
+		}
+	};
 	int rc = png_run(&job);
-	std::unique_ptr<unsigned char, decltype(&free)> pixels(job.pixels, &free);
 	std::unique_ptr<unsigned char, decltype(&free)> icc(job.icc, &free);
 	if (rc != 0)
-		fail(kErrImage, job.message);
+		fail(job.tooLarge ? kErrLimit : kErrImage, job.message);
 
 	out.width = job.width;
 	out.height = job.height;
@@ -218,7 +242,7 @@ void read_png(const std::string& bytes, const image_load_options& o, raster_data
 		return;
 
 	size_t pixelsCount = size_t(job.width) * job.height;
-	const unsigned char* src = pixels.get();
+	const unsigned char* src = job.pixels;
 	if (palette && (job.numTrns == 0 || o.ignoreMask) && job.interlace == PNG_INTERLACE_NONE && !o.plainSamples) {
 		out.data = idat_data(bytes);
 		if (!out.data.empty()) {
@@ -228,7 +252,10 @@ void read_png(const std::string& bytes, const image_load_options& o, raster_data
 		}
 	}
 	if (palette) {
-		out.data.assign(reinterpret_cast<const char*>(src), pixelsCount);
+		// One byte an index (packed indices are widened).
+		samples.resize(pixelsCount);
+		out.data = std::move(samples);
+		src = reinterpret_cast<const unsigned char*>(out.data.data());
 		// Palette alpha: one value per index, opaque beyond the table.
 		bool partial = false;
 		for (int i = 0; i < job.numTrns; ++i)
@@ -267,24 +294,27 @@ void read_png(const std::string& bytes, const image_load_options& o, raster_data
 				return;
 			}
 		}
-		out.data.assign(reinterpret_cast<const char*>(src), job.rowbytes * job.height);
+		out.data = std::move(samples);
 		return;
 	}
 	// Split the alpha channel off into the soft mask.
 	size_t bytesPer = job.bitDepth == 16 ? 2 : 1;
 	size_t pixelBytes = bytesPer * job.channels;
 	size_t colorBytes = bytesPer * colors;
-	out.data.resize(pixelsCount * colorBytes);
 	if (!o.ignoreMask)
 		out.smask.resize(pixelsCount * bytesPer);
 	out.smaskBpc = job.bitDepth;
-	char* d = out.data.data();
+	// The colours move down within the samples: pixel i's colours land at or
+	// before where its pixel began.
+	unsigned char* d = job.pixels;
 	for (size_t i = 0; i < pixelsCount; ++i) {
-		const unsigned char* px = src + i * pixelBytes;
-		memcpy(d + i * colorBytes, px, colorBytes);
+		const unsigned char* px = d + i * pixelBytes;
 		if (!o.ignoreMask)
 			memcpy(out.smask.data() + i * bytesPer, px + colorBytes, bytesPer);
+		memmove(d + i * colorBytes, px, colorBytes);
 	}
+	samples.resize(pixelsCount * colorBytes);
+	out.data = std::move(samples);
 }
 
 }  // namespace pdfkit

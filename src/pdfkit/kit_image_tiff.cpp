@@ -166,6 +166,8 @@ void read_tiff(const std::string& bytes, const image_load_options& o, raster_dat
 			fail(kErrImage, std::string("TIFF of this kind is not supported: ") + emsg);
 		out.components = 3;
 		out.bpc = 8;
+		// The RGBA samples, then the colours and alpha taken from them.
+		check_decoded_size(w, h, 4 + 4);
 		if (o.infoOnly)
 			return;
 		std::unique_ptr<uint32_t[]> rgba(new uint32_t[pixels]);
@@ -191,6 +193,8 @@ void read_tiff(const std::string& bytes, const image_load_options& o, raster_dat
 	out.components = colors;
 	out.bpc = bps;
 	out.invert = photometric == PHOTOMETRIC_MINISWHITE;
+	// All samples, then the colours and channels taken from them.
+	check_decoded_size(w, h, uint64_t(bps / 8) * spp * 2);
 	if (o.infoOnly)
 		return;
 

@@ -7,7 +7,7 @@
 
 #include <qpdf/ClosedFileInputSource.hh>
 #include <qpdf/Constants.h>
-#include <qpdf/Pl_Discard.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace pdfkit {
@@ -88,6 +89,28 @@ pdirect page_box(QPDFPageObjectHelper& ph, int k, const pdirect& media)
 		return r;
 	return k == 1 ? media : page_box(ph, 1, media);
 }
+
+// Counts the decoded bytes of a page's content streams; beyond the limit
+// it stops the decoding (qpdf turns the throw into a failed read).
+class content_counter : public Pipeline {
+public:
+	explicit content_counter(size_t limit) : Pipeline("content size check", nullptr), fLimit(limit) {}
+	void write(unsigned char const*, size_t len) override
+	{
+		fTotal += len;
+		if (fTotal > fLimit) {
+			fOver = true;
+			throw std::length_error("content stream larger than the limit");
+		}
+	}
+	void finish() override {}
+	bool over() const { return fOver; }
+
+private:
+	size_t fLimit;
+	size_t fTotal = 0;
+	bool fOver = false;
+};
 
 pdirect intersect(const pdirect& a, const pdirect& b)
 {
@@ -328,17 +351,35 @@ int pdistore::open_page(int doc, int number, const optlist& opts, document* out)
 	pg->width = (quarter ? bh : bw) * pg->unit;
 	pg->height = (quarter ? bw : bh) * pg->unit;
 
-	// Content that does not decode fails here, not when the output is written.
+	// Content that does not decode, or decodes to more than
+	// kMaxPageContentBytes, fails here, not when the output is written. The
+	// streams are decoded piece by piece and only counted.
 	if (!src.checked[pg->index]) {
+		content_counter counter(kMaxPageContentBytes);
+		std::string why;
 		try {
-			Pl_Discard discard;
-			ph.pipeContents(&discard);
+			for (QPDFObjectHandle& stream : ph.getPageContents()) {
+				src.pdf->getWarnings();
+				if (!stream.pipeStreamData(&counter, nullptr, 0, qpdf_dl_specialized) && !counter.over()) {
+					std::vector<QPDFExc> warnings = src.pdf->getWarnings();
+					why = warnings.empty() ? std::string("errors while decoding content stream")
+										   : warnings.back().getMessageDetail();
+				}
+				if (counter.over() || !why.empty())
+					break;
+			}
 		} catch (const QPDFExc& e) {
-			cannot("its content cannot be read (" + e.getMessageDetail() + ")");
+			why = e.getMessageDetail();
 		} catch (const std::exception& e) {
-			cannot(std::string("its content cannot be read (") + e.what() + ")");
+			why = counter.over() ? std::string() : std::string(e.what());
 		}
 		src.pdf->getWarnings();
+		if (counter.over())
+			fail(kErrLimit, "Cannot open page " + std::to_string(number) + " of '" + src.filename +
+					"': its content is larger than " + std::to_string(kMaxPageContentBytes >> 20) +
+					" MB when decoded");
+		if (!why.empty())
+			cannot("its content cannot be read (" + why + ")");
 		src.checked[pg->index] = 1;
 	}
 	if (out)

@@ -10,7 +10,7 @@
 // opening is still open or needed by the output document, shares that
 // opening's QPDF object and forms. Its file is checked where it enters: it must carry a PDF
 // header, qpdf must find its page tree, and a page's content streams must
-// decode before the page is handed out.
+// decode (to at most kMaxPageContentBytes) before the page is handed out.
 //
 // An imported page is one Form XObject of the output document per page, box
 // and clipping box: its BBox is the clipping box (by default the box asked
@@ -39,6 +39,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,10 @@ namespace pdfkit {
 
 class document;
 class optlist;
+
+// The most bytes a page's content streams may decode to: a page is placed
+// as one form whose content is decoded whole when the output is written.
+constexpr size_t kMaxPageContentBytes = size_t(128) << 20;
 
 // A rectangle in a page's default space.
 struct pdirect {

@@ -95,6 +95,9 @@ void PDF_delete(PDF* p);
 void PDF_unlink_temp_files();
 // The number of the last error, 0 when there was none (or p is null).
 int PDF_get_errnum(PDF* p);
+// The error number of an input refused for a work limit: an image or a
+// placed page that would decode to more bytes than the kit takes.
+constexpr int PDF_ERR_LIMIT = 2902;
 // The message of the last error ("" when none). Owned by p.
 const char* PDF_get_errmsg(PDF* p);
 // The name of the entry point that failed last ("" when none). Owned by p.

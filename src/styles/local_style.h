@@ -194,6 +194,11 @@ private:
 	void apply_rule(ctextmodel* textModel, const cstring& name, const cstring& value);
 	void mark_placeholder(const cstring& value);
 	ccolor* resolved_color(PMIID id, int32 cascade, cdocument* doc);
+	// Values of the level (a negative level: the levels in effect) that are
+	// not finite or lie outside what text can be drawn with become the
+	// attribute's default, each said as an export problem of the story's
+	// frame.
+	void replace_bad_values(int32 level, ctextmodel* textModel);
 	cstring write_inline(
 		PDF* p, int32 level, double size, double& leading, const cstring& fontName, PMReal& inlineHeight);
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "document/cpage.h"
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
+#include "items/itemlimits.h"
 #include "pdfkit/pdf_api.h"
+#include "sdk/calert.h"
 #include "settings/args.h"
 #include "styles/local_style.h"
 #include "text/ctextmodel.h"
@@ -576,7 +579,80 @@ void rule_above_option(const level_values& v, ctextmodel* textModel, cstring& ou
 	}
 }
 
+// The range of each number of the text attributes that the option list
+// carries. A value that is not a finite number or lies outside its range is
+// drawn as the attribute's default (what level 4 holds, or nothing, so that
+// the kit's own default applies), with one export problem naming the frame;
+// the kit would otherwise refuse the whole flow. Tints are fractions or
+// percentages (above 1), glyph scales and word spaces factors, tracking and
+// kerning thousandths of an em, everything else points.
+struct text_value_range {
+	PMIID id;
+	const char* name;
+	double low, high;
+};
+constexpr double kMaxTextPoints = 14400;  // the largest page side
+const text_value_range kTextValueRanges[] = {
+	{IID_IFONTSIZE, "font size", 0.1, 1296},
+	{IID_ILEADING, "leading", -kMaxTextPoints, kMaxTextPoints},
+	{IID_IFONTTINT, "font tint", -100, 100},
+	{IID_IBASELINESHIFT, "baseline shift", -kMaxTextPoints, kMaxTextPoints},
+	{IID_IUNDERLINE_OFFSET, "underline offset", -kMaxTextPoints, kMaxTextPoints},
+	{IID_IUNDERLINE_WEIGHT, "underline weight", -kMaxTextPoints, kMaxTextPoints},
+	{IID_IUNDERLINE_TINT, "underline tint", -100, 100},
+	{IID_ISTRIKETHRU_OFFSET, "strike-through offset", -kMaxTextPoints, kMaxTextPoints},
+	{IID_ISTRIKETHRU_WEIGHT, "strike-through weight", -kMaxTextPoints, kMaxTextPoints},
+	{IID_ISTRIKETHRU_TINT, "strike-through tint", -100, 100},
+	{IID_ITRACKKERN, "tracking", -1000, 10000},
+	{IID_IPAIRKERN, "kerning", -1000, 10000},
+	{IID_IINDENTLEFT, "left indent", -kMaxTextPoints, kMaxTextPoints},
+	{IID_IINDENTRIGHT, "right indent", -kMaxTextPoints, kMaxTextPoints},
+	{IID_IINDENTFIRST, "first-line indent", -kMaxTextPoints, kMaxTextPoints},
+	{IID_ISPACEBEFORE, "space before", -kMaxTextPoints, kMaxTextPoints},
+	{IID_ISPACEAFTER, "space after", -kMaxTextPoints, kMaxTextPoints},
+	{IID_ILAST_SPACEAFTER, "space after", -kMaxTextPoints, kMaxTextPoints},
+	{IID_IGLYPHSCALE_X, "horizontal scale", 0, 10},
+	{IID_IGLYPHSCALE_Y, "vertical scale", 0, 10},
+	{IID_IWORDSPACE_MIN, "minimum word space", 0, 10},
+	{IID_IWORDSPACE_MAX, "maximum word space", 0, 10},
+};
+
+// The font size when level 4 holds none that can be drawn.
+constexpr double kFallbackFontSize = 11.0;
+
+bool text_value_ok(const text_value_range& r, double v)
+{
+	return std::isfinite(v) && v >= r.low && v <= r.high;
+}
+
 }  // namespace
+
+void local_style::replace_bad_values(int32 level, ctextmodel* textModel)
+{
+	const level_values v{ *this, level };
+	for (const text_value_range& r : kTextValueRanges) {
+		// Each level holds the attribute at most once: the walk ends after
+		// the levels are used up.
+		for (int32 pass = 0; pass < kLevels; ++pass) {
+			crealval* value = v.real(r.id);
+			if (!value || text_value_ok(r, value->fValue))
+				break;
+			const chierarchy* frame = textModel ? textModel->fParent : nullptr;
+			const cstring why = std::isfinite(value->fValue)
+				? cstring(nullptr, "%s %g is out of range (%g to %g)", r.name, value->fValue, r.low, r.high)
+				: cstring(nullptr, "%s is not a finite number", r.name);
+			cdocument::add_export_error(frame ? frame->fUIDRef : UIDRef(), cdocument::kUndef, CAlert::kWarningAlert,
+				cstring(nullptr, "%s: %s, drawn with the default", item_label(frame).c_str(), why.c_str()));
+			crealval* deflt = get_property_of<crealval>(r.id, kDefaults);
+			if (value != deflt && deflt && text_value_ok(r, deflt->fValue))
+				value->fValue = deflt->fValue;
+			else if (r.id == IID_IFONTSIZE)
+				value->fValue = kFallbackFontSize;
+			else
+				unset(value);
+		}
+	}
+}
 
 cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const cstring& base, cstring& usedFont,
 	cstring& usedLeading, cdocobject::ExportState exportState, PMReal& inlineHeight, const cstring& chunk,
@@ -587,6 +663,7 @@ cstring local_style::write(PDF* p, cdocument* doc, ctextmodel* textModel, const 
 	const double fontscale = gArgs ? gArgs->fontscale : 1.0;
 	IDataBase* db = doc ? doc->fUIDRef.fDB : nullptr;
 	const level_values v{ *this, level };
+	replace_bad_values(level, textModel);
 
 	inlineHeight = 0.0;
 	spaceBefore = 0.0;

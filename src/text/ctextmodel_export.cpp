@@ -26,6 +26,7 @@
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
+#include "items/itemlimits.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
@@ -151,6 +152,30 @@ std::string break_letter_runs(const std::string& s)
 }
 
 cdocument* document_of(IDataBase* db) { return db ? db->get_document() : nullptr; }
+
+// The most characters of one paragraph: the kit lays a paragraph out in one
+// piece, at some 200 bytes a character. A story holding a longer one is not
+// laid out (an export problem names its frame).
+constexpr size_t kMaxParagraphChars = 1000000;
+
+// The characters of the first paragraph of text longer than
+// kMaxParagraphChars, or 0 when there is none.
+size_t overlong_paragraph(const std::string& text)
+{
+	if (text.size() <= kMaxParagraphChars)
+		return 0;
+	size_t chars = 0;
+	for (size_t i = 0; i <= text.size(); ++i) {
+		if (i == text.size() || text[i] == '\r') {
+			if (chars > kMaxParagraphChars)
+				return chars;
+			chars = 0;
+		} else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+			++chars;
+		}
+	}
+	return 0;
+}
 
 // The story text hyphenated, once per text: groups of equal language and
 // method, each through the hyphenator (the text as it is on a path or
@@ -378,6 +403,12 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 	ex().fTableMarkers.clear(true);
 	if (!can_export() || !document_of(fDB))
 		return 0;
+	if (const size_t chars = overlong_paragraph(fText->fText)) {
+		cdocument::add_export_error(fParent ? fParent->fUIDRef : fUIDRef, cdocument::kUndef, CAlert::kErrorAlert,
+			cstring(nullptr, "%s: text not drawn: a paragraph of %zu characters is longer than the limit of %zu",
+				item_label(fParent).c_str(), chars, kMaxParagraphChars));
+		return 0;
+	}
 
 	// A measuring call on a story of one blank: placed when the frame is
 	// as high as the blank needs (the measuring fit takes this share).

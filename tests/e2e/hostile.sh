@@ -57,14 +57,6 @@ qpdf_clean() { qpdf --check "$W/$1.pdf" >"$W/qpdf" 2>&1 && grep -qF 'No syntax o
 # The whole uncompressed document stays below this many bytes.
 small() { test "$(stat -c %s "$W/$1.qdf")" -lt "$2"; }
 media() { test "$(pdfinfo -box "$W/$1.pdf" 2>/dev/null | awk '$1 == "MediaBox:" { printf "%g %g %g %g", $2, $3, $4, $5 }')" = "$2"; }
-# checks NAME "CHECK;CHECK...": each check a command (expanded by eval).
-checks() {
-	local c cs
-	IFS=';' read -ra cs <<<"$2"
-	for c in "${cs[@]}"; do
-		check "$1: $c" eval "$c"
-	done
-}
 # Red is drawn: the fill of the other item on the page.
 red() { tr -s ' \n' '  ' <"$W/$1.qdf" | grep -aqF '1 0 0 rg'; }
 

@@ -176,3 +176,21 @@ TEST(ItemLimits, HugeRealsBecomeBoundedIntegers)
 		}
 	}
 }
+
+// A page's budgets hold over all its items and start afresh with the next
+// page; a request that does not fit takes nothing, so a smaller one still
+// can.
+TEST(ItemLimits, PageBudgetsHoldAcrossItems)
+{
+	page_limits_reset();
+	EXPECT_TRUE(take_page_marks(kMaxMarksPerPage - 10));
+	EXPECT_FALSE(take_page_marks(11));
+	EXPECT_TRUE(take_page_marks(10));
+	EXPECT_FALSE(take_page_marks(1));
+	EXPECT_TRUE(take_page_repeats(kMaxPatternRepeatsPerPage));
+	EXPECT_FALSE(take_page_repeats(1));
+	EXPECT_FALSE(take_page_repeats(std::numeric_limits<double>::quiet_NaN()));
+	page_limits_reset();
+	EXPECT_TRUE(take_page_marks(kMaxMarksPerPage));
+	EXPECT_TRUE(take_page_repeats(1));
+}

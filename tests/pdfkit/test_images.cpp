@@ -15,6 +15,8 @@
 #include <set>
 #include <sstream>
 
+#include <zlib.h>
+
 namespace {
 
 void write_file(const std::string& path, const std::string& data)
@@ -475,6 +477,44 @@ TEST_F(PdfkitImages, BadFilesAreRefusedCleanly)
 				<< name << ": " << PDF_get_errmsg(k.p);
 	}
 	EXPECT_EQ(PDF_load_image(k.p, "auto", dir.file("missing.png").c_str(), 0, ""), -1);
+}
+
+// A PNG chunk with its length and check sum.
+std::string png_chunk(const char* type, const std::string& data)
+{
+	std::string c;
+	be32(c, static_cast<uint32_t>(data.size()));
+	c += std::string(type, 4) + data;
+	const std::string sum = c.substr(4);
+	be32(c, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(sum.data()), static_cast<uInt>(sum.size()))));
+	return c;
+}
+
+// Files within the pixel limit whose samples would decode to more than the
+// kit takes are refused from their headers, as a limit, before anything of
+// that size is allocated; in info mode as well.
+TEST_F(PdfkitImages, ImagesBeyondTheDecodedLimitAreRefused)
+{
+	std::string ihdr;
+	be32(ihdr, 16384);
+	be32(ihdr, 16384);
+	ihdr += std::string("\x08\x06\0\0\0", 5);  // 8 bit RGBA: 1 GB decoded
+	write_file(dir.file("rgba.png"), "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", ihdr) + png_chunk("IDAT", "x") +
+			png_chunk("IEND", ""));
+	write_file(dir.file("gray.tif"), make_tiff(16384, 16384, 2, std::string(64, '\0'), ""));
+	kit k(dir.file("limit.pdf"), "errorpolicy=return");
+	for (const char* name : { "rgba.png", "gray.tif" }) {
+		for (const char* options : { "", "infomode=true" }) {
+			EXPECT_EQ(PDF_load_image(k.p, "auto", dir.file(name).c_str(), 0, options), -1) << name;
+			EXPECT_EQ(PDF_get_errnum(k.p), PDF_ERR_LIMIT) << name;
+			EXPECT_NE(std::string(PDF_get_errmsg(k.p)).find("image of 16384 x 16384 pixels needs"), std::string::npos)
+					<< name << ": " << PDF_get_errmsg(k.p);
+			EXPECT_NE(std::string(PDF_get_errmsg(k.p)).find("more than the limit of 256 MB"), std::string::npos);
+		}
+	}
+	// The same kinds at a size within the limit load.
+	EXPECT_GE(PDF_load_image(k.p, "auto", make("small.png", { "-size", "64x64", "xc:rgba(255,0,0,0.5)" }).c_str(),
+			0, ""), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 # in $failed and prints "FAILED: NAME". When CHECK_LOG names a file, a failure
 # also prints the last exit code ($rc) and that file's contents.
 # has TEXT / hasnt TEXT: whether CHECK_LOG holds TEXT (fixed string).
+# checks NAME "CHECK;CHECK...": check of each command (expanded by eval).
 # finish: prints the counts; its status is the script's result.
 passed=0
 failed=0
@@ -41,6 +42,14 @@ check() { # name, then a command that must succeed
 }
 has() { grep -qF -- "$1" "$CHECK_LOG"; }
 hasnt() { ! grep -qF -- "$1" "$CHECK_LOG"; }
+# checks NAME "CHECK;CHECK...": each check a command (expanded by eval).
+checks() {
+	local c cs
+	IFS=';' read -ra cs <<<"$2"
+	for c in "${cs[@]}"; do
+		check "$1: $c" eval "$c"
+	done
+}
 
 finish() {
 	echo "$passed passed, $failed failed"
