@@ -18,6 +18,34 @@ inline std::string bench_number(double v)
 	return buf;
 }
 
+// The root paragraph style's font of the documents that name none.
+inline const std::string kBenchFont = "font=\"Arial\" style=\"Regular\" size=\"10\"";
+
+// The document up to and including the opening <elements> tag: settings
+// with lastUid, one layer (uid 120), the root paragraph style (font, style
+// and size given as font, then rootProperties), swatches (a list of <swatch>
+// elements, none when empty) and `pages` pages of pageW x pageH points (uids
+// from 1000).
+inline std::string vezi_document_head(int pages, const std::string& lastUid, const std::string& rootProperties,
+	const std::string& swatches = "", double pageW = 400, double pageH = 600, const std::string& font = kBenchFont)
+{
+	std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vkt:elementlist "
+		"xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" pluginRevision=\"24810\" documentName=\"bench.vezi\">\n"
+		"<settings last_used_uid=\"" + lastUid + "\" facing_pages=\"false\" startpage=\"1\"/>\n"
+		"<layers><layer name=\"L\" uid=\"120\" visible=\"1\" printable=\"1\"/></layers>\n";
+	if (!swatches.empty())
+		d += "<swatches>" + swatches + "</swatches>\n";
+	d += "<styles><parastyles><parastyle uid=\"140\" name=\"[No paragraph style]\" is_root=\"1\"><properties " +
+		font + rootProperties +
+		"/></parastyle></parastyles></styles>\n"
+		"<sections><section index=\"0\" uid=\"150\" type=\"arabic\" start_num=\"1\"/></sections>\n<pages>\n";
+	for (int i = 0; i < pages; ++i)
+		d += "<page uid=\"" + std::to_string(1000 + i) + "\" num=\"" + std::to_string(i) + "\" width=\"" +
+			bench_number(pageW) + "\" height=\"" + bench_number(pageH) + "\" pagetemplate=\"0\" section_index=\"" +
+			(i ? "-1" : "0") + "\"/>\n";
+	return d + "</pages>\n<elements>\n";
+}
+
 // `pages` pages of pageW x pageH points with the frames boxes on each, all
 // of them one chain. The first frame holds firstText as its <textcontent>
 // (none when empty); rootProperties are further attributes of the root
@@ -27,19 +55,7 @@ inline std::string chained_frames_document(int pages, double pageW, double pageH
 	const std::string& lastUid, const std::string& font, const std::string& rootProperties,
 	const std::string& firstText, bool visible = true)
 {
-	std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vkt:elementlist "
-		"xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" pluginRevision=\"24810\" documentName=\"bench.vezi\">\n"
-		"<settings last_used_uid=\"" + lastUid + "\" facing_pages=\"false\" startpage=\"1\"/>\n"
-		"<layers><layer name=\"L\" uid=\"120\" visible=\"1\" printable=\"1\"/></layers>\n"
-		"<styles><parastyles><parastyle uid=\"140\" name=\"[No paragraph style]\" is_root=\"1\"><properties " +
-		font + rootProperties +
-		"/></parastyle></parastyles></styles>\n"
-		"<sections><section index=\"0\" uid=\"150\" type=\"arabic\" start_num=\"1\"/></sections>\n<pages>\n";
-	for (int i = 0; i < pages; ++i)
-		d += "<page uid=\"" + std::to_string(1000 + i) + "\" num=\"" + std::to_string(i) + "\" width=\"" +
-			bench_number(pageW) + "\" height=\"" + bench_number(pageH) + "\" pagetemplate=\"0\" section_index=\"" +
-			(i ? "-1" : "0") + "\"/>\n";
-	d += "</pages>\n<elements>\n";
+	std::string d = vezi_document_head(pages, lastUid, rootProperties, "", pageW, pageH, font);
 	const int frames = pages * static_cast<int>(boxes.size());
 	for (int i = 0; i < frames; ++i) {
 		const int id = 200000 + i;
@@ -63,5 +79,5 @@ inline std::string linked_frames_document(int pages, const std::string& lastUid,
 	int frameHeight, const std::string& firstText, bool visible = true)
 {
 	return chained_frames_document(pages, 400, 600, { { 50, 50, 300, static_cast<double>(frameHeight) } }, lastUid,
-		"font=\"Arial\" style=\"Regular\" size=\"10\"", rootProperties, firstText, visible);
+		kBenchFont, rootProperties, firstText, visible);
 }

@@ -1,6 +1,7 @@
 #include "document/cpage.h"
 
 #include <set>
+#include <unordered_set>
 
 #include "document/cdocument.h"
 #include "document/idatabase.h"
@@ -21,28 +22,50 @@ cpage::cpage(const UIDRef& ref, long seq, const cstring& title, const PMPoint& s
 cpage::~cpage()
 {
 	// Items leave the list before they die, so that their own
-	// rmv_from_parent finds nothing to do here.
+	// rmv_from_parent finds nothing to do here. An item the list holds more
+	// than once (reordered from outside) dies once.
+	std::unordered_set<const chierarchy*> deleted;
+	fIndexed = false;
 	while (chierarchy* item = fChildren.first()) {
-		fChildren.remove(static_cast<void*>(item));
+		fChildren.remove(static_cast<SInt32>(0));
+		if (!deleted.insert(item).second)
+			continue;
 		item->fParent = nullptr;
 		delete item;
 	}
 	fMasterOverrideList.RemoveAllOverrides();
 }
 
+bool cpage::has_child(chierarchy* item)
+{
+	if (!fIndexed || fIndexedChanges != fChildren.changes()) {
+		fChildIndex.clear();
+		clist_iterator<chierarchy> it(&fChildren);
+		for (SInt32 k = 0, n = fChildren.length(); k < n; ++k)
+			fChildIndex.insert(k == 0 ? it.first() : it.next());
+		fIndexedChanges = fChildren.changes();
+		fIndexed = true;
+	}
+	return fChildIndex.count(item) != 0;
+}
+
 void cpage::add_child(chierarchy* item)
 {
-	if (!item || fChildren.get_pos(item) != kNoPosition)
+	if (!item || has_child(item))
 		return;
 	fChildren.insert(item);
+	fChildIndex.insert(item);
+	fIndexedChanges = fChildren.changes();
 	item->fParent = this;
 }
 
 ErrorCode cpage::rmv_child(chierarchy* item, bool doDelete)
 {
-	if (!item || fChildren.get_pos(item) == kNoPosition)
+	if (!item || !has_child(item))
 		return -1;
 	fChildren.remove(static_cast<void*>(item));
+	fChildIndex.erase(item);
+	fIndexedChanges = fChildren.changes();
 	item->fParent = nullptr;
 	if (doDelete)
 		delete item;

@@ -11,6 +11,7 @@
 // give null, 0 or kLeftPage.
 
 #include <map>
+#include <unordered_set>
 #include <utility>
 
 #include "base/clist.h"
@@ -114,6 +115,17 @@ public:
 	// The side of the page in its document.
 	PageType get_pagetype() const;
 	cmasterspread* get_masterspread() const { return fMasterSpread; }
+
+private:
+	// Whether item is in fChildren, answered from an index of the list's
+	// elements that is made again whenever the list changed behind the
+	// page's back (callers may reorder it through get_children_list).
+	bool has_child(chierarchy* item);
+
+	std::unordered_set<const chierarchy*> fChildIndex;
+	// fChildren.changes() when fChildIndex last matched the list.
+	UInt32 fIndexedChanges = 0;
+	bool fIndexed = false;
 };
 
 // Drawing order of page items: a before b when a's layer stands lower in the

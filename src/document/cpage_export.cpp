@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/clogfile.h"
@@ -27,6 +29,18 @@ namespace {
 // while a sort runs.
 cdocument* stDoc = nullptr;
 bool stLeftFirst = true;
+
+// What the comparators ask again and again during one sort, found once:
+// layer positions by layer UID, the first frame of a frame's text chain
+// (null for links that run in a ring), and for each chain start the
+// position of each UID in the chain (its first position). Made lazily, so
+// a sort that never asks costs nothing; set only while a sort runs.
+struct z_order_cache {
+	std::unordered_map<int32, int32> layers;
+	std::unordered_map<const chierarchy*, const chierarchy*> firsts;
+	std::unordered_map<const chierarchy*, std::unordered_map<int32, int32>> chains;
+};
+z_order_cache* stCache = nullptr;
 
 // Where the first page of a spread-wide PDF page placed its origin: the later
 // pages of the spread stand at that offset plus their x0.
@@ -177,12 +191,77 @@ std::vector<cannotation*> cdocument::notes_of_page(cpage* page)
 	return out;
 }
 
+namespace {
+
+int32 cached_layer_position(const UID& layer)
+{
+	if (!stCache)
+		return layer_position(stDoc, layer);
+	auto [at, added] = stCache->layers.try_emplace(layer.uid, 0);
+	if (added)
+		at->second = layer_position(stDoc, layer);
+	return at->second;
+}
+
+// chain_first of item, remembered for every frame the walk back passes.
+const chierarchy* cached_chain_first(const chierarchy* item)
+{
+	std::vector<const chierarchy*> path;
+	std::unordered_set<const chierarchy*> onPath;
+	const chierarchy* first = nullptr;
+	for (const chierarchy* f = item;; f = f->fPrev) {
+		if (auto known = stCache->firsts.find(f); known != stCache->firsts.end()) {
+			first = known->second;
+			break;
+		}
+		if (!onPath.insert(f).second)
+			break;  // a ring
+		path.push_back(f);
+		if (!f->fPrev) {
+			first = f;
+			break;
+		}
+	}
+	for (const chierarchy* f : path)
+		stCache->firsts.emplace(f, first);
+	return first;
+}
+
+// The positions of the UIDs of the chain get_chain lists for a, for a chain
+// with a first frame; null for links that run in a ring (each frame of a
+// ring has a chain of its own, which is not kept).
+const std::unordered_map<int32, int32>* cached_chain(const chierarchy* a)
+{
+	const chierarchy* first = cached_chain_first(a);
+	if (!first)
+		return nullptr;
+	auto [at, added] = stCache->chains.try_emplace(first);
+	if (added) {
+		std::unordered_set<const chierarchy*> seen;
+		int32 k = 0;
+		for (const chierarchy* f = first; f && seen.insert(f).second; f = f->fNext)
+			at->second.emplace(f->fUIDRef.fUID.uid, k++);
+	}
+	return &at->second;
+}
+
+}  // namespace
+
 bool sortByZ(chierarchy* a, chierarchy* b)
 {
 	if (!a || !b)
 		return false;
-	if (layer_position(stDoc, a->fLayerUID) < layer_position(stDoc, b->fLayerUID))
+	if (cached_layer_position(a->fLayerUID) < cached_layer_position(b->fLayerUID))
 		return true;
+	if (!a->fPrev && !a->fNext)
+		return false;  // a's chain is a alone
+	if (const std::unordered_map<int32, int32>* chain = stCache ? cached_chain(a) : nullptr) {
+		auto bAt = chain->find(b->fUIDRef.fUID.uid);
+		if (bAt == chain->end())
+			return false;
+		auto aAt = chain->find(a->fUIDRef.fUID.uid);
+		return aAt != chain->end() && aAt->second < bAt->second;
+	}
 	const UIDList chain = a->get_chain();
 	const int32 bAt = chain.Location(b->fUIDRef.fUID);
 	if (bAt >= 0) {
@@ -228,8 +307,11 @@ void sort_items(chierarchies& items, cdocument* doc, bool (*less)(chierarchy*, c
 	clist_iterator<chierarchy> it(&items);
 	for (chierarchy* item = it.first(); item; item = it.next())
 		v.push_back(item);
+	z_order_cache cache;
 	stDoc = doc;
+	stCache = &cache;
 	stable_merge_sort(v, less);
+	stCache = nullptr;
 	stDoc = nullptr;
 	items.clear(false);
 	for (chierarchy* item : v)
@@ -405,17 +487,18 @@ ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
 	std::set<chierarchy*> listed;
 	IDataBase* db = fUIDRef.fDB;
 	if (cmasterpages* masters = collect_masterpages()) {
+		// The first override of each master item.
+		std::unordered_map<int32, UID> overrides;
+		for (const auto& pair : fMasterOverrideList.fOverrides)
+			overrides.emplace(pair.first.uid, pair.second);
 		clist_iterator<cmasterpage> mit(masters);
 		for (cmasterpage* mp = mit.first(); mp; mp = mit.next()) {
 			clist_iterator<chierarchy> it(&mp->fChildren);
 			for (chierarchy* item = it.first(); item; item = it.next()) {
 				chierarchy* drawn = item;
-				for (const auto& pair : fMasterOverrideList.fOverrides) {
-					if (pair.first != item->fUIDRef.fUID)
-						continue;
-					cdocobject* o = db && pair.second.uid != 0 ? db->get_object(pair.second) : nullptr;
+				if (auto over = overrides.find(item->fUIDRef.fUID.uid); over != overrides.end()) {
+					cdocobject* o = db && over->second.uid != 0 ? db->get_object(over->second) : nullptr;
 					drawn = o && o->fInterfaceID == IID_IHIERARCHY ? static_cast<chierarchy*>(o) : nullptr;
-					break;
 				}
 				if (!drawn || !listed.insert(drawn).second)
 					continue;

@@ -1,5 +1,6 @@
 // Layers: the front layer, adding, finding, renaming, moving and removing
-// layers, and the layer-list object with its unsupported calls.
+// layers, the layer-list object with its unsupported calls, and the drawing
+// order of a page's items (by layer, then along text chains).
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "../common/item_doc.h"
+#include "base/mergesort.h"
 #include "document/cdocument.h"
+#include "document/cpage.h"
 #include "document/interfaceptr.h"
 #include "items/cgroup.h"
 #include "sdk/calert.h"
@@ -255,4 +258,74 @@ TEST(Layers, LayerListObject)
 	EXPECT_EQ(loose.get_layers(), nullptr);
 	EXPECT_EQ(loose.FindByName("Layer 1"), UID(0));
 	loose.Add(nullptr, 0);
+}
+
+TEST(Layers, DrawingOrderOfItems)
+{
+	itemtest::Doc doc;
+	cdocument* d = doc.d;
+	const UID a = d->find_layer("A", true), b = d->find_layer("B", true);
+	cpage* other = d->add_page(UIDRef::gNull, kNoPosition, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect, UID());
+	auto frame = [&](long uid, UID layer, bool text, cdocobject* parent = nullptr) {
+		chierarchy* f = doc.item(uid, PMRect_(10, 20, 110, 70), parent);
+		f->fLayerUID = layer;
+		if (text)
+			f->convert_to_textframe();
+		return f;
+	};
+	// A chain 204 > 202 (on the other page) > 209 > 203, two frames whose
+	// links run in a ring (206, 207), a chain of two on different layers
+	// (210 > 211), and plain items.
+	chierarchy* f203 = frame(203, a, true);
+	frame(201, b, false);
+	frame(205, a, false);
+	chierarchy* f202 = frame(202, a, true, other);
+	chierarchy* f207 = frame(207, b, true);
+	chierarchy* f204 = frame(204, a, true);
+	chierarchy* f206 = frame(206, b, true);
+	chierarchy* f211 = frame(211, a, true);
+	chierarchy* f209 = frame(209, a, true);
+	chierarchy* f210 = frame(210, b, true);
+	frame(208, a, false);
+	ASSERT_EQ(link_frames(f204->fUIDRef, f202->fUIDRef), 0);
+	ASSERT_EQ(link_frames(f202->fUIDRef, f209->fUIDRef), 0);
+	ASSERT_EQ(link_frames(f209->fUIDRef, f203->fUIDRef), 0);
+	ASSERT_EQ(link_frames(f210->fUIDRef, f211->fUIDRef), 0);
+	f206->fNext = f207;
+	f207->fPrev = f206;
+	f207->fNext = f206;
+	f206->fPrev = f207;
+
+	// The order each pair asks for, found afresh for every question.
+	auto layer = [&](chierarchy* x) {
+		int32 at = -1;
+		return d->find_layer(x->fLayerUID, &at) ? at : -1;
+	};
+	auto before = [&](chierarchy* x, chierarchy* y) {
+		if (layer(x) < layer(y))
+			return true;
+		const UIDList chain = x->get_chain();
+		const int32 yAt = chain.Location(y->fUIDRef.fUID), xAt = chain.Location(x->fUIDRef.fUID);
+		return yAt >= 0 && xAt >= 0 && xAt < yAt;
+	};
+	std::vector<chierarchy*> expected;
+	for (int32 k = 0; k < doc.page->count_children(); ++k)
+		expected.push_back(doc.page->get_nth(k));
+	stable_merge_sort(expected, before);
+
+	chierarchies items;
+	for (int32 k = 0; k < doc.page->count_children(); ++k)
+		items.insert(doc.page->get_nth(k));
+	sort_items_by_z(items, d);
+	std::vector<long> got, want;
+	for (int32 k = 0; k < items.length(); ++k) {
+		got.push_back(items.get_object(k)->fUIDRef.fUID.uid);
+		want.push_back(expected[static_cast<size_t>(k)]->fUIDRef.fUID.uid);
+	}
+	items.clear(false);
+	EXPECT_EQ(got, want);
+	EXPECT_EQ(got.size(), 10u);
+
+	f206->fNext = f207->fNext = nullptr;
+	f206->fPrev = f207->fPrev = nullptr;
 }

@@ -1,14 +1,18 @@
 // Pages and spreads: appending and inserting, moving and removing pages,
 // redistribution over spreads, page numbers and sections, master spreads,
-// master pages and overrides, and the spread and page list objects.
+// master pages and overrides, the spread and page list objects, and the
+// items of a page (each once, in the order given, also after the list was
+// changed directly).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "document/cdocument.h"
 #include "document/interfaceptr.h"
+#include "items/chierarchy.h"
 #include "sdk/calert.h"
 
 namespace {
@@ -50,7 +54,78 @@ struct Doc {
 	}
 };
 
+// A new item of doc lying on page (the constructor puts it on the page).
+chierarchy* new_item(cdocument* doc, cpage* page)
+{
+	return new chierarchy(UIDRef(&doc->fDB, doc->fDB.get_next_uid()), page, PMRect_(0, 0, 10, 10));
+}
+
+// The page's item list as positions in items (-1 for an item not there).
+std::vector<int> item_order(cpage* page, const std::vector<chierarchy*>& items)
+{
+	std::vector<int> out;
+	for (int32 k = 0; k < page->count_children(); ++k) {
+		auto at = std::find(items.begin(), items.end(), page->get_nth(k));
+		out.push_back(at == items.end() ? -1 : static_cast<int>(at - items.begin()));
+	}
+	return out;
+}
+
 }  // namespace
+
+TEST(Pages, ItemsOnAPage)
+{
+	Doc doc(1, false);
+	cpage* page = doc.append("1");
+	cpage* other = doc.append("2");
+	std::vector<chierarchy*> items;
+	for (int i = 0; i < 4; ++i)
+		items.push_back(new_item(doc.d, page));
+	EXPECT_EQ(item_order(page, items), (std::vector<int>{0, 1, 2, 3}));
+
+	// Added again, an item stays where it is; null is ignored.
+	page->add_child(items[1]);
+	page->add_child(nullptr);
+	EXPECT_EQ(item_order(page, items), (std::vector<int>{0, 1, 2, 3}));
+	EXPECT_EQ(items[1]->fParent, page);
+
+	// Moved to the back directly in the list: still once on the page.
+	page->get_children_list()->remove(static_cast<void*>(items[3]));
+	page->get_children_list()->insert(items[3], 0);
+	page->add_child(items[3]);
+	EXPECT_EQ(item_order(page, items), (std::vector<int>{3, 0, 1, 2}));
+
+	// Taken off, an item can come back (in front); taking it off twice fails.
+	EXPECT_EQ(page->rmv_child(items[0], false), 0);
+	EXPECT_EQ(items[0]->fParent, nullptr);
+	EXPECT_EQ(page->rmv_child(items[0], false), -1);
+	EXPECT_EQ(page->rmv_child(nullptr, false), -1);
+	page->add_child(items[0]);
+	EXPECT_EQ(item_order(page, items), (std::vector<int>{3, 1, 2, 0}));
+
+	// An item put into the list directly counts as on the page; one taken
+	// out of it directly does not.
+	chierarchy* direct = new_item(doc.d, other);
+	items.push_back(direct);
+	page->get_children_list()->insert(direct);
+	page->add_child(direct);
+	EXPECT_EQ(item_order(page, items), (std::vector<int>{3, 1, 2, 0, 4}));
+	page->get_children_list()->remove(static_cast<void*>(items[2]));
+	EXPECT_EQ(page->rmv_child(items[2], false), -1);
+	page->add_child(items[2]);
+	EXPECT_EQ(item_order(page, items), (std::vector<int>{3, 1, 0, 4, 2}));
+	EXPECT_EQ(page->rmv_child(direct, false), 0);
+	EXPECT_EQ(other->rmv_child(direct, true), 0);
+
+	// Deleted, an item leaves its page.
+	delete items[1];
+	items[1] = nullptr;
+	EXPECT_EQ(item_order(page, items), (std::vector<int>{3, 0, 2}));
+
+	// An item the list holds twice dies once with its page.
+	page->get_children_list()->insert(items[0]);
+	EXPECT_EQ(page->count_children(), 4);
+}
 
 TEST(Pages, AppendingFallsIntoSpreads)
 {

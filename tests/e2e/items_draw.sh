@@ -17,10 +17,12 @@ mkdir -p "$W/home" "$W/cache"
 
 # export name [out option...]: $F/name.vezi to $W/out.pdf (out defaults to
 # name), rendered at 72 and 144 dpi.
+# A name starting with / is a document outside the fixtures (without .vezi).
 export_doc() {
 	local in=$1 out=${2:-$1}
 	shift $(($# > 1 ? 2 : 1))
-	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" "$@" -i "$F/$in.vezi" -o "$W/$out.pdf" >"$W/$out.log" 2>&1
+	case $in in /*) ;; *) in="$F/$in" ;; esac
+	HOME="$W/home" timeout 120 "$P" --no_bash_colors -x "$W/cache" "$@" -i "$in.vezi" -o "$W/$out.pdf" >"$W/$out.log" 2>&1
 	local rc=$?
 	check "$out: exit 0" test "$rc" = 0
 	qpdf --check "$W/$out.pdf" >"$W/$out.check" 2>&1
@@ -214,6 +216,39 @@ for row in "${rows[@]}"; do
 	if [ -n "$more" ]; then
 		check "strokes: $type $w: $more" $more
 	fi
+done
+
+# --- many items on one page: 2,000 rectangles in a grid of 50 x 40 cells of
+# 8 points, grey, but the first and the last moved out of their cells: the
+# first a black square of 100 points at (150, 400), the last a red one of 20
+# points in its middle, drawn over it ---
+python3 - "$W/many.vezi" <<'EOF'
+import sys
+items = []
+for k in range(2000):
+    x, y, w, c = 2 + (k % 50) * 8, 2 + (k // 50) * 8, 6, '128 128 128'
+    if k == 0:
+        x, y, w, c = 150, 400, 100, '0 0 0'
+    elif k == 1999:
+        x, y, w, c = 190, 440, 20, '255 0 0'
+    r, g, b = c.split()
+    items.append('<element id="%d" textmodel="0" chainParentID="0" seq="%d"><parents idgroup="0" pageID="0" '
+                 'textmodel="0"/><properties><bbox x="%d" y="%d" w="%d" h="%d" type="" layer="120" '
+                 'shape="Rectangle" origin="lt"/><fillcolor name="C%d" type="rgb" c1="%s" c2="%s" c3="%s" c4="0" '
+                 'tint="-1"/></properties></element>' % (1000 + k, k, x, y, w, w, k, r, g, b))
+open(sys.argv[1], 'w').write(
+    '<?xml version="1.0" encoding="UTF-8"?>\n<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" '
+    'version="4.1.6" pluginRevision="24810" documentName="many.vezi">\n<settings last_used_uid="5000" '
+    'facing_pages="false"/>\n<layers><layer name="L" uid="120" visible="1" printable="1"/></layers>\n'
+    '<pages><page uid="160" num="0" width="400" height="600" pagetemplate="0" section_index="0"/></pages>\n'
+    '<elements>\n' + '\n'.join(items) + '\n</elements>\n</vkt:elementlist>\n')
+EOF
+export_doc "$W/many" many
+check "many items: 2,000 rectangles" test "$(grep -ac ' re$' "$W/many.qdf")" = 2000
+check "many items: 2,000 fills" test "$(grep -ac '^f$' "$W/many.qdf")" = 2000
+check "many items: one page" test "$(grep -ac '/Type /Page$' "$W/many.qdf")" = 1
+for t in "red 200 450" "dark 160 410" "dark 240 490" "gray 100 160 13 5" "gray 100 160 389 317" "light 5 5" "light 9 13" "light 200 590"; do
+	check "many items: $t" probe many $t
 done
 
 finish
