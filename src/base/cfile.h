@@ -170,13 +170,10 @@ public:
 	// dbc when missing, older than startTime or removeExisting asks for it;
 	// an empty cfile when id is empty, dbc is no server connection or the
 	// download fails. The cache works on the connection and belongs to the
-	// database code (db/serverfiles.h), which the run installs as the hook
-	// at start-up; without a hook an empty cfile. null removes the hook.
-	typedef cfile (*server_cache_hook)(database* dbc, const cstring& base, const cstring& id,
-		const datetime& startTime, order progress, bool doCrypt, bool removeExisting);
+	// database code (db/serverfiles.h), which the run installs as
+	// corestate::hooks::server_cache at start-up; without it an empty cfile.
 	static cfile soap_cached(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
 		order progress, bool doCrypt, bool removeExisting);
-	static void set_server_cache(server_cache_hook hook);
 
 	// --- listing a folder ---
 	UInt32 count() const;

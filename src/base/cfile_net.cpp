@@ -473,17 +473,9 @@ cstring cfile::get_url_head_info(const cstring& head, const cstring& info)
 	return cstring(value);
 }
 
-namespace {
-cfile::server_cache_hook stServerCache = nullptr;
-}  // namespace
-
 cfile cfile::soap_cached(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
 	order progress, bool doCrypt, bool removeExisting)
 {
-	return stServerCache ? stServerCache(dbc, base, id, startTime, progress, doCrypt, removeExisting) : cfile();
-}
-
-void cfile::set_server_cache(server_cache_hook hook)
-{
-	stServerCache = hook;
+	const auto cache = corestate::get_hooks().server_cache;
+	return cache ? cache(dbc, base, id, startTime, progress, doCrypt, removeExisting) : cfile();
 }

@@ -144,6 +144,11 @@ void corestate::switch_log(const cstring& p)
 		set_log_path(p);
 }
 
+const corestate::hooks& corestate::get_hooks()
+{
+	return stHooks;
+}
+
 void corestate::set_hooks(const hooks& h)
 {
 	stHooks = h;

@@ -20,6 +20,11 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 
+class cfile;
+class database;
+class datetime;
+class order;
+
 class corestate {
 public:
 	// what 1: the folder of the running executable (from /proc/self/exe,
@@ -86,9 +91,15 @@ public:
 		// The login of a transfer address; it belongs to the data layer (the
 		// login comes from the current pool's connection).
 		bool (*transfer_login)(const cstring& url, cstring& user, cstring& password) = nullptr;
+		// The local cache of server files (cfile::soap_cached); it works on
+		// the connection and belongs to the data layer (db/serverfiles.h).
+		cfile (*server_cache)(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
+			order progress, bool doCrypt, bool removeExisting) = nullptr;
 	};
 	// Replaces all hooks at once.
 	static void set_hooks(const hooks& h);
+	// The hooks in force.
+	static const hooks& get_hooks();
 };
 
 // The log state: -1 while unresolved (at start and after set_log_path), else

@@ -1,7 +1,7 @@
 #pragma once
 // The files a server connection provides: the asset store's login for a
 // transfer address, and the local cache of server files (the hook the run
-// hands to cfile::set_server_cache for cfile::soap_cached).
+// hands to corestate::hooks::server_cache for cfile::soap_cached).
 //
 // Credentials: the user name and password are copied out of the connection
 // and never logged here.

@@ -45,9 +45,9 @@ void install_base()
 	corestate::hooks h;
 	h.log_switch = &ICoreServiceUtils::set_log_path;
 	h.transfer_login = &current_asset_store_login;
-	corestate::set_hooks(h);
 	// The local cache of server files, which belongs to the data layer.
-	cfile::set_server_cache(&cached_server_file);
+	h.server_cache = &cached_server_file;
+	corestate::set_hooks(h);
 }
 
 // The typographic quotes of a language, while the run asks for them.

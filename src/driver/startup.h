@@ -6,7 +6,8 @@
 // so both run with the same hooks.
 //
 // What it hands down, lowest layer first:
-//   base      corestate::hooks: the main-log switch, the transfer login
+//   base      corestate::hooks: the main-log switch, the transfer login,
+//             the server-file cache
 //   db        datapool's current source: the logged-in pool of the core
 //             services, which every reader of the run's pool below them asks
 //   document  the vezi reader

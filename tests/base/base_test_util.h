@@ -16,6 +16,7 @@
 #include <string>
 
 #include "../common/child_process.h"
+#include "../common/hooks_scope.h"
 #include "base/cfile.h"
 #include "db/serverfiles.h"
 
@@ -74,10 +75,11 @@ private:
 using testutil::in_child;
 
 // The database code's server file cache as cfile's hook (what start-up
-// installs) for one scope; no hook afterwards.
+// installs) for one scope; the hooks before come back afterwards.
 struct server_cache_installed {
-	server_cache_installed() { cfile::set_server_cache(&cached_server_file); }
-	~server_cache_installed() { cfile::set_server_cache(nullptr); }
-	server_cache_installed(const server_cache_installed&) = delete;
-	server_cache_installed& operator=(const server_cache_installed&) = delete;
+	server_cache_installed()
+	{
+		hooks.change([](corestate::hooks& h) { h.server_cache = &cached_server_file; });
+	}
+	testutil::core_hooks_scope hooks;
 };

@@ -6,6 +6,7 @@
 //   testutil::text_hooks_scope hooks;
 //   hooks.change([](text::hooks& h) { h.font_name = ...; });
 
+#include "base/corestate.h"
 #include "items/itemhooks.h"
 #include "text/texthooks.h"
 
@@ -32,6 +33,7 @@ private:
 	const Hooks fSaved;
 };
 
+using core_hooks_scope = hooks_scope<corestate::hooks, &corestate::get_hooks, &corestate::set_hooks>;
 using text_hooks_scope = hooks_scope<text::hooks, &text::get_hooks, &text::set_hooks>;
 using item_hooks_scope = hooks_scope<items::hooks, &items::get_hooks, &items::set_hooks>;
 

@@ -1,5 +1,5 @@
 // The start-up of the services (driver::install_services): every hook of the
-// text and item layers and the data-pool source are installed, a second call
+// base, text and item layers and the data-pool source are installed, a second call
 // installs the same again (a hook a test replaced comes back), and the test
 // fixture built on it puts the hooks in force before back.
 
@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "../common/services.h"
+#include "base/corestate.h"
 #include "db/datapool.h"
 #include "driver/startup.h"
 #include "items/itemhooks.h"
@@ -55,6 +56,17 @@ static_assert(sizeof(items::hooks) == sizeof(items::hooks::ps2pdf) + sizeof(item
 		sizeof(items::hooks::placed) + 2 * sizeof(void*),
 	"an item hook without a row");
 
+struct core_row {
+	const char* name;
+	bool (*set)(const corestate::hooks& h);
+};
+const core_row kCoreRows[] = {
+	{"log_switch", [](const corestate::hooks& h) { return h.log_switch != nullptr; }},
+	{"transfer_login", [](const corestate::hooks& h) { return h.transfer_login != nullptr; }},
+	{"server_cache", [](const corestate::hooks& h) { return h.server_cache != nullptr; }},
+};
+static_assert(sizeof(corestate::hooks) == std::size(kCoreRows) * sizeof(void*), "a base hook without a row");
+
 datapool other_pool() { return datapool(); }
 
 }  // namespace
@@ -66,6 +78,8 @@ TEST(StartUp, InstallsEveryHook)
 		EXPECT_TRUE(r.set(text::get_hooks())) << r.name;
 	for (const item_row& r : kItemRows)
 		EXPECT_TRUE(r.set(items::get_hooks())) << r.name;
+	for (const core_row& r : kCoreRows)
+		EXPECT_TRUE(r.set(corestate::get_hooks())) << r.name;
 	const script::data_services& data = script::dataservices();
 	EXPECT_TRUE(data.login && data.logout && data.is_connected && data.set_xmlpath && data.treebuffer &&
 		data.xmlindex && data.entities && data.datafiles);
