@@ -1,8 +1,10 @@
 // The formats that MagickWand encodes: the page is handed over row by row
-// from memory (no intermediate file) and the encoded image is written under
-// the writer's staged name.
+// from memory (no intermediate file), encoded into memory and written to the
+// writer's staged file. MagickWand never sees the file's name, so nothing in
+// it (a "%d", a "[0]", a "FORMAT:" prefix) is read as an instruction.
 #include <wand/MagickWand.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -65,10 +67,10 @@ void FreeEngineLibrary() {
   gEngineLoaded = false;
 }
 
-int PageImageWriter::SaveThroughMagick(const std::string& file, const PreparedImage& img) const {
+int PageImageWriter::SaveThroughMagick(FILE* file, const PreparedImage& img) const {
   const char* name = MagickName(formatCode_);
   // Without the conversion library the page is not written, and says so.
-  if (!name || !gEngineLoaded) return 0;
+  if (!name || !gEngineLoaded || !file) return 0;
   MagickWand* wand = NewMagickWand();
   if (!wand) return 0;
   PixelWand* white = NewPixelWand();
@@ -97,9 +99,11 @@ int PageImageWriter::SaveThroughMagick(const std::string& file, const PreparedIm
       MagickSetCompression(wand, MagickCompression(word));
       MagickSetImageCompression(wand, MagickCompression(word));
     }
-    // Written by name (some coders reopen their file) into the staged file.
-    const std::string target = std::string(name) + ":" + file;
-    ok = MagickSetImageFormat(wand, name) != MagickFalse && MagickWriteImage(wand, target.c_str()) != MagickFalse;
+    ok = MagickSetImageFormat(wand, name) != MagickFalse;
+    size_t length = 0;
+    unsigned char* blob = ok ? MagickGetImageBlob(wand, &length) : nullptr;
+    ok = blob && length > 0 && std::fwrite(blob, 1, length, file) == length && std::fflush(file) == 0;
+    if (blob) MagickRelinquishMemory(blob);
   }
   DestroyMagickWand(wand);
   return ok ? 1 : 0;
