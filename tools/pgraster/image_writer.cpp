@@ -361,7 +361,7 @@ int PageImageWriter::SavePage() {
     case FORMAT_PS3:
     case FORMAT_EPS3:
     case FORMAT_EPSF: ok = SavePostScript(out.Stream(), img); break;
-    default: ok = SaveThroughMagick(out.Stream(), img); break;
+    default: ok = SaveThroughMagick(out.TempPath(), img); break;
   }
   if (!ok) return 0;
   return out.Commit() ? 1 : 0;

@@ -138,7 +138,7 @@ class PageImageWriter {
   int SaveWmf(FILE* f, const PreparedImage& img) const;
   int SaveEmf(FILE* f, const PreparedImage& img) const;
   int SavePostScript(FILE* f, const PreparedImage& img) const;
-  int SaveThroughMagick(FILE* file, const PreparedImage& img) const;
+  int SaveThroughMagick(const std::string& file, const PreparedImage& img) const;
   int SaveTiff();
 
   PageBitmap page_;

@@ -1,10 +1,9 @@
 // The formats that MagickWand encodes: the page is handed over row by row
-// from memory (no intermediate file), encoded into memory and written to the
-// writer's staged file. MagickWand never sees the file's name, so nothing in
-// it (a "%d", a "[0]", a "FORMAT:" prefix) is read as an instruction.
+// from memory (no intermediate file) and the encoded image is written under
+// the writer's staged name, taken literally.
+#include <sys/stat.h>
 #include <wand/MagickWand.h>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -67,10 +66,10 @@ void FreeEngineLibrary() {
   gEngineLoaded = false;
 }
 
-int PageImageWriter::SaveThroughMagick(FILE* file, const PreparedImage& img) const {
+int PageImageWriter::SaveThroughMagick(const std::string& file, const PreparedImage& img) const {
   const char* name = MagickName(formatCode_);
   // Without the conversion library the page is not written, and says so.
-  if (!name || !gEngineLoaded || !file) return 0;
+  if (!name || !gEngineLoaded) return 0;
   MagickWand* wand = NewMagickWand();
   if (!wand) return 0;
   PixelWand* white = NewPixelWand();
@@ -99,13 +98,21 @@ int PageImageWriter::SaveThroughMagick(FILE* file, const PreparedImage& img) con
       MagickSetCompression(wand, MagickCompression(word));
       MagickSetImageCompression(wand, MagickCompression(word));
     }
-    ok = MagickSetImageFormat(wand, name) != MagickFalse;
-    size_t length = 0;
-    unsigned char* blob = ok ? MagickGetImageBlob(wand, &length) : nullptr;
-    ok = blob && length > 0 && std::fwrite(blob, 1, length, file) == length && std::fflush(file) == 0;
-    if (blob) MagickRelinquishMemory(blob);
+    // Written by name (some coders reopen their file) into the staged file.
+    // MagickWand reads "%d" and the like in a name as a frame number, and
+    // "%%" as one "%": every "%" is doubled, so the name is taken as it
+    // stands (the staged name never ends with a "[...]" frame range).
+    std::string target = std::string(name) + ":";
+    for (char c : file) {
+      target += c;
+      if (c == '%') target += '%';
+    }
+    ok = MagickSetImageFormat(wand, name) != MagickFalse && MagickWriteImage(wand, target.c_str()) != MagickFalse;
   }
   DestroyMagickWand(wand);
+  // A coder that wrote elsewhere, or nothing, has not written the page.
+  struct stat st {};
+  if (ok && (stat(file.c_str(), &st) != 0 || st.st_size == 0)) ok = false;
   return ok ? 1 : 0;
 }
 
