@@ -225,12 +225,29 @@ int run_tool(const tool_run& run)
 		argv.push_back(a.data());
 	argv.push_back(nullptr);
 
+	std::vector<char*> envp;
+	std::vector<std::string> extra = run.env;
+	if (!extra.empty()) {
+		for (char** e = environ; e && *e; ++e) {
+			const char* eq = std::strchr(*e, '=');
+			const size_t len = eq ? static_cast<size_t>(eq - *e) + 1 : std::strlen(*e);
+			const bool replaced = std::any_of(extra.begin(), extra.end(),
+				[&](const std::string& x) { return x.size() >= len && x.compare(0, len, *e, len) == 0; });
+			if (!replaced)
+				envp.push_back(*e);
+		}
+		for (std::string& x : extra)
+			envp.push_back(x.data());
+		envp.push_back(nullptr);
+	}
+	char** const childEnv = extra.empty() ? environ : envp.data();
+
 	pid_t pid = 0;
 	int rc = -1;
 	if (ready) {
 		const char* prog = argv[0];
-		rc = std::strchr(prog, '/') ? posix_spawn(&pid, prog, &actions, nullptr, argv.data(), environ)
-					    : posix_spawnp(&pid, prog, &actions, nullptr, argv.data(), environ);
+		rc = std::strchr(prog, '/') ? posix_spawn(&pid, prog, &actions, nullptr, argv.data(), childEnv)
+					    : posix_spawnp(&pid, prog, &actions, nullptr, argv.data(), childEnv);
 	}
 	posix_spawn_file_actions_destroy(&actions);
 	close_fd(inPair[1]);

@@ -39,6 +39,9 @@ struct tool_run {
 	const std::string* input = nullptr;  // fed to standard input; null: /dev/null
 	std::string* output = nullptr;       // receives standard output when given
 	int outFd = -1;                      // else standard output goes here when >= 0
+	// "NAME=value" entries the tool gets in place of the process's own
+	// variables of those names; the rest of the environment is inherited.
+	std::vector<std::string> env;
 };
 
 // Starts the tool, feeds and collects its streams, waits for it. The raw wait

@@ -1,5 +1,6 @@
 #include "driver/imgconv.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -9,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "base/cfile.h"
 #include "base/cfile_net.h"
 #include "base/corestate.h"
+#include "base/regularfile.h"
 #include "driver/merge.h"
 #include "driver/ps2pdf.h"
 #include "script/interpreter/alloctypes.h"
@@ -190,6 +193,35 @@ long pdf_to_image(const cstring& pdf, const PMPoint& pageSize, const PMRect_& cl
 	return run_convert(pdf, outfile, format, resolution);
 }
 
+// The PostScript files whose conversion failed in this run, by
+// conversion_key, with the status of the failure.
+std::map<std::string, int32> stFailedConversions;
+
+// A file as it is now: its absolute path, size and modification time; empty
+// when it cannot be read.
+std::string conversion_key(const cstring& path)
+{
+	struct stat st {};
+	const std::string abs = absolute_path(path);
+	if (::stat(abs.c_str(), &st) != 0)
+		return std::string();
+	return abs + '\n' + std::to_string(static_cast<long long>(st.st_size)) + '\n' +
+		std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + '.' +
+		std::to_string(static_cast<long long>(st.st_mtim.tv_nsec));
+}
+
+// A new empty folder (mode 0700) below the cache folder for one run of a
+// tool; empty when none can be made.
+std::string private_folder()
+{
+	const std::string cache = cfile(cstring("$CACHE")).fullpath();
+	cfile::make_path(cstring(cache));
+	std::string name = cache + "/.tooltmp_XXXXXX";
+	if (!::mkdtemp(name.data()))
+		return std::string();
+	return name;
+}
+
 }  // namespace
 
 namespace helpers {
@@ -225,25 +257,44 @@ bool exec_ps2pdf_script(const cstring& pspath, const cstring& pdfpath)
 
 int32 ps2pdf(const cstring& src, const cstring& target)
 {
+	const std::string key = conversion_key(src);
+	if (const auto failed = stFailedConversions.find(key); failed != stFailedConversions.end())
+		return failed->second;
+	if (const int e = regular_file::check(absolute_path(src))) {
+		wlog("# Cannot convert '%s' to PDF: %s\n", src.c_str(), regular_file::reason(e).c_str());
+		return -1;
+	}
 	if (exec_ps2pdf_script(src, target))
 		return 0;
 	const std::string temp = target + cstring(nullptr, ".%d.tmp", static_cast<int>(::getpid()));
-	tool_run run;
-	// timeout(1) ends the conversion after the time limit (and kills it
-	// when it does not stop).
-	run.argv = {"timeout", "-k", "5", std::to_string(kPs2pdfSeconds), "ps2pdfwr", "-dPDFSETTINGS=/prepress",
-		"-dEPSCrop", absolute_path(src), temp};
-	run.out = tool_run::kDiscard;
-	run.err = tool_run::kDiscard;
-	const int status = run_tool(run);
+	int status = -1;
+	// Ghostscript may read and write its temporary folder even with
+	// -dSAFER: it gets a new, empty one of its own, removed afterwards, so
+	// that the PostScript cannot reach other files there.
+	const std::string gsTemp = private_folder();
+	if (!gsTemp.empty()) {
+		tool_run run;
+		// timeout(1) ends the conversion after the time limit (and kills it
+		// when it does not stop).
+		run.argv = {"timeout", "-k", "5", std::to_string(kPs2pdfSeconds), "ps2pdfwr", "-dPDFSETTINGS=/prepress",
+			"-dEPSCrop", absolute_path(src), temp};
+		run.env = {"TMPDIR=" + gsTemp, "TEMP=" + gsTemp, "TMP=" + gsTemp};
+		run.out = tool_run::kDiscard;
+		run.err = tool_run::kDiscard;
+		status = run_tool(run);
+		std::error_code ec;
+		std::filesystem::remove_all(gsTemp, ec);
+	}
+	if (status == 0 && std::rename(temp.c_str(), target.c_str()) != 0)
+		status = -1;
 	if (status != 0) {
 		std::remove(temp.c_str());
 		wlog("# Cannot convert '%s' to PDF (ps2pdfwr status %d)\n", src.c_str(), status < 0 ? -1 : status / 256);
+		// Tried once a run: a file that fails (or runs out of time) is not
+		// converted again while it stays the same.
+		if (!key.empty())
+			stFailedConversions.emplace(key, status);
 		return status;
-	}
-	if (std::rename(temp.c_str(), target.c_str()) != 0) {
-		std::remove(temp.c_str());
-		return -1;
 	}
 	return 0;
 }
@@ -335,6 +386,7 @@ void reset_imgconv(const cstring& folder)
 		c->inited = false;
 		c->ignore = false;
 	}
+	stFailedConversions.clear();
 }
 
 }  // namespace helpers

@@ -7,6 +7,11 @@
 // ps2pdfwr runs from an argument list (posix_spawn, never a shell; the paths
 // reach it as they are), with Ghostscript's file access limited to its input
 // and output (-dSAFER, its default), and is stopped after kPs2pdfSeconds.
+// Its temporary folder (TMPDIR, TEMP, TMP) is a new empty folder of mode
+// 0700 below the cache folder, removed after the run, so the PostScript
+// reaches no other temporary files. A file whose conversion failed or timed
+// out is not tried again in the run while its path, size and time stay the
+// same: later calls answer the first failure's status at once.
 // The PDF is written to a temporary file beside target and renamed into
 // place only after a successful run, so a failed conversion leaves no
 // target behind.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/cfile.h"
+#include "base/regularfile.h"
 #include "document/cdocument.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
@@ -36,7 +37,7 @@ cstring base_name_of(const cstring& name)
 	return dot == std::string::npos ? name : cstring(name.substr(0, dot));
 }
 
-bool is_plain_file(const cfile& f) { return f.exists() && !f.is_folder(); }
+bool is_plain_file(const cfile& f) { return regular_file::check(f.fullpath()) == 0; }
 
 // The resolved path of a folder (links followed), to notice a folder met
 // twice; the path itself when it cannot be resolved.

@@ -9,6 +9,7 @@
 // its diagonals in the layer colour.
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -17,6 +18,7 @@
 
 #include "base/cfile.h"
 #include "base/optquote.h"
+#include "base/regularfile.h"
 #include "base/csystem.h"
 #include "document/cdocument.h"
 #include "document/clayer.h"
@@ -64,11 +66,8 @@ cstring extension_of(const cstring& name)
 	return cstring(name.substr(dot + 1));
 }
 
-bool is_plain_file(const cstring& path)
-{
-	const cfile f(path);
-	return f.exists() && !f.is_folder();
-}
+// True for a regular file (a FIFO, device or folder is none).
+bool is_plain_file(const cstring& path) { return regular_file::check(cfile(path).fullpath()) == 0; }
 
 double sign_of(double v) { return v > 0 ? 1.0 : -1.0; }
 
@@ -196,6 +195,13 @@ int32 cimg::get_image(PDF* p, int& image, int& indoc, int& inpage, LoadMode mode
 	if (!p)
 		return -1;
 	cdocument* doc = get_document();
+
+	// A FIFO, device or socket would block or never end, a folder is no
+	// image: such a file is refused before anything opens it.
+	if (const int e = regular_file::check(cfile(usedPath).fullpath()); e == EINVAL || e == EISDIR) {
+		CAlert::ErrorAlert(cstring(nullptr, "Cannot load image '%s': %s", usedPath.c_str(), regular_file::reason(e).c_str()));
+		return -1;
+	}
 
 	cstring ext = extension_of(usedPath).tolower();
 	const cfile placed(usedPath);

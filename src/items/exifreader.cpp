@@ -1,6 +1,7 @@
 #include "items/exifreader.h"
 
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,30 @@ void copy_text(char* field, size_t limit, const unsigned char* value, uint64_t c
 		++n;
 	memcpy(field, value, n);
 	field[n] = 0;
+}
+
+// A value read from the file as a whole number: cut towards zero and held
+// within int's range; NaN gives 0.
+int to_int(double v)
+{
+	if (std::isnan(v))
+		return 0;
+	if (v <= static_cast<double>(INT32_MIN))
+		return INT32_MIN;
+	if (v >= static_cast<double>(INT32_MAX))
+		return INT32_MAX;
+	return static_cast<int>(v);
+}
+
+// A value read from the file as an offset or length: cut towards zero; a
+// negative or NaN value, or one beyond 32 bits, gives kBadOffset, which lies
+// beyond every block.
+constexpr uint64_t kBadOffset = uint64_t(1) << 32;
+uint64_t to_offset(double v)
+{
+	if (!(v >= 0.0) || v >= static_cast<double>(kBadOffset))
+		return kBadOffset;
+	return static_cast<uint64_t>(v);
 }
 
 }  // namespace
@@ -293,7 +318,7 @@ bool Cexif::ProcessExifDir(unsigned char* DirStart, unsigned char* OffsetBase, u
 		set_error("Illegally sized directory");
 		return false;
 	}
-	unsigned long thumbOffset = 0, thumbLength = 0;
+	uint64_t thumbOffset = 0, thumbLength = 0;
 	bool haveThumbOffset = false, haveThumbLength = false;
 	for (int de = 0; de < entries; ++de) {
 		unsigned char* entry = DirStart + 2 + 12 * de;
@@ -347,7 +372,7 @@ bool Cexif::ProcessExifDir(unsigned char* DirStart, unsigned char* OffsetBase, u
 			break;
 		}
 		case 0x0112: {
-			int o = static_cast<int>(num);
+			int o = to_int(num);
 			if (o < 1 || o > 8) {
 				set_error("Undefined rotation value");
 				o = 0;
@@ -368,35 +393,35 @@ bool Cexif::ProcessExifDir(unsigned char* DirStart, unsigned char* OffsetBase, u
 			if (pInfo->ExposureTime == 0)
 				pInfo->ExposureTime = static_cast<float>(1.0 / std::exp(num * std::log(2.0)));
 			break;
-		case 0x9209: pInfo->FlashUsed = (static_cast<long>(num) & 7) ? 1 : 0; break;
-		case 0x9208: pInfo->Whitebalance = static_cast<int>(num); break;
-		case 0x9207: pInfo->MeteringMode = static_cast<int>(num); break;
-		case 0x8822: pInfo->ExposureProgram = static_cast<int>(num); break;
+		case 0x9209: pInfo->FlashUsed = (to_int(num) & 7) ? 1 : 0; break;
+		case 0x9208: pInfo->Whitebalance = to_int(num); break;
+		case 0x9207: pInfo->MeteringMode = to_int(num); break;
+		case 0x8822: pInfo->ExposureProgram = to_int(num); break;
 		case 0x8827: {
-			int iso = static_cast<int>(num);
-			pInfo->ISOequivalent = iso < 50 ? iso * 200 : iso;
+			const int iso = to_int(num);
+			pInfo->ISOequivalent = iso < 50 ? to_int(iso * 200.0) : iso;
 			break;
 		}
-		case 0x9102: pInfo->CompressionLevel = static_cast<int>(num); break;
+		case 0x9102: pInfo->CompressionLevel = to_int(num); break;
 		case 0x9204: pInfo->ExposureBias = static_cast<float>(num); break;
 		case 0x9203: pInfo->Brightness = static_cast<float>(num); break;
 		case 0x011A: pInfo->Xresolution = static_cast<float>(num); break;
 		case 0x011B: pInfo->Yresolution = static_cast<float>(num); break;
-		case 0x0128: unit_factor(static_cast<int>(num), pInfo->ResolutionUnit); break;
+		case 0x0128: unit_factor(to_int(num), pInfo->ResolutionUnit); break;
 		case 0xA20E: pInfo->FocalplaneXRes = static_cast<float>(num); break;
 		case 0xA20F: pInfo->FocalplaneYRes = static_cast<float>(num); break;
-		case 0xA210: unit_factor(static_cast<int>(num), pInfo->FocalplaneUnits); break;
+		case 0xA210: unit_factor(to_int(num), pInfo->FocalplaneUnits); break;
 		case 0xA002:
 		case 0xA003:
 			if (num > ExifImageWidth && num < 1e9)
 				ExifImageWidth = static_cast<int>(num);
 			break;
 		case 0x0201:
-			thumbOffset = static_cast<unsigned long>(num);
+			thumbOffset = to_offset(num);
 			haveThumbOffset = true;
 			break;
 		case 0x0202:
-			thumbLength = static_cast<unsigned long>(num);
+			thumbLength = to_offset(num);
 			haveThumbLength = true;
 			break;
 		case 0x8769:
@@ -425,7 +450,7 @@ bool Cexif::ProcessExifDir(unsigned char* DirStart, unsigned char* OffsetBase, u
 				return false;
 		}
 	}
-	if (haveThumbOffset && haveThumbLength && static_cast<uint64_t>(thumbOffset) + thumbLength <= ExifLength) {
+	if (haveThumbOffset && haveThumbLength && thumbOffset + thumbLength <= ExifLength) {
 		pInfo->ThumbnailPointer = OffsetBase + thumbOffset;
 		pInfo->ThumbnailSize = static_cast<unsigned>(thumbLength);
 	}

@@ -14,6 +14,7 @@
 
 #include "base/cfile.h"
 #include "base/csystem.h"
+#include "base/regularfile.h"
 #include "base/textconv.h"
 #include "base/typedlists.h"
 #include "items/cimg.h"
@@ -122,7 +123,7 @@ int32 cimg::read_exif_data(EXIFReader, cstring const&)
 	keys.clear(true);
 	values.clear(true);
 	fExifReader = kEXIFInfo;
-	FILE* f = std::fopen(full.c_str(), "rb");
+	FILE* f = regular_file::fopen_read(full);
 	if (!f)
 		return -1;
 	fExifInfo = std::make_unique<tag_ExifInfo>();

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace pdfkit {
 
@@ -160,6 +161,10 @@ int colorspaces::make_spot(const std::string& name, const color& alt)
 
 int colorspaces::load_icc(const std::string& path, bool outputIntent)
 {
+	// A FIFO or device would block the open or never end.
+	struct stat st {};
+	if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+		fail(kErrFileOpen, "Couldn't open ICC profile file '" + path + "': it is not a regular file");
 	std::ifstream in(path, std::ios::binary);
 	if (!in)
 		fail(kErrFileOpen, "Couldn't open ICC profile file '" + path + "'");

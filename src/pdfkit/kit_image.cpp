@@ -35,12 +35,19 @@ struct image_file {
 	struct stat st {};
 	explicit image_file(const std::string& path)
 	{
-		fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+		// Non-blocking, so that a FIFO does not wait here for a writer; it
+		// is refused with the other files that are not regular ones below.
+		fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 		if (fd < 0)
 			fail(kErrFileOpen, "Cannot load image file '" + path + "': " + strerror(errno));
 		if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
 			close(fd);
 			fail(kErrFileOpen, "Cannot load image file '" + path + "': not a readable file");
+		}
+		const int flags = fcntl(fd, F_GETFL);
+		if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+			close(fd);
+			fail(kErrFileOpen, "Cannot load image file '" + path + "': " + strerror(errno));
 		}
 	}
 	~image_file() { close(fd); }

@@ -4,9 +4,11 @@
 // tests/e2e/imgconv.sh.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -275,6 +277,74 @@ TEST_F(ImgConv, PostScriptToPdf)
 	EXPECT_EQ(helpers::ps2pdf(cstring(ps), cstring(target)), 0);
 	EXPECT_EQ(slurp(target), ps);
 	EXPECT_FALSE(fs::exists(toolLog));
+}
+
+// A conversion that failed is not tried again in the run while the file
+// stays as it is: the same status at once. Another file, or the same file
+// changed, is converted again.
+TEST_F(ImgConv, FailedPostScriptIsTriedOnce)
+{
+	const std::string ps = dir("loop.eps"), other = dir("other.eps");
+	spit(ps, "%!PS\n");
+	spit(other, "%!PS\n");
+	const std::string target = dir("out/loop.pdf");
+	fs::create_directories(dir("out"));
+	const auto count = [&]() {
+		const std::string t = tools();
+		int n = 0;
+		for (size_t p = t.find("-- ps2pdfwr"); p != std::string::npos; p = t.find("-- ps2pdfwr", p + 1))
+			++n;
+		return n;
+	};
+	::setenv("IMGCONV_TOOL_STATUS", "124", 1);
+	EXPECT_EQ(helpers::ps2pdf(cstring(ps), cstring(target)), 124 * 256);
+	EXPECT_EQ(count(), 1);
+	for (int i = 0; i < 3; ++i)
+		EXPECT_EQ(helpers::ps2pdf(cstring(ps), cstring(target)), 124 * 256);
+	EXPECT_EQ(count(), 1);
+	EXPECT_FALSE(fs::exists(target));
+	EXPECT_EQ(helpers::ps2pdf(cstring(other), cstring(target)), 124 * 256);
+	EXPECT_EQ(count(), 2);
+	spit(ps, "%!PS\n% changed\n");
+	::unsetenv("IMGCONV_TOOL_STATUS");
+	EXPECT_EQ(helpers::ps2pdf(cstring(ps), cstring(target)), 0);
+	EXPECT_EQ(count(), 3);
+	// Not a regular file: refused without starting the tool.
+	ASSERT_EQ(::mkfifo(dir("pipe.eps").c_str(), 0600), 0);
+	EXPECT_EQ(helpers::ps2pdf(cstring(dir("pipe.eps")), cstring(target)), -1);
+	EXPECT_EQ(count(), 3);
+}
+
+// ps2pdfwr runs with a temporary folder of its own: new, empty, mode 0700,
+// below the cache folder, and removed afterwards.
+TEST_F(ImgConv, PostScriptInPrivateTemporaryFolder)
+{
+	const std::string seen = dir("seen.txt");
+	spit(dir("tools") + "/ps2pdfwr",
+		"#!/bin/sh\n"
+		"for v in \"$TMPDIR\" \"$TEMP\" \"$TMP\"; do echo \"$v\"; done >\"" + seen + "\"\n"
+		"stat -c %a \"$TMPDIR\" >>\"" + seen + "\"\n"
+		"ls -A \"$TMPDIR\" | wc -l >>\"" + seen + "\"\n"
+		"for a in \"$@\"; do last=$a; done\n"
+		"echo made >\"$last\"\n");
+	fs::permissions(dir("tools") + "/ps2pdfwr", fs::perms::owner_all);
+	const std::string ps = dir("a.eps");
+	spit(ps, "%!PS\n");
+	fs::create_directories(dir("out"));
+	ASSERT_EQ(helpers::ps2pdf(cstring(ps), cstring(dir("out/a.pdf"))), 0);
+	std::istringstream lines(slurp(seen));
+	std::string tmpdir, temp, tmp, mode, entries;
+	std::getline(lines, tmpdir);
+	std::getline(lines, temp);
+	std::getline(lines, tmp);
+	std::getline(lines, mode);
+	std::getline(lines, entries);
+	EXPECT_EQ(tmpdir.rfind(dir("cache") + "/", 0), 0u) << tmpdir;
+	EXPECT_EQ(temp, tmpdir);
+	EXPECT_EQ(tmp, tmpdir);
+	EXPECT_EQ(mode, "700");
+	EXPECT_EQ(entries, "0");
+	EXPECT_FALSE(fs::exists(tmpdir)) << tmpdir;
 }
 
 // Metadata: the lists are emptied, the script fills them pair by pair;

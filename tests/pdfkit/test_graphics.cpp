@@ -7,6 +7,7 @@
 #include "kit_test_util.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -305,6 +306,8 @@ TEST(PdfkitGraphics, ColorErrors)
 	PDF_begin_page_ext(p, 50, 50, "");
 	std::string junk = dir.file("junk.icc");
 	std::ofstream(junk) << "this is no colour profile at all, only text";
+	const std::string fifo = dir.file("pipe.icc");
+	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 	struct row {
 		std::function<void(PDF*)> call;
 		std::string message;
@@ -324,6 +327,9 @@ TEST(PdfkitGraphics, ColorErrors)
 		{ [](PDF* q) { PDF_load_iccprofile(q, "/nonexistent/profile.icc", 0, ""); },
 				"Couldn't open ICC profile file '/nonexistent/profile.icc'" },
 		{ [&](PDF* q) { PDF_load_iccprofile(q, junk.c_str(), 0, ""); }, "'" + junk + "' is not a valid ICC profile" },
+		// A FIFO would block the open: refused before it.
+		{ [&](PDF* q) { PDF_load_iccprofile(q, fifo.c_str(), 0, ""); },
+				"Couldn't open ICC profile file '" + fifo + "': it is not a regular file" },
 	};
 	for (auto& r : rows) {
 		try {

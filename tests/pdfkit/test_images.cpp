@@ -7,6 +7,7 @@
 #include "kit_test_util.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -477,6 +478,15 @@ TEST_F(PdfkitImages, BadFilesAreRefusedCleanly)
 				<< name << ": " << PDF_get_errmsg(k.p);
 	}
 	EXPECT_EQ(PDF_load_image(k.p, "auto", dir.file("missing.png").c_str(), 0, ""), -1);
+	// A FIFO (no writer ever comes), a device and a folder are refused
+	// without waiting on them.
+	ASSERT_EQ(::mkfifo(dir.file("pipe.png").c_str(), 0600), 0);
+	std::filesystem::create_directory(dir.file("folder.png"));
+	for (const std::string& path : {dir.file("pipe.png"), std::string("/dev/zero"), dir.file("folder.png")}) {
+		EXPECT_EQ(PDF_load_image(k.p, "auto", path.c_str(), 0, ""), -1) << path;
+		EXPECT_NE(std::string(PDF_get_errmsg(k.p)).find("Cannot load image file '" + path + "'"), std::string::npos)
+				<< path << ": " << PDF_get_errmsg(k.p);
+	}
 }
 
 // A PNG chunk with its length and check sum.

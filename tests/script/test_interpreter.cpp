@@ -145,6 +145,43 @@ TEST(Interpreter, Errors)
 	EXPECT_EQ(cinterpreter::stErrDescr, "Out of heap memory : nesting too deep");
 }
 
+// Every loop turn counts against the step budget, also of loops whose body
+// is empty or that have no body statement at all, and every call of a
+// function, so a run with a budget always ends.
+TEST(Interpreter, StepBudgetEndsEveryLoop)
+{
+	CAlert::SetShowAlerts(false);
+	CAlert::SetLogAlerts(false);
+	const auto run_bounded = [](const std::string& text, long steps) {
+		cscript s(1 << 16, "", -2000);
+		s.error_handler = [](const std::string&, int32_t, int, const std::string& d, int) {
+			cinterpreter::stErrDescr = d;
+		};
+		s.max_steps = steps;
+		testing::internal::CaptureStdout();
+		const bool ok = s.run(text, false);
+		return outcome{testing::internal::GetCapturedStdout(), cinterpreter::stErr, 0, ok};
+	};
+	for (const char* body : {"while (1) {}", "while (1) { {} }", "while (1);", "for (;;) {}", "for (;;);",
+		     "int i = 0; for (i = 0; 1; i = i + 1) {}", "int i = 0; while (i >= 0) {}"}) {
+		const outcome o = run_bounded(M(body), 1000);
+		EXPECT_FALSE(o.ok) << body;
+		EXPECT_EQ(o.err, MEMERR) << body;
+		EXPECT_NE(cinterpreter::stErrDescr.find("step budget"), std::string::npos) << body << ": " << cinterpreter::stErrDescr;
+	}
+	// Calls in declarations and conditions only, no statement in between.
+	for (const char* text : {"int f () { int x = f (); } int main () { int y = f (); return 0; }",
+		     "int g () { return 1; } int main () { while (g ()) {} return 0; }"}) {
+		const outcome o = run_bounded(text, 1000);
+		EXPECT_FALSE(o.ok) << text;
+		EXPECT_EQ(o.err, MEMERR) << text;
+	}
+	// Within the budget a loop runs to its end.
+	const outcome fine = run_bounded(M("int i = 0; for (i = 0; i < 10; i = i + 1) {} printf (\"%d\", i);"), 1000);
+	EXPECT_TRUE(fine.ok);
+	EXPECT_EQ(fine.out, "10");
+}
+
 TEST(Interpreter, ErrorText)
 {
 	EXPECT_EQ(cscript::errstring("", -2000, 6, "Undeclared identifier : y", 3),

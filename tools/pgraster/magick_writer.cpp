@@ -1,6 +1,7 @@
 // The formats that MagickWand encodes: the page is handed over row by row
 // from memory (no intermediate file) and the encoded image is written under
-// the writer's staged name.
+// the writer's staged name, taken literally.
+#include <sys/stat.h>
 #include <wand/MagickWand.h>
 
 #include <cstring>
@@ -98,10 +99,20 @@ int PageImageWriter::SaveThroughMagick(const std::string& file, const PreparedIm
       MagickSetImageCompression(wand, MagickCompression(word));
     }
     // Written by name (some coders reopen their file) into the staged file.
-    const std::string target = std::string(name) + ":" + file;
+    // MagickWand reads "%d" and the like in a name as a frame number, and
+    // "%%" as one "%": every "%" is doubled, so the name is taken as it
+    // stands (the staged name never ends with a "[...]" frame range).
+    std::string target = std::string(name) + ":";
+    for (char c : file) {
+      target += c;
+      if (c == '%') target += '%';
+    }
     ok = MagickSetImageFormat(wand, name) != MagickFalse && MagickWriteImage(wand, target.c_str()) != MagickFalse;
   }
   DestroyMagickWand(wand);
+  // A coder that wrote elsewhere, or nothing, has not written the page.
+  struct stat st {};
+  if (ok && (stat(file.c_str(), &st) != 0 || st.st_size == 0)) ok = false;
   return ok ? 1 : 0;
 }
 

@@ -1144,6 +1144,7 @@ void cinterpreter::compound_statement(size_t sp)
 		skippair('{', '}');
 		return;
 	}
+	count_step();
 	const size_t open = fPos;
 	const size_t syms = fSyms.size(), owned = fOwned.size();
 	needtoken('{');
@@ -1163,11 +1164,16 @@ void cinterpreter::compound_statement(size_t sp)
 	skippair('{', '}');
 }
 
+void cinterpreter::count_step()
+{
+	if (max_steps > 0 && ++fSteps > max_steps)
+		error(MEMERR, "step budget");
+}
+
 void cinterpreter::statement(size_t sp)
 {
 	depth_guard g(*this);
-	if (max_steps > 0 && ++fSteps > max_steps)
-		error(MEMERR, "step budget");
+	count_step();
 	const size_t at = fPos;
 	const unsigned char t = nexttoken();
 	switch (t) {
@@ -1197,6 +1203,7 @@ void cinterpreter::statement(size_t sp)
 		}
 		returning = breaking = false;
 		for (;;) {
+			count_step();
 			fPos = cond;
 			needtoken('(');
 			const int64_t c = expression(sp);
@@ -1233,6 +1240,7 @@ void cinterpreter::statement(size_t sp)
 		const size_t cond = fPos;
 		returning = breaking = false;
 		for (;;) {
+			count_step();
 			fPos = cond;
 			bool go = true;
 			if (peek() != ';')
@@ -1302,6 +1310,7 @@ void cinterpreter::statement(size_t sp)
 int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, uint8_t& type)
 {
 	depth_guard g(*this);
+	count_step();
 	int64_t def = 0;
 	if (!fSpace->object(fn, kFunctionObject, def))
 		error(NOTFUNC, name);

@@ -177,8 +177,10 @@ public:
 	// error handler instead of the terminal (line -2 for messages and help,
 	// -1 for errors; error number 0).
 	bool silent_mode = false;
-	// Statements a run may execute (0: no bound); beyond it the run ends
-	// with MEMERR "step budget". Bounds runs of generated scripts.
+	// Steps a run may take (0: no bound): every statement, block, loop turn
+	// (also of a loop with an empty body) and function call is one; beyond
+	// it the run ends with MEMERR "step budget". Bounds runs of generated
+	// scripts.
 	long max_steps = 0;
 	// Called at the end of every run that loaded (also after an error),
 	// while the run's globals still exist.
@@ -385,6 +387,8 @@ private:
 	void declarators(size_t scope, unsigned char typeTok, bool global);
 	void statements(size_t sp);
 	void compound_statement(size_t sp);
+	// Counts one step against max_steps.
+	void count_step();
 	void statement(size_t sp);
 	void skip_statements(size_t sp);
 	int64_t pfunction(int64_t fn, size_t sp, const std::string& name, uint8_t& type);

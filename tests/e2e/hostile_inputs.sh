@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Hostile files, processes and names end to end, as a table: a FIFO named as
+# an image is refused before it is opened and drawn as a failed image; an
+# EPS that tries to read files of the system's temporary folder (or of
+# $TMPDIR) gets nothing, because Ghostscript works in a private, empty
+# temporary folder; an EPS that never ends costs one timed-out
+# conversion in a run however many frames show it; pgraster takes "%" in
+# output names literally for every format it writes through MagickWand; the
+# fuzzers' step budget ends loops whose body is empty. Each row ends (a
+# generous timeout guards against a hang), with its exit code and message.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+# The work folder (cache and output) lies outside the system's temporary
+# folder, so that nothing there is reachable as a folder of the document.
+TMPDIR=$bin setup
+I="$W/img"
+mkdir -p "$I" "$W/cache" "$W/systmp" "$W/wrap"
+# ps2pdfwr is found through a wrapper that notes each run (the EPS file, the
+# temporary folder and its mode) in $W/runs.
+gsReal=$(command -v ps2pdfwr)
+cat >"$W/wrap/ps2pdfwr" <<WRAP
+#!/bin/sh
+for a in "\$@"; do last=\$prev; prev=\$a; done
+echo "\$last \$TMPDIR \$(stat -c %a "\$TMPDIR")" >>"$W/runs"
+exec "$gsReal" "\$@"
+WRAP
+chmod +x "$W/wrap/ps2pdfwr"
+export PATH="$W/wrap:$PATH"
+runs_of() { grep -c "^$1 " "$W/runs" 2>/dev/null; }
+# guard SECONDS COMMAND...: the command, ended after SECONDS (status 124).
+guard() { timeout -k 5 "$1" "${@:2}"; }
+# render NAME [ENV...]: exports $W/NAME.vezi to $W/NAME.pdf under a guard of
+# 120 s; output in $W/NAME.log (and $W/log), exit code in $rc.
+render() {
+	local name=$1
+	shift
+	env "$@" HOME="$W/home" timeout -k 5 120 "$P" --no_bash_colors -x "$W/cache" -i "$W/$name.vezi" -o "$W/$name.pdf" \
+		>"$W/$name.log" 2>&1
+	rc=$?
+	cp "$W/$name.log" "$W/log"
+}
+# doc NAME PATH [FRAMES]: $W/NAME.vezi with FRAMES (1) image frames of 100 x
+# 100 points showing PATH, one a page, and the word Pageword on every page.
+doc() {
+	local n=${3:-1} i pages="" elements=""
+	for ((i = 0; i < n; i++)); do
+		pages+="<page uid=\"$((160 + i))\" num=\"$i\" width=\"300\" height=\"200\" pagetemplate=\"0\" section_index=\"0\"/>"
+		elements+="<element id=\"$((201 + i))\" textmodel=\"0\" chainParentID=\"0\" seq=\"0\">
+   <parents idgroup=\"0\" pageID=\"$i\" textmodel=\"0\"/>
+   <properties><bbox x=\"50\" y=\"50\" w=\"100\" h=\"100\" type=\"GraphicFrame\" layer=\"110\" shape=\"Rectangle\" origin=\"lt\"/></properties>
+   <imagecontent><path>$2</path><pos blue_x=\"0\" blue_y=\"0\" blue_w=\"100\" blue_h=\"100\"/></imagecontent>
+  </element>"
+	done
+	cat >"$W/$1.vezi" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" version="4.1.6" pluginRevision="24810" documentPath="" documentName="$1.vezi">
+ <settings last_used_uid="900" pageelements_shown="0" rgb_colorprofile="" cmyk_colorprofile="" color_priority="" default_pagewidth="300" default_pageheight="200" facing_pages="false" first_page_type="right"/>
+ <layers><layer name="Layer 1" uid="110" visible="1" printable="1" locked="0" selected="1" uilayer="1" colorindex="0"/></layers>
+ <pages>$pages</pages>
+ <elements>
+$elements
+ </elements>
+</vkt:elementlist>
+EOF
+}
+# eps NAME BODY: an EPS file of 100 x 100 points in $I.
+eps() {
+	printf '%%!PS-Adobe-3.0 EPSF-3.0\n%%%%BoundingBox: 0 0 100 100\n/Helvetica findfont 12 scalefont setfont 5 40 moveto\n%s\nshowpage\n' \
+		"$2" >"$I/$1"
+}
+text_of() { pdftotext "$W/$1.pdf" - 2>/dev/null; }
+
+# The exit code of a document whose image cannot be loaded: the rows below
+# end as this one does.
+printf 'not an image' >"$I/broken.png"
+doc failed "$I/broken.png"
+render failed
+failedRc=$rc
+check "a broken image ends (exit $failedRc)" test "$failedRc" != 124
+check "a broken image still gives the PDF" test -s "$W/failed.pdf"
+
+# --- a looping EPS in four frames, started first (one conversion runs for
+# the converter's whole time limit) ---
+eps loop.eps '{ } loop'
+doc loop "$I/loop.eps" 4
+(
+	HOME="$W/home" guard 300 "$P" --no_bash_colors -x "$W/cache" -i "$W/loop.vezi" -o "$W/loop.pdf" >"$W/loop.log" 2>&1
+	echo $? >"$W/loop.rc"
+) &
+loopJob=$!
+
+# --- files that are no regular files: name | path | message ---
+mkfifo "$I/pipe.png" "$I/pipe.pdf" "$I/pipe.eps" "$I/pipe"
+while IFS='|' read -r name path message; do
+	doc "$name" "$path"
+	render "$name"
+	check "$name: ends" test "$rc" != 124
+	check "$name: exit as a failed image ($failedRc)" test "$rc" = "$failedRc"
+	check "$name: message names the path" has "$message"
+	check "$name: the rest of the page is exported" test -s "$W/$name.pdf"
+done <<TABLE
+fifo_png|$I/pipe.png|Cannot load image '$I/pipe.png': it is not a regular file
+fifo_pdf|$I/pipe.pdf|Cannot load image '$I/pipe.pdf': it is not a regular file
+fifo_eps|$I/pipe.eps|Cannot load image '$I/pipe.eps': it is not a regular file
+fifo_bare|$I/pipe|Cannot load image '$I/pipe': it is not a regular file
+TABLE
+
+# --- an EPS reading a planted file: name | planted file | environment ---
+systemTemp=$(mktemp /tmp/hostile_planted.XXXXXX)
+trap 'rm -f "$systemTemp"; [ -n "${KEEP:-}" ] || rm -rf "$W"' EXIT
+echo "Plantedsystemword" >"$systemTemp"
+echo "Plantedtmpdirword" >"$W/systmp/planted.txt"
+while IFS='|' read -r name planted word environment; do
+	eps "$name.eps" "($planted) (r) file 100 string readline pop show"
+	doc "$name" "$I/$name.eps"
+	# shellcheck disable=SC2086
+	render "$name" $environment
+	check "$name: ends" test "$rc" != 124
+	check "$name: exit as a failed image ($failedRc)" test "$rc" = "$failedRc"
+	check "$name: the file's text is not in the PDF" sh -c "! pdftotext '$W/$name.pdf' - 2>/dev/null | grep -qF '$word'"
+	check "$name: converted once" test "$(runs_of "$I/$name.eps")" = 1
+	check "$name: in a private folder of mode 700 below the cache" \
+		sh -c "grep '^$I/$name.eps ' '$W/runs' | grep -q ' $W/cache/.*/\.tooltmp_[^ /]* 700\$'"
+	check "$name: the private folder is removed" \
+		sh -c "! test -e \"\$(grep '^$I/$name.eps ' '$W/runs' | cut -d' ' -f2)\""
+done <<TABLE
+planted_system|$systemTemp|Plantedsystemword|TMPDIR=/tmp
+planted_tmpdir|$W/systmp/planted.txt|Plantedtmpdirword|TMPDIR=$W/systmp
+TABLE
+# The same EPS without the read is converted.
+eps plain.eps '(Epsword) show'
+doc plain "$I/plain.eps"
+render plain TMPDIR="$W/systmp"
+check "plain EPS: exit 0" test "$rc" = 0
+check "plain EPS: its text is in the PDF" sh -c "pdftotext '$W/plain.pdf' - | grep -qF Epsword"
+
+# --- pgraster: a PDF named with "%d", for every format written through
+# MagickWand: exit 0, the one file named literally, not empty ---
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -o "$W/page.pdf" \
+	-c '<< /PageSize [72 72] >> setpagedevice 1 0 0 setrgbcolor 0 0 36 36 rectfill showpage' >/dev/null 2>&1
+mkdir -p "$W/pg"
+cp "$W/page.pdf" "$W/pg/a%d%s.pdf"
+for format in tga pcx wbmp jp2 jpc pgx pnm ras jbg mng dcx psd fits xpm xbm viff pcl pdb art jng palm sgi vicar sun \
+	ptif ppm pgm pbm pam pict fax dpx dib avs; do
+	out="$W/pg/out_$format"
+	guard 120 "$bin/pgraster" -i "$W/pg/a%d%s.pdf" -e 1 -x 36 -y 36 -o "$out" -t "$format" -a -l off >"$W/log" 2>&1
+	rc=$?
+	check "pgraster $format %d: exit 0" test "$rc" = 0
+	files=$(ls -A "$out" 2>/dev/null)
+	check "pgraster $format %d: one file, named as it stands ($files)" test "$files" = "a%d%s0001.$format"
+	check "pgraster $format %d: not empty" test -s "$out/a%d%s0001.$format"
+done
+
+# --- the fuzzers' step budget: loops with an empty body end ---
+for shape in empty-while bare-while empty-for bare-for nested-empty-block recursion-in-declarations \
+	call-in-condition; do
+	for target in script_run script_load; do
+		runner="$bin/../tests/${target}_corpus"
+		[ -x "$runner" ] || continue
+		rm -rf "$W/one" && mkdir "$W/one" && cp "$src/tests/fuzz/corpus/$target/$shape.c" "$W/one/"
+		guard 120 "$runner" "$W/one" >"$W/log" 2>&1
+		rc=$?
+		check "$target $shape: ends within the step budget" test "$rc" = 0
+	done
+done
+
+# --- the looping EPS: one conversion for the four frames ---
+wait "$loopJob"
+rc=$(cat "$W/loop.rc")
+cp "$W/loop.log" "$W/log"
+check "looping EPS: ends before the guard" test "$rc" != 124
+check "looping EPS: exit as a failed image ($failedRc)" test "$rc" = "$failedRc"
+check "looping EPS: converted once for four frames" test "$(runs_of "$I/loop.eps")" = 1
+check "looping EPS: the pages are exported" test "$(pdfinfo "$W/loop.pdf" 2>/dev/null | awk '$1 == "Pages:" { print $2 }')" = 4
+
+finish

@@ -1,0 +1,1 @@
+int g () { return 1; } int main () { while (g ()) {} return 0; }

@@ -1,0 +1,1 @@
+int main () { do {} while (1); return 0; }
