@@ -20,6 +20,9 @@
 
 namespace {
 
+// The error of a document whose elements nest deeper than kMaxXMLDepth.
+const cstring kTooDeep = cstring("nesting deeper than ") + cstring(kMaxXMLDepth);
+
 // Control characters replaced before parsing, in this order. Tab, line feed,
 // carriage return, 0x07 and 0x08 are left alone; nothing turns the markers
 // back.
@@ -237,6 +240,31 @@ bool is_wide_name(const cstring& enc)
 	return false;
 }
 
+// Whether elements of a parsed document nest deeper than the tree builder
+// takes them; the XPath kind, which builds no tree, is held to the same
+// bound. Walks the document without recursion.
+bool nests_too_deep(const pugi::xml_document& d)
+{
+	int depth = 1;
+	pugi::xml_node n = d.first_child();
+	while (n) {
+		if (n.type() == pugi::node_element && depth > kMaxXMLDepth)
+			return true;
+		if (n.first_child()) {
+			n = n.first_child();
+			++depth;
+			continue;
+		}
+		while (n && !n.next_sibling()) {
+			n = n.parent();
+			--depth;
+		}
+		if (n)
+			n = n.next_sibling();
+	}
+	return false;
+}
+
 }  // namespace
 
 // --- the tree builder ---
@@ -350,7 +378,7 @@ struct cxml_builder {
 			return false;
 		if (!failed) {
 			failed = true;
-			failMessage = "Elements nested too deeply";
+			failMessage = kTooDeep;
 			failOffset = static_cast<long>(e.offset_debug());
 		}
 		return true;
@@ -476,7 +504,13 @@ struct cxml_builder {
 				break;
 			}
 			// A converted child is not looked at again: its parser memory
-			// goes back while the rest of the document is converted.
+			// goes back while the rest of the document is converted. The
+			// parser frees a removed child level by level, so a child whose
+			// conversion stopped at the depth bound (its subtree may nest
+			// without end) is left to the document, which frees its memory
+			// at once.
+			if (failed)
+				break;
 			e.remove_child(c);
 			give_back(next);
 		}
@@ -666,8 +700,8 @@ bool cxml::parse(const cstring& url_path, database* pDBC, const order&, const or
 	if (kind == kParserPugi) {
 		pugiDoc = new pugi::xml_document;
 		pugi::xml_parse_result r = pugiDoc->load_file(fi.fullpath().c_str(), pugi::parse_default, pugi::encoding_auto);
-		if (!r) {
-			err += r.description();
+		if (!r || nests_too_deep(*pugiDoc)) {
+			err += r ? kTooDeep.c_str() : r.description();
 			delete pugiDoc;
 			pugiDoc = nullptr;
 		}
@@ -727,8 +761,8 @@ bool cxml::parse_text(const cstring& input, const cstring& url_path, const parse
 	if (kind == kParserPugi) {
 		pugiDoc = new pugi::xml_document;
 		pugi::xml_parse_result r = pugiDoc->load_buffer(input.data(), input.size());
-		if (!r) {
-			err += r.description();
+		if (!r || nests_too_deep(*pugiDoc)) {
+			err += r ? kTooDeep.c_str() : r.description();
 			delete pugiDoc;
 			pugiDoc = nullptr;
 		}
