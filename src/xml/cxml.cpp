@@ -265,6 +265,28 @@ bool nests_too_deep(const pugi::xml_document& d)
 	return false;
 }
 
+// Whether text holds a character XML cannot hold (what the writers leave
+// out). Names and processing instructions are written as they stand: left
+// out of them, such a character could empty a name or end an instruction
+// early, so a document that has one there is refused.
+bool holds_non_xml(const char* text)
+{
+	bool wide = false;
+	for (const char* p = text; *p; ++p) {
+		const unsigned char u = static_cast<unsigned char>(*p);
+		if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
+			return true;
+		wide = wide || u >= 0x80;
+	}
+	if (!wide)
+		return false;
+	std::string copy(text);
+	return cxml::leave_out_non_xml(copy) != 0;
+}
+
+const char* const kBadName = "Name with a character XML cannot hold";
+const char* const kBadInstruction = "Processing instruction with a character XML cannot hold";
+
 }  // namespace
 
 // --- the tree builder ---
@@ -372,15 +394,24 @@ struct cxml_builder {
 		return k;
 	}
 
-	bool too_deep(pugi::xml_node e, int depth)
+	void fail(pugi::xml_node at, const cstring& message)
 	{
-		if (depth <= kMaxXMLDepth)
+		if (failed)
+			return;
+		failed = true;
+		failMessage = message;
+		failOffset = static_cast<long>(at.offset_debug());
+	}
+
+	// Too deep, or a name that cannot be written as it was read.
+	bool refused(pugi::xml_node e, int depth)
+	{
+		if (depth > kMaxXMLDepth)
+			fail(e, kTooDeep);
+		else if (holds_non_xml(e.name()))
+			fail(e, kBadName);
+		else
 			return false;
-		if (!failed) {
-			failed = true;
-			failMessage = kTooDeep;
-			failOffset = static_cast<long>(e.offset_debug());
-		}
 		return true;
 	}
 
@@ -402,6 +433,10 @@ struct cxml_builder {
 		for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
 			if (!*a.name())
 				continue;
+			if (holds_non_xml(a.name())) {
+				fail(e, kBadName);
+				return;
+			}
 			const bool repeated = !names.insert(a.name()).second;
 			XMLNode* child = new XMLNode(cstring(a.name()), XMLNode::kNormal);
 			child->write_as_attribute = true;
@@ -435,6 +470,10 @@ struct cxml_builder {
 
 	void convert_pi(pugi::xml_node c, XMLNode* parent)
 	{
+		if (holds_non_xml(c.name()) || holds_non_xml(c.value())) {
+			fail(c, kBadInstruction);
+			return;
+		}
 		XMLNode* pi = new XMLNode(cstring(c.name()), XMLNode::kProcessingInstruction);
 		pi->set_pitarget(cstring(c.value()));
 		attach_leaf(parent, pi);
@@ -444,7 +483,7 @@ struct cxml_builder {
 	// start with text).
 	void convert_element(pugi::xml_node e, XMLNode* parent, int depth)
 	{
-		if (too_deep(e, depth))
+		if (refused(e, depth))
 			return;
 		kids k = classify(e);
 		if (k.markup) {
@@ -470,8 +509,14 @@ struct cxml_builder {
 		parent->insert_child(n);
 		convert_attributes(e, n);
 		bool mixed = k.realText;
+		// CDATA sections that follow each other make one text child, as
+		// they make one content outside mixed content: the writers split
+		// a text that holds "]]>" into such sections.
+		XMLNode* cdataRun = nullptr;
 		for (pugi::xml_node c = e.first_child(), next; c && !failed; c = next) {
 			next = c.next_sibling();
+			XMLNode* previousCDATA = cdataRun;
+			cdataRun = nullptr;
 			switch (c.type()) {
 			case pugi::node_element:
 				convert_child(c, n, depth + 1);
@@ -480,12 +525,16 @@ struct cxml_builder {
 				convert_pi(c, n);
 				break;
 			case pugi::node_cdata:
-				if (mixed) {
+				if (mixed && previousCDATA) {
+					previousCDATA->content += c.value();
+					cdataRun = previousCDATA;
+				} else if (mixed) {
 					XMLNode* t = new XMLNode("[!CDATA", XMLNode::kNormal);
 					t->write_as_cdata = true;
 					t->isCDATA = true;
 					t->content = cstring(c.value());
 					n->insert_child(t);
+					cdataRun = t;
 				} else {
 					n->content += c.value();
 					n->isCDATA = true;
@@ -520,7 +569,7 @@ struct cxml_builder {
 
 	void convert_child(pugi::xml_node c, XMLNode* parent, int depth)
 	{
-		if (too_deep(c, depth))
+		if (refused(c, depth))
 			return;
 		kids k = classify(c);
 		if (!k.markup && k.anyText) {
@@ -932,6 +981,11 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 		for (pugi::xml_attribute a = first.first_attribute(); a; a = a.next_attribute()) {
 			if (!*a.name() || !*a.value())
 				continue;
+			if (holds_non_xml(a.name())) {
+				processInfos.clear(true);
+				report_syntax_error(cstring(kBadName), as_prepared(), static_cast<long>(first.offset_debug()));
+				return false;
+			}
 			cstring key(a.name());
 			cstring value(a.value());
 			// The text is UTF-8 now; the header says so when it is written.
