@@ -509,14 +509,15 @@ struct cxml_builder {
 		parent->insert_child(n);
 		convert_attributes(e, n);
 		bool mixed = k.realText;
-		// CDATA sections that follow each other make one text child, as
-		// they make one content outside mixed content: the writers split
-		// a text that holds "]]>" into such sections.
-		XMLNode* cdataRun = nullptr;
+		// Text pieces of one kind that follow each other make one text
+		// child, as they make one content outside mixed content: the
+		// writers split a text that holds "]]>" into CDATA sections, and
+		// text around a comment (which is not kept) is written as one.
+		XMLNode* textRun = nullptr;
 		for (pugi::xml_node c = e.first_child(), next; c && !failed; c = next) {
 			next = c.next_sibling();
-			XMLNode* previousCDATA = cdataRun;
-			cdataRun = nullptr;
+			XMLNode* previousText = textRun;
+			textRun = nullptr;
 			switch (c.type()) {
 			case pugi::node_element:
 				convert_child(c, n, depth + 1);
@@ -525,16 +526,16 @@ struct cxml_builder {
 				convert_pi(c, n);
 				break;
 			case pugi::node_cdata:
-				if (mixed && previousCDATA) {
-					previousCDATA->content += c.value();
-					cdataRun = previousCDATA;
+				if (mixed && previousText && previousText->isCDATA) {
+					previousText->content += c.value();
+					textRun = previousText;
 				} else if (mixed) {
 					XMLNode* t = new XMLNode("[!CDATA", XMLNode::kNormal);
 					t->write_as_cdata = true;
 					t->isCDATA = true;
 					t->content = cstring(c.value());
 					n->insert_child(t);
-					cdataRun = t;
+					textRun = t;
 				} else {
 					n->content += c.value();
 					n->isCDATA = true;
@@ -542,11 +543,18 @@ struct cxml_builder {
 				break;
 			case pugi::node_pcdata:
 				if (mixed) {
-					XMLNode* t = new XMLNode("[!CDATA", XMLNode::kNormal);
-					t->write_as_cdata = true;
-					t->content = cstring(c.value());
-					doc.replace_entities(t->content);
-					n->insert_child(t);
+					cstring piece(c.value());
+					doc.replace_entities(piece);
+					if (previousText && !previousText->isCDATA) {
+						previousText->content += piece;
+						textRun = previousText;
+					} else {
+						XMLNode* t = new XMLNode("[!CDATA", XMLNode::kNormal);
+						t->write_as_cdata = true;
+						t->content = piece;
+						n->insert_child(t);
+						textRun = t;
+					}
 				}
 				break;
 			default:

@@ -34,12 +34,21 @@ bool holds_inner_cdata(const XMLNode* n)
 	return false;
 }
 
+bool all_space(const std::string& text)
+{
+	return text.find_first_not_of(" \t\n\r") == std::string::npos;
+}
+
 // The tree as the writer puts it out: what XML cannot hold left out of
 // names, texts and instructions; in text written with escapes (not as a
 // CDATA section) the other control characters become their tagged-text
-// escapes.
-void as_written(XMLNode* n)
+// escapes. blanked is set when a text among elements is left with white
+// space only: read back, such text is indentation, and the element may no
+// longer hold mixed content.
+void as_written(XMLNode* n, bool& blanked)
 {
+	const bool textChild = n->write_as_cdata && !n->isCDATA;
+	const bool wasSpace = all_space(n->content);
 	cxml::leave_out_non_xml(n->fName);
 	if (!n->isCDATA || n->write_as_attribute) {
 		std::string text;
@@ -56,12 +65,14 @@ void as_written(XMLNode* n)
 		n->content = text;
 	}
 	cxml::leave_out_non_xml(n->content);
+	if (textChild && !wasSpace && all_space(n->content))
+		blanked = true;
 	std::string target = n->pitarget();
 	cxml::leave_out_non_xml(target);
 	n->set_pitarget(cstring(target));
 	clist_iterator<XMLNode> it(n->fChildren);
 	for (XMLNode* c = it.first(); c; c = it.next())
-		as_written(c);
+		as_written(c, blanked);
 }
 
 // A document without any node reads back as an empty one.
@@ -96,9 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (!again.parse_text(first, "fuzz.xml", cxml::kParserOld))
 		abort();
 	const bool innerCDATA = holds_inner_cdata(doc.root) || holds_inner_cdata(again.root);
+	bool blanked = false;
 	if (doc.root)
-		as_written(doc.root);
-	if (!innerCDATA && tree_of(again) != tree_of(doc)) {
+		as_written(doc.root, blanked);
+	if (!innerCDATA && !blanked && tree_of(again) != tree_of(doc)) {
 		fprintf(stderr, "IN  %s\nOUT %s\nTXT %s\n", tree_of(doc).c_str(), tree_of(again).c_str(), first.c_str());
 		abort();
 	}

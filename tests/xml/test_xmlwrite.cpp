@@ -412,6 +412,8 @@ TEST(XMLWrite, LeavingOutKeepsTheTree)
 		{"mixed content", "<p>t<b/><![CDATA[u]]\xFF>v]]>w</p>", "-(p(#='t' b:C #!='u]]>v' #='w'))"},
 		{"split sections in mixed content", "<p>t<b/><![CDATA[u]]]]><![CDATA[>v]]>w</p>",
 			"-(p(#='t' b:C #!='u]]>v' #='w'))"},
+		{"text around comments", "<p>a<!--c-->b<x/><![CDATA[1]]><!--d--><![CDATA[2]]>c</p>",
+			"-(p(#='ab' x:C #!='12' #='c'))"},
 	};
 	for (const row& r : rows) {
 		SCOPED_TRACE(r.name);
