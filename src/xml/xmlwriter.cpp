@@ -119,7 +119,9 @@ void log_dropped(size_t dropped, const std::string& where)
 // The body of a CDATA section for text: what XML cannot hold left out
 // first (counted in dropped), then every "]]>" split so that the text cannot
 // end its section. Leaving characters out only after the split could join a
-// "]]" and a ">" that stood apart and end the section early.
+// "]]" and a ">" that stood apart and end the section early. A carriage
+// return (text may hold one from a character reference) would read back as a
+// line feed inside a section: it stands between two sections as a reference.
 std::string safe_cdata_body(std::string body, bool utf8, size_t& dropped)
 {
 	dropped += drop_non_xml_chars(body, utf8);
@@ -127,6 +129,11 @@ std::string safe_cdata_body(std::string body, bool utf8, size_t& dropped)
 	while ((pos = body.find(kCDATAClose, pos)) != std::string::npos) {
 		body.replace(pos, 3, "]]]]><![CDATA[>");
 		pos += 15;
+	}
+	pos = 0;
+	while ((pos = body.find('\r', pos)) != std::string::npos) {
+		body.replace(pos, 1, "]]>&#xD;<![CDATA[");
+		pos += 17;
 	}
 	return body;
 }

@@ -412,6 +412,7 @@ TEST(XMLWrite, LeavingOutKeepsTheTree)
 		{"mixed content", "<p>t<b/><![CDATA[u]]\xFF>v]]>w</p>", "-(p(#='t' b:C #!='u]]>v' #='w'))"},
 		{"split sections in mixed content", "<p>t<b/><![CDATA[u]]]]><![CDATA[>v]]>w</p>",
 			"-(p(#='t' b:C #!='u]]>v' #='w'))"},
+		{"carriage return from a reference", "<a><![CDATA[x]]>&#13;y\r\n</a>", "-(a:C!='x\ry\n')"},
 		{"text around comments", "<p>a<!--c-->b<x/><![CDATA[1]]><!--d--><![CDATA[2]]>c</p>",
 			"-(p(#='ab' x:C #!='12' #='c'))"},
 	};
