@@ -20,6 +20,9 @@
 
 namespace {
 
+// The error of a document whose elements nest deeper than kMaxXMLDepth.
+const cstring kTooDeep = cstring("nesting deeper than ") + cstring(kMaxXMLDepth);
+
 // Control characters replaced before parsing, in this order. Tab, line feed,
 // carriage return, 0x07 and 0x08 are left alone; nothing turns the markers
 // back.
@@ -237,6 +240,53 @@ bool is_wide_name(const cstring& enc)
 	return false;
 }
 
+// Whether elements of a parsed document nest deeper than the tree builder
+// takes them; the XPath kind, which builds no tree, is held to the same
+// bound. Walks the document without recursion.
+bool nests_too_deep(const pugi::xml_document& d)
+{
+	int depth = 1;
+	pugi::xml_node n = d.first_child();
+	while (n) {
+		if (n.type() == pugi::node_element && depth > kMaxXMLDepth)
+			return true;
+		if (n.first_child()) {
+			n = n.first_child();
+			++depth;
+			continue;
+		}
+		while (n && !n.next_sibling()) {
+			n = n.parent();
+			--depth;
+		}
+		if (n)
+			n = n.next_sibling();
+	}
+	return false;
+}
+
+// Whether text holds a character XML cannot hold (what the writers leave
+// out). Names and processing instructions are written as they stand: left
+// out of them, such a character could empty a name or end an instruction
+// early, so a document that has one there is refused.
+bool holds_non_xml(const char* text)
+{
+	bool wide = false;
+	for (const char* p = text; *p; ++p) {
+		const unsigned char u = static_cast<unsigned char>(*p);
+		if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
+			return true;
+		wide = wide || u >= 0x80;
+	}
+	if (!wide)
+		return false;
+	std::string copy(text);
+	return cxml::leave_out_non_xml(copy) != 0;
+}
+
+const char* const kBadName = "Name with a character XML cannot hold";
+const char* const kBadInstruction = "Processing instruction with a character XML cannot hold";
+
 }  // namespace
 
 // --- the tree builder ---
@@ -344,15 +394,24 @@ struct cxml_builder {
 		return k;
 	}
 
-	bool too_deep(pugi::xml_node e, int depth)
+	void fail(pugi::xml_node at, const cstring& message)
 	{
-		if (depth <= kMaxXMLDepth)
+		if (failed)
+			return;
+		failed = true;
+		failMessage = message;
+		failOffset = static_cast<long>(at.offset_debug());
+	}
+
+	// Too deep, or a name that cannot be written as it was read.
+	bool refused(pugi::xml_node e, int depth)
+	{
+		if (depth > kMaxXMLDepth)
+			fail(e, kTooDeep);
+		else if (holds_non_xml(e.name()))
+			fail(e, kBadName);
+		else
 			return false;
-		if (!failed) {
-			failed = true;
-			failMessage = "Elements nested too deeply";
-			failOffset = static_cast<long>(e.offset_debug());
-		}
 		return true;
 	}
 
@@ -374,6 +433,10 @@ struct cxml_builder {
 		for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
 			if (!*a.name())
 				continue;
+			if (holds_non_xml(a.name())) {
+				fail(e, kBadName);
+				return;
+			}
 			const bool repeated = !names.insert(a.name()).second;
 			XMLNode* child = new XMLNode(cstring(a.name()), XMLNode::kNormal);
 			child->write_as_attribute = true;
@@ -407,6 +470,10 @@ struct cxml_builder {
 
 	void convert_pi(pugi::xml_node c, XMLNode* parent)
 	{
+		if (holds_non_xml(c.name()) || holds_non_xml(c.value())) {
+			fail(c, kBadInstruction);
+			return;
+		}
 		XMLNode* pi = new XMLNode(cstring(c.name()), XMLNode::kProcessingInstruction);
 		pi->set_pitarget(cstring(c.value()));
 		attach_leaf(parent, pi);
@@ -416,7 +483,7 @@ struct cxml_builder {
 	// start with text).
 	void convert_element(pugi::xml_node e, XMLNode* parent, int depth)
 	{
-		if (too_deep(e, depth))
+		if (refused(e, depth))
 			return;
 		kids k = classify(e);
 		if (k.markup) {
@@ -442,8 +509,15 @@ struct cxml_builder {
 		parent->insert_child(n);
 		convert_attributes(e, n);
 		bool mixed = k.realText;
+		// Text pieces of one kind that follow each other make one text
+		// child, as they make one content outside mixed content: the
+		// writers split a text that holds "]]>" into CDATA sections, and
+		// text around a comment (which is not kept) is written as one.
+		XMLNode* textRun = nullptr;
 		for (pugi::xml_node c = e.first_child(), next; c && !failed; c = next) {
 			next = c.next_sibling();
+			XMLNode* previousText = textRun;
+			textRun = nullptr;
 			switch (c.type()) {
 			case pugi::node_element:
 				convert_child(c, n, depth + 1);
@@ -452,12 +526,16 @@ struct cxml_builder {
 				convert_pi(c, n);
 				break;
 			case pugi::node_cdata:
-				if (mixed) {
+				if (mixed && previousText && previousText->isCDATA) {
+					previousText->content += c.value();
+					textRun = previousText;
+				} else if (mixed) {
 					XMLNode* t = new XMLNode("[!CDATA", XMLNode::kNormal);
 					t->write_as_cdata = true;
 					t->isCDATA = true;
 					t->content = cstring(c.value());
 					n->insert_child(t);
+					textRun = t;
 				} else {
 					n->content += c.value();
 					n->isCDATA = true;
@@ -465,18 +543,31 @@ struct cxml_builder {
 				break;
 			case pugi::node_pcdata:
 				if (mixed) {
-					XMLNode* t = new XMLNode("[!CDATA", XMLNode::kNormal);
-					t->write_as_cdata = true;
-					t->content = cstring(c.value());
-					doc.replace_entities(t->content);
-					n->insert_child(t);
+					cstring piece(c.value());
+					doc.replace_entities(piece);
+					if (previousText && !previousText->isCDATA) {
+						previousText->content += piece;
+						textRun = previousText;
+					} else {
+						XMLNode* t = new XMLNode("[!CDATA", XMLNode::kNormal);
+						t->write_as_cdata = true;
+						t->content = piece;
+						n->insert_child(t);
+						textRun = t;
+					}
 				}
 				break;
 			default:
 				break;
 			}
 			// A converted child is not looked at again: its parser memory
-			// goes back while the rest of the document is converted.
+			// goes back while the rest of the document is converted. The
+			// parser frees a removed child level by level, so a child whose
+			// conversion stopped at the depth bound (its subtree may nest
+			// without end) is left to the document, which frees its memory
+			// at once.
+			if (failed)
+				break;
 			e.remove_child(c);
 			give_back(next);
 		}
@@ -486,7 +577,7 @@ struct cxml_builder {
 
 	void convert_child(pugi::xml_node c, XMLNode* parent, int depth)
 	{
-		if (too_deep(c, depth))
+		if (refused(c, depth))
 			return;
 		kids k = classify(c);
 		if (!k.markup && k.anyText) {
@@ -666,8 +757,8 @@ bool cxml::parse(const cstring& url_path, database* pDBC, const order&, const or
 	if (kind == kParserPugi) {
 		pugiDoc = new pugi::xml_document;
 		pugi::xml_parse_result r = pugiDoc->load_file(fi.fullpath().c_str(), pugi::parse_default, pugi::encoding_auto);
-		if (!r) {
-			err += r.description();
+		if (!r || nests_too_deep(*pugiDoc)) {
+			err += r ? kTooDeep.c_str() : r.description();
 			delete pugiDoc;
 			pugiDoc = nullptr;
 		}
@@ -727,8 +818,8 @@ bool cxml::parse_text(const cstring& input, const cstring& url_path, const parse
 	if (kind == kParserPugi) {
 		pugiDoc = new pugi::xml_document;
 		pugi::xml_parse_result r = pugiDoc->load_buffer(input.data(), input.size());
-		if (!r) {
-			err += r.description();
+		if (!r || nests_too_deep(*pugiDoc)) {
+			err += r ? kTooDeep.c_str() : r.description();
 			delete pugiDoc;
 			pugiDoc = nullptr;
 		}
@@ -898,6 +989,11 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 		for (pugi::xml_attribute a = first.first_attribute(); a; a = a.next_attribute()) {
 			if (!*a.name() || !*a.value())
 				continue;
+			if (holds_non_xml(a.name())) {
+				processInfos.clear(true);
+				report_syntax_error(cstring(kBadName), as_prepared(), static_cast<long>(first.offset_debug()));
+				return false;
+			}
 			cstring key(a.name());
 			cstring value(a.value());
 			// The text is UTF-8 now; the header says so when it is written.

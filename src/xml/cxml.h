@@ -16,6 +16,10 @@
 // written from it are UTF-8. DTDs are kept as text and never expanded; no
 // external entity is ever fetched.
 //
+// Text may hold bytes XML cannot hold (the writers leave them out); names and
+// processing instructions, which the writers put out as they stand, may not:
+// a document with such a name or instruction is refused.
+//
 // Ownership: the document owns its tree (root), its pugixml document, its
 // header pseudo-attributes and its indexes. The entity definitions and the
 // connection are borrowed.
@@ -160,12 +164,17 @@ public:
 
 	// --- escaping (xmlwriter.cpp) ---
 	// The text escaped for XML content and attribute values; CDATA sections
-	// inside it are kept as they are. Characters XML 1.0 cannot hold are left
+	// inside it are kept as sections. Characters XML 1.0 cannot hold are left
 	// out (C0 controls but tab, line feed and carriage return; with utf8str
 	// also malformed UTF-8, encoded surrogates, U+FFFE and U+FFFF), with one
-	// log line naming how many. Every writer of this file does the same to
-	// what it writes, so what is written can be read back.
+	// log line naming how many; a CDATA section is split where leaving them
+	// out would join "]]" and ">". Every writer of this file does the same
+	// to what it writes, so what is written reads back as the same tree, less
+	// the characters left out.
 	static cstring escape(const cstring& str, bool escapeAll, bool escapeNewLines, bool utf8str);
+	// Leaves out of text, in place, what the writers leave out of UTF-8 text
+	// (see escape); the number of characters and stray bytes left out.
+	static size_t leave_out_non_xml(std::string& text);
 	// Returns the text unchanged.
 	static cstring descape(const cstring& str) { return str; }
 	// Runs of blanks between ">" and "<", and blanks before a tab, become

@@ -118,22 +118,37 @@ void XMLNode::delete_subtree()
 	}
 }
 
-void XMLNode::free_children()
+void XMLNode::take_children(std::vector<XMLNode*>& out)
 {
 	if (!fChildren)
 		return;
 	// Taken out of the list in one step (removing the last element by its
-	// position walks the whole list each time), then deleted last first.
-	std::vector<XMLNode*> children;
-	children.reserve(static_cast<size_t>(fChildren->length()));
+	// position walks the whole list each time).
+	out.reserve(out.size() + static_cast<size_t>(fChildren->length()));
 	clist_iterator<XMLNode> it(fChildren);
 	for (SInt32 k = 0, n = fChildren->length(); k < n; ++k)
-		children.push_back(k == 0 ? it.first() : it.next());
+		out.push_back(k == 0 ? it.first() : it.next());
 	fChildren->clear(false);
-	for (auto c = children.rbegin(); c != children.rend(); ++c)
-		delete *c;
 	delete fChildren;
 	fChildren = nullptr;
+}
+
+void XMLNode::free_children()
+{
+	if (!fChildren)
+		return;
+	// A tree may nest deeper than the stack allows calls: the nodes below
+	// are freed from a list of their own, each after its children were moved
+	// to that list, so no node's destructor reaches further down. The last
+	// child goes first, as each level always went.
+	std::vector<XMLNode*> pending;
+	take_children(pending);
+	while (!pending.empty()) {
+		XMLNode* n = pending.back();
+		pending.pop_back();
+		n->take_children(pending);
+		delete n;
+	}
 }
 
 bool XMLNode::insert_child(XMLNode* child)

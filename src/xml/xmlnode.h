@@ -29,6 +29,7 @@
 // Threads: a tree belongs to one thread at a time.
 
 #include <memory>
+#include <vector>
 
 #include "base/basetypes.h"
 #include "base/clist.h"
@@ -216,6 +217,8 @@ public:
 
 private:
 	void free_children();
+	// Moves the children to the end of out and drops the child list.
+	void take_children(std::vector<XMLNode*>& out);
 
 	// Held apart: few nodes are processing instructions.
 	std::unique_ptr<cstring> fPITarget;

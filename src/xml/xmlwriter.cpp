@@ -116,10 +116,34 @@ void log_dropped(size_t dropped, const std::string& where)
 		static_cast<unsigned long>(dropped), where.c_str());
 }
 
+// The body of a CDATA section for text: what XML cannot hold left out
+// first (counted in dropped), then every "]]>" split so that the text cannot
+// end its section. Leaving characters out only after the split could join a
+// "]]" and a ">" that stood apart and end the section early. A carriage
+// return (text may hold one from a character reference) would read back as a
+// line feed inside a section: it stands between two sections as a reference.
+std::string safe_cdata_body(std::string body, bool utf8, size_t& dropped)
+{
+	dropped += drop_non_xml_chars(body, utf8);
+	size_t pos = 0;
+	while ((pos = body.find(kCDATAClose, pos)) != std::string::npos) {
+		body.replace(pos, 3, "]]]]><![CDATA[>");
+		pos += 15;
+	}
+	pos = 0;
+	while ((pos = body.find('\r', pos)) != std::string::npos) {
+		body.replace(pos, 1, "]]>&#xD;<![CDATA[");
+		pos += 17;
+	}
+	return body;
+}
+
 // The escaping of cxml::escape. With keepCDATA, CDATA sections in the text
-// are kept as they are; without it (attribute values, where a CDATA section
-// means nothing and its quotes would end the value) everything is escaped.
-cstring escape_text(const cstring& str, bool escapeAll, bool utf8str, bool keepCDATA)
+// are kept (what XML cannot hold left out of them, as safe_cdata_body does);
+// without it (attribute values, where a CDATA section means nothing and its
+// quotes would end the value) everything is escaped. dropped counts what was
+// left out of the sections.
+cstring escape_text(const cstring& str, bool escapeAll, bool utf8str, bool keepCDATA, size_t& dropped)
 {
 	cstring work(str);
 
@@ -133,7 +157,8 @@ cstring escape_text(const cstring& str, bool escapeAll, bool utf8str, bool keepC
 		size_t close = work.find(kCDATAClose, open + 9);
 		if (close == std::string::npos)
 			break;
-		sections.push_back(work.substr(open, close + 3 - open));
+		sections.push_back(kCDATAOpen + safe_cdata_body(work.substr(open + 9, close - open - 9), utf8str, dropped) +
+			kCDATAClose);
 		work.replace(open, close + 3 - open, kCDATAPlaceholder);
 		from = open + 10;
 	}
@@ -209,14 +234,16 @@ cstring text_form(const cstring& content, const XMLNode* node)
 	return content;
 }
 
-cstring escaped_text_form(const cstring& content, const XMLNode* node, bool escapeAll, bool keepCDATA = true)
+cstring escaped_text_form(
+	const cstring& content, const XMLNode* node, bool escapeAll, size_t& dropped, bool keepCDATA = true)
 {
-	return escape_text(text_form(content, node), escapeAll, node->ucl == unicode_utf8, keepCDATA);
+	return escape_text(text_form(content, node), escapeAll, node->ucl == unicode_utf8, keepCDATA, dropped);
 }
 
-// Removes the markers of every inner CDATA section, then splits any "]]>"
-// that is left so that the text cannot end the section it is written into.
-cstring cdata_body(const cstring& text)
+// Removes the markers of every inner CDATA section, then makes the rest a
+// safe section body (safe_cdata_body; everything written from a tree is
+// UTF-8).
+cstring cdata_body(const cstring& text, size_t& dropped)
 {
 	cstring body(text);
 	size_t from = 0;
@@ -231,12 +258,7 @@ cstring cdata_body(const cstring& text)
 		body.erase(open, 9);
 		from = close - 9;
 	}
-	size_t pos = 0;
-	while ((pos = body.find(kCDATAClose, pos)) != std::string::npos) {
-		body.replace(pos, 3, "]]]]><![CDATA[>");
-		pos += 15;
-	}
-	return body;
+	return cstring(safe_cdata_body(body, true, dropped));
 }
 
 void indentation(cstring& out, int indent)
@@ -273,6 +295,7 @@ struct write_mode {
 	bool toFile;       // file form, else string form
 	bool escapeAll;
 	bool compact;      // string form only
+	size_t* dropped;   // counts what was left out while writing
 };
 
 void write_node(const XMLNode* n, cstring& out, int indent, const write_mode& mode, bool inlineMode)
@@ -284,10 +307,10 @@ void write_node(const XMLNode* n, cstring& out, int indent, const write_mode& mo
 	if (n->write_as_cdata) {
 		if (n->isCDATA) {
 			out += kCDATAOpen;
-			out += cdata_body(text_form(n->content, n));
+			out += cdata_body(text_form(n->content, n), *mode.dropped);
 			out += kCDATAClose;
 		} else {
-			out += escaped_text_form(n->content, n, mode.escapeAll);
+			out += escaped_text_form(n->content, n, mode.escapeAll, *mode.dropped);
 		}
 		return;
 	}
@@ -302,6 +325,13 @@ void write_node(const XMLNode* n, cstring& out, int indent, const write_mode& mo
 	const bool layout = !inlineMode && (mode.toFile || !mode.compact);
 
 	if (n->type == XMLNode::kProcessingInstruction) {
+		// An instruction without a target (none given, or none left once
+		// what XML cannot hold is left out) cannot be written: it is left
+		// out, so that the text stays readable.
+		std::string target(n->fName);
+		drop_non_xml_chars(target, true);
+		if (target.empty())
+			return;
 		// 2. The line feed comes from the indent alone, in both forms.
 		if (!inlineMode && indent != 0)
 			out += '\n';
@@ -334,7 +364,7 @@ void write_node(const XMLNode* n, cstring& out, int indent, const write_mode& mo
 			out += ' ';
 			out += c->fName;
 			out += "=\"";
-			out += escaped_text_form(c->content, n, mode.escapeAll, false);
+			out += escaped_text_form(c->content, n, mode.escapeAll, *mode.dropped, false);
 			out += '"';
 		}
 		if (!mode.toFile && onlyAttributes && n->content.empty()) {
@@ -344,10 +374,10 @@ void write_node(const XMLNode* n, cstring& out, int indent, const write_mode& mo
 		out += '>';
 		if (n->isCDATA) {
 			out += kCDATAOpen;
-			out += cdata_body(text_form(n->content, n));
+			out += cdata_body(text_form(n->content, n), *mode.dropped);
 			out += kCDATAClose;
 		} else if (!n->content.empty()) {
-			out += escaped_text_form(n->content, n, mode.escapeAll);
+			out += escaped_text_form(n->content, n, mode.escapeAll, *mode.dropped);
 		}
 	}
 
@@ -447,10 +477,11 @@ cstring document_text_of(cxml& doc, size_t& dropped)
 		out += dt;
 	}
 
+	dropped = 0;
 	if (doc.root)
-		write_node(doc.root, out, -1, write_mode{true, true, false}, false);
+		write_node(doc.root, out, -1, write_mode{true, true, false, &dropped}, false);
 	// Everything written from a tree is UTF-8 (cxml.h).
-	dropped = drop_non_xml_chars(out, true);
+	dropped += drop_non_xml_chars(out, true);
 	return out;
 }
 
@@ -464,8 +495,10 @@ OSStatus_ XMLNode::write(cfile* fi, int indent, bool escapeAll, bool compactForm
 	if (!fi)
 		return 0;
 	cstring out;
-	write_node(this, out, indent, write_mode{true, escapeAll, compactFormat}, false);
-	log_dropped(drop_non_xml_chars(out, true), "'" + std::string(fi->fullpath()) + "'");
+	size_t dropped = 0;
+	write_node(this, out, indent, write_mode{true, escapeAll, compactFormat, &dropped}, false);
+	dropped += drop_non_xml_chars(out, true);
+	log_dropped(dropped, "'" + std::string(fi->fullpath()) + "'");
 	if (!out.empty()) {
 		ByteCount written = 0;
 		fi->write(0, 0, out.size(), out.data(), &written);
@@ -476,14 +509,15 @@ OSStatus_ XMLNode::write(cfile* fi, int indent, bool escapeAll, bool compactForm
 OSStatus_ XMLNode::write(cstring& target, int indent, bool escapeAll, bool compactFormat)
 {
 	size_t before = target.size();
-	write_node(this, target, indent, write_mode{false, escapeAll, compactFormat}, false);
+	size_t inside = 0;
+	write_node(this, target, indent, write_mode{false, escapeAll, compactFormat, &inside}, false);
 	std::string added = target.substr(before);
 	size_t dropped = drop_non_xml_chars(added, true);
 	if (dropped) {
 		target.erase(before);
 		target += added;
-		log_dropped(dropped, "an XML text");
 	}
+	log_dropped(inside + dropped, "an XML text");
 	return 0;
 }
 
@@ -534,9 +568,16 @@ OSStatus_ cxml::write(const cstring& ifullpath, bool, database* soap_connection,
 
 cstring cxml::escape(const cstring& str, bool escapeAll, bool, bool utf8str)
 {
-	cstring out = escape_text(str, escapeAll, utf8str, true);
-	log_dropped(drop_non_xml_chars(out, utf8str), "an XML text");
+	size_t dropped = 0;
+	cstring out = escape_text(str, escapeAll, utf8str, true, dropped);
+	dropped += drop_non_xml_chars(out, utf8str);
+	log_dropped(dropped, "an XML text");
 	return out;
+}
+
+size_t cxml::leave_out_non_xml(std::string& text)
+{
+	return drop_non_xml_chars(text, true);
 }
 
 void cxml::set_non_skipable_spaces(cstring& str)

@@ -4,7 +4,8 @@
 # items with numbers that are not finite or out of range are left out as an
 # export problem while the rest of the page is drawn, page sizes outside
 # what viewers accept are clamped or refused, and content this build does
-# not draw is reported once per kind.
+# not draw is reported once per kind, and a document whose elements nest
+# deeper than the reader takes is refused without a crash.
 set -uo pipefail
 bin=$1
 src=$2
@@ -140,5 +141,19 @@ check "kinds: no text" count "Text of" 0
 run onepage -a Ueh
 check "adornments: exit 0" test "$rc" = 0
 check "adornments: the letters not drawn reported once" count "Adornments (-a eh) not drawn" 1
+
+# --- elements nested 200,000 deep: the document is refused, nothing crashes ---
+deep=$(python3 -c 'print("<e>" * 200000 + "</e>" * 200000)')
+doc deep 300 300 "$deep"
+run deep
+check "deep: exit 4" test "$rc" = 4
+check "deep: the nesting named" has "nesting deeper than 512"
+check "deep: no PDF" test ! -e "$W/deep.pdf"
+# Just within the bound the elements are read (and the item list is empty).
+deep=$(python3 -c 'print("<e>" * 510 + "</e>" * 510)')
+doc within 300 300 "$deep"
+run within
+check "within: exit 0" test "$rc" = 0
+check "within: nothing about nesting" hasnt "nesting deeper"
 
 finish

@@ -29,6 +29,12 @@ row xmlwrite 0 "" 'char b[200]; XMLTree t = xmlquery::parse ("<a><i>1</i></a>");
 check "xmlwrite: file replaced" grep -q "<i>1</i>" "$S/w.xml"
 check "xmlwrite: no temporary left" sh -c "! ls '$S' | grep -q tmp"
 
+# A file whose elements nest 200,000 deep: the statements, the XPath ones
+# too, fail with the nesting named; the script goes on.
+python3 -c 'print("<?xml version=\"1.0\"?>" + "<e>" * 200000 + "</e>" * 200000)' >"$S/deep.xml"
+row xmldeep 0 "" 'char b[20]; char e[400]; XMLTree t = xmlquery::open ("'"$S/deep.xml"'"); xmlquery::send (t, "select e node e"); xmlquery::output (t, 3, b, 20); printf ("exec=%d err=%d ", xmlquery::exec (t), xmlquery::errnum (t)); xmlquery::send (t, "xpath count(//e)"); xmlquery::output (t, 3, b, 20); printf ("xpath=%d err=%d\n", xmlquery::exec (t), xmlquery::errnum (t)); xmlquery::error (t, e); printf ("[%s]\n", e);' \
+	"exec=0 err=-43 xpath=0 err=-43" "Error while reading XML :  nesting deeper than 512"
+
 # SQLite through a private driver-manager setup.
 sqlite_odbc "create table t(n integer, s text); insert into t values(1, 'one'); insert into t values(2, 'two');"
 

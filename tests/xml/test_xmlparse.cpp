@@ -182,7 +182,7 @@ TEST(XMLParse, Errors)
 			"Error while reading XML :  Unsupported encoding 'windows-1\xFF" "252'", std::string()},
 		{"byte not in the encoding", "<?xml version='1.0' encoding='US-ASCII'?><a>\xE9</a>",
 			"Error while reading XML :  Invalid byte sequence for the encoding 'US-ASCII'", "\xE9</a>"},
-		{"nested too deeply", deep, "Error while reading XML :  Elements nested too deeply", ""},
+		{"nested too deeply", deep, "Error while reading XML :  nesting deeper than 512", ""},
 	};
 	for (const row& r : rows) {
 		SCOPED_TRACE(r.name);

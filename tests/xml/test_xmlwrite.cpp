@@ -385,3 +385,82 @@ TEST(XMLWrite, WhatXMLCannotHoldIsLeftOut)
 	raw.write(target, 0, false, true);
 	EXPECT_EQ(std::string(target), "<x/><e k=\"v\">ab</e>");
 }
+
+// Leaving out what XML cannot hold never changes the rest of the tree: a
+// CDATA section whose left-out characters stood between "]]" and ">" is split
+// where they would join, and a document read back gives the tree that was
+// read, less those characters.
+TEST(XMLWrite, LeavingOutKeepsTheTree)
+{
+	static const char kUTF16[] = "\xFF\xFE<\0a\0>\0<\0!\0[\0C\0D\0A\0T\0A\0[\0p\0]\0]\0\x07\0>\0q\0]\0]\0>\0<\0/\0a\0>\0";
+	struct row {
+		const char* name;
+		std::string input;
+		std::string tree;  // of the document read back
+	};
+	const std::vector<row> rows = {
+		{"stray byte", "<a><![CDATA[a]]\xFF>b]]></a>", "-(a:C!='a]]>b')"},
+		{"between the brackets", "<a><![CDATA[x]\xFF]>y]]></a>", "-(a:C!='x]]>y')"},
+		{"cut sequence", "<a><![CDATA[p]]\xC3>q]]></a>", "-(a:C!='p]]>q')"},
+		{"non-characters", "<a><![CDATA[p]]\xEF\xBF\xBE\xEF\xBF\xBF>q]]></a>", "-(a:C!='p]]>q')"},
+		{"encoded surrogate", "<a><![CDATA[]]\xED\xA0\x80>z]]></a>", "-(a:C!=']]>z')"},
+		{"controls", "<a><![CDATA[p]]\x07\x08>q]]></a>", "-(a:C!='p]]>q')"},
+		{"twice", "<a><![CDATA[]]]]\xF4\x90\x80\x80>>]]><![CDATA[]\xC0\xAF]>]]></a>", "-(a:C!=']]]]>>]]>')"},
+		{"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a><![CDATA[\xE9]]\x08>\xE8]]></a>",
+			"-(a:C!='\xC3\xA9]]>\xC3\xA8')"},
+		{"UTF-16", std::string(kUTF16, sizeof kUTF16 - 1), "-(a:C!='p]]>q')"},
+		{"mixed content", "<p>t<b/><![CDATA[u]]\xFF>v]]>w</p>", "-(p(#='t' b:C #!='u]]>v' #='w'))"},
+		{"split sections in mixed content", "<p>t<b/><![CDATA[u]]]]><![CDATA[>v]]>w</p>",
+			"-(p(#='t' b:C #!='u]]>v' #='w'))"},
+		{"carriage return from a reference", "<a><![CDATA[x]]>&#13;y\r\n</a>", "-(a:C!='x\ry\n')"},
+		{"text around comments", "<p>a<!--c-->b<x/><![CDATA[1]]><!--d--><![CDATA[2]]>c</p>",
+			"-(p(#='ab' x:C #!='12' #='c'))"},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.name);
+		cxml doc(nullptr, true);
+		ASSERT_TRUE(doc.parse_text(cstring(r.input), "/data/c.xml", cxml::kParserOld)) << doc.err;
+		const std::string written = doc.document_text();
+		cxml again(nullptr, true);
+		ASSERT_TRUE(again.parse_text(cstring(written), "/data/c.xml", cxml::kParserOld)) << written;
+		EXPECT_EQ(xmltest::dump(again.root), r.tree) << written;
+	}
+	cxml doc(nullptr, true);
+	ASSERT_TRUE(doc.parse_text("<a><![CDATA[a]]\xFF>b]]></a>", "/data/c.xml", cxml::kParserOld));
+	EXPECT_EQ(std::string(doc.document_text()), "<?xml version=\"1.0\"?><a><![CDATA[a]]]]><![CDATA[>b]]></a>");
+}
+
+// Names and processing instructions are written as they stand, so one that
+// holds a character XML cannot hold is refused when read; an instruction
+// without a target is never written.
+TEST(XMLWrite, NamesAndInstructionsAreWholeOrRefused)
+{
+	struct row {
+		const char* name;
+		std::string input;
+		std::string error;
+	};
+	const std::vector<row> rows = {
+		{"instruction target", "<a><?\xFF?></a>", "Processing instruction with a character XML cannot hold"},
+		{"cut instruction target", "<?\xC3 x?><a/>", "Processing instruction with a character XML cannot hold"},
+		{"instruction body", "<a><?p x?\xFF>y?></a>", "Processing instruction with a character XML cannot hold"},
+		{"element", "<\xFF/>", "Name with a character XML cannot hold"},
+		{"element ending in a stray byte", "<a><b\xFF>1</b\xFF></a>", "Name with a character XML cannot hold"},
+		{"attribute", "<a \xFE=\"1\"/>", "Name with a character XML cannot hold"},
+		{"header", "<?xml version=\"1.0\" \xFF=\"1\"?><a/>", "Name with a character XML cannot hold"},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.name);
+		cxml doc(nullptr, true);
+		EXPECT_FALSE(doc.parse_text(cstring(r.input), "/data/c.xml", cxml::kParserOld));
+		EXPECT_EQ(doc.errCode, 1109);
+		EXPECT_NE(std::string(doc.err).find("Error while reading XML :  " + r.error), std::string::npos) << doc.err;
+	}
+
+	cxml doc(nullptr, true);
+	ASSERT_TRUE(doc.parse_text("<a><?p x?><b/></a>", "/data/c.xml", cxml::kParserOld));
+	XMLNode* a = doc.root->find_subnode("a");
+	a->find_subnode("p")->fName = "\xFF";
+	EXPECT_EQ(std::string(doc.document_text()), "<?xml version=\"1.0\"?><a>\n <b></b>\n</a>");
+	EXPECT_EQ(string_form(a, true), "<a><b/></a>");
+}
