@@ -166,7 +166,7 @@ size_t overlong_paragraph(const std::string& text)
 		return 0;
 	size_t chars = 0;
 	for (size_t i = 0; i <= text.size(); ++i) {
-		if (i == text.size() || text[i] == '\r') {
+		if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
 			if (chars > kMaxParagraphChars)
 				return chars;
 			chars = 0;

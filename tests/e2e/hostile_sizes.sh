@@ -82,6 +82,12 @@ run shortpara
 check "10 kB paragraph: exit 0" test "$rc" = 0
 check "10 kB paragraph: nothing reported" count "text not drawn" 0
 check "10 kB paragraph: printed" words shortpara "gamma beta epsilon"
+# A story longer than the limit in paragraphs of 100 words is laid out.
+gen paragraph "$W/paragraphs.vezi" 1.2 100
+run paragraphs
+check "1.2 MB in paragraphs: exit 0" test "$rc" = 0
+check "1.2 MB in paragraphs: nothing reported" count "text not drawn" 0
+check "1.2 MB in paragraphs: printed" words paragraphs "gamma beta epsilon"
 
 # --- text attribute values out of range: tag | what is said ---
 rows=(

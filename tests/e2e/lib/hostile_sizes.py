@@ -14,7 +14,7 @@ allocate without bound; small to write, large to decode or draw.
                                                inflates to MIB MiB
   hostile_sizes.py image OUT.vezi FILE         a frame placing FILE and a red
                                                square beside it
-  hostile_sizes.py paragraph OUT.vezi MB       a frame holding one paragraph
+  hostile_sizes.py paragraph OUT.vezi MB [N]   a frame holding one paragraph (of N words each)
                                                of MB million characters
   hostile_sizes.py text OUT.vezi TAGGED        frame 202 'Hostile' holding
                                                "Hostile words" behind the
@@ -136,12 +136,16 @@ def text(out, tagged, words='Hostile words'):
                       text_frame(203, (20, 300, 500, 200), 'Other words stay')], STYLES)
 
 
-def paragraph(out, mb):
+def paragraph(out, mb, per_paragraph=0):
+    """mb million characters of words in one paragraph, or in paragraphs of
+    per_paragraph words each."""
     rnd = random.Random(1)
     words = ['alpha', 'beta', 'gamma', 'delta', 'epsilon', 'zeta', 'eta', 'theta']
     parts, size = [], 0
     while size < mb * 1000000:
         w = rnd.choice(words)
+        if per_paragraph and parts and len(parts) % per_paragraph == 0:
+            w = '<ParaStyle:Body>' + w
         parts.append(w)
         size += len(w) + 1
     text(out, '', ' '.join(parts))
@@ -160,7 +164,7 @@ if __name__ == '__main__':
     elif kind == 'image':
         image(out, args[0])
     elif kind == 'paragraph':
-        paragraph(out, float(args[0]))
+        paragraph(out, float(args[0]), int(args[1]) if len(args) > 1 else 0)
     elif kind == 'text':
         text(out, args[0])
     else:
