@@ -122,7 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	cxml third(nullptr, true);
 	if (!third.parse_text(second, "fuzz.xml", cxml::kParserOld))
 		abort();
-	if (!innerCDATA && third.document_text() != second)
+	if (!innerCDATA && third.document_text() != second) {
+		fprintf(stderr, "SECOND %s\nTHIRD  %s\n", second.c_str(), third.document_text().c_str());
 		abort();
+	}
 	return 0;
 }
