@@ -431,22 +431,31 @@ OSStatus_ write_file_atomically(const cstring& target, const cstring& data)
 // dropped receives how much that was.
 cstring document_text_of(cxml& doc, size_t& dropped)
 {
+	// Values are written as stored, less what XML cannot hold; one that
+	// holds a double quote (read from a single-quoted header) is put in
+	// single quotes, so the header stays readable. A value left empty is
+	// not written: reading ignores it, and the header must read back as the
+	// one written.
+	dropped = 0;
+	cstring entries;
+	clist_iterator<cxml::procinfo> it(&doc.processInfos);
+	for (cxml::procinfo* p = it.first(); p; p = it.next()) {
+		std::string value = p->value;
+		dropped += drop_non_xml_chars(value, true);
+		if (value.empty())
+			continue;
+		char quote = value.find('"') == std::string::npos ? '"' : '\'';
+		entries += ' ';
+		entries += p->key;
+		entries += '=';
+		entries += quote;
+		entries += value;
+		entries += quote;
+	}
 	cstring out;
-	if (doc.processInfos.length() > 0) {
+	if (!entries.empty()) {
 		out += "<?xml";
-		clist_iterator<cxml::procinfo> it(&doc.processInfos);
-		for (cxml::procinfo* p = it.first(); p; p = it.next()) {
-			// Values are written as stored; one that holds a double quote (read
-			// from a single-quoted header) is put in single quotes, so the
-			// header stays readable.
-			char quote = p->value.find('"') == std::string::npos ? '"' : '\'';
-			out += ' ';
-			out += p->key;
-			out += '=';
-			out += quote;
-			out += p->value;
-			out += quote;
-		}
+		out += entries;
 		out += "?>\n";
 	} else {
 		out += "<?xml version=\"1.0\"?>";
@@ -477,7 +486,6 @@ cstring document_text_of(cxml& doc, size_t& dropped)
 		out += dt;
 	}
 
-	dropped = 0;
 	if (doc.root)
 		write_node(doc.root, out, -1, write_mode{true, true, false, &dropped}, false);
 	// Everything written from a tree is UTF-8 (cxml.h).

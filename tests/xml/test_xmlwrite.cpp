@@ -428,6 +428,23 @@ TEST(XMLWrite, LeavingOutKeepsTheTree)
 	cxml doc(nullptr, true);
 	ASSERT_TRUE(doc.parse_text("<a><![CDATA[a]]\xFF>b]]></a>", "/data/c.xml", cxml::kParserOld));
 	EXPECT_EQ(std::string(doc.document_text()), "<?xml version=\"1.0\"?><a><![CDATA[a]]]]><![CDATA[>b]]></a>");
+
+	// A header value left empty is not written (reading ignores it): from
+	// the second writing on the text stays the same.
+	cxml header(nullptr, true);
+	ASSERT_TRUE(header.parse_text("<?xml key=\"\xC4\"?><a>c</a>", "/data/c.xml", cxml::kParserOld));
+	const std::string first = header.document_text();
+	EXPECT_EQ(first, "<?xml version=\"1.0\"?><a>c</a>");
+	std::string text = first;
+	for (int round = 0; round < 2; ++round) {
+		cxml again(nullptr, true);
+		ASSERT_TRUE(again.parse_text(cstring(text), "/data/c.xml", cxml::kParserOld)) << text;
+		const std::string next = again.document_text();
+		if (round == 1) {
+			EXPECT_EQ(next, text);
+		}
+		text = next;
+	}
 }
 
 // Names and processing instructions are written as they stand, so one that
