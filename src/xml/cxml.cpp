@@ -286,6 +286,7 @@ bool holds_non_xml(const char* text)
 
 const char* const kBadName = "Name with a character XML cannot hold";
 const char* const kBadInstruction = "Processing instruction with a character XML cannot hold";
+const char* const kBadDoctype = "Document type declaration with a character XML cannot hold";
 
 }  // namespace
 
@@ -1017,6 +1018,12 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 	doctypeInfo.rootname = cstring();
 	for (pugi::xml_node c = pdoc.first_child(); c && c.type() != pugi::node_element; c = c.next_sibling()) {
 		if (c.type() == pugi::node_doctype) {
+			// Written as it stands, like a name: left out of it, such a
+			// character could join two tokens into another.
+			if (holds_non_xml(c.value())) {
+				report_syntax_error(cstring(kBadDoctype), as_prepared(), static_cast<long>(c.offset_debug()));
+				return false;
+			}
 			doctypeInfo.rootname = cstring(c.value());
 			break;
 		}

@@ -104,8 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	// What was written reads as the tree that was read, less what XML
 	// cannot hold.
 	cxml again(nullptr, true);
-	if (!again.parse_text(first, "fuzz.xml", cxml::kParserOld))
+	if (!again.parse_text(first, "fuzz.xml", cxml::kParserOld)) {
+		fprintf(stderr, "UNREADABLE %s\nTXT %s\n", again.err.c_str(), first.c_str());
 		abort();
+	}
 	const bool innerCDATA = holds_inner_cdata(doc.root) || holds_inner_cdata(again.root);
 	bool blanked = false;
 	if (doc.root)

@@ -465,6 +465,8 @@ TEST(XMLWrite, NamesAndInstructionsAreWholeOrRefused)
 		{"element ending in a stray byte", "<a><b\xFF>1</b\xFF></a>", "Name with a character XML cannot hold"},
 		{"attribute", "<a \xFE=\"1\"/>", "Name with a character XML cannot hold"},
 		{"header", "<?xml version=\"1.0\" \xFF=\"1\"?><a/>", "Name with a character XML cannot hold"},
+		{"document type", "<!DOCTYPE a [\n <!\xE2\xE2[ x=\"1\">\n]><a/>",
+			"Document type declaration with a character XML cannot hold"},
 	};
 	for (const row& r : rows) {
 		SCOPED_TRACE(r.name);
