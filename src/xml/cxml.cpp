@@ -269,6 +269,42 @@ bool nests_too_deep(const pugi::xml_document& d)
 // out). Names and processing instructions are written as they stand: left
 // out of them, such a character could empty a name or end an instruction
 // early, so a document that has one there is refused.
+// The offset of the first character reference to U+0000 (&#0;, &#x00; …)
+// outside comments, CDATA sections and processing instructions, or -1. The
+// parser would end the text there and lose the rest of it.
+long null_reference(const std::string& text)
+{
+	static const std::pair<std::string_view, std::string_view> kSkipped[] = {
+		{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+	const size_t n = text.size();
+	for (size_t i = 0; i < n; ++i) {
+		if (text[i] == '<') {
+			for (const auto& [open, close] : kSkipped) {
+				if (text.compare(i, open.size(), open) == 0) {
+					const size_t end = text.find(close, i + open.size());
+					if (end == std::string::npos)
+						return -1;
+					i = end + close.size() - 1;
+					break;
+				}
+			}
+			continue;
+		}
+		if (text[i] != '&' || i + 2 >= n || text[i + 1] != '#')
+			continue;
+		size_t k = i + 2;
+		const bool hex = text[k] == 'x';
+		if (hex)
+			++k;
+		const size_t digits = k;
+		while (k < n && text[k] == '0')
+			++k;
+		if (k > digits && k < n && text[k] == ';')
+			return static_cast<long>(i);
+	}
+	return -1;
+}
+
 bool holds_non_xml(const char* text)
 {
 	bool wide = false;
@@ -943,6 +979,10 @@ bool cxml::parse_working_text(cstring& text, const parse_type& kind, const std::
 			text.pop_back();
 		return text;
 	};
+	if (const long at = null_reference(text); at >= 0) {
+		report_syntax_error(cstring("Character reference to U+0000, which XML cannot hold"), as_prepared(), at);
+		return false;
+	}
 	pugi::xml_document pdoc;
 	const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_pi
 		| pugi::parse_declaration | pugi::parse_doctype | pugi::parse_ws_pcdata | pugi::parse_fragment;

@@ -465,6 +465,9 @@ TEST(XMLWrite, NamesAndInstructionsAreWholeOrRefused)
 		{"element ending in a stray byte", "<a><b\xFF>1</b\xFF></a>", "Name with a character XML cannot hold"},
 		{"attribute", "<a \xFE=\"1\"/>", "Name with a character XML cannot hold"},
 		{"header", "<?xml version=\"1.0\" \xFF=\"1\"?><a/>", "Name with a character XML cannot hold"},
+		{"character reference to U+0000", "<a>x&#0;y<![CDATA[&#0;]]></a>",
+			"Character reference to U+0000, which XML cannot hold"},
+		{"hexadecimal reference to U+0000", "<a k=\"&#x00;\"/>", "Character reference to U+0000, which XML cannot hold"},
 		{"document type", "<!DOCTYPE a [\n <!\xE2\xE2[ x=\"1\">\n]><a/>",
 			"Document type declaration with a character XML cannot hold"},
 	};
@@ -475,6 +478,11 @@ TEST(XMLWrite, NamesAndInstructionsAreWholeOrRefused)
 		EXPECT_EQ(doc.errCode, 1109);
 		EXPECT_NE(std::string(doc.err).find("Error while reading XML :  " + r.error), std::string::npos) << doc.err;
 	}
+
+	// In a section, a comment or an instruction it is text, not a reference.
+	cxml kept(nullptr, true);
+	EXPECT_TRUE(kept.parse_text("<a><![CDATA[&#0;]]><!--&#0;--><?p &#0;?></a>", "/data/c.xml", cxml::kParserOld))
+		<< kept.err;
 
 	cxml doc(nullptr, true);
 	ASSERT_TRUE(doc.parse_text("<a><?p x?><b/></a>", "/data/c.xml", cxml::kParserOld));
