@@ -431,11 +431,12 @@ OSStatus_ write_file_atomically(const cstring& target, const cstring& data)
 // dropped receives how much that was.
 cstring document_text_of(cxml& doc, size_t& dropped)
 {
-	// Values are written as stored, less what XML cannot hold; one that
-	// holds a double quote (read from a single-quoted header) is put in
-	// single quotes, so the header stays readable. A value left empty is
-	// not written: reading ignores it, and the header must read back as the
-	// one written.
+	// Values are escaped as attribute values are, less what XML cannot
+	// hold: reading resolves references and turns a carriage return into a
+	// line feed, so a value holding "&lt;" or a carriage return (read from a
+	// reference) must be written as references to read back as it was. A
+	// value left empty is not written: reading ignores it, and the header
+	// must read back as the one written.
 	dropped = 0;
 	cstring entries;
 	clist_iterator<cxml::procinfo> it(&doc.processInfos);
@@ -444,13 +445,11 @@ cstring document_text_of(cxml& doc, size_t& dropped)
 		dropped += drop_non_xml_chars(value, true);
 		if (value.empty())
 			continue;
-		char quote = value.find('"') == std::string::npos ? '"' : '\'';
 		entries += ' ';
 		entries += p->key;
-		entries += '=';
-		entries += quote;
-		entries += value;
-		entries += quote;
+		entries += "=\"";
+		entries += escape_text(cstring(value), false, true, false, dropped);
+		entries += '"';
 	}
 	cstring out;
 	if (!entries.empty()) {

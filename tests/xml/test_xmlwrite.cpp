@@ -445,6 +445,25 @@ TEST(XMLWrite, LeavingOutKeepsTheTree)
 		}
 		text = next;
 	}
+
+	// Header values read back as they were read: references, both quote
+	// kinds and a carriage return (which reading turns into a line feed
+	// unless it stands as a reference).
+	auto header_values = [](cxml& doc) {
+		std::string all;
+		clist_iterator<cxml::procinfo> it(&doc.processInfos);
+		for (cxml::procinfo* p = it.first(); p; p = it.next())
+			all += std::string(p->key) + "=[" + std::string(p->value) + "]";
+		return all;
+	};
+	cxml values(nullptr, true);
+	ASSERT_TRUE(values.parse_text("<?xml version='1.0' z=\"a&#13;b&amp;lt;c&#10;d\" y='say \"hi\" &apos;x&apos;'?><a/>",
+		"/data/c.xml", cxml::kParserOld));
+	EXPECT_EQ(header_values(values), "version=[1.0]z=[a\rb&lt;c\nd]y=[say \"hi\" 'x']");
+	const std::string written = values.document_text();
+	cxml back(nullptr, true);
+	ASSERT_TRUE(back.parse_text(cstring(written), "/data/c.xml", cxml::kParserOld)) << written;
+	EXPECT_EQ(header_values(back), header_values(values)) << written;
 }
 
 // Names and processing instructions are written as they stand, so one that
