@@ -12,12 +12,13 @@
 #include "driver/imgconv.h"
 #include "driver/ps2pdf.h"
 #include "facades/framecontentfacade.h"
+#include "html/html2tagged.h"
 #include "html/scripthtml.h"
 #include "items/itemhooks.h"
 #include "messages/messagelist.h"
 #include "script/document/docplace.h"
 #include "script/frame/frameimage_place.h"
-#include "script/message/messagehooks.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/runtime/rows.h"
 #include "script/text/mytag.h"
 #include "script/text/translate.h"
@@ -124,18 +125,30 @@ void install_items()
 
 void install_script()
 {
+	script::hooks h;
+	// Logins, the XML folder and its caches for the data rows.
+	h.data = ICoreServiceUtils::script_services();
 	// The message catalogue, the help pages and the server's document ids.
-	message::set_hooks({[](const cstring& key, bool findKey) { return MessageList::translate(key, findKey); },
-		[](const cstring& url, const cstring& anchor) -> long { return ICoreServiceUtils::showhelp(url, anchor); },
-		[](const UIDRef& doc) {
-			cstring id;
-			return IDataPanelServiceUtils::get_api_document_id(id, doc) == 0 ? id : cstring();
-		}});
-	ICoreServiceUtils::install_script_services();
-	// HTML values of text insertions, image imports and page templates.
+	h.message.translate = [](const cstring& key, bool findKey) { return MessageList::translate(key, findKey); };
+	h.message.showhelp = [](const cstring& url, const cstring& anchor) -> long {
+		return ICoreServiceUtils::showhelp(url, anchor);
+	};
+	h.message.document_id = [](const UIDRef& doc) {
+		cstring id;
+		return IDataPanelServiceUtils::get_api_document_id(id, doc) == 0 ? id : cstring();
+	};
+	// HTML values of text insertions and the rich text of PDF notes.
+	h.html_converter = &textservice::html_to_tagged;
+	h.rich_text_converter = [](const cstring& html, cstring& tagged) {
+		return html::to_tagged(html, tagged, HTML2TT::Options());
+	};
+	// Image imports of text functions, and the placement codes of the frame
+	// functions, through the file import.
+	h.image_importer = &textservice::import_image;
+	h.content_placer = &frameimageservice::place_content;
+	script::set_hooks(h);
+	// Page templates of restored text placeholders.
 	textservice::install();
-	// Image placement codes of the frame functions through the file import.
-	frameimageservice::install();
 	// The HTML tools' script rows, from the layer above the script host.
 	script::add_rows(html::kScriptRows);
 }

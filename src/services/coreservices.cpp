@@ -14,8 +14,6 @@
 #include "db/statement.h"
 #include "items/framehandles.h"
 #include "text/ctextmodel.h"
-#include "html/html2tagged.h"
-#include "script/document/docnotes.h"
 #include "script/interpreter/execscript.h"
 #include "script/runtime/datapoolrows.h"
 #include "sdk/calert.h"
@@ -866,7 +864,7 @@ database* script_login(database_type type, const char* server, const char* user,
 
 }  // namespace
 
-void ICoreServiceUtils::install_script_services()
+script::data_services ICoreServiceUtils::script_services()
 {
 	script::data_services s;
 	s.login = script_login;
@@ -877,7 +875,5 @@ void ICoreServiceUtils::install_script_services()
 	s.xmlindex = ICoreServiceUtils::get_xmlindex;
 	s.entities = ICoreServiceUtils::get_xmlentities;
 	s.datafiles = ICoreServiceUtils::get_xmldatafiles;
-	script::set_data_services(s);
-	document::set_rich_text_converter(
-		[](const cstring& html, cstring& tagged) { return html::to_tagged(html, tagged, HTML2TT::Options()); });
+	return s;
 }

@@ -27,6 +27,7 @@
 #include "db/database.h"
 #include "db/datapool.h"
 #include "document/interfaceptr.h"
+#include "script/interpreter/scripthooks.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 #include "services/dovantdocs.h"
@@ -99,10 +100,9 @@ public:
 	typedef void (*globals_hook)();
 	static void set_globals_hook(globals_hook hook);
 	static void run_globals_hook();
-	// Hands the core services down to the scripts' data rows (logins, the
-	// XML folder and its caches) and the HTML reader to the scripts' rich
-	// text notes; called by the start-up (driver/startup.h).
-	static void install_script_services();
+	// The core services the scripts' data rows use (logins, the XML folder
+	// and its caches); the start-up hands them down (driver/startup.h).
+	static script::data_services script_services();
 
 	// --- logins ---
 	// Persistent: connection::login of SOAP_Pool (type SOAP) or DATABASE_Pool

@@ -1,13 +1,16 @@
 #pragma once
-// The file import's fitting handed down to the frame functions of scripts:
-// install() lets frame::place_content (script/frame/frameimage_place.h)
-// apply placement codes through ImportFile::place_content, with its image
-// scale cap. The program calls it once at start-up.
+// The file import's fitting for the frame functions of scripts: the start-up
+// hands place_content down through script::hooks, so that
+// frame::place_content (script/frame/frameimage_place.h) applies placement
+// codes through ImportFile::place_content, with its image scale cap.
 //
 // Threads: main thread only.
 
+#include "base/basetypes.h"
+#include "sdk/uid.h"
+
 namespace frameimageservice {
 
-void install();
+ErrorCode place_content(const UIDRef& frameRef, int32 align, float size, float maxScale);
 
 }  // namespace frameimageservice

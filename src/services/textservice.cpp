@@ -26,15 +26,15 @@ namespace {
 TemplateSource stTemplateSource;
 bool stWarnTextImage = true;
 
-int html_converter(const cstring& html, cstring& tagged, int unescapeMode)
+}  // namespace
+
+int html_to_tagged(const cstring& html, cstring& tagged, int unescapeMode)
 {
 	HTML2TT::Options options;
 	options.fCSSUnescapeMode = unescapeMode;
 	return html::to_tagged(html, tagged, options);
 }
 
-// Image placeholders and script images: the file goes through the image
-// import (fitting codes, the placeholder tag, the record/playback copy).
 ErrorCode import_image(const UIDRef& frame, const cstring& fullpath, int32 align, float size, const PMRect_& cell,
 	clipinfo* clip, int32 pdfPage, int32 pdfCropto, int32)
 {
@@ -43,14 +43,7 @@ ErrorCode import_image(const UIDRef& frame, const cstring& fullpath, int32 align
 	return import.Do(file, frame, align, size, cell, clip, pdfPage, pdfCropto);
 }
 
-}  // namespace
-
-void install()
-{
-	textmodel::set_html_converter(&html_converter);
-	textmodel::set_image_importer(&import_image);
-	set_template_source(&open_template);
-}
+void install() { set_template_source(&open_template); }
 
 ErrorCode open_template(datapool& pool, int32 id, const UIDRef& originPage, cdocument*& doc)
 {
@@ -167,7 +160,7 @@ cstring html2tagged(const cstring& input, int32 unescapeMode)
 	if (input.size() <= 9 || input.compare(4, 4, "_htm") != 0)
 		return input;
 	cstring out;
-	if (html_converter(cstring(input.substr(10)), out, unescapeMode) != 0)
+	if (html_to_tagged(cstring(input.substr(10)), out, unescapeMode) != 0)
 		return input;
 	return out;
 }

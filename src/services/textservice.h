@@ -5,10 +5,10 @@
 // item, HTML-marked values into tagged text, the frame showing a text
 // position, frame sizes and copies of image content.
 //
-// install() hands the services the text model needs from this layer down to
-// it (HTML conversion, the image import, the frames of inlines read from
-// tagged text) and sets restore_text's template source; the program calls it
-// once at start-up.
+// html_to_tagged and import_image are what the script's text functions get
+// of this layer (the start-up hands them down through script::hooks);
+// install() sets restore_text's template source; the program calls it once
+// at start-up.
 //
 // Failure: error codes as listed; the entries this system does not support
 // show their alert once per run and answer 0.
@@ -32,10 +32,16 @@ class IDataLinkDataTagTextAttr;
 
 namespace textservice {
 
-// Sets the hooks of the script's text functions that this layer provides
-// (HTML values, image imports) and the template source; called by the
+// Sets restore_text's template source (open_template); called by the
 // start-up (driver/startup.h).
 void install();
+// HTML (UTF-8) to tagged text; unescapeMode is the CSS unescape mode (-1
+// any, 0 hex, 1 slash). 0 on success.
+int html_to_tagged(const cstring& html, cstring& tagged, int unescapeMode);
+// Image placeholders and script images: the file goes through the image
+// import (fitting codes, the placeholder tag, the record/playback copy).
+ErrorCode import_image(const UIDRef& frame, const cstring& fullpath, int32 align, float size, const PMRect_& cell,
+	clipinfo* clip, int32 pdfPage, int32 pdfCropto, int32 flags);
 
 // textmodel::insert with range clamping on and an empty table-cell frame.
 ErrorCode insert_text(ctextmodel* story, const char* str, int32 pos, int32 len, IDataLinkDataTagTextAttr* currentTag,

@@ -4,9 +4,10 @@
 // runs with every hook the program installs and none is forgotten.
 //
 // services_scope starts them for its lifetime; with its destruction the
-// hooks of the document model (text and items) and the data-pool source in
-// force before come back, so that later tests of the same program draw and
-// read as they did before. Other hooks stay installed, as in the program.
+// hooks of the document model (text and items), of the scripts and the
+// data-pool source in force before come back, so that later tests of the
+// same program draw, read and run as they did before. Other hooks stay
+// installed, as in the program.
 
 #include "db/datapool.h"
 #include "driver/startup.h"
@@ -24,6 +25,7 @@ public:
 private:
 	text_hooks_scope fText;
 	item_hooks_scope fItems;
+	script_hooks_scope fScript;
 	datapool::current_source fPool;
 };
 

@@ -1,5 +1,5 @@
 // The start-up of the services (driver::install_services): every hook of the
-// base, text and item layers and the data-pool source are installed, a second call
+// base, text, item and script layers and the data-pool source are installed, a second call
 // installs the same again (a hook a test replaced comes back), and the test
 // fixture built on it puts the hooks in force before back.
 
@@ -13,7 +13,7 @@
 #include "db/datapool.h"
 #include "driver/startup.h"
 #include "items/itemhooks.h"
-#include "script/runtime/datapoolrows.h"
+#include "script/interpreter/scripthooks.h"
 #include "text/texthooks.h"
 
 namespace {
@@ -67,6 +67,34 @@ const core_row kCoreRows[] = {
 };
 static_assert(sizeof(corestate::hooks) == std::size(kCoreRows) * sizeof(void*), "a base hook without a row");
 
+// One row per function of script::hooks and whether the start-up installs
+// it (the placeholder loader and the URL images come with their layers).
+struct script_row {
+	const char* name;
+	bool (*set)(const script::hooks& h);
+	bool installed;
+};
+const script_row kScriptRows[] = {
+	{"data.login", [](const script::hooks& h) { return h.data.login != nullptr; }, true},
+	{"data.logout", [](const script::hooks& h) { return h.data.logout != nullptr; }, true},
+	{"data.is_connected", [](const script::hooks& h) { return h.data.is_connected != nullptr; }, true},
+	{"data.set_xmlpath", [](const script::hooks& h) { return h.data.set_xmlpath != nullptr; }, true},
+	{"data.treebuffer", [](const script::hooks& h) { return h.data.treebuffer != nullptr; }, true},
+	{"data.xmlindex", [](const script::hooks& h) { return h.data.xmlindex != nullptr; }, true},
+	{"data.entities", [](const script::hooks& h) { return h.data.entities != nullptr; }, true},
+	{"data.datafiles", [](const script::hooks& h) { return h.data.datafiles != nullptr; }, true},
+	{"message.translate", [](const script::hooks& h) { return h.message.translate != nullptr; }, true},
+	{"message.showhelp", [](const script::hooks& h) { return h.message.showhelp != nullptr; }, true},
+	{"message.document_id", [](const script::hooks& h) { return h.message.document_id != nullptr; }, true},
+	{"html_converter", [](const script::hooks& h) { return h.html_converter != nullptr; }, true},
+	{"rich_text_converter", [](const script::hooks& h) { return h.rich_text_converter != nullptr; }, true},
+	{"placeholder_loader", [](const script::hooks& h) { return h.placeholder_loader != nullptr; }, false},
+	{"image_importer", [](const script::hooks& h) { return h.image_importer != nullptr; }, true},
+	{"url_linker", [](const script::hooks& h) { return h.url_linker != nullptr; }, false},
+	{"content_placer", [](const script::hooks& h) { return h.content_placer != nullptr; }, true},
+};
+static_assert(sizeof(script::hooks) == std::size(kScriptRows) * sizeof(void*), "a script hook without a row");
+
 datapool other_pool() { return datapool(); }
 
 }  // namespace
@@ -80,9 +108,8 @@ TEST(StartUp, InstallsEveryHook)
 		EXPECT_TRUE(r.set(items::get_hooks())) << r.name;
 	for (const core_row& r : kCoreRows)
 		EXPECT_TRUE(r.set(corestate::get_hooks())) << r.name;
-	const script::data_services& data = script::dataservices();
-	EXPECT_TRUE(data.login && data.logout && data.is_connected && data.set_xmlpath && data.treebuffer &&
-		data.xmlindex && data.entities && data.datafiles);
+	for (const script_row& r : kScriptRows)
+		EXPECT_EQ(r.set(script::get_hooks()), r.installed) << r.name;
 	// The one source of the run's pool.
 	const datapool::current_source source = datapool::set_current_source(nullptr);
 	EXPECT_NE(source, nullptr);
@@ -111,14 +138,18 @@ TEST(StartUp, FixturePutsTheHooksBack)
 {
 	const testutil::text_hooks_scope keptText;
 	const testutil::item_hooks_scope keptItems;
+	const testutil::script_hooks_scope keptScript;
 	text::set_hooks(text::hooks());
 	items::set_hooks(items::hooks());
+	script::set_hooks(script::hooks());
 	const datapool::current_source kept = datapool::set_current_source(&other_pool);
 	{
 		const testutil::services_scope services;
 		EXPECT_NE(text::get_hooks().font_name, nullptr);
 		EXPECT_TRUE(static_cast<bool>(items::get_hooks().placed));
+		EXPECT_NE(script::get_hooks().content_placer, nullptr);
 	}
+	EXPECT_EQ(script::get_hooks().content_placer, nullptr);
 	EXPECT_EQ(text::get_hooks().font_name, nullptr);
 	EXPECT_EQ(text::get_hooks().make_frame, nullptr);
 	EXPECT_FALSE(static_cast<bool>(items::get_hooks().placed));

@@ -55,7 +55,6 @@ TEST(FrameImageService, PlacedAgainByTheStoredOrGivenPlacement)
 	// The import writes the placement it applied into the value.
 	EXPECT_EQ(std::string(f->fTag->GetImageInfos().c_str()), "17 0.000000");
 	EXPECT_EQ(frame::place_again(UIDRef(doc.db(), UID(999)), false, 0, 0, 0), 1244);
-	frame::set_content_placer(nullptr);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "pdfkit/pdf_api.h"
 #include "script/document/docscript.h"
 #include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/runtime/rows.h"
 #include "settings/args.h"
 #include "xml/cxml.h"
@@ -133,8 +134,6 @@ cstring rich_plain(const cstring& rc)
 }  // namespace
 
 namespace {
-rich_text_fn stRichText = nullptr;
-
 void replace_all(std::string& s, const std::string& from, const std::string& to)
 {
 	for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -153,7 +152,8 @@ std::string escape_of(unsigned long code)
 void rich_text(const cstring& rc, cannotation::comment& c)
 {
 	cstring tagged;
-	if (!stRichText || stRichText(prepare_html(rc), tagged) != 0) {
+	const auto converter = script::get_hooks().rich_text_converter;
+	if (!converter || converter(prepare_html(rc), tagged) != 0) {
 		c.plain = rich_plain(rc);
 		return;
 	}
@@ -166,8 +166,6 @@ void rich_text(const cstring& rc, cannotation::comment& c)
 	c.tagged = c.plain.empty() ? cstring() : tagged;
 }
 }  // namespace
-
-void set_rich_text_converter(rich_text_fn fn) { stRichText = fn; }
 
 cstring prepare_html(const cstring& str)
 {

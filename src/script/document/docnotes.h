@@ -35,10 +35,5 @@ ErrorCode import_notes(const UIDRef& docRef, const cstring& path, const cstring&
 // escapes, a leading paragraph followed by others dropped, doubled paragraph
 // ends folded. Bounded by the input's length.
 cstring prepare_html(const cstring& str);
-// The HTML to tagged-text conversion (a layer above the scripts installs
-// it): 0 with the tagged text, else non-zero. Without it, the text of a rich
-// text is its plain text only.
-typedef int (*rich_text_fn)(const cstring& html, cstring& tagged);
-void set_rich_text_converter(rich_text_fn fn);
 
 }  // namespace document

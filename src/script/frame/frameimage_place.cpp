@@ -28,6 +28,7 @@
 #include "script/frame/framerows.h"
 #include "script/frame/framethread.h"
 #include "script/interpreter/cscript.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
 #include "sdk/lastloaded.h"
@@ -78,8 +79,6 @@ constexpr ErrorCode kFileMissing = -43;
 constexpr int32 kMustExist = 0x400000;
 constexpr int32 kKeepTransform = 0x100000;
 constexpr int kMaxLayers = 10000;
-
-ContentPlacer stContentPlacer = nullptr;
 
 // The item layer's placement: a size above 0 is the length of the image's
 // longer side in points (the meaning the file import gives it), code 0
@@ -172,12 +171,10 @@ ErrorCode place_file(const UIDRef& frameRef, const cstring& path, int32 align, f
 	return place_content(frameRef, align == kKeepTransform ? 5 : align, size, 1.0f);
 }
 
-void set_content_placer(ContentPlacer fn) { stContentPlacer = fn; }
-
 ErrorCode place_content(const UIDRef& frameRef, int32 align, float size, float maxScale)
 {
-	if (stContentPlacer)
-		return stContentPlacer(frameRef, align, size, maxScale);
+	if (const auto placer = script::get_hooks().content_placer)
+		return placer(frameRef, align, size, maxScale);
 	chierarchy* item = page_item(frameRef);
 	if (!item)
 		return -1;

@@ -41,10 +41,8 @@ ErrorCode place_file(const UIDRef& frameRef, const cstring& path, int32 align, f
 // Applies a placement code and size to the image already in the frame
 // (the codes of place_file), the image scale capped at maxScale (1.0 =
 // 100 %; 0 or less: no cap). The file import of the services layer is
-// handed down at start-up (set_content_placer); without it the item
-// layer's own scaling and alignment are used and maxScale is ignored.
-typedef ErrorCode (*ContentPlacer)(const UIDRef& frameRef, int32 align, float size, float maxScale);
-void set_content_placer(ContentPlacer fn);
+// handed down at start-up (script::hooks); without it the item layer's own
+// scaling and alignment are used and maxScale is ignored.
 ErrorCode place_content(const UIDRef& frameRef, int32 align, float size, float maxScale);
 // Method 5 of frame::fit_image: the image placed again with the given
 // placement code, size and maximum scale, or (given false) with the code

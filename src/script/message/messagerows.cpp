@@ -9,6 +9,7 @@
 #include "base/corestate.h"
 #include "script/frame/framerows.h"
 #include "script/interpreter/execscript.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/interpreter/strformat.h"
 #include "script/message/messagehooks.h"
 #include "script/runtime/rows.h"
@@ -19,23 +20,23 @@ using namespace script;
 
 namespace message {
 
-namespace {
-hooks stHooks;
-}  // namespace
-
-void set_hooks(const hooks& h) { stHooks = h; }
-
 cstring catalogue(const cstring& key, bool findKey)
 {
-	return stHooks.translate ? stHooks.translate(key, findKey) : key;
+	const message_services& m = get_hooks().message;
+	return m.translate ? m.translate(key, findKey) : key;
 }
 
 long showhelp(const cstring& url, const cstring& anchor)
 {
-	return stHooks.showhelp ? stHooks.showhelp(url, anchor) : 0;
+	const message_services& m = get_hooks().message;
+	return m.showhelp ? m.showhelp(url, anchor) : 0;
 }
 
-cstring document_id(const UIDRef& docRef) { return stHooks.document_id ? stHooks.document_id(docRef) : cstring(); }
+cstring document_id(const UIDRef& docRef)
+{
+	const message_services& m = get_hooks().message;
+	return m.document_id ? m.document_id(docRef) : cstring();
+}
 
 // The translation of text as a format over the script values of args from
 // first on.

@@ -16,19 +16,14 @@
 
 namespace script {
 
-namespace {
-data_services stServices;
-}  // namespace
-
-void set_data_services(const data_services& s) { stServices = s; }
-const data_services& dataservices() { return stServices; }
+const data_services& dataservices() { return get_hooks().data; }
 datapool current_pool() { return datapool::current(); }
 
 namespace {
 
 constexpr int64_t kNoPool = -50;
 
-bool log_out(datapool::pool_type type) { return stServices.logout && stServices.logout(type); }
+bool log_out(datapool::pool_type type) { return dataservices().logout && dataservices().logout(type); }
 
 // The kind of a pool: 0 none, 1 database, 2 XML data folder, 3 server.
 int64_t kind_of(datapool& pool)
@@ -116,8 +111,8 @@ int64_t DP_login(cinterpreter& ip, callargs& args)
 			return 0;
 		if (pool.dbc())
 			log_out(pool.soaped() ? datapool::SOAP_Pool : datapool::DATABASE_Pool);
-		if (stServices.set_xmlpath)
-			stServices.set_xmlpath(cstring(t[0].c_str()));
+		if (dataservices().set_xmlpath)
+			dataservices().set_xmlpath(cstring(t[0].c_str()));
 		return 0;
 	}
 	const database_type type = kind == 1 ? ODBC : SOAP;
@@ -142,7 +137,8 @@ int64_t DP_login(cinterpreter& ip, callargs& args)
 		break;
 	}
 	auto arg = [&](int i) { return have[i] ? t[i].c_str() : nullptr; };
-	database* dbc = stServices.login ? stServices.login(type, arg(0), arg(1), arg(2), arg(3), arg(4), true, ucl) : nullptr;
+	const auto login = dataservices().login;
+	database* dbc = login ? login(type, arg(0), arg(1), arg(2), arg(3), arg(4), true, ucl) : nullptr;
 	return connection_handle(ip, dbc);
 }
 
@@ -153,7 +149,7 @@ int64_t DP_logout(cinterpreter&, callargs&)
 	if (!dbc)
 		return 0;
 	const datapool::pool_type type = dbc->get_type() == SOAP ? datapool::SOAP_Pool : datapool::DATABASE_Pool;
-	if (!stServices.is_connected || !stServices.is_connected(type))
+	if (!dataservices().is_connected || !dataservices().is_connected(type))
 		return 1;
 	return log_out(type) ? 0 : 1;
 }

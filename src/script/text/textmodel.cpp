@@ -13,6 +13,7 @@
 #include "base/corestate.h"
 #include "base/textconv.h"
 #include "document/cdocument.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/runtime/prefs.h"
 #include "script/text/facerequests.h"
 #include "script/text/mytag.h"
@@ -28,9 +29,6 @@
 namespace textmodel {
 
 namespace {
-
-HtmlConverter stHtmlConverter = nullptr;
-PlaceholderLoader stPlaceholderLoader = nullptr;
 
 constexpr const char* kZeroSpace = "\xE2\x80\x8B";  // U+200B
 constexpr size_t kMaxLoggedText = 5000000;
@@ -170,13 +168,10 @@ size_t utf8_cut(const cstring& s, size_t n)
 
 }  // namespace
 
-void set_html_converter(HtmlConverter fn) { stHtmlConverter = fn; }
-HtmlConverter html_converter() { return stHtmlConverter; }
-void set_placeholder_loader(PlaceholderLoader fn) { stPlaceholderLoader = fn; }
-
 ErrorCode load_placeholders(ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current)
 {
-	return stPlaceholderLoader ? stPlaceholderLoader(story, pos, len, current) : 0;
+	const auto loader = script::get_hooks().placeholder_loader;
+	return loader ? loader(story, pos, len, current) : 0;
 }
 
 cstring normalise_mark(const cstring& text)
@@ -402,7 +397,8 @@ ErrorCode insert(ctextmodel* story, const char* istr, int32 ipos, int32 ilen, ID
 		const char* utf8 = s_TaggedText2UTF8Str(text.c_str() + 10);
 		const cstring html(utf8 ? utf8 : "");
 		cstring converted;
-		if (stHtmlConverter && stHtmlConverter(html, converted, -1) == 0) {
+		const auto converter = script::get_hooks().html_converter;
+		if (converter && converter(html, converted, -1) == 0) {
 			text = converted;
 			if (text.compare(4, 11, "<ParaStyle:") != 0 && text.size() >= 4)
 				text.insert(4, kAttrMark);

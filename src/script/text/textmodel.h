@@ -99,27 +99,10 @@ enum : int32 {
 	kNoTemplateTextFrameErr = 1271,
 };
 
-// --- hooks handed down by the layers above at start-up ---
-// HTML (UTF-8) to tagged text beginning with "%!TT"; unescapeMode is the CSS
-// unescape mode (-1 any, 0 hex, 1 slash). Not set: insert leaves the text as
-// it is, html2tagged answers its input.
-typedef int (*HtmlConverter)(const cstring& html, cstring& tagged, int unescapeMode);
-void set_html_converter(HtmlConverter fn);
-HtmlConverter html_converter();
-// Loads the placeholders of [pos, pos + len) of story (current: the placeholder
-// being set, may be null). Not set: nothing is loaded.
-typedef ErrorCode (*PlaceholderLoader)(ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current);
-void set_placeholder_loader(PlaceholderLoader fn);
-// The loader on [pos, pos + len) of story; 0 without loader.
+// The HTML converter, the placeholder loader, the image import and the URL
+// images come from the layers above through script::get_hooks().
+// The placeholder loader on [pos, pos + len) of story; 0 without loader.
 ErrorCode load_placeholders(ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current);
-// Imports a local image file into a frame. Not set: the frame's image is
-// placed by the item layer's own image placement.
-typedef ErrorCode (*ImageImporter)(const UIDRef& frame, const cstring& fullpath, int32 align, float size,
-	const PMRect_& defaultFrameForTableCells, clipinfo* clip, int32 pdfPage, int32 pdfCropto, int32 flags);
-void set_image_importer(ImageImporter fn);
-// Links a URL image into a frame. Not set: -43 (nothing downloaded).
-typedef ErrorCode (*UrlLinker)(const UIDRef& frame, const cstring& url, int32 align, float size);
-void set_url_linker(UrlLinker fn);
 
 // --- insertion (textmodel.cpp) ---
 // Inserts istr at ipos (ilen <= 0) or replaces ilen characters at ipos by it.

@@ -11,6 +11,7 @@
 #include "items/cimg.h"
 #include "items/framehandles.h"
 #include "sdk/calert.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/text/textmodel.h"
 #include "tables/ctablemodel.h"
 #include "text/cinline.h"
@@ -21,8 +22,6 @@ namespace textmodel {
 
 namespace {
 
-ImageImporter stImageImporter = nullptr;
-UrlLinker stUrlLinker = nullptr;
 bool stQueryFrameWarned = false;
 
 // The inline of the first inline run at or behind index, with its
@@ -74,9 +73,6 @@ cstring anchor_value(int32 type, bool spine, int32 refpoint_obj, int32 refpoint_
 
 }  // namespace
 
-void set_image_importer(ImageImporter fn) { stImageImporter = fn; }
-void set_url_linker(UrlLinker fn) { stUrlLinker = fn; }
-
 ErrorCode image(const UIDRef& frameRef, const cstring& path, int32 ialign, float size,
 	const PMRect_& defaultFrameForTableCells, clipinfo* clip, int32 pdfPage, int32 pdfCropto, int32 flags)
 {
@@ -101,17 +97,18 @@ ErrorCode image(const UIDRef& frameRef, const cstring& path, int32 ialign, float
 	if (cfile::is_url(path)) {
 		// URL images come through the download service; without it the
 		// file stays missing.
-		if (!stUrlLinker)
+		const auto linker = script::get_hooks().url_linker;
+		if (!linker)
 			return kFileMissingErr;
-		if (const ErrorCode r = stUrlLinker(frameRef, path, align, size); r != 0)
+		if (const ErrorCode r = linker(frameRef, path, align, size); r != 0)
 			return r;
 		if (align == 10 || !(std::abs(align) & kPlaceLikeExisting)) {
 			set_imagepos(frameRef, PMPoint(0, 0), true);
 		}
 		return 0;
 	}
-	if (stImageImporter)
-		return stImageImporter(frameRef, full, align, size, defaultFrameForTableCells, clip, pdfPage, pdfCropto, flags);
+	if (const auto importer = script::get_hooks().image_importer)
+		return importer(frameRef, full, align, size, defaultFrameForTableCells, clip, pdfPage, pdfCropto, flags);
 	chierarchy* frame = frame_of(frameRef);
 	if (!frame)
 		return kNoPageItemErr;

@@ -1,0 +1,12 @@
+#include "script/interpreter/scripthooks.h"
+
+namespace script {
+
+namespace {
+hooks stHooks;
+}  // namespace
+
+void set_hooks(const hooks& h) { stHooks = h; }
+const hooks& get_hooks() { return stHooks; }
+
+}  // namespace script

@@ -1,0 +1,85 @@
+#pragma once
+// script::hooks: what the script functions need of the layers above them
+// (core services, HTML conversion, the file import, the message catalogue,
+// placeholders, URL images). The driver hands them down in one piece at
+// start-up (driver/startup.h).
+//
+// Every member may be empty; an empty member keeps the fallback written
+// beside it, which is also what a run without start-up gets.
+//
+// Threads: set on the main thread before any script runs.
+
+#include "base/basetypes.h"
+#include "base/cstring.h"
+#include "db/database.h"
+#include "db/datapool.h"
+#include "sdk/sdktypes.h"
+#include "sdk/uid.h"
+
+class cxmls;
+class cxmlindex;
+class cxmlentities;
+class cxmldatafiles;
+class ctextmodel;
+class clipinfo;
+class PMRect_;
+class IDataLinkDataTagTextAttr;
+
+namespace script {
+
+// The core services the data rows use. Empty: logins fail (null, false,
+// -1) and statements run without the XML folder's caches. The data pool is
+// datapool::current().
+struct data_services {
+	database* (*login)(database_type type, const char* server, const char* user, const char* password,
+		const char* dbname, const char* client, bool persistent, int32 unicode) = nullptr;
+	bool (*logout)(datapool::pool_type type) = nullptr;
+	bool (*is_connected)(datapool::pool_type type) = nullptr;
+	ErrorCode (*set_xmlpath)(const cstring& path) = nullptr;
+	cxmls* (*treebuffer)() = nullptr;
+	cxmlindex* (*xmlindex)() = nullptr;
+	cxmlentities* (*entities)() = nullptr;
+	cxmldatafiles* (*datafiles)() = nullptr;
+};
+
+// The message catalogue, the help page opener and the publishing server's
+// document id. Empty: the text itself, 0 and "".
+struct message_services {
+	cstring (*translate)(const cstring& key, bool findKey) = nullptr;
+	long (*showhelp)(const cstring& url, const cstring& anchor) = nullptr;
+	cstring (*document_id)(const UIDRef& docRef) = nullptr;
+};
+
+struct hooks {
+	data_services data;
+	message_services message;
+	// HTML (UTF-8) to tagged text beginning with "%!TT"; unescapeMode is the
+	// CSS unescape mode (-1 any, 0 hex, 1 slash). Empty: text insertion
+	// leaves the text as it is, html2tagged answers its input.
+	int (*html_converter)(const cstring& html, cstring& tagged, int unescapeMode) = nullptr;
+	// The HTML of a PDF note's rich text to tagged text: 0 with the tagged
+	// text, else non-zero. Empty: a rich text gives its plain text only.
+	int (*rich_text_converter)(const cstring& html, cstring& tagged) = nullptr;
+	// Loads the placeholders of [pos, pos + len) of story (current: the
+	// placeholder being set, may be null). Empty: nothing is loaded.
+	ErrorCode (*placeholder_loader)(ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current) =
+		nullptr;
+	// Imports a local image file into a frame. Empty: the item layer's own
+	// image placement places it.
+	ErrorCode (*image_importer)(const UIDRef& frame, const cstring& fullpath, int32 align, float size,
+		const PMRect_& defaultFrameForTableCells, clipinfo* clip, int32 pdfPage, int32 pdfCropto,
+		int32 flags) = nullptr;
+	// Links a URL image into a frame. Empty: -43 (nothing downloaded).
+	ErrorCode (*url_linker)(const UIDRef& frame, const cstring& url, int32 align, float size) = nullptr;
+	// Applies a placement code and size to the image already in a frame, the
+	// image scale capped at maxScale, through the file import. Empty: the
+	// item layer's own scaling and alignment (maxScale ignored).
+	ErrorCode (*content_placer)(const UIDRef& frameRef, int32 align, float size, float maxScale) = nullptr;
+};
+
+// Replaces all hooks at once.
+void set_hooks(const hooks& h);
+// The hooks in force (all empty until set).
+const hooks& get_hooks();
+
+}  // namespace script
