@@ -365,6 +365,13 @@ public:
 	// opacity for corner squares and dots. -1 without kit, 0 for a weight of
 	// 0 or less, else the result of the last outline drawn.
 	virtual ErrorCode draw_stroke(PDF* p, ccorner* corners, const stroke_style& style, bool is_blue, double opacity);
+	// The stages of draw_stroke (framestroke.cpp): solid and multi-line
+	// types, dashed and dotted rectangles, dashed shapes and corner
+	// rectangles.
+	struct stroke_pass;
+	ErrorCode stroke_solid_kinds(stroke_pass& s);
+	ErrorCode stroke_dashed_rect(stroke_pass& s, double opacity);
+	ErrorCode stroke_dashed_outline(stroke_pass& s);
 	// Strokes (action) the rectangle bb (path -1) or the kit path, in col at
 	// tint and linewidth: a corner path is placed at bb's origin; with
 	// scalePath (the item's own shape) the path is fitted to the stroke box
