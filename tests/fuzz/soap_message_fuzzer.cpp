@@ -1,0 +1,47 @@
+// Fuzz target of the texts a publishing server sends back that the client
+// reads by hand: the split of a server message into user message and details,
+// and the Base64 decoding of attachment parts. Goal: any input ends in two
+// texts without carriage returns, the user message a piece of the cleaned
+// text and the details beginning with it; decoding never yields more bytes
+// than characters and always ends its bytes with a NUL; nothing crashes,
+// leaks or hangs.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "server/soaperrors.h"
+#include "server/soaputil.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	std::string in(reinterpret_cast<const char*>(data), size);
+
+	cstring shortMessage, details;
+	parseMessageDetails(cstring(in), shortMessage, details);
+	std::string clean;
+	for (size_t i = 0; i < in.size(); ++i)
+		if (in[i] != '\r')
+			clean += in[i];
+	for (size_t pos; (pos = clean.find("<0x000D>")) != std::string::npos;)
+		clean.erase(pos, 8);
+	if (shortMessage.find('\r') != std::string::npos || details.find('\r') != std::string::npos)
+		abort();
+	if (clean.find(shortMessage) == std::string::npos || details.compare(0, shortMessage.size(), shortMessage) != 0)
+		abort();
+
+	for (bool chunkSafe : {false, true}) {
+		unsigned int len = static_cast<unsigned int>(size);
+		unsigned char* bytes = soaputil::Base64::decode(in.data(), len, true, chunkSafe);
+		if (len > size || bytes[len] != 0)
+			abort();
+		unsigned int elen = len;
+		char* text = soaputil::Base64::encode(reinterpret_cast<const char*>(bytes), elen, 76);
+		if (text[elen - 1] != 0)
+			abort();
+		delete[] text;
+		delete[] bytes;
+	}
+	return 0;
+}
