@@ -177,8 +177,25 @@ CTYPE='multipart/related; boundary="BB"; type="application/xop+xml"; start="<roo
 check "gen2 upload answered" has '<return xsi:type="ns1:putBinaryFileResult"><resultCode>0</resultCode></return>'
 check "gen2 upload: fields and the attachment logged" logged 5 \
 	'r["fields"]["file"]["content"] == {"href": "cid:abc"} and r["attachments"] == [{"id": "abc", "type": "text/plain", "size": 5, "text": "hello"}]'
+# The same upload with MTOM off: a DIME message of the envelope and the file.
+sed 's|<content><xop:Include [^>]*/></content>|<content href="cid:abc"/>|' put.xml >put-dime.xml
+python3 - put-dime.xml >put.dime <<'EOF2'
+import sys
+def record(flags, tnf, rid, rtype, data):
+    pad = lambda b: b + bytes(-len(b) % 4)
+    head = bytes([0x08 | flags, tnf << 4]) + (0).to_bytes(2, "big") + len(rid).to_bytes(2, "big") + \
+        len(rtype).to_bytes(2, "big") + len(data).to_bytes(4, "big")
+    return head + pad(rid) + pad(rtype) + pad(data)
+env = open(sys.argv[1], "rb").read()
+sys.stdout.buffer.write(record(0x04, 2, b"", b"http://schemas.xmlsoap.org/soap/envelope/", env) +
+                        record(0x02, 1, b"abc", b"text/plain", b"hello"))
+EOF2
+CTYPE='application/dime' post dime put.dime
+check "gen2 upload as DIME answered" has '<return xsi:type="ns1:putBinaryFileResult"><resultCode>0</resultCode></return>'
+check "gen2 upload as DIME: the record logged" logged 6 \
+	'r["fields"]["file"]["content"] == {"href": "cid:abc"} and r["attachments"] == [{"id": "abc", "type": "text/plain", "size": 5, "text": "hello"}]'
 post bad <(printf '<SOAP-ENV:Envelope')
-check "unreadable request: status 400, logged" logged 6 'r["op"] is None and "error" in r'
+check "unreadable request: status 400, logged" logged 7 'r["op"] is None and "error" in r'
 
 kill "$TWO_PID"
 wait "$TWO_PID"
