@@ -1,16 +1,18 @@
-// Fuzz target of the texts a publishing server sends back that the client
-// reads by hand: the split of a server message into user message and details,
-// and the Base64 decoding of attachment parts. Goal: any input ends in two
-// texts without carriage returns, the user message a piece of the cleaned
-// text and the details beginning with it; decoding never yields more bytes
-// than characters and always ends its bytes with a NUL; nothing crashes,
-// leaks or hangs.
+// Fuzz target of the texts of a publishing-server pool that the client reads
+// by hand: the split of a server message into user message and details, the
+// Base64 decoding of attachment parts and the command language of statements.
+// Goal: any input ends in two texts without carriage returns, the user
+// message a piece of the cleaned text and the details beginning with it;
+// decoding never yields more bytes than characters and always ends its bytes
+// with a NUL; a command is either refused with a known reason or names an
+// operation; nothing crashes, leaks or hangs.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "server/soapcommands.h"
 #include "server/soaperrors.h"
 #include "server/soaputil.h"
 
@@ -43,5 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		delete[] text;
 		delete[] bytes;
 	}
+
+	soap_command cmd;
+	cstring command = soap_prepare_command(cstring(in), false);
+	int rc = soap_parse_command(command, cmd);
+	if (rc < kSoapCommandOkay || rc > kSoapCommandUnsupported || (rc == kSoapCommandOkay && cmd.operation.empty()))
+		abort();
+	soap_command_failure(cmd, command);
 	return 0;
 }
