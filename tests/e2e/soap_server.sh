@@ -76,6 +76,10 @@ start one '{"handshake": "stringpara=off charset=mac publications=ruk4", "sessio
   {"op": "call", "match": {"method": "empty"}, "noResult": true},
   {"op": "call", "match": {"method": "drop"}, "drop": true},
   {"op": "call", "match": {"method": "cut"}, "cut": true},
+  {"op": "call", "match": {"method": "late"}, "delay": 0.2, "result": ["late"]},
+  {"op": "call", "match": {"method": "raw"}, "raw": "<SOAP-ENV:Envelope><unclosed", "status": 500},
+  {"op": "call", "match": {"method": "bytes"}, "rawBase64": "AQID", "rawType": "application/dime"},
+  {"op": "getBinaryFile", "file": {"filename": "f.txt", "mimetype": "text/plain", "content": "hello", "id": "att1"}},
   {"op": "getList", "list": [["a", "1"], null, ["c", "3"]]},
   {"op": "getProductList", "productList": [{"id": 1, "id2": 2, "name": "P&1"}, {"id": 3, "id2": 4}]}
  ]}' || exit 1
@@ -146,9 +150,24 @@ curl -s --max-time 60 -H 'Content-Type: text/xml' --data-binary @msg.xml "$URL" 
 check "keep-alive: the second request on the same connection" test "$(tail -1 "$W/keepalive.out")" = 0
 check "keep-alive: close asked for" logged 15 'r["headers"].get("Connection") == "close"'
 
+# A delayed answer, raw bodies (text with a status, bytes), a file as a MIME
+# attachment of a multipart answer.
+post late <(sed 's|<method>m</method>|<method>late</method>|' call.xml)
+check "delayed answer arrives" has '<item xsi:type="xsd:string">late</item>'
+post raw <(sed 's|<method>m</method>|<method>raw</method>|' call.xml) -w '%{http_code}'
+check "raw body with its status" test "$(cat "$W/raw.out")" = '<SOAP-ENV:Envelope><unclosed500'
+post bytes <(sed 's|<method>m</method>|<method>bytes</method>|' call.xml) -D "$W/bytes.head"
+check "raw bytes" test "$(od -An -tx1 "$W/bytes.out" | tr -d ' \n')" = 010203
+check "raw bytes: their content type" grep -qi 'content-type: application/dime' "$W/bytes.head"
+gen1 bin1.xml getBinaryFile '<sessionId>S-1</sessionId><fileId>f</fileId>'
+post bin1 bin1.xml -D "$W/bin1.head"
+checks "gen1 file" "has '<file xsi:type=\"vomraxsd:VomraBinary\"><filename xsi:type=\"xsd:string\">f.txt</filename><mimetype xsi:type=\"xsd:string\">text/plain</mimetype><content href=\"cid:att1\"/></file>';has 'Content-ID: <att1>';has 'hello'"
+check "gen1 file: a multipart answer" grep -qi 'content-type: multipart/related; boundary=' "$W/bin1.head"
+
 # --- generation 2, attachments, stop ---
 start two '{"generation": 2, "rules": [
   {"op": "getList", "list": [["a", "1"], null, ["c", "3"]]},
+  {"op": "getBinaryFile", "match": {"fileId": "m"}, "file": {"filename": "m.txt", "mimetype": "text/plain", "content": "mtom bytes", "mtom": true, "id": "x1"}},
   {"op": "getBinaryFile", "file": {"filename": "f.txt", "mimetype": "text/plain", "content": "hello"}}
  ]}' || exit 1
 TWO_PID=$SERVER_PID
@@ -165,6 +184,9 @@ check "gen2 rows: repeated rows with a missing one" \
 gen2 bin.xml getBinaryFile '<sessionId>S-1</sessionId><fileId>f</fileId>'
 post bin bin.xml
 check "gen2 file: content inline in Base64" has '<file xsi:type="ns1:vomraBinary"><content>aGVsbG8=</content><filename>f.txt</filename><mimetype>text/plain</mimetype></file>'
+post mtom <(sed 's|<fileId>f</fileId>|<fileId>m</fileId>|' bin.xml) -D "$W/mtom.head"
+checks "gen2 file as MTOM" "has '<content><xop:Include xmlns:xop=\"http://www.w3.org/2004/08/xop/include\" href=\"cid:x1\"/></content><filename>m.txt</filename>';has 'mtom bytes';grep -qi 'type=\"application/xop+xml\"' '$W/mtom.head'"
+check "gen2 file as MTOM: the root part" has 'Content-Type: application/xop+xml; charset=utf-8; type="text/xml"'
 # An upload as MTOM: the envelope and the file as parts of a multipart message.
 gen2 put.xml putBinaryFile '<sessionId>S-1</sessionId><fileId>f</fileId><file xsi:type="ns1:vomraBinary"><content><xop:Include xmlns:xop="http://www.w3.org/2004/08/xop/include" href="cid:abc"/></content><filename>f.txt</filename><mimetype>text/plain</mimetype><size>5</size></file>'
 {
@@ -175,7 +197,7 @@ gen2 put.xml putBinaryFile '<sessionId>S-1</sessionId><fileId>f</fileId><file xs
 CTYPE='multipart/related; boundary="BB"; type="application/xop+xml"; start="<root>"; start-info="text/xml"' \
 	post put put.mime
 check "gen2 upload answered" has '<return xsi:type="ns1:putBinaryFileResult"><resultCode>0</resultCode></return>'
-check "gen2 upload: fields and the attachment logged" logged 5 \
+check "gen2 upload: fields and the attachment logged" logged 6 \
 	'r["fields"]["file"]["content"] == {"href": "cid:abc"} and r["attachments"] == [{"id": "abc", "type": "text/plain", "size": 5, "text": "hello"}]'
 # The same upload with MTOM off: a DIME message of the envelope and the file.
 sed 's|<content><xop:Include [^>]*/></content>|<content href="cid:abc"/>|' put.xml >put-dime.xml
@@ -192,10 +214,10 @@ sys.stdout.buffer.write(record(0x04, 2, b"", b"http://schemas.xmlsoap.org/soap/e
 EOF2
 CTYPE='application/dime' post dime put.dime
 check "gen2 upload as DIME answered" has '<return xsi:type="ns1:putBinaryFileResult"><resultCode>0</resultCode></return>'
-check "gen2 upload as DIME: the record logged" logged 6 \
+check "gen2 upload as DIME: the record logged" logged 7 \
 	'r["fields"]["file"]["content"] == {"href": "cid:abc"} and r["attachments"] == [{"id": "abc", "type": "text/plain", "size": 5, "text": "hello"}]'
 post bad <(printf '<SOAP-ENV:Envelope')
-check "unreadable request: status 400, logged" logged 7 'r["op"] is None and "error" in r'
+check "unreadable request: status 400, logged" logged 8 'r["op"] is None and "error" in r'
 
 kill "$TWO_PID"
 wait "$TWO_PID"

@@ -40,12 +40,15 @@ The scenario (JSON):
       "fault"       {"code": "SOAP-ENV:Client", "string": "..."}: a SOAP Fault
       "noResult"    true: the response element without its result
       "raw"         a body sent as it stands ("rawType": its content type,
-                    "rawFile": a file whose bytes are the body instead)
+                    "status": the HTTP status, default 200); "rawBase64" and
+                    "rawFile" give the body's bytes in Base64 or in a file
       any other key a field of the result record in generation-1 names:
                     resultCode, message, sessionId (null: left out), result
                     (list of texts), list (rows: lists of texts or null),
                     productList / elementList (records), file ({"filename",
-                    "mimetype", "content"}), job, hotfolder, connection,
+                    "mimetype", "content", "id"}: generation 1 sends the content
+                    as a MIME attachment, generation 2 inline in Base64 or, with
+                    "mtom": true, as an MTOM part), job, hotfolder, connection,
                     parameter, mode, status, document
 Without a fitting rule an operation answers result code 0: a login with the
 handshake and the next session id, getMessage with its text of "messages",
@@ -325,6 +328,7 @@ class Answer:
         self.req = req
         self.enc = ENC12 if req.soap12 else ENC11
         self.attachments = []
+        self.mtom = False
 
     def envelope(self, body, encoded):
         r = self.req
@@ -458,7 +462,13 @@ class Answer:
         inner = ""
         if value.get("content") is not None:
             data = value["content"].encode("utf-8")
-            inner = "<content>%s</content>" % base64.b64encode(data).decode("ascii")
+            if value.get("mtom"):
+                cid = value.get("id", "file%d" % (len(self.attachments) + 1))
+                self.attachments.append((cid, value.get("mimetype") or "application/octet-stream", data))
+                self.mtom = True
+                inner = '<content><xop:Include xmlns:xop="%s" href="cid:%s"/></content>' % (XOP, escape(cid))
+            else:
+                inner = "<content>%s</content>" % base64.b64encode(data).decode("ascii")
         inner += "".join(self.value2(f, k, value.get(f)) for f, k in fields)
         return '<%s xsi:type="ns1:%s">%s</%s>' % (name, rtype, inner, name)
 
@@ -487,14 +497,18 @@ class Answer:
         if not self.attachments:
             return body, ctype
         boundary = "==fake-soap-boundary=="
-        parts = [b"--" + boundary.encode() + b"\r\nContent-Type: " + ctype.encode() +
+        root_type = "application/soap+xml" if r.soap12 else "text/xml"
+        part_type = 'application/xop+xml; charset=utf-8; type="%s"' % root_type if self.mtom else ctype
+        parts = [b"--" + boundary.encode() + b"\r\nContent-Type: " + part_type.encode() +
                  b"\r\nContent-Transfer-Encoding: binary\r\nContent-ID: <root>\r\n\r\n" + body + b"\r\n"]
         for cid, mtype, data in self.attachments:
             parts.append(b"--" + boundary.encode() + b"\r\nContent-Type: " + mtype.encode() +
                          b"\r\nContent-Transfer-Encoding: binary\r\nContent-ID: <" + cid.encode() + b">\r\n\r\n" +
                          data + b"\r\n")
         parts.append(b"--" + boundary.encode() + b"--\r\n")
-        root_type = "application/soap+xml" if r.soap12 else "text/xml"
+        if self.mtom:
+            return b"".join(parts), ('multipart/related; boundary="%s"; type="application/xop+xml"; start="<root>"; '
+                                     'start-info="%s"' % (boundary, root_type))
         return b"".join(parts), 'multipart/related; boundary="%s"; type="%s"; start="<root>"' % (boundary, root_type)
 
 
@@ -579,7 +593,7 @@ class Handler(BaseHTTPRequestHandler):
             rule["message"] = scenario.messages.get(str(req.fields.get("resultCode")), "")
         rule.setdefault("resultCode", 0)
         kind = ("drop" if rule.get("drop") else "cut" if rule.get("cut") else "fault" if rule.get("fault")
-                else "raw" if "raw" in rule or "rawFile" in rule else "noresult" if rule.get("noResult") else "result")
+                else "raw" if {"raw", "rawBase64", "rawFile"} & rule.keys() else "noresult" if rule.get("noResult") else "result")
         entry["answer"] = kind
         if kind in ("result", "cut"):
             entry["resultCode"] = rule["resultCode"]
@@ -595,6 +609,8 @@ class Handler(BaseHTTPRequestHandler):
             if "rawFile" in rule:
                 with open(rule["rawFile"], "rb") as f:
                     raw = f.read()
+            elif "rawBase64" in rule:
+                raw = base64.b64decode(rule["rawBase64"])
             else:
                 raw = rule["raw"].encode("utf-8")
             self.send(int(rule.get("status", 200)), raw, rule.get("rawType", ctype))
