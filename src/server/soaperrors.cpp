@@ -2,7 +2,7 @@
 
 #include "server/soaperrors.h"
 
-#include <cstdio>
+#include <string>
 
 #include "base/datetime.h"
 

@@ -156,6 +156,18 @@ JOB2_NAMES = {"starttime": "startTime", "endtime": "endTime"}
 LIST_FIELDS = {"conditions", "parentConditions"}
 
 
+SCALARS = ("string", "int", "boolean", "dateTime")
+
+
+def scalar(kind, value):
+    """The text of a value of a scalar XML Schema type."""
+    if kind == "int":
+        return "%d" % int(value)
+    if kind == "boolean":
+        return "true" if value else "false"
+    return escape(str(value))
+
+
 def local(tag):
     return tag.rsplit("}", 1)[-1]
 
@@ -362,14 +374,8 @@ class Answer:
     def value1(self, name, kind, value):
         if value is None:
             return ""
-        if kind == "string":
-            return '<%s xsi:type="xsd:string">%s</%s>' % (name, escape(str(value)), name)
-        if kind == "int":
-            return '<%s xsi:type="xsd:int">%d</%s>' % (name, int(value), name)
-        if kind == "boolean":
-            return '<%s xsi:type="xsd:boolean">%s</%s>' % (name, "true" if value else "false", name)
-        if kind == "dateTime":
-            return '<%s xsi:type="xsd:dateTime">%s</%s>' % (name, escape(str(value)), name)
+        if kind in SCALARS:
+            return '<%s xsi:type="xsd:%s">%s</%s>' % (name, kind, scalar(kind, value), name)
         if kind == "strings":
             return self.array1(name, "xsd:string", [self.value1("item", "string", v) if v is not None
                                                     else '<item xsi:nil="true"/>' for v in value])
@@ -424,14 +430,8 @@ class Answer:
     def value2(self, name, kind, value):
         if value is None:
             return ""
-        if kind == "string":
-            return "<%s>%s</%s>" % (name, escape(str(value)), name)
-        if kind == "int":
-            return "<%s>%d</%s>" % (name, int(value), name)
-        if kind == "boolean":
-            return "<%s>%s</%s>" % (name, "true" if value else "false", name)
-        if kind == "dateTime":
-            return "<%s>%s</%s>" % (name, escape(str(value)), name)
+        if kind in SCALARS:
+            return "<%s>%s</%s>" % (name, scalar(kind, value), name)
         if kind == "strings":
             return "".join(self.value2("item", "string", v) if v is not None else '<item xsi:nil="true"/>'
                            for v in value)
