@@ -102,8 +102,8 @@ cstring soap_error_text(long code)
 void parseMessageDetails(cstring const& in, cstring& shortMessage, cstring& messageDetails)
 {
 	std::string text(in);
-	remove_all(text, "<0x000D>");
 	remove_all(text, "\r");
+	remove_all(text, "<0x000D>");
 	shortMessage = text;
 	messageDetails = text;
 	static const std::string kBoundaryStart = "==boundary==";

@@ -26,6 +26,7 @@ TEST(SoapErrors, MessageSplit)
 	const split_case cases[] = {
 		{"plain text is used whole", "Price missing", "Price missing", "Price missing"},
 		{"carriage returns go", "a\r\nb<0x000D>c", "a\nbc", "a\nbc"},
+		{"a return inside a tagged return", "a<0x\r000D>b", "ab", "ab"},
 		{"user message and details",
 			"==boundary==\nPrice missing\n==boundary==\nTable prices, row 7\n==boundary==",
 			"\nPrice missing\n", "\nPrice missing\n\n\nTable prices, row 7\n"},
