@@ -24,6 +24,7 @@ public:
 private:
 	text_hooks_scope fText;
 	item_hooks_scope fItems;
+	tag_hooks_scope fTags;
 	datapool::current_source fPool;
 };
 
