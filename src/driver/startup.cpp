@@ -15,8 +15,10 @@
 #include "html/html2tagged.h"
 #include "html/scripthtml.h"
 #include "items/itemhooks.h"
+#include "items/placeholdertag.h"
 #include "messages/messagelist.h"
 #include "script/document/docplace.h"
+#include "script/frame/frameref.h"
 #include "script/frame/frameimage_place.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/runtime/rows.h"
@@ -121,6 +123,16 @@ void install_items()
 	h.unknown_word = &chyphenator::get_unknown;
 	h.locale_name = &chyphenator::get_locale;
 	items::set_hooks(h);
+
+	// The placeholder tags: the frames' boxes and the current pool's rule
+	// for string ids. The tag a story holds comes with the story walkers.
+	placeholdertag::hooks t;
+	t.frame_bbox = [](const UIDRef& ref) { return frame::get_bbox(ref, 0); };
+	t.keeps_string_ids = [] {
+		datapool pool = ICoreServiceUtils::get_datapool(false, true);
+		return pool.defined() ? (pool.fInfos.hasStringID ? 1 : 0) : -1;
+	};
+	placeholdertag::set_hooks(t);
 }
 
 void install_script()

@@ -335,7 +335,8 @@ TEST(FrameObjectStyles, CreationDateGoesToThePlaceholderTag)
 	chierarchy* f = doc.item(300);
 	auto* tag = dynamic_cast<DataLinkDataTagTextAttr*>(f->fTag);
 	ASSERT_NE(tag, nullptr);
-	EXPECT_EQ(tag->fCreated, 0);
+	EXPECT_EQ(tag->fCreated_Lo, 0);
+	EXPECT_EQ(tag->fCreated_Hi, 0);
 	const int64_t before = static_cast<int64_t>(static_cast<LongDateTime>(datetime::now(shortDateTime)));
 	EXPECT_EQ(run_for(f->fUIDRef,
 				  "ItemRef f = item::alloc (); ItemRef n = item::alloc (); item::define (f, 0, 300); "
@@ -343,8 +344,9 @@ TEST(FrameObjectStyles, CreationDateGoesToThePlaceholderTag)
 				  "frame::set_creationdate ());"),
 		"0 1217 1115");
 	const int64_t after = static_cast<int64_t>(static_cast<LongDateTime>(datetime::now(shortDateTime)));
-	EXPECT_GE(tag->fCreated, before);
-	EXPECT_LE(tag->fCreated, after);
+	const int64_t created = (static_cast<int64_t>(tag->fCreated_Hi) << 32) | static_cast<uint32_t>(tag->fCreated_Lo);
+	EXPECT_GE(created, before);
+	EXPECT_LE(created, after);
 	// A frame argument is taken as it is: 0 is no frame, even for the run's frame.
 	EXPECT_EQ(run_for(f->fUIDRef, "printf (\"%d\", frame::set_creationdate (0));"), "1217");
 }

@@ -116,12 +116,13 @@ TEST(ItemListCopy, FilterAndCreationDate)
 
 	auto* tag = dynamic_cast<DataLinkDataTagTextAttr*>(a->fTag);
 	ASSERT_NE(tag, nullptr);
-	EXPECT_EQ(tag->fCreated, 0);
+	EXPECT_EQ(tag->fCreated_Lo, 0);
+	EXPECT_EQ(tag->fCreated_Hi, 0);
 	UIDList one(doc.db());
 	one.Append(UID(301));
 	one.Append(UID(999));
 	EXPECT_EQ(itemlist::set_creationdate(one), 0);
-	EXPECT_GT(tag->fCreated, 1700000000);
+	EXPECT_GT(static_cast<uint32_t>(tag->fCreated_Lo), 1700000000u);
 }
 
 }  // namespace

@@ -101,11 +101,11 @@ ErrorCode sort(UIDList& list, int32 sortType)
 
 ErrorCode set_creationdate(const UIDList& items)
 {
-	const int64_t now = static_cast<int64_t>(static_cast<LongDateTime>(datetime::now(shortDateTime)));
+	const datetime now = datetime::now(shortDateTime);
 	for (int32 i = 0; i < items.Length(); ++i)
 		if (chierarchy* item = item_of(items.GetRef(i)))
-			if (auto* tag = dynamic_cast<DataLinkDataTagTextAttr*>(item->fTag))
-				tag->fCreated = now;
+			if (item->fTag)
+				item->fTag->SetCreated(now);
 	return 0;
 }
 

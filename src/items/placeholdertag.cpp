@@ -1,0 +1,492 @@
+// The placeholder tag: construction, reset, copy, type and title, states,
+// time stamps, held geometry and held group data. The string form, the
+// reorganization data and groups, and the values by slot live in files of
+// their own (placeholdertag_*.cpp).
+
+#include "items/placeholdertag.h"
+
+#include <cstdio>
+
+namespace placeholdertag {
+
+namespace {
+hooks stHooks;
+}
+
+void set_hooks(const hooks& h) { stHooks = h; }
+const hooks& get_hooks() { return stHooks; }
+
+}  // namespace placeholdertag
+
+namespace {
+
+// An empty entry of the position history.
+const PMPoint kNoPos(-10000, 0);
+
+// Whole seconds since 1970 of dt, split into the two stored halves.
+void split_time(const datetime& dt, int& lo, int& hi)
+{
+	const LongDateTime secs = static_cast<LongDateTime>(dt);
+	lo = static_cast<int>(static_cast<std::uint32_t>(secs & 0xFFFFFFFFu));
+	hi = static_cast<int>(static_cast<std::uint32_t>(secs >> 32));
+}
+
+// The stored time, or now when it is unset or lies in the future.
+datetime stored_time(int32 lo, int32 hi)
+{
+	const datetime now = datetime::now(shortDateTime);
+	if (lo == 0 && hi == 0)
+		return now;
+	const datetime dt(static_cast<UInt32>(lo), static_cast<UInt32>(hi));
+	return dt > now ? now : datetime(dt, shortDateTime);
+}
+
+// "%f" of a coordinate rounded to single precision.
+cstring held_number(const PMReal& r) { return cstring(nullptr, "%f", static_cast<double>(ToFloat(r))); }
+
+}  // namespace
+
+DataLinkDataTagTextAttr::DataLinkDataTagTextAttr(cdocobject* boss) : IDataLinkDataTagTextAttr(boss), name("qz")
+{
+	for (PMPoint& p : fLastPos)
+		p = kNoPos;
+}
+
+DataLinkDataTagTextAttr::~DataLinkDataTagTextAttr() { children.clear(true); }
+
+void DataLinkDataTagTextAttr::Init(int32 onlyThis)
+{
+	const bool all = onlyThis == 0;
+	if (all || onlyThis == 1) {
+		fTagID = 0;
+		for (int& n : numbers)
+			n = 0;
+		state = 1;
+		fSize = PMPoint();
+		fTable.clear();
+	}
+	if (all || onlyThis == 2)
+		children.clear(true);
+	if (all || onlyThis == 3)
+		name = onlyThis == 3 && GetType() == kTable ? PMString() : PMString("qz");
+	if (all || onlyThis == 4) {
+		fUID = kInvalidUID;
+		fControlUID = kInvalidUID;
+		fLefthanded = kLeftHanded;
+		fLineBasement = 0;
+		for (PMPoint& p : fLastPos)
+			p = kNoPos;
+		fHoverBackchain = kInvalidUID;
+		fMyID = 0;
+	}
+	if (all || onlyThis == 5)
+		fCreated_Lo = fCreated_Hi = fModified_Lo = fModified_Hi = 0;
+	if (all || onlyThis == 6) {
+		fGridID = fGridElementID = fGroupID = fPreRuleID = 0;
+		fPreRuleParams.clear();
+		fPostRuleID = 0;
+		fPostRuleParams.clear();
+		fAdParams.clear();
+	}
+	if (all || onlyThis == 7) {
+		fStringID.clear();
+		fInfo1.clear();
+		fInfo2.clear();
+	}
+	if (all || onlyThis == 8)
+		fPostScriptID = fSequenceNr = fShowSequenceNr = fInternal = 0;
+	if (all || onlyThis == 9) {
+		fTextflowType = fBuildUsage = fTextflowUsage = fAdaptSequ = fPageitemID = 0;
+		fReservedID1 = idtype(0, 0, 0, cstring());
+		fReservedID2 = idtype(0, 0, 0, cstring());
+		fReservedID3 = idtype(0, 0, 0, cstring());
+		fReservedID4 = idtype(0, 0, 0, cstring());
+		fAdaptGroup.clear();
+		fGroupMembers.clear();
+		fImageInfos.clear();
+		fSmartItemInfos.clear();
+	}
+}
+
+void DataLinkDataTagTextAttr::CopyFrom(const IDataLinkDataTagTextAttr* org)
+{
+	if (!org)
+		return;
+	// The interface's getters of a few texts hand out the attribute itself;
+	// the source is only read.
+	auto* src = const_cast<IDataLinkDataTagTextAttr*>(org);
+
+	SetName(org->GetName());
+	org->CopyData(numbers);
+
+	fReservedID1 = idtype(0, 0, 0, cstring());
+	fReservedID2 = idtype(0, 0, 0, cstring());
+	fReservedID3 = idtype(0, 0, 0, cstring());
+	fReservedID4 = idtype(0, 0, 0, cstring());
+
+	state = org->GetState();
+	SetFrameSize(org->GetFrameSize());
+	SetTable(src->GetTable());
+
+	SetUID(kInvalidUID);
+	fControlUID = kInvalidUID;
+	SetLefthanded(kLeftHanded);
+	SetLineBasement(0);
+	SetHoverBackchainUID(kInvalidUID, true);
+
+	SetMyID(org->GetMyID());
+	SetCreated(org->GetCreated());
+	SetModified(datetime::now(shortDateTime));
+
+	SetGridID(org->GetGridID());
+	SetGridElementID(org->GetGridElementID());
+	SetGroupID(org->GetGroupID(), false);
+	SetPreRuleID(org->GetPreRuleID());
+	SetPreRuleParams(src->GetPreRuleParams());
+	SetPostRuleID(org->GetPostRuleID());
+	SetPostRuleParams(src->GetPostRuleParams());
+	SetAdParams(src->GetAdParams());
+	SetID(org->GetID());
+	SetInfos1(src->GetInfos1());
+	SetInfos2(src->GetInfos2());
+	SetPostScriptID(org->GetPostScriptID());
+	SetSequenceNr(org->GetSequenceNr());
+	SetShowSequenceNr(org->GetShowSequenceNr());
+	SetIsInternal(org->IsInternal());
+	SetTextflowType(org->GetTextflowType());
+	SetBuildUsage(org->GetBuildUsage());
+	SetTextflowUsage(org->GetTextflowUsage());
+	SetAdaptSequ(org->GetAdaptSequ());
+	SetPageitemID(org->GetPageitemID());
+	SetOrgPageitemID(org->GetOrgPageitemID());
+	SetAdaptGroup(org->GetAdaptGroup());
+
+	fGroupMembers.clear();
+
+	SetImageInfos(org->GetImageInfos());
+	SetSmartItemInfos(org->GetSmartItemInfos());
+	SetObjectNameID(org->GetObjectNameID());
+
+	if (org->GetUniqueID().empty())
+		DefineUniqueID();
+	else
+		SetUniqueID(org->GetUniqueID());
+
+	SetUniqueTmpID(org->GetUniqueTmpID());
+	SetReorganizationData(src->GetReorganizationData());
+	SetLayoutRules(org->GetLayoutRules());
+	SetTempID(org->GetTempID());
+	SetFunctionVariables(org->GetFunctionVariables());
+	SetValueHashes(org->GetValueHashes());
+
+	if (auto* o = dynamic_cast<const DataLinkDataTagTextAttr*>(org)) {
+		fTaggedRest = o->fTaggedRest;
+		fSlots = o->fSlots;
+	}
+}
+
+IDataLinkDataTagTextAttr::tagtype DataLinkDataTagTextAttr::GetType() const
+{
+	switch (numbers[kClassID]) {
+	case 11:
+		return kMerger;
+	case kHover:
+		return kHover;
+	case kTable:
+		return kTable;
+	default:
+		return kPlaceholder;
+	}
+}
+
+void DataLinkDataTagTextAttr::SetState(int32 st, const UIDRef& iTextModel, int32 start, int32, bool changeModified)
+{
+	if (st == state && !changeModified)
+		return;
+	state = st;
+	if (changeModified)
+		SetModified(datetime::now(shortDateTime));
+	const auto& h = placeholdertag::get_hooks();
+	if (iTextModel && h.story_tag)
+		if (IDataLinkDataTagTextAttr* own = h.story_tag(iTextModel, start); own && own != this)
+			own->SetState(st, UIDRef::gNull, changeModified);
+}
+
+void DataLinkDataTagTextAttr::SetState(int32 st, const UIDRef&, bool changeModified)
+{
+	if (st == state && !changeModified)
+		return;
+	state = st;
+	if (changeModified)
+		SetModified(datetime::now(shortDateTime));
+	// A frame would be repainted here; nothing is shown in this system.
+}
+
+idtype DataLinkDataTagTextAttr::GetID() const
+{
+	return idtype(numbers[kRecordID], numbers[kRecordID2], numbers[kRecordID3], fStringID);
+}
+
+void DataLinkDataTagTextAttr::SetID(const idtype& id)
+{
+	SetNumber(kRecordID, id.l1);
+	SetNumber(kRecordID2, id.l2);
+	SetNumber(kRecordID3, id.l3);
+	fStringID = id.s1;
+}
+
+void DataLinkDataTagTextAttr::SetNumber(int32 type, int32 v)
+{
+	if (type >= 0 && type < kNumberCount)
+		numbers[type] = v;
+}
+
+int32 DataLinkDataTagTextAttr::GetNumber(int32 type) const
+{
+	return type >= 0 && type < kNumberCount ? numbers[type] : 0;
+}
+
+void DataLinkDataTagTextAttr::CopyData(attr_data_type dest) const
+{
+	for (int i = 0; i < kNumberCount; ++i)
+		dest[i] = numbers[i];
+}
+
+void DataLinkDataTagTextAttr::SetTable(const PMString& ws)
+{
+	if (ws == fTable)
+		return;
+	fTable = ws;
+	SetCreated(datetime::now(shortDateTime));
+}
+
+bool DataLinkDataTagTextAttr::IsValid() const { return fTable == "murel"; }
+
+cstring DataLinkDataTagTextAttr::GetTitle() const
+{
+	return cstring(nullptr, "<%d,%d,%d,%d,%d,%d,%d>", numbers[kPlaceHolderID], numbers[kClassID], numbers[kRecordID],
+		numbers[kRecordID2], numbers[kRecordID3], numbers[kSyncStateInvisible], numbers[kLoadConstraint]);
+}
+
+void DataLinkDataTagTextAttr::SetUID(UID uid)
+{
+	if (uid != fUID || uid != fControlUID)
+		fUID = fControlUID = uid;
+}
+
+void DataLinkDataTagTextAttr::SetLineBasement(int32 b) { fLineBasement = b < 0 || b > 8 ? 8 : b; }
+
+void DataLinkDataTagTextAttr::HoldFramePos(const PMPoint& pm)
+{
+	for (int i = 5; i > 0; --i)
+		fLastPos[i] = fLastPos[i - 1];
+	fLastPos[0] = pm;
+}
+
+bool DataLinkDataTagTextAttr::JumpingFrame(const PMPoint& pm) const
+{
+	const PMPoint* p = fLastPos;
+	return p[3] != kNoPos && p[4] != kNoPos && pm == p[1] && p[3] == p[1] && p[4] == p[2] && p[2] == p[0] &&
+		p[1] != p[0];
+}
+
+void DataLinkDataTagTextAttr::SetTagID()
+{
+	fTagID = static_cast<SInt64>(static_cast<LongDateTime>(datetime::now(shortDateTime)));
+}
+
+datetime DataLinkDataTagTextAttr::GetCreated() const { return stored_time(fCreated_Lo, fCreated_Hi); }
+void DataLinkDataTagTextAttr::SetCreated(const datetime& dt) { split_time(dt, fCreated_Lo, fCreated_Hi); }
+datetime DataLinkDataTagTextAttr::GetModified() const { return stored_time(fModified_Lo, fModified_Hi); }
+void DataLinkDataTagTextAttr::SetModified(const datetime& dt) { split_time(dt, fModified_Lo, fModified_Hi); }
+
+UIDRef DataLinkDataTagTextAttr::GetMyUIDRef() const { return fParent ? fParent->get_uidref() : UIDRef::gNull; }
+
+PMRect_ DataLinkDataTagTextAttr::owner_bbox() const
+{
+	const UIDRef ref = GetMyUIDRef();
+	const auto& h = placeholdertag::get_hooks();
+	if (!ref || !h.frame_bbox)
+		return PMRect_(0, 0, 0, 0);
+	return h.frame_bbox(ref);
+}
+
+void DataLinkDataTagTextAttr::HoldFrame()
+{
+	const PMRect_ r = owner_bbox();
+	cstring text = held_number(r.left);
+	text += " ";
+	text += held_number(r.top);
+	text += " ";
+	text += held_number(r.right);
+	text += " ";
+	text += held_number(r.bottom);
+	if (text != fReservedID1.s1)
+		fReservedID1.s1 = text;
+}
+
+PMRect_ DataLinkDataTagTextAttr::GetOldFrame() const
+{
+	double l = 0, t = 0, r = 0, b = 0;
+	if (std::sscanf(fReservedID1.s1.c_str(), "%lf %lf %lf %lf", &l, &t, &r, &b) != 4)
+		return PMRect_(0, 0, 0, 0);
+	return PMRect_(l, t, r, b);
+}
+
+void DataLinkDataTagTextAttr::HoldFrame2()
+{
+	fOldFrame2 = owner_bbox();
+	WriteReorganizationData(1);
+}
+
+void DataLinkDataTagTextAttr::HoldFrame3() { fOldFrame3 = owner_bbox(); }
+
+// The transformation is not held: nothing reads it.
+void DataLinkDataTagTextAttr::HoldMatrix() {}
+
+void DataLinkDataTagTextAttr::HoldMembers()
+{
+	if (fOldMembers.empty())
+		fOldMembers = fGroupMembers;
+}
+
+void DataLinkDataTagTextAttr::HoldGroupID()
+{
+	if (fOldGroupID == 0)
+		fOldGroupID = GetGroupID();
+}
+
+void DataLinkDataTagTextAttr::ResetHoldMembers(bool takeOld)
+{
+	if (takeOld)
+		fGroupMembers = fOldMembers;
+	fOldMembers.clear();
+}
+
+void DataLinkDataTagTextAttr::ResetHoldGroupID(bool takeOld)
+{
+	if (takeOld)
+		fGroupID = fOldGroupID;
+	fOldGroupID = 0;
+}
+
+void DataLinkDataTagTextAttr::GetPageBreakData(int32& ID, int32& templateID, int32& pagetype, cstring& bklayer) const
+{
+	ID = fPageBreakID;
+	templateID = fPageBreakTemplateID;
+	pagetype = fPageBreakType;
+	bklayer = fPageBreakBkLayer;
+}
+
+// --- setters that keep the reorganization data current ---
+
+void DataLinkDataTagTextAttr::SetFunctionVariables(const cstring& v)
+{
+	fFunctionVariables = v;
+	WriteReorganizationData(2);
+}
+
+void DataLinkDataTagTextAttr::SetValueHashes(const cstring& v)
+{
+	fValueHashes = v;
+	WriteReorganizationData(3);
+}
+
+void DataLinkDataTagTextAttr::SetBuildByID(const idtype& id)
+{
+	fBuildByID = id;
+	WriteReorganizationData(4);
+}
+
+void DataLinkDataTagTextAttr::SetChapter(int32 v)
+{
+	fChapter = v;
+	WriteReorganizationData(5);
+}
+
+void DataLinkDataTagTextAttr::SetChapterRule(int32 v)
+{
+	fChapterRule = v;
+	WriteReorganizationData(6);
+}
+
+void DataLinkDataTagTextAttr::SetIsContinue(int32 v)
+{
+	fIsContinue = v;
+	WriteReorganizationData(7);
+}
+
+void DataLinkDataTagTextAttr::SetHeightFromTemplate(const PMReal& v)
+{
+	fHeightFromTemplate = v;
+	WriteReorganizationData(8);
+}
+
+void DataLinkDataTagTextAttr::SetStaticLink(int32 v)
+{
+	fStaticLink = v;
+	WriteReorganizationData(9);
+}
+
+void DataLinkDataTagTextAttr::SetPageBreakData(int32 ID, int32 templateID, int32 pagetype, const cstring& bklayer)
+{
+	fPageBreakID = ID;
+	fPageBreakTemplateID = templateID;
+	fPageBreakType = pagetype;
+	fPageBreakBkLayer = bklayer;
+	WriteReorganizationData(10);
+}
+
+void DataLinkDataTagTextAttr::SetOriginBBox(const PMRect_& r)
+{
+	fOriginBBox = r;
+	WriteReorganizationData(11);
+}
+
+void DataLinkDataTagTextAttr::SetPrefix(const cstring& v)
+{
+	fPrefix = v;
+	WriteReorganizationData(12);
+}
+
+void DataLinkDataTagTextAttr::SetPostfix(const cstring& v)
+{
+	fPostfix = v;
+	WriteReorganizationData(13);
+}
+
+void DataLinkDataTagTextAttr::SetPrefixIfEmpty(const cstring& v)
+{
+	fPrefixIfEmpty = v;
+	WriteReorganizationData(14);
+}
+
+void DataLinkDataTagTextAttr::SetPostfixIfEmpty(const cstring& v)
+{
+	fPostfixIfEmpty = v;
+	WriteReorganizationData(15);
+}
+
+void DataLinkDataTagTextAttr::SetRepetitionParent(int32 v)
+{
+	fRepetitionParent = v;
+	WriteReorganizationData(16);
+}
+
+void DataLinkDataTagTextAttr::SetOriginalTemplate(int32 v)
+{
+	fOriginalTemplate = v;
+	WriteReorganizationData(17);
+}
+
+cstring DataLinkDataTagTextAttr::GetReorganizationData()
+{
+	WriteReorganizationData(18);
+	return fReservedID3.s1;
+}
+
+void DataLinkDataTagTextAttr::SetReorganizationData(const cstring& str)
+{
+	fReservedID3.s1 = str;
+	ReadReorganizationData();
+}

@@ -1,0 +1,331 @@
+// The placeholder tag's reorganization data, its Vomra groups, the watch
+// flags of its layout rules, the comparison of two tags and the unique ids.
+//
+// Reorganization data: one line in the string of fReservedID3 with, in this
+// order, the build-by id (three numbers and a double-quoted text), chapter,
+// chapter rule, is-continue, height from template (real), page-break id,
+// template id and type, page-break layer (single-quoted), old frame 2 (four
+// reals), origin box (four reals, all 0 when one exceeds 10000000), prefix,
+// postfix, prefix and postfix if empty, repetition parent, original
+// template, function variables, value hashes (double-quoted) and the static
+// link. Quotes inside a text are doubled and backslashes written as two, so
+// that the reader's escapes give every text back as it was.
+//
+// Groups: a frame heads its group when its tag's group id is its own UID; the
+// head's tag lists the member UIDs ("12 13 "), and for a nested group the
+// parent group id names the enclosing group.
+
+#include "items/placeholdertag.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/cscanner.h"
+#include "base/csystem.h"
+#include "items/chierarchy.h"
+
+namespace {
+
+// Single- or double-quoted, the quote doubled and each backslash written
+// twice (the reader resolves backslash escapes).
+cstring quoted(const cstring& text, char quote)
+{
+	cstring out;
+	out.reserve(text.size() + 2);
+	out += quote;
+	for (char c : text) {
+		if (c == quote)
+			out += quote;
+		else if (c == '\\')
+			out += '\\';
+		out += c;
+	}
+	out += quote;
+	return out;
+}
+
+cstring real_text(const PMReal& r) { return cstring(nullptr, "%lf", ToDouble(r)); }
+
+// The scanner set-up of the reorganization data and the rule text.
+cscanner value_scanner(const cstring& text)
+{
+	return cscanner(text, nullptr, true, cscanner::cplus, true, false, true, false);
+}
+
+// A whole blank-separated entry of id in list: at the start of the list or
+// behind a blank, followed by a blank. npos when there is none.
+size_t find_member(const cstring& list, long id)
+{
+	const cstring entry(nullptr, "%ld ", id);
+	for (size_t at = list.find(entry.c_str()); at != cstring::npos; at = list.find(entry.c_str(), at + 1))
+		if (at == 0 || list[at - 1] == ' ')
+			return at;
+	return cstring::npos;
+}
+
+// The address text of this machine: the first hardware address among the
+// interfaces 0 to 9, or count random numbers below range without separators.
+cstring machine_text(short range)
+{
+	for (SInt32 i = 0; i < 10; ++i) {
+		const cstring id = csystem::get_ethernetID(i);
+		if (!id.empty() && id != "00:00:00:00:00:00")
+			return id;
+	}
+	cstring out;
+	for (int i = 0; i < 10; ++i)
+		out += cstring(nullptr, "%d", static_cast<int>(csystem::random(range)));
+	return out;
+}
+
+cstring stUniqueMacID;
+cstring stUniqueMacID2;
+SInt64 stTmpCounter = 0;
+SInt64 stTmpCounter2 = 0;
+
+cstring unique_text(cstring& mac, short range, SInt64& counter)
+{
+	if (mac.empty())
+		mac = machine_text(range);
+	const SInt64 secs = static_cast<SInt64>(static_cast<LongDateTime>(datetime::now(shortDateTime)));
+	++counter;
+	return mac + cstring(nullptr, " %lld %lld %lld", static_cast<long long>(secs >> 32), static_cast<long long>(secs),
+					 static_cast<long long>(counter));
+}
+
+}  // namespace
+
+// --- reorganization data ---
+
+void DataLinkDataTagTextAttr::WriteReorganizationData(long)
+{
+	cstring out(nullptr, "%d %d %d ", static_cast<int>(fBuildByID.l1), static_cast<int>(fBuildByID.l2),
+		static_cast<int>(fBuildByID.l3));
+	out += quoted(fBuildByID.s1, '"');
+	out += cstring(nullptr, " %d %d %d ", fChapter, fChapterRule, fIsContinue);
+	out += real_text(fHeightFromTemplate);
+	out += cstring(nullptr, " %d %d %d ", fPageBreakID, fPageBreakTemplateID, fPageBreakType);
+	out += quoted(fPageBreakBkLayer, '\'');
+	for (const PMReal* r : {&fOldFrame2.left, &fOldFrame2.top, &fOldFrame2.right, &fOldFrame2.bottom}) {
+		out += " ";
+		out += real_text(*r);
+	}
+	const PMRect_& o = fOriginBBox;
+	const bool tooBig = ToDouble(o.left) > 10000000 || ToDouble(o.top) > 10000000 || ToDouble(o.right) > 10000000 ||
+		ToDouble(o.bottom) > 10000000;
+	for (const PMReal* r : {&o.left, &o.top, &o.right, &o.bottom}) {
+		out += " ";
+		out += tooBig ? cstring("0.000000") : real_text(*r);
+	}
+	for (const cstring* t : {&fPrefix, &fPostfix, &fPrefixIfEmpty, &fPostfixIfEmpty}) {
+		out += " ";
+		out += quoted(*t, '"');
+	}
+	out += cstring(nullptr, " %d %d ", fRepetitionParent, fOriginalTemplate);
+	out += quoted(fFunctionVariables, '"');
+	out += " ";
+	out += quoted(fValueHashes, '"');
+	out += cstring(nullptr, " %d", fStaticLink);
+	if (out != fReservedID3.s1)
+		fReservedID3.s1 = out;
+}
+
+void DataLinkDataTagTextAttr::ReadReorganizationData()
+{
+	fBuildByID = idtype(0, 0, 0, cstring());
+	// The scanner reads the stored text in place: a copy keeps it unchanged
+	// while the attributes are set.
+	const cstring text = fReservedID3.s1;
+	cscanner sc = value_scanner(text);
+	bool ok = true;
+	auto integer = [&](auto& v) {
+		if (ok && sc.yylex(true, true) == cscanner::integer_)
+			v = sc.yylong;
+		else
+			ok = false;
+		return ok;
+	};
+	auto real = [&](PMReal& v) {
+		if (ok && sc.yylex(true, true) == cscanner::real_)
+			v = sc.yydouble;
+		else
+			ok = false;
+		return ok;
+	};
+	auto str = [&](cstring& v) {
+		if (ok && sc.yylex(true, true) == cscanner::string_)
+			v = sc.yytext;
+		else
+			ok = false;
+		return ok;
+	};
+	integer(fBuildByID.l1) && integer(fBuildByID.l2) && integer(fBuildByID.l3) && str(fBuildByID.s1) &&
+		integer(fChapter) && integer(fChapterRule) && integer(fIsContinue) && real(fHeightFromTemplate) &&
+		integer(fPageBreakID) && integer(fPageBreakTemplateID) && integer(fPageBreakType) &&
+		str(fPageBreakBkLayer) && real(fOldFrame2.left) && real(fOldFrame2.top) && real(fOldFrame2.right) &&
+		real(fOldFrame2.bottom) && real(fOriginBBox.left) && real(fOriginBBox.top) && real(fOriginBBox.right) &&
+		real(fOriginBBox.bottom) && str(fPrefix) && str(fPostfix) && str(fPrefixIfEmpty) &&
+		str(fPostfixIfEmpty) && integer(fRepetitionParent) && integer(fOriginalTemplate) &&
+		str(fFunctionVariables) && str(fValueHashes) && integer(fStaticLink);
+}
+
+// --- groups ---
+
+DataLinkDataTagTextAttr* DataLinkDataTagTextAttr::frame_tag(long uid) const
+{
+	const UIDRef me = GetMyUIDRef();
+	if (uid <= 0 || !me.fDB)
+		return nullptr;
+	auto* item = dynamic_cast<chierarchy*>(UIDRef(me.fDB, UID(static_cast<int32>(uid))).get_data());
+	return item ? item->fTag : nullptr;
+}
+
+bool DataLinkDataTagTextAttr::IsGroupParent() const
+{
+	return fGroupID != 0 && fGroupID == GetMyUIDRef().fUID.uid;
+}
+
+void DataLinkDataTagTextAttr::SetGroupID(long id, bool)
+{
+	const long old = fGroupID;
+	const long me = GetMyUIDRef().fUID.uid;
+	if (!(IsGroupParent() && id != 0)) {
+		if (id != fGroupID || !fGroupMembers.empty()) {
+			fGroupID = static_cast<int32>(id);
+			fGroupMembers.clear();
+		}
+	}
+	// (The frame's group display would be hidden here; nothing is shown.)
+	if (!(IsGroupParent() && id != 0) && old != 0)
+		if (DataLinkDataTagTextAttr* head = frame_tag(old))
+			head->RemoveGroupMember(me);
+	if (IsGroupParent() && fGroupID != id)
+		SetParentGroupID(static_cast<int32>(id));
+	if (id != 0)
+		if (DataLinkDataTagTextAttr* head = frame_tag(id))
+			head->AppendGroupMember(me);
+}
+
+void DataLinkDataTagTextAttr::AppendGroupMember(long id)
+{
+	if (id == 0 || id == -1) {
+		fGroupMembers.clear();
+		return;
+	}
+	if (find_member(fGroupMembers, id) == cstring::npos)
+		fGroupMembers += cstring(nullptr, "%ld ", id);
+}
+
+void DataLinkDataTagTextAttr::RemoveGroupMember(long id)
+{
+	const size_t at = find_member(fGroupMembers, id);
+	if (at == cstring::npos)
+		return;
+	const size_t len = cstring(nullptr, "%ld ", id).size();
+	fGroupMembers = cstring(fGroupMembers.substr(0, at)) + cstring(fGroupMembers.substr(at + len));
+}
+
+bool DataLinkDataTagTextAttr::IsDirectMemberOf(long groupID) const
+{
+	return groupID > 0 && (fGroupID == groupID || (IsGroupParent() && GetParentGroupID() == groupID));
+}
+
+bool DataLinkDataTagTextAttr::member_of(long groupID, std::vector<long>& asked) const
+{
+	if (fGroupID == groupID || GetParentGroupID() == groupID)
+		return true;
+	const long next = IsGroupParent() ? GetParentGroupID() : fGroupID;
+	if (next <= 0 || std::find(asked.begin(), asked.end(), next) != asked.end())
+		return false;
+	asked.push_back(next);
+	const DataLinkDataTagTextAttr* up = frame_tag(next);
+	return up && up->member_of(groupID, asked);
+}
+
+bool DataLinkDataTagTextAttr::IsMemberOf(long groupID) const
+{
+	if (groupID <= 0)
+		return false;
+	std::vector<long> asked;
+	if (const long me = GetMyUIDRef().fUID.uid; me != 0)
+		asked.push_back(me);
+	return member_of(groupID, asked);
+}
+
+LongintList* DataLinkDataTagTextAttr::GetGroupMemberList(bool) const
+{
+	if (!IsGroupParent())
+		return nullptr;
+	auto* list = new LongintList();
+	list->insert(static_cast<SInt64>(GetMyUIDRef().fUID.uid));
+	size_t start = 0;
+	while (start <= fGroupMembers.size()) {
+		size_t end = fGroupMembers.find(' ', start);
+		if (end == cstring::npos)
+			end = fGroupMembers.size();
+		const long id = std::atol(fGroupMembers.substr(start, end - start).c_str());
+		if (id != 0 && id != -1 && frame_tag(id))
+			list->insert(static_cast<SInt64>(id));
+		start = end + 1;
+	}
+	return list;
+}
+
+// --- layout rules ---
+
+void DataLinkDataTagTextAttr::SetLayoutRules(const cstring& rules)
+{
+	if (rules != fReservedID4.s1)
+		fReservedID4.s1 = rules;
+	int32 flags = 0;
+	if (!rules.empty()) {
+		// The rule entries come with the rule reader.
+	}
+	SetWatchGeometry(flags);
+}
+
+// --- comparisons ---
+
+bool IDataLinkDataTagTextAttr::tag_changed(const IDataLinkDataTagTextAttr* t1, const IDataLinkDataTagTextAttr* t2)
+{
+	if (!t1 || !t2)
+		return t1 != t2;
+	return t1->GetPlaceholderID() != t2->GetPlaceholderID() || t1->GetID() != t2->GetID() ||
+		t1->GetName() != t2->GetName();
+}
+
+bool IDataLinkDataTagTextAttr::tag_equal(const IDataLinkDataTagTextAttr* t1, const IDataLinkDataTagTextAttr* t2)
+{
+	if (!t1 || !t2)
+		return t1 == t2;
+	return t1->GetPlaceholderID() == t2->GetPlaceholderID() && t1->GetID() == t2->GetID();
+}
+
+bool IDataLinkDataTagTextAttr::placeholder_equal(
+	const IDataLinkDataTagTextAttr* t1, const IDataLinkDataTagTextAttr* t2)
+{
+	if (!t1 || !t2)
+		return t1 == t2;
+	return t1->GetPlaceholderID() == t2->GetPlaceholderID();
+}
+
+// --- unique ids ---
+
+void DataLinkDataTagTextAttr::DefineUniqueID() { SetUniqueID(unique_text(stUniqueMacID, 1401, stTmpCounter)); }
+
+void DataLinkDataTagTextAttr::SetUniqueID(const cstring& v)
+{
+	if (v != fReservedID2.s1)
+		fReservedID2.s1 = v;
+}
+
+void DataLinkDataTagTextAttr::DefineUniqueTmpID()
+{
+	SetUniqueTmpID(unique_text(stUniqueMacID2, 1702, stTmpCounter2));
+}
+
+void DataLinkDataTagTextAttr::SetUniqueTmpID(const cstring& v)
+{
+	if (v != fUniqueTmpID)
+		fUniqueTmpID = v;
+}

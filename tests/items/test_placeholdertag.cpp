@@ -1,0 +1,237 @@
+// The placeholder tag of a frame: its values at construction, the setters
+// with further effects, type and title, held geometry and positions, copies
+// and held group data.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "../common/item_doc.h"
+#include "../common/services.h"
+#include "items/placeholdertag.h"
+
+using itemtest::Doc;
+
+namespace {
+
+using Tag = DataLinkDataTagTextAttr;
+
+std::string now14() { return std::string(datetime::now(shortDateTime).write(yyyymmddhhmmss)); }
+
+}  // namespace
+
+TEST(PlaceholderTag, Cases)
+{
+	testutil::services_scope services;
+	const PMPoint A(1, 2), B(3, 4);
+	struct {
+		const char* name;
+		std::function<std::string(Tag& t, Doc& doc)> act;
+		std::string want;
+	} cases[] = {
+		{"new tag",
+			[](Tag& t, Doc&) {
+				cstring slots;
+				for (int i = 0; i < 15; ++i)
+					slots += cstring(nullptr, "%ld", static_cast<long>(t.GetNumber(i)));
+				return std::string(cstring(nullptr, "%s %ld %ld %ld %ld %ld %ld %ld %s %d %d %d %d", t.GetName().c_str(),
+					t.GetState(), t.GetLineBasement(), t.GetNextPage(), t.GetPrevPage(), t.GetChapter(), t.IsInternal(),
+					t.GetOldLock(), slots.c_str(), t.IsLinked(), static_cast<int>(t.GetType()), t.IsValid(),
+					t.GetCreated().write(yyyymmddhhmmss) == cstring(now14())));
+			},
+			"qz 1 2 -1 -1 -1 0 0 000000000000000 0 0 0 1"},
+		{"line basement",
+			[](Tag& t, Doc&) {
+				std::string out;
+				for (int32 b : {9, -1, 8, 0, 5}) {
+					t.SetLineBasement(b);
+					out += std::to_string(t.GetLineBasement()) + " ";
+				}
+				return out;
+			},
+			"8 8 8 0 5 "},
+		{"type by class",
+			[](Tag& t, Doc&) {
+				std::string out;
+				for (int32 c : {11, -2001, -2000, -2002, 0, 12}) {
+					t.SetClassID(c);
+					out += std::to_string(static_cast<int>(t.GetType())) + " ";
+				}
+				return out;
+			},
+			"-2002 -2001 -2000 0 0 0 "},
+		{"title",
+			[](Tag& t, Doc&) {
+				t.SetPlaceholderID(7);
+				t.SetClassID(3);
+				t.SetID(idtype(100, 2, 0, cstring("abc")));
+				return std::string(t.GetTitle());
+			},
+			"<7,3,100,2,0,0,0>"},
+		{"record id and link",
+			[](Tag& t, Doc&) {
+				t.SetID(idtype(4, 5, 6, cstring("s")));
+				const idtype id = t.GetID();
+				return std::string(cstring(nullptr, "%ld %ld %ld %ld %ld %ld %s %d", t.GetNumber(4), t.GetNumber(10),
+					t.GetNumber(11), id.l1, id.l2, id.l3, id.s1.c_str(), t.IsLinked()));
+			},
+			"4 5 6 4 5 6 s 1"},
+		{"slot numbers out of range",
+			[](Tag& t, Doc&) {
+				t.SetNumber(15, 3);
+				t.SetNumber(-1, 3);
+				t.SetNumber(14, 9);
+				return std::to_string(t.GetNumber(15)) + std::to_string(t.GetNumber(-1)) + std::to_string(t.GetNumber(14));
+			},
+			"009"},
+		{"init",
+			[](Tag& t, Doc&) {
+				t.SetClassID(-2000);
+				t.Init(3);
+				std::string out = "[" + std::string(t.GetName()) + "] ";
+				t.Init(0);
+				return out + std::string(t.GetName()) + " " + std::to_string(t.GetLineBasement()) + " " +
+					std::to_string(t.GetClassID());
+			},
+			"[] qz 0 0"},
+		{"table stamps creation",
+			[](Tag& t, Doc&) {
+				t.SetCreated(datetime(cstring("20190323122707"), yyyymmddhhmmss));
+				t.SetTable("murel");
+				std::string out = std::string(t.GetTable()) + " " + std::to_string(t.IsValid()) + " " +
+					std::to_string(t.GetCreated().write(yyyymmddhhmmss) == cstring(now14()));
+				t.SetCreated(datetime(cstring("20190323122707"), yyyymmddhhmmss));
+				t.SetTable("murel");
+				return out + " " + std::string(t.GetCreated().write(yyyymmddhhmmss));
+			},
+			"murel 1 1 20190323122707"},
+		{"future creation reads now",
+			[](Tag& t, Doc&) {
+				t.SetCreated(datetime(cstring("29990101000000"), yyyymmddhhmmss));
+				return std::to_string(t.GetCreated().write(yyyymmddhhmmss) == cstring(now14()));
+			},
+			"1"},
+		{"hold frame",
+			[](Tag& t, Doc&) {
+				t.HoldFrame();
+				const PMRect_ r = t.GetOldFrame();
+				return std::string(t.fReservedID1.s1) + std::string(cstring(nullptr, " <%g %g %g %g>", ToDouble(r.left),
+					ToDouble(r.top), ToDouble(r.right), ToDouble(r.bottom)));
+			},
+			"10.000000 20.000000 110.000000 220.000000 <10 20 110 220>"},
+		{"hold frame without owner",
+			[](Tag&, Doc&) {
+				Tag free(nullptr);
+				free.HoldFrame();
+				free.HoldFrame2();
+				return std::string(free.fReservedID1.s1) + " " + std::to_string(ToDouble(free.GetOldFrame2().right));
+			},
+			"0.000000 0.000000 0.000000 0.000000 0.000000"},
+		{"malformed held frame",
+			[](Tag& t, Doc&) {
+				t.fReservedID1.s1 = "1 2 x";
+				return std::to_string(ToDouble(t.GetOldFrame().right));
+			},
+			"0.000000"},
+		{"hold frame 2 packs",
+			[](Tag& t, Doc&) {
+				t.HoldFrame2();
+				t.HoldFrame3();
+				return std::string(t.fReservedID3.s1.substr(t.fReservedID3.s1.find("''") + 3, 41)) + " " +
+					std::to_string(ToDouble(t.GetOldFrame3().bottom));
+			},
+			"10.000000 20.000000 110.000000 220.000000 220.000000"},
+		{"jumping frame",
+			[A, B](Tag& t, Doc&) {
+				std::string out;
+				for (const PMPoint& p : {A, B, A, B}) {
+					t.HoldFramePos(p);
+					out += std::to_string(t.JumpingFrame(B));
+				}
+				t.HoldFramePos(A);
+				return out + std::to_string(t.JumpingFrame(B)) + std::to_string(t.JumpingFrame(A));
+			},
+			"000010"},
+		{"copy",
+			[](Tag& t, Doc& doc) {
+				t.SetName("Price");
+				t.SetID(idtype(1, 2, 3, cstring("x")));
+				t.SetCreated(datetime(cstring("20190323122707"), yyyymmddhhmmss));
+				t.SetModified(datetime(cstring("20190323122707"), yyyymmddhhmmss));
+				t.SetUID(UID(55));
+				t.AppendGroupMember(12);
+				t.SetChapter(4);
+				t.SetWatchGeometry(3);
+				t.SetObjectNameID(8);
+				t.SetPageitemID(66);
+				chierarchy* other = doc.item(301);
+				Tag& c = *other->fTag;
+				c.CopyFrom(&t);
+				const std::string first = std::string(c.GetUniqueID());
+				std::string out(cstring(nullptr, "%s %ld %ld %ld [%s] %s %d %ld %ld %ld %ld %d", c.GetName().c_str(),
+					c.GetID().l1, c.GetChapter(), c.GetUID().uid, c.GetGroupMembers().c_str(),
+					c.GetCreated().write(yyyymmddhhmmss).c_str(),
+					c.GetModified().write(yyyymmddhhmmss) == cstring(now14()), c.GetWatchGeometry(),
+					c.GetObjectNameID(), c.GetPageitemID(), c.GetLineBasement(), !first.empty()));
+				t.SetUniqueID("u1");
+				c.CopyFrom(&t);
+				c.CopyFrom(nullptr);
+				return out + " " + std::string(c.GetUniqueID()) + " " + std::to_string(first != std::string(t.GetUniqueID()));
+			},
+			"Price 1 4 0 [] 20190323122707 1 0 8 66 0 1 u1 1"},
+		{"held group data",
+			[](Tag& t, Doc&) {
+				t.fGroupID = 100;
+				t.HoldGroupID();
+				t.fGroupID = 7;
+				t.HoldGroupID();
+				std::string out = std::to_string(t.GetHoldGroupID());
+				t.ResetHoldGroupID(true);
+				out += " " + std::to_string(t.GetGroupID()) + " " + std::to_string(t.GetHoldGroupID());
+				t.HoldGroupID();
+				t.fGroupID = 9;
+				t.ResetHoldGroupID(false);
+				out += " " + std::to_string(t.GetGroupID()) + " " + std::to_string(t.GetHoldGroupID());
+				t.AppendGroupMember(5);
+				t.HoldMembers();
+				t.RemoveAllGroupMembers();
+				t.ResetHoldMembers(true);
+				return out + " [" + std::string(t.GetGroupMembers()) + "] [" + std::string(t.GetHoldMembers()) + "]";
+			},
+			"100 100 0 9 0 [5 ] []"},
+		{"states",
+			[](Tag& t, Doc&) {
+				t.SetModified(datetime(cstring("20190323122707"), yyyymmddhhmmss));
+				t.SetState(1, UIDRef::gNull, false);
+				std::string out = std::string(t.GetModified().write(yyyymmddhhmmss));
+				t.SetState(4, UIDRef::gNull, 0, 0, false);
+				out += " " + std::to_string(t.GetState()) + " " + std::string(t.GetModified().write(yyyymmddhhmmss));
+				t.SetState(4, t.GetMyUIDRef(), true);
+				return out + " " + std::to_string(t.GetModified().write(yyyymmddhhmmss) == cstring(now14()));
+			},
+			"20190323122707 4 20190323122707 1"},
+		{"last PPP",
+			[](Tag& t, Doc&) {
+				t.SetLastPPPEnd("e");
+				std::string out = "[" + std::string(t.GetLastPPPStart()) + "][" + std::string(t.GetLastPPPEnd()) + "]";
+				t.SetLastPPPStart("s");
+				return out + "[" + std::string(t.GetLastPPPStart()) + "][" + std::string(t.GetLastPPPEnd()) + "]";
+			},
+			"[][e][s][e]"},
+		{"matrix stays identity",
+			[](Tag& t, Doc&) {
+				t.HoldMatrix();
+				const PMMatrix m = t.GetOldMatrix();
+				return std::string(cstring(nullptr, "%g %g %g %g %g %g", ToDouble(m.a), ToDouble(m.b), ToDouble(m.c),
+					ToDouble(m.d), ToDouble(m.e), ToDouble(m.f)));
+			},
+			"1 0 0 1 0 0"},
+	};
+	for (const auto& c : cases) {
+		Doc doc;
+		chierarchy* frame = doc.item(300, PMRect_(10, 20, 110, 220));
+		ASSERT_NE(frame->fTag, nullptr);
+		EXPECT_EQ(c.act(*frame->fTag, doc), c.want) << c.name;
+	}
+}
