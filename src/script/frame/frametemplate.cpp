@@ -86,10 +86,9 @@ bool get_tag_value(const UIDRef& frameRef, int32 slot, int64_t& number, cstring&
 	DataLinkDataTagTextAttr* tag = tag_of(frameRef);
 	if (!tag)
 		return false;
-	if (auto it = tag->fSlots.find(slot); it != tag->fSlots.end()) {
-		number = it->second.number;
-		text = it->second.text;
-	}
+	long value = 0;
+	tag->GetValue(static_cast<int>(slot), value, text);
+	number = value;
 	return true;
 }
 
@@ -98,7 +97,7 @@ ErrorCode change_tag(const UIDRef& frameRef, int32 slot, int64_t number, const c
 	DataLinkDataTagTextAttr* tag = tag_of(frameRef);
 	if (!tag)
 		return -1;
-	tag->fSlots[slot] = DataLinkDataTagTextAttr::slot{number, text};
+	tag->ChangeValue(static_cast<int>(slot), static_cast<long>(number), text, PMRect_());
 	return 0;
 }
 
