@@ -179,10 +179,8 @@ void DataLinkDataTagTextAttr::CopyFrom(const IDataLinkDataTagTextAttr* org)
 	SetFunctionVariables(org->GetFunctionVariables());
 	SetValueHashes(org->GetValueHashes());
 
-	if (auto* o = dynamic_cast<const DataLinkDataTagTextAttr*>(org)) {
+	if (auto* o = dynamic_cast<const DataLinkDataTagTextAttr*>(org))
 		fTaggedRest = o->fTaggedRest;
-		fSlots = o->fSlots;
-	}
 }
 
 IDataLinkDataTagTextAttr::tagtype DataLinkDataTagTextAttr::GetType() const

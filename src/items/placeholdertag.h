@@ -654,14 +654,6 @@ public:
 	// The attributes of a text placeholder's tagged-text form behind the
 	// record id, kept as read (DataLinkAttrImportExport).
 	cstring fTaggedRest;
-	// Numbered data slots of the frame functions until the tag answers by
-	// slot itself: a number and a text each; a slot never written reads 0
-	// and the empty text.
-	struct slot {
-		int64_t number = 0;
-		cstring text;
-	};
-	std::map<int32, slot> fSlots;
 
 private:
 	// The tag of the frame with UID uid in the tag's own database; null when

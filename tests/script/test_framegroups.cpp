@@ -234,7 +234,7 @@ TEST(FrameCreate, PageItemAndBuildByOfTheScriptsFrame)
 		ASSERT_EQ(doc.page->count_children(), before + 1);
 		const UIDRef made = doc.page->get_nth(before)->fUIDRef;
 		EXPECT_EQ(frame::get_template(made), 17);
-		const int64_t want[] = {1, 2, 3, 4};
+		const int64_t want[] = {1, 2, 3, 0};  // the string id slot holds no number
 		int i = 0;
 		for (const int32 slot : {frame::kSlotBuildByID1, frame::kSlotBuildByID2, frame::kSlotBuildByID3,
 				 frame::kSlotBuildByStringID}) {
@@ -249,7 +249,6 @@ TEST(FrameCreate, PageItemAndBuildByOfTheScriptsFrame)
 	UIDRef out;
 	ASSERT_EQ(frame::create(out, doc.d, 1, "", 0, 0, 10, 10, true, 0, -1), 0);
 	EXPECT_EQ(frame::get_template(out), 0);
-	EXPECT_EQ(frame::page_item(out)->fTag->fSlots.count(frame::kSlotPageitemID), 0u);
 	// A copy keeps the page item and the record of its source.
 	UIDRef copy;
 	ASSERT_EQ(frame::duplicate(copy, placed, nullptr, 1, "", PMPoint(-1000, -1000)), 0);
@@ -257,7 +256,7 @@ TEST(FrameCreate, PageItemAndBuildByOfTheScriptsFrame)
 	int64_t n = 0;
 	cstring t;
 	EXPECT_TRUE(frame::get_tag_value(copy, frame::kSlotBuildByStringID, n, t));
-	EXPECT_EQ(n, 4);
+	EXPECT_EQ(n, 0);
 	EXPECT_EQ(std::string(t), "a\\\"b");
 	SetFrontDocument(oldFront);
 }

@@ -304,8 +304,8 @@ TEST(ClearFramerules, RuleSlotsMoveToTheCopy)
 	for (long uid : {400, 401, 410, 411})
 		doc.item(uid);
 	const UIDRef rule(doc.db(), UID(401));
-	frame::change_tag(rule, frame::kSlotPreRule, 7, "pre");
-	frame::change_tag(rule, frame::kSlotAdParams, 3, "ad");
+	frame::change_tag(rule, frame::kSlotPreRule, 7, "");
+	frame::change_tag(rule, frame::kSlotAdParams, 0, "ad");
 	frame::change_tag(rule, frame::kSlotGroup, 401, "");
 	UIDList org(doc.db()), copies(doc.db()), one(doc.db());
 	org.Append(UID(400));
@@ -314,7 +314,7 @@ TEST(ClearFramerules, RuleSlotsMoveToTheCopy)
 	copies.Append(UID(411));
 	one.Append(UID(410));
 	for (const UIDRef copy : {UIDRef(doc.db(), UID(410)), UIDRef(doc.db(), UID(411))})
-		frame::change_tag(copy, frame::kSlotPreRule, 9, "old");
+		frame::change_tag(copy, frame::kSlotPreRule, 9, "");
 	// No copy at the rule frame's position, or no list: nothing changes.
 	document::clear_framerules(&org, rule, &one);
 	document::clear_framerules(nullptr, rule, &copies);
@@ -330,8 +330,8 @@ TEST(ClearFramerules, RuleSlotsMoveToTheCopy)
 		int64_t n;
 		const char* text;
 	} const cases[] = {
-		{410, frame::kSlotPreRule, 0, ""}, {411, frame::kSlotPreRule, 7, "pre"}, {411, frame::kSlotAdParams, 3, "ad"},
-		{411, frame::kSlotGroup, 0, ""}, {401, frame::kSlotPreRule, 7, "pre"},
+		{410, frame::kSlotPreRule, 0, ""}, {411, frame::kSlotPreRule, 7, ""}, {411, frame::kSlotAdParams, 0, "ad"},
+		{411, frame::kSlotGroup, 0, ""}, {401, frame::kSlotPreRule, 7, ""},
 	};
 	for (const Case& c : cases) {
 		frame::get_tag_value(UIDRef(doc.db(), UID(c.uid)), c.slot, n, t);

@@ -86,10 +86,9 @@ bool get_tag_value(const UIDRef& frameRef, int32 slot, int64_t& number, cstring&
 	DataLinkDataTagTextAttr* tag = tag_of(frameRef);
 	if (!tag)
 		return false;
-	if (auto it = tag->fSlots.find(slot); it != tag->fSlots.end()) {
-		number = it->second.number;
-		text = it->second.text;
-	}
+	long value = 0;
+	tag->GetValue(static_cast<int>(slot), value, text);
+	number = value;
 	return true;
 }
 
@@ -98,7 +97,7 @@ ErrorCode change_tag(const UIDRef& frameRef, int32 slot, int64_t number, const c
 	DataLinkDataTagTextAttr* tag = tag_of(frameRef);
 	if (!tag)
 		return -1;
-	tag->fSlots[slot] = DataLinkDataTagTextAttr::slot{number, text};
+	tag->ChangeValue(static_cast<int>(slot), static_cast<long>(number), text, PMRect_());
 	return 0;
 }
 
@@ -235,7 +234,12 @@ int64_t SI_get_template(cinterpreter& ip, callargs& a)
 int64_t SI_get_chapter_id(cinterpreter& ip, callargs& a)
 {
 	chierarchy* item = frame::page_item(query_frame(ip, a, 0));
-	return item && item->fTag ? 0 : -1;
+	if (!item || !item->fTag)
+		return -1;
+	int32 id = 0, templateID = 0, pageType = 0;
+	cstring layer;
+	item->fTag->GetPageBreakData(id, templateID, pageType, layer);
+	return id;
 }
 
 int64_t SI_get_smart_item_data(cinterpreter& ip, callargs& a)

@@ -18,42 +18,46 @@
 // Failure: integer codes; 1116 no frame, -1 no page item.
 
 #include "base/cstring.h"
+#include "items/tagslots.h"
 #include "sdk/uid.h"
 
 namespace frame {
 
-// Slot numbers of the placeholder tag.
+// Slot numbers of the placeholder tag (items/tagslots.h) that the frame
+// functions use.
 enum tag_slot : int32 {
-	kSlotGrid = 19,
-	kSlotGridElement = 20,
-	kSlotPreRule = 21,
-	kSlotPostRule = 22,
-	kSlotPreRuleParams = 23,
-	kSlotPostRuleParams = 24,
-	kSlotGroup = 25,
-	kSlotAdParams = 26,
-	kSlotSequenceNr = 31,
-	kSlotForTextflow = 33,
-	kSlotForBuild = 34,
-	kSlotAdaptSequ = 36,
-	kSlotPageitemID = 39,
-	kSlotOldFrame = 44,
-	kSlotSmartitemInfo = 49,
-	kSlotBuildByID1 = 51,
-	kSlotBuildByID2 = 52,
-	kSlotBuildByID3 = 53,
-	kSlotBuildByStringID = 54,
-	kSlotChapter = 55,
-	kSlotChapterRule = 56,
-	kSlotContinue = 57,
-	kSlotHeightFromTemplate = 61,
-	kSlotOriginalTemplate = 68,
-	kSlotOrgTemplate = 69
+	kSlotGrid = StdAttributesEnum::slotGrid,
+	kSlotGridElement = StdAttributesEnum::slotGridElement,
+	kSlotPreRule = StdAttributesEnum::slotPreRule,
+	kSlotPostRule = StdAttributesEnum::slotPostRule,
+	kSlotPreRuleParams = StdAttributesEnum::slotPreRuleParams,
+	kSlotPostRuleParams = StdAttributesEnum::slotPostRuleParams,
+	kSlotGroup = StdAttributesEnum::slotGroup,
+	kSlotAdParams = StdAttributesEnum::slotAdParams,
+	kSlotSequenceNr = StdAttributesEnum::slotSequenceNr,
+	kSlotForTextflow = StdAttributesEnum::slotTextflowType,
+	kSlotForBuild = StdAttributesEnum::slotBuildUsage,
+	kSlotAdaptSequ = StdAttributesEnum::slotAdaptSequ,
+	kSlotPageitemID = StdAttributesEnum::slotPageitemID,
+	kSlotOldFrame = StdAttributesEnum::slotOldFrame,
+	kSlotSmartitemInfo = StdAttributesEnum::slotSmartitemInfo,
+	kSlotBuildByID1 = StdAttributesEnum::slotBuildByID1,
+	kSlotBuildByID2 = StdAttributesEnum::slotBuildByID2,
+	kSlotBuildByID3 = StdAttributesEnum::slotBuildByID3,
+	kSlotBuildByStringID = StdAttributesEnum::slotBuildByStringID,
+	kSlotChapter = StdAttributesEnum::slotChapter,
+	kSlotChapterRule = StdAttributesEnum::slotChapterRule,
+	kSlotContinue = StdAttributesEnum::slotContinue,
+	kSlotHeightFromTemplate = StdAttributesEnum::slotHeightFromTemplate,
+	kSlotOriginalTemplate = StdAttributesEnum::slotOriginalTemplate,
+	kSlotOrgTemplate = StdAttributesEnum::slotOrgTemplate
 };
 
-// The number and text of a slot; false (0 and "") for no page item.
+// The number and text of a slot as the frame's placeholder tag gives them
+// (DataLinkDataTagTextAttr::GetValue); false (0 and "") for no page item.
 bool get_tag_value(const UIDRef& frameRef, int32 slot, int64_t& number, cstring& text);
-// Writes a slot; -1 for no page item, else 0.
+// Changes a slot of the frame's placeholder tag (ChangeValue); -1 for no page
+// item, else 0.
 ErrorCode change_tag(const UIDRef& frameRef, int32 slot, int64_t number, const cstring& text);
 
 struct smart_item_data {
