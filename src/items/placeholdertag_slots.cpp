@@ -3,7 +3,7 @@
 // (ReplaceValues). The slot numbers are StdAttributesEnum::SlotIds
 // (tagslots.h).
 
-#include <cstdio>
+#include <cstdlib>
 
 #include "base/datetime.h"
 #include "db/statement.h"
