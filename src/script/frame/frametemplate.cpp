@@ -231,11 +231,16 @@ int64_t SI_get_template(cinterpreter& ip, callargs& a)
 	return id;
 }
 
-// Frames carry no page-break data: a frame with a placeholder tag answers 0.
+// The page-break id of the frame's placeholder tag.
 int64_t SI_get_chapter_id(cinterpreter& ip, callargs& a)
 {
 	chierarchy* item = frame::page_item(query_frame(ip, a, 0));
-	return item && item->fTag ? 0 : -1;
+	if (!item || !item->fTag)
+		return -1;
+	int32 id = 0, templateID = 0, type = 0;
+	cstring layer;
+	item->fTag->GetPageBreakData(id, templateID, type, layer);
+	return id;
 }
 
 int64_t SI_get_smart_item_data(cinterpreter& ip, callargs& a)
