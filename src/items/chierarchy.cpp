@@ -284,6 +284,54 @@ UID chierarchy::GetChildUID(int32 n) const
 
 chierarchy* chierarchy::QueryChild(int32 n) const { return fGroupData ? fGroupData->get_nth(n) : nullptr; }
 
+long chierarchy::vomra_group() const { return fTag ? fTag->GetGroupID() : 0; }
+
+void chierarchy::set_vomra_group(long id)
+{
+	if (fTag)
+		fTag->fGroupID = static_cast<int>(id);
+}
+
+std::vector<long> chierarchy::vomra_members() const
+{
+	std::vector<long> out;
+	if (!fTag)
+		return out;
+	const cstring& list = fTag->fGroupMembers;
+	const long me = fUIDRef.fUID.uid;
+	for (size_t at = 0; at < list.size();) {
+		size_t end = list.find(' ', at);
+		if (end == cstring::npos)
+			end = list.size();
+		const long id = std::atol(list.substr(at, end - at).c_str());
+		if (id != 0 && id != me)
+			out.push_back(id);
+		at = end + 1;
+	}
+	return out;
+}
+
+void chierarchy::set_vomra_members(const std::vector<long>& members)
+{
+	if (!fTag)
+		return;
+	fTag->RemoveAllGroupMembers();
+	for (long m : members)
+		add_vomra_member(m);
+}
+
+void chierarchy::add_vomra_member(long uid)
+{
+	if (fTag && uid != 0 && uid != -1)
+		fTag->AppendGroupMember(uid);
+}
+
+void chierarchy::remove_vomra_member(long uid)
+{
+	if (fTag)
+		fTag->RemoveGroupMember(uid);
+}
+
 chierarchy* chierarchy::QueryParent() const
 {
 	return fParent && fParent->fInterfaceID == IID_IHIERARCHY ? static_cast<chierarchy*>(fParent) : nullptr;

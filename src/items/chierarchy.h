@@ -172,8 +172,6 @@ public:
 	cpage* fDrawingPage = nullptr;
 	PMRect_ fBBox;
 	cproperties fProperties;
-	long fVomraGroup = 0;
-	std::vector<long> fVomragroupMembers;
 	long fColumns = 1;
 	long fDrawingColumn = 0;
 	PMReal fGutter;
@@ -235,6 +233,18 @@ public:
 	virtual UID GetChildUID(int32 n) const;
 	virtual chierarchy* QueryChild(int32 n) const;
 	virtual chierarchy* QueryParent() const;
+
+	// The Vomra group of the item, kept in its placeholder tag: the group id
+	// (the UID of the item that heads the group; 0 for none), stored as it
+	// is, and in the head's tag the list of members.
+	long vomra_group() const;
+	void set_vomra_group(long id);
+	// The head's members besides the head itself, in the order they joined.
+	std::vector<long> vomra_members() const;
+	void set_vomra_members(const std::vector<long>& members);
+	// Adds uid to the member list unless it is listed; removes its entry.
+	void add_vomra_member(long uid);
+	void remove_vomra_member(long uid);
 	virtual UID GetParentUID() const;
 	virtual UIDList GetChildren() const;
 	virtual UID GetSpreadUID() const;

@@ -18,11 +18,13 @@
 #include "items/placeholdertag.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/cscanner.h"
 #include "base/csystem.h"
 #include "items/chierarchy.h"
+#include "items/tagrules.h"
 
 namespace {
 
@@ -146,7 +148,7 @@ void DataLinkDataTagTextAttr::ReadReorganizationData()
 		return ok;
 	};
 	auto real = [&](PMReal& v) {
-		if (ok && sc.yylex(true, true) == cscanner::real_)
+		if (ok && sc.yylex(true, true) == cscanner::real_ && std::isfinite(sc.yydouble))
 			v = sc.yydouble;
 		else
 			ok = false;
@@ -277,9 +279,15 @@ void DataLinkDataTagTextAttr::SetLayoutRules(const cstring& rules)
 {
 	if (rules != fReservedID4.s1)
 		fReservedID4.s1 = rules;
-	int32 flags = 0;
+	SInt32 flags = 0;
 	if (!rules.empty()) {
-		// The rule entries come with the rule reader.
+		// Conditions and block markers (negative) are taken in like rules.
+		const cstring text = rules;
+		cscanner sc = value_scanner(text);
+		while (tag_rule* r = tag_rule::read(&sc)) {
+			flags |= r->when;
+			delete r;
+		}
 	}
 	SetWatchGeometry(flags);
 }

@@ -8,10 +8,12 @@
 // A reader applies the keys it finds and leaves every other attribute as it
 // was; unknown keys are skipped, and reading stops at the first piece that is
 // not Key=Value. A pair whose value is not of its key's kind (a text for an
-// integer key, an integer for a size) is skipped.
+// integer key, an integer or an endless real for a size) is skipped.
 
 #include "items/placeholdertag.h"
 
+#include <cfloat>
+#include <cmath>
 #include <string_view>
 #include <unordered_map>
 
@@ -178,7 +180,9 @@ cstring DataLinkDataTagTextAttr::WriteToString()
 			out += cstring(nullptr, "%d", static_cast<int>(number));
 			break;
 		case kind::real:
-			out += cstring(nullptr, "%f", static_cast<double>(static_cast<float>(real)));
+			// Single precision where the value fits in it.
+			out += cstring(nullptr, "%f",
+				std::fabs(real) <= FLT_MAX ? static_cast<double>(static_cast<float>(real)) : real);
 			break;
 		case kind::text:
 		case kind::date:
@@ -214,7 +218,7 @@ void DataLinkDataTagTextAttr::ReadFromString(const cstring& str, bool textPlaceh
 				row->set(*this, sc.yylong, 0, cstring());
 			break;
 		case kind::real:
-			if (token == cscanner::real_)
+			if (token == cscanner::real_ && std::isfinite(sc.yydouble))
 				row->set(*this, 0, sc.yydouble, cstring());
 			break;
 		case kind::text:

@@ -53,8 +53,8 @@ int32 DataPanelGroupServices::get_vomragroup(const UIDRef& frameRef, bool search
 {
 	chierarchy* item = item_of(frameRef);
 	while (item) {
-		if (item->fVomraGroup || !searchHierarchy)
-			return static_cast<int32>(item->fVomraGroup);
+		if (item->vomra_group() || !searchHierarchy)
+			return static_cast<int32>(item->vomra_group());
 		cdocobject* parent = item->get_parent();
 		item = parent && parent->fInterfaceID == IID_IHIERARCHY ? static_cast<chierarchy*>(parent) : nullptr;
 	}
@@ -149,8 +149,8 @@ ErrorCode DataPanelGroupServices::resolve_vomragroup(const UIDList& frames, bool
 			continue;
 		for (int32 i = 0; i < members.Length(); ++i)
 			if (chierarchy* f = item_of(members.GetRef(i))) {
-				f->fVomraGroup = 0;
-				f->fVomragroupMembers.clear();
+				f->set_vomra_group(0);
+				f->set_vomra_members({});
 			}
 	}
 	return 0;

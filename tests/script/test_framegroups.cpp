@@ -85,9 +85,9 @@ TEST(FrameGroups, MembershipWalksEndOnAGroupIdCycle)
 	chierarchy* b = doc.item(321);
 	chierarchy* c = doc.item(322);
 	// 320 -> 321 -> 322 -> 320: nobody owns a group.
-	a->fVomraGroup = 321;
-	b->fVomraGroup = 322;
-	c->fVomraGroup = 320;
+	a->set_vomra_group(321);
+	b->set_vomra_group(322);
+	c->set_vomra_group(320);
 	struct Case {
 		long uid;
 		int32 group;
@@ -103,7 +103,7 @@ TEST(FrameGroups, MembershipWalksEndOnAGroupIdCycle)
 			<< k.uid << " in " << k.group;
 	}
 	EXPECT_FALSE(frame::is_vomragroup_parent(ref(doc, 320), false));
-	b->fVomraGroup = 321;
+	b->set_vomra_group(321);
 	EXPECT_TRUE(frame::is_vomragroup_parent(ref(doc, 321), false));
 	EXPECT_FALSE(frame::is_vomragroup_parent(ref(doc, 321), true));
 }
@@ -179,13 +179,13 @@ TEST(FrameGroups, MemberByLabel)
 	} const members[] = {{340, "A", 0}, {341, "B", 2}, {342, "B", 0}, {343, "C", 3}, {344, "C", 4}, {345, "A", 0}};
 	for (const Member& m : members) {
 		chierarchy* item = doc.item(m.uid);
-		item->fVomraGroup = m.uid == 345 ? 0 : 340;
+		item->set_vomra_group(m.uid == 345 ? 0 : 340);
 		frame::smart_item_data d(ref(doc, m.uid), false);
 		d.label = m.label;
 		ASSERT_EQ(d.write(), 0);
 		frame::change_tag(ref(doc, m.uid), frame::kSlotContinue, m.cont, "");
 	}
-	frame::page_item(ref(doc, 340))->fVomragroupMembers = {341, 342, 343, 344};
+	frame::page_item(ref(doc, 340))->set_vomra_members({341, 342, 343, 344});
 	struct Case {
 		long from;
 		const char* label;

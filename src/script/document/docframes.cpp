@@ -74,8 +74,8 @@ LongintList* get_vomragroups(const UIDRef& docRef)
 	UIDList frames(docRef.fDB);
 	get_frames(docRef, frames, 0, -2);
 	for (int32 i = 0; i < frames.Length(); ++i)
-		if (chierarchy* item = item_of(frames.GetRef(i)); item && item->fVomraGroup != 0)
-			ids.insert(item->fVomraGroup);
+		if (chierarchy* item = item_of(frames.GetRef(i)); item && item->vomra_group() != 0)
+			ids.insert(item->vomra_group());
 	auto* list = new LongintList;
 	for (SInt64 id : ids)
 		list->insert(id);

@@ -583,7 +583,7 @@ int64_t SI_place_items(cinterpreter& ip, callargs& a)
 	}
 	// The placed frames join the calling frame's group.
 	if (!list->IsEmpty() && a.integer(14, 1) != 0)
-		if (chierarchy* item = frame::page_item(caller); item && item->fVomraGroup != 0) {
+		if (chierarchy* item = frame::page_item(caller); item && item->vomra_group() != 0) {
 			cdocument* doc = caller.fDB->get_document();
 			if (const int32 own = itemlist::get_vomragroup(*list); own != 0)
 				itemlist::resolve_vomragroup(doc, own);

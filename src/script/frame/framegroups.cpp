@@ -138,7 +138,7 @@ UIDRef get_top_group(const UIDRef& ref)
 int32 get_vomragroup(const UIDRef& ref)
 {
 	chierarchy* item = page_item(ref);
-	return item ? static_cast<int32>(item->fVomraGroup) : 0;
+	return item ? static_cast<int32>(item->vomra_group()) : 0;
 }
 
 bool is_member_of(const UIDRef& ref, int32 groupID, bool searchHierarchy, UIDList& visited)
@@ -146,7 +146,7 @@ bool is_member_of(const UIDRef& ref, int32 groupID, bool searchHierarchy, UIDLis
 	chierarchy* item = page_item(ref);
 	if (!item)
 		return false;
-	if (item->fVomraGroup == groupID)
+	if (item->vomra_group() == groupID)
 		return true;
 	if (visited.Contains(ref.fUID))
 		return false;
@@ -161,12 +161,12 @@ bool is_member_of(const UIDRef& ref, int32 groupID, bool searchHierarchy, UIDLis
 			parent && is_member_of(parent->fUIDRef, groupID, searchHierarchy, visited))
 			return true;
 	}
-	const UIDRef owner(ref.fDB, UID(static_cast<int32>(item->fVomraGroup)));
-	if (item->fVomraGroup != 0 && owner.fUID != ref.fUID && page_item(owner))
+	const UIDRef owner(ref.fDB, UID(static_cast<int32>(item->vomra_group())));
+	if (item->vomra_group() != 0 && owner.fUID != ref.fUID && page_item(owner))
 		return is_member_of(owner, groupID, searchHierarchy, visited);
 	// An owner belongs to the group its group is nested in, and to the
 	// groups that group lies in.
-	const int32 parent = item->fVomraGroup != 0 && owner.fUID == ref.fUID && item->fTag ? item->fTag->GetParentGroupID() : 0;
+	const int32 parent = item->vomra_group() != 0 && owner.fUID == ref.fUID && item->fTag ? item->fTag->GetParentGroupID() : 0;
 	if (parent == groupID && parent != 0)
 		return true;
 	const UIDRef outer(ref.fDB, UID(parent));
@@ -178,9 +178,9 @@ bool is_member_of(const UIDRef& ref, int32 groupID, bool searchHierarchy, UIDLis
 bool is_vomragroup_parent(const UIDRef& ref, bool checkForMembers)
 {
 	chierarchy* item = page_item(ref);
-	if (!item || (checkForMembers && item->fVomragroupMembers.empty()))
+	if (!item || (checkForMembers && item->vomra_members().empty()))
 		return false;
-	return item->fVomraGroup != 0 && item->fVomraGroup == static_cast<long>(ref.fUID.uid);
+	return item->vomra_group() != 0 && item->vomra_group() == static_cast<long>(ref.fUID.uid);
 }
 
 int32 get_parentgroup(const UIDRef& ref)
@@ -231,11 +231,11 @@ ErrorCode add_to_vomragroup(const UIDRef& ref, int32 groupID)
 ErrorCode remove_from_vomragroup(const UIDRef& ref, int32 groupID)
 {
 	chierarchy* item = page_item(ref);
-	if (!item || (groupID != -1 && groupID != item->fVomraGroup))
+	if (!item || (groupID != -1 && groupID != item->vomra_group()))
 		return -1;
-	if (item->fVomraGroup == 0)
+	if (item->vomra_group() == 0)
 		return 0;
-	return itemlist::remove_from_vomragroup(UIDList(ref), static_cast<int32>(item->fVomraGroup));
+	return itemlist::remove_from_vomragroup(UIDList(ref), static_cast<int32>(item->vomra_group()));
 }
 
 }  // namespace frame

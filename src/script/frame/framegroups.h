@@ -1,6 +1,6 @@
 #pragma once
 // Layout groups (group page items holding other page items) and the script
-// side of frame groups (fVomraGroup membership) for single frames.
+// side of frame groups (Vomra group membership) for single frames.
 //
 // Walks up through groups, anchors and group ids keep a visited set, so a
 // damaged document whose parents or group ids form a cycle ends the walk

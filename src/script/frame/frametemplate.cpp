@@ -230,7 +230,7 @@ int64_t SI_get_template(cinterpreter& ip, callargs& a)
 	return id;
 }
 
-// Frames carry no page-break data: a frame with a placeholder tag answers 0.
+// The page-break id of the frame's placeholder tag.
 int64_t SI_get_chapter_id(cinterpreter& ip, callargs& a)
 {
 	chierarchy* item = frame::page_item(query_frame(ip, a, 0));

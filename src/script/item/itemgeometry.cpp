@@ -154,18 +154,18 @@ ErrorCode get_vomragroup_members(int32 groupID, UIDList& members, bool includeSu
 		return 0;
 	dones.insert(static_cast<SInt64>(groupID));
 	chierarchy* owner = members.fDB ? item_of(UIDRef(members.fDB, UID(groupID))) : nullptr;
-	if (!owner || owner->fVomraGroup != groupID)
+	if (!owner || owner->vomra_group() != groupID)
 		return -1;
 	if (!members.Contains(UID(groupID)))
 		members.Append(UID(groupID));
-	for (long m : owner->fVomragroupMembers) {
+	for (long m : owner->vomra_members()) {
 		const UID u(static_cast<int32>(m));
 		chierarchy* item = item_of(UIDRef(members.fDB, u));
 		if (!item || u == UID(groupID))
 			continue;
 		// A direct member, or the owner of a group nested in this one.
-		const bool nested = item->fVomraGroup == m && item->fTag && item->fTag->GetParentGroupID() == groupID;
-		if (item->fVomraGroup != groupID && !nested)
+		const bool nested = item->vomra_group() == m && item->fTag && item->fTag->GetParentGroupID() == groupID;
+		if (item->vomra_group() != groupID && !nested)
 			continue;
 		if (nested && includeSubGroups)
 			get_vomragroup_members(static_cast<int32>(m), members, true, dones);

@@ -2,9 +2,9 @@
 // removing members, dissolving and deleting groups, with the group rows of
 // itemlist::.
 //
-// A group is owned by the page item whose UID is the group id: its
-// fVomraGroup holds its own UID and fVomragroupMembers the UIDs of the
-// other members; every member's fVomraGroup holds the group id. Groups
+// A group is owned by the page item whose UID is the group id: its group id
+// (vomra_group, kept in its placeholder tag) is its own UID and its tag lists
+// the other members; every member's group id is the group id. Groups
 // nest: an owner added to another group keeps its own group, is listed
 // among the members of the other one and records it as its parent group
 // (the parent group id of its placeholder tag).
@@ -29,29 +29,28 @@ namespace {
 chierarchy* owner_of(IDataBase* db, long groupID)
 {
 	chierarchy* o = groupID ? item_of(UIDRef(db, UID(static_cast<int32>(groupID)))) : nullptr;
-	return o && o->fVomraGroup == groupID ? o : nullptr;
+	return o && o->vomra_group() == groupID ? o : nullptr;
 }
 
-bool is_owner(const chierarchy* item) { return item->fVomraGroup == item->fUIDRef.fUID.uid; }
+bool is_owner(const chierarchy* item) { return item->vomra_group() == item->fUIDRef.fUID.uid; }
 
 // Takes item out of its group's member list and clears its group.
 void leave(chierarchy* item)
 {
-	if (chierarchy* o = owner_of(item->fUIDRef.fDB, item->fVomraGroup); o && o != item) {
-		auto& m = o->fVomragroupMembers;
-		m.erase(std::remove(m.begin(), m.end(), static_cast<long>(item->fUIDRef.fUID.uid)), m.end());
+	if (chierarchy* o = owner_of(item->fUIDRef.fDB, item->vomra_group()); o && o != item) {
+		o->remove_vomra_member(item->fUIDRef.fUID.uid);
 	}
-	item->fVomraGroup = 0;
+	item->set_vomra_group(0);
 }
 
 // Puts item into the group of owner.
 void join(chierarchy* item, chierarchy* owner)
 {
-	if (item == owner || item->fVomraGroup == owner->fVomraGroup)
+	if (item == owner || item->vomra_group() == owner->vomra_group())
 		return;
 	leave(item);
-	item->fVomraGroup = owner->fVomraGroup;
-	owner->fVomragroupMembers.push_back(item->fUIDRef.fUID.uid);
+	item->set_vomra_group(owner->vomra_group());
+	owner->add_vomra_member(item->fUIDRef.fUID.uid);
 }
 
 int32 parent_group(const chierarchy* item) { return item->fTag ? item->fTag->GetParentGroupID() : 0; }
@@ -79,8 +78,7 @@ void unnest(chierarchy* item)
 	if (parent == 0)
 		return;
 	if (chierarchy* o = owner_of(item->fUIDRef.fDB, parent)) {
-		auto& m = o->fVomragroupMembers;
-		m.erase(std::remove(m.begin(), m.end(), static_cast<long>(item->fUIDRef.fUID.uid)), m.end());
+		o->remove_vomra_member(item->fUIDRef.fUID.uid);
 	}
 	item->fTag->SetParentGroupID(0);
 }
@@ -93,12 +91,12 @@ void join_with_members(chierarchy* item, chierarchy* owner)
 		join(item, owner);
 		return;
 	}
-	const long outer = owner->fVomraGroup;
-	if (!item->fTag || parent_group(item) == outer || lies_in(item->fUIDRef.fDB, outer, item->fVomraGroup))
+	const long outer = owner->vomra_group();
+	if (!item->fTag || parent_group(item) == outer || lies_in(item->fUIDRef.fDB, outer, item->vomra_group()))
 		return;
 	unnest(item);
 	item->fTag->SetParentGroupID(static_cast<int32>(outer));
-	owner->fVomragroupMembers.push_back(item->fUIDRef.fUID.uid);
+	owner->add_vomra_member(item->fUIDRef.fUID.uid);
 }
 
 void forget_persistent(cdocument* doc, int32 uid)
@@ -115,7 +113,7 @@ bool are_members_of(const UIDList& items, int32 groupID)
 {
 	for (int32 i = 0; i < items.Length(); ++i) {
 		chierarchy* item = item_of(items.GetRef(i));
-		if (!item || item->fVomraGroup != groupID || groupID == 0)
+		if (!item || item->vomra_group() != groupID || groupID == 0)
 			return false;
 	}
 	return true;
@@ -132,9 +130,9 @@ ErrorCode add_to_vomragroup(const UIDList& items, int32 groupID)
 	if (!owner)
 		return -1;
 	// A frame without group becomes the owner of a new one.
-	if (owner->fVomraGroup == 0)
-		owner->fVomraGroup = groupID;
-	if (owner->fVomraGroup != groupID)
+	if (owner->vomra_group() == 0)
+		owner->set_vomra_group(groupID);
+	if (owner->vomra_group() != groupID)
 		return -1;
 	for (int32 i = 0; i < frames->Length(); ++i)
 		if (chierarchy* item = item_of(frames->GetRef(i)))
@@ -147,9 +145,9 @@ ErrorCode add_to_vomragroup(UIDList* inserted, const UIDRef& frameRef)
 	chierarchy* anchor = item_of(frameRef);
 	if (!anchor || !inserted || inserted->IsEmpty())
 		return -1;
-	if (anchor->fVomraGroup == 0)
+	if (anchor->vomra_group() == 0)
 		create_vomragroup(UIDList(frameRef.fDB, frameRef.fUID), 0);
-	chierarchy* owner = owner_of(frameRef.fDB, anchor->fVomraGroup);
+	chierarchy* owner = owner_of(frameRef.fDB, anchor->vomra_group());
 	if (!owner)
 		return -1;
 	std::unique_ptr<UIDList> frames(sub_frames(*inserted, false));
@@ -157,7 +155,7 @@ ErrorCode add_to_vomragroup(UIDList* inserted, const UIDRef& frameRef)
 	for (int32 i = 0; frames && i < frames->Length(); ++i) {
 		chierarchy* item = item_of(frames->GetRef(i));
 		// Frames of other spreads and members of other groups stay.
-		if (!item || item->GetSpreadUID() != spread || (item->fVomraGroup != 0 && !is_owner(item)))
+		if (!item || item->GetSpreadUID() != spread || (item->vomra_group() != 0 && !is_owner(item)))
 			continue;
 		join_with_members(item, owner);
 	}
@@ -171,7 +169,7 @@ ErrorCode remove_from_vomragroup(const UIDList& items, int32 groupID)
 		return -1;
 	for (int32 i = 0; i < frames->Length(); ++i) {
 		chierarchy* item = item_of(frames->GetRef(i));
-		if (!item || item->fVomraGroup != groupID)
+		if (!item || item->vomra_group() != groupID)
 			continue;
 		if (!is_owner(item)) {
 			leave(item);
@@ -180,13 +178,13 @@ ErrorCode remove_from_vomragroup(const UIDList& items, int32 groupID)
 		// The owner leaves: the remaining members form a group of their
 		// own, owned by the first of them.
 		UIDList rest(items.fDB);
-		for (long m : item->fVomragroupMembers)
-			if (chierarchy* c = item_of(UIDRef(items.fDB, UID(static_cast<int32>(m)))); c && c->fVomraGroup == groupID) {
-				c->fVomraGroup = 0;
+		for (long m : item->vomra_members())
+			if (chierarchy* c = item_of(UIDRef(items.fDB, UID(static_cast<int32>(m)))); c && c->vomra_group() == groupID) {
+				c->set_vomra_group(0);
 				rest.Append(UID(static_cast<int32>(m)));
 			}
-		item->fVomragroupMembers.clear();
-		item->fVomraGroup = 0;
+		item->set_vomra_members({});
+		item->set_vomra_group(0);
 		forget_persistent(items.fDB ? items.fDB->get_document() : nullptr, groupID);
 		if (rest.Length() > 1)
 			create_vomragroup(rest, 0);
@@ -210,13 +208,13 @@ ErrorCode resolve_vomragroup(cdocument* doc, int32 groupID, bool resolveSubGroup
 				parent_group(item) == groupID) {
 				item->fTag->SetParentGroupID(0);
 				if (resolveSubGroups)
-					resolve_vomragroup(doc, static_cast<int32>(item->fVomraGroup), true);
+					resolve_vomragroup(doc, static_cast<int32>(item->vomra_group()), true);
 				continue;
 			}
 			if (item->fUIDRef.fUID.uid == static_cast<uint32_t>(groupID))
 				unnest(item);
-			item->fVomraGroup = 0;
-			item->fVomragroupMembers.clear();
+			item->set_vomra_group(0);
+			item->set_vomra_members({});
 		}
 	return 0;
 }
@@ -232,7 +230,7 @@ ErrorCode remove_vomragroup(cdocument* doc, int32 groupID, bool removeSubGroups)
 	// Nested groups survive unless asked for: their owners stay.
 	UIDList doomed(&doc->fDB);
 	for (int32 i = 0; i < members.Length(); ++i)
-		if (chierarchy* item = item_of(members.GetRef(i)); item && (removeSubGroups || item->fVomraGroup == groupID))
+		if (chierarchy* item = item_of(members.GetRef(i)); item && (removeSubGroups || item->vomra_group() == groupID))
 			doomed.Append(members.At(i));
 	return remove_items(doomed);
 }

@@ -98,7 +98,7 @@ void group_only(UIDList* list, int32 groupIndex)
 		return;
 	for (int32 i = list->Length(); i-- > 0;) {
 		chierarchy* item = item_of(list->GetRef(i));
-		if (!item || item->fVomraGroup != groupIndex)
+		if (!item || item->vomra_group() != groupIndex)
 			list->Remove(i);
 	}
 }

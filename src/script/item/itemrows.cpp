@@ -134,7 +134,7 @@ int32 get_vomragroup(const UIDList& items)
 	long common = 0;
 	for (int32 i = 0; i < items.Length(); ++i) {
 		chierarchy* item = item_of(items.GetRef(i));
-		const long group = item ? item->fVomraGroup : 0;
+		const long group = item ? item->vomra_group() : 0;
 		if (group == 0 || (i > 0 && group != common))
 			return 0;
 		common = group;
@@ -158,17 +158,13 @@ int32 create_vomragroup(const UIDList& items, int32 preferedID)
 		if (!item)
 			continue;
 		// Leaves its old group's member list.
-		if (item->fVomraGroup && item->fVomraGroup != id)
-			if (chierarchy* old = item_of(UIDRef(frames->GetDataBase(), UID(static_cast<int32>(item->fVomraGroup))))) {
-				auto& m = old->fVomragroupMembers;
-				m.erase(std::remove(m.begin(), m.end(), static_cast<long>(item->fUIDRef.fUID.uid)), m.end());
+		if (item->vomra_group() && item->vomra_group() != id)
+			if (chierarchy* old = item_of(UIDRef(frames->GetDataBase(), UID(static_cast<int32>(item->vomra_group()))))) {
+				old->remove_vomra_member(item->fUIDRef.fUID.uid);
 			}
-		item->fVomraGroup = id;
-		if (owner && item != owner) {
-			auto& m = owner->fVomragroupMembers;
-			if (std::find(m.begin(), m.end(), static_cast<long>(item->fUIDRef.fUID.uid)) == m.end())
-				m.push_back(item->fUIDRef.fUID.uid);
-		}
+		item->set_vomra_group(id);
+		if (owner && item != owner)
+			owner->add_vomra_member(item->fUIDRef.fUID.uid);
 	}
 	delete frames;
 	return id;

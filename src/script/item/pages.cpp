@@ -135,11 +135,11 @@ ErrorCode duplicate(cdocument* doc, long number, bool recreateGroups)
 		std::map<long, std::pair<int32, UIDList>> groups;
 		for (idtype* id = mappings.first(); id; id = mappings.next()) {
 			chierarchy* old = item_of(UIDRef(&doc->fDB, UID(id->l1)));
-			if (!old || old->fVomraGroup == 0 || !item_of(UIDRef(&doc->fDB, UID(id->l2))))
+			if (!old || old->vomra_group() == 0 || !item_of(UIDRef(&doc->fDB, UID(id->l2))))
 				continue;
-			auto& g = groups.try_emplace(old->fVomraGroup, 0, UIDList(&doc->fDB)).first->second;
+			auto& g = groups.try_emplace(old->vomra_group(), 0, UIDList(&doc->fDB)).first->second;
 			g.second.Append(UID(id->l2));
-			if (old->fVomraGroup == id->l1)
+			if (old->vomra_group() == id->l1)
 				g.first = id->l2;
 		}
 		for (auto& [id, g] : groups)

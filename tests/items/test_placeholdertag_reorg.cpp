@@ -1,0 +1,254 @@
+// The placeholder tag's reorganization data, Vomra groups of frames, watch
+// flags from the layout rules, comparisons and unique ids.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "../common/item_doc.h"
+#include "items/placeholdertag.h"
+
+using itemtest::Doc;
+
+namespace {
+
+using Tag = DataLinkDataTagTextAttr;
+
+std::string list_text(LongintList* l)
+{
+	if (!l)
+		return "null";
+	std::string out;
+	for (SInt32 i = 0; i < l->length(); ++i)
+		out += std::to_string(l->get_object(i)) + " ";
+	delete l;
+	return out;
+}
+
+std::string reorg_fields(Tag& t)
+{
+	int32 pb = 0, tpl = 0, type = 0;
+	cstring layer;
+	t.GetPageBreakData(pb, tpl, type, layer);
+	const idtype b = t.GetBuildByID();
+	return std::string(cstring(nullptr, "%ld %ld %ld [%s] %ld %ld %ld %g %ld %ld %ld [%s] %g %g [%s] [%s] %ld %ld", b.l1,
+		b.l2, b.l3, b.s1.c_str(), t.GetChapter(), t.GetChapterRule(), t.GetIsContinue(),
+		ToDouble(t.GetHeightFromTemplate()), pb, tpl, type, layer.c_str(), ToDouble(t.GetOldFrame2().right),
+		ToDouble(t.GetOriginBBox().bottom), t.GetPrefix().c_str(), t.GetValueHashes().c_str(), t.GetOriginalTemplate(),
+		t.GetStaticLink()));
+}
+
+// Frames 100 to 104 on the page of doc, their tags as returned.
+struct frames {
+	Doc doc;
+	Tag* t[5] = {};
+	frames()
+	{
+		for (int i = 0; i < 5; ++i)
+			t[i] = doc.item(100 + i)->fTag;
+	}
+};
+
+}  // namespace
+
+TEST(PlaceholderTagReorganization, Cases)
+{
+	struct {
+		const char* name;
+		std::function<std::string(frames& f)> act;
+		std::string want;
+	} cases[] = {
+		{"new tag reads back",
+			[](frames& f) {
+				Tag& t = *f.t[0];
+				const cstring text = t.GetReorganizationData();
+				Tag& o = *f.t[1];
+				o.SetReorganizationData(text);
+				return reorg_fields(o) + " " + std::to_string(o.GetReorganizationData() == text);
+			},
+			"0 0 0 [] -1 0 0 0 0 0 0 [] 0 0 [] [] 0 0 1"},
+		{"all fields read back",
+			[](frames& f) {
+				Tag& t = *f.t[0];
+				t.SetBuildByID(idtype(1, 2, 3, cstring("b\"y")));
+				t.SetChapter(4);
+				t.SetChapterRule(5);
+				t.SetIsContinue(1);
+				t.SetHeightFromTemplate(12.5);
+				t.SetPageBreakData(33, 7, 2, "it's");
+				t.SetOriginBBox(PMRect_(1, 2, 3, 4));
+				t.SetPrefix("p\"q");
+				t.SetValueHashes("h");
+				t.SetOriginalTemplate(9);
+				t.SetStaticLink(1);
+				Tag& o = *f.t[1];
+				o.SetReorganizationData(t.GetReorganizationData());
+				return reorg_fields(o) + " | " + std::string(t.GetReorganizationData());
+			},
+			"1 2 3 [b\"y] 4 5 1 12.5 33 7 2 [it's] 0 4 [p\"q] [h] 9 1 | 1 2 3 \"b\"\"y\" 4 5 1 12.500000 33 7 2 "
+			"'it''s' 0.000000 0.000000 0.000000 0.000000 1.000000 2.000000 3.000000 4.000000 \"p\"\"q\" \"\" \"\" \"\" "
+			"0 9 \"\" \"h\" 1"},
+		{"cut after the chapter",
+			[](frames& f) {
+				Tag& t = *f.t[0];
+				t.SetPageBreakData(5, 5, 5, "l");
+				t.SetReorganizationData("7 8 9 \"s\" 3");
+				return reorg_fields(t);
+			},
+			"7 8 9 [s] 3 0 0 0 5 5 5 [l] 0 0 [] [] 0 0"},
+		{"word for the chapter",
+			[](frames& f) {
+				Tag& t = *f.t[0];
+				t.SetChapter(6);
+				t.SetReorganizationData("7 8 9 \"s\" x 1");
+				return reorg_fields(t);
+			},
+			"7 8 9 [s] 6 0 0 0 0 0 0 [] 0 0 [] [] 0 0"},
+		{"cut in the build-by id",
+			[](frames& f) {
+				Tag& t = *f.t[0];
+				t.SetBuildByID(idtype(1, 1, 1, cstring("z")));
+				t.SetChapter(6);
+				t.fReservedID3.s1 = "7 8";
+				t.ReadReorganizationData();
+				return reorg_fields(t);
+			},
+			"7 8 0 [] 6 0 0 0 0 0 0 [] 0 0 [] [] 0 0"},
+		{"origin box too big",
+			[](frames& f) {
+				Tag& t = *f.t[0];
+				t.SetOriginBBox(PMRect_(1, 2, 20000000, 4));
+				const std::string text(t.GetReorganizationData());
+				return text.substr(text.find("0.000000 0.000000 0.000000 0.000000 \"") - 36, 71);
+			},
+			"0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000"},
+		{"backslashes come back",
+			[](frames& f) {
+				Tag& t = *f.t[0];
+				t.SetPrefix("a\\nb\\");
+				Tag& o = *f.t[1];
+				o.SetReorganizationData(t.GetReorganizationData());
+				const std::string text(t.GetReorganizationData());
+				return std::string(o.GetPrefix()) + " " + text.substr(text.find("\"a"), 9);
+			},
+			"a\\nb\\ \"a\\\\nb\\\\\""},
+		{"stored escapes read as before",
+			[](frames& f) {
+				Tag& t = *f.t[0];
+				t.SetReorganizationData("0 0 0 \"a\\nb\"");
+				return std::string(t.GetBuildByID().s1);
+			},
+			"a\nb"},
+		{"whole member entries",
+			[](frames& f) {
+				Tag& t = *f.t[0];
+				t.AppendGroupMember(112);
+				t.AppendGroupMember(12);
+				t.AppendGroupMember(12);
+				std::string out = "[" + std::string(t.GetGroupMembers()) + "]";
+				t.RemoveGroupMember(12);
+				t.RemoveGroupMember(2);
+				out += "[" + std::string(t.GetGroupMembers()) + "]";
+				t.AppendGroupMember(0);
+				out += "[" + std::string(t.GetGroupMembers()) + "]";
+				t.AppendGroupMember(5);
+				t.AppendGroupMember(-1);
+				return out + "[" + std::string(t.GetGroupMembers()) + "]";
+			},
+			"[112 12 ][112 ][][]"},
+		{"head, join, leave",
+			[](frames& f) {
+				f.t[0]->SetGroupID(100, false);  // 100 heads its group
+				f.t[0]->SetGroupID(100, false);  // again: the list stays
+				f.t[1]->SetGroupID(100, false);
+				f.t[2]->SetGroupID(100, false);
+				std::string out = "[" + std::string(f.t[0]->GetGroupMembers()) + "] " +
+					std::to_string(f.t[0]->IsGroupParent()) + std::to_string(f.t[1]->IsGroupParent());
+				f.t[1]->SetGroupID(0, false);
+				return out + " [" + std::string(f.t[0]->GetGroupMembers()) + "] " + std::to_string(f.t[1]->GetGroupID());
+			},
+			"[100 101 102 ] 10 [100 102 ] 0"},
+		{"nested group",
+			[](frames& f) {
+				// 103 heads a group of 104 and joins the group of 100.
+				f.t[0]->SetGroupID(100, false);
+				f.t[3]->SetGroupID(103, false);
+				f.t[4]->SetGroupID(103, false);
+				f.t[3]->SetGroupID(100, false);
+				std::string out = std::to_string(f.t[3]->GetGroupID()) + " " +
+					std::to_string(f.t[3]->GetParentGroupID()) + " [" + std::string(f.t[0]->GetGroupMembers()) + "] " +
+					std::to_string(f.t[4]->IsMemberOf(100)) + std::to_string(f.t[4]->IsDirectMemberOf(100)) +
+					std::to_string(f.t[3]->IsDirectMemberOf(100)) + std::to_string(f.t[0]->IsMemberOf(999)) +
+					std::to_string(f.t[4]->IsMemberOf(0));
+				f.t[3]->SetGroupID(0, false);  // dissolves its own group
+				return out + " " + std::to_string(f.t[3]->GetGroupID()) + " [" +
+					std::string(f.t[3]->GetGroupMembers()) + "]";
+			},
+			"103 100 [100 103 ] 10100 0 []"},
+		{"member walk ends on cycles",
+			[](frames& f) {
+				f.t[1]->fGroupID = 102;
+				f.t[2]->fGroupID = 101;
+				return std::to_string(f.t[1]->IsMemberOf(104));
+			},
+			"0"},
+		{"member list",
+			[](frames& f) {
+				std::string out = list_text(f.t[1]->GetGroupMemberList(false)) + "|";
+				f.t[0]->fGroupID = 100;
+				f.t[0]->fGroupMembers = "100 101 555 0 102 ";
+				return out + list_text(f.t[0]->GetGroupMemberList(true));
+			},
+			"null|100 100 101 102 "},
+		{"watch flags from the rules",
+			[](frames& f) {
+				Tag& t = *f.t[0];
+				t.SetLayoutRules("1 3 'a'\t'b'\t'c'\t'd' 2 4 'a' 'b' 'c' 'd' 3 8 'x'");
+				std::string out = std::to_string(t.GetWatchGeometry()) + " ";
+				t.SetLayoutRules("5 -2147483647 ''\t''\t''\t''");
+				out += std::string(cstring(nullptr, "%lx ", static_cast<unsigned long>(t.GetWatchGeometry())));
+				t.SetLayoutRules("");
+				return out + std::to_string(t.GetWatchGeometry()) + " [" + std::string(t.GetLayoutRules()) + "]";
+			},
+			"7 ffffffff80000001 0 []"},
+		{"comparisons",
+			[](frames& f) {
+				Tag& a = *f.t[0];
+				Tag& b = *f.t[1];
+				a.SetPlaceholderID(3);
+				b.SetPlaceholderID(3);
+				a.SetID(idtype(1, 2, 3, cstring("s")));
+				b.SetID(idtype(1, 2, 3, cstring("s")));
+				b.SetName("other");
+				std::string out;
+				for (auto* x : {&a, static_cast<Tag*>(nullptr)})
+					for (auto* y : {&b, static_cast<Tag*>(nullptr)})
+						out += std::to_string(Tag::tag_changed(x, y)) + std::to_string(Tag::tag_equal(x, y)) +
+							std::to_string(Tag::placeholder_equal(x, y)) + " ";
+				b.SetID(idtype(1, 2, 4, cstring("s")));
+				return out + std::to_string(Tag::tag_changed(&a, &b)) + std::to_string(Tag::tag_equal(&a, &b)) +
+					std::to_string(Tag::placeholder_equal(&a, &b));
+			},
+			"111 100 100 011 101"},
+		{"unique ids",
+			[](frames& f) {
+				f.t[0]->DefineUniqueID();
+				f.t[1]->DefineUniqueID();
+				f.t[0]->DefineUniqueTmpID();
+				f.t[1]->DefineUniqueTmpID();
+				const std::string a(f.t[0]->GetUniqueID()), b(f.t[1]->GetUniqueID());
+				const std::string c(f.t[0]->GetUniqueTmpID()), d(f.t[1]->GetUniqueTmpID());
+				const auto last = [](const std::string& s) { return std::stoll(s.substr(s.rfind(' ') + 1)); };
+				const auto head = [](const std::string& s) { return s.substr(0, s.find(' ')); };
+				return std::to_string(last(b) - last(a)) + std::to_string(last(d) - last(c)) +
+					std::to_string(head(a) == head(b)) + std::to_string(!head(a).empty()) +
+					std::to_string(std::count(a.begin(), a.end(), ' '));
+			},
+			"11113"},
+	};
+	for (const auto& c : cases) {
+		frames f;
+		EXPECT_EQ(c.act(f), c.want) << c.name;
+	}
+}
