@@ -146,6 +146,9 @@ struct soap {
 	std::vector<soap_multipart> out_parts;
 	// Attachments received with the last message, linked in order.
 	std::vector<std::unique_ptr<soap_multipart>> in_parts;
+	// The namespace table of the current call (a copy of the process-wide
+	// one, with the envelope rows of this context's SOAP version).
+	std::vector<soap_namespace> namespaces;
 	// The parsed answer of the last call; lives until soap_end.
 	std::unique_ptr<soap_doc> doc;
 	std::unique_ptr<soap_transport> transport;
