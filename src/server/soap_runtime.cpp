@@ -101,10 +101,18 @@ void soap_end(soap* ctx)
 	ctx->doc.reset();
 	ctx->in_parts.clear();
 	ctx->out_parts.clear();
+	ctx->strings.clear();
+	ctx->blocks.clear();
 	ctx->fault_code.clear();
 	ctx->fault_subcode.clear();
 	ctx->fault_string.clear();
 	ctx->fault_detail.clear();
+}
+
+char* soap_strdup(soap* ctx, std::string_view text)
+{
+	ctx->strings.emplace_back(text);
+	return ctx->strings.back().data();
 }
 
 // --- The additions -------------------------------------------------------

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -152,6 +153,9 @@ struct soap {
 	// The parsed answer of the last call; lives until soap_end.
 	std::unique_ptr<soap_doc> doc;
 	std::unique_ptr<soap_transport> transport;
+	// Texts and records handed out by the readers; they live until soap_end.
+	std::deque<std::string> strings;
+	std::vector<std::shared_ptr<void>> blocks;
 
 	// Additions.
 	int16_t convertutf8 = 1;
@@ -188,6 +192,24 @@ void soap_free(soap* ctx);
 // Releases what the last call received (the answer, its attachments, the
 // fault) and the queued attachments; the settings stay.
 void soap_end(soap* ctx);
+
+// A text, a zeroed record or a zeroed array that lives in the context until
+// soap_end.
+char* soap_strdup(soap* ctx, std::string_view text);
+template <class T>
+T* soap_new_block(soap* ctx)
+{
+	std::shared_ptr<T> block = std::make_shared<T>();
+	ctx->blocks.push_back(block);
+	return block.get();
+}
+template <class T>
+T* soap_new_array(soap* ctx, size_t n)
+{
+	std::shared_ptr<T[]> block(new T[n ? n : 1]());
+	ctx->blocks.push_back(std::shared_ptr<void>(block, block.get()));
+	return block.get();
+}
 
 // --- The additions -------------------------------------------------------
 int strcmp2(soap* ctx, const char* str1, const char* str2);
