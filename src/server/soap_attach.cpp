@@ -138,7 +138,8 @@ int split_mime(soap* ctx, std::string_view contentType, std::string_view body, s
 			return kSoapMimeError;
 		}
 		soap_multipart part;
-		std::string_view headers = body.substr(lineEnd + 2, headersEnd - lineEnd - 2);
+		std::string_view headers =
+			headersEnd > lineEnd ? body.substr(lineEnd + 2, headersEnd - lineEnd - 2) : std::string_view();
 		while (!headers.empty()) {
 			const size_t eol = headers.find("\r\n");
 			const std::string_view line = headers.substr(0, eol);

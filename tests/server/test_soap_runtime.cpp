@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -104,6 +105,35 @@ struct events {
 		return self->answer;
 	}
 };
+
+TEST(SoapRuntime, NullContextsAndParts)
+{
+	void* block = malloc(16);
+	soap_freedata(block);
+	EXPECT_EQ(block, nullptr);
+	soap_freedata(block);  // a null pointer stays null
+	EXPECT_EQ(soap_get_multipart(nullptr), nullptr);
+	EXPECT_EQ(soap_get_multipart_ptr(nullptr), nullptr);
+	EXPECT_EQ(soap_get_multipart_encoding(nullptr), SOAP_MIME_NONE);
+	EXPECT_EQ(soap_call_progress(nullptr, 1, 0), 0);
+	EXPECT_EQ(soap_call_uploadprogress(nullptr, 1, 0), 0);
+	EXPECT_EQ(soap_setfullsize(nullptr, 5), 0);
+	soap_set_convertutf8(nullptr, 0);
+	soap_reset_eof_message(nullptr);
+	ctx_guard g;
+	soap_settimeout(g.ctx, 7);
+	EXPECT_EQ(g.ctx->recv_timeout, 7);
+	g.ctx->error = 12;
+	EXPECT_EQ(soap_error(g.ctx), 12);
+	EXPECT_EQ(g.ctx->convertutf8, 1);
+	EXPECT_EQ(g.ctx->entitiesAsTags, 0);
+	EXPECT_EQ(g.ctx->eof_message_enabled, 1);
+	g.ctx->eof_message.reset();
+	EXPECT_EQ(soap_get_eof_message(g.ctx), nullptr);
+	soap_add_eof_message(g.ctx, "x");  // no text object: nothing
+	soap_reset_eof_message(g.ctx);
+	EXPECT_STREQ(soap_get_eof_message(g.ctx), "");
+}
 
 TEST(SoapRuntime, ReceiveProgressNeedsAFullSize)
 {

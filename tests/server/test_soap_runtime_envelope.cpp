@@ -297,6 +297,10 @@ TEST(SoapEnvelope, MtomInclude)
 	std::string bytes;
 	ASSERT_EQ(read_content(g.ctx, "multipart/related; boundary=B", body, bytes), kSoapOK);
 	EXPECT_EQ(bytes, "RAW");
+	// A part without any header line.
+	const std::string bare = "--B\r\n\r\n" + root + "\r\n--B\r\nContent-ID: <p1>\r\n\r\nRAW\r\n--B--";
+	ASSERT_EQ(read_content(g.ctx, "multipart/related; boundary=B", bare, bytes), kSoapOK);
+	EXPECT_EQ(bytes, "RAW");
 	ASSERT_EQ(read_content(g.ctx, "text/xml",
 				  envelope("<v:getBinaryFileResponse><getBinaryFileResult><file><content>aGk=</content></file>"
 						   "</getBinaryFileResult></v:getBinaryFileResponse>"),

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -239,6 +240,41 @@ TEST(SoapHttp, BoundsOfTheAnswer)
 	EXPECT_EQ(call_login(g.ctx, server.url(), session), kSoapEOM);
 	g.ctx->recv_maxenvelope = kSoapMaxEnvelope;
 	EXPECT_EQ(call_login(g.ctx, server.url(), session), kSoapOK);  // a 10 MB message within the bounds
+}
+
+TEST(SoapHttp, ReceiveTimeOut)
+{
+	// The answer never comes while the client waits; the server lets go once
+	// the call has returned (or after a guard of 60 s).
+	std::atomic<bool> released{false};
+	loopback server([&released](const request&) {
+		for (int i = 0; i < 6000 && !released; i++)
+			usleep(10000);
+		return answer{"", after::drop};
+	});
+	ctx_guard g;
+	soap_settimeout(g.ctx, 1);
+	std::string session;
+	const int err = call_login(g.ctx, server.url(), session);
+	released = true;
+	EXPECT_EQ(err, kSoapEOF);
+	EXPECT_NE(std::string(soap_get_eof_message(g.ctx)).find("[EOF_35]"), std::string::npos);
+}
+
+TEST(SoapHttp, Soap12SendsAnActionOnlyWhenGiven)
+{
+	loopback server([](const request&) { return answer{loopback::http("")}; });
+	for (const char* action : {"", "login"}) {
+		ctx_guard g;
+		g.ctx->version = 2;
+		soap_begin_call(g.ctx);
+		soap_http_call(g.ctx, server.url(), action, request_envelope(g.ctx), true);
+	}
+	const auto reqs = server.requests();
+	ASSERT_EQ(reqs.size(), 2u);
+	EXPECT_EQ(reqs[0].header("SOAPAction"), "");
+	EXPECT_EQ(reqs[1].header("SOAPAction"), "\"login\"");
+	EXPECT_EQ(reqs[1].header("Content-Type"), "application/soap+xml; charset=utf-8");
 }
 
 TEST(SoapHttp, RefusedConnection)
