@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -28,6 +29,9 @@ struct exchange {
 	bool tooLarge = false;
 	int uploadError = 0;
 	uint64_t uploadSteps = 0;  // 64 KiB steps reported
+	curl_off_t uploaded = 0;
+	std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
+	bool timedOut = false;
 };
 
 bool starts_with_nocase(std::string_view line, std::string_view word)
@@ -59,6 +63,7 @@ size_t on_header(char* data, size_t size, size_t n, void* user)
 	auto* x = static_cast<exchange*>(user);
 	const std::string_view line(data, size * n);
 	x->headerStarted = true;
+	x->lastActivity = std::chrono::steady_clock::now();
 	if (line.size() > kSoapMaxHeaderLine)
 		return 0;
 	if (line.substr(0, 5) == "HTTP/") {
@@ -87,6 +92,7 @@ size_t on_body(char* data, size_t size, size_t n, void* user)
 		return 0;
 	}
 	x->body.append(data, bytes);
+	x->lastActivity = std::chrono::steady_clock::now();
 	x->ctx->bufidx = (x->ctx->bufidx + bytes) % 65536;
 	if (!x->chunkedIn) {
 		x->ctx->currentSize += bytes;
@@ -111,6 +117,22 @@ size_t on_read(char* buffer, size_t size, size_t n, void* user)
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow)
 {
 	auto* x = static_cast<exchange*>(user);
+	const auto now = std::chrono::steady_clock::now();
+	if (ulnow != x->uploaded) {
+		x->uploaded = ulnow;
+		x->lastActivity = now;
+	}
+	// The receive time-out: seconds without a byte moving (negative:
+	// microseconds).
+	const int timeout = x->ctx->recv_timeout;
+	if (timeout != 0) {
+		const auto limit = timeout > 0 ? std::chrono::microseconds(static_cast<int64_t>(timeout) * 1000000)
+									   : std::chrono::microseconds(-static_cast<int64_t>(timeout));
+		if (now - x->lastActivity > limit) {
+			x->timedOut = true;
+			return 1;
+		}
+	}
 	const uint64_t steps = static_cast<uint64_t>(ulnow) / 65536;
 	while (x->uploadSteps < steps) {
 		x->uploadSteps++;
@@ -147,7 +169,9 @@ int transport_error(soap* ctx, CURL* h, CURLcode rc, exchange& x, bool& readPart
 	soap_log_test(ctx, "HTTP transfer failed: %s\n", curl_easy_strerror(rc));
 	switch (rc) {
 	case CURLE_ABORTED_BY_CALLBACK:
-		return x.uploadError ? x.uploadError : kSoapEOF;
+		if (!x.timedOut)
+			return x.uploadError ? x.uploadError : kSoapEOF;
+		break;
 	case CURLE_WRITE_ERROR:
 		if (x.tooLarge) {
 			soap_log_test(ctx, "Answer larger than %llu bytes\n", static_cast<unsigned long long>(ctx->recv_maxlength));
@@ -287,13 +311,6 @@ int soap_http_call(soap* ctx, const std::string& endpoint, const std::string& ac
 		curl_easy_setopt(h, CURLOPT_CAINFO, ctx->cafile.c_str());
 	if (ctx->connect_timeout > 0)
 		curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ctx->connect_timeout));
-	if (ctx->recv_timeout != 0) {
-		// Seconds (negative: microseconds) without any byte arriving.
-		const long seconds = ctx->recv_timeout > 0 ? ctx->recv_timeout : (-ctx->recv_timeout + 999999) / 1000000;
-		curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-		curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, seconds > 0 ? seconds : 1L);
-	}
-
 	soap_log_test(ctx, "POST %s (action '%s', %zu bytes)\n", endpoint.c_str(), action.c_str(), message.size());
 	const CURLcode rc = curl_easy_perform(h);
 	curl_slist_free_all(headers);
