@@ -32,6 +32,7 @@ struct exchange {
 	curl_off_t uploaded = 0;
 	std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
 	bool timedOut = false;
+	bool bodyLogged = false;
 };
 
 bool starts_with_nocase(std::string_view line, std::string_view word)
@@ -152,8 +153,16 @@ int on_debug(CURL*, curl_infotype type, char* data, size_t size, void* user)
 {
 	auto* x = static_cast<exchange*>(user);
 	const std::string_view bytes(data, size);
-	if (type == CURLINFO_HEADER_OUT || type == CURLINFO_DATA_OUT)
+	if (type == CURLINFO_HEADER_OUT) {
+		// The body goes to the log whole, right after its header: masking a
+		// secret needs the element in one piece, and the pieces libcurl
+		// sends may cut it.
 		soap_log_sent(x->ctx, bytes);
+		if (!x->bodyLogged) {
+			x->bodyLogged = true;
+			soap_log_sent(x->ctx, x->out);
+		}
+	}
 	else if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN)
 		soap_log_recv(x->ctx, bytes);
 	return 0;

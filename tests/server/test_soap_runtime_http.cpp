@@ -371,14 +371,15 @@ TEST(SoapHttp, DebugLogsMaskSecrets)
 		ctx_guard g;
 		g.ctx->userid = "user";
 		g.ctx->passwd = "topsecret";
-		const std::string password = "hunter2";
+		// A request larger than the pieces the transport sends.
+		const std::string password = std::string(100000, ' ') + "hunter2";
 		soap_begin_call(g.ctx);
 		EXPECT_EQ(soap_http_call(g.ctx, server.url(), "login", request_envelope(g.ctx, &password), true), kSoapOK);
 		int node = -1;
 		EXPECT_EQ(soap_body_element(g.ctx, "vomra:loginResponse", node), kSoapOK);
 		const auto reqs = server.requests();
 		ASSERT_EQ(reqs.size(), 1u);
-		EXPECT_NE(reqs[0].body.find("<passwd>hunter2</passwd>"), std::string::npos);  // the server gets it
+		EXPECT_NE(reqs[0].body.find("hunter2</passwd>"), std::string::npos);  // the server gets it
 	}
 	gSOAPLog = savedLog;
 	gDocumentsFolder = savedFolder;
