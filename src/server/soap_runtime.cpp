@@ -1,5 +1,7 @@
 #include "server/soap_runtime.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -509,10 +511,20 @@ void soap_string_in(soap* ctx, std::string_view raw, std::string& out, bool stri
 			continue;
 		}
 		if (*p == '&') {
-			const std::string_view rest(p + 1, end - p - 1);
+			// A reference ends at ';' within a few characters; the search
+			// never runs on through the text (no quadratic scan of "&&&...").
+			const std::string_view rest(p + 1, std::min<size_t>(end - p - 1, 20));
 			const size_t semi = rest.find(';');
-			const std::string_view name = semi == std::string_view::npos ? rest.substr(0, 16) : rest.substr(0, semi);
-			const size_t used = semi == std::string_view::npos ? rest.size() + 1 : semi + 2;
+			std::string_view name = semi == std::string_view::npos ? rest : rest.substr(0, semi);
+			size_t used = semi + 2;
+			if (semi == std::string_view::npos && !name.empty() && name[0] == '#') {
+				// Without ';' the reference is its letters and digits.
+				size_t n = 1;
+				while (n < name.size() && n < 16 && isalnum(static_cast<unsigned char>(name[n])))
+					n++;
+				name = name.substr(0, n);
+				used = n + 1;
+			}
 			if (!name.empty() && name[0] == '#' && (semi != std::string_view::npos || stringContent)) {
 				unsigned long value = 0;
 				if (!reference_value(name.substr(1), value) || value == 0)
@@ -528,7 +540,7 @@ void soap_string_in(soap* ctx, std::string_view raw, std::string& out, bool stri
 				} else {
 					put_read_code(ctx, out, static_cast<long>(value));
 				}
-				p += semi == std::string_view::npos ? rest.size() + 1 : used;
+				p += used;
 				continue;
 			}
 			if (semi != std::string_view::npos) {

@@ -207,6 +207,9 @@ TEST(SoapRuntime, NumericReferencesAndConversion)
 		{0, 1, "<![CDATA[<&#228;>\xC3\xA4]]>", "<&#228;>\xE4"},
 		{0, 1, "&#12345678901234567;", "\xEF\xBF\xBD"},
 		{0, 1, "&#x;", "\xEF\xBF\xBD"},
+		{0, 1, "&#228 rest", "\xC3\xA4 rest"},
+		{1, 1, "&#xE4", "<0x00E4>"},
+		{0, 1, "a&b", "a&b"},
 	};
 	for (const row& r : rows) {
 		soap_set_entities_as_tags(g.ctx, r.tags);
@@ -214,6 +217,16 @@ TEST(SoapRuntime, NumericReferencesAndConversion)
 		EXPECT_EQ(read_string(g.ctx, r.raw), r.expected) << r.raw << " tags=" << r.tags << " utf8=" << r.utf8;
 		EXPECT_EQ(g.ctx->stringin, 0);
 	}
+}
+
+TEST(SoapRuntime, AmpersandsReadInOnePass)
+{
+	// Two million ampersands without a semicolon: one pass, all kept.
+	ctx_guard g;
+	const std::string raw(2000000, '&');
+	EXPECT_EQ(read_string(g.ctx, raw), raw);
+	// The last one opens a reference without digits: U+FFFD, three bytes.
+	EXPECT_EQ(read_string(g.ctx, std::string(1000000, '&') + std::string(1000000, '#')).size(), 2000001u);
 }
 
 TEST(SoapRuntime, CharacterOutput)
