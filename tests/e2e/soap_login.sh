@@ -139,6 +139,21 @@ check "comments: proxy password set, not shown" grep -qE '^	proxy password *: se
 check "comments: proxy password not logged" notinlog "pp-Secret-1"
 rm -f "$FLAGS"
 
+# --- record and playback of the login ---
+start rec '{"handshake": "appserv=ruk4", "sessions": ["R-7"]}' || { finish; exit; }
+login --playback record --playback_path "$W/rec"
+check "record: exit 0" test "$rc" = 0
+check "record: handshake kept" test "$(cat "$W/rec/_handshake")" = "appserv=ruk4"
+check "record: session kept" test "$(cat "$W/rec/_sessionid")" = "R-7"
+check "record: login and logout" requests '[x["op"] for x in r] == ["login", "logout"]'
+login --playback on --playback_path "$W/rec"
+check "playback: exit 0" test "$rc" = 0
+check "playback: mode" inlog "# USING PLAYBACK MODE for connection"
+check "playback: the recorded handshake" inlog "* Hello DeridozovuRuvodo! Switching to ruk4 protocol"
+check "playback: the recorded session" inlog "* Session.Id : 'R-7'"
+check "playback: no try" notinlog "# Connecting (1. try) ..."
+check "playback: no request" requests 'r == []'
+
 # --- login tries and failures ---
 start drops '{"handshake": "", "rules": [{"op": "login", "times": 4, "drop": true}]}' || { finish; exit; }
 login
