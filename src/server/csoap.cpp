@@ -155,6 +155,21 @@ bool parse_flags(const std::string& text, soap_flags& flags, size_t& pos)
 	return true;
 }
 
+// The text with the value of every proxy password replaced by asterisks: the
+// rest of an invalid settings file is reported as it stands otherwise.
+std::string mask_proxy_password(std::string text)
+{
+	static const std::string key = "proxy_passwd=";
+	for (size_t pos = text.find(key); pos != std::string::npos; pos = text.find(key, pos)) {
+		pos += key.size();
+		size_t end = pos;
+		while (end < text.size() && !is_blank(text[end]))
+			++end;
+		text.replace(pos, end - pos, end > pos ? "***" : "");
+	}
+	return text;
+}
+
 void log_flags(const soap_flags& f)
 {
 	const vomra_zoltrane_settings& c = f.client;
@@ -242,7 +257,7 @@ bool csoap::read_settings(vomra_zoltrane_settings& settings, int& loginTimeout, 
 			size_t pos = 0;
 			if (!parse_flags(content, flags, pos)) {
 				error(kSoapInvalidSettings, cstring(nullptr, "Invalid definitions in '%s':\n'%s'\n", path.c_str(),
-					content.c_str() + pos));
+					mask_proxy_password(content.substr(pos)).c_str()));
 				return false;
 			}
 			log_flags(flags);

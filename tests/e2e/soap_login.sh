@@ -123,6 +123,14 @@ check "invalid settings: cannot connect" has "Cannot connect to 's'."
 check "invalid settings: reported" inlog "Invalid definitions in '$FLAGS':"
 check "invalid settings: the rest of the file" grep -qxF "'mtom =no" "$L"
 check "invalid settings: no request" requests 'r == []'
+# The rest of the file is reported, a proxy password in it masked.
+printf 'mtom =no\nproxy_passwd=pp-Secret-2 x\n' >"$FLAGS"
+login
+check "invalid settings with a password: exit 13" test "$rc" = 13
+check "invalid settings with a password: masked" grep -qxF "proxy_passwd=*** x" "$L"
+check "invalid settings with a password: not logged" notinlog "pp-Secret-2"
+check "invalid settings with a password: not shown" hasnt "pp-Secret-2"
+printf 'mtom =no\n' >"$FLAGS"
 printf 'int main () { printf ("soap login %%d\\n", soap::login ("%s", "u", "x", "de", "cl")); return 0; }\n' "$URL" >"$W/sl.c"
 : >"$LOG"
 vomra -c "$W/conn.xml" -v "$L" -i "$E" -e "$W/sl.c" -o "$W/o.pdf"
