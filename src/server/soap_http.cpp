@@ -261,7 +261,13 @@ int soap_http_call(soap* ctx, const std::string& endpoint, const std::string& ac
 	x.out = message;
 
 	curl_slist* headers = nullptr;
+	// The attachment modes shape the message only when it carries
+	// attachments; a plain envelope goes out as plain XML.
+	const unsigned mode = ctx->mode;
+	if (ctx->out_parts.empty())
+		ctx->mode &= ~(kSoapEncMTOM | kSoapEncMIME | kSoapEncDIME);
 	const std::string type = "Content-Type: " + soap_http_content_type(ctx, message.size());
+	ctx->mode = mode;
 	headers = curl_slist_append(headers, type.c_str());
 	if (chunked)
 		headers = curl_slist_append(headers, "Transfer-Encoding: chunked");

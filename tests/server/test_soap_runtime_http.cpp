@@ -106,6 +106,22 @@ TEST(SoapHttp, ContentLengthRequestAndAnswer)
 	EXPECT_EQ(r.body.find("passwd"), std::string::npos);  // a null field is left out
 }
 
+TEST(SoapHttp, AttachmentModesWithoutAttachmentsSendPlainXml)
+{
+	loopback server([](const request&) { return answer{loopback::http(kLoginAnswer)}; });
+	for (const unsigned mode : {kSoapEncMTOM, kSoapEncMIME, kSoapEncDIME}) {
+		ctx_guard g(mode);
+		g.ctx->http_multipart_type = "application/xop+xml; charset=utf-8";
+		std::string session;
+		ASSERT_EQ(call_login(g.ctx, server.url(), session), kSoapOK);
+		EXPECT_EQ(g.ctx->mode, mode);
+	}
+	for (const request& r : server.requests()) {
+		EXPECT_EQ(r.header("Content-Type"), "text/xml; charset=utf-8");
+		EXPECT_EQ(r.body.rfind("<?xml", 0), 0u);
+	}
+}
+
 TEST(SoapHttp, ChunkedRequestAndAnswer)
 {
 	loopback server([](const request&) { return answer{loopback::http_chunked(kLoginAnswer)}; });
