@@ -552,9 +552,9 @@ void replace_all(std::string& s, const std::string& what, const std::string& wit
 		s.replace(pos, what.size(), with);
 }
 
-// The command as the terminal shows it: one line, the data-provider prefix
-// shortened, at most 40 characters, trimmed.
-std::string short_command(const std::string& command)
+}  // namespace
+
+cstring soap_long_call_short_form(const cstring& command)
 {
 	std::string s = command;
 	for (char& c : s)
@@ -567,9 +567,11 @@ std::string short_command(const std::string& command)
 	s = s.substr(0, 40);
 	const size_t first = s.find_first_not_of(' ');
 	if (first == std::string::npos)
-		return std::string();
+		return cstring();
 	return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
+
+namespace {
 
 // Steps back over the elapsed-time text shown last (with colours only: without
 // them it was not written).
@@ -592,7 +594,7 @@ void show_elapsed()
 // The first alarm, 2 seconds after the start of the command.
 void first_alarm()
 {
-	const std::string shortForm = short_command(stCurrentCommand);
+	const cstring shortForm = soap_long_call_short_form(stCurrentCommand);
 	++stLongTimeCounter;
 	clogfile::write("# Waiting for long time call [%lld] (\n", stLongTimeCounter);
 	clogfile::write("%s", stCurrentCommand.c_str());

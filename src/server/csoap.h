@@ -110,3 +110,6 @@ private:
 // counts the elapsed time there until the command is done.
 void soap_long_call_start(const cstring& command);
 void soap_long_call_finished(long neededTime);
+// The command as the alarm shows it on the terminal: one line, the prefix of
+// data-provider calls shortened to "...", at most 40 characters, trimmed.
+cstring soap_long_call_short_form(const cstring& command);

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "server/csoap.h"
+#include "services/connection.h"
+#include "services/coreservices.h"
 #include "server/soap_gen1.h"
 #include "server/soap_runtime.h"
 #include "soap_loopback.h"
@@ -205,6 +207,46 @@ TEST(Csoap, HandshakePairs)
 		EXPECT_EQ(c.get_unicode_level(), no_unicode) << r.handshake;
 		EXPECT_EQ(c.get_session_id(), "P-1");
 	}
+}
+
+// The session id the core services hand out: only a newer server's.
+TEST(Csoap, CoreServicesSessionId)
+{
+	server s;
+	csoap c(order(), no_unicode);
+	ASSERT_TRUE(c.login(s.srv.url(), "u", "p", "de", "cl", false));
+	struct pool_guard {
+		explicit pool_guard(database* d) { connection::fSoap = d; }
+		~pool_guard() { connection::fSoap = nullptr; }
+	} guard(&c);
+	const struct {
+		database_subtype subtype;
+		const char* id;
+	} rows[] = {{SOAP_RUK4PP, "S-1"}, {SOAP_RUK4, "S-1"}, {SOAP_WITH_QOX, ""}, {UnknownDatabaseSubType, ""}};
+	for (const auto& r : rows) {
+		c.set_subtype(r.subtype);
+		EXPECT_EQ(ICoreServiceUtils::get_session_id(), r.id) << r.subtype;
+	}
+}
+
+TEST(Csoap, LongCallShortForm)
+{
+	const std::string provider = "call stringlist plugin(globalName='DataProviderManager',methodName='get')";
+	struct row {
+		std::string command;
+		const char* shown;
+	} rows[] = {
+		{"call slow a b", "call slow a b"},
+		{"  call m\r\nx  ", "call m  x"},
+		{"select 1234567890 from t where a = 123456789", "select 1234567890 from t where a = 12345"},
+		{provider + " [<Session.Id>, 'a', 'b']", "... 'a', 'b']"},
+		{provider + "[<Session.Id>,'a']", "...'a']"},
+		{provider + ",'a', " + provider + ",'b'", "...'a', ...'b'"},
+		{"getlist m" + std::string(34, ' ') + "tail", "getlist m"},
+		{"   ", ""},
+	};
+	for (const row& r : rows)
+		EXPECT_EQ(soap_long_call_short_form(r.command), r.shown) << r.command;
 }
 
 }  // namespace
