@@ -308,6 +308,14 @@ int end_of_run(run_state& rs)
 	// result the run was asked for.
 	if (gArgs->autoLaunch && merged && !rs.createdPDF.empty())
 		cfile(rs.createdPDF).launch();
+	// The session lent by --l_session goes back before the logout.
+	if (rs.useTransparentSession) {
+		datapool pool = ICoreServiceUtils::get_datapool(false, true);
+		if (pool.soaped() && pool.dbc()) {
+			pool.dbc()->set_api_session_id(cstring());
+			pool.dbc()->set_use_transparent_session(false);
+		}
+	}
 	autoload::shutdown();
 
 	print_statistics(rs);

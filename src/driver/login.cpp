@@ -143,8 +143,16 @@ void run_job_with_login(run_state& rs)
 		okay = connection::login(kind, e.service, e.username, e.password, e.client, e.language, unicode, recording,
 			gArgs->playbackPath);
 	e.wipe_password();
-	// The session of --l_session needs a server connection, which this build
-	// cannot open: a server login never succeeds here.
+	// A session lent by a calling application server: every server call of
+	// the pool sends it instead of the pool's own.
+	if (okay && kind == datapool::SOAP_Pool && !gArgs->login_session.empty()) {
+		datapool pool = ICoreServiceUtils::get_datapool(false, true);
+		if (pool.soaped() && pool.dbc()) {
+			pool.dbc()->set_api_session_id(gArgs->login_session);
+			pool.dbc()->set_use_transparent_session(true);
+			rs.useTransparentSession = true;
+		}
+	}
 
 	if (!okay) {
 		if (!gArgs->logname.empty())

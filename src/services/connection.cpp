@@ -10,6 +10,7 @@
 #include "db/odbc_wdatabase.h"
 #include "db/query.h"
 #include "sdk/calert.h"
+#include "server/csoap.h"
 #include "services/coreservices.h"
 #include "services/dbservice.h"
 #include "settings/runstate.h"
@@ -49,11 +50,13 @@ database* new_odbc(unicode_level unicode)
 	return new odbc_unicode(error_order(), unicode);
 }
 
-// The server connection of this build: there is no publishing-server client,
-// so none can be created.
-database* new_soap(bool /*assetStore*/, unicode_level /*unicode*/)
+// A publishing-server connection; the asset store has no client in this
+// build, so none is created for it.
+database* new_soap(bool assetStore, unicode_level unicode)
 {
-	return nullptr;
+	if (assetStore)
+		return nullptr;
+	return new csoap(error_order(), unicode);
 }
 
 // The run's messages are English: the texts are used as they stand.

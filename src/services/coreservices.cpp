@@ -18,6 +18,7 @@
 #include "script/runtime/datapoolrows.h"
 #include "sdk/calert.h"
 #include "sdk/logalerts.h"
+#include "server/csoap.h"
 #include "services/connection.h"
 #include "services/datapanelservice.h"
 #include "settings/runstate.h"
@@ -430,8 +431,14 @@ ErrorCode ICoreServiceUtils::soap_download(database* dbc, const cstring& id, cst
 
 cstring ICoreServiceUtils::get_session_id()
 {
-	// No server connection exists in this build.
-	return cstring();
+	datapool pool = get_datapool(false, true);
+	database* dbc = pool.defined() ? pool.soap() : nullptr;
+	if (!dbc || dbc->get_subtype() <= SOAP_WITH_QOX)
+		return cstring();
+	// The publishing-server connections are the only SOAP connections with a
+	// session of their own.
+	csoap* server = dynamic_cast<csoap*>(dbc);
+	return server ? server->get_session_id() : cstring();
 }
 
 int32 ICoreServiceUtils::set_convert_quotas(int32 newState)

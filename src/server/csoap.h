@@ -1,0 +1,115 @@
+#pragma once
+// csoap: the data connection of a data pool on the publishing server.
+//
+// The connection logs in with the optional settings file "soapflags.ini" of
+// the program folder and the server's handshake, keeps the session id (or
+// a session lent from a calling application server), logs in once more when
+// the server reports a lost session, logs out, counts its open queries and
+// releases the client's call data once none is open. In recording mode the
+// login keeps the handshake and the session id in the records folder; in
+// playback mode it reads them from there and makes no server call.
+//
+// Ownership: the connection owns its client object (created by login,
+// deleted by logout and by the destructor).
+//
+// Failure: login answers false and reports through error (logged, kept as the
+// last error, handed to the error receiver). Nothing throws.
+//
+// Threads: a connection is used from the main thread only. The long-call
+// alarm runs on a timer thread of its own and shares only its state below,
+// guarded by its own lock.
+
+#include <memory>
+
+#include "base/cstring.h"
+#include "db/database.h"
+
+class vomra_zoltrane;
+struct vomra_zoltrane_settings;
+
+// The publishing-server error code of an invalid settings file.
+constexpr long kSoapInvalidSettings = 200000;
+
+class csoap : public database {
+public:
+	enum dovant_checkout { kAutoDownload = 0, kAlwaysDownload = 1, kNeverDownload = 2 };
+	enum soap_tasks {
+		kPreparingUpload = 0,
+		kUploading = 1,
+		kCheckin = 2,
+		kPreparingDownload = 3,
+		kDownloading = 4,
+		kPreparingMetadata = 5,
+		kUploadingMetadata = 6,
+		kReverting = 7,
+		kCleanup = 8,
+		kDone = 9
+	};
+
+	csoap(order err_handler, unicode_level ucl);
+	~csoap() override;
+
+	// s server, u user, p password, lang language, c client.
+	bool login(const cstring& s, const cstring& u, const cstring& p, const cstring& lang, const cstring& c,
+		bool doLoginActions) override;
+	void logout(bool doLogoutActions) override;
+	cstring label() override;
+	void set_api_session_id(const cstring& s_id) override;
+	void set_use_transparent_session(bool useTransparentSession) override;
+
+	// Logs in again with the stored data after the server reported a lost
+	// session; false for a lent session or when the new login fails.
+	virtual bool reconnect();
+	virtual cstring get_session_id();
+	// The session id every server call sends.
+	virtual cstring get_context_session_id();
+	// Reports a failure: err the server's result code (0: none), mess the
+	// caller's description.
+	virtual void error(long err, const cstring& mess);
+	// Releases the client's per-call data once no query is open.
+	virtual void soap_free();
+	// A query of this connection was created / closed.
+	void query_opened() { ++openedQueries; }
+	void query_closed();
+
+	// The client object; null before the login.
+	vomra_zoltrane* client_object() { return fData.get(); }
+	SInt32 result() const { return static_cast<SInt32>(fResult); }
+	void set_result(long r) { fResult = r; }
+	// The session-loss protocol of the operations.
+	bool tryReconnect = false;
+	bool secondTry = false;
+
+	dovant_checkout checkout_mode = kAutoDownload;
+	bool localbackup = true;
+	bool updateprogress = true;
+
+	// The text shown in the label for an empty server (a setting).
+	static void set_default_server_text(const cstring& text);
+	static cstring default_server_text();
+
+private:
+	// The settings file: false (and reported) when it is unreadable or
+	// invalid.
+	bool read_settings(vomra_zoltrane_settings& settings, int& loginTimeout, int& requestTimeout);
+	void parse_handshake(const cstring& text);
+
+	friend class csoap_error_source;
+
+	cstring sessionId;
+	cstring apiSessionId;
+	bool transparentSession = false;
+	std::unique_ptr<vomra_zoltrane> fData;
+	long fResult = 0;
+	SInt32 openedQueries = 0;
+};
+
+// The long-call alarm of server commands: armed before a command is sent with
+// its text, cancelled when it is done (neededTime in milliseconds). After 2
+// seconds a timer thread logs the command, shows it on standard output and
+// counts the elapsed time there until the command is done.
+void soap_long_call_start(const cstring& command);
+void soap_long_call_finished(long neededTime);
+// The command as the alarm shows it on the terminal: one line, the prefix of
+// data-provider calls shortened to "...", at most 40 characters, trimmed.
+cstring soap_long_call_short_form(const cstring& command);
