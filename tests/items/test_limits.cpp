@@ -193,4 +193,6 @@ TEST(ItemLimits, PageBudgetsHoldAcrossItems)
 	page_limits_reset();
 	EXPECT_TRUE(take_page_marks(kMaxMarksPerPage));
 	EXPECT_TRUE(take_page_repeats(1));
+	// The tests after this one in the program draw with a fresh page.
+	page_limits_reset();
 }

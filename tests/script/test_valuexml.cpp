@@ -17,7 +17,7 @@ const std::string kEnv = " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance
 
 std::string one(XMLNode* n) { return write_root(n).c_str(); }
 
-std::vector<std::string> items(const std::string& xml, const char* child = "item")
+std::vector<std::string> item_texts(const std::string& xml, const char* child = "item")
 {
 	std::vector<std::string> v;
 	read_items(cstring(xml), child, [&](XMLNode* c) { v.push_back(cstring_from_node(c).c_str()); });
@@ -67,13 +67,13 @@ TEST(ValueXml, Readers)
 		{"<r><item>1</item>", {}},
 	};
 	for (auto& c : cases)
-		EXPECT_EQ(items(c.xml), c.texts) << c.xml;
+		EXPECT_EQ(item_texts(c.xml), c.texts) << c.xml;
 
 	// Text written by the string writer reads back the same.
 	const cstring odd("line\nfeed <&> 'q' \"d\"\ttab");
 	const cstring xml = write_collection("strings", "cscript-strings", 1,
 		[&](long) { return cstring_to_node(odd, "item", true); });
-	EXPECT_EQ(items(xml.c_str()), std::vector<std::string>{odd.c_str()});
+	EXPECT_EQ(item_texts(xml.c_str()), std::vector<std::string>{odd.c_str()});
 }
 
 TEST(ValueXml, ItemValues)
