@@ -76,11 +76,6 @@ void remove_all(std::string& s, const std::string& what)
 		s.erase(pos, what.size());
 }
 
-cstring decimal(long n)
-{
-	return cstring(std::to_string(n));
-}
-
 }  // namespace
 
 cstring soap_error_text(long code)
@@ -138,14 +133,14 @@ soap_error_texts soap_error_report(soap_error_source& src, long& result, long er
 		result = answer.rc;
 		src.log("\n");
 		if (result != 0) {
-			t.full += "Cannot get error message " + decimal(err) + ".";
+			t.full += "Cannot get error message " + std::to_string(err) + ".";
 			t.shortText = t.full;
 		} else if (!answer.hasResult) {
 			t.full += "Cannot get error message, result code empty.";
 			t.shortText = t.full;
 		} else if (answer.resultCode != 0) {
-			t.full += "Cannot get error message " + decimal(err) + ", result code " + decimal(answer.resultCode) +
-				".";
+			t.full += "Cannot get error message " + std::to_string(err) + ", result code " +
+				std::to_string(answer.resultCode) + ".";
 			t.shortText = t.full;
 		} else if (answer.hasMessage && !answer.message.empty()) {
 			cstring userMessage, details;
@@ -157,7 +152,7 @@ soap_error_texts soap_error_report(soap_error_source& src, long& result, long er
 			}
 			t.full += details;
 		} else {
-			t.full += "Cannot get error message " + decimal(err) + ", message empty.";
+			t.full += "Cannot get error message " + std::to_string(err) + ", message empty.";
 			t.shortText = t.full;
 		}
 	}

@@ -10,14 +10,13 @@
 #include "../common/item_doc.h"
 #include "../common/services.h"
 #include "items/placeholdertag.h"
+#include "tag_clock.h"
 
 using itemtest::Doc;
 
 namespace {
 
 using Tag = DataLinkDataTagTextAttr;
-
-std::string now14() { return std::string(datetime::now(shortDateTime).write(yyyymmddhhmmss)); }
 
 }  // namespace
 

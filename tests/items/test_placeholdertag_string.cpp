@@ -11,14 +11,13 @@
 #include "../common/hooks_scope.h"
 #include "../common/item_doc.h"
 #include "items/placeholdertag.h"
+#include "tag_clock.h"
 
 using itemtest::Doc;
 
 namespace {
 
 using Tag = DataLinkDataTagTextAttr;
-
-std::string now14() { return std::string(datetime::now(shortDateTime).write(yyyymmddhhmmss)); }
 
 // Reads line into the tag of a new frame (as the tag of a text placeholder
 // with text) and tells what show gives of it.

@@ -13,7 +13,8 @@
 #include "server/soap_runtime.h"
 #include "server/soap_xml.h"
 
-namespace {
+// A named namespace: the file may be compiled in one unit with others.
+namespace soap_runtime_tests {
 
 struct ctx_guard {
 	soap* ctx = soap_new(0);
@@ -399,4 +400,4 @@ TEST(SoapRuntime, XmlReaderResolvesNamespacesAndTypes)
 	EXPECT_EQ(doc.nodes[1].next, 3);
 }
 
-}  // namespace
+}  // namespace soap_runtime_tests

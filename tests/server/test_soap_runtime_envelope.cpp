@@ -13,7 +13,8 @@
 #include "server/soap_envelope.h"
 #include "server/soap_runtime.h"
 
-namespace {
+// A named namespace: the file may be compiled in one unit with others.
+namespace soap_envelope_tests {
 
 struct ctx_guard {
 	soap* ctx = soap_new(0);
@@ -389,4 +390,4 @@ TEST(SoapEnvelope, WriterForms)
 	EXPECT_NE(v12.find("SOAP-ENC:itemType=\"xsd:string\" SOAP-ENC:arraySize=\"2\""), std::string::npos);
 }
 
-}  // namespace
+}  // namespace soap_envelope_tests

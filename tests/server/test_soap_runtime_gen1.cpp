@@ -15,7 +15,8 @@
 #include "server/soap_runtime.h"
 #include "soap_loopback.h"
 
-namespace {
+// A named namespace: the file may be compiled in one unit with others.
+namespace soap_gen1_tests {
 
 using soaptest::after;
 using soaptest::answer;
@@ -292,4 +293,4 @@ TEST(SoapGen1, DefaultEndpointAndSendOnly)
 	EXPECT_EQ(reqs[0].header("SOAPAction"), "\"custom\"");
 }
 
-}  // namespace
+}  // namespace soap_gen1_tests

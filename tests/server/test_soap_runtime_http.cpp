@@ -24,7 +24,8 @@
 #include "settings/runstate.h"
 #include "soap_loopback.h"
 
-namespace {
+// A named namespace: the file may be compiled in one unit with others.
+namespace soap_http_tests {
 
 using soaptest::after;
 using soaptest::answer;
@@ -414,4 +415,4 @@ TEST(SoapHttp, DebugLogsMaskSecrets)
 	rmdir(folder);
 }
 
-}  // namespace
+}  // namespace soap_http_tests
