@@ -122,17 +122,14 @@ void install_items()
 	h.placed = &xmlscript::set_image_href;
 	h.unknown_word = &chyphenator::get_unknown;
 	h.locale_name = &chyphenator::get_locale;
-	items::set_hooks(h);
-
 	// The placeholder tags: the frames' boxes and the current pool's rule
 	// for string ids. The tag a story holds comes with the story walkers.
-	placeholdertag::hooks t;
-	t.frame_bbox = [](const UIDRef& ref) { return frame::get_bbox(ref, 0); };
-	t.keeps_string_ids = [] {
+	h.frame_bbox = [](const UIDRef& ref) { return frame::get_bbox(ref, 0); };
+	h.keeps_string_ids = [] {
 		datapool pool = ICoreServiceUtils::get_datapool(false, true);
 		return pool.defined() ? (pool.fInfos.hasStringID ? 1 : 0) : -1;
 	};
-	placeholdertag::set_hooks(t);
+	items::set_hooks(h);
 }
 
 void install_script()

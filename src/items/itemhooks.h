@@ -1,8 +1,9 @@
 #pragma once
 // items::hooks: what the page items (placed images and their metadata) need
 // of the layers above them: the PostScript converter, the external metadata
-// reader, the document's XML structure told of a placed file, and the
-// language registry's texts for the metadata. The driver hands them down in
+// reader, the document's XML structure told of a placed file, the language
+// registry's texts for the metadata, and what placeholder tags ask of
+// frames, data pools and stories. The driver hands them down in
 // one piece at start-up (driver/startup.h).
 //
 // Every member may be empty; an empty member keeps the fallback written
@@ -15,7 +16,10 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "base/typedlists.h"
+#include "sdk/pmrect.h"
 #include "sdk/uid.h"
+
+class IDataLinkDataTagTextAttr;
 
 namespace items {
 
@@ -35,6 +39,14 @@ struct hooks {
 	// name (empty: the C library's own locale).
 	cstring (*unknown_word)(const cstring& language) = nullptr;
 	cstring (*locale_name)(const cstring& language) = nullptr;
+	// For placeholder tags: the inner-stroke bounding box of the frame ref
+	// (empty: (0, 0, 0, 0)); the string-id rule of the current data pool, 1
+	// when a pool is defined and keeps string ids, 0 when it keeps none, -1
+	// without pool (empty: -1); the tag that the story textModel holds at
+	// pos (empty: no story tag is found).
+	std::function<PMRect_(const UIDRef& ref)> frame_bbox;
+	std::function<int(void)> keeps_string_ids;
+	std::function<IDataLinkDataTagTextAttr*(const UIDRef& textModel, int32 pos)> story_tag;
 };
 
 // Replaces all hooks at once.

@@ -7,16 +7,7 @@
 
 #include <cstdio>
 
-namespace placeholdertag {
-
-namespace {
-hooks stHooks;
-}
-
-void set_hooks(const hooks& h) { stHooks = h; }
-const hooks& get_hooks() { return stHooks; }
-
-}  // namespace placeholdertag
+#include "items/itemhooks.h"
 
 namespace {
 
@@ -204,7 +195,7 @@ void DataLinkDataTagTextAttr::SetState(int32 st, const UIDRef& iTextModel, int32
 	state = st;
 	if (changeModified)
 		SetModified(datetime::now(shortDateTime));
-	const auto& h = placeholdertag::get_hooks();
+	const auto& h = items::get_hooks();
 	if (iTextModel && h.story_tag)
 		if (IDataLinkDataTagTextAttr* own = h.story_tag(iTextModel, start); own && own != this)
 			own->SetState(st, UIDRef::gNull, changeModified);
@@ -303,7 +294,7 @@ UIDRef DataLinkDataTagTextAttr::GetMyUIDRef() const { return fParent ? fParent->
 PMRect_ DataLinkDataTagTextAttr::owner_bbox() const
 {
 	const UIDRef ref = GetMyUIDRef();
-	const auto& h = placeholdertag::get_hooks();
+	const auto& h = items::get_hooks();
 	if (!ref || !h.frame_bbox)
 		return PMRect_(0, 0, 0, 0);
 	return h.frame_bbox(ref);

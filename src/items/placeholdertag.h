@@ -16,8 +16,8 @@
 //
 // What the tag needs of higher layers (a frame's bounding box, the current
 // data pool, the tag a story holds at a position) is handed down at start-up
-// through placeholdertag::set_hooks; without them the tag works alone (box
-// (0, 0, 0, 0), no data pool, only the tag itself changes).
+// through items::hooks (items/itemhooks.h); without them the tag works alone
+// (box (0, 0, 0, 0), no data pool, only the tag itself changes).
 //
 // Ownership: the tag owns its texts, record ids and children list; it never
 // owns its parent. Tags are unregistered document objects (null reference).
@@ -41,27 +41,6 @@
 
 class statement;
 class IDataLinkDataTagTextAttr;
-
-namespace placeholdertag {
-
-struct hooks {
-	// The inner-stroke bounding box of the frame ref. Empty: (0, 0, 0, 0).
-	std::function<PMRect_(const UIDRef& ref)> frame_bbox;
-	// The string-id rule of the current data pool: 1 when a data pool is
-	// defined and keeps string ids, 0 when it is defined and keeps none, -1
-	// when there is none. Empty: -1.
-	std::function<int(void)> keeps_string_ids;
-	// The tag that the story textModel holds at pos (null for none). Empty:
-	// no story tag is found.
-	std::function<IDataLinkDataTagTextAttr*(const UIDRef& textModel, int32 pos)> story_tag;
-};
-
-// Replaces all hooks at once.
-void set_hooks(const hooks& h);
-// The hooks in force (all empty until set).
-const hooks& get_hooks();
-
-}  // namespace placeholdertag
 
 class IDataLinkDataTagTextAttr : public cdocobject {
 public:

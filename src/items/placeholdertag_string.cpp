@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "base/cscanner.h"
+#include "items/itemhooks.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ datetime read_date(const cstring& value)
 
 cstring DataLinkDataTagTextAttr::WriteToString()
 {
-	const auto& h = placeholdertag::get_hooks();
+	const auto& h = items::get_hooks();
 	const bool noStringIDs = h.keeps_string_ids && h.keeps_string_ids() == 0;
 	WriteReorganizationData(19);
 

@@ -8,7 +8,6 @@
 
 #include "base/corestate.h"
 #include "items/itemhooks.h"
-#include "items/placeholdertag.h"
 #include "script/interpreter/scripthooks.h"
 #include "text/texthooks.h"
 
@@ -39,6 +38,5 @@ using core_hooks_scope = hooks_scope<corestate::hooks, &corestate::get_hooks, &c
 using text_hooks_scope = hooks_scope<text::hooks, &text::get_hooks, &text::set_hooks>;
 using item_hooks_scope = hooks_scope<items::hooks, &items::get_hooks, &items::set_hooks>;
 using script_hooks_scope = hooks_scope<script::hooks, &script::get_hooks, &script::set_hooks>;
-using tag_hooks_scope = hooks_scope<placeholdertag::hooks, &placeholdertag::get_hooks, &placeholdertag::set_hooks>;
 
 }  // namespace testutil

@@ -26,7 +26,6 @@ private:
 	text_hooks_scope fText;
 	item_hooks_scope fItems;
 	script_hooks_scope fScript;
-	tag_hooks_scope fTags;
 	datapool::current_source fPool;
 };
 

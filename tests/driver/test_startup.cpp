@@ -41,19 +41,26 @@ const text_row kTextRows[] = {
 };
 static_assert(sizeof(text::hooks) == std::size(kTextRows) * sizeof(void*), "a text hook without a row");
 
+// Whether the start-up installs it: the tag a story holds comes with the
+// story walkers.
 struct item_row {
 	const char* name;
 	bool (*set)(const items::hooks& h);
+	bool installed;
 };
 const item_row kItemRows[] = {
-	{"ps2pdf", [](const items::hooks& h) { return static_cast<bool>(h.ps2pdf); }},
-	{"exif_script", [](const items::hooks& h) { return static_cast<bool>(h.exif_script); }},
-	{"placed", [](const items::hooks& h) { return static_cast<bool>(h.placed); }},
-	{"unknown_word", [](const items::hooks& h) { return h.unknown_word != nullptr; }},
-	{"locale_name", [](const items::hooks& h) { return h.locale_name != nullptr; }},
+	{"ps2pdf", [](const items::hooks& h) { return static_cast<bool>(h.ps2pdf); }, true},
+	{"exif_script", [](const items::hooks& h) { return static_cast<bool>(h.exif_script); }, true},
+	{"placed", [](const items::hooks& h) { return static_cast<bool>(h.placed); }, true},
+	{"unknown_word", [](const items::hooks& h) { return h.unknown_word != nullptr; }, true},
+	{"locale_name", [](const items::hooks& h) { return h.locale_name != nullptr; }, true},
+	{"frame_bbox", [](const items::hooks& h) { return static_cast<bool>(h.frame_bbox); }, true},
+	{"keeps_string_ids", [](const items::hooks& h) { return static_cast<bool>(h.keeps_string_ids); }, true},
+	{"story_tag", [](const items::hooks& h) { return static_cast<bool>(h.story_tag); }, false},
 };
 static_assert(sizeof(items::hooks) == sizeof(items::hooks::ps2pdf) + sizeof(items::hooks::exif_script) +
-		sizeof(items::hooks::placed) + 2 * sizeof(void*),
+		sizeof(items::hooks::placed) + 2 * sizeof(void*) + sizeof(items::hooks::frame_bbox) +
+		sizeof(items::hooks::keeps_string_ids) + sizeof(items::hooks::story_tag),
 	"an item hook without a row");
 
 struct core_row {
@@ -105,7 +112,7 @@ TEST(StartUp, InstallsEveryHook)
 	for (const text_row& r : kTextRows)
 		EXPECT_TRUE(r.set(text::get_hooks())) << r.name;
 	for (const item_row& r : kItemRows)
-		EXPECT_TRUE(r.set(items::get_hooks())) << r.name;
+		EXPECT_EQ(r.set(items::get_hooks()), r.installed) << r.name;
 	for (const core_row& r : kCoreRows)
 		EXPECT_TRUE(r.set(corestate::get_hooks())) << r.name;
 	for (const script_row& r : kScriptRows)

@@ -19,6 +19,8 @@ trow() { local name=$1 want=$2 body=$3; shift 3; row "$name" "$want" "" "$pre $b
 
 trow read 0 'printf ("<%d %d %d %d %d>\n", frame::get_chapter_id (f), frame::get_vomragroup (g), frame::get_vomragroup (f), frame::get_vomragroup (h), frame::get_chapter_id (h));' \
 	"<33 100 100 0 0>"
+trow template 0 'printf ("%d %d %d %d|%d\n", frame::get_template (f), frame::get_chapter_id (f), frame::get_template (g), frame::get_vomragroup (g), frame::get_template (h));' \
+	"77 33 0 100|5"
 trow groups 0 'printf ("<%d %d %d %d>\n", frame::is_member_of (g, 100), frame::is_member_of (h, 100), itemlist::length (itemlist::get_vomragroup_members (0, 100)), frame::get_vomragroup_member (f, "x"));' \
 	"<1 0 2 -1>"
 

@@ -53,7 +53,7 @@ TEST(PlaceholderTagString, NewTagLine)
 
 TEST(PlaceholderTagString, Cases)
 {
-	testutil::tag_hooks_scope hooks;
+	testutil::item_hooks_scope hooks;
 	struct {
 		const char* name;
 		std::function<std::string(Doc&)> act;
@@ -88,15 +88,15 @@ TEST(PlaceholderTagString, Cases)
 			[](Doc& doc) {
 				std::string out;
 				for (int keeps : {0, 1, -1}) {
-					placeholdertag::hooks h;
+					items::hooks h;
 					h.keeps_string_ids = [keeps] { return keeps; };
-					placeholdertag::set_hooks(h);
+					items::set_hooks(h);
 					Tag& t = *doc.item(302 + keeps)->fTag;
 					t.SetID(idtype(1, 0, 0, cstring("abc")));
 					const std::string line(t.WriteToString());
 					out += line.substr(line.find(" StringID="), 15) + "|";
 				}
-				placeholdertag::set_hooks(placeholdertag::hooks());
+				items::set_hooks(items::hooks());
 				return out;
 			},
 			" StringID='' Cl| StringID='abc'| StringID='abc'|"},

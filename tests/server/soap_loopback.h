@@ -20,7 +20,19 @@
 #include <thread>
 #include <vector>
 
+#include "server/soap_runtime.h"
+
 namespace soaptest {
+
+// The URI of a namespace prefix of the runtime's table ("" for none).
+inline std::string ns_of(const char* prefix)
+{
+	for (const soap_namespace& row : soap_namespaces()) {
+		if (row.id == prefix)
+			return row.ns;
+	}
+	return std::string();
+}
 
 struct request {
 	std::string start;    // "POST /path HTTP/1.1"

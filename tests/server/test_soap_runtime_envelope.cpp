@@ -12,6 +12,7 @@
 #include "server/soap_attach.h"
 #include "server/soap_envelope.h"
 #include "server/soap_runtime.h"
+#include "soap_loopback.h"
 
 // A named namespace: the file may be compiled in one unit with others.
 namespace soap_envelope_tests {
@@ -21,14 +22,7 @@ struct ctx_guard {
 	~ctx_guard() { soap_free(ctx); }
 };
 
-std::string ns_of(const char* prefix)
-{
-	for (const soap_namespace& row : soap_namespaces()) {
-		if (row.id == prefix)
-			return row.ns;
-	}
-	return std::string();
-}
+using soaptest::ns_of;
 
 std::string envelope(const std::string& inner, const char* env = "http://schemas.xmlsoap.org/soap/envelope/")
 {

@@ -23,14 +23,7 @@ using soaptest::answer;
 using soaptest::loopback;
 using soaptest::request;
 
-std::string ns_of(const char* prefix)
-{
-	for (const soap_namespace& row : soap_namespaces()) {
-		if (row.id == prefix)
-			return row.ns;
-	}
-	return std::string();
-}
+using soaptest::ns_of;
 
 std::string envelope(const std::string& inner)
 {

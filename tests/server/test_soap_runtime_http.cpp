@@ -38,14 +38,7 @@ struct ctx_guard {
 	~ctx_guard() { soap_free(ctx); }
 };
 
-std::string vomra_ns()
-{
-	for (const soap_namespace& row : soap_namespaces()) {
-		if (row.id == "vomra")
-			return row.ns;
-	}
-	return std::string();
-}
+std::string vomra_ns() { return soaptest::ns_of("vomra"); }
 
 std::string envelope(const std::string& inner)
 {
