@@ -7,9 +7,9 @@
 #include "base/safewrite.h"
 #include "db/define.h"
 
-export_service::export_service(const cfile& theFile, UInt64 theMacType, UInt64 theMacCreator,
-	const cstring& theExtenter)
-	: file(theFile), fMacType(theMacType), fMacCreator(theMacCreator), fExtenter(theExtenter)
+// Type and creator codes are a Mac file system's: a file here has none.
+export_service::export_service(const cfile& theFile, UInt64, UInt64, const cstring& theExtenter)
+	: file(theFile), fExtenter(theExtenter)
 {
 }
 

@@ -52,7 +52,6 @@ public:
 private:
 	void fail(int err, const char* what);
 
-	UInt64 fMacType, fMacCreator;
 	cstring fExtenter;
 	std::unique_ptr<safe_writer> fWriter;
 	bool fComplete = false;

@@ -73,7 +73,6 @@ namespace frame {
 
 namespace {
 
-constexpr ErrorCode kNoImageErr = 101;
 constexpr ErrorCode kDocumentOpenErr = 118;
 constexpr ErrorCode kFileMissing = -43;
 constexpr int32 kMustExist = 0x400000;
