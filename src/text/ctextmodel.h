@@ -722,6 +722,13 @@ public:
 
 private:
 	ErrorCode build_flow(PDF* p, ExportState state, bool doDrawInnerTables, WordSplittingMethod splitMethod);
+	// The stages of build_flow: the space before a paragraph as an
+	// invisible line of that height (optplus: the options of a line end
+	// behind a column break); a chunk added to the flow line by line, the
+	// lines after the first without paragraph indent (whole: as one piece).
+	void add_space_before(PDF* p, double space, const cstring& optplus);
+	void export_chunk_lines(PDF* p, const cstring& chunk, const cstring& base, bool whole, bool lastWasNL,
+		bool firstChunk, local_style& sty, bool doDrawInnerTables);
 	void drop_flow(PDF* p);
 	void add_text(PDF* p, const cstring& text, const cstring& options);
 	const chierarchy* fPendingLink = nullptr;  // the frame the chain goes on in

@@ -457,6 +457,57 @@ ErrorCode ctextmodel::export_(PDF* p, ExportState state, bool doDraw, bool doDra
 	return result;
 }
 
+namespace {
+
+// The character positions of the tabs of the plain text.
+std::vector<int32> tab_positions(const std::string& plain)
+{
+	std::vector<int32> tabs;
+	for (int32 c = 0, i = 0; i < static_cast<int32>(plain.size()); ++i) {
+		if (continues(plain[i]))
+			continue;
+		if (plain[i] == '\t')
+			tabs.push_back(c);
+		++c;
+	}
+	return tabs;
+}
+
+}  // namespace
+
+void ctextmodel::add_space_before(PDF* p, double space, const cstring& optplus)
+{
+	double asc = 0, cap = 0;
+	const int font = PDF_load_font(p, stDefaultFont.c_str(), 0, "auto", "");
+	if (font != -1) {
+		const cstring size(nullptr, "fontsize=%f", space);
+		asc = PDF_info_font(p, font, "ascender", size.c_str());
+		cap = PDF_info_font(p, font, "capheight", size.c_str());
+	}
+	add_text(p, "\n", stBasePDFTextOptions + cstring(nullptr, " fontname={%s} fontsize=%f leading=%f",
+		stDefaultFont.c_str(), space * 0.5, space + asc - cap) + optplus);
+	ex().fTextflowBytes += 1;
+}
+
+void ctextmodel::export_chunk_lines(PDF* p, const cstring& chunk, const cstring& base, bool whole, bool lastWasNL,
+	bool firstChunk, local_style& sty, bool doDrawInnerTables)
+{
+	if (whole || chunk.find('\n') == std::string::npos || chunk == "\n" || chunk == "\r") {
+		export_chunk(p, chunk, base, lastWasNL, false, firstChunk, &sty, doDrawInnerTables);
+		return;
+	}
+	size_t from = 0;
+	bool first = true;
+	while (from < chunk.size()) {
+		const size_t nl = chunk.find('\n', from);
+		const size_t to = nl == std::string::npos ? chunk.size() : nl + 1;
+		export_chunk(p, chunk.substr(from, to - from), base + (first ? "" : " parindent=0.0 "), first && lastWasNL,
+			false, first && firstChunk, &sty, doDrawInnerTables);
+		first = false;
+		from = to;
+	}
+}
+
 ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTables, WordSplittingMethod splitMethod)
 {
 	cdocument* doc = document_of(fDB);
@@ -504,14 +555,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	// count first): the tab starts a chunk, and the attribute state counts
 	// the tabs of the paragraph, so the chunk gets the alignment character
 	// and leader of its stop.
-	std::vector<int32> tabs;
-	for (int32 c = 0, i = 0; i < static_cast<int32>(plain.size()); ++i) {
-		if (continues(plain[i]))
-			continue;
-		if (plain[i] == '\t')
-			tabs.push_back(c);
-		++c;
-	}
+	const std::vector<int32> tabs = tab_positions(plain);
 	std::unique_ptr<ctext::style> tabRun(tabs.empty() ? nullptr : ctext::style::new_style(fUIDRef, "<tab:any>", 0, nullptr));
 	size_t nextTab = 0;
 	// Text variables met at the current place, with the iterator on each.
@@ -606,20 +650,8 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		if (verbose('x'))
 			printf("OPT [%d, %d] '%s'\nTXT '%s'\n\n", static_cast<int>(p1), static_cast<int>(p2), opts.c_str(),
 				chunk.c_str());
-		// Space before the paragraph: an invisible line of that height.
-		if (!firstChunk && out.spaceBefore > 0 && !isColumnChar) {
-			const double space = out.spaceBefore;
-			double asc = 0, cap = 0;
-			const int font = PDF_load_font(p, stDefaultFont.c_str(), 0, "auto", "");
-			if (font != -1) {
-				const cstring size(nullptr, "fontsize=%f", space);
-				asc = PDF_info_font(p, font, "ascender", size.c_str());
-				cap = PDF_info_font(p, font, "capheight", size.c_str());
-			}
-			add_text(p, "\n", stBasePDFTextOptions + cstring(nullptr, " fontname={%s} fontsize=%f leading=%f",
-				stDefaultFont.c_str(), space * 0.5, space + asc - cap) + optplus);
-			ex().fTextflowBytes += 1;
-		}
+		if (!firstChunk && out.spaceBefore > 0 && !isColumnChar)
+			add_space_before(p, out.spaceBefore, optplus);
 		cstring base;
 		static_cast<std::string&>(base).reserve(pre_indent.size() + opts.size() + 18);
 		base << pre_indent << opts;
@@ -629,20 +661,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		}
 		if (multiColumn)
 			base << " shrinklimit=100% ";
-		if (chunk.find('\n') == std::string::npos || chunk == "\n" || chunk == "\r" || !optplus.empty()) {
-			export_chunk(p, chunk, base, lastWasNL, false, firstChunk, &sty, doDrawInnerTables);
-		} else {
-			size_t from = 0;
-			bool first = true;
-			while (from < chunk.size()) {
-				const size_t nl = chunk.find('\n', from);
-				const size_t to = nl == std::string::npos ? chunk.size() : nl + 1;
-				export_chunk(p, chunk.substr(from, to - from), base + (first ? "" : " parindent=0.0 "),
-					first && lastWasNL, false, first && firstChunk, &sty, doDrawInnerTables);
-				first = false;
-				from = to;
-			}
-		}
+		export_chunk_lines(p, chunk, base, !optplus.empty(), lastWasNL, firstChunk, sty, doDrawInnerTables);
 		close_rule_above_anchors(p, rulesAbove);
 		if (!ruleLineEnd.empty()) {
 			add_rule_below_anchor(p, base, ruleBelow, ruleLineEnd);
