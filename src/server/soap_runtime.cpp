@@ -10,6 +10,7 @@
 
 #include "base/clogfile.h"
 #include "base/cstring.h"
+#include "base/textconv.h"
 #include "server/soap_http.h"
 #include "server/soap_xml.h"
 #include "services/connection.h"
@@ -404,18 +405,10 @@ long soap_getutf8(soap* ctx, const char*& p, const char* end)
 
 void soap_code_to_utf8(unsigned long code, std::string& out)
 {
-	if (code < 0x80) {
-		out += static_cast<char>(code);
-	} else if (code < 0x800) {
-		out += static_cast<char>(0xC0 | (code >> 6));
-		out += static_cast<char>(0x80 | (code & 0x3F));
-	} else {
-		if (code > 0xFFFE)
-			code = 0xFFFD;
-		out += static_cast<char>(0xE0 | (code >> 12));
-		out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-		out += static_cast<char>(0x80 | (code & 0x3F));
-	}
+	char bytes[8];
+	short n = 0;
+	uint16_to_utf8(static_cast<unsigned short>(code > 0xFFFE ? 0xFFFD : code), bytes, &n);
+	out.append(bytes, static_cast<size_t>(n));
 }
 
 void soap_string_out(soap* ctx, std::string& out, std::string_view text, bool attr)
