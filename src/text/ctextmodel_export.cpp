@@ -312,6 +312,76 @@ private:
 	size_t fI = 0, fJ = 0;
 };
 
+// The story's runs met along the walk text of a flow, applied in order to
+// the attribute state of the walk. Every tab stands at a run of its own
+// ("tab", applied behind the story's runs at its place, so that a paragraph
+// style starting there resets the count first): the tab starts a chunk, and
+// the attribute state counts the tabs of the paragraph, so the chunk gets
+// the alignment character and leader of its stop.
+class flow_runs {
+public:
+	flow_runs(ctext& text, walk_cursor& o2p, int32 plen, std::vector<int32> tabs, const UIDRef& uid)
+		: fIt(&text.fStyles), fSt(fIt.first()), fO2p(o2p), fPlen(plen), fTabs(std::move(tabs)),
+		  fTabRun(fTabs.empty() ? nullptr : ctext::style::new_style(uid, "<tab:any>", 0, nullptr))
+	{
+	}
+	// The run at or behind the walk's place; null behind the last.
+	ctext::style* current() const { return fSt; }
+	// Where the next chunk ends: the next run or tab, or the text's end.
+	int32 next_cut()
+	{
+		int32 cut = fSt ? fO2p.at(fSt->get_pos()) : fPlen;
+		if (fTabRun && fNextTab < fTabs.size())
+			cut = std::min(cut, fTabs[fNextTab]);
+		return cut;
+	}
+	// Applies every run (and tab) up to ppos to sty. Column breaks and
+	// hyperlinks go to mark first; variable starts are noted in varStarts,
+	// their inner runs are passed over. runsHere keeps the runs that start
+	// right at ppos (list settings of a paragraph).
+	template <class Mark>
+	void apply_at(int32 ppos, ctextmodel* model, local_style& sty, Mark&& mark)
+	{
+		runsHere.clear();
+		for (;;) {
+			const int32 runPos = fSt ? fO2p.at(fSt->get_pos()) : fPlen + 1;
+			if (fTabRun && fNextTab < fTabs.size() && fTabs[fNextTab] <= ppos && fTabs[fNextTab] < runPos) {
+				sty.apply(model, fTabRun.get(), false);
+				++fNextTab;
+				continue;
+			}
+			if (!fSt || runPos > ppos)
+				break;
+			const cstring name = fSt->get_name();
+			if (name == "cNextXChars" || name == "Hyperlink")
+				mark(fSt);
+			if (fSt->is_variable_start())
+				varStarts.emplace_back(fSt, fIt);
+			if (fSt->is_variable_stuff()) {
+				fSt = fIt.next();
+				continue;
+			}
+			sty.apply(model, fSt, false);
+			if (runPos == ppos)
+				runsHere.push_back(fSt);
+			fSt = fIt.next();
+		}
+	}
+
+	// Text variables met at the current place, with the iterator on each.
+	ctextmodel::textvar_starts varStarts;
+	std::vector<ctext::style*> runsHere;
+
+private:
+	clist_iterator<ctext::style> fIt;
+	ctext::style* fSt;
+	walk_cursor& fO2p;
+	const int32 fPlen;
+	const std::vector<int32> fTabs;
+	std::unique_ptr<ctext::style> fTabRun;
+	size_t fNextTab = 0;
+};
+
 }  // namespace
 
 void ctextmodel::drop_flow(PDF* p)
@@ -527,7 +597,6 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	char_cursor poffs(plain);
 	const int32 plen = char_count(plain);
 	walk_cursor o2p(text, plain, plen);
-	auto plain_pos = [&o2p](int32 pos) { return o2p.at(pos); };
 
 	if (verbose('x'))
 		dump("x", "export in (x)");
@@ -536,8 +605,6 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 
 	fresh_state walkState(fDB);
 	local_style& sty = walkState.get();
-	clist_iterator<ctext::style> it(&fText->fStyles);
-	ctext::style* st = it.first();
 	cstring pre_indent = " parindent=0.0 leftindent=0.0 ";
 	int wasColumnChar = 0;
 	const bool multiColumn = fParent && fParent->fColumns > 1;
@@ -550,63 +617,26 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 	} out;
 	out.wordSplitting = splitMethod;
 
-	// Every tab stands at a run of its own ("tab", applied behind the story's
-	// runs at its place, so that a paragraph style starting there resets the
-	// count first): the tab starts a chunk, and the attribute state counts
-	// the tabs of the paragraph, so the chunk gets the alignment character
-	// and leader of its stop.
-	const std::vector<int32> tabs = tab_positions(plain);
-	std::unique_ptr<ctext::style> tabRun(tabs.empty() ? nullptr : ctext::style::new_style(fUIDRef, "<tab:any>", 0, nullptr));
-	size_t nextTab = 0;
-	// Text variables met at the current place, with the iterator on each.
-	textvar_starts varStarts;
-	auto next_cut = [&]() {
-		int32 cut = st ? plain_pos(st->get_pos()) : plen;
-		if (tabRun && nextTab < tabs.size())
-			cut = std::min(cut, tabs[nextTab]);
-		return cut;
-	};
-	// The story runs at the start of the chunk (list settings of a paragraph).
-	std::vector<ctext::style*> runsHere;
-	auto apply_runs_at = [&](int32 ppos) {
-		runsHere.clear();
-		for (;;) {
-			const int32 runPos = st ? plain_pos(st->get_pos()) : plen + 1;
-			if (tabRun && nextTab < tabs.size() && tabs[nextTab] <= ppos && tabs[nextTab] < runPos) {
-				sty.apply(this, tabRun.get(), false);
-				++nextTab;
-				continue;
-			}
-			if (!st || runPos > ppos)
-				break;
-			const cstring name = st->get_name();
-			if (name == "cNextXChars") {
-				const char* reason = st->get_content() == "Box" ? "FRAMEFULL" : "COLFULL";
-				add_text(p, cstring(), cstring(nullptr, " return=%s", reason));
-				wasColumnChar = 2;
-				pre_indent = " parindent=0.0  leftindent=0.0 ";
-			}
-			if (name == "Hyperlink")
-				export_hyperlink_mark(p, st);
-			if (st->is_variable_start())
-				varStarts.emplace_back(st, it);
-			if (st->is_variable_stuff()) {
-				st = it.next();
-				continue;
-			}
-			sty.apply(this, st, false);
-			if (runPos == ppos)
-				runsHere.push_back(st);
-			st = it.next();
+	flow_runs runs(*fText, o2p, plen, tab_positions(plain), fUIDRef);
+	// Column breaks and hyperlinks met on the way go into the flow.
+	auto mark = [&](ctext::style* run) {
+		if (run->get_name() == "Hyperlink") {
+			export_hyperlink_mark(p, run);
+			return;
 		}
+		const char* reason = run->get_content() == "Box" ? "FRAMEFULL" : "COLFULL";
+		add_text(p, cstring(), cstring(nullptr, " return=%s", reason));
+		wasColumnChar = 2;
+		pre_indent = " parindent=0.0  leftindent=0.0 ";
 	};
+	auto apply_runs_at = [&](int32 ppos) { runs.apply_at(ppos, this, sty, mark); };
 	bool bulletStart = true;
 	apply_runs_at(0);
 	cstring lastFont, lastLead;
 	bool resetLeftIndent = false;
 	int32 p1 = 0;
-	while (p1 < plen || (p1 == 0 && plen == 0) || !varStarts.empty()) {
-		const int32 p2 = std::min(std::max(next_cut(), p1 + 1), plen);
+	while (p1 < plen || (p1 == 0 && plen == 0) || !runs.varStarts.empty()) {
+		const int32 p2 = std::min(std::max(runs.next_cut(), p1 + 1), plen);
 		const size_t from = poffs.offset(p1);
 		cstring chunk = plain.substr(from, poffs.offset(p2) - from);
 		cstring optplus;
@@ -620,9 +650,9 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			--wasColumnChar;
 			isColumnChar = true;
 		}
-		if (!varStarts.empty())
-			chunk = take_textvar_values(varStarts, sty) + chunk;
-		resetLeftIndent = st && st->is_para();
+		if (!runs.varStarts.empty())
+			chunk = take_textvar_values(runs.varStarts, sty) + chunk;
+		resetLeftIndent = runs.current() && runs.current()->is_para();
 		out.usedFont.clear();
 		out.usedLeading.clear();
 		out.lastalignment.clear();
@@ -656,7 +686,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 		static_cast<std::string&>(base).reserve(pre_indent.size() + opts.size() + 18);
 		base << pre_indent << opts;
 		if (bulletStart) {
-			export_bullet_at(p, runsHere, base, cstring());
+			export_bullet_at(p, runs.runsHere, base, cstring());
 			bulletStart = false;
 		}
 		if (multiColumn)
@@ -687,7 +717,7 @@ ErrorCode ctextmodel::build_flow(PDF* p, ExportState state, bool doDrawInnerTabl
 			if (p1 < plen)
 				apply_runs_at(plen);
 			p1 = plen;
-			if (varStarts.empty())
+			if (runs.varStarts.empty())
 				break;
 			continue;
 		}
