@@ -15,11 +15,6 @@ bool is_letter(char c)
 	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool is_digit(char c)
-{
-	return c >= '0' && c <= '9';
-}
-
 bool is_octal(char c)
 {
 	return c >= '0' && c <= '7';

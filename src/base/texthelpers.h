@@ -1,5 +1,5 @@
 #pragma once
-// Small text helpers used across the program: hexadecimal digits, the
+// Small text helpers used across the program: decimal and hexadecimal digits, the
 // percent-encoding of URLs and form values, and the copy of a text into a
 // fixed character array. The PDF kit keeps its own (it includes nothing
 // outside itself).
@@ -8,6 +8,12 @@
 #include <string>
 
 #include "base/basetypes.h"
+
+// True for the ASCII digits "0" to "9".
+inline bool is_digit(int c)
+{
+	return c >= '0' && c <= '9';
+}
 
 // The value of a hexadecimal digit (either case); -1 for any other byte.
 int hex_value(unsigned char c);

@@ -8,6 +8,7 @@
 #include "base/clogfile.h"
 #include "base/datetime.h"
 #include "base/textconv.h"
+#include "base/texthelpers.h"
 
 namespace {
 
@@ -47,11 +48,6 @@ size_t skip_region(const std::string& s, size_t i, bool lineComments)
 		return e == std::string::npos ? s.size() : e + 2;
 	}
 	return i;
-}
-
-bool is_digit(char c)
-{
-	return c >= '0' && c <= '9';
 }
 
 // UTF-8 to the system's 8-bit character set.

@@ -6,6 +6,7 @@
 #include "base/clogfile.h"
 #include "base/cregex.h"
 #include "base/cscanner.h"
+#include "base/texthelpers.h"
 #include "db/keyhandler.h"
 #include "xmldb/cxmltree.h"
 
@@ -162,11 +163,6 @@ bool is_ident_start(char c)
 bool is_ident_char(char c)
 {
 	return is_ident_start(c) || (c >= '0' && c <= '9');
-}
-
-bool is_digit(char c)
-{
-	return c >= '0' && c <= '9';
 }
 
 // Reads a number (optional sign, digits, optional fraction) at p; the

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/texthelpers.h"
+
 namespace html {
 
 size_t white_space_length(const char* p, const char* end)
@@ -102,7 +104,6 @@ cstring CToken::stringTokenRawContent(const CToken& stringToken)
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

@@ -8,6 +8,7 @@
 
 #include "base/cstring.h"
 #include "base/textconv.h"
+#include "base/texthelpers.h"
 #include "styles/ccolor.h"
 #include "styles/cproperty.h"
 
@@ -267,8 +268,6 @@ const Table& table()
 	}();
 	return t;
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int hex_digit(char c) { return hex_value(static_cast<unsigned char>(c)); }
 

@@ -6,6 +6,7 @@
 
 #include "base/corestate.h"
 #include "base/textconv.h"
+#include "base/texthelpers.h"
 #include "script/interpreter/scripterrors.h"
 
 namespace script {
@@ -40,7 +41,6 @@ const keyword stKeywords[] = {
 };
 
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_operator(int c) { return c > 0 && strchr(",{}()=!*<>&|;[]/%+-~", c) != nullptr; }
 
 }  // namespace
