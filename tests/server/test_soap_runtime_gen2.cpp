@@ -388,10 +388,12 @@ std::string cut(const std::string& text, size_t n)
 
 TEST(SoapGen2, OtherAnswers)
 {
+	const std::string answer = response("call", "<return><item>x</item></return>");
 	struct row {
 		const char* name;
 		std::string body;
 		int code;
+		std::string type = "text/xml";
 	} rows[] = {
 		{"server fault", envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>down</faultstring>"
 								  "</SOAP-ENV:Fault>"),
@@ -401,16 +403,28 @@ TEST(SoapGen2, OtherAnswers)
 			envelope("<vomra:callResponse xmlns:vomra=\"" + ns_of("vomra") + "\"><callResult/></vomra:callResponse>"),
 			kSoapTagMismatch},
 		{"empty body", envelope(""), kSoapNoTag},
-		{"unclosed", cut(response("call", "<return><item>x</item></return>"), 40), kSoapEOF},
+		{"unclosed", cut(answer, 40), kSoapEOF},
+		{"MIME part without end", "--B\r\nContent-Type: text/xml\r\n\r\n" + answer, kSoapEOF,
+			"multipart/related; boundary=B"},
+		{"DIME header cut short", cut(soap_dime_record(0x06, 2, "", "http://schemas.xmlsoap.org/soap/envelope/", answer),
+									  answer.size() + 40),
+			kSoapEOF, "application/dime"},
+		{"ten megabytes of text in an item",
+			response("call", "<return><item>" + std::string(10u << 20, 'x') + "</item></return>"), kSoapOK},
 	};
 	for (const row& r : rows) {
 		fake f;
 		f.answers["call"] = r.body;
+		f.types["call"] = r.type;
 		ctx_guard g;
 		ns1__call q{txt("S"), txt("m"), nullptr};
 		ns1__callResponse resp;
 		EXPECT_EQ(soap_call___ns1__call(g.ctx, f.server.url().c_str(), "call", &q, &resp), r.code) << r.name;
-		EXPECT_EQ(resp.return_, nullptr) << r.name;
+		EXPECT_EQ(resp.return_ != nullptr, r.code == kSoapOK) << r.name;
+		if (resp.return_) {
+			ASSERT_EQ(resp.return_->__sizeitem, 1);
+			EXPECT_EQ(strlen(resp.return_->item[0]), 10u << 20);
+		}
 	}
 }
 
