@@ -173,6 +173,22 @@ TEST(SoapGen2, ActionAndEndpoint)
 	EXPECT_EQ(reqs[0].start, "POST /VivovIvarozSOAP/VomraDovantService HTTP/1.1");
 	EXPECT_EQ(reqs[0].header("SOAPAction"), "\"\"");
 	EXPECT_EQ(reqs[1].header("SOAPAction"), "\"logout\"");
+
+	// SOAP 1.2: the envelope of that version, still literal; no action header
+	// for an empty action.
+	std::string answer12 = response("logout", "<return><resultCode>4</resultCode></return>");
+	answer12.replace(answer12.find("http://schemas.xmlsoap.org/soap/envelope/"), 41, "http://www.w3.org/2003/05/soap-envelope");
+	f.answers[""] = answer12;
+	g.ctx->version = 2;
+	ASSERT_EQ(soap_call___ns1__logout(g.ctx, f.server.url().c_str(), nullptr, &lo, &r), kSoapOK);
+	ASSERT_NE(r.return_, nullptr);
+	EXPECT_EQ(r.return_->resultCode, 4);
+	const request last = f.server.requests().back();
+	EXPECT_EQ(last.header("SOAPAction"), "");
+	EXPECT_NE(last.body.find("xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\""), std::string::npos);
+	EXPECT_EQ(last.body.find("encodingStyle"), std::string::npos);
+	EXPECT_NE(last.body.find("<ns1:logout xsi:type=\"ns1:logout\"><sessionId>S</sessionId></ns1:logout>"),
+		std::string::npos);
 }
 
 // The result code a call with an empty request reads; -1 for a failed call,
