@@ -414,7 +414,7 @@ bool cxTexttempl2Zarvel::remove_tags()
 			const size_t pos = out.size() + (lt - i);
 			out.append(qxpTag, i, npos);
 			qxpTag.swap(out);
-			errPos = static_cast<int32>(pos);
+			errPos = static_cast<SInt32>(pos);
 			errStr = cstring(qxpTag.substr(pos >= 50 ? pos - 50 : 0));
 			return false;
 		}

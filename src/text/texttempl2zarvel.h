@@ -35,7 +35,7 @@ public:
 	// and for a failure of the tag removal the position of the "<" without
 	// ">" in its part (else -1) and the part's text from 50 bytes before it.
 	const cstring& error_text() const { return idTag; }
-	int32 error_pos() const { return errPos; }
+	SInt32 error_pos() const { return errPos; }
 	const cstring& error_near() const { return errStr; }
 
 private:
@@ -53,8 +53,8 @@ private:
 	cstring wholeIDTag;
 	std::string qxpTag;
 	cstring idTag;
-	int32 index = 0;
-	int32 errPos = -1;
+	SInt32 index = 0;
+	SInt32 errPos = -1;
 	cstring errStr;
 	bool addEnclosingPara = true;
 	cstring fixedHeader = "%!TT";
