@@ -167,6 +167,11 @@ string mark_value(const string& code)
 	return code;
 }
 
+bool has_link_mark(const string& s)
+{
+	return s.find(kLinkStart) != npos || s.find(kLinkEnd) != npos || s.find(")[") != npos || s.find("]>") != npos;
+}
+
 bool is_kept_tag(const string& s, size_t lt)
 {
 	for (const char* kept : { "<qz:", "</qz>", "<0x", "<CharStyle:", "<ParaStyle:", "<in:", "</in>" })
@@ -236,9 +241,12 @@ void cxTexttempl2Zarvel::convert()
 			append_part(partStart, whole.size(), firstPart);
 	}
 	// Paragraphs follow each other without a line break between them.
-	cstring joined(result);
-	joined.replace_all("\n<ParaStyle:", "<ParaStyle:");
-	wholeIDTag = joined;
+	string joined;
+	joined.reserve(result.size());
+	for (size_t k = 0; k < result.size(); ++k)
+		if (result[k] != '\n' || !starts_with(result, k + 1, kParaStyle))
+			joined += result[k];
+	wholeIDTag = cstring(joined);
 }
 
 void cxTexttempl2Zarvel::convert_part(const std::string& part, bool firstPart)
@@ -376,24 +384,42 @@ bool cxTexttempl2Zarvel::char_marks()
 
 // 6. Links -> <qz:values>text</qz>. The closing marks are searched from the
 // start of the part; a link whose marks are missing or out of order stays as
-// it is and fails the step.
+// it is and fails the step. The text before a converted link holds none of
+// the marks, so the searches go on behind it, unless a link's replacement
+// brings marks of its own, which are then found again from the start.
 bool cxTexttempl2Zarvel::links()
 {
 	using namespace texttempl2zarvel_impl;
+	string out;
+	size_t i = 0;
+	bool ok = true;
 	for (;;) {
-		const size_t ls = qxpTag.find(kLinkStart);
+		const size_t ls = qxpTag.find(kLinkStart, i);
 		if (ls == npos)
-			return true;
+			break;
 		const size_t infoStart = ls + kLinkStart.size();
-		const size_t bracket = qxpTag.find(")[");
-		const size_t gt = qxpTag.find("]>");
-		const size_t le = qxpTag.find(kLinkEnd);
-		if (bracket == npos || gt == npos || le == npos || bracket < infoStart || gt < bracket + 2 || le < gt + 2)
-			return false;
+		const size_t bracket = qxpTag.find(")[", i);
+		const size_t gt = qxpTag.find("]>", i);
+		const size_t le = qxpTag.find(kLinkEnd, i);
+		if (bracket == npos || gt == npos || le == npos || bracket < infoStart || gt < bracket + 2 || le < gt + 2) {
+			ok = false;
+			break;
+		}
 		const string replacement = "<qz:" + link_values(qxpTag.substr(infoStart, bracket - infoStart)) + ">"
 			+ qxpTag.substr(gt + 2, le - gt - 2) + "</qz>";
-		qxpTag.replace(ls, le + kLinkEnd.size() - ls, replacement);
+		out.append(qxpTag, i, ls - i);
+		out += replacement;
+		i = le + kLinkEnd.size();
+		if (has_link_mark(replacement)) {
+			out.append(qxpTag, i, npos);
+			qxpTag.swap(out);
+			out.clear();
+			i = 0;
+		}
 	}
+	out.append(qxpTag, i, npos);
+	qxpTag.swap(out);
+	return ok;
 }
 
 // 7. Removes every XPress tag but the tagged-text tags made so far.

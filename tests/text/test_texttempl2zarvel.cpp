@@ -134,6 +134,9 @@ TEST(TextTemplate, IncompleteLinks)
 			"%!TT<ParaStyle:P><qz:" + forty + ",2,-1,-1>t</qz>", "" },
 		{ "closing marks before the link", "@P:)[ ]> " + kLE + " " + kLS + "5" + kTab + "1)[h]>t" + kLE,
 			"%!TT<ParaStyle:P>)[ ]>  t", "Error in Link Replacement." },
+		// The first ")[" of the part is now in the first link's text.
+		{ "link text holding a closing mark", "@P:" + kLS + "1)[h]>a)[b" + kLE + " " + kLS + "2)[h]>t" + kLE,
+			"%!TT<ParaStyle:P><qz:1,-1,-1,-1>a)[b</qz> t", "Error in Link Replacement." },
 		{ "link end before the link", "@P:" + kLE + kLS + "5)[h]>t", "%!TT<ParaStyle:P>t", "Error in Link Replacement." },
 	};
 	for (const auto& r : rows) {
@@ -173,6 +176,14 @@ TEST(TextTemplate, ManyTags)
 		}
 	}
 	EXPECT_EQ(convert(in), want);
+
+	std::string links = "@P:";
+	std::string linked = "%!TT<ParaStyle:P>";
+	for (int i = 0; i < 20000; ++i) {
+		links += kLS + std::to_string(i) + kTab + "7)[h]>t" + kLE + " ";
+		linked += "<qz:" + std::to_string(i) + ",7,-1,-1>t</qz> ";
+	}
+	EXPECT_EQ(convert(links), linked);
 }
 
 }  // namespace
