@@ -80,14 +80,28 @@ TEST(TextTemplate, WithoutEnclosingParagraphs)
 	EXPECT_EQ(convert("@H:x\ny", false), "%!TT<ParaStyle:H>x\ny");
 }
 
+// A conversion's result and its error text.
+struct error_row {
+	const char* name;
+	std::string in;
+	std::string out;
+	std::string error;
+};
+
+template <size_t N>
+void check_rows(const error_row (&rows)[N])
+{
+	for (const auto& r : rows) {
+		SCOPED_TRACE(r.name);
+		cxTexttempl2Zarvel conv{ cstring(r.in) };
+		EXPECT_EQ(std::string(conv.getTag()), r.out);
+		EXPECT_EQ(std::string(conv.error_text()), r.error);
+	}
+}
+
 TEST(TextTemplate, FailedStepsAndErrorTexts)
 {
-	const struct {
-		const char* name;
-		std::string in;
-		std::string out;
-		std::string error;
-	} rows[] = {
+	const error_row rows[] = {
 		{ "font tag without end", "@P:<f\"Arial<B>", "%!TT@P:<f\"Arial<B>", "Error in Replacing Font Styles." },
 		{ "char style without end", "@P:<@Bold", "%!TT@P:<@Bold", "Error in Replacing Char Styles." },
 		{ "paragraph mark without colon", "@Body", "%!TT@Body", "Error in Replacing Paragraph Styles." },
@@ -98,12 +112,7 @@ TEST(TextTemplate, FailedStepsAndErrorTexts)
 		{ "a good and a lone character mark", "a<\\#x> <\\#", "%!TTa<0x0000> <\\#",
 			"Error in Replacing XTags at 10 near 'a<0x0000> <\\#'." },
 	};
-	for (const auto& r : rows) {
-		SCOPED_TRACE(r.name);
-		cxTexttempl2Zarvel conv{ cstring(r.in) };
-		EXPECT_EQ(std::string(conv.getTag()), r.out);
-		EXPECT_EQ(std::string(conv.error_text()), r.error);
-	}
+	check_rows(rows);
 	cxTexttempl2Zarvel conv{ cstring("@Body:a <b") };
 	EXPECT_EQ(conv.error_pos(), 18);
 	cstring again("@Body:fine");
@@ -119,12 +128,7 @@ TEST(TextTemplate, FailedStepsAndErrorTexts)
 TEST(TextTemplate, IncompleteLinks)
 {
 	const std::string forty(40, '7');
-	const struct {
-		const char* name;
-		std::string in;
-		std::string out;
-		std::string error;
-	} rows[] = {
+	const error_row rows[] = {
 		{ "inline link without link end", "x " + kLS + "350000028" + kTab + "1)[h]>t", "%!TT<ParaStyle:>x t",
 			"Error in Link Replacement." },
 		{ "link start at the very end", "x " + kLS, "%!TTx " + kLS, "Error in Replacing XTags at 2 near 'x " + kLS + "'." },
@@ -139,12 +143,7 @@ TEST(TextTemplate, IncompleteLinks)
 			"%!TT<ParaStyle:P><qz:1,-1,-1,-1>a)[b</qz> t", "Error in Link Replacement." },
 		{ "link end before the link", "@P:" + kLE + kLS + "5)[h]>t", "%!TT<ParaStyle:P>t", "Error in Link Replacement." },
 	};
-	for (const auto& r : rows) {
-		SCOPED_TRACE(r.name);
-		cxTexttempl2Zarvel conv{ cstring(r.in) };
-		EXPECT_EQ(std::string(conv.getTag()), r.out);
-		EXPECT_EQ(std::string(conv.error_text()), r.error);
-	}
+	check_rows(rows);
 }
 
 TEST(TextTemplate, ManyTags)
