@@ -53,7 +53,6 @@ private:
 	cstring wholeIDTag;
 	std::string qxpTag;
 	cstring idTag;
-	SInt32 index = 0;
 	SInt32 errPos = -1;
 	cstring errStr;
 	bool addEnclosingPara = true;
