@@ -28,7 +28,10 @@ constexpr const char* kVersionHeader = "<v2.05><e0>";
 // A style or font name as tagged text writes it: "$" stands for none.
 string style_name(const string& name) { return name == "$" ? string() : name; }
 
-bool starts_with(const string& s, size_t pos, const string& what) { return s.compare(pos, what.size(), what) == 0; }
+bool starts_with(const string& s, size_t pos, const string& what)
+{
+	return pos <= s.size() && s.compare(pos, what.size(), what) == 0;
+}
 
 // Replaces, repeatedly, the first occurrence of `open` in s by what `make`
 // builds: make(s, pos, end, replacement) sets the end of the replaced text
@@ -175,7 +178,7 @@ bool has_link_mark(const string& s)
 bool is_kept_tag(const string& s, size_t lt)
 {
 	for (const char* kept : { "<qz:", "</qz>", "<0x", "<CharStyle:", "<ParaStyle:", "<in:", "</in>" })
-		if (s.compare(lt, std::char_traits<char>::length(kept), kept) == 0)
+		if (starts_with(s, lt, kept))
 			return true;
 	return false;
 }
