@@ -423,6 +423,22 @@ void utf8_to_uint16(const char* utf8, unsigned short* dest, short* bytesRead)
 		*dest = static_cast<unsigned short>(v > 0xFFFF ? kReplacementChar : v);
 }
 
+void append_utf8_escaped(std::string& out, const char* src, const char* format, bool bmpOnly)
+{
+	if (!src)
+		return;
+	read_utf8(src, [&](unsigned char b) { out += static_cast<char>(b); },
+		[&](unsigned long cp) {
+			if (cp == 0)
+				return;
+			if (cp > (bmpOnly ? 0xFFFFUL : kMaxCodePoint))
+				cp = kReplacementChar;
+			char scratch[24];
+			std::snprintf(scratch, sizeof scratch, format, cp);
+			out += scratch;
+		});
+}
+
 bool parse_xml_entity(const char* entity, wchar_t& result, bool fullEntity)
 {
 	if (!entity || !*entity)

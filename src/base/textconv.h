@@ -30,6 +30,7 @@
 // conversions on one thread at a time.
 
 #include <cstddef>
+#include <string>
 
 #include "base/basetypes.h"
 #include "base/texthelpers.h"
@@ -54,6 +55,14 @@ void wchar_to_utf8(wchar_t wchar, char* dest, short* bytesWritten = nullptr);
 // unit cannot hold.
 void utf8_to_uint16(const char* utf8, unsigned short* dest, short* bytesRead = nullptr);
 void utf8_to_wchar(const char* utf8, wchar_t* dest, short* bytesRead = nullptr);
+// Appends the UTF-8 text src (up to its terminator) to out: bytes below 0x80
+// as they are, every other character as `format` (printf with one unsigned
+// long) of its value. With bmpOnly the value is the 16-bit unit of
+// utf8_to_uint16 (U+FFFD beyond U+FFFF), else the code point (U+FFFD past
+// U+10FFFF). A lead byte 0xF8 to 0xFF is dropped, a sequence cut by the
+// terminator ends the text and a value of 0 adds nothing. Touches no shared
+// buffer.
+void append_utf8_escaped(std::string& out, const char* src, const char* format, bool bmpOnly);
 bool parse_xml_entity(const char* entity, wchar_t& result, bool fullEntity);
 char* strmycpy(char* dest, const char* src, long maxlen);
 

@@ -45,6 +45,13 @@ check "fortune: the lost cookie stays lost" sh -c "! grep -qF '<lost>' '$W/log'"
 row textcmp 0 "" 'char t[] = "<ParaStyle:Head>Title\n<ParaStyle:Body>Text <cFont:Arial>bold<cFont:> \\<x\\>"; printf ("[%d %d %d]\n", textcmp (t, "Title\nText bold \\<x\\>", 1) == 0, textcmp (t, "Title\nText bold <x>", 1) != 0, textcmp ("<ParaStyle:Head>Title", "Title", 0) != 0);' \
 	"[1 1 1]"
 
+# XPress text templates as tagged text: the header goes, the font tag made of
+# <f"..."> is removed with the other XPress tags, "$" names no style and the
+# paragraphs are joined; a result longer than the buffer is cut and logged.
+row xpress 0 "" 'char out[500]; char small[8]; printf ("[%s]\n", text::xpress_to_tagged ("<v2.05><e0>\n@Body:Hello <@Bold>big<@$> world<\\#8212>\n@$:Next <f\"Arial\">line", out)); printf ("[%s]", text::xpress_to_tagged ("", out)); printf ("[%d]", text::xpress_to_tagged ("x") == 0); printf ("[%s]\n", text::xpress_to_tagged ("@Body:Hello", small));' \
+	"[%!TT<ParaStyle:Body>Hello <CharStyle:Bold>big<CharStyle:> world<0x2014><ParaStyle:>Next line]" \
+	"[%!TT][1][%!TT<Pa]" "# text::xpress_to_tagged: result cut to 7 of 25 bytes"
+
 # The font database: a test family mapped by a font-name file and described
 # by $VOMRA/fontdb.xml.
 cat >"$W/fontnames.xml" <<'XML'

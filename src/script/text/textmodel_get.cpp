@@ -6,6 +6,7 @@
 #include "base/clist.h"
 #include "base/idtype.h"
 #include "base/textconv.h"
+#include "base/textconverter.h"
 #include "base/typedlists.h"
 #include "script/text/textmodel.h"
 #include "script/text/textrows.h"
@@ -18,111 +19,6 @@
 namespace textmodel {
 
 namespace {
-
-// Decodes the UTF-8 character at s[i]; its length in n (at least 1).
-uint32_t code_at(const cstring& s, size_t i, size_t& n)
-{
-	const auto b = static_cast<unsigned char>(s[i]);
-	if (b < 0x80) {
-		n = 1;
-		return b;
-	}
-	const size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-	if (len == 1 || i + len > s.size()) {
-		n = 1;
-		return b;
-	}
-	uint32_t cp = b & (0xFF >> (len + 1));
-	for (size_t k = 1; k < len; ++k)
-		cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-	n = len;
-	return cp;
-}
-
-bool hex4_at(const cstring& s, size_t i)
-{
-	if (i + 4 > s.size())
-		return false;
-	for (size_t k = 0; k < 4; ++k)
-		if (!std::isxdigit(static_cast<unsigned char>(s[i + k])))
-			return false;
-	return true;
-}
-
-// The converters: every non-ASCII character by nonAscii, every escape
-// "<XXXX>" of four hex digits by escape.
-template <class NonAscii, class Escape>
-cstring convert(const cstring& s, NonAscii nonAscii, Escape escape)
-{
-	cstring out;
-	out.reserve(s.size());
-	for (size_t i = 0; i < s.size();) {
-		if (s[i] == '<' && hex4_at(s, i + 1) && i + 5 < s.size() && s[i + 5] == '>') {
-			out += escape(s.substr(i + 1, 4));
-			i += 6;
-			continue;
-		}
-		size_t n = 1;
-		const uint32_t cp = code_at(s, i, n);
-		if (cp < 0x80)
-			out += s[i];
-		else
-			out += nonAscii(cp);
-		i += n;
-	}
-	return out;
-}
-
-std::string upper(std::string h)
-{
-	for (char& c : h)
-		c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-	return h;
-}
-
-cstring hexcp(const char* fmt, uint32_t cp)
-{
-	char buf[24];
-	std::snprintf(buf, sizeof buf, fmt, static_cast<unsigned>(cp));
-	return cstring(buf);
-}
-
-std::string lower(std::string h)
-{
-	for (char& c : h)
-		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-	return h;
-}
-
-cstring to_unistr(const cstring& s)
-{
-	return convert(
-		s, [](uint32_t cp) { return hexcp("\\%.4X", cp); },
-		[](const std::string& h) { return cstring("\\\\" + lower(h)); });
-}
-
-cstring to_unistr2(const cstring& s)
-{
-	// The escapes "<0x....>" of the text stay as they are; "<XXXX>" becomes
-	// the long form.
-	return convert(
-		s, [](uint32_t cp) { return hexcp("<0x%.4X>", cp); },
-		[](const std::string& h) { return cstring("<0x" + upper(h) + ">"); });
-}
-
-cstring to_unistr3(const cstring& s)
-{
-	return convert(
-		s, [](uint32_t cp) { return hexcp("&#x%X;", cp); },
-		[](const std::string& h) { return cstring("&#x" + upper(h) + ";"); });
-}
-
-cstring to_html(const cstring& s)
-{
-	return convert(
-		s, [](uint32_t cp) { return hexcp("&#x%X;", cp); },
-		[](const std::string& h) { return hexcp("&#%u;", static_cast<uint32_t>(std::stoul(h, nullptr, 16))); });
-}
 
 bool is_one_of(int32 f, std::initializer_list<int32> l)
 {
@@ -146,14 +42,15 @@ cstring get(ctextmodel* story, int32 pos, int32 len, int32 fmt)
 						   kExportXUnitextWithTables, kExportXMLUnitextWithTables, kExportPlusUnitext,
 						   kExportPlusXUnitext, kExportPlusXMLUnitext }))
 		s.replace_all("'", "''");
+	textconverter conv;
 	if (is_one_of(fmt, { kExportUnitext, kExportUnitextWithTables, kExportPlusUnitext }))
-		return to_unistr(s);
-	if (is_one_of(fmt, { kExportXUnitext, kExportXUnitextWithTables, kExportPlusXUnitext }))
-		return to_unistr2(s);
-	if (is_one_of(fmt, { kExportXMLUnitext, kExportXMLUnitextWithTables, kExportPlusXMLUnitext }))
-		return to_unistr3(s);
-	if (is_one_of(fmt, { kExportHTML, kExportHTMLWithTables, kExportPlusHTML }))
-		return to_html(s);
+		conv.to_unistr(s);
+	else if (is_one_of(fmt, { kExportXUnitext, kExportXUnitextWithTables, kExportPlusXUnitext }))
+		conv.to_unistr2(s);
+	else if (is_one_of(fmt, { kExportXMLUnitext, kExportXMLUnitextWithTables, kExportPlusXMLUnitext }))
+		conv.to_unistr3(s);
+	else if (is_one_of(fmt, { kExportHTML, kExportHTMLWithTables, kExportPlusHTML }))
+		conv.to_html(s);
 	if (is_one_of(fmt, { kExportPlainNoTypografics, kExportPlainWithTablesNoTypografics,
 						   kExportPlusPlainNoTypografics }))
 		text::replace_typografics(s);

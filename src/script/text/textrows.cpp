@@ -9,6 +9,7 @@
 #include "script/text/textstyles.h"
 #include "script/text/typografics.h"
 #include "text/ctextmodel.h"
+#include "text/texttempl2zarvel.h"
 
 namespace text {
 
@@ -76,10 +77,17 @@ int64_t SI_unix_to_win(cinterpreter&, callargs& args)
 	return 0;
 }
 
-int64_t SI_xpress_to_tagged(cinterpreter&, callargs&)
+// The XPress-tagged text of argument 0 as tagged text, written into the
+// buffer of argument 1 (cut at its end); that buffer, or 0 without one.
+int64_t SI_xpress_to_tagged(cinterpreter&, callargs& args)
 {
-	// The template converter is not available: nothing is converted.
-	return 0;
+	std::string xpress;
+	args.text(0, xpress);
+	const cxTexttempl2Zarvel converter{cstring(xpress)};
+	if (args.value(1) == 0)
+		return 0;
+	args.write_text(1, converter.getTag());
+	return args.value(1);
 }
 
 // A normaliser applied to the text of argument 0, written back; the argument.
@@ -129,7 +137,7 @@ const INTRINSIC kRows[] = {
 	{"text::replace_all", SI_replace_all, int_, 3, -1},
 	{"text::ireplace_all", SI_ireplace_all, int_, 3, -1},
 	{"text::unix_to_win", SI_unix_to_win, int_, 1, -1},
-	{"text::xpress_to_tagged", SI_xpress_to_tagged, string_},
+	{"text::xpress_to_tagged", SI_xpress_to_tagged, string_, 2, 0},
 	{"text::replace_typografics", SI_replace_typografics, string_},
 	{"text::replace_whitespaces", SI_replace_whitespaces, string_},
 	{"text::fortune", SI_fortune, string_, 2, 0},
