@@ -48,9 +48,11 @@ public:
 		std::ofstream(folder + "/odbcinst.ini")
 			<< "[VSQLITE3]\nDriver=" << drivers << "libsqlite3odbc.so\nDontDLClose=1\n";
 		std::ofstream(folder + "/odbc.ini") << "[vomra_ph]\nDriver=VSQLITE3\nDatabase=" << folder << "/ph.db\n";
-		// Kept loaded, so that the leak check at exit still names the
-		// driver's own allocations.
+		// The driver and the driver manager's setup library are kept loaded:
+		// the blocks they keep until the process ends stay reachable for the
+		// leak check at exit.
 		dlopen((drivers + "libsqlite3odbc.so").c_str(), RTLD_LAZY);
+		dlopen("libodbcinst.so.2", RTLD_LAZY);
 		setenv("ODBCSYSINI", folder.c_str(), 1);
 		setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
 		db = std::make_unique<odbc>(order(&errors, &error_sink::on_error), unicode_utf8);
