@@ -75,7 +75,8 @@ const core_row kCoreRows[] = {
 static_assert(sizeof(corestate::hooks) == std::size(kCoreRows) * sizeof(void*), "a base hook without a row");
 
 // One row per function of script::hooks and whether the start-up installs
-// it (the placeholder loader and the URL images come with their layers).
+// it (the placeholder loader, the URL images and the key-value service come
+// with their layers).
 struct script_row {
 	const char* name;
 	bool (*set)(const script::hooks& h);
@@ -99,6 +100,7 @@ const script_row kScriptRows[] = {
 	{"image_importer", [](const script::hooks& h) { return h.image_importer != nullptr; }, true},
 	{"url_linker", [](const script::hooks& h) { return h.url_linker != nullptr; }, false},
 	{"content_placer", [](const script::hooks& h) { return h.content_placer != nullptr; }, true},
+	{"key_value", [](const script::hooks& h) { return h.key_value != nullptr; }, false},
 };
 static_assert(sizeof(script::hooks) == std::size(kScriptRows) * sizeof(void*), "a script hook without a row");
 

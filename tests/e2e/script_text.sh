@@ -40,6 +40,11 @@ row fortune 0 "" 'char b[256]; int i; for (i = 0; i < 6; i++) { text::fortune (b
 	"# Initializing fortune db '$pf/f'" "# Done. 1 files, 2 cookies" "# Done. 1 files, 1 cookies"
 check "fortune: the lost cookie stays lost" sh -c "! grep -qF '<lost>' '$W/log'"
 
+# Placeholder keywords of two frames: the length, the escaped forms with the
+# quote doubled and the range of a second frame with a key function.
+ROW_DOC="$src/tests/fixtures/vezi/text/keyvalue_frames.vezi" row keyvalues 0 "" 'ItemRef f = item::alloc (); ItemRef g = item::alloc (); itemlist::get (itemlist::pageframes (1), f, 0); itemlist::get (itemlist::pageframes (1), g, 1); printf ("[%s]", system::key_value ("textlen", f)); printf ("[%s]", system::key_value ("unitext", f)); printf ("[%s]", system::key_value ("xunitext", f)); printf ("[%s]", system::key_value ("xmlunitext", f)); printf ("[%s]\n", system::key_value ("Content_xunitext", g)); printf ("%s|", system::key_value ("text upper", g, 4, 3)); printf ("[%s]\n", system::key_value ("nokey", g));' \
+	"[10]['It''s Gr\\00FC\\00DFe']['It''s Gr<0x00FC><0x00DF>e']['It''s Gr&#xFC;&#xDF;e'][x<0x00E4>y ABC]" "'ABC'|[]"
+
 # Comparing tagged text without its tags (both sides are tagged text: an
 # unescaped "<x>" is a tag there too).
 row textcmp 0 "" 'char t[] = "<ParaStyle:Head>Title\n<ParaStyle:Body>Text <cFont:Arial>bold<cFont:> \\<x\\>"; printf ("[%d %d %d]\n", textcmp (t, "Title\nText bold \\<x\\>", 1) == 0, textcmp (t, "Title\nText bold <x>", 1) != 0, textcmp ("<ParaStyle:Head>Title", "Title", 0) != 0);' \

@@ -52,7 +52,7 @@ TEST(Statement1, KeywordsOfATextRange)
 		{"text upper", "'IT''S'"},
 		{"Content_text reverse", "s'tI"},
 		{"Unquoted_textlen", "4"},
-		{"textplus", "'It''s'"},
+		{"textplus", "''"},  // a form the story does not produce
 		{"TEXT", "false:TEXT"},
 		{"page", "false:page"},
 		{"nosuchkey", "false:nosuchkey"},

@@ -11,6 +11,7 @@
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
+#include "db/cbind.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "sdk/sdktypes.h"
@@ -75,6 +76,12 @@ struct hooks {
 	// image scale capped at maxScale, through the file import. Empty: the
 	// item layer's own scaling and alignment (maxScale ignored).
 	ErrorCode (*content_placer)(const UIDRef& frameRef, int32 align, float size, float maxScale) = nullptr;
+	// The key-value service of the document utilities: the value of key for
+	// the range [start, start + len) of story or for frame, and the type it
+	// is to be bound as (bind_type_cstr, bind_type_long, bind_type_double).
+	// Empty: no key is known (false).
+	bool (*key_value)(ctextmodel* story, int32 start, int32 len, const UIDRef& frame, const cstring& key,
+		cstring& value, bind_data_type& type) = nullptr;
 };
 
 // Replaces all hooks at once.

@@ -1,43 +1,81 @@
 #include "script/runtime/statement1.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/csystem.h"
+#include "base/textconverter.h"
 #include "db/keyhandler.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/idatabase.h"
 #include "document/interfaceptr.h"
 #include "items/chierarchy.h"
+#include "script/interpreter/scripthooks.h"
 #include "text/ctextmodel.h"
+#include "xmldb/cxmltree.h"
 
-namespace {
+namespace statement1_detail {
+// The escaping a range keyword asks for.
+enum conversion : int { kConvertNone, kConvertUnistr, kConvertUnistr2, kConvertUnistr3 };
+}  // namespace statement1_detail
 
-// The range keywords with a text value and the form the story gives for
-// them. Forms the story cannot produce yet read the plain text.
-struct range_keyword {
+// The range keywords with a text value: the export form of the story
+// (0 plain, 1 tagged; the others are forms the story does not produce) and
+// the conversion.
+struct statement1::range_keyword {
 	const char* name;
-	ctextmodel::TextFormat form;
+	int form;
+	statement1_detail::conversion conversion;
 };
 
-const range_keyword kRangeKeywords[] = {
-	{"text", ctextmodel::kPlain},
-	{"textplus", ctextmodel::kPlain},
-	{"unitext", ctextmodel::kPlain},
-	{"unitextplus", ctextmodel::kPlain},
-	{"xunitext", ctextmodel::kPlain},
-	{"xunitextplus", ctextmodel::kPlain},
-	{"xmlunitext", ctextmodel::kPlain},
-	{"xmlunitextplus", ctextmodel::kPlain},
-	{"taggedtext", ctextmodel::kTaggedText},
-	{"tttext", ctextmodel::kPlain},
-	{"qztext", ctextmodel::kPlain},
-	{"rtftext", ctextmodel::kPlain},
-	{"text_notypografics", ctextmodel::kPlain},
-	{"textplus_notypografics", ctextmodel::kPlain},
-};
+namespace statement1_detail {
 
-}  // namespace
+constexpr int kFormPlain = 0;
+constexpr int kFormTagged = 1;
+
+void convert_text(conversion conv, cstring& text)
+{
+	textconverter tc;
+	switch (conv) {
+	case kConvertUnistr:
+		tc.to_unistr(text);
+		break;
+	case kConvertUnistr2:
+		tc.to_unistr2(text);
+		break;
+	case kConvertUnistr3:
+		tc.to_unistr3(text);
+		break;
+	case kConvertNone:
+		break;
+	}
+}
+
+bool is(const cstring& s, const char* word)
+{
+	return std::strcmp(s.c_str(), word) == 0;
+}
+
+cstring doubled_quotes(cstring value)
+{
+	value.replace_all("'", "''");
+	return value;
+}
+
+// The keyword as the range rules compare it: the prefixes taken off, the key
+// functions behind the first word moved into kh.
+cstring prepared(const cstring& tag, key_handlers& kh)
+{
+	cstring name = tag;
+	name.replace_all("Unquoted_", "");
+	name.replace_all("Content_", "");
+	return kh.prepare(name);
+}
+
+}  // namespace statement1_detail
+
+using namespace statement1_detail;
 
 statement1::statement1(const cstring& command, cxmls* treebuffer, cxmlindex* xmlindex, cxmlentities* entities,
 	cxmldatafiles*)
@@ -92,15 +130,45 @@ SInt32 statement1::page_number(const UIDRef& frame)
 	return index < 0 ? -1 : index + 1;
 }
 
-bool statement1::range_text(const cstring& name, cstring& text) const
+const statement1::range_keyword* statement1::find_range_keyword(const cstring& name)
 {
-	for (const range_keyword& k : kRangeKeywords) {
-		if (std::strcmp(name.c_str(), k.name) == 0) {
-			text = fTextModel->get_text(fStart, fLen, k.form);
-			return true;
-		}
+	static const range_keyword kTable[] = {
+		{"text", kFormPlain, kConvertNone},
+		{"textplus", 19, kConvertNone},
+		{"unitext", kFormPlain, kConvertUnistr},
+		{"unitextplus", 19, kConvertUnistr},
+		{"xunitext", kFormPlain, kConvertUnistr2},
+		{"xunitextplus", 19, kConvertUnistr2},
+		{"xmlunitext", kFormPlain, kConvertUnistr3},
+		{"xmlunitextplus", 19, kConvertUnistr3},
+		{"taggedtext", kFormTagged, kConvertNone},
+		{"tttext", 2, kConvertNone},
+		{"qztext", 3, kConvertNone},
+		{"rtftext", 14, kConvertNone},
+		{"text_notypografics", 10, kConvertNone},
+		{"textplus_notypografics", 23, kConvertNone},
+	};
+	for (const range_keyword& k : kTable) {
+		if (is(name, k.name))
+			return &k;
 	}
-	return false;
+	return nullptr;
+}
+
+cstring statement1::range_text(const range_keyword& k) const
+{
+	if (k.form == kFormPlain)
+		return fTextModel->get_text(fStart, fLen, ctextmodel::kPlain);
+	if (k.form == kFormTagged)
+		return fTextModel->get_text(fStart, fLen, ctextmodel::kTaggedText);
+	return cstring();
+}
+
+bool statement1::key_value(const cstring& key, cstring& value, bind_data_type& type) const
+{
+	auto lookup = script::get_hooks().key_value;
+	type = bind_type_cstr;
+	return lookup && lookup(fTextModel, fStart, fLen, fRef, key, value, type);
 }
 
 bool statement1::replace(const cstring& tag, cstring& value)
@@ -108,31 +176,121 @@ bool statement1::replace(const cstring& tag, cstring& value)
 	if (statement::replace(tag, value))
 		return true;
 	if (fTextModel) {
-		cstring name = tag;
-		name.replace_all("Unquoted_", "");
-		name.replace_all("Content_", "");
 		key_handlers kh;
-		name = kh.prepare(name);
-		if (std::strcmp(name.c_str(), "textlen") == 0) {
+		const cstring name = prepared(tag, kh);
+		if (is(name, "textlen")) {
 			value = cstring(nullptr, "%ld", static_cast<long>(fLen));
 			return true;
 		}
-		cstring text;
-		if (range_text(name, text)) {
+		if (const range_keyword* k = find_range_keyword(name)) {
+			cstring text = range_text(*k);
+			convert_text(k->conversion, text);
 			kh.apply(text, nullptr);
 			value = text.replace_tag(tag);
 			return true;
 		}
 	}
-	if (fRef.fUID != 0 && std::strcmp(tag.c_str(), "page") == 0) {
+	if (fRef.fUID != 0 && is(tag, "page")) {
 		value = cstring(nullptr, "%ld", static_cast<long>(page_number(fRef)));
 		return true;
 	}
-	if (std::strcmp(tag.c_str(), "random") == 0) {
+	if (is(tag, "random")) {
 		value = cstring(nullptr, "%d", static_cast<int>(csystem::random(255)));
 		return true;
 	}
-	// The key-value service does not know the keyword (it is not built yet).
-	value = tag;
-	return false;
+	cstring found;
+	bind_data_type type = bind_type_cstr;
+	if (!key_value(tag, found, type)) {
+		value = tag;
+		return false;
+	}
+	value = type == bind_type_cstr ? found.replace_tag(tag) : found;
+	return true;
+}
+
+template <class Target>
+bool statement1::bind_value(const cstring& written, const cstring& name, key_handlers* kh, Target& target,
+	bool doubleKeyValue)
+{
+	if (fTextModel) {
+		if (is(name, "textlen")) {
+			target << static_cast<SInt32>(fLen);
+			return true;
+		}
+		if (const range_keyword* k = find_range_keyword(name)) {
+			cstring text = range_text(*k);
+			if (kh)
+				kh->apply(text, nullptr);
+			text = doubled_quotes(text);
+			convert_text(k->conversion, text);
+			target << text;
+			return true;
+		}
+	}
+	if (fRef.fUID != 0 && is(written, "page")) {
+		target << static_cast<SInt32>(page_number(fRef));
+		return true;
+	}
+	cstring found;
+	bind_data_type type = bind_type_cstr;
+	if (!key_value(fTextModel ? name : written, found, type))
+		return false;
+	if (type == bind_type_long)
+		target << static_cast<SInt32>(std::strtol(found.c_str(), nullptr, 10));
+	else if (type == bind_type_double)
+		target << std::strtod(found.c_str(), nullptr);
+	else
+		target << (doubleKeyValue ? doubled_quotes(found) : found);
+	return true;
+}
+
+bool statement1::bind(const cstring& tag, database::query* q)
+{
+	if (statement::bind(tag, q))
+		return true;
+	if (!q)
+		return false;
+	key_handlers kh;
+	const cstring name = fTextModel ? prepared(tag, kh) : tag;
+	return bind_value(tag, name, &kh, *q, true);
+}
+
+bool statement1::bind(const cstring& tag, cxmltree* tree)
+{
+	if (statement::bind(tag, tree))
+		return true;
+	if (!tree)
+		return false;
+	return bind_value(tag, tag, nullptr, *tree, false);
+}
+
+// --- the list ---
+
+statement* statements1::insert(datapool pool, SInt32 id, const cstring& table, const cstring& attribute,
+	define_type type, cxmls* treebuffer, cxmlindex* xmlindex, cxmlentities* entities, cxmldatafiles*)
+{
+	statement* stmt = search(id);
+	if (!stmt) {
+		SInt32 pos = 0;
+		clist_iterator<statement> it(this);
+		for (statement* s = it.first(); s; s = it.next()) {
+			if (s->fID <= id)
+				pos++;
+		}
+		stmt = new statement1(id, table, attribute, type, treebuffer, xmlindex, entities);
+		statementlist::insert(stmt, pos);
+	}
+	// A known id is read again: the data pool may hold a new text.
+	stmt->fAutoLoadDone = false;
+	stmt->load_command(pool);
+	return stmt;
+}
+
+void statements1::update(SInt32 id, const cstring& cmd)
+{
+	statement* stmt = search(id);
+	if (!stmt)
+		return;
+	stmt->fCommand = cmd;
+	stmt->query_type(datapool::current());
 }

@@ -1,0 +1,248 @@
+// Placeholder statements bound to a text range or a frame: the range
+// keywords with their forms, quoting and escaping, the frame's page, random
+// numbers, the key-value service, the bindings of database and XML queries,
+// and the id-sorted statement list with reloading and updates.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../common/hooks_scope.h"
+#include "../common/item_doc.h"
+#include "../common/temp_dir.h"
+#include "base/textcipher.h"
+#include "document/cdocobject.h"
+#include "script/runtime/statement1.h"
+#include "sqlite_pool.h"
+#include "text/ctext.h"
+#include "text/ctextmodel.h"
+#include "xmldb/cxmltree.h"
+
+namespace {
+
+// The keys the key-value service was asked for; "known" answers 7 as an
+// integer, "name" the text O'Neil, everything else is unknown.
+std::vector<std::string> gAsked;
+
+bool test_key_value(ctextmodel*, int32, int32, const UIDRef&, const cstring& key, cstring& value,
+	bind_data_type& type)
+{
+	gAsked.push_back(key);
+	if (key == "known" || key == "random" || key == "page") {
+		value = "7";
+		type = bind_type_long;
+		return true;
+	}
+	if (key == "name" || key == "Content_name") {
+		value = "O'Neil";
+		type = bind_type_cstr;
+		return true;
+	}
+	return false;
+}
+
+// A document with a story and two pages, the frame 42 on the second.
+struct story_doc {
+	itemtest::Doc doc;
+	ctextmodel* story;
+	chierarchy* frame;
+
+	explicit story_doc(const char* text)
+	{
+		story = new ctextmodel(GetNewUIDRef(doc.d), nullptr);
+		story->fDB = &doc.d->fDB;
+		story->get_ctext()->fText = text;
+		cpage* second = doc.d->add_page(UIDRef::gNull, kNoPosition, -1, cstring(), kZeroPoint, kZeroRect,
+			kZeroRect, UID());
+		frame = new chierarchy(UIDRef(&doc.d->fDB, UID(42)), second, PMRect_(10, 20, 110, 70));
+	}
+	~story_doc() { delete story; }
+};
+
+std::string replaced(statement1& s, const char* tag, bool* known = nullptr)
+{
+	cstring v;
+	const bool ok = s.replace(tag, v);
+	if (known)
+		*known = ok;
+	return std::string(v);
+}
+
+}  // namespace
+
+TEST(PlaceholderStatement, RangeKeywordsAndTheirQuoting)
+{
+	story_doc d("0123 It's more text");
+	statement1 s{cstring()};
+	s.Init(d.story, 5, 10);
+	EXPECT_EQ(replaced(s, "textlen"), "10");
+	EXPECT_EQ(replaced(s, "Content_textlen"), "10");
+	s.Init(d.story, 5, 4);
+	struct row {
+		const char* tag;
+		const char* value;
+	};
+	const row rows[] = {
+		{"text", "'It''s'"},
+		{"Unquoted_text", "It''s"},
+		{"Content_text", "It's"},
+		{"text upper", "'IT''S'"},
+		{"Content_text substr(0, 2)", "It"},
+		{"unitext", "'It''s'"},
+		// Forms the story does not produce: empty, quoted by the rule.
+		{"textplus", "''"},
+		{"Content_tttext", ""},
+		{"qztext", "''"},
+		{"rtftext", "''"},
+		{"text_notypografics", "''"},
+		{"Unquoted_textplus_notypografics", ""},
+	};
+	for (const row& r : rows)
+		EXPECT_EQ(replaced(s, r.tag), r.value) << r.tag;
+	// Keywords are compared exactly.
+	bool known = true;
+	EXPECT_EQ(replaced(s, "Text", &known), "Text");
+	EXPECT_FALSE(known);
+	// A range of length 0 reads to the end of the story.
+	s.Init(d.story, 15, 0);
+	EXPECT_EQ(replaced(s, "Content_text"), "text");
+}
+
+TEST(PlaceholderStatement, EscapingFormsRunTheConverters)
+{
+	story_doc d("It's Gr\xC3\xBC\xC3\x9F" "e");
+	statement1 s{cstring()};
+	s.Init(d.story, 0, 10);
+	EXPECT_EQ(replaced(s, "unitext"), "'It''s Gr\\00FC\\00DFe'");
+	EXPECT_EQ(replaced(s, "Content_xunitext"), "It's Gr<0x00FC><0x00DF>e");
+	EXPECT_EQ(replaced(s, "Unquoted_xmlunitext"), "It''s Gr&#xFC;&#xDF;e");
+}
+
+TEST(PlaceholderStatement, PageRandomAndTheKeyValueService)
+{
+	story_doc d("abc");
+	testutil::script_hooks_scope hooks;
+	statement1 s{cstring()};
+	s.Init(d.frame->fUIDRef);
+	EXPECT_EQ(replaced(s, "page"), "2");
+	// Bound to a frame, the range keywords go to the key-value service,
+	// which is empty here.
+	bool known = true;
+	EXPECT_EQ(replaced(s, "text", &known), "text");
+	EXPECT_FALSE(known);
+	for (int i = 0; i < 50; i++) {
+		const int n = std::stoi(replaced(s, "random"));
+		EXPECT_TRUE(n >= 0 && n <= 254) << n;
+	}
+	hooks.change([](script::hooks& h) { h.key_value = &test_key_value; });
+	gAsked.clear();
+	s.Init(d.story, 0, 3);
+	EXPECT_EQ(replaced(s, "page", &known), "7");  // a range asks the service
+	EXPECT_TRUE(known);
+	EXPECT_EQ(replaced(s, "name"), "'O''Neil'");
+	EXPECT_EQ(replaced(s, "Content_name"), "O'Neil");
+	EXPECT_EQ(replaced(s, "nothing", &known), "nothing");
+	EXPECT_FALSE(known);
+	EXPECT_EQ(gAsked, (std::vector<std::string>{"page", "name", "Content_name", "nothing"}));
+	s.reset_locals();
+	EXPECT_EQ(s.fTextModel, nullptr);
+	EXPECT_EQ(s.fRef, UIDRef::gNull);
+}
+
+TEST(PlaceholderStatement, DatabaseBindingsAppendOneValueEach)
+{
+	phtest::sqlite_pool pool;
+	ASSERT_TRUE(pool.db) << pool.errors.text;
+	story_doc d("It's Gr\xC3\xBC\xC3\x9F" "e");
+	testutil::script_hooks_scope hooks;
+	hooks.change([](script::hooks& h) { h.key_value = &test_key_value; });
+	gAsked.clear();
+	statement1 s{cstring()};
+	s.Init(d.story, 0, 10);
+	cstring cmd("select <textlen>, <unitext>, <Content_text upper>, <random>, <Unquoted_known>, <name>, <nokey>");
+	std::unique_ptr<database::query> q(pool.db->new_query());
+	ASSERT_TRUE(s.bind1(cmd, q.get()));
+	// "random" is no binding keyword: the service is asked for it; the
+	// prepared keyword goes to the service, and an unknown one stays.
+	EXPECT_EQ(std::string(cmd), "select ?, ?, ?, ?, ?, ?, <nokey>");
+	EXPECT_EQ(gAsked, (std::vector<std::string>{"random", "known", "name", "nokey"}));
+	q->send(cstring("select ?, ?, ?, ?, ?, ?"));
+	SInt32 len = 0, random = 0, known = 0;
+	cstring uni, upper, name;
+	ASSERT_TRUE(q->execute(0, true)) << pool.errors.text;
+	*q >> len >> uni >> upper >> random >> known >> name;
+	ASSERT_TRUE(q->fetch()) << pool.errors.text;
+	EXPECT_EQ(len, 10);
+	// Texts are bound with their quotes doubled, then escaped.
+	EXPECT_EQ(std::string(uni), "It''s Gr\\00FC\\00DFe");
+	EXPECT_EQ(std::string(upper), "IT''S GR\xC3\x9C\xC3\x9F" "E");
+	EXPECT_EQ(random, 7);
+	EXPECT_EQ(known, 7);
+	EXPECT_EQ(std::string(name), "O''Neil");
+
+	// Bound to a frame: "page" is an integer of its own.
+	s.Init(d.frame->fUIDRef);
+	gAsked.clear();
+	cstring pageCmd("<page>");
+	std::unique_ptr<database::query> p(pool.db->new_query());
+	ASSERT_TRUE(s.bind1(pageCmd, p.get()));
+	EXPECT_EQ(std::string(pageCmd), "?");
+	EXPECT_TRUE(gAsked.empty());
+	ASSERT_EQ(p->binds.length(), 1);
+	EXPECT_EQ(p->binds.first()->type, bind_type_long);
+}
+
+TEST(PlaceholderStatement, XmlBindingsUseTheKeywordAsWritten)
+{
+	story_doc d("a'b");
+	testutil::script_hooks_scope hooks;
+	hooks.change([](script::hooks& h) { h.key_value = &test_key_value; });
+	gAsked.clear();
+	statement1 s{cstring()};
+	s.Init(d.story, 0, 3);
+	cxmltree tree(static_cast<XMLNode*>(nullptr));
+	EXPECT_TRUE(s.bind("textlen", &tree));
+	EXPECT_TRUE(s.bind("text", &tree));
+	// The prefixes stay: the service gets the keyword as written, and its
+	// text is bound as delivered.
+	EXPECT_TRUE(s.bind("Content_name", &tree));
+	EXPECT_FALSE(s.bind("Content_text", &tree));
+	EXPECT_EQ(gAsked, (std::vector<std::string>{"Content_name", "Content_text"}));
+}
+
+TEST(PlaceholderStatementList, AscendingIdsReloadAndUpdate)
+{
+	testutil::temp_dir dir("vomra-phstmt");
+	datapool pool;
+	pool.set_xml(cstring(dir.path().c_str()));
+	for (int id : {3, 5, 7, 9})
+		textcipher::crypt_script(cstring(nullptr, "showmessage (\"%d\");", id), id, "actions", "statement", pool);
+	statements1 list;
+	for (int id : {3, 5, 9, 7})
+		list.insert(pool, id, "actions", "Statement", define_type_cstr, nullptr, nullptr, nullptr, nullptr);
+	std::vector<SInt32> ids;
+	for (statement* s = list.first(); s; s = list.next())
+		ids.push_back(s->fID);
+	EXPECT_EQ(ids, (std::vector<SInt32>{3, 5, 7, 9}));
+	statement* seven = list.search(7);
+	ASSERT_NE(seven, nullptr);
+	EXPECT_NE(dynamic_cast<statement1*>(seven), nullptr);
+	EXPECT_EQ(std::string(seven->fCommand), "showmessage (\"7\");");
+	// A second insert of a known id gives the same statement, read again.
+	textcipher::crypt_script("showmessage (\"new\");", 7, "actions", "statement", pool);
+	EXPECT_EQ(list.insert(pool, 7, "actions", "Statement", define_type_cstr, nullptr, nullptr, nullptr, nullptr),
+		seven);
+	EXPECT_EQ(std::string(seven->fCommand), "showmessage (\"new\");");
+	EXPECT_EQ(list.length(), 4);
+
+	list.update(5, "\"items.xml\" xmlget id node items.item");
+	EXPECT_EQ(std::string(list.search(5)->fCommand), "\"items.xml\" xmlget id node items.item");
+	list.update(6, "select 1");
+	EXPECT_EQ(list.length(), 4);
+	EXPECT_EQ(list.search(6), nullptr);
+	for (statement* s = list.first(); s; s = list.next())
+		EXPECT_NE(std::string(s->fCommand), "select 1");
+}
