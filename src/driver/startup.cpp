@@ -1,5 +1,7 @@
 #include "driver/startup.h"
 
+#include <vector>
+
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "db/datapool.h"
@@ -25,6 +27,7 @@
 #include "script/text/mytag.h"
 #include "script/text/translate.h"
 #include "script/xml/xmlscript.h"
+#include "server/urllink_service.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
@@ -132,6 +135,32 @@ void install_items()
 	items::set_hooks(h);
 }
 
+// Links or embeds the frames, each with the URL at its position.
+ErrorCode link_urls(const UIDList& frames, const std::vector<cstring>& urls, bool embed, int32 align, double size,
+	int32 flags)
+{
+	if (embed) {
+		std::vector<URLLink::EmbedInfo> infos;
+		for (int32 i = 0; i < frames.Length() && i < static_cast<int32>(urls.size()); ++i)
+			infos.emplace_back(frames.GetRef(i), urls[i], align, size, cstring());
+		return IURLLinkServiceUtils::embed(infos, true, flags);
+	}
+	std::vector<URLLink::LinkInfo> infos;
+	for (int32 i = 0; i < frames.Length() && i < static_cast<int32>(urls.size()); ++i)
+		infos.emplace_back(frames.GetRef(i), urls[i], align, size);
+	return IURLLinkServiceUtils::link(infos, true, flags);
+}
+
+void check_urls(const UIDList& frames, int32 flags, std::vector<int32>& states)
+{
+	const IURLLinkServiceUtils::StateMap map = IURLLinkServiceUtils::check_(frames, flags, true);
+	states.clear();
+	for (int32 i = 0; i < frames.Length(); ++i) {
+		const auto found = map.find(frames.GetRef(i));
+		states.push_back(found == map.end() ? URLLink::LinkState::kError : found->second.fState);
+	}
+}
+
 void install_script()
 {
 	script::hooks h;
@@ -155,6 +184,14 @@ void install_script()
 	// functions, through the file import.
 	h.image_importer = &textservice::import_image;
 	h.content_placer = &frameimageservice::place_content;
+	// URL-linked images through the link service.
+	h.url.link = &link_urls;
+	h.url.update = [](const UIDList& frames, int32 flags) { return IURLLinkServiceUtils::update(frames, flags); };
+	h.url.check = &check_urls;
+	h.url.head_tag = [](const UIDRef& frame) { return IURLLinkServiceUtils::headTagFromFrame(frame).toString(); };
+	h.url_linker = [](const UIDRef& frame, const cstring& url, int32 align, float size) {
+		return link_urls(UIDList(frame), {url}, false, align, size, URLLink::kNoFlags);
+	};
 	script::set_hooks(h);
 	// Page templates of restored text placeholders.
 	textservice::install();

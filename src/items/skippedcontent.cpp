@@ -10,7 +10,7 @@
 
 namespace {
 
-enum kind { kLineEnds, kKinds };
+enum skipped_kind { kLineEnds, kKinds };
 
 // What is missing, in "<what> of <count> <items>" and why.
 const struct {
@@ -27,7 +27,7 @@ struct tally {
 };
 tally stTally[kKinds];
 
-void note(kind k, const chierarchy* item)
+void note(skipped_kind k, const chierarchy* item)
 {
 	tally& t = stTally[k];
 	if (t.count++ == 0)

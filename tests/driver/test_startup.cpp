@@ -75,7 +75,7 @@ const core_row kCoreRows[] = {
 static_assert(sizeof(corestate::hooks) == std::size(kCoreRows) * sizeof(void*), "a base hook without a row");
 
 // One row per function of script::hooks and whether the start-up installs
-// it (the placeholder loader and the URL images come with their layers).
+// it (the placeholder loader comes with its layer).
 struct script_row {
 	const char* name;
 	bool (*set)(const script::hooks& h);
@@ -97,7 +97,11 @@ const script_row kScriptRows[] = {
 	{"rich_text_converter", [](const script::hooks& h) { return h.rich_text_converter != nullptr; }, true},
 	{"placeholder_loader", [](const script::hooks& h) { return h.placeholder_loader != nullptr; }, false},
 	{"image_importer", [](const script::hooks& h) { return h.image_importer != nullptr; }, true},
-	{"url_linker", [](const script::hooks& h) { return h.url_linker != nullptr; }, false},
+	{"url.link", [](const script::hooks& h) { return h.url.link != nullptr; }, true},
+	{"url.update", [](const script::hooks& h) { return h.url.update != nullptr; }, true},
+	{"url.check", [](const script::hooks& h) { return h.url.check != nullptr; }, true},
+	{"url.head_tag", [](const script::hooks& h) { return h.url.head_tag != nullptr; }, true},
+	{"url_linker", [](const script::hooks& h) { return h.url_linker != nullptr; }, true},
 	{"content_placer", [](const script::hooks& h) { return h.content_placer != nullptr; }, true},
 };
 static_assert(sizeof(script::hooks) == std::size(kScriptRows) * sizeof(void*), "a script hook without a row");
