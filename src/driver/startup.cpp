@@ -117,24 +117,6 @@ void install_text()
 	text::set_hooks(h);
 }
 
-void install_items()
-{
-	items::hooks h;
-	h.ps2pdf = &helpers::ps2pdf;
-	h.exif_script = &helpers::exec_readexif_lists;
-	h.placed = &xmlscript::set_image_href;
-	h.unknown_word = &chyphenator::get_unknown;
-	h.locale_name = &chyphenator::get_locale;
-	// The placeholder tags: the frames' boxes and the current pool's rule
-	// for string ids. The tag a story holds comes with the story walkers.
-	h.frame_bbox = [](const UIDRef& ref) { return frame::get_bbox(ref, 0); };
-	h.keeps_string_ids = [] {
-		datapool pool = ICoreServiceUtils::get_datapool(false, true);
-		return pool.defined() ? (pool.fInfos.hasStringID ? 1 : 0) : -1;
-	};
-	items::set_hooks(h);
-}
-
 // Links or embeds the frames, each with the URL at its position.
 ErrorCode link_urls(const UIDList& frames, const std::vector<cstring>& urls, bool embed, int32 align, double size,
 	int32 flags)
@@ -159,6 +141,31 @@ void check_urls(const UIDList& frames, int32 flags, std::vector<int32>& states)
 		const auto found = map.find(frames.GetRef(i));
 		states.push_back(found == map.end() ? URLLink::LinkState::kError : found->second.fState);
 	}
+}
+
+void install_items()
+{
+	items::hooks h;
+	h.ps2pdf = &helpers::ps2pdf;
+	h.exif_script = &helpers::exec_readexif_lists;
+	h.placed = &xmlscript::set_image_href;
+	h.unknown_word = &chyphenator::get_unknown;
+	h.locale_name = &chyphenator::get_locale;
+	// The placeholder tags: the frames' boxes and the current pool's rule
+	// for string ids. The tag a story holds comes with the story walkers.
+	h.frame_bbox = [](const UIDRef& ref) { return frame::get_bbox(ref, 0); };
+	h.keeps_string_ids = [] {
+		datapool pool = ICoreServiceUtils::get_datapool(false, true);
+		return pool.defined() ? (pool.fInfos.hasStringID ? 1 : 0) : -1;
+	};
+	// The link state of URL-linked images for their badges (-a h).
+	h.url_state = [](const UIDRef& frame) {
+		std::vector<int32> states;
+		check_urls(UIDList(frame), URLLink::kNoFlags, states);
+		const int32 s = states.empty() ? static_cast<int32>(URLLink::LinkState::kError) : states.front();
+		return s == URLLink::LinkState::kError ? -1 : s == URLLink::LinkState::kNeedUpdate ? 1 : 0;
+	};
+	items::set_hooks(h);
 }
 
 void install_script()

@@ -57,10 +57,11 @@ const item_row kItemRows[] = {
 	{"frame_bbox", [](const items::hooks& h) { return static_cast<bool>(h.frame_bbox); }, true},
 	{"keeps_string_ids", [](const items::hooks& h) { return static_cast<bool>(h.keeps_string_ids); }, true},
 	{"story_tag", [](const items::hooks& h) { return static_cast<bool>(h.story_tag); }, false},
+	{"url_state", [](const items::hooks& h) { return static_cast<bool>(h.url_state); }, true},
 };
 static_assert(sizeof(items::hooks) == sizeof(items::hooks::ps2pdf) + sizeof(items::hooks::exif_script) +
 		sizeof(items::hooks::placed) + 2 * sizeof(void*) + sizeof(items::hooks::frame_bbox) +
-		sizeof(items::hooks::keeps_string_ids) + sizeof(items::hooks::story_tag),
+		sizeof(items::hooks::keeps_string_ids) + sizeof(items::hooks::story_tag) + sizeof(items::hooks::url_state),
 	"an item hook without a row");
 
 struct core_row {

@@ -58,6 +58,12 @@ urow again 0 'printf ("<%d %d ", frame::link_url (f, "'"$U"'/img/a.png"), frame:
 check "again: heads only" test "$(methods)" = "HEAD HEAD HEAD HEAD HEAD"
 check "again: two images in the PDF" test "$(images)" = 2
 
+# The URL badge (-a h) of a linked image shows its URL.
+fresh
+row badge 0 "-a h" "$pre"' frame::link_url (f, "'"$U"'/img/a.png");' ""
+check "badge: the URL on the page" sh -c "pdftotext '$W/o.pdf' - | tr -d ' \n' | grep -qF '$U/img/a.png'"
+check "badge: no warning" hasnt "not drawn"
+
 # 3. A URL that answers 404: the download fails; a frame with an image whose
 # URL answers 404 is in error and is not updated.
 urow fail 0 'printf ("<%d>\n", frame::link_url (f, "'"$U"'/img/none.png"));

@@ -135,7 +135,7 @@ ErrorCode check_url_links(const UIDRef& docRef, UIDList* outdated, UIDList* miss
 	std::vector<int32> states;
 	check(*list, flags, states);
 	for (int32 i = 0; i < list->Length(); ++i) {
-		const int32 s = i < static_cast<int32>(states.size()) ? states[i] : URLLink::LinkState::kError;
+		const int32 s = i < static_cast<int32>(states.size()) ? states[i] : static_cast<int32>(URLLink::LinkState::kError);
 		if (s == URLLink::LinkState::kNeedUpdate) {
 			if (outdated)
 				outdated->Append(list->At(i));

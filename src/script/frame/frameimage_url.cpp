@@ -130,7 +130,7 @@ int64_t SI_check_url_link(cinterpreter& ip, callargs& a)
 		return URLLink::getLinkType(ref) != URLLink::kNotLinked ? kCannotGetLinkState : (a.put_int(1, 0), 0);
 	std::vector<int32> states;
 	check(UIDList(ref), URLLink::kNoFlags, states);
-	const int32 s = states.empty() ? URLLink::LinkState::kError : states.front();
+	const int32 s = states.empty() ? static_cast<int32>(URLLink::LinkState::kError) : states.front();
 	a.put_int(1, s == URLLink::LinkState::kError ? -1 : s == URLLink::LinkState::kNeedUpdate ? 1 : 0);
 	return 0;
 }

@@ -95,8 +95,11 @@ int64_t SI_check_url_links(cinterpreter&, callargs& a)
 	for (int32 i = 0; i < frames->Length(); i++) {
 		// Without the link service a linked URL's state is unknown, which
 		// counts as failed.
-		const int32 s = check ? (i < static_cast<int32>(states.size()) ? states[i] : URLLink::LinkState::kError)
-							  : (has_link_tag(frames->GetRef(i)) ? URLLink::LinkState::kError : URLLink::LinkState::kOk);
+		int32 s = URLLink::LinkState::kOk;
+		if (check)
+			s = i < static_cast<int32>(states.size()) ? states[i] : static_cast<int32>(URLLink::LinkState::kError);
+		else if (has_link_tag(frames->GetRef(i)))
+			s = URLLink::LinkState::kError;
 		if (s == URLLink::LinkState::kNeedUpdate) {
 			if (outdated)
 				outdated->Append(frames->At(i));
