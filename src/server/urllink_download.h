@@ -44,6 +44,7 @@
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
+#include "sdk/sdktypes.h"
 
 typedef void CURL;
 
