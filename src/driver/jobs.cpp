@@ -6,8 +6,14 @@
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "document/interfaceptr.h"
 #include "driver/cmdglobals.h"
 #include "driver/scriptjob.h"
+#include "items/chierarchy.h"
+#include "items/cimg.h"
+#include "items/urllink_tags.h"
+#include "script/item/itemscript.h"
+#include "server/urllink_service.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "settings/args.h"
@@ -76,6 +82,42 @@ void report_failure(run_state& rs, int code, const cstring& text, ErrorCode numb
 
 void report_failure(run_state& rs, int code, const cstring& text) { report_failure(rs, code, text, rs.result); }
 
+namespace {
+
+// --urllink_update: the URL-linked images of a document just opened are
+// updated, all of them whose local copy is missing ("missing"), and with
+// "all" also those whose link is not current. A failed update is logged by
+// the link service and does not stop the run.
+void update_url_linked_images(cdocument* doc)
+{
+	if (!doc || !gArgs || gArgs->urllink_update == 0)
+		return;
+	std::unique_ptr<UIDList> frames(itemlist::allframes(true, false, -3, 0, doc->fUIDRef));
+	if (!frames)
+		return;
+	for (int32 i = 0; i < frames->Length(); ++i) {
+		const UIDRef ref = frames->GetRef(i);
+		if (URLLink::getLinkType(ref) != URLLink::kLink)
+			continue;
+		InterfacePtr<chierarchy> item(ref, UseDefaultIID());
+		if (!item || !item->fImageData)
+			continue;
+		const cstring path = item->fImageData->get_path();
+		if (!path.empty() && cfile(path).exists()) {
+			if (gArgs->urllink_update == 1)
+				continue;
+			const auto states = IURLLinkServiceUtils::check_(UIDList(ref), URLLink::kNoFlags, true);
+			const auto found = states.find(ref);
+			const URLLink::LinkState::State s = found == states.end() ? URLLink::LinkState::kError : found->second.fState;
+			if (s != URLLink::LinkState::kError && s != URLLink::LinkState::kNeedUpdate)
+				continue;
+		}
+		IURLLinkServiceUtils::update(UIDList(ref), 0);
+	}
+}
+
+}  // namespace
+
 cdocument* open_or_create_doc(const cstring& path, cfile* org, ErrorCode* readError)
 {
 	if (readError)
@@ -105,6 +147,7 @@ cdocument* open_or_create_doc(const cstring& path, cfile* org, ErrorCode* readEr
 	} else {
 		return nullptr;
 	}
+	update_url_linked_images(doc);
 	return doc;
 }
 

@@ -1,5 +1,7 @@
 #include "driver/startup.h"
 
+#include <vector>
+
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "db/datapool.h"
@@ -25,6 +27,7 @@
 #include "script/text/mytag.h"
 #include "script/text/translate.h"
 #include "script/xml/xmlscript.h"
+#include "server/urllink_service.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
@@ -114,6 +117,32 @@ void install_text()
 	text::set_hooks(h);
 }
 
+// Links or embeds the frames, each with the URL at its position.
+ErrorCode link_urls(const UIDList& frames, const std::vector<cstring>& urls, bool embed, int32 align, double size,
+	int32 flags)
+{
+	if (embed) {
+		std::vector<URLLink::EmbedInfo> infos;
+		for (int32 i = 0; i < frames.Length() && i < static_cast<int32>(urls.size()); ++i)
+			infos.emplace_back(frames.GetRef(i), urls[i], align, size, cstring());
+		return IURLLinkServiceUtils::embed(infos, true, flags);
+	}
+	std::vector<URLLink::LinkInfo> infos;
+	for (int32 i = 0; i < frames.Length() && i < static_cast<int32>(urls.size()); ++i)
+		infos.emplace_back(frames.GetRef(i), urls[i], align, size);
+	return IURLLinkServiceUtils::link(infos, true, flags);
+}
+
+void check_urls(const UIDList& frames, int32 flags, std::vector<int32>& states)
+{
+	const IURLLinkServiceUtils::StateMap map = IURLLinkServiceUtils::check_(frames, flags, true);
+	states.clear();
+	for (int32 i = 0; i < frames.Length(); ++i) {
+		const auto found = map.find(frames.GetRef(i));
+		states.push_back(found == map.end() ? URLLink::LinkState::kError : found->second.fState);
+	}
+}
+
 void install_items()
 {
 	items::hooks h;
@@ -128,6 +157,13 @@ void install_items()
 	h.keeps_string_ids = [] {
 		datapool pool = ICoreServiceUtils::get_datapool(false, true);
 		return pool.defined() ? (pool.fInfos.hasStringID ? 1 : 0) : -1;
+	};
+	// The link state of URL-linked images for their badges (-a h).
+	h.url_state = [](const UIDRef& frame) {
+		std::vector<int32> states;
+		check_urls(UIDList(frame), URLLink::kNoFlags, states);
+		const int32 s = states.empty() ? static_cast<int32>(URLLink::LinkState::kError) : states.front();
+		return s == URLLink::LinkState::kError ? -1 : s == URLLink::LinkState::kNeedUpdate ? 1 : 0;
 	};
 	items::set_hooks(h);
 }
@@ -155,6 +191,14 @@ void install_script()
 	// functions, through the file import.
 	h.image_importer = &textservice::import_image;
 	h.content_placer = &frameimageservice::place_content;
+	// URL-linked images through the link service.
+	h.url.link = &link_urls;
+	h.url.update = [](const UIDList& frames, int32 flags) { return IURLLinkServiceUtils::update(frames, flags); };
+	h.url.check = &check_urls;
+	h.url.head_tag = [](const UIDRef& frame) { return IURLLinkServiceUtils::headTagFromFrame(frame).toString(); };
+	h.url_linker = [](const UIDRef& frame, const cstring& url, int32 align, float size) {
+		return link_urls(UIDList(frame), {url}, false, align, size, URLLink::kNoFlags);
+	};
 	script::set_hooks(h);
 	// Page templates of restored text placeholders.
 	textservice::install();

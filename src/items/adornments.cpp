@@ -10,6 +10,8 @@
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
 #include "items/item_paths.h"
+#include "items/itemhooks.h"
+#include "items/urllink_tags.h"
 #include "pdfkit/pdf_api.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
@@ -113,9 +115,10 @@ void draw_overset(chierarchy* item, PDF* p)
 	PDF_stroke(p);
 }
 
-// The label text options, or "" (with one warning) when the label font
-// cannot be named in an option list or loaded.
-cstring label_options(chierarchy* item, PDF* p)
+// The label text options with the font size, or "" (with one warning) when
+// the label font cannot be named in an option list or loaded; what names the
+// adornment in the warning.
+cstring label_options(chierarchy* item, PDF* p, double size = 10, const char* what = "UID labels (-a u, U)")
 {
 	const cstring& font = ctextmodel::stDefaultFont;
 	const cstring quoted = quoted_value(font);
@@ -125,7 +128,7 @@ cstring label_options(chierarchy* item, PDF* p)
 	else if (PDF_load_font(p, font.c_str(), 0, "unicode", "embedding errorpolicy=return") == -1)
 		why = cstring(nullptr, "it cannot be loaded (%s)", PDF_get_errmsg(p));
 	if (!why.empty()) {
-		const cstring message = "UID labels (-a u, U) not drawn: font '" + font + "': " + why;
+		const cstring message = cstring(what) + " not drawn: font '" + font + "': " + why;
 		if (cdocument* doc = item->get_document())
 			doc->add_export_error(cdocument::kUndef, CAlert::kWarningAlert, message);
 		else
@@ -133,7 +136,47 @@ cstring label_options(chierarchy* item, PDF* p)
 		return cstring();
 	}
 	return "encoding=unicode embedding textformat=utf8 fontname=" + quoted +
-		" fontsize=10 fillcolor={rgb 0.8706 0.9333 0.8039}";
+		cstring(nullptr, " fontsize=%s fillcolor={rgb 0.8706 0.9333 0.8039}", size == 10 ? "10" : cstring(nullptr, "%f", size).c_str());
+}
+
+// The URL badge of a URL-linked image: a bar over the frame's top edge,
+// orange when the image needs an update, red when its link is in error,
+// green otherwise, with the link's URL (stored form) in the largest size
+// from 10 down that fits.
+void draw_url_badge(chierarchy* item, PDF* p)
+{
+	const UIDRef ref = item->fUIDRef;
+	if (URLLink::getLinkType(ref) != URLLink::kLink)
+		return;
+	int s = 1;
+	if (const auto& state = items::get_hooks().url_state)
+		s = state(ref);
+	const PMRect_ box = item->get_bbox(chierarchy::kStrokePath, nullptr);
+	const double x = ToDouble(box.left), y = ToDouble(box.top), w = ToDouble(box.right - box.left), H = 14;
+	if (s > 0)
+		set_rgb(p, "fill", 1, 128 / 255.0, 0);
+	else if (s < 0)
+		set_rgb(p, "fill", 1, 0, 0);
+	else
+		set_rgb(p, "fill", 0, 1, 0);
+	set_gstate(p, "opacityfill=0.9");
+	PDF_rect(p, x, y + H, w, H);
+	PDF_fill(p);
+	set_gstate(p, "opacityfill=1.0");
+	set_rgb(p, "stroke", 0, 0, 0);
+	set_rgb(p, "fill", 0, 0, 0);
+	const cstring url = URLLink::linkTagFromFrame(ref).fURL;
+	if (label_options(item, p, 10, "URL badges (-a h)").empty())
+		return;
+	for (double size = 10; size > 2; size -= 0.2) {
+		const cstring options = label_options(item, p, size);
+		const double width = PDF_info_textline(p, url.c_str(), 0, "width", options.c_str());
+		const double height = PDF_info_textline(p, url.c_str(), 0, "height", options.c_str());
+		if (width <= w - 4) {
+			PDF_fit_textline(p, url.c_str(), 0, x + 2, y + H - (H - height) / 2, options.c_str());
+			break;
+		}
+	}
 }
 
 void draw_uid_label(chierarchy* item, PDF* p)
@@ -202,6 +245,8 @@ ErrorCode draw_adornments(chierarchy* item, PDF* p)
 		drawn([&] { draw_overset(item, p); });
 	if ((a & kAdornUIDs) || ((a & kAdornUIDsNoGroups) && !group))
 		drawn([&] { draw_uid_label(item, p); });
+	if (a & kAdornURLBadge)
+		drawn([&] { draw_url_badge(item, p); });
 	return 0;
 }
 

@@ -8,8 +8,9 @@
 //   t    connectors between the frames of a text chain
 //   o    a marker on the last frame of a chain whose story is overset
 //   U (every item) / u (all but groups)  a label with the item's UID
-// The URL badge (h) needs URL-linked images and the page-element overlay (e)
-// page templates; neither is drawn here.
+//   h    on a URL-linked image, a bar over its top edge in the colour of
+//        its link state with the link's URL
+// The page-element overlay (e) needs page templates; it is not drawn here.
 //
 // Failure: nothing stops the page. A label font that cannot be loaded skips
 // the labels with one export warning.
@@ -26,8 +27,9 @@ constexpr UInt32 kAdornFrames = 0x4;
 constexpr UInt32 kAdornFramesNoGroups = 0x8;
 constexpr UInt32 kAdornUIDs = 0x10;
 constexpr UInt32 kAdornUIDsNoGroups = 0x20;
+constexpr UInt32 kAdornURLBadge = 0x400;
 // The letters drawn here (and so never reported as left out).
-constexpr UInt32 kAdornItemLetters = 0x3F;
+constexpr UInt32 kAdornItemLetters = 0x43F;
 
 // Draws the adornments the run asks for on item. Always 0; nothing without a
 // kit handle or item.

@@ -47,6 +47,9 @@ struct hooks {
 	std::function<PMRect_(const UIDRef& ref)> frame_bbox;
 	std::function<int(void)> keeps_string_ids;
 	std::function<IDataLinkDataTagTextAttr*(const UIDRef& textModel, int32 pos)> story_tag;
+	// The link state of a URL-linked image for its badge: 1 it needs an
+	// update, -1 its link is in error, 0 otherwise (empty: 1).
+	std::function<int(const UIDRef& frame)> url_state;
 };
 
 // Replaces all hooks at once.

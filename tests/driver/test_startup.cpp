@@ -57,10 +57,11 @@ const item_row kItemRows[] = {
 	{"frame_bbox", [](const items::hooks& h) { return static_cast<bool>(h.frame_bbox); }, true},
 	{"keeps_string_ids", [](const items::hooks& h) { return static_cast<bool>(h.keeps_string_ids); }, true},
 	{"story_tag", [](const items::hooks& h) { return static_cast<bool>(h.story_tag); }, false},
+	{"url_state", [](const items::hooks& h) { return static_cast<bool>(h.url_state); }, true},
 };
 static_assert(sizeof(items::hooks) == sizeof(items::hooks::ps2pdf) + sizeof(items::hooks::exif_script) +
 		sizeof(items::hooks::placed) + 2 * sizeof(void*) + sizeof(items::hooks::frame_bbox) +
-		sizeof(items::hooks::keeps_string_ids) + sizeof(items::hooks::story_tag),
+		sizeof(items::hooks::keeps_string_ids) + sizeof(items::hooks::story_tag) + sizeof(items::hooks::url_state),
 	"an item hook without a row");
 
 struct core_row {
@@ -75,8 +76,8 @@ const core_row kCoreRows[] = {
 static_assert(sizeof(corestate::hooks) == std::size(kCoreRows) * sizeof(void*), "a base hook without a row");
 
 // One row per function of script::hooks and whether the start-up installs
-// it (the placeholder loader, the URL images and the key-value service come
-// with their layers).
+// it (the placeholder loader and the key-value service come with their
+// layers).
 struct script_row {
 	const char* name;
 	bool (*set)(const script::hooks& h);
@@ -98,7 +99,11 @@ const script_row kScriptRows[] = {
 	{"rich_text_converter", [](const script::hooks& h) { return h.rich_text_converter != nullptr; }, true},
 	{"placeholder_loader", [](const script::hooks& h) { return h.placeholder_loader != nullptr; }, false},
 	{"image_importer", [](const script::hooks& h) { return h.image_importer != nullptr; }, true},
-	{"url_linker", [](const script::hooks& h) { return h.url_linker != nullptr; }, false},
+	{"url.link", [](const script::hooks& h) { return h.url.link != nullptr; }, true},
+	{"url.update", [](const script::hooks& h) { return h.url.update != nullptr; }, true},
+	{"url.check", [](const script::hooks& h) { return h.url.check != nullptr; }, true},
+	{"url.head_tag", [](const script::hooks& h) { return h.url.head_tag != nullptr; }, true},
+	{"url_linker", [](const script::hooks& h) { return h.url_linker != nullptr; }, true},
 	{"content_placer", [](const script::hooks& h) { return h.content_placer != nullptr; }, true},
 	{"key_value", [](const script::hooks& h) { return h.key_value != nullptr; }, false},
 };

@@ -140,7 +140,7 @@ check "kinds: hyperlinks made, not reported" count "Hyperlinks of" 0
 check "kinds: no text" count "Text of" 0
 run onepage -a Ueh
 check "adornments: exit 0" test "$rc" = 0
-check "adornments: the letters not drawn reported once" count "Adornments (-a eh) not drawn" 1
+check "adornments: the letters not drawn reported once" count "Adornments (-a e) not drawn" 1
 
 # --- elements nested 200,000 deep: the document is refused, nothing crashes ---
 deep=$(python3 -c 'print("<e>" * 200000 + "</e>" * 200000)')

@@ -138,10 +138,12 @@ frow fitimage 0 'frame::resize (g, 300.0, 100.0); frame::image_scale (g, 0.3, 0.
 	"<0 300.0000 150.0000 0 200.0000 100.0000>"
 check "fitimage: the stub alert on every call" test "$(grep -c "Missing cScript function 'frame::get_visible_area' called" "$W/fitimage.log")" = 2
 
-# 8. URL-linked images with a local path; URLs need the link service.
+# 8. URL-linked images with a local path; a URL goes to the link service,
+# which writes the tags and cannot reach a closed loopback port: g keeps its
+# image, its link is in error.
 frow urls 0 'printf ("<%d %d [%s] %d>\n", frame::link_url (e, "'"$W"'/img/a.jpg"), frame::has_linked_url (e), frame::get_url (e), frame::has_image (e));
-	printf ("<%d [%s] %d %d %d>\n", frame::link_url (g, "https://example.com/a.jpg"), frame::get_script_tag (g, "dovant_Link"), frame::check_url_link (g), frame::update_url_link (g), frame::remove_url_link (g));
+	printf ("<%d [%s] %d %d %d>\n", frame::link_url (g, "http://127.0.0.1:1/a.jpg"), frame::get_script_tag (g, "dovant_Link"), frame::check_url_link (g), frame::update_url_link (g), frame::remove_url_link (g));
 	printf ("<%d %d %f>\n", frame::get_url_state (g), frame::get_url_alignment (g), frame::get_url_sizeinfo (g));' \
-	"<0 0 [] 1>" "<1298 [] 0 0 0>" "<-1 0 0.0000>"
+	"<0 0 [] 1>" "<1295 [URL:http://127.0.0.1:1/a.jpg" "Import:Error" "Type:Link] 0 1295 0>" "<-1 0 0.0000>"
 
 finish

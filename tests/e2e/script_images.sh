@@ -135,6 +135,6 @@ row itemlists 0 "" "$decl"' ItemList three = itemlist::alloc (); ItemList two = 
 	printf ("%d %d %d %d ", itemlist::apply_layout_rules (l, 0), itemlist::convert_to_trailer (0, l), itemlist::convert_to_trailer (0), itemlist::get_area_built_frames (bc, o1));
 	printf ("%d %d %d>\n", itemlist::write_frame_info (0, 1), itemlist::write_frame_info2 (0), itemlist::check_url_links (0));
 	r1 = itemlist::link_urls (two, urls); printf ("<%d %d>\n", r1, frame::has_image (bc));' \
-	"<-1 0 0 0 0 -1 1115 0 -1 1115 312>" "<0 1>"
+	"<-1 0 0 2 0 -1 1115 0 -1 1115 312>" "<0 1>"
 
 finish

@@ -5,14 +5,17 @@
 #include "script/document/doclinks.h"
 
 #include <memory>
+#include <vector>
 
 #include "base/cfile.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
+#include "items/urllink_tags.h"
 #include "script/document/docscript.h"
 #include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
 #include "script/runtime/valueargs.h"
@@ -25,17 +28,9 @@ namespace document {
 namespace {
 
 constexpr ErrorCode kNoLinkState = 1295;
-const char* const kLinkTags[] = {"dovant_Link", "dovant_URLPlacement", "dovant_URLHead"};
 
 // 1 a URL-linked image, 2 one embedded from a URL, 0 none.
-int url_kind(const UIDRef& ref)
-{
-	const cstring tag = frame::get_script_tag(ref, kLinkTags[0]);
-	if (tag.empty() || !cfile::is_url(cfile::get_url_head_info(tag, "URL")))
-		return 0;
-	const cstring type = cfile::get_url_head_info(tag, "Type");
-	return type == "Link" ? 1 : type == "Embed" ? 2 : 0;
-}
+int url_kind(const UIDRef& ref) { return URLLink::getLinkType(ref); }
 
 // Every frame of the document (sub-frames, all layers, pasteboard).
 std::unique_ptr<UIDList> all_frames(const UIDRef& docRef)
@@ -123,7 +118,7 @@ ErrorCode create_text_variable(const UIDRef& docRef, const cstring& name, const 
 UIDList* linked_urls(const UIDRef& docRef) { return url_frames(docRef, 1); }
 UIDList* embedded_urls(const UIDRef& docRef) { return url_frames(docRef, 2); }
 
-ErrorCode check_url_links(const UIDRef& docRef, UIDList* outdated, UIDList* missing, int32)
+ErrorCode check_url_links(const UIDRef& docRef, UIDList* outdated, UIDList* missing, int32 flags)
 {
 	if (!doc_of(docRef))
 		return -1;
@@ -134,17 +129,33 @@ ErrorCode check_url_links(const UIDRef& docRef, UIDList* outdated, UIDList* miss
 	std::unique_ptr<UIDList> list = link_frames(docRef);
 	if (!list || list->IsEmpty())
 		return -1;
-	return kNoLinkState;
+	const auto check = script::get_hooks().url.check;
+	if (!check)
+		return kNoLinkState;
+	std::vector<int32> states;
+	check(*list, flags, states);
+	for (int32 i = 0; i < list->Length(); ++i) {
+		const int32 s = i < static_cast<int32>(states.size()) ? states[i] : static_cast<int32>(URLLink::LinkState::kError);
+		if (s == URLLink::LinkState::kNeedUpdate) {
+			if (outdated)
+				outdated->Append(list->At(i));
+		} else if (s != URLLink::LinkState::kOk && missing)
+			missing->Append(list->At(i));
+	}
+	return 0;
 }
 
-ErrorCode update_url_links(const UIDRef& docRef, int32)
+ErrorCode update_url_links(const UIDRef& docRef, int32 flags)
 {
 	if (!doc_of(docRef))
 		return -1;
 	std::unique_ptr<UIDList> list = link_frames(docRef);
 	if (!list)
 		return -1;
-	return list->IsEmpty() ? 0 : kNoLinkState;
+	if (list->IsEmpty())
+		return 0;
+	const auto update = script::get_hooks().url.update;
+	return update ? update(*list, flags | URLLink::kCanDeleteOld) : kNoLinkState;
 }
 
 cstring get_image_url_folder(const UIDRef& docRef)
@@ -209,8 +220,7 @@ int64_t SI_remove_url_links(cinterpreter& ip, callargs& a)
 	if (!all || all->IsEmpty())
 		return -1;
 	for (int32 i = 0; i < all->Length(); ++i)
-		for (const char* key : document::kLinkTags)
-			frame::remove_script_tag(all->GetRef(i), key);
+		URLLink::removeTags(all->GetRef(i));
 	return 0;
 }
 

@@ -3,27 +3,27 @@
 //
 // A local path is placed (link_url, like frame::image) or embedded
 // (embed_url, a copy in the embedded-image folder) at once and writes no
-// link tag. URLs need the link service of the publishing server, which this
-// system does not have: linking or embedding one answers 1298 (download
-// failed) and writes nothing; check, update and remove answer 1295 (no link
-// state) for a frame that carries a link tag.
+// link tag. URLs go to the link service of the server layer (script::hooks
+// url), which writes the tags, downloads and places the image; without the
+// service a URL answers 1298 (download failed) and a linked frame 1295 (no
+// link state) to check and update.
 //
-// The link lives in three script tags of the frame: "dovant_Link" (URL,
-// Type, Import, Last-Updated), "dovant_URLPlacement" (Alignment, SizeHint)
-// and "dovant_URLHead" (Last-Modified), each lines of "key: value".
+// The link lives in three script tags of the frame (items/urllink_tags.h):
+// "dovant_Link" (URL, Last-Updated, Import, Type), "dovant_URLPlacement"
+// (Alignment, SizeHint) and "dovant_URLHead" (the response head).
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/cfile.h"
 #include "items/cimg.h"
+#include "items/urllink_tags.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
+#include "script/interpreter/scripthooks.h"
+#include "script/runtime/prefs.h"
 #include "script/runtime/rows.h"
 
 using namespace script;
@@ -32,43 +32,19 @@ namespace {
 
 constexpr int64_t kCannotGetLinkState = 1295;
 constexpr int64_t kDownloadFailed = 1298;
-const char* const kLinkTag = "dovant_Link";
-const char* const kPlacementTag = "dovant_URLPlacement";
-const char* const kHeadTag = "dovant_URLHead";
-
-// The value of key in a tag text: behind the first occurrence of the key
-// and one separator, trimmed, up to the line end; "" without the key.
-std::string head_value(const cstring& tag, const std::string& key)
-{
-	const std::string s(tag.c_str());
-	size_t at = s.find(key);
-	if (at == std::string::npos)
-		return std::string();
-	at += key.size() + 1;
-	if (at > s.size())
-		return std::string();
-	const size_t end = s.find('\n', at);
-	std::string v = s.substr(at, end == std::string::npos ? std::string::npos : end - at);
-	const size_t b = v.find_first_not_of(" \t\r");
-	const size_t e = v.find_last_not_of(" \t\r");
-	return b == std::string::npos ? std::string() : v.substr(b, e - b + 1);
-}
-
-cstring tag_of(const UIDRef& ref, const char* key) { return frame::get_script_tag(ref, key); }
-
-bool has_link_tag(const UIDRef& ref) { return ref && !tag_of(ref, kLinkTag).empty(); }
-
-// The link type: 1 linked, 2 embedded, 0 none (the URL must be a URL).
-int link_type(const UIDRef& ref)
-{
-	const cstring tag = tag_of(ref, kLinkTag);
-	if (tag.empty() || !cfile::is_url(head_value(tag, "URL").c_str()))
-		return 0;
-	const std::string type = head_value(tag, "Type");
-	return type == "Link" ? 1 : type == "Embed" ? 2 : 0;
-}
 
 bool is_local(const std::string& url) { return !url.empty() && !cfile::is_url(url.c_str()); }
+
+int32 progress_flags() { return preferences::show_url_progress(-1) > 0 ? URLLink::kProgressbar : URLLink::kNoFlags; }
+
+// One frame to the link service: linked or embedded.
+int64_t link_one(const UIDRef& ref, const std::string& url, bool embed, int32 align, double size)
+{
+	const auto link = script::get_hooks().url.link;
+	if (!link)
+		return kDownloadFailed;
+	return link(UIDList(ref), {cstring(url)}, embed, align, size, progress_flags());
+}
 
 }  // namespace
 
@@ -85,7 +61,7 @@ int64_t SI_link_url(cinterpreter& ip, callargs& a)
 		return 0;
 	const std::string url = a.str(1);
 	if (!is_local(url))
-		return kDownloadFailed;
+		return link_one(ref, url, false, static_cast<int32>(a.integer(2, 5)), a.number(3));
 	std::unique_ptr<clipinfo> clip;
 	if (a.count() > 4) {
 		clip = std::make_unique<clipinfo>();
@@ -110,7 +86,7 @@ int64_t SI_embed_url(cinterpreter& ip, callargs& a)
 		return kInvalidObjectErr;
 	const std::string url = a.str(1);
 	if (!is_local(url))
-		return kDownloadFailed;
+		return link_one(ref, url, true, static_cast<int32>(a.integer(2, 5)), a.number(3));
 	const cfile src(url.c_str());
 	if (!src.exists() || src.is_folder())
 		return -43;
@@ -128,17 +104,17 @@ int64_t SI_embed_url(cinterpreter& ip, callargs& a)
 int64_t SI_has_linked_url(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = query_frame(ip, a, 0);
-	if (!ref || link_type(ref) != 1)
+	if (!ref || URLLink::getLinkType(ref) != URLLink::kLink)
 		return 0;
 	if (a.count() > 1 && a.value(1))
-		a.write_text(1, head_value(tag_of(ref, kLinkTag), "URL"));
+		a.write_text(1, std::string(URLLink::linkTagFromFrame(ref).fURL.c_str()));
 	return 1;
 }
 
 int64_t SI_has_embedded_url(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = query_frame(ip, a, 0);
-	return ref && link_type(ref) == 2 ? 1 : 0;
+	return ref && URLLink::getLinkType(ref) == URLLink::kEmbed ? 1 : 0;
 }
 
 int64_t SI_check_url_link(cinterpreter& ip, callargs& a)
@@ -149,9 +125,13 @@ int64_t SI_check_url_link(cinterpreter& ip, callargs& a)
 	if (!ref)
 		return kInvalidObjectErr;
 	a.put_int(1, -1);
-	if (has_link_tag(ref))
-		return kCannotGetLinkState;
-	a.put_int(1, 0);
+	const auto check = script::get_hooks().url.check;
+	if (!check)
+		return URLLink::getLinkType(ref) != URLLink::kNotLinked ? kCannotGetLinkState : (a.put_int(1, 0), 0);
+	std::vector<int32> states;
+	check(UIDList(ref), URLLink::kNoFlags, states);
+	const int32 s = states.empty() ? static_cast<int32>(URLLink::LinkState::kError) : states.front();
+	a.put_int(1, s == URLLink::LinkState::kError ? -1 : s == URLLink::LinkState::kNeedUpdate ? 1 : 0);
 	return 0;
 }
 
@@ -159,20 +139,25 @@ int64_t SI_update_url_link(cinterpreter& ip, callargs& a)
 {
 	if (a.count() == 0)
 		return kParameterMissingErr;
-	return has_link_tag(query_frame(ip, a, 0)) ? kCannotGetLinkState : 0;
+	const UIDRef ref = query_frame(ip, a, 0);
+	const auto update = script::get_hooks().url.update;
+	if (!update)
+		return URLLink::getLinkType(ref) != URLLink::kNotLinked ? kCannotGetLinkState : 0;
+	return update(UIDList(ref), static_cast<int32>(a.integer(1, 0)) | URLLink::kCanDeleteOld);
 }
 
 int64_t SI_remove_url_link(cinterpreter& ip, callargs& a)
 {
 	if (a.count() == 0)
 		return kParameterMissingErr;
-	return has_link_tag(query_frame(ip, a, 0)) ? kCannotGetLinkState : 0;
+	URLLink::removeTags(query_frame(ip, a, 0));
+	return 0;
 }
 
 int64_t SI_get_url(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = query_frame(ip, a, 0);
-	return ip.own_result(a, ref ? head_value(tag_of(ref, kLinkTag), "URL").c_str() : std::string());
+	return ip.own_result(a, ref ? std::string(URLLink::linkTagFromFrame(ref).fURL.c_str()) : std::string());
 }
 
 int64_t SI_get_url_state(cinterpreter& ip, callargs& a)
@@ -180,70 +165,43 @@ int64_t SI_get_url_state(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!ref)
 		return -1;
-	const std::string s = head_value(tag_of(ref, kLinkTag), "Import");
+	const cstring s = URLLink::linkTagFromFrame(ref).fImportState;
 	return s == "Okay" ? 0 : s == "Outdated" ? 1 : s == "Error" ? 2 : -1;
 }
 
 int64_t SI_get_url_alignment(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = query_frame(ip, a, 0);
-	if (!ref)
-		return 5;
-	const std::string v = head_value(tag_of(ref, kPlacementTag), "Alignment");
-	return std::atol(v.c_str());
+	return ref ? URLLink::placementTagFromFrame(ref).fAlignment : 5;
 }
 
 int64_t SI_get_url_sizeinfo(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = query_frame(ip, a, 0);
-	if (!ref)
-		return callargs::real_result(0.0);
-	return callargs::real_result(std::atof(head_value(tag_of(ref, kPlacementTag), "SizeHint").c_str()));
-}
-
-// "Last-Modified" as day, month name, year and time; now when it does
-// not read so. Written as ddmmyyyy_hhmmss.
-std::string file_date(const std::string& modified)
-{
-	static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-	std::tm t{};
-	char mon[4] = {0};
-	const char* s = modified.c_str();
-	if (const char* comma = std::strchr(s, ','))
-		s = comma + 1;
-	bool ok = std::sscanf(s, "%d %3s %d %d:%d:%d", &t.tm_mday, mon, &t.tm_year, &t.tm_hour, &t.tm_min, &t.tm_sec) == 6;
-	int m = -1;
-	for (int i = 0; ok && i < 12; ++i)
-		if (std::string(mon) == months[i])
-			m = i;
-	if (!ok || m < 0) {
-		const std::time_t now = std::time(nullptr);
-		localtime_r(&now, &t);
-	} else {
-		t.tm_mon = m;
-		t.tm_year -= 1900;
-	}
-	char buf[32];
-	std::strftime(buf, sizeof buf, "%d%m%Y_%H%M%S", &t);
-	return buf;
+	return callargs::real_result(ref ? URLLink::placementTagFromFrame(ref).fSizeHint : 0.0);
 }
 
 int64_t SI_get_url_filedate(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = query_frame(ip, a, 0);
-	return ip.own_result(a, ref ? file_date(head_value(tag_of(ref, kHeadTag), "Last-Modified")).c_str() : std::string());
+	if (!ref)
+		return ip.own_result(a, std::string());
+	const auto head = script::get_hooks().url.head_tag;
+	const URLLink::URLHeadTag tag(head ? head(ref) : URLLink::getScriptTag(ref, URLLink::stURLHeadTag));
+	const cstring date = URLLink::modifiedTimeToDateTime(tag.fLastModified).write(ddmmyyyy_hhmmss);
+	return ip.own_result(a, std::string(date.c_str()));
 }
 
 int64_t SI_get_url_importdate(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = query_frame(ip, a, 0);
-	return ip.own_result(a, ref ? head_value(tag_of(ref, kLinkTag), "Last-Updated").c_str() : std::string());
+	return ip.own_result(a, ref ? std::string(URLLink::linkTagFromFrame(ref).fLastUpdated.c_str()) : std::string());
 }
 
 int64_t SI_get_url_importresult(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = query_frame(ip, a, 0);
-	return ip.own_result(a, ref ? head_value(tag_of(ref, kLinkTag), "Import").c_str() : std::string());
+	return ip.own_result(a, ref ? std::string(URLLink::linkTagFromFrame(ref).fImportState.c_str()) : std::string());
 }
 
 const INTRINSIC kRows[] = {

@@ -9,6 +9,8 @@
 //
 // Threads: set on the main thread before any script runs.
 
+#include <vector>
+
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "db/cbind.h"
@@ -51,8 +53,28 @@ struct message_services {
 	cstring (*document_id)(const UIDRef& docRef) = nullptr;
 };
 
+// The URL link service of the server layer (URL-linked images). Empty: a
+// URL answers 1298 to link and embed, and a linked frame 1295 to check and
+// update.
+struct url_services {
+	// Links (embed false) or embeds the image of every frame from the URL at
+	// its position, with the placement code and size, then updates them
+	// (flags: 1 shows progress). The service's result code.
+	ErrorCode (*link)(const UIDList& frames, const std::vector<cstring>& urls, bool embed, int32 align,
+		double size, int32 flags) = nullptr;
+	// Checks, downloads and places what changed or is missing.
+	ErrorCode (*update)(const UIDList& frames, int32 flags) = nullptr;
+	// The link state of every frame of the list, in list order (the values
+	// of URLLink::LinkState::State), also written into the link tags.
+	void (*check)(const UIDList& frames, int32 flags, std::vector<int32>& states) = nullptr;
+	// The frame's URL head tag text (a linked image's side file wins over
+	// the frame's label).
+	cstring (*head_tag)(const UIDRef& frame) = nullptr;
+};
+
 struct hooks {
 	data_services data;
+	url_services url;
 	message_services message;
 	// HTML (UTF-8) to tagged text beginning with "%!TT"; unescapeMode is the
 	// CSS unescape mode (-1 any, 0 hex, 1 slash). Empty: text insertion

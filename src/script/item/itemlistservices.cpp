@@ -1,22 +1,25 @@
 // Item-list rows that hand frames to other services: frame infos, URL links,
 // magnets and layout rules, area-built frames and product trailers.
 //
-// This system has no frame-info store, no URL-link service of a publishing
-// server, no layout-rule engine and no product building job: the frame-info
-// rows answer the store's failure -1 (after their argument checks), magnets
-// and layout rules do nothing and answer 0, convert_to_trailer answers -1
-// for any job. URL lists link and embed local files at once (URLs answer
-// 1298, download failed); a frame without link tag counts as up to date.
+// This system has no frame-info store, no layout-rule engine and no product
+// building job: the frame-info rows answer the store's failure -1 (after
+// their argument checks), magnets and layout rules do nothing and answer 0,
+// convert_to_trailer answers -1 for any job. URL lists link and embed local
+// files at once and hand URLs to the link service (script::hooks url;
+// without it URLs answer 1298, download failed, and linked frames 1295).
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/cfile.h"
 #include "base/typedlists.h"
+#include "items/urllink_tags.h"
 #include "script/document/docscript.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/frameref.h"
 #include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/runtime/rows.h"
 #include "sdk/resultcodes.h"
 #include "sdk/uid.h"
@@ -33,7 +36,6 @@ constexpr int64_t kCannotGetLinkState = 1295;
 constexpr int64_t kDownloadFailed = 1298;
 // The result of the frame-info store, which this system does not have.
 constexpr int64_t kNoFrameInfoStore = -1;
-const char* const kLinkTags[] = {"dovant_Link", "dovant_URLPlacement", "dovant_URLHead"};
 
 // The frame list of the URL rows: 1115 without argument, 312 for no list.
 int64_t url_frames(const callargs& a, UIDList*& frames)
@@ -42,7 +44,7 @@ int64_t url_frames(const callargs& a, UIDList*& frames)
 	return a.count() == 0 ? kParameterMissingErr : frames ? 0 : kNoFrameListErr;
 }
 
-bool has_link_tag(const UIDRef& ref) { return !frame::get_script_tag(ref, kLinkTags[0]).empty(); }
+bool has_link_tag(const UIDRef& ref) { return !URLLink::getScriptTag(ref, URLLink::stLinkTag).empty(); }
 
 // The frame-info rows: count, document, then the store.
 int64_t frame_info_row(cinterpreter& ip, callargs& a, int minArgs, bool listForm)
@@ -69,8 +71,7 @@ int64_t SI_remove_url_links(cinterpreter&, callargs& a)
 	if (const int64_t e = url_frames(a, frames))
 		return e;
 	for (int32 i = 0; i < frames->Length(); i++)
-		for (const char* tag : kLinkTags)
-			frame::remove_script_tag(frames->GetRef(i), tag);
+		URLLink::removeTags(frames->GetRef(i));
 	return 0;
 }
 
@@ -87,11 +88,24 @@ int64_t SI_check_url_links(cinterpreter&, callargs& a)
 		outdated->Clear();
 	if (failed)
 		failed->Clear();
-	// A linked URL cannot be checked without the link service: its state is
-	// unknown, which counts as failed.
-	for (int32 i = 0; i < frames->Length(); i++)
-		if (failed && has_link_tag(frames->GetRef(i)))
+	const auto check = script::get_hooks().url.check;
+	std::vector<int32> states;
+	if (check)
+		check(*frames, static_cast<int32>(a.integer(3)), states);
+	for (int32 i = 0; i < frames->Length(); i++) {
+		// Without the link service a linked URL's state is unknown, which
+		// counts as failed.
+		int32 s = URLLink::LinkState::kOk;
+		if (check)
+			s = i < static_cast<int32>(states.size()) ? states[i] : static_cast<int32>(URLLink::LinkState::kError);
+		else if (has_link_tag(frames->GetRef(i)))
+			s = URLLink::LinkState::kError;
+		if (s == URLLink::LinkState::kNeedUpdate) {
+			if (outdated)
+				outdated->Append(frames->At(i));
+		} else if (s != URLLink::LinkState::kOk && failed)
 			failed->Append(frames->At(i));
+	}
 	return 0;
 }
 
@@ -100,31 +114,42 @@ int64_t SI_update_url_links(cinterpreter&, callargs& a)
 	UIDList* frames = nullptr;
 	if (const int64_t e = url_frames(a, frames))
 		return e;
+	if (frames->IsEmpty())
+		return 0;
+	if (const auto update = script::get_hooks().url.update)
+		return update(*frames, static_cast<int32>(a.integer(1)) | URLLink::kCanDeleteOld);
 	for (int32 i = 0; i < frames->Length(); i++)
 		if (has_link_tag(frames->GetRef(i)))
 			return kCannotGetLinkState;
 	return 0;
 }
 
-// link_urls and embed_urls: the same length of both lists, then every
-// frame with the URL at its position (alignment 5, natural size).
+// link_urls and embed_urls: the same length of both lists; local files are
+// placed (or embedded) at once, URLs go to the link service together
+// (alignment 5, natural size).
 int64_t url_row(callargs& a, bool embed)
 {
 	const UIDList* frames = a.object<UIDList>(0, kItemlist);
 	StringList* urls = static_cast<StringList*>(a.object(1, kCLStringList));
 	if (!frames || !urls || frames->Length() != urls->length())
 		return -1;
+	UIDList linked(frames->fDB);
+	std::vector<cstring> linkedURLs;
 	int64_t result = 0;
 	for (int32 i = 0; i < frames->Length() && result == 0; i++) {
 		const cstring* url = urls->get_object(i);
 		const cstring path = url ? *url : cstring();
-		if (path.empty() || cfile::is_url(path))
-			result = kDownloadFailed;
-		else
+		if (path.empty() || cfile::is_url(path)) {
+			linked.Append(frames->At(i));
+			linkedURLs.push_back(path);
+		} else
 			result = embed ? frame::embed_file(frames->GetRef(i), path, 5, 0.0f)
 						   : frame::place_file(frames->GetRef(i), path, 5, 0.0f, nullptr, 1, 0);
 	}
-	return result;
+	if (result != 0 || linked.IsEmpty())
+		return result;
+	const auto link = script::get_hooks().url.link;
+	return link ? link(linked, linkedURLs, embed, 5, 0.0, URLLink::kProgressbar) : kDownloadFailed;
 }
 
 int64_t SI_link_urls(cinterpreter&, callargs& a) { return url_row(a, false); }

@@ -15,8 +15,8 @@
 #include "base/cregex.h"
 #include "base/cstring.h"
 #include "base/idtype.h"
-#include "base/textcipher.h"
 #include "base/textconv.h"
+#include "base/urlcredentials.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "script/interpreter/scriptvalues.h"
@@ -750,21 +750,6 @@ int64_t SC_unescape_tagged(cinterpreter&, callargs& a)
 
 // ---------------------------------------------------------------- asset-store URLs
 
-// The password part of a URL: between the first ":" after "//" and the
-// next "@"; false without one.
-bool password_part(const std::string& url, size_t& from, size_t& to)
-{
-	const size_t slashes = url.find("//");
-	if (slashes == std::string::npos)
-		return false;
-	from = url.find(':', slashes + 2);
-	to = url.find('@', slashes + 2);
-	if (from == std::string::npos || to == std::string::npos || from > to)
-		return false;
-	++from;
-	return true;
-}
-
 // The login of an asset-store URL: the current asset-store connection's,
 // else each of the arguments that is a non-empty text, else the default
 // setting.
@@ -806,28 +791,16 @@ int64_t SC_prepare_aem_url(cinterpreter&, callargs& a)
 	return a.value(0);
 }
 
-// Replaces the password part of the String URL (argument 0) by change of it.
-int64_t change_password(const callargs& a, std::string (*change)(const std::string&))
-{
-	return in_place(a, [change](cstring& url) {
-		size_t from, to;
-		if (password_part(url, from, to))
-			url.replace(from, to - from, change(url.substr(from, to - from)));
-	});
-}
-
+// The String URL (argument 0) turned into its stored form (password
+// scrambled) and back; the link service stores URLs the same way.
 int64_t SC_crypt_url_credentials(cinterpreter&, callargs& a)
 {
-	return change_password(a, [](const std::string& pw) {
-		return base64_of(textcipher::crypt(cstring(pw), textcipher::kURLShift));
-	});
+	return in_place(a, [](cstring& url) { url = url_credentials::crypt(url); });
 }
 
 int64_t SC_decrypt_url_credentials(cinterpreter&, callargs& a)
 {
-	return change_password(a, [](const std::string& pw) -> std::string {
-		return textcipher::decrypt(cstring(base64_decoded(pw)), textcipher::kURLShift);
-	});
+	return in_place(a, [](cstring& url) { url = url_credentials::decrypt(url); });
 }
 
 const INTRINSIC kRows[] = {
