@@ -58,8 +58,14 @@ int main ()
 EOF
 	rm -f "$L"
 	: >"$LOG"
-	vomra -c "$W/conn.xml" -v "$L" -l s -i "$E" -e "$W/q.c" "$@"
+	vomra -c "$W/conn.xml" -v "$L" -l s -i "$E" -o "$W/o.pdf" -e "$W/q.c" "$@"
+	# Each run's log and output stay for a look with KEEP set.
+	RUNS=$((RUNS + 1))
+	cp "$L" "$W/run$RUNS.log" 2>/dev/null
+	cp "$W/log" "$W/run$RUNS.out"
+	return $rc
 }
+RUNS=0
 inlog() { grep -qF -- "$1" "$L"; }
 notinlog() { ! grep -qF -- "$1" "$L"; }
 rows() { test "$(grep -E '^(exec|row)=' "$W/log" | tr '\n' ' ')" = "$1"; }
@@ -210,11 +216,12 @@ PY
 python3 -c 'import sys; sys.stdout.write("<a>" + "x" * (10 << 20) + "</a>")' >"$W/big"
 bad wrongtype 'dict(raw=ENV + "<v:callResponse><callResult xsi:type=\"xsd:string\">x</callResult></v:callResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>")' \
 	"(Error 4 - SOAP_TYPE) An XML Schema type mismatch."
-bad unclosed 'dict(raw=ENV + "<v:callResponse><callResult>")' "(Error -1 - SOAP_EOF)"
-bad tenmegabytes 'dict(rawFile=W + "/big")' "Error on soap service : Executing 'call' command failed"
+bad unclosed 'dict(raw=ENV + "<v:callResponse><callResult>")' "SOAP_EOF (-1) reason(s) : [EOF_12]"
+bad tenmegabytes 'dict(rawFile=W + "/big")' "(Error 39 - SOAP_VERSIONMISMATCH)"
 bad mimeopen 'dict(raw="--b\r\nContent-Type: text/xml\r\n\r\n" + ENV, rawType="multipart/related; boundary=b; type=\"text/xml\"")' \
-	"(Error -1 - SOAP_EOF)"
-bad dimecut 'dict(rawBase64="CAAAAAAA", rawType="application/dime")' "(Error -1 - SOAP_EOF)"
+	"SOAP_EOF (-1) reason(s) : [EOF_30]"
+bad dimecut 'dict(rawBase64="CAAAAAAA", rawType="application/dime")' "SOAP_EOF (-1) reason(s) : [EOF_21]"
+check "dimecut: the user sees the code" has "(Error -1 - SOAP_EOF)"
 
 # --- long calls ---
 start slow '{"rules": [{"op": "call", "match": {"method": "slow"}, "delay": 5}, {"op": "call", "match": {"method": "quick"}, "delay": 1.9}]}' ||

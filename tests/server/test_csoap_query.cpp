@@ -275,6 +275,48 @@ TEST(CsoapQuery, NotConnectedExecutesNothing)
 	EXPECT_FALSE(f.q->fetch());
 }
 
+// Statements that need no server, on a connection marked connected.
+TEST(CsoapQuery, StatementsWithoutServer)
+{
+	struct row {
+		const char* statement;
+		bool executed;
+		lines expected;
+	} table[] = {
+		{"bounce 'a', 'b'", true, {"a|b|"}},
+		{"bounce", true, {"||"}},
+		{"bounce 'a' 'b'", true, {"a||"}},
+		{"nonsense 'a'", false, {}},
+		{"autovomrasetdone x", false, {}},
+		{"call", false, {}},
+		{"call 'x'", false, {}},
+		{"getProductList (a = 1", false, {}},
+		{"autovomrasetstatus id = 7", false, {}},
+	};
+	for (const row& r : table) {
+		fixture f;
+		f.con.set_connected(true);
+		f.q->send(r.statement);
+		EXPECT_EQ(f.q->execute(0, true), r.executed) << r.statement;
+		EXPECT_EQ(rows(*f.q, 3), r.expected) << r.statement;
+	}
+}
+
+// A refused statement is over all the same: the next text starts a new one.
+TEST(CsoapQuery, RefusedStatementEndsTheText)
+{
+	for (const char* refused : {"call", "nonsense"}) {
+		fixture f;
+		f.con.set_connected(true);
+		f.q->send(refused);
+		EXPECT_FALSE(f.q->execute(0, true));
+		f.q->send("bounce 'z'");
+		EXPECT_EQ(std::string(f.q->get_command()), "bounce 'z'") << refused;
+		EXPECT_TRUE(f.q->execute(0, true)) << refused;
+		EXPECT_EQ(rows(*f.q, 1), lines{"z"}) << refused;
+	}
+}
+
 TEST(CsoapMolecule, HandsOutTheComparisonsUpToTheFirstOr)
 {
 	struct row {
