@@ -20,10 +20,9 @@ int field_number(const soap_command& cmd, size_t i)
 	return i < cmd.fields.size() ? static_cast<int>(std::strtol(cmd.fields[i].second.c_str(), nullptr, 10)) : 0;
 }
 
-const cstring& field_text(const soap_command& cmd, size_t i)
+const char* field_text(const soap_command& cmd, size_t i)
 {
-	static const cstring stNone;
-	return i < cmd.fields.size() ? cmd.fields[i].second : stNone;
+	return i < cmd.fields.size() ? cmd.fields[i].second.c_str() : "";
 }
 
 bool is_product_list(int token)
@@ -142,7 +141,7 @@ bool csoap::query::execute(UInt32 fetch_rows, bool replaceBindings)
 				if (get_logstate() > 0)
 					clogfile::write(soap_command_logline(cmd, sent, datetime()));
 			} else if (parsed == kSoapCommandOkay) {
-				result = run(cmd, text);
+				result = run(cmd, sent, text);
 			}
 		}
 	}
@@ -166,7 +165,7 @@ bool csoap::query::execute(UInt32 fetch_rows, bool replaceBindings)
 	return result;
 }
 
-bool csoap::query::run(const soap_command& cmd, const cstring& text)
+bool csoap::query::run(const soap_command& cmd, const cstring& sent, const cstring& text)
 {
 	csoap* c = con();
 	vomra_zoltrane* cl = c->client_object();
@@ -180,7 +179,7 @@ bool csoap::query::run(const soap_command& cmd, const cstring& text)
 	if (!cl)
 		return false;
 	if (is_product_list(cmd.token) || get_logstate() > 0)
-		clogfile::write(soap_command_logline(cmd, text, datetime()));
+		clogfile::write(soap_command_logline(cmd, sent, datetime()));
 
 	const cstring sessionText = c->get_context_session_id();
 	const char* session = sessionText.c_str();
@@ -188,32 +187,33 @@ bool csoap::query::run(const soap_command& cmd, const cstring& text)
 	bool hasRecord = false;
 	int code = 0;
 	int rc = 0;
+	// The result record of the answer and its result code.
+	auto note = [&hasRecord, &code](const auto* r) {
+		hasRecord = r != nullptr;
+		code = r ? r->resultCode : 0;
+	};
 	switch (cmd.token) {
 	case kSoapCall:
 	case kSoapDataStatement:
-		rc = cl->call(session, field_text(cmd, 0).c_str(), field_text(cmd, 1).c_str(), callResponse);
+		rc = cl->call(session, field_text(cmd, 0), field_text(cmd, 1), callResponse);
 		kind = kCallResponse;
-		if (auto* r = callResponse.callResult)
-			hasRecord = true, code = r->resultCode;
+		note(callResponse.callResult);
 		break;
 	case kSoapGetList:
 	case kSoapSelect:
-		rc = cl->getList(session, field_text(cmd, 0).c_str(), field_text(cmd, 1).c_str(), getListResponse);
+		rc = cl->getList(session, field_text(cmd, 0), field_text(cmd, 1), getListResponse);
 		kind = kGetListResponse;
-		if (auto* r = getListResponse.getListResult)
-			hasRecord = true, code = r->resultCode;
+		note(getListResponse.getListResult);
 		break;
 	case kSoapElementList:
-		rc = cl->getElementList(session, field_text(cmd, 0).c_str(), field_text(cmd, 1).c_str(), elementResponse);
+		rc = cl->getElementList(session, field_text(cmd, 0), field_text(cmd, 1), elementResponse);
 		kind = kElementResponse;
-		if (auto* r = elementResponse.getElementListResult)
-			hasRecord = true, code = r->resultCode;
+		note(elementResponse.getElementListResult);
 		break;
 	case kSoapSetLanguage:
-		rc = cl->setLanguage(session, field_text(cmd, 0).c_str(), setLanguageResponse);
+		rc = cl->setLanguage(session, field_text(cmd, 0), setLanguageResponse);
 		kind = kSetLanguageResponse;
-		if (auto* r = setLanguageResponse.setLanguageResult)
-			hasRecord = true, code = r->resultCode;
+		note(setLanguageResponse.setLanguageResult);
 		break;
 	case kSoapGetProductList:
 	case kSoapGetProductList1:
@@ -232,41 +232,35 @@ bool csoap::query::run(const soap_command& cmd, const cstring& text)
 		rc = cl->getProductList(session, cmd.hasConditions ? array : nullptr,
 			cmd.hasParentConditions ? array : nullptr, productResponse);
 		kind = kProductResponse;
-		if (auto* r = productResponse.getProductListResult)
-			hasRecord = true, code = r->resultCode;
+		note(productResponse.getProductListResult);
 		break;
 	}
 	case kSoapGetNextJob:
-		rc = cl->autovomraGetNextJob(session, field_text(cmd, 0).c_str(), field_text(cmd, 1).c_str(), field_number(cmd, 2),
+		rc = cl->autovomraGetNextJob(session, field_text(cmd, 0), field_text(cmd, 1), field_number(cmd, 2),
 			autovomraGetNextJobResponse);
 		kind = kAutovomraGetNextJobResponse;
-		if (auto* r = autovomraGetNextJobResponse.autovomraGetNextJobResult)
-			hasRecord = true, code = r->resultCode;
+		note(autovomraGetNextJobResponse.autovomraGetNextJobResult);
 		break;
 	case kSoapSetStatus:
 		rc = cl->autovomraSetStatus(session, field_number(cmd, 0), field_number(cmd, 1), autovomraSetStatusResponse);
 		kind = kAutovomraSetStatusResponse;
-		if (auto* r = autovomraSetStatusResponse.autovomraSetStatusResult)
-			hasRecord = true, code = r->resultCode;
+		note(autovomraSetStatusResponse.autovomraSetStatusResult);
 		break;
 	case kSoapGetNextHotfolder:
-		rc = cl->autovomraGetNextHotfolder(session, field_text(cmd, 0).c_str(), field_text(cmd, 1).c_str(), field_number(cmd, 2),
+		rc = cl->autovomraGetNextHotfolder(session, field_text(cmd, 0), field_text(cmd, 1), field_number(cmd, 2),
 			field_number(cmd, 3), autovomraGetNextHotfolderResponse);
 		kind = kAutovomraGetNextHotfolderResponse;
-		if (auto* r = autovomraGetNextHotfolderResponse.autovomraGetNextHotfolderResult)
-			hasRecord = true, code = r->resultCode;
+		note(autovomraGetNextHotfolderResponse.autovomraGetNextHotfolderResult);
 		break;
 	case kSoapGetJobParams:
 		rc = cl->autovomraGetJobParams(session, field_number(cmd, 0), autovomraGetJobParamsResponse);
 		kind = kAutovomraGetJobParamsResponse;
-		if (auto* r = autovomraGetJobParamsResponse.autovomraGetJobParamsResult)
-			hasRecord = true, code = r->resultCode;
+		note(autovomraGetJobParamsResponse.autovomraGetJobParamsResult);
 		break;
 	case kSoapGetMessage:
 		rc = cl->getMessage(session, field_number(cmd, 0), getMessageResponse);
 		kind = kGetMessageResponse;
-		if (auto* r = getMessageResponse.getMessageResult)
-			hasRecord = true, code = r->resultCode;
+		note(getMessageResponse.getMessageResult);
 		break;
 	default:
 		return false;

@@ -108,8 +108,9 @@ public:
 private:
 	csoap* con() const { return static_cast<csoap*>(connection); }
 	// Runs one parsed command through the client; true when the answer
-	// checks out. text: the command as sent, for the failure message.
-	bool run(const soap_command& cmd, const cstring& text);
+	// checks out. sent: the command as sent (for the log line), text: the
+	// statement before its conversion (for the failure message).
+	bool run(const soap_command& cmd, const cstring& sent, const cstring& text);
 	// Whether the answer has a row at callIndex, and the value of its column
 	// k (false: no value).
 	bool has_row() const;

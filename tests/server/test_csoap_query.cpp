@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,80 +100,67 @@ TEST(CsoapQueryFetch, AnswerKindsGiveTheirRowsAndColumns)
 
 	struct row {
 		const char* what;
-		std::function<void(csoap::query&)> answer;
+		csoap::query::responsetype kind;
+		std::function<void(csoap::query&)> answer;  // fills the holder
 		int columns;
 		lines expected;
 	};
+	using Q = csoap::query;
 	const row table[] = {
-		{"call", [&](csoap::query& q) { q.callResponse.callResult = &call, q.currentResponse = csoap::query::kCallResponse; },
+		{"call", Q::kCallResponse, [&](Q& q) { q.callResponse.callResult = &call; },
 			2, {"a|a", "b|b"}},
-		{"call with a result code", [&](csoap::query& q) {
-			 q.callResponse.callResult = &failedCall, q.currentResponse = csoap::query::kCallResponse; },
+		{"call with a result code", Q::kCallResponse, [&](Q& q) { q.callResponse.callResult = &failedCall; },
 			1, {}},
-		{"getList", [&](csoap::query& q) {
-			 q.getListResponse.getListResult = &getList, q.currentResponse = csoap::query::kGetListResponse; },
+		{"getList", Q::kGetListResponse, [&](Q& q) { q.getListResponse.getListResult = &getList; },
 			3, {"a|1|", "c||"}},
-		{"getList with a missing row", [&](csoap::query& q) {
-			 q.getListResponse.getListResult = &getGapped, q.currentResponse = csoap::query::kGetListResponse; },
+		{"getList with a missing row", Q::kGetListResponse, [&](Q& q) { q.getListResponse.getListResult = &getGapped; },
 			2, {"a|1"}},
-		{"products, 2 columns", [&](csoap::query& q) {
-			 q.productResponse.getProductListResult = &productList;
-			 q.currentResponse = csoap::query::kProductResponse; },
+		{"products, 2 columns", Q::kProductResponse,
+			[&](Q& q) { q.productResponse.getProductListResult = &productList; },
 			2, {"1|10", "2|20", "3|30"}},
-		{"product columns in order", [&](csoap::query& q) {
-			 productArray.__size = 1;
-			 q.productResponse.getProductListResult = &productList;
-			 q.currentResponse = csoap::query::kProductResponse; },
+		{"product columns in order", Q::kProductResponse,
+			[&](Q& q) {
+				productArray.__size = 1;
+				q.productResponse.getProductListResult = &productList;
+			},
 			18, {"1|10|100|4|5|n1|name|1|0|0||||0|0|0|S1|"}},
-		{"elements", [&](csoap::query& q) {
-			 q.elementResponse.getElementListResult = &elementList;
-			 q.currentResponse = csoap::query::kElementResponse; },
+		{"elements", Q::kElementResponse, [&](Q& q) { q.elementResponse.getElementListResult = &elementList; },
 			8, {"7|8|9|3|11|fmt|E7|"}},
-		{"getMessage", [&](csoap::query& q) {
-			 q.getMessageResponse.getMessageResult = &message;
-			 q.currentResponse = csoap::query::kGetMessageResponse; },
+		{"getMessage", Q::kGetMessageResponse, [&](Q& q) { q.getMessageResponse.getMessageResult = &message; },
 			2, {"Price missing|Price missing"}},
-		{"setLanguage", [&](csoap::query& q) {
-			 q.setLanguageResponse.setLanguageResult = &language;
-			 q.currentResponse = csoap::query::kSetLanguageResponse; },
+		{"setLanguage", Q::kSetLanguageResponse, [&](Q& q) { q.setLanguageResponse.setLanguageResult = &language; },
 			2, {"|"}},
-		{"job parameters", [&](csoap::query& q) {
-			 q.autovomraGetJobParamsResponse.autovomraGetJobParamsResult = &jobParams;
-			 q.currentResponse = csoap::query::kAutovomraGetJobParamsResponse; },
+		{"job parameters", Q::kAutovomraGetJobParamsResponse,
+			[&](Q& q) { q.autovomraGetJobParamsResponse.autovomraGetJobParamsResult = &jobParams; },
 			10, {"p=1|fast|odbc|dsn1|u|pw|db|cl|de|"}},
-		{"job parameters without a connection", [&](csoap::query& q) {
-			 q.autovomraGetJobParamsResponse.autovomraGetJobParamsResult = &jobParamsAlone;
-			 q.currentResponse = csoap::query::kAutovomraGetJobParamsResponse; },
+		{"job parameters without a connection", Q::kAutovomraGetJobParamsResponse,
+			[&](Q& q) { q.autovomraGetJobParamsResponse.autovomraGetJobParamsResult = &jobParamsAlone; },
 			3, {"p=2||"}},
-		{"next job", [&](csoap::query& q) {
-			 q.autovomraGetNextJobResponse.autovomraGetNextJobResult = &nextJob;
-			 q.currentResponse = csoap::query::kAutovomraGetNextJobResponse; },
+		{"next job", Q::kAutovomraGetNextJobResponse,
+			[&](Q& q) { q.autovomraGetNextJobResponse.autovomraGetNextJobResult = &nextJob; },
 			8, {"7|job|render|44|/o|/t|12|3"}},
-		{"job id 0", [&](csoap::query& q) {
-			 q.autovomraGetNextJobResponse.autovomraGetNextJobResult = &zeroJob;
-			 q.currentResponse = csoap::query::kAutovomraGetNextJobResponse; },
+		{"job id 0", Q::kAutovomraGetNextJobResponse,
+			[&](Q& q) { q.autovomraGetNextJobResponse.autovomraGetNextJobResult = &zeroJob; },
 			1, {}},
-		{"hot folder", [&](csoap::query& q) {
-			 q.autovomraGetNextHotfolderResponse.autovomraGetNextHotfolderResult = &hotfolder;
-			 q.currentResponse = csoap::query::kAutovomraGetNextHotfolderResponse; },
+		{"hot folder", Q::kAutovomraGetNextHotfolderResponse,
+			[&](Q& q) { q.autovomraGetNextHotfolderResponse.autovomraGetNextHotfolderResult = &hotfolder; },
 			8, {"4|/in|/out|/err|6|cmd|x=1|"}},
-		{"set status", [&](csoap::query& q) {
-			 q.autovomraSetStatusResponse.autovomraSetStatusResult = &status;
-			 q.currentResponse = csoap::query::kAutovomraSetStatusResponse; },
+		{"set status", Q::kAutovomraSetStatusResponse,
+			[&](Q& q) { q.autovomraSetStatusResponse.autovomraSetStatusResult = &status; },
 			1, {}},
-		{"bounce", [&](csoap::query& q) {
-			 q.bounceResponse.bounceResult = new vomra__bounceResult{{cstring("a"), cstring("b")}, 0};
-			 q.currentResponse = csoap::query::kBounceResponse; },
+		{"bounce", Q::kBounceResponse,
+			[&](Q& q) { q.bounceResponse.bounceResult = new vomra__bounceResult{{cstring("a"), cstring("b")}, 0}; },
 			3, {"a|b|"}},
-		{"bounce without texts", [&](csoap::query& q) {
-			 q.bounceResponse.bounceResult = new vomra__bounceResult{};
-			 q.currentResponse = csoap::query::kBounceResponse; },
+		{"bounce without texts", Q::kBounceResponse,
+			[&](Q& q) { q.bounceResponse.bounceResult = new vomra__bounceResult{}; },
 			2, {"|"}},
-		{"no answer", [&](csoap::query&) {}, 1, {}},
+		{"no answer", Q::kUndefResponse, [](Q&) {},
+			1, {}},
 	};
 	for (const row& r : table) {
 		fixture f;
 		r.answer(*f.q);
+		f.q->currentResponse = r.kind;
 		EXPECT_EQ(rows(*f.q, r.columns), r.expected) << r.what;
 	}
 }
@@ -214,12 +202,11 @@ TEST(CsoapQueryFetch, ValuesAreStoredByTheKindOfTheirColumn)
 	EXPECT_EQ(ll, 5000000000LL);
 	EXPECT_DOUBLE_EQ(d, 2.5);
 	EXPECT_FLOAT_EQ(fl, 0.25f);
-	EXPECT_EQ(std::string(date.write(shortDateTime)), std::string(datetime(24, 12, 2025, 10, 30, 0).write(shortDateTime)));
+	EXPECT_EQ(date.fdt, datetime(24, 12, 2025, 10, 30, 0).fdt);
 	EXPECT_STREQ(buf, "abc");
 	// No value for a date: the current date and time.
 	const datetime now;
-	EXPECT_EQ(std::string(missing.write(ddmmyyyy_hhmmss)).substr(0, 8), std::string(now.write(ddmmyyyy_hhmmss)).substr(0, 8));
-	EXPECT_NE(std::string(missing.write(ddmmyyyy_hhmmss)), "01012000_000000");
+	EXPECT_LT(std::abs((now.fdt - missing.fdt).total_seconds()), 3600);
 	EXPECT_FALSE(f.q->fetch());
 }
 
