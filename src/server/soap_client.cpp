@@ -139,12 +139,6 @@ int vomra_zoltrane::end_line(const char* logname)
 	return err;
 }
 
-void vomra_zoltrane::no_result(const char* logname, int hasResponse)
-{
-	log_error(logname, data->error, hasResponse);
-	data->error = kSoapNoResult;
-}
-
 // --- runtime settings ---
 
 long vomra_zoltrane::get_soap_errnum()
@@ -212,8 +206,15 @@ int vomra_zoltrane::login(const char* user, const char* passwd, const char* clie
 	prepare_call();
 	result.loginResult = nullptr;
 	soap_call_vomra__login(data, server, nullptr, user, passwd, client, language, &result);
-	if (data->error || !result.loginResult)
+	if (data->error || !result.loginResult) {
+		const int first = data->error;
 		login2(user, passwd, client, language, result);
+		// A first attempt that got no answer at all (a lost connection)
+		// stays the result when the second one fails too, so that the
+		// connection tries again.
+		if (!result.loginResult && first < 0)
+			data->error = first;
+	}
 	return end_line("vomra__login");
 }
 

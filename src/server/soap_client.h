@@ -245,6 +245,17 @@ private:
 		vomra__getElementListResponse& result);
 	void getList2(const char* sessionId, const char* method, const char* arg, vomra__getListResponse& result);
 
+	// Runs a second-generation call (send fills the response); when the
+	// answer has its result, build makes the first-generation record for the
+	// holder; without one, the log lines and 1001.
+	template <class Response, class Record, class Send, class Build>
+	void translate(const char* logname, Record*& holder, Send send, Build build);
+	// A document operation: -1 on a first-generation server; else send
+	// (true when the answer has its result), the log lines and 1001 without
+	// one, and the end line.
+	template <class Send>
+	int document_call(const char* errorName, const char* endName, Send send);
+
 	// The end of a call: the end line and the runtime's error.
 	int end_line(const char* logname);
 	// A second-generation answer without its result: the log lines and 1001.
@@ -256,4 +267,7 @@ private:
 	ErrFunc errfunc = nullptr;
 	soap* data = nullptr;
 	bool mimeEnabled = false;
+	// The login record built from a second-generation answer (the one free()
+	// releases).
+	vomraxsd__LoginResult* ownLoginResult = nullptr;
 };

@@ -176,6 +176,14 @@ void soap_writer::string(std::string_view name, const std::string* value)
 	fOut += ">";
 }
 
+void soap_writer::text(std::string_view name, const char* value)
+{
+	if (!value)
+		return;
+	const std::string text(value);
+	string(name, &text);
+}
+
 void soap_writer::integer(std::string_view name, int32_t value)
 {
 	const std::string text = std::to_string(value);
@@ -487,9 +495,11 @@ int soap_in_array(soap* ctx, int node, std::vector<int>& entries)
 	return kSoapOK;
 }
 
-int soap_in_content(soap* ctx, int node, std::string& bytes, bool& present)
+int soap_in_content(soap* ctx, int node, std::string& bytes, bool& present, const soap_multipart** part)
 {
 	present = false;
+	if (part)
+		*part = nullptr;
 	bytes.clear();
 	if (node < 0 || soap_is_nil(ctx, node))
 		return kSoapOK;
@@ -527,9 +537,70 @@ int soap_in_content(soap* ctx, int node, std::string& bytes, bool& present)
 		if (p->id == id || p->id == href) {
 			bytes = p->bytes;
 			present = true;
+			if (part)
+				*part = p;
 			return kSoapOK;
 		}
 	}
 	soap_log_test(ctx, "No attachment '%s'\n", href.c_str());
 	return kSoapMimeHref;
+}
+
+// --- Records -------------------------------------------------------------
+
+int soap_record_reader::field(std::string_view name)
+{
+	int f = -1;
+	if (!err)
+		err = soap_field(fCtx, fNode, name, f);
+	return err ? -1 : f;
+}
+
+char* soap_record_reader::text(std::string_view name)
+{
+	const int f = field(name);
+	if (f < 0)
+		return nullptr;
+	std::string value;
+	bool present = false;
+	err = soap_in_string(fCtx, f, value, present);
+	return !err && present ? soap_strdup(fCtx, value) : nullptr;
+}
+
+int soap_record_reader::number(std::string_view name)
+{
+	int32_t v = 0;
+	const int f = field(name);
+	if (f >= 0)
+		err = soap_in_int(fCtx, f, v);
+	return err ? 0 : v;
+}
+
+bool soap_record_reader::flag(std::string_view name)
+{
+	bool v = false;
+	const int f = field(name);
+	if (f >= 0)
+		err = soap_in_bool(fCtx, f, v);
+	return err ? false : v;
+}
+
+int64_t soap_record_reader::time(std::string_view name, bool* present)
+{
+	int64_t v = 0;
+	const int f = field(name);
+	if (f >= 0 && !soap_is_nil(fCtx, f))
+		err = soap_in_time(fCtx, f, v);
+	if (present)
+		*present = f >= 0 && !err && !soap_is_nil(fCtx, f);
+	return err ? 0 : v;
+}
+
+int soap_record_reader::record(std::string_view name, std::string_view type)
+{
+	const int f = field(name);
+	if (f < 0 || soap_is_nil(fCtx, f))
+		return -1;
+	err = soap_check_type(fCtx, f, type);
+	return err ? -1 : f;
 }

@@ -37,6 +37,8 @@ public:
 	void begin(std::string_view name, std::string_view attributes = std::string_view());
 	void end(std::string_view name);
 	void string(std::string_view name, const std::string* value);
+	// A text field; a null one is left out.
+	void text(std::string_view name, const char* value);
 	void integer(std::string_view name, int32_t value);
 	void boolean(std::string_view name, bool value);
 	void time(std::string_view name, int64_t seconds);
@@ -97,5 +99,31 @@ int soap_in_time(soap* ctx, int node, int64_t& value);
 int soap_in_array(soap* ctx, int node, std::vector<int>& entries);
 // The bytes a "content" field stands for: Base64 text, an "xop:Include"
 // child or an "href" to a received attachment ("cid:" id). present false
-// when the field carries nothing.
-int soap_in_content(soap* ctx, int node, std::string& bytes, bool& present);
+// when the field carries nothing; part (when given) receives the attachment
+// the bytes came from, null for inline text.
+int soap_in_content(soap* ctx, int node, std::string& bytes, bool& present, const soap_multipart** part = nullptr);
+
+// Reads the fields of one record node by name; the first failure stays in
+// err and makes every later read a no-op (then 0, false or null). Texts live
+// in the context until soap_end.
+class soap_record_reader {
+public:
+	soap_record_reader(soap* ctx, int node) : fCtx(ctx), fNode(node) {}
+	int err = kSoapOK;
+
+	int node() const { return fNode; }
+
+	// The field's node (links followed), -1 when absent.
+	int field(std::string_view name);
+	char* text(std::string_view name);
+	int number(std::string_view name);
+	bool flag(std::string_view name);
+	// present (when given) tells whether the field was there.
+	int64_t time(std::string_view name, bool* present = nullptr);
+	// A record field: its node after the type check, -1 when absent or nil.
+	int record(std::string_view name, std::string_view type);
+
+private:
+	soap* fCtx;
+	int fNode;
+};

@@ -14,69 +14,6 @@ namespace {
 std::mutex stHostLock;
 std::string stDefaultHost = "localhost";
 
-// Reads the fields of one record; the first failure stays in err and makes
-// every later read a no-op.
-class record_reader {
-public:
-	record_reader(soap* ctx, int node) : fCtx(ctx), fNode(node) {}
-	int err = kSoapOK;
-
-	int field(const char* name)
-	{
-		int f = -1;
-		if (!err)
-			err = soap_field(fCtx, fNode, name, f);
-		return err ? -1 : f;
-	}
-	char* text(const char* name)
-	{
-		const int f = field(name);
-		if (f < 0)
-			return nullptr;
-		std::string value;
-		bool present = false;
-		err = soap_in_string(fCtx, f, value, present);
-		return !err && present ? soap_strdup(fCtx, value) : nullptr;
-	}
-	int number(const char* name)
-	{
-		int32_t v = 0;
-		const int f = field(name);
-		if (f >= 0)
-			err = soap_in_int(fCtx, f, v);
-		return v;
-	}
-	bool flag(const char* name)
-	{
-		bool v = false;
-		const int f = field(name);
-		if (f >= 0)
-			err = soap_in_bool(fCtx, f, v);
-		return v;
-	}
-	int64_t time(const char* name)
-	{
-		int64_t v = 0;
-		const int f = field(name);
-		if (f >= 0)
-			err = soap_in_time(fCtx, f, v);
-		return v;
-	}
-	// A record field: its node after the type check, -1 when absent or nil.
-	int record(const char* name, const char* type)
-	{
-		const int f = field(name);
-		if (f < 0 || soap_is_nil(fCtx, f))
-			return -1;
-		err = soap_check_type(fCtx, f, type);
-		return err ? -1 : f;
-	}
-
-private:
-	soap* fCtx;
-	int fNode;
-};
-
 // The entries of an encoded array field, each read by fill into a new record
 // (null for a nil entry).
 template <class Array, class Entry>
@@ -120,14 +57,6 @@ ArrayOfString* read_strings(soap* ctx, int node, int& err)
 	return array;
 }
 
-void write_text(soap_writer& w, const char* name, const char* value)
-{
-	if (!value)
-		return;
-	const std::string text(value);
-	w.string(name, &text);
-}
-
 void write_conditions(soap_writer& w, const char* name, const ArrayOfVomraCondition* conditions)
 {
 	if (!conditions)
@@ -143,9 +72,9 @@ void write_conditions(soap_writer& w, const char* name, const ArrayOfVomraCondit
 			continue;
 		}
 		w.begin("item");
-		write_text(w, "expr", c->expr);
-		write_text(w, "op", c->op);
-		write_text(w, "value", c->value);
+		w.text("expr", c->expr);
+		w.text("op", c->op);
+		w.text("value", c->value);
 		w.end("item");
 	}
 	w.end(name);
@@ -156,8 +85,8 @@ void write_binary(soap* ctx, soap_writer& w, const vomraxsd__VomraBinary* file)
 	if (!file)
 		return;
 	w.begin("file");
-	write_text(w, "filename", file->filename);
-	write_text(w, "mimetype", file->mimetype);
+	w.text("filename", file->filename);
+	w.text("mimetype", file->mimetype);
 	w.integer("size", file->size);
 	if (file->content.href) {
 		std::string attribute = " href=\"";
@@ -169,41 +98,28 @@ void write_binary(soap* ctx, soap_writer& w, const vomraxsd__VomraBinary* file)
 	w.end("file");
 }
 
-// One call: request, exchange, answer element and result child. read fills
-// the caller's response from the result node.
+// One call of generation 1: the encoded request "vomra:<op>" and the
+// result child "<op>Result".
 int call(soap* ctx, const char* endpoint, const char* action, const std::string& op,
 	const std::function<void(soap_writer&)>& write, bool expectAnswer, const std::function<int(int)>& read)
 {
-	const std::string address = endpoint && *endpoint ? std::string(endpoint) : soap_default_service_address();
-	const std::string soapAction = action ? std::string(action) : op;
-	soap_begin_call(ctx);
-	ctx->encodingStyle = ctx->version == 2 ? kSoap12EncNs : kSoap11EncNs;
-	const std::string element = "vomra:" + op;
-	soap_writer w(ctx, true);
-	w.begin_operation(element);
-	write(w);
-	int err = soap_http_call(ctx, address, soapAction, w.finish(), expectAnswer);
-	ctx->out_parts.clear();
-	if (err || !expectAnswer)
-		return ctx->error = err;
-	int response = -1;
-	if ((err = soap_body_element(ctx, element + "Response", response)))
-		return ctx->error = err;
-	int result = -1;
-	err = soap_field(ctx, response, op + "Result", result);
-	if (!err && result >= 0 && !soap_is_nil(ctx, result))
-		err = read(result);
-	return ctx->error = err;
+	soap_operation shape;
+	shape.address = endpoint && *endpoint ? std::string(endpoint) : soap_default_service_address();
+	shape.action = action ? std::string(action) : op;
+	shape.element = "vomra:" + op;
+	shape.result = op + "Result";
+	shape.encoded = true;
+	return soap_call_operation(ctx, shape, write, expectAnswer, read);
 }
 
 // A result record of the type: allocated, type checked and filled.
 template <class T>
-int read_result(soap* ctx, int node, const char* type, T*& out, const std::function<void(T*, record_reader&)>& fill)
+int read_result(soap* ctx, int node, const char* type, T*& out, const std::function<void(T*, soap_record_reader&)>& fill)
 {
 	if (const int err = soap_check_type(ctx, node, type))
 		return err;
 	T* r = soap_new_block<T>(ctx);
-	record_reader reader(ctx, node);
+	soap_record_reader reader(ctx, node);
 	fill(r, reader);
 	if (reader.err)
 		return reader.err;
@@ -215,10 +131,42 @@ int read_result(soap* ctx, int node, const char* type, T*& out, const std::funct
 template <class T>
 int read_code_only(soap* ctx, int node, const char* type, T*& out)
 {
-	return read_result<T>(ctx, node, type, out, [](T* r, record_reader& rd) { r->resultCode = rd.number("resultCode"); });
+	return read_result<T>(ctx, node, type, out, [](T* r, soap_record_reader& rd) { r->resultCode = rd.number("resultCode"); });
 }
 
 }  // namespace
+
+int soap_call_operation(soap* ctx, const soap_operation& shape, const std::function<void(soap_writer&)>& write,
+	bool expectAnswer, const std::function<int(int)>& read)
+{
+	soap_begin_call(ctx);
+	if (shape.encoded)
+		ctx->encodingStyle = ctx->version == 2 ? kSoap12EncNs : kSoap11EncNs;
+	else
+		ctx->encodingStyle.clear();
+	soap_writer w(ctx, shape.encoded);
+	w.begin_operation(shape.element, shape.xsiType);
+	write(w);
+	const int err = soap_http_call(ctx, shape.address, shape.action, w.finish(), expectAnswer);
+	ctx->out_parts.clear();
+	if (err || !expectAnswer)
+		return ctx->error = err;
+	return soap_read_operation(ctx, shape.element, shape.result, read);
+}
+
+int soap_read_operation(soap* ctx, const std::string& element, const std::string& resultChild,
+	const std::function<int(int)>& read)
+{
+	int response = -1;
+	int err = soap_body_element(ctx, element + "Response", response);
+	if (err)
+		return ctx->error = err;
+	int result = -1;
+	err = soap_field(ctx, response, resultChild, result);
+	if (!err && result >= 0 && !soap_is_nil(ctx, result))
+		err = read(result);
+	return ctx->error = err;
+}
 
 void soap_set_default_service_host(const std::string& host)
 {
@@ -240,15 +188,15 @@ int soap_call_vomra__login(soap* ctx, const char* endpoint, const char* action, 
 	return call(
 		ctx, endpoint, action, "login",
 		[&](soap_writer& w) {
-			write_text(w, "login", login);
-			write_text(w, "passwd", passwd);
-			write_text(w, "client", client);
-			write_text(w, "language", language);
+			w.text("login", login);
+			w.text("passwd", passwd);
+			w.text("client", client);
+			w.text("language", language);
 		},
 		response != nullptr,
 		[&](int node) {
 			return read_result<vomraxsd__LoginResult>(ctx, node, "vomraxsd:LoginResult", response->loginResult,
-				[](vomraxsd__LoginResult* r, record_reader& rd) {
+				[](vomraxsd__LoginResult* r, soap_record_reader& rd) {
 					r->message = rd.text("message");
 					r->sessionId = rd.text("sessionId");
 					r->resultCode = rd.number("resultCode");
@@ -262,7 +210,7 @@ int soap_call_vomra__logout(soap* ctx, const char* endpoint, const char* action,
 	if (response)
 		response->logoutResult = nullptr;
 	return call(
-		ctx, endpoint, action, "logout", [&](soap_writer& w) { write_text(w, "sessionId", sessionId); },
+		ctx, endpoint, action, "logout", [&](soap_writer& w) { w.text("sessionId", sessionId); },
 		response != nullptr,
 		[&](int node) { return read_code_only(ctx, node, "vomraxsd:LogoutResult", response->logoutResult); });
 }
@@ -275,13 +223,13 @@ int soap_call_vomra__setLanguage(soap* ctx, const char* endpoint, const char* ac
 	return call(
 		ctx, endpoint, action, "setLanguage",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
-			write_text(w, "language", language);
+			w.text("sessionId", sessionId);
+			w.text("language", language);
 		},
 		response != nullptr,
 		[&](int node) {
 			return read_result<vomraxsd__SetLanguageResult>(ctx, node, "vomraxsd:SetLanguageResult",
-				response->setLanguageResult, [](vomraxsd__SetLanguageResult* r, record_reader& rd) {
+				response->setLanguageResult, [](vomraxsd__SetLanguageResult* r, soap_record_reader& rd) {
 					r->message = rd.text("message");
 					r->resultCode = rd.number("resultCode");
 				});
@@ -296,14 +244,14 @@ int soap_call_vomra__call(soap* ctx, const char* endpoint, const char* action, c
 	return call(
 		ctx, endpoint, action, "call",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
-			write_text(w, "method", method);
-			write_text(w, "arg", arg);
+			w.text("sessionId", sessionId);
+			w.text("method", method);
+			w.text("arg", arg);
 		},
 		response != nullptr,
 		[&](int node) {
 			return read_result<vomraxsd__CallResult>(ctx, node, "vomraxsd:CallResult", response->callResult,
-				[ctx](vomraxsd__CallResult* r, record_reader& rd) {
+				[ctx](vomraxsd__CallResult* r, soap_record_reader& rd) {
 					const int list = rd.field("result");
 					if (list >= 0 && !rd.err)
 						r->result = read_strings(ctx, list, rd.err);
@@ -320,13 +268,13 @@ int soap_call_vomra__getMessage(soap* ctx, const char* endpoint, const char* act
 	return call(
 		ctx, endpoint, action, "getMessage",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
+			w.text("sessionId", sessionId);
 			w.integer("resultCode", resultCode);
 		},
 		response != nullptr,
 		[&](int node) {
 			return read_result<vomraxsd__GetMessageResult>(ctx, node, "vomraxsd:GetMessageResult",
-				response->getMessageResult, [](vomraxsd__GetMessageResult* r, record_reader& rd) {
+				response->getMessageResult, [](vomraxsd__GetMessageResult* r, soap_record_reader& rd) {
 					r->message = rd.text("message");
 					r->resultCode = rd.number("resultCode");
 				});
@@ -341,19 +289,19 @@ int soap_call_vomra__getProductList(soap* ctx, const char* endpoint, const char*
 	return call(
 		ctx, endpoint, action, "getProductList",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
+			w.text("sessionId", sessionId);
 			write_conditions(w, "conditions", conditions);
 			write_conditions(w, "parentConditions", parentConditions);
 		},
 		response != nullptr,
 		[&](int node) {
 			return read_result<vomraxsd__GetProductListResult>(ctx, node, "vomraxsd:GetProductListResult",
-				response->getProductListResult, [ctx](vomraxsd__GetProductListResult* r, record_reader& rd) {
+				response->getProductListResult, [ctx](vomraxsd__GetProductListResult* r, soap_record_reader& rd) {
 					const int list = rd.field("productList");
 					if (list >= 0 && !rd.err)
 						r->productList = read_array<ArrayOfVomraProduct, vomraxsd__VomraProduct>(ctx, list,
 							"vomraxsd:VomraProduct", rd.err, [ctx, &rd](vomraxsd__VomraProduct* p, int n) {
-								record_reader f(ctx, n);
+								soap_record_reader f(ctx, n);
 								p->id = f.number("id");
 								p->id2 = f.number("id2");
 								p->id3 = f.number("id3");
@@ -387,17 +335,17 @@ int soap_call_vomra__getBinaryFile(soap* ctx, const char* endpoint, const char* 
 	return call(
 		ctx, endpoint, action, "getBinaryFile",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
-			write_text(w, "fileId", fileId);
+			w.text("sessionId", sessionId);
+			w.text("fileId", fileId);
 		},
 		response != nullptr,
 		[&](int node) {
 			return read_result<vomraxsd__GetBinaryFileResult>(ctx, node, "vomraxsd:GetBinaryFileResult",
-				response->getBinaryFileResult, [ctx](vomraxsd__GetBinaryFileResult* r, record_reader& rd) {
+				response->getBinaryFileResult, [ctx](vomraxsd__GetBinaryFileResult* r, soap_record_reader& rd) {
 					const int file = rd.record("file", "vomraxsd:VomraBinary");
 					if (file >= 0) {
 						vomraxsd__VomraBinary* b = soap_new_block<vomraxsd__VomraBinary>(ctx);
-						record_reader f(ctx, file);
+						soap_record_reader f(ctx, file);
 						b->filename = f.text("filename");
 						b->mimetype = f.text("mimetype");
 						b->size = f.number("size");
@@ -423,8 +371,8 @@ int soap_call_vomra__putBinaryFile(soap* ctx, const char* endpoint, const char* 
 	return call(
 		ctx, endpoint, action, "putBinaryFile",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
-			write_text(w, "fileId", fileId);
+			w.text("sessionId", sessionId);
+			w.text("fileId", fileId);
 			write_binary(ctx, w, file);
 		},
 		response != nullptr,
@@ -441,19 +389,19 @@ int soap_call_vomra__getElementList(soap* ctx, const char* endpoint, const char*
 	return call(
 		ctx, endpoint, action, "getElementList",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
-			write_text(w, "method", method);
-			write_text(w, "arg", arg);
+			w.text("sessionId", sessionId);
+			w.text("method", method);
+			w.text("arg", arg);
 		},
 		response != nullptr,
 		[&](int node) {
 			return read_result<vomraxsd__GetElementListResult>(ctx, node, "vomraxsd:GetElementListResult",
-				response->getElementListResult, [ctx](vomraxsd__GetElementListResult* r, record_reader& rd) {
+				response->getElementListResult, [ctx](vomraxsd__GetElementListResult* r, soap_record_reader& rd) {
 					const int list = rd.field("elementList");
 					if (list >= 0 && !rd.err)
 						r->elementList = read_array<ArrayOfVomraElement, vomraxsd__VomraElement>(ctx, list,
 							"vomraxsd:VomraElement", rd.err, [ctx, &rd](vomraxsd__VomraElement* e, int n) {
-								record_reader f(ctx, n);
+								soap_record_reader f(ctx, n);
 								e->id = f.number("id");
 								e->id2 = f.number("id2");
 								e->id3 = f.number("id3");
@@ -477,14 +425,14 @@ int soap_call_vomra__getList(soap* ctx, const char* endpoint, const char* action
 	return call(
 		ctx, endpoint, action, "getList",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
-			write_text(w, "method", method);
-			write_text(w, "arg", arg);
+			w.text("sessionId", sessionId);
+			w.text("method", method);
+			w.text("arg", arg);
 		},
 		response != nullptr,
 		[&](int node) {
 			return read_result<vomraxsd__GetListResult>(ctx, node, "vomraxsd:GetListResult", response->getListResult,
-				[ctx](vomraxsd__GetListResult* r, record_reader& rd) {
+				[ctx](vomraxsd__GetListResult* r, soap_record_reader& rd) {
 					const int list = rd.field("list");
 					if (list >= 0 && !rd.err) {
 						std::vector<int> rows;
@@ -513,20 +461,20 @@ int soap_call_vomra__autovomraGetNextJob(soap* ctx, const char* endpoint, const 
 	return call(
 		ctx, endpoint, action, "autovomraGetNextJob",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
-			write_text(w, "program", program);
-			write_text(w, "client", client);
+			w.text("sessionId", sessionId);
+			w.text("program", program);
+			w.text("client", client);
 			w.integer("status", status);
 		},
 		response != nullptr,
 		[&](int node) {
 			return read_result<vomraxsd__AutovomraGetNextJobResult>(ctx, node, "vomraxsd:AutovomraGetNextJobResult",
-				response->autovomraGetNextJobResult, [ctx](vomraxsd__AutovomraGetNextJobResult* r, record_reader& rd) {
+				response->autovomraGetNextJobResult, [ctx](vomraxsd__AutovomraGetNextJobResult* r, soap_record_reader& rd) {
 					r->resultCode = rd.number("resultCode");
 					const int job = rd.record("job", "vomraxsd:AutovomraJob");
 					if (job >= 0) {
 						vomraxsd__AutovomraJob* j = soap_new_block<vomraxsd__AutovomraJob>(ctx);
-						record_reader f(ctx, job);
+						soap_record_reader f(ctx, job);
 						j->id = f.number("id");
 						j->name = f.text("name");
 						j->command = f.text("command");
@@ -555,11 +503,11 @@ int soap_call_vomra__autovomraSetStart(soap* ctx, const char* endpoint, const ch
 	return call(
 		ctx, endpoint, action, "autovomraSetStart",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
+			w.text("sessionId", sessionId);
 			w.integer("id", id);
 			w.time("starttime", starttime);
 			w.integer("status", status);
-			write_text(w, "client", client);
+			w.text("client", client);
 		},
 		response != nullptr,
 		[&](int node) {
@@ -575,7 +523,7 @@ int soap_call_vomra__autovomraSetStatus(soap* ctx, const char* endpoint, const c
 	return call(
 		ctx, endpoint, action, "autovomraSetStatus",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
+			w.text("sessionId", sessionId);
 			w.integer("id", id);
 			w.integer("status", status);
 		},
@@ -593,7 +541,7 @@ int soap_call_vomra__autovomraSetDone(soap* ctx, const char* endpoint, const cha
 	return call(
 		ctx, endpoint, action, "autovomraSetDone",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
+			w.text("sessionId", sessionId);
 			w.integer("id", id);
 			w.integer("status", status);
 			w.time("starttime", starttime);
@@ -615,9 +563,9 @@ int soap_call_vomra__autovomraGetNextHotfolder(soap* ctx, const char* endpoint, 
 	return call(
 		ctx, endpoint, action, "autovomraGetNextHotfolder",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
-			write_text(w, "program", program);
-			write_text(w, "client", client);
+			w.text("sessionId", sessionId);
+			w.text("program", program);
+			w.text("client", client);
 			w.integer("status", status);
 			w.integer("id", id);
 		},
@@ -625,12 +573,12 @@ int soap_call_vomra__autovomraGetNextHotfolder(soap* ctx, const char* endpoint, 
 		[&](int node) {
 			return read_result<vomraxsd__AutovomraGetNextHotfolderResult>(ctx, node,
 				"vomraxsd:AutovomraGetNextHotfolderResult", response->autovomraGetNextHotfolderResult,
-				[ctx](vomraxsd__AutovomraGetNextHotfolderResult* r, record_reader& rd) {
+				[ctx](vomraxsd__AutovomraGetNextHotfolderResult* r, soap_record_reader& rd) {
 					r->resultCode = rd.number("resultCode");
 					const int folder = rd.record("hotfolder", "vomraxsd:AutovomraHotfolder");
 					if (folder >= 0) {
 						vomraxsd__AutovomraHotfolder* h = soap_new_block<vomraxsd__AutovomraHotfolder>(ctx);
-						record_reader f(ctx, folder);
+						soap_record_reader f(ctx, folder);
 						h->id = f.number("id");
 						h->inFolder = f.text("inFolder");
 						h->outFolder = f.text("outFolder");
@@ -653,20 +601,20 @@ int soap_call_vomra__autovomraGetJobParams(soap* ctx, const char* endpoint, cons
 	return call(
 		ctx, endpoint, action, "autovomraGetJobParams",
 		[&](soap_writer& w) {
-			write_text(w, "sessionId", sessionId);
+			w.text("sessionId", sessionId);
 			w.integer("id", id);
 		},
 		response != nullptr,
 		[&](int node) {
 			return read_result<vomraxsd__AutovomraGetJobParamsResult>(ctx, node,
 				"vomraxsd:AutovomraGetJobParamsResult", response->autovomraGetJobParamsResult,
-				[ctx](vomraxsd__AutovomraGetJobParamsResult* r, record_reader& rd) {
+				[ctx](vomraxsd__AutovomraGetJobParamsResult* r, soap_record_reader& rd) {
 					r->resultCode = rd.number("resultCode");
 					r->parameter = rd.text("parameter");
 					const int connection = rd.record("connection", "vomraxsd:Connection");
 					if (connection >= 0) {
 						vomraxsd__Connection* c = soap_new_block<vomraxsd__Connection>(ctx);
-						record_reader f(ctx, connection);
+						soap_record_reader f(ctx, connection);
 						c->type = f.text("type");
 						c->dsn = f.text("dsn");
 						c->login = f.text("login");

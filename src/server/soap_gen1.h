@@ -20,9 +20,12 @@
 // without its result child leaves the result pointer null with the code 0.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "server/soap_runtime.h"
+
+class soap_writer;
 
 struct ArrayOfString {
 	char** __ptr;
@@ -189,6 +192,28 @@ struct vomra__autovomraGetNextHotfolderResponse {
 	vomraxsd__AutovomraGetNextHotfolderResult* autovomraGetNextHotfolderResult;
 };
 struct vomra__autovomraGetJobParamsResponse { vomraxsd__AutovomraGetJobParamsResult* autovomraGetJobParamsResult; };
+
+// The shape of one call, shared by both generations: the request element
+// (with its xsi:type when given) is written by write, sent to the address
+// with the action, and the answer element "<element>Response" is looked up;
+// its child named result (tolerant comparison) goes to read unless it is
+// absent or nil. Encoded: SOAP encoding style; else literal. Without
+// expectAnswer the call ends after sending. Queued attachments are sent and
+// dropped. 0 or a code, also left in ctx->error.
+struct soap_operation {
+	std::string address;
+	std::string action;
+	std::string element;  // "prefix:operation"
+	std::string xsiType;  // empty: none
+	std::string result;
+	bool encoded = true;
+};
+int soap_call_operation(soap* ctx, const soap_operation& shape, const std::function<void(soap_writer&)>& write,
+	bool expectAnswer, const std::function<int(int)>& read);
+// The answer part of a call, on the parsed answer: the element
+// "<element>Response" (or a SOAP Fault) and its result child.
+int soap_read_operation(soap* ctx, const std::string& element, const std::string& resultChild,
+	const std::function<int(int)>& read);
 
 // The host of the default service address ("http://<host>/soap/?Vomra"), a
 // setting; "localhost" until set.

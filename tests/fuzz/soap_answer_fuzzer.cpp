@@ -2,8 +2,10 @@
 // switches (bit 0 convertutf8, bit 1 entitiesAsTags, bit 2 SOAP 1.2), the
 // text up to the first line feed is the answer's content type and the rest
 // its body. The body is split (MIME, DIME), parsed and checked, and every
-// element is read with each field reader. Goal: any input ends in a code;
-// nothing crashes, leaks or hangs.
+// element is read with each field reader; the answer is then read as the
+// response of every second-generation operation (records, repeated fields,
+// derived classes, contents). Goal: any input ends in a code; nothing
+// crashes, leaks or hangs.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +14,26 @@
 #include <vector>
 
 #include "server/soap_envelope.h"
+#include "server/soap_gen2.h"
 #include "server/soap_runtime.h"
 #include "server/soap_xml.h"
+
+namespace {
+
+template <class Response>
+void read_one(soap* ctx)
+{
+	Response r;
+	newsoap::soap_get_response(ctx, &r);
+}
+
+template <class... Responses>
+void read_as(soap* ctx)
+{
+	(read_one<Responses>(ctx), ...);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -52,6 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			int field = -1;
 			soap_field(ctx, target, "item", field);
 		}
+		using namespace newsoap;
+		read_as<ns1__loginResponse, ns1__logoutResponse, ns1__setLanguageResponse, ns1__callResponse,
+			ns1__getMessageResponse, ns1__getProductListResponse, ns1__getBinaryFileResponse, ns1__putBinaryFileResponse,
+			ns1__getElementListResponse, ns1__getListResponse, ns1__autovomraGetNextJobResponse,
+			ns1__autovomraSetStartResponse, ns1__autovomraSetStatusResponse, ns1__autovomraSetDoneResponse,
+			ns1__autovomraGetNextHotfolderResponse, ns1__checkinDocumentResponse, ns1__revertDocumentResponse,
+			ns1__checkoutDocumentResponse, ns1__uploadMetaDataResponse, ns1__documentStatusResponse,
+			ns1__downloadMetaDataResponse>(ctx);
 	}
 	soap_end(ctx);
 	soap_free(ctx);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -242,6 +243,37 @@ private:
 	std::mutex fLock;
 	std::vector<request> fRequests;
 	std::thread fThread;
+};
+
+// A keep-alive context for one test, freed on every path.
+struct context {
+	soap* ctx = soap_new(kSoapIOKeepAlive);
+	context() { ctx->recv_timeout = 20; }
+	~context() { soap_free(ctx); }
+	context(const context&) = delete;
+	context& operator=(const context&) = delete;
+};
+
+// A server answering by SOAP action from a table, with the content type of
+// the action when one is given; an unknown action gets the fault body with
+// the HTTP status 500.
+struct by_action {
+	explicit by_action(std::string faultBody) : fault(std::move(faultBody)) {}
+	std::map<std::string, std::string> answers;
+	std::map<std::string, std::string> types;
+	std::string type = "text/xml; charset=utf-8";  // for the others
+	std::string fault;
+	loopback server{[this](const request& r) {
+		std::string action = r.header("SOAPAction");
+		if (action.size() >= 2)
+			action = action.substr(1, action.size() - 2);
+		const auto it = answers.find(action);
+		if (it == answers.end())
+			return answer{loopback::http(fault, 500)};
+		const auto t = types.find(action);
+		return answer{loopback::http(it->second, 200, t == types.end() ? type : t->second)};
+	}};
+	std::string body(size_t i) { return server.requests().at(i).body; }
 };
 
 }  // namespace soaptest

@@ -35,29 +35,12 @@ std::string envelope(const std::string& inner)
 		"</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
-// A server answering by SOAP action from a table (unknown actions: a fault).
-struct fake {
-	std::map<std::string, std::string> answers;
-	std::string type = "text/xml; charset=utf-8";
-	loopback server{[this](const request& r) {
-		std::string action = r.header("SOAPAction");
-		if (action.size() >= 2)
-			action = action.substr(1, action.size() - 2);
-		const auto it = answers.find(action);
-		if (it == answers.end())
-			return answer{loopback::http(envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode>"
-												  "</SOAP-ENV:Fault>"),
-				500)};
-		return answer{loopback::http(it->second, 200, type)};
-	}};
-	std::string body(size_t i) { return server.requests().at(i).body; }
+// The loopback server of these tests: unknown actions get a client fault.
+struct fake : soaptest::by_action {
+	fake() : by_action(envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode></SOAP-ENV:Fault>")) {}
 };
 
-struct ctx_guard {
-	soap* ctx = soap_new(kSoapIOKeepAlive);
-	ctx_guard() { ctx->recv_timeout = 20; }
-	~ctx_guard() { soap_free(ctx); }
-};
+using ctx_guard = soaptest::context;
 
 // The body element of a request without the envelope around it.
 std::string operation(const std::string& body)
