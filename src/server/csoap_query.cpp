@@ -78,6 +78,9 @@ void csoap::query::free()
 		case kElementResponse: cl->free(&elementResponse); break;
 		case kGetListResponse: cl->free(&getListResponse); break;
 		case kGetMessageResponse: cl->free(&getMessageResponse); break;
+		// Built by the client from a second-generation answer, like the
+		// ones above: released as well.
+		case kSetLanguageResponse: cl->free(&setLanguageResponse); break;
 		default: break;
 		}
 	}

@@ -154,6 +154,20 @@ run "call = m other" --playback on --playback_path "$W/rec"
 check "playback of a command not recorded: exec 0" rows "exec=0 "
 check "playback of a command not recorded: reported" has "Command not cached"
 
+# The second service generation: the login falls back to it, rows come as
+# first-generation records.
+start gen2 '{"generation": 2, "rules": [{"op": "getList", "list": [["a", "1"], null, ["c", "3"]]},
+	{"op": "setLanguage", "message": "ok"}]}' || { finish; exit; }
+run "getlist m"
+check "generation 2: login fallback" inlog "	login failed, trying version 2 service..."
+check "generation 2: in use" inlog "	using service specification version 2"
+check "generation 2: getList sent" requests \
+	'[(x["op"], x["generation"], x["fields"]["method"]) for x in r] == [("getList", 2, "m")]'
+check "generation 2: a missing row ends the rows" rows "exec=1 row=a|1 "
+run "setlanguage fr"
+check "generation 2: setLanguage, one row without values" rows "exec=1 row=| "
+check "generation 2: the language sent" requests '[(x["op"], x["fields"]["language"]) for x in r] == [("setLanguage", "fr")]'
+
 # --- failures ---
 start errors '{"messages": {"5": "Price missing"}, "rules": [{"op": "call", "resultCode": 5}]}' || { finish; exit; }
 run "call m"
