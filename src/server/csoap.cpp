@@ -367,7 +367,14 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 	if (ucl == unicode_utf8)
 		fData->setconvertutf8(0);
 
-	vomraxsd__LoginResult* result = nullptr;
+	// The answer of the last try; a record the client built from a
+	// second-generation answer is released when the login is over.
+	struct login_answer {
+		vomra_zoltrane* client;
+		vomra__loginResponse response{};
+		~login_answer() { client->free(&response); }
+	} answer{fData.get()};
+	vomraxsd__LoginResult*& result = answer.response.loginResult;
 	fResult = -1;
 	for (int i = 1; i <= kLoginTries && fResult < 0; ++i) {
 		if (is_playback()) {
@@ -375,9 +382,8 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 			break;
 		}
 		clogfile::write("# Connecting (%d. try) ...\n", i);
-		vomra__loginResponse response{};
-		fResult = fData->login(u.c_str(), p.c_str(), c.c_str(), lang.c_str(), response);
-		result = response.loginResult;
+		fData->free(&answer.response);
+		fResult = fData->login(u.c_str(), p.c_str(), c.c_str(), lang.c_str(), answer.response);
 		clogfile::write("\n");
 	}
 	fData->settimeout(requestTimeout >= 1 ? requestTimeout : 0);

@@ -252,4 +252,7 @@ check "5 s: the block closed" grep -qxF ")" "$L"
 check "5 s: shown" has '# Waiting for long time call [1] "call slow x..." : '
 check "5 s: the hint once" test "$(grep -cF "# Search logfile for '# Waiting for long time call [1]' for full command." "$W/log")" = 1
 
+# A sanitizer build reports memory faults on the output of a run.
+check "no sanitizer report in any run" bash -c "! grep -l Sanitizer \"$W\"/run*.out"
+
 finish
