@@ -17,6 +17,7 @@
 #include "server/soap_envelope.h"
 #include "server/soap_gen2.h"
 #include "server/soap_runtime.h"
+#include "soap_fake_server.h"
 #include "soap_loopback.h"
 
 // A named namespace: the file may be compiled in one unit with others.
@@ -172,6 +173,22 @@ TEST(SoapGen2, ActionAndEndpoint)
 	EXPECT_EQ(reqs[0].start, "POST /VivovIvarozSOAP/VomraDovantService HTTP/1.1");
 	EXPECT_EQ(reqs[0].header("SOAPAction"), "\"\"");
 	EXPECT_EQ(reqs[1].header("SOAPAction"), "\"logout\"");
+
+	// SOAP 1.2: the envelope of that version, still literal; no action header
+	// for an empty action.
+	std::string answer12 = response("logout", "<return><resultCode>4</resultCode></return>");
+	answer12.replace(answer12.find("http://schemas.xmlsoap.org/soap/envelope/"), 41, "http://www.w3.org/2003/05/soap-envelope");
+	f.answers[""] = answer12;
+	g.ctx->version = 2;
+	ASSERT_EQ(soap_call___ns1__logout(g.ctx, f.server.url().c_str(), nullptr, &lo, &r), kSoapOK);
+	ASSERT_NE(r.return_, nullptr);
+	EXPECT_EQ(r.return_->resultCode, 4);
+	const request last = f.server.requests().back();
+	EXPECT_EQ(last.header("SOAPAction"), "");
+	EXPECT_NE(last.body.find("xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\""), std::string::npos);
+	EXPECT_EQ(last.body.find("encodingStyle"), std::string::npos);
+	EXPECT_NE(last.body.find("<ns1:logout xsi:type=\"ns1:logout\"><sessionId>S</sessionId></ns1:logout>"),
+		std::string::npos);
 }
 
 // The result code a call with an empty request reads; -1 for a failed call,
@@ -387,10 +404,12 @@ std::string cut(const std::string& text, size_t n)
 
 TEST(SoapGen2, OtherAnswers)
 {
+	const std::string answer = response("call", "<return><item>x</item></return>");
 	struct row {
 		const char* name;
 		std::string body;
 		int code;
+		std::string type = "text/xml";
 	} rows[] = {
 		{"server fault", envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>down</faultstring>"
 								  "</SOAP-ENV:Fault>"),
@@ -400,16 +419,28 @@ TEST(SoapGen2, OtherAnswers)
 			envelope("<vomra:callResponse xmlns:vomra=\"" + ns_of("vomra") + "\"><callResult/></vomra:callResponse>"),
 			kSoapTagMismatch},
 		{"empty body", envelope(""), kSoapNoTag},
-		{"unclosed", cut(response("call", "<return><item>x</item></return>"), 40), kSoapEOF},
+		{"unclosed", cut(answer, 40), kSoapEOF},
+		{"MIME part without end", "--B\r\nContent-Type: text/xml\r\n\r\n" + answer, kSoapEOF,
+			"multipart/related; boundary=B"},
+		{"DIME header cut short", cut(soap_dime_record(0x06, 2, "", "http://schemas.xmlsoap.org/soap/envelope/", answer),
+									  answer.size() + 40),
+			kSoapEOF, "application/dime"},
+		{"ten megabytes of text in an item",
+			response("call", "<return><item>" + std::string(10u << 20, 'x') + "</item></return>"), kSoapOK},
 	};
 	for (const row& r : rows) {
 		fake f;
 		f.answers["call"] = r.body;
+		f.types["call"] = r.type;
 		ctx_guard g;
 		ns1__call q{txt("S"), txt("m"), nullptr};
 		ns1__callResponse resp;
 		EXPECT_EQ(soap_call___ns1__call(g.ctx, f.server.url().c_str(), "call", &q, &resp), r.code) << r.name;
-		EXPECT_EQ(resp.return_, nullptr) << r.name;
+		EXPECT_EQ(resp.return_ != nullptr, r.code == kSoapOK) << r.name;
+		if (resp.return_) {
+			ASSERT_EQ(resp.return_->__sizeitem, 1);
+			EXPECT_EQ(strlen(resp.return_->item[0]), 10u << 20);
+		}
 	}
 }
 
@@ -579,6 +610,131 @@ TEST(SoapGen2, ReadsParsedAnswer)
 	ns1__loginResponse other;
 	EXPECT_EQ(soap_get_response(g.ctx, &other), kSoapTagMismatch);
 	EXPECT_EQ(other.return_, nullptr);
+}
+
+
+// The whole exchange against the end-to-end tests' fake server, which parses
+// the requests on its own and logs what it understood.
+TEST(SoapGen2, AgainstTheFakeServer)
+{
+	soaptest::python_fake fake;
+	ASSERT_TRUE(fake.start(R"({
+		"generation": 2, "handshake": "stringpara=off charset=utf8", "sessions": ["S-7"],
+		"rules": [
+			{"op": "getList", "list": [["a", "1"], null, ["c", "3"]]},
+			{"op": "call", "result": ["x", "y z"]},
+			{"op": "getBinaryFile", "match": {"fileId": "inline"},
+				"file": {"filename": "a.txt", "mimetype": "text/plain", "size": 3, "content": "ABC"}},
+			{"op": "getBinaryFile", "match": {"fileId": "mtom"},
+				"file": {"filename": "b.txt", "mimetype": "text/plain", "content": "MTOM", "mtom": true, "id": "m1"}},
+			{"op": "getBinaryFile", "match": {"fileId": "dime"},
+				"file": {"filename": "c.txt", "mimetype": "text/plain", "content": "DIME", "dime": true, "id": "d1"}},
+			{"op": "getBinaryFile", "match": {"fileId": "href"},
+				"file": {"filename": "d.txt", "mimetype": "text/plain", "content": "HREF", "href": true, "id": "h1"}},
+			{"op": "getProductList", "productList": [{"id": 1, "name": "P", "forceDelete": true}, {"id": 2}]},
+			{"op": "autovomraGetNextJob", "job": {"id": 9, "starttime": "2026-01-02T03:04:05Z"}},
+			{"op": "documentStatus", "status": 3}
+		]})"))
+		<< fake.failure;
+	ctx_guard g;
+	const std::string url = fake.url();
+	const char* u = url.c_str();
+
+	ns1__login lq{txt("u"), txt("secret"), txt("db"), txt("de")};
+	ns1__loginResponse login;
+	ASSERT_EQ(soap_call___ns1__login(g.ctx, u, "login", &lq, &login), kSoapOK);
+	ASSERT_NE(login.return_, nullptr);
+	EXPECT_STREQ(login.return_->sessionId, "S-7");
+	EXPECT_STREQ(login.return_->message, "stringpara=off charset=utf8");
+
+	ns1__getList glq{txt("S-7"), txt("sql"), txt("select x from t")};
+	ns1__getListResponse list;
+	ASSERT_EQ(soap_call___ns1__getList(g.ctx, u, "getList", &glq, &list), kSoapOK);
+	ASSERT_EQ(list.return_->__sizerow, 3);
+	EXPECT_STREQ(list.return_->row[0]->item[0], "a");
+	EXPECT_EQ(list.return_->row[1], nullptr);
+	EXPECT_STREQ(list.return_->row[2]->item[1], "3");
+
+	ns1__call cq{txt("S-7"), txt("m"), txt("a b")};
+	ns1__callResponse call;
+	ASSERT_EQ(soap_call___ns1__call(g.ctx, u, "call", &cq, &call), kSoapOK);
+	ASSERT_EQ(call.return_->__sizeitem, 2);
+	EXPECT_STREQ(call.return_->item[1], "y z");
+
+	const std::pair<const char*, const char*> files[] = {
+		{"inline", "ABC"}, {"mtom", "MTOM"}, {"dime", "DIME"}, {"href", "HREF"}};
+	for (const auto& [id, bytes] : files) {
+		ns1__getBinaryFile q{txt("S-7"), txt(id)};
+		ns1__getBinaryFileResponse r;
+		ASSERT_EQ(soap_call___ns1__getBinaryFile(g.ctx, u, "getBinaryFile", &q, &r), kSoapOK) << id;
+		ASSERT_NE(r.return_->file, nullptr) << id;
+		const _xop__Include& c = r.return_->file->content;
+		EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.__ptr), static_cast<size_t>(c.__size)), bytes) << id;
+	}
+
+	ns1__vomraCondition c1{txt("id"), txt("="), txt("5")};
+	ns1__vomraCondition c2{txt("name"), txt("="), txt("x")};
+	ns1__vomraCondition* two[] = {&c1, &c2};
+	ns1__getProductList plq;
+	plq.sessionId = txt("S-7");
+	plq.__sizeconditions = 2;
+	plq.conditions = two;
+	ns1__getProductListResponse pl;
+	ASSERT_EQ(soap_call___ns1__getProductList(g.ctx, u, "getProductList", &plq, &pl), kSoapOK);
+	ASSERT_EQ(pl.return_->__sizeproductList, 2);
+	EXPECT_STREQ(pl.return_->productList[0]->name, "P");
+	EXPECT_TRUE(pl.return_->productList[0]->forceDelete);
+	EXPECT_EQ(pl.return_->productList[1]->id, 2);
+
+	ns1__autovomraGetNextJob jq{txt("S-7"), txt("p"), txt("c"), 1};
+	ns1__autovomraGetNextJobResponse job;
+	ASSERT_EQ(soap_call___ns1__autovomraGetNextJob(g.ctx, u, "autovomraGetNextJob", &jq, &job), kSoapOK);
+	ASSERT_NE(job.return_->job, nullptr);
+	ASSERT_NE(job.return_->job->startTime, nullptr);
+	EXPECT_EQ(soap_datetime_text(*job.return_->job->startTime), "2026-01-02T03:04:05Z");
+
+	ns1__documentStatus dq{txt("S-7"), txt("D1"), txt("cb")};
+	ns1__documentStatusResponse ds;
+	ASSERT_EQ(soap_call___ns1__documentStatus(g.ctx, u, "documentStatus", &dq, &ds), kSoapOK);
+	EXPECT_EQ(ds.return_->status, 3);
+
+	// File contents out: DIME with MTOM off, a MIME part with it on.
+	unsigned char bytes[] = {'p', 'a', 'y', 'l', 'o', 'a', 'd'};
+	ns1__vomraBinary file;
+	file.content.__ptr = bytes;
+	file.content.__size = 7;
+	file.content.id = const_cast<char*>(kId);
+	file.content.type = txt("text/plain");
+	file.filename = txt("n.txt");
+	file.size = 7;
+	ns1__putBinaryFile pq{txt("S-7"), txt("f2"), &file};
+	ns1__putBinaryFileResponse put;
+	ASSERT_EQ(soap_call___ns1__putBinaryFile(g.ctx, u, "putBinaryFile", &pq, &put), kSoapOK);
+	g.ctx->mode |= kSoapEncMTOM;
+	ASSERT_EQ(soap_call___ns1__putBinaryFile(g.ctx, u, "putBinaryFile", &pq, &put), kSoapOK);
+
+	const auto log = fake.requests();
+	ASSERT_EQ(log.size(), 12u);
+	const std::pair<size_t, std::string> seen[] = {
+		{0, "\"fields\": {\"client\": \"db\", \"language\": \"de\", \"password\": \"secret\", \"user\": \"u\"}"},
+		{0, "\"generation\": 2"},
+		{0, "\"op\": \"login\""},
+		{1, "\"fields\": {\"arg\": \"select x from t\", \"method\": \"sql\", \"sessionId\": \"S-7\"}"},
+		{7, "\"fields\": {\"conditions\": [{\"expr\": \"id\", \"op\": \"=\", \"value\": \"5\"}, "
+			"{\"expr\": \"name\", \"op\": \"=\", \"value\": \"x\"}], \"sessionId\": \"S-7\"}"},
+		{9, "\"fields\": {\"callback\": \"cb\", \"documentID\": \"D1\", \"sessionID\": \"S-7\"}"},
+		{10, "\"Content-Type\": \"application/dime\""},
+		{10, "\"attachments\": [{\"id\": \"0aku1blv2cmw3dnx4eoy5fpz6gq7hr8i\", \"size\": 7, \"text\": \"payload\", "
+			 "\"type\": \"text/plain\"}]"},
+		{10, "\"content\": {\"href\": \"cid:0aku1blv2cmw3dnx4eoy5fpz6gq7hr8i\"}"},
+		{11, "\"Content-Type\": \"multipart/related;"},
+		{11, "\"attachments\": [{\"id\": \"0aku1blv2cmw3dnx4eoy5fpz6gq7hr8i\", \"size\": 7, \"text\": \"payload\", "
+			 "\"type\": \"text/plain\"}]"},
+		{11, "\"content\": {\"href\": \"cid:0aku1blv2cmw3dnx4eoy5fpz6gq7hr8i\"}"},
+	};
+	for (const auto& [line, piece] : seen)
+		EXPECT_NE(log[line].find(piece), std::string::npos) << line << ": " << piece << "\nin: " << log[line];
+	soap_end(g.ctx);
 }
 
 }  // namespace soap_gen2_tests

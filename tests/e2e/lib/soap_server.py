@@ -48,7 +48,9 @@ The scenario (JSON):
                     productList / elementList (records), file ({"filename",
                     "mimetype", "content", "id"}: generation 1 sends the content
                     as a MIME attachment, generation 2 inline in Base64 or, with
-                    "mtom": true, as an MTOM part), job, hotfolder, connection,
+                    "mtom": true, as an MTOM part, with "dime": true as a DIME
+                    record and with "href": true as a MIME part, both named by
+                    an "href" on "content"), job, hotfolder, connection,
                     parameter, mode, status, document
 Without a fitting rule an operation answers result code 0: a login with the
 handshake and the next session id, getMessage with its text of "messages",
@@ -312,6 +314,15 @@ def parse_dime(data):
     return records
 
 
+def dime_record(flags, tnf, rid, rtype, data):
+    """One DIME record (version 1): flags message begin 4, end 2; tnf 1 media type, 2 URI."""
+    rid, rtype = rid.encode("utf-8"), rtype.encode("utf-8")
+    pad = lambda b: b + b"\0" * (-len(b) % 4)
+    head = bytes([0x08 | flags, tnf << 4]) + (0).to_bytes(2, "big") + len(rid).to_bytes(2, "big") + \
+        len(rtype).to_bytes(2, "big") + len(data).to_bytes(4, "big")
+    return head + pad(rid) + pad(rtype) + pad(data)
+
+
 def split_message(ctype, body):
     """The envelope and the attachments [(id, type, bytes)] of a request."""
     low = ctype.lower()
@@ -341,6 +352,7 @@ class Answer:
         self.enc = ENC12 if req.soap12 else ENC11
         self.attachments = []
         self.mtom = False
+        self.dime = False
 
     def envelope(self, body, encoded):
         r = self.req
@@ -462,11 +474,16 @@ class Answer:
         inner = ""
         if value.get("content") is not None:
             data = value["content"].encode("utf-8")
+            cid = value.get("id", "file%d" % (len(self.attachments) + 1))
+            mtype = value.get("mimetype") or "application/octet-stream"
             if value.get("mtom"):
-                cid = value.get("id", "file%d" % (len(self.attachments) + 1))
-                self.attachments.append((cid, value.get("mimetype") or "application/octet-stream", data))
+                self.attachments.append((cid, mtype, data))
                 self.mtom = True
                 inner = '<content><xop:Include xmlns:xop="%s" href="cid:%s"/></content>' % (XOP, escape(cid))
+            elif value.get("dime") or value.get("href"):
+                self.attachments.append((cid, mtype, data))
+                self.dime = self.dime or bool(value.get("dime"))
+                inner = '<content href=%s/>' % quoteattr("cid:" + cid)
             else:
                 inner = "<content>%s</content>" % base64.b64encode(data).decode("ascii")
         inner += "".join(self.value2(f, k, value.get(f)) for f, k in fields)
@@ -496,6 +513,11 @@ class Answer:
         ctype = "application/soap+xml; charset=utf-8" if r.soap12 else "text/xml; charset=utf-8"
         if not self.attachments:
             return body, ctype
+        if self.dime:
+            records = [dime_record(0x04, 2, "", r.env, body)]
+            for i, (cid, mtype, data) in enumerate(self.attachments):
+                records.append(dime_record(0x02 if i + 1 == len(self.attachments) else 0, 1, cid, mtype, data))
+            return b"".join(records), "application/dime"
         boundary = "==fake-soap-boundary=="
         root_type = "application/soap+xml" if r.soap12 else "text/xml"
         part_type = 'application/xop+xml; charset=utf-8; type="%s"' % root_type if self.mtom else ctype
