@@ -13,28 +13,10 @@ source "$src/tests/e2e/lib/servers.sh"
 setup
 cd "$W" || exit 1
 
-PROG="$W/prog"
-mkdir -p "$PROG"
-# The program with links to the rest of its folder, so that no soapflags.ini
-# of the build folder is read.
-for f in "$bin"/*; do
-	[ "$(basename "$f")" = vomra_pdf ] || ln -s "$f" "$PROG/"
-done
-cp "$bin/vomra_pdf" "$PROG/vomra_pdf"
-P="$PROG/vomra_pdf"
+source "$src/tests/e2e/lib/soap_pool.sh"
 E="$src/examples/one-page.vezi"
 L="$W/main.log"
 
-# start NAME SCENARIO-JSON: a fake server for the scenario; $URL and $LOG.
-start() {
-	printf '%s\n' "$2" >"$W/$1.json"
-	: >"$W/$1.log"
-	serve "$1" "$W/$1.port" python3 "$src/tests/e2e/lib/soap_server.py" "$W/$1.port" "$W/$1.log" "$W/$1.json" || return 1
-	URL="http://127.0.0.1:$(cat "$W/$1.port")/soap/"
-	LOG="$W/$1.log"
-	printf '<?xml version="1.0"?>\n<connections><connection><id>1</id><name>s</name><type>soap</type><server>%s</server><user>u</user><password>pw</password><client>cl</client><db></db><lang>de</lang><passcredentials>0</passcredentials></connection></connections>\n' \
-		"$URL" >"$W/conn.xml"
-}
 # run COMMAND [ARGS...]: logs in with the entry s and runs a script that sends
 # COMMAND on a new query of the pool with two text outputs, executes it and
 # prints "exec=N" and a line "row=A|B" per fetched row.
