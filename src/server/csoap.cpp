@@ -205,8 +205,9 @@ public:
 	soap_message_answer get_message(cstring const& sessionId, long err) override
 	{
 		soap_message_answer a;
-		vomraxsd__GetMessageResult* r = nullptr;
-		a.rc = con.fData ? con.fData->get_message(sessionId, err, r) : kSoapNoResult;
+		vomra__getMessageResponse response{};
+		a.rc = con.fData ? con.fData->getMessage(sessionId.c_str(), static_cast<int>(err), response) : kSoapNoResult;
+		const vomraxsd__GetMessageResult* r = response.getMessageResult;
 		if (a.rc == 0 && r) {
 			a.hasResult = true;
 			a.resultCode = r->resultCode;
@@ -214,10 +215,16 @@ public:
 			if (r->message)
 				a.message = r->message;
 		}
+		if (con.fData)
+			con.fData->free(&response);
 		return a;
 	}
 	long soap_errnum() const override { return con.fData ? con.fData->get_soap_errnum() : 0; }
-	cstring eof_message() const override { return con.fData ? con.fData->eof_message() : cstring(); }
+	cstring eof_message() const override
+	{
+		const char* m = con.fData ? con.fData->soap_get_eof_message() : nullptr;
+		return m ? cstring(m) : cstring();
+	}
 	void log(cstring const& text) override { clogfile::write("%s", text.c_str()); }
 
 private:
@@ -298,7 +305,7 @@ void csoap::parse_handshake(const cstring& text)
 				charset = charset_utf8;
 				ucl = unicode_utf8;
 				if (fData)
-					fData->set_convertutf8(false);
+					fData->setconvertutf8(0);
 			} else if (key == "appserv" && value == "ruk4") {
 				clogfile::write("* Hello DeridozovuRuvodo! Switching to ruk4 protocol\n");
 				subtype = SOAP_RUK4;
@@ -340,7 +347,7 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 	settings.server = s;
 
 	clogfile::write("# Creating connection environment ... ");
-	fData = std::make_unique<vomra_zoltrane>(settings);
+	fData = std::make_unique<vomra_zoltrane>(settings, static_cast<soaputil::ErrFunc>(&clogfile::write));
 	if (!fData->valid()) {
 		fData.reset();
 		clogfile::write("\n%s\n", loginErr1);
@@ -356,11 +363,18 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 		clogfile::write("# or remove soapflags.ini from your dovant:vomra Plug-Ins folder.\n");
 		clogfile::write("#\n");
 	}
-	fData->set_timeout(loginTimeout);
+	fData->settimeout(loginTimeout);
 	if (ucl == unicode_utf8)
-		fData->set_convertutf8(false);
+		fData->setconvertutf8(0);
 
-	vomraxsd__LoginResult* result = nullptr;
+	// The answer of the last try; a record the client built from a
+	// second-generation answer is released when the login is over.
+	struct login_answer {
+		vomra_zoltrane* client;
+		vomra__loginResponse response{};
+		~login_answer() { client->free(&response); }
+	} answer{fData.get()};
+	vomraxsd__LoginResult*& result = answer.response.loginResult;
 	fResult = -1;
 	for (int i = 1; i <= kLoginTries && fResult < 0; ++i) {
 		if (is_playback()) {
@@ -368,10 +382,11 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 			break;
 		}
 		clogfile::write("# Connecting (%d. try) ...\n", i);
-		fResult = fData->login(u, p, c, lang, result);
+		fData->free(&answer.response);
+		fResult = fData->login(u.c_str(), p.c_str(), c.c_str(), lang.c_str(), answer.response);
 		clogfile::write("\n");
 	}
-	fData->set_timeout(requestTimeout >= 1 ? requestTimeout : 0);
+	fData->settimeout(requestTimeout >= 1 ? requestTimeout : 0);
 
 	if (fResult != 0) {
 		error(0, loginErr2);
@@ -412,7 +427,7 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 
 	connected = true;
 	if (ucl == unicode_utf8)
-		fData->set_convertutf8(false);
+		fData->setconvertutf8(0);
 
 	database::login(s, u, p, lang, "SOAP_SOAP_" + c, doLoginActions);
 	client = c;
@@ -422,7 +437,7 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 		write_record_data(get_records_folder() + "/_sessionid", sessionId);
 	}
 	if (!is_playback())
-		fData->end();
+		fData->end_call();
 	soap_free();
 	return connected;
 }
@@ -449,7 +464,9 @@ void csoap::logout(bool doLogoutActions)
 	if (connected) {
 		exec_actions(after_logout, nullptr);
 		if (!is_playback() && fData) {
-			fResult = fData->logout(sessionId);
+			vomra__logoutResponse response{};
+			fResult = fData->logout(sessionId.c_str(), response);
+			fData->free(&response);
 			clogfile::write("\n");
 		}
 		soap_free();
@@ -515,7 +532,7 @@ void csoap::soap_free()
 	if (!fData)
 		return;
 	clogfile::write("# Cleaning up soap deserialized and temporary data...");
-	fData->end();
+	fData->end_call();
 	clogfile::write(" done.\n");
 }
 

@@ -46,6 +46,13 @@ public:
 		kDone = 9
 	};
 
+	// The statements of the connection, the conditions of product lists
+	// (csoap_query.h).
+	class query;
+	class molecule;
+	class atom;
+	class atoms;
+
 	csoap(order err_handler, unicode_level ucl);
 	~csoap() override;
 
@@ -56,6 +63,9 @@ public:
 	cstring label() override;
 	void set_api_session_id(const cstring& s_id) override;
 	void set_use_transparent_session(bool useTransparentSession) override;
+	// A new csoap::query on this connection, counted as open until it is
+	// deleted; the caller deletes it.
+	database::query* new_query() override;
 
 	// Logs in again with the stored data after the server reported a lost
 	// session; false for a lent session or when the new login fails.

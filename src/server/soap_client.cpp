@@ -1,96 +1,392 @@
+// The client object: construction, the call procedure and the operations in
+// their first-generation form. The second-generation requests and the
+// translation of their answers are in soap_client_gen2.cpp, attachments in
+// soap_client_attach.cpp.
+
 #include "server/soap_client.h"
 
-#include "server/soap_runtime.h"
+#include <cstdio>
 
-vomra_zoltrane::vomra_zoltrane(const vomra_zoltrane_settings& s)
+namespace soap_client_impl {
+
+bool given(const char* text)
 {
-	unsigned mode = s.keepAlive ? kSoapIOKeepAlive : 0;
-	if (s.mtom)
+	return text && *text;
+}
+
+// A content-type setting: the given text, else the default of the version.
+void set_content_type(std::string& field, const char* text, int soapVersion, soap_content_setting which)
+{
+	field = given(text) ? text : soap_default_content_type(soapVersion, which);
+}
+
+}  // namespace soap_client_impl
+
+using soap_client_impl::given;
+
+vomra_zoltrane::vomra_zoltrane(const char* server_, ErrFunc errfunc_, const char* proxy_host, int proxy_port,
+	const char* proxy_user, const char* proxy_passwd, int16_t mtom, const char* http_multipart_type,
+	const char* http_multipart_start_info, const char* soap_multipart_type, const char* http_type,
+	const char* soap_type, const char* cafile, const char* /*capath*/, int16_t soapversion, int16_t keep_alive,
+	int16_t /*use_wininet*/, int16_t entitiesAsTags)
+	: errfunc(errfunc_)
+{
+	unsigned mode = 0;
+	if (mtom == 1)
 		mode |= kSoapEncMTOM;
-	ctx = soap_new(mode);
-	if (!ctx)
+	if (keep_alive != 0)
+		mode |= kSoapIOKeepAlive;
+	data = soap_new(mode);
+	std::snprintf(server, sizeof server, "%s", server_ ? server_ : "");
+	if (!data)
 		return;
-	endpoint = s.server;
-	ctx->version = s.soapVersion == 2 ? 2 : 1;
-	ctx->proxy_host = s.proxyHost;
-	if (s.proxyPort > 0)
-		ctx->proxy_port = s.proxyPort;
-	ctx->proxy_userid = s.proxyUser;
-	ctx->proxy_passwd = s.proxyPassword;
-	ctx->http_multipart_type = s.httpMultipartType;
-	ctx->http_multipart_start_info = s.httpMultipartStartInfo;
-	ctx->soap_multipart_type = s.soapMultipartType;
-	ctx->http_type = s.httpType;
-	ctx->soap_type = s.soapType;
-	ctx->cafile = s.caFile;
-	soap_set_entities_as_tags(ctx, s.entitiesAsTags ? 1 : 0);
+	if (given(proxy_host))
+		data->proxy_host = proxy_host;
+	if (given(proxy_user))
+		data->proxy_userid = proxy_user;
+	if (given(proxy_passwd))
+		data->proxy_passwd = proxy_passwd;
+	if (proxy_port != 0)
+		data->proxy_port = proxy_port;
+	// The SOAP version is the context's own: its envelope and encoding
+	// namespaces are taken for each call from the process-wide table, which
+	// other clients keep unchanged.
+	const int v = soapversion == 1 ? 1 : 2;
+	data->version = v;
+	soap_client_impl::set_content_type(data->http_multipart_type, http_multipart_type, v, kSoapCtHttpMultipart);
+	soap_client_impl::set_content_type(data->http_multipart_start_info, http_multipart_start_info, v,
+		kSoapCtHttpMultipartStartInfo);
+	soap_client_impl::set_content_type(data->soap_multipart_type, soap_multipart_type, v, kSoapCtSoapMultipart);
+	soap_client_impl::set_content_type(data->http_type, http_type, v, kSoapCtHttp);
+	soap_client_impl::set_content_type(data->soap_type, soap_type, v, kSoapCtSoap);
+	// The certificates verify the server of an https address.
+	if (given(cafile))
+		data->cafile = cafile;
+	setentitiesastags(entitiesAsTags);
+}
+
+vomra_zoltrane::vomra_zoltrane(const vomra_zoltrane_settings& s, ErrFunc errfunc_)
+	: vomra_zoltrane(s.server.c_str(), errfunc_, s.proxyHost.c_str(), s.proxyPort, s.proxyUser.c_str(),
+		  s.proxyPassword.c_str(), s.mtom ? 1 : 0, s.httpMultipartType.c_str(), s.httpMultipartStartInfo.c_str(),
+		  s.soapMultipartType.c_str(), s.httpType.c_str(), s.soapType.c_str(), s.caFile.c_str(), s.caPath.c_str(),
+		  static_cast<int16_t>(s.soapVersion == 2 ? 2 : 1), s.keepAlive ? 1 : 0, s.useSystemOptions ? 1 : 0,
+		  s.entitiesAsTags ? 1 : 0)
+{
 }
 
 vomra_zoltrane::~vomra_zoltrane()
 {
-	if (ctx) {
-		soap_end(ctx);
-		soap_free(ctx);
+	if (data) {
+		data->proxy_host.clear();
+		data->proxy_userid.clear();
+		data->proxy_passwd.clear();
+		data->http_multipart_type.clear();
+		data->http_multipart_start_info.clear();
+		data->soap_multipart_type.clear();
+		data->http_type.clear();
+		data->soap_type.clear();
+	}
+	free_data();
+	release_outdata();
+}
+
+void vomra_zoltrane::free_data()
+{
+	clearAttachments();
+	if (data) {
+		soap_end(data);
+		soap_free(data);
+		data = nullptr;
 	}
 }
 
-void vomra_zoltrane::set_timeout(int seconds)
+void vomra_zoltrane::prepare_call()
 {
-	soap_settimeout(ctx, seconds);
+	if (!data)
+		return;
+	data->mode &= ~kSoapEncMIME;
+	data->out_parts.clear();
+	mimeEnabled = false;
 }
 
-void vomra_zoltrane::set_convertutf8(bool on)
+void vomra_zoltrane::end_call()
 {
-	soap_set_convertutf8(ctx, on ? 1 : 0);
+	if (data)
+		soap_end(data);
 }
 
-namespace {
-
-// An empty endpoint means the default service address.
-const char* address(const std::string& endpoint)
+const char* vomra_zoltrane::getEndpoint(const char* /*ep*/) const
 {
-	return endpoint.empty() ? nullptr : endpoint.c_str();
+	return server;
 }
 
-}  // namespace
-
-int vomra_zoltrane::login(const cstring& user, const cstring& password, const cstring& client,
-	const cstring& language, vomraxsd__LoginResult*& result)
+void vomra_zoltrane::release_outdata()
 {
-	vomra__loginResponse response{};
-	const int rc = soap_call_vomra__login(ctx, address(endpoint), nullptr, user.c_str(), password.c_str(),
-		client.c_str(), language.c_str(), &response);
-	result = rc == 0 ? response.loginResult : nullptr;
-	return rc;
+	delete[] mtom_outdata;
+	mtom_outdata = nullptr;
+	mtom_outsize = 0;
 }
 
-int vomra_zoltrane::logout(const cstring& sessionId)
+int vomra_zoltrane::end_line(const char* logname)
 {
-	vomra__logoutResponse response{};
-	return soap_call_vomra__logout(ctx, address(endpoint), nullptr, sessionId.c_str(), &response);
+	const int err = data ? data->error : kNoContext;
+	if (errfunc) {
+		if (err)
+			errfunc("\t%s returned with error %d", logname, err);
+		else
+			errfunc("\t%s done", logname);
+	}
+	return err;
 }
 
-int vomra_zoltrane::get_message(const cstring& sessionId, long resultCode, vomraxsd__GetMessageResult*& result)
+// --- runtime settings ---
+
+long vomra_zoltrane::get_soap_errnum()
 {
-	vomra__getMessageResponse response{};
-	const int rc = soap_call_vomra__getMessage(ctx, address(endpoint), nullptr, sessionId.c_str(),
-		static_cast<int>(resultCode), &response);
-	result = rc == 0 ? response.getMessageResult : nullptr;
-	return rc;
+	return data ? data->error : kNoContext;
 }
 
-void vomra_zoltrane::end()
+int vomra_zoltrane::log_error(const char* caller, int errnum, int hasResponse)
 {
-	soap_end(ctx);
+	return soaputil::log_error(errfunc, server, caller, errnum, hasResponse, ::soap_get_eof_message(data));
 }
 
-long vomra_zoltrane::get_soap_errnum() const
+const char* vomra_zoltrane::soap_get_eof_message()
 {
-	return ctx->error;
+	return ::soap_get_eof_message(data);
 }
 
-cstring vomra_zoltrane::eof_message() const
+void vomra_zoltrane::soap_reset_eof_message()
 {
-	const char* m = soap_get_eof_message(ctx);
-	return m ? cstring(m) : cstring();
+	if (data)
+		::soap_reset_eof_message(data);
+}
+
+void vomra_zoltrane::soap_enable_eof_message(int32_t new_state)
+{
+	if (data)
+		::soap_enable_eof_message(data, new_state);
+}
+
+void vomra_zoltrane::settimeout(int secs)
+{
+	if (data)
+		soap_settimeout(data, secs);
+}
+
+void vomra_zoltrane::setprogress(progress_func func, uint64_t fullSize, void* client_data, bool download)
+{
+	if (!data)
+		return;
+	if (download)
+		soap_setprogress(data, func, fullSize, client_data);
+	else
+		soap_set_uploadprogress(data, func, 0, client_data);
+}
+
+void vomra_zoltrane::setconvertutf8(int16_t flag)
+{
+	if (data)
+		soap_set_convertutf8(data, flag);
+}
+
+void vomra_zoltrane::setentitiesastags(int16_t flag)
+{
+	if (data)
+		soap_set_entities_as_tags(data, flag);
+}
+
+// --- operations ---
+
+int vomra_zoltrane::login(const char* user, const char* passwd, const char* client, const char* language,
+	vomra__loginResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	result.loginResult = nullptr;
+	soap_call_vomra__login(data, server, nullptr, user, passwd, client, language, &result);
+	if (data->error || !result.loginResult) {
+		const int first = data->error;
+		login2(user, passwd, client, language, result);
+		// A first attempt that got no answer at all (a lost connection)
+		// stays the result when the second one fails too, so that the
+		// connection tries again.
+		if (!result.loginResult && first < 0)
+			data->error = first;
+	}
+	return end_line("vomra__login");
+}
+
+int vomra_zoltrane::logout(const char* sessionId, vomra__logoutResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	if (version == kVersion2Service)
+		logout2(sessionId, result);
+	else
+		soap_call_vomra__logout(data, server, nullptr, sessionId, &result);
+	return end_line("vomra__logout");
+}
+
+int vomra_zoltrane::setLanguage(const char* sessionId, const char* language, vomra__setLanguageResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	if (version == kVersion2Service)
+		setLanguage2(sessionId, language, result);
+	else
+		soap_call_vomra__setLanguage(data, server, nullptr, sessionId, language, &result);
+	return end_line("vomra__setLanguage");
+}
+
+int vomra_zoltrane::call(const char* sessionId, const char* method, const char* arg, vomra__callResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	if (version == kVersion2Service)
+		call2(sessionId, method, arg, result);
+	else
+		soap_call_vomra__call(data, server, nullptr, sessionId, method, arg, &result);
+	return end_line("vomra__call");
+}
+
+int vomra_zoltrane::getMessage(const char* sessionId, int resultCode, vomra__getMessageResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	if (version == kVersion2Service)
+		getMessage2(sessionId, resultCode, result);
+	else
+		soap_call_vomra__getMessage(data, server, nullptr, sessionId, resultCode, &result);
+	return end_line("vomra__getMessage");
+}
+
+int vomra_zoltrane::getProductList(const char* sessionId, ArrayOfVomraCondition* conditions,
+	ArrayOfVomraCondition* parentConditions, vomra__getProductListResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	if (version == kVersion2Service)
+		getProductList2(sessionId, conditions, parentConditions, result);
+	else
+		soap_call_vomra__getProductList(data, server, nullptr, sessionId, conditions, parentConditions, &result);
+	return end_line("vomra__getProductList");
+}
+
+int vomra_zoltrane::getBinaryFile(const char* sessionId, const char* fileId, vomra__getBinaryFileResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	if (version == kVersion2Service)
+		getBinaryFile2(sessionId, fileId, result);
+	else
+		soap_call_vomra__getBinaryFile(data, server, nullptr, sessionId, fileId, &result);
+	return end_line("vomra__getBinaryFile");
+}
+
+int vomra_zoltrane::putBinaryFile(const char* sessionId, const char* fileId, vomraxsd__VomraBinary* file,
+	vomra__putBinaryFileResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	// No prepare_call: the attachment was queued just before.
+	if (version == kVersion2Service)
+		putBinaryFile2(sessionId, fileId, file, result);
+	else
+		soap_call_vomra__putBinaryFile(data, server, nullptr, sessionId, fileId, file, &result);
+	return end_line("vomra__putBinaryFile");
+}
+
+int vomra_zoltrane::getElementList(const char* sessionId, const char* method, const char* arg,
+	vomra__getElementListResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	if (version == kVersion2Service)
+		getElementList2(sessionId, method, arg, result);
+	else
+		soap_call_vomra__getElementList(data, server, nullptr, sessionId, method, arg, &result);
+	return end_line("vomra__getElementList");
+}
+
+int vomra_zoltrane::getList(const char* sessionId, const char* method, const char* arg, vomra__getListResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	if (version == kVersion2Service)
+		getList2(sessionId, method, arg, result);
+	else
+		soap_call_vomra__getList(data, server, nullptr, sessionId, method, arg, &result);
+	return end_line("vomra__getList");
+}
+
+// --- the job queue, first generation in every case ---
+
+int vomra_zoltrane::autovomraGetNextJob(const char* sessionId, const char* program, const char* client, int status,
+	vomra__autovomraGetNextJobResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	soap_call_vomra__autovomraGetNextJob(data, server, nullptr, sessionId, program, client, status, &result);
+	return end_line("vomra__autovomraGetNextJob");
+}
+
+int vomra_zoltrane::autovomraSetStart(const char* sessionId, int id, int64_t starttime, int status,
+	const char* client, vomra__autovomraSetStartResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	soap_call_vomra__autovomraSetStart(data, server, nullptr, sessionId, id, starttime, status, client, &result);
+	return end_line("vomra__autovomraSetStart");
+}
+
+int vomra_zoltrane::autovomraSetStatus(const char* sessionId, int id, int status,
+	vomra__autovomraSetStatusResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	soap_call_vomra__autovomraSetStatus(data, server, nullptr, sessionId, id, status, &result);
+	return end_line("vomra__autovomraSetStatus");
+}
+
+int vomra_zoltrane::autovomraSetDone(const char* sessionId, int id, int status, int64_t starttime, int64_t endtime,
+	int exitValue, vomra__autovomraSetDoneResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	soap_call_vomra__autovomraSetDone(data, server, nullptr, sessionId, id, status, starttime, endtime, exitValue,
+		&result);
+	return end_line("vomra__autovomraSetDone");
+}
+
+int vomra_zoltrane::autovomraGetNextHotfolder(const char* sessionId, const char* program, const char* client,
+	int status, int id, vomra__autovomraGetNextHotfolderResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	soap_call_vomra__autovomraGetNextHotfolder(data, server, nullptr, sessionId, program, client, status, id, &result);
+	return end_line("vomra__autovomraGetNextHotfolder");
+}
+
+int vomra_zoltrane::autovomraGetJobParams(const char* sessionId, int id, vomra__autovomraGetJobParamsResponse& result)
+{
+	if (!data)
+		return kNoContext;
+	prepare_call();
+	soap_call_vomra__autovomraGetJobParams(data, server, nullptr, sessionId, id, &result);
+	return end_line("vomra__autovomraGetJobParams");
 }

@@ -657,11 +657,21 @@ void soap_select_version(int version)
 
 // --- Content types -------------------------------------------------------
 
+const char* soap_default_content_type(int version, soap_content_setting which)
+{
+	static const char* const soap11[] = {"application/xop+xml; charset=utf-8", "text/xml; charset=utf-8",
+		"application/xop+xml; text/xml; charset=utf-8", "text/xml; charset=utf-8", "text/xml; charset=utf-8"};
+	static const char* const soap12[] = {"application/soap+xml; charset=utf-8", "application/soap+xml; charset=utf-8",
+		"application/xop+xml; charset=utf-8; type=\"application/soap+xml\"", "application/soap+xml; charset=utf-8",
+		"application/soap+xml; charset=utf-8"};
+	return (version == 1 ? soap11 : soap12)[which];
+}
+
 namespace {
 
 const char* default_type(soap* ctx)
 {
-	return ctx->version == 2 ? "application/soap+xml; charset=utf-8" : "text/xml; charset=utf-8";
+	return soap_default_content_type(ctx->version, kSoapCtHttp);
 }
 
 bool mime_framed(soap* ctx)

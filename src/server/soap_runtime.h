@@ -289,6 +289,16 @@ extern const char* const kXsiNs;
 extern const char* const kXsdNs;
 
 // --- Content types -------------------------------------------------------
+// The five content-type settings of a context and their defaults by SOAP
+// version (1: SOAP 1.1, else 1.2), used where a setting is left empty.
+enum soap_content_setting {
+	kSoapCtHttpMultipart,
+	kSoapCtHttpMultipartStartInfo,
+	kSoapCtSoapMultipart,
+	kSoapCtHttp,
+	kSoapCtSoap
+};
+const char* soap_default_content_type(int version, soap_content_setting which);
 // The value of the HTTP Content-Type of a message (html/file: the special
 // responses a client never sends; count: the body's length, chunked output
 // counts as a body).

@@ -65,19 +65,6 @@ cstring trimmed(const char* s)
 	return cstring(t.substr(b, e - b + 1));
 }
 
-// The text of a scanned token as a condition part: a string in double quotes
-// (its own double quotes turned into apostrophes), anything else as read.
-cstring token_text(int token, const cstring& txt)
-{
-	if (token != cscanner::string_)
-		return txt;
-	std::string s(txt);
-	for (char& c : s)
-		if (c == '"')
-			c = '\'';
-	return cstring("\"" + s + "\"");
-}
-
 // The comparisons of a condition in the order the server gets them: from the
 // first one along the AND links (an OR ends the walk). false when the text
 // does not parse.
@@ -118,6 +105,17 @@ bool method_name(cscanner& sc, cstring& name, cstring& rest)
 
 }  // namespace
 
+cstring soap_condition_token_text(int token, cstring const& txt)
+{
+	if (token != cscanner::string_)
+		return txt;
+	std::string s(txt);
+	for (char& c : s)
+		if (c == '"')
+			c = '\'';
+	return cstring("\"" + s + "\"");
+}
+
 cstring soap_prepare_command(cstring const& statement, bool utf8)
 {
 	cstring cmd(s_CStr2TaggedNonPrintables(statement));
@@ -141,7 +139,7 @@ soap_condition soap_split_condition(cstring const& cond)
 			part = &out.value;
 			continue;
 		}
-		*part += token_text(t, sc.yytext);
+		*part += soap_condition_token_text(t, sc.yytext);
 	}
 	return out;
 }

@@ -90,6 +90,11 @@ int soap_parse_command(cstring const& command, soap_command& out);
 // expression.
 soap_condition soap_split_condition(cstring const& cond);
 
+// The text of a scanned token as a part of a condition: a string token in
+// double quotes (its own double quotes turned into apostrophes), any other
+// token as read.
+cstring soap_condition_token_text(int token, cstring const& txt);
+
 // The parameter values of a job-queue command: the comparisons of the text,
 // joined by "and", each giving the text right of its operator. false when the
 // text does not parse.

@@ -14,29 +14,12 @@ source "$src/tests/e2e/lib/servers.sh"
 setup
 cd "$W" || exit 1
 
-PROG="$W/prog"
-mkdir -p "$PROG"
-# The program with links to the rest of its folder (hyphenations, fonts...).
-for f in "$bin"/*; do
-	[ "$(basename "$f")" = vomra_pdf ] || ln -s "$f" "$PROG/"
-done
-cp "$bin/vomra_pdf" "$PROG/vomra_pdf"
-P="$PROG/vomra_pdf"
+PW='pw-Secret-9'
+source "$src/tests/e2e/lib/soap_pool.sh"
 FLAGS="$PROG/soapflags.ini"
 E="$src/examples/one-page.vezi"
 L="$W/main.log"
-PW='pw-Secret-9'
 
-# start NAME SCENARIO-JSON: a fake server for the scenario; $URL and $LOG.
-start() {
-	printf '%s\n' "$2" >"$W/$1.json"
-	: >"$W/$1.log"
-	serve "$1" "$W/$1.port" python3 "$src/tests/e2e/lib/soap_server.py" "$W/$1.port" "$W/$1.log" "$W/$1.json" || return 1
-	URL="http://127.0.0.1:$(cat "$W/$1.port")/soap/"
-	LOG="$W/$1.log"
-	printf '<?xml version="1.0"?>\n<connections><connection><id>1</id><name>s</name><type>soap</type><server>%s</server><user>u</user><password>%s</password><client>cl</client><db></db><lang>de</lang><passcredentials>0</passcredentials></connection></connections>\n' \
-		"$URL" "$PW" >"$W/conn.xml"
-}
 # login [ARGS...]: logs in with the entry s and renders the example; the log
 # of the run in $L.
 login() {
@@ -166,11 +149,16 @@ check "playback: no request" requests 'r == []'
 start drops '{"handshake": "", "rules": [{"op": "login", "times": 4, "drop": true}]}' || { finish; exit; }
 login
 check "four drops: exit 0" test "$rc" = 0
-for n in 1 2 3 4 5; do
+# Each try also asks the second generation, which this server faults; a
+# request on a kept connection that the server drops may go out once more, so
+# the four drops take two tries or more.
+for n in 1 2; do
 	check "four drops: try $n" inlog "# Connecting ($n. try) ..."
 done
 check "four drops: no sixth try" notinlog "# Connecting (6. try) ..."
 check "four drops: session" inlog "* Session.Id : 'S-1'"
+check "four drops: four drops, then the first-generation login answered" requests \
+	'[x["answer"] for x in r if x["generation"] == 1 and x["op"] == "login"] == ["drop"] * 4 + ["result"]'
 
 # fail NAME SCENARIO-RULE TEXT: a login answered by the rule fails with TEXT.
 fail() {
@@ -185,12 +173,33 @@ fail() {
 fail tendrops '{"op": "login", "drop": true}' "Login failed, local error while executing login."
 check "tendrops: ten tries" inlog "# Connecting (10. try) ..."
 check "tendrops: no eleventh" notinlog "# Connecting (11. try) ..."
-check "tendrops: ten requests" requests 'len(r) == 10'
+# Each try asks the second generation too, which this server does not speak.
+check "tendrops: ten second-generation logins, all faulted" requests \
+	'[x["answer"] for x in r if x["generation"] == 2] == ["fault"] * 10'
 fail nosession '{"op": "login", "sessionId": null}' "Login failed, no sessionId received."
 fail code7 '{"op": "login", "resultCode": 7}' "Login failed, service error when executing login."
 check "code7: one try" notinlog "# Connecting (2. try) ..."
 fail locked '{"op": "login", "resultCode": 7, "message": "locked"}' "Error on soap service : locked"
 check "locked: shown" has "locked"
-fail noresult '{"op": "login", "noResult": true}' "Login failed, no login result"
+# No login result: the second generation is tried, which this server does
+# not speak.
+fail noresult '{"op": "login", "noResult": true}' "Login failed, local error while executing login."
+check "noresult: second generation tried" inlog $'\tlogin failed, trying version 2 service...'
+check "noresult: its failure logged" inlog $'\tvomra__login : SOAP error 1 (SOAP_CLI_FAULT: '
+
+# --- a server of the second generation: the first-generation login is faulted ---
+start gen2 '{"generation": 2, "handshake": "stringpara=off publications=ruk4", "sessions": ["S-2"]}' || { finish; exit; }
+login
+check "generation 2: exit 0" test "$rc" = 0
+check "generation 2: connection okay" has "Connection okay."
+check "generation 2: one try" notinlog "# Connecting (2. try) ..."
+check "generation 2: the fallback" inlog $'\tlogin failed, trying version 2 service...'
+check "generation 2: the version" inlog $'\tusing service specification version 2'
+check "generation 2: in that order" before $'\tlogin failed, trying version 2 service...' $'\tusing service specification version 2'
+check "generation 2: handshake" inlog "* Using direct connection for publication data"
+check "generation 2: session" inlog "* Session.Id : 'S-2'"
+check "generation 2: password not logged" notinlog "$PW"
+check "generation 2: logins of both generations, the logout of the second" requests \
+	'[(x["op"], x["generation"]) for x in r] == [("login", 1), ("login", 2), ("logout", 2)] and r[1]["fields"]["user"] == "u" and r[2]["fields"]["sessionId"] == "S-2"'
 
 finish
