@@ -367,7 +367,14 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 	if (ucl == unicode_utf8)
 		fData->setconvertutf8(0);
 
-	vomraxsd__LoginResult* result = nullptr;
+	// The answer of the last try; a record the client built for it is
+	// released when the login ends, whichever way.
+	vomra__loginResponse response{};
+	struct release_answer {
+		vomra_zoltrane& client;
+		vomra__loginResponse& answer;
+		~release_answer() { client.free(&answer); }
+	} releaseAnswer{*fData, response};
 	fResult = -1;
 	for (int i = 1; i <= kLoginTries && fResult < 0; ++i) {
 		if (is_playback()) {
@@ -375,11 +382,11 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 			break;
 		}
 		clogfile::write("# Connecting (%d. try) ...\n", i);
-		vomra__loginResponse response{};
+		fData->free(&response);
 		fResult = fData->login(u.c_str(), p.c_str(), c.c_str(), lang.c_str(), response);
-		result = response.loginResult;
 		clogfile::write("\n");
 	}
+	const vomraxsd__LoginResult* result = response.loginResult;
 	fData->settimeout(requestTimeout >= 1 ? requestTimeout : 0);
 
 	if (fResult != 0) {
