@@ -367,14 +367,14 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 	if (ucl == unicode_utf8)
 		fData->setconvertutf8(0);
 
-	// The answer of the last try; a record the client built for it is
-	// released when the login ends, whichever way.
-	vomra__loginResponse response{};
-	struct release_answer {
-		vomra_zoltrane& client;
-		vomra__loginResponse& answer;
-		~release_answer() { client.free(&answer); }
-	} releaseAnswer{*fData, response};
+	// The answer of the last try; a record the client built from a
+	// second-generation answer is released when the login is over.
+	struct login_answer {
+		vomra_zoltrane* client;
+		vomra__loginResponse response{};
+		~login_answer() { client->free(&response); }
+	} answer{fData.get()};
+	vomraxsd__LoginResult*& result = answer.response.loginResult;
 	fResult = -1;
 	for (int i = 1; i <= kLoginTries && fResult < 0; ++i) {
 		if (is_playback()) {
@@ -382,11 +382,10 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 			break;
 		}
 		clogfile::write("# Connecting (%d. try) ...\n", i);
-		fData->free(&response);
-		fResult = fData->login(u.c_str(), p.c_str(), c.c_str(), lang.c_str(), response);
+		fData->free(&answer.response);
+		fResult = fData->login(u.c_str(), p.c_str(), c.c_str(), lang.c_str(), answer.response);
 		clogfile::write("\n");
 	}
-	const vomraxsd__LoginResult* result = response.loginResult;
 	fData->settimeout(requestTimeout >= 1 ? requestTimeout : 0);
 
 	if (fResult != 0) {
