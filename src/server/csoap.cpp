@@ -370,10 +370,14 @@ bool csoap::login(const cstring& s, const cstring& u, const cstring& p, const cs
 	// The answer of the last try; a record the client built from a
 	// second-generation answer is released when the login is over.
 	struct login_answer {
-		vomra_zoltrane* client;
+		std::unique_ptr<vomra_zoltrane>& client;
 		vomra__loginResponse response{};
-		~login_answer() { client->free(&response); }
-	} answer{fData.get()};
+		~login_answer()
+		{
+			if (client)
+				client->free(&response);
+		}
+	} answer{fData};
 	vomraxsd__LoginResult*& result = answer.response.loginResult;
 	fResult = -1;
 	for (int i = 1; i <= kLoginTries && fResult < 0; ++i) {
