@@ -210,7 +210,7 @@ int options_at(const callargs& a, int first, int out[3])
 
 // ---------------------------------------------------------------- creation, access
 
-int64_t SC_str_alloc(cinterpreter& ip, callargs& a)
+int64_t SC_alloc(cinterpreter& ip, callargs& a)
 {
 	std::string t;
 	if (a.count() == 1)
@@ -220,14 +220,14 @@ int64_t SC_str_alloc(cinterpreter& ip, callargs& a)
 	return ip.new_string(t);
 }
 
-int64_t SC_str_release(cinterpreter& ip, callargs& a)
+int64_t SC_release(cinterpreter& ip, callargs& a)
 {
 	if (cstring* s = str(a, 0))
 		ip.release(kString, s, true, false);
 	return 0;
 }
 
-int64_t SC_str_length(cinterpreter&, callargs& a)
+int64_t SC_length(cinterpreter&, callargs& a)
 {
 	const cstring* s = str(a, 0);
 	if (!s)
@@ -237,9 +237,9 @@ int64_t SC_str_length(cinterpreter&, callargs& a)
 	return static_cast<int64_t>(s->size());
 }
 
-int64_t SC_str_get(cinterpreter& ip, callargs& a) { return buffer_of(ip, a, str(a, 0)); }
+int64_t SC_get(cinterpreter& ip, callargs& a) { return buffer_of(ip, a, str(a, 0)); }
 
-int64_t SC_str_set(cinterpreter& ip, callargs& a)
+int64_t SC_set(cinterpreter& ip, callargs& a)
 {
 	if (a.count() < 2 || a.value(0) == 0 || !has_text(a, 1))
 		return a.value(0);
@@ -249,7 +249,7 @@ int64_t SC_str_set(cinterpreter& ip, callargs& a)
 	return a.value(0);
 }
 
-int64_t SC_str_append(cinterpreter&, callargs& a)
+int64_t SC_append(cinterpreter&, callargs& a)
 {
 	cstring* s = str(a, 0);
 	if (!s)
@@ -260,7 +260,7 @@ int64_t SC_str_append(cinterpreter&, callargs& a)
 
 // ---------------------------------------------------------------- editing
 
-int64_t SC_str_replace_all(cinterpreter& ip, callargs& a)
+int64_t SC_replace_all(cinterpreter& ip, callargs& a)
 {
 	cstring* s = str(a, 0);
 	if (!s)
@@ -271,7 +271,7 @@ int64_t SC_str_replace_all(cinterpreter& ip, callargs& a)
 	return buffer_of(ip, a, s);
 }
 
-int64_t SC_str_replace_multis(cinterpreter& ip, callargs& a)
+int64_t SC_replace_multis(cinterpreter& ip, callargs& a)
 {
 	cstring* s = str(a, 0);
 	if (!s)
@@ -289,7 +289,7 @@ int64_t SC_str_replace_multis(cinterpreter& ip, callargs& a)
 	return buffer_of(ip, a, s);
 }
 
-int64_t SC_str_token_count(cinterpreter&, callargs& a)
+int64_t SC_token_count(cinterpreter&, callargs& a)
 {
 	const cstring* s = str(a, 0);
 	if (!s)
@@ -297,7 +297,7 @@ int64_t SC_str_token_count(cinterpreter&, callargs& a)
 	return s->get_token_count(static_cast<char>(a.value(1)));
 }
 
-int64_t SC_str_token(cinterpreter& ip, callargs& a)
+int64_t SC_token(cinterpreter& ip, callargs& a)
 {
 	const cstring* s = str(a, 0);
 	if (!s)
@@ -317,24 +317,24 @@ int64_t in_place(const callargs& a, F change)
 	return a.value(0);
 }
 
-int64_t SC_str_upper(cinterpreter&, callargs& a)
+int64_t SC_upper(cinterpreter&, callargs& a)
 {
 	return in_place(a, [](cstring& s) { s.to_upper(); });
 }
-int64_t SC_str_lower(cinterpreter&, callargs& a)
+int64_t SC_lower(cinterpreter&, callargs& a)
 {
 	return in_place(a, [](cstring& s) { s.to_lower(); });
 }
-int64_t SC_str_trim(cinterpreter&, callargs& a)
+int64_t SC_trim(cinterpreter&, callargs& a)
 {
 	return in_place(a, [&a](cstring& s) { s = s.trim(static_cast<char>(a.value(1))); });
 }
-int64_t SC_str_reverse(cinterpreter&, callargs& a)
+int64_t SC_reverse(cinterpreter&, callargs& a)
 {
 	return in_place(a, [](cstring& s) { s.assign(reverse_chars(s)); });
 }
 
-int64_t SC_str_insert(cinterpreter&, callargs& a)
+int64_t SC_insert(cinterpreter&, callargs& a)
 {
 	cstring* s = str(a, 0);
 	if (!s || !has_text(a, 2))
@@ -353,7 +353,7 @@ void char_range(const std::string& s, const callargs& a, size_t& from, size_t& t
 	to = a.count() < 3 || len <= 0 ? s.size() : utf8_pos_to_byte(s, static_cast<uint64_t>(utf8_byte_to_pos(s, from)) + static_cast<uint64_t>(len));
 }
 
-int64_t SC_str_erase(cinterpreter&, callargs& a)
+int64_t SC_erase(cinterpreter&, callargs& a)
 {
 	cstring* s = str(a, 0);
 	if (!s)
@@ -364,7 +364,7 @@ int64_t SC_str_erase(cinterpreter&, callargs& a)
 	return a.value(0);
 }
 
-int64_t SC_str_substring(cinterpreter& ip, callargs& a)
+int64_t SC_substring(cinterpreter& ip, callargs& a)
 {
 	const cstring* s = str(a, 0);
 	if (a.count() < 2 || !s)
@@ -376,7 +376,7 @@ int64_t SC_str_substring(cinterpreter& ip, callargs& a)
 
 // ---------------------------------------------------------------- numbers
 
-int64_t SC_str_to_int(cinterpreter&, callargs& a)
+int64_t SC_to_int(cinterpreter&, callargs& a)
 {
 	const cstring* s = str(a, 0);
 	if (!s)
@@ -399,12 +399,12 @@ int64_t SC_str_to_int(cinterpreter&, callargs& a)
 	return neg ? -v : v;
 }
 
-int64_t SC_str_from_int(cinterpreter& ip, callargs& a)
+int64_t SC_from_int(cinterpreter& ip, callargs& a)
 {
 	return ip.own_string(a, a.count() < 1 ? std::string() : std::to_string(a.value(0)));
 }
 
-int64_t SC_str_to_float(cinterpreter&, callargs& a)
+int64_t SC_to_float(cinterpreter&, callargs& a)
 {
 	const cstring* s = str(a, 0);
 	if (!s)
@@ -454,7 +454,7 @@ bool format_float(const std::string& fmt, double v, std::string& out)
 	return true;
 }
 
-int64_t SC_str_from_float(cinterpreter& ip, callargs& a)
+int64_t SC_from_float(cinterpreter& ip, callargs& a)
 {
 	std::string fmt = "%f", r;
 	if ((a.count() >= 2 && !a.text(1, fmt)) || !format_float(fmt, static_cast<double>(a.real(0)), r))
@@ -464,7 +464,7 @@ int64_t SC_str_from_float(cinterpreter& ip, callargs& a)
 
 // ---------------------------------------------------------------- comparing, searching
 
-int64_t SC_str_compare(cinterpreter&, callargs& a)
+int64_t SC_compare(cinterpreter&, callargs& a)
 {
 	const cstring* s = str(a, 0);
 	if (!s || !has_text(a, 1))
@@ -486,7 +486,7 @@ int64_t SC_str_compare(cinterpreter&, callargs& a)
 	return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-int64_t SC_str_find(cinterpreter& ip, callargs& a)
+int64_t SC_find(cinterpreter& ip, callargs& a)
 {
 	const cstring* s = str(a, 0);
 	if (!s || !has_text(a, 1))
@@ -532,7 +532,7 @@ int64_t SC_str_find(cinterpreter& ip, callargs& a)
 	return at;
 }
 
-int64_t SC_str_replace(cinterpreter&, callargs& a)
+int64_t SC_replace(cinterpreter&, callargs& a)
 {
 	cstring* s = str(a, 0);
 	if (!s || !has_text(a, 1) || !has_text(a, 2))
@@ -575,7 +575,7 @@ int64_t SC_str_replace(cinterpreter&, callargs& a)
 
 // ---------------------------------------------------------------- own-result texts
 
-int64_t SC_str_get_netweight(cinterpreter& ip, callargs& a)
+int64_t SC_get_netweight(cinterpreter& ip, callargs& a)
 {
 	const cstring t(a.str(0));
 	return ip.own_string(a, t.empty() ? std::string() : std::string(t.TaggedTextToPlainText(a.value(2) != 0)));
@@ -585,7 +585,7 @@ int64_t SC_str_get_netweight(cinterpreter& ip, callargs& a)
 // a connected data pool), used as the format when the first argument is a
 // text; with 0 first the second argument translated, or with a third
 // argument other than 0 the key whose translation it is.
-int64_t SC_str_translate(cinterpreter& ip, callargs& a)
+int64_t SC_translate(cinterpreter& ip, callargs& a)
 {
 	if (a.count() >= 1 && a.value(0) == 0)
 		return ip.own_string(a, message::catalogue(cstring(a.str(1)), a.value(2) != 0));
@@ -597,19 +597,19 @@ int64_t SC_str_translate(cinterpreter& ip, callargs& a)
 	return ip.own_string(a, r);
 }
 
-int64_t SC_str_md5(cinterpreter& ip, callargs& a)
+int64_t SC_md5(cinterpreter& ip, callargs& a)
 {
 	if (!has_text(a, 0))
 		return ip.own_string(a, std::string());
 	return ip.own_string(a, cstring(a.str(0)).md5hash(a.value(1) != 0));
 }
 
-int64_t SC_str_encode_base64(cinterpreter& ip, callargs& a)
+int64_t SC_encode_base64(cinterpreter& ip, callargs& a)
 {
 	return ip.own_string(a, base64_of(a.str(0)));
 }
 
-int64_t SC_str_decode_base64(cinterpreter& ip, callargs& a)
+int64_t SC_decode_base64(cinterpreter& ip, callargs& a)
 {
 	const std::string t = a.str(0);
 	if (t.empty())
@@ -652,13 +652,13 @@ std::string from_8bit(const std::string& s, unsigned long (*byteToCp)(unsigned c
 
 unsigned long latin1(unsigned char c) { return c; }
 
-int64_t SC_str_to_cp1252(cinterpreter& ip, callargs& a)
+int64_t SC_to_cp1252(cinterpreter& ip, callargs& a)
 {
 	const cstring* s = str(a, 0);
 	return ip.own_result(a, s ? to_cp1252(*s) : std::string());
 }
 
-int64_t SC_str_to_macroman(cinterpreter& ip, callargs& a)
+int64_t SC_to_macroman(cinterpreter& ip, callargs& a)
 {
 	const cstring* s = str(a, 0);
 	std::string r = s ? to_cp1252(*s) : std::string();
@@ -667,7 +667,7 @@ int64_t SC_str_to_macroman(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, r);
 }
 
-int64_t SC_str_to_systemcharset(cinterpreter& ip, callargs& a)
+int64_t SC_to_systemcharset(cinterpreter& ip, callargs& a)
 {
 	const cstring* s = str(a, 0);
 	std::string r;
@@ -687,17 +687,17 @@ int64_t SC_str_to_systemcharset(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, r);
 }
 
-int64_t SC_str_from_cp1252(cinterpreter& ip, callargs& a) { return ip.own_string(a, from_8bit(a.str(0), latin1, true)); }
-int64_t SC_str_from_systemcharset(cinterpreter& ip, callargs& a)
+int64_t SC_from_cp1252(cinterpreter& ip, callargs& a) { return ip.own_string(a, from_8bit(a.str(0), latin1, true)); }
+int64_t SC_from_systemcharset(cinterpreter& ip, callargs& a)
 {
 	return ip.own_string(a, from_8bit(a.str(0), mac_to_unicode, true));
 }
-int64_t SC_str_from_macroman(cinterpreter& ip, callargs& a)
+int64_t SC_from_macroman(cinterpreter& ip, callargs& a)
 {
 	return ip.own_string(a, from_8bit(a.str(0), mac_to_unicode, false));
 }
 
-int64_t SC_str_to_wchar(cinterpreter& ip, callargs& a)
+int64_t SC_to_wchar(cinterpreter& ip, callargs& a)
 {
 	const cstring* s = str(a, 0);
 	if (!s || a.value(1) == 0)
@@ -720,7 +720,7 @@ int64_t SC_str_to_wchar(cinterpreter& ip, callargs& a)
 	return a.value(1);
 }
 
-int64_t SC_str_from_wchar(cinterpreter& ip, callargs& a)
+int64_t SC_from_wchar(cinterpreter& ip, callargs& a)
 {
 	std::string r;
 	int64_t v = 0;
@@ -733,7 +733,7 @@ int64_t SC_str_from_wchar(cinterpreter& ip, callargs& a)
 	return ip.own_string(a, r);
 }
 
-int64_t SC_str_escape_tagged(cinterpreter&, callargs& a)
+int64_t SC_escape_tagged(cinterpreter&, callargs& a)
 {
 	return in_place(a, [](cstring& s) {
 		long len = 0;
@@ -743,7 +743,7 @@ int64_t SC_str_escape_tagged(cinterpreter&, callargs& a)
 	});
 }
 
-int64_t SC_str_unescape_tagged(cinterpreter&, callargs& a)
+int64_t SC_unescape_tagged(cinterpreter&, callargs& a)
 {
 	return in_place(a, [](cstring& s) { s.assign(from_8bit(s, mac_to_unicode, true)); });
 }
@@ -786,7 +786,7 @@ void asset_login(const callargs& a, std::string& user, std::string& password)
 		password = defaultPassword;
 }
 
-int64_t SC_str_prepare_aem_url(cinterpreter&, callargs& a)
+int64_t SC_prepare_aem_url(cinterpreter&, callargs& a)
 {
 	cstring* url = str(a, 0);
 	if (!url)
@@ -816,68 +816,68 @@ int64_t change_password(const callargs& a, std::string (*change)(const std::stri
 	});
 }
 
-int64_t SC_str_crypt_url_credentials(cinterpreter&, callargs& a)
+int64_t SC_crypt_url_credentials(cinterpreter&, callargs& a)
 {
 	return change_password(a, [](const std::string& pw) {
 		return base64_of(textcipher::crypt(cstring(pw), textcipher::kURLShift));
 	});
 }
 
-int64_t SC_str_decrypt_url_credentials(cinterpreter&, callargs& a)
+int64_t SC_decrypt_url_credentials(cinterpreter&, callargs& a)
 {
 	return change_password(a, [](const std::string& pw) -> std::string {
 		return textcipher::decrypt(cstring(base64_decoded(pw)), textcipher::kURLShift);
 	});
 }
 
-const INTRINSIC kStringObjectIntrinsics[] = {
-	{"string::alloc", SC_str_alloc, cstring_},
-	{"string::release", SC_str_release, int_},
-	{"string::length", SC_str_length, int_},
-	{"string::get", SC_str_get, string_},
-	{"string::data", SC_str_get, string_},
-	{"string::set", SC_str_set, cstring_},
-	{"string::append", SC_str_append, cstring_, 2, 0},
-	{"string::replace_all", SC_str_replace_all, string_, 3, 0},
-	{"string::replace_multis", SC_str_replace_multis, string_},
-	{"string::token_count", SC_str_token_count, int_, 2, 0},
-	{"string::token", SC_str_token, cstring_, 3, 0},
-	{"string::upper", SC_str_upper, cstring_},
-	{"string::lower", SC_str_lower, cstring_},
-	{"string::trim", SC_str_trim, cstring_},
-	{"string::reverse", SC_str_reverse, cstring_},
-	{"string::to_int", SC_str_to_int, int_},
-	{"string::from_int", SC_str_from_int, cstring_},
-	{"string::to_float", SC_str_to_float, float_},
-	{"string::from_float", SC_str_from_float, cstring_},
-	{"string::substring", SC_str_substring, cstring_},
-	{"string::insert", SC_str_insert, cstring_, 3, 0},
-	{"string::compare", SC_str_compare, int_},
-	{"string::erase", SC_str_erase, cstring_, 2, 0},
-	{"string::find", SC_str_find, int_},
-	{"string::replace", SC_str_replace, cstring_, 3, 0},
-	{"string::get_netweight", SC_str_get_netweight, cstring_, 1, 0},
-	{"string::translate", SC_str_translate, cstring_},
-	{"string::md5", SC_str_md5, cstring_},
-	{"string::encode_base64", SC_str_encode_base64, cstring_},
-	{"string::decode_base64", SC_str_decode_base64, cstring_},
-	{"string::to_cp1252", SC_str_to_cp1252, string_},
-	{"string::to_systemcharset", SC_str_to_systemcharset, string_},
-	{"string::to_macroman", SC_str_to_macroman, string_},
-	{"string::to_wchar", SC_str_to_wchar, int_},
-	{"string::from_cp1252", SC_str_from_cp1252, cstring_},
-	{"string::from_systemcharset", SC_str_from_systemcharset, cstring_},
-	{"string::from_macroman", SC_str_from_macroman, cstring_},
-	{"string::from_wchar", SC_str_from_wchar, cstring_},
-	{"string::escape_tagged", SC_str_escape_tagged, cstring_},
-	{"string::unescape_tagged", SC_str_unescape_tagged, cstring_},
-	{"string::prepare_aem_url", SC_str_prepare_aem_url, cstring_},
-	{"string::crypt_url_credentials", SC_str_crypt_url_credentials, cstring_},
-	{"string::decrypt_url_credentials", SC_str_decrypt_url_credentials, cstring_},
+const INTRINSIC kRows[] = {
+	{"string::alloc", SC_alloc, cstring_},
+	{"string::release", SC_release, int_},
+	{"string::length", SC_length, int_},
+	{"string::get", SC_get, string_},
+	{"string::data", SC_get, string_},
+	{"string::set", SC_set, cstring_},
+	{"string::append", SC_append, cstring_, 2, 0},
+	{"string::replace_all", SC_replace_all, string_, 3, 0},
+	{"string::replace_multis", SC_replace_multis, string_},
+	{"string::token_count", SC_token_count, int_, 2, 0},
+	{"string::token", SC_token, cstring_, 3, 0},
+	{"string::upper", SC_upper, cstring_},
+	{"string::lower", SC_lower, cstring_},
+	{"string::trim", SC_trim, cstring_},
+	{"string::reverse", SC_reverse, cstring_},
+	{"string::to_int", SC_to_int, int_},
+	{"string::from_int", SC_from_int, cstring_},
+	{"string::to_float", SC_to_float, float_},
+	{"string::from_float", SC_from_float, cstring_},
+	{"string::substring", SC_substring, cstring_},
+	{"string::insert", SC_insert, cstring_, 3, 0},
+	{"string::compare", SC_compare, int_},
+	{"string::erase", SC_erase, cstring_, 2, 0},
+	{"string::find", SC_find, int_},
+	{"string::replace", SC_replace, cstring_, 3, 0},
+	{"string::get_netweight", SC_get_netweight, cstring_, 1, 0},
+	{"string::translate", SC_translate, cstring_},
+	{"string::md5", SC_md5, cstring_},
+	{"string::encode_base64", SC_encode_base64, cstring_},
+	{"string::decode_base64", SC_decode_base64, cstring_},
+	{"string::to_cp1252", SC_to_cp1252, string_},
+	{"string::to_systemcharset", SC_to_systemcharset, string_},
+	{"string::to_macroman", SC_to_macroman, string_},
+	{"string::to_wchar", SC_to_wchar, int_},
+	{"string::from_cp1252", SC_from_cp1252, cstring_},
+	{"string::from_systemcharset", SC_from_systemcharset, cstring_},
+	{"string::from_macroman", SC_from_macroman, cstring_},
+	{"string::from_wchar", SC_from_wchar, cstring_},
+	{"string::escape_tagged", SC_escape_tagged, cstring_},
+	{"string::unescape_tagged", SC_unescape_tagged, cstring_},
+	{"string::prepare_aem_url", SC_prepare_aem_url, cstring_},
+	{"string::crypt_url_credentials", SC_crypt_url_credentials, cstring_},
+	{"string::decrypt_url_credentials", SC_decrypt_url_credentials, cstring_},
 };
 
 }  // namespace
 
-const rowtable kStringObjectRows = {kStringObjectIntrinsics, std::size(kStringObjectIntrinsics)};
+const rowtable kStringObjectRows = {kRows, std::size(kRows)};
 
 }  // namespace script
