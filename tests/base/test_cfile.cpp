@@ -398,7 +398,8 @@ TEST(cfile, CopiesOwnTheirContentBuffer)
 	ASSERT_TRUE(a.get_content(data, len));
 	EXPECT_EQ(std::string(data, len), "hello world");
 	EXPECT_NE(b.fContent, a.fContent);
-	c = c;
+	auto& self = c;  // (a plain "c = c" draws a warning)
+	c = self;
 	ASSERT_TRUE(c.get_content(data, len));
 	EXPECT_EQ(std::string(data, len), "hello");
 	cfile plain(cstring("/x"));

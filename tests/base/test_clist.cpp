@@ -350,7 +350,8 @@ TEST(clist, CopiesShareElementsAndKeepTheCursor)
 	assigned = source;
 	EXPECT_EQ(assigned.current(), nullptr);
 	EXPECT_EQ(assigned.prev(), pc);
-	assigned = assigned;
+	auto& self = assigned;  // (a plain "assigned = assigned" draws a warning)
+	assigned = self;
 	EXPECT_EQ(assigned.length(), 3);
 
 	// A copied StringList shares its strings: one owner clears with delete.

@@ -86,7 +86,15 @@ TEST(Clogfile, WritesToTheMainLog)
 		{"format", [] { clogfile::write("# %s %d\n\t%ld %lld %lf\n", "ab", 5, 6L, 7LL, 1.5); }, true,
 			"# ab 5\n\t6 7 1.500000\n"},
 		{"second name", [] { clogfile::write__("# %s\n", "x"); }, true, "# x\n"},
+// (an empty format that is no literal, which clang warns of)
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-security"
+#endif
 		{"empty format", [] { clogfile::write(std::string().c_str()); }, false, ""},
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 		{"null format", [] { clogfile::write(kNullFormat); }, true, "NULL"},
 		{"empty result", [] { clogfile::write("%s", ""); }, true, ""},
 		{"text", [] { clogfile::write(cstring("a b\n")); }, true, "a b\n"},

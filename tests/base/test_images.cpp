@@ -206,7 +206,8 @@ TEST(Images, CopiesAndSerialNumbers)
 	EXPECT_EQ(c.get_error(), -1);
 	EXPECT_EQ(std::string(c.get_error_message()), "kept");
 	EXPECT_EQ(bytes_of(c), bytes_of(a));
-	c = c;
+	auto& self = c;  // (a plain "c = c" draws a warning)
+	c = self;
 	EXPECT_EQ(bytes_of(c), bytes_of(a));
 
 	// Adopted bytes: freed only when the image owns them.

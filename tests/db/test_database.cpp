@@ -272,7 +272,8 @@ TEST_F(DatabaseTest, DatapoolKindsPathsAndConfiguration)
 
 	datapool copy(xp);
 	copy.fInfos.hasVEZI = true;
-	copy = copy;
+	auto& self = copy;  // (a plain "copy = copy" draws a warning)
+	copy = self;
 	EXPECT_TRUE(copy.fInfos.hasVEZI);
 	EXPECT_EQ(copy.datafiles(), &files);
 

@@ -101,7 +101,8 @@ TEST(order, EqualityAndCopies)
 	order copy(hitA);
 	order assigned;
 	assigned = hitA;
-	assigned = assigned;
+	auto& self = assigned;  // (a plain "assigned = assigned" draws a warning)
+	assigned = self;
 	EXPECT_TRUE(copy == hitA && assigned == hitA);
 	EXPECT_EQ(copy.execute(nullptr, nullptr), 7);
 	EXPECT_EQ(assigned.execute(nullptr, nullptr), 7);

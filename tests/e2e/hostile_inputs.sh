@@ -18,12 +18,16 @@ TMPDIR=$bin setup
 I="$W/img"
 mkdir -p "$I" "$W/cache" "$W/systmp" "$W/wrap"
 # ps2pdfwr is found through a wrapper that notes each run (the EPS file, the
-# temporary folder and its mode) in $W/runs.
+# temporary folder and its mode) in $W/runs. The conversion of the looping
+# EPS never ends either way: the wrapper lets it wait rather than spin, so
+# that the converter's time limit ends it without taking a CPU from the
+# tests that run beside this one.
 gsReal=$(command -v ps2pdfwr)
 cat >"$W/wrap/ps2pdfwr" <<WRAP
 #!/bin/sh
 for a in "\$@"; do last=\$prev; prev=\$a; done
 echo "\$last \$TMPDIR \$(stat -c %a "\$TMPDIR")" >>"$W/runs"
+case "\$last" in */loop.eps) exec sleep 600 ;; esac
 exec "$gsReal" "\$@"
 WRAP
 chmod +x "$W/wrap/ps2pdfwr"
@@ -157,10 +161,12 @@ done
 for shape in empty-while bare-while empty-for bare-for nested-empty-block recursion-in-declarations \
 	call-in-condition; do
 	for target in script_run script_load; do
-		runner="$bin/../tests/${target}_corpus"
+		# the plain corpus runner, or in a libFuzzer build the fuzzer itself
+		runner="$bin/../tests/${target}_corpus" runs=()
+		[ -x "$runner" ] || runner="$bin/../tests/${target}_fuzzer" runs=(-runs=0)
 		[ -x "$runner" ] || continue
 		rm -rf "$W/one" && mkdir "$W/one" && cp "$src/tests/fuzz/corpus/$target/$shape.c" "$W/one/"
-		guard 120 "$runner" "$W/one" >"$W/log" 2>&1
+		guard 120 "$runner" "${runs[@]}" "$W/one" >"$W/log" 2>&1
 		rc=$?
 		check "$target $shape: ends within the step budget" test "$rc" = 0
 	done

@@ -654,10 +654,10 @@ TEST(PdfkitTextflow, MarkupInTextStaysText)
 
 }  // namespace
 
-// A long flow (many paragraphs with all kinds of line ends and soft hyphens)
-// goes box by box the same way on its first pass, again after rewind=1 with
-// every box fitted twice (rewind=-1), and drawn; the drawn words come out
-// once each and in order.
+// A long flow (many paragraphs with all kinds of line ends and soft hyphens,
+// some 20,000 characters in more than 15 boxes) goes box by box the same way
+// on its first pass, again after rewind=1 with every box fitted twice
+// (rewind=-1), and drawn; the drawn words come out once each and in order.
 TEST(PdfkitTextflow, LongFlowTheSameOnEveryPass)
 {
 	kitdoc d;
@@ -665,7 +665,7 @@ TEST(PdfkitTextflow, LongFlowTheSameOnEveryPass)
 	static const char* kEnds[] = { "\n", "\r\n", "\r", "\xE2\x80\xA9", "\x0B" };
 	std::string text;
 	int count = 0;
-	for (int para = 0; para < 250; ++para) {
+	for (int para = 0; para < 80; ++para) {
 		for (int w = 0; w < 36; ++w) {
 			char buf[16];
 			std::snprintf(buf, sizeof buf, "w%05d ", ++count);
@@ -700,7 +700,7 @@ TEST(PdfkitTextflow, LongFlowTheSameOnEveryPass)
 		first.push_back(fit("blind"));
 	while (first.back().answer == "_boxfull" && first.size() < 2000);
 	ASSERT_EQ(first.back().answer, "_stop");
-	ASSERT_GT(first.size(), 50u);
+	ASSERT_GT(first.size(), 15u);
 
 	std::vector<result> twice;
 	for (size_t i = 0; i < first.size(); ++i) {

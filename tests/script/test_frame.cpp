@@ -75,7 +75,7 @@ chierarchy* stroked(itemtest::Doc& doc, long uid)
 	return f;
 }
 
-PMRect_ box(const UIDRef& ref, Geometry::BoundsKind kind, bool spreadRel = false, bool forExport = false)
+PMRect_ box(const UIDRef& ref, Geometry::BoundsKindCode kind, bool spreadRel = false, bool forExport = false)
 {
 	PMReal l, t, r, b;
 	EXPECT_EQ(frame::bbox(ref, l, t, r, b, spreadRel, kind, forExport), 0);

@@ -108,7 +108,7 @@ int64_t SI_redefine_swatch(cinterpreter&, callargs& a)
 	return cscolor::redefine_swatch(doc_arg(a), name, space, v, static_cast<short>(a.integer(7, 1) != 0));
 }
 
-const INTRINSIC rows[] = {
+const INTRINSIC kColorIntrinsics[] = {
 	{"color::define", SI_define, int_, 4, kParameterMissingErr},
 	{"color::define_rgb", SI_define, int_, 4, kParameterMissingErr},
 	{"color::define_cmyk", SI_define_cmyk, int_, 5, kParameterMissingErr},
@@ -133,5 +133,5 @@ const INTRINSIC rows[] = {
 }  // namespace cscolor::scriptable
 
 namespace script {
-const rowtable kColorRows = {cscolor::scriptable::rows, std::size(cscolor::scriptable::rows)};
+const rowtable kColorRows = {cscolor::scriptable::kColorIntrinsics, std::size(cscolor::scriptable::kColorIntrinsics)};
 }

@@ -262,7 +262,7 @@ int64_t SI_export(cinterpreter& ip, callargs& a)
 	return document::kFormatNotSupported;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kDocExportIntrinsics[] = {
 	{"document::export_", SI_export, int_, 3, kParameterMissingErr},
 	{"document::pdf_export", SI_pdf_export, int_, 2, kParameterMissingErr},
 	{"document::bookmark", bind<&document::bookmark>, int_},
@@ -271,5 +271,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kDocExportRows = {kRows, std::size(kRows)};
+const rowtable kDocExportRows = {kDocExportIntrinsics, std::size(kDocExportIntrinsics)};
 }  // namespace script

@@ -86,8 +86,8 @@ LongintList* get_vomragroups(const UIDRef& docRef)
 
 namespace {
 
-constexpr ErrorCode kNoFrontDocument = 114;
-constexpr ErrorCode kDocNotFound = 201;
+constexpr ErrorCode kFramesNoFrontDocument = 114;
+constexpr ErrorCode kFramesDocNotFound = 201;
 constexpr ErrorCode kFrameNotFound = 1244;
 constexpr ErrorCode kNoTranslationTable = 304;
 
@@ -101,7 +101,7 @@ int64_t SI_doc_frame_info(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = doc_ref(ip, a);
 	if (!ref)
-		return kNoFrontDocument;
+		return kFramesNoFrontDocument;
 	UIDList frames(ref.fDB);
 	if (document::get_frames(ref, frames, static_cast<int32>(a.integer(KindArg, 0)),
 			static_cast<int32>(a.integer(PageArg, -2))) != 0)
@@ -111,7 +111,7 @@ int64_t SI_doc_frame_info(cinterpreter& ip, callargs& a)
 
 int64_t SI_delete_frame_info2(cinterpreter& ip, callargs& a)
 {
-	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
+	return doc_ref(ip, a) ? -1 : kFramesNoFrontDocument;
 }
 
 // Frame infos of one frame: 201 without document, 1244 for frame 0, else the
@@ -119,7 +119,7 @@ int64_t SI_delete_frame_info2(cinterpreter& ip, callargs& a)
 int64_t SI_frame_frame_info(cinterpreter& ip, callargs& a)
 {
 	if (!doc_ref(ip, a))
-		return kDocNotFound;
+		return kFramesDocNotFound;
 	if (a.value(1) == 0)
 		return kFrameNotFound;
 	return -1;
@@ -130,7 +130,7 @@ int64_t SI_dump_uidtranstable(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = doc_ref(ip, a);
 	if (!ref || !document::doc_of(ref))
-		return kNoFrontDocument;
+		return kFramesNoFrontDocument;
 	return kNoTranslationTable;
 }
 
@@ -138,7 +138,7 @@ int64_t SI_dump_uidtranstable(cinterpreter& ip, callargs& a)
 // this program; the row answers -1 in every case, as it does once it ran.
 int64_t SI_individualization(cinterpreter&, callargs&) { return -1; }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kDocFrameIntrinsics[] = {
 	{"document::write_frame_info", SI_doc_frame_info<-1, 5, 4>, int_, 1, kParameterMissingErr},
 	{"document::apply_frame_info", SI_doc_frame_info<0, 5, 6>, int_, 2, kParameterMissingErr},
 	{"document::delete_frame_info", SI_doc_frame_info<-1, 4, 5>, int_, 1, kParameterMissingErr},
@@ -153,5 +153,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kDocFrameRows = {kRows, std::size(kRows)};
+const rowtable kDocFrameRows = {kDocFrameIntrinsics, std::size(kDocFrameIntrinsics)};
 }  // namespace script

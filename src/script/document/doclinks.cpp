@@ -171,26 +171,26 @@ cstring get_image_url_folder(const UIDRef& docRef)
 
 namespace {
 
-constexpr int64_t kNoFrontDocument = 114;
+constexpr int64_t kLinksNoFrontDocument = 114;
 
 scvalues::text_holder stImageURLFolder;
 
-UIDRef doc_arg(cinterpreter& ip, const callargs& a) { return document::scriptable::query_docref(ip, a, 0); }
+UIDRef links_doc_arg(cinterpreter& ip, const callargs& a) { return document::scriptable::query_docref(ip, a, 0); }
 
 int64_t list_result(cinterpreter& ip, UIDList* list) { return list ? ip.alloc(kItemlist, list) : 0; }
 
-int64_t SI_linked_urls(cinterpreter& ip, callargs& a) { return list_result(ip, document::linked_urls(doc_arg(ip, a))); }
+int64_t SI_linked_urls(cinterpreter& ip, callargs& a) { return list_result(ip, document::linked_urls(links_doc_arg(ip, a))); }
 
 int64_t SI_embedded_urls(cinterpreter& ip, callargs& a)
 {
-	return list_result(ip, document::embedded_urls(doc_arg(ip, a)));
+	return list_result(ip, document::embedded_urls(links_doc_arg(ip, a)));
 }
 
 int64_t SI_check_url_links(cinterpreter& ip, callargs& a)
 {
-	const UIDRef ref = doc_arg(ip, a);
+	const UIDRef ref = links_doc_arg(ip, a);
 	if (!document::doc_of(ref))
-		return kNoFrontDocument;
+		return kLinksNoFrontDocument;
 	UIDList outdated(ref.fDB), missing(ref.fDB);
 	const ErrorCode r =
 		document::check_url_links(ref, &outdated, &missing, static_cast<int32>(a.integer(3)));
@@ -205,17 +205,17 @@ int64_t SI_check_url_links(cinterpreter& ip, callargs& a)
 
 int64_t SI_update_url_links(cinterpreter& ip, callargs& a)
 {
-	const UIDRef ref = doc_arg(ip, a);
+	const UIDRef ref = links_doc_arg(ip, a);
 	if (!document::doc_of(ref))
-		return kNoFrontDocument;
+		return kLinksNoFrontDocument;
 	return document::update_url_links(ref, static_cast<int32>(a.integer(1)));
 }
 
 int64_t SI_remove_url_links(cinterpreter& ip, callargs& a)
 {
-	const UIDRef ref = doc_arg(ip, a);
+	const UIDRef ref = links_doc_arg(ip, a);
 	if (!document::doc_of(ref))
-		return kNoFrontDocument;
+		return kLinksNoFrontDocument;
 	std::unique_ptr<UIDList> all(itemlist::allframes(true, false, -3, 0, ref));
 	if (!all || all->IsEmpty())
 		return -1;
@@ -226,10 +226,10 @@ int64_t SI_remove_url_links(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_image_url_folder(cinterpreter& ip, callargs& a)
 {
-	return scvalues::hold_text(ip, stImageURLFolder, document::get_image_url_folder(doc_arg(ip, a)));
+	return scvalues::hold_text(ip, stImageURLFolder, document::get_image_url_folder(links_doc_arg(ip, a)));
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kDocLinkIntrinsics[] = {
 	{"document::linked_urls", SI_linked_urls, int_},
 	{"document::embedded_urls", SI_embedded_urls, int_},
 	{"document::check_url_links", SI_check_url_links, int_},
@@ -241,5 +241,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kDocLinkRows = {kRows, std::size(kRows)};
+const rowtable kDocLinkRows = {kDocLinkIntrinsics, std::size(kDocLinkIntrinsics)};
 }  // namespace script

@@ -44,7 +44,7 @@ int32 gPDFNotesOpen = 1;
 namespace document {
 
 namespace {
-constexpr ErrorCode kDocNotFound = 201;
+constexpr ErrorCode kNotesDocNotFound = 201;
 constexpr int kBesideFlags = 4;
 constexpr int kClearFlag = 2;
 constexpr int kMaxNotes = 10000;
@@ -322,7 +322,7 @@ ErrorCode export_notes(const UIDRef& docRef, const cstring& path, cstring* resul
 {
 	cdocument* doc = doc_of(docRef);
 	if (!doc)
-		return kDocNotFound;
+		return kNotesDocNotFound;
 	std::vector<cannotation*> notes;
 	clist_iterator<cannotation> it(&doc->fAnnotations);
 	for (cannotation* n = it.first(); n; n = it.next())
@@ -347,7 +347,7 @@ ErrorCode import_notes(const UIDRef& docRef, const cstring& path, const cstring&
 {
 	cdocument* doc = doc_of(docRef);
 	if (!doc)
-		return kDocNotFound;
+		return kNotesDocNotFound;
 	cstring xml = text;
 	cstring ext;
 	if (const size_t dot = path.rfind('.'); dot != cstring::npos)
@@ -451,7 +451,7 @@ int64_t SI_set_pdf_prefs(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kDocNoteIntrinsics[] = {
 	{"document::export_notes", SI_export_notes, int_},
 	{"document::notes::export_", SI_export_notes, int_},
 	{"document::import_notes", SI_import_notes, int_},
@@ -466,5 +466,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kDocNoteRows = {kRows, std::size(kRows)};
+const rowtable kDocNoteRows = {kDocNoteIntrinsics, std::size(kDocNoteIntrinsics)};
 }  // namespace script

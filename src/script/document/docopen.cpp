@@ -254,7 +254,7 @@ int64_t SI_create(cinterpreter& ip, callargs& a)
 	return ref ? ip.alloc(kUIDRef, new UIDRef(ref)) : 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kDocOpenIntrinsics[] = {
 	{"document::open", SI_open, int_},
 	{"document::open_copy", SI_open_copy, int_},
 	{"document::create", SI_create, int_},
@@ -263,5 +263,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kDocOpenRows = {kRows, std::size(kRows)};
+const rowtable kDocOpenRows = {kDocOpenIntrinsics, std::size(kDocOpenIntrinsics)};
 }  // namespace script

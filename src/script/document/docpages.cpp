@@ -29,8 +29,8 @@ using namespace script;
 namespace document {
 
 namespace {
-constexpr ErrorCode kNoFrontDocument = 114;
-constexpr ErrorCode kDocNotFound = 201;
+constexpr ErrorCode kPagesNoFrontDocument = 114;
+constexpr ErrorCode kPagesDocNotFound = 201;
 // The page takes the size of the master page applied to it.
 constexpr int32 kResizeToMasterPageSize = 0;
 
@@ -49,7 +49,7 @@ ErrorCode get_box(const UIDRef& docRef, int32 pageNum, PMRect_ cdocument::*box, 
 {
 	cdocument* doc = doc_of(docRef);
 	if (!doc)
-		return kDocNotFound;
+		return kPagesDocNotFound;
 	out = doc->*box;
 	uni = out.left == out.top && out.top == out.right && out.right == out.bottom;
 	if (!uni && pageNum != -2 && left_page(pageNum))
@@ -61,7 +61,7 @@ ErrorCode set_box(const UIDRef& docRef, PMRect_ cdocument::*box, const PMRect_& 
 {
 	cdocument* doc = doc_of(docRef);
 	if (!doc)
-		return kDocNotFound;
+		return kPagesDocNotFound;
 	doc->*box = value;
 	return 0;
 }
@@ -179,8 +179,8 @@ ErrorCode set_slug(const UIDRef& docRef, const PMRect_& slug, bool16)
 
 namespace {
 
-using document::kDocNotFound;
-using document::kNoFrontDocument;
+using document::kPagesDocNotFound;
+using document::kPagesNoFrontDocument;
 
 int64_t SI_pages(cinterpreter& ip, callargs& a)
 {
@@ -202,7 +202,7 @@ int64_t SI_get_box(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
 	if (!document::doc_of(ref))
-		return kDocNotFound;
+		return kPagesDocNotFound;
 	PMRect_ box;
 	bool16 uni = false;
 	const ErrorCode e = Get(ref, static_cast<int32>(a.integer(1)), box, uni);
@@ -218,7 +218,7 @@ int64_t SI_set_box(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = document::scriptable::query_docref(ip, a, 0);
 	if (!document::doc_of(ref))
-		return kDocNotFound;
+		return kPagesDocNotFound;
 	PMRect_ box;
 	if (a.count() == 2) {
 		const double v = a.real(1);
@@ -261,7 +261,7 @@ int64_t SI_setid(cinterpreter& ip, callargs& a)
 		return kItemEmptyErr;
 	cdocument* doc = document::doc_of(*ref);
 	if (!doc)
-		return kDocNotFound;
+		return kPagesDocNotFound;
 	doc->fDocID = idtype(static_cast<SInt32>(a.integer(1)), static_cast<SInt32>(a.integer(2)),
 		static_cast<SInt32>(a.integer(3)), cstring(a.str(4)));
 	return 0;
@@ -284,7 +284,7 @@ int64_t SI_get_masterpages(cinterpreter& ip, callargs& a)
 {
 	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 0));
 	if (!doc)
-		return kNoFrontDocument;
+		return kPagesNoFrontDocument;
 	auto* list = static_cast<scidlist_t*>(a.object(1, kIdTypeList));
 	if (!list)
 		return kParameterMissingErr;
@@ -300,7 +300,7 @@ int64_t SI_get_pageref(cinterpreter& ip, callargs& a)
 {
 	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 1));
 	if (!doc)
-		return kNoFrontDocument;
+		return kPagesNoFrontDocument;
 	const int64_t n = a.integer(2);
 	cpage* page = n >= 1 && n <= doc->count_pages() ? doc->get_page(static_cast<uint32>(n - 1)) : nullptr;
 	if (!page)
@@ -314,7 +314,7 @@ int64_t SI_get_spreadref(cinterpreter& ip, callargs& a)
 {
 	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 1));
 	if (!doc)
-		return kNoFrontDocument;
+		return kPagesNoFrontDocument;
 	const int64_t n = a.integer(2);
 	if (n < 0 || n >= doc->count_spreads())
 		return -1;
@@ -338,7 +338,7 @@ int64_t SI_page_elements_shown(cinterpreter& ip, callargs& a)
 	return doc && doc->fElementsShown ? 1 : 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kDocPageIntrinsics[] = {
 	{"document::pages", SI_pages, int_},
 	{"document::page", SI_page, int_},
 	{"document::set_startpage", SI_set_startpage, int_},
@@ -360,5 +360,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kDocPageRows = {kRows, std::size(kRows)};
+const rowtable kDocPageRows = {kDocPageIntrinsics, std::size(kDocPageIntrinsics)};
 }  // namespace script

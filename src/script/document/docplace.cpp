@@ -602,7 +602,7 @@ int64_t SI_find_frame(cinterpreter&, callargs& a)
 	return GetFrontDocument() ? 0 : -1;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kDocPlaceIntrinsics[] = {
 	{"document::insert_macro", SI_insert_macro, int_},
 	{"document::place_items", SI_place_items, int_},
 	{"document::find_frame", SI_find_frame, int_, 5, kParameterMissingErr},
@@ -611,5 +611,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kDocPlaceRows = {kRows, std::size(kRows)};
+const rowtable kDocPlaceRows = {kDocPlaceIntrinsics, std::size(kDocPlaceIntrinsics)};
 }  // namespace script

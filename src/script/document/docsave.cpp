@@ -18,7 +18,7 @@ using namespace script;
 namespace document {
 
 namespace {
-constexpr ErrorCode kNoFrontDocument = 114;
+constexpr ErrorCode kSaveNoFrontDocument = 114;
 }  // namespace
 
 // provisional: the document model's writer replaces this.
@@ -44,7 +44,7 @@ ErrorCode save(const UIDRef& docRef)
 {
 	cdocument* doc = docRef ? doc_of(docRef) : GetFrontDocument();
 	if (!doc)
-		return kNoFrontDocument;
+		return kSaveNoFrontDocument;
 	cstring used;
 	return save_as_vezi(GetUIDRef(doc), doc->fPath, used);
 }
@@ -61,7 +61,7 @@ ErrorCode saveas(const UIDRef& docRef, const cstring& path)
 			return -1;
 	}
 	if (!doc)
-		return kNoFrontDocument;
+		return kSaveNoFrontDocument;
 	cstring used;
 	return save_as_vezi(GetUIDRef(doc), saveas_target(path), used);
 }
@@ -84,33 +84,33 @@ UIDRef resolve(cinterpreter& ip, const callargs& a)
 int64_t SI_save(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = resolve(ip, a);
-	return ref ? document::save(ref) : document::kNoFrontDocument;
+	return ref ? document::save(ref) : document::kSaveNoFrontDocument;
 }
 
 int64_t SI_saveas(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = resolve(ip, a);
 	if (!ref)
-		return document::kNoFrontDocument;
+		return document::kSaveNoFrontDocument;
 	std::string p;
 	if (!a.text(1, p) || p.empty())
 		return -1;
 	return document::saveas(ref, p);
 }
 
-int64_t SI_revert(cinterpreter& ip, callargs& a) { return resolve(ip, a) ? 0 : document::kNoFrontDocument; }
+int64_t SI_doc_revert(cinterpreter& ip, callargs& a) { return resolve(ip, a) ? 0 : document::kSaveNoFrontDocument; }
 
 int64_t SI_repaint(cinterpreter&, callargs&) { return 0; }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kDocSaveIntrinsics[] = {
 	{"document::save", SI_save, int_},
 	{"document::saveas", SI_saveas, int_},
-	{"document::revert", SI_revert, int_},
+	{"document::revert", SI_doc_revert, int_},
 	{"document::repaint", SI_repaint, int_},
 };
 
 }  // namespace
 
 namespace script {
-const rowtable kDocSaveRows = {kRows, std::size(kRows)};
+const rowtable kDocSaveRows = {kDocSaveIntrinsics, std::size(kDocSaveIntrinsics)};
 }  // namespace script

@@ -225,7 +225,7 @@ int64_t SI_close_sequence(cinterpreter&, callargs& a)
 	return a.value(0) == 0 ? 514 : 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kDocumentIntrinsics[] = {
 	{"document::current", SI_current, int_},
 	{"document::is_valid", SI_is_valid, int_},
 	{"document::alloc", SI_alloc, int_},
@@ -251,5 +251,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kDocumentRows = {kRows, std::size(kRows)};
+const rowtable kDocumentRows = {kDocumentIntrinsics, std::size(kDocumentIntrinsics)};
 }  // namespace script

@@ -44,7 +44,7 @@ using namespace script;
 namespace document {
 
 namespace {
-constexpr ErrorCode kNoFrontDocument = 114;
+constexpr ErrorCode kSettingsNoFrontDocument = 114;
 constexpr ErrorCode kRangeErr = 302;
 
 cstring upper(cstring s)
@@ -60,7 +60,7 @@ ErrorCode schwarzfilmtausch(const UIDRef& docRef)
 {
 	cdocument* doc = doc_of(docRef);
 	if (!doc)
-		return kNoFrontDocument;
+		return kSettingsNoFrontDocument;
 	// Collected before anything changes: the stories of the text frames, each
 	// once, and the page items that are no group member, in ascending UID
 	// order (the database walks the highest UID first).
@@ -269,20 +269,20 @@ ErrorCode export_color_profiles(const UIDRef& docRef, const cstring& folder, con
 
 namespace {
 
-using document::kNoFrontDocument;
+using document::kSettingsNoFrontDocument;
 
 // The document of argument 0 by the query rule.
-UIDRef doc_ref(cinterpreter& ip, const callargs& a) { return document::scriptable::query_docref(ip, a, 0); }
+UIDRef settings_doc_ref(cinterpreter& ip, const callargs& a) { return document::scriptable::query_docref(ip, a, 0); }
 
-int64_t SI_schwarzfilmtausch(cinterpreter& ip, callargs& a) { return document::schwarzfilmtausch(doc_ref(ip, a)); }
+int64_t SI_schwarzfilmtausch(cinterpreter& ip, callargs& a) { return document::schwarzfilmtausch(settings_doc_ref(ip, a)); }
 
-int64_t SI_get_blendingspace(cinterpreter& ip, callargs& a) { return document::get_blendingspace(doc_ref(ip, a)); }
+int64_t SI_get_blendingspace(cinterpreter& ip, callargs& a) { return document::get_blendingspace(settings_doc_ref(ip, a)); }
 
 int64_t SI_set_blendingspace(cinterpreter& ip, callargs& a)
 {
-	const UIDRef ref = doc_ref(ip, a);
+	const UIDRef ref = settings_doc_ref(ip, a);
 	if (!ref)
-		return kNoFrontDocument;
+		return kSettingsNoFrontDocument;
 	if (a.count() < 2)
 		return -1;
 	return document::set_blendingspace(ref, static_cast<int32>(a.integer(1)));
@@ -290,7 +290,7 @@ int64_t SI_set_blendingspace(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_styles(cinterpreter& ip, callargs& a)
 {
-	const UIDRef ref = doc_ref(ip, a);
+	const UIDRef ref = settings_doc_ref(ip, a);
 	if (!ref)
 		return -1;
 	std::string name;
@@ -303,9 +303,9 @@ int64_t SI_get_styles(cinterpreter& ip, callargs& a)
 
 int64_t SI_export_color_profiles(cinterpreter& ip, callargs& a)
 {
-	const UIDRef ref = doc_ref(ip, a);
+	const UIDRef ref = settings_doc_ref(ip, a);
 	if (!ref)
-		return kNoFrontDocument;
+		return kSettingsNoFrontDocument;
 	std::string folder, xml;
 	if (!a.text(1, folder) || folder.empty())
 		return kParameterMissingErr;
@@ -315,19 +315,19 @@ int64_t SI_export_color_profiles(cinterpreter& ip, callargs& a)
 
 int64_t SI_preflight(cinterpreter& ip, callargs& a)
 {
-	if (!doc_ref(ip, a))
-		return kNoFrontDocument;
+	if (!settings_doc_ref(ip, a))
+		return kSettingsNoFrontDocument;
 	std::string profile;
 	if (!a.text(1, profile) || profile.empty())
 		return kParameterMissingErr;
 	return -1;
 }
 
-int64_t SI_clean_storyscrap(cinterpreter& ip, callargs& a) { return doc_ref(ip, a) ? 0 : kNoFrontDocument; }
+int64_t SI_clean_storyscrap(cinterpreter& ip, callargs& a) { return settings_doc_ref(ip, a) ? 0 : kSettingsNoFrontDocument; }
 
 int64_t SI_show_invisibles(cinterpreter& ip, callargs& a)
 {
-	if (!doc_ref(ip, a))
+	if (!settings_doc_ref(ip, a))
 		return -1;
 	script::run_javascript();
 	return -1;
@@ -335,15 +335,15 @@ int64_t SI_show_invisibles(cinterpreter& ip, callargs& a)
 
 int64_t SI_set_placeholder_visibility(cinterpreter& ip, callargs& a)
 {
-	if (!doc_ref(ip, a))
-		return kNoFrontDocument;
+	if (!settings_doc_ref(ip, a))
+		return kSettingsNoFrontDocument;
 	const int64_t state = a.integer(1);
 	return state >= 0 && state <= 3 ? 0 : document::kRangeErr;
 }
 
 int64_t SI_get_placeholder_visibility(cinterpreter& ip, callargs& a)
 {
-	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
+	return settings_doc_ref(ip, a) ? -1 : kSettingsNoFrontDocument;
 }
 
 // Missions: stored objects are not kept here, so every operation answers -1
@@ -352,16 +352,16 @@ int64_t SI_missions(cinterpreter& ip, callargs& a)
 {
 	if (a.count() == 0)
 		return kParameterMissingErr;
-	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
+	return settings_doc_ref(ip, a) ? -1 : kSettingsNoFrontDocument;
 }
 
 int64_t SI_count_missions(cinterpreter& ip, callargs& a)
 {
 	a.put_int(1, 0);
-	return doc_ref(ip, a) ? -1 : kNoFrontDocument;
+	return settings_doc_ref(ip, a) ? -1 : kSettingsNoFrontDocument;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kDocSettingsIntrinsics[] = {
 	{"document::delete_missions", SI_missions, int_},
 	{"document::execute_missions", SI_missions, int_},
 	{"document::count_missions", SI_count_missions, int_, 2, kParameterMissingErr},
@@ -369,7 +369,7 @@ const INTRINSIC kRows[] = {
 	{"document::get_blendingspace", SI_get_blendingspace, int_},
 	{"document::set_blendingspace", SI_set_blendingspace, int_},
 	{"document::get_styles", SI_get_styles, int_, 3, kParameterMissingErr},
-	{"document::export_color_profiles", SI_export_color_profiles, int_, 2, kNoFrontDocument},
+	{"document::export_color_profiles", SI_export_color_profiles, int_, 2, kSettingsNoFrontDocument},
 	{"document::preflight", SI_preflight, int_, 3, kParameterMissingErr},
 	{"document::clean_storyscrap", SI_clean_storyscrap, int_},
 	{"document::show_invisibles", SI_show_invisibles, int_},
@@ -381,5 +381,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kDocSettingsRows = {kRows, std::size(kRows)};
+const rowtable kDocSettingsRows = {kDocSettingsIntrinsics, std::size(kDocSettingsIntrinsics)};
 }  // namespace script

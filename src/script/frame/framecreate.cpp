@@ -313,7 +313,7 @@ int64_t SI_polygon(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 2, 
 int64_t SI_star(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 3, frame::kStar); }
 int64_t SI_spline(cinterpreter& ip, callargs& a) { return shape_call(ip, a, 1, frame::kSpline); }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kFrameCreateIntrinsics[] = {
 	{"frame::create", SI_create, int_, 7, kParameterMissingErr},
 	{"frame::create2", SI_create2, int_, 7, kParameterMissingErr},
 	{"frame::create_textframe", SI_create_textframe, int_, 5, kParameterMissingErr},
@@ -331,5 +331,5 @@ const INTRINSIC kRows[] = {
 }  // namespace framerows
 
 namespace script {
-const rowtable kFrameCreateRows = {framerows::kRows, std::size(framerows::kRows)};
+const rowtable kFrameCreateRows = {framerows::kFrameCreateIntrinsics, std::size(framerows::kFrameCreateIntrinsics)};
 }  // namespace script

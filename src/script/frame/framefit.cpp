@@ -470,7 +470,7 @@ int64_t SI_fit(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kFrameFitIntrinsics[] = {
 	{"frame::fit", SI_fit, int_},
 	{"frame::fit_better", SI_fit, int_},
 };
@@ -480,5 +480,5 @@ const INTRINSIC kRows[] = {
 }  // namespace framerows
 
 namespace script {
-const rowtable kFrameFitRows = {framerows::kRows, std::size(framerows::kRows)};
+const rowtable kFrameFitRows = {framerows::kFrameFitIntrinsics, std::size(framerows::kFrameFitIntrinsics)};
 }  // namespace script

@@ -38,7 +38,7 @@ PMPoint rotate_about(const PMPoint& q, const PMPoint& pivot, double deg)
 		ToDouble(pivot.y) - dx * std::sin(a) + dy * std::cos(a));
 }
 
-chierarchy::PathType path_type(Geometry::BoundsKind kind)
+chierarchy::PathType path_type(Geometry::BoundsKindCode kind)
 {
 	switch (kind) {
 	case Geometry::kOuterStrokeBounds:
@@ -49,7 +49,7 @@ chierarchy::PathType path_type(Geometry::BoundsKind kind)
 	}
 }
 
-bool rotating_kind(Geometry::BoundsKind kind)
+bool rotating_kind(Geometry::BoundsKindCode kind)
 {
 	return kind == Geometry::kOuterStrokeBounds || kind == Geometry::kPathBounds || kind == Geometry::kInnerStrokeBounds;
 }
@@ -133,7 +133,7 @@ double spread_offset(chierarchy* item, ErrorCode* err)
 }
 
 ErrorCode bbox(const UIDRef& frameRef, PMReal& l, PMReal& t, PMReal& r, PMReal& b, bool spreadRel,
-	Geometry::BoundsKind kind, bool forExport)
+	Geometry::BoundsKindCode kind, bool forExport)
 {
 	chierarchy* item = frame::page_item(frameRef);
 	if (!item)
@@ -170,10 +170,10 @@ ErrorCode bbox(const UIDRef& frameRef, PMReal& l, PMReal& t, PMReal& r, PMReal& 
 
 PMRect_ get_bbox(const UIDRef& frameRef, int type)
 {
-	static const Geometry::BoundsKind kinds[] = {Geometry::kInnerStrokeBounds, Geometry::kPathBounds,
+	static const Geometry::BoundsKindCode kinds[] = {Geometry::kInnerStrokeBounds, Geometry::kPathBounds,
 		Geometry::kOuterStrokeBounds, Geometry::kRealSizeBounds, Geometry::kRealPathBounds,
 		Geometry::kRealInnerBounds};
-	const Geometry::BoundsKind kind = type >= 0 && type <= 5 ? kinds[type] : Geometry::kPathBounds;
+	const Geometry::BoundsKindCode kind = type >= 0 && type <= 5 ? kinds[type] : Geometry::kPathBounds;
 	PMReal l, t, r, b;
 	if (bbox(frameRef, l, t, r, b, false, kind, false) != 0)
 		return PMRect_();
@@ -374,7 +374,7 @@ int64_t SI_bbox(cinterpreter&, callargs& a)
 	if (!ref)
 		return kInvalidObjectErr;
 	PMReal l, t, r, b;
-	const Geometry::BoundsKind kind = a.integer(6) ? Geometry::kPathBounds : Geometry::kOuterStrokeBounds;
+	const Geometry::BoundsKindCode kind = a.integer(6) ? Geometry::kPathBounds : Geometry::kOuterStrokeBounds;
 	const ErrorCode e = frame::bbox(*ref, l, t, r, b, a.integer(5) != 0, kind, false);
 	if (e != 0) {
 		wlog("# frame::bbox failed with error %d\n", static_cast<int>(e));
@@ -390,7 +390,7 @@ int64_t SI_size(cinterpreter&, callargs& a)
 	if (!ref)
 		return kInvalidObjectErr;
 	PMReal l, t, r, b;
-	const Geometry::BoundsKind kind = a.integer(3) ? Geometry::kRealSizeBounds : Geometry::kRealPathBounds;
+	const Geometry::BoundsKindCode kind = a.integer(3) ? Geometry::kRealSizeBounds : Geometry::kRealPathBounds;
 	const ErrorCode e = frame::bbox(*ref, l, t, r, b, false, kind, false);
 	if (e != 0)
 		return e;

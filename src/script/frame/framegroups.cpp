@@ -467,7 +467,7 @@ int64_t SI_remove_sub_vomragroups(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kFrameGroupIntrinsics[] = {
 	{"frame::group", SI_group, int_},
 	{"frame::ungroup", SI_ungroup, int_},
 	{"frame::group_content", SI_group_content, int_, 2, kParameterMissingErr},
@@ -489,5 +489,5 @@ const INTRINSIC kRows[] = {
 }  // namespace framerows
 
 namespace script {
-const rowtable kFrameGroupRows = {framerows::kRows, std::size(framerows::kRows)};
+const rowtable kFrameGroupRows = {framerows::kFrameGroupIntrinsics, std::size(framerows::kFrameGroupIntrinsics)};
 }  // namespace script

@@ -251,7 +251,7 @@ int64_t SI_fit_image(cinterpreter& ip, callargs& a)
 	return frame::place_again(ref, false, 5, 0.0f, 1.0f);
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kFrameImageFitIntrinsics[] = {
 	{"frame::fit_image", SI_fit_image, int_},
 };
 
@@ -260,5 +260,5 @@ const INTRINSIC kRows[] = {
 }  // namespace framerows
 
 namespace script {
-const rowtable kFrameImageFitRows = {framerows::kRows, std::size(framerows::kRows)};
+const rowtable kFrameImageFitRows = {framerows::kFrameImageFitIntrinsics, std::size(framerows::kFrameImageFitIntrinsics)};
 }  // namespace script

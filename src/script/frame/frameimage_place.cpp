@@ -645,7 +645,7 @@ int64_t SI_reimport_list(cinterpreter&, callargs& a)
 	return a.object(0, kCLList) ? 0 : -50;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kFrameImageIntrinsics[] = {
 	{"frame::image_getpath", SI_image_getpath, string_, 2, 0},
 	{"frame::image_getpos", SI_image_getpos, int_},
 	{"frame::image_getsize", SI_image_getsize, int_},
@@ -678,5 +678,5 @@ const INTRINSIC kRows[] = {
 }  // namespace framerows
 
 namespace script {
-const rowtable kFrameImageRows = {framerows::kRows, std::size(framerows::kRows)};
+const rowtable kFrameImageRows = {framerows::kFrameImageIntrinsics, std::size(framerows::kFrameImageIntrinsics)};
 }  // namespace script

@@ -204,7 +204,7 @@ int64_t SI_get_url_importresult(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, ref ? std::string(URLLink::linkTagFromFrame(ref).fImportState.c_str()) : std::string());
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kFrameImageUrlIntrinsics[] = {
 	{"frame::link_url", SI_link_url, int_},
 	{"frame::embed_url", SI_embed_url, int_, 2, kParameterMissingErr},
 	{"frame::has_linked_url", SI_has_linked_url, int_},
@@ -226,5 +226,5 @@ const INTRINSIC kRows[] = {
 }  // namespace framerows
 
 namespace script {
-const rowtable kFrameImageUrlRows = {framerows::kRows, std::size(framerows::kRows)};
+const rowtable kFrameImageUrlRows = {framerows::kFrameImageUrlIntrinsics, std::size(framerows::kFrameImageUrlIntrinsics)};
 }  // namespace script

@@ -34,7 +34,7 @@ namespace frame {
 namespace {
 
 constexpr ErrorCode kNoFrameGeometryErr = 115;
-constexpr ErrorCode kPageNotFoundErr = 1219;
+constexpr ErrorCode kLayerPageNotFoundErr = 1219;
 constexpr ErrorCode kFrameNotFoundErr = 1244;
 
 // The value of an integer property; def when the item has none.
@@ -248,7 +248,7 @@ ErrorCode override_masteritem(const UIDRef& masterItem, int32 pgNum, UIDRef& new
 	if (!masterItem || !page_item(masterItem))
 		return -1;
 	if (pgNum < 1)
-		return kPageNotFoundErr;
+		return kLayerPageNotFoundErr;
 	cpage* p = page_of(masterItem.fDB, pgNum);
 	if (!p)
 		return -1;
@@ -496,7 +496,7 @@ int64_t SI_remove_masteritem_override(cinterpreter& ip, callargs& a)
 	return ref ? frame::remove_masteritem_override(ref) : kFrameNotFound;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kFrameLayerIntrinsics[] = {
 	{"frame::hide", SI_hide, int_},
 	{"frame::show", SI_show, int_},
 	{"frame::is_hidden", SI_is_hidden, int_},
@@ -525,5 +525,5 @@ const INTRINSIC kRows[] = {
 }  // namespace framerows
 
 namespace script {
-const rowtable kFrameLayerRows = {framerows::kRows, std::size(framerows::kRows)};
+const rowtable kFrameLayerRows = {framerows::kFrameLayerIntrinsics, std::size(framerows::kFrameLayerIntrinsics)};
 }  // namespace script

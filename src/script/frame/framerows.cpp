@@ -25,7 +25,7 @@ void put_floats(const callargs& a, int first, std::initializer_list<PMReal> valu
 
 namespace {
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kFrameIntrinsics[] = {
 	{"frame::is_valid", SI_is_valid, int_},
 	{"frame::bbox", SI_bbox, int_, 5, kParameterMissingErr},
 	{"frame::size", SI_size, int_, 3, kParameterMissingErr},
@@ -94,5 +94,5 @@ const INTRINSIC kRows[] = {
 }  // namespace framerows
 
 namespace script {
-const rowtable kFrameRows = {framerows::kRows, std::size(framerows::kRows)};
+const rowtable kFrameRows = {framerows::kFrameIntrinsics, std::size(framerows::kFrameIntrinsics)};
 }  // namespace script

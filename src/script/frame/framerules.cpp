@@ -124,7 +124,7 @@ namespace {
 using namespace framerows;
 using frame::scriptable::query_frame;
 
-constexpr int64_t kTagAttributesErr = 802;
+constexpr int64_t kRuleTagAttributesErr = 802;
 
 // Nails and magnets: without frame-policy data the engine refuses (-1);
 // missing arguments and frames answer 0 as the rows always did.
@@ -159,7 +159,7 @@ int64_t SI_list_magnets(cinterpreter& ip, callargs& a)
 	const int64_t side = a.integer(2);
 	if (side < 0 || side > 3)
 		return 302;
-	return kTagAttributesErr;
+	return kRuleTagAttributesErr;
 }
 
 // No handle names a chain: every handle answers like the 0 handle.
@@ -171,7 +171,7 @@ int64_t SI_get_magnet_reference(cinterpreter& ip, callargs& a)
 		return kItemEmptyErr;
 	if (!frame::page_item(query_frame(ip, a, 1)))
 		return kFrameNotFound;
-	return kTagAttributesErr;
+	return kRuleTagAttributesErr;
 }
 
 int64_t SI_store_magnet_distances(cinterpreter& ip, callargs& a)
@@ -287,7 +287,7 @@ int64_t SI_get_area_build_placed_into(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kFrameRuleIntrinsics[] = {
 	{"frame::get_nail", SI_get_nail, int_, 2, 0},
 	{"frame::set_nail", SI_set_nail, int_, 2, 0},
 	{"frame::set_magnet", SI_set_magnet, int_, 2, 0},
@@ -319,5 +319,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kFrameRuleRows = {kRows, std::size(kRows)};
+const rowtable kFrameRuleRows = {kFrameRuleIntrinsics, std::size(kFrameRuleIntrinsics)};
 }  // namespace script

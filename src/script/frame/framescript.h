@@ -30,7 +30,7 @@ class callargs;
 namespace Geometry {
 // Bounds kinds: 0 outer stroke, 1 path, 3 inner stroke, 4 to 6 the same
 // three without rotation; other values count as path bounds.
-enum BoundsKind : int32 {
+enum BoundsKindCode : int32 {
 	kOuterStrokeBounds = 0,
 	kPathBounds = 1,
 	kInnerStrokeBounds = 3,
@@ -46,7 +46,7 @@ namespace frame {
 // spreadRel), rotation applied for kinds 0, 1 and 3 unless forExport. -1
 // for a reference that names no page item (outputs untouched), else 0.
 ErrorCode bbox(const UIDRef& frameRef, PMReal& l, PMReal& t, PMReal& r, PMReal& b, bool spreadRel,
-	Geometry::BoundsKind kind, bool forExport);
+	Geometry::BoundsKindCode kind, bool forExport);
 // Pages to the left of the item's page in its spread: their widths.
 double spread_offset(chierarchy* item, ErrorCode* err = nullptr);
 

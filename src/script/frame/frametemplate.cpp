@@ -282,7 +282,7 @@ int64_t SI_set_smart_item_data(cinterpreter& ip, callargs& a)
 	return d.write();
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kFrameTemplateIntrinsics[] = {
 	{"frame::get_page_element", SI_get_page_element, int_},
 	{"frame::get_template", SI_get_template, int_},
 	{"frame::get_chapter_id", SI_get_chapter_id, int_},
@@ -293,5 +293,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kFrameTemplateRows = {kRows, std::size(kRows)};
+const rowtable kFrameTemplateRows = {kFrameTemplateIntrinsics, std::size(kFrameTemplateIntrinsics)};
 }  // namespace script

@@ -268,7 +268,7 @@ int64_t SI_shows_textend(cinterpreter& ip, callargs& a)
 	return last && last != ref ? 2 : 1;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kFrameTextIntrinsics[] = {
 	{"frame::insert", SI_insert, int_, 2, kParameterMissingErr},
 	{"frame::rinsert", SI_rinsert, int_, 2, kParameterMissingErr},
 	{"frame::append", SI_append, int_, 2, kParameterMissingErr},
@@ -287,5 +287,5 @@ const INTRINSIC kRows[] = {
 }  // namespace framerows
 
 namespace script {
-const rowtable kFrameTextRows = {framerows::kRows, std::size(framerows::kRows)};
+const rowtable kFrameTextRows = {framerows::kFrameTextIntrinsics, std::size(framerows::kFrameTextIntrinsics)};
 }  // namespace script

@@ -28,7 +28,7 @@ namespace {
 constexpr ErrorCode kHierarchyNotFoundErr = 1107;
 constexpr ErrorCode kParentFrameNotFoundErr = 1121;
 constexpr ErrorCode kTextModelErr = 200;
-constexpr double kDefaultGutter = 12.0;
+constexpr double kThreadDefaultGutter = 12.0;
 
 ctextmodel* parent_story(const chierarchy* item)
 {
@@ -103,7 +103,7 @@ ErrorCode create_columns(const UIDRef& frameRef, int32 numCols, const PMReal& gu
 	if (numCols < 0)
 		return kInvalidObjectErr;
 	item->fColumns = numCols;
-	item->fGutter = gutter < PMReal(0.0) ? PMReal(kDefaultGutter) : gutter;
+	item->fGutter = gutter < PMReal(0.0) ? PMReal(kThreadDefaultGutter) : gutter;
 	return 0;
 }
 
@@ -379,7 +379,7 @@ int64_t SI_textframe(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kFrameThreadIntrinsics[] = {
 	{"frame::link", SI_link, int_, 2, kParameterMissingErr},
 	{"frame::get_link", SI_get_link, int_, 2, kParameterMissingErr},
 	{"frame::isinline", SI_is_inline, int_},
@@ -407,5 +407,5 @@ const INTRINSIC kRows[] = {
 }  // namespace framerows
 
 namespace script {
-const rowtable kFrameThreadRows = {framerows::kRows, std::size(framerows::kRows)};
+const rowtable kFrameThreadRows = {framerows::kFrameThreadIntrinsics, std::size(framerows::kFrameThreadIntrinsics)};
 }  // namespace script

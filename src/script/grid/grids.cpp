@@ -319,7 +319,7 @@ double pick_bottom(const grid::box& b) { return b.bottom; }
 double pick_width(const grid::box& b) { return b.right - b.left; }
 double pick_height(const grid::box& b) { return b.bottom - b.top; }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kGridIntrinsics[] = {
 	{"grid::left", GR_value<pick_left>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
 	{"grid::top", GR_value<pick_top>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
 	{"grid::right", GR_value<pick_right>, float_, 2, float_slot(static_cast<float>(grid::kNotFound))},
@@ -331,5 +331,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kGridRows = {kRows, std::size(kRows)};
+const rowtable kGridRows = {kGridIntrinsics, std::size(kGridIntrinsics)};
 }  // namespace script

@@ -121,7 +121,7 @@ int64_t SI_get_source(cinterpreter& ip, callargs& a)
 	return a.value(1);
 }
 
-const INTRINSIC rows[] = {
+const INTRINSIC kHyperlinkIntrinsics[] = {
 	{"hyperlink::create_urldest", SI_create_urldest, int_, 5, kParameterMissingErr},
 	{"hyperlink::name", SI_name, string_},
 	{"hyperlink::destination", SI_destination, int_, 2, 0},
@@ -138,5 +138,5 @@ const INTRINSIC rows[] = {
 }  // namespace hyperlink::scriptable
 
 namespace script {
-const rowtable kHyperlinkRows = {hyperlink::scriptable::rows, std::size(hyperlink::scriptable::rows)};
+const rowtable kHyperlinkRows = {hyperlink::scriptable::kHyperlinkIntrinsics, std::size(hyperlink::scriptable::kHyperlinkIntrinsics)};
 }

@@ -257,7 +257,7 @@ int64_t SI_barcode(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kImageIntrinsics[] = {
 	{"image::new", SI_new, int_},
 	{"image::alloc", SI_new, int_},
 	{"image::delete", SI_release, int_},
@@ -275,5 +275,5 @@ const INTRINSIC kRows[] = {
 }  // namespace imagerows
 
 namespace script {
-const rowtable kImageRows = {imagerows::kRows, std::size(imagerows::kRows)};
+const rowtable kImageRows = {imagerows::kImageIntrinsics, std::size(imagerows::kImageIntrinsics)};
 }  // namespace script

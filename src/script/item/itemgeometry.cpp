@@ -26,7 +26,7 @@ namespace itemlist {
 
 namespace {
 
-constexpr ErrorCode kDocNotFound = 201;
+constexpr ErrorCode kGeometryDocNotFound = 201;
 constexpr ErrorCode kPageNotFound = 1219;
 
 int32 page_num_of(cdocument* doc, chierarchy* item)
@@ -87,7 +87,7 @@ ErrorCode move_items_to(const UIDList& items, const PMReal& left, const PMReal& 
 		return kItemEmptyErr;
 	cdocument* doc = items.fDB->get_document();
 	if (!doc)
-		return kDocNotFound;
+		return kGeometryDocNotFound;
 	if (newPage > 0) {
 		// The page is checked before anything moves.
 		cpage* target = newPage <= doc->count_pages() ? doc->get_page(static_cast<uint32>(newPage - 1)) : nullptr;
@@ -281,7 +281,7 @@ int64_t SI_fitframe(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kItemGeometryIntrinsics[] = {
 	{"item::fitframe", SI_fitframe, int_},
 	{"item::fitframe_better", SI_fitframe, int_},
 	{"itemlist::bbox", SI_bbox, int_, 5, kParameterMissingErr},
@@ -296,5 +296,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kItemGeometryRows = {kRows, std::size(kRows)};
+const rowtable kItemGeometryRows = {kItemGeometryIntrinsics, std::size(kItemGeometryIntrinsics)};
 }  // namespace script

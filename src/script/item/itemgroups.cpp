@@ -286,7 +286,7 @@ int64_t SI_remove_vomragroup(cinterpreter& ip, callargs& a)
 	return itemlist::remove_vomragroup(doc, group_arg(doc, a, 1), a.integer(2) != 0);
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kItemGroupIntrinsics[] = {
 	{"itemlist::are_members_of", SI_are_members_of, int_, 2, -1},
 	{"itemlist::add_to_vomragroup", SI_add_to_vomragroup, int_, 2, -1},
 	{"itemlist::remove_from_vomragroup", SI_remove_from_vomragroup, int_, 2, -1},
@@ -297,5 +297,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kItemGroupRows = {kRows, std::size(kRows)};
+const rowtable kItemGroupRows = {kItemGroupIntrinsics, std::size(kItemGroupIntrinsics)};
 }  // namespace script

@@ -184,7 +184,7 @@ int64_t SI_convert_to_trailer(cinterpreter&, callargs& a)
 	return -1;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kItemListServiceIntrinsics[] = {
 	{"itemlist::write_frame_info", SI_write_frame_info, int_},
 	{"itemlist::write_frame_info2", SI_write_frame_info2, int_},
 	{"itemlist::apply_frame_info", SI_apply_frame_info, int_},
@@ -208,5 +208,5 @@ const INTRINSIC kRows[] = {
 }  // namespace itemlistservices
 
 namespace script {
-const rowtable kItemListServiceRows = {itemlistservices::kRows, std::size(itemlistservices::kRows)};
+const rowtable kItemListServiceRows = {itemlistservices::kItemListServiceIntrinsics, std::size(itemlistservices::kItemListServiceIntrinsics)};
 }  // namespace script

@@ -465,7 +465,7 @@ int64_t SI_empty_of_list(cinterpreter& ip, callargs& a)
 	return l ? ip.alloc(kItemlist, new UIDList(l->GetDataBase())) : 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kItemQueryIntrinsics[] = {
 	{"itemlist::allframes", SI_allframes, int_},
 	{"itemlist::allframes_of_doc", SI_allframes_of_doc, int_},
 	{"itemlist::pageframes", SI_pageframes, int_},
@@ -487,5 +487,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kItemQueryRows = {kRows, std::size(kRows)};
+const rowtable kItemQueryRows = {kItemQueryIntrinsics, std::size(kItemQueryIntrinsics)};
 }  // namespace script

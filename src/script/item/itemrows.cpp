@@ -268,7 +268,7 @@ int64_t SI_item_get_document_uid(cinterpreter& ip, callargs& a)
 
 // --- itemlist:: list objects ---
 
-int64_t SI_alloc(cinterpreter& ip, callargs&)
+int64_t SI_item_alloc(cinterpreter& ip, callargs&)
 {
 	cdocument* doc = GetFrontDocument();
 	return ip.alloc(kItemlist, new UIDList(doc ? &doc->fDB : nullptr));
@@ -647,7 +647,7 @@ int64_t SI_lol_next(cinterpreter&, callargs& a) { return walk(a, 1); }
 int64_t SI_lol_prev(cinterpreter&, callargs& a) { return walk(a, 2); }
 int64_t SI_lol_last(cinterpreter&, callargs& a) { return walk(a, 3); }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kItemIntrinsics[] = {
 	{"item::assign", SI_item_assign, int_, 2, 0},
 	{"item::delete", SI_item_release, int_},
 	{"item::release", SI_item_release, int_},
@@ -658,7 +658,7 @@ const INTRINSIC kRows[] = {
 	{"item::define", SI_item_define, int_, 3, kParameterMissingErr},
 	{"item::get_persistent_uid", SI_item_get_persistent_uid, int_},
 	{"item::get_document_uid", SI_item_get_document_uid, int_, 2, 0},
-	{"itemlist::alloc", SI_alloc, int_},
+	{"itemlist::alloc", SI_item_alloc, int_},
 	{"itemlist::release", SI_release, int_},
 	{"itemlist::length", SI_length, int_},
 	{"itemlist::get", SI_get, int_, 3, 0},
@@ -697,5 +697,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kItemRows = {kRows, std::size(kRows)};
+const rowtable kItemRows = {kItemIntrinsics, std::size(kItemIntrinsics)};
 }  // namespace script

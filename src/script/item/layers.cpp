@@ -25,7 +25,7 @@ const char* const kLayerCopyScriptTag = "VOMRA_LayerCopy_Old_UID";
 
 namespace {
 
-constexpr ErrorCode kNoFrontDocument = 114;
+constexpr ErrorCode kLayerNoFrontDocument = 114;
 constexpr ErrorCode kCannotFindLayer = 1200;
 constexpr ErrorCode kTooManyLayers = 1210;
 constexpr ErrorCode kDuplicateLayerName = 1211;
@@ -140,7 +140,7 @@ ErrorCode rename(const UIDRef& layerRef, const cstring& newName)
 {
 	cdocument* doc = doc_of_layer(layerRef);
 	if (!doc || !layerRef)
-		return kNoFrontDocument;
+		return kLayerNoFrontDocument;
 	cstring n = newName;
 	if (!n.empty() && taken(doc, n))
 		return kDuplicateLayerName;
@@ -155,7 +155,7 @@ ErrorCode rename_all(const UIDRef& docRef, const cstring& prefix)
 {
 	cdocument* doc = doc_of_ref(docRef);
 	if (!doc)
-		return kNoFrontDocument;
+		return kLayerNoFrontDocument;
 	const int32 n = doc->count_layer();
 	std::vector<UID> uids;
 	std::vector<cstring> old;
@@ -210,7 +210,7 @@ ErrorCode sort(const UIDRef& docRef)
 {
 	cdocument* doc = doc_of_ref(docRef);
 	if (!doc)
-		return kNoFrontDocument;
+		return kLayerNoFrontDocument;
 	const int32 n = doc->count_layer();
 	if (n < 3)
 		return 0;
@@ -234,7 +234,7 @@ ErrorCode select(const UIDRef& layerRef)
 {
 	cdocument* doc = doc_of_layer(layerRef);
 	if (!doc)
-		return kNoFrontDocument;
+		return kLayerNoFrontDocument;
 	if (!layer_of(layerRef))
 		return 1201;
 	doc->fFrontLayer = layerRef.fUID;
@@ -247,7 +247,7 @@ ErrorCode rename_prefixed(const UIDRef& old, const cstring& prefix)
 {
 	cdocument* doc = doc_of_layer(old);
 	if (!doc || !old)
-		return kNoFrontDocument;
+		return kLayerNoFrontDocument;
 	const cstring n = default_name(UIDRef(old.fDB, old.fDB->GetRootUID()), prefix);
 	if (n.empty())
 		return kTooManyLayers;
@@ -258,7 +258,7 @@ ErrorCode add_plain(const UIDRef& docRef, const cstring& testedName, const UIDRe
 {
 	cdocument* doc = doc_of_ref(docRef);
 	if (!doc)
-		return kNoFrontDocument;
+		return kLayerNoFrontDocument;
 	// A before layer of another document counts as none.
 	const UIDRef b = doc_of_layer(before) == doc && layer_of(before) ? before : UIDRef();
 	if (const ErrorCode r = doc->add_layer(testedName, b); r != 0)
@@ -273,7 +273,7 @@ ErrorCode add(const UIDRef& docRef, const cstring& layerName, const UIDRef& befo
 {
 	cdocument* doc = doc_of_ref(docRef);
 	if (!doc)
-		return kNoFrontDocument;
+		return kLayerNoFrontDocument;
 	if (!layerName.empty() && taken(doc, layerName))
 		return doSelect ? select(find(docRef, layerName)) : 0;
 	const cstring n = layerName.empty() ? default_name(docRef, "") : layerName;
@@ -285,7 +285,7 @@ ErrorCode add(const UIDRef& docRef, const cstring& layerName, const UIDRef& befo
 ErrorCode add_prefixed(const UIDRef& docRef, const cstring& prefix, const UIDRef& before, bool doSelect)
 {
 	if (!doc_of_ref(docRef))
-		return kNoFrontDocument;
+		return kLayerNoFrontDocument;
 	const cstring n = default_name(docRef, prefix);
 	if (n.empty())
 		return kTooManyLayers;
@@ -443,7 +443,7 @@ int64_t move_by(callargs& a, bool mvIndex, bool beforeIndex)
 {
 	return layer::move(layer_arg(a, 0, mvIndex), layer_arg(a, 1, beforeIndex));
 }
-int64_t SI_move(cinterpreter&, callargs& a) { return move_by(a, false, false); }
+int64_t SI_layer_move(cinterpreter&, callargs& a) { return move_by(a, false, false); }
 int64_t SI_move_ni(cinterpreter&, callargs& a) { return move_by(a, false, true); }
 int64_t SI_move_ii(cinterpreter&, callargs& a) { return move_by(a, true, true); }
 int64_t SI_move_in(cinterpreter&, callargs& a) { return move_by(a, true, false); }
@@ -540,7 +540,7 @@ int64_t SI_copy(cinterpreter&, callargs& a) { return copy_by(a, false, false); }
 int64_t SI_copy_ni(cinterpreter&, callargs& a) { return copy_by(a, false, true); }
 int64_t SI_copy_ii(cinterpreter&, callargs& a) { return copy_by(a, true, true); }
 int64_t SI_copy_in(cinterpreter&, callargs& a) { return copy_by(a, true, false); }
-int64_t SI_select(cinterpreter&, callargs& a) { return select_by(a, false); }
+int64_t SI_layer_select(cinterpreter&, callargs& a) { return select_by(a, false); }
 int64_t SI_select_i(cinterpreter&, callargs& a) { return select_by(a, true); }
 
 int64_t set_visible_by(callargs& a, bool byIndex)
@@ -581,7 +581,7 @@ int64_t remove_by(callargs& a, bool byIndex)
 		return 1200;
 	return doc->remove_layer(l.fUID);
 }
-int64_t SI_remove(cinterpreter&, callargs& a) { return remove_by(a, false); }
+int64_t SI_layer_remove(cinterpreter&, callargs& a) { return remove_by(a, false); }
 int64_t SI_remove_i(cinterpreter&, callargs& a) { return remove_by(a, true); }
 
 int64_t SI_get_printable(cinterpreter&, callargs& a)
@@ -603,8 +603,8 @@ int64_t SI_set_printable(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kRows[] = {
-	{"layer::select", SI_select, int_, 1, kArgMissing},
+const INTRINSIC kLayerIntrinsics[] = {
+	{"layer::select", SI_layer_select, int_, 1, kArgMissing},
 	{"layer::select_i", SI_select_i, int_, 1, kArgMissing},
 	{"layer::set_visible", SI_set_visible, int_, 2, kArgMissing},
 	{"layer::set_visible_i", SI_set_visible_i, int_, 2, kArgMissing},
@@ -612,7 +612,7 @@ const INTRINSIC kRows[] = {
 	{"layer::lock_i", SI_lock_i, int_, 1, 1115},
 	{"layer::unlock", SI_unlock, int_, 1, 1115},
 	{"layer::unlock_i", SI_unlock_i, int_, 1, 1115},
-	{"layer::remove", SI_remove, int_, 1, kArgMissing},
+	{"layer::remove", SI_layer_remove, int_, 1, kArgMissing},
 	{"layer::remove_i", SI_remove_i, int_, 1, kArgMissing},
 	{"layer::get_printable", SI_get_printable, int_, 1, 0},
 	{"layer::set_printable", SI_set_printable, int_, 1, 1115},
@@ -631,7 +631,7 @@ const INTRINSIC kRows[] = {
 	{"layer::rename_i", SI_rename_i, int_, 2, kArgMissing},
 	{"layer::rename_all", bind<&rename_all_front>, int_},
 	{"layer::sort", bind<&sort_front>, int_},
-	{"layer::move", SI_move, int_, 2, kArgMissing},
+	{"layer::move", SI_layer_move, int_, 2, kArgMissing},
 	{"layer::move_ni", SI_move_ni, int_, 2, kArgMissing},
 	{"layer::move_ii", SI_move_ii, int_, 2, kArgMissing},
 	{"layer::move_in", SI_move_in, int_, 2, kArgMissing},
@@ -654,5 +654,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kLayerRows = {kRows, std::size(kRows)};
+const rowtable kLayerRows = {kLayerIntrinsics, std::size(kLayerIntrinsics)};
 }  // namespace script

@@ -32,7 +32,7 @@ using namespace script;
 namespace page {
 
 namespace {
-constexpr ErrorCode kDocNotFound = 201;
+constexpr ErrorCode kPageRowDocNotFound = 201;
 constexpr ErrorCode kPageNotFound = 1219;
 }  // namespace
 
@@ -91,7 +91,7 @@ ErrorCode create(cdocument* doc, long pages, long atPos, const cstring& masterNa
 	if (pages <= 0)
 		return -1;
 	if (!doc)
-		return kDocNotFound;
+		return kPageRowDocNotFound;
 	// A name that matches no master is ignored: the pages take their
 	// neighbour's master.
 	const UID master = get_master_byname(doc, masterName);
@@ -110,7 +110,7 @@ ErrorCode create(cdocument* doc, long pages, long atPos, const cstring& masterNa
 ErrorCode duplicate(cdocument* doc, long number, bool recreateGroups)
 {
 	if (!doc)
-		return kDocNotFound;
+		return kPageRowDocNotFound;
 	const UIDRef srcRef = get(doc, number);
 	cpage* src = srcRef ? dynamic_cast<cpage*>(srcRef.get_data()) : nullptr;
 	if (!src)
@@ -152,7 +152,7 @@ ErrorCode duplicate(cdocument* doc, long number, bool recreateGroups)
 ErrorCode remove(cdocument* doc, long number)
 {
 	if (!doc)
-		return kDocNotFound;
+		return kPageRowDocNotFound;
 	if (number < 1 || number > doc->count_pages())
 		return kPageNotFound;
 	cpage* p = doc->get_page(static_cast<uint32>(number - 1));
@@ -193,7 +193,7 @@ ErrorCode crop(cdocument* doc, long ipg, bool keepMargins)
 ErrorCode move(cdocument* doc, long from, long behind)
 {
 	if (!doc)
-		return kDocNotFound;
+		return kPageRowDocNotFound;
 	const long n = doc->count_pages();
 	if (from <= 0 || from > n)
 		from = n;
@@ -290,7 +290,7 @@ ErrorCode set_number(const UIDRef& pageRef, long start, const cstring& name, con
 ErrorCode masteritems_load(cdocument* doc, long number)
 {
 	if (!doc)
-		return kDocNotFound;
+		return kPageRowDocNotFound;
 	const long n = doc->count_pages();
 	if (number == 0 || number > n)
 		return 0;
@@ -394,13 +394,13 @@ cpage* page_arg(const callargs& a, int i)
 	return r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
 }
 
-cdocument* doc_arg(cinterpreter& ip, const callargs& a, int i)
+cdocument* page_doc_arg(cinterpreter& ip, const callargs& a, int i)
 {
 	const UIDRef d = document::scriptable::query_docref(ip, a, i);
 	return d.fDB ? d.fDB->get_document() : nullptr;
 }
 
-int64_t SI_get(cinterpreter&, callargs& a)
+int64_t SI_page_get(cinterpreter&, callargs& a)
 {
 	const UIDRef* r = a.count() ? static_cast<const UIDRef*>(a.object(0, kUIDRef)) : nullptr;
 	return r ? page::get2(*r) : 1;
@@ -429,10 +429,10 @@ int64_t SI_get_str(cinterpreter& ip, callargs& a)
 
 int64_t SI_duplicate(cinterpreter& ip, callargs& a)
 {
-	return page::duplicate(doc_arg(ip, a, 0), static_cast<long>(a.integer(1, 1)), a.integer(2, 0) != 0);
+	return page::duplicate(page_doc_arg(ip, a, 0), static_cast<long>(a.integer(1, 1)), a.integer(2, 0) != 0);
 }
 
-int64_t SI_create(cinterpreter&, callargs& a)
+int64_t SI_page_create(cinterpreter&, callargs& a)
 {
 	cdocument* doc = GetFrontDocument();
 	long atPos = static_cast<long>(a.integer(1, -1));
@@ -455,7 +455,7 @@ int64_t SI_create(cinterpreter&, callargs& a)
 	return 0;
 }
 
-int64_t SI_remove(cinterpreter&, callargs& a)
+int64_t SI_page_remove(cinterpreter&, callargs& a)
 {
 	return page::remove(GetFrontDocument(), static_cast<long>(a.integer(0, 1)));
 }
@@ -526,7 +526,7 @@ int64_t SI_masteritems_load(cinterpreter&, callargs& a)
 
 int64_t SI_set_number(cinterpreter& ip, callargs& a)
 {
-	const UIDRef r = page::get(doc_arg(ip, a, 0), static_cast<long>(a.integer(1)));
+	const UIDRef r = page::get(page_doc_arg(ip, a, 0), static_cast<long>(a.integer(1)));
 	if (!r)
 		return kPageNotFound;
 	std::string name = "--ignore--", marker = "--ignore--";
@@ -540,7 +540,7 @@ int64_t SI_set_number(cinterpreter& ip, callargs& a)
 
 int64_t SI_get_spread(cinterpreter& ip, callargs& a)
 {
-	cdocument* doc = doc_arg(ip, a, 0);
+	cdocument* doc = page_doc_arg(ip, a, 0);
 	if (!doc)
 		return 201;
 	const UIDRef r = page::get(doc, static_cast<long>(a.integer(1)));
@@ -556,7 +556,7 @@ int64_t SI_get_str_by_index(cinterpreter& ip, callargs& a)
 {
 	cstring s;
 	if (a.count() > 2) {
-		cdocument* doc = doc_arg(ip, a, 1);
+		cdocument* doc = page_doc_arg(ip, a, 1);
 		const UIDRef r = page::get(doc, static_cast<long>(a.integer(2)));
 		if (r)
 			s = page::get_str(r, a.integer(3, 1) != 0, a.integer(4, 1) != 0, static_cast<int32>(a.integer(5, 0)));
@@ -566,7 +566,7 @@ int64_t SI_get_str_by_index(cinterpreter& ip, callargs& a)
 
 int64_t SI_move(cinterpreter& ip, callargs& a)
 {
-	return page::move(doc_arg(ip, a, 0), static_cast<long>(a.integer(1, 1)), static_cast<long>(a.integer(2, 1)));
+	return page::move(page_doc_arg(ip, a, 0), static_cast<long>(a.integer(1, 1)), static_cast<long>(a.integer(2, 1)));
 }
 
 // Columns are not modelled: one column without gutter.
@@ -616,7 +616,7 @@ int64_t SI_get_info(cinterpreter& ip, callargs& a)
 		return -1;
 	int32 value = 0;
 	cstring text;
-	if (const ErrorCode r = page::get_info(doc_arg(ip, a, 0), static_cast<long>(a.integer(1)), slot, value, text); r != 0)
+	if (const ErrorCode r = page::get_info(page_doc_arg(ip, a, 0), static_cast<long>(a.integer(1)), slot, value, text); r != 0)
 		return r;
 	// Through the bounded writers: a text into a string argument, a number
 	// into an int variable (nothing for 0 or another kind).
@@ -637,7 +637,7 @@ int64_t SI_set_info(cinterpreter& ip, callargs& a)
 	std::string text;
 	if (text_slot(slot))
 		a.text(3, text);
-	return page::set_info(doc_arg(ip, a, 0), static_cast<long>(a.integer(1)), slot,
+	return page::set_info(page_doc_arg(ip, a, 0), static_cast<long>(a.integer(1)), slot,
 		text_slot(slot) ? 0 : static_cast<int32>(a.integer(3)), text);
 }
 
@@ -663,7 +663,7 @@ int64_t SI_templates_element_info(cinterpreter&, callargs& a)
 	return -1;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kPageIntrinsics[] = {
 	{"page::get_type", SI_get_type, int_},
 	{"page::get_spread", SI_get_spread, int_, 2, -1},
 	{"page::set_number", SI_set_number, int_, 2, kParameterMissingErr},
@@ -681,10 +681,10 @@ const INTRINSIC kRows[] = {
 	{"page::templates::get_element_info_by_sequ", SI_templates_element_info, int_, 4, kParameterMissingErr},
 	{"page::templates::get_element_info_by_index", SI_templates_element_info, int_, 4, kParameterMissingErr},
 	{"page::crop", SI_crop, int_},
-	{"page::get", SI_get, int_},
+	{"page::get", SI_page_get, int_},
 	{"page::get_str", SI_get_str, string_, 1, 0},
-	{"page::create", SI_create, int_},
-	{"page::remove", SI_remove, int_},
+	{"page::create", SI_page_create, int_},
+	{"page::remove", SI_page_remove, int_},
 	{"page::get_size", SI_get_size, int_, 5, kParameterMissingErr},
 	{"page::get_margins", SI_get_margins, int_, 5, kParameterMissingErr},
 	{"page::set_margins", SI_set_margins, int_, 5, kParameterMissingErr},
@@ -693,5 +693,5 @@ const INTRINSIC kRows[] = {
 }  // namespace
 
 namespace script {
-const rowtable kPageRows = {kRows, std::size(kRows)};
+const rowtable kPageRows = {kPageIntrinsics, std::size(kPageIntrinsics)};
 }  // namespace script

@@ -173,7 +173,7 @@ int64_t SI_translate(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, text);
 }
 
-const INTRINSIC rows[] = {
+const INTRINSIC kMessageIntrinsics[] = {
 	{"beep", SI_beep, int_},
 	{"showmessage", SI_showmessage, int_},
 	{"showerror", SI_showerror, int_},
@@ -198,5 +198,5 @@ const INTRINSIC rows[] = {
 }  // namespace message
 
 namespace script {
-const rowtable kMessageRows = {message::scriptable::rows, std::size(message::scriptable::rows)};
+const rowtable kMessageRows = {message::scriptable::kMessageIntrinsics, std::size(message::scriptable::kMessageIntrinsics)};
 }

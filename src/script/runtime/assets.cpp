@@ -447,7 +447,7 @@ int64_t SF_aem_get_list(cinterpreter& ip, callargs& args)
 	return 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kAssetIntrinsics[] = {
 	{"file::aem_get_asset", SF_aem_get_asset, int_, 5, kParameterMissingErr},
 	{"file::aem_put_asset", SF_aem_put_asset, int_, 4, kParameterMissingErr},
 	{"datapool::aem_get_list", SF_aem_get_list, int_, 5, kParameterMissingErr},
@@ -455,6 +455,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kAssetRows = {kRows, std::size(kRows)};
+const rowtable kAssetRows = {kAssetIntrinsics, std::size(kAssetIntrinsics)};
 
 }  // namespace script

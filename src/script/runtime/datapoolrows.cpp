@@ -160,7 +160,7 @@ int64_t DP_get_main_template(cinterpreter&, callargs&) { return 0; }
 
 int64_t DP_get_template_name(cinterpreter& ip, callargs& args) { return ip.own_result(args, std::string()); }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kDatapoolIntrinsics[] = {
 	{"datapool::alloc", DP_alloc, int_},
 	{"datapool::release", DP_release, int_},
 	{"datapool::type", DP_type, int_},
@@ -177,6 +177,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kDatapoolRows = {kRows, std::size(kRows)};
+const rowtable kDatapoolRows = {kDatapoolIntrinsics, std::size(kDatapoolIntrinsics)};
 
 }  // namespace script

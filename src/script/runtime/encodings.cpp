@@ -135,7 +135,7 @@ int64_t SI_decode_base64(cinterpreter& ip, callargs& args)
 	return h;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kEncodingIntrinsics[] = {
 	{"utf8_to_tagged", SI_utf8_to_tagged, string_, 2, 0},
 	{"tagged_to_utf8", SI_tagged_to_utf8, string_, 2, 0},
 	{"wchar_to_tagged", SI_wchar_to_tagged, string_, 2, 0},
@@ -153,6 +153,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kEncodingRows = {kRows, std::size(kRows)};
+const rowtable kEncodingRows = {kEncodingIntrinsics, std::size(kEncodingIntrinsics)};
 
 }  // namespace script

@@ -570,7 +570,7 @@ long read_number(std::string_view tag, std::string_view key)
 	return -1;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kFileIntrinsics[] = {
 	{"file::size", SI_size, int_},
 	{"file::open", SI_open, int_, 2, -1},
 	{"file::write", SI_write, int_, 2, 0},
@@ -606,7 +606,7 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kFileRows = {kRows, std::size(kRows)};
+const rowtable kFileRows = {kFileIntrinsics, std::size(kFileIntrinsics)};
 
 cfile script_file(const std::string& path)
 {

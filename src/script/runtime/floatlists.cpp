@@ -97,23 +97,23 @@ struct floatlist_traits {
 	}
 };
 
-using rows = listrows<floatlist_traits>;
+using floatrows = listrows<floatlist_traits>;
 
-int64_t SC_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kFloatList, new FloatListCl); }
+int64_t SC_float_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kFloatList, new FloatListCl); }
 
 // Row fields of the rows below: 2 arguments (insert 3), the missing value
 // for fewer.
-int64_t SC_get(cinterpreter&, callargs& a)
+int64_t SC_float_get(cinterpreter&, callargs& a)
 {
-	FloatListCl* l = rows::arg(a);
+	FloatListCl* l = floatrows::arg(a);
 	if (!l)
 		return kMissing;
 	return answer(l->get_object(static_cast<SInt32>(a.value(1)), a.integer(2) != 0));
 }
 
-int64_t SC_get_pos(cinterpreter&, callargs& a)
+int64_t SC_float_get_pos(cinterpreter&, callargs& a)
 {
-	FloatListCl* l = rows::arg(a);
+	FloatListCl* l = floatrows::arg(a);
 	if (!l)
 		return -1;
 	// The walk uses the list's cursor and goes to the end: the last equal
@@ -126,18 +126,18 @@ int64_t SC_get_pos(cinterpreter&, callargs& a)
 	return found;
 }
 
-int64_t SC_append(cinterpreter&, callargs& a)
+int64_t SC_float_append(cinterpreter&, callargs& a)
 {
-	FloatListCl* l = rows::arg(a);
+	FloatListCl* l = floatrows::arg(a);
 	if (!l)
 		return kMissing;
 	l->append(a.number(1));
 	return callargs::real_result(a.number(1));
 }
 
-int64_t SC_insert(cinterpreter&, callargs& a)
+int64_t SC_float_insert(cinterpreter&, callargs& a)
 {
-	FloatListCl* l = rows::arg(a);
+	FloatListCl* l = floatrows::arg(a);
 	if (!l)
 		return kMissing;
 	const int64_t pos = a.value(1);
@@ -145,9 +145,9 @@ int64_t SC_insert(cinterpreter&, callargs& a)
 	return callargs::real_result(a.number(2));
 }
 
-int64_t SC_remove(cinterpreter&, callargs& a)
+int64_t SC_float_remove(cinterpreter&, callargs& a)
 {
-	FloatListCl* l = rows::arg(a);
+	FloatListCl* l = floatrows::arg(a);
 	if (!l)
 		return kMissing;
 	const float v = a.number(1);
@@ -162,29 +162,29 @@ int64_t SC_remove(cinterpreter&, callargs& a)
 	return kMissing;
 }
 
-const INTRINSIC kRows[] = {
-	{"floatlist::alloc", SC_alloc, int_},
-	{"floatlist::release", rows::release, int_},
-	{"floatlist::clear", rows::clear, int_},
-	{"floatlist::length", rows::length, int_},
-	{"floatlist::sort", rows::sort, int_},
-	{"floatlist::first", rows::cursor<0>, float_},
-	{"floatlist::next", rows::cursor<1>, float_},
-	{"floatlist::prev", rows::cursor<2>, float_},
-	{"floatlist::last", rows::cursor<3>, float_},
-	{"floatlist::get", SC_get, float_, 2, kMissing},
-	{"floatlist::get_pos", SC_get_pos, int_, 2, -1},
-	{"floatlist::append", SC_append, float_, 2, kMissing},
-	{"floatlist::insert", SC_insert, float_, 3, kMissing},
-	{"floatlist::remove", SC_remove, float_, 2, kMissing},
-	{"floatlist::remove_pos", rows::remove_pos, float_, 2, kMissing},
-	{"floatlist::to_xml", rows::to_xml, string_},
-	{"floatlist::from_xml", rows::from_xml, int_},
-	{"floatlist::add_all", rows::add_all, int_, 2, -1},
+const INTRINSIC kFloatListIntrinsics[] = {
+	{"floatlist::alloc", SC_float_alloc, int_},
+	{"floatlist::release", floatrows::release, int_},
+	{"floatlist::clear", floatrows::clear, int_},
+	{"floatlist::length", floatrows::length, int_},
+	{"floatlist::sort", floatrows::sort, int_},
+	{"floatlist::first", floatrows::cursor<0>, float_},
+	{"floatlist::next", floatrows::cursor<1>, float_},
+	{"floatlist::prev", floatrows::cursor<2>, float_},
+	{"floatlist::last", floatrows::cursor<3>, float_},
+	{"floatlist::get", SC_float_get, float_, 2, kMissing},
+	{"floatlist::get_pos", SC_float_get_pos, int_, 2, -1},
+	{"floatlist::append", SC_float_append, float_, 2, kMissing},
+	{"floatlist::insert", SC_float_insert, float_, 3, kMissing},
+	{"floatlist::remove", SC_float_remove, float_, 2, kMissing},
+	{"floatlist::remove_pos", floatrows::remove_pos, float_, 2, kMissing},
+	{"floatlist::to_xml", floatrows::to_xml, string_},
+	{"floatlist::from_xml", floatrows::from_xml, int_},
+	{"floatlist::add_all", floatrows::add_all, int_, 2, -1},
 };
 
 }  // namespace
 
-const rowtable kFloatListRows = {kRows, std::size(kRows)};
+const rowtable kFloatListRows = {kFloatListIntrinsics, std::size(kFloatListIntrinsics)};
 
 }  // namespace script

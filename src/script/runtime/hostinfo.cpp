@@ -128,7 +128,7 @@ int64_t SI_timer_get_start(cinterpreter&, callargs&)
 	return 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kHostInfoIntrinsics[] = {
 	{"system::login", SI_login, string_, 1, 0},
 	{"system::host", SI_host, string_, 1, 0},
 	{"system::currency", SI_currency, string_, 1, 0},
@@ -159,6 +159,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kHostInfoRows = {kRows, std::size(kRows)};
+const rowtable kHostInfoRows = {kHostInfoIntrinsics, std::size(kHostInfoIntrinsics)};
 
 }  // namespace script

@@ -150,30 +150,30 @@ idtype id_from_args(callargs& a, int i)
 
 // ---------------------------------------------------------------- idtype::
 
-int64_t SC_alloc(cinterpreter& ip, callargs& a)
+int64_t SC_id_alloc(cinterpreter& ip, callargs& a)
 {
 	return a.count() > 4 ? 0 : scvalues::new_handle(ip, kIdType, id_from_args(a, 0));
 }
 
-int64_t SC_alloc_4i(cinterpreter& ip, callargs& a)
+int64_t SC_id_alloc_4i(cinterpreter& ip, callargs& a)
 {
 	return scvalues::new_handle(ip, kIdType, idtype(a.value(0), a.value(1), a.value(2), static_cast<SInt32>(a.value(3))));
 }
 
-int64_t SC_clone(cinterpreter& ip, callargs& a)
+int64_t SC_id_clone(cinterpreter& ip, callargs& a)
 {
 	const scid_t* src = id_arg(a, 0);
 	return scvalues::new_handle(ip, kIdType, src ? idtype(*src) : idtype(0, 0, 0, cstring()));
 }
 
-int64_t SC_release(cinterpreter& ip, callargs& a)
+int64_t SC_id_release(cinterpreter& ip, callargs& a)
 {
 	if (scid_t* id = id_arg(a, 0))
 		ip.release(kIdType, id, true, false);
 	return 0;
 }
 
-int64_t SC_copy(cinterpreter&, callargs& a)
+int64_t SC_id_copy(cinterpreter&, callargs& a)
 {
 	scid_t* dest = id_arg(a, 0);
 	const scid_t* src = id_arg(a, 1);
@@ -184,7 +184,7 @@ int64_t SC_copy(cinterpreter&, callargs& a)
 
 // The numbers: 1 id, 2 id2, 3 id3, 4 id4.
 template <int which, class T = idtype>
-int64_t SC_number(cinterpreter&, callargs& a)
+int64_t SC_id_number(cinterpreter&, callargs& a)
 {
 	const idtype* id = id_arg<T>(a, 0);
 	if (!id)
@@ -193,7 +193,7 @@ int64_t SC_number(cinterpreter&, callargs& a)
 }
 
 template <int which, class T = idtype>
-int64_t SC_set_number(cinterpreter&, callargs& a)
+int64_t SC_id_set_number(cinterpreter&, callargs& a)
 {
 	idtype* id = id_arg<T>(a, 0);
 	if (!id)
@@ -203,7 +203,7 @@ int64_t SC_set_number(cinterpreter&, callargs& a)
 }
 
 template <class T = idtype>
-int64_t SC_set_stringid(cinterpreter&, callargs& a)
+int64_t SC_id_set_stringid(cinterpreter&, callargs& a)
 {
 	idtype* id = id_arg<T>(a, 0);
 	if (!id)
@@ -213,13 +213,13 @@ int64_t SC_set_stringid(cinterpreter&, callargs& a)
 }
 
 template <class T = idtype>
-int64_t SC_stringid(cinterpreter& ip, callargs& a)
+int64_t SC_id_stringid(cinterpreter& ip, callargs& a)
 {
 	idtype* id = id_arg<T>(a, 0);
 	return object_text(ip, a, 0, id ? &id->s1 : nullptr);
 }
 
-int64_t SC_is_equal(cinterpreter&, callargs& a)
+int64_t SC_id_is_equal(cinterpreter&, callargs& a)
 {
 	if (a.value(0) == a.value(1))
 		return 1;
@@ -231,7 +231,7 @@ int64_t SC_is_equal(cinterpreter&, callargs& a)
 scvalues::text_holder stParts[8];
 
 template <int part>
-int64_t SC_part(cinterpreter& ip, callargs& a)
+int64_t SC_id_part(cinterpreter& ip, callargs& a)
 {
 	return scvalues::hold_text(ip, stParts[part], scidtype::string_id_part(cstring(a.str(0)), part));
 }
@@ -239,7 +239,7 @@ int64_t SC_part(cinterpreter& ip, callargs& a)
 // One result text for the XML forms of ids and id lists.
 scvalues::text_holder stdXml;
 
-int64_t SC_to_xml(cinterpreter& ip, callargs& a)
+int64_t SC_id_to_xml(cinterpreter& ip, callargs& a)
 {
 	const scid_t* id = id_arg(a, 0);
 	if (!id)
@@ -247,7 +247,7 @@ int64_t SC_to_xml(cinterpreter& ip, callargs& a)
 	return scvalues::hold_text(ip, stdXml, scidtype::idtype_to_xml(*id, a.str(1, "recordid")));
 }
 
-int64_t SC_from_xml(cinterpreter& ip, callargs& a)
+int64_t SC_id_from_xml(cinterpreter& ip, callargs& a)
 {
 	std::string xml;
 	if (!a.text(0, xml))
@@ -307,13 +307,13 @@ void warn_classid(int64_t classid)
 		                     " and created an empty list.");
 }
 
-int64_t SC_list_new(cinterpreter& ip, callargs& a)
+int64_t SC_id_list_new(cinterpreter& ip, callargs& a)
 {
 	warn_classid(a.integer(0));
 	return ip.alloc(kIdTypeList, new scidlist_t);
 }
 
-int64_t SC_list_get(cinterpreter& ip, callargs& a)
+int64_t SC_id_list_get(cinterpreter& ip, callargs& a)
 {
 	scidlist_t* l = list_arg(a);
 	if (!l)
@@ -321,7 +321,7 @@ int64_t SC_list_get(cinterpreter& ip, callargs& a)
 	return handle(ip, kIdType, l->get_object(static_cast<SInt32>(a.value(1)), a.integer(2) != 0));
 }
 
-int64_t SC_list_get_pos(cinterpreter&, callargs& a)
+int64_t SC_id_list_get_pos(cinterpreter&, callargs& a)
 {
 	scidlist_t* l = list_arg(a);
 	const scid_t* id = id_arg(a, 1);
@@ -362,11 +362,11 @@ int64_t add_id(cinterpreter& ip, callargs& a, int64_t pos, int idArg, int values
 	return handle(ip, kIdType, o);
 }
 
-int64_t SC_list_append(cinterpreter& ip, callargs& a) { return add_id(ip, a, -1, 1, 1); }
+int64_t SC_id_list_append(cinterpreter& ip, callargs& a) { return add_id(ip, a, -1, 1, 1); }
 
-int64_t SC_list_insert(cinterpreter& ip, callargs& a) { return add_id(ip, a, a.value(1), 2, 2); }
+int64_t SC_id_list_insert(cinterpreter& ip, callargs& a) { return add_id(ip, a, a.value(1), 2, 2); }
 
-int64_t SC_list_remove(cinterpreter& ip, callargs& a)
+int64_t SC_id_list_remove(cinterpreter& ip, callargs& a)
 {
 	scidlist_t* l = list_arg(a);
 	scid_t* id = id_arg(a, 1);
@@ -376,7 +376,7 @@ int64_t SC_list_remove(cinterpreter& ip, callargs& a)
 	return 1;
 }
 
-int64_t SC_list_get_from_panel(cinterpreter& ip, callargs& a)
+int64_t SC_id_list_get_from_panel(cinterpreter& ip, callargs& a)
 {
 	scidlist_t* l = list_arg(a);
 	if (!l)
@@ -386,42 +386,42 @@ int64_t SC_list_get_from_panel(cinterpreter& ip, callargs& a)
 	return 0;
 }
 
-int64_t SC_list_mark_in_panel(cinterpreter&, callargs&)
+int64_t SC_id_list_mark_in_panel(cinterpreter&, callargs&)
 {
 	CAlert::WarningAlert(" idtypelist::mark_in_panel not available for vomra_pdf, no panels.");
 	return 0;
 }
 
-const INTRINSIC kRows[] = {
-	{"idtype::alloc", SC_alloc, int_},
-	{"idtype::new", SC_alloc, int_},
-	{"idtype::alloc_4i", SC_alloc_4i, int_, 4, 0},
-	{"idtype::clone", SC_clone, int_},
-	{"idtype::release", SC_release, int_},
-	{"idtype::copy", SC_copy, int_},
-	{"idtype::id", SC_number<1>, int_},
-	{"idtype::id2", SC_number<2>, int_},
-	{"idtype::id3", SC_number<3>, int_},
-	{"idtype::id4", SC_number<4>, int_},
-	{"idtype::stringid", SC_stringid<>, string_},
-	{"idtype::set_id", SC_set_number<1>, int_, 2, kParameterMissingErr},
-	{"idtype::set_id2", SC_set_number<2>, int_, 2, kParameterMissingErr},
-	{"idtype::set_id3", SC_set_number<3>, int_, 2, kParameterMissingErr},
-	{"idtype::set_id4", SC_set_number<4>, int_, 2, kParameterMissingErr},
-	{"idtype::set_stringid", SC_set_stringid<>, int_, 2, kParameterMissingErr},
-	{"idtype::is_equal", SC_is_equal, int_, 2, 0},
-	{"idtype::record_id", SC_part<0>, string_, 1, 0},
-	{"idtype::group_id", SC_part<1>, string_, 1, 0},
-	{"idtype::entity_id", SC_part<2>, string_, 1, 0},
-	{"idtype::entity_class", SC_part<3>, string_, 1, 0},
-	{"idtype::parent_record_id", SC_part<4>, string_, 1, 0},
-	{"idtype::parent_group_id", SC_part<5>, string_, 1, 0},
-	{"idtype::parent_entity_id", SC_part<6>, string_, 1, 0},
-	{"idtype::parent_entity_class", SC_part<7>, string_, 1, 0},
-	{"idtype::to_xml", SC_to_xml, string_},
-	{"idtype::from_xml", SC_from_xml, int_},
-	{"idtypelist::new", SC_list_new, int_},
-	{"idtypelist::alloc", SC_list_new, int_},
+const INTRINSIC kIdTypeIntrinsics[] = {
+	{"idtype::alloc", SC_id_alloc, int_},
+	{"idtype::new", SC_id_alloc, int_},
+	{"idtype::alloc_4i", SC_id_alloc_4i, int_, 4, 0},
+	{"idtype::clone", SC_id_clone, int_},
+	{"idtype::release", SC_id_release, int_},
+	{"idtype::copy", SC_id_copy, int_},
+	{"idtype::id", SC_id_number<1>, int_},
+	{"idtype::id2", SC_id_number<2>, int_},
+	{"idtype::id3", SC_id_number<3>, int_},
+	{"idtype::id4", SC_id_number<4>, int_},
+	{"idtype::stringid", SC_id_stringid<>, string_},
+	{"idtype::set_id", SC_id_set_number<1>, int_, 2, kParameterMissingErr},
+	{"idtype::set_id2", SC_id_set_number<2>, int_, 2, kParameterMissingErr},
+	{"idtype::set_id3", SC_id_set_number<3>, int_, 2, kParameterMissingErr},
+	{"idtype::set_id4", SC_id_set_number<4>, int_, 2, kParameterMissingErr},
+	{"idtype::set_stringid", SC_id_set_stringid<>, int_, 2, kParameterMissingErr},
+	{"idtype::is_equal", SC_id_is_equal, int_, 2, 0},
+	{"idtype::record_id", SC_id_part<0>, string_, 1, 0},
+	{"idtype::group_id", SC_id_part<1>, string_, 1, 0},
+	{"idtype::entity_id", SC_id_part<2>, string_, 1, 0},
+	{"idtype::entity_class", SC_id_part<3>, string_, 1, 0},
+	{"idtype::parent_record_id", SC_id_part<4>, string_, 1, 0},
+	{"idtype::parent_group_id", SC_id_part<5>, string_, 1, 0},
+	{"idtype::parent_entity_id", SC_id_part<6>, string_, 1, 0},
+	{"idtype::parent_entity_class", SC_id_part<7>, string_, 1, 0},
+	{"idtype::to_xml", SC_id_to_xml, string_},
+	{"idtype::from_xml", SC_id_from_xml, int_},
+	{"idtypelist::new", SC_id_list_new, int_},
+	{"idtypelist::alloc", SC_id_list_new, int_},
 	{"idtypelist::delete", idrows::release, int_},
 	{"idtypelist::release", idrows::release, int_},
 	{"idtypelist::length", idrows::length, int_},
@@ -429,19 +429,19 @@ const INTRINSIC kRows[] = {
 	{"idtypelist::next", idrows::cursor<1>, int_},
 	{"idtypelist::prev", idrows::cursor<2>, int_},
 	{"idtypelist::last", idrows::cursor<3>, int_},
-	{"idtypelist::get", SC_list_get, int_, 2, 0},
-	{"idtypelist::get_pos", SC_list_get_pos, int_, 2, -1},
-	{"idtypelist::append", SC_list_append, int_},
-	{"idtypelist::insert", SC_list_insert, int_, 3, 0},
-	{"idtypelist::remove", SC_list_remove, int_, 2, 0},
+	{"idtypelist::get", SC_id_list_get, int_, 2, 0},
+	{"idtypelist::get_pos", SC_id_list_get_pos, int_, 2, -1},
+	{"idtypelist::append", SC_id_list_append, int_},
+	{"idtypelist::insert", SC_id_list_insert, int_, 3, 0},
+	{"idtypelist::remove", SC_id_list_remove, int_, 2, 0},
 	{"idtypelist::remove_pos", idrows::remove_pos, int_, 2, 0},
 	{"idtypelist::clear", idrows::clear, int_},
 	{"idtypelist::sort", idrows::sort, int_},
 	{"idtypelist::to_xml", idrows::to_xml, string_},
 	{"idtypelist::from_xml", idrows::from_xml, int_},
 	{"idtypelist::add_all", idrows::add_all, int_, 2, kParameterMissingErr},
-	{"idtypelist::get_from_panel", SC_list_get_from_panel, int_},
-	{"idtypelist::mark_in_panel", SC_list_mark_in_panel, int_},
+	{"idtypelist::get_from_panel", SC_id_list_get_from_panel, int_},
+	{"idtypelist::mark_in_panel", SC_id_list_mark_in_panel, int_},
 };
 
 // ---------------------------------------------------------------- element::
@@ -634,22 +634,22 @@ const INTRINSIC kElementTable[] = {
 	{"element::alloc", EL_alloc, int_},
 	{"element::release", EL_release, int_},
 	{"element::copy", EL_copy, int_},
-	{"element::id", SC_number<1, element>, int_},
-	{"element::id2", SC_number<2, element>, int_},
-	{"element::id3", SC_number<3, element>, int_},
-	{"element::stringid", SC_stringid<element>, string_},
-	{"element::set_id", SC_set_number<1, element>, int_, 2, kParameterMissingErr},
-	{"element::set_id2", SC_set_number<2, element>, int_, 2, kParameterMissingErr},
-	{"element::set_id3", SC_set_number<3, element>, int_, 2, kParameterMissingErr},
-	{"element::set_stringid", SC_set_stringid<element>, int_, 2, kParameterMissingErr},
-	{"element::record_id", SC_part<0>, string_, 1, 0},
-	{"element::group_id", SC_part<1>, string_, 1, 0},
-	{"element::entity_id", SC_part<2>, string_, 1, 0},
-	{"element::entity_class", SC_part<3>, string_, 1, 0},
-	{"element::parent_record_id", SC_part<4>, string_, 1, 0},
-	{"element::parent_group_id", SC_part<5>, string_, 1, 0},
-	{"element::parent_entity_id", SC_part<6>, string_, 1, 0},
-	{"element::parent_entity_class", SC_part<7>, string_, 1, 0},
+	{"element::id", SC_id_number<1, element>, int_},
+	{"element::id2", SC_id_number<2, element>, int_},
+	{"element::id3", SC_id_number<3, element>, int_},
+	{"element::stringid", SC_id_stringid<element>, string_},
+	{"element::set_id", SC_id_set_number<1, element>, int_, 2, kParameterMissingErr},
+	{"element::set_id2", SC_id_set_number<2, element>, int_, 2, kParameterMissingErr},
+	{"element::set_id3", SC_id_set_number<3, element>, int_, 2, kParameterMissingErr},
+	{"element::set_stringid", SC_id_set_stringid<element>, int_, 2, kParameterMissingErr},
+	{"element::record_id", SC_id_part<0>, string_, 1, 0},
+	{"element::group_id", SC_id_part<1>, string_, 1, 0},
+	{"element::entity_id", SC_id_part<2>, string_, 1, 0},
+	{"element::entity_class", SC_id_part<3>, string_, 1, 0},
+	{"element::parent_record_id", SC_id_part<4>, string_, 1, 0},
+	{"element::parent_group_id", SC_id_part<5>, string_, 1, 0},
+	{"element::parent_entity_id", SC_id_part<6>, string_, 1, 0},
+	{"element::parent_entity_class", SC_id_part<7>, string_, 1, 0},
 	{"element::templateid", EL_field<&element::templateid, 0>, int_},
 	{"element::classid", EL_field<&element::classid, 0>, int_},
 	{"element::ordernumber", EL_field<&element::fOrderNumber, -1>, int_},
@@ -677,7 +677,7 @@ const INTRINSIC kElementTable[] = {
 
 }  // namespace
 
-const rowtable kIdTypeRows = {kRows, std::size(kRows)};
+const rowtable kIdTypeRows = {kIdTypeIntrinsics, std::size(kIdTypeIntrinsics)};
 const rowtable kElementRows = {kElementTable, std::size(kElementTable)};
 
 }  // namespace script

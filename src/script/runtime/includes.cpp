@@ -26,7 +26,7 @@ namespace script {
 
 namespace {
 
-constexpr int32_t kIncludeDumpID = -120456;
+constexpr int32_t kIncludeRowsDumpID = -120456;
 
 // Path and text of every cached include, oldest first.
 std::vector<std::pair<std::string, std::string>> stIncludes;
@@ -308,7 +308,7 @@ bool get_include(const std::string& key, std::string& value)
 
 void insert_include(const std::string& key, const std::string& value)
 {
-	cscript::dump_script(kIncludeDumpID, key, value);
+	cscript::dump_script(kIncludeRowsDumpID, key, value);
 	stIncludes.emplace_back(key, value);
 }
 

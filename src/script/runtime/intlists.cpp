@@ -251,10 +251,10 @@ template <class L>
 scvalues::text_holder intlist_traits<L>::stXml;
 
 template <class L>
-using rows = listrows<intlist_traits<L>>;
+using introws = listrows<intlist_traits<L>>;
 
 template <class L>
-int64_t SC_new(cinterpreter& ip, callargs& a)
+int64_t SC_intlist_new(cinterpreter& ip, callargs& a)
 {
 	const SInt64 classid = a.integer(0);
 	SInt64 target = a.integer(1);
@@ -267,9 +267,9 @@ int64_t SC_new(cinterpreter& ip, callargs& a)
 
 // Row fields: 2 arguments, -1 for fewer.
 template <class L>
-int64_t SC_get(cinterpreter&, callargs& a)
+int64_t SC_intlist_get(cinterpreter&, callargs& a)
 {
-	L* l = rows<L>::arg(a);
+	L* l = introws<L>::arg(a);
 	if (!l)
 		return -1;
 	// Outside the list: 0; a selecting get then leaves the cursor of an
@@ -281,9 +281,9 @@ int64_t SC_get(cinterpreter&, callargs& a)
 
 // Row fields: 2 arguments, -1 for fewer.
 template <class L>
-int64_t SC_get_pos(cinterpreter&, callargs& a)
+int64_t SC_intlist_get_pos(cinterpreter&, callargs& a)
 {
-	L* l = rows<L>::arg(a);
+	L* l = introws<L>::arg(a);
 	if (!l)
 		return -1;
 	return l->find(a.value(1), a.integer(2) != 0);
@@ -291,9 +291,9 @@ int64_t SC_get_pos(cinterpreter&, callargs& a)
 
 // Row fields (append, insert, remove): 2 arguments, 0 for fewer.
 template <class L>
-int64_t SC_append(cinterpreter&, callargs& a)
+int64_t SC_intlist_append(cinterpreter&, callargs& a)
 {
-	L* l = rows<L>::arg(a);
+	L* l = introws<L>::arg(a);
 	if (!l)
 		return 0;
 	l->insert(a.value(1), static_cast<SInt32>(kNoPosition));
@@ -301,9 +301,9 @@ int64_t SC_append(cinterpreter&, callargs& a)
 }
 
 template <class L>
-int64_t SC_insert(cinterpreter&, callargs& a)
+int64_t SC_intlist_insert(cinterpreter&, callargs& a)
 {
-	L* l = rows<L>::arg(a);
+	L* l = introws<L>::arg(a);
 	if (!l)
 		return 0;
 	const int64_t pos = a.integer(2, -1);
@@ -312,9 +312,9 @@ int64_t SC_insert(cinterpreter&, callargs& a)
 }
 
 template <class L>
-int64_t SC_remove(cinterpreter&, callargs& a)
+int64_t SC_intlist_remove(cinterpreter&, callargs& a)
 {
-	L* l = rows<L>::arg(a);
+	L* l = introws<L>::arg(a);
 	if (!l)
 		return 0;
 	if (a.integer(2, 1)) {
@@ -325,23 +325,23 @@ int64_t SC_remove(cinterpreter&, callargs& a)
 }
 
 template <class L>
-int64_t SC_classid(cinterpreter&, callargs& a)
+int64_t SC_intlist_classid(cinterpreter&, callargs& a)
 {
-	L* l = rows<L>::arg(a);
+	L* l = introws<L>::arg(a);
 	return l ? l->classid : 0;
 }
 
 template <class L>
-int64_t SC_index(cinterpreter&, callargs& a)
+int64_t SC_intlist_index(cinterpreter&, callargs& a)
 {
-	L* l = rows<L>::arg(a);
+	L* l = introws<L>::arg(a);
 	return l ? l->type : 0;
 }
 
 template <class L>
-int64_t SC_complete(cinterpreter&, callargs& a)
+int64_t SC_intlist_complete(cinterpreter&, callargs& a)
 {
-	L* l = rows<L>::arg(a);
+	L* l = introws<L>::arg(a);
 	return l && l->target == 0 ? 1 : 0;
 }
 
@@ -350,7 +350,7 @@ int64_t SC_complete(cinterpreter&, callargs& a)
 template <class L>
 bool text_of(callargs& a, cstring& out)
 {
-	L* l = rows<L>::arg(a);
+	L* l = introws<L>::arg(a);
 	std::string attr;
 	if (!l || !a.text(2, attr) || attr.empty())
 		return false;
@@ -359,7 +359,7 @@ bool text_of(callargs& a, cstring& out)
 }
 
 template <class L>
-int64_t SC_gettext(cinterpreter& ip, callargs& a)
+int64_t SC_intlist_gettext(cinterpreter& ip, callargs& a)
 {
 	cstring text;
 	if (!text_of<L>(a, text) || a.write_text(3, text) < 0)
@@ -370,14 +370,14 @@ int64_t SC_gettext(cinterpreter& ip, callargs& a)
 }
 
 template <class L>
-int64_t SC_getint(cinterpreter&, callargs& a)
+int64_t SC_intlist_getint(cinterpreter&, callargs& a)
 {
 	cstring text;
 	return text_of<L>(a, text) ? static_cast<SInt64>(text) : 0;
 }
 
 template <class L>
-int64_t SC_getfloat(cinterpreter&, callargs& a)
+int64_t SC_intlist_getfloat(cinterpreter&, callargs& a)
 {
 	cstring text;
 	return callargs::real_result(text_of<L>(a, text) ? static_cast<float>(static_cast<double>(text)) : 0.0f);
@@ -385,32 +385,32 @@ int64_t SC_getfloat(cinterpreter&, callargs& a)
 
 // Group parents of a document: the placeholder tags of this program carry no
 // group ids yet, so there is nothing to collect.
-int64_t SC_vomragroups(cinterpreter&, callargs&) { return 0; }
+int64_t SC_intlist_vomragroups(cinterpreter&, callargs&) { return 0; }
 
 // Row fields: 2 arguments, kParameterMissingErr for fewer.
-int64_t SC_open_tree(cinterpreter&, callargs& a) { return a.value(0) == 3 ? 0 : 311; }
+int64_t SC_intlist_open_tree(cinterpreter&, callargs& a) { return a.value(0) == 3 ? 0 : 311; }
 
-int64_t SC_get_autoload(cinterpreter&, callargs& a) { return a.integer(0, 3) == 3 ? sclist::autofill() : 1; }
+int64_t SC_intlist_get_autoload(cinterpreter&, callargs& a) { return a.integer(0, 3) == 3 ? sclist::autofill() : 1; }
 
-int64_t SC_set_autoload(cinterpreter&, callargs& a)
+int64_t SC_intlist_set_autoload(cinterpreter&, callargs& a)
 {
 	if (a.integer(0, 3) != 3)
 		return 1;
 	return sclist::change_autofill(a.integer(1, 1) != 0) ? 1 : 0;
 }
 
-int64_t SC_get_automark(cinterpreter&, callargs& a) { return a.integer(0, 3) == 3 ? sclist::get_automark() : 1; }
+int64_t SC_intlist_get_automark(cinterpreter&, callargs& a) { return a.integer(0, 3) == 3 ? sclist::get_automark() : 1; }
 
-int64_t SC_set_automark(cinterpreter&, callargs&) { return 0; }
+int64_t SC_intlist_set_automark(cinterpreter&, callargs&) { return 0; }
 
 using L1 = LongintListCl;
 using L2 = LongintList64Cl;
-using R1 = rows<L1>;
-using R2 = rows<L2>;
+using R1 = introws<L1>;
+using R2 = introws<L2>;
 
-const INTRINSIC kRows[] = {
-	{"list::new", SC_new<L1>, int_},
-	{"list::alloc", SC_new<L1>, int_},
+const INTRINSIC kIntListIntrinsics[] = {
+	{"list::new", SC_intlist_new<L1>, int_},
+	{"list::alloc", SC_intlist_new<L1>, int_},
 	{"list::delete", R1::release, int_},
 	{"list::release", R1::release, int_},
 	{"list::length", R1::length, int_},
@@ -418,31 +418,31 @@ const INTRINSIC kRows[] = {
 	{"list::next", R1::cursor<1>, int_},
 	{"list::prev", R1::cursor<2>, int_},
 	{"list::last", R1::cursor<3>, int_},
-	{"list::get", SC_get<L1>, int_, 2, -1},
-	{"list::get_pos", SC_get_pos<L1>, int_, 2, -1},
-	{"list::append", SC_append<L1>, int_, 2, 0},
-	{"list::insert", SC_insert<L1>, int_, 2, 0},
-	{"list::remove", SC_remove<L1>, int_, 2, 0},
+	{"list::get", SC_intlist_get<L1>, int_, 2, -1},
+	{"list::get_pos", SC_intlist_get_pos<L1>, int_, 2, -1},
+	{"list::append", SC_intlist_append<L1>, int_, 2, 0},
+	{"list::insert", SC_intlist_insert<L1>, int_, 2, 0},
+	{"list::remove", SC_intlist_remove<L1>, int_, 2, 0},
 	{"list::remove_pos", R1::remove_pos, int_, 2, 0},
 	{"list::clear", R1::clear, int_},
-	{"list::classid", SC_classid<L1>, int_},
-	{"list::index", SC_index<L1>, int_},
-	{"list::complete", SC_complete<L1>, int_},
-	{"list::gettext", SC_gettext<L1>, string_, 4, 0},
-	{"list::getint", SC_getint<L1>, int_, 3, 0},
-	{"list::getfloat", SC_getfloat<L1>, float_, 3, 0},
-	{"list::vomragroups", SC_vomragroups, int_},
-	{"list::open_tree", SC_open_tree, int_, 2, kParameterMissingErr},
-	{"list::get_autoload", SC_get_autoload, int_},
-	{"list::set_autoload", SC_set_autoload, int_},
-	{"list::get_automark", SC_get_automark, int_},
-	{"list::set_automark", SC_set_automark, int_},
+	{"list::classid", SC_intlist_classid<L1>, int_},
+	{"list::index", SC_intlist_index<L1>, int_},
+	{"list::complete", SC_intlist_complete<L1>, int_},
+	{"list::gettext", SC_intlist_gettext<L1>, string_, 4, 0},
+	{"list::getint", SC_intlist_getint<L1>, int_, 3, 0},
+	{"list::getfloat", SC_intlist_getfloat<L1>, float_, 3, 0},
+	{"list::vomragroups", SC_intlist_vomragroups, int_},
+	{"list::open_tree", SC_intlist_open_tree, int_, 2, kParameterMissingErr},
+	{"list::get_autoload", SC_intlist_get_autoload, int_},
+	{"list::set_autoload", SC_intlist_set_autoload, int_},
+	{"list::get_automark", SC_intlist_get_automark, int_},
+	{"list::set_automark", SC_intlist_set_automark, int_},
 	{"list::to_xml", R1::to_xml, string_},
 	{"list::from_xml", R1::from_xml, int_},
 	{"list::add_all", R1::add_all, int_, 2, kParameterMissingErr},
 	{"list::sort", R1::sort, int_},
-	{"list64::new", SC_new<L2>, int_},
-	{"list64::alloc", SC_new<L2>, int_},
+	{"list64::new", SC_intlist_new<L2>, int_},
+	{"list64::alloc", SC_intlist_new<L2>, int_},
 	{"list64::delete", R2::release, int_},
 	{"list64::release", R2::release, int_},
 	{"list64::length", R2::length, int_},
@@ -450,25 +450,25 @@ const INTRINSIC kRows[] = {
 	{"list64::next", R2::cursor<1>, int_},
 	{"list64::prev", R2::cursor<2>, int_},
 	{"list64::last", R2::cursor<3>, int_},
-	{"list64::append", SC_append<L2>, int_, 2, 0},
-	{"list64::insert", SC_insert<L2>, int_, 2, 0},
-	{"list64::remove", SC_remove<L2>, int_, 2, 0},
+	{"list64::append", SC_intlist_append<L2>, int_, 2, 0},
+	{"list64::insert", SC_intlist_insert<L2>, int_, 2, 0},
+	{"list64::remove", SC_intlist_remove<L2>, int_, 2, 0},
 	{"list64::remove_pos", R2::remove_pos, int_, 2, 0},
 	{"list64::clear", R2::clear, int_},
-	{"list64::get", SC_get<L2>, int_, 2, -1},
-	{"list64::get_pos", SC_get_pos<L2>, int_, 2, -1},
-	{"list64::open_tree", SC_open_tree, int_, 2, kParameterMissingErr},
-	{"list64::classid", SC_classid<L2>, int_},
-	{"list64::index", SC_index<L2>, int_},
-	{"list64::complete", SC_complete<L2>, int_},
-	{"list64::gettext", SC_gettext<L2>, string_, 4, 0},
-	{"list64::getint", SC_getint<L2>, int_, 3, 0},
-	{"list64::getfloat", SC_getfloat<L2>, float_, 3, 0},
-	{"list64::vomragroups", SC_vomragroups, int_},
-	{"list64::get_autoload", SC_get_autoload, int_},
-	{"list64::set_autoload", SC_set_autoload, int_},
-	{"list64::get_automark", SC_get_automark, int_},
-	{"list64::set_automark", SC_set_automark, int_},
+	{"list64::get", SC_intlist_get<L2>, int_, 2, -1},
+	{"list64::get_pos", SC_intlist_get_pos<L2>, int_, 2, -1},
+	{"list64::open_tree", SC_intlist_open_tree, int_, 2, kParameterMissingErr},
+	{"list64::classid", SC_intlist_classid<L2>, int_},
+	{"list64::index", SC_intlist_index<L2>, int_},
+	{"list64::complete", SC_intlist_complete<L2>, int_},
+	{"list64::gettext", SC_intlist_gettext<L2>, string_, 4, 0},
+	{"list64::getint", SC_intlist_getint<L2>, int_, 3, 0},
+	{"list64::getfloat", SC_intlist_getfloat<L2>, float_, 3, 0},
+	{"list64::vomragroups", SC_intlist_vomragroups, int_},
+	{"list64::get_autoload", SC_intlist_get_autoload, int_},
+	{"list64::set_autoload", SC_intlist_set_autoload, int_},
+	{"list64::get_automark", SC_intlist_get_automark, int_},
+	{"list64::set_automark", SC_intlist_set_automark, int_},
 	{"list64::sort", R2::sort, int_},
 	{"list::reload", SI_reload_panel, int_},
 	{"list64::reload", SI_reload_panel, int_},
@@ -476,7 +476,7 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kIntListRows = {kRows, std::size(kRows)};
+const rowtable kIntListRows = {kIntListIntrinsics, std::size(kIntListIntrinsics)};
 
 int64_t SI_reload_panel(cinterpreter&, callargs&) { return 0; }
 

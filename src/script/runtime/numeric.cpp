@@ -296,7 +296,7 @@ int64_t SI_run_applescript(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kNumericIntrinsics[] = {
 	{"sqrt", unary<sqrt_>, float_},
 	{"sin", unary<sin_deg>, float_},
 	{"cos", unary<cos_deg>, float_},
@@ -343,7 +343,7 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kNumericRows = {kRows, std::size(kRows)};
+const rowtable kNumericRows = {kNumericIntrinsics, std::size(kNumericIntrinsics)};
 
 int run_javascript()
 {

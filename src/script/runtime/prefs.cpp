@@ -281,7 +281,7 @@ int64_t SI_enable_panel(cinterpreter&, callargs& args)
 	return -1;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kPrefsIntrinsics[] = {
 	{"prefs::set_script_buffer", SI_set_script_buffer, int_},
 	{"prefs::get_script_buffer", SI_get_script_buffer, int_},
 	{"prefs::add_idml_to_templates", stored_value<&stAddIDMLToTemplates>, int_},
@@ -313,6 +313,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kPrefsRows = {kRows, std::size(kRows)};
+const rowtable kPrefsRows = {kPrefsIntrinsics, std::size(kPrefsIntrinsics)};
 
 }  // namespace script

@@ -58,7 +58,7 @@ int64_t SI_start(cinterpreter&, callargs& args)
 
 int64_t SI_nothing(cinterpreter&, callargs&) { return 0; }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kProgressIntrinsics[] = {
 	{"progress::start", SI_start, int_},
 	{"progress::stop", SI_nothing, int_},
 	{"progress::unit", SI_nothing, int_},
@@ -67,6 +67,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kProgressRows = {kRows, std::size(kRows)};
+const rowtable kProgressRows = {kProgressIntrinsics, std::size(kProgressIntrinsics)};
 
 }  // namespace script

@@ -58,7 +58,7 @@ int64_t PUB_release(cinterpreter& ip, callargs& args)
 	return 0;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kPublicationIntrinsics[] = {
 	{"publication::publicationlist::alloc", PL_alloc, int_},
 	{"publication::publicationlist::release", PL_release, int_},
 	{"publication::publicationlist::length", PL_length, int_},
@@ -69,6 +69,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kPublicationRows = {kRows, std::size(kRows)};
+const rowtable kPublicationRows = {kPublicationIntrinsics, std::size(kPublicationIntrinsics)};
 
 }  // namespace script

@@ -332,7 +332,7 @@ int64_t SQ_get_command(cinterpreter& ip, callargs& args)
 	return ip.own_result(args, out);
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kQueryIntrinsics[] = {
 	{"query::send", SQ_send, int_, 2, 0},
 	{"query::isend", SQ_isend, int_, 2, 0},
 	{"query::fsend", SQ_fsend, int_, 2, 0},
@@ -349,6 +349,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kQueryRows = {kRows, std::size(kRows)};
+const rowtable kQueryRows = {kQueryIntrinsics, std::size(kQueryIntrinsics)};
 
 }  // namespace script

@@ -28,7 +28,7 @@ namespace {
 
 screct_t* rect_arg(callargs& a, int i) { return scvalues::held_arg<PMRect_>(a, i, kRect); }
 using rectrows = listrows<heldlist_traits<PMRect_, kRectList, kRect, false>>;
-PMRectList* list_arg(callargs& a) { return rectrows::arg(a); }
+PMRectList* rect_list_arg(callargs& a) { return rectrows::arg(a); }
 PMReal edge(callargs& a, int i) { return PMReal(a.number(i)); }
 // The rectangle given by its edges in arguments i to i + 3.
 PMRect_ edges(callargs& a, int i) { return PMRect_(edge(a, i), edge(a, i + 1), edge(a, i + 2), edge(a, i + 3)); }
@@ -36,7 +36,7 @@ int64_t real_result(const PMReal& v) { return callargs::real_result(static_cast<
 
 // ---------------------------------------------------------------- rect::
 
-int64_t SC_alloc(cinterpreter& ip, callargs& a)
+int64_t SC_rect_alloc(cinterpreter& ip, callargs& a)
 {
 	PMRect_ r;
 	switch (a.count()) {
@@ -49,13 +49,13 @@ int64_t SC_alloc(cinterpreter& ip, callargs& a)
 	return scvalues::new_handle(ip, kRect, r);
 }
 
-int64_t SC_clone(cinterpreter& ip, callargs& a)
+int64_t SC_rect_clone(cinterpreter& ip, callargs& a)
 {
 	const screct_t* src = rect_arg(a, 0);
 	return scvalues::new_handle(ip, kRect, src ? PMRect_(*src) : kZeroRect);
 }
 
-int64_t SC_release(cinterpreter& ip, callargs& a)
+int64_t SC_rect_release(cinterpreter& ip, callargs& a)
 {
 	if (screct_t* r = rect_arg(a, 0))
 		ip.release(kRect, r, true, false);
@@ -65,7 +65,7 @@ int64_t SC_release(cinterpreter& ip, callargs& a)
 // Measures: 0 left, 1 top, 2 right, 3 bottom, 4 width, 5 height, 6 x centre,
 // 7 y centre, 8 area, 9 aspect ratio.
 template <int what>
-int64_t SC_measure(cinterpreter&, callargs& a)
+int64_t SC_rect_measure(cinterpreter&, callargs& a)
 {
 	const screct_t* r = rect_arg(a, 0);
 	if (!r)
@@ -84,7 +84,7 @@ int64_t SC_measure(cinterpreter&, callargs& a)
 	}
 }
 
-int64_t SC_distance_to(cinterpreter&, callargs& a)
+int64_t SC_rect_distance_to(cinterpreter&, callargs& a)
 {
 	const screct_t* r = rect_arg(a, 0);
 	if (!r)
@@ -94,7 +94,7 @@ int64_t SC_distance_to(cinterpreter&, callargs& a)
 
 // Setters: 0 left, 1 top, 2 right, 3 bottom, 4 width, 5 height.
 template <int what>
-int64_t SC_set(cinterpreter&, callargs& a)
+int64_t SC_rect_set(cinterpreter&, callargs& a)
 {
 	screct_t* r = rect_arg(a, 0);
 	if (!r)
@@ -113,7 +113,7 @@ int64_t SC_set(cinterpreter&, callargs& a)
 
 // Moves: 0 move_rel, 1 move_to, 2 center_on, 3 inset.
 template <int what>
-int64_t SC_move(cinterpreter&, callargs& a)
+int64_t SC_rect_move(cinterpreter&, callargs& a)
 {
 	screct_t* r = rect_arg(a, 0);
 	if (!r)
@@ -130,7 +130,7 @@ int64_t SC_move(cinterpreter&, callargs& a)
 
 // Tests of two rectangles: 0 intersect, 1 contains, 2 is_equal.
 template <int what>
-int64_t SC_test(cinterpreter&, callargs& a)
+int64_t SC_rect_test(cinterpreter&, callargs& a)
 {
 	const screct_t* p = rect_arg(a, 0);
 	const screct_t* q = rect_arg(a, 1);
@@ -145,7 +145,7 @@ int64_t SC_test(cinterpreter&, callargs& a)
 
 // dest = a op b: 0 intersection, 1 union.
 template <int what>
-int64_t SC_combine(cinterpreter&, callargs& a)
+int64_t SC_rect_combine(cinterpreter&, callargs& a)
 {
 	screct_t* d = rect_arg(a, 0);
 	const screct_t* p = rect_arg(a, 1);
@@ -156,7 +156,7 @@ int64_t SC_combine(cinterpreter&, callargs& a)
 	return 0;
 }
 
-int64_t SC_contains_point(cinterpreter&, callargs& a)
+int64_t SC_rect_contains_point(cinterpreter&, callargs& a)
 {
 	const screct_t* r = rect_arg(a, 0);
 	return r && r->PointIn(PMPoint(edge(a, 1), edge(a, 2))) ? 1 : 0;
@@ -164,11 +164,11 @@ int64_t SC_contains_point(cinterpreter&, callargs& a)
 
 // ---------------------------------------------------------------- rectlist::
 
-int64_t SC_list_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kRectList, new PMRectList); }
+int64_t SC_rect_list_alloc(cinterpreter& ip, callargs&) { return ip.alloc(kRectList, new PMRectList); }
 
-int64_t SC_list_get(cinterpreter& ip, callargs& a)
+int64_t SC_rect_list_get(cinterpreter& ip, callargs& a)
 {
-	PMRectList* l = list_arg(a);
+	PMRectList* l = rect_list_arg(a);
 	if (!l)
 		return 0;
 	return handle(ip, kRect, l->get_object(static_cast<SInt32>(a.value(1)), a.integer(2) != 0));
@@ -185,18 +185,18 @@ int64_t last_equal(PMRectList& l, const PMRect_& r)
 	return found;
 }
 
-int64_t SC_list_get_pos(cinterpreter&, callargs& a)
+int64_t SC_rect_list_get_pos(cinterpreter&, callargs& a)
 {
-	PMRectList* l = list_arg(a);
+	PMRectList* l = rect_list_arg(a);
 	const screct_t* r = rect_arg(a, 1);
 	if (!l || !r)
 		return -1;
 	return last_equal(*l, *r);
 }
 
-int64_t SC_list_get_pos_by_value(cinterpreter&, callargs& a)
+int64_t SC_rect_list_get_pos_by_value(cinterpreter&, callargs& a)
 {
-	PMRectList* l = list_arg(a);
+	PMRectList* l = rect_list_arg(a);
 	if (!l)
 		return -1;
 	return last_equal(*l, edges(a, 1));
@@ -209,29 +209,29 @@ int64_t put(cinterpreter& ip, PMRectList& l, const PMRect_& r, int64_t pos)
 	return handle(ip, kRect, o);
 }
 
-int64_t SC_list_append(cinterpreter& ip, callargs& a)
+int64_t SC_rect_list_append(cinterpreter& ip, callargs& a)
 {
-	PMRectList* l = list_arg(a);
+	PMRectList* l = rect_list_arg(a);
 	const screct_t* r = rect_arg(a, 1);
 	return !l || !r ? 0 : put(ip, *l, *r, -1);
 }
 
-int64_t SC_list_append_by_value(cinterpreter& ip, callargs& a)
+int64_t SC_rect_list_append_by_value(cinterpreter& ip, callargs& a)
 {
-	PMRectList* l = list_arg(a);
+	PMRectList* l = rect_list_arg(a);
 	return !l ? 0 : put(ip, *l, edges(a, 1), -1);
 }
 
-int64_t SC_list_insert(cinterpreter& ip, callargs& a)
+int64_t SC_rect_list_insert(cinterpreter& ip, callargs& a)
 {
-	PMRectList* l = list_arg(a);
+	PMRectList* l = rect_list_arg(a);
 	const screct_t* r = rect_arg(a, 2);
 	return !l || !r ? 0 : put(ip, *l, *r, a.value(1));
 }
 
-int64_t SC_list_insert_by_value(cinterpreter& ip, callargs& a)
+int64_t SC_rect_list_insert_by_value(cinterpreter& ip, callargs& a)
 {
-	PMRectList* l = list_arg(a);
+	PMRectList* l = rect_list_arg(a);
 	return !l ? 0 : put(ip, *l, edges(a, 2), a.value(1));
 }
 
@@ -245,22 +245,22 @@ int64_t take_first_equal(cinterpreter& ip, PMRectList& l, const PMRect_& r)
 	return 0;
 }
 
-int64_t SC_list_remove(cinterpreter& ip, callargs& a)
+int64_t SC_rect_list_remove(cinterpreter& ip, callargs& a)
 {
-	PMRectList* l = list_arg(a);
+	PMRectList* l = rect_list_arg(a);
 	const screct_t* r = rect_arg(a, 1);
 	return !l || !r ? 0 : take_first_equal(ip, *l, *r);
 }
 
-int64_t SC_list_remove_by_value(cinterpreter& ip, callargs& a)
+int64_t SC_rect_list_remove_by_value(cinterpreter& ip, callargs& a)
 {
-	PMRectList* l = list_arg(a);
+	PMRectList* l = rect_list_arg(a);
 	return !l ? 0 : take_first_equal(ip, *l, edges(a, 1));
 }
 
-int64_t SC_list_bbox(cinterpreter&, callargs& a)
+int64_t SC_rect_list_bbox(cinterpreter&, callargs& a)
 {
-	PMRectList* l = list_arg(a);
+	PMRectList* l = rect_list_arg(a);
 	screct_t* r = rect_arg(a, 1);
 	if (r)
 		static_cast<PMRect_&>(*r) = kZeroRect;
@@ -269,38 +269,38 @@ int64_t SC_list_bbox(cinterpreter&, callargs& a)
 	return screctlist::bbox(*l, *r);
 }
 
-const INTRINSIC kRows[] = {
-	{"rect::alloc", SC_alloc, int_},
-	{"rect::clone", SC_clone, int_},
-	{"rect::release", SC_release, int_},
-	{"rect::left", SC_measure<0>, float_},
-	{"rect::top", SC_measure<1>, float_},
-	{"rect::right", SC_measure<2>, float_},
-	{"rect::bottom", SC_measure<3>, float_},
-	{"rect::width", SC_measure<4>, float_},
-	{"rect::height", SC_measure<5>, float_},
-	{"rect::xcenter", SC_measure<6>, float_},
-	{"rect::ycenter", SC_measure<7>, float_},
-	{"rect::area", SC_measure<8>, float_},
-	{"rect::aspect_ratio", SC_measure<9>, float_},
-	{"rect::distance_to", SC_distance_to, float_, 3, 0},
-	{"rect::set_left", SC_set<0>, int_, 2, kParameterMissingErr},
-	{"rect::set_top", SC_set<1>, int_, 2, kParameterMissingErr},
-	{"rect::set_right", SC_set<2>, int_, 2, kParameterMissingErr},
-	{"rect::set_bottom", SC_set<3>, int_, 2, kParameterMissingErr},
-	{"rect::set_width", SC_set<4>, int_, 2, kParameterMissingErr},
-	{"rect::set_height", SC_set<5>, int_, 2, kParameterMissingErr},
-	{"rect::move_rel", SC_move<0>, int_, 3, kParameterMissingErr},
-	{"rect::move_to", SC_move<1>, int_, 3, kParameterMissingErr},
-	{"rect::center_on", SC_move<2>, int_, 3, kParameterMissingErr},
-	{"rect::inset", SC_move<3>, int_, 3, kParameterMissingErr},
-	{"rect::intersect", SC_test<0>, int_, 2, kParameterMissingErr},
-	{"rect::intersection", SC_combine<0>, int_, 3, kParameterMissingErr},
-	{"rect::union_", SC_combine<1>, int_, 3, kParameterMissingErr},
-	{"rect::contains_point", SC_contains_point, int_, 3, kParameterMissingErr},
-	{"rect::contains", SC_test<1>, int_, 2, kParameterMissingErr},
-	{"rect::is_equal", SC_test<2>, int_, 2, kParameterMissingErr},
-	{"rectlist::alloc", SC_list_alloc, int_},
+const INTRINSIC kRectIntrinsics[] = {
+	{"rect::alloc", SC_rect_alloc, int_},
+	{"rect::clone", SC_rect_clone, int_},
+	{"rect::release", SC_rect_release, int_},
+	{"rect::left", SC_rect_measure<0>, float_},
+	{"rect::top", SC_rect_measure<1>, float_},
+	{"rect::right", SC_rect_measure<2>, float_},
+	{"rect::bottom", SC_rect_measure<3>, float_},
+	{"rect::width", SC_rect_measure<4>, float_},
+	{"rect::height", SC_rect_measure<5>, float_},
+	{"rect::xcenter", SC_rect_measure<6>, float_},
+	{"rect::ycenter", SC_rect_measure<7>, float_},
+	{"rect::area", SC_rect_measure<8>, float_},
+	{"rect::aspect_ratio", SC_rect_measure<9>, float_},
+	{"rect::distance_to", SC_rect_distance_to, float_, 3, 0},
+	{"rect::set_left", SC_rect_set<0>, int_, 2, kParameterMissingErr},
+	{"rect::set_top", SC_rect_set<1>, int_, 2, kParameterMissingErr},
+	{"rect::set_right", SC_rect_set<2>, int_, 2, kParameterMissingErr},
+	{"rect::set_bottom", SC_rect_set<3>, int_, 2, kParameterMissingErr},
+	{"rect::set_width", SC_rect_set<4>, int_, 2, kParameterMissingErr},
+	{"rect::set_height", SC_rect_set<5>, int_, 2, kParameterMissingErr},
+	{"rect::move_rel", SC_rect_move<0>, int_, 3, kParameterMissingErr},
+	{"rect::move_to", SC_rect_move<1>, int_, 3, kParameterMissingErr},
+	{"rect::center_on", SC_rect_move<2>, int_, 3, kParameterMissingErr},
+	{"rect::inset", SC_rect_move<3>, int_, 3, kParameterMissingErr},
+	{"rect::intersect", SC_rect_test<0>, int_, 2, kParameterMissingErr},
+	{"rect::intersection", SC_rect_combine<0>, int_, 3, kParameterMissingErr},
+	{"rect::union_", SC_rect_combine<1>, int_, 3, kParameterMissingErr},
+	{"rect::contains_point", SC_rect_contains_point, int_, 3, kParameterMissingErr},
+	{"rect::contains", SC_rect_test<1>, int_, 2, kParameterMissingErr},
+	{"rect::is_equal", SC_rect_test<2>, int_, 2, kParameterMissingErr},
+	{"rectlist::alloc", SC_rect_list_alloc, int_},
 	{"rectlist::release", rectrows::release, int_},
 	{"rectlist::clear", rectrows::clear, int_},
 	{"rectlist::length", rectrows::length, int_},
@@ -308,21 +308,21 @@ const INTRINSIC kRows[] = {
 	{"rectlist::next", rectrows::cursor<1>, int_},
 	{"rectlist::prev", rectrows::cursor<2>, int_},
 	{"rectlist::last", rectrows::cursor<3>, int_},
-	{"rectlist::get", SC_list_get, int_, 2, 0},
-	{"rectlist::get_pos", SC_list_get_pos, int_, 2, -1},
-	{"rectlist::get_pos_by_value", SC_list_get_pos_by_value, int_, 5, -1},
-	{"rectlist::append", SC_list_append, int_, 2, 0},
-	{"rectlist::append_by_value", SC_list_append_by_value, int_, 5, 0},
-	{"rectlist::insert", SC_list_insert, int_, 3, 0},
-	{"rectlist::insert_by_value", SC_list_insert_by_value, int_, 6, 0},
-	{"rectlist::remove", SC_list_remove, int_, 2, 0},
-	{"rectlist::remove_by_value", SC_list_remove_by_value, int_, 5, 0},
+	{"rectlist::get", SC_rect_list_get, int_, 2, 0},
+	{"rectlist::get_pos", SC_rect_list_get_pos, int_, 2, -1},
+	{"rectlist::get_pos_by_value", SC_rect_list_get_pos_by_value, int_, 5, -1},
+	{"rectlist::append", SC_rect_list_append, int_, 2, 0},
+	{"rectlist::append_by_value", SC_rect_list_append_by_value, int_, 5, 0},
+	{"rectlist::insert", SC_rect_list_insert, int_, 3, 0},
+	{"rectlist::insert_by_value", SC_rect_list_insert_by_value, int_, 6, 0},
+	{"rectlist::remove", SC_rect_list_remove, int_, 2, 0},
+	{"rectlist::remove_by_value", SC_rect_list_remove_by_value, int_, 5, 0},
 	{"rectlist::remove_pos", rectrows::remove_pos, int_, 2, 0},
-	{"rectlist::bbox", SC_list_bbox, int_},
+	{"rectlist::bbox", SC_rect_list_bbox, int_},
 };
 
 }  // namespace
 
-const rowtable kRectRows = {kRows, std::size(kRows)};
+const rowtable kRectRows = {kRectIntrinsics, std::size(kRectIntrinsics)};
 
 }  // namespace script

@@ -364,7 +364,7 @@ int64_t SQL_calln(cinterpreter& ip, callargs& args)
 	return run_procedure(ip, args, *proc, slots, true);
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kSqlIntrinsics[] = {
 	{"sql::dbconnection", SQL_connection, int_},
 	{"sql::connection", SQL_connection, int_},
 	{"sql::query", SQL_query, int_},
@@ -501,7 +501,7 @@ const INTRINSIC kServerRows[] = {
 
 }  // namespace
 
-const rowtable kSqlRows = {kRows, std::size(kRows)};
+const rowtable kSqlRows = {kSqlIntrinsics, std::size(kSqlIntrinsics)};
 const rowtable kSoapRows = {kServerRows, std::size(kServerRows)};
 
 }  // namespace script

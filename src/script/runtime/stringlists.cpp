@@ -223,9 +223,9 @@ struct stringlist_traits {
 	static int64_t xml_result(cinterpreter& ip, callargs& a, const cstring& xml) { return ip.own_result(a, xml); }
 };
 
-using rows = listrows<stringlist_traits>;
+using stringrows = listrows<stringlist_traits>;
 
-int64_t SC_new(cinterpreter& ip, callargs& a)
+int64_t SC_strlist_new(cinterpreter& ip, callargs& a)
 {
 	SInt64 target = a.integer(1);
 	if (target < 0 || target > 2)
@@ -235,9 +235,9 @@ int64_t SC_new(cinterpreter& ip, callargs& a)
 
 // Row fields of get, get_pos, insert, remove: 2 arguments, the answer for
 // no list for fewer.
-int64_t SC_get(cinterpreter& ip, callargs& a)
+int64_t SC_strlist_get(cinterpreter& ip, callargs& a)
 {
-	StringListCl* l = rows::arg(a);
+	StringListCl* l = stringrows::arg(a);
 	if (!l)
 		return 0;
 	const int64_t i = a.value(1);
@@ -248,9 +248,9 @@ int64_t SC_get(cinterpreter& ip, callargs& a)
 	return text_result(ip, a, l, l->get_object(static_cast<SInt32>(i), a.integer(2) != 0));
 }
 
-int64_t SC_get_pos(cinterpreter&, callargs& a)
+int64_t SC_strlist_get_pos(cinterpreter&, callargs& a)
 {
-	StringListCl* l = rows::arg(a);
+	StringListCl* l = stringrows::arg(a);
 	std::string s;
 	if (!l || !a.text(1, s))
 		return -1;
@@ -258,9 +258,9 @@ int64_t SC_get_pos(cinterpreter&, callargs& a)
 	return scstringlist::get_pos(l, &v, a.integer(2) != 0);
 }
 
-int64_t SC_insert(cinterpreter&, callargs& a)
+int64_t SC_strlist_insert(cinterpreter&, callargs& a)
 {
-	StringListCl* l = rows::arg(a);
+	StringListCl* l = stringrows::arg(a);
 	std::string s;
 	if (!l || !a.text(1, s))
 		return 0;
@@ -269,9 +269,9 @@ int64_t SC_insert(cinterpreter&, callargs& a)
 	return 1;
 }
 
-int64_t SC_remove(cinterpreter&, callargs& a)
+int64_t SC_strlist_remove(cinterpreter&, callargs& a)
 {
-	StringListCl* l = rows::arg(a);
+	StringListCl* l = stringrows::arg(a);
 	std::string s;
 	if (!l || !a.text(1, s))
 		return 0;
@@ -279,15 +279,15 @@ int64_t SC_remove(cinterpreter&, callargs& a)
 	return l->erase(scstringlist::get_pos(l, &v, false)) ? 1 : 0;
 }
 
-int64_t SC_classid(cinterpreter&, callargs& a)
+int64_t SC_strlist_classid(cinterpreter&, callargs& a)
 {
-	StringListCl* l = rows::arg(a);
+	StringListCl* l = stringrows::arg(a);
 	return l ? l->classid : 0;
 }
 
-int64_t SC_complete(cinterpreter&, callargs& a)
+int64_t SC_strlist_complete(cinterpreter&, callargs& a)
 {
-	StringListCl* l = rows::arg(a);
+	StringListCl* l = stringrows::arg(a);
 	return l && l->target == 0 ? 1 : 0;
 }
 
@@ -295,14 +295,14 @@ int64_t SC_complete(cinterpreter&, callargs& a)
 // gettext 4 arguments, getint and getfloat 3, 0 for fewer.
 bool text_of(callargs& a, cstring& out)
 {
-	StringListCl* l = rows::arg(a);
+	StringListCl* l = stringrows::arg(a);
 	if (!l)
 		return false;
 	out = scstringlist::gettext(l, a.value(1), cstring(a.str(2)));
 	return true;
 }
 
-int64_t SC_gettext(cinterpreter& ip, callargs& a)
+int64_t SC_strlist_gettext(cinterpreter& ip, callargs& a)
 {
 	cstring text;
 	if (!text_of(a, text) || a.write_text(3, text) < 0)
@@ -312,13 +312,13 @@ int64_t SC_gettext(cinterpreter& ip, callargs& a)
 	return a.value(3);
 }
 
-int64_t SC_getint(cinterpreter&, callargs& a)
+int64_t SC_strlist_getint(cinterpreter&, callargs& a)
 {
 	cstring text;
 	return text_of(a, text) ? static_cast<SInt64>(text) : 0;
 }
 
-int64_t SC_getfloat(cinterpreter&, callargs& a)
+int64_t SC_strlist_getfloat(cinterpreter&, callargs& a)
 {
 	cstring text;
 	return callargs::real_result(text_of(a, text) ? static_cast<float>(static_cast<double>(text)) : 0.0f);
@@ -437,32 +437,32 @@ int64_t KV_get_texts(cinterpreter& ip, callargs& a)
 	return register_list(ip, l);
 }
 
-const INTRINSIC kRows[] = {
-	{"stringlist::new", SC_new, int_},
-	{"stringlist::alloc", SC_new, int_},
-	{"stringlist::delete", rows::release, int_},
-	{"stringlist::release", rows::release, int_},
-	{"stringlist::length", rows::length, int_},
-	{"stringlist::first", rows::cursor<0>, string_},
-	{"stringlist::next", rows::cursor<1>, string_},
-	{"stringlist::prev", rows::cursor<2>, string_},
-	{"stringlist::last", rows::cursor<3>, string_},
-	{"stringlist::get", SC_get, string_, 2, 0},
-	{"stringlist::get_pos", SC_get_pos, int_, 2, -1},
-	{"stringlist::append", SC_insert, int_, 2, 0},
-	{"stringlist::insert", SC_insert, int_, 2, 0},
-	{"stringlist::remove", SC_remove, int_, 2, 0},
-	{"stringlist::remove_pos", rows::remove_pos, int_, 2, 0},
-	{"stringlist::clear", rows::clear, int_},
-	{"stringlist::classid", SC_classid, int_},
-	{"stringlist::complete", SC_complete, int_},
-	{"stringlist::gettext", SC_gettext, string_, 4, 0},
-	{"stringlist::getint", SC_getint, int_, 3, 0},
-	{"stringlist::getfloat", SC_getfloat, float_, 3, 0},
-	{"stringlist::sort", rows::sort, int_},
-	{"stringlist::to_xml", rows::to_xml, string_},
-	{"stringlist::from_xml", rows::from_xml, int_},
-	{"stringlist::add_all", rows::add_all, int_, 2, kParameterMissingErr},
+const INTRINSIC kStringListIntrinsics[] = {
+	{"stringlist::new", SC_strlist_new, int_},
+	{"stringlist::alloc", SC_strlist_new, int_},
+	{"stringlist::delete", stringrows::release, int_},
+	{"stringlist::release", stringrows::release, int_},
+	{"stringlist::length", stringrows::length, int_},
+	{"stringlist::first", stringrows::cursor<0>, string_},
+	{"stringlist::next", stringrows::cursor<1>, string_},
+	{"stringlist::prev", stringrows::cursor<2>, string_},
+	{"stringlist::last", stringrows::cursor<3>, string_},
+	{"stringlist::get", SC_strlist_get, string_, 2, 0},
+	{"stringlist::get_pos", SC_strlist_get_pos, int_, 2, -1},
+	{"stringlist::append", SC_strlist_insert, int_, 2, 0},
+	{"stringlist::insert", SC_strlist_insert, int_, 2, 0},
+	{"stringlist::remove", SC_strlist_remove, int_, 2, 0},
+	{"stringlist::remove_pos", stringrows::remove_pos, int_, 2, 0},
+	{"stringlist::clear", stringrows::clear, int_},
+	{"stringlist::classid", SC_strlist_classid, int_},
+	{"stringlist::complete", SC_strlist_complete, int_},
+	{"stringlist::gettext", SC_strlist_gettext, string_, 4, 0},
+	{"stringlist::getint", SC_strlist_getint, int_, 3, 0},
+	{"stringlist::getfloat", SC_strlist_getfloat, float_, 3, 0},
+	{"stringlist::sort", stringrows::sort, int_},
+	{"stringlist::to_xml", stringrows::to_xml, string_},
+	{"stringlist::from_xml", stringrows::from_xml, int_},
+	{"stringlist::add_all", stringrows::add_all, int_, 2, kParameterMissingErr},
 	{"keyvalues::alloc", KV_alloc, int_},
 	{"keyvalues::release", KV_release, int_},
 	{"keyvalues::put", KV_put, int_, 3, kParameterMissingErr},
@@ -481,6 +481,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kStringListRows = {kRows, std::size(kRows)};
+const rowtable kStringListRows = {kStringListIntrinsics, std::size(kStringListIntrinsics)};
 
 }  // namespace script

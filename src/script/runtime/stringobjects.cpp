@@ -112,7 +112,7 @@ bool get_int(cinterpreter& ip, int64_t h, int64_t& v)
 	return true;
 }
 
-bool is_pattern(const std::string& s, std::string& pattern)
+bool is_object_pattern(const std::string& s, std::string& pattern)
 {
 	if (s.rfind("regexp:", 0) == 0 && s.size() >= 8) {
 		pattern = s.substr(7);
@@ -494,7 +494,7 @@ int64_t SC_find(cinterpreter& ip, callargs& a)
 	const std::string search = a.str(1);
 	const int64_t from = a.value(2);
 	std::string pattern;
-	if (!is_pattern(search, pattern)) {
+	if (!is_object_pattern(search, pattern)) {
 		// Literal: bytes, from the byte offset the position gives as it is.
 		if (from < 0 || static_cast<size_t>(from) > s->size())
 			return -1;
@@ -540,7 +540,7 @@ int64_t SC_replace(cinterpreter&, callargs& a)
 	const std::string search = a.str(1), repl = a.str(2);
 	const bool all = a.count() < 5 || a.value(4) != 0;
 	std::string pattern;
-	if (!is_pattern(search, pattern)) {
+	if (!is_object_pattern(search, pattern)) {
 		if (search.empty())
 			return all ? a.value(0) : 0;
 		if (all) {

@@ -665,7 +665,7 @@ int64_t SI_get_netweight_str(cinterpreter& ip, callargs& args)
 	return put_text(ip, args, 0, net_text(src.s, args.value(2) != 0, args.value(3) != 0));
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kStringIntrinsics[] = {
 	{"strcmp", SI_strcmp, int_, 2, 1},
 	{"strncmp", SI_strncmp, int_, 3, 1},
 	{"textcmp", SI_textcmp, int_, 2, 0},
@@ -702,7 +702,7 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kStringRows = {kRows, std::size(kRows)};
+const rowtable kStringRows = {kStringIntrinsics, std::size(kStringIntrinsics)};
 
 // ---------------------------------------------------------------- shared helpers
 

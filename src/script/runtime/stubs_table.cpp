@@ -9,7 +9,7 @@ namespace script {
 
 namespace {
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kStubIntrinsics[] = {
 	{"test::execute", SI_missing_int_, int_},
 	{"test::create_proofs", SI_missing_int_, int_},
 	{"test::delete_proofs", SI_missing_int_, int_},
@@ -550,6 +550,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kStubRows = {kRows, std::size(kRows)};
+const rowtable kStubRows = {kStubIntrinsics, std::size(kStubIntrinsics)};
 
 }  // namespace script

@@ -35,8 +35,8 @@ namespace script {
 namespace {
 
 constexpr int64_t kNotAvailable = 1233;
-constexpr int64_t kNotFound = -43;
-constexpr int64_t kExists = -48;
+constexpr int64_t kSystemNotFound = -43;
+constexpr int64_t kSystemExists = -48;
 constexpr uint64_t kAllKinds = 0xFFFFFFFFu;
 
 bool stDocWatch = false;
@@ -169,9 +169,9 @@ int64_t SI_file_download(cinterpreter&, callargs& args)
 		return kParameterMissingErr;
 	cfile target = script_file(path);
 	if (target.exists() && args.integer(2) == 0)
-		return kExists;
+		return kSystemExists;
 	if (target.is_folder())
-		return kExists;
+		return kSystemExists;
 	if (cfile::is_url(cstring(url)))
 		return target.download(cstring(url));
 	// A local source is read as a script path. An existing target is replaced
@@ -181,7 +181,7 @@ int64_t SI_file_download(cinterpreter&, callargs& args)
 	if (!target.exists())
 		return target.download(source.full_path);
 	if (!source.is_file())
-		return source.exists() ? kExists : kNotFound;
+		return source.exists() ? kSystemExists : kSystemNotFound;
 	static int stCopies = 0;
 	const std::string tmpName = ".download-" + std::to_string(corestate::get_pid()) + "-" + std::to_string(++stCopies);
 	cfile folder(target.path('/'));
@@ -201,7 +201,7 @@ int64_t SI_file_upload(cinterpreter&, callargs& args)
 	const std::string path = args.str(0), url = args.str(1);
 	cfile source = script_file(path);
 	if (path.empty() || !source.exists())
-		return kNotFound;
+		return kSystemNotFound;
 	if (url.empty())
 		return kParameterMissingErr;
 	return source.upload(cfile::is_url(cstring(url)) ? cstring(url) : script_file(url).full_path);
@@ -225,7 +225,7 @@ int64_t SI_file_launch(cinterpreter&, callargs& args)
 	}
 	cfile f = script_file(t);
 	if (!f.exists())
-		return kNotFound;
+		return kSystemNotFound;
 	return f.launch();
 }
 
@@ -498,7 +498,7 @@ int64_t SI_fontdb_mark_missing(cinterpreter&, callargs& args)
 	}
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kSystemIntrinsics[] = {
 	{"system::getenv", SI_getenv, string_},
 	{"system::macid", SI_macid, string_, 1, 0},
 	{"system::tcpip", SI_tcpip, string_, 1, 0},
@@ -551,7 +551,7 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kSystemRows = {kRows, std::size(kRows)};
+const rowtable kSystemRows = {kSystemIntrinsics, std::size(kSystemIntrinsics)};
 
 bool docwatch_state() { return stDocWatch; }
 void set_docwatch_state(bool on) { stDocWatch = on; }

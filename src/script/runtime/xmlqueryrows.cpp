@@ -29,7 +29,7 @@ namespace script {
 namespace {
 
 constexpr int64_t kFolderInTheWay = 122;
-constexpr int64_t kNotServer = 400;
+constexpr int64_t kXmlQueryNotServer = 400;
 constexpr int64_t kNoDocument = 1238;
 
 // A tree handed to a script: the engine (owned) and its outputs.
@@ -326,7 +326,7 @@ int64_t XQ_write(cinterpreter&, callargs& args)
 	database* dbc = args.count() > 2 && args.value(2) ? connection_arg(args, 2) : nullptr;
 	if (args.count() > 2 && args.value(2)) {
 		if (!dbc || dbc->get_type() != SOAP)
-			return kNotServer;
+			return kXmlQueryNotServer;
 		if (!s->t->parser || !s->t->root)
 			return kNoDocument;
 		return s->t->write(dbc, cstring()) ? 0 : 1;
@@ -398,7 +398,7 @@ int64_t XQ_process(cinterpreter& ip, callargs& args)
 	return ip.alloc(kXMLTree, s.release());
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kXMLQueryIntrinsics[] = {
 	{"xmlquery::open", XQ_open, int_},
 	{"xmlquery::parse", XQ_parse, int_},
 	{"xmlquery::process", XQ_process, int_, 2, 0},
@@ -426,6 +426,6 @@ const INTRINSIC kRows[] = {
 
 void set_import_services(const import_services& s) { stImports = s; }
 
-const rowtable kXMLQueryRows = {kRows, std::size(kRows)};
+const rowtable kXMLQueryRows = {kXMLQueryIntrinsics, std::size(kXMLQueryIntrinsics)};
 
 }  // namespace script

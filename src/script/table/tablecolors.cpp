@@ -596,7 +596,7 @@ int64_t SI_get_color(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC rows[] = {
+const INTRINSIC kTableColorIntrinsics[] = {
 	{"table::colorize_rows", SI_colorize_rows, int_},
 	{"table::colorize_cols", SI_colorize_cols, int_},
 	{"table::colorize", SI_colorize, int_},
@@ -633,5 +633,5 @@ const INTRINSIC rows[] = {
 }  // namespace tablerows
 
 namespace script {
-const rowtable kTableColorRows = {tablerows::rows, std::size(tablerows::rows)};
+const rowtable kTableColorRows = {tablerows::kTableColorIntrinsics, std::size(tablerows::kTableColorIntrinsics)};
 }

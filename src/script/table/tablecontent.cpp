@@ -715,7 +715,7 @@ int64_t SI_calc(cinterpreter&, callargs& a)
 	return callargs::real_result(v);
 }
 
-const INTRINSIC rows[] = {
+const INTRINSIC kTableContentIntrinsics[] = {
 	{"table::clear", SI_clear, int_},
 	{"table::set_text", SI_set_text, int_},
 	{"table::cell::set_text", SI_set_text, int_},
@@ -787,5 +787,5 @@ const INTRINSIC rows[] = {
 }  // namespace tablerows
 
 namespace script {
-const rowtable kTableContentRows = {tablerows::rows, std::size(tablerows::rows)};
+const rowtable kTableContentRows = {tablerows::kTableContentIntrinsics, std::size(tablerows::kTableContentIntrinsics)};
 }

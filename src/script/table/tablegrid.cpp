@@ -449,7 +449,7 @@ int64_t set_table_setting(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC rows[] = {
+const INTRINSIC kTableGridIntrinsics[] = {
 	{"table::insert_rows", SI_insert_rows, int_, 3, table::parameterMissingErr},
 	{"table::insert_cols", SI_insert_cols, int_, 3, table::parameterMissingErr},
 	{"table::remove_rows", SI_remove_rows, int_, 3, table::parameterMissingErr},
@@ -480,5 +480,5 @@ const INTRINSIC rows[] = {
 }  // namespace tablerows
 
 namespace script {
-const rowtable kTableGridRows = {tablerows::rows, std::size(tablerows::rows)};
+const rowtable kTableGridRows = {tablerows::kTableGridIntrinsics, std::size(tablerows::kTableGridIntrinsics)};
 }

@@ -255,7 +255,7 @@ namespace {
 
 void free_ref(void* p) { delete static_cast<UIDRef*>(p); }
 
-int64_t SI_alloc(cinterpreter& ip, callargs& a)
+int64_t SI_table_alloc(cinterpreter& ip, callargs& a)
 {
 	const UIDRef* src = a.count() > 0 ? a.object<UIDRef>(0, kTable) : nullptr;
 	return ip.alloc(kTable, new UIDRef(src ? *src : UIDRef::gNull), free_ref);
@@ -419,8 +419,8 @@ int64_t SI_get_anchorpos(cinterpreter&, callargs& a)
 	return pos;
 }
 
-const INTRINSIC rows[] = {
-	{"table::alloc", SI_alloc, int_},
+const INTRINSIC kTableRefIntrinsics[] = {
+	{"table::alloc", SI_table_alloc, int_},
 	{"table::assign", SI_assign, int_, 2, 0},
 	{"table::release", SI_release, int_},
 	{"table::defined", SI_defined, int_},
@@ -441,5 +441,5 @@ const INTRINSIC rows[] = {
 }  // namespace tablerows
 
 namespace script {
-const rowtable kTableRefRows = {tablerows::rows, std::size(tablerows::rows)};
+const rowtable kTableRefRows = {tablerows::kTableRefIntrinsics, std::size(tablerows::kTableRefIntrinsics)};
 }

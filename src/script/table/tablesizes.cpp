@@ -457,7 +457,7 @@ int64_t SI_get_firstouter_column(cinterpreter&, callargs& a)
 	return table::get_firstouter(table_ref(a, 0));
 }
 
-const INTRINSIC rows[] = {
+const INTRINSIC kTableSizeIntrinsics[] = {
 	{"table::get_cellsize", SI_get_cellsize, int_, 6, table::parameterMissingErr},
 	{"table::cell::get_size", SI_get_cellsize, int_, 6, table::parameterMissingErr},
 	{"table::get_cellbox", SI_get_cellbox, int_, 8, table::parameterMissingErr},
@@ -481,5 +481,5 @@ const INTRINSIC rows[] = {
 }  // namespace tablerows
 
 namespace script {
-const rowtable kTableSizeRows = {tablerows::rows, std::size(tablerows::rows)};
+const rowtable kTableSizeRows = {tablerows::kTableSizeIntrinsics, std::size(tablerows::kTableSizeIntrinsics)};
 }

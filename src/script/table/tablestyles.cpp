@@ -203,7 +203,7 @@ int64_t SI_get_cell_style(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, name);
 }
 
-const INTRINSIC rows[] = {
+const INTRINSIC kTableStyleIntrinsics[] = {
 	{"table::apply_cellstyle", SI_apply_cellstyle, int_, 6, table::parameterMissingErr},
 	{"table::cell::apply_style", SI_apply_cellstyle, int_, 6, table::parameterMissingErr},
 	{"table::apply_tablestyle", SI_apply_tablestyle, int_, 2, table::parameterMissingErr},
@@ -217,5 +217,5 @@ const INTRINSIC rows[] = {
 }  // namespace tablerows
 
 namespace script {
-const rowtable kTableStyleRows = {tablerows::rows, std::size(tablerows::rows)};
+const rowtable kTableStyleRows = {tablerows::kTableStyleIntrinsics, std::size(tablerows::kTableStyleIntrinsics)};
 }

@@ -612,7 +612,7 @@ namespace {
 
 namespace tm = textmodel::scriptable;
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kTextModelIntrinsics[] = {
 	{"textmodel::gettext", tm::gettext, string_, 1, 0},
 	{"textmodel::get_placeholder", tm::get_placeholder, int_, 2, textmodel::kParameterMissingErr},
 	{"textmodel::insert", tm::insert, int_},
@@ -635,6 +635,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kTextModelRows = {kRows, std::size(kRows)};
+const rowtable kTextModelRows = {kTextModelIntrinsics, std::size(kTextModelIntrinsics)};
 
 }  // namespace script

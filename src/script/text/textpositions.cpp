@@ -200,7 +200,7 @@ using textmodel::scriptable::query_textmodel;
 
 int64_t SI_available(cinterpreter& ip, callargs&) { return query_textmodel(&ip, nullptr) ? 1 : 0; }
 
-int64_t SI_start(cinterpreter& ip, callargs&)
+int64_t SI_position_start(cinterpreter& ip, callargs&)
 {
 	// A placeholder's range cannot be looked up again here: the last known
 	// range stays.
@@ -229,9 +229,9 @@ int64_t SI_fulllength(cinterpreter& ip, callargs& args)
 
 int64_t SI_force_redraw(cinterpreter&, callargs&) { return 0; }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kTextContextIntrinsics[] = {
 	{"textmodel::available", SI_available, int_},
-	{"textmodel::start", SI_start, int_},
+	{"textmodel::start", SI_position_start, int_},
 	{"textmodel::length", SI_length, int_},
 	{"textmodel::fulllength", SI_fulllength, int_},
 	{"textmodel::force_redraw", SI_force_redraw, int_},
@@ -239,6 +239,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kTextContextRows = {kRows, std::size(kRows)};
+const rowtable kTextContextRows = {kTextContextIntrinsics, std::size(kTextContextIntrinsics)};
 
 }  // namespace script

@@ -133,7 +133,7 @@ int64_t SI_find_styled_font(cinterpreter& ip, callargs& args)
 	return scvalues::hold_text(ip, holder, face);
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kTextIntrinsics[] = {
 	{"text::replace_all", SI_replace_all, int_, 3, -1},
 	{"text::ireplace_all", SI_ireplace_all, int_, 3, -1},
 	{"text::unix_to_win", SI_unix_to_win, int_, 1, -1},
@@ -146,6 +146,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kTextRows = {kRows, std::size(kRows)};
+const rowtable kTextRows = {kTextIntrinsics, std::size(kTextIntrinsics)};
 
 }  // namespace script

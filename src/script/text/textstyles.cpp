@@ -305,7 +305,7 @@ int64_t SI_find_surrounding_paragraph(cinterpreter& ip, callargs& args)
 	return first;
 }
 
-const INTRINSIC kRows[] = {
+const INTRINSIC kTextStyleIntrinsics[] = {
 	{"textmodel::get_parastyle", SI_get_parastyle, string_},
 	{"textmodel::get_charstyle", SI_get_charstyle, string_},
 	{"textmodel::get_fontsize", SI_get_fontsize, float_},
@@ -316,6 +316,6 @@ const INTRINSIC kRows[] = {
 
 }  // namespace
 
-const rowtable kTextStyleRows = {kRows, std::size(kRows)};
+const rowtable kTextStyleRows = {kTextStyleIntrinsics, std::size(kTextStyleIntrinsics)};
 
 }  // namespace script

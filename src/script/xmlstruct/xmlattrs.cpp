@@ -104,7 +104,7 @@ using xmlstruct::node_arg;
 
 namespace {
 
-constexpr int64_t kNoFrontDocument = 114;
+constexpr int64_t kXmlAttrNoFrontDocument = 114;
 constexpr int64_t kNoXMLElement = 500;
 constexpr int64_t kQueryErr = 1238;
 
@@ -345,7 +345,7 @@ int64_t SI_set_document_attribute(cinterpreter& ip, callargs& a)
 		return -1;
 	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
 	if (!doc.fDB || !doc.fDB->get_document())
-		return kNoFrontDocument;
+		return kXmlAttrNoFrontDocument;
 	IXMLUtils utils;
 	if (!utils.QueryRootElement(doc.fDB))
 		return -1;
@@ -360,7 +360,7 @@ int64_t SI_get_document_attribute(cinterpreter& ip, callargs& a)
 		return -1;
 	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
 	if (!doc.fDB || !doc.fDB->get_document())
-		return kNoFrontDocument;
+		return kXmlAttrNoFrontDocument;
 	cstring value;
 	const long r = get_document_attribute(doc, name, value);
 	if (r == 500 || r == 1238)
@@ -411,7 +411,7 @@ int64_t SI_exec(cinterpreter& ip, callargs& a)
 	return ok ? 0 : -1;
 }
 
-const INTRINSIC rows[] = {
+const INTRINSIC kXMLAttributeIntrinsics[] = {
 	{"xml::add_attribute", SI_add_attribute, int_, 3, kParameterMissingErr},
 	{"xml::add_attribute_elem", SI_add_attribute_elem, int_, 3, kParameterMissingErr},
 	{"xml::remove_attributes_elem", SI_remove_attributes_elem, int_, 2, kParameterMissingErr},
@@ -442,5 +442,5 @@ const INTRINSIC rows[] = {
 }  // namespace xmlscript::attributes
 
 namespace script {
-const rowtable kXMLAttributeRows = {xmlscript::attributes::rows, std::size(xmlscript::attributes::rows)};
+const rowtable kXMLAttributeRows = {xmlscript::attributes::kXMLAttributeIntrinsics, std::size(xmlscript::attributes::kXMLAttributeIntrinsics)};
 }

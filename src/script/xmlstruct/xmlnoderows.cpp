@@ -74,7 +74,7 @@ int64_t SI_path(cinterpreter& ip, callargs& a)
 	return ip.own_result(a, n ? n->path() : cstring());
 }
 
-const INTRINSIC rows[] = {
+const INTRINSIC kXMLNodeIntrinsics[] = {
 	{"xmlnode::children", SI_children, int_},
 	{"xmlnode::child", SI_child, int_},
 	{"xmlnode::type", SI_type, int_},
@@ -89,5 +89,5 @@ const INTRINSIC rows[] = {
 }  // namespace xmlnode::scriptable
 
 namespace script {
-const rowtable kXMLNodeRows = {xmlnode::scriptable::rows, std::size(xmlnode::scriptable::rows)};
+const rowtable kXMLNodeRows = {xmlnode::scriptable::kXMLNodeIntrinsics, std::size(xmlnode::scriptable::kXMLNodeIntrinsics)};
 }

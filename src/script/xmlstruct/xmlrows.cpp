@@ -61,7 +61,7 @@ using xmlstruct::node_arg;
 
 namespace {
 
-constexpr int64_t kNoFrontDocument = 114;
+constexpr int64_t kXmlRowNoFrontDocument = 114;
 constexpr int64_t kNoXMLElement = 500;
 constexpr int64_t kPathNotFound = 1235;
 
@@ -130,7 +130,7 @@ int64_t SI_get_xmlelement_by_path(cinterpreter& ip, callargs& a)
 	clear_out(ip, a, 1);
 	cdocument* doc = document_arg(ip, a, 0);
 	if (!doc)
-		return kNoFrontDocument;
+		return kXmlRowNoFrontDocument;
 	XMLNode* root = doc->fXMLStructure;
 	if (!root)
 		return kNoXMLElement;
@@ -149,7 +149,7 @@ int64_t SI_create_element(cinterpreter& ip, callargs& a)
 	clear_out(ip, a, 0);
 	cdocument* doc = document_arg(ip, a, 1);
 	if (!doc)
-		return kNoFrontDocument;
+		return kXmlRowNoFrontDocument;
 	XMLNode* elem = a.integer(3, 1) ? context_element(ip, path, false) : nullptr;
 	if (!elem) {
 		XMLNode* root = doc->fXMLStructure;
@@ -285,7 +285,7 @@ int64_t SI_path_elem(cinterpreter&, callargs& a)
 	return 0;
 }
 
-const INTRINSIC rows[] = {
+const INTRINSIC kXMLStructureIntrinsics[] = {
 	{"xml::get_xmlelement", SI_get_xmlelement, int_, 2, -1},
 	{"xml::get_element", SI_get_xmlelement, int_, 2, -1},
 	{"xml::get_xmlelement_by_path", SI_get_xmlelement_by_path, int_, 3, -1},
@@ -306,5 +306,5 @@ const INTRINSIC rows[] = {
 }  // namespace xmlscript::structure
 
 namespace script {
-const rowtable kXMLStructureRows = {xmlscript::structure::rows, std::size(xmlscript::structure::rows)};
+const rowtable kXMLStructureRows = {xmlscript::structure::kXMLStructureIntrinsics, std::size(xmlscript::structure::kXMLStructureIntrinsics)};
 }
