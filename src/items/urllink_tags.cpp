@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "base/cfile.h"
 #include "base/cregex.h"
@@ -216,12 +217,14 @@ datetime URLLink::modifiedTimeToDateTime(const cstring& text)
 	size_t len = 0;
 	idlist groups;
 	const size_t at = cregex::pcre("(\\d{2}?) (\\D{3}?) (\\d{4}?) (\\d{2}):(\\d{2}):(\\d{2})", text, 0, len, &groups);
-	if (at == static_cast<size_t>(-1) || groups.length() < 7)
+	// The match and its six groups, as texts; the list's entries are ours.
+	std::vector<cstring> found;
+	for (idtype* g = groups.first(); g; g = groups.next())
+		found.push_back(g->s1);
+	groups.clear(true);
+	if (at == static_cast<size_t>(-1) || found.size() < 7)
 		return now;
-	auto group = [&groups](int i) -> cstring {
-		const idtype* g = groups.get_object(i);
-		return g ? g->s1 : cstring();
-	};
+	auto group = [&found](size_t i) { return found[i]; };
 	int month = 0;
 	for (int m = 0; m < 12; ++m)
 		if (group(2) == kMonths[m])
