@@ -145,4 +145,13 @@ ROW_DOC=$W/w/many.vezi row many 0 "" 'int main () { printf ("<%d>\n", document::
 check "many: one download per URL" test "$(grep -c '^GET ' "$W/requests")" = 50
 check "many: 1,000 images placed" test "$(images)" = 1000
 
+# 9. An inline frame of a story is updated with the document's links: its
+# missing image is downloaded and placed.
+rm -rf "$W/w/inline_Links"
+sed -e "s|URLBASE|$U|" -e "s|IMGPATH|$W/w/gone/a.png|" "$src/tests/fixtures/vezi/urllink/inline.vezi" >"$W/w/inline.vezi"
+fresh
+ROW_DOC=$W/w/inline.vezi row inline 0 "" 'int main () { printf ("<%d>\n", document::update_url_links ()); return 0; }' "<0>"
+check "inline: downloaded" cmp "$W/root/img/a.png" "$W/w/inline_Links/${N}_a.png"
+check "inline: one download" test "$(grep -c '^GET ' "$W/requests")" = 1
+
 finish

@@ -5,6 +5,7 @@
 #include "script/document/doclinks.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "base/cfile.h"
@@ -14,11 +15,13 @@
 #include "items/urllink_tags.h"
 #include "script/document/docscript.h"
 #include "script/frame/framescript.h"
+#include "script/frame/frametext.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
 #include "script/runtime/valueargs.h"
+#include "text/ctextmodel.h"
 #include "text/ctextvariable.h"
 
 using namespace script;
@@ -57,15 +60,37 @@ UIDList* url_frames(const UIDRef& docRef, int kind)
 	return out->IsEmpty() ? nullptr : out.release();
 }
 
+// Appends the inline frames of the frames' stories to the list, and those of
+// the inline frames' own stories in turn (the walk goes on while the list
+// grows): each story once, however many frames it runs through.
+void add_inline_frames(UIDList& frames)
+{
+	std::set<ctextmodel*> seen;
+	for (int32 i = 0; i < frames.Length(); ++i) {
+		const UIDRef ref = frames.GetRef(i);
+		ctextmodel* story = frame::scriptable::get_textmodel(ref, false);
+		if (!story || !seen.insert(story).second)
+			continue;
+		const int32 len = story->TotalLength();
+		if (len <= 0)
+			continue;
+		std::unique_ptr<UIDList> inl(itemlist::inlines(ref, 0, len));
+		for (int32 k = 0; inl && k < inl->Length(); ++k)
+			frames.Append((*inl)[k]);
+	}
+}
+
 // The linked frames followed by the embedded ones; null without document or
-// frames.
-std::unique_ptr<UIDList> link_frames(const UIDRef& docRef)
+// frames. withInlines: the inline frames of the stories too.
+std::unique_ptr<UIDList> link_frames(const UIDRef& docRef, bool withInlines = false)
 {
 	if (!doc_of(docRef))
 		return nullptr;
 	std::unique_ptr<UIDList> all = all_frames(docRef);
 	if (!all)
 		return nullptr;
+	if (withInlines)
+		add_inline_frames(*all);
 	auto out = std::make_unique<UIDList>(docRef.fDB);
 	select(*all, 1, *out);
 	select(*all, 2, *out);
@@ -149,7 +174,7 @@ ErrorCode update_url_links(const UIDRef& docRef, int32 flags)
 {
 	if (!doc_of(docRef))
 		return -1;
-	std::unique_ptr<UIDList> list = link_frames(docRef);
+	std::unique_ptr<UIDList> list = link_frames(docRef, true);
 	if (!list)
 		return -1;
 	if (list->IsEmpty())
