@@ -118,6 +118,23 @@ check "upload of bytes: text/plain, 3 bytes" requests 'all(f["filename"] == "m.t
 	and [x["text"] for x in r[2]["attachments"]] == ["abc"] for f in [r[2]["fields"]["file"]])'
 check "upload without a file name: nothing sent" requests 'len(r) == 3'
 
+# The second generation sends the bytes as an XOP part (MTOM on) or as a
+# DIME record (mtom=no in the settings file).
+start up2 '{"generation": 2}' || { finish; exit; }
+for mode in mtom dime; do
+	[ $mode = dime ] && printf 'mtom=no\n' >"$PROG/soapflags.ini"
+	run 'printf ("u=%d\n", soap::upload (c, "abc", 0, "m", "m.txt"));'
+	check "generation 2, $mode: 0" has "u=0"
+	check "generation 2, $mode: the bytes as one attachment" requests \
+		'[(x["op"], [a["text"] for a in x["attachments"]]) for x in r] == [("putBinaryFile", ["abc"])]'
+	case $mode in
+	mtom) want="multipart/related" ;;
+	dime) want="application/dime" ;;
+	esac
+	check "generation 2, $mode: sent as $want" requests "r[0]['headers']['Content-Type'].startswith('$want')"
+done
+rm -f "$PROG/soapflags.ini"
+
 # --- failures of a download ---
 start fails '{"messages": {"3": "no such file"}, "rules": [
 	{"op": "getBinaryFile", "match": {"fileId": "z"}, "resultCode": 3, "message": "no such file"},
@@ -140,6 +157,55 @@ check "lost session: two logins, two downloads of lost" requests \
 	'[x["op"] for x in a if x["op"] in ("login", "getBinaryFile") and x.get("fields", {}).get("fileId", "lost") == "lost"] == ["login", "getBinaryFile", "login", "getBinaryFile"]'
 check "after logout: refused" has "after logout=0 -1 tofile=1115"
 check "after logout: nothing sent" requests '[x["op"] for x in a][-1] == "logout"'
+
+# --- record and playback (the pool's connection s) ---
+# pool BODY [ARGS...]: runs BODY with c the pool's connection.
+pool() {
+	local body=$1
+	shift
+	cat >"$W/p.c" <<EOF
+int main ()
+{
+	int c = soap::connection ();
+	int len = -1;
+	int str = -1;
+	char* d = 0;
+	$body
+	return 0;
+}
+EOF
+	rm -f "$L"
+	: >"$LOG"
+	vomra -c "$W/conn.xml" -v "$L" -l s -i "$E" -o "$W/o.pdf" -e "$W/p.c" "$@"
+	RUNS=$((RUNS + 1))
+	cp "$L" "$W/run$RUNS.log" 2>/dev/null
+	cp "$W/log" "$W/run$RUNS.out"
+	return $rc
+}
+start rec '{"rules": [
+	{"op": "getBinaryFile", "match": {"fileId": "a.txt"}, "file": {"filename": "a.txt", "mimetype": "text/plain", "content": "hello"}},
+	{"op": "getBinaryFile", "match": {"fileId": "b.bin"}, "file": {"filename": "b.bin", "mimetype": "image/png", "content": "PNGDATA"}}]}' ||
+	{ finish; exit; }
+PLAY='d = soap::download (c, "a.txt", &len, &str); printf ("a=[%s] %d %d\n", d, len, str);
+	d = soap::download (c, "b.bin", &len, &str); printf ("b=%d %d %d first=%c\n", d != 0, len, str, *d);
+	printf ("b as text=[%s] %d\n", d, strlen (d));'
+pool "$PLAY" --playback record --playback_path "$W/rec"
+check "record: exit 0" test "$rc" = 0
+check "record: binary data ends at its length" has "b as text=[PNGDATA] 7"
+check "record: the data" has $'a=[hello] 5 1\nb=1 7 0 first=P'
+checks "record: the files" 'test -f "$W/rec/_handshake";test -f "$W/rec/_sessionid";test -f "$W/rec/a.txt";test -f "$W/rec/b.bin";test ! -e "$W/rec/a_isbin"'
+check "record: text as received" test "$(cat "$W/rec/a.txt")" = hello
+check "record: binary marked" test "$(cat "$W/rec/b_isbin")" = yes
+pool "$PLAY"'
+	printf ("up=%d\n", soap::upload (c, "abc", 0, "m", "m.txt"));
+	len = -1; d = soap::download (c, "gone.txt", &len, &str); printf ("gone=%d %d\n", d, len);' --playback on --playback_path "$W/rec"
+check "playback: exit 0" test "$rc" = 0
+check "playback: the same data" has $'a=[hello] 5 1\nb=1 7 0 first=P'
+check "playback: no request" test ! -s "$LOG"
+check "playback: upload ignored" inlog "# IGNORE SOAP UPLOADS IN PLAYBACK SESSIONS!"
+check "playback: upload answers 0" has "up=0"
+check "playback: missing file, no data" has "gone=0 -1"
+check "playback: missing file, no message" bash -c "! grep -q 'gone.txt.*failed' \"$L\" \"$W/log\""
 
 # A sanitizer build reports memory faults on the output of a run.
 check "no sanitizer report in any run" bash -c "! grep -l Sanitizer \"$W\"/run*.out"
