@@ -85,6 +85,21 @@ std::string binary_marker(const std::string& path)
 	return stem + "_isbin";
 }
 
+// Whether the id stays below the records folder (no ".." element).
+bool stays_below(const std::string& id)
+{
+	size_t start = 0;
+	while (start <= id.size()) {
+		size_t end = id.find_first_of("/\\", start);
+		if (end == std::string::npos)
+			end = id.size();
+		if (id.compare(start, end - start, "..") == 0)
+			return false;
+		start = end + 1;
+	}
+	return true;
+}
+
 std::string last_element(const std::string& path)
 {
 	const size_t slash = path.find_last_of("/\\");
@@ -256,7 +271,7 @@ void* csoap::download(const cstring& id, order progress)
 	const std::string recorded = std::string(get_records_folder().c_str()) + "/" + id.c_str();
 	if (is_playback()) {
 		fResult = 0;
-		if (!is_plain_file(recorded)) {
+		if (!stays_below(id.c_str()) || !is_plain_file(recorded)) {
 			fResult = -43;
 			return nullptr;
 		}
@@ -322,7 +337,7 @@ void* csoap::download(const cstring& id, order progress)
 		return download(id, progress);
 	soap_free();
 	secondTry = false;
-	if (is_recording()) {
+	if (is_recording() && stays_below(id.c_str())) {
 		// The recorded copy: a missing record leaves an empty file.
 		::remove(binary_marker(recorded).c_str());
 		make_parent(recorded);
@@ -411,7 +426,7 @@ bool csoap::download(const cstring& id, cfile& fi, const cstring& new_name, SInt
 		return false;
 	}
 	fi = cfile(cstring(target));
-	if (is_recording()) {
+	if (is_recording() && stays_below(fileId.c_str())) {
 		const std::string recorded = std::string(get_records_folder().c_str()) + "/" + fileId.c_str();
 		::remove(recorded.c_str());
 		const size_t slash = recorded.rfind('/');

@@ -198,13 +198,15 @@ check "record: text as received" test "$(cat "$W/rec/a.txt")" = hello
 check "record: binary marked" test "$(cat "$W/rec/b_isbin")" = yes
 pool "$PLAY"'
 	printf ("up=%d\n", soap::upload (c, "abc", 0, "m", "m.txt"));
-	len = -1; d = soap::download (c, "gone.txt", &len, &str); printf ("gone=%d %d\n", d, len);' --playback on --playback_path "$W/rec"
+	len = -1; d = soap::download (c, "gone.txt", &len, &str); printf ("gone=%d %d\n", d, len);
+	d = soap::download (c, "../rec/a.txt", &len, &str); printf ("outside=%d\n", d);' --playback on --playback_path "$W/rec"
 check "playback: exit 0" test "$rc" = 0
 check "playback: the same data" has $'a=[hello] 5 1\nb=1 7 0 first=P'
 check "playback: no request" test ! -s "$LOG"
 check "playback: upload ignored" inlog "# IGNORE SOAP UPLOADS IN PLAYBACK SESSIONS!"
 check "playback: upload answers 0" has "up=0"
 check "playback: missing file, no data" has "gone=0 -1"
+check "playback: nothing read from outside the records folder" has "outside=0"
 check "playback: missing file, no message" bash -c "! grep -q 'gone.txt.*failed' \"$L\" \"$W/log\""
 
 # A sanitizer build reports memory faults on the output of a run.
