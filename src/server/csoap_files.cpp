@@ -149,7 +149,7 @@ vomra_zoltrane::attachment* attachment_of(csoap& c, const cstring& id, order pro
 
 }  // namespace csoap_files_impl
 
-using namespace csoap_files_impl;
+namespace cfi = csoap_files_impl;
 
 // --- uploads ---
 
@@ -185,7 +185,7 @@ bool csoap::upload(cfile& fi, const cstring& id, const cstring& mimetype, const 
 		}
 	}
 	const cstring type = mimetype.empty() ? fi.mimetype() : mimetype;
-	const bool ok = upload(data.empty() ? nullptr : data.data(), static_cast<UInt32>(data.size()), slashed(id),
+	const bool ok = upload(data.empty() ? nullptr : data.data(), static_cast<UInt32>(data.size()), cfi::slashed(id),
 		fi.name(), type, description, progress);
 	soap_free();
 	return ok;
@@ -219,7 +219,7 @@ bool csoap::upload(unsigned char* data, UInt32 data_len, const cstring& id, cons
 		error(0, cstring(nullptr, "Uploading data for id '%s' failed, cannot add attachment.", id.c_str()));
 		return false;
 	}
-	clogfile::write("# [ %s ] Uploading binary file with id '%s'\n", now_text().c_str(), id.c_str());
+	clogfile::write("# [ %s ] Uploading binary file with id '%s'\n", cfi::now_text().c_str(), id.c_str());
 	std::string fileName(path.c_str()), type(mimetype.c_str());
 	vomraxsd__VomraBinary file{};
 	file.filename = fileName.data();
@@ -228,7 +228,7 @@ bool csoap::upload(unsigned char* data, UInt32 data_len, const cstring& id, cons
 	file.content.href = href.data();
 	order target = progress;
 	if (progress.defined())
-		cl->setprogress(stUploadProgress, 0, &target, false);
+		cl->setprogress(cfi::stUploadProgress, 0, &target, false);
 	vomra__putBinaryFileResponse response{};
 	fResult = cl->putBinaryFile(get_context_session_id().c_str(), id.c_str(), &file, response);
 	clogfile::write("\n");
@@ -237,12 +237,12 @@ bool csoap::upload(unsigned char* data, UInt32 data_len, const cstring& id, cons
 
 	const cstring message(nullptr, "Uploading data for id '%s' failed, connection error while sending data.",
 		id.c_str());
-	const long code = response.putBinaryFileResult ? response.putBinaryFileResult->resultCode : kNoResultCode;
+	const long code = response.putBinaryFileResult ? response.putBinaryFileResult->resultCode : cfi::kNoResultCode;
 	bool ok = false;
 	if (fResult != 0) {
 		error(0, message);
 	} else if (!response.putBinaryFileResult) {
-		fResult = kNoResultFailure;
+		fResult = cfi::kNoResultFailure;
 		error(0, message);
 	} else if (code == 2 && !secondTry) {
 		tryReconnect = true;
@@ -271,12 +271,12 @@ void* csoap::download(const cstring& id, order progress)
 	const std::string recorded = std::string(get_records_folder().c_str()) + "/" + id.c_str();
 	if (is_playback()) {
 		fResult = 0;
-		if (!stays_below(id.c_str()) || !is_plain_file(recorded)) {
+		if (!cfi::stays_below(id.c_str()) || !cfi::is_plain_file(recorded)) {
 			fResult = -43;
 			return nullptr;
 		}
 		auto* rec = new vomra_zoltrane::attachment;
-		rec->isString = !is_plain_file(binary_marker(recorded));
+		rec->isString = !cfi::is_plain_file(cfi::binary_marker(recorded));
 		std::ifstream in(recorded, std::ios::binary);
 		std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 		if (in.bad()) {
@@ -294,10 +294,10 @@ void* csoap::download(const cstring& id, order progress)
 		error(0, cstring(nullptr, "Downloading data for id '%s' failed, service is not connected.", id.c_str()));
 		return nullptr;
 	}
-	clogfile::write("# [ %s ] Downloading binary file with id '%s'\n", now_text().c_str(), id.c_str());
+	clogfile::write("# [ %s ] Downloading binary file with id '%s'\n", cfi::now_text().c_str(), id.c_str());
 	order target = progress;
 	if (progress.defined())
-		cl->setprogress(stProgress, 0, &target, true);
+		cl->setprogress(cfi::stProgress, 0, &target, true);
 	vomra__getBinaryFileResponse response{};
 	fResult = cl->getBinaryFile(get_context_session_id().c_str(), id.c_str(), response);
 	clogfile::write("\n");
@@ -305,12 +305,12 @@ void* csoap::download(const cstring& id, order progress)
 	const cstring message(nullptr, "Downloading data for id '%s' failed, connection error while retreiving data.",
 		id.c_str());
 	vomraxsd__GetBinaryFileResult* res = response.getBinaryFileResult;
-	const long code = res ? res->resultCode : kNoResultCode;
+	const long code = res ? res->resultCode : cfi::kNoResultCode;
 	vomra_zoltrane::attachment* rec = nullptr;
 	if (fResult != 0) {
 		error(0, message);
 	} else if (!res) {
-		fResult = kNoResultFailure;
+		fResult = cfi::kNoResultFailure;
 		error(0, message);
 	} else if (code == 2 && !secondTry) {
 		tryReconnect = true;
@@ -337,14 +337,14 @@ void* csoap::download(const cstring& id, order progress)
 		return download(id, progress);
 	soap_free();
 	secondTry = false;
-	if (is_recording() && stays_below(id.c_str())) {
+	if (is_recording() && cfi::stays_below(id.c_str())) {
 		// The recorded copy: a missing record leaves an empty file.
-		::remove(binary_marker(recorded).c_str());
-		make_parent(recorded);
+		::remove(cfi::binary_marker(recorded).c_str());
+		cfi::make_parent(recorded);
 		const int werr = rec && rec->ptr ? safe_write_file(recorded, rec->ptr, rec->size)
 			: safe_write_file(recorded, std::string());
 		if (werr == 0 && rec && !rec->isString)
-			safe_write_file(binary_marker(recorded), std::string("yes"));
+			safe_write_file(cfi::binary_marker(recorded), std::string("yes"));
 	}
 	return rec;
 }
@@ -354,7 +354,7 @@ bool csoap::download(const cstring& id, char*& result, SInt32& result_len, bool&
 	result = nullptr;
 	result_len = 0;
 	is_string = false;
-	std::unique_ptr<vomra_zoltrane::attachment> rec(attachment_of(*this, slashed(id), progress));
+	std::unique_ptr<vomra_zoltrane::attachment> rec(cfi::attachment_of(*this, cfi::slashed(id), progress));
 	if (!rec)
 		return false;
 	result = rec->ptr;
@@ -372,8 +372,8 @@ bool csoap::download(const cstring& id, char*& result, SInt32& result_len, bool&
 bool csoap::download(const cstring& id, cfile& fi, const cstring& new_name, SInt32 type, SInt32 creator,
 	order progress)
 {
-	const cstring fileId = slashed(id);
-	std::unique_ptr<vomra_zoltrane::attachment> rec(attachment_of(*this, fileId, progress));
+	const cstring fileId = cfi::slashed(id);
+	std::unique_ptr<vomra_zoltrane::attachment> rec(cfi::attachment_of(*this, fileId, progress));
 	if (!rec)
 		return false;
 	const std::string folder(fi.fullpath().c_str());
@@ -386,18 +386,18 @@ bool csoap::download(const cstring& id, cfile& fi, const cstring& new_name, SInt
 		error(0, cstring(nullptr, "Downloading file '%s' failed, filename not found or empty.", folder.c_str()));
 		return false;
 	}
-	const std::string name = target_name(fileId.c_str(), new_name.c_str(), given);
+	const std::string name = cfi::target_name(fileId.c_str(), new_name.c_str(), given);
 	// The legacy type and creator attributes have no place in this file
 	// system (cfile keeps none), so they are not derived or stored.
 	(void)type;
 	(void)creator;
 	const std::string target = folder + "/" + name;
-	if (is_dir(target)) {
+	if (cfi::is_dir(target)) {
 		error(0, cstring(nullptr, "Downloading file '%s' failed, cannot override existing folder with same name",
 			target.c_str()));
 		return false;
 	}
-	if (const int perr = make_parent(target)) {
+	if (const int perr = cfi::make_parent(target)) {
 		error(0, cstring(nullptr, "Downloading file '%s' failed, cannot create destination folder (error code %d)",
 			target.c_str(), perr));
 		return false;
@@ -426,14 +426,14 @@ bool csoap::download(const cstring& id, cfile& fi, const cstring& new_name, SInt
 		return false;
 	}
 	fi = cfile(cstring(target));
-	if (is_recording() && stays_below(fileId.c_str())) {
+	if (is_recording() && cfi::stays_below(fileId.c_str())) {
 		const std::string recorded = std::string(get_records_folder().c_str()) + "/" + fileId.c_str();
 		::remove(recorded.c_str());
 		const size_t slash = recorded.rfind('/');
 		const std::string copy = recorded.substr(0, slash + 1) + name;
 		std::ifstream in(target, std::ios::binary);
 		const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		int rerr = make_parent(copy);
+		int rerr = cfi::make_parent(copy);
 		if (rerr == 0)
 			rerr = safe_write_file(copy, bytes);
 		if (rerr != 0)
