@@ -105,8 +105,12 @@ printf '<a>up</a>\n' >"$W/up.xml"
 run 'printf ("u1=%d\n", soap::upload (c, "'"$W"'/up.xml", -1, "dir\\up.xml"));
 	printf ("u2=%d\n", soap::upload (c, "'"$W"'/empty.xml", -1, "e.xml"));
 	printf ("u3=%d\n", soap::upload (c, "abc", 0, "m", "m.txt"));
-	printf ("u4=%d\n", soap::upload (c, "abc", 0, "m"));'
-check "upload: answers" has $'u1=0\nu2=0\nu3=0\nu4=1115'
+	printf ("u4=%d\n", soap::upload (c, "abc", 0, "m"));
+	printf ("u5=%d\n", soap::upload (c, "'"$W"'/none.xml", -1, "n.xml"));
+	printf ("u6=%d\n", soap::upload (c, "'"$D"'", -1, "d"));'
+check "upload: answers" has $'u1=0\nu2=0\nu3=0\nu4=1115\nu5=1\nu6=1'
+check "upload: missing file logged" inlog "Uploading '$W/none.xml' failed, file not found."
+check "upload: folder logged" inlog "Uploading '$D' failed. Path must not point to a folder."
 check "upload of a file: the record and its attachment" requests 'all(
 	p["op"] == "putBinaryFile" and p["fields"]["fileId"] == "dir/up.xml" and f["filename"] == "up.xml"
 	and f["mimetype"] == "text/xml" and f["size"] == "10" and h.startswith("cid:")
