@@ -139,6 +139,16 @@ for mode in mtom dime; do
 done
 rm -f "$PROG/soapflags.ini"
 
+# Second-generation downloads: the file inline in Base64 and as an MTOM part.
+start down2 '{"generation": 2, "rules": [
+	{"op": "getBinaryFile", "match": {"fileId": "inline.txt"}, "file": {"filename": "inline.txt", "mimetype": "text/plain", "content": "in line\r\n"}},
+	{"op": "getBinaryFile", "match": {"fileId": "part.txt"}, "file": {"filename": "part.txt", "mimetype": "text/plain", "content": "a part", "mtom": true}}]}' ||
+	{ finish; exit; }
+run 'd = soap::download (c, "inline.txt", &len, &str); printf ("inline=[%s] %d\n", d, len);
+	d = soap::download (c, "part.txt", &len, &str); printf ("part=[%s] %d\n", d, len);'
+check "generation 2: inline" has "inline=[in line] 7"
+check "generation 2: MTOM part" has "part=[a part] 6"
+
 # --- failures of a download ---
 start fails '{"messages": {"3": "no such file"}, "rules": [
 	{"op": "getBinaryFile", "match": {"fileId": "z"}, "resultCode": 3, "message": "no such file"},
