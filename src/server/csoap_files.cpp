@@ -279,7 +279,7 @@ void* csoap::download(const cstring& id, order progress)
 		rec->isString = !cfi::is_plain_file(cfi::binary_marker(recorded));
 		std::ifstream in(recorded, std::ios::binary);
 		std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		if (in.bad()) {
+		if (!in.is_open() || in.bad()) {
 			fResult = -44;
 			return rec;
 		}
