@@ -67,6 +67,20 @@ public:
 	// deleted; the caller deletes it.
 	database::query* new_query() override;
 
+	// The file transfers (csoap_files.cpp). Ids are server paths with "/";
+	// in playback mode downloads come from the records folder and uploads
+	// are ignored, in recording mode downloads are copied there.
+	bool upload(cfile& fi, const cstring& id, const cstring& mimetype, const cstring& description,
+		order progress) override;
+	bool upload(unsigned char* data, UInt32 data_len, const cstring& id, const cstring& path,
+		const cstring& mimetype, const cstring& description, order progress) override;
+	bool download(const cstring& id, cfile& fi, const cstring& new_name, SInt32 type, SInt32 creator,
+		order progress) override;
+	bool download(const cstring& id, char*& result, SInt32& result_len, bool& is_string, order progress) override;
+	// The plain download behind the other two: a vomra_zoltrane::attachment
+	// the caller deletes; null on failure.
+	void* download(const cstring& id, order progress) override;
+
 	// Logs in again with the stored data after the server reported a lost
 	// session; false for a lent session or when the new login fails.
 	virtual bool reconnect();

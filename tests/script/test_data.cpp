@@ -112,10 +112,11 @@ TEST(Server, RowsOnAServerConnection)
 		{"int c = soap::connection (); Query q = soap::call (c, \"m\"); printf (\"%d %d\", query::input (q, 4, 0), "
 		 "query::output (q, 4, c));",
 			"0 0"},
-		// The pool's own connection stays; uploads fail without a server.
-		{"int c = soap::connection (); printf (\"%d %d %d\", soap::logout (c), soap::upload (c, \"x\", 0, \"id\"), "
-		 "sql::logout (c));",
-			"-50 1 -50"},
+		// The pool's own connection stays; bytes need a file name; uploads
+		// fail without a server.
+		{"int c = soap::connection (); printf (\"%d %d %d %d\", soap::logout (c), soap::upload (c, \"x\", 0, \"id\"), "
+		 "soap::upload (c, \"x\", 0, \"id\", \"f\"), sql::logout (c));",
+			"-50 1115 1 -50"},
 		{"printf (\"%d %d\", xmlquery::write (xmlquery::parse (\"<a/>\"), \"x\", soap::connection ()), "
 		 "query::set_method (0, \"m\"));",
 			"1 406"},

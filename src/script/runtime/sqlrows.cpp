@@ -1,14 +1,18 @@
 #include "script/runtime/sqlrows.h"
 
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/cfile.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "db/define.h"
 #include "script/interpreter/alloctypes.h"
+#include "script/interpreter/scriptspace.h"
 #include "script/runtime/queryrows.h"
 #include "script/runtime/strings.h"
 #include "script/runtime/valueargs.h"
@@ -460,11 +464,44 @@ int64_t SOAP_getmessage(cinterpreter& ip, callargs& args)
 	return ip.own_result(args, last_message());
 }
 
-// Uploads and downloads need a server connection; this program reaches no
-// server, so a server connection's transfer fails.
-int64_t SOAP_upload(cinterpreter&, callargs& args)
+int64_t SOAP_upload(cinterpreter& ip, callargs& args)
 {
-	return server_arg(args) ? 1 : kNotServer;
+	database* dbc = server_arg(args);
+	if (!dbc)
+		return kNotServer;
+	int64_t length = args.integer(2);
+	const std::string id = args.str(3);
+	const std::string given = args.str(5);
+	const cstring mimetype(given.empty() ? (length < 0 ? "" : "text/plain") : given.c_str());
+	const cstring description(args.str(6).c_str());
+	if (args.value(1) && length < 0) {
+		cfile fi(cstring(args.str(1).c_str()));
+		return dbc->upload(fi, cstring(id.c_str()), mimetype, description, order()) ? 0 : 1;
+	}
+	const std::string name = args.str(4);
+	if (name.empty())
+		return kParameterMissingErr;
+	// The bytes come from the script's memory as far as they reach; a text
+	// object gives its text.
+	std::string bytes;
+	if (args.value(1)) {
+		if (length == 0) {
+			args.text(1, bytes);
+		} else if (length > 0) {
+			const int64_t room = ip.space().room(args.value(1));
+			if (room > 0) {
+				const size_t n = static_cast<size_t>(length < room ? length : room);
+				const unsigned char* p = ip.space().resolve(args.value(1), n);
+				bytes.assign(reinterpret_cast<const char*>(p), n);
+			} else {
+				args.text(1, bytes);
+				if (bytes.size() > static_cast<size_t>(length))
+					bytes.resize(static_cast<size_t>(length));
+			}
+		}
+	}
+	return dbc->upload(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<UInt32>(bytes.size()),
+		cstring(id.c_str()), cstring(name.c_str()), mimetype, description, order()) ? 0 : 1;
 }
 
 int64_t SOAP_upload_folder(cinterpreter&, callargs& args)
@@ -472,9 +509,59 @@ int64_t SOAP_upload_folder(cinterpreter&, callargs& args)
 	return server_arg(args) ? -1 : kNotServer;
 }
 
-int64_t SOAP_download(cinterpreter&, callargs&) { return 0; }
+// The downloaded data is a memory entry of the run of exactly its length
+// (text keeps its terminator), so reads stop at its end; free releases it,
+// else the end of the run.
+int64_t SOAP_download(cinterpreter& ip, callargs& args)
+{
+	database* dbc = connection_arg(args, 0);
+	const std::string id = args.str(1);
+	if (args.count() < 4 || !dbc || id.empty())
+		return 0;
+	char* data = nullptr;
+	SInt32 len = 0;
+	bool isString = false;
+	if (!dbc->download(cstring(id.c_str()), data, len, isString, order())) {
+		delete[] data;
+		return 0;
+	}
+	const size_t size = static_cast<size_t>(len) + (isString || len == 0 ? 1 : 0);
+	const int64_t h = ip.space().alloc(size);
+	if (h && len > 0)
+		std::memcpy(ip.space().resolve(h, static_cast<size_t>(len)), data, static_cast<size_t>(len));
+	delete[] data;
+	if (!h)
+		return 0;
+	ip.alloc(kDeleteArrayData, reinterpret_cast<void*>(static_cast<uintptr_t>(h)), nullptr);
+	if (args.value(2))
+		args.put_int(2, len);
+	if (args.value(3))
+		args.put_int(3, isString ? 1 : 0);
+	return h;
+}
 
-int64_t SOAP_download_tofile(cinterpreter&, callargs&) { return 1; }
+// A four-character code, the first character in the highest byte.
+SInt32 four_char_code(const std::string& text)
+{
+	uint32_t code = 0;
+	for (size_t i = 0; i < 4; ++i)
+		code |= static_cast<uint32_t>(i < text.size() ? static_cast<unsigned char>(text[i]) : 0) << (24 - 8 * i);
+	return static_cast<SInt32>(code);
+}
+
+int64_t SOAP_download_tofile(cinterpreter&, callargs& args)
+{
+	database* dbc = connection_arg(args, 0);
+	const std::string id = args.str(1);
+	const std::string folder = args.str(2);
+	if (!dbc || id.empty() || folder.empty())
+		return kParameterMissingErr;
+	cfile fi{cstring(folder.c_str())};
+	const std::string name = args.str(3);
+	const cstring newName(name.empty() ? "" : ("*vuh73_rexgihh" + name).c_str());
+	return dbc->download(cstring(id.c_str()), fi, newName, four_char_code(args.str(4)), four_char_code(args.str(5)),
+		order()) ? 0 : 1;
+}
 
 const INTRINSIC kServerRows[] = {
 	{"soap::connection", SOAP_connection, int_},
