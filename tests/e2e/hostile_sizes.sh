@@ -4,7 +4,11 @@
 # size limits with their message, and the rest of the document is exported;
 # text attribute values out of range are drawn with the attribute's default,
 # said once for the frame. The timeouts only guard against hangs. Peak memory
-# of the large rows is measured by bench/memory.sh.
+# of the large rows is measured by bench/memory.sh. Each limit is shown by an
+# input only a few times beyond it (under the sanitizers the program draws and
+# lays out several times slower): 3000 dotted lines go beyond both budgets of
+# the page, a 1.5 MB paragraph and a 309 MB image the limits of 1 MB and 256 MB,
+# a page decoding to 256 MB the limit of 128 MB.
 set -uo pipefail
 bin=$1
 src=$2
@@ -28,13 +32,13 @@ words() { pdftotext "$W/$1.pdf" - 2>/dev/null | tr -s ' \n' '  ' | grep -qF -- "
 red() { test "$(rgb "$W/$1.pdf" 250 70)" = "255 0 0"; }
 
 # --- dots and dashes: the page's budgets hold over all its items ---
-gen dots "$W/dots5000.vezi" 5000 1
+gen dots "$W/dots3000.vezi" 3000 1
 gen dots "$W/twopages.vezi" 120 2
 gen dots "$W/fewdots.vezi" 20 1
 shapes='dotted strokes beyond 20000 dot shapes on the page drawn as dash patterns'
 solid='dotted and dashed strokes beyond 2e+06 pattern repeats on the page drawn solid'
 rows=(
-	"5000 dotted lines|dots5000|count '$shapes' 1;count '$solid' 1;small dots5000 3000000"
+	"3000 dotted lines|dots3000|count '$shapes' 1;count '$solid' 1;small dots3000 3000000"
 	"dotted lines on two pages|twopages|count '$shapes' 2;count '$solid' 0"
 	"20 dotted lines|fewdots|count 'dotted stroke' 0;small fewdots 1000000"
 )
@@ -57,14 +61,14 @@ check "20 dotted lines: dots drawn as shapes" test "$(grep -ac '^f$' "$W/fewdots
 
 # --- images and placed pages beyond the decoding limits: a failed image
 # with the reason, the red square beside it drawn ---
-gen png "$W/bomb.png" 16384
-gen pdfpage "$W/bomb.pdf" 1024
+gen png "$W/bomb.png" 9000
+gen pdfpage "$W/bomb.pdf" 256
 gen alphapng "$W/alpha.png"
 gen image "$W/pngbomb.vezi" "$W/bomb.png"
 gen image "$W/pdfbomb.vezi" "$W/bomb.pdf"
 gen image "$W/alpha.vezi" "$W/alpha.png"
 rows=(
-	"PNG bomb|pngbomb|red pngbomb;has \"Cannot load image '$W/bomb.png'\";has 'image of 16384 x 16384 pixels needs 1024 MB decoded, more than the limit of 256 MB'"
+	"PNG bomb|pngbomb|red pngbomb;has \"Cannot load image '$W/bomb.png'\";has 'image of 9000 x 9000 pixels needs 309 MB decoded, more than the limit of 256 MB'"
 	"content-stream bomb|pdfbomb|red pdfbomb;has \"Cannot open pdf '$W/bomb.pdf', pg. 1\";has 'its content is larger than 128 MB when decoded'"
 	"PNG with alpha|alpha|red alpha;hasnt 'Cannot load';test \"\$(rgb $W/alpha.pdf 40 70)\" = '255 0 0';test \"\$(rgb $W/alpha.pdf 100 70)\" = '255 255 255'"
 )
@@ -72,11 +76,11 @@ table "${rows[@]}"
 
 # --- a paragraph beyond the limit: its story is not laid out, the frame is
 # named, the other frame's text is printed ---
-gen paragraph "$W/paragraph.vezi" 15
+gen paragraph "$W/paragraph.vezi" 1.5
 run paragraph
-check "15 MB paragraph: exit 0" test "$rc" = 0
-check "15 MB paragraph: reported once" count "frame 202 'Hostile': text not drawn: a paragraph of 15000001 characters is longer than the limit of 1000000" 1
-check "15 MB paragraph: the other frame printed" words paragraph "Other words stay"
+check "1.5 MB paragraph: exit 0" test "$rc" = 0
+check "1.5 MB paragraph: reported once" count "frame 202 'Hostile': text not drawn: a paragraph of 1500002 characters is longer than the limit of 1000000" 1
+check "1.5 MB paragraph: the other frame printed" words paragraph "Other words stay"
 gen paragraph "$W/shortpara.vezi" 0.01
 run shortpara
 check "10 kB paragraph: exit 0" test "$rc" = 0

@@ -3,6 +3,12 @@
 # and small readers (SKA, MAT, the EMF header), with the depths, compressions
 # and page sizes of each format; a page whose file cannot be written counts as
 # failed; no file is left in the temporary folder or beside the program.
+# Label "render" (CMakeLists.txt): the sanitizer run leaves it out. Its time
+# is in its hundred runs of pgraster, each drawing the same page through
+# poppler and most handing it to MagickWand (libraries built without the
+# sanitizers, a run three times slower under them), and in identify, compare
+# and gs; pgraster's own writers and encoders, on every road of a page that
+# cannot be written, run under the sanitizers in whole.pgraster.
 set -uo pipefail
 bin=$1
 src=$2
