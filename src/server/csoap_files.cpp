@@ -147,6 +147,33 @@ vomra_zoltrane::attachment* attachment_of(csoap& c, const cstring& id, order pro
 	return static_cast<vomra_zoltrane::attachment*>(c.download(id, progress));
 }
 
+// Checks the answer of a transfer: a failed call and a missing result record
+// are reported with message, a lost session (result code 2, the first time)
+// asks the caller for one reconnect, any other result code is reported with
+// it. True for a good answer.
+bool answer_ok(csoap& con, bool hasResult, long code, const cstring& message)
+{
+	if (con.result() != 0) {
+		con.error(0, message);
+		return false;
+	}
+	if (!hasResult) {
+		con.set_result(kNoResultFailure);
+		con.error(0, message);
+		return false;
+	}
+	if (code == 2 && !con.secondTry) {
+		con.tryReconnect = true;
+		con.secondTry = true;
+		return false;
+	}
+	if (code != 0) {
+		con.error(code, message);
+		return false;
+	}
+	return true;
+}
+
 }  // namespace csoap_files_impl
 
 namespace cfi = csoap_files_impl;
@@ -238,20 +265,7 @@ bool csoap::upload(unsigned char* data, UInt32 data_len, const cstring& id, cons
 	const cstring message(nullptr, "Uploading data for id '%s' failed, connection error while sending data.",
 		id.c_str());
 	const long code = response.putBinaryFileResult ? response.putBinaryFileResult->resultCode : cfi::kNoResultCode;
-	bool ok = false;
-	if (fResult != 0) {
-		error(0, message);
-	} else if (!response.putBinaryFileResult) {
-		fResult = cfi::kNoResultFailure;
-		error(0, message);
-	} else if (code == 2 && !secondTry) {
-		tryReconnect = true;
-		secondTry = true;
-	} else if (code != 0) {
-		error(code, message);
-	} else {
-		ok = true;
-	}
+	bool ok = cfi::answer_ok(*this, response.putBinaryFileResult != nullptr, code, message);
 	cl->free(&response);
 	if (progress.defined())
 		cl->setprogress(nullptr, 0, nullptr, false);
@@ -307,17 +321,7 @@ void* csoap::download(const cstring& id, order progress)
 	vomraxsd__GetBinaryFileResult* res = response.getBinaryFileResult;
 	const long code = res ? res->resultCode : cfi::kNoResultCode;
 	vomra_zoltrane::attachment* rec = nullptr;
-	if (fResult != 0) {
-		error(0, message);
-	} else if (!res) {
-		fResult = cfi::kNoResultFailure;
-		error(0, message);
-	} else if (code == 2 && !secondTry) {
-		tryReconnect = true;
-		secondTry = true;
-	} else if (code != 0) {
-		error(code, message);
-	} else {
+	if (cfi::answer_ok(*this, res != nullptr, code, message)) {
 		rec = new vomra_zoltrane::attachment;
 		const vomraxsd__VomraBinary* f = res->file;
 		const int got = cl->getAttachment(f ? f->content.href : nullptr, f ? f->filename : nullptr,
