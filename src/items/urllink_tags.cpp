@@ -18,7 +18,22 @@ const cstring URLLink::stPlacementTag("dovant_URLPlacement");
 
 namespace {
 
-cstring tag_value(const cstring& text, const char* key) { return cfile::get_url_head_info(text, key); }
+// The value of key in a tag or a response head: the header-value lookup,
+// from the first line that starts with the key and its colon, so that a key
+// name inside a value (a URL path holding "Type" or "Import") is no key.
+cstring tag_value(const cstring& text, const char* key)
+{
+	const std::string& t = text;
+	const std::string k = std::string(key) + ":";
+	for (size_t pos = 0; pos < t.size(); ++pos) {
+		if (t.compare(pos, k.size(), k) == 0)
+			return cfile::get_url_head_info(cstring(t.substr(pos)), key);
+		pos = t.find('\n', pos);
+		if (pos == std::string::npos)
+			break;
+	}
+	return cstring();
+}
 
 chierarchy* label_owner(const UIDRef& ref)
 {

@@ -1,5 +1,6 @@
 #include "placeholders/placeholder.h"
 
+#include "db/query.h"
 #include "items/placeholdertag.h"
 #include "xmldb/cxmltree.h"
 

@@ -4,6 +4,7 @@
 
 #include "base/clogfile.h"
 #include "base/textcipher.h"
+#include "db/query.h"
 #include "messages/messagelist.h"
 #include "settings/stringkeys.h"
 

@@ -57,6 +57,8 @@ TEST(URLLinkTags, LinkTagFormsAndTypes)
 		{"URL:http://h/a.png\nLast-Updated:\nImport:Unknown\nType:Link", URLLink::kLink},
 		{"URL:https://h/a.png\nLast-Updated:\nImport:Okay\nType:Embed", URLLink::kEmbed},
 		{"URL:HTTP://h/a.png\nType:Link", URLLink::kLink},
+		// Key names inside a URL are no keys: a key starts its line.
+		{"URL:http://h/Type/Import/a.png\nLast-Updated:\nImport:Okay\nType:Link", URLLink::kLink},
 		// No Type line, an unknown type, an unknown scheme, no URL.
 		{"URL:http://h/a.png\nLast-Updated:\nImport:Unknown", URLLink::kNotLinked},
 		{"URL:http://h/a.png\nType:Linked2", URLLink::kNotLinked},
@@ -82,6 +84,10 @@ TEST(URLLinkTags, LinkTagFormsAndTypes)
 	EXPECT_EQ(back.fType, URLLink::kNotLinked);
 	EXPECT_EQ(ul_text(back.fImportState), "Unknown");
 	EXPECT_EQ(ul_text(URLLink::LinkTag(cstring("URL:http://h/x")).fImportState), "");
+	const URLLink::LinkTag inPath(cstring("URL:http://h/Type/Import/a.png\nLast-Updated:\nImport:Okay\nType:Embed"));
+	EXPECT_EQ(inPath.fType, URLLink::kEmbed);
+	EXPECT_EQ(ul_text(inPath.fImportState), "Okay");
+	EXPECT_EQ(ul_text(inPath.fURL), "http://h/Type/Import/a.png");
 }
 
 TEST(URLLinkTags, StateNames)
@@ -218,7 +224,7 @@ TEST(URLLinkTags, MegabyteLabels)
 	const std::string big(1 << 20, 'x');
 	URLLink::setScriptTag(f.ref, URLLink::stLinkTag, cstring("URL:http://h/" + big + "\nType:Link"));
 	URLLink::setScriptTag(f.ref, URLLink::stPlacementTag, cstring("Alignment:" + big));
-	URLLink::setScriptTag(f.ref, URLLink::stURLHeadTag, cstring(big + "ETag:" + big));
+	URLLink::setScriptTag(f.ref, URLLink::stURLHeadTag, cstring(big + "\nETag:" + big));
 	EXPECT_EQ(URLLink::getLinkType(f.ref), URLLink::kLink);
 	EXPECT_EQ(URLLink::linkTagFromFrame(f.ref).fURL.size(), big.size() + 9);
 	EXPECT_EQ(URLLink::placementTagFromFrame(f.ref).fAlignment, 0);
