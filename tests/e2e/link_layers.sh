@@ -11,7 +11,8 @@
 # symbol defined in several objects (inline functions, templates, weak
 # definitions) is fine as long as one of its definitions is in an allowed
 # folder. The PDF kit refers to nothing of ours, and only the document model
-# and the layers above it refer to the kit.
+# and the layers above it refer to the kit. Symbols of the standard library's
+# namespace are left out.
 #
 # The objects are those of the libraries vomra and pdfkit that the build's
 # compile_commands.json names (stale objects of removed sources are not
@@ -35,14 +36,19 @@ done
 # when the build names no object of ours or one of them is missing.
 upward_references() {
 	local build=$1 objects obj missing=0
-	objects=$(sed -n 's#.* -o \(CMakeFiles/\(vomra\|pdfkit\)\.dir/src/[^ ]*\.o\) .*#\1#p' \
-		"$build/compile_commands.json" 2>/dev/null | sort -u)
+	objects=$(sed -n 's#.* -o \(CMakeFiles/\(vomra\|pdfkit\)\.dir/[^ ]*\.o\) .*#\1#p' \
+		"$build/compile_commands.json" 2>/dev/null | grep -v '/cmake/empty\.cpp\.o$' | sort -u)
 	if [[ -z $objects ]]; then
 		echo "$build/compile_commands.json names no object of src/"
 		return 2
 	fi
+	# An object is a source of src/<folder>/ or a unity batch of one folder
+	# (Unity/unity_<folder>_<n>_cxx.cxx.o); any other object of the two
+	# libraries (a batch across folders) cannot be placed and fails the check.
 	while read -r obj; do
 		[[ -f $build/$obj ]] || { echo "not built: $build/$obj"; missing=1; }
+		[[ $obj =~ \.dir/src/[^/]+/ || $obj =~ \.dir/Unity/unity_[a-z]+_[0-9]+_cxx\.cxx\.o$ ]] ||
+			{ echo "object of no folder of src/: $obj"; missing=1; }
 	done <<<"$objects"
 	((missing == 0)) || return 2
 	(cd "$build" && xargs nm -P -A <<<"$objects") |
@@ -68,9 +74,20 @@ upward_references() {
 			sub(/:$/, "", file)
 			sym = $2
 			type = $3
+			# The standard library'"'"'s templates and inline members belong to no
+			# folder: an unoptimised build emits weak copies of them in our
+			# objects, where other objects (the kit'"'"'s too) leave them to the
+			# library.
+			if (sym ~ /^_Z(N|NK|T[ISV]N?)?St/)
+				next
 			folder = file
-			sub(/^.*\/src\//, "", folder)
-			sub(/\/.*$/, "", folder)
+			if (folder ~ /\/Unity\/unity_[a-z]+_[0-9]+_cxx\.cxx\.o$/) {
+				sub(/^.*\/Unity\/unity_/, "", folder)
+				sub(/_.*$/, "", folder)
+			} else {
+				sub(/^.*\/src\//, "", folder)
+				sub(/\/.*$/, "", folder)
+			}
 			if (folder != kit && !(folder in rank))
 				unplaced[folder] = 1
 			if (type == "U" || type == "w" || type == "v") {
@@ -97,8 +114,14 @@ upward_references() {
 					ok = allowed(from, to[i])
 				if (!ok) {
 					file = p[1]
-					sub(/^.*\/src\//, "src/", file)
-					sub(/\.o$/, "", file)
+					if (file ~ /\/Unity\/unity_/) {
+						sub(/^.*\/Unity\//, "", file)
+						sub(/_cxx\.cxx\.o$/, "", file)
+						file = "src/" from " (batch " file ")"
+					} else {
+						sub(/^.*\/src\//, "src/", file)
+						sub(/\.o$/, "", file)
+					}
 					printf "%s\t%s\t%s\n", file, sym, substr(homes[sym], 2)
 				}
 			}
@@ -147,6 +170,13 @@ mkdir -p "$fixture"
 			"$sep" "$fixture" "$obj" "$W/src/$name.cpp" "$W/src/$name.cpp"
 		sep=,
 	done
+	# A unity batch of the xml folder: its object is named after the batch.
+	mkdir -p "$fixture/CMakeFiles/vomra.dir/Unity"
+	printf 'int high_fn(); int batch_fn() { return high_fn(); }\n' >"$W/unity_xml_0_cxx.cxx"
+	obj=CMakeFiles/vomra.dir/Unity/unity_xml_0_cxx.cxx.o
+	c++ -O0 -x c++ -c -o "$fixture/$obj" "$W/unity_xml_0_cxx.cxx" || echo "cannot compile the batch" >&2
+	printf ',{\n  "directory": "%s",\n  "command": "c++ -O0 -o %s -c %s",\n  "file": "%s"\n}\n' \
+		"$fixture" "$obj" "$W/unity_xml_0_cxx.cxx" "$W/unity_xml_0_cxx.cxx"
 	echo "]"
 } >"$fixture/compile_commands.json"
 
@@ -157,12 +187,20 @@ src/base/low.cpp: high_fn() is defined only in html
 src/base/low.cpp: kit_fn() is defined only in pdfkit
 src/pdfkit/kit.cpp: low_fn() is defined only in base
 src/spare: folder without a layer (add it to the table in tests/e2e/lib/layers.sh)
+src/xml (batch unity_xml_0): high_fn() is defined only in html
 src/xml/mid.cpp: html_fn() is defined only in html
 EOF
 check "the check reports exactly the upward references of the compiled tree" diff "$W/expected" "$CHECK_LOG"
 # A build without the compile database is no pass.
 mkdir -p "$W/empty"
 check "a build without objects fails the check" test "$(upward_references "$W/empty" >/dev/null; echo $?)" = 2
+# Nor is a build whose unity batches mix folders: their objects belong to no
+# one layer.
+mkdir -p "$W/mixed/CMakeFiles/vomra.dir/Unity"
+cp "$fixture/CMakeFiles/vomra.dir/Unity/unity_xml_0_cxx.cxx.o" "$W/mixed/CMakeFiles/vomra.dir/Unity/unity_3_cxx.cxx.o"
+printf '[{\n  "directory": "%s",\n  "command": "c++ -o CMakeFiles/vomra.dir/Unity/unity_3_cxx.cxx.o -c x",\n  "file": "x"\n}]\n' \
+	"$W/mixed" >"$W/mixed/compile_commands.json"
+check "a batch across folders fails the check" test "$(upward_references "$W/mixed" >/dev/null; echo $?)" = 2
 
 # --- the real tree ---
 CHECK_LOG=$W/tree.log
