@@ -174,13 +174,18 @@ const row kRows[] = {
 		R"([{"op": "checkoutDocument", "document": {"path": "@DIR@/shared/D7.vezi"}}])", false,
 		[](env& e) {
 			write(e.dir / "shared" / "D7.vezi", "shared");
-			write(e.dir / "shared" / ".D7.vezi.backup", "older backup");
 			cfile fi;
 			ASSERT_EQ(e.checkout(fi), 0);
 			EXPECT_EQ(std::string(fi.fullpath().c_str()), (e.dir / "shared" / "D7.vezi").string());
-			// An existing backup stays: the copy takes the next free name.
-			EXPECT_EQ(read(e.dir / "shared" / ".D7.vezi.backup"), "older backup");
-			EXPECT_EQ(read(e.dir / "shared" / ".D7.vezi_1.backup"), "shared");
+			EXPECT_EQ(read(e.dir / "shared" / ".D7.vezi.backup"), "shared");
+			EXPECT_EQ(read(e.dir / "shared" / "D7.vezi"), "shared");
+			// An existing backup stays: the next copy takes the next free name.
+			write(e.dir / "shared" / "D7.vezi", "changed");
+			cfile again;
+			ASSERT_EQ(e.checkout(again), 0);
+			EXPECT_EQ(read(e.dir / "shared" / ".D7.vezi.backup"), "shared");
+			EXPECT_EQ(read(e.dir / "shared" / ".D7.vezi_1.backup"), "changed");
+			EXPECT_EQ(e.ops(), (std::vector<std::string>{"checkoutDocument", "checkoutDocument"}));
 		}},
 	{"never download, a missing path: -43 without a second request",
 		R"([{"op": "checkoutDocument", "document": {"path": "@DIR@/missing.vezi"}}])", false,
