@@ -304,6 +304,7 @@ int end_of_run(run_state& rs)
 	const bool merged = rs.result == 0;
 	if (!merged)
 		report_failure(rs, kCannotMergePDFs, "Cannot merge PDFs.");
+	finish_checked_out_document(rs, merged);
 	// A failed merge opens nothing: the file at the output path is not the
 	// result the run was asked for.
 	if (gArgs->autoLaunch && merged && !rs.createdPDF.empty())

@@ -1,6 +1,7 @@
 #include "driver/login.h"
 
 #include <memory>
+#include <string>
 
 #include "base/base64.h"
 #include "base/clist.h"
@@ -11,6 +12,7 @@
 #include "sdk/calert.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
+#include "services/publication.h"
 #include "settings/args.h"
 #include "settings/runstate.h"
 #include "xml/cxml.h"
@@ -110,6 +112,40 @@ void apply_login_overrides(connection_entry& e)
 	override_with(e.language, gArgs->login_lang);
 }
 
+// The check-out by id: the local document becomes the input, its PDF goes
+// into the document's ".meta" folder. False (the run's exit code the
+// check-out's error number) when it fails.
+static bool check_out_document(run_state& rs)
+{
+	cstring documentPath;
+	rs.returnValue = publication::checkout_document_with_server(gArgs->docid, documentPath);
+	if (rs.returnValue != 0) {
+		CAlert::ErrorAlert(cstring(nullptr, "Inpath empty and checking out document using id '%s' failed.\n",
+			gArgs->docid.c_str()));
+		return false;
+	}
+	const std::string name(cfile(documentPath).name().c_str());
+	const size_t dot = name.rfind('.');
+	const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+	gArgs->inpath = documentPath;
+	gArgs->outpath = cstring(nullptr, "%s.meta/%s.pdf", documentPath.c_str(), stem.c_str());
+	rs.documentWasCheckedOut = true;
+	CAlert::InformationAlert(cstring(nullptr, "In document file: '%s'\n", gArgs->inpath.c_str()));
+	CAlert::InformationAlert(cstring(nullptr, "Out document file: '%s'\n", gArgs->outpath.c_str()));
+	return true;
+}
+
+void finish_checked_out_document(const run_state& rs, bool merged)
+{
+	if (!rs.documentWasCheckedOut)
+		return;
+	cstring path = gArgs->inpath;
+	if (merged)
+		publication::checkin_document_with_server(gArgs->docid, path);
+	else
+		publication::revert_document_with_server(gArgs->docid, path);
+}
+
 void run_job_with_login(run_state& rs)
 {
 	connection_entry e;
@@ -166,14 +202,8 @@ void run_job_with_login(run_state& rs)
 	CAlert::InformationAlert("Connection okay.\n");
 	gArgs->fix_settings();
 
-	if (gArgs->inpath.empty() && !gArgs->docid.empty()) {
-		// Checking out needs the publishing server; without its connection
-		// the check-out answers 400.
-		rs.returnValue = 400;
-		CAlert::ErrorAlert(cstring(nullptr, "Inpath empty and checking out document using id '%s' failed.\n",
-			gArgs->docid.c_str()));
+	if (gArgs->inpath.empty() && !gArgs->docid.empty() && !check_out_document(rs))
 		return;
-	}
 
 	if (!gArgs->itemsXML.empty()) {
 		report_failure(rs, kBuildProductsError,

@@ -36,3 +36,7 @@ void apply_login_overrides(connection_entry& e);
 
 // The whole job.
 void run_job_with_login(run_state& rs);
+
+// The end of a run that checked its document out: the check-in after a
+// successful merge step, else the revert. Neither changes the exit code.
+void finish_checked_out_document(const run_state& rs, bool merged);

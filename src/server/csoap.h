@@ -81,6 +81,31 @@ public:
 	// the caller deletes; null on failure.
 	void* download(const cstring& id, order progress) override;
 
+	// The documents of publications (csoap_documents.cpp), second service
+	// generation only. The publication folder of a document:
+	// "<cache>/publication/<client>/<md5 of the id>/". The operations answer
+	// 0, -1 (no client or connection, nothing sent), the call's return code,
+	// the server's result code or a local code: -42 a file missing after
+	// unpacking or a missing metadata archive, -43 a document neither
+	// delivered nor in the shared file system, -50 an archive or a file name
+	// that would write outside its folder, -59 / -60 a metadata / document
+	// archive path that is a folder, -61 a document already in the cache.
+	// progress receives the soap_tasks event (an SInt32*) and, for some
+	// events, a StringList* of texts.
+	cstring get_publication_path(const cstring& cache, const cstring& documentId);
+	virtual int checkoutDocument(const cstring& documentId, const cstring& masterDocID,
+		const cstring& serverCallback, cfile& fi, const cstring& cachePath, bool forceDownload, order progress);
+	virtual int checkinDocument(const cstring& documentId, const cstring& serverCallback, cfile& fi,
+		const cstring& cachePath, order progress);
+	virtual int uploadMetaData(const cstring& documentId, const cstring& serverCallback, cfile& zipdata,
+		order progress);
+	virtual int downloadMetaData(const cstring& documentId, const cstring& serverCallback,
+		const cstring& cachePath, cfile& fi, bool forceDownload, order progress);
+	// The server's status number of the document, -1 on failure.
+	virtual int documentStatus(const cstring& documentId, const cstring& serverCallback);
+	virtual int revertDocument(const cstring& documentId, const cstring& serverCallback, cfile& fi,
+		const cstring& cachePath, order progress);
+
 	// Logs in again with the stored data after the server reported a lost
 	// session; false for a lent session or when the new login fails.
 	virtual bool reconnect();
@@ -137,3 +162,10 @@ void soap_long_call_finished(long neededTime);
 // The command as the alarm shows it on the terminal: one line, the prefix of
 // data-provider calls shortened to "...", at most 40 characters, trimmed.
 cstring soap_long_call_short_form(const cstring& command);
+
+// The estimated time of an upload of size bytes at 48000 bytes per second,
+// in whole seconds: "%02d:%02d:%02d" (hours, minutes, seconds).
+cstring soap_upload_estimate(UInt64 size);
+// The wait of the metadata upload for an archive another process is still
+// writing (csystem::sleep unless replaced; null restores it).
+void soap_set_metadata_wait(void (*wait)(SInt32 ms));

@@ -20,6 +20,7 @@
 #include "base/datetime.h"
 #include "base/safewrite.h"
 #include "server/csoap.h"
+#include "server/csoap_transfer.h"
 #include "server/soap_client.h"
 #include "server/soap_gen1.h"
 #include "settings/runstate.h"
@@ -27,7 +28,6 @@
 namespace csoap_files_impl {
 
 constexpr long kNoResultCode = -1199;
-constexpr long kNoResultFailure = 1001;
 constexpr const char* kNameMarker = "*vuh73_rexgihh";
 
 // Hands a progress event of the client on to the order the data names.
@@ -147,18 +147,14 @@ vomra_zoltrane::attachment* attachment_of(csoap& c, const cstring& id, order pro
 	return static_cast<vomra_zoltrane::attachment*>(c.download(id, progress));
 }
 
-// Checks the answer of a transfer: a failed call and a missing result record
-// are reported with message, a lost session (result code 2, the first time)
-// asks the caller for one reconnect, any other result code is reported with
-// it. True for a good answer.
-bool answer_ok(csoap& con, bool hasResult, long code, const cstring& message)
+bool answer_ok(csoap& con, bool hasResult, long code, const cstring& message, long noResult)
 {
 	if (con.result() != 0) {
 		con.error(0, message);
 		return false;
 	}
 	if (!hasResult) {
-		con.set_result(kNoResultFailure);
+		con.set_result(noResult);
 		con.error(0, message);
 		return false;
 	}

@@ -7,10 +7,10 @@
 // probes, login statement) is done by the database actions of dbservice,
 // which init_db_stuff registers; login only reads their verdict.
 //
-// This build has no publishing-server client yet: creating a server
-// connection fails, so a SOAP_Pool login is a failed login, fSoap stays null
-// and the publishing-server connection of get_dovant_connection is never
-// opened (its connection-data query still runs against a database pool).
+// The publishing-server connection of the document operations
+// (get_dovant_connection) is the SOAP_Pool connection itself when it speaks
+// the direct publication protocol, else one opened with the connection data
+// of the pool.
 //
 // Passwords are handed to the connection only; nothing here writes one to a
 // log or an alert. The connection-data query, whose text carries the
@@ -54,7 +54,7 @@ public:
 
 	// --- the publishing-server connection of the check-out and check-in ---
 	// The connection, searched for (once per login) and opened when needed;
-	// null when there is none (always in this build).
+	// null when there is none.
 	static database* get_dovant_connection(void* progress = nullptr);
 	// The server's connection data from statement 110 of the pool; sets
 	// fDovantLabel. False when there are none.
@@ -70,7 +70,7 @@ public:
 
 	static database* dbc;               // owned
 	static order dbc_changed;           // run with dbc after every login; nobody fills it
-	static database* fSoap;             // owned; always null in this build
+	static database* fSoap;             // owned
 	static database* fDovantSoap;       // fSoap or an own connection
 	static bool fDovantPrefsEditable;
 	static int32 fDovantPrefs;

@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
+#include "base/clogfile.h"
 #include "base/csystem.h"
 #include "db/database.h"
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "facades/cmdutils.h"
+#include "sdk/calert.h"
+#include "server/csoap.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
+#include "services/datapanelservice.h"
 #include "settings/args.h"
+#include "settings/stringkeys.h"
 
 namespace {
 
@@ -88,37 +97,153 @@ cstring CoreDocumentServices::checkin_task_name(const cstring& documentId, UInt6
 
 namespace {
 
-// The server's document calls belong to the publishing-server client, which
-// this build does not have: past the connection check and the flag refresh
-// there is nothing to call, so every operation ends with the no-connection
-// answer noConnection.
-int server_call(int noConnection)
+// The progress callback of the server's document calls: a progress bar of
+// numTasks steps titled taskname (it shows nothing in this program); every
+// event answers 0.
+class upload_progress_service : public service {
+public:
+	upload_progress_service(const cstring& name, int32 tasks)
+		: progress(new TaskProgressBar(name.pmstring(false), tasks, true, false)), taskname(name), numTasks(tasks)
+	{
+	}
+	SInt32 exec(void*, void*) { return 0; }
+	order get() { return order(this, &upload_progress_service::exec); }
+
+	std::unique_ptr<TaskProgressBar> progress;
+	cstring taskname;
+	int32 numTasks;
+};
+
+// The first two steps of every document operation: the usable connection
+// with its settings refreshed from the preference flags; null when there is
+// none.
+csoap* prepared_connection()
 {
-	if (usable_connection())
-		CoreDocumentServices::refresh_dovant_settings();
-	return noConnection;
+	csoap* c = dynamic_cast<csoap*>(usable_connection());
+	if (!c)
+		return nullptr;
+	const CoreDocumentServices::dovant_settings s = CoreDocumentServices::refresh_dovant_settings();
+	c->localbackup = s.localbackup;
+	c->updateprogress = s.updateprogress;
+	c->checkout_mode = static_cast<csoap::dovant_checkout>(s.mode);
+	return c;
 }
+
+// The list of checked-out documents belongs to the documents service, which
+// this program does not keep: a change of it is recorded as done (0).
+ErrorCode record_change(const cstring&, const cstring&, cfile&) { return 0; }
 
 }  // namespace
 
-int CoreDocumentServices::document_status(const cstring&, const cstring&) { return server_call(-1); }
-
-ErrorCode CoreDocumentServices::checkout_document(const cstring&, const cstring&, const cstring&, cfile&, bool)
+int CoreDocumentServices::document_status(const cstring& documentId, const cstring& serverCallback)
 {
-	return server_call(400);
+	csoap* c = prepared_connection();
+	return c ? c->documentStatus(documentId, serverCallback) : -1;
 }
 
-ErrorCode CoreDocumentServices::download_metadata(const cstring&, const cstring&, cfile&) { return server_call(400); }
-
-ErrorCode CoreDocumentServices::revert_document(const cstring&, const cstring&, cfile&) { return server_call(400); }
-
-ErrorCode CoreDocumentServices::upload_metadata(const cstring&, const cstring&, const cstring&, const cstring&, int32,
-	const cstring&)
+ErrorCode CoreDocumentServices::checkout_document(const cstring& documentId, const cstring& masterDocID,
+	const cstring& serverCallback, cfile& file, bool doMetaDownload)
 {
-	return server_call(400);
+	csoap* c = prepared_connection();
+	if (!c)
+		return 400;
+	upload_progress_service progress(cstring(nullptr, kCoreServiceDovantDownloadingStringKey.c_str(),
+		documentId.c_str()), 5);
+	const cstring cache = ICoreServiceUtils::cache_path(true);
+	if (doMetaDownload) {
+		const cstring folder = c->get_publication_path(cache, documentId);
+		cfile meta(cstring(nullptr, "%s/.meta", cfile(folder).fullpath().c_str()));
+		if (download_metadata(documentId, cstring(), meta) != 0)
+			clogfile::write("WARNING! Downloading meta data for document '%s' failed.\nMost probably your Plug-Ins "
+							"are not compatible with the dovant:vomraserver version you're connected to!\n",
+				documentId.c_str());
+	}
+	const int r = c->checkoutDocument(documentId, masterDocID, checkout_callback(serverCallback), file, cache, false,
+		progress.get());
+	if (r == 14) {
+		CAlert::ErrorAlert(kCoreServiceDovantSessionConflictStringKey);
+		return 14;
+	}
+	if (r == 0)
+		return record_change(documentId, connection::fDovantLabel, file);
+	return r;
 }
 
-ErrorCode CoreDocumentServices::checkin_document(const cstring&, const cstring&, cfile&) { return server_call(400); }
+ErrorCode CoreDocumentServices::download_metadata(const cstring& documentId, const cstring& serverCallback, cfile& fi)
+{
+	csoap* c = prepared_connection();
+	if (!c)
+		return 400;
+	return c->downloadMetaData(documentId, serverCallback, ICoreServiceUtils::cache_path(true), fi, false, order());
+}
+
+ErrorCode CoreDocumentServices::revert_document(const cstring& documentId, const cstring& serverCallback,
+	cfile& file)
+{
+	csoap* c = prepared_connection();
+	if (!c)
+		return 400;
+	upload_progress_service progress(cstring(nullptr, kCoreServiceDovantRevertingStringKey.c_str(),
+		documentId.c_str()), 4);
+	const int r = c->revertDocument(documentId, serverCallback, file, ICoreServiceUtils::cache_path(true),
+		progress.get());
+	return r == 0 ? record_change(documentId, connection::fDovantLabel, file) : r;
+}
+
+ErrorCode CoreDocumentServices::upload_metadata(const cstring& documentId, const cstring& documentPath,
+	const cstring& options, const cstring& serverCallback, int32 type, const cstring& forceExtension)
+{
+	if (!prepared_connection())
+		return 400;
+	cfile doc(documentPath);
+	if (!doc.exists() || doc.is_folder())
+		return -43;
+	if (!gApp)
+		return 400;
+	UIDRef docRef;
+	bool openedHere = false;
+	if (cdocument* open = gApp->get_doclist()->FindDoc(cfile(doc.fullpath()))) {
+		docRef = GetUIDRef(open);
+	} else {
+		clogfile::write("# Opening file '%s'\n", documentPath.c_str());
+		docRef = IDataPanelServiceUtils::openfile(documentPath);
+		openedHere = docRef.fDB != nullptr;
+	}
+	if (!docRef.fDB)
+		return 201;
+	csoap* c = dynamic_cast<csoap*>(get_dovant_connection());
+	if (!c) {
+		if (openedHere)
+			IDataPanelServiceUtils::closefile(docRef, false, false, false);
+		return 400;
+	}
+	const std::string full(doc.fullpath().c_str());
+	cstring archivePath(nullptr, "%s.meta.zip", full.c_str());
+	if (!forceExtension.empty())
+		archivePath = cstring(nullptr, "%s%c%s.%s", doc.path('/').c_str(), '/', doc.shortname('.', false).c_str(),
+			forceExtension.c_str());
+	cfile archive(archivePath);
+	if (archive.is_folder())
+		return -43;
+	if (archive.exists())
+		archive.remove();
+	if (archive.create() == 0 &&
+		IDataPanelServiceUtils::create_doc_metadata(docRef, options, archive, type) != 0)
+		archive.remove();
+	return c->uploadMetaData(documentId, serverCallback, archive, order());
+}
+
+ErrorCode CoreDocumentServices::checkin_document(const cstring& documentId, const cstring& serverCallback,
+	cfile& file)
+{
+	csoap* c = prepared_connection();
+	if (!c)
+		return 400;
+	upload_progress_service progress(checkin_task_name(documentId, file.size()), 4);
+	const int r = c->checkinDocument(documentId, serverCallback, file, ICoreServiceUtils::cache_path(true),
+		progress.get());
+	return r == 0 ? record_change(documentId, connection::fDovantLabel, file) : r;
+}
 
 CoreDocumentServices::update_type CoreDocumentServices::get_updatetype() { return stUpdateType; }
 

@@ -6,9 +6,17 @@
 // ICoreServiceUtils (services/coreservices.h) inherits these members.
 //
 // Every document operation first checks for a usable connection: without one
-// it answers 400 (document_status -1) without a message. This build has no
-// publishing-server client, so no connection is ever usable; the steps after
-// the check (flag refresh, callback and task texts) are offered separately.
+// it answers 400 (document_status -1) without a message. It then refreshes
+// the preference flags and writes the connection's check-out mode, local
+// backup and progress switches, and calls the connection's operation with a
+// progress service (csoap, server/csoap.h). A check-out result 14 (checked
+// out elsewhere) is shown as the session-conflict alert. The list of
+// checked-out documents is not kept by this program: recording a check-out,
+// check-in or revert in it answers 0.
+//
+// The metadata upload builds its archive through
+// IDataPanelServiceUtils::create_doc_metadata; while that has no writer the
+// archive is missing and the connection's upload fails with -42.
 //
 // The check-out identifies the machine by its hardware address
 // (csystem::ethernetID: "eth0" when present, else the first non-loopback

@@ -147,11 +147,12 @@ check "globals: cache folder kept" has "Removing Xcache suppressed by option -V 
 check "globals: n defined for the login script" has "n 3"
 
 # --- 7: check-out by id, server pools, type words ---
+# An XML data pool is no publishing-server pool: the check-out answers -1.
 login -l x --docid 7
-check "docid: exit 400 mod 256" test "$rc" = 144
+check "docid: exit -1 mod 256" test "$rc" = 255
 check "docid: at once" has "Inpath empty and checking out document using id '7' failed."
 check "docid: final" has "Programm canceled with <kUnknownErr>."
-check "docid: exit code line" has "EXIT CODE 400"
+check "docid: exit code line" has "EXIT CODE -1"
 login -l s2 -i "$E" -o "$W/r.pdf"
 check "soap: exit 13" test "$rc" = 13
 check "soap: cannot connect" has "Cannot connect to 's2'."

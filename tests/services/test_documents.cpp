@@ -19,6 +19,7 @@
 #include "../pdfkit/kit_test_util.h"
 #include "base/corestate.h"
 #include "base/csystem.h"
+#include "base/typedlists.h"
 #include "db/define.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
@@ -26,6 +27,7 @@
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "services/exportservice.h"
+#include "services/publication.h"
 #include "settings/args.h"
 #include "xmldb/cxmltree.h"
 
@@ -301,4 +303,41 @@ TEST(ExportService, AppendsAndKeepsTheOldFileOnFailure)
 	for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.file("sub")))
 		++files;
 	EXPECT_EQ(1, files);
+}
+
+TEST(Publication, OnlyInAPublishingServerPool)
+{
+	Settings settings;
+	MainLog log;
+	EXPECT_EQ(std::string(publication::get_publication_folder("/c", "cl", "D7").c_str()),
+		"/c/publication/cl/94f5a64e61ba849a9213f6b6f62b151d/");
+	StringList list;
+	list.insert(new cstring("a"));
+	list.insert(new cstring("Bb"));
+	EXPECT_TRUE(publication::list_contains(&list, "Bb"));
+	EXPECT_FALSE(publication::list_contains(&list, "bb"));
+	EXPECT_FALSE(publication::list_contains(nullptr, "a"));
+	list.clear(true);
+
+	// Without a publishing-server pool nothing is touched: one log line, -1.
+	const std::string dir = testing::TempDir() + "/publication-" + std::to_string(getpid());
+	std::filesystem::create_directories(dir);
+	std::ofstream(dir + "/D7.vezi") << "doc";
+	cstring path(dir + "/D7.vezi");
+	cstring out;
+	EXPECT_EQ(publication::checkout_document_with_server("D7", out), -1);
+	EXPECT_TRUE(out.empty());
+	EXPECT_EQ(publication::checkin_document_with_server("D7", path), -1);
+	EXPECT_EQ(publication::revert_document_with_server("D7", path), -1);
+	const std::string text = log.take();
+	EXPECT_NE(text.find("# Error: attempt to checkout a document in a non-soap / non DozUdidav environment\n"),
+		std::string::npos);
+	size_t checkins = 0;
+	for (size_t p = 0; (p = text.find("# Error: attempt to checkin a document in a non-soap", p)) != std::string::npos;
+		 ++p)
+		++checkins;
+	EXPECT_EQ(checkins, 2u);
+	std::ifstream in(dir + "/D7.vezi");
+	EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "doc");
+	std::filesystem::remove_all(dir);
 }

@@ -51,7 +51,11 @@ The scenario (JSON):
                     "mtom": true, as an MTOM part, with "dime": true as a DIME
                     record and with "href": true as a MIME part, both named by
                     an "href" on "content"), job, hotfolder, connection,
-                    parameter, mode, status, document
+                    parameter, mode, status, document (a document or file
+                    record may give its content as "contentBase64" or
+                    "contentFile" instead of "content")
+  "saveAttachments"  a folder: every received attachment is kept there as
+                <n>-<op>.bin
 Without a fitting rule an operation answers result code 0: a login with the
 handshake and the next session id, getMessage with its text of "messages",
 the others with empty lists.
@@ -194,6 +198,7 @@ class Scenario:
         self.sessions = data.get("sessions", ["S-1"]) or ["S-1"]
         self.messages = {str(k): v for k, v in data.get("messages", {}).items()}
         self.rules = data.get("rules", [])
+        self.save_attachments = data.get("saveAttachments")
         self.used = [0] * len(self.rules)
         self.logins = 0
         self.lock = threading.Lock()
@@ -344,6 +349,34 @@ def split_message(ctype, body):
     return body, []
 
 
+def document_bytes(value):
+    """The bytes of a record's content: "content" (a text), "contentBase64" or
+    "contentFile" (a file's bytes, such as a zip archive made by the test);
+    None when there is none."""
+    if value.get("contentFile") is not None:
+        with open(value["contentFile"], "rb") as f:
+            return f.read()
+    if value.get("contentBase64") is not None:
+        return base64.b64decode(value["contentBase64"])
+    if value.get("content") is not None:
+        return value["content"].encode("utf-8")
+    return None
+
+
+def save_attachments(folder, op, atts):
+    """Keeps every received attachment as FOLDER/<n>-<op>.bin (n counts from 1
+    over the whole run), so a test can look into an uploaded archive."""
+    if not folder:
+        return
+    with LOG_LOCK:
+        os.makedirs(folder, exist_ok=True)
+        n = len(os.listdir(folder))
+        for _, _, data in atts:
+            n += 1
+            with open(os.path.join(folder, "%d-%s.bin" % (n, op)), "wb") as f:
+                f.write(data)
+
+
 class Answer:
     """Writes a response envelope for a request."""
 
@@ -472,8 +505,8 @@ class Answer:
 
     def content2(self, name, rtype, value, fields):
         inner = ""
-        if value.get("content") is not None:
-            data = value["content"].encode("utf-8")
+        data = document_bytes(value)
+        if data is not None:
             cid = value.get("id", "file%d" % (len(self.attachments) + 1))
             mtype = value.get("mimetype") or "application/octet-stream"
             if value.get("mtom"):
@@ -597,6 +630,7 @@ class Handler(BaseHTTPRequestHandler):
                       "fields": req.fields,
                       "attachments": [{"id": a[0], "type": a[1], "size": len(a[2]),
                                        "text": a[2][:200].decode("utf-8", "replace")} for a in atts]})
+        save_attachments(scenario.save_attachments, req.op, atts)
         answer = Answer(req)
         if not scenario.speaks(req.generation):
             entry["answer"] = "fault"

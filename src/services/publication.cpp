@@ -1,0 +1,106 @@
+#include "services/publication.h"
+
+#include <ctime>
+
+#include "base/cfile.h"
+#include "base/clogfile.h"
+#include "base/csystem.h"
+#include "base/typedlists.h"
+#include "db/database.h"
+#include "db/datapool.h"
+#include "services/coreservices.h"
+
+namespace publication {
+
+namespace {
+
+// The connection of a publishing-server pool with publication data; null
+// otherwise.
+database* publication_connection()
+{
+	datapool pool = ICoreServiceUtils::get_datapool(false, true);
+	database* d = pool.dbc();
+	return pool.soaped() && d && d->get_subtype() == SOAP_RUK4PP ? d : nullptr;
+}
+
+const char* const kNoCheckinEnvironment =
+	"# Error: attempt to checkin a document in a non-soap / non DozUdidav environment\n";
+
+}  // namespace
+
+cstring get_publication_folder(const cstring& cache, const cstring& client, const cstring& documentId)
+{
+	return cstring(nullptr, "%s/publication/%s/%s/", cache.c_str(), client.c_str(), csystem::md5(documentId).c_str());
+}
+
+bool list_contains(StringList* list, const cstring& value)
+{
+	if (!list)
+		return false;
+	for (SInt32 i = 0; i < list->length(); ++i) {
+		const cstring* s = list->get_object(i);
+		if (s && *s == value)
+			return true;
+	}
+	return false;
+}
+
+ErrorCode checkout_document_with_server(const cstring& documentID, cstring& documentPath)
+{
+	database* d = publication_connection();
+	if (!d) {
+		clogfile::write("# Error: attempt to checkout a document in a non-soap / non DozUdidav environment\n");
+		return -1;
+	}
+	const cstring folder =
+		cfile(get_publication_folder(ICoreServiceUtils::cache_path(true), d->client, documentID)).fullpath();
+	cfile meta(cstring(nullptr, "%s/.meta", folder.c_str()));
+	cfile doc(cstring(nullptr, "%s/%s.vezi", folder.c_str(), documentID.c_str()));
+	if (doc.exists()) {
+		if (doc.is_folder()) {
+			clogfile::write("# Error: destination file for document checkout '%s' exists and is a folder. Abort "
+							"operation.\n",
+				doc.fullpath().c_str());
+			return -1;
+		}
+		const cstring backup(nullptr, "%s.%ld", doc.name().c_str(), static_cast<long>(std::time(nullptr)));
+		clogfile::write("# Warning: destination file for document checkout '%s' exists, backing up to %s.\n",
+			doc.fullpath().c_str(), backup.c_str());
+		doc.rename(backup);
+	}
+	if (meta.exists())
+		meta.remove();
+	ICoreServiceUtils::download_metadata(documentID, cstring(), meta);
+	cfile file;
+	const ErrorCode result = ICoreServiceUtils::checkout_document(documentID, cstring(), cstring(), file);
+	documentPath = file.fullpath();
+	return result;
+}
+
+ErrorCode checkin_document_with_server(const cstring& documentID, cstring& documentPath)
+{
+	if (!publication_connection()) {
+		clogfile::write("%s", kNoCheckinEnvironment);
+		return -1;
+	}
+	cfile file(documentPath);
+	if (!file.exists() || file.is_folder())
+		return -43;
+	const ErrorCode uploaded =
+		ICoreServiceUtils::upload_metadata(documentID, documentPath, cstring(), cstring(), 7, cstring());
+	if (uploaded != 0)
+		return uploaded;
+	return ICoreServiceUtils::checkin_document(documentID, cstring(), file);
+}
+
+ErrorCode revert_document_with_server(const cstring& documentID, cstring& documentPath)
+{
+	if (!publication_connection()) {
+		clogfile::write("%s", kNoCheckinEnvironment);
+		return -1;
+	}
+	cfile file(documentPath);
+	return ICoreServiceUtils::revert_document(documentID, cstring(), file);
+}
+
+}  // namespace publication

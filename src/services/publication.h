@@ -1,0 +1,39 @@
+#pragma once
+// Documents of publications checked out from the publishing server for one
+// run: the check-out by document id into the local publication folder (its
+// metadata into the ".meta" folder beside it), and at the end the check-in
+// (the metadata archive first, then the document) or the revert.
+//
+// They work only with a publishing-server data pool whose connection speaks
+// the direct publication protocol (subtype SOAP_RUK4PP); otherwise one log
+// line and -1. The transfers are the core services' document operations
+// (ICoreServiceUtils, services/dovantdocs.h).
+//
+// Layout below the cache folder: "publication/<client>/<md5 of the id>/"
+// holds "<id>.vezi" and ".meta". A document file already at that place is
+// kept under the name "<name>.<seconds since 1970>" before the check-out.
+//
+// Threads: main thread only.
+
+#include "base/basetypes.h"
+#include "base/cstring.h"
+#include "sdk/sdktypes.h"
+
+class StringList;
+
+namespace publication {
+
+// "<cache>/publication/<client>/<md5 of documentId>/".
+cstring get_publication_folder(const cstring& cache, const cstring& client, const cstring& documentId);
+// True when an element of the list equals value exactly.
+bool list_contains(StringList* list, const cstring& value);
+
+// documentPath receives the full path of the local document file (also after
+// a failed check-out, once past the environment and folder checks).
+ErrorCode checkout_document_with_server(const cstring& documentID, cstring& documentPath);
+// -43 when documentPath is no file; the metadata upload's error number when it
+// fails (the document is then not checked in); else the check-in's.
+ErrorCode checkin_document_with_server(const cstring& documentID, cstring& documentPath);
+ErrorCode revert_document_with_server(const cstring& documentID, cstring& documentPath);
+
+}  // namespace publication
