@@ -3,6 +3,7 @@
 // cell content; the data-driven attributes of tables and cells, anchors,
 // spans and parents; and the calculations over cell values.
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -25,6 +26,13 @@ using namespace script;
 using namespace framerows;
 
 namespace table {
+
+namespace {
+shape_runner stShapeRunner = nullptr;
+}
+
+void set_shape_runner(shape_runner runner) { stShapeRunner = runner; }
+shape_runner get_shape_runner() { return stShapeRunner; }
 
 long get_text_model(const UIDRef& table, long left, long top, ctextmodel*& story, long& start, long& len)
 {
@@ -709,6 +717,23 @@ int64_t SI_has_parent(cinterpreter&, callargs& a)
 		: 0;
 }
 
+// table::build and table::expand: the shape runs of modes 0, 1, 8 and 9
+// through the table module; a build from data is not part of this system
+// yet, so every other mode answers as a missing function.
+int64_t SI_expand(cinterpreter& ip, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	if (!table::ref_test(t))
+		return table::tableRefErr;
+	const long row = std::max<long>(static_cast<long>(a.integer(1, -1)), -1);
+	const long col = std::max<long>(static_cast<long>(a.integer(2, -1)), -1);
+	const long mode = static_cast<long>(a.integer(3, -1));
+	const table::shape_runner run = table::get_shape_runner();
+	if (run && (mode == 0 || mode == 1 || mode == 8 || mode == 9))
+		return run(t, row, col, mode);
+	return SI_missing_int_(ip, a);
+}
+
 int64_t SI_minus_one(cinterpreter&, callargs&) { return -1; }
 int64_t SI_zero(cinterpreter&, callargs&) { return 0; }
 int64_t SI_eleven(cinterpreter&, callargs&) { return table::tableRefErr; }
@@ -773,8 +798,8 @@ const INTRINSIC kTableContentIntrinsics[] = {
 	{"table::has_parent", SI_has_parent, int_},
 	{"table::get_parent", SI_get_parent, int_},
 	{"table::cell::get_parent", SI_cell_get_parent, int_},
-	{"table::build", SI_missing_int_, int_},
-	{"table::expand", SI_missing_int_, int_},
+	{"table::build", SI_expand, int_, 1, table::parameterMissingErr},
+	{"table::expand", SI_expand, int_, 1, table::parameterMissingErr},
 	{"table::reset", SI_missing_int_, int_},
 	{"table::reduce", SI_missing_int_, int_},
 	{"table::cell::get_rowid", SI_minus_one, int_},

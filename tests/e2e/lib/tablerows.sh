@@ -2,7 +2,8 @@
 # Needs common.sh's setup and lib/script_row.sh's row.
 #
 # D R C Q CELL...: sets TABLE to the script lines that put an R x C table
-# into the frame f (columns 80 wide, rows 20 high) and take it as t: Q the
+# into the frame f (columns 80 wide or as the widths in COLW, rows 20 high)
+# and take it as t: Q the
 # table attribute text (none when empty), each CELL "ATTR|WORD" in row
 # order (no cell attribute when ATTR is empty).
 # trow NAME BODY TEXT...: a row (exit 0) with the variables of the table
@@ -24,7 +25,8 @@ D() {
 	[ -n "$q" ] && tt+="<qzTable:$q>"
 	tt+=">"
 	local c r cell attr
-	for ((c = 0; c < cols; c++)); do tt+="<ColStart:<tColAttrWidth:80>>"; done
+	local -a widths=(${COLW:-})
+	for ((c = 0; c < cols; c++)); do tt+="<ColStart:<tColAttrWidth:${widths[c]:-80}>>"; done
 	for ((r = 0; r < rows; r++)); do
 		tt+="<RowStart:<tRowAttrHeight:20>>"
 		for ((c = 0; c < cols; c++)); do
