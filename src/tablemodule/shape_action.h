@@ -89,7 +89,8 @@ public:
 	shape_action() = default;
 	// The defaults, or a copy of org (globalID 0); then when and forTable.
 	shape_action(const shape_action* org, int32 iwhen, bool iforTable);
-	shape_action(const shape_action&) = delete;
+	// A copy with globalID 0.
+	shape_action(const shape_action& org) { *this = org; }
 	shape_action& operator=(const shape_action& org);
 
 	// id and the name derived from it.
