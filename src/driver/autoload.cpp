@@ -6,6 +6,7 @@
 #include "script/runtime/includes.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
+#include "tablemodule/datapanel.h"
 
 autoload* autoload::stService = nullptr;
 bool autoload::inited = false;
@@ -41,6 +42,9 @@ void autoload::shutdown()
 SInt32 autoload::login_action(void*, void*)
 {
 	wlog("\n# Executing additional 'after login' actions.\n");
+	DataPanel::LoadCellActions(true);
+	DataPanel::LoadShapeActions(-1, true);
+	DataPanel::stTableShapes.clear(true);
 	script::clear_includes();
 	wlog("# Executing additional 'after login' actions done.\n\n");
 	return 0;
@@ -49,6 +53,9 @@ SInt32 autoload::login_action(void*, void*)
 SInt32 autoload::logout_action(void*, void*)
 {
 	wlog("\n# Executing additional 'after logout' actions.\n");
+	DataPanel::ClearCellActions(true);
+	DataPanel::ClearShapeActions(true);
+	DataPanel::stTableShapes.clear(true);
 	script::clear_includes();
 	wlog("# Executing additional 'after logout' actions done.\n\n");
 	return 0;

@@ -24,6 +24,7 @@
 #include "script/frame/frameimage_place.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/runtime/rows.h"
+#include "script/table/tablescript.h"
 #include "script/text/mytag.h"
 #include "script/text/translate.h"
 #include "script/xml/xmlscript.h"
@@ -33,6 +34,7 @@
 #include "services/frameimageservice.h"
 #include "services/textservice.h"
 #include "services/tmpmacro.h"
+#include "tablemodule/cellinfo.h"
 #include "settings/args.h"
 #include "text/cinline.h"
 #include "text/ctext.h"
@@ -216,8 +218,10 @@ void install_services_layer()
 	// Page-item scripts of temporary macro documents.
 	IDataPanelServiceUtils::set_pageitem_script_runner(document::exec_pageitemscript);
 	// The login callbacks: they empty the script include cache at every
-	// data-pool login and logout.
+	// data-pool login and logout and fill and clear the table actions.
 	autoload::startup();
+	// The shape runs of table::expand, from the table module.
+	table::set_shape_runner(&cellinfo::expand_shapes);
 }
 
 }  // namespace

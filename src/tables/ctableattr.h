@@ -7,8 +7,11 @@
 // that text or as its tagged-text tag, and hands the object out through
 // QueryInterface.
 //
-// The attribute objects keep the key=value text as given: the wrappers pass
-// it through unchanged, and reading single fields is the module's.
+// The attribute objects are the data-driven table module's records
+// (tables/datalinktableattr.h, tables/datalinktabletableattr.h): a wrapper
+// reads its text into a fresh record and writes the record's text form. A
+// table attribute is copied through its text, a cell attribute member by
+// member.
 //
 // Ownership: a wrapper belongs to the property list it is inserted into and
 // deletes its attribute object with itself; duplicates are independent.
@@ -17,64 +20,66 @@
 #include <memory>
 
 #include "styles/cproperty.h"
+#include "tables/datalinktableattr.h"
+#include "tables/datalinktabletableattr.h"
 
-// The attribute object: the module's key=value text.
-class cdatalinkattr : public cdocobject {
-public:
-	cstring fText;
-	explicit cdatalinkattr(PMIID iid) : cdocobject(UIDRef::gNull, iid, false) {}
-	void ReadFromString(const cstring& text) { fText = text; }
-	cstring WriteToString(bool forTaggedText = false) const
-	{
-		(void)forTaggedText;
-		return fText;
-	}
-	void CopyFrom(const cdatalinkattr* org) { fText = org ? org->fText : cstring(); }
-};
+// What the wrapper needs of each attribute class: its interface id, tag name,
+// text form and copy.
+template <class A>
+struct datalinktraits;
 
-class IDataLinkTableTableAttr : public cdatalinkattr {
-public:
+template <>
+struct datalinktraits<IDataLinkTableTableAttr> {
 	static constexpr PMIID kIID = IID_IDATALINKTABLETABLEATTR;
 	static constexpr const char* kTagName = "qzTable";
-	IDataLinkTableTableAttr() : cdatalinkattr(kIID) {}
-	static IDataLinkTableTableAttr* Instantiate() { return new IDataLinkTableTableAttr; }
+	static cstring text(const IDataLinkTableTableAttr* a) { return a->WriteToString(false); }
+	// A table attribute is copied through its text form.
+	static void copy(IDataLinkTableTableAttr* into, const IDataLinkTableTableAttr* org)
+	{
+		const cstring t = text(org);
+		if (!t.empty())
+			into->ReadFromString(t);
+	}
 };
 
-class IDataLinkTableAttr : public cdatalinkattr {
-public:
+template <>
+struct datalinktraits<IDataLinkTableAttr> {
 	static constexpr PMIID kIID = IID_IDATALINKTABLEATTR;
 	static constexpr const char* kTagName = "qzCell";
-	IDataLinkTableAttr() : cdatalinkattr(kIID) {}
-	static IDataLinkTableAttr* Instantiate() { return new IDataLinkTableAttr; }
+	static cstring text(const IDataLinkTableAttr* a) { return a->WriteToString(); }
+	static void copy(IDataLinkTableAttr* into, const IDataLinkTableAttr* org) { into->CopyFrom(org); }
 };
 
 // The wrapper of an attribute class A.
 template <class A>
 class cdatalinkwrapper : public cproperty {
+	using T = datalinktraits<A>;
+
 public:
 	std::unique_ptr<A> fData;
 
 	// With copy a copy of org, else org itself (owned from now on).
-	cdatalinkwrapper(A* org, bool copy) : cproperty(A::kIID)
+	cdatalinkwrapper(A* org, bool copy) : cproperty(T::kIID)
 	{
 		if (copy)
 			set_value(org);
 		else
 			fData.reset(org);
 	}
-	explicit cdatalinkwrapper(const cstring& str, PMIID iid = A::kIID) : cproperty(iid) { set_value(str); }
+	explicit cdatalinkwrapper(const cstring& str, PMIID iid = T::kIID) : cproperty(iid) { set_value(str); }
 
 	A* get_value() const { return fData.get(); }
 	// A fresh attribute object holding a copy of v (empty for null).
 	void set_value(A* v)
 	{
-		fData.reset(A::Instantiate());
-		fData->CopyFrom(v);
+		fData.reset(A::Instantiate(nullptr));
+		if (v)
+			T::copy(fData.get(), v);
 	}
 	// A fresh attribute object read from str (empty for an empty text).
 	void set_value(const cstring& str)
 	{
-		fData.reset(A::Instantiate());
+		fData.reset(A::Instantiate(nullptr));
 		if (!str.empty())
 			fData->ReadFromString(str);
 	}
@@ -85,15 +90,15 @@ public:
 	// kName the tag name, kContent the key=value text, otherwise the tag.
 	cstring write(info_type tp) const override
 	{
-		const cstring content = fData ? fData->WriteToString(false) : cstring();
+		const cstring content = fData ? T::text(fData.get()) : cstring();
 		if (tp == kName)
-			return cstring(A::kTagName);
+			return cstring(T::kTagName);
 		if (tp == kContent)
 			return content;
-		return cstring("<") + A::kTagName + ":" + content + ">";
+		return cstring("<") + T::kTagName + ":" + content + ">";
 	}
 	// The attribute object for the class's interface ID; null otherwise.
-	cdocobject* QueryInterface(PMIID iid) override { return iid == A::kIID ? fData.get() : nullptr; }
+	cdocobject* QueryInterface(PMIID iid) override { return iid == T::kIID ? fData.get() : nullptr; }
 };
 
 using ctableattr = cdatalinkwrapper<IDataLinkTableTableAttr>;

@@ -246,6 +246,58 @@ void protect_function_variables(std::string& s)
 	s.swap(out);
 }
 
+// The quoted values inside "<qzTable:" and "<qzCell:" tags stay as they
+// stand: their attribute reader decodes the backslash escapes itself, so the
+// protected "\\", "\<" and "\>" become the two characters again and "<" and
+// ">" the marker words.
+void protect_table_attributes(std::string& s)
+{
+	if (s.find("<qzTable:") == std::string::npos && s.find("<qzCell:") == std::string::npos)
+		return;
+	std::string out;
+	out.reserve(s.size());
+	for (size_t i = 0; i < s.size();) {
+		if (!starts(s, i, "<qzTable:") && !starts(s, i, "<qzCell:")) {
+			out += s[i++];
+			continue;
+		}
+		char quote = 0;
+		for (out += s[i++]; i < s.size(); ++i) {
+			const char c = s[i];
+			if (!quote) {
+				out += c;
+				if (c == '\'' || c == '"')
+					quote = c;
+				else if (c == '>')
+					break;
+				continue;
+			}
+			if (c == quote) {
+				out += c;
+				if (i + 1 < s.size() && s[i + 1] == quote)
+					out += s[++i];
+				else
+					quote = 0;
+			} else if (starts(s, i, "<0xEF10>")) {
+				out += "\\\\";
+				i += 7;
+			} else if (starts(s, i, "<0xEF11>") || starts(s, i, "<0xEF12>")) {
+				out += '\\';
+				out += s[i + 6] == '1' ? kFunctionVariablesLtMarker : kFunctionVariablesGtMarker;
+				i += 7;
+			} else if (c == '<') {
+				out += kFunctionVariablesLtMarker;
+			} else if (c == '>') {
+				out += kFunctionVariablesGtMarker;
+			} else {
+				out += c;
+			}
+		}
+		++i;
+	}
+	s.swap(out);
+}
+
 // Lone LFs become "<snl:>"; CR LF pairs stay.
 void lone_line_feeds(std::string& s)
 {
@@ -591,6 +643,7 @@ cstring working_copy(ctextmodel& story, const cstring& txt, int32 pos)
 	carriage_return_escapes(work);
 	story.dump_str_only(work, "c", "C Text b:efore TT_to_UTF8");
 	protect_function_variables(work);
+	protect_table_attributes(work);
 	literal_angle_escapes(work);
 	return work;
 }

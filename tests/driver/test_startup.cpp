@@ -14,6 +14,7 @@
 #include "driver/startup.h"
 #include "items/itemhooks.h"
 #include "script/interpreter/scripthooks.h"
+#include "script/table/tablescript.h"
 #include "text/texthooks.h"
 
 namespace {
@@ -124,6 +125,8 @@ TEST(StartUp, InstallsEveryHook)
 		EXPECT_TRUE(r.set(corestate::get_hooks())) << r.name;
 	for (const script_row& r : kScriptRows)
 		EXPECT_EQ(r.set(script::get_hooks()), r.installed) << r.name;
+	// The table module's shape runs of table::expand.
+	EXPECT_NE(table::get_shape_runner(), nullptr);
 	// The one source of the run's pool.
 	const datapool::current_source source = datapool::set_current_source(nullptr);
 	EXPECT_NE(source, nullptr);

@@ -143,35 +143,34 @@ TEST(ScriptTables, OversetPositionClampsTheShare)
 	EXPECT_EQ(table::overset_position(200, -10.0), 1);
 }
 
-TEST(ScriptTables, AttributeSlotsKeepTheirTexts)
+// The four slot accessors: reads preset their outputs and never make a
+// record, writes make one; a missing table or cell answers -1.
+TEST(ScriptTables, AttributeAccessors)
 {
-	tableattrs::slot s;
-	s.value = 7;
-	s.text = cstring("a;b\\c\nd<e>");
-	s.id = idtype(12, 0, 0, cstring("x;y"));
-	cstring rec = tableattrs::write_slot(cstring(), tableattrs::kGroups, s);
-	rec = tableattrs::write_slot(rec, tableattrs::kRowID, tableattrs::slot());
-	tableattrs::slot back;
-	ASSERT_TRUE(tableattrs::read_slot(rec, tableattrs::kGroups, back));
-	EXPECT_EQ(back.value, 7);
-	EXPECT_EQ(std::string(back.text), "a;b\\c\nd<e>");
-	// Every bracket of the record is escaped.
-	const std::string stored = rec;
-	for (size_t at = stored.find_first_of("<>"); at != std::string::npos; at = stored.find_first_of("<>", at + 1))
-		EXPECT_TRUE(at > 0 && stored[at - 1] == '\\') << stored;
-	EXPECT_EQ(back.id.l1, 12);
-	EXPECT_EQ(std::string(back.id.s1), "x;y");
-	EXPECT_FALSE(tableattrs::read_slot(rec, tableattrs::kColID, back));
-
 	TableDoc doc;
 	const UIDRef t = doc.make(2, 2);
-	ctablemodel* m = table::model(t);
-	tableattrs::slot g;
-	g.text = cstring("A B");
-	EXPECT_EQ(tableattrs::set_cell_slot(m, 1, 0, tableattrs::kGroups, g), 0);
-	EXPECT_TRUE(tableattrs::group_member(m, 1, 0, tableattrs::group_tokens(cstring("Z, B"))));
-	EXPECT_FALSE(tableattrs::group_member(m, 1, 0, tableattrs::group_tokens(cstring("AB"))));
-	EXPECT_EQ(tableattrs::get_cell_slot(m, 5, 0, tableattrs::kGroups, g), -1);
+	int32 v = 5;
+	cstring s("x");
+	idtype id(4L, 9L, 0L, cstring("keep"));
+	EXPECT_EQ(tableattrs::get_cellattr(t, 1, 0, kGroups, v, s, id), -1);
+	EXPECT_EQ(v, 0);
+	EXPECT_EQ(std::string(s), "");
+	EXPECT_EQ(id.l1, 0);
+	EXPECT_EQ(id.l2, 9);
+	EXPECT_EQ(tableattrs::get_tableattr(t, kTableInfo1, v, s, id), -1);
+
+	EXPECT_EQ(tableattrs::set_cellattr(t, 1, 0, kGroups, 0, cstring("A B"), idtype()), 0);
+	EXPECT_EQ(tableattrs::get_cellattr(t, 1, 0, kGroups, v, s, id), 0);
+	EXPECT_EQ(std::string(s), "A B");
+	// A slot of the other record reads as the preset.
+	EXPECT_EQ(tableattrs::get_cellattr(t, 1, 0, kTableID, v, s, id), 0);
+	EXPECT_EQ(id.l1, 0);
+	EXPECT_EQ(tableattrs::set_cellattr(t, 5, 0, kGroups, 0, cstring("A"), idtype()), -1);
+	EXPECT_EQ(tableattrs::set_cellattr(UIDRef::gNull, 0, 0, kGroups, 0, cstring("A"), idtype()), -1);
+
+	EXPECT_EQ(tableattrs::set_tableattr(t, kTableInfo1, 0, cstring("C:\\new"), idtype()), 0);
+	EXPECT_EQ(tableattrs::get_tableattr(t, kTableInfo1, v, s, id), 0);
+	EXPECT_EQ(std::string(s), "C:\\new");
 }
 
 }  // namespace

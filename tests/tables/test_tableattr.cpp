@@ -1,5 +1,5 @@
-// The data-driven attribute wrappers of tables and cells: their texts, tags,
-// copies and interface IDs.
+// The data-driven attribute records of tables and cells: their text forms
+// (writing, reading, quoting), their slots and the wrappers that hold them.
 
 #include <gtest/gtest.h>
 
@@ -8,29 +8,298 @@
 
 #include "tables/ctableattr.h"
 
+namespace {
+
+std::string cell_text(const DataLinkTableAttr& a) { return std::string(a.WriteToString()); }
+
+int count_items(const std::string& text)
+{
+	// Every item begins with one blank followed by a key and "=".
+	int n = 0;
+	bool quoted = false;
+	for (size_t i = 0; i < text.size(); ++i) {
+		if (text[i] == '\'')
+			quoted = !quoted;
+		else if (!quoted && text[i] == '=')
+			++n;
+	}
+	return n;
+}
+
+}  // namespace
+
+TEST(CellAttr, NewAttributeWritesAllItemsInOrder)
+{
+	DataLinkTableAttr a(nullptr);
+	const std::string t = cell_text(a);
+	EXPECT_EQ(count_items(t), 69);
+	EXPECT_EQ(t.rfind(" ColActionID=0 ColMany=0 ColGroup='' ColGroupPrefix1='' ColGroupPrefixN='' ColID1=0", 0), 0u);
+	EXPECT_NE(t.find(" ContentMap1=0 ContentMap2=0 ContentMap3=0 ContentMap4=0 Preprocess=''"), std::string::npos);
+	EXPECT_NE(t.find(" ColBlockSize=1 RowBlockSize=1 CellID1=0"), std::string::npos);
+	const std::string tail = " ReservedLong4=0 ReservedLong5=0 ReservedLong6=0";
+	EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
+}
+
+// Written then read into a fresh attribute: every value as it was.
+TEST(CellAttr, TextsRoundTrip)
+{
+	struct row {
+		const char* name;
+		std::string value;
+	};
+	const row rows[] = {
+		{"quote", "it's"},
+		{"backslash n", "C:\\new"},
+		{"double backslash", "a\\\\b"},
+		{"double quote", "say \"hi\""},
+		{"line break", "a\nb"},
+	};
+	for (const row& r : rows) {
+		DataLinkTableAttr a(nullptr);
+		a.SetColGroup(cstring(r.value));
+		a.SetRowID(idtype(1L, 2L, 3L, cstring(r.value)));
+		DataLinkTableAttr b(nullptr);
+		b.ReadFromString(a.WriteToString());
+		EXPECT_EQ(std::string(b.GetColGroup()), r.value) << r.name;
+		EXPECT_EQ(std::string(b.GetRowID().s1), r.value) << r.name;
+		EXPECT_EQ(b.GetRowID().l3, 3) << r.name;
+	}
+	// The quote doubled, the backslash doubled.
+	DataLinkTableAttr a(nullptr);
+	a.SetColGroup(cstring("it's C:\\x"));
+	EXPECT_NE(cell_text(a).find(" ColGroup='it''s C:\\\\x'"), std::string::npos);
+}
+
+TEST(CellAttr, GroupsWrittenAsTaggedText)
+{
+	DataLinkTableAttr a(nullptr);
+	a.SetGroups(cstring("\xC3\xA4"));
+	EXPECT_NE(cell_text(a).find(" Groups='<0x00E4>'"), std::string::npos);
+	DataLinkTableAttr b(nullptr);
+	b.ReadFromString(a.WriteToString());
+	EXPECT_EQ(std::string(b.GetGroups()), "<0x00E4>");
+}
+
+// Reading: what it stores, and where it stops.
+TEST(CellAttr, ReadingRules)
+{
+	DataLinkTableAttr a(nullptr);
+	a.ReadFromString(cstring(" ColActionID='12' ColGroup=12 RowActionID=0x1F RowMany=-1 colmany=5 XYZ=3 "
+							 "CellID1=5 CellID2=7 RowGroup 'a' RowBlockSize=9"));
+	EXPECT_EQ(a.GetColActionID(), 0);
+	EXPECT_EQ(std::string(a.GetColGroup()), "12");
+	EXPECT_EQ(a.GetRowActionID(), 31);
+	EXPECT_EQ(a.GetRowMany(), -1);
+	EXPECT_EQ(a.GetColMany(), 0);
+	EXPECT_EQ(a.GetCellID().l1, 5);
+	EXPECT_EQ(a.GetCellID().l2, 7);
+	EXPECT_EQ(a.GetRowBlockSize(), 1);
+	// The cell id still compares one number: setting idtype(5) keeps 7.
+	a.SetCellID(idtype(5L));
+	EXPECT_NE(cell_text(a).find(" CellID1=5 CellID2=7 CellID3=0"), std::string::npos);
+
+	DataLinkTableAttr b(nullptr);
+	b.ReadFromString(cstring(" ColMany=1 ColGroup='x' ColGroupPrefix1 'y' RowMany=1"));
+	EXPECT_EQ(b.GetColMany(), 1);
+	EXPECT_EQ(std::string(b.GetColGroup()), "x");
+	EXPECT_EQ(b.GetRowMany(), 0);
+
+	DataLinkTableAttr c(nullptr);
+	c.ReadFromString(cstring(" ColMany=2 ColGroup='open"));
+	EXPECT_EQ(c.GetColMany(), 2);
+	EXPECT_EQ(std::string(c.GetColGroup()), "");
+
+	DataLinkTableAttr d(nullptr);
+	d.ReadFromString(cstring(" ContentMap4=7 ContentMapString='z' ColBlockSize=0 RowActionID=4294967297"));
+	EXPECT_EQ(d.GetContentMap().l4, 7);
+	EXPECT_EQ(d.GetColBlockSize(), 1);
+	EXPECT_NE(cell_text(d).find(" ColBlockSize=0"), std::string::npos);
+	EXPECT_EQ(d.GetRowActionID(), 4294967297L);
+	EXPECT_NE(cell_text(d).find(" RowActionID=1 "), std::string::npos);
+}
+
+TEST(TableAttr, TextForm)
+{
+	DataLinkTableTableAttr a(nullptr);
+	const std::string empty(a.WriteToString(false));
+	EXPECT_EQ(count_items(empty), 32);
+	EXPECT_EQ(empty.rfind(" RootTableRecordID1=0 RootTableRecordID2=0 RootTableRecordID3=0 RootTableRecordIDString=''"
+						  " OjectName='' Groups=''",
+				  0),
+		0u);
+	EXPECT_EQ(empty.substr(empty.size() - 19), " Reserved2String=''");
+
+	a.SetInfo1(cstring("C:\\new"));
+	a.SetOriginalText(cstring("it's"));
+	a.SetGroups(cstring("\xC3\xA4"));
+	const std::string t(a.WriteToString(false));
+	EXPECT_NE(t.find(" ReservedString4='C:\\\\new'"), std::string::npos);
+	EXPECT_NE(t.find(" OriginalText='it''s'"), std::string::npos);
+	DataLinkTableTableAttr b(nullptr);
+	b.ReadFromString(cstring(t));
+	EXPECT_EQ(std::string(b.GetInfo1()), "C:\\new");
+	EXPECT_EQ(std::string(b.GetOriginalText()), "it's");
+
+	// For tagged text: groups escaped, no OriginalText pair.
+	const std::string tagged(a.WriteToString(true));
+	EXPECT_EQ(tagged.find("OriginalText"), std::string::npos);
+	EXPECT_NE(tagged.find(" Groups='<0x00E4>'"), std::string::npos);
+
+	// The safe switch writes the replaced text in its Base64 form.
+	DataLinkTableTableAttr c(nullptr);
+	const bool was = IDataLinkTableTableAttr::set_safe_taggedtext(true);
+	EXPECT_NE(std::string(c.WriteToString(false)).find(" OriginalText='[[64[['"), std::string::npos);
+	IDataLinkTableTableAttr::set_safe_taggedtext(was);
+
+	DataLinkTableTableAttr d(nullptr);
+	d.ReadFromString(cstring(" ParentTable1=7 PlaceholderID='12' ObjectName='x'"));
+	EXPECT_EQ(d.GetParentTable().l1, 7);
+	EXPECT_EQ(d.GetPlaceholderID(), 0);
+	EXPECT_EQ(std::string(d.GetObjectName()), "");
+}
+
+// The slot table's rules, one row each.
+TEST(AttrSlots, CellSlots)
+{
+	int32 v = 0;
+	cstring s;
+	idtype id;
+	DataLinkTableAttr a(nullptr);
+	// A table slot on a cell attribute changes nothing.
+	v = 9;
+	id.l1 = 4;
+	a.GetSlot(kTableID, v, s, id);
+	EXPECT_EQ(v, 9);
+	EXPECT_EQ(id.l1, 4);
+
+	const std::string big(5000, 'x');
+	a.SetSlot(kGroups, 0, cstring(big), id);
+	EXPECT_EQ(a.GetGroups().size(), 3999u);
+	a.SetSlot(kCellFunctionVariables, 0, cstring(big), id);
+	EXPECT_EQ(a.GetCellFunctionVariables().size(), 5000u);
+	// The cut never splits a character.
+	std::string umlauts;
+	for (int i = 0; i < 2500; ++i)
+		umlauts += "\xC3\xA4";
+	a.SetSlot(kGroups, 0, cstring(umlauts), id);
+	EXPECT_EQ(a.GetGroups().size(), 3998u);
+
+	a.GetSlot(kGroupColor, v, s, id);
+	EXPECT_EQ(std::string(s), "0 1.000000");
+	a.SetSlot(kGroupColor, 0, cstring("12 0.5"), id);
+	EXPECT_EQ(a.GetColorUID().Get(), 12);
+	EXPECT_DOUBLE_EQ(a.GetTint().fRealValue, 0.5);
+	a.SetSlot(kGroupColor, 0, cstring("13 1"), id);
+	EXPECT_EQ(a.GetColorUID().Get(), 13);
+	EXPECT_DOUBLE_EQ(a.GetTint().fRealValue, 0.5);
+	a.SetSlot(kGroupColor, 0, cstring("0.5 12"), id);
+	EXPECT_EQ(a.GetColorUID().Get(), 13);
+
+	for (int i = 0; i < 3; ++i)
+		a.SetSlot(kPolicyCounter, 100, cstring("x"), idtype(9L));
+	a.GetSlot(kPolicyCounter, v, s, id);
+	EXPECT_EQ(v, 3);
+}
+
+TEST(AttrSlots, CurrentID)
+{
+	DataLinkTableAttr a(nullptr);
+	a.SetContentMap(idtype(2L, 12L, 0L, 10L));
+	a.SetRowID(idtype(44L, 0L, 0L, cstring()));
+	a.SetColID(idtype(0L, 0L, 0L, cstring("abc")));
+	idtype r = a.GetCurrentID(idtype(5L, 0L, 0L, cstring()));
+	EXPECT_EQ(r.l1, 5);
+	EXPECT_EQ(r.l2, 44);
+	EXPECT_EQ(r.l3, 0);
+	EXPECT_EQ(std::string(r.s1), "abc");
+
+	DataLinkTableAttr b(nullptr);
+	b.SetContentMap(idtype(5L, 0L, 0L, 7L));
+	b.SetColID(idtype(12L, 0L, 0L, cstring()));
+	r = b.GetCurrentID(idtype(0L, 0L, 0L, cstring("0x1F")));
+	EXPECT_EQ(r.l1, 31);
+	EXPECT_EQ(std::string(r.s1), "12");
+
+	// Through the slot: the id passed in is the root id.
+	b.SetContentType(1);
+	b.SetContentID(idtype(3L, 4L, 5L, cstring("c")));
+	int32 v = 0;
+	cstring s;
+	idtype id(0L, 0L, 0L, cstring("0x1F"));
+	b.GetSlot(kCurrentID, v, s, id);
+	EXPECT_EQ(id, idtype(3L, 4L, 5L, cstring("c")));
+}
+
+TEST(AttrSlots, TableSlotsAndResets)
+{
+	int32 v = 0;
+	cstring s;
+	idtype id;
+	DataLinkTableTableAttr t(nullptr);
+	t.SetParentTable(idtype(1L, 2L, 3L, cstring("x")));
+	t.SetSlot(kTableParentUID, 7, s, id);
+	EXPECT_EQ(t.GetParentTable(), idtype(7L, 2L, 3L, cstring("x")));
+	t.GetSlot(kTableParentUID, v, s, id);
+	EXPECT_EQ(v, 7);
+
+	t.SetSlot(kTableScriptHelper, 17, s, id);
+	t.SetPreprocess(cstring("pre"));
+	t.SetPostprocess(cstring("post"));
+	t.SetPlaceholderID(4);
+	t.SetOriginalText(cstring("orig"));
+	t.SetGroups(cstring("g"));
+	t.SetSlot(kInitTable, 0, s, id);
+	EXPECT_EQ(std::string(t.GetPreprocess()), "pre");
+	EXPECT_EQ(t.GetPlaceholderID(), 4);
+	EXPECT_EQ(std::string(t.GetOriginalText()), "orig");
+	EXPECT_EQ(std::string(t.GetGroups()), "");
+	t.SetSlot(kResetTableModuleData, 0, s, id);
+	EXPECT_EQ(std::string(t.GetPostprocess()), "");
+	EXPECT_EQ(t.GetPlaceholderID(), 0);
+	EXPECT_EQ(t.fUnusedLong4, 17);
+
+	// A copied cell keeps original cell, owner cell and policy counter, not
+	// the script helper.
+	DataLinkTableAttr a(nullptr);
+	a.SetOriginalCell(2, 3);
+	a.SetOwnerCell(4, 5);
+	a.SetSlot(kPolicyCounter, 0, s, id);
+	a.SetSlot(kScriptHelper, 99, s, id);
+	DataLinkTableAttr b(nullptr);
+	b.CopyFrom(&a);
+	int32 r = 0, c = 0;
+	b.GetOriginalCell(r, c);
+	EXPECT_EQ(r * 10 + c, 23);
+	b.GetOwnerCell(r, c);
+	EXPECT_EQ(r * 10 + c, 45);
+	EXPECT_EQ(b.GetPolicyCounter(), 1);
+	EXPECT_EQ(b.fLong6, 0);
+}
+
 TEST(TableAttr, WrappersKeepTheirOwnObjects)
 {
 	ctableattr empty{cstring()};
 	ASSERT_TRUE(empty.QueryInterface(IID_IDATALINKTABLETABLEATTR));
 	EXPECT_EQ(empty.QueryInterface(IID_IDATALINKTABLEATTR), nullptr);
-	EXPECT_EQ(std::string(empty.write(cproperty::kAll)), "<qzTable:>");
+	// An empty text gives an empty attribute, written with its defaults.
+	const std::string defaults(DataLinkTableTableAttr(nullptr).WriteToString(false));
+	EXPECT_EQ(std::string(empty.write(cproperty::kAll)), "<qzTable:" + defaults + ">");
 
-	ctablecellattr cell(cstring("a=1;b=2"), IID_IDEFAULTIID);
+	ctablecellattr cell(cstring(" ColMany=3"), IID_IDEFAULTIID);
 	EXPECT_EQ(std::string(cell.write(cproperty::kName)), "qzCell");
-	EXPECT_EQ(std::string(cell.write(cproperty::kContent)), "a=1;b=2");
-	EXPECT_EQ(std::string(cell.write(cproperty::kAll)), "<qzCell:a=1;b=2>");
+	EXPECT_NE(std::string(cell.write(cproperty::kContent)).find(" ColMany=3 "), std::string::npos);
 	// A duplicate takes the class's ID and an object of its own.
 	std::unique_ptr<cproperty> dup(cell.duplicate(nullptr, nullptr));
 	EXPECT_EQ(dup->fInterfaceID, IID_IDATALINKTABLEATTR);
-	cell.get_value()->ReadFromString(cstring("c=3"));
-	EXPECT_EQ(std::string(dup->write(cproperty::kContent)), "a=1;b=2");
+	cell.get_value()->SetColMany(4);
+	EXPECT_NE(std::string(dup->write(cproperty::kContent)).find(" ColMany=3 "), std::string::npos);
 
-	// Built around a source with copying: changing the source leaves it.
-	IDataLinkTableAttr src;
-	src.ReadFromString(cstring("k=v"));
-	ctablecellattr copy(&src, true);
-	src.ReadFromString(cstring("k=w"));
-	EXPECT_EQ(std::string(copy.write(cproperty::kContent)), "k=v");
+	// A table attribute copied through its text keeps a backslash.
+	DataLinkTableTableAttr src(nullptr);
+	src.SetInfo1(cstring("C:\\new"));
+	ctableattr copy(&src, true);
+	src.SetInfo1(cstring("other"));
+	EXPECT_EQ(std::string(copy.get_value()->GetInfo1()), "C:\\new");
 	// Without copying, around null: empty content, no object.
 	ctableattr none(nullptr, false);
 	EXPECT_EQ(std::string(none.write(cproperty::kAll)), "<qzTable:>");

@@ -14,6 +14,7 @@
 #include "../text/text_test_util.h"
 #include "document/idatabase.h"
 #include "sdk/calert.h"
+#include "tables/ctableattr.h"
 #include "styles/ccolor.h"
 #include "tables/ctableface.h"
 #include "tables/tabletags.h"
@@ -68,7 +69,7 @@ std::string describe(ctextmodel* story, bool emptyQZ = false)
 		out += " {T " + s(t->fStyle) + " " + std::to_string(t->fRowNum) + "," + std::to_string(t->fColNum) + ":" +
 			std::to_string(t->fHeaderRows) + ":" + std::to_string(t->fFooterRows);
 		cproperties props = t->fProperties;  // a copy of the pointers
-		cstringval emptyAttr(cstring(), IID_IDATALINKTABLETABLEATTR);
+		ctableattr emptyAttr{cstring()};
 		if (emptyQZ && !t->fProperties.find(IID_IDATALINKTABLETABLEATTR))
 			props.clist::insert(&emptyAttr);
 		out += props_of(props);
@@ -314,7 +315,8 @@ TEST(TableTags, ReaderCases)
 		EXPECT_EQ(s(fill->fName), "Blue");
 		auto* qz = t->fProperties.find(IID_IDATALINKTABLETABLEATTR);
 		ASSERT_TRUE(qz);
-		EXPECT_EQ(s(qz->write(cproperty::kContent)), "");
+		// An empty tag: an attribute with its defaults.
+		EXPECT_EQ(s(qz->write(cproperty::kContent)), s(DataLinkTableTableAttr(nullptr).WriteToString(false)));
 		ASSERT_TRUE(t->fProperties.find(IID_ITABLE_SPACE_BEFORE));
 		const std::string text = cell_text(t, 0, 0);
 		EXPECT_NE(text.find("one"), std::string::npos);
@@ -404,9 +406,12 @@ TEST(TableTags, RoundTrip)
 		StoryOn back(doc.db());
 		back.read(written);
 		// Written tables carry an empty "qzTable" tag, which reads back as an
-		// empty data-driven attribute.
+		// empty data-driven attribute, written from then on with its default
+		// text.
 		EXPECT_EQ(describe(&back.m), describe(&first.m, true)) << c.name;
-		EXPECT_EQ(back.tagged(), written) << c.name;
+		StoryOn again(doc.db());
+		again.read(back.tagged());
+		EXPECT_EQ(again.tagged(), back.tagged()) << c.name;
 		EXPECT_GT(first.m.fTableModels.GetModelCount(false), 0) << c.name;
 	}
 }

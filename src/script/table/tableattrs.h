@@ -1,65 +1,37 @@
 #pragma once
-// The data-driven attribute records of a table (IID_IDATALINKTABLETABLEATTR
-// on the table model) and of its cells (IID_IDATALINKTABLEATTR on each
-// cell): numbered slots, each an integer, a text and a record id.
+// The accessors of the data-driven attribute records of a table (the table
+// property IID_IDATALINKTABLETABLEATTR) and of its cells (the cell property
+// IID_IDATALINKTABLEATTR): one setting at a time, addressed by its slot
+// (tables/cellattrslot.h), in the three channels of SetSlot and GetSlot (an
+// integer, a text, a record id). The records and their stored text are the
+// table module's (tables/datalinktableattr.h, tables/datalinktabletableattr.h).
 //
-// Stored form: the attribute object's text (tables/ctableattr.h), one slot
-// a line: "<slot>=<integer>;<l1>,<l2>,<l3>,<l4>;<s1>;<text>", with "\",
-// ";", "<", ">" and the line end escaped in the two texts ("\\", "\;",
-// "\<", "\>", "\n"), so the record can stand inside a tag.
+// Reads preset the outputs (value 0, empty text, the id's first number 0;
+// the rest of the id stays the caller's) and never make a record. Writes
+// make the record first: a table property on a table without one, a cell
+// property on an existing cell without one. Nothing marks the document as
+// changed.
 //
-// Failure: reading a slot of a record that does not exist, or of a slot the
-// record does not hold, answers -1; writing makes the record first.
-
-#include <vector>
+// Failure: -1 for a null reference, no table model, no cell (writes), no
+// property or no record (reads); 0 otherwise.
 
 #include "base/cstring.h"
 #include "base/idtype.h"
-#include "tables/ctablemodel.h"
+#include "sdk/sdktypes.h"
+#include "sdk/uid.h"
+#include "tables/cellattrslot.h"
 
 namespace tableattrs {
 
-enum slot_id : int32 {
-	kColID = 7,
-	kRowID = 14,
-	kGroups = 15,
-	kContentType = 16,
-	kContentTypeEntry = 17,
-	kContentMap = 18,
-	kTableID = 34,
-	kTablePlaceholderID = 41,
-	kTableParentUID = 46,
-	kTableInfo1 = 52,
-	kTableInfo2 = 53,
-	kCellInfo1 = 54,
-	kCellInfo2 = 55,
-	kTableTemplateID = 56,
-	kCellOwnerCell = 59,
-};
+int32 get_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id);
+int32 set_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id);
+int32 get_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, int32& ival, cstring& sval,
+	idtype& id);
+// saveMethod is accepted for the callers and has no effect.
+int32 set_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, int32 ival, const cstring& sval,
+	const idtype& id, bool saveMethod = true);
 
-struct slot {
-	int64_t value = 0;
-	cstring text;
-	idtype id;
-};
-
-// The record text with one slot read or written.
-bool read_slot(const cstring& record, int32 which, slot& out);
-cstring write_slot(const cstring& record, int32 which, const slot& in);
-
-// On a table model: 0, or -1 (no model, no record, no such slot).
-int32 get_table_slot(ctablemodel* t, int32 which, slot& out);
-int32 set_table_slot(ctablemodel* t, int32 which, const slot& in);
-// On the cell (row, col): also -1 for a position without cell.
-int32 get_cell_slot(ctablemodel* t, int32 row, int32 col, int32 which, slot& out);
-int32 set_cell_slot(ctablemodel* t, int32 row, int32 col, int32 which, const slot& in);
-// The text of a cell slot ("" when it cannot be read); the slot's result.
-int32 get_cell_string(ctablemodel* t, int32 row, int32 col, int32 which, cstring& out);
-
-// The names of a group list: runs of letters, digits, "_" and non-ASCII
-// characters.
-std::vector<cstring> group_tokens(const cstring& list);
-// Whether one of names is one of the cell's groups (kGroups).
-bool group_member(ctablemodel* t, int32 row, int32 col, const std::vector<cstring>& names);
+// The text of a cell slot ("" when it cannot be read); the read's result.
+int32 get_cell_string(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, cstring& out);
 
 }  // namespace tableattrs

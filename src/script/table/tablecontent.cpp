@@ -3,6 +3,7 @@
 // cell content; the data-driven attributes of tables and cells, anchors,
 // spans and parents; and the calculations over cell values.
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -16,6 +17,7 @@
 #include "script/runtime/stubs.h"
 #include "script/table/tableattrs.h"
 #include "script/table/tablerows.h"
+#include "tables/tablelists.h"
 #include "text/cinline.h"
 #include "text/ctext.h"
 #include "text/ctextmodel.h"
@@ -24,6 +26,13 @@ using namespace script;
 using namespace framerows;
 
 namespace table {
+
+namespace {
+shape_runner stShapeRunner = nullptr;
+}
+
+void set_shape_runner(shape_runner runner) { stShapeRunner = runner; }
+shape_runner get_shape_runner() { return stShapeRunner; }
 
 long get_text_model(const UIDRef& table, long left, long top, ctextmodel*& story, long& start, long& len)
 {
@@ -182,6 +191,18 @@ long image_tag(const cstring& path, double width, double height, long align, dou
 
 namespace {
 
+// Whether one of names is one of the groups of the cell (row, col).
+bool group_member(const UIDRef& table, int32 row, int32 col, const std::vector<cstring>& names)
+{
+	cstring groups;
+	if (tableattrs::get_cell_string(table, row, col, kGroups, groups) != 0)
+		return false;
+	for (const cstring& n : names)
+		if (tablelists::member(groups, n))
+			return true;
+	return false;
+}
+
 // The values the calculations take, in walk order; the walk ends at the
 // first cell whose text cannot be read.
 std::vector<double> selected_values(const UIDRef& table, const GridAddress& dest, const cstring& groups, long row,
@@ -191,12 +212,12 @@ std::vector<double> selected_values(const UIDRef& table, const GridAddress& dest
 	ctablemodel* t = model(table);
 	if (!t)
 		return values;
-	const std::vector<cstring> names = tableattrs::group_tokens(groups);
+	const std::vector<cstring> names = tablelists::names(groups);
 	for (auto it = t->begin(); it != t->end(); ++it) {
 		const GridAddress a = *it;
 		if (!t->IsAnchor(a) || a == dest || (row >= 0 && a.row != row) || (col >= 0 && a.col != col))
 			continue;
-		if (!names.empty() && !tableattrs::group_member(t, a.row, a.col, names))
+		if (!names.empty() && !group_member(table, a.row, a.col, names))
 			continue;
 		cstring text;
 		if (get_text(table, a.col, a.row, text, 0) != 0)
@@ -443,8 +464,8 @@ int64_t SI_get_cellinfo(cinterpreter& ip, callargs& a)
 	cstring info;
 	const UIDRef t = table_ref(a, 0);
 	if (a.count() >= 3 && table::uid_test(t) && a.integer(3, 1) == 1)
-		tableattrs::get_cell_string(table::model(t), static_cast<int32>(a.integer(2)), static_cast<int32>(a.integer(1)),
-			tableattrs::kGroups, info);
+		tableattrs::get_cell_string(t, static_cast<int32>(a.integer(2)), static_cast<int32>(a.integer(1)), kGroups,
+			info);
 	return ip.own_result(a, info);
 }
 
@@ -453,83 +474,77 @@ int64_t SI_set_cellinfo(cinterpreter&, callargs& a)
 	const UIDRef t = table_ref(a, 0);
 	if (!table::uid_test(t))
 		return table::tableRefErr;
-	ctablemodel* m = table::model(t);
 	const std::string prop = a.str(3);
 	const int32 col = static_cast<int32>(a.integer(1)), row = static_cast<int32>(a.integer(2));
-	if (prop == "groups") {
-		tableattrs::slot s;
-		s.text = cstring(a.str(4));
-		return tableattrs::set_cell_slot(m, row, col, tableattrs::kGroups, s);
-	}
+	if (prop == "groups")
+		return tableattrs::set_cellattr(t, row, col, kGroups, 0, cstring(a.str(4)), idtype());
 	if (prop != "rootTableRecordID" && prop != "columnRecordID" && prop != "rowRecordID")
 		return table::parameterMissingErr;
-	tableattrs::slot s;
-	s.id = idtype(static_cast<SInt32>(a.integer(4)), static_cast<SInt32>(a.integer(5)),
+	const idtype id(static_cast<SInt32>(a.integer(4)), static_cast<SInt32>(a.integer(5)),
 		static_cast<SInt32>(a.integer(6)), cstring(a.str(7)));
 	if (prop == "rootTableRecordID")
-		return tableattrs::set_table_slot(m, tableattrs::kTableID, s);
-	return tableattrs::set_cell_slot(m, row, col, prop == "columnRecordID" ? tableattrs::kColID : tableattrs::kRowID, s);
+		return tableattrs::set_tableattr(t, kTableID, 0, cstring(), id);
+	return tableattrs::set_cellattr(t, row, col, prop == "columnRecordID" ? kColID : kRowID, 0, cstring(), id);
 }
 
-template <int Slot>
+template <CellAttrSlot Slot>
 int64_t SI_get_table_text(cinterpreter& ip, callargs& a)
 {
-	tableattrs::slot s;
-	ctablemodel* m = a.count() >= 1 ? table::model(table_ref(a, 0)) : nullptr;
-	if (!m || tableattrs::get_table_slot(m, Slot, s) != 0)
-		s = tableattrs::slot();
-	return ip.own_result(a, s.text);
-}
-
-template <int Slot>
-int64_t SI_set_table_text(cinterpreter&, callargs& a)
-{
-	ctablemodel* m = a.count() >= 2 ? table::model(table_ref(a, 0)) : nullptr;
-	if (!m)
-		return -1;
-	tableattrs::slot s;
-	s.text = cstring(a.str(1));
-	return tableattrs::set_table_slot(m, Slot, s);
-}
-
-template <int Slot>
-int64_t SI_get_table_int(cinterpreter&, callargs& a)
-{
-	tableattrs::slot s;
-	ctablemodel* m = a.count() >= 1 ? table::model(table_ref(a, 0)) : nullptr;
-	return m && tableattrs::get_table_slot(m, Slot, s) == 0 ? s.value : 0;
-}
-
-template <int Slot>
-int64_t SI_set_table_int(cinterpreter&, callargs& a)
-{
-	ctablemodel* m = a.count() >= 2 ? table::model(table_ref(a, 0)) : nullptr;
-	if (!m)
-		return -1;
-	tableattrs::slot s;
-	s.value = a.value(1);
-	return tableattrs::set_table_slot(m, Slot, s);
-}
-
-template <int Slot>
-int64_t SI_get_cell_text(cinterpreter& ip, callargs& a)
-{
+	int32 v = 0;
 	cstring text;
-	ctablemodel* m = a.count() >= 3 ? table::model(table_ref(a, 0)) : nullptr;
-	if (m)
-		tableattrs::get_cell_string(m, static_cast<int32>(a.integer(2)), static_cast<int32>(a.integer(1)), Slot, text);
+	idtype id;
+	const UIDRef t = a.count() >= 1 ? table_ref(a, 0) : UIDRef::gNull;
+	if (!table::ref_test(t) || tableattrs::get_tableattr(t, Slot, v, text, id) != 0)
+		text.clear();
 	return ip.own_result(a, text);
 }
 
-template <int Slot>
+template <CellAttrSlot Slot>
+int64_t SI_set_table_text(cinterpreter&, callargs& a)
+{
+	const UIDRef t = a.count() >= 2 ? table_ref(a, 0) : UIDRef::gNull;
+	if (!table::ref_test(t))
+		return -1;
+	return tableattrs::set_tableattr(t, Slot, 0, cstring(a.str(1)), idtype());
+}
+
+template <CellAttrSlot Slot>
+int64_t SI_get_table_int(cinterpreter&, callargs& a)
+{
+	int32 v = 0;
+	cstring text;
+	idtype id;
+	const UIDRef t = a.count() >= 1 ? table_ref(a, 0) : UIDRef::gNull;
+	return table::ref_test(t) && tableattrs::get_tableattr(t, Slot, v, text, id) == 0 ? v : 0;
+}
+
+template <CellAttrSlot Slot>
+int64_t SI_set_table_int(cinterpreter&, callargs& a)
+{
+	const UIDRef t = a.count() >= 2 ? table_ref(a, 0) : UIDRef::gNull;
+	if (!table::ref_test(t))
+		return -1;
+	return tableattrs::set_tableattr(t, Slot, static_cast<int32>(a.value(1)), cstring(), idtype());
+}
+
+template <CellAttrSlot Slot>
+int64_t SI_get_cell_text(cinterpreter& ip, callargs& a)
+{
+	cstring text;
+	const UIDRef t = a.count() >= 3 ? table_ref(a, 0) : UIDRef::gNull;
+	if (table::ref_test(t))
+		tableattrs::get_cell_string(t, static_cast<int32>(a.integer(2)), static_cast<int32>(a.integer(1)), Slot, text);
+	return ip.own_result(a, text);
+}
+
+template <CellAttrSlot Slot>
 int64_t SI_set_cell_text(cinterpreter&, callargs& a)
 {
-	ctablemodel* m = a.count() >= 4 ? table::model(table_ref(a, 0)) : nullptr;
-	if (!m)
+	const UIDRef t = a.count() >= 4 ? table_ref(a, 0) : UIDRef::gNull;
+	if (!table::ref_test(t))
 		return -1;
-	tableattrs::slot s;
-	s.text = cstring(a.str(3));
-	return tableattrs::set_cell_slot(m, static_cast<int32>(a.integer(2)), static_cast<int32>(a.integer(1)), Slot, s);
+	return tableattrs::set_cellattr(t, static_cast<int32>(a.integer(2)), static_cast<int32>(a.integer(1)), Slot, 0,
+		cstring(a.str(3)), idtype());
 }
 
 // Anchor rows: 0 is_anchor, 1 get_anchor.
@@ -571,31 +586,38 @@ int64_t SI_get_span(cinterpreter&, callargs& a)
 
 // The owner number of a cell in a direction (kRow 1: the id's first
 // integer, kCol 2: its second); -1 when the slot cannot be read.
-long owner_number(ctablemodel* t, int32 r, int32 c, long dir)
+long owner_number(const UIDRef& t, int32 r, int32 c, long dir)
 {
-	tableattrs::slot s;
-	if (tableattrs::get_cell_slot(t, r, c, tableattrs::kCellOwnerCell, s) != 0)
+	int32 v = 0;
+	cstring text;
+	idtype id;
+	if (tableattrs::get_cellattr(t, r, c, kCellOwnerCell, v, text, id) != 0)
 		return -1;
-	return dir == 1 ? s.id.l1 : s.id.l2;
+	return dir == 1 ? id.l1 : id.l2;
 }
 
 // One step of the parent search: back through the rows above (kRow) or the
 // columns to the left (kCol).
-bool get_org_line(ctablemodel* t, long row, long col, long dir, long& orow, long& ocol)
+bool get_org_line(const UIDRef& table, long row, long col, long dir, long& orow, long& ocol)
 {
 	orow = ocol = -1;
-	const long own = owner_number(t, static_cast<int32>(row), static_cast<int32>(col), dir);
+	ctablemodel* t = table::model(table);
+	if (!t)
+		return false;
+	const long own = owner_number(table, static_cast<int32>(row), static_cast<int32>(col), dir);
 	if (own < 0)
 		return false;
 	for (long k = (dir == 1 ? row : col) - 1; k >= 0; --k) {
 		const int32 r = static_cast<int32>(dir == 1 ? k : row), c = static_cast<int32>(dir == 1 ? col : k);
 		if (!t->IsAnchor(GridAddress(r, c)))
 			continue;
-		tableattrs::slot id;
-		if (tableattrs::get_cell_slot(t, r, c, dir == 1 ? tableattrs::kRowID : tableattrs::kColID, id) != 0 ||
-			(id.id.l1 == 0 && id.id.l2 == 0 && id.id.l3 == 0 && id.id.l4 == 0 && id.id.s1.empty()))
+		int32 v = 0;
+		cstring text;
+		idtype id;
+		if (tableattrs::get_cellattr(table, r, c, dir == 1 ? kRowID : kColID, v, text, id) != 0 ||
+			(id.l1 == 0 && id.l2 == 0 && id.l3 == 0 && id.l4 == 0 && id.s1.empty()))
 			continue;
-		const long n = owner_number(t, r, c, dir);
+		const long n = owner_number(table, r, c, dir);
 		if (n < 0)
 			return false;
 		if (n < own) {
@@ -617,25 +639,28 @@ long cell_get_parent(const UIDRef& table, long row, long col, long dir, long& or
 		return table::tableNotFoundErr;
 	if ((dir == 1 && row <= 0) || (dir == 2 && col <= 0))
 		return -1;
-	tableattrs::slot type, map;
 	const int32 r = static_cast<int32>(row), c = static_cast<int32>(col);
-	const int64_t contentType =
-		tableattrs::get_cell_slot(t, r, c, tableattrs::kContentType, type) == 0 ? type.value : 1;
+	int32 contentType = 0;
+	cstring text;
+	idtype map(0L, 0L, 0L, 0L);
+	if (tableattrs::get_cellattr(table, r, c, kContentType, contentType, text, map) != 0)
+		contentType = 1;
 	if (contentType == 0) {
-		tableattrs::get_cell_slot(t, r, c, tableattrs::kContentMap, map);
+		int32 v = 0;
+		tableattrs::get_cellattr(table, r, c, kContentMap, v, text, map);
 		bool searched = false;
-		for (long src : {map.id.l1, map.id.l2, map.id.l3, map.id.l4})
+		for (long src : {map.l1, map.l2, map.l3, map.l4})
 			searched = searched || (dir == 2 && src >= 7 && src <= 10) || (dir == 1 && src >= 12 && src <= 15);
 		if (!searched)
 			return -1;
 	}
-	if (get_org_line(t, row, col, dir, orow, ocol))
+	if (get_org_line(table, row, col, dir, orow, ocol))
 		return 0;
 	long r2 = -1, c2 = -1;
-	if (!get_org_line(t, row, col, dir == 1 ? 2 : 1, r2, c2))
+	if (!get_org_line(table, row, col, dir == 1 ? 2 : 1, r2, c2))
 		return -1;
 	long fr = -1, fc = -1;
-	if (get_org_line(t, r2, c2, dir, fr, fc)) {
+	if (get_org_line(table, r2, c2, dir, fr, fc)) {
 		orow = dir == 1 ? fr : row;
 		ocol = dir == 1 ? col : fc;
 		return 0;
@@ -672,21 +697,41 @@ int64_t SI_get_parent(cinterpreter& ip, callargs& a)
 {
 	stParentUIDRef = UIDRef::gNull;
 	const UIDRef t = table_ref(a, 0);
-	tableattrs::slot s;
-	if (ctablemodel* m = table::model(t); m && tableattrs::get_table_slot(m, tableattrs::kTableParentUID, s) == 0)
-		stParentUIDRef = UIDRef(t.fDB, UID(static_cast<int32>(s.value)));
+	int32 v = 0;
+	cstring text;
+	idtype id;
+	if (table::ref_test(t) && tableattrs::get_tableattr(t, kTableParentUID, v, text, id) == 0)
+		stParentUIDRef = UIDRef(t.fDB, UID(v));
 	return ip.alloc(kTable, &stParentUIDRef, [](void*) {});
 }
 
 int64_t SI_has_parent(cinterpreter&, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
-	tableattrs::slot s;
-	ctablemodel* m = table::model(t);
-	return m && tableattrs::get_table_slot(m, tableattrs::kTableParentUID, s) == 0 &&
-			table::model(UIDRef(t.fDB, UID(static_cast<int32>(s.value))))
+	int32 v = 0;
+	cstring text;
+	idtype id;
+	return table::ref_test(t) && tableattrs::get_tableattr(t, kTableParentUID, v, text, id) == 0 &&
+			table::model(UIDRef(t.fDB, UID(v)))
 		? 1
 		: 0;
+}
+
+// table::build and table::expand: the shape runs of modes 0, 1, 8 and 9
+// through the table module; a build from data is not part of this system
+// yet, so every other mode answers as a missing function.
+int64_t SI_expand(cinterpreter& ip, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	if (!table::ref_test(t))
+		return table::tableRefErr;
+	const long row = std::max<long>(static_cast<long>(a.integer(1, -1)), -1);
+	const long col = std::max<long>(static_cast<long>(a.integer(2, -1)), -1);
+	const long mode = static_cast<long>(a.integer(3, -1));
+	const table::shape_runner run = table::get_shape_runner();
+	if (run && (mode == 0 || mode == 1 || mode == 8 || mode == 9))
+		return run(t, row, col, mode);
+	return SI_missing_int_(ip, a);
 }
 
 int64_t SI_minus_one(cinterpreter&, callargs&) { return -1; }
@@ -735,26 +780,26 @@ const INTRINSIC kTableContentIntrinsics[] = {
 	{"table::cell::set_type", SI_set_type, int_, 4, -1},
 	{"table::get_cellinfo", SI_get_cellinfo, string_},
 	{"table::set_cellinfo", SI_set_cellinfo, int_, 3, table::parameterMissingErr},
-	{"table::get_info1", SI_get_table_text<tableattrs::kTableInfo1>, string_},
-	{"table::get_info2", SI_get_table_text<tableattrs::kTableInfo2>, string_},
-	{"table::set_info1", SI_set_table_text<tableattrs::kTableInfo1>, int_},
-	{"table::set_info2", SI_set_table_text<tableattrs::kTableInfo2>, int_},
-	{"table::get_templateid", SI_get_table_int<tableattrs::kTableTemplateID>, int_},
-	{"table::get_placeholderid", SI_get_table_int<tableattrs::kTablePlaceholderID>, int_},
-	{"table::set_templateid", SI_set_table_int<tableattrs::kTableTemplateID>, int_},
-	{"table::set_placeholderid", SI_set_table_int<tableattrs::kTablePlaceholderID>, int_},
-	{"table::cell::get_info1", SI_get_cell_text<tableattrs::kCellInfo1>, string_},
-	{"table::cell::get_info2", SI_get_cell_text<tableattrs::kCellInfo2>, string_},
-	{"table::cell::set_info1", SI_set_cell_text<tableattrs::kCellInfo1>, int_},
-	{"table::cell::set_info2", SI_set_cell_text<tableattrs::kCellInfo2>, int_},
+	{"table::get_info1", SI_get_table_text<kTableInfo1>, string_},
+	{"table::get_info2", SI_get_table_text<kTableInfo2>, string_},
+	{"table::set_info1", SI_set_table_text<kTableInfo1>, int_},
+	{"table::set_info2", SI_set_table_text<kTableInfo2>, int_},
+	{"table::get_templateid", SI_get_table_int<kTableTemplateID>, int_},
+	{"table::get_placeholderid", SI_get_table_int<kTablePlaceholderID>, int_},
+	{"table::set_templateid", SI_set_table_int<kTableTemplateID>, int_},
+	{"table::set_placeholderid", SI_set_table_int<kTablePlaceholderID>, int_},
+	{"table::cell::get_info1", SI_get_cell_text<kCellInfo1>, string_},
+	{"table::cell::get_info2", SI_get_cell_text<kCellInfo2>, string_},
+	{"table::cell::set_info1", SI_set_cell_text<kCellInfo1>, int_},
+	{"table::cell::set_info2", SI_set_cell_text<kCellInfo2>, int_},
 	{"table::cell::is_anchor", SI_anchor<0>, int_},
 	{"table::cell::get_anchor", SI_anchor<1>, int_},
 	{"table::cell::get_span", SI_get_span, int_, 3, -1},
 	{"table::has_parent", SI_has_parent, int_},
 	{"table::get_parent", SI_get_parent, int_},
 	{"table::cell::get_parent", SI_cell_get_parent, int_},
-	{"table::build", SI_missing_int_, int_},
-	{"table::expand", SI_missing_int_, int_},
+	{"table::build", SI_expand, int_, 1, table::parameterMissingErr},
+	{"table::expand", SI_expand, int_, 1, table::parameterMissingErr},
 	{"table::reset", SI_missing_int_, int_},
 	{"table::reduce", SI_missing_int_, int_},
 	{"table::cell::get_rowid", SI_minus_one, int_},

@@ -250,6 +250,13 @@ long merge(const UIDRef& table, long left, long top, long right, long bottom, bo
 	return t->Merge(area);
 }
 
+long justification(const UIDRef& table, long left, long top, long right, long bottom, int, int)
+{
+	GridArea area(static_cast<int32>(top), static_cast<int32>(left), static_cast<int32>(bottom),
+		static_cast<int32>(right));
+	return model(table) && !justify_cells(table, area) ? static_cast<long>(tableIndexErr) : -1L;
+}
+
 long unmerge(const UIDRef& table, long left, long top)
 {
 	GridAddress a(static_cast<int32>(top), static_cast<int32>(left));

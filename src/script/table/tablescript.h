@@ -97,6 +97,10 @@ void span(ctablemodel* t, GridArea& cells);
 void fix_area_for_merge(const UIDRef& table, GridArea& area);
 long merge(const UIDRef& table, long left, long top, long right, long bottom, bool autoExtentArea);
 long unmerge(const UIDRef& table, long left, long top);
+// Checks the table and the area and changes nothing (vertical and
+// horizontal have no effect): 12 for an area that cannot be adjusted to
+// whole cells, -1 otherwise (also without a table model).
+long justification(const UIDRef& table, long left, long top, long right, long bottom, int vertical, int horizontal);
 
 // --- sizes and overset (tablesizes.cpp) ---
 long get_cellsize(const UIDRef& table, long left, long top, bool insetRelative, PMRect_& bbox);
@@ -191,6 +195,16 @@ double average(const UIDRef& table, const GridAddress& dest, const cstring& grou
 double std_deviation(const UIDRef& table, const GridAddress& dest, const cstring& groups, long* pN, long row,
 	long col);
 double std_avg_deviation(const UIDRef& table, const GridAddress& dest, const cstring& groups, long row, long col);
+
+// --- the table module (tablecontent.cpp) ---
+// The shape runs of the data-driven table module for table::expand: mode 0
+// the pre actions of cell (row, col), 1 its post actions, 8 the table's pre
+// actions, 9 its post actions; the module's result. The module hands it
+// down at start-up (driver/startup.cpp); without it those modes answer like
+// the others.
+typedef long (*shape_runner)(const UIDRef& table, long row, long col, long mode);
+void set_shape_runner(shape_runner runner);
+shape_runner get_shape_runner();
 
 // --- script side (tableref.cpp) ---
 namespace scriptable {

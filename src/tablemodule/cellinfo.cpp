@@ -1,0 +1,441 @@
+#include "tablemodule/cellinfo.h"
+
+#include <ctime>
+
+#include "document/idatabase.h"
+#include "script/table/tableattrs.h"
+#include "script/table/tablescript.h"
+#include "tables/ctablemodel.h"
+#include "tables/tablelists.h"
+
+const bool cellinfo::fSaveMethod = true;
+
+cellinfo::cellinfo() = default;
+
+cellinfo::cellinfo(const UIDRef& tableRef, int32 row, int32 col, bool queryTable)
+{
+	set(table::model(tableRef), row, col, queryTable);
+}
+
+cellinfo::cellinfo(ctablemodel* tableModel, int32 row, int32 col, bool queryTable)
+{
+	set(tableModel, row, col, queryTable);
+}
+
+cellinfo::cellinfo(const cellinfo& org) : service() { *this = org; }
+
+cellinfo& cellinfo::operator=(const cellinfo& org)
+{
+	if (&org == this)
+		return *this;
+	fTableRef = org.fTableRef;
+	fRow = org.fRow;
+	fCol = org.fCol;
+	fGroups.clear(true);
+	fMoreGroups.clear(true);
+	for (cstring* s = const_cast<StringList&>(org.fGroups).first(); s; s = const_cast<StringList&>(org.fGroups).next())
+		fGroups.insert(new cstring(*s));
+	for (cstring* s = const_cast<StringList&>(org.fMoreGroups).first(); s;
+		 s = const_cast<StringList&>(org.fMoreGroups).next())
+		fMoreGroups.insert(new cstring(*s));
+	return *this;
+}
+
+cellinfo::~cellinfo() { cellinfo::reset(); }
+
+void cellinfo::set(ctablemodel* tableModel, int32 row, int32 col, bool queryTable)
+{
+	if (!tableModel) {
+		reset();
+		return;
+	}
+	fTableRef = GetUIDRef(tableModel);
+	fRow = row;
+	fCol = col;
+	if (queryTable)
+		query_table_for_groups();
+}
+
+void cellinfo::reset()
+{
+	fTableRef = UIDRef::gNull;
+	fRow = fCol = -1;
+	fGroupsRead = false;
+	fGroups.clear(true);
+	fMoreGroups.clear(true);
+	for (shape_actions* l : {&fTablePreactions, &fTablePostactions, &fPreactions, &fPostactions, &fShapeActions,
+			 &fVisibleShapeActions})
+		l->clear(true);
+	fShapesIndexes.clear(true);
+	fIdentMappings.clear(true);
+}
+
+bool cellinfo::operator==(const cellinfo& other) const
+{
+	return fTableRef == other.fTableRef && fRow == other.fRow && fCol == other.fCol;
+}
+
+bool cellinfo::bound() const { return table::model(fTableRef) != nullptr; }
+
+bool cellinfo::isanchor() const
+{
+	ctablemodel* t = table::model(fTableRef);
+	return t && t->IsAnchor(GridAddress(fRow, fCol));
+}
+
+// --- slot access ---
+
+int32 cellinfo::get_cell(CellAttrSlot slot, int32& ival, cstring& sval, idtype& id) const
+{
+	if (!bound())
+		return -1;
+	return tableattrs::get_cellattr(fTableRef, fRow, fCol, slot, ival, sval, id);
+}
+
+int32 cellinfo::put_cell(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const
+{
+	if (!bound())
+		return -1;
+	return tableattrs::set_cellattr(fTableRef, fRow, fCol, slot, ival, sval, id, fSaveMethod);
+}
+
+int32 cellinfo::get_table(CellAttrSlot slot, int32& ival, cstring& sval, idtype& id) const
+{
+	if (!bound())
+		return -1;
+	return tableattrs::get_tableattr(fTableRef, slot, ival, sval, id);
+}
+
+int32 cellinfo::put_table(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const
+{
+	if (!bound())
+		return -1;
+	return tableattrs::set_tableattr(fTableRef, slot, ival, sval, id);
+}
+
+int32 cellinfo::cell_int(CellAttrSlot slot) const
+{
+	int32 v = 0;
+	cstring s;
+	idtype id;
+	get_cell(slot, v, s, id);
+	return v;
+}
+
+cstring cellinfo::cell_text(CellAttrSlot slot) const
+{
+	int32 v = 0;
+	cstring s;
+	idtype id;
+	get_cell(slot, v, s, id);
+	return s;
+}
+
+idtype cellinfo::cell_id(CellAttrSlot slot, const idtype& preset) const
+{
+	int32 v = 0;
+	cstring s;
+	idtype id = preset;
+	get_cell(slot, v, s, id);
+	return id;
+}
+
+namespace {
+
+CellAttrSlot row_or_col(cellinfo::slot_type tp, CellAttrSlot row, CellAttrSlot col)
+{
+	return tp == cellinfo::kRow ? row : col;
+}
+
+// The action slot of a direction; kResetCell (no slot) for the others.
+CellAttrSlot action_slot(cellinfo::slot_type tp)
+{
+	switch (tp) {
+	case cellinfo::kRow: return kRowActionID;
+	case cellinfo::kCol: return kColActionID;
+	case cellinfo::kLoadCell: return kContentTypeEntry;
+	case cellinfo::kRowsToOmit: return kRowOmitActionID;
+	case cellinfo::kColsToOmit: return kColOmitActionID;
+	default: return kResetCell;
+	}
+}
+
+CellAttrSlot firstlast_slot(cellinfo::slot_type tp)
+{
+	return tp == cellinfo::kRow ? kRowFirstLast : tp == cellinfo::kCol ? kColFirstLast : kResetCell;
+}
+
+}  // namespace
+
+cstring cellinfo::get_group(slot_type tp) const { return cell_text(row_or_col(tp, kRowGroup, kColGroup)); }
+int32 cellinfo::set_group(slot_type tp, const cstring& str)
+{
+	return put_cell(row_or_col(tp, kRowGroup, kColGroup), 0, str, idtype());
+}
+cstring cellinfo::get_group_prefix1(slot_type tp) const
+{
+	return cell_text(row_or_col(tp, kRowGroupPrefix1, kColGroupPrefix1));
+}
+int32 cellinfo::set_group_prefix1(slot_type tp, const cstring& str)
+{
+	return put_cell(row_or_col(tp, kRowGroupPrefix1, kColGroupPrefix1), 0, str, idtype());
+}
+cstring cellinfo::get_group_prefixN(slot_type tp) const
+{
+	return cell_text(row_or_col(tp, kRowGroupPrefixN, kColGroupPrefixN));
+}
+int32 cellinfo::set_group_prefixN(slot_type tp, const cstring& str)
+{
+	return put_cell(row_or_col(tp, kRowGroupPrefixN, kColGroupPrefixN), 0, str, idtype());
+}
+int32 cellinfo::get_many(slot_type tp) const { return cell_int(row_or_col(tp, kRowMany, kColMany)); }
+int32 cellinfo::set_many(slot_type tp, int32 value)
+{
+	return put_cell(row_or_col(tp, kRowMany, kColMany), value, cstring(), idtype());
+}
+int32 cellinfo::get_blocksize(slot_type tp) const { return cell_int(row_or_col(tp, kRowBlockSize, kColBlockSize)); }
+int32 cellinfo::set_blocksize(slot_type tp, int32 value)
+{
+	return put_cell(row_or_col(tp, kRowBlockSize, kColBlockSize), value, cstring(), idtype());
+}
+
+int32 cellinfo::get_action(slot_type tp) const
+{
+	const CellAttrSlot s = action_slot(tp);
+	return s == kResetCell ? 0 : cell_int(s);
+}
+
+int32 cellinfo::set_action(slot_type tp, int32 value)
+{
+	const CellAttrSlot s = action_slot(tp);
+	return s == kResetCell ? -1 : put_cell(s, value, cstring(), idtype());
+}
+
+int32 cellinfo::get_firstlast(slot_type tp) const
+{
+	const CellAttrSlot s = firstlast_slot(tp);
+	return s == kResetCell ? 0 : cell_int(s);
+}
+
+int32 cellinfo::set_firstlast(slot_type tp, int32 value)
+{
+	const CellAttrSlot s = firstlast_slot(tp);
+	return s == kResetCell ? -1 : put_cell(s, value, cstring(), idtype());
+}
+
+idtype cellinfo::get_id(slot_type type) const
+{
+	return cell_id(type == kCol ? kColID : kRowID, idtype(0L, 0L, 0L, cstring()));
+}
+
+int32 cellinfo::set_id(slot_type type, const idtype& id, bool)
+{
+	return put_cell(type == kCol ? kColID : kRowID, 0, cstring(), id);
+}
+
+idtype cellinfo::get_parent_id(slot_type slot) const
+{
+	return cell_id(slot == kCol ? kColParentID : kRowParentID, idtype(0L, 0L));
+}
+
+int32 cellinfo::set_parent_id(slot_type slot, const idtype& id)
+{
+	return put_cell(slot == kCol ? kColParentID : kRowParentID, 0, cstring(), id);
+}
+
+idtype cellinfo::get_cellid() const
+{
+	const idtype id = cell_id(kCellID, idtype(0L, 0L));
+	return idtype(id.l1, id.l2);
+}
+
+int32 cellinfo::set_cellid(const idtype& id) { return put_cell(kCellID, 0, cstring(), id); }
+
+int32 cellinfo::init_cellid()
+{
+	// A pair no other cell of the run gets: parent searches and cleaning
+	// read the pair (0, 0) as "no parent", so both numbers stay above 0.
+	static const long runStart = [] {
+		const long now = static_cast<long>(std::time(nullptr));
+		return now > 0 ? now : 1L;
+	}();
+	static long counter = 0;
+	return put_cell(kCellID, 0, cstring(), idtype(runStart, ++counter));
+}
+
+int32 cellinfo::init() { return put_cell(kInitCell, 0, cstring(), idtype()); }
+
+idtype cellinfo::get_contentid() const { return cell_id(kContentID, idtype(0L, 0L, 0L, cstring())); }
+int32 cellinfo::set_contentid(const idtype& id) { return put_cell(kContentID, 0, cstring(), id); }
+int32 cellinfo::get_repeat_content() const { return cell_int(kRepeatContent); }
+int32 cellinfo::set_repeat_content(int32 value) { return put_cell(kRepeatContent, value, cstring(), idtype()); }
+int32 cellinfo::get_apply_order() const { return cell_int(kCellApplyOrder); }
+int32 cellinfo::set_apply_order(int32 state) { return put_cell(kCellApplyOrder, state, cstring(), idtype()); }
+
+bool cellinfo::get_autoremove() const
+{
+	int32 v = 0;
+	cstring s;
+	idtype id;
+	get_table(kTableAutoRemove, v, s, id);
+	return v == kAutoRemoveOn;
+}
+
+int32 cellinfo::set_autoremove(int32 state)
+{
+	return put_table(kTableAutoRemove, state ? kAutoRemoveOn : 0, cstring(), idtype());
+}
+
+int32 cellinfo::get_use_group_as_style() const
+{
+	int32 v = 0;
+	cstring s;
+	idtype id;
+	get_table(kTableUseGroupAsStyle, v, s, id);
+	return v;
+}
+
+int32 cellinfo::set_use_group_as_style(int32 state)
+{
+	return put_table(kTableUseGroupAsStyle, state, cstring(), idtype());
+}
+
+cstring cellinfo::get_plaingroups() const { return cell_text(kGroups); }
+int32 cellinfo::set_plaingroups(const cstring& str) { return put_cell(kGroups, 0, str, idtype()); }
+
+void cellinfo::get_id_sources(int32& contentType, int32& entry, int32& forid, int32& forid2, int32& forid3,
+	int32& forstringid) const
+{
+	contentType = 1;
+	entry = forid = forid2 = forid3 = forstringid = 0;
+	if (!bound())
+		return;
+	contentType = cell_int(kContentType);
+	entry = cell_int(kContentTypeEntry);
+	const idtype map = cell_id(kContentMap, idtype(0L, 0L, 0L, 0L));
+	forid = map.l1;
+	forid2 = map.l2;
+	forid3 = map.l3;
+	forstringid = map.l4;
+}
+
+bool cellinfo::set_id_sources(int32 newfor, slot_type slot)
+{
+	if (!bound())
+		return false;
+	idtype map = cell_id(kContentMap, idtype(0L, 0L, 0L, 0L));
+	switch (slot) {
+	case kCopy: put_cell(kContentType, newfor, cstring(), idtype()); break;
+	case kEntry: put_cell(kContentTypeEntry, newfor, cstring(), idtype()); break;
+	case kID1:
+	case kID2:
+	case kID3:
+	case kStringID:
+		(slot == kID1 ? map.l1 : slot == kID2 ? map.l2 : slot == kID3 ? map.l3 : map.l4) = newfor;
+		put_cell(kContentMap, 0, cstring(), map);
+		break;
+	default: break;
+	}
+	return true;
+}
+
+bool cellinfo::group_member(const cstring& str, const cstring* groupList) const
+{
+	if (!bound())
+		return false;
+	return tablelists::member(groupList ? *groupList : cell_text(kGroups), str);
+}
+
+void cellinfo::get_parent(slot_type slot, int32& row, int32& col) const
+{
+	row = col = -1;
+	if (!bound())
+		return;
+	const idtype myid = get_parent_id(slot);
+	if (myid == idtype(0L, 0L))
+		return;
+	if (slot == kCol) {
+		for (int32 r = 0; col < 0 && r < table::rows(fTableRef, table::kAllRows); ++r)
+			for (int32 c = 0; col < 0 && c < table::columns(fTableRef); ++c)
+				if (c != fCol && cellinfo(fTableRef, r, c, false).get_cellid() == myid) {
+					row = r;
+					col = c;
+				}
+	} else if (slot == kRow) {
+		for (int32 c = 0; row < 0 && c < table::columns(fTableRef); ++c)
+			for (int32 r = 0; row < 0 && r < table::rows(fTableRef, table::kAllRows); ++r)
+				if (r != fRow && cellinfo(fTableRef, r, c, false).get_cellid() == myid) {
+					row = r;
+					col = c;
+				}
+	}
+}
+
+int32 cellinfo::get_parent(slot_type slot) const
+{
+	int32 r = -1, c = -1;
+	get_parent(slot, r, c);
+	return slot == kCol ? c : r;
+}
+
+int32 cellinfo::read_identmappings()
+{
+	fIdentMappings.clear(true);
+	int32 v = 0;
+	cstring text;
+	idtype id;
+	const int32 e = get_cell(kIdentMappings, v, text, id);
+	if (e != 0)
+		return e;
+	cscanner sc = tablelists::scanner(text);
+	while (sc.yylex(true, true) == cscanner::integer_) {
+		const long code = sc.yylong;
+		if (sc.yylex(true, true) == cscanner::eof_)
+			break;
+		fIdentMappings.insert(new idtype(code, 0L, 0L, sc.yytext));
+	}
+	return 0;
+}
+
+int32 cellinfo::write_identmappings()
+{
+	if (!bound())
+		return -1;
+	cstring text;
+	for (idtype* m = fIdentMappings.first(); m; m = fIdentMappings.next()) {
+		if (!text.empty())
+			text += " ";
+		text += cstring(nullptr, "%ld ", static_cast<long>(m->l1)) + tablelists::quoted(m->s1);
+	}
+	return put_cell(kIdentMappings, 0, text, idtype());
+}
+
+GridArea cellinfo::get_childarea() const
+{
+	GridArea area(-1, -1, -1, -1);
+	if (!fTableRef.fDB)
+		return area;
+	area = GridArea(fRow, fCol, fRow + 1, fCol + 1);
+	for (int32 x = fCol + 1; cellinfo(fTableRef, fRow, x, false).get_parent(kCol) == fCol && fCol >= 0; ++x)
+		++area.rightCol;
+	for (int32 y = fRow + 1; cellinfo(fTableRef, y, fCol, false).get_parent(kRow) == fRow && fRow >= 0; ++y)
+		++area.bottomRow;
+	return area;
+}
+
+int32 cellinfo::clear_tags2() const { return bound() ? 0 : static_cast<int32>(table::tableRefErr); }
+
+shape_dest_type cellinfo::ShapeDestOfIndex(int32 index)
+{
+	static const shape_dest_type kMap[] = {kDestTable, kDestTableCells, kDestUndef, kDestSelf, kDestCol, kDestRow,
+		kDestPreCol, kDestPreRow, kDestArea, kDestAreaCells};
+	return index >= 0 && index < 10 ? kMap[index] : kDestUndef;
+}
+
+int32 cellinfo::IndexOfShapeDest(shape_dest_type destType)
+{
+	for (int32 i = 0; i < 10; ++i)
+		if (ShapeDestOfIndex(i) == destType)
+			return i;
+	return -1;
+}

@@ -1,0 +1,251 @@
+#pragma once
+// cellinfo: the table module's handle on one cell of one document table (the
+// table reference, the row and the column). Every setting a table and its
+// cells carry is read and written through it, slot by slot, with the
+// attribute accessors of script/table/tableattrs.h; table-level values are
+// addressed through the cellinfo of cell [0, 0].
+//
+// A cellinfo keeps no copy of the stored values except three working sets
+// its callers load and store explicitly: the shape-action lists
+// (cellinfo_lists.cpp), the table's group lists (cellinfo_groups.cpp) and the
+// cell's ident mappings. Every other accessor goes to the document on each
+// call. The shape actions run in cellinfo_shapes.cpp, the cell merging in
+// cellinfo_merge.cpp.
+//
+// Lifetime: built on the stack for the cell a caller works on; only
+// DataPanel::stCellinfo lives for the run.
+// Failure: error codes, 0 success and -1 when the table, its table model or
+// the cell is missing; getters answer their defaults. Nothing is logged
+// here; the shape actions log their steps to the main log.
+
+#include "base/cstring.h"
+#include "base/idtype.h"
+#include "base/order.h"
+#include "base/typedlists.h"
+#include "sdk/gridtypes.h"
+#include "sdk/sdktypes.h"
+#include "sdk/uid.h"
+#include "tablemodule/shape_action.h"
+#include "tables/cellattrslot.h"
+
+class ctablemodel;
+
+class cellinfo : public service {
+public:
+	enum slot_type : long {
+		kRow = 1,
+		kCopy = 1,
+		kCol = 2,
+		kEntry = 2,
+		kLoadCell = 3,
+		kID1 = 3,
+		kID2 = 4,
+		kID3 = 5,
+		kStringID = 6,
+		kAllIDMaps = 7,
+		kRowsToOmit = 8,
+		kColsToOmit = 9,
+	};
+	enum shape_type : long {
+		PreAction = 0,
+		PostAction = 1,
+		FirstCol = 2,
+		InnerCol = 3,
+		LastCol = 4,
+		FirstRow = 5,
+		InnerRow = 6,
+		LastRow = 7,
+		PreActionTable = 8,
+		PostActionTable = 9,
+		SingleColumn = 10,
+	};
+	enum shape_std_function : long {
+		kMergeSimRows = -100,
+		kMergeSimCols = -101,
+		kBroadenToFrame = -102,
+		kEqualCols = -103,
+		kFitCols = -104,
+		kMergeEqualCells = -105,
+		kUnmergeCell = -106,
+	};
+	enum shape_reset_type : long {
+		kResetAll = 0,
+		kResetAreaShapes = 1,
+		kResetFirstCellShapes = 2,
+		kResetAtParentChange = 3,
+	};
+	// The value of get_autoremove's switch as stored.
+	static constexpr int32 kAutoRemoveOn = 14011702;
+	// The save-method argument of every cell write (no effect).
+	static const bool fSaveMethod;
+
+	cellinfo();
+	cellinfo(const UIDRef& tableRef, int32 row, int32 col, bool queryTable);
+	cellinfo(ctablemodel* tableModel, int32 row, int32 col, bool queryTable);
+	cellinfo(const cellinfo& org);
+	cellinfo& operator=(const cellinfo& org);
+	~cellinfo();
+
+	void set(ctablemodel* tableModel, int32 row, int32 col, bool queryTable);
+	virtual void reset();
+	bool operator==(const cellinfo& other) const;
+
+	// Bound: a table reference whose table model exists.
+	bool bound() const;
+	bool isanchor() const;
+	UIDRef get_tableref() const { return fTableRef; }
+	int32 get_row() const { return fRow; }
+	int32 get_col() const { return fCol; }
+	int32 GetRow() const { return fRow; }
+	int32 GetColumn() const { return fCol; }
+	idlist& GetIdentMappings() { return fIdentMappings; }
+	const idlist& GetIdentMappings() const { return fIdentMappings; }
+
+	// --- stored values of the cell (kRow selects the row slot) ---
+	cstring get_group(slot_type tp) const;
+	int32 set_group(slot_type tp, const cstring& str);
+	cstring get_group_prefix1(slot_type tp) const;
+	int32 set_group_prefix1(slot_type tp, const cstring& str);
+	cstring get_group_prefixN(slot_type tp) const;
+	int32 set_group_prefixN(slot_type tp, const cstring& str);
+	int32 get_many(slot_type tp) const;
+	int32 set_many(slot_type tp, int32 value);
+	int32 get_blocksize(slot_type tp) const;
+	int32 set_blocksize(slot_type tp, int32 value);
+	int32 get_action(slot_type tp) const;
+	int32 set_action(slot_type tp, int32 value);
+	int32 get_firstlast(slot_type tp) const;
+	int32 set_firstlast(slot_type tp, int32 value);
+	idtype get_id(slot_type type) const;
+	int32 set_id(slot_type type, const idtype& id, bool direct = false);
+	idtype get_parent_id(slot_type slot) const;
+	int32 set_parent_id(slot_type slot, const idtype& id);
+	// The cell's own id, its first two numbers.
+	idtype get_cellid() const;
+	int32 set_cellid(const idtype& id);
+	// Gives the cell an id that is unique in the run: the second the run
+	// started and a counter, both above 0.
+	int32 init_cellid();
+	int32 init();
+	idtype get_contentid() const;
+	int32 set_contentid(const idtype& id);
+	int32 get_repeat_content() const;
+	int32 set_repeat_content(int32 value);
+	int32 get_apply_order() const;
+	int32 set_apply_order(int32 state);
+	bool get_autoremove() const;
+	int32 set_autoremove(int32 state);
+	int32 get_use_group_as_style() const;
+	int32 set_use_group_as_style(int32 state);
+	cstring get_plaingroups() const;
+	int32 set_plaingroups(const cstring& str);
+	void get_id_sources(int32& contentType, int32& entry, int32& forid, int32& forid2, int32& forid3,
+		int32& forstringid) const;
+	bool set_id_sources(int32 newfor, slot_type slot);
+
+	// Whether str is a name of groupList (when given) or of the cell's groups.
+	bool group_member(const cstring& str, const cstring* groupList) const;
+	// The cell that generated this cell's row (kRow) or column (kCol).
+	void get_parent(slot_type slot, int32& row, int32& col) const;
+	int32 get_parent(slot_type slot) const;
+
+	virtual int32 read_identmappings();
+	virtual int32 write_identmappings();
+
+	// The cell with the columns and rows produced from it.
+	GridArea get_childarea() const;
+	// 0 when the table and its table model exist, 11 otherwise.
+	int32 clear_tags2() const;
+
+	// --- shape-action lists (cellinfo_lists.cpp) ---
+	cstring get_preactions();
+	cstring get_postactions();
+	cstring get_tablepreactions();
+	cstring get_tablepostactions();
+	int32 set_preactions();
+	int32 set_postactions();
+	int32 set_tablepreactions();
+	int32 set_tablepostactions();
+	int32 clear_preactions(slot_type typ, shape_reset_type what);
+	int32 clear_postactions(slot_type typ, shape_reset_type what);
+	shape_actions* get_shapeactions(bool includeTableActions);
+	shape_actions* GetShapeActions() { return &fShapeActions; }
+	shape_actions* GetDirectShapeActions() { return &fShapeActions; }
+	shape_actions* register_visible_shapeactions() { return &fVisibleShapeActions; }
+	StringList* get_shapes();
+	int32 shapeactions_changed(bool includeTableActions, int32& newPos, const shape_action* ofThis);
+
+	// --- groups (cellinfo_groups.cpp) ---
+	virtual void query_table_for_groups();
+	virtual int32 write_tablegroups();
+	virtual int32 showgroups(int32 idx);
+	virtual int32 hidegroups();
+	virtual int32 markgroup(int32 idx, const cstring& name);
+	virtual int32 hidegroup();
+	bool add_group(const cstring& newname, bool isMoreGroup, bool addToCell, bool canApplyAsStyle);
+	bool add_group(const cstring& oldname, const cstring& newname, bool autoAdd, bool canApplyAsStyle);
+	bool remove_group(const cstring& oldname);
+	bool rename_group(const cstring& newname);
+	bool delete_group(int32 theIndex);
+	int32 count_groups() const;
+	cstring nth_group(int32 idx) const;
+	int32 clear_groups();
+	int32 group_clicked(int32 idx, int32 state);
+	StringList& groups() { return fGroups; }
+	StringList& moregroups() { return fMoreGroups; }
+	bool groups_read() const { return fGroupsRead; }
+
+	// --- shape actions (cellinfo_shapes.cpp) ---
+	int32 execute_shapes(shape_type type);
+	bool can_exec_shape(shape_type type, const shape_action* shp, int32 irow, int32 icol) const;
+	static int32 execute_shape(const UIDRef& tableRef, const GridArea& ga, const shape_action* shp);
+	int32 unmerge(const shape_action* shp, const GridArea& iga);
+	int32 broaden_to_table(const shape_action* shp);
+	int32 equal_cols(const shape_action* shp);
+	int32 fit_cols(const shape_action* shp);
+
+	// The shape runs of table::expand: mode 0 the pre and 1 the post actions
+	// of cell (row, col), 8 the table's pre and 9 its post actions; 11 for a
+	// null reference, 0 for any other mode.
+	static long expand_shapes(const UIDRef& tableRef, long row, long col, long mode);
+
+	// --- merging (cellinfo_merge.cpp) ---
+	int32 merge_similar(slot_type typ);
+	int32 merge_equal(const shape_action* shp, const GridArea& iga);
+	bool cell_inlines_equal(int32 row1, int32 col1, int32 rowk, int32 colk) const;
+	GridArea get_fullarea(const GridArea& ga) const;
+	int32 clear_content(const GridArea& ga);
+
+	// The shape destinations by their index in a destination choice.
+	static shape_dest_type ShapeDestOfIndex(int32 index);
+	static int32 IndexOfShapeDest(shape_dest_type destType);
+
+private:
+	int32 get_cell(CellAttrSlot slot, int32& ival, cstring& sval, idtype& id) const;
+	int32 put_cell(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
+	int32 get_table(CellAttrSlot slot, int32& ival, cstring& sval, idtype& id) const;
+	int32 put_table(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
+	int32 cell_int(CellAttrSlot slot) const;
+	cstring cell_text(CellAttrSlot slot) const;
+	idtype cell_id(CellAttrSlot slot, const idtype& preset) const;
+	cstring load_list(shape_actions& list, CellAttrSlot slot, int32 when, bool forTable);
+	int32 store_list(shape_actions& list, CellAttrSlot slot);
+	int32 prune_list(shape_actions& list, CellAttrSlot slot, slot_type typ, shape_reset_type what);
+	void read_group_list(CellAttrSlot slot, StringList& into);
+
+public:
+	shape_actions fTablePreactions;
+	shape_actions fTablePostactions;
+	shape_actions fPreactions;
+	shape_actions fPostactions;
+	shape_actions fShapeActions;
+	shape_actions fVisibleShapeActions;
+	StringList fShapesIndexes;
+	UIDRef fTableRef;
+	int32 fRow = -1;
+	int32 fCol = -1;
+	StringList fGroups;
+	StringList fMoreGroups;
+	bool fGroupsRead = false;
+	idlist fIdentMappings;
+};

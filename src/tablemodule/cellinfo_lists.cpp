@@ -1,0 +1,154 @@
+// The shape-action lists of a cell and of its table: loading the stored
+// texts into lists, writing them back, pruning a copied cell's lists, the
+// combined list and storing an edited combined list.
+
+#include "facades/cmdutils.h"
+#include "settings/stringkeys.h"
+#include "tablemodule/cellinfo.h"
+
+namespace {
+
+bool is_cell_slot(CellAttrSlot slot) { return slot == kPreprocess || slot == kPostprocess; }
+
+// Appends copies of every record of from with when and forTable.
+void append_copies(shape_actions& to, shape_actions& from, int32 when, bool forTable)
+{
+	for (shape_action* a = from.first(); a; a = from.next())
+		to.insert(new shape_action(a, when, forTable));
+}
+
+}  // namespace
+
+cstring cellinfo::load_list(shape_actions& list, CellAttrSlot slot, int32 when, bool forTable)
+{
+	list.clear(true);
+	if (!bound())
+		return cstring();
+	int32 v = 0;
+	cstring text;
+	idtype id;
+	if (is_cell_slot(slot))
+		get_cell(slot, v, text, id);
+	else
+		get_table(slot, v, text, id);
+	list.read(text, when, forTable);
+	return text;
+}
+
+int32 cellinfo::store_list(shape_actions& list, CellAttrSlot slot)
+{
+	if (!bound())
+		return -1;
+	const cstring text = list.text();
+	return is_cell_slot(slot) ? put_cell(slot, 0, text, idtype()) : put_table(slot, 0, text, idtype());
+}
+
+cstring cellinfo::get_preactions() { return load_list(fPreactions, kPreprocess, PreAction, false); }
+cstring cellinfo::get_postactions() { return load_list(fPostactions, kPostprocess, PostAction, false); }
+cstring cellinfo::get_tablepreactions() { return load_list(fTablePreactions, kTablePreprocess, PreAction, true); }
+cstring cellinfo::get_tablepostactions() { return load_list(fTablePostactions, kTablePostprocess, PostAction, true); }
+int32 cellinfo::set_preactions() { return store_list(fPreactions, kPreprocess); }
+int32 cellinfo::set_postactions() { return store_list(fPostactions, kPostprocess); }
+int32 cellinfo::set_tablepreactions() { return store_list(fTablePreactions, kTablePreprocess); }
+int32 cellinfo::set_tablepostactions() { return store_list(fTablePostactions, kTablePostprocess); }
+
+int32 cellinfo::prune_list(shape_actions& list, CellAttrSlot slot, slot_type typ, shape_reset_type what)
+{
+	if (!fTableRef.fDB)
+		return -1;
+	if (what == kResetAll)
+		return put_cell(slot, 0, cstring(), idtype());
+	load_list(list, slot, slot == kPreprocess ? PreAction : PostAction, false);
+	for (int32 i = list.length() - 1; i >= 0; --i) {
+		const shape_action* a = list.get_object(i);
+		bool keep = false;
+		switch (a->dest) {
+		case kDestSelf: keep = true; break;
+		case kDestPreRow:
+		case kDestRow: keep = typ == kRow; break;
+		case kDestPreCol: keep = typ == kCol; break;
+		case kDestCol: keep = typ == kCol && a->id != kBroadenToFrame && a->id != kEqualCols; break;
+		default: break;
+		}
+		if (!keep)
+			delete list.remove_pos(i);
+	}
+	return store_list(list, slot);
+}
+
+int32 cellinfo::clear_preactions(slot_type typ, shape_reset_type what)
+{
+	return prune_list(fPreactions, kPreprocess, typ, what);
+}
+
+int32 cellinfo::clear_postactions(slot_type typ, shape_reset_type what)
+{
+	return prune_list(fPostactions, kPostprocess, typ, what);
+}
+
+shape_actions* cellinfo::get_shapeactions(bool includeTableActions)
+{
+	fShapeActions.clear(true);
+	get_tablepreactions();
+	get_preactions();
+	get_postactions();
+	get_tablepostactions();
+	if (includeTableActions)
+		append_copies(fShapeActions, fTablePreactions, PreAction, true);
+	append_copies(fShapeActions, fPreactions, PreAction, false);
+	append_copies(fShapeActions, fPostactions, PostAction, false);
+	if (includeTableActions)
+		append_copies(fShapeActions, fTablePostactions, PostAction, true);
+	return &fShapeActions;
+}
+
+StringList* cellinfo::get_shapes()
+{
+	fShapesIndexes.clear(true);
+	for (int32 i = 0; i < fShapeActions.length(); ++i)
+		fShapesIndexes.insert(new cstring(nullptr, "%ld", static_cast<long>(i)));
+	return &fShapesIndexes;
+}
+
+int32 cellinfo::shapeactions_changed(bool includeTableActions, int32& newPos, const shape_action* ofThis)
+{
+	newPos = -1;
+	// Table pre, pre, post, table post.
+	shape_actions* lists[4] = {&fTablePreactions, &fPreactions, &fPostactions, &fTablePostactions};
+	int32 local[4] = {-1, -1, -1, -1};
+	fPreactions.clear(true);
+	fPostactions.clear(true);
+	if (includeTableActions) {
+		fTablePreactions.clear(true);
+		fTablePostactions.clear(true);
+	}
+	for (shape_action* a = fShapeActions.first(); a; a = fShapeActions.next()) {
+		const int k = a->when == 0 ? (a->forTable ? 0 : 1) : (a->forTable ? 3 : 2);
+		if (a == ofThis)
+			local[k] = lists[k]->length();
+		lists[k]->insert(new shape_action(a, k < 2 ? PreAction : PostAction, k == 0 || k == 3));
+	}
+	if (ofThis) {
+		int32 before = 0;
+		for (int k = 0; k < 4; ++k) {
+			if (local[k] >= 0) {
+				newPos = before + local[k];
+				break;
+			}
+			before += lists[k]->length();
+		}
+	}
+	ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+	seq->SetName(PMString(kDataPanelTablemoduleChangedStringKey));
+	int32 (cellinfo::*writes[4])() = {&cellinfo::set_tablepreactions, &cellinfo::set_preactions,
+		&cellinfo::set_postactions, &cellinfo::set_tablepostactions};
+	for (auto w : writes) {
+		if (const int32 e = (this->*w)(); e != 0) {
+			CmdUtils::EndCommandSequence(seq);
+			return e;
+		}
+	}
+	CmdUtils::EndCommandSequence(seq);
+	get_shapeactions(true);
+	return 0;
+}

@@ -1,0 +1,205 @@
+#pragma once
+// The key=value text form shared by the two data-driven table attributes
+// (tables/datalinktableattr.h, tables/datalinktabletableattr.h): an item
+// table names each stored key with its member, the writer appends every item
+// in table order, the reader applies what it finds.
+//
+// Writing: every item begins with one blank; an integer is " Key=%d" (the low
+// 32 bits), a text " Key='value'" with "'" doubled and "\" doubled, an id
+// three integers Key1..Key3 and the text KeyString, the content map four
+// integers Key1..Key4.
+// Reading: the list scanner (tables/tablelists.h) with backslash escapes;
+// key, "=", value, repeatedly; the first place that does not continue so
+// ends the reading. Unknown keys are passed over with their value; an
+// integer key whose value is not an integer stores 0. Reading sets the
+// numbers and the text of an id member and keeps how many numbers it
+// compares.
+//
+// Failure: none.
+
+#include <string>
+#include <unordered_map>
+
+#include "base/base64.h"
+#include "base/cscanner.h"
+#include "base/cstring.h"
+#include "base/idtype.h"
+#include "base/textconv.h"
+#include "sdk/sdktypes.h"
+#include "tables/tablelists.h"
+
+namespace attrtext {
+
+enum class kind {
+	integer,   // a number member
+	text,      // a text member
+	tagged,    // a text member written as tagged text when the options say so
+	original,  // the table's replaced placeholder text (options below)
+	id,        // an idtype: three numbers and its text
+	map,       // an idtype: four numbers, no text
+};
+
+template <class A>
+struct item {
+	const char* key;
+	kind k;
+	int32 A::*number = nullptr;
+	cstring A::*text = nullptr;
+	idtype A::*id = nullptr;
+};
+
+struct options {
+	bool tagged = true;     // tagged items converted to tagged text; original items left out
+	bool base64 = false;    // original items written as "[[64[[" and their Base64 text
+};
+
+// The setters' rule: the member changes only when v differs from it by the
+// type's own comparison (an id equal in its compared numbers stays whole).
+template <class T>
+void set_if(T& member, const T& v)
+{
+	if (member != v)
+		member = v;
+}
+
+inline void put_int(std::string& out, const std::string& key, long v)
+{
+	out += ' ';
+	out += key;
+	out += '=';
+	out += std::to_string(static_cast<int>(v));
+}
+
+inline void put_text(std::string& out, const std::string& key, const std::string& v)
+{
+	out += ' ';
+	out += key;
+	out += "='";
+	for (char c : v) {
+		if (c == '\'' || c == '\\')
+			out += c;
+		out += c;
+	}
+	out += '\'';
+}
+
+template <class A>
+cstring write(const A& a, const item<A>* items, size_t n, const options& opt = options())
+{
+	std::string out;
+	out.reserve(1024);
+	for (size_t i = 0; i < n; ++i) {
+		const item<A>& it = items[i];
+		const std::string key = it.key;
+		switch (it.k) {
+		case kind::integer: put_int(out, key, a.*it.number); break;
+		case kind::text: put_text(out, key, a.*it.text); break;
+		case kind::tagged: {
+			const cstring& v = a.*it.text;
+			if (opt.tagged) {
+				const char* t = s_UTF8Str2TaggedText(v.c_str());
+				put_text(out, key, t ? std::string(t) : std::string());
+			} else {
+				put_text(out, key, v);
+			}
+			break;
+		}
+		case kind::original: {
+			if (opt.tagged)
+				break;
+			const std::string& v = a.*it.text;
+			if (opt.base64)
+				put_text(out, key,
+					"[[64[[" + Base64Encode(reinterpret_cast<const unsigned char*>(v.data()),
+								   static_cast<unsigned int>(v.size())));
+			else
+				put_text(out, key, v);
+			break;
+		}
+		case kind::id:
+		case kind::map: {
+			const idtype& id = a.*it.id;
+			put_int(out, key + "1", id.l1);
+			put_int(out, key + "2", id.l2);
+			put_int(out, key + "3", id.l3);
+			if (it.k == kind::map)
+				put_int(out, key + "4", id.l4);
+			else
+				put_text(out, key + "String", id.s1);
+			break;
+		}
+		}
+	}
+	return cstring(out);
+}
+
+// The keys of an item table: key text -> (row, part); part 0 the member
+// itself, 1 to 4 a number of an id, 5 its text.
+template <class A>
+class keys {
+public:
+	struct target {
+		const item<A>* row;
+		int part;
+	};
+	keys(const item<A>* items, size_t n)
+	{
+		for (size_t i = 0; i < n; ++i) {
+			const item<A>& it = items[i];
+			const std::string k = it.key;
+			if (it.k == kind::id || it.k == kind::map) {
+				for (int p = 1; p <= (it.k == kind::map ? 4 : 3); ++p)
+					fMap.emplace(k + std::to_string(p), target{&it, p});
+				if (it.k == kind::id)
+					fMap.emplace(k + "String", target{&it, 5});
+			} else {
+				fMap.emplace(k, target{&it, 0});
+			}
+		}
+	}
+	const target* find(const std::string& key) const
+	{
+		const auto f = fMap.find(key);
+		return f == fMap.end() ? nullptr : &f->second;
+	}
+
+private:
+	std::unordered_map<std::string, target> fMap;
+};
+
+template <class A>
+void read(A& a, const keys<A>& k, const cstring& text)
+{
+	if (text.empty())
+		return;
+	cscanner sc = tablelists::scanner(text);
+	for (;;) {
+		if (sc.yylex(true, true) == cscanner::eof_)
+			return;
+		const std::string key = sc.yytext;
+		if (sc.yylex(true, true) != '=')
+			return;
+		const int tok = sc.yylex(true, true);
+		if (tok == cscanner::eof_)
+			return;
+		const typename keys<A>::target* t = k.find(key);
+		if (!t)
+			continue;
+		const long number = tok == cscanner::integer_ ? sc.yylong : 0;
+		switch (t->part) {
+		case 0:
+			if (t->row->k == kind::integer)
+				a.*(t->row->number) = number;
+			else
+				a.*(t->row->text) = sc.yytext;
+			break;
+		case 1: (a.*(t->row->id)).l1 = number; break;
+		case 2: (a.*(t->row->id)).l2 = number; break;
+		case 3: (a.*(t->row->id)).l3 = number; break;
+		case 4: (a.*(t->row->id)).l4 = number; break;
+		default: (a.*(t->row->id)).s1 = sc.yytext; break;
+		}
+	}
+}
+
+}  // namespace attrtext
