@@ -16,6 +16,7 @@
 #include "facades/framecontentfacade.h"
 #include "html/html2tagged.h"
 #include "html/scripthtml.h"
+#include "import/importservices.h"
 #include "items/itemhooks.h"
 #include "items/placeholdertag.h"
 #include "messages/messagelist.h"
@@ -206,6 +207,8 @@ void install_script()
 	textservice::install();
 	// The HTML tools' script rows, from the layer above the script host.
 	script::add_rows(html::kScriptRows);
+	// xmlquery::process through the data import framework.
+	importservices::install();
 }
 
 void install_services_layer()

@@ -15,6 +15,7 @@
 #include "items/itemhooks.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/table/tablescript.h"
+#include "script/runtime/xmlqueryrows.h"
 #include "text/texthooks.h"
 
 namespace {
@@ -131,6 +132,19 @@ TEST(StartUp, InstallsEveryHook)
 	const datapool::current_source source = datapool::set_current_source(nullptr);
 	EXPECT_NE(source, nullptr);
 	datapool::set_current_source(source);
+}
+
+// The data import framework answers xmlquery::process.
+TEST(StartUp, InstallsTheImportServices)
+{
+	const script::import_services kept = script::get_import_services();
+	script::set_import_services(script::import_services());
+	{
+		const testutil::services_scope services;
+		EXPECT_NE(script::get_import_services().load_definition, nullptr);
+		EXPECT_NE(script::get_import_services().import, nullptr);
+	}
+	script::set_import_services(kept);
 }
 
 TEST(StartUp, SecondCallInstallsTheSame)

@@ -156,12 +156,12 @@ struct fake_definition : script::import_definition {
 	bool data = true;
 	time_t desc = 0, source = 0;
 	bool is_data_available(int64_t, int64_t) override { return data; }
-	time_t mtime() override { return desc; }
-	time_t data_mtime(int64_t, int64_t) override { return source; }
+	datetime mtime() override { return datetime(desc, shortDateTime, datetime::kToUTCYes); }
+	datetime data_mtime(int64_t, int64_t) override { return datetime(source, shortDateTime, datetime::kToUTCYes); }
 };
 fake_definition stDefinition;
 
-script::import_definition* load_fake(const cstring& path, const datapool&)
+script::import_definition* load_fake(const cstring& path, const datapool&, cxmls*, cxmlindex*, cxmlentities*)
 {
 	return std::string(path) == "d.tsdl" ? &stDefinition : nullptr;
 }
@@ -180,7 +180,9 @@ TEST(XMLQuery, ImportResults)
 	};
 	// Without the import framework nothing loads.
 	EXPECT_EQ(run(M(call(dest, ""))).out, "0");
-	script::set_import_services({load_fake});
+	script::import_services fake;
+	fake.load_definition = &load_fake;
+	script::set_import_services(fake);
 	const time_t now = time(nullptr);
 	const struct {
 		bool data;

@@ -361,16 +361,25 @@ int64_t XQ_flush(cinterpreter&, callargs& args)
 	return 0;
 }
 
-// No import run exists in this program: only a current result could be
-// taken, and none is kept outside an import.
+// The data import framework (unset: no description loads).
 import_services stImports;
 
-// The result of an import as a tree on destPath, when a current one exists
-// (Algorithms of the import results): the destination file, modified at or
-// after the description and the service's data, parsed through the tree
-// buffer (which parses it again when it changed since). A buffered document
-// of the same file is used as it is; it is not removed, since other trees may
-// borrow it.
+// The buffered document of a file, or null.
+cxml* buffered(cxmls* buffer, const std::string& fullpath)
+{
+	if (!buffer)
+		return nullptr;
+	for (cxml* doc = buffer->first(); doc; doc = buffer->next())
+		if (doc->fPath == fullpath || cfile(doc->fPath).fullpath() == fullpath)
+			return doc;
+	return nullptr;
+}
+
+// The result of an import as a tree on destPath, when a current one exists:
+// a buffered document of the file parsed at or after the description and the
+// service's data changed, else the file itself when it was modified at or
+// after both (a stale buffered document is dropped first); without one, the
+// import is asked for a new result.
 int64_t XQ_process(cinterpreter& ip, callargs& args)
 {
 	if (!stImports.load_definition)
@@ -379,19 +388,40 @@ int64_t XQ_process(cinterpreter& ip, callargs& args)
 	const int64_t serviceId = args.integer(2, -1), sourceId = args.integer(3, -1);
 	const bool force = args.integer(4, 0) != 0;
 	datapool pool = current_pool();
-	import_definition* def = stImports.load_definition(cstring(desc.c_str()), pool);
+	const data_services& ds = dataservices();
+	cxmls* buffer = treebuffer();
+	cxmlindex* index = ds.xmlindex ? ds.xmlindex() : nullptr;
+	cxmlentities* entities = ds.entities ? ds.entities() : nullptr;
+	import_definition* def = stImports.load_definition(cstring(desc.c_str()), pool, buffer, index, entities);
 	if (!def || !def->is_data_available(serviceId, sourceId))
 		return 0;
-	if (force || dest.empty())
-		return 0;
-	struct stat st;
-	const std::string full(cfile(cstring(dest.c_str())).fullpath());
-	if (stat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || st.st_mtime < def->mtime() ||
-		st.st_mtime < def->data_mtime(serviceId, sourceId))
-		return 0;
-	const data_services& ds = dataservices();
-	auto s = std::make_unique<sctree>(new cxmltree(cstring(dest.c_str()), pool, true, treebuffer(),
-		ds.xmlindex ? ds.xmlindex() : nullptr, ds.entities ? ds.entities() : nullptr,
+	bool current = false;
+	if (!force && !dest.empty()) {
+		const std::string full(cfile(cstring(dest.c_str())).fullpath());
+		const datetime dataTime = def->data_mtime(serviceId, sourceId), descTime = def->mtime();
+		if (cxml* doc = buffered(buffer, full)) {
+			current = doc->root && doc->fParsetime >= dataTime && doc->fParsetime >= descTime;
+			if (!current)
+				buffer->remove_tree(cstring(full.c_str()), nullptr);
+		}
+		struct stat st;
+		if (!current && stat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+			const datetime modified(st.st_mtime, shortDateTime, datetime::kToUTCYes);
+			current = modified >= descTime && modified >= dataTime;
+		}
+	}
+	if (!current) {
+		cxml* made = stImports.import ? stImports.import(cstring(dest.c_str()), pool, buffer, index, entities,
+											cstring(desc.c_str()), serviceId, sourceId)
+									  : nullptr;
+		if (!made)
+			return 0;
+		if (buffer)
+			buffer->insert(made);
+		else
+			delete made;
+	}
+	auto s = std::make_unique<sctree>(new cxmltree(cstring(dest.c_str()), pool, true, buffer, index, entities,
 		ds.datafiles ? ds.datafiles() : nullptr, cxml::kParserDefault));
 	if (!document_of(s.get()))
 		return 0;
@@ -425,6 +455,8 @@ const INTRINSIC kXMLQueryIntrinsics[] = {
 }  // namespace
 
 void set_import_services(const import_services& s) { stImports = s; }
+
+const import_services& get_import_services() { return stImports; }
 
 const rowtable kXMLQueryRows = {kXMLQueryIntrinsics, std::size(kXMLQueryIntrinsics)};
 
