@@ -95,6 +95,17 @@ public:
 		// the connection and belongs to the data layer (db/serverfiles.h).
 		cfile (*server_cache)(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
 			order progress, bool doCrypt, bool removeExisting) = nullptr;
+		// Reads the server item id through the connection dbc as text (the
+		// XML parser's download, cxml::parse): kServerTextOkay with text set,
+		// or the failure; it belongs to the data layer (db/serverfiles.h).
+		int (*server_text)(database* dbc, const cstring& id, cstring& text) = nullptr;
+	};
+	// The answers of hooks::server_text.
+	enum server_text_result {
+		kServerTextOkay = 0,
+		kServerNotConnected = 1,  // no connection, or one that is not logged in
+		kServerNoDownload = 2,    // the download failed
+		kServerNoText = 3         // no data, zero length or data not marked as text
 	};
 	// Replaces all hooks at once.
 	static void set_hooks(const hooks& h);

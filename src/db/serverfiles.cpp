@@ -5,11 +5,13 @@
 
 #include "db/serverfiles.h"
 
+#include <memory>
 #include <string>
 
 #include "base/cfile.h"
 #include "base/cfile_net.h"
 #include "base/clogfile.h"
+#include "base/corestate.h"
 #include "base/datetime.h"
 #include "base/textcipher.h"
 #include "db/database.h"
@@ -96,4 +98,32 @@ cfile cached_server_file(database* dbc, const cstring& base, const cstring& id, 
 			result.close();
 	}
 	return result;
+}
+
+cfile cached_pool_file(database* dbc, const cstring& cacheFolder, const cstring& id, const datetime& since,
+	order progress)
+{
+	cstring base = cacheFolder;
+	const cstring folder = cfile(id).path(cfile::delimiter);
+	if (!folder.empty())
+		base << cfile::delimiter << folder;
+	return cached_server_file(dbc, base, id, since, progress, false, false);
+}
+
+int server_item_text(database* dbc, const cstring& id, cstring& text)
+{
+	text.clear();
+	if (!dbc || !dbc->is_connected())
+		return corestate::kServerNotConnected;
+	char* buffer = nullptr;
+	SInt32 length = 0;
+	bool isString = false;
+	const bool ok = dbc->download(id, buffer, length, isString, order());
+	const std::unique_ptr<char[]> owned(buffer);
+	if (!ok)
+		return corestate::kServerNoDownload;
+	if (!buffer || length <= 0 || !isString)
+		return corestate::kServerNoText;
+	text.assign(buffer, static_cast<size_t>(length));
+	return corestate::kServerTextOkay;
 }

@@ -32,3 +32,16 @@ bool current_asset_store_login(const cstring& url, cstring& user, cstring& passw
 // empty, dbc is no server connection (SOAP) or the download fails.
 cfile cached_server_file(database* dbc, const cstring& base, const cstring& id, const datetime& startTime,
 	order progress, bool doCrypt, bool removeExisting);
+
+// The local copy of the server file id kept below the cache folder
+// cacheFolder, in the id's own folder part (cacheFolder/<folder of id>/<name>):
+// cached_server_file for that folder with the login time since, without
+// scrambling. An empty cfile for another connection or a failed download.
+cfile cached_pool_file(database* dbc, const cstring& cacheFolder, const cstring& id, const datetime& since,
+	order progress);
+
+// The server item id read through dbc as text, the form the run hands to
+// corestate::hooks::server_text for the XML parser: kServerTextOkay with text
+// holding the data, kServerNotConnected (no connection or not logged in),
+// kServerNoDownload, or kServerNoText (no data, zero length, not text).
+int server_item_text(database* dbc, const cstring& id, cstring& text);

@@ -2,6 +2,7 @@
 
 #include "base/corestate.h"
 #include "db/datapool.h"
+#include "db/serverfiles.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "document/interfaceptr.h"
@@ -65,7 +66,12 @@ cdocument::cdocument(long templateID, const PMPoint& pageSize, const PMRect_& ma
 	if (!pool.defined())
 		return;
 	cstring name;
-	if (pool.dbc()) {
+	if (pool.soaped()) {
+		// The server keeps the templates; the cache holds the copy of this
+		// login.
+		name = cached_pool_file(pool.soap(), pool.cache(), cstring(nullptr, "pageitems/data/%ld.vezi", templateID),
+			pool.starttime(), order()).fullpath();
+	} else if (pool.dbc()) {
 		// Connected pools keep their templates in the cache folder; the file
 		// is read when it is there.
 		name = corestate::cache_path() + cstring(nullptr, "/Templates/%ld.vezi", templateID);

@@ -56,6 +56,8 @@ void install_base()
 	h.transfer_login = &current_asset_store_login;
 	// The local cache of server files, which belongs to the data layer.
 	h.server_cache = &cached_server_file;
+	// The XML parser's downloads of server items.
+	h.server_text = &server_item_text;
 	corestate::set_hooks(h);
 }
 

@@ -11,6 +11,7 @@
 #include "base/datetime.h"
 #include "base/profiler.h"
 #include "db/datapool.h"
+#include "db/serverfiles.h"
 #include "db/statement.h"
 #include "items/framehandles.h"
 #include "text/ctextmodel.h"
@@ -402,10 +403,9 @@ void ICoreServiceUtils::set_lastlogin()
 	stLastLogin = datetime::now(shortDateTime);
 }
 
-cfile ICoreServiceUtils::cached_file(database*, const cstring&, order)
+cfile ICoreServiceUtils::cached_file(database* dbc, const cstring& id, order progress)
 {
-	// Only a server connection delivers files, and this build has none.
-	return cfile();
+	return cached_pool_file(dbc, cache_path(true), id, lastlogin(), progress);
 }
 
 ErrorCode ICoreServiceUtils::soap_download(database* dbc, const cstring& id, cstring& content, cstring& errmess)

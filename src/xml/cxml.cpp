@@ -766,18 +766,51 @@ cxml::parse_type resolve_kind(cxml::parse_type kind)
 
 }  // namespace
 
+bool cxml::load_pugi_text(const cstring& text)
+{
+	pugiDoc = new pugi::xml_document;
+	pugi::xml_parse_result r = pugiDoc->load_buffer(text.data(), text.size());
+	if (!r || nests_too_deep(*pugiDoc)) {
+		err += r ? kTooDeep.c_str() : r.description();
+		delete pugiDoc;
+		pugiDoc = nullptr;
+	}
+	return pugiDoc != nullptr;
+}
+
 bool cxml::parse(const cstring& url_path, database* pDBC, const order&, const order&, const parse_type& parseType)
 {
 	parse_type kind = resolve_kind(parseType);
 	begin_parse(*this, url_path, kind, pDBC != nullptr);
 
 	if (pDBC) {
-		// Downloads go through the connection layer, which this build does not
-		// have: no connection can be logged in.
+		// The item comes through the connection (the data layer's hook).
 		dbc = pDBC;
 		fi = cfile();
-		fail("\n\nService not connected.", "#\tService not connected\n");
-		return end_parse(*this, false, false);
+		const auto download = corestate::get_hooks().server_text;
+		cstring text;
+		const int got = download ? download(pDBC, url_path, text) : corestate::kServerNotConnected;
+		if (got == corestate::kServerNotConnected) {
+			fail("\n\nService not connected.", "#\tService not connected\n");
+			return end_parse(*this, false, false);
+		}
+		if (got == corestate::kServerNoDownload) {
+			fail("\n\nCannot download requested data.", "#\tCannot download requested data.\n");
+			return end_parse(*this, false, false);
+		}
+		if (got != corestate::kServerTextOkay || text.empty()) {
+			fail("\n\nRequested data must be of mimetype text/xml or application/xml and must not be empty.",
+				"#\tRequested data must be of mimetype text/xml or application/xml and must not be empty.\n");
+			return end_parse(*this, false, false);
+		}
+		if (kind == kParserPugi) {
+			return end_parse(*this, load_pugi_text(text), false);
+		}
+		const cstring received = text;
+		return end_parse(*this, parse_working_text(text, kind, [&](cstring& again) {
+			again = received;
+			return true;
+		}), false);
 	}
 
 	fi = cfile(url_path);
@@ -853,14 +886,7 @@ bool cxml::parse_text(const cstring& input, const cstring& url_path, const parse
 	begin_parse(*this, url_path, kind, false);
 	fi = url_path.empty() ? cfile() : cfile(url_path);
 	if (kind == kParserPugi) {
-		pugiDoc = new pugi::xml_document;
-		pugi::xml_parse_result r = pugiDoc->load_buffer(input.data(), input.size());
-		if (!r || nests_too_deep(*pugiDoc)) {
-			err += r ? kTooDeep.c_str() : r.description();
-			delete pugiDoc;
-			pugiDoc = nullptr;
-		}
-		return end_parse(*this, pugiDoc != nullptr, false);
+		return end_parse(*this, load_pugi_text(input), false);
 	}
 	if (input.empty())
 		return end_parse(*this, false, false);

@@ -193,6 +193,9 @@ private:
 	// source gives the document's bytes again for an error report made
 	// after the parser has worked in the text.
 	bool parse_working_text(cstring& text, const parse_type& kind, const std::function<bool(cstring&)>& source);
+	// Loads text into a new XPath document (pugiDoc); false, with the parser's
+	// description in err and no document, when it is no XML or nests too deep.
+	bool load_pugi_text(const cstring& text);
 	// Converts text to UTF-8, applies the pre-replacements and checks for NUL
 	// bytes; false after an error report.
 	bool prepare_working_text(cstring& text, const parse_type& kind, cstring& declared, bool& converted);

@@ -74,6 +74,7 @@ const core_row kCoreRows[] = {
 	{"log_switch", [](const corestate::hooks& h) { return h.log_switch != nullptr; }},
 	{"transfer_login", [](const corestate::hooks& h) { return h.transfer_login != nullptr; }},
 	{"server_cache", [](const corestate::hooks& h) { return h.server_cache != nullptr; }},
+	{"server_text", [](const corestate::hooks& h) { return h.server_text != nullptr; }},
 };
 static_assert(sizeof(corestate::hooks) == std::size(kCoreRows) * sizeof(void*), "a base hook without a row");
 

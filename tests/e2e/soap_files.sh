@@ -223,6 +223,52 @@ check "playback: missing file, no data" has "gone=0 -1"
 check "playback: nothing read from outside the records folder" has "outside=0"
 check "playback: missing file, no message" bash -c "! grep -q 'gone.txt.*failed' \"$L\" \"$W/log\""
 
+# --- bad download answers ---
+# An answer whose reference names no received part, and a MIME answer cut off
+# in the middle: both fail, and nothing is written.
+rm -rf "$D" && mkdir -p "$D"
+start bad '{"rules": [
+	{"op": "getBinaryFile", "match": {"fileId": "nopart.txt"}, "file": {"filename": "nopart.txt", "mimetype": "text/plain", "content": "lost", "id": "wanted", "partId": "other"}},
+	{"op": "getBinaryFile", "match": {"fileId": "cut.txt"}, "cut": true, "file": {"filename": "cut.txt", "mimetype": "text/plain", "content": "0123456789012345678901234567890123456789"}}]}' ||
+	{ finish; exit; }
+run 'printf ("nopart=%d\n", soap::download_tofile (c, "nopart.txt", "'"$D"'"));
+	d = soap::download (c, "nopart.txt", &len, &str); printf ("nopart memory=%d %d\n", d, len);
+	printf ("cut=%d\n", soap::download_tofile (c, "cut.txt", "'"$D"'"));
+	d = soap::download (c, "cut.txt", &len, &str); printf ("cut memory=%d %d\n", d, len);'
+check "no such part: 1 and no data" has $'nopart=1\nnopart memory=0 -1'
+check "no such part: logged" inlog "Downloading data for id 'nopart.txt' failed, cannot read attached data"
+check "cut answer: 1 and no data" has $'cut=1\ncut memory=0 -1'
+check "cut answer: logged" inlog "Downloading data for id 'cut.txt' failed, connection error while retreiving data."
+check "bad answers: nothing written" test -z "$(ls -A "$D")"
+
+# --- the pool's own files: XML files, stored scripts, folder uploads ---
+start poolfiles '{"rules": [
+	{"op": "getBinaryFile", "match": {"fileId": "items.xml"}, "file": {"filename": "items.xml", "mimetype": "text/xml", "content": "<a><i><n>x</n></i><i><n>y</n></i></a>"}},
+	{"op": "getBinaryFile", "match": {"fileId": "bin.xml"}, "file": {"filename": "bin.xml", "mimetype": "image/png", "content": "<a/>"}}]}' ||
+	{ finish; exit; }
+mkdir -p "$W/up/sub" "$W/up/.skip"
+printf 'one' >"$W/up/one.txt"
+printf 'two' >"$W/up/sub/two.txt"
+printf 'no' >"$W/up/.skip/no.txt"
+pool 'char n[20];
+	XMLTree t = xmlquery::open ("items.xml");
+	XMLTree b = xmlquery::open ("bin.xml");
+	xmlquery::send (t, "select n node a.i");
+	xmlquery::output (t, 3, n, 20);
+	printf ("exec=%d\n", xmlquery::exec (t));
+	while (xmlquery::fetch (t)) printf ("row=%s\n", n);
+	xmlquery::send (b, "select n node a.i");
+	xmlquery::output (b, 3, n, 20);
+	printf ("binary exec=%d\n", xmlquery::exec (b));
+	printf ("folder=%d\n", soap::upload_folder (c, "'"$W"'/up", "dest"));'
+check "pool XML file: read through the server" has $'exec=1\nrow=x\nrow=y'
+check "pool XML file: downloaded by id" inlog "# downloading and parsing xml file with id 'items.xml'"
+check "pool XML file: binary data is no XML" has "binary exec=0"
+check "pool XML file: binary data logged" inlog "Requested data must be of mimetype text/xml or application/xml and must not be empty."
+check "folder upload: 0" has "folder=0"
+check "folder upload: every file below the prefix, hidden ones left" requests \
+	'sorted((x["fields"]["fileId"], x["fields"]["file"]["filename"], [a["text"] for a in x["attachments"]]) for x in r if x["op"] == "putBinaryFile") == [("dest/one.txt", "one.txt", ["one"]), ("dest/sub/two.txt", "two.txt", ["two"])]'
+
 # A sanitizer build reports memory faults on the output of a run.
 check "no sanitizer report in any run" bash -c "! grep -l Sanitizer \"$W\"/run*.out"
 

@@ -42,6 +42,8 @@ requests() {
 	python3 - "$LOG" "$1" <<'PY'
 import json, sys
 r = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8").read().splitlines() if line.strip()]
+# The pool reads its panel statements from the server as it logs in.
+r = [x for x in r if not (x["op"] == "getBinaryFile" and x["fields"].get("fileId") == "panelstatements.xml")]
 ok = eval(sys.argv[2])
 if not ok:
     print("requests:", json.dumps(r, indent=1))

@@ -58,6 +58,8 @@ requests() {
 	python3 - "$LOG" "$1" <<'PY'
 import json, sys
 a = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8").read().splitlines() if line.strip()]
+# The pool reads its panel statements from the server as it logs in.
+a = [x for x in a if not (x["op"] == "getBinaryFile" and x["fields"].get("fileId") == "panelstatements.xml")]
 r = [x for x in a if x["op"] not in ("login", "logout")]
 ok = eval(sys.argv[2])
 if not ok:

@@ -7,8 +7,12 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "base/textcipher.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "script/runtime/assets.h"
@@ -211,6 +215,136 @@ TEST(XMLQuery, ImportResults)
 		"\"));")).out, "0 0");
 	script::set_import_services({});
 	std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A server connection that keeps what is uploaded to it: the id, the file
+// name or path sent, the MIME type, the bytes and whether a progress target
+// came with it. An id named in failAt fails.
+class upload_log : public database {
+public:
+	upload_log() : database(SOAP, order(), no_unicode, database::kRecordingOff) { server = "uploads"; }
+	struct sent {
+		std::string id, name, type, bytes;
+		bool progress;
+	};
+	std::vector<sent> seen;
+	std::string failAt;
+	bool upload(cfile& fi, const cstring& id, const cstring& mimetype, const cstring&, order progress) override
+	{
+		if (!fi.is_file())
+			return false;
+		seen.push_back({id, fi.name(), mimetype, slurp_file(fi.fullpath()), progress.defined()});
+		return id != failAt;
+	}
+	bool upload(unsigned char* data, UInt32 len, const cstring& id, const cstring& path, const cstring& mimetype,
+		const cstring&, order progress) override
+	{
+		seen.push_back({id, path, mimetype, std::string(reinterpret_cast<char*>(data), len), progress.defined()});
+		return id != failAt;
+	}
+	// The ids in sorted order (folders list their entries in no fixed
+	// order).
+	std::string ids() const
+	{
+		std::set<std::string> sorted;
+		for (const sent& s : seen)
+			sorted.insert(s.id);
+		std::string all;
+		for (const std::string& id : sorted)
+			all += id + " ";
+		return all;
+	}
+};
+
+upload_log* stUploads = nullptr;
+datapool upload_pool() { return datapool(stUploads, cstring(), datetime(), cstring(), nullptr); }
+
+struct upload_scope {
+	upload_log log;
+	datapool::current_source saved;
+	upload_scope()
+	{
+		stUploads = &log;
+		saved = datapool::set_current_source(upload_pool);
+	}
+	~upload_scope()
+	{
+		datapool::set_current_source(saved);
+		stUploads = nullptr;
+	}
+};
+
+void write_text(const std::string& path, const std::string& text)
+{
+	std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+	std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(FolderUploads, MetadataWalk)
+{
+	testutil::temp_dir d("meta");
+	const std::string m = d.file("m");
+	write_text(m + "/a.xml", "<a/>");
+	write_text(m + "/pageitems.xml", "<p/>");
+	write_text(m + "/.hidden", "h");
+	write_text(m + "/sub/s.txt", "not walked");
+	write_text(m + "/actions/12.crpt", std::string(textcipher::crypt(cstring("int main () { return 0; }"),
+		textcipher::kScriptShift)));
+	upload_scope scope;
+	EXPECT_EQ(run(M("printf (\"%d\", soap::upload_metadata (soap::connection (), \"" + m + "\"));")).out, "0");
+	std::map<std::string, upload_log::sent> by_id;
+	for (const auto& s : scope.log.seen)
+		by_id[s.id] = s;
+	ASSERT_EQ(by_id.size(), 2u) << scope.log.ids();
+	EXPECT_EQ(by_id["a.xml"].name, "a.xml");
+	EXPECT_EQ(by_id["a.xml"].type, "");
+	EXPECT_EQ(by_id["a.xml"].bytes, "<a/>");
+	// Stored scripts go deciphered, named without their extension.
+	const upload_log::sent& script = by_id["actions/12.crpt"];
+	EXPECT_EQ(script.name, "12");
+	EXPECT_EQ(script.type, "text/plain");
+	EXPECT_EQ(script.bytes, "int main () { return 0; }");
+	for (const auto& s : scope.log.seen)
+		EXPECT_TRUE(s.progress) << s.id;
+}
+
+TEST(FolderUploads, TreeWalksAndAnswers)
+{
+	testutil::temp_dir d("tree");
+	const std::string t = d.file("tree");
+	write_text(t + "/pageitems.xml", "<p/>");
+	write_text(t + "/pageitems/data/7.vezi", "v");
+	write_text(t + "/pageitems/.x", "h");
+	write_text(d.file("plain"), "f");
+	const struct {
+		std::string call, failAt, answer, ids;
+	} rows[] = {
+		{"soap::upload_pageitems (c, \"" + t + "\")", "", "0", "pageitems.xml pageitems/data/7.vezi "},
+		{"soap::upload_folder (c, \"" + t + "/pageitems\")", "", "0", "pageitems/data/7.vezi "},
+		{"soap::upload_folder (c, \"" + t + "/pageitems\", \"x\")", "", "0", "x/data/7.vezi "},
+		{"soap::upload_folder (c, \"" + t + "/pageitems\", \"\")", "", "0", "/data/7.vezi "},
+		{"soap::upload_pageitems (c, \"" + t + "\")", "pageitems.xml", "-1", "pageitems.xml "},
+		// A failed walk ends its folder; the files of the folder above still
+		// go.
+		{"soap::upload_folder (c, \"" + t + "\")", "tree/pageitems/data/7.vezi", "-1",
+			"tree/pageitems.xml tree/pageitems/data/7.vezi "},
+		{"soap::upload_folder (c, \"" + d.file("none") + "\")", "", "-43", ""},
+		{"soap::upload_metadata (c, \"" + d.file("plain") + "\")", "", "-120", ""},
+		{"soap::upload_pageitems (c, \"" + d.path() + "\")", "", "-1", ""},
+		{"soap::upload_folder (c, \"\")", "", "1115", ""},
+		{"soap::upload_folder (c)", "", "1115", ""},
+		{"soap::upload_folder (0, \"" + t + "\")", "", "400", ""},
+	};
+	for (const auto& r : rows) {
+		upload_scope scope;
+		scope.log.failAt = r.failAt;
+		EXPECT_EQ(run(M("int c = soap::connection (); printf (\"%d\", " + r.call + ");")).out, r.answer) << r.call;
+		EXPECT_EQ(scope.log.ids(), r.ids) << r.call;
+	}
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/cfile.h"
+#include "base/textcipher.h"
+#include "base/typedlists.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "db/define.h"
@@ -504,9 +506,145 @@ int64_t SOAP_upload(cinterpreter& ip, callargs& args)
 		cstring(id.c_str()), cstring(name.c_str()), mimetype, description, order()) ? 0 : 1;
 }
 
+// --- folder uploads ---
+
+constexpr int64_t kNotAFolder = -120;
+
+// The progress target of folder uploads: it knows the entry on its way and
+// lets every transfer go on.
+class upload_service : public service {
+public:
+	cstring fn;
+	SInt32 progress(void*, void*) { return 0; }
+};
+
+// The entries of a folder, as it lists them (full paths).
+std::vector<cfile> entries_of(const cfile& folder)
+{
+	StringList list;
+	folder.directory_contents(list);
+	std::vector<cfile> entries;
+	for (cstring* e = list.first(); e; e = list.next())
+		entries.emplace_back(*e);
+	list.clear(true);
+	return entries;
+}
+
+// The common frame of the folder walks: nothing once result is set; entries
+// whose name begins with "." are passed over; each other entry goes to visit
+// with the walk's progress target, and a false answer (a failed upload) sets
+// result to -1 and ends the walk of this folder.
+template <class Visit>
+void walk_entries(const cfile& folder, int64_t& result, Visit visit)
+{
+	if (result != 0)
+		return;
+	upload_service target;
+	for (cfile& entry : entries_of(folder)) {
+		const cstring name = entry.name();
+		if (name.compare(0, 1, ".") == 0)
+			continue;
+		if (!visit(entry, name, target)) {
+			result = -1;
+			return;
+		}
+	}
+}
+
+// The metadata walk: files are uploaded under prefix + name; the folder
+// "actions" holds stored scripts, which the server keeps in plain text.
+void upload_metadata_folder(database* dbc, const cfile& folder, const cstring& prefix, int64_t& result,
+	bool decipher)
+{
+	walk_entries(folder, result, [&](cfile& entry, const cstring& name, upload_service& target) {
+		target.fn = name;
+		if (entry.is_folder()) {
+			if (name == "actions")
+				upload_metadata_folder(dbc, entry, prefix + "actions/", result, true);
+			return true;
+		}
+		if (name == "pageitems.xml")
+			return true;
+		const order progress(&target, &upload_service::progress);
+		if (!decipher)
+			return dbc->upload(entry, prefix + name, cstring(), cstring(), progress);
+		cstring text;
+		textcipher::decrypt_script(text, entry.fullpath(), nullptr);
+		return dbc->upload(reinterpret_cast<unsigned char*>(text.data()), static_cast<UInt32>(text.size()),
+			prefix + name, entry.shortname('.'), cstring("text/plain"), cstring(), progress);
+	});
+}
+
+// The tree walk: every file below folder under prefix + its relative path.
+void upload_tree(database* dbc, const cfile& folder, const cstring& prefix, int64_t& result)
+{
+	walk_entries(folder, result, [&](cfile& entry, const cstring& name, upload_service& target) {
+		if (entry.is_folder()) {
+			upload_tree(dbc, entry, prefix + name + "/", result);
+			return true;
+		}
+		target.fn = name;
+		return dbc->upload(entry, prefix + name, cstring(), cstring(), order(&target, &upload_service::progress));
+	});
+}
+
+// 0 when folder is a folder, else its code.
+int64_t folder_state(const cfile& folder)
+{
+	if (!folder.exists())
+		return kFileNotFound;
+	return folder.is_folder() ? 0 : kNotAFolder;
+}
+
+// The frame of the three rows: the connection and the folder checked, then
+// walk with them. 400 without a server connection, 1115 without a folder.
+template <class Walk>
+int64_t folder_upload(callargs& args, Walk walk)
+{
+	database* dbc = server_arg(args);
+	if (!dbc)
+		return kNotServer;
+	const std::string path = args.str(1);
+	if (path.empty())
+		return kParameterMissingErr;
+	return walk(dbc, cfile(cstring(path.c_str())));
+}
+
+int64_t SOAP_upload_metadata(cinterpreter&, callargs& args)
+{
+	return folder_upload(args, [](database* dbc, const cfile& folder) {
+		int64_t result = folder_state(folder);
+		if (result == 0)
+			upload_metadata_folder(dbc, folder, cstring(), result, false);
+		return result;
+	});
+}
+
+int64_t SOAP_upload_pageitems(cinterpreter&, callargs& args)
+{
+	return folder_upload(args, [](database* dbc, const cfile& folder) -> int64_t {
+		cfile list(folder.fullpath() + cfile::delimiter + "pageitems.xml");
+		if (!dbc->upload(list, cstring("pageitems.xml"), cstring(), cstring(), order()))
+			return -1;
+		const cfile items(folder.fullpath() + cfile::delimiter + "pageitems");
+		int64_t result = folder_state(items);
+		if (result == 0)
+			upload_tree(dbc, items, cstring("pageitems/"), result);
+		return result;
+	});
+}
+
 int64_t SOAP_upload_folder(cinterpreter&, callargs& args)
 {
-	return server_arg(args) ? -1 : kNotServer;
+	// The prefix is the third argument when one is given, even an empty one.
+	const bool given = args.count() > 2;
+	const cstring named(args.str(2).c_str());
+	return folder_upload(args, [&](database* dbc, const cfile& folder) {
+		int64_t result = folder_state(folder);
+		if (result == 0)
+			upload_tree(dbc, folder, (given ? named : folder.name()) + "/", result);
+		return result;
+	});
 }
 
 // The downloaded data is a memory entry of the run of exactly its length
@@ -579,8 +717,8 @@ const INTRINSIC kServerRows[] = {
 	{"soap::setlanguage", SOAP_setlanguage, int_, 2, kParameterMissingErr},
 	{"soap::getmessage", SOAP_getmessage, string_},
 	{"soap::upload", SOAP_upload, int_, 4, kParameterMissingErr},
-	{"soap::upload_metadata", SOAP_upload_folder, int_, 2, kParameterMissingErr},
-	{"soap::upload_pageitems", SOAP_upload_folder, int_, 2, kParameterMissingErr},
+	{"soap::upload_metadata", SOAP_upload_metadata, int_, 2, kParameterMissingErr},
+	{"soap::upload_pageitems", SOAP_upload_pageitems, int_, 2, kParameterMissingErr},
 	{"soap::upload_folder", SOAP_upload_folder, int_, 2, kParameterMissingErr},
 	{"soap::download", SOAP_download, string_},
 	{"soap::download_tofile", SOAP_download_tofile, int_, 3, kParameterMissingErr},

@@ -46,7 +46,7 @@ The scenario (JSON):
                     resultCode, message, sessionId (null: left out), result
                     (list of texts), list (rows: lists of texts or null),
                     productList / elementList (records), file ({"filename",
-                    "mimetype", "content", "id"}: generation 1 sends the content
+                    "mimetype", "content", "id", "partId"}: generation 1 sends the content
                     as a MIME attachment, generation 2 inline in Base64 or, with
                     "mtom": true, as an MTOM part, with "dime": true as a DIME
                     record and with "href": true as a MIME part, both named by
@@ -459,7 +459,9 @@ class Answer:
                         (("filename", "string"), ("mimetype", "string"), ("size", "int")))
         if content is not None:
             cid = value.get("id", "file%d" % (len(self.attachments) + 1))
-            self.attachments.append((cid, value.get("mimetype") or "application/octet-stream",
+            # "partId": the part goes under another Content-ID than the
+            # reference names.
+            self.attachments.append((value.get("partId", cid), value.get("mimetype") or "application/octet-stream",
                                      content.encode("utf-8")))
             inner += '<content href="cid:%s"/>' % escape(cid)
         return '<%s xsi:type="vomraxsd:VomraBinary">%s</%s>' % (name, inner, name)
