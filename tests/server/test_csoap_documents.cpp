@@ -268,6 +268,10 @@ const row kRows[] = {
 			EXPECT_EQ(e.progress.find(csoap::kCheckin), nullptr);
 			EXPECT_EQ(e.progress.seen.back().task, csoap::kDone);
 			EXPECT_FALSE(fs::exists(e.pub() / "D7.vezi.zip"));
+			// The archive the server received holds the document.
+			cfile got(cstring((e.dir / "received" / "1-checkinDocument.bin").string()));
+			ASSERT_EQ(got.unzip(cstring((e.dir / "unpacked").string()), cfile::kDecompress), 0);
+			EXPECT_EQ(read(e.dir / "unpacked" / "D7.vezi"), "checked-in content");
 		}},
 	{"check-in elsewhere: only the path and kCheckin",
 		R"([{"op": "checkinDocument"}])", false,
@@ -426,7 +430,8 @@ TEST(CsoapDocuments, AgainstTheFakeServer)
 		const std::string zip = make_zip(e.dir, "new document");
 		std::string rules = replaced(replaced(r.rules, "@ZIP@", zip), "@DIR@", e.dir.string());
 		ASSERT_TRUE(e.fake.start(std::string("{\"generation\": ") + (r.gen1 ? "1" : "2") +
-			", \"handshake\": \"publications=ruk4\", \"rules\": " + rules + "}"))
+			", \"handshake\": \"publications=ruk4\", \"saveAttachments\": \"" + (e.dir / "received").string() +
+			"\", \"rules\": " + rules + "}"))
 			<< e.fake.failure;
 		ASSERT_TRUE(e.con.login(cstring(e.fake.url()), "u", "p", "de", "cl", false));
 		e.progress.seen.clear();
