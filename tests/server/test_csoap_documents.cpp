@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -356,6 +357,19 @@ const row kRows[] = {
 			EXPECT_EQ(e.con.revertDocument("D7", "", fi, cstring(e.cache), order()), 0);
 			EXPECT_EQ(read(e.dir / "shared" / "D7.vezi"), "original");
 			EXPECT_FALSE(fs::exists(e.dir / "shared" / ".D7.vezi.backup"));
+		}},
+	{"revert whose backup cannot be renamed: both kept, the error answered",
+		R"([{"op": "revertDocument"}])", false,
+		[](env& e) {
+			// A folder at the document's place cannot be replaced by a file.
+			write(e.dir / "shared" / "D7.vezi" / "inner", "x");
+			write(e.dir / "shared" / ".D7.vezi.backup", "original");
+			cfile fi(cstring((e.dir / "shared" / "D7.vezi").string()));
+			EXPECT_EQ(e.con.revertDocument("D7", "", fi, cstring(e.cache), order()), EISDIR);
+			EXPECT_EQ(read(e.dir / "shared" / ".D7.vezi.backup"), "original");
+			EXPECT_EQ(read(e.dir / "shared" / "D7.vezi" / "inner"), "x");
+			EXPECT_EQ(e.ops(), std::vector<std::string>{"revertDocument"});
+			EXPECT_TRUE(contains(e.log->take(), "failed (error " + std::to_string(EISDIR) + ")"));
 		}},
 	{"metadata path that is a plain file, never download: -43",
 		R"([{"op": "downloadMetaData", "document": {"path": "@DIR@/plain"}}])", false,
