@@ -157,6 +157,8 @@ const row kRows[] = {
 		R"([{"op": "checkoutDocument", "document": {"filename": "D7.vezi", "contentFile": "@ZIP@", "mtom": true}}])",
 		false,
 		[](env& e) {
+			// A stale archive of an earlier check-out is replaced.
+			write(e.pub() / "D7.vezi.zip", "stale");
 			cfile fi;
 			ASSERT_EQ(e.checkout(fi), 0);
 			EXPECT_EQ(std::string(fi.fullpath().c_str()), (e.pub() / "D7.vezi").string());
