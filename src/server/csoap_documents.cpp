@@ -245,11 +245,9 @@ int csoap::checkoutDocument(const cstring& documentId, const cstring& masterDocI
 					clogfile::write("# Zip File already exists and is a folder!\n");
 					result = cdi::kDocumentArchiveIsFolder;
 				} else {
+					// The new archive replaces an old one only once it is
+					// completely written.
 					cfile zip{cstring(archive)};
-					if (zip.exists()) {
-						clogfile::write("# Deleting zipfile\n");
-						zip.remove();
-					}
 					result = cdi::write_archive(archive, d->content.__ptr, d->content.__size);
 					if (result == 0) {
 						zip = cfile(cstring(archive));
@@ -471,12 +469,9 @@ int csoap::downloadMetaData(const cstring& documentId, const cstring& serverCall
 			if (cfi::is_dir(archive)) {
 				result = cdi::kMetadataArchiveIsFolder;
 			} else {
-				cfile zip{cstring(archive)};
-				if (zip.exists())
-					zip.remove();
 				result = cdi::write_archive(archive, d->content.__ptr, d->content.__size);
 				if (result == 0) {
-					zip = cfile(cstring(archive));
+					cfile zip{cstring(archive)};
 					result = zip.unzip(cstring(cdi::folder_of(doc)), cfile::kDecompress);
 					if (result == 0)
 						zip.remove();

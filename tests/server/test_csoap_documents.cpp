@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,7 +23,7 @@
 #include "base/csystem.h"
 #include "base/typedlists.h"
 #include "server/csoap.h"
-#include "soap_fake_server.h"
+#include "soap_fake_documents.h"
 
 namespace {
 
@@ -56,17 +57,8 @@ public:
 	}
 };
 
-std::string read(const fs::path& p)
-{
-	std::ifstream in(p, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write(const fs::path& p, const std::string& text)
-{
-	fs::create_directories(p.parent_path());
-	std::ofstream(p, std::ios::binary) << text;
-}
+using soaptest::read_file;
+using soaptest::write_file;
 
 // One case: its folder (the cache below it), the fake and a connection.
 struct env {
@@ -83,16 +75,7 @@ struct env {
 		return fs::path(cache) / "publication" / "cl" / csystem::md5("D7").c_str();
 	}
 	// The requests other than login and logout.
-	std::vector<json> requests() const
-	{
-		std::vector<json> r;
-		for (const std::string& line : fake.requests()) {
-			json j = json::parse(line);
-			if (j["op"] != "login" && j["op"] != "logout")
-				r.push_back(j);
-		}
-		return r;
-	}
+	std::vector<json> requests() const { return soaptest::document_requests(fake); }
 	std::vector<std::string> ops() const
 	{
 		std::vector<std::string> o;
@@ -116,7 +99,7 @@ struct row {
 std::string make_zip(const fs::path& dir, const std::string& text)
 {
 	const fs::path src = dir / "zipsrc" / "D7.vezi";
-	write(src, text);
+	write_file(src, text);
 	cfile zip(cstring((dir / "D7.zip").string()));
 	EXPECT_EQ(zip.zip(cstring(src.string())), 0);
 	return (dir / "D7.zip").string();
@@ -139,27 +122,29 @@ int stWaits = 0;
 void wait_for_third(SInt32)
 {
 	if (++stWaits == 3)
-		write(stLateArchive, std::string(96000, 'm'));
+		write_file(stLateArchive, std::string(96000, 'm'));
 }
 
 const row kRows[] = {
 	{"the target exists: -61, nothing overwritten",
 		R"([{"op": "checkoutDocument", "document": {"filename": "D7.vezi", "contentFile": "@ZIP@"}}])", false,
 		[](env& e) {
-			write(e.pub() / "D7.vezi", "old");
+			write_file(e.pub() / "D7.vezi", "old");
 			cfile fi;
 			EXPECT_EQ(e.checkout(fi), -61);
-			EXPECT_EQ(read(e.pub() / "D7.vezi"), "old");
+			EXPECT_EQ(read_file(e.pub() / "D7.vezi"), "old");
 			EXPECT_FALSE(fs::exists(e.pub() / "D7.vezi.zip"));
 		}},
 	{"an archive: unpacked into the publication folder, no backup",
 		R"([{"op": "checkoutDocument", "document": {"filename": "D7.vezi", "contentFile": "@ZIP@", "mtom": true}}])",
 		false,
 		[](env& e) {
+			// A stale archive of an earlier check-out is replaced.
+			write_file(e.pub() / "D7.vezi.zip", "stale");
 			cfile fi;
 			ASSERT_EQ(e.checkout(fi), 0);
 			EXPECT_EQ(std::string(fi.fullpath().c_str()), (e.pub() / "D7.vezi").string());
-			EXPECT_EQ(read(e.pub() / "D7.vezi"), "new document");
+			EXPECT_EQ(read_file(e.pub() / "D7.vezi"), "new document");
 			EXPECT_FALSE(fs::exists(e.pub() / "D7.vezi.zip"));
 			EXPECT_FALSE(fs::exists(e.pub() / ".D7.vezi.backup"));
 			const std::vector<json> r = e.requests();
@@ -173,18 +158,18 @@ const row kRows[] = {
 	{"a path to an existing file: 0, the backup beside it",
 		R"([{"op": "checkoutDocument", "document": {"path": "@DIR@/shared/D7.vezi"}}])", false,
 		[](env& e) {
-			write(e.dir / "shared" / "D7.vezi", "shared");
+			write_file(e.dir / "shared" / "D7.vezi", "shared");
 			cfile fi;
 			ASSERT_EQ(e.checkout(fi), 0);
 			EXPECT_EQ(std::string(fi.fullpath().c_str()), (e.dir / "shared" / "D7.vezi").string());
-			EXPECT_EQ(read(e.dir / "shared" / ".D7.vezi.backup"), "shared");
-			EXPECT_EQ(read(e.dir / "shared" / "D7.vezi"), "shared");
+			EXPECT_EQ(read_file(e.dir / "shared" / ".D7.vezi.backup"), "shared");
+			EXPECT_EQ(read_file(e.dir / "shared" / "D7.vezi"), "shared");
 			// An existing backup stays: the next copy takes the next free name.
-			write(e.dir / "shared" / "D7.vezi", "changed");
+			write_file(e.dir / "shared" / "D7.vezi", "changed");
 			cfile again;
 			ASSERT_EQ(e.checkout(again), 0);
-			EXPECT_EQ(read(e.dir / "shared" / ".D7.vezi.backup"), "shared");
-			EXPECT_EQ(read(e.dir / "shared" / ".D7.vezi_1.backup"), "changed");
+			EXPECT_EQ(read_file(e.dir / "shared" / ".D7.vezi.backup"), "shared");
+			EXPECT_EQ(read_file(e.dir / "shared" / ".D7.vezi_1.backup"), "changed");
 			EXPECT_EQ(e.ops(), (std::vector<std::string>{"checkoutDocument", "checkoutDocument"}));
 		}},
 	{"never download, a missing path: -43 without a second request",
@@ -204,7 +189,7 @@ const row kRows[] = {
 			const std::vector<json> r = e.requests();
 			ASSERT_EQ(r.size(), 2u);
 			EXPECT_EQ(r[1]["fields"]["options"], "download:true;zip:true;mac:0;");
-			EXPECT_EQ(read(e.pub() / "D7.vezi"), "new document");
+			EXPECT_EQ(read_file(e.pub() / "D7.vezi"), "new document");
 			EXPECT_TRUE(contains(e.log->take(), "cannot be opened from file system ... attempt to download the file"));
 		}},
 	{"result code 14: 14 without a report",
@@ -249,7 +234,7 @@ const row kRows[] = {
 	{"check-in below the cache: a zip and kUploading",
 		R"([{"op": "checkinDocument"}])", false,
 		[](env& e) {
-			write(e.pub() / "D7.vezi", "checked-in content");
+			write_file(e.pub() / "D7.vezi", "checked-in content");
 			cfile fi(cstring((e.pub() / "D7.vezi").string()));
 			ASSERT_EQ(e.con.checkinDocument("D7", "cb;", fi, cstring(e.cache), e.progress.get()), 0);
 			const std::vector<json> r = e.requests();
@@ -268,11 +253,15 @@ const row kRows[] = {
 			EXPECT_EQ(e.progress.find(csoap::kCheckin), nullptr);
 			EXPECT_EQ(e.progress.seen.back().task, csoap::kDone);
 			EXPECT_FALSE(fs::exists(e.pub() / "D7.vezi.zip"));
+			// The archive the server received holds the document.
+			cfile got(cstring((e.dir / "received" / "1-checkinDocument.bin").string()));
+			ASSERT_EQ(got.unzip(cstring((e.dir / "unpacked").string()), cfile::kDecompress), 0);
+			EXPECT_EQ(read_file(e.dir / "unpacked" / "D7.vezi"), "checked-in content");
 		}},
 	{"check-in elsewhere: only the path and kCheckin",
 		R"([{"op": "checkinDocument"}])", false,
 		[](env& e) {
-			write(e.dir / "shared" / "D7.vezi", "in place");
+			write_file(e.dir / "shared" / "D7.vezi", "in place");
 			cfile fi(cstring((e.dir / "shared" / "D7.vezi").string()));
 			ASSERT_EQ(e.con.checkinDocument("D7", "", fi, cstring(e.cache), e.progress.get()), 0);
 			const std::vector<json> r = e.requests();
@@ -287,7 +276,7 @@ const row kRows[] = {
 		[](env& e) {
 			EXPECT_EQ(soap_upload_estimate(96000), "00:00:02");
 			EXPECT_EQ(soap_upload_estimate(48000 * 3725), "01:02:05");
-			write(e.dir / "meta.zip", std::string(96000, 'z'));
+			write_file(e.dir / "meta.zip", std::string(96000, 'z'));
 			cfile zip(cstring((e.dir / "meta.zip").string()));
 			ASSERT_EQ(e.con.uploadMetaData("D7", "cb;", zip, e.progress.get()), 0);
 			const events::event* up = e.progress.find(csoap::kUploadingMetadata);
@@ -330,7 +319,7 @@ const row kRows[] = {
 	{"revert without a backup: logged, the server still called",
 		R"([{"op": "revertDocument"}])", false,
 		[](env& e) {
-			write(e.dir / "shared" / "D7.vezi", "changed");
+			write_file(e.dir / "shared" / "D7.vezi", "changed");
 			cfile fi(cstring((e.dir / "shared" / "D7.vezi").string()));
 			EXPECT_EQ(e.con.revertDocument("D7", "cb;", fi, cstring(e.cache), e.progress.get()), 0);
 			EXPECT_TRUE(contains(e.log->take(), "No backup file found at '" + (e.dir / "shared").string() +
@@ -339,24 +328,37 @@ const row kRows[] = {
 			ASSERT_EQ(r.size(), 1u);
 			EXPECT_EQ(r[0]["op"], "revertDocument");
 			EXPECT_EQ(r[0]["fields"]["callback"], "cb;");
-			EXPECT_EQ(read(e.dir / "shared" / "D7.vezi"), "changed");
+			EXPECT_EQ(read_file(e.dir / "shared" / "D7.vezi"), "changed");
 			EXPECT_EQ(e.progress.seen.front().task, csoap::kReverting);
 			EXPECT_EQ(e.progress.seen.back().task, csoap::kDone);
 		}},
 	{"revert with a backup: the backup renamed over the document",
 		R"([{"op": "revertDocument"}])", false,
 		[](env& e) {
-			write(e.dir / "shared" / "D7.vezi", "changed");
-			write(e.dir / "shared" / ".D7.vezi.backup", "original");
+			write_file(e.dir / "shared" / "D7.vezi", "changed");
+			write_file(e.dir / "shared" / ".D7.vezi.backup", "original");
 			cfile fi(cstring((e.dir / "shared" / "D7.vezi").string()));
 			EXPECT_EQ(e.con.revertDocument("D7", "", fi, cstring(e.cache), order()), 0);
-			EXPECT_EQ(read(e.dir / "shared" / "D7.vezi"), "original");
+			EXPECT_EQ(read_file(e.dir / "shared" / "D7.vezi"), "original");
 			EXPECT_FALSE(fs::exists(e.dir / "shared" / ".D7.vezi.backup"));
+		}},
+	{"revert whose backup cannot be renamed: both kept, the error answered",
+		R"([{"op": "revertDocument"}])", false,
+		[](env& e) {
+			// A folder at the document's place cannot be replaced by a file.
+			write_file(e.dir / "shared" / "D7.vezi" / "inner", "x");
+			write_file(e.dir / "shared" / ".D7.vezi.backup", "original");
+			cfile fi(cstring((e.dir / "shared" / "D7.vezi").string()));
+			EXPECT_EQ(e.con.revertDocument("D7", "", fi, cstring(e.cache), order()), EISDIR);
+			EXPECT_EQ(read_file(e.dir / "shared" / ".D7.vezi.backup"), "original");
+			EXPECT_EQ(read_file(e.dir / "shared" / "D7.vezi" / "inner"), "x");
+			EXPECT_EQ(e.ops(), std::vector<std::string>{"revertDocument"});
+			EXPECT_TRUE(contains(e.log->take(), "failed (error " + std::to_string(EISDIR) + ")"));
 		}},
 	{"metadata path that is a plain file, never download: -43",
 		R"([{"op": "downloadMetaData", "document": {"path": "@DIR@/plain"}}])", false,
 		[](env& e) {
-			write(e.dir / "plain", "x");
+			write_file(e.dir / "plain", "x");
 			e.con.checkout_mode = csoap::kNeverDownload;
 			cfile fi(cstring((e.pub() / ".meta").string()));
 			EXPECT_EQ(e.con.downloadMetaData("D7", "", cstring(e.cache), fi, false, order()), -43);
@@ -366,14 +368,14 @@ const row kRows[] = {
 		R"([{"op": "downloadMetaData", "times": 1, "document": {"path": "@DIR@/plain"}},
 			{"op": "downloadMetaData", "document": {"contentFile": "@ZIP@"}}])", false,
 		[](env& e) {
-			write(e.dir / "plain", "x");
+			write_file(e.dir / "plain", "x");
 			cfile fi(cstring((e.pub() / ".meta").string()));
 			EXPECT_EQ(e.con.downloadMetaData("D7", "cb;", cstring(e.cache), fi, false, order()), 0);
 			const std::vector<json> r = e.requests();
 			ASSERT_EQ(r.size(), 2u);
 			EXPECT_EQ(r[0]["fields"]["callback"], "download:auto;cb;");
 			EXPECT_EQ(r[1]["fields"]["callback"], "download:true;cb;download:true;");
-			EXPECT_EQ(read(e.pub() / "D7.vezi"), "new document");
+			EXPECT_EQ(read_file(e.pub() / "D7.vezi"), "new document");
 			EXPECT_FALSE(fs::exists(e.pub() / ".meta.zip"));
 		}},
 	{"metadata in the shared file system: 0, nothing written",
@@ -399,10 +401,10 @@ const row kRows[] = {
 		}},
 	{"a first-generation server: every document operation -1 without a request", "[]", true,
 		[](env& e) {
-			write(e.dir / "shared" / "D7.vezi", "x");
+			write_file(e.dir / "shared" / "D7.vezi", "x");
 			cfile fi(cstring((e.dir / "shared" / "D7.vezi").string()));
 			cfile meta(cstring((e.dir / "m.zip").string()));
-			write(e.dir / "m.zip", "zip");
+			write_file(e.dir / "m.zip", "zip");
 			EXPECT_EQ(e.checkout(fi), -1);
 			EXPECT_EQ(e.con.checkinDocument("D7", "", fi, cstring(e.cache), order()), -1);
 			EXPECT_EQ(e.con.uploadMetaData("D7", "", meta, order()), -1);
@@ -426,7 +428,8 @@ TEST(CsoapDocuments, AgainstTheFakeServer)
 		const std::string zip = make_zip(e.dir, "new document");
 		std::string rules = replaced(replaced(r.rules, "@ZIP@", zip), "@DIR@", e.dir.string());
 		ASSERT_TRUE(e.fake.start(std::string("{\"generation\": ") + (r.gen1 ? "1" : "2") +
-			", \"handshake\": \"publications=ruk4\", \"rules\": " + rules + "}"))
+			", \"handshake\": \"publications=ruk4\", \"saveAttachments\": \"" + (e.dir / "received").string() +
+			"\", \"rules\": " + rules + "}"))
 			<< e.fake.failure;
 		ASSERT_TRUE(e.con.login(cstring(e.fake.url()), "u", "p", "de", "cl", false));
 		e.progress.seen.clear();
