@@ -193,7 +193,8 @@ int32 cellinfo::hidegroup()
 {
 	if (!isanchor())
 		return 0;
-	cscanner sc = tablelists::scanner(cell_text(kGroupColor));
+	const cstring colour = cell_text(kGroupColor);
+	cscanner sc = tablelists::scanner(colour);
 	if (sc.yylex(true, true) != cscanner::integer_)
 		return -1;
 	const UID color(sc.yylong);

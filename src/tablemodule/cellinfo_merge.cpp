@@ -8,6 +8,7 @@
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "script/table/tablescript.h"
+#include "script/text/netweight.h"
 #include "tablemodule/cellinfo.h"
 #include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
@@ -85,7 +86,12 @@ int32 cellinfo::merge_equal(const shape_action* shp, const GridArea& iga)
 		return 0;
 	const shape_action::mergecell_values& p = shp->mergecell_params;
 	const int fmt = p.cmpPlaceholders == 1 ? 3 : 0;
-	auto text_of = [&](int32 r, int32 c, cstring& out) { return table::get_text(fTableRef, c, r, out, fmt); };
+	auto text_of = [&](int32 r, int32 c, cstring& out) {
+		const long e = table::get_text(fTableRef, c, r, out, fmt);
+		if (e == 0 && p.cmpPlaceholders == 3)
+			out = text::get_netweight_string(out, false, true);
+		return e;
+	};
 	const auto joins_filters = [&](int32 r, int32 c) {
 		if (!shp->groups)
 			return true;

@@ -2,7 +2,18 @@
 
 #include <memory>
 
+#include <cctype>
+#include <filesystem>
+
+#include "base/cfile.h"
 #include "base/corestate.h"
+#include "db/define.h"
+#include "script/document/docframes.h"
+#include "script/frame/frametext.h"
+#include "script/table/tableattrs.h"
+#include "services/documentservice.h"
+#include "services/exportservice.h"
+#include "text/ctextmodel.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "messages/messagelist.h"
@@ -245,6 +256,108 @@ void DataPanel::LoadCellFuncVarActions()
 	for (actions* list : {&stCellFuncVarValueActions, &stCellFuncVarDynamicDefinitionActions})
 		for (action* a = list->first(); a; a = list->next())
 			a->load();
+}
+
+namespace {
+
+// A table or column name that can stand in a statement and in a path as it
+// is: letters, digits and "_".
+bool plain_name(const std::string& name)
+{
+	if (name.empty())
+		return false;
+	for (char c : name)
+		if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+			return false;
+	return true;
+}
+
+// Streams the column of the record ID into file; 0, 403 or 406.
+int32 export_column(datapool& pool, const cstring& table, const cstring& column, long ID, const cfile& file)
+{
+	std::unique_ptr<database::query> q(pool.dbc()->new_query());
+	if (!q)
+		return 403;
+	export_service out(file, 1231963246, 1229218867);
+	long id = ID;
+	define_exporter exporter(out.as_order(), &id, 32000, cstring(file.fullpath()));
+	q->send("select " + column + " from " + table + " where ID = ? ", false);
+	*q << static_cast<SInt32>(ID);
+	*q >> exporter;
+	if (!q->execute(0, true))
+		return 403;
+	bool found = false;
+	while (q->fetch())
+		found = true;
+	out.close();
+	return found ? 0 : 406;
+}
+
+// Reads the table actions of the first table of the document file path.
+int32 read_document_shapes(const cstring& path, DataPanel::table_shapes* shapes)
+{
+	const UIDRef doc = DataPanelDocumentServices::openfile(path);
+	if (!doc.fDB)
+		return 117;
+	int32 result = 0;
+	UIDList frames;
+	if (document::get_frames(doc, frames, 0, -2) != 0 || frames.Length() == 0) {
+		result = 210;
+	} else if (!frames.GetRef(0).fDB || !frames.GetRef(0).fUID.Get()) {
+		result = 1244;
+	} else if (ctextmodel* story = frame::scriptable::get_textmodel(frames.GetRef(0), false); !story) {
+		result = 300;
+	} else if (story->fTableModels.GetModelCount(false) > 0) {
+		const UIDRef table(frames.GetRef(0).fDB, story->fTableModels.GetNthModelUID(0));
+		int32 v = 0;
+		idtype id;
+		tableattrs::get_tableattr(table, kTablePreprocess, v, shapes->preactions, id);
+		tableattrs::get_tableattr(table, kTablePostprocess, v, shapes->postactions, id);
+	}
+	DataPanelDocumentServices::closefile(doc, false);
+	return result;
+}
+
+}  // namespace
+
+int32 DataPanel::retreive_shapeactions(table_shapes* shapes, datapool pool, const char* attr, const char* itable,
+	long ID)
+{
+	const cstring table = itable && *itable ? cstring(itable).tolower() : cstring("pageitems");
+	const cstring column = table == "pageitems" ? cstring("data") : attr ? cstring(attr) : cstring();
+	wlog("# Retreiving shape actions of table %d\n", static_cast<int>(ID));
+	if (!pool.defined())
+		return 400;
+	int32 result = -1;
+	cfile file;
+	bool temporary = false;
+	// The names go into a statement and a path as they are.
+	if (!shapes || !plain_name(table) || !plain_name(column)) {
+		result = 403;
+	} else if (pool.dbased()) {
+		const cstring folder = corestate::cache_path().empty() ? cstring(std::filesystem::temp_directory_path().string())
+															   : corestate::cache_path();
+		file = cfile(folder + cstring(nullptr, "/tabl_%ld.indd", ID));
+		temporary = true;
+		result = export_column(pool, table, column, ID, file);
+		if (result == 0 && (!file.exists() || file.is_folder()))
+			result = 406;
+	} else {
+		const cstring rel = table + "/" + column + cstring(nullptr, "/%ld.indd", ID);
+		file = pool.soaped() ? ICoreServiceUtils::cached_file(pool.soap(), rel, order())
+							 : cfile(cstring(pool.xml()) + "/" + rel);
+		result = file.exists() && !file.is_folder() ? 0 : -43;
+	}
+	if (result == 0)
+		result = read_document_shapes(cstring(file.fullpath()), shapes);
+	if (temporary && file.exists() && file.is_file())
+		std::filesystem::remove(std::string(file.fullpath()));
+	if (result == 0)
+		wlog("# Retreiving shape actions of table %d successfully finished.\n", static_cast<int>(ID));
+	else
+		wlog("# Retreiving shape actions of table %d failes with error %d.\n", static_cast<int>(ID),
+			static_cast<int>(result));
+	return result;
 }
 
 cstring DataPanel::grid_mess(const GridArea& ga)

@@ -91,6 +91,16 @@ public:
 	// The first entry of the id; null for none.
 	static action* find(actions& list, int32 id);
 
+	// Reads the pre and post shape actions of the first table of the stored
+	// page item ID (the column attr of the table itable, by default the
+	// column "data" of "pageitems") into shapes. 0 success, 400 no data pool,
+	// 403 a table or column name of other characters than letters, digits
+	// and "_" or a failed query, 406 no row or no file written, -43 a missing
+	// file in the data folder, 117 no document, 210 no frames, 1244 a null
+	// first frame, 300 no story. shapes keeps its texts when no table is
+	// read.
+	static int32 retreive_shapeactions(table_shapes* shapes, datapool pool, const char* attr, const char* itable,
+		long ID);
 	// The area as its message text, 1-based, column first.
 	static cstring grid_mess(const GridArea& gridArea);
 	static short fast_cell_selection();

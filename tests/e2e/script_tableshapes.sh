@@ -32,6 +32,15 @@ for w in A B C; do
 	check "merge: $w once" test "$(words $w)" = 1
 done
 
+# --- pre actions of a cell (mode 0) and of the table (mode 8): merging the
+# row from the cell, then unmerging it from the table ---
+D 1 4 "Preprocess='-106 0 2 0 0 0 0 0 0 0 0 0 0 \"\" \"\" '" \
+	"Preprocess='-105 0 4 0 0 0 0 0 0 0 0 0 0 \"\" \"\" '|A" '|A' '|B' '|C'
+trow pre "$TABLE"'
+	printf ("[%d] ", table::expand (t, 0, 0, 0)); '"$(span 0 0)"'
+	printf ("[%d] ", table::expand (t, 0, 0, 8)); '"$(span 0 0)" \
+	"[0] 0 0 2 1" "[0] 0 0 1 1" "# Executing done : standard shape action 'Unmerge cell' with internal id -106"
+
 # --- with an alignment and no vertical pass: every run of the row merges ---
 D 1 5 '' "Postprocess='-105 0 7 0 0 0 0 0 0 0 0 0 0 \"--PNC-- 0 -1 -1 -1 1 0 0 0\" \"\" '|A" '|A' '|A' '|B' '|B'
 trow justified "$TABLE"'

@@ -173,3 +173,36 @@ TEST(ActionCatalogue, AreaTexts)
 	EXPECT_EQ(DataPanel::fast_cell_selection(), 1);
 	EXPECT_EQ(DataPanel::fast_cell_selection(), 1);
 }
+
+// The shape actions of a stored page item: names that are not plain are
+// refused before they reach a statement or a path.
+TEST(ActionCatalogue, StoredTableShapes)
+{
+	ASSERT_TRUE(sql().db) << sql().errors.text;
+	fill({"create table pageitems (ID integer, data blob)", "create table keep (ID integer)"});
+	const datapool db(sql().db.get(), cstring(), datetime::now(), cstring(), nullptr);
+	DataPanel::table_shapes shapes;
+	shapes.preactions = "kept";
+	struct row {
+		const char* name;
+		const char* attr;
+		const char* table;
+		int32 want;
+	};
+	const row rows[] = {
+		{"no row", nullptr, nullptr, 406},
+		{"statement in the table name", "data", "pageitems where 1=1; drop table keep; --", 403},
+		{"statement in the column name", "ID from keep; drop table keep; --", "items", 403},
+		{"no column", nullptr, "items", 403},
+	};
+	for (const row& r : rows)
+		EXPECT_EQ(DataPanel::retreive_shapeactions(&shapes, db, r.attr, r.table, 12), r.want) << r.name;
+	EXPECT_TRUE(sql().run("select count(*) from keep"));
+	EXPECT_EQ(std::string(shapes.preactions), "kept");
+
+	testutil::temp_dir dir;
+	const datapool xml(nullptr, cstring(dir.path()), datetime::now(), cstring(), nullptr);
+	EXPECT_EQ(DataPanel::retreive_shapeactions(&shapes, xml, nullptr, nullptr, 12), -43);
+	EXPECT_EQ(DataPanel::retreive_shapeactions(&shapes, xml, "data", "../..", 12), 403);
+	EXPECT_EQ(DataPanel::retreive_shapeactions(&shapes, datapool(), nullptr, nullptr, 12), 400);
+}

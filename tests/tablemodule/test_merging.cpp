@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "script/text/netweight.h"
 #include "table_doc.h"
 
 namespace {
@@ -88,6 +89,18 @@ TEST(CellMerging, EdgesOfEqualMerging)
 	EXPECT_EQ(merge_all(grouped, g), 0);
 	EXPECT_EQ(grouped.span(0, 0), "0 0 2 1");
 	EXPECT_EQ(grouped.span(0, 2), "2 0 3 1");
+	// Compared by their net-weight strings, typographic and plain quotes
+	// are equal.
+	tmtest::TableDoc quotes(1, 2);
+	quotes.texts({"\xE2\x80\x9C" "A" "\xE2\x80\x9D", "\"A\""});
+	shape_action q = merge_action();
+	EXPECT_EQ(merge_all(quotes, q), 0);
+	EXPECT_EQ(quotes.span(0, 0), "0 0 1 1");
+	q.mergecell_params.cmpPlaceholders = 3;
+	EXPECT_EQ(merge_all(quotes, q), 0);
+	EXPECT_EQ(quotes.span(0, 0), "0 0 2 1");
+	EXPECT_EQ(std::string(text::get_netweight_string(cstring("a\xE2\x80\x94" "b"), false, true)), "a-b");
+	EXPECT_EQ(std::string(text::get_netweight_string(cstring(), false, false)), "<0x200C>");
 	// Without a table: -1.
 	EXPECT_EQ(cellinfo().merge_equal(&a, GridArea(0, 0, 2, 2)), -1);
 }

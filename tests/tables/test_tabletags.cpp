@@ -639,3 +639,35 @@ TEST(TableTags, TableIdsStayInTheAnchorRange)
 		EXPECT_NE(log.take().find("Table ids exhausted"), std::string::npos);
 	}
 }
+
+// The quoted values of the data-driven attribute tags reach their readers as
+// they stand in the tagged text: backslash escapes, character escapes and
+// angle brackets inside quotes included; written back, they read the same.
+TEST(TableTags, AttributeValuesStandAsWritten)
+{
+	Doc doc;
+	StoryOn first(doc.db());
+	first.read("%!TT<TableStart:1,1:0:0<qzTable:ReservedString4='C:\\\\new' Groups='<0x00E4> \"a>b\"'>>"
+			   "<ColStart:<tColAttrWidth:80>><RowStart:<tRowAttrHeight:20>>"
+			   "<CellStart:1,1<qzCell:ColGroup='p\\\\q\\\\\\\\r' RowGroup='it''s'>>w<CellEnd:><RowEnd:><TableEnd:>");
+	ctablemodel* t = first.table();
+	ASSERT_TRUE(t);
+	auto* qz = dynamic_cast<ctableattr*>(t->fProperties.find(IID_IDATALINKTABLETABLEATTR));
+	ASSERT_TRUE(qz);
+	EXPECT_EQ(s(qz->get_value()->GetInfo1()), "C:\\new");
+	EXPECT_EQ(s(qz->get_value()->GetGroups()), "<0x00E4> \"a>b\"");
+	auto* cell = dynamic_cast<ctablecellattr*>(t->GetCell(0, 0)->fProperties.find(IID_IDATALINKTABLEATTR));
+	ASSERT_TRUE(cell);
+	EXPECT_EQ(s(cell->get_value()->GetColGroup()), "p\\q\\\\r");
+	EXPECT_EQ(s(cell->get_value()->GetRowGroup()), "it's");
+	// Written and read again: the same values.
+	StoryOn back(doc.db());
+	back.read(first.tagged());
+	auto* again = dynamic_cast<ctablecellattr*>(back.table()->GetCell(0, 0)->fProperties.find(IID_IDATALINKTABLEATTR));
+	ASSERT_TRUE(again);
+	EXPECT_EQ(s(again->get_value()->GetColGroup()), "p\\q\\\\r");
+	EXPECT_EQ(s(dynamic_cast<ctableattr*>(back.table()->fProperties.find(IID_IDATALINKTABLETABLEATTR))
+					->get_value()
+					->GetInfo1()),
+		"C:\\new");
+}

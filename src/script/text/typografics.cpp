@@ -48,6 +48,15 @@ void replace_typografics(cstring& str)
 		replace_escapes(str, e.code, e.with);
 }
 
+void replace_typografic_escapes(cstring& str)
+{
+	char form[16];
+	for (const escaped& e : kEscaped) {
+		snprintf(form, sizeof form, "<0x%.4X>", e.code);
+		str.replace_all(form, e.with);
+	}
+}
+
 void replace_whitespaces(cstring& str)
 {
 	for (unsigned code = 0x2000; code <= 0x200F; ++code)

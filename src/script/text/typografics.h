@@ -12,5 +12,8 @@ namespace text {
 
 void replace_typografics(cstring& str);
 void replace_whitespaces(cstring& str);
+// The typographic quotes, apostrophes and primes of replace_typografics in
+// their long escape form ("<0x2018>") only.
+void replace_typografic_escapes(cstring& str);
 
 }  // namespace text
