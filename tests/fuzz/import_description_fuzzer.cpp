@@ -20,32 +20,13 @@
 #include <string>
 
 #include "db/datapool.h"
+#include "scratch_dir.h"
 #include "import/csvimport.h"
 #include "import/cxmltree2.h"
 #include "import/definition.h"
 #include "import/tmpobject.h"
 
 namespace {
-
-class scratch {
-public:
-	scratch()
-	{
-		std::string tmpl = (std::filesystem::temp_directory_path() / "vomra_fuzz_XXXXXX").string();
-		if (mkdtemp(tmpl.data()))
-			fDir = tmpl;
-	}
-	~scratch()
-	{
-		std::error_code ec;
-		if (!fDir.empty())
-			std::filesystem::remove_all(fDir, ec);
-	}
-	std::string file(const char* name) const { return fDir.empty() ? std::string() : fDir + "/" + name; }
-
-private:
-	std::string fDir;
-};
 
 // A description with one CSV service over path and these header settings.
 std::string csv_description(const std::string& path, const std::string& header)
@@ -62,7 +43,7 @@ std::string csv_description(const std::string& path, const std::string& header)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	static scratch stScratch;
+	static scratch_dir stScratch;
 	const std::string desc = stScratch.file("input.tsdl"), csv = stScratch.file("input.csv");
 	if (desc.empty())
 		abort();
