@@ -3,9 +3,15 @@
 
 #include "import/tmpobject.h"
 
+#include <filesystem>
+
 #include "import/processor.h"
+#include "import/xmlobserver.h"
 #include "import_fixture.h"
+#include "xml/cxml.h"
 #include "xml/xmlnode.h"
+#include "xmldb/cxmldatafiles.h"
+#include "xmldb/cxmls.h"
 
 using importtest::ImportTest;
 using importtest::pieces;
@@ -283,6 +289,55 @@ TEST_F(ImportTest, DefinitionByDataPath)
 	ASSERT_NE(root, nullptr) << err;
 	EXPECT_FALSE(tree.is_data_available());
 	EXPECT_EQ(tree.import(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportTest, DataFileObserver)
+{
+	// A description whose CSV data is older than the data file.
+	const std::string csv = write("o.csv", "1;a\n");
+	pieces p;
+	p.services = "<service type=\"csv\"><locations><path>" + csv + "</path></locations><types/></service>";
+	const std::string desc = write("o.tsdl", p.text());
+	const std::string data = write("o.xml", "<catalog><title>T</title></catalog>");
+	const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+	std::filesystem::last_write_time(csv, old);
+	std::filesystem::last_write_time(desc, old);
+	cxmls cache;
+	cxmldatafile df(1, 1, cstring(data.c_str()), cstring("o"), cstring(), cstring(desc.c_str()), -1, -1);
+	df.mtime = datetime::zero();
+	auto* observer = new xml_observer(&df);
+	EXPECT_EQ(observer->onOpen(nullptr, nullptr), 1);
+	const struct {
+		const char* name;
+		bool withCache;
+		bool newerData;
+		SInt32 result;
+	} rows[] = {
+		{"current file", true, false, 0},
+		{"data newer than the file", true, true, 1},
+		{"no tree cache", false, false, 1},
+	};
+	for (const auto& r : rows) {
+		std::filesystem::last_write_time(csv,
+			r.newerData ? std::filesystem::file_time_type::clock::now() + std::chrono::hours(48) : old);
+		cxmltree engine(cstring(data.c_str()), datapool(), false, r.withCache ? &cache : nullptr, nullptr, nullptr,
+			nullptr, cxml::kParserDefault);
+		EXPECT_EQ(observer->onOpen(&engine, nullptr), r.result) << r.name;
+		EXPECT_EQ(engine.parser, nullptr) << r.name;
+	}
+	// Without a description: 1.
+	cxmldatafile none(2, 1, cstring(data.c_str()), cstring("n"), cstring(), cstring((dir() + "/x.tsdl").c_str()), -1,
+		-1);
+	auto* lost = new xml_observer(&none);
+	cxmltree engine(cstring(data.c_str()), datapool(), false, &cache, nullptr, nullptr, nullptr, cxml::kParserDefault);
+	EXPECT_EQ(lost->onOpen(&engine, nullptr), 1);
+	EXPECT_GE(xml_observer::count(), 2u);
+	observer->df = nullptr;
+	lost->df = nullptr;
 }
 
 }  // namespace
