@@ -27,12 +27,11 @@ size_t xml_observer::count() { return observers().size(); }
 SInt32 xml_observer::onOpen(void* dest, void*)
 {
 	auto* engine = static_cast<cxmltree*>(dest);
-	if (!engine)
-		return 1;
-	engine->parser = nullptr;
-	cxmls* cache = engine->fTreeBuffer;
+	// Without a tree cache the engine owns its parser: it is left alone.
+	cxmls* cache = engine ? engine->fTreeBuffer : nullptr;
 	if (!cache || !df)
 		return 1;
+	engine->parser = nullptr;
 	const datapool pool = datapool::current();
 	cxmltree2::definition* def =
 		cxmltree2::load_definition(df->serviceDescFile, pool, cache, engine->indexlist, engine->fEntities);

@@ -327,7 +327,9 @@ TEST_F(ImportTest, DataFileObserver)
 		cxmltree engine(cstring(data.c_str()), datapool(), false, r.withCache ? &cache : nullptr, nullptr, nullptr,
 			nullptr, cxml::kParserDefault);
 		EXPECT_EQ(observer->onOpen(&engine, nullptr), r.result) << r.name;
-		EXPECT_EQ(engine.parser, nullptr) << r.name;
+		if (r.withCache) {
+			EXPECT_EQ(engine.parser, nullptr) << r.name;
+		}
 	}
 	// Without a description: 1.
 	cxmldatafile none(2, 1, cstring(data.c_str()), cstring("n"), cstring(), cstring((dir() + "/x.tsdl").c_str()), -1,
