@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,13 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		std::ofstream(file, std::ios::binary | std::ios::trunc) << csv_description(csv, s);
 		cxmltree2::definition* d =
 			cxmltree2::load_definition(cstring(file.c_str()), datapool(), nullptr, nullptr, nullptr);
-		if (!d)
+		if (!d) {
+			fprintf(stderr, "the CSV description %s was not read\n", file.c_str());
 			abort();
+		}
 		auto* proc = dynamic_cast<csvimportproc*>(d->get_services().front()->proc.get());
 		cstring path;
 		bool exists = false;
-		if (!proc || !proc->open(-1, cstring(), path, exists))
+		if (!proc || !proc->open(-1, cstring(), path, exists)) {
+			fprintf(stderr, "the CSV file %s did not open\n", csv.c_str());
 			abort();
+		}
 		cxmltree2::ctmpobjects rows;
 		size_t bytes = 0;
 		while (proc->fetch_row(&rows)) {
@@ -88,8 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 					bytes += v->size();
 			}
 		}
-		if (bytes > size)
+		if (bytes > size) {
+			fprintf(stderr, "%zu bytes of values from %zu bytes of input\n", bytes, size);
 			abort();
+		}
 		proc->close();
 	}
 	return 0;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "../common/quiet_alerts.h"
 #include "../common/services.h"
 #include "import/csvimport.h"
 #include "import/fsimport.h"
@@ -47,6 +48,7 @@ std::string values(const cxmltree2::ctmpobjects& rows)
 TEST_F(ImportTest, ValueUnits)
 {
 	const testutil::services_scope services;
+	const testutil::Quiet quiet;  // the failing scripts' alerts
 	const std::string csv = write("p.csv", "10;Pen;2.5\n20;Ink;3\n");
 	pieces p;
 	p.schema = R"(<xsd:complexType name="product"><xsd:sequence>
