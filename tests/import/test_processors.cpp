@@ -359,6 +359,22 @@ TEST_F(ImportTest, FolderProcessor)
 	EXPECT_EQ(walk("<exclude>^\\.</exclude>", false), (names{"a.b.txt", "skip", "sub"}));
 	EXPECT_EQ(walk("<exclude>^\\.</exclude><include>^\\.profile$</include>", false),
 		(names{".profile", "a.b.txt", "skip", "sub"}));
+	// A folder comes directly before its own entries.
+	{
+		StringList none;
+		fsiterator it(cstring(base.c_str()), fsiterator::recursive, none, none, 0);
+		std::vector<std::string> order;
+		cstring e;
+		while (it.read(e))
+			order.push_back(e);
+		const auto sub = std::find(order.begin(), order.end(), base + "/sub");
+		ASSERT_NE(sub, order.end());
+		ASSERT_LE(sub + 4, order.end());
+		std::vector<std::string> inside(sub + 1, sub + 4);
+		std::sort(inside.begin(), inside.end());
+		EXPECT_EQ(inside, (names{base + "/sub/c.csv", base + "/sub/d.txt", base + "/sub/loop"}));
+		EXPECT_FALSE(it.read(e));
+	}
 	// The properties of an entry.
 	typedef fsimportproc::fsunit u;
 	const cfile entry(cstring((base + "/a.b.txt").c_str()));
@@ -398,6 +414,9 @@ TEST_F(ImportTest, FolderProcessor)
 	ASSERT_TRUE(proc->open(-1, cstring(), csvPath, exists));
 	EXPECT_EQ(proc->get_current_source(), 4);
 	EXPECT_TRUE(proc->next_row());
+	EXPECT_EQ(proc->row(), 0);
+	// A second open keeps the walk under way.
+	EXPECT_TRUE(proc->open(-1, cstring(), csvPath, exists));
 	EXPECT_EQ(proc->row(), 0);
 	EXPECT_EQ(proc->get_env()->length(), 12);
 	EXPECT_NE(proc->debug().find("FS (directory) import\nLocation(s): \t"), std::string::npos);
