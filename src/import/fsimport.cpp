@@ -96,13 +96,15 @@ fsimportproc::fsunit::fsunit(cxmltree2::definition* def, XMLNode* defs, cxmltree
 {
 	if (get_type() != kProcessed)
 		return;
-	cscanner sc(command, fskeymap, true, cscanner::cplus, true, false, true, false);
-	const int tok = sc.yylex(true, true);
-	// A keyword names its property; "$" alone and other words name none.
-	const bool keyword = tok >= 0 && tok <= serial && (tok != 0 || sc.yytext == "unknown");
-	t = keyword ? static_cast<target>(tok) : kNoProperty;
-	if (keyword && tok == 0)
-		t = unknown;
+	// The first word names the property; "$" alone and other words name
+	// none.
+	cscanner sc(command, nullptr, true, cscanner::cplus, true, false, true, false);
+	t = kNoProperty;
+	if (sc.yylex(true, true) != cscanner::ident_)
+		return;
+	for (const keymap* k = fskeymap; k->key; ++k)
+		if (sc.yytext == k->key)
+			t = static_cast<target>(k->token);
 }
 
 // --- the walk ---
@@ -148,8 +150,11 @@ bool fsiterator::read(cstring& result)
 			return false;
 		}
 		clist_iterator<cstring> it(&names);
-		for (cstring* n = it.first(); n; n = it.next())
-			entries.push_back(*n);
+		for (cstring* n = it.first(); n; n = it.next()) {
+			// The listing gives full paths; the walk keeps the names.
+			const size_t slash = n->rfind('/');
+			entries.push_back(slash == std::string::npos ? *n : cstring(n->substr(slash + 1)));
+		}
 		names.clear(true);
 		count = static_cast<SInt32>(entries.size());
 	}

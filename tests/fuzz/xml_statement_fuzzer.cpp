@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
 #include "xml/cxml.h"
 #include "xmldb/cxmltree.h"
 
@@ -45,33 +46,12 @@ const char kData[] =
 	"\t<group id=\"g1\"><title>Tools</title></group>\n"
 	"</items>\n";
 
-// The temporary folder of xmlcommit, made on first use, removed at exit.
-class scratch {
-public:
-	scratch()
-	{
-		std::string tmpl = (std::filesystem::temp_directory_path() / "vomra_fuzz_XXXXXX").string();
-		if (mkdtemp(tmpl.data()))
-			fDir = tmpl;
-	}
-	~scratch()
-	{
-		std::error_code ec;
-		if (!fDir.empty())
-			std::filesystem::remove_all(fDir, ec);
-	}
-	std::string file() const { return fDir.empty() ? std::string() : fDir + "/items.xml"; }
-
-private:
-	std::string fDir;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	static scratch stScratch;
-	if (stScratch.file().empty())
+	static scratch_dir stScratch;
+	if (stScratch.file("items.xml").empty())
 		abort();
 	// XPath statements read the document and never change it: it is read once.
 	static cxml* stPugi = [] {
@@ -88,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	engine.fQuiet = true;
 	engine.parser = &tree;  // borrowed: xmlcommit writes through it
 	engine.pugiDoc = stPugi->pugiDoc;
-	engine.xml_path = cstring(stScratch.file());
+	engine.xml_path = cstring(stScratch.file("items.xml"));
 
 	const std::string input(reinterpret_cast<const char*>(data), size);
 
