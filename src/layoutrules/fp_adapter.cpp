@@ -30,10 +30,12 @@ struct PageFrames {
 };
 
 // Lists the frames of every page (as the adapter lists them) and hands
-// each listed frame and each page item inside it to fn; the result of the
-// last listing, -1 when none was made.
+// each listed frame to fn, with withSubFrames then each page item inside
+// them (the listed frames again among them); the result of the last
+// listing, -1 when none was made. sameSizeOnly passes over pages whose size
+// is not the document's.
 template <typename Fn>
-ErrorCode walk_page_frames(const UIDRef& docRef, bool sameSizeOnly, Fn fn)
+ErrorCode walk_page_frames(const UIDRef& docRef, bool sameSizeOnly, bool withSubFrames, Fn fn)
 {
 	FramePolicyUtils* fpu = FramePolicyUtils::Get();
 	ErrorCode result = -1;
@@ -56,7 +58,7 @@ ErrorCode walk_page_frames(const UIDRef& docRef, bool sameSizeOnly, Fn fn)
 			continue;
 		for (int32 i = 0; i < frames.Length(); ++i)
 			fn(frames.GetRef(i));
-		if (UIDList* subs = IFramePolicyModelServiceUtils::sub_frames(&frames)) {
+		if (UIDList* subs = withSubFrames ? IFramePolicyModelServiceUtils::sub_frames(&frames) : nullptr) {
 			for (int32 i = 0; i < subs->Length(); ++i)
 				fn(subs->GetRef(i));
 			delete subs;
@@ -114,7 +116,7 @@ ErrorCode FramePolicyUtils::store_framedata(const UIDRef& docRef)
 	if (!docRef)
 		return -1;
 	FramePolicyUtils* fpu = Get();
-	return walk_page_frames(docRef, false, [fpu, &docRef](const UIDRef& f) {
+	return walk_page_frames(docRef, false, true, [fpu, &docRef](const UIDRef& f) {
 		IFramePolicyTag* tag = framepolicy_tag(f);
 		if (!f || !tag)
 			return;
@@ -178,7 +180,9 @@ ErrorCode FramePolicyUtils::DocumentPageSizeChanged(timer_data* td)
 		}
 		if (result == 0 && d.fNewPageSize != d.fOldPageSize) {
 			std::vector<PageFrames> groups;
-			walk_page_frames(docRef, true, [&](const UIDRef& f) {
+			// Each listed frame once: a frame met twice would take its
+			// nails twice.
+			walk_page_frames(docRef, true, false, [&](const UIDRef& f) {
 				IFramePolicyTag* tag = framepolicy_tag(f);
 				if (!tag)
 					return;
