@@ -168,7 +168,10 @@ ErrorCode FramePolicyUtils::ApplyChains(const UIDRef& frameRef, const UIDRef& pa
 			if (circle)
 				continue;
 		}
-		done->insert(new Chain(C));
+		// The list holds the chains of the tags (its owner empties it
+		// without deleting).
+		if (done)
+			done->insert(const_cast<Chain*>(chain));
 		// Alternates: the parent whose edge reaches furthest out, and the
 		// target distance of the smallest stored magnitude. The first parent
 		// that measures sets the target (also when only alternates hold the
