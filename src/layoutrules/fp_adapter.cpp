@@ -2,6 +2,9 @@
 // repair before magnets are applied, and the item queries that go with
 // them (see framepolicyutils.h).
 
+#include <map>
+#include <vector>
+
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "document/cdocument.h"
@@ -179,7 +182,10 @@ ErrorCode FramePolicyUtils::DocumentPageSizeChanged(timer_data* td)
 				result = fpu->unlock_frames(docRef);
 		}
 		if (result == 0 && d.fNewPageSize != d.fOldPageSize) {
+			// The groups in the order they were met, found by their page
+			// and by their index without walking the list.
 			std::vector<PageFrames> groups;
+			std::map<int32, size_t> byPage, byIndex;
 			// Each listed frame once: a frame met twice would take its
 			// nails twice.
 			walk_page_frames(docRef, true, false, [&](const UIDRef& f) {
@@ -188,12 +194,13 @@ ErrorCode FramePolicyUtils::DocumentPageSizeChanged(timer_data* td)
 					return;
 				const int32 index = tag->GetPageBefore();
 				const UIDRef page = fpu->GetPageRef(docRef, index);
-				for (PageFrames& g : groups) {
-					if (g.pageRef == page) {
-						g.frames.Append(f.fUID);
-						return;
-					}
+				const auto found = byPage.find(page.fUID.uid);
+				if (found != byPage.end()) {
+					groups[found->second].frames.Append(f.fUID);
+					return;
 				}
+				byPage.emplace(page.fUID.uid, groups.size());
+				byIndex.emplace(index, groups.size());
 				groups.push_back(PageFrames{page, index, UIDList(docRef.fDB)});
 				groups.back().frames.Append(f.fUID);
 			});
@@ -215,11 +222,8 @@ ErrorCode FramePolicyUtils::DocumentPageSizeChanged(timer_data* td)
 					log_point("# Local page size\t: ", own);
 					continue;
 				}
-				PageFrames* group = nullptr;
-				for (PageFrames& g : groups) {
-					if (g.pnum == i)
-						group = &g;
-				}
+				const auto at = byIndex.find(i);
+				PageFrames* group = at == byIndex.end() ? nullptr : &groups[at->second];
 				if (!group)
 					wlog("# Adapting page %d\n", static_cast<int>(i + 1));
 				else if (group->frames.Length() == 1)

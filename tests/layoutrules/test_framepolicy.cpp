@@ -404,3 +404,128 @@ TEST(RuleActions, LoadScriptsFromTheDataPool)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FramePolicyEngine, PagesFramesAndSizes)
+{
+	OpenDoc o;
+	FramePolicyUtils* fpu = FramePolicyUtils::Get();
+	chierarchy* A = o.doc.item(301, PMRect_(200, 10, 300, 60));
+	chierarchy* B = o.doc.item(302, PMRect_(10, 100, 110, 150));
+	chierarchy* C = o.doc.item(303, PMRect_(10, 10, 110, 60));
+	o.doc.item(304, PMRect_(10, 10, 10, 60));  // no width: never listed
+	EXPECT_FALSE(fpu->GetPageRef(o.ref(), -1));
+	EXPECT_FALSE(fpu->GetPageRef(o.ref(), fpu->GetPageCount(o.ref())));
+	int32 n = 0;
+	EXPECT_EQ(fpu->GetPageRef(A->fUIDRef, &n), o.doc.page->fUIDRef);
+	EXPECT_EQ(n, 1);
+	EXPECT_EQ(fpu->InitPageGlobals(A->fUIDRef), o.doc.page->fUIDRef);
+	EXPECT_EQ(fpu->fData.fCurrentPage, 0);
+	EXPECT_EQ(fpu->fData.fNewPageSize, PMPoint(500, 500));
+	const auto order = [&](short grid) {
+		UIDList l(o.doc.db());
+		EXPECT_EQ(fpu->GetFramesOfPage(o.ref(), o.doc.page->fUIDRef, l, true, grid, false, 0), 0);
+		std::string out;
+		for (int32 i = 0; i < l.Length(); ++i)
+			out += std::to_string(l.At(i).uid) + " ";
+		return out;
+	};
+	EXPECT_EQ(order(1), "303 301 302 ");
+	EXPECT_EQ(order(2), "303 302 301 ");
+	EXPECT_EQ(required_pb_size(PMRect_(0, 0, 100, 100), PMRect_(10, 10, 20, 20), ""), PMPoint(0, 0));
+	EXPECT_EQ(required_pb_size(PMRect_(0, 0, 100, 100), PMRect_(-5, 10, 20, 20), ""), PMPoint(15, 0));
+	(void)B;
+	(void)C;
+	fpu->fData.clear();
+}
+
+TEST(FramePolicyEngine, ResizesThatCannotBeDone)
+{
+	OpenDoc o;
+	FramePolicyUtils* fpu = FramePolicyUtils::Get();
+	chierarchy* A = o.doc.item(301, PMRect_(100, 100, 200, 150));
+	EXPECT_EQ(fpu->FrameResize(A->fUIDRef, UIDRef(), PMPoint(0, 50), PMRect_::kTopLeftReferencePoint, 0), 0);
+	EXPECT_EQ(box(A), PMRect_(100, 100, 200, 150));
+	EXPECT_EQ(o.tag(A)->GetError(0), 1253);
+	EXPECT_NE(o.log.take().find("# Wrong size for frame 301 : 0.000000 x 50.000000\n"), std::string::npos);
+	A->fRotation = 30.0;
+	EXPECT_EQ(fpu->FrameResize(A->fUIDRef, UIDRef(), PMPoint(50, 50), PMRect_::kTopLeftReferencePoint, 0), 0);
+	EXPECT_EQ(o.tag(A)->GetError(1), 523);
+	EXPECT_NE(o.log.take().find("# Cannot resize rotated frame 301.\n"), std::string::npos);
+	EXPECT_EQ(fpu->FrameResize(UIDRef(), UIDRef(), PMPoint(50, 50), PMRect_::kTopLeftReferencePoint, 0), -1);
+}
+
+struct pin_case {
+	const char* name;
+	std::initializer_list<int32> before;  // pins on before
+	int32 refPoint, state;
+	std::initializer_list<int32> after;  // pins on after
+};
+
+const pin_case kPins[] = {
+	{"corner over four sides", {4, 5, 6, 7}, PMRect_::kTopLeftReferencePoint, 1, {3, 6, 7}},
+	{"bottom-right corner over four sides", {4, 5, 6, 7, 0}, PMRect_::kBottomRightReferencePoint, 1, {1, 4, 5}},
+	{"left with a corner and a right nail", {3, 4}, PMRect_::kLeftCenterReferencePoint, 1, {3, 6}},
+	{"left with a right nail only", {4}, PMRect_::kLeftCenterReferencePoint, 1, {4, 6}},
+	{"toggle on", {}, PMRect_::kTopCenterReferencePoint, -1, {7}},
+	{"switch off", {7}, PMRect_::kTopCenterReferencePoint, 0, {}},
+};
+
+TEST(FramePolicyUI, NailsSwitchOffWhatConflicts)
+{
+	OpenDoc o;
+	for (const pin_case& c : kPins) {
+		chierarchy* f = o.doc.item(301, PMRect_(100, 100, 200, 150));
+		for (int32 p : c.before)
+			o.nail(f, p, Data::kNail);
+		EXPECT_EQ(IFramePolicyUIServiceUtils::set_nail(f->fUIDRef, c.refPoint, c.state, 0, 0), 0) << c.name;
+		std::string want, got;
+		for (int32 p : c.after)
+			want += std::to_string(p) + " ";
+		for (int32 p = 0; p < Data::kPins; ++p) {
+			if (o.tag(f)->GetPin(p))
+				got += std::to_string(p) + " ";
+		}
+		EXPECT_EQ(got, want) << c.name;
+		delete f;
+	}
+	chierarchy* f = o.doc.item(302, PMRect_(100, 100, 200, 150));
+	EXPECT_EQ(IFramePolicyUIServiceUtils::set_nail(f->fUIDRef, PMRect_::kCenterReferencePoint, 1, 0, 0), -1);
+	// A toggle twice leaves the pin as it was; the kind follows percent.
+	IFramePolicyUIServiceUtils::set_nail(f->fUIDRef, PMRect_::kTopCenterReferencePoint, -1, 0, 0);
+	IFramePolicyUIServiceUtils::set_nail(f->fUIDRef, PMRect_::kTopCenterReferencePoint, -1, 1, 0);
+	EXPECT_FALSE(o.tag(f)->GetPin(7));
+	EXPECT_EQ(o.tag(f)->GetPinType(7), Data::kPercentNail);
+}
+
+TEST(ChainRepair, DoubleAndSelfMagnets)
+{
+	OpenDoc o;
+	chierarchy* A = o.doc.item(301, PMRect_(100, 100, 200, 150));
+	chierarchy* B = o.doc.item(302, PMRect_(250, 100, 350, 150));
+	Data* d = o.tag(A)->GetData();
+	d->fChildren[0] = Data::Chain(4, 6, UID(302), Data::kMagnet, false, false);
+	d->fChildren[1] = Data::Chain(4, 6, UID(302), Data::kMagnet, false, false);
+	d->fChildren[2] = Data::Chain(5, 7, UID(301), Data::kMagnet, false, false);
+	d->leftParent = Data::Chain(6, 4, UID(301), Data::kMagnet, false, false);
+	d->topParentAlt[2] = Data::Chain(7, 5, UID(301), Data::kMagnet, false, false);
+	o.tag(B)->GetData()->leftParent = Data::Chain(6, 4, UID(301), Data::kMagnet, false, false);
+	UIDList list(o.doc.db());
+	list.Append(A->fUIDRef.fUID);
+	FramePolicyUtils::Get()->repair_chains(&list);
+	const std::string log = o.log.take();
+	EXPECT_NE(log.find("# [Autorepair magnets] Magnet double defined 4 -> 6 in 301\n"), std::string::npos) << log;
+	EXPECT_NE(log.find("the magnet from the left side of frame 301 points to the frame itself"), std::string::npos);
+	EXPECT_NE(log.find("incoming magnet no. 2 of frame 301 comes from the frame itself"), std::string::npos);
+	EXPECT_NE(log.find("alternate magnet no. 3 to the top side of frame 301 comes from the frame itself"),
+		std::string::npos);
+	EXPECT_EQ(d->fChildren[0].dest_uid.uid, 302);
+	EXPECT_EQ(d->fChildren[1].dest_uid.uid, 0);
+	EXPECT_EQ(d->leftParent.dest_uid.uid, 0);
+	EXPECT_EQ(d->topParentAlt[2].dest_uid.uid, 0);
+	FramePolicyUtils::Get()->repair_chains(nullptr);
+	EXPECT_EQ(o.log.take(), "");
+}
+
+}  // namespace
