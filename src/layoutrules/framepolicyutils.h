@@ -349,8 +349,11 @@ public:
 	virtual ErrorCode change_property() { return -1; }
 	virtual ErrorCode copy_data() { return -1; }
 
-	// The adaptation step of a page-size change.
+	// The adaptation step of a page-size change; always called directly
+	// (the timer operations do nothing).
 	static ErrorCode DocumentPageSizeChanged(timer_data* td);
+	static void StartTimer(int32, timer_data*) {}
+	static void StopTimer() {}
 	// Refills stScripts from the data pool (type 35 of table "actions").
 	static ErrorCode load_scripts();
 	static script* get_script(int32 id);
@@ -371,6 +374,8 @@ private:
 	void collect_overlaps(const UIDRef& docRef, const UIDRef& pageRef, idlist& out);
 };
 
+// The panel's list selection: there is no panel, -1.
+inline ErrorCode itemlist_select(UIDList*, bool) { return -1; }
 // A frame on a layer that exists and is hidden.
 bool OnInvisibleLayer(const UIDRef& frameRef);
 // 1, -1 or 0 by the sign of v.
