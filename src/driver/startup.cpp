@@ -19,6 +19,7 @@
 #include "import/importservices.h"
 #include "items/itemhooks.h"
 #include "items/placeholdertag.h"
+#include "layoutrules/install.h"
 #include "messages/messagelist.h"
 #include "script/document/docplace.h"
 #include "script/frame/frameref.h"
@@ -243,6 +244,8 @@ void install_services()
 	// The frame-content facade fits images with the frame functions.
 	Facade::IFrameContentFacade::set_content_fitter(&frame::fit_content);
 	install_script();
+	// The frame-policy services for the nail, magnet and preference rows.
+	framepolicy::install();
 	install_services_layer();
 	// The attribute name tables, before anything can read tagged text.
 	ctext::init();

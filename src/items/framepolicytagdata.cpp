@@ -76,8 +76,9 @@ PMRect_ inner_bbox(const UIDRef& ref)
 	return item ? item->get_bbox(chierarchy::kInnerPath, nullptr) : PMRect_();
 }
 
-// The point of a side on r: edges for 4 to 7, else the reference point.
-PMPoint side_point(const PMRect_& r, int32 side)
+}  // namespace
+
+PMPoint framepolicy_side_point(const PMRect_& r, int32 side)
 {
 	switch (side) {
 	case 4:
@@ -87,8 +88,6 @@ PMPoint side_point(const PMRect_& r, int32 side)
 	default: return r.GetPoint(PMRect_::IndexToPointIndex(side));
 	}
 }
-
-}  // namespace
 
 cstring side2str(int32 side)
 {
@@ -188,8 +187,8 @@ void Chain::MapUID(const UIDRef& frameRef, const Chain* org, int32, uid_pairs* p
 				rp.top + img.top + img.Height());
 		}
 	}
-	const PMPoint ps = side_point(rp, org->src_side);
-	const PMPoint pd = side_point(rd, dest_side);
+	const PMPoint ps = framepolicy_side_point(rp, org->src_side);
+	const PMPoint pd = framepolicy_side_point(rd, dest_side);
 	const double d = ToDouble(src_side == 4 || src_side == 6 ? pd.x - ps.x : pd.y - ps.y);
 	const double s = d < 0 ? -1.0 : 1.0;
 	fR[0] = s * std::trunc(std::fabs(d) * 1000.0 + 0.5) / 1000.0;

@@ -291,5 +291,9 @@ public:
 // The frame's image: its position inside the frame as the left-top corner
 // and its current size; (0, 0, 0, 0) without image content.
 PMRect_ framepolicy_image_rect(const UIDRef& frameRef);
+// The point of a side or reference point on r: the right-bottom corner for
+// the sides 4 and 5, the left-top corner for 6 and 7 (so that the right,
+// bottom, left and top edges are measured), else the reference point.
+PMPoint framepolicy_side_point(const PMRect_& r, int32 side);
 // The frame-policy tag of the page item ref names; null without one.
 IFramePolicyTag* framepolicy_tag(const UIDRef& ref);

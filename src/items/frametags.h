@@ -63,6 +63,22 @@ public:
 	virtual cstring GetActionText(int32 pos) const = 0;
 	virtual cstring GetActionName(int32 pos) const = 0;
 	virtual SInt32 GetActionType(int32 pos) const = 0;
+	virtual void SetActionID(int32 pos, SInt32 v) = 0;
+	virtual void SetActionEnabled(int32 pos, bool v) = 0;
+	virtual void SetActionParams(int32 pos, const cstring& v) = 0;
+	virtual cstring GetActionParamNames(int32 pos) const = 0;
+	virtual void SetActionParamNames(int32 pos, const cstring& v) = 0;
+	virtual cstring GetActionParamsHeadLine(int32 pos) const = 0;
+	virtual void SetActionParamsHeadLine(int32 pos, const cstring& v) = 0;
+	virtual void SetActionText(int32 pos, const cstring& v) = 0;
+	virtual void SetActionName(int32 pos, const cstring& v) = 0;
+	virtual void SetActionType(int32 pos, SInt32 v) = 0;
+	virtual cstring GetActionDoku(int32 pos) const = 0;
+	virtual void SetActionDoku(int32 pos, const cstring& v) = 0;
+	virtual bool GetSuppressAutoCut(int32 side) const = 0;
+	virtual void SetSuppressAutoCut(int32 side, bool on) = 0;
+	virtual SInt32 GetSequNr() const = 0;
+	virtual void SetSequNr(SInt32 v) = 0;
 	virtual SInt32 GetLongUID() const = 0;
 	virtual void SetLongUID(SInt32 v) = 0;
 	virtual void MapChainUIDs(const UIDRef& frameRef, FramePolicyTagData* org, uid_pairs* pairs,
@@ -98,8 +114,12 @@ public:
 	virtual void SetLockedBefore(SInt32 v) = 0;
 	virtual SInt32 IsHeadline() const = 0;
 	virtual void SetIsHeadline(SInt32 v) = 0;
+	virtual SInt32 GetFitContent() const = 0;
+	virtual void SetFitContent(SInt32 v) = 0;
 	virtual SInt32 GetFitFrame() const = 0;
 	virtual void SetFitFrame(SInt32 v) = 0;
+	virtual SInt32 GetTextRotation() const = 0;
+	virtual void SetTextRotation(SInt32 v) = 0;
 	virtual cstring WriteToString() const = 0;
 	virtual void ReadFromString(const cstring& text, const UIDRef& ref) = 0;
 	virtual cstring WriteChains() const = 0;
@@ -178,6 +198,22 @@ public:
 	cstring GetActionText(int32 pos) const override { return fData.GetActionText(pos); }
 	cstring GetActionName(int32 pos) const override { return fData.GetActionName(pos); }
 	SInt32 GetActionType(int32 pos) const override { return fData.GetActionType(pos); }
+	void SetActionID(int32 pos, SInt32 v) override { fData.SetActionID(pos, v); }
+	void SetActionEnabled(int32 pos, bool v) override { fData.SetActionEnabled(pos, v); }
+	void SetActionParams(int32 pos, const cstring& v) override { fData.SetActionParams(pos, v); }
+	cstring GetActionParamNames(int32 pos) const override { return fData.GetActionParamNames(pos); }
+	void SetActionParamNames(int32 pos, const cstring& v) override { fData.SetActionParamNames(pos, v); }
+	cstring GetActionParamsHeadLine(int32 pos) const override { return fData.GetActionParamsHeadLine(pos); }
+	void SetActionParamsHeadLine(int32 pos, const cstring& v) override { fData.SetActionParamsHeadLine(pos, v); }
+	void SetActionText(int32 pos, const cstring& v) override { fData.SetActionText(pos, v); }
+	void SetActionName(int32 pos, const cstring& v) override { fData.SetActionName(pos, v); }
+	void SetActionType(int32 pos, SInt32 v) override { fData.SetActionType(pos, v); }
+	cstring GetActionDoku(int32 pos) const override { return fData.GetActionDoku(pos); }
+	void SetActionDoku(int32 pos, const cstring& v) override { fData.SetActionDoku(pos, v); }
+	bool GetSuppressAutoCut(int32 side) const override { return fData.GetSuppressAutoCut(side); }
+	void SetSuppressAutoCut(int32 side, bool on) override { fData.SetSuppressAutoCut(side, on); }
+	SInt32 GetSequNr() const override { return fData.GetSequNr(); }
+	void SetSequNr(SInt32 v) override { fData.SetSequNr(v); }
 	SInt32 GetLongUID() const override { return fData.GetLongUID(); }
 	void SetLongUID(SInt32 v) override
 	{
@@ -228,6 +264,10 @@ public:
 	void SetLockedBefore(SInt32 v) override { fData.SetLockedBefore(v); }
 	SInt32 IsHeadline() const override { return fData.IsHeadline(); }
 	void SetIsHeadline(SInt32 v) override { fData.SetIsHeadline(v); }
+	SInt32 GetFitContent() const override { return fData.GetFitContent(); }
+	void SetFitContent(SInt32 v) override { fData.SetFitContent(v); }
+	SInt32 GetTextRotation() const override { return fData.GetTextRotation(); }
+	void SetTextRotation(SInt32 v) override { fData.SetTextRotation(v); }
 	SInt32 GetFitFrame() const override { return fData.GetFitFrame(); }
 	void SetFitFrame(SInt32 v) override { fData.SetFitFrame(v); }
 	cstring WriteToString() const override { return fData.WriteToString(get_uidref()); }

@@ -13,6 +13,7 @@
 #include "db/datapool.h"
 #include "driver/startup.h"
 #include "items/itemhooks.h"
+#include "script/frame/policyhooks.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/table/tablescript.h"
 #include "script/runtime/xmlqueryrows.h"
@@ -146,6 +147,31 @@ TEST(StartUp, InstallsTheImportServices)
 		EXPECT_NE(script::get_import_services().import, nullptr);
 	}
 	script::set_import_services(kept);
+}
+
+// The frame-policy services of the nail, magnet and preference rows: every
+// member installed (the size check fails for a member without a row).
+using policy_set = bool (*)(const framepolicy::hooks& h);
+const policy_set kPolicyRows[] = {
+	[](const framepolicy::hooks& h) { return h.get_nail != nullptr; },
+	[](const framepolicy::hooks& h) { return h.set_nail != nullptr; },
+	[](const framepolicy::hooks& h) { return h.set_magnet != nullptr; },
+	[](const framepolicy::hooks& h) { return h.get_closure != nullptr; },
+	[](const framepolicy::hooks& h) { return h.store_distances != nullptr; },
+	[](const framepolicy::hooks& h) { return h.apply != nullptr; },
+	[](const framepolicy::hooks& h) { return h.clear_errors != nullptr; },
+	[](const framepolicy::hooks& h) { return h.apply_rules != nullptr; },
+	[](const framepolicy::hooks& h) { return h.rmv_magnets != nullptr; },
+	[](const framepolicy::hooks& h) { return h.activate_magnets != nullptr; },
+	[](const framepolicy::hooks& h) { return h.get_original_boxes != nullptr; },
+};
+static_assert(sizeof(framepolicy::hooks) == std::size(kPolicyRows) * sizeof(void*), "a policy hook without a row");
+
+TEST(StartUp, InstallsTheFramePolicyServices)
+{
+	const testutil::services_scope services;
+	for (size_t i = 0; i < std::size(kPolicyRows); ++i)
+		EXPECT_TRUE(kPolicyRows[i](framepolicy::get_hooks())) << i;
 }
 
 TEST(StartUp, SecondCallInstallsTheSame)

@@ -14,6 +14,7 @@
 #include "sdk/pmmatrix.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
+#include "script/frame/policyhooks.h"
 #include "script/frame/frametemplate.h"
 #include "script/interpreter/cscript.h"
 #include "base/corestate.h"
@@ -522,10 +523,18 @@ int64_t SI_getbbox_before_adapt(cinterpreter& ip, callargs& a)
 {
 	if (a.count() == 0)
 		return kParameterMissingErr;
-	if (!query_frame(ip, a, 0))
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!ref)
 		return kInvalidObjectErr;
-	// No frame has a frame policy yet: nothing was remembered.
-	return -1;
+	const auto boxes = framepolicy::get_hooks().get_original_boxes;
+	PMRect_ fbox, ibox;
+	PMPoint iscale;
+	if (!boxes)
+		return -1;
+	if (const ErrorCode r = boxes(fbox, ibox, iscale, ref))
+		return r;
+	put_floats(a, 1, {fbox.left, fbox.top, fbox.right, fbox.bottom, ibox.left, ibox.top, ibox.right, ibox.bottom});
+	return 0;
 }
 
 }  // namespace framerows

@@ -4,10 +4,16 @@
 #include "script/frame/framerules.h"
 
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "base/corestate.h"
 #include "document/cpage.h"
+#include "items/frametags.h"
+#include "script/frame/policyhooks.h"
+#include "script/runtime/intlists.h"
 #include "script/frame/framerows.h"
 #include "script/frame/framescript.h"
 #include "script/interpreter/alloctypes.h"
@@ -30,6 +36,17 @@ int32 tag_int(const UIDRef& frameRef, const char* key, int32 def)
 	return v.empty() ? def : static_cast<int32>(std::strtol(v.c_str(), nullptr, 10));
 }
 }  // namespace
+
+int32 magnet_side(int64_t side)
+{
+	switch (side) {
+	case 0: return 6;
+	case 1: return 7;
+	case 2: return 4;
+	case 3: return 5;
+	default: return -1;
+	}
+}
 
 ErrorCode set_volatile(const UIDRef& frameRef, short state)
 {
@@ -125,68 +142,237 @@ using namespace framerows;
 using frame::scriptable::query_frame;
 
 constexpr int64_t kRuleTagAttributesErr = 802;
+constexpr int64_t kRangErr = 302;
 
-// Nails and magnets: without frame-policy data the engine refuses (-1);
-// missing arguments and frames answer 0 as the rows always did.
+const framepolicy::hooks& policy() { return framepolicy::get_hooks(); }
+
+// Magnet handles: small numbers naming one chain slot of one frame's
+// policy (child i, the main parent of a side, or alternate n of a side).
+// A handle is resolved again at every use; one whose frame or chain is
+// gone answers like the 0 handle.
+struct chain_slot {
+	UIDRef frame;
+	int32 slot;  // 0..127 children, 128 + side * 33 + (alt + 1) parents
+	bool operator<(const chain_slot& o) const
+	{
+		return std::tie(frame.fDB, frame.fUID.uid, slot) < std::tie(o.frame.fDB, o.frame.fUID.uid, o.slot);
+	}
+};
+std::vector<chain_slot> stSlots;
+std::map<chain_slot, int64_t> stHandles;
+
+int64_t handle_of(const UIDRef& frameRef, int32 slot)
+{
+	const chain_slot key{frameRef, slot};
+	const auto it = stHandles.find(key);
+	if (it != stHandles.end())
+		return it->second;
+	stSlots.push_back(key);
+	const int64_t h = static_cast<int64_t>(stSlots.size());
+	stHandles.emplace(key, h);
+	return h;
+}
+
+// The chain a handle names, null when none.
+const FramePolicyTagData::Chain* chain_of(int64_t handle, UIDRef* frameOut = nullptr)
+{
+	if (handle <= 0 || handle > static_cast<int64_t>(stSlots.size()))
+		return nullptr;
+	const chain_slot& key = stSlots[static_cast<size_t>(handle - 1)];
+	if (!frame::page_item(key.frame))
+		return nullptr;
+	IFramePolicyTag* tag = framepolicy_tag(key.frame);
+	if (!tag)
+		return nullptr;
+	const FramePolicyTagData::Chain* c = nullptr;
+	if (key.slot < FramePolicyTagData::kChildren) {
+		c = tag->GetChild(key.slot);
+	} else {
+		const int32 rest = key.slot - FramePolicyTagData::kChildren;
+		c = tag->GetParent(rest / 33, rest % 33 - 1);
+	}
+	if (!c || c->dest_uid.uid == 0)
+		return nullptr;
+	if (frameOut)
+		*frameOut = key.frame;
+	return c;
+}
+
+// Nails and magnets: missing arguments and frames answer 0.
 int64_t SI_get_nail(cinterpreter& ip, callargs& a)
 {
-	if (!query_frame(ip, a, 0))
+	const UIDRef ref = query_frame(ip, a, 0);
+	int32 type = 0;
+	bool preferMax = false;
+	if (!ref || !policy().get_nail || policy().get_nail(type, preferMax, ref, static_cast<int32>(a.integer(1))) != 0)
 		return 0;
-	a.put_int(2, 0);
-	return 0;
+	a.put_int(2, preferMax ? 1 : 0);
+	return type;
 }
 
 int64_t SI_set_nail(cinterpreter& ip, callargs& a)
 {
-	if (!frame::page_item(query_frame(ip, a, 0)))
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!frame::page_item(ref))
 		return 0;
-	return -1;
+	const int64_t state = a.integer(2, 0);
+	int32 percent = state == 2 ? 1 : 0;
+	int32 preferMax = static_cast<int32>(a.integer(3, 0));
+	if (state == -1)
+		percent = preferMax = -1;
+	return policy().set_nail ? policy().set_nail(ref, static_cast<int32>(a.integer(1)), static_cast<int32>(state),
+								   percent, preferMax)
+							 : -1;
 }
 
 int64_t SI_set_magnet(cinterpreter& ip, callargs& a)
 {
-	if (!frame::page_item(query_frame(ip, a, 0)))
+	const UIDRef from = query_frame(ip, a, 0);
+	if (!frame::page_item(from))
 		return 0;
-	return -1;
+	const UIDRef* to = a.object<UIDRef>(2, kUIDRef);
+	const int64_t type = a.integer(4, 0);
+	return policy().set_magnet
+		? policy().set_magnet(from, static_cast<int32>(a.integer(1)), to ? *to : UIDRef(),
+			  static_cast<int32>(a.integer(3, -1)), static_cast<int32>(type), type == 4, a.integer(5, 0) > 0,
+			  a.integer(6, 0) > 0)
+		: -1;
 }
 
-int64_t SI_list_magnets(cinterpreter& ip, callargs& a)
+int64_t list_magnets(cinterpreter& ip, callargs& a, bool incoming)
 {
-	if (!a.object(0, kCLList))
+	auto* list = static_cast<LongintListCl*>(a.object(0, kCLList));
+	if (!list)
 		return kInvalidObjectErr;
-	if (!frame::page_item(query_frame(ip, a, 1)))
+	const UIDRef ref = query_frame(ip, a, 1);
+	if (!frame::page_item(ref))
 		return kFrameNotFound;
-	const int64_t side = a.integer(2);
-	if (side < 0 || side > 3)
-		return 302;
-	return kRuleTagAttributesErr;
+	const int32 side = frame::magnet_side(a.integer(2));
+	if (side < 0)
+		return kRangErr;
+	IFramePolicyTag* tag = framepolicy_tag(ref);
+	if (!tag)
+		return kRuleTagAttributesErr;
+	list->clear(false);
+	if (incoming) {
+		const FramePolicyTagData::Chain* main = tag->GetParent(side, -1);
+		if (!main)
+			return kRuleTagAttributesErr;
+		const int32 base = FramePolicyTagData::kChildren + side * 33;
+		if (main->dest_uid.uid != 0)
+			list->insert(handle_of(ref, base));
+		for (int32 n = 0;; ++n) {
+			const FramePolicyTagData::Chain* c = tag->GetParent(side, n);
+			if (!c || c == main || c->dest_uid.uid == 0)
+				break;
+			list->insert(handle_of(ref, base + n + 1));
+		}
+	} else {
+		for (int32 i = 0;; ++i) {
+			const FramePolicyTagData::Chain* c = tag->GetChild(i);
+			if (!c || c->dest_uid.uid == 0)
+				break;
+			if (c->src_side == side)
+				list->insert(handle_of(ref, i));
+		}
+	}
+	return 0;
 }
 
-// No handle names a chain: every handle answers like the 0 handle.
-int64_t SI_magnet_value(cinterpreter&, callargs&) { return 0; }
+int64_t SI_incoming_magnets(cinterpreter& ip, callargs& a) { return list_magnets(ip, a, true); }
+int64_t SI_outgoing_magnets(cinterpreter& ip, callargs& a) { return list_magnets(ip, a, false); }
+
+int64_t SI_get_magnet_type(cinterpreter&, callargs& a)
+{
+	const FramePolicyTagData::Chain* c = chain_of(a.integer(1));
+	return c ? static_cast<int64_t>(c->fType) : 0;
+}
+
+int64_t SI_get_magnet_is_white(cinterpreter&, callargs& a)
+{
+	const FramePolicyTagData::Chain* c = chain_of(a.integer(1));
+	return c && c->IsWhite() ? 1 : 0;
+}
+
+int64_t SI_get_magnet_is_rotation_only(cinterpreter&, callargs& a)
+{
+	const FramePolicyTagData::Chain* c = chain_of(a.integer(1));
+	return c && c->IsForRotations() ? 1 : 0;
+}
 
 int64_t SI_get_magnet_reference(cinterpreter& ip, callargs& a)
 {
-	if (!a.object(0, kUIDRef))
+	auto* out = static_cast<UIDRef*>(a.object(0, kUIDRef));
+	if (!out)
 		return kItemEmptyErr;
-	if (!frame::page_item(query_frame(ip, a, 1)))
+	const UIDRef ref = query_frame(ip, a, 1);
+	if (!frame::page_item(ref))
 		return kFrameNotFound;
-	return kRuleTagAttributesErr;
+	UIDRef owner;
+	const FramePolicyTagData::Chain* c = chain_of(a.integer(2), &owner);
+	if (!c)
+		return kRuleTagAttributesErr;
+	const UIDRef dest(ref.fDB, c->dest_uid);
+	if (!ref.fDB || !frame::page_item(dest) || !framepolicy_tag(dest))
+		return kFrameNotFound;
+	*out = dest;
+	return 0;
+}
+
+// The closure of a frame with its parents; null without one.
+UIDList* closure_of(const UIDRef& ref)
+{
+	UIDList one(ref);
+	return policy().get_closure ? policy().get_closure(&one, true) : nullptr;
 }
 
 int64_t SI_store_magnet_distances(cinterpreter& ip, callargs& a)
 {
-	return frame::page_item(query_frame(ip, a, 0)) ? -1 : kItemEmptyErr;
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!frame::page_item(ref))
+		return kItemEmptyErr;
+	UIDList* closure = closure_of(ref);
+	if (!closure || !policy().store_distances) {
+		delete closure;
+		return -1;
+	}
+	const ErrorCode r = policy().store_distances(closure);
+	delete closure;
+	return r;
 }
 
-// The closure of a frame without magnets is the frame itself; applying it
-// runs nothing.
-int64_t SI_apply_magnets(cinterpreter& ip, callargs& a) { return frame::page_item(query_frame(ip, a, 0)) ? 0 : -1; }
+int64_t SI_apply_magnets(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!frame::page_item(ref))
+		return -1;
+	UIDList* closure = closure_of(ref);
+	if (!closure || closure->IsEmpty() || !policy().apply) {
+		delete closure;
+		return 0;
+	}
+	const ErrorCode r = policy().apply(closure, a.integer(1, 0) != 0, a.integer(2, 1) != 0, 2);
+	if (policy().clear_errors)
+		policy().clear_errors(*closure);
+	delete closure;
+	return r;
+}
 
-// No rule actions without the engine (also -1 for a missing frame).
-int64_t SI_apply_magnet_rules(cinterpreter&, callargs&) { return -1; }
+int64_t SI_apply_magnet_rules(cinterpreter& ip, callargs& a)
+{
+	UIDRef ref = query_frame(ip, a, 0);
+	if (!frame::page_item(ref) || !policy().apply_rules)
+		return -1;
+	return policy().apply_rules(ref, static_cast<int32>(a.integer(1)), static_cast<int32>(a.integer(2)));
+}
 
-int64_t SI_rmv_magnets(cinterpreter& ip, callargs& a) { return frame::page_item(query_frame(ip, a, 0)) ? 0 : -1; }
+int64_t SI_rmv_magnets(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!frame::page_item(ref))
+		return -1;
+	return policy().rmv_magnets ? policy().rmv_magnets(UIDList(ref), a.integer(1, 0) != 0, a.integer(2, 0) != 0) : 0;
+}
 
 int64_t SI_apply_layout_rules(cinterpreter&, callargs& a)
 {
@@ -291,11 +477,11 @@ const INTRINSIC kFrameRuleIntrinsics[] = {
 	{"frame::get_nail", SI_get_nail, int_, 2, 0},
 	{"frame::set_nail", SI_set_nail, int_, 2, 0},
 	{"frame::set_magnet", SI_set_magnet, int_, 2, 0},
-	{"frame::incoming_magnets", SI_list_magnets, int_, 3, kParameterMissingErr},
-	{"frame::outgoing_magnets", SI_list_magnets, int_, 3, kParameterMissingErr},
-	{"frame::get_magnet_type", SI_magnet_value, int_},
-	{"frame::get_magnet_is_white", SI_magnet_value, int_},
-	{"frame::get_magnet_is_rotation_only", SI_magnet_value, int_},
+	{"frame::incoming_magnets", SI_incoming_magnets, int_, 3, kParameterMissingErr},
+	{"frame::outgoing_magnets", SI_outgoing_magnets, int_, 3, kParameterMissingErr},
+	{"frame::get_magnet_type", SI_get_magnet_type, int_, 2, 0},
+	{"frame::get_magnet_is_white", SI_get_magnet_is_white, int_, 2, 0},
+	{"frame::get_magnet_is_rotation_only", SI_get_magnet_is_rotation_only, int_, 2, 0},
 	{"frame::get_magnet_reference", SI_get_magnet_reference, int_, 3, kParameterMissingErr},
 	{"frame::store_magnet_distances", SI_store_magnet_distances, int_},
 	{"frame::apply_magnets", SI_apply_magnets, int_},

@@ -3,10 +3,11 @@
 // actions of the frame-policy engine, the volatile marker, and the
 // area-build chains (frames laid out in order inside an area frame).
 //
-// This program has no frame-policy engine and no frame carries policy
-// data: reading or setting nails and magnets answers -1 (the engine's answer
-// for a frame without policy), listing magnets 802, applying rules -1 and
-// applying magnets or layout rules runs nothing and answers 0.
+// Nails, magnets and rule actions go to the frame-policy services through
+// their start-up hooks (script/frame/policyhooks.h); magnets are listed as
+// handles that name one chain of one frame's policy and are resolved again
+// at every use (a handle whose frame or chain is gone answers like 0).
+// Applying layout rules runs nothing and answers 0.
 //
 // Area-build state lives in script tags of the frames (keys kAreaBuildChainID,
 // kAreaFrameMode, kAreaStrip...Alignment, kAreaXOffset, ...; hidden from the
@@ -22,6 +23,10 @@
 #include "sdk/uid.h"
 
 namespace frame {
+
+// The side code of a script magnet side (0 left 6, 1 top 7, 2 right 4, 3
+// bottom 5); -1 for any other value.
+int32 magnet_side(int64_t side);
 
 // The volatile marker (script tag "dovant_volatile" exactly "1").
 ErrorCode set_volatile(const UIDRef& frameRef, short state);

@@ -115,6 +115,33 @@ ErrorCode duplicate(const UIDList& frames, const UIDRef& pageRef, const cstring&
 		out.Append(copy->fUIDRef.fUID);
 	}
 
+	// Magnets between copied frames lead to the copies; each chain is
+	// redirected once.
+	for (int32 i = 0; i < out.Length(); ++i) {
+		IFramePolicyTag* tag = framepolicy_tag(out.GetRef(i));
+		if (!tag)
+			continue;
+		tag->AllChainsDo(
+			[](void* c, void*) {
+				static_cast<FramePolicyTagData::Chain*>(c)->SetDestFixed(0);
+				return 0;
+			},
+			nullptr);
+		for (idtype* id = mappings.first(); id; id = mappings.next()) {
+			tag->AllChainsDo(
+				[](void* c, void* data) {
+					auto* chain = static_cast<FramePolicyTagData::Chain*>(c);
+					const idtype* m = static_cast<const idtype*>(data);
+					if (chain->GetLongUID() == m->l1 && chain->GetDestFixed() == 0) {
+						chain->SetDestUID(UID(m->l2));
+						chain->SetDestFixed(1);
+					}
+					return 0;
+				},
+				id);
+		}
+	}
+
 	// Text chains between placeholder frames come back between their copies.
 	std::unique_ptr<UIDList> all(sub_frames(frames, false));
 	const std::unordered_map<int32, int32> copies = copies_of(mappings);

@@ -18,6 +18,7 @@
 #include "script/document/docscript.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/frameref.h"
+#include "script/frame/policyhooks.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/runtime/rows.h"
@@ -155,9 +156,33 @@ int64_t url_row(callargs& a, bool embed)
 int64_t SI_link_urls(cinterpreter&, callargs& a) { return url_row(a, false); }
 int64_t SI_embed_urls(cinterpreter&, callargs& a) { return url_row(a, true); }
 
-int64_t SI_rmv_magnets(cinterpreter&, callargs& a) { return a.object<UIDList>(0, kItemlist) ? 0 : -1; }
+int64_t SI_rmv_magnets(cinterpreter&, callargs& a)
+{
+	const UIDList* list = a.object<UIDList>(0, kItemlist);
+	if (!list)
+		return -1;
+	const auto rmv = framepolicy::get_hooks().rmv_magnets;
+	return rmv ? rmv(*list, a.integer(1, 0) != 0, a.integer(2, 0) != 0) : 0;
+}
 
-int64_t SI_store_magnet_distances(cinterpreter&, callargs& a) { return a.count() == 0 ? -1 : 0; }
+// The current distances of the closure (with parents) of the frames.
+int64_t SI_store_magnet_distances(cinterpreter&, callargs& a)
+{
+	if (a.count() == 0)
+		return -1;
+	auto* list = a.object<UIDList>(0, kItemlist);
+	if (!list || list->IsEmpty())
+		return 0;
+	const framepolicy::hooks& h = framepolicy::get_hooks();
+	UIDList* closure = h.get_closure ? h.get_closure(list, true) : nullptr;
+	if (!closure || !h.store_distances) {
+		delete closure;
+		return -1;
+	}
+	const ErrorCode r = h.store_distances(closure);
+	delete closure;
+	return r;
+}
 
 int64_t SI_apply_layout_rules(cinterpreter&, callargs& a)
 {

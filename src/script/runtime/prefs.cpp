@@ -6,6 +6,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "script/frame/policyhooks.h"
 #include "script/interpreter/rowbind.h"
 #include "script/runtime/valueargs.h"
 #include "sdk/calert.h"
@@ -83,6 +84,9 @@ float get_fitframe_precision() { return stFitframePrec; }
 
 uint32_t activate_magnets(uint32_t kinds, int what)
 {
+	// The frame-policy services hold the mask of the run when installed.
+	if (const auto hook = framepolicy::get_hooks().activate_magnets)
+		return hook(kinds, what);
 	const uint32_t before = stActiveMagnets;
 	switch (what) {
 	case 0: stActiveMagnets &= ~kinds; break;
@@ -93,7 +97,7 @@ uint32_t activate_magnets(uint32_t kinds, int what)
 	return before;
 }
 
-uint32_t active_magnets() { return stActiveMagnets; }
+uint32_t active_magnets() { return activate_magnets(0, 2); }
 int64_t log_text_inserts() { return stLogTextInserts; }
 int64_t unicode_escapes() { return stEnableUnicodeEscapes; }
 int get_updatetype() { return stUpdateType; }
