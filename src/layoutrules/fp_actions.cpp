@@ -10,6 +10,7 @@
 #include "base/textcipher.h"
 #include "db/database.h"
 #include "db/datapool.h"
+#include "db/query.h"
 #include "layoutrules/framepolicyutils.h"
 #include "layoutrules/fp_internal.h"
 #include "messages/messagelist.h"
