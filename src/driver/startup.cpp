@@ -15,6 +15,7 @@
 #include "driver/ps2pdf.h"
 #include "facades/framecontentfacade.h"
 #include "html/html2tagged.h"
+#include "html/htmlexport.h"
 #include "html/scripthtml.h"
 #include "items/itemhooks.h"
 #include "items/placeholdertag.h"
@@ -229,6 +230,8 @@ void install_services()
 	// flags through datapool::current().
 	datapool::set_current_source(&logged_in_pool);
 	vezi_reader::install();
+	// The HTML writer of --desttype html, from the HTML layer.
+	cdocument::set_html_writer(&html::export_to_file);
 	install_text();
 	install_items();
 	// The frame-content facade fits images with the frame functions.

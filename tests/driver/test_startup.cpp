@@ -11,7 +11,9 @@
 #include "../common/services.h"
 #include "base/corestate.h"
 #include "db/datapool.h"
+#include "document/cdocument.h"
 #include "driver/startup.h"
+#include "html/htmlexport.h"
 #include "items/itemhooks.h"
 #include "script/interpreter/scripthooks.h"
 #include "text/texthooks.h"
@@ -124,6 +126,8 @@ TEST(StartUp, InstallsEveryHook)
 		EXPECT_TRUE(r.set(corestate::get_hooks())) << r.name;
 	for (const script_row& r : kScriptRows)
 		EXPECT_EQ(r.set(script::get_hooks()), r.installed) << r.name;
+	// The HTML export of the document, from the HTML layer.
+	EXPECT_EQ(cdocument::html_writer(), &html::export_to_file);
 	// The one source of the run's pool.
 	const datapool::current_source source = datapool::set_current_source(nullptr);
 	EXPECT_NE(source, nullptr);
