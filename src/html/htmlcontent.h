@@ -18,8 +18,8 @@ class htmlout;
 // The story's paragraphs and spans; moreIndents extra tabs. 0 (also without
 // text), -1 without database or document.
 ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents);
-// The table element of an inline table; frame may be null.
-ErrorCode export_table(htmlout& out, ctablemodel& table, chierarchy* frame, long indention);
+// The table element of an inline table of story; frame may be null.
+ErrorCode export_table(htmlout& out, ctablemodel& table, ctextmodel& story, chierarchy* frame, long indention);
 // The img element of an image; -1 without parent frame.
 ErrorCode export_image(htmlout& out, cimg& image, long moreIndents);
 // The src text of a referenced image: the path, or its copy in the image

@@ -17,7 +17,9 @@
 #include "styles/cproperty.h"
 #include "styles/stockcolors.h"
 #include "tables/ctablemodel.h"
+#include "tables/cellstroke.h"
 #include "tables/rowheights.h"
+#include "tables/tablerecord.h"
 #include "text/ctextmodel.h"
 
 namespace html {
@@ -34,7 +36,7 @@ double real_prop(ctablemodel& t, int32 r, int32 c, PMIID iid, double dflt)
 
 }  // namespace
 
-ErrorCode export_table(htmlout& out, ctablemodel& t, chierarchy* frame, long indention)
+ErrorCode export_table(htmlout& out, ctablemodel& t, ctextmodel& story, chierarchy* frame, long indention)
 {
 	struct partial_rows {
 		ctablemodel& t;
@@ -65,6 +67,10 @@ ErrorCode export_table(htmlout& out, ctablemodel& t, chierarchy* frame, long ind
 	} else {
 		out << N << "<table cellspacing='0'>\n";
 	}
+	// The strokes as the table's stroke model resolves them (neighbouring
+	// cells, cell and table styles), without a kit document.
+	ctable_data strokes;
+	const bool haveStrokes = strokes.init(nullptr, &story, &t, nullptr, 0, 0) == 0 && strokes.sdata;
 	const int32 rows = t.GetTotalRows().count, cols = t.GetTotalCols().count;
 	for (int32 c = 0; c < cols; ++c)
 		out << N << cstring(nullptr, "\t<col width='%.4lf'>\n", ToDouble(t.GetColWidth(c)) * 1.3333);
@@ -111,9 +117,13 @@ ErrorCode export_table(htmlout& out, ctablemodel& t, chierarchy* frame, long ind
 				// span.
 				const int32 rr = i >= 2 ? r + std::max<int32>(1, span.height) - 1 : r;
 				const int32 cc = i >= 2 ? c + std::max<int32>(1, span.width) - 1 : c;
-				auto* col = dynamic_cast<ccolor*>(t.GetProperty(rr, cc, kCellSides[i].color, true, true, nullptr));
-				const double w = real_prop(t, rr, cc, kCellSides[i].width, 0);
-				double tint = real_prop(t, rr, cc, kCellSides[i].tint, -1);
+				stroke_data result;
+				if (haveStrokes)
+					strokes.sdata[strokes.idx(rr, cc) + i].draw_line(nullptr, &t, true, stroke_data::kAlways, frame,
+						edges, &result, nullptr);
+				ccolor* col = haveStrokes ? result.col : nullptr;
+				const double w = haveStrokes ? result.width : 0.0;
+				double tint = result.tint;
 				if (tint < 0)
 					tint = 1;
 				else if (tint > 1)
@@ -151,6 +161,7 @@ ErrorCode export_table(htmlout& out, ctablemodel& t, chierarchy* frame, long ind
 		out << N << "\t</tr>\n";
 	}
 	out << N << "</table>\n";
+	strokes.clear(nullptr);
 	return 0;
 }
 

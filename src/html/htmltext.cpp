@@ -9,7 +9,6 @@
 
 #include "document/cdocument.h"
 #include "document/idatabase.h"
-#include "document/interfaceptr.h"
 #include "tables/ctablemodel.h"
 #include "html/htmlbox.h"
 #include "html/htmlcontent.h"
@@ -89,6 +88,16 @@ void export_chunk(htmlout& out, const cstring& txt, const cstring& x)
 		out << lines;
 }
 
+// The story's own table with that UID; null.
+ctablemodel* table_of(ctextmodel& story, int32 uid)
+{
+	clist_iterator<ctablemodel> it(&story.fTableModels.fTables);
+	for (ctablemodel* t = it.first(); t; t = it.next())
+		if (t->fUIDRef.fUID.uid == uid)
+			return t;
+	return nullptr;
+}
+
 cproperty* style_prop(cstyle* st, PMIID iid, PMIID listID) { return st ? st->FindProperty(iid, listID) : nullptr; }
 
 }  // namespace
@@ -126,7 +135,7 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 				if (next)
 					last = next->get_name(false);
 			}
-			s->fProperty->set_str_value(last);
+			s->change_content(last);
 			s->set_para_temp(1);
 			temps.push_back(s);
 		}
@@ -319,9 +328,8 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 						letters += static_cast<long>(before.size());
 				}
 				scan = static_cast<size_t>(m->position() + m->length());
-				const UID tuid(std::atoi(m->str().c_str() + 3));
-				InterfacePtr<ctablemodel> table(UIDRef(db, tuid), UseDefaultIID());
-				if (table && export_table(out, *table.get(), story.fParent, 5) == 0)
+				ctablemodel* table = table_of(story, ctablemodel::get_uid_from_anchor(cstring(m->str())).uid);
+				if (table && export_table(out, *table, story, story.fParent, 5) == 0)
 					++letters;
 			}
 			const cstring rest(piece.substr(scan));
@@ -341,7 +349,7 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 	if (paraOpen)
 		out << "\n" << T4 << x << "</p>\n";
 	for (ctext::style* s : temps) {
-		s->fProperty->set_str_value(cstring());
+		s->restore_content();
 		s->set_para_temp(0);
 	}
 	return 0;

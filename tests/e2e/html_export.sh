@@ -155,6 +155,84 @@ check "strokes: triple" test "$(read_html "$S" class border_305)" = "centered-bo
 check "strokes: dash3x2" test "$(read_html "$S" class border_306)" = "centered-border dash3x3"
 check "strokes: colour None" sh -c "! grep -q \"border_307\" '$S'"
 
+# An inline text frame: its page in the srcDoc attribute, escaped as a whole.
+I="$W/inline/doc.html"
+export_doc inline "$F/inline.vezi"
+check "inline: height" in_file "$I" "height = '99.9975pt;'"
+check "inline: zero padding on the frame" sh -c "sed -n \"/<iframe style='/,/class='fosks-iframe'/p\" '$I' | grep -qF 'padding : 0.0000pt 0.0000pt 0.0000pt 0.0000pt;'"
+check "inline: insets inside" sh -c "/usr/bin/python3 '$R' '$I' srcdoc fosks-iframe | grep -qF 'padding : 2.0000pt 2.0000pt 2.0000pt 2.0000pt;'"
+check "inline: quotes and ampersand kept" sh -c "/usr/bin/python3 '$R' '$I' srcdoc fosks-iframe | grep -qF 'say \"hi\" &amp; bye'"
+
+# 6. Styles and 7. story text.
+T="$W/text/doc.html"
+export_doc text "$F/text.vezi"
+check "styles: exit 0" test "$rc" = 0
+check "styles: root paragraph style" in_file "$T" "$(printf '\t\tp, li,\n\t\tp.dovant_NormalParagraphStyle, li.dovant_NormalParagraphStyle')"
+check "styles: blank escaped" in_file "$T" "p.dovant_Heading0x00201, li.dovant_Heading0x00201"
+check "styles: colon and dot" in_file "$T" "p.dovant_Group_Body0x002EText, li.dovant_Group_Body0x002EText"
+check "styles: equal class names once" test "$(sed -n '/^\t\tp, li,$/,/{/p' "$T" | grep -c 'p.dovant_A_B, li.dovant_A_B')" = 1
+check "styles: size" in_file "$T" "font-size : 12.0000pt;"
+check "styles: automatic leading" in_file "$T" "line-height : 1.2;"
+check "styles: face alone takes the family" sh -c "sed -n '/^\t\tp.dovant_Heading0x00201/,/}/p' '$T' | grep -q \"font-family : 'Arial';\" &&
+	sed -n '/^\t\tp.dovant_Heading0x00201/,/}/p' '$T' | grep -q 'font-weight : 700;'"
+check "styles: cell style aligned top" sh -c "sed -n '/td.dovant_Cell/,/}/p' '$T' | grep -q 'vertical-align : top;'"
+check "styles: parents first" in_order "$T" "		p.dovant_A, li.dovant_A," "		p.dovant_A_B, li.dovant_A_B"
+check "styles: a cycle ends" in_file "$T" "p.dovant_Loop1, li.dovant_Loop1"
+HOME="$W/home" timeout 120 chromium --headless --no-sandbox --disable-gpu --dump-dom "file://$T" >"$W/text.dom" 2>/dev/null
+check "text: shown as written" grep -qF 'Tom &amp; Jerry &lt;b&gt; &amp;lt;' "$W/text.dom"
+check "text: link" in_file "$T" '<a href="https://x.org/a">https:x.org/a</a> b'
+check "text: line break" in_order "$T" "one" "<br/>" "two"
+check "text: class attribute" in_file "$T" "<p class='internal-hyphened  dovant_Body'>"
+check "text: font span" in_file "$T" "<span style='font-family:&apos;Arial&apos;; font-weight:700; font-stretch:normal; font-style:normal;'>bold</span>"
+
+# 8. Tables.
+X="$W/table/doc.html"
+export_doc table "$F/table.vezi" -a c
+check "table: exit 0" test "$rc" = 0
+check "table: 100 pt column" in_file "$X" "<col width='133.3300'>"
+check "table: two columns" test "$(grep -c '<col width' "$X")" = 2
+check "table: span" in_file "$X" "colspan='2'"
+check "table: three cells" test "$(read_html "$X" count td)" = 3
+check "table: rotated cell" in_order "$X" "height = '30.0000pt'" "align = 'right'" "valign = 'top'"
+check "table: edge colour" in_file "$X" "<table bordercolor='rgba(255, 0, 0, 1.0000)' cellspacing='0'>"
+check "table: edge style on every cell" test "$(grep -c "style='border:0.2pt solid rgba(255, 0, 0, 1.0000);'" "$X")" = 3
+
+# 9. Images: referenced, copied by the naming policies, embedded.
+M="$W/img"
+mkdir -p "$M/pics"
+convert -size 72x72 xc:red "$M/pics/logo.png"
+convert -size 10x10 xc:blue "$M/pics/PHOTO.JPG"
+convert -size 10x10 xc:green "$M/pics/turned.png"
+sed "s|IMGDIR|$M|g; s|EMBEDDED|$(base64 -w0 "$M/pics/turned.png")|" "$F/images.vezi" >"$W/images.vezi"
+image_run() { # name, options file lines...
+	local name=$1
+	shift
+	printf '%s\n' "$@" 'jquery=file:///usr/share/javascript/jquery/jquery.min.js' >"$W/$name.opts"
+	mkdir -p "$W/$name"
+	vomra -i "$W/images.vezi" -o "$W/$name/doc.pdf" --desttype html --htmloptions "$W/$name.opts"
+}
+image_run img_default
+check "images: referenced where they are" in_file "$W/img_default/doc.html" "<img src='$M/pics/logo.png' width='96.0000pt'"
+check "images: rotated without clip" sh -c "sed -n '/turned.png/,/\/>/p' '$W/img_default/doc.html' | grep -vq clip"
+check "images: unrotated with clip" sh -c "sed -n '/logo.png/,/\/>/p' '$W/img_default/doc.html' | grep -q clip"
+image_run img_full "image-path=." "image-names=full"
+check "images: full copy" cmp "$M/pics/logo.png" "$W/img_full/doc_images$M/pics/logo.png"
+check "images: full source" in_file "$W/img_full/doc.html" "src='./doc_images$M/pics/logo.png'"
+check "images: the document's own image embedded" in_file "$W/img_full/doc.html" "src='data:image/png;base64,"
+check "images: nothing outside the image folder" test -z "$(find "$W/img_full" -path '*..*')"
+image_run img_flat "image-path=." "image-names=flat"
+check "images: flat copy" test -f "$W/img_flat/doc_images/logo.png"
+image_run img_hash "image-path=." "image-names=hash"
+hash=$(printf '%s' "$M/pics/logo" | md5sum | cut -c1-32 | tr a-f A-F)
+check "images: hashed name" test -f "$W/img_hash/doc_images/$hash.png"
+printf 'old' >"$W/img_flat/doc_images/logo.png"
+image_run img_flat "image-path=." "image-names=flat" "image-override=no"
+check "images: override no keeps" test "$(cat "$W/img_flat/doc_images/logo.png")" = old
+image_run img_flat "image-path=." "image-names=flat" "image-override=yes"
+check "images: override yes replaces" cmp "$M/pics/logo.png" "$W/img_flat/doc_images/logo.png"
+image_run img_embed "image-names=embed"
+check "images: embedded JPEG" in_file "$W/img_embed/doc.html" "src='data:image/jpg;base64,$(base64 -w0 "$M/pics/PHOTO.JPG")'"
+
 # A failed export keeps the old file: the folder cannot take the new file.
 mkdir -p "$W/keep"
 printf 'old' >"$W/keep/doc.html"
