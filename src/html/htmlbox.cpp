@@ -14,8 +14,10 @@
 #include "items/ccorner.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
+#include "items/itemlimits.h"
 #include "items/placeholdertag.h"
 #include "script/frame/frameref.h"
+#include "sdk/calert.h"
 #include "script/frame/framescript.h"
 #include "script/item/itemscript.h"
 #include "sdk/iids.h"
@@ -393,6 +395,14 @@ bool is_shown(chierarchy& item)
 		int32 index = -1;
 		if (clayer* layer = doc->find_layer(item.fLayerUID, &index); layer && !layer->IsVisible())
 			return false;
+	}
+	// Numbers that are not finite or out of range would reach the page as
+	// "nan" and break its layout: the item is left out as an export
+	// problem, as in the PDF.
+	if (cstring why; check_item_values(&item, why) != 0) {
+		cdocument::add_export_error(item.fUIDRef, cdocument::kUndef, CAlert::kErrorAlert,
+			cstring(nullptr, "%s not drawn: %s", item_label(&item).c_str(), why.c_str()));
+		return false;
 	}
 	return true;
 }

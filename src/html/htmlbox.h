@@ -18,7 +18,9 @@ namespace html {
 
 class htmlout;
 
-// Visible everywhere: not switched off and not on a hidden layer.
+// Visible everywhere (not switched off, not on a hidden layer) and with
+// numbers that can be written; an item whose numbers cannot is recorded as
+// an export problem.
 bool is_shown(chierarchy& item);
 // The whole item: nothing for a hidden item (0); the content's result is not
 // used.

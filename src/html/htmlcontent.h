@@ -22,6 +22,14 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents);
 ErrorCode export_table(htmlout& out, ctablemodel& table, ctextmodel& story, chierarchy* frame, long indention);
 // The img element of an image; -1 without parent frame.
 ErrorCode export_image(htmlout& out, cimg& image, long moreIndents);
+// Renders a PDF file into an image file (format "png", resolution in dpi,
+// with alpha): 0 when done. Installed at start-up by the layer that starts
+// the converters; without it Illustrator images stay PDFs.
+typedef long (*pdf_renderer)(const cstring& infile, const cstring& outfile, const cstring& format,
+	double resolution, bool addAlpha);
+void set_pdf_renderer(pdf_renderer renderer);
+pdf_renderer get_pdf_renderer();
+
 // The src text of a referenced image: the path, or its copy in the image
 // folder of the run's HTML options (relative to the HTML file below it).
 cstring export_html_image(htmlout& out, const cstring& path);

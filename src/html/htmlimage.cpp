@@ -31,7 +31,43 @@ std::string read_bytes(const cstring& path)
 
 bool starts_with(const cstring& s, const cstring& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
+pdf_renderer stRenderer = nullptr;
+
+// An Illustrator file (a PDF) is used through its PDF copy below the
+// embedded-images folder, rendered at 600 dpi into a PNG beside that copy.
+// P, the media type and the extension follow what could be made.
+void illustrator_source(const cstring& embedded, cstring& P, cstring& media, cstring& ext)
+{
+	const std::filesystem::path src = std::filesystem::path(std::string(P)).lexically_normal();
+	const std::string stem = src.stem().string();
+	// The source folder mirrored in its normalised form: nothing lands
+	// outside the embedded-images folder.
+	std::filesystem::path mirror{ std::string(embedded) };
+	for (const auto& part : src.parent_path().relative_path())
+		if (part != ".." && part != ".")
+			mirror /= part;
+	const cstring Q((mirror / (stem + ".pdf")).string());
+	if (cfile(Q).exists()) {
+		P = Q;
+	} else if (cfile::make_path(cstring(mirror.string())) == 0 && safe_write_file(Q, read_bytes(P)) == 0) {
+		P = Q;
+	}
+	media = "application";
+	ext = "pdf";
+	const std::filesystem::path pdf{ std::string(P) };
+	const cstring png((pdf.parent_path() / (pdf.stem().string() + ".png")).string());
+	if (stRenderer && stRenderer(P, png, "png", 600.0, true) == 0) {
+		P = png;
+		media = "image";
+		ext = "png";
+	}
+}
+
 }  // namespace
+
+void set_pdf_renderer(pdf_renderer renderer) { stRenderer = renderer; }
+
+pdf_renderer get_pdf_renderer() { return stRenderer; }
 
 cstring export_html_image(htmlout& out, const cstring& path)
 {
@@ -102,20 +138,23 @@ ErrorCode export_image(htmlout& out, cimg& image, long moreIndents)
 	const cstring S = I + "\t\t";
 	const cstring embedded = cfile(cstring("$CACHE/embedded")).fullpath();
 	cfile pf(image.fPath);
-	const cstring P = pf.fullpath();
+	cstring P = pf.fullpath();
 	const cstring E = cstring(std::filesystem::path(std::string(P)).extension().string()).tolower();
-	const cstring ext = E.empty() ? cstring() : cstring(E.substr(1));
+	cstring ext = E.empty() ? cstring() : cstring(E.substr(1));
+	cstring media = "image";
+	if (ext == "ai" && pf.exists())
+		illustrator_source(embedded, P, media, ext);
 	const double W = ToDouble(image.fSize.x) * 14.0 / 10.5, H = ToDouble(image.fSize.y) * 14.0 / 10.5;
 	out << I;
 	if (starts_with(P, embedded + "/") || (gArgs && gArgs->fHTMLOptions.fNamesPolicy == "embed")) {
 		const std::string bytes = read_bytes(P);
-		out << cstring(nullptr, "<img width='%.4lfpt' height='%.4lfpt'", W, H) << " src='data:image/" << ext
+		out << cstring(nullptr, "<img width='%.4lfpt' height='%.4lfpt'", W, H) << " src='data:" << media << "/" << ext
 			<< ";base64,"
 			<< Base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
 				   static_cast<unsigned int>(bytes.size()))
 			<< "'\n";
 	} else {
-		out << "<img src='" << escape_text(export_html_image(out, image.fPath)) << "'"
+		out << "<img src='" << escape_text(export_html_image(out, P)) << "'"
 			<< cstring(nullptr, " width='%.4lfpt' height='%.4lfpt'\n", W, H);
 	}
 	const double x = ToDouble(image.fPos.x), y = ToDouble(image.fPos.y);

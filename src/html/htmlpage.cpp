@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "base/clogfile.h"
 #include "document/cdocument.h"
@@ -115,8 +117,13 @@ ErrorCode export_vomragroup(htmlout& out, cpage& page, const std::vector<chierar
 		if (id.l1 < 1)
 			id = i->fTag->GetBuildByID();
 		if (id.l1 >= 1) {
+			// The string id comes from the data: escaped, and without "--",
+			// it can neither end the comment nor open markup.
+			cstring sid = escape_text(id.s1);
+			while (sid.find("--") != std::string::npos)
+				sid.replace_all("--", "-&#45;");
 			out.printf("\n\t\t<!-- Product [%d, %d, %d, '%s'] -->", static_cast<int>(id.l1),
-				static_cast<int>(id.l2), static_cast<int>(id.l3), escape_text(id.s1).c_str());
+				static_cast<int>(id.l2), static_cast<int>(id.l3), sid.c_str());
 			break;
 		}
 	}
@@ -174,6 +181,9 @@ ErrorCode export_page(htmlout& out, cpage& page)
 		return 0;
 	}
 	sort_for_html(doc, sorted, true);
+	std::unordered_map<int32, size_t> position;
+	for (size_t n = 0; n < sorted.size(); ++n)
+		position.emplace(sorted[n]->fUIDRef.fUID.uid, n);
 
 	std::set<int32> exported;
 	std::vector<chierarchy*> remainings;
@@ -198,10 +208,15 @@ ErrorCode export_page(htmlout& out, cpage& page)
 			if (chierarchy* mi = item_of(members.GetRef(m)))
 				all.push_back(mi);
 		}
+		// The members that lie on this page, in the page's order.
+		std::vector<std::pair<size_t, chierarchy*>> found;
+		for (int32 m : memberSet)
+			if (auto at = position.find(m); at != position.end())
+				found.emplace_back(at->second, sorted[at->second]);
+		std::sort(found.begin(), found.end());
 		std::vector<chierarchy*> collected;
-		for (chierarchy* s : sorted)
-			if (memberSet.count(s->fUIDRef.fUID.uid))
-				collected.push_back(s);
+		for (auto& f : found)
+			collected.push_back(f.second);
 		if (collected.empty())
 			continue;
 		sort_for_html(doc, collected, false);

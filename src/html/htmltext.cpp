@@ -161,6 +161,7 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 	for (;;) {
 		cstring fontname, fontface, colname;
 		double coltint = -1.0;
+		const size_t blockStart = r;
 		for (; r < runs.size() && runs[r]->fPos == pos; ++r) {
 			ctext::style* s = runs[r];
 			const cstring name = s->fProperty ? s->get_name() : cstring();
@@ -174,10 +175,11 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 				}
 				out << T4 << x << "<p class='internal-hyphened  " << style_class_name(content) << "'";
 				bool styleOpen = false;
-				for (ctext::style* a : runs) {
-					if (a->fPos > pos)
-						break;
-					if (a->fPos < pos || !a->is_para_property())
+				// The runs are ordered by position: the attributes of this
+				// paragraph are the runs of this position, from the first.
+				for (size_t k = blockStart; k < runs.size() && runs[k]->fPos == pos; ++k) {
+					ctext::style* a = runs[k];
+					if (!a->is_para_property())
 						continue;
 					if (!styleOpen) {
 						out << " style='";

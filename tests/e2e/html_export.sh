@@ -123,7 +123,7 @@ CS
 G="$W/groups/doc.html"
 export_doc groups "$F/groups.vezi" -e "$W/group.c" -a e
 check "groups: exit 0" test "$rc" = 0
-check "groups: no adornment warning" hasnt "not drawn"
+check "groups: no adornment warning" hasnt "Adornments"
 check "groups: group element" in_file "$G" "<div id='group_53' class='product'>"
 check "groups: members in order" test "$(read_html "$G" children group_53 | tr '\n' ' ')" = "53 54 "
 check "groups: second frame beside the first" in_file "$G" "place_frame ('54', 'group_53', 150.0, 0.0)"
@@ -132,6 +132,8 @@ check "groups: frames without group" in_file "$G" "<div id='group_55' class='pro
 check "groups: page end" in_file "$G" "enlarge_parent ('160', '55', 36.0000, 36.0000)"
 check "groups: empty page" in_order "$G" "<!-- start page 2, UID 161 -->" "adjust_frame ('161', '160', 0, 36.0, 1);" \
 	"<!-- start page 3, UID 162 -->"
+check "groups: product comment, its string id unable to end it" in_file "$G" "<!-- Product [5, 6, 7, 'x-&#45;&gt;&lt;script&gt;'] -->"
+check "groups: a box that is not a number" sh -c "grep -qF 'frame 56 not drawn: box left is not a finite number' '$W/log' && ! grep -q \"'56'\" '$G'"
 check "groups: empty page without end" sh -c "! grep -q \"enlarge_parent ('161'\" '$G'"
 cat >"$W/pages.c" <<CS
 int main () { return document::pdf_export (0, "$W/p.pdf", "", 2, 0, 2, 3); }
@@ -232,6 +234,19 @@ image_run img_flat "image-path=." "image-names=flat" "image-override=yes"
 check "images: override yes replaces" cmp "$M/pics/logo.png" "$W/img_flat/doc_images/logo.png"
 image_run img_embed "image-names=embed"
 check "images: embedded JPEG" in_file "$W/img_embed/doc.html" "src='data:image/jpg;base64,$(base64 -w0 "$M/pics/PHOTO.JPG")'"
+
+# An Illustrator file (a PDF): its PDF copy below the embedded-images folder
+# of the cache, embedded as the PNG rendered from it, or as the PDF where the
+# converter refuses PDFs.
+mkdir -p "$M/art"
+gs -q -sDEVICE=pdfwrite -o "$M/art/logo.ai" -c "<</PageSize [40 40]>> setpagedevice 1 0 0 setrgbcolor 0 0 40 40 rectfill showpage"
+sed "s|IMGDIR/pics/logo.png|$M/art/logo.ai|; s|IMGDIR|$M|g; s|EMBEDDED||" "$F/images.vezi" >"$W/ai.vezi"
+mkdir -p "$W/ai"
+HOME="$W/home" "$P" --no_bash_colors -x "$W/aicache" -V X -i "$W/ai.vezi" -o "$W/ai/doc.pdf" --desttype html >"$W/log" 2>&1
+rc=$?
+check "images: ai exit 0" test "$rc" = 0
+check "images: ai PDF copy in the cache" test -n "$(find "$W/aicache" -path "*/embedded$M/art/logo.pdf")"
+check "images: ai embedded" grep -qE "src='data:(image/png|application/pdf);base64," "$W/ai/doc.html"
 
 # A failed export keeps the old file: the folder cannot take the new file.
 mkdir -p "$W/keep"
