@@ -7,6 +7,7 @@
 #include "document/idatabase.h"
 #include "html/htmlout.h"
 #include "html/stylename_css.h"
+#include "html/texttohtml.h"
 #include "script/text/fontdb.h"
 #include "sdk/iids.h"
 #include "styles/ccolor.h"
@@ -76,6 +77,11 @@ const cell_side kCellSides[4] = {
 	{ IID_ICELL_BOTTOMSTROKE_COLOR, IID_ICELL_BOTTOMSTROKE_TINT, IID_ICELL_BOTTOMSTROKE_WIDTH,
 		IID_ICELL_BOTTOMINSET, "bottom" },
 };
+
+cstring class_name(const cstring& styleName)
+{
+	return style_class_name(styleName, TextToHTMLParser::getInstance().fOptions.fCSSEscapeMode);
+}
 
 const char* stretch_word(int32 stretch)
 {
@@ -198,7 +204,7 @@ ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style)
 		return 0;
 	const PMIID iid = cstyle::StyleType2ClassID(type);
 	const bool para = type == cstyle::kParagraphStyle;
-	const cstring name = style_class_name(style.get_name(false));
+	const cstring name = class_name(style.get_name(false));
 
 	out << "\t\t" << tag;
 	if (style.get_is_root()) {
@@ -216,7 +222,7 @@ ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style)
 		cstyle* d = style_of(doc, based[i], iid);
 		if (!d)
 			break;
-		const cstring dn = style_class_name(d->get_name(false));
+		const cstring dn = class_name(d->get_name(false));
 		if (!written.insert(dn).second)
 			continue;
 		out << ",\n\t\t" << tag << "." << dn;

@@ -57,6 +57,10 @@ UIDList get_all_styles(cdocument& doc, cstyle::StyleType type);
 // child taken, and so on.
 UIDList get_styles_based_on(cdocument& doc, const UID& styleUID);
 
+// The CSS class name of a style name, in the escape mode of the parser's
+// options (TextToHTMLParser).
+cstring class_name(const cstring& styleName);
+
 // The CSS text-align and text-align-last values of an alignment value.
 void alignment_to_html(const cstring& align, cstring& justy, cstring& justyLast);
 

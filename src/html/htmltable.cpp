@@ -9,7 +9,6 @@
 #include "html/htmlcontent.h"
 #include "html/htmlout.h"
 #include "html/htmlstyles.h"
-#include "html/stylename_css.h"
 #include "items/chierarchy.h"
 #include "sdk/iids.h"
 #include "settings/args.h"
@@ -103,7 +102,7 @@ ErrorCode export_table(htmlout& out, ctablemodel& t, ctextmodel& story, chierarc
 			cint32val* vj = last_property<cint32val>(own, IID_ICELL_VJUST);
 			cint32val* rot = last_property<cint32val>(own, IID_ICELL_ROTATION);
 			const GridSpan span = cell->GetSpan();
-			out << N << "\t\t<td class='" << style_class_name(cell->fStyle) << "'";
+			out << N << "\t\t<td class='" << class_name(cell->fStyle) << "'";
 			if (span.width > 1)
 				out << cstring(nullptr, " colspan='%ld'", static_cast<long>(span.width));
 			if (span.height > 1)

@@ -14,7 +14,6 @@
 #include "html/htmlcontent.h"
 #include "html/htmlout.h"
 #include "html/htmlstyles.h"
-#include "html/stylename_css.h"
 #include "items/chierarchy.h"
 #include "script/text/translate.h"
 #include "sdk/iids.h"
@@ -173,7 +172,7 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 						out << "\n" << T5 << x << "&nbsp;";
 					out << "\n" << T4 << x << "</p>\n";
 				}
-				out << T4 << x << "<p class='internal-hyphened  " << style_class_name(content) << "'";
+				out << T4 << x << "<p class='internal-hyphened  " << class_name(content) << "'";
 				bool styleOpen = false;
 				// The runs are ordered by position: the attributes of this
 				// paragraph are the runs of this position, from the first.
@@ -209,7 +208,7 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 			} else if (s->is_start()) {
 				if (name == "CharStyle") {
 					charStyle = doc->find_style(content, IID_ICHARSTYLE);
-					out << "<span class='" << style_class_name(content) << "'>";
+					out << "<span class='" << class_name(content) << "'>";
 					openTags.push_back("CharStyle");
 				} else if (name == "cFont") {
 					fontname = content;

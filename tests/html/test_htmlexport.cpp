@@ -13,6 +13,7 @@
 #include "html/htmlcontent.h"
 #include "html/htmlout.h"
 #include "html/htmlstyles.h"
+#include "html/texttohtml.h"
 #include "sdk/iids.h"
 #include "styles/cstyle.h"
 #include "text/ctext.h"
@@ -128,4 +129,52 @@ TEST(HtmlExport, UnfinishedFileLeavesNoTrace)
 	}
 	// Without commit the temporary file goes and no HTML file appears.
 	EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(HtmlExport, ConversionRecords)
+{
+	TextToHTMLParser& parser = TextToHTMLParser::getInstance();
+	EXPECT_EQ(&parser, &TextToHTMLParser::getInstance());
+	EXPECT_EQ(parser.supportedTextToCSSAttributeClasses.size(), 40u);
+	TextToHTMLParser::Options o;
+	EXPECT_FALSE(o.isValid());
+	o.fOutputFolder = "/out";
+	o.fOutputName = "a.html";
+	EXPECT_TRUE(o.isValid());
+	EXPECT_EQ(std::string(o.toString()),
+		"OutputFolder: /out\nOutputName: a.html\nOutputBuffer: 0\nStartPosition: 0\nLength: -1\nDocumentTitle: \n"
+		"CopyImages: 0\nExportUnsupportedAsPNG: 0\nExportNonExistingAsPNG: 0\nWriteCSS: 1\nCSSEscapeMode: 0\n"
+		"BodyOnly: 0\nEscapeBrackets: 0\nHexColors: 0\n");
+	using C = TextToHTMLParser::Change;
+	const struct {
+		C a, b;
+		bool less;
+	} rows[] = {
+		{C(1, 5, C::kCharacter, UID()), C(2, 1, C::kTable, UID()), true},
+		{C(2, 5, C::kTable, UID()), C(2, 1, C::kParagraph, UID()), true},
+		{C(2, 5, C::kParagraph, UID()), C(2, 1, C::kTable, UID()), false},
+		{C(2, 5, C::kParagraph, UID()), C(2, 1, C::kInline, UID()), true},
+		{C(2, 1, C::kHyperlink, UID()), C(2, 5, C::kInline, UID()), false},
+		{C(2, 1, C::kCharacter, UID()), C(2, 5, C::kCharacter, UID()), true},
+		{C(2, 1, C::kInline, UID()), C(2, 5, C::kInline, UID()), false},
+	};
+	for (const auto& r : rows)
+		EXPECT_EQ(r.a < r.b, r.less) << r.a.type << " " << r.b.type;
+	cstring name = "Heading 1";
+	parser.escapeStyleName(name, true);
+	EXPECT_EQ(std::string(name), "dovant_Heading0x00201");
+}
+
+TEST(HtmlExport, StyleSelectorsOfTheParser)
+{
+	Doc doc;
+	para(doc, 300, "Root", 0, true);
+	para(doc, 301, "Child", 300);
+	const TextToHTMLParser& parser = TextToHTMLParser::getInstance();
+	EXPECT_TRUE(parser.isRootStyle(UIDRef(doc.db(), UID(300))));
+	EXPECT_FALSE(parser.isRootStyle(UIDRef(doc.db(), UID(301))));
+	EXPECT_FALSE(parser.isRootStyle(UIDRef(doc.db(), UID(999))));
+	EXPECT_TRUE(parser.styleToCSSPath(*doc.d, UID(301), true).empty());
+	EXPECT_EQ(std::string(parser.styleToCSS(*doc.d, UID(300))), "p, li, p., li. { }");
+	EXPECT_EQ(std::string(parser.styleToCSS(*doc.d, UID(999))), "");
 }
