@@ -120,15 +120,20 @@ ErrorCode export_table(htmlout& out, ctablemodel& t, ctextmodel& story, chierarc
 				if (haveStrokes)
 					strokes.sdata[strokes.idx(rr, cc) + i].draw_line(nullptr, &t, true, stroke_data::kAlways, frame,
 						edges, &result, nullptr);
-				ccolor* col = haveStrokes ? result.col : nullptr;
+				// With the cell edges the resolved colour is the layer's stock
+				// colour, which draw_line holds only while it runs: its CSS
+				// text is edgeColor, and result.col is not read.
+				ccolor* col = haveStrokes && !edges ? result.col : nullptr;
 				const double w = haveStrokes ? result.width : 0.0;
 				double tint = result.tint;
 				if (tint < 0)
 					tint = 1;
 				else if (tint > 1)
 					tint /= 100;
-				const cstring css = col ? col->get_definition(tint, db, true, false) : cstring("transparent");
-				if (col && w > 0 && tint > 0 && css != "transparent")
+				const cstring css = edges ? edgeColor
+					: col                 ? col->get_definition(tint, db, true, false)
+										  : cstring("transparent");
+				if ((col || edges) && w > 0 && tint > 0 && css != "transparent")
 					out << L << "border-" << kCellSides[i].name << "-color : " << css << ";" << L
 						<< cstring(nullptr, "border-%s-width : %.4lfpt;", kCellSides[i].name, w);
 				else

@@ -165,6 +165,12 @@ check "inline: zero padding on the frame" sh -c "sed -n \"/<iframe style='/,/cla
 check "inline: insets inside" sh -c "/usr/bin/python3 '$R' '$I' srcdoc fosks-iframe | grep -qF 'padding : 2.0000pt 2.0000pt 2.0000pt 2.0000pt;'"
 check "inline: quotes and ampersand kept" sh -c "/usr/bin/python3 '$R' '$I' srcdoc fosks-iframe | grep -qF 'say \"hi\" &amp; bye'"
 
+# Text wrap room: an empty float keeps the story away from the wrapped
+# frame (its box plus the wrap offsets); a frame without wrap makes none.
+export_doc wrap "$src/tests/fixtures/vezi/wraps/box.vezi"
+check "wrap: one float" test "$(grep -c 'float :' "$W/wrap/doc.html")" = 1
+check "wrap: its size" in_file "$W/wrap/doc.html" "<div style = 'width : 206.0000pt; height : 186.0000pt; float : right;'></div>"
+
 # 6. Styles and 7. story text.
 T="$W/text/doc.html"
 export_doc text "$F/text.vezi"
