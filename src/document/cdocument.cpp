@@ -18,12 +18,15 @@ long cdocument::fNewCounter = 0;
 namespace {
 
 cdocument::reader_function stReader = nullptr;
+cdocument::html_writer_function stHTMLWriter = nullptr;
 
 IDocumentList* doclist() { return gApp ? gApp->get_doclist() : nullptr; }
 
 }  // namespace
 
 void cdocument::set_reader(reader_function reader) { stReader = reader; }
+void cdocument::set_html_writer(html_writer_function writer) { stHTMLWriter = writer; }
+cdocument::html_writer_function cdocument::html_writer() { return stHTMLWriter; }
 
 cdocument::cdocument(const cstring& path, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
 	uint32 pagesPerSpread, bool startWithRightPage)

@@ -63,6 +63,11 @@ class cdocument : public cdocobject {
 public:
 	// Reads a document file into doc; the result goes to fState.
 	typedef ErrorCode (*reader_function)(cdocument& doc, cfile& file, bool flag);
+	// The HTML writer of export_to_doc (desttype "html"): the whole document
+	// as one HTML file at file, pages the 1-based page numbers to write (null:
+	// all). 0 when the file was written, else an error code (the old file
+	// then stays).
+	typedef ErrorCode (*html_writer_function)(cdocument& doc, const cfile& file, LongintList* pages);
 	typedef std::map<cstring, int32> MissingImages;
 
 	cstring fPath;
@@ -161,6 +166,10 @@ public:
 
 	// Installs the document format reader (null removes it).
 	static void set_reader(reader_function reader);
+	// Installs the HTML writer (null removes it; the HTML export then fails).
+	static void set_html_writer(html_writer_function writer);
+	// The installed HTML writer; null.
+	static html_writer_function html_writer();
 
 	cdocobject* get_parent() const override { return nullptr; }
 	// The layer, master, spread, page and section list objects for their

@@ -149,14 +149,9 @@ ErrorCode cdocument::export_to_doc(const cstring& path, const cstring& pdflog, L
 			outPath = fPath.empty() ? cstring("$DESKTOP/vomra_out.pdf") : fPath;
 			outPath = with_extension(outPath, ".pdf");
 		}
-		if (toHTML) {
-			CAlert::ErrorAlert(cstring(nullptr,
-				"Cannot export '%s' as HTML: the HTML export is not available in this version (use --desttype pdf)",
-				with_extension(outPath, ".html").c_str()));
-			result = -1;
-			break;
-		}
-		if (metadata != 0) {
+		if (toHTML)
+			outPath = with_extension(outPath, ".html");
+		if (metadata != 0 && !toHTML) {
 			CAlert::ErrorAlert(cstring(nullptr,
 				"Cannot write metadata or previews (--metadata %d): not available in this version",
 				static_cast<int>(metadata)));
@@ -184,6 +179,22 @@ ErrorCode cdocument::export_to_doc(const cstring& path, const cstring& pdflog, L
 
 		started = true;
 		CAlert::InformationAlert(cstring(nullptr, "\nExporting document '%s' started\n", outPath.c_str()));
+
+		if (toHTML) {
+			// The HTML file is written by the HTML layer, installed at
+			// start-up; the kit, previews and metadata play no part.
+			html_writer_function writer = html_writer();
+			if (!writer) {
+				CAlert::ErrorAlert(cstring(nullptr, "Cannot export '%s' as HTML: no HTML writer installed",
+					fullPath.c_str()));
+				result = -1;
+				break;
+			}
+			result = writer(*this, out, pages);
+			if (result == 0)
+				fPDFPath = fullPath;
+			break;
+		}
 
 		const cstring fileName = out.name();
 		close_canvas();

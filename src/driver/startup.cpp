@@ -15,6 +15,8 @@
 #include "driver/ps2pdf.h"
 #include "facades/framecontentfacade.h"
 #include "html/html2tagged.h"
+#include "html/htmlcontent.h"
+#include "html/htmlexport.h"
 #include "html/scripthtml.h"
 #include "import/importservices.h"
 #include "items/itemhooks.h"
@@ -239,6 +241,11 @@ void install_services()
 	// flags through datapool::current().
 	datapool::set_current_source(&logged_in_pool);
 	vezi_reader::install();
+	// The HTML writer of --desttype html, from the HTML layer.
+	cdocument::set_html_writer(&html::export_to_file);
+	html::set_pdf_renderer([](const cstring& in, const cstring& out, const cstring& format, double dpi, bool alpha) {
+		return helpers::make_image(in, out, format, PMReal(dpi), alpha);
+	});
 	install_text();
 	install_items();
 	// The frame-content facade fits images with the frame functions.

@@ -78,9 +78,14 @@ void report_skipped_content(cdocument* doc)
 	// Hidden characters (-a i) are shown by the text output, the item
 	// adornments by adornments.cpp; the letters left are reported.
 	if (gArgs) {
+		// The HTML export uses the letters F f U u e c P itself.
+		UInt32 shown = kAdornItemLetters | 0x200U;
+		if (gArgs->desttype == "html")
+			for (char c : cstring("FfUuecP"))
+				shown |= adornment_bit(c);
 		cstring left;
 		for (char c : gArgs->adorns)
-			if ((adornment_bit(c) & ~(kAdornItemLetters | 0x200U)) != 0 && left.find(c) == cstring::npos)
+			if ((adornment_bit(c) & ~shown) != 0 && left.find(c) == cstring::npos)
 				left += c;
 		if (!left.empty())
 			report(cstring(nullptr, "Adornments (-a %s) not drawn (adornments are not drawn by this build yet)",

@@ -42,7 +42,7 @@ public:
 		// Restores the defaults.
 		virtual void reset();
 		// Resets, then applies the definitions of the file at path
-		// ("image-path=", "image-names=", "image-override=" followed by a
+		// ("image-path=", "image-names=", "image-override=", "jquery=" followed by a
 		// value without white space; "#" and "//" start comment lines). An
 		// invalid definition is reported with a warning and ends the reading;
 		// the definitions before it stay.
@@ -54,6 +54,10 @@ public:
 		cstring fNamesPolicy = "full";
 		// "yes" allows overwriting existing image files.
 		cstring fCanOverride = "no";
+		// The address from which the HTML head loads jQuery 1.9.1 (line
+		// "jquery=").
+		static constexpr const char* kDefaultJQueryAddress = "https://code.jquery.com/jquery-1.9.1.min.js";
+		cstring fJQueryAddress = kDefaultJQueryAddress;
 	};
 
 	// Non-zero: console messages carry no ANSI colours.

@@ -57,6 +57,7 @@ void args::html_options::reset()
 	fImagePath = "";
 	fNamesPolicy = "full";
 	fCanOverride = "no";
+	fJQueryAddress = kDefaultJQueryAddress;
 }
 
 void args::html_options::read_options(const cstring& path)
@@ -70,6 +71,7 @@ void args::html_options::read_options(const cstring& path)
 		{ "image-path=", &html_options::fImagePath },
 		{ "image-names=", &html_options::fNamesPolicy },
 		{ "image-override=", &html_options::fCanOverride },
+		{ "jquery=", &html_options::fJQueryAddress },
 	};
 	size_t pos = 0;
 	while (pos < text.size()) {

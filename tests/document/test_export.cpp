@@ -405,17 +405,36 @@ TEST(Export, OutputPathsAndFailuresLeaveNoFile)
 		EXPECT_NE(e.console.find("cannot be exported: its size 0 x 0"), std::string::npos);
 		EXPECT_TRUE(fs::is_empty(tmp / "nosize"));
 	}
-	// The output types and options not available here end with an error.
+	// The HTML export goes to the writer installed by the HTML layer, with
+	// the path's extension ".html" and the page list; without a writer it
+	// ends with an error and writes nothing. Metadata archives are not
+	// available here.
 	{
+		const cdocument::html_writer_function kept = cdocument::html_writer();
+		static std::string seen;
 		Doc doc(1, 1);
+		LongintList pages;
+		pages.insert(1);
 		gArgs->desttype = "html";
-		Export html(doc.d, tmp / "page.html");
+		cdocument::set_html_writer(nullptr);
+		Export missing(doc.d, tmp / "page.pdf");
+		cdocument::set_html_writer([](cdocument&, const cfile& file, LongintList* list) -> ErrorCode {
+			seen = std::string(file.fullpath()) + (list ? " with pages" : "");
+			return 0;
+		});
+		Export written(doc.d, tmp / "page.pdf", &pages);
+		const std::string exported(doc.d->fPDFPath);
+		cdocument::set_html_writer(kept);
 		gArgs->desttype = "pdf";
 		gArgs->metadata = 1;
 		Export meta(doc.d, tmp / "meta.pdf");
 		gArgs->metadata = 0;
-		EXPECT_EQ(html.result, -1);
+		EXPECT_EQ(missing.result, -1);
+		EXPECT_EQ(written.result, 0);
+		EXPECT_EQ(seen, std::string(tmp / "page.html") + " with pages");
+		EXPECT_EQ(exported, std::string(tmp / "page.html"));
 		EXPECT_EQ(meta.result, -1);
+		EXPECT_FALSE(fs::exists(tmp / "page.pdf"));
 		EXPECT_FALSE(fs::exists(tmp / "page.html"));
 		EXPECT_FALSE(fs::exists(tmp / "meta.pdf"));
 	}

@@ -11,7 +11,10 @@
 #include "../common/services.h"
 #include "base/corestate.h"
 #include "db/datapool.h"
+#include "document/cdocument.h"
 #include "driver/startup.h"
+#include "html/htmlcontent.h"
+#include "html/htmlexport.h"
 #include "items/itemhooks.h"
 #include "script/frame/policyhooks.h"
 #include "script/interpreter/scripthooks.h"
@@ -130,6 +133,9 @@ TEST(StartUp, InstallsEveryHook)
 		EXPECT_EQ(r.set(script::get_hooks()), r.installed) << r.name;
 	// The table module's shape runs of table::expand.
 	EXPECT_NE(table::get_shape_runner(), nullptr);
+	// The HTML export of the document, from the HTML layer.
+	EXPECT_EQ(cdocument::html_writer(), &html::export_to_file);
+	EXPECT_NE(html::get_pdf_renderer(), nullptr);
 	// The one source of the run's pool.
 	const datapool::current_source source = datapool::set_current_source(nullptr);
 	EXPECT_NE(source, nullptr);

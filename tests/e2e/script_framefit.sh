@@ -45,9 +45,8 @@ delta=$(word_box Delta)
 check "fit: t2 is as wide as its line plus the insets and 0.2" near "$t2w" "$(echo "$delta" | awk '{print $3 - $1 + 8.2}')" 0.3
 check "fit: the measuring drew nothing on the page" test "$(pdftotext "$W/o.pdf" - | grep -c Alpha)" = 1
 
-# For HTML output a fit only marks the frame (the HTML export itself is
-# not available: exit 6).
-row fit_html 6 "--desttype html" "$pre"' printf ("<%d ", frame::fit (t1)); frame::bbox (t1, &l1, &tp, &r, &bt); printf ("%f %f>\n", r - l1, bt - tp);' \
+# For HTML output a fit only marks the frame; the HTML file is written.
+row fit_html 0 "--desttype html" "$pre"' printf ("<%d ", frame::fit (t1)); frame::bbox (t1, &l1, &tp, &r, &bt); printf ("%f %f>\n", r - l1, bt - tp);' \
 	"<0 200.0000 300.0000>"
 
 # 2. Frame text.

@@ -1,0 +1,411 @@
+#include "html/htmlhead.h"
+
+namespace html {
+
+const char* const kHtmlOpen = R"HTML(<html>
+<meta http-equiv="content-type" content="text/html;charset=utf-8">
+<title>$TITLE$</title>
+<meta name="description" content="$DESCR$">
+<meta name="author" content="$AUTHOR$">
+<meta name="keywords" content="$KEYS$">
+<meta name="generator" content="$GENERATOR$">
+<meta name="generator" content="$COPYRIGHT$">
+<meta name="revised" content="$REVISED$">
+<meta name="designer" content="$DESIGNER$">
+<head>
+	<script src="$JQUERY$"></script>
+
+	<!-- Basic style settings -->
+	<style>
+		body
+		{
+			margin : 0;
+			padding : 0;
+			width : 2pt;
+		}
+		p
+		{
+			margin : 0;
+			padding-top : 2pt;
+		}
+		.product
+		{
+			position : absolute;
+			margin : 0;
+			padding : 0;
+		}
+		.internal-hyphened
+		{
+			-webkit-hyphens: auto;
+			-moz-hyphens: auto;
+			-ms-hyphens: auto;
+			-o-hyphens: auto;
+			hyphens: auto;
+			word-break:break-word;
+		}
+		.internal-small
+		{
+			text-align: justify;
+			font-size:12pt;
+		}
+		.internal-uid p
+		{
+			background-color:rgba(137,19,110, 0.5);
+			color:white;
+			opacity:1.0;
+			border-radius:150pt;
+			font-family:Verdana;
+			padding-left:8pt;
+			padding-right:8pt;
+			padding-top:2pt;
+			padding-bottom:2pt;
+			margin:0 0;
+			font-size:12pt;
+		}
+	</style>
+
+	<script>
+		function place_frame (frameID, parentID, x, y)
+		{
+			var f = document.getElementById (frameID);
+			f.style.position = "absolute";
+			f.style.left = x + "pt";
+			f.style.top = y + "pt";
+		}
+
+		function adjust_frame (frameID, parentID, x, y, start_page)
+		{
+			// Move frame frameID below frame parentID
+			var f = document.getElementById (frameID);
+			var p = document.getElementById (parentID);
+			f.style.position = "absolute";
+			f.style.left = x + "pt";
+			if (!start_page) f.style.top = p.offsetTop + p.getBoundingClientRect ().height + y;
+			else f.style.top = p.clientHeight + y*1.33;
+		}
+
+		function fit_parent (frameID, parentID)
+		{
+			// If necessary, increase parentID so that it contains frameID.
+			var f = document.getElementById (frameID).getBoundingClientRect ();
+			var p = document.getElementById (parentID);
+			var pb = p.getBoundingClientRect ();
+			if (f.right > pb.right) p.style.width = f.right - pb.left;
+			if (f.bottom > pb.bottom) p.style.height = f.bottom - pb.top;
+		}
+
+		function enlarge_parent (parentID, frameID, x, y)
+		{
+			// Set the size of parentID exactly to the end of frameID plus an extension of (x, y)
+			var p = document.getElementById (parentID);
+			var f = document.getElementById (frameID);
+			var fb = f.getBoundingClientRect ();
+			p.style.width = fb.right + x;
+			p.style.height = f.offsetTop + fb.height + y;
+		}
+
+		function adjust_frame_bottom (frameID, parentID, x, y)
+		{
+			// Move frame frameID to the lower left corner (+offset (x, y)) of parentID
+			var f = document.getElementById (frameID);
+			var p = document.getElementById (parentID);
+			var pb = p.getBoundingClientRect ();
+			f.style.position = "absolute";
+			f.style.left = pb.left + x;
+			f.style.top = p.offsetTop + pb.height - f.getBoundingClientRect ().height + y;
+		}
+
+		function adjust_frame_left (frameID, parentID, x, y)
+		{
+			// Move frame frameID to the lower left corner (+offset (x, y)) of parentID
+			var f = document.getElementById (frameID);
+			var p = document.getElementById (parentID);
+			f.style.position = "absolute";
+			f.style.left = Number (p.offsetLeft) + x*1.33;
+			f.style.top = Number (p.clientHeight) + Number (p.offsetTop) + y;
+		}
+
+		function adjust_frame_lefttop (frameID, parentID, x, y)
+		{
+			// Move frame frameID to the upper left corner (+offset (x, y)) of parentID
+			var f = document.getElementById (frameID);
+			var p = document.getElementById (parentID);
+			f.style.position = "absolute";
+			f.style.left = p.offsetLeft + x*1.33;
+			f.style.top = p.offsetTop + y*1.33;
+		}
+
+		function adjust_border (frameID, parentID, x, y)
+		{
+			// Enlarge frame frameID by the weight of the border
+			var f = document.getElementById (frameID);
+			var pb = document.getElementById (parentID).getBoundingClientRect ();
+			f.style.width = pb.width - (2.0 * x)*1.33;
+			f.style.height = pb.height - (2.0 * y)*1.33;
+			f.style.left = Number (f.style.left) + x*1.33;
+		}
+
+		// Insert local defined css and javascript into iframes
+		$(document).ready (function ()
+		{
+			$(".fosks-iframe").on ("load", function ()
+			{
+				$(this).contents ().find ("head").html ($("head").first ().html ());
+			});
+		});
+	</script>
+$HTML2CANVAS
+)HTML";
+
+const char* const kHtml2Canvas = R"HTML(
+	<!-- Used for text suite only -->
+	<script src="./html2canvas.js"></script>
+	<script src="./jquery-1.9.1.js"></script>
+	<script>
+		function saveAs (uri, filename)
+		{
+			var link = document.createElement ('a');
+			if (typeof link.download === 'string')
+			{
+				link.href = uri;
+				link.download = filename;
+				document.body.appendChild (link);
+				link.click ();
+				document.body.removeChild (link);
+			}
+			else
+			{
+				window.open (uri);
+			}
+		}
+
+		$(document).ready (function ()
+		{
+			html2canvas (document.body, { allowTaint : false, useCORS : false, width : $WIDTH }).then (function (canvas)
+			{
+				var name = window.location.pathname.substring (window.location.pathname.lastIndexOf ('/') + 1);
+				var dot = name.lastIndexOf ('.');
+				if (dot > 0) name = name.substring (0, dot);
+				saveAs (canvas.toDataURL (), name + ".png");
+			});
+		});
+	</script>
+)HTML";
+
+const char* const kBorderDefinitions = R"HTML(
+	<style>
+		/* Border alignments */
+		.outer-border
+		{
+			position : absolute;
+			left : 0; top : 0;
+			width : 100%; height : 100%;
+			--inner_eraser : white;
+			--outer_eraser : white;
+		}
+		.centered-border
+		{
+			position : absolute;
+			left : calc(var(--bw) / 2.0); top : calc(var(--bw) / 2.0);
+			width : calc(100% - var(--bw)); height : calc(100% - var(--bw));
+			--inner_eraser : var(--fcol);
+			--outer_eraser : white;
+		}
+		.inner-border
+		{
+			position : absolute;
+			left : calc(var(--bw)); top : calc(var(--bw));
+			width : calc(100% - var(--bw) * 2.0); height : calc(100% - var(--bw) * 2.0);
+			--inner_eraser : var(--fcol);
+			--outer_eraser : var(--fcol);
+		}
+
+		/* Border types */
+		.solid
+		{
+			border-radius : var(--radius);
+			background-color : transparent;
+			background-blend-mode : var(--bkblend);
+			mix-blend-mode : var(--mixblend);
+			opacity : var(--opacity);
+			box-shadow :
+				0pt 0pt 0 calc(var(--bw)) var(--bcol), 0pt 0pt 0 calc(var(--bw)) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw)) white,
+				0pt 0pt 0 calc(var(--bw)) var(--bcol), 0pt 0pt 0 calc(var(--bw)) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw)) white;
+		}
+		.thick-thick:before
+		{
+			border-radius : var(--radius);
+			box-shadow :
+				0pt 0pt 0 calc(var(--bw)*.35) var(--bcol), 0pt 0pt 0 calc(var(--bw)*.35) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw)*.35) white,
+				0pt 0pt 0 calc(var(--bw)*.50) var(--bgapcol), 0pt 0pt 0 calc(var(--bw)*.50) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw)*.50) white,
+				0pt 0pt 0 calc(var(--bw)*.65) var(--bgapcol), 0pt 0pt 0 calc(var(--bw)*.65) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw)*.65) white,
+				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
+		}
+		.thick-thin:before
+		{
+			border-radius : var(--radius);
+			box-shadow :
+				0pt 0pt 0 calc(var(--bw) * 0.2) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.2) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.2) white,
+				0pt 0pt 0 calc(var(--bw) * 0.5) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.5) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.5) white,
+				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
+		}
+		.thick-thin-thick:before
+		{
+			border-radius : var(--radius);
+			box-shadow :
+				0pt 0pt 0 calc(var(--bw) * 0.28) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.28) var(--fcol), 0pt 0pt 0 calc(var(--bw) * 0.28) white,
+				0pt 0pt 0 calc(var(--bw) * 0.43) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.43) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.43) white,
+				0pt 0pt 0 calc(var(--bw) * 0.50) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.50) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.50) white,
+				0pt 0pt 0 calc(var(--bw) * 0.57) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.57) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.57) white,
+				0pt 0pt 0 calc(var(--bw) * 0.72) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.72) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.72) white,
+				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
+		}
+		.thin-thick:before
+		{
+			border-radius : var(--radius);
+			box-shadow :
+				0pt 0pt 0 calc(var(--bw) * 0.5) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.5) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.5) white,
+				0pt 0pt 0 calc(var(--bw) * 0.7) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.7) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.7) white,
+				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
+		}
+		.thin-thick-thin:before
+		{
+			border-radius : var(--radius);
+			box-shadow :
+				0pt 0pt 0 calc(var(--bw) * 0.14) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.14) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.14) white,
+				0pt 0pt 0 calc(var(--bw) * 0.36) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.36) var(--fcol), 0pt 0pt 0 calc(var(--bw) * 0.36) white,
+				0pt 0pt 0 calc(var(--bw) * 0.50) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.50) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.50) white,
+				0pt 0pt 0 calc(var(--bw) * 0.64) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.64) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.64) white,
+				0pt 0pt 0 calc(var(--bw) * 0.86) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.86) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.86) white,
+				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
+		}
+		.thin-thin:before
+		{
+			border-radius : var(--radius);
+			box-shadow :
+				0pt 0pt 0 calc(var(--bw) * 0.18) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.18) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.18) white,
+				0pt 0pt 0 calc(var(--bw) * 0.36) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.36) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.36) white,
+				0pt 0pt 0 calc(var(--bw) * 0.50) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.50) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.50) white,
+				0pt 0pt 0 calc(var(--bw) * 0.64) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.64) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.64) white,
+				0pt 0pt 0 calc(var(--bw) * 0.86) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.86) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.86) white,
+				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
+		}
+		.thin-thin-thin:before
+		{
+			border-radius : var(--radius);
+			box-shadow :
+				0pt 0pt 0 calc(var(--bw) * 0.14) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.14) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.14) white,
+				0pt 0pt 0 calc(var(--bw) * 0.43) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.43) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.43) white,
+				0pt 0pt 0 calc(var(--bw) * 0.50) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.50) var(--inner_eraser), 0pt 0pt 0 calc(var(--bw) * 0.50) white,
+				0pt 0pt 0 calc(var(--bw) * 0.57) var(--bcol), 0pt 0pt 0 calc(var(--bw) * 0.57) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.57) white,
+				0pt 0pt 0 calc(var(--bw) * 0.86) var(--bgapcol), 0pt 0pt 0 calc(var(--bw) * 0.86) var(--outer_eraser), 0pt 0pt 0 calc(var(--bw) * 0.86) white,
+				0pt 0pt 0 var(--bw) var(--bcol), 0pt 0pt 0 var(--bw) var(--outer_eraser), 0pt 0pt 0 var(--bw) white;
+		}
+		.dot:before, .japanese-dots:before
+		{
+			border-radius : var(--radius);
+			box-shadow : 0pt 0pt 0 var(--bw) var(--bgapcol);
+		}
+		.dot, .japanese-dots
+		{
+			position : absolute;
+			left : calc(-1.0 * var(--lt)); top : calc(-1.0 * var(--lt));
+			width : calc(100% - var(--sz) - var(--sz)); height : calc(100% - var(--sz) - var(--sz));
+			border : var(--bw) dotted var(--bcol);
+			border-radius : var(--radius);
+			background-blend-mode : var(--bkblend);
+			mix-blend-mode : var(--mixblend);
+			opacity : var(--opacity);
+		}
+		.japanese-dots
+		{
+			border-color : #FF4488; /* red */
+			opacity : 1.0;
+			background-blend-mode : normal;
+			mix-blend-mode : normal;
+		}
+		.dashed:before, .dash4x4:before, .dash3x3:before
+		{
+			border-radius : var(--radius);
+			box-shadow : 0pt 0pt 0 var(--bw) var(--bgapcol);
+		}
+		.dashed, .dash4x4, .dash3x3
+		{
+			position : absolute;
+			left : calc(-1.0 * var(--lt)); top : calc(-1.0 * var(--lt));
+			width : calc(100% - var(--sz) - var(--sz)); height : calc(100% - var(--sz) - var(--sz));
+			border : var(--bw) dashed var(--bcol);
+			border-radius : var(--radius);
+			background-blend-mode : var(--bkblend);
+			mix-blend-mode : var(--mixblend);
+			opacity : var(--opacity);
+		}
+		.dash4x4
+		{
+			border-color : #FF4488; /* red */
+			opacity : 1.0;
+			background-blend-mode : normal;
+			mix-blend-mode : normal;
+		}
+		.dash3x3
+		{
+			border-color : #FF4488; /* red */
+			opacity : 1.0;
+			background-blend-mode : normal;
+			mix-blend-mode : normal;
+		}
+		.wavy, .straigth-hash, .right-slant, .left-slant, .diamond
+		{
+			border-radius : var(--radius);
+			background-blend-mode : var(--bkblend);
+			mix-blend-mode : var(--mixblend);
+			opacity : var(--opacity);
+			opacity : 1.0;
+			background-blend-mode : normal;
+			mix-blend-mode : normal;
+			box-shadow : 0pt 0pt 0 var(--bw) #FF4488; /* red */
+		}
+		.thick-thick:before, .thick-thin:before, .thick-thin-thick:before, .thin-thick:before,
+		.thin-thick-thin:before, .thin-thin:before, .thin-thin-thin:before,
+		.dot:before, .japanese-dots:before, .dashed:before, .dash4x4:before, .dash3x3:before
+		{
+			position : absolute;
+			content : ' ';
+			top : 0; right : 0; left : 0; bottom : 0;
+			background-color : transparent;
+			background-blend-mode : var(--bkblend);
+			mix-blend-mode : var(--mixblend);
+			opacity : var(--opacity);
+		}
+	</style>
+
+	<script>
+		// If you want to use your own borders, plz override this function in your custom data
+		// Use option --htmlhead of vomra_pdf to import your customized styles, scripts, ...
+		function fix_border (
+			id,               // id of the element
+			linetpye,         // solid; thick-thick, thick-thin, thick-thin-thick, thin-thick, thin-thick-thin, thin-thin, thin-thin-thin; dashed, dash4x4, dash3x3, dot, wavy, straigth-hash, right-slant, left-slant, diamond, japanese-dots
+			align,            // 0 : centered, 1 : inner, 2 : outer
+			weight,           // in pt
+			fcol,             // background-color of element including tint
+			color,            // border color including tint
+			gapcolor,         // color of border gaps including tint,
+			blendmode,        // none/normal, multiply, screen, overlay, soft-light, hard-light, color-dodge, color-burn, darken, lighten, difference, exclusion, hue, saturation, color, luminosity
+			corner_lt_type,   // none, rounded, inverse, inset, bevel, fency
+			corner_lt_radius, // radius in pt
+			corner_rt_type,   // none, rounded, inverse, inset, bevel, fency
+			corner_rt_radius, // radius in pt
+			corner_rb_type,   // none, rounded, inverse, inset, bevel, fency
+			corner_rb_radius, // radius in pt
+			corner_lb_type,   // none, rounded, inverse, inset, bevel, fency
+			corner_lb_radius) // radius in pt
+		{
+		}
+	</script>
+)HTML";
+
+const char* const kHtmlBodyStart = "\n\t<!-- customer data -->\n$CUSTOMERDATA\n</head>\n<body>\n";
+
+const char* const kHtmlClose = "\n</body>\n</html>";
+
+}  // namespace html

@@ -1,0 +1,101 @@
+#include "html/htmlout.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "base/cfile.h"
+
+namespace html {
+
+int htmlout::open(const cstring& fullPath)
+{
+	fPath = fullPath;
+	int err = fWriter.open(fullPath);
+	if (err != 0)
+		return err;
+	fStream = fWriter.stream("wb");
+	return fStream ? 0 : (fWriter.error() ? fWriter.error() : EIO);
+}
+
+cstring htmlout::folder() const { return cfile(fPath).path(); }
+
+cstring htmlout::basename() const { return cfile(fPath).shortname(); }
+
+void htmlout::put(const char* data, size_t size)
+{
+	if (!fCaptures.empty())
+		fCaptures.back().append(data, size);
+	else
+		fWriter.write(data, size);
+}
+
+void htmlout::begin_capture() { fCaptures.emplace_back(); }
+
+cstring htmlout::end_capture()
+{
+	if (fCaptures.empty())
+		return cstring();
+	cstring text(fCaptures.back());
+	fCaptures.pop_back();
+	return text;
+}
+
+htmlout& htmlout::operator<<(const char* text)
+{
+	if (text && *text)
+		put(text, std::strlen(text));
+	return *this;
+}
+
+htmlout& htmlout::operator<<(const std::string& text)
+{
+	if (!text.empty())
+		put(text.data(), text.size());
+	return *this;
+}
+
+void htmlout::printf(const char* format, ...)
+{
+	va_list ap;
+	va_start(ap, format);
+	char small[512];
+	va_list copy;
+	va_copy(copy, ap);
+	const int n = std::vsnprintf(small, sizeof small, format, copy);
+	va_end(copy);
+	if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
+		put(small, static_cast<size_t>(n));
+	} else if (n > 0) {
+		std::string big(static_cast<size_t>(n) + 1, '\0');
+		std::vsnprintf(big.data(), big.size(), format, ap);
+		put(big.data(), static_cast<size_t>(n));
+	}
+	va_end(ap);
+}
+
+int htmlout::commit()
+{
+	fStream = nullptr;
+	return fWriter.commit();
+}
+
+cstring escape_text(const cstring& text)
+{
+	cstring out;
+	out.reserve(text.size());
+	for (char c : text) {
+		switch (c) {
+		case '&': out += "&amp;"; break;
+		case '<': out += "&lt;"; break;
+		case '>': out += "&gt;"; break;
+		case '"': out += "&quot;"; break;
+		case '\'': out += "&#39;"; break;
+		default: out += c; break;
+		}
+	}
+	return out;
+}
+
+cstring fmt4(double v) { return cstring(nullptr, "%.4lf", v); }
+
+}  // namespace html

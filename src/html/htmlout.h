@@ -1,0 +1,63 @@
+#pragma once
+// htmlout: the open HTML file of one document export. Every writer appends
+// to it in document order; nothing is read back. The bytes go to a temporary
+// file beside the HTML file (safewrite.h) that commit() renames over it, so
+// a failed or abandoned export keeps the old file.
+//
+// Failure: a failed write is remembered and later writes do nothing; commit
+// answers the first error.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/cstring.h"
+#include "base/safewrite.h"
+
+namespace html {
+
+class htmlout {
+public:
+	htmlout() = default;
+	htmlout(const htmlout&) = delete;
+	htmlout& operator=(const htmlout&) = delete;
+
+	// Makes the temporary file for the HTML file at fullPath. 0 or the error
+	// number.
+	int open(const cstring& fullPath);
+	// The HTML file's full path, its folder and its name without extension.
+	const cstring& path() const { return fPath; }
+	cstring folder() const;
+	cstring basename() const;
+
+	htmlout& operator<<(const char* text);
+	htmlout& operator<<(const std::string& text);
+	// printf-style (C locale numbers).
+	void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+	// Writes go into a text instead of the file until end_capture, which
+	// answers that text (captures nest): for content that must be escaped
+	// as a whole, such as the page of an inline frame's srcDoc attribute.
+	void begin_capture();
+	cstring end_capture();
+
+	// Renames the finished file over the HTML file. 0 or the error number.
+	int commit();
+
+private:
+	safe_writer fWriter;
+	void put(const char* data, size_t size);
+
+	FILE* fStream = nullptr;
+	cstring fPath;
+	std::vector<std::string> fCaptures;
+};
+
+// Text for an element's content or a quoted attribute value: "&", "<", ">",
+// double and single quotes as entities.
+cstring escape_text(const cstring& text);
+
+// "%.4lf" of v (four decimals).
+cstring fmt4(double v);
+
+}  // namespace html

@@ -1,0 +1,355 @@
+#include "html/htmlstyles.h"
+
+#include <set>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/idatabase.h"
+#include "html/htmlout.h"
+#include "html/stylename_css.h"
+#include "html/texttohtml.h"
+#include "script/text/fontdb.h"
+#include "sdk/iids.h"
+#include "styles/ccolor.h"
+#include "styles/cproperty.h"
+
+namespace html {
+
+namespace {
+
+const char* tag_of(cstyle::StyleType t)
+{
+	switch (t) {
+	case cstyle::kParagraphStyle: return "p";
+	case cstyle::kCharacterStyle: return "span";
+	case cstyle::kTableStyle: return "table";
+	case cstyle::kCellStyle: return "td";
+	default: return nullptr;
+	}
+}
+
+cstyle* style_of(cdocument& doc, const UID& uid, PMIID iid) { return uid.uid == 0 ? nullptr : doc.find_style(uid, iid); }
+
+const char* vjust_word(int32 v) { return v == 1 ? "middle" : v == 2 ? "bottom" : "top"; }
+
+double real_of(cproperties& props, PMIID iid, double dflt)
+{
+	crealval* r = last_property<crealval>(props, iid);
+	return r ? r->fValue : dflt;
+}
+
+int32 int_of(cproperties& props, PMIID iid, int32 dflt)
+{
+	cint32val* v = last_property<cint32val>(props, iid);
+	return v ? v->fValue : dflt;
+}
+
+cstring string_of(cproperties& props, PMIID iid)
+{
+	cstringval* s = last_property<cstringval>(props, iid);
+	return s ? s->fValue : cstring();
+}
+
+// The first family an ancestor names; a based-on cycle ends the search.
+cstring inherited_family(cdocument& doc, cstyle& style, PMIID iid)
+{
+	std::set<int32> seen{ style.fUIDRef.fUID.uid };
+	UID up = style.get_based_on();
+	while (up.uid != 0 && seen.insert(up.uid).second) {
+		cstyle* parent = style_of(doc, up, iid);
+		if (!parent)
+			break;
+		cstring name = string_of(parent->fProperties, IID_IFONTNAME);
+		if (!name.empty())
+			return name;
+		up = parent->get_based_on();
+	}
+	return cstring();
+}
+
+}  // namespace
+
+const cell_side kCellSides[4] = {
+	{ IID_ICELL_LEFTSTROKE_COLOR, IID_ICELL_LEFTSTROKE_TINT, IID_ICELL_LEFTSTROKE_WIDTH, IID_ICELL_LEFTINSET, "left" },
+	{ IID_ICELL_TOPSTROKE_COLOR, IID_ICELL_TOPSTROKE_TINT, IID_ICELL_TOPSTROKE_WIDTH, IID_ICELL_TOPINSET, "top" },
+	{ IID_ICELL_RIGHTSTROKE_COLOR, IID_ICELL_RIGHTSTROKE_TINT, IID_ICELL_RIGHTSTROKE_WIDTH, IID_ICELL_RIGHTINSET,
+		"right" },
+	{ IID_ICELL_BOTTOMSTROKE_COLOR, IID_ICELL_BOTTOMSTROKE_TINT, IID_ICELL_BOTTOMSTROKE_WIDTH,
+		IID_ICELL_BOTTOMINSET, "bottom" },
+};
+
+cstring class_name(const cstring& styleName)
+{
+	return style_class_name(styleName, TextToHTMLParser::getInstance().fOptions.fCSSEscapeMode);
+}
+
+const char* stretch_word(int32 stretch)
+{
+	static const char* const kWords[9] = { "ultra-condensed", "extra-condensed", "condensed", "semi-condensed",
+		"normal", "semi-expanded", "expanded", "extra-expanded", "ultra-expanded" };
+	return stretch >= -4 && stretch <= 4 ? kWords[stretch + 4] : "";
+}
+
+bool styled_font_info(const cstring& family, const cstring& face, int32& style, int32& weight, int32& stretch)
+{
+	int32_t s = 0, w = 400, st = 0;
+	bool ok = false;
+	if (!family.empty() && !face.empty())
+		ok = text::find_styled_font_info(family, face, s, w, st, true);
+	if (!ok && !face.empty())
+		ok = text::find_styled_info(face, s, w, st);
+	if (ok) {
+		style = s;
+		weight = w;
+		stretch = st;
+	}
+	return ok;
+}
+
+void alignment_to_html(const cstring& align, cstring& justy, cstring& justyLast)
+{
+	justy = align.tolower();
+	justyLast = cstring();
+	const cstring low = align.tolower();
+	if (align == "left" || align == "center" || align == "right" || align == "justify")
+		justy = align;
+	else if (align == "justifyleft" || align == "justify_left")
+		justy = "justify", justyLast = "left";
+	else if (align == "justifycenter" || align == "justify_center")
+		justy = "justify", justyLast = "center";
+	else if (align == "justifyright" || align == "justify_right")
+		justy = "justify", justyLast = "right";
+	else if (align == "justifyfull" || align == "justify_full")
+		justy = "justify", justyLast = "justify";
+	else if (align == "tobinding" || low == "tospine")
+		justy = "left";
+	else if (align == "awaybinding" || low == "awayfromspine" || align == "awaybindiing")
+		justy = "right";
+}
+
+UIDList get_all_styles(cdocument& doc, cstyle::StyleType type)
+{
+	UIDList result(doc.fUIDRef.fDB);
+	const PMIID iid = cstyle::StyleType2ClassID(type);
+	if (iid == 0 || !doc.fUIDRef.fDB)
+		return result;
+	cstyles* list = doc.find_style_list(iid);
+	if (!list)
+		return result;
+	std::vector<cstyle*> pending;
+	clist_iterator<cstyle> it(list);
+	for (cstyle* st = it.first(); st; st = it.next())
+		pending.push_back(st);
+	// Passes from the front: a root goes to the end of the result, a style
+	// whose based-on style is placed goes directly behind it. A pass that
+	// places nothing leaves styles that can never be placed; they follow in
+	// list order, so the walk always ends.
+	while (!pending.empty()) {
+		std::vector<cstyle*> left;
+		for (cstyle* st : pending) {
+			if (st->get_is_root()) {
+				result.Append(st->fUIDRef.fUID);
+				continue;
+			}
+			const int32 at = st->GetBasedOn().uid == 0 ? -1 : result.Location(st->GetBasedOn());
+			if (at >= 0)
+				result.Insert(st->fUIDRef.fUID, at + 1);
+			else
+				left.push_back(st);
+		}
+		if (left.size() == pending.size()) {
+			for (cstyle* st : left)
+				result.Append(st->fUIDRef.fUID);
+			break;
+		}
+		pending.swap(left);
+	}
+	return result;
+}
+
+UIDList get_styles_based_on(cdocument& doc, const UID& styleUID)
+{
+	UIDList result(doc.fUIDRef.fDB);
+	cstyle* style = nullptr;
+	for (PMIID iid : { IID_IPARASTYLE, IID_ICHARSTYLE, IID_ITABLESTYLE, IID_ICELLSTYLE })
+		if ((style = style_of(doc, styleUID, iid)) != nullptr)
+			break;
+	if (!style)
+		return result;
+	const PMIID iid = cstyle::StyleType2ClassID(style->GetStyleType());
+	const UIDList candidates = get_all_styles(doc, style->GetStyleType());
+	std::set<int32> taken{ styleUID.uid };
+	std::vector<UID> stack{ styleUID };
+	while (!stack.empty()) {
+		const UID current = stack.back();
+		stack.pop_back();
+		for (int32 i = 0; i < candidates.Length(); ++i) {
+			cstyle* c = style_of(doc, candidates[i], iid);
+			if (!c)
+				break;
+			if (c->GetBasedOn() == current && taken.insert(candidates[i].uid).second) {
+				result.Append(candidates[i]);
+				stack.push_back(candidates[i]);
+			}
+		}
+	}
+	return result;
+}
+
+ErrorCode export_to_css(htmlout& out, cdocument& doc, cstyle& style)
+{
+	const cstyle::StyleType type = style.GetStyleType();
+	const char* tag = tag_of(type);
+	if (!tag)
+		return 0;
+	const PMIID iid = cstyle::StyleType2ClassID(type);
+	const bool para = type == cstyle::kParagraphStyle;
+	const cstring name = class_name(style.get_name(false));
+
+	out << "\t\t" << tag;
+	if (style.get_is_root()) {
+		if (para)
+			out << ", li";
+		if (type != cstyle::kCharacterStyle)
+			out << ",\n\t\t" << tag;
+	}
+	out << "." << name;
+	if (para)
+		out << ", li." << name;
+	std::set<cstring> written;
+	const UIDList based = get_styles_based_on(doc, style.fUIDRef.fUID);
+	for (int32 i = 0; i < based.Length(); ++i) {
+		cstyle* d = style_of(doc, based[i], iid);
+		if (!d)
+			break;
+		const cstring dn = class_name(d->get_name(false));
+		if (!written.insert(dn).second)
+			continue;
+		out << ",\n\t\t" << tag << "." << dn;
+		if (para)
+			out << ", li." << dn;
+	}
+	out << "\n\t\t{\n";
+
+	cproperties& props = style.fProperties;
+	IDataBase* db = style.fUIDRef.fDB ? style.fUIDRef.fDB : doc.fUIDRef.fDB;
+	cstring family = string_of(props, IID_IFONTNAME);
+	cstring face = string_of(props, IID_IFONTFACE);
+	bool lookedUp = false;
+	int32 fstyle = 0, weight = 400, stretch = 0;
+	if (!family.empty() || !face.empty()) {
+		if (face.empty())
+			face = "Regular";
+		if (family.empty())
+			family = inherited_family(doc, style, iid);
+		lookedUp = styled_font_info(family, face, fstyle, weight, stretch);
+	}
+	if (!family.empty())
+		out << "\t\t\tfont-family : '" << family << "';\n";
+	if (lookedUp) {
+		out.printf("\t\t\tfont-weight : %d;\n", static_cast<int>(weight));
+		out << "\t\t\tfont-stretch : " << stretch_word(stretch) << ";\n";
+		out << "\t\t\tfont-style : " << ((fstyle & 1) ? "italic" : "normal") << ";\n";
+	}
+	const double size = real_of(props, IID_IFONTSIZE, 0.0);
+	if (size > 0)
+		out.printf("\t\t\tfont-size : %.4lfpt;\n", size);
+	if (ccolor* c = last_property<ccolor>(props, IID_IFONTCOLOR))
+		out << "\t\t\tcolor : " << c->get_definition(real_of(props, IID_IFONTTINT, 1.0), db, true, true) << ";\n";
+	const cstring align = string_of(props, IID_IALIGNMENT);
+	if (!align.empty()) {
+		cstring a, last;
+		alignment_to_html(align, a, last);
+		if (!a.empty())
+			out << "\t\t\ttext-align : " << a << ";\n";
+		if (!last.empty())
+			out << "\t\t\ttext-align-last : " << last << ";\n";
+	}
+	const double leading = real_of(props, IID_ILEADING, 0.0);
+	if (leading < 0)
+		out << "\t\t\tline-height : 1.2;\n";
+	else if (leading > 0)
+		out.printf("\t\t\tline-height : %.4lfpt;\n", leading);
+	if (ccolor* fill = last_property<ccolor>(props, IID_ICELL_FILLCOLOR))
+		out << "\t\t\tbackground-color : "
+			<< fill->get_definition(real_of(props, IID_ICELL_FILLTINT, 1.0), db, true, true) << ";\n";
+	for (const cell_side& s : kCellSides)
+		if (ccolor* c = last_property<ccolor>(props, s.color))
+			out << "\t\t\tborder-" << s.name
+				<< "-color : " << c->get_definition(real_of(props, s.tint, 1.0), db, true, true) << ";\n";
+	for (const cell_side& s : kCellSides) {
+		const double w = real_of(props, s.width, -1.0);
+		if (w >= 0)
+			out.printf("\t\t\tborder-%s-width : %.4lfpt;\n", s.name, w);
+	}
+	for (int i = 0; i < 4; ++i) {
+		const double inset = real_of(props, kCellSides[i].inset, -1.0);
+		if (inset >= 0)
+			out.printf("\t\t\tpadding-%s : %.4lfpt;\n", kCellSides[i].name, inset);
+	}
+	const int32 tvj = int_of(props, IID_ITEXTVERITCALALIGN, -1);
+	if ((para && tvj >= 0) || type == cstyle::kCharacterStyle)
+		out << "\t\t\tvertical-align : " << vjust_word(tvj) << ";\n";
+	const int32 cvj = int_of(props, IID_ICELL_VJUST, -1);
+	if ((type == cstyle::kTableStyle && cvj >= 0) || type == cstyle::kCellStyle)
+		out << "\t\t\tvertical-align : " << vjust_word(cvj) << ";\n";
+	out << "\t\t}\n\n";
+	return 0;
+}
+
+ErrorCode export_style_list(htmlout& out, cdocument& doc, const UIDList& styles)
+{
+	for (int32 i = 0; i < styles.Length(); ++i) {
+		cstyle* st = nullptr;
+		for (PMIID iid : { IID_IPARASTYLE, IID_ICHARSTYLE, IID_ITABLESTYLE, IID_ICELLSTYLE })
+			if ((st = style_of(doc, styles[i], iid)) != nullptr)
+				break;
+		if (st && export_to_css(out, doc, *st) != 0)
+			break;
+	}
+	return 0;
+}
+
+ErrorCode export_styles(htmlout& out, cdocument& doc)
+{
+	out << "\n\t<style>\n\n\t\t<!-- Default settings. Subject to change -->\n";
+	static const struct {
+		const char* selector;
+		std::vector<const char*> settings;
+	} kDefaults[] = {
+		{ "p", { "margin:3pt 0;", "line-height:1.2;" } },
+		{ "p:nth-child(2)", { "margin:0;" } },
+		{ "table", { "margin:6pt 0;", "border-collapse: collapse;" } },
+		{ "td", { "border : 1.0pt solid black;", "padding : 2pt;" } },
+		{ "table tr td p", { "margin : 0pt;" } },
+		{ "li", { "margin-left : 1em;", "padding-left : 1em;" } },
+		{ "ul, ol", { "margin-left : 1em;", "margin-bottom : 0em;", "margin-top : 0em;", "padding-left : 0em;" } },
+		{ "td p:first-child", { "margin-top : 0;", "padding-top : 2pt;" } },
+		{ "td p:last-child", { "margin-bottom : 0;" } },
+		{ "iframe", { "border : 0;" } },
+		{ "p", { "margin-top : 3pt;", "margin-bottom : 3pt;" } },
+	};
+	for (const auto& rule : kDefaults) {
+		out << "\t\t" << rule.selector << "\n\t\t{\n";
+		for (const char* s : rule.settings)
+			out << "\t\t\t" << s << "\n";
+		out << "\t\t}\n\n";
+	}
+	static const struct {
+		cstyle::StyleType type;
+		const char* comment;
+	} kKinds[] = {
+		{ cstyle::kParagraphStyle, "/* Paragraph styles of document */\n" },
+		{ cstyle::kCharacterStyle, "/* Character styles of document */\n" },
+		{ cstyle::kTableStyle, "/* Table styles of document */\n" },
+		{ cstyle::kCellStyle, "/* Cell styles of document */\n" },
+	};
+	for (const auto& k : kKinds) {
+		out << "\t\t" << k.comment;
+		export_style_list(out, doc, get_all_styles(doc, k.type));
+	}
+	out << "\t</style>\n";
+	return 0;
+}
+
+}  // namespace html

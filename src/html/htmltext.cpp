@@ -1,0 +1,359 @@
+// Story text of the HTML export: paragraphs with the classes of their
+// paragraph styles, spans for character styles, sizes, leadings, colours and
+// fonts, the HTML of inline frames, and text with line breaks, escaped
+// markup characters and links made from URLs.
+
+#include <algorithm>
+#include <regex>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/idatabase.h"
+#include "tables/ctablemodel.h"
+#include "html/htmlbox.h"
+#include "html/htmlcontent.h"
+#include "html/htmlout.h"
+#include "html/htmlstyles.h"
+#include "items/chierarchy.h"
+#include "script/text/translate.h"
+#include "sdk/iids.h"
+#include "styles/ccolor.h"
+#include "styles/cproperty.h"
+#include "styles/cstyle.h"
+#include "text/cinline.h"
+#include "text/ctext.h"
+#include "text/ctextmodel.h"
+
+namespace html {
+
+namespace {
+
+const char* const T4 = "\t\t\t\t";
+const char* const T5 = "\t\t\t\t\t";
+
+// Removes the first entry of name; true when there was one.
+bool take(std::vector<cstring>& tags, const char* name)
+{
+	auto it = std::find(tags.begin(), tags.end(), cstring(name));
+	if (it == tags.end())
+		return false;
+	tags.erase(it);
+	return true;
+}
+
+bool is_open(const std::vector<cstring>& tags, const char* name)
+{
+	return std::find(tags.begin(), tags.end(), cstring(name)) != tags.end();
+}
+
+// A URL up to the next blank becomes a link whose text is "http", the
+// optional "s", a colon and the rest.
+cstring make_links(const cstring& text)
+{
+	static const std::regex kURL("http(s)?://([^ ]+)");
+	return cstring(std::regex_replace(std::string(text), kURL, "<a href=\"http$1://$2\">http$1:$2</a>"));
+}
+
+// One piece of plain story text.
+void export_chunk(htmlout& out, const cstring& txt, const cstring& x)
+{
+	// The piece is text, not markup: "&" as well as "<" and ">" become
+	// entities, so a story holding "&lt;" shows exactly that.
+	cstring t;
+	t.reserve(txt.size());
+	for (char c : txt) {
+		if (c == '&')
+			t += "&amp;";
+		else if (c == '<')
+			t += "&lt;";
+		else if (c == '>')
+			t += "&gt;";
+		else
+			t += c;
+	}
+	t = make_links(t);
+	t = text::translate_output(t);
+	cstring lines;
+	const cstring br = cstring("\n") + T5 + x + "<br/>\n" + T5;
+	for (char c : t) {
+		if (c == '\n')
+			continue;
+		if (c == '\r')
+			lines += br;
+		else
+			lines += c;
+	}
+	if (!lines.empty())
+		out << lines;
+}
+
+// The story's own table with that UID; null.
+ctablemodel* table_of(ctextmodel& story, int32 uid)
+{
+	clist_iterator<ctablemodel> it(&story.fTableModels.fTables);
+	for (ctablemodel* t = it.first(); t; t = it.next())
+		if (t->fUIDRef.fUID.uid == uid)
+			return t;
+	return nullptr;
+}
+
+cproperty* style_prop(cstyle* st, PMIID iid, PMIID listID) { return st ? st->FindProperty(iid, listID) : nullptr; }
+
+}  // namespace
+
+ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
+{
+	story.fState = cdocobject::kExport;
+	ctext* tx = story.fText;
+	if (!tx)
+		return 0;
+	IDataBase* db = story.fUIDRef.fDB;
+	cdocument* doc = story.get_document();
+	if (!db || !doc)
+		return -1;
+	const cstring x(std::string(static_cast<size_t>(std::max(0L, moreIndents)), '\t'));
+
+	// Unnamed paragraphs follow the next style of the paragraph before them;
+	// the names given here are taken back at the end.
+	std::vector<ctext::style*> temps;
+	{
+		cstring last;
+		clist_iterator<ctext::style> it(&tx->fStyles);
+		for (ctext::style* s = it.first(); s; s = it.next()) {
+			if (!s->fProperty || s->get_name() != "ParaStyle")
+				continue;
+			const cstring content = s->get_content();
+			if (!content.empty()) {
+				last = content;
+				continue;
+			}
+			if (last.empty())
+				continue;
+			if (cstyle* ps = doc->find_style(last, IID_IPARASTYLE)) {
+				cstyle* next = ps->get_next().uid != 0 ? doc->find_style(ps->get_next(), IID_IPARASTYLE) : nullptr;
+				if (next)
+					last = next->get_name(false);
+			}
+			s->change_content(last);
+			s->set_para_temp(1);
+			temps.push_back(s);
+		}
+	}
+
+	cstring text = story.get_text(0, -1, ctextmodel::kPlain);
+	std::replace(text.begin(), text.end(), '\x08', '\t');
+	std::replace(text.begin(), text.end(), '\x06', '\r');
+
+	std::vector<ctext::style*> runs;
+	{
+		clist_iterator<ctext::style> it(&tx->fStyles);
+		for (ctext::style* s = it.first(); s; s = it.next())
+			runs.push_back(s);
+	}
+	bool paraOpen = false;
+	cstyle* paraStyle = nullptr;
+	cstyle* charStyle = nullptr;
+	std::vector<cstring> openTags;
+	long letters = 0;
+	size_t r = 0;
+	int32 pos = 0;
+	for (;;) {
+		cstring fontname, fontface, colname;
+		double coltint = -1.0;
+		const size_t blockStart = r;
+		for (; r < runs.size() && runs[r]->fPos == pos; ++r) {
+			ctext::style* s = runs[r];
+			const cstring name = s->fProperty ? s->get_name() : cstring();
+			const cstring content = s->get_content();
+			if (name == "ParaStyle") {
+				paraStyle = doc->find_style(content, IID_IPARASTYLE);
+				if (paraOpen) {
+					if (letters == 0)
+						out << "\n" << T5 << x << "&nbsp;";
+					out << "\n" << T4 << x << "</p>\n";
+				}
+				out << T4 << x << "<p class='internal-hyphened  " << class_name(content) << "'";
+				bool styleOpen = false;
+				// The runs are ordered by position: the attributes of this
+				// paragraph are the runs of this position, from the first.
+				for (size_t k = blockStart; k < runs.size() && runs[k]->fPos == pos; ++k) {
+					ctext::style* a = runs[k];
+					if (!a->is_para_property())
+						continue;
+					if (!styleOpen) {
+						out << " style='";
+						styleOpen = true;
+					}
+					const cstring an = a->get_name();
+					const cstring av = a->get_content();
+					if (an == "pTextAlignment") {
+						cstring j, jl;
+						alignment_to_html(av, j, jl);
+						if (!j.empty())
+							out << "\n" << T5 << x << "text-align : " << j << ";";
+						if (!jl.empty())
+							out << "\n" << T5 << x << "text-align-last : " << jl << ";";
+					} else if (an == "pFirstLineIndent" || an == "pLeftIndent" || an == "pRightIndent") {
+						const char* prop = an == "pFirstLineIndent" ? "text-indent"
+							: an == "pLeftIndent"                   ? "padding-left"
+																	: "padding-right";
+						out << "\n" << T5 << x << cstring(nullptr, "%s : %.4lfpt;", prop, std::atof(av.c_str()));
+					}
+				}
+				if (styleOpen)
+					out << "'";
+				out << ">\n" << T5 << x;
+				paraOpen = true;
+				letters = 0;
+			} else if (s->is_start()) {
+				if (name == "CharStyle") {
+					charStyle = doc->find_style(content, IID_ICHARSTYLE);
+					out << "<span class='" << class_name(content) << "'>";
+					openTags.push_back("CharStyle");
+				} else if (name == "cFont") {
+					fontname = content;
+				} else if (name == "cTypeface") {
+					fontface = content;
+				} else if (name == "cColor") {
+					colname = content;
+				} else if (name == "cColorTint") {
+					coltint = std::atof(content.c_str());
+				} else if (name == "cSize") {
+					out << cstring(nullptr, "<span style='font-size:%.4lfpt;'>", std::atof(content.c_str()));
+					openTags.push_back("cSize");
+				} else if (name == "cLeading") {
+					out << cstring(nullptr, "<span style='line-height:%.4lfpt;'>", std::atof(content.c_str()));
+					openTags.push_back("cLeading");
+				} else if (name == "in") {
+					if (auto* in = dynamic_cast<cinline*>(s->fProperty); in && in->get_frame()) {
+						out << "<iframe";
+						export_item(out, *in->get_frame(), 0, 0, PMRect_(0, 0, 0, 0), moreIndents);
+						out << "</iframe>";
+					}
+				}
+			} else if (s->fProperty) {
+				if (name == "CharStyle") {
+					if (is_open(openTags, "CharStyle"))
+						out << "</span>";
+					charStyle = nullptr;
+				} else if (name == "cFont" || name == "cTypeface") {
+					if (take(openTags, "font"))
+						out << "</span>";
+					(name == "cFont" ? fontname : fontface) = cstring();
+				} else if (name == "cColor" || name == "cColorTint") {
+					if (take(openTags, "fontcolor"))
+						out << "</span>";
+					if (name == "cColor")
+						colname = cstring();
+					else
+						coltint = -1.0;
+				} else if (name == "cSize" || name == "cLeading") {
+					if (is_open(openTags, name.c_str()))
+						out << "</span>";
+				}
+				take(openTags, name.c_str());
+			}
+		}
+		if (!colname.empty() || coltint > -1.0) {
+			ccolor* col = nullptr;
+			ccolor* temp = nullptr;
+			if (colname.empty()) {
+				col = dynamic_cast<ccolor*>(style_prop(charStyle, IID_IFONTCOLOR, IID_ICHARSTYLE));
+				if (!col)
+					col = dynamic_cast<ccolor*>(style_prop(paraStyle, IID_IFONTCOLOR, IID_IPARASTYLE));
+			} else {
+				colname.replace_all("\\=", "=");
+				if (colname.compare(0, 7, "COLOR\\:") == 0) {
+					temp = new ccolor(cstring(), "rgb", 0, 0, 0, 0, IID_IFONTCOLOR);
+					temp->set_value(colname, UIDRef::gNull, -1);
+					col = temp;
+				} else {
+					col = doc->find_swatch(colname, cstring(), 0, 0, 0, 0, false, true);
+				}
+			}
+			if (col) {
+				openTags.push_back("fontcolor");
+				out << "<span style='color : " << col->get_definition(coltint < 0 ? 1.0 : coltint, db, true, true)
+					<< ";'>";
+			}
+			delete temp;
+		}
+		if (!fontname.empty() || !fontface.empty()) {
+			if (take(openTags, "font"))
+				out << "</span>";
+			if (fontface.empty())
+				fontface = "Regular";
+			if (fontname.empty()) {
+				auto* f = dynamic_cast<cstringval*>(style_prop(charStyle, IID_IFONTNAME, IID_ICHARSTYLE));
+				if (!f)
+					f = dynamic_cast<cstringval*>(style_prop(paraStyle, IID_IFONTNAME, IID_IPARASTYLE));
+				if (f)
+					fontname = f->fValue;
+			}
+			int32 fstyle = 0, weight = 400, stretch = 0;
+			const bool found = styled_font_info(fontname, fontface, fstyle, weight, stretch);
+			if (!fontname.empty() || found) {
+				out << "<span style='";
+				if (!fontname.empty())
+					out << "font-family:&apos;" << fontname << "&apos;;";
+				if (found) {
+					if (!fontname.empty())
+						out << " ";
+					out << cstring(nullptr, "font-weight:%d; ", static_cast<int>(weight)) << "font-stretch:"
+						<< stretch_word(stretch) << "; "
+						<< "font-style:" << ((fstyle & 1) ? "italic" : "normal") << ";";
+				}
+				out << "'>";
+				openTags.push_back("font");
+			}
+		}
+		// The piece up to the next run, in bytes of the UTF-8 text.
+		const SInt32 from = text.get_realindex(static_cast<UInt32>(pos));
+		SInt32 to = static_cast<SInt32>(text.size());
+		if (r < runs.size()) {
+			const SInt32 t = text.get_realindex(static_cast<UInt32>(runs[r]->fPos));
+			if (t >= 0)
+				to = t;
+		}
+		if (from >= 0 && to > from) {
+			const cstring piece(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+			// Table anchors stand in the text as markers; their tables are
+			// written by the table writer, the marker itself never.
+			static const std::regex kMarker("TTT[0-9]{8}");
+			size_t scan = 0;
+			for (std::sregex_iterator m(piece.begin(), piece.end(), kMarker), e; m != e; ++m) {
+				const cstring before(piece.substr(scan, static_cast<size_t>(m->position()) - scan));
+				if (!before.empty()) {
+					export_chunk(out, before, x);
+					if (before != "\n")
+						letters += static_cast<long>(before.size());
+				}
+				scan = static_cast<size_t>(m->position() + m->length());
+				ctablemodel* table = table_of(story, ctablemodel::get_uid_from_anchor(cstring(m->str())).uid);
+				if (table && export_table(out, *table, story, story.fParent, 5) == 0)
+					++letters;
+			}
+			const cstring rest(piece.substr(scan));
+			if (!rest.empty()) {
+				export_chunk(out, rest, x);
+				if (rest != "\n")
+					letters += static_cast<long>(rest.size());
+			}
+		}
+		if (r >= runs.size())
+			break;
+		pos = runs[r]->fPos;
+	}
+	for (size_t i = 0; i < openTags.size(); ++i)
+		out << "</span>";
+	openTags.clear();
+	if (paraOpen)
+		out << "\n" << T4 << x << "</p>\n";
+	for (ctext::style* s : temps) {
+		s->restore_content();
+		s->set_para_temp(0);
+	}
+	return 0;
+}
+
+}  // namespace html
