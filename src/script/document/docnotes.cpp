@@ -36,11 +36,6 @@
 
 using namespace script;
 
-double gPDFNotesFontSize = 12;
-cstring gPDFNotesFont = "Verdana";
-int32 gPDFNotesPrintable = 0;
-int32 gPDFNotesOpen = 1;
-
 namespace document {
 
 namespace {
@@ -267,14 +262,13 @@ ErrorCode get_notes_from_pdf(cstring& notes, const cstring& pdffile)
 				cannotation* note = nullptr;
 				if (reply)
 					for (auto& m : made)
-						if (m->customerData2 == irt && !irt.empty())
+						if (m->pdf_id == irt && !irt.empty())
 							note = m.get();
 				const int32 role = static_cast<int32>(pcos_number(p.get(), doc, pg, a, "QZ_ROLE", 0)) + 1;
 				if (!note) {
 					made.push_back(std::make_unique<cannotation>(UIDRef(), static_cast<int32>(made.size() + 1)));
 					note = made.back().get();
-					// The PDF name, kept where no document field is used.
-					note->customerData2 = nm;
+					note->pdf_id = nm;
 					cstring t;
 					note->type = pcos_text(p.get(), doc, pg, a, "QZ_TYPE", t) && t == "1" ? "hint" : "todo";
 					pcos_text(p.get(), doc, pg, a, "Name", t);
@@ -310,10 +304,8 @@ ErrorCode get_notes_from_pdf(cstring& notes, const cstring& pdffile)
 		return -39;
 	}
 	std::vector<cannotation*> all;
-	for (auto& m : made) {
-		m->customerData2.clear();
+	for (auto& m : made)
 		all.push_back(m.get());
-	}
 	notes = notes_xml(all, nullptr);
 	return 0;
 }

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Notes in the PDF (-A): one Text annotation per comment, replies linked to
+# the note's own annotation, the note's values in custom entries, frame notes
+# stacked right of their frame; texts with braces and local zones with
+# minutes reach the PDF whole. Read with qpdf --json=2 (lib/pdfnotes.py) on
+# copies of the script documents' Doc.vezi (pages 500 pt high).
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+setup
+
+fix=$src/tests/fixtures/vezi/script_documents/Doc.vezi
+notes() { python3 "$src/tests/e2e/lib/pdfnotes.py" "$1"; }
+# entry PDF PAGE N KEY: the value of one entry ("" when it is missing).
+entry() { notes "$1" | awk -v p="$2" -v n="$3" -v k="$4" '$1 == p && $2 == n && $3 == k { sub(/^[^ ]+ [^ ]+ [^ ]+ /, ""); print; exit }'; }
+# count PDF PAGE: the page's Text annotations.
+count() { notes "$1" | awk -v p="$2" '$1 == p { n[$2] = 1 } END { print length(n) }'; }
+# edit OUT PYTHON: a copy of the fixture changed by python statements on s.
+edit() {
+	python3 - "$fix" "$1" "$2" <<'PY'
+import sys
+s = open(sys.argv[1]).read()
+exec(sys.argv[3])
+open(sys.argv[2], "w").write(s)
+PY
+}
+export_pdf() { TZ=${ZONE:-UTC0} vomra -i "$1" -o "$2" "${@:3}"; }
+
+# 1. Page notes of the fixture as they are.
+export_pdf "$fix" "$W/a.pdf" -A
+check "page notes: exit 0" test "$rc" = 0
+check "page notes: one note on page 1, none on page 2, one on page 3" \
+	test "$(count "$W/a.pdf" 1) $(count "$W/a.pdf" 2) $(count "$W/a.pdf" 3)" = "1 0 1"
+while IFS='|' read -r key want; do
+	check "page notes: /$key" test "$(entry "$W/a.pdf" 1 1 "$key")" = "$want"
+done <<'ROWS'
+NM|qznote_2_1\n
+T|Note 1
+Name|/Help
+C|1 1 0
+Rect|20 470 20 470
+Subtype|/Text
+Contents|Remark 1
+CreationDate|D:20240305101112+00'00'
+M|D:20240305101112+00'00'
+QZ_TYPE|1
+QZ_ROLE|1
+QZ_DESTTYPE|0
+QZ_DEST|160
+QZ_PAGEINDEX|1
+QZ_BBOX|20.000000 30.000000 100.000000 50.000000
+QZ_CREATED|20240305101112+00'00'
+QZ_CREATEDBY|anna
+QZ_LAYER|Layer 1
+QZ_LAYERUID|110
+QZ_SHOWSTATE|0
+QZ_COL|255.000000 255.000000 0.000000 0.000000
+QZ_COL_SPACE|RGB
+QZ_STROKE_MITER|4.000000
+QZ_EDGES_TYPE|
+QZ_PATHPOINTS|
+QZ_CUSTOMERSID|
+IRT|
+ROWS
+check "page notes: page 3's note is the run's second" test "$(entry "$W/a.pdf" 3 1 NM)" = 'qznote_3_1\n'
+check "page notes: not printed by default (/F 0), open" test "$(entry "$W/a.pdf" 1 1 F) $(entry "$W/a.pdf" 1 1 Open)" = "0 true"
+export_pdf "$fix" "$W/none.pdf"
+check "page notes: without -A no annotation" test "$(notes "$W/none.pdf" | wc -l)" = 0
+
+# 2. Replies: note 1 gets comments of ben and cleo.
+edit "$W/replies.vezi" '
+img = s[s.index("<image>"):s.index("</image>") + 8]
+more = "".join("<comment num=\"%d\" user=\"%s\" role=\"proof_reader\" on=\"20240306120000\"><plain>%s</plain><tagged></tagged>%s</comment>" % (n, u, t, img)
+	for n, u, t in ((2, "ben", "Answer of ben"), (3, "cleo", "Answer of cleo")))
+at = s.index("</comments>")
+s = s[:at] + more + s[at:]'
+export_pdf "$W/replies.vezi" "$W/r.pdf" -A
+check "replies: three annotations on page 1" test "$(count "$W/r.pdf" 1)" = 3
+for n in 2 3; do
+	check "replies: $n answers the first" test "$(entry "$W/r.pdf" 1 $n IRT) $(entry "$W/r.pdf" 1 $n RT)" = 'qznote_2_1\n /R'
+	check "replies: $n is named _$n" test "$(entry "$W/r.pdf" 1 $n NM)" = "qznote_2_$n\\n"
+	check "replies: $n carries the note's entries" \
+		test "$(notes "$W/r.pdf" | awk -v n=$n '$1 == 1 && $2 == n && $3 ~ /^QZ_/' | cut -d' ' -f3-)" = \
+		"$(notes "$W/r.pdf" | awk '$1 == 1 && $2 == 1 && $3 ~ /^QZ_/' | cut -d' ' -f3-)"
+done
+check "replies: titles of the users" test "$(entry "$W/r.pdf" 1 2 T)|$(entry "$W/r.pdf" 1 3 T)" = "ben|cleo"
+check "replies: the reply's own date and text" \
+	test "$(entry "$W/r.pdf" 1 2 CreationDate)|$(entry "$W/r.pdf" 1 2 Contents)" = "D:20240306120000+00'00'|Answer of ben"
+check "replies: the first has no reply entries" test -z "$(entry "$W/r.pdf" 1 1 IRT)$(entry "$W/r.pdf" 1 1 RT)"
+
+# 3. Frame notes: both notes on frame 201 (50, 50, 100 x 80 on page 1), the
+# first in state request, the second todo: a column right of the frame.
+edit "$W/frame.vezi" '
+s = s.replace("<reference type=\"page\" uid=\"160\"", "<reference type=\"frame\" uid=\"201\"")
+s = s.replace("<reference type=\"page\" uid=\"162\"", "<reference type=\"frame\" uid=\"201\"")
+s = s.replace("<parentUIDs frame=\"\"", "<parentUIDs frame=\"201\"")
+i = s.index("<note id=\"2\"")
+s = s[:i] + s[i:].replace("state=\"request\"", "state=\"todo\"", 1)'
+export_pdf "$W/frame.vezi" "$W/f.pdf" -A
+check "frame notes: two on page 1" test "$(count "$W/f.pdf" 1) $(count "$W/f.pdf" 3)" = "2 0"
+check "frame notes: the first right of the frame's top" test "$(entry "$W/f.pdf" 1 1 Rect)" = "151 450 151 450"
+check "frame notes: the second 24 pt lower and 1.5 pt further" test "$(entry "$W/f.pdf" 1 2 Rect)" = "152.5 426 152.5 426"
+check "frame notes: icons help and comment" test "$(entry "$W/f.pdf" 1 1 Name) $(entry "$W/f.pdf" 1 2 Name)" = "/Help /Comment"
+
+# Texts with braces reach the PDF whole; an okay note has the custom Name
+# Check instead of an icon.
+edit "$W/braces.vezi" '
+s = s.replace("<title>Note 1</title>", "<title>a} b={x</title>")
+s = s.replace("customerData1=\"\"", "customerData1=\"{x\"", 1)
+i = s.index("<note id=\"2\"")
+s = s[:i] + s[i:].replace("state=\"request\"", "state=\"okay\"", 1)'
+export_pdf "$W/braces.vezi" "$W/b.pdf" -A
+check "braces: the title" test "$(entry "$W/b.pdf" 1 1 T)" = "a} b={x"
+check "braces: the customer data" test "$(entry "$W/b.pdf" 1 1 QZ_CUSTOMERDATA1)" = "{x"
+check "okay: Name (Check), no icon name" test "$(entry "$W/b.pdf" 3 1 Name)" = "Check"
+
+# Local zones: hours and minutes, the sign of zones west of UTC.
+ZONE=IST-5:30 export_pdf "$fix" "$W/ist.pdf" -A
+check "zone: +05'30'" test "$(entry "$W/ist.pdf" 1 1 QZ_CREATED) $(entry "$W/ist.pdf" 1 1 CreationDate)" = \
+	"20240305101112+05'30' D:20240305101112+05'30'"
+ZONE=EST5 export_pdf "$fix" "$W/est.pdf" -A
+check "zone: -05'00'" test "$(entry "$W/est.pdf" 1 1 QZ_MODIFIED)" = "20240305101112-05'00'"
+
+finish
