@@ -220,20 +220,20 @@ void append_xml(std::string& out, std::u32string_view text)
 }
 
 // The paragraphs of a flow's text: split at paragraph ends (CR, LF, CR LF,
-// U+2029, and U+0008, which stories exported as annotation text write for
-// their paragraph ends); U+000B and U+2028 break a line within one.
-// Other control characters and object places are left out; an empty last
+// U+2029, and U+000B and U+0008, which stories exported as annotation text
+// write for their line ends); U+2028 breaks a line within one. Other
+// control characters and object places are left out; an empty last
 // paragraph (text ending with a paragraph end) is none.
 std::vector<std::vector<std::u32string>> flow_paragraphs(const std::u32string& text)
 {
 	std::vector<std::vector<std::u32string>> paras(1, std::vector<std::u32string>(1));
 	for (size_t i = 0; i < text.size(); ++i) {
 		const char32_t ch = text[i];
-		if (ch == 0x0D || ch == 0x0A || ch == 0x2029 || ch == 0x08) {
+		if (ch == 0x0D || ch == 0x0A || ch == 0x2029 || ch == 0x0B || ch == 0x08) {
 			if (ch == 0x0D && i + 1 < text.size() && text[i + 1] == 0x0A)
 				++i;
 			paras.emplace_back(1);
-		} else if (ch == 0x0B || ch == 0x2028) {
+		} else if (ch == 0x2028) {
 			paras.back().emplace_back();
 		} else if (ch == 0x09 || (ch >= 0x20 && !(ch >= 0x7F && ch < 0xA0) && ch != 0xFFFC && ch != 0xAD)) {
 			paras.back().back() += ch;

@@ -122,4 +122,42 @@ check "zone: +05'30'" test "$(entry "$W/ist.pdf" 1 1 QZ_CREATED) $(entry "$W/ist
 ZONE=EST5 export_pdf "$fix" "$W/est.pdf" -A
 check "zone: -05'00'" test "$(entry "$W/est.pdf" 1 1 QZ_MODIFIED)" = "20240305101112-05'00'"
 
+# 4. Rich text: a tagged comment of two paragraphs becomes two paragraphs
+# of the rich text; the annotation draws nothing on the page.
+edit "$W/rich.vezi" '
+s = s.replace("<plain>Remark 1</plain>\n      <tagged></tagged>", "<plain>a&#13;b</plain>\n      <tagged>%!TT&lt;ParaStyle:x&gt;a&#13;b</tagged>", 1)'
+export_pdf "$W/rich.vezi" "$W/rich.pdf" -A
+check "rich text: two paragraphs" sh -c "python3 '$src/tests/e2e/lib/pdfnotes.py' '$W/rich.pdf' | grep -qF '1 1 RC <?xml version=\"1.0\"?>' && python3 '$src/tests/e2e/lib/pdfnotes.py' '$W/rich.pdf' | grep -F '1 1 RC' | grep -qF '<p dir=\"ltr\"><p>a</p><p>b</p></p></body>'"
+check "rich text: the contents" test "$(entry "$W/rich.pdf" 1 1 Contents)" = "$(printf 'a\rb')"
+export_pdf "$W/rich.vezi" "$W/plain.pdf"
+check "rich text: the page's text is the same without notes" test "$(pdftotext "$W/rich.pdf" -)" = "$(pdftotext "$W/plain.pdf" -)"
+
+# 5. Round trip: the notes XML before, the PDF with -A, the notes read back
+# from it, the notes XML again. The differences the notes' formats give:
+# the comment's text comes back as tagged text of the HTML import (the
+# normal paragraph style, Arial), and the box's stroke and stroke width are
+# not written into the PDF (empty and 0 after). Everything else is equal,
+# the gap colour's tint and space included.
+printf '%s\n' 'int main () { String s = string::alloc (); document::export_notes (0, "", s); printf ("%s", string::get (s)); return 0; }' >"$W/before.c"
+printf '%s\n' 'int main () { String s = string::alloc (); int r; r = document::import_notes (0, "'"$W/rt.pdf"'", "", 6);' \
+	'document::export_notes (0, "", s); printf ("R %d\n%s", r, string::get (s)); return 0; }' >"$W/after.c"
+cp "$fix" "$W/rt.vezi"
+export_pdf "$W/rt.vezi" "$W/rt.pdf" -A -e "$W/before.c"
+notes_xml() { awk '/^<\?xml/ { on = 1 } on { print } on && /<\/notes>/ { exit }' "$W/log"; }
+notes_xml >"$W/before.xml"
+export_pdf "$W/rt.vezi" "$W/rt2.pdf" -e "$W/after.c"
+check "round trip: import answers 0" has "R 0"
+notes_xml >"$W/after.xml"
+check "round trip: two notes before" test "$(grep -c '<note ' "$W/before.xml")" = 2
+# The named differences, put back: what is left must be equal.
+sed -e 's|<tagged>%!TT&lt;ParaStyle:NormalParagraphStyle&gt;&lt;cFont:Arial&gt;Remark \([12]\)</tagged>|<tagged/>|' \
+	-e 's|stroke="" stroke_width="0.000000"|stroke="solid" stroke_width="0.500000"|' "$W/after.xml" >"$W/after.named.xml"
+check "round trip: equal but for the named differences" diff "$W/before.xml" "$W/after.named.xml"
+check "round trip: the differences are there" test "$(diff "$W/before.xml" "$W/after.xml" | grep -c '^>')" = 4
+check "round trip: gap tint and space survive" grep -q 'gap_space="RGB"' "$W/after.xml"
+ZONE=EST5 export_pdf "$W/rt.vezi" "$W/west.pdf" -A
+sed -i "s|$W/rt.pdf|$W/west.pdf|" "$W/after.c"
+ZONE=EST5 export_pdf "$W/rt.vezi" "$W/west2.pdf" -e "$W/after.c"
+check "round trip: a date west of UTC reads back as stored" sh -c "grep -c 'on=\"20240305101112\"' '$W/log' | grep -qx 8"
+
 finish

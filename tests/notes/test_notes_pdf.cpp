@@ -3,7 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "../common/quiet_alerts.h"
+#include "document/cdocument.h"
 #include "document/vezi_annotation.h"
+#include "pdfkit/pdf_api.h"
+#include "settings/args.h"
+#include "styles/cproperty.h"
+#include "styles/cstyle.h"
+#include "styles/local_style.h"
 
 namespace {
 
@@ -61,6 +72,62 @@ TEST(NotesPdf, CustomEntriesOfTheState)
 	const std::string todo(n.custom_entries());
 	EXPECT_EQ(todo.find("key={Name}"), std::string::npos);
 	EXPECT_NE(todo.find("{ key={QZ_CUSTOMERDATA1} type=string value=\"a} b={x\" } "), std::string::npos) << todo;
+}
+
+// The export sets the notes font for the note's text and puts the default
+// font and the root paragraph style's font back afterwards.
+TEST(NotesPdf, FontsArePutBackAfterTheExport)
+{
+	testutil::Quiet quiet;
+	const bool ownArgs = !gArgs;
+	if (ownArgs)
+		args::init(cstring("/opt/vomra-notes-tests"));
+	const bool annotations = gArgs->annotations;
+	gArgs->annotations = true;
+	const cstring font = gDefaultFont;
+	const double size = gDefaultFontSize;
+	gDefaultFont = "Times-Roman";
+	gDefaultFontSize = 9;
+	// A font the kit finds without the font-name registry.
+	const cstring notesFont = gPDFNotesFont;
+	gPDFNotesFont = "Helvetica";
+	{
+		cdocument doc(cstring(), PMPoint(400, 500), kZeroRect, kZeroRect, 1, false);
+		doc.add_page(UIDRef::gNull, kNoPosition, -1, cstring("1"), kZeroPoint, kZeroRect, kZeroRect, UID());
+		auto* root = new cstyle(UIDRef(&doc.fDB, doc.fDB.get_next_uid()), cstring(), IID_IPARASTYLE);
+		root->fProperties.insert(new cstringval(cstring("Courier"), IID_IFONTNAME));
+		root->fProperties.insert(new crealval(7.0, IID_IFONTSIZE));
+		doc.add_style(root, IID_IPARASTYLE);
+		auto* note = new cannotation(UIDRef(&doc.fDB, doc.fDB.get_next_uid()), 1);
+		cannotation::comment c;
+		c.plain = "Hi";
+		note->comments.push_back(c);
+		doc.fAnnotations.insert(note);
+		const std::string out = std::filesystem::temp_directory_path() / ("notes-fonts-" + std::to_string(getpid()) + ".pdf");
+		PDF* p = PDF_new();
+		ASSERT_EQ(PDF_begin_document(p, out.c_str(), 0, ""), 1);
+		PDF_set_option(p, "errorpolicy=return");
+		PDF_begin_page_ext(p, 400, 500, "");
+		const int32 before = cannotation::stAnnotCounter;
+		EXPECT_EQ(note->export_(p, cdocobject::kExport, true), 0);
+		EXPECT_EQ(note->export_(p, cdocobject::kExportPrepare, true), 0);
+		EXPECT_EQ(cannotation::stAnnotCounter, before + 1) << "one name a note";
+		PDF_end_page_ext(p, "");
+		PDF_end_document(p, "");
+		PDF_delete(p);
+		EXPECT_EQ(std::string(gDefaultFont), "Times-Roman");
+		EXPECT_EQ(gDefaultFontSize, 9);
+		EXPECT_EQ(std::string(dynamic_cast<cstringval*>(root->QueryInterface(IID_IFONTNAME))->fValue), "Courier");
+		EXPECT_EQ(dynamic_cast<crealval*>(root->QueryInterface(IID_IFONTSIZE))->fValue, 7.0);
+		EXPECT_EQ(note->export_(nullptr, cdocobject::kExport, true), -1);
+		std::remove(out.c_str());
+	}
+	gPDFNotesFont = notesFont;
+	gDefaultFont = font;
+	gDefaultFontSize = size;
+	gArgs->annotations = annotations;
+	if (ownArgs)
+		args::release();
 }
 
 }  // namespace

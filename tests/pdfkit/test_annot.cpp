@@ -108,14 +108,14 @@ TEST(PdfkitAnnot, UriLinkInUserCoordinates)
 }
 
 // A note with its reply: title, icon, the last open wins, print flags,
-// dates, the rich text of a flow (paragraphs at CR and at U+0008, a line
-// break at U+000B), the reply chain and custom entries of every type.
+// dates, the rich text of a flow (paragraphs at CR, U+0008 and U+000B, a
+// line break at U+2028), the reply chain and custom entries of every type.
 TEST(PdfkitAnnot, TextNoteWithRichTextRepliesAndCustomEntries)
 {
 	kittest::tempdir dir;
 	const std::string out = dir.file("text.pdf");
 	write_doc(out, 1, [](PDF* p, int) {
-		const int tf = PDF_add_textflow(p, -1, "a & <b>\rc\x08" "d\x0B" "e\r", 0, "fontname=Helvetica encoding=unicode fontsize=12");
+		const int tf = PDF_add_textflow(p, -1, "a & <b>\rc\x08" "d\xE2\x80\xA8" "e\x0B" "f\r", 0, "fontname=Helvetica encoding=unicode fontsize=12");
 		PDF_create_annotation(p, 10, 10, 10, 10, "Text",
 				("iconname=help title={Note} name={n_1\n} open=false open=true display=noprint "
 				 "datestring={D:20240305101112+05'30'} usercoordinates=true createrichtext={textflow " +
@@ -139,9 +139,9 @@ TEST(PdfkitAnnot, TextNoteWithRichTextRepliesAndCustomEntries)
 	EXPECT_EQ(an[0]["/M"], "u:D:20240305101112+05'30'");
 	EXPECT_EQ(an[0]["/CreationDate"], an[0]["/M"]);
 	EXPECT_EQ(numbers(an[0]["/Rect"]), (std::vector<double> { 10, 390, 10, 390 }));
-	EXPECT_EQ(an[0]["/Contents"], "u:a & <b>\rc\rd\re");
+	EXPECT_EQ(an[0]["/Contents"], "u:a & <b>\rc\rd\re\rf");
 	const std::string rc = an[0]["/RC"].get<std::string>();
-	EXPECT_NE(rc.find("<p dir=\"ltr\"><p>a &amp; &lt;b&gt;</p><p>c</p><p>d<br/>e</p></p></body>"), std::string::npos) << rc;
+	EXPECT_NE(rc.find("<p dir=\"ltr\"><p>a &amp; &lt;b&gt;</p><p>c</p><p>d<br/>e</p><p>f</p></p></body>"), std::string::npos) << rc;
 	EXPECT_EQ(an[0]["/QZ_A"], "u:a} b={x");
 	EXPECT_EQ(an[0]["/QZ_B"], 3);
 	EXPECT_EQ(an[0]["/QZ_C"], "/Check");
