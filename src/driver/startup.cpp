@@ -19,6 +19,7 @@
 #include "items/itemhooks.h"
 #include "items/placeholdertag.h"
 #include "messages/messagelist.h"
+#include "notes/kalverohelper.h"
 #include "script/document/docplace.h"
 #include "script/frame/frameref.h"
 #include "script/frame/frameimage_place.h"
@@ -187,6 +188,8 @@ void install_script()
 	h.rich_text_converter = [](const cstring& html, cstring& tagged) {
 		return html::to_tagged(html, tagged, HTML2TT::Options());
 	};
+	// The repair of notes XML before the notes import reads it.
+	h.notes_repair = &KalveroHelper::repair_tree;
 	// Image imports of text functions, and the placement codes of the frame
 	// functions, through the file import.
 	h.image_importer = &textservice::import_image;

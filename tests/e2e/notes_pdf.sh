@@ -136,8 +136,9 @@ check "rich text: the page's text is the same without notes" test "$(pdftotext "
 # from it, the notes XML again. The differences the notes' formats give:
 # the comment's text comes back as tagged text of the HTML import (the
 # normal paragraph style, Arial), and the box's stroke and stroke width are
-# not written into the PDF (empty and 0 after). Everything else is equal,
-# the gap colour's tint and space included.
+# not written into the PDF (the repair of the notes read back gives them its
+# defaults 0.0 and 0). Everything else is equal, the gap colour's tint and
+# space included.
 printf '%s\n' 'int main () { String s = string::alloc (); document::export_notes (0, "", s); printf ("%s", string::get (s)); return 0; }' >"$W/before.c"
 printf '%s\n' 'int main () { String s = string::alloc (); int r; r = document::import_notes (0, "'"$W/rt.pdf"'", "", 6);' \
 	'document::export_notes (0, "", s); printf ("R %d\n%s", r, string::get (s)); return 0; }' >"$W/after.c"
@@ -151,7 +152,7 @@ notes_xml >"$W/after.xml"
 check "round trip: two notes before" test "$(grep -c '<note ' "$W/before.xml")" = 2
 # The named differences, put back: what is left must be equal.
 sed -e 's|<tagged>%!TT&lt;ParaStyle:NormalParagraphStyle&gt;&lt;cFont:Arial&gt;Remark \([12]\)</tagged>|<tagged/>|' \
-	-e 's|stroke="" stroke_width="0.000000"|stroke="solid" stroke_width="0.500000"|' "$W/after.xml" >"$W/after.named.xml"
+	-e 's|stroke="0.0" stroke_width="0.000000"|stroke="solid" stroke_width="0.500000"|' "$W/after.xml" >"$W/after.named.xml"
 check "round trip: equal but for the named differences" diff "$W/before.xml" "$W/after.named.xml"
 check "round trip: the differences are there" test "$(diff "$W/before.xml" "$W/after.xml" | grep -c '^>')" = 4
 check "round trip: gap tint and space survive" grep -q 'gap_space="RGB"' "$W/after.xml"
@@ -159,5 +160,42 @@ ZONE=EST5 export_pdf "$W/rt.vezi" "$W/west.pdf" -A
 sed -i "s|$W/rt.pdf|$W/west.pdf|" "$W/after.c"
 ZONE=EST5 export_pdf "$W/rt.vezi" "$W/west2.pdf" -e "$W/after.c"
 check "round trip: a date west of UTC reads back as stored" sh -c "grep -c 'on=\"20240305101112\"' '$W/log' | grep -qx 8"
+
+# 6. Notes XML from outside, repaired before the import: a note with only
+# its comment text, duplicate ids, a note without comments.
+cat >"$W/repair.c" <<'C'
+int main () { String s = string::alloc (); int r;
+	r = document::import_notes (0, "", "<notes><note><comments><comment><plain>Hi</plain></comment></comments></note></notes>", 6);
+	document::export_notes (0, "", s); printf ("A %d\n%s\n", r, string::get (s));
+	r = document::import_notes (0, "", "<notes><note id=\"5\"><comments><comment><plain>a</plain></comment></comments></note><note id=\"5\"><comments><comment><plain>b</plain></comment></comments></note><note id=\"9\"><comments><comment><plain>c</plain></comment></comments></note></notes>", 6);
+	printf ("B %d %d\n", r, document::export_notes (0, "", s));
+	r = document::import_notes (0, "", "<notes><note id=\"1\"><title>No comments</title></note></notes>", 6);
+	document::export_notes (0, "", s); printf ("C %d\n%s\n", r, string::get (s));
+	return 0; }
+C
+cp "$fix" "$W/repair.vezi"
+vomra -i "$W/repair.vezi" -o "$W/repair.pdf" -e "$W/repair.c" -v "$W/repair.log"
+cat "$W/repair.log" >>"$W/log"
+awk '/^A / { on = 1; next } on { print } on && /<\/notes>/ { exit }' "$W/log" >"$W/repaired.xml"
+check "repair: imported" has "A 0"
+while IFS='|' read -r what xpath want; do
+	check "repair: $what" test "$(xmllint --xpath "$xpath" "$W/repaired.xml")" = "$want"
+done <<'ROWS'
+one note|count(/notes/note)|1
+title|string(/notes/note/title)|Untitled
+plain|string(/notes/note/comments/comment/plain)|Hi
+reference x|string(/notes/note/reference/@x)|40.000000
+reference y|string(/notes/note/reference/@y)|40.000000
+bbox width|string(/notes/note/reference/bbox/@width)|200.000000
+bbox height|string(/notes/note/reference/bbox/@height)|130.000000
+opacity|string(/notes/note/reference/bbox/@opacity)|50.000000
+fill space|string(/notes/note/reference/bbox/fill/@space)|RGB
+fill colour|concat(/notes/note/reference/bbox/fill/@c1, " ", /notes/note/reference/bbox/fill/@c2, " ", /notes/note/reference/bbox/fill/@c3)|204.000000 255.000000 204.000000
+ROWS
+check "repair: duplicate ids imported" has "B 0 0"
+check "repair: the duplicate is logged" has "# Warning! Duplicate ID detected in notes: 5 (at index 2)"
+check "repair: and fixed" has "# Fixed duplicate ID 5 (at index 2), new ID=10"
+check "repair: a note without comments is refused" has "C -1"
+check "repair: the document's notes stay" sh -c "awk '/^C -1/ { on = 1; next } on' '$W/log' | grep -c '<note ' | grep -qx 3"
 
 finish

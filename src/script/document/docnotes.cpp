@@ -575,6 +575,11 @@ ErrorCode import_notes(const UIDRef& docRef, const cstring& path, const cstring&
 	XMLNode* notesNode = parsed && tree.root ? find_direct_subnode(tree.root, "notes", 0) : nullptr;
 	if (!notesNode)
 		return -1;
+	// Notes XML from outside is completed first; a tree the repair refuses
+	// imports nothing.
+	if (const auto repair = script::get_hooks().notes_repair)
+		if (const ErrorCode err = repair(docRef, &tree, static_cast<uint32>(flags)))
+			return err;
 
 	if (flags & kClearFlag)
 		doc->fAnnotations.clear(true);
