@@ -198,4 +198,23 @@ check "repair: and fixed" has "# Fixed duplicate ID 5 (at index 2), new ID=10"
 check "repair: a note without comments is refused" has "C -1"
 check "repair: the document's notes stay" sh -c "awk '/^C -1/ { on = 1; next } on' '$W/log' | grep -c '<note ' | grep -qx 3"
 
+# 7. The typeface tag of the HTML import (the notes import's rich text goes
+# through it): an upright face of a family known to the font database is
+# named, the regular face is not, an unknown family is logged.
+cat >"$W/faces.c" <<'C'
+int main () {
+	printf ("A [%s]\n", html::to_tagged ("<p style=\"font-family:'DejaVu Sans'\">x</p>"));
+	printf ("B [%s]\n", html::to_tagged ("<p style=\"font-family:Arial\">x</p>"));
+	printf ("C [%s]\n", html::to_tagged ("<p style=\"font-family:Nofont\">x</p>"));
+	printf ("D [%s]\n", html::to_tagged ("<p style=\"font-family:'DejaVu Sans'\"><b>x</b></p>"));
+	return 0; }
+C
+vomra -i "$fix" -o "$W/faces.pdf" -e "$W/faces.c" -v "$W/faces.log"
+cat "$W/faces.log" >>"$W/log"
+check "typeface: DejaVu Sans names its upright face" has "A [%!TT<ParaStyle:NormalParagraphStyle><cTypeface:Book><cFont:DejaVu Sans>x]"
+check "typeface: Arial's regular face gives no tag" has "B [%!TT<ParaStyle:NormalParagraphStyle><cFont:Arial>x]"
+check "typeface: an unknown family gives no tag" has "C [%!TT<ParaStyle:NormalParagraphStyle><cFont:Nofont>x]"
+check "typeface: and is logged" has "# WARNING : Font 'Nofont' not found in font db. Please edit your \$PREFS/davivod/fontdb.xml file."
+check "typeface: bold stays synthetic" has "D [%!TT<ParaStyle:NormalParagraphStyle><cTypeface:@Weight700><cFont:DejaVu Sans>x<cTypeface:>]"
+
 finish
