@@ -1,15 +1,18 @@
 // The repair of notes XML before import (KalveroHelper), on small trees:
 // what each step adds, the anchor rows, the counters of generated values,
-// the stops of the walk, the duplicate ids; and the note list and the UID
-// translation the notes use.
+// the stops of the walk, the duplicate ids; and the note list, the UID
+// translation and the pages of group notes.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../common/quiet_alerts.h"
 #include "document/cdocument.h"
+#include "document/cpage.h"
+#include "items/chierarchy.h"
 #include "document/vezi_annotation.h"
 #include "notes/kalverohelper.h"
 #include "xml/cxml.h"
@@ -178,6 +181,43 @@ TEST(NoteList, PositionsClearAndTranslation)
 	EXPECT_EQ(t.get_document_uid(7), 42);
 	EXPECT_EQ(t.get_persistent_uid(42), 7);
 	EXPECT_EQ(t.get_persistent_uid(7), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Notes on a product group belong to the page of the item that heads the
+// group, its id taken as persistent id through the translation table; the
+// same with the export's index of the notes.
+TEST(NoteList, GroupNotesFindTheirPage)
+{
+	testutil::Quiet quiet;
+	cdocument doc(cstring(), PMPoint(400, 500), kZeroRect, kZeroRect, 1, false);
+	cpage* first = doc.add_page(UIDRef::gNull, kNoPosition, -1, cstring("1"), kZeroPoint, kZeroRect, kZeroRect, UID());
+	cpage* second = doc.add_page(UIDRef::gNull, kNoPosition, -1, cstring("2"), kZeroPoint, kZeroRect, kZeroRect, UID());
+	auto* head = new chierarchy(UIDRef(&doc.fDB, UID(340)), first, PMRect_(10, 10, 50, 50));
+	head->set_vomra_group(340);
+	auto* member = new chierarchy(UIDRef(&doc.fDB, UID(341)), second, PMRect_(10, 10, 50, 50));
+	member->set_vomra_group(340);
+	doc.fUIDTranstable = {{900, 340}};
+	auto note = [&](int32 group) {
+		auto* n = new cannotation(UIDRef(&doc.fDB, doc.fDB.get_next_uid()), group);
+		n->referenceType = cannotation::kReferenceTypeVomraGroup;
+		n->parentUIDsGroup = group;
+		doc.fAnnotations.insert(n);
+		return n;
+	};
+	cannotation* onGroup = note(900);
+	note(340);  // the document UID is no persistent id of the table
+	for (int pass = 0; pass < 2; ++pass) {
+		if (pass == 1)
+			doc.export_started(cstring("/nonexistent/notes.pdf"));
+		EXPECT_EQ(doc.notes_of_page(first), std::vector<cannotation*>{onGroup}) << pass;
+		EXPECT_TRUE(doc.notes_of_page(second).empty()) << pass;
+		if (pass == 1)
+			doc.export_finished(cstring("/nonexistent/notes.pdf"), 0);
+	}
 }
 
 }  // namespace
