@@ -3,10 +3,10 @@
 // option list. The kit reads a value in braces up to the matching closing
 // brace and a quoted value up to the same quote; it knows no escapes. So a
 // text with balanced braces goes into braces as it is, else into quotes of a
-// kind it does not hold. A quoted text cannot stand inside an outer brace
-// group whose braces it would unbalance, so callers that nest a value (a
-// colour inside fillcolor={...}) use the braced form only, and take another
-// way (a handle) when braces_balance is false.
+// kind it does not hold. Inside an outer brace group the kit takes a quoted
+// text whole only as the value right behind "key=" (key='a} b'); callers
+// that nest a bare value (a colour inside fillcolor={...}) use the braced
+// form only, and take another way (a handle) when braces_balance is false.
 
 #include "base/cstring.h"
 

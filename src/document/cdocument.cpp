@@ -391,3 +391,19 @@ XMLNode* cdocument::xml_element_of_frame(UID uid)
 	const auto it = fFrameElements.find(uid.uid);
 	return it == fFrameElements.end() ? nullptr : it->second;
 }
+
+int32 uidtranstable::get_document_uid(const unsigned long& persistent_uid) const
+{
+	for (const auto& p : *this)
+		if (static_cast<unsigned long>(p.first) == persistent_uid)
+			return p.second;
+	return static_cast<int32>(persistent_uid);
+}
+
+int32 uidtranstable::get_persistent_uid(const unsigned long& document_uid) const
+{
+	for (const auto& p : *this)
+		if (static_cast<unsigned long>(p.second) == document_uid)
+			return p.first;
+	return static_cast<int32>(document_uid);
+}

@@ -59,6 +59,19 @@ class chierarchy;
 class cannotations : public typedlist<cannotation> {
 };
 
+// Persistent product-group ids and the document UIDs they stand for (pairs
+// persistent, document), in the order they were read or made.
+class uidtranstable : public std::vector<std::pair<int32, int32>> {
+public:
+	using std::vector<std::pair<int32, int32>>::vector;
+	// The document UID recorded for the persistent UID; the UID itself when
+	// none is recorded.
+	int32 get_document_uid(const unsigned long& persistent_uid) const;
+	// The persistent UID recorded for the document UID; the UID itself when
+	// none is recorded.
+	int32 get_persistent_uid(const unsigned long& document_uid) const;
+};
+
 class cdocument : public cdocobject {
 public:
 	// Reads a document file into doc; the result goes to fState.
@@ -149,7 +162,7 @@ public:
 	};
 	std::vector<xml_tag> fXMLTags;
 	// Persistent product-group ids and the frame UIDs they stand for.
-	std::vector<std::pair<int32, int32>> fUIDTranstable;
+	uidtranstable fUIDTranstable;
 
 	// The number of new untitled documents made so far.
 	static long fNewCounter;
@@ -339,10 +352,11 @@ public:
 	// exporting in between.
 	virtual void export_started(const cstring& path);
 	virtual void export_finished(const cstring& path, ErrorCode result);
-	// The notes that belong to page (they name the page's UID, its position
-	// or one of its items), in the order of fAnnotations. Between
-	// export_started and export_finished they come from an index made once
-	// for the run; otherwise from a walk of the notes.
+	// The notes that belong to page (they name the page's UID, its position,
+	// one of its items or the group an item of it heads), in the order of
+	// fAnnotations. Between export_started and export_finished they come
+	// from an index made once for the run; otherwise from a walk of the
+	// notes.
 	std::vector<cannotation*> notes_of_page(cpage* page);
 	// The document itself draws nothing: -1 without a kit object, else 0.
 	ErrorCode export_(PDF* pdf, ExportState state, bool doDraw) override;
@@ -435,7 +449,10 @@ private:
 	// The notes by what they name (position in fAnnotations, note), while an
 	// export runs.
 	struct NoteIndex {
-		std::unordered_map<int32, std::vector<std::pair<size_t, cannotation*>>> fByPage, fByIndex, fByFrame;
+		std::unordered_map<int32, std::vector<std::pair<size_t, cannotation*>>> fByPage, fByIndex, fByFrame, fByGroup;
+		// Document UID -> persistent id of the translation table (its first
+		// pair of a UID, as get_persistent_uid answers).
+		std::unordered_map<int32, int32> fPersistent;
 	};
 	std::unique_ptr<NoteIndex> fNoteIndex;
 	// Makes (on) or drops the note index.

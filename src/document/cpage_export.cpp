@@ -55,7 +55,6 @@ struct spread_page_state {
 };
 spread_page_state stSpreadPage;
 
-enum note_reference { kReferenceTypePage = 0, kReferenceTypePageIndex = 1, kReferenceTypeFrame = 2 };
 
 int32 layer_position(cdocument* doc, const UID& layer)
 {
@@ -67,18 +66,35 @@ int32 layer_position(cdocument* doc, const UID& layer)
 
 // Whether the note belongs to the page: it names the page, the page's
 // position or an item lying directly on the page.
+// The group id of an item that heads its product group; 0 for every other
+// item.
+int32 group_of_head(chierarchy* item)
+{
+	const long group = item->vomra_group();
+	return group != 0 && group == item->fUIDRef.fUID.uid ? static_cast<int32>(group) : 0;
+}
+
 bool note_on_page(cannotation* note, cpage* page, cdocument* doc)
 {
 	switch (note->referenceType) {
-	case kReferenceTypePage:
+	case cannotation::kReferenceTypePage:
 		return note->referenceUID == page->fUIDRef.fUID.uid;
-	case kReferenceTypePageIndex:
+	case cannotation::kReferenceTypePageIndex:
 		return doc->get_page_num(page) == note->referenceUID + 1;
-	case kReferenceTypeFrame: {
+	case cannotation::kReferenceTypeFrame: {
 		clist_iterator<chierarchy> it(&page->fChildren);
 		for (chierarchy* item = it.first(); item; item = it.next())
 			if (item->fUIDRef.fUID.uid == note->referenceUID)
 				return true;
+		return false;
+	}
+	case cannotation::kReferenceTypeVomraGroup: {
+		clist_iterator<chierarchy> it(&page->fChildren);
+		for (chierarchy* item = it.first(); item; item = it.next())
+			if (const int32 group = group_of_head(item))
+				if (doc->fUIDTranstable.get_persistent_uid(static_cast<unsigned long>(group)) ==
+					note->parentUIDsGroup)
+					return true;
 		return false;
 	}
 	default:
@@ -138,19 +154,24 @@ void cdocument::index_notes(bool on)
 	if (!on)
 		return;
 	fNoteIndex = std::make_unique<NoteIndex>();
+	for (const auto& p : fUIDTranstable)
+		fNoteIndex->fPersistent.try_emplace(p.second, p.first);
 	clist_iterator<cannotation> it(&fAnnotations);
 	size_t at = 0;
 	for (cannotation* note = it.first(); note; note = it.next(), ++at) {
 		const std::pair<size_t, cannotation*> entry(at, note);
 		switch (note->referenceType) {
-		case kReferenceTypePage:
+		case cannotation::kReferenceTypePage:
 			fNoteIndex->fByPage[note->referenceUID].push_back(entry);
 			break;
-		case kReferenceTypePageIndex:
+		case cannotation::kReferenceTypePageIndex:
 			fNoteIndex->fByIndex[note->referenceUID].push_back(entry);
 			break;
-		case kReferenceTypeFrame:
+		case cannotation::kReferenceTypeFrame:
 			fNoteIndex->fByFrame[note->referenceUID].push_back(entry);
+			break;
+		case cannotation::kReferenceTypeVomraGroup:
+			fNoteIndex->fByGroup[note->parentUIDsGroup].push_back(entry);
 			break;
 		default:
 			break;
@@ -180,8 +201,15 @@ std::vector<cannotation*> cdocument::notes_of_page(cpage* page)
 	take(fNoteIndex->fByPage, page->fUIDRef.fUID.uid);
 	take(fNoteIndex->fByIndex, get_page_num(page) - 1);
 	clist_iterator<chierarchy> it(&page->fChildren);
-	for (chierarchy* item = it.first(); item; item = it.next())
+	for (chierarchy* item = it.first(); item; item = it.next()) {
 		take(fNoteIndex->fByFrame, item->fUIDRef.fUID.uid);
+		if (fNoteIndex->fByGroup.empty())
+			continue;
+		if (const int32 group = group_of_head(item)) {
+			const auto persistent = fNoteIndex->fPersistent.find(group);
+			take(fNoteIndex->fByGroup, persistent == fNoteIndex->fPersistent.end() ? group : persistent->second);
+		}
+	}
 	// In list order, each note once (a note naming an item that lies on
 	// the page twice is still exported once).
 	std::sort(found.begin(), found.end());

@@ -18,6 +18,13 @@ class datetime;
 class idtype;
 class XMLNode;
 
+// The notes' settings for PDF annotations (set by scripts): font and size of
+// the note text, printed ("visible", else "noprint"), open when shown.
+extern double gPDFNotesFontSize;
+extern cstring gPDFNotesFont;
+extern int32 gPDFNotesPrintable;
+extern int32 gPDFNotesOpen;
+
 class cannotation : public cdocobject {
 public:
 	class comment {
@@ -32,6 +39,9 @@ public:
 		static int32 getRoleClass(const cstring& role);
 	};
 
+	// The name of the PDF annotation the note was read from (PDF notes
+	// import: its replies find it by this name).
+	cstring pdf_id;
 	int32 id = 0;
 	cstring type, state = "todo";
 	cstring changedUser, changedOn;
@@ -43,7 +53,15 @@ public:
 	int32 commentsShowTitles = 0;
 	std::vector<comment> comments;
 
-	int32 referenceType = -1;
+	// What the note points at (referenceType).
+	enum ReferenceTypeClass : int32 {
+		kReferenceTypeInvalid = -1,
+		kReferenceTypePage = 0,
+		kReferenceTypePageIndex = 1,
+		kReferenceTypeFrame = 2,
+		kReferenceTypeVomraGroup = 3
+	};
+	int32 referenceType = kReferenceTypeInvalid;
 	int32 referenceUID = 0;
 	double referenceX = 0, referenceY = 0;
 	cstring referenceBBoxFillSpace;
@@ -91,10 +109,25 @@ public:
 		pathPointLists.clear(true);
 	}
 
-	// With the run setting annotations on and state kExport: the note as a
-	// closed Text annotation of the open page at its reference point (page
-	// coordinates), its title and comments as contents. 0; nothing else.
-	ErrorCode export_(PDF* pdf, ExportState state, bool doDraw) override;
+	// With the run setting annotations on and state kExport: one Text
+	// annotation of the open page per comment (cannotation_export.cpp), the
+	// first named "qznote_<n>_1\n", the others replies to it; at the
+	// reference point, or right of the top right corner of the note's frame
+	// or group. 0 (also with the setting off or another state); -1 without
+	// kit object or without a document of the note's database.
+	ErrorCode export_(PDF* pdf, ExportState estate, bool doDraw) override;
+	// The outline as text: each point "type ldx ldy x y rdx rdy " (a
+	// corner's direction points as 0), the lists after the first behind
+	// "hoop "; "" for null or lists without points.
+	static cstring build_path_points(const PMPathPointLists* lists);
+	// The annotation colour of the fill: "rgb r g b" or "cmyk c m y k" of
+	// the components divided by 255, yellow for other spaces.
+	cstring annot_color() const;
+	// The custom entries of the note's annotations (an option list).
+	cstring custom_entries() const;
+	// The number of the last note written into a PDF (process-wide; the
+	// first note of a run gets 2).
+	static int32 stAnnotCounter;
 
 	// "page" 0, "pageindex" 1, "frame" 2, "group" 3, anything else -1.
 	static int32 getReferenceTypeClass(const cstring& t);

@@ -23,6 +23,7 @@
 #include "items/placeholdertag.h"
 #include "layoutrules/install.h"
 #include "messages/messagelist.h"
+#include "notes/kalverohelper.h"
 #include "script/document/docplace.h"
 #include "script/frame/frameref.h"
 #include "script/frame/frameimage_place.h"
@@ -195,6 +196,8 @@ void install_script()
 	h.rich_text_converter = [](const cstring& html, cstring& tagged) {
 		return html::to_tagged(html, tagged, HTML2TT::Options());
 	};
+	// The repair of notes XML before the notes import reads it.
+	h.notes_repair = &KalveroHelper::repair_tree;
 	// Image imports of text functions, and the placement codes of the frame
 	// functions, through the file import.
 	h.image_importer = &textservice::import_image;

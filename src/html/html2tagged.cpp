@@ -11,6 +11,7 @@
 #include "base/corestate.h"
 #include "base/textconv.h"
 #include "html/html_parser.h"
+#include "script/text/fontdb.h"
 
 namespace HTML2TT {
 
@@ -166,8 +167,18 @@ cstring Converter::styleTag(const Node* node, const char* kind, const char* empt
 
 cstring Converter::typefaceTag(const Context& ctx) const
 {
-	if (!ctx.bold && !ctx.italic && !ctx.stretchFound)
-		return cstring("<cTypeface:>");
+	if (!ctx.bold && !ctx.italic && !ctx.stretchFound) {
+		// An upright face of a family: its name in the font database (the
+		// regular face has none).
+		const cstring family = ctx.font ? cstring(ctx.font->getPrimaryValue()) : cstring();
+		if (family.empty())
+			return cstring("<cTypeface:>");
+		bool found = false;
+		cstring face;
+		text::find_styled_font(family, cstring(), text::kStyleNormal, ctx.weightNumber ? ctx.weight : 400,
+			ctx.stretch, found, face);
+		return found ? cstring("<cTypeface:" + face + ">") : cstring("<cTypeface:>");
+	}
 	std::string face;
 	char num[32];
 	std::snprintf(num, sizeof num, "%ld", static_cast<long>(ctx.weight));
@@ -271,7 +282,8 @@ Context Converter::derive(const Context& parent, const Node* node, std::unique_p
 	};
 	if (changed)
 		set(kCharStyle, styleTag(c.span, "CharStyle", ""));
-	if (face)
+	// A family of its own may name another upright face.
+	if (face || font)
 		set(kTypeface, typefaceTag(c));
 	if (decoration) {
 		set(kUnderline, c.underline ? "<cUnderline:1>" : "<cUnderline:>");

@@ -165,6 +165,13 @@ QPDFObjectHandle annot_base(const char* subtype, const double rect[4], const opt
 		flags |= 2;
 	if (opts.get_bool("noprint", b) && b)
 		flags &= ~4;
+	// display: visible (printed), hidden, noview (printed, not shown),
+	// noprint (shown, not printed).
+	int display = 0;
+	if (opts.get_keyword("display", { "visible", "hidden", "noview", "noprint" }, display)) {
+		static const int kFlags[] = { 4, 2, 4 | 32, 0 };
+		flags = kFlags[display];
+	}
 	d.replaceKey("/F", QPDFObjectHandle::newInteger(flags));
 	return d;
 }
@@ -176,6 +183,7 @@ struct build_context {
 	QPDFObjectHandle dict;
 	const optlist& opts;
 	annotstore& store;
+	const std::u32string* richtext;  // the text of createrichtext's flow, or null
 };
 
 void build_link(build_context& c)
@@ -188,11 +196,166 @@ void build_link(build_context& c)
 	c.store.attach_actions(c.dict, c.opts);
 }
 
-// A note: closed, with the comment icon.
+// Text as XML character data: the markup characters as entities.
+void append_xml(std::string& out, std::u32string_view text)
+{
+	for (char32_t ch : text) {
+		switch (ch) {
+		case U'&':
+			out += "&amp;";
+			break;
+		case U'<':
+			out += "&lt;";
+			break;
+		case U'>':
+			out += "&gt;";
+			break;
+		case U'"':
+			out += "&quot;";
+			break;
+		default:
+			out += utf32_to_utf8(std::u32string_view(&ch, 1));
+		}
+	}
+}
+
+// The paragraphs of a flow's text: split at paragraph ends (CR, LF, CR LF,
+// U+2029, and U+000B and U+0008, which stories exported as annotation text
+// write for their line ends); U+2028 breaks a line within one. Other
+// control characters and object places are left out; an empty last
+// paragraph (text ending with a paragraph end) is none.
+std::vector<std::vector<std::u32string>> flow_paragraphs(const std::u32string& text)
+{
+	std::vector<std::vector<std::u32string>> paras(1, std::vector<std::u32string>(1));
+	for (size_t i = 0; i < text.size(); ++i) {
+		const char32_t ch = text[i];
+		if (ch == 0x0D || ch == 0x0A || ch == 0x2029 || ch == 0x0B || ch == 0x08) {
+			if (ch == 0x0D && i + 1 < text.size() && text[i + 1] == 0x0A)
+				++i;
+			paras.emplace_back(1);
+		} else if (ch == 0x2028) {
+			paras.back().emplace_back();
+		} else if (ch == 0x09 || (ch >= 0x20 && !(ch >= 0x7F && ch < 0xA0) && ch != 0xFFFC && ch != 0xAD)) {
+			paras.back().back() += ch;
+		}
+	}
+	if (paras.size() > 1 && paras.back().size() == 1 && paras.back()[0].empty())
+		paras.pop_back();
+	return paras;
+}
+
+// /RC and /Contents of a rich-text note. The paragraphs stand inside one
+// outer paragraph, the form readers of these notes take apart again (they
+// drop everything before the second "<p" and fold "</p></p>").
+void set_rich_text(QPDFObjectHandle dict, const std::u32string& text)
+{
+	std::string rc = "<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\" "
+			"xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\" xfa:APIVersion=\"pdfkit\" "
+			"xfa:spec=\"2.0.2\"><p dir=\"ltr\">";
+	std::u32string contents;
+	bool firstPara = true;
+	for (const std::vector<std::u32string>& para : flow_paragraphs(text)) {
+		if (!firstPara)
+			contents += U'\r';
+		firstPara = false;
+		rc += "<p>";
+		for (size_t l = 0; l < para.size(); ++l) {
+			if (l > 0) {
+				rc += "<br/>";
+				contents += U'\r';
+			}
+			append_xml(rc, para[l]);
+			contents += para[l];
+		}
+		rc += "</p>";
+	}
+	rc += "</p></body>";
+	dict.replaceKey("/RC", QPDFObjectHandle::newUnicodeString(rc));
+	dict.replaceKey("/Contents", QPDFObjectHandle::newUnicodeString(utf32_to_utf8(contents)));
+}
+
+// The custom entries {key=K type=T value=V} ...: K an entry of the
+// dictionary (not one the kit itself owns), T string (the default), name,
+// integer, float or boolean.
+void set_custom_entries(QPDFObjectHandle dict, const optlist& opts)
+{
+	std::vector<std::string> items;
+	if (!opts.get_items("custom", items))
+		return;
+	static const char* const kOwnKeys[] = { "Type", "Subtype", "Rect", "P", "Parent", "IRT", "Popup", "AP" };
+	for (const std::string& item : items) {
+		const optlist e = optlist::parse(item);
+		std::string key, value;
+		if (!e.get_string("key", key) || key.empty())
+			fail(kErrOptionValue, "Option 'custom' needs a key in each entry");
+		for (unsigned char ch : key)
+			if (ch <= 0x20 || ch >= 0x7F || std::string_view("()<>[]{}/%#").find(static_cast<char>(ch)) != std::string_view::npos)
+				fail(kErrOptionValue, "Option 'custom': '" + key + "' is no key");
+		for (const char* own : kOwnKeys)
+			if (key == own)
+				fail(kErrOptionValue, "Option 'custom': key '" + key + "' cannot be set");
+		e.get_string("value", value);
+		int type = 0;
+		e.get_keyword("type", { "string", "name", "integer", "float", "boolean" }, type);
+		QPDFObjectHandle v;
+		double number = 0;
+		switch (type) {
+		case 0:
+			v = QPDFObjectHandle::newUnicodeString(value);
+			break;
+		case 1:
+			v = QPDFObjectHandle::newName("/" + value);
+			break;
+		case 2:
+		case 3:
+			if (!parse_number(value, number) || (type == 2 && number != std::floor(number)))
+				fail(kErrOptionValue, "Option 'custom': '" + value + "' is no " + (type == 2 ? "integer" : "number"));
+			v = type == 2 ? QPDFObjectHandle::newInteger(static_cast<long long>(number)) : real(number);
+			break;
+		default: {
+			bool b = false;
+			if (!e.get_bool("value", b))
+				fail(kErrOptionValue, "Option 'custom': '" + value + "' is no boolean");
+			v = QPDFObjectHandle::newBool(b);
+		}
+		}
+		dict.replaceKey("/" + key, v);
+	}
+}
+
+// A note: title, icon, open state, dates, rich text, its place in a reply
+// chain and the caller's own entries.
 void build_text(build_context& c)
 {
-	c.dict.replaceKey("/Open", QPDFObjectHandle::newBool(false));
-	c.dict.replaceKey("/Name", name("/Comment"));
+	bool open = false;
+	c.opts.get_bool("open", open);
+	c.dict.replaceKey("/Open", QPDFObjectHandle::newBool(open));
+	static const char* const kIcons[] = { "/Comment", "/Help", "/Insert", "/Key", "/NewParagraph", "/Note",
+		"/Paragraph" };
+	int icon = 0;
+	c.opts.get_keyword("iconname", { "comment", "help", "insert", "key", "newparagraph", "note", "paragraph" }, icon);
+	c.dict.replaceKey("/Name", name(kIcons[icon]));
+	std::string text;
+	if (c.opts.get_string("title", text))
+		c.dict.replaceKey("/T", QPDFObjectHandle::newUnicodeString(text));
+	if (c.opts.get_string("datestring", text)) {
+		c.dict.replaceKey("/M", QPDFObjectHandle::newString(text));
+		c.dict.replaceKey("/CreationDate", QPDFObjectHandle::newString(text));
+	}
+	if (c.richtext)
+		set_rich_text(c.dict, *c.richtext);
+	// A reply names the annotation of this page it answers; a name no
+	// annotation of the page has leaves the note standing on its own.
+	int relation = -1;
+	c.opts.get_keyword("replyto", { "reply", "group" }, relation);
+	if (relation >= 0 && c.opts.get_string("inreplyto", text)) {
+		QPDFObjectHandle parent = c.store.page_annotation(text);
+		if (parent.isInitialized()) {
+			c.dict.replaceKey("/IRT", parent);
+			c.dict.replaceKey("/RT", name(relation == 0 ? "/R" : "/Group"));
+		}
+	}
+	set_custom_entries(c.dict, c.opts);
 }
 
 // One row per kind: its /Subtype and the builder of its own entries. Later
@@ -297,7 +460,19 @@ void annotstore::attach_actions(QPDFObjectHandle annot, const optlist& opts)
 			fActions[static_cast<size_t>(id)].users.push_back(annot);
 }
 
-void annotstore::create_annotation(QPDF& pdf, const double rect[4], const std::string& type, const optlist& opts)
+QPDFObjectHandle annotstore::page_annotation(const std::string& nm) const
+{
+	for (const page_annot& a : fPageAnnots) {
+		QPDFObjectHandle d = a.dict;
+		QPDFObjectHandle n = d.getKey("/NM");
+		if (n.isString() && n.getUTF8Value() == nm)
+			return d;
+	}
+	return QPDFObjectHandle();
+}
+
+void annotstore::create_annotation(QPDF& pdf, const double rect[4], const std::string& type, const optlist& opts,
+		const std::u32string* richtext)
 {
 	for (const auto& kind : kKinds) {
 		if (strcasecmp(kind.type, type.c_str()) != 0)
@@ -333,7 +508,7 @@ void annotstore::create_annotation(QPDF& pdf, const double rect[4], const std::s
 		if (opts.get_string("name", text))
 			d.replaceKey("/NM", QPDFObjectHandle::newUnicodeString(text));
 		QPDFObjectHandle annot = pdf.makeIndirectObject(d);
-		build_context c { pdf, annot, opts, *this };
+		build_context c { pdf, annot, opts, *this, richtext };
 		kind.build(c);
 		fPageAnnots.push_back({ annot, kNoTabOrder });
 		return;

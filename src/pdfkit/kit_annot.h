@@ -50,9 +50,15 @@ public:
 	// A new action of type (URI, GoTo, GoToR; case-insensitive); answers its
 	// handle.
 	int create_action(QPDF& pdf, const std::string& type, const optlist& opts);
-	// A new annotation of type (Link) on the page being built; rect is
-	// { llx, lly, urx, ury } in default space.
-	void create_annotation(QPDF& pdf, const double rect[4], const std::string& type, const optlist& opts);
+	// A new annotation of type (Link, Text) on the page being built; rect is
+	// { llx, lly, urx, ury } in default space. richtext (not owned; null
+	// for none): the text of the flow named by createrichtext, which
+	// becomes a Text annotation's /RC and /Contents.
+	void create_annotation(QPDF& pdf, const double rect[4], const std::string& type, const optlist& opts,
+			const std::u32string* richtext = nullptr);
+	// The annotation of the page being built whose /NM is nm (the first
+	// made); uninitialised when there is none.
+	QPDFObjectHandle page_annotation(const std::string& nm) const;
 	// A new form field of type (textfield) with one widget on the page being
 	// built. basefont is the standard font whose name the field's text uses
 	// (Helvetica when it is none of the standard Latin fonts). A name made

@@ -590,6 +590,11 @@ void textflow::add(PDF_s& p, const char* text, int len, const optlist& opts)
 	im.prepared = false;
 }
 
+const std::u32string& textflow::text() const
+{
+	return fImpl->chars;
+}
+
 bool textflow::finished() const
 {
 	const impl& im = *fImpl;

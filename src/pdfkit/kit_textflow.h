@@ -161,6 +161,8 @@ public:
 	double info(PDF_s& p, const std::string& key) const;
 	// True when the flow has been placed to its end.
 	bool finished() const;
+	// The characters handed in so far, control characters included.
+	const std::u32string& text() const;
 	// Starts again from the beginning of the flow.
 	void rewind();
 

@@ -60,13 +60,23 @@ public:
 		return fText.substr(start, fPos - start);
 	}
 
-	// At '{': the text up to the matching '}' (which is consumed).
+	// At '{': the text up to the matching '}' (which is consumed). A value
+	// quoted right behind its '=' (key='a} b') is passed over whole when its
+	// closing quote follows, so a nested list can hold a quoted text whose
+	// braces do not balance.
 	bool braced(std::string_view& out)
 	{
 		size_t start = ++fPos;
 		int depth = 1;
 		while (fPos < fText.size()) {
 			char c = fText[fPos];
+			if ((c == '"' || c == '\'') && fPos > start && fText[fPos - 1] == '=') {
+				const size_t close = fText.find(c, fPos + 1);
+				if (close != std::string_view::npos) {
+					fPos = close + 1;
+					continue;
+				}
+			}
 			if (c == '{') {
 				++depth;
 			} else if (c == '}') {

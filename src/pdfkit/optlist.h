@@ -8,6 +8,8 @@
 // means false ("nofill"). Whether "key word" is a key with a value or two bare
 // keys is decided by the table of boolean options: a boolean key takes only
 // "true" or "false" as a following value. The last value of a key wins.
+// Inside a list in braces, a value quoted right behind its "=" is taken
+// whole (its braces are not counted), so lists nest quoted texts.
 //
 // Failure: parse() and the typed getters throw kit_failure with
 // kErrOptionSyntax (malformed list) or kErrOptionValue (a value of the wrong

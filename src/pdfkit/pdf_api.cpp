@@ -1071,7 +1071,16 @@ void PDF_create_annotation(PDF* p, double llx, double lly, double urx, double ur
 		double rect[4];
 		annot_rect(p, llx, lly, urx, ury, opts, rect);
 		document& d = p->doc();
-		d.annots().create_annotation(d.pdf(), rect, text_arg(type, 0, "Annotation type"), opts);
+		// createrichtext={textflow N}: the text handed to flow N.
+		const std::u32string* richtext = nullptr;
+		optlist rich;
+		if (opts.get_list("createrichtext", rich)) {
+			long flow = -1;
+			if (!rich.get_int("textflow", flow) || !p->fFlows->valid_flow(static_cast<int>(flow)))
+				fail(kErrHandle, "Option 'createrichtext' needs a valid textflow handle");
+			richtext = &p->fFlows->flow(static_cast<int>(flow)).text();
+		}
+		d.annots().create_annotation(d.pdf(), rect, text_arg(type, 0, "Annotation type"), opts, richtext);
 	});
 }
 

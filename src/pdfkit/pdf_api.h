@@ -414,7 +414,16 @@ int PDF_create_action(PDF* p, const char* type, const char* optlist);
 // run in turn), highlight (none, invert, outline, push), linewidth (the
 // border the viewer draws, default 1; 0 for none), dasharray, annotcolor
 // ({gray g}, {rgb r g b}, {cmyk c m y k}: the border colour), contents,
-// name, hidden, noprint.
+// name (/NM), hidden, noprint, display (visible, hidden, noview, noprint).
+// Text annotations also take title (/T), iconname (comment, help, insert,
+// key, newparagraph, note, paragraph; default comment), open (default
+// false), datestring (a PDF date: /M and /CreationDate),
+// createrichtext={textflow N} (the text handed to flow N as /RC, one XHTML
+// paragraph per paragraph of the flow, and as /Contents), replyto (reply,
+// group) with inreplyto (the name of an annotation of this page; a name no
+// annotation of the page has leaves the note on its own) and
+// custom={{key=K type=T value=V} ...} (entries of the annotation's
+// dictionary; T string, name, integer, float or boolean, default string).
 void PDF_create_annotation(PDF* p, double llx, double lly, double urx, double ury, const char* type,
 		const char* optlist);
 // A new form field of type "textfield" named name (len 0: zero-terminated;

@@ -160,10 +160,7 @@ namespace uidtrans {
 
 int32 get_persistent_uid(cdocument* doc, int32 document_uid)
 {
-	for (const auto& p : doc->fUIDTranstable)
-		if (p.second == document_uid)
-			return p.first;
-	return document_uid;
+	return doc->fUIDTranstable.get_persistent_uid(static_cast<unsigned long>(document_uid));
 }
 
 void insert_persistent_uid(cdocument* doc, int32 oldUID, int32 newUID)

@@ -104,6 +104,7 @@ const script_row kScriptRows[] = {
 	{"message.document_id", [](const script::hooks& h) { return h.message.document_id != nullptr; }, true},
 	{"html_converter", [](const script::hooks& h) { return h.html_converter != nullptr; }, true},
 	{"rich_text_converter", [](const script::hooks& h) { return h.rich_text_converter != nullptr; }, true},
+	{"notes_repair", [](const script::hooks& h) { return h.notes_repair != nullptr; }, true},
 	{"placeholder_loader", [](const script::hooks& h) { return h.placeholder_loader != nullptr; }, false},
 	{"image_importer", [](const script::hooks& h) { return h.image_importer != nullptr; }, true},
 	{"url.link", [](const script::hooks& h) { return h.url.link != nullptr; }, true},

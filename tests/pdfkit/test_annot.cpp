@@ -107,6 +107,60 @@ TEST(PdfkitAnnot, UriLinkInUserCoordinates)
 	EXPECT_EQ(kittest::run({ "qpdf", "--check", out }, check), 0) << check;
 }
 
+// A note with its reply: title, icon, the last open wins, print flags,
+// dates, the rich text of a flow (paragraphs at CR, U+0008 and U+000B, a
+// line break at U+2028), the reply chain and custom entries of every type.
+TEST(PdfkitAnnot, TextNoteWithRichTextRepliesAndCustomEntries)
+{
+	kittest::tempdir dir;
+	const std::string out = dir.file("text.pdf");
+	write_doc(out, 1, [](PDF* p, int) {
+		const int tf = PDF_add_textflow(p, -1, "a & <b>\rc\x08" "d\xE2\x80\xA8" "e\x0B" "f\r", 0, "fontname=Helvetica encoding=unicode fontsize=12");
+		PDF_create_annotation(p, 10, 10, 10, 10, "Text",
+				("iconname=help title={Note} name={n_1\n} open=false open=true display=noprint "
+				 "datestring={D:20240305101112+05'30'} usercoordinates=true createrichtext={textflow " +
+						std::to_string(tf) +
+						"} custom={ {key={QZ_A} type=string value='a} b={x'} {key=QZ_B type=integer value=3} "
+						"{key=QZ_C type=name value=Check} {key=QZ_D type=float value=1.5} {key=QZ_E type=boolean value=true} }")
+						.c_str());
+		PDF_create_annotation(p, 10, 10, 10, 10, "Text", "title={ben} name={n_2\n} replyto=reply inreplyto={n_1\n}");
+		PDF_create_annotation(p, 10, 10, 10, 10, "Text", "title={x} replyto=reply inreplyto={nobody}");
+		EXPECT_THROW(PDF_create_annotation(p, 10, 10, 10, 10, "Text", "custom={ {key=Rect value=1} }"), pdfkit::error);
+		PDF_delete_textflow(p, tf);
+	});
+	pdfjson pj(out);
+	auto an = pj.annots(0);
+	ASSERT_EQ(an.size(), 3u);  // the custom /Rect is refused
+	EXPECT_EQ(an[0]["/Name"], "/Help");
+	EXPECT_EQ(an[0]["/T"], "u:Note");
+	EXPECT_EQ(an[0]["/NM"], "u:n_1\n");
+	EXPECT_EQ(an[0]["/Open"], true);
+	EXPECT_EQ(an[0]["/F"], 0);
+	EXPECT_EQ(an[0]["/M"], "u:D:20240305101112+05'30'");
+	EXPECT_EQ(an[0]["/CreationDate"], an[0]["/M"]);
+	EXPECT_EQ(numbers(an[0]["/Rect"]), (std::vector<double> { 10, 390, 10, 390 }));
+	EXPECT_EQ(an[0]["/Contents"], "u:a & <b>\rc\rd\re\rf");
+	const std::string rc = an[0]["/RC"].get<std::string>();
+	EXPECT_NE(rc.find("<p dir=\"ltr\"><p>a &amp; &lt;b&gt;</p><p>c</p><p>d<br/>e</p><p>f</p></p></body>"), std::string::npos) << rc;
+	EXPECT_EQ(an[0]["/QZ_A"], "u:a} b={x");
+	EXPECT_EQ(an[0]["/QZ_B"], 3);
+	EXPECT_EQ(an[0]["/QZ_C"], "/Check");
+	EXPECT_EQ(an[0]["/QZ_D"].get<double>(), 1.5);
+	EXPECT_EQ(an[0]["/QZ_E"], true);
+	EXPECT_EQ(an[0]["/F"], 0);
+	EXPECT_FALSE(an[0].contains("/IRT"));
+	EXPECT_EQ(an[1]["/RT"], "/R");
+	EXPECT_EQ(pj.deref(an[1]["/IRT"])["/NM"], "u:n_1\n");
+	EXPECT_EQ(an[1]["/Name"], "/Comment");
+	EXPECT_EQ(an[1]["/Open"], false);
+	EXPECT_EQ(an[1]["/F"], 4);
+	// A reply to a name the page does not have stands on its own.
+	EXPECT_FALSE(an[2].contains("/IRT"));
+	EXPECT_FALSE(an[2].contains("/RT"));
+	std::string check;
+	EXPECT_EQ(kittest::run({ "qpdf", "--check", out }, check), 0) << check;
+}
+
 TEST(PdfkitAnnot, RotatedRectangleBecomesItsBoundingBox)
 {
 	kittest::tempdir dir;

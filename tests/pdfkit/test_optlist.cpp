@@ -106,6 +106,10 @@ TEST(PdfkitOptlist, Table)
 		{ "title='Hello World' subject=\"a {b}\"", "subject", kString, "a {b}" },
 		{ "linespreadlimit=120% shrinklimit=85%", "shrinklimit", kPercent, "85%" },
 		{ "dasharray={1.0 1.0} dashphase=0.5", "dashphase", kNumber, "0.5" },
+		// a value quoted behind its "=" inside braces is taken whole
+		{ "custom={ {key=T value='a} b={x'} }", "custom", kItems, "[key=T value='a} b={x']" },
+		{ "outer={key=\"}{\"}", "outer/key", kNested, "}{" },
+		{ "title={Joe's {cat}}", "title", kString, "Joe's {cat}" },
 		{ "miterlimit=1.5e1", "miterlimit", kNumber, "15" },
 		// the last value wins; absent keys
 		{ "fontsize=10 fontsize=12", "fontsize", kNumber, "12" },

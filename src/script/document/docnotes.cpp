@@ -36,11 +36,6 @@
 
 using namespace script;
 
-double gPDFNotesFontSize = 12;
-cstring gPDFNotesFont = "Verdana";
-int32 gPDFNotesPrintable = 0;
-int32 gPDFNotesOpen = 1;
-
 namespace document {
 
 namespace {
@@ -102,12 +97,229 @@ double pcos_number(PDF* p, int doc, int pg, int a, const char* key, double dflt)
 	return end != s.c_str() ? v : dflt;
 }
 
+// A PDF date without its "D:" and its zone: the zone starts at "+", and
+// also at "-" or "Z" (zones west of UTC, UTC itself).
 cstring pdf_date(cstring s)
 {
 	if (s.compare(0, 2, "D:") == 0)
 		s = s.substr(2);
-	const size_t plus = s.find('+');
-	return plus == cstring::npos ? s : cstring(s.substr(0, plus));
+	const size_t zone = s.find_first_of("+-Z");
+	return zone == cstring::npos ? s : cstring(s.substr(0, zone));
+}
+
+// One annotation's entries, read as the kinds of the notes' key table.
+struct annot_reader {
+	PDF* p;
+	int doc, pg, a;
+	bool text(const char* key, cstring& out, const cstring& dflt) const
+	{
+		out = dflt;
+		cstring v;
+		if (!pcos_text(p, doc, pg, a, key, v))
+			return false;
+		out = v;
+		return true;
+	}
+	cstring text(const char* key, const cstring& dflt = cstring()) const
+	{
+		cstring v;
+		text(key, v, dflt);
+		return v;
+	}
+	cstring date(const char* key, const cstring& dflt) const
+	{
+		cstring v;
+		return text(key, v, dflt) ? pdf_date(v) : v;
+	}
+	double number(const char* key, double dflt) const { return pcos_number(p, doc, pg, a, key, dflt); }
+	int32 integer(const char* key, int32 dflt) const
+	{
+		const double v = number(key, dflt);
+		return v >= -2147483648.0 && v <= 2147483647.0 ? static_cast<int32>(v) : dflt;
+	}
+	// Four numbers separated by blanks; an empty or missing text keeps the
+	// fields as they are.
+	void four(const char* key, double* a0, double* a1, double* a2, double* a3) const
+	{
+		const cstring v = text(key);
+		if (v.empty())
+			return;
+		double* out[] = {a0, a1, a2, a3};
+		const char* at = v.c_str();
+		for (double* o : out) {
+			char* end = nullptr;
+			const double d = strtod(at, &end);
+			if (end == at)
+				return;
+			*o = d;
+			at = end;
+		}
+	}
+	// The writer's key, else the older name it was once read under.
+	cstring text_either(const char* key, const char* old, const cstring& dflt) const
+	{
+		cstring v;
+		return text(key, v, dflt) ? v : text(old, dflt);
+	}
+	double number_either(const char* key, const char* old, double dflt) const
+	{
+		cstring v;
+		return pcos_text(p, doc, pg, a, key, v) ? number(key, dflt) : number(old, dflt);
+	}
+};
+
+// The outline of "QZ_PATHPOINTS": a word starts a further list, a point is
+// its type and six numbers; the first token that fits neither ends it.
+void read_path_points(const cstring& text, PMPathPointLists& lists)
+{
+	std::istringstream in{std::string(text)};
+	std::vector<std::string> tokens;
+	for (std::string t; in >> t;)
+		tokens.push_back(t);
+	PMPathPointList* current = new PMPathPointList;
+	lists.insert(current);
+	auto number = [](const std::string& t, double& v) {
+		char* end = nullptr;
+		v = strtod(t.c_str(), &end);
+		return !t.empty() && *end == '\0';
+	};
+	for (size_t i = 0; i < tokens.size();) {
+		if (isalpha(static_cast<unsigned char>(tokens[i][0]))) {
+			current = new PMPathPointList;
+			lists.insert(current);
+			++i;
+			continue;
+		}
+		double v[7];
+		if (i + 7 > tokens.size())
+			break;
+		bool ok = true;
+		for (size_t k = 0; k < 7 && ok; ++k)
+			ok = number(tokens[i + k], v[k]);
+		if (!ok || v[0] != static_cast<long>(v[0]))
+			break;
+		const PMPoint left(v[1], v[2]), anchor(v[3], v[4]), right(v[5], v[6]);
+		const long type = static_cast<long>(v[0]);
+		if (type == kL)
+			current->insert(new PMPathPoint(anchor));
+		else
+			current->insert(new PMPathPoint(static_cast<PMPathPointType>(type == kCK ? kCK : kCS), left, anchor, right));
+		i += 7;
+	}
+}
+
+// The plain entries of the notes' key table: texts (trimmed), integers and
+// numbers with their defaults.
+struct text_key {
+	const char* key;
+	cstring cannotation::*field;
+	const char* dflt;
+};
+struct int_key {
+	const char* key;
+	int32 cannotation::*field;
+	int32 dflt;
+};
+struct real_key {
+	const char* key;
+	double cannotation::*field;
+	double dflt;
+};
+const text_key kTextKeys[] = {{"T", &cannotation::title, ""}, {"QZ_CUSTOMERSID", &cannotation::customerStringID, ""},
+	{"QZ_CUSTOMERDATA1", &cannotation::customerData1, ""}, {"QZ_CUSTOMERDATA2", &cannotation::customerData2, ""},
+	{"QZ_LAYER", &cannotation::parentUIDsLayerName, ""}, {"QZ_COL_SPACE", &cannotation::referenceBBoxFillSpace, ""},
+	{"QZ_COL_NAME", &cannotation::referenceBBoxFillName, ""},
+	{"QZ_STROKE_COL_SPACE", &cannotation::referenceBBoxStrokeColSpace, "Undefined"},
+	{"QZ_STROKE_COL_NAME", &cannotation::referenceBBoxStrokeColName, ""}};
+const int_key kIntKeys[] = {{"QZ_CUSTOMERID1", &cannotation::customerID, 0},
+	{"QZ_CUSTOMERID2", &cannotation::customerID2, 0}, {"QZ_CUSTOMERID3", &cannotation::customerID3, 0},
+	{"QZ_SHOWTITLE", &cannotation::show_title, 1}, {"QZ_SHOWSTATE", &cannotation::show_state, 1},
+	{"QZ_SHOWCONNECT", &cannotation::show_connect, 1}, {"QZ_AUTOPROMPT", &cannotation::commentsShowTitles, 1},
+	{"QZ_COLINDEX", &cannotation::referenceBBoxFillIndex, 0}, {"QZ_LAYERUID", &cannotation::parentUIDsLayer, 0},
+	{"QZ_ALIGN", &cannotation::referenceBBoxTextFrameVAlign, 0},
+	{"QZ_STROKE_TYPE", &cannotation::referenceBBoxStrokeType, 0},
+	{"QZ_STROKE_START_TYPE", &cannotation::referenceBBoxStrokeStartType, 0},
+	{"QZ_STROKE_END_TYPE", &cannotation::referenceBBoxStrokeEndType, 0},
+	{"QZ_STROKE_ALIGN", &cannotation::referenceBBoxStrokeAlignment, 0},
+	{"QZ_STROKE_JOIN", &cannotation::referenceBBoxStrokeJoin, 0},
+	{"QZ_STROKE_CAP", &cannotation::referenceBBoxStrokeCap, 0}};
+const real_key kRealKeys[] = {{"QZ_SCALEX", &cannotation::referenceBBoxScaleX, 1},
+	{"QZ_SCALEY", &cannotation::referenceBBoxScaleY, 1}, {"QZ_ANGLE", &cannotation::referenceBBoxAngel, 0},
+	{"QZ_ANGLEREFX", &cannotation::referenceBBoxAngleRefX, 0}, {"QZ_ANGLEREFY", &cannotation::referenceBBoxAngleRefY, 0},
+	{"QZ_SKEW", &cannotation::referenceBBoxSkew, 0}, {"QZ_SKEWREFX", &cannotation::referenceBBoxSkewRefX, 0},
+	{"QZ_SKEWREFY", &cannotation::referenceBBoxSkewRefY, 0}, {"QZ_COL_TINT", &cannotation::referenceBBoxFillTint, 100},
+	{"QZ_OPACITY", &cannotation::referenceBBoxOpacity, 50},
+	{"QZ_STROKE_WEIGHT", &cannotation::referenceBBoxStrokeWeight, 0},
+	{"QZ_STROKE_MITER", &cannotation::referenceBBoxStrokeMiter, 0},
+	{"QZ_STROKE_COL_TINT", &cannotation::referenceBBoxStrokeColTint, 100}};
+
+// The note's values from its own annotation (the notes' key table).
+void read_note(const annot_reader& r, cannotation& n, double height, int32 page, int32 role, const cstring& login,
+	const cstring& now)
+{
+	n.type = r.text("QZ_TYPE", "0") == "1" ? "hint" : "todo";
+	const cstring name = r.text("Name", "Comment");
+	n.state = name == "Check" ? "okay" : name == "Help" ? "request" : "todo";
+	for (const text_key& k : kTextKeys)
+		n.*k.field = r.text(k.key, k.dflt);
+	for (const int_key& k : kIntKeys)
+		n.*k.field = r.integer(k.key, k.dflt);
+	for (const real_key& k : kRealKeys)
+		n.*k.field = r.number(k.key, k.dflt);
+	n.createdUser = r.text("QZ_CREATEDBY", login);
+	n.changedUser = r.text("QZ_MODIFIEDBY", login);
+	n.responsibleUser = r.text("QZ_ASSIGNEDTO", login);
+	n.createdOn = r.date("QZ_CREATED", now);
+	n.changedOn = r.date("QZ_MODIFIED", now);
+	n.responsibleOn = r.date("QZ_ASSIGNED", now);
+	n.createdRole = n.changedRole = n.responsibleRole = role;
+	n.referenceX = r.number("Rect[0]", 0);
+	n.referenceY = height - r.number("Rect[1]", 0);
+	n.referenceBBoxWidth = r.number("Popup/Rect[2]", 0) - r.number("Popup/Rect[0]", 0);
+	n.referenceBBoxHeight = r.number("Popup/Rect[3]", 0) - r.number("Popup/Rect[1]", 0);
+	r.four("QZ_BBOX", &n.referenceX, &n.referenceY, &n.referenceBBoxWidth, &n.referenceBBoxHeight);
+	const int32 destType = r.integer("QZ_DESTTYPE", 1);
+	const int32 dest = r.integer("QZ_DEST", page);
+	n.parentIDsPage = r.integer("QZ_PAGEINDEX", page);
+	r.four("QZ_COL", &n.referenceBBoxFillC1, &n.referenceBBoxFillC2, &n.referenceBBoxFillC3, &n.referenceBBoxFillC4);
+	static const char* const kEdges[5][2] = {{"QZ_EDGES_TYPE", "QZ_EDGES_RADIUS"},
+		{"QZ_EDGE_LT_TYPE", "QZ_EDGE_LT_RADIUS"}, {"QZ_EDGE_RT_TYPE", "QZ_EDGE_RT_RADIUS"},
+		{"QZ_EDGE_LB_TYPE", "QZ_EDGE_LB_RADIUS"}, {"QZ_EDGE_RB_TYPE", "QZ_EDGE_RB_RADIUS"}};
+	for (size_t e = 0; e < 5; ++e) {
+		n.referenceBBoxEdgesType[e] = r.text(kEdges[e][0]);
+		n.referenceBBoxEdgesRadius[e] = r.number(kEdges[e][1], 0);
+	}
+	r.four("QZ_INSETS", &n.referenceBBoxInsetsLeft, &n.referenceBBoxInsetsTop, &n.referenceBBoxInsetsRight,
+		&n.referenceBBoxInsetsBottom);
+	double* sc = n.referenceBBoxStrokeColC;
+	r.four("QZ_STROKE_COL", &sc[0], &sc[1], &sc[2], &sc[3]);
+	double* gc = n.referenceBBoxStrokeGapC;
+	r.four("QZ_GAP_COL", &gc[0], &gc[1], &gc[2], &gc[3]);
+	// The gap colour's tint, space and name under the writer's keys; older
+	// files name them QZ_STROKE_GAP_*.
+	n.referenceBBoxStrokeGapTint = r.number_either("QZ_GAP_COL_TINT", "QZ_STROKE_GAP_TINT", 100);
+	n.referenceBBoxStrokeGapSpace = r.text_either("QZ_GAP_COL_SPACE", "QZ_STROKE_GAP_SPACE", "Undefined");
+	n.referenceBBoxStrokeGapName = r.text_either("QZ_GAP_COL_NAME", "QZ_STROKE_GAP_NAME", cstring());
+	read_path_points(r.text("QZ_PATHPOINTS"), n.pathPointLists);
+	// What the note points at.
+	n.referenceUID = dest;
+	switch (destType) {
+	case cannotation::kReferenceTypePage:
+		n.referenceType = cannotation::kReferenceTypePage;
+		n.parentUIDsPage = dest;
+		break;
+	case cannotation::kReferenceTypeFrame:
+		n.referenceType = cannotation::kReferenceTypeFrame;
+		n.parentUIDsFrame = n.parentIDsFrame = dest;
+		break;
+	case cannotation::kReferenceTypeVomraGroup:
+		n.referenceType = cannotation::kReferenceTypeVomraGroup;
+		n.parentUIDsGroup = n.parentIDsGroup = dest;
+		break;
+	default:
+		n.referenceType = cannotation::kReferenceTypePageIndex;
+		n.parentIDsPage = dest;
+	}
 }
 
 // The rich text's plain text: tags dropped, the five XML entities and
@@ -267,36 +479,22 @@ ErrorCode get_notes_from_pdf(cstring& notes, const cstring& pdffile)
 				cannotation* note = nullptr;
 				if (reply)
 					for (auto& m : made)
-						if (m->customerData2 == irt && !irt.empty())
+						if (m->pdf_id == irt && !irt.empty())
 							note = m.get();
-				const int32 role = static_cast<int32>(pcos_number(p.get(), doc, pg, a, "QZ_ROLE", 0)) + 1;
+				const annot_reader r{p.get(), doc, pg, a};
+				const int32 role = r.integer("QZ_ROLE", 0) + 1;
 				if (!note) {
 					made.push_back(std::make_unique<cannotation>(UIDRef(), static_cast<int32>(made.size() + 1)));
 					note = made.back().get();
-					// The PDF name, kept where no document field is used.
-					note->customerData2 = nm;
-					cstring t;
-					note->type = pcos_text(p.get(), doc, pg, a, "QZ_TYPE", t) && t == "1" ? "hint" : "todo";
-					pcos_text(p.get(), doc, pg, a, "Name", t);
-					note->state = t == "Check" ? "okay" : t == "Help" ? "request" : "todo";
-					pcos_text(p.get(), doc, pg, a, "T", note->title);
-					note->createdUser = note->changedUser = note->responsibleUser = login;
-					note->createdOn = note->changedOn = note->responsibleOn = now;
-					note->createdRole = note->changedRole = note->responsibleRole = role;
+					note->pdf_id = nm;
 					note->docName = pdffile;
-					note->referenceX = pcos_number(p.get(), doc, pg, a, "Rect[0]", 0);
-					note->referenceY = height - pcos_number(p.get(), doc, pg, a, "Rect[1]", 0);
-					note->referenceType = 1;
-					note->parentIDsPage = note->referenceUID =
-						static_cast<int32>(pcos_number(p.get(), doc, pg, a, "QZ_PAGEINDEX", pg + 1));
+					read_note(r, *note, height, pg + 1, role, login, now);
 				}
 				cannotation::comment c;
 				c.num = static_cast<int32>(note->comments.size() + 1);
 				c.role = role;
-				c.user = login;
-				pcos_text(p.get(), doc, pg, a, reply ? "T" : "QZ_CREATEDBY", c.user);
-				cstring on;
-				c.on = pcos_text(p.get(), doc, pg, a, "CreationDate", on) ? pdf_date(on) : now;
+				c.user = r.text(reply ? "T" : "QZ_CREATEDBY", login);
+				c.on = r.date("CreationDate", now);
 				cstring rc;
 				if (pcos_text(p.get(), doc, pg, a, "RC", rc))
 					rich_text(rc, c);
@@ -310,10 +508,8 @@ ErrorCode get_notes_from_pdf(cstring& notes, const cstring& pdffile)
 		return -39;
 	}
 	std::vector<cannotation*> all;
-	for (auto& m : made) {
-		m->customerData2.clear();
+	for (auto& m : made)
 		all.push_back(m.get());
-	}
 	notes = notes_xml(all, nullptr);
 	return 0;
 }
@@ -379,6 +575,11 @@ ErrorCode import_notes(const UIDRef& docRef, const cstring& path, const cstring&
 	XMLNode* notesNode = parsed && tree.root ? find_direct_subnode(tree.root, "notes", 0) : nullptr;
 	if (!notesNode)
 		return -1;
+	// Notes XML from outside is completed first; a tree the repair refuses
+	// imports nothing.
+	if (const auto repair = script::get_hooks().notes_repair)
+		if (const ErrorCode err = repair(docRef, &tree, static_cast<uint32>(flags)))
+			return err;
 
 	if (flags & kClearFlag)
 		doc->fAnnotations.clear(true);

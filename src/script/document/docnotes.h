@@ -9,11 +9,8 @@
 #include "base/cstring.h"
 #include "sdk/uid.h"
 
-// The notes' PDF settings (font size, font, printable, open).
-extern double gPDFNotesFontSize;
-extern cstring gPDFNotesFont;
-extern int32 gPDFNotesPrintable;
-extern int32 gPDFNotesOpen;
+// The notes' PDF settings (gPDFNotesFont ...) belong to the notes' PDF
+// writer (document/vezi_annotation.h).
 
 namespace document {
 

@@ -19,6 +19,7 @@
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
+class cxml;
 class cxmls;
 class cxmlindex;
 class cxmlentities;
@@ -83,6 +84,10 @@ struct hooks {
 	// The HTML of a PDF note's rich text to tagged text: 0 with the tagged
 	// text, else non-zero. Empty: a rich text gives its plain text only.
 	int (*rich_text_converter)(const cstring& html, cstring& tagged) = nullptr;
+	// Completes a parsed notes XML tree for the document before its notes
+	// are read (0, else the answer the notes import gives). Empty: the tree
+	// is read as it is (0).
+	ErrorCode (*notes_repair)(const UIDRef& docRef, cxml* tree, uint32 flags) = nullptr;
 	// Loads the placeholders of [pos, pos + len) of story (current: the
 	// placeholder being set, may be null). Empty: nothing is loaded.
 	ErrorCode (*placeholder_loader)(ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current) =

@@ -111,20 +111,12 @@ ErrorCode set_creationdate(const UIDList& items)
 
 int32 persist_id(cdocument* doc, int32 uid)
 {
-	if (doc)
-		for (const auto& p : doc->fUIDTranstable)
-			if (p.second == uid)
-				return p.first;
-	return uid;
+	return doc ? doc->fUIDTranstable.get_persistent_uid(static_cast<unsigned long>(uid)) : uid;
 }
 
 int32 doc_id(cdocument* doc, int32 persistent)
 {
-	if (doc)
-		for (const auto& p : doc->fUIDTranstable)
-			if (p.first == persistent)
-				return p.second;
-	return persistent;
+	return doc ? doc->fUIDTranstable.get_document_uid(static_cast<unsigned long>(persistent)) : persistent;
 }
 
 int32 get_vomragroup(const UIDList& items)
