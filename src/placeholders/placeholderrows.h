@@ -1,0 +1,43 @@
+#pragma once
+// The placeholder:: rows of the script language that reach the placeholder
+// services: load, store, link, link2, get_value, sget_value, defined. A row
+// works on its frame argument when it is a live frame, else on the text
+// range the running script was started for (a placeholder's action), else on
+// the frame the script runs for; without any of them it answers 1116.
+// The driver adds the table to the host's at start-up (script::add_rows).
+//
+// Ownership: the filters a row builds live for the call.
+// Threads: main thread only.
+
+#include "base/basetypes.h"
+#include "base/cstring.h"
+#include "sdk/uid.h"
+#include "script/interpreter/cinterpreter.h"
+
+class ctextmodel;
+class IDataLinkDataTagTextAttr;
+class LongintList;
+class idlist;
+
+namespace placeholder {
+
+// The operations behind the rows: frame form (start -2 only the frame's own
+// placeholder, other negative starts the frame's text and then the frame)
+// and text form.
+ErrorCode load(long classid, const UIDRef& ref, long start, long len, IDataLinkDataTagTextAttr* currentTag,
+	LongintList* placeHolders, idlist* recordIDs);
+ErrorCode load(long classid, ctextmodel* textModel, long start, long len, IDataLinkDataTagTextAttr* currentTag,
+	LongintList* placeHolders, idlist* recordIDs);
+ErrorCode store(long classid, const UIDRef& ref, long start, long len, IDataLinkDataTagTextAttr* currentTag);
+ErrorCode store(long classid, ctextmodel* textModel, long start, long len, IDataLinkDataTagTextAttr* currentTag);
+ErrorCode link(long classid, const idtype& id, const UIDRef& ref, long start, long len, short canChangeStatics);
+ErrorCode link(long classid, const idtype& id, ctextmodel* textModel, long start, long len, short canChangeStatics);
+// One slot of the frame's tag (textIndex < 0) or of the tag at textIndex.
+ErrorCode get_value(const UIDRef& ref, long slot, long& v, cstring& sv, long textIndex, long* start_out,
+	long* len_out);
+// 257 integer slot, 259 text slot.
+long slottype(long slot);
+
+extern const script::rowtable kScriptRows;
+
+}  // namespace placeholder
