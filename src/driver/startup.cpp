@@ -212,6 +212,11 @@ void install_script()
 	h.placeholder_loader = [](ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current) {
 		return ITagLinkServiceUtils::load(story, pos, len, current, nullptr, nullptr, 0, 0, nullptr, nullptr, false);
 	};
+	// Master items come onto their pages through the placeholder services.
+	h.masteritems_loader = [](int32 classID, int32 pageNumber) {
+		return ITagLinkServiceUtils::load(classID, IDesignate::to_state(pageNumber), nullptr, nullptr, nullptr, 0,
+			nullptr, nullptr, nullptr, false);
+	};
 	script::set_hooks(h);
 	// Page templates of restored text placeholders.
 	textservice::install();

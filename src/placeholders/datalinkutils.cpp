@@ -134,6 +134,19 @@ ErrorCode DataLinkUtils::iterate_masteritems(IStoryCallback& cb, cdocument* doc,
 		}
 		masters->clear(false);
 		delete masters;
+		// Only the master items that carry a placeholder are overridden.
+		if (!items.empty()) {
+			UIDList all(items.front().fDB);
+			for (const UIDRef& r : items)
+				all.push_back(r.fUID);
+			std::unique_ptr<UIDList> subs(IFrameLinkServiceUtils::get_subframes(&all, false, false));
+			items.clear();
+			if (subs) {
+				IFrameLinkServiceUtils::clean_frames(*subs);
+				for (int32 k = 0; k < subs->size(); ++k)
+					items.push_back(subs->GetRef(k));
+			}
+		}
 		for (size_t i = 0; i < items.size(); ++i) {
 			UIDRef over;
 			if (!frame::is_masteritem_overriden(items[i], p + 1, over) &&

@@ -37,6 +37,8 @@ enum State : int32 {
 // st < 0: st - 5; 0, 1, 2: 0; 3: -1; else st - 5.
 int32 to_pagenum(State st);
 inline bool is_pagetype(State st) { return st > 3; }
+// The state of page number n (1-based; negative: every page).
+inline State to_state(int32 n) { return n < 0 ? kAllPages : static_cast<State>(n + 5); }
 }  // namespace IDesignate
 
 class DataLinkUtils {

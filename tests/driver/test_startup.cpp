@@ -99,6 +99,7 @@ const script_row kScriptRows[] = {
 	{"html_converter", [](const script::hooks& h) { return h.html_converter != nullptr; }, true},
 	{"rich_text_converter", [](const script::hooks& h) { return h.rich_text_converter != nullptr; }, true},
 	{"placeholder_loader", [](const script::hooks& h) { return h.placeholder_loader != nullptr; }, true},
+	{"masteritems_loader", [](const script::hooks& h) { return h.masteritems_loader != nullptr; }, true},
 	{"image_importer", [](const script::hooks& h) { return h.image_importer != nullptr; }, true},
 	{"url.link", [](const script::hooks& h) { return h.url.link != nullptr; }, true},
 	{"url.update", [](const script::hooks& h) { return h.url.update != nullptr; }, true},

@@ -88,4 +88,21 @@ prow five "frame::rreplace (f, \"%!TT<qz: 7, 1>a<qz:> <qz: 8, 1, 0, 0, '', defin
 prow six "frame::rreplace (f, \"%!TT<qz: 7, 1, 0, 0, '', definition 3 1 11 0 0 0 0 0 0 0, prefix 'Fruit: ', postfix '/t!'>x<qz:> <qz: 7, 9, 0, 0, '', definition 3 1 11 0 0 0 0 0 0 0, prefixifempty '(none)'>y<qz:>\", 0, -1); $G placeholder::load (f); $G"
 check "six: twice the same text" test "$(grep -cF "[Fruit: Apple"$'\t'"! (none)"$'\u200b'"]" "$W/log")" = 2
 
+# 7. The tag written back into tagged text carries every attribute; a bad tag
+# and a short date stop nothing.
+prow seven "frame::rreplace (f, \"%!TT<qz: 7, 1, 0, 0, 'it''s<0x00E4>', definition 3 1 11 21 0 0 0 0 0 0, created '20240131235959', modified '20240131235959'>x<qz:> <qz: x>y<qz:> <qz: 7, 1, 0, 0, '', created '2024'>z<qz:>\", 0, -1, 0); printf (\"%s\\n\", frame::gettext (f, b, 0, -1, 1));" \
+	"<qz: 7, 1, 0, 0, 'it''s<0x00E4>', definition 3 1 11 21 0 0 0 0 0 0, infos1 '', infos2 '', prefix '', prefixifempty '', postfix '', postfixifempty '', created '20240131235959', modified '20240131235959', rules '', functionvariables '', valuehashes ''>x<qz:>"
+check "seven: the text after the bad tags" has "<qz:> y <qz: 7, 1, 0, 0, '', definition 3 1 11 21"
+
+# 8. The master items that carry a placeholder come onto both pages and are
+# loaded there; the others stay on the master.
+ROW_DOC=$src/tests/fixtures/vezi/placeholders/master.vezi row eight 0 "$O" 'printf ("%d\n", page::masteritems_load (-1));' \
+	"# Page 1 : Overriden master page 'A-Master' item 1 with UID 201" \
+	"# Page 2 : Overriden master page 'A-Master' item 1 with UID 201"
+check "eight: 0" sh -c "grep -qx 0 '$W/log'"
+for p in 1 2; do
+	check "eight: page $p Apple" sh -c "pdftotext -f $p -l $p -raw '$W/o.pdf' - | grep -qx 'Apple'"
+done
+check "eight: untagged item not overridden" sh -c "! grep -q 'item 2 with UID' '$W/eight.log'"
+
 finish
