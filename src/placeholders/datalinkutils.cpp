@@ -215,7 +215,9 @@ void DataLinkUtils::query_hierarchy(IStoryCallback& cb, cdocobject* obj, int32& 
 	auto* item = dynamic_cast<chierarchy*>(obj);
 	if (!item)
 		return;
-	const UIDList children = item->GetChildren();
+	// The members of a group in the order of their sequence numbers.
+	UIDList children = item->GetChildren();
+	IFrameLinkServiceUtils::sortframes(children);
 	for (int32 i = 0; i < children.size() && err == 0; ++i) {
 		const UIDRef child = children.GetRef(i);
 		query_hierarchy(cb, child.fDB ? child.fDB->get_object(child.fUID) : nullptr, err, start, len, doneList);

@@ -2,14 +2,15 @@
 
 #include "base/corestate.h"
 #include "document/cdocument.h"
-#include "document/cmasterspread.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
 #include "placeholders/datalinktagutils.h"
+#include "script/document/docpages.h"
 #include "script/runtime/statement1.h"
+#include "script/runtime/system.h"
 #include "services/coreservices.h"
 #include "text/ctextmodel.h"
 
@@ -196,6 +197,20 @@ ErrorCode ITagLinkServiceUtils::apply_text_rules(ctextmodel*, IDataLinkDataTagTe
 
 ErrorCode ITagLinkServiceUtils::apply_layout_rules(const UIDRef&, int32, int32&) { return 0; }
 
+uint32 ITagLinkServiceUtils::activate_layout_rules(uint32 what, bool forSuppress)
+{
+	return static_cast<uint32>(script::activate_layout_rules(what, forSuppress));
+}
+
+layout_rule_policy::layout_rule_policy(uint32 what, bool forSuppress, uint32 resetToThis, int32 callerID)
+	: fActiveRules(ITagLinkServiceUtils::activate_layout_rules(what, forSuppress)),
+	  fResetToThis(resetToThis),
+	  fCallerID(callerID)
+{
+}
+
+layout_rule_policy::~layout_rule_policy() { ITagLinkServiceUtils::activate_layout_rules(fActiveRules, false); }
+
 statements1* ITagLinkServiceUtils::get_selects() { return cache(kSelects); }
 statements1* ITagLinkServiceUtils::get_updates() { return cache(kUpdates); }
 statements1* ITagLinkServiceUtils::get_syncs() { return cache(kSyncs); }
@@ -230,24 +245,13 @@ ITagLinkServiceUtils::PageType ITagLinkServiceUtils::get_firstpagetype(const UID
 
 void ITagLinkServiceUtils::set_firstpagetype(PageType type, const UIDRef& docRef)
 {
-	cdocument* doc = document_of(docRef);
-	if (!doc)
-		return;
-	if (type != kUnisexPage && !can_set_firstpagetype(docRef))
-		type = kUnisexPage;
-	doc->fStartWithRightPage = type != kLeftPage;
+	// The document functions' rule: the page sides follow the new type.
+	document::set_firstpagetype(type, document_of(docRef));
 }
 
 bool ITagLinkServiceUtils::can_set_firstpagetype(const UIDRef& docRef)
 {
-	cdocument* doc = document_of(docRef);
-	if (!doc || doc->fMasterSpreads.length() == 0)
-		return false;
-	clist_iterator<cmasterspread> it(&doc->fMasterSpreads);
-	for (cmasterspread* m = it.first(); m; m = it.next())
-		if (m->count_pages() > 1)
-			return false;
-	return true;
+	return document::can_set_firstpagetype(document_of(docRef));
 }
 
 ITagLinkServiceUtils::PageType ITagLinkServiceUtils::getpagetype(const UIDRef& pageRef, const UIDRef&)

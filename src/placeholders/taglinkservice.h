@@ -26,6 +26,24 @@
 
 class ctextmodel;
 class IDataLinkDataTagTextAttr;
+
+// Holds a layout-rule mask for a block: the construction activates what (or,
+// forSuppress, what AND the active kinds), the destruction restores the mask
+// found. Guards nest. The page adapter's geometry observer belongs to the
+// frame layout rules, which this system does not have: its state is kept as
+// false.
+class layout_rule_policy {
+public:
+	layout_rule_policy(uint32 what, bool forSuppress, uint32 resetToThis, int32 callerID);
+	~layout_rule_policy();
+	layout_rule_policy(const layout_rule_policy&) = delete;
+	layout_rule_policy& operator=(const layout_rule_policy&) = delete;
+
+	uint32 fActiveRules = 0;
+	uint32 fResetToThis = 0;
+	int32 fCallerID = 0;
+	bool fPageAdpaterObserverState = false;
+};
 class PlaceholderDefinitions_;
 class statement1;
 class statements1;
@@ -82,6 +100,11 @@ public:
 	// The layout rules of a frame for the trigger mask: none run here
 	// (frame layout rules are another subsystem); 0, counter unchanged.
 	static ErrorCode apply_layout_rules(const UIDRef& frame, int32 mask, int32& counter);
+
+	// The active layout-rule kinds, the one mask of the script functions
+	// (system::suppress_layout_rules): what, or with forSuppress what AND the
+	// active kinds; the kinds active before.
+	static uint32 activate_layout_rules(uint32 what, bool forSuppress);
 
 	// --- the statement caches ---
 	static statements1* get_selects();

@@ -69,6 +69,9 @@ public:
 	// kName: "qz"; kContent: the tag's text form; kAll: "<qz:" + text + ">";
 	// any other value "<qz:>".
 	cstring write(info_type tp) const override;
+	// A start run holds a tag, an end run none (the text form is written only
+	// for a tag).
+	bool has_content() const override { return fData != nullptr; }
 	// A new independent ctag made through the text form.
 	virtual ctag* duplicate_tag(IDataBase* db);
 
