@@ -83,15 +83,20 @@ int32 DataLinkStoryCallback::previous_tag_run(ctextmodel* textModel, int32 pos)
 	ctext* text = textModel->get_ctext();
 	if (!text)
 		return -1;
-	// Runs are kept in position order: the last one before pos carrying a
-	// tag is the nearest.
-	int32 found = -1;
-	clist_iterator<ctext::style> it(&text->fStyles);
-	for (ctext::style* r = it.first(); r && r->fPos < pos; r = it.next()) {
-		if (r->fProperty && r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR))
-			found = r->fPos;
+	tag_starts& ts = fTagStarts;
+	if (ts.story != textModel || ts.changes != text->fStyles.changes() || ts.bytes != text->fText.size()) {
+		ts.story = textModel;
+		ts.changes = text->fStyles.changes();
+		ts.bytes = text->fText.size();
+		ts.starts.clear();
+		clist_iterator<ctext::style> it(&text->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next())
+			if (r->fProperty && r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR))
+				ts.starts.push_back(r->fPos);
 	}
-	return found;
+	// Runs are kept in position order: the last start before pos.
+	const auto it = std::lower_bound(ts.starts.begin(), ts.starts.end(), pos);
+	return it == ts.starts.begin() ? -1 : *(it - 1);
 }
 
 ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int32 len)
