@@ -195,14 +195,120 @@ int64_t SI_defined(cinterpreter&, callargs& a)
 	return r == 0 ? 1 : 0;
 }
 
+// The text of the tag's function variables for the funcvar rows: the frame
+// tag (textIndex < 0) or the tag at textIndex of the frame's text; 0, 200 (no
+// text), 800 (no tag there) or -1 (no frame tag).
+ErrorCode funcvar_text(cinterpreter& ip, callargs& a, UIDRef& frame, cstring& text)
+{
+	frame = frame::scriptable::query_frame(ip, a, 0);
+	long v = 0;
+	return get_value(frame, StdAttributesEnum::slotFuncVars, v, text, static_cast<long>(a.integer(1, -1)), nullptr,
+		nullptr);
+}
+
+// The first stored variable of that name and action; null for none.
+PlaceHolderFunctionVariable* find_var(FuncVars& vars, const std::string& name, int64_t actionType)
+{
+	for (PlaceHolderFunctionVariable& v : vars)
+		if (v.fDefinedBy == actionType && std::string(v.fName) == name)
+			return &v;
+	return nullptr;
+}
+
+int64_t SI_is_valid_funcvar(cinterpreter& ip, callargs& a)
+{
+	UIDRef frame;
+	cstring text;
+	if (funcvar_text(ip, a, frame, text) != 0)
+		return 0;
+	FuncVars vars = PlaceHolderFunctionVariableUtils::stringToFuncVars(text);
+	return find_var(vars, a.str(2), a.integer(3, 1)) ? 1 : 0;
+}
+
+int64_t SI_get_funcvar_val(cinterpreter& ip, callargs& a)
+{
+	UIDRef frame;
+	cstring text;
+	if (funcvar_text(ip, a, frame, text) != 0)
+		return a.text_result(std::string());
+	FuncVars vars = PlaceHolderFunctionVariableUtils::stringToFuncVars(text);
+	const PlaceHolderFunctionVariable* v = find_var(vars, a.str(2), a.integer(3, 1));
+	return a.text_result(v ? std::string(v->fValue.fActualValue) : std::string());
+}
+
+int64_t SI_set_funcvar_val(cinterpreter& ip, callargs& a)
+{
+	const std::string name = a.str(2);
+	UIDRef frame;
+	cstring text;
+	const ErrorCode r = funcvar_text(ip, a, frame, text);
+	if (name.empty() || !frame)
+		return kParameterMissingErr;
+	if (r != 0)
+		return r;
+	const int64_t actionType = a.integer(3, 1);
+	FuncVars vars = PlaceHolderFunctionVariableUtils::stringToFuncVars(text);
+	const auto value = PlaceHolderFunctionVariableUtils::splitToken(cstring(a.str(4)));
+	if (PlaceHolderFunctionVariable* v = find_var(vars, name, actionType)) {
+		v->fValue = value;
+	} else {
+		PlaceHolderFunctionVariable n(cstring(name), cstring(), value,
+			static_cast<PlaceHolderFunctionVariable::ActionType>(actionType), {});
+		vars.push_back(n);
+	}
+	const long textIndex = static_cast<long>(a.integer(1, -1));
+	return change_tags(frame, 0, StdAttributesEnum::slotFuncVars, 0,
+		PlaceHolderFunctionVariableUtils::funcVarsToString(vars, true), textIndex < 0 ? 1 : 2, textIndex, 1);
+}
+
+int64_t SI_change_tags(cinterpreter&, callargs& a)
+{
+	const UIDRef frame = frame_arg(a, 0);
+	const cstring name(a.str(2));
+	if (!frame || name.empty())
+		return kItemEmptyErr;
+	// The page-break data of the frame's tag, field by field.
+	const cstring upper = name.toupper();
+	if (upper == "PAGEBREAKID" || upper == "PAGEBREAKTEMPLATEID" || upper == "PAGEBREAKTYPE" ||
+		upper == "PAGEBREAKLAYERS") {
+		if (DataLinkDataTagTextAttr* t = IFrameLinkServiceUtils::tag_of(frame)) {
+			int32 id = 0, templ = 0, type = 0;
+			cstring layers;
+			t->GetPageBreakData(id, templ, type, layers);
+			const int32 v = static_cast<int32>(a.integer(3));
+			if (upper == "PAGEBREAKID")
+				id = v;
+			else if (upper == "PAGEBREAKTEMPLATEID")
+				templ = v;
+			else if (upper == "PAGEBREAKTYPE")
+				type = v;
+			else
+				layers = cstring(a.str(3));
+			t->SetPageBreakData(id, templ, type, layers);
+		}
+		return 0;
+	}
+	const int slot = StdAttributesEnum::GetId(name);
+	if (slot == 0)
+		return kItemEmptyErr;
+	const bool text = slottype(slot) == 259;
+	return change_tags(frame, static_cast<long>(a.integer(1)), slot, text ? 0 : static_cast<long>(a.integer(3)),
+		text ? cstring(a.str(3)) : cstring(), static_cast<long>(a.integer(4, 3)), static_cast<long>(a.integer(5, -1)),
+		static_cast<long>(a.integer(6, -1)));
+}
+
 const script::INTRINSIC kRows[] = {
 	{"placeholder::link", SI_link, script::int_, 3, kParameterMissingErr},
 	{"placeholder::link2", SI_link2, script::int_, 3, kParameterMissingErr},
 	{"placeholder::load", SI_load, script::int_},
 	{"placeholder::store", SI_store, script::int_},
 	{"placeholder::get_value", SI_get_value, script::int_, 2, -1},
-	{"placeholder::sget_value", SI_sget_value, script::cstring_, 2, 0},
+	{"placeholder::sget_value", SI_sget_value, script::string_, 2, 0},
 	{"placeholder::defined", SI_defined, script::int_},
+	{"placeholder::change_tags", SI_change_tags, script::int_, 4, kParameterMissingErr},
+	{"placeholder::is_valid_funcvar", SI_is_valid_funcvar, script::int_, 3, 0},
+	{"placeholder::get_funcvar_val", SI_get_funcvar_val, script::string_, 3, 0},
+	{"placeholder::set_funcvar_val", SI_set_funcvar_val, script::int_, 3, kParameterMissingErr},
 };
 
 }  // namespace
@@ -303,6 +409,20 @@ ErrorCode get_value(const UIDRef& ref, long slot, long& v, cstring& sv, long tex
 		*start_out = start;
 	if (len_out)
 		*len_out = length;
+	return 0;
+}
+
+ErrorCode change_tags(const UIDRef& ref, long classid, long slot, long value, const cstring& svalue, long dest,
+	long ipos, long ilen)
+{
+	if (!ref.fDB || ref.fUID.uid == 0)
+		return 1217;
+	UIDList frames(ref);
+	if (dest == 0 || dest == 2 || dest == 3)
+		ITagLinkServiceUtils::change_tags(static_cast<int32>(classid), static_cast<int>(slot), static_cast<int32>(value),
+			svalue, IDesignate::kUndef, &frames, static_cast<int32>(ipos), static_cast<int32>(ilen), false);
+	if (dest == 0 || dest == 1 || dest == 3)
+		IFrameLinkServiceUtils::change_tags(static_cast<int32>(classid), static_cast<int>(slot), value, svalue, &frames);
 	return 0;
 }
 

@@ -3,7 +3,9 @@
 // services: load, store, link, link2, get_value, sget_value, defined. A row
 // works on its frame argument when it is a live frame, else on the text
 // range the running script was started for (a placeholder's action), else on
-// the frame the script runs for; without any of them it answers 1116.
+// the frame the script runs for; without any of them it answers 1116. Also
+// change_tags and the function-variable rows (is_valid_funcvar,
+// get_funcvar_val, set_funcvar_val).
 // The driver adds the table to the host's at start-up (script::add_rows).
 //
 // Ownership: the filters a row builds live for the call.
@@ -35,6 +37,10 @@ ErrorCode link(long classid, const idtype& id, ctextmodel* textModel, long start
 // One slot of the frame's tag (textIndex < 0) or of the tag at textIndex.
 ErrorCode get_value(const UIDRef& ref, long slot, long& v, cstring& sv, long textIndex, long* start_out,
 	long* len_out);
+// Writes one slot into the text tags (dest 2), the frame tags (1) or both (0,
+// 3) of the frame; 1217 for a frame without database or UID, else 0.
+ErrorCode change_tags(const UIDRef& ref, long classid, long slot, long value, const cstring& svalue, long dest,
+	long ipos, long ilen);
 // 257 integer slot, 259 text slot.
 long slottype(long slot);
 

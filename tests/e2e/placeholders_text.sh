@@ -105,4 +105,8 @@ for p in 1 2; do
 done
 check "eight: untagged item not overridden" sh -c "! grep -q 'item 2 with UID' '$W/eight.log'"
 
+# Function variables and one attribute of the tags of a text.
+prow funcvars "frame::rreplace (f, \"%!TT<qz: 7, 1>x<qz:>\", 0, -1, 0); printf (\"<%d \", placeholder::set_funcvar_val (f, 0, \"size\", 1, \"m//Medium\")); printf (\"%d %s %d \", placeholder::is_valid_funcvar (f, 0, \"size\"), placeholder::get_funcvar_val (f, 0, \"size\"), placeholder::is_valid_funcvar (f, 0, \"size\", 2)); printf (\"%d %d>\\n\", placeholder::change_tags (f, 0, \"infos1\", \"i\", 2), placeholder::change_tags (f, 0, \"nosuch\", 1));" \
+	"<0 1 m 0 0 1116>"
+
 finish
