@@ -3,6 +3,8 @@
 #include "base/corestate.h"
 #include "db/database.h"
 #include "db/datapool.h"
+#include "placeholders/placeholderservice.h"
+#include "placeholders/taglinkservice.h"
 #include "script/runtime/includes.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
@@ -46,6 +48,7 @@ SInt32 autoload::login_action(void*, void*)
 	DataPanel::LoadShapeActions(-1, true);
 	DataPanel::stTableShapes.clear(true);
 	script::clear_includes();
+	ITagLinkServiceUtils::reset_statements();
 	wlog("# Executing additional 'after login' actions done.\n\n");
 	return 0;
 }
@@ -57,6 +60,8 @@ SInt32 autoload::logout_action(void*, void*)
 	DataPanel::ClearShapeActions(true);
 	DataPanel::stTableShapes.clear(true);
 	script::clear_includes();
+	ITagLinkServiceUtils::reset_statements();
+	IPlaceHolderServiceUtils::release_placeholders();
 	wlog("# Executing additional 'after logout' actions done.\n\n");
 	return 0;
 }

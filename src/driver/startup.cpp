@@ -24,6 +24,9 @@
 #include "layoutrules/install.h"
 #include "messages/messagelist.h"
 #include "notes/kalverohelper.h"
+#include "placeholders/placeholderrows.h"
+#include "placeholders/placeholderservice.h"
+#include "placeholders/taglinkservice.h"
 #include "script/document/docplace.h"
 #include "script/frame/frameref.h"
 #include "script/frame/frameimage_place.h"
@@ -111,6 +114,11 @@ void install_text()
 	h.am_pm = &chyphenator::get_am_pm;
 	h.no_image = &chyphenator::get_no_intersections;
 	h.multiple_images = &chyphenator::get_multiple_intersections;
+	// Tags read from tagged text without a definition take the pool's.
+	h.define_tag = [](IDataLinkDataTagTextAttr* tag, int32 placeholderID, const idtype& id) {
+		return IPlaceHolderServiceUtils::define_tag(tag, nullptr, 0, placeholderID, id,
+			IPlaceHolderServiceUtils::kAnyPlaceholder);
+	};
 	// Output text translated when the run asks for a language; the cache
 	// lives for one export.
 	h.translate = &text::translate_output;
@@ -210,6 +218,16 @@ void install_script()
 	h.url_linker = [](const UIDRef& frame, const cstring& url, int32 align, float size) {
 		return link_urls(UIDList(frame), {url}, false, align, size, URLLink::kNoFlags);
 	};
+	// Inserted tagged text loads its placeholders, the insertion's own tag
+	// left out.
+	h.placeholder_loader = [](ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current) {
+		return ITagLinkServiceUtils::load(story, pos, len, current, nullptr, nullptr, 0, 0, nullptr, nullptr, false);
+	};
+	// Master items come onto their pages through the placeholder services.
+	h.masteritems_loader = [](int32 classID, int32 pageNumber) {
+		return ITagLinkServiceUtils::load(classID, IDesignate::to_state(pageNumber), nullptr, nullptr, nullptr, 0,
+			nullptr, nullptr, nullptr, false);
+	};
 	script::set_hooks(h);
 	// Page templates of restored text placeholders.
 	textservice::install();
@@ -217,6 +235,8 @@ void install_script()
 	script::add_rows(html::kScriptRows);
 	// xmlquery::process through the data import framework.
 	importservices::install();
+	// The placeholder rows of the placeholder services.
+	script::add_rows(placeholder::kScriptRows);
 }
 
 void install_services_layer()

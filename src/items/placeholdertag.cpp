@@ -169,9 +169,6 @@ void DataLinkDataTagTextAttr::CopyFrom(const IDataLinkDataTagTextAttr* org)
 	SetTempID(org->GetTempID());
 	SetFunctionVariables(org->GetFunctionVariables());
 	SetValueHashes(org->GetValueHashes());
-
-	if (auto* o = dynamic_cast<const DataLinkDataTagTextAttr*>(org))
-		fTaggedRest = o->fTaggedRest;
 }
 
 IDataLinkDataTagTextAttr::tagtype DataLinkDataTagTextAttr::GetType() const

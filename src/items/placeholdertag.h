@@ -630,10 +630,6 @@ public:
 	int fOriginalTemplate = 0;
 	cstring fLastPPPStart, fLastPPPEnd;
 
-	// The attributes of a text placeholder's tagged-text form behind the
-	// record id, kept as read (DataLinkAttrImportExport).
-	cstring fTaggedRest;
-
 private:
 	// The tag of the frame with UID uid in the tag's own database; null when
 	// there is none.

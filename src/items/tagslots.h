@@ -9,6 +9,8 @@
 // old layer, and 128 sets the tag's state without stamping a modification
 // date.
 
+#include "base/cstring.h"
+
 struct StdAttributesEnum {
 	enum SlotIds : int {
 		slotUndef = 0,
@@ -84,4 +86,11 @@ struct StdAttributesEnum {
 		slotStaticLink = 73
 	};
 	static constexpr int kNumberOfKnownSlotIds = 74;
+
+	// The slot of an attribute name, compared without regard to case (no
+	// trimming, no prefixes); slotUndef for every other name. Several slots
+	// have further names (PLATZHALTER, COLLOR, COLOUR) or names of their own
+	// (TEXTFLOWONLY 34, BUILTBYID 51, SMARTINFO 49, PAGEITEMDIRECTID 68,
+	// ORGPAGEITEMID 69); slots 38, 40, 41, 43 to 48 and 70 to 73 have none.
+	static int GetId(const cstring& theName);
 };

@@ -14,6 +14,7 @@
 #include "db/serverfiles.h"
 #include "db/statement.h"
 #include "items/framehandles.h"
+#include "placeholders/taglinkservice.h"
 #include "text/ctextmodel.h"
 #include "script/interpreter/execscript.h"
 #include "script/runtime/datapoolrows.h"
@@ -674,6 +675,8 @@ void ICoreServiceUtils::reset_global_buffers()
 	stXMLDataFilesInited = stXMLDataFilesLoaded = false;
 	stXMLEntitiesInited = stXMLEntitiesLoaded = false;
 	stXMLIndexInited = false;
+	// The placeholder statements are fetched again from the pool.
+	ITagLinkServiceUtils::reset_statements();
 }
 
 cxmldatafiles* ICoreServiceUtils::get_xmldatafiles()

@@ -37,6 +37,9 @@ public:
 	virtual void set_str_value(const cstring& value);
 	// The value in text form; empty in the base.
 	virtual cstring write(info_type tp) const;
+	// Whether write(kContent) is not empty; kinds whose content is costly
+	// to write answer it without writing.
+	virtual bool has_content() const { return !write(kContent).empty(); }
 };
 
 // A text value; "##undef##" marks "not set".

@@ -3,73 +3,14 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "base/corestate.h"
+#include "base/cscanner.h"
+#include "base/datetime.h"
 #include "base/textconv.h"
 #include "items/frametags.h"
+#include "text/texthooks.h"
 
 namespace {
-
-// A cursor over the tagged-text value of a placeholder tag.
-struct value_reader {
-	const std::string& s;
-	size_t at = 0;
-
-	void skip_ws()
-	{
-		while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at])))
-			++at;
-	}
-	bool comma()
-	{
-		skip_ws();
-		if (at < s.size() && s[at] == ',') {
-			++at;
-			return true;
-		}
-		return false;
-	}
-	bool number(int32& out)
-	{
-		skip_ws();
-		size_t i = at;
-		if (i < s.size() && (s[i] == '-' || s[i] == '+'))
-			++i;
-		const size_t digits = i;
-		while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
-			++i;
-		if (i == digits)
-			return false;
-		out = static_cast<int32>(std::strtoll(s.c_str() + at, nullptr, 10));
-		at = i;
-		return true;
-	}
-	// A string in single or double quotes: the quote doubled stands for
-	// itself, a backslash takes the next byte literally.
-	bool quoted(cstring& out)
-	{
-		skip_ws();
-		if (at >= s.size() || (s[at] != '\'' && s[at] != '"'))
-			return false;
-		const char q = s[at];
-		std::string text;
-		for (size_t i = at + 1; i < s.size(); ++i) {
-			if (s[i] == '\\' && i + 1 < s.size()) {
-				text += s[++i];
-			} else if (s[i] == q) {
-				if (i + 1 < s.size() && s[i + 1] == q) {
-					text += q;
-					++i;
-				} else {
-					out = cstring(text);
-					at = i + 1;
-					return true;
-				}
-			} else {
-				text += s[i];
-			}
-		}
-		return false;
-	}
-};
 
 // The tag's text form as written into "<qz:...>".
 cstring text_form(IDataLinkDataTagTextAttr* tag)
@@ -77,6 +18,38 @@ cstring text_form(IDataLinkDataTagTextAttr* tag)
 	cstring value;
 	DataLinkAttrImportExport(tag).GetTagValue(&value, reinterpret_cast<IDataBase*>(1));
 	return value;
+}
+
+// A quoted text of the tag text: single quotes doubled, a backslash doubled
+// (the reader takes it as an escape), with toTagged the characters outside
+// ASCII as "<0x....>".
+cstring quoted(cstring text, bool toTagged)
+{
+	text.replace_all("\\", "\\\\");
+	text.replace_all("'", "''");
+	if (toTagged)
+		text = cstring(s_UTF8Str2TaggedText(text.c_str()));
+	return cstring("'") + text + "'";
+}
+
+// The fourteen digits of a date (yyyymmddhhmmss).
+cstring date_digits(const datetime& dt) { return dt.write(yyyymmddhhmmss); }
+
+// A date of fourteen digits read at fixed positions; false (nothing read)
+// for a shorter text, one holding other characters, or an impossible date.
+bool read_date(const cstring& text, datetime& out)
+{
+	if (text.size() < 14)
+		return false;
+	for (size_t i = 0; i < 14; ++i)
+		if (!std::isdigit(static_cast<unsigned char>(text[i])))
+			return false;
+	auto part = [&](size_t at, size_t n) { return static_cast<short>(std::atoi(text.substr(at, n).c_str())); };
+	const short month = part(4, 2), day = part(6, 2), hour = part(8, 2), minute = part(10, 2), sec = part(12, 2);
+	if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || sec > 59)
+		return false;
+	out = datetime(day, month, part(0, 4), hour, minute, sec);
+	return true;
 }
 
 }  // namespace
@@ -90,23 +63,32 @@ void DataLinkAttrImportExport::GetTagValue(cstring* value, IDataBase* db) const
 	*value = cstring();
 	if (!fTag)
 		return;
-	const idtype id = fTag->GetID();
+	IDataLinkDataTagTextAttr* t = fTag;
+	const idtype id = t->GetID();
 	cstring sid = id.s1;
-	// A backslash escapes on reading, so it is doubled to come back as itself.
-	sid.replace_all("\\", "\\\\");
 	if (!db) {
 		sid.replace_all("<", "\\<");
 		sid.replace_all(">", "\\>");
 		sid.replace_all(":", "\\:");
 		sid.replace_all("_", "\\_");
 	}
-	sid.replace_all("'", "''");
-	cstring out(nullptr, " %ld, %ld, %ld, %ld, '", static_cast<long>(fTag->GetPlaceholderID()), static_cast<long>(id.l1),
-		static_cast<long>(id.l2), static_cast<long>(id.l3));
-	out += s_UTF8Str2TaggedText(sid.c_str());
-	out += "'";
-	if (auto* t = dynamic_cast<DataLinkDataTagTextAttr*>(fTag))
-		out += t->fTaggedRest;
+	auto L = [](int32 v) { return static_cast<long>(v); };
+	cstring out(nullptr, " %ld, %ld, %ld, %ld, ", L(t->GetPlaceholderID()), L(id.l1), L(id.l2), L(id.l3));
+	out += quoted(sid, true);
+	out += cstring(nullptr, ", definition %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld", L(t->GetClassID()),
+		L(t->GetRelatedToID()), L(t->GetSelectID()), L(t->GetStoreID()), L(t->GetSyncID()), L(t->GetLovID()),
+		L(t->GetFormat()), L(t->GetColorID()), L(t->GetSyncStateInvisible()), L(t->GetLoadConstraint()));
+	out += ", infos1 " + quoted(t->GetInfos1(), true);
+	out += ", infos2 " + quoted(t->GetInfos2(), true);
+	out += ", prefix " + quoted(t->GetPrefix(), true);
+	out += ", prefixifempty " + quoted(t->GetPrefixIfEmpty(), true);
+	out += ", postfix " + quoted(t->GetPostfix(), true);
+	out += ", postfixifempty " + quoted(t->GetPostfixIfEmpty(), true);
+	out += ", created '" + date_digits(t->GetCreated()) + "'";
+	out += ", modified '" + date_digits(t->GetModified()) + "'";
+	out += ", rules " + quoted(t->GetLayoutRules(), true);
+	out += ", functionvariables " + quoted(t->GetFunctionVariables(), false);
+	out += ", valuehashes " + quoted(t->GetValueHashes(), true);
 	*value = out;
 }
 
@@ -114,30 +96,115 @@ int DataLinkAttrImportExport::SetTagValue(const cstring& value, IDataBase*)
 {
 	if (!fTag)
 		return kInvalidValue;
-	value_reader r{value};
-	int32 placeholder = 0;
-	if (!r.number(placeholder))
+	IDataLinkDataTagTextAttr* t = fTag;
+	t->SetTable("murel");
+	// The settings of the function-variable reader: no keywords, signed
+	// numbers, no operators, comments and white space skipped, backslash
+	// escapes in quoted strings.
+	cscanner sc(value, nullptr, true, cscanner::cplus, true, false, true, false);
+	auto next = [&] { return sc.yylex(true, true); };
+	if (next() != cscanner::integer_)
 		return kInvalidValue;
-	fTag->SetPlaceholderID(placeholder);
-	int32 l1 = 0;
-	if (!r.comma() || !r.number(l1))
+	t->SetPlaceholderID(sc.yylong);
+	if (next() != ',' || next() != cscanner::integer_)
 		return kInvalidValue;
-	// The record id ends where the expected number or string does not come;
-	// what follows from there is kept as the further attributes.
-	int32 l2 = 0, l3 = 0;
-	cstring s1;
-	size_t rest = r.at;
-	if (r.comma() && r.number(l2)) {
-		rest = r.at;
-		if (r.comma() && r.number(l3)) {
-			rest = r.at;
-			if (r.comma() && r.quoted(s1))
-				rest = r.at;
+	idtype id(sc.yylong, 0, 0, cstring());
+	// The record id ends where the expected part does not come; an
+	// identifier there starts the key list.
+	bool pending = false;
+	int tk = 0;
+	if (next() == ',') {
+		tk = next();
+		if (tk == cscanner::integer_) {
+			id.l2 = sc.yylong;
+			if (next() == ',') {
+				tk = next();
+				if (tk == cscanner::integer_) {
+					id.l3 = sc.yylong;
+					tk = next();
+					if (tk == ',')
+						tk = next();
+					if (tk == cscanner::string_)
+						id.s1 = sc.yytext;
+					else
+						pending = tk == cscanner::ident_;
+				} else {
+					pending = tk == cscanner::ident_;
+				}
+			}
+		} else {
+			pending = tk == cscanner::ident_;
 		}
 	}
-	fTag->SetID(idtype(l1, l2, l3, s1));
-	if (auto* t = dynamic_cast<DataLinkDataTagTextAttr*>(fTag))
-		t->fTaggedRest = cstring(value, static_cast<UInt32>(rest), static_cast<UInt32>(-1));
+	t->SetID(id);
+
+	// Key list.
+	cstring fixes[4];
+	int definitionRead = 0;
+	for (;;) {
+		if (!pending) {
+			if (next() != ',' || next() != cscanner::ident_)
+				break;
+		}
+		pending = false;
+		const cstring key = sc.yytext;
+		if (key == "definition") {
+			static void (IDataLinkDataTagTextAttr::*const kSetters[10])(int32) = {
+				&IDataLinkDataTagTextAttr::SetClassID, &IDataLinkDataTagTextAttr::SetRelatedToID,
+				&IDataLinkDataTagTextAttr::SetSelectID, &IDataLinkDataTagTextAttr::SetStoreID,
+				&IDataLinkDataTagTextAttr::SetSyncID, &IDataLinkDataTagTextAttr::SetLovID,
+				&IDataLinkDataTagTextAttr::SetFormat, &IDataLinkDataTagTextAttr::SetColorID,
+				&IDataLinkDataTagTextAttr::SetSyncStateInvisible, &IDataLinkDataTagTextAttr::SetLoadConstraint};
+			int n = 0;
+			while (n < 10 && sc.yylook(true, true) == cscanner::integer_) {
+				next();
+				(t->*kSetters[n++])(sc.yylong);
+			}
+			if (n == 10)
+				definitionRead = 1;
+			else
+				break;
+			continue;
+		}
+		if (key == "apply_infos")
+			continue;
+		static const char* const kStringKeys[] = {"infos1", "infos2", "prefix", "prefixifempty", "postfix",
+			"postfixifempty", "created", "modified", "rules", "functionvariables", "valuehashes"};
+		int which = -1;
+		for (int i = 0; i < 11; ++i)
+			if (key == kStringKeys[i])
+				which = i;
+		if (which < 0) {
+			// An unknown key: its value is passed over.
+			next();
+			continue;
+		}
+		if (next() != cscanner::string_)
+			break;
+		const cstring v = sc.yytext;
+		datetime dt;
+		switch (which) {
+		case 0: t->SetInfos1(cstring(s_TaggedText2UTF8StrNoConv(v.c_str()))); break;
+		case 1: t->SetInfos2(cstring(s_TaggedText2UTF8StrNoConv(v.c_str()))); break;
+		case 2: case 3: case 4: case 5: fixes[which - 2] = v; break;
+		case 6: if (read_date(v, dt)) t->SetCreated(dt); break;
+		case 7: if (read_date(v, dt)) t->SetModified(dt); break;
+		case 8: t->SetLayoutRules(v); break;
+		case 9: t->SetFunctionVariables(v); break;
+		case 10: t->SetValueHashes(v); break;
+		}
+	}
+	if (!definitionRead) {
+		wlog("# No definition given in qz-tag of TaggedText for place holder %ld. Taking place holder definition "
+			 "from data pool.\n",
+			static_cast<long>(t->GetPlaceholderID()));
+		if (const auto define = text::get_hooks().define_tag)
+			define(t, t->GetPlaceholderID(), t->GetID());
+	}
+	t->SetPrefix(fixes[0]);
+	t->SetPrefixIfEmpty(fixes[1]);
+	t->SetPostfix(fixes[2]);
+	t->SetPostfixIfEmpty(fixes[3]);
 	return kNoError;
 }
 

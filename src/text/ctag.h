@@ -6,10 +6,15 @@
 //
 // DataLinkAttrImportExport converts a placeholder tag to and from that
 // tagged-text value: " " placeholder id, ", " the three numbers of the record
-// id, ", " the quoted string id, then the further attributes (definition,
-// infos, prefixes, dates, rules, ...). The attributes behind the record id are
-// kept as read and written back unchanged; only the placeholder id and the
-// record id are read into the tag.
+// id, ", " the quoted string id, then the keys definition (ten numbers),
+// infos1, infos2, prefix, prefixifempty, postfix, postfixifempty, created,
+// modified (fourteen digits each), rules, functionvariables and valuehashes.
+// Quoted texts double their single quotes and their backslashes (the reader
+// takes a backslash as an escape); all but the function variables carry
+// their characters outside ASCII as "<0x....>". A value read without a
+// complete definition takes the definition of the data pool (text::hooks
+// define_tag) and logs that; unknown keys are passed over with their value,
+// a date that is not fourteen digits of a possible date is not read.
 //
 // Ownership: a ctag owns its tag object and deletes it with itself; a copy
 // (duplicate_tag, set_value with a tag) never shares the tag object.
@@ -64,6 +69,9 @@ public:
 	// kName: "qz"; kContent: the tag's text form; kAll: "<qz:" + text + ">";
 	// any other value "<qz:>".
 	cstring write(info_type tp) const override;
+	// A start run holds a tag, an end run none (the text form is written only
+	// for a tag).
+	bool has_content() const override { return fData != nullptr; }
 	// A new independent ctag made through the text form.
 	virtual ctag* duplicate_tag(IDataBase* db);
 

@@ -67,8 +67,8 @@ public:
 
 		cstring get_name() const { return fProperty ? fProperty->write(cproperty::kName) : cstring(); }
 		cstring get_content() const { return fProperty ? fProperty->write(cproperty::kContent) : cstring(); }
-		bool is_start() const { return fProperty && !get_content().empty(); }
-		bool is_end() const { return fProperty && get_content().empty(); }
+		bool is_start() const { return fProperty && fProperty->has_content(); }
+		bool is_end() const { return fProperty && !fProperty->has_content(); }
 		bool is_para() const { return get_name() == "ParaStyle"; }
 		bool IsStart() const { return is_start() || is_para(); }
 		bool IsEnd() const { return is_end() && !is_para(); }

@@ -11,6 +11,7 @@
 #include "styles/ccolor.h"
 #include "tables/tabletags.h"
 #include "text/cinline.h"
+#include "text/ctag.h"
 
 ctextmodel::ctextmodel(const UIDRef& uidref, chierarchy* parent)
 	: cdocobject(uidref, IID_ITEXTMODEL, false), fParent(parent), fText(new ctext(this)), fTableModels(UIDRef::gNull, this)
@@ -177,6 +178,9 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 			chierarchy* frame = in->get_frame() ? new chierarchy(in->get_frame(), this, uid_mappings) : nullptr;
 			ni->set_frame(frame, true);
 			copy = ni;
+		} else if (auto* tag = dynamic_cast<ctag*>(s->fProperty)) {
+			// A placeholder run keeps its tag: a copy of it of its own.
+			copy = tag->duplicate_tag(fDB);
 		} else {
 			copy = s->fProperty->duplicate(src->fDB, fDB);
 		}

@@ -19,6 +19,8 @@
 typedef struct PDF_s PDF;
 class ctextmodel;
 class cinline;
+class IDataLinkDataTagTextAttr;
+class idtype;
 
 namespace text {
 
@@ -76,6 +78,12 @@ struct hooks {
 	// gives it to the inline: 0 or the placement's error. Null: inlines are
 	// made without frames.
 	ErrorCode (*make_frame)(ctextmodel* story, cinline* in, int32 pos) = nullptr;
+
+	// --- placeholder tags ---
+	// Gives tag the definition of placeholder placeholderID of the data pool
+	// and the record id (a tag read from tagged text without a definition).
+	// Null: the tag keeps what it read.
+	ErrorCode (*define_tag)(IDataLinkDataTagTextAttr* tag, int32 placeholderID, const idtype& id) = nullptr;
 };
 
 // Replaces all hooks at once.

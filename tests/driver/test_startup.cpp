@@ -44,6 +44,7 @@ const text_row kTextRows[] = {
 	{"translations_done", [](const text::hooks& h) { return h.translations_done != nullptr; }},
 	{"anchor_of", [](const text::hooks& h) { return h.anchor_of != nullptr; }},
 	{"make_frame", [](const text::hooks& h) { return h.make_frame != nullptr; }},
+	{"define_tag", [](const text::hooks& h) { return h.define_tag != nullptr; }},
 };
 static_assert(sizeof(text::hooks) == std::size(kTextRows) * sizeof(void*), "a text hook without a row");
 
@@ -105,7 +106,8 @@ const script_row kScriptRows[] = {
 	{"html_converter", [](const script::hooks& h) { return h.html_converter != nullptr; }, true},
 	{"rich_text_converter", [](const script::hooks& h) { return h.rich_text_converter != nullptr; }, true},
 	{"notes_repair", [](const script::hooks& h) { return h.notes_repair != nullptr; }, true},
-	{"placeholder_loader", [](const script::hooks& h) { return h.placeholder_loader != nullptr; }, false},
+	{"placeholder_loader", [](const script::hooks& h) { return h.placeholder_loader != nullptr; }, true},
+	{"masteritems_loader", [](const script::hooks& h) { return h.masteritems_loader != nullptr; }, true},
 	{"image_importer", [](const script::hooks& h) { return h.image_importer != nullptr; }, true},
 	{"url.link", [](const script::hooks& h) { return h.url.link != nullptr; }, true},
 	{"url.update", [](const script::hooks& h) { return h.url.update != nullptr; }, true},

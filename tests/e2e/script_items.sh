@@ -90,13 +90,14 @@ ROW_DOC=$src/tests/fixtures/vezi/inlines/master.vezi irow masteritems 0 'l = ite
 	printf ("%d %d %d %d %d>\n", l != 0, itemlist::length (l), itemlist::length (m), itemlist::masteritems (0, "", 1, 1), itemlist::masteritems (0, ""));' \
 	"<1 201 1 0 0 0 1 0 0 0 0>"
 
-# Master items come onto a page once (the override is drawn in their
-# place); page::create loads those of exactly the new pages.
-ROW_DOC=$src/tests/fixtures/vezi/inlines/master.vezi irow masters_load 0 'printf ("<%d %d %d ", page::masteritems_load (1), page::masteritems_load (1), itemlist::length (itemlist::pageframes (1)));
+# Master items that carry a placeholder come onto a page once (the
+# override is drawn in their place); page::create loads those of exactly the
+# new pages.
+ROW_DOC=$src/tests/fixtures/vezi/placeholders/master.vezi irow masters_load 0 'printf ("<%d %d %d ", page::masteritems_load (1), page::masteritems_load (1), itemlist::length (itemlist::pageframes (1)));
 	printf ("%d %d %d ", page::masteritems_load (0), page::masteritems_load (9), itemlist::length (itemlist::pageframes (2)));
 	printf ("%d %d %d>\n", page::create (1, -1, "", 0.0, 0.0, 0.0, 0.0, 1), itemlist::length (itemlist::pageframes (3)), itemlist::length (itemlist::pageframes (2)));' \
-	"<0 0 1 -50 0 0 0 1 0>" "# Page 1 : Overriden master page 'A-Base' item 201 with UID" "# Page 3 : Overriden master page 'A-Base' item 201"
-check "masters_load: one text per page" sh -c "test \$(pdftotext '$W/o.pdf' - | grep -c before) = 3"
+	"<0 0 1 -50 0 0 0 1 0>" "# Page 1 : Overriden master page 'A-Master' item 1 with UID 201" "# Page 3 : Overriden master page 'A-Master' item 1 with UID 201"
+check "masters_load: one text per page" sh -c "test \$(pdftotext -raw '$W/o.pdf' - | tr -d '\f' | grep -cx x) = 3"
 check "masters_load: page 2 keeps its master items" sh -c "! grep -q 'Page 2 : Overriden' '$W/masters_load.log'"
 
 # Page 2: price_1 (UID 201, at 50/100), price_2 (202, 50/200), logo (203, 300/100).

@@ -176,12 +176,13 @@ TEST(PlaceholderStatement, DatabaseBindingsAppendOneValueEach)
 	*q >> len >> uni >> upper >> random >> known >> name;
 	ASSERT_TRUE(q->fetch()) << pool.errors.text;
 	EXPECT_EQ(len, 10);
-	// Texts are bound with their quotes doubled, then escaped.
-	EXPECT_EQ(std::string(uni), "It''s Gr\\00FC\\00DFe");
-	EXPECT_EQ(std::string(upper), "IT''S GR\xC3\x9C\xC3\x9F" "E");
+	// Texts are bound as they are (then escaped): a bound value is no
+	// literal, its quotes stay single.
+	EXPECT_EQ(std::string(uni), "It's Gr\\00FC\\00DFe");
+	EXPECT_EQ(std::string(upper), "IT'S GR\xC3\x9C\xC3\x9F" "E");
 	EXPECT_EQ(random, 7);
 	EXPECT_EQ(known, 7);
-	EXPECT_EQ(std::string(name), "O''Neil");
+	EXPECT_EQ(std::string(name), "O'Neil");
 
 	// Bound to a frame: "page" is an integer of its own.
 	s.Init(d.frame->fUIDRef);

@@ -29,24 +29,28 @@ TEST(Ctag, EndRunWritesEmptyTag)
 
 TEST(Ctag, ValueReadAndWritten)
 {
-	ctag t{cstring(" 12, 4711, 2, 3, 'ab''c', definition 1 2 3 4 5 6 7 8 9 10, infos1 'x'")};
+	ctag t{cstring(" 12, 4711, 2, 3, 'ab''c', definition 1 2 3 4 5 6 7 8 9 10, infos1 'x', created '20240131235959', "
+				   "modified '20240131235959'")};
 	IDataLinkDataTagTextAttr* tag = tag_of(t);
 	ASSERT_NE(tag, nullptr);
 	EXPECT_EQ(tag->GetPlaceholderID(), 12);
 	EXPECT_EQ(tag->GetID(), idtype(4711, 2, 3, "ab'c"));
-	EXPECT_EQ(s(t.write(cproperty::kAll)), "<qz: 12, 4711, 2, 3, 'ab''c', definition 1 2 3 4 5 6 7 8 9 10, infos1 'x'>");
+	EXPECT_EQ(s(t.write(cproperty::kAll)),
+		"<qz: 12, 4711, 2, 3, 'ab''c', definition 1 2 3 4 5 6 7 8 9 10, infos1 'x', infos2 '', prefix '', "
+		"prefixifempty '', postfix '', postfixifempty '', created '20240131235959', modified '20240131235959', "
+		"rules '', functionvariables '', valuehashes ''>");
 	EXPECT_EQ(t.QueryInterface(IID_IDataLinkDATATAGTEXTATTR_PROP), nullptr);
 	// A short value: the record id ends where its parts stop.
 	ctag shortTag{cstring("7, 1")};
 	EXPECT_EQ(tag_of(shortTag)->GetID(), idtype(1, 0, 0, ""));
-	EXPECT_EQ(s(shortTag.write(cproperty::kContent)), " 7, 1, 0, 0, ''");
+	EXPECT_EQ(s(shortTag.write(cproperty::kContent)).rfind(" 7, 1, 0, 0, '', definition 0 0 0 0 0 0 0 0 0 0, ", 0), 0u);
 }
 
 TEST(Ctag, StringIdEscapesBecomeUtf8AndComeBack)
 {
 	ctag t{cstring(" 1, 2, 0, 0, 'M<0x00FC>ller\\\\x'")};
 	EXPECT_EQ(s(tag_of(t)->GetID().s1), "M\xC3\xBCller\\x");
-	EXPECT_EQ(s(t.write(cproperty::kContent)), " 1, 2, 0, 0, 'M<0x00FC>ller\\\\x'");
+	EXPECT_EQ(s(t.write(cproperty::kContent)).rfind(" 1, 2, 0, 0, 'M<0x00FC>ller\\\\x', definition", 0), 0u);
 	ctag copy{cstring(t.write(cproperty::kContent))};
 	EXPECT_EQ(tag_of(copy)->GetID(), tag_of(t)->GetID());
 }

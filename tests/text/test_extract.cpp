@@ -45,14 +45,20 @@ TEST(TextExtract, PlainRanges)
 	EXPECT_EQ(s(noText.get_text(0, -1, ctextmodel::kTaggedText, true)), "");
 }
 
+// A placeholder tag in tagged text: every attribute written, dates as
+// fourteen digits.
+const std::string kFullTag = "<qz: 3, 4, 0, 0, '', definition 1 1 5 0 0 0 0 0 0 0, infos1 '', infos2 '', prefix '', "
+                             "prefixifempty '', postfix '', postfixifempty '', created '20240131235959', modified "
+                             "'20240131235959', rules '', functionvariables '', valuehashes ''";
+
 TEST(TextExtract, TaggedForms)
 {
 	struct Case {
 		const char* name;
 		const char* text;
 		std::function<void(Story&)> runs;
-		const char* plainForm;
-		const char* documentForm;
+		std::string plainForm;
+		std::string documentForm;
 	};
 	const std::vector<Case> cases = {
 		{"paragraphs", "x\ny", [](Story& t) { t.para(0, "A"), t.para(2, "B"); }, "<ParaStyle:A>x\r\n<ParaStyle:B>y",
@@ -68,8 +74,13 @@ TEST(TextExtract, TaggedForms)
 			"ab<cColor:Red><cColor:>", "ab<cColor:Red><cColor:>"},
 		{"line feeds", "a\nb\r\nc", [](Story&) {}, "a\r\nb\r\r\nc", "a\r\nb\r\nc"},
 		{"soft line break raw", "a\x06" "b", [](Story&) {}, "a\x06" "b", "a\x06" "b"},
-		{"placeholder", "abc", [](Story& t) { t.qz(0, " 3, 4"), t.qz(3); }, "<qz: 3, 4, 0, 0, ''>abc<qz:>",
-			"<qz: 3, 4, 0, 0, ''>abc<qz:>"},
+		{"placeholder", "abc",
+			[](Story& t) {
+				t.qz(0, " 3, 4, 0, 0, '', definition 1 1 5 0 0 0 0 0 0 0, created '20240131235959', modified "
+				        "'20240131235959'"),
+					t.qz(3);
+			},
+			kFullTag + ">abc<qz:>", kFullTag + ">abc<qz:>"},
 		{"table anchor without table", "aTTT00000012b", [](Story&) {}, "aTTT00000012b", "ab"},
 		{"anchor-like text", "TTT0000001x", [](Story&) {}, "TTT0000001x", "TTT0000001x"},
 	};

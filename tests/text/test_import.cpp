@@ -568,7 +568,7 @@ TEST(TextEdit, CleanStyles)
 	std::string out;
 	clist_iterator<ctext::style> it(&li);
 	for (ctext::style* r = it.first(); r; r = it.next())
-		out += s(r->get_name()) + "=" + s(r->get_content()) + "@" + std::to_string(r->fPos) + " ";
+		out += texttest::run_of(r);
 	EXPECT_EQ(out, "qz= 3, 4, 0, 0, ''@1 qz=@3 cSize=9@5 TextVarName=v@5 cSize=@5 ");
 	li.clear(true);
 	EXPECT_EQ(st.m.clean_styles(nullptr, 0), -1);

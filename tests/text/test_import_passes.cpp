@@ -36,7 +36,7 @@ std::string state_of(ctextmodel* m)
 std::string random_tagged(std::mt19937& rng, bool attributes)
 {
 	static const char* const kPieces[] = {"<ParaStyle:Body>", "<ParaStyle:Head>", "word ", "\xC3\xA9t\xC3\xA9 ", "x",
-		"<cColor:Red>", "<cColor:>", "<qz: 3, 5>v<qz:>",
+		"<cColor:Red>", "<cColor:>", "<qz: 3, 5, 0, 0, '', created '20240131235959', modified '20240131235959'>v<qz:>",
 		"<Hyperlink:=<HyperlinkName:l><HyperlinkDest:https://e.com><HyperlinkLength:3>>", "a<0x0009>b"};
 	static const char* const kRare[] = {"<ParaStyle:>", "<0x000D>", "<pSpaceBefore:3>", "<pLeftIndent:2>",
 		"<Hyperlink:=<HyperlinkName:m><HyperlinkLength:2><HyperlinkStartOffset:-4>>"};

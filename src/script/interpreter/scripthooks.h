@@ -92,6 +92,11 @@ struct hooks {
 	// placeholder being set, may be null). Empty: nothing is loaded.
 	ErrorCode (*placeholder_loader)(ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current) =
 		nullptr;
+	// Overrides the master items of page pageNumber (negative: of all pages)
+	// of the front document onto their pages and loads their placeholders
+	// (classID 0: every class). Empty: every master item is overridden, no
+	// placeholder is loaded.
+	ErrorCode (*masteritems_loader)(int32 classID, int32 pageNumber) = nullptr;
 	// Imports a local image file into a frame. Empty: the item layer's own
 	// image placement places it.
 	ErrorCode (*image_importer)(const UIDRef& frame, const cstring& fullpath, int32 align, float size,

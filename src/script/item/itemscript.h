@@ -258,12 +258,14 @@ ErrorCode set_masterpage(cpage* p, UID master, long resizeChoice);
 ErrorCode set_number(const UIDRef& pageRef, long start, const cstring& name, const cstring& marker, int32 style,
 	long continueFromPrev, long includePrefix);
 // Overrides the master items of page number (every page for a negative
-// number) onto the page: a copy of each master item (of the page's master
-// and the masters it is based on) not yet overridden there, with the log
-// line "# Page %d : Overriden master page '%s' item %d with UID %d
-// successfully loaded". Their placeholders are not loaded. 0 (also for 0
-// and numbers past the last page, which load nothing); 201 without document.
-ErrorCode masteritems_load(cdocument* doc, long number);
+// number) onto the page and loads their placeholders of class classID,
+// through the placeholder services (script::hooks masteritems_loader, the
+// front document). Without them: a copy of each master item (of the page's
+// master and the masters it is based on) not yet overridden there, with the
+// log line "# Page %d : Overriden master page '%s' item %d with UID %d
+// successfully loaded", and no placeholder loaded. 0 (also for 0 and numbers
+// past the last page, which load nothing); 201 without document.
+ErrorCode masteritems_load(cdocument* doc, long number, int32 classID = 0);
 // The information slot of a key ("active" 1 ... "oposite" 10; "ids" 2 for
 // reading, 1021 for writing); -1 for any other key.
 int32 info_slot(const cstring& key, bool forWriting);

@@ -21,6 +21,7 @@
 #include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/cscript.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/interpreter/scriptvalues.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
@@ -287,10 +288,12 @@ ErrorCode set_number(const UIDRef& pageRef, long start, const cstring& name, con
 	return doc->fDocPages->SetSectionIndex(p->fUIDRef.fUID, sections.GetSectionIndex(section));
 }
 
-ErrorCode masteritems_load(cdocument* doc, long number)
+ErrorCode masteritems_load(cdocument* doc, long number, int32 classID)
 {
 	if (!doc)
 		return kPageRowDocNotFound;
+	if (const auto loader = script::get_hooks().masteritems_loader)
+		return loader(classID, static_cast<int32>(number));
 	const long n = doc->count_pages();
 	if (number == 0 || number > n)
 		return 0;
@@ -521,7 +524,8 @@ int64_t SI_get_type(cinterpreter&, callargs& a)
 int64_t SI_masteritems_load(cinterpreter&, callargs& a)
 {
 	const int64_t n = a.integer(0, -1);
-	return n == 0 ? -50 : page::masteritems_load(GetFrontDocument(), static_cast<long>(n));
+	return n == 0 ? -50
+	              : page::masteritems_load(GetFrontDocument(), static_cast<long>(n), static_cast<int32>(a.integer(1, 0)));
 }
 
 int64_t SI_set_number(cinterpreter& ip, callargs& a)

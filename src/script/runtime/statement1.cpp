@@ -210,7 +210,7 @@ bool statement1::replace(const cstring& tag, cstring& value)
 
 template <class Target>
 bool statement1::bind_value(const cstring& written, const cstring& name, key_handlers* kh, Target& target,
-	bool doubleKeyValue)
+	bool doubleRangeText, bool doubleKeyValue)
 {
 	if (fTextModel) {
 		if (is(name, "textlen")) {
@@ -221,7 +221,8 @@ bool statement1::bind_value(const cstring& written, const cstring& name, key_han
 			cstring text = range_text(*k);
 			if (kh)
 				kh->apply(text, nullptr);
-			text = doubled_quotes(text);
+			if (doubleRangeText)
+				text = doubled_quotes(text);
 			convert_text(k->conversion, text);
 			target << text;
 			return true;
@@ -252,7 +253,9 @@ bool statement1::bind(const cstring& tag, database::query* q)
 		return false;
 	key_handlers kh;
 	const cstring name = fTextModel ? prepared(tag, kh) : tag;
-	return bind_value(tag, name, &kh, *q, true);
+	// A bound value reaches the database as it is: doubling its quotes
+	// would store them doubled.
+	return bind_value(tag, name, &kh, *q, false, false);
 }
 
 bool statement1::bind(const cstring& tag, cxmltree* tree)
@@ -261,7 +264,7 @@ bool statement1::bind(const cstring& tag, cxmltree* tree)
 		return true;
 	if (!tree)
 		return false;
-	return bind_value(tag, tag, nullptr, *tree, false);
+	return bind_value(tag, tag, nullptr, *tree, true, false);
 }
 
 // --- the list ---

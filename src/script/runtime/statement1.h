@@ -18,8 +18,9 @@
 // ("textplus", "tttext", "qztext", "rtftext", the "_notypografics" forms)
 // give an empty text. The escaping forms run the text converters.
 //
-// Database bindings append text values with their single quotes doubled, as
-// the stored statements of the data pools expect them.
+// Database bindings append text values as they are (a bound value is no SQL
+// literal: doubled quotes would be stored doubled); XML statement bindings
+// double the single quotes of the range texts.
 //
 // Key-value service: reached through the key_value hook of script::hooks;
 // while it is empty no key is known, so an unknown keyword answers false
@@ -91,7 +92,8 @@ private:
 	bool key_value(const cstring& key, cstring& value, bind_data_type& type) const;
 	// The shared part of both bind forms after the plain statement's rules.
 	template <class Target>
-	bool bind_value(const cstring& written, const cstring& name, key_handlers* kh, Target& target, bool doubleKeyValue);
+	bool bind_value(const cstring& written, const cstring& name, key_handlers* kh, Target& target, bool doubleRangeText,
+		bool doubleKeyValue);
 };
 
 // Placeholder statements sorted by ascending id; owns them.

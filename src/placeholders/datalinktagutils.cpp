@@ -1,0 +1,196 @@
+#include "placeholders/datalinktagutils.h"
+
+#include <cstdlib>
+
+#include "base/cregex.h"
+#include "items/placeholdertag.h"
+#include "placeholders/loadwalker.h"
+#include "placeholders/storewalker.h"
+#include "placeholders/tagwalkers.h"
+#include "sdk/calert.h"
+#include "settings/stringkeys.h"
+#include "text/ctextmodel.h"
+
+bool16 DataLinkTagUtils::fTagsReadable = true;
+bool16 DataLinkTagUtils::fTagsWriteable = true;
+bool16 DataLinkTagUtils::fTagsWriteableDates = true;
+cstring DataLinkTagUtils::fDataTag = "qz";
+cstring DataLinkTagUtils::fDataTag2 = "qzgroup";
+cstring DataLinkTagUtils::fDataTagXL = "outerqz";
+cstring DataLinkTagUtils::fDataTagInline = "qzinline";
+cstring DataLinkTagUtils::fTableTag = "qzTable";
+cstring DataLinkTagUtils::fCellTag = "qzCell";
+
+namespace {
+
+// The walk of a load walker over a designation, its count reported.
+ErrorCode iterate_load(DataLinkLoadStoryCallback& walker, IDesignate::State designated, UIDList* pageItems,
+	int32* placeholdersFound)
+{
+	if (const ErrorCode s = walker.GetStatus(); s != 0) {
+		CAlert::ErrorAlert(kDataLinkCommandSequenceErrorStringKey);
+		return s;
+	}
+	const ErrorCode r = DataLinkUtils::IterateStories(walker, designated, pageItems, -1, -1, UIDRef());
+	if (r == 0 && placeholdersFound)
+		*placeholdersFound = walker.GetNumTagsProcessed();
+	return r;
+}
+
+}  // namespace
+
+ErrorCode DataLinkTagUtils::Load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
+	idlist* recordIDs, UIDList* pageItems, int32 actionID, int32* placeholdersFound, XMLNode* serialData,
+	UIDList* skipLayoutRulesFrames, bool updateCrossRefs)
+{
+	DataLinkLoadStoryCallback walker(placeHolders, recordIDs, classID, nullptr, actionID, updateCrossRefs, pageItems,
+		serialData, skipLayoutRulesFrames);
+	return iterate_load(walker, designated, pageItems, placeholdersFound);
+}
+
+ErrorCode DataLinkTagUtils::Load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
+	idlist* recordIDs, UIDList* pageItems, const cstring& newValue, int32* placeholdersFound,
+	UIDList* skipLayoutRulesFrames, bool updateCrossRefs)
+{
+	DataLinkLoadStoryCallback walker(placeHolders, recordIDs, classID, nullptr, newValue, updateCrossRefs, pageItems,
+		nullptr, skipLayoutRulesFrames);
+	return iterate_load(walker, designated, pageItems, placeholdersFound);
+}
+
+ErrorCode DataLinkTagUtils::Load(ctextmodel* textModel, int32 pos, int32 length, IDataLinkDataTagTextAttr* ignoreThisTag,
+	PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 actionID, int32 classID, int32* placeholdersFound,
+	UIDList* skipLayoutRulesFrames, bool updateCrossRefs)
+{
+	DataLinkLoadStoryCallback walker(placeHolders, recordIDs, classID, ignoreThisTag, actionID, updateCrossRefs,
+		nullptr, nullptr, skipLayoutRulesFrames);
+	if (const ErrorCode s = walker.GetStatus(); s != 0)
+		return s;
+	const ErrorCode r = walker.Callback(textModel, pos, length);
+	if (r == 0 && placeholdersFound)
+		*placeholdersFound = walker.GetNumTagsProcessed();
+	return r;
+}
+
+ErrorCode DataLinkTagUtils::Store(int32, IDesignate::State, PlaceholderDefinitions_*, idlist*, UIDList*)
+{
+	CAlert::ErrorAlert("DataLinkTagUtils::Store not implemented now.");
+	return 0;
+}
+
+ErrorCode DataLinkTagUtils::Store(ctextmodel* textModel, int32 pos, int32 length, IDataLinkDataTagTextAttr* ignoreThisTag,
+	PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 classID)
+{
+	DataLinkStoreStoryCallback walker(placeHolders, recordIDs, classID, ignoreThisTag);
+	if (const ErrorCode s = walker.GetStatus(); s != 0)
+		return s;
+	return walker.Callback(textModel, pos, length);
+}
+
+ErrorCode DataLinkTagUtils::SetRecordID(ctextmodel* textModel, int32 classID, const idtype& id, int32 pos,
+	int32 length, UIDList* reducedTables, bool16 canChangeStatics)
+{
+	DataLinkSetRecordIDStoryCallback walker(id, classID, reducedTables, canChangeStatics);
+	return walker.Callback(textModel, pos, length);
+}
+
+void DataLinkTagUtils::SetRecordID(const idtype& id, int32 classID, IDesignate::State designated, UIDList* pageItems,
+	int32 pos, int32 len, UIDList* reducedTables, bool16 canChangeStatics)
+{
+	DataLinkSetRecordIDStoryCallback walker(id, classID, reducedTables, canChangeStatics);
+	DataLinkUtils::IterateStories(walker, designated, pageItems, pos, len, UIDRef());
+}
+
+ErrorCode DataLinkTagUtils::ChangeTag(int32 classID, int slot, int32 value, const cstring& svalue,
+	IDesignate::State designated, UIDList* pageItems, int32 pos, int32 len, bool makeCopy)
+{
+	DataLinkChangeTagStoryCallback walker(classID, slot, value, svalue, makeCopy);
+	return DataLinkUtils::IterateStories(walker, designated, pageItems, pos, len, UIDRef());
+}
+
+ErrorCode DataLinkTagUtils::Collect(int32 classID, IDesignate::State designated, idlist* recordIDs,
+	UIDList* pageItems)
+{
+	DataLinkCollectStoryCallback walker(recordIDs, classID);
+	return DataLinkUtils::IterateStories(walker, designated, pageItems, -1, -1, UIDRef());
+}
+
+void DataLinkTagUtils::set_tags_readable(bool16 state)
+{
+	fTagsReadable = state;
+	fDataTag = "qz";
+	fDataTag2 = "qzgroup";
+	fDataTagXL = "outqz";
+	fDataTagInline = "qzinline";
+	fTableTag = "qzTable";
+	fCellTag = "qzCell";
+}
+
+void DataLinkTagUtils::set_tags_writeable(bool16 state)
+{
+	fTagsWriteable = state;
+	fDataTag = state ? "qz" : "dps";
+	fDataTag2 = state ? "qzgroup" : "dps";
+	fDataTagXL = state ? "outqz" : "dps";
+	fTableTag = state ? "qzTable" : "dps";
+	fCellTag = state ? "qzCell" : "dps";
+}
+
+bool16 DataLinkTagUtils::set_tags_writeable_dates(bool16 state)
+{
+	const bool16 old = fTagsWriteableDates;
+	fTagsWriteableDates = state;
+	return old;
+}
+
+ErrorCode DataLinkTagUtils::ScanTagtext(IDataLinkDataTagTextAttr* iTag, const cstring& text, int32& p1, int32& p2,
+	int32& p3)
+{
+	const bool tagLike = cregex("[^>]*[<][^>]*[>]").match(text) >= 0;
+	if (!iTag)
+		return 0;
+	if (!tagLike)
+		return 807;
+	const size_t lt = text.find('<');
+	if (lt == std::string::npos)
+		return 808;
+	const size_t gt = text.find('>', lt);
+	if (gt == std::string::npos)
+		return 809;
+	p1 = static_cast<int32>(lt);
+	p2 = static_cast<int32>(gt + 1);
+	const cstring stop = iTag->GetTagStop();
+	if (!stop.empty()) {
+		const size_t last = text.rfind(stop);
+		if (last == std::string::npos)
+			return 801;
+		p3 = static_cast<int32>(last);
+	} else {
+		p3 = static_cast<int32>(text.size());
+	}
+	const cstring name = cstring(text.substr(lt + 1)).get_token(0, ' ');
+	iTag->SetName(name);
+	// Eight comma-separated numbers from two places behind the name.
+	long n[8] = {};
+	const char* at = text.c_str() + lt + 1 + name.size() + 1;
+	const char* end = text.c_str() + text.size();
+	int got = 0;
+	while (got < 8 && at < end) {
+		char* after = nullptr;
+		n[got] = std::strtol(at, &after, 10);
+		if (after == at)
+			break;
+		++got;
+		at = after;
+		while (at < end && (*at == ',' || *at == ' '))
+			++at;
+	}
+	if (got < 8)
+		return 802;
+	iTag->SetSelectID(static_cast<int32>(n[0]));
+	iTag->SetStoreID(static_cast<int32>(n[1]));
+	iTag->SetLovID(static_cast<int32>(n[2]));
+	iTag->SetID(idtype(static_cast<int32>(n[3]), static_cast<int32>(n[6]), static_cast<int32>(n[7]), cstring()));
+	iTag->SetColorID(static_cast<int32>(n[4]));
+	iTag->SetFormat(static_cast<int32>(n[5]));
+	return 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// DataLinkTagUtils: the entry points that run a placeholder action over text.
+// Each builds the matching story walker and lets it walk one text range, or
+// the stories a designation chooses (DataLinkUtils::IterateStories). The
+// operations of the layout program's interface that this headless system
+// does not offer show that as an error alert and do nothing else.
+//
+// Ownership: walkers live for one call; the filters are the caller's.
+// Failure: the walker's status or the first walker error; 514 when no
+// command sequence can be opened.
+// Threads: main thread only.
+
+#include "base/basetypes.h"
+#include "base/cstring.h"
+#include "base/idtype.h"
+#include "placeholders/datalinkutils.h"
+#include "sdk/uid.h"
+
+class ctextmodel;
+class IDataLinkDataTagTextAttr;
+class PlaceholderDefinitions_;
+class XMLNode;
+
+class DataLinkTagUtils {
+public:
+	static bool16 fTagsReadable;
+	static bool16 fTagsWriteable;
+	static bool16 fTagsWriteableDates;
+	static cstring fDataTag;
+	static cstring fDataTag2;
+	static cstring fDataTagXL;
+	static cstring fDataTagInline;
+	static cstring fTableTag;
+	static cstring fCellTag;
+
+	static ErrorCode Load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
+		idlist* recordIDs, UIDList* pageItems, int32 actionID, int32* placeholdersFound, XMLNode* serialData,
+		UIDList* skipLayoutRulesFrames, bool updateCrossRefs);
+	static ErrorCode Load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
+		idlist* recordIDs, UIDList* pageItems, const cstring& newValue, int32* placeholdersFound,
+		UIDList* skipLayoutRulesFrames, bool updateCrossRefs);
+	static ErrorCode Load(ctextmodel* textModel, int32 pos, int32 length, IDataLinkDataTagTextAttr* ignoreThisTag,
+		PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 actionID, int32 classID,
+		int32* placeholdersFound, UIDList* skipLayoutRulesFrames, bool updateCrossRefs);
+	// Text placeholders are stored through the text form only: the alert
+	// "DataLinkTagUtils::Store not implemented now." and 0.
+	static ErrorCode Store(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
+		idlist* recordIDs, UIDList* pageItems);
+	static ErrorCode Store(ctextmodel* textModel, int32 pos, int32 length, IDataLinkDataTagTextAttr* ignoreThisTag,
+		PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 classID);
+
+	static ErrorCode SetRecordID(ctextmodel* textModel, int32 classID, const idtype& id, int32 pos, int32 length,
+		UIDList* reducedTables, bool16 canChangeStatics);
+	static void SetRecordID(const idtype& id, int32 classID, IDesignate::State designated, UIDList* pageItems,
+		int32 pos, int32 len, UIDList* reducedTables, bool16 canChangeStatics);
+	static ErrorCode ChangeTag(int32 classID, int slot, int32 value, const cstring& svalue,
+		IDesignate::State designated, UIDList* pageItems, int32 pos, int32 len, bool makeCopy);
+	static ErrorCode Collect(int32 classID, IDesignate::State designated, idlist* recordIDs, UIDList* pageItems);
+
+	static void set_tags_readable(bool16 state);
+	static void set_tags_writeable(bool16 state);
+	static bool16 set_tags_writeable_dates(bool16 state);
+	// A tag written as text: "<name sel, store, lov, id, color, format, id2,
+	// id3...>"; 0, 807 no tag text, 808 no "<", 809 no ">", 801 stop text
+	// missing, 802 fewer than eight numbers.
+	static ErrorCode ScanTagtext(IDataLinkDataTagTextAttr* iTag, const cstring& text, int32& p1, int32& p2, int32& p3);
+};

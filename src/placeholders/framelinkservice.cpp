@@ -1,0 +1,233 @@
+#include "placeholders/framelinkservice.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "base/datetime.h"
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/iapplication.h"
+#include "document/idatabase.h"
+#include "items/chierarchy.h"
+#include "items/placeholdertag.h"
+#include "sdk/calert.h"
+
+namespace {
+
+bool has_record(const DataLinkDataTagTextAttr* t) { return t && t->GetPlaceholderID() >= 1 && t->GetID() != idtype(); }
+
+void expand(const UIDRef& ref, bool taggedOnly, bool includeGroups, UIDList& out)
+{
+	if (!ref)
+		return;
+	auto* item = dynamic_cast<chierarchy*>(ref.get_data());
+	const bool appendable = !out.Contains(ref.fUID) && (!taggedOnly || has_record(item ? item->fTag : nullptr));
+	if (!item)
+		return;
+	const UIDList children = item->GetChildren();
+	if (appendable && (children.size() == 0 || includeGroups))
+		out.push_back(ref.fUID);
+	const size_t mark = out.fUIDs.size();
+	for (int32 i = 0; i < children.size(); ++i)
+		expand(children.GetRef(i), taggedOnly, includeGroups, out);
+	if (out.fUIDs.size() - mark > 1) {
+		UIDList below(out.fDB);
+		below.fUIDs.assign(out.fUIDs.begin() + static_cast<long>(mark), out.fUIDs.end());
+		out.fUIDs.resize(mark);
+		IFrameLinkServiceUtils::sortframes(below);
+		out.fUIDs.insert(out.fUIDs.end(), below.fUIDs.begin(), below.fUIDs.end());
+	}
+}
+
+}  // namespace
+
+DataLinkDataTagTextAttr* IFrameLinkServiceUtils::tag_of(const UIDRef& frame)
+{
+	auto* item = frame ? dynamic_cast<chierarchy*>(frame.get_data()) : nullptr;
+	return item ? item->fTag : nullptr;
+}
+
+bool IFrameLinkServiceUtils::check_layer(const UIDRef& pageItemRef, int32 layerIndex)
+{
+	if (layerIndex == -1 || layerIndex == -2)
+		return false;
+	if (layerIndex < -2)
+		return true;
+	auto* item = dynamic_cast<chierarchy*>(pageItemRef.get_data());
+	cdocument* doc = pageItemRef.fDB ? pageItemRef.fDB->get_document() : nullptr;
+	if (!item || !doc)
+		return false;
+	int32 index = 0;
+	clist_iterator<clayer> it(&doc->fLayers);
+	for (clayer* l = it.first(); l; l = it.next(), ++index)
+		if (l->get_uidref().fUID == item->fLayerUID)
+			return index == layerIndex;
+	return false;
+}
+
+UIDList* IFrameLinkServiceUtils::get_all_frames(bool onlyTaggedFrames, bool add_subs, const UIDRef& idocRef,
+	int32 layerIndex, bool16)
+{
+	cdocument* doc = idocRef.fDB ? idocRef.fDB->get_document() : GetFrontDocument();
+	if (!doc)
+		return nullptr;
+	auto out = std::make_unique<UIDList>(&doc->fDB);
+	for (int32 p = 0; p < doc->count_pages(); ++p) {
+		cpage* page = doc->get_page(static_cast<uint32>(p));
+		if (!page)
+			break;
+		const UIDList items = page->get_pageframes();
+		for (int32 i = 0; i < items.size(); ++i) {
+			const UIDRef item = items.GetRef(i);
+			if (!check_layer(item, layerIndex))
+				continue;
+			if (!add_subs) {
+				out->push_back(item.fUID);
+				continue;
+			}
+			UIDList one(item);
+			std::unique_ptr<UIDList> subs(get_sub_frames(&one, onlyTaggedFrames, false));
+			if (subs)
+				out->fUIDs.insert(out->fUIDs.end(), subs->fUIDs.begin(), subs->fUIDs.end());
+		}
+	}
+	if (onlyTaggedFrames)
+		clean_frames(*out);
+	return out->size() ? out.release() : nullptr;
+}
+
+UIDList* IFrameLinkServiceUtils::get_sub_frames(UIDList* li, bool taggedOnly, bool includeGroups)
+{
+	if (!li || li->size() == 0)
+		return nullptr;
+	auto out = std::make_unique<UIDList>(li->fDB);
+	for (int32 i = 0; i < li->size(); ++i)
+		expand(li->GetRef(i), taggedOnly, includeGroups, *out);
+	return out->size() ? out.release() : nullptr;
+}
+
+void IFrameLinkServiceUtils::clean_frames(UIDList& frames)
+{
+	for (int32 i = frames.size() - 1; i >= 0; --i) {
+		const DataLinkDataTagTextAttr* t = tag_of(frames.GetRef(i));
+		if (t && t->GetPlaceholderID() == 0)
+			frames.fUIDs.erase(frames.fUIDs.begin() + i);
+	}
+}
+
+ErrorCode IFrameLinkServiceUtils::sortframes(UIDList& frames)
+{
+	if (frames.size() < 2)
+		return 0;
+	// A stable sort: untagged frames compare as equal to every frame.
+	std::vector<std::pair<int32, bool>> keys;
+	std::vector<size_t> order(frames.fUIDs.size());
+	for (size_t i = 0; i < order.size(); ++i) {
+		order[i] = i;
+		const DataLinkDataTagTextAttr* t = tag_of(frames.GetRef(static_cast<int32>(i)));
+		keys.emplace_back(t ? t->GetSequenceNr() : 0, t != nullptr);
+	}
+	std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+		return keys[a].second && keys[b].second && keys[a].first < keys[b].first;
+	});
+	std::vector<int32> sorted;
+	for (size_t i : order)
+		sorted.push_back(frames.fUIDs[i]);
+	frames.fUIDs = sorted;
+	return 0;
+}
+
+ErrorCode IFrameLinkServiceUtils::load(UIDList*) { return 0; }
+
+ErrorCode IFrameLinkServiceUtils::store(UIDList*)
+{
+	static bool st_storeCalled = false;
+	if (!st_storeCalled) {
+		st_storeCalled = true;
+		CAlert::ErrorAlert("IFrameLinkServiceUtils::store not implemented now in vomra_pdf");
+	}
+	return 0;
+}
+
+ErrorCode IFrameLinkServiceUtils::get_tag_value(const UIDRef& frame, int32 slot, long& value, cstring& svalue,
+	bool placeholderedOnly)
+{
+	value = 0;
+	svalue = cstring();
+	DataLinkDataTagTextAttr* t = tag_of(frame);
+	if (!t || (placeholderedOnly && t->GetPlaceholderID() == 0))
+		return -1;
+	t->GetValue(slot, value, svalue);
+	return 0;
+}
+
+ErrorCode IFrameLinkServiceUtils::change_tags(int32 classid, int slot, long value, const cstring& svalue,
+	UIDList* iframes)
+{
+	if (!iframes) {
+		CAlert::ErrorAlert("IFrameLinkServiceUtils::change_tags called with empty frames list not supported!");
+		return -1;
+	}
+	std::unique_ptr<UIDList> frames(get_sub_frames(iframes, false, false));
+	if (!frames)
+		return -1;
+	for (int32 i = frames->size() - 1; i >= 0; --i) {
+		DataLinkDataTagTextAttr* t = tag_of(frames->GetRef(i));
+		if (t && (classid == 0 || t->GetClassID() == classid))
+			t->ChangeValue(slot, value, svalue, PMRect_(0, 0, 0, 0));
+	}
+	return 0;
+}
+
+ErrorCode IFrameLinkServiceUtils::set_recordID(const idtype& id, int32 classid, UIDList* iframes, UIDList*,
+	bool16 canChangeStatics)
+{
+	if (!iframes) {
+		CAlert::ErrorAlert("IFrameLinkServiceUtils::set_recordID called with empty frames list not supported!");
+		return -1;
+	}
+	std::unique_ptr<UIDList> frames(get_sub_frames(iframes, false, false));
+	if (!frames)
+		return 0;
+	for (int32 i = frames->size() - 1; i >= 0; --i) {
+		DataLinkDataTagTextAttr* t = tag_of(frames->GetRef(i));
+		if (!t || (classid != 0 && t->GetClassID() != classid))
+			continue;
+		if (!canChangeStatics && t->GetStaticLink() == 1)
+			continue;
+		t->SetID(id);
+	}
+	return 0;
+}
+
+ErrorCode IFrameLinkServiceUtils::set_created(UIDList* frames)
+{
+	std::unique_ptr<UIDList> list(get_subframes(frames, true, false));
+	if (!list)
+		return 0;
+	for (int32 i = 0; i < list->size(); ++i) {
+		DataLinkDataTagTextAttr* t = tag_of(list->GetRef(i));
+		if (!t)
+			continue;
+		t->SetCreated(datetime::now(shortDateTime));
+		t->SetModified(datetime(1, 1, 1998, 0, 0, 0, true, shortDateTime));
+		t->SetGroupID(0, false);
+	}
+	return 0;
+}
+
+ErrorCode IFrameLinkServiceUtils::collect(int32 classid, IDesignate::State, idlist* recordIDs, UIDList* inFrames)
+{
+	if (!recordIDs)
+		return 0;
+	std::unique_ptr<UIDList> frames(get_sub_frames(inFrames, true, false));
+	if (!frames)
+		return 0;
+	for (int32 i = frames->size() - 1; i >= 0; --i) {
+		DataLinkDataTagTextAttr* t = tag_of(frames->GetRef(i));
+		if (t && (classid == 0 || t->GetClassID() == classid))
+			*recordIDs += t->GetID();
+	}
+	return 0;
+}

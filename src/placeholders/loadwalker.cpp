@@ -1,0 +1,353 @@
+#include "placeholders/loadwalker.h"
+
+#include <memory>
+
+#include "base/corestate.h"
+#include "base/datetime.h"
+#include "base/textconv.h"
+#include "items/placeholdertag.h"
+#include "placeholders/framelinkservice.h"
+#include "placeholders/funcvars.h"
+#include "placeholders/prologs.h"
+#include "placeholders/taglinkservice.h"
+#include "placeholders/xltext.h"
+#include "script/interpreter/execscript.h"
+#include "script/runtime/statement1.h"
+#include "script/runtime/stringlists.h"
+#include "script/text/textstyles.h"
+#include "services/coreservices.h"
+#include "services/textservice.h"
+#include "settings/stringkeys.h"
+#include "text/ctextmodel.h"
+#include "xml/cxmlentities.h"
+
+namespace {
+
+// Tag states of a load.
+enum { kOverridden = -5, kLoadFailed = -4, kUndefState = -2, kDroped = 0, kOkay = 1, kNotUnique = 2 };
+
+long L(int64_t v) { return static_cast<long>(v); }
+
+}  // namespace
+
+cstring get_parastyle(ctextmodel* textModel, int32 pos)
+{
+	cstring name;
+	int32 begin = 0, length = 0;
+	if (!textModel || textmodel::get_style(textModel, pos, true, name, begin, length, true, true) != 0)
+		return cstring();
+	return name;
+}
+
+DataLinkLoadStoryCallback::DataLinkLoadStoryCallback(PlaceholderDefinitions_* thePlaceHolders, idlist* recordIDs,
+	int32 theClassID, IDataLinkDataTagTextAttr* doIgnoreTag, int32 theActionID, bool isACrossrefCall,
+	UIDList* theBrothers, XMLNode* theSerialData, UIDList* skipLayoutRulesFrames)
+	: DataLinkStoryCallback(kDataLinkLoadCmdTextKey, kLoadCallback),
+	  fPlaceHolders(thePlaceHolders),
+	  fRecordIDs(recordIDs),
+	  classID(theClassID),
+	  fIgnoreTag(doIgnoreTag),
+	  fBrothers(theBrothers),
+	  fActionID(theActionID),
+	  fCrossRefCall(isACrossrefCall),
+	  fXMLNode(theSerialData)
+{
+	fSkipLayoutRulesFrames = skipLayoutRulesFrames;
+	SetName(classID, idtype(-1, -1, -1, cstring()));
+}
+
+DataLinkLoadStoryCallback::DataLinkLoadStoryCallback(PlaceholderDefinitions_* placeHolders, idlist* recordIDs,
+	int32 theClassID, IDataLinkDataTagTextAttr* doIgnoreTag, const cstring& value, bool isCrossrefCall,
+	UIDList* theBrothers, XMLNode* serialData, UIDList* skipLayoutRulesFrames)
+	: DataLinkLoadStoryCallback(placeHolders, recordIDs, theClassID, doIgnoreTag, 0, isCrossrefCall, theBrothers,
+		  serialData, skipLayoutRulesFrames)
+{
+	fUseThisInsteadLoadStmt = value;
+	fUseValue = true;
+}
+
+bool16 DataLinkLoadStoryCallback::IsProcessableTag(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel)
+{
+	if (!tag || IsConditionalText(textModel))
+		return false;
+	const int32 related = tag->GetRelatedToID();
+	if (fCrossRefCall && related != 9)
+		return false;
+	if (related >= 10 && related <= 12)
+		return fXMLNode != nullptr;
+	if (tag->GetSelectID() <= 0 && fActionID <= 0 && !fUseValue)
+		return false;
+	PlaceholderDefinition* first = fPlaceHolders ? fPlaceHolders->get_object(0) : nullptr;
+	if (first && first->id < -199)
+		return true;
+	return passes_filters(tag, fPlaceHolders, fRecordIDs, classID);
+}
+
+void DataLinkLoadStoryCallback::correct_bounds(int32 oldSpan, int32 newSpan, int32 delLen)
+{
+	const int32 change = newSpan - oldSpan;
+	fStoryLength += change;
+	fRunPosition = fBeginTagPos + delLen + change;
+}
+
+int32 DataLinkLoadStoryCallback::replaced_length(ctextmodel* textModel) const
+{
+	const int32 total = textModel->TotalLength();
+	int32 delLen = fBeginTagLen;
+	if (fBeginTagPos + fBeginTagLen >= total)
+		delLen = total - fBeginTagPos - 1;
+	return delLen < 0 ? 0 : delLen;
+}
+
+ErrorCode DataLinkLoadStoryCallback::ProcessInline(const UIDRef& frame)
+{
+	if (frame.fUID.uid == 0 || fCrossRefCall)
+		return 0;
+	UIDList one(frame);
+	return IFrameLinkServiceUtils::load(&one);
+}
+
+ErrorCode DataLinkLoadStoryCallback::ProcessSerial(ctextmodel*) { return 0; }
+
+ErrorCode DataLinkLoadStoryCallback::ProcessTag(ctextmodel* textModel)
+{
+	++fTagsProcessed;
+	if (fIgnoreTag) {
+		if (IDataLinkDataTagTextAttr::tag_equal(fIgnoreTag, fIBeginTag)) {
+			wlog("# [1] Suppress loading place holder %ld at text pos [%ld, %ld] to prevent infinite loops.\n",
+				L(fIBeginTag->GetPlaceholderID()), L(fBeginTagPos), L(fBeginTagPos + fBeginTagLen));
+			return 0;
+		}
+		int32 length = 0;
+		IDataLinkDataTagTextAttr* found = ITagLinkServiceUtils::get_tag(textModel, fBeginTagPos, length);
+		if (found && IDataLinkDataTagTextAttr::tag_equal(found, fIgnoreTag)) {
+			wlog("# [2] Suppress loading place holder %ld at text pos [%ld, %ld] to prevent infinite loops.\n",
+				L(found->GetPlaceholderID()), L(fBeginTagPos), L(fBeginTagPos + length));
+			return 0;
+		}
+	}
+	fParaStyleBefore = fParaStyle = cstring();
+	IDataLinkDataTagTextAttr* tag = fIBeginTag;
+	if (tag) {
+		if (!tag->GetPrefix().empty() || !tag->GetPrefixIfEmpty().empty())
+			fParaStyleBefore = get_parastyle(textModel, fOutshiningLeft ? fBeginTagPos + 1 : fBeginTagPos);
+		if (!tag->GetPostfix().empty() || !tag->GetPostfixIfEmpty().empty())
+			fParaStyle = get_parastyle(textModel, fBeginTagPos + fBeginTagLen);
+	}
+	PlaceholderDefinition* first = fPlaceHolders ? fPlaceHolders->get_object(0) : nullptr;
+	if (first && first->id < -199) {
+		const int32 before = textModel->GetPrimaryStoryThreadSpan();
+		ProcessOutsideText(textModel, true, false);
+		correct_bounds(before, textModel->GetPrimaryStoryThreadSpan(), 0);
+		return 0;
+	}
+	if (!tag)
+		return 800;
+	const int32 position = fBeginTagPos;
+	const long pid = L(tag->GetPlaceholderID());
+	wlog("\n# Loading placeholder %ld at textpos %ld\n", pid, L(position));
+	if (tag->GetState() == kOverridden) {
+		wlog("# Loading placeholder %ld at textpos %ld done (Nothing done, placeholder is overridden.)\n", pid,
+			L(position));
+		return 0;
+	}
+	const int32 related = tag->GetRelatedToID();
+	if (related >= 10 && related <= 12)
+		return ProcessSerial(textModel);
+	const int32 actionID = fActionID > 0 ? fActionID : tag->GetSelectID();
+	if (actionID <= 0) {
+		wlog("# Loading placeholder %ld at textpos %ld done with result code %d. Ignore load action %ld.\n", pid,
+			L(position), 908, L(actionID));
+		return 0;
+	}
+	statement1* stmt = fUseValue ? nullptr : ITagLinkServiceUtils::get_statement(ITagLinkServiceUtils::get_selects(),
+		actionID);
+	// An empty story gets a zero-width space to hold the value.
+	if (fBeginTagLen == 1 && textModel->GetStoryThreadSpan(fBeginTagPos, nullptr, nullptr) == 1) {
+		wlog("# Place holder of length 0 detected at text position %ld, auto inserting zero space.\n", L(position));
+		if (const ErrorCode e = textservice::insert_text(textModel, "%!TT<0x200B>", fBeginTagPos, 0, nullptr, true);
+			e != 0) {
+			wlog("# Loading placeholder %ld at textpos %ld done with result code %ld. Cannot replace empty place "
+				 "holder.\n",
+				pid, L(position), L(e));
+			return e;
+		}
+	}
+	if (stmt)
+		stmt->Init(textModel, fBeginTagPos, fBeginTagLen);
+	if (fUseValue) {
+		if (stmt)
+			stmt->reset_locals();
+		insert_value(textModel, fUseThisInsteadLoadStmt);
+		ITagLinkServiceUtils::apply_text_rules(textModel, tag, 2, nullptr);
+		wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", pid, L(position));
+		return 0;
+	}
+	if (stmt->fStmtType == statement::kScript)
+		return run_script(textModel, stmt, actionID, position);
+	return run_statement(textModel, stmt, actionID, position);
+}
+
+ErrorCode DataLinkLoadStoryCallback::run_script(ctextmodel* textModel, statement1* stmt, int32 actionID,
+	int32 position)
+{
+	IDataLinkDataTagTextAttr* tag = fIBeginTag;
+	const long pid = L(tag->GetPlaceholderID());
+	const int32 delLen = replaced_length(textModel);
+	const int32 oldSpan = textModel->GetPrimaryStoryThreadSpan();
+	placeholders::prolog_objects cells;
+	const int64_t tableID = cells.cell(0);
+	const int64_t buildTable = cells.cell(tag->GetFormat() == 1 ? 0 : 1);
+	const int64_t syncChanged = cells.cell(0);
+
+	placeholders::prolog_values v;
+	v.tag = tag;
+	v.actionID = actionID;
+	v.documentID = placeholders::document_id_of(textModel->get_uidref());
+	v.vars = PlaceHolderFunctionVariableUtils::getResultFuncVars(tag, actionID,
+		PlaceHolderFunctionVariable::kLoadAction, false, true, textModel, fBeginTagPos, fBeginTagLen, UIDRef());
+	std::vector<cstring> names, values;
+	placeholders::funcvar_texts(v.vars, names, values);
+	v.names = cells.strings(names);
+	v.values = cells.strings(values);
+	cstring command = stmt->fCommand;
+	statement::clean_pragmavars(command, nullptr);
+	const std::string script =
+		placeholders::text_load_prolog(v, tableID, buildTable, syncChanged, 0, fCrossRefCall) + "#pragma _start_\n" +
+		std::string(command);
+
+	const idtype id = tag->GetID();
+	wlog("# Load text action %ld of placeholder %ld for object [%ld, %ld, %ld, '%s'], textposition [%ld, %ld]\n",
+		L(actionID), pid, L(id.l1), L(id.l2), L(id.l3), id.s1.c_str(), L(fBeginTagPos), L(fBeginTagPos + fBeginTagLen));
+	const UIDRef self = textModel->get_uidref();
+	script::script_outdata out(UIDRef(), fBrothers);
+	const bool ok = script::exec_script_text(script, nullptr, textModel, fBeginTagPos, fBeginTagLen, tag, UIDRef(),
+		-2, &out, std::string(), actionID);
+	const ErrorCode error = ok ? 0 : 403;
+	if (self.fDB && !self.ExistsInDB()) {
+		wlog("# Oooops, I was send to death by action %ld\n", L(actionID));
+		fRunStatus = 1199;
+		return 0;
+	}
+	stmt->reset_locals();
+	const int64_t changed = cells.read(syncChanged, 0);
+	wlog(ok ? "# Load text action %ld successfully finished.\n" : "# Load text action %ld returned with error code!\n",
+		L(actionID));
+	correct_bounds(oldSpan, textModel->GetPrimaryStoryThreadSpan(), delLen);
+	// The script may have replaced the range and with it the tag object: the
+	// tag at the range's start is the one to mark.
+	int32 at = fBeginTagPos, length = 0;
+	IDataLinkDataTagTextAttr* now = ITagLinkServiceUtils::get_tag(textModel, at, length);
+	if (now)
+		fIBeginTag = tag = now;
+	if (error != 0)
+		tag->SetState(kLoadFailed, self, fBeginTagPos, fBeginTagLen, true);
+	else if (changed != 0)
+		tag->SetModified(datetime::now(shortDateTime));
+	else
+		tag->SetState(kOkay, self, fBeginTagPos, fBeginTagLen, true);
+	if (error != 0) {
+		wlog("# Loading placeholder %ld at textpos %ld done with result code %ld. Error while executing script : "
+			 "%ld.\n",
+			pid, L(position), L(error), L(actionID));
+		return UsersErrorOpinion(error, textModel, stmt->fCommand, actionID, 2);
+	}
+	if (tag->GetRelatedToID() != 8) {
+		ProcessOutsideText(textModel, false, false);
+		ITagLinkServiceUtils::apply_text_rules(textModel, tag, 2, nullptr);
+		wlog("# Loading placeholder %ld at textpos %ld done with result code %d.\n", pid, L(position), 0);
+		return 0;
+	}
+	insert_value(textModel, cstring());
+	ITagLinkServiceUtils::apply_text_rules(textModel, tag, 2, nullptr);
+	wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", pid, L(position));
+	return 0;
+}
+
+ErrorCode DataLinkLoadStoryCallback::run_statement(ctextmodel* textModel, statement1* stmt, int32 actionID,
+	int32 position)
+{
+	IDataLinkDataTagTextAttr* tag = fIBeginTag;
+	const long pid = L(tag->GetPlaceholderID());
+	const idtype id = tag->GetID();
+	stmt->clear_trans();
+	add_record_trans(stmt, tag, true);
+	const FuncVars vars = PlaceHolderFunctionVariableUtils::getResultFuncVars(tag, actionID,
+		PlaceHolderFunctionVariable::kLoadAction, false, true, textModel, fBeginTagPos, fBeginTagLen, UIDRef());
+	for (const PlaceHolderFunctionVariable& f : vars)
+		if (f.fType == PlaceHolderFunctionVariable::kFunctionVariable)
+			stmt->add_trans("&" + f.fName, f.fValue.fActualValue, true);
+	tag->AddTrans(stmt);
+	wlog("#\tLoad action of placeholder %ld with object [%ld, %ld, %ld, '%s'], textposition [%ld, %ld]\n", pid,
+		L(id.l1), L(id.l2), L(id.l3), id.s1.c_str(), L(fBeginTagPos), L(fBeginTagPos + fBeginTagLen));
+	cstring value;
+	const bool ok = stmt->execute(ICoreServiceUtils::get_datapool(false, true), value, id, nullptr, false);
+	stmt->reset_locals();
+	const UIDRef self = textModel->get_uidref();
+	if (!ok) {
+		tag->SetState(kLoadFailed, self, fBeginTagPos, fBeginTagLen, false);
+		wlog("# Loading placeholder %ld at textpos %ld done with result code %d. Error while executing action %ld\n",
+			pid, L(position), 401, L(actionID));
+		return UsersErrorOpinion(401, textModel, stmt->fCommand, actionID, 3);
+	}
+	if (stmt->counter == 0) {
+		tag->SetState(kDroped, self, fBeginTagPos, fBeginTagLen, true);
+		value = cstring();
+	} else {
+		tag->SetState(stmt->counter == 1 ? kOkay : kNotUnique, self, fBeginTagPos, fBeginTagLen, true);
+	}
+	insert_value(textModel, value);
+	ITagLinkServiceUtils::apply_text_rules(textModel, tag, 2, nullptr);
+	wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", pid, L(position));
+	return 0;
+}
+
+void DataLinkLoadStoryCallback::insert_value(ctextmodel* textModel, cstring value)
+{
+	IDataLinkDataTagTextAttr* tag = fIBeginTag;
+	const int32 related = tag->GetRelatedToID();
+	const int32 delLen = replaced_length(textModel);
+	const int32 oldSpan = textModel->GetPrimaryStoryThreadSpan();
+	if (related == 1) {
+		if (value.TaggedTextToPlainText(false).empty())
+			value += "<0x200B>";
+		textservice::insert_text(textModel, value.c_str(), fBeginTagPos, delLen, tag, true);
+	} else if (related == 2 || related == 3) {
+		textservice::insert_image(textModel, value, 5, 0.0f, nullptr, 1);
+		return;
+	} else if (related != 8) {
+		return;
+	}
+	ProcessOutsideText(textModel, false, false);
+	correct_bounds(oldSpan, textModel->GetPrimaryStoryThreadSpan(), delLen);
+}
+
+ErrorCode DataLinkLoadStoryCallback::ProcessOutsideText(ctextmodel* textModel, bool deleteOnly, bool)
+{
+	IDataLinkDataTagTextAttr* tag = fIBeginTag;
+	if (!tag || !textModel || textModel->TotalLength() <= 0)
+		return 0;
+	if (!deleteOnly && tag->GetPrefix().empty() && tag->GetPostfix().empty() && tag->GetPrefixIfEmpty().empty() &&
+		tag->GetPostfixIfEmpty().empty())
+		return 0;
+	int32 start = -1, length = 0;
+	ctext::style* endRun = nullptr;
+	textModel->find_style("qz", fBeginTagPos, start, length, endRun, ctextmodel::kForward);
+	if (start < 0)
+		return 0;
+	bool empty = false;
+	if (length == 1) {
+		const cstring one(s_UTF8Str2TaggedText(textModel->get_text(start, 1, ctextmodel::kPlain).c_str()));
+		empty = one == "<0x200B>" || one == "<0x200C>";
+	}
+	// Prefix and postfix texts are tagged texts of the outside-text form.
+	const int32 end = start + length;
+	const cstring post = empty ? tag->GetPostfixIfEmpty() : tag->GetPostfix();
+	const cstring pre = empty ? tag->GetPrefixIfEmpty() : tag->GetPrefix();
+	ErrorCode r = xltext::insert_xl_text(textModel, end, end, post, empty ? xltext::kPostfixIfEmpty : xltext::kPostfix,
+		tag, fParaStyle);
+	if (r == 0)
+		r = xltext::insert_xl_text(textModel, start, start - 1, pre, empty ? xltext::kPrefixIfEmpty : xltext::kPrefix,
+			tag, fParaStyleBefore);
+	return r;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// DataLinkLoadStoryCallback: the load walker. For every placeholder tag the
+// walk meets and the filters accept, it runs the tag's load action (a
+// statement of the data pool, or a script behind the text load prolog, or a
+// given value instead), replaces the tag's text with the value (an empty
+// value keeps one zero-width space), places the outside texts and sets the
+// tag's state. A failing action writes the error block and the walk goes on
+// with the next tag.
+//
+// Not built here: serial placeholders (individualization) and table
+// placeholders (data-driven tables) load nothing beyond their text; frames in
+// the text are left to the frame placeholder service; recorded and replayed
+// content is not kept.
+//
+// Ownership: the filters, brothers and serial data are the caller's.
+// Threads: main thread only.
+
+#include "base/cstring.h"
+#include "placeholders/storywalker.h"
+
+class PlaceholderDefinitions_;
+class XMLNode;
+class idlist;
+class statement1;
+
+class DataLinkLoadStoryCallback : public DataLinkStoryCallback {
+public:
+	DataLinkLoadStoryCallback(PlaceholderDefinitions_* thePlaceHolders, idlist* recordIDs, int32 theClassID,
+		IDataLinkDataTagTextAttr* doIgnoreTag, int32 theActionID, bool isACrossrefCall, UIDList* theBrothers,
+		XMLNode* theSerialData, UIDList* skipLayoutRulesFrames);
+	DataLinkLoadStoryCallback(PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 theClassID,
+		IDataLinkDataTagTextAttr* doIgnoreTag, const cstring& value, bool isCrossrefCall, UIDList* theBrothers,
+		XMLNode* serialData, UIDList* skipLayoutRulesFrames);
+
+	bool16 IsProcessableTag(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel) override;
+	ErrorCode ProcessTag(ctextmodel* textModel) override;
+	ErrorCode ProcessInline(const UIDRef& frame) override;
+
+	virtual int32 GetNumTagsProcessed() { return fTagsProcessed; }
+	// Places (or, deleteOnly, renews) the prefix and postfix texts of the
+	// current tag.
+	virtual ErrorCode ProcessOutsideText(ctextmodel* textModel, bool deleteOnly, bool deleteAll);
+	// Serial placeholders need serial data of the individualization: the
+	// text is left as it is; 0.
+	virtual ErrorCode ProcessSerial(ctextmodel* textModel);
+
+	PlaceholderDefinitions_* fPlaceHolders = nullptr;
+	idlist* fRecordIDs = nullptr;
+	int32 classID = 0;
+	IDataLinkDataTagTextAttr* fIgnoreTag = nullptr;
+	UIDList* fBrothers = nullptr;
+	int32 fActionID = 0;
+	bool fCrossRefCall = false;
+	cstring fUseThisInsteadLoadStmt;
+	bool fUseValue = false;
+	int32 fTagsProcessed = 0;
+	XMLNode* fXMLNode = nullptr;
+	cstring fParaStyleBefore;
+	cstring fParaStyle;
+
+private:
+	// Moves the walk bounds by the change of the thread span.
+	void correct_bounds(int32 oldSpan, int32 newSpan, int32 delLen);
+	// The length the tag's text may be replaced with (never the story's end).
+	int32 replaced_length(ctextmodel* textModel) const;
+	// Puts value into the tag's range and the outside texts around it.
+	void insert_value(ctextmodel* textModel, cstring value);
+	ErrorCode run_script(ctextmodel* textModel, statement1* stmt, int32 actionID, int32 position);
+	ErrorCode run_statement(ctextmodel* textModel, statement1* stmt, int32 actionID, int32 position);
+};
+
+// The paragraph style name at pos; empty for none.
+cstring get_parastyle(ctextmodel* textModel, int32 pos);

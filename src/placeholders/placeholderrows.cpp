@@ -1,0 +1,440 @@
+#include "placeholders/placeholderrows.h"
+
+#include <memory>
+
+#include "base/idtype.h"
+#include "base/typedlists.h"
+#include "items/chierarchy.h"
+#include "items/placeholdertag.h"
+#include "items/tagslots.h"
+#include "placeholders/framelinkservice.h"
+#include "placeholders/funcvars.h"
+#include "placeholders/taglinkservice.h"
+#include "script/frame/frameref.h"
+#include "script/frame/frametext.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/interpreter/cscript.h"
+#include "script/runtime/idtypes.h"
+#include "script/runtime/intlists.h"
+#include "text/ctextmodel.h"
+
+namespace placeholder {
+
+namespace {
+
+using script::callargs;
+using script::cinterpreter;
+using script::cscript;
+
+constexpr int64_t kParameterMissingErr = 1115;
+constexpr int64_t kItemEmptyErr = 1116;
+constexpr ErrorCode kTextModelErr = 200;
+constexpr ErrorCode kBeginTagNotFoundErr = 800;
+
+// A live frame of argument i; the null reference otherwise.
+UIDRef frame_arg(callargs& a, int i)
+{
+	const UIDRef* ref = a.object<UIDRef>(i, script::kUIDRef);
+	return ref && frame::page_item(*ref) ? *ref : UIDRef();
+}
+
+// What a row works on: the frame argument, else the script's text, else the
+// script's frame.
+struct target {
+	UIDRef frame;
+	ctextmodel* text = nullptr;
+	IDataLinkDataTagTextAttr* currentTag = nullptr;
+	bool found() const { return frame || text; }
+};
+
+target pick_target(cinterpreter& ip, callargs& a)
+{
+	target t;
+	cscript* host = dynamic_cast<cscript*>(&ip);
+	t.currentTag = host ? host->fCurrentTag : nullptr;
+	t.frame = frame_arg(a, 0);
+	if (t.frame)
+		return t;
+	if (host && host->fTextModel)
+		t.text = host->fTextModel;
+	else if (host && frame::page_item(host->fFrameUID))
+		t.frame = host->fFrameUID;
+	return t;
+}
+
+// The ids of an IDTypeList argument as a filter (null for none).
+std::unique_ptr<idlist> id_filter(callargs& a, int i)
+{
+	auto* li = a.object<scidlist_t>(i, script::kIdTypeList);
+	if (!li)
+		return nullptr;
+	auto out = std::make_unique<idlist>();
+	for (scvalues::held<idtype>* o = li->first(); o; o = li->next())
+		*out += static_cast<const idtype&>(*o);
+	return out;
+}
+
+// The text model at textIndex (cells included) and the index in it.
+ctextmodel* text_at(const UIDRef& ref, long& textIndex)
+{
+	ctextmodel* text = frame::scriptable::get_textmodel(ref, false);
+	if (!text)
+		return nullptr;
+	if (textIndex >= text->GetPrimaryStoryThreadSpan()) {
+		ctextmodel* cell = nullptr;
+		const int32 at = text->id_index_2_pdf_index(static_cast<int32>(textIndex), cell, nullptr);
+		if (cell) {
+			textIndex = at;
+			return cell;
+		}
+	}
+	return text;
+}
+
+int64_t do_link(cinterpreter& ip, callargs& a, bool stringSixth)
+{
+	const target t = pick_target(ip, a);
+	if (!t.found())
+		return kItemEmptyErr;
+	const int sidArg = stringSixth ? 5 : 7;
+	const int startArg = stringSixth ? 6 : 5;
+	const idtype id(static_cast<int32>(a.integer(2)), static_cast<int32>(a.integer(3, 0)),
+		static_cast<int32>(a.integer(4, 0)), cstring(a.str(sidArg)));
+	const long start = static_cast<long>(a.integer(startArg, -1));
+	const long len = static_cast<long>(a.integer(startArg + 1, -1));
+	const bool doLoad = a.integer(8, 0) != 0;
+	const short statics = a.integer(10, 0) == 1 ? 1 : 0;
+	const long classid = static_cast<long>(a.integer(1));
+	ErrorCode r = t.frame ? link(classid, id, t.frame, start, len, statics) : link(classid, id, t.text, start, len, statics);
+	if (r != 0 || !doLoad)
+		return r;
+	return t.frame ? load(classid, t.frame, start, len, t.currentTag, nullptr, nullptr)
+	               : load(classid, t.text, start, len, t.currentTag, nullptr, nullptr);
+}
+
+int64_t SI_link(cinterpreter& ip, callargs& a) { return do_link(ip, a, false); }
+int64_t SI_link2(cinterpreter& ip, callargs& a) { return do_link(ip, a, true); }
+
+// load and store: frame, classid [0], textStart [-1], textLen [-1].
+template <class Op>
+int64_t range_call(cinterpreter& ip, callargs& a, Op op)
+{
+	const target t = pick_target(ip, a);
+	if (!t.found())
+		return kItemEmptyErr;
+	return op(t, static_cast<long>(a.integer(1, 0)), static_cast<long>(a.integer(2, -1)),
+		static_cast<long>(a.integer(3, -1)));
+}
+
+int64_t SI_load(cinterpreter& ip, callargs& a)
+{
+	auto* ids = a.object<LongintListCl>(5, script::kCLList);
+	std::unique_ptr<idlist> records = id_filter(a, 6);
+	return range_call(ip, a, [&](const target& t, long classid, long start, long len) {
+		return t.frame ? load(classid, t.frame, start, len, t.currentTag, ids, records.get())
+		               : load(classid, t.text, start, len, t.currentTag, ids, records.get());
+	});
+}
+
+int64_t SI_store(cinterpreter& ip, callargs& a)
+{
+	return range_call(ip, a, [](const target& t, long classid, long start, long len) {
+		return t.frame ? store(classid, t.frame, start, len, t.currentTag)
+		               : store(classid, t.text, start, len, t.currentTag);
+	});
+}
+
+// The slot of a name argument and the value read there; false when nothing
+// could be read.
+bool read_slot(callargs& a, long& slot, long& v, cstring& sv)
+{
+	const UIDRef ref = frame_arg(a, 0);
+	if (!ref)
+		return false;
+	slot = StdAttributesEnum::GetId(cstring(a.str(1)));
+	if (slot == 0)
+		return false;
+	long start = -1, len = 0;
+	const ErrorCode r = get_value(ref, slot, v, sv, static_cast<long>(a.integer(2, -1)), &start, &len);
+	a.put_int(3, start);
+	a.put_int(4, len);
+	return r == 0;
+}
+
+int64_t SI_get_value(cinterpreter&, callargs& a)
+{
+	long slot = 0, v = 0;
+	cstring sv;
+	const UIDRef ref = frame_arg(a, 0);
+	if (!ref || StdAttributesEnum::GetId(cstring(a.str(1))) == 0 ||
+		slottype(StdAttributesEnum::GetId(cstring(a.str(1)))) == 259)
+		return -1;
+	return read_slot(a, slot, v, sv) ? v : 0;
+}
+
+int64_t SI_sget_value(cinterpreter&, callargs& a)
+{
+	long slot = 0, v = 0;
+	cstring sv;
+	if (slottype(StdAttributesEnum::GetId(cstring(a.str(1)))) != 259 || !read_slot(a, slot, v, sv))
+		return 0;
+	return a.text_result(sv);
+}
+
+int64_t SI_defined(cinterpreter&, callargs& a)
+{
+	const UIDRef ref = frame_arg(a, 0);
+	if (!ref)
+		return 0;
+	long v = 0, start = -1, len = 0;
+	cstring sv;
+	const ErrorCode r = get_value(ref, StdAttributesEnum::slotID, v, sv, static_cast<long>(a.integer(1, -1)), &start,
+		&len);
+	a.put_int(2, start);
+	a.put_int(3, len);
+	return r == 0 ? 1 : 0;
+}
+
+// The text of the tag's function variables for the funcvar rows: the frame
+// tag (textIndex < 0) or the tag at textIndex of the frame's text; 0, 200 (no
+// text), 800 (no tag there) or -1 (no frame tag).
+ErrorCode funcvar_text(cinterpreter& ip, callargs& a, UIDRef& frame, cstring& text)
+{
+	frame = frame::scriptable::query_frame(ip, a, 0);
+	long v = 0;
+	return get_value(frame, StdAttributesEnum::slotFuncVars, v, text, static_cast<long>(a.integer(1, -1)), nullptr,
+		nullptr);
+}
+
+// The first stored variable of that name and action; null for none.
+PlaceHolderFunctionVariable* find_var(FuncVars& vars, const std::string& name, int64_t actionType)
+{
+	for (PlaceHolderFunctionVariable& v : vars)
+		if (v.fDefinedBy == actionType && std::string(v.fName) == name)
+			return &v;
+	return nullptr;
+}
+
+int64_t SI_is_valid_funcvar(cinterpreter& ip, callargs& a)
+{
+	UIDRef frame;
+	cstring text;
+	if (funcvar_text(ip, a, frame, text) != 0)
+		return 0;
+	FuncVars vars = PlaceHolderFunctionVariableUtils::stringToFuncVars(text);
+	return find_var(vars, a.str(2), a.integer(3, 1)) ? 1 : 0;
+}
+
+int64_t SI_get_funcvar_val(cinterpreter& ip, callargs& a)
+{
+	UIDRef frame;
+	cstring text;
+	if (funcvar_text(ip, a, frame, text) != 0)
+		return a.text_result(std::string());
+	FuncVars vars = PlaceHolderFunctionVariableUtils::stringToFuncVars(text);
+	const PlaceHolderFunctionVariable* v = find_var(vars, a.str(2), a.integer(3, 1));
+	return a.text_result(v ? std::string(v->fValue.fActualValue) : std::string());
+}
+
+int64_t SI_set_funcvar_val(cinterpreter& ip, callargs& a)
+{
+	const std::string name = a.str(2);
+	UIDRef frame;
+	cstring text;
+	const ErrorCode r = funcvar_text(ip, a, frame, text);
+	if (name.empty() || !frame)
+		return kParameterMissingErr;
+	if (r != 0)
+		return r;
+	const int64_t actionType = a.integer(3, 1);
+	FuncVars vars = PlaceHolderFunctionVariableUtils::stringToFuncVars(text);
+	const auto value = PlaceHolderFunctionVariableUtils::splitToken(cstring(a.str(4)));
+	if (PlaceHolderFunctionVariable* v = find_var(vars, name, actionType)) {
+		v->fValue = value;
+	} else {
+		PlaceHolderFunctionVariable n(cstring(name), cstring(), value,
+			static_cast<PlaceHolderFunctionVariable::ActionType>(actionType), {});
+		vars.push_back(n);
+	}
+	const long textIndex = static_cast<long>(a.integer(1, -1));
+	return change_tags(frame, 0, StdAttributesEnum::slotFuncVars, 0,
+		PlaceHolderFunctionVariableUtils::funcVarsToString(vars, true), textIndex < 0 ? 1 : 2, textIndex, 1);
+}
+
+int64_t SI_change_tags(cinterpreter&, callargs& a)
+{
+	const UIDRef frame = frame_arg(a, 0);
+	const cstring name(a.str(2));
+	if (!frame || name.empty())
+		return kItemEmptyErr;
+	// The page-break data of the frame's tag, field by field.
+	const cstring upper = name.toupper();
+	if (upper == "PAGEBREAKID" || upper == "PAGEBREAKTEMPLATEID" || upper == "PAGEBREAKTYPE" ||
+		upper == "PAGEBREAKLAYERS") {
+		if (DataLinkDataTagTextAttr* t = IFrameLinkServiceUtils::tag_of(frame)) {
+			int32 id = 0, templ = 0, type = 0;
+			cstring layers;
+			t->GetPageBreakData(id, templ, type, layers);
+			const int32 v = static_cast<int32>(a.integer(3));
+			if (upper == "PAGEBREAKID")
+				id = v;
+			else if (upper == "PAGEBREAKTEMPLATEID")
+				templ = v;
+			else if (upper == "PAGEBREAKTYPE")
+				type = v;
+			else
+				layers = cstring(a.str(3));
+			t->SetPageBreakData(id, templ, type, layers);
+		}
+		return 0;
+	}
+	const int slot = StdAttributesEnum::GetId(name);
+	if (slot == 0)
+		return kItemEmptyErr;
+	const bool text = slottype(slot) == 259;
+	return change_tags(frame, static_cast<long>(a.integer(1)), slot, text ? 0 : static_cast<long>(a.integer(3)),
+		text ? cstring(a.str(3)) : cstring(), static_cast<long>(a.integer(4, 3)), static_cast<long>(a.integer(5, -1)),
+		static_cast<long>(a.integer(6, -1)));
+}
+
+const script::INTRINSIC kRows[] = {
+	{"placeholder::link", SI_link, script::int_, 3, kParameterMissingErr},
+	{"placeholder::link2", SI_link2, script::int_, 3, kParameterMissingErr},
+	{"placeholder::load", SI_load, script::int_},
+	{"placeholder::store", SI_store, script::int_},
+	{"placeholder::get_value", SI_get_value, script::int_, 2, -1},
+	{"placeholder::sget_value", SI_sget_value, script::string_, 2, 0},
+	{"placeholder::defined", SI_defined, script::int_},
+	{"placeholder::change_tags", SI_change_tags, script::int_, 4, kParameterMissingErr},
+	{"placeholder::is_valid_funcvar", SI_is_valid_funcvar, script::int_, 3, 0},
+	{"placeholder::get_funcvar_val", SI_get_funcvar_val, script::string_, 3, 0},
+	{"placeholder::set_funcvar_val", SI_set_funcvar_val, script::int_, 3, kParameterMissingErr},
+};
+
+}  // namespace
+
+const script::rowtable kScriptRows = {kRows, std::size(kRows)};
+
+ErrorCode load(long classid, const UIDRef& ref, long start, long len, IDataLinkDataTagTextAttr* currentTag,
+	LongintList* placeHolders, idlist* recordIDs)
+{
+	if (start >= 0)
+		return load(classid, frame::scriptable::get_textmodel(ref, false), start, len, currentTag, placeHolders, recordIDs);
+	std::unique_ptr<PlaceholderDefinitions> defs(placeHolders ? new PlaceholderDefinitions(placeHolders) : nullptr);
+	UIDList frames(ref);
+	UIDList skip(ref.fDB);
+	ErrorCode r = 0;
+	if (start != -2)
+		r = ITagLinkServiceUtils::load(static_cast<int32>(classid), IDesignate::kUndef, defs.get(), recordIDs, &frames,
+			0, nullptr, nullptr, &skip, false);
+	if (r == 0)
+		r = IFrameLinkServiceUtils::load(&frames);
+	return r;
+}
+
+ErrorCode load(long, ctextmodel* textModel, long start, long len, IDataLinkDataTagTextAttr* currentTag,
+	LongintList* placeHolders, idlist* recordIDs)
+{
+	if (!textModel)
+		return kTextModelErr;
+	std::unique_ptr<PlaceholderDefinitions> defs(placeHolders ? new PlaceholderDefinitions(placeHolders) : nullptr);
+	return ITagLinkServiceUtils::load(textModel, static_cast<int32>(start), static_cast<int32>(len), currentTag,
+		defs.get(), recordIDs, 0, 0, nullptr, nullptr, false);
+}
+
+ErrorCode store(long classid, const UIDRef& ref, long start, long len, IDataLinkDataTagTextAttr* currentTag)
+{
+	if (start >= 0)
+		return store(classid, frame::scriptable::get_textmodel(ref, false), start, len, currentTag);
+	UIDList frames(ref);
+	ErrorCode r = 0;
+	if (start != -2)
+		r = ITagLinkServiceUtils::store(static_cast<int32>(classid), IDesignate::kUndef, nullptr, nullptr, &frames);
+	if (r == 0)
+		r = IFrameLinkServiceUtils::store(&frames);
+	return r;
+}
+
+ErrorCode store(long, ctextmodel* textModel, long start, long len, IDataLinkDataTagTextAttr* currentTag)
+{
+	if (!textModel)
+		return kTextModelErr;
+	return ITagLinkServiceUtils::store(textModel, static_cast<int32>(start), static_cast<int32>(len), currentTag,
+		nullptr, nullptr, 0);
+}
+
+ErrorCode link(long classid, const idtype& id, const UIDRef& ref, long start, long len, short canChangeStatics)
+{
+	UIDList frames(ref);
+	if (start >= 0) {
+		ITagLinkServiceUtils::set_recordID(id, static_cast<int32>(classid), IDesignate::kUndef, &frames,
+			static_cast<int32>(start), static_cast<int32>(len), nullptr, canChangeStatics);
+		return 0;
+	}
+	if (start != -2)
+		ITagLinkServiceUtils::set_recordID(id, static_cast<int32>(classid), IDesignate::kUndef, &frames, -1, -1,
+			nullptr, canChangeStatics);
+	IFrameLinkServiceUtils::set_recordID(id, static_cast<int32>(classid), &frames, nullptr, canChangeStatics);
+	return 0;
+}
+
+ErrorCode link(long classid, const idtype& id, ctextmodel* textModel, long start, long len, short canChangeStatics)
+{
+	if (!textModel)
+		return kTextModelErr;
+	return ITagLinkServiceUtils::set_recordID(textModel, static_cast<int32>(classid), id, static_cast<int32>(start),
+		static_cast<int32>(len), nullptr, canChangeStatics);
+}
+
+ErrorCode get_value(const UIDRef& ref, long slot, long& v, cstring& sv, long textIndex, long* start_out, long* len_out)
+{
+	if (start_out)
+		*start_out = -1;
+	if (len_out)
+		*len_out = 0;
+	v = 0;
+	sv = cstring();
+	const bool placeholderedOnly = slot <= 15 || slot == StdAttributesEnum::slotStringID;
+	if (textIndex < 0)
+		return IFrameLinkServiceUtils::get_tag_value(ref, static_cast<int32>(slot), v, sv, placeholderedOnly);
+	ctextmodel* text = text_at(ref, textIndex);
+	if (!text)
+		return kTextModelErr;
+	int32 start = static_cast<int32>(textIndex), length = 0;
+	IDataLinkDataTagTextAttr* tag = ITagLinkServiceUtils::get_tag(text, start, length);
+	if (!tag)
+		return kBeginTagNotFoundErr;
+	tag->GetValue(static_cast<int>(slot), v, sv);
+	if (start_out)
+		*start_out = start;
+	if (len_out)
+		*len_out = length;
+	return 0;
+}
+
+ErrorCode change_tags(const UIDRef& ref, long classid, long slot, long value, const cstring& svalue, long dest,
+	long ipos, long ilen)
+{
+	if (!ref.fDB || ref.fUID.uid == 0)
+		return 1217;
+	UIDList frames(ref);
+	if (dest == 0 || dest == 2 || dest == 3)
+		ITagLinkServiceUtils::change_tags(static_cast<int32>(classid), static_cast<int>(slot), static_cast<int32>(value),
+			svalue, IDesignate::kUndef, &frames, static_cast<int32>(ipos), static_cast<int32>(ilen), false);
+	if (dest == 0 || dest == 1 || dest == 3)
+		IFrameLinkServiceUtils::change_tags(static_cast<int32>(classid), static_cast<int>(slot), value, svalue, &frames);
+	return 0;
+}
+
+long slottype(long slot)
+{
+	switch (slot) {
+	case 15: case 16: case 17: case 18: case 23: case 24: case 26: case 27: case 28: case 29: case 37: case 42:
+	case 49: case 54: case 61: case 62: case 63: case 64: case 65: case 66: case 71: case 72:
+		return 259;
+	default:
+		return 257;
+	}
+}
+
+}  // namespace placeholder

@@ -1,0 +1,335 @@
+#include "placeholders/prologs.h"
+
+#include <cstring>
+
+#include "base/corestate.h"
+#include "base/idtype.h"
+#include "document/idatabase.h"
+#include "items/placeholdertag.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/interpreter/execscript.h"
+#include "script/interpreter/scriptspace.h"
+#include "script/runtime/idtypes.h"
+#include "script/runtime/stringlists.h"
+#include "services/documentservice.h"
+
+namespace placeholders {
+
+namespace {
+
+using script::process_space;
+using script::scriptspace;
+
+// Makes entries of the process, not of a run that happens to be current: the
+// caller releases them when its action has run.
+class process_owner {
+public:
+	process_owner() : fOld(process_space().set_owner(scriptspace::kProcess)) {}
+	~process_owner() { process_space().set_owner(fOld); }
+	process_owner(const process_owner&) = delete;
+	process_owner& operator=(const process_owner&) = delete;
+
+private:
+	uint32_t fOld;
+};
+
+std::string num(int64_t v) { return std::to_string(v); }
+std::string lit(const cstring& v) { return script::literal_escape(v); }
+
+// Letters, digits and underscores, not starting with a digit.
+bool is_identifier(const cstring& name)
+{
+	if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])))
+		return false;
+	for (char c : name)
+		if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+			return false;
+	return true;
+}
+
+struct record_parts {
+	cstring l1, l2, l3, sid, t1, t2, t3;
+	cstring pub[8];
+	cstring placeholder, created, modified;
+};
+
+record_parts parts_of(IDataLinkDataTagTextAttr* tag)
+{
+	record_parts p;
+	const idtype id = tag ? tag->GetID() : idtype();
+	p.l1 = cstring(static_cast<long>(id.l1));
+	p.l2 = cstring(static_cast<long>(id.l2));
+	p.l3 = cstring(static_cast<long>(id.l3));
+	p.sid = id.s1;
+	p.t1 = id.s1.get_stringid_token(1, false);
+	p.t2 = id.s1.get_stringid_token(2, false);
+	p.t3 = id.s1.get_stringid_token(3, false);
+	id.s1.get_pubid_tokens(p.pub[0], p.pub[1], p.pub[2], p.pub[3], p.pub[4], p.pub[5], p.pub[6], p.pub[7]);
+	p.placeholder = cstring(static_cast<long>(tag ? tag->GetPlaceholderID() : 0));
+	if (tag) {
+		p.created = tag->GetCreated().write(yyyymmddhhmmss);
+		p.modified = tag->GetModified().write(yyyymmddhhmmss);
+	}
+	return p;
+}
+
+std::string publication_block(const record_parts& p)
+{
+	static const char* const kNames[8] = {"gPSRecordId", "gPSGroupId", "gPSEntityId", "gPSEntityClass",
+		"gPSParentRecordId", "gPSParentGroupId", "gPSParentEntityId", "gPSParentEntityClass"};
+	std::string out;
+	for (int i = 0; i < 8; ++i)
+		out += std::string("char\t\t") + kNames[i] + "[] = \"" + lit(p.pub[i]) + "\";\n";
+	return out;
+}
+
+// One line per function variable whose name is an identifier, then the
+// names and values lines.
+std::string funcvar_block(const prolog_values& v, const char* format)
+{
+	std::string out;
+	for (const PlaceHolderFunctionVariable& f : v.vars) {
+		if (f.fType != PlaceHolderFunctionVariable::kFunctionVariable)
+			continue;
+		if (!is_identifier(f.fName)) {
+			wlog("# Function variable '%s' of action %ld is no identifier: only in gFuncVarNames and "
+				 "gFuncVarValues.\n",
+				f.fName.c_str(), static_cast<long>(v.actionID));
+			continue;
+		}
+		out += cstring(nullptr, format, f.fName.c_str(), lit(f.fValue.fActualValue).c_str());
+	}
+	out += "StringList gFuncVarNames = " + num(v.names) + ";\n";
+	out += "StringList gFuncVarValues = " + num(v.values) + ";\n";
+	return out;
+}
+
+}  // namespace
+
+prolog_objects::~prolog_objects()
+{
+	for (int64_t h : fHandles)
+		process_space().release(h);
+}
+
+int64_t prolog_objects::cell(int64_t v)
+{
+	process_owner po;
+	const int64_t h = process_space().pin(8);
+	if (unsigned char* at = h ? process_space().resolve(h, 8) : nullptr)
+		std::memcpy(at, &v, 8);
+	if (h)
+		fHandles.push_back(h);
+	return h;
+}
+
+int64_t prolog_objects::read(int64_t handle, int64_t fallback) const
+{
+	const unsigned char* at = handle ? process_space().resolve(handle, 8) : nullptr;
+	if (!at)
+		return fallback;
+	int64_t v = 0;
+	std::memcpy(&v, at, 8);
+	return v;
+}
+
+int64_t prolog_objects::buffer(size_t size)
+{
+	process_owner po;
+	const int64_t h = process_space().pin(size);
+	if (h)
+		fHandles.push_back(h);
+	return h;
+}
+
+std::string prolog_objects::text(int64_t handle) const
+{
+	std::string out;
+	if (handle)
+		process_space().read_text(handle, out);
+	return out;
+}
+
+int64_t prolog_objects::strings(const std::vector<cstring>& items)
+{
+	process_owner po;
+	auto* li = new StringListCl(0, 0);
+	for (const cstring& s : items)
+		li->insert(new cstring(s));
+	const int64_t h = process_space().track(script::kCLStringList, li, [](void* p) {
+		delete static_cast<StringListCl*>(p);
+	});
+	if (h)
+		fHandles.push_back(h);
+	else
+		delete li;
+	return h;
+}
+
+StringListCl* prolog_objects::string_list(int64_t handle) const
+{
+	return static_cast<StringListCl*>(process_space().tracked(handle, script::kCLStringList));
+}
+
+int64_t prolog_objects::ids()
+{
+	process_owner po;
+	auto* li = new scidlist_t;
+	const int64_t h = process_space().track(script::kIdTypeList, li, [](void* p) {
+		delete static_cast<scidlist_t*>(p);
+	});
+	if (h)
+		fHandles.push_back(h);
+	else
+		delete li;
+	return h;
+}
+
+std::vector<idtype> prolog_objects::id_values(int64_t handle) const
+{
+	std::vector<idtype> out;
+	auto* li = static_cast<scidlist_t*>(process_space().tracked(handle, script::kIdTypeList));
+	if (!li)
+		return out;
+	for (scvalues::held<idtype>* o = li->first(); o; o = li->next())
+		out.push_back(*o);
+	return out;
+}
+
+void funcvar_texts(const FuncVars& vars, std::vector<cstring>& names, std::vector<cstring>& values)
+{
+	for (const PlaceHolderFunctionVariable& f : vars) {
+		if (f.fType != PlaceHolderFunctionVariable::kFunctionVariable)
+			continue;
+		names.push_back(f.fName);
+		values.push_back(f.fValue.fActualValue);
+	}
+}
+
+std::string text_load_prolog(const prolog_values& v, int64_t tableID, int64_t buildTable, int64_t syncChanged,
+	int64_t exportValue, bool repagination)
+{
+	const record_parts p = parts_of(v.tag);
+	std::string s;
+	s += "int \tgRecordID = " + p.l1 + ";\n";
+	s += "int \tgRecordID2 = " + p.l2 + ";\n";
+	s += "int \tgRecordID3 = " + p.l3 + ";\n";
+	s += "char \tgRecordStringID[] = \"" + lit(p.sid) + "\";\n";
+	s += "char \tgRecordStringID1[] = \"" + lit(p.t1) + "\";\n";
+	s += "char \tgRecordStringID2[] = \"" + lit(p.t2) + "\";\n";
+	s += "char \tgRecordStringID3[] = \"" + lit(p.t3) + "\";\n";
+	s += publication_block(p);
+	s += "int \tgPlaceholderID = " + p.placeholder + ";\n";
+	s += "char \tgLink [] = \"\";\n";
+	s += "char \tgLinkName [] = \"\";\n";
+	s += "char \tgLinkFolder [] = \"\";\n";
+	s += "char\tgCreated [] = \"" + lit(p.created) + "\";\n";
+	s += "char\tgModified [] = \"" + lit(p.modified) + "\";\n";
+	s += "int*\tgTableID = " + num(tableID) + ";\n";
+	s += "int*\tgBuildTable = " + num(buildTable) + ";\n";
+	s += "int*\tgSyncChanged = " + num(syncChanged) + ";\n";
+	s += "char*\tgNewValue = 0;\n";
+	s += "char*\tgOldValue = 0;\n";
+	s += "char*\tgExportValue = " + num(exportValue) + ";\n";
+	s += std::string("int\t\tgRepagination = ") + (repagination ? "1" : "0") + ";\n";
+	s += "int\t\tgTimestamp = 0;\n";
+	s += funcvar_block(v, "char\t\t%s[] = \"%s\";\n");
+	s += "\n";
+	s += "\nchar\tgDocumentID[]   = \"" + lit(v.documentID) + "\";\n";
+	return s;
+}
+
+// Lines 4 to 7 of the store-kind prologs.
+std::string string_id_lines(const record_parts& p)
+{
+	std::string s;
+	s += "char \tgRecordStringID[] \t= \"" + lit(p.sid) + "\";\n";
+	s += "char \tgRecordStringID1[] \t= \"" + lit(p.t1) + "\";\n";
+	s += "char \tgRecordStringID2[] \t= \"" + lit(p.t2) + "\";\n";
+	s += "char \tgRecordStringID3[] \t= \"" + lit(p.t3) + "\";\n";
+	return s;
+}
+
+// Lines 17 to 21 of the store-kind prologs.
+std::string link_and_date_lines(const record_parts& p)
+{
+	std::string s;
+	s += "char \tgLink [] \t\t\t= \"\";\n";
+	s += "char \tgLinkName [] \t\t= \"\";\n";
+	s += "char \tgLinkFolder [] \t\t= \"\";\n";
+	s += "char\tgCreated []\t\t\t= \"" + lit(p.created) + "\";\n";
+	s += "char\tgModified []\t\t= \"" + lit(p.modified) + "\";\n";
+	return s;
+}
+
+std::string xl_script_prolog(const prolog_values& v)
+{
+	const record_parts p = parts_of(v.tag);
+	std::string s;
+	s += "int \tgRecordID \t\t\t= " + p.l1 + ";\n";
+	s += "int \tgRecordID2 \t\t\t= " + p.l2 + ";\n";
+	s += "int \tgRecordID3 \t\t\t= " + p.l3 + ";\n";
+	s += string_id_lines(p);
+	s += publication_block(p);
+	s += "int \tgPlaceholderID \t\t= " + p.placeholder + ";\n";
+	s += link_and_date_lines(p);
+	s += "int*\tgTableID\t\t\t= 0;\n";
+	s += "int*\tgBuildTable\t\t\t= 0;\n";
+	s += "int*\tgSyncChanged\t\t= 0;\n";
+	s += "char*\tgNewValue\t\t\t= 0;\n";
+	s += "char*\tgOldValue\t\t\t= 0;\n";
+	s += "char*\tgExportValue\t\t= 0;\n";
+	s += "int\t\tgRepagination\t\t= 0;\n";
+	s += "int\tgTimestamp \t\t\t= 0;\n\n";
+	s += "\nchar\t\t\tgDocumentID[]   = \"" + lit(v.documentID) + "\";\n";
+	return s;
+}
+
+std::string text_store_prolog(const prolog_values& v)
+{
+	const record_parts p = parts_of(v.tag);
+	std::string s;
+	s += "int \tgRecordID \t\t\t= " + p.l1 + ";\n";
+	s += "int \tgRecordID2 \t\t= " + p.l2 + ";\n";
+	s += "int \tgRecordID3 \t\t= " + p.l3 + ";\n";
+	s += string_id_lines(p);
+	s += publication_block(p);
+	s += "int \tgPlaceholderID \t\t= " + p.placeholder + ";\n";
+	s += link_and_date_lines(p);
+	s += "int\tgRepagination\t\t= 0;\n";
+	s += "int\tgTimestamp \t\t= 0;\n";
+	s += funcvar_block(v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
+	s += "\n";
+	s += "\nchar\t\tgDocumentID[]   = \"" + lit(v.documentID) + "\";\n";
+	return s;
+}
+
+std::string funcvar_values_prolog(int64_t availableValues, int32 placeholderID, int32 callingActionID,
+	const cstring& name, const cstring& displayName)
+{
+	std::string s;
+	s += "StringList gAvailableValues = " + num(availableValues) + ";\n";
+	s += "int gPlaceholderID = " + num(placeholderID) + ";\n";
+	s += "int gCallingActionID = " + num(callingActionID) + ";\n";
+	s += "char gVariableName[] = \"" + lit(name) + "\";\n";
+	s += "char gVariableDisplayName[] = \"" + lit(displayName) + "\";\n";
+	return s;
+}
+
+std::string funcvar_definition_prolog(int64_t funcVars, int32 placeholderID, int32 callingActionID)
+{
+	std::string s;
+	s += "IDTypeList gFuncVars = " + num(funcVars) + ";\n";
+	s += "int gPlaceholderID = " + num(placeholderID) + ";\n";
+	s += "int gCallingActionID = " + num(callingActionID) + ";\n";
+	return s;
+}
+
+cstring document_id_of(const UIDRef& ref)
+{
+	cstring id;
+	DataPanelDocumentServices::get_api_document_id(id, ref.fDB ? UIDRef(ref.fDB, ref.fDB->GetRootUID()) : UIDRef());
+	return id;
+}
+
+}  // namespace placeholders

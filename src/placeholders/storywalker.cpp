@@ -1,0 +1,358 @@
+#include "placeholders/storywalker.h"
+
+#include <algorithm>
+
+#include "base/corestate.h"
+#include "items/chierarchy.h"
+#include "db/statement.h"
+#include "items/placeholdertag.h"
+#include "placeholders/funcvars.h"
+#include "xml/cxmlentities.h"
+#include "placeholders/taglinkservice.h"
+#include "script/frame/frameref.h"
+#include "script/table/tablescript.h"
+#include "sdk/calert.h"
+#include "services/coreservices.h"
+#include "services/textservice.h"
+#include "settings/stringkeys.h"
+#include "tables/ctablemodel.h"
+#include "text/cinline.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+// The tables of a story's table list; null when there is none.
+ctablemodellist* table_list(ctextmodel* textModel)
+{
+	return static_cast<ctablemodellist*>(textModel->QueryInterface(IID_ITABLEMODELLIST));
+}
+
+}  // namespace
+
+DataLinkStoryCallback::DataLinkStoryCallback(const cstring& name, callback_type type) : fType(type)
+{
+	fCommandName = name;
+	fCommandName.Translate();
+	static const int stErrorsInstalled = init_cxmltree_errors();
+	(void)stErrorsInstalled;
+}
+
+void DataLinkStoryCallback::SetName(int32 classID, const idtype& id)
+{
+	static const cstring* const kNames[15] = {&kDataLinkClass0TextKey, &kDataLinkClass1TextKey,
+		&kDataLinkClass2TextKey, &kDataLinkClass3TextKey, &kDataLinkClass4TextKey, &kDataLinkClass5TextKey,
+		&kDataLinkClass6TextKey, &kDataLinkClass7TextKey, &kDataLinkClass8TextKey, &kDataLinkClass9TextKey,
+		&kDataLinkClass10TextKey, &kDataLinkClass11TextKey, &kDataLinkClass12TextKey, &kDataLinkClass13TextKey,
+		&kDataLinkClass14TextKey};
+	cstring type = classID >= 0 && classID < 15 ? *kNames[classID]
+	                                             : kDataLinkClassIDTextKey + " " + cstring(static_cast<long>(classID));
+	type.Translate();
+	if (id.l1 >= 0 && id.l2 >= 0 && id.l3 >= 0)
+		fCommandName += cstring(nullptr, " %s [%ld, %ld, %ld]", type.c_str(), static_cast<long>(id.l1),
+			static_cast<long>(id.l2), static_cast<long>(id.l3));
+	else
+		fCommandName += " '" + type + "'";
+}
+
+ErrorCode DataLinkStoryCallback::UsersErrorOpinion(ErrorCode err, ctextmodel*, const cstring& last_command,
+	int32 actionID, int32)
+{
+	const cstring stars(std::string(80, '*'));
+	cstring text = "\n\n" + stars + "\n";
+	text += cstring(nullptr, "* ERROR %ld in action %ld (command:\n", static_cast<long>(err), static_cast<long>(actionID));
+	text += "\n" + last_command + "\n)\n" + stars;
+	wlog(text);
+	CAlert::ErrorAlert(text);
+	return 0;
+}
+
+ErrorCode DataLinkStoryCallback::ProcessCompleteTag(ctextmodel* textModel)
+{
+	if (!fIBeginTag)
+		return -1;
+	ErrorCode r = 0;
+	if (fBeginTagLen >= 1)
+		r = ProcessTag(textModel);
+	fIBeginTag = nullptr;
+	fBeginTagIsReady = false;
+	return r;
+}
+
+int32 DataLinkStoryCallback::previous_tag_run(ctextmodel* textModel, int32 pos)
+{
+	ctext* text = textModel->get_ctext();
+	if (!text)
+		return -1;
+	tag_starts& ts = fTagStarts;
+	if (ts.story != textModel || ts.changes != text->fStyles.changes() || ts.bytes != text->fText.size()) {
+		ts.story = textModel;
+		ts.changes = text->fStyles.changes();
+		ts.bytes = text->fText.size();
+		ts.starts.clear();
+		clist_iterator<ctext::style> it(&text->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next())
+			if (r->fProperty && r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR))
+				ts.starts.push_back(r->fPos);
+	}
+	// Runs are kept in position order: the last start before pos.
+	const auto it = std::lower_bound(ts.starts.begin(), ts.starts.end(), pos);
+	return it == ts.starts.begin() ? -1 : *(it - 1);
+}
+
+ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int32 len)
+{
+	if (!textModel || !textModel->get_ctext() || textModel->TotalLength() <= 0)
+		return 200;
+	const int32 oldLen = textModel->TotalLength() - 1;
+	fRunPosition = pos >= 0 ? pos : 0;
+	const int32 end = len >= 0 ? pos + len : pos + textModel->TotalLength();
+	fStoryMaxIndex = end;
+	fRunLength = 0;
+	fIBeginTag = nullptr;
+	fBeginTagPos = fBeginTagLen = 0;
+	fBeginTagIsReady = false;
+
+	int32 minPos = 0, maxPos = 0;
+	if (ICoreServiceUtils::story_boundaries(textModel, fRunPosition, minPos, maxPos) == 0 && fRunPosition < minPos)
+		fRunPosition = minPos;
+	if (ICoreServiceUtils::story_boundaries(textModel, fStoryMaxIndex, minPos, maxPos) == 0 && fStoryMaxIndex > maxPos)
+		fStoryMaxIndex = maxPos;
+	fStoryLength = fStoryMaxIndex;
+
+	// Only the tables there now are visited.
+	std::vector<UID> tables;
+	if (ctablemodellist* tl = table_list(textModel)) {
+		clist_iterator<ctablemodel> it(&tl->fTables);
+		for (ctablemodel* t = it.first(); t; t = it.next())
+			tables.push_back(t->get_uidref().fUID);
+	}
+
+	const int32 firstPos = fRunPosition;
+	if (fStoryMaxIndex > fRunPosition)
+		fRunPosition = fStoryMaxIndex - 1;
+	ErrorCode result = 0;
+	bool processed = false;
+	while (!ProcessFrame() && fRunPosition >= firstPos) {
+		int32 start = -1, length = 0;
+		InterfacePtr<IDataLinkDataTagTextAttr> tag =
+			textModel->find_placeholder(fRunPosition, start, length, ctextmodel::kBackward);
+		if (!tag.fData) {
+			// Straight to the nearest earlier tag; none ends the text walk.
+			const int32 prev = previous_tag_run(textModel, fRunPosition);
+			fRunPosition = prev >= 0 ? prev : firstPos - 1;
+			continue;
+		}
+		int32 tagEnd = start + length;
+		if (textModel->is_outshining_style("qz", tagEnd, ctextmodel::kForward)) {
+			fOutshiningRight = true;
+			++tagEnd;
+		}
+		if (textModel->is_outshining_style("qz", start, ctextmodel::kBackward)) {
+			fOutshiningLeft = true;
+			--start;
+		}
+		fRunPosition = fBeginTagPos = start;
+		fRunLength = fBeginTagLen = tagEnd - start;
+		fIBeginTag = tag.fData;
+		if (IsProcessableTag(tag.fData, textModel)) {
+			result = ProcessCompleteTag(textModel);
+			if (result != 0 || fRunStatus != 0)
+				break;
+			processed = true;
+			++fTagsSeen;
+		}
+		fIBeginTag = nullptr;
+		fOutshiningLeft = fOutshiningRight = false;
+		fRunPosition = start - 1;
+	}
+	if (result == 0 && fRunStatus == 0) {
+		if (ProcessFrame()) {
+			const UIDRef frame = textservice::text_query_frame(textModel, 0);
+			if (frame)
+				result = ProcessFrame(frame);
+		}
+		if (result == 0)
+			result = walk_inlines_and_tables(textModel, pos, len, oldLen, tables);
+	}
+	if (result == 0 && pos == -1 && len == -1 && processed && GetType() == kLoadCallback)
+		apply_layout_rules_after_load(textModel);
+	return result;
+}
+
+ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, int32 pos, int32 len, int32 oldLen,
+	const std::vector<UID>& tables)
+{
+	const int32 newLen = textModel->TotalLength() - 1;
+	const int32 rangeStart = pos < 0 ? 0 : pos;
+	int32 rangeLen = len >= 0 ? newLen + len - oldLen : newLen;
+	if (rangeLen < 0)
+		return 0;
+	if (rangeLen > newLen)
+		rangeLen = newLen;
+
+	// Inline frames, from the last run backwards.
+	std::vector<UIDRef> inlines;
+	if (ctext* text = textModel->get_ctext()) {
+		clist_iterator<ctext::style> it(&text->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next()) {
+			if (r->fPos < rangeStart || r->fPos > rangeStart + rangeLen || !r->fProperty)
+				continue;
+			auto* in = dynamic_cast<cinline*>(r->fProperty);
+			if (in && in->fFrame && r->get_name() == "in")
+				inlines.push_back(in->fFrame->get_uidref());
+		}
+	}
+	for (auto it = inlines.rbegin(); it != inlines.rend(); ++it) {
+		UIDRef frame = *it;
+		if (const ErrorCode r = ProcessInline(frame); r != 0)
+			return r;
+		if (!ITagLinkServiceUtils::StillAlive(frame, true)) {
+			--fStoryLength;
+			continue;
+		}
+		if (const ErrorCode r = query_subframes(this, frame); r != 0) {
+			fOwnerPos = -1;
+			fOwnerTextModel = nullptr;
+			return r;
+		}
+	}
+
+	// A range starting beyond the primary thread lies in a table cell.
+	if (rangeStart >= textModel->GetPrimaryStoryThreadSpan()) {
+		ctextmodel* cell = nullptr;
+		const int32 at = textModel->id_index_2_pdf_index(rangeStart, cell, nullptr);
+		return cell ? Callback(cell, at, len) : 0;
+	}
+	ctablemodellist* tl = table_list(textModel);
+	if (!tl)
+		return tables.empty() ? 0 : 13;
+	std::vector<ctablemodel*> visit;
+	{
+		clist_iterator<ctablemodel> it(&tl->fTables);
+		for (ctablemodel* t = it.first(); t; t = it.next())
+			if (std::find(tables.begin(), tables.end(), t->get_uidref().fUID) != tables.end())
+				visit.push_back(t);
+	}
+	for (ctablemodel* t : visit) {
+		const UIDRef tref = t->get_uidref();
+		long anchorLen = 0;
+		const long anchor = table::get_anchorpos(tref, &anchorLen);
+		if (anchorLen != 0 && (anchor + anchorLen <= rangeStart || rangeStart + rangeLen < anchor))
+			continue;
+		const GridArea area = t->GetTotalArea();
+		for (int32 r = area.topRow; r < area.bottomRow; ++r) {
+			for (int32 c = area.leftCol; c < area.rightCol; ++c) {
+				ccell* cell = t->get_cell(r, c);
+				ctextmodel* ct = cell ? cell->get_textmodel() : nullptr;
+				if (!ct)
+					continue;
+				if (const ErrorCode e = Callback(ct, 0, ct->GetPrimaryStoryThreadSpan() - 1); e != 0)
+					return e;
+			}
+		}
+		const UIDList graphics = t->GetCellsGraphicContentList(area);
+		if (graphics.size() > 0)
+			wlog("# %s : Processing %ld graphic cells of table with UID %ld\n", fCommandName.c_str(),
+				static_cast<long>(graphics.size()), static_cast<long>(tref.fUID.uid));
+		for (int32 i = 0; i < graphics.size(); ++i)
+			if (const ErrorCode e = ProcessGraphicCell(graphics.GetRef(i)); e != 0)
+				return e;
+	}
+	return 0;
+}
+
+void DataLinkStoryCallback::apply_layout_rules_after_load(ctextmodel* textModel)
+{
+	const UIDList chain = textModel->QueryFrameList();
+	for (int32 i = 0; i < chain.size(); ++i) {
+		UIDRef frame = chain.GetRef(i);
+		if (!ITagLinkServiceUtils::StillAlive(frame, false))
+			continue;
+		if (fSkipLayoutRulesFrames) {
+			if (fSkipLayoutRulesFrames->Contains(frame.fUID))
+				continue;
+			fSkipLayoutRulesFrames->push_back(frame.fUID);
+		}
+		int32 counter = 0;
+		ITagLinkServiceUtils::apply_layout_rules(frame, 2, counter);
+	}
+}
+
+bool16 passes_filters(IDataLinkDataTagTextAttr* tag, PlaceholderDefinitions_* placeHolders, idlist* recordIDs,
+	int32 classID)
+{
+	if (tag->GetPlaceholderID() <= 0)
+		return false;
+	if (placeHolders && !PlaceHolderFunctionVariableUtils::matches(tag, tag->GetPlaceholderID(), placeHolders))
+		return false;
+	if (!tag->IsLinked())
+		return false;
+	if (recordIDs && !recordIDs->contains(tag->GetID()))
+		return false;
+	if (classID != 0 && classID != tag->GetClassID())
+		return cxmlentities::classid_maps(ICoreServiceUtils::get_xmlentities(), classID, tag->GetClassID());
+	return true;
+}
+
+void add_record_trans(statement* stmt, IDataLinkDataTagTextAttr* tag, bool withTokens)
+{
+	const idtype id = tag->GetID();
+	stmt->add_trans("ID2", static_cast<SInt32>(id.l2));
+	stmt->add_trans("ID3", static_cast<SInt32>(id.l3));
+	stmt->add_trans("&StringID", id.s1, true);
+	if (withTokens) {
+		cstring t1, t2, t3;
+		id.s1.get_stringid_tokens(t1, t2, t3);
+		stmt->add_trans("&STRINGID1", t1, true);
+		stmt->add_trans("&STRINGID2", t2, true);
+		stmt->add_trans("&STRINGID3", t3, true);
+	}
+	cstring p[8];
+	id.s1.get_pubid_tokens(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+	static const char* const kKeys[8] = {"&Record.Id", "&Record.GroupId", "&Entity.Id", "&Entity.Class",
+		"&Record.ParentId", "&Record.ParentGroupId", "&Entity.ParentId", "&Entity.ParentClass"};
+	for (int i = 0; i < 8; ++i)
+		stmt->add_trans(kKeys[i], p[i], true);
+	stmt->add_trans("placeholderID", static_cast<SInt32>(tag->GetPlaceholderID()));
+	stmt->add_trans("&created", tag->GetCreated().write(yyyymmddhhmmss), true);
+	stmt->add_trans("&modified", tag->GetModified().write(yyyymmddhhmmss), true);
+}
+
+ErrorCode query_subframes(DataLinkStoryCallback* walker, const UIDRef& frameRef)
+{
+	chierarchy* item = frame::page_item(frameRef);
+	if (!item)
+		return 0;
+	const UIDList children = item->GetChildren();
+	if (children.size() == 0) {
+		ctextmodel* text = item->fTextData;
+		if (!text)
+			return 0;
+		DataLinkStoryCallback& w = *walker;
+		const int32 storyLength = w.fStoryLength, runPosition = w.fRunPosition, runLength = w.fRunLength;
+		IDataLinkDataTagTextAttr* tag = w.fIBeginTag;
+		const int32 tagPos = w.fBeginTagPos, tagLen = w.fBeginTagLen;
+		const bool16 ready = w.fBeginTagIsReady;
+		ctextmodel* owner = w.fOwnerTextModel;
+		const int32 ownerPos = w.fOwnerPos;
+		const ErrorCode r = w.Callback(text, -1, -1);
+		w.fStoryLength = storyLength;
+		w.fRunPosition = runPosition;
+		w.fRunLength = runLength;
+		w.fIBeginTag = tag;
+		w.fBeginTagPos = tagPos;
+		w.fBeginTagLen = tagLen;
+		w.fBeginTagIsReady = ready;
+		w.fOwnerTextModel = owner;
+		w.fOwnerPos = ownerPos;
+		return r;
+	}
+	for (int32 i = 0; i < children.size(); ++i) {
+		const UIDRef child = children.GetRef(i);
+		if (!child.ExistsInDB())
+			break;
+		if (const ErrorCode r = query_subframes(walker, child); r != 0)
+			return r;
+	}
+	return 0;
+}

@@ -1,0 +1,162 @@
+#pragma once
+// Story walkers: the objects the placeholder operations hand to the story
+// iteration (datalinkutils.h). The iteration calls Callback once per story
+// with a text range; the walk scans the range backwards from its end, hands
+// every placeholder tag range the walker accepts (IsProcessableTag) to
+// ProcessTag, and then visits the story's frame, its inline frames and the
+// texts of its tables. A ProcessTag may replace the tag's text; the walk goes
+// on before the tag's start.
+//
+// Between tags the walk jumps to the nearest earlier run that starts a tag;
+// when no tag starts before the position the text walk ends at once.
+//
+// Ownership: a walker lives on its caller's stack; the tag it processes is
+// the story's (fIBeginTag, borrowed for one ProcessTag call).
+// Failure: the first hook error ends Callback and is returned; 200 for an
+// empty story, 13 for a story without table list.
+// Threads: main thread only.
+
+#include <vector>
+
+#include "base/basetypes.h"
+#include "base/cstring.h"
+#include "base/idtype.h"
+#include "sdk/uid.h"
+
+class ctextmodel;
+class IDataLinkDataTagTextAttr;
+class PlaceholderDefinitions_;
+class idlist;
+class statement;
+
+class IStoryCallback {
+public:
+	enum callback_type {
+		kUndefCallback = 0,
+		kCollectCallback,
+		kFindCallback,
+		kFitFrameCallback,
+		kToggleCallback,
+		kToggleHiliteCallback,
+		kChangeTagCallback,
+		kTraceCallback,
+		kLoadCallback,
+		kMergeCallback,
+		kSyncCallback,
+		kStoreCallback,
+		kSelectCallback,
+		kSetRecordIDCallback,
+		kSyncPHCallback,
+		kHoverCallback,
+		kFindHoveredCallback,
+		kCollectHoveredCallback,
+		kContraintCheckHoveredCallback,
+		kContraintHoveredCallback,
+		kSerchUnsyncedCallback,
+		kSearchOverriddenCallBack
+	};
+
+	ErrorCode fError = 0;
+	cstring fCommandName;
+
+	virtual ErrorCode Callback(ctextmodel* textModel, int32 pos, int32 len) = 0;
+	virtual ErrorCode UsersErrorOpinion(ErrorCode err, ctextmodel* textModel, const cstring& last_command,
+		int32 actionID, int32 occur) = 0;
+	virtual void SelectFailedTag(ctextmodel* textModel) = 0;
+	virtual void SetName(int32 classID, const idtype& id) = 0;
+	virtual callback_type GetType() = 0;
+
+protected:
+	IStoryCallback() = default;
+	~IStoryCallback() = default;
+};
+
+class DataLinkStoryCallback : public IStoryCallback {
+public:
+	DataLinkStoryCallback(const cstring& name, callback_type type);
+	virtual ~DataLinkStoryCallback() = default;
+	DataLinkStoryCallback(const DataLinkStoryCallback&) = delete;
+	DataLinkStoryCallback& operator=(const DataLinkStoryCallback&) = delete;
+
+	ErrorCode Callback(ctextmodel* textModel, int32 pos, int32 len) override;
+	// The error block in the log and as an error alert; 0.
+	ErrorCode UsersErrorOpinion(ErrorCode err, ctextmodel* textModel, const cstring& last_command, int32 actionID,
+		int32 occur) override;
+	void SelectFailedTag(ctextmodel*) override {}
+	// Appends the object type and the ids to fCommandName.
+	void SetName(int32 classID, const idtype& id) override;
+	callback_type GetType() override { return fType; }
+
+	virtual ErrorCode GetStatus() { return fStatus; }
+	virtual bool16 IsProcessableTag(IDataLinkDataTagTextAttr*, ctextmodel*) { return false; }
+	virtual bool16 IsConditionalText(ctextmodel*) { return false; }
+	virtual ErrorCode ProcessTag(ctextmodel*) { return fIBeginTag ? 0 : -1; }
+	virtual ErrorCode ProcessTableFrame(const UIDRef&) { return 0; }
+	virtual ErrorCode ProcessInline(const UIDRef&) { return 0; }
+	virtual ErrorCode ProcessGraphicCell(const UIDRef& ref) { return ProcessInline(ref); }
+	virtual bool ProcessFrame() { return false; }
+	virtual ErrorCode ProcessFrame(const UIDRef&) { return 0; }
+	virtual ErrorCode ProcessTable(const UIDRef&, bool& reduced)
+	{
+		reduced = false;
+		return 0;
+	}
+	virtual ErrorCode ProcessTableAfter(const UIDRef&) { return 0; }
+
+	// -1 without a current tag; 0 without calling ProcessTag for an empty
+	// range; else ProcessTag's result. Clears the current tag.
+	ErrorCode ProcessCompleteTag(ctextmodel* textModel);
+
+	ErrorCode fStatus = 0;
+	ErrorCode fRunStatus = 0;
+	bool16 fDisplayTags = false;
+	int32 fStoryLength = 0;
+	int32 fStoryMaxIndex = 0;
+	int32 fRunPosition = 0;
+	int32 fRunLength = 0;
+	IDataLinkDataTagTextAttr* fIBeginTag = nullptr;
+	int32 fBeginTagPos = 0;
+	int32 fBeginTagLen = 0;
+	bool16 fBeginTagIsReady = false;
+	bool16 fOutshiningLeft = false;
+	bool16 fOutshiningRight = false;
+	cstring fName;
+	callback_type fType;
+	ctextmodel* fOwnerTextModel = nullptr;
+	int32 fOwnerPos = -1;
+	UIDRef fTableRef;
+	bool fProcessInlineFirst = false;
+	UIDList* fSkipLayoutRulesFrames = nullptr;  // not owned
+	// Tags processed by the text walks of this walker.
+	int32 fTagsSeen = 0;
+
+private:
+	// The start of the nearest run before pos that starts a placeholder;
+	// -1 when there is none. The starts are listed once and listed again only
+	// when the story's runs changed since (a walk that changes no run looks
+	// each gap up in the list, not in the runs).
+	int32 previous_tag_run(ctextmodel* textModel, int32 pos);
+	struct tag_starts {
+		const ctextmodel* story = nullptr;
+		UInt32 changes = 0;
+		size_t bytes = 0;
+		std::vector<int32> starts;
+	};
+	tag_starts fTagStarts;
+	ErrorCode walk_inlines_and_tables(ctextmodel* textModel, int32 pos, int32 len, int32 oldLen,
+		const std::vector<UID>& tables);
+	void apply_layout_rules_after_load(ctextmodel* textModel);
+};
+
+// The filters the load and store walkers share: a placeholder, the
+// definitions' placeholders and variable values, a link, the record ids,
+// the class (or one the XML entities map it to).
+bool16 passes_filters(IDataLinkDataTagTextAttr* tag, PlaceholderDefinitions_* placeHolders, idlist* recordIDs,
+	int32 classID);
+// The record macros of an action statement for tag: ID2, ID3, &StringID,
+// (withTokens: the three string-id parts) the publication tokens,
+// placeholderID and the dates.
+void add_record_trans(statement* stmt, IDataLinkDataTagTextAttr* tag, bool withTokens);
+
+// Walks a frame (its story) or the members of a group with walker.
+ErrorCode query_subframes(DataLinkStoryCallback* walker, const UIDRef& frameRef);

@@ -1,0 +1,135 @@
+#pragma once
+// ITagLinkServiceUtils, the text side: loading and storing the placeholders
+// of stories (forwards to DataLinkTagUtils), the placeholder tags at text
+// positions, the statement caches of the action families, the macros of a
+// statement text for a range or a frame, whether a frame still exists, and
+// the page types and document ids of documents.
+//
+// Statement caches: one process-wide id-sorted list per action family; a
+// statement is loaded from the data pool ("actions", column "Statement") the
+// first time its id is asked for and kept until reset_statements (data-pool
+// login and logout, reset_global_buffers).
+//
+// Waits for subsystems not built here: apply_layout_rules answers 0 (no
+// layout rules run), the frame placeholders of inline frames and master
+// overrides are left to the frame service (IFrameLinkServiceUtils::load
+// answers 0).
+//
+// Ownership: the caches own their statements; tags are the stories'.
+// Threads: main thread only.
+
+#include "base/basetypes.h"
+#include "base/cstring.h"
+#include "base/idtype.h"
+#include "placeholders/datalinkutils.h"
+#include "sdk/uid.h"
+
+class ctextmodel;
+class IDataLinkDataTagTextAttr;
+
+// Holds a layout-rule mask for a block: the construction activates what (or,
+// forSuppress, what AND the active kinds), the destruction restores the mask
+// found. Guards nest. The page adapter's geometry observer belongs to the
+// frame layout rules, which this system does not have: its state is kept as
+// false.
+class layout_rule_policy {
+public:
+	layout_rule_policy(uint32 what, bool forSuppress, uint32 resetToThis, int32 callerID);
+	~layout_rule_policy();
+	layout_rule_policy(const layout_rule_policy&) = delete;
+	layout_rule_policy& operator=(const layout_rule_policy&) = delete;
+
+	uint32 fActiveRules = 0;
+	uint32 fResetToThis = 0;
+	int32 fCallerID = 0;
+	bool fPageAdpaterObserverState = false;
+};
+class PlaceholderDefinitions_;
+class statement1;
+class statements1;
+class XMLNode;
+class cdocument;
+
+class ITagLinkServiceUtils {
+public:
+	enum PageType { kLeftPage = 0, kUnisexPage = 1, kRightPage = 2 };
+
+	// --- loading and storing text placeholders ---
+	static ErrorCode load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
+		idlist* recordIDs, UIDList* pageItems, int32 actionID, int32* placeholdersFound, XMLNode* serialData,
+		UIDList* skipLayoutRulesFrames, bool updateCrossRefs);
+	static ErrorCode load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
+		idlist* recordIDs, UIDList* pageItems, const cstring& newValue, int32* placeholdersFound,
+		UIDList* skipLayoutRulesFrames, bool updateCrossRefs);
+	static ErrorCode load(ctextmodel* textModel, int32 pos, int32 len, IDataLinkDataTagTextAttr* currentTag,
+		PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 actionID, int32 classID,
+		int32* placeholdersFound, UIDList* skipLayoutRulesFrames, bool updateCrossRefs);
+	static ErrorCode store(int32 classid, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
+		idlist* recordIDs, UIDList* pageItems);
+	static ErrorCode store(ctextmodel* textModel, int32 pos, int32 len, IDataLinkDataTagTextAttr* currentTag,
+		PlaceholderDefinitions_* placeHolders, idlist* recordIDs, int32 classID);
+
+	static void set_recordID(const idtype& id, int32 classID, IDesignate::State designated, UIDList* pageItems,
+		int32 pos, int32 len, UIDList* reducedTables, bool16 canChangeStatics);
+	static ErrorCode set_recordID(ctextmodel* textModel, int32 classid, const idtype& id, int32 pos, int32 length,
+		UIDList* reducedTables, bool16 canChangeStatics);
+	static ErrorCode change_tags(int32 classID, int slot, int32 value, const cstring& svalue,
+		IDesignate::State designated, UIDList* pageItems, int32 ipos, int32 ilen, bool makeCopy);
+	static bool16 set_tags_writeable_dates(bool16 state);
+
+	// --- tags in text ---
+	// The placeholder whose range holds start (start and length become the
+	// range); null (start -1, length 0) when there is none.
+	static IDataLinkDataTagTextAttr* get_tag(ctextmodel* textModel, int32& start, int32& length);
+	// The range of exactly this tag object: 0, or -1 (pos and len unchanged).
+	static ErrorCode get_tagpos(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel, int32& pos, int32& len);
+	static ErrorCode apply_tag(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel, int32 pos, int32 len);
+	static ErrorCode clear_tags(ctextmodel* textModel, int32 pos, int32 len);
+	static bool tag_changed(IDataLinkDataTagTextAttr* a, IDataLinkDataTagTextAttr* b);
+	// dest: org with the macros of the range (or of the frame) replaced.
+	static bool replace_tags(const cstring& org, cstring& dest, ctextmodel* textModel, int32 start, int32 len,
+		const UIDRef& frameRef);
+	// Whether frame is still a page item of its database; doReset clears a
+	// vanished reference.
+	static bool StillAlive(UIDRef& frame, bool doReset);
+	static bool set_safe_taggedtext(bool safe);
+	static bool has_text_rules(ctextmodel* textModel, IDataLinkDataTagTextAttr* tag, int32 what);
+	// Applies no rule; 0.
+	static ErrorCode apply_text_rules(ctextmodel* textModel, IDataLinkDataTagTextAttr* tag, int32 what,
+		cstring* newValue);
+	// The layout rules of a frame for the trigger mask: none run here
+	// (frame layout rules are another subsystem); 0, counter unchanged.
+	static ErrorCode apply_layout_rules(const UIDRef& frame, int32 mask, int32& counter);
+
+	// The active layout-rule kinds, the one mask of the script functions
+	// (system::suppress_layout_rules): what, or with forSuppress what AND the
+	// active kinds; the kinds active before.
+	static uint32 activate_layout_rules(uint32 what, bool forSuppress);
+
+	// --- the statement caches ---
+	static statements1* get_selects();
+	static statements1* get_updates();
+	static statements1* get_syncs();
+	static statements1* get_lovs();
+	static statements1* get_builds();
+	static statements1* get_layout_rules();
+	static statements1* get_layout_conditions();
+	static statements1* get_text_rules();
+	static statements1* get_text_conditions();
+	static statements1* get_post_builds();
+	static statements1* get_placeholder_funcvar_values();
+	static statements1* get_placeholder_funcvar_dynamic_definitions();
+	// Empties the caches but the two function-variable ones.
+	static void reset_statements();
+	// The statement of actionID from cache, made and loaded for the current
+	// data pool when it is not there; never null.
+	static statement1* get_statement(statements1* cache, int32 actionID);
+
+	// --- page types and document ids ---
+	static PageType get_firstpagetype(const UIDRef& docRef);
+	static void set_firstpagetype(PageType type, const UIDRef& docRef);
+	static bool can_set_firstpagetype(const UIDRef& docRef);
+	static PageType getpagetype(const UIDRef& pageRef, const UIDRef& docRef);
+	static ErrorCode set_docid(const UIDRef& docRef, const idtype& id);
+	static idtype get_docid(const UIDRef& docRef);
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The small story walkers: collect (the record ids of the linked placeholders
+// of a class), change tag (one attribute into every tag of a class) and set
+// record id (a new record id for every tag of a class, statically linked
+// tags only when allowed). Frames in the text go to the frame service.
+//
+// Ownership: the lists handed in are the caller's.
+// Threads: main thread only.
+
+#include "base/cstring.h"
+#include "base/idtype.h"
+#include "placeholders/storywalker.h"
+
+class DataLinkCollectStoryCallback : public DataLinkStoryCallback {
+public:
+	// Record ids of class theClassID (4294967295: every class; 0: none).
+	DataLinkCollectStoryCallback(idlist* recordIDs, int32 theClassID);
+	bool16 IsProcessableTag(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel) override;
+	ErrorCode ProcessTag(ctextmodel* textModel) override;
+	ErrorCode ProcessInline(const UIDRef& frame) override;
+
+	idlist* fRecordIDs = nullptr;
+	int32 classID = 0;
+};
+
+class DataLinkChangeTagStoryCallback : public DataLinkStoryCallback {
+public:
+	DataLinkChangeTagStoryCallback(int32 iclassID, int theSlot, int32 theValue, const cstring& theSvalue,
+		bool doMakeCopy);
+	bool16 IsProcessableTag(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel) override;
+	ErrorCode ProcessTag(ctextmodel* textModel) override;
+	ErrorCode ProcessInline(const UIDRef& frame) override;
+
+	int32 classID = 0;
+	int slot = 0;
+	int32 value = 0;
+	cstring svalue;
+	bool fMakeCopy = false;
+};
+
+class DataLinkSetRecordIDStoryCallback : public DataLinkStoryCallback {
+public:
+	DataLinkSetRecordIDStoryCallback(const idtype& iID, int32 iclassID, UIDList* reducedTables,
+		bool16 canChangeStatics);
+	bool16 IsProcessableTag(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel) override;
+	ErrorCode ProcessTag(ctextmodel* textModel) override;
+	ErrorCode ProcessInline(const UIDRef& frame) override;
+	ErrorCode ProcessTable(const UIDRef&, bool&) override { return 0; }
+	ErrorCode ProcessTableAfter(const UIDRef&) override { return 0; }
+
+	UIDList* fReducedTables = nullptr;
+	idtype ID;
+	int32 classID = 0;
+	bool16 fCanChangeStatics = false;
+};

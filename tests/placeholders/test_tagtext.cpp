@@ -1,0 +1,154 @@
+// Placeholder tags in tagged text, function variables and attribute names:
+// what is written reads back as it was (quotes, backslashes, non-ASCII
+// string ids, dates), malformed values stop reading without harm, and the
+// stored function-variable text keeps its values.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "items/placeholdertag.h"
+#include "items/tagslots.h"
+#include "placeholders/funcvars.h"
+#include "placeholders/prologs.h"
+#include "text/ctag.h"
+
+namespace {
+
+// The tag a text form reads into (no data pool: a missing definition stays
+// missing).
+std::unique_ptr<DataLinkDataTagTextAttr> read(const std::string& text)
+{
+	auto t = std::make_unique<DataLinkDataTagTextAttr>(nullptr);
+	DataLinkAttrImportExport(t.get()).SetTagValue(cstring(text), nullptr);
+	return t;
+}
+
+std::string write(IDataLinkDataTagTextAttr* t)
+{
+	cstring out;
+	DataLinkAttrImportExport(t).GetTagValue(&out, reinterpret_cast<IDataBase*>(1));
+	return out;
+}
+
+}  // namespace
+
+TEST(TagText, RoundTripKeepsEveryText)
+{
+	struct Case {
+		const char* name;
+		std::string sid, prefix, funcvars;
+	};
+	const std::vector<Case> cases = {
+		{"quote", "it's", "a'b", "\"v\" \"it's\" \"1\""},
+		{"backslash", "a\\b\\n", "C:\\x", "\"v\" \"a\\\\b\" \"1\""},
+		{"double quotes", "a\"b", "\"q\"", "\"v\" \"x\"\"y\" \"1\""},
+	};
+	for (const Case& c : cases) {
+		DataLinkDataTagTextAttr t(nullptr);
+		t.SetPlaceholderID(7);
+		t.SetID(idtype(1, 2, 3, cstring(c.sid)));
+		t.SetClassID(3);
+		t.SetSelectID(11);
+		t.SetPrefix(cstring(c.prefix));
+		t.SetFunctionVariables(cstring(c.funcvars));
+		t.SetCreated(datetime(31, 1, 2024, 23, 59, 59));
+		auto back = read(write(&t));
+		EXPECT_EQ(std::string(back->GetID().s1), c.sid) << c.name;
+		EXPECT_EQ(std::string(back->GetPrefix()), c.prefix) << c.name;
+		EXPECT_EQ(std::string(back->GetFunctionVariables()), c.funcvars) << c.name;
+		EXPECT_EQ(back->GetSelectID(), 11) << c.name;
+		EXPECT_EQ(std::string(back->GetCreated().write(yyyymmddhhmmss)), "20240131235959") << c.name;
+		EXPECT_EQ(write(back.get()), write(&t)) << c.name;
+	}
+}
+
+TEST(TagText, MalformedValuesStopReadingOnly)
+{
+	// A short date is not read; an unknown key and its value are passed over.
+	auto t = read(" 7, 1, 0, 0, 'x', created '2024', color 5, infos1 'i', definition 3 1 11 21 0 0 0 0 0 0");
+	EXPECT_EQ(t->GetPlaceholderID(), 7);
+	EXPECT_EQ(std::string(t->GetInfos1()), "i");
+	EXPECT_EQ(t->GetStoreID(), 21);
+	// Nine definition numbers set nine values, and reading ends there.
+	auto nine = read(" 7, 1, definition 3 1 11 21 0 0 0 0 0, prefix 'p'");
+	EXPECT_EQ(nine->GetStoreID(), 21);
+	EXPECT_EQ(std::string(nine->GetPrefix()), "");
+	// No placeholder id: only the table name changes.
+	DataLinkDataTagTextAttr bad(nullptr);
+	EXPECT_EQ(DataLinkAttrImportExport(&bad).SetTagValue(cstring("x, 1"), nullptr), 1);
+	EXPECT_EQ(std::string(bad.GetTable()), "murel");
+	// Only an id and one number: the record id (n, 0, 0, "").
+	auto one = read(" 12, 4711");
+	EXPECT_EQ(one->GetID(), idtype(4711, 0, 0, cstring()));
+}
+
+TEST(FuncVars, StoredTextReadsBack)
+{
+	typedef PlaceHolderFunctionVariableUtils U;
+	FuncVars vars(2);
+	vars[0].fName = "a";
+	vars[0].fValue.fActualValue = "1";
+	vars[0].fDefinedBy = PlaceHolderFunctionVariable::kLoadAction;
+	vars[1].fName = "b";
+	vars[1].fValue.fActualValue = "\"hi\" C:\\n";
+	vars[1].fDefinedBy = PlaceHolderFunctionVariable::kWriteAction;
+	const cstring text = U::funcVarsToString(vars, true);
+	EXPECT_EQ(std::string(text), "\"a\" \"1\" \"1\" \"b\" \"\"\"hi\"\" C:\\\\\\\\n\" \"2\"");
+	const FuncVars back = U::stringToFuncVars(text);
+	ASSERT_EQ(back.size(), 2u);
+	EXPECT_EQ(std::string(back[1].fValue.fActualValue), "\"hi\" C:\\n");
+	EXPECT_EQ(back[1].fDefinedBy, PlaceHolderFunctionVariable::kWriteAction);
+	// Five tokens make one variable.
+	EXPECT_EQ(U::stringToFuncVars(cstring("\"a\" \"1\" \"1\" \"b\" \"x\"")).size(), 1u);
+}
+
+TEST(FuncVars, SplitAndActionCalls)
+{
+	typedef PlaceHolderFunctionVariableUtils U;
+	struct Case {
+		const char* in;
+		const char* actual;
+		const char* display;
+	};
+	const Case cases[] = {{"s//Small", "s", "Small"}, {"a\\/\\/b", "a//b", ""}, {"http://x", "http:", "x"},
+		{"a//b//c", "b", "c"}, {"tail\\", "tail", ""}};
+	for (const Case& c : cases) {
+		const auto v = U::splitToken(cstring(c.in));
+		EXPECT_EQ(std::string(v.fActualValue), c.actual) << c.in;
+		EXPECT_EQ(std::string(v.fDisplayValue), c.display) << c.in;
+	}
+	int32 id = 0;
+	EXPECT_FALSE(U::isActionCall(cstring("##"), id));
+	EXPECT_TRUE(U::isActionCall(cstring("##12"), id));
+	EXPECT_EQ(id, 12);
+	EXPECT_FALSE(U::isActionCall(cstring("#12"), id));
+}
+
+TEST(AttributeNames, GetId)
+{
+	const std::pair<const char*, int> cases[] = {{"id", 2}, {"Id", 2}, {"Platzhalter", 1}, {"colour", 11},
+		{"TEXTFLOWONLY", 34}, {"PAGEITEMDIRECTID", 68}, {"HeightFromTemplate", 61}, {"", 0}, {" ID", 0},
+		{"GROUPMEMBER", 0}, {"MYID", 0}, {"BUILTBYID1", 0}};
+	for (const auto& [name, slot] : cases)
+		EXPECT_EQ(StdAttributesEnum::GetId(cstring(name)), slot) << name;
+}
+
+TEST(Prologs, ValuesCannotEndTheirLiteral)
+{
+	DataLinkDataTagTextAttr t(nullptr);
+	t.SetPlaceholderID(8);
+	t.SetID(idtype(3, 4, 5, cstring("a\"b\\c\nd")));
+	placeholders::prolog_values v;
+	v.tag = &t;
+	v.vars.resize(2);
+	v.vars[0].fName = "size";
+	v.vars[0].fValue.fActualValue = "m\"";
+	v.vars[1].fName = "no name";
+	const std::string p = placeholders::text_load_prolog(v, 0, 0, 0, 0, false);
+	EXPECT_NE(p.find("char \tgRecordStringID[] = \"a\\\"b\\\\c\\x0Ad\";\n"), std::string::npos) << p;
+	EXPECT_NE(p.find("char\t\tsize[] = \"m\\\"\";\n"), std::string::npos);
+	EXPECT_EQ(p.find("no name[]"), std::string::npos);
+	EXPECT_NE(p.find("StringList gFuncVarNames = 0;\n"), std::string::npos);
+}

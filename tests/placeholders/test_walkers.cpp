@@ -1,0 +1,175 @@
+// The story walkers on free-standing stories: which tags they visit, in which
+// order, what the change-tag, set-record-id and collect walkers do with them;
+// the designations, the tag names and the text form of ScanTagtext; the
+// placeholder service's answers for the special ids.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "items/placeholdertag.h"
+#include "placeholders/datalinktagutils.h"
+#include "placeholders/datalinkutils.h"
+#include "placeholders/placeholderservice.h"
+#include "placeholders/taglinkservice.h"
+#include "placeholders/tagwalkers.h"
+#include "text/ctextmodel.h"
+
+namespace {
+
+const char* const kTag = "<qz: 7, %d, 0, 0, '', definition %d 1 11 0 0 0 0 0 0 0>";
+
+// A story of tagged text; tags are written with kTag (record id, class).
+struct story {
+	ctextmodel m{UIDRef(), nullptr, nullptr};
+	explicit story(const std::string& tagged)
+	{
+		m.insert_text(cstring("%!TT" + tagged), -1, false, nullptr, false, cstring(), 1);
+	}
+};
+
+std::string tag(int id, int cls) { return std::string(cstring(nullptr, kTag, id, cls)); }
+
+// A walker noting the start of every tag it is handed.
+class noting : public DataLinkStoryCallback {
+public:
+	std::vector<int32> starts;
+	noting() : DataLinkStoryCallback("noting", kCollectCallback) {}
+	bool16 IsProcessableTag(IDataLinkDataTagTextAttr* t, ctextmodel*) override { return t != nullptr; }
+	ErrorCode ProcessTag(ctextmodel*) override
+	{
+		starts.push_back(fBeginTagPos);
+		return 0;
+	}
+};
+
+}  // namespace
+
+TEST(StoryWalk, VisitsEveryTagBackwards)
+{
+	story s(tag(1, 3) + "ab<qz:>" + tag(2, 3) + "c<qz:>, " + tag(3, 3) + "d<qz:>.");
+	noting w;
+	EXPECT_EQ(w.Callback(&s.m, -1, -1), 0);
+	EXPECT_EQ(w.starts, (std::vector<int32>{5, 2, 0}));
+	// A range walks only the tags inside it.
+	noting part;
+	EXPECT_EQ(part.Callback(&s.m, 0, 3), 0);
+	EXPECT_EQ(part.starts, (std::vector<int32>{2, 0}));
+}
+
+TEST(StoryWalk, StoryWithoutTagsEndsAtOnce)
+{
+	std::string text;
+	for (int i = 0; i < 2000; ++i)
+		text += "x<cColor:Red>y<cColor:> ";
+	story s(text);
+	noting w;
+	EXPECT_EQ(w.Callback(&s.m, -1, -1), 0);
+	EXPECT_TRUE(w.starts.empty());
+	ctextmodel empty(UIDRef(), nullptr, nullptr);
+	EXPECT_EQ(w.Callback(&empty, -1, -1), 200);
+}
+
+TEST(TagWalkers, ChangeSetAndCollect)
+{
+	story s(tag(1, 3) + "a<qz:> " + tag(2, 4) + "b<qz:>");
+	DataLinkChangeTagStoryCallback change(3, 28, 0, "seen", false);
+	EXPECT_NE(std::string(change.fCommandName).find(" (slot 28)"), std::string::npos);
+	EXPECT_EQ(change.Callback(&s.m, -1, -1), 0);
+	int32 at = 0, len = 0;
+	EXPECT_EQ(std::string(s.m.find_placeholder(at, at, len, ctextmodel::kForward).fData->GetInfos1()), "seen");
+	at = 2;
+	EXPECT_EQ(std::string(s.m.find_placeholder(at, at, len, ctextmodel::kForward).fData->GetInfos1()), "");
+
+	// A static link changes only when allowed.
+	at = 2;
+	s.m.find_placeholder(at, at, len, ctextmodel::kForward).fData->SetStaticLink(1);
+	DataLinkSetRecordIDStoryCallback keep(idtype(9, 0, 0, cstring()), 0, nullptr, false);
+	keep.Callback(&s.m, -1, -1);
+	idlist all, none;
+	DataLinkCollectStoryCallback every(&all, static_cast<int32>(4294967295u));
+	every.Callback(&s.m, -1, -1);
+	EXPECT_TRUE(all.contains(idtype(9, 0, 0, cstring())));
+	EXPECT_TRUE(all.contains(idtype(2, 0, 0, cstring())));
+	DataLinkCollectStoryCallback classZero(&none, 0);
+	classZero.Callback(&s.m, -1, -1);
+	EXPECT_EQ(none.length(), 0);
+	all.clear(true);
+}
+
+TEST(Designate, PageNumbers)
+{
+	const std::pair<int32, int32> cases[] = {{-2, -7}, {-1, -6}, {0, 0}, {2, 0}, {3, -1}, {4, -1}, {5, 0}, {6, 1},
+		{7, 2}};
+	for (const auto& [st, pg] : cases)
+		EXPECT_EQ(IDesignate::to_pagenum(static_cast<IDesignate::State>(st)), pg) << st;
+	EXPECT_EQ(IDesignate::to_state(-1), IDesignate::kAllPages);
+	EXPECT_EQ(IDesignate::to_state(2), 7);
+}
+
+TEST(TagNames, WriteableAndDates)
+{
+	DataLinkTagUtils::set_tags_writeable(false);
+	EXPECT_EQ(std::string(DataLinkTagUtils::fDataTag), "dps");
+	EXPECT_EQ(std::string(DataLinkTagUtils::fDataTagInline), "qzinline");
+	DataLinkTagUtils::set_tags_writeable(true);
+	EXPECT_EQ(std::string(DataLinkTagUtils::fDataTag), "qz");
+	EXPECT_EQ(std::string(DataLinkTagUtils::fDataTagXL), "outqz");
+	EXPECT_TRUE(DataLinkTagUtils::set_tags_writeable_dates(false));
+	EXPECT_FALSE(DataLinkTagUtils::set_tags_writeable_dates(false));
+	DataLinkTagUtils::set_tags_writeable_dates(true);
+}
+
+TEST(TagNames, ScanTagtext)
+{
+	const std::pair<const char*, ErrorCode> cases[] = {{"no tag here", 807}, {"<qz 1, 2, 3, 4, 5, 6, 7, 8>", 0},
+		{"<qz 1, 2, 3>", 802}};
+	for (const auto& [text, code] : cases) {
+		DataLinkDataTagTextAttr t(nullptr);
+		int32 p1 = 0, p2 = 0, p3 = 0;
+		EXPECT_EQ(DataLinkTagUtils::ScanTagtext(&t, cstring(text), p1, p2, p3), code) << text;
+		if (code == 0) {
+			EXPECT_EQ(t.GetSelectID(), 1);
+			EXPECT_EQ(t.GetID(), idtype(4, 7, 8, cstring()));
+			EXPECT_EQ(t.GetFormat(), 6);
+		}
+	}
+}
+
+TEST(PlaceholderService, SpecialIds)
+{
+	EXPECT_EQ(std::string(IPlaceHolderServiceUtils::get_name(0)), "[Empty Placeholder]");
+	EXPECT_EQ(std::string(IPlaceHolderServiceUtils::get_name(-2)), "[No Placeholder]");
+	EXPECT_EQ(std::string(IPlaceHolderServiceUtils::get_name(-1)), "[Unknown Placeholder]");
+	EXPECT_EQ(IPlaceHolderServiceUtils::get_relatedto(0), -1);
+	EXPECT_EQ(IPlaceHolderServiceUtils::get_actionID(-2, 1), -1);
+	DataLinkDataTagTextAttr t(nullptr);
+	t.SetPlaceholderID(5);
+	EXPECT_EQ(IPlaceHolderServiceUtils::define_tag(&t, nullptr, 0, -2, idtype(3, 0, 0, cstring()), 1), 0);
+	EXPECT_EQ(t.GetPlaceholderID(), 0);
+	EXPECT_EQ(t.GetID(), idtype(3, 0, 0, cstring()));
+	EXPECT_EQ(IPlaceHolderServiceUtils::define_tag(nullptr, nullptr, 0, 7, idtype(), 1), 802);
+}
+
+TEST(PageTypes, WithoutDocument)
+{
+	// Without a document: a right first page, no page type to set, no id.
+	EXPECT_EQ(ITagLinkServiceUtils::get_firstpagetype(UIDRef()) == ITagLinkServiceUtils::kRightPage,
+		GetFrontDocument() == nullptr || GetFrontDocument()->fStartWithRightPage);
+	EXPECT_EQ(ITagLinkServiceUtils::set_docid(UIDRef(), idtype(1, 2, 3, cstring())), 1116);
+	EXPECT_EQ(ITagLinkServiceUtils::get_docid(UIDRef()), idtype());
+	EXPECT_EQ(ITagLinkServiceUtils::getpagetype(UIDRef(), UIDRef()), ITagLinkServiceUtils::kLeftPage);
+}
+
+TEST(LayoutRulePolicy, RestoresTheMask)
+{
+	const uint32 before = ITagLinkServiceUtils::activate_layout_rules(0xFFFFFFFFu, false);
+	{
+		layout_rule_policy guard(4294967287u, true, 0, 7);
+		EXPECT_EQ(ITagLinkServiceUtils::activate_layout_rules(0xFFFFFFFFu, true) & 8u, 0u);
+	}
+	EXPECT_EQ(ITagLinkServiceUtils::activate_layout_rules(before, false), 0xFFFFFFFFu);
+}
