@@ -18,7 +18,7 @@
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "facades/layoutfacades.h"
-#include "placeholders/tagcolors.h"
+#include "placeholders/taglinkservice.h"
 #include "services/coreservices.h"
 #include "xml/cxml.h"
 #include "xml/xmlnode.h"

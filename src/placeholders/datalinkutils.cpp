@@ -31,13 +31,6 @@ int32 IDesignate::to_pagenum(State st)
 
 namespace {
 
-cdocument* document_of(const UIDRef& ref)
-{
-	if (ref.fDB)
-		return ref.fDB->get_document();
-	return GetFrontDocument();
-}
-
 // The story a document object shows: a story itself or a frame's.
 ctextmodel* story_of(cdocobject* obj)
 {
@@ -53,7 +46,7 @@ ctextmodel* story_of(cdocobject* obj)
 ErrorCode DataLinkUtils::IterateStories(IStoryCallback& cb, IDesignate::State designated, UIDList* pageItems,
 	int32 pos, int32 len, const UIDRef& idocRef)
 {
-	cdocument* doc = document_of(idocRef);
+	cdocument* doc = DataLinkUtils::document_of(idocRef);
 	if (!doc)
 		return 201;
 	IDataBase* db = &doc->fDB;
@@ -226,7 +219,7 @@ void DataLinkUtils::query_hierarchy(IStoryCallback& cb, cdocobject* obj, int32& 
 
 UIDList* DataLinkUtils::get_all_textmodels(const UIDRef& idocRef, int32 pg, int32, bool)
 {
-	cdocument* doc = document_of(idocRef);
+	cdocument* doc = DataLinkUtils::document_of(idocRef);
 	if (!doc)
 		return nullptr;
 	IDataBase* db = &doc->fDB;
@@ -291,4 +284,11 @@ ErrorCode DataLinkUtils::ClearCharacterAttribute(ctextmodel* textModel, const in
 	if (textAttrClassID == 1)
 		textModel->delete_styles("qz", textIndex, l, true);
 	return 0;
+}
+
+cdocument* DataLinkUtils::document_of(const UIDRef& ref)
+{
+	if (ref.fDB)
+		return ref.fDB->get_document();
+	return GetFrontDocument();
 }

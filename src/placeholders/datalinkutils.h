@@ -43,6 +43,8 @@ inline State to_state(int32 n) { return n < 0 ? kAllPages : static_cast<State>(n
 
 class DataLinkUtils {
 public:
+	// The document of a reference: its database's, else the front document.
+	static cdocument* document_of(const UIDRef& ref);
 	static ErrorCode IterateStories(IStoryCallback& cb, IDesignate::State designated, UIDList* pageItems, int32 pos,
 		int32 len, const UIDRef& idocRef);
 	static ErrorCode IterateStories(IStoryCallback& cb, bool doAll, int k, const UIDRef& docRef);

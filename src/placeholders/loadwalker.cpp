@@ -21,14 +21,7 @@
 #include "text/ctextmodel.h"
 #include "xml/cxmlentities.h"
 
-namespace {
-
-// Tag states of a load.
-enum { kOverridden = -5, kLoadFailed = -4, kUndefState = -2, kDroped = 0, kOkay = 1, kNotUnique = 2 };
-
-long L(int64_t v) { return static_cast<long>(v); }
-
-}  // namespace
+using namespace tagstate;
 
 cstring get_parastyle(ctextmodel* textModel, int32 pos)
 {
@@ -115,14 +108,14 @@ ErrorCode DataLinkLoadStoryCallback::ProcessTag(ctextmodel* textModel)
 	if (fIgnoreTag) {
 		if (IDataLinkDataTagTextAttr::tag_equal(fIgnoreTag, fIBeginTag)) {
 			wlog("# [1] Suppress loading place holder %ld at text pos [%ld, %ld] to prevent infinite loops.\n",
-				L(fIBeginTag->GetPlaceholderID()), L(fBeginTagPos), L(fBeginTagPos + fBeginTagLen));
+				log_long(fIBeginTag->GetPlaceholderID()), log_long(fBeginTagPos), log_long(fBeginTagPos + fBeginTagLen));
 			return 0;
 		}
 		int32 length = 0;
 		IDataLinkDataTagTextAttr* found = ITagLinkServiceUtils::get_tag(textModel, fBeginTagPos, length);
 		if (found && IDataLinkDataTagTextAttr::tag_equal(found, fIgnoreTag)) {
 			wlog("# [2] Suppress loading place holder %ld at text pos [%ld, %ld] to prevent infinite loops.\n",
-				L(found->GetPlaceholderID()), L(fBeginTagPos), L(fBeginTagPos + length));
+				log_long(found->GetPlaceholderID()), log_long(fBeginTagPos), log_long(fBeginTagPos + length));
 			return 0;
 		}
 	}
@@ -144,11 +137,11 @@ ErrorCode DataLinkLoadStoryCallback::ProcessTag(ctextmodel* textModel)
 	if (!tag)
 		return 800;
 	const int32 position = fBeginTagPos;
-	const long pid = L(tag->GetPlaceholderID());
-	wlog("\n# Loading placeholder %ld at textpos %ld\n", pid, L(position));
+	const long pid = log_long(tag->GetPlaceholderID());
+	wlog("\n# Loading placeholder %ld at textpos %ld\n", pid, log_long(position));
 	if (tag->GetState() == kOverridden) {
 		wlog("# Loading placeholder %ld at textpos %ld done (Nothing done, placeholder is overridden.)\n", pid,
-			L(position));
+			log_long(position));
 		return 0;
 	}
 	const int32 related = tag->GetRelatedToID();
@@ -157,19 +150,19 @@ ErrorCode DataLinkLoadStoryCallback::ProcessTag(ctextmodel* textModel)
 	const int32 actionID = fActionID > 0 ? fActionID : tag->GetSelectID();
 	if (actionID <= 0) {
 		wlog("# Loading placeholder %ld at textpos %ld done with result code %d. Ignore load action %ld.\n", pid,
-			L(position), 908, L(actionID));
+			log_long(position), 908, log_long(actionID));
 		return 0;
 	}
 	statement1* stmt = fUseValue ? nullptr : ITagLinkServiceUtils::get_statement(ITagLinkServiceUtils::get_selects(),
 		actionID);
 	// An empty story gets a zero-width space to hold the value.
 	if (fBeginTagLen == 1 && textModel->GetStoryThreadSpan(fBeginTagPos, nullptr, nullptr) == 1) {
-		wlog("# Place holder of length 0 detected at text position %ld, auto inserting zero space.\n", L(position));
+		wlog("# Place holder of length 0 detected at text position %ld, auto inserting zero space.\n", log_long(position));
 		if (const ErrorCode e = textservice::insert_text(textModel, "%!TT<0x200B>", fBeginTagPos, 0, nullptr, true);
 			e != 0) {
 			wlog("# Loading placeholder %ld at textpos %ld done with result code %ld. Cannot replace empty place "
 				 "holder.\n",
-				pid, L(position), L(e));
+				pid, log_long(position), log_long(e));
 			return e;
 		}
 	}
@@ -180,7 +173,7 @@ ErrorCode DataLinkLoadStoryCallback::ProcessTag(ctextmodel* textModel)
 			stmt->reset_locals();
 		insert_value(textModel, fUseThisInsteadLoadStmt);
 		ITagLinkServiceUtils::apply_text_rules(textModel, tag, 2, nullptr);
-		wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", pid, L(position));
+		wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", pid, log_long(position));
 		return 0;
 	}
 	if (stmt->fStmtType == statement::kScript)
@@ -192,7 +185,7 @@ ErrorCode DataLinkLoadStoryCallback::run_script(ctextmodel* textModel, statement
 	int32 position)
 {
 	IDataLinkDataTagTextAttr* tag = fIBeginTag;
-	const long pid = L(tag->GetPlaceholderID());
+	const long pid = log_long(tag->GetPlaceholderID());
 	const int32 delLen = replaced_length(textModel);
 	const int32 oldSpan = textModel->GetPrimaryStoryThreadSpan();
 	placeholders::prolog_objects cells;
@@ -218,21 +211,21 @@ ErrorCode DataLinkLoadStoryCallback::run_script(ctextmodel* textModel, statement
 
 	const idtype id = tag->GetID();
 	wlog("# Load text action %ld of placeholder %ld for object [%ld, %ld, %ld, '%s'], textposition [%ld, %ld]\n",
-		L(actionID), pid, L(id.l1), L(id.l2), L(id.l3), id.s1.c_str(), L(fBeginTagPos), L(fBeginTagPos + fBeginTagLen));
+		log_long(actionID), pid, log_long(id.l1), log_long(id.l2), log_long(id.l3), id.s1.c_str(), log_long(fBeginTagPos), log_long(fBeginTagPos + fBeginTagLen));
 	const UIDRef self = textModel->get_uidref();
 	script::script_outdata out(UIDRef(), fBrothers);
 	const bool ok = script::exec_script_text(script, nullptr, textModel, fBeginTagPos, fBeginTagLen, tag, UIDRef(),
 		-2, &out, std::string(), actionID);
 	const ErrorCode error = ok ? 0 : 403;
 	if (self.fDB && !self.ExistsInDB()) {
-		wlog("# Oooops, I was send to death by action %ld\n", L(actionID));
+		wlog("# Oooops, I was send to death by action %ld\n", log_long(actionID));
 		fRunStatus = 1199;
 		return 0;
 	}
 	stmt->reset_locals();
 	const int64_t changed = cells.read(syncChanged, 0);
 	wlog(ok ? "# Load text action %ld successfully finished.\n" : "# Load text action %ld returned with error code!\n",
-		L(actionID));
+		log_long(actionID));
 	correct_bounds(oldSpan, textModel->GetPrimaryStoryThreadSpan(), delLen);
 	// The script may have replaced the range and with it the tag object: the
 	// tag at the range's start is the one to mark.
@@ -249,18 +242,18 @@ ErrorCode DataLinkLoadStoryCallback::run_script(ctextmodel* textModel, statement
 	if (error != 0) {
 		wlog("# Loading placeholder %ld at textpos %ld done with result code %ld. Error while executing script : "
 			 "%ld.\n",
-			pid, L(position), L(error), L(actionID));
+			pid, log_long(position), log_long(error), log_long(actionID));
 		return UsersErrorOpinion(error, textModel, stmt->fCommand, actionID, 2);
 	}
 	if (tag->GetRelatedToID() != 8) {
 		ProcessOutsideText(textModel, false, false);
 		ITagLinkServiceUtils::apply_text_rules(textModel, tag, 2, nullptr);
-		wlog("# Loading placeholder %ld at textpos %ld done with result code %d.\n", pid, L(position), 0);
+		wlog("# Loading placeholder %ld at textpos %ld done with result code %d.\n", pid, log_long(position), 0);
 		return 0;
 	}
 	insert_value(textModel, cstring());
 	ITagLinkServiceUtils::apply_text_rules(textModel, tag, 2, nullptr);
-	wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", pid, L(position));
+	wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", pid, log_long(position));
 	return 0;
 }
 
@@ -268,7 +261,7 @@ ErrorCode DataLinkLoadStoryCallback::run_statement(ctextmodel* textModel, statem
 	int32 position)
 {
 	IDataLinkDataTagTextAttr* tag = fIBeginTag;
-	const long pid = L(tag->GetPlaceholderID());
+	const long pid = log_long(tag->GetPlaceholderID());
 	const idtype id = tag->GetID();
 	stmt->clear_trans();
 	add_record_trans(stmt, tag, true);
@@ -279,7 +272,7 @@ ErrorCode DataLinkLoadStoryCallback::run_statement(ctextmodel* textModel, statem
 			stmt->add_trans("&" + f.fName, f.fValue.fActualValue, true);
 	tag->AddTrans(stmt);
 	wlog("#\tLoad action of placeholder %ld with object [%ld, %ld, %ld, '%s'], textposition [%ld, %ld]\n", pid,
-		L(id.l1), L(id.l2), L(id.l3), id.s1.c_str(), L(fBeginTagPos), L(fBeginTagPos + fBeginTagLen));
+		log_long(id.l1), log_long(id.l2), log_long(id.l3), id.s1.c_str(), log_long(fBeginTagPos), log_long(fBeginTagPos + fBeginTagLen));
 	cstring value;
 	const bool ok = stmt->execute(ICoreServiceUtils::get_datapool(false, true), value, id, nullptr, false);
 	stmt->reset_locals();
@@ -287,7 +280,7 @@ ErrorCode DataLinkLoadStoryCallback::run_statement(ctextmodel* textModel, statem
 	if (!ok) {
 		tag->SetState(kLoadFailed, self, fBeginTagPos, fBeginTagLen, false);
 		wlog("# Loading placeholder %ld at textpos %ld done with result code %d. Error while executing action %ld\n",
-			pid, L(position), 401, L(actionID));
+			pid, log_long(position), 401, log_long(actionID));
 		return UsersErrorOpinion(401, textModel, stmt->fCommand, actionID, 3);
 	}
 	if (stmt->counter == 0) {
@@ -298,7 +291,7 @@ ErrorCode DataLinkLoadStoryCallback::run_statement(ctextmodel* textModel, statem
 	}
 	insert_value(textModel, value);
 	ITagLinkServiceUtils::apply_text_rules(textModel, tag, 2, nullptr);
-	wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", pid, L(position));
+	wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", pid, log_long(position));
 	return 0;
 }
 

@@ -12,13 +12,7 @@
 #include "settings/stringkeys.h"
 #include "text/ctextmodel.h"
 
-namespace {
-
-enum { kLoadFailed = -4, kOkay = 1 };
-
-long L(int64_t v) { return static_cast<long>(v); }
-
-}  // namespace
+using namespace tagstate;
 
 DataLinkStoreStoryCallback::DataLinkStoreStoryCallback(PlaceholderDefinitions_* placeHolders, idlist* recordIDs,
 	int32 theClassID, IDataLinkDataTagTextAttr* ignoreTag)
@@ -85,15 +79,15 @@ ErrorCode DataLinkStoreStoryCallback::ProcessTag(ctextmodel* textModel)
 		const std::string script =
 			placeholders::text_store_prolog(v) + "#pragma _start_\n" + std::string(stmt->fCommand);
 		wlog("# Store text action %ld of placeholder %ld for object [%ld, %ld, %ld, '%s'], textposition [%ld, %ld]\n",
-			L(actionID), L(tag->GetPlaceholderID()), L(id.l1), L(id.l2), L(id.l3), id.s1.c_str(), L(fBeginTagPos),
-			L(fBeginTagPos + fBeginTagLen));
+			log_long(actionID), log_long(tag->GetPlaceholderID()), log_long(id.l1), log_long(id.l2), log_long(id.l3), id.s1.c_str(), log_long(fBeginTagPos),
+			log_long(fBeginTagPos + fBeginTagLen));
 		script::script_outdata out;
 		const bool ok = script::exec_script_text(script, nullptr, textModel, fBeginTagPos, fBeginTagLen, tag,
 			UIDRef(), -3, &out, std::string(), actionID);
 		stmt->reset_locals();
 		wlog(ok ? "# Store text action %ld successfully finished.\n"
 				: "# Store text action %ld returned with error code!\n",
-			L(actionID));
+			log_long(actionID));
 		const int32 change = textModel->GetPrimaryStoryThreadSpan() - oldSpan;
 		fStoryLength += change;
 		fRunPosition = fBeginTagPos + delLen + change;

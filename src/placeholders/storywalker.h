@@ -29,6 +29,14 @@ class PlaceholderDefinitions_;
 class idlist;
 class statement;
 
+// The states the walkers give a placeholder tag they load or store.
+namespace tagstate {
+enum { kOverridden = -5, kLoadFailed = -4, kUndefState = -2, kDroped = 0, kOkay = 1, kNotUnique = 2 };
+}
+
+// A 64-bit count as the log's %ld takes it.
+inline long log_long(int64_t v) { return static_cast<long>(v); }
+
 class IStoryCallback {
 public:
 	enum callback_type {

@@ -1,4 +1,4 @@
-#include "placeholders/tagcolors.h"
+#include "placeholders/taglinkservice.h"
 
 color ITagLinkServiceUtils::get_color(int32)
 {

@@ -40,13 +40,6 @@ statements1* cache(cache_id id)
 
 bool stSafeTaggedText = false;
 
-cdocument* document_of(const UIDRef& ref)
-{
-	if (ref.fDB)
-		return ref.fDB->get_document();
-	return GetFrontDocument();
-}
-
 }  // namespace
 
 ErrorCode ITagLinkServiceUtils::load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
@@ -239,19 +232,19 @@ statement1* ITagLinkServiceUtils::get_statement(statements1* c, int32 actionID)
 
 ITagLinkServiceUtils::PageType ITagLinkServiceUtils::get_firstpagetype(const UIDRef& docRef)
 {
-	cdocument* doc = document_of(docRef);
+	cdocument* doc = DataLinkUtils::document_of(docRef);
 	return !doc || doc->fStartWithRightPage ? kRightPage : kLeftPage;
 }
 
 void ITagLinkServiceUtils::set_firstpagetype(PageType type, const UIDRef& docRef)
 {
 	// The document functions' rule: the page sides follow the new type.
-	document::set_firstpagetype(type, document_of(docRef));
+	document::set_firstpagetype(type, DataLinkUtils::document_of(docRef));
 }
 
 bool ITagLinkServiceUtils::can_set_firstpagetype(const UIDRef& docRef)
 {
-	return document::can_set_firstpagetype(document_of(docRef));
+	return document::can_set_firstpagetype(DataLinkUtils::document_of(docRef));
 }
 
 ITagLinkServiceUtils::PageType ITagLinkServiceUtils::getpagetype(const UIDRef& pageRef, const UIDRef&)

@@ -15,10 +15,14 @@
 // overrides are left to the frame service (IFrameLinkServiceUtils::load
 // answers 0).
 //
+// Tag colours: until the data pool's tag-colour palette is read here, every
+// id answers the default colour (id 0, an empty name, RGB 204, 255, 204).
+//
 // Ownership: the caches own their statements; tags are the stories'.
 // Threads: main thread only.
 
 #include "base/basetypes.h"
+#include "base/color.h"
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "placeholders/datalinkutils.h"
@@ -53,6 +57,9 @@ class cdocument;
 class ITagLinkServiceUtils {
 public:
 	enum PageType { kLeftPage = 0, kUnisexPage = 1, kRightPage = 2 };
+
+	// The tag colour with that id; the default colour when there is none.
+	static color get_color(int32 id);
 
 	// --- loading and storing text placeholders ---
 	static ErrorCode load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
