@@ -46,6 +46,7 @@ int main ()
 	char* d = 0;
 	char a[200];
 	Query q = 0;
+	XMLTree t = 0;
 	$1
 	return 0;
 }
@@ -107,10 +108,20 @@ for row in '\"items.xml\" select n node a.i|exec=1 row=x row=y ' ' \"items.xml\"
 	query::output (q, 3, a, 200);
 	printf ("exec=%d\n", query::exec (q));
 	while (query::fetch (q)) printf ("row=%s\n", a);
-	query::close (q);'
+	query::close (q);
+	t = xmlquery::open ("items.xml");
+	xmlquery::send (t, "select n node a.i");
+	xmlquery::exec (t);
+	printf ("written=%d\n", xmlquery::write (t, "", c));'
 	check "statement '${row%|*}': rows" test "$(grep -E '^(exec|row)=' "$W/log" | tr '\n' ' ')" = "${row#*|}"
 	case $row in
-	'\"items.xml\"'*) check "statements: the file fetched from the store" asked "GET /api/assets/pool/items.xml $AUTH" ;;
+	'\"items.xml\"'*)
+		check "statements: the file fetched from the store" asked "GET /api/assets/pool/items.xml $AUTH"
+		check "written XML file: 0" has "written=0"
+		check "written XML file: stored in the pool's folder" test "$(sent | tr '\n' ' ')" = \
+			"POST /content POST /content/dam POST /content/dam/pool POST /content/dam/pool/items.xml PUT /content/dam/pool/items.xml "
+		check "written XML file: no temporary file left" test -z "$(find "$W/cache" -path '*tmp_aem/*' -type f)"
+		;;
 	esac
 done
 check "statement without a file: logged" inlog "# ERROR : Direct aem commands not implemented now."

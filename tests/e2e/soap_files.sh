@@ -261,14 +261,18 @@ pool 'char n[20];
 	xmlquery::send (b, "select n node a.i");
 	xmlquery::output (b, 3, n, 20);
 	printf ("binary exec=%d\n", xmlquery::exec (b));
-	printf ("folder=%d\n", soap::upload_folder (c, "'"$W"'/up", "dest"));'
+	printf ("folder=%d\n", soap::upload_folder (c, "'"$W"'/up", "dest"));
+	printf ("written=%d\n", xmlquery::write (t, "", c));'
 check "pool XML file: read through the server" has $'exec=1\nrow=x\nrow=y'
 check "pool XML file: downloaded by id" inlog "# downloading and parsing xml file with id 'items.xml'"
 check "pool XML file: binary data is no XML" has "binary exec=0"
 check "pool XML file: binary data logged" inlog "Requested data must be of mimetype text/xml or application/xml and must not be empty."
 check "folder upload: 0" has "folder=0"
 check "folder upload: every file below the prefix, hidden ones left" requests \
-	'sorted((x["fields"]["fileId"], x["fields"]["file"]["filename"], [a["text"] for a in x["attachments"]]) for x in r if x["op"] == "putBinaryFile") == [("dest/one.txt", "one.txt", ["one"]), ("dest/sub/two.txt", "two.txt", ["two"])]'
+	'sorted((x["fields"]["fileId"], x["fields"]["file"]["filename"], [a["text"] for a in x["attachments"]]) for x in r if x["op"] == "putBinaryFile" and x["fields"]["fileId"].startswith("dest/")) == [("dest/one.txt", "one.txt", ["one"]), ("dest/sub/two.txt", "two.txt", ["two"])]'
+check "written XML file: 0" has "written=0"
+check "written XML file: uploaded under its name as text/xml" requests \
+	'[(x["fields"]["file"]["filename"], x["fields"]["file"]["mimetype"], "<n>y</n>" in x["attachments"][0]["text"]) for x in r if x["op"] == "putBinaryFile" and x["fields"]["fileId"] == "items.xml"] == [("items.xml", "text/xml", True)]'
 
 # A stored script of the pool: fetched once into the cache, kept scrambled
 # there, read back as plain text.
