@@ -99,7 +99,16 @@ public:
 		// XML parser's download, cxml::parse): kServerTextOkay with text set,
 		// or the failure; it belongs to the data layer (db/serverfiles.h).
 		int (*server_text)(database* dbc, const cstring& id, cstring& text) = nullptr;
+		// Stores text as the server file id named name through dbc (the XML
+		// writer's upload, cxml::write): 0, kServerNoContent for an empty text
+		// on a publishing server, kServerUploadFailed, or the error of writing
+		// the asset store's temporary file; it belongs to the data layer
+		// (db/serverfiles.h).
+		int (*server_store)(database* dbc, const cstring& id, const cstring& name, const cstring& text) = nullptr;
 	};
+	// The failures of hooks::server_store.
+	static constexpr int kServerNoContent = -108;
+	static constexpr int kServerUploadFailed = -889;
 	// The answers of hooks::server_text.
 	enum server_text_result {
 		kServerTextOkay = 0,

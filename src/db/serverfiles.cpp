@@ -5,6 +5,7 @@
 
 #include "db/serverfiles.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "base/clogfile.h"
 #include "base/corestate.h"
 #include "base/datetime.h"
+#include "base/safewrite.h"
 #include "base/textcipher.h"
 #include "db/database.h"
 #include "db/datapool.h"
@@ -126,4 +128,33 @@ int server_item_text(database* dbc, const cstring& id, cstring& text)
 		return corestate::kServerNoText;
 	text.assign(buffer, static_cast<size_t>(length));
 	return corestate::kServerTextOkay;
+}
+
+int store_server_text(database* dbc, const cstring& id, const cstring& name, const cstring& text)
+{
+	if (!dbc)
+		return corestate::kServerUploadFailed;
+	if (dbc->get_subtype() != SOAP_AEM) {
+		if (text.empty())
+			return corestate::kServerNoContent;
+		std::string bytes = text;
+		const bool ok = dbc->upload(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<UInt32>(bytes.size()),
+			id, name, cfile(name).mimetype(), cstring(), order());
+		return ok ? 0 : corestate::kServerUploadFailed;
+	}
+	// Without a cache folder the temporary folder would be the file system's
+	// root.
+	const std::string cache = corestate::cache_path();
+	if (cache.empty())
+		return corestate::kServerUploadFailed;
+	const std::filesystem::path folder = std::filesystem::path(std::string(cfile(cstring(cache)).fullpath())) / "tmp_aem";
+	std::error_code ec;
+	std::filesystem::create_directories(folder, ec);
+	const std::string local = (folder / std::string(cfile(name).name(cfile::delimiter))).string();
+	if (const int r = safe_write_file(local, text))
+		return r;
+	cfile file{cstring(local)};
+	const bool ok = dbc->upload(file, id, cstring(), cstring(), order());
+	std::filesystem::remove(local, ec);
+	return ok ? 0 : corestate::kServerUploadFailed;
 }

@@ -45,3 +45,12 @@ cfile cached_pool_file(database* dbc, const cstring& cacheFolder, const cstring&
 // holding the data, kServerNotConnected (no connection or not logged in),
 // kServerNoDownload, or kServerNoText (no data, zero length, not text).
 int server_item_text(database* dbc, const cstring& id, cstring& text);
+
+// Stores text on the server as the file id named name, the form the run hands
+// to corestate::hooks::server_store for the XML writer. The asset store takes
+// a file: the text is written as name into the temporary folder
+// "<cache>/tmp_aem", uploaded and the file deleted. A publishing server takes
+// the bytes with name as their file name and the name's media type.
+// 0; kServerNoContent for an empty text on a publishing server;
+// kServerUploadFailed; the error number of writing the temporary file.
+int store_server_text(database* dbc, const cstring& id, const cstring& name, const cstring& text);

@@ -65,6 +65,8 @@ void install_base()
 	h.server_cache = &cached_server_file;
 	// The XML parser's downloads of server items.
 	h.server_text = &server_item_text;
+	// The XML writer's uploads to the server.
+	h.server_store = &store_server_text;
 	corestate::set_hooks(h);
 }
 

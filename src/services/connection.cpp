@@ -10,6 +10,7 @@
 #include "db/odbc_wdatabase.h"
 #include "db/query.h"
 #include "sdk/calert.h"
+#include "server/aem.h"
 #include "server/csoap.h"
 #include "services/coreservices.h"
 #include "services/dbservice.h"
@@ -55,7 +56,7 @@ database* new_odbc(unicode_level unicode)
 database* new_soap(bool assetStore, unicode_level unicode)
 {
 	if (assetStore)
-		return nullptr;
+		return new aem(error_order(), unicode);
 	return new csoap(error_order(), unicode);
 }
 

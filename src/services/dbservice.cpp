@@ -13,6 +13,7 @@
 #include "services/connection.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
+#include "services/documentservice.h"
 #include "settings/stringkeys.h"
 
 dbservice* dbservice::stService = nullptr;
@@ -172,11 +173,16 @@ SInt32 dbservice::beforelogin_action(void* in, void* data)
 	if (result)
 		*result = 0;
 	database* dbc = static_cast<database*>(in);
-	// The asset store's configuration check: this build has no asset-store
-	// connection, so a store's login never reaches this point; a connection
-	// of that kind is refused.
-	if (dbc && result && dbc->get_type() == SOAP && dbc->get_subtype() == SOAP_AEM)
-		*result = 1;
+	// An asset store proves access by handing out the pool's panel
+	// statements with the connection's login.
+	if (dbc && result && dbc->get_type() == SOAP && dbc->get_subtype() == SOAP_AEM) {
+		cstring content;
+		size_t received = 0;
+		const OSStatus_ r = DataPanelDocumentServices::aem_get_asset(dbc->server, dbc->user, dbc->password,
+			dbc->client + "/panelstatements.xml", cstring(), content, received);
+		if (r != 0 || received == 0 || content.empty())
+			*result = 1;
+	}
 	return 0;
 }
 

@@ -538,7 +538,7 @@ cstring cxml::document_text()
 	return out;
 }
 
-OSStatus_ cxml::write(const cstring& ifullpath, bool, database* soap_connection, const cstring&)
+OSStatus_ cxml::write(const cstring& ifullpath, bool, database* soap_connection, const cstring& soap_id)
 {
 	cfile target(ifullpath);
 	cstring path = target.fullpath();
@@ -547,9 +547,17 @@ OSStatus_ cxml::write(const cstring& ifullpath, bool, database* soap_connection,
 
 	OSStatus_ result = kBadParameter;
 	if (soap_connection) {
-		// Uploads belong to the connection layer, which this build does not
-		// have: nothing is written and the caller learns it.
-		clogfile::write("#Error %d while writing file.\n", result);
+		// The document goes to the server under the file's name (the data
+		// layer's hook knows the kinds of connection).
+		const cstring name = target.name(cfile::delimiter);
+		const cstring id = soap_id.empty() ? name : soap_id + "/" + name;
+		const auto store = corestate::get_hooks().server_store;
+		size_t dropped = 0;
+		const cstring text = document_text_of(*this, dropped);
+		log_dropped(dropped, "'" + std::string(id) + "'");
+		result = store ? store(soap_connection, id, name, text) : corestate::kServerUploadFailed;
+		if (result != 0 && result != corestate::kServerNoContent)
+			clogfile::write("#Error %d while writing file.\n", result);
 		return result;
 	}
 	if (path.empty()) {

@@ -75,7 +75,7 @@ public:
 			if (c == ':')
 				c = '_';
 		std::string path = std::string(fi.fullpath()) + "/" + name;
-		put(path, content);
+		put_with_folders(path, content);
 		fi = cfile(cstring(path));
 		return true;
 	}
@@ -446,4 +446,29 @@ TEST(Downloads, CachedServerFiles)
 	got = cfile::soap_cached(&server, cstring(base), cstring("other.png"), before, order(), false, false);
 	EXPECT_TRUE(got.fullpath().empty());
 	EXPECT_NE(log.text().find("# download failed : '" + base + "/other.png'\n"), std::string::npos);
+}
+
+TEST(Downloads, CachedPoolFilesKeepTheFolderOfTheirId)
+{
+	TempDir dir;
+	fake_server server;
+	const datetime before = datetime::now() - 600;
+	const struct {
+		const char* id;
+		const char* local;
+	} rows[] = {
+		{"pageitems/data/7.vezi", "/pageitems/data/7.vezi"},
+		{"top.xml", "/top.xml"},
+	};
+	for (const auto& r : rows) {
+		const cfile got = cached_pool_file(&server, cstring(dir.path()), cstring(r.id), before, order());
+		EXPECT_EQ(std::string(got.fullpath()), dir.path() + r.local) << r.id;
+		EXPECT_EQ(slurp(dir.path() + r.local), server.content) << r.id;
+	}
+	EXPECT_EQ(server.calls, 2);
+	// The copy of this login is taken again without a download.
+	cached_pool_file(&server, cstring(dir.path()), cstring("top.xml"), before, order());
+	EXPECT_EQ(server.calls, 2);
+	fake_server odbc(ODBC);
+	EXPECT_TRUE(cached_pool_file(&odbc, cstring(dir.path()), cstring("top.xml"), before, order()).fullpath().empty());
 }

@@ -80,6 +80,7 @@ const core_row kCoreRows[] = {
 	{"transfer_login", [](const corestate::hooks& h) { return h.transfer_login != nullptr; }},
 	{"server_cache", [](const corestate::hooks& h) { return h.server_cache != nullptr; }},
 	{"server_text", [](const corestate::hooks& h) { return h.server_text != nullptr; }},
+	{"server_store", [](const corestate::hooks& h) { return h.server_store != nullptr; }},
 };
 static_assert(sizeof(corestate::hooks) == std::size(kCoreRows) * sizeof(void*), "a base hook without a row");
 

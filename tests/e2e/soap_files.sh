@@ -244,7 +244,8 @@ check "bad answers: nothing written" test -z "$(ls -A "$D")"
 # --- the pool's own files: XML files, stored scripts, folder uploads ---
 start poolfiles '{"rules": [
 	{"op": "getBinaryFile", "match": {"fileId": "items.xml"}, "file": {"filename": "items.xml", "mimetype": "text/xml", "content": "<a><i><n>x</n></i><i><n>y</n></i></a>"}},
-	{"op": "getBinaryFile", "match": {"fileId": "bin.xml"}, "file": {"filename": "bin.xml", "mimetype": "image/png", "content": "<a/>"}}]}' ||
+	{"op": "getBinaryFile", "match": {"fileId": "bin.xml"}, "file": {"filename": "bin.xml", "mimetype": "image/png", "content": "<a/>"}},
+	{"op": "getBinaryFile", "match": {"fileId": "actions/12.crpt"}, "file": {"filename": "12.crpt", "mimetype": "text/plain", "content": "int gStored = 42;\n"}}]}' ||
 	{ finish; exit; }
 mkdir -p "$W/up/sub" "$W/up/.skip"
 printf 'one' >"$W/up/one.txt"
@@ -260,14 +261,29 @@ pool 'char n[20];
 	xmlquery::send (b, "select n node a.i");
 	xmlquery::output (b, 3, n, 20);
 	printf ("binary exec=%d\n", xmlquery::exec (b));
-	printf ("folder=%d\n", soap::upload_folder (c, "'"$W"'/up", "dest"));'
+	printf ("folder=%d\n", soap::upload_folder (c, "'"$W"'/up", "dest"));
+	printf ("written=%d\n", xmlquery::write (t, "", c));'
 check "pool XML file: read through the server" has $'exec=1\nrow=x\nrow=y'
 check "pool XML file: downloaded by id" inlog "# downloading and parsing xml file with id 'items.xml'"
 check "pool XML file: binary data is no XML" has "binary exec=0"
 check "pool XML file: binary data logged" inlog "Requested data must be of mimetype text/xml or application/xml and must not be empty."
 check "folder upload: 0" has "folder=0"
 check "folder upload: every file below the prefix, hidden ones left" requests \
-	'sorted((x["fields"]["fileId"], x["fields"]["file"]["filename"], [a["text"] for a in x["attachments"]]) for x in r if x["op"] == "putBinaryFile") == [("dest/one.txt", "one.txt", ["one"]), ("dest/sub/two.txt", "two.txt", ["two"])]'
+	'sorted((x["fields"]["fileId"], x["fields"]["file"]["filename"], [a["text"] for a in x["attachments"]]) for x in r if x["op"] == "putBinaryFile" and x["fields"]["fileId"].startswith("dest/")) == [("dest/one.txt", "one.txt", ["one"]), ("dest/sub/two.txt", "two.txt", ["two"])]'
+check "written XML file: 0" has "written=0"
+check "written XML file: uploaded under its name as text/xml" requests \
+	'[(x["fields"]["file"]["filename"], x["fields"]["file"]["mimetype"], "<n>y</n>" in x["attachments"][0]["text"]) for x in r if x["op"] == "putBinaryFile" and x["fields"]["fileId"] == "items.xml"] == [("items.xml", "text/xml", True)]'
+
+# A stored script of the pool: fetched once into the cache, kept scrambled
+# there, read back as plain text.
+printf '#include "[soap]/actions/12.crpt"\nint main ()\n{\n\tprintf ("stored=%%d\\n", gStored);\n\treturn 0;\n}\n' >"$W/inc.c"
+: >"$LOG"
+vomra -c "$W/conn.xml" -v "$L" -l s -i "$E" -o "$W/o.pdf" -e "$W/inc.c" -V X
+RUNS=$((RUNS + 1))
+cp "$W/log" "$W/run$RUNS.out"
+check "stored script: run" has "stored=42"
+check "stored script: fetched by its id" requests '[x["fields"]["fileId"] for x in r if x["op"] == "getBinaryFile"].count("actions/12.crpt") == 1'
+check "stored script: the cached copy is scrambled" bash -c "! grep -rq 'gStored' '$W/cache' && test -n \"\$(find '$W/cache' -name 12.crpt)\""
 
 # A sanitizer build reports memory faults on the output of a run.
 check "no sanitizer report in any run" bash -c "! grep -l Sanitizer \"$W\"/run*.out"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/corestate.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -234,10 +236,10 @@ TEST(XMLWrite, Documents)
 	EXPECT_EQ(doc.write(cstring(blocker + "/sub/a.xml"), true, nullptr, cstring()), ENOTDIR);
 	EXPECT_EQ(xmltest::read_file(blocker), "x");
 
-	// Server targets need the connection layer, which this build does not
-	// have: nothing is written and the caller is told.
+	// Server targets go through the data layer's hook; without it the
+	// upload fails, nothing is written here and the caller is told.
 	database* connection = reinterpret_cast<database*>(&doc);
-	EXPECT_EQ(doc.write(cstring(dir.file("b.xml")), true, connection, cstring("id")), -50);
+	EXPECT_EQ(doc.write(cstring(dir.file("b.xml")), true, connection, cstring("id")), corestate::kServerUploadFailed);
 	EXPECT_FALSE(std::filesystem::exists(dir.file("b.xml")));
 }
 

@@ -16,6 +16,8 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "base/safewrite.h"
+#include "base/textcipher.h"
 #include "base/texthelpers.h"
 #include "script/runtime/mime.h"
 #include "script/runtime/publications.h"
@@ -107,25 +109,27 @@ int judge(CURLcode rc, easy& e, const std::string& answer, bool folder)
 	return static_cast<int>(status);
 }
 
+// Writes bytes as the file path (missing folders made) through the safe-write
+// helper: the old file stays unless the whole new one is written.
 bool write_replacing(const std::string& path, const std::string& bytes)
 {
 	std::error_code ec;
 	const std::filesystem::path p(path);
 	if (p.has_parent_path())
 		std::filesystem::create_directories(p.parent_path(), ec);
-	const std::string tmp = path + ".part" + std::to_string(getpid());
-	FILE* f = fopen(tmp.c_str(), "wb");
-	if (!f)
-		return false;
-	const bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-	if (fclose(f) != 0 || !ok || rename(tmp.c_str(), path.c_str()) != 0) {
-		unlink(tmp.c_str());
-		return false;
-	}
-	return true;
+	return safe_write_file(path, bytes) == 0;
 }
 
 }  // namespace
+
+std::string asset_interface_form(std::string text)
+{
+	static const std::string repository = "/content/dam/";
+	static const std::string api = "/api/assets/";
+	for (size_t at = text.find(repository); at != std::string::npos; at = text.find(repository, at + api.size()))
+		text.replace(at, repository.size(), api);
+	return text;
+}
 
 std::string escape_asset_path(const std::string& path) { return percent_encode(path, "/:@&$?="); }
 
@@ -151,7 +155,7 @@ void default_asset_login(std::string& user, std::string& password, const std::st
 }
 
 int fetch_asset(const std::string& address, const std::string& user, const std::string& password,
-	const std::string& asset, const std::string& destPath, std::string& answer)
+	const std::string& asset, const std::string& destPath, std::string& answer, const asset_request& form)
 {
 	answer.clear();
 	global_init();
@@ -163,6 +167,8 @@ int fetch_asset(const std::string& address, const std::string& user, const std::
 		return 1;
 	else
 		url = address + escape_asset_path(asset);
+	if (form.interfacePaths)
+		url = asset_interface_form(url);
 	easy e;
 	if (!e.h)
 		return 2;
@@ -178,18 +184,27 @@ int fetch_asset(const std::string& address, const std::string& user, const std::
 		answer.clear();
 		return static_cast<int>(status);
 	}
+	if (form.decipherScripts) {
+		const std::string escaped = escape_asset_path(asset);
+		const std::string name = escaped.substr(escaped.rfind('/') + 1);
+		const size_t dot = name.rfind('.');
+		if (dot != std::string::npos && name.substr(dot + 1) == "crpt")
+			answer = std::string(textcipher::decrypt(cstring(answer), textcipher::kScriptShift));
+	}
 	if (!answer.empty() && !destPath.empty() && !write_replacing(destPath, answer))
 		return -1;
 	return 0;
 }
 
-int put_asset(const std::string& host, const std::string& user, const std::string& password,
-	const std::string& assetPath, const std::string& filePath, const std::string& contentType)
+int put_asset(const std::string& given, const std::string& user, const std::string& password,
+	const std::string& assetPath, const std::string& filePath, const std::string& contentType,
+	const asset_request& form)
 {
 	global_init();
 	const std::string escaped = escape_asset_path(assetPath);
-	if (host.find("://") == std::string::npos)
+	if (given.find("://") == std::string::npos)
 		return 1;
+	const std::string host = form.interfacePaths ? asset_interface_form(given) : given;
 	int result = 1;
 	std::string url = host + escaped;
 	if (!escaped.empty()) {

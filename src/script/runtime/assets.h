@@ -28,20 +28,39 @@ std::string escape_userinfo(const std::string& text);
 void default_asset_login(std::string& user, std::string& password,
 	const std::string& settingsPath = "$VOMRA/assetstore.xml");
 
+// How a request names and hands back assets. The script rows send the path as
+// it is given; the asset-store connection addresses the store's interface
+// (every "/content/dam/" of the request's address becomes "/api/assets/")
+// and gets stored scripts (an asset name ending in ".crpt") deciphered.
+struct asset_request {
+	bool interfacePaths = false;
+	bool decipherScripts = false;
+};
+// text with every "/content/dam/" (the store's repository form) as
+// "/api/assets/" (its interface form).
+std::string asset_interface_form(std::string text);
+// The form of the asset-store connection.
+constexpr asset_request kStoreConnection{true, true};
+
 // Fetches address + escaped asset (or, for an address "aem@URL", URL itself
 // without credentials) into answer, and into destPath when that is not empty
 // (a temporary file beside it, renamed over the old one only after a complete
 // answer). 0 done, 1 no "://", 2 no transfer handle, 404 a single line feed
 // as answer, the HTTP status of any other answer outside 200-299 (nothing is
 // stored then), -1 the file cannot be written, else the transfer's error code.
+// The file is written through the safe-write helper: a failed write keeps
+// the old file.
 int fetch_asset(const std::string& address, const std::string& user, const std::string& password,
-	const std::string& asset, const std::string& destPath, std::string& answer);
+	const std::string& asset, const std::string& destPath, std::string& answer, const asset_request& form = {});
 
 // Creates the folders of assetPath, then uploads filePath into it with
 // contentType (or its file name's media type). Codes as documented for the
-// script row file::aem_put_asset.
+// script row file::aem_put_asset. With form.interfacePaths the folder and
+// asset requests go to the host's interface form (the asset path itself
+// stays as given).
 int put_asset(const std::string& host, const std::string& user, const std::string& password,
-	const std::string& assetPath, const std::string& filePath, const std::string& contentType);
+	const std::string& assetPath, const std::string& filePath, const std::string& contentType,
+	const asset_request& form = {});
 
 // One asset of a folder listing: its name, its address (unescaped) and its
 // class in the store ("assetFolder" for a folder).

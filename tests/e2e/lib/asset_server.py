@@ -13,7 +13,18 @@ METHOD PATH AUTHORIZATION CONTENT-TYPE BODYLENGTH. Answers:
                        a self link and a thumbnail link
   GET  anything else   200 with the bytes "asset:" + path
   POST, PUT            201 with {"status.code":201}
+
+An optional third argument TABLE (a JSON file) changes these answers:
+  "files"   {"/api/assets/pool/a.xml": "text"}: GET of exactly that path
+            answers 200 with the text ("base64": the same with bytes given in
+            Base64, "sizes": with that many bytes "x")
+  "status"  {"POST /content/dam": [500, "body"]}: the request of that method
+            and path answers with that status and body
+  "bodies"  a file to which each POST and PUT body is appended as one JSON
+            line {"method", "path", "body"} (the body as Latin-1 text)
+A GET of a path the table does not name answers as above.
 """
+import base64
 import json
 import os
 import sys
@@ -36,8 +47,35 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def table_answer(self, body=None):
+        """Answers from the table; False when it names nothing for this request."""
+        key = f"{self.command} {self.path}"
+        if key in TABLE.get("status", {}):
+            status, text = TABLE["status"][key]
+            self.answer(int(status), text.encode("utf-8"), "text/html")
+            return True
+        if self.command == "GET":
+            if self.path in TABLE.get("files", {}):
+                self.answer(200, TABLE["files"][self.path].encode("utf-8"))
+                return True
+            if self.path in TABLE.get("base64", {}):
+                self.answer(200, base64.b64decode(TABLE["base64"][self.path]), "application/octet-stream")
+                return True
+            if self.path in TABLE.get("sizes", {}):
+                self.answer(200, b"x" * int(TABLE["sizes"][self.path]), "application/octet-stream")
+                return True
+        return False
+
+    def keep_body(self, body):
+        if "bodies" in TABLE:
+            with open(TABLE["bodies"], "a") as out:
+                out.write(json.dumps({"method": self.command, "path": self.path,
+                                      "body": body.decode("latin-1")}) + "\n")
+
     def do_GET(self):
         self.note(0)
+        if self.table_answer():
+            return
         if "missing" in self.path:
             self.answer(200, b"\n")
         elif "broken" in self.path:
@@ -68,14 +106,20 @@ class Handler(BaseHTTPRequestHandler):
         return self.rfile.read(n) if n else b""
 
     def do_POST(self):
-        self.note(len(self.read_body()))
-        self.answer(201, b'{"status.code":201}', "application/json")
+        body = self.read_body()
+        self.note(len(body))
+        self.keep_body(body)
+        if not self.table_answer():
+            self.answer(201, b'{"status.code":201}', "application/json")
 
-    def do_PUT(self):
-        self.note(len(self.read_body()))
-        self.answer(201, b'{"status.code":201}', "application/json")
+    do_PUT = do_POST
 
 
+
+TABLE = {}
+if len(sys.argv) > 3:
+    with open(sys.argv[3]) as f:
+        TABLE = json.load(f)
 server = HTTPServer(("127.0.0.1", 0), Handler)
 with open(sys.argv[1] + ".tmp", "w") as f:
     f.write(str(server.server_address[1]))
