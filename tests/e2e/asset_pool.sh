@@ -65,7 +65,7 @@ inlog() { grep -qF -- "$1" "$L"; }
 asked() { grep -qF -- "$1" "$REQ"; }
 # sent: the method and path of every request but the pool's own reads at
 # login (its panel statements and XML configuration files).
-sent() { grep -v '^GET /\(content/dam\|api/assets\)/pool/[a-z]*\.xml ' "$REQ" | cut -d' ' -f1,2; }
+sent() { grep -v '^GET /\(content/dam\|api/assets\)/pool/[A-Za-z_]*\.xml ' "$REQ" | cut -d' ' -f1,2; }
 AUTH="Basic $(printf 'u:p' | base64)"
 PANEL='<panelstatements><panelstatement><id>1</id><statement>x</statement></panelstatement></panelstatements>'
 

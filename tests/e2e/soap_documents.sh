@@ -38,12 +38,16 @@ pubdir() { printf '%s\n' "$C"/U*/publication/de/"$MD5"; }
 inlog() { grep -qF -- "$1" "$L"; }
 notinlog() { ! grep -qF -- "$1" "$L"; }
 # requests EXPR: the Python expression EXPR is true of the fake's requests
-# other than login and logout (the list r).
+# other than login, logout and the login's panel statements (the list r).
 requests() {
 	python3 - "$LOG" "$1" <<'PY'
-import json, re, sys
+import json, os, re, sys
+sys.path.insert(0, os.environ["E2E_LIB"])
+import login_reads
 a = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8").read().splitlines() if line.strip()]
 r = [x for x in a if x["op"] not in ("login", "logout")]
+# The files the pool reads from the server as it logs in are left out.
+r = login_reads.without_login_reads(r)
 ops = [x["op"] for x in r]
 ok = eval(sys.argv[2])
 if not ok:

@@ -40,10 +40,12 @@ before() {
 # read as the list r of JSON objects.
 requests() {
 	python3 - "$LOG" "$1" <<'PY'
-import json, sys
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_LIB"])
+import login_reads
 r = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8").read().splitlines() if line.strip()]
-# The pool reads its panel statements from the server as it logs in.
-r = [x for x in r if not (x["op"] == "getBinaryFile" and x["fields"].get("fileId") == "panelstatements.xml")]
+# The files the pool reads from the server as it logs in are left out.
+r = login_reads.without_login_reads(r)
 ok = eval(sys.argv[2])
 if not ok:
     print("requests:", json.dumps(r, indent=1))

@@ -56,10 +56,12 @@ rows() { test "$(grep -E '^(exec|row)=' "$W/log" | tr '\n' ' ')" = "$1"; }
 # of them in a).
 requests() {
 	python3 - "$LOG" "$1" <<'PY'
-import json, sys
+import json, os, sys
+sys.path.insert(0, os.environ["E2E_LIB"])
+import login_reads
 a = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8").read().splitlines() if line.strip()]
-# The pool reads its panel statements from the server as it logs in.
-a = [x for x in a if not (x["op"] == "getBinaryFile" and x["fields"].get("fileId") == "panelstatements.xml")]
+# The files the pool reads from the server as it logs in are left out.
+a = login_reads.without_login_reads(a)
 r = [x for x in a if x["op"] not in ("login", "logout")]
 ok = eval(sys.argv[2])
 if not ok:

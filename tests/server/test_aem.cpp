@@ -95,6 +95,15 @@ TEST(AssetStore, NoClientNoSession)
 	unsigned char bytes[] = {'a'};
 	EXPECT_FALSE(store.upload(bytes, 1, cstring("m"), cstring("m.txt"), cstring(), cstring(), order()));
 	EXPECT_EQ(store.download(cstring("a.txt"), order()), nullptr);
+	// The document operations inherited from the publishing-server
+	// connection answer "not connected" without a client to reach.
+	cfile fi(cstring("/nonexistent/D7.vezi"));
+	EXPECT_EQ(store.documentStatus(cstring("D7"), cstring()), -1);
+	EXPECT_EQ(store.checkoutDocument(cstring("D7"), cstring(), cstring(), fi, cstring("/nonexistent"), false,
+		order()), -1);
+	EXPECT_EQ(store.downloadMetaData(cstring("D7"), cstring(), cstring("/nonexistent"), fi, false, order()), -1);
+	EXPECT_EQ(store.uploadMetaData(cstring("D7"), cstring(), fi, order()), -1);
+	EXPECT_EQ(store.checkinDocument(cstring("D7"), cstring(), fi, cstring("/nonexistent"), order()), -1);
 }
 
 // The fake store with a table; the connection's server points at it.

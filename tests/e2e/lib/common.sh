@@ -8,6 +8,9 @@
 # finish: prints the counts; its status is the script's result.
 passed=0
 failed=0
+# This folder, for the Python helpers the scripts' checks import.
+E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export E2E_LIB
 
 # The scripts start python3 hundreds of times. Where python3 is a version
 # manager's shim (pyenv runs a shell and a lookup before the interpreter), that
