@@ -31,6 +31,7 @@
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
+#include "services/publicationrows.h"
 #include "services/textservice.h"
 #include "services/tmpmacro.h"
 #include "settings/args.h"
@@ -204,6 +205,8 @@ void install_script()
 	textservice::install();
 	// The HTML tools' script rows, from the layer above the script host.
 	script::add_rows(html::kScriptRows);
+	// The publication tree's rows, from the services layer.
+	script::add_rows(publication::kServerRows);
 }
 
 void install_services_layer()
