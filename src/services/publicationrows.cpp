@@ -89,32 +89,32 @@ int64_t publication_list(cinterpreter& ip, clist* found)
 int64_t PS_get_rootpublication_id(cinterpreter& ip, callargs& a)
 {
 	return string_row(ip, a, "get root publication id",
-		[](const cstring& id, cstring& out) { return publication::get_rootpublication_id(id, out); });
+		[](const cstring& id, cstring& out) { return ::publication::get_rootpublication_id(id, out); });
 }
 
 int64_t PS_get_publication_id(cinterpreter& ip, callargs& a)
 {
 	return string_row(ip, a, "get publication id",
-		[](const cstring& id, cstring& out) { return publication::get_publication_id(id, out); });
+		[](const cstring& id, cstring& out) { return ::publication::get_publication_id(id, out); });
 }
 
 int64_t PS_get_publication_path(cinterpreter& ip, callargs& a)
 {
 	return string_row(ip, a, "get publication path",
-		[](const cstring& id, cstring& out) { return publication::get_publication_path(id, out); });
+		[](const cstring& id, cstring& out) { return ::publication::get_publication_path(id, out); });
 }
 
 int64_t PS_get_property(cinterpreter& ip, callargs& a)
 {
 	const cstring name = text_arg(a, 1);
 	return string_row(ip, a, "get document property from server",
-		[&](const cstring& id, cstring& out) { return publication::get_property(id, name, out); });
+		[&](const cstring& id, cstring& out) { return ::publication::get_property(id, name, out); });
 }
 
 int64_t PS_get_label(cinterpreter& ip, callargs& a)
 {
 	return string_row(ip, a, "get document label from server",
-		[](const cstring& id, cstring& out) { return publication::get_property(id, "label2", out); });
+		[](const cstring& id, cstring& out) { return ::publication::get_property(id, "label2", out); });
 }
 
 // A code row: resolve the id, then act.
@@ -131,27 +131,27 @@ int64_t code_row(callargs& a, const char* what, Act&& act)
 int64_t PS_set_property(cinterpreter&, callargs& a)
 {
 	return code_row(a, "write document property to server.",
-		[&](const cstring& id) { return publication::set_property(id, text_arg(a, 1), text_arg(a, 2)); });
+		[&](const cstring& id) { return ::publication::set_property(id, text_arg(a, 1), text_arg(a, 2)); });
 }
 
 int64_t PS_set_label(cinterpreter&, callargs& a)
 {
 	return code_row(a, "write document label to server",
-		[&](const cstring& id) { return publication::set_property(id, "label2", text_arg(a, 1)); });
+		[&](const cstring& id) { return ::publication::set_property(id, "label2", text_arg(a, 1)); });
 }
 
 int64_t PS_set_parameter(cinterpreter&, callargs& a)
 {
 	return code_row(a, "write document parameters to server", [&](const cstring& id) {
 		const int32 count = 1 + (a.count() > 3 ? 1 : 0) + (a.count() > 4 ? 1 : 0);
-		return publication::set_parameter(id, text_arg(a, 1), count, text_arg(a, 2), text_arg(a, 3), text_arg(a, 4));
+		return ::publication::set_parameter(id, text_arg(a, 1), count, text_arg(a, 2), text_arg(a, 3), text_arg(a, 4));
 	});
 }
 
 int64_t PS_set_document_workflow_status(cinterpreter&, callargs& a)
 {
 	return code_row(a, "write document workflow status to server", [&](const cstring& id) {
-		return publication::set_document_workflow_status(id, text_arg(a, 1), text_arg(a, 2));
+		return ::publication::set_document_workflow_status(id, text_arg(a, 1), text_arg(a, 2));
 	});
 }
 
@@ -159,20 +159,20 @@ int64_t PS_get_tree(cinterpreter& ip, callargs& a)
 {
 	const cstring parent = text_arg(a, 0);
 	if (parent.empty())
-		return publication_list(ip, publication::get_tree());
-	return publication_list(ip, publication::get_tree(idtype(1, 0, 0, parent)));
+		return publication_list(ip, ::publication::get_tree());
+	return publication_list(ip, ::publication::get_tree(idtype(1, 0, 0, parent)));
 }
 
 int64_t PS_collect_documents(cinterpreter& ip, callargs& a)
 {
 	if (a.count() == 0)
 		return 0;
-	return publication_list(ip, publication::collect_documents(idtype(text_arg(a, 0)), a.integer(1, -1)));
+	return publication_list(ip, ::publication::collect_documents(idtype(text_arg(a, 0)), a.integer(1, -1)));
 }
 
 int64_t PS_get_master_documents(cinterpreter& ip, callargs&)
 {
-	return publication_list(ip, publication::get_master_documents());
+	return publication_list(ip, ::publication::get_master_documents());
 }
 
 int64_t PS_search(cinterpreter& ip, callargs& a)
