@@ -50,12 +50,15 @@ size_t skip_region(const std::string& s, size_t i, bool lineComments)
 	return i;
 }
 
-// UTF-8 to the system's 8-bit character set.
+// UTF-8 to the system's 8-bit character set. ASCII stays as it is: the
+// character map reads some upper bytes as ASCII characters (0xFA as the
+// apostrophe), and the way back must not turn the quotes and carets of a
+// statement into those bytes.
 cstring to_system_charset(const cstring& s)
 {
 	cstring r;
 	for (unsigned long cp : cstring::toUnicode(s))
-		r += static_cast<char>(uni_to_syschar(cp));
+		r += static_cast<char>(cp < 0x80 ? cp : uni_to_syschar(cp));
 	return r;
 }
 

@@ -40,6 +40,7 @@
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
+#include "services/publicationrows.h"
 #include "services/textservice.h"
 #include "services/tmpmacro.h"
 #include "tablemodule/cellinfo.h"
@@ -239,6 +240,8 @@ void install_script()
 	importservices::install();
 	// The placeholder rows of the placeholder services.
 	script::add_rows(placeholder::kScriptRows);
+	// The publication tree's rows, from the services layer.
+	script::add_rows(publication::kServerRows);
 }
 
 void install_services_layer()

@@ -9,6 +9,7 @@
 #include "db/database.h"
 #include "db/datapool.h"
 #include "services/coreservices.h"
+#include "services/documentsservice.h"
 
 namespace publication {
 
@@ -102,5 +103,52 @@ ErrorCode revert_document_with_server(const cstring& documentID, cstring& docume
 	cfile file(documentPath);
 	return ICoreServiceUtils::revert_document(documentID, cstring(), file);
 }
+
+ErrorCode get_rootpublication_id(const cstring& documentId, cstring& out)
+{
+	return IDocumentsServiceUtils::get_rootpublication_id(documentId, out);
+}
+
+ErrorCode get_publication_id(const cstring& documentId, cstring& out)
+{
+	return IDocumentsServiceUtils::get_publication_id(documentId, out);
+}
+
+ErrorCode get_publication_path(const cstring& publicationId, cstring& out)
+{
+	return IDocumentsServiceUtils::get_publication_path(publicationId, out);
+}
+
+ErrorCode set_property(const cstring& documentId, const cstring& name, const cstring& value)
+{
+	return IDocumentsServiceUtils::set_property(documentId, name, value);
+}
+
+ErrorCode get_property(const cstring& documentId, const cstring& name, cstring& out)
+{
+	return IDocumentsServiceUtils::get_property(documentId, name, out);
+}
+
+ErrorCode set_parameter(const cstring& documentId, const cstring& name, int32 count, const cstring& value1,
+	const cstring& value2, const cstring& value3)
+{
+	return IDocumentsServiceUtils::set_parameter(documentId, name, count, value1, value2, value3);
+}
+
+ErrorCode set_document_workflow_status(const cstring& documentId, const cstring& actionId, const cstring& url)
+{
+	return IDocumentsServiceUtils::set_document_workflow_status(documentId, actionId, url);
+}
+
+clist* get_tree() { return IDocumentsServiceUtils::get_publication_tree(); }
+
+clist* get_tree(const idtype& parent) { return IDocumentsServiceUtils::get_publication_subtree(parent); }
+
+clist* collect_documents(const idtype& parent, int32 levels)
+{
+	return IDocumentsServiceUtils::collect_documents(parent, levels);
+}
+
+clist* get_master_documents() { return IDocumentsServiceUtils::get_master_documents(); }
 
 }  // namespace publication

@@ -20,6 +20,8 @@
 #include "sdk/sdktypes.h"
 
 class StringList;
+class clist;
+class idtype;
 
 namespace publication {
 
@@ -35,5 +37,22 @@ ErrorCode checkout_document_with_server(const cstring& documentID, cstring& docu
 // fails (the document is then not checked in); else the check-in's.
 ErrorCode checkin_document_with_server(const cstring& documentID, cstring& documentPath);
 ErrorCode revert_document_with_server(const cstring& documentID, cstring& documentPath);
+
+// The queries of the publication tree: the documents service's operations
+// (services/documentsservice.h) with their arguments unchanged. Lists are
+// the service's Publications lists; null when the server cannot answer.
+ErrorCode get_rootpublication_id(const cstring& documentId, cstring& out);
+ErrorCode get_publication_id(const cstring& documentId, cstring& out);
+ErrorCode get_publication_path(const cstring& publicationId, cstring& out);
+ErrorCode set_property(const cstring& documentId, const cstring& name, const cstring& value);
+ErrorCode get_property(const cstring& documentId, const cstring& name, cstring& out);
+ErrorCode set_parameter(const cstring& documentId, const cstring& name, int32 count, const cstring& value1,
+	const cstring& value2, const cstring& value3);
+ErrorCode set_document_workflow_status(const cstring& documentId, const cstring& actionId, const cstring& url);
+// The root publications; the publications below parent.
+clist* get_tree();
+clist* get_tree(const idtype& parent);
+clist* collect_documents(const idtype& parent, int32 levels);
+clist* get_master_documents();
 
 }  // namespace publication

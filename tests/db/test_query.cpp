@@ -101,6 +101,17 @@ TEST(Query, CountAndDump)
 	EXPECT_EQ(d, "v = '" + std::string(511, 'a') + " ...  auto cutted by log writer ... '");
 }
 
+// A connection without Unicode gets the statement in the 8-bit set: letters
+// of the upper half change, ASCII (quotes, carets, tildes) stays as it is.
+TEST(Query, DumpInTheSystemCharacterSet)
+{
+	memdb db(ODBC, no_unicode);
+	database::query q(&db);
+	q.append_command("f(a='x^~',b=?)");
+	q << cstring("it's \xC3\xA4");
+	EXPECT_EQ(std::string(q.dump_command(true)), "f(a='x^~',b='it''s \x8A')");
+}
+
 TEST(Query, Substitutions)
 {
 	memdb db;

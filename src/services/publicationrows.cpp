@@ -1,0 +1,229 @@
+#include "services/publicationrows.h"
+
+#include <iterator>
+#include <string>
+
+#include "base/corestate.h"
+#include "script/interpreter/alloctypes.h"
+#include "script/runtime/publications.h"
+#include "services/datapanelservice.h"
+#include "services/documentsservice.h"
+#include "services/publication.h"
+
+using namespace script;
+
+namespace pubrows {
+
+using DS = IDocumentsServiceUtils;
+
+const int64_t kParameterMissingErr = 1115;
+
+// Text argument i; a missing one or one that is no text (0) is empty.
+cstring text_arg(const callargs& a, int i)
+{
+	std::string s;
+	if (!a.text(i, s))
+		return cstring();
+	return cstring(s.c_str());
+}
+
+// The document id of the first argument, else the front document's; 0 or the
+// code of the failure (the lookup's code, 1115 for an empty id).
+ErrorCode resolve_id(const callargs& a, cstring& id)
+{
+	id = text_arg(a, 0);
+	if (a.count() >= 1 && !id.empty())
+		return 0;
+	const ErrorCode e = IDataPanelServiceUtils::get_api_document_id(id, UIDRef());
+	if (e != 0) {
+		wlog("# Error %ld while retreiving documentId of front document\n", static_cast<long>(e));
+		return e;
+	}
+	wlog("# Got documentId of front document : '%s'\n", id.c_str());
+	return id.empty() ? kParameterMissingErr : 0;
+}
+
+// The warning line of a row that ends with code (nothing for 0).
+ErrorCode warn(ErrorCode code, const char* what)
+{
+	if (code != 0)
+		wlog("# Warning! Error '%ld' when trying to %s\n", static_cast<long>(code), what);
+	return code;
+}
+
+// A string row: resolve the id, ask, answer the text or no string.
+template <class Ask>
+int64_t string_row(cinterpreter& ip, callargs& a, const char* what, Ask&& ask)
+{
+	cstring id, out;
+	ErrorCode e = resolve_id(a, id);
+	if (e == 0)
+		e = ask(id, out);
+	if (warn(e, what) != 0)
+		return 0;
+	return ip.own_result(a, out.c_str());
+}
+
+// A new script publication list of the service's list (which is released),
+// registered with the run; 0 for none.
+int64_t publication_list(cinterpreter& ip, clist* found)
+{
+	if (!found)
+		return 0;
+	auto* list = new publicationlist;
+	auto* pubs = static_cast<DS::Publications*>(found);
+	for (DS::Publication* p = pubs->first(); p; p = pubs->next()) {
+		auto* r = new scvalues::held<script::publication>();
+		for (int sel = 1; sel <= script::publication::kLast; ++sel) {
+			int32 l = 0;
+			cstring s;
+			DS::get_publication_value(p, static_cast<DS::value_selector>(sel), l, s, nullptr, nullptr);
+			r->texts[static_cast<size_t>(sel)] = s.c_str();
+		}
+		list->put(r);
+	}
+	DS::release_publicationlist(found, true);
+	return ip.alloc(kPublicationList, list);
+}
+
+int64_t PS_get_rootpublication_id(cinterpreter& ip, callargs& a)
+{
+	return string_row(ip, a, "get root publication id",
+		[](const cstring& id, cstring& out) { return ::publication::get_rootpublication_id(id, out); });
+}
+
+int64_t PS_get_publication_id(cinterpreter& ip, callargs& a)
+{
+	return string_row(ip, a, "get publication id",
+		[](const cstring& id, cstring& out) { return ::publication::get_publication_id(id, out); });
+}
+
+int64_t PS_get_publication_path(cinterpreter& ip, callargs& a)
+{
+	return string_row(ip, a, "get publication path",
+		[](const cstring& id, cstring& out) { return ::publication::get_publication_path(id, out); });
+}
+
+int64_t PS_get_property(cinterpreter& ip, callargs& a)
+{
+	const cstring name = text_arg(a, 1);
+	return string_row(ip, a, "get document property from server",
+		[&](const cstring& id, cstring& out) { return ::publication::get_property(id, name, out); });
+}
+
+int64_t PS_get_label(cinterpreter& ip, callargs& a)
+{
+	return string_row(ip, a, "get document label from server",
+		[](const cstring& id, cstring& out) { return ::publication::get_property(id, "label2", out); });
+}
+
+// A code row: resolve the id, then act.
+template <class Act>
+int64_t code_row(callargs& a, const char* what, Act&& act)
+{
+	cstring id;
+	ErrorCode e = resolve_id(a, id);
+	if (e == 0)
+		e = act(id);
+	return warn(e, what);
+}
+
+int64_t PS_set_property(cinterpreter&, callargs& a)
+{
+	return code_row(a, "write document property to server.",
+		[&](const cstring& id) { return ::publication::set_property(id, text_arg(a, 1), text_arg(a, 2)); });
+}
+
+int64_t PS_set_label(cinterpreter&, callargs& a)
+{
+	return code_row(a, "write document label to server",
+		[&](const cstring& id) { return ::publication::set_property(id, "label2", text_arg(a, 1)); });
+}
+
+int64_t PS_set_parameter(cinterpreter&, callargs& a)
+{
+	return code_row(a, "write document parameters to server", [&](const cstring& id) {
+		const int32 count = 1 + (a.count() > 3 ? 1 : 0) + (a.count() > 4 ? 1 : 0);
+		return ::publication::set_parameter(id, text_arg(a, 1), count, text_arg(a, 2), text_arg(a, 3), text_arg(a, 4));
+	});
+}
+
+int64_t PS_set_document_workflow_status(cinterpreter&, callargs& a)
+{
+	return code_row(a, "write document workflow status to server", [&](const cstring& id) {
+		return ::publication::set_document_workflow_status(id, text_arg(a, 1), text_arg(a, 2));
+	});
+}
+
+int64_t PS_get_tree(cinterpreter& ip, callargs& a)
+{
+	const cstring parent = text_arg(a, 0);
+	if (parent.empty())
+		return publication_list(ip, ::publication::get_tree());
+	return publication_list(ip, ::publication::get_tree(idtype(1, 0, 0, parent)));
+}
+
+int64_t PS_collect_documents(cinterpreter& ip, callargs& a)
+{
+	if (a.count() == 0)
+		return 0;
+	return publication_list(ip, ::publication::collect_documents(idtype(text_arg(a, 0)), a.integer(1, -1)));
+}
+
+int64_t PS_get_master_documents(cinterpreter& ip, callargs&)
+{
+	return publication_list(ip, ::publication::get_master_documents());
+}
+
+int64_t PS_search(cinterpreter& ip, callargs& a)
+{
+	cstring t[18];
+	for (int i = 0; i < 18; ++i)
+		t[i] = text_arg(a, i);
+	return publication_list(ip, DS::search_documents(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10],
+									t[11], t[12], t[13], t[14], t[15], t[16], t[17], a.integer(18, 1) != 0,
+									a.integer(19, 1) != 0));
+}
+
+int64_t PS_checkout_clicked(cinterpreter&, callargs& a) { return DS::checkout_document(a.integer(0, 0)); }
+
+int64_t PS_checkin_by_id(cinterpreter&, callargs& a)
+{
+	return DS::checkin_document_by_id(text_arg(a, 0), a.integer(1, 0), a.integer(2, 0), a.integer(3, 0));
+}
+
+int64_t PS_checkout_by_id(cinterpreter&, callargs& a)
+{
+	return DS::checkout_document_by_id(text_arg(a, 0), a.integer(1, 0), a.integer(2, 0), a.integer(3, 0));
+}
+
+int64_t PS_revert_by_id(cinterpreter&, callargs& a)
+{
+	return DS::revert_document_by_id(text_arg(a, 0), a.integer(1, 0), a.integer(2, 0), a.integer(3, 0));
+}
+
+const INTRINSIC kServerIntrinsics[] = {
+	{"publication::get_rootpublication_id", PS_get_rootpublication_id, string_},
+	{"publication::get_publication_id", PS_get_publication_id, string_},
+	{"publication::get_publication_path", PS_get_publication_path, string_},
+	{"publication::set_property", PS_set_property, int_, 3, kParameterMissingErr},
+	{"publication::get_property", PS_get_property, string_, 2, 0},
+	{"publication::set_label", PS_set_label, int_, 2, kParameterMissingErr},
+	{"publication::get_label", PS_get_label, string_},
+	{"publication::set_parameter", PS_set_parameter, int_, 3, kParameterMissingErr},
+	{"publication::set_document_workflow_status", PS_set_document_workflow_status, int_, 2, kParameterMissingErr},
+	{"publication::get_tree", PS_get_tree, int_},
+	{"publication::collect_documents", PS_collect_documents, int_},
+	{"publication::get_master_documents", PS_get_master_documents, int_},
+	{"publication::search", PS_search, int_},
+	{"publication::checkout_clicked", PS_checkout_clicked, int_},
+	{"publication::checkin_by_id", PS_checkin_by_id, int_},
+	{"publication::checkout_by_id", PS_checkout_by_id, int_},
+	{"publication::revert_by_id", PS_revert_by_id, int_},
+};
+
+}  // namespace pubrows
+
+namespace publication {
+const script::rowtable kServerRows = {pubrows::kServerIntrinsics, std::size(pubrows::kServerIntrinsics)};
+}  // namespace publication
