@@ -79,7 +79,7 @@ long cellinfo::expand_shapes(const UIDRef& tableRef, long row, long col, long mo
 	case 1: return cellinfo(tableRef, r, c, false).execute_shapes(PostAction);
 	case 8: return cellinfo(tableRef, 0, 0, false).execute_shapes(PreActionTable);
 	case 9: return cellinfo(tableRef, 0, 0, false).execute_shapes(PostActionTable);
-	default: return 0;
+	default: return apply(tableRef, r, c);
 	}
 }
 

@@ -127,6 +127,7 @@ TEST(StartUp, InstallsEveryHook)
 		EXPECT_EQ(r.set(script::get_hooks()), r.installed) << r.name;
 	// The table module's shape runs of table::expand.
 	EXPECT_NE(table::get_shape_runner(), nullptr);
+	EXPECT_NE(table::get_reduce_runner(), nullptr);
 	// The one source of the run's pool.
 	const datapool::current_source source = datapool::set_current_source(nullptr);
 	EXPECT_NE(source, nullptr);
