@@ -251,6 +251,9 @@ public:
 	int32 delete_my_cells(slot_type what);
 	int32 clean_table();
 	int32 clean_moregroups();
+	// Runs the cell's content action and stores its first record as the
+	// cell's content id.
+	int32 load_contentid();
 	int32 load_cell_content(bool suppressLoad);
 	int32 copy_cell_content(long fromRow, long fromCol, long clearRedundant);
 

@@ -257,17 +257,20 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 
 namespace {
 
-// Fetches the five columns of a record row (three numbers, string id, group
-// text) of q into ids and groups.
+// Fetches the columns of a record row of q (three numbers, the string id
+// and, when groups is given, a group text) into ids and groups.
 template <class Q>
-void fetch_records(Q& q, idlist& ids, StringList& groups)
+void fetch_records(Q& q, idlist& ids, StringList* groups)
 {
 	SInt32 l1 = 0, l2 = 0, l3 = 0;
 	cstring s1, group;
-	q >> l1 >> l2 >> l3 >> s1 >> group;
+	q >> l1 >> l2 >> l3 >> s1;
+	if (groups)
+		q >> group;
 	while (q.fetch()) {
 		ids.insert(new idtype(l1, l2, l3, s1));
-		groups.insert(new cstring(group));
+		if (groups)
+			groups->insert(new cstring(group));
 	}
 }
 
@@ -278,7 +281,7 @@ void omit_fetched(Q& q, idlist& ids, StringList& groups)
 {
 	idlist omitted;
 	StringList unused;
-	fetch_records(q, omitted, unused);
+	fetch_records(q, omitted, &unused);
 	for (idtype* o = omitted.first(); o; o = omitted.next())
 		for (SInt32 i = ids.length() - 1; i >= 0; --i)
 			if (*static_cast<idtype*>(ids.get_object(i)) == *o) {
@@ -342,7 +345,7 @@ int32 cellinfo::load_ids(slot_type typ, int32 /*actionID*/, idlist& ids, StringL
 			log_error(401, "Cannot load IDs, syntax error in sql statement.");
 			return 401;
 		}
-		fetch_records(*q, ids, moreGroups);
+		fetch_records(*q, ids, &moreGroups);
 		if (!omit.empty()) {
 			std::unique_ptr<database::query> o(pool.dbc()->new_query());
 			if (!o) {
@@ -372,7 +375,7 @@ int32 cellinfo::load_ids(slot_type typ, int32 /*actionID*/, idlist& ids, StringL
 		log_error(401, "Cannot load IDs, syntax error in xmlquery statement.");
 		return 401;
 	}
-	fetch_records(*tree, ids, moreGroups);
+	fetch_records(*tree, ids, &moreGroups);
 	if (omit.empty())
 		return 0;
 	e = statement::query_xmlget(omit, path, get, ICoreServiceUtils::get_xmldatafiles());
@@ -389,6 +392,49 @@ int32 cellinfo::load_ids(slot_type typ, int32 /*actionID*/, idlist& ids, StringL
 	}
 	omit_fetched(*otree, ids, moreGroups);
 	return 0;
+}
+
+int32 cellinfo::load_contentid()
+{
+	if (!bound())
+		return -1;
+	statement_kind kind = statement::kUndef;
+	cstring text = prepare_action(kLoadCell, kind);
+	if (cell_int(kContentType) == 0)
+		return 0;
+	const int32 actionID = cell_int(kContentTypeEntry);
+	idlist ids;
+	struct ids_guard {
+		idlist& i;
+		~ids_guard() { i.clear(true); }
+	} guard{ids};
+	if (!text.empty() && actionID > 0) {
+		clean_pragmavars(text);
+		datapool pool = ICoreServiceUtils::get_datapool(false, true);
+		if (!pool.defined())
+			return 405;
+		if (pool.dbc()) {
+			std::unique_ptr<database::query> q(pool.dbc()->new_query());
+			if (!q)
+				return -108;
+			q->send(text, false);
+			if (!q->execute(0, true))
+				return 401;
+			fetch_records(*q, ids, nullptr);
+		} else if (pool.xmled()) {
+			cstring path, get;
+			const short e = statement::query_xmlget(text, path, get, ICoreServiceUtils::get_xmldatafiles());
+			if (e != 0)
+				return e;
+			std::unique_ptr<cxmltree> tree = xml_tree(path, pool);
+			tree->send(get, false);
+			if (!tree->execute(true))
+				return 401;
+			fetch_records(*tree, ids, nullptr);
+		}
+	}
+	idtype* first = ids.first();
+	return set_contentid(first ? *first : kNoRecord);
 }
 
 // --- expansion ---
@@ -935,6 +981,9 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 {
 	if (!fTableRef.fDB || !table::model(fTableRef))
 		return 11;
+	const int32 loaded = load_contentid();
+	if (loaded != 0)
+		return loaded;
 	const idtype id = current_id();
 	ctextmodel* story = nullptr;
 	long start = 0, len = 0;

@@ -29,6 +29,8 @@ insert into actions values(31, 'P', 'select id, 0, 0, name, '''' from products o
 insert into actions values(32, 'C', 'select id, 0, 0, name, '''' from categories order by id', '', '', 0, 23, 2);
 insert into actions values(33, 'PC', 'select id, 0, 0, name, '''' from products where cat = <RowRecordID> order by id', '', '', 0, 23, 3);
 insert into actions values(34, 'Bad', 'select nosuch from products', '', '', 0, 23, 4);
+insert into actions values(36, 'Content', 'select id, 0, 0, name from categories where id = 1', '', '', 0, 23, 6);
+insert into actions values(37, 'Inner', 'select id, 0, 0, name, '''' from products where cat = <RootTableRecordID> order by id', '', '', 0, 23, 7);
 insert into actions values(38, 'None', 'select id, 0, 0, name, '''' from products where id < 0', '', '', 0, 23, 8);"
 pool_conn
 # The G line split into one tagged cell per line.
@@ -82,6 +84,32 @@ check "nest: both builds give 4 rows" test "$(grep -c '^0 4$' "$W/nest.out")" = 
 check "nest: records in reading order" sh -c "grep -o \"# Linking table cell ([1-3], [01]) with id \[[0-9], 0, 0, '[A-Za-z]*'\]\" '$W/nest.log' | head -5 | sed \"s/.*'\\(.*\\)'.*/\\1/\" | tac | grep -v '^$' | tr '\n' ' ' | grep -qx 'Fruit Apple Pear Veg Carrot '"
 split_cells nest >"$W/nest.cells"
 check "nest: reduced anchor" sh -c "sed -n 3p '$W/nest.cells' | grep -q 'RowID1=0 ' && sed -n 3p '$W/nest.cells' | grep -q 'RowParentID1=0 ' && sed -n 3p '$W/nest.cells' | grep -q 'ReservedID31=-1 ReservedID32=-1'"
+
+# --- a block of two columns per record, with group names ---
+D 2 3 'RootTableRecordID1=1' '|A' "ColActionID=31 ColMany=1 ColBlockSize=2 ColGroup='P' ColGroupPrefix1='F' ColGroupPrefixN='L'|B" \
+	'|C' '|a' '|b' '|c'
+TROW_OPTS=$POOL trow block "$TABLE"'
+	printf ("%d %d\n", table::expand (t), table::columns (t)); G;' "0 7" \
+	"# Apply column action 31 for cell [0, 1] with id [2, 0, 0, 'Pear'] (data set 2/3)" "### Step 1 : Inserting 2 columns "
+split_cells block | head -7 >"$W/block.cells"
+field() { sed -n "s/.* $1=\('[^']*'\|[^ ]*\).*/\1/p" "$W/block.cells" | tr '\n' '|'; }
+check "block: marks" test "$(field ColFirstLast)" = "0|1|1|2|2|3|3|"
+check "block: ids" test "$(field ColIDString)" = "''|'Apple'|'Apple'|'Pear'|'Pear'|'Carrot'|'Carrot'|"
+check "block: groups" test "$(field Groups)" = \
+	"''|'\"P\" \"PF\"'|'\"P\" \"PF\"'|'\"P\"'|'\"P\"'|'\"P\" \"PL\"'|'\"P\" \"PL\"'|"
+check "block: table groups" grep -q "<qzTable: [^>]*Groups='\"P\" \"PF\" \"PL\"'" "$W/block.out"
+
+# --- a cell content record and a table inside the cell built for it ---
+INNER='<TableStart:1,1:0:0><ColStart:<tColAttrWidth:60>><RowStart:<tRowAttrHeight:20>><CellStart:1,1<qzCell:RowActionID=37 RowMany=1>>p<CellEnd:><RowEnd:><TableEnd:>'
+D 1 1 'RootTableRecordID1=1' "ContentType=1 ContentTypeEntry=36|in $INNER"
+TROW_OPTS=$POOL trow inner "$TABLE"'
+	printf ("%d\n", table::expand (t)); G;' "0" \
+	"# Linking table cell (0, 0) with id [1, 0, 0, 'Fruit']" \
+	"# Set RootTableRecordID of 1. inner table of cell (0, 0) to [1, 0, 0, 'Fruit']." \
+	"# Building 1. inner table of cell (0, 0)" "# Building 1. inner table of cell (0, 0) done."
+outer=$(grep -o "# TABLE : Building table with UID [0-9]*\.\.\." "$W/inner.log" | head -1 | tr -dc 0-9)
+check "inner: root record and parent" sh -c "tr '<' '\n' <'$W/inner.out' | grep '^qzTable:' | sed -n 2p | grep -q \"RootTableRecordID1=1 .*RootTableRecordIDString='Fruit'.*ParentTable1=$outer \""
+check "inner: p twice" test "$(words p)" = 2
 
 # --- errors ---
 D 2 2 'RootTableRecordID1=1' '|N' '|I' 'RowActionID=31 RowMany=1 ContentMap1=12 ContentMap4=15|x' '|y'
