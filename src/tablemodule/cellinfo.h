@@ -275,6 +275,7 @@ private:
 	int32 put_table(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
 	int32 cell_int(CellAttrSlot slot) const;
 	static void widen_to_merged(ctablemodel* t, int32& top, int32& left, int32& bottom, int32& right);
+	int32 run_script(slot_type typ, int32 actionID, const cstring& stmt, idlist& ids, StringList& moreGroups);
 	int32 load_ids(slot_type typ, int32 actionID, idlist& ids, StringList& moreGroups, idtype& parID);
 	cstring cell_text(CellAttrSlot slot) const;
 	idtype cell_id(CellAttrSlot slot, const idtype& preset) const;

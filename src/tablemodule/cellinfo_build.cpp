@@ -19,6 +19,11 @@
 #include "services/coreservices.h"
 #include "tablemodule/cellinfo.h"
 #include "tablemodule/datapanel.h"
+#include "tablemodule/script_handle.h"
+#include "script/interpreter/execscript.h"
+#include "script/runtime/idtypes.h"
+#include "script/runtime/stringlists.h"
+#include "services/documentservice.h"
 #include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
 #include "xmldb/cxmltree.h"
@@ -301,7 +306,7 @@ std::unique_ptr<cxmltree> xml_tree(const cstring& path, datapool& pool)
 
 }  // namespace
 
-int32 cellinfo::load_ids(slot_type typ, int32 /*actionID*/, idlist& ids, StringList& moreGroups, idtype& parID)
+int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList& moreGroups, idtype& parID)
 {
 	statement_kind stmtType = statement::kUndef;
 	cstring stmt = prepare_action(typ, stmtType);
@@ -334,6 +339,8 @@ int32 cellinfo::load_ids(slot_type typ, int32 /*actionID*/, idlist& ids, StringL
 	}
 	if (stmtType == statement::kProductPool || stmtType == statement::kFindStatement)
 		return 0;
+	if (stmtType == statement::kScript)
+		return run_script(typ, actionID, stmt, ids, moreGroups);
 	if (pool.dbc()) {
 		std::unique_ptr<database::query> q(pool.dbc()->new_query());
 		if (!q) {
@@ -391,6 +398,79 @@ int32 cellinfo::load_ids(slot_type typ, int32 /*actionID*/, idlist& ids, StringL
 		return 401;
 	}
 	omit_fetched(*otree, ids, moreGroups);
+	return 0;
+}
+
+namespace {
+
+// The twelve script globals of one id source: three numbers, the string id
+// and its eight publication fields, the texts written as escaped literals.
+void id_globals(std::string& text, const char* prefix, const idtype& id)
+{
+	const std::string p(prefix);
+	text += "int\t\t\tg" + p + "RecordID\t\t= " + std::to_string(id.l1) + ";\n";
+	text += "int\t\t\tg" + p + "RecordID2\t\t= " + std::to_string(id.l2) + ";\n";
+	text += "int\t\t\tg" + p + "RecordID3\t\t= " + std::to_string(id.l3) + ";\n";
+	text += "char\t\tg" + p + "RecordStringID[]\t= \"" + script::literal_escape(id.s1) + "\";\n";
+	cstring f[8];
+	id.s1.get_pubid_tokens(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
+	static const char* const kNames[8] = {"RecordId", "GroupId", "EntityId", "EntityClass", "ParentRecordId",
+		"ParentGroupId", "ParentEntityId", "ParentEntityClass"};
+	for (int i = 0; i < 8; ++i)
+		text += "char\t\tgPS" + p + kNames[i] + "[] = \"" + script::literal_escape(f[i]) + "\";\n";
+}
+
+}  // namespace
+
+int32 cellinfo::run_script(slot_type typ, int32 actionID, const cstring& stmt, idlist& ids, StringList& moreGroups)
+{
+	ctablemodel* model = table::model(fTableRef);
+	ctextmodel* story = model ? model->GetParent() : nullptr;
+	UIDRef docRef = fTableRef.fDB ? UIDRef(fTableRef.fDB, fTableRef.fDB->GetRootUID()) : UIDRef::gNull;
+	cstring documentID;
+	DataPanelDocumentServices::get_api_document_id(documentID, docRef);
+	UIDRef live = fTableRef;
+	scidlist_t products;
+	StringListCl moreGroups2(0, 0), names(0, 0), values(0, 0);
+	std::string text;
+	{
+		const script_handle hTable(script::kTable, &live), hProducts(script::kIdTypeList, &products);
+		const script_handle hGroups(script::kCLStringList, &moreGroups2);
+		const script_handle hNames(script::kCLStringList, &names), hValues(script::kCLStringList, &values);
+		text += "Table\t\tgTable \t\t\t= " + std::to_string(hTable.handle()) + ";\n";
+		text += "int\t\t\tgColumn\t\t= " + std::to_string(fCol) + ";\n";
+		text += "int\t\t\tgRow\t\t\t= " + std::to_string(fRow) + ";\n";
+		text += "IDTypeList\tgProducts \t\t\t= " + std::to_string(hProducts.handle()) + ";\n";
+		text += "StringList\tgMoreGroups \t\t= " + std::to_string(hGroups.handle()) + ";\n";
+		cstring objectName;
+		id_globals(text, "RootTable", get_tableid(objectName));
+		id_globals(text, "Column", get_id(kCol));
+		id_globals(text, "Row", get_id(kRow));
+		id_globals(text, "Cell", current_id());
+		text += "\nchar\t\tgDocumentID[]   = \"" + script::literal_escape(documentID) + "\";\n";
+		text += "StringList gFuncVarNames = " + std::to_string(hNames.handle()) + ";\n";
+		text += "StringList gFuncVarValues = " + std::to_string(hValues.handle()) + ";\n";
+		text += "\n\n";
+		text += stmt;
+		char name[64];
+		std::snprintf(name, sizeof name, "Table module action %d", static_cast<int>(actionID));
+		script::script_tableinfo info;
+		info.fTableRef = fTableRef;
+		info.fTableColumn = fCol;
+		info.fTableRow = fRow;
+		info.fTableSlotType = typ;
+		if (!script::exec_script_text(text, &docRef, story, 0, 0, nullptr, UIDRef::gNull, -1, nullptr, name, actionID,
+				&info)) {
+			ids.clear(true);
+			moreGroups.clear(true);
+			log_error(403, format("Script %ld returned with error code.", actionID));
+			return 403;
+		}
+	}
+	for (scid_t* id = products.first(); id; id = products.next())
+		ids.insert(new idtype(*id));
+	for (cstring* g = moreGroups2.first(); g; g = moreGroups2.next())
+		moreGroups.insert(new cstring(*g));
 	return 0;
 }
 

@@ -111,6 +111,20 @@ outer=$(grep -o "# TABLE : Building table with UID [0-9]*\.\.\." "$W/inner.log" 
 check "inner: root record and parent" sh -c "tr '<' '\n' <'$W/inner.out' | grep '^qzTable:' | sed -n 2p | grep -q \"RootTableRecordID1=1 .*RootTableRecordIDString='Fruit'.*ParentTable1=$outer \""
 check "inner: p twice" test "$(words p)" = 2
 
+# --- a script action fills the records and their groups ---
+cat >"$W/a35.sql" <<'EOF'
+insert into actions values(35, 'Script', 'int main () { idtypelist::append (gProducts, 5, 0, 0, "e\"1"); stringlist::append (gMoreGroups, "\"Hot\" Sale"); idtypelist::append (gProducts, 6, 0, 0, gPSRootTableGroupId); stringlist::append (gMoreGroups, ""); printf ("rows %d %d [%s] [%s] [%s] [%s]\n", gRow, gColumn, gRootTableRecordStringID, gPSRootTableRecordId, gPSRootTableGroupId, gDocumentID); return 0; }', '', '', 0, 23, 5);
+EOF
+sqlite3 "$W/test.db" <"$W/a35.sql"
+D 2 2 "RootTableRecordID1=1 RootTableRecordIDString='a\"b#g'" '|N' '|I' 'RowActionID=35 RowMany=1|x' '|y'
+TROW_OPTS=$POOL trow script "$TABLE"'
+	printf ("%d %d\n", table::expand (t), table::rows (t)); G;' "0 3" 'rows 1 0 [a"b#g] [a"b] [g] [77]' \
+	"MoreGroups='\"Hot\" \"Sale\"'"
+split_cells script >"$W/script.cells"
+check "script: row 1" sh -c "sed -n 3p '$W/script.cells' | grep -q \"RowID1=5 .*RowIDString='e\\\"1'.* Groups='\\\"Hot\\\" \\\"Sale\\\"'\""
+check "script: row 2" sh -c "sed -n 5p '$W/script.cells' | grep -q \"RowID1=6 .*RowIDString='g'.* Groups=''\""
+check "script: table groups" grep -q "<qzTable: [^>]* Groups='\"Hot\" \"Sale\"' MoreGroups='\"Hot\" \"Sale\"'" "$W/script.out"
+
 # --- errors ---
 D 2 2 'RootTableRecordID1=1' '|N' '|I' 'RowActionID=31 RowMany=1 ContentMap1=12 ContentMap4=15|x' '|y'
 trow nopool "$TABLE"'
