@@ -82,11 +82,7 @@ cstring quoted(const cstring& v)
 // with its quotes doubled, <Content_Name> as it stands.
 void replace_key(cstring& text, const char* name, const cstring& value)
 {
-	cstring doubled(value);
-	doubled.replace_all("'", "''");
-	text.replace_qu(cstring("<") + name + ">", cstring("'") + doubled + "'");
-	text.replace_qu(cstring("<Unquoted_") + name + ">", doubled);
-	text.replace_qu(cstring("<Content_") + name + ">", value);
+	text.replace_qu(cstring("<&") + name + ">", value);
 }
 
 // The number keys, the string key and (unless withFields is false) the
