@@ -52,7 +52,7 @@ db.executemany("insert into products values(?, ?)", ((i, f"Product {i}") for i i
 db.commit()
 PY
 	start=$(date +%s.%N)
-	HOME="$W/home" /usr/bin/time -f "%M" -o "$W/rss" "$bin/vomra_pdf" --no_bash_colors -x "$W/cache" \
+	HOME="$W/home" ${PERF:-} /usr/bin/time -f "%M" -o "$W/rss" "$bin/vomra_pdf" --no_bash_colors -x "$W/cache" \
 		-i "$src/examples/one-page.vezi" -e "$W/t.c" -o "$W/o.pdf" -c "$W/conn.xml" -l s >"$W/log" 2>&1
 	end=$(date +%s.%N)
 	rss=$(cat "$W/rss")

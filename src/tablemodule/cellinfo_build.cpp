@@ -1061,41 +1061,54 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 	if (loaded != 0)
 		return loaded;
 	const idtype id = current_id();
-	ctextmodel* story = nullptr;
-	long start = 0, len = 0;
-	long e = table::get_text_model(fTableRef, fCol, fRow, story, start, len);
-	if (e != 0)
-		return static_cast<int32>(e);
-	if (!story)
+	// The cell's own story gives its tables; the range in the
+	// table's story is asked for only by the placeholder services (it is
+	// found by a walk over the rows before the cell).
+	ctablemodel* model = table::model(fTableRef);
+	const GridAddress at(fRow, fCol);
+	if (!model->IsValid(at))
+		return static_cast<int32>(table::tableIndexErr);
+	if (!model->IsAnchor(at))
+		return static_cast<int32>(table::tableTextContainerErr);
+	if (!model->GetParent())
 		return 13;
-	if (len <= 0)
-		return 0;
-	logf("# Linking table cell (%d, %d) with id [%d, %d, %d, '%s']\n", fRow, fCol, static_cast<int>(id.l1),
-		static_cast<int>(id.l2), static_cast<int>(id.l3), id.s1.c_str());
-	int32 result = stPlaceholderHooks.set_recordID ? stPlaceholderHooks.set_recordID(story, id, start, len) : 0;
+	ccell* cell = model->GetCell(fRow, fCol);
+	ctextmodel* own = cell ? cell->get_textmodel() : nullptr;
+	ctextmodel* story = nullptr;
+	long start = 0, rangeLen = 0;
+	const bool placing = stPlaceholderHooks.set_recordID || stPlaceholderHooks.clear_tags || stPlaceholderHooks.load;
+	if (placing) {
+		const long e = table::get_text_model(fTableRef, fCol, fRow, story, start, rangeLen);
+		if (e != 0)
+			return static_cast<int32>(e);
+		if (!story)
+			return 13;
+	}
+	logf("# Linking table cell (%d, %d) with id [%d, %d, %d, '%s']\n", fRow, fCol, id.l1, id.l2, id.l3, id.s1.c_str());
+	int32 result = stPlaceholderHooks.set_recordID ? stPlaceholderHooks.set_recordID(story, id, start, rangeLen) : 0;
 	if (stPlaceholderHooks.clear_tags)
-		stPlaceholderHooks.clear_tags(story, start + len - 1, 1);
+		stPlaceholderHooks.clear_tags(story, start + rangeLen - 1, 1);
 	int32 k = 0;
-	for (long i = 0; i < table::count(story, start, len); ++i) {
-		const UIDRef inner = table::get_nth(story, i, start, len);
+	const long ownLen = own ? own->TotalLength() : 0;
+	for (long i = 0; own && i < table::count(own, 0, ownLen); ++i) {
+		const UIDRef inner = table::get_nth(own, i, 0, ownLen);
 		if (!table::model(inner))
 			break;
 		++k;
 		logf("# Set RootTableRecordID of %d. inner table of cell (%d, %d) to [%d, %d, %d, '%s'].\n", k, fRow, fCol,
-			static_cast<int>(id.l1), static_cast<int>(id.l2), static_cast<int>(id.l3), id.s1.c_str());
+			id.l1, id.l2, id.l3, id.s1.c_str());
 		tableattrs::set_tableattr(inner, kTableID, 0, cstring(), id);
 		tableattrs::set_tableattr(inner, kTableParentUID, static_cast<int32>(fTableRef.fUID.Get()), cstring(), kNoRecord);
 		logf("# Building %d. inner table of cell (%d, %d)\n", k, fRow, fCol);
 		int32 ie = static_cast<int32>(reduce(inner, -1, -1));
 		if (ie != 0) {
 			logf("# Building %d. inner table of cell (%d, %d) FAILED with error %d on table::reset.\n", k, fRow, fCol,
-				static_cast<int>(ie));
+				ie);
 			return ie;
 		}
 		ie = apply(inner, -1, -1);
 		if (ie != 0) {
-			logf("# Building %d. inner table of cell (%d, %d) FAILED with error %d.\n", k, fRow, fCol,
-				static_cast<int>(ie));
+			logf("# Building %d. inner table of cell (%d, %d) FAILED with error %d.\n", k, fRow, fCol, ie);
 			return ie;
 		}
 		logf("# Building %d. inner table of cell (%d, %d) done.\n", k, fRow, fCol);
@@ -1105,7 +1118,7 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 		return result;
 	if (suppressLoad || !stPlaceholderHooks.load)
 		return 0;
-	return stPlaceholderHooks.load(story, start, len);
+	return stPlaceholderHooks.load(story, start, rangeLen);
 }
 
 // --- the driver ---
