@@ -258,6 +258,7 @@ void install_services_layer()
 	autoload::startup();
 	// The shape runs of table::expand, from the table module.
 	table::set_shape_runner(&cellinfo::expand_shapes);
+	table::set_reduce_runner(&cellinfo::reduce);
 }
 
 }  // namespace

@@ -26,9 +26,13 @@
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 #include "tablemodule/shape_action.h"
+#include "db/statement.h"
 #include "tables/cellattrslot.h"
 
+using statement_kind = statement::statement_type;
+
 class ctablemodel;
+class ctextmodel;
 
 class cellinfo : public service {
 public:
@@ -204,10 +208,54 @@ public:
 	int32 equal_cols(const shape_action* shp);
 	int32 fit_cols(const shape_action* shp);
 
-	// The shape runs of table::expand: mode 0 the pre and 1 the post actions
-	// of cell (row, col), 8 the table's pre and 9 its post actions; 11 for a
-	// null reference, 0 for any other mode.
+	// table::expand: mode 0 the pre and 1 the post actions of cell (row,
+	// col), 8 the table's pre and 9 its post actions, any other mode the
+	// build (apply); 11 for a null reference.
 	static long expand_shapes(const UIDRef& tableRef, long row, long col, long mode);
+
+	// --- action preparation and the build (cellinfo_build.cpp) ---
+	// The placeholder services the build calls on a cell's text range: give
+	// its placeholders a record id, take the tags off a range, load them.
+	// Handed in by the placeholder layer; while one is null that step is
+	// left out (0).
+	struct placeholder_hooks {
+		int32 (*set_recordID)(ctextmodel* story, const idtype& id, long start, long len) = nullptr;
+		int32 (*clear_tags)(ctextmodel* story, long start, long len) = nullptr;
+		int32 (*load)(ctextmodel* story, long start, long len) = nullptr;
+	};
+	static placeholder_hooks stPlaceholderHooks;
+	// The cell's action of slot with the table macros replaced; empty when
+	// the cell has none or the catalogue does not hold it. type gets the
+	// statement kind, kUndef when it is not decided.
+	cstring prepare_action(slot_type slot, statement_kind& type);
+	cstring prepare_action(slot_type slot, const cstring& text, statement_kind& type);
+	// The record id of the cell's content, composed from its id sources.
+	idtype current_id() const;
+	idtype get_tableid(cstring& objectName) const;
+	int32 set_tableid(const idtype& id, const cstring& objectName);
+	// Repeats the cell's row (kRow) or column (kCol) once per record of its
+	// action; the lines made and the records found.
+	int32 apply(slot_type typ, long& countCreated, long& countResults);
+	// The whole build of the table (irow or icol negative) or of what one
+	// cell expands.
+	static int32 apply(const UIDRef& tableRef, int32 irow, int32 icol);
+	// table::reduce: a row below 0 cleans the whole table, else removes what
+	// the cell (row, col) made.
+	static long reduce(const UIDRef& tableRef, long row, long col);
+	int32 insert(slot_type type, int32 from, int32 to, int32 cnt);
+	int32 set_parent(slot_type typ, int32 offset, const idtype& parID, bool resetActions, bool resetPreActions);
+	int32 set_ids(slot_type typ, int32 offset, const idtype& id, bool direct);
+	int32 set_groups(slot_type typ, int32 offset, int32 blockCount);
+	int32 set_moregroups(slot_type typ, int32 offset, StringList* moreGroups, int32 index);
+	int32 merge_cells(slot_type typ, int32 offset);
+	int32 delete_my_cells(slot_type what);
+	int32 clean_table();
+	int32 clean_moregroups();
+	// Runs the cell's content action and stores its first record as the
+	// cell's content id.
+	int32 load_contentid();
+	int32 load_cell_content(bool suppressLoad);
+	int32 copy_cell_content(long fromRow, long fromCol, long clearRedundant);
 
 	// --- merging (cellinfo_merge.cpp) ---
 	int32 merge_similar(slot_type typ);
@@ -226,6 +274,9 @@ private:
 	int32 get_table(CellAttrSlot slot, int32& ival, cstring& sval, idtype& id) const;
 	int32 put_table(CellAttrSlot slot, int32 ival, const cstring& sval, const idtype& id) const;
 	int32 cell_int(CellAttrSlot slot) const;
+	static void widen_to_merged(ctablemodel* t, int32& top, int32& left, int32& bottom, int32& right);
+	int32 run_script(slot_type typ, int32 actionID, const cstring& stmt, idlist& ids, StringList& moreGroups);
+	int32 load_ids(slot_type typ, int32 actionID, idlist& ids, StringList& moreGroups, idtype& parID);
 	cstring cell_text(CellAttrSlot slot) const;
 	idtype cell_id(CellAttrSlot slot, const idtype& preset) const;
 	cstring load_list(shape_actions& list, CellAttrSlot slot, int32 when, bool forTable);

@@ -64,16 +64,21 @@ int32 cellinfo::merge_similar(slot_type typ)
 			break;
 		current = cellinfo(fTableRef, bottom, right, false);
 	}
+	widen_to_merged(t, top, left, bottom, right);
+	// A refused merge (an area across header and body rows) leaves the
+	// table as it is.
+	table::merge(fTableRef, left, top, right, bottom, false);
+	return 0;
+}
+
+void cellinfo::widen_to_merged(ctablemodel* t, int32& top, int32& left, int32& bottom, int32& right)
+{
 	const GridAddress anchor = t->FindCellAnchor(GridAddress(top, left), -1);
 	const GridSpan span = t->GetCellSpan(anchor);
 	top = std::min(top, anchor.row);
 	left = std::min(left, anchor.col);
 	bottom = std::max(bottom, anchor.row + span.height);
 	right = std::max(right, anchor.col + span.width);
-	// A refused merge (an area across header and body rows) leaves the
-	// table as it is.
-	table::merge(fTableRef, left, top, right, bottom, false);
-	return 0;
 }
 
 int32 cellinfo::merge_equal(const shape_action* shp, const GridArea& iga)

@@ -16,31 +16,11 @@
 #include "services/documentservice.h"
 #include "tablemodule/cellinfo.h"
 #include "tablemodule/datapanel.h"
+#include "tablemodule/script_handle.h"
 #include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
 
 namespace {
-
-// The table reference as the scripts reach it: a Table of the process for
-// the time of one run (the space never frees the reference).
-class table_handle {
-public:
-	explicit table_handle(UIDRef* ref) : fRef(ref)
-	{
-		script::scriptspace& space = script::process_space();
-		const uint32_t saved = space.set_owner(script::scriptspace::kProcess);
-		fHandle = space.track(script::kTable, fRef, [](void*) {});
-		space.set_owner(saved);
-	}
-	~table_handle() { script::process_space().end_object(script::kTable, fRef); }
-	table_handle(const table_handle&) = delete;
-	table_handle& operator=(const table_handle&) = delete;
-	int64_t handle() const { return fHandle; }
-
-private:
-	UIDRef* fRef;
-	int64_t fHandle = 0;
-};
 
 std::string int_line(const char* head, long v) { return std::string(head) + std::to_string(v) + ";\n"; }
 
@@ -79,7 +59,7 @@ long cellinfo::expand_shapes(const UIDRef& tableRef, long row, long col, long mo
 	case 1: return cellinfo(tableRef, r, c, false).execute_shapes(PostAction);
 	case 8: return cellinfo(tableRef, 0, 0, false).execute_shapes(PreActionTable);
 	case 9: return cellinfo(tableRef, 0, 0, false).execute_shapes(PostActionTable);
-	default: return 0;
+	default: return apply(tableRef, r, c);
 	}
 }
 
@@ -238,7 +218,7 @@ int32 cellinfo::execute_shape(const UIDRef& tableRef, const GridArea& ga, const 
 	DataPanelDocumentServices::get_api_document_id(documentID, docRef);
 
 	UIDRef live = tableRef;
-	const table_handle gTable(&live);
+	const script_handle gTable(script::kTable, &live);
 	std::string text;
 	text += "Table\t\tgTable \t\t\t= " + std::to_string(gTable.handle()) + ";\n";
 	text += int_line("int\t\t\tgAreaLeft \t\t\t= ", ga.leftCol);

@@ -118,7 +118,8 @@ int32 ctextmodel::id_index_of_cell(const UIDRef& tableRef, int32 r, int32 c, int
 	for (crow* row = rows.first(); row && a <= r; row = rows.next(), ++a) {
 		int32 b = 0;
 		clist_iterator<ccell> cells(&row->cells);
-		for (ccell* cell = cells.first(); cell; cell = cells.next()) {
+		// b counts every column, also those covered by a merged cell.
+		for (ccell* cell = cells.first(); cell; cell = cells.next(), ++b) {
 			if (!cell->IsAnchor())
 				continue;
 			if (a == r && b == c) {
@@ -126,7 +127,6 @@ int32 ctextmodel::id_index_of_cell(const UIDRef& tableRef, int32 r, int32 c, int
 				return index;
 			}
 			index += cell_length(cell);
-			++b;
 		}
 	}
 	return index;

@@ -150,7 +150,7 @@ tab content 0 'table::create (t, f, 2, 2, 0, 0, 48.0, 128.0);
 	printf ("%d %d\n", table::insertimage (t, 0, 0, "'"$W"'/x.jpg"), table::insertimage (t, 1, 0, "'"$W"'/folder"));
 	printf ("%d ", table::set_cellinfo (t, 0, 1, "groups", "A B")); printf ("[%s] ", table::get_cellinfo (t, 0, 1)); printf ("[%s]\n", table::get_cellinfo (t, 0, 1, 2));
 	printf ("%d %d %d\n", table::setid (t), table::set_cellinfo (t, 0, 1, "nope"), table::expand (t));' \
-	"0 -43" "0 [A B] []" "11 1115 -1199" "Missing cScript function 'table::expand' called, returning -1199."
+	"0 -43" "0 [A B] []" "11 1115 0" "# TABLE : Executing design pre-actions of table with UID"
 check "content: the image once" test "$(pdfimages -list "$W/o.pdf" | tail -n +3 | wc -l)" = 1
 printf '%s\n' '#include "internal/table.h"
 int main () { Table t = table::alloc (); ItemList l = itemlist::pageframes (1); ItemRef f = item::alloc (); itemlist::get (l, f, 0);

@@ -52,12 +52,7 @@ sqlite_odbc "create table actions(id integer, name text, statement text, inputdo
 	outputdocumentation text, classid integer, typeid integer, sequencenr integer);
 insert into actions values(7, 'Stripe', 'int main () { printf (\"shape %d %d %d %d %d [%s] %d %d [%s]\\n\", gAreaLeft, gAreaTop, gAreaRight, gAreaBottom, table::rows (gTable), gGroups, gAlternatingRowsStart, gAlternatingRowsStep, gDocumentID); return 0; }', '', '', 0, 24, 1);
 insert into actions values(8, 'Bad', 'int main () { int z = 0; return 1 / z; }', '', '', 0, 24, 2);"
-{
-	echo '<?xml version="1.0"?><connections>'
-	echo "<connection><id>1</id><name>s</name><type>odbc</type><server>vomra_sqlite</server><user>u</user><password></password><client></client><db></db><lang></lang><passcredentials>0</passcredentials></connection>"
-	echo '</connections>'
-} >"$W/conn.xml"
-POOL="-c '$W/conn.xml' -l s --docid 77"
+pool_conn
 AB="Groups='\"A\" \"B\"'"
 D 3 2 '' "$AB Postprocess='7 0 8 0 0 0 0 0 0 1 0 2 1 \"\"\"A\"\" \"\"B\"\"\" \"\" '|x" "$AB|x" "$AB|x" "$AB|x" "$AB|x" "Groups='\"A\"'|x"
 TROW_OPTS=$POOL trow stripe "$TABLE"'

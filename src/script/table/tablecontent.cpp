@@ -33,6 +33,9 @@ shape_runner stShapeRunner = nullptr;
 
 void set_shape_runner(shape_runner runner) { stShapeRunner = runner; }
 shape_runner get_shape_runner() { return stShapeRunner; }
+reduce_runner stReduceRunner = nullptr;
+void set_reduce_runner(reduce_runner runner) { stReduceRunner = runner; }
+reduce_runner get_reduce_runner() { return stReduceRunner; }
 
 long get_text_model(const UIDRef& table, long left, long top, ctextmodel*& story, long& start, long& len)
 {
@@ -717,9 +720,17 @@ int64_t SI_has_parent(cinterpreter&, callargs& a)
 		: 0;
 }
 
-// table::build and table::expand: the shape runs of modes 0, 1, 8 and 9
-// through the table module; a build from data is not part of this system
-// yet, so every other mode answers as a missing function.
+// table::build and table::expand, table::reset and table::reduce: through
+// the table module; the running placeholder's range follows the change of
+// the story's length.
+// The running placeholder's range around a change of t's story.
+struct story_upkeep : table::scriptable::range_upkeep {
+	story_upkeep(cinterpreter& ip, const UIDRef& t)
+		: range_upkeep(ip, table::model(t) ? table::model(t)->GetParent() : nullptr, table::get_anchorpos(t, nullptr))
+	{
+	}
+};
+
 int64_t SI_expand(cinterpreter& ip, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
@@ -729,9 +740,24 @@ int64_t SI_expand(cinterpreter& ip, callargs& a)
 	const long col = std::max<long>(static_cast<long>(a.integer(2, -1)), -1);
 	const long mode = static_cast<long>(a.integer(3, -1));
 	const table::shape_runner run = table::get_shape_runner();
-	if (run && (mode == 0 || mode == 1 || mode == 8 || mode == 9))
-		return run(t, row, col, mode);
-	return SI_missing_int_(ip, a);
+	if (!run)
+		return SI_missing_int_(ip, a);
+	const story_upkeep upkeep(ip, t);
+	return run(t, row, col, mode);
+}
+
+// table::reduce: table::expand's arguments without the mode.
+int64_t SI_reduce(cinterpreter& ip, callargs& a)
+{
+	const UIDRef t = table_ref(a, 0);
+	if (!table::ref_test(t))
+		return table::tableRefErr;
+	const table::reduce_runner run = table::get_reduce_runner();
+	if (!run)
+		return SI_missing_int_(ip, a);
+	const story_upkeep upkeep(ip, t);
+	return run(t, std::max<long>(static_cast<long>(a.integer(1, -1)), -1),
+		std::max<long>(static_cast<long>(a.integer(2, -1)), -1));
 }
 
 int64_t SI_minus_one(cinterpreter&, callargs&) { return -1; }
@@ -800,8 +826,8 @@ const INTRINSIC kTableContentIntrinsics[] = {
 	{"table::cell::get_parent", SI_cell_get_parent, int_},
 	{"table::build", SI_expand, int_, 1, table::parameterMissingErr},
 	{"table::expand", SI_expand, int_, 1, table::parameterMissingErr},
-	{"table::reset", SI_missing_int_, int_},
-	{"table::reduce", SI_missing_int_, int_},
+	{"table::reset", SI_reduce, int_, 1, table::parameterMissingErr},
+	{"table::reduce", SI_reduce, int_, 1, table::parameterMissingErr},
 	{"table::cell::get_rowid", SI_minus_one, int_},
 	{"table::cell::get_colid", SI_minus_one, int_},
 	{"table::cell::get_cellid", SI_minus_one, int_},

@@ -197,14 +197,18 @@ double std_deviation(const UIDRef& table, const GridAddress& dest, const cstring
 double std_avg_deviation(const UIDRef& table, const GridAddress& dest, const cstring& groups, long row, long col);
 
 // --- the table module (tablecontent.cpp) ---
-// The shape runs of the data-driven table module for table::expand: mode 0
-// the pre actions of cell (row, col), 1 its post actions, 8 the table's pre
-// actions, 9 its post actions; the module's result. The module hands it
-// down at start-up (driver/startup.cpp); without it those modes answer like
-// the others.
+// The data-driven table module behind table::expand (mode 0 the pre actions
+// of cell (row, col), 1 its post actions, 8 the table's pre actions, 9 its
+// post actions, any other mode the build) and table::reduce (a row below 0
+// cleans the whole table, else what cell (row, col) made); the module's
+// result. The module hands both down at start-up (driver/startup.cpp);
+// without them the functions answer as missing.
 typedef long (*shape_runner)(const UIDRef& table, long row, long col, long mode);
 void set_shape_runner(shape_runner runner);
 shape_runner get_shape_runner();
+typedef long (*reduce_runner)(const UIDRef& table, long row, long col);
+void set_reduce_runner(reduce_runner runner);
+reduce_runner get_reduce_runner();
 
 // --- script side (tableref.cpp) ---
 namespace scriptable {

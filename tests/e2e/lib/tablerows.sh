@@ -10,6 +10,17 @@
 # rows; "G;" in BODY prints the frame's tagged text (also kept in $W/NAME.out).
 source "$src/tests/e2e/lib/script_row.sh"
 
+# pool_conn: a connections file $W/conn.xml for the SQLite source of
+# sqlite_odbc and in POOL the options that log in to it (document id 77).
+pool_conn() {
+	{
+		echo '<?xml version="1.0"?><connections>'
+		echo "<connection><id>1</id><name>s</name><type>odbc</type><server>vomra_sqlite</server><user>u</user><password></password><client></client><db></db><lang></lang><passcredentials>0</passcredentials></connection>"
+		echo '</connections>'
+	} >"$W/conn.xml"
+	POOL="-c '$W/conn.xml' -l s --docid 77"
+}
+
 # The text as the inside of a C string literal.
 c_literal() {
 	local s=$1

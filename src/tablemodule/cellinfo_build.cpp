@@ -1,0 +1,1325 @@
+// The build of a data-driven table: action preparation, record loading, row
+// and column expansion with the insertion and marking of the new lines, the
+// content linking of the cells, cleaning, and the driver that runs them in
+// order (cellinfo::apply).
+//
+// Generated lines carry no mark of their own: they are known by the parent
+// ids written into their cells, which is how the next build or a reduce
+// finds and removes them.
+
+#include <memory>
+
+#include "base/corestate.h"
+#include "base/cscanner.h"
+#include "db/database.h"
+#include "db/query.h"
+#include "facades/cmdutils.h"
+#include "script/table/tableattrs.h"
+#include "script/table/tablescript.h"
+#include "services/coreservices.h"
+#include "tablemodule/cellinfo.h"
+#include "tablemodule/datapanel.h"
+#include "tablemodule/script_handle.h"
+#include "script/interpreter/execscript.h"
+#include "script/runtime/idtypes.h"
+#include "script/runtime/stringlists.h"
+#include "services/documentservice.h"
+#include "tables/ctablemodel.h"
+#include "text/ctextmodel.h"
+#include "xmldb/cxmltree.h"
+
+cellinfo::placeholder_hooks cellinfo::stPlaceholderHooks;
+
+namespace {
+
+const idtype kNoRecord(0L, 0L, 0L, cstring());
+const idtype kNoPair(0L, 0L);
+
+// The log's printf with every integer argument written as an int.
+inline int narrow(long v) { return static_cast<int>(v); }
+inline int narrow(int v) { return v; }
+inline const char* narrow(const char* v) { return v; }
+
+template <class... A>
+void logf(const char* fmt, A... args)
+{
+	if constexpr (sizeof...(A) == 0)
+		wlog("%s", fmt);
+	else
+		wlog(fmt, narrow(args)...);
+}
+
+void log_error(long code, const cstring& message)
+{
+	logf("# Error %d : ", static_cast<int>(code));
+	wlog(message);
+	logf("\n");
+}
+
+cstring format(const char* fmt, long a, long b = 0, long c = 0, long d = 0, long e = 0)
+{
+	char buf[256];
+	std::snprintf(buf, sizeof buf, fmt, a, b, c, d, e);
+	return cstring(buf);
+}
+
+cstring number(long long v)
+{
+	char buf[32];
+	std::snprintf(buf, sizeof buf, "%lld", v);
+	return cstring(buf);
+}
+
+// A value as a quoted SQL literal: single quotes doubled inside.
+cstring quoted(const cstring& v)
+{
+	cstring s(v);
+	s.replace_all("'", "''");
+	return cstring("'") + s + "'";
+}
+
+// The three forms of a quoted key ("<&Name>"): <Name> quoted, <Unquoted_Name>
+// with its quotes doubled, <Content_Name> as it stands.
+void replace_key(cstring& text, const char* name, const cstring& value)
+{
+	text.replace_qu(cstring("<&") + name + ">", value);
+}
+
+// The number keys, the string key and (unless withFields is false) the
+// eight publication fields of one id source.
+void replace_source(cstring& text, const char* prefix, const idtype& id, bool numbers, bool withFields)
+{
+	const cstring p(prefix);
+	if (numbers) {
+		text.replace_all(cstring("<") + p + "RecordID>", number(id.l1));
+		text.replace_all(cstring("<") + p + "RecordID2>", number(id.l2));
+		text.replace_all(cstring("<") + p + "RecordID3>", number(id.l3));
+		replace_key(text, (p + "RecordStringID").c_str(), id.s1);
+	}
+	if (!withFields)
+		return;
+	cstring f[8];
+	id.s1.get_pubid_tokens(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
+	static const char* const kFields[8] = {"Record.Id", "Record.GroupId", "Entity.Id", "Entity.Class",
+		"Record.ParentId", "Record.ParentGroupId", "Entity.ParentId", "Entity.ParentClass"};
+	for (int i = 0; i < 8; ++i) {
+		replace_key(text, (p + kFields[i]).c_str(), f[i]);
+	}
+}
+
+// Removes every "#pragma var" definition (up to its line end) and trims.
+void clean_pragmavars(cstring& text)
+{
+	std::string s = text.c_str();
+	size_t pos = 0;
+	while ((pos = s.find("#pragma", pos)) != std::string::npos) {
+		size_t p = pos + 7;
+		const size_t ws = p;
+		while (p < s.size() && (s[p] == ' ' || s[p] == '\t'))
+			++p;
+		if (p > ws && s.compare(p, 3, "var") == 0) {
+			const size_t end = s.find('\n', p);
+			s.erase(pos, end == std::string::npos ? std::string::npos : end - pos);
+		} else
+			pos = p;
+	}
+	text = cstring(s).trim();
+}
+
+}  // namespace
+
+// --- ids ---
+
+idtype cellinfo::get_tableid(cstring& objectName) const
+{
+	objectName = cstring();
+	if (!bound())
+		return kNoRecord;
+	int32 v = 0;
+	cstring s;
+	idtype id = kNoRecord, unused;
+	get_table(kTableID, v, s, id);
+	get_table(kTableObjectName, v, objectName, unused);
+	return id;
+}
+
+int32 cellinfo::set_tableid(const idtype& id, const cstring& objectName)
+{
+	if (!bound())
+		return static_cast<int32>(table::tableRefErr);
+	const int32 e = put_table(kTableID, 0, cstring(), id);
+	if (e != 0)
+		return e;
+	return put_table(kTableObjectName, 0, objectName, idtype());
+}
+
+namespace {
+
+// The number an id-source code names; false for a code outside the table.
+bool source_number(int32 code, const idtype& root, const idtype& col, const idtype& row, SInt32& out)
+{
+	const idtype* src = code >= 2 && code <= 5 ? &root : code >= 7 && code <= 10 ? &col : code >= 12 && code <= 15 ? &row : nullptr;
+	if (!src)
+		return false;
+	switch ((code - 2) % 5) {
+	case 0: out = src->l1; break;
+	case 1: out = src->l2; break;
+	case 2: out = src->l3; break;
+	default: out = static_cast<SInt32>(src->s1); break;
+	}
+	return true;
+}
+
+}  // namespace
+
+idtype cellinfo::current_id() const
+{
+	idtype id = kNoRecord;
+	if (!bound())
+		return id;
+	cstring objectName;
+	const idtype root = get_tableid(objectName), col = get_id(kCol), row = get_id(kRow);
+	int32 type = 0, entry = 0, f1 = 0, f2 = 0, f3 = 0, fs = 0;
+	get_id_sources(type, entry, f1, f2, f3, fs);
+	if (type != 0)
+		return get_contentid();
+	source_number(f1, root, col, row, id.l1);
+	source_number(f2, root, col, row, id.l2);
+	source_number(f3, root, col, row, id.l3);
+	SInt32 n = 0;
+	if (fs == 5 || fs == 10 || fs == 15)
+		id.s1 = fs == 5 ? root.s1 : fs == 10 ? col.s1 : row.s1;
+	else if (source_number(fs, root, col, row, n))
+		id.s1 = number(n);
+	else if (fs == 16 || fs == 32 || fs == 64)
+		id.s1 = fs == 16 ? root.s1 : fs == 32 ? row.s1 : col.s1;
+	else if (fs > 15) {
+		id.s1 = cstring();
+		if (fs & 16)
+			id.s1 += root.s1;
+		id.s1 += cstring::stStringIDDelim;
+		if (fs & 64)
+			id.s1 += col.s1;
+		id.s1 += cstring::stStringIDDelim;
+		if (fs & 32)
+			id.s1 += row.s1;
+	}
+	return id;
+}
+
+// --- preparation ---
+
+cstring cellinfo::prepare_action(slot_type slot, statement_kind& type)
+{
+	type = statement::kUndef;
+	const int32 actionID = get_action(slot);
+	if (actionID <= 0)
+		return cstring();
+	DataPanel::action* a = DataPanel::find(DataPanel::stActions, actionID);
+	if (!a || a->statement.empty())
+		return cstring();
+	return prepare_action(slot, a->statement, type);
+}
+
+cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_kind& type)
+{
+	cstring result(text);
+	read_identmappings();
+	cstring objectName;
+	const idtype root = get_tableid(objectName), col = get_id(kCol), row = get_id(kRow), cell = current_id();
+	replace_source(result, "RootTable", root, true, true);
+	replace_source(result, "Column", col, true, true);
+	replace_source(result, "Row", row, true, true);
+	replace_source(result, "Cell", cell, true, false);
+	clean_pragmavars(result);
+	replace_source(result, "Cell", cell, false, true);
+	for (idtype* m = fIdentMappings.first(); m; m = fIdentMappings.next()) {
+		const int32 code = m->l1;
+		SInt32 n = 0;
+		const cstring key = cstring("<") + m->s1 + ">";
+		if (code == 5 || code == 10 || code == 15)
+			result.replace_all(key, quoted(code == 5 ? root.s1 : code == 10 ? col.s1 : row.s1));
+		else if (source_number(code, root, col, row, n))
+			result.replace_all(key, number(n));
+	}
+	// The statement kind for the current pool, from the text as prepared.
+	ctextmodel* story = nullptr;
+	long start = 0, len = 0;
+	if (table::get_text_model(fTableRef, fCol, fRow, story, start, len) == 0 && story) {
+		statement::statement_type kind = statement::kScript, xmlkind = statement::kUndef;
+		statement::query_type(result, ICoreServiceUtils::get_datapool(false, true), kind, xmlkind);
+		type = kind;
+	}
+	(void)slot;
+	return result;
+}
+
+// --- record loading ---
+
+namespace {
+
+// Fetches the columns of a record row of q (three numbers, the string id
+// and, when groups is given, a group text) into ids and groups.
+template <class Q>
+void fetch_records(Q& q, idlist& ids, StringList* groups)
+{
+	SInt32 l1 = 0, l2 = 0, l3 = 0;
+	cstring s1, group;
+	q >> l1 >> l2 >> l3 >> s1;
+	if (groups)
+		q >> group;
+	while (q.fetch()) {
+		ids.insert(new idtype(l1, l2, l3, s1));
+		if (groups)
+			groups->insert(new cstring(group));
+	}
+}
+
+// Fetches the records of the omit query q and removes every entry of ids
+// equal to one of them, with its group text.
+template <class Q>
+void omit_fetched(Q& q, idlist& ids, StringList& groups)
+{
+	idlist omitted;
+	StringList unused;
+	fetch_records(q, omitted, &unused);
+	for (idtype* o = omitted.first(); o; o = omitted.next())
+		for (SInt32 i = ids.length() - 1; i >= 0; --i)
+			if (*static_cast<idtype*>(ids.get_object(i)) == *o) {
+				delete static_cast<idtype*>(ids.remove(i));
+				delete static_cast<cstring*>(groups.remove(i));
+			}
+	omitted.clear(true);
+	unused.clear(true);
+}
+
+std::unique_ptr<cxmltree> xml_tree(const cstring& path, datapool& pool)
+{
+	return std::make_unique<cxmltree>(path, pool, false, ICoreServiceUtils::get_treebuffer(),
+		ICoreServiceUtils::get_xmlindex(), ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles(),
+		cxml::kParserDefault);
+}
+
+}  // namespace
+
+int32 cellinfo::load_ids(slot_type typ, int32 actionID, idlist& ids, StringList& moreGroups, idtype& parID)
+{
+	statement_kind stmtType = statement::kUndef;
+	cstring stmt = prepare_action(typ, stmtType);
+	if (stmt.empty())
+		stmt = "ProductPool selected";
+	{
+		cscanner sc(stmt, nullptr, true, cscanner::cplus, true, false, true, false);
+		if (sc.yylex(true, true) == cscanner::ident_) {
+			const cstring word = cstring(sc.yytext).toupper();
+			if (word == "PRODUCTPOOL") {
+				stmt = cstring(stmt.substr(11)).trim();
+				stmtType = statement::kProductPool;
+			} else if (word == "FINDSTATEMENT") {
+				stmt = cstring(stmt.substr(13)).trim();
+				stmtType = statement::kFindStatement;
+			}
+		}
+	}
+	cstring omit;
+	const slot_type omitSlot = typ == kCol ? kColsToOmit : kRowsToOmit;
+	if (get_action(omitSlot) > 0) {
+		statement_kind omitType = statement::kUndef;
+		omit = prepare_action(omitSlot, omitType);
+	}
+	parID = get_cellid();
+	datapool pool = ICoreServiceUtils::get_datapool(false, true);
+	if (!pool.defined()) {
+		log_error(405, "Cannot load IDs, no connection to data pool.");
+		return 405;
+	}
+	if (stmtType == statement::kProductPool || stmtType == statement::kFindStatement)
+		return 0;
+	if (stmtType == statement::kScript)
+		return run_script(typ, actionID, stmt, ids, moreGroups);
+	if (pool.dbc()) {
+		std::unique_ptr<database::query> q(pool.dbc()->new_query());
+		if (!q) {
+			log_error(-108, "Cannot load IDs, out of memory.");
+			return -108;
+		}
+		q->send(stmt, false);
+		if (!q->execute(0, true)) {
+			log_error(401, "Cannot load IDs, syntax error in sql statement.");
+			return 401;
+		}
+		fetch_records(*q, ids, &moreGroups);
+		if (!omit.empty()) {
+			std::unique_ptr<database::query> o(pool.dbc()->new_query());
+			if (!o) {
+				log_error(-108, "Cannot load IDs, out of memory.");
+				return -108;
+			}
+			o->send(omit, false);
+			if (!o->execute(0, true)) {
+				log_error(401, "Cannot load IDs to omit, syntax error in sql statement.");
+				return 401;
+			}
+			omit_fetched(*o, ids, moreGroups);
+		}
+		return 0;
+	}
+	if (!pool.xmled())
+		return 0;
+	cstring path, get;
+	short e = statement::query_xmlget(stmt, path, get, ICoreServiceUtils::get_xmldatafiles());
+	if (e != 0) {
+		log_error(e, "Cannot load IDs, syntax error in xmlquery statement, must be of form \"file\" statemtent");
+		return e;
+	}
+	std::unique_ptr<cxmltree> tree = xml_tree(path, pool);
+	tree->send(get, false);
+	if (!tree->execute(true)) {
+		log_error(401, "Cannot load IDs, syntax error in xmlquery statement.");
+		return 401;
+	}
+	fetch_records(*tree, ids, &moreGroups);
+	if (omit.empty())
+		return 0;
+	e = statement::query_xmlget(omit, path, get, ICoreServiceUtils::get_xmldatafiles());
+	if (e != 0) {
+		log_error(e,
+			"Cannot load IDs to omit, syntax error in xmlquery statement, must be of form \"file\" statement");
+		return e;
+	}
+	std::unique_ptr<cxmltree> otree = xml_tree(path, pool);
+	otree->send(get, false);
+	if (!otree->execute(true)) {
+		log_error(401, "Cannot load IDs to omit, syntax error in xmlquery statement.");
+		return 401;
+	}
+	omit_fetched(*otree, ids, moreGroups);
+	return 0;
+}
+
+namespace {
+
+// The twelve script globals of one id source: three numbers, the string id
+// and its eight publication fields, the texts written as escaped literals.
+void id_globals(std::string& text, const char* prefix, const idtype& id)
+{
+	const std::string p(prefix);
+	text += "int\t\t\tg" + p + "RecordID\t\t= " + std::to_string(id.l1) + ";\n";
+	text += "int\t\t\tg" + p + "RecordID2\t\t= " + std::to_string(id.l2) + ";\n";
+	text += "int\t\t\tg" + p + "RecordID3\t\t= " + std::to_string(id.l3) + ";\n";
+	text += "char\t\tg" + p + "RecordStringID[]\t= \"" + script::literal_escape(id.s1) + "\";\n";
+	cstring f[8];
+	id.s1.get_pubid_tokens(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
+	static const char* const kNames[8] = {"RecordId", "GroupId", "EntityId", "EntityClass", "ParentRecordId",
+		"ParentGroupId", "ParentEntityId", "ParentEntityClass"};
+	for (int i = 0; i < 8; ++i)
+		text += "char\t\tgPS" + p + kNames[i] + "[] = \"" + script::literal_escape(f[i]) + "\";\n";
+}
+
+}  // namespace
+
+int32 cellinfo::run_script(slot_type typ, int32 actionID, const cstring& stmt, idlist& ids, StringList& moreGroups)
+{
+	ctablemodel* model = table::model(fTableRef);
+	ctextmodel* story = model ? model->GetParent() : nullptr;
+	UIDRef docRef = fTableRef.fDB ? UIDRef(fTableRef.fDB, fTableRef.fDB->GetRootUID()) : UIDRef::gNull;
+	cstring documentID;
+	DataPanelDocumentServices::get_api_document_id(documentID, docRef);
+	UIDRef live = fTableRef;
+	scidlist_t products;
+	StringListCl moreGroups2(0, 0), names(0, 0), values(0, 0);
+	std::string text;
+	{
+		const script_handle hTable(script::kTable, &live), hProducts(script::kIdTypeList, &products);
+		const script_handle hGroups(script::kCLStringList, &moreGroups2);
+		const script_handle hNames(script::kCLStringList, &names), hValues(script::kCLStringList, &values);
+		text += "Table\t\tgTable \t\t\t= " + std::to_string(hTable.handle()) + ";\n";
+		text += "int\t\t\tgColumn\t\t= " + std::to_string(fCol) + ";\n";
+		text += "int\t\t\tgRow\t\t\t= " + std::to_string(fRow) + ";\n";
+		text += "IDTypeList\tgProducts \t\t\t= " + std::to_string(hProducts.handle()) + ";\n";
+		text += "StringList\tgMoreGroups \t\t= " + std::to_string(hGroups.handle()) + ";\n";
+		cstring objectName;
+		id_globals(text, "RootTable", get_tableid(objectName));
+		id_globals(text, "Column", get_id(kCol));
+		id_globals(text, "Row", get_id(kRow));
+		id_globals(text, "Cell", current_id());
+		text += "\nchar\t\tgDocumentID[]   = \"" + script::literal_escape(documentID) + "\";\n";
+		text += "StringList gFuncVarNames = " + std::to_string(hNames.handle()) + ";\n";
+		text += "StringList gFuncVarValues = " + std::to_string(hValues.handle()) + ";\n";
+		text += "\n\n";
+		text += stmt;
+		char name[64];
+		std::snprintf(name, sizeof name, "Table module action %d", static_cast<int>(actionID));
+		script::script_tableinfo info;
+		info.fTableRef = fTableRef;
+		info.fTableColumn = fCol;
+		info.fTableRow = fRow;
+		info.fTableSlotType = typ;
+		if (!script::exec_script_text(text, &docRef, story, 0, 0, nullptr, UIDRef::gNull, -1, nullptr, name, actionID,
+				&info)) {
+			ids.clear(true);
+			moreGroups.clear(true);
+			log_error(403, format("Script %ld returned with error code.", actionID));
+			return 403;
+		}
+	}
+	for (scid_t* id = products.first(); id; id = products.next())
+		ids.insert(new idtype(*id));
+	for (cstring* g = moreGroups2.first(); g; g = moreGroups2.next())
+		moreGroups.insert(new cstring(*g));
+	return 0;
+}
+
+int32 cellinfo::load_contentid()
+{
+	if (!bound())
+		return -1;
+	statement_kind kind = statement::kUndef;
+	cstring text = prepare_action(kLoadCell, kind);
+	if (cell_int(kContentType) == 0)
+		return 0;
+	const int32 actionID = cell_int(kContentTypeEntry);
+	idlist ids;
+	struct ids_guard {
+		idlist& i;
+		~ids_guard() { i.clear(true); }
+	} guard{ids};
+	if (!text.empty() && actionID > 0) {
+		clean_pragmavars(text);
+		datapool pool = ICoreServiceUtils::get_datapool(false, true);
+		if (!pool.defined())
+			return 405;
+		if (pool.dbc()) {
+			std::unique_ptr<database::query> q(pool.dbc()->new_query());
+			if (!q)
+				return -108;
+			q->send(text, false);
+			if (!q->execute(0, true))
+				return 401;
+			fetch_records(*q, ids, nullptr);
+		} else if (pool.xmled()) {
+			cstring path, get;
+			const short e = statement::query_xmlget(text, path, get, ICoreServiceUtils::get_xmldatafiles());
+			if (e != 0)
+				return e;
+			std::unique_ptr<cxmltree> tree = xml_tree(path, pool);
+			tree->send(get, false);
+			if (!tree->execute(true))
+				return 401;
+			fetch_records(*tree, ids, nullptr);
+		}
+	}
+	idtype* first = ids.first();
+	return set_contentid(first ? *first : kNoRecord);
+}
+
+// --- expansion ---
+
+int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
+{
+	countCreated = countResults = 0;
+	if (!fTableRef.fDB || !fTableRef.fUID.Get()) {
+		log_error(11, "Table not found");
+		return 11;
+	}
+	ctablemodel* model = table::model(fTableRef);
+	if (!model) {
+		log_error(11, "Table model not found, internal document error");
+		return 11;
+	}
+	const int32 actionID = get_action(typ);
+	if (actionID <= 0)
+		return 0;
+	// A cell that never got an id would mark its lines with the empty pair,
+	// which cleaning reads as "not generated".
+	if (get_cellid() == kNoPair)
+		init_cellid();
+	idlist ids;
+	StringList moreGroups;
+	idtype parID;
+	struct lists_guard {
+		idlist& i;
+		StringList& g;
+		~lists_guard()
+		{
+			i.clear(true);
+			g.clear(true);
+		}
+	} guard{ids, moreGroups};
+	int32 e = load_ids(typ, actionID, ids, moreGroups, parID);
+	if (e != 0) {
+		ids.clear(true);
+		moreGroups.clear(true);
+		return e;
+	}
+	if (ids.length() == 0)
+		ids.insert(new idtype(kNoRecord));
+	else
+		countResults = ids.length();
+	const bool rows = typ != kCol;
+	const long count = ids.length();
+	const int32 blockSize = get_blocksize(typ);
+	const int32 many = get_many(typ);
+	const int32 pos = rows ? fRow : fCol;
+	bool first = true, created = false;
+	long ix = 0;
+	const char* what = rows ? "rows" : "columns";
+	for (idtype* id = ids.first(); id; id = ids.next()) {
+		if (blockSize <= 1) {
+			if (!first) {
+				if (!created) {
+					const long n = count - 1;
+					if (n == 1)
+						logf(rows ? "# Creating new row under cell [%d, %d] ..." : "# Creating new column after cell [%d, %d] ...",
+							fRow, fCol);
+					else
+						logf(rows ? "# Creating %d new rows under cell [%d, %d] ..."
+								  : "# Creating %d new columns after cell [%d, %d] ...",
+							static_cast<int>(n), fRow, fCol);
+					e = rows ? table::insert_rows(fTableRef, fRow + countCreated, n, Tables::eAfter, 0)
+							 : table::insert_cols(fTableRef, fCol + countCreated, n, Tables::eAfter, 0);
+					if (e != 0) {
+						log_error(e, format(rows ? "Cannot insert row %ld" : "\nCannot insert column %ld",
+										 pos + countCreated + 1));
+						return e;
+					}
+					logf(" done.\n");
+					created = true;
+					const int32 nrows = static_cast<int32>(table::rows(fTableRef, table::kAllRows));
+					const int32 ncols = static_cast<int32>(table::columns(fTableRef));
+					if (rows && n == 1)
+						logf("# Copy content of [%d, %d-%d] to row %d ...", fRow, fCol, ncols - 1, fRow + 1);
+					else if (rows)
+						logf("# Copy content of [%d, %d-%d] to rows %d - %d ...", fRow, fCol, ncols - 1, fRow + 1,
+							static_cast<int>(fRow + n));
+					else if (n == 1)
+						logf("# Copy content of [%d-%d, %d] to column %d ...", fRow, nrows - 1, fCol, fCol + 1);
+					else
+						logf("# Copy content of [%d-%d, %d] to columns %d - %d ...", fRow, nrows - 1, fCol, fCol + 1,
+							static_cast<int>(fCol + n));
+					for (long k = n; k >= 1 && e == 0; --k) {
+						const int32 last = rows ? ncols - 1 : nrows - 1;
+						for (int32 c = last; c >= (rows ? fCol : fRow) && e == 0; --c) {
+							cellinfo target(fTableRef, rows ? fRow + static_cast<int32>(k) : c,
+								rows ? c : fCol + static_cast<int32>(k), false);
+							target.init_cellid();
+							e = rows ? target.copy_cell_content(fRow, c, -1) : target.copy_cell_content(c, fCol, -1);
+							if (e != 0)
+								log_error(e, format(rows ? "Cannot copy content of row %ld to row %ld, failed at column %ld"
+														 : "Cannot copy content of column %ld to column %ld, failed at row %ld",
+												 pos, pos + k, c));
+						}
+					}
+					logf(" done.\n");
+					if (e != 0)
+						return e;
+				}
+				countCreated += 1;
+				if ((e = merge_cells(typ, static_cast<int32>(countCreated))) != 0) {
+					log_error(e, format("Cannot merge cells at cell [%ld, %ld]", fRow, fCol));
+					return e;
+				}
+				if ((e = set_parent(typ, static_cast<int32>(countCreated), parID, true, false)) != 0) {
+					log_error(e, format("Cannot reset cell actions for cell [%ld, %ld]", fRow, fCol));
+					return e;
+				}
+			}
+			if ((e = set_ids(typ, static_cast<int32>(countCreated), *id, false)) != 0) {
+				log_error(e, format("Cannot set ids for cell [%ld, %ld]", fRow, fCol));
+				return e;
+			}
+		} else {
+			logf("# Apply %s action %d for cell [%d, %d] with id [%d, %d, %d, '%s'] (data set %d/%d)\n",
+				rows ? "row" : "column", static_cast<int>(actionID), fRow, fCol, static_cast<int>(id->l1),
+				static_cast<int>(id->l2), static_cast<int>(id->l3), id->s1.c_str(), static_cast<int>(ix + 1),
+				static_cast<int>(count));
+			const int32 base = static_cast<int32>(ix) * blockSize;
+			if (first) {
+				logf("### Step 1 : ... done\n");
+				logf("### Step 2 : ... done\n");
+				logf("### Step 3 : ... done\n");
+			} else {
+				logf("### Step 1 : Inserting %d %s \n", static_cast<int>(blockSize), what);
+				if ((e = insert(typ, pos, base + pos, blockSize)) != 0) {
+					log_error(e, format(rows ? "Cannot insert %ld rows at cell [%ld, %ld]"
+											 : "Cannot insert %ld columns at cell [%ld, %ld]",
+									 blockSize, fRow, fCol));
+					return e;
+				}
+				logf("### Step 1 : done\n");
+				logf("### Step 2 : copy_cell_content\n");
+				const int32 last = rows ? static_cast<int32>(table::columns(fTableRef)) - 1
+										: static_cast<int32>(table::rows(fTableRef, table::kAllRows)) - 1;
+				for (int32 i = 0; i < blockSize; ++i)
+					for (int32 c = rows ? fCol : fRow; c <= last; ++c) {
+						cellinfo target(fTableRef, rows ? fRow + base + i : c, rows ? c : fCol + base + i, false);
+						e = rows ? target.copy_cell_content(fRow + i, c, -1) : target.copy_cell_content(c, fCol + i, -1);
+						if (e != 0) {
+							log_error(e, format(rows ? "Cannot copy content of row %ld to row %ld, failed at column %ld"
+													 : "Cannot copy content of column %ld to column %ld, failed at row %ld",
+											 pos + i, pos + base + i, c));
+							return e;
+						}
+					}
+				logf("### Step 2 : done\n");
+				logf("### Step 3 : setting parent cell\n");
+				for (int32 i = 0; i < blockSize; ++i)
+					if ((e = set_parent(typ, base + i, parID, i == 0, true)) != 0) {
+						log_error(e, format("Cannot reset cell actions for cell [%ld, %ld]", fRow, fCol));
+						return e;
+					}
+				logf("### Step 3 : done\n");
+				countCreated += blockSize;
+			}
+			logf("### Step 4 : calculating cell ids\n");
+			for (int32 i = 0; i < blockSize; ++i)
+				if ((e = set_ids(typ, base + i, *id, false)) != 0) {
+					log_error(e, format("Cannot set ids for cell [%ld, %ld]", fRow, fCol));
+					return e;
+				}
+			logf("### Step 4 : done\n");
+		}
+		first = false;
+		ix += 1;
+		if (many == 0)
+			break;
+	}
+	if (blockSize > 1 && count > 1 && many != 0 && (rows ? fCol : fRow) > 0) {
+		const GridAddress anchor = model->FindCellAnchor(GridAddress(rows ? fRow : fRow - 1, rows ? fCol - 1 : fCol), -1);
+		const GridSpan sp = model->GetCellSpan(anchor);
+		if ((rows ? anchor.row + sp.height : anchor.col + sp.width) == pos + blockSize) {
+			const int32 m = merge_cells(typ, static_cast<int32>(ix) * blockSize - 1);
+			if (m != 0)
+				log_error(m, format("Cannot merge cells at cell [%ld, %ld]", fRow, fCol));
+		}
+	}
+	if ((e = set_groups(typ, static_cast<int32>(countCreated), static_cast<int32>(ix))) != 0) {
+		log_error(e, format("Cannot set groups for cell [%ld, %ld]", fRow, fCol));
+		return e;
+	}
+	for (long i = 0; i < ix && blockSize > 0; ++i)
+		for (int32 k = 0; k < blockSize; ++k)
+			if ((e = set_moregroups(typ, static_cast<int32>(i) * blockSize + k, &moreGroups, static_cast<int32>(i))) != 0) {
+				log_error(e, format("Cannot set additional groups for cell [%ld, %ld]", fRow, fCol));
+				return e;
+			}
+	return 0;
+}
+
+// --- insertion and marking ---
+
+int32 cellinfo::insert(slot_type type, int32 from, int32 to, int32 cnt)
+{
+	ctablemodel* model = table::model(fTableRef);
+	if (!fTableRef.fDB)
+		return 11;
+	const bool rows = type != kCol;
+	const long lines = rows ? table::rows(fTableRef, table::kAllRows) : table::columns(fTableRef);
+	if (from < 0 || cnt < 1 || from + cnt > lines)
+		return -1;
+	const long e = rows ? table::insert_rows(fTableRef, to - 1, cnt, Tables::eAfter, 0)
+						: table::insert_cols(fTableRef, to - 1, cnt, Tables::eAfter, 0);
+	if (e != 0)
+		return static_cast<int32>(e);
+	if (cnt == 1)
+		return 0;
+	if (!(model = table::model(fTableRef)))
+		return 13;
+	const int32 cross = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
+	const int32 nrows = static_cast<int32>(table::rows(fTableRef, table::kAllRows));
+	const int32 ncols = static_cast<int32>(table::columns(fTableRef));
+	auto cell_of = [&](int32 line, int32 b) { return rows ? GridAddress(line, b) : GridAddress(b, line); };
+	for (int pass = 0; pass < 3; ++pass)
+		for (int32 a = from; a < from + cnt; ++a)
+			for (int32 b = 0; b < cross; ++b) {
+				const GridAddress tpl = cell_of(a, b), neu = cell_of(to + a - from, b);
+				long r = 0;
+				if (pass == 0) {
+					const GridSpan sp = model->GetCellSpan(neu);
+					if (sp.width > 1 || sp.height > 1)
+						r = table::unmerge(fTableRef, neu.col, neu.row);
+				} else if (pass == 1) {
+					const GridSpan sp = model->GetCellSpan(tpl);
+					if (sp.width > 1 || sp.height > 1)
+						r = table::merge(fTableRef, neu.col, neu.row, std::min(neu.col + sp.width, ncols),
+							std::min(neu.row + sp.height, nrows), false);
+				} else {
+					ccell* src = model->GetCell(tpl.row, tpl.col);
+					ccell* dst = model->GetCell(neu.row, neu.col);
+					if (src && dst && src != dst) {
+						dst->assign(src, fTableRef.fDB, false, Tables::eNoSides, true);
+						crow* from = rows ? model->GetRow(tpl.row) : nullptr;
+						crow* into = rows ? model->GetRow(neu.row) : nullptr;
+						if (from && into && from != into) {
+							into->SetHeight(from->GetHeight());
+							into->SetMinHeight(from->GetMinHeight(false), 2);
+							into->SetAutoGrow(from->GetAutoGrow());
+							into->SetStartAt(from->GetStartAt());
+						}
+					}
+				}
+				if (r != 0)
+					return static_cast<int32>(r);
+			}
+	return 0;
+}
+
+int32 cellinfo::set_parent(slot_type typ, int32 offset, const idtype& parID, bool resetActions, bool resetPreActions)
+{
+	if (!table::model(fTableRef))
+		return 11;
+	const bool rows = typ != kCol;
+	const int32 n = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
+	for (int32 i = 0; i < n; ++i) {
+		cellinfo c(fTableRef, rows ? fRow + offset : i, rows ? i : fCol + offset, false);
+		int32 e = c.set_parent_id(typ, parID);
+		if (e == 0)
+			e = c.set_firstlast(typ, 0);
+		if (e == 0 && resetActions) {
+			if (i <= (rows ? fCol : fRow))
+				e = c.set_action(rows ? kRow : kCol, 0);
+			if (e == 0)
+				e = c.set_action(rows ? kCol : kRow, 0);
+		}
+		if (e == 0 && (offset <= 1 || resetPreActions)) {
+			e = c.clear_preactions(typ, kResetAtParentChange);
+			if (e == 0)
+				e = c.clear_postactions(typ, kResetAtParentChange);
+		}
+		if (e != 0)
+			return e;
+	}
+	return 0;
+}
+
+int32 cellinfo::set_ids(slot_type typ, int32 offset, const idtype& id, bool direct)
+{
+	if (!table::model(fTableRef))
+		return 11;
+	const bool rows = typ != kCol;
+	const int32 n = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
+	for (int32 i = rows ? fCol : fRow; i < n; ++i) {
+		cellinfo c(fTableRef, rows ? fRow + offset : i, rows ? i : fCol + offset, false);
+		const int32 e = c.set_id(typ, id, direct);
+		if (e != 0)
+			return e;
+		idtype owner = c.cell_id(kCellOwnerCell, idtype(-1L, -1L));
+		(rows ? owner.l1 : owner.l2) = rows ? fRow : fCol;
+		c.put_cell(kCellOwnerCell, 0, cstring(), idtype(owner.l1, owner.l2));
+	}
+	return 0;
+}
+
+int32 cellinfo::set_groups(slot_type typ, int32 offset, int32 blockCount)
+{
+	int32 v = 0;
+	cstring s;
+	idtype unused;
+	const bool asStyle = get_table(kTableUseGroupAsStyle, v, s, unused) == 0 && v == 1;
+	const cstring group = get_group(typ), firstSuffix = get_group_prefix1(typ), lastSuffix = get_group_prefixN(typ);
+	if (!table::model(fTableRef))
+		return 11;
+	const bool rows = typ != kCol;
+	const int32 bs = std::max<int32>(get_blocksize(typ), 1);
+	const int32 first = rows ? fRow : fCol, end = first + offset + bs;
+	const int32 nrows = rows ? end : static_cast<int32>(table::rows(fTableRef, table::kAllRows));
+	const int32 ncols = rows ? static_cast<int32>(table::columns(fTableRef)) : end;
+	for (int32 r = rows ? fRow : 0; r < nrows; ++r)
+		for (int32 c = rows ? 0 : fCol; c < ncols; ++c) {
+			const int32 x = rows ? r : c;
+			const int32 mark = offset == 0 ? 2 : x < first + bs ? 1 : x >= end - bs ? 3 : 2;
+			cellinfo ci(fTableRef, r, c, false);
+			if (!group.empty() || !firstSuffix.empty() || !lastSuffix.empty()) {
+				cstring name = group;
+				if (offset != 0 && mark == 1)
+					name = group + firstSuffix;
+				else if (offset != 0 && mark == 3)
+					name = group + lastSuffix;
+				ci.remove_group(group + firstSuffix);
+				ci.remove_group(group + lastSuffix);
+				if (!group.empty())
+					ci.add_group(group, false, true, asStyle);
+				if (name != group)
+					ci.add_group(name, false, true, asStyle);
+				if (blockCount == 1) {
+					if (!firstSuffix.empty())
+						ci.add_group(group + firstSuffix, false, true, asStyle);
+					if (!lastSuffix.empty())
+						ci.add_group(group + lastSuffix, false, true, asStyle);
+				}
+			}
+			ci.set_firstlast(typ, mark);
+		}
+	return 0;
+}
+
+int32 cellinfo::set_moregroups(slot_type typ, int32 offset, StringList* moreGroups, int32 index)
+{
+	if (!fTableRef.fDB)
+		return 11;
+	if (!moreGroups || moreGroups->length() == 0)
+		return 0;
+	if (!table::model(fTableRef))
+		return 11;
+	const cstring* entry = static_cast<cstring*>(moreGroups->get_object(index));
+	if (!entry || entry->empty())
+		return 0;
+	const bool rows = typ != kCol;
+	const int32 n = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
+	for (int32 i = rows ? fCol : fRow; i < n; ++i) {
+		cellinfo c(fTableRef, rows ? fRow + offset : i, rows ? i : fCol + offset, false);
+		cscanner sc(*entry, nullptr, true, cscanner::cplus, true, false, true, false);
+		while (sc.yylex(true, true) != cscanner::eof_)
+			c.add_group(cstring(sc.yytext), true, true, false);
+	}
+	return 0;
+}
+
+int32 cellinfo::merge_cells(slot_type typ, int32 offset)
+{
+	const bool rows = typ != kCol;
+	if ((rows ? fCol : fRow) == 0)
+		return 0;
+	ctablemodel* model = table::model(fTableRef);
+	if (!model)
+		return 11;
+	int32 left = rows ? fCol - 1 : fCol, top = rows ? fRow : fRow - 1;
+	int32 right = rows ? left + 1 : left + offset + 1, bottom = rows ? top + offset + 1 : top + 1;
+	widen_to_merged(model, top, left, bottom, right);
+	return static_cast<int32>(table::merge(fTableRef, left, top, right, bottom, false));
+}
+
+// --- cleaning ---
+
+namespace {
+
+// A command sequence of the build or of a cleaning: begun with its name,
+// ended when the work returned 0 and aborted otherwise, on every path.
+class command_sequence {
+public:
+	explicit command_sequence(const char* name) : fSeq(CmdUtils::BeginCommandSequence())
+	{
+		if (fSeq)
+			fSeq->SetName(PMString(name));
+	}
+	~command_sequence()
+	{
+		if (!fSeq)
+			return;
+		if (fResult == 0)
+			CmdUtils::EndCommandSequence(fSeq);
+		else
+			CmdUtils::RollBackCommandSequence(fSeq);
+	}
+	command_sequence(const command_sequence&) = delete;
+	command_sequence& operator=(const command_sequence&) = delete;
+	int32 done(int32 result)
+	{
+		fResult = result;
+		return result;
+	}
+
+private:
+	ICommandSequence* fSeq;
+	int32 fResult = -1;
+};
+
+}  // namespace
+
+int32 cellinfo::delete_my_cells(slot_type what)
+{
+	if (!fTableRef.fDB || !table::model(fTableRef))
+		return 11;
+	const idtype myid = get_cellid();
+	if (myid == kNoPair)
+		return 0;
+	command_sequence seq("Deleting rows and columns generated by the table cell");
+	long e = 0;
+	if ((what & kRow) && get_action(kRow) > 0)
+		for (int32 c = static_cast<int32>(table::columns(fTableRef)) - 1; c >= 0 && e == 0; --c)
+			for (int32 r = static_cast<int32>(table::rows(fTableRef, table::kAllRows)) - 1; r >= 0 && e == 0; --r)
+				if (r != fRow && c < table::columns(fTableRef) && cellinfo(fTableRef, r, c, false).get_parent_id(kRow) == myid)
+					e = table::remove_rows(fTableRef, r, 1);
+	if ((what & kCol) && get_action(kCol) > 0)
+		for (int32 r = static_cast<int32>(table::rows(fTableRef, table::kAllRows)) - 1; r >= 0 && e == 0; --r)
+			for (int32 c = static_cast<int32>(table::columns(fTableRef)) - 1; c >= 0 && e == 0; --c)
+				if (c != fCol && r < table::rows(fTableRef, table::kAllRows) &&
+					cellinfo(fTableRef, r, c, false).get_parent_id(kCol) == myid)
+					e = table::remove_cols(fTableRef, c, 1);
+	return seq.done(static_cast<int32>(e));
+}
+
+int32 cellinfo::clean_table()
+{
+	ctablemodel* model = table::model(fTableRef);
+	if (!fTableRef.fDB || !model)
+		return 11;
+	command_sequence seq("Cleaning table");
+	long e = 0;
+	for (int32 r = static_cast<int32>(table::rows(fTableRef, table::kAllRows)) - 1; r >= 0 && e == 0; --r)
+		for (int32 c = static_cast<int32>(table::columns(fTableRef)) - 1; c >= 0 && e == 0; --c) {
+			if (r >= table::rows(fTableRef, table::kAllRows))
+				break;
+			cellinfo ci(fTableRef, r, c, false);
+			if (!(ci.get_parent_id(kCol) == kNoPair))
+				e = table::remove_cols(fTableRef, c, 1);
+			else if (!(ci.get_parent_id(kRow) == kNoPair))
+				e = table::remove_rows(fTableRef, r, 1);
+		}
+	if (e != 0)
+		return seq.done(static_cast<int32>(e));
+	int32 result = 0;
+	for (int32 r = 0; r < table::rows(fTableRef, table::kAllRows); ++r)
+		for (int32 c = 0; c < table::columns(fTableRef); ++c) {
+			cellinfo ci(fTableRef, r, c, false);
+			ci.set_parent_id(kRow, kNoPair);
+			ci.set_parent_id(kCol, kNoPair);
+			ci.init_cellid();
+			ci.set_id(kRow, kNoRecord);
+			ci.set_id(kCol, kNoRecord);
+			result = ci.put_cell(kCellOwnerCell, 0, cstring(), idtype(-1L, -1L));
+		}
+	if (stPlaceholderHooks.set_recordID && (model = table::model(fTableRef))) {
+		const int32 lr = static_cast<int32>(table::rows(fTableRef, table::kAllRows)) - 1;
+		const int32 lc = static_cast<int32>(table::columns(fTableRef)) - 1;
+		const GridAddress last = model->FindCellAnchor(GridAddress(lr, lc), -1);
+		ctextmodel* story = nullptr;
+		ctextmodel* lastStory = nullptr;
+		long start = 0, len = 0, lstart = 0, llen = 0;
+		if (table::get_text_model(fTableRef, 0, 0, story, start, len) == 0 && story &&
+			table::get_text_model(fTableRef, last.col, last.row, lastStory, lstart, llen) == 0)
+			stPlaceholderHooks.set_recordID(story, kNoRecord, start, lstart + llen - start);
+	}
+	return seq.done(result);
+}
+
+int32 cellinfo::clean_moregroups()
+{
+	if (!fTableRef.fDB || !table::model(fTableRef))
+		return 11;
+	query_table_for_groups();
+	if (fMoreGroups.length() == 0)
+		return 0;
+	for (int32 r = static_cast<int32>(table::rows(fTableRef, table::kAllRows)) - 1; r >= 0; --r)
+		for (int32 c = static_cast<int32>(table::columns(fTableRef)) - 1; c >= 0; --c) {
+			cellinfo ci(fTableRef, r, c, false);
+			for (cstring* g = fMoreGroups.first(); g; g = fMoreGroups.next())
+				ci.remove_group(*g);
+		}
+	return put_table(kTableMoreGroups, 0, cstring(), kNoRecord);
+}
+
+long cellinfo::reduce(const UIDRef& tableRef, long row, long col)
+{
+	if (!tableRef.fDB || !tableRef.fUID.Get())
+		return table::tableRefErr;
+	if (row < 0) {
+		cellinfo ci(tableRef, static_cast<int32>(row), static_cast<int32>(col), false);
+		ci.fTableRef = tableRef;
+		const int32 e = ci.clean_table();
+		if (e == 0)
+			ci.clean_moregroups();
+		return e;
+	}
+	cellinfo ci(tableRef, static_cast<int32>(row), static_cast<int32>(col), false);
+	ci.fTableRef = tableRef;
+	return ci.delete_my_cells(kLoadCell);
+}
+
+// --- contents ---
+
+int32 cellinfo::copy_cell_content(long fromRow, long fromCol, long)
+{
+	if (!fTableRef.fDB)
+		return 11;
+	const long nrows = table::rows(fTableRef, table::kAllRows), ncols = table::columns(fTableRef);
+	if (fromRow >= nrows || fromCol >= ncols || fRow >= nrows || fCol >= ncols || fromRow < 0 || fromCol < 0 ||
+		fRow < 0 || fCol < 0)
+		return 0;
+	ctablemodel* model = table::model(fTableRef);
+	if (!model)
+		return 11;
+	ccell* from = model->GetCell(static_cast<int32>(fromRow), static_cast<int32>(fromCol));
+	ccell* to = model->GetCell(fRow, fCol);
+	if (!from || !to)
+		return 515;
+	if (from == to)
+		return 0;
+	to->delete_textmodel();
+	ctextmodel* target = static_cast<ctextmodel*>(to->QueryInterface(IID_ITEXTMODEL));
+	ctextmodel* source = from->get_textmodel();
+	if (target && source)
+		target->assign(source, to, nullptr);
+	return 0;
+}
+
+int32 cellinfo::load_cell_content(bool suppressLoad)
+{
+	if (!fTableRef.fDB || !table::model(fTableRef))
+		return 11;
+	const int32 loaded = load_contentid();
+	if (loaded != 0)
+		return loaded;
+	const idtype id = current_id();
+	// The cell's own story gives its tables; the range in the
+	// table's story is asked for only by the placeholder services (it is
+	// found by a walk over the rows before the cell).
+	ctablemodel* model = table::model(fTableRef);
+	const GridAddress at(fRow, fCol);
+	if (!model->IsValid(at))
+		return static_cast<int32>(table::tableIndexErr);
+	if (!model->IsAnchor(at))
+		return static_cast<int32>(table::tableTextContainerErr);
+	if (!model->GetParent())
+		return 13;
+	ccell* cell = model->GetCell(fRow, fCol);
+	ctextmodel* own = cell ? cell->get_textmodel() : nullptr;
+	ctextmodel* story = nullptr;
+	long start = 0, rangeLen = 0;
+	const bool placing = stPlaceholderHooks.set_recordID || stPlaceholderHooks.clear_tags || stPlaceholderHooks.load;
+	if (placing) {
+		const long e = table::get_text_model(fTableRef, fCol, fRow, story, start, rangeLen);
+		if (e != 0)
+			return static_cast<int32>(e);
+		if (!story)
+			return 13;
+	}
+	logf("# Linking table cell (%d, %d) with id [%d, %d, %d, '%s']\n", fRow, fCol, id.l1, id.l2, id.l3, id.s1.c_str());
+	int32 result = stPlaceholderHooks.set_recordID ? stPlaceholderHooks.set_recordID(story, id, start, rangeLen) : 0;
+	if (stPlaceholderHooks.clear_tags)
+		stPlaceholderHooks.clear_tags(story, start + rangeLen - 1, 1);
+	int32 k = 0;
+	const long ownLen = own ? own->TotalLength() : 0;
+	for (long i = 0; own && i < table::count(own, 0, ownLen); ++i) {
+		const UIDRef inner = table::get_nth(own, i, 0, ownLen);
+		if (!table::model(inner))
+			break;
+		++k;
+		logf("# Set RootTableRecordID of %d. inner table of cell (%d, %d) to [%d, %d, %d, '%s'].\n", k, fRow, fCol,
+			id.l1, id.l2, id.l3, id.s1.c_str());
+		tableattrs::set_tableattr(inner, kTableID, 0, cstring(), id);
+		tableattrs::set_tableattr(inner, kTableParentUID, static_cast<int32>(fTableRef.fUID.Get()), cstring(), kNoRecord);
+		logf("# Building %d. inner table of cell (%d, %d)\n", k, fRow, fCol);
+		int32 ie = static_cast<int32>(reduce(inner, -1, -1));
+		if (ie != 0) {
+			logf("# Building %d. inner table of cell (%d, %d) FAILED with error %d on table::reset.\n", k, fRow, fCol,
+				ie);
+			return ie;
+		}
+		ie = apply(inner, -1, -1);
+		if (ie != 0) {
+			logf("# Building %d. inner table of cell (%d, %d) FAILED with error %d.\n", k, fRow, fCol, ie);
+			return ie;
+		}
+		logf("# Building %d. inner table of cell (%d, %d) done.\n", k, fRow, fCol);
+	}
+	// A failed tagging stays the result, also when inner tables were built.
+	if (result != 0)
+		return result;
+	if (suppressLoad || !stPlaceholderHooks.load)
+		return 0;
+	return stPlaceholderHooks.load(story, start, rangeLen);
+}
+
+// --- the driver ---
+
+namespace {
+
+void banner_line() { logf("# ***************************************************************\n"); }
+
+int32 design_posts(const UIDRef& tableRef)
+{
+	const int uid = static_cast<int>(tableRef.fUID.Get());
+	logf("\n# TABLE : Executing design post-actions of table with UID %d ...\n", uid);
+	for (int32 r = 0; r < table::rows(tableRef, table::kAllRows); ++r)
+		for (int32 c = 0; c < table::columns(tableRef); ++c) {
+			cellinfo ci(tableRef, r, c, false);
+			if (!ci.isanchor())
+				continue;
+			const int32 e = ci.execute_shapes(cellinfo::PostAction);
+			if (e != 0) {
+				log_error(e, format("Executing POST-actions of cell [%ld, %ld]", r, c));
+				return e;
+			}
+		}
+	const int32 e = cellinfo(tableRef, 0, 0, false).execute_shapes(cellinfo::PostActionTable);
+	if (e != 0) {
+		log_error(e, "Executing POST-actions of Table");
+		return e;
+	}
+	logf("# TABLE : Executing design post-actions of table with UID %d successfully finished.\n\n", uid);
+	return 0;
+}
+
+// Removes the table from its story; false when it cannot be found there.
+bool remove_table(const UIDRef& tableRef, int32& result)
+{
+	ctextmodel* story = nullptr;
+	long start = 0, len = 0;
+	if (table::get_text_model(tableRef, 0, 0, story, start, len) != 0 || !story)
+		return false;
+	for (long i = 0; i < table::count(story, 0, -1); ++i)
+		if (table::get_nth(story, i, 0, -1) == tableRef) {
+			result = static_cast<int32>(table::remove(tableRef));
+			return result == 0;
+		}
+	return false;
+}
+
+}  // namespace
+
+int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
+{
+	if (!tableRef.fDB || !tableRef.fUID.Get() || !table::model(tableRef))
+		return 11;
+	command_sequence seq("Build table");
+	const int uid = static_cast<int>(tableRef.fUID.Get());
+	cstring objectName;
+	int32 result = 11;
+	bool endMess = false;
+	const bool design = cellinfo(tableRef, 0, 0, false).get_tableid(objectName).l1 <= 0;
+	if (design) {
+		logf("\n# TABLE : Executing design pre-actions of table with UID %d ...\n", uid);
+		result = cellinfo(tableRef, 0, 0, false).execute_shapes(PreActionTable);
+		if (result != 0)
+			log_error(result, "Executing PRE-actions of Table");
+		else {
+			logf("# TABLE : Executing design pre-actions of table with UID %d successfully finished.\n\n", uid);
+			result = design_posts(tableRef);
+		}
+		return seq.done(result);
+	}
+	cellinfo(tableRef, irow, icol, false).hidegroups();
+	result = irow < 0 ? cellinfo(tableRef, 0, 0, false).clean_table()
+					  : cellinfo(tableRef, irow, icol, false).delete_my_cells(kLoadCell);
+	if (result != 0)
+		return seq.done(result);
+	{
+		cellinfo t(tableRef, 0, 0, false);
+		t.clear_tags2();
+		t.clean_moregroups();
+	}
+	int32 row = irow >= 0 ? irow : 0;
+	long rows = table::rows(tableRef, table::kAllRows), cols = table::columns(tableRef);
+	const long rBefore = rows, cBefore = cols;
+	long rResults = 0, cResults = 0;
+	logf("\n");
+	banner_line();
+	logf("#\n");
+	logf("# TABLE : Building table with UID %d...\n", uid);
+	logf("#\n");
+	banner_line();
+	logf("\n");
+	endMess = true;
+	result = cellinfo(tableRef, 0, 0, false).execute_shapes(PreActionTable);
+	if (result != 0)
+		log_error(result, "Executing PRE-actions of Table");
+	for (; result == 0 && row < rows; ++row) {
+		int32 col = icol >= 0 ? icol : 0;
+		cols = table::columns(tableRef);
+		for (; result == 0 && col < cols; ++col) {
+			ctablemodel* model = table::model(tableRef);
+			if (!model || !model->IsAnchor(GridAddress(row, col)))
+				continue;
+			cellinfo ci(tableRef, row, col, false);
+			const int32 order = ci.get_apply_order();
+			if ((result = ci.execute_shapes(PreAction)) != 0) {
+				log_error(result, format("Executing PRE-actions of cell [%ld, %ld]", row, col));
+				break;
+			}
+			for (int pass = 0; pass < 2 && result == 0; ++pass) {
+				const bool doRows = (order == 26112008) == (pass == 0);
+				long created = 0, found = 0;
+				result = ci.apply(doRows ? kRow : kCol, created, found);
+				if (result != 0) {
+					log_error(result, format(doRows ? "Executing row-action of cell [%ld, %ld]"
+													: "Executing column-action of cell [%ld, %ld]",
+										  row, col));
+				} else if (doRows) {
+					rows += created;
+					rResults += found;
+				} else {
+					cols += created;
+					cResults += found;
+				}
+			}
+			if (icol >= 0)
+				break;
+		}
+		if (irow >= 0)
+			break;
+	}
+	bool removed = false;
+	if (result == 0 && cellinfo(tableRef, 0, 0, false).get_autoremove() && rResults == 0 && cResults == 0) {
+		int32 removal = 0;
+		removed = remove_table(tableRef, removal);
+	}
+	if (result == 0 && !removed && (irow < 0 || icol < 0)) {
+		logf("# TABLE : Linking cells of table with UID %d ...\n", uid);
+		for (int32 r = static_cast<int32>(table::rows(tableRef, table::kAllRows)) - 1; r >= 0 && result == 0; --r)
+			for (int32 c = static_cast<int32>(table::columns(tableRef)) - 1; c >= 0 && result == 0; --c) {
+				cellinfo ci(tableRef, r, c, false);
+				if (ci.isanchor() && (result = ci.load_cell_content(true)) != 0)
+					log_error(result, format("Linking cell [%ld, %ld]", r, c));
+			}
+		if (result == 0) {
+			logf("# TABLE : Loading cells of table with UID %d ...\n", uid);
+			ctablemodel* model = table::model(tableRef);
+			if (!model)
+				result = 11;
+			for (int32 r = static_cast<int32>(table::rows(tableRef, table::kAllRows)) - 1; model && r >= 0 && result == 0; --r)
+				for (int32 c = static_cast<int32>(table::columns(tableRef)) - 1; c >= 0 && result == 0; --c) {
+					ccell* cell = model->GetCell(r, c);
+					ctextmodel* text = cell ? cell->get_textmodel() : nullptr;
+					if (text && stPlaceholderHooks.load)
+						result = stPlaceholderHooks.load(text, 0, -1);
+				}
+		}
+		if (result == 0)
+			result = design_posts(tableRef);
+	} else if (result == 0 && !removed) {
+		const int32 rn = static_cast<int32>(table::rows(tableRef, table::kAllRows));
+		const int32 cn = static_cast<int32>(table::columns(tableRef));
+		const GridArea ncols = cn > cBefore ? GridArea(0, icol, rn, icol + (cn - static_cast<int32>(cBefore)) + 1)
+											: GridArea(0, 0, 0, 0);
+		const GridArea nrows = rn > rBefore ? GridArea(irow, 0, irow + (rn - static_cast<int32>(rBefore)) + 1, cn)
+											: GridArea(0, 0, 0, 0);
+		logf("# TABLE : Linking cells of table with UID %d ...\n", uid);
+		logf("# Inserted rows \t%d %d %d %d\n", nrows.leftCol, nrows.topRow, nrows.rightCol, nrows.bottomRow);
+		logf("# Inserted columns\t%d %d %d %d\n", ncols.leftCol, ncols.topRow, ncols.rightCol, ncols.bottomRow);
+		const int32 bottom = std::max(nrows.bottomRow, ncols.bottomRow), right = std::max(nrows.rightCol, ncols.rightCol);
+		auto inside = [](const GridArea& a, int32 r, int32 c) {
+			return r >= a.topRow && r < a.bottomRow && c >= a.leftCol && c < a.rightCol;
+		};
+		for (int pass = 0; pass < 2 && result == 0; ++pass) {
+			if (pass == 1)
+				logf("\n# TABLE : Executing design post-actions of table with UID %d ...\n", uid);
+			for (int32 r = irow; r < bottom && result == 0; ++r)
+				for (int32 c = icol; c < right && result == 0; ++c) {
+					cellinfo ci(tableRef, r, c, false);
+					if (!(inside(ncols, r, c) || inside(nrows, r, c)) || !ci.isanchor())
+						continue;
+					result = pass == 0 ? ci.load_cell_content(false) : ci.execute_shapes(PostAction);
+					if (result != 0)
+						log_error(result, format(pass == 0 ? "Linking cell [%ld, %ld]" : "Executing POST-actions of cell [%ld, %ld]", r, c));
+				}
+			if (pass == 1 && result == 0)
+				logf("# TABLE : Executing design post-actions of table with UID %d successfully finished.\n\n", uid);
+		}
+	}
+	if (result == 0)
+		DataPanel::UpdatePanel2(0);
+	if (endMess) {
+		logf("\n");
+		banner_line();
+		logf("#\n");
+		if (result == 0)
+			logf("# TABLE : Building table with UID %d successfully finished.\n", uid);
+		else
+			logf("# TABLE : Building table with UID %d failed with error %d.\n", uid, static_cast<int>(result));
+		logf("#\n");
+		banner_line();
+		logf("\n");
+	}
+	return seq.done(result);
+}

@@ -1,0 +1,131 @@
+// The build of data-driven tables without a data pool: the table macros of
+// action texts, the cell's current id from its id sources, the insertion of
+// blocks, the first/last marks and group names of an expanded area, the
+// cleaning of a table that was never built and the copying of cell texts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "table_doc.h"
+
+namespace {
+
+std::string prepared(cellinfo& ci, const char* text)
+{
+	statement_kind kind = statement::kUndef;
+	return std::string(ci.prepare_action(cellinfo::kRow, cstring(text), kind));
+}
+
+}  // namespace
+
+TEST(TableBuild, MacrosOfActionTexts)
+{
+	tmtest::TableDoc doc(2, 2);
+	cellinfo ci(doc.t, 1, 0, false);
+	ci.set_id(cellinfo::kRow, idtype(7L, 8L, 3000000000L, cstring("rock'n'roll")));
+	cellinfo(doc.t, 0, 0, false).set_tableid(idtype(1L, 0L, 0L, cstring("A#B")), cstring("obj"));
+	doc.set(1, 0, kIdentMappings, "15 Song 16 Other");
+	struct {
+		const char* text;
+		const char* want;
+	} cases[] = {
+		{"<RowRecordStringID>", "'rock''n''roll'"},
+		{"<Unquoted_RowRecordStringID>", "rock''n''roll"},
+		{"<Content_RowRecordStringID>", "rock'n'roll"},
+		{"<&RowRecordStringID>", "<&RowRecordStringID>"},
+		{"<RowRecordID> <RowRecordID2> <RowRecordID3>", "7 8 3000000000"},
+		{"<Song>", "'rock''n''roll'"},
+		{"<Other>", "<Other>"},
+		{"<RootTableRecord.Id>/<RootTableRecord.GroupId>/<RootTableEntity.Id>", "'A'/'B'/''"},
+		{"#pragma var \"Cat//Category\" \"1//Fruit\"\nselect <RootTableRecordID>", "select 1"},
+		{"  a  ", "a"},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(prepared(ci, c.text), c.want) << c.text;
+	cstring name;
+	EXPECT_EQ(std::string(ci.get_tableid(name).s1), "A#B");
+	EXPECT_EQ(std::string(name), "obj");
+	EXPECT_EQ(cellinfo().set_tableid(idtype(1L), cstring()), 11);
+}
+
+TEST(TableBuild, CurrentIdFromSources)
+{
+	tmtest::TableDoc doc(2, 2);
+	cellinfo ci(doc.t, 1, 1, false);
+	cellinfo(doc.t, 0, 0, false).set_tableid(idtype(1L, 0L, 0L, cstring("root")), cstring());
+	ci.set_id(cellinfo::kRow, idtype(12L, 0L, 0L, cstring("row")));
+	ci.set_id(cellinfo::kCol, idtype(13L, 0L, 0L, cstring("col")));
+	struct {
+		SInt32 maps[4];
+		SInt32 l1;
+		const char* s1;
+	} cases[] = {
+		{{12, 0, 0, 96}, 12, "|--|col|--|row"},
+		{{2, 0, 0, 16}, 1, "root"},
+		{{7, 0, 0, 15}, 13, "row"},
+		{{0, 0, 0, 12}, 0, "12"},
+	};
+	for (const auto& c : cases) {
+		tableattrs::set_cellattr(doc.t, 1, 1, kContentMap, 0, cstring(),
+			idtype(c.maps[0], c.maps[1], c.maps[2], c.maps[3]));
+		const idtype id = ci.current_id();
+		EXPECT_EQ(id.l1, c.l1);
+		EXPECT_EQ(std::string(id.s1), c.s1);
+	}
+	// Content type 1: the stored content id, whatever the codes say.
+	tableattrs::set_cellattr(doc.t, 1, 1, kContentType, 1, cstring(), idtype());
+	ci.set_contentid(idtype(44L, 0L, 0L, cstring("stored")));
+	EXPECT_EQ(ci.current_id().l1, 44);
+}
+
+TEST(TableBuild, InsertionAndMarks)
+{
+	tmtest::TableDoc doc(4, 2);
+	cellinfo ci(doc.t, 2, 0, false);
+	EXPECT_EQ(ci.insert(cellinfo::kRow, 3, 4, 2), -1);
+	EXPECT_EQ(table::rows(doc.t, table::kAllRows), 4);
+	table::merge(doc.t, 1, 2, 2, 4, false);
+	EXPECT_EQ(ci.insert(cellinfo::kRow, 2, 4, 2), 0);
+	EXPECT_EQ(table::rows(doc.t, table::kAllRows), 6);
+	EXPECT_EQ(doc.span(4, 1), "1 4 2 6");
+
+	// Three data sets of two rows from (1, 0): marks 1, 2, 3 and the names.
+	tmtest::TableDoc g(7, 1);
+	cellinfo gi(g.t, 1, 0, false);
+	gi.set_blocksize(cellinfo::kRow, 2);
+	gi.set_group(cellinfo::kRow, cstring("A"));
+	gi.set_group_prefix1(cellinfo::kRow, cstring("F"));
+	gi.set_group_prefixN(cellinfo::kRow, cstring("L"));
+	EXPECT_EQ(gi.set_groups(cellinfo::kRow, 4, 3), 0);
+	const char* groups[] = {"\"A\" \"AF\"", "\"A\" \"AF\"", "\"A\"", "\"A\"", "\"A\" \"AL\"", "\"A\" \"AL\""};
+	for (int32 r = 1; r <= 6; ++r) {
+		EXPECT_EQ(cellinfo(g.t, r, 0, false).get_firstlast(cellinfo::kRow), (r + 1) / 2) << r;
+		EXPECT_EQ(g.get(r, 0, kGroups), groups[r - 1]) << r;
+	}
+	EXPECT_EQ(cellinfo(g.t, 0, 0, false).get_firstlast(cellinfo::kRow), 0);
+}
+
+TEST(TableBuild, CleaningAndCopies)
+{
+	tmtest::TableDoc doc(2, 2);
+	doc.texts({"a", "b", "c", "d"});
+	EXPECT_EQ(cellinfo(doc.t, 0, 0, false).clean_table(), 0);
+	EXPECT_EQ(table::rows(doc.t, table::kAllRows), 2);
+	for (int32 r = 0; r < 2; ++r)
+		for (int32 c = 0; c < 2; ++c) {
+			cellinfo ci(doc.t, r, c, false);
+			EXPECT_GT(ci.get_cellid().l1, 0);
+			EXPECT_TRUE(ci.get_parent_id(cellinfo::kRow) == idtype(0L, 0L));
+		}
+	EXPECT_EQ(cellinfo(doc.t, 0, 0, false).delete_my_cells(cellinfo::kCol), 0);
+	EXPECT_EQ(cellinfo().clean_table(), 11);
+
+	cellinfo target(doc.t, 1, 1, false);
+	EXPECT_EQ(target.copy_cell_content(1, 1, -1), 0);
+	EXPECT_EQ(target.copy_cell_content(5, 0, -1), 0);
+	EXPECT_EQ(doc.text(1, 1), "d");
+	EXPECT_EQ(target.copy_cell_content(0, 0, -1), 0);
+	EXPECT_EQ(doc.text(1, 1), "a");
+	EXPECT_EQ(doc.text(0, 0), "a");
+}
