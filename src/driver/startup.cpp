@@ -31,6 +31,7 @@
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
+#include "services/syncservice.h"
 #include "services/textservice.h"
 #include "services/tmpmacro.h"
 #include "settings/args.h"
@@ -199,6 +200,9 @@ void install_script()
 	h.url_linker = [](const UIDRef& frame, const cstring& url, int32 align, float size) {
 		return link_urls(UIDList(frame), {url}, false, align, size, URLLink::kNoFlags);
 	};
+	// The keys that placeholder statements do not know themselves.
+	h.key_value = [](ctextmodel* story, int32 start, int32 len, const UIDRef& frame, const cstring& key, cstring& value,
+					  bind_data_type& type) { return sync_service::get_key_value(story, start, len, frame, key, value, type); };
 	script::set_hooks(h);
 	// Page templates of restored text placeholders.
 	textservice::install();

@@ -22,6 +22,7 @@
 #include "sdk/pmrect.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
+#include "services/syncservice.h"
 
 class cxmltree;
 
@@ -83,20 +84,4 @@ public:
 	// (script/runtime/assets.h).
 	static OSStatus_ aem_get_asset(const cstring& iurl, const cstring& user, const cstring& password,
 		const cstring& iasset, const cstring& destPath, cstring& destString, size_t& receivedBytes);
-};
-
-// The document-watch state of the synchronisation service.
-class sync_service {
-public:
-	static bool GetWatchState() { return watchDocs; }
-	static void SetWatchState(bool state, bool explicitDisable)
-	{
-		watchDocs = state;
-		explicitDisabled = explicitDisable;
-	}
-	static bool is_explicit_disabled() { return explicitDisabled; }
-
-private:
-	static inline bool watchDocs = true;
-	static inline bool explicitDisabled = false;
 };

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The document utilities through scripts: the key values that placeholder
+# statements hand on (fixed, document, frame, layer, link, XML and global
+# keys), opening documents in place and as copies, and the groups of a page
+# copy. Fixture: tests/fixtures/vezi/docutil.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+source "$src/tests/e2e/lib/script_row.sh"
+setup
+F=$src/tests/fixtures/vezi/docutil
+ROW_DOC=$F/kv.vezi
+
+# One printf per key (the built-in's answer is one buffer that the next call
+# overwrites): "[value]" for every KEY, or KEY:FRAME for a key of a frame.
+kv() {
+	local k out=
+	for k in "$@"; do
+		if [[ $k == *:* ]]; then
+			out+="printf (\"[%s]\", system::key_value (\"${k%:*}\", ${k##*:})); "
+		else
+			out+="printf (\"[%s]\", system::key_value (\"$k\")); "
+		fi
+	done
+	printf '%s printf ("\\n");' "$out"
+}
+
+row fixed 0 "" "$(kv os Content_os Unquoted_vendor Content_date_sep Content_email userid Content_user 'Content_plugin upper' Content_version_id pages)" \
+	"['Linux'][Linux][BRELK 2][.][Missing email][-1][][VOMRA REDIVAZUVOR][-1]['1']"
+
+pre='ItemList l = itemlist::allframes (); ItemRef f = item::alloc (); ItemRef t = item::alloc (); itemlist::get (l, f, 0); itemlist::get (l, t, 1);'
+row document 0 "" "$pre $(kv Content_document Content_layer.2:f Content_linkname:f Content_linkname2:f Content_linkname3:f Content_linkfolder:f Content_layer.3:t)" \
+	"[kv.vezi][DE][c.png][b/c.png][a/b/c.png][/abs/a/b][]" "ddd name 'kv.vezi'" "k(6b)--v(76)--.(2e)--v(76)--e(65)--z(7a)--i(69)--"
+
+row globals 0 "" "int gN = 42; float gF = 10.0; float gH = 0.25; float gM = -2.5; char gS[] = \"it's\"; int main () { xml::set_document_attribute (0, \"documentId\", \"D-7\"); $(kv Content_gN Content_gF Content_gH Content_gM gS Content_xml.documentId xml.none nosuchkey) return 0; }" \
+	"[42][10.][.25][-2.5]['it''s'][D-7][''][]"
+
+finish
