@@ -36,4 +36,12 @@ row document 0 "" "$pre $(kv Content_document Content_layer.2:f Content_linkname
 row globals 0 "" "int gN = 42; float gF = 10.0; float gH = 0.25; float gM = -2.5; char gS[] = \"it's\"; int main () { xml::set_document_attribute (0, \"documentId\", \"D-7\"); $(kv Content_gN Content_gF Content_gH Content_gM gS Content_xml.documentId xml.none nosuchkey) return 0; }" \
 	"[42][10.][.25][-2.5]['it''s'][D-7][''][]"
 
+# Opening: in place once (the second open finds it without a line), then a
+# copy as a further document without an opening line.
+cp "$F/kv.vezi" "$W/other.vezi"
+row open 0 "" "printf (\"%d \", document::open (\"$W/other.vezi\") != 0); printf (\"%d \", document::open (\"$W/other.vezi\") != 0); printf (\"%d \", document::count ()); printf (\"%d \", document::open_copy (\"$W/other.vezi\") != 0); printf (\"%d\\n\", document::count ());" \
+	"1 1 2 1 3" "# Opening file '$W/other.vezi'"
+check "open: one opening line" test "$(grep -c '# Opening file' "$W/open.log")" = 1
+check "open: two documents built" test "$(grep -c '# ... done successfully' "$W/open.log")" = 2
+
 finish
