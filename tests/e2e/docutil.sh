@@ -44,4 +44,10 @@ row open 0 "" "printf (\"%d \", document::open (\"$W/other.vezi\") != 0); printf
 check "open: one opening line" test "$(grep -c '# Opening file' "$W/open.log")" = 1
 check "open: two documents built" test "$(grep -c '# ... done successfully' "$W/open.log")" = 2
 
+# A page copy with its groups rebuilt: the copies of G1 and G2 form one new
+# group named by the first copy, the sources keep group 200.
+ROW_DOC=$F/groups.vezi
+row page_copy 0 "" 'ItemList l = itemlist::pageframes (1); ItemList m; ItemRef a = item::alloc (); ItemRef b = item::alloc (); printf ("<%d ", page::duplicate (0, 1, 1)); m = itemlist::pageframes (2); itemlist::get (m, a, 0); itemlist::get (m, b, 1); printf ("%d %d %d %d ", itemlist::length (m), frame::get_vomragroup (a) == item::getint (a), frame::get_vomragroup (b) == item::getint (a), item::getint (a) != 200); itemlist::get (l, a, 0); itemlist::get (l, b, 1); printf ("%d %d>\n", frame::get_vomragroup (a), frame::get_vomragroup (b));' \
+	"<0 2 1 1 1 200 200>"
+
 finish

@@ -87,4 +87,49 @@ public:
 	// Deletes "$CACHE/vezi_tmp", "$CACHE/BuildTrace" and "$CACHE/tmp" (each
 	// logged); always 0.
 	ErrorCode delete_xcache_tmp_files();
+
+	// --- frame lists (foskframes.cpp) ---
+	// No selection in this program: an error alert, an empty list, -1.
+	ErrorCode get_selected_frames(UIDList& frames);
+	// The items directly on the document's pages, page by page in child
+	// order (never the pasteboard); -1 (frames untouched) without document.
+	ErrorCode get_all_frames(const UIDRef& docRef, UIDList& frames, bool16 includePasteboard = 0);
+	// The items directly on one page, with collectSubframes also those inside
+	// groups; 1116 empty reference, 1219 no page.
+	ErrorCode get_page_frames(const UIDRef& docRef, const UIDRef& pageRef, UIDList& frames, bool collectSubframes);
+	// Copies onto the first page of another document (front layer, at
+	// iLeftTop): 0 for no frames, 1116, 201, 1219, else the copy's result.
+	ErrorCode copy_frames(const UIDList& frames, const UIDRef& destinationDocumentUIDRef, UIDList& resultFrames,
+		bool reconnectFloatings, const PMPoint& iLeftTop);
+	// Copies onto page pageNum (1-based) of the frames' document (or of
+	// hierarchyUIDRef's): 0 for no frames, 400 no database, 201 no
+	// document, 1219 no page, else the copy's result; on 0 inserted gets a
+	// new list of the copies (the caller's).
+	ErrorCode copy_frames(const UIDList& frames, int32 pageNum, const cstring& layer_name, const PMPoint& position,
+		bool doSelect, UIDList*& inserted, bool forInline = false, const UIDRef& hierarchyUIDRef = UIDRef(),
+		bool useHierarchyFoPage = false, const UIDRef& pageRefForMoves = UIDRef());
+	// The frames whose placeholder tag does not mark them built (usage 1),
+	// last first; all frames in order when none is left.
+	UIDList filter_visibles(const UIDList& frames);
+	// Threads among the copies dest the text links the sources org have
+	// among themselves; always 0.
+	ErrorCode relink_frames(const UIDList& org, const UIDList& dest, bool alreadySorted);
+	// The frame a frame's text continues in: none in this program (the
+	// copies get their chains from the item copy itself).
+	UIDRef get_linked_frame(const UIDRef& frameRef, int32& fromPos, int32& toPos);
+	// Stable sorts: top then left (1e-8 tolerant); by UID; copies by the
+	// UIDs of their sources in mappings (l1 source, l2 copy; unmapped first).
+	void sort_frames(UIDList& list);
+	void sort_frames_by_uid(UIDList& list);
+	void sort_frames_by_mapping(UIDList& list, idlist* mappings);
+	// After org_frames were copied (mappings: source l1, copy l2), the copies
+	// of each group's members form a new group, and with newFrames the
+	// copies' text links are threaded again. 0 only for no org_frames,
+	// otherwise -1 (callers do not use it).
+	ErrorCode reconstruct_vomra_data(const UIDList& org_frames, const UIDRef& docRef, idlist* mappings,
+		const UIDList& newFrames, bool withStoredUIDs);
 };
+
+// The frame's inner-stroke bounds in pasteboard coordinates; zeros for an
+// empty reference.
+PMRect_ GetFrameRect(const UIDRef& frameRef, bool pasteBoardRel = true);
