@@ -44,6 +44,11 @@ row open 0 "" "printf (\"%d \", document::open (\"$W/other.vezi\") != 0); printf
 check "open: one opening line" test "$(grep -c '# Opening file' "$W/open.log")" = 1
 check "open: two documents built" test "$(grep -c '# ... done successfully' "$W/open.log")" = 2
 
+# Hostile keys: a global named like a table key leaves the table's answer, a
+# key of 100 kB names nothing, a huge link depth stays bounded by the path.
+row hostile 0 "" "int os = 5; char pages[8] = \"x\"; int main () { char k[102400]; int i; ItemList l = itemlist::allframes (); ItemRef f = item::alloc (); itemlist::get (l, f, 0); for (i = 0; i < 102399; i++) k[i] = 107; k[102399] = 0; printf (\"[%s]\", system::key_value (k)); $(kv os pages Content_linkname99999:f 'Content_os substr(-5, 99999)') return 0; }" \
+	"[]['Linux']['1'][/abs/a/b/c.png][Linux]"
+
 # A page copy with its groups rebuilt: the copies of G1 and G2 form one new
 # group named by the first copy, the sources keep group 200.
 ROW_DOC=$F/groups.vezi
