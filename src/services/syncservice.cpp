@@ -11,18 +11,21 @@
 #include "db/database.h"
 #include "db/datapool.h"
 #include "db/keyhandler.h"
+#include "db/statement.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "items/chierarchy.h"
 #include "script/document/docpages.h"
 #include "script/document/docscript.h"
 #include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/execscript.h"
 #include "script/interpreter/scriptvalues.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/prefs.h"
 #include "script/text/textmodel.h"
 #include "script/xml/xmlscript.h"
 #include "services/coreservices.h"
+#include "services/documentservice.h"
 #include "text/ctextmodel.h"
 
 namespace {
@@ -32,6 +35,10 @@ const char* const kPluginName = "Vomra REDIvazuvor";
 const char* const kVersion = "4.1.6";
 const char* const kAuthor = "Vomra developers";
 const char* const kCompany = "BRELK 2";
+
+// The script choosing the folders of URL-linked images, looked for once a run.
+bool stURLLinkDestScriptLoaded = false;
+cstring stURLLinkDestScript;
 
 cstring number(long long v) { return cstring(nullptr, "%lld", v); }
 
@@ -345,6 +352,39 @@ cstring sync_service::get_document_id(const UIDRef& docRef)
 }
 
 long sync_service::script_buffer_size() { return static_cast<long>(preferences::script_buffer_size()); }
+
+bool sync_service::has_urllink_dest_script()
+{
+	if (!stURLLinkDestScriptLoaded) {
+		stURLLinkDestScriptLoaded = true;
+		datapool pool = ICoreServiceUtils::get_datapool(false, true);
+		if (pool.defined()) {
+			statement st(kURLLinkClassID, "panelstatements", "statement", define_type_cstr);
+			st.load_command(pool);
+			stURLLinkDestScript = st.fCommand;
+		}
+	}
+	return !stURLLinkDestScript.empty();
+}
+
+cstring sync_service::get_urllink_dest(const UIDRef& docRef, const cstring& url,
+	const cstring& destName)
+{
+	if (!has_urllink_dest_script())
+		return cstring();
+	cstring docID;
+	DataPanelDocumentServices::get_api_document_id(docID, docRef);
+	auto text = [](const char* name, const cstring& value) {
+		return "\nchar\t\t" + std::string(name) + "[]   = \"" + script::literal_escape(value.c_str()) + "\";\n";
+	};
+	const std::string program = text("gURL", url) + text("gDestName", destName) + text("gDocumentID", docID) +
+								"\nchar\t\tgDestFolder[4096];\n\n\n" + std::string(stURLLinkDestScript.c_str());
+	std::string folder;
+	UIDRef doc = docRef;
+	script::exec_script_frame(program, -1, "URLLink dest folder", kURLLinkClassID,
+		[&folder](script::cinterpreter& ip) { ip.global_text("gDestFolder", folder); }, &doc);
+	return cstring(folder);
+}
 
 namespace {
 namespace sync_keys {

@@ -59,6 +59,18 @@ public:
 	// is not read.
 	static char* extract_path(const cstring& str, char* a);
 
+	// The script choosing the folders of URL-linked images: panel statement
+	// kURLLinkClassID of the current data pool (the last row found), looked
+	// for once per run (also when no data pool is defined then). True when
+	// it is not empty.
+	enum : int32 { kURLLinkClassID = 141 };
+	static bool has_urllink_dest_script();
+	// Runs that script for the image at url with the local name destName
+	// and answers the folder it leaves in gDestFolder ("" without script).
+	// The script sees the texts gURL, gDestName and gDocumentID (the batch
+	// document id of docRef) and the text buffer gDestFolder (4096 bytes).
+	static cstring get_urllink_dest(const UIDRef& docRef, const cstring& url, const cstring& destName);
+
 private:
 	static inline sync_service* stSync = nullptr;
 	static inline bool watchDocs = true;
