@@ -41,6 +41,7 @@
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
 #include "services/publicationrows.h"
+#include "services/syncservice.h"
 #include "services/textservice.h"
 #include "services/tmpmacro.h"
 #include "tablemodule/cellinfo.h"
@@ -231,6 +232,9 @@ void install_script()
 		return ITagLinkServiceUtils::load(classID, IDesignate::to_state(pageNumber), nullptr, nullptr, nullptr, 0,
 			nullptr, nullptr, nullptr, false);
 	};
+	// The keys that placeholder statements do not know themselves.
+	h.key_value = [](ctextmodel* story, int32 start, int32 len, const UIDRef& frame, const cstring& key, cstring& value,
+					  bind_data_type& type) { return sync_service::get_key_value(story, start, len, frame, key, value, type); };
 	script::set_hooks(h);
 	// Page templates of restored text placeholders.
 	textservice::install();

@@ -62,8 +62,8 @@ UIDRef ul_docref(IDataBase* db)
 // folder; full paths.
 cstring ul_link_folder(const UIDRef& doc, const cstring& url, const cstring& localName)
 {
-	if (IDataPanelServiceUtils::has_urllink_dest_script()) {
-		const cstring dest = IDataPanelServiceUtils::get_urllink_dest(doc, url, localName);
+	if (sync_service::has_urllink_dest_script()) {
+		const cstring dest = sync_service::get_urllink_dest(doc, url, localName);
 		if (!dest.empty())
 			return cfile(dest).fullpath();
 	}
@@ -371,7 +371,7 @@ ErrorCode IURLLinkServiceUtils::update(const UIDList& frames, int32)
 	const UIDRef doc = ul_docref(frames.fDB);
 	const cstring tempFolder = getTempImageFolder(doc);
 	const cstring linkFolder = getImageFolder(doc);
-	const bool destScript = IDataPanelServiceUtils::has_urllink_dest_script();
+	const bool destScript = sync_service::has_urllink_dest_script();
 	if (!doc || cfile(tempFolder).path('/').empty() || (cfile(linkFolder).path('/').empty() && !destScript)) {
 		URLLinkUtils::log("ERROR : Document was never saved. Aborting URL Link...\n");
 		return kNeverSavedErr;

@@ -17,8 +17,6 @@
 namespace {
 
 bool gVeziWriterAlert = true;
-bool gURLLinkDestScriptLoaded = false;
-cstring gURLLinkDestScript;
 
 cdocument* doc_or_front(const UIDRef& ref)
 {
@@ -119,39 +117,6 @@ ErrorCode DataPanelDocumentServices::closefile(const UIDRef& docRef, bool saveOn
 ErrorCode DataPanelDocumentServices::create_doc_metadata(const UIDRef&, const cstring&, cfile, int32)
 {
 	return kNoMetadataArchiveErr;
-}
-
-bool DataPanelDocumentServices::has_urllink_dest_script()
-{
-	if (!gURLLinkDestScriptLoaded) {
-		gURLLinkDestScriptLoaded = true;
-		datapool pool = ICoreServiceUtils::get_datapool(false, true);
-		if (pool.defined()) {
-			statement st(kURLLinkClassID, "panelstatements", "statement", define_type_cstr);
-			st.load_command(pool);
-			gURLLinkDestScript = st.fCommand;
-		}
-	}
-	return !gURLLinkDestScript.empty();
-}
-
-cstring DataPanelDocumentServices::get_urllink_dest(const UIDRef& docRef, const cstring& url,
-	const cstring& destName)
-{
-	if (!has_urllink_dest_script())
-		return cstring();
-	cstring docID;
-	get_api_document_id(docID, docRef);
-	auto text = [](const char* name, const cstring& value) {
-		return "\nchar\t\t" + std::string(name) + "[]   = \"" + script::literal_escape(value.c_str()) + "\";\n";
-	};
-	const std::string program = text("gURL", url) + text("gDestName", destName) + text("gDocumentID", docID) +
-								"\nchar\t\tgDestFolder[4096];\n\n\n" + std::string(gURLLinkDestScript.c_str());
-	std::string folder;
-	UIDRef doc = docRef;
-	script::exec_script_frame(program, -1, "URLLink dest folder", kURLLinkClassID,
-		[&folder](script::cinterpreter& ip) { ip.global_text("gDestFolder", folder); }, &doc);
-	return cstring(folder);
 }
 
 OSStatus_ DataPanelDocumentServices::aem_get_asset(const cstring& iurl, const cstring& user, const cstring& password,

@@ -22,6 +22,7 @@
 #include "sdk/pmrect.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
+#include "services/syncservice.h"
 
 class cxmltree;
 
@@ -66,37 +67,9 @@ public:
 	enum : ErrorCode { kNoMetadataArchiveErr = -1199 };
 	static ErrorCode create_doc_metadata(const UIDRef& docRef, const cstring& options, cfile destFile, int32 type);
 
-	// The script choosing the folders of URL-linked images: panel statement
-	// kURLLinkClassID of the current data pool (the last row found), looked
-	// for once per run (also when no data pool is defined then). True when
-	// it is not empty.
-	enum : int32 { kURLLinkClassID = 141 };
-	static bool has_urllink_dest_script();
-	// Runs that script for the image at url with the local name destName
-	// and answers the folder it leaves in gDestFolder ("" without script).
-	// The script sees the texts gURL, gDestName and gDocumentID (the batch
-	// document id of docRef) and the text buffer gDestFolder (4096 bytes).
-	static cstring get_urllink_dest(const UIDRef& docRef, const cstring& url, const cstring& destName);
-
 	// Fetches an asset of the asset store into destPath (and destString);
 	// receivedBytes: the length of the answer. Codes of script::fetch_asset
 	// (script/runtime/assets.h).
 	static OSStatus_ aem_get_asset(const cstring& iurl, const cstring& user, const cstring& password,
 		const cstring& iasset, const cstring& destPath, cstring& destString, size_t& receivedBytes);
-};
-
-// The document-watch state of the synchronisation service.
-class sync_service {
-public:
-	static bool GetWatchState() { return watchDocs; }
-	static void SetWatchState(bool state, bool explicitDisable)
-	{
-		watchDocs = state;
-		explicitDisabled = explicitDisable;
-	}
-	static bool is_explicit_disabled() { return explicitDisabled; }
-
-private:
-	static inline bool watchDocs = true;
-	static inline bool explicitDisabled = false;
 };

@@ -9,6 +9,7 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
+#include "script/document/foskhelper.h"
 #include "services/coreservices.h"
 #include "services/documentservice.h"
 #include "services/exportservice.h"
@@ -200,12 +201,15 @@ ErrorCode DataPanelMacroServices::open_tmp_macro(datapool pool, const cstring& a
 
 	cstring path;
 	if (dbc) {
-		cstring name = (table == "pageitems" ? cstring("pit") : table) + cstring(std::to_string(ID));
-		name.replace_all("/", "_");  // the file stays in the cache folder
-		const cfile file(ICoreServiceUtils::cache_path() + "/" + name + ".vezi");
+		// The table name comes from the data pool: the helper keeps the
+		// file inside the cache's tmp folder.
+		const cstring name = (table == "pageitems" ? cstring("pit") : table) + cstring(std::to_string(ID));
+		FoskHelper helper;
+		cfile file(helper.tmpfilename("vezi", false, name));
 		path = file.fullpath();
-		if (!gApp || !gApp->get_doclist()->FindDoc(file)) {
-			cfile::make_path(ICoreServiceUtils::cache_path());
+		if (!helper.isopen(file)) {
+			if (helper.tmpfile(file, "vezi", false, name) != 0)
+				return 122;
 			tmpFile = file;
 			hasTmpFile = true;
 			if (const ErrorCode r = stream_item(dbc, attr, table, ID, file))

@@ -116,7 +116,7 @@ const script_row kScriptRows[] = {
 	{"url.head_tag", [](const script::hooks& h) { return h.url.head_tag != nullptr; }, true},
 	{"url_linker", [](const script::hooks& h) { return h.url_linker != nullptr; }, true},
 	{"content_placer", [](const script::hooks& h) { return h.content_placer != nullptr; }, true},
-	{"key_value", [](const script::hooks& h) { return h.key_value != nullptr; }, false},
+	{"key_value", [](const script::hooks& h) { return h.key_value != nullptr; }, true},
 };
 static_assert(sizeof(script::hooks) == std::size(kScriptRows) * sizeof(void*), "a script hook without a row");
 

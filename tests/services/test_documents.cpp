@@ -145,12 +145,12 @@ TEST(DocumentService, UrlLinkDestinationMetadataAndAssets)
 		   "strcat (gDestFolder, gDestName); strcat (gDestFolder, \"|\"); strcat (gDestFolder, gURL); "
 		   "return 0; }</statement></panelstatement>\n</panelstatements>\n";
 	ICoreServiceUtils::set_xmlpath(cstring(folder.c_str()));
-	EXPECT_TRUE(IDataPanelServiceUtils::has_urllink_dest_script());
-	EXPECT_EQ(std::string(IDataPanelServiceUtils::get_urllink_dest(UIDRef::gNull, "http://h/a\"b\\c.jpg", "c.jpg")),
+	EXPECT_TRUE(sync_service::has_urllink_dest_script());
+	EXPECT_EQ(std::string(sync_service::get_urllink_dest(UIDRef::gNull, "http://h/a\"b\\c.jpg", "c.jpg")),
 		"/dest/c.jpg|http://h/a\"b\\c.jpg");
 	corestate::set_xmlpath(cstring(), nullptr);
 	ICoreServiceUtils::reset_global_buffers();
-	EXPECT_TRUE(IDataPanelServiceUtils::has_urllink_dest_script());  // once per run
+	EXPECT_TRUE(sync_service::has_urllink_dest_script());  // once per run
 
 	const fs::path archive = folder / "doc.vezi.meta.zip";
 	EXPECT_EQ(DataPanelDocumentServices::kNoMetadataArchiveErr,

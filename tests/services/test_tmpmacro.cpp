@@ -110,7 +110,7 @@ TEST(TmpMacro, DatabaseItems)
 		EXPECT_EQ(40, o.first_left());
 		EXPECT_TRUE(o.hasTmp);
 		EXPECT_FALSE(o.mustclose || o.wasSnippet);
-		EXPECT_EQ(std::string(o.tmp.fullpath()), t.dir.file("cache") + "/pit4.vezi");
+		EXPECT_EQ(std::string(o.tmp.fullpath()), t.dir.file("cache") + "/tmp/_davivod_pit4.vezi");
 		// Opened again while the first is open: the file is reused, the pool
 		// not read (the row changed meanwhile).
 		src.exec("update pageitems set data = " + quoted(other) + " where id = 4");

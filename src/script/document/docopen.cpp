@@ -24,6 +24,7 @@
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "script/document/docscript.h"
+#include "script/document/foskhelper.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/rows.h"
 
@@ -58,20 +59,23 @@ cstring lower_ext(const cfile& f)
 	return e;
 }
 
-// A new document read from the file; null (nothing left behind) when the
-// file cannot be read.
-cdocument* read_new(const cstring& fullPath)
+}  // namespace
+
+UIDRef keep(std::unique_ptr<cdocument> doc)
+{
+	keeper().push_back(std::move(doc));
+	return GetUIDRef(keeper().back().get());
+}
+
+UIDRef read_new(const cstring& fullPath)
 {
 	auto doc = std::make_unique<cdocument>(fullPath, kOpenPageSize, kDefaultMargins, PMRect_(0, 0, 0, 0), 2, true);
 	if (doc->fState != 0)
-		return nullptr;
+		return UIDRef::gNull;
 	if (doc->count_pages() == 0)
 		doc->add_page(UIDRef(), -1, -1, cstring(), PMPoint(), PMRect_(), PMRect_(), UID(0));
-	keeper().push_back(std::move(doc));
-	return keeper().back().get();
+	return keep(std::move(doc));
 }
-
-}  // namespace
 
 cstring open_path(const cstring& ipath)
 {
@@ -92,7 +96,6 @@ UIDRef open(const cstring& ipath, int32 visible, bool openCopy, bool* wasOpen)
 	if (!fi.exists() || fi.is_folder())
 		return UIDRef::gNull;
 	const cfile target(open_path(ipath));
-	const cstring full = target.fullpath();
 	if (!gApp)
 		return UIDRef::gNull;
 	cdocument* found = gApp->get_doclist()->FindDoc(target);
@@ -106,14 +109,12 @@ UIDRef open(const cstring& ipath, int32 visible, bool openCopy, bool* wasOpen)
 		}
 		return ref;
 	}
-	if (!target.exists() || target.is_folder())
-		return UIDRef::gNull;
-	cdocument* doc = read_new(full);
-	if (!doc)
-		return UIDRef::gNull;
-	if (visible)
-		SetFrontDocument(doc);
-	return GetUIDRef(doc);
+	FoskHelper helper;
+	bool built = false;
+	const UIDRef ref = openCopy ? helper.open_copy(built, target) : helper.open_document(built, target);
+	if (ref && visible)
+		helper.show_document(ref);
+	return ref;
 }
 
 namespace {
@@ -205,9 +206,7 @@ UIDRef create(PMReal iwidth, PMReal iheight, int32 pagesPerSpread, PMRect_ margi
 		margins = kDefaultMargins;
 	auto doc = std::make_unique<cdocument>(cstring(), PMPoint(iwidth, iheight), margins, PMRect_(0, 0, 0, 0),
 		static_cast<uint32>(pagesPerSpread), pagesPerSpread != 1);
-	cdocument* d = doc.get();
-	keeper().push_back(std::move(doc));
-	return GetUIDRef(d);
+	return keep(std::move(doc));
 }
 
 void release_document(cdocument* doc)

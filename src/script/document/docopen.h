@@ -6,6 +6,8 @@
 // open(UIDRef) answers 1116 for the null reference and 201 for a reference
 // that names no open document.
 
+#include <memory>
+
 #include "base/cstring.h"
 #include "sdk/uid.h"
 #include "sdk/pmrect.h"
@@ -39,5 +41,11 @@ UIDRef create(PMReal iwidth, PMReal iheight, int32 pagesPerSpread, PMRect_ margi
 UIDRef load(database* dbc, const cstring& attr, const cstring& table, int32 ID, const cstring& path);
 // Deletes a document built here (after its close).
 void release_document(cdocument* doc);
+// Keeps a new document until release_document; its reference.
+UIDRef keep(std::unique_ptr<cdocument> doc);
+// A new document read from the file at fullPath (A4, margins 36, two pages
+// per spread; the file's settings replace these), kept here; the null
+// reference, with nothing left behind, when the file cannot be read.
+UIDRef read_new(const cstring& fullPath);
 
 }  // namespace document

@@ -479,6 +479,29 @@ bool cinterpreter::global_text(const std::string& name, std::string& out)
 	return false;
 }
 
+int cinterpreter::value_of_global(const std::string& name, long& type, long long& value)
+{
+	type = -1;
+	const auto g = fGlobalIndex.find(name);
+	if (g == fGlobalIndex.end() || g->second >= fSyms.size())
+		return 1;
+	const symbol& s = fSyms[g->second];
+	const unsigned char* p = fSpace->resolve(s.storage, 8);
+	if (!p)
+		return 1;
+	int64_t v;
+	memcpy(&v, p, 8);
+	type = s.type;
+	value = v;
+	return 0;
+}
+
+namespace {
+cinterpreter* stRunning = nullptr;
+}  // namespace
+
+cinterpreter* cinterpreter::running() { return stRunning; }
+
 int cinterpreter::current_line() const
 {
 	if (fPos > fEndPos || fTok.empty())
@@ -545,6 +568,12 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	fSteps = 0;
 	int64_t value = 1;
 	const std::function<void()> job = [&]() {
+		cinterpreter* const outer = stRunning;
+		stRunning = this;
+		struct restore {
+			cinterpreter* outer;
+			~restore() { stRunning = outer; }
+		} restoreRunning{outer};
 		try {
 			load(source);
 			value = static_cast<int16_t>(entry_call(function, args));

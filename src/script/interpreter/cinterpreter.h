@@ -188,6 +188,13 @@ public:
 	// The text a global variable's value names (a char array or pointer);
 	// false for no such global or no text there.
 	bool global_text(const std::string& name, std::string& out);
+	// A global variable of the run: 0 with its type (int_, float_, char_,
+	// ...) and its value slot (the number, the float's bits, the text's
+	// handle); 1 with type -1 and value untouched when there is none.
+	int value_of_global(const std::string& name, long& type, long long& value);
+	// The interpreter whose run is executing (the innermost of nested runs);
+	// null between runs.
+	static cinterpreter* running();
 	// Receives one (name, values) entry per "var" pragma when set.
 	std::vector<std::pair<std::string, std::vector<std::string>>>* pragma_vars = nullptr;
 

@@ -18,6 +18,7 @@
 #include "document/iapplication.h"
 #include "facades/itemref.h"
 #include "script/document/docscript.h"
+#include "script/document/foskhelper.h"
 #include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/cscript.h"
@@ -130,22 +131,9 @@ ErrorCode duplicate(cdocument* doc, long number, bool recreateGroups)
 	UIDList copies(&doc->fDB);
 	idlist mappings;
 	const ErrorCode result = itemlist::duplicate(frames, target, "::::", at, copies, &mappings);
-	if (recreateGroups) {
-		// The copies of a group's members form a group of their own, owned
-		// by the copy of the owner (when it was copied).
-		std::map<long, std::pair<int32, UIDList>> groups;
-		for (idtype* id = mappings.first(); id; id = mappings.next()) {
-			chierarchy* old = item_of(UIDRef(&doc->fDB, UID(id->l1)));
-			if (!old || old->vomra_group() == 0 || !item_of(UIDRef(&doc->fDB, UID(id->l2))))
-				continue;
-			auto& g = groups.try_emplace(old->vomra_group(), 0, UIDList(&doc->fDB)).first->second;
-			g.second.Append(UID(id->l2));
-			if (old->vomra_group() == id->l1)
-				g.first = id->l2;
-		}
-		for (auto& [id, g] : groups)
-			itemlist::create_vomragroup(g.second, g.first);
-	}
+	// The copies of a group's members form a group of their own.
+	if (recreateGroups)
+		FoskHelper().reconstruct_vomra_data(frames, GetUIDRef(doc), &mappings, UIDList(), false);
 	mappings.clear(true);
 	return result;
 }
