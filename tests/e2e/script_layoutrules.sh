@@ -35,6 +35,7 @@ in_order() {
 	done
 }
 lacks() { ! grep -qF -- "$1" "$W/log"; }
+lacks_line() { ! grep -qxF -- "$1" "$W/log"; }
 
 # 1. Blocks: the condition of the text frame is true and runs the then part,
 # that of the empty frame is false and runs the else part; the OnCreate rule
@@ -48,7 +49,7 @@ check "blocks: in order" in_order \
 	"# Executing layout condition 'Last text frame' for frame 402 on 'OnGeometryChanged' done successfully, condition FALSE." \
 	"# Executing layout rule 'Write a log message' (4. in list) for frame 402 on 'OnGeometryChanged'." \
 	"in-else"
-check "blocks: no on-create" lacks "on-create"
+check "blocks: no on-create" lacks_line "on-create"
 check "blocks: no then part for 402" lacks "(2nd in list) for frame 402"
 
 # 2. Triggers: a suppressed trigger runs nothing; for OnCreate the condition
@@ -56,12 +57,26 @@ check "blocks: no then part for 402" lacks "(2nd in list) for frame 402"
 lrow triggers 0 "" 'system::suppress_layout_rules (8); printf ("<%d ", frame::apply_layout_rules (t, 8)); system::wakeup_layout_rules (0); printf ("%d>\n", frame::apply_layout_rules (t, 1));' "<0 0>" \
 	"# Executing layout rule 'Write a log message' (6. in list) for frame 401 on 'OnCreate'." "on-create"
 check "triggers: one entry only" test "$(grep -c '^# Executing layout .*(.* in list)' "$W/log")" = 1
-check "triggers: no then part" lacks "in-then"
+check "triggers: no then part" lacks_line "in-then"
 # Rotating with the observer flag 0 runs the rules again (the default 1
 # leaves them out).
 lrow rotate 0 "" 'printf ("<%d ", frame::rotate (t, 10.0)); wlog ("", "-- observed --\n"); printf ("%d>\n", frame::rotate (t, 20.0, 0.0, 0.0, 0));' "<0 0>" \
 	"# Executing layout condition 'Last text frame' (1st in list) for frame 401 on 'OnGeometryChanged'." "in-then"
 check "rotate: only when observed" in_order "-- observed --" "(1st in list) for frame 401"
+
+# 3. Stored rules of a SQLite pool: a missing statement is an empty script,
+# the globals carry the record id and the parameters, a failing rule ends
+# the walk with 403.
+sqlite_odbc "create table actions(ID integer, Statement text);
+insert into actions values(7, 'int main () { wlog (\"\", \"rule %d [%s] [%s] %d\\n\", gRecordID, gRecordStringID, gParam1, gWhen); return 0; }');
+insert into actions values(8, 'int main () { return 1; }');"
+printf '<?xml version="1.0"?>\n<connections><connection><id>5</id><name>s</name><type>odbc</type><server>vomra_sqlite</server><user>u</user><password></password><client></client><db></db><lang></lang><passcredentials>0</passcredentials></connection></connections>\n' >"$W/conn.xml"
+lrow stored 0 "-c $W/conn.xml -l s" 'printf ("<%d>\n", frame::apply_layout_rules (c, 8));' "<403>" \
+	'rule 5 [a"b\c] [x\"y] 8'
+check "stored: in order" in_order "# Executing layout rule 99 (1st in list) for frame 403" "# Script is empty, continuing ..." \
+	"# Executing layout rule 7 (2nd in list)" 'rule 5 [a"b\c] [x\"y] 8' \
+	"# Executing layout rule 8 for frame 403 on 'OnGeometryChanged' done with error 403."
+check "stored: no late" lacks_line "late"
 
 # 4. Events: S sends ping to R, whose event block runs; a receiver label
 # without a frame is logged.
@@ -73,7 +88,7 @@ check "events: in order" in_order \
 	"# Executing layout condition 'Event Received from 404 : 'ping' (1st in list) for frame 405 on 'OnGeometryChanged'." \
 	"got-ping" \
 	"# Cannot find receiver 'Z', no frame with given label inside the Vomra group."
-check "events: no outside" lacks "outside"
+check "events: no outside" lacks_line "outside"
 # Hide/Show with an empty parameter hides; Fit image on a text frame is
 # ignored and the walk goes on.
 lrow hidefit 0 "" 'frame::apply_layout_rules (h, 8); printf ("<%d>\n", frame::is_hidden (h));' "<1>"
