@@ -326,3 +326,31 @@ TEST(LayoutRuleInterpreter, TimerEventsReachOnlyTheSender)
 }
 
 }  // namespace
+
+namespace {
+
+// Every built-in template runs on a text frame; those calling the
+// placeholder rows not built in this system, 'Update cell styles' (its
+// function answers -1199) and 'Set frame geometry' without a conflict
+// behaviour fail with 403.
+TEST(LayoutRuleInterpreter, EveryTemplateRuns)
+{
+	RulesDoc o;
+	for (int id = -1; id >= -30; --id) {
+		for (const bool condition : {false, true}) {
+			tag_rule r(id, condition ? -8 : 8, cstring(), cstring(), cstring(), cstring());
+			ErrorCode e = 0;
+			if (layoutrules::builtin_script(r, condition, UIDRef(), e).empty())
+				continue;
+			const long uid = 1000 - id * 2 - (condition ? 1 : 0);
+			chierarchy* item = o.frame(uid, rule_text(id, condition ? -8 : 8) + (condition ? " " + rule_text(0, kEndWhen) : ""));
+			item->convert_to_textframe();
+			const bool waits = !condition && (id == -21 || id == -26 || id == -27 || id == -28);
+			EXPECT_EQ(o.apply(uid, 8), waits ? 403 : 0) << id << (condition ? " condition" : " rule") << "\n"
+														  << o.log.take();
+			o.log.take();
+		}
+	}
+}
+
+}  // namespace
