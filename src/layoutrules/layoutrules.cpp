@@ -19,6 +19,7 @@
 #include "items/tagrules.h"
 #include "layoutrules/framepolicyservices.h"
 #include "layoutrules/lr_internal.h"
+#include "script/document/docplace.h"
 #include "script/frame/frameref.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/execscript.h"
@@ -226,21 +227,6 @@ std::string globals_block(const rule_globals& g)
 	number_line(s, "int gCurrentSeq \t\t\t= ", num(g.sequence));
 	s += "int gTimestamp \t\t\t= 0;\n\n";
 	return s;
-}
-
-bool sort_by_kennung(const UIDRef& a, const UIDRef& b)
-{
-	if (!a.fDB || !b.fDB || a.fUID == 0 || b.fUID == 0)
-		return false;
-	chierarchy* ia = frame::page_item(a);
-	chierarchy* ib = frame::page_item(b);
-	if (a.fDB == b.fDB && ia && ib) {
-		const int32 sa = spread_index(ia), sb = spread_index(ib);
-		if (sa != sb)
-			return sa < sb;
-	}
-	const std::string la = smart_label(a), lb = smart_label(b);
-	return la < lb;
 }
 
 ErrorCode apply_layout_rules(const UIDList&, int32, bool, long* counter, const idtype&)
@@ -506,7 +492,7 @@ ErrorCode apply_layout_rules(const UIDRef& frameRef, int32 iwhat, bool needsOwnC
 			if (std::find(members.begin(), members.end(), child) == members.end())
 				members.push_back(child);
 		}
-		std::stable_sort(members.begin(), members.end(), &sort_by_kennung);
+		std::stable_sort(members.begin(), members.end(), &document::sort_by_kennung);
 		for (auto it = members.rbegin(); it != members.rend(); ++it)
 			apply_layout_rules(*it, iwhat, needsOwnCmdSeq, holdFrame3, counter, iobjID, callerRef, key, callData1,
 				callData2, siblings, canDive, needsAutoUndo);

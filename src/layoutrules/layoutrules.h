@@ -60,10 +60,6 @@ cstring trigger_text(int32 what);
 // "1st", "2nd", else "%d." of index + 1.
 cstring position_text(int32 index);
 
-// Label order of frames: true when a goes before b (lower spread of the same
-// document first, else the lower smart-item label).
-bool sort_by_kennung(const UIDRef& a, const UIDRef& b);
-
 // The statement caches of stored conditions and rules (made on first ask).
 statements1* get_layout_conditions();
 statements1* get_layout_rules();

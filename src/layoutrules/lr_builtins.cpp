@@ -871,21 +871,6 @@ ErrorCode apply_fitting_options(const UIDRef& frameRef)
 
 // --- frame helpers ---
 
-int32 spread_index(chierarchy* item)
-{
-	cpage* page = item->get_page();
-	cdocument* doc = item->get_document();
-	if (!page || !doc)
-		return -1;
-	return doc->get_spread_index(page->get_spread());
-}
-
-std::string smart_label(const UIDRef& frameRef)
-{
-	const frame::smart_item_data d(frameRef, true);
-	return std::string(d.label.c_str(), d.label.size());
-}
-
 int32 smart_type(const UIDRef& frameRef) { return frame::smart_item_data(frameRef, true).type; }
 
 cstring image_link_path(chierarchy* item) { return item->fImageData ? item->fImageData->fPath : cstring(); }

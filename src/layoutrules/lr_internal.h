@@ -108,8 +108,6 @@ ErrorCode apply_magnets(const UIDRef& frameRef);
 ErrorCode apply_fitting_options(const UIDRef& frameRef);
 
 // Frame helpers.
-int32 spread_index(chierarchy* item);
-std::string smart_label(const UIDRef& frame);
 int32 smart_type(const UIDRef& frame);
 cstring image_link_path(chierarchy* item);
 bool is_last_text_frame(const UIDRef& frame);
