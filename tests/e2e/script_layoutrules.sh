@@ -4,7 +4,7 @@
 # end, trigger masks, stored rules of a SQLite pool, events between the
 # members of a Vomra group, built-in rules and the frame-list form. Frames in
 # list order: t (T 401), g (G 402), c (C 403), s (S 404), r (R 405),
-# h (H 406), p (P 407), a (A 408), b (B 409), k (L 410). Rows as in
+# h (H 406), p (P 407), a (A 408), b (B 409), k (L 410; N 411 in the reentry row). Rows as in
 # lib/script_row.sh.
 set -uo pipefail
 bin=$1
@@ -69,7 +69,8 @@ check "rotate: only when observed" in_order "-- observed --" "(1st in list) for 
 # the walk with 403.
 sqlite_odbc "create table actions(ID integer, Statement text);
 insert into actions values(7, 'int main () { wlog (\"\", \"rule %d [%s] [%s] %d\\n\", gRecordID, gRecordStringID, gParam1, gWhen); return 0; }');
-insert into actions values(8, 'int main () { return 1; }');"
+insert into actions values(8, 'int main () { return 1; }');
+insert into actions values(9, 'int main () { wlog (\"\", \"nested %d\\n\", frame::apply_layout_rules (gFrame, 8)); return 0; }');"
 printf '<?xml version="1.0"?>\n<connections><connection><id>5</id><name>s</name><type>odbc</type><server>vomra_sqlite</server><user>u</user><password></password><client></client><db></db><lang></lang><passcredentials>0</passcredentials></connection></connections>\n' >"$W/conn.xml"
 lrow stored 0 "-c $W/conn.xml -l s" 'printf ("<%d>\n", frame::apply_layout_rules (c, 8));' "<403>" \
 	'rule 5 [a"b\c] [x\"y] 8'
@@ -77,6 +78,10 @@ check "stored: in order" in_order "# Executing layout rule 99 (1st in list) for 
 	"# Executing layout rule 7 (2nd in list)" 'rule 5 [a"b\c] [x\"y] 8' \
 	"# Executing layout rule 8 for frame 403 on 'OnGeometryChanged' done with error 403."
 check "stored: no late" lacks_line "late"
+# A frame whose rule runs its own rules again is not run twice.
+lrow reentry 0 "-c $W/conn.xml -l s" 'itemlist::get (l, k, 10); printf ("<%d>\n", frame::apply_layout_rules (k, 8));' "<0>"
+check "reentry: in order" in_order "# Executing layout rule 9 (1st in list) for frame 411" "nested 0" "after-nested"
+check "reentry: once" test "$(grep -c '(1st in list) for frame 411' "$W/log")" = 1
 
 # 4. Events: S sends ping to R, whose event block runs; a receiver label
 # without a frame is logged.
