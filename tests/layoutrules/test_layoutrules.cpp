@@ -16,6 +16,7 @@
 #include "items/tagrules.h"
 #include "layoutrules/layoutrules.h"
 #include "layoutrules/lr_internal.h"
+#include "script/document/docplace.h"
 #include "script/frame/frametemplate.h"
 
 namespace {
@@ -351,6 +352,28 @@ TEST(LayoutRuleInterpreter, EveryTemplateRuns)
 			o.log.take();
 		}
 	}
+}
+
+}  // namespace
+
+namespace {
+
+// Label order: frames of one page go by their smart-item labels; a null
+// reference never goes first.
+TEST(LayoutRuleInterpreter, LabelOrder)
+{
+	RulesDoc o;
+	for (const auto& [uid, label] : {std::pair<long, const char*>{1101, "b"}, {1102, "a"}}) {
+		o.frame(uid, "");
+		frame::smart_item_data d(o.ref(uid), true);
+		d.label = cstring(label);
+		d.write();
+	}
+	EXPECT_TRUE(document::sort_by_kennung(o.ref(1102), o.ref(1101)));
+	EXPECT_FALSE(document::sort_by_kennung(o.ref(1101), o.ref(1102)));
+	EXPECT_FALSE(document::sort_by_kennung(o.ref(1101), o.ref(1101)));
+	EXPECT_FALSE(document::sort_by_kennung(UIDRef(), o.ref(1101)));
+	EXPECT_FALSE(document::sort_by_kennung(o.ref(1102), UIDRef(o.doc.db(), UID(0))));
 }
 
 }  // namespace
