@@ -115,4 +115,21 @@ lrow list8 0 "" 'itemlist::append (two, k); itemlist::append (two, t); printf ("
 	"# Script is empty, continuing ..."
 check "list8: in order" in_order "for frame 410 on 'OnGeometryChanged'" "list-ok" "for frame 401 on 'OnGeometryChanged'" "in-then"
 
+# 6. Placement: the OnCreate rules of the placed frames run once each (page
+# item 10 of a copy of the placement data folder; its two frames carry an
+# OnCreate rule, the first also an OnGeometryChanged rule).
+cp -r "$src/tests/fixtures/xmldata_placement" "$W/pool"
+sed -i 's|</pageitems>|<pageitem><id>10</id><name>Rules</name><spread><position></position><leftitem>0</leftitem><middleitem>0</middleitem><rightitem>0</rightitem><scriptid>0</scriptid></spread></pageitem></pageitems>|' "$W/pool/pageitems.xml"
+tab='\&#9;'
+sed -e 's|documentName="7.vezi"|documentName="10.vezi"|' \
+	-e "s|w=\"200\" h=\"40\" type=\"TextFrame\" layer=\"110\" shape=\"Rectangle\" origin=\"lt\"/>|&<brelk2 placeholder=\"LayoutRules='-18 1 ''created-text''$tab''''$tab''''$tab'''' -18 8 ''moved''$tab''''$tab''''$tab'''''\"/>|" \
+	-e "s|w=\"100\" h=\"30\" type=\"\" layer=\"110\" shape=\"Rectangle\" origin=\"lt\"/>|&<brelk2 placeholder=\"LayoutRules='-18 1 ''created-box''$tab''''$tab''''$tab'''''\"/>|" \
+	"$W/pool/pageitems/data/7.vezi" >"$W/pool/pageitems/data/10.vezi"
+printf '<?xml version="1.0"?>\n<connections><connection><id>1</id><name>x</name><type>xml</type><server>%s</server><user></user><password></password><client></client><db></db><lang></lang><passcredentials>0</passcredentials></connection></connections>\n' \
+	"$W/pool" >"$W/xconn.xml"
+lrow placed 0 "-c $W/xconn.xml -l x" 'two = document::insert_macro (0, "", "", 10, 10.0, 10.0, 1); printf ("<%d>\n", itemlist::length (two));' "<2>" \
+	"on 'OnCreate'" "created-text" "created-box"
+check "placed: once each" test "$(grep -cx 'created-text' "$W/log")" = 1
+check "placed: no geometry rule" lacks_line "moved"
+
 finish
