@@ -90,6 +90,9 @@ const char* const kOnLayer =
 	"\treturn 0;\n}\n";
 
 // --- action templates ---
+// The script language groups a chain of additive or of multiplicative
+// operators from the right (a - b + c is a - (b + c)): the templates
+// bracket every such chain.
 
 const char* const kBeep = "int main ()\n{\n\tbeep ();\n\treturn 0;\n}\n";
 
@@ -122,7 +125,7 @@ const char* const kKeepProportions =
 	"\tfloat l, t, r, b, w, h;\n\tchar v [512], hz [512];\n\tint row = 0, col = 0;\n"
 	"\tif (tw <= 0.0 || th <= 0.0) return 0;\n"
 	"\tframe::bbox (gFrame, &l, &t, &r, &b);\n\tw = r - l;\n\th = b - t;\n"
-	"\tif (strcmp (gParam3, \"x\") == 0) h = th / tw * w;\n\telse w = tw / th * h;\n"
+	"\tif (strcmp (gParam3, \"x\") == 0) h = (th / tw) * w;\n\telse w = (tw / th) * h;\n"
 	"\tstrcpy (v, translate (0, gParam2, 1));\n\tstrcpy (hz, translate (0, gParam1, 1));\n"
 	"\tif (strcmp (v, \"oben\") == 0) row = 0; else if (strcmp (v, \"mitte\") == 0) row = 1;\n"
 	"\telse if (strcmp (v, \"unten\") == 0) row = 2; else row = -1;\n"
@@ -144,11 +147,11 @@ const char* const kJustify =
 	"\tframe::bbox (gFrame, &l1, &t1, &r1, &b1);\n\tframe::bbox (other, &l2, &t2, &r2, &b2);\n"
 	"\tx = l1; y = t1;\n"
 	"\tif (side == 0) x = l2 + off;\n"
-	"\telse if (side == 1) x = l1 + ((l2 + r2) / 2.0 - (l1 + r1) / 2.0) + off;\n"
-	"\telse if (side == 2) x = r2 - (r1 - l1) + off;\n"
+	"\telse if (side == 1) x = (l1 + ((l2 + r2) / 2.0 - (l1 + r1) / 2.0)) + off;\n"
+	"\telse if (side == 2) x = (r2 - (r1 - l1)) + off;\n"
 	"\telse if (side == 3) y = t2 - off;\n"
-	"\telse if (side == 4) y = t1 + ((t2 + b2) / 2.0 - (t1 + b1) / 2.0) - off;\n"
-	"\telse if (side == 5) y = b2 - (b1 - t1) - off;\n"
+	"\telse if (side == 4) y = (t1 + ((t2 + b2) / 2.0 - (t1 + b1) / 2.0)) - off;\n"
+	"\telse if (side == 5) y = (b2 - (b1 - t1)) - off;\n"
 	"\tif (x == l1 && y == t1) return 0;\n"
 	"\tif (pin) {\n\t\tw = r1 - l1; h = b1 - t1;\n"
 	"\t\tif (side == 0) w = r1 - x;\n\t\telse if (side == 2) w = r2 - l1;\n"
@@ -157,8 +160,8 @@ const char* const kJustify =
 	"\t\tframe::resize (gFrame, w, h);\n"
 	"\t\tframe::bbox (gFrame, &l1, &t1, &r1, &b1);\n\t\tframe::bbox (other, &l2, &t2, &r2, &b2);\n"
 	"\t\tx = l1; y = t1;\n"
-	"\t\tif (side == 0) x = l2 + off;\n\t\telse if (side == 2) x = r2 - (r1 - l1) + off;\n"
-	"\t\telse if (side == 3) y = t2 - off;\n\t\telse if (side == 5) y = b2 - (b1 - t1) - off;\n"
+	"\t\tif (side == 0) x = l2 + off;\n\t\telse if (side == 2) x = (r2 - (r1 - l1)) + off;\n"
+	"\t\telse if (side == 3) y = t2 - off;\n\t\telse if (side == 5) y = (b2 - (b1 - t1)) - off;\n"
 	"\t}\n\tframe::moveto (gFrame, x, y);\n\treturn 0;\n}\n";
 
 const char* const kPosition =
@@ -171,7 +174,7 @@ const char* const kPosition =
 	"\tif (ref1 / 3 == 0) py = t2; else if (ref1 / 3 == 1) py = (t2 + b2) / 2.0; else py = b2;\n"
 	"\tif (ref2 % 3 == 0) qx = 0.0; else if (ref2 % 3 == 1) qx = (r1 - l1) / 2.0; else qx = r1 - l1;\n"
 	"\tif (ref2 / 3 == 0) qy = 0.0; else if (ref2 / 3 == 1) qy = (b1 - t1) / 2.0; else qy = b1 - t1;\n"
-	"\tx = px - qx + mm2pt ($$OFFSETX$$);\n\ty = py - qy + mm2pt ($$OFFSETY$$);\n"
+	"\tx = (px - qx) + mm2pt ($$OFFSETX$$);\n\ty = (py - qy) + mm2pt ($$OFFSETY$$);\n"
 	"\tif (x == l1 && y == t1) return 0;\n\tframe::moveto (gFrame, x, y);\n\treturn 0;\n}\n";
 
 const char* const kSetSize =
@@ -250,7 +253,7 @@ const char* const kRangeHead =
 	"int range (int M, int* first, int* count)\n{\n"
 	"\tint f = val (gParam1), l;\n\tif (strlen (gParam2)) l = val (gParam2); else l = f;\n"
 	"\tif (f < 1 || f > M) return 0;\n\tif (l > M || l == 0) l = M;\n\telse if (l < 0) l = M + l;\n"
-	"\tif (l <= 0 || l < f) return 0;\n\t*first = f - 1;\n\t*count = l - f + 1;\n\treturn 1;\n}\n\n";
+	"\tif (l <= 0 || l < f) return 0;\n\t*first = f - 1;\n\t*count = (l - f) + 1;\n\treturn 1;\n}\n\n";
 
 const char* const kResizeRows =
 	"int main ()\n{\n\tTable T = table::alloc ();\n\tint first, count;\n\tfloat mi = -1.0, ma = -1.0;\n"

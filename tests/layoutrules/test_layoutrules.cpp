@@ -17,6 +17,7 @@
 #include "layoutrules/layoutrules.h"
 #include "layoutrules/lr_internal.h"
 #include "script/document/docplace.h"
+#include "script/interpreter/execscript.h"
 #include "script/frame/frametemplate.h"
 
 namespace {
@@ -374,6 +375,48 @@ TEST(LayoutRuleInterpreter, LabelOrder)
 	EXPECT_FALSE(document::sort_by_kennung(o.ref(1101), o.ref(1101)));
 	EXPECT_FALSE(document::sort_by_kennung(UIDRef(), o.ref(1101)));
 	EXPECT_FALSE(document::sort_by_kennung(o.ref(1102), UIDRef(o.doc.db(), UID(0))));
+}
+
+}  // namespace
+
+namespace {
+
+struct range_case {
+	const char *first, *last;
+	const char* want;  // ok, 0-based first, count
+};
+
+const range_case kRanges[] = {
+	{"2", "-1", "1 1 8"},   // rows 2 to 9 of 10
+	{"3", "", "1 2 1"},     // the first row alone
+	{"0", "4", "0 -1 -1"},  // first below 1
+	{"11", "", "0 -1 -1"},  // first above M
+	{"4", "0", "1 3 7"},    // last 0 is M
+	{"4", "99", "1 3 7"},   // last above M becomes M
+	{"5", "3", "0 -1 -1"},  // last below first
+	{"2", "-10", "0 -1 -1"},
+};
+
+// The range rule of 'Resize rows', 'Resize columns' and 'Unique columns' on
+// a table of 10 rows, run as the templates run it.
+TEST(LayoutRuleScripts, TableRanges)
+{
+	RulesDoc o;
+	tag_rule r(-24, 8, cstring(), cstring(), cstring(), cstring());
+	ErrorCode e = 0;
+	const std::string script = layoutrules::builtin_script(r, false, UIDRef(), e);
+	const std::string head = script.substr(0, script.find("int main ()"));
+	ASSERT_NE(head.find("int range"), std::string::npos);
+	for (const range_case& c : kRanges) {
+		o.log.take();
+		const std::string text = std::string("char gParam1 [] = \"") + c.first + "\";\nchar gParam2 [] = \"" + c.last +
+			"\";\n" + head +
+			"int main ()\n{\n\tint f = -1, n = -1, ok = range (10, &f, &n);\n"
+			"\twlog (\"\", \"<%d %d %d>\\n\", ok, f, n);\n\treturn 0;\n}\n";
+		EXPECT_TRUE(script::exec_script_frame(text, 0, std::string(), 0)) << c.first << " " << c.last;
+		const std::string log = o.log.take();
+		EXPECT_NE(log.find(std::string("<") + c.want + ">"), std::string::npos) << c.first << " " << c.last << log;
+	}
 }
 
 }  // namespace
