@@ -1,6 +1,7 @@
 #include "layoutrules/install.h"
 
 #include "layoutrules/framepolicyservices.h"
+#include "layoutrules/layoutrules.h"
 #include "script/frame/policyhooks.h"
 
 namespace framepolicy {
@@ -19,6 +20,8 @@ void install()
 	h.rmv_magnets = &IFramePolicyUIServiceUtils::rmv_magnets;
 	h.activate_magnets = &IFramePolicyUIServiceUtils::activate_magnets;
 	h.get_original_boxes = &IFramePolicyModelServiceUtils::get_original_boxes;
+	h.apply_layout_rules = static_cast<decltype(h.apply_layout_rules)>(&layoutrules::apply_layout_rules);
+	h.apply_list_layout_rules = static_cast<decltype(h.apply_list_layout_rules)>(&layoutrules::apply_layout_rules);
 	set_hooks(h);
 }
 

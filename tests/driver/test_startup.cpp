@@ -175,6 +175,8 @@ const policy_set kPolicyRows[] = {
 	[](const framepolicy::hooks& h) { return h.rmv_magnets != nullptr; },
 	[](const framepolicy::hooks& h) { return h.activate_magnets != nullptr; },
 	[](const framepolicy::hooks& h) { return h.get_original_boxes != nullptr; },
+	[](const framepolicy::hooks& h) { return h.apply_layout_rules != nullptr; },
+	[](const framepolicy::hooks& h) { return h.apply_list_layout_rules != nullptr; },
 };
 static_assert(sizeof(framepolicy::hooks) == std::size(kPolicyRows) * sizeof(void*), "a policy hook without a row");
 

@@ -3,10 +3,12 @@
 
 #include "script/document/docplace.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/corestate.h"
 #include "db/database.h"
@@ -19,6 +21,7 @@
 #include "script/document/docscript.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
+#include "script/frame/policyhooks.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/execscript.h"
@@ -370,6 +373,52 @@ ErrorCode exec_pageitemscript(datapool pool, int32& pageitemID, const idtype& ob
 	return result;
 }
 
+namespace {
+
+int32 spread_index(chierarchy* item)
+{
+	cpage* page = item->get_page();
+	cdocument* doc = item->get_document();
+	return doc ? doc->get_spread_index(page ? page->get_spread() : nullptr) : -1;
+}
+
+std::string smart_label(const UIDRef& frameRef)
+{
+	const frame::smart_item_data d(frameRef, true);
+	return std::string(d.label.c_str(), d.label.size());
+}
+
+// The OnCreate rules of the placed frames in label order.
+void run_create_rules(const UIDList& frames, const idtype& objID)
+{
+	const framepolicy::hooks& h = framepolicy::get_hooks();
+	if (!h.apply_layout_rules)
+		return;
+	std::vector<UIDRef> sorted;
+	for (int32 i = 0; i < frames.Length(); ++i)
+		sorted.push_back(frames.GetRef(i));
+	std::stable_sort(sorted.begin(), sorted.end(), &sort_by_kennung);
+	for (const UIDRef& ref : sorted)
+		h.apply_layout_rules(ref, 1, true, false, nullptr, objID, UIDRef(), cstring(), cstring(), cstring(),
+			UIDList(), true, true);
+}
+
+}  // namespace
+
+bool sort_by_kennung(const UIDRef& a, const UIDRef& b)
+{
+	if (!a.fDB || !b.fDB || a.fUID == 0 || b.fUID == 0)
+		return false;
+	chierarchy* ia = frame::page_item(a);
+	chierarchy* ib = frame::page_item(b);
+	if (a.fDB == b.fDB && ia && ib) {
+		const int32 sa = spread_index(ia), sb = spread_index(ib);
+		if (sa != sb)
+			return sa < sb;
+	}
+	return smart_label(a) < smart_label(b);
+}
+
 ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& attr, const cstring& table,
 	int32 ID, const idtype& objID, const PMPoint& in_position, int32 page, const cstring& layer,
 	const UIDRef& originPage, bool checkPageType, bool execScript, bool autoLoad, int32 classID, uint32 flags,
@@ -436,6 +485,8 @@ ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& 
 			tag_copies(*inserted_frames, ID, objID, orgTemplate, callerFrame);
 		if (objID.l1 != 0)
 			set_record(*inserted_frames, objID, classID);
+		if (flags & kPlaceRunRules)
+			run_create_rules(*inserted_frames, objID);
 		return 0;
 	};
 	const ErrorCode result = place();

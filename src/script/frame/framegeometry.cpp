@@ -27,10 +27,6 @@ namespace frame {
 
 namespace {
 
-// The layout rules of a frame after a geometry change (trigger 8). No rules
-// exist yet: nothing runs. provisional: the layout-rule service replaces this.
-ErrorCode apply_layout_rules(const UIDRef&, int32 /*trigger*/) { return 0; }
-
 PMPoint rotate_about(const PMPoint& q, const PMPoint& pivot, double deg)
 {
 	const double a = deg * 3.1415926 / 180.0;
@@ -254,7 +250,7 @@ ErrorCode rotate(const UIDRef& frameRef, float angle, bool disableObservers, int
 	item->rotate(angle, PMPoint(0, 0), true, false);
 	item->MoveRel(PMPoint(before.x - after.x, before.y - after.y));
 	if (!disableObservers)
-		apply_layout_rules(frameRef, 8);
+		framepolicy::apply_layout_rules(frameRef, 8);
 	return 0;
 }
 
@@ -284,7 +280,7 @@ ErrorCode skew(const UIDRef& frameRef, float angle, bool disableObservers)
 	const lock_saver unlocked(frameRef);
 	item->skew(-angle, true);
 	if (!disableObservers)
-		apply_layout_rules(frameRef, 8);
+		framepolicy::apply_layout_rules(frameRef, 8);
 	return 0;
 }
 
@@ -298,7 +294,7 @@ ErrorCode scale(const UIDRef& frameRef, float sx, float sy, bool disableObserver
 	const lock_saver unlocked(frameRef);
 	const ErrorCode e = item->scale(sx, sy, true);
 	if (!disableObservers)
-		apply_layout_rules(frameRef, 8);
+		framepolicy::apply_layout_rules(frameRef, 8);
 	return e;
 }
 

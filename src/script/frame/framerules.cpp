@@ -377,7 +377,20 @@ int64_t SI_rmv_magnets(cinterpreter& ip, callargs& a)
 int64_t SI_apply_layout_rules(cinterpreter&, callargs& a)
 {
 	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
-	return ref && *ref ? 0 : -1;
+	if (!ref || !*ref)
+		return -1;
+	if (!policy().apply_layout_rules)
+		return 0;
+	const UIDRef* caller = a.object<UIDRef>(2, kUIDRef);
+	std::string key, d1, d2, sid;
+	a.text(3, key);
+	a.text(4, d1);
+	a.text(5, d2);
+	a.text(9, sid);
+	const idtype id(static_cast<SInt32>(a.integer(6, 0)), static_cast<SInt32>(a.integer(7, 0)),
+		static_cast<SInt32>(a.integer(8, 0)), cstring(sid));
+	return policy().apply_layout_rules(*ref, static_cast<int32>(a.integer(1)), false, true, nullptr, id,
+		caller ? *caller : UIDRef(), cstring(key), cstring(d1), cstring(d2), UIDList(), true, true);
 }
 
 int64_t SI_set_volatile(cinterpreter& ip, callargs& a)

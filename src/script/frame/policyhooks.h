@@ -10,6 +10,8 @@
 // Threads: set on the main thread before any script runs.
 
 #include "base/basetypes.h"
+#include "base/cstring.h"
+#include "base/idtype.h"
 #include "sdk/pmrect.h"
 #include "sdk/uid.h"
 
@@ -42,7 +44,19 @@ struct hooks {
 	uint32 (*activate_magnets)(uint32 state, int32 what) = nullptr;
 	// The before boxes and image scale of a frame. Empty: -1.
 	ErrorCode (*get_original_boxes)(PMRect_& fbox, PMRect_& ibox, PMPoint& iscale, const UIDRef& frameRef) = nullptr;
+	// Runs the layout rules of a frame for the triggers. Empty: 0.
+	ErrorCode (*apply_layout_rules)(const UIDRef& frameRef, int32 what, bool needsOwnCmdSeq, bool holdFrame3,
+		long* counter, const idtype& objID, const UIDRef& callerRef, const cstring& key, const cstring& callData1,
+		const cstring& callData2, const UIDList& siblings, bool canDive, bool needsAutoUndo) = nullptr;
+	// The layout rules of a frame list (none run). Empty: 0.
+	ErrorCode (*apply_list_layout_rules)(const UIDList& frames, int32 what, bool needsOwnCmdSeq, long* counter,
+		const idtype& objID) = nullptr;
 };
+
+// The layout rules of a frame for the triggers as the frame functions run
+// them: no own command sequence, the frame held, no counter, the record id
+// objID, no sender, no siblings, groups dived into, automatic undo.
+ErrorCode apply_layout_rules(const UIDRef& frameRef, int32 what, const idtype& objID = idtype());
 
 // Replaces all hooks at once.
 void set_hooks(const hooks& h);

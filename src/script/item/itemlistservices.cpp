@@ -186,9 +186,19 @@ int64_t SI_store_magnet_distances(cinterpreter&, callargs& a)
 
 int64_t SI_apply_layout_rules(cinterpreter&, callargs& a)
 {
-	if (!a.object<UIDList>(0, kItemlist))
+	const UIDList* frames = a.object<UIDList>(0, kItemlist);
+	if (!frames)
 		return -1;
-	return 0;
+	const framepolicy::hooks& h = framepolicy::get_hooks();
+	const int32 what = static_cast<int32>(a.integer(1));
+	ErrorCode result = 0;
+	if ((what & ~0x10) != 0) {
+		for (int32 i = 0; i < frames->Length() && result == 0; ++i)
+			result = framepolicy::apply_layout_rules(frames->GetRef(i), what & ~0x10);
+	}
+	if (result == 0 && (what & 0x10) && h.apply_list_layout_rules)
+		result = h.apply_list_layout_rules(*frames, 0x10, false, nullptr, idtype());
+	return result;
 }
 
 int64_t SI_get_area_built_frames(cinterpreter&, callargs& a)
