@@ -1,6 +1,7 @@
 #include "services/coreservices.h"
 
 #include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <string>
 
@@ -662,7 +663,91 @@ void probe_xml_folder(const datapool& pool, const cstring& name)
 	wlog("\n");
 }
 
+// Loads one server file with an empty statement while the alerts and the
+// error reporting of the connection being logged in are off (an optional
+// file); whether the statement executed.
+bool quiet_probe(cxmltree& engine, database* dbc)
+{
+	int logState = 0;
+	dbc->set_error_mode(false, logState);
+	bool executed = false;
+	load_probe(engine, &executed);
+	dbc->set_error_mode(true, logState);
+	return executed;
+}
+
 }  // namespace
+
+void ICoreServiceUtils::probe_server_pool(database* dbc)
+{
+	datapool::infos& f = connection::fInfos;
+	f.reset();
+	const datapool pool = get_datapool(false, true);
+	cxmls* trees = get_treebuffer();
+	auto engine = [&](const char* file) {
+		return std::make_unique<cxmltree>(file, pool, false, trees, stXMLIndex, stXMLEntities, stXMLDataFiles,
+			cxml::kParserDefault);
+	};
+	{
+		auto e = engine("panelstatements.xml");
+		XMLNode* root = load_probe(*e);
+		f.hasStringID = has_node(root, "hasstringids");
+	}
+	{
+		auto e = engine("pageitems.xml");
+		if (XMLNode* root = load_probe(*e)) {
+			f.hasPageitemScript = has_node(root, "scriptid");
+			f.hasPageitemKind = has_node(root, "kind");
+			f.hasPageitemMemberships = has_node(root, "memberships");
+			f.hasPageitemRecordIDs = f.hasPageitemKind && has_node(root, "record");
+			f.hasMagnets = has_node(root, "magnets");
+			f.hasPIMirror = has_node(root, "mirrored");
+			f.hasPageitemFormats = has_node(root, "format");
+			f.hasPageitemActive = has_node(root, "active");
+			f.hasPageitemContinue = has_node(root, "continue");
+			f.hasPageitemColor = has_node(root, "color");
+			f.hasPageitemTFPrefix = has_node(root, "textflowPrefix1");
+			f.hasPageitemCheckAfter = has_node(root, "buildSupportScript");
+			f.hasShapes = has_node(root, "hasShapes");
+			f.hasVEZI = f.hasVEZIPageTemplates = true;
+			f.hasPageitemMinSize = has_node(root, "hasMinSize");
+		}
+	}
+	{
+		auto e = engine("grids.xml");
+		f.hasGridDirection = has_node(load_probe(*e), "direction");
+	}
+	{
+		auto e = engine("framerules.xml");
+		f.hasFrameRules = quiet_probe(*e, dbc);
+	}
+	{
+		auto e = engine("placeholder.xml");
+		XMLNode* root = load_probe(*e);
+		f.hasObjectName = has_node(root, "objectnameid");
+		f.hasPlaceholderPrefix = has_node(root, "prefix");
+	}
+	f.hasGlobals = true;
+	{
+		auto e = engine("previewstatements.xml");
+		XMLNode* root = load_probe(*e);
+		f.hasPreviewButtonState = has_node(root, "hasButtonState");
+		f.hasPreviewLinkScript = has_node(root, "hasLinkScript");
+	}
+	{
+		auto e = engine("setting.xml");
+		f.hasSetting = f.hasMoreSetting = quiet_probe(*e, dbc);
+	}
+	if (dbc->get_subtype() > SOAP_WITH_QOX) {
+		f.hasVomraSnippets = true;
+	} else {
+		auto e = engine("snippets.xml");
+		f.hasVomraSnippets = quiet_probe(*e, dbc);
+	}
+	f.hasVariants = true;
+	f.write_configuration(dbc->label());
+	wlog("\n");
+}
 
 void ICoreServiceUtils::reset_global_buffers()
 {

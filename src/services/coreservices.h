@@ -86,6 +86,10 @@ public:
 	// Gives the folder up for a database login: the callbacks run with an
 	// empty path while connections and path are hidden; all comes back after.
 	static void exec_xml_logout_actions();
+	// The feature flags of a server pool (publishing server or asset store),
+	// cleared and then set from the pool's XML files, read through the
+	// connection dbc being logged in; written to the log with its label.
+	static void probe_server_pool(database* dbc);
 	// Folder callbacks: an order getting a cstring* path as its first data
 	// pointer. An equal order is not added twice; pos -1 appends.
 	static void add_xml_action(const order& action, SInt32 pos);

@@ -231,10 +231,10 @@ SInt32 dbservice::login_action(void* in, void*)
 	clogfile::write("# Login GRANTED\n");
 
 	if (dbc->get_type() == SOAP) {
-		// Server pools cannot be connected in this build: their schema probes
-		// read the pool's XML files once a server client exists.
+		// Server pools: the schema probes read the pool's XML files through
+		// the connection.
 		ICoreServiceUtils::exec_xml_logout_actions();
-		connection::fInfos.reset();
+		ICoreServiceUtils::probe_server_pool(dbc);
 		login_okay = true;
 	} else if (check_user(dbc)) {
 		login_okay = true;

@@ -245,7 +245,8 @@ check "bad answers: nothing written" test -z "$(ls -A "$D")"
 start poolfiles '{"rules": [
 	{"op": "getBinaryFile", "match": {"fileId": "items.xml"}, "file": {"filename": "items.xml", "mimetype": "text/xml", "content": "<a><i><n>x</n></i><i><n>y</n></i></a>"}},
 	{"op": "getBinaryFile", "match": {"fileId": "bin.xml"}, "file": {"filename": "bin.xml", "mimetype": "image/png", "content": "<a/>"}},
-	{"op": "getBinaryFile", "match": {"fileId": "actions/12.crpt"}, "file": {"filename": "12.crpt", "mimetype": "text/plain", "content": "int gStored = 42;\n"}}]}' ||
+	{"op": "getBinaryFile", "match": {"fileId": "actions/12.crpt"}, "file": {"filename": "12.crpt", "mimetype": "text/plain", "content": "int gStored = 42;\n"}},
+	{"op": "getBinaryFile", "match": {"fileId": "pageitems.xml"}, "file": {"filename": "pageitems.xml", "mimetype": "text/xml", "content": "<pageitems><pageitem><scriptid>1</scriptid><kind>0</kind></pageitem></pageitems>"}}]}' ||
 	{ finish; exit; }
 mkdir -p "$W/up/sub" "$W/up/.skip"
 printf 'one' >"$W/up/one.txt"
@@ -264,6 +265,12 @@ pool 'char n[20];
 	printf ("folder=%d\n", soap::upload_folder (c, "'"$W"'/up", "dest"));
 	printf ("written=%d\n", xmlquery::write (t, "", c));'
 check "pool XML file: read through the server" has $'exec=1\nrow=x\nrow=y'
+# The login's schema probes read the pool's files from the server: the page
+# items it serves set their flags, files it lacks leave theirs off.
+check "schema probes: page items with scripts" inlog $'#\tPageitem scripts : YES'
+check "schema probes: page items with kinds" inlog $'#\tTable placeholders : YES'
+check "schema probes: no frame rules file" inlog $'#\tFramerules : NO'
+check "schema probes: globals always" inlog $'#\tSupport globals : YES'
 check "pool XML file: downloaded by id" inlog "# downloading and parsing xml file with id 'items.xml'"
 check "pool XML file: binary data is no XML" has "binary exec=0"
 check "pool XML file: binary data logged" inlog "Requested data must be of mimetype text/xml or application/xml and must not be empty."

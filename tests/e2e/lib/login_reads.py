@@ -1,9 +1,11 @@
 """The files a server pool reads from the publishing server as it logs in
-(its panel statements, the action catalogue of the table module, the message
-catalogue, the XML index): requests of the fake's log that the checks of a
-script's own requests leave out."""
+(the files of its schema probes, the action catalogue of the table module,
+the message catalogue, the XML index and data-file list): requests of the
+fake's log that the checks of a script's own requests leave out."""
 
-LOGIN_FILES = ("panelstatements.xml", "actions.xml", "xindex.xml")
+LOGIN_FILES = ("panelstatements.xml", "pageitems.xml", "grids.xml", "framerules.xml", "placeholder.xml",
+               "previewstatements.xml", "setting.xml", "snippets.xml", "datafiles.xml", "actions.xml",
+               "xindex.xml")
 
 
 def login_read(request):
