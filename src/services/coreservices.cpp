@@ -602,6 +602,24 @@ bool has_node(XMLNode* root, const char* name)
 	return root && root->find_subnode(name) != nullptr;
 }
 
+// The feature flags that the page items file shows by its element names.
+void pageitem_flags(datapool::infos& f, XMLNode* root)
+{
+	f.hasPageitemScript = has_node(root, "scriptid");
+	f.hasPageitemKind = has_node(root, "kind");
+	f.hasPageitemMemberships = has_node(root, "memberships");
+	f.hasPageitemActive = has_node(root, "active");
+	f.hasPageitemRecordIDs = f.hasPageitemKind && has_node(root, "record");
+	f.hasMagnets = has_node(root, "magnets");
+	f.hasPIMirror = has_node(root, "mirrored");
+	f.hasPageitemFormats = has_node(root, "format");
+	f.hasPageitemContinue = has_node(root, "continue");
+	f.hasPageitemColor = has_node(root, "color");
+	f.hasPageitemTFPrefix = has_node(root, "textflowPrefix1");
+	f.hasPageitemCheckAfter = has_node(root, "buildSupportScript");
+	f.hasShapes = has_node(root, "hasShapes");
+}
+
 // The feature flags of an XML folder, from its configuration files.
 void probe_xml_folder(const datapool& pool, const cstring& name)
 {
@@ -623,19 +641,7 @@ void probe_xml_folder(const datapool& pool, const cstring& name)
 	XMLNode* gridsRoot = itemsRoot ? load_probe(grids) : nullptr;
 	if (!itemsRoot || !gridsRoot)
 		return;
-	f.hasPageitemScript = has_node(itemsRoot, "scriptid");
-	f.hasPageitemKind = has_node(itemsRoot, "kind");
-	f.hasPageitemMemberships = has_node(itemsRoot, "memberships");
-	f.hasPageitemActive = has_node(itemsRoot, "active");
-	f.hasPageitemRecordIDs = f.hasPageitemKind && has_node(itemsRoot, "record");
-	f.hasMagnets = has_node(itemsRoot, "magnets");
-	f.hasPIMirror = has_node(itemsRoot, "mirrored");
-	f.hasPageitemFormats = has_node(itemsRoot, "format");
-	f.hasPageitemContinue = has_node(itemsRoot, "continue");
-	f.hasPageitemColor = has_node(itemsRoot, "color");
-	f.hasPageitemTFPrefix = has_node(itemsRoot, "textflowPrefix1");
-	f.hasPageitemCheckAfter = has_node(itemsRoot, "buildSupportScript");
-	f.hasShapes = has_node(itemsRoot, "hasShapes");
+	pageitem_flags(f, itemsRoot);
 	f.hasGlobals = f.hasVEZI = f.hasVEZIPageTemplates = true;
 	f.hasGridDirection = has_node(gridsRoot, "direction");
 	{
@@ -696,19 +702,7 @@ void ICoreServiceUtils::probe_server_pool(database* dbc)
 	{
 		auto e = engine("pageitems.xml");
 		if (XMLNode* root = load_probe(*e)) {
-			f.hasPageitemScript = has_node(root, "scriptid");
-			f.hasPageitemKind = has_node(root, "kind");
-			f.hasPageitemMemberships = has_node(root, "memberships");
-			f.hasPageitemRecordIDs = f.hasPageitemKind && has_node(root, "record");
-			f.hasMagnets = has_node(root, "magnets");
-			f.hasPIMirror = has_node(root, "mirrored");
-			f.hasPageitemFormats = has_node(root, "format");
-			f.hasPageitemActive = has_node(root, "active");
-			f.hasPageitemContinue = has_node(root, "continue");
-			f.hasPageitemColor = has_node(root, "color");
-			f.hasPageitemTFPrefix = has_node(root, "textflowPrefix1");
-			f.hasPageitemCheckAfter = has_node(root, "buildSupportScript");
-			f.hasShapes = has_node(root, "hasShapes");
+			pageitem_flags(f, root);
 			f.hasVEZI = f.hasVEZIPageTemplates = true;
 			f.hasPageitemMinSize = has_node(root, "hasMinSize");
 		}
