@@ -1,5 +1,7 @@
 #include "placeholders/taglinkservice.h"
 
+#include "layoutrules/layoutrules.h"
+
 #include "base/corestate.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
@@ -7,6 +9,7 @@
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
+#include "layoutrules/layoutrules.h"
 #include "placeholders/datalinktagutils.h"
 #include "script/document/docpages.h"
 #include "script/runtime/statement1.h"
@@ -188,7 +191,14 @@ bool ITagLinkServiceUtils::has_text_rules(ctextmodel* textModel, IDataLinkDataTa
 
 ErrorCode ITagLinkServiceUtils::apply_text_rules(ctextmodel*, IDataLinkDataTagTextAttr*, int32, cstring*) { return 0; }
 
-ErrorCode ITagLinkServiceUtils::apply_layout_rules(const UIDRef&, int32, int32&) { return 0; }
+ErrorCode ITagLinkServiceUtils::apply_layout_rules(const UIDRef& frame, int32 mask, int32& counter)
+{
+	long runs = counter;
+	const ErrorCode err = layoutrules::apply_layout_rules(frame, mask, false, true, &runs, idtype(), UIDRef(),
+		cstring(), cstring(), cstring(), UIDList(), true, true);
+	counter = static_cast<int32>(runs);
+	return err;
+}
 
 uint32 ITagLinkServiceUtils::activate_layout_rules(uint32 what, bool forSuppress)
 {

@@ -10,10 +10,9 @@
 // first time its id is asked for and kept until reset_statements (data-pool
 // login and logout, reset_global_buffers).
 //
-// Waits for subsystems not built here: apply_layout_rules answers 0 (no
-// layout rules run), the frame placeholders of inline frames and master
-// overrides are left to the frame service (IFrameLinkServiceUtils::load
-// answers 0).
+// Waits for subsystems not built here: the frame placeholders of inline
+// frames and master overrides are left to the frame service
+// (IFrameLinkServiceUtils::load answers 0).
 //
 // Tag colours: until the data pool's tag-colour palette is read here, every
 // id answers the default colour (id 0, an empty name, RGB 204, 255, 204).
@@ -104,8 +103,9 @@ public:
 	// Applies no rule; 0.
 	static ErrorCode apply_text_rules(ctextmodel* textModel, IDataLinkDataTagTextAttr* tag, int32 what,
 		cstring* newValue);
-	// The layout rules of a frame for the trigger mask: none run here
-	// (frame layout rules are another subsystem); 0, counter unchanged.
+	// The layout rules of a frame for the trigger mask, through the rule
+	// interpreter; counter counts the rules that ran. -1 for a frame without
+	// placeholder tag, else the interpreter's code.
 	static ErrorCode apply_layout_rules(const UIDRef& frame, int32 mask, int32& counter);
 
 	// The active layout-rule kinds, the one mask of the script functions

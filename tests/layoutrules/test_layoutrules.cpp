@@ -16,6 +16,7 @@
 #include "items/tagrules.h"
 #include "layoutrules/layoutrules.h"
 #include "layoutrules/lr_internal.h"
+#include "placeholders/taglinkservice.h"
 #include "script/document/docplace.h"
 #include "script/interpreter/execscript.h"
 #include "script/frame/frametemplate.h"
@@ -420,3 +421,18 @@ TEST(LayoutRuleScripts, TableRanges)
 }
 
 }  // namespace
+
+// The placeholder services run a frame's rules through the interpreter
+// (after a load: the OnUpdate trigger), counting the rules that ran.
+TEST(LayoutRuleInterpreter, PlaceholderServicesRunTheRules)
+{
+	RulesDoc o;
+	o.frame(811, rule_text(-18, 2, "updated") + " " + rule_text(-18, 8, "moved"));
+	o.log.take();
+	int32 counter = 0;
+	EXPECT_EQ(ITagLinkServiceUtils::apply_layout_rules(o.ref(811), 2, counter), 0);
+	EXPECT_EQ(counter, 1);
+	const std::string log = o.log.take();
+	EXPECT_NE(log.find("updated\n"), std::string::npos) << log;
+	EXPECT_EQ(log.find("moved\n"), std::string::npos) << log;
+}
