@@ -29,7 +29,6 @@ std::string read_bytes(const cstring& path)
 	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool starts_with(const cstring& s, const cstring& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 pdf_renderer stRenderer = nullptr;
 
@@ -75,8 +74,8 @@ cstring export_html_image(htmlout& out, const cstring& path)
 		return path;
 	const args::html_options& o = gArgs->fHTMLOptions;
 	const cstring low = path.tolower();
-	if (o.fImagePath.empty() || starts_with(low, "http://") || starts_with(low, "https://") ||
-		starts_with(low, "www."))
+	if (o.fImagePath.empty() || low.starts_with("http://") || low.starts_with("https://") ||
+		low.starts_with("www."))
 		return path;
 	cfile src(path);
 	if (!src.exists() || src.is_folder())
@@ -124,7 +123,7 @@ cstring export_html_image(htmlout& out, const cstring& path)
 			return path;
 		}
 	}
-	if (!htmlFolder.empty() && starts_with(result, htmlFolder + "/"))
+	if (!htmlFolder.empty() && result.starts_with(std::string_view(htmlFolder + "/")))
 		result = cstring("." + result.substr(htmlFolder.size()));
 	return result;
 }
@@ -146,7 +145,7 @@ ErrorCode export_image(htmlout& out, cimg& image, long moreIndents)
 		illustrator_source(embedded, P, media, ext);
 	const double W = ToDouble(image.fSize.x) * 14.0 / 10.5, H = ToDouble(image.fSize.y) * 14.0 / 10.5;
 	out << I;
-	if (starts_with(P, embedded + "/") || (gArgs && gArgs->fHTMLOptions.fNamesPolicy == "embed")) {
+	if (P.starts_with(std::string_view(embedded + "/")) || (gArgs && gArgs->fHTMLOptions.fNamesPolicy == "embed")) {
 		const std::string bytes = read_bytes(P);
 		out << cstring(nullptr, "<img width='%.4lfpt' height='%.4lfpt'", W, H) << " src='data:" << media << "/" << ext
 			<< ";base64,"

@@ -33,7 +33,6 @@ std::string slashed(const cstring& id)
 	return s;
 }
 
-bool starts_with(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
 
 // The current time as the error lines show it.
 std::string now_text() { return datetime::now(ddmmyyyy_hhmmss).write(ddmmyyyy_hhmmss); }
@@ -87,7 +86,7 @@ bool aem::login(const cstring& s, const cstring& u, const cstring& p, const cstr
 	if (refused) {
 		const std::string root = client;
 		std::string folder = server;
-		if (starts_with(root, "/api/assets") || starts_with(root, "/content/dam/"))
+		if (root.starts_with("/api/assets") || root.starts_with("/content/dam/"))
 			folder += "/assets.html";
 		folder += root;
 		send_error((folder + "--////--" + std::string(stHelpAddress)).c_str());
@@ -134,10 +133,10 @@ cstring aem::get_asset(const cstring& id)
 		const size_t at = root.empty() ? std::string::npos : text.find(root);
 		if (at != std::string::npos) {
 			const std::string rest = text.substr(at + root.size());
-			return cstring(root + (starts_with(rest, "/") ? "" : "/") + rest);
+			return cstring(root + (rest.starts_with("/") ? "" : "/") + rest);
 		}
 	}
-	return cstring(std::string(client) + (starts_with(text, "/") ? "" : "/") + text);
+	return cstring(std::string(client) + (text.starts_with("/") ? "" : "/") + text);
 }
 
 bool aem::confined(const cstring& id, const char* what)
@@ -204,7 +203,7 @@ bool aem::download(const cstring& id, cfile& fi, const cstring& new_name, SInt32
 	const cstring asset = get_asset(plain);
 	std::string name = new_name;
 	// A name the script rows chose comes behind their marker.
-	if (starts_with(name, kOwnNameMarker))
+	if (name.starts_with(kOwnNameMarker))
 		name = name.substr(kOwnNameMarker.size());
 	if (name.empty())
 		name = cfile(plain).name('/');
