@@ -143,9 +143,21 @@ TEST(DocumentsIO, LoadFromATableColumn)
 	ASSERT_TRUE(ref);
 	EXPECT_EQ(GetFrontDocument(), document::doc_of(ref));
 	EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/sub/d.vezi"));
-	// A temporary file in the cache folder.
-	EXPECT_TRUE(document::load(&db, "content", "docs", 7, cstring()));
-	EXPECT_FALSE(std::filesystem::is_empty(dir + "/cache"));
+	// A temporary file of its own in the cache folder for every load, so a
+	// later load never answers the document of an earlier one.
+	db.tables["select content from docs where id = 9"] = {{text.str()}};
+	const UIDRef first = document::load(&db, "content", "docs", 7, cstring());
+	const UIDRef second = document::load(&db, "content", "docs", 9, cstring());
+	ASSERT_TRUE(first);
+	ASSERT_TRUE(second);
+	EXPECT_NE(document::doc_of(first), document::doc_of(second));
+	EXPECT_EQ(GetFrontDocument(), document::doc_of(second));
+	for (const UIDRef& r : {first, second}) {
+		const std::string p(document::path(&r));
+		EXPECT_EQ(p.rfind(dir + "/cache/tmp/_davivod_", 0), 0u) << p;
+		EXPECT_EQ(p.substr(p.size() - 5), ".indd") << p;
+		EXPECT_TRUE(std::filesystem::is_regular_file(p)) << p;
+	}
 	// No record, no connection, names that are not plain.
 	EXPECT_FALSE(document::load(&db, "content", "docs", 8, cstring()));
 	EXPECT_FALSE(document::load(nullptr, "content", "docs", 7, cstring()));
