@@ -57,12 +57,19 @@ start tree '{"handshake": "appserv=ruk4", "rules": [
 run 'int main () {
 	int l = publication::get_tree ();
 	int s = publication::get_tree ("7");
+	Publication p;
 	printf ("tree %d %s", publication::publicationlist::length (l), publication::gets (publication::publicationlist::get (l, 0), 6));
 	printf (" %s\n", publication::gets (publication::publicationlist::get (l, 1), 6));
 	printf ("sub %d\n", publication::publicationlist::length (s));
+	p = publication::publicationlist::get (l, 1);
+	printf ("fields [%s|", publication::gets (p, 7));
+	printf ("%s|", publication::gets (p, 26));
+	printf ("%s|", publication::gets (p, 1));
+	printf ("%s]\n", publication::gets (p, 13));
 	return 0;
 }'
 check "tree: exit 0" test "$rc" = 0
+check "tree: the label is the name, the document id the string id, a number field empty" has "fields [Summer|S1||/p]"
 check "tree: two publications, Spring first" has "tree 2 Spring Summer"
 check "tree: the subtree too" has "sub 2"
 check "tree: the root publications" sent "m[0] == 'publicationlist' and a[0] == \"$(pl getRootPublications '[]')\""
