@@ -45,7 +45,9 @@ public:
 	static const char* const kProviderSuffix;
 	static const char* const kDefaultProviderPrefix;
 	static cstring provider_class();
-	// Sets the prefix (the start-up setting); an empty one restores the default.
+	// Sets the prefix; an empty one restores the default. The publishing-server
+	// connection sets it from its settings file at every login (the line
+	// "provider-prefix=", server/csoap.cpp).
 	static void set_provider_prefix(const cstring& prefix);
 
 	// --- publications: new Publications lists ---

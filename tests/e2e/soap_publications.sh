@@ -75,6 +75,22 @@ check "tree: the subtree too" has "sub 2"
 check "tree: the root publications" sent "m[0] == 'publicationlist' and a[0] == \"$(pl getRootPublications '[]')\""
 check "tree: the publications below 7" sent "a[1] == \"$(pl getSubPublications "['7']")\""
 
+# --- the class-name prefix of the settings file ---
+printf '# the data provider of another vendor\nprovider-prefix=org.example\n' >"$PROG/soapflags.ini"
+run 'int main () { printf ("tree %d\n", publication::publicationlist::length (publication::get_tree ())); return 0; }'
+check "prefix: exit 0" test "$rc" = 0
+check "prefix: the class of the settings file" sent "a[-1] == \"$(pl getRootPublications '[]' | sed "s/globalName='com\./globalName='org.example./")\""
+# A prefix that could leave the quotes of the command is no valid setting:
+# the login fails and nothing is sent.
+printf "provider-prefix=com',x='1\n" >"$PROG/soapflags.ini"
+run 'int main () { printf ("tree %d\n", publication::publicationlist::length (publication::get_tree ())); return 0; }'
+check "bad prefix: no connection" test "$rc" = 13
+check "bad prefix: reported" inlog "Invalid definitions in '$PROG/soapflags.ini'"
+check "bad prefix: nothing sent" sent "len(r) == 0"
+rm -f "$PROG/soapflags.ini"
+run 'int main () { printf ("tree %d\n", publication::publicationlist::length (publication::get_tree ())); return 0; }'
+check "no settings file: the default prefix again" sent "a[-1] == \"$(pl getRootPublications '[]')\""
+
 # --- strings ---
 start str '{"handshake": "appserv=ruk4", "rules": [
 	{"op": "call", "match": {"arg": "'"$(pl getRootPublicationId "['D''1']")"'"}, "result": ["R1", "R2"]}]}' ||
