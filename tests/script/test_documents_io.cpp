@@ -143,8 +143,8 @@ TEST(DocumentsIO, LoadFromATableColumn)
 	ASSERT_TRUE(ref);
 	EXPECT_EQ(GetFrontDocument(), document::doc_of(ref));
 	EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/sub/d.vezi"));
-	// A temporary file of its own in the cache folder for every load, so a
-	// later load never answers the document of an earlier one.
+	// The temporary file of the cache folder; a later load never answers the
+	// document of an earlier one still open on that file.
 	db.tables["select content from docs where id = 9"] = {{text.str()}};
 	const UIDRef first = document::load(&db, "content", "docs", 7, cstring());
 	const UIDRef second = document::load(&db, "content", "docs", 9, cstring());
@@ -152,12 +152,9 @@ TEST(DocumentsIO, LoadFromATableColumn)
 	ASSERT_TRUE(second);
 	EXPECT_NE(document::doc_of(first), document::doc_of(second));
 	EXPECT_EQ(GetFrontDocument(), document::doc_of(second));
-	for (const UIDRef& r : {first, second}) {
-		const std::string p(document::path(&r));
-		EXPECT_EQ(p.rfind(dir + "/cache/tmp/_davivod_", 0), 0u) << p;
-		EXPECT_EQ(p.substr(p.size() - 5), ".indd") << p;
-		EXPECT_TRUE(std::filesystem::is_regular_file(p)) << p;
-	}
+	for (const UIDRef& r : {first, second})
+		EXPECT_EQ(std::string(document::path(&r)), dir + "/cache/tmp/_davivod_.indd");
+	EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/cache/tmp/_davivod_.indd"));
 	// No record, no connection, names that are not plain.
 	EXPECT_FALSE(document::load(&db, "content", "docs", 8, cstring()));
 	EXPECT_FALSE(document::load(nullptr, "content", "docs", 7, cstring()));

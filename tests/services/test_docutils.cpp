@@ -101,6 +101,12 @@ TEST(DocUtils, StoriesAndMasterOverrides)
 	EXPECT_FALSE(get_TOP_textmodel(GetUIDRef(plain)));
 	EXPECT_FALSE(get_TOP_textmodel(UIDRef()));
 	EXPECT_EQ(get_TOP_textmodel_ref(GetUIDRef(plain)), UIDRef());
+	// The key values take the story's handle as well.
+	cstring value;
+	bind_data_type typ = bind_type_cstr;
+	EXPECT_TRUE(sync_service::get_key_value(story, -1, -1, UIDRef(), "textlen", value, typ));
+	EXPECT_EQ(std::string(value), std::to_string(story->TotalLength()));
+	EXPECT_EQ(typ, bind_type_long);
 
 	auto* master = new cmasterspread(UIDRef(doc.db(), UID(302)), "B", "Master", PMPoint(500, 700), 1, UID());
 	cpage* mp = master->get_page(0);

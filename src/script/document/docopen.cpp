@@ -137,10 +137,8 @@ UIDRef load(database* dbc, const cstring& attr, const cstring& table, int32 ID, 
 	std::string target;
 	FoskHelper helper;
 	if (path.empty()) {
-		// A numbered name: every load gets a file of its own, so a document
-		// still open from an earlier load is never answered for this record.
 		cfile reserved;
-		if (helper.tmpfile(reserved, "indd", true) == 0)
+		if (helper.tmpfile(reserved, "indd", false) == 0)
 			target = std::string(reserved.fullpath());
 	} else {
 		const cfile f(path);
@@ -176,7 +174,12 @@ UIDRef load(database* dbc, const cstring& attr, const cstring& table, int32 ID, 
 		return UIDRef::gNull;
 	}
 	bool built = false;
-	const UIDRef ref = helper.open_document(built, cfile(cstring(target.c_str())));
+	const cfile file(cstring(target.c_str()));
+	// Every load writes the same temporary name: a document still open from
+	// an earlier load holds that load's record, so this one gets a document
+	// of its own instead of that one.
+	const bool earlier = path.empty() && helper.isopen(file);
+	const UIDRef ref = earlier ? helper.open_copy(built, file) : helper.open_document(built, file);
 	if (!ref || open(ref, 1) != 0) {
 		drop();
 		if (ref && built)
