@@ -21,6 +21,7 @@
 #include "server/soap_client.h"
 #include "server/soap_gen1.h"
 #include "server/soaperrors.h"
+#include "services/documentsservice.h"
 
 namespace {
 
@@ -49,7 +50,20 @@ struct soap_flags {
 	std::string version = "1.1";
 	int loginTimeout = 5;
 	int requestTimeout = -1;
+	// The reverse-domain prefix of the publication data provider's class
+	// name; empty for the default.
+	std::string providerPrefix;
 };
+
+// A prefix goes into the provider's class name inside the quotes of every
+// command: only the characters of a reverse domain name.
+bool is_prefix_text(const std::string& s)
+{
+	for (unsigned char c : s)
+		if (!std::isalnum(c) && c != '.' && c != '_' && c != '-')
+			return false;
+	return true;
+}
 
 int to_number(const std::string& text)
 {
@@ -76,7 +90,7 @@ bool parse_flags(const std::string& text, soap_flags& flags, size_t& pos)
 	enum key_id {
 		kProxyHost, kProxyPort, kProxyUser, kProxyPasswd, kMtom, kHttpMultipartType, kHttpMultipartStart,
 		kSoapMultipartType, kHttpType, kSoapType, kSoapVersion, kCaFile, kLoginTimeout, kRequestTimeout,
-		kKeepAlive, kUseIE, kEntitiesAsTags
+		kKeepAlive, kUseIE, kEntitiesAsTags, kProviderPrefix
 	};
 	static const struct {
 		const char* key;
@@ -100,6 +114,7 @@ bool parse_flags(const std::string& text, soap_flags& flags, size_t& pos)
 		{"keep-alive=", kLine, kKeepAlive},
 		{"use-ie-options=", kLine, kUseIE},
 		{"entities-as-tags=", kLine, kEntitiesAsTags},
+		{"provider-prefix=", kLine, kProviderPrefix},
 	};
 	vomra_zoltrane_settings& c = flags.client;
 	pos = 0;
@@ -123,6 +138,8 @@ bool parse_flags(const std::string& text, soap_flags& flags, size_t& pos)
 			while (end < text.size() && !(k.end == kBlank ? is_blank(text[end]) : is_line_end(text[end])))
 				++end;
 			const std::string value = text.substr(pos + len, end - pos - len);
+			if (k.id == kProviderPrefix && !is_prefix_text(value))
+				return false;
 			pos = end;
 			switch (k.id) {
 			case kProxyHost: c.proxyHost = value; break;
@@ -146,6 +163,7 @@ bool parse_flags(const std::string& text, soap_flags& flags, size_t& pos)
 			case kKeepAlive: c.keepAlive = value != "no"; break;
 			case kUseIE: c.useSystemOptions = value == "yes"; break;
 			case kEntitiesAsTags: c.entitiesAsTags = value == "yes" || value == "1" || value == "true"; break;
+			case kProviderPrefix: flags.providerPrefix = value; break;
 			}
 			break;
 		}
@@ -280,6 +298,7 @@ bool csoap::read_settings(vomra_zoltrane_settings& settings, int& loginTimeout, 
 	}
 	flags.client.soapVersion = flags.version == "1.2" ? 2 : 1;
 	settings = flags.client;
+	IDocumentsServiceUtils::set_provider_prefix(cstring(flags.providerPrefix.c_str()));
 	loginTimeout = flags.loginTimeout;
 	requestTimeout = flags.requestTimeout;
 	return true;

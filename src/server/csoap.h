@@ -2,7 +2,9 @@
 // csoap: the data connection of a data pool on the publishing server.
 //
 // The connection logs in with the optional settings file "soapflags.ini" of
-// the program folder and the server's handshake, keeps the session id (or
+// the program folder (which also names the prefix of the publication data
+// provider's class, "provider-prefix=", for the documents service) and the
+// server's handshake, keeps the session id (or
 // a session lent from a calling application server), logs in once more when
 // the server reports a lost session, logs out, counts its open queries and
 // releases the client's call data once none is open. In recording mode the

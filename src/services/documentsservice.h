@@ -10,10 +10,10 @@
 // fixed order.
 //
 // The records and typed lists of the answers, the value selectors through
-// which scripts read and write their fields, and the list functions live
-// here too. Lists and records are plain heap objects handed out as clist* and
-// void*; the caller owns what an operation returns and releases it with the
-// matching release function.
+// which scripts read and write their fields, and the list functions are the
+// base class's (script/runtime/pubrecords.h), so that script values hold the
+// same records. The caller owns what an operation returns and releases it
+// with the matching release function.
 //
 // Codes: 0 success (also without rows), 400 no publishing-server pool of the
 // ruk4 generation (nothing sent), 401 the command failed, 700 no query
@@ -28,12 +28,10 @@
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "base/typedlists.h"
+#include "script/runtime/pubrecords.h"
 #include "sdk/sdktypes.h"
 
-class UIDRef;
-class UIDList;
-
-class IDocumentsServiceUtils {
+class IDocumentsServiceUtils : public documents_records {
 public:
 	enum : ErrorCode {
 		kNoPoolErr = 400,
@@ -42,171 +40,14 @@ public:
 		kNotOfferedErr = -1199,
 	};
 
-	// Numbers scripts pass to read or write one field.
-	enum value_selector : int32 {
-		id = 1, id2 = 2, id3 = 3, info = 5, name = 6, label = 7, type = 8, status = 9, info1 = 10, info2 = 11,
-		domain = 12, path = 13, url = 14, canOverrideURL = 15, canOverrideLocal = 16, hasChildren = 17,
-		statementId = 18, iconId = 19, value1 = 20, value2 = 21, value3 = 22, stringid = 23, identifier = 24,
-		actionId = 25, documentId = 26, fieldCount = 27, bucketId = 28, bucketRefs = 29, contextAssortment = 30,
-		contextCountry = 31, contextLanguage = 32, contextWell = 33, contextMarket = 34, contextTargetGroup = 35,
-		contextPublication = 36, contextDocumentId = 37, cordRefs = 38, createdBy = 39, createdOn = 40,
-		deleted = 41, dpTemplateId = 42, entityBucketId = 43, entityModelId = 44, entityPlanningId = 45,
-		importId = 48, keyValueRefs = 49, children = 51, mediaAssetRefs = 52, metaData = 53, origin = 54,
-		pageId = 55, pageTemplateElementId = 56, pageTemplateId = 57, parentPlanningId = 58, priceRefs = 59,
-		printTemplateId = 60, sequence = 61, tableDataRefs = 62, textRefs = 63, timestamp = 64, updatedBy = 65,
-		updatedOn = 66, usePrintPageTemplate = 67, version = 68, xPosBottomRight = 69, xPosTopLeft = 70,
-		yPosBottomRight = 71, yPosTopLeft = 72
-	};
-
-	enum parameter_type { parameterTypeText = 1, parameterTypeCombo = 2, parameterTypeCheckbox = 3 };
-
-	// A publication or a document of one.
-	class Publication {
-	public:
-		Publication() = default;
-		Publication(int32 id1, int32 id2, int32 id3, const cstring& stringId, const cstring& info,
-			const cstring& name, const cstring& type, const cstring& status, const cstring& info1,
-			const cstring& info2, const cstring& domain, const cstring& path, const cstring& url,
-			bool canOverrideURL, bool canOverrideLocal, int32 statementId, int32 iconId);
-		Publication(const Publication& other) { Assign(other, true); }
-		Publication& operator=(const Publication& other)
-		{
-			Assign(other, true);
-			return *this;
-		}
-		virtual ~Publication() = default;
-		// Copies every field (changedByUser too); the flag has no effect.
-		virtual void Assign(const Publication& other, bool assignAll);
-
-		idtype id;
-		cstring info, name, type, status, info1, info2, domain, path, url;
-		bool canOverrideURL = false;
-		bool canOverrideLocal = false;
-		bool hasChildren = false;
-		int32 statementId = 0;
-		int32 iconId = 0;
-		bool changedByUser = false;
-	};
-
-	class WorkflowStatus {
-	public:
-		WorkflowStatus() = default;
-		WorkflowStatus(const cstring& id, const cstring& label, const cstring& type, const cstring& actionId)
-			: id(id), label(label), type(type), actionId(actionId)
-		{
-		}
-		WorkflowStatus(const WorkflowStatus& other) { Assign(other, true); }
-		WorkflowStatus& operator=(const WorkflowStatus& other)
-		{
-			Assign(other, true);
-			return *this;
-		}
-		virtual ~WorkflowStatus() = default;
-		virtual void Assign(const WorkflowStatus& other, bool assignAll);
-
-		cstring id, label, type, actionId;
-	};
-
-	class Parameter {
-	public:
-		Parameter() = default;
-		Parameter(parameter_type type, int32 id, const cstring& stringid, const cstring& label,
-			const cstring& value1, const cstring& value2, const cstring& value3, int fieldCount)
-			: type(type), id(id), stringid(stringid), label(label), value1(value1), value2(value2),
-			  value3(value3), fieldCount(fieldCount)
-		{
-		}
-		Parameter(const Parameter& other) { Assign(other, true); }
-		Parameter& operator=(const Parameter& other)
-		{
-			Assign(other, true);
-			return *this;
-		}
-		virtual ~Parameter() = default;
-		virtual void Assign(const Parameter& other, bool assignAll);
-
-		parameter_type type = parameterTypeText;
-		int32 id = -1;
-		cstring stringid, label, value1, value2, value3;
-		int fieldCount = 1;
-	};
-
-	class PublicationType {
-	public:
-		PublicationType() = default;
-		PublicationType(const cstring& id, const cstring& label) : id(id), label(label) {}
-		PublicationType(const PublicationType& other) { Assign(other, true); }
-		PublicationType& operator=(const PublicationType& other)
-		{
-			Assign(other, true);
-			return *this;
-		}
-		virtual ~PublicationType() = default;
-		virtual void Assign(const PublicationType& other, bool assignAll);
-
-		cstring id, label;
-	};
-
-	// A product planning entry.
-	class Planning {
-	public:
-		Planning() = default;
-		Planning(const Planning& other) { Assign(other, true); }
-		Planning& operator=(const Planning& other)
-		{
-			Assign(other, true);
-			return *this;
-		}
-		virtual ~Planning();
-		// The texts and numbers, and every list member replaced by copies of
-		// the strings of the same member of other.
-		virtual void Assign(const Planning& other, bool assignAll);
-
-		cstring bucketId;
-		StringList bucketRefs;
-		cstring contextAssortment, contextCountry, contextLanguage, contextWell, contextMarket, contextTargetGroup,
-			contextPublication, contextDocumentId;
-		StringList cordRefs;
-		cstring createdBy, createdOn;
-		int32 deleted = 0;
-		cstring dpTemplateId, entityBucketId, entityModelId, entityPlanningId;
-		int32 id = 0;
-		cstring identifier;
-		int32 importId = 0;
-		StringList keyValueRefs;
-		cstring label;
-		StringList children, mediaAssetRefs, metaData;
-		cstring origin, pageId;
-		int32 pageTemplateElementId = 0;
-		int32 pageTemplateId = 0;
-		cstring parentPlanningId;
-		StringList priceRefs;
-		int32 printTemplateId = 0;
-		int32 sequence = 0;
-		StringList tableDataRefs, textRefs;
-		cstring timestamp, updatedBy, updatedOn;
-		int32 usePrintPageTemplate = 0;
-		cstring version;
-		double xPosBottomRight = 0.0, xPosTopLeft = 0.0, yPosBottomRight = 0.0, yPosTopLeft = 0.0;
-	};
-
-	// Typed views over clist; the destructors empty them without deleting.
-	class Publications_imp : public typedlist<Publication> {};
-	class Publications : public Publications_imp {
-	public:
-		bool allowDoubles = true;  // not consulted by the list operations
-	};
-	class WorkflowStates : public typedlist<WorkflowStatus> {};
-	class Parameters : public typedlist<Parameter> {};
-	class PublicationTypes : public typedlist<PublicationType> {};
-	class Plannings : public typedlist<Planning> {};
-
 	// The data provider's class name: the configured prefix followed by
 	// kProviderSuffix.
 	static const char* const kProviderSuffix;
 	static const char* const kDefaultProviderPrefix;
 	static cstring provider_class();
-	// Sets the prefix (the start-up setting); an empty one restores the default.
+	// Sets the prefix; an empty one restores the default. The publishing-server
+	// connection sets it from its settings file at every login (the line
+	// "provider-prefix=", server/csoap.cpp).
 	static void set_provider_prefix(const cstring& prefix);
 
 	// --- publications: new Publications lists ---
@@ -264,37 +105,5 @@ public:
 	// Shows the warnings again (a new run).
 	static void reset_warnings();
 
-	// --- reading and writing fields (a null record or an unhandled
-	// selector leaves every output unchanged) ---
-	static void get_workflowstatus_value(void* pobj, value_selector selector, cstring& out);
-	static void get_publicationtype_value(void* pobj, value_selector selector, cstring& out);
-	static void get_parameter_value(void* pobj, value_selector selector, int32& l, cstring& out);
-	static void get_publication_value(void* pobj, value_selector selector, int32& l, cstring& s, UIDRef* uidref,
-		UIDList* uidlist);
-	static void set_publication_value(void* pobj, value_selector selector, int32 l, const cstring& s,
-		UIDRef* uidref, UIDList* uidlist);
-	// List selectors: listOut emptied and given new copies (the caller owns
-	// them); nothing when listOut is null.
-	static void get_planning_value(void* pobj, value_selector selector, int32& l, double& d, cstring& out,
-		StringList* listOut);
-
-	// --- lists ---
-	static clist* create_publicationlist();
-	// Without allowDoubles a publication whose non-empty id is in the list
-	// already is refused (false).
-	static bool insertinto_publicationlist(clist* cli, void* pobj, int32 pos, bool allowDoubles);
-	static bool seek_publicationlist(clist* cli, int32 pos);
-	static void release_publicationlist(clist* cli, bool delete_items);
-	static void release_workflowstatuslist(clist* cli, bool delete_items);
-	static void release_publicationtypelist(clist* cli, bool delete_items);
-	static void release_parameterlist(clist* cli, bool delete_items);
-	static void release_planninglist(clist* cli, bool delete_items);
-	static void release_publication(void* pobj);
-	static void release_workflowstatus(void* pobj);
-	static void release_publicationtype(void* pobj);
-	static void release_parameter(void* pobj);
-	static void release_planning(void* pobj);
 };
 
-// Replaces the content of target by copies of the strings of src.
-void copy(StringList* target, StringList* src);

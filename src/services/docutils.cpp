@@ -3,19 +3,28 @@
 #include <cstdint>
 
 #include "base/cscanner.h"
+#include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
 #include "document/idatabase.h"
+#include "facades/cmdutils.h"
+#include "facades/masterspreadutils.h"
 #include "items/cimg.h"
 #include "sdk/calert.h"
 #include "sdk/iids.h"
+#include "services/coreservices.h"
+#include "text/ctextmodel.h"
+#include "xmldb/cxmltree.h"
 
 namespace {
 namespace doc_utils {
 
 // Set by the first measure_text of a run.
 bool stMeasureTextAlerted = false;
+
+// The undo mode of the layout program's commands; nothing is undone here.
+const int32 kAutoUndo = 2;
 
 // The object of a set reference with a database; null.
 cdocobject* object_of(const UIDRef& ref) { return ref && ref.fDB ? ref.get_data() : nullptr; }
@@ -59,11 +68,15 @@ UIDRef get_docref(IDataBase* db)
 
 UIDRef get_docref(const UIDRef& ref) { return ref && ref.fDB ? get_docref(ref.fDB) : UIDRef(); }
 
+InterfacePtr<ctextmodel> get_TOP_textmodel(const UIDRef& frameRef)
+{
+	return InterfacePtr<ctextmodel>(object_of(frameRef), UseDefaultIID());
+}
+
 UIDRef get_TOP_textmodel_ref(const UIDRef& frameRef)
 {
-	cdocobject* obj = object_of(frameRef);
-	cdocobject* story = obj ? obj->QueryInterface(IID_ITEXTMODEL) : nullptr;
-	return story ? GetUIDRef(story) : UIDRef();
+	const InterfacePtr<ctextmodel> story = get_TOP_textmodel(frameRef);
+	return story ? GetUIDRef(story.get()) : UIDRef();
 }
 
 int32 get_spread_index(const UIDRef& pageRef)
@@ -86,6 +99,20 @@ int32 get_spread_index(const UIDRef& pageRef)
 }
 
 PMPoint GetStdRefPoint(const UIDRef&) { return PMPoint(0, 0); }
+
+bool16 OverrideMasterPageItem(const UIDRef& frameRef, const UIDRef& pageRef, UIDRef& newItem)
+{
+	return Utils<IMasterSpreadUtils>()->OverrideMasterPageItem(frameRef, pageRef, kAutoUndo, &newItem);
+}
+
+cxmltree* create_tree(const cstring& in_path)
+{
+	cstring path = in_path;
+	replace_alias(path);
+	datapool pool = ICoreServiceUtils::get_datapool(false, true);
+	return new cxmltree(path, pool, false, ICoreServiceUtils::get_treebuffer(), ICoreServiceUtils::get_xmlindex(),
+		ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles(), cxml::kParserDefault);
+}
 
 PMString pm_replace_all(const PMString& sourceStr, const PMString& findStr, const PMString& replaceWith)
 {
@@ -152,6 +179,8 @@ ErrorCode register_shortcuts(const int64_t&) { return 0; }
 UIDRef get_front_page() { return UIDRef(); }
 
 int32 get_front_pageNum() { return 0; }
+
+void get_selection_font_color(RealAGMColor&) {}
 
 namespace cs2stuff {
 

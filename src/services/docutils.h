@@ -12,13 +12,23 @@
 #include "base/basetypes.h"
 #include "base/cfile.h"
 #include "base/cstring.h"
+#include "document/interfaceptr.h"
 #include "sdk/pmrect.h"
 #include "sdk/pmreal.h"
 #include "sdk/pmstring.h"
 #include "sdk/uid.h"
 
 class clipinfo;
+class ctextmodel;
+class cxmltree;
 class IDataBase;
+
+// A colour of the layout program's colour engine: its space and up to four
+// components. This program has no selection to take one from.
+struct RealAGMColor {
+	int32 space = 0;
+	double components[4] = {0, 0, 0, 0};
+};
 
 // A message text that is not to be translated.
 class PlainString : public PMString {
@@ -42,12 +52,24 @@ cfile Path2IDFile(const cstring& path);
 // The document of a database or of a reference; the null reference.
 UIDRef get_docref(IDataBase* db);
 UIDRef get_docref(const UIDRef& ref);
-// The story of a frame (or the story itself); the null reference.
+// The story of a frame (or the story itself): the object frameRef yields for
+// the story's interface; a null handle (the null reference) for anything else.
+InterfacePtr<ctextmodel> get_TOP_textmodel(const UIDRef& frameRef);
 UIDRef get_TOP_textmodel_ref(const UIDRef& frameRef);
 // The 0-based index of the page's spread in its document; -1.
 int32 get_spread_index(const UIDRef& pageRef);
 // Always (0, 0).
 PMPoint GetStdRefPoint(const UIDRef& frameRef);
+// Overrides the master item frameRef on the page pageRef
+// (IMasterSpreadUtils::OverrideMasterPageItem); newItem receives the page's
+// copy. The facade's answer: true only when the item was copied.
+bool16 OverrideMasterPageItem(const UIDRef& frameRef, const UIDRef& pageRef, UIDRef& newItem);
+
+// A new XML statement engine on the file in_path of the current data pool (a
+// leading alias "$name" of an enabled data file resolved first), without
+// autocommit, sharing the core services' tree cache, index definitions,
+// entities and data-file list. The caller owns and deletes it.
+cxmltree* create_tree(const cstring& in_path);
 
 // A copy of sourceStr with every findStr replaced, left to right.
 PMString pm_replace_all(const PMString& sourceStr, const PMString& findStr, const PMString& replaceWith);
@@ -64,6 +86,8 @@ PMPoint measure_text(const PMString& txt, const PMReal& fsize, const cstring& fo
 ErrorCode register_shortcuts(const int64_t& actionID);
 UIDRef get_front_page();
 int32 get_front_pageNum();
+// No selection here: col is left as it is.
+void get_selection_font_color(RealAGMColor& col);
 
 namespace cs2stuff {
 // Numbers kept in list slots, compared as signed pointer-width integers.

@@ -22,16 +22,18 @@ export_service::~export_service()
 
 bool export_service::instantiate_file(int32) { return true; }
 
-void export_service::fail(int err, const char* what)
+void export_failed(const cfile& file, int err, const char* what, int& error, std::unique_ptr<safe_writer>& writer)
 {
-	if (fError == 0)
+	if (error == 0)
 		wlog("# Writing '%s' failed (%s: %s); the earlier file is kept.\n", file.fullpath().c_str(), what,
 			std::strerror(err));
-	fError = fError ? fError : err;
-	if (fWriter)
-		fWriter->abort();
-	fWriter.reset();
+	error = error ? error : err;
+	if (writer)
+		writer->abort();
+	writer.reset();
 }
+
+void export_service::fail(int err, const char* what) { export_failed(file, err, what, fError, fWriter); }
 
 void export_service::close()
 {

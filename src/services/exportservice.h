@@ -27,6 +27,11 @@
 class define_exporter;
 class safe_writer;
 
+// The failure of a streamed value written into file (errno err in the step
+// what): the first one of a value is logged and kept in error; the writer
+// aborts (the earlier file stays) and goes.
+void export_failed(const cfile& file, int err, const char* what, int& error, std::unique_ptr<safe_writer>& writer);
+
 class export_service : public service {
 public:
 	explicit export_service(const cfile& theFile, UInt64 theMacType = 0, UInt64 theMacCreator = 0,

@@ -72,16 +72,8 @@ int64_t publication_list(cinterpreter& ip, clist* found)
 		return 0;
 	auto* list = new publicationlist;
 	auto* pubs = static_cast<DS::Publications*>(found);
-	for (DS::Publication* p = pubs->first(); p; p = pubs->next()) {
-		auto* r = new scvalues::held<script::publication>();
-		for (int sel = 1; sel <= script::publication::kLast; ++sel) {
-			int32 l = 0;
-			cstring s;
-			DS::get_publication_value(p, static_cast<DS::value_selector>(sel), l, s, nullptr, nullptr);
-			r->texts[static_cast<size_t>(sel)] = s.c_str();
-		}
-		list->put(r);
-	}
+	for (DS::Publication* p = pubs->first(); p; p = pubs->next())
+		list->put(new scvalues::held<DS::Publication>(*p));
 	DS::release_publicationlist(found, true);
 	return ip.alloc(kPublicationList, list);
 }

@@ -1,6 +1,7 @@
 #include "services/syncservice.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -8,8 +9,10 @@
 #include "base/corestate.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
+#include "base/safewrite.h"
 #include "db/database.h"
 #include "db/datapool.h"
+#include "db/define.h"
 #include "db/keyhandler.h"
 #include "db/statement.h"
 #include "document/cdocument.h"
@@ -26,6 +29,7 @@
 #include "script/xml/xmlscript.h"
 #include "services/coreservices.h"
 #include "services/documentservice.h"
+#include "services/exportservice.h"
 #include "text/ctextmodel.h"
 
 namespace {
@@ -435,4 +439,58 @@ char* sync_service::extract_path(const cstring&, char* a)
 		p = q;
 	}
 	return end;
+}
+
+export_service_2::export_service_2(const cfile& theFile) : file(theFile) {}
+
+export_service_2::~export_service_2()
+{
+	if (fWriter)
+		fail(ECANCELED, "the value ended early");
+}
+
+void export_service_2::fail(int err, const char* what)
+{
+	export_failed(file, err, what, fError, fWriter);
+	opened = false;
+}
+
+void export_service_2::close()
+{
+	if (fWriter)
+		if (const int r = fWriter->commit())
+			fail(r, "commit");
+	fWriter.reset();
+	opened = false;
+}
+
+SInt32 export_service_2::handler(void* in_data, void*)
+{
+	auto* exporter = static_cast<define_exporter*>(in_data);
+	if (!exporter)
+		return 0;
+	switch (exporter->callback_type) {
+	case define_callback_first: {
+		// A value still open here had no last call: it is dropped.
+		if (fWriter)
+			fail(ECANCELED, "the value ended early");
+		fError = 0;
+		cfile::make_path(file.path('/'));
+		fWriter = std::make_unique<safe_writer>();
+		if (const int r = fWriter->open(file.fullpath().c_str()))
+			fail(r, "open");
+		else
+			opened = true;
+		break;
+	}
+	case define_callback_data:
+		if (opened && exporter->data_size)
+			if (const int r = fWriter->write(exporter->data, exporter->data_size))
+				fail(r, "write");
+		break;
+	case define_callback_last:
+		close();
+		break;
+	}
+	return 1;
 }

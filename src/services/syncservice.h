@@ -13,12 +13,18 @@
 // "0" or "-1" of the key table, never an error.
 // Threads: main thread only.
 
+#include <memory>
+
 #include "base/basetypes.h"
+#include "base/cfile.h"
 #include "base/cstring.h"
+#include "base/order.h"
 #include "db/cbind.h"
+#include "document/interfaceptr.h"
 #include "sdk/uid.h"
 
 class ctextmodel;
+class safe_writer;
 
 class sync_service {
 public:
@@ -44,6 +50,11 @@ public:
 	// startPos and ilen are not read: the text keys give the whole story.
 	static bool get_key_value(ctextmodel* textModel, int32 startPos, int32 ilen, const UIDRef& frame, cstring ikey,
 		cstring& value, bind_data_type& typ);
+	static bool get_key_value(InterfacePtr<ctextmodel> textModel, int32 startPos, int32 ilen, const UIDRef& frame,
+		const cstring& ikey, cstring& value, bind_data_type& typ)
+	{
+		return get_key_value(textModel.get(), startPos, ilen, frame, ikey, value, typ);
+	}
 
 	// The attribute "documentId" of the document's root XML element; empty
 	// when there is none.
@@ -75,4 +86,42 @@ private:
 	static inline sync_service* stSync = nullptr;
 	static inline bool watchDocs = true;
 	static inline bool explicitDisabled = false;
+};
+
+// export_service_2: the callback target that writes a value streamed from the
+// data pool (a define_exporter: a first call, one call per piece, a last
+// call) into a file, replacing what stood there. The first call makes the
+// file's missing folders and starts a fresh temporary file beside it through
+// the safe writer of base/safewrite.h; the pieces follow; close (the last
+// call makes it) puts the new file in place.
+//
+// Failure: a failed start, write or commit is logged and leaves the earlier
+// file as it was; later pieces of that value are dropped. A service destroyed
+// while a value is open drops it the same way. The handler answers 1 (0 for
+// a null exporter), so the query runs to its end.
+// Threads: one service per transfer, on the thread running the query.
+class export_service_2 : public service {
+public:
+	explicit export_service_2(const cfile& theFile);
+	virtual ~export_service_2();
+	export_service_2(const export_service_2&) = delete;
+	export_service_2& operator=(const export_service_2&) = delete;
+
+	// Puts the value written so far in place (when one is open).
+	virtual void close();
+	// The order method: in_data the define_exporter, out_data its user data
+	// (the record id, not read).
+	virtual SInt32 handler(void* exporter, void* ID);
+	order as_order() { return order(this, &export_service_2::handler); }
+
+	cfile file;
+	bool opened = false;
+	// The first error number of the last value; 0.
+	int error() const { return fError; }
+
+private:
+	void fail(int err, const char* what);
+
+	std::unique_ptr<safe_writer> fWriter;
+	int fError = 0;
 };

@@ -57,16 +57,39 @@ start tree '{"handshake": "appserv=ruk4", "rules": [
 run 'int main () {
 	int l = publication::get_tree ();
 	int s = publication::get_tree ("7");
+	Publication p;
 	printf ("tree %d %s", publication::publicationlist::length (l), publication::gets (publication::publicationlist::get (l, 0), 6));
 	printf (" %s\n", publication::gets (publication::publicationlist::get (l, 1), 6));
 	printf ("sub %d\n", publication::publicationlist::length (s));
+	p = publication::publicationlist::get (l, 1);
+	printf ("fields [%s|", publication::gets (p, 7));
+	printf ("%s|", publication::gets (p, 26));
+	printf ("%s|", publication::gets (p, 1));
+	printf ("%s]\n", publication::gets (p, 13));
 	return 0;
 }'
 check "tree: exit 0" test "$rc" = 0
+check "tree: the label is the name, the document id the string id, a number field empty" has "fields [Summer|S1||/p]"
 check "tree: two publications, Spring first" has "tree 2 Spring Summer"
 check "tree: the subtree too" has "sub 2"
 check "tree: the root publications" sent "m[0] == 'publicationlist' and a[0] == \"$(pl getRootPublications '[]')\""
 check "tree: the publications below 7" sent "a[1] == \"$(pl getSubPublications "['7']")\""
+
+# --- the class-name prefix of the settings file ---
+printf '# the data provider of another vendor\nprovider-prefix=org.example\n' >"$PROG/soapflags.ini"
+run 'int main () { printf ("tree %d\n", publication::publicationlist::length (publication::get_tree ())); return 0; }'
+check "prefix: exit 0" test "$rc" = 0
+check "prefix: the class of the settings file" sent "a[-1] == \"$(pl getRootPublications '[]' | sed "s/globalName='com\./globalName='org.example./")\""
+# A prefix that could leave the quotes of the command is no valid setting:
+# the login fails and nothing is sent.
+printf "provider-prefix=com',x='1\n" >"$PROG/soapflags.ini"
+run 'int main () { printf ("tree %d\n", publication::publicationlist::length (publication::get_tree ())); return 0; }'
+check "bad prefix: no connection" test "$rc" = 13
+check "bad prefix: reported" inlog "Invalid definitions in '$PROG/soapflags.ini'"
+check "bad prefix: nothing sent" sent "len(r) == 0"
+rm -f "$PROG/soapflags.ini"
+run 'int main () { printf ("tree %d\n", publication::publicationlist::length (publication::get_tree ())); return 0; }'
+check "no settings file: the default prefix again" sent "a[-1] == \"$(pl getRootPublications '[]')\""
 
 # --- strings ---
 start str '{"handshake": "appserv=ruk4", "rules": [

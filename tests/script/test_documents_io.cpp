@@ -143,9 +143,18 @@ TEST(DocumentsIO, LoadFromATableColumn)
 	ASSERT_TRUE(ref);
 	EXPECT_EQ(GetFrontDocument(), document::doc_of(ref));
 	EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/sub/d.vezi"));
-	// A temporary file in the cache folder.
-	EXPECT_TRUE(document::load(&db, "content", "docs", 7, cstring()));
-	EXPECT_FALSE(std::filesystem::is_empty(dir + "/cache"));
+	// The temporary file of the cache folder; a later load never answers the
+	// document of an earlier one still open on that file.
+	db.tables["select content from docs where id = 9"] = {{text.str()}};
+	const UIDRef first = document::load(&db, "content", "docs", 7, cstring());
+	const UIDRef second = document::load(&db, "content", "docs", 9, cstring());
+	ASSERT_TRUE(first);
+	ASSERT_TRUE(second);
+	EXPECT_NE(document::doc_of(first), document::doc_of(second));
+	EXPECT_EQ(GetFrontDocument(), document::doc_of(second));
+	for (const UIDRef& r : {first, second})
+		EXPECT_EQ(std::string(document::path(&r)), dir + "/cache/tmp/_davivod_.indd");
+	EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/cache/tmp/_davivod_.indd"));
 	// No record, no connection, names that are not plain.
 	EXPECT_FALSE(document::load(&db, "content", "docs", 8, cstring()));
 	EXPECT_FALSE(document::load(nullptr, "content", "docs", 7, cstring()));

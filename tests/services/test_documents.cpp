@@ -13,6 +13,7 @@
 #include <fstream>
 #include <regex>
 
+#include "../common/child_process.h"
 #include "../common/main_log.h"
 #include "../common/quiet_alerts.h"
 #include "../common/services.h"
@@ -28,6 +29,7 @@
 #include "services/datapanelservice.h"
 #include "services/exportservice.h"
 #include "services/publication.h"
+#include "services/syncservice.h"
 #include "settings/args.h"
 #include "xmldb/cxmltree.h"
 
@@ -127,6 +129,30 @@ TEST(DocumentService, OpenCloseAndIds)
 	EXPECT_EQ(-1, IDataPanelServiceUtils::closefile(GetUIDRef(other), false));
 	delete other;
 	cdocument::set_reader(nullptr);
+}
+
+// Asked before any data pool is defined, the URL-link destination script is
+// missing for the whole run: a pool defined later is not read for it. (In a
+// child process, which starts without the looked-for flag of this program.)
+TEST(DocumentService, UrlLinkDestinationScriptAskedBeforeAnyPool)
+{
+	testutil::Quiet quiet;
+	Settings settings;
+	const fs::path folder = fs::temp_directory_path() / ("vomra_urllink0_" + std::to_string(getpid()));
+	fs::create_directories(folder);
+	std::ofstream(folder / "panelstatements.xml")
+		<< "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<panelstatements>\n"
+		   "<panelstatement><id>141</id><statement>int main () { return 0; }</statement></panelstatement>\n"
+		   "</panelstatements>\n";
+	EXPECT_TRUE(testutil::in_child([&] {
+		if (ICoreServiceUtils::get_datapool(false, true).defined() || sync_service::has_urllink_dest_script())
+			return false;
+		ICoreServiceUtils::set_xmlpath(cstring(folder.c_str()));
+		const bool found = sync_service::has_urllink_dest_script() ||
+						   !sync_service::get_urllink_dest(UIDRef::gNull, "http://h/a.jpg", "a.jpg").empty();
+		return ICoreServiceUtils::get_datapool(false, true).defined() && !found;
+	}));
+	fs::remove_all(folder);
 }
 
 // The URL-link destination script of an XML data folder runs with the image's
@@ -241,7 +267,8 @@ TEST(DovantDocuments, NetworkInterfaceChoice)
 namespace {
 
 // Streams pieces into a service as a query column would.
-void stream(export_service& s, const std::vector<std::string>& pieces, bool last = true)
+template <class Service>
+void stream(Service& s, const std::vector<std::string>& pieces, bool last = true)
 {
 	int32 id = 7;
 	define_exporter ex(s.as_order(), &id, 32000, cstring());
@@ -250,6 +277,30 @@ void stream(export_service& s, const std::vector<std::string>& pieces, bool last
 		ex.data_call(const_cast<char*>(p.data()), p.size());
 	if (last)
 		ex.last_call();
+}
+
+// Runs write with the file size limit at 100 bytes (SIGXFSZ ignored), then
+// puts both back.
+template <class Write>
+void with_small_file_limit(Write&& write)
+{
+	struct rlimit old;
+	ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+	auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+	struct rlimit small = old;
+	small.rlim_cur = 100;
+	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+	write();
+	setrlimit(RLIMIT_FSIZE, &old);
+	signal(SIGXFSZ, oldHandler);
+}
+
+int entries(const std::string& folder)
+{
+	int n = 0;
+	for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder))
+		++n;
+	return n;
 }
 
 }  // namespace
@@ -282,27 +333,60 @@ TEST(ExportService, AppendsAndKeepsTheOldFileOnFailure)
 
 	// A write the system refuses (file size limit) is logged; the old file
 	// stays as it was and no temporary file is left.
-	struct rlimit old;
-	ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-	auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-	struct rlimit small = old;
-	small.rlim_cur = 100;
-	ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
 	ErrorCode err = 0;
-	{
+	with_small_file_limit([&] {
 		export_service s(cfile(cstring(path.c_str())));
 		stream(s, { std::string(20000, 'x') });
 		err = s.error();
-	}
-	setrlimit(RLIMIT_FSIZE, &old);
-	signal(SIGXFSZ, oldHandler);
+	});
 	EXPECT_EQ(EFBIG, err);
 	EXPECT_EQ("abcdefgh", slurp(path));
 	EXPECT_NE(std::string::npos, log.take().find("failed"));
-	int files = 0;
-	for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.file("sub")))
-		++files;
-	EXPECT_EQ(1, files);
+	EXPECT_EQ(1, entries(dir.file("sub")));
+}
+
+// The second exporter replaces the file with every value; a value without its
+// last piece, or one the system refuses to write, leaves the earlier file.
+TEST(ExportService, TheSecondFormReplacesTheFile)
+{
+	MainLog log;
+	kittest::tempdir dir;
+	const std::string path = dir.file("a/b/value.bin");
+	const cfile target(cstring(path.c_str()));
+	{
+		export_service_2 s(target);
+		EXPECT_EQ(0, s.handler(nullptr, nullptr));
+		stream(s, {"abc", "def"});
+		EXPECT_FALSE(s.opened);
+		EXPECT_EQ("abcdef", slurp(path));
+		stream(s, {"gh"});
+	}
+	EXPECT_EQ("gh", slurp(path));
+	{
+		export_service_2 s(target);
+		stream(s, {});
+	}
+	EXPECT_EQ("", slurp(path));
+	std::ofstream(path) << "old";
+	{
+		export_service_2 s(target);
+		stream(s, {"xyz"}, false);
+		EXPECT_TRUE(s.opened);
+		stream(s, {"uvw"}, false);  // a new value drops the open one
+		EXPECT_EQ("old", slurp(path));
+	}
+	EXPECT_EQ("old", slurp(path));
+	EXPECT_NE(std::string::npos, log.take().find("the earlier file is kept"));
+
+	int err = 0;
+	with_small_file_limit([&] {
+		export_service_2 s(target);
+		stream(s, {std::string(20000, 'x'), "more"});
+		err = s.error();
+	});
+	EXPECT_EQ(EFBIG, err);
+	EXPECT_EQ("old", slurp(path));
+	EXPECT_EQ(1, entries(dir.file("a/b")));
 }
 
 TEST(Publication, OnlyInAPublishingServerPool)

@@ -9,12 +9,14 @@
 #include "../common/item_doc.h"
 #include "../common/main_log.h"
 #include "../common/quiet_alerts.h"
+#include "document/cmasterspread.h"
 #include "document/iapplication.h"
 #include "items/cimg.h"
 #include "base/idtype.h"
 #include "sdk/calert.h"
 #include "services/docutils.h"
 #include "services/syncservice.h"
+#include "text/ctextmodel.h"
 
 namespace {
 
@@ -83,6 +85,49 @@ TEST(DocUtils, SpreadIndexAndReferences)
 	EXPECT_EQ(get_docref(UIDRef()), UIDRef());
 	EXPECT_EQ(get_docref(GetUIDRef(third)), GetUIDRef(doc.d));
 	EXPECT_EQ(GetStdRefPoint(GetUIDRef(third)), PMPoint(0, 0));
+}
+
+// The story of a text frame or of a story; a master item overridden on a page.
+TEST(DocUtils, StoriesAndMasterOverrides)
+{
+	itemtest::Doc doc;
+	chierarchy* text = doc.item(120);
+	text->convert_to_textframe();
+	chierarchy* plain = doc.item(121);
+	const InterfacePtr<ctextmodel> story = get_TOP_textmodel(GetUIDRef(text));
+	ASSERT_TRUE(story);
+	EXPECT_EQ(get_TOP_textmodel(GetUIDRef(story.get())).get(), story.get());
+	EXPECT_EQ(get_TOP_textmodel_ref(GetUIDRef(text)), GetUIDRef(story.get()));
+	EXPECT_FALSE(get_TOP_textmodel(GetUIDRef(plain)));
+	EXPECT_FALSE(get_TOP_textmodel(UIDRef()));
+	EXPECT_EQ(get_TOP_textmodel_ref(GetUIDRef(plain)), UIDRef());
+	// The key values take the story's handle as well.
+	cstring value;
+	bind_data_type typ = bind_type_cstr;
+	EXPECT_TRUE(sync_service::get_key_value(story, -1, -1, UIDRef(), "textlen", value, typ));
+	EXPECT_EQ(std::string(value), std::to_string(story->TotalLength()));
+	EXPECT_EQ(typ, bind_type_long);
+
+	auto* master = new cmasterspread(UIDRef(doc.db(), UID(302)), "B", "Master", PMPoint(500, 700), 1, UID());
+	cpage* mp = master->get_page(0);
+	ASSERT_NE(mp, nullptr);
+	chierarchy* item = doc.item(401, PMRect_(10, 20, 110, 70), mp);
+	UIDRef made;
+	EXPECT_TRUE(OverrideMasterPageItem(GetUIDRef(item), GetUIDRef(doc.page), made));
+	ASSERT_TRUE(made);
+	EXPECT_NE(made, GetUIDRef(item));
+	cdocobject* copy = made.get_data();
+	EXPECT_EQ(copy ? copy->get_parent() : nullptr, static_cast<cdocobject*>(doc.page));
+	UIDRef untouched;
+	EXPECT_FALSE(OverrideMasterPageItem(UIDRef(), GetUIDRef(doc.page), untouched));
+	EXPECT_FALSE(untouched);
+
+	RealAGMColor col;
+	col.space = 3;
+	col.components[1] = 0.5;
+	get_selection_font_color(col);
+	EXPECT_EQ(col.space, 3);
+	EXPECT_EQ(col.components[1], 0.5);
 }
 
 TEST(DocUtils, FixedAnswersStringsAndCallbacks)

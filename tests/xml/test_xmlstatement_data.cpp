@@ -10,10 +10,12 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/cfile.h"
+#include "services/docutils.h"
 #include "test_xmlstatement_util.h"
 #include "xml/cxmlentities.h"
 #include "xmldb/cxmldatafiles.h"
@@ -397,6 +399,17 @@ TEST(XMLDataFolder, CoreServiceObjects)
 			cxml::kParserDefault);
 		t.fQuiet = true;
 		EXPECT_EQ(xst::rows(t, "xmlget name node catalog.item where @id = 2", 1), std::vector<std::string>{"Saw"});
+	}
+	{
+		// The same engine made by the document utilities: the alias resolved,
+		// no autocommit, the core services' objects shared.
+		const std::unique_ptr<cxmltree> made(create_tree("$catalog"));
+		ASSERT_NE(made, nullptr);
+		made->fQuiet = true;
+		EXPECT_EQ(std::string(made->xml_path), dir.file("catalog.xml"));
+		EXPECT_FALSE(made->fAutoCommit);
+		EXPECT_EQ(made->fTreeBuffer, cache);
+		EXPECT_EQ(xst::rows(*made, "xmlget name node catalog.item where @id = 2", 1), std::vector<std::string>{"Saw"});
 	}
 	cache->remove_tree(cstring(dir.file("catalog.xml")), nullptr);
 	ICoreServiceUtils::set_xmlpath_temp(oldPath, nullptr);

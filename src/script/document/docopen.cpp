@@ -128,19 +128,6 @@ bool plain_name(const cstring& s)
 	return true;
 }
 
-// A new empty temporary ".vezi" file in the cache folder; empty on failure.
-std::string temporary_vezi()
-{
-	std::string folder(corestate::cache_path());
-	if (folder.empty() || cfile::make_path(cstring(folder.c_str())) != 0)
-		return std::string();
-	std::string name = folder + "/load_XXXXXX.vezi";
-	const int fd = mkstemps(name.data(), 5);
-	if (fd < 0)
-		return std::string();
-	close(fd);
-	return name;
-}
 }  // namespace
 
 UIDRef load(database* dbc, const cstring& attr, const cstring& table, int32 ID, const cstring& path)
@@ -148,8 +135,11 @@ UIDRef load(database* dbc, const cstring& attr, const cstring& table, int32 ID, 
 	if (!dbc || !plain_name(attr) || !plain_name(table))
 		return UIDRef::gNull;
 	std::string target;
+	FoskHelper helper;
 	if (path.empty()) {
-		target = temporary_vezi();
+		cfile reserved;
+		if (helper.tmpfile(reserved, "indd", false) == 0)
+			target = std::string(reserved.fullpath());
 	} else {
 		const cfile f(path);
 		target = std::string(f.fullpath());
@@ -183,9 +173,19 @@ UIDRef load(database* dbc, const cstring& attr, const cstring& table, int32 ID, 
 			drop();
 		return UIDRef::gNull;
 	}
-	const UIDRef ref = open(cstring(target.c_str()), 1, false, nullptr);
-	if (!ref)
+	bool built = false;
+	const cfile file(cstring(target.c_str()));
+	// Every load writes the same temporary name: a document still open from
+	// an earlier load holds that load's record, so this one gets a document
+	// of its own instead of that one.
+	const bool earlier = path.empty() && helper.isopen(file);
+	const UIDRef ref = earlier ? helper.open_copy(built, file) : helper.open_document(built, file);
+	if (!ref || open(ref, 1) != 0) {
 		drop();
+		if (ref && built)
+			helper.close_document(ref);
+		return UIDRef::gNull;
+	}
 	return ref;
 }
 

@@ -454,9 +454,9 @@ int64_t SF_aem_get_list(cinterpreter& ip, callargs& args)
 			path.erase(json);
 		path = path.size() > cut ? path.substr(cut) : std::string();
 		auto* p = new scvalues::held<publication>();
-		p->texts[publication::kPath] = path;
-		p->texts[publication::kName] = a.name;
-		p->texts[publication::kType] = a.cls;
+		p->path = path.c_str();
+		p->name = a.name.c_str();
+		p->type = a.cls.c_str();
 		list->put(p);
 	}
 	return 0;

@@ -41,14 +41,19 @@ int64_t PL_get(cinterpreter& ip, callargs& args)
 	return scvalues::handle(ip, kPublication, l->get_object(static_cast<SInt32>(i)));
 }
 
+// Selectors 1 to 26: the text of the field (empty for a number field and a
+// selector the record does not know); no string outside.
 int64_t PUB_gets(cinterpreter& ip, callargs& args)
 {
 	auto* p = scvalues::held_arg<publication>(args, 0, kPublication);
 	const int64_t sel = args.value(1);
-	if (!p || sel < 1 || sel > publication::kLast)
+	if (!p || sel < documents_records::id || sel > documents_records::documentId)
 		return 0;
-	// Selector 7 reads the name as 6 does.
-	return ip.own_result(args, p->texts[static_cast<size_t>(sel == 7 ? int64_t{publication::kName} : sel)]);
+	int32 l = 0;
+	cstring s;
+	documents_records::get_publication_value(p, static_cast<documents_records::value_selector>(sel), l, s, nullptr,
+		nullptr);
+	return ip.own_result(args, s.c_str());
 }
 
 int64_t PUB_release(cinterpreter& ip, callargs& args)

@@ -1,0 +1,364 @@
+#include "script/runtime/pubrecords.h"
+
+namespace {
+namespace pubrecs {
+
+using DR = documents_records;
+
+template <class L>
+void release_list(clist* cli, bool delete_items)
+{
+	if (!cli)
+		return;
+	auto* list = static_cast<L*>(cli);
+	list->clear(delete_items);
+	delete list;
+}
+
+// The text field of a publication a selector names; null for none.
+cstring* publication_text(DR::Publication& p, DR::value_selector selector)
+{
+	switch (selector) {
+	case DR::stringid: return &p.id.s1;
+	case DR::info: return &p.info;
+	case DR::name: return &p.name;
+	case DR::type: return &p.type;
+	case DR::status: return &p.status;
+	case DR::info1: return &p.info1;
+	case DR::info2: return &p.info2;
+	case DR::domain: return &p.domain;
+	case DR::path: return &p.path;
+	case DR::url: return &p.url;
+	default: return nullptr;
+	}
+}
+
+}  // namespace pubrecs
+}  // namespace
+
+using namespace pubrecs;
+
+// --- records ---
+
+documents_records::Publication::Publication(int32 id1, int32 id2, int32 id3, const cstring& stringId,
+	const cstring& info, const cstring& name, const cstring& type, const cstring& status, const cstring& info1,
+	const cstring& info2, const cstring& domain, const cstring& path, const cstring& url, bool canOverrideURL,
+	bool canOverrideLocal, int32 statementId, int32 iconId)
+	: id(id1, id2, id3, stringId), info(info), name(name), type(type), status(status), info1(info1), info2(info2),
+	  domain(domain), path(path), url(url), canOverrideURL(canOverrideURL), canOverrideLocal(canOverrideLocal),
+	  hasChildren(statementId != 0), statementId(statementId), iconId(iconId)
+{
+}
+
+void documents_records::Publication::Assign(const Publication& o, bool)
+{
+	id = o.id;
+	info = o.info;
+	name = o.name;
+	type = o.type;
+	status = o.status;
+	info1 = o.info1;
+	info2 = o.info2;
+	domain = o.domain;
+	path = o.path;
+	url = o.url;
+	canOverrideURL = o.canOverrideURL;
+	canOverrideLocal = o.canOverrideLocal;
+	hasChildren = o.hasChildren;
+	statementId = o.statementId;
+	iconId = o.iconId;
+	changedByUser = o.changedByUser;
+}
+
+void documents_records::WorkflowStatus::Assign(const WorkflowStatus& o, bool)
+{
+	id = o.id;
+	label = o.label;
+	type = o.type;
+	actionId = o.actionId;
+}
+
+void documents_records::Parameter::Assign(const Parameter& o, bool)
+{
+	type = o.type;
+	id = o.id;
+	stringid = o.stringid;
+	label = o.label;
+	value1 = o.value1;
+	value2 = o.value2;
+	value3 = o.value3;
+	fieldCount = o.fieldCount;
+}
+
+void documents_records::PublicationType::Assign(const PublicationType& o, bool)
+{
+	id = o.id;
+	label = o.label;
+}
+
+documents_records::Planning::~Planning()
+{
+	for (StringList* l : {&bucketRefs, &cordRefs, &keyValueRefs, &children, &mediaAssetRefs, &metaData, &priceRefs,
+			 &tableDataRefs, &textRefs})
+		l->clear(true);
+}
+
+void documents_records::Planning::Assign(const Planning& o, bool)
+{
+	if (this == &o)
+		return;
+	bucketId = o.bucketId;
+	contextAssortment = o.contextAssortment;
+	contextCountry = o.contextCountry;
+	contextLanguage = o.contextLanguage;
+	contextWell = o.contextWell;
+	contextMarket = o.contextMarket;
+	contextTargetGroup = o.contextTargetGroup;
+	contextPublication = o.contextPublication;
+	contextDocumentId = o.contextDocumentId;
+	createdBy = o.createdBy;
+	createdOn = o.createdOn;
+	deleted = o.deleted;
+	dpTemplateId = o.dpTemplateId;
+	entityBucketId = o.entityBucketId;
+	entityModelId = o.entityModelId;
+	entityPlanningId = o.entityPlanningId;
+	id = o.id;
+	identifier = o.identifier;
+	importId = o.importId;
+	label = o.label;
+	origin = o.origin;
+	pageId = o.pageId;
+	pageTemplateElementId = o.pageTemplateElementId;
+	pageTemplateId = o.pageTemplateId;
+	parentPlanningId = o.parentPlanningId;
+	printTemplateId = o.printTemplateId;
+	sequence = o.sequence;
+	timestamp = o.timestamp;
+	updatedBy = o.updatedBy;
+	updatedOn = o.updatedOn;
+	usePrintPageTemplate = o.usePrintPageTemplate;
+	version = o.version;
+	xPosBottomRight = o.xPosBottomRight;
+	xPosTopLeft = o.xPosTopLeft;
+	yPosBottomRight = o.yPosBottomRight;
+	yPosTopLeft = o.yPosTopLeft;
+	auto& src = const_cast<Planning&>(o);
+	copy(&bucketRefs, &src.bucketRefs);
+	copy(&cordRefs, &src.cordRefs);
+	copy(&keyValueRefs, &src.keyValueRefs);
+	copy(&children, &src.children);
+	copy(&mediaAssetRefs, &src.mediaAssetRefs);
+	copy(&metaData, &src.metaData);
+	copy(&priceRefs, &src.priceRefs);
+	copy(&tableDataRefs, &src.tableDataRefs);
+	copy(&textRefs, &src.textRefs);
+}
+
+void copy(StringList* target, StringList* src)
+{
+	if (!target || !src || target == src)
+		return;
+	target->clear(true);
+	for (SInt32 i = 0; i < src->length(); ++i)
+		if (const cstring* s = src->get_object(i))
+			target->insert(new cstring(*s));
+}
+
+// --- reading and writing fields ---
+
+void documents_records::get_workflowstatus_value(void* pobj, value_selector selector, cstring& out)
+{
+	auto* w = static_cast<WorkflowStatus*>(pobj);
+	if (!w)
+		return;
+	switch (selector) {
+	case id:
+	case stringid: out = w->id; break;
+	case name:
+	case label: out = w->label; break;
+	case type: out = w->type; break;
+	case actionId: out = w->actionId; break;
+	default: break;
+	}
+}
+
+void documents_records::get_publicationtype_value(void* pobj, value_selector selector, cstring& out)
+{
+	auto* t = static_cast<PublicationType*>(pobj);
+	if (!t)
+		return;
+	switch (selector) {
+	case id:
+	case stringid: out = t->id; break;
+	case name:
+	case label: out = t->label; break;
+	default: break;
+	}
+}
+
+void documents_records::get_parameter_value(void* pobj, value_selector selector, int32& l, cstring& out)
+{
+	auto* p = static_cast<Parameter*>(pobj);
+	if (!p)
+		return;
+	switch (selector) {
+	case id: l = p->id; break;
+	case type: l = p->type; break;
+	case fieldCount: l = p->fieldCount; break;
+	case stringid: out = p->stringid; break;
+	case name:
+	case label: out = p->label; break;
+	case value1: out = p->value1; break;
+	case value2: out = p->value2; break;
+	case value3: out = p->value3; break;
+	default: break;
+	}
+}
+
+
+void documents_records::get_publication_value(void* pobj, value_selector selector, int32& l, cstring& s,
+	UIDRef*, UIDList*)
+{
+	auto* p = static_cast<Publication*>(pobj);
+	if (!p)
+		return;
+	switch (selector) {
+	case id: l = p->id.l1; return;
+	case id2: l = p->id.l2; return;
+	case id3: l = p->id.l3; return;
+	case canOverrideURL: l = p->canOverrideURL ? 1 : 0; return;
+	case canOverrideLocal: l = p->canOverrideLocal ? 1 : 0; return;
+	case hasChildren: l = p->statementId != 0 ? 1 : 0; return;
+	case statementId: l = p->statementId; return;
+	case iconId: l = p->iconId; return;
+	case documentId: s = p->id.s1; return;
+	case label: s = p->name; return;
+	default: break;
+	}
+	if (cstring* t = publication_text(*p, selector))
+		s = *t;
+}
+
+void documents_records::set_publication_value(void* pobj, value_selector selector, int32 l, const cstring& s,
+	UIDRef*, UIDList*)
+{
+	auto* p = static_cast<Publication*>(pobj);
+	if (!p)
+		return;
+	switch (selector) {
+	case id: p->id.l1 = l; return;
+	case id2: p->id.l2 = l; return;
+	case id3: p->id.l3 = l; return;
+	case canOverrideURL: p->canOverrideURL = l != 0; return;
+	case canOverrideLocal: p->canOverrideLocal = l != 0; return;
+	case statementId: p->statementId = l; return;
+	case iconId: p->iconId = l; return;
+	default: break;
+	}
+	if (cstring* t = publication_text(*p, selector))
+		*t = s;
+}
+
+void documents_records::get_planning_value(void* pobj, value_selector selector, int32& l, double& d,
+	cstring& out, StringList* listOut)
+{
+	auto* p = static_cast<Planning*>(pobj);
+	if (!p)
+		return;
+	StringList* list = nullptr;
+	switch (selector) {
+	case id: l = p->id; return;
+	case deleted: l = p->deleted; return;
+	case importId: l = p->importId; return;
+	case pageTemplateElementId: l = p->pageTemplateElementId; return;
+	case pageTemplateId: l = p->pageTemplateId; return;
+	case printTemplateId: l = p->printTemplateId; return;
+	case sequence: l = p->sequence; return;
+	case usePrintPageTemplate: l = p->usePrintPageTemplate; return;
+	case xPosBottomRight: d = p->xPosBottomRight; return;
+	case xPosTopLeft: d = p->xPosTopLeft; return;
+	case yPosBottomRight: d = p->yPosBottomRight; return;
+	case yPosTopLeft: d = p->yPosTopLeft; return;
+	case label: out = p->label; return;
+	case identifier: out = p->identifier; return;
+	case bucketId: out = p->bucketId; return;
+	case contextAssortment: out = p->contextAssortment; return;
+	case contextCountry: out = p->contextCountry; return;
+	case contextLanguage: out = p->contextLanguage; return;
+	case contextWell: out = p->contextWell; return;
+	case contextMarket: out = p->contextMarket; return;
+	case contextTargetGroup: out = p->contextTargetGroup; return;
+	case contextPublication: out = p->contextPublication; return;
+	case contextDocumentId: out = p->contextDocumentId; return;
+	case createdBy: out = p->createdBy; return;
+	case createdOn: out = p->createdOn; return;
+	case dpTemplateId: out = p->dpTemplateId; return;
+	case entityBucketId: out = p->entityBucketId; return;
+	case entityModelId: out = p->entityModelId; return;
+	case entityPlanningId: out = p->entityPlanningId; return;
+	case origin: out = p->origin; return;
+	case pageId: out = p->pageId; return;
+	case parentPlanningId: out = p->parentPlanningId; return;
+	case timestamp: out = p->timestamp; return;
+	case updatedBy: out = p->updatedBy; return;
+	case updatedOn: out = p->updatedOn; return;
+	case version: out = p->version; return;
+	case bucketRefs: list = &p->bucketRefs; break;
+	case cordRefs: list = &p->cordRefs; break;
+	case keyValueRefs: list = &p->keyValueRefs; break;
+	case children: list = &p->children; break;
+	case mediaAssetRefs: list = &p->mediaAssetRefs; break;
+	case metaData: list = &p->metaData; break;
+	case priceRefs: list = &p->priceRefs; break;
+	case tableDataRefs: list = &p->tableDataRefs; break;
+	case textRefs: list = &p->textRefs; break;
+	default: return;
+	}
+	if (listOut) {
+		// The caller owns the strings it held; the list gets new copies.
+		listOut->clear(false);
+		for (SInt32 i = 0; i < list->length(); ++i)
+			if (const cstring* s = list->get_object(i))
+				listOut->insert(new cstring(*s));
+	}
+}
+
+// --- lists ---
+
+clist* documents_records::create_publicationlist() { return new Publications; }
+
+bool documents_records::insertinto_publicationlist(clist* cli, void* pobj, int32 pos, bool allowDoubles)
+{
+	if (!cli || !pobj)
+		return false;
+	auto* list = static_cast<Publications*>(cli);
+	auto* p = static_cast<Publication*>(pobj);
+	const bool emptyId = p->id.l1 == 0 && p->id.l2 == 0 && p->id.l3 == 0 && p->id.s1.empty();
+	if (!allowDoubles && !emptyId) {
+		for (Publication* e = list->first(); e; e = list->next())
+			if (e->id == p->id)
+				return false;
+	}
+	list->insert(p, pos < 0 ? SInt32(-1) : SInt32(pos));
+	return true;
+}
+
+bool documents_records::seek_publicationlist(clist* cli, int32 pos)
+{
+	if (!cli || pos < 0 || pos >= cli->length())
+		return false;
+	cli->get_object(SInt32(pos), true);
+	return true;
+}
+
+void documents_records::release_publicationlist(clist* cli, bool d) { release_list<Publications>(cli, d); }
+void documents_records::release_workflowstatuslist(clist* cli, bool d) { release_list<WorkflowStates>(cli, d); }
+void documents_records::release_publicationtypelist(clist* cli, bool d) { release_list<PublicationTypes>(cli, d); }
+void documents_records::release_parameterlist(clist* cli, bool d) { release_list<Parameters>(cli, d); }
+void documents_records::release_planninglist(clist* cli, bool d) { release_list<Plannings>(cli, d); }
+void documents_records::release_publication(void* pobj) { delete static_cast<Publication*>(pobj); }
+void documents_records::release_workflowstatus(void* pobj) { delete static_cast<WorkflowStatus*>(pobj); }
+void documents_records::release_publicationtype(void* pobj) { delete static_cast<PublicationType*>(pobj); }
+void documents_records::release_parameter(void* pobj) { delete static_cast<Parameter*>(pobj); }
+void documents_records::release_planning(void* pobj) { delete static_cast<Planning*>(pobj); }
