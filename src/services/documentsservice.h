@@ -32,6 +32,7 @@
 
 class UIDRef;
 class UIDList;
+class cfile;
 
 class IDocumentsServiceUtils {
 public:
@@ -263,6 +264,19 @@ public:
 	static ErrorCode revert_document_by_id(const cstring& documentId, int32 id1, int32 id2, int32 id3);
 	// Shows the warnings again (a new run).
 	static void reset_warnings();
+
+	// --- the documents list of checked-out documents (services/documentslist.h);
+	// each makes the list service first, documentId plays no part in the
+	// first two ---
+	class DocumentsListService;
+	// The service's check-in and revert of the checked-out document of path.
+	static ErrorCode checkin_document(const cstring& documentId, const cstring& path);
+	static ErrorCode revert_document(const cstring& documentId, const cstring& path);
+	// The core services' notices: a check-out adds the file to the list and
+	// saves the status; check-in and revert answer 0.
+	static ErrorCode document_checkedout(const cstring& documentId, const cstring& connectId, cfile& file);
+	static ErrorCode document_checkedin(const cstring& documentId, const cstring& connectId, cfile& file);
+	static ErrorCode document_reverted(const cstring& documentId, const cstring& connectId, cfile& file);
 
 	// --- reading and writing fields (a null record or an unhandled
 	// selector leaves every output unchanged) ---
