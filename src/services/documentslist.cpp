@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/clogfile.h"
 #include "base/csystem.h"
@@ -288,11 +289,19 @@ void DLS::save_checkout_status()
 		return;
 	XMLNode* documents = tree.documents;
 	if (documents->fChildren) {
-		for (SInt32 i = documents->fChildren->length() - 1; i >= 0; --i) {
-			XMLNode* c = documents->fChildren->get_object(i);
-			if (c && !c->write_as_attribute && c->fName == "document" && connection_of(c) == current)
-				delete documents->fChildren->remove(i);
+		// One pass over the children (a position lookup in the list walks
+		// it): the current connection's entries go, the rest keep their order.
+		std::vector<XMLNode*> keep, drop;
+		clist_iterator<XMLNode> all(documents->fChildren);
+		for (XMLNode* c = all.first(); c; c = all.next()) {
+			const bool mine = !c->write_as_attribute && c->fName == "document" && connection_of(c) == current;
+			(mine ? drop : keep).push_back(c);
 		}
+		documents->fChildren->clear(false);
+		for (XMLNode* c : keep)
+			documents->fChildren->insert(c, -1);
+		for (auto it = drop.rbegin(); it != drop.rend(); ++it)
+			delete *it;
 	}
 	for (checkedout_doc* d = stCheckedoutDocs.first(); d; d = stCheckedoutDocs.next())
 		documents->insert_child(d->toXml());
