@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "base/cfile.h"
 #include "base/cimage.h"
@@ -137,12 +138,25 @@ cstring sql_text(const cstring& s)
 	return r;
 }
 
+// A text macro in its three forms; for an SQL statement the "Content_" form
+// gets its single quotes doubled too (the other two forms double them
+// already), so the value stays one text literal.
+void put_text(cstring& r, const cstring& macro, const cstring& value, bool sqlEscape)
+{
+	if (sqlEscape) {
+		cstring content(macro);
+		content.replace_all("&", "Content_");
+		r.replace_all(content, sql_text(value));
+	}
+	r.replace_qu(macro, value);
+}
+
 // The entry macros of one level: prefix + tail replaced by the entry's value
 // (null entry: "0" and empty texts).
 void replace_level(cstring& r, const cstring& prefix, const SQLObject* o, bool sqlEscape)
 {
 	const auto num = [&](const char* tail, long v) { r.replace_all(prefix + tail, cstring(static_cast<SInt64>(v))); };
-	const auto txt = [&](const char* tail, const cstring& v) { r.replace_qu(prefix + tail, sqlEscape ? sql_text(v) : v); };
+	const auto txt = [&](const char* tail, const cstring& v) { put_text(r, prefix + tail, v, sqlEscape); };
 	const auto flag = [&](const char* tail, bool v) { r.replace_all(prefix + tail, cstring(v ? "1" : "0")); };
 	static const cstring kEmpty;
 	num("ID>", o ? o->GetPrimaryId() : 0);
@@ -183,7 +197,17 @@ void replace_ids(cstring& r, const idtype& id, bool sqlEscape)
 	r.replace_all("<ID>", cstring(static_cast<SInt64>(id.l1)));
 	r.replace_all("<ID2>", cstring(static_cast<SInt64>(id.l2)));
 	r.replace_all("<ID3>", cstring(static_cast<SInt64>(id.l3)));
-	r.replace_stringid(sqlEscape ? sql_text(id.s1) : id.s1);
+	if (!sqlEscape) {
+		r.replace_stringid(id.s1);
+		return;
+	}
+	cstring t1, t2, t3;
+	id.s1.get_stringid_tokens(t1, t2, t3);
+	const std::pair<const char*, const cstring*> macros[] = {{"<&StringID>", &id.s1}, {"<&StringID1>", &t1},
+		{"<&StringID2>", &t2}, {"<&StringID3>", &t3}, {"<&STRINGID>", &id.s1}, {"<&STRINGID1>", &t1},
+		{"<&STRINGID2>", &t2}, {"<&STRINGID3>", &t3}};
+	for (const auto& [macro, value] : macros)
+		put_text(r, macro, *value, true);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 // entry and its parents ("<parent.Name>", "<parent.parent.ID>", ...). Text
 // macros come in the three forms of cstring::replace_qu. Statements that run
 // against an SQL database get every macro text with its single quotes doubled
-// (also in the "Content_" form), so an entry's texts never change what the
+// once, in the "Content_" form too, so an entry's texts never change what the
 // statement does; the record ids go to bound parameters.
 //
 // No class derives from it (final), so its destructor need not be virtual.

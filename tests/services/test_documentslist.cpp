@@ -792,3 +792,74 @@ TEST(DocumentsListService, HostileStatusFilesAndPaths)
 	EXPECT_EQ(longer.fPath.size() + 1 + longer.fName.size(), 4095u);
 	EXPECT_NE(log.take().find("cut to 4095 bytes"), std::string::npos);
 }
+
+// --- the double-click action and the publication cache ---
+
+TEST(DocumentsListEntry, DoubleClickActionFromSqlite)
+{
+	list_scope scope;
+	sqlite_source src;
+	src.exec("create table iuser(ID integer, LoginName text);\n"
+			 "insert into iuser values(5, 'U');\n"
+			 "create table pageitems(id integer, scriptid integer, dataVEZI text);\n"
+			 "create table panelstatements(id integer, statement text);\n"
+			 "create table docs(id integer, id2 integer, id3 integer, sid text, name text, dbl integer);\n"
+			 "insert into docs values(5, 6, 7, 's', 'O''Neil', 42);\n"
+			 "insert into docs values(5, 6, 7, 's', 'O', 13);\n"
+			 "insert into docs values(5, 6, 7, 's', 'x'' or name = ''O', 7)");
+	{
+		testutil::Quiet quiet;
+		ASSERT_TRUE(connection::login(datapool::DATABASE_Pool, "vomra_login", "u", "", "", "", no_unicode,
+			database::kRecordingOff, cstring()));
+	}
+	// The name reaches the statement with its quote doubled, in every form;
+	// the record id goes to the bound parameters.
+	SQLObject::stmtDblClickAction =
+		"select dbl from docs where name = '<Content_Name>' and id = ? and id2 = ? and id3 = ? and sid = ?";
+	SQLObject o(idtype(5, 6, 7, "s"), "O'Neil", "", "", "", "", "", "", "", "", 0, 1, 0, SQLObject::kVEZIDocument);
+	EXPECT_TRUE(o.LoadDoubleClickAction(ICoreServiceUtils::get_datapool()));
+	EXPECT_EQ(o.fDoubleClickID, 42);
+
+	SQLObject::stmtDblClickAction = "select dbl from docs where name = <Name> and sid = <StringID> and id = ? and "
+									"id2 = ? and id3 = ? and sid = ?";
+	SQLObject sneaky(idtype(5, 6, 7, "s"), "x' or name = 'O", "", "", "", "", "", "", "", "", 0, 1, 0,
+		SQLObject::kVEZIDocument);
+	EXPECT_TRUE(sneaky.LoadDoubleClickAction(ICoreServiceUtils::get_datapool()));
+	EXPECT_EQ(sneaky.fDoubleClickID, 7);  // the name is one text, its quotes doubled once
+	connection::logout(datapool::DATABASE_Pool);
+}
+
+TEST(DocumentsListService, RevertInThePublicationCache)
+{
+	loaded_config config;
+	ASSERT_TRUE(config.loaded);
+	testutil::temp_dir cache("docslist-cache");
+	const std::string oldCache = ICoreServiceUtils::cache_path(true).c_str();
+	ICoreServiceUtils::set_cache_path(cstring(cache.path().c_str()));
+	database server(SOAP, order(), no_unicode, database::kRecordingOff);
+	server.client = "cl";
+	connection::fDovantSoap = &server;
+	connection::fDovantChecked = true;
+
+	const std::string folder = cfile(cstring(cache.path().c_str())).fullpath().c_str() + std::string("/publication/cl/x");
+	fs::create_directories(folder + "/d.vezi.meta");
+	put_file(folder + "/d.vezi.meta/m.txt", "m");
+	put_file(folder + "/d.vezi", "v");
+	SQLObject inside(idtype(1, 0, 0, ""), "d.vezi", "", "", "", "", "", "", folder.c_str(), "", 0, 1, 0,
+		SQLObject::kVEZIDocument);
+	EXPECT_EQ(DLS::srv()->revert_document(&inside, false, true, nullptr), 201);
+	EXPECT_FALSE(fs::exists(folder + "/d.vezi.meta"));
+	EXPECT_EQ(inside.fServerStatus, -2);
+
+	// Outside the cache the folder stays.
+	testutil::temp_dir elsewhere("docslist-elsewhere");
+	fs::create_directories(elsewhere.path() + "/e.vezi.meta");
+	SQLObject outside(idtype(1, 0, 0, ""), "e.vezi", "", "", "", "", "", "", elsewhere.path().c_str(), "", 0, 1, 0,
+		SQLObject::kVEZIDocument);
+	EXPECT_EQ(DLS::srv()->revert_document(&outside, false, true, nullptr), 201);
+	EXPECT_TRUE(fs::exists(elsewhere.path() + "/e.vezi.meta"));
+
+	connection::fDovantSoap = nullptr;
+	connection::fDovantChecked = false;
+	ICoreServiceUtils::set_cache_path(cstring(oldCache.c_str()));
+}
