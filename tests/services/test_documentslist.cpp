@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/child_process.h"
 #include "../common/item_doc.h"
 #include "../common/main_log.h"
 #include "../common/services.h"
@@ -862,4 +863,61 @@ TEST(DocumentsListService, RevertInThePublicationCache)
 	connection::fDovantSoap = nullptr;
 	connection::fDovantChecked = false;
 	ICoreServiceUtils::set_cache_path(cstring(oldCache.c_str()));
+}
+
+TEST(DocumentsListService, PathsTheScriptWritesBack)
+{
+	loaded_config config;
+	ASSERT_TRUE(config.loaded);
+	// written: the path as the script leaves it in the buffer.
+	const struct {
+		const char* written;
+		const char* folder;
+		const char* name;
+	} rows[] = {
+		{R"(\\srv\share\d.vezi)", "", R"(\\srv\share\d.vezi)"},     // a network path stays
+		{R"(c:\\docs\\d.vezi)", "", R"(c:\docs\d.vezi)"},           // doubled backslashes made single
+		{"/n/m/d.vezi", "/n/m", "d.vezi"},                          // slashes stay
+	};
+	for (const auto& r : rows) {
+		std::string literal;
+		for (const char* c = r.written; *c; ++c)
+			literal += *c == '\\' ? std::string("\\\\") : std::string(1, *c);
+		SQLObject::stmtDocumentCheckin =
+			cstring(("int main () { strcpy (gDocumentPath, \"" + literal + "\"); return 0; }").c_str());
+		SQLObject entry(idtype(1, 0, 0, ""), "d.vezi", "", "", "", "", "", "", "/o", "", 0, 1, 0,
+			SQLObject::kVEZIDocument);
+		EXPECT_EQ(DLS::srv()->run_publication_script(&entry, SQLObject::stmtDocumentCheckin, "checkin", PMString(),
+					  UIDRef::gNull, false, nullptr),
+			0)
+			<< r.written;
+		EXPECT_EQ(entry.fPath, r.folder) << r.written;
+		EXPECT_EQ(entry.fName, r.name) << r.written;
+	}
+}
+
+TEST(DocumentsListService, FailedSaveKeepsTheOldFile)
+{
+	loaded_config config;
+	ASSERT_TRUE(config.loaded);
+	const std::string status = config.home.status();
+	const std::string old = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<documents></documents>";
+	put_file(status, old);
+	cfile file(cstring("/abs/doc.vezi"));
+	ASSERT_NE(DLS::stCheckedoutDocs.addOrUpdate("D7", "", file), nullptr);
+	// The child runs as a user who may read but not write the folder.
+	for (const std::string& d : {config.home.dir.path(), config.home.dir.path() + "/.config"})
+		fs::permissions(d, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+				fs::perms::others_read | fs::perms::others_exec);
+	fs::permissions(fs::path(status).parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+			fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+	const bool kept = testutil::as_unprivileged([&] {
+		cfile fi;
+		cstring path;
+		const OSStatus_ code = DLS::srv()->test_or_create_checkout_file(fi, path, true);
+		DLS::srv()->save_checkout_status();
+		return code == -1 && status_text(status) == old;
+	});
+	fs::permissions(fs::path(status).parent_path(), fs::perms::owner_all);
+	EXPECT_TRUE(kept);
 }
