@@ -31,6 +31,8 @@
 #include "script/runtime/pubrecords.h"
 #include "sdk/sdktypes.h"
 
+class cfile;
+
 class IDocumentsServiceUtils : public documents_records {
 public:
 	enum : ErrorCode {
@@ -105,5 +107,17 @@ public:
 	// Shows the warnings again (a new run).
 	static void reset_warnings();
 
+	// --- the documents list of checked-out documents (services/documentslist.h);
+	// each makes the list service first, documentId plays no part in the
+	// first two ---
+	class DocumentsListService;
+	// The service's check-in and revert of the checked-out document of path.
+	static ErrorCode checkin_document(const cstring& documentId, const cstring& path);
+	static ErrorCode revert_document(const cstring& documentId, const cstring& path);
+	// The core services' notices: a check-out adds the file to the list and
+	// saves the status; check-in and revert answer 0.
+	static ErrorCode document_checkedout(const cstring& documentId, const cstring& connectId, cfile& file);
+	static ErrorCode document_checkedin(const cstring& documentId, const cstring& connectId, cfile& file);
+	static ErrorCode document_reverted(const cstring& documentId, const cstring& connectId, cfile& file);
 };
 

@@ -15,6 +15,7 @@
 #include "services/connection.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
+#include "services/documentsservice.h"
 #include "settings/args.h"
 #include "settings/stringkeys.h"
 
@@ -129,9 +130,6 @@ csoap* prepared_connection()
 	return c;
 }
 
-// The list of checked-out documents belongs to the documents service, which
-// this program does not keep: a change of it is recorded as done (0).
-ErrorCode record_change(const cstring&, const cstring&, cfile&) { return 0; }
 
 }  // namespace
 
@@ -165,7 +163,7 @@ ErrorCode CoreDocumentServices::checkout_document(const cstring& documentId, con
 		return 14;
 	}
 	if (r == 0)
-		return record_change(documentId, connection::fDovantLabel, file);
+		return IDocumentsServiceUtils::document_checkedout(documentId, connection::fDovantLabel, file);
 	return r;
 }
 
@@ -187,7 +185,7 @@ ErrorCode CoreDocumentServices::revert_document(const cstring& documentId, const
 		documentId.c_str()), 4);
 	const int r = c->revertDocument(documentId, serverCallback, file, ICoreServiceUtils::cache_path(true),
 		progress.get());
-	return r == 0 ? record_change(documentId, connection::fDovantLabel, file) : r;
+	return r == 0 ? IDocumentsServiceUtils::document_reverted(documentId, connection::fDovantLabel, file) : r;
 }
 
 ErrorCode CoreDocumentServices::upload_metadata(const cstring& documentId, const cstring& documentPath,
@@ -242,7 +240,7 @@ ErrorCode CoreDocumentServices::checkin_document(const cstring& documentId, cons
 	upload_progress_service progress(checkin_task_name(documentId, file.size()), 4);
 	const int r = c->checkinDocument(documentId, serverCallback, file, ICoreServiceUtils::cache_path(true),
 		progress.get());
-	return r == 0 ? record_change(documentId, connection::fDovantLabel, file) : r;
+	return r == 0 ? IDocumentsServiceUtils::document_checkedin(documentId, connection::fDovantLabel, file) : r;
 }
 
 CoreDocumentServices::update_type CoreDocumentServices::get_updatetype() { return stUpdateType; }

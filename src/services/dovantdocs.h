@@ -10,9 +10,10 @@
 // the preference flags and writes the connection's check-out mode, local
 // backup and progress switches, and calls the connection's operation with a
 // progress service (csoap, server/csoap.h). A check-out result 14 (checked
-// out elsewhere) is shown as the session-conflict alert. The list of
-// checked-out documents is not kept by this program: recording a check-out,
-// check-in or revert in it answers 0.
+// out elsewhere) is shown as the session-conflict alert. A successful
+// check-out, check-in or revert is then told to the documents list
+// (IDocumentsServiceUtils::document_checkedout and its siblings), whose
+// answer is the result.
 //
 // The metadata upload builds its archive through
 // IDataPanelServiceUtils::create_doc_metadata; while that has no writer the

@@ -194,6 +194,11 @@ int64_t PS_revert_by_id(cinterpreter&, callargs& a)
 	return DS::revert_document_by_id(text_arg(a, 0), a.integer(1, 0), a.integer(2, 0), a.integer(3, 0));
 }
 
+// The check-in and revert of a checked-out document by the documents list.
+int64_t PS_checkin(cinterpreter&, callargs& a) { return DS::checkin_document(text_arg(a, 0), text_arg(a, 1)); }
+
+int64_t PS_revert(cinterpreter&, callargs& a) { return DS::revert_document(text_arg(a, 0), text_arg(a, 1)); }
+
 const INTRINSIC kServerIntrinsics[] = {
 	{"publication::get_rootpublication_id", PS_get_rootpublication_id, string_},
 	{"publication::get_publication_id", PS_get_publication_id, string_},
@@ -212,6 +217,10 @@ const INTRINSIC kServerIntrinsics[] = {
 	{"publication::checkin_by_id", PS_checkin_by_id, int_},
 	{"publication::checkout_by_id", PS_checkout_by_id, int_},
 	{"publication::revert_by_id", PS_revert_by_id, int_},
+	{"publication::checkin", PS_checkin, int_, 2, kParameterMissingErr},
+	{"publication::revert", PS_revert, int_, 2, kParameterMissingErr},
+	{"dovant::call_checkin", PS_checkin, int_, 2, kParameterMissingErr},
+	{"dovant::call_revert", PS_revert, int_, 2, kParameterMissingErr},
 };
 
 }  // namespace pubrows

@@ -90,6 +90,9 @@ check "check-in: the archive waited for" inlog "uploadMetaData: waiting for ZIP 
 check "check-in: no archive" inlog "# Error: zip file '$(pubdir)/D7.vezi.meta.zip' does not exist"
 check "check-in: not sent" requests '"checkinDocument" not in ops and "uploadMetaData" not in ops'
 check "check-out: password not logged" notinlog "$PW"
+# Nothing loaded the documents-list statements: the check-out is not kept in
+# a status file.
+check "check-out: no status file" test ! -e "$W/home/.config/davivod"
 
 # The same as an MTOM part.
 start mtom '{"generation": 2, "handshake": "publications=ruk4", "rules": [
