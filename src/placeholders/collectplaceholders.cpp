@@ -1,6 +1,7 @@
 // The collection of placeholders into tag references, the choice of the
 // first frame in a reading direction and the frame order (tagrefs.h).
 
+#include <new>
 #include <vector>
 
 #include "base/mergesort.h"
@@ -114,15 +115,10 @@ ErrorCode DataLinkTagUtils::CollectPlaceholders(tagrefs* resultList, const UIDRe
 		if (tag) {
 			PMRect_ pageRect;
 			const PMRect_ box = GetFrameRect(frameRef, &pageRect);
-			tagref* entry = nullptr;
-			if (ftype == tagref::firstIgnore || resultList->count() == 0) {
-				entry = new (std::nothrow) tagref;
-				if (!entry)
-					return -108;
-				resultList->insert(entry, -1);
-			} else if (tagref* first = resultList->first(); first && IsBetterFrame(first->bbox, box, ftype, pageRect)) {
-				entry = first;
-			}
+			bool noMemory = false;
+			tagref* entry = target_entry(*resultList, ftype == tagref::firstIgnore, box, ftype, pageRect, noMemory);
+			if (noMemory)
+				return -108;
 			if (entry) {
 				entry->tag = tag;
 				entry->bbox = box;
@@ -218,6 +214,22 @@ bool DataLinkTagUtils::IsBetterFrame(const PMRect_& alt, const PMRect_& neu, tag
 	default:
 		return false;
 	}
+}
+
+tagref* target_entry(tagrefs& list, bool appendNew, const PMRect_& box, tagref::findType ftype,
+	const PMRect_& pageRect, bool& noMemory)
+{
+	noMemory = false;
+	if (appendNew || list.count() == 0) {
+		tagref* entry = new (std::nothrow) tagref;
+		if (!entry)
+			noMemory = true;
+		else
+			list.insert(entry, -1);
+		return entry;
+	}
+	tagref* first = list.first();
+	return first && DataLinkTagUtils::IsBetterFrame(first->bbox, box, ftype, pageRect) ? first : nullptr;
 }
 
 PMRect_ GetFrameRect(const UIDRef& frameRef)

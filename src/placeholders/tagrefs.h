@@ -57,6 +57,13 @@ public:
 	~tagrefs() { clear(true); }
 };
 
+// The entry a found placeholder goes into: a new one appended when appendNew
+// or the list is empty, else the first one when box beats its box for ftype
+// (DataLinkTagUtils::IsBetterFrame); null when it does not, and null with
+// noMemory set when no entry could be made.
+tagref* target_entry(tagrefs& list, bool appendNew, const PMRect_& box, tagref::findType ftype,
+	const PMRect_& pageRect, bool& noMemory);
+
 // The frame's box with its stroke in pasteboard coordinates; (0, 0, 0, 0)
 // for a null reference or no page item.
 PMRect_ GetFrameRect(const UIDRef& frameRef);

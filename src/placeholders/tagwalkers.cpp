@@ -87,15 +87,11 @@ ErrorCode DataLinkCollectStoryCallback::collect_tagref(ctextmodel* textModel)
 		box.Right() = frameBox.Left() + pt.X();
 		box.Bottom() = frameBox.Top() + pt.Y();
 	}
-	tagref* entry = nullptr;
-	if (ftype == tagref::firstIgnore || fTagrefs->count() == 0 || !checkTextCoordinates) {
-		entry = new tagref;
-		fTagrefs->insert(entry, -1);
-	} else if (tagref* first = fTagrefs->first(); first && DataLinkTagUtils::IsBetterFrame(first->bbox, box, ftype, pageRect)) {
-		entry = first;
-	}
+	bool noMemory = false;
+	tagref* entry = target_entry(*fTagrefs, ftype == tagref::firstIgnore || !checkTextCoordinates, box, ftype,
+		pageRect, noMemory);
 	if (!entry)
-		return 0;
+		return noMemory ? -108 : 0;
 	entry->tag = fIBeginTag;
 	entry->startPos = fBeginTagPos;
 	entry->endPos = fBeginTagPos + fBeginTagLen;
