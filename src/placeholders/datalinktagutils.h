@@ -20,7 +20,9 @@
 class ctextmodel;
 class IDataLinkDataTagTextAttr;
 class PlaceholderDefinitions_;
+class UnsyncedPlaceholders;
 class XMLNode;
+class idlist2;
 
 class DataLinkTagUtils {
 public:
@@ -86,6 +88,29 @@ public:
 	// The candidate box neu replaces the choice alt for ftype.
 	static bool IsBetterFrame(const PMRect_& alt, const PMRect_& neu, tagref::findType ftype,
 		const PMRect_& pageRect);
+
+	// The operations of the layout program that this system does not offer
+	// (datalinktagalerts.cpp): each shows its error alert and does nothing
+	// else; the first four alert only at their first call, the ones with a
+	// result return 0.
+	static void Insert();
+	static void Display();
+	static void Hilite();
+	static void FitFrame(const idtype& id, int32 classID, IDesignate::State designated, UIDList* pageItems);
+	static ErrorCode Sync(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
+		idlist* recordIDs, UIDList* pageItems, bool checkLocked);
+	static ErrorCode SearchUnsync(UnsyncedPlaceholders* result, int32 classID, IDesignate::State designated,
+		PlaceholderDefinitions_* placeHolders, idlist* recordIDs, UIDList* pageItems, bool checkForOverset,
+		bool checkLocked);
+	static ErrorCode SearchOverridden(UnsyncedPlaceholders* result, const int32& classID,
+		const IDesignate::State& designated, PlaceholderDefinitions_* placeHolders, idlist* recordIDs,
+		UIDList* pageItems, bool checkForOverset, bool checkLocked);
+	static ErrorCode Find(int32 classID, IDesignate::State designated, idlist* recordIDs, UIDList* pageItems,
+		idlist2* found, idlist2* unlinked, idlist2* failed, const UIDRef& docRef);
+	static ErrorCode Select(int32 classID, const idtype& id, bool& found, UIDList* pageItems, int32 firstPage,
+		bool forward, bool failedOnly, bool iselectGroup);
+	static ErrorCode Sync_placeholder_definitions(int32 type, const UIDRef& docRef, UIDList* frames, int32 pos,
+		int32 len);
 
 	static void set_tags_readable(bool16 state);
 	static void set_tags_writeable(bool16 state);

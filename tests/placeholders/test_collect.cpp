@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,4 +159,64 @@ TEST(FrameChoice, NullReferences)
 		-1);
 	ctextmodel emptyStory(UIDRef(), nullptr, nullptr);
 	EXPECT_EQ(DataLinkTagUtils::CollectPlaceholders(&found, &emptyStory, 0, -1, nullptr, true, true), -1);
+}
+
+TEST(DataLinkAlerts, OperationsNotOffered)
+{
+	const auto console = [](const std::function<void()>& f) {
+		testing::internal::CaptureStdout();
+		f();
+		return testing::internal::GetCapturedStdout();
+	};
+	bool found = true;
+	struct Case {
+		const char* text;
+		std::function<ErrorCode()> call;
+	};
+	const std::vector<Case> everyCall = {
+		{"DataLinkTagUtils::Sync not implemented now.",
+			[] { return DataLinkTagUtils::Sync(0, IDesignate::kDocument, nullptr, nullptr, nullptr, false); }},
+		{"DataLinkTagUtils::SerachUnsync not implemented now.",
+			[] {
+				return DataLinkTagUtils::SearchUnsync(nullptr, 0, IDesignate::kDocument, nullptr, nullptr, nullptr,
+					false, false);
+			}},
+		{"DataLinkTagUtils::SearchOverridden not implemented now.",
+			[] {
+				return DataLinkTagUtils::SearchOverridden(nullptr, 0, IDesignate::kDocument, nullptr, nullptr, nullptr,
+					false, false);
+			}},
+		{"DataLinkTagUtils::Find not implemented now.",
+			[] {
+				return DataLinkTagUtils::Find(0, IDesignate::kDocument, nullptr, nullptr, nullptr, nullptr, nullptr,
+					UIDRef());
+			}},
+		{"DataLinkTagUtils::Select not implemented now.",
+			[&found] {
+				return DataLinkTagUtils::Select(0, idtype(), found, nullptr, 0, true, false, false);
+			}},
+		{"DataLinkTagUtils::Sync_placeholder_definitions not implemented now.",
+			[] { return DataLinkTagUtils::Sync_placeholder_definitions(0, UIDRef(), nullptr, 0, -1); }},
+	};
+	for (const Case& c : everyCall)
+		for (int i = 0; i < 2; ++i) {
+			ErrorCode r = -1;
+			EXPECT_NE(console([&] { r = c.call(); }).find(c.text), std::string::npos) << c.text << " call " << i;
+			EXPECT_EQ(r, 0) << c.text;
+		}
+	struct Once {
+		const char* text;
+		std::function<void()> call;
+	};
+	const std::vector<Once> firstCall = {
+		{"Do NOT use DataLinkTagUtils::Insert without arguments in vomra_pdf.", [] { DataLinkTagUtils::Insert(); }},
+		{"Do NOT use DataLinkTagUtils::Display in vomra_pdf!.", [] { DataLinkTagUtils::Display(); }},
+		{"Do NOT use DataLinkTagUtils::Hilite in vomra_pdf.", [] { DataLinkTagUtils::Hilite(); }},
+		{"DataLinkTagUtils::FitFrame not available.",
+			[] { DataLinkTagUtils::FitFrame(idtype(), 0, IDesignate::kDocument, nullptr); }},
+	};
+	for (const Once& c : firstCall) {
+		EXPECT_NE(console(c.call).find(c.text), std::string::npos) << c.text;
+		EXPECT_EQ(console(c.call).find(c.text), std::string::npos) << c.text;
+	}
 }
