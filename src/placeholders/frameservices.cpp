@@ -1,6 +1,6 @@
 // The frame, image and collection services of the tag-link service for the
 // other placeholder services and the frame layout rules: thin, guarded
-// wrappers over the page-item and frame functions.
+// wrappers over the page-item and frame functions; the sync state of a tag.
 
 #include "document/cdocument.h"
 #include "items/chierarchy.h"
@@ -204,4 +204,9 @@ int ITagLinkServiceUtils::sortByOwner(const tagref* a, const tagref* b)
 	if (a->ownerTextModel != b->ownerTextModel || !a->ownerTextModel)
 		return 0;
 	return a->isFrame != b->isFrame && a->isFrame ? 1 : 0;
+}
+
+int32 ITagLinkServiceUtils::get_sync(IDataLinkDataTagTextAttr* tag)
+{
+	return tag ? tag->GetState() : -1199;
 }

@@ -160,6 +160,8 @@ public:
 	// 1 when a is the frame entry and b the text entry of the same frame and
 	// owner story, else 0.
 	static int sortByOwner(const tagref* a, const tagref* b);
+	// The tag's sync state; -1199 without tag.
+	static int32 get_sync(IDataLinkDataTagTextAttr* tag);
 
 	// --- the statement caches ---
 	static statements1* get_selects();
