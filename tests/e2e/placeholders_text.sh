@@ -115,4 +115,9 @@ prow funcvars "frame::rreplace (f, \"%!TT<qz: 7, 1>x<qz:>\", 0, -1, 0); printf (
 prow sync "printf (\"<%d>\\n\", placeholder::get_sync ()); frame::rreplace (f, \"%!TT<qz: 7, 1, 0, 0, '', definition 3 1 16 0 0 0 0 0 0 0>x<qz:>\", 0, -1); { String s = string::alloc (); string::set (s, \"old\"); strcpy (b, \"old\"); printf (\"[%s|%s]\\n\", placeholder::path (f, b), placeholder::path (f, s)); }" \
 	"<-1199>" "<sync 1>" "[|]"
 
+# A paragraph style named by a text global: the prefix's command list names
+# the global, the global names the style.
+row style 0 "$O -g gSty=Body" "$pre frame::rreplace (f, \"%!TT<ParaStyle:[No paragraph style]><qz: 7, 1, 0, 0, '', definition 3 1 11 0 0 0 0 0 0 0, prefix '#pStyle \\\"gSty\\\"'>x<qz:>\", 0, -1); printf (\"%s\\n\", frame::gettext (f, b, 0, -1, 1));" \
+	"<ParaStyle:Body>"
+
 finish
