@@ -114,7 +114,7 @@ run "$P" --crypto x --pidstart "$work/new/start.pid" --piddone "$work/done.pid"
 check "start marker" test -f "$work/new/start.pid"
 check "done marker through link" bash -c "test -L '$work/done.pid' && test -f '$work/marked' && ! test -s '$work/marked'"
 check "done marker keeps mode" test "$(stat -c %a "$work/marked")" = 600
-check "markers leave no temporary file" bash -c "! ls -A '$work' '$work/new' | grep -q '\.tmp'"
+check "markers leave no temporary file" bash -c "! find '$work' -mindepth 1 -maxdepth 2 -name '*.tmp*' | grep -q ."
 
 # A main log over 2 MiB is moved aside, never deleted.
 head -c 3000000 /dev/zero >"$work/big.log"
