@@ -14,12 +14,15 @@
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "placeholders/datalinkutils.h"
+#include "placeholders/tagrefs.h"
 #include "sdk/uid.h"
 
 class ctextmodel;
 class IDataLinkDataTagTextAttr;
 class PlaceholderDefinitions_;
+class UnsyncedPlaceholders;
 class XMLNode;
+class idlist2;
 
 class DataLinkTagUtils {
 public:
@@ -56,6 +59,58 @@ public:
 	static ErrorCode ChangeTag(int32 classID, int slot, int32 value, const cstring& svalue,
 		IDesignate::State designated, UIDList* pageItems, int32 pos, int32 len, bool makeCopy);
 	static ErrorCode Collect(int32 classID, IDesignate::State designated, idlist* recordIDs, UIDList* pageItems);
+
+	// The placeholders of the stories a designation chooses (collectplaceholders.cpp).
+	// A walker status shows "Cannot execute command. Not enough memory or too many
+	// command steps for the instruction." and is returned.
+	static ErrorCode CollectPlaceholders(tagrefs* resultList, IDesignate::State designated,
+		PlaceholderDefinitions_* plids, tagref::findType ftype, bool mustLinked, bool checkTextCoordinates);
+	// The placeholders of frames, outer and inner resolved by the side of
+	// pageRef; each story once. -1 for a null or empty list.
+	static ErrorCode CollectPlaceholders(tagrefs* resultList, const UIDList& frames, const UIDRef& pageRef,
+		PlaceholderDefinitions_* plids, tagref::findType itype, bool mustLinked, bool checkTextCoordinates);
+	// One frame (a group: its members): its frame placeholder, then
+	// (diveIntoText) the placeholders of its story. textModels: the stories
+	// already seen. -1 for a null list or no page item, -108 without memory.
+	static ErrorCode CollectPlaceholders(tagrefs* resultList, const UIDRef& frameRef, PlaceholderDefinitions_* plids,
+		tagref::findType ftype, bool diveIntoText, bool mustLinked, bool checkTextCoordinates, ctextmodel* ownerTM,
+		int32 ownerStart, int32 ownerEnd, UIDList* textModels);
+	// A text range of a story; -1 for an empty story or one without frame.
+	static ErrorCode CollectPlaceholders(tagrefs* resultList, ctextmodel* textModel, int32 pos, int32 len,
+		PlaceholderDefinitions_* plids, bool mustLinked, bool checkTextCoordinates);
+	// The frame's tag with a placeholder id of 1 or more, linked when
+	// mustLinked, of one of plids' placeholders when plids is not empty; null.
+	static IDataLinkDataTagTextAttr* GetFrameTag(const UIDRef& frameRef, PlaceholderDefinitions_* plids,
+		bool mustLinked);
+	// GetFrameRect of tagrefs.h; pageRect (when given) gets (0, 0, width,
+	// height) of the frame's page, (0, 0, 0, 0) on no page.
+	static PMRect_ GetFrameRect(const UIDRef& frameRef, PMRect_* pageRect);
+	// The candidate box neu replaces the choice alt for ftype.
+	static bool IsBetterFrame(const PMRect_& alt, const PMRect_& neu, tagref::findType ftype,
+		const PMRect_& pageRect);
+
+	// The operations of the layout program that this system does not offer
+	// (datalinktagalerts.cpp): each shows its error alert and does nothing
+	// else; the first four alert only at their first call, the ones with a
+	// result return 0.
+	static void Insert();
+	static void Display();
+	static void Hilite();
+	static void FitFrame(const idtype& id, int32 classID, IDesignate::State designated, UIDList* pageItems);
+	static ErrorCode Sync(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
+		idlist* recordIDs, UIDList* pageItems, bool checkLocked);
+	static ErrorCode SearchUnsync(UnsyncedPlaceholders* result, int32 classID, IDesignate::State designated,
+		PlaceholderDefinitions_* placeHolders, idlist* recordIDs, UIDList* pageItems, bool checkForOverset,
+		bool checkLocked);
+	static ErrorCode SearchOverridden(UnsyncedPlaceholders* result, const int32& classID,
+		const IDesignate::State& designated, PlaceholderDefinitions_* placeHolders, idlist* recordIDs,
+		UIDList* pageItems, bool checkForOverset, bool checkLocked);
+	static ErrorCode Find(int32 classID, IDesignate::State designated, idlist* recordIDs, UIDList* pageItems,
+		idlist2* found, idlist2* unlinked, idlist2* failed, const UIDRef& docRef);
+	static ErrorCode Select(int32 classID, const idtype& id, bool& found, UIDList* pageItems, int32 firstPage,
+		bool forward, bool failedOnly, bool iselectGroup);
+	static ErrorCode Sync_placeholder_definitions(int32 type, const UIDRef& docRef, UIDList* frames, int32 pos,
+		int32 len);
 
 	static void set_tags_readable(bool16 state);
 	static void set_tags_writeable(bool16 state);

@@ -1,10 +1,12 @@
 #include "placeholders/placeholderrows.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/idtype.h"
 #include "base/typedlists.h"
 #include "items/chierarchy.h"
+#include "items/cimg.h"
 #include "items/placeholdertag.h"
 #include "items/tagslots.h"
 #include "placeholders/framelinkservice.h"
@@ -297,6 +299,32 @@ int64_t SI_change_tags(cinterpreter&, callargs& a)
 		static_cast<long>(a.integer(6, -1)));
 }
 
+// The path of the frame's image as it is used, with forward slashes, in
+// the second argument (its kind decides the result's); the argument
+// unchanged for a null frame.
+int64_t SI_path(cinterpreter& ip, callargs& a)
+{
+	if (a.type(1) == script::cstring_)
+		ip.override_return_type(script::cstring_);
+	const UIDRef ref = frame_arg(a, 0);
+	if (!ref)
+		return a.value(1);
+	const chierarchy* item = frame::page_item(ref);
+	std::string path = item && item->fImageData ? std::string(item->fImageData->get_path()) : std::string();
+	std::replace(path.begin(), path.end(), '\\', '/');
+	a.write_text(1, path);
+	return a.value(1);
+}
+
+// The sync state of the script's frame placeholder, else of its text tag.
+int64_t SI_get_sync(cinterpreter& ip, callargs&)
+{
+	const cscript* host = dynamic_cast<cscript*>(&ip);
+	if (host && frame::page_item(host->fFrameUID))
+		return ITagLinkServiceUtils::get_sync(IFrameLinkServiceUtils::tag_of(host->fFrameUID));
+	return ITagLinkServiceUtils::get_sync(host ? host->fCurrentTag : nullptr);
+}
+
 const script::INTRINSIC kRows[] = {
 	{"placeholder::link", SI_link, script::int_, 3, kParameterMissingErr},
 	{"placeholder::link2", SI_link2, script::int_, 3, kParameterMissingErr},
@@ -309,6 +337,8 @@ const script::INTRINSIC kRows[] = {
 	{"placeholder::is_valid_funcvar", SI_is_valid_funcvar, script::int_, 3, 0},
 	{"placeholder::get_funcvar_val", SI_get_funcvar_val, script::string_, 3, 0},
 	{"placeholder::set_funcvar_val", SI_set_funcvar_val, script::int_, 3, kParameterMissingErr},
+	{"placeholder::path", SI_path, script::string_, 2, 0},
+	{"placeholder::get_sync", SI_get_sync, script::int_},
 };
 
 }  // namespace

@@ -131,3 +131,20 @@ ErrorCode IPlaceHolderServiceUtils::define_tag(IDataLinkDataTagTextAttr* tag, ct
 void IPlaceHolderServiceUtils::release_placeholders() { cache().clear(); }
 
 int32 IPlaceHolderServiceUtils::cached() { return static_cast<int32>(cache().size()); }
+
+int32 IPlaceHolderServiceUtils::first_watched(int type, cstring& name)
+{
+	name = cstring();
+	for (const auto& p : cache()) {
+		if (p->ID == 0 || !p->fWatched)
+			continue;
+		const int32 r = p->relatedTo;
+		const bool text = r == 1 || r == 7 || r == 8;
+		const bool frame = r == 2 || r == 3 || r == 6;
+		if ((type == kTextPlaceholder && text) || (type == kFramePlaceholder && frame)) {
+			name = p->name;
+			return p->ID;
+		}
+	}
+	return -1;
+}

@@ -47,4 +47,13 @@ public:
 	static void release_placeholders();
 	// The number of cached definitions.
 	static int32 cached();
+	// Appends the actions of action class classid (-123: the classes 1 to
+	// 13, 27, 29, 32 and 125; isActionID: the one action classid) the user
+	// sees, in sequence order; with createSubEntries the "^" separated names
+	// become a menu tree with folder entries (id -1). False without data
+	// pool or list, or when the statement cannot run (placeholderactions.cpp).
+	static bool load_actions(PlaceHolderActions* actions, int32 classid, bool createSubEntries, bool isActionID);
+	// The id and name of the first watched cached definition of kind type
+	// (kTextPlaceholder, kFramePlaceholder); -1 and the empty name.
+	static int32 first_watched(int type, cstring& name);
 };

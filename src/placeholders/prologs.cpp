@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/cfile.h"
 #include "base/corestate.h"
 #include "base/idtype.h"
 #include "document/idatabase.h"
@@ -83,9 +84,9 @@ std::string publication_block(const record_parts& p)
 	return out;
 }
 
-// One line per function variable whose name is an identifier, then the
-// names and values lines.
-std::string funcvar_block(const prolog_values& v, const char* format)
+// One line per function variable whose name is an identifier, then (with
+// lists) the names and values lines.
+std::string funcvar_block(const prolog_values& v, const char* format, bool lists = true)
 {
 	std::string out;
 	for (const PlaceHolderFunctionVariable& f : v.vars) {
@@ -99,9 +100,50 @@ std::string funcvar_block(const prolog_values& v, const char* format)
 		}
 		out += cstring(nullptr, format, f.fName.c_str(), lit(f.fValue.fActualValue).c_str());
 	}
+	if (!lists)
+		return out;
 	out += "StringList gFuncVarNames = " + num(v.names) + ";\n";
 	out += "StringList gFuncVarValues = " + num(v.values) + ";\n";
 	return out;
+}
+
+// Lines 4 to 7 of the store-kind prologs.
+std::string string_id_lines(const record_parts& p)
+{
+	std::string s;
+	s += "char \tgRecordStringID[] \t= \"" + lit(p.sid) + "\";\n";
+	s += "char \tgRecordStringID1[] \t= \"" + lit(p.t1) + "\";\n";
+	s += "char \tgRecordStringID2[] \t= \"" + lit(p.t2) + "\";\n";
+	s += "char \tgRecordStringID3[] \t= \"" + lit(p.t3) + "\";\n";
+	return s;
+}
+
+// Lines 1 to 7 of the text load action.
+std::string text_record_lines(const record_parts& p)
+{
+	std::string s;
+	s += "int \tgRecordID = " + p.l1 + ";\n";
+	s += "int \tgRecordID2 = " + p.l2 + ";\n";
+	s += "int \tgRecordID3 = " + p.l3 + ";\n";
+	s += "char \tgRecordStringID[] = \"" + lit(p.sid) + "\";\n";
+	s += "char \tgRecordStringID1[] = \"" + lit(p.t1) + "\";\n";
+	s += "char \tgRecordStringID2[] = \"" + lit(p.t2) + "\";\n";
+	s += "char \tgRecordStringID3[] = \"" + lit(p.t3) + "\";\n";
+	return s;
+}
+
+// Lines 1 to 15 of the store-like prologs: the three record lines with
+// their kind's spacing, the string ids with their tokens, the publication
+// block.
+std::string store_record_lines(const record_parts& p, const char* id1, const char* id2, const char* id3)
+{
+	std::string s;
+	s += id1 + std::string(p.l1) + ";\n";
+	s += id2 + std::string(p.l2) + ";\n";
+	s += id3 + std::string(p.l3) + ";\n";
+	s += string_id_lines(p);
+	s += publication_block(p);
+	return s;
 }
 
 }  // namespace
@@ -210,14 +252,7 @@ std::string text_load_prolog(const prolog_values& v, int64_t tableID, int64_t bu
 	int64_t exportValue, bool repagination)
 {
 	const record_parts p = parts_of(v.tag);
-	std::string s;
-	s += "int \tgRecordID = " + p.l1 + ";\n";
-	s += "int \tgRecordID2 = " + p.l2 + ";\n";
-	s += "int \tgRecordID3 = " + p.l3 + ";\n";
-	s += "char \tgRecordStringID[] = \"" + lit(p.sid) + "\";\n";
-	s += "char \tgRecordStringID1[] = \"" + lit(p.t1) + "\";\n";
-	s += "char \tgRecordStringID2[] = \"" + lit(p.t2) + "\";\n";
-	s += "char \tgRecordStringID3[] = \"" + lit(p.t3) + "\";\n";
+	std::string s = text_record_lines(p);
 	s += publication_block(p);
 	s += "int \tgPlaceholderID = " + p.placeholder + ";\n";
 	s += "char \tgLink [] = \"\";\n";
@@ -239,17 +274,6 @@ std::string text_load_prolog(const prolog_values& v, int64_t tableID, int64_t bu
 	return s;
 }
 
-// Lines 4 to 7 of the store-kind prologs.
-std::string string_id_lines(const record_parts& p)
-{
-	std::string s;
-	s += "char \tgRecordStringID[] \t= \"" + lit(p.sid) + "\";\n";
-	s += "char \tgRecordStringID1[] \t= \"" + lit(p.t1) + "\";\n";
-	s += "char \tgRecordStringID2[] \t= \"" + lit(p.t2) + "\";\n";
-	s += "char \tgRecordStringID3[] \t= \"" + lit(p.t3) + "\";\n";
-	return s;
-}
-
 // Lines 17 to 21 of the store-kind prologs.
 std::string link_and_date_lines(const record_parts& p)
 {
@@ -265,12 +289,7 @@ std::string link_and_date_lines(const record_parts& p)
 std::string xl_script_prolog(const prolog_values& v)
 {
 	const record_parts p = parts_of(v.tag);
-	std::string s;
-	s += "int \tgRecordID \t\t\t= " + p.l1 + ";\n";
-	s += "int \tgRecordID2 \t\t\t= " + p.l2 + ";\n";
-	s += "int \tgRecordID3 \t\t\t= " + p.l3 + ";\n";
-	s += string_id_lines(p);
-	s += publication_block(p);
+	std::string s = store_record_lines(p, "int \tgRecordID \t\t\t= ", "int \tgRecordID2 \t\t\t= ", "int \tgRecordID3 \t\t\t= ");
 	s += "int \tgPlaceholderID \t\t= " + p.placeholder + ";\n";
 	s += link_and_date_lines(p);
 	s += "int*\tgTableID\t\t\t= 0;\n";
@@ -288,12 +307,7 @@ std::string xl_script_prolog(const prolog_values& v)
 std::string text_store_prolog(const prolog_values& v)
 {
 	const record_parts p = parts_of(v.tag);
-	std::string s;
-	s += "int \tgRecordID \t\t\t= " + p.l1 + ";\n";
-	s += "int \tgRecordID2 \t\t= " + p.l2 + ";\n";
-	s += "int \tgRecordID3 \t\t= " + p.l3 + ";\n";
-	s += string_id_lines(p);
-	s += publication_block(p);
+	std::string s = store_record_lines(p, "int \tgRecordID \t\t\t= ", "int \tgRecordID2 \t\t= ", "int \tgRecordID3 \t\t= ");
 	s += "int \tgPlaceholderID \t\t= " + p.placeholder + ";\n";
 	s += link_and_date_lines(p);
 	s += "int\tgRepagination\t\t= 0;\n";
@@ -330,6 +344,165 @@ cstring document_id_of(const UIDRef& ref)
 	cstring id;
 	DataPanelDocumentServices::get_api_document_id(id, ref.fDB ? UIDRef(ref.fDB, ref.fDB->GetRootUID()) : UIDRef());
 	return id;
+}
+
+// --- the prologs of the serial text, frame, build and comparison actions ---
+
+namespace {
+
+struct link_parts {
+	cstring link, name, folder;
+};
+
+link_parts link_parts_of(const cstring& link)
+{
+	const cfile f(link);
+	return {link, link.empty() ? cstring() : f.name(), link.empty() ? cstring() : f.path()};
+}
+
+// Lines 1 to 3 of the frame load action.
+std::string frame_record_lines(const record_parts& p)
+{
+	std::string s;
+	s += "int \t\tgRecordID \t\t\t= " + p.l1 + ";\n";
+	s += "int \t\tgRecordID2 \t\t\t= " + p.l2 + ";\n";
+	s += "int \t\tgRecordID3 \t\t\t= " + p.l3 + ";\n";
+	return s;
+}
+
+// Lines 17 to 21 of the frame load action.
+std::string frame_link_lines(const record_parts& p, const link_parts& l)
+{
+	std::string s;
+	s += "char \t\tgLink [] \t\t\t= \"" + lit(l.link) + "\";\n";
+	s += "char \t\tgLinkName [] \t\t= \"" + lit(l.name) + "\";\n";
+	s += "char \t\tgLinkFolder [] \t\t= \"" + lit(l.folder) + "\";\n";
+	s += "char\t\tgCreated []\t\t\t= \"" + lit(p.created) + "\";\n";
+	s += "char\t\tgModified []\t\t= \"" + lit(p.modified) + "\";\n";
+	return s;
+}
+
+}  // namespace
+
+std::string serial_text_prolog(const prolog_values& v, int64_t syncChanged, int64_t data)
+{
+	const record_parts p = parts_of(v.tag);
+	std::string s = text_record_lines(p);
+	s += "int \tgPlaceholderID = " + p.placeholder + ";\n";
+	s += publication_block(p);
+	s += "char\tgCreated [] = \"" + lit(p.created) + "\";\n";
+	s += "char\tgModified [] = \"" + lit(p.modified) + "\";\n";
+	s += "int*\tgSyncChanged = " + num(syncChanged) + ";\n";
+	s += "char*\tgNewValue = 0;\n";
+	s += "char*\tgOldValue = 0;\n";
+	s += "char*\tgExportValue = 0;\n";
+	s += "int\t\tgTimestamp = 0;\n";
+	s += "XMLNode gData = " + num(data) + ";\n";
+	s += funcvar_block(v, "char\t\t%s[] = \"%s\";\n");
+	s += "\n";
+	s += "\nchar\t\tgDocumentID[] = \"" + lit(v.documentID) + "\";\n";
+	return s;
+}
+
+std::string frame_load_prolog(const prolog_values& v, const cstring& link, int64_t syncChanged, int64_t exportValue,
+	int64_t data)
+{
+	const record_parts p = parts_of(v.tag);
+	std::string s = frame_record_lines(p);
+	s += "char \t\tgRecordStringID[] \t= \"" + lit(p.sid) + "\";\n";
+	s += "char \t\tgRecordStringID1[] \t= \"" + lit(p.t1) + "\";\n";
+	s += "char \t\tgRecordStringID2[] \t= \"" + lit(p.t2) + "\";\n";
+	s += "char \t\tgRecordStringID3[] \t= \"" + lit(p.t3) + "\";\n";
+	s += publication_block(p);
+	s += "int \t\tgPlaceholderID \t\t= " + p.placeholder + ";\n";
+	s += frame_link_lines(p, link_parts_of(link));
+	s += "int\t*\tgSyncChanged\t\t= " + num(syncChanged) + ";\n";
+	s += "char\t*\tgNewValue\t\t\t= 0;\n";
+	s += "char\t*\tgOldValue\t\t\t= 0;\n";
+	s += "char\t*\tgExportValue\t\t= " + num(exportValue) + ";\n";
+	s += "XMLNode\tgData\t\t\t\t= " + num(data) + ";\n";
+	s += "int\t\tgTimestamp \t\t\t= 0;\n";
+	s += funcvar_block(v, "char\t%s[] =\t\"%s\";\n");
+	s += "\n";
+	s += "\nchar\t\tgDocumentID[]   = \"" + lit(v.documentID) + "\";\n";
+	return s;
+}
+
+std::string frame_store_prolog(const prolog_values& v, const cstring& link)
+{
+	const record_parts p = parts_of(v.tag);
+	const link_parts l = link_parts_of(link);
+	std::string s = store_record_lines(p, "int \t\tgRecordID \t\t\t= ", "int \t\tgRecordID2 \t\t= ", "int \t\tgRecordID3 \t\t= ");
+	s += "int \t\tgPlaceholderID \t\t= " + p.placeholder + ";\n";
+	s += "char \tgLink [] \t\t\t= \"" + lit(l.link) + "\";\n";
+	s += "char \tgLinkName [] \t\t= \"" + lit(l.name) + "\";\n";
+	s += "char \tgLinkFolder [] \t\t= \"" + lit(l.folder) + "\";\n";
+	s += "char\tgCreated []\t\t\t= \"" + lit(p.created) + "\";\n";
+	s += "char\t\tgModified []\t\t= \"" + lit(p.modified) + "\";\n";
+	s += "int\t\tgTimestamp \t\t= 0;\n\n";
+	s += funcvar_block(v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
+	s += "\n";
+	s += "\nchar\t\tgDocumentID[]   = \"" + lit(v.documentID) + "\";\n";
+	return s;
+}
+
+std::string build_post_prolog(const prolog_values& v, int64_t frames)
+{
+	const record_parts p = parts_of(v.tag);
+	std::string s = store_record_lines(p, "int \t\tgRecordID \t\t= ", "int \t\tgRecordID2 \t\t= ", "int \t\tgRecordID3 \t\t= ");
+	s += "int \t\tgPlaceholderID \t\t= " + p.placeholder + ";\n";
+	s += "int\t\tgTimestamp \t\t\t= 0;\n\n";
+	s += "ItemList \tgFrames \t\t\t= " + num(frames) + ";\n";
+	s += "\nchar\t\tgDocumentID[]   = \"" + lit(v.documentID) + "\";\n";
+	return s;
+}
+
+std::string element_data_prolog(const prolog_values& v, const cstring& link, const element_data_cells& c)
+{
+	const record_parts p = parts_of(v.tag);
+	const link_parts l = link_parts_of(link);
+	std::string s = frame_record_lines(p);
+	s += "char\t\tgRecordStringID[] \t= \"" + lit(p.sid) + "\";\n";
+	s += "char\t\tgRecordStringID1[] \t= \"" + lit(p.t1) + "\";\n";
+	s += "char \t\tgRecordStringID2[] \t= \"" + lit(p.t2) + "\";\n";
+	s += "char \t\tgRecordStringID3[] \t= \"" + lit(p.t3) + "\";\n";
+	s += "int \t\tgPlaceholderID \t\t= " + p.placeholder + ";\n";
+	s += publication_block(p);
+	s += "\nchar\t\tgDocumentID[]\t\t = \"" + lit(v.documentID) + "\";\n";
+	s += "char\t\tgCreated []\t\t\t= \"" + lit(p.created) + "\";\n";
+	s += "char\t\tgModified []\t\t= \"" + lit(p.modified) + "\";\n";
+	s += "int\t\t\tgTimestamp\t\t\t= 0;\n";
+	s += "char \t\tgLink [] \t\t\t= \"" + lit(l.link) + "\";\n";
+	s += "char\t\tgLinkName [] \t\t= \"" + lit(l.name) + "\";\n";
+	s += "char \t\tgLinkFolder [] \t\t= \"" + lit(l.folder) + "\";\n";
+	s += "IDTypeList\tgProductIDs\t\t\t= " + num(c.productIDs) + ";\n";
+	s += "int\t\t\tgClassID\t\t\t= " + num(c.classID) + ";\n";
+	s += "List\t\tgPageItemIDs\t\t= " + num(c.pageItemIDs) + ";\n";
+	s += "String\t\tgFormat\t\t\t\t= " + num(c.format) + ";\n";
+	s += "String\t\tgOldValue\t\t\t= " + num(c.oldValue) + ";\n";
+	s += "String\t\tgNewValue\t\t\t= " + num(c.newValue) + ";\n";
+	s += "int\t\t*\tgState\t\t\t\t= " + num(c.state) + ";\n";
+	s += "int\t\t*\tgSyncChanged\t\t= " + num(c.syncChanged) + ";\n";
+	s += "int\t\t*\tgPrivateSync\t\t= " + num(c.privateSync) + ";\n";
+	s += funcvar_block(v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
+	s += "\n";
+	return s;
+}
+
+std::string db_content_prolog(const prolog_values& v, const cstring& link, int64_t syncChanged, int64_t newValue,
+	int64_t oldValue)
+{
+	const record_parts p = parts_of(v.tag);
+	std::string s = store_record_lines(p, "int \tgRecordID \t\t\t= ", "int \tgRecordID2 \t\t\t= ", "int \tgRecordID3 \t\t\t= ");
+	s += "int \t\tgPlaceholderID \t\t= " + p.placeholder + ";\n";
+	s += frame_link_lines(p, link_parts_of(link));
+	s += "int\t*\tgSyncChanged\t\t= " + num(syncChanged) + ";\n";
+	s += "char\t*\tgNewValue\t\t\t= " + num(newValue) + ";\n";
+	s += "char\t*\tgOldValue\t\t\t= " + num(oldValue) + ";\n";
+	s += "int\t\tgTimestamp \t\t= 0;\n";
+	s += funcvar_block(v, "char\t\t%s[]\t\t=\t\t\"%s\";\n", false);
+	s += "\n";
+	return s;
 }
 
 }  // namespace placeholders

@@ -88,4 +88,29 @@ std::string funcvar_definition_prolog(int64_t funcVars, int32 placeholderID, int
 // The script document id of the document holding ref (empty without one).
 cstring document_id_of(const UIDRef& ref);
 
+// The serial text (individualization) action: sync-changed cell, the serial
+// data node (0 for none).
+std::string serial_text_prolog(const prolog_values& v, int64_t syncChanged, int64_t data);
+// The frame load action: the frame's image link (gLink, its name and
+// folder), the sync-changed cell, the record buffer (0 when not recording),
+// the serial data node.
+std::string frame_load_prolog(const prolog_values& v, const cstring& link, int64_t syncChanged, int64_t exportValue,
+	int64_t data);
+// The frame store action.
+std::string frame_store_prolog(const prolog_values& v, const cstring& link);
+// The post action of a frame build: the frame's own record, the list of
+// the built frames; no dates, link or function variables.
+std::string build_post_prolog(const prolog_values& v, int64_t frames);
+// The cells of the repeating element data action; 0 where no sync record
+// is given.
+struct element_data_cells {
+	int64_t productIDs = 0, classID = 0, pageItemIDs = 0, format = 0;
+	int64_t oldValue = 0, newValue = 0, state = 0, syncChanged = 0, privateSync = 0;
+};
+std::string element_data_prolog(const prolog_values& v, const cstring& link, const element_data_cells& c);
+// The comparison run of a placeholder's load script: the two value buffers;
+// variable lines without the names and values lists, no document id.
+std::string db_content_prolog(const prolog_values& v, const cstring& link, int64_t syncChanged, int64_t newValue,
+	int64_t oldValue);
+
 }  // namespace placeholders

@@ -78,27 +78,6 @@ ErrorCode DataLinkStoryCallback::ProcessCompleteTag(ctextmodel* textModel)
 	return r;
 }
 
-int32 DataLinkStoryCallback::previous_tag_run(ctextmodel* textModel, int32 pos)
-{
-	ctext* text = textModel->get_ctext();
-	if (!text)
-		return -1;
-	tag_starts& ts = fTagStarts;
-	if (ts.story != textModel || ts.changes != text->fStyles.changes() || ts.bytes != text->fText.size()) {
-		ts.story = textModel;
-		ts.changes = text->fStyles.changes();
-		ts.bytes = text->fText.size();
-		ts.starts.clear();
-		clist_iterator<ctext::style> it(&text->fStyles);
-		for (ctext::style* r = it.first(); r; r = it.next())
-			if (r->fProperty && r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR))
-				ts.starts.push_back(r->fPos);
-	}
-	// Runs are kept in position order: the last start before pos.
-	const auto it = std::lower_bound(ts.starts.begin(), ts.starts.end(), pos);
-	return it == ts.starts.begin() ? -1 : *(it - 1);
-}
-
 ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int32 len)
 {
 	if (!textModel || !textModel->get_ctext() || textModel->TotalLength() <= 0)
@@ -138,7 +117,7 @@ ErrorCode DataLinkStoryCallback::Callback(ctextmodel* textModel, int32 pos, int3
 			textModel->find_placeholder(fRunPosition, start, length, ctextmodel::kBackward);
 		if (!tag.fData) {
 			// Straight to the nearest earlier tag; none ends the text walk.
-			const int32 prev = previous_tag_run(textModel, fRunPosition);
+			const int32 prev = textModel->previous_placeholder_run(fRunPosition);
 			fRunPosition = prev >= 0 ? prev : firstPos - 1;
 			continue;
 		}

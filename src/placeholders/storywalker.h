@@ -139,18 +139,6 @@ public:
 	int32 fTagsSeen = 0;
 
 private:
-	// The start of the nearest run before pos that starts a placeholder;
-	// -1 when there is none. The starts are listed once and listed again only
-	// when the story's runs changed since (a walk that changes no run looks
-	// each gap up in the list, not in the runs).
-	int32 previous_tag_run(ctextmodel* textModel, int32 pos);
-	struct tag_starts {
-		const ctextmodel* story = nullptr;
-		UInt32 changes = 0;
-		size_t bytes = 0;
-		std::vector<int32> starts;
-	};
-	tag_starts fTagStarts;
 	ErrorCode walk_inlines_and_tables(ctextmodel* textModel, int32 pos, int32 len, int32 oldLen,
 		const std::vector<UID>& tables);
 	void apply_layout_rules_after_load(ctextmodel* textModel);

@@ -25,6 +25,8 @@
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "placeholders/datalinkutils.h"
+#include "placeholders/tagrefs.h"
+#include "sdk/pmrect.h"
 #include "sdk/uid.h"
 
 class ctextmodel;
@@ -112,6 +114,54 @@ public:
 	// (system::suppress_layout_rules): what, or with forSuppress what AND the
 	// active kinds; the kinds active before.
 	static uint32 activate_layout_rules(uint32 what, bool forSuppress);
+
+	// --- frames, images and collection for the other services (frameservices.cpp) ---
+	// The name of the frame's layer; empty for a null reference.
+	static cstring get_frame_layer(const UIDRef& frameRef);
+	// -1 for a null reference, else frame::remove's answer.
+	static ErrorCode delete_frame(const UIDRef& frameRef);
+	// The path of the document of db (null: the front document); empty
+	// without document.
+	static cstring document_folder(IDataBase* db);
+	// GetPageRef of tagrefs.h.
+	static UIDRef get_page_ref(const UIDRef& frameRef, bool queryNearest);
+	// The box on the inner edge of the stroke; (0, 0, 0, 0) for null.
+	static PMRect_ get_frame_rect(const UIDRef& frameRef);
+	// x the new width, y the new height (negative: that side kept), the top
+	// left corner fixed.
+	static void frame_resize(const UIDRef& frameRef, const PMPoint& size);
+	static ctextmodel* frame_get_textmodel(const UIDRef& frameRef);
+	// The item itself or the member of its Vomra group whose smart-item
+	// label is label; the null reference when none.
+	static UIDRef frame_get_vomragroup_member(const UIDRef& itemRef, const cstring& label);
+	// The image of the frame; -1 for a null reference or a frame without
+	// image (image_pos, image_size: what the image placement answers).
+	static ErrorCode image_getrotation(const UIDRef& frameRef, PMReal* x, PMPoint* refPoint);
+	static ErrorCode image_getskew(const UIDRef& frameRef, PMReal* x, PMPoint* refPoint);
+	// The box after the image's rotation; written only when the unrotated
+	// size is above 0 both ways, else -1.
+	static ErrorCode image_getsize(const UIDRef& frameRef, PMReal* x, PMReal* y);
+	static ErrorCode image_getscale(const UIDRef& frameRef, PMReal* x, PMReal* y);
+	static ErrorCode image_pos(const UIDRef& frameRef, const PMReal& x, const PMReal& y);
+	// -1 when x or y is 0 or less.
+	static ErrorCode image_size(const UIDRef& frameRef, const PMReal& x, const PMReal& y);
+	static ErrorCode image_scale(const UIDRef& frameRef, const PMReal& x, const PMReal& y);
+
+	static ErrorCode collect(int32 classID, IDesignate::State designated, idlist* recordIDs, UIDList* pageItems);
+	// The record id of the frame's linked tag of class classID (0: any)
+	// into recordIDs, once; contin untouched; 0.
+	static ErrorCode collect(const UIDRef& ref, bool& contin, int32 classID, idlist* recordIDs);
+	static ErrorCode collect_placeholders(tagrefs* resultList, const UIDList& frames, const UIDRef& pageRef,
+		PlaceholderDefinitions_* plids, tagref::findType ftype, bool mustLinked, bool checkTextCoordinates);
+	static ErrorCode collect_placeholders(tagrefs* resultList, IDesignate::State designated,
+		PlaceholderDefinitions_* plids, tagref::findType ftype, bool mustLinked, bool checkTextCoordinates);
+	static ErrorCode collect_placeholders(tagrefs* resultList, ctextmodel* textModel, int32 pos, int32 len,
+		PlaceholderDefinitions_* plids, bool mustLinked, bool checkTextCoordinates);
+	// 1 when a is the frame entry and b the text entry of the same frame and
+	// owner story, else 0.
+	static int sortByOwner(const tagref* a, const tagref* b);
+	// The tag's sync state; -1199 without tag.
+	static int32 get_sync(IDataLinkDataTagTextAttr* tag);
 
 	// --- the statement caches ---
 	static statements1* get_selects();

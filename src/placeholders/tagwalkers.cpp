@@ -1,8 +1,14 @@
 #include "placeholders/tagwalkers.h"
 
 #include "items/placeholdertag.h"
+#include "placeholders/datalinktagutils.h"
 #include "placeholders/framelinkservice.h"
+#include "placeholders/funcvars.h"
+#include "script/interpreter/cscript.h"
+#include "script/text/textpositions.h"
+#include "services/textservice.h"
 #include "settings/stringkeys.h"
+#include "text/ctextmodel.h"
 
 namespace {
 
@@ -17,19 +23,96 @@ DataLinkCollectStoryCallback::DataLinkCollectStoryCallback(idlist* recordIDs, in
 	SetName(theClassID, idtype(-1, -1, -1, cstring()));
 }
 
+DataLinkCollectStoryCallback::DataLinkCollectStoryCallback(tagrefs* resultList, tagref::findType theFtype,
+	PlaceholderDefinitions_* thePlids, bool mustBeLinked, bool doCheckTextCoordinates)
+	: DataLinkStoryCallback(kDataLinkCollectCmdTextKey, kCollectCallback),
+	  type(1),
+	  fTagrefs(resultList),
+	  plids(thePlids),
+	  ftype(theFtype),
+	  mustLinked(mustBeLinked),
+	  checkTextCoordinates(doCheckTextCoordinates)
+{
+	fProcessInlineFirst = true;
+	SetName(0, idtype(-1, -1, -1, cstring()));
+}
+
 bool16 DataLinkCollectStoryCallback::IsProcessableTag(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel)
 {
 	if (!tag || IsConditionalText(textModel))
 		return false;
-	if (classID <= 0 && classID != kEveryClass)
+	if (type == 1) {
+		if (fRunStatus != 0)
+			return false;
+		if (mustLinked && (tag->GetPlaceholderID() <= 0 || !tag->IsLinked()))
+			return false;
+		if (plids && plids->count() > 0)
+			return PlaceHolderFunctionVariableUtils::matches(tag, tag->GetPlaceholderID(), plids);
+		return true;
+	}
+	if (type != 0 || (classID <= 0 && classID != kEveryClass))
 		return false;
 	return (classID == kEveryClass || tag->GetClassID() == classID) && tag->IsLinked();
 }
 
-ErrorCode DataLinkCollectStoryCallback::ProcessTag(ctextmodel*)
+ErrorCode DataLinkCollectStoryCallback::ProcessTag(ctextmodel* textModel)
 {
+	if (type == 1)
+		return collect_tagref(textModel);
+	if (type != 0)
+		return -1;
 	if (fIBeginTag && fRecordIDs)
 		*fRecordIDs += fIBeginTag->GetID();
+	return 0;
+}
+
+ErrorCode DataLinkCollectStoryCallback::collect_tagref(ctextmodel* textModel)
+{
+	if (!fIBeginTag)
+		return -1;
+	if (!fTagrefs) {
+		fRunStatus = -1199;
+		return -1;
+	}
+	const UIDRef frame = textservice::text_query_frame(textModel, fBeginTagPos);
+	PMRect_ box(0, 0, 0, 0), pageRect(0, 0, 0, 0);
+	if (checkTextCoordinates) {
+		const PMRect_ frameBox = DataLinkTagUtils::GetFrameRect(frame, &pageRect);
+		PMPoint pt;
+		PMReal lineHeight;
+		get_textcoordinates(textModel, fBeginTagPos, pt, lineHeight);
+		box.Left() = frameBox.Left() + pt.X();
+		box.Top() = frameBox.Top() + pt.Y() - lineHeight;
+		get_textcoordinates(textModel, fBeginTagPos + fBeginTagLen, pt, lineHeight);
+		box.Right() = frameBox.Left() + pt.X();
+		box.Bottom() = frameBox.Top() + pt.Y();
+	}
+	bool noMemory = false;
+	tagref* entry = target_entry(*fTagrefs, ftype == tagref::firstIgnore || !checkTextCoordinates, box, ftype,
+		pageRect, noMemory);
+	if (!entry)
+		return noMemory ? -108 : 0;
+	entry->tag = fIBeginTag;
+	entry->startPos = fBeginTagPos;
+	entry->endPos = fBeginTagPos + fBeginTagLen;
+	entry->textModel = textModel;
+	entry->isFrame = false;
+	entry->frameRef = frame;
+	entry->bbox = box;
+	entry->ownerTextModel = fOwnerTextModel;
+	entry->ownerStartPos = fOwnerPos;
+	entry->ownerEndPos = fOwnerPos + 1;
+	entry->tableRef = fTableRef;
+	// A cell's text is reported in the story around its table.
+	if (textModel->fOwner) {
+		script::cscript context(nullptr, textModel, fBeginTagPos, 0, 5000, nullptr, "collect", 0);
+		int32 primary = 0;
+		if (ctextmodel* story = textmodel::scriptable::query_textmodel(&context, &primary)) {
+			entry->textModel = story;
+			entry->startPos = primary;
+			entry->endPos = primary + fBeginTagLen;
+		}
+	}
 	return 0;
 }
 
@@ -37,8 +120,20 @@ ErrorCode DataLinkCollectStoryCallback::ProcessInline(const UIDRef& frame)
 {
 	if (frame.fUID.uid == 0)
 		return 0;
+	if (type == 1)
+		return DataLinkTagUtils::CollectPlaceholders(fTagrefs, frame, plids, ftype, false, mustLinked,
+			checkTextCoordinates, fOwnerTextModel, fOwnerPos, fOwnerPos + 1, nullptr);
+	if (type != 0)
+		return -1;
 	UIDList one(frame);
 	return IFrameLinkServiceUtils::collect(classID, IDesignate::kUndef, fRecordIDs, &one);
+}
+
+ErrorCode get_textcoordinates(ctextmodel*, int32, PMPoint& pt, PMReal& lineHeight)
+{
+	pt = PMPoint(0, 0);
+	lineHeight = 0;
+	return 0;
 }
 
 DataLinkChangeTagStoryCallback::DataLinkChangeTagStoryCallback(int32 iclassID, int theSlot, int32 theValue,

@@ -1,6 +1,6 @@
 #pragma once
 // The small story walkers: collect (the record ids of the linked placeholders
-// of a class), change tag (one attribute into every tag of a class) and set
+// of a class, or references to the tags in the text), change tag (one attribute into every tag of a class) and set
 // record id (a new record id for every tag of a class, statically linked
 // tags only when allowed). Frames in the text go to the frame service.
 //
@@ -10,18 +10,37 @@
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "placeholders/storywalker.h"
+#include "placeholders/tagrefs.h"
+#include "sdk/pmrect.h"
 
 class DataLinkCollectStoryCallback : public DataLinkStoryCallback {
 public:
-	// Record ids of class theClassID (4294967295: every class; 0: none).
+	// Mode 0: record ids of class theClassID (4294967295: every class; 0:
+	// none).
 	DataLinkCollectStoryCallback(idlist* recordIDs, int32 theClassID);
+	// Mode 1: tag references into resultList; with doCheckTextCoordinates
+	// and a theFtype other than firstIgnore only the best one is kept.
+	DataLinkCollectStoryCallback(tagrefs* resultList, tagref::findType theFtype, PlaceholderDefinitions_* thePlids,
+		bool mustBeLinked, bool doCheckTextCoordinates);
 	bool16 IsProcessableTag(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel) override;
 	ErrorCode ProcessTag(ctextmodel* textModel) override;
 	ErrorCode ProcessInline(const UIDRef& frame) override;
 
+	int32 type = 0;
 	idlist* fRecordIDs = nullptr;
 	int32 classID = 0;
+	tagrefs* fTagrefs = nullptr;
+	PlaceholderDefinitions_* plids = nullptr;
+	tagref::findType ftype = tagref::firstIgnore;
+	bool mustLinked = true;
+	bool checkTextCoordinates = true;
+
+private:
+	ErrorCode collect_tagref(ctextmodel* textModel);
 };
+
+// Text positions have no page coordinates here: pt (0, 0), lineHeight 0; 0.
+ErrorCode get_textcoordinates(ctextmodel* textModel, int32 iindex, PMPoint& pt, PMReal& lineHeight);
 
 class DataLinkChangeTagStoryCallback : public DataLinkStoryCallback {
 public:

@@ -10,8 +10,10 @@
 #include "placeholders/prologs.h"
 #include "placeholders/taglinkservice.h"
 #include "script/interpreter/execscript.h"
+#include "script/runtime/globals.h"
 #include "script/text/textstyles.h"
 #include "services/coreservices.h"
+#include "services/datapanelservice.h"
 #include "styles/cstyle.h"
 #include "text/ctextmodel.h"
 
@@ -212,8 +214,17 @@ ErrorCode set_parastyle(ctextmodel* textModel, int32 start, int32 len, const cst
 	if (!doc)
 		return -1;
 	const PMIID kind = isPara ? IID_IPARASTYLE : IID_ICHARSTYLE;
-	if (!doc->find_style(name, kind))
-		return -1;
+	if (!doc->find_style(name, kind)) {
+		// A name that is no style may be a text global holding the style's
+		// name.
+		int32 type = -1;
+		UInt64 value = 0;
+		if (IDataPanelServiceUtils::value_of_global(iname, type, value) != 0 || type != 2)
+			return -1;
+		name = script::get_global(iname);
+		if (name.empty() || !doc->find_style(name, kind))
+			return -1;
+	}
 	return textModel->set_parastyle(start, len, name, replaceOverrides != 0, isPara);
 }
 

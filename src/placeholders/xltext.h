@@ -15,6 +15,7 @@
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
+#include "sdk/sdktypes.h"
 
 class ctextmodel;
 class IDataLinkDataTagTextAttr;

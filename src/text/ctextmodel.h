@@ -276,6 +276,9 @@ public:
 		WalkDirection direction);
 	virtual InterfacePtr<IDataLinkDataTagTextAttr> find_placeholder(int32 pos, int32& outpos, int32& outlen,
 		WalkDirection direction);
+	// The start of the last run before pos whose property carries a
+	// placeholder tag; -1 when there is none.
+	int32 previous_placeholder_run(int32 pos);
 	// A start run named styleName at exactly pos: the first (kLeanLeft) or
 	// the last one.
 	virtual ctext::style* find_start_style(const cstring& styleName, int32 pos, ctext::LeanType lean);
@@ -732,6 +735,12 @@ private:
 	void drop_flow(PDF* p);
 	void add_text(PDF* p, const cstring& text, const cstring& options);
 	const chierarchy* fPendingLink = nullptr;  // the frame the chain goes on in
+	// The placeholder runs of the story, listed once per state of the run
+	// list (ctextmodel_find.cpp): the searches for placeholders look them up
+	// instead of walking all runs. Rebuilt when the list or the text changed.
+	struct placeholder_runs;
+	const placeholder_runs* placeholder_index();
+	std::shared_ptr<placeholder_runs> fPlaceholderRuns;
 	std::unique_ptr<export_state> fEx;         // null while not exported
 	std::unique_ptr<text_links> fLinks;        // null without tagged-text links
 };

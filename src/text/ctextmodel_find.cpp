@@ -1,6 +1,7 @@
 // Searches over a story's runs: named ranges, placeholders, paragraphs, the
 // run list index of a position, and the next tag of tagged text.
 
+#include <algorithm>
 #include <vector>
 
 #include "items/frametags.h"
@@ -77,6 +78,108 @@ long next_placeholder_index(const Runs& li, long from, long step)
 
 }  // namespace
 
+// The runs of a story as one search of find_style for "qz" sees them: every
+// placeholder start run in list order with the end run that closes it, and
+// the runs whose property carries a placeholder tag. The entries are run
+// indices; positions are read from the runs at each search, so that a shift
+// of positions that keeps their order leaves the list good.
+struct ctextmodel::placeholder_runs {
+	const ctext* text = nullptr;
+	UInt32 changes = 0;
+	size_t bytes = 0;
+	// The runs stand in position order (else the searches walk the runs).
+	bool ordered = true;
+	Runs runs;
+	struct range {
+		long start = -1;
+		long end = -1;  // -1: no end run follows
+	};
+	std::vector<range> ranges;
+	// For each range i: the range among 0 .. i whose end comes last (one
+	// without end run counting as the last of all).
+	std::vector<size_t> widest;
+	std::vector<long> tagged;
+};
+
+const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
+{
+	if (!fText)
+		return nullptr;
+	placeholder_runs* idx = fPlaceholderRuns.get();
+	if (idx && idx->text == fText && idx->changes == fText->fStyles.changes() && idx->bytes == fText->fText.size())
+		return idx;
+	if (!idx) {
+		fPlaceholderRuns = std::make_shared<placeholder_runs>();
+		idx = fPlaceholderRuns.get();
+	}
+	idx->text = fText;
+	idx->changes = fText->fStyles.changes();
+	idx->bytes = fText->fText.size();
+	idx->runs = storytext::runs(&fText->fStyles);
+	idx->ordered = true;
+	idx->ranges.clear();
+	idx->widest.clear();
+	idx->tagged.clear();
+	const Runs& runs = idx->runs;
+	std::vector<long> qz;
+	bool first = true;
+	int32 last = 0;
+	for (size_t i = 0; i < runs.size(); ++i) {
+		const ctext::style* r = runs[i];
+		if (!r)
+			continue;
+		if (!first && r->fPos < last)
+			idx->ordered = false;
+		first = false;
+		last = r->fPos;
+		if (!r->fProperty)
+			continue;
+		if (r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR))
+			idx->tagged.push_back(static_cast<long>(i));
+		// A placeholder property is named "qz" without writing the name.
+		if (dynamic_cast<const ctag*>(r->fProperty) || r->get_name() == "qz")
+			qz.push_back(static_cast<long>(i));
+	}
+	// Each start run is closed by the next end run of the name.
+	long nextEnd = -1;
+	std::vector<placeholder_runs::range> backwards;
+	for (auto it = qz.rbegin(); it != qz.rend(); ++it) {
+		if (runs[static_cast<size_t>(*it)]->is_end())
+			nextEnd = *it;
+		else
+			backwards.push_back({*it, nextEnd});
+	}
+	idx->ranges.assign(backwards.rbegin(), backwards.rend());
+	for (size_t i = 0; i < idx->ranges.size(); ++i) {
+		size_t w = i;
+		if (i > 0) {
+			const size_t prev = idx->widest[i - 1];
+			const long pe = idx->ranges[prev].end, ie = idx->ranges[i].end;
+			if (pe < 0 || (ie >= 0 && pe >= ie))
+				w = prev;
+		}
+		idx->widest.push_back(w);
+	}
+	return idx;
+}
+
+int32 ctextmodel::previous_placeholder_run(int32 pos)
+{
+	const placeholder_runs* idx = placeholder_index();
+	if (!idx)
+		return -1;
+	const Runs& runs = idx->runs;
+	if (idx->ordered) {
+		const auto it = std::partition_point(idx->tagged.begin(), idx->tagged.end(),
+			[&](long i) { return runs[static_cast<size_t>(i)]->fPos < pos; });
+		return it == idx->tagged.begin() ? -1 : runs[static_cast<size_t>(*(it - 1))]->fPos;
+	}
+	for (auto it = idx->tagged.rbegin(); it != idx->tagged.rend(); ++it)
+		if (runs[static_cast<size_t>(*it)]->fPos < pos)
+			return runs[static_cast<size_t>(*it)]->fPos;
+	return -1;
+}
+
 ctext::style* ctextmodel::find_start_tag(ctext::styles* li, const cstring& name, int32 startIndex, bool)
 {
 	if (!li)
@@ -116,11 +219,40 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 	endTag = nullptr;
 	if (!fText)
 		return nullptr;
-	const Runs runs = storytext::runs(&fText->fStyles);
+	const bool placeholders = styleName == "qz";
+	const placeholder_runs* idx = placeholders ? placeholder_index() : nullptr;
+	Runs own;
+	if (!idx)
+		own = storytext::runs(&fText->fStyles);
+	const Runs& runs = idx ? idx->runs : own;
 	const bool para = styleName == "ParaStyle";
 	long startIndex = -1;
 	long endIndex = -1;
-	for (size_t i = 0; i < runs.size(); ++i) {
+	if (idx && idx->ordered) {
+		// The ranges starting at or before pos; of them the first whose end
+		// lies behind pos (the first to push the latest end behind pos).
+		const auto& ranges = idx->ranges;
+		const auto at_pos = [&](long i) { return runs[static_cast<size_t>(i)]->fPos; };
+		const size_t k = static_cast<size_t>(std::partition_point(ranges.begin(), ranges.end(),
+			[&](const placeholder_runs::range& g) { return at_pos(g.start) <= pos; }) - ranges.begin());
+		const auto behind = [&](size_t j) {
+			const long e = ranges[idx->widest[j]].end;
+			return e < 0 || at_pos(e) > pos;
+		};
+		size_t lo = 0, hi = k;
+		while (lo < hi) {
+			const size_t mid = lo + (hi - lo) / 2;
+			if (behind(mid))
+				hi = mid;
+			else
+				lo = mid + 1;
+		}
+		if (lo == k || ranges[lo].end < 0)
+			return nullptr;
+		startIndex = ranges[lo].start;
+		endIndex = ranges[lo].end;
+	}
+	for (size_t i = 0; startIndex < 0 && !(idx && idx->ordered) && i < runs.size(); ++i) {
 		ctext::style* r = runs[i];
 		if (!r)
 			continue;

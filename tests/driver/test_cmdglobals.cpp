@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string define(const StringMap& pairs, ErrorCode* result = nullptr)
+std::string defined_globals(const StringMap& pairs, ErrorCode* result = nullptr)
 {
 	testing::internal::CaptureStdout();
 	const ErrorCode r = set_cmdline_globals(pairs);
@@ -28,7 +28,7 @@ TEST(CmdGlobals, Define)
 {
 	testutil::Quiet quiet;
 	script::delete_globals();
-	EXPECT_EQ(define({}), "");
+	EXPECT_EQ(defined_globals({}), "");
 	EXPECT_FALSE(script::globals_loaded());
 	struct {
 		StringMap pairs;
@@ -42,7 +42,7 @@ TEST(CmdGlobals, Define)
 		{{{"int big", "-9223372036854775807"}}, "  int\tbig = -9223372036854775807;\n"},
 	};
 	for (const auto& r : rows)
-		EXPECT_EQ(define(r.pairs), r.out);
+		EXPECT_EQ(defined_globals(r.pairs), r.out);
 	EXPECT_EQ(std::string(script::get_global("name")), "");
 	script::delete_globals();
 }

@@ -20,6 +20,7 @@
 #include "script/interpreter/scripthooks.h"
 #include "script/table/tablescript.h"
 #include "script/runtime/xmlqueryrows.h"
+#include "tablemodule/cellinfo.h"
 #include "text/texthooks.h"
 
 namespace {
@@ -138,6 +139,10 @@ TEST(StartUp, InstallsEveryHook)
 	// The table module's shape runs of table::expand.
 	EXPECT_NE(table::get_shape_runner(), nullptr);
 	EXPECT_NE(table::get_reduce_runner(), nullptr);
+	// The placeholder services of the table build's cells.
+	EXPECT_NE(cellinfo::stPlaceholderHooks.set_recordID, nullptr);
+	EXPECT_NE(cellinfo::stPlaceholderHooks.clear_tags, nullptr);
+	EXPECT_NE(cellinfo::stPlaceholderHooks.load, nullptr);
 	// The HTML export of the document, from the HTML layer.
 	EXPECT_EQ(cdocument::html_writer(), &html::export_to_file);
 	EXPECT_NE(html::get_pdf_renderer(), nullptr);

@@ -30,6 +30,7 @@ insert into actions values(12, '', '#pragma var \"size//Size\" \"s//Small\" \"m/
 int main () { printf (\"[%d %d %d|%s|%s|%s|%d|%s|%s|%d]\\n\", gRecordID, gRecordID2, gRecordID3, gRecordStringID, gRecordStringID2, gPSGroupId, gPlaceholderID, gDocumentID, size, stringlist::length (gFuncVarNames)); textmodel::replace (\"S\"); return 0; }', '', '', 0, 1, 0);
 insert into actions values(14, '', 'select nosuch from products where id = <ID>', '', '', 0, 1, 0);
 insert into actions values(15, '', 'int main () { int z = 0; return 1 / z; }', '', '', 0, 1, 0);
+insert into actions values(16, '', 'int main () { printf (\"<sync %d>\\n\", placeholder::get_sync ()); return 0; }', '', '', 0, 1, 0);
 insert into actions values(21, '', 'update products set name = <text> where id = <ID>', '', '', 0, 1, 0);"
 {
 	echo '<?xml version="1.0"?><connections>'
@@ -108,5 +109,15 @@ check "eight: untagged item not overridden" sh -c "! grep -q 'item 2 with UID' '
 # Function variables and one attribute of the tags of a text.
 prow funcvars "frame::rreplace (f, \"%!TT<qz: 7, 1>x<qz:>\", 0, -1, 0); printf (\"<%d \", placeholder::set_funcvar_val (f, 0, \"size\", 1, \"m//Medium\")); printf (\"%d %s %d \", placeholder::is_valid_funcvar (f, 0, \"size\"), placeholder::get_funcvar_val (f, 0, \"size\"), placeholder::is_valid_funcvar (f, 0, \"size\", 2)); printf (\"%d %d>\\n\", placeholder::change_tags (f, 0, \"infos1\", \"i\", 2), placeholder::change_tags (f, 0, \"nosuch\", 1));" \
 	"<0 1 m 0 0 1116>"
+
+# The sync state of the script's placeholder, none outside of one; the image
+# path of a frame without image is empty, in either kind of argument.
+prow sync "printf (\"<%d>\\n\", placeholder::get_sync ()); frame::rreplace (f, \"%!TT<qz: 7, 1, 0, 0, '', definition 3 1 16 0 0 0 0 0 0 0>x<qz:>\", 0, -1); { String s = string::alloc (); string::set (s, \"old\"); strcpy (b, \"old\"); printf (\"[%s|%s]\\n\", placeholder::path (f, b), placeholder::path (f, s)); }" \
+	"<-1199>" "<sync 1>" "[|]"
+
+# A paragraph style named by a text global: the prefix's command list names
+# the global, the global names the style.
+row style 0 "$O -g gSty=Body" "$pre frame::rreplace (f, \"%!TT<ParaStyle:[No paragraph style]><qz: 7, 1, 0, 0, '', definition 3 1 11 0 0 0 0 0 0 0, prefix '#pStyle \\\"gSty\\\"'>x<qz:>\", 0, -1); printf (\"%s\\n\", frame::gettext (f, b, 0, -1, 1));" \
+	"<ParaStyle:Body>"
 
 finish

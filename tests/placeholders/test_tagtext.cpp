@@ -152,3 +152,60 @@ TEST(Prologs, ValuesCannotEndTheirLiteral)
 	EXPECT_EQ(p.find("no name[]"), std::string::npos);
 	EXPECT_NE(p.find("StringList gFuncVarNames = 0;\n"), std::string::npos);
 }
+
+TEST(Prologs, FrameAndSerialKinds)
+{
+	DataLinkDataTagTextAttr t(nullptr);
+	t.SetPlaceholderID(8);
+	t.SetID(idtype(3, 4, 5, cstring("a\"b")));
+	placeholders::prolog_values v;
+	v.tag = &t;
+	v.documentID = "77";
+	v.names = 11;
+	v.values = 12;
+	v.vars.resize(1);
+	v.vars[0].fName = "size";
+	v.vars[0].fValue.fActualValue = "m";
+	placeholders::element_data_cells cells;
+	cells.productIDs = 21;
+	cells.classID = 22;
+	struct Case {
+		const char* kind;
+		std::string text;
+		std::vector<std::string> has, hasNot;
+	};
+	const std::vector<Case> cases = {
+		{"serial", placeholders::serial_text_prolog(v, 31, 32),
+			{"int \tgRecordID = 3;\n", "int \tgPlaceholderID = 8;\nchar\t\tgPSRecordId[] = ", "int*\tgSyncChanged = 31;\n",
+				"XMLNode gData = 32;\n", "char\t\tsize[] = \"m\";\n", "\n\nchar\t\tgDocumentID[] = \"77\";\n"},
+			{"gLink", "gTableID", "gRepagination"}},
+		{"frame load", placeholders::frame_load_prolog(v, "/img/a b.tif", 31, 0, 0),
+			{"int \t\tgRecordID \t\t\t= 3;\n", "char \t\tgRecordStringID[] \t= \"a\\\"b\";\n",
+				"char \t\tgLink [] \t\t\t= \"/img/a b.tif\";\n", "char \t\tgLinkName [] \t\t= \"a b.tif\";\n",
+				"char \t\tgLinkFolder [] \t\t= \"/img\";\n", "int\t*\tgSyncChanged\t\t= 31;\n",
+				"char\t*\tgExportValue\t\t= 0;\n", "char\tsize[] =\t\"m\";\n", "StringList gFuncVarValues = 12;\n",
+				"\n\nchar\t\tgDocumentID[]   = \"77\";\n"},
+			{}},
+		{"frame store", placeholders::frame_store_prolog(v, ""),
+			{"int \t\tgRecordID2 \t\t= 4;\n", "char \tgLink [] \t\t\t= \"\";\n", "int\t\tgTimestamp \t\t= 0;\n\n",
+				"char\t\tsize[]\t\t=\t\t\"m\";\n"},
+			{"gSyncChanged", "gExportValue"}},
+		{"build post", placeholders::build_post_prolog(v, 41),
+			{"int \t\tgRecordID3 \t\t= 5;\n", "ItemList \tgFrames \t\t\t= 41;\n", "gDocumentID[]   = \"77\";\n"},
+			{"gCreated", "gLink", "size[]", "gFuncVarNames"}},
+		{"element data", placeholders::element_data_prolog(v, "", cells),
+			{"\nchar\t\tgDocumentID[]\t\t = \"77\";\nchar\t\tgCreated []", "IDTypeList\tgProductIDs\t\t\t= 21;\n",
+				"int\t\t\tgClassID\t\t\t= 22;\n", "int\t\t*\tgPrivateSync\t\t= 0;\n", "StringList gFuncVarNames = 11;\n"},
+			{}},
+		{"database content", placeholders::db_content_prolog(v, "", 31, 51, 52),
+			{"int \tgRecordID \t\t\t= 3;\n", "char\t*\tgNewValue\t\t\t= 51;\n", "char\t*\tgOldValue\t\t\t= 52;\n",
+				"char\t\tsize[]\t\t=\t\t\"m\";\n"},
+			{"gFuncVarNames", "gDocumentID"}},
+	};
+	for (const Case& c : cases) {
+		for (const std::string& h : c.has)
+			EXPECT_NE(c.text.find(h), std::string::npos) << c.kind << ": " << h << "\n" << c.text;
+		for (const std::string& h : c.hasNot)
+			EXPECT_EQ(c.text.find(h), std::string::npos) << c.kind << ": " << h;
+	}
+}

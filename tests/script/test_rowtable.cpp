@@ -12,16 +12,19 @@
 #include <string>
 
 #include "html/scripthtml.h"
+#include "placeholders/placeholderrows.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/rows.h"
 #include "script_run.h"
 
 namespace {
 
-// The host's table as the run has it: start-up adds the HTML tools' rows.
+// The host's table as the run has it: start-up adds the HTML tools' and the
+// placeholder services' rows.
 void start_up_rows()
 {
 	script::add_rows(html::kScriptRows);
+	script::add_rows(placeholder::kScriptRows);
 }
 
 int64_t seven(script::cinterpreter&, script::callargs&)

@@ -252,3 +252,59 @@ TEST(TextFind, OutshiningParagraphBreak)
 	EXPECT_FALSE(m.is_outshining_style(cstring("qz"), 0, ctextmodel::kBackward));
 	EXPECT_FALSE(m.is_outshining_style(cstring("qz"), 8, ctextmodel::kForward));
 }
+
+TEST(TextFind, PlaceholderSearchesFollowTheRunList)
+{
+	const char* a = " 5, 100";
+	const char* b = " 5, 101";
+	struct Case {
+		int32 pos;
+		Found expected;
+	};
+	// Two starts closed by one end run: the earliest start covering pos.
+	Story nested("abcdefghij");
+	nested.qz(0, a);
+	nested.qz(1, b);
+	nested.qz(3);
+	nested.qz(5);
+	for (const Case& c : std::vector<Case>{{0, {0, 3}}, {2, {0, 3}}, {3, kNone}, {4, kNone}, {9, kNone}})
+		EXPECT_EQ(placeholder_at(nested, c.pos, ctextmodel::kBackward), c.expected) << "nested at " << c.pos;
+
+	// A start without end run answers nothing at and behind it.
+	Story unclosed("abcdefghij");
+	unclosed.qz(0, a);
+	unclosed.qz(2);
+	unclosed.qz(4, b);
+	for (const Case& c : std::vector<Case>{{1, {0, 2}}, {3, kNone}, {4, kNone}, {8, kNone}})
+		EXPECT_EQ(placeholder_at(unclosed, c.pos, ctextmodel::kBackward), c.expected) << "unclosed at " << c.pos;
+	EXPECT_EQ(unclosed.m.previous_placeholder_run(0), -1);
+	EXPECT_EQ(unclosed.m.previous_placeholder_run(1), 0);
+	EXPECT_EQ(unclosed.m.previous_placeholder_run(9), 4);
+
+	// Runs out of position order: the search goes by list order and stops
+	// at the first run behind pos.
+	Story unordered("abcdefghij");
+	unordered.qz(6, a);
+	unordered.qz(8);
+	unordered.qz(1, b);
+	unordered.qz(3);
+	for (const Case& c : std::vector<Case>{{2, kNone}, {7, {6, 2}}})
+		EXPECT_EQ(placeholder_at(unordered, c.pos, ctextmodel::kBackward), c.expected) << "unordered at " << c.pos;
+	EXPECT_EQ(unordered.m.previous_placeholder_run(5), 1);  // end runs carry no tag
+
+	// Positions moved in place and runs added later are seen.
+	Story moved("abcdefghij");
+	moved.qz(1, a);
+	moved.qz(3);
+	EXPECT_EQ(placeholder_at(moved, 2, ctextmodel::kBackward), Found({1, 2}));
+	clist_iterator<ctext::style> it(&moved.m.fText->fStyles);
+	for (ctext::style* r = it.first(); r; r = it.next())
+		r->fPos += 4;
+	EXPECT_EQ(placeholder_at(moved, 2, ctextmodel::kBackward), kNone);
+	EXPECT_EQ(placeholder_at(moved, 6, ctextmodel::kBackward), Found({5, 2}));
+	EXPECT_EQ(moved.m.previous_placeholder_run(6), 5);
+	moved.qz(8, b);
+	moved.qz(9);
+	EXPECT_EQ(placeholder_at(moved, 8, ctextmodel::kBackward), Found({8, 1}));
+	EXPECT_EQ(moved.m.previous_placeholder_run(9), 8);
+}
