@@ -276,6 +276,9 @@ private:
 	int32 cell_int(CellAttrSlot slot) const;
 	static void widen_to_merged(ctablemodel* t, int32& top, int32& left, int32& bottom, int32& right);
 	int32 run_script(slot_type typ, int32 actionID, const cstring& stmt, idlist& ids, StringList& moreGroups);
+	// The parent macros of text (<RowParent.ColParent.CellRecordID> ...)
+	// replaced by the ids of the cells they reach; "0" for none.
+	void replace_parent_macros(slot_type slot, cstring& text);
 	int32 load_ids(slot_type typ, int32 actionID, idlist& ids, StringList& moreGroups, idtype& parID);
 	cstring cell_text(CellAttrSlot slot) const;
 	idtype cell_id(CellAttrSlot slot, const idtype& preset) const;

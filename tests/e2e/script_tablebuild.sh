@@ -125,6 +125,15 @@ check "script: row 1" sh -c "sed -n 3p '$W/script.cells' | grep -q \"RowID1=5 .*
 check "script: row 2" sh -c "sed -n 5p '$W/script.cells' | grep -q \"RowID1=6 .*RowIDString='g'.* Groups=''\""
 check "script: table groups" grep -q "<qzTable: [^>]* Groups='\"Hot\" \"Sale\"' MoreGroups='\"Hot\" \"Sale\"'" "$W/script.out"
 
+# --- a declared function variable with the value the cell stores ---
+sqlite3 "$W/test.db" "insert into actions values(41, 'Vars', '#pragma var \"Cat//Category\" \"1//Fruit\" \"2//Veg\"' || char(10) || 'select id, 0, 0, <RootTableRecordStringID>, '''' from products where cat = <Unquoted_Cat> order by id', '', '', 0, 23, 9);"
+D 2 2 "RootTableRecordID1=1 RootTableRecordIDString='x''y'" '|N' '|I' \
+	"RowActionID=41 RowMany=1 CellFunctionVariables='\"Cat\" \"2\" \"1\"'|x" '|y'
+TROW_OPTS=$POOL trow funcvars "$TABLE"'
+	printf ("%d %d\n", table::expand (t), table::rows (t)); G;' "0 2"
+split_cells funcvars >"$W/funcvars.cells"
+check "funcvars: row 1" sh -c "sed -n 3p '$W/funcvars.cells' | grep -q \"RowID1=3 .*RowIDString='x''y'\""
+
 # --- errors ---
 D 2 2 'RootTableRecordID1=1' '|N' '|I' 'RowActionID=31 RowMany=1 ContentMap1=12 ContentMap4=15|x' '|y'
 trow nopool "$TABLE"'
