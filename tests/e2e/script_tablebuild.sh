@@ -152,6 +152,19 @@ check "design: no banner" sh -c "! grep -q 'Building table' '$W/design.log'"
 D 2 2 'RootTableRecordID1=1 AutoRemove=14011702' '|N' '|I' 'RowActionID=38 RowMany=1|x' '|y'
 TROW_OPTS=$POOL trow autoremove "$TABLE"'
 	printf ("%d %d\n", table::expand (t), table::count (f));' "0 0"
+# Bad input: an action the catalogue lacks (nothing loaded), a block wider
+# than the table (its code and the steps that failed), a stored variable list
+# cut short (the declared default, Fruit's two products).
+D 2 2 'RootTableRecordID1=1' '|N' '|I' 'RowActionID=99 RowMany=1|x' '|y'
+TROW_OPTS=$POOL trow missing "$TABLE"'
+	printf ("%d %d\n", table::expand (t), table::rows (t));' "0 2"
+D 2 3 'RootTableRecordID1=1' '|A' 'ColActionID=31 ColMany=1 ColBlockSize=5|B' '|C' '|a' '|b' '|c'
+TROW_OPTS=$POOL trow wideblock "$TABLE"'
+	printf ("%d %d\n", table::expand (t), table::columns (t));' "-1 3" \
+	"# Error -1 : Cannot set ids for cell [0, 1]" "# Error -1 : Executing column-action of cell [0, 1]"
+D 2 2 'RootTableRecordID1=1' '|N' '|I' "RowActionID=41 RowMany=1 CellFunctionVariables='\"Cat'|x" '|y'
+TROW_OPTS=$POOL trow cutvars "$TABLE"'
+	printf ("%d %d\n", table::expand (t), table::rows (t));' "0 3"
 trow args 'printf ("%d %d %d %d\n", table::expand (), table::expand (t), table::reduce (), table::reduce (t));' \
 	"1115 11 1115 11"
 

@@ -9,16 +9,6 @@
 
 #include "table_doc.h"
 
-namespace {
-
-std::string prepared(cellinfo& ci, const char* text)
-{
-	statement_kind kind = statement::kUndef;
-	return std::string(ci.prepare_action(cellinfo::kRow, cstring(text), kind));
-}
-
-}  // namespace
-
 TEST(TableBuild, MacrosOfActionTexts)
 {
 	tmtest::TableDoc doc(2, 2);
@@ -42,7 +32,7 @@ TEST(TableBuild, MacrosOfActionTexts)
 		{"  a  ", "a"},
 	};
 	for (const auto& c : cases)
-		EXPECT_EQ(prepared(ci, c.text), c.want) << c.text;
+		EXPECT_EQ(tmtest::prepared(ci, c.text), c.want) << c.text;
 	cstring name;
 	EXPECT_EQ(std::string(ci.get_tableid(name).s1), "A#B");
 	EXPECT_EQ(std::string(name), "obj");
