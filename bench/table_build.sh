@@ -43,7 +43,7 @@ for n in "${list[@]}"; do
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 n = int(sys.argv[2])
-db.executescript("""create table products(id integer, name text);
+db.executescript("""create table products(id integer primary key, name text);
 create table actions(id integer, name text, statement text, inputdocumentation text,
 	outputdocumentation text, classid integer, typeid integer, sequencenr integer);
 insert into actions values(31, 'P', 'select id, 0, 0, name, '''' from products order by id', '', '', 0, 23, 1);

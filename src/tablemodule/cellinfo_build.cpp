@@ -231,10 +231,12 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 			result.replace_all(key, number(n));
 	}
 	replace_parent_macros(slot, result);
-	// The statement kind for the current pool, from the text as prepared.
-	ctextmodel* story = nullptr;
-	long start = 0, len = 0;
-	if (table::get_text_model(fTableRef, fCol, fRow, story, start, len) == 0 && story) {
+	// The statement kind for the current pool, from the text as prepared,
+	// when the cell's text can be found (its position in the story is not
+	// needed, and finding it walks the rows before the cell).
+	ctablemodel* model = table::model(fTableRef);
+	GridAddress at(fRow, fCol);
+	if (model && table::justify_cells(fTableRef, at) && model->IsAnchor(at) && model->GetParent()) {
 		statement::statement_type kind = statement::kScript, xmlkind = statement::kUndef;
 		statement::query_type(result, ICoreServiceUtils::get_datapool(false, true), kind, xmlkind);
 		type = kind;
