@@ -247,6 +247,8 @@ public:
 	int32 set_ids(slot_type typ, int32 offset, const idtype& id, bool direct);
 	int32 set_groups(slot_type typ, int32 offset, int32 blockCount);
 	int32 set_moregroups(slot_type typ, int32 offset, StringList* moreGroups, int32 index);
+	// The names of one group text added to the cells of the line at offset.
+	int32 add_moregroups(slot_type typ, int32 offset, const cstring& entry);
 	int32 merge_cells(slot_type typ, int32 offset);
 	int32 delete_my_cells(slot_type what);
 	int32 clean_table();

@@ -797,9 +797,11 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 		log_error(e, format("Cannot set groups for cell [%ld, %ld]", fRow, fCol));
 		return e;
 	}
-	for (long i = 0; i < ix && blockSize > 0; ++i)
+	// The group texts in record order, read as the list is walked.
+	cstring* groups = moreGroups.first();
+	for (long i = 0; i < ix && blockSize > 0 && groups; ++i, groups = moreGroups.next())
 		for (int32 k = 0; k < blockSize; ++k)
-			if ((e = set_moregroups(typ, static_cast<int32>(i) * blockSize + k, &moreGroups, static_cast<int32>(i))) != 0) {
+			if ((e = add_moregroups(typ, static_cast<int32>(i) * blockSize + k, *groups)) != 0) {
 				log_error(e, format("Cannot set additional groups for cell [%ld, %ld]", fRow, fCol));
 				return e;
 			}
@@ -962,13 +964,18 @@ int32 cellinfo::set_moregroups(slot_type typ, int32 offset, StringList* moreGrou
 	if (!table::model(fTableRef))
 		return 11;
 	const cstring* entry = static_cast<cstring*>(moreGroups->get_object(index));
-	if (!entry || entry->empty())
+	return entry ? add_moregroups(typ, offset, *entry) : 0;
+}
+
+int32 cellinfo::add_moregroups(slot_type typ, int32 offset, const cstring& entry)
+{
+	if (entry.empty())
 		return 0;
 	const bool rows = typ != kCol;
 	const int32 n = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
 	for (int32 i = rows ? fCol : fRow; i < n; ++i) {
 		cellinfo c(fTableRef, rows ? fRow + offset : i, rows ? i : fCol + offset, false);
-		cscanner sc(*entry, nullptr, true, cscanner::cplus, true, false, true, false);
+		cscanner sc(entry, nullptr, true, cscanner::cplus, true, false, true, false);
 		while (sc.yylex(true, true) != cscanner::eof_)
 			c.add_group(cstring(sc.yytext), true, true, false);
 	}
