@@ -143,6 +143,10 @@ TEST(TableRecords, XmlDataFolderActions)
 	cat.add(33, "\"p.xml\" xmlget i, z, z, n, g node l.r where i = 2");
 	cat.add(34, "\"nosuch.xml\" xmlget i, z, z, n, g node l.r");
 	cat.add(35, "\"p.xml\" xmlget i, z, z, n node l.r where i = 3");
+	cat.add(36, "int main () { idtypelist::append (gProducts, 2, 0, 0, \"Pear\"); "
+				"idtypelist::append (gProducts, 5, 0, 0, \"Fig\"); return 0; }");
+	cat.add(37, "productPool whatever follows");
+	cat.add(38, "FINDSTATEMENT 1");
 	struct {
 		const char* name;
 		int32 action, omit;
@@ -158,6 +162,10 @@ TEST(TableRecords, XmlDataFolderActions)
 			"# Error 1234 : Cannot load IDs to omit, syntax error in xmlquery statement, must be of form \"file\" "
 			"statement\n"},
 		{"bad query", 34, 0, 401, 2, "# Error 401 : Cannot load IDs, syntax error in xmlquery statement.\n"},
+		{"an action the catalogue lacks", 99, 0, 0, 2, ""},
+		{"product pool keyword", 37, 0, 0, 2, ""},
+		{"find statement keyword", 38, 0, 0, 2, ""},
+		{"a script's records, its omit action not run", 36, 33, 0, 3, ""},
 	};
 	for (const auto& c : cases) {
 		tmtest::TableDoc doc(2, 2);
@@ -204,6 +212,16 @@ TEST(TableRecords, XmlDataFolderActions)
 
 	ICoreServiceUtils::get_treebuffer()->clear(true);
 	ICoreServiceUtils::set_xmlpath_temp(oldPath, nullptr);
+
+	// Without a data pool a script action does not run either.
+	tmtest::TableDoc none(2, 2);
+	cellinfo nc(none.t, 1, 0, false);
+	nc.set_action(cellinfo::kRow, 36);
+	long created = 0, found = 0;
+	log.take();
+	EXPECT_EQ(nc.apply(cellinfo::kRow, created, found), 405);
+	EXPECT_EQ(found, 0);
+	EXPECT_NE(log.take().find("# Error 405 : Cannot load IDs, no connection to data pool.\n"), std::string::npos);
 }
 
 TEST(TableRecords, ContentScripts)
