@@ -25,6 +25,7 @@
 #include "tablemodule/script_handle.h"
 #include "script/interpreter/execscript.h"
 #include "script/runtime/idtypes.h"
+#include "script/runtime/statement1.h"
 #include "script/runtime/stringlists.h"
 #include "services/documentservice.h"
 #include "placeholders/prologs.h"
@@ -38,6 +39,8 @@ namespace {
 
 const idtype kNoRecord(0L, 0L, 0L, cstring());
 const idtype kNoPair(0L, 0L);
+// A tag the placeholder statement of a cell may answer.
+const cregex stStatementTag("[<][a-zA-Z_#][^>]+[>]");
 
 // The log's printf with every integer argument written as an int.
 inline int narrow(long v) { return static_cast<int>(v); }
@@ -231,15 +234,28 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 			result.replace_all(key, number(n));
 	}
 	replace_parent_macros(slot, result);
-	// The statement kind for the current pool, from the text as prepared,
-	// when the cell's text can be found (its position in the story is not
-	// needed, and finding it walks the rows before the cell).
+	// When the cell's text can be found: the tags the placeholder statement
+	// of the cell's place knows, and the statement kind for the current pool
+	// (from the text before those tags). The cell's position in the story is
+	// looked up only for a text that still holds a tag, since finding it
+	// walks the rows before the cell.
 	ctablemodel* model = table::model(fTableRef);
 	GridAddress at(fRow, fCol);
-	if (model && table::justify_cells(fTableRef, at) && model->IsAnchor(at) && model->GetParent()) {
-		statement::statement_type kind = statement::kScript, xmlkind = statement::kUndef;
-		statement::query_type(result, ICoreServiceUtils::get_datapool(false, true), kind, xmlkind);
-		type = kind;
+	if (!model || !table::justify_cells(fTableRef, at) || !model->IsAnchor(at) || !model->GetParent())
+		return result;
+	statement::statement_type kind = statement::kScript, xmlkind = statement::kUndef;
+	statement::query_type(result, ICoreServiceUtils::get_datapool(false, true), kind, xmlkind);
+	type = kind;
+	int len = 0;
+	ctextmodel* story = nullptr;
+	long start = 0, length = 0;
+	if (stStatementTag.search(result, len, 0) >= 0 &&
+		table::get_text_model(fTableRef, fCol, fRow, story, start, length) == 0 && story) {
+		statement1 tags(result);
+		tags.Init(story, static_cast<SInt32>(start), 0);
+		cstring replaced;
+		tags.replace_tags(replaced);
+		result = replaced;
 	}
 	return result;
 }

@@ -27,6 +27,7 @@ TEST(TableBuild, MacrosOfActionTexts)
 		{"<RowRecordID> <RowRecordID2> <RowRecordID3>", "7 8 3000000000"},
 		{"<Song>", "'rock''n''roll'"},
 		{"<Other>", "<Other>"},
+		{"<textlen>/<Other>", "0/<Other>"},
 		{"<RootTableRecord.Id>/<RootTableRecord.GroupId>/<RootTableEntity.Id>", "'A'/'B'/''"},
 		{"#pragma var \"Cat//Category\" \"1//Fruit\"\nselect <RootTableRecordID>", "select 1"},
 		{"  a  ", "a"},
