@@ -263,6 +263,7 @@ void install_services_layer()
 	// The shape runs of table::expand, from the table module.
 	table::set_shape_runner(&cellinfo::expand_shapes);
 	table::set_reduce_runner(&cellinfo::reduce);
+	table::set_copy_runner(&cellinfo::copy_content);
 }
 
 }  // namespace

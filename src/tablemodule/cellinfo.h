@@ -258,6 +258,8 @@ public:
 	int32 load_contentid();
 	int32 load_cell_content(bool suppressLoad);
 	int32 copy_cell_content(long fromRow, long fromCol, long clearRedundant);
+	// table::cell::copy_content: copy_cell_content of cell (toRow, toCol).
+	static long copy_content(const UIDRef& tableRef, long fromRow, long fromCol, long toRow, long toCol);
 
 	// --- merging (cellinfo_merge.cpp) ---
 	int32 merge_similar(slot_type typ);

@@ -1176,6 +1176,13 @@ int32 cellinfo::copy_cell_content(long fromRow, long fromCol, long)
 	return 0;
 }
 
+long cellinfo::copy_content(const UIDRef& tableRef, long fromRow, long fromCol, long toRow, long toCol)
+{
+	cellinfo target(tableRef, static_cast<int32>(toRow), static_cast<int32>(toCol), false);
+	target.fTableRef = tableRef;
+	return target.copy_cell_content(fromRow, fromCol, -1);
+}
+
 int32 cellinfo::load_cell_content(bool suppressLoad)
 {
 	if (!fTableRef.fDB || !table::model(fTableRef))

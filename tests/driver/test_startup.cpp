@@ -138,6 +138,7 @@ TEST(StartUp, InstallsEveryHook)
 	// The table module's shape runs of table::expand.
 	EXPECT_NE(table::get_shape_runner(), nullptr);
 	EXPECT_NE(table::get_reduce_runner(), nullptr);
+	EXPECT_NE(table::get_copy_runner(), nullptr);
 	// The HTML export of the document, from the HTML layer.
 	EXPECT_EQ(cdocument::html_writer(), &html::export_to_file);
 	EXPECT_NE(html::get_pdf_renderer(), nullptr);

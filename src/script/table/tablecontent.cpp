@@ -37,6 +37,9 @@ shape_runner get_shape_runner() { return stShapeRunner; }
 reduce_runner stReduceRunner = nullptr;
 void set_reduce_runner(reduce_runner runner) { stReduceRunner = runner; }
 reduce_runner get_reduce_runner() { return stReduceRunner; }
+copy_runner stCopyRunner = nullptr;
+void set_copy_runner(copy_runner runner) { stCopyRunner = runner; }
+copy_runner get_copy_runner() { return stCopyRunner; }
 
 long get_text_model(const UIDRef& table, long left, long top, ctextmodel*& story, long& start, long& len)
 {
@@ -411,7 +414,7 @@ int64_t SI_insertimage(cinterpreter&, callargs& a)
 	return r;
 }
 
-int64_t SI_copy_content(cinterpreter&, callargs& a)
+int64_t SI_copy_content(cinterpreter& ip, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
 	if (!table::ref_test(t))
@@ -420,19 +423,10 @@ int64_t SI_copy_content(cinterpreter&, callargs& a)
 	const long tc = static_cast<long>(a.integer(3)), tr = static_cast<long>(a.integer(4));
 	if (fc == tc && fr == tr)
 		return table::tableIndexErr;
-	ctablemodel* m = table::model(t);
-	if (!m)
-		return table::tableRefErr;
-	if (!m->IsValid(GridAddress(static_cast<int32>(fr), static_cast<int32>(fc))) ||
-		!m->IsValid(GridAddress(static_cast<int32>(tr), static_cast<int32>(tc))))
-		return 0;
-	ccell* from = m->GetCell(static_cast<int32>(fr), static_cast<int32>(fc));
-	ccell* to = m->GetCell(static_cast<int32>(tr), static_cast<int32>(tc));
-	if (!from || !to)
-		return 515;
-	cstring text;
-	table::get_text(t, fc, fr, text, 1);
-	return table::set_text(t, tc, tr, text, 0, -1);
+	const table::copy_runner run = table::get_copy_runner();
+	if (!run)
+		return SI_missing_int_(ip, a);
+	return run(t, fr, fc, tr, tc);
 }
 
 int64_t SI_cell_clear(cinterpreter&, callargs& a)
