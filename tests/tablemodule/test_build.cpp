@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "services/datapanelservice.h"
 #include "table_doc.h"
 
 TEST(TableBuild, MacrosOfActionTexts)
@@ -119,4 +120,26 @@ TEST(TableBuild, CleaningAndCopies)
 	EXPECT_EQ(target.copy_cell_content(0, 0, -1), 0);
 	EXPECT_EQ(doc.text(1, 1), "a");
 	EXPECT_EQ(doc.text(0, 0), "a");
+}
+
+TEST(TableBuild, CoreServiceCalls)
+{
+	tmtest::TableDoc doc(2, 2);
+	const table::shape_runner shapes = table::get_shape_runner();
+	const table::reduce_runner reduce = table::get_reduce_runner();
+	table::set_shape_runner(nullptr);
+	table::set_reduce_runner(nullptr);
+	EXPECT_EQ(IDataPanelServiceUtils::expand_table(UIDRef(), -1, -1), 11);
+	EXPECT_EQ(IDataPanelServiceUtils::expand_table(doc.t, -1, -1), -1);
+	EXPECT_EQ(IDataPanelServiceUtils::reduce_table(doc.t, -1, -1), -1);
+	table::set_shape_runner(&cellinfo::expand_shapes);
+	table::set_reduce_runner(&cellinfo::reduce);
+	// A table without root record runs its design actions only; reducing
+	// gives every cell an id of its own.
+	EXPECT_EQ(IDataPanelServiceUtils::expand_table(doc.t, -1, -1), 0);
+	EXPECT_EQ(IDataPanelServiceUtils::reduce_table(doc.t, -1, -1), 0);
+	EXPECT_GT(cellinfo(doc.t, 1, 1, false).get_cellid().l1, 0);
+	EXPECT_EQ(IDataPanelServiceUtils::reduce_table(UIDRef(), -1, -1), 11);
+	table::set_shape_runner(shapes);
+	table::set_reduce_runner(reduce);
 }
