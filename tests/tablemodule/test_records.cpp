@@ -38,6 +38,15 @@ struct actions {
 		a->statement = cstring(statement);
 		DataPanel::stActions.insert(a);
 	}
+	// The statements over xml_pool's records: all (31), Pear (33), Kiwi (35)
+	// and a missing data file (34).
+	void add_xml()
+	{
+		add(31, "\"p.xml\" xmlget i, z, z, n, g node l.r");
+		add(33, "\"p.xml\" xmlget i, z, z, n, g node l.r where i = 2");
+		add(34, "\"nosuch.xml\" xmlget i, z, z, n, g node l.r");
+		add(35, "\"p.xml\" xmlget i, z, z, n, g node l.r where i = 3");
+	}
 };
 
 }  // namespace
@@ -127,22 +136,45 @@ TEST(TableRecords, IndexedParentSearchMatchesWalk)
 	EXPECT_GT(std::count_if(walked.begin(), walked.end(), [](long v) { return v >= 0; }), 20);
 }
 
+namespace {
+
+// An XML data folder of three records (p.xml: Apple, Pear, Kiwi) as the
+// current data pool while it lives.
+struct xml_pool {
+	testutil::temp_dir dir;
+	cstring oldPath;
+	xml_pool()
+	{
+		const std::string folder = dir.path();
+		std::ofstream(folder + "/panelstatements.xml") << "<?xml version=\"1.0\"?><statements/>\n";
+		std::ofstream(folder + "/p.xml") << "<?xml version=\"1.0\"?><l><r><i>1</i><z>0</z><n>Apple</n><g>A</g></r>"
+											"<r><i>2</i><z>0</z><n>Pear</n><g></g></r><r><i>3</i><z>0</z><n>Kiwi</n><g></g>"
+											"</r></l>\n";
+		ICoreServiceUtils::set_xmlpath_temp(cstring(folder), &oldPath);
+	}
+	~xml_pool() { end(); }
+	void end()
+	{
+		if (ended)
+			return;
+		ended = true;
+		ICoreServiceUtils::get_treebuffer()->clear(true);
+		ICoreServiceUtils::set_xmlpath_temp(oldPath, nullptr);
+	}
+	bool ended = false;
+	xml_pool(const xml_pool&) = delete;
+	xml_pool& operator=(const xml_pool&) = delete;
+};
+
+}  // namespace
+
 TEST(TableRecords, XmlDataFolderActions)
 {
-	testutil::temp_dir dir;
-	const std::string folder = dir.path();
-	std::ofstream(folder + "/panelstatements.xml") << "<?xml version=\"1.0\"?><statements/>\n";
-	std::ofstream(folder + "/p.xml") << "<?xml version=\"1.0\"?><l><r><i>1</i><z>0</z><n>Apple</n><g>A</g></r>"
-										"<r><i>2</i><z>0</z><n>Pear</n><g></g></r><r><i>3</i><z>0</z><n>Kiwi</n><g></g></r></l>\n";
-	cstring oldPath;
-	ICoreServiceUtils::set_xmlpath_temp(cstring(folder), &oldPath);
+	xml_pool pool;
 	MainLog log;
 	actions cat;
-	cat.add(31, "\"p.xml\" xmlget i, z, z, n, g node l.r");
+	cat.add_xml();
 	cat.add(32, "select i, z, z, n, g node l.r");
-	cat.add(33, "\"p.xml\" xmlget i, z, z, n, g node l.r where i = 2");
-	cat.add(34, "\"nosuch.xml\" xmlget i, z, z, n, g node l.r");
-	cat.add(35, "\"p.xml\" xmlget i, z, z, n node l.r where i = 3");
 	cat.add(36, "int main () { idtypelist::append (gProducts, 2, 0, 0, \"Pear\"); "
 				"idtypelist::append (gProducts, 5, 0, 0, \"Fig\"); return 0; }");
 	cat.add(37, "productPool whatever follows");
@@ -210,8 +242,7 @@ TEST(TableRecords, XmlDataFolderActions)
 	EXPECT_EQ(ci.load_contentid(), 0);
 	EXPECT_EQ(std::string(ci.current_id().s1), "Apple");
 
-	ICoreServiceUtils::get_treebuffer()->clear(true);
-	ICoreServiceUtils::set_xmlpath_temp(oldPath, nullptr);
+	pool.end();
 
 	// Without a data pool a script action does not run either.
 	tmtest::TableDoc none(2, 2);
@@ -271,4 +302,50 @@ TEST(TableRecords, ContentScripts)
 	EXPECT_EQ(ci.load_contentid(), 0);
 	EXPECT_EQ(std::string(ci.get_contentid().s1), "five");
 	EXPECT_EQ(cellinfo().load_contentid(), -1);
+}
+
+// The order of a cell's two expansions, a failing row action and the
+// automatic removal of a build.
+TEST(TableRecords, BuildDriver)
+{
+	xml_pool pool;
+	MainLog log;
+	actions cat;
+	cat.add_xml();
+	struct {
+		const char* name;
+		int32 rowAction, colAction, order;
+		bool autoRemove;
+		int32 code;
+		long rows, cols, tables;
+		const char* first;  // the expansion logged first
+	} cases[] = {
+		{"rows first", 31, 31, 26112008, false, 0, 4, 4, 1, "# Creating 2 new rows"},
+		{"columns first", 31, 31, 0, false, 0, 4, 4, 1, "# Creating 2 new columns"},
+		{"a failing row action ends the build", 34, 31, 26112008, false, 401, 2, 2, 1, "failed with error 401"},
+		{"one record keeps the table", 35, 0, 0, true, 0, 2, 2, 1, "successfully finished"},
+	};
+	for (const auto& c : cases) {
+		tmtest::TableDoc doc(2, 2);
+		cellinfo(doc.t, 0, 0, false).set_tableid(idtype(1L), cstring());
+		cellinfo(doc.t, 0, 0, false).set_autoremove(c.autoRemove ? cellinfo::kAutoRemoveOn : 0);
+		cellinfo ci(doc.t, 1, 1, false);
+		ci.set_action(cellinfo::kRow, c.rowAction);
+		ci.set_many(cellinfo::kRow, 1);
+		ci.set_action(cellinfo::kCol, c.colAction);
+		ci.set_many(cellinfo::kCol, 1);
+		ci.set_apply_order(c.order);
+		log.take();
+		EXPECT_EQ(cellinfo::apply(doc.t, -1, -1), c.code) << c.name;
+		EXPECT_EQ(table::rows(doc.t, table::kAllRows), c.rows) << c.name;
+		EXPECT_EQ(table::columns(doc.t), c.cols) << c.name;
+		EXPECT_EQ(table::count(&doc.story, 0, -1), c.tables) << c.name;
+		const std::string text = log.take();
+		const size_t rows = text.find("# Creating 2 new rows"), cols = text.find("# Creating 2 new columns");
+		const size_t first = text.find(c.first);
+		EXPECT_NE(first, std::string::npos) << c.name;
+		if (rows != std::string::npos && cols != std::string::npos) {
+			EXPECT_EQ(std::min(rows, cols), first) << c.name;
+		}
+	}
 }
