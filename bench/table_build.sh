@@ -5,6 +5,9 @@
 # table::expand and rendered by `vomra_pdf`. Prints per size the time of the
 # whole run (build and PDF), the
 # peak resident memory and the growth per record against the smallest size.
+# The second line of a size ("parents") gives the template row's second cell
+# a content action whose statement holds a parent macro, so every cell the
+# build links runs a statement and searches its parent.
 #
 #   bench/table_build.sh <folder of vomra_pdf> [sizes, e.g. 2000,10000]
 set -euo pipefail
@@ -32,8 +35,7 @@ int main ()
 	return 0;
 }
 EOF
-first_rss=0
-first_n=0
+declare -A first_rss first_n
 IFS=, read -ra list <<<"$sizes"
 for n in "${list[@]}"; do
 	rm -f "$W/test.db"
@@ -41,28 +43,34 @@ for n in "${list[@]}"; do
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 n = int(sys.argv[2])
-db.executescript("""create table products(id integer, name text);
+db.executescript("""create table products(id integer primary key, name text);
 create table actions(id integer, name text, statement text, inputdocumentation text,
 	outputdocumentation text, classid integer, typeid integer, sequencenr integer);
 insert into actions values(31, 'P', 'select id, 0, 0, name, '''' from products order by id', '', '', 0, 23, 1);
+insert into actions values(32, 'Q', 'select id, 0, 0, name from products where id = <RowRecordID> + <RowParent.RowRecordID>', '', '', 0, 23, 2);
 create table iuser(ID integer, LoginName text); insert into iuser values(5, 'U');
 create table iclient(ID integer, name text); insert into iclient values(3, 'C');
 create table iuserxiClient(ID integer, iUserID integer, iClientID integer); insert into iuserxiClient values(1, 5, 3);""")
 db.executemany("insert into products values(?, ?)", ((i, f"Product {i}") for i in range(1, n + 1)))
 db.commit()
 PY
-	start=$(date +%s.%N)
-	HOME="$W/home" ${PERF:-} /usr/bin/time -f "%M" -o "$W/rss" "$bin/vomra_pdf" --no_bash_colors -x "$W/cache" \
-		-i "$src/examples/one-page.vezi" -e "$W/t.c" -o "$W/o.pdf" -c "$W/conn.xml" -l s >"$W/log" 2>&1
-	end=$(date +%s.%N)
-	rss=$(cat "$W/rss")
-	grep -q "build 0 rows $((n + 1))" "$W/log" || { echo "size $n: build failed"; tail -20 "$W/log"; exit 1; }
-	line=$(printf 'records %6d  run %6.2f s  peak RSS %7d KiB' "$n" "$(echo "$end - $start" | bc)" "$rss")
-	if [ "$first_n" -gt 0 ]; then
-		line+=$(printf '  growth %.2f KiB/record' "$(echo "($rss - $first_rss) / ($n - $first_n)" | bc -l)")
-	else
-		first_rss=$rss
-		first_n=$n
-	fi
-	echo "$line"
+	for variant in plain parents; do
+		cell=''
+		[ "$variant" = parents ] && cell='<qzCell:ContentType=1 ContentTypeEntry=32>'
+		sed "s/<CellStart:1,1>y/<CellStart:1,1$cell>y/" "$W/t.c" >"$W/run.c"
+		start=$(date +%s.%N)
+		HOME="$W/home" ${PERF:-} /usr/bin/time -f "%M" -o "$W/rss" "$bin/vomra_pdf" --no_bash_colors -x "$W/cache" \
+			-i "$src/examples/one-page.vezi" -e "$W/run.c" -o "$W/o.pdf" -c "$W/conn.xml" -l s >"$W/log" 2>&1
+		end=$(date +%s.%N)
+		rss=$(cat "$W/rss")
+		grep -q "build 0 rows $((n + 1))" "$W/log" || { echo "size $n ($variant): build failed"; tail -20 "$W/log"; exit 1; }
+		line=$(printf '%-7s records %6d  run %6.2f s  peak RSS %7d KiB' "$variant" "$n" "$(echo "$end - $start" | bc)" "$rss")
+		if [ "${first_n[$variant]:-0}" -gt 0 ]; then
+			line+=$(printf '  growth %.2f KiB/record' "$(echo "($rss - ${first_rss[$variant]}) / ($n - ${first_n[$variant]})" | bc -l)")
+		else
+			first_rss[$variant]=$rss
+			first_n[$variant]=$n
+		fi
+		echo "$line"
+	done
 done

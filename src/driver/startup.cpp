@@ -276,6 +276,7 @@ void install_services_layer()
 		return ITagLinkServiceUtils::load(story, static_cast<int32>(start), static_cast<int32>(len), nullptr, nullptr,
 			nullptr, 0, 0, nullptr, nullptr, false);
 	};
+	table::set_copy_runner(&cellinfo::copy_content);
 }
 
 }  // namespace

@@ -109,59 +109,24 @@ cstring PlaceHolderFunctionVariableUtils::funcVarsToString(const FuncVars& input
 FuncVars PlaceHolderFunctionVariableUtils::stringToFuncVars(const cstring& input)
 {
 	FuncVars out;
-	if (input.empty())
-		return out;
-	cscanner sc(input, nullptr, true, cscanner::cplus, true, false, true, false);
-	std::vector<cstring> group;
-	while (sc.yylex(true, true) != cscanner::eof_) {
-		group.push_back(sc.yytext);
-		if (group.size() < 3)
-			continue;
+	for (const funcvar_text::stored_entry& e : funcvar_text::read_stored(input, false)) {
 		FV v;
-		v.fName = group[0];
-		v.fValue = splitToken(group[1]);
-		v.fDefinedBy = static_cast<FV::ActionType>(static_cast<SInt32>(group[2]));
+		v.fName = e.name;
+		v.fValue = e.value;
+		v.fDefinedBy = static_cast<FV::ActionType>(e.definedBy);
 		out.push_back(v);
-		group.clear();
 	}
 	return out;
 }
 
 PlaceHolderFunctionVariableUtils::AvailableValue PlaceHolderFunctionVariableUtils::splitToken(const cstring& token)
 {
-	AvailableValue v;
-	std::string buffer, actual;
-	bool split = false;
-	for (size_t i = 0; i < token.size(); ++i) {
-		const char c = token[i];
-		if (c == '\\') {
-			if (i + 1 < token.size())
-				buffer += token[++i];
-		} else if (c == '/' && i + 1 < token.size() && token[i + 1] == '/') {
-			actual = buffer;
-			buffer.clear();
-			split = true;
-			++i;
-		} else {
-			buffer += c;
-		}
-	}
-	if (split) {
-		v.fActualValue = cstring(actual);
-		v.fDisplayValue = cstring(buffer);
-	} else {
-		v.fActualValue = cstring(buffer);
-	}
-	return v;
+	return funcvar_text::split(token, false);
 }
 
 bool PlaceHolderFunctionVariableUtils::isActionCall(const cstring& input, int32& actionID)
 {
-	actionID = -1;
-	if (input.size() <= 2 || input.compare(0, 2, "##") != 0)
-		return false;
-	actionID = static_cast<SInt32>(cstring(input.substr(2)));
-	return true;
+	return funcvar_text::is_action_call(input, actionID);
 }
 
 FuncVars PlaceHolderFunctionVariableUtils::getFuncVarsFromPlaceHolder(IDataLinkDataTagTextAttr* tag,
@@ -185,20 +150,7 @@ FuncVars PlaceHolderFunctionVariableUtils::getFuncVarsFromAction(int32 actionID,
 	statement1* stmt = action_statement(cache_of(actionType), actionID, reloadActionScript);
 	if (!stmt)
 		return out;
-	std::vector<std::pair<cstring, std::vector<cstring>>> lines;
-	if (stmt->fStmtType == statement::kScript) {
-		std::vector<std::pair<std::string, std::vector<std::string>>> vars;
-		script::get_script_pragmavars(stmt->fCommand, vars);
-		for (auto& [name, values] : vars)
-			lines.emplace_back(cstring(name), std::vector<cstring>(values.begin(), values.end()));
-	} else {
-		cstring copy = stmt->fCommand;
-		statement::pragma_vars vars;
-		statement::clean_pragmavars(copy, &vars);
-		for (statement::pragma_var* v = vars.first(); v; v = vars.next())
-			lines.emplace_back(v->name, v->values);
-	}
-	for (const auto& [name, values] : lines)
+	for (const auto& [name, values] : funcvar_text::var_lines(stmt->fCommand, stmt->fStmtType == statement::kScript))
 		for (const FV& v : argumentToFuncVars(name, values, actionType, actionID, tag, reloadActionScript))
 			out.push_back(v);
 	return out;
@@ -212,34 +164,16 @@ FuncVars PlaceHolderFunctionVariableUtils::argumentToFuncVars(const cstring& nam
 		return getDynamicDefinition(reloadActionScript, callID, actionID, tag, actionType);
 	std::vector<AvailableValue> available;
 	for (const cstring& text : values) {
-		AvailableValue v;
-		std::string buffer;
-		bool call = false, display = false;
-		for (size_t i = 0; i < text.size(); ++i) {
-			const char c = text[i];
-			if (c == '\\') {
-				if (i + 1 < text.size())
-					buffer += text[++i];
-			} else if (i == 0 && c == '#' && text.size() > 1 && text[1] == '#') {
-				call = true;
-				++i;
-			} else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-				(display ? v.fDisplayValue : v.fActualValue) = cstring(buffer);
-				buffer.clear();
-				display = !display;
-				++i;
-			} else {
-				buffer += c;
-			}
-		}
-		if (call) {
-			for (const AvailableValue& a : getAvailableValues(reloadActionScript, name,
-					 static_cast<SInt32>(cstring(buffer)), actionID, tag, actionType))
-				available.push_back(a);
+		bool call = false;
+		cstring callID;
+		const AvailableValue v = funcvar_text::read_value(text, false, call, callID);
+		if (!call) {
+			available.push_back(v);
 			continue;
 		}
-		(display ? v.fDisplayValue : v.fActualValue) = cstring(buffer);
-		available.push_back(v);
+		for (const AvailableValue& a : getAvailableValues(reloadActionScript, name, static_cast<SInt32>(callID),
+				 actionID, tag, actionType))
+			available.push_back(a);
 	}
 	const AvailableValue n = splitToken(name);
 	FV v(n.fActualValue, n.fDisplayValue, available.empty() ? AvailableValue() : available.front(), actionType,
@@ -276,17 +210,9 @@ std::vector<PlaceHolderFunctionVariableUtils::AvailableValue> PlaceHolderFunctio
 	std::vector<cstring> texts;
 	for (cstring* s = li->first(); s; s = li->next())
 		texts.push_back(*s);
-	for (const cstring& s : texts) {
-		int32 id = -1;
-		if (isActionCall(s, id)) {
-			for (const AvailableValue& a :
-				getAvailableValues(reloadActionScript, variableKey, id, actionID, tag, actionType))
-				out.push_back(a);
-		} else {
-			out.push_back(splitToken(s));
-		}
-	}
-	return out;
+	return funcvar_text::values_of(texts, false, [&](int32 id) {
+		return getAvailableValues(reloadActionScript, variableKey, id, actionID, tag, actionType);
+	});
 }
 
 FuncVars PlaceHolderFunctionVariableUtils::getDynamicDefinition(bool reloadActionScript, int32 actionID,
@@ -312,19 +238,7 @@ FuncVars PlaceHolderFunctionVariableUtils::getDynamicDefinition(bool reloadActio
 			static_cast<long>(actionID), static_cast<long>(calledByActionID));
 		return out;
 	}
-	struct group {
-		AvailableValue name;
-		std::vector<AvailableValue> values;
-	};
-	std::map<int32, group> groups;
-	for (const idtype& id : cells.id_values(list)) {
-		group& g = groups[id.l1];
-		if (id.l2 == 0)
-			g.name = splitToken(id.s1);
-		else
-			g.values.push_back(splitToken(id.s1));
-	}
-	for (auto& [number, g] : groups) {
+	for (auto& [number, g] : funcvar_text::definitions(cells.id_values(list), false)) {
 		(void)number;
 		int32 call = -1;
 		if (isActionCall(g.name.fActualValue, call)) {
@@ -370,22 +284,10 @@ FuncVars PlaceHolderFunctionVariableUtils::getResultFuncVars(IDataLinkDataTagTex
 		ITagLinkServiceUtils::replace_tags(v, out, textModel, start, slen, frameRef);
 		return out;
 	};
-	for (const FV& stored : getFuncVarsFromPlaceHolder(tag, actionType)) {
-		if (stored.fType != FV::kFunctionVariable || stored.fDefinedBy != actionType)
-			continue;
-		bool matched = false;
-		for (FV& declared : result) {
-			if (declared.fDefinedBy != actionType || declared.fName != stored.fName)
-				continue;
-			declared.fValue = stored.fValue;
-			declared.fStatus = FV::kSynced;
-			if (autoReplaceTags)
-				declared.fValue.fActualValue = expand(declared.fValue.fActualValue);
-			matched = true;
-		}
-		if (!matched)
-			result.push_back(stored);
-	}
+	funcvar_text::lay_over(result, getFuncVarsFromPlaceHolder(tag, actionType), actionType, [&](FV& declared) {
+		if (autoReplaceTags)
+			declared.fValue.fActualValue = expand(declared.fValue.fActualValue);
+	});
 	return result;
 }
 
@@ -436,3 +338,129 @@ int PlaceHolderFunctionVariableUtils::actionTypeToAttrSlot(ActionType actionType
 	default: return IDataLinkDataTagTextAttr::kSelect;
 	}
 }
+
+namespace funcvar_text {
+
+AvailableValue split(const cstring& token, bool keepLastBackslash)
+{
+	AvailableValue v;
+	std::string buffer, actual;
+	bool split = false;
+	for (size_t i = 0; i < token.size(); ++i) {
+		const char c = token[i];
+		if (c == '\\' && i + 1 < token.size()) {
+			buffer += token[++i];
+		} else if (c == '\\') {
+			if (keepLastBackslash)
+				buffer += c;
+		} else if (c == '/' && i + 1 < token.size() && token[i + 1] == '/') {
+			actual = buffer;
+			buffer.clear();
+			split = true;
+			++i;
+		} else {
+			buffer += c;
+		}
+	}
+	if (split) {
+		v.fActualValue = cstring(actual);
+		v.fDisplayValue = cstring(buffer);
+	} else {
+		v.fActualValue = cstring(buffer);
+	}
+	return v;
+}
+
+bool is_action_call(const cstring& input, int32& actionID)
+{
+	actionID = -1;
+	if (input.size() <= 2 || input.compare(0, 2, "##") != 0)
+		return false;
+	actionID = static_cast<SInt32>(cstring(input.substr(2)));
+	return true;
+}
+
+AvailableValue read_value(const cstring& text, bool keepLastBackslash, bool& call, cstring& callID)
+{
+	AvailableValue v;
+	std::string buffer;
+	bool display = false;
+	call = false;
+	for (size_t i = 0; i < text.size(); ++i) {
+		const char c = text[i];
+		if (c == '\\' && i + 1 < text.size()) {
+			buffer += text[++i];
+		} else if (c == '\\') {
+			if (keepLastBackslash)
+				buffer += c;
+		} else if (i == 0 && c == '#' && text.size() > 1 && text[1] == '#') {
+			call = true;
+			++i;
+		} else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+			(display ? v.fDisplayValue : v.fActualValue) = cstring(buffer);
+			buffer.clear();
+			display = !display;
+			++i;
+		} else {
+			buffer += c;
+		}
+	}
+	if (call)
+		callID = cstring(buffer);
+	else
+		(display ? v.fDisplayValue : v.fActualValue) = cstring(buffer);
+	return v;
+}
+
+std::vector<std::pair<cstring, std::vector<cstring>>> var_lines(const cstring& text, bool isScript)
+{
+	std::vector<std::pair<cstring, std::vector<cstring>>> lines;
+	if (isScript) {
+		std::vector<std::pair<std::string, std::vector<std::string>>> vars;
+		script::get_script_pragmavars(std::string(text), vars);
+		for (auto& [name, values] : vars)
+			lines.emplace_back(cstring(name), std::vector<cstring>(values.begin(), values.end()));
+	} else {
+		cstring copy = text;
+		statement::pragma_vars vars;
+		statement::clean_pragmavars(copy, &vars);
+		for (statement::pragma_var* v = vars.first(); v; v = vars.next())
+			lines.emplace_back(v->name, v->values);
+	}
+	return lines;
+}
+
+std::map<SInt32, definition> definitions(const std::vector<idtype>& entries, bool keepLastBackslash)
+{
+	std::map<SInt32, definition> groups;
+	for (const idtype& id : entries) {
+		definition& g = groups[id.l1];
+		if (id.l2 == 0)
+			g.name = split(id.s1, keepLastBackslash);
+		else
+			g.values.push_back(split(id.s1, keepLastBackslash));
+	}
+	return groups;
+}
+
+std::vector<stored_entry> read_stored(const cstring& input, bool keepLastBackslash)
+{
+	std::vector<stored_entry> out;
+	if (input.empty())
+		return out;
+	cscanner sc(input, nullptr, true, cscanner::cplus, true, false, true, false);
+	stored_entry e;
+	int n = 0;
+	while (sc.yylex(true, true) != cscanner::eof_) {
+		switch (n++ % 3) {
+		case 0: e.name = sc.yytext; break;
+		case 1: e.value = split(sc.yytext, keepLastBackslash); break;
+		default:
+			e.definedBy = static_cast<SInt32>(sc.yytext);
+			out.push_back(e);
+		}
+	}
+	return out;
+}
+
+}  // namespace funcvar_text

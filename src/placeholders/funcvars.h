@@ -18,10 +18,13 @@
 // Failure: a missing tag, statement or failed script gives an empty list.
 // Threads: main thread only.
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
+#include "base/idtype.h"
 #include "base/typedlists.h"
 #include "sdk/uid.h"
 
@@ -131,3 +134,86 @@ public:
 	static statement1* getAction(int32 actionID, ActionType actionType);
 	static int actionTypeToAttrSlot(ActionType actionType);
 };
+
+// The texts of function variables as placeholders and table cells both read
+// them: value pairs, action calls, var lines, the stored list and the
+// entries of a dynamic definition. keepLastBackslash: a backslash as the
+// last character of a token stays itself (table cells) or is dropped
+// (placeholders).
+namespace funcvar_text {
+
+typedef PlaceHolderFunctionVariable::AvailableValue AvailableValue;
+
+// actual//display: the piece before the last "//" is the actual value; a
+// backslash takes the next character as it is.
+AvailableValue split(const cstring& token, bool keepLastBackslash);
+// "##" and an action id (id -1 otherwise).
+bool is_action_call(const cstring& input, int32& actionID);
+// One value token of a var line: actual//display//actual... (each "//"
+// switches the side), or with call set a value action "##id" whose id text
+// is callID.
+AvailableValue read_value(const cstring& text, bool keepLastBackslash, bool& call, cstring& callID);
+// The var lines of an action text (a script's through the interpreter), each
+// its name token and value tokens, in line order.
+std::vector<std::pair<cstring, std::vector<cstring>>> var_lines(const cstring& text, bool isScript);
+
+// The variables of a dynamic definition by their number, ascending: entries
+// of l2 0 give the name (s1 split), the others a value.
+struct definition {
+	AvailableValue name;
+	std::vector<AvailableValue> values;
+};
+std::map<SInt32, definition> definitions(const std::vector<idtype>& entries, bool keepLastBackslash);
+
+// The stored list: name, value pair and action kind per variable, three
+// tokens each; tokens left over at the end are dropped.
+struct stored_entry {
+	cstring name;
+	AvailableValue value;
+	SInt32 definedBy = 0;
+};
+std::vector<stored_entry> read_stored(const cstring& input, bool keepLastBackslash);
+
+// Lays the stored variables of actionType over the declared ones (same kind
+// and name): each match takes the stored value, the status synced and then
+// onMatch; a stored one without match is appended.
+template <class FV, class OnMatch>
+void lay_over(std::vector<FV>& declared, const std::vector<FV>& stored, typename FV::ActionType actionType,
+	OnMatch onMatch)
+{
+	for (const FV& s : stored) {
+		if (s.fType != FV::kFunctionVariable || s.fDefinedBy != actionType)
+			continue;
+		bool matched = false;
+		for (FV& d : declared) {
+			if (d.fDefinedBy != actionType || d.fName != s.fName)
+				continue;
+			d.fValue = s.fValue;
+			d.fStatus = FV::kSynced;
+			onMatch(d);
+			matched = true;
+		}
+		if (!matched)
+			declared.push_back(s);
+	}
+}
+
+// The values of a value action's result texts: an action call gives what
+// recurse(id) gives, any other text its pair.
+template <class Recurse>
+std::vector<AvailableValue> values_of(const std::vector<cstring>& texts, bool keepLastBackslash, Recurse recurse)
+{
+	std::vector<AvailableValue> out;
+	for (const cstring& s : texts) {
+		int32 id = -1;
+		if (is_action_call(s, id)) {
+			for (const AvailableValue& a : recurse(id))
+				out.push_back(a);
+		} else {
+			out.push_back(split(s, keepLastBackslash));
+		}
+	}
+	return out;
+}
+
+}  // namespace funcvar_text

@@ -90,14 +90,8 @@ std::string funcvar_block(const prolog_values& v, const char* format, bool lists
 {
 	std::string out;
 	for (const PlaceHolderFunctionVariable& f : v.vars) {
-		if (f.fType != PlaceHolderFunctionVariable::kFunctionVariable)
+		if (f.fType != PlaceHolderFunctionVariable::kFunctionVariable || !funcvar_is_global(f.fName, v.actionID))
 			continue;
-		if (!is_identifier(f.fName)) {
-			wlog("# Function variable '%s' of action %ld is no identifier: only in gFuncVarNames and "
-				 "gFuncVarValues.\n",
-				f.fName.c_str(), static_cast<long>(v.actionID));
-			continue;
-		}
 		out += cstring(nullptr, format, f.fName.c_str(), lit(f.fValue.fActualValue).c_str());
 	}
 	if (!lists)
@@ -147,6 +141,15 @@ std::string store_record_lines(const record_parts& p, const char* id1, const cha
 }
 
 }  // namespace
+
+bool funcvar_is_global(const cstring& name, int32 actionID)
+{
+	if (is_identifier(name))
+		return true;
+	wlog("# Function variable '%s' of action %ld is no identifier: only in gFuncVarNames and gFuncVarValues.\n",
+		name.c_str(), static_cast<long>(actionID));
+	return false;
+}
 
 prolog_objects::~prolog_objects()
 {

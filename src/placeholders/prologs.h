@@ -58,6 +58,11 @@ private:
 	std::vector<int64_t> fHandles;
 };
 
+// Whether a function variable can be a script global: true for a name that
+// is an identifier; any other is logged and reaches the script only through
+// gFuncVarNames and gFuncVarValues.
+bool funcvar_is_global(const cstring& name, int32 actionID);
+
 // The function-variable names and actual values of vars, in order.
 void funcvar_texts(const FuncVars& vars, std::vector<cstring>& names, std::vector<cstring>& values);
 

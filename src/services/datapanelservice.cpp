@@ -1,6 +1,7 @@
 #include "services/datapanelservice.h"
 
 #include "script/runtime/globals.h"
+#include "script/table/tablescript.h"
 
 ErrorCode IDataPanelServiceUtils::read_globals(datapool pool) { return script::read_globals(pool); }
 
@@ -13,4 +14,20 @@ ErrorCode IDataPanelServiceUtils::value_of_global(const cstring& name, int32& ty
 	if (r == 0)
 		value = static_cast<UInt64>(v);
 	return r;
+}
+
+ErrorCode IDataPanelServiceUtils::expand_table(const UIDRef& table, int32 row, int32 col)
+{
+	if (!table::ref_test(table))
+		return table::tableRefErr;
+	const table::shape_runner run = table::get_shape_runner();
+	return run ? static_cast<ErrorCode>(run(table, row, col, -1)) : -1;
+}
+
+ErrorCode IDataPanelServiceUtils::reduce_table(const UIDRef& table, int32 row, int32 col)
+{
+	if (!table::ref_test(table))
+		return table::tableRefErr;
+	const table::reduce_runner run = table::get_reduce_runner();
+	return run ? static_cast<ErrorCode>(run(table, row, col)) : -1;
 }

@@ -30,4 +30,10 @@ public:
 	// The global's kind (0 int, 1 float, 2 string; -1 when not found) and, when
 	// found, its raw value (value is left alone otherwise).
 	static ErrorCode value_of_global(const cstring& name, int32& type, UInt64& value);
+	// Builds a data-driven table from its data (table::expand with mode -1)
+	// and shrinks it to its template (table::reduce); row and column -1 for
+	// the whole table. 11 for a null reference, -1 while the table module has
+	// not handed its build down, else the module's result.
+	static ErrorCode expand_table(const UIDRef& table, int32 row, int32 col);
+	static ErrorCode reduce_table(const UIDRef& table, int32 row, int32 col);
 };

@@ -247,6 +247,8 @@ public:
 	int32 set_ids(slot_type typ, int32 offset, const idtype& id, bool direct);
 	int32 set_groups(slot_type typ, int32 offset, int32 blockCount);
 	int32 set_moregroups(slot_type typ, int32 offset, StringList* moreGroups, int32 index);
+	// The names of one group text added to the cells of the line at offset.
+	int32 add_moregroups(slot_type typ, int32 offset, const cstring& entry);
 	int32 merge_cells(slot_type typ, int32 offset);
 	int32 delete_my_cells(slot_type what);
 	int32 clean_table();
@@ -256,6 +258,8 @@ public:
 	int32 load_contentid();
 	int32 load_cell_content(bool suppressLoad);
 	int32 copy_cell_content(long fromRow, long fromCol, long clearRedundant);
+	// table::cell::copy_content: copy_cell_content of cell (toRow, toCol).
+	static long copy_content(const UIDRef& tableRef, long fromRow, long fromCol, long toRow, long toCol);
 
 	// --- merging (cellinfo_merge.cpp) ---
 	int32 merge_similar(slot_type typ);
@@ -276,6 +280,9 @@ private:
 	int32 cell_int(CellAttrSlot slot) const;
 	static void widen_to_merged(ctablemodel* t, int32& top, int32& left, int32& bottom, int32& right);
 	int32 run_script(slot_type typ, int32 actionID, const cstring& stmt, idlist& ids, StringList& moreGroups);
+	// The parent macros of text (<RowParent.ColParent.CellRecordID> ...)
+	// replaced by the ids of the cells they reach; "0" for none.
+	void replace_parent_macros(slot_type slot, cstring& text);
 	int32 load_ids(slot_type typ, int32 actionID, idlist& ids, StringList& moreGroups, idtype& parID);
 	cstring cell_text(CellAttrSlot slot) const;
 	idtype cell_id(CellAttrSlot slot, const idtype& preset) const;

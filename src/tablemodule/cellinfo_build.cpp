@@ -10,20 +10,25 @@
 #include <memory>
 
 #include "base/corestate.h"
+#include "base/cregex.h"
 #include "base/cscanner.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "facades/cmdutils.h"
 #include "script/table/tableattrs.h"
+#include "script/table/tableparents.h"
 #include "script/table/tablescript.h"
 #include "services/coreservices.h"
 #include "tablemodule/cellinfo.h"
+#include "tablemodule/cellfuncvars.h"
 #include "tablemodule/datapanel.h"
 #include "tablemodule/script_handle.h"
 #include "script/interpreter/execscript.h"
 #include "script/runtime/idtypes.h"
+#include "script/runtime/statement1.h"
 #include "script/runtime/stringlists.h"
 #include "services/documentservice.h"
+#include "placeholders/prologs.h"
 #include "tables/ctablemodel.h"
 #include "text/ctextmodel.h"
 #include "xmldb/cxmltree.h"
@@ -34,6 +39,8 @@ namespace {
 
 const idtype kNoRecord(0L, 0L, 0L, cstring());
 const idtype kNoPair(0L, 0L);
+// A tag the placeholder statement of a cell may answer.
+const cregex stStatementTag("[<][a-zA-Z_#][^>]+[>]");
 
 // The log's printf with every integer argument written as an int.
 inline int narrow(long v) { return static_cast<int>(v); }
@@ -105,25 +112,6 @@ void replace_source(cstring& text, const char* prefix, const idtype& id, bool nu
 	for (int i = 0; i < 8; ++i) {
 		replace_key(text, (p + kFields[i]).c_str(), f[i]);
 	}
-}
-
-// Removes every "#pragma var" definition (up to its line end) and trims.
-void clean_pragmavars(cstring& text)
-{
-	std::string s = text.c_str();
-	size_t pos = 0;
-	while ((pos = s.find("#pragma", pos)) != std::string::npos) {
-		size_t p = pos + 7;
-		const size_t ws = p;
-		while (p < s.size() && (s[p] == ' ' || s[p] == '\t'))
-			++p;
-		if (p > ws && s.compare(p, 3, "var") == 0) {
-			const size_t end = s.find('\n', p);
-			s.erase(pos, end == std::string::npos ? std::string::npos : end - pos);
-		} else
-			pos = p;
-	}
-	text = cstring(s).trim();
 }
 
 }  // namespace
@@ -231,7 +219,10 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 	replace_source(result, "Column", col, true, true);
 	replace_source(result, "Row", row, true, true);
 	replace_source(result, "Cell", cell, true, false);
-	clean_pragmavars(result);
+	statement::clean_pragmavars(result, nullptr);
+	for (const CellFunctionVariable& v : CellFunctionVariableUtils::getResultCellFuncVars(fTableRef, fRow, fCol,
+			 get_action(slot), CellFunctionVariableUtils::cellInfoSlotTypeToActionType(slot)))
+		replace_key(result, v.fName.c_str(), v.fValue.fActualValue);
 	replace_source(result, "Cell", cell, false, true);
 	for (idtype* m = fIdentMappings.first(); m; m = fIdentMappings.next()) {
 		const int32 code = m->l1;
@@ -242,16 +233,93 @@ cstring cellinfo::prepare_action(slot_type slot, const cstring& text, statement_
 		else if (source_number(code, root, col, row, n))
 			result.replace_all(key, number(n));
 	}
-	// The statement kind for the current pool, from the text as prepared.
+	replace_parent_macros(slot, result);
+	// When the cell's text can be found: the tags the placeholder statement
+	// of the cell's place knows, and the statement kind for the current pool
+	// (from the text before those tags). The cell's position in the story is
+	// looked up only for a text that still holds a tag, since finding it
+	// walks the rows before the cell.
+	ctablemodel* model = table::model(fTableRef);
+	GridAddress at(fRow, fCol);
+	if (!model || !table::justify_cells(fTableRef, at) || !model->IsAnchor(at) || !model->GetParent())
+		return result;
+	statement::statement_type kind = statement::kScript, xmlkind = statement::kUndef;
+	statement::query_type(result, ICoreServiceUtils::get_datapool(false, true), kind, xmlkind);
+	type = kind;
+	int len = 0;
 	ctextmodel* story = nullptr;
-	long start = 0, len = 0;
-	if (table::get_text_model(fTableRef, fCol, fRow, story, start, len) == 0 && story) {
-		statement::statement_type kind = statement::kScript, xmlkind = statement::kUndef;
-		statement::query_type(result, ICoreServiceUtils::get_datapool(false, true), kind, xmlkind);
-		type = kind;
+	long start = 0, length = 0;
+	if (stStatementTag.search(result, len, 0) >= 0 &&
+		table::get_text_model(fTableRef, fCol, fRow, story, start, length) == 0 && story) {
+		statement1 tags(result);
+		tags.Init(story, static_cast<SInt32>(start), 0);
+		cstring replaced;
+		tags.replace_tags(replaced);
+		result = replaced;
 	}
-	(void)slot;
 	return result;
+}
+
+namespace {
+
+// One or more steps (RowParent. or ColParent.) and the record name.
+const cregex stParentExp("<(((Row)|(Col))Parent\\.)+((Row)|(Column)|(Cell))(Record)[a-zA-Z0-9]*>");
+
+}  // namespace
+
+void cellinfo::replace_parent_macros(slot_type slot, cstring& text)
+{
+	// The parent search reads the cell's owner number in the direction of
+	// the slot from the cell itself; the stored one is back when the text is
+	// done. Its lines are read into a live index before the change.
+	const idtype held = cell_id(kCellOwnerCell, idtype(-1L, -1L));
+	idtype now(held.l1, held.l2);
+	(slot == kRow ? now.l1 : now.l2) = slot == kRow ? fRow : fCol;
+	table::parent_index::keep(fTableRef, fRow, fCol);
+	put_cell(kCellOwnerCell, 0, cstring(), now);
+	int len = 0;
+	for (int pos = stParentExp.search(text, len, 0); pos >= 0; pos = stParentExp.search(text, len, pos)) {
+		std::vector<std::string> parts;
+		const std::string inner = text.substr(static_cast<size_t>(pos) + 1, static_cast<size_t>(len) - 2);
+		for (size_t from = 0;;) {
+			const size_t dot = inner.find('.', from);
+			parts.push_back(inner.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
+			if (dot == std::string::npos)
+				break;
+			from = dot + 1;
+		}
+		long r = fRow, c = fCol;
+		bool reached = true;
+		for (long i = static_cast<long>(parts.size()) - 2; i >= 0 && reached; --i) {
+			const std::string& step = parts[static_cast<size_t>(i)];
+			if (step != "RowParent" && step != "ColParent")
+				continue;
+			long pr = -1, pc = -1;
+			table::cell_get_parent(fTableRef, r, c, step == "RowParent" ? 1 : 2, pr, pc);
+			reached = pr >= 0;
+			r = pr;
+			c = pc;
+		}
+		cstring value("0");
+		if (reached) {
+			const cellinfo p(fTableRef, static_cast<int32>(r), static_cast<int32>(c), false);
+			const std::string& name = parts.back();
+			const idtype id = name.find("Row") != std::string::npos ? p.get_id(kRow)
+				: name.find("Column") != std::string::npos            ? p.get_id(kCol)
+																	   : p.current_id();
+			if (name.find("String") != std::string::npos)
+				value = quoted(id.s1);
+			else if (name.find("ID3") != std::string::npos)
+				value = number(id.l3);
+			else if (name.find("ID2") != std::string::npos)
+				value = number(id.l2);
+			else if (name.find("ID") != std::string::npos)
+				value = number(id.l1);
+		}
+		text.replace(static_cast<size_t>(pos), static_cast<size_t>(len), value);
+		pos += static_cast<int>(value.size());
+	}
+	put_cell(kCellOwnerCell, 0, cstring(), held);
 }
 
 // --- record loading ---
@@ -420,11 +488,19 @@ void id_globals(std::string& text, const char* prefix, const idtype& id)
 
 int32 cellinfo::run_script(slot_type typ, int32 actionID, const cstring& stmt, idlist& ids, StringList& moreGroups)
 {
+	// A content action (kLoadCell) gets its globals in another order, the
+	// variables stored in the cell and no table information; its groups are
+	// not read.
+	const bool content = typ == kLoadCell;
 	ctablemodel* model = table::model(fTableRef);
 	ctextmodel* story = model ? model->GetParent() : nullptr;
 	UIDRef docRef = fTableRef.fDB ? UIDRef(fTableRef.fDB, fTableRef.fDB->GetRootUID()) : UIDRef::gNull;
 	cstring documentID;
 	DataPanelDocumentServices::get_api_document_id(documentID, docRef);
+	const CellFuncVars vars = content
+		? CellFunctionVariableUtils::getCellFuncVarsFromCell(fTableRef, fRow, fCol, CellFunctionVariable::kContentAction)
+		: CellFunctionVariableUtils::getResultCellFuncVars(fTableRef, fRow, fCol, actionID,
+			  CellFunctionVariableUtils::cellInfoSlotTypeToActionType(typ));
 	UIDRef live = fTableRef;
 	scidlist_t products;
 	StringListCl moreGroups2(0, 0), names(0, 0), values(0, 0);
@@ -433,30 +509,44 @@ int32 cellinfo::run_script(slot_type typ, int32 actionID, const cstring& stmt, i
 		const script_handle hTable(script::kTable, &live), hProducts(script::kIdTypeList, &products);
 		const script_handle hGroups(script::kCLStringList, &moreGroups2);
 		const script_handle hNames(script::kCLStringList, &names), hValues(script::kCLStringList, &values);
+		const std::string cell = "int\t\t\tgColumn\t\t= " + std::to_string(fCol) + ";\n" +
+			"int\t\t\tgRow\t\t\t= " + std::to_string(fRow) + ";\n";
+		const std::string lists = "IDTypeList\tgProducts \t\t\t= " + std::to_string(hProducts.handle()) + ";\n" +
+			"StringList\tgMoreGroups \t\t= " + std::to_string(hGroups.handle()) + ";\n";
 		text += "Table\t\tgTable \t\t\t= " + std::to_string(hTable.handle()) + ";\n";
-		text += "int\t\t\tgColumn\t\t= " + std::to_string(fCol) + ";\n";
-		text += "int\t\t\tgRow\t\t\t= " + std::to_string(fRow) + ";\n";
-		text += "IDTypeList\tgProducts \t\t\t= " + std::to_string(hProducts.handle()) + ";\n";
-		text += "StringList\tgMoreGroups \t\t= " + std::to_string(hGroups.handle()) + ";\n";
+		text += content ? lists + cell : cell + lists;
 		cstring objectName;
 		id_globals(text, "RootTable", get_tableid(objectName));
 		id_globals(text, "Column", get_id(kCol));
 		id_globals(text, "Row", get_id(kRow));
 		id_globals(text, "Cell", current_id());
 		text += "\nchar\t\tgDocumentID[]   = \"" + script::literal_escape(documentID) + "\";\n";
+		for (const CellFunctionVariable& v : vars) {
+			if (v.fType != CellFunctionVariable::kFunctionVariable)
+				continue;
+			names.insert(new cstring(v.fName));
+			values.insert(new cstring(v.fValue.fActualValue));
+			if (placeholders::funcvar_is_global(v.fName, actionID))
+				text += "char\t\t" + std::string(v.fName) + "[]\t\t=\t\t\"" +
+					script::literal_escape(v.fValue.fActualValue) + "\";\n";
+		}
 		text += "StringList gFuncVarNames = " + std::to_string(hNames.handle()) + ";\n";
 		text += "StringList gFuncVarValues = " + std::to_string(hValues.handle()) + ";\n";
 		text += "\n\n";
 		text += stmt;
 		char name[64];
-		std::snprintf(name, sizeof name, "Table module action %d", static_cast<int>(actionID));
+		std::snprintf(name, sizeof name, content ? "Table module cell content action %d" : "Table module action %d",
+			static_cast<int>(actionID));
 		script::script_tableinfo info;
 		info.fTableRef = fTableRef;
 		info.fTableColumn = fCol;
 		info.fTableRow = fRow;
 		info.fTableSlotType = typ;
-		if (!script::exec_script_text(text, &docRef, story, 0, 0, nullptr, UIDRef::gNull, -1, nullptr, name, actionID,
-				&info)) {
+		const bool ran = script::exec_script_text(text, &docRef, story, 0, 0, nullptr, UIDRef::gNull, -1, nullptr,
+			name, actionID, content ? nullptr : &info);
+		// The script may have changed the table's lines or ids.
+		table::parent_index::forget(fTableRef);
+		if (!ran) {
 			ids.clear(true);
 			moreGroups.clear(true);
 			log_error(403, format("Script %ld returned with error code.", actionID));
@@ -465,10 +555,43 @@ int32 cellinfo::run_script(slot_type typ, int32 actionID, const cstring& stmt, i
 	}
 	for (scid_t* id = products.first(); id; id = products.next())
 		ids.insert(new idtype(*id));
-	for (cstring* g = moreGroups2.first(); g; g = moreGroups2.next())
+	for (cstring* g = moreGroups2.first(); !content && g; g = moreGroups2.next())
 		moreGroups.insert(new cstring(*g));
 	return 0;
 }
+
+namespace {
+
+// The records of a statement (not a script) of the current data pool, three
+// numbers and the string id a row, into ids.
+int32 fetch_statement(const cstring& text, idlist& ids)
+{
+	datapool pool = ICoreServiceUtils::get_datapool(false, true);
+	if (!pool.defined())
+		return 405;
+	if (pool.dbc()) {
+		std::unique_ptr<database::query> q(pool.dbc()->new_query());
+		if (!q)
+			return -108;
+		q->send(text, false);
+		if (!q->execute(0, true))
+			return 401;
+		fetch_records(*q, ids, nullptr);
+	} else if (pool.xmled()) {
+		cstring path, get;
+		const short e = statement::query_xmlget(text, path, get, ICoreServiceUtils::get_xmldatafiles());
+		if (e != 0)
+			return e;
+		std::unique_ptr<cxmltree> tree = xml_tree(path, pool);
+		tree->send(get, false);
+		if (!tree->execute(true))
+			return 401;
+		fetch_records(*tree, ids, nullptr);
+	}
+	return 0;
+}
+
+}  // namespace
 
 int32 cellinfo::load_contentid()
 {
@@ -485,29 +608,22 @@ int32 cellinfo::load_contentid()
 		~ids_guard() { i.clear(true); }
 	} guard{ids};
 	if (!text.empty() && actionID > 0) {
-		clean_pragmavars(text);
-		datapool pool = ICoreServiceUtils::get_datapool(false, true);
-		if (!pool.defined())
-			return 405;
-		if (pool.dbc()) {
-			std::unique_ptr<database::query> q(pool.dbc()->new_query());
-			if (!q)
-				return -108;
-			q->send(text, false);
-			if (!q->execute(0, true))
-				return 401;
-			fetch_records(*q, ids, nullptr);
-		} else if (pool.xmled()) {
-			cstring path, get;
-			const short e = statement::query_xmlget(text, path, get, ICoreServiceUtils::get_xmldatafiles());
-			if (e != 0)
-				return e;
-			std::unique_ptr<cxmltree> tree = xml_tree(path, pool);
-			tree->send(get, false);
-			if (!tree->execute(true))
-				return 401;
-			fetch_records(*tree, ids, nullptr);
+		int32 e = 0;
+		if (kind == statement::kScript) {
+			StringList unusedGroups;
+			e = run_script(kLoadCell, actionID, text, ids, unusedGroups);
+			unusedGroups.clear(true);
+		} else {
+			statement::clean_pragmavars(text, nullptr);
+			for (const CellFunctionVariable& v : CellFunctionVariableUtils::getCellFuncVarsFromCell(fTableRef, fRow,
+					 fCol, CellFunctionVariable::kContentAction)) {
+				text.replace_all(cstring("<") + v.fName + ">", v.fValue.fActualValue);
+				replace_key(text, v.fName.c_str(), v.fValue.fActualValue);
+			}
+			e = fetch_statement(text, ids);
 		}
+		if (e != 0)
+			return e;
 	}
 	idtype* first = ids.first();
 	return set_contentid(first ? *first : kNoRecord);
@@ -697,9 +813,11 @@ int32 cellinfo::apply(slot_type typ, long& countCreated, long& countResults)
 		log_error(e, format("Cannot set groups for cell [%ld, %ld]", fRow, fCol));
 		return e;
 	}
-	for (long i = 0; i < ix && blockSize > 0; ++i)
+	// The group texts in record order, read as the list is walked.
+	cstring* groups = moreGroups.first();
+	for (long i = 0; i < ix && blockSize > 0 && groups; ++i, groups = moreGroups.next())
 		for (int32 k = 0; k < blockSize; ++k)
-			if ((e = set_moregroups(typ, static_cast<int32>(i) * blockSize + k, &moreGroups, static_cast<int32>(i))) != 0) {
+			if ((e = add_moregroups(typ, static_cast<int32>(i) * blockSize + k, *groups)) != 0) {
 				log_error(e, format("Cannot set additional groups for cell [%ld, %ld]", fRow, fCol));
 				return e;
 			}
@@ -862,13 +980,18 @@ int32 cellinfo::set_moregroups(slot_type typ, int32 offset, StringList* moreGrou
 	if (!table::model(fTableRef))
 		return 11;
 	const cstring* entry = static_cast<cstring*>(moreGroups->get_object(index));
-	if (!entry || entry->empty())
+	return entry ? add_moregroups(typ, offset, *entry) : 0;
+}
+
+int32 cellinfo::add_moregroups(slot_type typ, int32 offset, const cstring& entry)
+{
+	if (entry.empty())
 		return 0;
 	const bool rows = typ != kCol;
 	const int32 n = static_cast<int32>(rows ? table::columns(fTableRef) : table::rows(fTableRef, table::kAllRows));
 	for (int32 i = rows ? fCol : fRow; i < n; ++i) {
 		cellinfo c(fTableRef, rows ? fRow + offset : i, rows ? i : fCol + offset, false);
-		cscanner sc(*entry, nullptr, true, cscanner::cplus, true, false, true, false);
+		cscanner sc(entry, nullptr, true, cscanner::cplus, true, false, true, false);
 		while (sc.yylex(true, true) != cscanner::eof_)
 			c.add_group(cstring(sc.yytext), true, true, false);
 	}
@@ -1053,6 +1176,13 @@ int32 cellinfo::copy_cell_content(long fromRow, long fromCol, long)
 	return 0;
 }
 
+long cellinfo::copy_content(const UIDRef& tableRef, long fromRow, long fromCol, long toRow, long toCol)
+{
+	cellinfo target(tableRef, static_cast<int32>(toRow), static_cast<int32>(toCol), false);
+	target.fTableRef = tableRef;
+	return target.copy_cell_content(fromRow, fromCol, -1);
+}
+
 int32 cellinfo::load_cell_content(bool suppressLoad)
 {
 	if (!fTableRef.fDB || !table::model(fTableRef))
@@ -1118,7 +1248,10 @@ int32 cellinfo::load_cell_content(bool suppressLoad)
 		return result;
 	if (suppressLoad || !stPlaceholderHooks.load)
 		return 0;
-	return stPlaceholderHooks.load(story, start, rangeLen);
+	result = stPlaceholderHooks.load(story, start, rangeLen);
+	// The placeholders' scripts may have changed the table's lines or ids.
+	table::parent_index::forget(fTableRef);
+	return result;
 }
 
 // --- the driver ---
@@ -1256,12 +1389,16 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 	}
 	if (result == 0 && !removed && (irow < 0 || icol < 0)) {
 		logf("# TABLE : Linking cells of table with UID %d ...\n", uid);
-		for (int32 r = static_cast<int32>(table::rows(tableRef, table::kAllRows)) - 1; r >= 0 && result == 0; --r)
-			for (int32 c = static_cast<int32>(table::columns(tableRef)) - 1; c >= 0 && result == 0; --c) {
-				cellinfo ci(tableRef, r, c, false);
-				if (ci.isanchor() && (result = ci.load_cell_content(true)) != 0)
-					log_error(result, format("Linking cell [%ld, %ld]", r, c));
-			}
+		{
+			// Linking changes no lines, record ids or owner numbers of the table.
+			const table::parent_index parents(tableRef);
+			for (int32 r = static_cast<int32>(table::rows(tableRef, table::kAllRows)) - 1; r >= 0 && result == 0; --r)
+				for (int32 c = static_cast<int32>(table::columns(tableRef)) - 1; c >= 0 && result == 0; --c) {
+					cellinfo ci(tableRef, r, c, false);
+					if (ci.isanchor() && (result = ci.load_cell_content(true)) != 0)
+						log_error(result, format("Linking cell [%ld, %ld]", r, c));
+				}
+		}
 		if (result == 0) {
 			logf("# TABLE : Loading cells of table with UID %d ...\n", uid);
 			ctablemodel* model = table::model(tableRef);
@@ -1291,9 +1428,14 @@ int32 cellinfo::apply(const UIDRef& tableRef, int32 irow, int32 icol)
 		auto inside = [](const GridArea& a, int32 r, int32 c) {
 			return r >= a.topRow && r < a.bottomRow && c >= a.leftCol && c < a.rightCol;
 		};
+		// Linking (pass 0) changes no lines, record ids or owner numbers; the
+		// post-actions (pass 1) may.
+		auto parents = std::make_unique<table::parent_index>(tableRef);
 		for (int pass = 0; pass < 2 && result == 0; ++pass) {
-			if (pass == 1)
+			if (pass == 1) {
+				parents.reset();
 				logf("\n# TABLE : Executing design post-actions of table with UID %d ...\n", uid);
+			}
 			for (int32 r = irow; r < bottom && result == 0; ++r)
 				for (int32 c = icol; c < right && result == 0; ++c) {
 					cellinfo ci(tableRef, r, c, false);

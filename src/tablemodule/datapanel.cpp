@@ -384,3 +384,41 @@ short DataPanel::fast_cell_selection()
 	}
 	return gFastSelections;
 }
+
+shape_action* DataPanel::ResolveGlobalShapeActionID(long id)
+{
+	if (id == 0)
+		return nullptr;
+	shape_actions* list = stCellinfo.GetDirectShapeActions();
+	for (SInt32 i = 0; i < list->length(); ++i) {
+		shape_action* a = static_cast<shape_action*>(list->get_object(i));
+		if (a && a->globalID == id)
+			return a;
+	}
+	return nullptr;
+}
+
+long DataPanel::ApplyCellSettings(bool completeTable)
+{
+	const UIDRef tableRef = stCellinfo.get_tableref();
+	if (tableRef == UIDRef::gNull)
+		return 0;
+	cellinfo::apply(tableRef, completeTable ? -1 : stCellinfo.get_row(), completeTable ? -1 : stCellinfo.get_col());
+	return 0;
+}
+
+long DataPanel::ResetCellSettings()
+{
+	// The panel shows nothing here, so there is nothing to reset.
+	return 0;
+}
+
+long DataPanel::DeleteCells(cellinfo::slot_type what, bool cleanAll)
+{
+	if (stCellinfo.get_tableref() == UIDRef::gNull)
+		return 0;
+	if (!cleanAll)
+		return stCellinfo.delete_my_cells(what);
+	const int32 e = stCellinfo.clean_table();
+	return e != 0 ? e : stCellinfo.clean_moregroups();
+}

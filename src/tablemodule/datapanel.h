@@ -88,6 +88,21 @@ public:
 	static void UpdatePanel2(short) {}
 	static void UpdateGroups(bool) {}
 
+	// Operations on the panel's current cell stCellinfo; while it has no
+	// table they find nothing and change nothing.
+	// The first shape action of its combined list with that global id; null
+	// for 0 or none. Not owned by the caller.
+	static shape_action* ResolveGlobalShapeActionID(long id);
+	// Builds its table: the whole table with completeTable, else what the
+	// cell expands. The build's result is not passed on.
+	static long ApplyCellSettings(bool completeTable);
+	// Changes nothing.
+	static long ResetCellSettings();
+	// With cleanAll the table's generated lines and then its additional
+	// groups (the first failing code ends it), else the lines the cell made
+	// in the direction what. 0 without a table.
+	static long DeleteCells(cellinfo::slot_type what, bool cleanAll);
+
 	// The first entry of the id; null for none.
 	static action* find(actions& list, int32 id);
 

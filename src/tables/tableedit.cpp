@@ -127,19 +127,20 @@ ErrorCode ctablemodel::InsertRows(const RowRange& rhs, Tables::ERelativePosition
 	if (!(height.fRealValue > 0))
 		height = PMReal(kDefaultExtent);
 	IDataBase* db = fUIDRef.fDB;
+	// The reference row moves down under rows put before it; each new row
+	// goes right beside it. Its cells are read from the row itself, so that
+	// no insertion looks the rows up again.
+	int32 refAt = rows().get_pos(ref);
 	for (int32 k = 0; k < rhs.count; ++k) {
 		if ((static_cast<int64_t>(fRowNum) + 1) * std::max<int32>(fColNum, 1) > kMaxTableCells)
 			return -108;
-		// The reference row moves down under rows put before it; each new
-		// row goes right beside it.
-		const int32 refAt = rows().get_pos(ref);
 		const int32 p = pos == Tables::eBefore ? refAt : refAt + 1;
 		auto* row = new crow(db, fColNum, this);
 		row->SetHeight(height);
-		clist_iterator<ccell> cells(&row->cells);
+		clist_iterator<ccell> cells(&row->cells), refCells(&ref->cells);
 		ccell* cell = cells.first();
-		for (int32 c = 0; c < fColNum; ++c, cell = cells.next()) {
-			ccell* refCell = GetCell(refAt, c);
+		ccell* refCell = refCells.first();
+		for (int32 c = 0; c < fColNum; ++c, cell = cells.next(), refCell = refCells.next()) {
 			if (!cell || !refCell) {
 				delete row;
 				return -1;
@@ -168,6 +169,8 @@ ErrorCode ctablemodel::InsertRows(const RowRange& rhs, Tables::ERelativePosition
 		const bool header = refAt < fHeaderRows;
 		const bool footer = !header && refAt >= fRowNum - fFooterRows;
 		rows().insert(row, static_cast<SInt32>(p));
+		if (pos == Tables::eBefore)
+			++refAt;
 		++fRowNum;
 		if (header)
 			++fHeaderRows;

@@ -250,32 +250,33 @@ void ctextmodel::get_critical_inlines()
 {
 	if (!fText)
 		return;
-	cstring place;
-	if (fParent) {
+	// The place a message names, made only for a message: a cell finds its
+	// address by a walk over its table's rows.
+	auto place = [this] {
+		if (!fParent)
+			return cell_place(this);
 		// The last frame of the chain, the page of the first.
 		const UIDList frames = QueryFrameList();
 		const int32 lastUID = frames.fUIDs.empty() ? fParent->fUIDRef.fUID.uid : frames.fUIDs.back();
 		const cstring pageText = page_number_text(fParent);
-		place = cstring(nullptr, "text of frame %d at page %s", static_cast<int>(lastUID),
+		return cstring(nullptr, "text of frame %d at page %s", static_cast<int>(lastUID),
 			pageText.empty() ? "0" : pageText.c_str());
-	} else {
-		place = cell_place(this);
-	}
+	};
 	const cstring& flowResult = std::as_const(*this).ex().fTextflowResult;
 	const bool overset = !fText->fText.empty() &&
 		((!flowResult.empty() && flowResult != "_stop") || (fOwner && fCellOverset));
 	if (overset)
-		cdocument::add_export_error(fUIDRef, cdocument::kOverset, CAlert::kWarningAlert, "Overset in " + place);
+		cdocument::add_export_error(fUIDRef, cdocument::kOverset, CAlert::kWarningAlert, "Overset in " + place());
 
-	const cstring inlinePlace = fParent
-		? cstring(nullptr, "text of frame %d", static_cast<int>(fParent->fUIDRef.fUID.uid))
-		: place;
+	auto inlinePlace = [&] {
+		return fParent ? cstring(nullptr, "text of frame %d", static_cast<int>(fParent->fUIDRef.fUID.uid)) : place();
+	};
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next()) {
 		cinline* in = inline_of(r);
 		if (in && !in->was_drawn())
 			cdocument::add_export_error(fUIDRef, cdocument::kInlineNotDrawn, CAlert::kWarningAlert,
-				"Inline not drawn in " + inlinePlace);
+				"Inline not drawn in " + inlinePlace());
 	}
 
 	for (int32 t = 0; t < fTableModels.GetModelCount(false); ++t)

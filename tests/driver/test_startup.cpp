@@ -143,6 +143,7 @@ TEST(StartUp, InstallsEveryHook)
 	EXPECT_NE(cellinfo::stPlaceholderHooks.set_recordID, nullptr);
 	EXPECT_NE(cellinfo::stPlaceholderHooks.clear_tags, nullptr);
 	EXPECT_NE(cellinfo::stPlaceholderHooks.load, nullptr);
+	EXPECT_NE(table::get_copy_runner(), nullptr);
 	// The HTML export of the document, from the HTML layer.
 	EXPECT_EQ(cdocument::html_writer(), &html::export_to_file);
 	EXPECT_NE(html::get_pdf_renderer(), nullptr);

@@ -125,6 +125,15 @@ check "script: row 1" sh -c "sed -n 3p '$W/script.cells' | grep -q \"RowID1=5 .*
 check "script: row 2" sh -c "sed -n 5p '$W/script.cells' | grep -q \"RowID1=6 .*RowIDString='g'.* Groups=''\""
 check "script: table groups" grep -q "<qzTable: [^>]* Groups='\"Hot\" \"Sale\"' MoreGroups='\"Hot\" \"Sale\"'" "$W/script.out"
 
+# --- a declared function variable with the value the cell stores ---
+sqlite3 "$W/test.db" "insert into actions values(41, 'Vars', '#pragma var \"Cat//Category\" \"1//Fruit\" \"2//Veg\"' || char(10) || 'select id, 0, 0, <RootTableRecordStringID>, '''' from products where cat = <Unquoted_Cat> order by id', '', '', 0, 23, 9);"
+D 2 2 "RootTableRecordID1=1 RootTableRecordIDString='x''y'" '|N' '|I' \
+	"RowActionID=41 RowMany=1 CellFunctionVariables='\"Cat\" \"2\" \"1\"'|x" '|y'
+TROW_OPTS=$POOL trow funcvars "$TABLE"'
+	printf ("%d %d\n", table::expand (t), table::rows (t)); G;' "0 2"
+split_cells funcvars >"$W/funcvars.cells"
+check "funcvars: row 1" sh -c "sed -n 3p '$W/funcvars.cells' | grep -q \"RowID1=3 .*RowIDString='x''y'\""
+
 # --- errors ---
 D 2 2 'RootTableRecordID1=1' '|N' '|I' 'RowActionID=31 RowMany=1 ContentMap1=12 ContentMap4=15|x' '|y'
 trow nopool "$TABLE"'
@@ -143,6 +152,19 @@ check "design: no banner" sh -c "! grep -q 'Building table' '$W/design.log'"
 D 2 2 'RootTableRecordID1=1 AutoRemove=14011702' '|N' '|I' 'RowActionID=38 RowMany=1|x' '|y'
 TROW_OPTS=$POOL trow autoremove "$TABLE"'
 	printf ("%d %d\n", table::expand (t), table::count (f));' "0 0"
+# Bad input: an action the catalogue lacks (nothing loaded), a block wider
+# than the table (its code and the steps that failed), a stored variable list
+# cut short (the declared default, Fruit's two products).
+D 2 2 'RootTableRecordID1=1' '|N' '|I' 'RowActionID=99 RowMany=1|x' '|y'
+TROW_OPTS=$POOL trow missing "$TABLE"'
+	printf ("%d %d\n", table::expand (t), table::rows (t));' "0 2"
+D 2 3 'RootTableRecordID1=1' '|A' 'ColActionID=31 ColMany=1 ColBlockSize=5|B' '|C' '|a' '|b' '|c'
+TROW_OPTS=$POOL trow wideblock "$TABLE"'
+	printf ("%d %d\n", table::expand (t), table::columns (t));' "-1 3" \
+	"# Error -1 : Cannot set ids for cell [0, 1]" "# Error -1 : Executing column-action of cell [0, 1]"
+D 2 2 'RootTableRecordID1=1' '|N' '|I' "RowActionID=41 RowMany=1 CellFunctionVariables='\"Cat'|x" '|y'
+TROW_OPTS=$POOL trow cutvars "$TABLE"'
+	printf ("%d %d\n", table::expand (t), table::rows (t));' "0 3"
 trow args 'printf ("%d %d %d %d\n", table::expand (), table::expand (t), table::reduce (), table::reduce (t));' \
 	"1115 11 1115 11"
 

@@ -1,6 +1,8 @@
 // Fuzz target of the table module's text readers: any text read as a cell
 // attribute, a table attribute, a shape-action list, a group list, the ident
-// mappings of a cell and a group colour. Nothing crashes, leaks or hangs, and
+// mappings of a cell, a group colour, the function variables a cell stores,
+// a value pair, the var lines of an action and an action text prepared for a
+// cell (its macros and parent macros). Nothing crashes, leaks or hangs, and
 // what a reader made of a text it wrote itself writes the same again.
 
 #include <cstddef>
@@ -13,6 +15,8 @@
 #include "sdk/calert.h"
 #include "script/table/tableattrs.h"
 #include "script/table/tablescript.h"
+#include "db/statement.h"
+#include "tablemodule/cellfuncvars.h"
 #include "tablemodule/cellinfo.h"
 #include "tables/datalinktableattr.h"
 #include "tables/datalinktabletableattr.h"
@@ -122,5 +126,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	DataLinkTableAttr colour(nullptr);
 	colour.SetSlot(kGroupColor, 0, text, idtype());
 	colour.GetSlot(kGroupColor, v, again, id);
+
+	// The function variables a cell stores: from the second text on the
+	// text stays the same (a value's "//" is not written escaped, so the
+	// first read may split it once more).
+	{
+		typedef CellFunctionVariableUtils U;
+		const cstring once = U::cellFuncVarsToString(U::stringToCellFuncVars(text), true);
+		const cstring twice = U::cellFuncVarsToString(U::stringToCellFuncVars(once), true);
+		same("cell function variables", twice, U::cellFuncVarsToString(U::stringToCellFuncVars(twice), true));
+		U::splitToken(text);
+		cstring copy = text;
+		statement::pragma_vars lines;
+		statement::clean_pragmavars(copy, &lines);
+		for (statement::pragma_var* l = lines.first(); l; l = lines.next())
+			U::argumentToCellFuncVars(l->name, l->values, place.t, 0, 0, 1, CellFunctionVariable::kRowAction);
+	}
+	statement_kind kind = statement::kUndef;
+	ci.prepare_action(cellinfo::kRow, text, kind);
 	return 0;
 }

@@ -64,4 +64,11 @@ struct TableDoc : itemtest::Doc {
 	}
 };
 
+// The text prepared for the cell as its row action.
+inline std::string prepared(cellinfo& ci, const char* text)
+{
+	statement_kind kind = statement::kUndef;
+	return std::string(ci.prepare_action(cellinfo::kRow, cstring(text), kind));
+}
+
 }  // namespace tmtest

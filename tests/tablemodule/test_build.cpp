@@ -7,17 +7,8 @@
 
 #include <string>
 
+#include "services/datapanelservice.h"
 #include "table_doc.h"
-
-namespace {
-
-std::string prepared(cellinfo& ci, const char* text)
-{
-	statement_kind kind = statement::kUndef;
-	return std::string(ci.prepare_action(cellinfo::kRow, cstring(text), kind));
-}
-
-}  // namespace
 
 TEST(TableBuild, MacrosOfActionTexts)
 {
@@ -37,12 +28,13 @@ TEST(TableBuild, MacrosOfActionTexts)
 		{"<RowRecordID> <RowRecordID2> <RowRecordID3>", "7 8 3000000000"},
 		{"<Song>", "'rock''n''roll'"},
 		{"<Other>", "<Other>"},
+		{"<textlen>/<Other>", "0/<Other>"},
 		{"<RootTableRecord.Id>/<RootTableRecord.GroupId>/<RootTableEntity.Id>", "'A'/'B'/''"},
 		{"#pragma var \"Cat//Category\" \"1//Fruit\"\nselect <RootTableRecordID>", "select 1"},
 		{"  a  ", "a"},
 	};
 	for (const auto& c : cases)
-		EXPECT_EQ(prepared(ci, c.text), c.want) << c.text;
+		EXPECT_EQ(tmtest::prepared(ci, c.text), c.want) << c.text;
 	cstring name;
 	EXPECT_EQ(std::string(ci.get_tableid(name).s1), "A#B");
 	EXPECT_EQ(std::string(name), "obj");
@@ -128,4 +120,26 @@ TEST(TableBuild, CleaningAndCopies)
 	EXPECT_EQ(target.copy_cell_content(0, 0, -1), 0);
 	EXPECT_EQ(doc.text(1, 1), "a");
 	EXPECT_EQ(doc.text(0, 0), "a");
+}
+
+TEST(TableBuild, CoreServiceCalls)
+{
+	tmtest::TableDoc doc(2, 2);
+	const table::shape_runner shapes = table::get_shape_runner();
+	const table::reduce_runner reduce = table::get_reduce_runner();
+	table::set_shape_runner(nullptr);
+	table::set_reduce_runner(nullptr);
+	EXPECT_EQ(IDataPanelServiceUtils::expand_table(UIDRef(), -1, -1), 11);
+	EXPECT_EQ(IDataPanelServiceUtils::expand_table(doc.t, -1, -1), -1);
+	EXPECT_EQ(IDataPanelServiceUtils::reduce_table(doc.t, -1, -1), -1);
+	table::set_shape_runner(&cellinfo::expand_shapes);
+	table::set_reduce_runner(&cellinfo::reduce);
+	// A table without root record runs its design actions only; reducing
+	// gives every cell an id of its own.
+	EXPECT_EQ(IDataPanelServiceUtils::expand_table(doc.t, -1, -1), 0);
+	EXPECT_EQ(IDataPanelServiceUtils::reduce_table(doc.t, -1, -1), 0);
+	EXPECT_GT(cellinfo(doc.t, 1, 1, false).get_cellid().l1, 0);
+	EXPECT_EQ(IDataPanelServiceUtils::reduce_table(UIDRef(), -1, -1), 11);
+	table::set_shape_runner(shapes);
+	table::set_reduce_runner(reduce);
 }

@@ -16,6 +16,7 @@
 #include "script/runtime/rows.h"
 #include "script/runtime/stubs.h"
 #include "script/table/tableattrs.h"
+#include "script/table/tableparents.h"
 #include "script/table/tablerows.h"
 #include "tables/tablelists.h"
 #include "text/cinline.h"
@@ -36,6 +37,9 @@ shape_runner get_shape_runner() { return stShapeRunner; }
 reduce_runner stReduceRunner = nullptr;
 void set_reduce_runner(reduce_runner runner) { stReduceRunner = runner; }
 reduce_runner get_reduce_runner() { return stReduceRunner; }
+copy_runner stCopyRunner = nullptr;
+void set_copy_runner(copy_runner runner) { stCopyRunner = runner; }
+copy_runner get_copy_runner() { return stCopyRunner; }
 
 long get_text_model(const UIDRef& table, long left, long top, ctextmodel*& story, long& start, long& len)
 {
@@ -410,7 +414,7 @@ int64_t SI_insertimage(cinterpreter&, callargs& a)
 	return r;
 }
 
-int64_t SI_copy_content(cinterpreter&, callargs& a)
+int64_t SI_copy_content(cinterpreter& ip, callargs& a)
 {
 	const UIDRef t = table_ref(a, 0);
 	if (!table::ref_test(t))
@@ -419,19 +423,10 @@ int64_t SI_copy_content(cinterpreter&, callargs& a)
 	const long tc = static_cast<long>(a.integer(3)), tr = static_cast<long>(a.integer(4));
 	if (fc == tc && fr == tr)
 		return table::tableIndexErr;
-	ctablemodel* m = table::model(t);
-	if (!m)
-		return table::tableRefErr;
-	if (!m->IsValid(GridAddress(static_cast<int32>(fr), static_cast<int32>(fc))) ||
-		!m->IsValid(GridAddress(static_cast<int32>(tr), static_cast<int32>(tc))))
-		return 0;
-	ccell* from = m->GetCell(static_cast<int32>(fr), static_cast<int32>(fc));
-	ccell* to = m->GetCell(static_cast<int32>(tr), static_cast<int32>(tc));
-	if (!from || !to)
-		return 515;
-	cstring text;
-	table::get_text(t, fc, fr, text, 1);
-	return table::set_text(t, tc, tr, text, 0, -1);
+	const table::copy_runner run = table::get_copy_runner();
+	if (!run)
+		return SI_missing_int_(ip, a);
+	return run(t, fr, fc, tr, tc);
 }
 
 int64_t SI_cell_clear(cinterpreter&, callargs& a)
@@ -587,92 +582,6 @@ int64_t SI_get_span(cinterpreter&, callargs& a)
 
 // --- parents ---
 
-// The owner number of a cell in a direction (kRow 1: the id's first
-// integer, kCol 2: its second); -1 when the slot cannot be read.
-long owner_number(const UIDRef& t, int32 r, int32 c, long dir)
-{
-	int32 v = 0;
-	cstring text;
-	idtype id;
-	if (tableattrs::get_cellattr(t, r, c, kCellOwnerCell, v, text, id) != 0)
-		return -1;
-	return dir == 1 ? id.l1 : id.l2;
-}
-
-// One step of the parent search: back through the rows above (kRow) or the
-// columns to the left (kCol).
-bool get_org_line(const UIDRef& table, long row, long col, long dir, long& orow, long& ocol)
-{
-	orow = ocol = -1;
-	ctablemodel* t = table::model(table);
-	if (!t)
-		return false;
-	const long own = owner_number(table, static_cast<int32>(row), static_cast<int32>(col), dir);
-	if (own < 0)
-		return false;
-	for (long k = (dir == 1 ? row : col) - 1; k >= 0; --k) {
-		const int32 r = static_cast<int32>(dir == 1 ? k : row), c = static_cast<int32>(dir == 1 ? col : k);
-		if (!t->IsAnchor(GridAddress(r, c)))
-			continue;
-		int32 v = 0;
-		cstring text;
-		idtype id;
-		if (tableattrs::get_cellattr(table, r, c, dir == 1 ? kRowID : kColID, v, text, id) != 0 ||
-			(id.l1 == 0 && id.l2 == 0 && id.l3 == 0 && id.l4 == 0 && id.s1.empty()))
-			continue;
-		const long n = owner_number(table, r, c, dir);
-		if (n < 0)
-			return false;
-		if (n < own) {
-			orow = r;
-			ocol = c;
-			return true;
-		}
-	}
-	return false;
-}
-
-long cell_get_parent(const UIDRef& table, long row, long col, long dir, long& orow, long& ocol)
-{
-	orow = ocol = -1;
-	if (!table::ref_test(table))
-		return -1;
-	ctablemodel* t = table::model(table);
-	if (!t)
-		return table::tableNotFoundErr;
-	if ((dir == 1 && row <= 0) || (dir == 2 && col <= 0))
-		return -1;
-	const int32 r = static_cast<int32>(row), c = static_cast<int32>(col);
-	int32 contentType = 0;
-	cstring text;
-	idtype map(0L, 0L, 0L, 0L);
-	if (tableattrs::get_cellattr(table, r, c, kContentType, contentType, text, map) != 0)
-		contentType = 1;
-	if (contentType == 0) {
-		int32 v = 0;
-		tableattrs::get_cellattr(table, r, c, kContentMap, v, text, map);
-		bool searched = false;
-		for (long src : {map.l1, map.l2, map.l3, map.l4})
-			searched = searched || (dir == 2 && src >= 7 && src <= 10) || (dir == 1 && src >= 12 && src <= 15);
-		if (!searched)
-			return -1;
-	}
-	if (get_org_line(table, row, col, dir, orow, ocol))
-		return 0;
-	long r2 = -1, c2 = -1;
-	if (!get_org_line(table, row, col, dir == 1 ? 2 : 1, r2, c2))
-		return -1;
-	long fr = -1, fc = -1;
-	if (get_org_line(table, r2, c2, dir, fr, fc)) {
-		orow = dir == 1 ? fr : row;
-		ocol = dir == 1 ? col : fc;
-		return 0;
-	}
-	orow = r2;
-	ocol = c2;
-	return -1;
-}
-
 int64_t SI_cell_get_parent(cinterpreter&, callargs& a)
 {
 	a.put_int(4, -1);
@@ -684,7 +593,7 @@ int64_t SI_cell_get_parent(cinterpreter&, callargs& a)
 	if (dir != 1 && dir != 2)
 		return table::fillArgsErr;
 	long orow = -1, ocol = -1;
-	const long e = cell_get_parent(t, static_cast<long>(a.integer(2)), static_cast<long>(a.integer(1)), dir, orow, ocol);
+	const long e = table::cell_get_parent(t, static_cast<long>(a.integer(2)), static_cast<long>(a.integer(1)), dir, orow, ocol);
 	if (e == 0) {
 		a.put_int(4, orow);
 		a.put_int(5, ocol);

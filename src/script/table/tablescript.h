@@ -209,6 +209,11 @@ shape_runner get_shape_runner();
 typedef long (*reduce_runner)(const UIDRef& table, long row, long col);
 void set_reduce_runner(reduce_runner runner);
 reduce_runner get_reduce_runner();
+// table::cell::copy_content: the content of cell (fromRow, fromCol) becomes
+// that of cell (toRow, toCol), as the module copies cells.
+typedef long (*copy_runner)(const UIDRef& table, long fromRow, long fromCol, long toRow, long toCol);
+void set_copy_runner(copy_runner runner);
+copy_runner get_copy_runner();
 
 // --- script side (tableref.cpp) ---
 namespace scriptable {

@@ -1,0 +1,351 @@
+// Record sources of data-driven tables: the parent macros of action texts
+// and the parent search behind them (with and without its index), and row,
+// column and content actions over an XML data folder, with and without the
+// quoted data file name in front of their statements.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "../common/main_log.h"
+#include "../common/temp_dir.h"
+#include "script/table/tableparents.h"
+#include "services/coreservices.h"
+#include "table_doc.h"
+#include "tablemodule/datapanel.h"
+#include "xmldb/cxmls.h"
+
+namespace {
+
+void owner(tmtest::TableDoc& doc, int32 r, int32 c, long l1, long l2)
+{
+	tableattrs::set_cellattr(doc.t, r, c, kCellOwnerCell, 0, cstring(), idtype(l1, l2));
+}
+
+void content_type(tmtest::TableDoc& doc, int32 r, int32 c)
+{
+	tableattrs::set_cellattr(doc.t, r, c, kContentType, 1, cstring(), idtype());
+}
+
+// A catalogue of cell actions for one test, emptied at its end.
+struct actions {
+	~actions() { DataPanel::stActions.clear(true); }
+	void add(int32 id, const char* statement)
+	{
+		DataPanel::action* a = new DataPanel::action(id, cstring("a"), cstring(), cstring());
+		a->statement = cstring(statement);
+		DataPanel::stActions.insert(a);
+	}
+	// The statements over xml_pool's records: all (31), Pear (33), Kiwi (35)
+	// and a missing data file (34).
+	void add_xml()
+	{
+		add(31, "\"p.xml\" xmlget i, z, z, n, g node l.r");
+		add(33, "\"p.xml\" xmlget i, z, z, n, g node l.r where i = 2");
+		add(34, "\"nosuch.xml\" xmlget i, z, z, n, g node l.r");
+		add(35, "\"p.xml\" xmlget i, z, z, n, g node l.r where i = 3");
+	}
+};
+
+}  // namespace
+
+TEST(TableRecords, ParentMacros)
+{
+	// (2, 2) reaches its column parent (2, 0), whose row parent is (1, 0).
+	tmtest::TableDoc doc(3, 3);
+	content_type(doc, 2, 2);
+	content_type(doc, 2, 0);
+	content_type(doc, 1, 0);
+	owner(doc, 2, 2, 2, 2);
+	owner(doc, 2, 0, 2, 0);
+	owner(doc, 1, 0, 1, 0);
+	cellinfo(doc.t, 2, 0, false).set_id(cellinfo::kCol, idtype(5L, 0L, 0L, cstring("c5")));
+	cellinfo(doc.t, 2, 0, false).set_id(cellinfo::kRow, idtype(9L, 0L, 0L, cstring("it's")));
+	cellinfo(doc.t, 1, 0, false).set_id(cellinfo::kRow, idtype(3000000000L, 4L, 6L, cstring("r")));
+	cellinfo(doc.t, 1, 0, false).set_contentid(idtype(77L, 0L, 0L, cstring()));
+	struct {
+		const char* text;
+		const char* want;
+	} cases[] = {
+		{"<RowParent.ColParent.RowRecordID>", "3000000000"},
+		{"<RowParent.ColParent.RowRecordID2>/<RowParent.ColParent.RowRecordID3>", "4/6"},
+		{"<RowParent.ColParent.CellRecordID>", "77"},
+		{"<ColParent.RowRecordStringID>", "'it''s'"},
+		{"<ColParent.ColumnRecordID> <ColParent.ColumnRecordString>", "5 'c5'"},
+		{"<ColParent.ColParent.RowRecordID>", "0"},
+		{"<ColParent.ColParent.RowRecordStringID>", "0"},
+		{"<ColParent.RowRecord>", "0"},
+		{"<&RowParent.RowRecordID> <RowParent.RowRecord.Id>", "<&RowParent.RowRecordID> <RowParent.RowRecord.Id>"},
+		{"a<ColParent.RowRecordID>b<ColParent.RowRecordID>", "a9b9"},
+	};
+	cellinfo ci(doc.t, 2, 2, false);
+	for (int pass = 0; pass < 2; ++pass) {
+		// The second pass with the index of the parent search.
+		std::unique_ptr<table::parent_index> index;
+		if (pass == 1)
+			index = std::make_unique<table::parent_index>(doc.t);
+		for (const auto& c : cases)
+			EXPECT_EQ(tmtest::prepared(ci, c.text), c.want) << c.text << " pass " << pass;
+	}
+	// The owner number is back as it was.
+	int32 v = 0;
+	cstring s;
+	idtype id;
+	tableattrs::get_cellattr(doc.t, 2, 2, kCellOwnerCell, v, s, id);
+	EXPECT_EQ(id.l1, 2);
+	EXPECT_EQ(id.l2, 2);
+}
+
+// The index answers every step of the parent search as the walk does, on a
+// table of scattered record ids, owner numbers and merged cells.
+TEST(TableRecords, IndexedParentSearchMatchesWalk)
+{
+	tmtest::TableDoc doc(14, 4);
+	table::merge(doc.t, 1, 3, 2, 5, false);
+	table::merge(doc.t, 2, 8, 4, 9, false);
+	unsigned seed = 7;
+	auto next = [&seed](unsigned n) {
+		seed = seed * 1103515245u + 12345u;
+		return (seed >> 16) % n;
+	};
+	for (int32 r = 0; r < 14; ++r)
+		for (int32 c = 0; c < 4; ++c) {
+			cellinfo ci(doc.t, r, c, false);
+			if (next(3) != 0)
+				ci.set_id(cellinfo::kRow, idtype(static_cast<long>(r + 1), 0L, 0L, cstring()));
+			if (next(3) != 0)
+				ci.set_id(cellinfo::kCol, idtype(static_cast<long>(c + 1), 0L, 0L, cstring()));
+			owner(doc, r, c, static_cast<long>(next(5)), static_cast<long>(next(5)));
+		}
+	std::vector<long> walked, indexed;
+	for (int pass = 0; pass < 2; ++pass) {
+		std::unique_ptr<table::parent_index> index;
+		if (pass == 1)
+			index = std::make_unique<table::parent_index>(doc.t);
+		std::vector<long>& out = pass == 0 ? walked : indexed;
+		for (long r = 0; r < 14; ++r)
+			for (long c = 0; c < 4; ++c)
+				for (long dir = 1; dir <= 2; ++dir) {
+					long orow = -1, ocol = -1;
+					out.push_back(table::get_org_line(doc.t, r, c, dir, orow, ocol) ? orow * 10 + ocol : -1);
+				}
+	}
+	EXPECT_EQ(walked, indexed);
+	EXPECT_GT(std::count_if(walked.begin(), walked.end(), [](long v) { return v >= 0; }), 20);
+}
+
+namespace {
+
+// An XML data folder of three records (p.xml: Apple, Pear, Kiwi) as the
+// current data pool while it lives.
+struct xml_pool {
+	testutil::temp_dir dir;
+	cstring oldPath;
+	xml_pool()
+	{
+		const std::string folder = dir.path();
+		std::ofstream(folder + "/panelstatements.xml") << "<?xml version=\"1.0\"?><statements/>\n";
+		std::ofstream(folder + "/p.xml") << "<?xml version=\"1.0\"?><l><r><i>1</i><z>0</z><n>Apple</n><g>A</g></r>"
+											"<r><i>2</i><z>0</z><n>Pear</n><g></g></r><r><i>3</i><z>0</z><n>Kiwi</n><g></g>"
+											"</r></l>\n";
+		ICoreServiceUtils::set_xmlpath_temp(cstring(folder), &oldPath);
+	}
+	~xml_pool() { end(); }
+	void end()
+	{
+		if (ended)
+			return;
+		ended = true;
+		ICoreServiceUtils::get_treebuffer()->clear(true);
+		ICoreServiceUtils::set_xmlpath_temp(oldPath, nullptr);
+	}
+	bool ended = false;
+	xml_pool(const xml_pool&) = delete;
+	xml_pool& operator=(const xml_pool&) = delete;
+};
+
+}  // namespace
+
+TEST(TableRecords, XmlDataFolderActions)
+{
+	xml_pool pool;
+	MainLog log;
+	actions cat;
+	cat.add_xml();
+	cat.add(32, "select i, z, z, n, g node l.r");
+	cat.add(36, "int main () { idtypelist::append (gProducts, 2, 0, 0, \"Pear\"); "
+				"idtypelist::append (gProducts, 5, 0, 0, \"Fig\"); return 0; }");
+	cat.add(37, "productPool whatever follows");
+	cat.add(38, "FINDSTATEMENT 1");
+	struct {
+		const char* name;
+		int32 action, omit;
+		int32 code;
+		long rows;
+		const char* line;
+	} cases[] = {
+		{"records", 31, 0, 0, 4, ""},
+		{"records less those to omit", 31, 33, 0, 3, ""},
+		{"no file name", 32, 0, 1234, 2,
+			"# Error 1234 : Cannot load IDs, syntax error in xmlquery statement, must be of form \"file\" statemtent\n"},
+		{"omit without file name", 31, 32, 1234, 2,
+			"# Error 1234 : Cannot load IDs to omit, syntax error in xmlquery statement, must be of form \"file\" "
+			"statement\n"},
+		{"bad query", 34, 0, 401, 2, "# Error 401 : Cannot load IDs, syntax error in xmlquery statement.\n"},
+		{"an action the catalogue lacks", 99, 0, 0, 2, ""},
+		{"product pool keyword", 37, 0, 0, 2, ""},
+		{"find statement keyword", 38, 0, 0, 2, ""},
+		{"a script's records, its omit action not run", 36, 33, 0, 3, ""},
+	};
+	for (const auto& c : cases) {
+		tmtest::TableDoc doc(2, 2);
+		cellinfo ci(doc.t, 1, 0, false);
+		ci.set_action(cellinfo::kRow, c.action);
+		ci.set_many(cellinfo::kRow, 1);
+		ci.set_action(cellinfo::kRowsToOmit, c.omit);
+		long created = 0, found = 0;
+		log.take();
+		EXPECT_EQ(ci.apply(cellinfo::kRow, created, found), c.code) << c.name;
+		EXPECT_EQ(table::rows(doc.t, table::kAllRows), c.rows) << c.name;
+		if (*c.line) {
+			EXPECT_NE(log.take().find(c.line), std::string::npos) << c.name;
+		}
+	}
+	{
+		// The second record of a row action of records less those to omit.
+		tmtest::TableDoc doc(2, 2);
+		cellinfo ci(doc.t, 1, 0, false);
+		ci.set_action(cellinfo::kRow, 31);
+		ci.set_many(cellinfo::kRow, 1);
+		ci.set_action(cellinfo::kRowsToOmit, 33);
+		long created = 0, found = 0;
+		ASSERT_EQ(ci.apply(cellinfo::kRow, created, found), 0);
+		EXPECT_EQ(std::string(cellinfo(doc.t, 2, 0, false).get_id(cellinfo::kRow).s1), "Kiwi");
+		EXPECT_EQ(std::string(ci.get_id(cellinfo::kRow).s1), "Apple");
+	}
+	// Content actions: the first record, and the code of a statement
+	// without file name (the content id kept).
+	tmtest::TableDoc doc(1, 1);
+	content_type(doc, 0, 0);
+	cellinfo ci(doc.t, 0, 0, false);
+	ci.set_contentid(idtype(8L, 0L, 0L, cstring("kept")));
+	tableattrs::set_cellattr(doc.t, 0, 0, kContentTypeEntry, 32, cstring(), idtype());
+	EXPECT_EQ(ci.load_contentid(), 1234);
+	EXPECT_EQ(std::string(ci.get_contentid().s1), "kept");
+	tableattrs::set_cellattr(doc.t, 0, 0, kContentTypeEntry, 35, cstring(), idtype());
+	EXPECT_EQ(ci.load_contentid(), 0);
+	EXPECT_EQ(ci.current_id().l1, 3);
+	EXPECT_EQ(std::string(ci.current_id().s1), "Kiwi");
+	tableattrs::set_cellattr(doc.t, 0, 0, kContentTypeEntry, 31, cstring(), idtype());
+	EXPECT_EQ(ci.load_contentid(), 0);
+	EXPECT_EQ(std::string(ci.current_id().s1), "Apple");
+
+	pool.end();
+
+	// Without a data pool a script action does not run either.
+	tmtest::TableDoc none(2, 2);
+	cellinfo nc(none.t, 1, 0, false);
+	nc.set_action(cellinfo::kRow, 36);
+	long created = 0, found = 0;
+	log.take();
+	EXPECT_EQ(nc.apply(cellinfo::kRow, created, found), 405);
+	EXPECT_EQ(found, 0);
+	EXPECT_NE(log.take().find("# Error 405 : Cannot load IDs, no connection to data pool.\n"), std::string::npos);
+}
+
+TEST(TableRecords, ContentScripts)
+{
+	tmtest::TableDoc doc(2, 2);
+	MainLog log;
+	actions cat;
+	// The record a content script reports is its cell, the count of its
+	// function variables and two of its globals.
+	cat.add(11, "int main () { char s[200]; strcpy (s, gRowRecordStringID); strcat (s, \"|\"); strcat (s, gPSRootTableRecordId); "
+				"strcat (s, \"|\"); strcat (s, gPSRootTableGroupId); strcat (s, \"|\"); strcat (s, Unit); "
+				"strcat (s, stringlist::get (gFuncVarValues, 0)); "
+				"idtypelist::append (gProducts, gRow, gColumn, stringlist::length (gFuncVarNames), s); "
+				"idtypelist::append (gProducts, 99, 0, 0, \"second\"); return 0; }");
+	cat.add(12, "int main () { return 1; }");
+	cat.add(13, "int main () { return 0; }");
+	cellinfo(doc.t, 0, 0, false).set_tableid(idtype(1L, 0L, 0L, cstring("root")), cstring());
+	cellinfo ci(doc.t, 1, 1, false);
+	ci.set_id(cellinfo::kRow, idtype(4L, 0L, 0L, cstring("C:\\dir \"x\"")));
+	content_type(doc, 1, 1);
+	doc.set(1, 1, kCellFunctionVariables, "\"Lang\" \"de\" \"5\" \"Unit\" \"mm\" \"5\" \"no name\" \"x\" \"5\" \"Row\" \"r\" \"1\"");
+	tableattrs::set_cellattr(doc.t, 1, 1, kContentTypeEntry, 11, cstring(), idtype());
+	log.take();
+	ASSERT_EQ(ci.load_contentid(), 0);
+	idtype id = ci.current_id();
+	EXPECT_EQ(id.l1, 1);
+	EXPECT_EQ(id.l2, 1);
+	EXPECT_EQ(id.l3, 3);
+	EXPECT_EQ(std::string(id.s1), "C:\\dir \"x\"|root||mmde");
+	EXPECT_NE(log.take().find("# Function variable 'no name' of action 11 is no identifier"), std::string::npos);
+
+	// A failing script keeps the content id and logs its three pieces.
+	tableattrs::set_cellattr(doc.t, 1, 1, kContentTypeEntry, 12, cstring(), idtype());
+	EXPECT_EQ(ci.load_contentid(), 403);
+	EXPECT_EQ(ci.current_id().l3, 3);
+	EXPECT_NE(log.take().find("# Error 403 : Script 12 returned with error code.\n"), std::string::npos);
+	// A script without records stores the empty id.
+	tableattrs::set_cellattr(doc.t, 1, 1, kContentTypeEntry, 13, cstring(), idtype());
+	EXPECT_EQ(ci.load_contentid(), 0);
+	id = ci.current_id();
+	EXPECT_EQ(id.l1 + id.l2 + id.l3, 0);
+	EXPECT_EQ(std::string(id.s1), "");
+	// Content type 0: nothing runs or is written.
+	ci.set_contentid(idtype(5L, 0L, 0L, cstring("five")));
+	tableattrs::set_cellattr(doc.t, 1, 1, kContentType, 0, cstring(), idtype());
+	tableattrs::set_cellattr(doc.t, 1, 1, kContentTypeEntry, 11, cstring(), idtype());
+	EXPECT_EQ(ci.load_contentid(), 0);
+	EXPECT_EQ(std::string(ci.get_contentid().s1), "five");
+	EXPECT_EQ(cellinfo().load_contentid(), -1);
+}
+
+// The order of a cell's two expansions, a failing row action and the
+// automatic removal of a build.
+TEST(TableRecords, BuildDriver)
+{
+	xml_pool pool;
+	MainLog log;
+	actions cat;
+	cat.add_xml();
+	struct {
+		const char* name;
+		int32 rowAction, colAction, order;
+		bool autoRemove;
+		int32 code;
+		long rows, cols, tables;
+		const char* first;  // the expansion logged first
+	} cases[] = {
+		{"rows first", 31, 31, 26112008, false, 0, 4, 4, 1, "# Creating 2 new rows"},
+		{"columns first", 31, 31, 0, false, 0, 4, 4, 1, "# Creating 2 new columns"},
+		{"a failing row action ends the build", 34, 31, 26112008, false, 401, 2, 2, 1, "failed with error 401"},
+		{"one record keeps the table", 35, 0, 0, true, 0, 2, 2, 1, "successfully finished"},
+	};
+	for (const auto& c : cases) {
+		tmtest::TableDoc doc(2, 2);
+		cellinfo(doc.t, 0, 0, false).set_tableid(idtype(1L), cstring());
+		cellinfo(doc.t, 0, 0, false).set_autoremove(c.autoRemove ? cellinfo::kAutoRemoveOn : 0);
+		cellinfo ci(doc.t, 1, 1, false);
+		ci.set_action(cellinfo::kRow, c.rowAction);
+		ci.set_many(cellinfo::kRow, 1);
+		ci.set_action(cellinfo::kCol, c.colAction);
+		ci.set_many(cellinfo::kCol, 1);
+		ci.set_apply_order(c.order);
+		log.take();
+		EXPECT_EQ(cellinfo::apply(doc.t, -1, -1), c.code) << c.name;
+		EXPECT_EQ(table::rows(doc.t, table::kAllRows), c.rows) << c.name;
+		EXPECT_EQ(table::columns(doc.t), c.cols) << c.name;
+		EXPECT_EQ(table::count(&doc.story, 0, -1), c.tables) << c.name;
+		const std::string text = log.take();
+		const size_t rows = text.find("# Creating 2 new rows"), cols = text.find("# Creating 2 new columns");
+		const size_t first = text.find(c.first);
+		EXPECT_NE(first, std::string::npos) << c.name;
+		if (rows != std::string::npos && cols != std::string::npos) {
+			EXPECT_EQ(std::min(rows, cols), first) << c.name;
+		}
+	}
+}
