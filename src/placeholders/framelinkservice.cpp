@@ -138,8 +138,6 @@ ErrorCode IFrameLinkServiceUtils::sortframes(UIDList& frames)
 	return 0;
 }
 
-ErrorCode IFrameLinkServiceUtils::load(UIDList*) { return 0; }
-
 ErrorCode IFrameLinkServiceUtils::store(UIDList*)
 {
 	static bool st_storeCalled = false;

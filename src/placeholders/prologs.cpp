@@ -47,11 +47,7 @@ bool is_identifier(const cstring& name)
 	return true;
 }
 
-struct record_parts {
-	cstring l1, l2, l3, sid, t1, t2, t3;
-	cstring pub[8];
-	cstring placeholder, created, modified;
-};
+}  // namespace
 
 record_parts parts_of(IDataLinkDataTagTextAttr* tag)
 {
@@ -103,8 +99,6 @@ std::string funcvar_block(const prolog_values& v, const char* format)
 	out += "StringList gFuncVarValues = " + num(v.values) + ";\n";
 	return out;
 }
-
-}  // namespace
 
 prolog_objects::~prolog_objects()
 {
@@ -163,6 +157,15 @@ int64_t prolog_objects::strings(const std::vector<cstring>& items)
 		fHandles.push_back(h);
 	else
 		delete li;
+	return h;
+}
+
+int64_t prolog_objects::lend(int kind, void* object)
+{
+	process_owner po;
+	const int64_t h = process_space().track(kind, object, [](void*) {});
+	if (h)
+		fHandles.push_back(h);
 	return h;
 }
 

@@ -47,6 +47,9 @@ public:
 	std::string text(int64_t handle) const;
 	// A string list holding items, as a script's StringList.
 	int64_t strings(const std::vector<cstring>& items);
+	// A handle of the caller's object of that kind (alloc_type) for the run;
+	// the object stays the caller's and must outlive this record.
+	int64_t lend(int kind, void* object);
 	// The list behind a handle of strings(); null when the script released it.
 	StringListCl* string_list(int64_t handle) const;
 	// An empty id list, as a script's IDTypeList.
@@ -70,6 +73,22 @@ struct prolog_values {
 	int64_t names = 0;   // handle of gFuncVarNames
 	int64_t values = 0;  // handle of gFuncVarValues
 };
+
+// The parts of a tag's record the prologs write: the ids, the string-id
+// tokens and publication tokens, the placeholder id and the dates (format
+// 104), all unescaped.
+struct record_parts {
+	cstring l1, l2, l3, sid, t1, t2, t3;
+	cstring pub[8];
+	cstring placeholder, created, modified;
+};
+
+record_parts parts_of(IDataLinkDataTagTextAttr* tag);
+// The eight publication lines, values escaped.
+std::string publication_block(const record_parts& p);
+// One line of format (name, escaped value) per function variable whose name
+// is an identifier, then the gFuncVarNames and gFuncVarValues lines.
+std::string funcvar_block(const prolog_values& v, const char* format);
 
 // The text load prolog: tableID, buildTable and syncChanged cells, the
 // record buffer (0 when not recording), gRepagination.

@@ -1,0 +1,29 @@
+#pragma once
+// The frame rows of the placeholder:: script functions: build (the build
+// placeholders of a frame) and path (the image path of a frame). The
+// driver adds the table to the host's at start-up (script::add_rows).
+//
+// Threads: main thread only.
+
+#include "base/basetypes.h"
+#include "base/cstring.h"
+#include "script/interpreter/cinterpreter.h"
+#include "sdk/uid.h"
+
+namespace script {
+struct script_outdata;
+}
+
+namespace placeholder {
+
+enum PathType { kPathTypeUsed = 0, kPathTypeOriginal = 1 };
+
+// Runs the build actions of ref's frame placeholders; 0.
+ErrorCode build(const UIDRef& ref, script::script_outdata* outdata, bool retainExisting, UIDList* retainedFrames);
+// The path of the image the frame shows (empty without one), slashes for
+// backslashes.
+cstring path(const UIDRef& ref, PathType type);
+
+extern const script::rowtable kFrameRows;
+
+}  // namespace placeholder
