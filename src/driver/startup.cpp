@@ -259,6 +259,10 @@ void install_script()
 		return ITagLinkServiceUtils::load(&out, 123, frame, contin, 0, nullptr, nullptr, imagePos, imageSize,
 			overridePos, overrideSize, cellFrame, clip, nullptr, nullptr, false);
 	};
+	h.frames.define_tag = [](IDataLinkDataTagTextAttr* tag, int32 placeholderID, const idtype& id) {
+		return IPlaceHolderServiceUtils::define_tag(tag, nullptr, 0, placeholderID, id,
+			IPlaceHolderServiceUtils::kFramePlaceholder);
+	};
 	// The keys that placeholder statements do not know themselves.
 	h.key_value = [](ctextmodel* story, int32 start, int32 len, const UIDRef& frame, const cstring& key, cstring& value,
 					  bind_data_type& type) { return sync_service::get_key_value(story, start, len, frame, key, value, type); };

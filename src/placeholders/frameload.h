@@ -14,6 +14,8 @@
 
 class clipinfo;
 class PlaceholderDefinitions_;
+class IDataLinkDataTagTextAttr;
+class statement;
 
 namespace placeholders {
 
@@ -33,6 +35,11 @@ bool read_image_infos(const cstring& infos, long& position, float& size, PMRect_
 // else none (null). taggedOnly: only frames with a placeholder and a
 // record.
 UIDList* frames_of(UIDList* inFrames, IDesignate::State designated, bool taggedOnly);
+
+// The statement values of a frame store: the record ids and parts, the
+// image's path ("&path") and its path relative to the document's folder
+// ("&relpath"), the placeholder id, the dates and the tag's own values.
+void add_store_trans(statement* stmt, IDataLinkDataTagTextAttr* tag, const cstring& path, const cstring& relpath);
 
 // Whether defs holds a definition of that placeholder id.
 bool has_definition(PlaceholderDefinitions_* defs, long placeholderID);

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/cfile.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "script/frame/frameref.h"
@@ -30,6 +31,21 @@ std::string load_record_lines(const record_parts& p)
 	return out;
 }
 
+// The string-id lines of the text store's form, the publication block and
+// the placeholder id, as the frame store and the build post prologs write
+// them.
+std::string store_record_lines(const record_parts& p)
+{
+	std::string s;
+	s += quoted_line("char \tgRecordStringID[] \t= \"", p.sid);
+	s += quoted_line("char \tgRecordStringID1[] \t= \"", p.t1);
+	s += quoted_line("char \tgRecordStringID2[] \t= \"", p.t2);
+	s += quoted_line("char \tgRecordStringID3[] \t= \"", p.t3);
+	s += publication_block(p);
+	s += "int \t\tgPlaceholderID \t\t= " + std::string(p.placeholder) + ";\n";
+	return s;
+}
+
 }  // namespace
 
 link_values link_of(const UIDRef& frame)
@@ -41,10 +57,9 @@ link_values link_of(const UIDRef& frame)
 	l.path = item->fImageData->fPath;
 	if (l.path.empty())
 		return l;
-	const std::string p(l.path.c_str(), l.path.size());
-	const size_t slash = p.find_last_of('/');
-	l.folder = slash == std::string::npos ? cstring() : cstring(p.substr(0, slash));
-	l.name = slash == std::string::npos ? l.path : cstring(p.substr(slash + 1));
+	const cfile file(l.path);
+	l.folder = file.path('/');
+	l.name = file.name('/', false);
 	return l;
 }
 
@@ -91,6 +106,26 @@ std::string frame_load_prolog(const prolog_values& v, const link_values& link, i
 	return s;
 }
 
+std::string frame_store_prolog(const prolog_values& v, const link_values& link)
+{
+	const record_parts p = parts_of(v.tag);
+	std::string s;
+	s += "int \t\tgRecordID \t\t\t= " + std::string(p.l1) + ";\n";
+	s += "int \t\tgRecordID2 \t\t= " + std::string(p.l2) + ";\n";
+	s += "int \t\tgRecordID3 \t\t= " + std::string(p.l3) + ";\n";
+	s += store_record_lines(p);
+	s += quoted_line("char \tgLink [] \t\t\t= \"", link.path);
+	s += quoted_line("char \tgLinkName [] \t\t= \"", link.name);
+	s += quoted_line("char \tgLinkFolder [] \t\t= \"", link.folder);
+	s += quoted_line("char\tgCreated []\t\t\t= \"", p.created);
+	s += quoted_line("char\t\tgModified []\t\t= \"", p.modified);
+	s += "int\t\tgTimestamp \t\t= 0;\n\n";
+	s += funcvar_block(v, "char\t\t%s[]\t\t=\t\t\"%s\";\n");
+	s += "\n";
+	s += quoted_line("\nchar\t\tgDocumentID[]   = \"", v.documentID);
+	return s;
+}
+
 std::string build_post_prolog(const prolog_values& v, int64_t frames)
 {
 	const record_parts p = parts_of(v.tag);
@@ -98,12 +133,7 @@ std::string build_post_prolog(const prolog_values& v, int64_t frames)
 	s += "int \t\tgRecordID \t\t= " + std::string(p.l1) + ";\n";
 	s += "int \t\tgRecordID2 \t\t= " + std::string(p.l2) + ";\n";
 	s += "int \t\tgRecordID3 \t\t= " + std::string(p.l3) + ";\n";
-	s += quoted_line("char \tgRecordStringID[] \t= \"", p.sid);
-	s += quoted_line("char \tgRecordStringID1[] \t= \"", p.t1);
-	s += quoted_line("char \tgRecordStringID2[] \t= \"", p.t2);
-	s += quoted_line("char \tgRecordStringID3[] \t= \"", p.t3);
-	s += publication_block(p);
-	s += "int \t\tgPlaceholderID \t\t= " + std::string(p.placeholder) + ";\n";
+	s += store_record_lines(p);
 	s += "int\t\tgTimestamp \t\t\t= 0;\n\n";
 	s += number_line("ItemList \tgFrames \t\t\t= ", frames);
 	s += quoted_line("\nchar\t\tgDocumentID[]   = \"", v.documentID);

@@ -31,6 +31,8 @@ prolog_values frame_values(prolog_objects& cells, IDataLinkDataTagTextAttr* tag,
 // not recording) and the serial data node (0 without one).
 std::string frame_load_prolog(const prolog_values& v, const link_values& link, int64_t syncChanged,
 	int64_t exportValue, int64_t data);
+// The frame store prolog.
+std::string frame_store_prolog(const prolog_values& v, const link_values& link);
 // The build post prolog: the list of built frames.
 std::string build_post_prolog(const prolog_values& v, int64_t frames);
 // The handles of the repeating element data prolog: the output lists and

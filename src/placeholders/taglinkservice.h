@@ -160,6 +160,11 @@ public:
 	static ErrorCode load(bool overrideValue, script::script_outdata* outdata, int iii, UIDRef& ref, ErrorCode& contin,
 		long classID, PlaceholderDefinitions_* placeHolders, idlist* recordIDs, const cstring& newValue,
 		int32* placeholdersFound, XMLNode* serialData, bool updateCrossRefs);
+	// Runs the store action of one frame (framestore.cpp): a statement with
+	// the record and the image's paths, or a script. Failures are listed
+	// and answer 0.
+	static ErrorCode store(script::script_outdata* outdata, int iii, UIDRef& ref, ErrorCode& contin, long classID,
+		PlaceholderDefinitions_* placeHolders, idlist* recordIDs);
 	// Runs the build action of a build placeholder (related-to kind 6): one
 	// page item per record of load_repeating_element_data.
 	static ErrorCode build(script::script_outdata* outdata, int iii, UIDRef& ref, long& errorSlot, long classID,

@@ -121,6 +121,7 @@ const script_row kScriptRows[] = {
 	{"frames.load_frames", [](const script::hooks& h) { return h.frames.load_frames != nullptr; }, true},
 	{"frames.build_frames", [](const script::hooks& h) { return h.frames.build_frames != nullptr; }, true},
 	{"frames.load_frame", [](const script::hooks& h) { return h.frames.load_frame != nullptr; }, true},
+	{"frames.define_tag", [](const script::hooks& h) { return h.frames.define_tag != nullptr; }, true},
 };
 static_assert(sizeof(script::hooks) == std::size(kScriptRows) * sizeof(void*), "a script hook without a row");
 

@@ -32,6 +32,7 @@ insert into actions values(14, '', 'select nosuch from products where id = <ID>'
 insert into actions values(31, '', 'select path from images where id = <ID>', '', '', 0, 1, 0);
 insert into actions values(32, '', 'int main () { frame::remove (gFrame); return 1; }', '', '', 0, 1, 0);
 insert into actions values(40, '', 'int main () { idtypelist::append (gProductIDs, 1, 0, 0, \"\"); idtypelist::append (gProductIDs, 2, 0, 0, \"\"); list::append (gPageItemIDs, 7); list::append (gPageItemIDs, 7); *gClassID = 3; string::set (gFormat, \"post=delete_parent\"); return 0; }', '', '', 0, 1, 0);
+insert into actions values(42, '', 'select id, 0, 0, 3, 7, ''post=delete_parent'' from products where id = <ID>', '', '', 0, 1, 0);
 insert into actions values(41, '', 'int main () { idtypelist::append (gProductIDs, 1, 0, 0, \"\"); idtypelist::append (gProductIDs, 2, 0, 0, \"\"); list::append (gPageItemIDs, 7); *gClassID = 3; string::set (gFormat, \"post=delete_parent\"); return 0; }', '', '', 0, 1, 0);
 create table pageitems(ID integer, spreadID integer, leftid integer, middleid integer, rightid integer, data blob);
 insert into pageitems values(7, 0, 0, 0, 0, readfile('$src/tests/fixtures/xmldata_placement/pageitems/data/7.vezi'));
@@ -81,6 +82,11 @@ frow four_b 'placeholder::change_tags (m, 0, "format", 41, 1); printf ("%d %d\n"
 	"0 1" "ERROR: length of productIDs and pageItem IDs mismatch - skipping automatic build."
 check "four_b: nothing inserted" sh -c "! grep -q 'Build : Inserting' '$W/four_b.log'"
 
+# An SQL build action: one row of six columns per record.
+frow four_c 'placeholder::change_tags (m, 0, "format", 42, 1); printf ("%d %d\n", placeholder::build (m), frame::is_valid (m));' \
+	"0 0" "# Build start." "# Build : Inserting pageitem 7 successfully finished."
+check "four_c: one insertion" test "$(grep -c '# Build : Inserting pageitem 7 successfully finished.' "$W/four_c.log")" = 1
+
 # 5. Page item 8 placed with autoload arrives filled; without autoload its
 # texts stay. A connected pool reads its templates from the cache folder of
 # the run (U and the process id): the row puts page item 8 there first.
@@ -95,6 +101,6 @@ check "five_b: x stays" sh -c "pdftotext '$W/o.pdf' - | grep -qx x"
 check "five_b: no image" test "$(images)" = 0
 
 # 7. Bad input.
-frow seven 'printf ("%d %d\n", placeholder::build (0), placeholder::build ());' "1116 1115"
+frow seven 'itemlist::get (l, s, 4); printf ("%d %d %d [%s]\n", placeholder::build (0), placeholder::build (), placeholder::load (s, 0, -2), frame::gettext (s, b));' "1116 1115 0 [bad]"
 
 finish

@@ -28,6 +28,7 @@ class ctextmodel;
 class clipinfo;
 class PMRect_;
 class IDataLinkDataTagTextAttr;
+class idtype;
 
 namespace script {
 
@@ -110,6 +111,9 @@ struct hooks {
 		// removed it).
 		ErrorCode (*load_frame)(UIDRef& frame, int32 imagePos, float imageSize, bool overridePos, bool overrideSize,
 			const PMRect_& cellFrame, clipinfo* clip) = nullptr;
+		// Gives a frame's tag the definition of a frame placeholder of the
+		// data pool and the record id.
+		ErrorCode (*define_tag)(IDataLinkDataTagTextAttr* tag, int32 placeholderID, const idtype& id) = nullptr;
 	} frames;
 	// Overrides the master items of page pageNumber (negative: of all pages)
 	// of the front document onto their pages and loads their placeholders
