@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -209,9 +210,11 @@ TEST(Jobs, WithoutLogin)
 			kCannotOpenDocument, "Cannot open file '%s/nothere.vezi'.", false },
 		{ "unreadable input", [](args& a, const std::string&) { a.inpath = cstring(kExportFixtures + "wrong_root.vezi"); },
 			kCannotOpenDocument, "", true },
-		{ "script before the export", [](args& a, const std::string& p) {
+		{ "failing script before the export", [](args& a, const std::string& p) {
 			 a.inpath = cstring(kExportFixtures + "single.vezi");
-			 a.actionID = -1;
+			 a.actionID = -2000;
+			 a.actionPath = cstring(p + "/fails.c");
+			 std::ofstream(p + "/fails.c") << "int main () { nosuch (); return 0; }\n";
 			 a.outpath = cstring(p + "/never.pdf");
 		 },
 			kExecScriptError, "Error while executing script.", true },

@@ -23,6 +23,7 @@ create table placeholder(ID integer, Name text, DomainID integer, ColorID intege
   storeID integer, lovID integer, syncID integer, ObjectNameID integer, prefix text, postfix text,
   prefixifempty text, postfixifempty text);
 insert into placeholder values(7, '', 1, 0, 1, 0, 3, 0, 0, 11, 21, 0, 0, 0, '', '', '', '');
+insert into placeholder values(9, '', 1, 0, 3, 0, 0, 0, 0, 31, 0, 0, 0, 0, '', '', '', '');
 create table products(id integer, name text); insert into products values(1, 'Apple'); insert into products values(2, 'Pear');
 create table images(id integer, path text); insert into images values(1, '$img');
 create table actions(ID integer, name text, statement text, inputdocumentation text, outputdocumentation text,
@@ -99,6 +100,12 @@ frow five_b "$cached"'a = document::insert_macro (0, "", "", 8, 100.0, 100.0, 1,
 	"<2>"
 check "five_b: x stays" sh -c "pdftotext '$W/o.pdf' - | grep -qx x"
 check "five_b: no image" test "$(images)" = 0
+
+# 6. The frame of an in-text tag with a placeholder takes the pool's
+# definition and loads its picture.
+frow six 'printf ("[%d]\n", frame::insert (t, "%!TT<in: 20.0, 20.0, 9, 1, 0, 0, \x27\x27><in:>", 3));' "[0]" \
+	"# Frame -9 : Importing image '$img' successfully done"
+check "six: one image" test "$(images)" = 1
 
 # 7. Bad input.
 frow seven 'itemlist::get (l, s, 4); printf ("%d %d %d [%s]\n", placeholder::build (0), placeholder::build (), placeholder::load (s, 0, -2), frame::gettext (s, b));' "1116 1115 0 [bad]"
