@@ -125,6 +125,8 @@ TEST(Jobs, UnreadableInputIsRefused)
 TEST(Jobs, ScriptStep)
 {
 	Quiet quiet;
+	// The rows of the placing script come with the services.
+	const testutil::services_scope services;
 	ProgramFolder pf;
 	spit(pf.path() / "empty.js", "");
 	spit(pf.path() / "script.js", "int main() { return 0; }");
@@ -146,7 +148,7 @@ TEST(Jobs, ScriptStep)
 		{ "missing script file", -2000, "nothere.js", 404 },
 		{ "script file is a folder", -2000, "folder.js", 404 },
 		{ "no script file named", -2000, nullptr, 404 },
-		{ "placing script: its functions are not there yet", -1, "", 6 },
+		{ "placing script: nothing placed without a data pool", -1, "", 0 },
 		{ "batch call file", -2, "calls.xml", kNotPossibleHere },
 	};
 	cdocument* front = GetFrontDocument();
