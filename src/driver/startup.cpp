@@ -24,6 +24,10 @@
 #include "layoutrules/install.h"
 #include "messages/messagelist.h"
 #include "notes/kalverohelper.h"
+#include "placeholders/framelinkservice.h"
+#include "placeholders/framerows.h"
+#include "script/interpreter/execscript.h"
+#include "services/pageitems.h"
 #include "placeholders/placeholderrows.h"
 #include "placeholders/placeholderservice.h"
 #include "placeholders/taglinkservice.h"
@@ -232,6 +236,33 @@ void install_script()
 		return ITagLinkServiceUtils::load(classID, IDesignate::to_state(pageNumber), nullptr, nullptr, nullptr, 0,
 			nullptr, nullptr, nullptr, false);
 	};
+	// Placed frames and the frames of in-text tags load and build their
+	// placeholders.
+	h.frames.load_texts = [](int32 classID, UIDList* frames, UIDList* skip) {
+		return ITagLinkServiceUtils::load(classID, IDesignate::kUndef, nullptr, nullptr, frames, 0, nullptr, nullptr,
+			skip, false);
+	};
+	h.frames.load_frames = [](script::script_outdata* out, int32 classID, UIDList* frames, UIDList* skip) {
+		return IFrameLinkServiceUtils::load(out, classID, IDesignate::kUndef, nullptr, nullptr, frames, false,
+			cstring(), nullptr, 0, nullptr, skip, false);
+	};
+	h.frames.build_frames = [](script::script_outdata* out, int32 classID, UIDList* frames, int32 ownerTemplate) {
+		build_data bd;
+		bd.ownerTemplate = ownerTemplate;
+		return IFrameLinkServiceUtils::build(out, classID, IDesignate::kUndef, false, nullptr, nullptr, frames, &bd,
+			nullptr);
+	};
+	h.frames.load_frame = [](UIDRef& frame, int32 imagePos, float imageSize, bool overridePos, bool overrideSize,
+							  const PMRect_& cellFrame, clipinfo* clip) {
+		script::script_outdata out;
+		ErrorCode contin = 0;
+		return ITagLinkServiceUtils::load(&out, 123, frame, contin, 0, nullptr, nullptr, imagePos, imageSize,
+			overridePos, overrideSize, cellFrame, clip, nullptr, nullptr, false);
+	};
+	h.frames.define_tag = [](IDataLinkDataTagTextAttr* tag, int32 placeholderID, const idtype& id) {
+		return IPlaceHolderServiceUtils::define_tag(tag, nullptr, 0, placeholderID, id,
+			IPlaceHolderServiceUtils::kFramePlaceholder);
+	};
 	// The keys that placeholder statements do not know themselves.
 	h.key_value = [](ctextmodel* story, int32 start, int32 len, const UIDRef& frame, const cstring& key, cstring& value,
 					  bind_data_type& type) { return sync_service::get_key_value(story, start, len, frame, key, value, type); };
@@ -244,6 +275,7 @@ void install_script()
 	importservices::install();
 	// The placeholder rows of the placeholder services.
 	script::add_rows(placeholder::kScriptRows);
+	script::add_rows(placeholder::kFrameRows);
 	// The publication tree's rows, from the services layer.
 	script::add_rows(publication::kServerRows);
 }

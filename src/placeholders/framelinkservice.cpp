@@ -15,7 +15,16 @@
 
 namespace {
 
-bool has_record(const DataLinkDataTagTextAttr* t) { return t && t->GetPlaceholderID() >= 1 && t->GetID() != idtype(); }
+// A placeholder and a record: an id number or a string id (an id read from a
+// tag compares by more numbers than a default one, so "!= idtype()" does not
+// tell an empty record).
+bool has_record(const DataLinkDataTagTextAttr* t)
+{
+	if (!t || t->GetPlaceholderID() < 1)
+		return false;
+	const idtype id = t->GetID();
+	return id.l1 != 0 || id.l2 != 0 || id.l3 != 0 || !id.s1.empty();
+}
 
 void expand(const UIDRef& ref, bool taggedOnly, bool includeGroups, UIDList& out)
 {
@@ -137,8 +146,6 @@ ErrorCode IFrameLinkServiceUtils::sortframes(UIDList& frames)
 	frames.fUIDs = sorted;
 	return 0;
 }
-
-ErrorCode IFrameLinkServiceUtils::load(UIDList*) { return 0; }
 
 ErrorCode IFrameLinkServiceUtils::store(UIDList*)
 {

@@ -2,9 +2,9 @@
 // IFrameLinkServiceUtils: placeholder work over lists of frames (frame
 // placeholders: the tag a page item carries). This part holds the frame
 // lists and their order by sequence number, the slot reads and writes, the
-// record ids and created stamps of frame tags; loading frame placeholders
-// belongs to the frame placeholder service and is not built here: load
-// answers 0 and loads nothing, store shows once that it is not available.
+// record ids and created stamps of frame tags, and loading and building the
+// placeholders of lists of frames in sequence order (frameload.cpp,
+// framebuild.cpp); store shows once that it is not available.
 //
 // Ownership: returned lists are new and the caller's; null stands for no
 // frames (never an empty list).
@@ -19,6 +19,11 @@
 
 class DataLinkDataTagTextAttr;
 class PlaceholderDefinitions_;
+class XMLNode;
+class build_data;
+namespace script {
+struct script_outdata;
+}
 
 class IFrameLinkServiceUtils {
 public:
@@ -38,9 +43,29 @@ public:
 	// -1 and -2 select nothing, 0 and above one layer, -3 and below all.
 	static bool check_layer(const UIDRef& pageItemRef, int32 layerIndex);
 
-	// Frame placeholders are loaded by the frame placeholder service, which
-	// this system does not have yet: 0, nothing loaded.
+	// Loads the frame placeholders of inFrames (and the frames below them),
+	// else of the frames the designation selects, frame after frame through
+	// ITagLinkServiceUtils::load, then runs the layout rules of the loaded
+	// frames. Stops at the first frame whose load fails or sets the continue
+	// flag; the result of the last frame load (0 when none ran).
+	static ErrorCode load(script::script_outdata* outdata, int32 classid, IDesignate::State designated,
+		PlaceholderDefinitions_* placeHolders, idlist* recordIDs, UIDList* inFrames, bool overrideValue,
+		const cstring& newValue, int32* placeholdersFound, int32 callerID, XMLNode* serialData,
+		UIDList* skipLayoutRulesFrames, bool updateCrossRefs);
+	// The frame placeholders of inFrames, any class, no filters.
 	static ErrorCode load(UIDList* inFrames);
+	// Builds the build placeholders (related-to kind 6) of the frames, from
+	// the highest sequence number down; inFrames receives the inserted
+	// frames and loses the deleted ones.
+	static ErrorCode build(script::script_outdata* outdata, int32 classID, IDesignate::State designated,
+		bool retainExisting, PlaceholderDefinitions_* placeHolders, idlist* recordIDs, UIDList* frames,
+		build_data* data, UIDList* retainedFrames);
+	static ErrorCode build(int32 classid, IDesignate::State designated, bool retainExisting,
+		PlaceholderDefinitions_* placeHolders, idlist* recordIDs, UIDList* inFrames, build_data* bd,
+		script::script_outdata* outdata, UIDList* retainedFrames);
+	// Never finds a frame: frame the null reference; 0 with a front
+	// document, else -1.
+	static ErrorCode query_frame(int32 classid, const idtype& ID, UIDRef& frame, bool diveInto);
 	// The error alert "IFrameLinkServiceUtils::store not implemented now in
 	// vomra_pdf" on the first call of a run; 0.
 	static ErrorCode store(UIDList* frames);

@@ -211,6 +211,15 @@ int64_t prolog_objects::strings(const std::vector<cstring>& items)
 	return h;
 }
 
+int64_t prolog_objects::lend(int kind, void* object)
+{
+	process_owner po;
+	const int64_t h = process_space().track(kind, object, [](void*) {});
+	if (h)
+		fHandles.push_back(h);
+	return h;
+}
+
 StringListCl* prolog_objects::string_list(int64_t handle) const
 {
 	return static_cast<StringListCl*>(process_space().tracked(handle, script::kCLStringList));

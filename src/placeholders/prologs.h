@@ -47,6 +47,9 @@ public:
 	std::string text(int64_t handle) const;
 	// A string list holding items, as a script's StringList.
 	int64_t strings(const std::vector<cstring>& items);
+	// A handle of the caller's object of that kind (alloc_type) for the run;
+	// the object stays the caller's and must outlive this record.
+	int64_t lend(int kind, void* object);
 	// The list behind a handle of strings(); null when the script released it.
 	StringListCl* string_list(int64_t handle) const;
 	// An empty id list, as a script's IDTypeList.

@@ -10,9 +10,9 @@
 // first time its id is asked for and kept until reset_statements (data-pool
 // login and logout, reset_global_buffers).
 //
-// Waits for subsystems not built here: the frame placeholders of inline
-// frames and master overrides are left to the frame service
-// (IFrameLinkServiceUtils::load answers 0).
+// The frame side (one frame's load and build, the records of a build
+// action, the error opinion of frame actions) lives in frameload.cpp,
+// framebuild.cpp and errorlist.cpp.
 //
 // Tag colours: until the data pool's tag-colour palette is read here, every
 // id answers the default colour (id 0, an empty name, RGB 204, 255, 204).
@@ -28,6 +28,8 @@
 #include "placeholders/tagrefs.h"
 #include "sdk/pmrect.h"
 #include "sdk/uid.h"
+
+#include <vector>
 
 class ctextmodel;
 class IDataLinkDataTagTextAttr;
@@ -50,7 +52,14 @@ public:
 	bool fPageAdpaterObserverState = false;
 };
 class PlaceholderDefinitions_;
+class build_data;
+class clipinfo;
 class statement1;
+struct RepeatingElementData;
+struct RepeatingElementSync;
+namespace script {
+struct script_outdata;
+}
 class statements1;
 class XMLNode;
 class cdocument;
@@ -181,6 +190,43 @@ public:
 	// The statement of actionID from cache, made and loaded for the current
 	// data pool when it is not there; never null.
 	static statement1* get_statement(statements1* cache, int32 actionID);
+
+	// --- frame placeholders (frameload.cpp, framebuild.cpp) ---
+	// Loads the placeholder of one frame: its load statement's value (or
+	// newValue with overrideValue) becomes the frame's text or the path of
+	// its image; a script action fills the frame itself. Failures are
+	// listed (UsersErrorOpinion) and answer 0; a script that removes its
+	// frame answers its own result and leaves ref the null reference.
+	static ErrorCode load(bool overrideValue, const cstring& newValue, script::script_outdata* outdata, int iii,
+		UIDRef& ref, ErrorCode& contin, long classID, PlaceholderDefinitions_* placeHolders, idlist* recordIDs,
+		long image_pos, float image_size, bool overide_imagepos, bool overide_imagesize,
+		const PMRect_& defaultFrameForTableCells, clipinfo* iclip, int32* placeholdersFound, XMLNode* serialData,
+		bool updateCrossRefs);
+	static ErrorCode load(script::script_outdata* outdata, int iii, UIDRef& ref, ErrorCode& contin, long classID,
+		PlaceholderDefinitions_* placeHolders, idlist* recordIDs, long image_pos, float image_size,
+		bool overide_imagepos, bool overide_imagesize, const PMRect_& defaultFrameForTableCells, clipinfo* iclip,
+		int32* placeholdersFound, XMLNode* serialData, bool updateCrossRefs);
+	static ErrorCode load(bool overrideValue, script::script_outdata* outdata, int iii, UIDRef& ref, ErrorCode& contin,
+		long classID, PlaceholderDefinitions_* placeHolders, idlist* recordIDs, const cstring& newValue,
+		int32* placeholdersFound, XMLNode* serialData, bool updateCrossRefs);
+	// Runs the store action of one frame (framestore.cpp): a statement with
+	// the record and the image's paths, or a script. Failures are listed
+	// and answer 0.
+	static ErrorCode store(script::script_outdata* outdata, int iii, UIDRef& ref, ErrorCode& contin, long classID,
+		PlaceholderDefinitions_* placeHolders, idlist* recordIDs);
+	// Runs the build action of a build placeholder (related-to kind 6): one
+	// page item per record of load_repeating_element_data.
+	static ErrorCode build(script::script_outdata* outdata, int iii, UIDRef& ref, long& errorSlot, long classID,
+		PlaceholderDefinitions_* placeHolders, idlist* recordIDs, long image_pos, float image_size,
+		bool overide_imagepos, bool overide_imagesize, UIDList* pInserted, UIDList* pDeleted, UIDList* pRetained,
+		build_data* bd);
+	// The records a build action answers (script lists or statement rows).
+	static ErrorCode load_repeating_element_data(UIDRef& frameRef, std::vector<RepeatingElementData>& loadedData,
+		RepeatingElementSync* syncData);
+	// Puts a non-zero err of a frame action on the placeholder error list
+	// (errorlist.h), sets the global error when none is set yet; 0.
+	static ErrorCode UsersErrorOpinion(ErrorCode err, const UIDRef& frame, const cstring& last_command, int32 actionID,
+		int32 occur);
 
 	// --- page types and document ids ---
 	static PageType get_firstpagetype(const UIDRef& docRef);

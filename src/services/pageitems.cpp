@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/corestate.h"
+#include "base/cscanner.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
@@ -11,6 +12,8 @@
 #include "items/frametags.h"
 #include "script/frame/framescript.h"
 #include "script/item/itemscript.h"
+#include "placeholders/framelinkservice.h"
+#include "placeholders/taglinkservice.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "services/pagequeries.h"
@@ -94,6 +97,62 @@ ErrorCode rotate_items(const UIDList&, double, PMRect_::ReferencePointPosition, 
 }
 
 }  // namespace
+
+void pageitem_data::init(const cstring& format)
+{
+	if (format.empty())
+		return;
+	cscanner sc(format, nullptr, true, cscanner::cplus, true, true, false, false);
+	int tok = sc.yylex(true, true);
+	while (tok != cscanner::eof_) {
+		// yylook describes the token it looked at: the name is taken first.
+		const cstring name = sc.yytext;
+		if (tok == cscanner::ident_ && sc.yylook(true, true) == '=') {
+			sc.yylex(true, true);
+			tok = sc.yylex(true, true);
+			const cstring word = tok == cscanner::ident_ ? sc.yytext : cstring();
+			if (name == "type" && tok == cscanner::ident_ && !inited) {
+				if (word == "row")
+					type = row;
+				else if (word == "column")
+					type = column;
+				else if (word == "stagger")
+					type = stagger;
+				else if (word == "area")
+					type = area;
+				else if (word == "table") {
+					type = table;
+					if (sc.yylook(true, true) == '(') {
+						sc.yylex(true, true);
+						if (sc.yylex(true, true) == cscanner::integer_)
+							cols = sc.yylong;
+					}
+				}
+			} else if (name == "layer" && tok == cscanner::string_) {
+				layer = sc.yytext;
+			} else if (name == "post") {
+				if (tok == cscanner::integer_)
+					postID = sc.yylong;
+				else if (word == "reset")
+					post = 0;
+				else if (word == "delete_parent" || word == "delete_parent_always")
+					post |= 0x1;
+				else if (word == "autoload")
+					post |= 0x2;
+				else if (word == "group")
+					post |= 0x4;
+				else if (word == "autobuild")
+					post |= 0x8;
+			}
+		}
+		// The rest of the statement, and its ";".
+		while (tok != cscanner::eof_ && tok != ';')
+			tok = sc.yylex(true, true);
+		if (tok == ';')
+			tok = sc.yylex(true, true);
+	}
+	inited = true;
+}
 
 bool pageitem_data::has_promise(const cstring& label) const
 {
@@ -208,6 +267,12 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 		return 1113;
 	}
 	data.update_frame(placed);
+	if (data.post & 0x2) {
+		UIDList skip(made.fDB);
+		ITagLinkServiceUtils::load(0, IDesignate::kUndef, nullptr, nullptr, &made, 0, nullptr, nullptr, &skip, false);
+		IFrameLinkServiceUtils::load(nullptr, 0, IDesignate::kUndef, nullptr, nullptr, &made, false, cstring(), nullptr,
+			0, nullptr, &skip, false);
+	}
 	if (data.inserted)
 		data.inserted->Append(made);
 	return 0;

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,6 +125,8 @@ TEST(Jobs, UnreadableInputIsRefused)
 TEST(Jobs, ScriptStep)
 {
 	Quiet quiet;
+	// The rows of the placing script come with the services.
+	const testutil::services_scope services;
 	ProgramFolder pf;
 	spit(pf.path() / "empty.js", "");
 	spit(pf.path() / "script.js", "int main() { return 0; }");
@@ -145,7 +148,7 @@ TEST(Jobs, ScriptStep)
 		{ "missing script file", -2000, "nothere.js", 404 },
 		{ "script file is a folder", -2000, "folder.js", 404 },
 		{ "no script file named", -2000, nullptr, 404 },
-		{ "placing script: its functions are not there yet", -1, "", 6 },
+		{ "placing script: nothing placed without a data pool", -1, "", 0 },
 		{ "batch call file", -2, "calls.xml", kNotPossibleHere },
 	};
 	cdocument* front = GetFrontDocument();
@@ -209,9 +212,11 @@ TEST(Jobs, WithoutLogin)
 			kCannotOpenDocument, "Cannot open file '%s/nothere.vezi'.", false },
 		{ "unreadable input", [](args& a, const std::string&) { a.inpath = cstring(kExportFixtures + "wrong_root.vezi"); },
 			kCannotOpenDocument, "", true },
-		{ "script before the export", [](args& a, const std::string& p) {
+		{ "failing script before the export", [](args& a, const std::string& p) {
 			 a.inpath = cstring(kExportFixtures + "single.vezi");
-			 a.actionID = -1;
+			 a.actionID = -2000;
+			 a.actionPath = cstring(p + "/fails.c");
+			 std::ofstream(p + "/fails.c") << "int main () { nosuch (); return 0; }\n";
 			 a.outpath = cstring(p + "/never.pdf");
 		 },
 			kExecScriptError, "Error while executing script.", true },

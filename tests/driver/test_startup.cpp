@@ -118,6 +118,11 @@ const script_row kScriptRows[] = {
 	{"url_linker", [](const script::hooks& h) { return h.url_linker != nullptr; }, true},
 	{"content_placer", [](const script::hooks& h) { return h.content_placer != nullptr; }, true},
 	{"key_value", [](const script::hooks& h) { return h.key_value != nullptr; }, true},
+	{"frames.load_texts", [](const script::hooks& h) { return h.frames.load_texts != nullptr; }, true},
+	{"frames.load_frames", [](const script::hooks& h) { return h.frames.load_frames != nullptr; }, true},
+	{"frames.build_frames", [](const script::hooks& h) { return h.frames.build_frames != nullptr; }, true},
+	{"frames.load_frame", [](const script::hooks& h) { return h.frames.load_frame != nullptr; }, true},
+	{"frames.define_tag", [](const script::hooks& h) { return h.frames.define_tag != nullptr; }, true},
 };
 static_assert(sizeof(script::hooks) == std::size(kScriptRows) * sizeof(void*), "a script hook without a row");
 

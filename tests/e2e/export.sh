@@ -79,7 +79,7 @@ rows=(
 	'not an element list|-i $F/wrong_root.vezi -o $W/out/none4.pdf|4|has "Cannot read version and revision number of file.";has "Programm canceled with <kCannotOpenDocument>.";test ! -e $W/out/none4.pdf'
 	'refused revision|-i $F/old_revision.vezi -o $W/out/none5.pdf|4|has "Your revision is 4000.";test ! -e $W/out/none5.pdf'
 	'empty input|-i $W/empty.vezi -o $W/out/none6.pdf|4|has "Cannot open file";test ! -e $W/out/none6.pdf'
-	'script job|-i $F/single.vezi -o $W/out/none7.pdf -e place|5|has "Undeclared identifier : placeholder::build";has "Error while executing script.";has "Programm canceled with <kExecScriptError>.";test ! -e $W/out/none7.pdf'
+	'script job|-i $F/single.vezi -o $W/out/placed.pdf -e place|0|pages $W/out/placed.pdf 1'
 	'save after the export|-i $F/single.vezi -o $W/out/saved.pdf --save $W/out/copy.vezi|7|pages $W/out/saved.pdf 1;has "no document writer";has "Cannot save qzml '"'"'$W/out/copy.vezi'"'"'.";test ! -e $W/out/copy.vezi'
 )
 chmod 555 "$W/ro"

@@ -42,14 +42,15 @@ row pointer 5 "" 'char b[4]; char* p = 99; sprintf (b, "%s", "toolong"); printf 
 	"too" "Error 14 - Pointer error : no script buffer at this address" "# sprintf: result cut to 3 of 7 bytes"
 row recursion 5 "" 'int r (int n) { return r (n + 1); } int main () { r (0); return 0; }'
 check "recursion: error 4 or 5" grep -qE "Error (4 - Symbol table full|5 - Out of heap memory)" "$W/log"
-# The placing script places through document::place_items and stops at the
-# placeholder build this program does not have.
+# The placing script places through document::place_items and builds the
+# placeholders of what it placed: without a data pool nothing is placed and
+# the document is written as it is.
 HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" -i "$src/examples/one-page.vezi" -e place -t "12 36.0 36.0" \
 	-o "$W/o.pdf" >"$W/log" 2>&1
 rc=$?
-check "place: exit 5" test "$rc" = 5
-check "place: undeclared placeholder function" has "Error 6 - Undeclared identifier : placeholder::build"
-check "place: line of the call" has "Line 8"
+check "place: exit 0" test "$rc" = 0
+check "place: PDF written" sh -c "qpdf --check '$W/o.pdf' >/dev/null"
+check "place: no script error" sh -c "! grep -q 'Error while executing script' '$W/log'"
 
 # The script dump: switched on by its file on the desktop.
 mkdir -p "$W/home/Desktop"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "html/scripthtml.h"
+#include "placeholders/framerows.h"
 #include "placeholders/placeholderrows.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/rows.h"
@@ -25,6 +26,7 @@ void start_up_rows()
 {
 	script::add_rows(html::kScriptRows);
 	script::add_rows(placeholder::kScriptRows);
+	script::add_rows(placeholder::kFrameRows);
 }
 
 int64_t seven(script::cinterpreter&, script::callargs&)

@@ -25,6 +25,7 @@
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/cscript.h"
 #include "script/interpreter/execscript.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/interpreter/scriptspace.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
@@ -389,6 +390,58 @@ std::string smart_label(const UIDRef& frameRef)
 }
 
 // The OnCreate rules of the placed frames in label order.
+// The autoload of the placed frames: the text placeholders of each frame,
+// then its frame placeholders, then its build placeholders. A frame that a
+// load removed leaves the list, or is replaced by the frame its script
+// handed back; the frames a build adds join the list (and are not visited
+// here). The first non-zero result ends the loop.
+ErrorCode autoload(UIDList& frames, int32 classID, int32 placedID)
+{
+	const script::hooks::frame_placeholders& h = script::get_hooks().frames;
+	int32 count = frames.Length();
+	for (int32 i = 0; i < count; ++i) {
+		script::script_outdata out;
+		UIDList skip(frames.fDB);
+		UIDRef frame = frames.GetRef(i);
+		// false: the frame is gone and left the list.
+		auto still_there = [&]() {
+			if (frame::page_item(frame))
+				return true;
+			if (out.fFrame && frame::page_item(out.fFrame)) {
+				frames.fUIDs[static_cast<size_t>(i)] = out.fFrame.fUID.uid;
+				frame = out.fFrame;
+				return true;
+			}
+			frames.Remove(i);
+			--i;
+			--count;
+			return false;
+		};
+		UIDList one(frame);
+		if (h.load_texts)
+			if (const ErrorCode r = h.load_texts(classID, &one, &skip))
+				return r;
+		out.fFrame = UIDRef();
+		if (!still_there())
+			continue;
+		UIDList own(frame);
+		if (h.load_frames)
+			if (const ErrorCode r = h.load_frames(&out, classID, &own, &skip))
+				return r;
+		if (!still_there())
+			continue;
+		UIDList built(frame);
+		if (h.build_frames)
+			if (const ErrorCode r = h.build_frames(&out, classID, &built, placedID))
+				return r;
+		if (!still_there())
+			continue;
+		for (int32 k = 1; k < built.Length(); ++k)
+			frames.push_back(built.fUIDs[static_cast<size_t>(k)]);
+	}
+	return 0;
+}
+
 void run_create_rules(const UIDList& frames, const idtype& objID)
 {
 	const framepolicy::hooks& h = framepolicy::get_hooks();
@@ -485,9 +538,10 @@ ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& 
 			tag_copies(*inserted_frames, ID, objID, orgTemplate, callerFrame);
 		if (objID.l1 != 0)
 			set_record(*inserted_frames, objID, classID);
+		const ErrorCode loaded = autoLoad ? autoload(*inserted_frames, classID, ID) : 0;
 		if (flags & kPlaceRunRules)
 			run_create_rules(*inserted_frames, objID);
-		return 0;
+		return loaded;
 	};
 	const ErrorCode result = place();
 	if (result == 0)

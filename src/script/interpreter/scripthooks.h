@@ -28,8 +28,11 @@ class ctextmodel;
 class clipinfo;
 class PMRect_;
 class IDataLinkDataTagTextAttr;
+class idtype;
 
 namespace script {
+
+struct script_outdata;
 
 // The core services the data rows use. Empty: logins fail (null, false,
 // -1) and statements run without the XML folder's caches. The data pool is
@@ -92,6 +95,26 @@ struct hooks {
 	// placeholder being set, may be null). Empty: nothing is loaded.
 	ErrorCode (*placeholder_loader)(ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current) =
 		nullptr;
+	// The placeholders of placed frames (the autoload of placed page items
+	// and the frames of in-text tags), through the placeholder services.
+	// Empty: the frames keep what their page item or tag holds (0).
+	struct frame_placeholders {
+		// The text placeholders of frames (classID 0: every class); skip
+		// collects the frames whose layout rules ran.
+		ErrorCode (*load_texts)(int32 classID, UIDList* frames, UIDList* skip) = nullptr;
+		// The frame placeholders of frames and the frames below them.
+		ErrorCode (*load_frames)(script_outdata* out, int32 classID, UIDList* frames, UIDList* skip) = nullptr;
+		// The build placeholders of frames; frames receives the built frames.
+		ErrorCode (*build_frames)(script_outdata* out, int32 classID, UIDList* frames, int32 ownerTemplate) = nullptr;
+		// The frame placeholder of one frame with the image placement of an
+		// in-text tag (frame becomes the null reference when its load
+		// removed it).
+		ErrorCode (*load_frame)(UIDRef& frame, int32 imagePos, float imageSize, bool overridePos, bool overrideSize,
+			const PMRect_& cellFrame, clipinfo* clip) = nullptr;
+		// Gives a frame's tag the definition of a frame placeholder of the
+		// data pool and the record id.
+		ErrorCode (*define_tag)(IDataLinkDataTagTextAttr* tag, int32 placeholderID, const idtype& id) = nullptr;
+	} frames;
 	// Overrides the master items of page pageNumber (negative: of all pages)
 	// of the front document onto their pages and loads their placeholders
 	// (classID 0: every class). Empty: every master item is overridden, no

@@ -5,6 +5,7 @@
 #include "script/text/mytag.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "base/cfile.h"
@@ -17,6 +18,8 @@
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
 #include "items/frameimage.h"
+#include "items/placeholdertag.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/frame/framefit.h"
 #include "script/frame/frameimage_place.h"
 #include "script/text/textmodel.h"
@@ -1013,6 +1016,71 @@ ErrorCode mytag::apply(bool autoLoadTaggedText, const PMRect_&)
 	return 0;
 }
 
+namespace {
+
+// A tag text as the placeholder tag keeps it: UTF-8, apostrophes doubled
+// where the tag writes it between apostrophes.
+cstring tag_text(const cstring& tagged, bool doubleQuotes)
+{
+	char* utf8 = s_TaggedText2UTF8Str(tagged.c_str());
+	cstring out(utf8 ? utf8 : "");
+	std::free(utf8);
+	if (doubleQuotes)
+		out.replace_all("'", "''");
+	return out;
+}
+
+}  // namespace
+
+ErrorCode mytag::apply_placeholder(UIDRef& ref)
+{
+	chierarchy* frame = frame_of(ref);
+	DataLinkDataTagTextAttr* tag = frame ? frame->fTag : nullptr;
+	if (!tag)
+		return 808;
+	const idtype id(recordID, recordID2, recordID3, recordSID);
+	if (definitions.active) {
+		tag->SetID(id);
+		tag->SetPlaceholderID(placeHolderID);
+		tag->SetClassID(definitions.classid);
+		tag->SetRelatedToID(definitions.relatedto);
+		tag->SetSelectID(definitions.load);
+		tag->SetStoreID(definitions.store);
+		tag->SetSyncID(definitions.sync);
+		tag->SetLovID(definitions.lov);
+		tag->SetFormat(definitions.charStyle);
+		tag->SetColorID(definitions.colorid);
+		tag->SetSyncStateInvisible(definitions.syncstate);
+		tag->SetLoadConstraint(definitions.loadConstraint);
+	} else if (const auto define = script::get_hooks().frames.define_tag) {
+		if (const ErrorCode r = define(tag, placeHolderID, id))
+			return r;
+	}
+	if (hasInfo1)
+		tag->SetInfos1(tag_text(info1, true));
+	if (hasInfo2)
+		tag->SetInfos2(tag_text(info2, true));
+	if (has_prefix)
+		tag->SetPrefix(tag_text(prefix, true));
+	if (has_postfix)
+		tag->SetPostfix(tag_text(postfix, true));
+	if (has_prefix_empty)
+		tag->SetPrefixIfEmpty(tag_text(prefix_empty, true));
+	if (has_postfix_empty)
+		tag->SetPostfixIfEmpty(tag_text(postfix_empty, true));
+	if (has_funcvars)
+		tag->SetFunctionVariables(tag_text(funcvars, false));
+	if (has_rules)
+		tag->SetLayoutRules(tag_text(rules, false));
+	if (has_valuehashes)
+		tag->SetValueHashes(tag_text(valuehashes, false));
+	const auto load = script::get_hooks().frames.load_frame;
+	if (!load)
+		return 0;
+	return load(ref, image_pos, static_cast<float>(image_size), !has_image_pos, !has_image_size, PMRect_(0, 0, 0, 0),
+		&clip);
+}
+
 ErrorCode mytag::apply_in(bool autoLoadTaggedText)
 {
 	for (int32 i = 0; i < placed_items.Length(); ++i) {
@@ -1021,13 +1089,19 @@ ErrorCode mytag::apply_in(bool autoLoadTaggedText)
 		if (!frame)
 			continue;
 		ErrorCode r = 0;
-		// The placeholder and template branches need the placeholder
-		// services; the image branch is ours.
+		// The template branch needs the placeholder services of placed
+		// templates; the placeholder and image branches are ours.
 		const bool placeholderBranch = !use_master() && placeHolderID >= 0 && recordID >= 0;
+		if (placeholderBranch) {
+			UIDRef target = ref;
+			r = apply_placeholder(target);
+			if (r == 0 && !frame_of(target))
+				return 0;
+		}
 		if (!placeholderBranch && !use_master() && !path.empty())
 			r = textmodel::image(ref, cstring(cfile(path).fullpath()), image_pos, static_cast<float>(image_size),
 				PMRect_(0, 0, 0, 0), &clip, 1, 0, 1);
-		if (!content.empty() && path.empty()) {
+		if (!content.empty() && path.empty() && !(placeholderBranch && r == 0)) {
 			if (!frame->fTextData)
 				frame->convert_to_textframe();
 			if (!frame->fTextData)

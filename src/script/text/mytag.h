@@ -221,6 +221,10 @@ private:
 	ErrorCode scan_qz();
 	ErrorCode scan_in();
 	ErrorCode scan_qzcross();
+	// The placeholder branch of a placed frame: the tag's definition, its
+	// texts, then the load of the frame (ref the null reference when its
+	// load removed it).
+	ErrorCode apply_placeholder(UIDRef& ref);
 	ErrorCode apply_in(bool autoLoadTaggedText);
 	void reset_frame_grammar();
 };
