@@ -488,7 +488,7 @@ std::string element_data_prolog(const prolog_values& v, const cstring& link, con
 	s += "char\t\tgLinkName [] \t\t= \"" + lit(l.name) + "\";\n";
 	s += "char \t\tgLinkFolder [] \t\t= \"" + lit(l.folder) + "\";\n";
 	s += "IDTypeList\tgProductIDs\t\t\t= " + num(c.productIDs) + ";\n";
-	s += "int\t\t\tgClassID\t\t\t= " + num(c.classID) + ";\n";
+	s += "int*\t\t\tgClassID\t\t\t= " + num(c.classID) + ";\n";
 	s += "List\t\tgPageItemIDs\t\t= " + num(c.pageItemIDs) + ";\n";
 	s += "String\t\tgFormat\t\t\t\t= " + num(c.format) + ";\n";
 	s += "String\t\tgOldValue\t\t\t= " + num(c.oldValue) + ";\n";

@@ -195,7 +195,7 @@ TEST(Prologs, FrameAndSerialKinds)
 			{"gCreated", "gLink", "size[]", "gFuncVarNames"}},
 		{"element data", placeholders::element_data_prolog(v, "", cells),
 			{"\nchar\t\tgDocumentID[]\t\t = \"77\";\nchar\t\tgCreated []", "IDTypeList\tgProductIDs\t\t\t= 21;\n",
-				"int\t\t\tgClassID\t\t\t= 22;\n", "int\t\t*\tgPrivateSync\t\t= 0;\n", "StringList gFuncVarNames = 11;\n"},
+				"int*\t\t\tgClassID\t\t\t= 22;\n", "int\t\t*\tgPrivateSync\t\t= 0;\n", "StringList gFuncVarNames = 11;\n"},
 			{}},
 		{"database content", placeholders::db_content_prolog(v, "", 31, 51, 52),
 			{"int \tgRecordID \t\t\t= 3;\n", "char\t*\tgNewValue\t\t\t= 51;\n", "char\t*\tgOldValue\t\t\t= 52;\n",
