@@ -117,6 +117,10 @@ const script_row kScriptRows[] = {
 	{"url_linker", [](const script::hooks& h) { return h.url_linker != nullptr; }, true},
 	{"content_placer", [](const script::hooks& h) { return h.content_placer != nullptr; }, true},
 	{"key_value", [](const script::hooks& h) { return h.key_value != nullptr; }, true},
+	{"frameinfo.write", [](const script::hooks& h) { return h.frameinfo.write != nullptr; }, true},
+	{"frameinfo.remove", [](const script::hooks& h) { return h.frameinfo.remove != nullptr; }, true},
+	{"frameinfo.remove_document", [](const script::hooks& h) { return h.frameinfo.remove_document != nullptr; }, true},
+	{"frameinfo.frame_record", [](const script::hooks& h) { return h.frameinfo.frame_record != nullptr; }, true},
 };
 static_assert(sizeof(script::hooks) == std::size(kScriptRows) * sizeof(void*), "a script hook without a row");
 
