@@ -1,7 +1,8 @@
 // Frame infos of many frames in the data file of an XML folder: a document of
 // n tagged frames (100 a page) writes the records of all its frames into a
 // new frameinfo.xml, then writes them again (every frame finds and updates
-// its stored element), then deletes them frame by frame in one call. Run for
+// its stored element), then restores their positions from the stored
+// records, then deletes them frame by frame in one call. Run for
 // several sizes; prints the processor time of each run and, less that of a
 // run with an empty script (opening and exporting the document), per frame,
 // then the largest time per frame over the smallest. The file is loaded and
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
 		{"baseline", "int main () { return 0; }"},
 		{"write new", "int main () { return document::write_frame_info (0, 1 + 4 + 16); }"},
 		{"write again", "int main () { return document::write_frame_info (0, 1 + 4 + 16); }"},
+		{"restore", "int main () { return document::apply_frame_info (0, 8 + 16, 1 + 4 + 16); }"},
 		{"delete", "int main () { return document::delete_frame_info (0, 1 + 4 + 16); }"},
 	};
 	double lo = 0, hi = 0;

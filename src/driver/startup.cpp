@@ -244,6 +244,10 @@ void install_script()
 		return FrameInfoHandler::deleteFrameInfo(doc, frames, flags, type, conflict);
 	};
 	h.frameinfo.remove_document = [](const UIDRef& doc) { return FrameInfoHandler::deleteFrameInfo(doc); };
+	h.frameinfo.restore = [](const UIDRef& doc, const UIDList& frames, uint32 props, uint32 flags, uint32 type,
+							  uint32 conflict) {
+		return FrameInfoHandler::restoreFrameInfo(doc, frames, props, flags, type, conflict);
+	};
 	h.frameinfo.frame_record = [](const UIDRef& doc, const UIDRef& frame, cstring& frameType, idtype& recordId) {
 		FrameInfos r;
 		if (FrameInfoHandler::getFrameInfo(doc, frame, r, false) != 0)

@@ -366,3 +366,22 @@ ErrorCode FrameInfoHandler::deleteFrameInfo(const UIDRef& docRef)
 		return frameinfo_store::server_delete_document(pool.soap(), name, path, plannerId);
 	return frameinfo_store::xml_delete_document(pool, name, path);
 }
+
+ErrorCode FrameInfoHandler::loadFrameInfo(const UIDRef& docRef, const UIDList& frames, std::vector<FrameInfos>& infoList,
+	uint32 frameSearchFlags, uint32 documentType, uint32 conflictBehavior)
+{
+	datapool pool;
+	if (!store_pool(pool, "loadFrameInfo"))
+		return -1;
+	const std::vector<FrameInfos> records = collect(docRef, frames, true);
+	if (records.empty())
+		return 0;
+	if (pool.dbased())
+		return frameinfo_store::sql_load(pool.dbc(), records, infoList, frameSearchFlags, conflictBehavior);
+	if (!pool.xmlbased())
+		return -1;
+	if (newer_server(pool))
+		return frameinfo_store::server_load(pool.soap(), records, infoList, frameSearchFlags, documentType,
+			conflictBehavior);
+	return frameinfo_store::xml_load(pool, records, infoList, frameSearchFlags, conflictBehavior);
+}

@@ -68,6 +68,25 @@ public:
 		uint32 documentType, uint32 conflictBehavior);
 	// Deletes every stored record of the document. 0, -1 or 401 as above.
 	static ErrorCode deleteFrameInfo(const UIDRef& docRef);
+
+	// Appends one entry per frame (in frame order, up to the first frame
+	// whose record cannot be read): the stored record that matches the
+	// frame's record, or an invalid entry when none or (with kThrowError)
+	// several match. Records of any document match. 0 when loading ran; -1
+	// without a data pool or when the server's answer cannot be fetched.
+	static ErrorCode loadFrameInfo(const UIDRef& docRef, const UIDList& frames, std::vector<FrameInfos>& infoList,
+		uint32 frameSearchFlags, uint32 documentType, uint32 conflictBehavior);
+	// Loads the frames' records and applies them: the result of
+	// applyFrameInfo, -1 when loading failed or found no entry.
+	static ErrorCode restoreFrameInfo(const UIDRef& docRef, const UIDList& frames, uint32 propertyFlags,
+		uint32 frameSearchFlags, uint32 documentType, uint32 conflictBehavior);
+	// Puts the properties the flags choose (FrameInfos::propertyFlags) from
+	// record k back onto frame k. -1 (nothing changed) when the counts
+	// differ; else 0. Invalid records are skipped with a log line; a frame
+	// without placeholder tag ends the work; relative positions need the
+	// frame's product group and are skipped (with a log line) without one.
+	static ErrorCode applyFrameInfo(const UIDRef& docRef, const UIDList& frames, std::vector<FrameInfos>& infoList,
+		int32 propertyFlags);
 };
 
 // The pieces the three stores share.

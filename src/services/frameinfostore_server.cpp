@@ -6,6 +6,7 @@
 // the run's cache folder; the server's protocol takes the tokens unescaped.
 
 #include <cstdio>
+#include <memory>
 #include <set>
 
 #include "base/cfile.h"
@@ -16,6 +17,7 @@
 #include "services/coreservices.h"
 #include "services/frameinfohandler.h"
 #include "services/frameinfostores.h"
+#include "xml/cxml.h"
 #include "xml/xmlnode.h"
 
 namespace frameinfo_store {
@@ -142,6 +144,36 @@ ErrorCode server_delete_document(database* soap, const cstring& name, const cstr
 		wlog("# deleteFrameInfo Error: Could not upload %s for writing", file.c_str());
 	std::remove(file.c_str());
 	return sent ? 0 : -1;
+}
+
+ErrorCode server_load(database* soap, const std::vector<FrameInfos>& records, std::vector<FrameInfos>& out,
+	uint32 flags, uint32 documentType, uint32 conflict)
+{
+	const FrameInfos& first = records.front();
+	cstring id = "[dozudidav]/" + FrameInfoHandler::kFileName + "&";
+	if (documentType == FrameInfos::kLocalDoc)
+		id << document_selector(first.documentName, first.documentPath, first.publicationPlannerDocumentId);
+	cstring tokens;
+	for (const cstring& token : tokens_of(records, flags))
+		tokens << (tokens.empty() ? "" : "&") << token;
+	if (!tokens.empty())
+		id << "&" << tokens;
+	slashes(id);
+	char* data = nullptr;
+	SInt32 length = 0;
+	bool isText = false;
+	const bool ok = soap->download(id, data, length, isText, order());
+	const std::unique_ptr<char[]> owned(data);
+	if (!ok || !data || length <= 0)
+		return -1;
+	// The answer is parsed in memory, by its length: no file in the cache
+	// folder, and a NUL inside it cannot cut it short.
+	cxml doc(nullptr, true);
+	const bool parsed = doc.parse_text(cstring(std::string(data, static_cast<size_t>(length))), FrameInfoHandler::kFileName,
+		cxml::kParserDefault);
+	XMLNode* list = parsed && doc.root ? doc.root->find_subnode("layoutInfo") : nullptr;
+	tree_load(list, false, records, out, flags, conflict);
+	return 0;
 }
 
 }  // namespace frameinfo_store

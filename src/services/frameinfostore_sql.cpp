@@ -121,6 +121,24 @@ std::unique_ptr<database::query> new_query(database* dbc)
 	return std::unique_ptr<database::query>(dbc ? dbc->new_query() : nullptr);
 }
 
+cstring where_clause(const std::vector<term>& terms)
+{
+	cstring sql;
+	for (size_t i = 0; i < terms.size(); ++i)
+		sql << (i ? " and " : " where ") << terms[i].column << "=?";
+	return sql;
+}
+
+void bind_terms(database::query& q, const std::vector<term>& terms)
+{
+	for (const term& t : terms) {
+		if (t.number)
+			q << static_cast<long long>(t.n);
+		else
+			q << t.s;
+	}
+}
+
 enum class found { none, one, several };
 
 // The stored row of the record: the latest of the rows sharing the chosen
@@ -132,16 +150,8 @@ found search(database* dbc, const FrameInfos& r, uint32 flags, uint32 conflict, 
 	auto q = new_query(dbc);
 	if (terms.empty() || !q)
 		return found::none;
-	cstring sql = "select id, updatedOn from vomra_frameinfo where ";
-	for (size_t i = 0; i < terms.size(); ++i)
-		sql << (i ? " and " : "") << terms[i].column << "=?";
-	q->send(sql, false);
-	for (const term& t : terms) {
-		if (t.number)
-			*q << static_cast<long long>(t.n);
-		else
-			*q << t.s;
-	}
+	q->send("select id, updatedOn from vomra_frameinfo" + where_clause(terms), false);
+	bind_terms(*q, terms);
 	long long id = 0;
 	datetime date;
 	*q >> id >> date;
@@ -157,6 +167,59 @@ found search(database* dbc, const FrameInfos& r, uint32 flags, uint32 conflict, 
 		}
 	}
 	return chosen < 0 ? found::none : found::one;
+}
+
+// The result buffers of one row of the 62 columns.
+struct row_buffers {
+	FrameInfos r;
+	cstring scriptTags;
+	long long ints[std::size(kColumns)] = {};
+	double floats[std::size(kColumns)] = {};
+
+	void define(database::query& q)
+	{
+		for (size_t i = 0; i < std::size(kColumns); ++i) {
+			const sql_column& c = kColumns[i];
+			if (c.i)
+				q >> ints[i];
+			else if (c.s)
+				q >> r.*c.s;
+			else if (c.f)
+				q >> floats[i];
+			else if (c.d)
+				q >> r.*c.d;
+			else
+				q >> scriptTags;
+		}
+	}
+
+	// The row as a record, through the constructor of stored rows.
+	FrameInfos record()
+	{
+		for (size_t i = 0; i < std::size(kColumns); ++i) {
+			if (kColumns[i].i)
+				r.*kColumns[i].i = static_cast<int32>(ints[i]);
+			else if (kColumns[i].f)
+				r.*kColumns[i].f = static_cast<float>(floats[i]);
+		}
+		return FrameInfos(r.placeholderId, r.frameUID, r.vomraGroupId, r.templateId, r.frameLabel,
+			r.publicationPlannerDocumentId, r.documentName, r.documentPath, scriptTags, r.frameInfoId, r.page, r.layer,
+			r.recordId, r.recordId2, r.recordId3, r.recordStringId, r.objectEntityClass, r.objectEntityId,
+			r.objectGroupId, r.objectId, r.parentObjectEntityClass, r.parentObjectEntityId, r.parentObjectGroupId,
+			r.parentObjectId, r.placeholderInfo1, r.placeholderInfo2, r.builtByRecordId, r.builtByRecordId2,
+			r.builtByRecordId3, r.builtByRecordStringId, r.builtByObjectEntityClass, r.builtByObjectEntityId,
+			r.builtByObjectGroupId, r.builtByObjectId, r.builtByParentObjectEntityClass, r.builtByParentObjectEntityId,
+			r.builtByParentObjectGroupId, r.builtByParentObjectId, r.assortment, r.country, r.language, r.well,
+			r.xPositionAbsolute, r.yPositionAbsolute, r.xPositionRelative, r.yPositionRelative, r.width, r.height,
+			r.frameRotation, r.frameSkew, r.frameType, r.objectStyle, r.imageXOffset, r.imageYOffset, r.imageXScale,
+			r.imageYScale, r.imageRotation, r.imageSkew, r.createdOn, r.updatedOn, r.createdBy, r.updatedBy);
+	}
+};
+
+// The stored script tags hold exactly the frame's.
+bool same_script_tags(const FrameInfos& frame, const FrameInfos& stored)
+{
+	return frame.scriptTags == stored.scriptTags;
 }
 
 cstring column_list(const char* separator, const char* suffix)
@@ -228,6 +291,45 @@ ErrorCode sql_delete_document(database* dbc, const cstring& name, const cstring&
 	q->send("delete from vomra_frameinfo where documentName=? and documentPath=?", false);
 	*q << name << path;
 	return q->execute(0, true) ? 0 : -1;
+}
+
+ErrorCode sql_load(database* dbc, const std::vector<FrameInfos>& records, std::vector<FrameInfos>& out, uint32 flags,
+	uint32 conflict)
+{
+	for (const FrameInfos& frame : records) {
+		FrameInfos chosen;
+		chosen.updatedOn = earliest_date();
+		bool found = false, several = false;
+		if (auto q = new_query(dbc)) {
+			const std::vector<term> terms = search_terms(frame, flags);
+			q->send("select " + column_list(", ", "") + " from vomra_frameinfo" + where_clause(terms), false);
+			bind_terms(*q, terms);
+			row_buffers row;
+			row.define(*q);
+			q->execute(0, true);
+			while (q->fetch()) {
+				const FrameInfos stored = row.record();
+				if ((flags & FrameInfos::kUseScriptTags) && !same_script_tags(frame, stored))
+					continue;
+				if (!found) {
+					chosen = stored;
+					found = true;
+				} else if (conflict == FrameInfos::kThrowError) {
+					several = true;
+					break;
+				} else if (conflict == FrameInfos::kUseLatest && stored.updatedOn > chosen.updatedOn) {
+					chosen = stored;
+				}
+			}
+		}
+		if (several)
+			log_several(frame.frameUID);
+		else if (!found)
+			log_no_match(frame.frameUID);
+		chosen.valid = found && !several;
+		out.push_back(chosen);
+	}
+	return 0;
 }
 
 }  // namespace frameinfo_store

@@ -94,7 +94,12 @@ const cstring* child_text(XMLNode* entry, const char* name)
 // fields.
 class entry_index {
 public:
-	entry_index(uint32 flags, bool storedOnly) : fFlags(flags), fStoredOnly(storedOnly) {}
+	// storedOnly leaves the template entry (id 0) out; withDocument makes
+	// the document's name and path part of the key.
+	entry_index(uint32 flags, bool storedOnly, bool withDocument = true)
+		: fFlags(flags), fStoredOnly(storedOnly), fWithDocument(withDocument)
+	{
+	}
 
 	void add_all(XMLNode* list, SInt64& highestId)
 	{
@@ -141,8 +146,10 @@ private:
 	cstring record_key(const FrameInfos& r) const
 	{
 		cstring key;
-		append(key, r.documentName);
-		append(key, r.documentPath);
+		if (fWithDocument) {
+			append(key, r.documentName);
+			append(key, r.documentPath);
+		}
 		for (const term& t : search_terms(r, fFlags))
 			append(key, t.number ? FrameInfos::int_text(t.n) : t.s);
 		return key;
@@ -153,10 +160,12 @@ private:
 		FrameInfos probe;
 		const cstring* name = child_text(entry, "documentName");
 		const cstring* path = child_text(entry, "documentPath");
-		if (!name || !path)
-			return false;
-		append(key, *name);
-		append(key, *path);
+		if (fWithDocument) {
+			if (!name || !path)
+				return false;
+			append(key, *name);
+			append(key, *path);
+		}
 		for (const term& t : search_terms(probe, fFlags)) {
 			const cstring* v = child_text(entry, t.column);
 			if (!v)
@@ -168,6 +177,7 @@ private:
 
 	uint32 fFlags;
 	bool fStoredOnly;
+	bool fWithDocument;
 	std::unordered_map<std::string, std::vector<XMLNode*>> fBuckets;
 };
 
@@ -187,6 +197,54 @@ XMLNode* latest(const std::vector<XMLNode*>& matches)
 		}
 	}
 	return choice;
+}
+
+// The script tags of a stored element as the loader compares them: the
+// children of its scriptTags element in order, up to the first without key
+// or value; false when it has no such element or no children.
+bool stored_tags(XMLNode* entry, std::vector<std::pair<cstring, cstring>>& tags)
+{
+	XMLNode* list = entry->find_subnode("scriptTags");
+	if (!list || !list->fChildren || list->fChildren->length() == 0)
+		return false;
+	clist_iterator<XMLNode> it(list->fChildren);
+	for (XMLNode* n = it.first(); n; n = it.next()) {
+		const cstring* key = child_text(n, "key");
+		const cstring* value = child_text(n, "value");
+		if (!key || !value)
+			break;
+		tags.emplace_back(*key, *value);
+	}
+	return true;
+}
+
+bool has_tag(const std::vector<std::pair<cstring, cstring>>& tags, const cstring& key, const cstring& value)
+{
+	for (const auto& t : tags)
+		if (t.first == key && t.second == value)
+			return true;
+	return false;
+}
+
+// The script-tag filters of loading: with kUseScriptTags the stored tags
+// must be the frame's (as many, each key with its value), with
+// kUseFrameInfoId a stored "frameInfoId" tag must name the frame's id.
+bool passes_tag_filters(XMLNode* entry, const FrameInfos& frame, uint32 flags)
+{
+	if (!(flags & (FrameInfos::kUseScriptTags | FrameInfos::kUseFrameInfoId)))
+		return true;
+	std::vector<std::pair<cstring, cstring>> tags;
+	if (!stored_tags(entry, tags))
+		return false;
+	if (flags & FrameInfos::kUseScriptTags) {
+		XMLNode* list = entry->find_subnode("scriptTags");
+		if (static_cast<size_t>(list->fChildren->length()) != frame.scriptTags.size())
+			return false;
+		for (const auto& [key, value] : frame.scriptTags)
+			if (!has_tag(tags, key, value))
+				return false;
+	}
+	return !(flags & FrameInfos::kUseFrameInfoId) || has_tag(tags, "frameInfoId", frame.frameInfoId);
 }
 
 // Writes the list back (XML folder: through the safe-write helper; a server
@@ -243,6 +301,53 @@ void remove_entries(XMLNode* list, const std::unordered_set<XMLNode*>& doomed)
 }
 
 }  // namespace
+
+void log_no_match(int32 frameUID)
+{
+	wlog("# loadFrameInfo Error: No frame infos found for frame with UID %ld - skipping frame\n", frameUID);
+}
+
+void log_several(int32 frameUID)
+{
+	wlog("# loadFrameInfo Error: Found multiple frame infos for frame with UID %ld - skipping frame\n", frameUID);
+}
+
+void tree_load(XMLNode* list, bool storedOnly, const std::vector<FrameInfos>& records, std::vector<FrameInfos>& out,
+	uint32 flags, uint32 conflict)
+{
+	SInt64 highest = 0;
+	entry_index index(flags, storedOnly, false);
+	if (list)
+		index.add_all(list, highest);
+	for (const FrameInfos& frame : records) {
+		std::vector<XMLNode*> matches;
+		if (const std::vector<XMLNode*>* found = index.find(frame))
+			for (XMLNode* n : *found)
+				if (passes_tag_filters(n, frame, flags))
+					matches.push_back(n);
+		FrameInfos chosen;
+		chosen.updatedOn = earliest_date();
+		if (matches.empty()) {
+			log_no_match(frame.frameUID);
+			chosen.valid = false;
+		} else if (matches.size() > 1 && conflict == FrameInfos::kThrowError) {
+			log_several(frame.frameUID);
+			chosen.valid = false;
+		} else {
+			XMLNode* youngest = conflict == FrameInfos::kUseLatest ? latest(matches) : matches.front();
+			FrameInfos::fromXMLNode(*youngest, chosen);
+		}
+		out.push_back(chosen);
+	}
+}
+
+ErrorCode xml_load(datapool& pool, const std::vector<FrameInfos>& records, std::vector<FrameInfos>& out, uint32 flags,
+	uint32 conflict)
+{
+	std::unique_ptr<cxmltree> e = load(pool);
+	tree_load(list_of(*e), !pool.soap(), records, out, flags, conflict);
+	return 0;
+}
 
 ErrorCode xml_write(datapool& pool, std::vector<FrameInfos>& records, uint32 flags, uint32 conflict)
 {

@@ -120,6 +120,7 @@ const script_row kScriptRows[] = {
 	{"frameinfo.write", [](const script::hooks& h) { return h.frameinfo.write != nullptr; }, true},
 	{"frameinfo.remove", [](const script::hooks& h) { return h.frameinfo.remove != nullptr; }, true},
 	{"frameinfo.remove_document", [](const script::hooks& h) { return h.frameinfo.remove_document != nullptr; }, true},
+	{"frameinfo.restore", [](const script::hooks& h) { return h.frameinfo.restore != nullptr; }, true},
 	{"frameinfo.frame_record", [](const script::hooks& h) { return h.frameinfo.frame_record != nullptr; }, true},
 };
 static_assert(sizeof(script::hooks) == std::size(kScriptRows) * sizeof(void*), "a script hook without a row");

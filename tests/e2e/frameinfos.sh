@@ -15,13 +15,8 @@ cd "$W" || exit 1
 source "$src/tests/e2e/lib/soap_pool.sh"
 source "$src/tests/e2e/lib/sqlite_odbc.sh"
 
-D="$W/doc"
-X="$W/X"
-L="$W/log.txt"
-mkdir -p "$D" "$X"
-: >"$X/panelstatements.xml"
-cp "$src/tests/fixtures/vezi/frameinfos/fi.vezi" "$D/fi.vezi"
-FI="$X/frameinfo.xml"
+source "$src/tests/e2e/lib/frameinfo_stores.sh"
+frameinfo_folder "$src/tests/fixtures/vezi/frameinfos/fi.vezi"
 ME=$(python3 -c 'import os
 try:
     print(os.getlogin())
@@ -47,14 +42,6 @@ int main ()
 }
 EOF
 }
-# xmlrun BODY: runs the script against the XML folder.
-xmlrun() {
-	script "$1"
-	rm -f "$L"
-	vomra --l_type xml --l_service "$X" -i "$D/fi.vezi" -e "$W/t.c" -o "$W/o.pdf" -v "$L"
-}
-inlog() { grep -qF -- "$1" "$L"; }
-notinlog() { ! grep -qF -- "$1" "$L"; }
 # fx EXPR: the Python expression EXPR is true of the frame-info file: e the
 # frameInfo elements (as dicts of child texts, in file order), raw its text.
 fx() {
@@ -201,29 +188,7 @@ vomra --l_type xml --l_service "$X" -i "$W/doc2/fi.vezi" -e "$W/t.c" -o "$W/o.pd
 check "hostile label: answered 0" has "w=0"
 check "hostile label: read back whole" fx 'rec(1)["frameLabel"] == "'"$HOSTILE"'"'
 # --- 4, 7. the table of an SQLite database ---
-COLS="placeholderId integer, frameUID integer, vomraGroupId integer, templateId integer, frameLabel text,
-	publicationPlannerDocumentId text, documentName text, documentPath text, page integer, layer text, scriptTags text,
-	recordId integer, recordId2 integer, recordId3 integer, recordStringId text, objectEntityClass text,
-	objectEntityId text, objectGroupId text, objectId text, parentObjectEntityClass text, parentObjectEntityId text,
-	parentObjectGroupId text, parentObjectId text, builtByRecordId integer, builtByRecordId2 integer,
-	builtByRecordId3 integer, builtByRecordStringId text, builtByObjectEntityClass text, builtByObjectEntityId text,
-	builtByObjectGroupId text, builtByObjectId text, builtByParentObjectEntityClass text,
-	builtByParentObjectEntityId text, builtByParentObjectGroupId text, builtByParentObjectId text,
-	placeHolderInfo1 text, placeHolderInfo2 text, assortment text, country text, language text, well text,
-	xPositionAbsolute real, yPositionAbsolute real, xPositionRelative real, yPositionRelative real, width real,
-	height real, frameRotation real, frameSkew real, frameType text, objectStyle text, imageXOffset real,
-	imageYOffset real, imageXScale real, imageYScale real, imageRotation real, imageSkew real, createdOn timestamp,
-	updatedOn timestamp, createdBy text, updatedBy text, frameInfoId text"
-sqlite_odbc "create table panelstatements(id integer, statement text);
-create table vomra_frameinfo(id integer primary key autoincrement, $COLS);"
-printf '<?xml version="1.0"?><connections><connection><name>q</name><type>odbc</type><server>vomra_sqlite</server><user>u</user><password></password><client></client><db></db><lang></lang><passcredentials>0</passcredentials></connection></connections>\n' >"$W/sql.xml"
-DB="$W/test.db"
-sqlrun() {
-	script "$1"
-	rm -f "$L"
-	vomra -c "$W/sql.xml" -l q -i "$2" -e "$W/t.c" -o "$W/o.pdf" -v "$L"
-}
-q() { sqlite3 "$DB" "$1"; }
+frameinfo_table
 label "$W/doc3/fi.vezi" "O'Neil"
 sqlrun 'printf ("w=%d ", frame::write_frame_info (0, A)); printf ("w=%d\n", frame::write_frame_info (0, A));' "$W/doc3/fi.vezi"
 check "sql: exit 0" test "$rc" = 0
@@ -231,7 +196,7 @@ check "sql: answered 0 twice" has "w=0 w=0"
 check "sql: one row" test "$(q 'select count(*) from vomra_frameinfo')" = 1
 check "sql: A's row" test "$(q 'select frameUID, page, frameType, frameLabel, templateId, recordStringId from vomra_frameinfo')" = "100|1|graphic|O'Neil|77|11#22#33"
 check "sql: floats and dates bound" test "$(q 'select xPositionAbsolute, width, placeHolderInfo1, builtByRecordStringId from vomra_frameinfo')" = "50.0|100.0|i1|bb"
-check "sql: dates stored" sh -c "sqlite3 '$DB' 'select createdOn, updatedOn from vomra_frameinfo' | grep -q '^2020-01-02 03:04:05.*|2021-01-02 03:04:05'"
+check "sql: dates stored" sh -c "sqlite3 '$W/test.db' 'select createdOn, updatedOn from vomra_frameinfo' | grep -q '^2020-01-02 03:04:05.*|2021-01-02 03:04:05'"
 check "sql: the script tags as XML" test "$(q 'select scriptTags from vomra_frameinfo')" = "<scriptTags/>"
 # A row of another document with A's default fields is A's row as well.
 q "update vomra_frameinfo set documentName = 'other.vezi', layer = 'stored'"
@@ -269,13 +234,6 @@ if not ok:
     print("uploads:", json.dumps(r, indent=1)[:4000])
 sys.exit(0 if ok else 1)
 PY
-}
-srvrun() {
-	script "$1"
-	rm -f "$L"
-	: >"$LOG"
-	rm -rf "$W/cache"
-	vomra -c "$W/conn.xml" -l s -V X -i "${2:-$D/fi.vezi}" -e "$W/t.c" -o "$W/o.pdf" -v "$L"
 }
 cached() { find "$W/cache" -name "$1" | grep -q .; }
 # Two frames of page template 77 labelled Price and Net.

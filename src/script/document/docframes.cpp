@@ -122,10 +122,45 @@ ErrorCode store_remove(const UIDRef& doc, UIDList& frames, uint32 flags, uint32 
 
 using store_call = ErrorCode (*)(const UIDRef&, UIDList&, uint32, uint32, uint32);
 
+// Restoring: the property flags, then search flags, document type and
+// conflict behaviour from the argument at First on (15, 0, 0 by default).
+ErrorCode store_restore(const UIDRef& doc, const UIDList& frames, const callargs& a, int first)
+{
+	const auto restore = get_hooks().frameinfo.restore;
+	if (!restore)
+		return -1;
+	return restore(doc, frames, static_cast<uint32>(a.integer(first - 1, 0)), static_cast<uint32>(a.integer(first, 15)),
+		static_cast<uint32>(a.integer(first + 1, 0)), static_cast<uint32>(a.integer(first + 2, 0)));
+}
+
+// document::apply_frame_info: 0 once the frames were collected, whatever
+// the store answers.
+int64_t SI_doc_apply_frame_info(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = doc_ref(ip, a);
+	if (!ref)
+		return kFramesNoFrontDocument;
+	UIDList frames(ref.fDB);
+	if (document::get_frames(ref, frames, static_cast<int32>(a.integer(6, 0)), static_cast<int32>(a.integer(5, -2))) != 0)
+		return -1;
+	store_restore(ref, frames, a, 2);
+	return 0;
+}
+
+// frame::apply_frame_info: 201, 1244, else the store's answer.
+int64_t SI_frame_apply_frame_info(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = doc_ref(ip, a);
+	if (!ref)
+		return kFramesDocNotFound;
+	if (a.value(1) == 0)
+		return kFrameNotFound;
+	return store_restore(ref, UIDList(frame::scriptable::query_frame(ip, a, 1)), a, 3);
+}
+
 // Frame infos of the frames of a document: the frames are collected (-1 when
-// that fails), then the store answers. Store is null for applying, which
-// answers 0 once the frames were collected. The search flags, document type
-// and conflict behaviour follow the document (flags 15, type 0, conflict
+// that fails), then the store answers. The search flags, document type and
+// conflict behaviour follow the document (flags 15, type 0, conflict
 // Conflict by default).
 template <store_call Store, int64_t Conflict, int PageArg, int KindArg>
 int64_t SI_doc_frame_info(cinterpreter& ip, callargs& a)
@@ -137,11 +172,8 @@ int64_t SI_doc_frame_info(cinterpreter& ip, callargs& a)
 	if (document::get_frames(ref, frames, static_cast<int32>(a.integer(KindArg, 0)),
 			static_cast<int32>(a.integer(PageArg, -2))) != 0)
 		return -1;
-	if constexpr (Store == nullptr)
-		return 0;
-	else
-		return Store(ref, frames, static_cast<uint32>(a.integer(1, 15)), static_cast<uint32>(a.integer(2, 0)),
-			static_cast<uint32>(a.integer(3, Conflict)));
+	return Store(ref, frames, static_cast<uint32>(a.integer(1, 15)), static_cast<uint32>(a.integer(2, 0)),
+		static_cast<uint32>(a.integer(3, Conflict)));
 }
 
 int64_t SI_delete_frame_info2(cinterpreter& ip, callargs& a)
@@ -154,7 +186,7 @@ int64_t SI_delete_frame_info2(cinterpreter& ip, callargs& a)
 }
 
 // Frame infos of one frame: 201 without document, 1244 for frame 0, else the
-// store's answer for a list of that frame (-1 without a store).
+// store's answer for a list of that frame.
 template <store_call Store, int64_t Conflict>
 int64_t SI_frame_frame_info(cinterpreter& ip, callargs& a)
 {
@@ -163,13 +195,9 @@ int64_t SI_frame_frame_info(cinterpreter& ip, callargs& a)
 		return kFramesDocNotFound;
 	if (a.value(1) == 0)
 		return kFrameNotFound;
-	if constexpr (Store == nullptr) {
-		return -1;
-	} else {
-		UIDList frames(frame::scriptable::query_frame(ip, a, 1));
-		return Store(ref, frames, static_cast<uint32>(a.integer(2, 15)), static_cast<uint32>(a.integer(3, 0)),
-			static_cast<uint32>(a.integer(4, Conflict)));
-	}
+	UIDList frames(frame::scriptable::query_frame(ip, a, 1));
+	return Store(ref, frames, static_cast<uint32>(a.integer(2, 15)), static_cast<uint32>(a.integer(3, 0)),
+		static_cast<uint32>(a.integer(4, Conflict)));
 }
 
 // Documents of this program keep no UID translation table.
@@ -187,13 +215,13 @@ int64_t SI_individualization(cinterpreter&, callargs&) { return -1; }
 
 const INTRINSIC kDocFrameIntrinsics[] = {
 	{"document::write_frame_info", SI_doc_frame_info<store_write, 1, 5, 4>, int_, 1, kParameterMissingErr},
-	{"document::apply_frame_info", SI_doc_frame_info<nullptr, 0, 5, 6>, int_, 2, kParameterMissingErr},
+	{"document::apply_frame_info", SI_doc_apply_frame_info, int_, 2, kParameterMissingErr},
 	{"document::delete_frame_info", SI_doc_frame_info<store_remove, 0, 4, 5>, int_, 1, kParameterMissingErr},
 	{"document::delete_frame_info2", SI_delete_frame_info2, int_, 1, kParameterMissingErr},
 	{"document::dump_uidtranstable", SI_dump_uidtranstable, int_},
 	{"document::individualization", SI_individualization, int_, 2, kParameterMissingErr},
 	{"frame::write_frame_info", SI_frame_frame_info<store_write, 1>, int_, 2, kParameterMissingErr},
-	{"frame::apply_frame_info", SI_frame_frame_info<nullptr, 0>, int_, 3, kParameterMissingErr},
+	{"frame::apply_frame_info", SI_frame_apply_frame_info, int_, 3, kParameterMissingErr},
 	{"frame::delete_frame_info", SI_frame_frame_info<store_remove, 0>, int_, 2, kParameterMissingErr},
 };
 

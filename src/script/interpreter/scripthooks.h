@@ -75,8 +75,8 @@ struct url_services {
 };
 
 // The frame-info store of the services layer (records of built frames kept
-// in the data pool). Empty: writing and deleting answer -1, and no frame has
-// a record (-1).
+// in the data pool). Empty: writing, deleting and restoring answer -1, and no
+// frame has a record (-1).
 struct frameinfo_services {
 	// Stores (write), deletes (remove) the records of the frames under the
 	// search flags, document type and conflict behaviour, or deletes every
@@ -86,6 +86,10 @@ struct frameinfo_services {
 	ErrorCode (*remove)(const UIDRef& docRef, UIDList& frames, uint32 searchFlags, uint32 documentType,
 		uint32 conflict) = nullptr;
 	ErrorCode (*remove_document)(const UIDRef& docRef) = nullptr;
+	// Loads the frames' stored records and puts the properties of the
+	// property flags back onto the frames: the store's result.
+	ErrorCode (*restore)(const UIDRef& docRef, const UIDList& frames, uint32 propertyFlags, uint32 searchFlags,
+		uint32 documentType, uint32 conflict) = nullptr;
 	// The frame type ("graphic", "text" or "undefined") and record id of
 	// the frame's record; -1 (outputs untouched) when it has none.
 	ErrorCode (*frame_record)(const UIDRef& docRef, const UIDRef& frame, cstring& frameType, idtype& recordId) =

@@ -2,10 +2,9 @@
 // magnets and layout rules, area-built frames and product trailers.
 //
 // Frame infos go to the frame-info store of the services layer (script::hooks
-// frameinfo; applying them answers -1 after the argument checks). This
-// system has no layout-rule engine and no product building job: magnets and
-// layout rules do nothing and answer 0,
-// convert_to_trailer answers -1 for any job. URL lists link and embed local
+// frameinfo; without it the rows answer -1 after their checks). This system
+// has no layout-rule engine and no product building job: magnets and layout
+// rules do nothing and answer 0, convert_to_trailer answers -1 for any job. URL lists link and embed local
 // files at once and hand URLs to the link service (script::hooks url;
 // without it URLs answer 1298, download failed, and linked frames 1295).
 
@@ -61,8 +60,6 @@ constexpr int64_t kDocNotFoundErr = 201;
 constexpr int64_t kNoFrameListErr = 312;
 constexpr int64_t kCannotGetLinkState = 1295;
 constexpr int64_t kDownloadFailed = 1298;
-// The result of applying frame infos, which this system does not do.
-constexpr int64_t kNoFrameInfoStore = -1;
 
 // The frame list of the URL rows: 1115 without argument, 312 for no list.
 int64_t url_frames(const callargs& a, UIDList*& frames)
@@ -87,8 +84,7 @@ ErrorCode store_call(bool write, const UIDRef& doc, UIDList& frames, const calla
 
 // The frame-info rows of a group (listForm false: the group's frames under
 // the kind filter of argument 6) or of a list: 201 without document, -1 for
-// no list or no group, else the store's answer. Applying answers -1 after
-// these checks.
+// no list or no group, else the store's answer.
 template <bool Write, int64_t Conflict, bool ListForm>
 int64_t SI_frame_info_store(cinterpreter& ip, callargs& a)
 {
@@ -106,14 +102,26 @@ int64_t SI_frame_info_store(cinterpreter& ip, callargs& a)
 	return store_call(Write, doc, frames, a, Conflict);
 }
 
+// Restoring the frames of a group (kind filter of argument 7) or of a list:
+// 201, -1 as above, else the store's answer.
 template <bool ListForm>
 int64_t SI_apply_frame_info(cinterpreter& ip, callargs& a)
 {
-	if (!document::scriptable::query_docref(ip, a, 0))
+	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
+	if (!doc)
 		return kDocNotFoundErr;
-	if (ListForm && !a.object<UIDList>(1, kItemlist))
+	UIDList group(doc.fDB);
+	const UIDList* frames = &group;
+	if (ListForm)
+		frames = a.object<UIDList>(1, kItemlist);
+	else if (itemlist::get_frames(doc, group, static_cast<int32>(a.integer(1, 0)), static_cast<int32>(a.integer(6, 0))) !=
+		0)
 		return -1;
-	return kNoFrameInfoStore;
+	const auto restore = get_hooks().frameinfo.restore;
+	if (!frames || !restore)
+		return -1;
+	return restore(doc, *frames, static_cast<uint32>(a.integer(2, 0)), static_cast<uint32>(a.integer(3, 15)),
+		static_cast<uint32>(a.integer(4, 0)), static_cast<uint32>(a.integer(5, 0)));
 }
 
 int64_t SI_remove_url_links(cinterpreter&, callargs& a)
