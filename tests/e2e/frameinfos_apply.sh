@@ -67,7 +67,11 @@ check "round trip: height line" inlog "# applyFrameInfo Frame 100: Applying heig
 check "round trip: x line" inlog "# applyFrameInfo Frame 100: Applying frame X position absolute, moving to X: 50.000000"
 
 # --- 2. group-relative positions ---
+# The frames of a group under the kind filter: no text frame in group 200.
 rm -f "$FI"
+xmlrun 'printf ("k=%d ", itemlist::write_frame_info (0, 200, 15, 0, 1, 1)); printf ("k=%d\n", itemlist::write_frame_info (0, 999));'
+check "group kinds: no text frame, no group 999" has "k=0 k=-1"
+check "group kinds: nothing written" test ! -e "$FI"
 xmlrun 'itemlist::append (p, G1); itemlist::append (p, G2); printf ("w=%d\n", itemlist::write_frame_info2 (0, p));'
 check "group: written" has "w=0"
 check "group: relative x stored" python3 -c '
