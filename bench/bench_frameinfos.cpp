@@ -5,7 +5,8 @@
 // records, then deletes them frame by frame in one call. Run for
 // several sizes; prints the processor time of each run and, less that of a
 // run with an empty script (opening and exporting the document), per frame,
-// then the largest time per frame over the smallest. The file is loaded and
+// then for each step the largest time per frame over the smallest across
+// the sizes. The file is loaded and
 // written once per call and every frame finds its elements without walking
 // the others, so the ratio stays near 1.
 //
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
 		{"restore", "int main () { return document::apply_frame_info (0, 8 + 16, 1 + 4 + 16); }"},
 		{"delete", "int main () { return document::delete_frame_info (0, 1 + 4 + 16); }"},
 	};
-	double lo = 0, hi = 0;
+	double lo[std::size(kSteps)] = {}, hi[std::size(kSteps)] = {};
 	for (int n : sizes) {
 		double base = 0;
 		const std::string name = folder + "/frames" + std::to_string(n);
@@ -87,10 +88,14 @@ int main(int argc, char** argv)
 			std::fflush(stdout);
 			if (k == 0)
 				continue;
-			lo = lo == 0 ? perFrame : std::min(lo, perFrame);
-			hi = std::max(hi, perFrame);
+			lo[k] = lo[k] == 0 ? perFrame : std::min(lo[k], perFrame);
+			hi[k] = std::max(hi[k], perFrame);
 		}
 	}
-	std::printf("time per frame, largest over smallest (cpu): %.2f\n", hi / lo);
-	return hi <= 3 * lo ? 0 : 1;
+	bool steady = true;
+	for (size_t k = 1; k < std::size(kSteps); ++k) {
+		std::printf("%-11s: time per frame, largest over smallest (cpu): %.2f\n", kSteps[k][0], hi[k] / lo[k]);
+		steady = steady && hi[k] <= 3 * lo[k];
+	}
+	return steady ? 0 : 1;
 }
