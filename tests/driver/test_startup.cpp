@@ -123,6 +123,11 @@ const script_row kScriptRows[] = {
 	{"frames.build_frames", [](const script::hooks& h) { return h.frames.build_frames != nullptr; }, true},
 	{"frames.load_frame", [](const script::hooks& h) { return h.frames.load_frame != nullptr; }, true},
 	{"frames.define_tag", [](const script::hooks& h) { return h.frames.define_tag != nullptr; }, true},
+	{"frameinfo.write", [](const script::hooks& h) { return h.frameinfo.write != nullptr; }, true},
+	{"frameinfo.remove", [](const script::hooks& h) { return h.frameinfo.remove != nullptr; }, true},
+	{"frameinfo.remove_document", [](const script::hooks& h) { return h.frameinfo.remove_document != nullptr; }, true},
+	{"frameinfo.restore", [](const script::hooks& h) { return h.frameinfo.restore != nullptr; }, true},
+	{"frameinfo.frame_record", [](const script::hooks& h) { return h.frameinfo.frame_record != nullptr; }, true},
 };
 static_assert(sizeof(script::hooks) == std::size(kScriptRows) * sizeof(void*), "a script hook without a row");
 

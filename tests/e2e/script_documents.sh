@@ -169,9 +169,9 @@ check "profiles: CMYK copied" cmp -s /usr/share/color/icc/ghostscript/default_cm
 check "profiles: one entry each, with type, version and path" test "$(xmllint --xpath 'concat(count(//colorprofile[@name="sRGB"]), " ", //colorprofile[@name="sRGB"]/@type, " ", //colorprofile[@name="sRGB"]/@version, " ", //colorprofile[@name="Default CMYK"]/@path)' "$W/prof/reg/p.xml")" = "1 rgb 3 $W/prof/cmyk/Default CMYK.icc"
 row noprofiles 0 "" 'printf ("N %d\n", document::export_color_profiles (0, "'"$W/prof2"'"));' "N -1"
 
-# Frame infos: no store keeps them here, so writing and deleting answer -1
-# and applying 0 once the frames were collected; the frame rows check their
-# frame first.
+# Frame infos without a data pool: writing and deleting answer -1 and
+# applying 0 once the frames were collected; the frame rows check their frame
+# first.
 row frameinfos 0 "" 'printf ("F %d %d %d %d %d ", document::write_frame_info (0), document::apply_frame_info (0, 2), document::apply_frame_info (0), document::delete_frame_info (0), document::delete_frame_info2 (0));
 	printf ("%d %d %d ", document::dump_uidtranstable (0), document::individualization (0, ""), document::individualization (0));
 	printf ("%d %d %d\n", frame::write_frame_info (0, 0), frame::apply_frame_info (0, 0), frame::delete_frame_info (0, 1));' \

@@ -1,10 +1,10 @@
 // Frame lists of documents, the frame-info rows and the diagnostic rows of
-// documents. Frame infos are records a stored-objects store keeps outside the
-// document; this program has no such store, so writing and deleting them
-// answers -1 and applying them 0 once the frames were collected, as the
-// frame-level rows answer the store's -1. Placeholder-record filters need
-// script link lists, which scripts cannot make in this program: a link-list
-// argument is read and not used.
+// documents. Frame infos are records the frame-info store of the services
+// layer keeps outside the document (script::hooks frameinfo; without it
+// writing and deleting answer -1, and applying 0 once the frames were
+// collected). Placeholder-record filters need script link lists, which
+// scripts cannot make in this program: a link-list argument is read and not
+// used.
 
 #include "script/document/docframes.h"
 
@@ -17,6 +17,8 @@
 #include "facades/layoutfacades.h"
 #include "items/chierarchy.h"
 #include "script/document/docscript.h"
+#include "script/frame/frameref.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
@@ -66,6 +68,18 @@ ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 frameType, int
 	return 0;
 }
 
+int32 frame_page(const UIDRef& frameRef)
+{
+	cdocument* doc = frameRef.fDB ? frameRef.fDB->get_document() : nullptr;
+	if (!doc || !item_of(frameRef))
+		return 0;
+	const UID owner = ILayoutUtils().GetOwnerPageUID(frameRef);
+	if (owner.uid == 0)
+		return 0;
+	const int32 page = doc->get_page_index(owner) + 1;
+	return page < 1 || on_pasteboard(frameRef, *doc, page) ? 0 : page;
+}
+
 LongintList* get_vomragroups(const UIDRef& docRef)
 {
 	if (!doc_of(docRef))
@@ -93,10 +107,62 @@ constexpr ErrorCode kNoTranslationTable = 304;
 
 UIDRef doc_ref(cinterpreter& ip, const callargs& a) { return document::scriptable::query_docref(ip, a, 0); }
 
+// The frame-info store's write and delete of a frame list; -1 without it.
+ErrorCode store_write(const UIDRef& doc, UIDList& frames, uint32 flags, uint32 type, uint32 conflict)
+{
+	const auto write = get_hooks().frameinfo.write;
+	return write ? write(doc, frames, flags, type, conflict) : -1;
+}
+
+ErrorCode store_remove(const UIDRef& doc, UIDList& frames, uint32 flags, uint32 type, uint32 conflict)
+{
+	const auto remove = get_hooks().frameinfo.remove;
+	return remove ? remove(doc, frames, flags, type, conflict) : -1;
+}
+
+using store_call = ErrorCode (*)(const UIDRef&, UIDList&, uint32, uint32, uint32);
+
+// Restoring: the property flags, then search flags, document type and
+// conflict behaviour from the argument at First on (15, 0, 0 by default).
+ErrorCode store_restore(const UIDRef& doc, const UIDList& frames, const callargs& a, int first)
+{
+	const auto restore = get_hooks().frameinfo.restore;
+	if (!restore)
+		return -1;
+	return restore(doc, frames, static_cast<uint32>(a.integer(first - 1, 0)), static_cast<uint32>(a.integer(first, 15)),
+		static_cast<uint32>(a.integer(first + 1, 0)), static_cast<uint32>(a.integer(first + 2, 0)));
+}
+
+// document::apply_frame_info: 0 once the frames were collected, whatever
+// the store answers.
+int64_t SI_doc_apply_frame_info(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = doc_ref(ip, a);
+	if (!ref)
+		return kFramesNoFrontDocument;
+	UIDList frames(ref.fDB);
+	if (document::get_frames(ref, frames, static_cast<int32>(a.integer(6, 0)), static_cast<int32>(a.integer(5, -2))) != 0)
+		return -1;
+	store_restore(ref, frames, a, 2);
+	return 0;
+}
+
+// frame::apply_frame_info: 201, 1244, else the store's answer.
+int64_t SI_frame_apply_frame_info(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = doc_ref(ip, a);
+	if (!ref)
+		return kFramesDocNotFound;
+	if (a.value(1) == 0)
+		return kFrameNotFound;
+	return store_restore(ref, UIDList(frame::scriptable::query_frame(ip, a, 1)), a, 3);
+}
+
 // Frame infos of the frames of a document: the frames are collected (-1 when
-// that fails), then the store answers; without a store writing and deleting
-// answer -1, applying 0.
-template <int64_t Answer, int PageArg, int KindArg>
+// that fails), then the store answers. The search flags, document type and
+// conflict behaviour follow the document (flags 15, type 0, conflict
+// Conflict by default).
+template <store_call Store, int64_t Conflict, int PageArg, int KindArg>
 int64_t SI_doc_frame_info(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = doc_ref(ip, a);
@@ -106,23 +172,32 @@ int64_t SI_doc_frame_info(cinterpreter& ip, callargs& a)
 	if (document::get_frames(ref, frames, static_cast<int32>(a.integer(KindArg, 0)),
 			static_cast<int32>(a.integer(PageArg, -2))) != 0)
 		return -1;
-	return Answer;
+	return Store(ref, frames, static_cast<uint32>(a.integer(1, 15)), static_cast<uint32>(a.integer(2, 0)),
+		static_cast<uint32>(a.integer(3, Conflict)));
 }
 
 int64_t SI_delete_frame_info2(cinterpreter& ip, callargs& a)
 {
-	return doc_ref(ip, a) ? -1 : kFramesNoFrontDocument;
+	const UIDRef ref = doc_ref(ip, a);
+	if (!ref)
+		return kFramesNoFrontDocument;
+	const auto remove = get_hooks().frameinfo.remove_document;
+	return remove ? remove(ref) : -1;
 }
 
 // Frame infos of one frame: 201 without document, 1244 for frame 0, else the
-// store's answer (-1 without a store).
+// store's answer for a list of that frame.
+template <store_call Store, int64_t Conflict>
 int64_t SI_frame_frame_info(cinterpreter& ip, callargs& a)
 {
-	if (!doc_ref(ip, a))
+	const UIDRef ref = doc_ref(ip, a);
+	if (!ref)
 		return kFramesDocNotFound;
 	if (a.value(1) == 0)
 		return kFrameNotFound;
-	return -1;
+	UIDList frames(frame::scriptable::query_frame(ip, a, 1));
+	return Store(ref, frames, static_cast<uint32>(a.integer(2, 15)), static_cast<uint32>(a.integer(3, 0)),
+		static_cast<uint32>(a.integer(4, Conflict)));
 }
 
 // Documents of this program keep no UID translation table.
@@ -139,15 +214,15 @@ int64_t SI_dump_uidtranstable(cinterpreter& ip, callargs& a)
 int64_t SI_individualization(cinterpreter&, callargs&) { return -1; }
 
 const INTRINSIC kDocFrameIntrinsics[] = {
-	{"document::write_frame_info", SI_doc_frame_info<-1, 5, 4>, int_, 1, kParameterMissingErr},
-	{"document::apply_frame_info", SI_doc_frame_info<0, 5, 6>, int_, 2, kParameterMissingErr},
-	{"document::delete_frame_info", SI_doc_frame_info<-1, 4, 5>, int_, 1, kParameterMissingErr},
+	{"document::write_frame_info", SI_doc_frame_info<store_write, 1, 5, 4>, int_, 1, kParameterMissingErr},
+	{"document::apply_frame_info", SI_doc_apply_frame_info, int_, 2, kParameterMissingErr},
+	{"document::delete_frame_info", SI_doc_frame_info<store_remove, 0, 4, 5>, int_, 1, kParameterMissingErr},
 	{"document::delete_frame_info2", SI_delete_frame_info2, int_, 1, kParameterMissingErr},
 	{"document::dump_uidtranstable", SI_dump_uidtranstable, int_},
 	{"document::individualization", SI_individualization, int_, 2, kParameterMissingErr},
-	{"frame::write_frame_info", SI_frame_frame_info, int_, 2, kParameterMissingErr},
-	{"frame::apply_frame_info", SI_frame_frame_info, int_, 3, kParameterMissingErr},
-	{"frame::delete_frame_info", SI_frame_frame_info, int_, 2, kParameterMissingErr},
+	{"frame::write_frame_info", SI_frame_frame_info<store_write, 1>, int_, 2, kParameterMissingErr},
+	{"frame::apply_frame_info", SI_frame_apply_frame_info, int_, 3, kParameterMissingErr},
+	{"frame::delete_frame_info", SI_frame_frame_info<store_remove, 0>, int_, 2, kParameterMissingErr},
 };
 
 }  // namespace

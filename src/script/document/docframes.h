@@ -1,8 +1,9 @@
 #pragma once
 // Frame lists of documents and the frame-info, mission-free and diagnostic
 // rows around them (docframes.cpp): the frames of a document under a kind and
-// a page filter, the distinct group ids of a document, and the frame-info
-// rows, whose records are kept by a store this program does not have.
+// a page filter, the distinct group ids of a document, the page of a frame,
+// and the frame-info rows, whose records the frame-info store of the
+// services layer keeps (script::hooks frameinfo).
 
 #include "base/typedlists.h"
 #include "sdk/uid.h"
@@ -19,5 +20,8 @@ ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 frameType, int
 // The distinct non-zero group ids of the document's frames, ascending; a new
 // list (the caller's), null when docRef names no document.
 LongintList* get_vomragroups(const UIDRef& docRef);
+// The number (1-based) of the page a frame lies on; 0 when it lies on none
+// or wholly beside its page (on the pasteboard), and for no page item.
+int32 frame_page(const UIDRef& frameRef);
 
 }  // namespace document

@@ -1,10 +1,10 @@
 // Item-list rows that hand frames to other services: frame infos, URL links,
 // magnets and layout rules, area-built frames and product trailers.
 //
-// This system has no frame-info store, no layout-rule engine and no product
-// building job: the frame-info rows answer the store's failure -1 (after
-// their argument checks), magnets and layout rules do nothing and answer 0,
-// convert_to_trailer answers -1 for any job. URL lists link and embed local
+// Frame infos go to the frame-info store of the services layer (script::hooks
+// frameinfo; without it the rows answer -1 after their checks). This system
+// has no layout-rule engine and no product building job: magnets and layout
+// rules do nothing and answer 0, convert_to_trailer answers -1 for any job. URL lists link and embed local
 // files at once and hand URLs to the link service (script::hooks url;
 // without it URLs answer 1298, download failed, and linked frames 1295).
 
@@ -21,11 +21,36 @@
 #include "script/frame/policyhooks.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
+#include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
 #include "sdk/resultcodes.h"
 #include "sdk/uid.h"
 
 using namespace script;
+
+namespace itemlist {
+
+ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 groupID, int32 frameType)
+{
+	UIDList members(docRef.fDB);
+	LongintList dones;
+	if (get_vomragroup_members(groupID, members, true, dones) != 0)
+		return -1;
+	const auto record = get_hooks().frameinfo.frame_record;
+	for (int32 i = 0; i < members.Length(); ++i) {
+		const UIDRef member = members.GetRef(i);
+		cstring kind;
+		idtype id;
+		if (record && frameType != 0)
+			record(docRef, member, kind, id);
+		if ((frameType == 1 && kind != "text") || (frameType == 2 && kind != "graphic"))
+			continue;
+		frames.Append(member.fUID);
+	}
+	return 0;
+}
+
+}  // namespace itemlist
 
 namespace itemlistservices {
 
@@ -35,8 +60,6 @@ constexpr int64_t kDocNotFoundErr = 201;
 constexpr int64_t kNoFrameListErr = 312;
 constexpr int64_t kCannotGetLinkState = 1295;
 constexpr int64_t kDownloadFailed = 1298;
-// The result of the frame-info store, which this system does not have.
-constexpr int64_t kNoFrameInfoStore = -1;
 
 // The frame list of the URL rows: 1115 without argument, 312 for no list.
 int64_t url_frames(const callargs& a, UIDList*& frames)
@@ -47,24 +70,59 @@ int64_t url_frames(const callargs& a, UIDList*& frames)
 
 bool has_link_tag(const UIDRef& ref) { return !URLLink::getScriptTag(ref, URLLink::stLinkTag).empty(); }
 
-// The frame-info rows: count, document, then the store.
-int64_t frame_info_row(cinterpreter& ip, callargs& a, int minArgs, bool listForm)
+// The frame-info store's write and delete (-1 without it).
+ErrorCode store_call(bool write, const UIDRef& doc, UIDList& frames, const callargs& a, int64_t conflict)
 {
-	if (a.count() < minArgs)
-		return kParameterMissingErr;
-	if (!document::scriptable::query_docref(ip, a, 0))
-		return kDocNotFoundErr;
-	if (listForm && !a.object<UIDList>(1, kItemlist))
-		return -1;
-	return kNoFrameInfoStore;
+	const frameinfo_services& store = get_hooks().frameinfo;
+	const uint32 flags = static_cast<uint32>(a.integer(2, 15));
+	const uint32 type = static_cast<uint32>(a.integer(3, 0));
+	const uint32 c = static_cast<uint32>(a.integer(4, conflict));
+	if (write)
+		return store.write ? store.write(doc, frames, flags, type, c) : -1;
+	return store.remove ? store.remove(doc, frames, flags, type, c) : -1;
 }
 
-int64_t SI_write_frame_info(cinterpreter& ip, callargs& a) { return frame_info_row(ip, a, 2, false); }
-int64_t SI_write_frame_info2(cinterpreter& ip, callargs& a) { return frame_info_row(ip, a, 2, true); }
-int64_t SI_apply_frame_info(cinterpreter& ip, callargs& a) { return frame_info_row(ip, a, 3, false); }
-int64_t SI_apply_frame_info2(cinterpreter& ip, callargs& a) { return frame_info_row(ip, a, 3, true); }
-int64_t SI_delete_frame_info(cinterpreter& ip, callargs& a) { return frame_info_row(ip, a, 2, false); }
-int64_t SI_delete_frame_info2(cinterpreter& ip, callargs& a) { return frame_info_row(ip, a, 2, true); }
+// The frame-info rows of a group (listForm false: the group's frames under
+// the kind filter of argument 6) or of a list: 201 without document, -1 for
+// no list or no group, else the store's answer.
+template <bool Write, int64_t Conflict, bool ListForm>
+int64_t SI_frame_info_store(cinterpreter& ip, callargs& a)
+{
+	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
+	if (!doc)
+		return kDocNotFoundErr;
+	if (ListForm) {
+		UIDList* frames = a.object<UIDList>(1, kItemlist);
+		return frames ? store_call(Write, doc, *frames, a, Conflict) : -1;
+	}
+	UIDList frames(doc.fDB);
+	if (itemlist::get_frames(doc, frames, static_cast<int32>(a.integer(1, 0)), static_cast<int32>(a.integer(5, 0))) !=
+		0)
+		return -1;
+	return store_call(Write, doc, frames, a, Conflict);
+}
+
+// Restoring the frames of a group (kind filter of argument 7) or of a list:
+// 201, -1 as above, else the store's answer.
+template <bool ListForm>
+int64_t SI_apply_frame_info(cinterpreter& ip, callargs& a)
+{
+	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
+	if (!doc)
+		return kDocNotFoundErr;
+	UIDList group(doc.fDB);
+	const UIDList* frames = &group;
+	if (ListForm)
+		frames = a.object<UIDList>(1, kItemlist);
+	else if (itemlist::get_frames(doc, group, static_cast<int32>(a.integer(1, 0)), static_cast<int32>(a.integer(6, 0))) !=
+		0)
+		return -1;
+	const auto restore = get_hooks().frameinfo.restore;
+	if (!frames || !restore)
+		return -1;
+	return restore(doc, *frames, static_cast<uint32>(a.integer(2, 0)), static_cast<uint32>(a.integer(3, 15)),
+		static_cast<uint32>(a.integer(4, 0)), static_cast<uint32>(a.integer(5, 0)));
+}
 
 int64_t SI_remove_url_links(cinterpreter&, callargs& a)
 {
@@ -220,12 +278,12 @@ int64_t SI_convert_to_trailer(cinterpreter&, callargs& a)
 }
 
 const INTRINSIC kItemListServiceIntrinsics[] = {
-	{"itemlist::write_frame_info", SI_write_frame_info, int_},
-	{"itemlist::write_frame_info2", SI_write_frame_info2, int_},
-	{"itemlist::apply_frame_info", SI_apply_frame_info, int_},
-	{"itemlist::apply_frame_info2", SI_apply_frame_info2, int_},
-	{"itemlist::delete_frame_info", SI_delete_frame_info, int_},
-	{"itemlist::delete_frame_info2", SI_delete_frame_info2, int_},
+	{"itemlist::write_frame_info", SI_frame_info_store<true, 1, false>, int_, 2, kParameterMissingErr},
+	{"itemlist::write_frame_info2", SI_frame_info_store<true, 1, true>, int_, 2, kParameterMissingErr},
+	{"itemlist::apply_frame_info", SI_apply_frame_info<false>, int_, 3, kParameterMissingErr},
+	{"itemlist::apply_frame_info2", SI_apply_frame_info<true>, int_, 3, kParameterMissingErr},
+	{"itemlist::delete_frame_info", SI_frame_info_store<false, 0, false>, int_, 2, kParameterMissingErr},
+	{"itemlist::delete_frame_info2", SI_frame_info_store<false, 0, true>, int_, 2, kParameterMissingErr},
 	{"itemlist::remove_url_links", SI_remove_url_links, int_},
 	{"itemlist::check_url_links", SI_check_url_links, int_},
 	{"itemlist::update_url_links", SI_update_url_links, int_},

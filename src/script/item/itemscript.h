@@ -123,6 +123,11 @@ ErrorCode get_vomragroup_members(int32 groupID, UIDList& members);
 // their owners' entries, recursively (each owner first); groups in dones
 // are not entered again, each group entered is added to it.
 ErrorCode get_vomragroup_members(int32 groupID, UIDList& members, bool includeSubGroups, LongintList& dones);
+// Appends to frames the members of group groupID, nested groups included,
+// that pass the kind filter of their frame-info records (1 text frames, 2
+// graphic frames, other values all); -1 when the members cannot be
+// collected. The record-id filter of placeholder link lists is not offered.
+ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 groupID, int32 frameType);
 // True when every item belongs to the group (also for an empty list).
 bool are_members_of(const UIDList& items, int32 groupID);
 // Adds the frames of the list (group members in place of layout groups) to
