@@ -12,6 +12,7 @@
 #include "base/corestate.h"
 #include "db/datapool.h"
 #include "document/cdocument.h"
+#include "document/pagetemplates.h"
 #include "driver/startup.h"
 #include "html/htmlcontent.h"
 #include "html/htmlexport.h"
@@ -185,6 +186,27 @@ TEST(StartUp, InstallsTheFramePolicyServices)
 	const testutil::services_scope services;
 	for (size_t i = 0; i < std::size(kPolicyRows); ++i)
 		EXPECT_TRUE(kPolicyRows[i](framepolicy::get_hooks())) << i;
+}
+
+// The page-template list of the products layer, for the page records and
+// the page rows.
+using template_set = bool (*)(const pagetemplates::hooks& h);
+const template_set kTemplateRows[] = {
+	[](const pagetemplates::hooks& h) { return h.find != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.open_file != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.load_preview != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.get_page_info != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.count_page_elements != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.get_element_info_by_sequ != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.get_element_info_by_index != nullptr; },
+};
+static_assert(sizeof(pagetemplates::hooks) == std::size(kTemplateRows) * sizeof(void*), "a template hook without a row");
+
+TEST(StartUp, InstallsThePageTemplateList)
+{
+	const testutil::services_scope services;
+	for (size_t i = 0; i < std::size(kTemplateRows); ++i)
+		EXPECT_TRUE(kTemplateRows[i](pagetemplates::get_hooks())) << i;
 }
 
 TEST(StartUp, SecondCallInstallsTheSame)
