@@ -82,4 +82,35 @@ row area 0 "" 'ItemList l = itemlist::allframes (); ItemRef f = item::alloc (); 
 	frame::set_script_tag (f, "kColumn", "kAreaFrameMode"); printf ("%d>\n", frame::get_area_build_parameter (f, 0));' \
 	"<0 []> <kBottom> <kColumn kLeft kLeft> <0> <1.00 12.50> <0 1>"
 
+# 6. Area-build chains in the product group of the master M (fixture
+# tests/fixtures/vezi/areabuild/chain.vezi: M, A, B, X, E6, E7, E8 in list
+# order); X is in no group.
+ROW_DOC=$src/tests/fixtures/vezi/areabuild/chain.vezi
+frames='ItemList l = itemlist::allframes (), c = itemlist::alloc (); ItemRef m = item::alloc (), a = item::alloc (), b = item::alloc (), x = item::alloc ();
+	ItemRef e = item::alloc (); ElementList el = elementlist::alloc (); int i;
+	itemlist::get (l, m, 0); itemlist::get (l, a, 1); itemlist::get (l, b, 2); itemlist::get (l, x, 3);'
+row chains 0 "" "$frames"'
+	printf ("<%d %d> ", frame::is_area_build_masterframe (m), frame::is_area_build_masterframe (a));
+	printf ("<%d %d> ", frame::add_to_area_build_chain (m, a), frame::add_to_area_build_chain (m, b));
+	printf ("<%d %d %d ", frame::get_area_build_order (m), frame::get_area_build_order (a), frame::get_area_build_order (b));
+	printf ("%s> ", frame::get_script_tag (m, "kAreaBuildChainID"));
+	frame::get_area_build_chain_members (m, c); printf ("<%d> ", itemlist::length (c));
+	printf ("<%d ", frame::move_in_area_build_order (b, 1)); printf ("%d %d ", frame::get_area_build_order (a), frame::get_area_build_order (b));
+	printf ("%d> ", frame::move_in_area_build_order (b, 1));
+	printf ("<%d %d %d ", frame::remove_from_area_build_chain (a), frame::get_area_build_order (a), frame::get_area_build_order (b));
+	printf ("%d> ", frame::remove_from_area_build_chain (m));
+	printf ("<%d>\n", frame::add_to_area_build_chain (m, x));' \
+	"<1 0> <0 0> <0 10 20 0> <3> <0 20 10 -1> <0 -1 10 -1> <-1>" \
+	"# Could not add frames to area build chain. All frames need to be on the same Vomra Group."
+
+# 7. Built elements: 506 and 507 for record 7, 508 for record 8, in the
+# order of their element order numbers (20, 20, 10).
+row built 0 "" "$frames"'
+	for (i = 4; i < 6; i = i + 1) { itemlist::get (l, e, i); frame::set_script_tag (e, "20", "kAreaBuildElementOrder"); }
+	itemlist::get (l, e, 6); frame::set_script_tag (e, "10", "kAreaBuildElementOrder");
+	printf ("<%d ", itemlist::get_area_built_frames (m, c));
+	for (i = 0; i < itemlist::length (c); i = i + 1) { itemlist::get (c, e, i); printf ("%d ", item::getint (e)); }
+	printf ("> <%d %d>\n", elementlist::get_area_built_elements (m, el), elementlist::length (el));' \
+	"<0 508 506 507 > <0 2>"
+
 finish
