@@ -714,6 +714,24 @@ void complete_templates(XMLNode* p)
 			box->add_child(side, "0");
 }
 
+// The "pagetemplate" node of template id under the root of
+// "pagetemplates.xml" (the data folder's file holds all templates); the root
+// itself when there is none, so that the defaults still go everywhere.
+XMLNode* own_template(XMLNode* root, SInt32 id)
+{
+	XMLNode* list = root ? root->find_child("pagetemplates") : nullptr;
+	if (!list || !list->fChildren)
+		return root;
+	XMLNodes walk(*list->fChildren);
+	for (XMLNode* t = walk.first(); t; t = walk.next()) {
+		XMLNode* idNode = t->name() == "pagetemplate" ? t->find_child("ID") : nullptr;
+		XMLNode* number = idNode ? idNode->find_child("ID") : nullptr;
+		if (number && static_cast<SInt32>(number->content) == id)
+			return t;
+	}
+	return root;
+}
+
 }  // namespace
 
 bool PageTemplatesPageData::LoadElements()
@@ -729,9 +747,12 @@ bool PageTemplatesPageData::LoadElements()
 		if (!root)
 			return false;
 	}
-	insert_dummies(root, "template", "UseInPlanning", "0");
-	insert_dummies(root, "template", "LimitedByMargins", "0");
-	complete_templates(root);
+	// Only this template's nodes are read: the defaults go there (a file
+	// of many templates is not walked whole for each of them).
+	XMLNode* own = elementsXML ? root : own_template(root, fID.l1);
+	insert_dummies(own, "template", "UseInPlanning", "0");
+	insert_dummies(own, "template", "LimitedByMargins", "0");
+	complete_templates(own);
 	cstring stmt("select ");
 	stmt += "Name, UID, Active, Sequ, ColorIndex, Type, AutoLink, VerticalJust, ";
 	stmt += "MinimumVJ, StylesVJ, MinimumVJEnabled, StylesVJEnabled, HasMoreObjects, ";
@@ -771,7 +792,8 @@ int32 PageTemplatesPageData::CountElements()
 	tree->fQuiet = true;
 	// Every template node counts, with or without its frame's UID.
 	cstring err;
-	insert_dummies(elementsXML ? elementsXML : tree->parse(err), "template", "UID", "0");
+	XMLNode* root = elementsXML ? elementsXML : tree->parse(err);
+	insert_dummies(elementsXML ? root : own_template(root, fID.l1), "template", "UID", "0");
 	cstring stmt("select UID");
 	stmt += element_nodes();
 	tree->send(stmt);
