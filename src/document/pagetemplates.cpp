@@ -4,6 +4,7 @@
 #include "document/pagetemplates.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "base/corestate.h"
 #include "base/cscanner.h"
@@ -81,7 +82,9 @@ long number_of(int token, const cscanner& sc)
 {
 	if (token == cscanner::integer_)
 		return sc.yylong;
-	if (token == cscanner::real_)
+	// A real value counts by its whole part; one beyond the range of
+	// numbers (or no number at all) reads as 0.
+	if (token == cscanner::real_ && std::isfinite(sc.yydouble) && std::fabs(sc.yydouble) < 2147483648.0)
 		return static_cast<long>(sc.yydouble);
 	return 0;
 }
@@ -90,7 +93,7 @@ double real_of(int token, const cscanner& sc)
 {
 	if (token == cscanner::integer_)
 		return sc.yylong;
-	if (token == cscanner::real_)
+	if (token == cscanner::real_ && std::isfinite(sc.yydouble))
 		return sc.yydouble;
 	return 0.0;
 }
