@@ -69,7 +69,7 @@ void load_database(database* dbc, IPageTemplatesUIServiceUtils::PageTemplates* l
 cxmltree* IPageTemplatesUIServiceUtils::open_pagetemplates_file()
 {
 	datapool pool = ICoreServiceUtils::get_datapool(false, true);
-	if (!pool.xmlbased())
+	if (!pool.xmled() || pool.soaped())
 		return nullptr;
 	return new cxmltree("pagetemplates.xml", pool, false, ICoreServiceUtils::get_treebuffer(),
 		ICoreServiceUtils::get_xmlindex(), ICoreServiceUtils::get_xmlentities(), ICoreServiceUtils::get_xmldatafiles(),
@@ -154,7 +154,7 @@ void IPageTemplatesUIServiceUtils::load_all_pagetemplates(PageTemplates* destLis
 		load_database(pool.dbc(), destList, ok);
 		if (!ok)
 			return;
-	} else if (pool.xmlbased()) {
+	} else if (pool.xmled() && !pool.soaped()) {
 		load_xml(destList);
 	}
 	sort_list(destList);

@@ -1,7 +1,8 @@
 #pragma once
 // The page-template list: every page template of the current data pool
 // (table pagetemplates of a database pool, "pagetemplates.xml" of an XML data
-// folder) in one process-wide sorted list, loaded by the first property
+// folder; a publishing server keeps only the fixed entries) in one
+// process-wide sorted list, loaded by the first property
 // lookup after a login and released at logout, and the lookups by template
 // id that product building, the page scripts and the page records use: one
 // property as text, the element count, an element by sequence number or
@@ -59,8 +60,8 @@ public:
 	static bool get_element_info_by_index(long id, long index, const cstring& attr, cstring& value);
 	// Deletes the records; the next property lookup loads again.
 	static void release_pagetemplates();
-	// A new statement tree over the current data pool's "pagetemplates.xml";
-	// null for a pool without XML files.
+	// A new statement tree over the XML data folder's "pagetemplates.xml";
+	// null for any other pool.
 	static cxmltree* open_pagetemplates_file();
 	// The preview of template id: the preview column of a database pool,
 	// "pagetemplates/previews/<id>.JPG" of a server (through the cache

@@ -17,6 +17,7 @@
 #include "html/htmlcontent.h"
 #include "html/htmlexport.h"
 #include "items/itemhooks.h"
+#include "script/frame/areahooks.h"
 #include "script/frame/policyhooks.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/table/tablescript.h"
@@ -207,6 +208,31 @@ TEST(StartUp, InstallsThePageTemplateList)
 	const testutil::services_scope services;
 	for (size_t i = 0; i < std::size(kTemplateRows); ++i)
 		EXPECT_TRUE(kTemplateRows[i](pagetemplates::get_hooks())) << i;
+}
+
+// The area-build services of the layout-rule layer, for the frame, item-list
+// and element-list rows.
+using area_set = bool (*)(const areabuild::hooks& h);
+const area_set kAreaRows[] = {
+	[](const areabuild::hooks& h) { return h.set_parameter != nullptr; },
+	[](const areabuild::hooks& h) { return h.get_parameter != nullptr; },
+	[](const areabuild::hooks& h) { return h.is_master != nullptr; },
+	[](const areabuild::hooks& h) { return h.add_to_chain != nullptr; },
+	[](const areabuild::hooks& h) { return h.remove_from_chain != nullptr; },
+	[](const areabuild::hooks& h) { return h.move_in_order != nullptr; },
+	[](const areabuild::hooks& h) { return h.get_order != nullptr; },
+	[](const areabuild::hooks& h) { return h.get_chains != nullptr; },
+	[](const areabuild::hooks& h) { return h.placed_into != nullptr; },
+	[](const areabuild::hooks& h) { return h.built_elements != nullptr; },
+	[](const areabuild::hooks& h) { return h.reorganize != nullptr; },
+};
+static_assert(sizeof(areabuild::hooks) == std::size(kAreaRows) * sizeof(void*), "an area hook without a row");
+
+TEST(StartUp, InstallsTheAreaBuildServices)
+{
+	const testutil::services_scope services;
+	for (size_t i = 0; i < std::size(kAreaRows); ++i)
+		EXPECT_TRUE(kAreaRows[i](areabuild::get_hooks())) << i;
 }
 
 TEST(StartUp, SecondCallInstallsTheSame)
