@@ -87,6 +87,8 @@ cdocobject* cpage::QueryInterface(PMIID iid)
 		return get_masterpage();
 	if (iid == IID_IMASTEROVERRIDELIST)
 		return &fMasterOverrideList;
+	if (iid == IID_IPAGETEMPLATESMODELPAGEINFOS)
+		return &fPageData;
 	return nullptr;
 }
 

@@ -16,6 +16,7 @@
 
 #include "base/clist.h"
 #include "document/cmasteroverridelist.h"
+#include "document/pagetemplates.h"
 #include "document/pagenumbering.h"
 #include "document/printermarks.h"
 #include "items/chierarchy.h"
@@ -43,9 +44,9 @@ public:
 	numbering_value<int32> fSectionIndex = -1;
 	// The page items lying directly on the page, back first; owned.
 	chierarchies fChildren;
-	// The page-template information slots scripts read and write (slot
-	// number to a number and a text); empty until written.
-	std::map<int32, std::pair<int32, cstring>> fInfos;
+	// The page-template information of the page (IID_IPAGETEMPLATESMODELPAGEINFOS):
+	// ID 0 and empty values until a template is applied.
+	PageTemplatesPageInfos fPageData{ this };
 	// The prepress marks of the PDF page this page begins (printermarks.h).
 	printer_marks fPrinterMarks{ this };
 
@@ -54,7 +55,8 @@ public:
 	~cpage() override;
 
 	// The page's master page for IID_IMASTERPAGE, the override list for
-	// IID_IMASTEROVERRIDELIST; null otherwise.
+	// IID_IMASTEROVERRIDELIST, the page-template information for
+	// IID_IPAGETEMPLATESMODELPAGEINFOS; null otherwise.
 	cdocobject* QueryInterface(PMIID iid) override;
 	// The spread (get_spread).
 	cdocobject* get_parent() const override;

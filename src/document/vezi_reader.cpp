@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/corestate.h"
+#include "document/pagetemplates.h"
 #include "document/vezi_annotation.h"
 #include "document/vezi_index.h"
 #include "document/vezi_internal.h"
@@ -322,6 +323,10 @@ void read_pages(cdocument& doc, XMLNode* root, SInt32 rev)
 		const PMPoint size = w > 0 && h > 0 ? PMPoint(w, h) : doc.fPageSize;
 		cpage* page = doc.add_page(UIDRef(&doc.fDB, UID(r.i(0))), kNoPosition, -1, cstring(), size, doc.fMargins,
 			kZeroRect, UID());
+		// The page's template id (the list's values come with it).
+		if (page && r.i(4) > 0)
+			IPageTemplatesModelServiceUtils::set_pageinfo(page->fUIDRef, kPageInfoID,
+				idtype(static_cast<SInt32>(r.i(4)), 0, 0, ""), cstring(), PMRect_(), PMReal(0));
 		const int32 section = rev > 8022 ? r.i(5) : -1;
 		if (page)
 			page->fSectionIndex = section == previous ? -1 : section;

@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "db/datapool.h"
 #include "placeholders/placeholderservice.h"
+#include "products/pagetemplatelist.h"
 #include "placeholders/taglinkservice.h"
 #include "script/runtime/includes.h"
 #include "services/connection.h"
@@ -49,6 +50,10 @@ SInt32 autoload::login_action(void*, void*)
 	DataPanel::stTableShapes.clear(true);
 	script::clear_includes();
 	ITagLinkServiceUtils::reset_statements();
+	// The page-template list of the new pool: asking a property loads it.
+	IPageTemplatesUIServiceUtils::release_pagetemplates();
+	cstring unused;
+	IPageTemplatesUIServiceUtils::get_page_info(-1, "", unused);
 	wlog("# Executing additional 'after login' actions done.\n\n");
 	return 0;
 }
@@ -62,6 +67,7 @@ SInt32 autoload::logout_action(void*, void*)
 	script::clear_includes();
 	ITagLinkServiceUtils::reset_statements();
 	IPlaceHolderServiceUtils::release_placeholders();
+	IPageTemplatesUIServiceUtils::release_pagetemplates();
 	wlog("# Executing additional 'after logout' actions done.\n\n");
 	return 0;
 }

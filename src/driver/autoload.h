@@ -2,10 +2,10 @@
 // autoload: the data-pool login callbacks of the driver. At start-up it
 // registers an after-login and an after-logout database action and an
 // XML-folder callback with the core services; they load and empty the caches
-// other subsystems keep of the data pool (here: the script include cache;
-// the table module, page items, page templates and placeholder definitions
-// are not part of this build), so that nothing of one data pool survives into
-// the next. shutdown logs out of the current data pool at the end of the run.
+// other subsystems keep of the data pool (the script include cache, the
+// table actions, the stored layout rules, the placeholder definitions and the
+// page-template list), so that nothing of one data pool survives into the
+// next. shutdown logs out of the current data pool at the end of the run.
 //
 // Failure: the callbacks always answer 0. Nothing throws.
 // Threads: main thread only.

@@ -22,6 +22,7 @@
 #include "items/itemhooks.h"
 #include "items/placeholdertag.h"
 #include "layoutrules/install.h"
+#include "products/install.h"
 #include "messages/messagelist.h"
 #include "notes/kalverohelper.h"
 #include "placeholders/framelinkservice.h"
@@ -353,6 +354,8 @@ void install_services()
 	install_script();
 	// The frame-policy services for the nail, magnet and preference rows.
 	framepolicy::install();
+	// The page-template list for the page records and the page rows.
+	products::install();
 	install_services_layer();
 	// The attribute name tables, before anything can read tagged text.
 	ctext::init();

@@ -1,6 +1,7 @@
 #pragma once
-// Hands the frame-policy services down to the script functions
-// (script/frame/policyhooks.h). Called once at start-up by the driver.
+// Hands the frame-policy and area-build services down to the script
+// functions (script/frame/policyhooks.h, script/frame/areahooks.h). Called once at
+// start-up by the driver.
 
 namespace framepolicy {
 void install();

@@ -12,10 +12,12 @@
 #include "base/corestate.h"
 #include "db/datapool.h"
 #include "document/cdocument.h"
+#include "document/pagetemplates.h"
 #include "driver/startup.h"
 #include "html/htmlcontent.h"
 #include "html/htmlexport.h"
 #include "items/itemhooks.h"
+#include "script/frame/areahooks.h"
 #include "script/frame/policyhooks.h"
 #include "script/interpreter/scripthooks.h"
 #include "script/table/tablescript.h"
@@ -201,6 +203,52 @@ TEST(StartUp, InstallsTheFramePolicyServices)
 	const testutil::services_scope services;
 	for (size_t i = 0; i < std::size(kPolicyRows); ++i)
 		EXPECT_TRUE(kPolicyRows[i](framepolicy::get_hooks())) << i;
+}
+
+// The page-template list of the products layer, for the page records and
+// the page rows.
+using template_set = bool (*)(const pagetemplates::hooks& h);
+const template_set kTemplateRows[] = {
+	[](const pagetemplates::hooks& h) { return h.find != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.open_file != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.load_preview != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.get_page_info != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.count_page_elements != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.get_element_info_by_sequ != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.get_element_info_by_index != nullptr; },
+};
+static_assert(sizeof(pagetemplates::hooks) == std::size(kTemplateRows) * sizeof(void*), "a template hook without a row");
+
+TEST(StartUp, InstallsThePageTemplateList)
+{
+	const testutil::services_scope services;
+	for (size_t i = 0; i < std::size(kTemplateRows); ++i)
+		EXPECT_TRUE(kTemplateRows[i](pagetemplates::get_hooks())) << i;
+}
+
+// The area-build services of the layout-rule layer, for the frame, item-list
+// and element-list rows.
+using area_set = bool (*)(const areabuild::hooks& h);
+const area_set kAreaRows[] = {
+	[](const areabuild::hooks& h) { return h.set_parameter != nullptr; },
+	[](const areabuild::hooks& h) { return h.get_parameter != nullptr; },
+	[](const areabuild::hooks& h) { return h.is_master != nullptr; },
+	[](const areabuild::hooks& h) { return h.add_to_chain != nullptr; },
+	[](const areabuild::hooks& h) { return h.remove_from_chain != nullptr; },
+	[](const areabuild::hooks& h) { return h.move_in_order != nullptr; },
+	[](const areabuild::hooks& h) { return h.get_order != nullptr; },
+	[](const areabuild::hooks& h) { return h.get_chains != nullptr; },
+	[](const areabuild::hooks& h) { return h.placed_into != nullptr; },
+	[](const areabuild::hooks& h) { return h.built_elements != nullptr; },
+	[](const areabuild::hooks& h) { return h.reorganize != nullptr; },
+};
+static_assert(sizeof(areabuild::hooks) == std::size(kAreaRows) * sizeof(void*), "an area hook without a row");
+
+TEST(StartUp, InstallsTheAreaBuildServices)
+{
+	const testutil::services_scope services;
+	for (size_t i = 0; i < std::size(kAreaRows); ++i)
+		EXPECT_TRUE(kAreaRows[i](areabuild::get_hooks())) << i;
 }
 
 TEST(StartUp, SecondCallInstallsTheSame)

@@ -71,7 +71,7 @@ row rules 0 "" 'ItemList l = itemlist::allframes (), c = itemlist::alloc (); Ite
 	printf ("cols %s ", frame::get_script_tag (f, "kAreaStripFirstInternalAlignment"));
 	frame::set_area_build_parameter (f, 5, 2); printf ("%s %d ", frame::get_script_tag (f, "kAreaStripLastInternalAlignment"), frame::get_area_build_parameter (f, 5));
 	itemlist::append (c, f); printf ("chain %d %d count %d\n", frame::get_area_build_chain_members (f, c), itemlist::length (c), frame::count_script_tags (f));' \
-	"magnet -1 vol 0 0 1 rows 1 2 cols 3 4 2 chain 0 0 count 1"
+	"magnet -1 vol 0 0 1 rows kTop 2 cols kLeft kRight 2 chain 0 0 count 1"
 
 # 8. URL links of a document without URL frames; the image folder.
 row links 0 "" 'ItemList l = itemlist::allframes (), m = itemlist::allframes ();

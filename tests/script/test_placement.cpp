@@ -266,10 +266,11 @@ struct area_case {
 
 TEST(AreaBuild, ParametersFollowTheModeAndReadBack)
 {
+	const testutil::services_scope services;
 	const area_case cases[] = {
-		{0, 3, 0, 0, "1", 0}, {1, 3, 0, 0, "3", 0}, {0, 6, 0, 0, "3", 0}, {1, 6, 0, 0, "1", 0},
-		{0, 5, 2, 0, "2", 2}, {1, 5, 2, 0, "4", 2}, {0, 9, 1, 0, "5", 1}, {0, 7, 3, 0, "6", 3},
-		{0, 4, 3, -1, "", -1}, {0, 1, 1, 0, "2", 1}, {0, 2, 2, -1, "", -1}, {0, 12, 7, 0, "1", 1},
+		{0, 3, 0, 0, "kTop", 0}, {1, 3, 0, 0, "kLeft", 0}, {0, 6, 0, 0, "kLeft", 0}, {1, 6, 0, 0, "kTop", 0},
+		{0, 5, 2, 0, "kBottom", 2}, {1, 5, 2, 0, "kRight", 2}, {0, 9, 1, 0, "kCenter", 1}, {0, 7, 3, 0, "kJustify", 3},
+		{0, 4, 3, -1, "", 1}, {0, 1, 1, 0, "kRightToLeft", 1}, {0, 2, 2, -1, "", 0}, {0, 12, 7, 0, "1", 1},
 		{0, 13, 0, -1, "", -1},
 	};
 	const char* const keys[] = {"kAreaFrameMode", "kAreaHDirection", "kAreaVDirection",

@@ -12,6 +12,7 @@
 #include "base/corestate.h"
 #include "document/cpage.h"
 #include "items/frametags.h"
+#include "script/frame/areahooks.h"
 #include "script/frame/policyhooks.h"
 #include "script/runtime/intlists.h"
 #include "script/frame/framerows.h"
@@ -23,19 +24,6 @@
 using namespace script;
 
 namespace frame {
-
-namespace {
-const char* const kParamKeys[] = {"kAreaFrameMode", "kAreaHDirection", "kAreaVDirection",
-	"kAreaStripFirstInternalAlignment", "kAreaStripBetweenInternalAlignment", "kAreaStripLastInternalAlignment",
-	"kAreaStripFirstAlignment", "kAreaStripBetweenAlignment", "kAreaStripLastAlignment", "kAreaStripDistribution",
-	"kAreaXOffset", "kAreaYOffset", "kAreaMakeFrameInvisible"};
-
-int32 tag_int(const UIDRef& frameRef, const char* key, int32 def)
-{
-	const cstring v = get_script_tag(frameRef, key);
-	return v.empty() ? def : static_cast<int32>(std::strtol(v.c_str(), nullptr, 10));
-}
-}  // namespace
 
 int32 magnet_side(int64_t side)
 {
@@ -59,17 +47,22 @@ bool get_volatile(const UIDRef& frameRef) { return get_script_tag(frameRef, "dov
 
 ErrorCode set_area_build_parameter(const UIDRef& frameRef, int32 param, int64_t value, double real)
 {
-	if (param < 0 || param > 12 || !page_item(frameRef))
+	const auto set = areabuild::get_hooks().set_parameter;
+	const auto get = areabuild::get_hooks().get_parameter;
+	if (param < 0 || param > 12 || !page_item(frameRef) || !set)
 		return -1;
 	int32 stored = 0;
 	if (param <= 2) {
 		if (value != 0 && value != 1)
 			return -1;
+		// Rows and columns; left to right and right to left; top to bottom
+		// and bottom to top.
 		stored = param == 0 ? (value == 0 ? area::kRow : area::kColumn) : static_cast<int32>(value) + 1;
 	} else if (param <= 9) {
-		// Start and end follow the frame's mode (rows when never set); the
-		// strip alignments 6 to 8 run across the other axis.
-		const bool columns = tag_int(frameRef, kParamKeys[0], area::kRow) == area::kColumn;
+		// Start and end follow the frame's mode; the strip alignments 6 to 8
+		// run across the other axis.
+		double unused = 0.0;
+		const bool columns = get && get(frameRef, 0, unused) == area::kColumn;
 		const bool across = param >= 6 && param <= 8;
 		const bool vertical = columns != across;  // start is left/right
 		if (value == 1)
@@ -82,12 +75,10 @@ ErrorCode set_area_build_parameter(const UIDRef& frameRef, int32 param, int64_t 
 			stored = vertical ? area::kRight : area::kBottom;
 		else
 			return -1;
-	} else if (param <= 11) {
-		return set_script_tag(frameRef, cstring(nullptr, "%.6f", real), kParamKeys[param]);
-	} else {
+	} else if (param == 12) {
 		stored = value != 0 ? 1 : 0;
 	}
-	return set_script_tag(frameRef, cstring(std::to_string(stored)), kParamKeys[param]);
+	return set(frameRef, param, stored, real);
 }
 
 int64_t get_area_build_parameter(const UIDRef& frameRef, int32 param, double& real)
@@ -95,15 +86,14 @@ int64_t get_area_build_parameter(const UIDRef& frameRef, int32 param, double& re
 	real = 0.0;
 	if (param < 0 || param > 12 || !page_item(frameRef))
 		return -1;
-	if (param == 10 || param == 11) {
-		real = std::strtod(get_script_tag(frameRef, kParamKeys[param]).c_str(), nullptr);
-		return 0;
-	}
-	const int32 v = tag_int(frameRef, kParamKeys[param], param == 0 ? int32{area::kRow} : 0);
+	const auto get = areabuild::get_hooks().get_parameter;
+	const int32 v = get ? get(frameRef, param, real) : 0;
 	switch (param) {
 	case 0: return v == area::kColumn ? 1 : 0;
 	case 1:
 	case 2: return v == 1 ? 0 : v == 2 ? 1 : -1;
+	case 10:
+	case 11: return 0;
 	case 12: return v != 0 ? 1 : 0;
 	default:
 		switch (v) {
@@ -420,14 +410,20 @@ int64_t SI_get_area_build_parameter(cinterpreter& ip, callargs& a)
 	return r;
 }
 
-int64_t SI_is_area_build_masterframe(cinterpreter&, callargs&) { return 0; }
+const areabuild::hooks& area_hooks() { return areabuild::get_hooks(); }
+
+int64_t SI_is_area_build_masterframe(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = query_frame(ip, a, 0);
+	return ref && area_hooks().is_master && area_hooks().is_master(ref) ? 1 : 0;
+}
 
 int64_t SI_add_to_area_build_chain(cinterpreter& ip, callargs& a)
 {
-	if (!frame::page_item(query_frame(ip, a, 0)) || !frame::page_item(query_frame(ip, a, 1)))
+	const UIDRef chain = query_frame(ip, a, 0), ref = query_frame(ip, a, 1);
+	if (!frame::page_item(chain) || !frame::page_item(ref))
 		return kFrameNotFound;
-	wlog("# Could not add frames to area build chain. All frames need to be on the same Vomra Group.\n");
-	return -1;
+	return area_hooks().add_to_chain ? area_hooks().add_to_chain(chain, ref) : -1;
 }
 
 int64_t SI_remove_from_area_build_chain(cinterpreter& ip, callargs& a)
@@ -435,54 +431,63 @@ int64_t SI_remove_from_area_build_chain(cinterpreter& ip, callargs& a)
 	const UIDRef ref = query_frame(ip, a, 0);
 	if (!frame::page_item(ref))
 		return kFrameNotFound;
-	for (const char* key : {"kAreaBuildChainID", "kAreaBuildOrder", "kAreaBuildElementOrder"})
-		frame::remove_script_tag(ref, key);
-	return 0;
+	return area_hooks().remove_from_chain ? area_hooks().remove_from_chain(ref) : -1;
 }
 
 int64_t SI_get_area_build_order(cinterpreter& ip, callargs& a)
 {
 	const UIDRef ref = query_frame(ip, a, 0);
-	if (!frame::page_item(ref))
+	if (!frame::page_item(ref) || !area_hooks().get_order)
 		return -1;
-	const cstring v = frame::get_script_tag(ref, "kAreaBuildOrder");
-	return v.empty() ? -1 : std::strtol(v.c_str(), nullptr, 10);
+	return area_hooks().get_order(ref);
 }
 
 int64_t SI_move_in_area_build_order(cinterpreter& ip, callargs& a)
 {
-	return frame::page_item(query_frame(ip, a, 0)) ? -1 : kFrameNotFound;
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!frame::page_item(ref))
+		return kFrameNotFound;
+	return area_hooks().move_in_order ? area_hooks().move_in_order(ref, a.integer(1) != 0) : -1;
 }
 
+// The master of the frame's chain followed by the other frames in order;
+// empty for a frame in no chain.
 int64_t SI_get_area_build_chain_members(cinterpreter& ip, callargs& a)
 {
-	if (!frame::page_item(query_frame(ip, a, 0)))
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!frame::page_item(ref))
 		return kFrameNotFound;
 	auto* list = static_cast<UIDList*>(a.object(1, kItemlist));
 	if (!list)
 		return kInvalidObjectErr;
 	list->Clear();
+	if (!area_hooks().get_chains)
+		return 0;
+	const auto chains = area_hooks().get_chains(UIDList(ref));
+	if (chains.empty())
+		return 0;
+	*list = UIDList(ref.fDB, chains.begin()->first);
+	list->Append(chains.begin()->second);
 	return 0;
 }
 
 int64_t SI_reorganize_area_build_frames(cinterpreter& ip, callargs& a)
 {
-	return frame::page_item(query_frame(ip, a, 0)) ? -1 : kFrameNotFound;
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!frame::page_item(ref))
+		return kFrameNotFound;
+	return area_hooks().reorganize ? area_hooks().reorganize(UIDList(ref)) : -1;
 }
 
-// The area frame a frame was placed into: its UID in the frame's
-// "kAreaPlacedInto" tag, when that frame still exists.
+// The area frame a frame was placed into (mode 0: its recorded area frame,
+// other modes by geometry), or the null reference.
 int64_t SI_get_area_build_placed_into(cinterpreter&, callargs& a)
 {
 	auto* out = static_cast<UIDRef*>(a.object(0, kUIDRef));
 	const UIDRef* ref = a.object<UIDRef>(1, kUIDRef);
-	if (!out || !ref || !*ref)
+	if (!out || !ref)
 		return kParameterMissingErr;
-	*out = UIDRef();
-	const cstring v = frame::get_script_tag(*ref, "kAreaPlacedInto");
-	const UIDRef into(ref->fDB, UID(static_cast<uint32>(std::strtoul(v.c_str(), nullptr, 10))));
-	if (!v.empty() && frame::page_item(into))
-		*out = into;
+	*out = area_hooks().placed_into ? area_hooks().placed_into(*ref, static_cast<int32>(a.integer(2, 0))) : UIDRef();
 	return 0;
 }
 
@@ -516,6 +521,14 @@ const INTRINSIC kFrameRuleIntrinsics[] = {
 };
 
 }  // namespace
+
+namespace areabuild {
+namespace {
+hooks stHooks;
+}
+void set_hooks(const hooks& h) { stHooks = h; }
+const hooks& get_hooks() { return stHooks; }
+}  // namespace areabuild
 
 namespace script {
 const rowtable kFrameRuleRows = {kFrameRuleIntrinsics, std::size(kFrameRuleIntrinsics)};

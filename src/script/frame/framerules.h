@@ -9,11 +9,10 @@
 // at every use (a handle whose frame or chain is gone answers like 0).
 // Applying layout rules runs nothing and answers 0.
 //
-// Area-build state lives in script tags of the frames (keys kAreaBuildChainID,
-// kAreaFrameMode, kAreaStrip...Alignment, kAreaXOffset, ...; hidden from the
-// script-tag listing). No frame is an area-build master frame here, so
-// chains cannot be formed: adding to a chain answers -1 with its log line and
-// chain members are empty; the layout parameters are stored and read back.
+// Area builds (settings of layout frames, chains of layout frames, the
+// elements built into them) go to the area-build services of the layout-rule
+// layer through their start-up hooks (script/frame/areahooks.h); their state
+// lives in script tags of the frames, hidden from the script-tag listing.
 //
 // Failure: integer codes (1115 missing arguments, 1244 no frame, 1217 no
 // list, 802 no policy data, -1 as the rows say).
@@ -39,8 +38,9 @@ enum alignment : int32 { kInvalidAlignment = 0, kTop = 1, kBottom = 2, kLeft = 3
 }  // namespace area
 
 // Parameter number 0 to 12 as the rows number them; set answers -1 for an
-// invalid number or value (nothing set), get -1 for an invalid number or an
-// unknown stored value. value is the script value (floats for 10 and 11).
+// invalid number or value (nothing set) and otherwise the setting's write,
+// get -1 for an invalid number. value is the script value, real the float
+// of 10 and 11 (read back in real).
 ErrorCode set_area_build_parameter(const UIDRef& frameRef, int32 param, int64_t value, double real);
 int64_t get_area_build_parameter(const UIDRef& frameRef, int32 param, double& real);
 

@@ -18,6 +18,7 @@
 #include "script/document/docscript.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/frameref.h"
+#include "script/frame/areahooks.h"
 #include "script/frame/policyhooks.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripthooks.h"
@@ -259,12 +260,18 @@ int64_t SI_apply_layout_rules(cinterpreter&, callargs& a)
 	return result;
 }
 
+// The frames of the elements the area building made from a frame, in
+// element order.
 int64_t SI_get_area_built_frames(cinterpreter&, callargs& a)
 {
 	UIDList* result = a.object<UIDList>(1, kItemlist);
-	if (!a.object(0, kUIDRef) || !result)
+	const UIDRef* frame = a.object<UIDRef>(0, kUIDRef);
+	if (!frame || !result)
 		return -1;
-	result->Clear();
+	*result = UIDList(frame->fDB);
+	if (const auto built = areabuild::get_hooks().built_elements)
+		for (const BuiltElement& e : built(*frame))
+			result->Append(e.fFrames);
 	return 0;
 }
 

@@ -274,8 +274,9 @@ ErrorCode masteritems_load(cdocument* doc, long number, int32 classID = 0);
 // The information slot of a key ("active" 1 ... "oposite" 10; "ids" 2 for
 // reading, 1021 for writing); -1 for any other key.
 int32 info_slot(const cstring& key, bool forWriting);
-// Reads or writes an information slot of page number (slot 1021 is slot
-// 2); a slot never written reads 0 and "". -1 for no such page.
+// Reads or writes a page-template slot of page number through the page's
+// page-info object (slot 1021 is slot 2): numbers in value, texts in text.
+// -1 for no such page or a slot the page does not answer.
 ErrorCode get_info(cdocument* doc, long number, int32 slot, int32& value, cstring& text);
 ErrorCode set_info(cdocument* doc, long number, int32 slot, int32 value, const cstring& text);
 // A left page of facing pages (its stored left margin is the inside one).

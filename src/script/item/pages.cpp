@@ -9,11 +9,13 @@
 #include <string>
 
 #include "base/clogfile.h"
+#include "base/corestate.h"
 #include "base/idtype.h"
 #include "document/cdocument.h"
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "document/pagetemplates.h"
 #include "document/csection.h"
 #include "document/iapplication.h"
 #include "facades/itemref.h"
@@ -334,33 +336,25 @@ int32 info_slot(const cstring& key, bool forWriting)
 }
 
 namespace {
-cpage* info_page(cdocument* doc, long number)
-{
-	const UIDRef r = get(doc, number);
-	return r ? dynamic_cast<cpage*>(r.get_data()) : nullptr;
-}
-// Slot 1021 (the template ids) is the page's template id, slot 2.
-int32 stored_slot(int32 slot) { return slot == 1021 ? 2 : slot; }
+UIDRef doc_ref(cdocument* doc) { return doc ? UIDRef(&doc->fDB, doc->fUIDRef.fUID) : UIDRef(); }
 }  // namespace
 
 ErrorCode get_info(cdocument* doc, long number, int32 slot, int32& value, cstring& text)
 {
-	cpage* p = info_page(doc, number);
-	if (!p)
-		return -1;
-	const auto it = p->fInfos.find(stored_slot(slot));
-	value = it == p->fInfos.end() ? 0 : it->second.first;
-	text = it == p->fInfos.end() ? cstring() : it->second.second;
-	return 0;
+	idtype id;
+	PMRect_ rect;
+	PMReal real;
+	const ErrorCode r = IPageTemplatesModelServiceUtils::get_pageinfo(doc_ref(doc), static_cast<int32>(number),
+		static_cast<PageInfoSlot>(slot), id, text, rect, real);
+	if (r == 0)
+		value = id.l1;
+	return r;
 }
 
 ErrorCode set_info(cdocument* doc, long number, int32 slot, int32 value, const cstring& text)
 {
-	cpage* p = info_page(doc, number);
-	if (!p)
-		return -1;
-	p->fInfos[stored_slot(slot)] = {value, text};
-	return 0;
+	return IPageTemplatesModelServiceUtils::set_pageinfo(doc_ref(doc), static_cast<int32>(number),
+		static_cast<PageInfoSlot>(slot), idtype(static_cast<SInt32>(value), 0, 0, ""), text, PMRect_(), PMReal(0));
 }
 
 bool facing_left(const cpage* p) { return p && p->get_pagetype() == kLeftPage; }
@@ -633,27 +627,56 @@ int64_t SI_set_info(cinterpreter& ip, callargs& a)
 		text_slot(slot) ? 0 : static_cast<int32>(a.integer(3)), text);
 }
 
-// Page templates are not kept by documents: no template exists.
+// Page templates of the data pool's list (through the products layer's
+// hooks; without them no template exists).
 int64_t SI_templates_get_info(cinterpreter&, callargs& a)
 {
 	std::string attr;
 	if (!a.text(1, attr) || attr.empty())
 		return kParameterMissingErr;
-	return -1;
-}
-
-int64_t SI_templates_count_elements(cinterpreter&, callargs&)
-{
+	const auto get = pagetemplates::get_hooks().get_page_info;
+	cstring value;
+	if (!get || !get(static_cast<long>(a.integer(0)), cstring(attr), value))
+		return -1;
+	if (attr == "name" || attr == "masterpages" || attr == "label" || attr == "docname")
+		a.write_text(2, value);
+	else
+		a.put_int(2, static_cast<SInt32>(value));
 	return 0;
 }
 
-int64_t SI_templates_element_info(cinterpreter&, callargs& a)
+int64_t SI_templates_count_elements(cinterpreter&, callargs& a)
+{
+	const auto count = pagetemplates::get_hooks().count_page_elements;
+	return count ? count(static_cast<long>(a.integer(0))) : 0;
+}
+
+// Element fields: "Name" is text, the distances and the box are floats,
+// all others integers.
+int64_t templates_element_info(callargs& a, bool bySequ)
 {
 	std::string attr;
 	if (!a.text(2, attr) || attr.empty())
 		return kParameterMissingErr;
-	return -1;
+	const pagetemplates::hooks& h = pagetemplates::get_hooks();
+	const auto get = bySequ ? h.get_element_info_by_sequ : h.get_element_info_by_index;
+	cstring value;
+	if (!get || !get(static_cast<long>(a.integer(0)), static_cast<long>(a.integer(1)), cstring(attr), value))
+		return -1;
+	wlog(bySequ ? "get_templates_element_info_by_sequ : '%s'\n" : "get_templates_element_info_by_index : '%s'\n",
+		value.c_str());
+	if (attr == "Name")
+		a.write_text(3, value);
+	else if (attr == "MinDistX" || attr == "MinDistY" || attr == "BBox.Left" || attr == "BBox.Top" ||
+			 attr == "BBox.Right" || attr == "BBox.Bottom")
+		a.put_real(3, static_cast<double>(value));
+	else
+		a.put_int(3, static_cast<SInt32>(value));
+	return 0;
 }
+
+int64_t SI_templates_element_info_by_sequ(cinterpreter&, callargs& a) { return templates_element_info(a, true); }
+int64_t SI_templates_element_info_by_index(cinterpreter&, callargs& a) { return templates_element_info(a, false); }
 
 const INTRINSIC kPageIntrinsics[] = {
 	{"page::get_type", SI_get_type, int_},
@@ -670,8 +693,8 @@ const INTRINSIC kPageIntrinsics[] = {
 	{"page::set_info", SI_set_info, int_, 4, kParameterMissingErr},
 	{"page::templates::get_info", SI_templates_get_info, int_, 3, kParameterMissingErr},
 	{"page::templates::count_elements", SI_templates_count_elements, int_, 1, kParameterMissingErr},
-	{"page::templates::get_element_info_by_sequ", SI_templates_element_info, int_, 4, kParameterMissingErr},
-	{"page::templates::get_element_info_by_index", SI_templates_element_info, int_, 4, kParameterMissingErr},
+	{"page::templates::get_element_info_by_sequ", SI_templates_element_info_by_sequ, int_, 4, kParameterMissingErr},
+	{"page::templates::get_element_info_by_index", SI_templates_element_info_by_index, int_, 4, kParameterMissingErr},
 	{"page::crop", SI_crop, int_},
 	{"page::get", SI_page_get, int_},
 	{"page::get_str", SI_get_str, string_, 1, 0},

@@ -3,6 +3,8 @@
 #include <iterator>
 #include <vector>
 
+#include "script/frame/areahooks.h"
+#include "script/frame/frameref.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/listrows.h"
 #include "sdk/calert.h"
@@ -614,19 +616,26 @@ int64_t EL_list_remove(cinterpreter& ip, callargs& a)
 	return 1;
 }
 
-// The elements the area building placed from a frame. There is no area
-// building of layout rules yet, so a frame has built nothing: the list ends
-// empty.
+// The elements the area building placed from a frame (the script's own
+// frame without one), in element order.
 int64_t EL_list_area_built(cinterpreter& ip, callargs& a)
 {
-	const UIDRef* frame = static_cast<const UIDRef*>(a.object(0, kUIDRef));
-	const bool own = gScript && (gScript->fFrameUID || gScript->fItemFrame);
-	if (!(frame && *frame) && !own)
+	const UIDRef frame = frame::scriptable::query_frame(ip, a, 0);
+	if (!frame)
 		return kItemEmptyErr;
 	scelementlist_t* l = static_cast<scelementlist_t*>(a.object(1, kElementList));
 	if (!l)
 		return kInvalidObjectErr;
 	l->empty(ip, kElement, true);
+	if (const auto built = areabuild::get_hooks().built_elements)
+		for (const BuiltElement& b : built(frame)) {
+			auto* e = new scelement_t(element(b.fID));
+			e->templateid = b.fPageItemID;
+			e->fMasterFrame = b.fMasterFrame;
+			e->fFrames = b.fFrames;
+			e->fOrderNumber = b.fOrderNumber;
+			l->put(e);
+		}
 	return 0;
 }
 
