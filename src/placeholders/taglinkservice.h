@@ -55,7 +55,7 @@ class PlaceholderDefinitions_;
 class build_data;
 class clipinfo;
 class statement1;
-struct RepeatingElementData;
+class RepeatingElementData;
 struct RepeatingElementSync;
 namespace script {
 struct script_outdata;
