@@ -14,6 +14,7 @@
 #include "db/statement.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "facades/itemref.h"
 #include "items/chierarchy.h"
 #include "script/document/docpages.h"
 #include "script/document/docscript.h"
