@@ -38,8 +38,10 @@
 #include "script/xml/xmlscript.h"
 #include "server/urllink_service.h"
 #include "services/coreservices.h"
+#include "services/datafilesservice.h"
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
+#include "services/missions.h"
 #include "services/publicationrows.h"
 #include "services/syncservice.h"
 #include "services/textservice.h"
@@ -235,6 +237,15 @@ void install_script()
 	// The keys that placeholder statements do not know themselves.
 	h.key_value = [](ctextmodel* story, int32 start, int32 len, const UIDRef& frame, const cstring& key, cstring& value,
 					  bind_data_type& type) { return sync_service::get_key_value(story, start, len, frame, key, value, type); };
+	// Data files re-pointed through the data-file service.
+	h.datafiles.change = &IDataFilesServiceUtils::change_datafile;
+	h.datafiles.enable = &IDataFilesServiceUtils::enable_datafile;
+	h.datafiles.commit_global = &IDataFilesServiceUtils::commit_global;
+	// Document missions through the stored objects' handler.
+	h.missions.remove = &MissionsHandler::deleteMissions;
+	h.missions.execute = &MissionsHandler::executeMissions;
+	h.missions.count = &MissionsHandler::getMissionCount;
+	h.missions.remove_duplicates = &MissionsHandler::removeDuplicateMissions;
 	script::set_hooks(h);
 	// Page templates of restored text placeholders.
 	textservice::install();
