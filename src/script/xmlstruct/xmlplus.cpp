@@ -35,10 +35,14 @@ cstring tag_name(XMLNode* element)
 	return name;
 }
 
-// The structure parent of element; null for the root or a loose node.
-XMLNode* parent_of(XMLNode* element)
+// The structure parent of element (an element or the structure root); null
+// for the structure root of db's document, which is where the walk stops.
+XMLNode* parent_of(XMLNode* element, IDataBase* db)
 {
-	return element && element->parent && element->parent->fName == "elem" ? element->parent : nullptr;
+	cdocument* doc = db ? db->get_document() : nullptr;
+	if (!element || (doc && element == doc->fXMLStructure))
+		return nullptr;
+	return element->parent;
 }
 
 long depth_of(XMLNode* element)
@@ -91,7 +95,7 @@ XMLNode* xmlplus::get_ref(const cstring& ipath, bool createPath, bool allowMulti
 		from = 1;
 	} else {
 		while (path.compare(from, 2, "..") == 0 && (from + 2 == path.size() || path[from + 2] == '/')) {
-			current = parent_of(current);
+			current = parent_of(current, fDB);
 			if (!current)
 				return nullptr;
 			from += 2;
@@ -111,6 +115,7 @@ XMLNode* xmlplus::get_ref(const cstring& ipath, bool createPath, bool allowMulti
 		stepNo += path[k] == '/';
 
 	IXMLUtils utils;
+	long budget = kMaxXMLStepElements;  // elements this call may still make
 	while (from <= path.size()) {
 		size_t slash = path.find('/', from);
 		if (slash == std::string::npos)
@@ -139,7 +144,7 @@ XMLNode* xmlplus::get_ref(const cstring& ipath, bool createPath, bool allowMulti
 				current = xml_find_sibling(current, word, 0L);
 			}
 		} else if (word == "parent") {
-			current = parent_of(current);
+			current = parent_of(current, fDB);
 		} else {
 			// A child step; the index from the suffix's second character on.
 			long index = -1;
@@ -157,17 +162,23 @@ XMLNode* xmlplus::get_ref(const cstring& ipath, bool createPath, bool allowMulti
 			XMLNode* found = xml_find_child(current, word, index > 0 ? n : -1);
 			const bool makeMany = lastStep && allowMultis;
 			if ((!found && createPath) || makeMany) {
-				if (n >= kMaxXMLStepElements || depth_of(current) >= kMaxXMLDepth)
+				if (n >= budget || depth_of(current) >= kMaxXMLDepth)
 					return nullptr;
+				// The i-th child with the tag exists for every i below their
+				// count, and each one made is appended after them.
+				long have = 0;
+				if (!(makeMany && n == 0)) {
+					for (XMLNode* c : elements_of(current))
+						have += tag_name(c) == word;
+				}
 				XMLNode* result = found;
-				for (long i = 0; i <= n; ++i) {
-					if (!(makeMany && n == 0) && xml_find_child(current, word, i))
-						continue;
+				for (long i = have; i <= n; ++i) {
 					XMLNode* made = nullptr;
 					if (utils.CreateElement(PMString(word), UIDRef(fDB, UID()), current, -1, &made) != 0 || !made) {
 						result = found;
 						break;
 					}
+					--budget;
 					if (i == n)
 						result = made;
 				}
@@ -221,7 +232,7 @@ bool xmlplus::get_xml_has_attribute(const PMString& name)
 
 XMLNode* xmlplus::xml_find_sibling(XMLNode* elem, const cstring& tag, long index)
 {
-	XMLNode* parent = parent_of(elem);
+	XMLNode* parent = parent_of(elem, fDB);
 	if (!parent)
 		return nullptr;
 	const std::vector<XMLNode*> children = elements_of(parent);
@@ -251,7 +262,7 @@ XMLNode* xmlplus::xml_find_sibling(XMLNode* elem, const cstring& tag, long index
 
 XMLNode* xmlplus::xml_find_sibling(XMLNode* elem, const cstring& descr, const cstring& tag)
 {
-	XMLNode* parent = parent_of(elem);
+	XMLNode* parent = parent_of(elem, fDB);
 	const std::vector<XMLNode*> children = elements_of(parent);
 	if (!parent || children.empty())
 		return nullptr;

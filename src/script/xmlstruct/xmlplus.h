@@ -18,9 +18,10 @@
 // The walk ends at the first empty step (end, a trailing "/", "//").
 //
 // Creation (createPath: missing children; allowMultis: the last step makes
-// a new element, or with an index as many as it names) is bounded: an index
-// beyond kMaxXMLStepElements, nesting beyond kMaxXMLDepth or an index that
-// does not read as a number creates nothing and the step gives null.
+// a new element, or with an index as many as it names) is bounded: one call
+// makes at most kMaxXMLStepElements elements; a step that would need more,
+// nesting beyond kMaxXMLDepth or an index that does not read as a number
+// creates nothing and the step gives null.
 //
 // Ownership: the object owns nothing; elements made belong to the
 // document's structure. Failure: null, empty texts or false.
@@ -33,7 +34,7 @@
 class IDataBase;
 class XMLNode;
 
-// The most children of one tag a path step may count to when it creates.
+// The most elements one path may make.
 constexpr long kMaxXMLStepElements = 10000;
 
 class xmlplus : public service {
