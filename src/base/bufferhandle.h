@@ -1,8 +1,9 @@
 #pragma once
 // buffer_handle<T>: a growable, always terminated array of T, used as the
 // shared result buffer of the text conversions so that a conversion allocates
-// only when a buffer must grow. The handle owns its array; it grows in steps of
-// `prealloc` units and never shrinks.
+// only when a buffer must grow. The handle owns its array; it grows by at
+// least `prealloc` units and at least doubles, so that appending a long text
+// unit by unit stays linear, and it never shrinks.
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +41,7 @@ public:
 	{
 		c = s;
 		if (size - 1 < s)
-			alloc(s + prealloc, true);
+			alloc(std::max(s + prealloc, 2 * size), true);
 		buffer[s] = T(0);
 	}
 
@@ -49,7 +50,7 @@ public:
 	buffer_handle& cat(T t)
 	{
 		if (c >= size - 2)
-			alloc(c + prealloc, true);
+			alloc(std::max(c + prealloc, 2 * size), true);
 		buffer[c++] = t;
 		buffer[c] = T(0);
 		return *this;

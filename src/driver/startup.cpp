@@ -43,9 +43,11 @@
 #include "script/xml/xmlscript.h"
 #include "server/urllink_service.h"
 #include "services/coreservices.h"
+#include "services/datafilesservice.h"
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
 #include "services/frameinfohandler.h"
+#include "services/missions.h"
 #include "services/publicationrows.h"
 #include "services/syncservice.h"
 #include "services/textservice.h"
@@ -288,6 +290,15 @@ void install_script()
 		recordId = idtype(r.recordId, r.recordId2, r.recordId3, r.recordStringId);
 		return ErrorCode(0);
 	};
+	// Data files re-pointed through the data-file service.
+	h.datafiles.change = &IDataFilesServiceUtils::change_datafile;
+	h.datafiles.enable = &IDataFilesServiceUtils::enable_datafile;
+	h.datafiles.commit_global = &IDataFilesServiceUtils::commit_global;
+	// Document missions through the stored objects' handler.
+	h.missions.remove = &MissionsHandler::deleteMissions;
+	h.missions.execute = &MissionsHandler::executeMissions;
+	h.missions.count = &MissionsHandler::getMissionCount;
+	h.missions.remove_duplicates = &MissionsHandler::removeDuplicateMissions;
 	script::set_hooks(h);
 	// Page templates of restored text placeholders.
 	textservice::install();

@@ -113,6 +113,12 @@ SInt32 dummy_type_of(const cstring& word)
 
 }  // namespace
 
+void calc_entity_path(cxmlentity& entity, const datapool& pool)
+{
+	if (!entity.alias.empty())
+		entity.set_path(entity_paths(pool).calcpath(entity.alias));
+}
+
 bool load_entities(cxmlentities& list, datapool pool, const cstring& name)
 {
 	if (!pool.defined() || (pool.dbc() && !pool.soaped()))

@@ -57,6 +57,12 @@ class cxmldatafiles : public typedlist<cxmldatafile> {
 };
 
 class cxmlentities;
+class cxmlentity;
+
+// Works the entity's file path out again from the file name written in its
+// definition, through the pool's data-file list against its folder (as the
+// loader does); a definition without a file name keeps its path.
+void calc_entity_path(cxmlentity& entity, const datapool& pool);
 
 // Replaces the list by the definitions of the entities file name in the
 // pool's folder. Nothing happens for a pool that is not defined or is a

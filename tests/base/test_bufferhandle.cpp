@@ -17,14 +17,14 @@ TEST(BufferHandle, NewResetAndGrowth)
 	EXPECT_EQ(h.size, 4096);
 	EXPECT_EQ(h.get_buffer()[0], 0);
 
-	// 4094 single units fit the first array; the 4095th grows it to 8190.
+	// 4094 single units fit the first array; the 4095th doubles it.
 	char* first = h.get_buffer();
 	for (int i = 0; i < 4094; ++i)
 		h << static_cast<char>('a' + i % 26);
 	EXPECT_EQ(h.get_buffer(), first);
 	EXPECT_EQ(h.size, 4096);
 	h << 'z';
-	EXPECT_EQ(h.size, 8190);
+	EXPECT_EQ(h.size, 8192);
 	EXPECT_EQ(h.length(), 4095);
 	EXPECT_EQ(h.get_buffer()[4093], static_cast<char>('a' + 4093 % 26));
 	EXPECT_EQ(h.get_buffer()[4094], 'z');
@@ -34,8 +34,27 @@ TEST(BufferHandle, NewResetAndGrowth)
 	char* grown = h.get_buffer();
 	h.reset();
 	EXPECT_EQ(h.get_buffer(), grown);
-	EXPECT_EQ(h.size, 8190);
+	EXPECT_EQ(h.size, 8192);
 	EXPECT_EQ(h.length(), 0);
+}
+
+// A long text appended unit by unit grows the array a few times only: the
+// capacity stays within twice the length (plus one step).
+TEST(BufferHandle, LongAppendsGrowGeometrically)
+{
+	buffer_handle<char> h;
+	int grows = 0;
+	const char* last = nullptr;
+	for (long i = 0; i < 1000000; ++i) {
+		h << 'x';
+		if (h.get_buffer() != last) {
+			++grows;
+			last = h.get_buffer();
+		}
+	}
+	EXPECT_EQ(h.length(), 1000000);
+	EXPECT_LE(h.size, 2 * 1000000 + h.prealloc);
+	EXPECT_LE(grows, 12);
 }
 
 TEST(BufferHandle, CopyAppendAndCat)

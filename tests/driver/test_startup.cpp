@@ -130,6 +130,14 @@ const script_row kScriptRows[] = {
 	{"frameinfo.remove_document", [](const script::hooks& h) { return h.frameinfo.remove_document != nullptr; }, true},
 	{"frameinfo.restore", [](const script::hooks& h) { return h.frameinfo.restore != nullptr; }, true},
 	{"frameinfo.frame_record", [](const script::hooks& h) { return h.frameinfo.frame_record != nullptr; }, true},
+	{"datafiles.change", [](const script::hooks& h) { return h.datafiles.change != nullptr; }, true},
+	{"datafiles.enable", [](const script::hooks& h) { return h.datafiles.enable != nullptr; }, true},
+	{"datafiles.commit_global", [](const script::hooks& h) { return h.datafiles.commit_global != nullptr; }, true},
+	{"missions.remove", [](const script::hooks& h) { return h.missions.remove != nullptr; }, true},
+	{"missions.execute", [](const script::hooks& h) { return h.missions.execute != nullptr; }, true},
+	{"missions.count", [](const script::hooks& h) { return h.missions.count != nullptr; }, true},
+	{"missions.remove_duplicates", [](const script::hooks& h) { return h.missions.remove_duplicates != nullptr; },
+		true},
 };
 static_assert(sizeof(script::hooks) == std::size(kScriptRows) * sizeof(void*), "a script hook without a row");
 

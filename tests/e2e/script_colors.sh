@@ -50,10 +50,10 @@ xpre='XMLElement e = 0; XMLElement p = 0; XMLElement c = 0; char t[64]; String s
 	itemlist::get (l, f, 0); itemlist::get (l, g, 1);'
 row xml_paths 0 "" "$xpre"'
 	printf ("%d %d\n", xml::get_xmlelement_by_path (0, &e, "Root"), e);
-	printf ("%d %s\n", xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name"), xml::get_name (e));
+	printf ("%d %s\n", xml::get_xmlelement_by_path (0, &e, "/Product/Name"), xml::get_name (e));
 	printf ("%d %d ", xml::get_parent (e, &p), xml::count_children (p)); printf ("%s\n", xml::get_name (p));
-	printf ("%d %d %d\n", xml::get_xmlelement_by_path (0, &e, "/Root/Nope"), xml::get_xmlelement_by_path (0, &e, "/Product"), xml::count_children (e));
-	xml::get_xmlelement_by_path (0, &e, "/Root");
+	printf ("%d %d %d\n", xml::get_xmlelement_by_path (0, &e, "/Nope"), xml::get_xmlelement_by_path (0, &e, "/Product"), xml::count_children (e));
+	xml::get_xmlelement_by_path (0, &e, "/");
 	printf ("%d %d %d %d %d\n", xml::delete_element (e), xml::get_parent (e, &p), xml::get_child (e, 0, &c), xml::get_child (e, 1, &c), xml::get_child (e));
 	printf ("%d [%s] ", xml::path_elem (e, s, t, &i), s); printf ("%d %s ", i, t); printf ("%d\n", xml::path_elem (c, s, t, &i));
 	printf ("[%s] %s %d\n", s, t, i);
@@ -65,21 +65,21 @@ row xml_paths 0 "" "$xpre"'
 
 # Deleting an element clears the objects that point into it.
 row xml_delete 0 "" "$xpre"'
-	xml::get_xmlelement_by_path (0, &p, "/Root/Product"); xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name");
+	xml::get_xmlelement_by_path (0, &p, "/Product"); xml::get_xmlelement_by_path (0, &e, "/Product/Name");
 	printf ("%d %d ", xml::delete_element (p), xml::count_children (e)); printf ("[%s] %d\n", xml::get_name (e), xml::get_parent (e, &c));
-	xml::get_xmlelement_by_path (0, &e, "/Root"); printf ("%d\n", xml::count_children (e));' \
+	xml::get_xmlelement_by_path (0, &e, "/"); printf ("%d\n", xml::count_children (e));' \
 	"0 0 [] -1" "0"
 
 ROW_DOC=$src/tests/fixtures/vezi/script_colors/bare.vezi row xml_create 0 "" "$xpre"'
-	printf ("%d ", xml::create_element (&e, 0, "/Root/Product/Name", 0)); printf ("%d\n", xml::create_element (&e, 0, "/Root/Product/Name", 0));
-	xml::get_xmlelement_by_path (0, &e, "/Root"); xml::get_xmlelement_by_path (0, &p, "/Root/Product");
+	printf ("%d ", xml::create_element (&e, 0, "/Product/Name", 0)); printf ("%d\n", xml::create_element (&e, 0, "/Product/Name", 0));
+	xml::get_xmlelement_by_path (0, &e, "/"); xml::get_xmlelement_by_path (0, &p, "/Product");
 	printf ("%d %d\n", xml::count_children (e), xml::count_children (p));
-	printf ("%d %d %d\n", xml::create_element (&c, 0, "/Root/Product/Name"), xml::count_children (p), xml::create_element (&c, 0, ""));' \
+	printf ("%d %d %d\n", xml::create_element (&c, 0, "/Product/Name"), xml::count_children (p), xml::create_element (&c, 0, ""));' \
 	"0 0" "1 2" "0 2 1115"
 
 # Attribute values read as numbers; names with blanks; removal by position.
 row xml_attributes 0 "" "$xpre"'
-	xml::get_xmlelement_by_path (0, &e, "/Root/Product");
+	xml::get_xmlelement_by_path (0, &e, "/Product");
 	xml::add_attribute_elem (e, "v", "0x1A"); printf ("%d ", xml::iattribute_elem (e, "v"));
 	xml::add_attribute_elem (e, "v", "-3.9"); printf ("%d ", xml::iattribute_elem (e, "v"));
 	xml::add_attribute_elem (e, "v", "2.5e1"); printf ("%f %d ", xml::fattribute_elem (e, "v"), xml::iattribute_elem (e, "nope"));
@@ -90,7 +90,7 @@ row xml_attributes 0 "" "$xpre"'
 	printf ("%d %d ", xml::remove_attributes_elem (e, "", 0), xml::iattribute_elem (e, 0, t)); printf ("%s ", t);
 	printf ("%d %d %d\n", xml::remove_attributes_elem (e, "", -1), xml::count_attributes_elem (e), xml::remove_attributes_elem (e, "", -1));
 	printf ("%d %d %d ", xml::iattribute_frame (f, "nope"), xml::count_attributes_frame (f), xml::attribute_exists_frame (f, "B"));
-	printf ("%d %d %d\n", xml::iattribute ("/Root/Product/Name", "nope"), xml::iattribute ("/Root/Nope", "x"), xml::attribute_exists ("/Root", "cscripts"));
+	printf ("%d %d %d\n", xml::iattribute ("/Product/Name", "nope"), xml::iattribute ("/Nope", "x"), xml::attribute_exists ("/", "cscripts"));
 	printf ("%d %d ", xml::set_document_attribute (0, "publication", "P1"), xml::get_document_attribute (0, "publication", s)); printf ("%s ", s);
 	printf ("%d %s %d\n", xml::get_document_attribute (0, "none", s), s, xml::set_document_attribute (0, "", "x"));' \
 	"26 -3 25.0000 0 -1 -1.0000" "3 2 a_b" "-1 3 0 2 a_b 0 0 -1" "0 2 1 0 -1 1" "0 0 P1 1238 P1 -1"
@@ -99,7 +99,7 @@ row xml_attributes 0 "" "$xpre"'
 # child for a position out of range, contents found at any depth; a handle
 # on a node that went (an attribute removed) reads as no node.
 row xml_nodes 0 "" "$xpre"'
-	xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name");
+	xml::get_xmlelement_by_path (0, &e, "/Product/Name");
 	printf ("%d %d %d ", xmlnode::children (e), xmlnode::type (e), xmlnode::type (0));
 	a = xmlnode::child (e, -1); printf ("%s %d ", xmlnode::name (a), xmlnode::children (a)); printf ("%s\n", xmlnode::path (a));
 	printf ("[%s] ", xmlnode::content_of_child (e, "name")); printf ("[%s] ", xmlnode::content_of_child (e, "nope")); printf ("[%s]\n", xmlnode::content_of_child (e, ""));
@@ -110,19 +110,19 @@ row xml_nodes 0 "" "$xpre"'
 
 # Attribute texts into Strings and buffers, by name and by position.
 row xml_sattributes 0 "" "$xpre"'
-	printf ("[%s] ", xml::sattribute ("/Root/Product/Name", "A", s)); printf ("[%s] [%s]\n", xml::sattribute ("/Root", 0, n, s), n);
-	printf ("[%s] [%s] ", xml::attribute_frame (f, 1, t, v), t); printf ("[%s] ", xml::attribute ("/Root/Nope", "A", s)); printf ("%d %d\n", xml::sattribute ("/Root", "x"), xml::sattribute_elem (0, "A", s));
-	xml::get_xmlelement_by_path (0, &e, "/Root/Product/Name");
+	printf ("[%s] ", xml::sattribute ("/Product/Name", "A", s)); printf ("[%s] [%s]\n", xml::sattribute ("/", 0, n, s), n);
+	printf ("[%s] [%s] ", xml::attribute_frame (f, 1, t, v), t); printf ("[%s] ", xml::attribute ("/Nope", "A", s)); printf ("%d %d\n", xml::sattribute ("/", "x"), xml::sattribute_elem (0, "A", s));
+	xml::get_xmlelement_by_path (0, &e, "/Product/Name");
 	printf ("[%s] ", xml::attribute_elem (e, 5, n, v)); printf ("[%s]\n", n);' \
 	"[int main () { printf (\"ran A\n\"); return 0; }] [B C] [cscripts]" "[int main () { printf (\"ran B\n\"); return 0; }] [B] [] 0 0" "[] []"
 
 # Linking frames: a new element under a path, a rename refused by the move
 # to the same parent, the flag words, attributes from the pairs.
 row xml_link 0 "" "$xpre"'
-	printf ("%d ", xml::link_frame (g, "/Root/Product", "noRename Main Title", -1, "k", "v", "odd")); printf ("%d ", xml::path (g, s, t, &i)); printf ("%s %s %d\n", s, t, i);
-	printf ("%d %d %d %d\n", xml::link_frame (g, "/Root/Product", "Other", -1), xml::link_frame (g, "/Root", "Title noMove", -1), xml::link_frame (g, "/Root"), xml::link_frame (0, "/", "x", 0));
-	printf ("%d %d ", xml::link_frame (g, "/Root", "noRename noMove Title2", -1), xml::count_attributes_frame (g)); printf ("%s ", xml::sattribute_frame (g, "k", t)); xml::path (g, s, t, &i); printf ("%s\n", t);
-	printf ("%d ", xml::link_frame (f, "/Root/Extra/Deeper", "noMove", 0)); xml::path (f, s, t, &i); printf ("%s %s\n", s, t);' \
+	printf ("%d ", xml::link_frame (g, "/Product", "noRename Main Title", -1, "k", "v", "odd")); printf ("%d ", xml::path (g, s, t, &i)); printf ("%s %s %d\n", s, t, i);
+	printf ("%d %d %d %d\n", xml::link_frame (g, "/Product", "Other", -1), xml::link_frame (g, "/", "Title noMove", -1), xml::link_frame (g, "/"), xml::link_frame (0, "/", "x", 0));
+	printf ("%d %d ", xml::link_frame (g, "/", "noRename noMove Title2", -1), xml::count_attributes_frame (g)); printf ("%s ", xml::sattribute_frame (g, "k", t)); xml::path (g, s, t, &i); printf ("%s\n", t);
+	printf ("%d ", xml::link_frame (f, "/Extra/Deeper", "noMove", 0)); xml::path (f, s, t, &i); printf ("%s %s\n", s, t);' \
 	"0 0 /Root/Product Main_Title 2" "-4 -4 -50 1217" "0 1 v Other" "0 /Root/Extra/Deeper noMove"
 
 # xml::exec runs the first of the frame's attributes that the root's
@@ -130,7 +130,7 @@ row xml_link 0 "" "$xpre"'
 row xml_exec 0 "" "$xpre"'
 	printf ("<%d>\n", xml::exec (f));
 	printf ("<%d>\n", xml::exec (f, "A"));
-	xml::get_xmlelement_by_path (0, &e, "/Root"); xml::remove_attributes_elem (e, "cscripts");
+	xml::get_xmlelement_by_path (0, &e, "/"); xml::remove_attributes_elem (e, "cscripts");
 	printf ("<%d %d>\n", xml::exec (f), xml::exec (0));' \
 	"ran B" "<0>" "ran A" "<0 1115>"
 check "xml_exec: B ran once" test "$(grep -c "ran B" "$W/log")" = 1

@@ -12,6 +12,7 @@
 
 #include "../common/item_doc.h"
 #include "../common/quiet_alerts.h"
+#include "../common/services.h"
 #include "../xml/xmltest_util.h"
 #include "base/corestate.h"
 #include "script/interpreter/execscript.h"
@@ -20,6 +21,7 @@
 #include "script/runtime/progress.h"
 #include "script/runtime/system.h"
 #include "script/text/facerequests.h"
+#include "services/coreservices.h"
 #include "script_run.h"
 #include "text/ctext.h"
 #include "text/ctextmodel.h"
@@ -332,8 +334,12 @@ TEST(SystemRows, DataFilesOfTheXmlFolder)
 		"<datafile><id>2</id><enabled>0</enabled><path>off.xml</path><alias>off</alias></datafile>\n"
 		"<datafile><id>-1</id><enabled>1</enabled><path>v</path><alias>g</alias></datafile>\n"
 		"</datafiles>\n");
+	// A data file is re-pointed through the data-file service of the run.
+	xmltest::write_file(dir.file("panelstatements.xml"), "<panelstatements/>\n");
+	const testutil::services_scope services;
 	cstring old;
 	corestate::set_xmlpath(cstring(dir.path()), &old);
+	ICoreServiceUtils::reset_global_buffers();
 	const std::string d = dir.path();
 	const row rows[] = {
 		{R"~(printf ("%s|", file::getdatafile (1)); printf ("[%s]|", file::getdatafile (0, "off")); printf ("%s|", file::getdatafile (0, "off", 0)); printf ("%s|", file::getdatafile (2, "", 0, 0)); printf ("[%s]", file::getdatafile (0, "g", 0));)~",
@@ -344,4 +350,5 @@ TEST(SystemRows, DataFilesOfTheXmlFolder)
 	expect_rows(rows);
 	EXPECT_NE(xmltest::read_file(dir.file("datafiles.xml")).find("<path>new.xml</path>"), std::string::npos);
 	corestate::set_xmlpath(old, nullptr);
+	ICoreServiceUtils::reset_global_buffers();
 }

@@ -25,6 +25,7 @@
 #include "script/document/docsettings.h"
 #include "script/document/docscript.h"
 #include "script/frame/framerows.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/runtime/numeric.h"
@@ -346,26 +347,56 @@ int64_t SI_get_placeholder_visibility(cinterpreter& ip, callargs& a)
 	return settings_doc_ref(ip, a) ? -1 : kSettingsNoFrontDocument;
 }
 
-// Missions: stored objects are not kept here, so every operation answers -1
-// (the count 0) after its argument checks.
-int64_t SI_missions(cinterpreter& ip, callargs& a)
+// Missions: the stored objects' handler answers (-1 while it keeps none).
+int64_t document_mission(cinterpreter& ip, callargs& a, long (*op)(const UIDRef&))
 {
-	if (a.count() == 0)
-		return kParameterMissingErr;
-	return settings_doc_ref(ip, a) ? -1 : kSettingsNoFrontDocument;
+	const UIDRef ref = settings_doc_ref(ip, a);
+	if (!ref)
+		return kSettingsNoFrontDocument;
+	return op ? op(ref) : -1;
+}
+
+int64_t SI_delete_missions(cinterpreter& ip, callargs& a)
+{
+	return document_mission(ip, a, script::get_hooks().missions.remove);
+}
+
+int64_t SI_execute_missions(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = settings_doc_ref(ip, a);
+	if (!ref)
+		return kSettingsNoFrontDocument;
+	const bool deleteAfterDone = a.count() < 2 || a.integer(1) != 0;
+	const bool alsoDeleteFailed = a.count() >= 3 && a.integer(2) != 0;
+	const auto execute = script::get_hooks().missions.execute;
+	return execute ? execute(ref, deleteAfterDone, alsoDeleteFailed) : -1;
 }
 
 int64_t SI_count_missions(cinterpreter& ip, callargs& a)
 {
 	a.put_int(1, 0);
-	return settings_doc_ref(ip, a) ? -1 : kSettingsNoFrontDocument;
+	const UIDRef ref = settings_doc_ref(ip, a);
+	if (!ref)
+		return kSettingsNoFrontDocument;
+	const auto count = script::get_hooks().missions.count;
+	if (!count)
+		return -1;
+	long n = 0;
+	const long r = count(ref, n);
+	a.put_int(1, n);
+	return r;
+}
+
+int64_t SI_remove_duplicate_missions(cinterpreter& ip, callargs& a)
+{
+	return document_mission(ip, a, script::get_hooks().missions.remove_duplicates);
 }
 
 const INTRINSIC kDocSettingsIntrinsics[] = {
-	{"document::delete_missions", SI_missions, int_},
-	{"document::execute_missions", SI_missions, int_},
+	{"document::delete_missions", SI_delete_missions, int_, 1, kParameterMissingErr},
+	{"document::execute_missions", SI_execute_missions, int_, 1, kParameterMissingErr},
 	{"document::count_missions", SI_count_missions, int_, 2, kParameterMissingErr},
-	{"document::remove_duplicate_missions", SI_missions, int_},
+	{"document::remove_duplicate_missions", SI_remove_duplicate_missions, int_, 1, kParameterMissingErr},
 	{"document::get_blendingspace", SI_get_blendingspace, int_},
 	{"document::set_blendingspace", SI_set_blendingspace, int_},
 	{"document::get_styles", SI_get_styles, int_, 3, kParameterMissingErr},

@@ -99,11 +99,31 @@ struct frameinfo_services {
 		nullptr;
 };
 
+// The document missions of the stored objects. Empty: every operation
+// answers -1 (the count 0).
+struct mission_services {
+	long (*remove)(const UIDRef& docRef) = nullptr;
+	long (*execute)(const UIDRef& docRef, const bool& deleteAfterDone, const bool& alsoDeleteFailed) = nullptr;
+	long (*count)(const UIDRef& docRef, long& count) = nullptr;
+	long (*remove_duplicates)(const UIDRef& docRef) = nullptr;
+};
+
+// The data-file service of the document utilities. Empty: a data file
+// cannot be re-pointed or enabled (false) and committing globals does
+// nothing more (0).
+struct datafile_services {
+	bool (*change)(const idtype& id, const cstring& alias, const cstring& path) = nullptr;
+	bool (*enable)(const idtype& id, bool state) = nullptr;
+	ErrorCode (*commit_global)(const cstring& name) = nullptr;
+};
+
 struct hooks {
 	data_services data;
+	datafile_services datafiles;
 	url_services url;
 	message_services message;
 	frameinfo_services frameinfo;
+	mission_services missions;
 	// HTML (UTF-8) to tagged text beginning with "%!TT"; unescapeMode is the
 	// CSS unescape mode (-1 any, 0 hex, 1 slash). Empty: text insertion
 	// leaves the text as it is, html2tagged answers its input.

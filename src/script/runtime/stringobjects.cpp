@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "script/interpreter/strformat.h"
 #include "script/message/messagehooks.h"
 #include "script/runtime/assets.h"
+#include "script/text/netweight.h"
 
 namespace script {
 
@@ -471,12 +473,11 @@ int64_t SC_compare(cinterpreter&, callargs& a)
 		return -1;
 	std::string x = *s, y = a.str(1);
 	const int64_t maxLength = a.value(2);
-	const bool net = a.value(3) != 0;
-	if (net) {
-		// The net-weight forms, compared second against first.
-		std::swap(x, y);
-		x = cstring(x).TaggedTextToPlainText(false);
-		y = cstring(y).TaggedTextToPlainText(false);
+	if (a.value(3) != 0) {
+		// The net-weight forms, the second text's against the first's.
+		const int c = text::compare_netweight_strings(*s, cstring(y),
+			maxLength > 0 && maxLength <= INT_MAX ? static_cast<int>(maxLength) : 0);
+		return c < 0 ? -1 : c > 0 ? 1 : 0;
 	}
 	if (maxLength > 0) {
 		x = x.substr(0, static_cast<size_t>(maxLength));
@@ -578,7 +579,8 @@ int64_t SC_replace(cinterpreter&, callargs& a)
 int64_t SC_get_netweight(cinterpreter& ip, callargs& a)
 {
 	const cstring t(a.str(0));
-	return ip.own_string(a, t.empty() ? std::string() : std::string(t.TaggedTextToPlainText(a.value(2) != 0)));
+	return ip.own_string(a,
+		t.empty() ? std::string() : std::string(text::get_netweight_string(t, a.value(2) != 0, a.value(3) != 0)));
 }
 
 // The catalogue's translation (message::catalogue; the text itself without

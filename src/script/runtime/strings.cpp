@@ -10,6 +10,7 @@
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "base/textconv.h"
+#include "script/text/netweight.h"
 #include "script/text/striptags.h"
 #include "sdk/pmstring.h"
 #include "sdk/resultcodes.h"
@@ -112,52 +113,6 @@ std::string converted(char* (*conv)(const char*, long*, mem_action), const std::
 }
 
 using tvtextadjust::str_strip_tags;
-
-// provisional: the document-utilities module replaces this. The net text:
-// the text as tagged text, paragraph-style tags unified to one carriage
-// return, tags dropped, escapes converted on request, and with replTypos
-// line-break escapes, typographic quotes, dashes and wide blanks made plain.
-std::string net_text(const std::string& in, bool convUnis, bool replTypos)
-{
-	std::string t = converted(UTF8Str2TaggedText, in.empty() ? std::string("\xE2\x80\x8B") : in);
-	const char kMark = '\x01';
-	if (t.size() > 4 && t.compare(4, 11, "<ParaStyle:") == 0) {
-		const size_t e = t.find('>', 4);
-		t.erase(4, e == std::string::npos ? std::string::npos : e + 1 - 4);
-	}
-	for (size_t p; (p = t.find("<ParaStyle:")) != std::string::npos;) {
-		const size_t e = t.find('>', p);
-		t.replace(p, e == std::string::npos ? std::string::npos : e + 1 - p, 1, kMark);
-	}
-	t = str_strip_tags(t);
-	if (replTypos) {
-		static const char* const kPlain[][2] = {
-			{"<0x000A>", "\n"}, {"<0x000D>", "\r"}, {"<0x2018>", "'"}, {"<0x2019>", "'"}, {"<0x201A>", "'"},
-			{"<0x201B>", "'"}, {"<0x201C>", "\""}, {"<0x201D>", "\""}, {"<0x201E>", "\""}, {"<0x2010>", "-"},
-			{"<0x2011>", "-"}, {"<0x2013>", "-"}, {"<0x2014>", "-"}, {"<0x00A0>", " "}, {"<0x2002>", " "},
-			{"<0x2003>", " "}, {"<0x2009>", " "}, {"<0x202F>", " "},
-		};
-		cstring c(t);
-		for (const auto& r : kPlain)
-			c.replace_all(r[0], r[1]);
-		t = c;
-	}
-	if (convUnis)
-		t = converted(TaggedText2UTF8Str, t);
-	std::string out;
-	for (char c : t) {
-		if (c != kMark) {
-			out += c;
-			continue;
-		}
-		if (!out.empty() && out.back() == '\n')
-			out.pop_back();
-		if (!out.empty() && out.back() == '\r')
-			out.pop_back();
-		out += '\r';
-	}
-	return out;
-}
 
 // ---------------------------------------------------------------- arguments
 
@@ -268,7 +223,7 @@ int64_t compare(callargs& args, bool hasN, int64_t n, bool net, bool tagged, boo
 		std::string x = a.s, y = b.s;
 		if (hasN && n >= 0)
 			x = x.substr(0, static_cast<size_t>(n)), y = y.substr(0, static_cast<size_t>(n));
-		return strcmp(net_text(y, false, true).c_str(), net_text(x, false, true).c_str());
+		return text::compare_netweight_strings(cstring(x), cstring(y), 0);
 	}
 	if (!hasN)
 		return strcmp(a.s.c_str(), b.s.c_str());
@@ -662,7 +617,8 @@ int64_t SI_get_netweight_str(cinterpreter& ip, callargs& args)
 	const textarg src = arg_text(args, 1);
 	if (!args.value(0) || !src.has)
 		return args.value(0);
-	return put_text(ip, args, 0, net_text(src.s, args.value(2) != 0, args.value(3) != 0));
+	return put_text(ip, args, 0,
+		text::get_netweight_string(cstring(src.s), args.value(2) != 0, args.value(3) != 0));
 }
 
 const INTRINSIC kStringIntrinsics[] = {

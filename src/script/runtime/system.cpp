@@ -17,6 +17,7 @@
 #include "db/datapool.h"
 #include "pdfkit/pdf_api.h"
 #include "script/interpreter/cscript.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/runtime/files.h"
 #include "script/runtime/globals.h"
 #include "script/runtime/statement1.h"
@@ -41,7 +42,6 @@ constexpr uint64_t kAllKinds = 0xFFFFFFFFu;
 
 bool stDocWatch = false;
 uint64_t stLayoutRules = kAllKinds;
-bool stEnableDatafileShown = false;
 
 scvalues::text_holder stRevisionHolder, stVersionHolder, stDatafileHolder, stGlobalHolder;
 
@@ -279,14 +279,9 @@ int64_t SI_setdatafile(cinterpreter&, callargs& args)
 	if (newPath.empty() || !read_datafiles(pool, list))
 		return kNoDataFoundErr;
 	const datafile* d = find_datafile(list, args.value(1), args.str(2), false);
-	if (!d)
+	const auto change = script::get_hooks().datafiles.change;
+	if (!d || !change || !change(idtype(d->id), d->alias, cstring(newPath)))
 		return kNoDataFoundErr;
-	cxmltree tree("datafiles.xml", pool, false, nullptr, nullptr, nullptr, nullptr, cxml::kParserDefault);
-	tree.send("update path = ? node datafiles.datafile where id = ?");
-	tree << cstring(newPath) << d->id;
-	if (!tree.execute(true))
-		return kNoDataFoundErr;
-	tree.commit(pool.soap(), cstring());
 	// The aliases the path macros read follow the change.
 	std::vector<corestate::xmlalias> aliases;
 	if (corestate::get_xmlaliases(aliases)) {
@@ -298,13 +293,14 @@ int64_t SI_setdatafile(cinterpreter&, callargs& args)
 	return 0;
 }
 
-int64_t SI_enable_datafile(cinterpreter&, callargs&)
+int64_t SI_enable_datafile(cinterpreter&, callargs& args)
 {
-	if (!stEnableDatafileShown) {
-		stEnableDatafileShown = true;
-		CAlert::ErrorAlert("IDataFilesServiceUtils::enable_datafile not implemented now in vomra_pdf");
-	}
-	return kNoDataFoundErr;
+	datapool pool = datapool::current();
+	std::vector<datafile> list;
+	const datafile* d = read_datafiles(pool, list) ? find_datafile(list, args.value(1), args.str(2), false) : nullptr;
+	const auto enable = script::get_hooks().datafiles.enable;
+	const bool done = enable && enable(idtype(d ? d->id : args.value(1)), args.value(0) > 0);
+	return d && done ? 0 : kNoDataFoundErr;
 }
 
 int64_t SI_getdatafile(cinterpreter& ip, callargs& args)
@@ -353,7 +349,12 @@ int64_t SI_wakeup_layout_rules(cinterpreter&, callargs& args)
 
 int64_t SI_commit_global(cinterpreter&, callargs& args)
 {
-	return write_globals(datapool::current(), false, cstring(args.str(0)));
+	const cstring name(args.str(0));
+	const int64_t result = write_globals(datapool::current(), false, name);
+	const auto commit = script::get_hooks().datafiles.commit_global;
+	if (result == 0 && commit)
+		commit(name);
+	return result;
 }
 
 int64_t SI_reload_globals(cinterpreter&, callargs&) { return read_globals(datapool::current()); }

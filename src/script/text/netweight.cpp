@@ -1,17 +1,20 @@
 #include "script/text/netweight.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "base/cregex.h"
 #include "base/textconv.h"
 #include "script/text/typografics.h"
+#include "settings/stringkeys.h"
 
 namespace text {
 
 namespace {
 
-const char* const kZeroWidthSpace = "\xE2\x80\x8C";
+const char* const kParaTag = "<ParaStyle:";
 const char* const kParaMarker = "___PARA_BLOP___";
 const char* const kBreakMarker = "___PARA_BLUBB___";
 
@@ -52,28 +55,78 @@ const escape_row kHyphens[] = {
 	{0x2010, "-"}, {0x2011, "-"}, {0x2012, "-"}, {0x2013, "-"}, {0x2014, "-"}, {0x2015, "-"}, {0x2016, "-"},
 };
 
-// Replaces every match of exp, each search from the offset of the previous
-// match, by with.
-void replace_matches(cstring& s, const cregex& exp, int from, const char* with)
+// The next occurrence of literal after c that no backslash stands before.
+size_t next_unescaped(const std::string& s, const char* literal, size_t c)
 {
-	int len = 0;
-	for (int at = exp.search(s, len, from); at >= 0 && len > 0; at = exp.search(s, len, at))
-		static_cast<std::string&>(s).replace(static_cast<size_t>(at), static_cast<size_t>(len), with);
+	size_t next = s.find(literal, c + 1);
+	while (next != std::string::npos && s[next - 1] == '\\')
+		next = s.find(literal, next + 1);
+	return next;
+}
+
+// Where a search of exp from offset from finds its first match (false for
+// none). Every match of the two expressions contains the literal, at most
+// `before` bytes after its start, and no other occurrence of it unless a
+// backslash stands before that one (an escaped bracket of a paragraph tag):
+// so only the text from each occurrence of the literal to the next unescaped
+// one is handed to the expression. Each byte is searched a bounded number of
+// times, which keeps a text of many tags linear (the expression library
+// checks the whole subject it is given on every call).
+bool find_match(const cregex& exp, const std::string& s, size_t from, const char* literal, size_t before,
+	size_t& at, size_t& len)
+{
+	const size_t n = std::strlen(literal);
+	for (size_t c = s.find(literal, from); c != std::string::npos;) {
+		const size_t next = next_unescaped(s, literal, c);
+		const size_t start = c - std::min(before, c - from);
+		const size_t end = next == std::string::npos ? s.size() : std::max(next, c + n);
+		int mlen = 0;
+		const int m = exp.search(cstring(s.substr(start, end - start)), mlen, 0);
+		if (m >= 0 && mlen > 0) {
+			at = start + static_cast<size_t>(m);
+			len = static_cast<size_t>(mlen);
+			return true;
+		}
+		c = next;
+	}
+	return false;
+}
+
+// Replaces every match of exp from offset from on by with, each search
+// starting where the previous match began. Neither replacement can start a
+// new match, so searching the original behind each match is the same; the
+// result is built in one pass.
+void replace_matches(cstring& s, const cregex& exp, size_t from, const char* literal, size_t before,
+	const char* with)
+{
+	const std::string& text = s;
+	size_t at = 0, len = 0;
+	if (!find_match(exp, text, from, literal, before, at, len))
+		return;
+	std::string out;
+	size_t rest = 0;
+	do {
+		out.append(text, rest, at - rest);
+		out += with;
+		rest = at + len;
+	} while (find_match(exp, text, rest, literal, before, at, len));
+	out.append(text, rest, std::string::npos);
+	static_cast<std::string&>(s) = std::move(out);
 }
 
 }  // namespace
 
 cstring get_netweight_string(const cstring& str, bool doConvertUnitgas, bool replace_typos)
 {
-	const cstring start = str.empty() ? cstring(kZeroWidthSpace) : str;
+	const cstring start = str.empty() ? kZeroWidthSpace : str;
 	const char* tagged = s_UTF8Str2TaggedText(start.c_str());
 	cstring s = tagged ? cstring(tagged) : cstring();
-	int len = 0;
-	const int first = para_exp().search(s, len, 0);
-	if (first == 4)
-		static_cast<std::string&>(s).erase(4, static_cast<size_t>(len));
-	if (first >= 0)
-		replace_matches(s, para_exp(), first, kParaMarker);
+	size_t first = 0, len = 0;
+	const bool found = find_match(para_exp(), s, 0, kParaTag, 0, first, len);
+	if (found && first == 4)
+		static_cast<std::string&>(s).erase(4, len);
+	if (found)
+		replace_matches(s, para_exp(), first, kParaTag, 0, kParaMarker);
 	s = s.TaggedTextToPlainText(doConvertUnitgas);
 	if (replace_typos) {
 		s.replace_all("<0x000A>", "\n");
@@ -86,9 +139,18 @@ cstring get_netweight_string(const cstring& str, bool doConvertUnitgas, bool rep
 		replace_rows(s, kWhitespaces, std::size(kWhitespaces));
 		replace_rows(s, kHyphens, std::size(kHyphens));
 	}
-	replace_matches(s, para_exp_x(), 0, kBreakMarker);
+	replace_matches(s, para_exp_x(), 0, kParaMarker, 2, kBreakMarker);
 	s.replace_all(kBreakMarker, "\r");
 	return s;
+}
+
+int compare_netweight_strings(const cstring& ivalue, const cstring& idoctext, int maxlen)
+{
+	const cstring doc = get_netweight_string(idoctext, false, true);
+	const cstring value = get_netweight_string(ivalue, false, true);
+	if (maxlen > 0)
+		return std::strncmp(doc.c_str(), value.c_str(), static_cast<size_t>(maxlen));
+	return std::strcmp(doc.c_str(), value.c_str());
 }
 
 }  // namespace text

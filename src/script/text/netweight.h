@@ -13,5 +13,10 @@
 namespace text {
 
 cstring get_netweight_string(const cstring& str, bool doConvertUnitgas, bool replace_typos);
+// The net-weight strings (escapes kept, typographic forms made plain) of
+// idoctext and ivalue compared as C strings, that of idoctext first, over
+// at most maxlen bytes when maxlen is above 0: 0 when equal, negative when
+// the document text sorts first.
+int compare_netweight_strings(const cstring& ivalue, const cstring& idoctext, int maxlen);
 
 }  // namespace text

@@ -15,6 +15,7 @@
 #include "script/runtime/strings.h"
 #include "script/xml/xmlscript.h"
 #include "script/xmlstruct/xmlpaths.h"
+#include "script/xmlstruct/xmlplus.h"
 #include "sdk/resultcodes.h"
 
 using namespace script;
@@ -124,15 +125,13 @@ XMLNode* frame_element(cinterpreter& ip, const callargs& a, int i)
 // name goes into argument 2) attribute.
 cstring read_value(const callargs& a, XMLNode* elem)
 {
+	xmlplus x(elem, nullptr);
 	if (a.count() < 3)
-		return own(elem).GetAttributeValue(a.str(1));
-	a.write_text(2, "");
-	const int64_t i = a.integer(1);
-	if (i < 0 || i >= own(elem).GetAttributeCount())
-		return cstring();
-	const cstring name = own(elem).GetAttributeNameAt(static_cast<int>(i));
+		return x.get_xml_attribute(PMString(a.str(1)));
+	PMString name;
+	const cstring value = x.get_xml_attribute(static_cast<long>(a.integer(1)), name);
 	a.write_text(2, name);
-	return own(elem).GetAttributeValue(name);
+	return value;
 }
 
 // xml::sattribute and its frame and elem forms: with three arguments the
@@ -142,17 +141,11 @@ cstring read_value(const callargs& a, XMLNode* elem)
 // answer is the result argument, a String when it is one.
 int64_t read_into(cinterpreter& ip, callargs& a, XMLNode* elem)
 {
-	if (a.count() < 4) {
-		const cstring value = elem ? own(elem).GetAttributeValue(a.str(1)) : cstring();
-		return put_text(ip, a, 2, value);
-	}
-	a.write_text(2, "");
-	cstring name, value;
-	const int64_t i = a.integer(1);
-	if (elem && i >= 0 && i < own(elem).GetAttributeCount()) {
-		name = own(elem).GetAttributeNameAt(static_cast<int>(i));
-		value = own(elem).GetAttributeValue(name);
-	}
+	xmlplus x(elem, nullptr);
+	if (a.count() < 4)
+		return put_text(ip, a, 2, x.get_xml_attribute(PMString(a.str(1))));
+	PMString name;
+	const cstring value = x.get_xml_attribute(static_cast<long>(a.integer(1)), name);
 	a.write_text(2, name);
 	return put_text(ip, a, 3, value);
 }
@@ -228,7 +221,7 @@ int64_t SI_link_frame(cinterpreter&, callargs& a)
 	XMLNode* root = utils.QueryRootElement(frame->fDB);
 	if (!root)
 		return -2;
-	XMLNode* parent = xmlstruct::resolve(root, root, frame->fDB, a.str(1), true, false);
+	XMLNode* parent = xmlplus(root, frame->fDB).get_ref(a.str(1), true, false);
 	if (!parent)
 		return -3;
 	const cstring nameArg = a.str(2);

@@ -1,10 +1,7 @@
 #pragma once
-// Element paths in a document's XML structure: steps from a start element
-// to an element, optionally creating the missing ones.
-//
-// provisional: the xmlplus path grammar of the publication utilities
-// replaces this (it knows the full step grammar; this form knows tags with
-// an optional 1-based position "Tag[n]", "self", "." and "..").
+// Script handles on the nodes of a document's XML structure, and the small
+// element helpers they use. Paths are resolved by xmlplus
+// (script/xmlstruct/xmlplus.h).
 
 #include <vector>
 
@@ -22,14 +19,6 @@ namespace xmlstruct {
 std::vector<XMLNode*> element_children(XMLNode* node);
 // The element's tag (its "name" attribute); "" when it has none.
 cstring tag_of(XMLNode* element);
-
-// The element the path leads to from start; a path beginning with "/" starts
-// at root (its first step may name the root itself). Empty, "self" and "."
-// give start. With create, missing elements along the way are made (in db's
-// document); with createLast the last step makes a new element even when one
-// of its tag exists, unless it asks for a position of 2 or more. Null when
-// the path leads nowhere.
-XMLNode* resolve(XMLNode* start, XMLNode* root, IDataBase* db, const cstring& path, bool create, bool createLast);
 
 // A script's handle on a node of a document's XML structure (XMLElement
 // and XMLNode values, kind kXMLReference). It names its node by the

@@ -17,6 +17,7 @@
 #include "script/runtime/strings.h"
 #include "script/xml/xmlscript.h"
 #include "script/xmlstruct/xmlpaths.h"
+#include "script/xmlstruct/xmlplus.h"
 #include "sdk/resultcodes.h"
 
 using namespace script;
@@ -48,8 +49,7 @@ XMLNode* context_element(cinterpreter& ip, const cstring& path, bool create)
 		start = front->fXMLStructure;
 		db = &front->fDB;
 	}
-	IXMLUtils utils;
-	return xmlstruct::resolve(start, utils.QueryRootElement(start), db, path, create, false);
+	return xmlplus(start, db).get_ref(path, create, false);
 }
 
 }  // namespace xmlstruct
@@ -111,8 +111,7 @@ int64_t SI_get_xmlelement(cinterpreter& ip, callargs& a)
 	if (!elem || !frame)
 		return kNoXMLElement;
 	if (!path.empty() && !used) {
-		IXMLUtils utils;
-		elem = xmlstruct::resolve(elem, utils.QueryRootElement(elem), db, path, false, false);
+		elem = xmlplus(elem, db).get_ref(path, false, false);
 		if (!elem)
 			return kPathNotFound;
 	}
@@ -134,7 +133,7 @@ int64_t SI_get_xmlelement_by_path(cinterpreter& ip, callargs& a)
 	XMLNode* root = doc->fXMLStructure;
 	if (!root)
 		return kNoXMLElement;
-	XMLNode* elem = xmlstruct::resolve(root, root, &doc->fDB, path, false, false);
+	XMLNode* elem = xmlplus(root, &doc->fDB).get_ref(path, false, false);
 	if (!elem)
 		return kPathNotFound;
 	store_out(ip, a, 1, elem);
@@ -155,7 +154,7 @@ int64_t SI_create_element(cinterpreter& ip, callargs& a)
 		XMLNode* root = doc->fXMLStructure;
 		if (!root)
 			return kNoXMLElement;
-		elem = xmlstruct::resolve(root, root, &doc->fDB, path, true, true);
+		elem = xmlplus(root, &doc->fDB).get_ref(path, true, true);
 	}
 	if (!elem)
 		return kNoXMLElement;
