@@ -1,7 +1,6 @@
 // Saving documents from scripts: document::save, saveas, revert and
-// repaint. Writing the document file is the document model's; until its
-// writer is there, a save makes the target's folders, shows one alert naming
-// the file and answers -1 (the old file stays as it is).
+// repaint. Writing the document file is the document model's
+// (cdocument::save_as_vezi); a failed write keeps the old file.
 
 #include "script/document/docsave.h"
 
@@ -21,14 +20,9 @@ namespace {
 constexpr ErrorCode kSaveNoFrontDocument = 114;
 }  // namespace
 
-// provisional: the document model's writer replaces this.
 ErrorCode save_as_vezi(const UIDRef& docRef, const cstring& destPath, cstring& usedPath)
 {
-	cdocument* doc = docRef ? doc_of(docRef) : GetFrontDocument();
-	usedPath = destPath;
-	CAlert::ErrorAlert(cstring(nullptr, "Cannot save document '%s' as '%s': writing documents is not available in this version.",
-		doc ? doc->fPath.c_str() : "", destPath.c_str()));
-	return -1;
+	return cdocument::save_as_vezi(docRef, destPath, usedPath);
 }
 
 cstring saveas_target(const cstring& path)

@@ -3,8 +3,8 @@
 // under a new path (always with the extension ".vezi", its folders made).
 //
 // Failure: 114 without document, -1 for a missing path or a folder that
-// cannot be made, else the writer's answer (-1 with an alert while the
-// document writer is not there).
+// cannot be made, else the document writer's answer (-1 with an alert for
+// a document that cannot be saved).
 
 #include "base/cstring.h"
 #include "sdk/uid.h"
