@@ -16,6 +16,8 @@
 #include "document/csection.h"
 #include "document/cspread.h"
 #include "document/vezi_reader.h"
+#include "base/textconv.h"
+#include "items/ccorner.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
@@ -283,8 +285,48 @@ private:
 		style_list("tablestyles", "tablestyle", fDoc.fTablestyles);
 		style_list("cellstyles", "cellstyle", fDoc.fCellstyles);
 		style_list("numberinglists", "numberinglist", fDoc.fNumberingLists);
-		put("<textvariables/>");
+		textvariables();
 		put("</styles>");
+	}
+
+	static std::string tagged(const cstring& utf8)
+	{
+		char* out = UTF8Str2TaggedText(utf8.c_str());
+		if (!out)
+			return std::string();
+		std::string r(out);
+		delete[] out;
+		return r;
+	}
+
+	void textvariables()
+	{
+		put("<textvariables>");
+		const int32 n = fDoc.fTextVariables ? fDoc.fTextVariables->GetNumVariables() : 0;
+		for (int32 i = 0; i < n; ++i) {
+			ctextvariable* v = fDoc.fTextVariables->QueryNthVariable(i);
+			if (!v)
+				continue;
+			put(tag("textvariable")
+					.a("uid", num(v->fUIDRef.fUID.uid))
+					.a("name", tagged(v->GetName()))
+					.a("type", tagged(v->GetVariableTypeName()))
+					.a("styleuid", num(v->GetStyleUID().uid))
+					.a("content", tagged(v->GetContents()))
+					.a("text_before", tagged(v->GetTextBefore()))
+					.a("text_after", tagged(v->GetTextAfter()))
+					.a("scope", v->GetScope() == ctextvariable::kSection ? "section" : "document")
+					.a("use", v->GetUse() == ctextvariable::kFirstInPage ? "first_in_page" : "last_in_page")
+					.a("delete_end_punct", flag(v->GetDeleteEndPunctuation()))
+					.a("incl_extension", flag(v->GetIncludeExtension()))
+					.a("incl_path", flag(v->GetIncludePath()))
+					.a("emperor_date", flag(v->GetEmperorDate()))
+					.a("basetype", ctextvariable::base_type_key(v->GetBaseTypeID()))
+					.a("formatter", ctextvariable::formatter_key(v->GetFormatterID()))
+					.a("defaultvalue", v->GetExample())
+					.empty());
+		}
+		put("</textvariables>");
 	}
 
 	void layers()
@@ -524,6 +566,8 @@ private:
 				.a("text", share(percent(item, IID_ITEXTOPACITY)))
 				.empty());
 		stroke(item);
+		corners(item);
+		paths(item);
 		if (!item->GetUserAssignedPageItemName().empty())
 			put(std::string("<username>") + std::string(esc(item->GetUserAssignedPageItemName())) + "</username>");
 		put("</properties>");
@@ -565,6 +609,45 @@ private:
 		const double sw = a == 0 ? w->fValue / 2 : a == 2 ? w->fValue : 0.0;
 		const double rad = ToDouble(item->get_rotate()) * 3.1415926 / 180.0;
 		return std::fabs(std::cos(rad)) * sw + std::fabs(std::sin(rad)) * sw;
+	}
+
+	void corners(chierarchy* item)
+	{
+		static const char* const kCorners[] = {"simple", "lefttop", "righttop", "leftbottom", "rightbottom"};
+		auto* c = prop<ccorner>(item, IID_ICORNERS);
+		if (!c || !c->fData)
+			return;
+		put("<corners>");
+		for (int32 i = 0; i < 5; ++i)
+			put(tag(kCorners[i])
+					.a("type", c->fData->get_type(i))
+					.a("radius", real(ToDouble(c->fData->get_radius(i))))
+					.empty());
+		put("</corners>");
+	}
+
+	// The paths of the shape, points absolute (offset 0): for each point
+	// its kind, then the left direction, anchor and right direction points.
+	void paths(chierarchy* item)
+	{
+		if (!item->fShape || item->fShape->fPaths.length() == 0)
+			return;
+		put("<paths>");
+		long index = 0;
+		clist_iterator<PMPathPointList> it(&item->fShape->fPaths);
+		for (PMPathPointList* list = it.first(); list; list = it.next(), ++index) {
+			std::string points;
+			clist_iterator<PMPathPoint> pit(list);
+			for (PMPathPoint* p = pit.first(); p; p = pit.next()) {
+				const PMPathPointType t = p->GetAnchorType();
+				points += t == kCS ? "0" : t == kCK ? "1" : "2";
+				for (const PMPoint* q : {&p->GetLeftDirPoint(), &p->GetAnchorPoint(), &p->GetRightDirPoint()})
+					points += " " + real(ToDouble(q->x)) + " " + real(ToDouble(q->y));
+				points += " ";
+			}
+			put(tag("path").a("index", num(index)).a("offsetx", real(0.0)).a("offsety", real(0.0)).a("points", points).empty());
+		}
+		put("</paths>");
 	}
 
 	void stroke(chierarchy* item)
