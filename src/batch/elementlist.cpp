@@ -21,6 +21,7 @@
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
+#include "items/wrapnames.h"
 #include "styles/ccolor.h"
 #include "styles/cstyle.h"
 #include "styles/stylevocabulary.h"
@@ -559,12 +560,8 @@ private:
 				.a("skew", real(ToDouble(item->get_skew())))
 				.empty());
 		put(color_tag("fillcolor", prop<ccolor>(item, IID_IFILLCOLOR), percent(item, IID_ICOLORTINT) / 100.0));
-		put(tag("opacity")
-				.a("object", share(percent(item, IID_IFRAMEOPACITY)))
-				.a("contour", share(percent(item, IID_ISTROKEOPACITY)))
-				.a("face", share(percent(item, IID_IFACEOPACITY)))
-				.a("text", share(percent(item, IID_ITEXTOPACITY)))
-				.empty());
+		opacity(item);
+		textwrap(item->fTextWrap);
 		stroke(item);
 		corners(item);
 		paths(item);
@@ -609,6 +606,63 @@ private:
 		const double sw = a == 0 ? w->fValue / 2 : a == 2 ? w->fValue : 0.0;
 		const double rad = ToDouble(item->get_rotate()) * 3.1415926 / 180.0;
 		return std::fabs(std::cos(rad)) * sw + std::fabs(std::sin(rad)) * sw;
+	}
+
+	static std::string int_prop(chierarchy* item, PMIID iid, long absent)
+	{
+		cint32val* v = prop<cint32val>(item, iid);
+		return num(v ? v->fValue : absent);
+	}
+
+	// Opacities, blend modes and the knockout, isolation and overprint
+	// switches of the item and of its stroke, fill and text.
+	void opacity(chierarchy* item)
+	{
+		tag t("opacity");
+		t.a("object", share(percent(item, IID_IFRAMEOPACITY)))
+			.a("blendmode", int_prop(item, IID_IBLENDMODE, -1))
+			.a("contour", share(percent(item, IID_ISTROKEOPACITY)))
+			.a("face", share(percent(item, IID_IFACEOPACITY)))
+			.a("text", share(percent(item, IID_ITEXTOPACITY)))
+			.a("blendmode_contour", int_prop(item, IID_IBLENDMODE_STROKE, -1))
+			.a("blendmode_face", int_prop(item, IID_IBLENDMODE_FACE, -1))
+			.a("blendmode_text", int_prop(item, IID_IBLENDMODE_TEXT, -1))
+			.a("knockout", int_prop(item, IID_IKNOCKOUT, 0))
+			.a("knockout_contour", int_prop(item, IID_IKNOCKOUT_STROKE, 0))
+			.a("knockout_face", int_prop(item, IID_IKNOCKOUT_FACE, 0))
+			.a("knockout_text", int_prop(item, IID_IKNOCKOUT_TEXT, 0))
+			.a("isolation", int_prop(item, IID_IISOLATION, 0))
+			.a("isolation_contour", int_prop(item, IID_IISOLATION_STROKE, 0))
+			.a("isolation_face", int_prop(item, IID_IISOLATION_FACE, 0))
+			.a("isolation_text", int_prop(item, IID_IISOLATION_TEXT, 0))
+			.a("overprint", int_prop(item, IID_IOVERPRINT, 0))
+			.a("overprint_contour", int_prop(item, IID_IOVERPRINT_STROKE, 0))
+			.a("overprint_face", int_prop(item, IID_IOVERPRINT_FILL, 0))
+			.a("overprint_text", int_prop(item, IID_IOVERPRINT_TEXT, 0));
+		put(t.empty());
+	}
+
+	void textwrap(const ctextwrap& w)
+	{
+		put(tag("textwrap")
+				.a("mode", frame::wrapmode2string(w.fMode))
+				.a("ignore", num(w.fIgnore))
+				.a("invert", num(w.fInvert))
+				.a("left", real(ToDouble(w.fMargins.left)))
+				.a("top", real(ToDouble(w.fMargins.top)))
+				.a("right", real(ToDouble(w.fMargins.right)))
+				.a("bottom", real(ToDouble(w.fMargins.bottom)))
+				.a("side", frame::wrapside2string(w.fSide))
+				.a("type", frame::wraptype2string(w.fType))
+				.a("zorderbased", num(w.fZOrderBased))
+				.a("pathindex", num(w.fPathIndex))
+				.a("pathname", w.fPathName)
+				.a("alphaindex", num(w.fAlphaIndex))
+				.a("alphaname", w.fAlphaName)
+				.a("tolerance", real(w.fTolerance))
+				.a("threshhold", num(w.fThreshhold))
+				.a("allowHoles", num(w.fAllowHoles))
+				.empty());
 	}
 
 	void corners(chierarchy* item)
