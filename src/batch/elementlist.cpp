@@ -212,13 +212,13 @@ private:
 	void style_properties(cstyle* s)
 	{
 		tag t("properties");
-		std::vector<const char*> written;
+		std::vector<std::string> written;
 		bool any = false;
 		clist_iterator<cproperty> it(&s->fProperties);
 		for (cproperty* p = it.first(); p; p = it.next()) {
 			const stylevocabulary::Entry* e = nullptr;
 			const char* name = stylevocabulary::name_of(p->get_interfaceID(), &e);
-			if (!name || std::find(written.begin(), written.end(), name) != written.end())
+			if (!name || std::find(written.begin(), written.end(), std::string(name)) != written.end())
 				continue;
 			const std::string value = style_value(p, e->cls);
 			if (value.empty() && e->cls != stylevocabulary::kText)
