@@ -30,6 +30,15 @@ void cdocument::set_reader(reader_function reader) { stReader = reader; }
 void cdocument::set_writer(writer_function writer) { stWriter = writer; }
 cdocument::writer_function cdocument::writer() { return stWriter; }
 
+cstring cdocument::vezi_path_for(const cstring& path)
+{
+	const cfile f(path);
+	const cstring name = f.name('/', false);
+	const size_t dot = name.rfind('.');
+	const cstring base = dot == cstring::npos || dot == 0 ? name : cstring(name.substr(0, dot));
+	return cfile(f.path('/')).fullpath() + cstring("/") + base + cstring(".vezi");
+}
+
 ErrorCode cdocument::save_as_vezi(const UIDRef& docRef, const cstring& destPath, cstring& usedPath)
 {
 	usedPath = destPath;
@@ -40,11 +49,7 @@ ErrorCode cdocument::save_as_vezi(const UIDRef& docRef, const cstring& destPath,
 		doc = docRef.fDB->get_document();
 	if (!doc)
 		return -1;
-	const cfile own(doc->fPath);
-	const cstring name = own.name('/', false);
-	const size_t dot = name.rfind('.');
-	const cstring base = dot == cstring::npos || dot == 0 ? name : cstring(name.substr(0, dot));
-	const cstring fallback = own.path('/') + cstring("/") + base + cstring(".vezi");
+	const cstring fallback = vezi_path_for(doc->fPath);
 	const cstring wanted = destPath.empty() ? cstring() : cfile(destPath).fullpath();
 	usedPath = wanted.empty() ? fallback : wanted;
 	if (!doc->fDB.can_save()) {

@@ -193,6 +193,9 @@ public:
 	// with an alert. 0, -1 or the error number of the write (the old file
 	// stays then).
 	static ErrorCode save_as_vezi(const UIDRef& docRef, const cstring& destPath, cstring& usedPath);
+	// The file a document saved from path goes to: path's folder (full
+	// path), its base name, ".vezi".
+	static cstring vezi_path_for(const cstring& path);
 	// Installs the HTML writer (null removes it; the HTML export then fails).
 	static void set_html_writer(html_writer_function writer);
 	// The installed HTML writer; null.

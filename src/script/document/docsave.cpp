@@ -25,14 +25,7 @@ ErrorCode save_as_vezi(const UIDRef& docRef, const cstring& destPath, cstring& u
 	return cdocument::save_as_vezi(docRef, destPath, usedPath);
 }
 
-cstring saveas_target(const cstring& path)
-{
-	const cfile f(path);
-	const cstring name = f.name('/', false);
-	const size_t dot = name.rfind('.');
-	const cstring base = dot == cstring::npos || dot == 0 ? name : cstring(name.substr(0, dot));
-	return cfile(f.path('/')).fullpath() + cstring("/") + base + cstring(".vezi");
-}
+cstring saveas_target(const cstring& path) { return cdocument::vezi_path_for(path); }
 
 ErrorCode save(const UIDRef& docRef)
 {
