@@ -5,6 +5,7 @@
 #include "script/document/docsave.h"
 
 #include "base/cfile.h"
+#include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "script/document/docscript.h"
@@ -54,6 +55,8 @@ ErrorCode saveas(const UIDRef& docRef, const cstring& path)
 }
 
 }  // namespace document
+
+ErrorCode store_vezi(datapool, const UIDRef&, int32) { return 0; }
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "base/cstring.h"
 #include "sdk/uid.h"
 
+class datapool;
+
 namespace document {
 
 // Writes the document (the front document for the null reference) to
@@ -20,3 +22,7 @@ ErrorCode save(const UIDRef& docRef);
 ErrorCode saveas(const UIDRef& docRef, const cstring& path);
 
 }  // namespace document
+
+// Storing a document file in the data pool is not carried out here: 0,
+// nothing read or written.
+ErrorCode store_vezi(datapool pool, const UIDRef& docRef, int32 id);
