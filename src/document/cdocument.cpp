@@ -6,6 +6,7 @@
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "document/interfaceptr.h"
+#include "sdk/calert.h"
 #include "document/vezi_annotation.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
@@ -19,12 +20,52 @@ namespace {
 
 cdocument::reader_function stReader = nullptr;
 cdocument::html_writer_function stHTMLWriter = nullptr;
+cdocument::writer_function stWriter = nullptr;
 
 IDocumentList* doclist() { return gApp ? gApp->get_doclist() : nullptr; }
 
 }  // namespace
 
 void cdocument::set_reader(reader_function reader) { stReader = reader; }
+void cdocument::set_writer(writer_function writer) { stWriter = writer; }
+cdocument::writer_function cdocument::writer() { return stWriter; }
+
+cstring cdocument::vezi_path_for(const cstring& path)
+{
+	const cfile f(path);
+	const cstring name = f.name('/', false);
+	const size_t dot = name.rfind('.');
+	const cstring base = dot == cstring::npos || dot == 0 ? name : cstring(name.substr(0, dot));
+	return cfile(f.path('/')).fullpath() + cstring("/") + base + cstring(".vezi");
+}
+
+ErrorCode cdocument::save_as_vezi(const UIDRef& docRef, const cstring& destPath, cstring& usedPath)
+{
+	usedPath = destPath;
+	cdocument* doc = nullptr;
+	if (!docRef)
+		doc = GetFrontDocument();
+	else if (docRef.fDB && gApp && gApp->get_doclist()->FindDocByDataBase(docRef.fDB))
+		doc = docRef.fDB->get_document();
+	if (!doc)
+		return -1;
+	const cstring fallback = vezi_path_for(doc->fPath);
+	const cstring wanted = destPath.empty() ? cstring() : cfile(destPath).fullpath();
+	usedPath = wanted.empty() ? fallback : wanted;
+	if (!doc->fDB.can_save()) {
+		CAlert::ErrorAlert(cstring(nullptr,
+			"Cannot save '%s'. Try to re-create qzml with Vomra plugins of at least revision R7901.",
+			doc->fPath.c_str()));
+		return -1;
+	}
+	if (!stWriter)
+		return -1;
+	const cstring folder = cfile(usedPath).path('/');
+	if (!folder.empty() && !cfile(folder).exists())
+		cfile::make_path(folder);
+	return stWriter(*doc, usedPath);
+}
+
 void cdocument::set_html_writer(html_writer_function writer) { stHTMLWriter = writer; }
 cdocument::html_writer_function cdocument::html_writer() { return stHTMLWriter; }
 

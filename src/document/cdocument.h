@@ -76,6 +76,9 @@ class cdocument : public cdocobject {
 public:
 	// Reads a document file into doc; the result goes to fState.
 	typedef ErrorCode (*reader_function)(cdocument& doc, cfile& file, bool flag);
+	// Writes the document to path (the element list of the batch layer); 0
+	// or an error number, the old file kept on failure.
+	typedef int (*writer_function)(cdocument& doc, const std::string& path);
 	// The HTML writer of export_to_doc (desttype "html"): the whole document
 	// as one HTML file at file, pages the 1-based page numbers to write (null:
 	// all). 0 when the file was written, else an error code (the old file
@@ -179,6 +182,20 @@ public:
 
 	// Installs the document format reader (null removes it).
 	static void set_reader(reader_function reader);
+	// Installs the document writer (null removes it; saving then fails).
+	static void set_writer(writer_function writer);
+	// The installed document writer; null.
+	static writer_function writer();
+	// Saves the document docRef (null: the front document) as `vezi` to the
+	// full path of destPath, or, when that is empty, next to the document
+	// under its own name with the extension ".vezi"; usedPath receives the
+	// target. A document whose file recorded no last used UID is refused
+	// with an alert. 0, -1 or the error number of the write (the old file
+	// stays then).
+	static ErrorCode save_as_vezi(const UIDRef& docRef, const cstring& destPath, cstring& usedPath);
+	// The file a document saved from path goes to: path's folder (full
+	// path), its base name, ".vezi".
+	static cstring vezi_path_for(const cstring& path);
 	// Installs the HTML writer (null removes it; the HTML export then fails).
 	static void set_html_writer(html_writer_function writer);
 	// The installed HTML writer; null.

@@ -251,7 +251,8 @@ void ItemReader::read_effects()
 		tolerance, fontsize(-1.0);
 	cint32val blend, bContour, bFace, bText, ko, koC, koF, koT, iso, isoC, isoF, isoT, ignore, invert, zorder,
 		pathIndex, alphaIndex, threshold, holes, op, opC, opF, opT, printvisible(-1, 0), required(-1, 0),
-		password(-1, 0), readonly(-1, 0), multiline(-1, 0), scrollable(-1, 0), taborder(-1, 0), articleorder(-1, 0);
+		password(-1, 0), readonly(-1, 0), multiline(-1, 0), scrollable(-1, 0), taborder(-1, 0), articleorder(-1, 0),
+		oIso, oIsoC, oIsoF, oIsoT, oOp, oOpC, oOpF, oOpT;
 	read_list(element, "properties", 0,
 		{{"fillcolor.name", &fillName}, {"fillcolor.type", &fillType}, {"fillcolor.c1", &f1}, {"fillcolor.c2", &f2},
 			{"fillcolor.c3", &f3}, {"fillcolor.c4", &f4}, {"fillcolor.tint", &fillTint},
@@ -269,7 +270,11 @@ void ItemReader::read_effects()
 			{"textwrap.alphaindex", &alphaIndex}, {"textwrap.alphaname", &alphaName},
 			{"textwrap.tolerance", &tolerance}, {"textwrap.threshhold", &threshold},
 			{"textwrap.allowHoles", &holes}, {"overprint", &op}, {"overprint_contour", &opC},
-			{"overprint_face", &opF}, {"overprint_text", &opT}, {"formedit.printvisible", &printvisible},
+			{"overprint_face", &opF}, {"overprint_text", &opT}, {"opacity.isolation", &oIso},
+			{"opacity.isolation_contour", &oIsoC}, {"opacity.isolation_face", &oIsoF},
+			{"opacity.isolation_text", &oIsoT}, {"opacity.overprint", &oOp}, {"opacity.overprint_contour", &oOpC},
+			{"opacity.overprint_face", &oOpF}, {"opacity.overprint_text", &oOpT},
+			{"formedit.printvisible", &printvisible},
 			{"formedit.required", &required}, {"formedit.password", &password}, {"formedit.readonly", &readonly},
 			{"formedit.multiline", &multiline}, {"formedit.scrollable", &scrollable},
 			{"formedit.fontsize", &fontsize}, {"formedit.taborder", &taborder},
@@ -287,6 +292,14 @@ void ItemReader::read_effects()
 	for (const auto& b : blends) {
 		if (b.first->fValue >= 0)
 			item->add_property(new cint32val(b.first->fValue, b.second));
+	}
+	// Isolation and overprint stand beside the opacities as well as on
+	// their own; a switch on in either place is on.
+	const std::pair<cint32val*, cint32val*> beside[] = {{&iso, &oIso}, {&isoC, &oIsoC}, {&isoF, &oIsoF},
+		{&isoT, &oIsoT}, {&op, &oOp}, {&opC, &oOpC}, {&opF, &oOpF}, {&opT, &oOpT}};
+	for (const auto& b : beside) {
+		if (b.first->fValue <= 0 && b.second->fValue > 0)
+			b.first->fValue = b.second->fValue;
 	}
 	const std::pair<cint32val*, PMIID> flags[] = {{&ko, IID_IKNOCKOUT}, {&koC, IID_IKNOCKOUT_STROKE},
 		{&koF, IID_IKNOCKOUT_FACE}, {&koT, IID_IKNOCKOUT_TEXT}, {&iso, IID_IISOLATION},

@@ -187,6 +187,10 @@ void read_structure(cdocument& doc, cxml* tree, XMLNode* root, SInt32 rev)
 	}
 	delete doc.fXMLStructure;
 	XMLNode* elem = rev > 7799 ? first_named(tree, root, "elem") : nullptr;
+	// A document without structure keeps its empty "Root" (and the root's
+	// attributes) as a direct child.
+	if (!elem)
+		elem = child(root, "Root");
 	doc.fXMLStructure = elem ? elem->clone() : new XMLNode("Root", XMLNode::kNormal);
 	cdocument::xml_structure_changed();
 	delete doc.fGuideLines;

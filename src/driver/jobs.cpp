@@ -209,11 +209,13 @@ int run_document_job(run_state& rs, cdocument* doc)
 	rs.createdPDF = doc->fPDFPath;
 
 	if (gArgs->autosave || !gArgs->saveTo.empty()) {
-		const cstring destination = gArgs->saveTo.empty() ? doc->fPath : cfile(gArgs->saveTo).fullpath();
-		CAlert::ErrorAlert("Cannot save documents: this build of vomra_pdf has no document writer.");
-		rs.result = kNotPossibleHere;
-		report_failure(rs, kCannotSaveAsVEZI, cstring(nullptr, "Cannot save qzml '%s'.", destination.c_str()));
-		return rs.returnValue;
+		const cstring wanted = gArgs->saveTo.empty() ? doc->fPath : cfile(gArgs->saveTo).fullpath();
+		cstring destination;
+		rs.result = cdocument::save_as_vezi(GetUIDRef(doc), wanted, destination);
+		if (rs.result) {
+			report_failure(rs, kCannotSaveAsVEZI, cstring(nullptr, "Cannot save qzml '%s'.", destination.c_str()));
+			return rs.returnValue;
+		}
 	}
 	return kReturnSuccess;
 }

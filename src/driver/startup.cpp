@@ -4,6 +4,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "batch/elementlist.h"
 #include "db/datapool.h"
 #include "db/serverfiles.h"
 #include "document/vezi_reader.h"
@@ -353,6 +354,8 @@ void install_services()
 	// flags through datapool::current().
 	datapool::set_current_source(&logged_in_pool);
 	vezi_reader::install();
+	// Saving documents writes the element list of the batch layer.
+	batch::install();
 	// The HTML writer of --desttype html, from the HTML layer.
 	cdocument::set_html_writer(&html::export_to_file);
 	html::set_pdf_renderer([](const cstring& in, const cstring& out, const cstring& format, double dpi, bool alpha) {

@@ -5,6 +5,7 @@
 #include "document/cdocument.h"
 #include "db/statement.h"
 #include "document/iapplication.h"
+#include "placeholders/taglinkservice.h"
 #include "script/document/docopen.h"
 #include "script/document/docsave.h"
 #include "script/interpreter/execscript.h"
@@ -15,8 +16,6 @@
 #include "settings/args.h"
 
 namespace {
-
-bool gVeziWriterAlert = true;
 
 cdocument* doc_or_front(const UIDRef& ref)
 {
@@ -52,15 +51,22 @@ ErrorCode DataPanelDocumentServices::is_vezi(cfile& fi, bool& isVEZI)
 	return 0;
 }
 
-ErrorCode DataPanelDocumentServices::export_vezi(const UIDRef& docRef, const cstring&)
+ErrorCode DataPanelDocumentServices::export_vezi(const UIDRef& docRef, const cstring& path)
 {
 	if (!docRef)
 		return -1;
-	if (gVeziWriterAlert) {
-		gVeziWriterAlert = false;
-		CAlert::ErrorAlert("Writing vezi documents is not supported by this program.");
-	}
-	return kNoVeziWriterErr;
+	cdocument* doc = docRef.fDB ? docRef.fDB->get_document() : nullptr;
+	const cdocument::writer_function writer = cdocument::writer();
+	if (!doc || !writer)
+		return -1;
+	const cstring folder = cfile(path).path('/');
+	if (!folder.empty() && !cfile(folder).exists())
+		cfile::make_path(folder);
+	// Placeholder texts go into the file in their safe form.
+	const bool safe = ITagLinkServiceUtils::set_safe_taggedtext(true);
+	const ErrorCode result = writer(*doc, path);
+	ITagLinkServiceUtils::set_safe_taggedtext(safe);
+	return result;
 }
 
 cstring DataPanelDocumentServices::get_document_id(const UIDRef& docRef)

@@ -7,9 +7,9 @@
 // the synchronisation service. IDataPanelServiceUtils
 // (services/datapanelservice.h) inherits these members.
 //
-// This build has no element-list writer: get_elements answers -1 and no tree
-// for every document, export_vezi answers kNoVeziWriterErr after one error
-// alert per run.
+// get_elements has no tree form of the element list in this build: it
+// answers -1 and no tree for every document. export_vezi writes the element
+// list through the document writer (the old file stays on failure).
 //
 // Failure codes: 201 (no document), 114 (no document for the API id), -1
 // (null document, no tree), the file and save codes passed through.
@@ -38,8 +38,9 @@ public:
 	// a file starting with an XML header does not count). -1 when fi is no
 	// file; 0 otherwise (also when it cannot be read; isVEZI false then).
 	static ErrorCode is_vezi(cfile& fi, bool& isVEZI);
-	// -1 for the null reference; kNoVeziWriterErr otherwise (one error alert
-	// per run).
+	// The document as `vezi` to path (missing folders made), placeholder
+	// texts in their safe form; -1 for the null reference, a reference that
+	// is no document or no installed writer, else the writer's answer.
 	static ErrorCode export_vezi(const UIDRef& docRef, const cstring& path);
 	// The document's XML attribute "documentId"; "" for none.
 	static cstring get_document_id(const UIDRef& docRef);

@@ -371,6 +371,29 @@ const Entry* find(const cstring& name)
 
 int32 size() { return static_cast<int32>(table().size()); }
 
+const char* name_of(PMIID iid, const Entry** entry)
+{
+	static const std::unordered_map<PMIID, std::pair<std::string, Entry>> names = [] {
+		std::unordered_map<PMIID, std::pair<std::string, Entry>> out;
+		for (const auto& [name, e] : table()) {
+			for (PMIID id : {e.iid, e.iid2}) {
+				if (!id)
+					continue;
+				auto found = out.find(id);
+				if (found == out.end() || name < found->second.first)
+					out[id] = {name, e};
+			}
+		}
+		return out;
+	}();
+	auto it = names.find(iid);
+	if (it == names.end())
+		return nullptr;
+	if (entry)
+		*entry = &it->second.second;
+	return it->second.first.c_str();
+}
+
 SInt64 read_integer(const cstring& text)
 {
 	const Leading n = leading_number(text);

@@ -47,6 +47,10 @@ constexpr SInt64 kMaxInteger = 2147483647;
 const Entry* find(const cstring& name);
 // The number of names in the vocabulary.
 int32 size();
+// The attribute name a property with the interface ID iid is read from (of
+// several names, the first in byte order), with its entry; null for an ID
+// no name gives.
+const char* name_of(PMIID iid, const Entry** entry);
 
 // The whole-number reading: the number when the text begins (after blanks)
 // with a whole number (decimal, "0x" or "#" and hexadecimal digits, an

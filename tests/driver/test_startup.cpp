@@ -10,6 +10,7 @@
 
 #include "../common/services.h"
 #include "base/corestate.h"
+#include "batch/elementlist.h"
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/pagetemplates.h"
@@ -167,6 +168,8 @@ TEST(StartUp, InstallsEveryHook)
 	// The HTML export of the document, from the HTML layer.
 	EXPECT_EQ(cdocument::html_writer(), &html::export_to_file);
 	EXPECT_NE(html::get_pdf_renderer(), nullptr);
+	// The document writer of saving, from the batch layer.
+	EXPECT_EQ(cdocument::writer(), &batch::save_element_list);
 	// The one source of the run's pool.
 	const datapool::current_source source = datapool::set_current_source(nullptr);
 	EXPECT_NE(source, nullptr);

@@ -80,7 +80,7 @@ rows=(
 	'refused revision|-i $F/old_revision.vezi -o $W/out/none5.pdf|4|has "Your revision is 4000.";test ! -e $W/out/none5.pdf'
 	'empty input|-i $W/empty.vezi -o $W/out/none6.pdf|4|has "Cannot open file";test ! -e $W/out/none6.pdf'
 	'script job|-i $F/single.vezi -o $W/out/placed.pdf -e place|0|pages $W/out/placed.pdf 1'
-	'save after the export|-i $F/single.vezi -o $W/out/saved.pdf --save $W/out/copy.vezi|7|pages $W/out/saved.pdf 1;has "no document writer";has "Cannot save qzml '"'"'$W/out/copy.vezi'"'"'.";test ! -e $W/out/copy.vezi'
+	'save after the export|-i $F/single.vezi -o $W/out/saved.pdf --save $W/out/copy.vezi|0|pages $W/out/saved.pdf 1;has "Successfully finished.";xmllint --noout $W/out/copy.vezi'
 )
 chmod 555 "$W/ro"
 rows+=('unwritable output folder|@nopriv -i $F/single.vezi -o $W/ro/out.pdf|6|test ! -e $W/ro/out.pdf;no_files_in $W/ro;has "Programm canceled with <kCannotCreatePDF>."')

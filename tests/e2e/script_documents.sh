@@ -66,12 +66,12 @@ sum=$(md5sum <"$W/keep.pdf")
 row keep 6 "--metadata 1" "int r; r = document::export_ (0, \"$W/keep.pdf\", \"pdf\", \"\", 0, 1); printf (\"[%d]\n\", r);" "[-1]"
 check "keep: the old PDF stays" test "$(md5sum <"$W/keep.pdf")" = "$sum"
 
-# 4. Save as: the folder chain is made; writing documents is not there yet,
-# so -1 with the writer's alert. Revert and repaint change nothing.
+# 4. Save as: the folder chain is made and the document lands there as
+# ".vezi"; without a path -1. Revert and repaint change nothing.
 row save 0 "" "int a, b, c; a = document::saveas (0, \"$W/out/new/a.indd\"); b = document::revert (0); c = document::repaint ();
 	printf (\"%d %d %d %d\n\", a, b, c, document::saveas (0));" \
-	"-1 0 0 -1" "Cannot save document '$W/job/Doc.vezi' as '$W/out/new/a.vezi'"
-check "save: the folder chain exists" test -d "$W/out/new"
+	"0 0 0 -1"
+check "save: the document written" xmllint --noout "$W/out/new/a.vezi"
 
 # 5. Boxes (page 2 is a left page: its outside is on the left), pages and
 # the start page. An export with a preset that takes the document's bleed

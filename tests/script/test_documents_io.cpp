@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base/corestate.h"
+#include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/csection.h"
@@ -54,6 +55,8 @@ TEST(DocumentsIO, OpenAndSaveTargets)
 	EXPECT_EQ(document::saveas_target("/out/a.pdf"), "/out/a.vezi");
 	EXPECT_EQ(document::saveas_target("/out/a"), "/out/a.vezi");
 	EXPECT_EQ(document::open(UIDRef::gNull, 1), 1116);
+	// Storing in the data pool is not carried out.
+	EXPECT_EQ(store_vezi(datapool(), UIDRef::gNull, 5), 0);
 }
 
 TEST(DocumentsIO, StyleNameOrder)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "../common/child_process.h"
 #include "../common/main_log.h"
 #include "../common/quiet_alerts.h"
+#include "../common/temp_dir.h"
 #include "../common/services.h"
 #include "../pdfkit/kit_test_util.h"
 #include "base/corestate.h"
@@ -116,7 +119,16 @@ TEST(DocumentService, OpenCloseAndIds)
 	EXPECT_EQ(-1, IDataPanelServiceUtils::get_elements(tree, doc, 0, 0, ""));
 	EXPECT_EQ(nullptr, tree);
 	EXPECT_EQ(-1, IDataPanelServiceUtils::export_vezi(UIDRef::gNull, "/tmp/x.vezi"));
-	EXPECT_EQ(DataPanelDocumentServices::kNoVeziWriterErr, IDataPanelServiceUtils::export_vezi(doc, "/tmp/x.vezi"));
+	// The document written as `vezi` (folders made); a target that cannot be
+	// replaced answers the error.
+	const testutil::temp_dir out("docservice");
+	const cstring saved(out.file("deep/x.vezi").c_str());
+	EXPECT_EQ(0, IDataPanelServiceUtils::export_vezi(doc, saved));
+	cfile savedFile(saved);
+	bool savedIsVezi = false;
+	EXPECT_EQ(0, IDataPanelServiceUtils::is_vezi(savedFile, savedIsVezi));
+	EXPECT_TRUE(savedIsVezi);
+	EXPECT_EQ(EINVAL, IDataPanelServiceUtils::export_vezi(doc, "/dev/full"));
 	EXPECT_EQ(0, IDataPanelServiceUtils::get_api_document_id(id, doc));
 	EXPECT_EQ(std::string(id), std::string(IDataPanelServiceUtils::get_document_id(doc)));
 

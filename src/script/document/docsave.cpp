@@ -1,11 +1,11 @@
 // Saving documents from scripts: document::save, saveas, revert and
-// repaint. Writing the document file is the document model's; until its
-// writer is there, a save makes the target's folders, shows one alert naming
-// the file and answers -1 (the old file stays as it is).
+// repaint. Writing the document file is the document model's
+// (cdocument::save_as_vezi); a failed write keeps the old file.
 
 #include "script/document/docsave.h"
 
 #include "base/cfile.h"
+#include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "script/document/docscript.h"
@@ -21,24 +21,12 @@ namespace {
 constexpr ErrorCode kSaveNoFrontDocument = 114;
 }  // namespace
 
-// provisional: the document model's writer replaces this.
 ErrorCode save_as_vezi(const UIDRef& docRef, const cstring& destPath, cstring& usedPath)
 {
-	cdocument* doc = docRef ? doc_of(docRef) : GetFrontDocument();
-	usedPath = destPath;
-	CAlert::ErrorAlert(cstring(nullptr, "Cannot save document '%s' as '%s': writing documents is not available in this version.",
-		doc ? doc->fPath.c_str() : "", destPath.c_str()));
-	return -1;
+	return cdocument::save_as_vezi(docRef, destPath, usedPath);
 }
 
-cstring saveas_target(const cstring& path)
-{
-	const cfile f(path);
-	const cstring name = f.name('/', false);
-	const size_t dot = name.rfind('.');
-	const cstring base = dot == cstring::npos || dot == 0 ? name : cstring(name.substr(0, dot));
-	return cfile(f.path('/')).fullpath() + cstring("/") + base + cstring(".vezi");
-}
+cstring saveas_target(const cstring& path) { return cdocument::vezi_path_for(path); }
 
 ErrorCode save(const UIDRef& docRef)
 {
@@ -67,6 +55,8 @@ ErrorCode saveas(const UIDRef& docRef, const cstring& path)
 }
 
 }  // namespace document
+
+ErrorCode store_vezi(datapool, const UIDRef&, int32) { return 0; }
 
 namespace {
 

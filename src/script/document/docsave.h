@@ -3,11 +3,13 @@
 // under a new path (always with the extension ".vezi", its folders made).
 //
 // Failure: 114 without document, -1 for a missing path or a folder that
-// cannot be made, else the writer's answer (-1 with an alert while the
-// document writer is not there).
+// cannot be made, else the document writer's answer (-1 with an alert for
+// a document that cannot be saved).
 
 #include "base/cstring.h"
 #include "sdk/uid.h"
+
+class datapool;
 
 namespace document {
 
@@ -20,3 +22,7 @@ ErrorCode save(const UIDRef& docRef);
 ErrorCode saveas(const UIDRef& docRef, const cstring& path);
 
 }  // namespace document
+
+// Storing a document file in the data pool is not carried out here: 0,
+// nothing read or written.
+ErrorCode store_vezi(datapool pool, const UIDRef& docRef, int32 id);

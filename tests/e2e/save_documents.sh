@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Saving documents: every example and fixture that renders is saved, read
+# back and saved again (the same text and pixels, the second save equal to
+# the first but for the path, name and last used UID); the saved structure
+# of one-page.vezi; --autosave; failures (exit 7, the old file kept, no
+# temporary file); the script saves and a root attribute of the XML
+# structure that survives a save.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+setup
+
+# run ARGS...: the program in the current folder; output in $W/log.
+run() {
+	HOME="$W/home" "$P" --no_bash_colors -x "$W/cache" "$@" >"$W/log" 2>&1
+	rc=$?
+}
+limited() { # BLOCKS ARGS...: as run with a file size limit, SIGXFSZ ignored
+	local blocks=$1
+	shift
+	HOME="$W/home" bash -c 'trap "" XFSZ; ulimit -f "$0"; exec "$@"' "$blocks" "$P" --no_bash_colors -x "$W/cache" "$@" \
+		>"$W/log" 2>&1
+	rc=$?
+}
+masked() { sed -E 's/ (documentPath|documentName|last_used_uid)="[^"]*"//g' "$1"; }
+same_pixels() { # A.pdf B.pdf DIR
+	pdftoppm -r 72 "$1" "$3/a" && pdftoppm -r 72 "$2" "$3/b" || return 1
+	local x
+	for x in "$3"/a*.ppm; do
+		cmp -s "$x" "$3/b${x#"$3"/a}" || return 1
+	done
+	test -n "$(ls "$3"/b*.ppm 2>/dev/null)"
+}
+no_temp() { test -z "$(find "$1" -name '.*tmp*' -print -quit)"; }
+
+# 1. The round trip. Test copies of fixtures whose settings lack the first
+# row (the last used UID and its companions; such documents are not saved)
+# get the missing values. Each copy sits beside its original so that
+# relative image paths resolve the same way.
+complete_settings() { # IN OUT
+	python3 - "$1" "$2" <<'PY'
+import re, sys
+t = open(sys.argv[1], encoding='utf-8', errors='surrogateescape').read()
+m = re.search(r'<settings\b[^>]*', t)
+add = ''
+for k, v in (('last_used_uid', '90000'), ('pageelements_shown', '0'), ('rgb_colorprofile', ''),
+             ('cmyk_colorprofile', ''), ('color_priority', '')):
+    if not m or not re.search(r'\b' + k + '=', m.group(0)):
+        add += ' %s="%s"' % (k, v)
+if m:
+    t = t[:m.start()] + '<settings' + add + t[m.start() + 9:]
+else:
+    t = re.sub(r'(<vkt:elementlist\b[^>]*>)', lambda mm: mm.group(1) + '<settings' + add + '/>', t, count=1)
+open(sys.argv[2], 'w', encoding='utf-8', errors='surrogateescape').write(t)
+PY
+}
+mkdir -p "$W/rt"
+tree=$W/tree
+cp -r "$src/examples" "$tree.examples"
+cp -r "$src/tests/fixtures" "$tree.fixtures"
+n=0
+rendered=0
+# The documents whose content the writer does not yet carry whole (inline
+# and anchored frames, tables, text chains) are left out of the round trip.
+skip_re='/(inlines|tables|table_cell_limit|links|html|urllink|pararules|marks|textvars|fields|script_colors)/|/story/(chain|columns_table|shapes)\.|/items/strokes\.|/catalogue\.'
+while IFS= read -r f; do
+	[[ $f =~ $skip_re ]] && continue
+	n=$((n + 1))
+	d=$W/rt/$n
+	mkdir -p "$d"
+	c=$(dirname "$f")/.save_$(basename "$f")
+	complete_settings "$f" "$c"
+	cd "$(dirname "$f")" || exit 1
+	run -i "$c" -o "$d/a.pdf"
+	rm -f "$d/a.pdf"
+	if [ "$rc" != 0 ]; then
+		rm -f "$c"
+		continue
+	fi
+	rendered=$((rendered + 1))
+	name=${f#"$W"/tree.}
+	run -i "$c" -o "$d/a.pdf" --save "$d/s1.vezi"
+	check "$name: first save, exit 0" test "$rc" = 0
+	run -i "$d/s1.vezi" -o "$d/b.pdf" --save "$d/s2.vezi"
+	check "$name: second save, exit 0" test "$rc" = 0
+	check "$name: same text" cmp -s <(pdftotext -layout "$d/a.pdf" - 2>/dev/null) <(pdftotext -layout "$d/b.pdf" - 2>/dev/null)
+	check "$name: same pixels" same_pixels "$d/a.pdf" "$d/b.pdf" "$d"
+	check "$name: a fixed point" cmp -s <(masked "$d/s1.vezi") <(masked "$d/s2.vezi")
+	check "$name: no declaration" test "$(head -c 16 "$d/s1.vezi")" = "<vkt:elementlist"
+	check "$name: well-formed" xmllint --noout "$d/s1.vezi"
+	rm -f "$c" "$d"/*.ppm
+	cd "$W" || exit 1
+done < <(find "$tree.examples" "$tree.fixtures" -name '*.vezi' ! -name '.*' | sort)
+cd "$W" || exit 1
+check "round trip: most documents render ($rendered of $n)" test "$rendered" -gt 60
+
+# 2. The structure of the saved one-page.vezi.
+cp "$src/examples/one-page.vezi" "$W/one.vezi"
+run -i "$W/one.vezi" -o "$W/one.pdf" --save "$W/one-s.vezi"
+check "structure: exit 0" test "$rc" = 0
+x() { xmllint --xpath "$1" "$W/one-s.vezi" 2>/dev/null; }
+check "structure: root children in order" test "$(x 'name(/*/*[1])') $(x 'name(/*/*[2])') $(x 'name(/*/*[3])') $(x 'name(/*/*[5])') $(x 'name(/*/*[6])') $(x 'name(/*/*[7])') $(x 'name(/*/*[8])') $(x 'name(/*/*[9])') $(x 'name(/*/*[10])') $(x 'name(/*/*[11])') $(x 'name(/*/*[12])') $(x 'name(/*/*[13])')" = "settings metadata xml_tags swatches uicolors styles layers pages sections uidtranstable masters elements"
+check "structure: textvariables last in styles" test "$(x 'name(/*/styles/*[last()])')" = textvariables
+check "structure: overrides last in masters" test "$(x 'name(/*/masters/*[last()])')" = overrides
+check "structure: version" test "$(x 'string(/*/@version)') $(x 'string(/*/@pluginRevision)')" = "4.1.6 24810"
+check "structure: settings" test "$(x 'string(/*/settings/@default_pagewidth)') $(x 'string(/*/settings/@facing_pages)') $(x 'string(/*/settings/@first_page_type)') $(x 'string(/*/settings/@intention)')" = "595.275591 false right print"
+check "structure: page 160" test "$(x 'string(/*/pages/page[@uid=160]/@num)') $(x 'string(/*/pages/page[@uid=160]/@width)') [$(x 'string(/*/pages/page[@uid=160]/@pagetemplate_name)')] $(x 'name(/*/pages/page[@uid=160]/*[1])') $(x 'name(/*/pages/page[@uid=160]/*[2])')" = "0 595.275591 [] columns margins"
+e='/*/elements/element[@id=201]'
+check "structure: element 201" test "$(x "string($e/@origin)") $(x "string($e/@visible)") $(x "string($e/properties/bbox/@x)") $(x "string($e/properties/bbox/@w)")" = "page true 72.0000 200.0000"
+check "structure: element 201 parents" test "$(x "string($e/parents/@inlinepos)") $(x "string($e/parents/@table_idx)") $(x "string($e/parents/@table_row)") $(x "string($e/parents/@table_col)") $(x "string($e/@textmodel)")" = "-1 -1 -1 -1 0"
+check "structure: element 202 text" test "$(x 'string(/*/elements/element[@id=202]/textcontent/paragraph/content/@parastyle)')" = Body
+
+# 3. --autosave rewrites the input; with --save the input stays.
+cp "$src/examples/one-page.vezi" "$W/a.vezi"
+run -i "$W/a.vezi" -o "$W/auto1.pdf" --autosave
+check "autosave: exit 0" test "$rc" = 0
+check "autosave: rewritten" test "$(head -c 16 "$W/a.vezi")" = "<vkt:elementlist"
+run -i "$W/a.vezi" -o "$W/auto2.pdf"
+check "autosave: renders as before" cmp -s <(pdftotext -layout "$W/auto1.pdf" -) <(pdftotext -layout "$W/auto2.pdf" -)
+cp "$W/a.vezi" "$W/a.keep"
+run -i "$W/a.vezi" -o "$W/auto3.pdf" --save "$W/b.vezi" --autosave
+check "autosave with save: exit 0" test "$rc" = 0
+check "autosave with save: input kept" cmp -s "$W/a.vezi" "$W/a.keep"
+check "autosave with save: target written" xmllint --noout "$W/b.vezi"
+
+# 4. Failures: exit 7 and the message naming the target, never success.
+failed_with() { # TARGET
+	test "$rc" = 7 && has "Cannot save qzml '$1'." && hasnt "Successfully finished."
+}
+printf '<vkt:elementlist version="4.1.6" pluginRevision="24810"><settings default_pagewidth="300" default_pageheight="300"/><pages><page uid="5" num="0" width="300" height="300" pagetemplate="0"/></pages></vkt:elementlist>\n' >"$W/nouid.vezi"
+run -i "$W/nouid.vezi" -o "$W/nouid.pdf" --save "$W/nouid-s.vezi"
+check "no last used UID: exit 7" failed_with "$W/nouid-s.vezi"
+check "no last used UID: alert" has "Cannot save '$W/nouid.vezi'. Try to re-create qzml with Vomra plugins of at least revision R7901."
+check "no last used UID: no file" test ! -e "$W/nouid-s.vezi"
+run -i "$W/one.vezi" -o "$W/full.pdf" --save /dev/full
+check "device target: exit 7" failed_with /dev/full
+touch "$W/f.txt"
+run -i "$W/one.vezi" -o "$W/below.pdf" --save "$W/f.txt/x.vezi"
+check "below a file: exit 7" failed_with "$W/f.txt/x.vezi"
+check "below a file: the file kept" test -f "$W/f.txt"
+mkdir -p "$W/lim"
+long_doc() { # PAGES FILE: a document of many items, long to save
+	source "$src/tests/e2e/lib/longdoc.sh"
+	long_vezi "$1" "$2" 40
+}
+long_doc 60 "$W/long.vezi"
+printf 'an older file\n' >"$W/lim/old.vezi"
+cp "$W/lim/old.vezi" "$W/lim/keep.vezi"
+limited 600 -i "$W/long.vezi" -o "$W/lim/long.pdf" --save "$W/lim/old.vezi"
+check "file size limit: the PDF fits" test -s "$W/lim/long.pdf"
+check "file size limit: exit 7" failed_with "$W/lim/old.vezi"
+check "file size limit: old file kept" cmp -s "$W/lim/old.vezi" "$W/lim/keep.vezi"
+check "file size limit: no temporary file" no_temp "$W/lim"
+
+# 5. Scripts on a copy of one-page.vezi.
+mkdir -p "$W/sc"
+cp "$src/examples/one-page.vezi" "$W/sc/doc.vezi"
+printf 'int main () { printf ("[%%d]\\n", document::saveas (0, "%s/out/deep/a.indd")); return 0; }\n' "$W" >"$W/saveas.c"
+run -i "$W/sc/doc.vezi" -o "$W/sc/o1.pdf" -e "$W/saveas.c"
+check "saveas: 0" has "[0]"
+run -i "$W/out/deep/a.vezi" -o "$W/sc/o2.pdf"
+check "saveas: renders as the input" cmp -s <(pdftotext -layout "$W/sc/o1.pdf" -) <(pdftotext -layout "$W/sc/o2.pdf" -)
+printf 'int main () { printf ("[%%d]\\n", document::save ()); return 0; }\n' >"$W/save.c"
+run -i "$W/sc/doc.vezi" -o "$W/sc/o3.pdf" -e "$W/save.c"
+check "save: 0" has "[0]"
+check "save: input rewritten" test "$(head -c 16 "$W/sc/doc.vezi")" = "<vkt:elementlist"
+cp "$src/examples/one-page.vezi" "$W/sc/attr.vezi"
+printf 'int main () { printf ("[%%d]\\n", xml::set_document_attribute (0, "documentId", "D42")); return 0; }\n' >"$W/setattr.c"
+run -i "$W/sc/attr.vezi" -o "$W/sc/o4.pdf" -e "$W/setattr.c" --save "$W/sc/s.vezi"
+check "structure attribute: set" has "[0]"
+printf 'int main () { char v[64]; int r = xml::get_document_attribute (0, "documentId", v); printf ("[%%d %%s]\\n", r, v); return 0; }\n' >"$W/getattr.c"
+run -i "$W/sc/s.vezi" -o "$W/sc/o5.pdf" -e "$W/getattr.c"
+check "structure attribute: survives the save" has "[0 D42]"
+
+finish
