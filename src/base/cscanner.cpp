@@ -180,6 +180,17 @@ void cscanner::init(const cstring& vinput, keymap* vkeys, bool vcase_sensitiv_ke
 	hasOperators = ihasOperators;
 }
 
+bool cscanner::next_pair(cstring& key, int& token)
+{
+	if (yylex(true, true) == eof_)
+		return false;
+	key = yytext;
+	if (yylex(true, true) != '=')
+		return false;
+	token = yylex(true, true);
+	return token != eof_;
+}
+
 int cscanner::yylex(bool skipWS, bool backslashEscapes)
 {
 	if (!buffer)

@@ -95,6 +95,11 @@ public:
 	// text; after an unterminated string it is empty and the position stays at
 	// the end.
 	int yylex(bool skipWS, bool backslashEscapes);
+	// The next key=value pair of a tag string (white space skipped, escapes
+	// on): key and the value's token code, its text, number or real in
+	// yytext, yylong and yydouble. False at the end of the text and at a key
+	// without "=" and a value.
+	bool next_pair(cstring& key, int& token);
 	// The code of the next token without consuming it: the position is
 	// restored, but yytext, yylong and yydouble describe the token looked at.
 	int yylook(bool skipWS, bool backslashEscapes);

@@ -65,17 +65,10 @@ void read_pairs(const cstring& str, F apply)
 {
 	const cstring text = str;
 	cscanner sc(text, nullptr, true, cscanner::cplus, true, false, true, false);
-	for (;;) {
-		if (sc.yylex(true, true) == cscanner::eof_)
-			return;
-		const cstring key = sc.yytext;
-		if (sc.yylex(true, true) != '=')
-			return;
-		const int token = sc.yylex(true, true);
-		if (token == cscanner::eof_)
-			return;
+	cstring key;
+	int token = 0;
+	while (sc.next_pair(key, token))
 		apply(key, token, sc);
-	}
 }
 
 long number_of(int token, const cscanner& sc)
@@ -99,6 +92,17 @@ double real_of(int token, const cscanner& sc)
 }
 
 bool16 flag(long v) { return v != 0 ? 1 : 0; }
+
+// The pairs both records begin with: activation, record id and name.
+void put_head(cstring& out, bool16 active, const idtype& id, const cstring& name)
+{
+	put_int(out, "Active", flag(active));
+	put_int(out, "ID", id.l1);
+	put_int(out, "ID2", id.l2);
+	put_int(out, "ID3", id.l3);
+	put_text(out, "StringID", id.s1);
+	put_text(out, "Name", name);
+}
 
 template <typename T>
 T slot_or_zero(const T (&slots)[10], int32 i)
@@ -184,12 +188,7 @@ PageTemplatesTagData& PageTemplatesTagData::operator=(const PageTemplatesTagData
 cstring PageTemplatesTagData::WriteToString() const
 {
 	cstring s;
-	put_int(s, "Active", flag(fActivated));
-	put_int(s, "ID", fID.l1);
-	put_int(s, "ID2", fID.l2);
-	put_int(s, "ID3", fID.l3);
-	put_text(s, "StringID", fID.s1);
-	put_text(s, "Name", fName);
+	put_head(s, fActivated, fID, fName);
 	put_int(s, "Sequ", GetSequence());
 	put_int(s, "Type", GetType());
 	put_int(s, "AutoLink", flag(GetLinkToNext()));
@@ -460,12 +459,7 @@ void PageTemplatesPageData::CopyFrom(PageTemplatesPageData* org, bool includingE
 cstring PageTemplatesPageData::WriteToString() const
 {
 	cstring s;
-	put_int(s, "Active", flag(fActivated));
-	put_int(s, "ID", fID.l1);
-	put_int(s, "ID2", fID.l2);
-	put_int(s, "ID3", fID.l3);
-	put_text(s, "StringID", fID.s1);
-	put_text(s, "Name", fName);
+	put_head(s, fActivated, fID, fName);
 	put_int(s, "PageType", GetPageType());
 	put_int(s, "Barrier", GetBarrierType());
 	const idtype& succ = fIDs[0];

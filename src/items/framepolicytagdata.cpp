@@ -355,15 +355,9 @@ void FramePolicyTagData::ReadFromString(const cstring& str, const UIDRef&)
 {
 	const cstring text = str;
 	cscanner sc = tag_scanner(text);
-	for (;;) {
-		if (sc.yylex(true, true) == cscanner::eof_)
-			return;
-		const cstring key = sc.yytext;
-		if (sc.yylex(true, true) != '=')
-			return;
-		const int token = sc.yylex(true, true);
-		if (token == cscanner::eof_)
-			return;
+	cstring key;
+	int token = 0;
+	while (sc.next_pair(key, token)) {
 		const cstring value = sc.yytext;
 		const SInt64 integer = token == cscanner::integer_ ? sc.yylong : 0;
 		const double real = token == cscanner::real_ && std::isfinite(sc.yydouble) ? sc.yydouble
