@@ -13,6 +13,7 @@
 #include "document/clayer.h"
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
+#include "document/pagetemplates.h"
 #include "document/csection.h"
 #include "document/cspread.h"
 #include "document/vezi_reader.h"
@@ -358,13 +359,21 @@ private:
 			if (!page)
 				continue;
 			const int32 section = page->fSectionIndex;
+			// The page's template: its id's first number and its name.
+			idtype templateID, unusedID;
+			cstring templateName, unused;
+			PMRect_ rect;
+			PMReal real0(0);
+			IPageTemplatesModelServiceUtils::get_pageinfo(page->fUIDRef, kPageInfoID, templateID, unused, rect, real0);
+			IPageTemplatesModelServiceUtils::get_pageinfo(page->fUIDRef, kPageInfoName, unusedID, templateName, rect,
+				real0);
 			tag t("page");
 			t.a("uid", num(page->fUIDRef.fUID.uid))
 				.a("num", num(p))
 				.a("width", real(ToDouble(page->fSize.x)))
 				.a("height", real(ToDouble(page->fSize.y)))
-				.a("pagetemplate", "0")
-				.a("pagetemplate_name", "")
+				.a("pagetemplate", num(templateID.l1))
+				.a("pagetemplate_name", std::string(templateName))
 				.a("section_index", num(section));
 			put(t.open());
 			put("<columns/>");

@@ -56,6 +56,10 @@ row pageinfo 0 "$X" 'String s = string::alloc (); int o = 0, id = 0;
 row nopool 0 "" 'String s = string::alloc (); int id = 0;
 	page::get_info (0, 1, "id", &id); page::get_info (0, 1, "name", s); printf ("<%d [%s] %d>\n", id, s, page::templates::count_elements (5));' \
 	"<5 [] 0>"
+# A saved document keeps its page's template: the id and the list's name.
+vomra -i "$W/doc.vezi" $X -o "$W/saved.pdf" --save "$W/saved.vezi"
+check "saved: exit 0" test "$rc" = 0
+check "saved: the page's template" test "$(xmllint --xpath 'string(/*/pages/page[1]/@pagetemplate)' "$W/saved.vezi") [$(xmllint --xpath 'string(/*/pages/page[1]/@pagetemplate_name)' "$W/saved.vezi")]" = "5 [Two columns]"
 
 # 4. A SQLite pool: the elements come with the row and load in sequence
 # order, while the position counts document order.
