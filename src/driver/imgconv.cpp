@@ -16,6 +16,7 @@
 #include "base/cfile.h"
 #include "base/cfile_net.h"
 #include "base/corestate.h"
+#include "base/filebytes.h"
 #include "base/regularfile.h"
 #include "driver/merge.h"
 #include "driver/ps2pdf.h"
@@ -233,10 +234,9 @@ long read_file(const cstring& path, cstring& content)
 	const std::filesystem::path p(static_cast<const std::string&>(path));
 	if (path.empty() || !std::filesystem::is_regular_file(p, ec))
 		return -1;
-	std::ifstream in(p, std::ios::binary);
-	if (!in)
+	std::string text;
+	if (!read_file_bytes(p.string(), text))
 		return -1;
-	std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	if (text.empty())
 		return -1;
 	content = cstring(text.substr(0, text.find('\0')));

@@ -8,6 +8,7 @@
 
 #include "base/base64.h"
 #include "base/cfile.h"
+#include "base/filebytes.h"
 #include "base/safewrite.h"
 #include "facades/cmdutils.h"
 #include "facades/graphicattributeutils.h"
@@ -25,8 +26,9 @@ namespace {
 
 std::string read_bytes(const cstring& path)
 {
-	std::ifstream in(path.c_str(), std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	std::string bytes;
+	read_file_bytes(path.c_str(), bytes);
+	return bytes;
 }
 
 

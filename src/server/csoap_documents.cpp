@@ -18,6 +18,7 @@
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "base/csystem.h"
+#include "base/filebytes.h"
 #include "base/safewrite.h"
 #include "base/typedlists.h"
 #include "server/csoap.h"
@@ -90,16 +91,6 @@ std::string name_of(const std::string& path)
 bool is_plain_name(const std::string& name)
 {
 	return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
-}
-
-// The whole content of a file; false when it cannot be read.
-bool read_all(const std::string& path, std::vector<unsigned char>& out)
-{
-	std::ifstream in(path, std::ios::binary);
-	if (!in)
-		return false;
-	out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-	return !in.bad();
 }
 
 // Writes an archive the server sent (its folder made when missing); 0 or the
@@ -324,7 +315,7 @@ int csoap::checkinDocument(const cstring& documentId, const cstring& serverCallb
 				zip.remove();
 			zip.zip(fi.fullpath());
 			std::vector<unsigned char> bytes;
-			cdi::read_all(archive, bytes);
+			read_file_bytes(archive, bytes);
 			cfile(cstring(archive)).remove();
 			if (bytes.empty()) {
 				ready = false;
@@ -405,7 +396,7 @@ int csoap::uploadMetaData(const cstring& documentId, const cstring& serverCallba
 				std::ifstream probe(path, std::ios::binary);
 				clogfile::write("result=%d\n", probe ? 0 : -43);
 				clogfile::write("#\tuploadMetaData: read data from zip... ");
-				const bool read = cdi::read_all(path, bytes);
+				const bool read = read_file_bytes(path, bytes);
 				clogfile::write("result=%d\n", read ? 0 : -36);
 			}
 			if (!bytes.empty()) {

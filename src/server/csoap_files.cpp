@@ -18,6 +18,7 @@
 #include "base/clogfile.h"
 #include "base/csystem.h"
 #include "base/datetime.h"
+#include "base/filebytes.h"
 #include "base/safewrite.h"
 #include "server/csoap.h"
 #include "server/csoap_transfer.h"
@@ -287,9 +288,8 @@ void* csoap::download(const cstring& id, order progress)
 		}
 		auto* rec = new vomra_zoltrane::attachment;
 		rec->isString = !cfi::is_plain_file(cfi::binary_marker(recorded));
-		std::ifstream in(recorded, std::ios::binary);
-		std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		if (!in.is_open() || in.bad()) {
+		std::string bytes;
+		if (!read_file_bytes(recorded, bytes)) {
 			fResult = -44;
 			return rec;
 		}
@@ -431,8 +431,8 @@ bool csoap::download(const cstring& id, cfile& fi, const cstring& new_name, SInt
 		::remove(recorded.c_str());
 		const size_t slash = recorded.rfind('/');
 		const std::string copy = recorded.substr(0, slash + 1) + name;
-		std::ifstream in(target, std::ios::binary);
-		const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		std::string bytes;
+		read_file_bytes(target, bytes);
 		int rerr = cfi::make_parent(copy);
 		if (rerr == 0)
 			rerr = safe_write_file(copy, bytes);

@@ -14,6 +14,7 @@
 
 #include "base/cfile.h"
 #include "base/corestate.h"
+#include "base/filebytes.h"
 #include "base/safewrite.h"
 #include "base/urlcredentials.h"
 #include "items/urllink_tags.h"
@@ -268,8 +269,8 @@ bool DownloadJob::unchanged(const cstring& sidePath)
 	const cfile side(sidePath);
 	if (!side.exists() || side.is_folder())
 		return false;
-	std::ifstream in(sidePath.c_str(), std::ios::binary);
-	const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	std::string stored;
+	read_file_bytes(sidePath.c_str(), stored);
 	GetURLHeaderJob head(fURL);
 	head.work();
 	if (stored.empty() || head.getHTMLCode() != 200)

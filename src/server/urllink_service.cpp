@@ -13,6 +13,7 @@
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "base/cregex.h"
+#include "base/filebytes.h"
 #include "base/urlcredentials.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
@@ -253,9 +254,8 @@ URLLink::URLHeadTag IURLLinkServiceUtils::headTagFromFrame(const UIDRef& frame)
 		const cstring side = Download::etagPath(folder + "/" + local);
 		const cfile f(side);
 		if (f.exists() && !f.is_folder() && f.size() > 0) {
-			std::ifstream in(side.c_str(), std::ios::binary);
-			std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-			if (in.good() || in.eof())
+			std::string content;
+			if (read_file_bytes(side.c_str(), content))
 				text = cstring(content);
 		}
 	}
