@@ -24,11 +24,14 @@ namespace html {
 
 namespace {
 
-std::string read_bytes(const cstring& path)
+// Copies the file at from to to through the safe writer; -43 when from
+// cannot be read, so a missing source never replaces a copy with nothing.
+OSStatus_ copy_bytes(const cstring& from, const cstring& to)
 {
 	std::string bytes;
-	read_file_bytes(path.c_str(), bytes);
-	return bytes;
+	if (!read_file_bytes(from.c_str(), bytes))
+		return -43;
+	return safe_write_file(to, bytes);
 }
 
 
@@ -50,7 +53,7 @@ void illustrator_source(const cstring& embedded, cstring& P, cstring& media, cst
 	const cstring Q((mirror / (stem + ".pdf")).string());
 	if (cfile(Q).exists()) {
 		P = Q;
-	} else if (cfile::make_path(cstring(mirror.string())) == 0 && safe_write_file(Q, read_bytes(P)) == 0) {
+	} else if (cfile::make_path(cstring(mirror.string())) == 0 && copy_bytes(P, Q) == 0) {
 		P = Q;
 	}
 	media = "application";
@@ -118,7 +121,7 @@ cstring export_html_image(htmlout& out, const cstring& path)
 		// old copy stays until the new one is complete.
 		OSStatus_ err = cfile::make_path(folder);
 		if (err == 0)
-			err = safe_write_file(target, read_bytes(srcFull));
+			err = copy_bytes(srcFull, target);
 		if (err != 0) {
 			CAlert::ErrorAlert(cstring(nullptr, "Cannot duplicate image '%s' to '%s/%s', error %d", path.c_str(),
 				folder.c_str(), fileName.c_str(), static_cast<int>(err)));
@@ -148,7 +151,8 @@ ErrorCode export_image(htmlout& out, cimg& image, long moreIndents)
 	const double W = ToDouble(image.fSize.x) * 14.0 / 10.5, H = ToDouble(image.fSize.y) * 14.0 / 10.5;
 	out << I;
 	if (P.starts_with(std::string_view(embedded + "/")) || (gArgs && gArgs->fHTMLOptions.fNamesPolicy == "embed")) {
-		const std::string bytes = read_bytes(P);
+		std::string bytes;
+		read_file_bytes(P.c_str(), bytes);
 		out << cstring(nullptr, "<img width='%.4lfpt' height='%.4lfpt'", W, H) << " src='data:" << media << "/" << ext
 			<< ";base64,"
 			<< Base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),

@@ -238,6 +238,14 @@ image_run img_flat "image-path=." "image-names=flat" "image-override=no"
 check "images: override no keeps" test "$(cat "$W/img_flat/doc_images/logo.png")" = old
 image_run img_flat "image-path=." "image-names=flat" "image-override=yes"
 check "images: override yes replaces" cmp "$M/pics/logo.png" "$W/img_flat/doc_images/logo.png"
+# A source that cannot be read never replaces the copy with nothing.
+chmod 000 "$M/pics/logo.png"
+if [ "$(id -u)" = 0 ]; then noread=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --); else noread=(); fi
+HOME="$W/home" "${noread[@]}" "$bin/vomra_pdf" --no_bash_colors -x "$W/cache" -i "$W/images.vezi" \
+	-o "$W/img_flat/doc.pdf" --desttype html --htmloptions "$W/img_flat.opts" >"$W/log" 2>&1
+chmod 644 "$M/pics/logo.png"
+check "images: unreadable source keeps the copy" cmp "$M/pics/logo.png" "$W/img_flat/doc_images/logo.png"
+check "images: unreadable source reported" has "Cannot duplicate image '$M/pics/logo.png' to '$W/img_flat/doc_images/logo.png', error -43"
 image_run img_embed "image-names=embed"
 check "images: embedded JPEG" in_file "$W/img_embed/doc.html" "src='data:image/jpg;base64,$(base64 -w0 "$M/pics/PHOTO.JPG")'"
 
