@@ -32,6 +32,7 @@
 #include "services/pageitems.h"
 #include "placeholders/placeholderrows.h"
 #include "placeholders/placeholderservice.h"
+#include "placeholders/sclinklist.h"
 #include "placeholders/taglinkservice.h"
 #include "script/document/docplace.h"
 #include "script/frame/frameref.h"
@@ -310,6 +311,9 @@ void install_script()
 	// The placeholder rows of the placeholder services.
 	script::add_rows(placeholder::kScriptRows);
 	script::add_rows(placeholder::kFrameRows);
+	// The link and link-list rows of the placeholder services.
+	script::add_rows(sclinks::kLinkRows);
+	script::add_rows(sclinklists::kListRows);
 	// The publication tree's rows, from the services layer.
 	script::add_rows(publication::kServerRows);
 }

@@ -10,6 +10,7 @@
 #include "document/iapplication.h"
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
+#include "items/layertest.h"
 #include "items/placeholdertag.h"
 #include "sdk/calert.h"
 
@@ -59,20 +60,7 @@ DataLinkDataTagTextAttr* IFrameLinkServiceUtils::tag_of(const UIDRef& frame)
 
 bool IFrameLinkServiceUtils::check_layer(const UIDRef& pageItemRef, int32 layerIndex)
 {
-	if (layerIndex == -1 || layerIndex == -2)
-		return false;
-	if (layerIndex < -2)
-		return true;
-	auto* item = dynamic_cast<chierarchy*>(pageItemRef.get_data());
-	cdocument* doc = pageItemRef.fDB ? pageItemRef.fDB->get_document() : nullptr;
-	if (!item || !doc)
-		return false;
-	int32 index = 0;
-	clist_iterator<clayer> it(&doc->fLayers);
-	for (clayer* l = it.first(); l; l = it.next(), ++index)
-		if (l->get_uidref().fUID == item->fLayerUID)
-			return index == layerIndex;
-	return false;
+	return item_on_layer(pageItemRef, layerIndex);
 }
 
 UIDList* IFrameLinkServiceUtils::get_all_frames(bool onlyTaggedFrames, bool add_subs, const UIDRef& idocRef,

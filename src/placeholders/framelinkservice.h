@@ -40,7 +40,7 @@ public:
 	static UIDList* get_selected_frames(int32*, bool, bool) { return nullptr; }
 	static void clean_frames(UIDList& frames);
 	static ErrorCode sortframes(UIDList& frames);
-	// -1 and -2 select nothing, 0 and above one layer, -3 and below all.
+	// The layer test of items/layertest.h.
 	static bool check_layer(const UIDRef& pageItemRef, int32 layerIndex);
 
 	// Loads the frame placeholders of inFrames (and the frames below them),

@@ -76,6 +76,15 @@ void replace_key(cstring& v, const char* key, const cstring& value) { v.replace_
 
 }  // namespace
 
+PlaceholderDefinition::PlaceholderDefinition(long id, KeyValues& source,
+	PlaceHolderFunctionVariable::ActionType actionType)
+	: id(id), actionType(actionType)
+{
+	clist_iterator<KeyValue> it(&source);
+	for (const KeyValue* p = it.first(); p; p = it.next())
+		values.insert(new KeyValue(*p), -1);
+}
+
 PlaceholderDefinitions::PlaceholderDefinitions(LongintList* ids)
 {
 	if (!ids)

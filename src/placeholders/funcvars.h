@@ -79,6 +79,8 @@ public:
 	KeyValues values;  // owned
 	PlaceHolderFunctionVariable::ActionType actionType = PlaceHolderFunctionVariable::kInvalidAction;
 	explicit PlaceholderDefinition(long id) : id(id) {}
+	// With copies of every pair of values, in order.
+	PlaceholderDefinition(long id, KeyValues& values, PlaceHolderFunctionVariable::ActionType actionType);
 	PlaceholderDefinition(const PlaceholderDefinition&) = delete;
 	PlaceholderDefinition& operator=(const PlaceholderDefinition&) = delete;
 	~PlaceholderDefinition() { values.clear(true); }

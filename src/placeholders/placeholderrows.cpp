@@ -11,6 +11,7 @@
 #include "items/tagslots.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/funcvars.h"
+#include "placeholders/placeholderservice.h"
 #include "placeholders/taglinkservice.h"
 #include "script/frame/frameref.h"
 #include "script/frame/frametext.h"
@@ -18,6 +19,8 @@
 #include "script/interpreter/cscript.h"
 #include "script/runtime/idtypes.h"
 #include "script/runtime/intlists.h"
+#include "script/text/textpositions.h"
+#include "sdk/calert.h"
 #include "text/ctextmodel.h"
 
 namespace placeholder {
@@ -163,13 +166,44 @@ bool read_slot(callargs& a, long& slot, long& v, cstring& sv)
 	return r == 0;
 }
 
+// The page-break fields of a frame's tag by their attribute names
+// ("PAGEBREAKID", "PAGEBREAKTEMPLATEID", "PAGEBREAKTYPE", "PAGEBREAKLAYERS").
+struct pagebreak {
+	int32 id = 0, templ = 0, type = 0;
+	cstring layers;
+	static bool is_name(const cstring& upper)
+	{
+		return upper == "PAGEBREAKID" || upper == "PAGEBREAKTEMPLATEID" || upper == "PAGEBREAKTYPE" ||
+			upper == "PAGEBREAKLAYERS";
+	}
+	// Read from the frame's tag; false (all empty) without one.
+	bool read(const UIDRef& frame)
+	{
+		DataLinkDataTagTextAttr* t = IFrameLinkServiceUtils::tag_of(frame);
+		if (t)
+			t->GetPageBreakData(id, templ, type, layers);
+		return t != nullptr;
+	}
+	int32 number(const cstring& upper) const
+	{
+		return upper == "PAGEBREAKID" ? id : upper == "PAGEBREAKTEMPLATEID" ? templ : upper == "PAGEBREAKTYPE" ? type : 0;
+	}
+};
+
 int64_t SI_get_value(cinterpreter&, callargs& a)
 {
 	long slot = 0, v = 0;
 	cstring sv;
 	const UIDRef ref = frame_arg(a, 0);
-	if (!ref || StdAttributesEnum::GetId(cstring(a.str(1))) == 0 ||
-		slottype(StdAttributesEnum::GetId(cstring(a.str(1)))) == 259)
+	if (!ref)
+		return -1;
+	const cstring upper = cstring(a.str(1)).toupper();
+	if (pagebreak::is_name(upper) && upper != "PAGEBREAKLAYERS") {
+		pagebreak pb;
+		pb.read(ref);
+		return pb.number(upper);
+	}
+	if (StdAttributesEnum::GetId(upper) == 0 || slottype(StdAttributesEnum::GetId(upper)) == 259)
 		return -1;
 	return read_slot(a, slot, v, sv) ? v : 0;
 }
@@ -178,7 +212,16 @@ int64_t SI_sget_value(cinterpreter&, callargs& a)
 {
 	long slot = 0, v = 0;
 	cstring sv;
-	if (slottype(StdAttributesEnum::GetId(cstring(a.str(1)))) != 259 || !read_slot(a, slot, v, sv))
+	const UIDRef ref = frame_arg(a, 0);
+	const cstring upper = cstring(a.str(1)).toupper();
+	if (!ref || upper.empty())
+		return 0;
+	if (upper == "PAGEBREAKLAYERS") {
+		pagebreak pb;
+		pb.read(ref);
+		return a.text_result(pb.layers);
+	}
+	if (slottype(StdAttributesEnum::GetId(upper)) != 259 || !read_slot(a, slot, v, sv))
 		return 0;
 	return a.text_result(sv);
 }
@@ -263,7 +306,7 @@ int64_t SI_set_funcvar_val(cinterpreter& ip, callargs& a)
 		PlaceHolderFunctionVariableUtils::funcVarsToString(vars, true), textIndex < 0 ? 1 : 2, textIndex, 1);
 }
 
-int64_t SI_change_tags(cinterpreter&, callargs& a)
+int64_t SI_change_tags(cinterpreter& ip, callargs& a)
 {
 	const UIDRef frame = frame_arg(a, 0);
 	const cstring name(a.str(2));
@@ -271,22 +314,19 @@ int64_t SI_change_tags(cinterpreter&, callargs& a)
 		return kItemEmptyErr;
 	// The page-break data of the frame's tag, field by field.
 	const cstring upper = name.toupper();
-	if (upper == "PAGEBREAKID" || upper == "PAGEBREAKTEMPLATEID" || upper == "PAGEBREAKTYPE" ||
-		upper == "PAGEBREAKLAYERS") {
-		if (DataLinkDataTagTextAttr* t = IFrameLinkServiceUtils::tag_of(frame)) {
-			int32 id = 0, templ = 0, type = 0;
-			cstring layers;
-			t->GetPageBreakData(id, templ, type, layers);
+	if (pagebreak::is_name(upper)) {
+		pagebreak pb;
+		if (pb.read(frame)) {
 			const int32 v = static_cast<int32>(a.integer(3));
 			if (upper == "PAGEBREAKID")
-				id = v;
+				pb.id = v;
 			else if (upper == "PAGEBREAKTEMPLATEID")
-				templ = v;
+				pb.templ = v;
 			else if (upper == "PAGEBREAKTYPE")
-				type = v;
+				pb.type = v;
 			else
-				layers = cstring(a.str(3));
-			t->SetPageBreakData(id, templ, type, layers);
+				pb.layers = cstring(a.str(3));
+			IFrameLinkServiceUtils::tag_of(frame)->SetPageBreakData(pb.id, pb.templ, pb.type, pb.layers);
 		}
 		return 0;
 	}
@@ -294,9 +334,27 @@ int64_t SI_change_tags(cinterpreter&, callargs& a)
 	if (slot == 0)
 		return kItemEmptyErr;
 	const bool text = slottype(slot) == 259;
-	return change_tags(frame, static_cast<long>(a.integer(1)), slot, text ? 0 : static_cast<long>(a.integer(3)),
-		text ? cstring(a.str(3)) : cstring(), static_cast<long>(a.integer(4, 3)), static_cast<long>(a.integer(5, -1)),
-		static_cast<long>(a.integer(6, -1)));
+	const long classid = static_cast<long>(a.integer(1));
+	const long value = text ? 0 : static_cast<long>(a.integer(3));
+	const long dest = static_cast<long>(a.integer(4, 3)), ipos = static_cast<long>(a.integer(5, -1)),
+			   ilen = static_cast<long>(a.integer(6, -1));
+	const bool autoChange = a.integer(7, 0) != 0, watch = a.integer(8, 0) != 0;
+	cscript* host = dynamic_cast<cscript*>(&ip);
+	cstring tmpID;
+	if (watch)
+		textmodel::scriptable::prepare_script_tag(tmpID, host, host ? host->fTextModel : nullptr);
+	const ErrorCode r = change_tags(frame, classid, slot, value, text ? cstring(a.str(3)) : cstring(), dest, ipos, ilen);
+	if (autoChange && r == 0 && slot == StdAttributesEnum::slotPlaceholder) {
+		// The action ids of the new placeholder into the same tags.
+		const std::pair<int32, int> actions[] = {{1, StdAttributesEnum::slotSelect}, {2, StdAttributesEnum::slotUpdate},
+			{3, StdAttributesEnum::slotLov}, {4, StdAttributesEnum::slotSync}, {5, StdAttributesEnum::slotColor}};
+		for (const auto& [action, actionSlot] : actions)
+			change_tags(frame, classid, actionSlot,
+				IPlaceHolderServiceUtils::get_actionID(static_cast<int32>(value), action), cstring(), dest, ipos, ilen);
+	}
+	if (watch && r == 0)
+		textmodel::scriptable::update_script_tag(tmpID, host, host ? host->fTextModel : nullptr);
+	return r;
 }
 
 // The path of the frame's image as it is used, with forward slashes, in
@@ -455,6 +513,36 @@ ErrorCode change_tags(const UIDRef& ref, long classid, long slot, long value, co
 		IFrameLinkServiceUtils::change_tags(static_cast<int32>(classid), static_cast<int>(slot), value, svalue, &frames);
 	return 0;
 }
+
+ErrorCode define_(const UIDRef& placed_item, long plid, long id, long id2, long id3, const cstring& s1)
+{
+	if (!placed_item.fDB || placed_item.fUID.uid == 0)
+		return 1217;
+	if (plid == -2) {
+		chierarchy* item = frame::page_item(placed_item);
+		if (!item)
+			return 1244;
+		delete item->fTag;
+		item->fTag = new DataLinkDataTagTextAttr(item);
+		return 0;
+	}
+	if (plid < 0)
+		return 0;
+	DataLinkDataTagTextAttr* tag = IFrameLinkServiceUtils::tag_of(placed_item);
+	if (!tag)
+		return 808;
+	const idtype rid(static_cast<SInt32>(id), static_cast<SInt32>(id2), static_cast<SInt32>(id3), s1);
+	const ErrorCode r =
+		IPlaceHolderServiceUtils::define_tag(tag, nullptr, 0, static_cast<int32>(plid), rid, 2);
+	if (r != 0)
+		CAlert::WarningAlert(cstring("# Frame ") + cstring(static_cast<SInt64>(placed_item.fUID.uid)) +
+			" : Cannot set place holder " + cstring(static_cast<SInt64>(plid)) + " with record id [" +
+			cstring(static_cast<SInt64>(id)) + " " + cstring(static_cast<SInt64>(id2)) + " " +
+			cstring(static_cast<SInt64>(id3)) + " '" + s1 + "'], error " + cstring(static_cast<SInt64>(r)) + ".");
+	return 0;
+}
+
+ErrorCode reload_panel(long, bool) { return 0; }
 
 long slottype(long slot)
 {

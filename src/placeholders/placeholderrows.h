@@ -43,6 +43,13 @@ ErrorCode change_tags(const UIDRef& ref, long classid, long slot, long value, co
 	long ipos, long ilen);
 // 257 integer slot, 259 text slot.
 long slottype(long slot);
+// Sets placeholder plid with the record id on the frame's tag (plid -2: a new
+// empty tag; other negative ids change nothing): 1217 for a frame without
+// database or UID, 1244 (plid -2) for no page item, 808 without tag; a
+// refused definition is reported by a warning and answers 0.
+ErrorCode define_(const UIDRef& placed_item, long plid, long id, long id2, long id3, const cstring& s1);
+// There is no placeholder panel: 0.
+ErrorCode reload_panel(long classid, bool reloadAll);
 
 extern const script::rowtable kScriptRows;
 

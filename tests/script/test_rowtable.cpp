@@ -14,6 +14,7 @@
 #include "html/scripthtml.h"
 #include "placeholders/framerows.h"
 #include "placeholders/placeholderrows.h"
+#include "placeholders/sclinklist.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/rows.h"
 #include "script_run.h"
@@ -27,6 +28,8 @@ void start_up_rows()
 	script::add_rows(html::kScriptRows);
 	script::add_rows(placeholder::kScriptRows);
 	script::add_rows(placeholder::kFrameRows);
+	script::add_rows(sclinks::kLinkRows);
+	script::add_rows(sclinklists::kListRows);
 }
 
 int64_t seven(script::cinterpreter&, script::callargs&)

@@ -57,6 +57,7 @@ enum alloc_type : int {
 // registered kinds above (String objects are registered as kString).
 // kListText: a text an object owns (a list's string, an id's string id), handed to scripts as a view of
 // its text (it lives inside the object's entry and ends with it, or when the list deletes the string).
-enum objectkind : int { kFunctionObject = 1001, kStringObject = kString, kListText = 1003 };
+// kLinkObject: a link of a link list, handed to scripts inside its list's entry.
+enum objectkind : int { kFunctionObject = 1001, kStringObject = kString, kListText = 1003, kLinkObject = 1004 };
 
 }  // namespace script

@@ -544,6 +544,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	}
 	if (source.empty())
 		return true;
+	fScriptText = source;
 	fScriptMax = static_cast<size_t>(fScriptMin);
 	if (fScriptMax / 10 < source.size())
 		fScriptMax = 10 * source.size();
@@ -1335,6 +1336,21 @@ void cinterpreter::statement(size_t sp)
 }
 
 // ---------------------------------------------------------------- calls
+
+std::string cinterpreter::get_sym_name(int64_t functionValue)
+{
+	int64_t def = 0;
+	if (!functionValue || !fSpace->object(functionValue, kFunctionObject, def))
+		return std::string();
+	for (size_t i = 0; i < fEndGlobals && i < fSyms.size(); ++i) {
+		int64_t other = 0;
+		const symbol& s = fSyms[i];
+		if (s.storage && fSpace->resolve(s.storage, 8) && fSpace->object(load8(s.storage), kFunctionObject, other) &&
+			other == def)
+			return s.name;
+	}
+	return std::string();
+}
 
 int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, uint8_t& type)
 {

@@ -195,6 +195,12 @@ public:
 	// The interpreter whose run is executing (the innermost of nested runs);
 	// null between runs.
 	static cinterpreter* running();
+	// The source text of the latest run (as handed to run, or read from its
+	// file).
+	const std::string& get_scripttext() const { return fScriptText; }
+	// The name of the script function a function value names; empty for
+	// any other value.
+	std::string get_sym_name(int64_t functionValue);
 	// Receives one (name, values) entry per "var" pragma when set.
 	std::vector<std::pair<std::string, std::vector<std::string>>>* pragma_vars = nullptr;
 
@@ -421,6 +427,7 @@ private:
 	size_t fUsed = 0;  // token bytes + stack bytes + symbols, against fScriptMax
 
 	scriptspace* fSpace;
+	std::string fScriptText;
 	uint32_t fRunOwner = 0;  // the owner of the running run's entries
 	std::string fTok;
 	size_t fPos = 0;

@@ -16,6 +16,7 @@
 #include "facades/zorder.h"
 #include "items/cgroup.h"
 #include "items/frametags.h"
+#include "items/layertest.h"
 #include "script/document/docscript.h"
 #include "script/frame/framescript.h"
 #include "script/interpreter/cinterpreter.h"
@@ -46,18 +47,14 @@ void add_flat(UIDList& out, chierarchy* item, bool only_tagged)
 		out.Append(item->fUIDRef.fUID);
 }
 
-// The layer test: below -2 every item; -1 and -2 none; else the items on
-// the layer at that index.
+// Keeps the items that pass the layer test (items/layertest.h).
 void layer_index_only(UIDList* list, cdocument* doc, int32 layerIndex)
 {
 	if (!list || layerIndex < -2)
 		return;
-	const UID layerUID = layerIndex >= 0 && doc ? doc->get_nth_layer(layerIndex) : UID();
-	for (int32 i = list->Length(); i-- > 0;) {
-		chierarchy* item = item_of(list->GetRef(i));
-		if (!item || layerUID.uid == 0 || item->fLayerUID != layerUID)
+	for (int32 i = list->Length(); i-- > 0;)
+		if (!item_on_layer(item_of(list->GetRef(i)), doc, layerIndex))
 			list->Remove(i);
-	}
 }
 
 bool touches(PMRect_ a, PMRect_ b)

@@ -33,7 +33,7 @@ namespace itemlist {
 // Queries: a new list the caller owns, or null.
 // The top page items of every page of the document (the front document for
 // a reference that is not defined), group members in place of their groups
-// with add_subframes; filtered by layer index (below -2: all; -1, -2: none)
+// with add_subframes; filtered by layer index (items/layertest.h)
 // and group id (0: all). Null when nothing is found.
 UIDList* allframes(bool add_subframes, bool tagged_only, int32 layerIndex, int32 groupIndex, const UIDRef& docRef);
 // The items of one page with layer, group and name filters ("%" in name

@@ -15,3 +15,22 @@ create table iuser(ID integer, LoginName text); insert into iuser values(5, 'U')
 create table iclient(ID integer, name text); insert into iclient values(3, 'C');
 create table iuserxiClient(ID integer, iUserID integer, iClientID integer); insert into iuserxiClient values(1, 5, 3);"
 }
+
+# sqlite_placeholders SQL: sqlite_odbc with the tables of the placeholder
+# services (panel statements, domain 1 of user 5, placeholder definitions and
+# actions, all empty but the domain) and then SQL; writes the connections
+# file $W/sconn.xml with the entry "s" on the data source.
+sqlite_placeholders() {
+	sqlite_odbc "create table panelstatements(id integer, statement text);
+create table domain(ID integer, Name text); insert into domain values(1, 'D');
+create table userxdomain(UserID integer, domainID integer); insert into userxdomain values(5, 1);
+create table placeholder(ID integer, Name text, DomainID integer, ColorID integer, RelatedtoID integer,
+  CharacterStyleID integer, classID integer, syncStateInvisible integer, loadConstraint integer, loadID integer,
+  storeID integer, lovID integer, syncID integer, ObjectNameID integer, prefix text, postfix text,
+  prefixifempty text, postfixifempty text);
+create table actions(ID integer, name text, statement text, inputdocumentation text, outputdocumentation text,
+  ClassID integer, domainID integer, sequencenr integer);
+$1"
+	printf '<?xml version="1.0"?><connections><connection><name>s</name><type>odbc</type><server>vomra_sqlite</server><user>u</user><password></password><client></client><db></db><lang></lang><passcredentials>0</passcredentials></connection></connections>\n' \
+		>"$W/sconn.xml"
+}
