@@ -32,6 +32,7 @@
 #include "services/pageitems.h"
 #include "placeholders/placeholderrows.h"
 #include "placeholders/placeholderservice.h"
+#include "placeholders/psload.h"
 #include "placeholders/sclinklist.h"
 #include "placeholders/taglinkservice.h"
 #include "script/document/docplace.h"
@@ -314,6 +315,8 @@ void install_script()
 	// The link and link-list rows of the placeholder services.
 	script::add_rows(sclinks::kLinkRows);
 	script::add_rows(sclinklists::kListRows);
+	// The publishing-server statement rows of the placeholder services.
+	script::add_rows(placeholder::kServerRows);
 	// The publication tree's rows, from the services layer.
 	script::add_rows(publication::kServerRows);
 }

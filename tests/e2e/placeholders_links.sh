@@ -17,7 +17,7 @@ source "$src/tests/e2e/lib/script_row.sh"
 source "$src/tests/e2e/lib/sqlite_odbc.sh"
 setup
 
-ROW_DOC=$src/tests/fixtures/vezi/links/links.vezi
+ROW_DOC=$src/tests/fixtures/vezi/placeholders/links.vezi
 cp -r "$src/tests/fixtures/xmldata" "$W/x"
 def() { # id, type
 	echo "<placeholder><id>$1</id><name>P$1</name><domain>D</domain><load>0</load><store>0</store><lov>0</lov><sync>0</sync><color><id>0</id></color><type>$2</type><style></style><styleid>0</styleid><class>0</class><syncstateinvisible>0</syncstateinvisible><loadconstraint>0</loadconstraint></placeholder>"

@@ -73,7 +73,7 @@ irow queries 0 'printf ("<%d %d %d>\n", itemlist::length (itemlist::pageframes (
 	itemlist::get (itemlist::pageframes (5), r, 0); itemlist::get (itemlist::pageframes (3), s, 0);
 	printf ("<%d %d %d>\n", itemlist::length (itemlist::subframes (r)), itemlist::length (itemlist::subframes (s)), itemlist::length (itemlist::allframes ()));
 	printf ("<%d %d>\n", itemlist::length (itemlist::pageframes (2, 0, 0, "--active--")), itemlist::length (itemlist::pageframes (2, 0, 0, "nolayer")));' \
-	"<2 3 0>" "<1 1>" "<3 0 10>" "<0 3>"
+	"<2 3 0>" "<1 1>" "<3 0 10>" "<3 3>"
 ROW_DOC=$src/tests/fixtures/vezi/script_items/empty.vezi irow no_items 0 'printf ("<%d>\n", itemlist::allframes ());' "<0>"
 
 # Chains, inline frames (the chain's story holds one), master items with

@@ -14,6 +14,7 @@
 #include "html/scripthtml.h"
 #include "placeholders/framerows.h"
 #include "placeholders/placeholderrows.h"
+#include "placeholders/psload.h"
 #include "placeholders/sclinklist.h"
 #include "script/interpreter/cscript.h"
 #include "script/runtime/rows.h"
@@ -30,6 +31,7 @@ void start_up_rows()
 	script::add_rows(placeholder::kFrameRows);
 	script::add_rows(sclinks::kLinkRows);
 	script::add_rows(sclinklists::kListRows);
+	script::add_rows(placeholder::kServerRows);
 }
 
 int64_t seven(script::cinterpreter&, script::callargs&)
