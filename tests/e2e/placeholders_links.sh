@@ -51,6 +51,13 @@ row collect 0 "$X" "$(main 'printf ("collect %d len %d\n", linklist::collect (l,
 	printf ("\nempty %d %d stale %d %d\n", linklist::collect (l), linklist::length (l), link::id (k), link::pos (k));')" \
 	"collect 0 len 2" "<12 1 1 -1 1 300><12 2 1 -1 1 301>" "reversed 2 1" "empty 0 0 stale 0 -1"
 
+# 1b. The layer filters: the active layer and the visible layers keep the
+# frames on "Layer 1", an unknown layer name filters nothing.
+row layers 0 "$X" "$(main 'linklist::collect (l, 1, "--active--", 8, 2, 12, 0, 0); printf ("active %d", linklist::length (l));
+	linklist::collect (l, 1, "--visible--", 8, 2, 12, 0, 0); printf (" visible %d", linklist::length (l));
+	linklist::collect (l, 1, "nolayer", 8, 2, 12, 0, 0); printf (" unknown %d\n", linklist::length (l));')" \
+	"active 2 visible 2 unknown 2"
+
 # 2. Links by hand on a record list: a placeholder link is refused, a record
 # link found only with the whole record id; an out-of-range get gives the
 # last link, an unfilled link reads sync -6 and has no function variables.
@@ -63,11 +70,17 @@ row insert 0 "$X" "$(main 'strcpy (n, "x"); strcpy (v, "y");
 # 3. Sorting by a script function: the greater id first; a function that
 # always answers 1 keeps the order; a one-link list needs no function.
 printf '%s\n' 'int c (Link a, Link b) { if (link::id (a) > link::id (b)) return 0; return 1; }' \
-	'int one (Link a, Link b) { return 1; }' "$(main 'linklist::collect (l, 1, "", 8, 2, 12, 0, 0);
+	'int one (Link a, Link b) { return 1; }' \
+	'int nested (Link a, Link b) { LinkList n = linklist::alloc (1); linklist::collect (n, 1, "", 8, 2, 12, 0, 0); linklist::sort (n, one); linklist::release (n); if (link::id (a) > link::id (b)) return 0; return 1; }' "$(main 'linklist::collect (l, 1, "", 8, 2, 12, 0, 0);
 	printf ("sort %d:", linklist::sort (l, c)); for (i = 0; i < linklist::length (l); i++) printf (" %d", link::id (linklist::get (l, i)));
 	printf (" one %d:", linklist::sort (l, one)); for (i = 0; i < linklist::length (l); i++) printf (" %d", link::id (linklist::get (l, i)));
-	linklist::insert (s, 12); printf (" single %d\n", linklist::sort (s, 5));')" >"$W/sort.body"
-row sort 0 "$X" "$(cat "$W/sort.body")" "sort 0: 2 1 one 0: 2 1 single 0"
+	linklist::insert (s, 12); printf (" single %d", linklist::sort (s, 5));
+	linklist::collect (l, 1, "", 8, 2, 12, 0, 0);
+	printf (" nested %d:", linklist::sort (l, nested)); for (i = 0; i < linklist::length (l); i++) printf (" %d", link::id (linklist::get (l, i)));
+	printf ("\n");')" >"$W/sort.body"
+# A sort inside a comparison keeps its own script text and function: the
+# outer sort still orders by its function.
+row sort 0 "$X" "$(cat "$W/sort.body")" "sort 0: 2 1 one 0: 2 1 single 0 nested 0: 2 1"
 
 # 4. The placeholder rows on frame 300.
 row rows 0 "$X" "$(main 'printf ("gv %d %d [%s]\n", placeholder::get_value (f300, "ID"), placeholder::get_value (f300, "NAME"), placeholder::sget_value (f300, "ID"));
@@ -94,6 +107,11 @@ rows = [[e.findtext(k) or "" for k in ("placeholderId", "recordId", "pagenum", "
 print(" ".join(head), rows)
 EOF
 }
+# A path that names a folder: the write fails and says so.
+mkdir -p "$W/tocdir"
+row tocfail 0 "$X" "$(main 'linklist::insert (t, 12); printf ("tocdir %d\n", linklist::insert_toc_entry (t, 3, "P1", "D1", "'"$W"'/tocdir"));')" \
+	"tocdir 21" "# Cannot write table of contents '$W/tocdir', error 21."
+check "tocfail: the folder stays" test -d "$W/tocdir"
 check "toc: the file" test "$(toc)" = "tocUpdate DOCUMENT P1 D1 [['12', '1', '0', '1', ''], ['12', '2', '0', '1', '']]"
 
 # 5. The list actions against an SQLite pool whose load statements name the

@@ -81,6 +81,11 @@ row backslash 0 "$O" "$pre server::load_placeholder_str (s, \"Placeholder.Id\", 
 row short 0 "$O" "$pre printf (\"load %d [%s] \", server::load_placeholder (b, 4, \"Placeholder.Id\", \"4\"), b); serror (0, &need); printf (\"need %d\\n\", need);" \
 	"load 1288 [012] need 11" "#server::load_placeholder : maxLen too small. 4 bytes given, 11 bytes needed."
 
+# 4b. Without maxLen the buffer takes what fits: cut and logged.
+: >"$LOG"
+row cut 0 "$O" "$pre printf (\"load %d [%s]\\n\", server::load_placeholder (b, -1, \"Placeholder.Id\", \"4\"), b);" \
+	"load 0 [012]" "# server::load_placeholder: result cut to 3 of 10 bytes"
+
 # 5. A data provider appends to a list; an ItemList is refused; load_table_ids
 # answers 11.
 : >"$LOG"
