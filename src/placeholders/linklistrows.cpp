@@ -159,27 +159,36 @@ int64_t SI_set_pos(cinterpreter&, callargs& a)
 	return 0;
 }
 
-// The position of the first link the find arguments name (exactly 2: a
-// placeholder id; 5 or more: class id and record id); -1 for none.
-int64_t find_link(sclinklist& l, callargs& a)
-{
-	if (a.count() != 2 && a.count() < 5)
-		return -1;
-	const int32 plid = static_cast<int32>(a.integer(1));
-	const idtype id = record_id(a, 2, 5);
-	SInt32 pos = 0;
-	clist_iterator<sclink> it(&l);
-	for (const sclink* k = it.first(); k; k = it.next(), ++pos) {
-		if (a.count() == 2 ? k->value.placeholderid == plid : (k->value.classid == plid && k->value.id == id))
-			return pos;
+// Whether a link is one the find arguments name (exactly 2: a placeholder
+// id; 5 or more: class id and record id); nothing for other counts.
+struct finder {
+	bool usable;
+	bool byPlaceholder;
+	int32 plid;
+	idtype id;
+	explicit finder(callargs& a)
+		: usable(a.count() == 2 || a.count() >= 5), byPlaceholder(a.count() == 2),
+		  plid(static_cast<int32>(a.integer(1))), id(record_id(a, 2, 5))
+	{
 	}
-	return -1;
-}
+	bool operator()(const sclink& k) const
+	{
+		return usable && (byPlaceholder ? k.value.placeholderid == plid : (k.value.classid == plid && k.value.id == id));
+	}
+};
 
 int64_t SI_find(cinterpreter&, callargs& a)
 {
 	sclinklist* l = list_arg(a);
-	return l && l->length() ? find_link(*l, a) : -1;
+	if (!l || l->length() == 0)
+		return -1;
+	const finder match(a);
+	SInt32 pos = 0;
+	clist_iterator<sclink> it(l);
+	for (const sclink* k = it.first(); k; k = it.next(), ++pos)
+		if (match(*k))
+			return pos;
+	return -1;
 }
 
 int64_t SI_remove(cinterpreter&, callargs& a)
@@ -187,8 +196,7 @@ int64_t SI_remove(cinterpreter&, callargs& a)
 	sclinklist* l = list_arg(a);
 	if (!l || l->length() == 0)
 		return linkcodes::kLinkListEmptyErr;
-	for (int64_t pos = find_link(*l, a); pos >= 0; pos = find_link(*l, a))
-		l->take_out(l->get_object(static_cast<SInt32>(pos)));
+	l->take_out_matching(finder(a));
 	return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "items/cimg.h"
 #include "items/placeholdertag.h"
 #include "items/tagslots.h"
+#include "layoutrules/layoutrules.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/funcvars.h"
 #include "placeholders/placeholderservice.h"
@@ -19,7 +20,9 @@
 #include "script/interpreter/cscript.h"
 #include "script/runtime/idtypes.h"
 #include "script/runtime/intlists.h"
+#include "script/text/textmodel.h"
 #include "script/text/textpositions.h"
+#include "services/datapanelservice.h"
 #include "sdk/calert.h"
 #include "text/ctextmodel.h"
 
@@ -96,6 +99,27 @@ ctextmodel* text_at(const UIDRef& ref, long& textIndex)
 	return text;
 }
 
+// The OnUpdate layout rules after a successful load: of a frame target when
+// a text range was given; of the first frame of the script's text at start
+// when applyRules is set.
+void run_update_rules(const target& t, long start, bool applyRules)
+{
+	UIDRef frame;
+	if (t.frame) {
+		if (start < 0)
+			return;
+		frame = t.frame;
+	} else {
+		if (!applyRules)
+			return;
+		frame = textmodel::text_query_frame(t.text, static_cast<int32>(start));
+		if (!frame)
+			return;
+	}
+	layoutrules::apply_layout_rules(frame, layoutrules::kOnUpdate, false, true, nullptr, idtype(), UIDRef(), cstring(),
+		cstring(), cstring(), UIDList(frame), true, true);
+}
+
 int64_t do_link(cinterpreter& ip, callargs& a, bool stringSixth)
 {
 	const target t = pick_target(ip, a);
@@ -108,13 +132,22 @@ int64_t do_link(cinterpreter& ip, callargs& a, bool stringSixth)
 	const long start = static_cast<long>(a.integer(startArg, -1));
 	const long len = static_cast<long>(a.integer(startArg + 1, -1));
 	const bool doLoad = a.integer(8, 0) != 0;
+	const bool applyRules = a.integer(9, 0) != 0;
 	const short statics = a.integer(10, 0) == 1 ? 1 : 0;
 	const long classid = static_cast<long>(a.integer(1));
-	ErrorCode r = t.frame ? link(classid, id, t.frame, start, len, statics) : link(classid, id, t.text, start, len, statics);
+	// The tables relinking shrinks, expanded again before the load.
+	std::unique_ptr<UIDList> reduced(doLoad ? new UIDList() : nullptr);
+	ErrorCode r = t.frame ? link(classid, id, t.frame, start, len, statics, reduced.get())
+	                      : link(classid, id, t.text, start, len, statics, reduced.get());
 	if (r != 0 || !doLoad)
 		return r;
-	return t.frame ? load(classid, t.frame, start, len, t.currentTag, nullptr, nullptr)
-	               : load(classid, t.text, start, len, t.currentTag, nullptr, nullptr);
+	for (int32 i = 0; i < reduced->size(); ++i)
+		IDataPanelServiceUtils::expand_table(reduced->GetRef(i), -1, -1);
+	r = t.frame ? load(classid, t.frame, start, len, t.currentTag, nullptr, nullptr)
+	            : load(classid, t.text, start, len, t.currentTag, nullptr, nullptr);
+	if (r == 0)
+		run_update_rules(t, start, applyRules);
+	return r;
 }
 
 int64_t SI_link(cinterpreter& ip, callargs& a) { return do_link(ip, a, false); }
@@ -135,9 +168,13 @@ int64_t SI_load(cinterpreter& ip, callargs& a)
 {
 	auto* ids = a.object<LongintListCl>(5, script::kCLList);
 	std::unique_ptr<idlist> records = id_filter(a, 6);
+	const bool applyRules = a.integer(4, 0) != 0;
 	return range_call(ip, a, [&](const target& t, long classid, long start, long len) {
-		return t.frame ? load(classid, t.frame, start, len, t.currentTag, ids, records.get())
-		               : load(classid, t.text, start, len, t.currentTag, ids, records.get());
+		const ErrorCode r = t.frame ? load(classid, t.frame, start, len, t.currentTag, ids, records.get())
+		                            : load(classid, t.text, start, len, t.currentTag, ids, records.get());
+		if (r == 0)
+			run_update_rules(t, start, applyRules);
+		return r;
 	});
 }
 
@@ -451,27 +488,29 @@ ErrorCode store(long, ctextmodel* textModel, long start, long len, IDataLinkData
 		nullptr, nullptr, 0);
 }
 
-ErrorCode link(long classid, const idtype& id, const UIDRef& ref, long start, long len, short canChangeStatics)
+ErrorCode link(long classid, const idtype& id, const UIDRef& ref, long start, long len, short canChangeStatics,
+	UIDList* reducedTables)
 {
 	UIDList frames(ref);
 	if (start >= 0) {
 		ITagLinkServiceUtils::set_recordID(id, static_cast<int32>(classid), IDesignate::kUndef, &frames,
-			static_cast<int32>(start), static_cast<int32>(len), nullptr, canChangeStatics);
+			static_cast<int32>(start), static_cast<int32>(len), reducedTables, canChangeStatics);
 		return 0;
 	}
 	if (start != -2)
 		ITagLinkServiceUtils::set_recordID(id, static_cast<int32>(classid), IDesignate::kUndef, &frames, -1, -1,
-			nullptr, canChangeStatics);
-	IFrameLinkServiceUtils::set_recordID(id, static_cast<int32>(classid), &frames, nullptr, canChangeStatics);
+			reducedTables, canChangeStatics);
+	IFrameLinkServiceUtils::set_recordID(id, static_cast<int32>(classid), &frames, reducedTables, canChangeStatics);
 	return 0;
 }
 
-ErrorCode link(long classid, const idtype& id, ctextmodel* textModel, long start, long len, short canChangeStatics)
+ErrorCode link(long classid, const idtype& id, ctextmodel* textModel, long start, long len, short canChangeStatics,
+	UIDList* reducedTables)
 {
 	if (!textModel)
 		return kTextModelErr;
 	return ITagLinkServiceUtils::set_recordID(textModel, static_cast<int32>(classid), id, static_cast<int32>(start),
-		static_cast<int32>(len), nullptr, canChangeStatics);
+		static_cast<int32>(len), reducedTables, canChangeStatics);
 }
 
 ErrorCode get_value(const UIDRef& ref, long slot, long& v, cstring& sv, long textIndex, long* start_out, long* len_out)

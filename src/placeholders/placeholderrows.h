@@ -32,8 +32,11 @@ ErrorCode load(long classid, ctextmodel* textModel, long start, long len, IDataL
 	LongintList* placeHolders, idlist* recordIDs);
 ErrorCode store(long classid, const UIDRef& ref, long start, long len, IDataLinkDataTagTextAttr* currentTag);
 ErrorCode store(long classid, ctextmodel* textModel, long start, long len, IDataLinkDataTagTextAttr* currentTag);
-ErrorCode link(long classid, const idtype& id, const UIDRef& ref, long start, long len, short canChangeStatics);
-ErrorCode link(long classid, const idtype& id, ctextmodel* textModel, long start, long len, short canChangeStatics);
+// Relinking: the tables it shrinks go to reducedTables when given.
+ErrorCode link(long classid, const idtype& id, const UIDRef& ref, long start, long len, short canChangeStatics,
+	UIDList* reducedTables = nullptr);
+ErrorCode link(long classid, const idtype& id, ctextmodel* textModel, long start, long len, short canChangeStatics,
+	UIDList* reducedTables = nullptr);
 // One slot of the frame's tag (textIndex < 0) or of the tag at textIndex.
 ErrorCode get_value(const UIDRef& ref, long slot, long& v, cstring& sv, long textIndex, long* start_out,
 	long* len_out);

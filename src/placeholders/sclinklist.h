@@ -58,6 +58,17 @@ public:
 	void clear_links();
 	// Takes the link out of the list without deleting it.
 	void take_out(sclink* link);
+	// Takes every link match answers true for out of the list, in one walk.
+	template <class Match>
+	void take_out_matching(Match match)
+	{
+		std::vector<sclink*> keep;
+		for (sclink* l = first(); l; l = next())
+			(match(*l) ? fTaken : keep).push_back(l);
+		clear(false);
+		for (sclink* l : keep)
+			insert(l, -1);
+	}
 
 	// The page's items, those of one layer when layer names one ("--visible--",
 	// "--active--", a layer name; an unknown name keeps all): 1219 for a nil
