@@ -75,10 +75,11 @@ check "pairs: the statement sent" requests "[x['fields'].get('arg') for x in r i
 row backslash 0 "$O" "$pre server::load_placeholder_str (s, \"Placeholder.Id\", \"13\", \"Name\", \"x\\\\\");" \
 	"# Preprocessed statement: 'select n from t where a = 'x\\\\''"
 
-# 4. The deprecated form into a buffer of 4 bytes: cut to 3 characters, 1288,
-# the bytes needed through serror.
+# 4. The deprecated form with one statement (sent as it stands) into a
+# buffer of 4 bytes: cut to 3 characters, 1288, the bytes needed through
+# serror.
 : >"$LOG"
-row short 0 "$O" "$pre printf (\"load %d [%s] \", server::load_placeholder (b, 4, \"Placeholder.Id\", \"4\"), b); serror (0, &need); printf (\"need %d\\n\", need);" \
+row short 0 "$O" "$pre printf (\"load %d [%s] \", server::load_placeholder (b, 4, \"select long from t\"), b); serror (0, &need); printf (\"need %d\\n\", need);" \
 	"load 1288 [012] need 11" "#server::load_placeholder : maxLen too small. 4 bytes given, 11 bytes needed."
 
 # 4b. Without maxLen the buffer takes what fits: cut and logged.
