@@ -130,4 +130,10 @@ row load 0 "$S" "$(main 'printf ("relink %d [%s]\n", placeholder::link (f304, 0,
 	printf ("all %d [%s]\n", linklist::load (l0), frame::gettext (f304, b));')" \
 	"relink 0 [Apple Pear]" "none 0 [Apple Pear]" "first 0 [Plum Pear]" "all 0 [Plum Plum]"
 
+# 4b. A new placeholder id with autoChange brings the new placeholder's
+# action ids into the same tags (placeholder 7: load action 11).
+row autochange 0 "$S" "$(main 'printf ("auto %d %d %d", placeholder::get_value (f302, "SELECT"), placeholder::change_tags (f302, 0, "placeholder", 7, 1, -1, -1, 1), placeholder::get_value (f302, "SELECT"));
+	printf (" plain %d %d\n", placeholder::change_tags (f300, 0, "placeholder", 7, 1), placeholder::get_value (f300, "SELECT"));')" \
+	"auto 0 0 11 plain 0 0"
+
 finish
