@@ -132,6 +132,13 @@ void install_text()
 		return IPlaceHolderServiceUtils::define_tag(tag, nullptr, 0, placeholderID, id,
 			IPlaceHolderServiceUtils::kAnyPlaceholder);
 	};
+	// Placeholder marks in the colours of the tag colour palette.
+	h.tag_color = [](int32 colorID, int& r, int& g, int& b) {
+		const color c = ITagLinkServiceUtils::get_color(colorID);
+		r = c.r;
+		g = c.g;
+		b = c.b;
+	};
 	// Output text translated when the run asks for a language; the cache
 	// lives for one export.
 	h.translate = &text::translate_output;

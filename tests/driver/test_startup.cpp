@@ -49,6 +49,7 @@ const text_row kTextRows[] = {
 	{"anchor_of", [](const text::hooks& h) { return h.anchor_of != nullptr; }},
 	{"make_frame", [](const text::hooks& h) { return h.make_frame != nullptr; }},
 	{"define_tag", [](const text::hooks& h) { return h.define_tag != nullptr; }},
+	{"tag_color", [](const text::hooks& h) { return h.tag_color != nullptr; }},
 };
 static_assert(sizeof(text::hooks) == std::size(kTextRows) * sizeof(void*), "a text hook without a row");
 
