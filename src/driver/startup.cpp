@@ -32,6 +32,7 @@
 #include "services/pageitems.h"
 #include "placeholders/placeholderrows.h"
 #include "placeholders/placeholderservice.h"
+#include "placeholders/placeholderlist.h"
 #include "placeholders/taglinkservice.h"
 #include "script/document/docplace.h"
 #include "script/frame/frameref.h"
@@ -247,6 +248,10 @@ void install_script()
 	h.masteritems_loader = [](int32 classID, int32 pageNumber) {
 		return ITagLinkServiceUtils::load(classID, IDesignate::to_state(pageNumber), nullptr, nullptr, nullptr, 0,
 			nullptr, nullptr, nullptr, false);
+	};
+	// Documents are individualized by the placeholder list service.
+	h.individualizer = [](const UIDRef& docRef, const cstring& path) {
+		return PlaceHolderListService::init()->serialize(docRef, path);
 	};
 	// Placed frames and the frames of in-text tags load and build their
 	// placeholders.
