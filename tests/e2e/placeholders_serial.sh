@@ -47,6 +47,11 @@ check "two: source unchanged" cmp -s "$W/s/S.vezi" "$src/tests/fixtures/vezi/pla
 check "two: a copy opens" "$P" --no_bash_colors -x "$W/cache" -i "$W/d/X-Y.vezi" -o "$W/x.pdf" -v "$W/x.log"
 check "two: the copy's text" sh -c "pdftotext '$W/x.pdf' - | grep -qx Y"
 
+# A double quote in a copy's path reaches the post action as it is.
+ind "$W/d/quote.xml" "$(entry 'Q"t' B "$img")"
+row quote 0 "$O" "$(call "$W/d/quote.xml")" "post [B] [$img] $W/d/Q\"t-B.vezi"
+check "quote: copy saved" test -f "$W/d/Q\"t-B.vezi"
+
 # 6. An entry with one field: the text placeholder keeps a zero-width space,
 # the load goes on; a file of preferences only and a missing file make no
 # copy.

@@ -16,12 +16,15 @@
 #include "../common/temp_dir.h"
 #include "items/placeholdertag.h"
 #include "placeholders/datalinktagutils.h"
+#include "placeholders/loadwalker.h"
 #include "placeholders/placeholderlist.h"
 #include "placeholders/taglinkservice.h"
 #include "products/elementcolors.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
 #include "sqlite_pool.h"
+#include "text/ctextmodel.h"
+#include "xml/xmlnode.h"
 
 namespace {
 
@@ -237,4 +240,62 @@ TEST(PlaceholderRecords, UpdateStepsByNumberOrCreationDate)
 	EXPECT_EQ(DataLinkTagUtils::placeholder_update(&one, 134, 0, 0, UIDRef()), 0);
 	EXPECT_EQ(one.GetSequenceNr(), 7);
 	EXPECT_EQ(DataLinkTagUtils::placeholder_update(nullptr, -1, 0, 0, UIDRef()), -1);
+}
+
+TEST(PlaceholderRecords, ContentKeyOfTagAndFunctionVariables)
+{
+	DataLinkDataTagTextAttr tag(nullptr);
+	tag.SetPlaceholderID(7);
+	tag.SetID(idtype(1, 2, 3, cstring("a\"b")));
+	EXPECT_EQ(std::string(ITagLinkServiceUtils::tag2key(&tag, 11)),
+		"placeholder=7, actionid=11, recordid=[1 2 3 \"a\\\"b\"]");
+	tag.SetFunctionVariables(cstring("\"size\" \"two\nlines\" \"1\""));
+	EXPECT_EQ(std::string(ITagLinkServiceUtils::tag2key(&tag, 11)),
+		"placeholder=7, actionid=11, recordid=[1 2 3 \"a\\\"b\"], size=\"two<DOVANT_NL>lines\"");
+	EXPECT_EQ(std::string(ITagLinkServiceUtils::tag2key(nullptr, 11)), "");
+}
+
+TEST(PlaceholderRecords, SerialTextTakesTheFieldOfItsLoadAction)
+{
+	const std::string zwsp = "\u200b";
+	const struct {
+		const char* tag;
+		std::vector<const char*> fields;
+		std::string text;
+		int32 state;
+		const char* log;
+	} rows[] = {
+		{"definition 0 10 2 0 0 0 0 0 0 0", {"a", "b", "c"}, "b", 1, "done with result code 0. \n"},
+		{"definition 0 10 2 0 0 0 0 0 0 0", {"a"}, zwsp, -4, "done with result code 0. \n"},
+		{"definition 0 10 2 0 0 0 0 0 0 0", {"a", ""}, zwsp, 1, "done with result code 0. \n"},
+		// No load action: nothing changes (the state of a read tag is 1).
+		{"definition 0 12 0 0 0 0 0 0 0 0", {"a"}, "s", 1, "Ignore serial action 0.\n"},
+	};
+	for (const auto& r : rows) {
+		ctextmodel m{UIDRef(), nullptr, nullptr};
+		m.insert_text(cstring(std::string("%!TT<qz: 30, 1, 0, 0, '', ") + r.tag + ">s<qz:>"), -1, false, nullptr,
+			false, cstring(), 1);
+		XMLNode entry(cstring("e"), XMLNode::kNormal);
+		for (const char* f : r.fields) {
+			auto* child = new XMLNode(cstring("x"), XMLNode::kNormal);
+			child->content = f;
+			entry.insert_child(child);
+		}
+		MainLog log;
+		DataLinkLoadStoryCallback w(nullptr, nullptr, 0, nullptr, 0, false, nullptr, &entry, nullptr);
+		EXPECT_EQ(w.Callback(&m, -1, -1), 0) << r.tag;
+		EXPECT_EQ(std::string(m.get_text(0, m.TotalLength() - 1, ctextmodel::kPlain)), r.text) << r.tag;
+		int32 at = 0, len = 0;
+		IDataLinkDataTagTextAttr* t = ITagLinkServiceUtils::get_tag(&m, at, len);
+		ASSERT_NE(t, nullptr);
+		EXPECT_EQ(t->GetState(), r.state) << r.tag;
+		EXPECT_NE(log.take().find(r.log), std::string::npos) << r.tag;
+	}
+	// Without serial data a serial placeholder is left as it is.
+	ctextmodel m{UIDRef(), nullptr, nullptr};
+	m.insert_text(cstring("%!TT<qz: 30, 1, 0, 0, '', definition 0 10 2 0 0 0 0 0 0 0>s<qz:>"), -1, false, nullptr,
+		false, cstring(), 1);
+	DataLinkLoadStoryCallback w(nullptr, nullptr, 0, nullptr, 0, false, nullptr, nullptr, nullptr);
+	EXPECT_EQ(w.Callback(&m, -1, -1), 0);
+	EXPECT_EQ(std::string(m.get_text(0, m.TotalLength() - 1, ctextmodel::kPlain)), "s");
 }
