@@ -139,8 +139,8 @@ ErrorCode DataLinkTagUtils::placeholder_update(IDataLinkDataTagTextAttr* tag, in
 	const datetime created = tag->GetCreated();
 	// Whether the step runs: its own number, all steps, or a tag created
 	// before the step's cut-off date.
-	auto runs = [&](int32 step, int year, int month, int day) {
-		return state == step || state == -1 || (state == -2 && created < datetime(static_cast<short>(day), static_cast<short>(month), static_cast<short>(year)));
+	auto runs = [&](int32 step, short year, short month, short day) {
+		return state == step || state == -1 || (state == -2 && created < datetime(day, month, year));
 	};
 	if (runs(122, 2005, 8, 31)) {
 		tag->SetCreated(datetime::now(shortDateTime));

@@ -22,6 +22,7 @@
 #include "script/document/docplace.h"
 #include "script/frame/frameref.h"
 #include "script/frame/frametext.h"
+#include "script/interpreter/alloctypes.h"
 #include "script/interpreter/execscript.h"
 #include "script/runtime/prefs.h"
 #include "script/runtime/statement1.h"
@@ -154,7 +155,6 @@ void put_value(DataLinkDataTagTextAttr* tag, const UIDRef& ref, const cstring& v
 ErrorCode run_load_script(script::script_outdata* outdata, UIDRef& ref, DataLinkDataTagTextAttr* tag,
 	statement1* stmt, int32 actionID, XMLNode* serialData)
 {
-	(void)serialData;
 	placeholders::prolog_objects cells;
 	const int64_t syncChanged = cells.cell(0);
 	const bool record = recording();
@@ -162,9 +162,11 @@ ErrorCode run_load_script(script::script_outdata* outdata, UIDRef& ref, DataLink
 	const placeholders::prolog_values v = placeholders::frame_values(cells, tag, actionID, ref,
 		PlaceHolderFunctionVariableUtils::getResultFuncVars(tag, actionID, PlaceHolderFunctionVariable::kLoadAction,
 			false, true, nullptr, 0, 0, ref));
-	// Serial data reaches scripts with the individualization of documents.
-	const std::string script = placeholders::frame_load_prolog(v, placeholders::link_of(ref), syncChanged, recordBuffer, 0) +
-							   "#pragma _start_\n" + std::string(stmt->fCommand);
+	// The serial data of an individualization reaches the script as gData.
+	const int64_t data = serialData ? cells.lend(script::kFreeData, serialData) : 0;
+	const std::string script =
+		placeholders::frame_load_prolog(v, placeholders::link_of(ref), syncChanged, recordBuffer, data) +
+		"#pragma _start_\n" + std::string(stmt->fCommand);
 	const idtype id = tag->GetID();
 	const long pid = log_long(tag->GetPlaceholderID());
 	wlog("# Load frame action %ld of placeholder %ld with object [%ld, %ld, %ld, '%s'] for frame %ld\n",

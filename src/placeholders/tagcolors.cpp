@@ -68,7 +68,8 @@ color_pool& colorpool()
 	return stPool;
 }
 
-const char* const kDefaultColorStatement = "select name, id, red, green, blue from d_colors where id > ? order by id asc";
+const char* const kDefaultColorStatement =
+	"select name, id, red, green, blue from d_colors where id > ? order by id asc";
 
 // A channel of a pool colour: percent to 0..255, cut towards zero, kept
 // inside the range.
