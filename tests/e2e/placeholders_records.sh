@@ -34,6 +34,16 @@ check "record: one log entry" test "$(cat "$U/_content.log")" = "$(printf '%s\n7
 check "record: log ends with a line feed" test "$(tail -c 1 "$U/_content.log" | od -An -c | tr -d ' ')" = '\n'
 check "record: no temporary files" test -z "$(find "$U" -name '.*tmp*')"
 
+# A value file that cannot be written (a folder stands at its path) is
+# reported, the placeholder keeps its text and the content log what it held.
+cp "$U/_content.log" "$W/content.before"
+k2=$(printf '%s' 'placeholder=7, actionid=11, recordid=[2 0 0 ""]' | md5sum | cut -c1-32 | tr a-f A-F)
+mkdir -p "$U/7_11/$k2.txt"
+prow unwritable "prefs::set_updatepath (\"$U\"); prefs::set_updatetype (1); frame::rreplace (f, \"%!TT<qz: 7, 2>y<qz:>\", 0, -1); $G" \
+	"[y]" "# Writing content of placeholder 7 at textpos 0 done with result code 21. Error while writing content : 11."
+check "unwritable: content log unchanged" cmp -s "$U/_content.log" "$W/content.before"
+rmdir "$U/7_11/$k2.txt"
+
 # 2. Replay: the recorded value, not the pool's; a key without a record keeps
 # the text and reports where it searched.
 sqlite3 "$W/test.db" "update products set name = 'Quince' where id = 1"
