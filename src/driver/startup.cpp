@@ -34,6 +34,7 @@
 #include "placeholders/placeholderservice.h"
 #include "placeholders/psload.h"
 #include "placeholders/sclinklist.h"
+#include "placeholders/placeholderlist.h"
 #include "placeholders/taglinkservice.h"
 #include "script/document/docplace.h"
 #include "script/frame/frameref.h"
@@ -133,6 +134,13 @@ void install_text()
 	h.define_tag = [](IDataLinkDataTagTextAttr* tag, int32 placeholderID, const idtype& id) {
 		return IPlaceHolderServiceUtils::define_tag(tag, nullptr, 0, placeholderID, id,
 			IPlaceHolderServiceUtils::kAnyPlaceholder);
+	};
+	// Placeholder marks in the colours of the tag colour palette.
+	h.tag_color = [](int32 colorID, int& r, int& g, int& b) {
+		const color c = ITagLinkServiceUtils::get_color(colorID);
+		r = c.r;
+		g = c.g;
+		b = c.b;
 	};
 	// Output text translated when the run asks for a language; the cache
 	// lives for one export.
@@ -242,6 +250,10 @@ void install_script()
 	h.masteritems_loader = [](int32 classID, int32 pageNumber) {
 		return ITagLinkServiceUtils::load(classID, IDesignate::to_state(pageNumber), nullptr, nullptr, nullptr, 0,
 			nullptr, nullptr, nullptr, false);
+	};
+	// Documents are individualized by the placeholder list service.
+	h.individualizer = [](const UIDRef& docRef, const cstring& path) {
+		return PlaceHolderListService::init()->serialize(docRef, path);
 	};
 	// Placed frames and the frames of in-text tags load and build their
 	// placeholders.

@@ -112,6 +112,20 @@ public:
 	static ErrorCode Sync_placeholder_definitions(int32 type, const UIDRef& docRef, UIDList* frames, int32 pos,
 		int32 len);
 
+	// Refreshes the tag's copies of its placeholder definition (class,
+	// actions, colour, style, constraints, object name, prefixes) from the
+	// current data pool, a database or an XML data folder. myResult 0 when
+	// the tag was refreshed, else -1; the answer is -1 when a database query
+	// ran without refreshing, else 0. A definition missing from an XML (or
+	// other) pool is logged.
+	static ErrorCode placeholder_definition(IDataLinkDataTagTextAttr* tag, ErrorCode& myResult);
+	// Brings an older tag up to date by the steps 122, 123, 132, 133 and 134:
+	// state names one step, -1 runs all, -2 those whose cut-off date lies
+	// after the tag's creation. start, len and frameRef have no effect. -1
+	// for no tag, else 0.
+	static ErrorCode placeholder_update(IDataLinkDataTagTextAttr* tag, int32 state, int32 start, int32 len,
+		const UIDRef& frameRef);
+
 	static void set_tags_readable(bool16 state);
 	static void set_tags_writeable(bool16 state);
 	static bool16 set_tags_writeable_dates(bool16 state);

@@ -22,10 +22,13 @@
 #include "script/document/docplace.h"
 #include "script/frame/frameref.h"
 #include "script/frame/frametext.h"
+#include "script/interpreter/alloctypes.h"
 #include "script/interpreter/execscript.h"
+#include "script/runtime/prefs.h"
 #include "script/runtime/statement1.h"
 #include "services/coreservices.h"
 #include "services/dovantdocs.h"
+#include "services/pagequeries.h"
 #include "services/textservice.h"
 #include "xml/cxmlentities.h"
 #include "xml/xmlnode.h"
@@ -100,6 +103,19 @@ bool read_image_infos(const cstring& infos, long& position, float& size, PMRect_
 
 namespace {
 
+bool recording() { return preferences::get_updatetype() == preferences::kUpdateRecord; }
+
+// Records the loaded content of a frame's tag; the error, logged.
+ErrorCode record_frame_content(DataLinkDataTagTextAttr* tag, int32 actionID, const UIDRef& ref,
+	const cstring& content)
+{
+	const ErrorCode e = ITagLinkServiceUtils::dump_placeholder_content(tag, actionID, &content);
+	if (e != 0)
+		wlog("# Writing content of placeholder %ld with load action %ld of frame %ld failed with error %ld.\n",
+			log_long(tag->GetPlaceholderID()), log_long(actionID), log_long(ref.fUID.uid), log_long(e));
+	return e;
+}
+
 bool class_passes(long tagClass, long classID)
 {
 	if (classID == 0 || tagClass == -1)
@@ -139,15 +155,18 @@ void put_value(DataLinkDataTagTextAttr* tag, const UIDRef& ref, const cstring& v
 ErrorCode run_load_script(script::script_outdata* outdata, UIDRef& ref, DataLinkDataTagTextAttr* tag,
 	statement1* stmt, int32 actionID, XMLNode* serialData)
 {
-	(void)serialData;
 	placeholders::prolog_objects cells;
 	const int64_t syncChanged = cells.cell(0);
+	const bool record = recording();
+	const int64_t recordBuffer = record ? cells.buffer(0x600001) : 0;
 	const placeholders::prolog_values v = placeholders::frame_values(cells, tag, actionID, ref,
 		PlaceHolderFunctionVariableUtils::getResultFuncVars(tag, actionID, PlaceHolderFunctionVariable::kLoadAction,
 			false, true, nullptr, 0, 0, ref));
-	// Serial data reaches scripts with the individualization of documents.
-	const std::string script = placeholders::frame_load_prolog(v, placeholders::link_of(ref), syncChanged, 0, 0) +
-							   "#pragma _start_\n" + std::string(stmt->fCommand);
+	// The serial data of an individualization reaches the script as gData.
+	const int64_t data = serialData ? cells.lend(script::kFreeData, serialData) : 0;
+	const std::string script =
+		placeholders::frame_load_prolog(v, placeholders::link_of(ref), syncChanged, recordBuffer, data) +
+		"#pragma _start_\n" + std::string(stmt->fCommand);
 	const idtype id = tag->GetID();
 	const long pid = log_long(tag->GetPlaceholderID());
 	wlog("# Load frame action %ld of placeholder %ld with object [%ld, %ld, %ld, '%s'] for frame %ld\n",
@@ -171,6 +190,18 @@ ErrorCode run_load_script(script::script_outdata* outdata, UIDRef& ref, DataLink
 		tag->SetState(kOkay, ref, true);
 	else
 		tag->SetModified(datetime::now(shortDateTime));
+	if (record) {
+		cstring content(cells.text(recordBuffer));
+		cstring text, img;
+		bool textDefined = false, imgDefined = false;
+		DataPanelPageServices::get_last_loaded_content(text, textDefined, img, imgDefined);
+		if (tag->GetRelatedToID() != 2 && imgDefined)
+			content = img;
+		else if (textDefined)
+			content = text;
+		if (const ErrorCode e = record_frame_content(tag, actionID, ref, content); e != 0)
+			return ITagLinkServiceUtils::UsersErrorOpinion(e, ref, stmt->fCommand, actionID, 10);
+	}
 	return 0;
 }
 
@@ -200,12 +231,36 @@ ErrorCode ITagLinkServiceUtils::load(bool overrideValue, const cstring& newValue
 	std::unique_ptr<clipinfo> ownClip;
 	clipinfo* clip = iclip;
 	cstring value;
-	if (overrideValue) {
+	const bool replay = preferences::get_updatetype() == preferences::kUpdateReplay;
+	if (overrideValue || replay) {
 		long number = 0;
 		cstring infos;
 		if (IFrameLinkServiceUtils::get_tag_value(ref, StdAttributesEnum::slotImageInfos, number, infos, false) == 0 &&
 			placeholders::read_image_infos(infos, position, size, rect, ownClip) && ownClip)
 			clip = ownClip.get();
+	}
+	if (replay) {
+		const int32 selectID = tag->GetSelectID();
+		if (selectID < 1) {
+			tag->SetState(kLoadFailed, ref, false);
+			return UsersErrorOpinion(908, ref, cstring(), selectID, 12);
+		}
+		cstring message;
+		if (read_key_content(tag, selectID, value, message) != 0) {
+			tag->SetState(kUndefState, ref, false);
+			wlog("%s\n", message.c_str());
+			return UsersErrorOpinion(908, ref, message, selectID, 12);
+		}
+		const chierarchy* item = frame::page_item(ref);
+		if (item && item->fImageData) {
+			position = 0x100000;
+			size = -1.0f;
+			rect = PMRect_(0, 0, 0, 0);
+			ownClip.reset();
+			clip = nullptr;
+		}
+		tag->SetState(kOkay, ref, false);
+	} else if (overrideValue) {
 		value = newValue;
 	} else if (serial && tag->GetSelectID() >= 1) {
 		const int32 index = tag->GetSelectID();
@@ -272,6 +327,9 @@ ErrorCode ITagLinkServiceUtils::load(bool overrideValue, const cstring& newValue
 			return 0;
 		}
 		tag->SetState(stmt->counter > 1 ? kNotUnique : kOkay, ref, true);
+		if (recording())
+			if (const ErrorCode e = record_frame_content(tag, actionID, ref, value); e != 0)
+				return UsersErrorOpinion(e, ref, stmt->fCommand, actionID, 12);
 	}
 	if (clip && clip->pathindex < -1 && clip->alphaIndex < -1)
 		clip = nullptr;

@@ -54,17 +54,10 @@ statement1* action_statement(statements1* cache, int32 actionID, bool reload)
 	return ITagLinkServiceUtils::get_statement(cache, actionID);
 }
 
-// The document and frame of a tag owned by a page item.
-UIDRef frame_of(IDataLinkDataTagTextAttr* tag)
-{
-	auto* item = tag ? dynamic_cast<chierarchy*>(tag->get_parent()) : nullptr;
-	return item ? item->get_uidref() : UIDRef();
-}
-
 // Runs a function-variable script (prolog + statement); true on success.
 bool run_funcvar_script(const std::string& prolog, statement1* stmt, IDataLinkDataTagTextAttr* tag)
 {
-	const UIDRef frame = frame_of(tag);
+	const UIDRef frame = placeholders::owner_frame(tag);
 	UIDRef doc = frame.fDB ? UIDRef(frame.fDB, frame.fDB->GetRootUID()) : UIDRef();
 	script::script_outdata out;
 	return script::exec_script_frame(prolog + std::string(stmt->fCommand), -2, std::string(), 0, nullptr,
@@ -346,6 +339,12 @@ int PlaceHolderFunctionVariableUtils::actionTypeToAttrSlot(ActionType actionType
 	case FV::kSyncAction: return IDataLinkDataTagTextAttr::kSync;
 	default: return IDataLinkDataTagTextAttr::kSelect;
 	}
+}
+
+UIDRef placeholders::owner_frame(IDataLinkDataTagTextAttr* tag)
+{
+	auto* item = tag ? dynamic_cast<chierarchy*>(tag->get_parent()) : nullptr;
+	return item ? item->get_uidref() : UIDRef();
 }
 
 namespace funcvar_text {

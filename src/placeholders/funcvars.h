@@ -219,3 +219,10 @@ std::vector<AvailableValue> values_of(const std::vector<cstring>& texts, bool ke
 }
 
 }  // namespace funcvar_text
+
+namespace placeholders {
+
+// The frame that owns tag; the null reference for a tag of a text range.
+UIDRef owner_frame(IDataLinkDataTagTextAttr* tag);
+
+}  // namespace placeholders

@@ -12,16 +12,27 @@
 #include "placeholders/taglinkservice.h"
 #include "placeholders/xltext.h"
 #include "script/interpreter/execscript.h"
+#include "script/runtime/prefs.h"
 #include "script/runtime/statement1.h"
 #include "script/runtime/stringlists.h"
 #include "script/text/textstyles.h"
 #include "services/coreservices.h"
+#include "services/pagequeries.h"
 #include "services/textservice.h"
 #include "settings/stringkeys.h"
 #include "text/ctextmodel.h"
 #include "xml/cxmlentities.h"
+#include "xml/xmlnode.h"
+#include "script/interpreter/alloctypes.h"
 
 using namespace tagstate;
+
+namespace {
+
+// The buffer a recording load script writes its content into.
+constexpr size_t kRecordBufferSize = 0x600001;
+
+}  // namespace
 
 cstring get_parastyle(ctextmodel* textModel, int32 pos)
 {
@@ -100,7 +111,88 @@ ErrorCode DataLinkLoadStoryCallback::ProcessInline(const UIDRef& frame)
 	return IFrameLinkServiceUtils::load(&one);
 }
 
-ErrorCode DataLinkLoadStoryCallback::ProcessSerial(ctextmodel*) { return 0; }
+placeholders::prolog_values DataLinkLoadStoryCallback::text_values(placeholders::prolog_objects& cells,
+	ctextmodel* textModel, int32 actionID) const
+{
+	placeholders::prolog_values v;
+	v.tag = fIBeginTag;
+	v.actionID = actionID;
+	v.documentID = placeholders::document_id_of(textModel->get_uidref());
+	v.vars = PlaceHolderFunctionVariableUtils::getResultFuncVars(fIBeginTag, actionID,
+		PlaceHolderFunctionVariable::kLoadAction, false, true, textModel, fBeginTagPos, fBeginTagLen, UIDRef());
+	std::vector<cstring> names, values;
+	placeholders::funcvar_texts(v.vars, names, values);
+	v.names = cells.strings(names);
+	v.values = cells.strings(values);
+	return v;
+}
+
+ErrorCode DataLinkLoadStoryCallback::ProcessSerial(ctextmodel* textModel)
+{
+	IDataLinkDataTagTextAttr* tag = fIBeginTag;
+	const long pid = log_long(tag->GetPlaceholderID());
+	if (!fXMLNode) {
+		wlog("# Loading placeholder %ld at textpos %ld done (Nothing done, serial not defined.)\n", pid,
+			log_long(fBeginTagPos));
+		return 0;
+	}
+	int32 state = kLoadFailed;
+	ErrorCode result = 0;
+	const int32 delLen = replaced_length(textModel);
+	const int32 oldSpan = textModel->GetStoryThreadSpan(fBeginTagPos, nullptr, nullptr);
+	const int32 syncID = tag->GetSyncID();
+	if (syncID < 1) {
+		const int32 index = tag->GetSelectID();
+		if (index < 1) {
+			wlog("# Loading placeholder %ld at textpos %ld successfully finished. Ignore serial action %ld.\n", pid,
+				log_long(fBeginTagPos), log_long(index));
+			return 0;
+		}
+		cstring value;
+		XMLNodes* children = fXMLNode->fChildren;
+		if (children && children->length() >= index) {
+			if (const auto* child = static_cast<XMLNode*>(children->get_object(index - 1))) {
+				value = child->content;
+				state = kOkay;
+			}
+		}
+		textservice::insert_text(textModel, value.empty() ? "%!TT<0x200B>" : value.c_str(), fBeginTagPos, delLen,
+			tag, true);
+	} else {
+		statement1* stmt = ITagLinkServiceUtils::get_statement(ITagLinkServiceUtils::get_syncs(), syncID);
+		placeholders::prolog_objects cells;
+		const int64_t syncChanged = cells.cell(0);
+		const placeholders::prolog_values v = text_values(cells, textModel, syncID);
+		const std::string script =
+			placeholders::serial_text_prolog(v, syncChanged, cells.lend(script::kFreeData, fXMLNode)) +
+			"#pragma _start_\n" + std::string(stmt->fCommand);
+		const idtype id = tag->GetID();
+		wlog("# Individualization text action %ld of placeholder %ld for object [%ld, %ld, %ld, '%s'], textposition "
+			 "[%ld, %ld]\n",
+			log_long(syncID), pid, log_long(id.l1), log_long(id.l2), log_long(id.l3), id.s1.c_str(),
+			log_long(fBeginTagPos), log_long(fBeginTagPos + fBeginTagLen));
+		script::script_outdata out(UIDRef(), fBrothers);
+		if (!script::exec_script_text(script, nullptr, textModel, fBeginTagPos, fBeginTagLen, tag, UIDRef(), -2, &out,
+				std::string(), syncID))
+			result = 403;
+		if (result == 0) {
+			state = kOkay;
+			wlog("# Individualization text action %ld successfully finished.\n", log_long(syncID));
+		} else {
+			wlog("# Individualization text action %ld returned with error code!\n", log_long(syncID));
+		}
+	}
+	const int32 newSpan = textModel->GetStoryThreadSpan(fBeginTagPos, nullptr, nullptr);
+	fStoryLength += newSpan - oldSpan;
+	fRunPosition = fBeginTagPos + delLen + (newSpan - oldSpan);
+	ITagLinkServiceUtils::apply_text_rules(textModel, tag, 2, nullptr);
+	tag->SetState(state, textModel->get_uidref(), fBeginTagPos, fBeginTagLen, true);
+	if (result == 0)
+		tag->SetModified(datetime::now(shortDateTime));
+	wlog("# Loading placeholder %ld at textpos %ld done with result code %ld. \n", pid, log_long(fBeginTagPos),
+		log_long(result));
+	return result;
+}
 
 ErrorCode DataLinkLoadStoryCallback::ProcessTag(ctextmodel* textModel)
 {
@@ -153,8 +245,10 @@ ErrorCode DataLinkLoadStoryCallback::ProcessTag(ctextmodel* textModel)
 			log_long(position), 908, log_long(actionID));
 		return 0;
 	}
-	statement1* stmt = fUseValue ? nullptr : ITagLinkServiceUtils::get_statement(ITagLinkServiceUtils::get_selects(),
-		actionID);
+	const bool replay = preferences::get_updatetype() == preferences::kUpdateReplay;
+	statement1* stmt = fUseValue || replay
+						   ? nullptr
+						   : ITagLinkServiceUtils::get_statement(ITagLinkServiceUtils::get_selects(), actionID);
 	// An empty story gets a zero-width space to hold the value.
 	if (fBeginTagLen == 1 && textModel->GetStoryThreadSpan(fBeginTagPos, nullptr, nullptr) == 1) {
 		wlog("# Place holder of length 0 detected at text position %ld, auto inserting zero space.\n", log_long(position));
@@ -176,6 +270,8 @@ ErrorCode DataLinkLoadStoryCallback::ProcessTag(ctextmodel* textModel)
 		wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", pid, log_long(position));
 		return 0;
 	}
+	if (replay)
+		return replay_content(textModel, position);
 	if (stmt->fStmtType == statement::kScript)
 		return run_script(textModel, stmt, actionID, position);
 	return run_statement(textModel, stmt, actionID, position);
@@ -192,21 +288,14 @@ ErrorCode DataLinkLoadStoryCallback::run_script(ctextmodel* textModel, statement
 	const int64_t tableID = cells.cell(0);
 	const int64_t buildTable = cells.cell(tag->GetFormat() == 1 ? 0 : 1);
 	const int64_t syncChanged = cells.cell(0);
+	const bool recording = preferences::get_updatetype() == preferences::kUpdateRecord;
+	const int64_t recordBuffer = recording ? cells.buffer(kRecordBufferSize) : 0;
 
-	placeholders::prolog_values v;
-	v.tag = tag;
-	v.actionID = actionID;
-	v.documentID = placeholders::document_id_of(textModel->get_uidref());
-	v.vars = PlaceHolderFunctionVariableUtils::getResultFuncVars(tag, actionID,
-		PlaceHolderFunctionVariable::kLoadAction, false, true, textModel, fBeginTagPos, fBeginTagLen, UIDRef());
-	std::vector<cstring> names, values;
-	placeholders::funcvar_texts(v.vars, names, values);
-	v.names = cells.strings(names);
-	v.values = cells.strings(values);
+	const placeholders::prolog_values v = text_values(cells, textModel, actionID);
 	cstring command = stmt->fCommand;
 	statement::clean_pragmavars(command, nullptr);
 	const std::string script =
-		placeholders::text_load_prolog(v, tableID, buildTable, syncChanged, 0, fCrossRefCall) + "#pragma _start_\n" +
+		placeholders::text_load_prolog(v, tableID, buildTable, syncChanged, recordBuffer, fCrossRefCall) + "#pragma _start_\n" +
 		std::string(command);
 
 	const idtype id = tag->GetID();
@@ -244,6 +333,15 @@ ErrorCode DataLinkLoadStoryCallback::run_script(ctextmodel* textModel, statement
 			 "%ld.\n",
 			pid, log_long(position), log_long(error), log_long(actionID));
 		return UsersErrorOpinion(error, textModel, stmt->fCommand, actionID, 2);
+	}
+	if (recording) {
+		cstring content(cells.text(recordBuffer));
+		cstring text, img;
+		bool textDefined = false, imgDefined = false;
+		if (DataPanelPageServices::get_last_loaded_content(text, textDefined, img, imgDefined) == 0 && textDefined)
+			content = text;
+		if (const ErrorCode e = record_content(actionID, content, position); e != 0)
+			return UsersErrorOpinion(e, textModel, stmt->fCommand, actionID, 2);
 	}
 	if (tag->GetRelatedToID() != 8) {
 		ProcessOutsideText(textModel, false, false);
@@ -289,9 +387,45 @@ ErrorCode DataLinkLoadStoryCallback::run_statement(ctextmodel* textModel, statem
 	} else {
 		tag->SetState(stmt->counter == 1 ? kOkay : kNotUnique, self, fBeginTagPos, fBeginTagLen, true);
 	}
+	if (preferences::get_updatetype() == preferences::kUpdateRecord)
+		if (const ErrorCode e = record_content(actionID, value, position); e != 0)
+			return UsersErrorOpinion(e, textModel, stmt->fCommand, actionID, 3);
 	insert_value(textModel, value);
 	ITagLinkServiceUtils::apply_text_rules(textModel, tag, 2, nullptr);
 	wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", pid, log_long(position));
+	return 0;
+}
+
+ErrorCode DataLinkLoadStoryCallback::record_content(int32 actionID, const cstring& content, int32 position)
+{
+	const ErrorCode e = ITagLinkServiceUtils::dump_placeholder_content(fIBeginTag, actionID, &content);
+	if (e != 0)
+		wlog("# Writing content of placeholder %ld at textpos %ld done with result code %ld. Error while writing "
+			 "content : %ld.\n",
+			log_long(fIBeginTag->GetPlaceholderID()), log_long(position), log_long(e), log_long(actionID));
+	return e;
+}
+
+ErrorCode DataLinkLoadStoryCallback::replay_content(ctextmodel* textModel, int32 position)
+{
+	IDataLinkDataTagTextAttr* tag = fIBeginTag;
+	const UIDRef self = textModel->get_uidref();
+	const int32 selectID = tag->GetSelectID();
+	if (selectID <= 0) {
+		tag->SetState(kLoadFailed, self, fBeginTagPos, fBeginTagLen, false);
+		return UsersErrorOpinion(908, textModel, cstring(), selectID, 30);
+	}
+	cstring value, message;
+	if (ITagLinkServiceUtils::read_key_content(tag, selectID, value, message) != 0) {
+		tag->SetState(kUndefState, self, fBeginTagPos, fBeginTagLen, false);
+		wlog("%s\n", message.c_str());
+		return UsersErrorOpinion(908, textModel, "\n\n" + message, selectID, 31);
+	}
+	tag->SetState(kOkay, self, fBeginTagPos, fBeginTagLen, false);
+	insert_value(textModel, value);
+	ITagLinkServiceUtils::apply_text_rules(textModel, tag, 2, nullptr);
+	wlog("# Loading placeholder %ld at textpos %ld successfully finished.\n", log_long(tag->GetPlaceholderID()),
+		log_long(position));
 	return 0;
 }
 

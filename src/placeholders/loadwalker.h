@@ -7,15 +7,15 @@
 // tag's state. A failing action writes the error block and the walk goes on
 // with the next tag.
 //
-// Not built here: serial placeholders (individualization) and table
-// placeholders (data-driven tables) load nothing beyond their text; frames in
-// the text are left to the frame placeholder service; recorded and replayed
-// content is not kept.
+// Not built here: table placeholders (data-driven tables) load nothing
+// beyond their text; frames in the text are left to the frame placeholder
+// service.
 //
 // Ownership: the filters, brothers and serial data are the caller's.
 // Threads: main thread only.
 
 #include "base/cstring.h"
+#include "placeholders/prologs.h"
 #include "placeholders/storywalker.h"
 
 class PlaceholderDefinitions_;
@@ -40,8 +40,11 @@ public:
 	// Places (or, deleteOnly, renews) the prefix and postfix texts of the
 	// current tag.
 	virtual ErrorCode ProcessOutsideText(ctextmodel* textModel, bool deleteOnly, bool deleteAll);
-	// Serial placeholders need serial data of the individualization: the
-	// text is left as it is; 0.
+	// A serial placeholder (related-to kinds 10 to 12) takes its value from
+	// the serial data: by a sync action (the individualization text action,
+	// a script with the data node in gData) or, without one, the text of
+	// the data node's child at the 1-based position of the load action id.
+	// 0, or 403 for a failed script.
 	virtual ErrorCode ProcessSerial(ctextmodel* textModel);
 
 	PlaceholderDefinitions_* fPlaceHolders = nullptr;
@@ -67,6 +70,17 @@ private:
 	void insert_value(ctextmodel* textModel, cstring value);
 	ErrorCode run_script(ctextmodel* textModel, statement1* stmt, int32 actionID, int32 position);
 	ErrorCode run_statement(ctextmodel* textModel, statement1* stmt, int32 actionID, int32 position);
+	// The prolog values of a script action of the current tag: its range's
+	// function variables for the load action, their names and values as
+	// lists of cells.
+	placeholders::prolog_values text_values(placeholders::prolog_objects& cells, ctextmodel* textModel,
+		int32 actionID) const;
+	// Records the loaded content of the current tag (update type record);
+	// the error of the recording, logged.
+	ErrorCode record_content(int32 actionID, const cstring& content, int32 position);
+	// Puts the recorded content of the current tag into its range (update
+	// type replay); an unreadable record leaves the text and reports 908.
+	ErrorCode replay_content(ctextmodel* textModel, int32 position);
 };
 
 // The paragraph style name at pos; empty for none.

@@ -420,6 +420,23 @@ int64_t SI_get_sync(cinterpreter& ip, callargs&)
 	return ITagLinkServiceUtils::get_sync(host ? host->fCurrentTag : nullptr);
 }
 
+// Sets the sync state of the script's text placeholder for its range; a
+// frame placeholder's tag takes the state, and the answer stays -1199.
+int64_t SI_set_sync(cinterpreter& ip, callargs& a)
+{
+	const cscript* host = dynamic_cast<cscript*>(&ip);
+	if (!host)
+		return -1199;
+	const int32 state = static_cast<int32>(a.integer(0));
+	if (host->fCurrentTag)
+		return ITagLinkServiceUtils::set_sync(host->fCurrentTag, state, host->fTextModel, host->fStart, host->fLen);
+	if (DataLinkDataTagTextAttr* tag = frame::page_item(host->fFrameUID)
+			? IFrameLinkServiceUtils::tag_of(host->fFrameUID)
+			: nullptr)
+		ITagLinkServiceUtils::set_sync(tag, state, nullptr, 0, 0);
+	return -1199;
+}
+
 const script::INTRINSIC kRows[] = {
 	{"placeholder::link", SI_link, script::int_, 3, kParameterMissingErr},
 	{"placeholder::link2", SI_link2, script::int_, 3, kParameterMissingErr},
@@ -434,6 +451,7 @@ const script::INTRINSIC kRows[] = {
 	{"placeholder::set_funcvar_val", SI_set_funcvar_val, script::int_, 3, kParameterMissingErr},
 	{"placeholder::path", SI_path, script::string_, 2, 0},
 	{"placeholder::get_sync", SI_get_sync, script::int_},
+	{"placeholder::set_sync", SI_set_sync, script::int_, 1, -1199},
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ class statement;
 
 // The states the walkers give a placeholder tag they load or store.
 namespace tagstate {
-enum { kOverridden = -5, kLoadFailed = -4, kUndefState = -2, kDroped = 0, kOkay = 1, kNotUnique = 2 };
+enum { kOverridden = -5, kLoadFailed = -4, kUndefState = -2, kChanged = -1, kDroped = 0, kOkay = 1, kNotUnique = 2 };
 }
 
 // A 64-bit count as the log's %ld takes it.

@@ -14,8 +14,8 @@
 // action, the error opinion of frame actions) lives in frameload.cpp,
 // framebuild.cpp and errorlist.cpp.
 //
-// Tag colours: until the data pool's tag-colour palette is read here, every
-// id answers the default colour (id 0, an empty name, RGB 204, 255, 204).
+// Tag colours: a palette read from the data pool on first use and kept for
+// the run; the built-in element colours (ids 1 to 50) when the pool has none.
 //
 // Ownership: the caches own their statements; tags are the stories'.
 // Threads: main thread only.
@@ -28,6 +28,7 @@
 #include "placeholders/tagrefs.h"
 #include "sdk/pmrect.h"
 #include "sdk/uid.h"
+#include "tables/cellattrslot.h"
 
 #include <vector>
 
@@ -68,8 +69,28 @@ class ITagLinkServiceUtils {
 public:
 	enum PageType { kLeftPage = 0, kUnisexPage = 1, kRightPage = 2 };
 
-	// The tag colour with that id; the default colour when there is none.
+	// --- the tag colour palette (tagcolors.cpp) ---
+	// doClean empties the palette and forgets its pool; otherwise the palette
+	// is brought up to date (read again when the pool's connection, XML
+	// folder, login time or definedness changed). True.
+	static bool load_colors(bool doClean);
+	// The first colour with that id; the default colour (id 0, 204, 255, 204)
+	// when there is none.
 	static color get_color(int32 id);
+	// The colour at pos (from 0); the default colour past the end.
+	static color get_colorbypos(int32 pos);
+	// The number of colours, at least 1.
+	static int32 count_colors();
+
+	// --- table and cell attributes of data-driven tables (script/table/tableattrs.h) ---
+	static ErrorCode get_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32& ival, cstring& sval, idtype& id);
+	static ErrorCode set_tableattr(const UIDRef& tableRef, CellAttrSlot slot, int32 ival, const cstring& sval,
+		const idtype& id);
+	static ErrorCode get_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, int32& ival,
+		cstring& sval, idtype& id);
+	// saveMethod has no effect.
+	static ErrorCode set_cellattr(const UIDRef& tableRef, int32 row, int32 col, CellAttrSlot slot, int32 ival,
+		const cstring& sval, const idtype& id, bool saveMethod);
 
 	// --- loading and storing text placeholders ---
 	static ErrorCode load(int32 classID, IDesignate::State designated, PlaceholderDefinitions_* placeHolders,
@@ -171,6 +192,36 @@ public:
 	static int sortByOwner(const tagref* a, const tagref* b);
 	// The tag's sync state; -1199 without tag.
 	static int32 get_sync(IDataLinkDataTagTextAttr* tag);
+
+	// --- the database content of placeholders (dbcontent.cpp) ---
+	// The value the tag's load action delivers now, in comparison form
+	// (plain UTF-8), for the frame of a frame tag or else the text range;
+	// the document is not changed. 0, or -1 with the action id as text for a
+	// failed action. A load script that never names gNewValue is not run
+	// (0, empty value).
+	static ErrorCode get_db_content(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel, int32 start, int32 length,
+		cstring& resultString, cstring& oldValue);
+	// Keeps the document's content against the pool: state kOverridden and
+	// the MD5 hashes of the database and the document value (64 lowercase hex
+	// digits) in the tag's hash slot. -1 unless the tag's sync id is -1.
+	static ErrorCode override_sync(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel, int32 start, int32 length);
+	// State kChanged and empty hashes; -1 without tag or place.
+	static ErrorCode remove_override_sync(IDataLinkDataTagTextAttr* tag, ctextmodel* textModel, int32 start,
+		int32 length);
+	// kOverridden overrides, any other state removes the override; then the
+	// tag's state becomes state. -1199 for no placeholder tag.
+	static ErrorCode set_sync(IDataLinkDataTagTextAttr* tag, int32 state, ctextmodel* textModel, int32 start,
+		int32 length);
+	// The content key of the tag's recorded content for actionID: ids,
+	// record and function-variable values on one line; empty without tag.
+	static cstring tag2key(IDataLinkDataTagTextAttr* tag, int32 actionID);
+	// Records value (null: empty) into the value file of the key, replaced
+	// whole, and lists the key once in the content log. 0 or the error.
+	static ErrorCode dump_placeholder_content(IDataLinkDataTagTextAttr* tag, int32 actionID, const cstring* value);
+	// The recorded value of the key; -43 for a missing file, else the read
+	// error, with errmess telling what was searched.
+	static ErrorCode read_key_content(IDataLinkDataTagTextAttr* tag, int32 actionID, cstring& value,
+		cstring& errmess);
 
 	// --- the statement caches ---
 	static statements1* get_selects();

@@ -7,10 +7,12 @@
 
 #include "document/cdocument.h"
 #include "document/idatabase.h"
+#include "items/placeholdertag.h"
 #include "styles/cstyle.h"
 #include "settings/args.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
+#include "text/texthooks.h"
 
 cstring gDefaultFont = "Verdana";
 double gDefaultFontSize = 11.0;
@@ -163,10 +165,14 @@ cstring property_text(cproperty* p)
 }
 
 // The marking colour of a placeholder colour ID as red, green and blue
-// 0..255. The tag colour table is not loaded in this renderer, so every ID
-// takes the colour of an ID outside the table.
-void placeholder_mark_color(int32, int& r, int& g, int& b)
+// 0..255: the tag colour palette's, handed down at start-up; light green
+// without it.
+void placeholder_mark_color(int32 colorID, int& r, int& g, int& b)
 {
+	if (const auto fn = text::get_hooks().tag_color) {
+		fn(colorID, r, g, b);
+		return;
+	}
 	r = 204;
 	g = 255;
 	b = 204;
@@ -360,7 +366,7 @@ void local_style::apply_rule(ctextmodel* textModel, const cstring& name, const c
 	}
 }
 
-void local_style::mark_placeholder(const cstring& value)
+void local_style::mark_placeholder(const cstring& value, int32 colorID)
 {
 	if (!gArgs || !(gArgs->adornments & adornment_bit('p')) || !interface_active(IID_IUNDERLINE))
 		return;
@@ -372,9 +378,8 @@ void local_style::mark_placeholder(const cstring& value)
 		local.set_real(IID_IUNDERLINE_WEIGHT, std::numeric_limits<double>::min());
 		return;
 	}
-	// The tag's colour ID; the placeholder tags of this renderer carry none.
 	int r = 0, g = 0, b = 0;
-	placeholder_mark_color(0, r, g, b);
+	placeholder_mark_color(colorID, r, g, b);
 	local.set_int(IID_IUNDERLINE, 1);
 	local.set_color(IID_IUNDERLINE_COLOR,
 		cstring(nullptr, "COLOR\\:RGB\\:Process\\:%f\\,%f\\,%f", r / 255.0, g / 255.0, b / 255.0));
@@ -403,7 +408,8 @@ void local_style::apply(ctextmodel* textModel, ctext::style* st, bool forTaggedT
 	cdocument* doc = doc_of(db);
 
 	if (name == "qz") {
-		mark_placeholder(value);
+		const auto* run = dynamic_cast<ctag*>(st->fProperty);
+		mark_placeholder(value, run && run->fData ? run->fData->GetColorID() : 0);
 		return;
 	}
 	if (name == "ParaStyle") {

@@ -192,7 +192,7 @@ private:
 	void read_rules(ctextmodel* textModel, int32 cascade, cstyle* style);
 	void apply_color(PMIID id, const cstring& value, IDataBase* db);
 	void apply_rule(ctextmodel* textModel, const cstring& name, const cstring& value);
-	void mark_placeholder(const cstring& value);
+	void mark_placeholder(const cstring& value, int32 colorID);
 	ccolor* resolved_color(PMIID id, int32 cascade, cdocument* doc);
 	// Values of the level (a negative level: the levels in effect) that are
 	// not finite or lie outside what text can be drawn with become the

@@ -84,6 +84,10 @@ struct hooks {
 	// and the record id (a tag read from tagged text without a definition).
 	// Null: the tag keeps what it read.
 	ErrorCode (*define_tag)(IDataLinkDataTagTextAttr* tag, int32 placeholderID, const idtype& id) = nullptr;
+	// The mark colour of a placeholder's tag colour id (red, green, blue
+	// 0..255) for the placeholder adornments of the PDF output. Null: light
+	// green 204, 255, 204 for every id.
+	void (*tag_color)(int32 colorID, int& r, int& g, int& b) = nullptr;
 };
 
 // Replaces all hooks at once.

@@ -49,6 +49,7 @@ const text_row kTextRows[] = {
 	{"anchor_of", [](const text::hooks& h) { return h.anchor_of != nullptr; }},
 	{"make_frame", [](const text::hooks& h) { return h.make_frame != nullptr; }},
 	{"define_tag", [](const text::hooks& h) { return h.define_tag != nullptr; }},
+	{"tag_color", [](const text::hooks& h) { return h.tag_color != nullptr; }},
 };
 static_assert(sizeof(text::hooks) == std::size(kTextRows) * sizeof(void*), "a text hook without a row");
 
@@ -113,6 +114,7 @@ const script_row kScriptRows[] = {
 	{"notes_repair", [](const script::hooks& h) { return h.notes_repair != nullptr; }, true},
 	{"placeholder_loader", [](const script::hooks& h) { return h.placeholder_loader != nullptr; }, true},
 	{"masteritems_loader", [](const script::hooks& h) { return h.masteritems_loader != nullptr; }, true},
+	{"individualizer", [](const script::hooks& h) { return h.individualizer != nullptr; }, true},
 	{"image_importer", [](const script::hooks& h) { return h.image_importer != nullptr; }, true},
 	{"url.link", [](const script::hooks& h) { return h.url.link != nullptr; }, true},
 	{"url.update", [](const script::hooks& h) { return h.url.update != nullptr; }, true},

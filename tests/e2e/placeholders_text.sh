@@ -11,32 +11,15 @@ src=$2
 source "$src/tests/e2e/lib/common.sh"
 source "$src/tests/e2e/lib/script_row.sh"
 source "$src/tests/e2e/lib/sqlite_odbc.sh"
+source "$src/tests/e2e/lib/placeholder_pool.sh"
 setup
 
-# Placeholder 7: a text placeholder of class 3, load action 11, store 21.
-sqlite_odbc "create table panelstatements(id integer, statement text);
-create table domain(ID integer, Name text); insert into domain values(1, 'D');
-create table userxdomain(UserID integer, domainID integer); insert into userxdomain values(5, 1);
-create table placeholder(ID integer, Name text, DomainID integer, ColorID integer, RelatedtoID integer,
-  CharacterStyleID integer, classID integer, syncStateInvisible integer, loadConstraint integer, loadID integer,
-  storeID integer, lovID integer, syncID integer, ObjectNameID integer, prefix text, postfix text,
-  prefixifempty text, postfixifempty text);
-insert into placeholder values(7, '', 1, 0, 1, 0, 3, 0, 0, 11, 21, 0, 0, 0, '', '', '', '');
-create table products(id integer, name text); insert into products values(1, 'Apple'); insert into products values(2, 'Pear');
-create table actions(ID integer, name text, statement text, inputdocumentation text, outputdocumentation text,
-  ClassID integer, domainID integer, sequencenr integer);
-insert into actions values(11, '', 'select name from products where id = <ID>', '', '', 0, 1, 0);
-insert into actions values(12, '', '#pragma var \"size//Size\" \"s//Small\" \"m//Medium\"
+# Placeholder 7 of the pool with the test's own actions.
+placeholder_pool "insert into actions values(12, '', '#pragma var \"size//Size\" \"s//Small\" \"m//Medium\"
 int main () { printf (\"[%d %d %d|%s|%s|%s|%d|%s|%s|%d]\\n\", gRecordID, gRecordID2, gRecordID3, gRecordStringID, gRecordStringID2, gPSGroupId, gPlaceholderID, gDocumentID, size, stringlist::length (gFuncVarNames)); textmodel::replace (\"S\"); return 0; }', '', '', 0, 1, 0);
 insert into actions values(14, '', 'select nosuch from products where id = <ID>', '', '', 0, 1, 0);
 insert into actions values(15, '', 'int main () { int z = 0; return 1 / z; }', '', '', 0, 1, 0);
-insert into actions values(16, '', 'int main () { printf (\"<sync %d>\\n\", placeholder::get_sync ()); return 0; }', '', '', 0, 1, 0);
-insert into actions values(21, '', 'update products set name = <text> where id = <ID>', '', '', 0, 1, 0);"
-{
-	echo '<?xml version="1.0"?><connections>'
-	echo "<connection><name>s</name><type>odbc</type><server>vomra_sqlite</server><user>u</user><password></password><client></client><db></db><lang></lang><passcredentials>0</passcredentials></connection>"
-	echo '</connections>'
-} >"$W/conn.xml"
+insert into actions values(16, '', 'int main () { printf (\"<sync %d>\\n\", placeholder::get_sync ()); return 0; }', '', '', 0, 1, 0);"
 O="-c $W/conn.xml -l s --docid 77"
 pre='ItemList l = itemlist::allframes (); ItemRef f = item::alloc (); char b[4000]; itemlist::get (l, f, 1);'
 G='printf ("[%s]\n", frame::gettext (f, b));'

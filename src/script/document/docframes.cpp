@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "base/cfile.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "facades/itemref.h"
@@ -209,9 +210,18 @@ int64_t SI_dump_uidtranstable(cinterpreter& ip, callargs& a)
 	return kNoTranslationTable;
 }
 
-// The placeholder-list service that individualizes documents is not part of
-// this program; the row answers -1 in every case, as it does once it ran.
-int64_t SI_individualization(cinterpreter&, callargs&) { return -1; }
+// Individualizes the document with the file of argument 2 through the
+// placeholder list service; -1 in every case, whatever the service answers.
+int64_t SI_individualization(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = doc_ref(ip, a);
+	cstring path(a.str(1));
+	if (!path.empty())
+		path = cfile(path).full_path;
+	if (const auto fn = script::get_hooks().individualizer)
+		fn(ref, path);
+	return -1;
+}
 
 const INTRINSIC kDocFrameIntrinsics[] = {
 	{"document::write_frame_info", SI_doc_frame_info<store_write, 1, 5, 4>, int_, 1, kParameterMissingErr},

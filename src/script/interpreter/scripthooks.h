@@ -164,6 +164,10 @@ struct hooks {
 	// (classID 0: every class). Empty: every master item is overridden, no
 	// placeholder is loaded.
 	ErrorCode (*masteritems_loader)(int32 classID, int32 pageNumber) = nullptr;
+	// Individualizes the document with the individualization file at path
+	// (copies made, loaded and saved by the placeholder services): the
+	// service's result. Empty: nothing is done (-1).
+	ErrorCode (*individualizer)(const UIDRef& docRef, const cstring& path) = nullptr;
 	// Imports a local image file into a frame. Empty: the item layer's own
 	// image placement places it.
 	ErrorCode (*image_importer)(const UIDRef& frame, const cstring& fullpath, int32 align, float size,
