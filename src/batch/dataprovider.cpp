@@ -1,9 +1,10 @@
 #include "batch/dataprovider.h"
 
-#include <set>
+#include <map>
 
 #include "batch/apilog.h"
 #include "batch/handlerframe.h"
+#include "batch/unsupportedops.h"
 #include "batch/vomraapi.h"
 #include "db/database.h"
 #include "db/datapool.h"
@@ -28,9 +29,9 @@ bool stUseWarned = false;
 bool stSetEnvironmentWarned = false;
 
 // The methods of other parts of the batch API that have alerted already.
-std::set<long>& not_carried_out_warned()
+std::map<long, bool>& not_carried_out_warned()
 {
-	static std::set<long> warned;
+	static std::map<long, bool> warned;
 	return warned;
 }
 
@@ -148,6 +149,30 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 	case event_id("iQDA"):
 		result = AdaptDocument(eventID, data, script);
 		break;
+	case event_id("iQdo"):
+		result = DocumentOpen(eventID, data, script);
+		break;
+	case event_id("iQCC"):
+		result = DocumentOpenCached(eventID, data, script);
+		break;
+	case event_id("iQdC"):
+		result = DocumentClose(eventID, data, script);
+		break;
+	case event_id("iQDc"):
+		result = DocumentCreate(eventID, data, script);
+		break;
+	case event_id("iQdS"):
+		result = DocumentSetup(eventID, data, script);
+		break;
+	case event_id("iQST"):
+		result = DocumentGetStyles(eventID, data, script);
+		break;
+	case event_id("iQPx"):
+		result = RunPanelAction(eventID, data, script);
+		break;
+	case event_id("iQeI"):
+		result = ExportIDML(eventID, data, script);
+		break;
 	case event_id("iQpi"):
 		CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));
 		result = kApiUnknownMethod;
@@ -167,10 +192,7 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 
 long DataPanelScriptProvider::NotCarriedOut(long eventID)
 {
-	if (not_carried_out_warned().insert(eventID).second)
-		CAlert::ErrorAlert(
-			cstring(nullptr, "# Vomra API Call '%s' not implemented for now.", method_name(eventID).c_str()));
-	return kApiNotSupported;
+	return server::not_implemented(not_carried_out_warned()[eventID], method_name(eventID).c_str());
 }
 
 long DataPanelScriptProvider::AccessProperty(long, IScriptRequestData*, long*) { return -1; }

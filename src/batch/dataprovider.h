@@ -18,6 +18,7 @@
 #include "base/cstring.h"
 #include "base/order.h"
 
+class CmdContext;
 class cdocobject;
 class IScriptRequestData;
 
@@ -49,6 +50,14 @@ public:
 	VOMRA_HANDLER(GetGroupUIDs);
 	VOMRA_HANDLER(GetNextGridPosition);
 	VOMRA_HANDLER(AdaptDocument);
+	VOMRA_HANDLER(DocumentOpen);
+	VOMRA_HANDLER(DocumentOpenCached);
+	VOMRA_HANDLER(DocumentClose);
+	VOMRA_HANDLER(DocumentCreate);
+	VOMRA_HANDLER(DocumentSetup);
+	VOMRA_HANDLER(DocumentGetStyles);
+	VOMRA_HANDLER(RunPanelAction);
+	VOMRA_HANDLER(ExportIDML);
 	VOMRA_HANDLER(Use);
 	VOMRA_HANDLER(SetEnvironment);
 	VOMRA_HANDLER(AccessScriptIO);
@@ -60,6 +69,14 @@ public:
 	// "Page", "VomraGroup", "Element"); 0, or -1 (name unchanged) for a
 	// missing scope or a word that is no scope word.
 	virtual long CmdScope(long eventID, IScriptRequestData* data, long* script, cstring& name);
+
+	// Sets the context's target from a scope code and a parent id: a
+	// 0-based spread or page index (SPREAD with -1 and allowNull: no target),
+	// a product-group id translated into the document, or an element UID.
+	// The visibility flag is set in every case. 0, -1 for a code outside the
+	// scopes, or kApiNoLists, kApiNoSpread, kApiNoPage, kApiNoGroup,
+	// kApiNoElement.
+	virtual long InitContext(CmdContext& ctx, long scope, long parentID, bool allowNull, int32 defaultVisibility);
 
 	// The handlers of methods whose operations come with other parts of the
 	// batch API: "# Vomra API Call '<method>' not implemented for now." once

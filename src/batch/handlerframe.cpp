@@ -1,11 +1,23 @@
 #include "batch/handlerframe.h"
 
+#include <memory>
+
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "base/profiler.h"
 #include "base/safewrite.h"
+#include "base/textconv.h"
 #include "batch/apilog.h"
+#include "batch/cmdcontext.h"
 #include "batch/vomraapi.h"
+#include "db/database.h"
+#include "db/datapool.h"
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "script/runtime/stringlists.h"
+#include "script/xml/xmlscript.h"
+#include "services/coreservices.h"
+#include "services/docregistry.h"
 #include "xml/xmlnode.h"
 
 namespace {
@@ -154,6 +166,18 @@ void handler_frame::log_line(const cstring& line)
 		fLine += line;
 }
 
+void handler_frame::log_string(const char* label, const cstring& value)
+{
+	log_line(cstring(nullptr, "\n      (string) %16s  %s", label, string_for_log(value).c_str()));
+}
+
+cstring normalised_document_path(const cstring& path)
+{
+	if (path.size() > 5 && path[0] == '<')
+		return path;
+	return cfile(path).fullpath();
+}
+
 bool handler_frame::failed(const char* failLabel)
 {
 	fLine += cstring(nullptr, "\n    * Failed * parsing %s", failLabel);
@@ -174,14 +198,21 @@ bool handler_frame::read_int(const char* element, const char* label, const char*
 	return true;
 }
 
-bool handler_frame::read_string(const char* element, const char* label, const char* failLabel, cstring& value)
+bool handler_frame::read_raw(const char* element, const char* failLabel, cstring& value)
 {
 	ScriptData d;
 	d.SetType(ScriptData::s_string);
 	if (fData->ExtractRequestData(element, d) != 0)
 		return failed(failLabel);
 	value = d.fPMString;
-	log_line(cstring(nullptr, "\n      (string) %16s  %s", label, string_for_log(value).c_str()));
+	return true;
+}
+
+bool handler_frame::read_string(const char* element, const char* label, const char* failLabel, cstring& value)
+{
+	if (!read_raw(element, failLabel, value))
+		return false;
+	log_string(label, value);
 	server::jsx_addparam(value);
 	return true;
 }
@@ -228,17 +259,14 @@ bool handler_frame::read_strings(const char* element, const char* label, const c
 
 bool handler_frame::read_path(const char* element, const char* failLabel, cstring& path)
 {
-	ScriptData d;
-	d.SetType(ScriptData::s_string);
-	if (fData->ExtractRequestData(element, d) != 0)
-		return failed(failLabel);
-	path = d.fPMString;
+	if (!read_raw(element, failLabel, path))
+		return false;
 	if (!path.empty())
-		log_line(cstring(nullptr, "\n      (string) %16s  %s", element, string_for_log(path).c_str()));
+		log_string(element, path);
 	server::jsx_addplainparam(server::jsx_documentpath(path));
 	if (!(path.size() > 5 && path[0] == '<')) {
-		path = cfile(path).fullpath();
-		log_line(cstring(nullptr, "\n      (string) %16s  %s", "path (internal)", string_for_log(path).c_str()));
+		path = normalised_document_path(path);
+		log_string("path (internal)", path);
 	}
 	return true;
 }
@@ -258,6 +286,59 @@ void handler_frame::end_arguments()
 	if (server::logEnabled())
 		wlog("%s\n", fLine.c_str());
 	server::jsx_endmethod();
+}
+
+long handler_frame::bind_context(CmdContext& ctx, const cstring& options, const cstring& path, bool bindDocument,
+	long secondParseError)
+{
+	ctx.validateRequest(options);
+	if (ctx.parseOptions() != 0)
+		return fResult = kApiBadOptions;
+	if (bindDocument) {
+		fFront = GetFrontDocument();
+		if (!fFront)
+			return fResult = kApiNoDocument;
+		ctx.docRef = GetUIDRef(fFront);
+		fFrontPath = fFront->fPath;
+		if (ctx.parseOptions() != 0) {
+			DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
+			return fResult = secondParseError;
+		}
+	}
+	const cstring documentID = ctx.getOptionStringValue(CmdContext::kDocumentID, cstring());
+	if (!path.empty() && !documentID.empty())
+		if (DocumentInfo* info = DocumentInfo::get_info(path))
+			info->set_document_id(documentID);
+	if (ctx.getOptionBooleanValue(CmdContext::kTransparentSession, false)) {
+		const datapool pool = ICoreServiceUtils::get_datapool(false, true);
+		database* soap = pool.soaped() ? pool.soap() : nullptr;
+		if (soap) {
+			soap->set_api_session_id(ctx.getOptionStringValue(CmdContext::kSessionID, cstring()));
+			soap->set_use_transparent_session(true);
+		}
+	}
+	const cstring attributes = ctx.getOptionStringValue(CmdContext::kXmlAttributes, cstring());
+	if (ctx.docRef && !attributes.empty()) {
+		KeyValues* pairs = scstringlist::keyvalues_from_xml(attributes);
+		clist_iterator<KeyValue> it(pairs);
+		for (KeyValue* kv = it.first(); kv; kv = it.next())
+			xmlscript::set_document_attribute(ctx.docRef, kv->key, kv->value);
+		scstringlist::delete_keyvalues(pairs);
+	}
+	return 0;
+}
+
+long handler_frame::report(XMLNode* tree, const CmdContext& ctx, const cstring& tmpFile)
+{
+	std::unique_ptr<XMLNode> owned(tree);
+	cstring text;
+	owned->write(text, 0, true, !ctx.getOptionBooleanValue(CmdContext::kXMLIndent, false));
+	owned.reset();
+	char* ascii = s_UTF8Str2XMLEntities(text.c_str());
+	const cstring converted(ascii ? ascii : "");
+	delete[] ascii;
+	fReturn.SetPMString(converted);
+	return write_result_file(tmpFile, converted);
 }
 
 long handler_frame::finish()

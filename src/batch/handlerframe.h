@@ -22,7 +22,9 @@
 #include "base/typedlists.h"
 #include "facades/layoutfacades.h"
 
+class CmdContext;
 class XMLNode;
+class cdocument;
 
 // Result codes of the handlers.
 enum : long {
@@ -58,6 +60,7 @@ const char* enum_log_name(long code);
 const char* enum_trace_name(long code);
 // A new[] array of the items' integers; count gets their number.
 long* fetchInt32List(std::vector<ScriptData> items, long* count);
+// A new string list (the caller deletes its strings: clear(true)).
 StringList fetchStringList(std::vector<ScriptData> items);
 
 class handler_frame {
@@ -76,6 +79,8 @@ public:
 	bool read_bool(const char* element, const char* label, const char* failLabel, bool& value);
 	bool read_double(const char* element, const char* label, const char* failLabel, double& value);
 	bool read_strings(const char* element, const char* label, const char* failLabel, StringList& value);
+	// The text of an argument, neither logged nor traced.
+	bool read_raw(const char* element, const char* failLabel, cstring& value);
 	// The document path: logged when not empty, traced as a document path,
 	// then normalised (unless longer than 5 bytes and beginning with "<")
 	// and logged as "path (internal)".
@@ -85,11 +90,31 @@ public:
 	long read_scope(const char* element, const char* label);
 	// Adds a typed line to the log line (when the log is on).
 	void log_line(const cstring& line);
+	// Adds the string line of label and value (long values by length).
+	void log_string(const char* label, const cstring& value);
 	// All arguments read: writes the log line (log on) and ends the trace.
 	void end_arguments();
+	// Steps 3 to 5: ctx takes the option text and parses it; with
+	// bindDocument the front document becomes its document (kApiNoDocument
+	// without one) and the options are parsed again (secondParseError on
+	// failure); then the frame's options ("documentId" for the registry
+	// entry of path, the transparent session, "xml-attributes"). 0, or the
+	// failing result (also in fResult).
+	long bind_context(CmdContext& ctx, const cstring& options, const cstring& path, bool bindDocument,
+		long secondParseError);
+	// Step 8 for a report tree (deleted here): its text (indented with
+	// "xmlindent") with every non-ASCII character as a character reference
+	// becomes the return value and, for a tmpFile "!<path>", the content of
+	// that file. The result: 0, or -1 for a result file that cannot be
+	// written.
+	long report(XMLNode* tree, const CmdContext& ctx, const cstring& tmpFile);
 	// The return step: the return value appended, " < Result: <r>" logged,
 	// the profiler stopped; answers fResult.
 	long finish();
+
+	// The front document bound by bind_context and its path.
+	cdocument* fFront = nullptr;
+	cstring fFrontPath;
 
 	long fResult = -1;
 	ScriptData fReturn;
@@ -103,6 +128,11 @@ private:
 	cstring fLine;
 	cstring fProfilerName;
 };
+
+// A document path as the handlers use it: normalised as a file path
+// (macros expanded, ".." resolved, a relative path stays relative) unless
+// it is longer than 5 bytes and begins with "<".
+cstring normalised_document_path(const cstring& path);
 
 // Writes an XML report text to the file named by a tmpFile argument of the
 // form "!<path>" (through the safe writer: a failure keeps the old file).

@@ -12,13 +12,18 @@
 #include <sstream>
 #include <string>
 
+#include "../common/child_process.h"
 #include "../common/main_log.h"
 #include "../common/temp_dir.h"
 #include "base/typedlists.h"
 #include "batch/apilog.h"
+#include "batch/cmdcontext.h"
 #include "batch/dataprovider.h"
 #include "batch/handlerframe.h"
 #include "batch/vomraapi.h"
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/cspread.h"
 #include "facades/layoutfacades.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
@@ -359,14 +364,15 @@ TEST(CallRunner, FilesThatCannotRun)
 TEST(CallRunner, FixedAnswers)
 {
 	LoggedAlerts alerts;
-	Calls calls("<calls><call method=\"documentCreate\" ignoreError=\"1\"/><call method=\"documentCreate\" "
-				"ignoreError=\"1\"/><call method=\"use\" ignoreError=\"1\"/><call method=\"use\" ignoreError=\"1\"/>"
+	Calls calls("<calls><call method=\"documentCreate\" ignoreError=\"1\"><path/><options/></call>"
+				"<call method=\"documentCreate\" ignoreError=\"1\"><path/><options/></call><call method=\"use\" ignoreError=\"1\"/><call method=\"use\" ignoreError=\"1\"/>"
 				"<call method=\"getDocumentCount\"/><call method=\"adapt\" ignoreError=\"1\"><width>10</width></call>"
 				"</calls>");
 	vomraapi api(cstring(""));
 	EXPECT_EQ(api.run_calls(calls.top), 0);
 	const std::string log = alerts.take();
-	EXPECT_EQ(count_of(log, "# Vomra API Call 'documentCreate' not implemented for now."), 1u) << log;
+	// Once per process: another test may have had the alert already.
+	EXPECT_LE(count_of(log, "# Vomra API Call 'documentCreate' not implemented for now."), 1u) << log;
 	EXPECT_EQ(count_of(log, "vomraapi::documentCreate, arguments: 0, result: -1199"), 2u) << log;
 	EXPECT_EQ(count_of(log, "--javascript called with UNSUPPORTED method use."), 1u) << log;
 	EXPECT_EQ(count_of(log, "vomraapi::use, arguments: 0, result: -1199"), 2u) << log;
@@ -535,10 +541,86 @@ TEST(ApiLog, SwitchBannerOnce)
 		for (int i = 0; i < 44; ++i)
 			pairs += "/\\";
 		EXPECT_EQ(count_of(text, "\n\n\n\n" + pairs + "\n\n\n\n\n"), 1u) << text;
-		EXPECT_EQ(count_of(text, "\n// \n"), 1u) << text;
+		EXPECT_EQ(count_of(text, "\n//\n// \n"), 1u) << text;
 		EXPECT_EQ(count_of(text, "//" + std::string(75, '*')), 2u) << text;
 		EXPECT_EQ(text.substr(text.size() - 5), "line\n");
 		EXPECT_EQ(count_of(alerts.take(), "Writing Vomra API Log to " + path), 1u);
 	}
 	gArgs->apilog = cstring();
+}
+
+TEST(HandlerFrame, InitContextTargets)
+{
+	// Three pages, one spread each.
+	std::unique_ptr<cdocument> doc(
+		new cdocument(cstring(), PMPoint(400, 300), PMRect_(36, 36, 36, 36), PMRect_(0, 0, 0, 0), 1, true));
+	for (int i = 0; i < 3; ++i)
+		doc->add_page(UIDRef(), -1, -1, cstring(), PMPoint(), PMRect_(), PMRect_(), UID(0));
+	ASSERT_EQ(doc->count_spreads(), 3);
+	const UIDRef docRef = GetUIDRef(doc.get());
+	const int32 pageUID = doc->get_page(1)->fUIDRef.GetUID().uid;
+	struct Case {
+		const char* what;
+		long scope;
+		long parent;
+		bool allowNull;
+		bool withDocument;
+		long result;
+		CmdContext::Scope ctxScope;
+		bool target;
+	};
+	const Case cases[] = {
+		{"no scope", 0, 5, false, true, 0, CmdContext::kPage, false},
+		{"document", event_id("iQPt"), 99, false, true, 0, CmdContext::kDocument, false},
+		{"spread -1 allowed", event_id("iQPD"), -1, true, true, 0, CmdContext::kSpread, false},
+		{"spread -1 refused", event_id("iQPD"), -1, false, true, kApiNoSpread, CmdContext::kSpread, false},
+		{"last spread", event_id("iQPD"), 2, false, true, 0, CmdContext::kSpread, true},
+		{"spread count", event_id("iQPD"), 3, false, true, kApiNoSpread, CmdContext::kSpread, false},
+		{"spread without document", event_id("iQPD"), 0, false, false, kApiNoLists, CmdContext::kSpread, false},
+		{"first page", event_id("iQPJ"), 0, false, true, 0, CmdContext::kPage, true},
+		{"page count", event_id("iQPJ"), 3, false, true, kApiNoPage, CmdContext::kPage, false},
+		{"negative page", event_id("iQPJ"), -2, true, true, kApiNoPage, CmdContext::kPage, false},
+		{"element", event_id("iQPd"), pageUID, false, true, 0, CmdContext::kElement, true},
+		{"no element: the reference stays", event_id("iQPd"), 987654, false, true, kApiNoElement, CmdContext::kElement, true},
+		{"no group", event_id("iQPp"), 987654, false, true, kApiNoGroup, CmdContext::kVomraGroup, false},
+		{"other code", event_id("iQPm"), 0, false, true, -1, CmdContext::kPage, false},
+	};
+	for (const Case& c : cases) {
+		CmdContext ctx(c.withDocument ? docRef : UIDRef::gNull, UIDRef::gNull, CmdContext::kPage);
+		EXPECT_EQ(stDataPanelScriptProvider.InitContext(ctx, c.scope, c.parent, c.allowNull, CmdContext::kAllItems),
+			c.result)
+			<< c.what;
+		EXPECT_EQ(ctx.scope, c.ctxScope) << c.what;
+		EXPECT_EQ(static_cast<bool>(ctx.targetRef), c.target) << c.what;
+		EXPECT_EQ(ctx.visibleFlag, CmdContext::kAllItems) << c.what;
+	}
+	CmdContext ctx(docRef, UIDRef::gNull, CmdContext::kDocument);
+	ASSERT_EQ(stDataPanelScriptProvider.InitContext(ctx, event_id("iQPD"), 1, false, CmdContext::kVisibleItems), 0);
+	EXPECT_EQ(ctx.targetRef, doc->get_spread(1)->fUIDRef);
+	EXPECT_EQ(ctx.targetID, 1);
+	EXPECT_EQ(ctx.visibleFlag, CmdContext::kVisibleItems);
+}
+
+TEST(HandlerFrame, ResultFiles)
+{
+	testutil::temp_dir dir;
+	const std::string file = dir.file("r.xml");
+	EXPECT_EQ(write_result_file("!", "<a/>"), 0);
+	EXPECT_EQ(write_result_file(cstring(file.c_str()), "<a/>"), 0);
+	EXPECT_FALSE(std::filesystem::exists(file));
+	EXPECT_EQ(write_result_file(cstring(("!" + dir.path()).c_str()), "<a/>"), -1);
+	EXPECT_EQ(write_result_file(cstring(("!" + file).c_str()), "<old/>"), 0);
+	EXPECT_EQ(write_result_file(cstring(("!" + file).c_str()), "<a/>"), 0);
+	std::ifstream in(file);
+	EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "<a/>");
+	// A write that cannot be done keeps the old file.
+	const std::string locked = dir.file("locked");
+	std::filesystem::create_directory(locked);
+	const std::string kept = locked + "/r.xml";
+	std::ofstream(kept) << "<old/>";
+	std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+	EXPECT_TRUE(testutil::as_unprivileged([&] { return write_result_file(cstring(("!" + kept).c_str()), "<a/>") == -1; }));
+	std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+	std::ifstream again(kept);
+	EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), "<old/>");
 }

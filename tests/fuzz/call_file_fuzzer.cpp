@@ -1,6 +1,7 @@
 // Fuzz target of the batch call-file reader. Goal: any input parses into a
 // tree whose calls read their attributes and whose arguments convert to
-// every type (boolean, string, integer, real, list, record id) without
+// every type (boolean, string, integer, real, list, record id, option
+// string) without
 // crash, leak or hang; a converted list has one item per text child at
 // most. Calls are read, not dispatched.
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "base/idtype.h"
+#include "batch/cmdcontext.h"
 #include "batch/vomraapi.h"
 #include "facades/layoutfacades.h"
 #include "sdk/calert.h"
@@ -36,8 +38,14 @@ void read_arguments(XMLNode* call)
 			if (type == ScriptData::s_list && arg->fChildren &&
 				value.GetList()->size() > static_cast<size_t>(arg->fChildren->length()))
 				abort();
-			if (type == ScriptData::s_string)
+			if (type == ScriptData::s_string) {
 				(void)idtype(value.fPMString);
+				// Every text may be a call's option string.
+				CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
+				ctx.validateRequest(value.fPMString);
+				if (ctx.parseOptions() != 0)
+					abort();
+			}
 		}
 	}
 }
