@@ -78,6 +78,10 @@ public:
 	// kApiNoElement.
 	virtual long InitContext(CmdContext& ctx, long scope, long parentID, bool allowNull, int32 defaultVisibility);
 
+	// No effect in this system.
+	virtual void SetApiDocumentID(const CmdContext&) {}
+	virtual void ClearApiDocumentID() {}
+
 	// The handlers of methods whose operations come with other parts of the
 	// batch API: "# Vomra API Call '<method>' not implemented for now." once
 	// per method, -1199.

@@ -189,10 +189,12 @@ long vomraapi::run()
 	std::unique_ptr<cxmltree> tree(get_calls());
 	if (!tree)
 		return -1;
+	// The top-level element: the first element below the root (a leading
+	// declaration or processing instruction is none).
 	XMLNode* top = nullptr;
 	clist_iterator<XMLNode> it(tree->root->fChildren);
 	for (XMLNode* child = it.first(); child && !top; child = it.next())
-		if (counts(child))
+		if (counts(child) && child->type != XMLNode::kProcessingInstruction)
 			top = child;
 	return run_calls(top);
 }

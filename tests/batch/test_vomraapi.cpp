@@ -1,6 +1,8 @@
 // The batch call files: the method table, the argument conversions, the
 // runner's report lines and error policy, the word tables of the handlers,
-// the API log switch and the JavaScript trace.
+// the target initialiser, result files, the session reset of the
+// dispatcher (with the loopback publishing server), the API log switch and
+// the JavaScript trace.
 
 #include <gtest/gtest.h>
 
@@ -15,17 +17,21 @@
 #include "../common/child_process.h"
 #include "../common/main_log.h"
 #include "../common/temp_dir.h"
+#include "../server/soap_fake_server.h"
 #include "base/typedlists.h"
 #include "batch/apilog.h"
 #include "batch/cmdcontext.h"
 #include "batch/dataprovider.h"
 #include "batch/handlerframe.h"
 #include "batch/vomraapi.h"
+#include "document/iapplication.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
 #include "facades/layoutfacades.h"
 #include "sdk/calert.h"
+#include "server/csoap.h"
+#include "services/connection.h"
 #include "settings/args.h"
 #include "xml/cxml.h"
 #include "xml/xmlnode.h"
@@ -623,4 +629,48 @@ TEST(HandlerFrame, ResultFiles)
 	std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 	std::ifstream again(kept);
 	EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), "<old/>");
+}
+
+// The session options of a call reach the publishing server's connection;
+// the dispatcher takes them back after the call, so the next call runs with
+// the connection's own session.
+TEST(Dispatch, SessionSettingsLastOneCall)
+{
+	soaptest::python_fake fake;
+	ASSERT_TRUE(fake.start(R"({"generation": 2, "handshake": "charset=utf8", "sessions": ["S-7"], "rules": []})"))
+		<< fake.failure;
+	csoap con{order(), no_unicode};
+	ASSERT_TRUE(con.login(cstring(fake.url().c_str()), "u", "p", "de", "cl", false));
+	const cstring own = con.get_session_id();
+	// The run's publishing-server connection (not owned here: put back below).
+	connection::fSoap = &con;
+	std::unique_ptr<cdocument> doc(
+		new cdocument(cstring(), PMPoint(400, 300), PMRect_(36, 36, 36, 36), PMRect_(0, 0, 0, 0), 1, true));
+	doc->add_page(UIDRef(), -1, -1, cstring(), PMPoint(), PMRect_(), PMRect_(), UID(0));
+	cdocument* front = GetFrontDocument();
+	SetFrontDocument(doc.get());
+
+	const char* const options = "transparent-session:true;session:S1";
+	Calls calls(std::string("<calls><call method=\"runPanelAction\"><path/><scope>DOCUMENT</scope><parent>0</parent>"
+							"<actionID>1</actionID><selection/><tmpFile/><options>") +
+		options + "</options></call></calls>");
+	IScriptRequestData request(calls.first_call());
+	{
+		// What the call's frame makes of its options.
+		handler_frame frame(0, &request, nullptr, "test", "test", "test");
+		CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
+		EXPECT_EQ(frame.bind_context(ctx, options, cstring(), true, kApiBadOptions), 0);
+		EXPECT_EQ(std::string(con.get_context_session_id()), "S1");
+	}
+	EXPECT_EQ(handle_vomra_api_call(event_id("iQPx"), &request, nullptr), 0);
+	EXPECT_EQ(std::string(con.get_context_session_id()), std::string(own));
+	// A failing call is reset too.
+	con.set_api_session_id("S2");
+	con.set_use_transparent_session(true);
+	EXPECT_EQ(handle_vomra_api_call(event_id("iQpi"), &request, nullptr), kApiUnknownMethod);
+	EXPECT_EQ(std::string(con.get_context_session_id()), std::string(own));
+
+	SetFrontDocument(front);
+	connection::fSoap = nullptr;
+	con.logout(false);
 }

@@ -81,13 +81,14 @@ calls "$W/c8.xml" \
 	'<call method="use" ignoreError="1"/>' \
 	'<call method="getDocumentCount"/>' \
 	'<call method="adapt" ignoreError="1"><width>300</width></call>' \
-	'<call method="documentSetup"><path></path><applyAdaption>no</applyAdaption><options>margin-top:20</options></call>'
+	'<call method="documentSetup"><path></path><applyAdaption>no</applyAdaption><options>margin-top:20</options></call>' \
+	'<call method="about"/>'
 run_calls "$W/c8.xml"
 all "fixed" "test \"\$rc\" = 0;test \"\$(count \"# Vomra API Call 'documentCreate' not implemented for now.\")\" = 1
 test \"\$(count 'vomraapi::documentCreate, arguments: 0, result: -1199')\" = 2
 line '--javascript called with UNSUPPORTED method use.';line 'vomraapi::use, arguments: 0, result: -1199'
 line 'vomraapi::getDocumentCount, arguments: 0, result: 0';line 'vomraapi::adapt, arguments: -1, result: 538674'
-line 'vomraapi::documentSetup, arguments: 1, result: 0'"
+line 'vomraapi::documentSetup, arguments: 1, result: 0';line 'vomraapi::about, arguments: 0, result: 0'"
 
 # 5. The API log: the banner once, whatever the number of calls.
 rm -f "$W/api.txt"
