@@ -157,7 +157,9 @@ handler_frame::handler_frame(long eventID, IScriptRequestData* data, long* scrip
 	: fData(data), fEventID(eventID), fScript(script), fLine(logName), fProfilerName(profilerName)
 {
 	profiler::start(fProfilerName.c_str(), profiler::kPlugIn);
-	server::jsx_startmethod(jsName);
+	// Handlers of unsupported methods trace nothing (no name).
+	if (!jsName.empty())
+		server::jsx_startmethod(jsName);
 }
 
 void handler_frame::log_line(const cstring& line)

@@ -66,7 +66,7 @@ StringList fetchStringList(std::vector<ScriptData> items);
 class handler_frame {
 public:
 	// Starts the frame: the log line begins with logName, the profiler runs
-	// under profilerName, the trace statement is jsName.
+	// under profilerName, the trace statement is jsName (none when empty).
 	handler_frame(long eventID, IScriptRequestData* data, long* script, const cstring& logName,
 		const cstring& profilerName, const cstring& jsName);
 	handler_frame(const handler_frame&) = delete;

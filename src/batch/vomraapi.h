@@ -26,6 +26,7 @@
 
 #include "base/cstring.h"
 
+class IScriptRequestData;
 class cxmltree;
 class XMLNode;
 
@@ -75,4 +76,4 @@ public:
 };
 
 // The dispatcher's entry: the provider's HandleMethod.
-long handle_vomra_api_call(long eventID, class IScriptRequestData* data, long* script);
+long handle_vomra_api_call(long eventID, IScriptRequestData* data, long* script);

@@ -674,3 +674,19 @@ TEST(Dispatch, SessionSettingsLastOneCall)
 	connection::fSoap = nullptr;
 	con.logout(false);
 }
+
+// The handlers' statements: every argument in reading order; unsupported
+// methods and stubs write none.
+TEST(JavaScriptTrace, HandlerStatements)
+{
+	Recording rec;
+	Calls calls("<calls><call><width>595.5</width><height>x</height></call></calls>");
+	IScriptRequestData request(calls.first_call());
+	handle_vomra_api_call(event_id("iQdW"), &request, nullptr);
+	handle_vomra_api_call(event_id("iQGU"), &request, nullptr);
+	EXPECT_EQ(rec.synopsis(), "");
+	handle_vomra_api_call(event_id("iQDC"), &request, nullptr);
+	handle_vomra_api_call(event_id("iQDA"), &request, nullptr);
+	EXPECT_EQ(rec.synopsis(),
+		"app.vomra.getDocumentCount();\n\napp.vomra.adaptDocument(595.500000, 0.000000);\n\n");
+}
