@@ -16,6 +16,7 @@
 
 #include "../common/child_process.h"
 #include "../common/main_log.h"
+#include "../common/services.h"
 #include "../common/temp_dir.h"
 #include "../server/soap_fake_server.h"
 #include "base/typedlists.h"
@@ -31,6 +32,7 @@
 #include "facades/layoutfacades.h"
 #include "sdk/calert.h"
 #include "server/csoap.h"
+#include "services/docregistry.h"
 #include "services/connection.h"
 #include "settings/args.h"
 #include "xml/cxml.h"
@@ -689,4 +691,51 @@ TEST(JavaScriptTrace, HandlerStatements)
 	handle_vomra_api_call(event_id("iQDA"), &request, nullptr);
 	EXPECT_EQ(rec.synopsis(),
 		"app.vomra.getDocumentCount();\n\napp.vomra.adaptDocument(595.500000, 0.000000);\n\n");
+}
+
+// Documents opened by calls: documentOpenCached registers its path once,
+// documentClose closes the front document and forgets the entry; the
+// document that was front before is front again.
+TEST(DocumentCalls, OpenCachedAndClose)
+{
+	const testutil::services_scope services;
+	testutil::temp_dir dir;
+	const std::string two = dir.file("two.vezi");
+	std::filesystem::copy_file(std::string(VOMRA_FIXTURES) + "/vezi/batch/two.vezi", two);
+	std::unique_ptr<cdocument> before(
+		new cdocument(cstring(), PMPoint(400, 300), PMRect_(36, 36, 36, 36), PMRect_(0, 0, 0, 0), 1, true));
+	cdocument* front = GetFrontDocument();
+	SetFrontDocument(before.get());
+	const int32 entries = DocumentInfo::get_list()->length();
+
+	const std::string open = "<call method=\"documentOpenCached\"><path>" + two +
+		"</path><openOriginal>1</openOriginal><cacheOptions><a>x</a></cacheOptions><options/></call>";
+	Calls calls("<calls>" + open + open + "<call method=\"documentClose\"><path>" + two +
+		"</path><options/></call></calls>");
+	clist_iterator<XMLNode> it(calls.top->fChildren);
+	std::vector<XMLNode*> nodes;
+	for (XMLNode* n = it.first(); n; n = it.next())
+		if (vomraapi::counts(n))
+			nodes.push_back(n);
+	ASSERT_EQ(nodes.size(), 3u);
+	IScriptRequestData first(nodes[0]);
+	EXPECT_EQ(handle_vomra_api_call(event_id("iQCC"), &first, nullptr), 0);
+	cdocument* opened = GetFrontDocument();
+	ASSERT_NE(opened, before.get());
+	EXPECT_EQ(std::string(opened->fPath), two);
+	IScriptRequestData second(nodes[1]);
+	EXPECT_EQ(handle_vomra_api_call(event_id("iQCC"), &second, nullptr), 0);
+	EXPECT_EQ(GetFrontDocument(), opened);  // the original, open already
+	EXPECT_EQ(DocumentInfo::get_list()->length(), entries + 1);
+	IScriptRequestData close(nodes[2]);
+	EXPECT_EQ(handle_vomra_api_call(event_id("iQdC"), &close, nullptr), 0);
+	EXPECT_EQ(DocumentInfo::get_list()->length(), entries);
+	EXPECT_EQ(GetFrontDocument(), before.get());
+	// A closed input-like document stays alive for its owner.
+	Calls again("<calls><call method=\"documentClose\"><path>/x/in.vezi</path><options/></call></calls>");
+	IScriptRequestData closeBefore(again.first_call());
+	EXPECT_EQ(handle_vomra_api_call(event_id("iQdC"), &closeBefore, nullptr), 0);
+	EXPECT_FALSE(gApp->get_doclist()->DocumentIsOpen(before.get()));
+	EXPECT_EQ(before->count_pages(), 0);
+	SetFrontDocument(front);
 }
