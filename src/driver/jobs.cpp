@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/cfile.h"
+#include "batch/vomraapi.h"
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
@@ -60,13 +61,6 @@ public:
 private:
 	cdocument* fOld;
 };
-
-// The error message of a script that this build cannot run; kNotPossibleHere.
-ErrorCode cannot_run(const char* what)
-{
-	CAlert::ErrorAlert(cstring(nullptr, "Cannot run %s: this build of vomra_pdf has no script interpreter.", what));
-	return kNotPossibleHere;
-}
 
 } // namespace
 
@@ -162,9 +156,18 @@ ErrorCode exec_script(cdocument* doc, clock_t& T)
 	case -1:
 		result = run_script_job(doc, kPlaceProductScript);
 		break;
-	case -2:
-		result = cannot_run(cstring(nullptr, "the batch call file '%s'", gArgs->actionPath.c_str()).c_str());
+	case -2: {
+		// The run's result is reported call by call; it never becomes the
+		// job's result.
+		vomraapi calls(gArgs->actionPath);
+		calls.run();
+		// A call may have closed the input document: it stays the driver's
+		// (a close only takes it out of the open documents), and the export
+		// and save steps that follow work on it as after any run.
+		if (doc && gApp)
+			gApp->get_doclist()->DocumentOpened(doc, false);
 		break;
+	}
 	case -2000: {
 		cstring text;
 		const cfile file(gArgs->actionPath);

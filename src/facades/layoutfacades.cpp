@@ -148,11 +148,34 @@ ErrorCode ScriptData::GetInt32(int32* out) const
 	return 0;
 }
 
+namespace {
+
+// The first element named name below node, depth-first in document order.
+// Attributes are held among the children of this tree; they are no
+// parameters, and nothing below them is searched.
+XMLNode* find_parameter(XMLNode* node, const cstring& name)
+{
+	if (!node->fChildren)
+		return nullptr;
+	clist_iterator<XMLNode> it(node->fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next()) {
+		if (c->write_as_attribute)
+			continue;
+		if (c->fName == name)
+			return c;
+		if (XMLNode* found = find_parameter(c, name))
+			return found;
+	}
+	return nullptr;
+}
+
+}  // namespace
+
 ErrorCode IScriptRequestData::ExtractRequestData(const cstring& name, ScriptData& value)
 {
-	if (!fNode)
+	if (!fNode || name.empty())
 		return -1;
-	XMLNode* param = fNode->find_subnode(name);
+	XMLNode* param = find_parameter(fNode, name);
 	if (!param)
 		return -1;
 	const cstring text = param->content;
@@ -172,7 +195,7 @@ ErrorCode IScriptRequestData::ExtractRequestData(const cstring& name, ScriptData
 	case ScriptData::s_list: {
 		clist_iterator<XMLNode> it(param->fChildren);
 		for (XMLNode* child = it.first(); child; child = it.next()) {
-			if (child->type != XMLNode::kContent)
+			if (child->type != XMLNode::kContent || child->write_as_attribute)
 				continue;
 			ScriptData item;
 			item.SetPMString(child->content);

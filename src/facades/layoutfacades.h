@@ -155,4 +155,6 @@ public:
 	// into value according to the type value already has (see the source).
 	// -1 (value unchanged) without node or such element; else 0.
 	ErrorCode ExtractRequestData(const cstring& name, ScriptData& value);
+	// Return values of batch calls are not kept: no effect.
+	void AppendReturnData(long*, long, ScriptData&) {}
 };

@@ -21,6 +21,7 @@
 #include "items/cimg.h"
 #include "items/item_effects.h"
 #include "items/item_paths.h"
+#include "items/itemvisibility.h"
 #include "items/itemlimits.h"
 #include "items/skippedcontent.h"
 #include "pdfkit/pdf_api.h"
@@ -119,21 +120,6 @@ draw_attributes collect_attributes(cproperties& props)
 	return a;
 }
 
-// Visible everywhere: not switched off by its own visibility property and
-// not on a hidden layer of its document.
-bool visible_everywhere(chierarchy* item)
-{
-	if (auto* v = dynamic_cast<cint32val*>(item->fProperties.find(IID_IVISIBLE)); v && v->fValue == 0)
-		return false;
-	cdocument* doc = item->get_document();
-	if (doc && item->fLayerUID.uid != 0) {
-		int32 index = -1;
-		if (clayer* layer = doc->find_layer(item->fLayerUID, &index); layer && !layer->IsVisible())
-			return false;
-	}
-	return true;
-}
-
 bool is_inline(const chierarchy* item)
 {
 	return item->fParent && item->fParent->get_interfaceID() == IID_ITEXTMODEL;
@@ -209,6 +195,19 @@ void apply_transformation(chierarchy* item, PDF* p, const PMRect_& bbox)
 }
 
 }  // namespace
+
+bool visible_everywhere(chierarchy* item)
+{
+	if (auto* v = dynamic_cast<cint32val*>(item->fProperties.find(IID_IVISIBLE)); v && v->fValue == 0)
+		return false;
+	cdocument* doc = item->get_document();
+	if (doc && item->fLayerUID.uid != 0) {
+		int32 index = -1;
+		if (clayer* layer = doc->find_layer(item->fLayerUID, &index); layer && !layer->IsVisible())
+			return false;
+	}
+	return true;
+}
 
 ErrorCode chierarchy::export_(PDF* p, ExportState state, bool doDraw)
 {

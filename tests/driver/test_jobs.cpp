@@ -131,6 +131,7 @@ TEST(Jobs, ScriptStep)
 	spit(pf.path() / "empty.js", "");
 	spit(pf.path() / "script.js", "int main() { return 0; }");
 	spit(pf.path() / "failing.js", "int main() { return x; }");
+	spit(pf.path() / "calls.xml", "<calls><call method=\"ping\"/></calls>");
 	fs::create_directories(pf.path() / "folder.js");
 	struct Row {
 		const char* what;
@@ -149,7 +150,8 @@ TEST(Jobs, ScriptStep)
 		{ "script file is a folder", -2000, "folder.js", 404 },
 		{ "no script file named", -2000, nullptr, 404 },
 		{ "placing script: nothing placed without a data pool", -1, "", 0 },
-		{ "batch call file", -2, "calls.xml", kNotPossibleHere },
+		{ "batch call file: its result is no script error", -2, "calls.xml", 0 },
+		{ "missing batch call file", -2, "nothere.xml", 0 },
 	};
 	cdocument* front = GetFrontDocument();
 	for (const Row& r : rows) {

@@ -209,6 +209,14 @@ UIDRef create(PMReal iwidth, PMReal iheight, int32 pagesPerSpread, PMRect_ margi
 	return keep(std::move(doc));
 }
 
+bool is_kept(const cdocument* doc)
+{
+	for (const auto& kept : keeper())
+		if (kept.get() == doc)
+			return true;
+	return false;
+}
+
 void release_document(cdocument* doc)
 {
 	auto& k = keeper();

@@ -41,6 +41,9 @@ UIDRef create(PMReal iwidth, PMReal iheight, int32 pagesPerSpread, PMRect_ margi
 UIDRef load(database* dbc, const cstring& attr, const cstring& table, int32 ID, const cstring& path);
 // Deletes a document built here (after its close).
 void release_document(cdocument* doc);
+// Whether doc was built here (release_document deletes it); documents of
+// other owners, such as the driver's input document, are not.
+bool is_kept(const cdocument* doc);
 // Keeps a new document until release_document; its reference.
 UIDRef keep(std::unique_ptr<cdocument> doc);
 // A new document read from the file at fullPath (A4, margins 36, two pages

@@ -107,10 +107,7 @@ int64_t SI_encode_base64(cinterpreter& ip, callargs& args)
 	}
 	const std::string enc =
 		Base64Encode(reinterpret_cast<const unsigned char*>(s.data()), static_cast<unsigned int>(s.size()));
-	const int64_t h = new_script_buffer(ip, enc.size() + 1);
-	if (h)
-		memcpy(ip.space().resolve(h, enc.size() + 1), enc.c_str(), enc.size() + 1);
-	return h;
+	return new_script_text(ip, enc);
 }
 
 int64_t SI_decode_base64(cinterpreter& ip, callargs& args)

@@ -76,6 +76,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kImageRows,
 		&kItemListServiceRows,
 		&kGridRows,
+		&kSessionArgRows,
 	};
 	return tables;
 }

@@ -105,6 +105,9 @@ extern const rowtable kItemListServiceRows;
 // Design-grid boxes of the data pool (script/grid).
 extern const rowtable kGridRows;
 
+// The run's command-line arguments for scripts.
+extern const rowtable kSessionArgRows;
+
 // Every module's table, in order; a module adds its table here.
 const std::vector<const rowtable*>& module_rows();
 

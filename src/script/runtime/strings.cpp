@@ -682,6 +682,14 @@ int64_t new_script_buffer(cinterpreter& ip, size_t size)
 	return h;
 }
 
+int64_t new_script_text(cinterpreter& ip, const std::string& text)
+{
+	const int64_t h = new_script_buffer(ip, text.size() + 1);
+	if (h)
+		memcpy(ip.space().resolve(h, text.size() + 1), text.c_str(), text.size() + 1);
+	return h;
+}
+
 bool is_script_buffer(cinterpreter& ip, int64_t handle)
 {
 	runstate* r = run_state(ip);

@@ -40,6 +40,9 @@ int64_t own_text_result(cinterpreter& ip, const char* key, const std::string& te
 // to the script as new data (released with the run, or earlier by free or by
 // str_append when it outgrows it); its handle, 0 when the space is full.
 int64_t new_script_buffer(cinterpreter& ip, size_t size);
+// A new script buffer holding text and its terminating zero; its handle, 0
+// when the space is full.
+int64_t new_script_text(cinterpreter& ip, const std::string& text);
 // Whether handle names the start of a buffer made by new_script_buffer.
 bool is_script_buffer(cinterpreter& ip, int64_t handle);
 

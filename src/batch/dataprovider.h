@@ -1,0 +1,96 @@
+#pragma once
+// The batch API provider: one object, stDataPanelScriptProvider, serves the
+// calls of a call file (vomraapi.h). HandleMethod selects the handler of an
+// event ID, runs it and afterwards resets the publishing server's session
+// settings that a handler may have made.
+//
+// Every handler has the signature (eventID, request, script) and answers the
+// call's result, 0 on success. The return value a handler builds goes to
+// IScriptRequestData::AppendReturnData, which keeps nothing: what leaves a
+// call is its result, its log lines and the result files it names.
+//
+// Results: 306 for an event ID without a handler; -1 for the stubs;
+// -1199 for methods this system does not carry out (one error alert per
+// process and method); the handlers' own codes in handlerframe.h.
+//
+// Threads: main thread only, one call at a time.
+
+#include "base/cstring.h"
+#include "base/order.h"
+
+class CmdContext;
+class cdocobject;
+class IScriptRequestData;
+
+class PrefsScriptProvider : public service {
+public:
+	explicit PrefsScriptProvider(cdocobject*) {}
+	virtual ~PrefsScriptProvider() = default;
+};
+
+#define VOMRA_HANDLER(name) virtual long name(long eventID, IScriptRequestData* data, long* script)
+
+class DataPanelScriptProvider : public PrefsScriptProvider {
+public:
+	explicit DataPanelScriptProvider(cdocobject* boss) : PrefsScriptProvider(boss) {}
+	~DataPanelScriptProvider() override = default;
+
+	VOMRA_HANDLER(HandleMethod);
+	VOMRA_HANDLER(AccessProperty);
+	VOMRA_HANDLER(About);
+	VOMRA_HANDLER(GetDocumentCount);
+	VOMRA_HANDLER(GetDocumentList);
+	VOMRA_HANDLER(DocumentDuplicate);
+	VOMRA_HANDLER(DocumentSave);
+	VOMRA_HANDLER(DocumentSaveAs);
+	VOMRA_HANDLER(GetSpreadIDs);
+	VOMRA_HANDLER(GetPageIDs);
+	VOMRA_HANDLER(SpreadGetPageIDs);
+	VOMRA_HANDLER(SpreadGetPages);
+	VOMRA_HANDLER(GetGroupUIDs);
+	VOMRA_HANDLER(GetNextGridPosition);
+	VOMRA_HANDLER(AdaptDocument);
+	VOMRA_HANDLER(DocumentOpen);
+	VOMRA_HANDLER(DocumentOpenCached);
+	VOMRA_HANDLER(DocumentClose);
+	VOMRA_HANDLER(DocumentCreate);
+	VOMRA_HANDLER(DocumentSetup);
+	VOMRA_HANDLER(DocumentGetStyles);
+	VOMRA_HANDLER(RunPanelAction);
+	VOMRA_HANDLER(ExportIDML);
+	VOMRA_HANDLER(Use);
+	VOMRA_HANDLER(SetEnvironment);
+	VOMRA_HANDLER(AccessScriptIO);
+	VOMRA_HANDLER(ApplicationShutdown);
+	VOMRA_HANDLER(BuildWithTemplate);
+	VOMRA_HANDLER(ReloadConfig);
+
+	// The display name of the request's scope word ("Document", "Spread",
+	// "Page", "VomraGroup", "Element"); 0, or -1 (name unchanged) for a
+	// missing scope or a word that is no scope word.
+	virtual long CmdScope(long eventID, IScriptRequestData* data, long* script, cstring& name);
+
+	// Sets the context's target from a scope code and a parent id: a
+	// 0-based spread or page index (SPREAD with -1 and allowNull: no target),
+	// a product-group id translated into the document, or an element UID.
+	// The visibility flag is set in every case. 0, -1 for a code outside the
+	// scopes, or kApiNoLists, kApiNoSpread, kApiNoPage, kApiNoGroup,
+	// kApiNoElement.
+	virtual long InitContext(CmdContext& ctx, long scope, long parentID, bool allowNull, int32 defaultVisibility);
+
+	// No effect in this system.
+	virtual void SetApiDocumentID(const CmdContext&) {}
+	virtual void ClearApiDocumentID() {}
+
+	// The handlers of methods whose operations come with other parts of the
+	// batch API: "# Vomra API Call '<method>' not implemented for now." once
+	// per method, -1199.
+	long NotCarriedOut(long eventID);
+};
+
+#undef VOMRA_HANDLER
+
+extern DataPanelScriptProvider stDataPanelScriptProvider;
+
+// The method name of an event ID; "" for an ID outside the method table.
+cstring method_name(long eventID);

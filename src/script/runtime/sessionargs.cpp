@@ -1,0 +1,47 @@
+// The session arguments of scripts: the run's command-line arguments in
+// their order (gArgStrings, filled when the driver logs them), element 0 the
+// program's full path. The system keeps no named session arguments.
+//
+// The texts reach the script unchanged; nothing here writes a log.
+
+#include <iterator>
+#include <string>
+
+#include "base/clist.h"
+#include "script/interpreter/rowbind.h"
+#include "script/runtime/rows.h"
+#include "script/runtime/strings.h"
+#include "settings/args.h"
+
+namespace script {
+
+namespace {
+
+int64_t count_session_args() { return gArgStrings.length(); }
+
+// The argument at a position counted from 0; "" without an argument or
+// outside the list. Each answer is a buffer of its own, so two answers in one
+// expression (printf ("%s %s", ...)) stay apart.
+int64_t get_nth_session_arg(cinterpreter& ip, const callargs& a)
+{
+	std::string text;
+	const int64_t n = a.count() < 1 ? -1 : a.integer(0);
+	if (n >= 0 && n < gArgStrings.length())
+		if (const cstring* arg = gArgStrings.get_object(static_cast<SInt32>(n)))
+			text = *arg;
+	return new_script_text(ip, text);
+}
+
+cstring get_session_arg(const callargs&) { return cstring(); }
+
+const INTRINSIC kSessionArgIntrinsics[] = {
+	{"server::count_session_args", bind<&count_session_args>, int_},
+	{"server::get_nth_session_arg", bind<&get_nth_session_arg>, string_},
+	{"server::get_session_arg", bind<&get_session_arg>, string_},
+};
+
+}  // namespace
+
+const rowtable kSessionArgRows = {kSessionArgIntrinsics, std::size(kSessionArgIntrinsics)};
+
+}  // namespace script

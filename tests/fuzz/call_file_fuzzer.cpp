@@ -1,0 +1,82 @@
+// Fuzz target of the batch call-file reader. Goal: any input parses into a
+// tree whose calls read their attributes and whose arguments convert to
+// every type (boolean, string, integer, real, list, record id, option
+// string) without
+// crash, leak or hang; a converted list has one item per text child at
+// most. Calls are read, not dispatched.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "base/idtype.h"
+#include "batch/cmdcontext.h"
+#include "batch/vomraapi.h"
+#include "facades/layoutfacades.h"
+#include "sdk/calert.h"
+#include "xml/cxml.h"
+#include "xml/xmlnode.h"
+
+namespace {
+
+const ScriptData::ScriptDataType kTypes[] = {ScriptData::s_boolean, ScriptData::s_string, ScriptData::s_longint,
+	ScriptData::s_double, ScriptData::s_list, ScriptData::s_empty};
+
+void read_arguments(XMLNode* call)
+{
+	IScriptRequestData request(call);
+	clist_iterator<XMLNode> it(call->fChildren);
+	for (XMLNode* arg = it.first(); arg; arg = it.next()) {
+		if (!vomraapi::counts(arg))
+			continue;
+		for (ScriptData::ScriptDataType type : kTypes) {
+			ScriptData value;
+			value.SetType(type);
+			if (request.ExtractRequestData(arg->fName, value) != 0)
+				continue;
+			if (type == ScriptData::s_list && arg->fChildren &&
+				value.GetList()->size() > static_cast<size_t>(arg->fChildren->length()))
+				abort();
+			if (type == ScriptData::s_string) {
+				(void)idtype(value.fPMString);
+				// Every text may be a call's option string.
+				CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
+				ctx.validateRequest(value.fPMString);
+				if (ctx.parseOptions() != 0)
+					abort();
+			}
+		}
+	}
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	CAlert::SetShowAlerts(false);
+	const cstring text(std::string(reinterpret_cast<const char*>(data), size));
+	cxml tree(nullptr, true);
+	tree.parse_text(text, "calls.xml", cxml::kParserDefault);
+	if (!tree.root)
+		return 0;
+	clist_iterator<XMLNode> tops(tree.root->fChildren);
+	for (XMLNode* top = tops.first(); top; top = tops.next()) {
+		if (!vomraapi::counts(top))
+			continue;
+		clist_iterator<XMLNode> calls(top->fChildren);
+		for (XMLNode* call = calls.first(); call; call = calls.next()) {
+			if (!vomraapi::counts(call))
+				continue;
+			cstring method;
+			long ignoreError = 0;
+			long activated = 1;
+			vomraapi::read_call(call, method, ignoreError, activated);
+			vomraapi::method2eventID(method);
+			vomraapi::argument_count(call);
+			read_arguments(call);
+		}
+		break;
+	}
+	return 0;
+}
