@@ -1,6 +1,6 @@
 #pragma once
-// The notes, guides and XML tag reports of a document, and the notes call
-// that is accepted without being carried out.
+// The spread list, notes, guides and XML tag reports of a document, and the
+// notes call that is accepted without being carried out.
 //
 // Ownership: every report is a new detached tree the caller owns.
 //
@@ -13,8 +13,22 @@
 #include "batch/cmdcontext.h"
 
 class XMLNode;
+class XMLNodes;
 
 namespace server {
+
+// The namespace of spread lists.
+extern const char* const kSpreadListNamespace;
+
+// "vkt:spreadlist": the master spreads ("masterspreads", each with its full
+// name, UID and whether a page uses it) and the spreads in scope with their
+// pages ("spreads", by the spread walk); null when the walk fails (its error
+// stays in the context).
+XMLNode* get_spreads(CmdContext& cmdContext);
+// The page callback of the spread list: a new list holding one "page" with
+// its numbers, record, type, master, page template and dimensions.
+XMLNodes* get_page_info(CmdContext& cmdContext, const UIDRef& spreadRef, int32 spreadIndex, const UIDRef& pageRef,
+	int32 pageIndex, double xoffset, double yoffset, void* info);
 
 // "notes" with one "note" per note of the document, in note order.
 XMLNode* get_notes(CmdContext& cmdContext);
