@@ -159,6 +159,15 @@ PMRect_ bbox2(const UIDList& iframes, bool)
 
 ErrorCode save_document(const UIDRef&, bool) { return 0; }
 
+ErrorCode not_implemented(bool& alerted, const char* call)
+{
+	if (!alerted) {
+		alerted = true;
+		CAlert::ErrorAlert(cstring(nullptr, "# Vomra API Call '%s' not implemented for now.", call));
+	}
+	return -1199;
+}
+
 }  // namespace utils
 
 namespace {
@@ -285,11 +294,7 @@ XMLNode* get_docstyles(CmdContext&) { return nullptr; }
 ErrorCode document_create(CmdContext&, const cstring&)
 {
 	static bool stAlerted = false;
-	if (!stAlerted) {
-		stAlerted = true;
-		CAlert::ErrorAlert(cstring(nullptr, "# Vomra API Call '%s' not implemented for now.", "documentCreate"));
-	}
-	return -1199;
+	return utils::not_implemented(stAlerted, "documentCreate");
 }
 
 }  // namespace server

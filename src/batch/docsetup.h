@@ -50,6 +50,10 @@ PMRect_ bbox2(const UIDList& iframes, bool firstPageOnly);
 
 // Accepted and not carried out: 0, nothing saved.
 ErrorCode save_document(const UIDRef& docRef, bool justDoIt);
+// A batch call this system does not carry out: the error alert "# Vomra API
+// Call '<call>' not implemented for now." unless alerted (which it sets, so
+// that each call alerts once a run); -1199.
+ErrorCode not_implemented(bool& alerted, const char* call);
 
 }  // namespace utils
 

@@ -30,7 +30,7 @@ XMLNode* new_element(XMLNode* target, const cstring& name)
 {
 	if (!target)
 		return nullptr;
-	XMLNode* element = new XMLNode(name, XMLNode::kNormal);
+	XMLNode* element = new_node(name);
 	target->insert_child(element);
 	element->set_unicode_level(unicode_utf8);
 	return element;
@@ -50,6 +50,13 @@ XMLNode* add_body(XMLNode* target, const cstring& name, const cstring& body)
 }
 
 }  // namespace
+
+XMLNode* new_node(const cstring& name)
+{
+	auto* n = new XMLNode(name, XMLNode::kNormal);
+	n->set_unicode_level(unicode_utf8);
+	return n;
+}
 
 void add_attribute(XMLNode* target, const cstring& name, const cstring& value, bool omitIfEmpty)
 {

@@ -40,6 +40,9 @@ void add_attribute(XMLNode* target, const cstring& name, double value, bool null
 // "true" or "false"; nothing for false with omitIfNull.
 void add_attribute(XMLNode* target, const cstring& name, bool16 value, bool omitIfNull);
 
+// A new detached element of unicode level 1; the caller owns it.
+XMLNode* new_node(const cstring& name);
+
 // A new element under target: the text as CDATA body (none for an empty
 // text), an integer body "%ld", a real body "%lf", or one child childName
 // per string of values (may be null). Null for a null target.

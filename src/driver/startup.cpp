@@ -5,6 +5,7 @@
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "batch/elementlist.h"
+#include "batch/supportedtags.h"
 #include "db/datapool.h"
 #include "db/serverfiles.h"
 #include "document/vezi_reader.h"
@@ -314,6 +315,9 @@ void install_script()
 	h.missions.execute = &MissionsHandler::executeMissions;
 	h.missions.count = &MissionsHandler::getMissionCount;
 	h.missions.remove_duplicates = &MissionsHandler::removeDuplicateMissions;
+	// Stories written into element lists keep only the tags the format
+	// supports.
+	h.tag_filter = &server::remove_unsupported_tags;
 	script::set_hooks(h);
 	// Page templates of restored text placeholders.
 	textservice::install();

@@ -108,7 +108,8 @@ public:
 	const cstring& GetExample() const { return fExample; }
 
 	// The stored key texts of a base type and a formatter (the first key
-	// for the running headers); "" for values without one.
+	// for the running headers); values without one as four lower-case
+	// hexadecimal digits ("0082"), formatter 0 (none) as "".
 	static cstring base_type_key(ClassID id);
 	static cstring formatter_key(ClassID id);
 

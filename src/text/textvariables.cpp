@@ -104,13 +104,14 @@ template <size_t N> void set_from(const key_id (&table)[N], const cstring& v, Cl
 	}
 }
 
+// The name of id; an id without name as four lower-case hexadecimal digits.
 template <size_t N> cstring key_of(const key_id (&table)[N], ClassID id)
 {
 	for (const key_id& k : table) {
 		if (k.id == id)
 			return k.key;
 	}
-	return cstring();
+	return cstring(nullptr, "%04lx", static_cast<unsigned long>(id));
 }
 
 // The story of a reference, with its document and the frame that shows its
@@ -196,7 +197,8 @@ void ctextvariable::SetUse(const cstring& v)
 void ctextvariable::SetBaseTypeID(const cstring& v) { set_from(kBaseTypes, v, fBaseTypeID); }
 void ctextvariable::SetFormatterID(const cstring& v) { set_from(kFormatters, v, fFormatterID); }
 cstring ctextvariable::base_type_key(ClassID id) { return key_of(kBaseTypes, id); }
-cstring ctextvariable::formatter_key(ClassID id) { return key_of(kFormatters, id); }
+// Formatter 0 (none) has the empty name, as 47 has.
+cstring ctextvariable::formatter_key(ClassID id) { return id == 0 ? cstring() : key_of(kFormatters, id); }
 
 void ctextvariable::VariableToString(const UIDRef& target, cstring& s, bool16 uniformApproximateWidth,
 	const cstring& language)

@@ -15,18 +15,14 @@
 #include "batch/reportutils.h"
 #include "document/cpage.h"
 #include "xml/xmlnode.h"
+#include "xml_text.h"
 
 namespace {
 
 using C = CmdContext;
 namespace u = server::utils;
 
-std::string text(XMLNode* n)
-{
-	cstring out;
-	n->write(out, 0, true, true);
-	return out;
-}
+using batchtest::text;
 
 struct Root {
 	XMLNode* n = new XMLNode("r", XMLNode::kNormal);

@@ -141,6 +141,7 @@ const script_row kScriptRows[] = {
 	{"missions.count", [](const script::hooks& h) { return h.missions.count != nullptr; }, true},
 	{"missions.remove_duplicates", [](const script::hooks& h) { return h.missions.remove_duplicates != nullptr; },
 		true},
+	{"tag_filter", [](const script::hooks& h) { return h.tag_filter != nullptr; }, true},
 };
 static_assert(sizeof(script::hooks) == std::size(kScriptRows) * sizeof(void*), "a script hook without a row");
 

@@ -185,6 +185,10 @@ struct hooks {
 	// Empty: no key is known (false).
 	bool (*key_value)(ctextmodel* story, int32 start, int32 len, const UIDRef& frame, const cstring& key,
 		cstring& value, bind_data_type& type) = nullptr;
+	// Removes the tags the element list does not support from a story's
+	// tagged text, in place; forVEZI for the text of a saved document.
+	// Empty: the text keeps every tag.
+	void (*tag_filter)(cstring& text, bool forVEZI) = nullptr;
 };
 
 // Replaces all hooks at once.

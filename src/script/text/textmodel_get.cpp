@@ -8,6 +8,7 @@
 #include "base/textconv.h"
 #include "base/textconverter.h"
 #include "base/typedlists.h"
+#include "script/interpreter/scripthooks.h"
 #include "script/text/textmodel.h"
 #include "script/text/textrows.h"
 #include "script/text/typografics.h"
@@ -80,6 +81,8 @@ XMLNode* get_xml(ctextmodel* story, int32 pos, int32 len, LongintList* exportFor
 	const int32 span = story ? story->GetPrimaryStoryThreadSpan() : 0;
 	cstring s = story ? get(story, pos, span - 1, forVEZI ? kExportVEZI : kExportQZ) : cstring();
 	cxml::set_non_skipable_spaces(s);
+	if (const auto filter = script::get_hooks().tag_filter)
+		filter(s, forVEZI);
 	if (forVEZI) {
 		s.replace_all("<0x000A>", "<snl:>");
 		content->add_cdata_child(s);
