@@ -3,6 +3,7 @@
 #include <map>
 
 #include "batch/apilog.h"
+#include "batch/docsetup.h"
 #include "batch/handlerframe.h"
 #include "batch/unsupportedops.h"
 #include "batch/vomraapi.h"
@@ -192,7 +193,7 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 
 long DataPanelScriptProvider::NotCarriedOut(long eventID)
 {
-	return server::not_implemented(not_carried_out_warned()[eventID], method_name(eventID).c_str());
+	return server::utils::not_implemented(not_carried_out_warned()[eventID], method_name(eventID).c_str());
 }
 
 long DataPanelScriptProvider::AccessProperty(long, IScriptRequestData*, long*) { return -1; }

@@ -17,10 +17,6 @@
 
 namespace server {
 
-// The common answer: the alert on the first call (warned is then set),
-// -1199.
-ErrorCode not_implemented(bool& warned, const char* name);
-
 // 0 as the id of the group it would make; -1199 in cmdContext.error.
 int32 place_document(CmdContext& cmdContext, const cstring& snippetPath, double x, double y, bool createGroup);
 ErrorCode create_pdf(CmdContext& cmdContext, LongintList& indexes, const cstring& pdfProfile, const cstring& path);
