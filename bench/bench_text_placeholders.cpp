@@ -1,7 +1,9 @@
 // The story walk of text placeholders: a story of N placeholders walked by a
 // change-tag walker (every tag visited, nothing replaced), by a load walker
 // with a given plain value and by one with a tagged value (every tag's text
-// replaced), and a story of ten times the length without any tag. Each size
+// replaced; sizes up to kTaggedUpTo only: each of its edits still moves the
+// runs behind it through the list), and a story of ten times the length
+// without any tag. Each size
 // runs in a process of its own, which prints the time of each walk and its
 // peak resident memory; then the ratios between neighbouring sizes. Exits 1
 // when the walk of the story without tags grows far faster than its text
@@ -44,6 +46,9 @@ double timed(const std::function<void()>& f)
 	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The largest size the load with a tagged value runs for.
+constexpr long kTaggedUpTo = 4000;
+
 struct figures {
 	double visit, load, tagged, plain;
 };
@@ -69,7 +74,8 @@ figures run(long n)
 		f.visit = timed([&] { walker.Callback(&story, -1, -1); });
 	}
 	f.load = load_walk(n, "value", loaded);
-	f.tagged = load_walk(n, "%!TT<cColor:Red>value<cColor:>", loadedTagged);
+	if (n <= kTaggedUpTo)
+		f.tagged = load_walk(n, "%!TT<cColor:Red>value<cColor:>", loadedTagged);
 	{
 		ctextmodel story(UIDRef(), nullptr, nullptr);
 		std::string text;
@@ -82,9 +88,12 @@ figures run(long n)
 	}
 	struct rusage ru {};
 	getrusage(RUSAGE_SELF, &ru);
-	std::printf("N %6ld: visit %8.3f s, load %8.3f s, tagged load %8.3f s (%ld, %ld tags loaded), no tags (%ld "
-				"characters) %8.3f s; peak RSS %.1f MB\n",
-		n, f.visit, f.load, f.tagged, loaded, loadedTagged, 10 * n * 24, f.plain, ru.ru_maxrss / 1024.0);
+	char taggedText[64] = "not run";
+	if (n <= kTaggedUpTo)
+		std::snprintf(taggedText, sizeof taggedText, "%.3f s (%ld tags)", f.tagged, loadedTagged);
+	std::printf("N %6ld: visit %8.3f s, load %8.3f s (%ld tags), tagged load %s, no tags (%ld bytes of tagged text) "
+				"%8.3f s; peak RSS %.1f MB\n",
+		n, f.visit, f.load, loaded, taggedText, 10 * n * 24, f.plain, ru.ru_maxrss / 1024.0);
 	std::fflush(stdout);
 	return f;
 }
