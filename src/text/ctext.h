@@ -11,11 +11,13 @@
 //
 // Failure: nothing is reported; malformed tags make no run.
 
+#include <string_view>
 #include <vector>
 
 #include "base/clist.h"
 #include "styles/cproperty.h"
 #include "text/textattrnames.h"
+#include "text/textindex.h"
 
 class ctextmodel;
 
@@ -158,12 +160,24 @@ public:
 		int32 chars = 0;
 	};
 	Settled fSettled;
+	mutable text_index fIndex;  // describes fText
 	bool settled() const
 	{
 		return fSettled.valid && fSettled.changes == fStyles.changes() && fSettled.bytes == fText.size();
 	}
-	// The number of characters.
-	int32 length() const { return fText.utf8_length(); }
+	// --- character positions (text/textindex.h) ---
+	// Answered from the character index of fText, as cstring counts them:
+	// every change of fText goes through splice, or calls text_reset after.
+	// The number of characters (fText.utf8_length()).
+	int32 length() const { return fIndex.chars(fText); }
+	// The byte index of character pos (fText.get_realindex(pos)).
+	size_t byte_of(int32 pos) const { return fIndex.byte_of(fText, pos); }
+	// The characters in front of byte index at (fText.get_utf8charpos(at)).
+	int32 char_of(size_t at) const { return fIndex.char_of(fText, at); }
+	// fText.replace(from, len, with), the index kept.
+	void splice(size_t from, size_t len, std::string_view with) { fIndex.splice(fText, from, len, with); }
+	// fText was changed some other way.
+	void text_reset() { fIndex.reset(); }
 
 	// --- attribute names (text/textattrnames.cpp) ---
 	typedef TextAttrNameMap TagMapping;

@@ -158,7 +158,7 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 	if (!fText)
 		fText = new ctext(this);
 	const int32 shift = fText->length();
-	fText->fText += src->fText->fText;
+	fText->splice(fText->fText.size(), 0, src->fText->fText);
 	fText->fHyphenated = cstring();
 	if (fEx)
 		fEx->fTextflowBytes = 0;
@@ -227,6 +227,7 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 		}
 		if (marked)
 			fText->fText.replace_all(kAnchorMarker, ctablemodel::stTableMark);
+		fText->text_reset();
 	}
 
 	if (chyperlinks* srcDefs = src->get_hyperlink_destdefs()) {

@@ -279,6 +279,14 @@ public:
 	// The start of the last run before pos whose property carries a
 	// placeholder tag; -1 when there is none.
 	int32 previous_placeholder_run(int32 pos);
+	// The runs standing at from <= position < to, in list order. From the
+	// run list kept for the placeholder searches: a story whose runs stand
+	// in position order answers without walking all runs.
+	std::vector<ctext::style*> runs_between(int32 from, int32 to);
+	// The runs with a property named name, in list order; kept with the run
+	// list of the placeholder searches, so that asking again after an edit
+	// that left the list as it was walks nothing.
+	std::vector<ctext::style*> runs_named(const cstring& name);
 	// A start run named styleName at exactly pos: the first (kLeanLeft) or
 	// the last one.
 	virtual ctext::style* find_start_style(const cstring& styleName, int32 pos, ctext::LeanType lean);
@@ -740,6 +748,13 @@ private:
 	// instead of walking all runs. Rebuilt when the list or the text changed.
 	struct placeholder_runs;
 	const placeholder_runs* placeholder_index();
+	// An edit that changed the text from oldBytes bytes and moved positions
+	// only in their order (none passes another), the run list untouched:
+	// the placeholder list stays good.
+	void keep_placeholder_index(size_t oldBytes);
+	// Every run at or behind position from moves by (a positive number):
+	// when the runs stand in position order only the last ones are visited.
+	void move_runs_behind(int32 from, int32 by);
 	std::shared_ptr<placeholder_runs> fPlaceholderRuns;
 	std::unique_ptr<export_state> fEx;         // null while not exported
 	std::unique_ptr<text_links> fLinks;        // null without tagged-text links

@@ -78,7 +78,7 @@ struct RunArray {
 	void write_back(ctext::styles* li) const { storytext::set_runs(li, v); }
 };
 
-int32 byte_index(const cstring& text, int32 pos) { return text.get_realindex(static_cast<UInt32>(pos)); }
+int32 byte_index(const ctext& text, int32 pos) { return static_cast<int32>(text.byte_of(pos)); }
 
 }  // namespace
 
@@ -106,22 +106,21 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 		return 0;
 	dump("r", "Before delete text [%ld-%ld]", static_cast<long>(pos_utf8), static_cast<long>(ilen));
 	const int32 oldLen = fText->length();
-	const int32 from = byte_index(fText->fText, pos_utf8);
-	const int32 to = byte_index(fText->fText, pos_utf8 + count);
+	const int32 from = byte_index(*fText, pos_utf8);
+	const int32 to = byte_index(*fText, pos_utf8 + count);
 	delete_tables_of_range(from, to);
 	if (to > from)
-		fText->fText.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+		fText->splice(static_cast<size_t>(from), static_cast<size_t>(to - from), std::string_view());
 	const int32 deleted = oldLen - fText->length();
 	if (deleted <= 0)
 		return 0;
 
 	const int32 e = pos_utf8 + deleted;
-	ctext::styles ranges;  // the same runs, for the range queries
-	{
-		clist_iterator<ctext::style> it(&fText->fStyles);
-		for (ctext::style* r = it.first(); r; r = it.next())
-			ranges.insert(r);
-	}
+	// The same runs, for the range queries (which move the cursor of the
+	// list they search): copied at the first query.
+	ctext::styles ranges;
+	bool copied = false;
+	bool anyDropped = false;
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next()) {
 		if (r->is_to_delete())
@@ -135,7 +134,14 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 		}
 		if (r->is_para()) {
 			r->set_to_delete();
+			anyDropped = true;
 			continue;
+		}
+		if (!copied) {
+			clist_iterator<ctext::style> all(&fText->fStyles);
+			for (ctext::style* o = all.first(); o; o = all.next())
+				ranges.insert(o);
+			copied = true;
 		}
 		int32 s = -1, end = -1;
 		ctext::style* partner = nullptr;
@@ -150,17 +156,20 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 			r->set_to_delete();
 			if (partner)
 				partner->set_to_delete();
+			anyDropped = true;
 		}
 	}
 	ranges.clear(false);
-	std::vector<ctext::style*> kept = storytext::runs(&fText->fStyles);
-	for (ctext::style*& r : kept) {
-		if (r->is_to_delete()) {
-			delete r;
-			r = nullptr;
+	if (anyDropped) {
+		std::vector<ctext::style*> kept = storytext::runs(&fText->fStyles);
+		for (ctext::style*& r : kept) {
+			if (r->is_to_delete()) {
+				delete r;
+				r = nullptr;
+			}
 		}
+		storytext::set_runs(&fText->fStyles, kept);
 	}
-	storytext::set_runs(&fText->fStyles, kept);
 	dump("r", "After delete text [%ld-%ld]", static_cast<long>(pos_utf8), static_cast<long>(ilen));
 	return 0;
 }
@@ -175,7 +184,7 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 	int32 dellen = idellen;
 	dump("r", "Replace text before[%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
 		itxt.c_str());
-	const cstring& text = fText->fText;
+	const ctext& text = *fText;
 	auto is_lf = [&](int32 at) { return at >= 0 && storytext::chars(text, at, at + 1) == "\n"; };
 	bool removeEnd = false;
 	bool removeStart = false;
@@ -227,17 +236,30 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 			}
 			dump("r", "Replace text [1] [%ld-%ld by %ld letters (%s)]", static_cast<long>(pos),
 				static_cast<long>(count), static_cast<long>(ilen), itxt.c_str());
-			const int32 from = byte_index(fText->fText, pos);
-			const int32 to = byte_index(fText->fText, pos + count);
+			const int32 from = byte_index(*fText, pos);
+			const int32 to = byte_index(*fText, pos + count);
 			delete_tables_of_range(from, to);
-			fText->fText.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), fresh);
+			const size_t oldBytes = fText->fText.size();
+			fText->splice(static_cast<size_t>(from), static_cast<size_t>(to - from), fresh);
+			// The positions move below in their order: the placeholder list
+			// stays good (a run list taken apart has it made again).
+			keep_placeholder_index(oldBytes);
 			ctext::styles& runs = fText->fStyles;
-			{
+			// Paragraph runs inside the replaced range go (rare: the list is
+			// only taken apart when there is one).
+			const auto replaced_para = [&](ctext::style* r) {
+				return r && r->fProperty && r->fPos > pos && r->fPos <= pos + count &&
+					r->fProperty->fInterfaceID == IID_IPARASTYLE && dynamic_cast<ctaggedval*>(r->fProperty);
+			};
+			bool anyPara = false;
+			for (ctext::style* r : runs_between(pos + 1, pos + count + 1))
+				anyPara = anyPara || replaced_para(r);
+
+			if (anyPara) {
 				std::vector<ctext::style*> all = storytext::runs(&runs);
 				for (size_t i = all.size(); i-- > 0;) {
 					ctext::style* r = all[i];
-					if (!r->fProperty || r->fPos <= pos || r->fPos > pos + count ||
-						r->fProperty->fInterfaceID != IID_IPARASTYLE || !dynamic_cast<ctaggedval*>(r->fProperty))
+					if (!replaced_para(r))
 						continue;
 					ctext::style* after = nullptr;
 					for (size_t k = i + 1; k < all.size() && !after; ++k)
@@ -252,15 +274,12 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 			dump("r", "Replace text [2] [%ld-%ld by %ld letters (%s)]", static_cast<long>(pos),
 				static_cast<long>(count), static_cast<long>(ilen), itxt.c_str());
 			if (count < ilen) {
-				clist_iterator<ctext::style> it(&runs);
-				for (ctext::style* r = it.first(); r; r = it.next()) {
-					if (r->fPos >= pos + count)
-						r->fPos += ilen - count;
-				}
+				move_runs_behind(pos + count, ilen - count);
 			} else if (ilen < count) {
 				const int32 lo = pos + ilen;
 				const int32 hi = pos + count;
 				std::vector<ctext::style*> all = storytext::runs(&runs);
+				bool dropped = false;
 				for (size_t i = 0; i < all.size(); ++i) {
 					ctext::style* r = all[i];
 					if (!r || !r->fProperty || r->fPos < lo || r->fPos >= hi)
@@ -275,11 +294,13 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 							all[k] = nullptr;
 							delete r;
 							all[i] = nullptr;
+							dropped = true;
 						}
 						break;
 					}
 				}
-				storytext::set_runs(&runs, all);
+				if (dropped)
+					storytext::set_runs(&runs, all);
 				clist_iterator<ctext::style> it(&runs);
 				for (ctext::style* r = it.first(); r; r = it.next()) {
 					if (r->fPos >= hi)

@@ -78,7 +78,7 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 	const cstring& text = fText->fText;
 	const int32 n = fText->length();
 	if (fmt == kPlain)
-		return storytext::chars(text, pos_utf8, len < 1 || len > n - pos_utf8 ? n : pos_utf8 + len);
+		return storytext::chars(*fText, pos_utf8, len < 1 || len > n - pos_utf8 ? n : pos_utf8 + len);
 	if (fmt != kTaggedText)
 		return cstring();
 

@@ -2,6 +2,8 @@
 // run list index of a position, and the next tag of tagged text.
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "items/frametags.h"
@@ -99,6 +101,8 @@ struct ctextmodel::placeholder_runs {
 	// without end run counting as the last of all).
 	std::vector<size_t> widest;
 	std::vector<long> tagged;
+	// runs_named: the runs of each name asked for, made at the first question.
+	std::unordered_map<std::string, std::vector<long>> named;
 };
 
 const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
@@ -120,14 +124,18 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 	idx->ranges.clear();
 	idx->widest.clear();
 	idx->tagged.clear();
+	idx->named.clear();
 	const Runs& runs = idx->runs;
 	std::vector<long> qz;
 	bool first = true;
 	int32 last = 0;
 	for (size_t i = 0; i < runs.size(); ++i) {
 		const ctext::style* r = runs[i];
-		if (!r)
+		if (!r) {
+			// The searches by position read every run.
+			idx->ordered = false;
 			continue;
+		}
 		if (!first && r->fPos < last)
 			idx->ordered = false;
 		first = false;
@@ -161,6 +169,68 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 		idx->widest.push_back(w);
 	}
 	return idx;
+}
+
+void ctextmodel::keep_placeholder_index(size_t oldBytes)
+{
+	placeholder_runs* idx = fPlaceholderRuns.get();
+	if (fText && idx && idx->text == fText && idx->changes == fText->fStyles.changes() && idx->bytes == oldBytes)
+		idx->bytes = fText->fText.size();
+}
+
+std::vector<ctext::style*> ctextmodel::runs_between(int32 from, int32 to)
+{
+	std::vector<ctext::style*> out;
+	const placeholder_runs* idx = placeholder_index();
+	if (!idx || from >= to)
+		return out;
+	const Runs& runs = idx->runs;
+	if (idx->ordered) {
+		auto it = std::partition_point(runs.begin(), runs.end(), [&](const ctext::style* r) { return r->fPos < from; });
+		for (; it != runs.end() && (*it)->fPos < to; ++it)
+			out.push_back(*it);
+		return out;
+	}
+	for (ctext::style* r : runs)
+		if (r && r->fPos >= from && r->fPos < to)
+			out.push_back(r);
+	return out;
+}
+
+std::vector<ctext::style*> ctextmodel::runs_named(const cstring& name)
+{
+	std::vector<ctext::style*> out;
+	if (!placeholder_index())
+		return out;
+	placeholder_runs* idx = fPlaceholderRuns.get();
+	const Runs& runs = idx->runs;
+	auto [at, made] = idx->named.try_emplace(std::string(name));
+	if (made) {
+		for (size_t i = 0; i < runs.size(); ++i)
+			if (has_name(runs[i], name))
+				at->second.push_back(static_cast<long>(i));
+	}
+	out.reserve(at->second.size());
+	for (long i : at->second)
+		out.push_back(runs[static_cast<size_t>(i)]);
+	return out;
+}
+
+void ctextmodel::move_runs_behind(int32 from, int32 by)
+{
+	const placeholder_runs* idx = placeholder_index();
+	if (!idx)
+		return;
+	if (idx->ordered) {
+		for (auto r = idx->runs.rbegin(); r != idx->runs.rend() && (*r)->fPos >= from; ++r)
+			(*r)->fPos += by;
+		return;
+	}
+	clist_iterator<ctext::style> it(&fText->fStyles);
+	for (ctext::style* r = it.first(); r; r = it.next()) {
+		if (r->fPos >= from)
+			r->fPos += by;
+	}
 }
 
 int32 ctextmodel::previous_placeholder_run(int32 pos)
@@ -474,7 +544,7 @@ bool ctextmodel::is_outshining_style(const cstring& styleName, int32 utf8_pos, W
 	if (!fText)
 		return false;
 	const int32 charAt = direction == kForward ? utf8_pos : utf8_pos - 1;
-	if (charAt < 0 || storytext::chars(fText->fText, charAt, charAt + 1) != "\n")
+	if (charAt < 0 || storytext::chars(*fText, charAt, charAt + 1) != "\n")
 		return false;
 	const int32 paraAt = direction == kForward ? utf8_pos + 1 : utf8_pos;
 	ctext::style* para = nullptr;

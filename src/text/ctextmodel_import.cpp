@@ -1024,9 +1024,9 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 
 	// D. The splice.
 	if (insertAt >= oldLen_utf8)
-		fText->fText += plainText;
+		fText->splice(fText->fText.size(), 0, plainText);
 	else
-		fText->fText.insert(static_cast<size_t>(fText->fText.get_realindex(static_cast<UInt32>(insertAt))), plainText);
+		fText->splice(fText->byte_of(insertAt), 0, plainText);
 	dump("i", "Insert text [3] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 	clean_styles(&sc.newRuns, insertAt);
 	dump("i", "Insert text [3,after clean styles] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());

@@ -29,11 +29,12 @@ cinline* inline_of(ctext::style* r)
 }
 
 // The code point of character pos of text; 0 outside the text.
-uint32_t char_at(const cstring& text, int32 pos)
+uint32_t char_at(const ctext& story, int32 pos)
 {
 	if (pos < 0)
 		return 0;
-	const size_t at = text.get_realindex(static_cast<UInt32>(pos));
+	const cstring& text = story.fText;
+	const size_t at = story.byte_of(pos);
 	if (at >= text.size())
 		return 0;
 	const auto c = static_cast<unsigned char>(text[static_cast<UInt32>(at)]);
@@ -97,14 +98,14 @@ ErrorCode ctextmodel::insert_in(cinline* in, int32 position)
 	bool append = false;
 	const cstring label(nullptr, "inline_%010ld", static_cast<long>(frame->fUIDRef.fUID.uid));
 	if (const size_t at = fText->fText.find(label); at != std::string::npos) {
-		pos = static_cast<int32>(fText->fText.get_utf8charpos(static_cast<UInt32>(at)));
+		pos = fText->char_of(at);
 		replace = static_cast<int32>(label.size());
 	} else if (pos < 0 || pos >= length) {
 		// At or behind the end only a placeholder the caller put there is
 		// replaced (U+200B, or an anchor character no inline holds yet);
 		// a text character never is: the anchor is appended instead.
 		pos = length - 1;
-		const uint32_t last = char_at(fText->fText, pos);
+		const uint32_t last = char_at(*fText, pos);
 		bool taken = false;
 		clist_iterator<ctext::style> it(&fText->fStyles);
 		for (ctext::style* r = it.first(); r && !taken; r = it.next())
@@ -114,7 +115,7 @@ ErrorCode ctextmodel::insert_in(cinline* in, int32 position)
 	if (append) {
 		pos = length;
 		text_changed();
-		fText->fText += kInlineAnchor;
+		fText->splice(fText->fText.size(), 0, kInlineAnchor);
 	} else {
 		replace_text(kInlineAnchor, pos, replace, false, cstring(), kRight);
 	}
@@ -180,10 +181,10 @@ ErrorCode ctextmodel::rmv_inline(chierarchy* hier, bool removeFrame)
 		return -1;
 	const int32 pos = start->fPos;
 	text_changed();
-	const int32 from = static_cast<int32>(fText->fText.get_realindex(static_cast<UInt32>(pos)));
-	const int32 to = static_cast<int32>(fText->fText.get_realindex(static_cast<UInt32>(pos + 1)));
+	const int32 from = static_cast<int32>(fText->byte_of(pos));
+	const int32 to = static_cast<int32>(fText->byte_of(pos + 1));
 	if (to > from)
-		fText->fText.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+		fText->splice(static_cast<size_t>(from), static_cast<size_t>(to - from), std::string_view());
 	ctext::style* end = find_end_tag(&fText->fStyles, "in", startIndex, false, true, false);
 	fText->fStyles.remove_object(start);
 	auto* in = static_cast<cinline*>(start->fProperty);

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "document/cdocument.h"
@@ -65,8 +66,10 @@ void ctextmodel::delete_tables_of_range(int32 pos, int32 end)
 		return;
 	const std::string& s = fText->fText;
 	const size_t to = std::min<size_t>(end < 0 ? 0 : static_cast<size_t>(end), s.size());
+	// An anchor lies wholly inside the range: the search ends with it.
+	const std::string_view range(s.data(), to);
 	for (size_t i = pos < 0 ? 0 : static_cast<size_t>(pos); i < to;) {
-		const size_t at = s.find("TTT", i);
+		const size_t at = range.find("TTT", i);
 		if (at == std::string::npos || at >= to)
 			break;
 		if (!is_anchor_at(s, at, to)) {

@@ -41,9 +41,9 @@ UIDRef ctextmodel::create_table(int32 pos_utf8, int32 rows, int32 cols, int head
 		anchor = cstring("\n") + anchor;
 		pos_utf8 = length;
 	}
-	const size_t byteAt = fText->fText.get_realindex(static_cast<UInt32>(pos_utf8));
+	const size_t byteAt = fText->byte_of(pos_utf8);
 	dump("r", "Create table @ %ld [%zu] BEFORE", pos_utf8, byteAt);
-	fText->fText.insert(byteAt, anchor);
+	fText->splice(byteAt, 0, anchor);
 	const int32 shift = anchor.utf8_length();
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* run = it.first(); run; run = it.next()) {

@@ -12,18 +12,32 @@
 
 namespace storytext {
 
-// The characters from..to (exclusive) of text; positions are clamped to the
-// text, an empty or reversed range gives "".
-inline cstring chars(const cstring& text, int32 from, int32 to)
+// The characters from..to (exclusive) of text of n characters, the byte
+// index of a character position given by byte_of; positions are clamped to
+// the text, an empty or reversed range gives "".
+template <typename ByteOf>
+cstring chars_of_text(const std::string& text, int32 n, int32 from, int32 to, ByteOf byte_of)
 {
-	const int32 n = text.utf8_length();
 	from = std::clamp<int32>(from, 0, n);
 	to = std::clamp<int32>(to, 0, n);
 	if (to <= from)
 		return cstring();
-	const size_t b0 = std::min<size_t>(static_cast<size_t>(text.get_realindex(static_cast<UInt32>(from))), text.size());
-	const size_t b1 = std::min<size_t>(static_cast<size_t>(text.get_realindex(static_cast<UInt32>(to))), text.size());
+	const size_t b0 = std::min<size_t>(static_cast<size_t>(byte_of(from)), text.size());
+	const size_t b1 = std::min<size_t>(static_cast<size_t>(byte_of(to)), text.size());
 	return b1 > b0 ? cstring(text, static_cast<UInt32>(b0), static_cast<UInt32>(b1 - b0)) : cstring();
+}
+
+// chars_of_text of any text, counted from its start.
+inline cstring chars(const cstring& text, int32 from, int32 to)
+{
+	return chars_of_text(text, text.utf8_length(), from, to,
+		[&](int32 p) { return text.get_realindex(static_cast<UInt32>(p)); });
+}
+
+// The same for the text of a story, from its character index.
+inline cstring chars(const ctext& text, int32 from, int32 to)
+{
+	return chars_of_text(text.fText, text.length(), from, to, [&](int32 p) { return text.byte_of(p); });
 }
 
 // Every occurrence of from replaced by to, in one walk (the replacement is

@@ -114,11 +114,7 @@ void resolve_face_requests(ctextmodel* story, const cstring& outerFace)
 	const cstring faceTag = ctext::get_tag_name(IID_IFONTFACE);
 	cstring outer = outerFace;
 	// The runs as they are now: the marks added on the way are not visited.
-	std::vector<ctext::style*> runs;
-	clist_iterator<ctext::style> it(&story->fText->fStyles);
-	for (ctext::style* st = it.first(); st; st = it.next())
-		if (st->fProperty && st->get_name() == faceTag)
-			runs.push_back(st);
+	const std::vector<ctext::style*> runs = story->runs_named(faceTag);
 	for (size_t k = 0; k < runs.size(); ++k) {
 		ctext::style* st = runs[k];
 		const cstring value = st->get_content();

@@ -1193,10 +1193,7 @@ void create_inlines(ctextmodel* story, int32 pos, int32 len)
 	if (!story || !story->fText)
 		return;
 	std::vector<std::pair<cinline*, int32>> todo;
-	clist_iterator<ctext::style> it(&story->fText->fStyles);
-	for (ctext::style* r = it.first(); r; r = it.next()) {
-		if (r->fPos < pos || r->fPos >= pos + len)
-			continue;
+	for (ctext::style* r : story->runs_between(pos, pos + len)) {
 		auto* in = dynamic_cast<cinline*>(r->fProperty);
 		if (in && !in->get_frame())
 			todo.emplace_back(in, r->fPos);

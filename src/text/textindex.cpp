@@ -1,0 +1,169 @@
+#include "text/textindex.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The bytes a character takes by its lead byte, as cstring steps over them.
+inline size_t step_of(unsigned char b) { return b < 0x80 ? 1 : b <= 0xDF ? 2 : b <= 0xEF ? 3 : 4; }
+
+constexpr int32 kAllChars = std::numeric_limits<int32>::max();
+constexpr size_t kAllBytes = std::numeric_limits<size_t>::max();
+
+}  // namespace
+
+void text_index::reset()
+{
+	fMarks.assign(1, mark{0, 0});
+	fComplete = false;
+	fTotal = 0;
+	fEnd = 0;
+	fSize = 0;
+}
+
+void text_index::check(const std::string& text)
+{
+	if (text.size() == fSize)
+		return;
+	reset();
+	fSize = text.size();
+}
+
+void text_index::extend(const std::string& text, int32 pos, size_t at)
+{
+	if (fComplete)
+		return;
+	const mark last = fMarks.back();
+	size_t i = last.bytes;
+	int32 n = last.chars;
+	int32 sinceMark = 0;
+	const size_t size = text.size();
+	while (n < pos && i < at) {
+		if (i >= size) {
+			fComplete = true;
+			fTotal = n;
+			fEnd = i;
+			return;
+		}
+		i += step_of(static_cast<unsigned char>(text[i]));
+		++n;
+		if (++sinceMark == kMarkStep && i < size) {
+			fMarks.push_back(mark{n, i});
+			sinceMark = 0;
+		}
+	}
+	if (i >= size) {
+		fComplete = true;
+		fTotal = n;
+		fEnd = i;
+	}
+}
+
+size_t text_index::mark_before_char(int32 pos) const
+{
+	const auto it = std::upper_bound(
+		fMarks.begin(), fMarks.end(), pos, [](int32 p, const mark& m) { return p < m.chars; });
+	return static_cast<size_t>(it - fMarks.begin()) - 1;
+}
+
+size_t text_index::mark_before_byte(size_t at) const
+{
+	const auto it = std::upper_bound(
+		fMarks.begin(), fMarks.end(), at, [](size_t b, const mark& m) { return b < m.bytes; });
+	return static_cast<size_t>(it - fMarks.begin()) - 1;
+}
+
+int32 text_index::chars(const std::string& text)
+{
+	check(text);
+	extend(text, kAllChars, kAllBytes);
+	return fTotal;
+}
+
+size_t text_index::byte_of(const std::string& text, int32 pos)
+{
+	if (pos <= 0)
+		return 0;
+	check(text);
+	extend(text, pos, kAllBytes);
+	if (fComplete && pos >= fTotal)
+		return fEnd;
+	const mark m = fMarks[mark_before_char(pos)];
+	size_t i = m.bytes;
+	for (int32 n = m.chars; n < pos && i < text.size(); ++n)
+		i += step_of(static_cast<unsigned char>(text[i]));
+	return i;
+}
+
+int32 text_index::char_of(const std::string& text, size_t at)
+{
+	const size_t limit = std::min(at, text.size());
+	if (limit == 0)
+		return 0;
+	check(text);
+	extend(text, kAllChars, limit);
+	const mark m = fMarks[mark_before_byte(limit)];
+	size_t i = m.bytes;
+	int32 n = m.chars;
+	for (; i < limit; ++n)
+		i += step_of(static_cast<unsigned char>(text[i]));
+	return n;
+}
+
+void text_index::splice(std::string& text, size_t from, size_t len, std::string_view with)
+{
+	check(text);
+	from = std::min(from, text.size());
+	len = std::min(len, text.size() - from);
+
+	// Where the edit starts: a step boundary, reached from the mark in front.
+	extend(text, kAllChars, from);
+	const size_t k = mark_before_byte(from);
+	size_t i = fMarks[k].bytes;
+	int32 atChar = fMarks[k].chars;
+	for (; i < from; ++atChar)
+		i += step_of(static_cast<unsigned char>(text[i]));
+	bool exact = i == from;
+
+	// The characters removed and inserted, each stepped over within itself.
+	int32 removed = 0;
+	size_t j = from;
+	for (; exact && j < from + len; ++removed)
+		j += step_of(static_cast<unsigned char>(text[j]));
+	exact = exact && j == from + len;
+	std::vector<mark> inner;
+	int32 inserted = 0;
+	j = 0;
+	for (; exact && j < with.size(); ++inserted) {
+		if (inserted > 0 && inserted % kMarkStep == 0)
+			inner.push_back(mark{atChar + inserted, from + j});
+		j += step_of(static_cast<unsigned char>(with[j]));
+	}
+	exact = exact && j == with.size();
+
+	text.replace(from, len, with.data(), with.size());
+	fSize = text.size();
+	// The marks in front of the edit stay good; in the removed bytes they go.
+	auto behind = std::upper_bound(
+		fMarks.begin(), fMarks.end(), from, [](size_t b, const mark& m) { return b < m.bytes; });
+	if (!exact) {
+		fMarks.erase(behind, fMarks.end());
+		fComplete = false;
+		return;
+	}
+	auto tail = std::lower_bound(fMarks.begin(), fMarks.end(), from + std::max<size_t>(len, 1),
+		[](const mark& m, size_t b) { return m.bytes < b; });
+	const int32 dc = inserted - removed;
+	const ptrdiff_t db = static_cast<ptrdiff_t>(with.size()) - static_cast<ptrdiff_t>(len);
+	for (auto it = tail; it != fMarks.end(); ++it) {
+		it->chars += dc;
+		it->bytes = static_cast<size_t>(static_cast<ptrdiff_t>(it->bytes) + db);
+	}
+	behind = fMarks.erase(behind, tail);
+	fMarks.insert(behind, inner.begin(), inner.end());
+	if (fComplete) {
+		fTotal += dc;
+		fEnd = static_cast<size_t>(static_cast<ptrdiff_t>(fEnd) + db);
+	}
+}

@@ -1,0 +1,129 @@
+// The character index of a story's text: every answer equals the count of
+// cstring from the text's start, on well-formed and malformed UTF-8, before
+// and after edits through splice, and on texts long enough to carry marks.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/cstring.h"
+#include "text/textindex.h"
+
+namespace {
+
+// Every question of the index on text, compared with cstring's answers.
+void expect_same(text_index& index, const std::string& text, const std::string& what)
+{
+	const cstring ref(text);
+	const int32 n = ref.utf8_length();
+	ASSERT_EQ(index.chars(text), n) << what;
+	for (int32 pos = -1; pos <= n + 2; ++pos)
+		ASSERT_EQ(index.byte_of(text, pos), static_cast<size_t>(ref.get_realindex(static_cast<UInt32>(pos < 0 ? 0 : pos))))
+			<< what << " char " << pos;
+	for (size_t at = 0; at <= text.size() + 2; ++at)
+		ASSERT_EQ(index.char_of(text, at), ref.get_utf8charpos(static_cast<UInt32>(at))) << what << " byte " << at;
+}
+
+// A text of count pieces, each piece one of ASCII, two, three and four byte
+// characters in turn.
+std::string long_text(int count)
+{
+	static const char* const kPieces[] = {"a", "\xC3\xA4", "\xE2\x80\x8B", "\xF0\x9F\x98\x80", "b "};
+	std::string s;
+	for (int i = 0; i < count; ++i)
+		s += kPieces[i % 5];
+	return s;
+}
+
+}  // namespace
+
+TEST(TextIndex, AnswersAsCstringCounts)
+{
+	const struct {
+		const char* name;
+		std::string text;
+	} cases[] = {
+		{"empty", ""},
+		{"ascii", "hello world"},
+		{"multibyte", "a\xC3\xA4\xE2\x80\x8B\xF0\x9F\x98\x80z"},
+		{"cut at the end", "ab\xE2\x80"},
+		{"lone continuation bytes", "\x80\x80x\xBF"},
+		{"lead byte at the end", "xyz\xF0"},
+		{"long, with marks", long_text(1000)},
+	};
+	for (const auto& c : cases) {
+		text_index index;
+		expect_same(index, c.text, c.name);
+	}
+}
+
+TEST(TextIndex, SpliceKeepsTheAnswers)
+{
+	// Each edit: byte offset (from the front, or -1 for the end), bytes
+	// removed, text inserted.
+	struct edit {
+		long from;
+		size_t len;
+		std::string with;
+	};
+	const struct {
+		const char* name;
+		std::string text;
+		std::vector<edit> edits;
+	} cases[] = {
+		{"append to empty", "", {{-1, 0, "abc"}, {-1, 0, "\xC3\xA4"}}},
+		{"replace in the middle", long_text(600), {{300, 3, "value"}, {10, 0, "\xE2\x80\x8B"}, {0, 1, ""}}},
+		{"remove across marks", long_text(900), {{40, 700, ""}, {-1, 0, long_text(500)}}},
+		{"insert a long text", "ab", {{1, 0, long_text(1200)}, {700, 20, "x"}}},
+		{"cut through a character", "a\xE2\x80\x8B" + long_text(400), {{2, 1, "y"}, {1, 0, "\xC3"}}},
+		{"malformed text inserted", long_text(400), {{100, 0, "\xF0z"}, {50, 2, "\x80"}}},
+		{"append behind a cut end", "ab\xE2", {{-1, 0, "\x80\x8B" "c"}, {-1, 0, "d"}}},
+		{"from and length clamped", "abc", {{10, 5, "x"}, {2, 99, "yz"}}},
+	};
+	for (const auto& c : cases) {
+		text_index index;
+		std::string text = c.text;
+		std::string ref = c.text;
+		// Asked first, so that marks stand where the edits go.
+		expect_same(index, text, std::string(c.name) + " before");
+		int step = 0;
+		for (const edit& e : c.edits) {
+			const size_t from = e.from < 0 ? text.size() : std::min(static_cast<size_t>(e.from), text.size());
+			index.splice(text, from, e.len, e.with);
+			ref.replace(from, std::min(e.len, ref.size() - from), e.with);
+			ASSERT_EQ(text, ref) << c.name;
+			expect_same(index, text, std::string(c.name) + " after edit " + std::to_string(++step));
+		}
+	}
+}
+
+TEST(TextIndex, ManyEditsWalkingBackwards)
+{
+	// A walk from the end to the front replacing each "b " by a longer
+	// value, as a placeholder load does, with questions in between.
+	std::string text = long_text(2000);
+	text_index index;
+	ASSERT_EQ(index.chars(text), cstring(text).utf8_length());
+	for (size_t at = text.rfind("b "); at != std::string::npos && at > 0; at = text.rfind("b ", at - 1)) {
+		index.splice(text, at, 1, "\xC3\xA4value");
+		const cstring ref(text);
+		ASSERT_EQ(index.chars(text), ref.utf8_length());
+		const int32 c = ref.get_utf8charpos(static_cast<UInt32>(at));
+		ASSERT_EQ(index.char_of(text, at), c);
+		ASSERT_EQ(index.byte_of(text, c + 3), static_cast<size_t>(ref.get_realindex(static_cast<UInt32>(c + 3))));
+	}
+	expect_same(index, text, "after the walk");
+}
+
+TEST(TextIndex, AnotherTextOfOtherLengthIsCountedAgain)
+{
+	text_index index;
+	std::string text = long_text(500);
+	ASSERT_EQ(index.chars(text), cstring(text).utf8_length());
+	text = "\xC3\xA4\xC3\xA4";
+	expect_same(index, text, "changed outside");
+	std::string same = "abcd";  // as many bytes: reset tells the index
+	index.reset();
+	expect_same(index, same, "after reset");
+}
