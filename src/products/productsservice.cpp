@@ -4,6 +4,7 @@
 #include "products/productsservice.h"
 
 #include "base/cscanner.h"
+#include "base/pagekinds.h"
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "placeholders/placeholderaction.h"
@@ -278,30 +279,11 @@ IProductsServiceUtils::simple::simple(int32 theID, const PMString& theName, cons
 
 int32 IProductsServiceUtils::simple::spread_from_text(const cstring& s)
 {
-	// "MIDDLE" is not one of these words (the spread-type names know it).
-	static const struct {
-		const char* word;
-		const char* german;
-		int32 value;
-	} kWords[] = {{"LEFT", "LINKS", 1}, {"UNISEX", "MITTE", 2}, {"RIGHT", "RECHTS", 3},
-		{"CONTINUE_LEFT", "FORTSETZUNG_LINKS", 4}, {"CONTINUE", "FORTSETZUNG", 5},
-		{"CONTINUE_RIGHT", "FORTSETZUNG_RECHTS", 6}};
-	const cstring u = s.upper();
-	for (const auto& w : kWords)
-		if (u == w.word || u == w.german)
-			return w.value;
-	return 0;
+	// The spread-type words without "MIDDLE", which gives 0 here.
+	return s.upper() == "MIDDLE" ? 0 : SpreadTypesEnum::GetId(s, SpreadTypesEnum::kUndefined);
 }
 
-int32 IProductsServiceUtils::simple::kind_from_text(const cstring& s)
-{
-	const cstring u = s.upper();
-	if (u == "TABLE")
-		return 1;
-	if (u == "SNIPPET")
-		return 2;
-	return 0;
-}
+int32 IProductsServiceUtils::simple::kind_from_text(const cstring& s) { return PageKindsEnum::GetId(s); }
 
 // --- actions and the build marker ---
 
