@@ -411,8 +411,8 @@ ErrorCode PS::release_pageitems()
 	fPageitemsLoaded = false;
 	for (simples* l : {&stPageitems, &stPageitemsInMenu, &stPageitemsInMenu2, &stDomains})
 		l->clear(true);
-	build_preactions.clear(true);
-	stCheckSizeAfterScripts.clear(true);
+	build_preactions().clear(true);
+	stCheckSizeAfterScripts().clear(true);
 	stSupportScripts.clear(true);
 	return 0;
 }

@@ -16,8 +16,6 @@ IProductsServiceUtils::simples IProductsServiceUtils::stPageitems;
 IProductsServiceUtils::simples IProductsServiceUtils::stPageitemsInMenu;
 IProductsServiceUtils::simples IProductsServiceUtils::stPageitemsInMenu2;
 IProductsServiceUtils::simples IProductsServiceUtils::stDomains;
-IProductsServiceUtils::PlaceHolderActions IProductsServiceUtils::build_preactions;
-IProductsServiceUtils::PlaceHolderActions IProductsServiceUtils::stCheckSizeAfterScripts;
 idlist IProductsServiceUtils::stSupportScripts;
 bool IProductsServiceUtils::fPageitemsLoaded = false;
 IProductsServiceUtils::BuildingProducts* IProductsServiceUtils::stBuildingProducts = nullptr;
@@ -287,14 +285,18 @@ int32 IProductsServiceUtils::simple::kind_from_text(const cstring& s) { return P
 
 // --- actions and the build marker ---
 
-IProductsServiceUtils::PlaceHolderActions::~PlaceHolderActions() { clist::clear(false); }
-
-void IProductsServiceUtils::PlaceHolderActions::clear(bool deleteItems)
+// The action lists live with the service; their records own their
+// actions.
+PlaceHolderActions& IProductsServiceUtils::build_preactions()
 {
-	if (deleteItems)
-		for (PlaceHolderAction* a = first(); a; a = next())
-			delete a;
-	clist::clear(false);
+	static PlaceHolderActions actions;
+	return actions;
+}
+
+PlaceHolderActions& IProductsServiceUtils::stCheckSizeAfterScripts()
+{
+	static PlaceHolderActions actions;
+	return actions;
 }
 
 IProductsServiceUtils::BuildingProducts::BuildingProducts()

@@ -28,7 +28,7 @@
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
-class PlaceHolderAction;
+class PlaceHolderActions;
 class PMString;
 class XMLNode;
 
@@ -234,12 +234,6 @@ public:
 		~simples() { clist::clear(false); }
 	};
 
-	class PlaceHolderActions : public typedlist<PlaceHolderAction> {
-	public:
-		~PlaceHolderActions();
-		void clear(bool deleteItems = false);
-	};
-
 	// The marker of a running build: the innermost build is the registered
 	// one; when it ends, the marker of the build around it is registered
 	// again.
@@ -298,6 +292,10 @@ public:
 	static bool autofill() { return stAutofill; }
 	static bool change_autofill(bool v);
 	static ErrorCode release_pageitems();
+	// Loads stPageitems (with frame rules), the build pre-scripts, the
+	// check-size scripts and the page-item domains once until
+	// release_pageitems; always 0 (pageitemlist.cpp).
+	static long load_pageitems();
 
 	// --- items XML ---
 	// Reads the product list of an items XML file; see productsxml.cpp.
@@ -307,7 +305,8 @@ public:
 
 	// --- class-wide state ---
 	static simples stPageitems, stPageitemsInMenu, stPageitemsInMenu2, stDomains;
-	static PlaceHolderActions build_preactions, stCheckSizeAfterScripts;
+	static PlaceHolderActions& build_preactions();
+	static PlaceHolderActions& stCheckSizeAfterScripts();
 	static idlist stSupportScripts;
 	static bool fPageitemsLoaded;
 	static BuildingProducts* stBuildingProducts;
