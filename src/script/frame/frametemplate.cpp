@@ -28,12 +28,14 @@ DataLinkDataTagTextAttr* tag_of(const UIDRef& frameRef)
 	return item ? item->fTag : nullptr;
 }
 
+// The stored form: an inner quote doubled, a backslash written as two so
+// that the reader's escapes give it back as it was.
 void quoted(cstring& out, const cstring& value)
 {
 	out += '"';
 	for (const char c : value) {
 		if (c == '"' || c == '\\')
-			out += '\\';
+			out += c;
 		out += c;
 	}
 	out += '"';
@@ -110,7 +112,8 @@ cstring format_smart_info(const smart_item_data& d)
 {
 	cstring out;
 	quoted(out, d.label);
-	out += cstring(nullptr, " %d %d %d ", static_cast<int>(d.colorID), static_cast<int>(d.quarter),
+	// The id follows the type without a blank.
+	out += cstring(nullptr, " %d %d %d", static_cast<int>(d.colorID), static_cast<int>(d.quarter),
 		static_cast<int>(d.type));
 	quoted(out, d.id);
 	out += cstring(nullptr, " %d %d", static_cast<int>(d.flags), static_cast<int>(d.nettoAreaType));
