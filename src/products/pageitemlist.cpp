@@ -245,6 +245,8 @@ bool PI::get_ids(long ID, long* ids)
 
 ErrorCode PI::get_smart_group(long pid, long* ids)
 {
+	if (!ids)
+		return -1;
 	std::fill(ids, ids + 6, 0);
 	const simple* s = pid > 0 ? find_pageitem(pid) : nullptr;
 	if (!s)

@@ -37,7 +37,9 @@ public:
 	class PageTemplates : public typedlist<PageTemplatesPageData> {
 	};
 
-	// Empties destList and fills it from the current data pool (see above).
+	// Empties destList and fills it from the current data pool (see above),
+	// checks the references of the loaded templates (check_definitions) and
+	// reloads the after-apply scripts.
 	static void load_all_pagetemplates(PageTemplates* destList);
 	// A property of template id as text ("name", "label", "docname",
 	// "pagetype", "successor", "oposite", "pagenum", "owner" (the template's
