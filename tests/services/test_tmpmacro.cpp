@@ -391,4 +391,18 @@ TEST(PageItems, AreaBuilding)
 			got += box_of(page, i) + "|";
 		EXPECT_EQ(got, c.expected) << c.what;
 	}
+
+	// An element wider than the only layout frame finds no place at the
+	// frame's start corner either: it is removed at once.
+	Target t;
+	XmlFolder folder;
+	cpage* page = t.d->get_page(0);
+	auto* narrow = new chierarchy(UIDRef(&t.d->fDB, UID(900)), page, PMRect_(0, 0, 80, 200));
+	pageitem_data data;
+	data.init("type=area;");
+	data.parent = narrow->get_uidref();
+	data.init_area(data.parent);
+	EXPECT_EQ(IDataPanelServiceUtils::insert_pageitem(data.parent, idtype(1), 0, 12, data), 1113);
+	EXPECT_EQ(page->count_children(), 1);
+	EXPECT_EQ(show(data.get_frame_needed()), "0 0 100 50");
 }
