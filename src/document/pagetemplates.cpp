@@ -997,3 +997,52 @@ ErrorCode IPageTemplatesModelServiceUtils::set_pageinfo(const UIDRef& pageRef, P
 	infos->fData.SetBkLayers(list);
 	return 0;
 }
+
+namespace {
+
+cdocument* document_of(const UIDRef& docRef)
+{
+	return docRef ? dynamic_cast<cdocument*>(docRef.get_data()) : nullptr;
+}
+
+}  // namespace
+
+ErrorCode IPageTemplatesModelServiceUtils::show_elements(const UIDRef& docRef, int state, int32)
+{
+	if (cdocument* doc = document_of(docRef))
+		doc->fElementsShown = state == -1 ? (doc->fElementsShown == 0 ? 1 : 0) : static_cast<int32>(state);
+	return 0;
+}
+
+bool IPageTemplatesModelServiceUtils::elements_shown(const UIDRef& docRef)
+{
+	cdocument* doc = document_of(docRef);
+	return doc && doc->fElementsShown != 0;
+}
+
+long pagetemplates::find_element_sequence(long pageTemplateID, double x, double y, const UIDRef&, bool queryNearest)
+{
+	const auto find = get_hooks().find;
+	PageTemplatesPageData* t = find ? find(pageTemplateID) : nullptr;
+	if (!t || t->GetID().l1 != pageTemplateID)
+		return 0;
+	long best = 0;
+	double bestDistance = 0;
+	for (long sequ = 1;; ++sequ) {
+		PageTemplatesTagData* e = t->GetElementBySequ(static_cast<int32>(sequ));
+		if (!e)
+			break;
+		const PMRect_ r = e->GetBBox();
+		const double l = ToDouble(r.Left()) - 1, tp = ToDouble(r.Top()) - 1;
+		if (x < l || y < tp || x > ToDouble(r.Right()) + 1 || y > ToDouble(r.Bottom()) + 1)
+			continue;
+		if (!queryNearest)
+			return sequ;
+		const double d = std::hypot(x - ToDouble(r.Left()), y - ToDouble(r.Top()));
+		if (best == 0 || d < bestDistance) {
+			best = sequ;
+			bestDistance = d;
+		}
+	}
+	return best;
+}

@@ -398,6 +398,29 @@ public:
 	// kPageInfoBkLayers only: the background layer names; -1 otherwise.
 	static ErrorCode get_pageinfo(const UIDRef& pageRef, PageInfoSlot slot, StringList& list);
 	static ErrorCode set_pageinfo(const UIDRef& pageRef, PageInfoSlot slot, StringList& list);
+
+	// The element display of a document: state -1 toggles it, any other
+	// state is stored; a reference that names no document changes nothing.
+	// Always 0; boldThis has no effect.
+	static ErrorCode show_elements(const UIDRef& docRef, int state, int32 boldThis);
+	static bool elements_shown(const UIDRef& docRef);
+
+	// Operations of the interactive plug-ins: fixed answers, nothing read or
+	// stored.
+	static bool get_is_pagetemplate(const UIDRef&) { return false; }
+	static bool get_elements_shown(const UIDRef&) { return false; }
+	static bool get_is_from_pool(const UIDRef&) { return false; }
+	static bool get_do_save_template(const UIDRef&) { return false; }
+	static bool pageinfo_activated(const UIDRef&) { return false; }
+	static ErrorCode set_is_pagetemplate(const UIDRef&, int32) { return 0; }
+	static ErrorCode set_elements_shown(const UIDRef&, int32) { return 0; }
+	static ErrorCode set_is_from_pool(const UIDRef&, int32) { return 0; }
+	static ErrorCode set_do_save_template(const UIDRef&, int32) { return 0; }
+	static ErrorCode activate_pageinfo(const UIDRef&, bool) { return 0; }
+	static ErrorCode insert_tag(const UIDRef&) { return 0; }
+	static ErrorCode hide_tag(const UIDRef&) { return 0; }
+	static void repaint(const UIDRef&) {}
+	static void clean_frames(UIDList&) {}
 };
 
 namespace pagetemplates {
@@ -419,9 +442,22 @@ struct hooks {
 	int32 (*count_page_elements)(long id) = nullptr;
 	bool (*get_element_info_by_sequ)(long id, long sequ, const cstring& attr, cstring& value) = nullptr;
 	bool (*get_element_info_by_index)(long id, long index, const cstring& attr, cstring& value) = nullptr;
+	// The page-item list of the data pool (the datapool rows): the six ids
+	// of a page item's group of variants (0, or -1 for an unknown id) and
+	// a page item's name. Empty: -1 and "".
+	ErrorCode (*smart_group)(long pid, long* ids) = nullptr;
+	cstring (*pageitem_name)(long id) = nullptr;
 };
 
 void set_hooks(const hooks& h);
 const hooks& get_hooks();
+
+// The sequence number of the element of template pageTemplateID in which
+// the point (x, y) of the page lies (its box grown by 1 point on every
+// side), 0 for none. The elements are tried by sequence number from 1 up to
+// the first missing one; without queryNearest the first match counts, with
+// it the match whose left-top corner is nearest to the point. The page
+// reference is not used: element boxes are the same on every page.
+long find_element_sequence(long pageTemplateID, double x, double y, const UIDRef& pageRef, bool queryNearest);
 
 }  // namespace pagetemplates

@@ -4,7 +4,9 @@
 #include "db/database.h"
 #include "db/datapool.h"
 #include "placeholders/placeholderservice.h"
+#include "products/pageitemlist.h"
 #include "products/pagetemplatelist.h"
+#include "products/productsservice.h"
 #include "placeholders/taglinkservice.h"
 #include "script/runtime/includes.h"
 #include "services/connection.h"
@@ -50,7 +52,9 @@ SInt32 autoload::login_action(void*, void*)
 	DataPanel::stTableShapes.clear(true);
 	script::clear_includes();
 	ITagLinkServiceUtils::reset_statements();
-	// The page-template list of the new pool: asking a property loads it.
+	// The page-item lists and the page-template list of the new pool: asking
+	// a property loads the templates.
+	IProductsServiceUtils::load_pageitems();
 	IPageTemplatesUIServiceUtils::release_pagetemplates();
 	cstring unused;
 	IPageTemplatesUIServiceUtils::get_page_info(-1, "", unused);
@@ -61,13 +65,15 @@ SInt32 autoload::login_action(void*, void*)
 SInt32 autoload::logout_action(void*, void*)
 {
 	wlog("\n# Executing additional 'after logout' actions.\n");
+	IProductsServiceUtils::release_pageitems();
+	IPlaceHolderServiceUtils::release_placeholders();
+	ITagLinkServiceUtils::reset_statements();
+	IPageItemsServiceUtils::release_pageitems();
+	IPageTemplatesUIServiceUtils::release_pagetemplates();
 	DataPanel::ClearCellActions(true);
 	DataPanel::ClearShapeActions(true);
 	DataPanel::stTableShapes.clear(true);
 	script::clear_includes();
-	ITagLinkServiceUtils::reset_statements();
-	IPlaceHolderServiceUtils::release_placeholders();
-	IPageTemplatesUIServiceUtils::release_pagetemplates();
 	wlog("# Executing additional 'after logout' actions done.\n\n");
 	return 0;
 }

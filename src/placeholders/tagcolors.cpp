@@ -9,7 +9,7 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "placeholders/taglinkservice.h"
-#include "products/elementcolors.h"
+#include "base/pagekinds.h"
 #include "script/table/tableattrs.h"
 #include "sdk/logalerts.h"
 #include "services/coreservices.h"

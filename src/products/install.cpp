@@ -1,7 +1,10 @@
 #include "products/install.h"
 
 #include "document/pagetemplates.h"
+#include "products/pageitemlist.h"
 #include "products/pagetemplatelist.h"
+#include "products/productsservice.h"
+#include "services/snippets.h"
 
 namespace products {
 
@@ -15,7 +18,17 @@ void install()
 	h.count_page_elements = &IPageTemplatesUIServiceUtils::count_page_elements;
 	h.get_element_info_by_sequ = &IPageTemplatesUIServiceUtils::get_element_info_by_sequ;
 	h.get_element_info_by_index = &IPageTemplatesUIServiceUtils::get_element_info_by_index;
+	h.smart_group = &IPageItemsServiceUtils::get_smart_group;
+	h.pageitem_name = [](long id) { return cstring(IPageItemsServiceUtils::get_name(id)); };
 	pagetemplates::set_hooks(h);
+
+	SnippetHandler::product_hooks p;
+	p.productvalue = [](void* pp, int32 selector, int32& number, cstring& text, UIDRef* ref, UIDList* list) {
+		IProductsServiceUtils::get_productvalue(pp, static_cast<IProductsServiceUtils::value_selector>(selector),
+			number, text, ref, list);
+	};
+	p.smart_group = &IPageItemsServiceUtils::get_smart_group;
+	SnippetHandler::set_product_hooks(p);
 }
 
 }  // namespace products

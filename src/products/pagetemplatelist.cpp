@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "base/corestate.h"
+#include "placeholders/placeholderaction.h"
+#include "placeholders/placeholderservice.h"
+#include "sdk/calert.h"
 #include "db/database.h"
 #include "db/datapool.h"
 #include "db/query.h"
@@ -21,6 +24,13 @@ std::unordered_map<long, PageTemplatesPageData*> IPageTemplatesUIServiceUtils::s
 namespace {
 
 PageTemplatesPageData* stSafetyTemplate = nullptr;
+
+void load_after_apply_scripts()
+{
+	PlaceHolderActions& actions = IPageTemplatesUIServiceUtils::afterApplyScripts();
+	actions.clear(true);
+	IPlaceHolderServiceUtils::load_actions(&actions, 54, false, false);
+}
 
 PageTemplatesPageData* safety()
 {
@@ -142,27 +152,107 @@ void IPageTemplatesUIServiceUtils::load_all_pagetemplates(PageTemplates* destLis
 	destList->clear(true);
 	if (destList == &allPageTemplates)
 		stByID.clear();
-	if (!pool.defined())
+	if (!pool.defined()) {
+		load_after_apply_scripts();
 		return;
+	}
 	for (long k = 0; k < 5; ++k)
 		destList->insert(
 			new PageTemplatesPageData(idtype(static_cast<SInt32>(-k), 0, 0, ""), "", "", static_cast<int32>(k - 1),
 				idtype(), idtype(), 0, 0, 0, 0, "", ""),
 			-1);
-	if (pool.dbased()) {
-		bool ok = false;
+	// A table the pool does not have leaves the fixed entries as they are
+	// (unsorted, unchecked); they can still be looked up.
+	bool ok = true;
+	if (pool.dbased())
 		load_database(pool.dbc(), destList, ok);
-		if (!ok)
-			return;
-	} else if (pool.xmled() && !pool.soaped()) {
+	else if (pool.xmled() && !pool.soaped())
 		load_xml(destList);
-	}
-	sort_list(destList);
+	if (ok)
+		sort_list(destList);
 	if (destList == &allPageTemplates) {
 		PageTemplates walk(*destList);
 		for (PageTemplatesPageData* r = walk.first(); r; r = walk.next())
 			stByID.emplace(static_cast<long>(r->GetID().l1), r);
 	}
+	if (!ok)
+		return;
+	check_definitions(true, false);
+	allPageTemplatesLoaded = true;
+	load_after_apply_scripts();
+}
+
+PlaceHolderActions& IPageTemplatesUIServiceUtils::afterApplyScripts()
+{
+	static PlaceHolderActions actions;
+	return actions;
+}
+
+IPageTemplatesUIServiceUtils* IPageTemplatesUIServiceUtils::Get()
+{
+	static IPageTemplatesUIServiceUtils service;
+	return &service;
+}
+
+namespace {
+
+bool stInconsistencyReported = false;
+
+void report_inconsistency(const cstring& line)
+{
+	if (!stInconsistencyReported)
+		wlog("\n# Inconsistant page template(s) found!\n");
+	stInconsistencyReported = true;
+	wlog(line);
+}
+
+}  // namespace
+
+ErrorCode IPageTemplatesUIServiceUtils::check_definitions(bool, bool)
+{
+	// Over a copy of the list, so that the list's cursor stays; the ids
+	// through a table, so that the check does not walk the list per record.
+	PageTemplates walk(allPageTemplates);
+	std::unordered_map<long, const PageTemplatesPageData*> byID;
+	for (PageTemplatesPageData* r = walk.first(); r; r = walk.next())
+		byID.emplace(static_cast<long>(r->GetID().l1), r);
+	auto lists_template = [&byID](long id, const PageTemplatesPageData** found) {
+		const auto it = byID.find(id);
+		if (it == byID.end())
+			return false;
+		if (found)
+			*found = it->second;
+		return true;
+	};
+	for (PageTemplatesPageData* r = walk.first(); r; r = walk.next()) {
+		const long id = r->GetID().l1;
+		const long opposite = r->GetOpositeID().l1;
+		if (opposite > 0) {
+			const PageTemplatesPageData* o = nullptr;
+			if (!lists_template(opposite, &o)) {
+				report_inconsistency(cstring(nullptr, "\tPage template %ld : oposite %ld missing\n", id, opposite));
+			} else {
+				const long type = r->GetPageType();
+				const long otherType = o->GetPageType();
+				if (type == 0 || type == otherType || otherType == 3) {
+					const char* format = otherType == 3 ? "\tPage template %ld : is of type 'Spread', but has oposite %ld\n"
+										 : type == 0	? "\tPage template %ld : is of type 'any', but has oposite %ld\n"
+										 : type == 1 ? "\tPage template %ld : oposite %ld of wrong page type ('right' "
+													   "expected, but got 'left')\n"
+										 : type == 2 ? "\tPage template %ld : oposite %ld of wrong page type ('left' "
+													   "expected, but got 'right')\n"
+													 : nullptr;
+					if (format)
+						report_inconsistency(cstring(nullptr, format, id, opposite));
+				}
+			}
+		}
+		const long successor = r->GetSuccessorID().l1;
+		if (successor > 0 && !lists_template(successor, nullptr))
+			CAlert::WarningAlert(cstring(nullptr,
+				"# Inconsistant page template(s) found : Page template %ld : successor %ld missing\n", id, successor));
+	}
+	return 0;
 }
 
 PageTemplatesPageData* IPageTemplatesUIServiceUtils::find_pagetemplate(long id, bool useAll)

@@ -30,13 +30,16 @@
 #include "document/pagetemplates.h"
 
 class cxmltree;
+class PlaceHolderActions;
 
 class IPageTemplatesUIServiceUtils {
 public:
 	class PageTemplates : public typedlist<PageTemplatesPageData> {
 	};
 
-	// Empties destList and fills it from the current data pool (see above).
+	// Empties destList and fills it from the current data pool (see above),
+	// checks the references of the loaded templates (check_definitions) and
+	// reloads the after-apply scripts.
 	static void load_all_pagetemplates(PageTemplates* destList);
 	// A property of template id as text ("name", "label", "docname",
 	// "pagetype", "successor", "oposite", "pagenum", "owner" (the template's
@@ -58,8 +61,16 @@ public:
 	// the list or the field is not found.
 	static bool get_element_info_by_sequ(long id, long sequ, const cstring& attr, cstring& value);
 	static bool get_element_info_by_index(long id, long index, const cstring& attr, cstring& value);
-	// Deletes the records; the next property lookup loads again.
+	// Deletes the records; the next property lookup loads again. The
+	// after-apply scripts stay.
 	static void release_pagetemplates();
+	// Reports oposites that are missing or of a page type that cannot face
+	// the template (log lines, the first of a run after a header line) and
+	// successors that are missing (a warning alert); always 0. The flags
+	// have no effect.
+	static ErrorCode check_definitions(bool doRepaint, bool warnUser);
+	// The service object; it carries no state.
+	static IPageTemplatesUIServiceUtils* Get();
 	// A new statement tree over the XML data folder's "pagetemplates.xml";
 	// null for any other pool.
 	static cxmltree* open_pagetemplates_file();
@@ -72,6 +83,9 @@ public:
 
 	static PageTemplates allPageTemplates;
 	static bool allPageTemplatesLoaded;
+	// The actions of class 54, run after a page template was applied;
+	// reloaded with every load of the list.
+	static PlaceHolderActions& afterApplyScripts();
 
 private:
 	// id -> first record of allPageTemplates with that id.

@@ -1,19 +1,36 @@
 #pragma once
-// The product service's process-wide instance, the kinds of the product
-// values scripts set one at a time (value selectors), the establish data the
-// callers of a product build hand to product building, and a product's
-// placement record.
+// The product service: its process-wide instance, the product record with
+// its placement, product lists, the page-item record of the page-item list,
+// the marker of a running build and the untyped list operations that
+// scripts, batch calls and the driver use (they hold lists and products as
+// void pointers and read and write a product value by value through the
+// value selectors).
 //
-// Ownership: the instance is created on first use and never deleted;
+// Ownership: the instance is created on first use and never deleted. The
+// creator of a product list owns it and decides at release whether its
+// products go with it; no list deletes a product on its own, except
+// products::insert with allowDoubles false, which deletes a refused double.
+// A product owns its frame list `inserted` only when freeInserted is set.
 // EstablishData owns the strings of its layer list.
 //
-// Threads: main thread only.
+// Failure: the untyped operations accept null lists and products; they then
+// do nothing, answer false, or a new empty object where they create one.
+//
+// Threads: main thread only; the class-wide state is not guarded.
 
 #include "base/basetypes.h"
+#include "base/clist.h"
 #include "base/cstring.h"
 #include "base/idtype.h"
 #include "base/typedlists.h"
+#include "document/cpage.h"
+#include "sdk/pmrect.h"
+#include "sdk/sdktypes.h"
 #include "sdk/uid.h"
+
+class PlaceHolderActions;
+class PMString;
+class XMLNode;
 
 class IProductsServiceUtils {
 public:
@@ -38,24 +55,211 @@ public:
 		~EstablishData() { ignoreLayers.clear(true); }
 	};
 
-	// Where a product goes.
-	struct placement {
-		int32 pageitemid = 0;
-		int32 docid = 0;
-		cstring masterpage;
-		cstring grid;
-		int32 gridid = 0;
-		cstring element;
-		int32 elementid = 0;
+	// Where a product goes. Copying copies the given values and works
+	// needsrequest out again.
+	class placement {
+	public:
 		bool defined = false;
-		bool needsrequest = false;
+		int32 fDocID = 0;
+		cstring fMasterpage;
+		cstring fGrid;  // page template name
+		int32 fGridID = 0;
+		cstring fGridElement;
+		int32 fGridElementID = 0;  // element sequence; negative: the script that picks it
+		int32 fPageitemID = -1;
+		bool needsrequest = true;
+
+		placement() = default;
+		placement(const placement& org);
+		placement& operator=(const placement& org);
+		virtual ~placement() = default;
+
+		// Stores the values when defined (an element text that is an image
+		// reference, ICONPATH : "..." and its kin, clears the element);
+		// otherwise back to the defaults. Then checkrequestion.
+		virtual void set(int32 docID, const cstring& masterpage, const cstring& grid, int32 gridID,
+			const cstring& element, int32 elementID, int32 pageitemID);
+		// needsrequest := not (defined, master page, grid name or id, element
+		// name or element id 0, page item).
+		virtual void checkrequestion();
+		virtual bool grid_okay();
+
+	private:
+		void copy_values(const placement& org);
 	};
 
-	// One product of a product list with its placement record.
-	struct product {
-		idtype fID;
+	// One entry of a product list.
+	class product {
+	public:
+		enum type : int32 { kNormal = 0, kInsertion = 1, kMoved = 2, kRemoved = 3, kPageTemplate = 4, kUnknown = 1000 };
+
+		idtype id;
+		int32 pageitem = 0;
 		placement fPlacement;
+		int32 level = 0;
+		UIDRef original;
+		UIDList* inserted = nullptr;  // owned only with freeInserted
+		UIDList insertedCopy;
+		int32 fStatementID = 0;
+		int32 preruleID = 0;
+		cstring preruleParams;
+		int32 postruleID = 0;
+		cstring postruleParams;
+		cstring adParams;
+		cstring row1;
+		cstring row2;
+		bool needsBuild = false;
+		int32 classid = 3;
+		cstring snippet_attr;
+		int32 preview_buttonstate = 2;
+		int32 preview_linkscript = 0;
+		bool visibleInList = true;
+		bool toDelete = false;
+		bool freeInserted = false;
+		int32 chapter = -1;
+		UIDRef textModelRef;
+		type fType = kNormal;
+		UIDRef layerRef;
+		int32 tagID1 = 0;
+		int32 tagID2 = 0;
+		PageType pageType = kUnisexPage;
+		int32 mergeID = 0;
+		UIDList notes;
+		int32 vomraGroupID = 0;
+		int32 syncFlag = 0;
+		int32 orgPageitem = 0;
+		bool changedByUser = false;
+		int32 docposition = -1;
+		bool fromBaseList = false;
+		int32 start = -1;
+		int32 end = -1;
+
+		product() = default;
+		product(const idtype& theID, int32 thePageitem, const placement& thePlacement, int32 theLevel,
+			int32 statementID, void* unused, bool visible, int32 theClassID);
+		product(const idtype& theID, int32 thePageitem, int32 theLevel, int32 statementID, int32 theClassID);
+		product(const UIDRef& theOriginal, int32 statementID);
+		// The copy rules of a product copy: the placement keeps only its
+		// template and element ids, the frame list is copied and owned.
+		explicit product(product* org);
+		product(const product&) = delete;
+		product& operator=(const product&) = delete;
+		virtual ~product();
+
+		// Text positions are not recomputed here: start and end become -1
+		// and the answer is -1.
+		virtual ErrorCode recalc_textpos();
+		int32 get_start(bool needRecalc);
+		int32 get_end(bool needRecalc);
+		void set_start(int32 v) { start = v; }
+		void set_end(int32 v) { end = v; }
+		bool is_product() const { return fType == kNormal || fType == kInsertion || fType == kMoved; }
+		bool has_originals() const { return inserted && !inserted->fUIDs.empty(); }
+		void clear_originals();
 		placement* GetPlacement() { return &fPlacement; }
+	};
+
+	// Product pointers on clist; copies share the products.
+	class products_imp : public typedlist<product> {
+	};
+
+	class products : public products_imp {
+	public:
+		bool allowDoubles = true;
+		bool inserted = false;  // whether the last insert kept its product
+
+		products() = default;
+		products(const products&) = default;
+		products& operator=(const products&) = default;
+		~products() { clist::clear(false); }
+
+		// Appends or inserts at position (-1 or past the end appends); with
+		// allowDoubles false a product whose id is already listed is deleted.
+		// A null product inserts nothing.
+		void insert(product* p, SInt32 position);
+		int32 count_products(int32 flags, int32* toDelete, int32* pageTemplates, int32* emptyTemplates);
+		// The entries that belong to the document from page pageNum on,
+		// shared into dest.
+		void filter_startpage(products* dest, int32 pageNum, IProductsServiceUtils* srv, bool strictly,
+			bool cropPage);
+	};
+
+	// One page item as the page-item list keeps it.
+	class simple {
+	public:
+		int32 id = 0;
+		cstring name;
+		cstring path;
+		PMRect_ rect;
+		int32 spreadID = 0;  // 0 none, 1 left, 2 middle, 3 right, 4 .. 6 continue left, -, right
+		int32 leftID = 0;
+		int32 middleID = 0;
+		int32 rightID = 0;
+		int32 domainID = 0;
+		int32 kindID = 0;  // PageKindsEnum
+		uint32 active = 0;
+		int32 continueID = 0;
+		int32 checkSizeAfter = 0;
+		int32 preID = 0;
+		cstring preParams;
+		int32 postID = 0;
+		cstring postParams;
+		int32 gridID = 0;
+		int32 elemID = 0;
+		int32 pageRel = 0;
+		int32 intersect = 0;
+		double dist = 0.0;
+
+		simple(int32 theID, const cstring& theName, const cstring& thePath, const PMRect_& theRect, int32 spread,
+			int32 left, int32 middle, int32 right, int32 domain, int32 kind, uint32 theActive, int32 cont,
+			int32 checkAfter);
+		// XML data folders: spread type and kind as words.
+		simple(int32 theID, const cstring& theName, const cstring& thePath, const PMRect_& theRect,
+			const cstring& spread, int32 left, int32 middle, int32 right, int32 domain, const cstring& kind,
+			uint32 theActive, int32 cont, int32 checkAfter);
+		simple(int32 theID, const PMString& theName, const cstring& thePath, const PMRect_& theRect, int32 spread,
+			int32 left, int32 middle, int32 right, int32 domain, int32 kind, uint32 theActive, int32 cont,
+			int32 checkAfter);
+		virtual ~simple() = default;
+
+		// The words of the text constructor (upper case compared).
+		static int32 spread_from_text(const cstring& s);
+		static int32 kind_from_text(const cstring& s);
+	};
+
+	class simples : public typedlist<simple> {
+	public:
+		simples() = default;
+		simples(const simples&) = default;
+		~simples() { clist::clear(false); }
+	};
+
+	// The marker of a running build: the innermost build is the registered
+	// one; when it ends, the marker of the build around it is registered
+	// again.
+	class BuildingProducts {
+	public:
+		int32 pageTemplateID = 0;
+		int32 elementSeq = 0;
+		bool oldValue = false;
+		BuildingProducts();
+		BuildingProducts(const BuildingProducts&) = delete;
+		BuildingProducts& operator=(const BuildingProducts&) = delete;
+		~BuildingProducts();
+
+	private:
+		BuildingProducts* fOuter = nullptr;
+	};
+
+	// The saved states of the document observers.
+	struct observer_states {
+		bool dataPanel = false;
+		bool framePolicy = false;
+		bool framePolicyGeometry = false;
+		bool todo = false;
+		bool inited = false;
+		bool get_inited() const { return inited; }
+		void set_inited(bool v) { inited = v; }
 	};
 
 	IProductsServiceUtils() = default;
@@ -66,6 +270,50 @@ public:
 	// The kind of a selector (value_kind); any other number is a number.
 	static int selector_type(value_selector sel);
 
+	// The page a frame lies on (queryNearest: the nearest page for a frame
+	// beside the pages); the null reference for none.
+	virtual UIDRef get_page_ref(const UIDRef& frameRef, bool queryNearest);
+	// 1-based number of the page in its document; -1 for none.
+	virtual int32 get_page_num(const UIDRef& pageRef);
+
+	// --- untyped product lists and products ---
+	static clist* create_productlist();
+	static void release_productlist(clist* li, bool deleteProducts);
+	static bool insertinto_productlist(clist* li, void* pp, int32 position, bool allowDoubles);
+	static bool seek_productlist(clist* li, int32 position);
+	static void* create_product(void* templ);
+	static void copy_product(void* src, void* dest);
+	static void release_product(void* pp);
+	static void get_productvalue(void* pp, value_selector sel, int32& number, cstring& text, UIDRef* ref,
+		UIDList* frames);
+	static void set_productvalue(void* pp, value_selector sel, int32 number, const cstring& text, UIDRef* ref,
+		UIDList* frames);
+	static cstring gettext(int32 index, const cstring& attr, int32 target);
+	static bool autofill() { return stAutofill; }
+	static bool change_autofill(bool v);
+	static ErrorCode release_pageitems();
+	// Loads stPageitems (with frame rules), the build pre-scripts, the
+	// check-size scripts and the page-item domains once until
+	// release_pageitems; always 0 (pageitemlist.cpp).
+	static long load_pageitems();
+
+	// --- items XML ---
+	// Reads the product list of an items XML file; see productsxml.cpp.
+	static ErrorCode parse_items(const cstring& xmlPath, clist*& li, int32& flags);
+	static ErrorCode get_element_value(XMLNode* within, const cstring& name, cstring& out);
+	static ErrorCode get_element_value(XMLNode* within, const cstring& name, int32& out);
+
+	// --- class-wide state ---
+	static simples stPageitems, stPageitemsInMenu, stPageitemsInMenu2, stDomains;
+	static PlaceHolderActions& build_preactions();
+	static PlaceHolderActions& stCheckSizeAfterScripts();
+	static idlist stSupportScripts;
+	static bool fPageitemsLoaded;
+	static BuildingProducts* stBuildingProducts;
+	static bool stAutofill;
+
 private:
 	static IProductsServiceUtils* stProductsServiceUtils;
+	// template_changed -1: the page item the frames were built with.
+	static void recheck_template(product* p);
 };

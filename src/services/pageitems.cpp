@@ -51,9 +51,8 @@ void log_leaving(int32 pageitemid, const PMRect_& page, const PMRect_* item, con
 }
 
 // The frames of the macro document's first page, copied onto page and moved
-// so that their common box starts at lefttop (the stored position when
-// stored is set).
-ErrorCode copy_frames(cdocument* macro, cpage* page, const pageitem_data& data, const PMPoint& lefttop, bool stored,
+// so that their common box starts at lefttop.
+ErrorCode copy_frames(cdocument* macro, cpage* page, const pageitem_data& data, const PMPoint& lefttop,
 	UIDList& made)
 {
 	cpage* from = macro->get_page(0);
@@ -71,7 +70,7 @@ ErrorCode copy_frames(cdocument* macro, cpage* page, const pageitem_data& data, 
 			copy->fLayerUID = layer;
 		made.Append(copy->fUIDRef.fUID);
 	}
-	if (!stored && !made.IsEmpty())
+	if (!made.IsEmpty())
 		return itemlist::move_items_to(made, lefttop.x, lefttop.y, -1);
 	return 0;
 }
@@ -97,75 +96,6 @@ ErrorCode rotate_items(const UIDList&, double, PMRect_::ReferencePointPosition, 
 }
 
 }  // namespace
-
-void pageitem_data::init(const cstring& format)
-{
-	if (format.empty())
-		return;
-	cscanner sc(format, nullptr, true, cscanner::cplus, true, true, false, false);
-	int tok = sc.yylex(true, true);
-	while (tok != cscanner::eof_) {
-		// yylook describes the token it looked at: the name is taken first.
-		const cstring name = sc.yytext;
-		if (tok == cscanner::ident_ && sc.yylook(true, true) == '=') {
-			sc.yylex(true, true);
-			tok = sc.yylex(true, true);
-			const cstring word = tok == cscanner::ident_ ? sc.yytext : cstring();
-			if (name == "type" && tok == cscanner::ident_ && !inited) {
-				if (word == "row")
-					type = row;
-				else if (word == "column")
-					type = column;
-				else if (word == "stagger")
-					type = stagger;
-				else if (word == "area")
-					type = area;
-				else if (word == "table") {
-					type = table;
-					if (sc.yylook(true, true) == '(') {
-						sc.yylex(true, true);
-						if (sc.yylex(true, true) == cscanner::integer_)
-							cols = sc.yylong;
-					}
-				}
-			} else if (name == "layer" && tok == cscanner::string_) {
-				layer = sc.yytext;
-			} else if (name == "post") {
-				if (tok == cscanner::integer_)
-					postID = sc.yylong;
-				else if (word == "reset")
-					post = 0;
-				else if (word == "delete_parent" || word == "delete_parent_always")
-					post |= 0x1;
-				else if (word == "autoload")
-					post |= 0x2;
-				else if (word == "group")
-					post |= 0x4;
-				else if (word == "autobuild")
-					post |= 0x8;
-			}
-		}
-		// The rest of the statement, and its ";".
-		while (tok != cscanner::eof_ && tok != ';')
-			tok = sc.yylex(true, true);
-		if (tok == ';')
-			tok = sc.yylex(true, true);
-	}
-	inited = true;
-}
-
-bool pageitem_data::has_promise(const cstring& label) const
-{
-	for (const cstring& p : promises)
-		if (p == label)
-			return true;
-	return false;
-}
-
-PMRect_::ReferencePointPosition pageitem_data::pin_to_referencepoint(Pin p)
-{
-	return p >= lt && p <= rb ? static_cast<PMRect_::ReferencePointPosition>(p) : PMRect_::kTopLeftReferencePoint;
-}
 
 ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const idtype& id, int32 classid,
 	int32 pageitemid, pageitem_data& data)
@@ -207,15 +137,17 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 			page->fUIDRef, true, data.execPageitemScript, tmp, hasTmp, macroRef, mustclose, wasSnippet))
 		return r;
 	cdocument* macro = macroRef.fDB->get_document();
-	PMPoint lefttop = data.position;
-	if (!data.hasPosition) {
+	// Without a reference rectangle the series starts at the item's stored
+	// position.
+	if (!data.frame_inited()) {
 		UIDList stored(&macro->fDB);
 		if (cpage* first = macro->get_page(0))
 			stored = first->get_pageframes();
 		PMReal l, t, r, b;
 		if (itemlist::bbox(&stored, l, t, r, b, false, false) == 0)
-			lefttop = PMPoint(l, t);
+			data.init(PMRect_(l, t, l, t));
 	}
+	const PMPoint lefttop = data.next_lefttop();
 
 	// Before placing: the position (and the target frame's size) against
 	// the page rectangle, 1 point of tolerance.
@@ -236,7 +168,7 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 	}
 
 	UIDList made(page->fUIDRef.fDB);
-	ErrorCode result = copy_frames(macro, page, data, lefttop, !data.hasPosition, made);
+	ErrorCode result = copy_frames(macro, page, data, lefttop, made);
 	DataPanelMacroServices::close_tmp_macro(tmp, hasTmp, macroRef, wasSnippet);
 	if (result != 0 || made.IsEmpty())
 		return result;
@@ -267,6 +199,19 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 		return 1113;
 	}
 	data.update_frame(placed);
+	if (data.type == pageitem_data::area) {
+		PMPoint at;
+		if (data.get_next_area_lefttop(&made, at) != 0) {
+			wlog("# Pageitem %d finds no place in its layout frames and is removed again.\n",
+				static_cast<int>(pageitemid));
+			itemlist::remove_items(made);
+			data.set_frame_needed(placed);
+			return 1113;
+		}
+		itemlist::move_items_to(made, at.x, at.y, -1);
+		if (pageitem_data::AreaData::StripData* strip = data.fAreaData.getCurrentStrip())
+			strip->insert(id, pageitemid, made);
+	}
 	if (data.post & 0x2) {
 		UIDList skip(made.fDB);
 		ITagLinkServiceUtils::load(0, IDesignate::kUndef, nullptr, nullptr, &made, 0, nullptr, nullptr, &skip, false);

@@ -7,20 +7,22 @@
 // (services/datapanelservice.h) inherits these members.
 //
 // pageitem_data carries the options of a series of insertions (the caller
-// keeps it across the series). Of the layouts of a series only the fixed
-// position is offered here: without a position the item keeps the position
-// stored with it; area layouts are not offered. The new frames are bound to
-// the record through their placeholder tags; with post bit 0x2 their text
-// and frame placeholders are loaded. Linking further placeholder classes
-// (link_classes), the promises of post bit 0x2 and the layout rules of new
-// frames belong to modules this build does not have: those steps change
-// nothing. Scaling and
+// keeps it across the series): the point of each item comes from its
+// position series (next_lefttop); without a reference rectangle the first
+// item keeps the position stored with it and the series starts there. For
+// the type area the inserted frames go to the next place of the layout
+// frames (get_next_area_lefttop) or, without one, are removed again. The
+// new frames are bound to the record through their placeholder tags; with
+// post bit 0x2 their text and frame placeholders are loaded. Linking
+// further placeholder classes (link_classes), the promises of post bit 0x2
+// and the layout rules of new frames belong to modules this build does not
+// have: those steps change nothing. Scaling and
 // rotating the new frames (scale, rotate) go through the list operations,
 // which this build does not offer: the first request of each in a run shows
 // an error alert, the frames stay as placed and the insertion goes on.
 //
 // Codes: 400 no data pool, 1219 no page, 1113 the item does not fit on the
-// page; the codes of the temporary macro documents passed through.
+// page or finds no place in its layout frames; the codes of the temporary macro documents passed through.
 //
 // The reusable frame of a record is looked for on the target page only (a
 // search of the whole document per insertion would make a series quadratic).
@@ -31,85 +33,157 @@
 
 #include "base/cstring.h"
 #include "base/idtype.h"
+#include "items/builtelement.h"
+#include "layoutrules/areabuild.h"
 #include "sdk/pmrect.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
 class build_data;
 
+// The insertion record: where and how a series of page-item insertions
+// places its items. The series remembers the reference rectangle, how many
+// items were placed and the last one's rectangle, so that next_lefttop gives
+// the next item's point of a row, a column, a cascade or a table; for the
+// type area the items are laid out in strips inside a chain of layout
+// frames (AreaData). The record owns its strings, lists and promises; it
+// does not own inserted or builddata.
 class pageitem_data {
 public:
 	enum Type : int32 { table = 0, row = 1, column = 2, stagger = 3, grid = 4, area = 5 };
-	explicit pageitem_data(bool buildCall = false) : build_call(buildCall) {}
-	// Parses an option string of "name = value" statements separated by
-	// ";": type (row, column, stagger, area, table [(cols)]), layer (a quoted
-	// name) and post (an action id, or reset, delete_parent,
-	// delete_parent_always, autoload, group, autobuild). Other names are
-	// skipped, reading a value stops at its first unexpected token. A
-	// non-empty string sets inited, after which type and cols stay.
-	void init(const cstring& format);
-	// The target frame the series fills: set from the parent frame on the
-	// first insertion when not yet set.
-	bool frame_inited() const { return bboxInited; }
-	void init(const PMRect_& r)
-	{
-		bbox = r;
-		bboxInited = true;
-	}
-	PMRect_ getframe() const { return bbox; }
-	// The box of what the last insertion placed (or reused).
-	void update_frame(const PMRect_& r) { placed = r; }
-	// The box an item would have needed when it did not fit.
-	void set_frame_needed(const PMRect_& r) { needed = r; }
-	PMRect_ get_frame_needed() const { return needed; }
-	bool get_usebleed() const { return useBleed; }
-
-	// The left top of the next item; the item's stored position without it.
-	bool hasPosition = false;
-	PMPoint position;
-
-	int32 checker = 0;  // 0x1: reuse a frame that already shows the record
-	UIDRef pageRef;     // the target page, or
-	int32 pageNum = 0;  // its 1-based number in the front document
-	bool useMargins = false;
-	bool useBleed = false;
-	bool sizeCheck = false;
-	bool pageSizeCheck = false;
-	bool build_call = false;
-	bool ignore_pagesize = false;
-	cstring layer;                // the layer of the new frames; "" the front layer
-	bool execPageitemScript = false;
-	UIDList* inserted = nullptr;  // not owned; receives the new frames
-
 	enum Pin : int32 { lt = 0, ct, rt, lc, cc, rc, lb, cb, rb };
 	enum Fit : int32 { ignore = 0, content, frame, frame_content };
-	// 0x1: delete the build placeholder's frame after its build, 0x2: load
-	// the placeholders of the new frames, 0x4: group the frames of a build,
-	// 0x8: autobuild (kept, read by nothing).
-	int32 post = 0;
-	int32 postID = 0;             // statement run after a build; 0 none
-	Type type = stagger;
-	int32 cols = 0;
-	bool inited = false;
-	UIDRef parent;                // the item a build places into
-	build_data* builddata = nullptr;  // not owned
-	std::vector<int32> link_classes;
-	std::vector<cstring> promises;  // labels of frames whose loading is promised elsewhere
-	int32 callerID = 0;
-	PMPoint scale = PMPoint(1, 1);
-	Pin scale_pin = lt;
-	Fit scale_fit = frame_content;
-	double rotate = 0;
-	Pin rotate_pin = lt;
-	Fit rotate_fit = frame_content;
-	bool repaint = true;
+
+	// Area building: elements (the frames of one record and page item) laid
+	// one after another in strips inside the layout frames of a chain, then
+	// aligned and distributed (areadata.cpp). Frame lists of a strip take
+	// the database of the owner's parent, those of a frame the frame's.
+	class AreaData : public ::AreaData {
+	public:
+		class StripData {
+		public:
+			std::vector<BuiltElement> fInserted;
+			Mode fMode = kRow;
+			pageitem_data* fParentData = nullptr;
+			StripData(pageitem_data* owner, Mode mode) : fMode(mode), fParentData(owner) {}
+			UIDList getAllFrames() const;
+			// Adds frames to the element of the same record and page item,
+			// or appends a new element.
+			void insert(const idtype& id, int32 pageItemID, const UIDList& frames);
+			void doAlignment(Alignment alignment);
+		};
+		class FrameData {
+		public:
+			UIDRef fFrameRef;
+			std::vector<StripData> fStrips;
+			pageitem_data* fParentData = nullptr;
+			FrameData(const UIDRef& frame, pageitem_data* owner) : fFrameRef(frame), fParentData(owner) {}
+			UIDList getAllFrames() const;
+			void doAlignment();
+		};
+
+		UIDRef fOriginFrame;
+		UIDList fFrameChain;
+		std::vector<FrameData> fData;
+		int32 fCurrentFrameIndex = -1;
+		int32 fCurrentStripIndex = -1;
+		pageitem_data* fParentData = nullptr;
+
+		AreaData() = default;
+		// The origin and the other frames of its chain, the origin's entry
+		// current.
+		AreaData(const UIDRef& origin, pageitem_data* owner);
+		FrameData* getCurrentFrame();
+		// Opens the first strip of a frame without strips.
+		StripData* getCurrentStrip();
+		static void fitsInto(const PMRect_& target, const PMRect_& incoming, bool& fitsHorizontally,
+			bool& fitsVertically);
+		void doAlignments();
+	};
+
+	explicit pageitem_data(bool buildCall = false) : build_call(buildCall) {}
+	pageitem_data(const pageitem_data&) = default;
+	pageitem_data& operator=(const pageitem_data&) = default;
+	virtual ~pageitem_data() { clear_promises(); }
+
+	// Parses an option text of "name = value" statements separated by ";"
+	// (pageitemdata.cpp). Malformed statements are skipped; a non-empty text
+	// sets inited, after which type, cols, the pin name and cell stay.
+	virtual void init(const cstring& options);
+	virtual bool frame_inited() { return bbox_inited; }
+	// The reference rectangle of the series; only the first call counts.
+	virtual void init(const PMRect_& r);
+	virtual void init_area(const UIDRef& layoutFrame);
+	// The left-top point of the next item, advancing the series.
+	virtual PMPoint next_lefttop();
+	// The rectangle the item just placed occupies.
+	virtual void update_frame(const PMRect_& placed);
+	virtual PMRect_ getframe() { return bbox; }
+	virtual PMRect_ get_frame_needed() { return bbox_needed; }
+	// The left-top point of the next area element for frames; -1 when it
+	// fits in no further frame of the chain (position then (0, 0)).
+	virtual ErrorCode get_next_area_lefttop(const UIDList* frames, PMPoint& position);
+
+	void set_frame_needed(const PMRect_& r) { bbox_needed = r; }
+	bool get_usebleed() const { return useBleed; }
+	bool get_sizecheck() const { return sizeCheck; }
+	bool get_pagesizecheck() const { return pageSizeCheck; }
+	void set_usebleed(bool v) { useBleed = v; }
+	void set_sizecheck(bool v) { sizeCheck = v; }
+	void set_pagesizecheck(bool v) { pageSizeCheck = v; }
+
+	void clear_promises() { promises.clear(); }
+	void add_promise(const cstring& label) { promises.push_back(label); }
 	bool has_promises() const { return !promises.empty(); }
 	bool has_promise(const cstring& label) const;
 	// The reference point of a pin (other values: top left).
 	static PMRect_::ReferencePointPosition pin_to_referencepoint(Pin p);
 
-	bool bboxInited = false;
-	PMRect_ bbox, placed, needed;
+	bool inited = false;
+	int32 last_col = 0;
+	int32 counter = 0;
+	bool bbox_inited = false;
+	PMRect_ bbox;
+	PMRect_ bbox_needed;
+	Type type = stagger;
+	Pin pin = lt;
+	PMPoint pin_offset = PMPoint(0, 0);
+	int32 cols = 0;
+	PMPoint offset = PMPoint(10, 10);
+	Pin scale_pin = lt;
+	Fit scale_fit = frame_content;
+	PMPoint scale = PMPoint(1, 1);
+	PMPoint cell = PMPoint(0, 0);
+	int16 align = 5;
+	cstring layer;  // the layer of the new frames; "" none given
+	Fit fit = ignore;
+	double rotate = 0;
+	Pin rotate_pin = lt;
+	Fit rotate_fit = frame_content;
+	int32 checker = 0;  // 0x1: if_not_exists
+	// 0x1: delete the build placeholder's frame after its build, 0x2: load
+	// the placeholders of the new frames, 0x4: group the frames of a build,
+	// 0x8: autobuild (kept, read by nothing).
+	int32 post = 0;
+	int32 postID = 0;  // statement run after a build; 0 none
+	std::vector<int32> link_classes;
+	UIDRef pageRef;     // the target page, or
+	int32 pageNum = -1; // its 1-based number in the front document
+	bool repaint = true;
+	UIDList* inserted = nullptr;  // not owned; receives the new frames
+	UIDRef parent;                // the item a build places into; the database of the area lists
+	AreaData fAreaData;
+	build_data* builddata = nullptr;  // not owned
+	bool useMargins = false;
+	bool useBleed = false;
+	bool sizeCheck = true;
+	bool pageSizeCheck = true;
+	bool build_call = false;
+	std::vector<cstring> promises;  // labels of content loaded elsewhere
+	int32 callerID = 0;
+	bool ignore_pagesize = false;
+	bool execPageitemScript = true;
+	int32 orgPageitem = 0;
 };
 
 // What the product building hands a frame build: whether a build whose

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "layoutrules/areabuild.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
 #include "script/item/itemscript.h"
@@ -58,7 +59,10 @@ int32 area_build_chain_id(const UIDRef& frameRef)
 	return static_cast<int32>(id);
 }
 
-layout_map area_build_layout_frames(const UIDList&) { return layout_map(); }
+layout_map area_build_layout_frames(const UIDList& frames)
+{
+	return IFrameRulesServiceUtils::get_area_build_layout_frames(frames);
+}
 
 bool takes_part(const UIDRef& frameRef)
 {

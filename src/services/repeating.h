@@ -14,10 +14,9 @@
 // program keeps no related-to id and no format, so only frames of area-build
 // chains take part.
 //
-// This program has no area-build master frames, so the area-build layout of
-// a frame is always empty and shrinking changes no frame; the shrink step
-// takes the layout lookup as a parameter so that a caller with layouts (and
-// the tests) can give one.
+// The area-build layouts of a frame are the chains of the layout rules
+// (IFrameRulesServiceUtils::get_area_build_layout_frames); the shrink step
+// takes the layout lookup as a parameter so that the tests can give one.
 //
 // Failure: 1232 for an empty frame list, 1219 when enlarging meets a frame
 // on no page (later frames unchanged); resize results are not used.
@@ -48,7 +47,8 @@ using layout_lookup = layout_map (*)(const UIDList& frames);
 // The area-build chain id of a frame (script tag kAreaBuildChainID); -1 for
 // none, no page item or a value that is not a number of 0 or more.
 int32 area_build_chain_id(const UIDRef& frameRef);
-// The area-build layouts of the frames: always empty here (no masters).
+// The area-build layouts of the frames: master frame -> the other frames of
+// its chain.
 layout_map area_build_layout_frames(const UIDList& frames);
 // The frame takes part in the two steps (see above).
 bool takes_part(const UIDRef& frameRef);

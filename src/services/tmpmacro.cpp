@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/corestate.h"
+#include "base/pagekinds.h"
 #include "db/database.h"
 #include "db/define.h"
 #include "db/query.h"
@@ -38,8 +39,8 @@ cpage* target_page(int32 page, const UIDRef& originPage)
 	return p.get();
 }
 
-// The variant for the page side; sideCode: 1 left, 3 right, 2 middle, 0
-// none (the item as it is).
+// The variant for the page side; sideCode: a spread type (1 left, 3 right,
+// 2 middle and 0 none: the item as it is; the continuations as other sides).
 int32 variant(int32 ID, int32 sideCode, PageType type, int32 leftid, int32 middleid, int32 rightid)
 {
 	if (sideCode == 0 || sideCode == 2)
@@ -108,11 +109,7 @@ ErrorCode xml_side(const datapool& pool, int32& ID, PageType type)
 		fetched = true;
 	if (!fetched)
 		return 0;
-	// Positions other than these three count as variants of no side.
-	const int32 code = position == "left"	? 1
-					   : position == "right" ? 3
-					   : position.empty() || position == "unisex" || position == "middle" ? 0
-																						   : -1;
+	const int32 code = SpreadTypesEnum::GetId(position, SpreadTypesEnum::kUndefined);
 	ID = variant(ID, code, type, left, middle, right);
 	return 0;
 }

@@ -23,6 +23,7 @@
 #include "script/interpreter/scripthooks.h"
 #include "script/table/tablescript.h"
 #include "script/runtime/xmlqueryrows.h"
+#include "services/snippets.h"
 #include "tablemodule/cellinfo.h"
 #include "text/texthooks.h"
 
@@ -230,6 +231,8 @@ const template_set kTemplateRows[] = {
 	[](const pagetemplates::hooks& h) { return h.count_page_elements != nullptr; },
 	[](const pagetemplates::hooks& h) { return h.get_element_info_by_sequ != nullptr; },
 	[](const pagetemplates::hooks& h) { return h.get_element_info_by_index != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.smart_group != nullptr; },
+	[](const pagetemplates::hooks& h) { return h.pageitem_name != nullptr; },
 };
 static_assert(sizeof(pagetemplates::hooks) == std::size(kTemplateRows) * sizeof(void*), "a template hook without a row");
 
@@ -238,6 +241,18 @@ TEST(StartUp, InstallsThePageTemplateList)
 	const testutil::services_scope services;
 	for (size_t i = 0; i < std::size(kTemplateRows); ++i)
 		EXPECT_TRUE(kTemplateRows[i](pagetemplates::get_hooks())) << i;
+}
+
+// The product values and smart groups of the products layer, for the
+// snippet records and picks.
+TEST(StartUp, InstallsTheSnippetProductHooks)
+{
+	const testutil::services_scope services;
+	const SnippetHandler::product_hooks h = SnippetHandler::set_product_hooks({});
+	SnippetHandler::set_product_hooks(h);
+	EXPECT_NE(h.productvalue, nullptr);
+	EXPECT_NE(h.smart_group, nullptr);
+	static_assert(sizeof(SnippetHandler::product_hooks) == 2 * sizeof(void*), "a snippet hook without a check");
 }
 
 // The area-build services of the layout-rule layer, for the frame, item-list

@@ -19,7 +19,7 @@
 #include "placeholders/loadwalker.h"
 #include "placeholders/placeholderlist.h"
 #include "placeholders/taglinkservice.h"
-#include "products/elementcolors.h"
+#include "base/pagekinds.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
 #include "sqlite_pool.h"

@@ -396,6 +396,6 @@ TEST(ProductsService, InstanceSelectorsAndEstablishData)
 	EXPECT_FALSE(data.tmpLayer);
 	EXPECT_EQ(data.snippet_matches, 0u);
 	S::product p;
-	p.GetPlacement()->gridid = 4;
-	EXPECT_EQ(p.fPlacement.gridid, 4);
+	p.GetPlacement()->fGridID = 4;
+	EXPECT_EQ(p.fPlacement.fGridID, 4);
 }

@@ -66,7 +66,18 @@ TEST(SmartItemData, LabelsAndIdsWithQuotesAndBackslashesRoundTrip)
 		EXPECT_EQ(std::string(back.id), c.id);
 		EXPECT_EQ(back.colorID + back.quarter + back.type + back.flags + back.nettoAreaType, 17);
 	}
-	// The form with doubled inner quotes older writers used.
+	// The stored form: quotes doubled, a backslash as two, no blank before
+	// the id.
+	frame::smart_item_data form(UIDRef(), false);
+	form.label = "A\"";
+	form.id = "4\\711";
+	form.colorID = 3, form.quarter = 1, form.type = 0, form.flags = 2, form.nettoAreaType = 0;
+	EXPECT_EQ(std::string(frame::format_smart_info(form)), "\"A\"\"\" 3 1 0\"4\\\\711\" 2 0");
+	// The escaped form of earlier writers is read as well.
+	frame::smart_item_data escaped(UIDRef(), false);
+	frame::parse_smart_info("\"A\\\"\" 1 0 2\"x\" 5 0", escaped);
+	EXPECT_EQ(std::string(escaped.label), "A\"");
+	EXPECT_EQ(escaped.flags, 5);
 	frame::smart_item_data old(UIDRef(), false);
 	frame::parse_smart_info("\"A\" 1 0 2 \"x\"\"y\" 5 0", old);
 	EXPECT_EQ(std::string(old.id), "x\"y");

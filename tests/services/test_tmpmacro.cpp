@@ -18,7 +18,9 @@
 #include "document/iapplication.h"
 #include "items/frametags.h"
 #include "services/coreservices.h"
+#include "layoutrules/areabuild.h"
 #include "services/datapanelservice.h"
+#include "services/vomragroups.h"
 #include "sqlite_source.h"
 
 namespace fs = std::filesystem;
@@ -240,7 +242,6 @@ TEST(PageItems, InsertForARecord)
 	ASSERT_EQ(1, inserted.Length());
 	ASSERT_EQ(1, page1->count_children());
 	EXPECT_EQ("40 60 140 110", show(page1->get_nth(0)->get_bbox(chierarchy::kOuterPath, nullptr)));
-	EXPECT_EQ("40 60 140 110", show(data.placed));
 
 	pageitem_data none;
 	EXPECT_EQ(1219, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, none));
@@ -255,8 +256,7 @@ TEST(PageItems, InsertForARecord)
 		pageitem_data d;
 		d.pageNum = 1;
 		d.pageSizeCheck = true;
-		d.hasPosition = true;
-		d.position = PMPoint(row.x, 300);
+		d.init(PMRect_(row.x, 300, row.x, 300));
 		EXPECT_EQ(row.result, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, d)) << row.x;
 		EXPECT_EQ(row.frames, page1->count_children()) << row.x;
 	}
@@ -268,9 +268,10 @@ TEST(PageItems, InsertForARecord)
 	pageitem_data reuse;
 	reuse.pageNum = 1;
 	reuse.checker = 1;
+	reuse.type = pageitem_data::row;  // a row's frame follows the items placed
 	EXPECT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 3, 12, reuse));
 	EXPECT_EQ(2, page1->count_children());
-	EXPECT_EQ("40 60 140 110", show(reuse.placed));
+	EXPECT_EQ("40 60 140 110", show(reuse.getframe()));
 	// Another record gets a new frame.
 	EXPECT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, idtype(6, 0, 0, ""), 3, 12, reuse));
 	EXPECT_EQ(3, page1->count_children());
@@ -285,8 +286,8 @@ TEST(PageItems, InsertForARecord)
 		for (int i = 0; i < 2; ++i) {
 			pageitem_data d;
 			d.pageNum = 1;
-			d.hasPosition = true;
-			d.position = PMPoint(200, 400 + 60 * i);
+			d.init(PMRect_(200, 400 + 60 * i, 200, 400 + 60 * i));
+			d.type = pageitem_data::row;
 			d.scale = PMPoint(2, 2);
 			d.scale_pin = pageitem_data::cc;
 			d.rotate = 30;
@@ -294,7 +295,7 @@ TEST(PageItems, InsertForARecord)
 			d.link_classes = { 4, 5 };
 			d.promises = { "logo" };
 			ASSERT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 12, d)) << i;
-			EXPECT_EQ(show(PMRect_(200, 400 + 60 * i, 300, 450 + 60 * i)), show(d.placed)) << i;
+			EXPECT_EQ(show(PMRect_(200, 400 + 60 * i, 300, 450 + 60 * i)), show(d.getframe())) << i;
 		}
 		testing::internal::GetCapturedStdout();
 		CAlert::SetShowAlerts(false);
@@ -324,4 +325,84 @@ TEST(PageItems, InsertForARecord)
 	// its 100 x 50 rectangle.
 	EXPECT_NE(std::string::npos, text.find("1 0 0 1 40 110 cm\n0 1 0 0 k\n0 -50 100 50 re\nf")) << text;
 	EXPECT_NE(std::string::npos, text.find("1 0 0 1 -0.5 350 cm\n0 1 0 0 k\n0 -50 100 50 re\nf"));
+}
+
+namespace {
+
+std::string box_of(cpage* page, int32 i)
+{
+	chierarchy* f = page->get_nth(i);
+	return f ? show(f->get_bbox(chierarchy::kOuterPath, nullptr)) : "none";
+}
+
+}  // namespace
+
+// Elements of 100 x 50 inserted with "type=area;" into a layout frame of
+// 300 x 200 with gaps of 10: rows of two, three rows; the seventh finds no
+// place and is removed, or goes to the next frame of the chain; the last
+// strip centred by the alignments.
+TEST(PageItems, AreaBuilding)
+{
+	const struct {
+		const char* what;
+		bool chained;
+		bool centreLast;
+		ErrorCode seventh;
+		const char* expected;  // the boxes of the frames after the layout frames
+	} cases[] = {
+		{"one frame", false, false, 1113,
+			"0 0 100 50|110 0 210 50|0 60 100 110|110 60 210 110|0 120 100 170|110 120 210 170|"},
+		{"a chain", true, false, 0,
+			"0 0 100 50|110 0 210 50|0 60 100 110|110 60 210 110|0 120 100 170|110 120 210 170|400 0 500 50|"},
+		{"last strip centred", false, true, 1113,
+			"0 0 100 50|110 0 210 50|0 60 100 110|110 60 210 110|45 120 145 170|155 120 255 170|"},
+	};
+	for (const auto& c : cases) {
+		Target t;
+		XmlFolder folder;
+		cpage* page = t.d->get_page(0);
+		auto* layout = new chierarchy(UIDRef(&t.d->fDB, UID(900)), page, PMRect_(0, 0, 300, 200));
+		const UIDRef layoutRef = layout->get_uidref();
+		int32 layouts = 1;
+		IFrameRulesServiceUtils::set_area_build_x_offset(layoutRef, 10);
+		IFrameRulesServiceUtils::set_area_build_y_offset(layoutRef, 10);
+		if (c.centreLast)
+			IFrameRulesServiceUtils::set_area_build_last_strip_alignment(layoutRef, AreaData::kCenter);
+		if (c.chained) {
+			auto* next = new chierarchy(UIDRef(&t.d->fDB, UID(901)), page, PMRect_(400, 0, 700, 200));
+			layout->fTag->SetRelatedToID(6);
+			UIDList group(&t.d->fDB);
+			group.Append(UID(900));
+			group.Append(UID(901));
+			DataPanelGroupServices::create_vomragroup(group, false, false, 900);
+			ASSERT_EQ(IFrameRulesServiceUtils::add_to_area_build_chain(layoutRef, next->get_uidref()), 0);
+			layouts = 2;
+		}
+		pageitem_data data;
+		data.init("type=area;");
+		data.parent = layoutRef;
+		data.init_area(layoutRef);
+		for (int i = 0; i < 6; ++i)
+			ASSERT_EQ(IDataPanelServiceUtils::insert_pageitem(layoutRef, idtype(i + 1), 0, 12, data), 0) << c.what << i;
+		EXPECT_EQ(IDataPanelServiceUtils::insert_pageitem(layoutRef, idtype(7), 0, 12, data), c.seventh) << c.what;
+		data.fAreaData.doAlignments();
+		std::string got;
+		for (int32 i = layouts; i < page->count_children(); ++i)
+			got += box_of(page, i) + "|";
+		EXPECT_EQ(got, c.expected) << c.what;
+	}
+
+	// An element wider than the only layout frame finds no place at the
+	// frame's start corner either: it is removed at once.
+	Target t;
+	XmlFolder folder;
+	cpage* page = t.d->get_page(0);
+	auto* narrow = new chierarchy(UIDRef(&t.d->fDB, UID(900)), page, PMRect_(0, 0, 80, 200));
+	pageitem_data data;
+	data.init("type=area;");
+	data.parent = narrow->get_uidref();
+	data.init_area(data.parent);
+	EXPECT_EQ(IDataPanelServiceUtils::insert_pageitem(data.parent, idtype(1), 0, 12, data), 1113);
+	EXPECT_EQ(page->count_children(), 1);
+	EXPECT_EQ(show(data.get_frame_needed()), "0 0 100 50");
 }

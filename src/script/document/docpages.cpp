@@ -11,6 +11,7 @@
 
 #include "base/idtype.h"
 #include "document/cdocument.h"
+#include "document/pagetemplates.h"
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
 #include "document/csection.h"
@@ -325,17 +326,13 @@ int64_t SI_get_spreadref(cinterpreter& ip, callargs& a)
 
 int64_t SI_show_page_elements(cinterpreter& ip, callargs& a)
 {
-	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 0));
-	const int64_t state = a.integer(1, -1);
-	if (doc)
-		doc->fElementsShown = state == -1 ? (doc->fElementsShown ? 0 : 1) : static_cast<int32>(state);
-	return 0;
+	const UIDRef docRef = document::scriptable::query_docref(ip, a, 0);
+	return IPageTemplatesModelServiceUtils::show_elements(docRef, static_cast<int>(a.integer(1, -1)), 0);
 }
 
 int64_t SI_page_elements_shown(cinterpreter& ip, callargs& a)
 {
-	cdocument* doc = document::doc_of(document::scriptable::query_docref(ip, a, 0));
-	return doc && doc->fElementsShown ? 1 : 0;
+	return IPageTemplatesModelServiceUtils::elements_shown(document::scriptable::query_docref(ip, a, 0)) ? 1 : 0;
 }
 
 const INTRINSIC kDocPageIntrinsics[] = {

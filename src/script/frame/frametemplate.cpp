@@ -6,9 +6,14 @@
 
 #include <string>
 
+#include "document/cdocument.h"
+#include "document/idatabase.h"
+#include "document/pagetemplates.h"
 #include "items/frametags.h"
 #include "script/frame/framerows.h"
+#include "script/frame/framegroups.h"
 #include "script/frame/framescript.h"
+#include "script/item/itemscript.h"
 #include "script/runtime/rows.h"
 #include "sdk/resultcodes.h"
 
@@ -23,12 +28,14 @@ DataLinkDataTagTextAttr* tag_of(const UIDRef& frameRef)
 	return item ? item->fTag : nullptr;
 }
 
+// The stored form: an inner quote doubled, a backslash written as two so
+// that the reader's escapes give it back as it was.
 void quoted(cstring& out, const cstring& value)
 {
 	out += '"';
 	for (const char c : value) {
 		if (c == '"' || c == '\\')
-			out += '\\';
+			out += c;
 		out += c;
 	}
 	out += '"';
@@ -105,7 +112,8 @@ cstring format_smart_info(const smart_item_data& d)
 {
 	cstring out;
 	quoted(out, d.label);
-	out += cstring(nullptr, " %d %d %d ", static_cast<int>(d.colorID), static_cast<int>(d.quarter),
+	// The id follows the type without a blank.
+	out += cstring(nullptr, " %d %d %d", static_cast<int>(d.colorID), static_cast<int>(d.quarter),
 		static_cast<int>(d.type));
 	quoted(out, d.id);
 	out += cstring(nullptr, " %d %d", static_cast<int>(d.flags), static_cast<int>(d.nettoAreaType));
@@ -216,17 +224,60 @@ namespace {
 using namespace framerows;
 using frame::scriptable::query_frame;
 
-// Page templates with elements are not part of this program: no frame stands
-// in an element.
-int64_t SI_get_page_element(cinterpreter&, callargs&) { return -1; }
+// The element of the page's template in which the frame (or, with
+// checkGroup, its whole Vomra group) stands: its left-top corner decides,
+// and without leftTopOnly the right-bottom corner must lie in the same
+// element. -1 for none.
+int64_t SI_get_page_element(cinterpreter& ip, callargs& a)
+{
+	const UIDRef ref = query_frame(ip, a, 0);
+	if (!frame::page_item(ref))
+		return -1;
+	const bool checkGroup = a.integer(1) != 0, leftTopOnly = a.integer(2) != 0;
+	const bool queryNearest = leftTopOnly && a.integer(4) != 0;
+	cdocument* doc = ref.fDB ? ref.fDB->get_document() : nullptr;
+	const UIDRef pageRef = doc ? page::get(doc, page::get2(ref)) : UIDRef();
+	UIDList items(ref);
+	if (checkGroup) {
+		UIDList members(ref.fDB);
+		LongintList dones;
+		const int32 group = frame::get_vomragroup(ref);
+		if (group > 0 && itemlist::get_vomragroup_members(group, members, true, dones) == 0 && !members.fUIDs.empty())
+			items = members;
+	}
+	PMReal l = 0, t = 0, r = 0, b = 0;
+	if (itemlist::bbox(&items, l, t, r, b, false, false) != 0)
+		l = t = r = b = 0;
+	idtype id;
+	cstring text;
+	PMRect_ rect;
+	PMReal real;
+	if (IPageTemplatesModelServiceUtils::get_pageinfo(pageRef, kPageInfoID, id, text, rect, real) != 0 || id.l1 <= 0)
+		return -1;
+	const long element =
+		pagetemplates::find_element_sequence(id.l1, ToDouble(l), ToDouble(t), pageRef, queryNearest);
+	if (!leftTopOnly && pagetemplates::find_element_sequence(id.l1, ToDouble(r), ToDouble(b), pageRef, false) != element)
+		return -1;
+	if (element <= 0)
+		return -1;
+	if (a.count() > 3 && a.value(3)) {
+		cstring name;
+		if (const auto info = pagetemplates::get_hooks().get_element_info_by_sequ)
+			info(id.l1, element, "Name", name);
+		a.write_text(3, name.c_str());
+	}
+	return element;
+}
 
-// The page item's name comes from the page-item records of a product
-// service this program does not have: the name variable is emptied.
+// The name variable receives the page item's name from the page-item list
+// of the data pool.
 int64_t SI_get_template(cinterpreter& ip, callargs& a)
 {
 	const int32 id = frame::get_template(query_frame(ip, a, 0));
-	if (id > 0 && a.count() > 1 && a.value(1))
-		a.write_text(1, "");
+	if (id > 0 && a.count() > 1 && a.value(1)) {
+		const auto name = pagetemplates::get_hooks().pageitem_name;
+		a.write_text(1, name ? name(id).c_str() : "");
+	}
 	return id;
 }
 

@@ -6,6 +6,7 @@
 #include "base/cfile.h"
 #include "db/database.h"
 #include "db/datapool.h"
+#include "document/pagetemplates.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/queryrows.h"
 #include "script/runtime/sqlrows.h"
@@ -154,11 +155,28 @@ int64_t DP_logout(cinterpreter&, callargs&)
 	return log_out(type) ? 0 : 1;
 }
 
-// Page templates: documents of this program carry no smart groups of page
-// templates a data pool could name.
-int64_t DP_get_main_template(cinterpreter&, callargs&) { return 0; }
+// The page-item list of the data pool, through the products layer: the
+// main page item of a smart group (its left variant, else its inner one)
+// with the six ids into the pointer arguments given, and a page item's name.
+int64_t DP_get_main_template(cinterpreter&, callargs& args)
+{
+	const auto group = pagetemplates::get_hooks().smart_group;
+	const int64_t id = args.integer(0);
+	long ids[6] = {0, 0, 0, 0, 0, 0};
+	if (id < 1 || !group || group(static_cast<long>(id), ids) != 0)
+		return 0;
+	for (int k = 0; k < 6; ++k)
+		args.put_int(k + 1, ids[k]);
+	return ids[0] > 0 ? ids[0] : ids[1];
+}
 
-int64_t DP_get_template_name(cinterpreter& ip, callargs& args) { return ip.own_result(args, std::string()); }
+int64_t DP_get_template_name(cinterpreter& ip, callargs& args)
+{
+	const auto name = pagetemplates::get_hooks().pageitem_name;
+	if (!name)
+		return ip.own_result(args, std::string());
+	return ip.own_result(args, std::string(name(static_cast<long>(args.integer(0))).c_str()));
+}
 
 const INTRINSIC kDatapoolIntrinsics[] = {
 	{"datapool::alloc", DP_alloc, int_},
@@ -171,8 +189,8 @@ const INTRINSIC kDatapoolIntrinsics[] = {
 	{"datapool::get_products", DP_get_products, int_, 2, kParameterMissingErr},
 	{"datapool::login", DP_login, int_, 2, kParameterMissingErr},
 	{"datapool::logout", DP_logout, int_},
-	{"datapool::get_main_template", DP_get_main_template, int_},
-	{"datapool::get_template_name", DP_get_template_name, string_},
+	{"datapool::get_main_template", DP_get_main_template, int_, 1, 0},
+	{"datapool::get_template_name", DP_get_template_name, string_, 1, 0},
 };
 
 }  // namespace
