@@ -27,8 +27,10 @@ namespace batch {
 // Receives the next piece of text; 0 to go on, an error number to stop.
 using text_sink = std::function<int(const std::string&)>;
 
-// Writes doc as an element list into sink. 0 or the sink's error.
-int write_element_list(cdocument& doc, const text_sink& sink);
+// Writes doc as an element list into sink. 0 or the sink's error. Relative
+// image paths are written against targetFolder (the folder of the file
+// written), or the document's own folder when it is empty.
+int write_element_list(cdocument& doc, const text_sink& sink, const std::string& targetFolder = std::string());
 
 // The element list of doc as one text (for tests and small documents).
 std::string element_list_text(cdocument& doc);

@@ -679,7 +679,12 @@ cstring ctablemodel::get_tagged_text()
 	out += cstring(nullptr, "<TableStart:%ld,%ld:%ld:%ld", fRowNum, fColNum, fHeaderRows, fFooterRows);
 	out += "<tCellDefaultCellType:Text>";
 	cproperty* qz = GetProperty(IID_IDATALINKTABLETABLEATTR, nullptr);
-	out += "<qzTable:" + std::string(qz ? qz->write(cproperty::kContent) : cstring()) + ">";
+	// A table without its own attributes is written with the defaults, as
+	// it reads back.
+	out += "<qzTable:" +
+		std::string(qz ? qz->write(cproperty::kContent)
+					   : ctableattr(cstring(), IID_IDATALINKTABLETABLEATTR).write(cproperty::kContent)) +
+		">";
 	// The table's own properties, which the reader takes back.
 	clist_iterator<cproperty> tprops(&fProperties);
 	for (cproperty* p = tprops.first(); p; p = tprops.next()) {
