@@ -1001,6 +1001,23 @@ private:
 		put(h.empty());
 	}
 
+	// The image path with the leading path of the first enabled data file
+	// of the XML data folder that holds it replaced by "$" and the data
+	// file's alias; empty when none holds it.
+	static cstring data_file_path(const cstring& path)
+	{
+		std::vector<corestate::xmlalias> aliases;
+		if (path.empty() || !corestate::get_xmlaliases(aliases))
+			return cstring();
+		const std::string& p = path;
+		for (const corestate::xmlalias& a : aliases) {
+			const std::string& head = a.path;
+			if (a.enabled && !head.empty() && p.compare(0, head.size(), head) == 0)
+				return cstring("$") + a.alias + cstring(p.substr(head.size()));
+		}
+		return cstring();
+	}
+
 	// An image is written when it names a file.
 	static bool image_shown(cimg* img) { return !img->get_path().empty(); }
 
@@ -1027,7 +1044,9 @@ private:
 		// Only a file that is there gets a relative path: a missing one has
 		// no place to be found from again.
 		const bool linked = !embedded && !base.empty() && path.FirstChar() == '/' && cfile(path).exists();
-		const cstring rel = linked ? cfile(path).relpath(base) : cstring();
+		cstring rel = linked ? cfile(path).relpath(base) : cstring();
+		if (rel.empty() && !embedded)
+			rel = data_file_path(path);
 		put(tag("imagecontent")
 				.a("path", embedded ? std::string() : std::string(path))
 				.a("relpath", rel)
@@ -1154,7 +1173,8 @@ private:
 		put("<corners>");
 		for (int32 i = 0; i < 5; ++i)
 			put(tag(kCorners[i])
-					.a("type", any ? std::string(c->fData->get_type(i)) : std::string("nothing"))
+					.a("type", any && !c->fData->get_type(i).empty() ? std::string(c->fData->get_type(i))
+																	  : std::string("nothing"))
 					.a("radius", real(any ? ToDouble(c->fData->get_radius(i)) : 0.0))
 					.empty());
 		put("</corners>");
