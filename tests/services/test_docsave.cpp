@@ -62,47 +62,55 @@ TEST(DocSave, PlainNames)
 		EXPECT_EQ(docsave::plain_name(c.name), c.plain) << c.name;
 }
 
-TEST(DocSave, ClosesTheDocumentAndStoresItsFile)
-{
+// A document file with that content, a table "docs" with the rows 7 and 8
+// (data null) and a connection to it as the data pool of the run.
+struct stored_docs {
 	testutil::Quiet quiet;
 	testutil::temp_dir dir;
-	const std::string path = dir.path() + "/doc.vezi";
-	std::ofstream(path) << "<vkt:elementlist/>'; drop table docs; --";
+	std::string path = dir.path() + "/doc.vezi";
 	sqlite_source src;
-	src.exec("create table docs (ID integer, data blob);\n"
-			 "insert into docs values (7, null);\n"
-			 "insert into docs values (8, null)");
-	database* con = connection::login2(ODBC, "vomra_login", "u", "", "", "", no_unicode, database::kRecordingOff,
-		cstring());
-	ASSERT_NE(con, nullptr);
+	database* con = nullptr;
+	std::unique_ptr<docsave_pool> scope;
+	explicit stored_docs(const std::string& content)
 	{
-		docsave_pool scope(con);
+		std::ofstream(path) << content;
+		src.exec("create table docs (ID integer, data blob);\n"
+				 "insert into docs values (7, null);\n"
+				 "insert into docs values (8, null)");
+		con = connection::login2(ODBC, "vomra_login", "u", "", "", "", no_unicode, database::kRecordingOff, cstring());
+		scope = std::make_unique<docsave_pool>(con);
+	}
+	~stored_docs()
+	{
+		scope.reset();
+		delete con;
+	}
+	// Closes a new document through a docsave with these values.
+	void close(int32 id, const char* table, const char* column)
+	{
 		cdocument* doc = new_docsave_document();
-		auto* saver = new docsave(GetUIDRef(doc), 7, cfile(cstring(path)), false, "docs", "data", "");
+		auto* saver = new docsave(GetUIDRef(doc), id, cfile(cstring(path)), false, table, column, "");
 		EXPECT_EQ(saver->closedoc(), 1);
 		EXPECT_FALSE(gApplication.get_doclist()->DocumentIsOpen(doc));
 		// The saver is freed by its after-close step: the action list is
 		// empty again.
 		EXPECT_EQ(IDocumentList::action_list(kInternalDocSignalResponderService)->length(), 0);
 	}
-	EXPECT_EQ(docsave_stored(con, 7), "<vkt:elementlist/>'; drop table docs; --");
-	EXPECT_EQ(docsave_stored(con, 8), "<null>");
-	delete con;
+};
+
+TEST(DocSave, ClosesTheDocumentAndStoresItsFile)
+{
+	stored_docs s("<vkt:elementlist/>'; drop table docs; --");
+	ASSERT_NE(s.con, nullptr);
+	s.close(7, "docs", "data");
+	EXPECT_EQ(docsave_stored(s.con, 7), "<vkt:elementlist/>'; drop table docs; --");
+	EXPECT_EQ(docsave_stored(s.con, 8), "<null>");
 }
 
 TEST(DocSave, NamesThatAreNoPlainNamesAndIdZeroStoreNothing)
 {
-	testutil::Quiet quiet;
-	testutil::temp_dir dir;
-	const std::string path = dir.path() + "/doc.vezi";
-	std::ofstream(path) << "content";
-	sqlite_source src;
-	src.exec("create table docs (ID integer, data blob);\n"
-			 "insert into docs values (7, null)");
-	database* con = connection::login2(ODBC, "vomra_login", "u", "", "", "", no_unicode, database::kRecordingOff,
-		cstring());
-	ASSERT_NE(con, nullptr);
-	docsave_pool scope(con);
+	stored_docs s("content");
+	ASSERT_NE(s.con, nullptr);
 	const struct {
 		int32 id;
 		const char* table;
@@ -110,12 +118,9 @@ TEST(DocSave, NamesThatAreNoPlainNamesAndIdZeroStoreNothing)
 	} cases[] = {{7, "docs set data = 'x' where 1 = 1; update docs", "data"}, {7, "docs", "data = 'x', data"},
 		{0, "docs", "data"}};
 	for (const auto& c : cases) {
-		cdocument* doc = new_docsave_document();
-		auto* saver = new docsave(GetUIDRef(doc), c.id, cfile(cstring(path)), false, c.table, c.column, "");
-		saver->closedoc();
-		EXPECT_EQ(docsave_stored(con, 7), "<null>") << c.table << " / " << c.column;
+		s.close(c.id, c.table, c.column);
+		EXPECT_EQ(docsave_stored(s.con, 7), "<null>") << c.table << " / " << c.column;
 	}
-	EXPECT_EQ(IDocumentList::action_list(kInternalDocSignalResponderService)->length(), 0);
 }
 
 TEST(DocSave, WithoutIdOnlyClosesAndDeletesItsFileWhenAsked)

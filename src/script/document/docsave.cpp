@@ -98,9 +98,12 @@ SInt32 docsave::closedoc()
 		return 1;
 	DocWatchResponder::AddAction(kInternalDocSignalResponderService, -1, order(this, &docsave::afterclose));
 	fRegistered = true;
-	if (cdocument* doc = document::doc_of(docRef))
-		delete doc;
+	// The reference is forgotten before the close: the after-close step
+	// frees this docsave while the document is deleted.
+	const UIDRef closing = docRef;
 	docRef = UIDRef::gNull;
+	if (cdocument* doc = document::doc_of(closing))
+		delete doc;
 	return 1;
 }
 

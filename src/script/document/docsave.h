@@ -60,7 +60,8 @@ public:
 	// fi is a file.
 	~docsave();
 
-	// Registers afterclose, deletes the document, forgets its reference: 1.
+	// Forgets the document's reference, registers afterclose and deletes
+	// the document: 1. The docsave may be freed when this returns.
 	SInt32 closedoc();
 	// Run as a document action: data points to the signal's service id. For
 	// the after-close signal: logs the closed file, stores it (ID > 0), then
