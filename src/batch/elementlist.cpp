@@ -566,13 +566,15 @@ private:
 	static std::string empty_if_0(long v) { return v == 0 ? std::string() : num(v); }
 	static std::string real_or_empty(double v) { return v == 0.0 ? std::string() : real(v); }
 
-	static const char* item_type(chierarchy* item)
+	// The kind of the item; story is the text it shows (a later frame of a
+	// chain shows the first frame's).
+	static const char* item_type(chierarchy* item, ctextmodel* story)
 	{
 		if (item->fGroupData)
 			return "Group";
-		if (item->fTextData && item->fTextData->fTextOnPath)
+		if (story && story->fTextOnPath)
 			return "TextOnPath";
-		if (item->fImageData || !item->fTextData)
+		if (item->fImageData || !story)
 			return "GraphicFrame";
 		return "TextFrame";
 	}
@@ -691,7 +693,7 @@ private:
 				.a("y", cstring(nullptr, "%.4f", ToDouble(b.top)))
 				.a("w", cstring(nullptr, "%.4f", ToDouble(b.right) - ToDouble(b.left)))
 				.a("h", cstring(nullptr, "%.4f", ToDouble(b.bottom) - ToDouble(b.top)))
-				.a("type", story && !item->fImageData && !item->fGroupData && !story->fTextOnPath ? "TextFrame" : item_type(item))
+				.a("type", item_type(item, story))
 				.a("shape", item->fShapeType)
 				.a("origin", item->fOrigin)
 				.a("layer", num(item->fLayerUID.uid))

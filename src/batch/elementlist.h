@@ -5,6 +5,14 @@
 // table, the master spreads with their items and overrides, the page items
 // of all spreads, guides and notes), the form documents are saved in.
 //
+// An item's element carries its ids, its place (page, spread, group, the
+// story it hangs in), its graphic properties, form field, hyperlink, tags,
+// anchoring, name, text or image content, labels and fitting. The items
+// that hang in a story follow the element of the story's first frame as
+// elements of their own: its inline frames (also those in table cells), then
+// the frames of its graphic table cells. A group's members follow the
+// group.
+//
 // The text is produced piece by piece into a sink, spread by spread and item
 // by item, so that saving a long document holds no more than one item's text
 // at a time. Every value is written as the document reader reads it back
