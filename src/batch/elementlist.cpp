@@ -4,12 +4,17 @@
 #include "batch/elementlist.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
+#include "base/base64.h"
+#include "base/corestate.h"
 #include "base/cstring.h"
+#include "base/filebytes.h"
 #include "base/safewrite.h"
 #include "document/cdocument.h"
+#include "document/vezi_annotation.h"
 #include "document/clayer.h"
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
@@ -19,6 +24,9 @@
 #include "document/vezi_reader.h"
 #include "base/textconv.h"
 #include "items/ccorner.h"
+#include "items/framepolicytagdata.h"
+#include "items/frametags.h"
+#include "items/placeholdertag.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/cimg.h"
@@ -26,6 +34,9 @@
 #include "styles/ccolor.h"
 #include "styles/cstyle.h"
 #include "styles/stylevocabulary.h"
+#include "tables/ctablemodel.h"
+#include "text/chyperlink.h"
+#include "text/cinline.h"
 #include "text/ctextmodel.h"
 #include "text/ctextvariable.h"
 #include "xml/cxml.h"
@@ -43,8 +54,6 @@ cstring esc(const cstring& s) { return cxml::escape(s, true, true, false); }
 std::string real(double v) { return cstring(nullptr, "%f", v); }
 std::string flag(bool b) { return b ? "1" : "0"; }
 std::string num(long v) { return cstring(nullptr, "%ld", v); }
-// A percentage, "-1" for one that is not set.
-std::string share(double v) { return v >= 0.0 ? real(v) : std::string("-1"); }
 
 // One element's opening tag built attribute by attribute.
 struct tag {
@@ -61,7 +70,10 @@ struct tag {
 
 class writer {
 public:
-	writer(cdocument& doc, const text_sink& sink) : fDoc(doc), fSink(sink) {}
+	writer(cdocument& doc, const text_sink& sink, const cstring& targetFolder)
+		: fDoc(doc), fSink(sink), fTargetFolder(targetFolder)
+	{
+	}
 
 	int run()
 	{
@@ -86,11 +98,13 @@ public:
 		uidtrans();
 		masters();
 		put("<elements>");
+		fSpread = 0;
 		clist_iterator<cspread> sit(&fDoc.fSpreads);
-		for (cspread* s = sit.first(); s && !fError; s = sit.next())
+		for (cspread* s = sit.first(); s && !fError; s = sit.next(), ++fSpread)
 			spread_items(s, true);
 		put("</elements>");
 		node(fDoc.fGuideLines);
+		notes();
 		put("</vkt:elementlist>");
 		return fError;
 	}
@@ -99,8 +113,12 @@ private:
 	cdocument& fDoc;
 	const text_sink& fSink;
 	int fError = 0;
-	// The page index of the items being written.
+	// The page and spread index of the items being written.
 	long fPage = 0;
+	long fSpread = 0;
+	// The folder of the file written, when known: relative image paths
+	// are written against it.
+	cstring fTargetFolder;
 
 	void put(const std::string& s)
 	{
@@ -182,6 +200,25 @@ private:
 	}
 
 	void structure() { node(fDoc.fXMLStructure); }
+
+	// The document's notes, one "note" each, in the document's order.
+	void notes()
+	{
+		if (fDoc.fAnnotations.length() == 0)
+			return;
+		put("<notes>");
+		clist_iterator<cannotation> it(&fDoc.fAnnotations);
+		for (cannotation* n = it.first(); n && !fError; n = it.next()) {
+			XMLNode holder("notes", XMLNode::kNormal);
+			// The note's own values: the form that asks the document would
+			// name the spread by an id each read gives anew.
+			n->AddToXMLNode(&holder);
+			clist_iterator<XMLNode> nit(holder.fChildren);
+			for (XMLNode* x = nit.first(); x; x = nit.next())
+				node(x);
+		}
+		put("</notes>");
+	}
 
 	void colors()
 	{
@@ -423,8 +460,9 @@ private:
 	void masters()
 	{
 		put("<masters>");
+		fSpread = 0;
 		clist_iterator<cmasterspread> it(&fDoc.fMasterSpreads);
-		for (cmasterspread* m = it.first(); m && !fError; m = it.next()) {
+		for (cmasterspread* m = it.first(); m && !fError; m = it.next(), ++fSpread) {
 			cpage* p0 = m->count_pages() > 0 ? m->get_page(0) : nullptr;
 			tag t("master");
 			t.a("id", num(m->fUIDRef.fUID.uid))
@@ -469,16 +507,25 @@ private:
 			if (!page)
 				continue;
 			fPage = documentPages ? fDoc.get_page_index(page->fUIDRef.fUID) : i;
+			place at;
 			clist_iterator<chierarchy> it(page->get_children_list());
-			for (chierarchy* item = it.first(); item && !fError; item = it.next())
-				element(item, 0, 0);
+			for (chierarchy* item = it.first(); item && !fError; item = it.next(), ++at.zindex)
+				element(item, at);
 		}
 	}
 
 	static std::string color_tag(const char* name, ccolor* c, double tint)
 	{
 		if (!c)
-			return std::string();
+			return tag(name)
+				.a("name", "")
+				.a("type", "")
+				.a("c1", real(-1))
+				.a("c2", real(-1))
+				.a("c3", real(-1))
+				.a("c4", real(-1))
+				.a("tint", real(100))
+				.empty();
 		const bool rgb = c->colspace == "rgb";
 		const double k = rgb ? 255.0 : 1.0;
 		return tag(name)
@@ -488,7 +535,7 @@ private:
 			.a("c2", real(c->c2 * k))
 			.a("c3", real(c->c3 * k))
 			.a("c4", real(c->c4 * k))
-			.a("tint", tint >= 0 ? real(tint * 100.0) : std::string("-1"))
+			.a("tint", real(tint >= 0 ? tint * 100.0 : 100.0))
 			.empty();
 	}
 
@@ -504,50 +551,139 @@ private:
 		return v ? v->fValue * 100.0 : -1.0;
 	}
 
-	void element(chierarchy* item, long group, long textmodel)
+	// Where an item sits when it is written from inside another one: the
+	// group that holds it, the story it hangs in and its place there (an
+	// inline position with its inline, or a table cell).
+	struct place {
+		long group = 0;
+		ctextmodel* story = nullptr;
+		cinline* in = nullptr;
+		long inlinepos = -1, tableIdx = -1, tableRow = -1, tableCol = -1;
+		long zindex = 0;
+	};
+
+	static long uid_of(const cdocobject* o) { return o ? static_cast<long>(o->fUIDRef.fUID.uid) : 0; }
+	static std::string empty_if_0(long v) { return v == 0 ? std::string() : num(v); }
+	static std::string real_or_empty(double v) { return v == 0.0 ? std::string() : real(v); }
+
+	// The kind of the item; story is the text it shows (a later frame of a
+	// chain shows the first frame's).
+	static const char* item_type(chierarchy* item, ctextmodel* story)
 	{
-		const long id = item->fUIDRef.fUID.uid;
-		ctextmodel* story = item->fTextData;
-		// A text chain is written as its first frame (with the text) and the
-		// frames after it in order, each naming the first one.
-		long chainHead = id, seq = 0;
-		if (story) {
-			const UIDList chain = item->get_chain();
-			for (int32 k = 0; k < chain.Length(); ++k) {
-				if (chain[k] == item->fUIDRef.fUID) {
-					seq = k;
-					break;
-				}
-			}
-			chainHead = chain.Length() > 0 ? chain[0].uid : id;
+		if (item->fGroupData)
+			return "Group";
+		if (story && story->fTextOnPath)
+			return "TextOnPath";
+		if (item->fImageData || !story)
+			return "GraphicFrame";
+		return "TextFrame";
+	}
+
+	static const char* ui_type(chierarchy* item)
+	{
+		static const char* const kNames[] = {"pushbutton", "checkbox", "radiobutton", "textfield", "listfield",
+			"combobox", "signature", "multistate"};
+		const long k = static_cast<long>(item->fUIType) - 10001;
+		return k >= 0 && k < 8 ? kNames[k] : "spline";
+	}
+
+	// The nearest group: the item itself first, then its parents upwards.
+	static long group_of(chierarchy* item)
+	{
+		for (cdocobject* o = item; o; o = o->get_parent()) {
+			auto* h = dynamic_cast<chierarchy*>(o);
+			if (!h)
+				break;
+			if (h->fGroupData)
+				return uid_of(h);
 		}
-		const long ownText = story ? chainHead : 0;
-		const char* type = item->fImageData ? "GraphicFrame"
-			: story                          ? (story->fTextOnPath ? "TextOnPath" : "TextFrame")
-			: item->fGroupData               ? "Group"
-											 : "";
+		return 0;
+	}
+
+	void element(chierarchy* item, const place& at)
+	{
+		const long id = uid_of(item);
+		ctextmodel* story = item->fTextData;
+		// The chain: the first frame names its successor, every later one
+		// its predecessor and the first frame. A later frame shows the
+		// story of the first one.
+		long chainHead = id, seq = -1, previous = 0, next = 0;
+		const UIDList chain = story || item->fPrev || item->fNext ? item->get_chain() : UIDList(&fDoc.fDB);
+		if (!story && chain.Length() > 1) {
+			auto* first = dynamic_cast<chierarchy*>(fDoc.fDB.get_object(chain[0]));
+			story = first && first != item ? first->fTextData : nullptr;
+		}
+		if (story) {
+			for (int32 k = 0; k < chain.Length(); ++k) {
+				if (chain[k] != item->fUIDRef.fUID)
+					continue;
+				chainHead = chain[0].uid;
+				if (k > 0) {
+					previous = chain[k - 1].uid;
+					seq = k;
+				} else if (chain.Length() > 1) {
+					next = chain[1].uid;
+				}
+				break;
+			}
+		}
+		const bool follows = chainHead != id;
+		cint32val* inMaster = prop<cint32val>(item, IID_UID_IN_MASTER);
+		cint32val* masterUID = prop<cint32val>(item, IID_IMASTERPAGE_UID);
+		const long masterItem = inMaster ? inMaster->fValue : 0;
+		const char* origin = masterItem == 0 ? "page" : masterItem == id ? "master" : "localized";
+
 		tag e("element");
-		e.a("id", num(id)).a("textmodel", num(ownText)).a("chainParentID", num(seq > 0 ? chainHead : 0)).a("seq", num(seq));
-		if (story)
-			e.a("vjust", num(static_cast<long>(story->fVerticalJustification)));
+		e.a("id", num(id))
+			.a("idGroupID", empty_if_0(group_of(item)))
+			.a("objectstyle", num(item->fObjectStyleUID.uid))
+			.a("uitype", ui_type(item))
+			.a("interactive", num(item->fUIType > 10000 && item->fUIType <= 10008 ? id : 0));
+		if (story) {
+			const PMRect_ in = item->fInsets;
+			e.a("type", "textframe")
+				.a("inset-left", real(ToDouble(in.left)))
+				.a("inset-right", real(ToDouble(in.right)))
+				.a("inset-top", real(ToDouble(in.top)))
+				.a("inset-bottom", real(ToDouble(in.bottom)))
+				.a("columns", num(item->fColumns))
+				.a("gutter", real(ToDouble(item->fGutter)))
+				.a("vjust", num(static_cast<long>(story->fVerticalJustification)))
+				.a("textmodel", num(uid_of(story)))
+				.a("chainPrevious", num(previous))
+				.a("chainNext", num(next))
+				.a("chainHasOverset", "false")
+				.a("chainParentID", follows ? empty_if_0(chainHead) : std::string("0"))
+				.a("seq", num(follows ? seq : -1));
+		} else {
+			e.a("chainPrevious", "0").a("chainNext", "0").a("chainParentID", "0").a("seq", "-1").a("vjust", "-1");
+			e.a("textmodel", "0");
+			e.a("type", item->fImageData && image_shown(item->fImageData) ? "imageframe" : "graphicframe");
+		}
 		cint32val* visible = prop<cint32val>(item, IID_IVISIBLE);
-		e.a("visible", visible && visible->fValue == 0 ? "false" : "true").a("origin", "page");
-		const PMRect_ in = item->fInsets;
-		e.a("inset-left", real(ToDouble(in.left)))
-			.a("inset-top", real(ToDouble(in.top)))
-			.a("inset-right", real(ToDouble(in.right)))
-			.a("inset-bottom", real(ToDouble(in.bottom)))
-			.a("columns", num(item->fColumns))
-			.a("gutter", real(ToDouble(item->fGutter)));
+		e.a("origin", origin).a("visible", visible && visible->fValue == 0 ? "false" : "true");
+		e.a("origin_uid", masterItem != 0 && masterUID ? num(masterUID->fValue) : std::string())
+			.a("origin_in_master", masterItem != 0 ? num(masterItem) : std::string())
+			.a("locked", flag(item->is_locked()));
 		put(e.open());
+		put(tag("ext").a("id", "").empty());
+		const idtype record = item->fTag ? item->fTag->GetID() : idtype();
+		put(tag("record")
+				.a("id", num(record.l1))
+				.a("id2", num(record.l2))
+				.a("id3", num(record.l3))
+				.a("sid", std::string(record.s1))
+				.empty());
 		put(tag("parents")
-				.a("idgroup", num(group))
+				.a("groupID", "")
 				.a("pageID", num(fPage))
-				.a("textmodel", num(textmodel))
-				.a("inlinepos", "-1")
-				.a("table_idx", "-1")
-				.a("table_row", "-1")
-				.a("table_col", "-1")
+				.a("spreadID", num(fSpread))
+				.a("idgroup", num(at.group))
+				.a("textmodel", num(uid_of(at.story)))
+				.a("inlinepos", num(at.tableIdx >= 0 ? -1 : at.inlinepos))
+				.a("table_idx", num(at.tableIdx))
+				.a("table_row", num(at.tableRow))
+				.a("table_col", num(at.tableCol))
 				.empty());
 		put("<properties>");
 		const PMRect_ b = item->fBBox;
@@ -557,52 +693,408 @@ private:
 				.a("y", cstring(nullptr, "%.4f", ToDouble(b.top)))
 				.a("w", cstring(nullptr, "%.4f", ToDouble(b.right) - ToDouble(b.left)))
 				.a("h", cstring(nullptr, "%.4f", ToDouble(b.bottom) - ToDouble(b.top)))
-				.a("type", type)
-				.a("layer", num(item->fLayerUID.uid))
+				.a("type", item_type(item, story))
 				.a("shape", item->fShapeType)
 				.a("origin", item->fOrigin)
+				.a("layer", num(item->fLayerUID.uid))
+				.a("zindex", num(item->fLayerUID.uid != 0 ? at.zindex : -1))
 				.empty());
-		put(tag("transform")
-				.a("scaleX", real(ToDouble(sc.x)))
-				.a("scaleY", real(ToDouble(sc.y)))
-				.a("rot", real(ToDouble(item->get_rotate())))
-				.a("skew", real(ToDouble(item->get_skew())))
-				.empty());
+		paths(item);
 		put(color_tag("fillcolor", prop<ccolor>(item, IID_IFILLCOLOR), percent(item, IID_ICOLORTINT) / 100.0));
 		opacity(item);
-		textwrap(item->fTextWrap);
 		stroke(item);
+		put(tag("transform")
+				.a("rot", real(ToDouble(item->get_rotate())))
+				.a("scaleX", real(ToDouble(sc.x)))
+				.a("scaleY", real(ToDouble(sc.y)))
+				.a("skew", real(ToDouble(item->get_skew())))
+				.empty());
 		corners(item);
-		paths(item);
-		if (!item->GetUserAssignedPageItemName().empty())
-			put(std::string("<username>") + std::string(esc(item->GetUserAssignedPageItemName())) + "</username>");
+		textwrap(item->fTextWrap);
+		formedit(item);
+		hyperlink(item);
+		put("<brelk2>");
+		put(text_child("placeholder", placeholder_text(item)));
+		put(text_child("adjust", policy_text(item)));
+		put("</brelk2>");
+		if (at.story && at.tableIdx < 0 && at.in)
+			anchor(at.in);
+		put(text_child("username", item->GetUserAssignedPageItemName()));
+		const bool onPath = story && story->fTextOnPath;
+		put(text_child("startBracket", real(onPath ? ToDouble(story->fStartBracket) : 0.0)));
+		put(text_child("endBracket", real(onPath ? ToDouble(story->fEndBracket) : 0.0)));
 		put("</properties>");
-		if (story && seq == 0) {
+		if (story && !follows) {
 			put("<textcontent><paragraph>");
 			put(std::string(tag("content").a("parastyle", item->fTextStyle).open()));
 			put(esc(story->get_text(0, -1, ctextmodel::kTaggedText, true)));
 			put("</content></paragraph></textcontent>");
 		}
-		if (item->fImageData) {
-			cimg* img = item->fImageData;
-			// The reader moves the image by the part of the stroke that lies
-			// inside the frame; the file holds the position before that.
-			const double inside = stroke_inside(item);
-			put(tag("imagecontent").a("path", img->get_path()).open());
-			put(tag("pos")
-					.a("blue_x", real(ToDouble(img->get_pos().x) + inside))
-					.a("blue_y", real(ToDouble(img->get_pos().y) + inside))
-					.a("blue_w", real(ToDouble(img->fSize.x)))
-					.a("blue_h", real(ToDouble(img->fSize.y)))
-					.empty());
-			put("</imagecontent>");
-		}
+		if (!story && item->fImageData && image_shown(item->fImageData))
+			image(item);
+		put("<idlabels>");
+		clist_iterator<chierarchy::ScriptLabel> lit(&item->fScriptLabels);
+		for (chierarchy::ScriptLabel* l = lit.first(); l; l = lit.next())
+			put(tag("idlabel").a("key", l->fKey).a("value", l->fValue).empty());
+		put("</idlabels>");
+		put(tag("idtag").a("name", "").empty());
+		const PMRect_ crop = item->fFitting_cropAmounts;
+		put(tag("fitting_options")
+				.a("autofit", flag(item->fFitting_autoFit))
+				.a("refpoint", num(item->fFitting_refPoint))
+				.a("crop_left", real(ToDouble(crop.left)))
+				.a("crop_top", real(ToDouble(crop.top)))
+				.a("crop_right", real(ToDouble(crop.right)))
+				.a("crop_bottom", real(ToDouble(crop.bottom)))
+				.a("fitting", num(item->fFitting_fitting))
+				.empty());
 		put("</element>");
 		if (item->fGroupData && item->fGroupData->get_children_list()) {
+			place member = at;
+			member.group = id;
 			clist_iterator<chierarchy> it(item->fGroupData->get_children_list());
 			for (chierarchy* m = it.first(); m && !fError; m = it.next())
-				element(m, id, 0);
+				element(m, member);
 		}
+		if (story && !follows)
+			story_items(story, at.zindex);
+	}
+
+	// The frames that hang in the story: its inline frames (also those of
+	// its table cells) at their positions, then the frames of its graphic
+	// table cells at their cells.
+	void story_items(ctextmodel* story, long zindex)
+	{
+		const UIDList inlines = story->get_inlines(0, story->GetPrimaryStoryThreadSpan());
+		for (int32 k = 0; k < inlines.Length() && !fError; ++k) {
+			auto* frame = dynamic_cast<chierarchy*>(fDoc.fDB.get_object(inlines[k]));
+			auto* holder = frame ? dynamic_cast<ctextmodel*>(frame->fParent) : nullptr;
+			if (!holder)
+				continue;
+			place at;
+			at.story = story;
+			at.zindex = zindex;
+			at.in = inline_of(holder, frame);
+			at.inlinepos = holder->get_inline_pos(frame->fUIDRef);
+			if (holder != story && holder->fOwner)
+				at.inlinepos = story->pdf_index_2_id_index(at.inlinepos, holder->fOwner);
+			element(frame, at);
+		}
+		const int32 tables = story->fTableModels.GetModelCount(true);
+		for (int32 t = 0; t < tables && !fError; ++t) {
+			ctablemodel* table = story->fTableModels.QueryNthModel(t);
+			// A table that keeps its rows as text holds no frames.
+			if (!table || table->rows_kept())
+				continue;
+			for (int32 r = 0; r < table->fRowNum && !fError; ++r) {
+				for (int32 c = 0; c < table->fColNum && !fError; ++c) {
+					ccell* cell = table->GetCell(r, c);
+					if (!cell || !cell->IsAnchor() || cell->GetAddress().row != r || cell->GetAddress().col != c)
+						continue;
+					const UIDRef ref = cell->get_frameref();
+					auto* frame = ref.fUID.uid != 0 ? dynamic_cast<chierarchy*>(fDoc.fDB.get_object(ref.fUID)) : nullptr;
+					if (!frame)
+						continue;
+					place at;
+					at.story = story;
+					at.zindex = zindex;
+					at.tableIdx = t;
+					at.tableRow = r;
+					at.tableCol = c;
+					element(frame, at);
+				}
+			}
+		}
+	}
+
+	// The inline of story that anchors frame; null.
+	static cinline* inline_of(ctextmodel* story, chierarchy* frame)
+	{
+		if (!story->fText)
+			return nullptr;
+		clist_iterator<ctext::style> it(&story->fText->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next()) {
+			auto* in = r->fProperty && !r->is_end() ? dynamic_cast<cinline*>(r->fProperty) : nullptr;
+			if (in && in->get_frame() == frame)
+				return in;
+		}
+		return nullptr;
+	}
+
+	static std::string text_child(const char* name, const std::string& value)
+	{
+		return std::string("<") + name + ">" + std::string(esc(cstring(value))) + "</" + name + ">";
+	}
+
+	static std::string placeholder_text(chierarchy* item)
+	{
+		if (!item->fTag)
+			return std::string();
+		const idtype record = item->fTag->GetID();
+		if (!item->fTag->IsValid() && item->fTag->GetPlaceholderID() == 0 && record.l1 == 0 && record.l2 == 0 &&
+			record.l3 == 0 && record.s1.empty())
+			return std::string();
+		return item->fTag->WriteToString();
+	}
+
+	// The frame policy as its tag string; empty for a policy that holds
+	// nothing but the defaults.
+	static std::string policy_text(chierarchy* item)
+	{
+		if (!item->fFramePolicyTag)
+			return std::string();
+		const cstring own = item->fFramePolicyTag->WriteToString();
+		return own == FramePolicyTagData().WriteToString(item->fUIDRef) ? std::string() : std::string(own);
+	}
+
+	// How the inline is anchored in its text, in the words of the anchor
+	// settings.
+	void anchor(cinline* in)
+	{
+		static const char* const kRefs[] = {"topleft", "topcenter", "topright", "centerleft", "center",
+			"centerright", "bottomleft", "bottomcenter", "bottomright"};
+		static const char* const kRelX[] = {"column", "frame", "margin", "page", "anchor"};
+		static const char* const kRelY[] = {"column", "frame", "margin", "page", "baseline", "X_height",
+			"cap_height", "ascent", "leading", "em_box_top", "em_box_middle", "em_box_bottom"};
+		static const char* const kTypes[] = {"inline", "anchored", "above_line"};
+		static const char* const kAligns[] = {"right", "center", "left", "text"};
+		cinline::tag* t = in->get_value();
+		t->scan();
+		const cinline::anchor_v& a = t->vanchor;
+		auto word = [](const char* const* words, int32 n, int32 v, const char* other) {
+			return std::string(v >= 0 && v < n ? words[v] : other);
+		};
+		put("<inline>");
+		put(text_child("type", word(kTypes, 3, a.type, "undef")));
+		put(text_child("spine", flag(a.spine)));
+		put(text_child("object_reference", word(kRefs, 9, a.refpoint_obj, "topleft")));
+		put(text_child("anchor_reference", word(kRefs, 9, a.refpoint_pt, "topleft")));
+		put(text_child("anchor_relative_x", word(kRelX, 5, a.xrel, "column")));
+		put(text_child("anchor_offset_x", real(a.xoff)));
+		put(text_child("anchor_relative_y", word(kRelY, 12, a.yrel, "baseline")));
+		put(text_child("anchor_offset_y", real(a.yoff)));
+		put(text_child("keep", flag(a.keepWithin)));
+		put(text_child("lock", flag(a.locked)));
+		put(text_child("align", word(kAligns, 4, a.halign, "left")));
+		put(text_child("above", real(a.above)));
+		put(text_child("below", real(a.below)));
+		put("</inline>");
+	}
+
+	static std::string int_or(chierarchy* item, PMIID iid, long absent)
+	{
+		cint32val* v = prop<cint32val>(item, iid);
+		return num(v ? v->fValue : absent);
+	}
+
+	static std::string text_of(chierarchy* item, PMIID iid)
+	{
+		cstringval* v = prop<cstringval>(item, iid);
+		return v ? std::string(v->fValue) : std::string();
+	}
+
+	// The form-field settings of the item; values it does not hold are -1
+	// (numbers) or empty (texts).
+	void formedit(chierarchy* item)
+	{
+		crealval* size = prop<crealval>(item, IID_IFORM_FONTSIZE);
+		put(tag("formedit")
+				.a("printvisible", int_or(item, IID_IFORM_PRINTVISIBLE, -1))
+				.a("required", int_or(item, IID_IFORM_EXPORTREQUIRED, -1))
+				.a("password", int_or(item, IID_IFORM_TEXTPASSWORD, -1))
+				.a("readonly", int_or(item, IID_IFORM_READONLY, -1))
+				.a("multiline", int_or(item, IID_IFORM_TEXTMULTILINE, -1))
+				.a("scrollable", int_or(item, IID_IFORM_TEXTSCROLLBAR, -1))
+				.a("font", "")
+				.a("fontcolor", "")
+				.a("fontsize", real(size ? size->fValue : -1.0))
+				.a("exportvalue", text_of(item, IID_IFORM_CHECKEXPORTVALUE))
+				.a("defaultselected", int_or(item, IID_IFORM_CHECKDEFAULTCHECKED, -1))
+				.a("defaultvalue", text_of(item, IID_IFORM_DEFAULTVALUE))
+				.a("list_multiselect", int_or(item, IID_IFORM_CHOICEALLOWMULTISEL, -1))
+				.a("list_editable", int_or(item, IID_IFORM_CHOICEDITABLE, -1))
+				.a("list_sort", int_or(item, IID_IFORM_CHOICESORT, -1))
+				.a("list_entries", list_entries(text_of(item, IID_IFORM_CHOICELIST)))
+				.a("taborder", num(item->fTabOrder))
+				.a("articleorder", num(item->fArticleOrder))
+				.a("tooltip", text_of(item, IID_IFORM_DESCRIPTION))
+				.open());
+		put("<actions/>");
+		put("</formedit>");
+	}
+
+	// List entries (one a line) each between single quotes with its quotes
+	// doubled, joined by blanks.
+	static std::string list_entries(const std::string& entries)
+	{
+		std::string out;
+		if (entries.empty())
+			return out;
+		size_t from = 0;
+		for (;;) {
+			const size_t nl = entries.find('\n', from);
+			std::string one = entries.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+			std::string quoted;
+			for (char c : one)
+				quoted += c == '\'' ? std::string("''") : std::string(1, c);
+			out += (out.empty() ? "'" : " '") + quoted + "'";
+			if (nl == std::string::npos)
+				return out;
+			from = nl + 1;
+		}
+	}
+
+	// "%" and two hexadecimal digits as the byte they stand for.
+	static std::string url_decoded(const std::string& s)
+	{
+		std::string out;
+		for (size_t i = 0; i < s.size(); ++i) {
+			if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+				std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+				out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+				i += 2;
+			} else {
+				out += s[i];
+			}
+		}
+		return out;
+	}
+
+	void hyperlink(chierarchy* item)
+	{
+		chyperlink* l = prop<chyperlink>(item, IID_IHYPERLINK_START);
+		tag h("hyperlink");
+		if (!l) {
+			h.a("UID", "0").a("name", "").a("dest_name", "").a("dest_type", "").a("dest_info", "");
+			h.a("visible", "0").a("borderwidth", "0").a("style", "0").a("hilight", "0").a("color", "0");
+			h.a("zoom_type", "0").a("zoom_percent", real(1.0));
+			h.a("zoom_left", real(0)).a("zoom_top", real(0)).a("zoom_right", real(0)).a("zoom_bottom", real(0));
+			put(h.empty());
+			return;
+		}
+		const bool url = l->fType != chyperlink::kTypePage && l->fType != chyperlink::kTypeAnchor;
+		std::string info(l->fDestURL);
+		if (url) {
+			info = url_decoded(info);
+		} else {
+			const size_t blank = info.find_last_of(' ');
+			if (blank != std::string::npos)
+				info = info.substr(blank + 1);
+		}
+		const char* type = l->fType == chyperlink::kTypePage ? "Page" : l->fType == chyperlink::kTypeAnchor ? "Text anchor" : "URL";
+		const long width = l->fBrdrWidth == "Thick" ? 4 : l->fBrdrWidth == "Medium" ? 2 : 1;
+		const PMRect_ z = l->fGotoZoomRect;
+		h.a("UID", num(uid_of(l)))
+			.a("name", l->fName)
+			.a("dest_name", l->fDestName)
+			.a("dest_type", type)
+			.a("dest_info", info)
+			.a("visible", num(l->fHidden ? 0 : 1))
+			.a("borderwidth", num(width))
+			.a("style", num(l->fBrdrStyle == "Dashed" ? 1 : 0))
+			.a("hilight", num(chyperlink::String2Hilight(l->fBrdrHilight)))
+			.a("color", num(l->fBrdrColorUID.uid))
+			.a("zoom_type", num(chyperlink::String2ZoomType(l->fGotoZoom)))
+			.a("zoom_percent", real(l->fGotoZoomFactor))
+			.a("zoom_left", real(ToDouble(z.left)))
+			.a("zoom_top", real(ToDouble(z.top)))
+			.a("zoom_right", real(ToDouble(z.right)))
+			.a("zoom_bottom", real(ToDouble(z.bottom)));
+		put(h.empty());
+	}
+
+	// The image path with the leading path of the first enabled data file
+	// of the XML data folder that holds it replaced by "$" and the data
+	// file's alias; empty when none holds it.
+	static cstring data_file_path(const cstring& path)
+	{
+		std::vector<corestate::xmlalias> aliases;
+		if (path.empty() || !corestate::get_xmlaliases(aliases))
+			return cstring();
+		const std::string& p = path;
+		for (const corestate::xmlalias& a : aliases) {
+			const std::string& head = a.path;
+			if (a.enabled && !head.empty() && p.compare(0, head.size(), head) == 0)
+				return cstring("$") + a.alias + cstring(p.substr(head.size()));
+		}
+		return cstring();
+	}
+
+	// An image is written when it names a file.
+	static bool image_shown(cimg* img) { return !img->get_path().empty(); }
+
+	// The folder relative image paths are written against.
+	cstring relative_base() const { return !fTargetFolder.empty() ? fTargetFolder : cfile(fDoc.fPath).path(); }
+
+	// The image of the frame: its file (or, for an image the document held
+	// embedded, its bytes), its place and size in the frame, its
+	// transformation and its clipping.
+	void image(chierarchy* item)
+	{
+		cimg* img = item->fImageData;
+		const cstring path = img->get_path();
+		std::string bytes, fmt;
+		const cstring cache = corestate::cache_path();
+		const cstring embeddedFolder = cache.empty() ? cstring() : cfile(cache + "/embedded").fullpath();
+		if (!embeddedFolder.empty() && std::string(path).rfind(std::string(embeddedFolder) + "/", 0) == 0 &&
+			read_file_bytes(path, bytes) && !bytes.empty())
+			fmt = cfile(path).extender().tolower();
+		else
+			bytes.clear();
+		const bool embedded = !bytes.empty();
+		const cstring base = relative_base();
+		// Only a file that is there gets a relative path: a missing one has
+		// no place to be found from again.
+		const bool linked = !embedded && !base.empty() && path.FirstChar() == '/' && cfile(path).exists();
+		cstring rel = linked ? cfile(path).relpath(base) : cstring();
+		if (rel.empty() && !embedded)
+			rel = data_file_path(path);
+		put(tag("imagecontent")
+				.a("path", embedded ? std::string() : std::string(path))
+				.a("relpath", rel)
+				.a("embedded",
+					embedded ? Base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
+								   static_cast<unsigned int>(bytes.size()))
+							 : std::string())
+				.a("embedded_fmt", fmt)
+				.open());
+		// The reader moves the image by the part of the stroke that lies
+		// inside the frame; the file holds the position before that.
+		const double inside = stroke_inside(item);
+		const PMPoint pos = img->get_pos();
+		put(tag("pos")
+				.a("x", real(ToDouble(pos.x)))
+				.a("y", real(ToDouble(pos.y)))
+				.a("w", real(ToDouble(img->fSize.x)))
+				.a("h", real(ToDouble(img->fSize.y)))
+				.a("blue_x", cstring(nullptr, "%.4f", ToDouble(pos.x) + inside))
+				.a("blue_y", cstring(nullptr, "%.4f", ToDouble(pos.y) + inside))
+				.a("blue_w", cstring(nullptr, "%.4f", ToDouble(img->fSize.x)))
+				.a("blue_h", cstring(nullptr, "%.4f", ToDouble(img->fSize.y)))
+				.a("opacity", real(img->fOpacity >= 0.0 ? img->fOpacity * 100.0 : 100.0))
+				.empty());
+		const double nw = ToDouble(img->fImageSize.x), nh = ToDouble(img->fImageSize.y);
+		const double rot = ToDouble(img->fRotation), skew = ToDouble(img->fSkew);
+		put(tag("transform")
+				.a("scaleX", real(nw > 0.0 ? ToDouble(img->fSize.x) / nw : 1.0))
+				.a("scaleY", real(nh > 0.0 ? ToDouble(img->fSize.y) / nh : 1.0))
+				.a("rot", real_or_empty(rot))
+				.a("rotX", real_or_empty(rot != 0.0 ? ToDouble(img->fRotationFP.x) : 0.0))
+				.a("rotY", real_or_empty(rot != 0.0 ? ToDouble(img->fRotationFP.y) : 0.0))
+				.a("skew", real_or_empty(skew))
+				.a("skewX", real_or_empty(skew != 0.0 ? ToDouble(img->fSkewFP.x) : 0.0))
+				.a("skewY", real_or_empty(skew != 0.0 ? ToDouble(img->fSkewFP.y) : 0.0))
+				.empty());
+		const clipinfo& clip = img->fClipinfo;
+		const long clipIndex = clip.pathindex;
+		const long alphaIndex = clip.alphaIndex < 0 ? -2 : clip.alphaIndex;
+		put(tag("clippings")
+				.a("clipindex", num(clipIndex))
+				.a("clippath", clipIndex >= 0 ? std::string(clip.pathname) : std::string())
+				.a("alphaindex", num(alphaIndex))
+				.a("alphachannel", clipIndex < 0 && alphaIndex >= 0 ? std::string(clip.alphaPath) : std::string())
+				.empty());
+		put("</imagecontent>");
 	}
 
 	static double stroke_inside(chierarchy* item)
@@ -627,27 +1119,28 @@ private:
 	// switches of the item and of its stroke, fill and text.
 	void opacity(chierarchy* item)
 	{
+		struct kind {
+			const char* word;
+			PMIID opacity, blend, knockout, isolation, overprint;
+		};
+		static const kind kKinds[] = {
+			{"object", IID_IFRAMEOPACITY, IID_IBLENDMODE, IID_IKNOCKOUT, IID_IISOLATION, IID_IOVERPRINT},
+			{"contour", IID_ISTROKEOPACITY, IID_IBLENDMODE_STROKE, IID_IKNOCKOUT_STROKE, IID_IISOLATION_STROKE,
+				IID_IOVERPRINT_STROKE},
+			{"face", IID_IFACEOPACITY, IID_IBLENDMODE_FACE, IID_IKNOCKOUT_FACE, IID_IISOLATION_FACE,
+				IID_IOVERPRINT_FILL},
+			{"text", IID_ITEXTOPACITY, IID_IBLENDMODE_TEXT, IID_IKNOCKOUT_TEXT, IID_IISOLATION_TEXT,
+				IID_IOVERPRINT_TEXT}};
 		tag t("opacity");
-		t.a("object", share(percent(item, IID_IFRAMEOPACITY)))
-			.a("blendmode", int_prop(item, IID_IBLENDMODE, -1))
-			.a("contour", share(percent(item, IID_ISTROKEOPACITY)))
-			.a("face", share(percent(item, IID_IFACEOPACITY)))
-			.a("text", share(percent(item, IID_ITEXTOPACITY)))
-			.a("blendmode_contour", int_prop(item, IID_IBLENDMODE_STROKE, -1))
-			.a("blendmode_face", int_prop(item, IID_IBLENDMODE_FACE, -1))
-			.a("blendmode_text", int_prop(item, IID_IBLENDMODE_TEXT, -1))
-			.a("knockout", int_prop(item, IID_IKNOCKOUT, 0))
-			.a("knockout_contour", int_prop(item, IID_IKNOCKOUT_STROKE, 0))
-			.a("knockout_face", int_prop(item, IID_IKNOCKOUT_FACE, 0))
-			.a("knockout_text", int_prop(item, IID_IKNOCKOUT_TEXT, 0))
-			.a("isolation", int_prop(item, IID_IISOLATION, 0))
-			.a("isolation_contour", int_prop(item, IID_IISOLATION_STROKE, 0))
-			.a("isolation_face", int_prop(item, IID_IISOLATION_FACE, 0))
-			.a("isolation_text", int_prop(item, IID_IISOLATION_TEXT, 0))
-			.a("overprint", int_prop(item, IID_IOVERPRINT, 0))
-			.a("overprint_contour", int_prop(item, IID_IOVERPRINT_STROKE, 0))
-			.a("overprint_face", int_prop(item, IID_IOVERPRINT_FILL, 0))
-			.a("overprint_text", int_prop(item, IID_IOVERPRINT_TEXT, 0));
+		for (const kind& k : kKinds) {
+			const std::string suffix = k.opacity == IID_IFRAMEOPACITY ? std::string() : std::string("_") + k.word;
+			const double v = percent(item, k.opacity);
+			t.a(k.word, real(v >= 0.0 ? v : 100.0));
+			t.a(("blendmode" + suffix).c_str(), int_prop(item, k.blend, -1));
+			t.a(("knockout" + suffix).c_str(), int_prop(item, k.knockout, 0));
+			t.a(("isolation" + suffix).c_str(), int_prop(item, k.isolation, 0));
+			t.a(("overprint" + suffix).c_str(), int_prop(item, k.overprint, 0));
+		}
 		put(t.empty());
 	}
 
@@ -678,13 +1171,13 @@ private:
 	{
 		static const char* const kCorners[] = {"simple", "lefttop", "righttop", "leftbottom", "rightbottom"};
 		auto* c = prop<ccorner>(item, IID_ICORNERS);
-		if (!c || !c->fData)
-			return;
+		const bool any = c && c->fData;
 		put("<corners>");
 		for (int32 i = 0; i < 5; ++i)
 			put(tag(kCorners[i])
-					.a("type", c->fData->get_type(i))
-					.a("radius", real(ToDouble(c->fData->get_radius(i))))
+					.a("type", any && !c->fData->get_type(i).empty() ? std::string(c->fData->get_type(i))
+																	  : std::string("nothing"))
+					.a("radius", real(any ? ToDouble(c->fData->get_radius(i)) : 0.0))
 					.empty());
 		put("</corners>");
 	}
@@ -693,9 +1186,13 @@ private:
 	// its kind, then the left direction, anchor and right direction points.
 	void paths(chierarchy* item)
 	{
-		if (!item->fShape || item->fShape->fPaths.length() == 0)
-			return;
 		put("<paths>");
+		put(tag("path").a("index", "-1").a("points", "").empty());
+		if (!item->fShape || item->fShape->fPaths.length() == 0 || item->fShapeType == "Point" ||
+			item->fShapeType == "Line") {
+			put("</paths>");
+			return;
+		}
 		long index = 0;
 		clist_iterator<PMPathPointList> it(&item->fShape->fPaths);
 		for (PMPathPointList* list = it.first(); list; list = it.next(), ++index) {
@@ -708,34 +1205,51 @@ private:
 					points += " " + real(ToDouble(q->x)) + " " + real(ToDouble(q->y));
 				points += " ";
 			}
-			put(tag("path").a("index", num(index)).a("offsetx", real(0.0)).a("offsety", real(0.0)).a("points", points).empty());
+			put(tag("path").a("index", num(index)).a("offsetx", real(-0.0)).a("offsety", real(-0.0)).a("points", points).empty());
 		}
 		put("</paths>");
 	}
 
 	void stroke(chierarchy* item)
 	{
+		static const char* const kEnds[] = {"none", "arrow", "wide arrow", "barbed arrow", "curved arrow", "triangle",
+			"wide triangle", "circle", "solid circle", "square", "solid sqare", "bar"};
 		crealval* w = prop<crealval>(item, IID_ISTROKEWIDTH);
 		cstringval* t = prop<cstringval>(item, IID_ISTROKETYPE);
-		if (!w || !t || !(w->fValue > 0.0))
-			return;
-		cint32val* align = prop<cint32val>(item, IID_ISTROKE_ALIGNMENT);
 		crealval* miter = prop<crealval>(item, IID_ISTROKEMITER);
 		cstringval* cap = prop<cstringval>(item, IID_ISTROKECAP);
 		cstringval* join = prop<cstringval>(item, IID_ISTROKEJOIN);
+		const double width = w ? w->fValue : 0.0;
+		auto end_word = [item](PMIID iid) {
+			cint32val* v = prop<cint32val>(item, iid);
+			const long k = v ? v->fValue : 0;
+			return std::string(k >= 0 && k < 12 ? kEnds[k] : "none");
+		};
 		tag s("stroke");
-		s.a("width", real(w->fValue)).a("type", t->fValue);
-		s.a("align", num(align ? align->fValue : 0)).a("miter", real(miter ? miter->fValue : 0.0));
-		s.a("cap", cap ? std::string(cap->fValue) : std::string()).a("join", join ? std::string(join->fValue) : std::string());
+		s.a("type", t ? std::string(t->fValue) : std::string())
+			.a("width", real(width))
+			.a("visible_width", real(width))
+			.a("align", int_prop(item, IID_ISTROKE_ALIGNMENT, 0))
+			.a("miter", real(miter ? miter->fValue : 0.0))
+			.a("overprint", int_prop(item, IID_STROKEOVERPRINT, 0))
+			.a("gapoverprint", int_prop(item, IID_STROKEGAPOVERPRINT, 0))
+			.a("cap", cap ? std::string(cap->fValue) : std::string())
+			.a("join", join ? std::string(join->fValue) : std::string())
+			.a("start", end_word(IID_ISTROKELINESTART))
+			.a("end", end_word(IID_ISTROKELINEEND));
 		put(s.open());
 		put(color_tag("color", prop<ccolor>(item, IID_ISTROKECOLOR), percent(item, IID_ISTROKETINT) / 100.0));
+		put(color_tag("gapcolor", prop<ccolor>(item, IID_ISTROKEGAPCOLOR), percent(item, IID_ISTROKEGAPTINT) / 100.0));
 		put("</stroke>");
 	}
 };
 
 }  // namespace
 
-int write_element_list(cdocument& doc, const text_sink& sink) { return writer(doc, sink).run(); }
+int write_element_list(cdocument& doc, const text_sink& sink, const std::string& targetFolder)
+{
+	return writer(doc, sink, cstring(targetFolder)).run();
+}
 
 std::string element_list_text(cdocument& doc)
 {
@@ -753,7 +1267,7 @@ int save_element_list(cdocument& doc, const std::string& path)
 	int err = w.open(path);
 	if (err)
 		return err;
-	err = write_element_list(doc, [&w](const std::string& s) { return w.write(s); });
+	err = write_element_list(doc, [&w](const std::string& s) { return w.write(s); }, cfile(cstring(path)).path());
 	if (err) {
 		w.abort();
 		return err;

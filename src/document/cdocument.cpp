@@ -148,6 +148,9 @@ cdocument::~cdocument()
 	if (IDocumentList* list = doclist())
 		list->DocumentClosed(this);
 	IDocumentList::exec_actions(kAfterCloseDocSignalResponderService, this, nullptr);
+	// The internal responder hears the same signal, told which one it is.
+	ServiceID signal = kAfterCloseDocSignalResponderService;
+	IDocumentList::exec_actions(kInternalDocSignalResponderService, this, &signal);
 
 	fDocLayers.reset();
 	fDocMasters.reset();

@@ -79,6 +79,12 @@ int32 IDataBase::count_objects() const { return static_cast<int32>(fRegisteredOb
 
 bool IDataBase::can_save() const { return fHasLastUID; }
 
+void IDataBase::reserve_uids(const UID& uid)
+{
+	if (fHasLastUID && uid.uid > fLastUsedUID.uid)
+		fLastUsedUID = uid;
+}
+
 void IDataBase::set_last_uid(int32 v)
 {
 	if (fLastUsedUIDSet)

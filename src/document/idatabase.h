@@ -65,6 +65,9 @@ public:
 	virtual bool can_save() const;
 	virtual void set_last_uid(int32 v);
 	virtual UID get_last_uid() const;
+	// Counting upwards: the UIDs up to uid are taken (the next new one is
+	// above it). Counting downwards or uid not above the last one: nothing.
+	void reserve_uids(const UID& uid);
 	// Always 1, the document's own UID.
 	virtual UID GetRootUID() const;
 	// The document's file, rebuilt from its current path; null without a

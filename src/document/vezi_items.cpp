@@ -234,6 +234,7 @@ struct ItemReader {
 	void read_text(const cstring& type);
 	void read_group();
 	void read_story_dependants();
+	void keep_story_uid();
 	XMLNode* find_element(long id);
 };
 
@@ -367,8 +368,10 @@ void ItemReader::read_paths()
 		if (read_list(element, "properties.paths.path", n,
 				{{"index", &index}, {"offsetx", &ox}, {"offsety", &oy}, {"points", &points}}) != 0)
 			break;
+		// A path of negative index stands for no path (a saved document
+		// leads its paths with one).
 		if (index.fValue < 0)
-			break;
+			continue;
 		if (!item->fShape)
 			item->fShape = new chierarchy::shape(nullptr);
 		auto* list = new PMPathPointList;
@@ -411,10 +414,12 @@ void ItemReader::read_settings()
 	}
 	if (rev > 5554) {
 		cstringval visible("true", 0), origin("page", 0), uitype("spline", 0);
-		cint32val originUID, inMaster, objectstyle;
+		cint32val originUID, inMaster, objectstyle, locked;
 		read_list(element, "", 0,
 			{{"visible", &visible}, {"origin", &origin}, {"origin_uid", &originUID},
-				{"origin_in_master", &inMaster}, {"objectstyle", &objectstyle}, {"uitype", &uitype}});
+				{"origin_in_master", &inMaster}, {"objectstyle", &objectstyle}, {"uitype", &uitype},
+				{"locked", &locked}});
+		item->lock(locked.fValue != 0);
 		if (origin.fValue == "master")
 			inMaster.fValue = frame->l1;
 		item->add_property(new cint32val(visible.fValue == "false" ? 0 : 1, IID_IVISIBLE));
@@ -681,6 +686,23 @@ void ItemReader::read_group()
 	}
 }
 
+// The story of a chain's first frame takes the id the file gives it (the
+// id its inline and cell frames name), when no other object has it, so that
+// a document saved again names its stories as before.
+void ItemReader::keep_story_uid()
+{
+	cint32val chain;
+	read_list(element, "", 0, {{"chainParentID", &chain}});
+	ctextmodel* story = item->fTextData;
+	IDataBase* db = story->fUIDRef.fDB;
+	const UID wanted(frame->l3);
+	if (chain.fValue != 0 || !db || story->fUIDRef.fUID == wanted || db->get_object(wanted))
+		return;
+	db->object_released(story);
+	story->fUIDRef.fUID = wanted;
+	db->register_object(story);
+}
+
 void ItemReader::read_story_dependants()
 {
 	InterfacePtr<ctextmodel> story(item, IID_ITEXTMODEL);
@@ -862,6 +884,8 @@ ErrorCode read_item(cdocument& doc, cxml* tree, idtype* frame, cdocobject* paren
 		r.read_image();
 	else if (type.fValue == "TextFrame" || type.fValue == "TextOnPath")
 		r.read_text(type.fValue);
+	if (frame->l3 > 0 && item->fTextData)
+		r.keep_story_uid();
 	else if (type.fValue == "Group")
 		r.read_group();
 	if (frame->l3 != 0 && item->fTextData)

@@ -338,6 +338,26 @@ void read_pages(cdocument& doc, XMLNode* root, SInt32 rev)
 	}
 }
 
+// The ids the file gives its page items are taken before anything made
+// during the read (spreads, images, stories) asks for a new one, also when
+// the file's last used UID lies below them.
+void reserve_item_ids(cdocument& doc, XMLNode* root)
+{
+	long top = 0;
+	auto scan = [&top](XMLNode* list) {
+		for (XMLNode* e : children(list, "element")) {
+			long id = 0;
+			if (e->attr_val("id", id, 0) && id > top)
+				top = id;
+		}
+	};
+	scan(child(root, "elements"));
+	for (XMLNode* m : children(child(root, "masters"), "master"))
+		scan(m);
+	if (top > 0 && top <= 0x7fffffff)
+		doc.fDB.reserve_uids(UID(static_cast<int32>(top)));
+}
+
 // The page-element entries of a container: (id, page index, own text model)
 // of the elements that hang neither in a group nor in text.
 void collect_entries(XMLNode* container, SInt32 rev, const cstring& prefix, idlist& out)
@@ -439,6 +459,7 @@ ErrorCode vezi_reader::read(cdocument& doc, cxml* tree, cstring& errmess, bool r
 	}
 
 	read_settings(doc, root, rev);
+	reserve_item_ids(doc, root);
 	Row p;
 	if (fetch_row(root, {"documentPath", "documentName"}, p))
 		doc.fIDPath = p.s(0) + (p.s(0).empty() ? "" : "/") + p.s(1);

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "base/corestate.h"
+#include "tables/datalinktabletableattr.h"
 #include "document/idatabase.h"
 #include "sdk/calert.h"
 #include "settings/args.h"
@@ -679,7 +680,13 @@ cstring ctablemodel::get_tagged_text()
 	out += cstring(nullptr, "<TableStart:%ld,%ld:%ld:%ld", fRowNum, fColNum, fHeaderRows, fFooterRows);
 	out += "<tCellDefaultCellType:Text>";
 	cproperty* qz = GetProperty(IID_IDATALINKTABLETABLEATTR, nullptr);
-	out += "<qzTable:" + std::string(qz ? qz->write(cproperty::kContent) : cstring()) + ">";
+	// Attributes that hold only the defaults are written as the empty tag
+	// they are read from.
+	static const std::string kDefaultAttr(DataLinkTableTableAttr(nullptr).WriteToString(false));
+	std::string attr(qz ? qz->write(cproperty::kContent) : cstring());
+	if (attr == kDefaultAttr)
+		attr.clear();
+	out += "<qzTable:" + attr + ">";
 	// The table's own properties, which the reader takes back.
 	clist_iterator<cproperty> tprops(&fProperties);
 	for (cproperty* p = tprops.first(); p; p = tprops.next()) {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "../common/cache_scope.h"
 #include "../common/quiet_alerts.h"
 #include "../common/temp_dir.h"
 #include "base/safewrite.h"
@@ -60,6 +61,9 @@ const char* const kHead =
 	"default_pageheight=\"400\" facing_pages=\"false\" first_page_type=\"right\"/><layers><layer name=\"L\" "
 	"uid=\"7\" visible=\"1\" printable=\"1\" locked=\"0\" selected=\"1\" uilayer=\"1\" colorindex=\"0\"/></layers>";
 
+const char* const kOnePage = "<pages><page uid=\"5\" num=\"0\" width=\"300\" height=\"400\" pagetemplate=\"0\" "
+							 "section_index=\"-1\"/></pages>";
+
 struct Case {
 	const char* name;
 	std::string text;
@@ -89,6 +93,40 @@ const Case kCases[] = {
 			"0.0 0.0 0.0 2 40.0 0.0 40.0 0.0 40.0 0.0\"/></paths><corners><simple type=\"rounded\" radius=\"4\"/>"
 			"</corners></properties></element></elements></vkt:elementlist>",
 		"<path index=\"0\""},
+	{"inline frame",
+		std::string(kHead) + kOnePage +
+			"<elements><element id=\"201\" textmodel=\"501\" chainParentID=\"0\" seq=\"0\"><parents idgroup=\"0\" "
+			"pageID=\"0\" textmodel=\"0\"/><properties><bbox x=\"50\" y=\"50\" w=\"200\" h=\"100\" "
+			"type=\"TextFrame\" layer=\"7\" shape=\"Rectangle\" origin=\"lt\"/></properties><textcontent><paragraph>"
+			"<content parastyle=\"\">ab inline_0000000301 cd</content></paragraph></textcontent></element>"
+			"<element id=\"301\" textmodel=\"0\" chainParentID=\"0\" seq=\"0\"><parents idgroup=\"0\" "
+			"pageID=\"0\" textmodel=\"501\" inlinepos=\"3\"/><properties><bbox x=\"0\" y=\"0\" w=\"20\" "
+			"h=\"10\" type=\"\" layer=\"7\" shape=\"Rectangle\" origin=\"lt\"/><inline type=\"anchored\" "
+			"anchor_relative_x=\"page\" anchor_offset_x=\"10\" keep=\"0\"/></properties></element></elements>"
+			"</vkt:elementlist>",
+		"idgroup=\"0\" textmodel=\"501\" inlinepos=\"3\" table_idx=\"-1\""},
+	{"table cell frame", slurp(VOMRA_SOURCE_DIR "/tests/fixtures/vezi/tables/graphic.vezi"),
+		"textmodel=\"501\" inlinepos=\"-1\" table_idx=\"0\" table_row=\"1\" table_col=\"1\""},
+	{"text chain", slurp(VOMRA_SOURCE_DIR "/tests/fixtures/vezi/story/chain.vezi"),
+		"chainPrevious=\"201\" chainNext=\"0\" chainHasOverset=\"false\" chainParentID=\"201\" seq=\"1\""},
+	{"record ids", slurp(VOMRA_SOURCE_DIR "/tests/fixtures/vezi/layoutrules/rules.vezi"),
+		"<record id=\"5\" id2=\"6\" id3=\"7\""},
+	{"notes", slurp(VOMRA_SOURCE_DIR "/tests/fixtures/vezi/notes/notes.vezi"), "<notes><note id=\"1\""},
+	{"link, labels, fitting, image",
+		std::string(kHead) + kOnePage +
+			"<elements><element id=\"20\" textmodel=\"0\" chainParentID=\"0\" seq=\"0\" locked=\"1\" "
+			"uitype=\"checkbox\"><parents idgroup=\"0\" pageID=\"0\" textmodel=\"0\"/><properties><bbox "
+			"x=\"10\" y=\"10\" w=\"50\" h=\"50\" type=\"GraphicFrame\" layer=\"7\" shape=\"Rectangle\" "
+			"origin=\"lt\"/><hyperlink UID=\"44\" name=\"L\" dest_name=\"D\" dest_type=\"URL\" "
+			"dest_info=\"http://x.org/a%20b\" visible=\"1\" borderwidth=\"2\" style=\"1\" hilight=\"2\" "
+			"color=\"0\" zoom_type=\"0\" zoom_percent=\"1\" zoom_left=\"0\" zoom_top=\"0\" zoom_right=\"0\" "
+			"zoom_bottom=\"0\"/><formedit taborder=\"3\" tooltip=\"Tip\" required=\"1\"/></properties>"
+			"<imagecontent><path>/nowhere/x.png</path><pos blue_x=\"5\" blue_y=\"6\" blue_w=\"70\" "
+			"blue_h=\"80\"/><transform rot=\"30\" rotX=\"1\" rotY=\"2\"/><clippings clipindex=\"0\" "
+			"clippath=\"Inner\" alphaindex=\"-5\"/></imagecontent><idlabels><idlabel key=\"k\" value=\"v\"/>"
+			"</idlabels><fitting_options autofit=\"1\" refpoint=\"4\" fitting=\"2\" crop_left=\"1\" "
+			"crop_top=\"2\" crop_right=\"3\" crop_bottom=\"4\"/></element></elements></vkt:elementlist>",
+		"<idlabels><idlabel key=\"k\" value=\"v\"/></idlabels>"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -128,6 +166,95 @@ INSTANTIATE_TEST_SUITE_P(Documents, ElementList, testing::ValuesIn(kCases),
 				ch = '_';
 		return n;
 	});
+
+const Case& case_named(const char* name)
+{
+	for (const Case& c : kCases)
+		if (std::string(c.name) == name)
+			return c;
+	return kCases[0];
+}
+
+// The values of one item as its element carries them.
+TEST(ElementListItems, WrittenValues)
+{
+	Loaded doc(case_named("link, labels, fitting, image").text);
+	ASSERT_EQ(doc.result, 0);
+	const std::string text = batch::element_list_text(*doc.doc);
+	const char* const pieces[] = {
+		"<element id=\"20\" idGroupID=\"\" objectstyle=\"0\" uitype=\"checkbox\" interactive=\"20\"",
+		"type=\"imageframe\" origin=\"page\" visible=\"true\" origin_uid=\"\" origin_in_master=\"\" locked=\"1\">",
+		"<ext id=\"\"/><record id=\"0\" id2=\"0\" id3=\"0\" sid=\"\"/><parents groupID=\"\" pageID=\"0\"",
+		"<paths><path index=\"-1\" points=\"\"/></paths>",
+		"<fillcolor name=\"\" type=\"\" c1=\"-1.000000\" c2=\"-1.000000\" c3=\"-1.000000\" c4=\"-1.000000\" "
+		"tint=\"100.000000\"/>",
+		"<corners><simple type=\"nothing\" radius=\"0.000000\"/><lefttop ",
+		"<rightbottom type=\"nothing\" radius=\"0.000000\"/></corners>",
+		" required=\"1\" ",
+		" taborder=\"3\" articleorder=\"-1\" tooltip=\"Tip\"><actions/></formedit>",
+		"<hyperlink UID=\"44\" name=\"L\" dest_name=\"D\" dest_type=\"URL\" dest_info=\"http://x.org/a b\" "
+		"visible=\"1\" borderwidth=\"2\" style=\"1\" hilight=\"2\" color=\"0\" zoom_type=\"0\"",
+		"<brelk2><placeholder></placeholder><adjust></adjust></brelk2><username></username>"
+		"<startBracket>0.000000</startBracket><endBracket>0.000000</endBracket></properties>",
+		"<imagecontent path=\"/nowhere/x.png\" relpath=\"\" embedded=\"\" embedded_fmt=\"\">",
+		"blue_x=\"5.0000\" blue_y=\"6.0000\" blue_w=\"70.0000\" blue_h=\"80.0000\" opacity=\"100.000000\"/>",
+		"rot=\"30.000000\" rotX=\"1.000000\" rotY=\"2.000000\" skew=\"\" skewX=\"\" skewY=\"\"/>",
+		"<clippings clipindex=\"0\" clippath=\"Inner\" alphaindex=",
+		"<idtag name=\"\"/><fitting_options autofit=\"1\" refpoint=\"4\" crop_left=\"1.000000\" "
+		"crop_top=\"2.000000\" crop_right=\"3.000000\" crop_bottom=\"4.000000\" fitting=\"2\"/></element>",
+	};
+	for (const char* p : pieces)
+		EXPECT_NE(text.find(p), std::string::npos) << p << "\n" << text;
+}
+
+// The anchor settings of an inline frame in their words, and no anchor for
+// a top-level item or a cell frame.
+TEST(ElementListItems, AnchorsOfNestedItems)
+{
+	Loaded inl(case_named("inline frame").text);
+	const std::string text = batch::element_list_text(*inl.doc);
+	EXPECT_NE(text.find("<inline><type>anchored</type><spine>0</spine><object_reference>topleft</object_reference>"
+						"<anchor_reference>topleft</anchor_reference><anchor_relative_x>page</anchor_relative_x>"
+						"<anchor_offset_x>10.000000</anchor_offset_x>"),
+		std::string::npos)
+		<< text;
+	EXPECT_EQ(text.find("<inline>"), text.rfind("<inline>"));
+	Loaded cell(case_named("table cell frame").text);
+	EXPECT_EQ(batch::element_list_text(*cell.doc).find("<inline>"), std::string::npos);
+}
+
+// An image the document held embedded is written with its bytes, without
+// path; a linked image that is there gets its path relative to the folder
+// written to.
+TEST(ElementListItems, EmbeddedAndRelativeImages)
+{
+	const testutil::temp_dir dir("elementlist");
+	cache_scope cache(dir.path());
+	const std::string image = dir.file("pic.png");
+	ASSERT_EQ(safe_write_file(image, std::string("hello")), 0);
+	auto frame = [](const std::string& id, const std::string& content) {
+		return "<element id=\"" + id + "\" textmodel=\"0\" chainParentID=\"0\" seq=\"0\"><parents idgroup=\"0\" "
+			   "pageID=\"0\" textmodel=\"0\"/><properties><bbox x=\"10\" y=\"10\" w=\"50\" h=\"50\" "
+			   "type=\"GraphicFrame\" layer=\"7\" shape=\"Rectangle\" origin=\"lt\"/></properties>" +
+			content + "</element>";
+	};
+	Loaded doc(std::string(kHead) + kOnePage + "<elements>" +
+		frame("20", "<imagecontent><path>/gone/x.png</path><embedded>aGVsbG8=</embedded><embedded_fmt>png"
+					"</embedded_fmt><pos blue_x=\"0\" blue_y=\"0\" blue_w=\"9\" blue_h=\"9\"/></imagecontent>") +
+		frame("21", "<imagecontent><path>" + image + "</path><pos blue_x=\"0\" blue_y=\"0\" blue_w=\"9\" "
+					"blue_h=\"9\"/></imagecontent>") +
+		"</elements></vkt:elementlist>");
+	ASSERT_EQ(doc.result, 0) << doc.err;
+	std::string text;
+	batch::write_element_list(*doc.doc, [&text](const std::string& s) {
+		text += s;
+		return 0;
+	}, dir.file("out"));
+	EXPECT_NE(text.find("<imagecontent path=\"\" relpath=\"\" embedded=\"aGVsbG8=\" embedded_fmt=\"png\">"),
+		std::string::npos)
+		<< text;
+	EXPECT_NE(text.find("relpath=\"../pic.png\" embedded=\"\" embedded_fmt=\"\">"), std::string::npos) << text;
+}
 
 TEST(ElementListSave, LastUsedUIDIsOneMoreThanTheLastHandedOut)
 {

@@ -61,9 +61,11 @@ cp -r "$src/examples" "$tree.examples"
 cp -r "$src/tests/fixtures" "$tree.fixtures"
 n=0
 rendered=0
-# The documents whose content the writer does not yet carry whole (inline
-# and anchored frames, tables, text chains) are left out of the round trip.
-skip_re='/(inlines|tables|table_cell_limit|links|html|urllink|pararules|marks|textvars|fields|script_colors)/|/story/(chain|columns_table|shapes)\.|/items/strokes\.|/catalogue\.'
+# Left out of the round trip: a layer the file does not mark as a UI layer
+# is not read back (story/columns_table), list bullets of styles are written
+# in another encoding than read (pararules/lists), and file-name text
+# variables show the name of the document itself (textvars/textvars).
+skip_re='/story/columns_table\.|/pararules/lists\.|/textvars/textvars\.'
 while IFS= read -r f; do
 	[[ $f =~ $skip_re ]] && continue
 	n=$((n + 1))
@@ -109,6 +111,7 @@ check "structure: page 160" test "$(x 'string(/*/pages/page[@uid=160]/@num)') $(
 e='/*/elements/element[@id=201]'
 check "structure: element 201" test "$(x "string($e/@origin)") $(x "string($e/@visible)") $(x "string($e/properties/bbox/@x)") $(x "string($e/properties/bbox/@w)")" = "page true 72.0000 200.0000"
 check "structure: element 201 parents" test "$(x "string($e/parents/@inlinepos)") $(x "string($e/parents/@table_idx)") $(x "string($e/parents/@table_row)") $(x "string($e/parents/@table_col)") $(x "string($e/@textmodel)")" = "-1 -1 -1 -1 0"
+check "structure: element 202 keeps its story id" test "$(x 'string(/*/elements/element[@id=202]/@textmodel)')" = 210
 check "structure: element 202 text" test "$(x 'string(/*/elements/element[@id=202]/textcontent/paragraph/content/@parastyle)')" = Body
 
 # 3. --autosave rewrites the input; with --save the input stays.

@@ -4,8 +4,13 @@
 
 #include "script/document/docsave.h"
 
+#include <memory>
+
 #include "base/cfile.h"
+#include "base/corestate.h"
+#include "db/cbind.h"
 #include "db/datapool.h"
+#include "db/query.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "script/document/docscript.h"
@@ -55,6 +60,94 @@ ErrorCode saveas(const UIDRef& docRef, const cstring& path)
 }
 
 }  // namespace document
+
+docsave::docsave(const UIDRef& doc, int32 id, const cfile& file, bool deleteFile, const cstring& tableName,
+	const cstring& column, const cstring& serverPath)
+	: docRef(doc), ID(id), fi(file), deleteFi(deleteFile), table(tableName), attr(column), idpath(serverPath)
+{
+}
+
+docsave::docsave(const UIDRef& doc, const cfile& file, bool deleteFile) : docsave(doc, 0, file, deleteFile, "", "", "")
+{
+}
+
+docsave::~docsave()
+{
+	if (fRegistered)
+		IDocumentList::remove_action(kInternalDocSignalResponderService, order(this, &docsave::afterclose));
+	if (deleteFi && fi.exists() && fi.is_file())
+		fi.remove();
+}
+
+bool docsave::plain_name(const cstring& name)
+{
+	if (name.empty())
+		return false;
+	for (const char c : static_cast<const std::string&>(name)) {
+		const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+			c == '.';
+		if (!plain)
+			return false;
+	}
+	return true;
+}
+
+SInt32 docsave::closedoc()
+{
+	if (!docRef)
+		return 1;
+	DocWatchResponder::AddAction(kInternalDocSignalResponderService, -1, order(this, &docsave::afterclose));
+	fRegistered = true;
+	// The reference is forgotten before the close: the after-close step
+	// frees this docsave while the document is deleted.
+	const UIDRef closing = docRef;
+	docRef = UIDRef::gNull;
+	if (cdocument* doc = document::doc_of(closing))
+		delete doc;
+	return 1;
+}
+
+SInt32 docsave::afterclose(void*, void* data)
+{
+	if (!data || *static_cast<ServiceID*>(data) != kAfterCloseDocSignalResponderService)
+		return 0;
+	const bool isFile = fi.exists() && fi.is_file();
+	if (isFile)
+		wlog("# File '%s' successfully closed\n", fi.fullpath().c_str());
+	if (ID > 0 && isFile && errcode == 0)
+		errcode = store();
+	delete_docsaver(this);
+	return 2;
+}
+
+ErrorCode docsave::store()
+{
+	datapool pool = datapool::current();
+	if (pool.dbased() && pool.dbc()) {
+		// Table and column are part of the statement text: only plain names
+		// are taken; the content and the id are bound.
+		if (!plain_name(table) || !plain_name(attr))
+			return -1;
+		std::unique_ptr<database::query> q(pool.dbc()->new_query());
+		if (!q)
+			return -1;
+		q->send(cstring("update ") + table + " set " + attr + " = ?  where ID = ?");
+		*q << binfile(fi, 0, 7) << static_cast<SInt32>(ID);
+		return q->execute(0, false) ? 0 : -1;
+	}
+	if (pool.soaped() && pool.soap()) {
+		const cstring path = idpath.empty() ? cstring() : cstring(static_cast<const std::string&>(idpath).substr(1));
+		const cstring description(nullptr, "Automatisch angelegte InDesign-Datei der Vorlage %ld", static_cast<long>(ID));
+		return pool.soap()->upload(fi, path, cstring(), description, order()) ? 0 : -1;
+	}
+	return 0;
+}
+
+int32 delete_docsaver(void* saver)
+{
+	delete static_cast<docsave*>(saver);
+	return 0;
+}
 
 ErrorCode store_vezi(datapool, const UIDRef&, int32) { return 0; }
 

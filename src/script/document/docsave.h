@@ -6,7 +6,9 @@
 // cannot be made, else the document writer's answer (-1 with an alert for
 // a document that cannot be saved).
 
+#include "base/cfile.h"
 #include "base/cstring.h"
+#include "base/order.h"
 #include "sdk/uid.h"
 
 class datapool;
@@ -22,6 +24,61 @@ ErrorCode save(const UIDRef& docRef);
 ErrorCode saveas(const UIDRef& docRef, const cstring& path);
 
 }  // namespace document
+
+// docsave: closes a document and then stores the document's file in the
+// current data pool under a record id: in a database pool the file goes
+// into one column of one table (update TABLE set COLUMN = ? where ID = ?,
+// content and id bound; table and column must be plain names of letters,
+// digits, "_" and "."), in a publishing-server pool it is uploaded under
+// the server path idpath (without its first character). ID 0 stores
+// nothing.
+//
+// Lifecycle: closedoc() registers afterclose as an internal document action
+// and deletes the document; afterclose, run for the after-close signal,
+// logs and stores the file and then frees the docsave (it must have been
+// made with new). A docsave deleted before that takes its action back.
+//
+// Failure: a failed store (or a table or column that is no plain name)
+// sets errcode to -1; nothing is shown.
+class docsave : public service {
+public:
+	ErrorCode errcode = 0;
+	UIDRef docRef;
+	int32 ID = 0;
+	cfile fi;
+	bool deleteFi = false;
+	cstring table;
+	cstring attr;
+	cstring idpath;
+
+	docsave(const UIDRef& doc, int32 id, const cfile& file, bool deleteFile, const cstring& table,
+		const cstring& attr, const cstring& idpath);
+	docsave(const UIDRef& doc, const cfile& file, bool deleteFile);
+	docsave(const docsave&) = delete;
+	docsave& operator=(const docsave&) = delete;
+	// Takes back a registered action; deletes fi when deleteFi is set and
+	// fi is a file.
+	~docsave();
+
+	// Forgets the document's reference, registers afterclose and deletes
+	// the document: 1. The docsave may be freed when this returns.
+	SInt32 closedoc();
+	// Run as a document action: data points to the signal's service id. For
+	// the after-close signal: logs the closed file, stores it (ID > 0), then
+	// frees this docsave and answers 2. Any other signal: 0.
+	SInt32 afterclose(void* doc, void* data);
+
+	// Whether name may stand as a table or column name: not empty, letters,
+	// digits, "_" and "." only.
+	static bool plain_name(const cstring& name);
+
+private:
+	bool fRegistered = false;
+	ErrorCode store();
+};
+
+// Destroys and frees the docsave given as an untyped pointer: 0.
+int32 delete_docsaver(void* saver);
 
 // Storing a document file in the data pool is not carried out here: 0,
 // nothing read or written.
