@@ -17,12 +17,12 @@
 #include "db/query.h"
 #include "services/connection.h"
 
-namespace {
-
-const char* const kDrivers = "/usr/lib/x86_64-linux-gnu/odbc/";
+namespace testutil {
 
 // The folder of the data source: one per process, since the driver manager
-// keeps what it read of the ini files for the process; removed at exit.
+// keeps what it read of the ini files for the process (so one folder for
+// every test file of a program: an inline function outside an unnamed
+// namespace has one static for all of them); removed at exit.
 inline const std::string& sqlite_folder()
 {
 	struct holder {
@@ -41,6 +41,14 @@ inline const std::string& sqlite_folder()
 	static holder h;
 	return h.path;
 }
+
+}  // namespace testutil
+
+namespace {
+
+using testutil::sqlite_folder;
+
+const char* const kDrivers = "/usr/lib/x86_64-linux-gnu/odbc/";
 
 // The database file is made afresh for each source.
 class sqlite_source {

@@ -29,6 +29,7 @@
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "items/chierarchy.h"
+#include "items/placeholdertag.h"
 #include "script/xml/xmlscript.h"
 #include "server/csoap.h"
 #include "services/connection.h"
