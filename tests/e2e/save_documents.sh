@@ -23,7 +23,9 @@ limited() { # BLOCKS ARGS...: as run with a file size limit, SIGXFSZ ignored
 		>"$W/log" 2>&1
 	rc=$?
 }
-masked() { sed -E 's/ (documentPath|documentName|last_used_uid)="[^"]*"//g' "$1"; }
+# Scrambled action texts take their base value from the clock's second, so
+# two saves of one text differ there.
+masked() { sed -E 's/ (documentPath|documentName|last_used_uid)="[^"]*"//g; s/_crpt=&apos;[^&]*&apos;/_crpt=/g' "$1"; }
 same_pixels() { # A.pdf B.pdf DIR
 	pdftoppm -r 72 "$1" "$3/a" && pdftoppm -r 72 "$2" "$3/b" || return 1
 	local x
