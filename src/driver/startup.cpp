@@ -5,6 +5,7 @@
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "batch/elementlist.h"
+#include "batch/metadataarchive.h"
 #include "batch/supportedtags.h"
 #include "db/datapool.h"
 #include "db/serverfiles.h"
@@ -335,6 +336,8 @@ void install_script()
 	script::add_rows(placeholder::kServerRows);
 	// The publication tree's rows, from the services layer.
 	script::add_rows(publication::kServerRows);
+	// The metadata archive rows, from the batch layer.
+	script::add_rows(publication::kMetadataRows);
 }
 
 void install_services_layer()
@@ -379,6 +382,8 @@ void install_services()
 	vezi_reader::install();
 	// Saving documents writes the element list of the batch layer.
 	batch::install();
+	// The metadata archive of check-ins, from the batch layer.
+	batch::install_metadata();
 	// The HTML writer of --desttype html, from the HTML layer.
 	cdocument::set_html_writer(&html::export_to_file);
 	html::set_pdf_renderer([](const cstring& in, const cstring& out, const cstring& format, double dpi, bool alpha) {

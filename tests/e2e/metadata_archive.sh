@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The metadata archive of a document: the reports and the manifest zipped
+# under the working folder's name, the working folder gone afterwards; the
+# product group of the document's frames in groups.xml; only the manifest for
+# type 8; the failures (a folder as destination, a missing argument, a report
+# path that is a folder); the default destination beside the document; an
+# old archive kept when a build fails; foreign files of an existing working
+# folder kept; the deprecated upload row.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+setup
+
+D=$W/doc
+mkdir -p "$D"
+cp "$src/examples/one-page.vezi" "$D/D.vezi"
+
+# meta NAME SCRIPT-BODY: runs the body as main of a script on D.vezi.
+meta() {
+	printf 'int main() {\n%s\nreturn 0;\n}\n' "$2" >"$W/$1.c"
+	(cd "$D" && vomra -i "$D/D.vezi" -e "$W/$1.c" -o "$W/$1.pdf" -v "$W/$1.log")
+}
+entries() { unzip -Z1 "$1" | sort | tr '\n' ' '; }
+member() { unzip -p "$1" "D.vezi.meta/$2"; }
+
+# 1. The standard set with a product group of both frames.
+meta standard "ItemList l = itemlist::allframes (); int g = itemlist::create_vomragroup (l);
+printf (\"group=%d\\n\", g);
+printf (\"result=%d\\n\", dovant::create_metadata (0, \"$D/D.vezi.meta.zip\", \"\", 9));"
+Z=$D/D.vezi.meta.zip
+g=$(sed -n 's/^group=//p' "$W/log" | head -1)
+checks standard "has 'result=0';test -f '$Z';test ! -e '$D/D.vezi.meta'"
+check "entries" test "$(entries "$Z")" = "D.vezi.meta/ D.vezi.meta/groups.xml D.vezi.meta/manifest.xml \
+D.vezi.meta/placeholders.xml D.vezi.meta/spreads.xml "
+member "$Z" manifest.xml >"$W/manifest.xml"
+checks manifest "grep -qF '<generator name=\"dovant:red ivazuvor V 4.1.6 R25152\" platform=\"Mac OS X\" date=\"' '$W/manifest.xml';\
+grep -qF '<content><file name=\"spreads.xml\" mimetype=\"application/xml\"/><file name=\"groups.xml\" mimetype=\"application/xml\"/><file name=\"placeholders.xml\" mimetype=\"application/xml\"/></content>' '$W/manifest.xml'"
+for f in spreads.xml groups.xml placeholders.xml manifest.xml; do
+	check "header $f" bash -c "unzip -p '$Z' 'D.vezi.meta/$f' | head -c 60 | grep -qE '^<\\?xml version=\"1.0\" encoding=\"utf-8\"\\?><vkt:'"
+done
+member "$Z" placeholders.xml >"$W/placeholders.xml"
+check "empty placeholders" grep -qF '<placeholders/></vkt:placeholderlist>' "$W/placeholders.xml"
+member "$Z" groups.xml >"$W/groups.xml"
+check "one group" test "$(grep -o '<group ' "$W/groups.xml" | wc -l)" = 1
+check "group id" grep -qF "<group id=\"$g\" pageitemID=\"0\">" "$W/groups.xml"
+check "two frames" test "$(grep -o '<frame id=' "$W/groups.xml" | wc -l)" = 2
+checks frames "grep -qF 'origin=\"page\" primary=\"true\"' '$W/groups.xml';grep -qF 'origin=\"page\" primary=\"false\"' '$W/groups.xml';\
+grep -qF 'pageID=\"0\" spreadID=\"0\"/><spreads><spread id=\"0\"><pages><page id=\"0\"><frames>' '$W/groups.xml'"
+
+# 2. Type 8: the manifest alone, with an empty content.
+meta manifest_only "printf (\"result=%d\\n\", dovant::create_metadata (0, \"$D/only.meta.zip\", \"\", 8));"
+check "type 8" has 'result=0'
+check "type 8 entries" test "$(unzip -Z1 "$D/only.meta.zip" | tr '\n' ' ')" = "only.meta/ only.meta/manifest.xml "
+check "type 8 content" bash -c "unzip -p '$D/only.meta.zip' only.meta/manifest.xml | grep -qF '<content/>'"
+
+# 3. Failures and defaults.
+mkdir -p "$D/folder.zip"
+echo keep >"$D/folder.zip/keep.txt"
+meta failures "printf (\"folder=%d\\n\", dovant::create_metadata (0, \"$D/folder.zip\", \"\", 9));
+printf (\"missing=%d\\n\", dovant::create_metadata (0));
+printf (\"upload=%d\\n\", dovant::upload_metadata ());"
+checks failures "has 'folder=-61';has 'missing=1115';has 'upload=0';grep -qF '* dovant::upload_metadata is deprecated.' '$W/failures.log';\
+test \"\$(cat '$D/folder.zip/keep.txt')\" = keep;test \"\$(ls '$D/folder.zip')\" = keep.txt"
+rm -f "$Z"
+meta default "printf (\"default=%d\\n\", dovant::create_metadata (0, 0, \"\", 9));"
+checks default "has 'default=0';test -f '$Z';test ! -e '$D/D.vezi.meta'"
+
+# 4. A report path that is a folder, deletion off: the reports before it
+# written, no manifest, the old archive kept.
+cp "$Z" "$W/old.zip"
+mkdir -p "$D/D.vezi.meta/groups.xml"
+meta blocked "printf (\"blocked=%d\\n\", dovant::create_metadata (0, \"$Z\", \"\", 9, 0));"
+checks blocked "has 'blocked=-43';test -f '$D/D.vezi.meta/spreads.xml';test ! -e '$D/D.vezi.meta/manifest.xml';\
+cmp -s '$Z' '$W/old.zip'"
+rm -rf "$D/D.vezi.meta"
+
+# 5. An existing working folder: its own files stay, the leftovers of an
+# earlier archive go, the folder stays.
+mkdir -p "$D/D.vezi.meta/previews"
+echo mine >"$D/D.vezi.meta/mine.txt"
+echo stale >"$D/D.vezi.meta/notes_imported.xml"
+echo stale >"$D/D.vezi.meta/previews/9.jpg"
+meta existing "printf (\"existing=%d\\n\", dovant::create_metadata (0, \"$Z\", \"\", 9));"
+checks existing "has 'existing=0';test \"\$(ls -A '$D/D.vezi.meta')\" = mine.txt;test \"\$(cat '$D/D.vezi.meta/mine.txt')\" = mine"
+
+# 6. A destination without extension works in <destination>.meta.
+meta noext "printf (\"noext=%d\\n\", dovant::create_metadata (0, \"$D/plain\", \"\", 8));"
+checks noext "has 'noext=0';test -f '$D/plain';test ! -e '$D/plain.meta';\
+test \"\$(unzip -Z1 '$D/plain' | tr '\\n' ' ')\" = 'plain.meta/ plain.meta/manifest.xml '"
+
+finish
