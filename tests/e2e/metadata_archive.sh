@@ -10,16 +10,20 @@ set -uo pipefail
 bin=$1
 src=$2
 source "$src/tests/e2e/lib/common.sh"
+source "$src/tests/e2e/lib/sqlite_odbc.sh"
 setup
 
 D=$W/doc
 mkdir -p "$D"
 cp "$src/examples/one-page.vezi" "$D/D.vezi"
 
-# meta NAME SCRIPT-BODY: runs the body as main of a script on D.vezi.
+# meta NAME SCRIPT-BODY [ARGS...]: runs the body as main of a script on
+# D.vezi, with further program arguments.
 meta() {
-	printf 'int main() {\n%s\nreturn 0;\n}\n' "$2" >"$W/$1.c"
-	(cd "$D" && vomra -i "$D/D.vezi" -e "$W/$1.c" -o "$W/$1.pdf" -v "$W/$1.log")
+	local name=$1 body=$2
+	shift 2
+	printf 'int main() {\n%s\nreturn 0;\n}\n' "$body" >"$W/$name.c"
+	(cd "$D" && vomra -i "$D/D.vezi" -e "$W/$name.c" -o "$W/$name.pdf" -v "$W/$name.log" "$@")
 }
 entries() { unzip -Z1 "$1" | sort | tr '\n' ' '; }
 member() { unzip -p "$1" "D.vezi.meta/$2"; }
@@ -88,5 +92,34 @@ checks existing "has 'existing=0';test \"\$(ls -A '$D/D.vezi.meta')\" = mine.txt
 meta noext "printf (\"noext=%d\\n\", dovant::create_metadata (0, \"$D/plain\", \"\", 8));"
 checks noext "has 'noext=0';test -f '$D/plain';test ! -e '$D/plain.meta';\
 test \"\$(unzip -Z1 '$D/plain' | tr '\\n' ' ')\" = 'plain.meta/ plain.meta/manifest.xml '"
+
+# 7. The stored statements of a database pool: 136 names the report types
+# (in any case), 135 the options when the call gives none.
+sqlite_odbc "create table panelstatements(id integer, statement text);
+create table mtypes(t text); insert into mtypes values('notes'); insert into mtypes values('spreads');
+create table mopts(o text); insert into mopts values('xmlschema:on'); insert into mopts values('xmlschema:off');
+insert into panelstatements values(135, 'select o from mopts');
+insert into panelstatements values(136, 'select t from mtypes');"
+printf '<?xml version="1.0"?><connections><connection><name>s</name><type>odbc</type><server>vomra_sqlite</server><user>u</user><password></password><client></client><db></db><lang></lang><passcredentials>0</passcredentials></connection></connections>\n' \
+	>"$W/conn.xml"
+meta pool "printf (\"pool=%d\\n\", dovant::create_metadata (0, \"$D/pool.meta.zip\", \"\", 7));
+printf (\"given=%d\\n\", dovant::create_metadata (0, \"$D/given.meta.zip\", \"xmlschema:on\", 9));" -c "$W/conn.xml" -l s
+checks pool "has 'pool=0';has 'given=0'"
+check "pool types" test "$(entries "$D/pool.meta.zip")" = "pool.meta/ pool.meta/manifest.xml pool.meta/notes.xml pool.meta/spreads.xml "
+check "pool options" bash -c "unzip -p '$D/pool.meta.zip' pool.meta/spreads.xml | grep -qF '?><spreadlist '"
+check "given options win" bash -c "unzip -p '$D/given.meta.zip' given.meta/spreads.xml | grep -qF '?><vkt:spreadlist xmlns:vkt='"
+check "given: standard set" test "$(entries "$D/given.meta.zip")" = "given.meta/ given.meta/groups.xml given.meta/manifest.xml \
+given.meta/placeholders.xml given.meta/spreads.xml "
+
+# 8. The same statements in an XML folder without connection: found, not
+# run, so type 7 gives the standard set.
+X=$W/xmlpool
+mkdir -p "$X"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<panelstatements>\n<panelstatement><id>135</id><statement>select o from mopts</statement></panelstatement>\n<panelstatement><id>136</id><statement>select t from mtypes</statement></panelstatement>\n</panelstatements>\n' \
+	>"$X/panelstatements.xml"
+meta xmlpool "printf (\"xml=%d\\n\", dovant::create_metadata (0, \"$D/xml.meta.zip\", \"\", 7));" --l_type xml --l_service "$X"
+checks xmlpool "has 'xml=0'"
+check "xml: standard set" test "$(entries "$D/xml.meta.zip")" = "xml.meta/ xml.meta/groups.xml xml.meta/manifest.xml \
+xml.meta/placeholders.xml xml.meta/spreads.xml "
 
 finish
