@@ -19,8 +19,11 @@
 #include "batch/docreports.h"
 #include "batch/docsetup.h"
 #include "batch/grouplist.h"
+#include "batch/preview.h"
 #include "batch/reportutils.h"
 #include "db/query.h"
+#include "document/cdocument.h"
+#include "document/cspread.h"
 #include "script/document/docscript.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
@@ -162,12 +165,15 @@ bool is_file(const std::string& path)
 struct run_state {
 	std::string folder;
 	bool madeFolder = false;
+	bool madePreviews = false;
 	std::vector<std::string> written;
 
 	void clean_up()
 	{
 		for (auto it = written.rbegin(); it != written.rend(); ++it)
 			std::remove(it->c_str());
+		if (madePreviews)
+			::rmdir((folder + "/previews").c_str());
 		if (madeFolder)
 			::rmdir(folder.c_str());
 	}
@@ -219,6 +225,49 @@ ErrorCode zip_into(const run_state& run, cfile& dest)
 	if (r != 0)
 		std::remove(temporary.c_str());
 	return r;
+}
+
+// One preview per spread in the folder "previews", each listed in the
+// manifest when it was made; -1 without spread list.
+ErrorCode write_previews(CmdContext& c, run_state& run, XMLNode* content, const cstring& request)
+{
+	wlog("#\tCreating previews (format: ");
+	cdocument* doc = document::doc_of(c.docRef);
+	if (!doc || !doc->fDocSpreads) {
+		wlog("\n");
+		return -1;
+	}
+	const cstring format = c.getOptionStringValue(CmdContext::kImageFormat, "jpeg");
+	const cstring extension = format == "jpeg" ? cstring("jpg") : format;
+	wlog("%s/%s, options: %s) ...\n", format.c_str(), extension.c_str(), request.c_str());
+	const std::string folder = run.folder + "/previews";
+	run.madePreviews = !is_folder(folder);
+	c.scope = CmdContext::kSpread;
+	for (int32 i = 0; i < doc->count_spreads(); ++i) {
+		cspread* spread = doc->get_spread(static_cast<uint32>(i));
+		c.targetRef = spread ? spread->fUIDRef : UIDRef::gNull;
+		const cstring destination(nullptr, "%s%cpreviews%c%ld.%s", run.folder.c_str(), '/', '/', static_cast<long>(i),
+			extension.c_str());
+		const double resolution = c.getOptionDoubleValue(CmdContext::kResolution, 120.0);
+		wlog("#\t\t[%s] Create preview for spread %ld\n", stamp().c_str(), static_cast<long>(i));
+		wlog("#\t\t\tDestination : %s\n", destination.c_str());
+		wlog("#\t\t\tResolution : %.2f\n", resolution);
+		wlog("#\t\t\t...\n");
+		StringList created;
+		server::create_preview(c, resolution, destination, nullptr, nullptr, &created);
+		for (SInt32 k = 0; k < created.length(); ++k) {
+			const cfile made(*created.get_object(k));
+			run.written.push_back(std::string(made.fullpath()));
+			XMLNode* file = server::utils::add_element(content, "file", cstring());
+			server::utils::add_attribute(file, "name", cstring("previews/") + made.name('/', false), false);
+			server::utils::add_attribute(file, "mimetype", cstring("image/") + extension, false);
+			server::utils::add_attribute(file, "resolution", cstring(nullptr, "%.2f", resolution), false);
+		}
+		created.clear(true);
+		wlog("#\t\t[%s] Done - Create preview for spread %ld\n", stamp().c_str(), static_cast<long>(i));
+	}
+	wlog("#\t[%s] Done - Creating previews\n", stamp().c_str());
+	return 0;
 }
 
 }  // namespace
@@ -303,7 +352,10 @@ ErrorCode create_metadata_zip(const UIDRef& docRef, const cstring& options, cfil
 			return result;
 		}
 	}
+	const bool previews = list_contains(&wanted, "PREVIEWS");
 	wanted.clear(true);
+	if (previews && (result = write_previews(c, run, content, request)) != 0)
+		return result;
 
 	result = write_report(run, manifest.get(), run.folder + "/manifest.xml");
 	if (result != 0)

@@ -6,6 +6,7 @@
 #include "base/corestate.h"
 #include "batch/elementlist.h"
 #include "batch/metadataarchive.h"
+#include "batch/preview.h"
 #include "batch/supportedtags.h"
 #include "db/datapool.h"
 #include "db/serverfiles.h"
@@ -384,6 +385,12 @@ void install_services()
 	batch::install();
 	// The metadata archive of check-ins, from the batch layer.
 	batch::install_metadata();
+	// Batch previews are rendered by the driver's image renderer.
+	server::set_image_renderer([](cdocument* doc, long pageNum, long numPages, const PMRect_& clipping,
+								   const cstring& outfile, const cstring& format, const PMReal& resolution,
+								   bool addAlpha) {
+		return helpers::make_image(doc, pageNum, numPages, clipping, outfile, format, resolution, addAlpha);
+	});
 	// The HTML writer of --desttype html, from the HTML layer.
 	cdocument::set_html_writer(&html::export_to_file);
 	html::set_pdf_renderer([](const cstring& in, const cstring& out, const cstring& format, double dpi, bool alpha) {
