@@ -50,17 +50,6 @@ int32 svg_bits(const CmdContext& c, CmdContext::OptionID id, int32 full, int32 b
 	return v == "full" ? full : v == "bbox" ? bbox : 0;
 }
 
-// Opens up a list: every item with children replaced by its descendants,
-// each item once.
-void open_up(UIDList& list)
-{
-	if (list.IsEmpty())
-		return;
-	std::unique_ptr<UIDList> opened(IFrameLinkServiceUtils::get_sub_frames(&list, false, false));
-	if (opened)
-		list = *opened;
-}
-
 bool is_group(const UIDRef& ref)
 {
 	chierarchy* item = frame::page_item(ref);
@@ -103,6 +92,15 @@ void report(CmdContext& c, const UIDList& sorted, bool ismaster, std::vector<pag
 }
 
 }  // namespace
+
+void open_up(UIDList& list)
+{
+	if (list.IsEmpty())
+		return;
+	std::unique_ptr<UIDList> opened(IFrameLinkServiceUtils::get_sub_frames(&list, false, false));
+	if (opened)
+		list = *opened;
+}
 
 ErrorCode read_export_formats(CmdContext& cmdContext, bool forPlaceholders, LongintList& formats, bool& properties)
 {

@@ -32,6 +32,10 @@ ErrorCode read_export_formats(CmdContext& cmdContext, bool forPlaceholders, Long
 // and size options; the placeholder list knows fewer bits.
 int32 get_export_flags(const CmdContext& cmdContext, bool forPlaceholders);
 
+// Opens up a list: every item with children replaced by its descendants,
+// each item once.
+void open_up(UIDList& list);
+
 // One page item to report, with its place among the page's items.
 struct page_element {
 	UIDRef item;

@@ -5,6 +5,8 @@
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "batch/elementlist.h"
+#include "batch/metadataarchive.h"
+#include "batch/preview.h"
 #include "batch/supportedtags.h"
 #include "db/datapool.h"
 #include "db/serverfiles.h"
@@ -335,6 +337,8 @@ void install_script()
 	script::add_rows(placeholder::kServerRows);
 	// The publication tree's rows, from the services layer.
 	script::add_rows(publication::kServerRows);
+	// The metadata archive rows, from the batch layer.
+	script::add_rows(publication::kMetadataRows);
 }
 
 void install_services_layer()
@@ -379,6 +383,14 @@ void install_services()
 	vezi_reader::install();
 	// Saving documents writes the element list of the batch layer.
 	batch::install();
+	// The metadata archive of check-ins, from the batch layer.
+	batch::install_metadata();
+	// Batch previews are rendered by the driver's image renderer.
+	server::set_image_renderer([](cdocument* doc, long pageNum, long numPages, const PMRect_& clipping,
+								   const cstring& outfile, const cstring& format, const PMReal& resolution,
+								   bool addAlpha) {
+		return helpers::make_image(doc, pageNum, numPages, clipping, outfile, format, resolution, addAlpha);
+	});
 	// The HTML writer of --desttype html, from the HTML layer.
 	cdocument::set_html_writer(&html::export_to_file);
 	html::set_pdf_renderer([](const cstring& in, const cstring& out, const cstring& format, double dpi, bool alpha) {

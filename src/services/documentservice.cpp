@@ -120,9 +120,19 @@ ErrorCode DataPanelDocumentServices::closefile(const UIDRef& docRef, bool saveOn
 	return 0;
 }
 
-ErrorCode DataPanelDocumentServices::create_doc_metadata(const UIDRef&, const cstring&, cfile, int32)
+namespace {
+DataPanelDocumentServices::metadata_writer gMetadataWriter = nullptr;
+}  // namespace
+
+void DataPanelDocumentServices::set_metadata_writer(metadata_writer writer) { gMetadataWriter = writer; }
+DataPanelDocumentServices::metadata_writer DataPanelDocumentServices::get_metadata_writer() { return gMetadataWriter; }
+
+ErrorCode DataPanelDocumentServices::create_doc_metadata(const UIDRef& docRef, const cstring& options, cfile destFile,
+	int32 type)
 {
-	return kNoMetadataArchiveErr;
+	if (!gMetadataWriter)
+		return kNoMetadataArchiveErr;
+	return gMetadataWriter(docRef, options, destFile, type, true, true);
 }
 
 OSStatus_ DataPanelDocumentServices::aem_get_asset(const cstring& iurl, const cstring& user, const cstring& password,

@@ -63,10 +63,15 @@ public:
 	static ErrorCode closefile(const UIDRef& docRef, bool saveOnClose, bool allowCancel = false,
 		bool deleteAfter = false);
 
-	// The metadata archive of a document (reports, previews, manifest) has
-	// no writer in this build: kNoMetadataArchiveErr, nothing written.
+	// The metadata archive of a document (reports, manifest), built by the
+	// writer the batch layer installs, with intermediate files deleted and
+	// zipping on; without a writer kNoMetadataArchiveErr, nothing written.
 	enum : ErrorCode { kNoMetadataArchiveErr = -1199 };
 	static ErrorCode create_doc_metadata(const UIDRef& docRef, const cstring& options, cfile destFile, int32 type);
+	typedef ErrorCode (*metadata_writer)(const UIDRef& docRef, const cstring& options, cfile& dest, long type,
+		bool deleteIntermediateFiles, bool zipResult);
+	static void set_metadata_writer(metadata_writer writer);
+	static metadata_writer get_metadata_writer();
 
 	// Fetches an asset of the asset store into destPath (and destString);
 	// receivedBytes: the length of the answer. Codes of script::fetch_asset

@@ -11,6 +11,9 @@
 #include "../common/services.h"
 #include "base/corestate.h"
 #include "batch/elementlist.h"
+#include "batch/metadataarchive.h"
+#include "batch/preview.h"
+#include "services/datapanelservice.h"
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/pagetemplates.h"
@@ -174,6 +177,10 @@ TEST(StartUp, InstallsEveryHook)
 	EXPECT_NE(html::get_pdf_renderer(), nullptr);
 	// The document writer of saving, from the batch layer.
 	EXPECT_EQ(cdocument::writer(), &batch::save_element_list);
+	// The metadata archive of check-ins, from the batch layer.
+	EXPECT_EQ(IDataPanelServiceUtils::get_metadata_writer(), &publication::create_metadata_zip);
+	// Batch previews through the driver's image renderer.
+	EXPECT_NE(server::get_image_renderer(), nullptr);
 	// The one source of the run's pool.
 	const datapool::current_source source = datapool::set_current_source(nullptr);
 	EXPECT_NE(source, nullptr);

@@ -190,10 +190,14 @@ TEST(DocumentService, UrlLinkDestinationMetadataAndAssets)
 	ICoreServiceUtils::reset_global_buffers();
 	EXPECT_TRUE(sync_service::has_urllink_dest_script());  // once per run
 
+	// Without the writer of the batch layer no archive is made.
 	const fs::path archive = folder / "doc.vezi.meta.zip";
+	const auto writer = DataPanelDocumentServices::get_metadata_writer();
+	DataPanelDocumentServices::set_metadata_writer(nullptr);
 	EXPECT_EQ(DataPanelDocumentServices::kNoMetadataArchiveErr,
 		IDataPanelServiceUtils::create_doc_metadata(UIDRef::gNull, "", cfile(archive.c_str()), 7));
 	EXPECT_FALSE(fs::exists(archive));
+	DataPanelDocumentServices::set_metadata_writer(writer);
 
 	std::ofstream(folder / "asset.txt") << "asset bytes";
 	cstring answer = "old";

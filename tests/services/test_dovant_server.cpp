@@ -171,7 +171,11 @@ TEST(DovantServer, MetadataUploadWithoutArchiveSendsNothing)
 	ASSERT_TRUE(s.ok) << s.fake.failure;
 	EXPECT_EQ(ICoreServiceUtils::upload_metadata("D7", cstring(tmp.path() + "/none.vezi"), "", "", 7, ""), -43);
 	soap_set_metadata_wait([](SInt32) {});
+	// No archive writer: the upload has nothing to send.
+	const auto writer = DataPanelDocumentServices::get_metadata_writer();
+	DataPanelDocumentServices::set_metadata_writer(nullptr);
 	const ErrorCode r = ICoreServiceUtils::upload_metadata("D7", cstring(doc.string()), "", "", 7, "");
+	DataPanelDocumentServices::set_metadata_writer(writer);
 	soap_set_metadata_wait(nullptr);
 	EXPECT_EQ(r, -42);
 	EXPECT_FALSE(fs::exists(doc.string() + ".meta.zip"));
