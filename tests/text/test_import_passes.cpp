@@ -110,11 +110,13 @@ ErrorCode apply(ctextmodel* m, const Edit& e)
 	return ::testing::AssertionSuccess();
 }
 
+// Placeholders with their dates given (a tag without takes the clock's).
 std::string placeholders(int n)
 {
 	std::string t = "%!TT";
 	for (int i = 0; i < n; ++i)
-		t += "<qz: 7, " + std::to_string(i + 1) + ", 0, 0, '', definition 3 1 11 0 0 0 0 0 0 0>x<qz:> ";
+		t += "<qz: 7, " + std::to_string(i + 1) + ", 0, 0, '', definition 3 1 11 0 0 0 0 0 0 0, created '20240131235959', "
+			 "modified '20240131235959'>x<qz:> ";
 	return t;
 }
 
@@ -127,7 +129,7 @@ TEST(TextImportPasses, PlaceholderLoadInPlaceAsOverAllRuns)
 	// runs either way).
 	static const char* const kValues[] = {"%!TT<cColor:Red>value<cColor:>", "%!TTplain",
 		"%!TT<0x200B>", "%!TT<cColor:Red>a<cColor:><cSize:9>b\xC3\xA9<cSize:>",
-		"%!TT<qz: 8, 1>inner<qz:>", "%!TT<cColor:Red>two\rlines<cColor:>"};
+		"%!TT<qz: 8, 1, 0, 0, '', created '20240131235959', modified '20240131235959'>inner<qz:>", "%!TT<cColor:Red>two\rlines<cColor:>"};
 	static const char* const kHeads[] = {"", "<ParaStyle:Body>"};
 	itemtest::Doc doc;
 	long uid = 900;
