@@ -159,9 +159,19 @@ ErrorCode ctext::style::get_range(clist* li, int32& start, int32& end, style*& o
 	end = -1;
 	if (!li)
 		return -1;
-	const SInt32 at = li->get_pos(this, true);
-	if (at < 0 || at == static_cast<SInt32>(kNoPosition))
+	clist_iterator<style> at(li);
+	const SInt32 index = at.get_pos(this, true);
+	if (index < 0 || index == static_cast<SInt32>(kNoPosition))
 		return -1;
+	get_range_at(at, start, end, oposite);
+	return 0;
+}
+
+void ctext::style::get_range_at(clist_iterator<style> at, int32& start, int32& end, style*& oposite) const
+{
+	oposite = nullptr;
+	start = -1;
+	end = -1;
 	const bool forward = IsStart();
 	if (forward)
 		start = fPos;
@@ -171,18 +181,18 @@ ErrorCode ctext::style::get_range(clist* li, int32& start, int32& end, style*& o
 	const bool para = is_para();
 	const bool charStart = is_start();
 	for (;;) {
-		auto* r = static_cast<style*>(forward ? li->next() : li->prev());
+		style* r = forward ? at.next() : at.prev();
 		if (!r)
-			return 0;
+			return;
 		if (r->get_name() == name) {
 			if (!para)
 				oposite = r;
 			(forward ? end : start) = r->fPos;
-			return 0;
+			return;
 		}
 		if (charStart && r->is_para()) {
 			end = r->fPos;
-			return 0;
+			return;
 		}
 	}
 }

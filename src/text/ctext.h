@@ -105,8 +105,11 @@ public:
 		// forward for the next run of its name, an end run backward; a
 		// character start run also ends at the next paragraph run. oposite
 		// is the run found (never for a paragraph run). -1 and all outputs
-		// -1/null when the run is not in li. Moves li's cursor.
+		// -1/null when the run is not in li. Leaves li's cursor alone.
 		virtual ErrorCode get_range(clist* li, int32& start, int32& end, style*& oposite);
+		// As get_range, with at standing on this run in its list (so that the
+		// run need not be looked for).
+		void get_range_at(clist_iterator<style> at, int32& start, int32& end, style*& oposite) const;
 	};
 
 	// The runs, ordered by position. The copy shares the runs.

@@ -116,10 +116,6 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 		return 0;
 
 	const int32 e = pos_utf8 + deleted;
-	// The same runs, for the range queries (which move the cursor of the
-	// list they search): copied at the first query.
-	ctext::styles ranges;
-	bool copied = false;
 	bool anyDropped = false;
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next()) {
@@ -137,15 +133,9 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 			anyDropped = true;
 			continue;
 		}
-		if (!copied) {
-			clist_iterator<ctext::style> all(&fText->fStyles);
-			for (ctext::style* o = all.first(); o; o = all.next())
-				ranges.insert(o);
-			copied = true;
-		}
 		int32 s = -1, end = -1;
 		ctext::style* partner = nullptr;
-		r->get_range(&ranges, s, end, partner);
+		r->get_range_at(it, s, end, partner);
 		if (s < 0)
 			s = 0;
 		if (end < 0)
@@ -159,7 +149,6 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 			anyDropped = true;
 		}
 	}
-	ranges.clear(false);
 	if (anyDropped) {
 		std::vector<ctext::style*> kept = storytext::runs(&fText->fStyles);
 		for (ctext::style*& r : kept) {

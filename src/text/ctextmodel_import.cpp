@@ -26,6 +26,7 @@
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
 #include "text/ctextmodel.h"
+#include "text/importpasses.h"
 #include "text/outshinings.h"
 #include "text/storydump.h"
 #include "text/storytext.h"
@@ -970,7 +971,64 @@ size_t first_following(const std::vector<ctext::style*>& runs, void* behindThis,
 	return runs.size();
 }
 
+// Whether the import goes through the passes over all runs even where its
+// shortcuts would do (textimport::set_whole_list).
+bool gWholeList = false;
+
+// An import into a story without paragraph runs, whose new runs bring none
+// and no hyperlink marks: the paragraph passes and the link insertion would
+// leave every run where it is, so the new runs go into the list in place of
+// taking the list apart and putting it together again. False, the list
+// untouched, where that does not hold (a paragraph run or an empty slot in
+// the list); else the runs stand as the passes over all runs would leave
+// them and ordered tells whether they are ordered by position.
+bool insert_in_place(ctext& text, const std::vector<ctext::style*>& added, void* behindThis, bool leanRight,
+	int32 ppos, int32 insertedChars, bool& ordered)
+{
+	if (gWholeList || std::any_of(added.begin(), added.end(), [](const ctext::style* r) { return !r || is_para_run(r); }))
+		return false;
+	// The index first_following would give, and the checks.
+	SInt32 follow = -1;
+	SInt32 index = 0;
+	clist_iterator<ctext::style> it(&text.fStyles);
+	for (ctext::style* r = it.first(); r; r = it.next(), ++index) {
+		if (!r || is_para_run(r))
+			return false;
+		if (follow >= 0)
+			continue;
+		if (behindThis)
+			follow = r == behindThis ? index : -1;
+		else if (leanRight ? !(r->fPos < ppos || (r->fPos == ppos && r->IsEnd())) : r->fPos > ppos)
+			follow = index;
+	}
+	const SInt32 count = text.fStyles.length();
+	if (follow < 0)
+		follow = count;
+	index = 0;
+	for (ctext::style* r = it.first(); r; r = it.next(), ++index) {
+		if (index >= follow)
+			r->fPos += insertedChars;
+		r->fIsNew = false;
+	}
+	for (size_t k = 0; k < added.size(); ++k) {
+		added[k]->fIsNew = false;
+		text.fStyles.insert(added[k], follow + static_cast<SInt32>(k));
+	}
+	ordered = true;
+	const ctext::style* prev = nullptr;
+	clist_iterator<ctext::style> all(&text.fStyles);
+	for (ctext::style* r = all.first(); r && ordered; r = all.next()) {
+		ordered = !prev || prev->fPos <= r->fPos;
+		prev = r;
+	}
+	return true;
+}
+
 }  // namespace
+
+namespace textimport {
+void set_whole_list(bool on) { gWholeList = on; }
+}  // namespace textimport
 
 ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDesignStyle, void* behindThis,
 	bool ignParaProperties, const cstring& leanOn, int32 leanHere)
@@ -1001,9 +1059,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	const int32 oldLen_utf8 = settledAtStart ? settled.chars : fText->length();
 	tag_scan sc;
 	sc.insertAt = pos_utf8 >= 0 && pos_utf8 < oldLen_utf8 ? pos_utf8 : oldLen_utf8;
-	const bool storyHasPara = has_para_run(*fText);
 	sc.firstTagAt = first_tag_at(import);
-	sc.firstPara = fText->fText.empty() && !storyHasPara && starts(import, sc.firstTagAt, "<ParaStyle:");
+	sc.firstPara = fText->fText.empty() && !has_para_run(*fText) && starts(import, sc.firstTagAt, "<ParaStyle:");
 	// A paragraph tag now at the start is the first paragraph's.
 	if (inDesignStyle && take_leading_para_style(*this, import, pos_utf8))
 		sc.firstTagAt = 0;
@@ -1053,6 +1110,22 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	int32 lowest = ppos;
 	for (const ctext::Insertion& m : marks)
 		lowest = std::min(lowest, m.pos);
+	if (!tail && marks.empty() && !dump_enabled("q")) {
+		bool ordered = false;
+		if (insert_in_place(*fText, added, behindThis, !leanOn.empty() && leanHere == kRight, ppos, insertedChars,
+				ordered)) {
+			if (fLinks)
+				fLinks->fHyperlinksTT.clear(true);
+			release_empty_links();
+			fText->fSettled.changes = fText->fStyles.changes();
+			fText->fSettled.bytes = fText->fText.size();
+			bool aligned = false;
+			fText->fSettled.chars = counted_chars(fText->fText, aligned);
+			fText->fSettled.valid = aligned && ordered;
+			dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
+			return 0;
+		}
+	}
 	ctext::style* before = nullptr;  // the paragraph run in front of runs
 	std::vector<ctext::style*> runs = take_runs(*fText, tail, lowest, before);
 	const size_t follow = first_following(runs, behindThis, !leanOn.empty() && leanHere == kRight, ppos);

@@ -2,6 +2,10 @@
 // the story's runs are settled (ctext::Settled); these tests hold that the
 // result is the one of the passes over all runs, on random imports at random
 // positions, and that the hyperlink marks of one import go in as one by one.
+// An import into a story without paragraph runs puts its runs into the list
+// in place: the edits of a placeholder load (tagged values replacing the
+// placeholders' texts from the last to the first) and random edits give the
+// result of the passes over all runs.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,7 @@
 
 #include "../common/item_doc.h"
 #include "text/ctextmodel.h"
+#include "text/importpasses.h"
 #include "text_test_util.h"
 
 namespace {
@@ -54,7 +59,133 @@ std::string random_tagged(std::mt19937& rng, bool attributes)
 	return out;
 }
 
+// b through the passes over all runs for as long as it lives.
+struct WholeList {
+	WholeList() { textimport::set_whole_list(true); }
+	~WholeList() { textimport::set_whole_list(false); }
+	WholeList(const WholeList&) = delete;
+	WholeList& operator=(const WholeList&) = delete;
+};
+
+// One edit on a (with the shortcuts) and on b (over all runs); false, with a
+// test failure, when the results differ.
+struct Edit {
+	enum Kind { kInsert, kReplace, kDelete } kind;
+	std::string text;
+	int32 pos;
+	int32 len;
+	bool inDesign;
+	bool ignPara;
+	bool leanRight;
+};
+
+ErrorCode apply(ctextmodel* m, const Edit& e)
+{
+	switch (e.kind) {
+	case Edit::kInsert:
+		return m->insert_text(cstring(e.text), e.pos, e.inDesign, nullptr, e.ignPara,
+			e.leanRight ? cstring("x") : cstring(), e.leanRight ? ctextmodel::kRight : ctextmodel::kLeft);
+	case Edit::kReplace:
+		return m->replace_text(cstring(e.text), e.pos, e.len, e.ignPara, cstring(), ctextmodel::kRight);
+	case Edit::kDelete:
+		return m->delete_text(e.pos, e.len);
+	}
+	return -1;
+}
+
+::testing::AssertionResult same_edit(ctextmodel* a, ctextmodel* b, const Edit& e)
+{
+	const ErrorCode ra = apply(a, e);
+	ErrorCode rb = 0;
+	{
+		WholeList whole;
+		if (b->fText)
+			b->fText->fSettled.valid = false;
+		rb = apply(b, e);
+	}
+	if (ra != rb)
+		return ::testing::AssertionFailure() << "result " << ra << " against " << rb;
+	if (state_of(a) != state_of(b))
+		return ::testing::AssertionFailure() << state_of(a) << "\nagainst\n" << state_of(b);
+	return ::testing::AssertionSuccess();
+}
+
+// Placeholders with their dates given (a tag without takes the clock's).
+std::string placeholders(int n)
+{
+	std::string t = "%!TT";
+	for (int i = 0; i < n; ++i)
+		t += "<qz: 7, " + std::to_string(i + 1) + ", 0, 0, '', definition 3 1 11 0 0 0 0 0 0 0, created '20240131235959', "
+			 "modified '20240131235959'>x<qz:> ";
+	return t;
+}
+
 }  // namespace
+
+TEST(TextImportPasses, PlaceholderLoadInPlaceAsOverAllRuns)
+{
+	// The values of a load: tagged, plain, empty placeholders, a table of
+	// stories with and without paragraph runs (the second goes over all
+	// runs either way).
+	static const char* const kValues[] = {"%!TT<cColor:Red>value<cColor:>", "%!TTplain",
+		"%!TT<0x200B>", "%!TT<cColor:Red>a<cColor:><cSize:9>b\xC3\xA9<cSize:>",
+		"%!TT<qz: 8, 1, 0, 0, '', created '20240131235959', modified '20240131235959'>inner<qz:>", "%!TT<cColor:Red>two\rlines<cColor:>"};
+	static const char* const kHeads[] = {"", "<ParaStyle:Body>"};
+	itemtest::Doc doc;
+	long uid = 900;
+	for (const char* head : kHeads) {
+		for (const char* value : kValues) {
+			ctextmodel* a = texttest::text_frame(doc, uid++);
+			ctextmodel* b = texttest::text_frame(doc, uid++);
+			std::string story = placeholders(12);
+			story.insert(4, head);
+			ASSERT_TRUE(same_edit(a, b, {Edit::kInsert, story, -1, 0, false, false, false}));
+			// From the last placeholder to the first, as the load walks.
+			for (int i = 11; i >= 0; --i) {
+				// The range of the i-th placeholder start run.
+				int32 at = -1, to = -1;
+				int k = 0;
+				clist_iterator<ctext::style> it(&a->fText->fStyles);
+				for (ctext::style* r = it.first(); r && at < 0; r = it.next()) {
+					ctext::style* partner = nullptr;
+					if (r->get_name() == "qz" && r->is_start() && k++ == i)
+						r->get_range_at(it, at, to, partner);
+				}
+				ASSERT_GE(at, 0);
+				const int32 len = to - at;
+				ASSERT_TRUE(same_edit(a, b, {Edit::kReplace, value, at, len, true, true, false}))
+					<< value << " placeholder " << i;
+			}
+		}
+	}
+}
+
+TEST(TextImportPasses, RandomEditsInPlaceAsOverAllRuns)
+{
+	itemtest::Doc doc;
+	long uid = 1000;
+	for (unsigned seed = 1; seed <= 10; ++seed) {
+		std::mt19937 rng(seed);
+		ctextmodel* a = texttest::text_frame(doc, uid++);
+		ctextmodel* b = texttest::text_frame(doc, uid++);
+		for (int step = 0; step < 50; ++step) {
+			// Paragraph tags only in every third story.
+			std::string tagged = random_tagged(rng, seed % 2 == 0);
+			if (seed % 3 != 0) {
+				for (size_t p; (p = tagged.find("<ParaStyle:")) != std::string::npos;)
+					tagged.erase(p, tagged.find('>', p) - p + 1);
+			}
+			const int32 len = a->fText ? a->fText->length() : 0;
+			const int32 pos = static_cast<int32>(rng() % (len + 2)) - (rng() % 6 == 0 ? 1 : 0);
+			const int32 count = static_cast<int32>(rng() % 4);
+			const unsigned kind = rng() % 6;
+			const Edit e{kind < 3 ? Edit::kInsert : kind < 5 ? Edit::kReplace : Edit::kDelete,
+				kind == 4 ? std::string("plain\xC3\xA9") : tagged, pos, count, rng() % 3 == 0, rng() % 3 == 0,
+				rng() % 2 == 0};
+			ASSERT_TRUE(same_edit(a, b, e)) << "seed " << seed << " step " << step << ": " << e.text << " @ " << pos;
+		}
+	}
+}
 
 TEST(TextImportPasses, AroundTheInsertionAsOverAllRuns)
 {
