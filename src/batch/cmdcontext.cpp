@@ -299,10 +299,10 @@ void CmdContext::apply_parsed()
 		apply_layer_list(list);
 }
 
-void CmdContext::apply_layer_list(const cstring& spec)
+void CmdContext::apply_layer_list(const cstring& layers)
 {
 	cdocument* doc = document::doc_of(docRef);
-	const std::string& s = spec;
+	const std::string& s = layers;
 	size_t pos = 0;
 	while ((pos = s.find_first_of("+-", pos)) != std::string::npos) {
 		const bool show = s[pos] == '+';

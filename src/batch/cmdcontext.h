@@ -267,7 +267,7 @@ public:
 private:
 	// Steps 3 and 4 of parsing: page scope, document id and the layers.
 	void apply_parsed();
-	void apply_layer_list(const cstring& spec);
+	void apply_layer_list(const cstring& layers);
 	// isOptionSet (any id of the row) or allOptionsSet (every id) by name.
 	bool group_set(const cstring& name, bool all) const;
 };

@@ -5,6 +5,7 @@
 // crash, leak or hang; a converted list has one item per text child at
 // most. Calls are read, not dispatched.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,16 @@ namespace {
 const ScriptData::ScriptDataType kTypes[] = {ScriptData::s_boolean, ScriptData::s_string, ScriptData::s_longint,
 	ScriptData::s_double, ScriptData::s_list, ScriptData::s_empty};
 
+size_t most_children_named(XMLNode* call, const cstring& name)
+{
+	size_t most = 0;
+	clist_iterator<XMLNode> it(call->fChildren);
+	for (XMLNode* n = it.first(); n; n = it.next())
+		if (n->fName == name && n->fChildren)
+			most = std::max(most, static_cast<size_t>(n->fChildren->length()));
+	return most;
+}
+
 void read_arguments(XMLNode* call)
 {
 	IScriptRequestData request(call);
@@ -35,8 +46,9 @@ void read_arguments(XMLNode* call)
 			value.SetType(type);
 			if (request.ExtractRequestData(arg->fName, value) != 0)
 				continue;
-			if (type == ScriptData::s_list && arg->fChildren &&
-				value.GetList()->size() > static_cast<size_t>(arg->fChildren->length()))
+			// The list comes from the first argument of that name: never
+			// more entries than the most children one of them has.
+			if (type == ScriptData::s_list && value.GetList()->size() > most_children_named(call, arg->fName))
 				abort();
 			if (type == ScriptData::s_string) {
 				(void)idtype(value.fPMString);

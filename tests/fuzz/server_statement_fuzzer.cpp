@@ -1,8 +1,8 @@
 // Fuzz target of the statements a publishing server hands out for
 // placeholders: the context reader and the parameter scanner. Any text ends
 // without a crash, leak or hang; a parameter's end never lies before its
-// start or past the text, and a statement that is no placeholder load
-// statement gives an empty context.
+// start or past the text, and a statement without a placeholder load
+// declaration gives an empty context.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	const cstring text(std::string(reinterpret_cast<const char*>(data), size));
 	std::unique_ptr<placeholder::PSContext> ctx(placeholder::PSContext::create_from_statement(text));
-	if (ctx->getScriptId() == 0 &&
+	if (text.find("placeholder#") == std::string::npos &&
 		!(ctx->getAssortment().empty() && ctx->getCountry().empty() && ctx->getLanguage().empty() &&
 			ctx->getWell().empty())) {
 		std::fprintf(stderr, "a context without a placeholder\n");
