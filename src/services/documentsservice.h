@@ -95,6 +95,13 @@ public:
 	// out: the last row's value; unchanged without rows.
 	static ErrorCode get_property(const cstring& documentId, const cstring& propertyName, cstring& out);
 
+	// --- product planning and selection: product lists of the product
+	// service (release with IProductsServiceUtils::release_productlist(list,
+	// true)); null on any failure ---
+	static clist* get_document_product_planning(const cstring& documentId, const cstring& entityIdentifier,
+		const cstring& searchString, int32 mappingFlag);
+	static clist* get_document_product_selection(const cstring& documentId);
+
 	// Sends nothing: always null.
 	static clist* get_document_planning(const cstring& documentId, const cstring& entityIdentifier,
 		const cstring& searchString);

@@ -15,6 +15,7 @@
 #include "../server/soap_fake_documents.h"
 #include "server/csoap.h"
 #include "services/connection.h"
+#include "products/productsservice.h"
 #include "services/documentsservice.h"
 
 namespace {
@@ -130,6 +131,52 @@ const ds_row kServiceRows[] = {
 			DS::release_publicationlist(l, true);
 			EXPECT_EQ(p.args(), std::vector<std::string>{plugin("getRootPublications", "[]")});
 		}},
+	{"product planning and selection: the model tokens ahead, a product a row, doubles kept",
+		R"([{"op": "getList", "list": [["4", "5", "6", "30", "8", "A-1", "Apple", "1", "12", "77", "M", "Grid", "E2", "3", "2", "9", "S4"], ["4", "5", "6", "30", "8", "A-1", "Apple", "1", "12", "77", "M", "Grid", "E2", "3", "2", "9", "S4"]]}])",
+		[](pool_scope& p) {
+			using PS = IProductsServiceUtils;
+			clist* l = DS::get_document_product_planning("D1", "e", "s'x", 1);
+			ASSERT_NE(l, nullptr);
+			ASSERT_EQ(l->length(), 2);
+			void* pr = l->get_object(0);
+			const auto number = [pr](PS::value_selector sel) {
+				int32 n = -1;
+				cstring t;
+				PS::get_productvalue(pr, sel, n, t, nullptr, nullptr);
+				return n;
+			};
+			const auto text = [pr](PS::value_selector sel) {
+				int32 n = -1;
+				cstring t;
+				PS::get_productvalue(pr, sel, n, t, nullptr, nullptr);
+				return std::string(t);
+			};
+			EXPECT_EQ(number(PS::id), 4);
+			EXPECT_EQ(number(PS::id2), 5);
+			EXPECT_EQ(number(PS::id3), 6);
+			EXPECT_EQ(text(PS::stringid), "S4");
+			EXPECT_EQ(number(PS::classid), 30);
+			EXPECT_EQ(text(PS::row1), "A-1");
+			EXPECT_EQ(text(PS::row2), "Apple");
+			EXPECT_EQ(number(PS::toDelete), 1);
+			EXPECT_EQ(number(PS::substatement), 12);
+			EXPECT_EQ(number(PS::docid), 77);
+			EXPECT_EQ(text(PS::masterpage), "M");
+			EXPECT_EQ(text(PS::grid), "Grid");
+			EXPECT_EQ(text(PS::element), "E2");
+			EXPECT_EQ(number(PS::gridid), 3);
+			EXPECT_EQ(number(PS::elementid), 2);
+			EXPECT_EQ(number(PS::pageitemid), 9);
+			PS::release_productlist(l, true);
+			clist* sel = DS::get_document_product_selection("D2");
+			ASSERT_NE(sel, nullptr);
+			EXPECT_EQ(sel->length(), 2);
+			PS::release_productlist(sel, true);
+			EXPECT_EQ(p.args(),
+				(std::vector<std::string>{plugin("getDocumentProductPlanning", "[<Model.Id>,<Entity.Context>,'D1','e','s''x',1]"),
+					plugin("getDocumentProductSelection", "[<Model.Id>,<Entity.Context>,'D2']")}));
+			EXPECT_EQ(p.names(), (std::vector<std::string>{"getList productlist", "getList productlist"}));
+		}},
 	{"a property without rows keeps out; the planning sends nothing", "[]",
 		[](pool_scope& p) {
 			cstring out("kept");
@@ -159,6 +206,7 @@ const ds_row kServiceRows[] = {
 			ErrorCode err = 0;
 			EXPECT_EQ(DS::get_publication_types(&err), nullptr);
 			EXPECT_EQ(err, DS::kCommandErr);
+			EXPECT_EQ(DS::get_document_product_planning("D1", "e", "s", 0), nullptr);
 		}},
 };
 
@@ -181,6 +229,7 @@ TEST(DocumentsService, NoSuitablePoolSendsNothing)
 		cstring out("x");
 		EXPECT_EQ(DS::get_rootpublication_id("D1", out), DS::kNoPoolErr);
 		EXPECT_EQ(DS::get_publication_tree(), nullptr);
+		EXPECT_EQ(DS::get_document_product_selection("D1"), nullptr);
 	}
 	for (const char* handshake : {"", "charset=win"}) {
 		SCOPED_TRACE(handshake);
