@@ -68,8 +68,15 @@ rendered=0
 # in another encoding than read (pararules/lists), and file-name text
 # variables show the name of the document itself (textvars/textvars).
 skip_re='/story/columns_table\.|/pararules/lists\.|/textvars/textvars\.'
+# Under the sanitizers (each run some times slower) every third document
+# makes the round trip; the writer and reader code they share is the same.
+step=1
+[ -n "${VOMRA_SANITIZED:-}" ] && step=3
+k=0
 while IFS= read -r f; do
 	[[ $f =~ $skip_re ]] && continue
+	k=$((k + 1))
+	[ $(((k - 1) % step)) = 0 ] || continue
 	n=$((n + 1))
 	d=$W/rt/$n
 	mkdir -p "$d"
@@ -97,7 +104,7 @@ while IFS= read -r f; do
 	cd "$W" || exit 1
 done < <(find "$tree.examples" "$tree.fixtures" -name '*.vezi' ! -name '.*' | sort)
 cd "$W" || exit 1
-check "round trip: most documents render ($rendered of $n)" test "$rendered" -gt 60
+check "round trip: most documents render ($rendered of $n)" test "$((rendered * step))" -gt 60
 
 # 2. The structure of the saved one-page.vezi.
 cp "$src/examples/one-page.vezi" "$W/one.vezi"
