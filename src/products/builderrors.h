@@ -19,6 +19,7 @@
 #include "base/cstring.h"
 #include "base/typedlists.h"
 #include "products/productsservice.h"
+#include "sdk/pmreal.h"
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
@@ -58,7 +59,7 @@ struct value {
 	enum kind_t { kInt, kReal, kText } kind;
 	long long i = 0;
 	double d = 0.0;
-	const char* s = "";
+	cstring s;
 	value(int v) : kind(kInt), i(v) {}
 	value(long v) : kind(kInt), i(v) {}
 	value(long long v) : kind(kInt), i(v) {}
@@ -67,7 +68,8 @@ struct value {
 	value(bool v) : kind(kInt), i(v ? 1 : 0) {}
 	value(double v) : kind(kReal), d(v) {}
 	value(const char* v) : kind(kText), s(v ? v : "") {}
-	value(const cstring& v) : kind(kText), s(v.c_str()) {}
+	value(const cstring& v) : kind(kText), s(v) {}
+	value(const PMReal& v) : kind(kReal), d(ToDouble(v)) {}
 };
 using values = std::initializer_list<value>;
 
@@ -99,7 +101,7 @@ struct report_context {
 	bool elementDefined = false;     // whether there is a current element
 	int32 pageItem = 0;              // fPageItem
 	const UIDList* inserted = nullptr;       // fInserted
-	const StringList* errLayers = nullptr;   // fErrData1 of message 20
+	StringList* errLayers = nullptr;   // fErrData1 of message 20
 	const cstring* errText = nullptr;        // fErrData1 of message 26
 };
 
