@@ -77,8 +77,18 @@ public:
 	// left, y down): the box of the direct items when it is wider and higher
 	// than 0, else the page rectangle. With wholeSpread the rectangles of the
 	// spread's later pages are united, moved right by the widths before
-	// them. Hidden items are not removed (removeHidden has no effect).
+	// them. With removeHidden (and a non-empty item box) the box is that of
+	// the leaf frames (groups replaced by their members) that show something:
+	// a visible fill, stroke or gap colour, an undefined or link type, a
+	// story threaded through several frames, or an image file.
 	virtual PMRect_ get_visible_rect(bool removeHidden, bool wholeSpread);
+
+	// With the adornment "e": the elements of the page template the page was
+	// built from, each a translucent box in its colour with corner brackets,
+	// a hint of its kind and its sequence number (left out for an element
+	// too small for a label). 0 without the adornment; otherwise 0 when
+	// drawn and -1 when there was nothing to draw.
+	virtual int32 draw_page_elments(PDF* pdf);
 
 	// The UID of get_spread(), or 0.
 	virtual UID GetSpreadUID() const;
@@ -108,6 +118,13 @@ public:
 	// destroyed. 0, or -1 when item is not on the page.
 	virtual ErrorCode rmv_child(chierarchy* item, bool doDelete);
 	virtual int32 count_children() { return fChildren.length(); }
+
+protected:
+	// The box of the leaf frames that show something (get_visible_rect);
+	// itemsBox when none does.
+	PMRect_ visible_items_rect(const PMRect_& itemsBox);
+
+public:
 	// The n-th item; null outside the list.
 	virtual chierarchy* get_nth(int32 n) { return n < 0 ? nullptr : fChildren.get_object(n); }
 	chierarchies* get_children_list() { return &fChildren; }

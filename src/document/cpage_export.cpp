@@ -394,8 +394,11 @@ PMRect_ cpage::get_visible_rect(bool removeHidden, bool wholeSpread)
 			box.Union(r);
 		any = true;
 	}
-	if (any && box.Width() > 0.0 && box.Height() > 0.0)
+	if (any && box.Width() > 0.0 && box.Height() > 0.0) {
 		result = box;
+		if (removeHidden)
+			result = visible_items_rect(box);
+	}
 	return result;
 }
 
@@ -508,6 +511,7 @@ ErrorCode cpage::export_(PDF* pdf, ExportState state, bool)
 		PDF_save(pdf);
 		if (dx != 0 || dy != 0)
 			PDF_translate(pdf, dx, dy);
+		draw_page_elments(pdf);
 	}
 
 	// 7: master items not overridden here, then the page's own items.

@@ -1,0 +1,423 @@
+#pragma once
+// The building engine: one ImportFocus object places the products of one
+// build (establishing a product list, reorganizing a document, or only
+// collecting the products already placed) onto the pages of a document.
+// It holds the position of the build (document, page, page template,
+// element, page item), the product being placed and the frames inserted
+// for it, the ignored layers, the grid, overset and text-wrap bookkeeping
+// and the accumulated error text.
+//
+// Driving a build: construct the engine on the stack, check GetState, call
+// Import(product, true, ...) for each product and Import(product, false,
+// ...) again while fUnplaced is not empty; afterwards ShowErrors on error,
+// otherwise DoFrameJustification.
+//
+// The operations are split by concern: importfocus.cpp (construction, main
+// state), importfocus_position.cpp (page templates, elements, page items),
+// importfocus_layers.cpp (ignored layers, frame orders),
+// importfocus_import.cpp (one product and its frames),
+// importfocus_promises.cpp (promises, frame loading, size checks),
+// importfocus_grid.cpp (grid strips, justification),
+// importfocus_order.cpp (frames with build information, element order),
+// importfocus_pages.cpp (pages, layers, text wraps, frame utilities).
+//
+// Ownership: the engine owns its progress bar, its grid strips, its saved
+// text wraps and overset records and its id and string lists; it never owns
+// the product list, the products, the element records of the page-template
+// list or the frames and pages it places.
+//
+// Failure: nothing throws. Failing operations answer an ErrorCode, append
+// their message to errmess and report through WriteErr.
+//
+// Threads: main thread only; nothing is locked.
+
+#include <initializer_list>
+
+#include "base/basetypes.h"
+#include "base/clist.h"
+#include "base/cstring.h"
+#include "base/idtype.h"
+#include "base/typedlists.h"
+#include "document/cpage.h"
+#include "products/productsservice.h"
+#include "sdk/pmrect.h"
+#include "sdk/pmreal.h"
+#include "sdk/pmstring.h"
+#include "sdk/sdktypes.h"
+#include "sdk/uid.h"
+
+class PageTemplatesTagData;
+class PMPathPointLists;
+class pageitem_data;
+
+// The progress bar of a build; shows nothing in this program.
+class TaskProgressBar {
+public:
+	TaskProgressBar(const cstring& title, int32 steps, bool showCancel);
+	void DoTask(const cstring& text, int32 step = 1);
+};
+
+// The trace point of a build: the page and a short step name. Produces no
+// output; always -1.
+int32 preview_page(const UIDRef& pageRef, const cstring& trail);
+
+class IToDoListModelServiceUtils {
+public:
+	// The process-wide delete clean-up state before the call; 0 switches it
+	// off, a positive value on, a negative value changes nothing. Starts on.
+	static bool16 SetDeleteCleanupState(int32 newState);
+	// Does nothing; 0.
+	static ErrorCode RelinkVomraGroupRef(const UIDRef& docRef, int32 oldGroupID, int32 newGroupID);
+};
+
+// Switches the delete clean-up off for its scope.
+class SuppressDeleteCleanup {
+public:
+	SuppressDeleteCleanup() : fOld(IToDoListModelServiceUtils::SetDeleteCleanupState(-1))
+	{
+		IToDoListModelServiceUtils::SetDeleteCleanupState(0);
+	}
+	~SuppressDeleteCleanup() { IToDoListModelServiceUtils::SetDeleteCleanupState(fOld ? 1 : 0); }
+	SuppressDeleteCleanup(const SuppressDeleteCleanup&) = delete;
+	SuppressDeleteCleanup& operator=(const SuppressDeleteCleanup&) = delete;
+
+private:
+	bool16 fOld;
+};
+
+class ImportFocus {
+public:
+	enum FuncID : int32 {
+		kConstructor = 1,
+		kFixPageTemplate,
+		kChangePageNum,
+		kGetPageInfos,
+		kFixPageElement,
+		kNextPageElement,
+		kImport,
+		kImportFrames,
+		kImportTextflow,
+		kFulfillPromises,
+		kExecRule,
+		kDoJustification,
+		kDoAutoLink,
+		kCreateTextFrame,
+		kApplyMinGap,
+		kDoTextJustification,
+		kPlaceSnippet
+	};
+	enum PrepareHandleOversetsTask : int32 { kCheckOnly = 1, kCheckAndJustify = 2, kDoAll = 3 };
+
+	// Option bits of fFlags.
+	enum : int32 {
+		kFlagChecker = 0x10,
+		kFlagCleaning = 0x400,
+		kFlagStdPageItem = 0x1000,
+		kFlagProgress = 0x10000,
+		kFlagNoErrorReports = 0x20000,
+		kFlagCollecting = 0x200000,
+		kFlagNoPromises = 0x400000,
+		kFlagSkipWithoutPageItem = 0x800000,
+		kFlagAlwaysNewPage = 0x1000000,
+		kFlagKeepPageTemplates = 0x2000000,
+		kFlagNoAlerts = 0x8000000,
+		kFlagGoOnAfterError = 0x10000000,
+		kFlagTemplateFromPage = 0x20000000,
+		kFlagLoadMasterItems = static_cast<int32>(0x80000000u)
+	};
+
+	// One value of a build error report, in the order of the message's
+	// placeholders: a number, a real or a text.
+	class ErrValue {
+	public:
+		enum Kind { kInt, kReal, kText };
+		Kind kind = kInt;
+		SInt64 i = 0;
+		double r = 0.0;
+		cstring s;
+		ErrValue(int v) : i(v) {}
+		ErrValue(long v) : i(v) {}
+		ErrValue(long long v) : i(v) {}
+		ErrValue(unsigned v) : i(v) {}
+		ErrValue(double v) : kind(kReal), r(v) {}
+		ErrValue(const PMReal& v) : kind(kReal), r(ToDouble(v)) {}
+		ErrValue(const char* v) : kind(kText), s(v ? v : "") {}
+		ErrValue(const cstring& v) : kind(kText), s(v) {}
+	};
+
+	// One strip (row or column) of a grid, or one cell of GetCells.
+	class ImportedObject {
+	public:
+		UIDList fFrames;
+		PMRect_ fBBox;
+		int32 fLineNr = 0;
+		PMPoint offset;
+		ImportedObject(const UIDList& frames, int32 linenr) : fFrames(frames), fLineNr(linenr) {}
+	};
+	class ImportedObjects : public typedlist<ImportedObject> {
+	public:
+		~ImportedObjects() { clist::clear(false); }
+	};
+
+	// A text wrap the build switched off; deleting the entry puts it back.
+	class text_wrap {
+	public:
+		UIDRef frameRef;
+		int32 mode = 0;
+		PMReal l, t, r, b;
+		text_wrap(const UIDRef& theFrame, int32 theMode, const PMReal& ll, const PMReal& tt, const PMReal& rr,
+			const PMReal& bb);
+		text_wrap(const text_wrap&) = delete;
+		text_wrap& operator=(const text_wrap&) = delete;
+		~text_wrap();
+	};
+	class text_wraps : public typedlist<text_wrap> {
+	public:
+		~text_wraps() { clist::clear(false); }
+	};
+
+	// The overset bookkeeping of one text chain.
+	class overset_state {
+	public:
+		int32 startPage = 0;
+		UIDRef textModelRef;
+		int32 overset = 0;
+		UIDRef tableRef;
+		int32 firstUnvisibleRow = -1;
+		UIDRef firstFrame;
+		bool givingUp = false;
+		overset_state(const UIDRef& frameRef, int32 pageNum);
+		overset_state(const overset_state& org) = default;
+		bool is_defined() const { return static_cast<bool>(textModelRef); }
+		bool operator==(const overset_state& o) const;
+		// The first frame of the chain the frame belongs to.
+		static UIDRef get_first_of_chain(const UIDRef& frameRef);
+	};
+	class overset_states : public typedlist<overset_state> {
+	public:
+		~overset_states() { clist::clear(false); }
+	};
+
+	using product = IProductsServiceUtils::product;
+	using products = IProductsServiceUtils::products;
+
+	ImportFocus(const UIDRef& idocRef, int32 ipageNum, const cstring& ilayer, int32 pageTemplate, products* plist,
+		int32 theStdPageItem, int32 iFlags, IProductsServiceUtils::EstablishData* edata, product* firstProduct,
+		bool checkPageNumOnly);
+	ImportFocus(const ImportFocus&) = delete;
+	ImportFocus& operator=(const ImportFocus&) = delete;
+	~ImportFocus();
+
+	// --- state and announcements ---
+	virtual ErrorCode GetState();
+	virtual ErrorCode Respond();
+	virtual PMString GetPageTypeString(PageType pt);
+
+	// --- page templates, elements and page items ---
+	virtual ErrorCode FixPageTemplate(bool setInfo);
+	virtual ErrorCode NextPageTemplate(bool setInfo);
+	virtual ErrorCode ChangePageNum(int32 newPageNum, bool fixPageTemplate, bool logErrors, int32* oldPageTemplate,
+		bool checkAgainstExistingFrames);
+	virtual ErrorCode GetInfosFromCurrentPage();
+	virtual ErrorCode FixPageElement(bool checkAgainstExistingFrames, bool canCreateNewPage, bool& pageCreated,
+		const UIDList& ignoreThis);
+	virtual ErrorCode NextPageElement(bool checkAgainstExistingFrames, bool canCreateNewPage, bool& pageCreated);
+	virtual ErrorCode FixPageItem(bool resetHeight, bool doSet);
+	virtual void ResetGridData(bool clearGroups);
+	virtual ErrorCode ExecRule(int32 ruleID, bool& ruleDone);
+
+	// --- importing ---
+	virtual ErrorCode Import(product* p, bool firstCall, bool isContinue, const UIDList& continueFrames,
+		const UIDList& lastInserted);
+	virtual ErrorCode ImportFrames(bool firstCall);
+	virtual ErrorCode ImportTextflow();
+	virtual void RememberNextPage();
+	virtual ErrorCode SnapBeforeNextPage();
+	virtual void AddPromises(pageitem_data* data);
+	virtual ErrorCode FulfillPromises();
+	virtual ErrorCode LoadFrame(const UIDRef& frameRef, UIDList& newFrames);
+	virtual bool CheckElementSizeBefore(const PMRect_& r, const UIDList& frames, bool isFirst);
+	virtual bool CheckElementSizeAfter(UIDList& frames, bool& splitted);
+	virtual PMRect_ GetElementBBox();
+	virtual bool ExecChecksizeScript(int32 step, UIDList& frames, const UIDList& others);
+	virtual ErrorCode ExecPageitemScript();
+	virtual ErrorCode ExecSeqScript(int32 step);
+	virtual bool ReadShapes(PMPathPointLists& shapes);
+
+	// --- grids and justification ---
+	virtual ErrorCode DoFrameJustification();
+	virtual ErrorCode DoJustification(bool removeToTop);
+	virtual void GetCells(const UIDList& frames, ImportedObjects* cells, PMPoint& cellSize);
+	virtual void AddToGridFrames(const UIDList& frames);
+	virtual void RemoveFromGridFrames(const UIDList& frames);
+	virtual void OpenNextStrip(bool newStrip, const cstring& reason);
+	virtual bool CheckGridPlace(const PMRect_& r);
+	virtual ErrorCode SetPageBreakData(const UIDList& frames);
+	virtual ErrorCode DoAutoLink();
+	virtual ErrorCode CreateTextFrame();
+	virtual ErrorCode ApplyMinGap();
+	virtual ErrorCode DoTextJustification(const UIDRef& frameRef, PageTemplatesTagData* element);
+	virtual ErrorCode ResetToOriginalHeight();
+	virtual ErrorCode ResetToOriginalHeight(const UIDRef& frameRef);
+
+	// --- oversets ---
+	virtual ErrorCode PrepareHandleOversets(const PrepareHandleOversetsTask& task, int32& oversets, bool& givingUp,
+		bool* justified);
+	virtual ErrorCode HandleOversets();
+	virtual ErrorCode DoContinueThings(const UIDList& frames, UIDList& continues);
+	virtual ErrorCode RemoveRemoved(UIDList& frames, const cstring& trail);
+	virtual ErrorCode AppendUIDList(UIDList& dest, const UIDList& src);
+	virtual ErrorCode RemoveUIDList(UIDList& dest, const UIDList& src);
+
+	// --- error reports ---
+	virtual void ShowErrors(int32 errNr, int32 where);
+	virtual void WriteErr(int32 msgNr, int32 err, FuncID phase, std::initializer_list<ErrValue> values = {});
+
+	// --- pages, layers and frames ---
+	virtual UID GetMasterPage(bool opposite);
+	virtual ErrorCode CreatePage(const cstring& reason);
+	virtual ErrorCode SelectLayer();
+	virtual ErrorCode ResetLayer();
+	virtual bool HasIntersection(const UIDList& frames, const UIDList& others, const PMPoint& offset);
+	virtual ErrorCode MoveFramesTo(const UIDList& frames, const PMPoint& lefttop);
+	virtual ErrorCode MoveFramesBy(const UIDList& frames, const PMPoint& offset);
+	virtual ErrorCode MoveFramesToPage(const UIDList& frames, int32 pageNum);
+	virtual ErrorCode RemoveFrames(UIDList& frames);
+	virtual PMRect_ GetItemsBounds(const UIDList& frames, bool visible, const PMPoint& offset);
+	virtual bool HasTextOverset(const UIDRef& frameRef, int32* overset);
+	virtual ErrorCode DeleteTextOrFrame(UIDRef& frameRef, int32 oldLen, int32 what);
+	virtual UIDRef GetGroup(const UIDRef& frameRef);
+	virtual ErrorCode GetFramesOfPage(UIDList& frames, const UIDRef& pageRef, bool16 withIgnored, bool16 sorted);
+	virtual ErrorCode GetPageSize(const UIDRef& pageRef, PMPoint& size);
+	virtual bool16 IsEmptyGraphicFrame(const UIDRef& frameRef);
+	virtual bool16 HideExisting(const UIDRef& frameRef, const UIDList& exceptThis);
+	virtual ErrorCode GetVomraGroupMembers(int32 groupID, UIDList& members);
+	virtual ErrorCode ShowBuildAdorner(const UIDRef& frameRef, bool show);
+	virtual UIDList GetContinueFrames(const UIDList& frames);
+	virtual UIDList GetTopFrames(const UIDList& frames);
+	virtual ErrorCode GetPasteboardSize(const UIDRef& spreadRef, PMRect_& r);
+	virtual ErrorCode SetPasteboardSize(const UIDRef& spreadRef, const PMPoint& inset);
+
+	// --- collecting ---
+	virtual ErrorCode CollectProducts(products* result, const UIDRef& behindFrame, bool includeManual);
+	virtual int32 GetTemplateOfPage(const UIDRef& pageRef, cstring& name, cstring& bkLayers);
+
+	virtual void SetServerProgressID(const cstring& s) { fServerProgressID = s; }
+	virtual cstring GetServerProgressID() { return fServerProgressID; }
+	virtual void SetGridPosition(const PMPoint& p, const cstring& trail);
+	virtual void ChangeGridPosition(const PMPoint& p, const cstring& trail);
+
+	// --- ignored layers ---
+	// Resolves the entries into the layers of the document whose frames the
+	// build ignores (layer names, or the words "invisibles", "except",
+	// "behind" and "background" behind the prefix kIgnorePrefix); 0, 201 no
+	// document, 1212 no layers.
+	static ErrorCode FixIgnoreLayers(const UIDRef& docRef, StringList& ignoreLayers, bool excludeFrontLayer,
+		bool writeLog, UIDList& outIgnoreLayers, StringList& outIgnoreLayersList, const UIDRef& tmpLayer);
+	// The text form: the quoted entries of the text; ignoreLayersList may be
+	// null.
+	static ErrorCode FixIgnoreLayers(const UIDRef& docRef, const cstring& iignoreLayers, bool excludeFrontLayer,
+		bool writeLog, UIDList& outIgnoreLayers, StringList* ignoreLayersList, const UIDRef& tmpLayer);
+	static bool16 OnIgnoreLayer(const UIDRef& frameRef, const UIDList& iignoreLayers, const UIDList& unplaced);
+	// Whether every frame of the list is ignored.
+	static bool16 OnIgnoreLayer(const UIDList& frames, const UIDList& bkLayers, const UIDList& unplaced);
+	static bool16 OnIgnorePage(const UIDList& frames, int32 startPage, bool thisPageOnly);
+	static ErrorCode GetPageRange(const UIDList& frames, int32& first, int32& last);
+	static constexpr const char* kIgnorePrefix = "ab++#--";
+
+	// --- accessors ---
+	bool IsCleaning() const { return (fFlags & kFlagCleaning) != 0; }
+	bool IsCollecting() const { return (fFlags & kFlagCollecting) != 0; }
+	bool IsGridPlace() const;
+	bool IsTextframe() const;
+	bool IsNTo1Grid() const;
+	PMPoint GetGridPosition() const { return fGridPosition; }
+
+	// --- frame facts of the build ---
+	static int32 GetVomraGroupID(const UIDRef& frameRef);
+	static bool ExcludeContinueFrame(UIDList& frames);
+	static bool ExcludeScrollableContent(UIDList& frames);
+	static bool IsOverridenMasteritem(const UIDRef& frameRef);
+	ErrorCode RemoveTextWraps(const UIDList& frames, const UIDList& except);
+	ErrorCode ResetTextWraps();
+	ErrorCode CollectTextProducts(products* result, const UIDList& frames, const UIDRef& story, int32 position);
+	overset_state* get_overset_state(const UIDRef& frameRef);
+
+	// --- fields ---
+	product* fProduct = nullptr;
+	products* fProducts = nullptr;
+	UIDRef fDocRef;
+	UIDRef fPageRef;
+	PageType fPageType = kUnisexPage;
+	int32 fPageNum = 0;
+	cstring fLayer;
+	int32 fPageTemplate = 0;
+	cstring fPageTemplateName;
+	int32 fSeq = 1;
+	PageTemplatesTagData* fElement = nullptr;
+	int32 fPageItem = 0;
+	int32 fOrgPageItem = 0;
+	int32 fScriptPageItem = 0;
+	int32 fCounter = 0;
+	ErrorCode fErr = 0;
+	TaskProgressBar* fProgress = nullptr;
+	cstring errmess;
+	UIDRef fOldLayerRef;
+	UIDRef fNextPage;
+	int32 fFlags = 0;
+	int32 fStdPageItem = 0;
+	UIDList fInserted;
+	UIDList fUnplaced;
+	UIDRef fTextFrame;
+	bool fMustFixElement = true;
+	int32 fOldTextLen = 0;
+	int32 fPostFlag = 2;
+	UIDList fLastInserted;
+	UIDList fLastContinues;
+	bool fVomraGroup = false;
+	int32 fColorID = -1;
+	UIDList fIgnoreLayers;
+	StringList fIgnoreLayersList;
+	bool fNewPageOnTemplateChanges = false;
+	UIDRef fTmpLayer;
+	StringList fLayoutLayers;
+	int32 fContinueID = 0;
+	PMRect_ fEstimatedRect;
+	idlist fPageitemIDScripts;
+	idlist fUIDMappings;
+	uint32 fSnippetMatches = 0;
+	bool fHasSnippet = false;
+	int32 fPageBreakID = 0;
+	int32 fPageBreakTemplateID = 0;
+	int32 fPageBreakType = 1;
+	bool fCanCreatePages = true;
+	bool fGivingUp = false;
+	bool fFirstCleaningRule = true;
+	int32 fRecDepth = 0;
+	bool fCanPromise = true;
+	int32 fNextPageOffset = 0;
+	bool fUsePlacement = true;
+	bool fUsePlacementAnyway = false;
+	cstring fServerProgressID;
+	int32 fSteps = 0;
+	PMPoint fGridPosition;
+	UIDList fGridFrames;
+	bool fDoNextPageTemplate = true;
+	ImportedObjects fGroups;
+	int32 fLineNr = 0;
+	PMPoint fNextGridPoint;
+	int32 fErrCounter = 0;
+	const void* fErrData1 = nullptr;
+	text_wraps fTextwraps;
+	overset_states fOversetStates;
+
+private:
+	void determine_chapter_start(product* firstProduct);
+};
+
+// Reading order by position: top to bottom, left to right among frames with
+// the same top (inner stroke bounds); stable.
+void sort_by_pos(UIDList& list);
+// Element order: the page elements the frames' product groups sit in, then
+// the reading order of the groups within an element; stable.
+void sort_by_element(UIDList& list);
