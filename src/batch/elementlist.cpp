@@ -17,7 +17,9 @@
 #include "base/safewrite.h"
 #include "batch/docreports.h"
 #include "batch/docsetup.h"
+#include "batch/grouplist.h"
 #include "batch/pagecollect.h"
+#include "batch/reportutils.h"
 #include "batch/spreadwalk.h"
 #include "document/cdocument.h"
 #include "document/vezi_annotation.h"
@@ -38,6 +40,8 @@
 #include "items/cimg.h"
 #include "items/wrapnames.h"
 #include "script/document/docscript.h"
+#include "script/frame/frameimage_place.h"
+#include "script/frame/framethread.h"
 #include "settings/runstate.h"
 #include "services/documentservice.h"
 #include "styles/ccolor.h"
@@ -181,17 +185,76 @@ private:
 	bool fWithMembers = true;
 
 public:
+	// How a batch report asks for an item; a saved file knows none of it.
+	struct report_request {
+		bool active = false;
+		bool properties = true;
+		// A master item shown on the page.
+		bool ismaster = false;
+		cpage* page = nullptr;
+		int32 flags = 0;
+		double xoffset = 0.0;
+		double yoffset = 0.0;
+	};
+
 	// One item of a report with the items of its story, on the page and
 	// spread of those indexes; group members are left to the caller.
-	void report_item(chierarchy* item, long zindex, long pageIndex, long spreadIndex)
+	void report_item(chierarchy* item, long zindex, long pageIndex, long spreadIndex, const report_request& request)
 	{
 		fWithMembers = false;
+		fReport = request;
+		fReport.active = true;
 		fPage = pageIndex;
 		fSpread = spreadIndex;
 		place at;
 		at.zindex = zindex;
 		element(item, at);
 	}
+
+private:
+	report_request fReport;
+
+	// The visible and the total area of the item, as the sizes options ask.
+	void sizes(chierarchy* item, tag& e)
+	{
+		if (!fContext.getOptionBooleanValue(CmdContext::kCalcSizes, false))
+			return;
+		double total = 0.0;
+		const double visible = frame::get_visible_area(item->fUIDRef,
+			static_cast<uint32>(server::utils::get_size_flags(fContext)), &total);
+		if (fContext.getOptionBooleanValue(CmdContext::kCalcSizesRelative, false)) {
+			const bool margins = fContext.getOptionBooleanValue(CmdContext::kSizeCheckMargins, false);
+			const bool spread = fContext.scope != CmdContext::kPage;
+			e.a("visible-size-relative",
+				cstring(nullptr, "%.2f%%", get_relative_size(item->fUIDRef, visible, margins, spread)));
+			e.a("size-relative", cstring(nullptr, "%.2f%%", get_relative_size(item->fUIDRef, total, margins, spread)));
+		}
+		if (fContext.getOptionBooleanValue(CmdContext::kCalcSizesAbsolute, false))
+			e.a("visible-size-absolute", real_or_empty(visible)).a("size-absolute", real_or_empty(total));
+	}
+
+	// The SVG geometry of the item (of the frame inside an inline), as
+	// "svg-frame" asks: "bbox" alone or with "area".
+	void svg_geometry(chierarchy* item, bool isinline)
+	{
+		if (!(fReport.flags & 0x30))
+			return;
+		chierarchy* graphic = item;
+		if (isinline && item->fGroupData && item->fGroupData->get_children_list()) {
+			clist_iterator<chierarchy> it(item->fGroupData->get_children_list());
+			if (chierarchy* first = it.first())
+				graphic = first;
+		}
+		XMLNode bbox("bbox", XMLNode::kNormal);
+		XMLNode area("area", XMLNode::kNormal);
+		frame::get_svgcoords(graphic->fUIDRef, &bbox, &area, nullptr, nullptr, fReport.xoffset, fReport.yoffset,
+			isinline);
+		node(&bbox);
+		if (fReport.flags & 0x10)
+			node(&area);
+	}
+
+public:
 
 	void settings()
 	{
@@ -666,89 +729,9 @@ public:
 		return 0;
 	}
 
-	void element(chierarchy* item, const place& at)
+	// The item's graphic, form, link and tag properties.
+	void properties(chierarchy* item, ctextmodel* story, const place& at)
 	{
-		const long id = uid_of(item);
-		ctextmodel* story = item->fTextData;
-		// The chain: the first frame names its successor, every later one
-		// its predecessor and the first frame. A later frame shows the
-		// story of the first one.
-		long chainHead = id, seq = -1, previous = 0, next = 0;
-		const UIDList chain = story || item->fPrev || item->fNext ? item->get_chain() : UIDList(&fDoc.fDB);
-		if (!story && chain.Length() > 1) {
-			auto* first = dynamic_cast<chierarchy*>(fDoc.fDB.get_object(chain[0]));
-			story = first && first != item ? first->fTextData : nullptr;
-		}
-		if (story) {
-			for (int32 k = 0; k < chain.Length(); ++k) {
-				if (chain[k] != item->fUIDRef.fUID)
-					continue;
-				chainHead = chain[0].uid;
-				if (k > 0) {
-					previous = chain[k - 1].uid;
-					seq = k;
-				} else if (chain.Length() > 1) {
-					next = chain[1].uid;
-				}
-				break;
-			}
-		}
-		const bool follows = chainHead != id;
-		cint32val* inMaster = prop<cint32val>(item, IID_UID_IN_MASTER);
-		cint32val* masterUID = prop<cint32val>(item, IID_IMASTERPAGE_UID);
-		const long masterItem = inMaster ? inMaster->fValue : 0;
-		const char* origin = masterItem == 0 ? "page" : masterItem == id ? "master" : "localized";
-
-		tag e("element");
-		e.a("id", num(id))
-			.a("idGroupID", empty_if_0(group_of(item)))
-			.a("objectstyle", num(item->fObjectStyleUID.uid))
-			.a("uitype", ui_type(item))
-			.a("interactive", num(item->fUIType > 10000 && item->fUIType <= 10008 ? id : 0));
-		if (story) {
-			const PMRect_ in = item->fInsets;
-			e.a("type", "textframe")
-				.a("inset-left", real(ToDouble(in.left)))
-				.a("inset-right", real(ToDouble(in.right)))
-				.a("inset-top", real(ToDouble(in.top)))
-				.a("inset-bottom", real(ToDouble(in.bottom)))
-				.a("columns", num(item->fColumns))
-				.a("gutter", real(ToDouble(item->fGutter)))
-				.a("vjust", num(static_cast<long>(story->fVerticalJustification)))
-				.a("textmodel", num(uid_of(story)))
-				.a("chainPrevious", num(previous))
-				.a("chainNext", num(next))
-				.a("chainHasOverset", "false")
-				.a("chainParentID", follows ? empty_if_0(chainHead) : std::string("0"))
-				.a("seq", num(follows ? seq : -1));
-		} else {
-			e.a("chainPrevious", "0").a("chainNext", "0").a("chainParentID", "0").a("seq", "-1").a("vjust", "-1");
-			e.a("textmodel", "0");
-			e.a("type", item->fImageData && image_shown(item->fImageData) ? "imageframe" : "graphicframe");
-		}
-		cint32val* visible = prop<cint32val>(item, IID_IVISIBLE);
-		e.a("origin", origin).a("visible", visible && visible->fValue == 0 ? "false" : "true");
-		e.a("origin_uid", masterItem != 0 && masterUID ? num(masterUID->fValue) : std::string())
-			.a("origin_in_master", masterItem != 0 ? num(masterItem) : std::string())
-			.a("locked", flag(item->is_locked()));
-		open(e);
-		put(tag("ext").a("id", ""));
-		const idtype record = item->fTag ? item->fTag->GetID() : idtype();
-		put(tag("record")
-				.a("id", num(record.l1))
-				.a("id2", num(record.l2))
-				.a("id3", num(record.l3))
-				.a("sid", std::string(record.s1)));
-		put(tag("parents")
-				.a("groupID", "")
-				.a("pageID", num(fPage))
-				.a("spreadID", num(fSpread))
-				.a("idgroup", num(at.group))
-				.a("textmodel", num(uid_of(at.story)))
-				.a("inlinepos", num(at.tableIdx >= 0 ? -1 : at.inlinepos))
-				.a("table_idx", num(at.tableIdx))
-				.a("table_row", num(at.tableRow))
-				.a("table_col", num(at.tableCol)));
 		open("properties");
 		const PMRect_ b = item->fBBox;
 		const PMPoint sc = item->get_scale(true);
@@ -786,6 +769,113 @@ public:
 		text_child("startBracket", real(onPath ? ToDouble(story->fStartBracket) : 0.0));
 		text_child("endBracket", real(onPath ? ToDouble(story->fEndBracket) : 0.0));
 		close();
+	}
+
+	void element(chierarchy* item, const place& at)
+	{
+		const long id = uid_of(item);
+		ctextmodel* story = item->fTextData;
+		// The chain: the first frame names its successor, every later one
+		// its predecessor and the first frame. A later frame shows the
+		// story of the first one.
+		long chainHead = id, seq = -1, previous = 0, next = 0;
+		const UIDList chain = story || item->fPrev || item->fNext ? item->get_chain() : UIDList(&fDoc.fDB);
+		if (!story && chain.Length() > 1) {
+			auto* first = dynamic_cast<chierarchy*>(fDoc.fDB.get_object(chain[0]));
+			story = first && first != item ? first->fTextData : nullptr;
+		}
+		if (story) {
+			for (int32 k = 0; k < chain.Length(); ++k) {
+				if (chain[k] != item->fUIDRef.fUID)
+					continue;
+				chainHead = chain[0].uid;
+				if (k > 0) {
+					previous = chain[k - 1].uid;
+					seq = k;
+				} else if (chain.Length() > 1) {
+					next = chain[1].uid;
+				}
+				break;
+			}
+		}
+		const bool follows = chainHead != id;
+		cint32val* inMaster = prop<cint32val>(item, IID_UID_IN_MASTER);
+		cint32val* masterUID = prop<cint32val>(item, IID_IMASTERPAGE_UID);
+		const long masterItem = inMaster ? inMaster->fValue : 0;
+		const char* origin = masterItem == 0 ? "page" : masterItem == id ? "master" : "localized";
+		std::string originUID = masterItem != 0 && masterUID ? num(masterUID->fValue) : std::string();
+		if (fReport.active && fReport.ismaster) {
+			// A master item as the page shows it: from the page's master,
+			// or localized when the page overrides it.
+			origin = "master";
+			cmasterspread* m = fReport.page ? fReport.page->get_masterspread() : nullptr;
+			originUID = m ? num(uid_of(m)) : std::string();
+			if (fReport.page)
+				for (const auto& o : fReport.page->fMasterOverrideList.fOverrides)
+					if (o.first == item->fUIDRef.fUID) {
+						origin = "localized";
+						break;
+					}
+		}
+		const bool full = !fReport.active || fReport.properties;
+
+		tag e("element");
+		e.a("id", num(id)).a("idGroupID", empty_if_0(group_of(item)));
+		if (full)
+			e.a("objectstyle", num(item->fObjectStyleUID.uid))
+				.a("uitype", ui_type(item))
+				.a("interactive", num(item->fUIType > 10000 && item->fUIType <= 10008 ? id : 0));
+		if (fReport.active)
+			sizes(item, e);
+		if (story) {
+			const PMRect_ in = item->fInsets;
+			e.a("type", "textframe")
+				.a("inset-left", real(ToDouble(in.left)))
+				.a("inset-right", real(ToDouble(in.right)))
+				.a("inset-top", real(ToDouble(in.top)))
+				.a("inset-bottom", real(ToDouble(in.bottom)))
+				.a("columns", num(item->fColumns))
+				.a("gutter", real(ToDouble(item->fGutter)))
+				.a("vjust", num(static_cast<long>(story->fVerticalJustification)))
+				.a("textmodel", num(uid_of(story)))
+				.a("chainPrevious", num(previous))
+				.a("chainNext", num(next))
+				.a("chainHasOverset", "false")
+				.a("chainParentID", follows ? empty_if_0(chainHead) : std::string("0"))
+				.a("seq", num(follows ? seq : -1));
+		} else {
+			e.a("chainPrevious", "0").a("chainNext", "0").a("chainParentID", "0").a("seq", "-1").a("vjust", "-1");
+			e.a("textmodel", "0");
+			e.a("type", item->fImageData && image_shown(item->fImageData) ? "imageframe" : "graphicframe");
+		}
+		cint32val* visible = prop<cint32val>(item, IID_IVISIBLE);
+		e.a("origin", origin).a("visible", visible && visible->fValue == 0 ? "false" : "true");
+		if (full)
+			e.a("origin_uid", originUID)
+				.a("origin_in_master", masterItem != 0 ? num(masterItem) : std::string())
+				.a("locked", flag(item->is_locked()));
+		open(e);
+		put(tag("ext").a("id", ""));
+		const idtype record = item->fTag ? item->fTag->GetID() : idtype();
+		put(tag("record")
+				.a("id", num(record.l1))
+				.a("id2", num(record.l2))
+				.a("id3", num(record.l3))
+				.a("sid", std::string(record.s1)));
+		tag parents("parents");
+		parents.a("groupID", "").a("pageID", num(fPage)).a("spreadID", num(fSpread));
+		if (full)
+			parents.a("idgroup", num(at.group))
+				.a("textmodel", num(uid_of(at.story)))
+				.a("inlinepos", num(at.tableIdx >= 0 ? -1 : at.inlinepos))
+				.a("table_idx", num(at.tableIdx))
+				.a("table_row", num(at.tableRow))
+				.a("table_col", num(at.tableCol));
+		put(parents);
+		if (fReport.active)
+			svg_geometry(item, at.in != nullptr);
+		if (full)
+			properties(item, story, at);
 		if (story && !follows) {
 			open("textcontent");
 			open("paragraph");
@@ -1432,9 +1522,7 @@ XMLNode* get_elements(CmdContext& cmdContext)
 	cdocument* doc = document::doc_of(cmdContext.docRef);
 	if (!doc)
 		return nullptr;
-	bool properties = false;
-	for (const cstring& word : utils::content_words(cmdContext))
-		properties = properties || word == "properties";
+	const bool properties = utils::content_has_word(cmdContext, "properties");
 	batch::tree_element_sink sink;
 	batch::writer w(cmdContext, *doc, sink, cstring());
 	if (properties) {
@@ -1498,17 +1586,21 @@ XMLNodes* get_page_elements(CmdContext& cmdContext, const UIDRef& spreadRef, int
 }
 
 XMLNodes* create_element_node(CmdContext& cmdContext, const UIDRef& spreadRef, int32 spreadIndex,
-	const UIDRef& pageRef, int32 pageIndex, const UIDRef& in_frameRef, int32 zindex, bool ismaster, int32,
-	LongintList*, double, double, const UIDRef&, int32)
+	const UIDRef& pageRef, int32 pageIndex, const UIDRef& in_frameRef, int32 zindex, bool ismaster, int32 flags,
+	LongintList*, double xoffset, double yoffset, const UIDRef&, int32)
 {
 	cdocument* doc = document::doc_of(cmdContext.docRef);
 	auto* item = dynamic_cast<chierarchy*>(in_frameRef.get_data());
 	if (!doc || !item)
 		return nullptr;
+	const bool properties = utils::content_has_word(cmdContext, "properties");
+	// Groups have no element of their own outside the saved form.
+	if (!properties && item->fGroupData)
+		return nullptr;
+	auto* page = dynamic_cast<cpage*>(pageRef.get_data());
 	if (ismaster) {
 		// A master item with a local copy on the page is reported through
 		// that copy, unless the page still holds the master item itself.
-		auto* page = dynamic_cast<cpage*>(pageRef.get_data());
 		bool localized = false;
 		if (page)
 			for (const auto& o : page->fMasterOverrideList.fOverrides)
@@ -1521,7 +1613,14 @@ XMLNodes* create_element_node(CmdContext& cmdContext, const UIDRef& spreadRef, i
 	}
 	XMLNode holder("elements", XMLNode::kNormal);
 	batch::tree_element_sink sink(&holder);
-	batch::writer(cmdContext, *doc, sink, cstring()).report_item(item, zindex, pageIndex, spreadIndex);
+	batch::writer::report_request request;
+	request.properties = properties;
+	request.ismaster = ismaster;
+	request.page = page;
+	request.flags = flags;
+	request.xoffset = xoffset;
+	request.yoffset = yoffset;
+	batch::writer(cmdContext, *doc, sink, cstring()).report_item(item, zindex, pageIndex, spreadIndex, request);
 	auto* out = new XMLNodes;
 	while (holder.fChildren && holder.fChildren->length() > 0) {
 		XMLNode* n = holder.fChildren->remove(0);

@@ -535,3 +535,82 @@ TEST(ElementSink, FirstErrorStops)
 }
 
 }  // namespace
+
+namespace {
+
+// The children and attributes of the first element a plain report lists for
+// the options.
+struct PlainElement {
+	std::unique_ptr<XMLNode> root;
+	XMLNode* first = nullptr;
+	std::string names;  // child element names of the first element
+	int count = 0;
+	PlainElement(cdocument& doc, const char* options, CmdContext::PageScope pageScope = CmdContext::kAllPages)
+	{
+		CmdContext c(doc.fUIDRef, UIDRef::gNull, CmdContext::kDocument);
+		c.validateRequest(options);
+		c.parseOptions();
+		c.pageScope = pageScope;
+		root.reset(server::get_elements(c));
+		XMLNode* elements = root ? root->find_child("elements") : nullptr;
+		clist_iterator<XMLNode> it(elements ? elements->fChildren : nullptr);
+		for (XMLNode* n = it.first(); n; n = it.next(), ++count)
+			if (!first)
+				first = n;
+		clist_iterator<XMLNode> cit(first ? first->fChildren : nullptr);
+		for (XMLNode* n = cit.first(); n; n = cit.next())
+			if (!n->write_as_attribute)
+				names += (names.empty() ? "" : " ") + std::string(n->fName);
+	}
+	bool has(const char* attr) const { return first && first->find_attr(attr) != nullptr; }
+};
+
+// Outside the saved form an element has no properties; the SVG options
+// decide "bbox" and "area"; the sizes come only with "calc-sizes".
+TEST(ElementListReport, PlainElementsBySvgAndSizeOptions)
+{
+	Loaded doc(case_named("example").text, "/w/one-page.vezi");
+	ASSERT_EQ(doc.result, 0);
+	struct Row {
+		const char* options;
+		const char* children;
+		bool sizes;
+	};
+	const Row rows[] = {
+		{"", "ext record parents bbox area", false},
+		{"svg-frame:bbox", "ext record parents bbox", false},
+		{"svg-frame:none", "ext record parents", false},
+		{"svg-frame:none;calc-sizes:true", "ext record parents", true},
+		{"svg-frame:none;calc-sizes-rel:true", "ext record parents", false},
+	};
+	for (const Row& r : rows) {
+		PlainElement e(*doc.doc, r.options);
+		ASSERT_TRUE(e.first) << r.options;
+		EXPECT_EQ(e.names.substr(0, std::string(r.children).size()), r.children) << r.options;
+		EXPECT_EQ(e.names.find("properties"), std::string::npos) << r.options;
+		EXPECT_FALSE(e.has("objectstyle")) << r.options;
+		EXPECT_FALSE(e.has("locked")) << r.options;
+		EXPECT_TRUE(e.has("origin")) << r.options;
+		for (const char* a : {"visible-size-relative", "size-relative", "visible-size-absolute", "size-absolute"})
+			EXPECT_EQ(e.has(a), r.sizes) << r.options << " " << a;
+	}
+}
+
+// With the master page scope only master items are listed, each as
+// "master"; with the regular scope none of them.
+TEST(ElementListReport, MasterItemsOfThePages)
+{
+	Loaded doc(case_named("brochure").text, "/w/brochure.vezi");
+	ASSERT_EQ(doc.result, 0);
+	PlainElement masters(*doc.doc, "svg-frame:none", CmdContext::kMasterPages);
+	ASSERT_GT(masters.count, 0);
+	XMLNode* elements = masters.root->find_child("elements");
+	clist_iterator<XMLNode> it(elements->fChildren);
+	for (XMLNode* n = it.first(); n; n = it.next())
+		EXPECT_EQ(std::string(n->find_attr("origin")->String), "master");
+	PlainElement own(*doc.doc, "svg-frame:none", CmdContext::kRegularPages);
+	PlainElement all(*doc.doc, "svg-frame:none", CmdContext::kAllPages);
+	EXPECT_EQ(all.count, masters.count + own.count);
+}
+
+}  // namespace
