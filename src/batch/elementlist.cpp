@@ -3,6 +3,8 @@
 
 #include "batch/elementlist.h"
 
+#include <memory>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -13,6 +15,12 @@
 #include "base/cstring.h"
 #include "base/filebytes.h"
 #include "base/safewrite.h"
+#include "batch/docreports.h"
+#include "batch/docsetup.h"
+#include "batch/grouplist.h"
+#include "batch/pagecollect.h"
+#include "batch/reportutils.h"
+#include "batch/spreadwalk.h"
 #include "document/cdocument.h"
 #include "document/vezi_annotation.h"
 #include "document/clayer.h"
@@ -31,6 +39,11 @@
 #include "items/chierarchy.h"
 #include "items/cimg.h"
 #include "items/wrapnames.h"
+#include "script/document/docscript.h"
+#include "script/frame/frameimage_place.h"
+#include "script/frame/framethread.h"
+#include "settings/runstate.h"
+#include "services/documentservice.h"
 #include "styles/ccolor.h"
 #include "styles/cstyle.h"
 #include "styles/stylevocabulary.h"
@@ -46,10 +59,12 @@ namespace batch {
 
 namespace {
 
+// The style kinds in the order they are written.
+const PMIID kStyleKinds[] = {IID_IPARASTYLEGROUPMANAGER, IID_ICHARSTYLEGROUPMANAGER, IID_IOBJECTSTYLEGROUPMANAGER,
+	IID_ITABLESTYLEGROUPMANAGER, IID_ICELLSTYLEGROUPMANAGER, IID_INUMBERINGLISTGROUPMANAGER};
+
 const char* const kSectionTypes[] = {"arabic", "single_zero", "double_zero", "triple_zero", "roman_upper",
 	"roman_lower", "letters_upper", "letters_lower"};
-
-cstring esc(const cstring& s) { return cxml::escape(s, true, true, false); }
 
 std::string real(double v) { return cstring(nullptr, "%f", v); }
 std::string flag(bool b) { return b ? "1" : "0"; }
@@ -57,83 +72,189 @@ std::string num(long v) { return cstring(nullptr, "%ld", v); }
 
 // One element's opening tag built attribute by attribute.
 struct tag {
-	std::string text;
-	explicit tag(const char* name) : text(std::string("<") + name) {}
-	tag& a(const char* name, const std::string& value)
+	const char* name;
+	element_sink::attrs list;
+	explicit tag(const char* n) : name(n) {}
+	tag& a(const char* key, const std::string& value)
 	{
-		text += std::string(" ") + name + "=\"" + std::string(esc(cstring(value))) + "\"";
+		list.push_back({key, value});
 		return *this;
 	}
-	std::string empty() const { return text + "/>"; }
-	std::string open() const { return text + ">"; }
+	tag& a(const std::string& key, const std::string& value)
+	{
+		list.push_back({key, value});
+		return *this;
+	}
 };
 
 class writer {
 public:
-	writer(cdocument& doc, const text_sink& sink, const cstring& targetFolder)
-		: fDoc(doc), fSink(sink), fTargetFolder(targetFolder)
+	writer(CmdContext& context, cdocument& doc, element_sink& sink, const cstring& targetFolder)
+		: fContext(context), fDoc(doc), fSink(sink), fTargetFolder(targetFolder)
 	{
 	}
 
+	// The whole document.
 	int run()
 	{
-		tag root("vkt:elementlist");
-		root.a("xmlns:vkt", kVeziNamespaceURI)
-			.a("xsi:schemaLocation", std::string(kVeziNamespaceURI) + " vkt_elements.xsd")
-			.a("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance")
-			.a("version", fDoc.fVomraVersion)
-			.a("pluginRevision", fDoc.fVomraRevision)
-			.a("documentPath", cfile(fDoc.fPath).path())
-			.a("documentName", cfile(fDoc.fPath).name());
-		put(root.open());
+		open_root();
+		document_part();
+		masters();
+		open("elements");
+		fSpread = 0;
+		clist_iterator<cspread> sit(&fDoc.fSpreads);
+		for (cspread* s = sit.first(); s && !failed(); s = sit.next(), ++fSpread)
+			spread_items(s, true);
+		close();
+		closing_reports();
+		close();
+		return fSink.error();
+	}
+
+	// The root element, as the batch reports make it.
+	void open_root()
+	{
+		std::unique_ptr<XMLNode> root(server::utils::create_rootnode(fContext, "vkt:elementlist",
+			kVeziNamespaceURI, cstring(kVeziNamespaceURI) + " vkt_elements.xsd"));
+		element_sink::attrs attributes;
+		clist_iterator<XMLNode> it(root ? root->fChildren : nullptr);
+		for (XMLNode* c = it.first(); c; c = it.next())
+			if (c->write_as_attribute)
+				attributes.push_back({c->fName, c->content});
+		open("vkt:elementlist", attributes);
+	}
+
+	// Settings to the UID translation table.
+	void document_part()
+	{
 		settings();
 		metadata();
-		tags();
+		node_of(server::get_tags(fContext));
 		structure();
 		colors();
+		open("styles");
 		styles();
+		textvariables();
+		close();
+		open("layers");
 		layers();
+		close();
 		pages();
 		sections();
 		uidtrans();
-		masters();
-		put("<elements>");
-		fSpread = 0;
-		clist_iterator<cspread> sit(&fDoc.fSpreads);
-		for (cspread* s = sit.first(); s && !fError; s = sit.next(), ++fSpread)
-			spread_items(s, true);
-		put("</elements>");
-		node(fDoc.fGuideLines);
+	}
+
+	// The guides and notes reports.
+	void closing_reports()
+	{
+		node_of(server::get_guides(fContext));
 		notes();
-		put("</vkt:elementlist>");
-		return fError;
+	}
+
+	void open(const char* name, const element_sink::attrs& attributes = element_sink::attrs())
+	{
+		fSink.open(name, attributes);
+	}
+	void open(const tag& t) { fSink.open(t.name, t.list); }
+	void close() { fSink.close(); }
+	void put(const tag& t) { fSink.empty(t.name, t.list); }
+	void text(const std::string& value) { fSink.text(value); }
+	void text_child(const char* name, const std::string& value) { fSink.text_element(name, value); }
+	bool failed() const { return fSink.error() != 0; }
+
+	// A node of the document, as it stands.
+	void node(const XMLNode* n) { emit_node(n, fSink); }
+	// A report made for this list, written and deleted.
+	void node_of(XMLNode* n)
+	{
+		std::unique_ptr<XMLNode> report(n);
+		node(report.get());
 	}
 
 private:
+	CmdContext& fContext;
 	cdocument& fDoc;
-	const text_sink& fSink;
-	int fError = 0;
+	element_sink& fSink;
 	// The page and spread index of the items being written.
 	long fPage = 0;
 	long fSpread = 0;
 	// The folder of the file written, when known: relative image paths
 	// are written against it.
 	cstring fTargetFolder;
+	// A group's members follow the group (the reports list them apart).
+	bool fWithMembers = true;
 
-	void put(const std::string& s)
+public:
+	// How a batch report asks for an item; a saved file knows none of it.
+	struct report_request {
+		bool active = false;
+		bool properties = true;
+		// A master item shown on the page.
+		bool ismaster = false;
+		cpage* page = nullptr;
+		int32 flags = 0;
+		double xoffset = 0.0;
+		double yoffset = 0.0;
+	};
+
+	// One item of a report with the items of its story, on the page and
+	// spread of those indexes; group members are left to the caller.
+	void report_item(chierarchy* item, long zindex, long pageIndex, long spreadIndex, const report_request& request)
 	{
-		if (!fError)
-			fError = fSink(s);
+		fWithMembers = false;
+		fReport = request;
+		fReport.active = true;
+		fPage = pageIndex;
+		fSpread = spreadIndex;
+		place at;
+		at.zindex = zindex;
+		element(item, at);
 	}
 
-	void node(XMLNode* n)
+private:
+	report_request fReport;
+
+	// The visible and the total area of the item, as the sizes options ask.
+	void sizes(chierarchy* item, tag& e)
 	{
-		if (!n)
+		if (!fContext.getOptionBooleanValue(CmdContext::kCalcSizes, false))
 			return;
-		cstring out;
-		n->write(out, 0, true, false);
-		put(out);
+		double total = 0.0;
+		const double visible = frame::get_visible_area(item->fUIDRef,
+			static_cast<uint32>(server::utils::get_size_flags(fContext)), &total);
+		if (fContext.getOptionBooleanValue(CmdContext::kCalcSizesRelative, false)) {
+			const bool margins = fContext.getOptionBooleanValue(CmdContext::kSizeCheckMargins, false);
+			const bool spread = fContext.scope != CmdContext::kPage;
+			e.a("visible-size-relative",
+				cstring(nullptr, "%.2f%%", get_relative_size(item->fUIDRef, visible, margins, spread)));
+			e.a("size-relative", cstring(nullptr, "%.2f%%", get_relative_size(item->fUIDRef, total, margins, spread)));
+		}
+		if (fContext.getOptionBooleanValue(CmdContext::kCalcSizesAbsolute, false))
+			e.a("visible-size-absolute", real_or_empty(visible)).a("size-absolute", real_or_empty(total));
 	}
+
+	// The SVG geometry of the item (of the frame inside an inline), as
+	// "svg-frame" asks: "bbox" alone or with "area".
+	void svg_geometry(chierarchy* item, bool isinline)
+	{
+		if (!(fReport.flags & 0x30))
+			return;
+		chierarchy* graphic = item;
+		if (isinline && item->fGroupData && item->fGroupData->get_children_list()) {
+			clist_iterator<chierarchy> it(item->fGroupData->get_children_list());
+			if (chierarchy* first = it.first())
+				graphic = first;
+		}
+		XMLNode bbox("bbox", XMLNode::kNormal);
+		XMLNode area("area", XMLNode::kNormal);
+		frame::get_svgcoords(graphic->fUIDRef, &bbox, &area, nullptr, nullptr, fReport.xoffset, fReport.yoffset,
+			isinline);
+		node(&bbox);
+		if (fReport.flags & 0x10)
+			node(&area);
+	}
+
+public:
 
 	void settings()
 	{
@@ -175,7 +296,7 @@ private:
 			.a("rgb_colorprofile", d.fRGB_colorprofile)
 			.a("cmyk_colorprofile", d.fCMYK_colorprofile)
 			.a("color_priority", d.fColorPriority);
-		put(t.empty());
+		put(t);
 	}
 
 	void metadata()
@@ -188,15 +309,7 @@ private:
 			.a("description_author", fDoc.fMeta_descr_author)
 			.a("keys", fDoc.fMeta_keys)
 			.a("copyright", fDoc.fMeta_copyright);
-		put(t.empty());
-	}
-
-	void tags()
-	{
-		put("<xml_tags>");
-		for (const cdocument::xml_tag& x : fDoc.fXMLTags)
-			put(tag("xml_tag").a("uid", num(x.fUID.uid)).a("name", x.fName).a("coloruid", num(x.fColor.uid)).empty());
-		put("</xml_tags>");
+		put(t);
 	}
 
 	void structure() { node(fDoc.fXMLStructure); }
@@ -204,11 +317,9 @@ private:
 	// The document's notes, one "note" each, in the document's order.
 	void notes()
 	{
-		if (fDoc.fAnnotations.length() == 0)
-			return;
-		put("<notes>");
+		open("notes");
 		clist_iterator<cannotation> it(&fDoc.fAnnotations);
-		for (cannotation* n = it.first(); n && !fError; n = it.next()) {
+		for (cannotation* n = it.first(); n && !failed(); n = it.next()) {
 			XMLNode holder("notes", XMLNode::kNormal);
 			// The note's own values: the form that asks the document would
 			// name the spread by an id each read gives anew.
@@ -217,31 +328,36 @@ private:
 			for (XMLNode* x = nit.first(); x; x = nit.next())
 				node(x);
 		}
-		put("</notes>");
+		close();
 	}
 
 	void colors()
 	{
-		for (int pass = 0; pass < 2; ++pass) {
-			const bool ui = pass == 1;
-			put(ui ? "<uicolors>" : "<swatches>");
-			clist_iterator<ccolor> it(&fDoc.fColors);
-			for (ccolor* c = it.first(); c; c = it.next()) {
-				if (static_cast<bool>(c->isUIColor) != ui)
-					continue;
-				put(tag(ui ? "uicolor" : "swatch")
-						.a("name", c->fName)
-						.a("uid", num(c->fSwatchUID.uid))
-						.a("space", c->colspace)
-						.a("c1", real(c->c1))
-						.a("c2", real(c->c2))
-						.a("c3", real(c->c3))
-						.a("c4", real(c->c4))
-						.a("is_process", flag(!c->isProcess))
-						.a("is_visible", flag(c->swatchIsVisible))
-						.empty());
-			}
-			put(ui ? "</uicolors>" : "</swatches>");
+		open("swatches");
+		color_list(false);
+		close();
+		open("uicolors");
+		color_list(true);
+		close();
+	}
+
+	// The swatches, or the UI colours.
+	void color_list(bool ui)
+	{
+		clist_iterator<ccolor> it(&fDoc.fColors);
+		for (ccolor* c = it.first(); c; c = it.next()) {
+			if (static_cast<bool>(c->isUIColor) != ui)
+				continue;
+			put(tag(ui ? "uicolor" : "swatch")
+					.a("name", c->fName)
+					.a("uid", num(c->fSwatchUID.uid))
+					.a("space", c->colspace)
+					.a("c1", real(c->c1))
+					.a("c2", real(c->c2))
+					.a("c3", real(c->c3))
+					.a("c4", real(c->c4))
+					.a("is_process", flag(!c->isProcess))
+					.a("is_visible", flag(c->swatchIsVisible)));
 		}
 	}
 
@@ -266,7 +382,7 @@ private:
 			any = true;
 		}
 		if (any)
-			put(t.empty());
+			put(t);
 	}
 
 	static std::string style_value(cproperty* p, stylevocabulary::ValueClass cls)
@@ -296,36 +412,57 @@ private:
 
 	void style_list(const char* list, const char* one, cstyles& styles)
 	{
-		put(std::string("<") + list + ">");
+		open(list);
 		clist_iterator<cstyle> it(&styles);
 		for (cstyle* s = it.first(); s; s = it.next()) {
 			tag t(one);
 			t.a("uid", num(s->fUIDRef.fUID.uid)).a("name", s->fName);
 			t.a("is_root", flag(s->fIsRoot)).a("is_default", flag(s->fIsDefault));
-			put(t.open());
+			open(t);
 			style_properties(s);
 			if (s->fBasedOn.uid != 0)
-				put(tag("based_on").a("uid", num(s->fBasedOn.uid)).empty());
+				put(tag("based_on").a("uid", num(s->fBasedOn.uid)));
 			if (s->fNext.uid != 0)
-				put(tag("next").a("uid", num(s->fNext.uid)).empty());
+				put(tag("next").a("uid", num(s->fNext.uid)));
 			if (s->fCharstyle.uid != 0)
-				put(tag("charstyle").a("uid", num(s->fCharstyle.uid)).empty());
-			put(std::string("</") + one + ">");
+				put(tag("charstyle").a("uid", num(s->fCharstyle.uid)));
+			close();
 		}
-		put(std::string("</") + list + ">");
+		close();
 	}
 
 	void styles()
 	{
-		put("<styles>");
-		style_list("parastyles", "parastyle", fDoc.fParastyles);
-		style_list("charstyles", "charstyle", fDoc.fCharstyles);
-		style_list("objectstyles", "objectstyle", fDoc.fObjectstyles);
-		style_list("tablestyles", "tablestyle", fDoc.fTablestyles);
-		style_list("cellstyles", "cellstyle", fDoc.fCellstyles);
-		style_list("numberinglists", "numberinglist", fDoc.fNumberingLists);
-		textvariables();
-		put("</styles>");
+		for (PMIID kind : kStyleKinds)
+			style_kind(kind);
+	}
+
+	// The styles of one kind by its style-group interface id.
+	void style_kind(PMIID kind)
+	{
+		switch (kind) {
+		case IID_IPARASTYLEGROUPMANAGER:
+			style_list("parastyles", "parastyle", fDoc.fParastyles);
+			break;
+		case IID_ICHARSTYLEGROUPMANAGER:
+			style_list("charstyles", "charstyle", fDoc.fCharstyles);
+			break;
+		case IID_IOBJECTSTYLEGROUPMANAGER:
+			style_list("objectstyles", "objectstyle", fDoc.fObjectstyles);
+			break;
+		case IID_ITABLESTYLEGROUPMANAGER:
+			style_list("tablestyles", "tablestyle", fDoc.fTablestyles);
+			break;
+		case IID_ICELLSTYLEGROUPMANAGER:
+			style_list("cellstyles", "cellstyle", fDoc.fCellstyles);
+			break;
+		case IID_INUMBERINGLISTGROUPMANAGER:
+			style_list("numberinglists", "numberinglist", fDoc.fNumberingLists);
+			break;
+		default:
+			put(tag("styles"));
+			break;
+		}
 	}
 
 	static std::string tagged(const cstring& utf8)
@@ -340,7 +477,7 @@ private:
 
 	void textvariables()
 	{
-		put("<textvariables>");
+		open("textvariables");
 		const int32 n = fDoc.fTextVariables ? fDoc.fTextVariables->GetNumVariables() : 0;
 		for (int32 i = 0; i < n; ++i) {
 			ctextvariable* v = fDoc.fTextVariables->QueryNthVariable(i);
@@ -362,15 +499,13 @@ private:
 					.a("emperor_date", flag(v->GetEmperorDate()))
 					.a("basetype", ctextvariable::base_type_key(v->GetBaseTypeID()))
 					.a("formatter", ctextvariable::formatter_key(v->GetFormatterID()))
-					.a("defaultvalue", v->GetExample())
-					.empty());
+					.a("defaultvalue", v->GetExample()));
 		}
-		put("</textvariables>");
+		close();
 	}
 
 	void layers()
 	{
-		put("<layers>");
 		clist_iterator<clayer> it(&fDoc.fLayers);
 		for (clayer* l = it.first(); l; l = it.next()) {
 			put(tag("layer")
@@ -381,15 +516,13 @@ private:
 					.a("locked", flag(l->fLocked))
 					.a("selected", flag(l->fUIDRef.fUID == fDoc.fFrontLayer))
 					.a("uilayer", flag(l->fIsUILayer))
-					.a("colorindex", num(l->fColorIndex))
-					.empty());
+					.a("colorindex", num(l->fColorIndex)));
 		}
-		put("</layers>");
 	}
 
 	void pages()
 	{
-		put("<pages>");
+		open("pages");
 		const int32 n = fDoc.count_pages();
 		for (int32 p = 0; p < n; ++p) {
 			cpage* page = fDoc.get_page(static_cast<uint32>(p));
@@ -412,22 +545,21 @@ private:
 				.a("pagetemplate", num(templateID.l1))
 				.a("pagetemplate_name", std::string(templateName))
 				.a("section_index", num(section));
-			put(t.open());
-			put("<columns/>");
+			open(t);
+			put(tag("columns"));
 			put(tag("margins")
 					.a("inside_left", real(ToDouble(page->fMargins.left)))
 					.a("top", real(ToDouble(page->fMargins.top)))
 					.a("outside_right", real(ToDouble(page->fMargins.right)))
-					.a("bottom", real(ToDouble(page->fMargins.bottom)))
-					.empty());
-			put("</page>");
+					.a("bottom", real(ToDouble(page->fMargins.bottom))));
+			close();
 		}
-		put("</pages>");
+		close();
 	}
 
 	void sections()
 	{
-		put("<sections>");
+		open("sections");
 		const int32 n = fDoc.fSections ? fDoc.fSections->GetSectionCount() : 0;
 		for (int32 i = 0; i < n; ++i) {
 			csection* s = fDoc.fSections->QueryNthSection(i);
@@ -443,26 +575,25 @@ private:
 					.a("continue_num", flag(s->fContinueFromPrev))
 					.a("start_num", num(s->fStartPageNum))
 					.a("offset_num", num(s->fOffsetFromPrev))
-					.a("include_prefix", flag(s->fIncludePrefix))
-					.empty());
+					.a("include_prefix", flag(s->fIncludePrefix)));
 		}
-		put("</sections>");
+		close();
 	}
 
 	void uidtrans()
 	{
-		put("<uidtranstable>");
+		open("uidtranstable");
 		for (const auto& e : fDoc.fUIDTranstable)
-			put(tag("uidtrans").a("vomragroup", num(e.first)).a("frame", num(e.second)).empty());
-		put("</uidtranstable>");
+			put(tag("uidtrans").a("vomragroup", num(e.first)).a("frame", num(e.second)));
+		close();
 	}
 
 	void masters()
 	{
-		put("<masters>");
+		open("masters");
 		fSpread = 0;
 		clist_iterator<cmasterspread> it(&fDoc.fMasterSpreads);
-		for (cmasterspread* m = it.first(); m && !fError; m = it.next(), ++fSpread) {
+		for (cmasterspread* m = it.first(); m && !failed(); m = it.next(), ++fSpread) {
 			cpage* p0 = m->count_pages() > 0 ? m->get_page(0) : nullptr;
 			tag t("master");
 			t.a("id", num(m->fUIDRef.fUID.uid))
@@ -472,29 +603,29 @@ private:
 				.a("height", real(p0 ? ToDouble(p0->fSize.y) : 0.0))
 				.a("pagenum", num(m->count_pages()))
 				.a("parentid", num(m->fParent.uid));
-			put(t.open());
-			put("<used_in>");
+			open(t);
+			open("used_in");
 			const int32 n = fDoc.count_pages();
 			for (int32 p = 0; p < n; ++p) {
 				cpage* page = fDoc.get_page(static_cast<uint32>(p));
 				if (page && page->get_masterspread() == m)
-					put(tag("page").a("id", num(p)).empty());
+					put(tag("page").a("id", num(p)));
 			}
-			put("</used_in>");
+			close();
 			spread_items(m, false);
-			put("</master>");
+			close();
 		}
-		put("<overrides>");
+		open("overrides");
 		const int32 n = fDoc.count_pages();
 		for (int32 p = 0; p < n; ++p) {
 			cpage* page = fDoc.get_page(static_cast<uint32>(p));
 			if (!page)
 				continue;
 			for (const auto& o : page->fMasterOverrideList.fOverrides)
-				put(tag("override").a("page", num(p)).a("master", num(o.first.uid)).a("local", num(o.second.uid)).empty());
+				put(tag("override").a("page", num(p)).a("master", num(o.first.uid)).a("local", num(o.second.uid)));
 		}
-		put("</overrides>");
-		put("</masters>");
+		close();
+		close();
 	}
 
 	// The items of the spread's pages; the page numbers are document page
@@ -502,19 +633,19 @@ private:
 	void spread_items(cspread* s, bool documentPages)
 	{
 		const int32 n = s->count_pages();
-		for (int32 i = 0; i < n && !fError; ++i) {
+		for (int32 i = 0; i < n && !failed(); ++i) {
 			cpage* page = s->get_page(static_cast<uint32>(i));
 			if (!page)
 				continue;
 			fPage = documentPages ? fDoc.get_page_index(page->fUIDRef.fUID) : i;
 			place at;
 			clist_iterator<chierarchy> it(page->get_children_list());
-			for (chierarchy* item = it.first(); item && !fError; item = it.next(), ++at.zindex)
+			for (chierarchy* item = it.first(); item && !failed(); item = it.next(), ++at.zindex)
 				element(item, at);
 		}
 	}
 
-	static std::string color_tag(const char* name, ccolor* c, double tint)
+	static tag color_tag(const char* name, ccolor* c, double tint)
 	{
 		if (!c)
 			return tag(name)
@@ -524,8 +655,7 @@ private:
 				.a("c2", real(-1))
 				.a("c3", real(-1))
 				.a("c4", real(-1))
-				.a("tint", real(100))
-				.empty();
+				.a("tint", real(100));
 		const bool rgb = c->colspace == "rgb";
 		const double k = rgb ? 255.0 : 1.0;
 		return tag(name)
@@ -535,8 +665,7 @@ private:
 			.a("c2", real(c->c2 * k))
 			.a("c3", real(c->c3 * k))
 			.a("c4", real(c->c4 * k))
-			.a("tint", real(tint >= 0 ? tint * 100.0 : 100.0))
-			.empty();
+			.a("tint", real(tint >= 0 ? tint * 100.0 : 100.0));
 	}
 
 	template <class T>
@@ -600,6 +729,48 @@ private:
 		return 0;
 	}
 
+	// The item's graphic, form, link and tag properties.
+	void properties(chierarchy* item, ctextmodel* story, const place& at)
+	{
+		open("properties");
+		const PMRect_ b = item->fBBox;
+		const PMPoint sc = item->get_scale(true);
+		put(tag("bbox")
+				.a("x", cstring(nullptr, "%.4f", ToDouble(b.left)))
+				.a("y", cstring(nullptr, "%.4f", ToDouble(b.top)))
+				.a("w", cstring(nullptr, "%.4f", ToDouble(b.right) - ToDouble(b.left)))
+				.a("h", cstring(nullptr, "%.4f", ToDouble(b.bottom) - ToDouble(b.top)))
+				.a("type", item_type(item, story))
+				.a("shape", item->fShapeType)
+				.a("origin", item->fOrigin)
+				.a("layer", num(item->fLayerUID.uid))
+				.a("zindex", num(item->fLayerUID.uid != 0 ? at.zindex : -1)));
+		paths(item);
+		put(color_tag("fillcolor", prop<ccolor>(item, IID_IFILLCOLOR), percent(item, IID_ICOLORTINT) / 100.0));
+		opacity(item);
+		stroke(item);
+		put(tag("transform")
+				.a("rot", real(ToDouble(item->get_rotate())))
+				.a("scaleX", real(ToDouble(sc.x)))
+				.a("scaleY", real(ToDouble(sc.y)))
+				.a("skew", real(ToDouble(item->get_skew()))));
+		corners(item);
+		textwrap(item->fTextWrap);
+		formedit(item);
+		hyperlink(item);
+		open("brelk2");
+		text_child("placeholder", placeholder_text(item));
+		text_child("adjust", policy_text(item));
+		close();
+		if (at.story && at.tableIdx < 0 && at.in)
+			anchor(at.in);
+		text_child("username", item->GetUserAssignedPageItemName());
+		const bool onPath = story && story->fTextOnPath;
+		text_child("startBracket", real(onPath ? ToDouble(story->fStartBracket) : 0.0));
+		text_child("endBracket", real(onPath ? ToDouble(story->fEndBracket) : 0.0));
+		close();
+	}
+
 	void element(chierarchy* item, const place& at)
 	{
 		const long id = uid_of(item);
@@ -632,13 +803,30 @@ private:
 		cint32val* masterUID = prop<cint32val>(item, IID_IMASTERPAGE_UID);
 		const long masterItem = inMaster ? inMaster->fValue : 0;
 		const char* origin = masterItem == 0 ? "page" : masterItem == id ? "master" : "localized";
+		std::string originUID = masterItem != 0 && masterUID ? num(masterUID->fValue) : std::string();
+		if (fReport.active && fReport.ismaster) {
+			// A master item as the page shows it: from the page's master,
+			// or localized when the page overrides it.
+			origin = "master";
+			cmasterspread* m = fReport.page ? fReport.page->get_masterspread() : nullptr;
+			originUID = m ? num(uid_of(m)) : std::string();
+			if (fReport.page)
+				for (const auto& o : fReport.page->fMasterOverrideList.fOverrides)
+					if (o.first == item->fUIDRef.fUID) {
+						origin = "localized";
+						break;
+					}
+		}
+		const bool full = !fReport.active || fReport.properties;
 
 		tag e("element");
-		e.a("id", num(id))
-			.a("idGroupID", empty_if_0(group_of(item)))
-			.a("objectstyle", num(item->fObjectStyleUID.uid))
-			.a("uitype", ui_type(item))
-			.a("interactive", num(item->fUIType > 10000 && item->fUIType <= 10008 ? id : 0));
+		e.a("id", num(id)).a("idGroupID", empty_if_0(group_of(item)));
+		if (full)
+			e.a("objectstyle", num(item->fObjectStyleUID.uid))
+				.a("uitype", ui_type(item))
+				.a("interactive", num(item->fUIType > 10000 && item->fUIType <= 10008 ? id : 0));
+		if (fReport.active)
+			sizes(item, e);
 		if (story) {
 			const PMRect_ in = item->fInsets;
 			e.a("type", "textframe")
@@ -662,82 +850,49 @@ private:
 		}
 		cint32val* visible = prop<cint32val>(item, IID_IVISIBLE);
 		e.a("origin", origin).a("visible", visible && visible->fValue == 0 ? "false" : "true");
-		e.a("origin_uid", masterItem != 0 && masterUID ? num(masterUID->fValue) : std::string())
-			.a("origin_in_master", masterItem != 0 ? num(masterItem) : std::string())
-			.a("locked", flag(item->is_locked()));
-		put(e.open());
-		put(tag("ext").a("id", "").empty());
+		if (full)
+			e.a("origin_uid", originUID)
+				.a("origin_in_master", masterItem != 0 ? num(masterItem) : std::string())
+				.a("locked", flag(item->is_locked()));
+		open(e);
+		put(tag("ext").a("id", ""));
 		const idtype record = item->fTag ? item->fTag->GetID() : idtype();
 		put(tag("record")
 				.a("id", num(record.l1))
 				.a("id2", num(record.l2))
 				.a("id3", num(record.l3))
-				.a("sid", std::string(record.s1))
-				.empty());
-		put(tag("parents")
-				.a("groupID", "")
-				.a("pageID", num(fPage))
-				.a("spreadID", num(fSpread))
-				.a("idgroup", num(at.group))
+				.a("sid", std::string(record.s1)));
+		tag parents("parents");
+		parents.a("groupID", "").a("pageID", num(fPage)).a("spreadID", num(fSpread));
+		if (full)
+			parents.a("idgroup", num(at.group))
 				.a("textmodel", num(uid_of(at.story)))
 				.a("inlinepos", num(at.tableIdx >= 0 ? -1 : at.inlinepos))
 				.a("table_idx", num(at.tableIdx))
 				.a("table_row", num(at.tableRow))
-				.a("table_col", num(at.tableCol))
-				.empty());
-		put("<properties>");
-		const PMRect_ b = item->fBBox;
-		const PMPoint sc = item->get_scale(true);
-		put(tag("bbox")
-				.a("x", cstring(nullptr, "%.4f", ToDouble(b.left)))
-				.a("y", cstring(nullptr, "%.4f", ToDouble(b.top)))
-				.a("w", cstring(nullptr, "%.4f", ToDouble(b.right) - ToDouble(b.left)))
-				.a("h", cstring(nullptr, "%.4f", ToDouble(b.bottom) - ToDouble(b.top)))
-				.a("type", item_type(item, story))
-				.a("shape", item->fShapeType)
-				.a("origin", item->fOrigin)
-				.a("layer", num(item->fLayerUID.uid))
-				.a("zindex", num(item->fLayerUID.uid != 0 ? at.zindex : -1))
-				.empty());
-		paths(item);
-		put(color_tag("fillcolor", prop<ccolor>(item, IID_IFILLCOLOR), percent(item, IID_ICOLORTINT) / 100.0));
-		opacity(item);
-		stroke(item);
-		put(tag("transform")
-				.a("rot", real(ToDouble(item->get_rotate())))
-				.a("scaleX", real(ToDouble(sc.x)))
-				.a("scaleY", real(ToDouble(sc.y)))
-				.a("skew", real(ToDouble(item->get_skew())))
-				.empty());
-		corners(item);
-		textwrap(item->fTextWrap);
-		formedit(item);
-		hyperlink(item);
-		put("<brelk2>");
-		put(text_child("placeholder", placeholder_text(item)));
-		put(text_child("adjust", policy_text(item)));
-		put("</brelk2>");
-		if (at.story && at.tableIdx < 0 && at.in)
-			anchor(at.in);
-		put(text_child("username", item->GetUserAssignedPageItemName()));
-		const bool onPath = story && story->fTextOnPath;
-		put(text_child("startBracket", real(onPath ? ToDouble(story->fStartBracket) : 0.0)));
-		put(text_child("endBracket", real(onPath ? ToDouble(story->fEndBracket) : 0.0)));
-		put("</properties>");
+				.a("table_col", num(at.tableCol));
+		put(parents);
+		if (fReport.active)
+			svg_geometry(item, at.in != nullptr);
+		if (full)
+			properties(item, story, at);
 		if (story && !follows) {
-			put("<textcontent><paragraph>");
-			put(std::string(tag("content").a("parastyle", item->fTextStyle).open()));
-			put(esc(story->get_text(0, -1, ctextmodel::kTaggedText, true)));
-			put("</content></paragraph></textcontent>");
+			open("textcontent");
+			open("paragraph");
+			open(tag("content").a("parastyle", item->fTextStyle));
+			text(story->get_text(0, -1, ctextmodel::kTaggedText, true));
+			close();
+			close();
+			close();
 		}
 		if (!story && item->fImageData && image_shown(item->fImageData))
 			image(item);
-		put("<idlabels>");
+		open("idlabels");
 		clist_iterator<chierarchy::ScriptLabel> lit(&item->fScriptLabels);
 		for (chierarchy::ScriptLabel* l = lit.first(); l; l = lit.next())
-			put(tag("idlabel").a("key", l->fKey).a("value", l->fValue).empty());
-		put("</idlabels>");
-		put(tag("idtag").a("name", "").empty());
+			put(tag("idlabel").a("key", l->fKey).a("value", l->fValue));
+		close();
+		put(tag("idtag").a("name", ""));
 		const PMRect_ crop = item->fFitting_cropAmounts;
 		put(tag("fitting_options")
 				.a("autofit", flag(item->fFitting_autoFit))
@@ -746,14 +901,13 @@ private:
 				.a("crop_top", real(ToDouble(crop.top)))
 				.a("crop_right", real(ToDouble(crop.right)))
 				.a("crop_bottom", real(ToDouble(crop.bottom)))
-				.a("fitting", num(item->fFitting_fitting))
-				.empty());
-		put("</element>");
-		if (item->fGroupData && item->fGroupData->get_children_list()) {
+				.a("fitting", num(item->fFitting_fitting)));
+		close();
+		if (fWithMembers && item->fGroupData && item->fGroupData->get_children_list()) {
 			place member = at;
 			member.group = id;
 			clist_iterator<chierarchy> it(item->fGroupData->get_children_list());
-			for (chierarchy* m = it.first(); m && !fError; m = it.next())
+			for (chierarchy* m = it.first(); m && !failed(); m = it.next())
 				element(m, member);
 		}
 		if (story && !follows)
@@ -766,7 +920,7 @@ private:
 	void story_items(ctextmodel* story, long zindex)
 	{
 		const UIDList inlines = story->get_inlines(0, story->GetPrimaryStoryThreadSpan());
-		for (int32 k = 0; k < inlines.Length() && !fError; ++k) {
+		for (int32 k = 0; k < inlines.Length() && !failed(); ++k) {
 			auto* frame = dynamic_cast<chierarchy*>(fDoc.fDB.get_object(inlines[k]));
 			auto* holder = frame ? dynamic_cast<ctextmodel*>(frame->fParent) : nullptr;
 			if (!holder)
@@ -781,13 +935,13 @@ private:
 			element(frame, at);
 		}
 		const int32 tables = story->fTableModels.GetModelCount(true);
-		for (int32 t = 0; t < tables && !fError; ++t) {
+		for (int32 t = 0; t < tables && !failed(); ++t) {
 			ctablemodel* table = story->fTableModels.QueryNthModel(t);
 			// A table that keeps its rows as text holds no frames.
 			if (!table || table->rows_kept())
 				continue;
-			for (int32 r = 0; r < table->fRowNum && !fError; ++r) {
-				for (int32 c = 0; c < table->fColNum && !fError; ++c) {
+			for (int32 r = 0; r < table->fRowNum && !failed(); ++r) {
+				for (int32 c = 0; c < table->fColNum && !failed(); ++c) {
 					ccell* cell = table->GetCell(r, c);
 					if (!cell || !cell->IsAnchor() || cell->GetAddress().row != r || cell->GetAddress().col != c)
 						continue;
@@ -819,11 +973,6 @@ private:
 				return in;
 		}
 		return nullptr;
-	}
-
-	static std::string text_child(const char* name, const std::string& value)
-	{
-		return std::string("<") + name + ">" + std::string(esc(cstring(value))) + "</" + name + ">";
 	}
 
 	static std::string placeholder_text(chierarchy* item)
@@ -864,21 +1013,21 @@ private:
 		auto word = [](const char* const* words, int32 n, int32 v, const char* other) {
 			return std::string(v >= 0 && v < n ? words[v] : other);
 		};
-		put("<inline>");
-		put(text_child("type", word(kTypes, 3, a.type, "undef")));
-		put(text_child("spine", flag(a.spine)));
-		put(text_child("object_reference", word(kRefs, 9, a.refpoint_obj, "topleft")));
-		put(text_child("anchor_reference", word(kRefs, 9, a.refpoint_pt, "topleft")));
-		put(text_child("anchor_relative_x", word(kRelX, 5, a.xrel, "column")));
-		put(text_child("anchor_offset_x", real(a.xoff)));
-		put(text_child("anchor_relative_y", word(kRelY, 12, a.yrel, "baseline")));
-		put(text_child("anchor_offset_y", real(a.yoff)));
-		put(text_child("keep", flag(a.keepWithin)));
-		put(text_child("lock", flag(a.locked)));
-		put(text_child("align", word(kAligns, 4, a.halign, "left")));
-		put(text_child("above", real(a.above)));
-		put(text_child("below", real(a.below)));
-		put("</inline>");
+		open("inline");
+		text_child("type", word(kTypes, 3, a.type, "undef"));
+		text_child("spine", flag(a.spine));
+		text_child("object_reference", word(kRefs, 9, a.refpoint_obj, "topleft"));
+		text_child("anchor_reference", word(kRefs, 9, a.refpoint_pt, "topleft"));
+		text_child("anchor_relative_x", word(kRelX, 5, a.xrel, "column"));
+		text_child("anchor_offset_x", real(a.xoff));
+		text_child("anchor_relative_y", word(kRelY, 12, a.yrel, "baseline"));
+		text_child("anchor_offset_y", real(a.yoff));
+		text_child("keep", flag(a.keepWithin));
+		text_child("lock", flag(a.locked));
+		text_child("align", word(kAligns, 4, a.halign, "left"));
+		text_child("above", real(a.above));
+		text_child("below", real(a.below));
+		close();
 	}
 
 	static std::string int_or(chierarchy* item, PMIID iid, long absent)
@@ -898,7 +1047,7 @@ private:
 	void formedit(chierarchy* item)
 	{
 		crealval* size = prop<crealval>(item, IID_IFORM_FONTSIZE);
-		put(tag("formedit")
+		open(tag("formedit")
 				.a("printvisible", int_or(item, IID_IFORM_PRINTVISIBLE, -1))
 				.a("required", int_or(item, IID_IFORM_EXPORTREQUIRED, -1))
 				.a("password", int_or(item, IID_IFORM_TEXTPASSWORD, -1))
@@ -918,9 +1067,9 @@ private:
 				.a("taborder", num(item->fTabOrder))
 				.a("articleorder", num(item->fArticleOrder))
 				.a("tooltip", text_of(item, IID_IFORM_DESCRIPTION))
-				.open());
-		put("<actions/>");
-		put("</formedit>");
+				);
+		put(tag("actions"));
+		close();
 	}
 
 	// List entries (one a line) each between single quotes with its quotes
@@ -969,7 +1118,7 @@ private:
 			h.a("visible", "0").a("borderwidth", "0").a("style", "0").a("hilight", "0").a("color", "0");
 			h.a("zoom_type", "0").a("zoom_percent", real(1.0));
 			h.a("zoom_left", real(0)).a("zoom_top", real(0)).a("zoom_right", real(0)).a("zoom_bottom", real(0));
-			put(h.empty());
+			put(h);
 			return;
 		}
 		const bool url = l->fType != chyperlink::kTypePage && l->fType != chyperlink::kTypeAnchor;
@@ -1000,7 +1149,7 @@ private:
 			.a("zoom_top", real(ToDouble(z.top)))
 			.a("zoom_right", real(ToDouble(z.right)))
 			.a("zoom_bottom", real(ToDouble(z.bottom)));
-		put(h.empty());
+		put(h);
 	}
 
 	// The image path with the leading path of the first enabled data file
@@ -1049,7 +1198,7 @@ private:
 		cstring rel = linked ? cfile(path).relpath(base) : cstring();
 		if (rel.empty() && !embedded)
 			rel = data_file_path(path);
-		put(tag("imagecontent")
+		open(tag("imagecontent")
 				.a("path", embedded ? std::string() : std::string(path))
 				.a("relpath", rel)
 				.a("embedded",
@@ -1057,7 +1206,7 @@ private:
 								   static_cast<unsigned int>(bytes.size()))
 							 : std::string())
 				.a("embedded_fmt", fmt)
-				.open());
+				);
 		// The reader moves the image by the part of the stroke that lies
 		// inside the frame; the file holds the position before that.
 		const double inside = stroke_inside(item);
@@ -1071,8 +1220,7 @@ private:
 				.a("blue_y", cstring(nullptr, "%.4f", ToDouble(pos.y) + inside))
 				.a("blue_w", cstring(nullptr, "%.4f", ToDouble(img->fSize.x)))
 				.a("blue_h", cstring(nullptr, "%.4f", ToDouble(img->fSize.y)))
-				.a("opacity", real(img->fOpacity >= 0.0 ? img->fOpacity * 100.0 : 100.0))
-				.empty());
+				.a("opacity", real(img->fOpacity >= 0.0 ? img->fOpacity * 100.0 : 100.0)));
 		const double nw = ToDouble(img->fImageSize.x), nh = ToDouble(img->fImageSize.y);
 		const double rot = ToDouble(img->fRotation), skew = ToDouble(img->fSkew);
 		put(tag("transform")
@@ -1083,8 +1231,7 @@ private:
 				.a("rotY", real_or_empty(rot != 0.0 ? ToDouble(img->fRotationFP.y) : 0.0))
 				.a("skew", real_or_empty(skew))
 				.a("skewX", real_or_empty(skew != 0.0 ? ToDouble(img->fSkewFP.x) : 0.0))
-				.a("skewY", real_or_empty(skew != 0.0 ? ToDouble(img->fSkewFP.y) : 0.0))
-				.empty());
+				.a("skewY", real_or_empty(skew != 0.0 ? ToDouble(img->fSkewFP.y) : 0.0)));
 		const clipinfo& clip = img->fClipinfo;
 		const long clipIndex = clip.pathindex;
 		const long alphaIndex = clip.alphaIndex < 0 ? -2 : clip.alphaIndex;
@@ -1092,9 +1239,8 @@ private:
 				.a("clipindex", num(clipIndex))
 				.a("clippath", clipIndex >= 0 ? std::string(clip.pathname) : std::string())
 				.a("alphaindex", num(alphaIndex))
-				.a("alphachannel", clipIndex < 0 && alphaIndex >= 0 ? std::string(clip.alphaPath) : std::string())
-				.empty());
-		put("</imagecontent>");
+				.a("alphachannel", clipIndex < 0 && alphaIndex >= 0 ? std::string(clip.alphaPath) : std::string()));
+		close();
 	}
 
 	static double stroke_inside(chierarchy* item)
@@ -1141,7 +1287,7 @@ private:
 			t.a(("isolation" + suffix).c_str(), int_prop(item, k.isolation, 0));
 			t.a(("overprint" + suffix).c_str(), int_prop(item, k.overprint, 0));
 		}
-		put(t.empty());
+		put(t);
 	}
 
 	void textwrap(const ctextwrap& w)
@@ -1163,8 +1309,7 @@ private:
 				.a("alphaname", w.fAlphaName)
 				.a("tolerance", real(w.fTolerance))
 				.a("threshhold", num(w.fThreshhold))
-				.a("allowHoles", num(w.fAllowHoles))
-				.empty());
+				.a("allowHoles", num(w.fAllowHoles)));
 	}
 
 	void corners(chierarchy* item)
@@ -1172,25 +1317,24 @@ private:
 		static const char* const kCorners[] = {"simple", "lefttop", "righttop", "leftbottom", "rightbottom"};
 		auto* c = prop<ccorner>(item, IID_ICORNERS);
 		const bool any = c && c->fData;
-		put("<corners>");
+		open("corners");
 		for (int32 i = 0; i < 5; ++i)
 			put(tag(kCorners[i])
 					.a("type", any && !c->fData->get_type(i).empty() ? std::string(c->fData->get_type(i))
 																	  : std::string("nothing"))
-					.a("radius", real(any ? ToDouble(c->fData->get_radius(i)) : 0.0))
-					.empty());
-		put("</corners>");
+					.a("radius", real(any ? ToDouble(c->fData->get_radius(i)) : 0.0)));
+		close();
 	}
 
 	// The paths of the shape, points absolute (offset 0): for each point
 	// its kind, then the left direction, anchor and right direction points.
 	void paths(chierarchy* item)
 	{
-		put("<paths>");
-		put(tag("path").a("index", "-1").a("points", "").empty());
+		open("paths");
+		put(tag("path").a("index", "-1").a("points", ""));
 		if (!item->fShape || item->fShape->fPaths.length() == 0 || item->fShapeType == "Point" ||
 			item->fShapeType == "Line") {
-			put("</paths>");
+			close();
 			return;
 		}
 		long index = 0;
@@ -1205,9 +1349,9 @@ private:
 					points += " " + real(ToDouble(q->x)) + " " + real(ToDouble(q->y));
 				points += " ";
 			}
-			put(tag("path").a("index", num(index)).a("offsetx", real(-0.0)).a("offsety", real(-0.0)).a("points", points).empty());
+			put(tag("path").a("index", num(index)).a("offsetx", real(-0.0)).a("offsety", real(-0.0)).a("points", points));
 		}
-		put("</paths>");
+		close();
 	}
 
 	void stroke(chierarchy* item)
@@ -1237,18 +1381,34 @@ private:
 			.a("join", join ? std::string(join->fValue) : std::string())
 			.a("start", end_word(IID_ISTROKELINESTART))
 			.a("end", end_word(IID_ISTROKELINEEND));
-		put(s.open());
+		open(s);
 		put(color_tag("color", prop<ccolor>(item, IID_ISTROKECOLOR), percent(item, IID_ISTROKETINT) / 100.0));
 		put(color_tag("gapcolor", prop<ccolor>(item, IID_ISTROKEGAPCOLOR), percent(item, IID_ISTROKEGAPTINT) / 100.0));
-		put("</stroke>");
+		close();
+	}
+};
+
+// The context documents are saved with: the document scope and the options
+// of the complete element list.
+struct save_context {
+	CmdContext context;
+	explicit save_context(cdocument& doc) : context(doc.fUIDRef, UIDRef::gNull, CmdContext::kDocument)
+	{
+		context.options = kVeziOptions;
+		context.parseOptions();
 	}
 };
 
 }  // namespace
 
+const char* const kVeziOptions = "xmlversion:3.1;content:tagged,properties;";
+
 int write_element_list(cdocument& doc, const text_sink& sink, const std::string& targetFolder)
 {
-	return writer(doc, sink, cstring(targetFolder)).run();
+	save_context save(doc);
+	text_element_sink out(sink);
+	writer(save.context, doc, out, cstring(targetFolder)).run();
+	return out.flush();
 }
 
 std::string element_list_text(cdocument& doc)
@@ -1275,6 +1435,253 @@ int save_element_list(cdocument& doc, const std::string& path)
 	return w.commit();
 }
 
-void install() { cdocument::set_writer(&save_element_list); }
+ErrorCode element_list_request(XMLNode*& root, const UIDRef& docRef, int32 scope, int32 parentID,
+	const cstring& options)
+{
+	root = nullptr;
+	cdocument* doc = document::doc_of(docRef);
+	if (!doc)
+		return 201;
+	CmdContext c(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
+	c.docRef = docRef;
+	c.targetID = parentID;
+	if (!options.empty()) {
+		ErrorCode err = c.validateRequest(cstring(nullptr, "%ld;-1;%s", static_cast<long>(gUpTime), options.c_str()));
+		if (err == 0)
+			err = c.parseOptions();
+		if (err != 0)
+			return err;
+	}
+	IDataBase* db = docRef.GetDataBase();
+	switch (scope) {
+	case 0:
+		c.scope = CmdContext::kDocument;
+		break;
+	case 1:
+	case 2: {
+		const bool spreads = scope == 1;
+		c.scope = spreads ? CmdContext::kSpread : CmdContext::kPage;
+		const int32 count = spreads ? (doc->fDocSpreads ? doc->fDocSpreads->GetSpreadCount() : 0) : doc->count_pages();
+		if (parentID < 0 || parentID >= count)
+			return -1;
+		UID uid = kInvalidUID;
+		if (spreads)
+			uid = doc->fDocSpreads->GetNthSpreadUID(parentID);
+		else if (cpage* page = doc->get_page(static_cast<uint32>(parentID)))
+			uid = page->fUIDRef.fUID;
+		if (uid == kInvalidUID)
+			return -1;
+		c.targetRef = UIDRef(db, uid);
+		break;
+	}
+	case 3:
+		c.scope = CmdContext::kVomraGroup;
+		c.targetID = doc->fUIDTranstable.get_document_uid(static_cast<unsigned long>(parentID));
+		break;
+	case 4:
+		c.scope = CmdContext::kElement;
+		c.targetRef = UIDRef(db, UID(static_cast<uint32>(parentID)));
+		if (!c.targetRef.get_data())
+			return -1;
+		break;
+	default:
+		return -1;
+	}
+	root = server::get_elements(c);
+	if (root && c.error != 0) {
+		delete root;
+		root = nullptr;
+	}
+	return 0;
+}
+
+void install()
+{
+	cdocument::set_writer(&save_element_list);
+	DataPanelDocumentServices::set_element_list_builder(&element_list_request);
+}
 
 }  // namespace batch
+
+namespace server {
+
+namespace {
+
+// The saved form lists every item, and the master items once, on their
+// master pages.
+void enter_saved_form(CmdContext& cmdContext)
+{
+	cmdContext.forVEZI = true;
+	cmdContext.pageScope = CmdContext::kRegularPages;
+}
+
+}  // namespace
+
+XMLNode* get_elements(CmdContext& cmdContext)
+{
+	cdocument* doc = document::doc_of(cmdContext.docRef);
+	if (!doc)
+		return nullptr;
+	const bool properties = utils::content_has_word(cmdContext, "properties");
+	batch::tree_element_sink sink;
+	batch::writer w(cmdContext, *doc, sink, cstring());
+	if (properties) {
+		// The words are read for every page; the first page stops an
+		// unknown one.
+		LongintList formats;
+		bool unused = false;
+		if (doc->count_pages() > 0 && read_export_formats(cmdContext, false, formats, unused) != 0)
+			return nullptr;
+		enter_saved_form(cmdContext);
+	}
+	if (properties && cmdContext.scope == CmdContext::kDocument) {
+		// The saved form, written as a file is.
+		w.run();
+		return sink.release();
+	}
+	w.open_root();
+	if (properties) {
+		w.document_part();
+		w.masters();
+	}
+	w.open("elements");
+	const ErrorCode walk = iterate_spreads(cmdContext, sink.current(), &spread_flat, &pages_flat,
+		&get_page_elements, nullptr, nullptr, properties ? doc->fDocSpreads.get() : nullptr);
+	w.close();
+	if (walk != 0) {
+		if (cmdContext.error == 0)
+			cmdContext.error = walk;
+		return nullptr;
+	}
+	if (properties)
+		w.closing_reports();
+	w.close();
+	return sink.release();
+}
+
+XMLNodes* get_page_elements(CmdContext& cmdContext, const UIDRef& spreadRef, int32 spreadIndex,
+	const UIDRef& pageRef, int32 pageIndex, double xoffset, double yoffset, void*)
+{
+	LongintList formats;
+	bool properties = false;
+	if (read_export_formats(cmdContext, false, formats, properties) != 0)
+		return nullptr;
+	if (properties) {
+		enter_saved_form(cmdContext);
+	}
+	const int32 flags = get_export_flags(cmdContext, false);
+	auto* out = new XMLNodes;
+	for (const page_element& e : collect_page_elements(cmdContext, spreadRef, pageRef, properties)) {
+		XMLNodes* nodes = create_element_node(cmdContext, spreadRef, spreadIndex, pageRef, pageIndex, e.item,
+			e.zindex, e.ismaster, flags, &formats, xoffset, yoffset, UIDRef::gNull, -1);
+		if (!nodes)
+			continue;
+		clist_iterator<XMLNode> it(nodes);
+		for (XMLNode* n = it.first(); n; n = it.next())
+			out->insert(n);
+		nodes->clear(false);
+		delete nodes;
+	}
+	return out;
+}
+
+XMLNodes* create_element_node(CmdContext& cmdContext, const UIDRef& spreadRef, int32 spreadIndex,
+	const UIDRef& pageRef, int32 pageIndex, const UIDRef& in_frameRef, int32 zindex, bool ismaster, int32 flags,
+	LongintList*, double xoffset, double yoffset, const UIDRef&, int32)
+{
+	cdocument* doc = document::doc_of(cmdContext.docRef);
+	auto* item = dynamic_cast<chierarchy*>(in_frameRef.get_data());
+	if (!doc || !item)
+		return nullptr;
+	const bool properties = utils::content_has_word(cmdContext, "properties");
+	// Groups have no element of their own outside the saved form.
+	if (!properties && item->fGroupData)
+		return nullptr;
+	auto* page = dynamic_cast<cpage*>(pageRef.get_data());
+	if (ismaster) {
+		// A master item with a local copy on the page is reported through
+		// that copy, unless the page still holds the master item itself.
+		bool localized = false;
+		if (page)
+			for (const auto& o : page->fMasterOverrideList.fOverrides)
+				if (o.first == in_frameRef.fUID) {
+					localized = true;
+					break;
+				}
+		if (localized && spreadRef && page && page->get_children_list()->get_pos(item) == kNoPosition)
+			return nullptr;
+	}
+	XMLNode holder("elements", XMLNode::kNormal);
+	batch::tree_element_sink sink(&holder);
+	batch::writer::report_request request;
+	request.properties = properties;
+	request.ismaster = ismaster;
+	request.page = page;
+	request.flags = flags;
+	request.xoffset = xoffset;
+	request.yoffset = yoffset;
+	batch::writer(cmdContext, *doc, sink, cstring()).report_item(item, zindex, pageIndex, spreadIndex, request);
+	auto* out = new XMLNodes;
+	while (holder.fChildren && holder.fChildren->length() > 0) {
+		XMLNode* n = holder.fChildren->remove(0);
+		n->parent = nullptr;
+		out->insert(n);
+	}
+	return out;
+}
+
+ErrorCode get_styles(const UIDRef& docRef, XMLNode* parent, PMIID interfaceID)
+{
+	if (!parent || !docRef)
+		return -1;
+	cdocument* doc = document::doc_of(docRef);
+	if (!doc)
+		return 201;
+	CmdContext c(docRef, UIDRef::gNull, CmdContext::kDocument);
+	batch::tree_element_sink sink(parent);
+	batch::writer(c, *doc, sink, cstring()).style_kind(interfaceID);
+	return -1;
+}
+
+ErrorCode get_swatches(const UIDRef& docRef, XMLNode* colors, XMLNode* uicolors)
+{
+	cdocument* doc = docRef ? document::doc_of(docRef) : nullptr;
+	if (!doc || !colors || !uicolors)
+		return -1;
+	CmdContext c(docRef, UIDRef::gNull, CmdContext::kDocument);
+	batch::tree_element_sink swatches(colors);
+	batch::writer(c, *doc, swatches, cstring()).color_list(false);
+	batch::tree_element_sink ui(uicolors);
+	batch::writer(c, *doc, ui, cstring()).color_list(true);
+	return 0;
+}
+
+ErrorCode get_layers(const UIDRef& docRef, XMLNode* parent)
+{
+	cdocument* doc = docRef ? document::doc_of(docRef) : nullptr;
+	if (!doc || !parent)
+		return -1;
+	CmdContext c(docRef, UIDRef::gNull, CmdContext::kDocument);
+	batch::tree_element_sink sink(parent);
+	batch::writer(c, *doc, sink, cstring()).layers();
+	return 0;
+}
+
+ErrorCode wdocxml(XMLNode* parent, const UIDRef& docRef)
+{
+	cdocument* doc = docRef ? document::doc_of(docRef) : nullptr;
+	if (!doc)
+		return -1;
+	return welem(parent, doc->fXMLStructure);
+}
+
+ErrorCode welem(XMLNode* parent, XMLNode* xmlElement)
+{
+	if (!parent || !xmlElement)
+		return -1;
+	batch::tree_element_sink sink(parent);
+	batch::emit_node(xmlElement, sink);
+	return 0;
+}
+
+}  // namespace server

@@ -18,6 +18,7 @@
 #include "batch/cmdcontext.h"
 #include "batch/docreports.h"
 #include "batch/docsetup.h"
+#include "batch/elementlist.h"
 #include "batch/grouplist.h"
 #include "batch/preview.h"
 #include "batch/reportutils.h"
@@ -57,6 +58,7 @@ const report_kind kReports[] = {
 	{"SPREADS", "spreads.xml", &server::get_spreads},
 	{"GROUPS", "groups.xml", &groups_report},
 	{"PLACEHOLDERS", "placeholders.xml", &placeholders_report},
+	{"ELEMENTS", "elements.xml", &server::get_elements},
 	{"NOTES", "notes.xml", &server::get_notes},
 };
 

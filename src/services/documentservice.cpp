@@ -14,6 +14,8 @@
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "settings/args.h"
+#include "xml/xmlnode.h"
+#include "xmldb/cxmltree.h"
 
 namespace {
 
@@ -26,13 +28,46 @@ cdocument* doc_or_front(const UIDRef& ref)
 
 }  // namespace
 
-ErrorCode DataPanelDocumentServices::get_elements(cxmltree*& out_tree, const UIDRef& idocRef, int32, int32,
-	const cstring&)
+namespace {
+
+DataPanelDocumentServices::element_list_builder gElementListBuilder = nullptr;
+
+// A tree over a root it owns.
+class owning_xmltree : public cxmltree {
+public:
+	explicit owning_xmltree(XMLNode* rootNode) : cxmltree(rootNode), fOwned(rootNode) {}
+	~owning_xmltree() override { delete fOwned; }
+
+private:
+	XMLNode* fOwned;
+};
+
+}  // namespace
+
+void DataPanelDocumentServices::set_element_list_builder(element_list_builder builder)
+{
+	gElementListBuilder = builder;
+}
+
+DataPanelDocumentServices::element_list_builder DataPanelDocumentServices::get_element_list_builder()
+{
+	return gElementListBuilder;
+}
+
+ErrorCode DataPanelDocumentServices::get_elements(cxmltree*& out_tree, const UIDRef& idocRef, int32 scope,
+	int32 parentID, const cstring& options)
 {
 	out_tree = nullptr;
-	if (!doc_or_front(idocRef))
+	cdocument* doc = doc_or_front(idocRef);
+	if (!doc)
 		return 201;
-	return -1;
+	if (!gElementListBuilder)
+		return -1;
+	XMLNode* root = nullptr;
+	const ErrorCode result = gElementListBuilder(root, doc->fUIDRef, scope, parentID, options);
+	if (root)
+		out_tree = new owning_xmltree(root);
+	return result;
 }
 
 ErrorCode DataPanelDocumentServices::is_vezi(cfile& fi, bool& isVEZI)

@@ -7,8 +7,8 @@
 // the synchronisation service. IDataPanelServiceUtils
 // (services/datapanelservice.h) inherits these members.
 //
-// get_elements has no tree form of the element list in this build: it
-// answers -1 and no tree for every document. export_vezi writes the element
+// get_elements builds the element list through the builder the batch layer
+// installs (without one: -1 and no tree). export_vezi writes the element
 // list through the document writer (the old file stays on failure).
 //
 // Failure codes: 201 (no document), 114 (no document for the API id), -1
@@ -25,15 +25,24 @@
 #include "services/syncservice.h"
 
 class cxmltree;
+class XMLNode;
 
 class DataPanelDocumentServices {
 public:
 	enum : ErrorCode { kNoVeziWriterErr = -1199 };
 
-	// out_tree null and -1 (no element-list writer); 201 when there is no
-	// document (idocRef, else the front document).
+	// The element list of the document (idocRef, else the front document)
+	// for scope (0 document, 1 spread, 2 page, 3 product group, 4 element)
+	// and parentID (spread or page index, group id, element UID): 0 and a
+	// new tree over its root that the caller deletes (null when the list
+	// could not be made); 201 without document; -1 for a scope or target not
+	// found or without builder, out_tree null then.
 	static ErrorCode get_elements(cxmltree*& out_tree, const UIDRef& idocRef, int32 scope, int32 parentID,
 		const cstring& options);
+	typedef ErrorCode (*element_list_builder)(XMLNode*& root, const UIDRef& docRef, int32 scope, int32 parentID,
+		const cstring& options);
+	static void set_element_list_builder(element_list_builder builder);
+	static element_list_builder get_element_list_builder();
 	// Whether the file's content begins with "<vkt:elementlist" (at byte 0:
 	// a file starting with an XML header does not count). -1 when fi is no
 	// file; 0 otherwise (also when it cannot be read; isVEZI false then).

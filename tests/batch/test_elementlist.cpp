@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <memory>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -16,7 +18,10 @@
 #include "../common/quiet_alerts.h"
 #include "../common/temp_dir.h"
 #include "base/safewrite.h"
+#include "batch/cmdcontext.h"
 #include "batch/elementlist.h"
+#include "batch/elementsink.h"
+#include "sdk/iids.h"
 #include "document/cdocument.h"
 #include "document/vezi_reader.h"
 #include "xml/cxml.h"
@@ -63,6 +68,31 @@ const char* const kHead =
 
 const char* const kOnePage = "<pages><page uid=\"5\" num=\"0\" width=\"300\" height=\"400\" pagetemplate=\"0\" "
 							 "section_index=\"-1\"/></pages>";
+
+// The text of a tree as the element-list text sink writes it.
+std::string tree_text(const XMLNode* root)
+{
+	std::string out;
+	const batch::text_sink receiver = [&out](const std::string& s) {
+		out += s;
+		return 0;
+	};
+	batch::text_element_sink sink(receiver);
+	batch::emit_node(root, sink);
+	sink.flush();
+	return out;
+}
+
+// The report of the whole document with the options documents are saved
+// with, as text; "(no tree)" when there is none.
+std::string saved_report_text(cdocument& doc)
+{
+	CmdContext c(doc.fUIDRef, UIDRef::gNull, CmdContext::kDocument);
+	c.validateRequest(batch::kVeziOptions);
+	c.parseOptions();
+	std::unique_ptr<XMLNode> root(server::get_elements(c));
+	return root ? tree_text(root.get()) : std::string("(no tree)");
+}
 
 struct Case {
 	const char* name;
@@ -127,6 +157,12 @@ const Case kCases[] = {
 			"</idlabels><fitting_options autofit=\"1\" refpoint=\"4\" fitting=\"2\" crop_left=\"1\" "
 			"crop_top=\"2\" crop_right=\"3\" crop_bottom=\"4\"/></element></elements></vkt:elementlist>",
 		"<idlabels><idlabel key=\"k\" value=\"v\"/></idlabels>"},
+	// Names beyond ASCII are written as their UTF-8 bytes and read back the
+	// same.
+	{"non-ASCII names",
+		std::regex_replace(std::string(kHead), std::regex("layer name=\"L\""), "layer name=\"Gr\u00fc\u00dfe \u2713\"") +
+			kOnePage + "</vkt:elementlist>",
+		"<layer name=\"Gr\u00fc\u00dfe \u2713\" uid=\"7\""},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -145,6 +181,15 @@ TEST_P(ElementList, ReadsBackToTheSameDocument)
 	ASSERT_EQ(second.result, 0) << second.err;
 	const std::string twice = batch::element_list_text(*second.doc);
 	EXPECT_EQ(without_last_uid(once), without_last_uid(twice));
+}
+
+// The batch report of the complete list, written as text, holds the bytes
+// of the saved document.
+TEST_P(ElementList, ReportTreeHoldsTheSavedBytes)
+{
+	Loaded doc(GetParam().text);
+	ASSERT_EQ(doc.result, 0);
+	EXPECT_EQ(saved_report_text(*doc.doc), batch::element_list_text(*doc.doc));
 }
 
 TEST_P(ElementList, StreamedSaveHoldsTheTextsBytes)
@@ -194,7 +239,7 @@ TEST(ElementListItems, WrittenValues)
 		" taborder=\"3\" articleorder=\"-1\" tooltip=\"Tip\"><actions/></formedit>",
 		"<hyperlink UID=\"44\" name=\"L\" dest_name=\"D\" dest_type=\"URL\" dest_info=\"http://x.org/a b\" "
 		"visible=\"1\" borderwidth=\"2\" style=\"1\" hilight=\"2\" color=\"0\" zoom_type=\"0\"",
-		"<brelk2><placeholder></placeholder><adjust></adjust></brelk2><username></username>"
+		"<brelk2><placeholder/><adjust/></brelk2><username/>"
 		"<startBracket>0.000000</startBracket><endBracket>0.000000</endBracket></properties>",
 		"<imagecontent path=\"/nowhere/x.png\" relpath=\"\" embedded=\"\" embedded_fmt=\"\">",
 		"blue_x=\"5.0000\" blue_y=\"6.0000\" blue_w=\"70.0000\" blue_h=\"80.0000\" opacity=\"100.000000\"/>",
@@ -279,6 +324,293 @@ TEST(ElementListSave, FailureKeepsTheOldFile)
 	for (const Row& r : rows)
 		EXPECT_EQ(batch::save_element_list(*doc.doc, r.path), r.err) << r.path;
 	EXPECT_EQ(slurp(old), "older");
+}
+
+}  // namespace
+
+namespace {
+
+// Every example and fixture document that reads: the report's tree holds
+// the saved bytes.
+TEST(ElementListReport, EveryExampleTreeHoldsTheSavedBytes)
+{
+	int compared = 0;
+	for (const char* folder : {VOMRA_SOURCE_DIR "/examples", VOMRA_SOURCE_DIR "/tests/fixtures"}) {
+		for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+			if (entry.path().extension() != ".vezi")
+				continue;
+			Loaded doc(slurp(entry.path().string()), entry.path().string().c_str());
+			if (doc.result != 0)
+				continue;
+			EXPECT_EQ(saved_report_text(*doc.doc), batch::element_list_text(*doc.doc)) << entry.path();
+			++compared;
+		}
+	}
+	EXPECT_GT(compared, 100);
+}
+
+// The words of "content": "plain" lists the items only; a blank after the
+// comma makes an unknown word, which stops the walk.
+TEST(ElementListReport, ContentWords)
+{
+	Loaded doc(case_named("example").text, "/w/one-page.vezi");
+	ASSERT_EQ(doc.result, 0);
+	struct Row {
+		const char* options;
+		bool tree;
+		ErrorCode error;
+		const char* children;  // the root's children, by name
+	};
+	const Row rows[] = {
+		{"content:plain", true, 0, "elements"},
+		{"", true, 0, "elements"},
+		{"content:tagged, properties", false, 0x83823, ""},
+		{"content:html", false, 0x83823, ""},
+		{"content:tagged,properties", true, 0,
+			"settings metadata xml_tags Root swatches uicolors styles layers pages sections uidtranstable masters "
+			"elements guides notes"},
+	};
+	for (const Row& r : rows) {
+		CmdContext c(doc.doc->fUIDRef, UIDRef::gNull, CmdContext::kDocument);
+		c.validateRequest(r.options);
+		c.parseOptions();
+		std::unique_ptr<XMLNode> root(server::get_elements(c));
+		EXPECT_EQ(root != nullptr, r.tree) << r.options;
+		EXPECT_EQ(c.error, r.error) << r.options;
+		if (!root)
+			continue;
+		std::string names;
+		clist_iterator<XMLNode> it(root->fChildren);
+		for (XMLNode* n = it.first(); n; n = it.next())
+			if (!n->write_as_attribute)
+				names += (names.empty() ? "" : " ") + std::string(n->fName);
+		EXPECT_EQ(names, r.children) << r.options;
+	}
+}
+
+// Outside the saved form the items of the pages in scope are the children
+// of "elements"; group members stand apart.
+TEST(ElementListReport, PlainListsThePageItems)
+{
+	Loaded doc(case_named("example").text, "/w/one-page.vezi");
+	ASSERT_EQ(doc.result, 0);
+	CmdContext c(doc.doc->fUIDRef, UIDRef::gNull, CmdContext::kDocument);
+	std::unique_ptr<XMLNode> root(server::get_elements(c));
+	ASSERT_TRUE(root);
+	XMLNode* elements = root->find_child("elements");
+	ASSERT_TRUE(elements);
+	std::string ids;
+	clist_iterator<XMLNode> it(elements->fChildren);
+	for (XMLNode* n = it.first(); n; n = it.next()) {
+		EXPECT_EQ(std::string(n->fName), "element");
+		ids += std::string(ids.empty() ? "" : " ") + std::string(n->find_attr("id")->String);
+	}
+	EXPECT_EQ(ids, "201 202");
+	EXPECT_EQ(std::string(root->find_attr("ref")->String), "document");
+}
+
+// The request's scope and target: an index past the spreads or pages, or an
+// unknown scope, finds nothing; a valid one gives the tree.
+TEST(ElementListReport, ScopesAndTargets)
+{
+	Loaded doc(case_named("brochure").text, "/w/brochure.vezi");
+	ASSERT_EQ(doc.result, 0);
+	const int32 spreads = doc.doc->fDocSpreads->GetSpreadCount();
+	const int32 pages = doc.doc->count_pages();
+	struct Row {
+		int32 scope;
+		int32 parent;
+		ErrorCode result;
+		bool tree;
+	};
+	const Row rows[] = {
+		{0, 0, 0, true},
+		{1, spreads, -1, false},
+		{1, -1, -1, false},
+		{1, spreads - 1, 0, true},
+		{2, pages, -1, false},
+		{2, 0, 0, true},
+		{4, 0, -1, false},
+		{7, 0, -1, false},
+	};
+	for (const Row& r : rows) {
+		XMLNode* root = nullptr;
+		EXPECT_EQ(batch::element_list_request(root, doc.doc->fUIDRef, r.scope, r.parent, ""), r.result)
+			<< r.scope << " " << r.parent;
+		EXPECT_EQ(root != nullptr, r.tree) << r.scope << " " << r.parent;
+		delete root;
+	}
+	XMLNode* root = nullptr;
+	EXPECT_EQ(batch::element_list_request(root, UIDRef::gNull, 0, 0, ""), 201);
+	EXPECT_EQ(root, nullptr);
+}
+
+// The resource sections into a caller's element.
+TEST(ElementListReport, StylesSwatchesLayersAndStructure)
+{
+	Loaded doc(case_named("example").text, "/w/one-page.vezi");
+	ASSERT_EQ(doc.result, 0);
+	const UIDRef ref = doc.doc->fUIDRef;
+	XMLNode parent("styles", XMLNode::kNormal);
+	EXPECT_EQ(server::get_styles(ref, &parent, IID_IPARASTYLEGROUPMANAGER), -1);
+	EXPECT_EQ(server::get_styles(ref, nullptr, IID_IPARASTYLEGROUPMANAGER), -1);
+	EXPECT_EQ(server::get_styles(UIDRef::gNull, &parent, IID_IPARASTYLEGROUPMANAGER), -1);
+	EXPECT_NE(tree_text(&parent).find("<parastyle uid=\"141\" name=\"Body\""), std::string::npos)
+		<< tree_text(&parent);
+	XMLNode other("styles", XMLNode::kNormal);
+	server::get_styles(ref, &other, 1234);
+	EXPECT_EQ(tree_text(&other), "<styles><styles/></styles>");
+
+	XMLNode colors("swatches", XMLNode::kNormal), ui("uicolors", XMLNode::kNormal);
+	EXPECT_EQ(server::get_swatches(ref, &colors, &ui), 0);
+	EXPECT_EQ(server::get_swatches(ref, &colors, nullptr), -1);
+	const std::string saved = batch::element_list_text(*doc.doc);
+	EXPECT_NE(saved.find(tree_text(&colors)), std::string::npos);
+	EXPECT_NE(saved.find(tree_text(&ui)), std::string::npos);
+
+	XMLNode layers("layers", XMLNode::kNormal);
+	EXPECT_EQ(server::get_layers(ref, &layers), 0);
+	EXPECT_EQ(server::get_layers(ref, nullptr), -1);
+	EXPECT_NE(saved.find(tree_text(&layers)), std::string::npos);
+	EXPECT_NE(tree_text(&layers).find("<layer "), std::string::npos);
+
+	XMLNode holder("x", XMLNode::kNormal);
+	EXPECT_EQ(server::wdocxml(&holder, ref), 0);
+	EXPECT_EQ(server::wdocxml(&holder, UIDRef::gNull), -1);
+	ASSERT_TRUE(holder.find_child("Root"));
+	EXPECT_EQ(server::welem(&holder, nullptr), -1);
+	EXPECT_EQ(server::welem(nullptr, &holder), -1);
+}
+
+// The tree sink keeps what the text sink writes: texts between elements,
+// CDATA sections, comments and instructions replay to the same bytes.
+TEST(ElementSink, TreeReplaysToTheSameText)
+{
+	auto write = [](batch::element_sink& sink) {
+		sink.open("a", {{"k", "v & \"w\""}, {"k", "second"}});
+		sink.text("one <");
+		sink.empty("b", {});
+		sink.text("two");
+		sink.cdata("x ]]> y");
+		sink.comment("<!-- c -->");
+		sink.instruction("pi", "t");
+		sink.open("c", {});
+		sink.cdata("only");
+		sink.close();
+		sink.text_element("d", "");
+		sink.close();
+	};
+	std::string direct;
+	const batch::text_sink receiver = [&direct](const std::string& s) {
+		direct += s;
+		return 0;
+	};
+	batch::text_element_sink text(receiver);
+	write(text);
+	text.flush();
+	EXPECT_EQ(direct, "<a k=\"v &amp; &quot;w&quot;\" k=\"second\">one &lt;<b/>two<![CDATA[x ]]]]><![CDATA[> y]]>"
+					  "<!-- c --><?pi t?><c><![CDATA[only]]></c><d/></a>");
+	batch::tree_element_sink tree;
+	write(tree);
+	std::unique_ptr<XMLNode> root(tree.release());
+	ASSERT_TRUE(root);
+	EXPECT_EQ(tree_text(root.get()), direct);
+}
+
+// A receiver's error stops the text sink; nothing after it is handed on.
+TEST(ElementSink, FirstErrorStops)
+{
+	int calls = 0;
+	const batch::text_sink receiver = [&calls](const std::string&) {
+		++calls;
+		return 28;
+	};
+	batch::text_element_sink sink(receiver);
+	sink.open("a", {});
+	sink.text(std::string(100000, 'x'));
+	sink.close();
+	EXPECT_EQ(sink.error(), 28);
+	EXPECT_EQ(sink.flush(), 28);
+	EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The children and attributes of the first element a plain report lists for
+// the options.
+struct PlainElement {
+	std::unique_ptr<XMLNode> root;
+	XMLNode* first = nullptr;
+	std::string names;  // child element names of the first element
+	int count = 0;
+	PlainElement(cdocument& doc, const char* options, CmdContext::PageScope pageScope = CmdContext::kAllPages)
+	{
+		CmdContext c(doc.fUIDRef, UIDRef::gNull, CmdContext::kDocument);
+		c.validateRequest(options);
+		c.parseOptions();
+		c.pageScope = pageScope;
+		root.reset(server::get_elements(c));
+		XMLNode* elements = root ? root->find_child("elements") : nullptr;
+		clist_iterator<XMLNode> it(elements ? elements->fChildren : nullptr);
+		for (XMLNode* n = it.first(); n; n = it.next(), ++count)
+			if (!first)
+				first = n;
+		clist_iterator<XMLNode> cit(first ? first->fChildren : nullptr);
+		for (XMLNode* n = cit.first(); n; n = cit.next())
+			if (!n->write_as_attribute)
+				names += (names.empty() ? "" : " ") + std::string(n->fName);
+	}
+	bool has(const char* attr) const { return first && first->find_attr(attr) != nullptr; }
+};
+
+// Outside the saved form an element has no properties; the SVG options
+// decide "bbox" and "area"; the sizes come only with "calc-sizes".
+TEST(ElementListReport, PlainElementsBySvgAndSizeOptions)
+{
+	Loaded doc(case_named("example").text, "/w/one-page.vezi");
+	ASSERT_EQ(doc.result, 0);
+	struct Row {
+		const char* options;
+		const char* children;
+		bool sizes;
+	};
+	const Row rows[] = {
+		{"", "ext record parents bbox area", false},
+		{"svg-frame:bbox", "ext record parents bbox", false},
+		{"svg-frame:none", "ext record parents", false},
+		{"svg-frame:none;calc-sizes:true", "ext record parents", true},
+		{"svg-frame:none;calc-sizes-rel:true", "ext record parents", false},
+	};
+	for (const Row& r : rows) {
+		PlainElement e(*doc.doc, r.options);
+		ASSERT_TRUE(e.first) << r.options;
+		EXPECT_EQ(e.names.substr(0, std::string(r.children).size()), r.children) << r.options;
+		EXPECT_EQ(e.names.find("properties"), std::string::npos) << r.options;
+		EXPECT_FALSE(e.has("objectstyle")) << r.options;
+		EXPECT_FALSE(e.has("locked")) << r.options;
+		EXPECT_TRUE(e.has("origin")) << r.options;
+		for (const char* a : {"visible-size-relative", "size-relative", "visible-size-absolute", "size-absolute"})
+			EXPECT_EQ(e.has(a), r.sizes) << r.options << " " << a;
+	}
+}
+
+// With the master page scope only master items are listed, each as
+// "master"; with the regular scope none of them.
+TEST(ElementListReport, MasterItemsOfThePages)
+{
+	Loaded doc(case_named("brochure").text, "/w/brochure.vezi");
+	ASSERT_EQ(doc.result, 0);
+	PlainElement masters(*doc.doc, "svg-frame:none", CmdContext::kMasterPages);
+	ASSERT_GT(masters.count, 0);
+	XMLNode* elements = masters.root->find_child("elements");
+	clist_iterator<XMLNode> it(elements->fChildren);
+	for (XMLNode* n = it.first(); n; n = it.next())
+		EXPECT_EQ(std::string(n->find_attr("origin")->String), "master");
+	PlainElement own(*doc.doc, "svg-frame:none", CmdContext::kRegularPages);
+	PlainElement all(*doc.doc, "svg-frame:none", CmdContext::kAllPages);
+	EXPECT_EQ(all.count, masters.count + own.count);
 }
 
 }  // namespace

@@ -177,6 +177,8 @@ TEST(StartUp, InstallsEveryHook)
 	EXPECT_NE(html::get_pdf_renderer(), nullptr);
 	// The document writer of saving, from the batch layer.
 	EXPECT_EQ(cdocument::writer(), &batch::save_element_list);
+	// The element list of the document service, from the batch layer.
+	EXPECT_EQ(DataPanelDocumentServices::get_element_list_builder(), &batch::element_list_request);
 	// The metadata archive of check-ins, from the batch layer.
 	EXPECT_EQ(IDataPanelServiceUtils::get_metadata_writer(), &publication::create_metadata_zip);
 	// Batch previews through the driver's image renderer.

@@ -34,6 +34,8 @@
 #include "services/publication.h"
 #include "services/syncservice.h"
 #include "settings/args.h"
+#include "document/cspread.h"
+#include "xml/xmlnode.h"
 #include "xmldb/cxmltree.h"
 
 namespace fs = std::filesystem;
@@ -115,8 +117,23 @@ TEST(DocumentService, OpenCloseAndIds)
 	const UIDRef doc = IDataPanelServiceUtils::openfile(path);
 	ASSERT_TRUE(doc);
 	EXPECT_TRUE(IDataPanelServiceUtils::openfile(path) == doc);  // the open document again
+	// The element list: the whole document, a spread past the last one
+	// (-1, no tree), options that ask for the saved form.
 	cxmltree* tree = reinterpret_cast<cxmltree*>(1);
-	EXPECT_EQ(-1, IDataPanelServiceUtils::get_elements(tree, doc, 0, 0, ""));
+	EXPECT_EQ(0, IDataPanelServiceUtils::get_elements(tree, doc, 0, 0, ""));
+	ASSERT_NE(nullptr, tree);
+	ASSERT_NE(nullptr, tree->root);
+	EXPECT_EQ(std::string(tree->root->fName), "vkt:elementlist");
+	delete tree;
+	cdocument* opened = doc.fDB->get_document();
+	tree = reinterpret_cast<cxmltree*>(1);
+	EXPECT_EQ(-1, IDataPanelServiceUtils::get_elements(tree, doc, 1, opened->fDocSpreads->GetSpreadCount(), ""));
+	EXPECT_EQ(nullptr, tree);
+	EXPECT_EQ(0, IDataPanelServiceUtils::get_elements(tree, doc, 0, 0, "content:tagged,properties"));
+	ASSERT_NE(nullptr, tree);
+	EXPECT_NE(nullptr, tree->root->find_child("settings"));
+	delete tree;
+	EXPECT_EQ(0, IDataPanelServiceUtils::get_elements(tree, doc, 0, 0, "content:tagged, properties"));
 	EXPECT_EQ(nullptr, tree);
 	EXPECT_EQ(-1, IDataPanelServiceUtils::export_vezi(UIDRef::gNull, "/tmp/x.vezi"));
 	// The document written as `vezi` (folders made); a target that cannot be
