@@ -6,6 +6,7 @@
 
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/publications.h"
+#include "script/runtime/pubxml.h"
 #include "script/runtime/stringlists.h"
 
 namespace script {
@@ -149,6 +150,51 @@ int64_t L_add_all(cinterpreter&, callargs& a)
 		}
 	}
 	return 0;
+}
+
+// --- XML forms ---
+
+// The text all to_xml rows share.
+scvalues::text_holder stXmlText;
+
+template <class T>
+int64_t R_to_xml(cinterpreter& ip, callargs& a)
+{
+	auto* r = record_arg<T>(a, 0);
+	if (!r)
+		return 0;
+	const cstring xml = ::publication::record_to_xml<T>(r, cstring(a.str(1, ::publication::xmlnames<T>::item).c_str()));
+	return scvalues::hold_text(ip, stXmlText, xml.c_str());
+}
+
+template <class T>
+int64_t L_to_xml(cinterpreter& ip, callargs& a)
+{
+	auto* l = list_arg<T>(a, 0);
+	if (!l)
+		return 0;
+	const std::string item = ::publication::xmlnames<T>::list;
+	const cstring xml = ::publication::list_to_xml<T>(l, cstring(a.str(1, item.c_str()).c_str()),
+		cstring(a.str(2, ("cscript-" + item).c_str()).c_str()));
+	return scvalues::hold_text(ip, stXmlText, xml.c_str());
+}
+
+template <class T>
+int64_t R_from_xml(cinterpreter& ip, callargs& a)
+{
+	std::string text;
+	if (!a.text(0, text))
+		return 0;
+	return scvalues::handle(ip, kinds<T>::record, ::publication::record_from_xml<T>(cstring(text.c_str())));
+}
+
+template <class T>
+int64_t L_from_xml(cinterpreter& ip, callargs& a)
+{
+	std::string text;
+	if (!a.text(0, text))
+		return 0;
+	return ip.alloc(kinds<T>::list, ::publication::list_from_xml<T>(cstring(text.c_str())));
 }
 
 // --- publications ---
@@ -367,6 +413,27 @@ const INTRINSIC kRecordIntrinsics[] = {
 	{"publication::planninglist::length", L_length<PN>, int_},
 	{"publication::planninglist::get", L_get<PN>, int_, 2, 0},
 	{"publication::planninglist::add_all", L_add_all<PN>, int_, 2, kParameterMissingErr},
+
+	{"publication::to_xml", R_to_xml<PB>, string_},
+	{"publication::from_xml", R_from_xml<PB>, int_},
+	{"publication::publicationlist::to_xml", L_to_xml<PB>, string_},
+	{"publication::publicationlist::from_xml", L_from_xml<PB>, int_},
+	{"publication::workflowstatus::to_xml", R_to_xml<WS>, string_},
+	{"publication::workflowstatus::from_xml", R_from_xml<WS>, int_},
+	{"publication::workflowstatuslist::to_xml", L_to_xml<WS>, string_},
+	{"publication::workflowstatuslist::from_xml", L_from_xml<WS>, int_},
+	{"publication::publicationtype::to_xml", R_to_xml<PT>, string_},
+	{"publication::publicationtype::from_xml", R_from_xml<PT>, int_},
+	{"publication::publicationtypelist::to_xml", L_to_xml<PT>, string_},
+	{"publication::publicationtypelist::from_xml", L_from_xml<PT>, int_},
+	{"publication::parameter::to_xml", R_to_xml<PA>, string_},
+	{"publication::parameter::from_xml", R_from_xml<PA>, int_},
+	{"publication::parameterlist::to_xml", L_to_xml<PA>, string_},
+	{"publication::parameterlist::from_xml", L_from_xml<PA>, int_},
+	{"publication::planning::to_xml", R_to_xml<PN>, string_},
+	{"publication::planning::from_xml", R_from_xml<PN>, int_},
+	{"publication::planninglist::to_xml", L_to_xml<PN>, string_},
+	{"publication::planninglist::from_xml", L_from_xml<PN>, int_},
 };
 
 }  // namespace
