@@ -39,6 +39,7 @@
 #include "placeholders/sclinklist.h"
 #include "placeholders/placeholderlist.h"
 #include "placeholders/taglinkservice.h"
+#include "products/productrows.h"
 #include "script/document/docplace.h"
 #include "script/frame/frameref.h"
 #include "script/frame/frameimage_place.h"
@@ -50,6 +51,7 @@
 #include "script/xml/xmlscript.h"
 #include "server/urllink_service.h"
 #include "services/coreservices.h"
+#include "services/dovantprefs.h"
 #include "services/datafilesservice.h"
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
@@ -339,6 +341,11 @@ void install_script()
 	script::add_rows(publication::kServerRows);
 	// The metadata archive rows, from the batch layer.
 	script::add_rows(publication::kMetadataRows);
+	// The product and product-list rows of the product service.
+	script::add_rows(product::kProductRows);
+	script::add_rows(product::kProductListRows);
+	// The publishing-server preference rows of the core services.
+	script::add_rows(publication::kPrefRows);
 }
 
 void install_services_layer()

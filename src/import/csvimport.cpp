@@ -5,6 +5,7 @@
 #include "base/corestate.h"
 #include "base/cscanner.h"
 #include "base/textconv.h"
+#include "import/csvparser.h"
 #include "import/definition.h"
 #include "import/tmpobject.h"
 #include "xml/xmlnode.h"
@@ -63,82 +64,18 @@ csvimportproc::csvreader::~csvreader()
 		currentRow->clear(true);
 }
 
-namespace {
-
-bool is_line_break(char c, short linedelimiter)
-{
-	if (linedelimiter == -13)
-		return c == '\r' || c == '\n';
-	return static_cast<short>(static_cast<signed char>(c)) == linedelimiter;
-}
-
-bool is_trim_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-}  // namespace
-
 cstring* csvimportproc::csvreader::next_value()
 {
-	if (!buffer)
-		return nullptr;
-	const char* p = buffer;
-	const short quote = proc->quote, field = proc->fielddelimiter, line = proc->linedelimiter;
-	auto same = [](char c, short setting) { return setting != 0 && static_cast<short>(static_cast<signed char>(c)) == setting; };
-	// Blank lines before the first row are skipped like those between rows.
-	if (!started) {
-		started = true;
-		while (*p && is_line_break(*p, line))
-			++p;
-		buffer = p;
-	}
-	if (!*p)
-		return nullptr;
-	const char* s = p;
-	bool atField = false;
-	for (;;) {
-		const char c = *s;
-		if (!c)
-			break;
-		if (is_line_break(c, line)) {
-			if (s == p) {
-				while (*p && is_line_break(*p, line))
-					++p;
-				buffer = p;
-				return nullptr;
-			}
-			break;
-		}
-		if (same(c, quote)) {
-			++s;
-			while (*s && !same(*s, quote))
-				++s;
-			if (*s)
-				++s;
-			continue;
-		}
-		if (same(c, field)) {
-			atField = true;
-			break;
-		}
-		++s;
-	}
-	const char* end = s;
-	bool stripped = false;
-	if (end - p >= 2 && same(*p, quote) && same(end[-1], quote)) {
-		++p;
-		--end;
-		stripped = true;
-	}
-	if (proc->trim) {
-		while (p < end && is_trim_space(*p))
-			++p;
-		while (end > p && is_trim_space(end[-1]))
-			--end;
-	}
+	csvoptions o;
+	o.quote = proc->quote;
+	o.fielddelimiter = proc->fielddelimiter;
+	o.linedelimiter = proc->linedelimiter;
+	o.trim = proc->trim;
 	// Each value has a buffer of its own, so a value of any length arrives
 	// whole.
-	std::string raw = p < end ? std::string(p, static_cast<size_t>(end - p)) : std::string();
-	buffer = s + (atField ? 1 : 0);
-	(void)stripped;
+	std::string raw;
+	if (!csv_scan_value(buffer, started, o, raw))
+		return nullptr;
 	if (raw.empty())
 		return new cstring();
 	if (proc->enc == kCFStringEncodingUTF8)

@@ -16,7 +16,9 @@
 #include "placeholders/placeholderrows.h"
 #include "placeholders/psload.h"
 #include "placeholders/sclinklist.h"
+#include "products/productrows.h"
 #include "script/interpreter/cscript.h"
+#include "services/dovantprefs.h"
 #include "script/runtime/rows.h"
 #include "script_run.h"
 
@@ -32,6 +34,9 @@ void start_up_rows()
 	script::add_rows(sclinks::kLinkRows);
 	script::add_rows(sclinklists::kListRows);
 	script::add_rows(placeholder::kServerRows);
+	script::add_rows(product::kProductRows);
+	script::add_rows(product::kProductListRows);
+	script::add_rows(publication::kPrefRows);
 }
 
 int64_t seven(script::cinterpreter&, script::callargs&)

@@ -61,6 +61,7 @@ const std::vector<const rowtable*>& module_rows()
 		&kDatapoolRows,
 		&kAssetRows,
 		&kPublicationRows,
+		&kPublicationRecordRows,
 		&kColorRows,
 		&kXMLStructureRows,
 		&kXMLAttributeRows,

@@ -81,6 +81,7 @@ extern const rowtable kXMLQueryRows;
 extern const rowtable kDatapoolRows;
 extern const rowtable kAssetRows;
 extern const rowtable kPublicationRows;
+extern const rowtable kPublicationRecordRows;
 // Colour definitions and swatches (script/color).
 extern const rowtable kColorRows;
 // The document's XML structure (script/xmlstruct).

@@ -454,6 +454,12 @@ const INTRINSIC kXMLQueryIntrinsics[] = {
 
 }  // namespace
 
+cxmltree* xmltree_arg(const callargs& args, int i)
+{
+	auto* s = static_cast<sctree*>(args.object(i, kXMLTree));
+	return s ? s->t : nullptr;
+}
+
 void set_import_services(const import_services& s) { stImports = s; }
 
 const import_services& get_import_services() { return stImports; }

@@ -11,11 +11,15 @@ class cxml;
 class cxmlentities;
 class cxmlindex;
 class cxmls;
+class cxmltree;
 class datapool;
 
 namespace script {
 
 extern const rowtable kXMLQueryRows;
+
+// The statement engine of the XMLTree argument i; null for none.
+cxmltree* xmltree_arg(const callargs& args, int i);
 
 // An import definition as the data import framework hands it to
 // xmlquery::process: whether a service (any for serviceId < 0) has source

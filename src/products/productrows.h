@@ -1,0 +1,46 @@
+#pragma once
+// The product:: and productlist:: rows of the script language: products and
+// product lists of the product service handed to scripts, their values by
+// selector, their XML forms, and product lists loaded from XML data files,
+// CSV files, data-pool connections and XML trees.
+// The driver adds the tables to the host's at start-up (script::add_rows).
+//
+// Ownership: a product may sit in several lists and be named by a handle of
+// the run at the same time. It is deleted once, when the last of them lets
+// it go: a list that is released or cleared with its products deletes those
+// that no other list holds (ending the run's handles of them first), and a
+// handle that ends deletes its product unless a list holds it. A product
+// allocated with the stack flag gets a handle without a registration; it
+// must be released by product::release.
+//
+// Threads: main thread only; the bookkeeping of products is not guarded.
+
+#include "base/cstring.h"
+#include "products/productsservice.h"
+#include "script/interpreter/cinterpreter.h"
+
+class XMLNode;
+
+namespace product {
+
+typedef IProductsServiceUtils::product record;
+typedef IProductsServiceUtils::products list;
+
+// The XML forms: a product (rootElementName "product" by default; its
+// envelope attributes unless suppressType) and a product list.
+XMLNode* product_to_node(record* p, const cstring& rootElementName, bool suppressType);
+cstring product_to_xml(record* p, const cstring& rootElementName);
+cstring productlist_to_xml(list* l, const cstring& rootElementName, const cstring& typeName);
+// A new product read from the node's subtree (each value the first element
+// of its name, depth first); never null.
+record* product_from_node(XMLNode* node);
+// A new product from the text; null when the text does not parse.
+record* product_from_xml(const cstring& text);
+// A new list of the products of the root's "product" children; empty when
+// the text does not parse.
+list* productlist_from_xml(const cstring& text);
+
+extern const script::rowtable kProductRows;
+extern const script::rowtable kProductListRows;
+
+}  // namespace product

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The publishing-server preferences of scripts: the five keys of the flags
+# word without a connection (the default word) and with the loopback fake
+# server's connection, where a script's change holds for the rest of the run;
+# the editable and unsaved-commit setters and the connection handle.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+source "$src/tests/e2e/lib/servers.sh"
+source "$src/tests/e2e/lib/script_row.sh"
+setup
+cd "$W" || exit 1
+source "$src/tests/e2e/lib/soap_pool.sh"
+
+# Without a connection: the default word 57; nothing to store in.
+row nopool 0 "" 'printf ("prefs %d %d %d %d %d none=%d ", dovant::get_pref (1), dovant::get_pref (2), dovant::get_pref (3), dovant::get_pref (4), dovant::get_pref (5), dovant::get_pref ()); printf ("set=%d %d conn=%d ed=%d %d uc=%d %d\n", dovant::set_pref (1, 3), dovant::set_pref (1), dovant::connection (), dovant::set_prefs_editable (1), dovant::set_prefs_editable (), publication::unsaved_commit (2), publication::unsaved_commit ());' \
+	'prefs 0 1 1 0 0 none=0 set=0 1115 conn=0 ed=0 1115 uc=0 1115'
+
+start prefs '{"handshake": "publications=ruk4", "rules": []}' || { finish; exit; }
+row server 0 "-c '$W/conn.xml' -l s" 'printf ("prefs %d %d %d %d %d ", dovant::get_pref (1), dovant::get_pref (2), dovant::get_pref (3), dovant::get_pref (4), dovant::get_pref (5)); dovant::set_pref (1, 3); printf ("mode=%d ", dovant::get_pref (1)); dovant::set_pref (1, 2); dovant::set_pref (4, 1); dovant::set_pref (2, 0); printf ("now %d %d %d ", dovant::get_pref (1), dovant::get_pref (4), dovant::get_pref (2)); printf ("other=%d %d ", dovant::set_pref (7, 1), dovant::get_pref (7)); printf ("proxy=%d ", dovant::use_soap_proxy (5)); printf ("%d %d ", dovant::use_soap_proxy (), dovant::use_soap_proxy (-1)); printf ("conn=%d\n", dovant::connection () != 0);' \
+	'prefs 0 1 1 0 0 mode=0 now 2 1 0 other=0 0 proxy=5 1 1 conn=1'
+
+finish
