@@ -20,6 +20,7 @@
 #include "batch/docsetup.h"
 #include "batch/elementlist.h"
 #include "batch/grouplist.h"
+#include "batch/itemsreport.h"
 #include "batch/preview.h"
 #include "batch/reportutils.h"
 #include "db/query.h"
@@ -59,6 +60,7 @@ const report_kind kReports[] = {
 	{"GROUPS", "groups.xml", &groups_report},
 	{"PLACEHOLDERS", "placeholders.xml", &placeholders_report},
 	{"ELEMENTS", "elements.xml", &server::get_elements},
+	{"ITEMS", "items.xml", &server::get_items},
 	{"NOTES", "notes.xml", &server::get_notes},
 };
 
