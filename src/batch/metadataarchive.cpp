@@ -19,6 +19,7 @@
 #include "batch/docreports.h"
 #include "batch/docsetup.h"
 #include "batch/grouplist.h"
+#include "batch/itemsreport.h"
 #include "batch/preview.h"
 #include "batch/reportutils.h"
 #include "db/query.h"
@@ -57,6 +58,7 @@ const report_kind kReports[] = {
 	{"SPREADS", "spreads.xml", &server::get_spreads},
 	{"GROUPS", "groups.xml", &groups_report},
 	{"PLACEHOLDERS", "placeholders.xml", &placeholders_report},
+	{"ITEMS", "items.xml", &server::get_items},
 	{"NOTES", "notes.xml", &server::get_notes},
 };
 

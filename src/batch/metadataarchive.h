@@ -1,8 +1,8 @@
 #pragma once
 // The metadata archive that travels with a document to the publishing
 // server: the XML reports of the document (spreads, product groups,
-// placeholders, notes), a manifest listing every file, written into a
-// working folder beside the archive and zipped into it.
+// placeholders, placed products, notes), a manifest listing every file,
+// written into a working folder beside the archive and zipped into it.
 //
 // The working folder is the archive's path without its last extension
 // ("<path>.meta" for a name without one). Only the files this run writes and

@@ -16,6 +16,7 @@
 #include "driver/chyphenator.h"
 #include "driver/cmdglobals.h"
 #include "driver/imgconv.h"
+#include "driver/previewimage.h"
 #include "driver/ps2pdf.h"
 #include "facades/framecontentfacade.h"
 #include "html/html2tagged.h"
@@ -385,12 +386,8 @@ void install_services()
 	batch::install();
 	// The metadata archive of check-ins, from the batch layer.
 	batch::install_metadata();
-	// Batch previews are rendered by the driver's image renderer.
-	server::set_image_renderer([](cdocument* doc, long pageNum, long numPages, const PMRect_& clipping,
-								   const cstring& outfile, const cstring& format, const PMReal& resolution,
-								   bool addAlpha) {
-		return helpers::make_image(doc, pageNum, numPages, clipping, outfile, format, resolution, addAlpha);
-	});
+	// Batch previews are rasterised with poppler.
+	server::set_image_renderer(&helpers::make_preview_image);
 	// The HTML writer of --desttype html, from the HTML layer.
 	cdocument::set_html_writer(&html::export_to_file);
 	html::set_pdf_renderer([](const cstring& in, const cstring& out, const cstring& format, double dpi, bool alpha) {

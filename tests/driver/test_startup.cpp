@@ -17,6 +17,7 @@
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/pagetemplates.h"
+#include "driver/previewimage.h"
 #include "driver/startup.h"
 #include "html/htmlcontent.h"
 #include "html/htmlexport.h"
@@ -179,8 +180,8 @@ TEST(StartUp, InstallsEveryHook)
 	EXPECT_EQ(cdocument::writer(), &batch::save_element_list);
 	// The metadata archive of check-ins, from the batch layer.
 	EXPECT_EQ(IDataPanelServiceUtils::get_metadata_writer(), &publication::create_metadata_zip);
-	// Batch previews through the driver's image renderer.
-	EXPECT_NE(server::get_image_renderer(), nullptr);
+	// Batch previews rasterised with poppler.
+	EXPECT_EQ(server::get_image_renderer(), &helpers::make_preview_image);
 	// The one source of the run's pool.
 	const datapool::current_source source = datapool::set_current_source(nullptr);
 	EXPECT_NE(source, nullptr);

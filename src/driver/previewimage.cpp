@@ -1,0 +1,73 @@
+// Preview images through poppler: see previewimage.h.
+
+#include "driver/previewimage.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "base/cfile.h"
+#include "base/cfile_net.h"
+#include "base/safewrite.h"
+#include "driver/imgconv.h"
+#include "driver/merge.h"
+
+namespace helpers {
+
+std::string poppler_format_switch(const cstring& format)
+{
+	std::string f = format;
+	for (char& ch : f)
+		ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+	if (f == "png")
+		return "-png";
+	if (f == "jpeg" || f == "jpg")
+		return "-jpeg";
+	if (f == "tiff" || f == "tif")
+		return "-tiff";
+	return std::string();
+}
+
+long make_preview_image(cdocument* doc, long pageNum, long numPages, const PMRect_& clipping, const cstring& outfile,
+	const cstring& format, const PMReal& resolution, bool addAlpha)
+{
+	if (!doc)
+		return -1;
+	const std::string formatSwitch = poppler_format_switch(format);
+	if (formatSwitch.empty())
+		return make_image(doc, pageNum, numPages, clipping, outfile, format, resolution, addAlpha);
+	std::string name = std::filesystem::path(static_cast<const std::string&>(outfile)).filename().string();
+	name = name.substr(0, name.rfind('.'));
+	const cstring pdf = cfile(cstring("$CACHE")).fullpath() + "/" + cstring(name) + ".pdf";
+	std::remove(pdf.c_str());
+	PMPoint firstPageSize(0, 0);
+	if (const long err = create_partial_pdf(doc, pageNum, numPages, clipping, pdf, firstPageSize))
+		return err;
+	if (exec_pdf2image_script(pdf, firstPageSize, clipping, outfile, format, resolution, addAlpha))
+		return 0;
+
+	const double r = ToDouble(resolution);
+	char dpi[64];
+	std::snprintf(dpi, sizeof dpi, "%g", std::isfinite(r) && r > 0.0 && r < 1e6 ? r : 72.0);
+	tool_run run;
+	run.argv = {"pdftocairo", formatSwitch, "-singlefile", "-r", dpi};
+	if (addAlpha && formatSwitch != "-jpeg")
+		run.argv.push_back("-transp");
+	run.argv.push_back(tool_safe_path(std::string(pdf)));
+	run.argv.push_back("-");
+	run.err = tool_run::kDiscard;
+	safe_writer image;
+	if (const int err = image.open(std::string(outfile)))
+		return err;
+	run.outFd = image.fd();
+	const int status = run_tool(run);
+	if (status != 0) {
+		image.abort();
+		return status;
+	}
+	return image.commit();
+}
+
+}  // namespace helpers

@@ -1,0 +1,32 @@
+#pragma once
+// Preview images of document parts for the batch previews: the chosen
+// pages go into a partial PDF in the cache folder (as helpers::make_image
+// makes it), which is offered to the user script pdf2image first and is
+// otherwise rasterised by poppler's pdftocairo (started from an argument
+// list, never through a shell). pdftocairo writes PNG, JPEG and TIFF; any
+// other format goes to helpers::make_image's standard tool.
+//
+// The image reaches outfile through the safe-write helper: a failed
+// rasterisation keeps an earlier file of that name.
+//
+// Failure: -1 without document; the non-zero result of create_partial_pdf;
+// otherwise 0 or the status of the tool (the error number when the image
+// cannot be written). Nothing is reported.
+// Threads: main thread only.
+
+#include "base/basetypes.h"
+#include "base/cstring.h"
+#include "sdk/pmrect.h"
+
+class cdocument;
+
+namespace helpers {
+
+long make_preview_image(cdocument* doc, long pageNum, long numPages, const PMRect_& clipping, const cstring& outfile,
+	const cstring& format, const PMReal& resolution, bool addAlpha);
+
+// pdftocairo's switch of a format ("-png", "-jpeg", "-tiff"; jpg and tif
+// are their short names, any letter case); empty for any other format.
+std::string poppler_format_switch(const cstring& format);
+
+}  // namespace helpers
