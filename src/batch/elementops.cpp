@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "batch/docsetup.h"
+#include "batch/itemsreport.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
@@ -260,8 +261,6 @@ int32 image_code(const CmdContext& cmdContext)
 		code += 18;
 	return code;
 }
-
-ErrorCode spread_changed(const UIDRef&) { return 0; }
 
 }  // namespace utils
 

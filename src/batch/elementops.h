@@ -56,8 +56,6 @@ int32 reference_point(const cstring& word);
 // The combined placement code of the options "image-pos" (default
 // "centered") and "image-scale" (default "none").
 int32 image_code(const CmdContext& cmdContext);
-// A batch operation changed the spread of itemRef: no effect here; 0.
-ErrorCode spread_changed(const UIDRef& itemRef);
 
 }  // namespace utils
 

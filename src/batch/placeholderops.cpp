@@ -6,7 +6,7 @@
 #include <set>
 
 #include "batch/docsetup.h"
-#include "batch/elementops.h"
+#include "batch/itemsreport.h"
 #include "batch/framescope.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/funcvars.h"
