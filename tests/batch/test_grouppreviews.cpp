@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "../common/quiet_alerts.h"
@@ -100,6 +102,31 @@ TEST(GroupPreviews, ElementListsOnTheTargetSpread)
 	const std::string two = tmp.path() + "/two.png";
 	EXPECT_EQ(538638, server::create_elements_preview(*d, 36, cstring(two.c_str()), elsewhere, 2));
 	EXPECT_FALSE(fs::exists(two));
+}
+
+// A preview that fails leaves an older image as it was; one that succeeds
+// replaces it; neither leaves a temporary file.
+TEST(GroupPreviews, OlderImageKeptOnFailure)
+{
+	testutil::services_scope services;
+	testutil::Quiet quiet;
+	testutil::temp_dir tmp("previewkeep");
+	Brochure b;
+	const std::string path = tmp.file("p.png");
+	std::ofstream(path) << "older";
+	auto document = b.context(UIDRef::gNull, C::kDocument, "format:png");
+	EXPECT_EQ(-1, server::utils::write_preview(*document, 36, cstring(path.c_str()), nullptr, nullptr, nullptr));
+	std::ifstream in(path);
+	std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	EXPECT_EQ("older", kept);
+	auto page = b.context(b.page(0), C::kPage, "format:png");
+	StringList created;
+	EXPECT_EQ(0, server::utils::write_preview(*page, 36, cstring(path.c_str()), nullptr, nullptr, &created));
+	EXPECT_EQ(1, created.length());
+	created.clear(true);
+	EXPECT_GT(fs::file_size(path), 5u);
+	for (const auto& e : fs::directory_iterator(tmp.path()))
+		EXPECT_EQ("p.png", e.path().filename().string());
 }
 
 TEST(GroupPreviews, SnippetsAreNotStored)

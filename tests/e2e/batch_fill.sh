@@ -51,7 +51,13 @@ mkdir -p "$W/dir"
 calls "$W/c1c.xml" "$(load '<i>7</i>' "$W/dir")"
 run_calls "$W/c1c.xml"
 check "load: folder" res placeholderLoad -1
-# A flag file that cannot be written keeps the old one and answers -1.
+# A flag file that cannot be made answers -1 and leaves nothing.
+echo text >"$W/plain"
+calls "$W/c1e.xml" "$(load '<i>7</i>' "$W/plain/f.txt")"
+run_calls "$W/c1e.xml"
+checks "load: below a file" 'res placeholderLoad -1;test ! -e $W/plain/f.txt;test "$(cat $W/plain)" = text'
+# A flag file that cannot be written keeps the old one and answers -1
+# (only where the folder's write protection holds for this user).
 mkdir -p "$W/ro" && echo old >"$W/ro/f.txt" && chmod a-w "$W/ro"
 if [ ! -w "$W/ro" ]; then
 	calls "$W/c1d.xml" "$(load '<i>7</i>' "$W/ro/f.txt")"
