@@ -82,9 +82,16 @@ ErrorCode load_and_build(const CmdContext& cmdContext, PlaceholderDefinitions_* 
 	return 0;
 }
 
-// The record of a call's record id as the placeholders' tags name theirs:
-// the three numbers and the string id, missing parts 0 or empty.
-idtype tag_record(const idtype& id) { return idtype(id.l1, id.l2, id.l3, id.s1); }
+// The one-record list of a call's record id, named as the placeholders'
+// tags name theirs (the three numbers and the string id, missing parts 0 or
+// empty); it owns its entry.
+class record_list : public idlist {
+public:
+	explicit record_list(const idtype& id) : idlist(idtype(id.l1, id.l2, id.l3, id.s1)) {}
+	~record_list() override { clear(true); }
+	record_list(const record_list&) = delete;
+	record_list& operator=(const record_list&) = delete;
+};
 
 bool all_records(const idtype& id) { return id.l1 == 0 && id.l2 == 0 && id.l3 == 0 && id.l4 == 0 && id.s1.empty(); }
 
@@ -102,7 +109,7 @@ ErrorCode placeholder_load(CmdContext& cmdContext, const long* placeholderIDs, l
 		if (placeholderIDs[i] != 0)
 			ids.insert(placeholderIDs[i]);
 	std::unique_ptr<PlaceholderDefinitions> defs(ids.length() > 0 ? new PlaceholderDefinitions(&ids) : nullptr);
-	idlist records(tag_record(recordID));
+	record_list records(recordID);
 	idlist* recordList = all_records(recordID) ? nullptr : &records;
 	int32 found = 0;
 	UIDList skip(cmdContext.docRef.GetDataBase());
@@ -135,7 +142,7 @@ ErrorCode placeholder_setvalue(CmdContext& cmdContext, int32 placeholderID, cons
 	if (placeholderID > 0)
 		ids.insert(placeholderID);
 	std::unique_ptr<PlaceholderDefinitions> defs(placeholderID > 0 ? new PlaceholderDefinitions(&ids) : nullptr);
-	idlist records(tag_record(recordID));
+	record_list records(recordID);
 	idlist* loadRecords = recordID.l1 > 0 ? &records : nullptr;
 	int32 textsFound = 0;
 	int32 framesFound = 0;
