@@ -213,6 +213,27 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 	case event_id("iQMS"):
 		result = MoveSpreadsOrPages(eventID, data, script);
 		break;
+	case event_id("iQhl"):
+		result = PlaceholderLoad(eventID, data, script);
+		break;
+	case event_id("iQHS"):
+		result = PlaceholderStore(eventID, data, script);
+		break;
+	case event_id("iQhS"):
+		result = PlaceholderSync(eventID, data, script);
+		break;
+	case event_id("iQhs"):
+		result = PlaceholderSetValue(eventID, data, script);
+		break;
+	case event_id("iQSI"):
+		result = PlaceholderSetImage(eventID, data, script);
+		break;
+	case event_id("iQpp"):
+		result = GetPreview(eventID, data, script);
+		break;
+	case event_id("iQpj"):
+		result = GetPreviewOfClipping(eventID, data, script);
+		break;
 	case event_id("iQpi"):
 		CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));
 		result = kApiUnknownMethod;

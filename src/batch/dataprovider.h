@@ -77,6 +77,13 @@ public:
 	VOMRA_HANDLER(MoveGroupTo);
 	VOMRA_HANDLER(ImportGroup);
 	VOMRA_HANDLER(MoveSpreadsOrPages);
+	VOMRA_HANDLER(PlaceholderLoad);
+	VOMRA_HANDLER(PlaceholderStore);
+	VOMRA_HANDLER(PlaceholderSync);
+	VOMRA_HANDLER(PlaceholderSetValue);
+	VOMRA_HANDLER(PlaceholderSetImage);
+	VOMRA_HANDLER(GetPreview);
+	VOMRA_HANDLER(GetPreviewOfClipping);
 
 	// The display name of the request's scope word ("Document", "Spread",
 	// "Page", "VomraGroup", "Element"); 0, or -1 (name unchanged) for a

@@ -259,6 +259,35 @@ bool handler_frame::read_strings(const char* element, const char* label, const c
 	return true;
 }
 
+bool handler_frame::read_ints(const char* element, const char* label, const char* failLabel, long*& values,
+	long& count)
+{
+	ScriptData d;
+	d.SetType(ScriptData::s_list);
+	if (fData->ExtractRequestData(element, d) != 0)
+		return failed(failLabel);
+	values = fetchInt32List(*d.GetList(), &count);
+	cstring line(nullptr, "\n        (int32) %16s  ", label);
+	for (long i = 0; i < count; ++i)
+		line += cstring(nullptr, i ? ",%ld" : "%ld", values[i]);
+	log_line(line);
+	server::jsx_addparam(values, static_cast<unsigned long>(count));
+	return true;
+}
+
+bool handler_frame::read_recordid(const char* element, const char* label, const char* failLabel, idtype& id)
+{
+	cstring text;
+	if (!read_raw(element, failLabel, text))
+		return false;
+	id = idtype(text);
+	log_line(cstring(nullptr, "\n    (recordid) %16s  [ %ld,%ld,%ld,%s ]", label, static_cast<long>(id.l1),
+		static_cast<long>(id.l2), static_cast<long>(id.l3), id.s1.c_str()));
+	server::jsx_addparam(cstring(nullptr, "%ld,%ld,%ld,\"%s\"", static_cast<long>(id.l1), static_cast<long>(id.l2),
+		static_cast<long>(id.l3), id.s1.c_str()));
+	return true;
+}
+
 bool handler_frame::read_path(const char* element, const char* failLabel, cstring& path)
 {
 	if (!read_raw(element, failLabel, path))

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/cstring.h"
+#include "base/idtype.h"
 #include "base/typedlists.h"
 #include "facades/layoutfacades.h"
 
@@ -79,6 +80,12 @@ public:
 	bool read_bool(const char* element, const char* label, const char* failLabel, bool& value);
 	bool read_double(const char* element, const char* label, const char* failLabel, double& value);
 	bool read_strings(const char* element, const char* label, const char* failLabel, StringList& value);
+	// A list of integers (one child element each): a new[] array the
+	// caller deletes, its length in count; logged as the ids joined by ",".
+	bool read_ints(const char* element, const char* label, const char* failLabel, long*& values, long& count);
+	// A record id from its text form, logged with its three numbers and
+	// its string, traced as "l1,l2,l3,\"s1\"".
+	bool read_recordid(const char* element, const char* label, const char* failLabel, idtype& id);
 	// The text of an argument, neither logged nor traced.
 	bool read_raw(const char* element, const char* failLabel, cstring& value);
 	// The document path: logged when not empty, traced as a document path,

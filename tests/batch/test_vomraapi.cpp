@@ -739,3 +739,61 @@ TEST(DocumentCalls, OpenCachedAndClose)
 	EXPECT_EQ(before->count_pages(), 0);
 	SetFrontDocument(front);
 }
+
+// The placeholder calls read their ids child by child, their record ids
+// from text, and stop at the first missing argument before any document
+// work; the preview calls end at once without a scope word.
+TEST(FillCalls, ArgumentsAndMissingOnes)
+{
+	Settings settings;
+	testutil::temp_dir dir;
+	ApiLogScope scope;
+	gArgs->apilog = cstring((dir.path() + "/api.txt").c_str());
+	struct Case {
+		long eventID;
+		std::string call;
+		long result;
+		std::vector<std::string> lines;
+	};
+	const Case cases[] = {
+		{event_id("iQHS"),
+			"<call><path/><scope>DOCUMENT</scope><parent>0</parent><placeholderID><a>5</a><b>0x10</b><c>x</c>"
+			"</placeholderID><recordID>7, 2, 3, 'k'</recordID><options/></call>",
+			538674,
+			{"Placeholder.store", "        (int32)   placeholderIDs  5,16,0",
+				"    (recordid)         recordID  [ 7,2,3,k ]", "    * Failed * parsing p_ResultPath"}},
+		{event_id("iQhl"),
+			"<call><path/><scope>PAGE</scope><parent>0</parent><placeholderID>12</placeholderID><recordID>5 'x'"
+			"</recordID><options/></call>",
+			538674, {"        (int32)   placeholderIDs  ", "    (recordid)         recordID  [ 5,0,0, ]"}},
+		{event_id("iQhs"),
+			"<call><path/><scope>DOCUMENT</scope><parent>0</parent><placeholderID>7</placeholderID><recordID/>"
+			"<value>v</value><options/><resultPath/></call>",
+			538674, {"      (string)         newValue  v", "    * Failed * parsing p_PlaceholderWrite"}},
+		{event_id("iQSI"),
+			"<call><path/><scope>DOCUMENT</scope><parent>0</parent><placeholderID>7</placeholderID><recordID/>"
+			"<execSaveMethod>Ja</execSaveMethod></call>",
+			538674, {"    * Failed * parsing p_ImagePath"}},
+		{event_id("iQpj"),
+			"<call><path/><scope>PAGE</scope><parent>0</parent><resolution>72</resolution><x>1</x><y>2</y>"
+			"<width>-5</width><tmpFile>/x.png</tmpFile><options/></call>",
+			538674,
+			{"Page.GetPreviewOfClipping", "      (double)            width  -5.0000",
+				"    * Failed * parsing p_PageClippingHeight"}},
+		{event_id("iQpp"), "<call><path/><scope>NONE</scope><parent>0</parent></call>", -1, {}},
+	};
+	for (const Case& c : cases) {
+		LoggedAlerts alerts;
+		Calls calls("<calls>" + c.call + "</calls>");
+		IScriptRequestData request(calls.first_call());
+		EXPECT_EQ(c.result, handle_vomra_api_call(c.eventID, &request, nullptr)) << c.call;
+		const std::string log = alerts.take();
+		for (const std::string& line : c.lines)
+			EXPECT_NE(std::string::npos, log.find(line + "\n")) << line << "\n" << log;
+		if (c.result == -1)
+			EXPECT_EQ(std::string::npos, log.find("GetPreview")) << log;
+		else
+			EXPECT_EQ(std::string::npos, log.find("tmpPath")) << log;
+	}
+	gArgs->apilog = cstring();
+}

@@ -151,6 +151,17 @@ int32 delete_docsaver(void* saver)
 
 ErrorCode store_vezi(datapool, const UIDRef&, int32) { return 0; }
 
+namespace document {
+
+ErrorCode store_macro(datapool, const cstring&, const cstring&, int32, const cstring&, int32, const cstring&,
+	const cstring&, const cstring&, const cstring&, int32&, UIDList*, const UIDRef&, int32, bool)
+{
+	CAlert::ErrorAlert("Do NOT use store_macro in vomra_pdf.");
+	return -1;
+}
+
+}  // namespace document
+
 namespace {
 
 // The document of these rows: argument 0, else the script's, else the front

@@ -83,3 +83,14 @@ int32 delete_docsaver(void* saver);
 // Storing a document file in the data pool is not carried out here: 0,
 // nothing read or written.
 ErrorCode store_vezi(datapool pool, const UIDRef& docRef, int32 id);
+
+namespace document {
+
+// Storing page items as a template or snippet is not carried out here: the
+// error alert "Do NOT use store_macro in vomra_pdf." and -1; nothing read
+// or written.
+ErrorCode store_macro(datapool pool, const cstring& attr, const cstring& table, int32 ID, const cstring& prv,
+	int32 prv_size, const cstring& left, const cstring& top, const cstring& right, const cstring& bottom, int32& type,
+	UIDList* iiframes, const UIDRef& ruleRef, int32 iformatID, bool resetPlaceholders);
+
+}  // namespace document
