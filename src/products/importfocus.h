@@ -32,6 +32,7 @@
 // Threads: main thread only; nothing is locked.
 
 #include <initializer_list>
+#include <vector>
 
 #include "base/basetypes.h"
 #include "base/clist.h"
@@ -39,6 +40,8 @@
 #include "base/idtype.h"
 #include "base/typedlists.h"
 #include "document/cpage.h"
+#include "facades/cmdutils.h"
+#include "products/builderrors.h"
 #include "products/productsservice.h"
 #include "sdk/pmrect.h"
 #include "sdk/pmreal.h"
@@ -48,14 +51,19 @@
 
 class PageTemplatesTagData;
 class PMPathPointLists;
-class pageitem_data;
 
-// The progress bar of a build; shows nothing in this program.
-class TaskProgressBar {
-public:
-	TaskProgressBar(const cstring& title, int32 steps, bool showCancel);
-	void DoTask(const cstring& text, int32 step = 1);
-};
+// The elements of a typed list in order, walked with an iterator of its
+// own (the list's cursor is not moved).
+template <typename T>
+std::vector<T*> list_items(typedlist<T>& list)
+{
+	std::vector<T*> out;
+	clist_iterator<T> it(&list);
+	for (T* e = it.first(); e; e = it.next())
+		out.push_back(e);
+	return out;
+}
+class pageitem_data;
 
 // The trace point of a build: the page and a short step name. Produces no
 // output; always -1.
@@ -124,25 +132,6 @@ public:
 		kFlagGoOnAfterError = 0x10000000,
 		kFlagTemplateFromPage = 0x20000000,
 		kFlagLoadMasterItems = static_cast<int32>(0x80000000u)
-	};
-
-	// One value of a build error report, in the order of the message's
-	// placeholders: a number, a real or a text.
-	class ErrValue {
-	public:
-		enum Kind { kInt, kReal, kText };
-		Kind kind = kInt;
-		SInt64 i = 0;
-		double r = 0.0;
-		cstring s;
-		ErrValue(int v) : i(v) {}
-		ErrValue(long v) : i(v) {}
-		ErrValue(long long v) : i(v) {}
-		ErrValue(unsigned v) : i(v) {}
-		ErrValue(double v) : kind(kReal), r(v) {}
-		ErrValue(const PMReal& v) : kind(kReal), r(ToDouble(v)) {}
-		ErrValue(const char* v) : kind(kText), s(v ? v : "") {}
-		ErrValue(const cstring& v) : kind(kText), s(v) {}
 	};
 
 	// One strip (row or column) of a grid, or one cell of GetCells.
@@ -271,7 +260,7 @@ public:
 
 	// --- error reports ---
 	virtual void ShowErrors(int32 errNr, int32 where);
-	virtual void WriteErr(int32 msgNr, int32 err, FuncID phase, std::initializer_list<ErrValue> values = {});
+	virtual void WriteErr(int32 msgNr, int32 err, FuncID phase, builderrors::values vals = {});
 
 	// --- pages, layers and frames ---
 	virtual UID GetMasterPage(bool opposite);
@@ -298,8 +287,10 @@ public:
 	virtual ErrorCode GetPasteboardSize(const UIDRef& spreadRef, PMRect_& r);
 	virtual ErrorCode SetPasteboardSize(const UIDRef& spreadRef, const PMPoint& inset);
 
-	// --- collecting ---
-	virtual ErrorCode CollectProducts(products* result, const UIDRef& behindFrame, bool includeManual);
+	// --- collecting (importfocus_collect.cpp) ---
+	// Reads the products placed in the document back into result, in
+	// element order, with entries for the page templates of page breaks.
+	ErrorCode CollectProducts(products* result, const UIDRef& behindFrame, bool includeManual);
 	virtual int32 GetTemplateOfPage(const UIDRef& pageRef, cstring& name, cstring& bkLayers);
 
 	virtual void SetServerProgressID(const cstring& s) { fServerProgressID = s; }
@@ -324,6 +315,12 @@ public:
 	static bool16 OnIgnorePage(const UIDList& frames, int32 startPage, bool thisPageOnly);
 	static ErrorCode GetPageRange(const UIDList& frames, int32& first, int32& last);
 	static constexpr const char* kIgnorePrefix = "ab++#--";
+	// The entries, each in double quotes with its quotes doubled, separated
+	// by one blank.
+	static cstring quoted_entries(StringList& entries);
+	// The UIDs of a group member list: blank-separated numbers up to the
+	// first empty token.
+	static std::vector<int32> member_uids(const cstring& members);
 
 	// --- accessors ---
 	bool IsCleaning() const { return (fFlags & kFlagCleaning) != 0; }
@@ -334,11 +331,17 @@ public:
 	PMPoint GetGridPosition() const { return fGridPosition; }
 
 	// --- frame facts of the build ---
-	static int32 GetVomraGroupID(const UIDRef& frameRef);
-	static bool ExcludeContinueFrame(UIDList& frames);
-	static bool ExcludeScrollableContent(UIDList& frames);
-	static bool IsOverridenMasteritem(const UIDRef& frameRef);
-	ErrorCode RemoveTextWraps(const UIDList& frames, const UIDList& except);
+	// The outermost product group of the frame (tag slots 25, 45); the
+	// continue value of its owner into continueValue when given.
+	static int32 GetVomraGroupID(const UIDRef& frameRef, int32* continueValue = nullptr);
+	// The frames that are no continue frames (with groups their top frames).
+	static UIDList ExcludeContinueFrame(const UIDList& frames, bool groups);
+	// The frames that still exist; with replaceSubstates each once.
+	static UIDList ExcludeScrollableContent(const UIDList& frames, bool excludeScrollables, bool replaceSubstates);
+	static bool16 IsOverridenMasteritem(const UIDRef& frameRef);
+	// Switches off the text wraps of the current page except those of the
+	// frames given (after putting back the ones switched off before).
+	ErrorCode RemoveTextWraps(const UIDList& except);
 	ErrorCode ResetTextWraps();
 	ErrorCode CollectTextProducts(products* result, const UIDList& frames, const UIDRef& story, int32 position);
 	overset_state* get_overset_state(const UIDRef& frameRef);
@@ -407,12 +410,48 @@ public:
 	int32 fLineNr = 0;
 	PMPoint fNextGridPoint;
 	int32 fErrCounter = 0;
-	const void* fErrData1 = nullptr;
+	void* fErrData1 = nullptr;
 	text_wraps fTextwraps;
 	overset_states fOversetStates;
 
 private:
 	void determine_chapter_start(product* firstProduct);
+	// Appends message, "\r\r" and the text of code to errmess (emptied and
+	// started with the product prefix first when asked and there is a
+	// product) and logs errmess.
+	void append_error(const cstring& message, ErrorCode code, bool productPrefix);
+	// Empties errmess and starts it with "Object (id1, id2, id3 ) :" and two
+	// returns when there is a product.
+	void product_prefix();
+	// The page-item error text: product prefix, the text of res (not for -1)
+	// and format with page item, page number and page type; logged.
+	void pageitem_error(ErrorCode res, const char* format);
+	// The page-template error text of FixPageTemplate and NextPageTemplate.
+	void page_template_error(ErrorCode res);
+	// The net area type of a frame's smart-item data (0 box, 1 path, 2 path
+	// with holes, 3 nothing).
+	static int32 netto_area_type(const UIDRef& f);
+	// The overlap area of two outlines is not computed in this program: the
+	// area is 0 (with the alert of the first request).
+	static double netto_area_overlap(const UIDRef& f, const UIDRef& other);
+	// The layer a frame goes to when its stored layer is gone: the current
+	// layer of the front document.
+	UIDRef fallback_layer();
+	// The whole spread of the current page as one rectangle (the page test
+	// of spread templates); false when the spread cannot be read.
+	bool spread_rect(PMRect_& p);
+	// The ways of ImportFrames: existing frames of a reorganized product, a
+	// page item inserted anew.
+	ErrorCode import_existing_frames(const PMRect_& R);
+	ErrorCode import_pageitem(const PMRect_& R);
+	// Saves the frame's text wrap in fTextwraps and switches it off.
+	void switch_wrap_off(const UIDRef& f);
+	// The placing steps of Import for an ordinary product (C and D).
+	ErrorCode import_product(bool firstCall, bool continueCall, int32& oldGroup);
+	ErrorCode import_page_template();
+	ErrorCode after_placing(bool continueCall);
+	// Whether frame f blocks the current element (FixPageElement's box test).
+	bool covers_element(const UIDRef& f);
 };
 
 // Reading order by position: top to bottom, left to right among frames with
@@ -421,3 +460,5 @@ void sort_by_pos(UIDList& list);
 // Element order: the page elements the frames' product groups sit in, then
 // the reading order of the groups within an element; stable.
 void sort_by_element(UIDList& list);
+// Logs the title and one line per frame (UID, page, bounds).
+void wlist(const char* title, const UIDList& frames);

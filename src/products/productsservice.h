@@ -28,6 +28,7 @@
 #include "sdk/sdktypes.h"
 #include "sdk/uid.h"
 
+class PageTemplatesTagData;
 class PlaceHolderActions;
 class PMString;
 class XMLNode;
@@ -275,6 +276,80 @@ public:
 	virtual UIDRef get_page_ref(const UIDRef& frameRef, bool queryNearest);
 	// 1-based number of the page in its document; -1 for none.
 	virtual int32 get_page_num(const UIDRef& pageRef);
+
+	// --- page, frame and layer operations (productsservice_pages.cpp) ---
+	// Observer switches: the data-panel, frame-policy, frame-policy
+	// geometry and to-do observers, off or on in this order; a record keeps
+	// what the switches answered. reset_observers without record switches
+	// all on; with a record that was never filled it does nothing.
+	virtual void disable_observers(observer_states* states);
+	virtual void enable_observers1(observer_states* states);
+	virtual void reset_observers(observer_states* states);
+	// Page number (from 1) of the document (the front document for a null
+	// reference); the null reference for none.
+	virtual UIDRef get_page_ref(int32 pageNum, const UIDRef& docRef);
+	// The frame's layer; null for none.
+	virtual UIDRef get_layer(const UIDRef& frameRef);
+	// The side of the page: a unisex page takes it from its number and the
+	// side of the document's first page; kLeftPage for no page.
+	virtual PageType get_pagetype(UIDRef pageRef, int32 = 0, PageType = kUnisexPage);
+	// A new page at position (from 1) of the front document with master
+	// (0: the master of the page before); null when none was made.
+	virtual UIDRef create_page(int32 position, UID master, UID = UID(), int32 = 0, const cstring& = "");
+	// The named layer of the front document (made when missing) becomes
+	// its current layer; -1 without front document.
+	virtual ErrorCode select_layer(const cstring& name);
+	virtual ErrorCode select_layer(const UIDRef& layerRef);
+	// The current layer of the front document in the database of docRef.
+	virtual UIDRef get_front_layer(const UIDRef& docRef);
+	// The frames of the page in page order; with groupFlag the members of
+	// owned groups dropped, with sort ordered by rows (gridType 2: columns).
+	virtual ErrorCode get_allpageframes(const UIDRef& pageRef, UIDList& frames, bool sort, int16 gridType,
+		bool groupFlag);
+	virtual UIDRef get_multistate(const UIDRef& frameRef) { return frameRef; }
+	virtual UIDRef get_top_group(const UIDRef& frameRef);
+	virtual bool16 is_frame(const UIDRef& frameRef, bool = false);
+	// Sizes r after the variant of pageitemID that fits the page type; -1
+	// when there is none (usedID: the candidate tried last).
+	virtual ErrorCode get_pageitem_size(PMRect_& r, int32 pageitemID, PageType pt, int32& usedID);
+	// mode 0 sets width and height, any other mode adds them.
+	virtual ErrorCode frame_resize(const UIDRef& frameRef, const PMPoint& size, int mode);
+	virtual ErrorCode frame_moveto(const UIDRef& frameRef, const PMPoint& leftTop, const UIDRef& pageRef,
+		bool groupFlag, bool samePage, UIDList* moved);
+	virtual ErrorCode move_frame_to_layer(const UIDRef& frameRef, const UIDRef& layerRef, bool rememberOld);
+	virtual ErrorCode frame_link(const UIDRef& from, const UIDRef& to);
+	// The margin rectangle of the page in its own coordinates; fullPage the
+	// whole page, with bleed on request.
+	virtual PMRect_ get_page_rect(const UIDRef& pageRef, PMRect_* fullPage, bool withBleed, int32 = 2, int32 = 2);
+	virtual ErrorCode delete_frames(const UIDList& frames);
+	virtual ErrorCode clean_pages_internal(const UIDRef&, const UIDRef&, bool) { return -1; }
+	virtual ErrorCode delete_frame(UIDRef& frameRef);
+	virtual bool16 was_cancelled(void*) { return false; }
+	virtual bool enable_observers(bool b) { return b; }
+
+	static PMRect_ get_frame_rect(const UIDRef& frameRef, bool groupFlag, bool = false);
+	static PMRect_ get_frames_rect(const UIDList& frames, bool = false, bool excludeScrollable = true, bool = false);
+	// The frame followed by the members of the group it owns.
+	static UIDList get_vomra_group(const UIDRef& frameRef);
+	static bool is_in_build(int32& pageTemplateID, int32& elementSeq);
+	static void sort_by_element(UIDList& frames);
+	static ErrorCode get_pasteboard_size(const UIDRef& docRef, PMRect_& r);
+	static ErrorCode set_pasteboard_size(const UIDRef&, const PMRect_&) { return 0; }
+	static void check_products_of_list(products* li);
+	static bool frame_exists(const UIDRef& frameRef);
+	static cstring get_layer_name(const UIDRef& layerRef);
+	// The index of the element of the page's template holding the frame's
+	// left-top; -1 for none.
+	static int32 get_page_element(const UIDRef& frameRef, int32 templateInAdvance, PageTemplatesTagData** element,
+		bool groupFlag);
+	static UIDRef get_active_state(const UIDRef& frameRef);
+	static bool get_automark() { return gAutoMark; }
+	static bool set_automark(bool v);
+	// The trace point; writes only while gCanPreviewSpread is on; 0.
+	static ErrorCode preview_spread(const UIDRef& frameRef, const cstring& step);
+	static cstring activeLayer;
+	static bool gAutoMark;
+	static bool gCanPreviewSpread;
 
 	// --- untyped product lists and products ---
 	static clist* create_productlist();

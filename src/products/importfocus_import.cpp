@@ -1,0 +1,832 @@
+// The building engine: importing one product (Import) and placing its frames
+// (ImportFrames), with the calls around the placing: promises, following
+// pages inserted by scripts, frame loading, the element fit tests and the
+// hooks of build scripts, frame rules and text flows.
+
+#include <vector>
+
+#include "base/corestate.h"
+#include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/cspread.h"
+#include "facades/textwrapfacade.h"
+#include "document/idatabase.h"
+#include "items/chierarchy.h"
+#include "items/placeholdertag.h"
+#include "layoutrules/areabuild.h"
+#include "layoutrules/framepolicyservices.h"
+#include "placeholders/datalinkutils.h"
+#include "placeholders/framelinkservice.h"
+#include "placeholders/taglinkservice.h"
+#include "products/importfocus.h"
+#include "products/pageitemlist.h"
+#include "products/pagetemplatelist.h"
+#include "script/frame/frametemplate.h"
+#include "script/item/itemscript.h"
+#include "sdk/calert.h"
+#include "services/pageitems.h"
+#include "services/vomragroups.h"
+
+namespace {
+
+bool gImportTextflowNA = true;
+
+PMRect_ bounds_of(const UIDList& frames)
+{
+	return IProductsServiceUtils::get_frames_rect(frames, false, true, false);
+}
+
+PMPoint left_top(const PMRect_& r)
+{
+	return PMPoint(r.Left(), r.Top());
+}
+
+bool is_linked(const UIDRef& f)
+{
+	const int32 t = frame::smart_item_data(f, true).type;
+	return t == 1 || t == 3;
+}
+
+// A repeating frame: part of an area-build chain, or a build placeholder
+// of related-to kind 6 with a format and a record.
+bool is_repeating(const UIDRef& f)
+{
+	if (IFrameRulesServiceUtils::get_area_build_chain_id(f) >= 0)
+		return true;
+	DataLinkDataTagTextAttr* tag = IFrameLinkServiceUtils::tag_of(f);
+	return tag && tag->GetPlaceholderID() != 0 && tag->GetRelatedToID() == 6 && tag->GetFormat() > 0 &&
+		tag->GetID().l1 > 0;
+}
+
+void apply_magnets(const UIDList& frames)
+{
+	UIDList copy = frames;
+	IFramePolicyUIServiceUtils::apply(&copy, false, true, 4);
+}
+
+void set_slot(UIDList& frames, int slot, long value)
+{
+	IFrameLinkServiceUtils::change_tags(0, slot, value, "", &frames);
+}
+
+}  // namespace
+
+// --- build scripts, frame rules and text flows: not run in this program ---
+
+bool ImportFocus::ExecChecksizeScript(int32, UIDList&, const UIDList&)
+{
+	return true;
+}
+
+ErrorCode ImportFocus::ExecPageitemScript()
+{
+	return 0;
+}
+
+ErrorCode ImportFocus::ExecSeqScript(int32)
+{
+	return 0;
+}
+
+ErrorCode ImportFocus::ExecRule(int32, bool&)
+{
+	return 0;
+}
+
+ErrorCode ImportFocus::ImportTextflow()
+{
+	if (gImportTextflowNA)
+		CAlert::ErrorAlert("Page elements of type 'text flow' not supported by vomra_pdf.");
+	gImportTextflowNA = false;
+	preview_page(fPageRef, "ImportTextflow_Done");
+	return 0;
+}
+
+// --- oversets: the hooks stay empty, overset text stays cut ---
+
+bool ImportFocus::ReadShapes(PMPathPointLists&)
+{
+	return false;
+}
+
+ErrorCode ImportFocus::PrepareHandleOversets(const PrepareHandleOversetsTask&, int32& oversets, bool& givingUp,
+	bool*)
+{
+	oversets = 0;
+	givingUp = false;
+	return 0;
+}
+
+ErrorCode ImportFocus::HandleOversets()
+{
+	return 0;
+}
+
+ErrorCode ImportFocus::DoContinueThings(const UIDList&, UIDList&)
+{
+	return 0;
+}
+
+ErrorCode ImportFocus::SetPageBreakData(const UIDList& frames)
+{
+	UIDList copy = frames;
+	UIDList* subs = IFrameLinkServiceUtils::get_sub_frames(&copy, false, false);
+	if (!subs || subs->IsEmpty()) {
+		delete subs;
+		return 0;
+	}
+	const cstring layers = quoted_entries(fIgnoreLayersList);
+	for (int32 i = 0; i < subs->Length(); i++) {
+		DataLinkDataTagTextAttr* tag = IFrameLinkServiceUtils::tag_of(subs->GetRef(i));
+		if (!tag)
+			break;
+		tag->SetPageBreakData(fPageBreakID, fPageBreakTemplateID, fPageBreakType, layers);
+	}
+	set_slot(*subs, 20, fProduct ? fProduct->fPlacement.fGridElementID : 0);
+	delete subs;
+	return 0;
+}
+
+ErrorCode ImportFocus::RemoveRemoved(UIDList& frames, const cstring& trail)
+{
+	for (int32 i = frames.Length() - 1; i >= 0; i--) {
+		UIDRef f = frames.GetRef(i);
+		if (ITagLinkServiceUtils::StillAlive(f, false))
+			continue;
+		if (trail.length() > 0)
+			wlog("# Frame removed %s : %d\n", trail.c_str(), static_cast<int>(f.fUID.uid));
+		frames.Remove(i);
+	}
+	return 0;
+}
+
+ErrorCode ImportFocus::AppendUIDList(UIDList& dest, const UIDList& src)
+{
+	for (int32 i = 0; i < src.Length(); i++)
+		if (dest.DoesNotContain(src[i]))
+			dest.Append(src[i]);
+	return 0;
+}
+
+ErrorCode ImportFocus::RemoveUIDList(UIDList& dest, const UIDList& src)
+{
+	for (int32 i = 0; i < src.Length(); i++) {
+		const int32 at = dest.Location(src[i]);
+		if (at >= 0)
+			dest.Remove(at);
+	}
+	return 0;
+}
+
+// --- following pages, promises and frame loading ---
+
+void ImportFocus::RememberNextPage()
+{
+	IProductsServiceUtils* srv = IProductsServiceUtils::init();
+	fNextPage = srv->get_page_ref(srv->get_page_num(fPageRef) + 1, fDocRef);
+}
+
+ErrorCode ImportFocus::SnapBeforeNextPage()
+{
+	IProductsServiceUtils* srv = IProductsServiceUtils::init();
+	const int32 c = srv->get_page_num(fPageRef);
+	UIDRef q = srv->get_page_ref(c + 1, fDocRef);
+	if (!q || q == fNextPage)
+		return 0;
+	const int32 first = c + 1;
+	int32 n = first;
+	while (srv->get_page_ref(n + 1, fDocRef) != fNextPage) {
+		q = srv->get_page_ref(n + 1, fDocRef);
+		n++;
+		if (!q)
+			return 0;
+	}
+	const int32 count = n - first + 1;
+	wlog("# Obviously some load or build scripts inserted %d page%s at the current insertion page %d.\n",
+		static_cast<int>(count), count > 1 ? "s" : "", static_cast<int>(c));
+	wlog("# Insertion is continued at page %d.\n", static_cast<int>(n));
+	preview_page(fPageRef, cstring(nullptr, "SnapBeforeNextPage_Old_%d", static_cast<int>(c)));
+	const ErrorCode res = ChangePageNum(n, true, true, nullptr, true);
+	preview_page(fPageRef, cstring(nullptr, "SnapBeforeNextPage_New_%d", static_cast<int>(n)));
+	return res;
+}
+
+void ImportFocus::AddPromises(pageitem_data* data)
+{
+	if ((fFlags & kFlagNoPromises) || !data)
+		return;
+	IProductsServiceUtils* srv = IProductsServiceUtils::init();
+	std::vector<const UIDList*> passes;
+	if (IsCleaning() && fProduct && fProduct->has_originals() &&
+		(IPageItemsServiceUtils::close_friends(fProduct->orgPageitem, fPageItem) ||
+			IPageItemsServiceUtils::close_friends(fProduct->pageitem, fPageItem)))
+		passes.push_back(fProduct->inserted);
+	if (!fLastInserted.IsEmpty())
+		passes.push_back(&fLastInserted);
+	for (const UIDList* pass : passes) {
+		UIDList copy = *pass;
+		UIDList* subs = IFrameLinkServiceUtils::get_sub_frames(&copy, false, false);
+		if (!subs)
+			continue;
+		for (int32 i = 0; i < subs->Length(); i++) {
+			const UIDRef f = subs->GetRef(i);
+			if (!f || !f.ExistsInDB())
+				continue;
+			const frame::smart_item_data sd(f, true);
+			if (!fCanPromise && sd.type != 1 && sd.type != 3)
+				continue;
+			if (!srv->is_frame(f) || ExcludeContinueFrame(UIDList(f), false).IsEmpty() || sd.label.length() == 0)
+				continue;
+			wlog("# Promise that content  for frame(s) with label '%s' are already loaded in frame %d.\n",
+				sd.label.c_str(), static_cast<int>(f.fUID.uid));
+			data->add_promise(sd.label);
+		}
+		delete subs;
+	}
+}
+
+ErrorCode ImportFocus::FulfillPromises()
+{
+	// Handing old content over needs the frames of an earlier build of the
+	// product (a reorganization); a first build has nothing to hand over.
+	ErrorCode result = 0;
+	if (!fCanPromise)
+		wlog("Fullfill promisses not necessary for continue templates\n");
+	if (!(fFlags & kFlagNoPromises) && IsCleaning() && fProduct && fProduct->has_originals()) {
+		preview_page(fPageRef, "FulfillPromises_Start");
+		IProductsServiceUtils* srv = IProductsServiceUtils::init();
+		if (IPageItemsServiceUtils::close_friends(fProduct->orgPageitem, fPageItem) ||
+			IPageItemsServiceUtils::close_friends(fProduct->pageitem, fPageItem)) {
+			UIDList insertedCopy = fInserted;
+			UIDList* fresh = IFrameLinkServiceUtils::get_sub_frames(&insertedCopy, false, false);
+			UIDList oldCopy = *fProduct->inserted;
+			UIDList* old = IFrameLinkServiceUtils::get_sub_frames(&oldCopy, false, false);
+			for (int32 i = 0; fresh && old && i < fresh->Length(); i++) {
+				const UIDRef n = fresh->GetRef(i);
+				const frame::smart_item_data nd(n, true);
+				DataLinkDataTagTextAttr* ntag = IFrameLinkServiceUtils::tag_of(n);
+				if (ntag && ntag->GetRepetitionParent() != 0) {
+					wlog("Suppress fullfilling promise for frame %d with label '%s', it's a 'sub element' frame.\n",
+						static_cast<int>(n.fUID.uid), nd.label.c_str());
+					continue;
+				}
+				for (int32 k = 0; k < old->Length(); k++) {
+					const UIDRef o = old->GetRef(k);
+					if (!o || o == n || !o.ExistsInDB() || !srv->is_frame(o))
+						continue;
+					const frame::smart_item_data od(o, true);
+					if (od.label.length() == 0 || od.label != nd.label)
+						continue;
+					long oldLayer = 0;
+					cstring sv;
+					IFrameLinkServiceUtils::get_tag_value(o, 60, oldLayer, sv, false);
+					UIDRef target = oldLayer >= 1 ? UIDRef(n.fDB, UID(static_cast<int32>(oldLayer))) : UIDRef::gNull;
+					if (!target || IProductsServiceUtils::get_layer_name(target).length() == 0)
+						target = fallback_layer();
+					srv->move_frame_to_layer(n, target, false);
+					preview_page(fPageRef, "FulfillPromises_Layer_Changed");
+				}
+				result = ResetToOriginalHeight(n);
+				preview_page(fPageRef, "FulfillPromises_ResetToOriginalHeight");
+				if (result != 0)
+					break;
+			}
+			delete fresh;
+			delete old;
+		}
+	}
+	preview_page(fPageRef, "FulfillPromises_Done");
+	return result;
+}
+
+UIDRef ImportFocus::fallback_layer()
+{
+	// The current layer of the front document, in this document's database.
+	return IProductsServiceUtils::init()->get_front_layer(fDocRef);
+}
+
+ErrorCode ImportFocus::LoadFrame(const UIDRef& frameRef, UIDList& frames)
+{
+	preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_Start", static_cast<int>(frameRef.fUID.uid)));
+	ErrorCode result = -1;
+	UIDList before, after;
+	{
+		layout_rule_policy policy(0xFFFFFFFF, false, 0, 8);
+		GetFramesOfPage(before, fPageRef, true, true);
+		UIDList one(frameRef);
+		const frame::smart_item_data sd(frameRef, true);
+		result = (sd.flags & 1) ? 0 : IFrameLinkServiceUtils::load(&one);
+		preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_LoadTextPlaceholders", static_cast<int>(frameRef.fUID.uid)));
+	}
+	GetFramesOfPage(after, fPageRef, true, true);
+	LongintList checked;
+	const int32 g = DataPanelGroupServices::get_top_vomragroup(frames, checked);
+	for (int32 i = 0; i < after.Length(); i++) {
+		if (before.Contains(after[i]))
+			continue;
+		frames.Append(after[i]);
+		UIDList one(after.GetRef(i));
+		if (g > 0)
+			DataPanelGroupServices::add_to_vomragroup(one, g, true, false);
+		set_slot(one, 57, fContinueID);
+	}
+	for (int32 i = 0; i < before.Length(); i++)
+		if (frames.Contains(before[i]) && after.DoesNotContain(before[i]))
+			frames.Remove(frames.Location(before[i]));
+	RemoveRemoved(frames, cstring(nullptr, "loading frame %d", static_cast<int>(frameRef.fUID.uid)));
+	preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_Done", static_cast<int>(frameRef.fUID.uid)));
+	return result;
+}
+
+// --- the element and its fit tests ---
+
+PMRect_ ImportFocus::GetElementBBox()
+{
+	if (!fElement)
+		return PMRect_(0, 0, 0, 0);
+	PMRect_ r = fElement->GetBBox(fPageRef);
+	if (IsNTo1Grid()) {
+		r.Left() += fGridPosition.X();
+		r.Top() += fGridPosition.Y();
+	}
+	return r;
+}
+
+bool ImportFocus::CheckElementSizeBefore(const PMRect_& estimated, const UIDList& placed, bool askScript)
+{
+	if (!fPageRef || !fElement)
+		return false;
+	IProductsServiceUtils* srv = IProductsServiceUtils::init();
+	const PMRect_ s(estimated.Left() + 0.05, estimated.Top() + 0.05, estimated.Right() - 0.05,
+		estimated.Bottom() - 0.05);
+	bool ok = true;
+	if (IsTextframe())
+		ok = true;
+	else if (IsNTo1Grid()) {
+		ok = CheckGridPlace(s);
+		if (!ok) {
+			RemoveFromGridFrames(placed);
+			OpenNextStrip(true, "CheckElementSizeBefore");
+			if (CheckGridPlace(s)) {
+				MoveFramesTo(placed, left_top(GetElementBBox()));
+				preview_page(fPageRef, "CheckElementSizeBefore_FramesMoved");
+				AddToGridFrames(placed);
+				ok = true;
+			}
+		}
+	}
+	else {
+		PMRect_ full;
+		const PMRect_ margins = srv->get_page_rect(fPageRef, &full, true, 2, 2);
+		PMRect_ p = fElement->GetLimitedByMargins() ? margins : full;
+		const PMRect_ b = GetElementBBox();
+		const int32 more = fElement->GetHasMoreFrames();
+		if (more == 1)
+			ok = !(s.Width() > b.Width() || s.Height() > b.Height());
+		else if (more != 2) {
+			cstring pt;
+			IPageTemplatesUIServiceUtils::get_page_info(fPageTemplate, "pagetype", pt);
+			if (std::atol(pt.c_str()) == 3)
+				ok = spread_rect(p);
+			if (ok)
+				ok = !(b.Left() + s.Width() > p.Right() + 1.0 || b.Top() + s.Height() > p.Bottom() + 1.0);
+		}
+	}
+	if (ok && !IsTextframe()) {
+		UIDList frames;
+		if (GetFramesOfPage(frames, fPageRef, false, false) == 0) {
+			frames = ExcludeScrollableContent(frames, true, true);
+			if (!frames.IsEmpty()) {
+				const UIDList t = placed.IsEmpty() ? UIDList() : ExcludeScrollableContent(placed, true, true);
+				if (!t.IsEmpty()) {
+					RemoveUIDList(frames, placed);
+					RemoveUIDList(frames, t);
+				}
+				const PMRect_ e = GetElementBBox();
+				const PMRect_ moved(e.Left(), e.Top(), e.Left() + s.Width(), e.Top() + s.Height());
+				for (int32 i = 0; i < frames.Length() && ok; i++) {
+					const UIDRef f = frames.GetRef(i);
+					if (OnIgnoreLayer(f, fIgnoreLayers, fUnplaced) || netto_area_type(f) == 3)
+						continue;
+					const PMRect_ fr = IProductsServiceUtils::get_frame_rect(f, false);
+					if (!placed.IsEmpty()) {
+						for (int32 k = 0; k < t.Length(); k++) {
+							const UIDRef o = t.GetRef(k);
+							if (OnIgnoreLayer(o, fIgnoreLayers, fUnplaced))
+								continue;
+							const PMRect_ x = Intersection(fr, IProductsServiceUtils::get_frame_rect(o, false));
+							if (x.Width() > 0 && x.Height() > 0)
+								ok = false;
+						}
+					}
+					else {
+						const PMRect_ x = Intersection(fr, moved);
+						if (x.Width() > 0 && x.Height() > 0)
+							ok = false;
+					}
+				}
+			}
+		}
+	}
+	if (ok && askScript) {
+		UIDList l = placed;
+		if (IsCleaning())
+			l = fProduct && fProduct->inserted ? *fProduct->inserted : UIDList();
+		ok = ExecChecksizeScript(1, l, UIDList());
+		preview_page(fPageRef, IsCleaning() ? (fProduct && fProduct->inserted ? "CheckElementSizeBefore_CheckSizeScript_1_A"
+																			 : "CheckElementSizeBefore_CheckSizeScript_1_B")
+											: "CheckElementSizeBefore_CheckSizeScript_1_C");
+	}
+	return ok;
+}
+
+bool ImportFocus::spread_rect(PMRect_& p)
+{
+	cpage* page = fPageRef ? dynamic_cast<cpage*>(fPageRef.get_data()) : nullptr;
+	cspread* spread = page ? page->get_spread() : nullptr;
+	if (!spread)
+		return false;
+	IProductsServiceUtils* srv = IProductsServiceUtils::init();
+	bool first = true;
+	for (int32 i = 0; i < spread->count_pages(); i++) {
+		cpage* sp = spread->get_page(static_cast<uint32>(i));
+		if (!sp)
+			continue;
+		PMRect_ full;
+		const PMRect_ margins = srv->get_page_rect(sp->get_uidref(), &full, true, 2, 2);
+		const PMRect_ one = fElement->GetLimitedByMargins() ? margins : full;
+		if (first)
+			p = one;
+		else {
+			p.Right() += one.Width();
+			if (one.Height() > p.Height())
+				p.Bottom() = p.Top() + one.Height();
+		}
+		first = false;
+	}
+	return true;
+}
+
+bool ImportFocus::CheckElementSizeAfter(UIDList& frames, bool& accepted)
+{
+	accepted = true;
+	if (!fPageRef || !fElement)
+		return false;
+	if (IsTextframe())
+		return fElement->GetLinkToNext() || !HasTextOverset(fTextFrame, nullptr);
+	if (frames.IsEmpty())
+		return true;
+	ExecChecksizeScript(5, frames, UIDList());
+	preview_page(fPageRef, "CheckElementSizeAfter_CheckSizeScript_5");
+	bool result = CheckElementSizeBefore(bounds_of(frames), frames, false);
+	if (result && IsGridPlace() && !fElement->GetHasMoreObjects() && fElement->GetHasMoreFrames() == 2) {
+		const UIDList old = frames;
+		sort_by_pos(frames);
+		const PMRect_ b = GetElementBBox();
+		const PMRect_ r0 = bounds_of(UIDList(frames.GetRef(0)));
+		if (r0.Width() > b.Width() || r0.Height() > b.Height())
+			return false;
+		UIDList m(frames.fDB);
+		m.Append(frames[0]);
+		frames.Remove(0);
+		while (!frames.IsEmpty()) {
+			UIDList with = m;
+			with.Append(frames[0]);
+			const PMRect_ r = bounds_of(with);
+			if (r.Width() > b.Width() || r.Height() > b.Height() || HideExisting(frames.GetRef(0), old))
+				break;
+			m.Append(frames[0]);
+			frames.Remove(0);
+		}
+		if (!frames.IsEmpty())
+			fUnplaced = frames;
+		frames = m;
+	}
+	if (result && !frames.IsEmpty()) {
+		int32 ov = 0;
+		bool giving = false;
+		PrepareHandleOversets(kDoAll, ov, giving, nullptr);
+		DataPanelGroupServices::resolve_vomragroup(frames, false);
+		DataPanelGroupServices::create_vomragroup(frames, true, false, 0);
+		accepted = ExecChecksizeScript(2, frames, UIDList());
+		result = accepted;
+		preview_page(fPageRef, "CheckElementSizeAfter_CheckSizeScript_2");
+	}
+	return result;
+}
+
+// --- placing the frames ---
+
+ErrorCode ImportFocus::ImportFrames(bool useSnippet)
+{
+	layout_rule_policy policy(0xFFFFFFF7, true, 0, 8);
+	IProductsServiceUtils* srv = IProductsServiceUtils::init();
+	ErrorCode result = -1;
+	preview_page(fPageRef, "ImportFrames_Start");
+	if (!fElement) {
+		preview_page(fPageRef, "ImportFrames_Done");
+		return -1;
+	}
+	fInserted.Clear();
+	const PMRect_ R = GetElementBBox();
+	const PMPoint lt = left_top(R);
+	const auto report_move = [&](int32 msg) {
+		WriteErr(msg, result, kImportFrames, { fSeq, fPageTemplate, ToDouble(R.Left()), ToDouble(R.Top()) });
+	};
+
+	if (!fUnplaced.IsEmpty()) {
+		fInserted = fUnplaced;
+		fUnplaced.Clear();
+		if (srv->get_page_num(srv->get_page_ref(fInserted.GetRef(0), false)) != fPageNum)
+			MoveFramesToPage(fInserted, fPageNum);
+		result = MoveFramesTo(fInserted, lt);
+		if (result != 0) {
+			report_move(44);
+			ShowErrors(11, 2);
+		}
+		else
+			AddToGridFrames(fInserted);
+	}
+	else if (IsCleaning() && fProduct && fProduct->has_originals() && !fProduct->textModelRef && fTmpLayer &&
+			 ((fScriptPageItem != 0 && fScriptPageItem == fProduct->orgPageitem) ||
+				 (fProduct->pageitem == fPageItem && !fProduct->changedByUser))) {
+		result = import_existing_frames(R);
+	}
+	else {
+		(void)useSnippet;
+		result = import_pageitem(R);
+	}
+	preview_page(fPageRef, "ImportFrames_Done");
+	return result;
+}
+
+ErrorCode ImportFocus::import_existing_frames(const PMRect_& R)
+{
+	IProductsServiceUtils* srv = IProductsServiceUtils::init();
+	UIDList& L = *fProduct->inserted;
+	fInserted = UIDList(fDocRef.fDB);
+	const UIDList P = ExcludeContinueFrame(L, true);
+	const UIDList N = ExcludeContinueFrame(L, false);
+	const UIDList M = N;
+	const UIDList K = GetContinueFrames(L);
+	IProductsServiceUtils::observer_states states;
+	// The first failure of the moves is the result; the justification still
+	// runs, and its own failure counts only when nothing failed before.
+	ErrorCode failure = 0;
+	if (!P.IsEmpty()) {
+		srv->disable_observers(&states);
+		preview_page(fPageRef, "ImportFrames_Reorg_Start");
+		do {
+			ErrorCode r = MoveFramesToPage(P, fPageNum);
+			if (r != 0) {
+				WriteErr(45, r, kImportFrames, { fPageNum });
+				failure = r;
+				break;
+			}
+			preview_page(fPageRef, "ImportFrames_Reorg_MovedToPage");
+			if (left_top(GetItemsBounds(P, false, PMPoint(0, 0))) != left_top(R)) {
+				r = MoveFramesTo(P, left_top(R));
+				if (r != 0) {
+					WriteErr(46, r, kImportFrames, { fSeq, fPageTemplate, ToDouble(R.Left()), ToDouble(R.Top()) });
+					failure = r;
+					break;
+				}
+			}
+			preview_page(fPageRef, "ImportFrames_Reorg_MovedToElement");
+			UIDList sorted = P;
+			for (int32 i = 0; i < sorted.Length(); i++) {
+				const UIDRef f = sorted.GetRef(i);
+				long stored = 0;
+				cstring sv;
+				IFrameLinkServiceUtils::get_tag_value(f, 60, stored, sv, false);
+				UIDRef target = stored > 0 ? UIDRef(f.fDB, UID(static_cast<int32>(stored))) : UIDRef::gNull;
+				if (!target || IProductsServiceUtils::get_layer_name(target).length() == 0)
+					target = fallback_layer();
+				r = target ? srv->move_frame_to_layer(f, target, false) : -1;
+				if (r != 0) {
+					WriteErr(47, r, kImportFrames, { fSeq, fPageTemplate, IProductsServiceUtils::get_layer_name(target) });
+					failure = r;
+					break;
+				}
+			}
+			if (failure != 0)
+				break;
+			for (int32 i = 0; i < N.Length(); i++) {
+				const UIDRef f = N.GetRef(i);
+				DataLinkDataTagTextAttr* tag = IFrameLinkServiceUtils::tag_of(f);
+				if (!tag)
+					continue;
+				const PMRect_ o = tag->GetOldFrame2();
+				if (o.Height() < 4.0 || !is_linked(f))
+					continue;
+				const PMRect_ rr = IProductsServiceUtils::get_frame_rect(f, false);
+				r = srv->frame_resize(f, PMPoint(0, o.Height() - rr.Height()), 1);
+				if (r != 0) {
+					WriteErr(48, r, kImportFrames, { static_cast<int32>(f.fUID.uid), ToDouble(o.Height()) });
+					failure = r;
+					break;
+				}
+			}
+			if (failure != 0)
+				break;
+			for (int32 i = 0; i < M.Length(); i++)
+				ResetToOriginalHeight(M.GetRef(i));
+			preview_page(fPageRef, "ImportFrames_ResetFrameSizes");
+			if (!K.IsEmpty()) {
+				srv->delete_frames(K);
+				RemoveUIDList(L, K);
+			}
+			fInserted = P;
+			if (!fLastInserted.IsEmpty()) {
+				r = DoContinueThings(fLastInserted, fInserted);
+				if (r != 0) {
+					WriteErr(49, r, kImportFrames);
+					failure = r;
+					break;
+				}
+			}
+			SetPageBreakData(fInserted);
+			AddToGridFrames(fInserted);
+			preview_page(fPageRef, "ImportFrames_ContinueThingsDone");
+		} while (false);
+	}
+	const ErrorCode just = DoJustification(false);
+	if (just != 0)
+		WriteErr(50, just, kImportFrames);
+	else
+		preview_page(fPageRef, "ImportFrames_JustficationDone");
+	srv->reset_observers(&states);
+	return failure != 0 ? failure : just;
+}
+
+ErrorCode ImportFocus::import_pageitem(const PMRect_& R)
+{
+	IProductsServiceUtils* srv = IProductsServiceUtils::init();
+	const PMPoint lt = left_top(R);
+	pageitem_data data(false);
+	data.init(PMRect_(0, 0, 0, 0));
+	data.link_classes = { fProduct ? fProduct->classid : 0 };
+	data.repaint = false;
+	data.pageNum = fPageNum;
+	data.checker = (fFlags & kFlagChecker) ? 1 : 0;
+	data.post = fPostFlag;
+	data.pin = pageitem_data::lt;
+	data.type = pageitem_data::grid;
+	data.inserted = &fInserted;
+	data.layer = fLayer;
+	data.execPageitemScript = false;
+	data.orgPageitem = fOrgPageItem;
+	data.callerID = 0;
+	AddPromises(&data);
+	RememberNextPage();
+	UIDList before;
+	GetFramesOfPage(before, fPageRef, true, true);
+	preview_page(fPageRef, cstring(nullptr, "ImportFrames_BeforeInsertTemplate_%d", static_cast<int>(fPageItem)));
+	const idtype pid = fProduct ? fProduct->id : idtype();
+	ErrorCode result = DataPanelPageitemServices::insert_pageitem(UIDRef::gNull, pid, fProduct ? fProduct->classid : 0,
+		fPageItem, data);
+	preview_page(fPageRef, cstring(nullptr, "ImportFrames_AfterInsertTemplate_%d", static_cast<int>(fPageItem)));
+	if (result != 0) {
+		WriteErr(51, result, kImportFrames, { fPageItem });
+		pageitem_error(result, "Page item : %d \nPage : %d \nPage type : %s ");
+		return result;
+	}
+	result = SnapBeforeNextPage();
+	if (result != 0) {
+		WriteErr(53, result, kImportFrames);
+		return result;
+	}
+	UIDList all;
+	result = GetFramesOfPage(all, fPageRef, true, true);
+	fInserted = UIDList(all.fDB);
+	for (int32 i = 0; i < all.Length(); i++)
+		if (before.DoesNotContain(all[i]))
+			fInserted.Append(all[i]);
+	if (fInserted.IsEmpty())
+		return result;
+	result = ResetToOriginalHeight();
+	preview_page(fPageRef, "ImportFrames_ResetToOriginalHeight");
+	if (result != 0) {
+		WriteErr(52, result, kImportFrames, { fPageItem });
+		return result;
+	}
+	DataPanelGroupServices::resolve_vomragroup(fInserted, false);
+	DataPanelGroupServices::create_vomragroup(fInserted, true, false, 0);
+	bool doContinue = true;
+	build_data bd;
+	bd.deleteIfFailed = false;
+	bd.useMargins = true;
+	bd.ownerTemplate = fPageItem;
+	UIDList B = fInserted;
+	UIDList P0 = fInserted;
+	bool hasRepetition = false;
+	bool magnets = false;
+	for (int32 i = 0; i < fInserted.Length(); i++) {
+		const UIDRef f = fInserted.GetRef(i);
+		if (!is_repeating(f))
+			continue;
+		hasRepetition = true;
+		if (is_linked(f)) {
+			if (!magnets)
+				apply_magnets(fInserted);
+			magnets = true;
+			const PMRect_ r = IProductsServiceUtils::get_frame_rect(f, false);
+			srv->frame_resize(f, PMPoint(r.Width(), R.Height() - r.Top() - 0.2), 0);
+			preview_page(fPageRef, cstring(nullptr, "ImportFrames_Repeating_Elements_BlowUpBuildArea_%d",
+									   static_cast<int>(f.fUID.uid)));
+		}
+	}
+	if (hasRepetition) {
+		UIDList copy = fInserted;
+		UIDList* subs = IFrameLinkServiceUtils::get_sub_frames(&copy, false, false);
+		if (subs)
+			for (int32 i = 0; i < subs->Length(); i++)
+				switch_wrap_off(subs->GetRef(i));
+		delete subs;
+	}
+	const ErrorCode built = IFrameLinkServiceUtils::build(nullptr, fProduct ? fProduct->classid : 0,
+		IDesignate::kUndef, false, nullptr, nullptr, &B, &bd, nullptr);
+	preview_page(fPageRef, "ImportFrames_Repeating_Elements");
+	magnets = false;
+	for (int32 i = 0; i < fInserted.Length(); i++) {
+		const UIDRef f = fInserted.GetRef(i);
+		if (!is_repeating(f) || !is_linked(f))
+			continue;
+		if (!magnets)
+			apply_magnets(fInserted);
+		magnets = true;
+		const PMRect_ r = IProductsServiceUtils::get_frame_rect(f, false);
+		PMReal h = 4.0;
+		UIDList* hits = itemlist::intersections(f, false);
+		if (hits) {
+			Difference(*hits, P0);
+			if (!hits->IsEmpty())
+				h = bounds_of(*hits).Height();
+			delete hits;
+		}
+		srv->frame_resize(f, PMPoint(r.Width(), h), 0);
+		preview_page(fPageRef,
+			cstring(nullptr, "ImportFrames_Repeating_Elements_ShrinkBuildArea_%d", static_cast<int>(f.fUID.uid)));
+	}
+	if (built == 0) {
+		RemoveUIDList(fInserted, bd.fDeleted);
+		AppendUIDList(fInserted, B);
+		set_slot(B, 57, fContinueID);
+		set_slot(B, 39, fPageItem);
+		UIDList live = ExcludeScrollableContent(B, false, true);
+		set_slot(live, 57, fContinueID);
+		set_slot(live, 39, fPageItem);
+	}
+	if (fLastInserted.IsEmpty())
+		doContinue = false;
+	if (fProduct) {
+		for (int32 i = 0; i < fInserted.Length(); i++) {
+			DataLinkDataTagTextAttr* tag = IFrameLinkServiceUtils::tag_of(fInserted.GetRef(i));
+			if (!tag)
+				continue;
+			const idtype b = tag->GetBuildByID();
+			if (b.l1 != 0 || b.l2 != 0 || b.l3 != 0 || b.s1.length() != 0)
+				continue;
+			UIDList one(fInserted.GetRef(i));
+			set_slot(one, 51, fProduct->id.l1);
+			set_slot(one, 52, fProduct->id.l2);
+			set_slot(one, 53, fProduct->id.l3);
+			IFrameLinkServiceUtils::change_tags(0, 54, 0, fProduct->id.s1, &one);
+		}
+	}
+	result = MoveFramesTo(fInserted, lt);
+	preview_page(fPageRef, "ImportFrames_MovedToPageElement");
+	if (result != 0) {
+		WriteErr(54, result, kImportFrames, { fSeq, fPageTemplate, ToDouble(R.Left()), ToDouble(R.Top()) });
+		return result;
+	}
+	if (doContinue) {
+		result = DoContinueThings(fLastInserted, fInserted);
+		preview_page(fPageRef, "ImportFrames_Continue_Thing");
+		if (result != 0) {
+			WriteErr(55, result, kImportFrames);
+			return result;
+		}
+	}
+	result = FulfillPromises();
+	preview_page(fPageRef, "ImportFrames_Fulfill_Promisses");
+	if (result != 0) {
+		WriteErr(56, result, kImportFrames);
+		return result;
+	}
+	SetPageBreakData(fInserted);
+	AddToGridFrames(fInserted);
+	if (left_top(GetItemsBounds(fInserted, false, PMPoint(0, 0))) != lt) {
+		result = MoveFramesTo(fInserted, lt);
+		preview_page(fPageRef, "ImportFrames_RemovedToPageElement");
+		if (result != 0) {
+			WriteErr(57, result, kImportFrames, { fSeq, fPageTemplate, ToDouble(R.Left()), ToDouble(R.Top()) });
+			return result;
+		}
+	}
+	result = DoJustification(false);
+	preview_page(fPageRef, "ImportFrames_PageElement_Jusitfication");
+	if (result != 0)
+		WriteErr(58, result, kImportFrames);
+	return result;
+}

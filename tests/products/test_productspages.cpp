@@ -1,0 +1,269 @@
+// The product service's page and frame operations, the ignored layers and
+// the frame orders of the building engine, on small in-memory documents.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../common/item_doc.h"
+#include "../common/main_log.h"
+#include "base/corestate.h"
+#include "document/cdocument.h"
+#include "document/clayer.h"
+#include "document/cpage.h"
+#include "document/iapplication.h"
+#include "items/chierarchy.h"
+#include "layoutrules/framepolicyservices.h"
+#include "products/importfocus.h"
+#include "products/productsservice.h"
+
+namespace {
+
+using PS = IProductsServiceUtils;
+
+// A document of pages 600 x 800 with layers given by name (visible unless
+// the name starts with '-'), the front document while it lives.
+struct layered_doc {
+	bool16 oldShow = CAlert::GetShowAlerts();
+	cdocument* d;
+	cdocument* oldFront = GetFrontDocument();
+	std::vector<clayer*> layers;
+	explicit layered_doc(const std::vector<std::string>& names, int pages = 1, bool startRight = true)
+		: d(new cdocument(cstring(), PMPoint(600, 800), kZeroRect, kZeroRect, 1, startRight))
+	{
+		CAlert::SetShowAlerts(false);
+		d->append_pages(pages);
+		int32 pos = 0;
+		for (const std::string& n : names) {
+			const bool visible = n[0] != '-';
+			auto* l = new clayer(UIDRef(&d->fDB, d->fDB.get_next_uid()), cstring(visible ? n : n.substr(1)), visible,
+				true, false, true, 0);
+			d->add_layer(l, pos++);
+			layers.push_back(l);
+		}
+		if (!layers.empty())
+			d->fFrontLayer = layers[0]->get_uidref().fUID;
+		SetFrontDocument(d);
+	}
+	~layered_doc()
+	{
+		SetFrontDocument(oldFront);
+		delete d;
+		CAlert::SetShowAlerts(oldShow);
+	}
+	UIDRef ref() const { return UIDRef(&d->fDB, d->fDB.GetRootUID()); }
+	cpage* page(int n) const { return d->get_page(static_cast<uint32>(n - 1)); }
+	UIDRef frame(int page_num, const PMRect_& r, int layer = 0)
+	{
+		auto* h = new chierarchy(UIDRef(&d->fDB, d->fDB.get_next_uid()), page(page_num), r);
+		if (!layers.empty())
+			h->fLayerUID = layers[static_cast<size_t>(layer)]->get_uidref().fUID;
+		return h->get_uidref();
+	}
+	// The names of the layers in a list, joined by blanks.
+	std::string names(const UIDList& list) const
+	{
+		std::string out;
+		for (int32 i = 0; i < list.Length(); i++) {
+			clayer* l = d->find_layer(list[i], nullptr);
+			out += (out.empty() ? "" : " ") + std::string(l ? l->GetName().c_str() : "?");
+		}
+		return out;
+	}
+};
+
+std::string prefixed(const char* word, const char* rest = "")
+{
+	return std::string(ImportFocus::kIgnorePrefix) + word + rest;
+}
+
+// Frames on page 1 with the rectangles given, sorted; order holds the input
+// indexes in the expected order.
+struct order_row {
+	std::vector<PMRect_> frames;
+	std::vector<int> order;
+};
+
+void check_order(const order_row& row, void (*sort)(UIDList&))
+{
+	layered_doc doc({ "A" });
+	UIDList list(&doc.d->fDB);
+	std::vector<UID> made;
+	for (const PMRect_& r : row.frames) {
+		made.push_back(doc.frame(1, r).fUID);
+		list.Append(made.back());
+	}
+	sort(list);
+	ASSERT_EQ(static_cast<int32>(row.order.size()), list.Length());
+	for (size_t i = 0; i < row.order.size(); i++)
+		EXPECT_EQ(made[static_cast<size_t>(row.order[i])], list[static_cast<int32>(i)]) << i;
+}
+
+}  // namespace
+
+TEST(ImportFocusLayers, EntriesResolveToLayers)
+{
+	struct Row {
+		std::vector<std::string> layers;
+		std::vector<std::string> entries;
+		bool excludeFront;
+		std::string ignored;
+	} rows[] = {
+		{ { "Main", "A", "B" }, { prefixed("except", " Main ") }, false, "A B" },
+		{ { "X", "A" }, { prefixed("except", "Main") }, false, "X A" },
+		{ { "X", "A" }, { prefixed("behind", "Top") }, false, "" },
+		{ { "X", "A", "Top" }, { prefixed("behind", " Top") }, false, "X A" },
+		{ { "Only" }, { prefixed("background") }, true, "" },
+		{ { "Back", "Front" }, { prefixed("background") }, false, "Back" },
+		{ { "Layer 1", "B" }, { "'Layer 1'" }, false, "Layer 1" },
+		{ { "Layer 1", "B" }, { "Layer 1" }, false, "Layer 1" },
+		{ { "A", "-Hidden" }, {}, false, "Hidden" },
+		{ { "-Hidden", "A" }, {}, true, "Hidden" },
+		{ { "A", "Scrollable Content" }, {}, false, "Scrollable Content" },
+	};
+	for (const Row& row : rows) {
+		layered_doc doc(row.layers);
+		StringList entries;
+		for (const std::string& e : row.entries)
+			entries.insert(new cstring(e.c_str()), -1);
+		UIDList out;
+		StringList outList;
+		EXPECT_EQ(0, ImportFocus::FixIgnoreLayers(doc.ref(), entries, row.excludeFront, false, out, outList,
+						 UIDRef::gNull));
+		EXPECT_EQ(row.ignored, doc.names(out)) << (row.entries.empty() ? "" : row.entries[0]);
+		EXPECT_EQ(static_cast<SInt32>(row.entries.size()), outList.length());
+		entries.clear(true);
+		outList.clear(true);
+	}
+}
+
+TEST(ImportFocusLayers, TextFormTakesQuotedEntriesOnly)
+{
+	struct Row {
+		const char* text;
+		int entries;
+	} rows[] = { { "'A' \"B\"", 2 }, { "A 'B'", 0 }, { "", 0 } };
+	layered_doc doc({ "A", "B", "C" });
+	for (const Row& row : rows) {
+		UIDList out;
+		StringList list;
+		EXPECT_EQ(0, ImportFocus::FixIgnoreLayers(doc.ref(), cstring(row.text), false, false, out, &list, UIDRef::gNull));
+		EXPECT_EQ(row.entries, list.length()) << row.text;
+		EXPECT_EQ(row.entries == 2 ? "A B" : "", doc.names(out)) << row.text;
+		list.clear(true);
+	}
+	UIDList out;
+	StringList list;
+	EXPECT_EQ(201, ImportFocus::FixIgnoreLayers(UIDRef::gNull, cstring("'A'"), false, false, out, &list, UIDRef::gNull));
+	list.clear(true);
+}
+
+TEST(ImportFocusLayers, PageRangesAndPagesOutsideTheRebuild)
+{
+	layered_doc doc({ "A" }, 4);
+	const UIDRef f3 = doc.frame(3, PMRect_(10, 10, 20, 20));
+	const UIDRef f1 = doc.frame(1, PMRect_(10, 10, 20, 20));
+	const UIDRef f2 = doc.frame(2, PMRect_(10, 10, 20, 20));
+	const UIDRef f4 = doc.frame(4, PMRect_(10, 10, 20, 20));
+	UIDList three(&doc.d->fDB);
+	for (const UIDRef& f : { f3, f1, f2 })
+		three.Append(f.fUID);
+	int32 first = 0, last = 0;
+	EXPECT_EQ(0, ImportFocus::GetPageRange(three, first, last));
+	EXPECT_EQ(1, first);
+	EXPECT_EQ(3, last);
+	UIDList twoFour(&doc.d->fDB);
+	twoFour.Append(f2.fUID);
+	twoFour.Append(f4.fUID);
+	EXPECT_TRUE(ImportFocus::OnIgnorePage(twoFour, 3, true));
+	EXPECT_FALSE(ImportFocus::OnIgnorePage(twoFour, 3, false));
+	EXPECT_EQ(-1, ImportFocus::GetPageRange(UIDList(), first, last));
+}
+
+TEST(ImportFocusOrder, SortByPosition)
+{
+	const order_row rows[] = {
+		{ { PMRect_(50, 10, 60, 20), PMRect_(20, 10, 30, 20) }, { 1, 0 } },
+		{ { PMRect_(50, 10 + 5e-9, 60, 20), PMRect_(20, 10, 30, 20) }, { 1, 0 } },
+		{ { PMRect_(20, 10, 30, 20), PMRect_(20, 10, 40, 30) }, { 0, 1 } },
+		{ { PMRect_(20, 10, 30, 20) }, { 0 } },
+		{ { PMRect_(20, 90, 30, 99), PMRect_(80, 10, 90, 20), PMRect_(10, 10, 15, 20) }, { 2, 1, 0 } },
+	};
+	for (const order_row& row : rows)
+		check_order(row, sort_by_pos);
+}
+
+TEST(ImportFocusOrder, SortByElementWithoutTemplateIsByPosition)
+{
+	const order_row rows[] = {
+		// Tops within 1 point: one row, the left one first.
+		{ { PMRect_(50, 10.5, 60, 20), PMRect_(20, 10, 30, 20) }, { 1, 0 } },
+		// The same place: the smaller area first.
+		{ { PMRect_(20, 10, 80, 80), PMRect_(20.5, 10.5, 30, 20) }, { 1, 0 } },
+		// A top 1 point or more higher goes first.
+		{ { PMRect_(10, 30, 20, 40), PMRect_(90, 10, 99, 20) }, { 1, 0 } },
+	};
+	for (const order_row& row : rows)
+		check_order(row, sort_by_element);
+}
+
+TEST(ProductsServicePages, PageSidesRectanglesAndLayers)
+{
+	PS* srv = PS::init();
+	{
+		layered_doc doc({ "A" }, 4, true);
+		EXPECT_EQ(kRightPage, srv->get_pagetype(srv->get_page_ref(3, doc.ref())));
+		EXPECT_EQ(kLeftPage, srv->get_pagetype(srv->get_page_ref(4, doc.ref())));
+		EXPECT_EQ(kLeftPage, srv->get_pagetype(UIDRef::gNull));
+
+		cpage* p = doc.page(1);
+		p->fSize = PMPoint(595, 842);
+		p->fMargins = PMRect_(36, 36, 36, 36);
+		p->fBleed = PMRect_(9, 9, 9, 9);
+		PMRect_ full;
+		const PMRect_ m = srv->get_page_rect(p->get_uidref(), &full, true);
+		EXPECT_EQ(PMRect_(36, 36, 559, 806), m);
+		EXPECT_EQ(PMRect_(-9, -9, 604, 851), full);
+
+		EXPECT_EQ(0, srv->select_layer(cstring("Fresh")));
+		EXPECT_NE(0u, doc.d->find_layer(cstring("Fresh"), false).uid);
+		EXPECT_EQ(doc.d->find_layer(cstring("Fresh"), false), doc.d->fFrontLayer);
+
+		UIDList gone(&doc.d->fDB);
+		const UIDRef f = doc.frame(1, PMRect_(1, 1, 9, 9));
+		gone.Append(f.fUID);
+		EXPECT_EQ(0, srv->delete_frames(gone));
+		EXPECT_EQ(-1, srv->delete_frames(gone));
+	}
+	MainLog log;
+	EXPECT_EQ(0, PS::preview_spread(UIDRef::gNull, cstring("insert_pageitem_MovedToLayoutArea")));
+	EXPECT_EQ("", log.take());
+	PS::observer_states fresh;
+	const bool before = IFramePolicyUIServiceUtils::get_docobserver_state_for_geometry();
+	srv->reset_observers(&fresh);
+	EXPECT_EQ(before, IFramePolicyUIServiceUtils::get_docobserver_state_for_geometry());
+	EXPECT_FALSE(fresh.get_inited());
+}
+
+TEST(ProductsServicePages, FrameOrderOfAPage)
+{
+	layered_doc doc({ "A" });
+	PS* srv = PS::init();
+	const UIDRef a = doc.frame(1, PMRect_(20, 50, 30, 60));
+	const UIDRef b = doc.frame(1, PMRect_(20, 10, 30, 20));
+	const UIDRef c = doc.frame(1, PMRect_(5, 50, 10, 60));
+	UIDList rows, cols;
+	ASSERT_EQ(0, srv->get_allpageframes(doc.page(1)->get_uidref(), rows, true, 1, false));
+	ASSERT_EQ(0, srv->get_allpageframes(doc.page(1)->get_uidref(), cols, true, 2, false));
+	ASSERT_EQ(3, rows.Length());
+	EXPECT_EQ(b.fUID, rows[0]);
+	EXPECT_EQ(c.fUID, rows[1]);
+	EXPECT_EQ(a.fUID, rows[2]);
+	EXPECT_EQ(c.fUID, cols[0]);
+	EXPECT_EQ(b.fUID, cols[1]);
+	EXPECT_EQ(a.fUID, cols[2]);
+	UIDList none;
+	EXPECT_EQ(1219, srv->get_allpageframes(UIDRef::gNull, none, false, 1, false));
+	EXPECT_EQ(srv->get_frame_rect(a, false), srv->get_frame_rect(a, true));
+}
