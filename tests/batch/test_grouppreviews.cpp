@@ -15,6 +15,7 @@
 #include "batch/framescope.h"
 #include "batch/grouppreviews.h"
 #include "brochure_doc.h"
+#include "script/frame/framescript.h"
 #include "script/item/itemscript.h"
 
 namespace {
@@ -88,8 +89,9 @@ TEST(GroupPreviews, ElementListsOnTheTargetSpread)
 	testutil::Quiet quiet;
 	testutil::temp_dir tmp("elementpreviews");
 	Brochure b;
-	// 999 does not exist and is skipped.
-	long onSpread[] = {999, 211, 213};
+	// 212 is deleted first and skipped.
+	ASSERT_EQ(0, frame::remove(b.ref(212)));
+	long onSpread[] = {212, 211, 213};
 	auto c = b.context(b.spread(1), C::kSpread);
 	const std::string one = tmp.path() + "/one.png";
 	EXPECT_EQ(0, server::create_elements_preview(*c, 36, cstring(one.c_str()), onSpread, 3));
