@@ -29,14 +29,14 @@ product_collection gCollection;
 
 // How an element of an item is written.
 enum item_value_kind {
-	kNumber,
-	kText,
-	kPageitem,       // usedpageitem, or pageitemid when that is 0
-	kGroup,          // persistent id of the top group of the first original
-	kKind,           // "pagetemplate" or "product"
-	kPageType,       // pagetype of a page template, else "-1"
-	kLayoutLayers,   // row2 of a page template, else empty
-	kStatus,         // the comparison state in words
+	kItemNumber,
+	kItemText,
+	kItemPageitem,      // usedpageitem, or pageitemid when that is 0
+	kItemGroup,         // persistent id of the top group of the first original
+	kItemKind,          // "pagetemplate" or "product"
+	kItemPageType,      // pagetype of a page template, else "-1"
+	kItemLayoutLayers,  // row2 of a page template, else empty
+	kItemStatus,        // the comparison state in words
 };
 
 // In writing order; read marks the numbers and texts that the reader takes
@@ -47,37 +47,37 @@ const struct {
 	PS::value_selector sel;
 	bool read;
 } kItemValues[] = {
-	{"ID", kNumber, PS::id, false},
-	{"ID2", kNumber, PS::id2, false},
-	{"ID3", kNumber, PS::id3, false},
-	{"stringID", kText, PS::stringid, false},
-	{"pageitemID", kPageitem, PS::usedpageitem, true},
-	{"document-position", kNumber, PS::docposition, false},
-	{"docID", kNumber, PS::docid, true},
-	{"classID", kNumber, PS::classid, true},
-	{"element", kText, PS::element, true},
-	{"grid", kText, PS::grid, true},
-	{"gridID", kNumber, PS::gridid, true},
-	{"masterpage", kText, PS::masterpage, true},
-	{"needsrequest", kNumber, PS::needsrequest, true},
-	{"defined", kNumber, PS::defined, true},
-	{"level", kNumber, PS::level, true},
-	{"substatement", kNumber, PS::substatement, true},
-	{"productStart", kNumber, PS::start, true},
-	{"productEnd", kNumber, PS::end, true},
-	{"productType", kNumber, PS::type, false},
-	{"tagID1", kNumber, PS::tagID1, true},
-	{"tagID2", kNumber, PS::tagID2, true},
-	{"elementID", kNumber, PS::elementid, true},
-	{"preruleID", kNumber, PS::pre_ruleid, true},
-	{"preruleParams", kText, PS::pre_ruleparams, true},
-	{"postruleID", kNumber, PS::post_ruleid, true},
-	{"postruleParams", kText, PS::post_ruleparams, true},
-	{"groupID", kGroup, PS::originals, false},
-	{"type", kKind, PS::type, false},
-	{"pageType", kPageType, PS::pagetype, true},
-	{"layout_layers", kLayoutLayers, PS::row2, false},
-	{"status", kStatus, PS::type, false},
+	{"ID", kItemNumber, PS::id, false},
+	{"ID2", kItemNumber, PS::id2, false},
+	{"ID3", kItemNumber, PS::id3, false},
+	{"stringID", kItemText, PS::stringid, false},
+	{"pageitemID", kItemPageitem, PS::usedpageitem, true},
+	{"document-position", kItemNumber, PS::docposition, false},
+	{"docID", kItemNumber, PS::docid, true},
+	{"classID", kItemNumber, PS::classid, true},
+	{"element", kItemText, PS::element, true},
+	{"grid", kItemText, PS::grid, true},
+	{"gridID", kItemNumber, PS::gridid, true},
+	{"masterpage", kItemText, PS::masterpage, true},
+	{"needsrequest", kItemNumber, PS::needsrequest, true},
+	{"defined", kItemNumber, PS::defined, true},
+	{"level", kItemNumber, PS::level, true},
+	{"substatement", kItemNumber, PS::substatement, true},
+	{"productStart", kItemNumber, PS::start, true},
+	{"productEnd", kItemNumber, PS::end, true},
+	{"productType", kItemNumber, PS::type, false},
+	{"tagID1", kItemNumber, PS::tagID1, true},
+	{"tagID2", kItemNumber, PS::tagID2, true},
+	{"elementID", kItemNumber, PS::elementid, true},
+	{"preruleID", kItemNumber, PS::pre_ruleid, true},
+	{"preruleParams", kItemText, PS::pre_ruleparams, true},
+	{"postruleID", kItemNumber, PS::post_ruleid, true},
+	{"postruleParams", kItemText, PS::post_ruleparams, true},
+	{"groupID", kItemGroup, PS::originals, false},
+	{"type", kItemKind, PS::type, false},
+	{"pageType", kItemPageType, PS::pagetype, true},
+	{"layout_layers", kItemLayoutLayers, PS::row2, false},
+	{"status", kItemStatus, PS::type, false},
 };
 
 const struct {
@@ -151,25 +151,25 @@ void add_item(CmdContext& c, XMLNode* root, void* product)
 	const bool pageTemplate = number_of(product, PS::type) == PS::product::kPageTemplate;
 	for (const auto& v : kItemValues) {
 		switch (v.kind) {
-		case kNumber: add_number(item, v.name, number_of(product, v.sel)); break;
-		case kText: utils::add_element(item, v.name, text_of(product, v.sel)); break;
-		case kPageitem: {
+		case kItemNumber: add_number(item, v.name, number_of(product, v.sel)); break;
+		case kItemText: utils::add_element(item, v.name, text_of(product, v.sel)); break;
+		case kItemPageitem: {
 			int32 used = number_of(product, PS::usedpageitem);
 			if (used == 0)
 				used = number_of(product, PS::pageitemid);
 			add_number(item, v.name, used);
 			break;
 		}
-		case kGroup: add_number(item, v.name, group_of(c, product)); break;
-		case kKind: utils::add_element(item, v.name, cstring(pageTemplate ? "pagetemplate" : "product")); break;
-		case kPageType:
+		case kItemGroup: add_number(item, v.name, group_of(c, product)); break;
+		case kItemKind: utils::add_element(item, v.name, cstring(pageTemplate ? "pagetemplate" : "product")); break;
+		case kItemPageType:
 			if (pageTemplate)
 				add_number(item, v.name, number_of(product, v.sel));
 			else
 				utils::add_element(item, v.name, cstring("-1"));
 			break;
-		case kLayoutLayers: utils::add_element(item, v.name, pageTemplate ? text_of(product, v.sel) : cstring()); break;
-		case kStatus: utils::add_element(item, v.name, cstring(status_word(number_of(product, v.sel)))); break;
+		case kItemLayoutLayers: utils::add_element(item, v.name, pageTemplate ? text_of(product, v.sel) : cstring()); break;
+		case kItemStatus: utils::add_element(item, v.name, cstring(status_word(number_of(product, v.sel)))); break;
 		}
 	}
 }
@@ -212,10 +212,10 @@ void* read_item(CmdContext& c, XMLNode* item, bool preserveManualGroups)
 	for (const auto& v : kItemValues) {
 		if (!v.read)
 			continue;
-		if (v.kind == kText)
+		if (v.kind == kItemText)
 			store(product, v.sel, 0, read_text(item, v.name));
 		else
-			store(product, v.kind == kPageitem ? PS::pageitemid : v.sel, read_number(item, v.name));
+			store(product, v.kind == kItemPageitem ? PS::pageitemid : v.sel, read_number(item, v.name));
 	}
 	const long group = read_number(item, "groupID");
 	if (group != 0) {
