@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "../common/item_doc.h"
 #include "batch/cmdcontext.h"
 #include "batch/framescope.h"
+#include "batch/grouplist.h"
 #include "batch/groupmoves.h"
 #include "document/cpage.h"
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
 #include "script/item/itemscript.h"
+#include "xml/xmlnode.h"
+#include "xml_text.h"
 
 namespace {
 
@@ -131,7 +135,15 @@ TEST(GroupMoves, NestedGroupsWhoseParentsNameEachOtherEnd)
 		for (int32 i = 0; i < found.Length(); ++i)
 			EXPECT_EQ(i, found.Location(found[i])) << "twice: " << found[i].uid;
 	}
-	Ctx x(g, C::kDocument, UIDRef::gNull);
+	Ctx x(g, C::kDocument, UIDRef::gNull, "xmlschema:off");
+	// The group report ends too, each group once.
+	std::unique_ptr<XMLNode> report(server::get_vomragroups(x.c));
+	ASSERT_TRUE(report);
+	const std::string out = batchtest::text(report.get());
+	size_t groups = 0;
+	for (size_t p = out.find("<group "); p != std::string::npos; p = out.find("<group ", p + 1))
+		++groups;
+	EXPECT_EQ(2u, groups) << out;
 	EXPECT_EQ(0, server::move_vomragroup_by(x.c, 10, 5, 0));
 	EXPECT_EQ(PMRect_(15, 20, 115, 70), g.box(10));
 	EXPECT_EQ(PMRect_(205, 20, 255, 70), g.box(20));

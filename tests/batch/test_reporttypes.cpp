@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "../common/item_doc.h"
@@ -54,7 +55,8 @@ TEST(ReportTypes, PageOrderKeepsInlinesAndTies)
 	doc.item(11, PMRect_(0, 0, 10, 10));
 	doc.item(32, PMRect_(0, 0, 10, 10), third);
 	cdocobject story(UIDRef(doc.db(), UID(50)), IID_ITEXTMODEL, false);
-	doc.item(40, PMRect_(0, 0, 10, 10), &story);
+	// The story is no page item: the inline frame is deleted here.
+	std::unique_ptr<chierarchy> inlined(doc.item(40, PMRect_(0, 0, 10, 10), &story));
 	(void)second;
 	UIDList in(doc.db());
 	for (int32 u : {31, 11, 32, 40})
