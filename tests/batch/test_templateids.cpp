@@ -7,7 +7,7 @@
 
 #include "../common/item_doc.h"
 #include "batch/cmdcontext.h"
-#include "batch/templateids.h"
+#include "batch/pagetemplatecalls.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
 #include "document/pagetemplates.h"
