@@ -335,12 +335,20 @@ TEST(DocumentSetup, DocumentCreateAlertsOncePerRun)
 	testing::internal::CaptureStdout();
 	EXPECT_EQ(-1199, server::document_create(c, "/x/y.vezi"));
 	EXPECT_EQ(-1199, server::document_create(c, "/x/y.vezi"));
+	bool alerted = false;
+	EXPECT_EQ(-1199, server::utils::not_implemented(alerted, "probe"));
+	EXPECT_EQ(-1199, server::utils::not_implemented(alerted, "probe"));
 	const std::string out = testing::internal::GetCapturedStdout();
 	CAlert::SetShowAlerts(old);
-	const std::string message = "# Vomra API Call 'documentCreate' not implemented for now.";
-	const size_t first = out.find(message);
-	EXPECT_NE(std::string::npos, first);
-	EXPECT_EQ(std::string::npos, out.find(message, first + 1));
+	const auto count = [&](const std::string& message) {
+		size_t n = 0;
+		for (size_t at = out.find(message); at != std::string::npos; at = out.find(message, at + 1))
+			++n;
+		return n;
+	};
+	// At most once: another test of this program may have shown it already.
+	EXPECT_LE(count("# Vomra API Call 'documentCreate' not implemented for now."), 1u) << out;
+	EXPECT_EQ(count("# Vomra API Call 'probe' not implemented for now."), 1u) << out;
 }
 
 }  // namespace
