@@ -1,9 +1,11 @@
 // The story walk of text placeholders: a story of N placeholders walked by a
 // change-tag walker (every tag visited, nothing replaced), by a load walker
 // with a given plain value and by one with a tagged value (every tag's text
-// replaced; sizes up to kTaggedUpTo only: each of its edits still moves the
-// runs behind it through the list), and a story of ten times the length
-// without any tag. Each size
+// replaced; sizes up to kTaggedUpTo only), and a story of ten times the
+// length without any tag. Each edit of a load still moves the runs behind it
+// (positions are absolute), so that the loads grow faster than the tag
+// count; the tagged load keeps the story's placeholder list edit by edit and
+// grows as the plain one does. Each size
 // runs in a process of its own, which prints the time of each walk and its
 // peak resident memory; then the ratios between neighbouring sizes. Exits 1
 // when the walk of the story without tags grows far faster than its text
@@ -47,7 +49,7 @@ double timed(const std::function<void()>& f)
 }
 
 // The largest size the load with a tagged value runs for.
-constexpr long kTaggedUpTo = 4000;
+constexpr long kTaggedUpTo = 16000;
 
 struct figures {
 	double visit, load, tagged, plain;

@@ -55,9 +55,11 @@ clist::items_type::iterator clist::position_of(SInt32 pos)
 	// Compared as unsigned: negative positions and kNoPosition are out of range.
 	if (static_cast<UInt32>(pos) >= fItems.size())
 		return fItems.end();
-	auto it = fItems.begin();
-	std::advance(it, pos);
-	return it;
+	// Walked from the nearer end.
+	const SInt32 n = static_cast<SInt32>(fItems.size());
+	if (pos > n / 2)
+		return std::prev(fItems.end(), n - pos);
+	return std::next(fItems.begin(), pos);
 }
 
 void clist::unlink(items_type::iterator it)

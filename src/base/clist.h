@@ -71,6 +71,15 @@ public:
 	{
 		insert(ptr, static_cast<SInt32>(pos));
 	}
+	// Inserts the elements of [first, last) one behind the other so that the
+	// first of them gets index pos (0 <= pos < n; any other pos appends),
+	// walking to pos once; one change of the list.
+	template <typename It>
+	void insert_all(SInt32 pos, It first, It last)
+	{
+		++fChanges;
+		fItems.insert(position_of(pos), first, last);
+	}
 	// Inserts ptr right after the first element equal to behind; a null behind
 	// appends; when behind is not in the list nothing is inserted.
 	void insert(void* behind, void* ptr);

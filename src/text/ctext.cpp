@@ -167,7 +167,20 @@ ErrorCode ctext::style::get_range(clist* li, int32& start, int32& end, style*& o
 	return 0;
 }
 
-void ctext::style::get_range_at(clist_iterator<style> at, int32& start, int32& end, style*& oposite) const
+namespace {
+
+// The neighbours of a run of an array of runs, as a list cursor gives them.
+struct run_array_cursor {
+	const std::vector<ctext::style*>& runs;
+	size_t at;
+	ctext::style* next() { return at + 1 < runs.size() ? runs[++at] : nullptr; }
+	ctext::style* prev() { return at > 0 ? runs[--at] : nullptr; }
+};
+
+}  // namespace
+
+template <typename Cursor>
+void ctext::style::range_from(Cursor at, int32& start, int32& end, style*& oposite) const
 {
 	oposite = nullptr;
 	start = -1;
@@ -195,6 +208,17 @@ void ctext::style::get_range_at(clist_iterator<style> at, int32& start, int32& e
 			return;
 		}
 	}
+}
+
+void ctext::style::get_range_at(clist_iterator<style> at, int32& start, int32& end, style*& oposite) const
+{
+	range_from(at, start, end, oposite);
+}
+
+void ctext::style::get_range_at(const std::vector<style*>& runs, size_t at, int32& start, int32& end,
+	style*& oposite) const
+{
+	range_from(run_array_cursor{runs, at}, start, end, oposite);
 }
 
 cdocobject* ctext::get_parent() { return fParent; }

@@ -110,6 +110,16 @@ public:
 		// As get_range, with at standing on this run in its list (so that the
 		// run need not be looked for).
 		void get_range_at(clist_iterator<style> at, int32& start, int32& end, style*& oposite) const;
+		// As get_range_at, this run standing at index at of runs, the runs
+		// of its list in list order.
+		void get_range_at(const std::vector<style*>& runs, size_t at, int32& start, int32& end,
+			style*& oposite) const;
+
+	private:
+		// get_range_at with a cursor standing on this run (next, prev: its
+		// neighbours, null at the ends).
+		template <typename Cursor>
+		void range_from(Cursor at, int32& start, int32& end, style*& oposite) const;
 	};
 
 	// The runs, ordered by position. The copy shares the runs.

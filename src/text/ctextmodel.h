@@ -764,6 +764,29 @@ private:
 	// only in their order (none passes another), the run list untouched:
 	// the placeholder list stays good.
 	void keep_placeholder_index(size_t oldBytes);
+	// An edit that changed the text from oldBytes bytes and the run list
+	// from oldChanges by putting the runs added at index at (none of them a
+	// placeholder run), moving positions only in their order; ordered: the
+	// runs now stand in position order.
+	void keep_placeholder_index(size_t oldBytes, UInt32 oldChanges, size_t at,
+		const std::vector<ctext::style*>& added, bool ordered);
+	// The placeholder list when it describes the run list at changes and a
+	// text of bytes bytes; null else (nothing is made).
+	placeholder_runs* placeholder_index_of(size_t bytes, UInt32 changes) const;
+	// The runs in list order when the placeholder list describes them as
+	// they are and they stand in position order; null else (nothing is
+	// made). Good until the list or the text changes.
+	const std::vector<ctext::style*>* ordered_runs() const;
+	// The import's insertion of the runs added (none a paragraph run) into
+	// the list, the text having grown from oldBytes bytes by insertedChars
+	// characters at ppos, done from the placeholder list: false, nothing
+	// changed, unless the list describes the runs, which stand in position
+	// order, are all old and have no paragraph run. Else the runs behind
+	// move and the new ones go in front of them as the passes over all runs
+	// put them, the list is kept and ordered tells whether the runs are
+	// still in position order.
+	bool insert_runs_ordered(size_t oldBytes, const std::vector<ctext::style*>& added, bool leanRight, int32 ppos,
+		int32 insertedChars, bool& ordered);
 	// Every run at or behind position from moves by (a positive number):
 	// when the runs stand in position order only the last ones are visited.
 	void move_runs_behind(int32 from, int32 by);

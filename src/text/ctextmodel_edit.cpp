@@ -109,6 +109,8 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 	const int32 from = byte_index(*fText, pos_utf8);
 	const int32 to = byte_index(*fText, pos_utf8 + count);
 	delete_tables_of_range(from, to);
+	const size_t oldBytes = fText->fText.size();
+	const std::vector<ctext::style*>* ordered = ordered_runs();
 	if (to > from)
 		fText->splice(static_cast<size_t>(from), static_cast<size_t>(to - from), std::string_view());
 	const int32 deleted = oldLen - fText->length();
@@ -117,25 +119,28 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 
 	const int32 e = pos_utf8 + deleted;
 	bool anyDropped = false;
-	clist_iterator<ctext::style> it(&fText->fStyles);
-	for (ctext::style* r = it.first(); r; r = it.next()) {
-		if (r->is_to_delete())
-			continue;
+	bool anyLeft = false;  // a run marked earlier stays where it is
+	// One run; range gives the range of the run (ctext::style::get_range_at).
+	const auto moved = [&](ctext::style* r, const auto& range) {
+		if (r->is_to_delete()) {
+			anyLeft = true;
+			return;
+		}
 		const int32 p = r->fPos;
 		if (p < pos_utf8 || (p == pos_utf8 && r->IsEnd()))
-			continue;
+			return;
 		if (p > e || (p == e && r->IsStart())) {
 			r->fPos -= deleted;
-			continue;
+			return;
 		}
 		if (r->is_para()) {
 			r->set_to_delete();
 			anyDropped = true;
-			continue;
+			return;
 		}
 		int32 s = -1, end = -1;
 		ctext::style* partner = nullptr;
-		r->get_range_at(it, s, end, partner);
+		range(s, end, partner);
 		if (s < 0)
 			s = 0;
 		if (end < 0)
@@ -148,7 +153,26 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 				partner->set_to_delete();
 			anyDropped = true;
 		}
+	};
+	if (ordered) {
+		// The runs stand in position order: those in front of the range
+		// stay as they are and are not visited.
+		const std::vector<ctext::style*>& all = *ordered;
+		auto k = static_cast<size_t>(std::partition_point(all.begin(), all.end(),
+			[&](const ctext::style* r) { return r->fPos < pos_utf8; }) - all.begin());
+		for (; k < all.size(); ++k)
+			moved(all[k], [&](int32& s, int32& end, ctext::style*& partner) {
+				all[k]->get_range_at(all, k, s, end, partner);
+			});
+	} else {
+		clist_iterator<ctext::style> it(&fText->fStyles);
+		for (ctext::style* r = it.first(); r; r = it.next())
+			moved(r, [&](int32& s, int32& end, ctext::style*& partner) { r->get_range_at(it, s, end, partner); });
 	}
+	// The positions moved back in their order (those in the range to its
+	// start): without runs dropped or left the placeholder list stays good.
+	if (!anyDropped && !anyLeft)
+		keep_placeholder_index(oldBytes);
 	if (anyDropped) {
 		std::vector<ctext::style*> kept = storytext::runs(&fText->fStyles);
 		for (ctext::style*& r : kept) {

@@ -78,6 +78,35 @@ long next_placeholder_index(const Runs& li, long from, long step)
 	return -1;
 }
 
+// What a run is to the placeholder list: a run whose property carries a
+// placeholder tag, a run of the name "qz" (a placeholder property is named
+// so without writing the name), both or neither; or a paragraph run.
+constexpr int kTaggedRun = 1;
+constexpr int kQzRun = 2;
+constexpr int kParaRun = 4;
+
+int placeholder_kind(const ctext::style* r)
+{
+	if (!r || !r->fProperty)
+		return 0;
+	int kind = r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR) ? kTaggedRun : 0;
+	const bool isTag = dynamic_cast<const ctag*>(r->fProperty) != nullptr;
+	const cstring name = r->get_name();
+	if (isTag || name == "qz")
+		kind |= kQzRun;
+	if (name == "ParaStyle")
+		kind |= kParaRun;
+	return kind;
+}
+
+// Run indices at or behind from move by count (the list got count runs at
+// index from).
+void shift_indices(std::vector<long>& list, long from, long count)
+{
+	for (auto it = std::lower_bound(list.begin(), list.end(), from); it != list.end(); ++it)
+		*it += count;
+}
+
 }  // namespace
 
 // The runs of a story as one search of find_style for "qz" sees them: every
@@ -91,6 +120,10 @@ struct ctextmodel::placeholder_runs {
 	size_t bytes = 0;
 	// The runs stand in position order (else the searches walk the runs).
 	bool ordered = true;
+	// No paragraph run, and every run old (ctext::style::fIsNew false; runs
+	// come into the list new, which makes the list again).
+	bool noPara = true;
+	bool allOld = true;
 	Runs runs;
 	struct range {
 		long start = -1;
@@ -121,6 +154,8 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 	idx->bytes = fText->fText.size();
 	idx->runs = storytext::runs(&fText->fStyles);
 	idx->ordered = true;
+	idx->noPara = true;
+	idx->allOld = true;
 	idx->ranges.clear();
 	idx->widest.clear();
 	idx->tagged.clear();
@@ -140,12 +175,14 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 			idx->ordered = false;
 		first = false;
 		last = r->fPos;
-		if (!r->fProperty)
-			continue;
-		if (r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR))
+		if (r->fIsNew)
+			idx->allOld = false;
+		const int kind = placeholder_kind(r);
+		if (kind & kParaRun)
+			idx->noPara = false;
+		if (kind & kTaggedRun)
 			idx->tagged.push_back(static_cast<long>(i));
-		// A placeholder property is named "qz" without writing the name.
-		if (dynamic_cast<const ctag*>(r->fProperty) || r->get_name() == "qz")
+		if (kind & kQzRun)
 			qz.push_back(static_cast<long>(i));
 	}
 	// Each start run is closed by the next end run of the name.
@@ -171,11 +208,89 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 	return idx;
 }
 
-void ctextmodel::keep_placeholder_index(size_t oldBytes)
+ctextmodel::placeholder_runs* ctextmodel::placeholder_index_of(size_t bytes, UInt32 changes) const
 {
 	placeholder_runs* idx = fPlaceholderRuns.get();
-	if (fText && idx && idx->text == fText && idx->changes == fText->fStyles.changes() && idx->bytes == oldBytes)
+	return fText && idx && idx->text == fText && idx->changes == changes && idx->bytes == bytes ? idx : nullptr;
+}
+
+void ctextmodel::keep_placeholder_index(size_t oldBytes)
+{
+	if (placeholder_runs* idx = fText ? placeholder_index_of(oldBytes, fText->fStyles.changes()) : nullptr)
 		idx->bytes = fText->fText.size();
+}
+
+const std::vector<ctext::style*>* ctextmodel::ordered_runs() const
+{
+	const placeholder_runs* idx = fText ? placeholder_index_of(fText->fText.size(), fText->fStyles.changes()) : nullptr;
+	return idx && idx->ordered ? &idx->runs : nullptr;
+}
+
+bool ctextmodel::insert_runs_ordered(size_t oldBytes, const std::vector<ctext::style*>& added, bool leanRight,
+	int32 ppos, int32 insertedChars, bool& ordered)
+{
+	placeholder_runs* idx = fText ? placeholder_index_of(oldBytes, fText->fStyles.changes()) : nullptr;
+	if (!idx || !idx->ordered || !idx->noPara || !idx->allOld ||
+		fText->fStyles.length() != static_cast<SInt32>(idx->runs.size()))
+		return false;
+	const Runs& runs = idx->runs;
+	// The first run behind the inserted text: leaning right, the first one
+	// not in front of ppos and no end run at it; else the first behind ppos.
+	auto follow = std::partition_point(runs.begin(), runs.end(), [&](const ctext::style* r) { return r->fPos < ppos; });
+	while (follow != runs.end() && (*follow)->fPos == ppos && (!leanRight || (*follow)->IsEnd()))
+		++follow;
+	const size_t at = static_cast<size_t>(follow - runs.begin());
+	for (auto it = follow; it != runs.end(); ++it)
+		(*it)->fPos += insertedChars;
+	const UInt32 oldChanges = fText->fStyles.changes();
+	ordered = true;
+	const ctext::style* prev = at > 0 ? runs[at - 1] : nullptr;
+	for (ctext::style* r : added) {
+		r->fIsNew = false;
+		ordered = ordered && (!prev || prev->fPos <= r->fPos);
+		prev = r;
+	}
+	fText->fStyles.insert_all(static_cast<SInt32>(at), added.begin(), added.end());
+	ordered = ordered && (at == runs.size() || !prev || prev->fPos <= runs[at]->fPos);
+	keep_placeholder_index(oldBytes, oldChanges, at, added, ordered);
+	return true;
+}
+
+void ctextmodel::keep_placeholder_index(size_t oldBytes, UInt32 oldChanges, size_t at,
+	const std::vector<ctext::style*>& added, bool ordered)
+{
+	placeholder_runs* idx = fPlaceholderRuns.get();
+	if (!fText || !idx || idx->text != fText || idx->changes != oldChanges || idx->bytes != oldBytes ||
+		at > idx->runs.size() || fText->fStyles.length() != static_cast<SInt32>(idx->runs.size() + added.size()))
+		return;
+	// New placeholder runs change the ranges: the list is made again at the
+	// next question.
+	for (const ctext::style* r : added)
+		if (!r || placeholder_kind(r))
+			return;
+	const long from = static_cast<long>(at);
+	const long count = static_cast<long>(added.size());
+	idx->runs.insert(idx->runs.begin() + from, added.begin(), added.end());
+	shift_indices(idx->tagged, from, count);
+	for (placeholder_runs::range& rg : idx->ranges) {
+		if (rg.start >= from)
+			rg.start += count;
+		if (rg.end >= from)
+			rg.end += count;
+	}
+	// The order of the ends stays as it was, and so does widest.
+	for (auto& [name, list] : idx->named) {
+		shift_indices(list, from, count);
+		std::vector<long> named;
+		for (long k = 0; k < count; ++k)
+			if (has_name(added[static_cast<size_t>(k)], cstring(name)))
+				named.push_back(from + k);
+		list.insert(std::lower_bound(list.begin(), list.end(), from), named.begin(), named.end());
+	}
+	idx->ordered = ordered;
+	idx->allOld = true;
+	idx->changes = fText->fStyles.changes();
+	idx->bytes = fText->fText.size();
 }
 
 std::vector<ctext::style*> ctextmodel::runs_between(int32 from, int32 to)

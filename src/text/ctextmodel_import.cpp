@@ -975,17 +975,25 @@ size_t first_following(const std::vector<ctext::style*>& runs, void* behindThis,
 // shortcuts would do (textimport::set_whole_list).
 bool gWholeList = false;
 
+// Whether runs added may go into the list in place.
+bool in_place_runs(const std::vector<ctext::style*>& added)
+{
+	return !gWholeList &&
+		std::none_of(added.begin(), added.end(), [](const ctext::style* r) { return !r || is_para_run(r); });
+}
+
 // An import into a story without paragraph runs, whose new runs bring none
 // and no hyperlink marks: the paragraph passes and the link insertion would
 // leave every run where it is, so the new runs go into the list in place of
 // taking the list apart and putting it together again. False, the list
 // untouched, where that does not hold (a paragraph run or an empty slot in
 // the list); else the runs stand as the passes over all runs would leave
-// them and ordered tells whether they are ordered by position.
+// them, at the index of the first new run, and ordered tells whether they
+// are ordered by position.
 bool insert_in_place(ctext& text, const std::vector<ctext::style*>& added, void* behindThis, bool leanRight,
-	int32 ppos, int32 insertedChars, bool& ordered)
+	int32 ppos, int32 insertedChars, size_t& at, bool& ordered)
 {
-	if (gWholeList || std::any_of(added.begin(), added.end(), [](const ctext::style* r) { return !r || is_para_run(r); }))
+	if (!in_place_runs(added))
 		return false;
 	// The index first_following would give, and the checks.
 	SInt32 follow = -1;
@@ -1014,6 +1022,7 @@ bool insert_in_place(ctext& text, const std::vector<ctext::style*>& added, void*
 		added[k]->fIsNew = false;
 		text.fStyles.insert(added[k], follow + static_cast<SInt32>(k));
 	}
+	at = static_cast<size_t>(follow);
 	ordered = true;
 	const ctext::style* prev = nullptr;
 	clist_iterator<ctext::style> all(&text.fStyles);
@@ -1080,6 +1089,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	dump("i", "Insert text [2] @ %ld (%s) (plain '%s')", static_cast<long>(pos_utf8), txt.c_str(), plainText.c_str());
 
 	// D. The splice.
+	const size_t bytesBefore = fText->fText.size();
 	if (insertAt >= oldLen_utf8)
 		fText->splice(fText->fText.size(), 0, plainText);
 	else
@@ -1112,8 +1122,18 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		lowest = std::min(lowest, m.pos);
 	if (!tail && marks.empty() && !dump_enabled("q")) {
 		bool ordered = false;
-		if (insert_in_place(*fText, added, behindThis, !leanOn.empty() && leanHere == kRight, ppos, insertedChars,
-				ordered)) {
+		size_t at = 0;
+		const UInt32 changesBefore = fText->fStyles.changes();
+		const bool leanRight = !leanOn.empty() && leanHere == kRight;
+		// Runs in position order insert from the placeholder list, without
+		// walking the runs in front of the insertion.
+		bool done = !behindThis && in_place_runs(added) &&
+			insert_runs_ordered(bytesBefore, added, leanRight, ppos, insertedChars, ordered);
+		if (!done && insert_in_place(*fText, added, behindThis, leanRight, ppos, insertedChars, at, ordered)) {
+			keep_placeholder_index(bytesBefore, changesBefore, at, added, ordered);
+			done = true;
+		}
+		if (done) {
 			if (fLinks)
 				fLinks->fHyperlinksTT.clear(true);
 			release_empty_links();

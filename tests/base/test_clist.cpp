@@ -134,6 +134,50 @@ TEST(clist, InsertAtPositions)
 	EXPECT_EQ(cursor.current(), pb);
 }
 
+TEST(clist, InsertAllAtPositions)
+{
+	// A run of two into a list of five, at each place from the front and
+	// from the back; out of range appends.
+	int D = 4, E = 5, Y = 10;
+	void* const pd = &D;
+	void* const pe = &E;
+	void* const py = &Y;
+	const std::vector<void*> two{px, py};
+	struct Row {
+		SInt32 pos;
+		std::vector<void*> expected;
+	};
+	const std::vector<void*> appended{pa, pb, pc, pd, pe, px, py};
+	const std::vector<Row> rows{
+		{0, {px, py, pa, pb, pc, pd, pe}},
+		{1, {pa, px, py, pb, pc, pd, pe}},
+		{2, {pa, pb, px, py, pc, pd, pe}},
+		{3, {pa, pb, pc, px, py, pd, pe}},
+		{4, {pa, pb, pc, pd, px, py, pe}},
+		{5, appended},
+		{9, appended},
+		{kNoPosition, appended},
+		{-1, appended},
+	};
+	for (const Row& row : rows) {
+		clist list = abc();
+		list.insert(pd, kNoPosition);
+		list.insert(pe, kNoPosition);
+		list.get_object(1, true);
+		const UInt32 before = list.changes();
+		list.insert_all(row.pos, two.begin(), two.end());
+		EXPECT_EQ(contents(list), row.expected) << "pos " << row.pos;
+		EXPECT_EQ(list.changes(), before + 1) << "pos " << row.pos;
+		EXPECT_EQ(list.current(), pb) << "pos " << row.pos;
+	}
+	// Nothing to insert still counts as a change.
+	clist list = abc();
+	const UInt32 before = list.changes();
+	list.insert_all(1, two.end(), two.end());
+	EXPECT_EQ(contents(list), (std::vector<void*>{pa, pb, pc}));
+	EXPECT_EQ(list.changes(), before + 1);
+}
+
 TEST(clist, InsertBehindReplaceRemove)
 {
 	struct Row {

@@ -93,8 +93,85 @@ ErrorCode apply(ctextmodel* m, const Edit& e)
 	return -1;
 }
 
+// The runs of m in list order.
+std::vector<ctext::style*> list_of(ctextmodel* m)
+{
+	std::vector<ctext::style*> out;
+	if (!m->fText)
+		return out;
+	clist_iterator<ctext::style> it(&m->fText->fStyles);
+	for (ctext::style* r = it.first(); r; r = it.next())
+		out.push_back(r);
+	return out;
+}
+
+// The searches over the placeholder list of m (as the edits left it) answer
+// as a walk over all runs does: the runs at and between positions, the runs
+// of a name, the last tagged run in front of a position.
+::testing::AssertionResult searches_agree(ctextmodel* m)
+{
+	if (!m->fText)
+		return ::testing::AssertionSuccess();
+	static const char* const kNames[] = {"cColor", "qz", "cSize", "Hyperlink"};
+	const std::vector<ctext::style*> all = list_of(m);
+	for (const char* name : kNames) {
+		std::vector<ctext::style*> want;
+		for (ctext::style* r : all)
+			if (r->fProperty && r->get_name() == name)
+				want.push_back(r);
+		if (m->runs_named(cstring(name)) != want)
+			return ::testing::AssertionFailure() << "runs named " << name;
+	}
+	const int32 len = m->fText->length();
+	for (int32 p = -1; p <= len + 1; ++p) {
+		for (const int32 span : {int32{1}, int32{3}, len + 2}) {
+			std::vector<ctext::style*> want;
+			for (ctext::style* r : all)
+				if (r->fPos >= p && r->fPos < p + span)
+					want.push_back(r);
+			if (m->runs_between(p, p + span) != want)
+				return ::testing::AssertionFailure() << "runs between " << p << " and " << p + span;
+		}
+		int32 prev = -1;
+		for (auto r = all.rbegin(); r != all.rend() && prev < 0; ++r)
+			if ((*r)->fPos < p && (*r)->fProperty && (*r)->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR))
+				prev = (*r)->fPos;
+		if (m->previous_placeholder_run(p) != prev)
+			return ::testing::AssertionFailure() << "previous placeholder run of " << p;
+	}
+	return ::testing::AssertionSuccess();
+}
+
+// The placeholder ranges found in a and in b, whose list is made afresh
+// (taking its last run off and putting it back moves the list's state).
+::testing::AssertionResult same_placeholders(ctextmodel* a, ctextmodel* b)
+{
+	if (!a->fText || !b->fText)
+		return ::testing::AssertionSuccess();
+	if (ctext::style* last = b->fText->fStyles.remove_last())
+		b->fText->fStyles.insert(last);
+	const int32 len = a->fText->length();
+	for (int32 p = 0; p <= len; ++p) {
+		for (const auto dir : {ctextmodel::kForward, ctextmodel::kBackward}) {
+			int32 sa = -1, la = -1, sb = -1, lb = -1;
+			ctext::style* ea = nullptr;
+			ctext::style* eb = nullptr;
+			ctext::style* ra = a->find_style("qz", p, sa, la, ea, dir);
+			ctext::style* rb = b->find_style("qz", p, sb, lb, eb, dir);
+			if (!ra != !rb || sa != sb || la != lb || !ea != !eb)
+				return ::testing::AssertionFailure() << "placeholder at " << p << ": " << sa << "+" << la << " against "
+													 << sb << "+" << lb;
+		}
+	}
+	return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult same_edit(ctextmodel* a, ctextmodel* b, const Edit& e)
 {
+	// The searches made the list of a before the edit, so that the edit
+	// keeps it up to date.
+	if (::testing::AssertionResult before = searches_agree(a); !before)
+		return before;
 	const ErrorCode ra = apply(a, e);
 	ErrorCode rb = 0;
 	{
@@ -107,7 +184,9 @@ ErrorCode apply(ctextmodel* m, const Edit& e)
 		return ::testing::AssertionFailure() << "result " << ra << " against " << rb;
 	if (state_of(a) != state_of(b))
 		return ::testing::AssertionFailure() << state_of(a) << "\nagainst\n" << state_of(b);
-	return ::testing::AssertionSuccess();
+	if (::testing::AssertionResult after = searches_agree(a); !after)
+		return after;
+	return same_placeholders(a, b);
 }
 
 // Placeholders with their dates given (a tag without takes the clock's).
