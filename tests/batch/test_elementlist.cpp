@@ -608,6 +608,18 @@ TEST(ElementListReport, MasterItemsOfThePages)
 	clist_iterator<XMLNode> it(elements->fChildren);
 	for (XMLNode* n = it.first(); n; n = it.next())
 		EXPECT_EQ(std::string(n->find_attr("origin")->String), "master");
+	// Master item 410 is overridden on page 0 by its local copy: not listed
+	// there, but on the other pages of its master.
+	int onFirstPage = 0, elsewhere = 0;
+	for (XMLNode* n = it.first(); n; n = it.next()) {
+		if (std::string(n->find_attr("id")->String) != "410")
+			continue;
+		XMLNode* parents = n->find_child("parents");
+		ASSERT_TRUE(parents);
+		(std::string(parents->find_attr("pageID")->String) == "0" ? onFirstPage : elsewhere)++;
+	}
+	EXPECT_EQ(onFirstPage, 0);
+	EXPECT_GT(elsewhere, 0);
 	PlainElement own(*doc.doc, "svg-frame:none", CmdContext::kRegularPages);
 	PlainElement all(*doc.doc, "svg-frame:none", CmdContext::kAllPages);
 	EXPECT_EQ(all.count, masters.count + own.count);
