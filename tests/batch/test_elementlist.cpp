@@ -101,7 +101,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-	{"example", slurp(VOMRA_SOURCE_DIR "/examples/one-page.vezi"), "<parastyle uid=\"141\" name=\"Body\""},
+	{"example", slurp(VOMRA_SOURCE_DIR "/examples/one-page.vezi"), "<parastyle name=\"Body\" uid=\"141\""},
 	{"brochure", slurp(VOMRA_SOURCE_DIR "/examples/brochure.vezi"), "<master id="},
 	{"style properties",
 		std::string(kHead) +
@@ -157,6 +157,13 @@ const Case kCases[] = {
 			"</idlabels><fitting_options autofit=\"1\" refpoint=\"4\" fitting=\"2\" crop_left=\"1\" "
 			"crop_top=\"2\" crop_right=\"3\" crop_bottom=\"4\"/></element></elements></vkt:elementlist>",
 		"<idlabels><idlabel key=\"k\" value=\"v\"/></idlabels>"},
+	// A numbering list keeps whether it counts across stories and documents.
+	{"numbering list",
+		std::string(kHead) +
+			"<styles><numberinglists><numberinglist uid=\"150\" name=\"L1\" acrossStories=\"1\" "
+			"acrossDocuments=\"0\"/></numberinglists></styles>" +
+			kOnePage + "</vkt:elementlist>",
+		"<numberinglist name=\"L1\" uid=\"150\" acrossStories=\"1\" acrossDocuments=\"0\"/>"},
 	// Names beyond ASCII are written as their UTF-8 bytes and read back the
 	// same.
 	{"non-ASCII names",
@@ -455,8 +462,15 @@ TEST(ElementListReport, StylesSwatchesLayersAndStructure)
 	EXPECT_EQ(server::get_styles(ref, &parent, IID_IPARASTYLEGROUPMANAGER), -1);
 	EXPECT_EQ(server::get_styles(ref, nullptr, IID_IPARASTYLEGROUPMANAGER), -1);
 	EXPECT_EQ(server::get_styles(UIDRef::gNull, &parent, IID_IPARASTYLEGROUPMANAGER), -1);
-	EXPECT_NE(tree_text(&parent).find("<parastyle uid=\"141\" name=\"Body\""), std::string::npos)
+	// The related styles by name and UID, empty and 0 for none.
+	EXPECT_NE(tree_text(&parent).find("<parastyle name=\"[No paragraph style]\" uid=\"140\" is_default=\"0\" "
+									  "is_root=\"1\"><based_on name=\"\" uid=\"0\"/><next name=\"\" uid=\"0\"/>"
+									  "<charstyle name=\"\" uid=\"0\"/><properties "),
+		std::string::npos)
 		<< tree_text(&parent);
+	EXPECT_NE(tree_text(&parent).find("<parastyle name=\"Body\" uid=\"141\" is_default=\"1\" is_root=\"0\">"
+									  "<based_on name=\"[No paragraph style]\" uid=\"140\"/>"),
+		std::string::npos);
 	XMLNode other("styles", XMLNode::kNormal);
 	server::get_styles(ref, &other, 1234);
 	EXPECT_EQ(tree_text(&other), "<styles><styles/></styles>");
