@@ -83,6 +83,13 @@ std::string tree_text(const XMLNode* root)
 	return out;
 }
 
+// A text with the dates a tag without dates of its own gets at writing
+// (the time of writing, to the second) masked.
+std::string without_stamps(const std::string& s)
+{
+	return std::regex_replace(s, std::regex("&apos;[0-9]{14}&apos;"), "&apos;T&apos;");
+}
+
 // The report of the whole document with the options documents are saved
 // with, as text; "(no tree)" when there is none.
 std::string saved_report_text(cdocument& doc)
@@ -196,7 +203,7 @@ TEST_P(ElementList, ReportTreeHoldsTheSavedBytes)
 {
 	Loaded doc(GetParam().text);
 	ASSERT_EQ(doc.result, 0);
-	EXPECT_EQ(saved_report_text(*doc.doc), batch::element_list_text(*doc.doc));
+	EXPECT_EQ(without_stamps(saved_report_text(*doc.doc)), without_stamps(batch::element_list_text(*doc.doc)));
 }
 
 TEST_P(ElementList, StreamedSaveHoldsTheTextsBytes)
@@ -207,7 +214,7 @@ TEST_P(ElementList, StreamedSaveHoldsTheTextsBytes)
 	const testutil::temp_dir dir("elementlist");
 	const std::string path = dir.file("s.vezi");
 	ASSERT_EQ(batch::save_element_list(*doc.doc, path), 0);
-	EXPECT_EQ(slurp(path), batch::element_list_text(*doc.doc));
+	EXPECT_EQ(without_stamps(slurp(path)), without_stamps(batch::element_list_text(*doc.doc)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ElementList, testing::ValuesIn(kCases),
@@ -349,7 +356,8 @@ TEST(ElementListReport, EveryExampleTreeHoldsTheSavedBytes)
 			Loaded doc(slurp(entry.path().string()), entry.path().string().c_str());
 			if (doc.result != 0)
 				continue;
-			EXPECT_EQ(saved_report_text(*doc.doc), batch::element_list_text(*doc.doc)) << entry.path();
+			EXPECT_EQ(without_stamps(saved_report_text(*doc.doc)), without_stamps(batch::element_list_text(*doc.doc)))
+				<< entry.path();
 			++compared;
 		}
 	}
