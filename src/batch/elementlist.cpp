@@ -352,12 +352,12 @@ public:
 					.a("name", c->fName)
 					.a("uid", num(c->fSwatchUID.uid))
 					.a("space", c->colspace)
+					.a("is_process", flag(!c->isProcess))
+					.a("is_visible", flag(c->swatchIsVisible))
 					.a("c1", real(c->c1))
 					.a("c2", real(c->c2))
 					.a("c3", real(c->c3))
-					.a("c4", real(c->c4))
-					.a("is_process", flag(!c->isProcess))
-					.a("is_visible", flag(c->swatchIsVisible)));
+					.a("c4", real(c->c4)));
 		}
 	}
 
@@ -410,22 +410,30 @@ public:
 		return std::string();
 	}
 
-	void style_list(const char* list, const char* one, cstyles& styles)
+	// A style a style refers to, by name and UID (empty and 0 for none).
+	void related_style(const char* role, UID uid)
+	{
+		auto* style = uid.uid != 0 ? dynamic_cast<cstyle*>(fDoc.fDB.get_object(uid)) : nullptr;
+		put(tag(role).a("name", style ? std::string(style->fName) : std::string()).a("uid", num(uid.uid)));
+	}
+
+	void style_list(const char* list, const char* one, cstyles& styles, bool numbering = false)
 	{
 		open(list);
 		clist_iterator<cstyle> it(&styles);
 		for (cstyle* s = it.first(); s; s = it.next()) {
 			tag t(one);
-			t.a("uid", num(s->fUIDRef.fUID.uid)).a("name", s->fName);
-			t.a("is_root", flag(s->fIsRoot)).a("is_default", flag(s->fIsDefault));
+			t.a("name", s->fName).a("uid", num(s->fUIDRef.fUID.uid));
+			if (numbering) {
+				put(t.a("acrossStories", flag(s->fAcrossStories)).a("acrossDocuments", flag(s->fAcrossDocuments)));
+				continue;
+			}
+			t.a("is_default", flag(s->fIsDefault)).a("is_root", flag(s->fIsRoot));
 			open(t);
+			related_style("based_on", s->fBasedOn);
+			related_style("next", s->fNext);
+			related_style("charstyle", s->fCharstyle);
 			style_properties(s);
-			if (s->fBasedOn.uid != 0)
-				put(tag("based_on").a("uid", num(s->fBasedOn.uid)));
-			if (s->fNext.uid != 0)
-				put(tag("next").a("uid", num(s->fNext.uid)));
-			if (s->fCharstyle.uid != 0)
-				put(tag("charstyle").a("uid", num(s->fCharstyle.uid)));
 			close();
 		}
 		close();
@@ -457,7 +465,7 @@ public:
 			style_list("cellstyles", "cellstyle", fDoc.fCellstyles);
 			break;
 		case IID_INUMBERINGLISTGROUPMANAGER:
-			style_list("numberinglists", "numberinglist", fDoc.fNumberingLists);
+			style_list("numberinglists", "numberinglist", fDoc.fNumberingLists, true);
 			break;
 		default:
 			put(tag("styles"));
@@ -512,10 +520,11 @@ public:
 					.a("name", l->fName)
 					.a("uid", num(l->fUIDRef.fUID.uid))
 					.a("visible", flag(l->fVisible))
+					.a("uilayer", flag(l->fIsUILayer))
 					.a("printable", flag(l->fPrintable))
 					.a("locked", flag(l->fLocked))
 					.a("selected", flag(l->fUIDRef.fUID == fDoc.fFrontLayer))
-					.a("uilayer", flag(l->fIsUILayer))
+					.a("coloruid", "0")
 					.a("colorindex", num(l->fColorIndex)));
 		}
 	}

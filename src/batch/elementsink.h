@@ -6,9 +6,9 @@
 // by construction: replaying a tree built here into a text sink
 // (emit_node) gives the very bytes a text sink makes from the same writer.
 //
-// Text form: attribute values and texts escaped as every writer of the
-// element list escapes them; an element without attributes' followers,
-// text or children is written "<name .../>"; no line feeds, no indentation.
+// Text form: attribute values and texts escaped for XML (UTF-8 text kept
+// as it is); an element with nothing inside is written "<name .../>"; no
+// line feeds, no indentation.
 //
 // Tree form: one kNormal node per element (unicode level UTF-8), one
 // attribute child per attribute in order (typed on first use, as the reader

@@ -83,6 +83,13 @@ std::string tree_text(const XMLNode* root)
 	return out;
 }
 
+// A text with the dates a tag without dates of its own gets at writing
+// (the time of writing, to the second) masked.
+std::string without_stamps(const std::string& s)
+{
+	return std::regex_replace(s, std::regex("&apos;[0-9]{14}&apos;"), "&apos;T&apos;");
+}
+
 // The report of the whole document with the options documents are saved
 // with, as text; "(no tree)" when there is none.
 std::string saved_report_text(cdocument& doc)
@@ -101,7 +108,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-	{"example", slurp(VOMRA_SOURCE_DIR "/examples/one-page.vezi"), "<parastyle uid=\"141\" name=\"Body\""},
+	{"example", slurp(VOMRA_SOURCE_DIR "/examples/one-page.vezi"), "<parastyle name=\"Body\" uid=\"141\""},
 	{"brochure", slurp(VOMRA_SOURCE_DIR "/examples/brochure.vezi"), "<master id="},
 	{"style properties",
 		std::string(kHead) +
@@ -157,6 +164,13 @@ const Case kCases[] = {
 			"</idlabels><fitting_options autofit=\"1\" refpoint=\"4\" fitting=\"2\" crop_left=\"1\" "
 			"crop_top=\"2\" crop_right=\"3\" crop_bottom=\"4\"/></element></elements></vkt:elementlist>",
 		"<idlabels><idlabel key=\"k\" value=\"v\"/></idlabels>"},
+	// A numbering list keeps whether it counts across stories and documents.
+	{"numbering list",
+		std::string(kHead) +
+			"<styles><numberinglists><numberinglist uid=\"150\" name=\"L1\" acrossStories=\"1\" "
+			"acrossDocuments=\"0\"/></numberinglists></styles>" +
+			kOnePage + "</vkt:elementlist>",
+		"<numberinglist name=\"L1\" uid=\"150\" acrossStories=\"1\" acrossDocuments=\"0\"/>"},
 	// Names beyond ASCII are written as their UTF-8 bytes and read back the
 	// same.
 	{"non-ASCII names",
@@ -189,7 +203,7 @@ TEST_P(ElementList, ReportTreeHoldsTheSavedBytes)
 {
 	Loaded doc(GetParam().text);
 	ASSERT_EQ(doc.result, 0);
-	EXPECT_EQ(saved_report_text(*doc.doc), batch::element_list_text(*doc.doc));
+	EXPECT_EQ(without_stamps(saved_report_text(*doc.doc)), without_stamps(batch::element_list_text(*doc.doc)));
 }
 
 TEST_P(ElementList, StreamedSaveHoldsTheTextsBytes)
@@ -200,7 +214,7 @@ TEST_P(ElementList, StreamedSaveHoldsTheTextsBytes)
 	const testutil::temp_dir dir("elementlist");
 	const std::string path = dir.file("s.vezi");
 	ASSERT_EQ(batch::save_element_list(*doc.doc, path), 0);
-	EXPECT_EQ(slurp(path), batch::element_list_text(*doc.doc));
+	EXPECT_EQ(without_stamps(slurp(path)), without_stamps(batch::element_list_text(*doc.doc)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ElementList, testing::ValuesIn(kCases),
@@ -342,7 +356,8 @@ TEST(ElementListReport, EveryExampleTreeHoldsTheSavedBytes)
 			Loaded doc(slurp(entry.path().string()), entry.path().string().c_str());
 			if (doc.result != 0)
 				continue;
-			EXPECT_EQ(saved_report_text(*doc.doc), batch::element_list_text(*doc.doc)) << entry.path();
+			EXPECT_EQ(without_stamps(saved_report_text(*doc.doc)), without_stamps(batch::element_list_text(*doc.doc)))
+				<< entry.path();
 			++compared;
 		}
 	}
@@ -455,8 +470,15 @@ TEST(ElementListReport, StylesSwatchesLayersAndStructure)
 	EXPECT_EQ(server::get_styles(ref, &parent, IID_IPARASTYLEGROUPMANAGER), -1);
 	EXPECT_EQ(server::get_styles(ref, nullptr, IID_IPARASTYLEGROUPMANAGER), -1);
 	EXPECT_EQ(server::get_styles(UIDRef::gNull, &parent, IID_IPARASTYLEGROUPMANAGER), -1);
-	EXPECT_NE(tree_text(&parent).find("<parastyle uid=\"141\" name=\"Body\""), std::string::npos)
+	// The related styles by name and UID, empty and 0 for none.
+	EXPECT_NE(tree_text(&parent).find("<parastyle name=\"[No paragraph style]\" uid=\"140\" is_default=\"0\" "
+									  "is_root=\"1\"><based_on name=\"\" uid=\"0\"/><next name=\"\" uid=\"0\"/>"
+									  "<charstyle name=\"\" uid=\"0\"/><properties "),
+		std::string::npos)
 		<< tree_text(&parent);
+	EXPECT_NE(tree_text(&parent).find("<parastyle name=\"Body\" uid=\"141\" is_default=\"1\" is_root=\"0\">"
+									  "<based_on name=\"[No paragraph style]\" uid=\"140\"/>"),
+		std::string::npos);
 	XMLNode other("styles", XMLNode::kNormal);
 	server::get_styles(ref, &other, 1234);
 	EXPECT_EQ(tree_text(&other), "<styles><styles/></styles>");
@@ -608,6 +630,18 @@ TEST(ElementListReport, MasterItemsOfThePages)
 	clist_iterator<XMLNode> it(elements->fChildren);
 	for (XMLNode* n = it.first(); n; n = it.next())
 		EXPECT_EQ(std::string(n->find_attr("origin")->String), "master");
+	// Master item 410 is overridden on page 0 by its local copy: not listed
+	// there, but on the other pages of its master.
+	int onFirstPage = 0, elsewhere = 0;
+	for (XMLNode* n = it.first(); n; n = it.next()) {
+		if (std::string(n->find_attr("id")->String) != "410")
+			continue;
+		XMLNode* parents = n->find_child("parents");
+		ASSERT_TRUE(parents);
+		(std::string(parents->find_attr("pageID")->String) == "0" ? onFirstPage : elsewhere)++;
+	}
+	EXPECT_EQ(onFirstPage, 0);
+	EXPECT_GT(elsewhere, 0);
 	PlainElement own(*doc.doc, "svg-frame:none", CmdContext::kRegularPages);
 	PlainElement all(*doc.doc, "svg-frame:none", CmdContext::kAllPages);
 	EXPECT_EQ(all.count, masters.count + own.count);
