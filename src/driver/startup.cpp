@@ -346,6 +346,9 @@ void install_script()
 	script::add_rows(product::kProductListRows);
 	// The publishing-server preference rows of the core services.
 	script::add_rows(publication::kPrefRows);
+	// The workflow, parameter and publication-type queries of the documents
+	// service.
+	script::add_rows(publication::kQueryRows);
 }
 
 void install_services_layer()
