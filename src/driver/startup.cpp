@@ -52,6 +52,7 @@
 #include "server/urllink_service.h"
 #include "services/coreservices.h"
 #include "services/dovantprefs.h"
+#include "services/dovantrows.h"
 #include "services/datafilesservice.h"
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
@@ -349,6 +350,8 @@ void install_script()
 	// The workflow, parameter and publication-type queries of the documents
 	// service.
 	script::add_rows(publication::kQueryRows);
+	// The check-out rows of the core document services.
+	script::add_rows(publication::kDovantRows);
 }
 
 void install_services_layer()
