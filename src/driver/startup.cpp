@@ -53,6 +53,7 @@
 #include "server/urllink_service.h"
 #include "services/coreservices.h"
 #include "services/dovantprefs.h"
+#include "services/dovantrows.h"
 #include "services/datafilesservice.h"
 #include "services/datapanelservice.h"
 #include "services/frameimageservice.h"
@@ -347,6 +348,11 @@ void install_script()
 	script::add_rows(product::kProductListRows);
 	// The publishing-server preference rows of the core services.
 	script::add_rows(publication::kPrefRows);
+	// The workflow, parameter and publication-type queries of the documents
+	// service.
+	script::add_rows(publication::kQueryRows);
+	// The check-out rows of the core document services.
+	script::add_rows(publication::kDovantRows);
 }
 
 void install_services_layer()

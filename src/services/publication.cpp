@@ -151,4 +151,40 @@ clist* collect_documents(const idtype& parent, int32 levels)
 
 clist* get_master_documents() { return IDocumentsServiceUtils::get_master_documents(); }
 
+clist* get_workflow_states(ErrorCode* err) { return IDocumentsServiceUtils::get_workflow_states(err); }
+
+clist* get_document_workflow_states(const cstring& documentId, ErrorCode* err)
+{
+	return IDocumentsServiceUtils::get_document_workflow_states(documentId, err);
+}
+
+clist* get_document_next_workflow_states(const cstring& documentId, ErrorCode* err)
+{
+	return IDocumentsServiceUtils::get_document_next_workflow_states(documentId, err);
+}
+
+clist* get_document_previous_workflow_states(const cstring& documentId, ErrorCode* err)
+{
+	return IDocumentsServiceUtils::get_document_previous_workflow_states(documentId, err);
+}
+
+IDocumentsServiceUtils::WorkflowStatus* get_document_workflow_status(const cstring& documentId, ErrorCode* err)
+{
+	return IDocumentsServiceUtils::get_document_workflow_status(documentId, err);
+}
+
+clist* get_all_parameters(ErrorCode* err) { return IDocumentsServiceUtils::get_all_parameters(err); }
+
+clist* get_parameter_dropdown_values(int32 parameterId, ErrorCode* err)
+{
+	return IDocumentsServiceUtils::get_parameter_dropdown_values(parameterId, err);
+}
+
+clist* get_publication_types(ErrorCode* err) { return IDocumentsServiceUtils::get_publication_types(err); }
+
+ErrorCode get_parameters(const cstring& documentId, StringList& out)
+{
+	return IDocumentsServiceUtils::get_parameters(documentId, out);
+}
+
 }  // namespace publication

@@ -18,6 +18,7 @@
 #include "base/basetypes.h"
 #include "base/cstring.h"
 #include "sdk/sdktypes.h"
+#include "services/documentsservice.h"
 
 class StringList;
 class clist;
@@ -54,5 +55,18 @@ clist* get_tree();
 clist* get_tree(const idtype& parent);
 clist* collect_documents(const idtype& parent, int32 levels);
 clist* get_master_documents();
+// Workflow states, parameters and publication types (the service's
+// WorkflowStates, Parameters and PublicationTypes lists; null when the
+// server cannot answer, err receiving the code).
+clist* get_workflow_states(ErrorCode* err = nullptr);
+clist* get_document_workflow_states(const cstring& documentId, ErrorCode* err = nullptr);
+clist* get_document_next_workflow_states(const cstring& documentId, ErrorCode* err = nullptr);
+clist* get_document_previous_workflow_states(const cstring& documentId, ErrorCode* err = nullptr);
+IDocumentsServiceUtils::WorkflowStatus* get_document_workflow_status(const cstring& documentId, ErrorCode* err = nullptr);
+clist* get_all_parameters(ErrorCode* err = nullptr);
+clist* get_parameter_dropdown_values(int32 parameterId, ErrorCode* err = nullptr);
+clist* get_publication_types(ErrorCode* err = nullptr);
+// The document's parameters: name, value, name, value ...
+ErrorCode get_parameters(const cstring& documentId, StringList& out);
 
 }  // namespace publication

@@ -8,8 +8,23 @@
 // A row that ends with an error writes its warning line to the main log (when
 // logging is on); the script sees the code, no string or 0.
 
+#include "base/basetypes.h"
+#include "base/cstring.h"
 #include "script/interpreter/cinterpreter.h"
+#include "sdk/sdktypes.h"
 
 namespace publication {
 extern const script::rowtable kServerRows;
+// The workflow, parameter and publication-type queries (publicationqueries.cpp).
+extern const script::rowtable kQueryRows;
 }  // namespace publication
+
+namespace pubrows {
+// Text argument i; a missing one or one that is no text (0) is empty.
+cstring text_arg(const script::callargs& a, int i);
+// The document id of the first argument, else the front document's (both
+// logged); 0 or the code of the failure (1115 for an empty id).
+ErrorCode resolve_id(const script::callargs& a, cstring& id);
+// Logs the warning line of a row that ends with code (nothing for 0).
+ErrorCode warn(ErrorCode code, const char* what);
+}  // namespace pubrows

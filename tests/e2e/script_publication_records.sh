@@ -48,4 +48,19 @@ start tree '{"handshake": "publications=ruk4", "rules": [
 row shared 0 "-c '$W/conn.xml' -l s" 'PublicationList l = publication::get_tree (); PublicationList q = publication::publicationlist::alloc (); PublicationList m = publication::publicationlist::alloc (); Publication r = 0; publication::publicationlist::add_all (q, l); printf ("both=%d %d ", publication::publicationlist::length (l), publication::publicationlist::length (q)); publication::sets (publication::publicationlist::get (q, 0), 6, "Changed"); printf ("own=%s ", publication::gets (publication::publicationlist::get (l, 0), 6)); r = publication::publicationlist::get (l, 1); publication::release (r); printf ("kept=%s ", publication::gets (publication::publicationlist::get (l, 1), 6)); publication::publicationlist::add_all (m, l, 1); printf ("moved=%d %d ", publication::publicationlist::length (m), publication::publicationlist::length (l)); printf ("%s\n", publication::gets (publication::publicationlist::get (m, 1), 6));' \
 	'both=2 2 own=Spring kept=Summer moved=2 0 Summer'
 
+# Workflow states, publication types, parameters and a document's parameters
+# from the fake server, as registered records and lists; a failing call
+# writes its warning line and gives no list.
+start qserver '{"handshake": "publications=ruk4", "rules": [
+	{"op": "getList", "match": {"method": "workflowstates"}, "list": [["w1", "Draft", "t", "a1"], ["w2", "Done", "t", "a2"]]},
+	{"op": "getList", "match": {"method": "publicationtypes"}, "list": [["17", "Catalogue"]]},
+	{"op": "getList", "match": {"method": "parameterlist"}, "list": [["7", "s7", "Size", "2", "x", "y", "z", "3"]]},
+	{"op": "getList", "match": {"method": "stringlist"}, "list": [["a", "1"], ["b", "2"]]}]}' ||
+	{ finish; exit; }
+row queries 0 "-c '$W/conn.xml' -l s" 'WorkflowStatusList w = publication::get_workflow_states (); WorkflowStatusList d = publication::get_next_workflow_states ("D7"); PublicationTypeList t = publication::get_publication_types (); ParameterList p = publication::get_all_parameters (); StringList s = publication::get_parameters ("D7"); WorkflowStatus one = publication::get_document_workflow_status ("D7"); printf ("ws=%d %d ", publication::workflowstatuslist::length (w), publication::workflowstatuslist::length (d)); printf ("%s ", publication::workflowstatus::gets (publication::workflowstatuslist::get (w, 1), 7)); printf ("%s ", publication::workflowstatus::gets (one, 7)); printf ("pt=%d ", publication::publicationtypelist::length (t)); printf ("%s ", publication::publicationtype::to_xml (publication::publicationtypelist::get (t, 0))); printf ("par=%d %d %d ", publication::parameterlist::length (p), publication::parameter::get (publication::parameterlist::get (p, 0), 8), publication::parameter::get (publication::parameterlist::get (p, 0), 27)); printf ("vals=%d ", publication::parameterlist::length (publication::get_parameter_values (7))); printf ("s=%d ", stringlist::length (s)); printf ("%s", stringlist::get (s, 0)); printf ("%s", stringlist::get (s, 1)); printf ("%s", stringlist::get (s, 2)); printf ("%s\n", stringlist::get (s, 3));' \
+	'ws=2 2 Done Draft pt=1 <publicationtype xsi:type="cscript-publicationtype" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xs="http://www.w3.org/2001/XMLSchema"><id>17</id><label>Catalogue</label></publicationtype> par=1 2 3 vals=1 s=4 a1b2'
+start qfailing '{"handshake": "publications=ruk4", "rules": [{"op": "getList", "resultCode": 5}]}' || { finish; exit; }
+row qfail 0 "-c '$W/conn.xml' -l s" 'printf ("fail=%d %d %d\n", publication::get_next_workflow_states ("D7"), publication::get_parameters ("D7"), publication::get_document_workflow_states ("D7"));' \
+	'fail=0 0 0' "# Warning! Error '401' when trying to get next document workflow status from server" "# Warning! Error '401' when trying to get document parameters from server"
+
 finish

@@ -19,6 +19,8 @@
 #include "products/productrows.h"
 #include "script/interpreter/cscript.h"
 #include "services/dovantprefs.h"
+#include "services/dovantrows.h"
+#include "services/publicationrows.h"
 #include "script/runtime/rows.h"
 #include "script_run.h"
 
@@ -37,6 +39,8 @@ void start_up_rows()
 	script::add_rows(product::kProductRows);
 	script::add_rows(product::kProductListRows);
 	script::add_rows(publication::kPrefRows);
+	script::add_rows(publication::kQueryRows);
+	script::add_rows(publication::kDovantRows);
 }
 
 int64_t seven(script::cinterpreter&, script::callargs&)
