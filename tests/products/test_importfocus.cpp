@@ -127,7 +127,6 @@ struct pool_b {
 			std::ofstream(dir.file("pageitems/data/" + std::to_string(100 + n) + ".vezi")) << pageitem_doc(name, 100, 40);
 		}
 		rows += pageitem_row(120, "Big", 400, 400);
-		std::ofstream(dir.file("pageitems/data/120.vezi")) << pageitem_doc("Big", 400, 400);
 		replace_once(items, "</pageitems>", rows + "</pageitems>");
 		std::ofstream(dir.file("pageitems.xml")) << items;
 
@@ -338,4 +337,30 @@ TEST(ImportFocusBuild, CreatePageOnASpreadTemplateMakesLeftAndRight)
 	EXPECT_EQ(2, f.fPageNum);
 	EXPECT_EQ(kLeftPage, f.fPageType);
 	EXPECT_EQ(f.fPageRef, PS::init()->get_page_ref(2, doc.ref()));
+}
+
+TEST(ProductsServicePageItems, VariantsForThePageSide)
+{
+	pool_b pool;
+	PS::load_pageitems();
+	struct Row {
+		int32 id;
+		PageType side;
+		ErrorCode result;
+		int32 used;
+		double width;
+	} rows[] = {
+		{ 101, kLeftPage, 0, 101, 100 },
+		{ 12, kLeftPage, 0, 13, 0 },    // the right page item's left variant
+		{ 13, kRightPage, 0, 12, 0 },   // and back
+		{ 12, kUnisexPage, 0, 12, 0 },  // every page item fits a unisex page
+		{ 999, kRightPage, -1, 999, 10 },
+	};
+	for (const Row& row : rows) {
+		PMRect_ r(0, 0, 10, 10);
+		int32 used = -5;
+		EXPECT_EQ(row.result, PS::init()->get_pageitem_size(r, row.id, row.side, used)) << row.id;
+		EXPECT_EQ(row.used, used) << row.id;
+		EXPECT_EQ(row.width, ToDouble(r.Width())) << row.id;
+	}
 }

@@ -338,3 +338,29 @@ TEST(ImportFocusFaults, KeptTemplatesOfFollowingPagesKeepPageNumberAndPageMatchi
 	IPageTemplatesModelServiceUtils::get_pageinfo(f.fPageRef, kPageInfoID, id, text, rc, real);
 	EXPECT_EQ(5, id.l1);
 }
+
+TEST(ProductsServicePages, MovesLocksAndTemporaryLayers)
+{
+	layered_doc doc({ "A" }, 2);
+	PS* srv = PS::init();
+	const UIDRef f = doc.frame(1, PMRect_(10, 20, 110, 60));
+	UIDList moved;
+	ASSERT_EQ(0, srv->frame_moveto(f, PMPoint(200, 300), srv->get_page_ref(2, doc.ref()), false, false, &moved));
+	EXPECT_EQ(1, moved.Length());
+	EXPECT_EQ(srv->get_page_ref(2, doc.ref()), srv->get_page_ref(f, false));
+	EXPECT_EQ(PMRect_(200, 300, 300, 340), PS::get_frame_rect(f, false));
+	EXPECT_EQ(-1, srv->frame_moveto(UIDRef::gNull, PMPoint(0, 0), srv->get_page_ref(2, doc.ref()), false, false, &moved));
+
+	EXPECT_EQ(0, PS::set_frame_lock(f, 1));
+	EXPECT_TRUE(PS::is_frame_lock(f));
+	EXPECT_EQ(0, PS::set_frame_lock(f, 0));
+	EXPECT_FALSE(PS::is_frame_lock(f));
+	EXPECT_EQ(1116, PS::set_frame_lock(UIDRef::gNull, 1));
+	EXPECT_EQ(1200, PS::set_layer_lock(UIDRef::gNull, true));
+
+	cstring name;
+	const UIDRef tmp = PS::create_tmp_layer(doc.ref(), name);
+	EXPECT_TRUE(static_cast<bool>(tmp));
+	EXPECT_EQ(PS::get_layer_name(tmp), name);
+	EXPECT_NE(tmp.fUID, doc.d->fFrontLayer);
+}
