@@ -162,14 +162,18 @@ ErrorCode ImportFocus::CreatePage(const cstring& reason)
 	if (IsCleaning() && !(fFlags & kFlagAlwaysNewPage)) {
 		if (fPageNum < count()) {
 			if (fFlags & kFlagKeepPageTemplates) {
-				const ErrorCode res = ChangePageNum(fPageNum + 1, false, true, nullptr, true);
+				// The template the following page stored is read before the page
+				// change stores the current one there.
+				int32 stored = 0;
+				const ErrorCode res = ChangePageNum(fPageNum + 1, false, true, &stored, true);
 				preview_page(fPageRef, "CreatePage_ChangePageNum_C");
-				cstring n, l;
-				const int32 stored = GetTemplateOfPage(fPageRef, n, l);
 				// Adopting the stored template keeps fPageNum on the page fPageRef
-				// names, so that the next page change moves on from there.
-				if (stored > 0 && stored != fPageTemplate)
+				// names, so that the next page change moves on from there; the
+				// page keeps its template.
+				if (stored > 0 && stored != fPageTemplate) {
 					fPageTemplate = stored;
+					FixPageTemplate(true);
+				}
 				preview_page(fPageRef, "CreatePage_ChangePageNum_D");
 				return res;
 			}

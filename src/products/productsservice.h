@@ -29,6 +29,7 @@
 #include "sdk/uid.h"
 
 class PageTemplatesTagData;
+class uidtranstable;
 class PlaceHolderActions;
 class PMString;
 class XMLNode;
@@ -337,6 +338,19 @@ public:
 	static ErrorCode set_pasteboard_size(const UIDRef&, const PMRect_&) { return 0; }
 	static void check_products_of_list(products* li);
 	static bool frame_exists(const UIDRef& frameRef);
+	// The page item's lock; false for none.
+	static bool16 is_frame_lock(const UIDRef& frameRef);
+	// lockType 1 locks, any other value unlocks; 1116 null reference, -1 no
+	// page item.
+	static ErrorCode set_frame_lock(const UIDRef& frameRef, int32 lockType);
+	// 1200 null reference, -1 no layer.
+	static ErrorCode set_layer_lock(const UIDRef& layerRef, bool16 state);
+	// A new layer "Layer <count + 1>" of the document, not selected; its
+	// name into name. Null without document or layer list.
+	static UIDRef create_tmp_layer(const UIDRef& docRef, cstring& name);
+	static uidtranstable* get_uidtranstable(const UIDRef& docRef);
+	static ErrorCode set_active_layer(const UIDRef& layerRef) { return init()->select_layer(layerRef); }
+	static UIDRef get_active_layer(const UIDRef& docRef) { return init()->get_front_layer(docRef); }
 	static cstring get_layer_name(const UIDRef& layerRef);
 	// The index of the element of the page's template holding the frame's
 	// left-top; -1 for none.

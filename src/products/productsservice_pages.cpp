@@ -552,6 +552,57 @@ bool IProductsServiceUtils::frame_exists(const UIDRef& frameRef)
 	return frameRef && frameRef.ExistsInDB() && frameRef.fDB && service_item_of(frameRef);
 }
 
+bool16 IProductsServiceUtils::is_frame_lock(const UIDRef& frameRef)
+{
+	chierarchy* item = service_item_of(frameRef);
+	return item && item->is_locked();
+}
+
+ErrorCode IProductsServiceUtils::set_frame_lock(const UIDRef& frameRef, int32 lockType)
+{
+	if (!frameRef)
+		return 1116;
+	chierarchy* item = service_item_of(frameRef);
+	if (!item)
+		return -1;
+	item->lock(lockType == 1);
+	return 0;
+}
+
+ErrorCode IProductsServiceUtils::set_layer_lock(const UIDRef& layerRef, bool16 state)
+{
+	if (!layerRef)
+		return 1200;
+	clayer* l = layer_of(layerRef);
+	if (!l)
+		return -1;
+	if (l->IsLocked() != state)
+		l->SetLock(state);
+	return 0;
+}
+
+UIDRef IProductsServiceUtils::create_tmp_layer(const UIDRef& docRef, cstring& name)
+{
+	name = "";
+	cdocument* doc = document_of(docRef.fDB);
+	if (!docRef || !doc || !doc->fDocLayers)
+		return UIDRef::gNull;
+	PMString generated;
+	doc->fDocLayers->GenerateNewLayerName(&generated, false);
+	const cstring layerName(generated);
+	layer::add(docRef, layerName, UIDRef::gNull, false);
+	const UIDRef found = layer::find(docRef, layerName);
+	if (found)
+		name = layerName;
+	return found;
+}
+
+uidtranstable* IProductsServiceUtils::get_uidtranstable(const UIDRef& docRef)
+{
+	cdocument* doc = document_of(docRef.fDB);
+	return doc ? &doc->fUIDTranstable : nullptr;
+}
+
 cstring IProductsServiceUtils::get_layer_name(const UIDRef& layerRef)
 {
 	clayer* l = layer_of(layerRef);

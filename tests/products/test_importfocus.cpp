@@ -88,13 +88,13 @@ std::string template_row(int id, const char* name, int pagetype, int successor, 
 		elements + "  </templates>\n </pagetemplate>\n";
 }
 
-std::string element(const char* extra, int l, int t, int r, int b)
+std::string element(const char* extra, int l, int t, int r, int b, int seq = 1)
 {
 	char row[600];
 	std::snprintf(row, sizeof(row),
-		"   <template><Name>E</Name><Active>1</Active><Sequ>1</Sequ><Type>0</Type>%s"
+		"   <template><Name>E</Name><Active>1</Active><Sequ>%d</Sequ><Type>0</Type>%s"
 		"<BBox><Left>%d</Left><Top>%d</Top><Right>%d</Right><Bottom>%d</Bottom></BBox></template>\n",
-		extra, l, t, r, b);
+		seq, extra, l, t, r, b);
 	return row;
 }
 
@@ -127,7 +127,6 @@ struct pool_b {
 			std::ofstream(dir.file("pageitems/data/" + std::to_string(100 + n) + ".vezi")) << pageitem_doc(name, 100, 40);
 		}
 		rows += pageitem_row(120, "Big", 400, 400);
-		std::ofstream(dir.file("pageitems/data/120.vezi")) << pageitem_doc("Big", 400, 400);
 		replace_once(items, "</pageitems>", rows + "</pageitems>");
 		std::ofstream(dir.file("pageitems.xml")) << items;
 
@@ -158,6 +157,11 @@ struct pool_b {
 					"<JustificationEnabled>1</JustificationEnabled><JustificationX>1</JustificationX>",
 				50, 50, 370, 300));
 		more += template_row(8, "Spread", 3, 8, 0, small);
+		// Element 1 below element 2; a column-built grid.
+		more += template_row(9, "Upside down", 0, 9, 0,
+			element("", 50, 400, 250, 600) + element("", 50, 50, 250, 250, 2));
+		more += template_row(10, "Columns", 0, 10, 0,
+			element("<HasMoreObjects>1</HasMoreObjects><BuildDirection>1</BuildDirection>", 50, 50, 550, 750));
 		replace_once(templates, "</pagetemplates>", more + "</pagetemplates>");
 		std::ofstream(dir.file("pagetemplates.xml")) << templates;
 		ICoreServiceUtils::set_xmlpath(cstring(dir.path().c_str()));
@@ -338,4 +342,65 @@ TEST(ImportFocusBuild, CreatePageOnASpreadTemplateMakesLeftAndRight)
 	EXPECT_EQ(2, f.fPageNum);
 	EXPECT_EQ(kLeftPage, f.fPageType);
 	EXPECT_EQ(f.fPageRef, PS::init()->get_page_ref(2, doc.ref()));
+}
+
+TEST(ProductsServicePageItems, VariantsForThePageSide)
+{
+	pool_b pool;
+	PS::load_pageitems();
+	struct Row {
+		int32 id;
+		PageType side;
+		ErrorCode result;
+		int32 used;
+		double width;
+	} rows[] = {
+		{ 101, kLeftPage, 0, 101, 100 },
+		{ 12, kLeftPage, 0, 13, 0 },    // the right page item's left variant
+		{ 13, kRightPage, 0, 12, 0 },   // and back
+		{ 12, kUnisexPage, 0, 12, 0 },  // every page item fits a unisex page
+		{ 999, kRightPage, -1, 999, 10 },
+	};
+	for (const Row& row : rows) {
+		PMRect_ r(0, 0, 10, 10);
+		int32 used = -5;
+		EXPECT_EQ(row.result, PS::init()->get_pageitem_size(r, row.id, row.side, used)) << row.id;
+		EXPECT_EQ(row.used, used) << row.id;
+		EXPECT_EQ(row.width, ToDouble(r.Width())) << row.id;
+	}
+}
+
+TEST(ImportFocusOrder, SortByElement)
+{
+	struct Row {
+		int32 pageTemplate;
+		std::vector<PMRect_> frames;
+		std::vector<int> order;  // input indexes in the expected order
+	} rows[] = {
+		// Element 1 first even when element 2 lies higher on the page.
+		{ 9, { PMRect_(60, 60, 100, 100), PMRect_(60, 410, 100, 450) }, { 1, 0 } },
+		// Half a point left of and above an element still belongs to it.
+		{ 9, { PMRect_(60, 60, 100, 100), PMRect_(49.5, 399.5, 100, 450) }, { 1, 0 } },
+		// A column-built grid: the bottom of column 1 before the top of column 2.
+		{ 10, { PMRect_(200, 60, 300, 100), PMRect_(60, 500, 160, 540) }, { 1, 0 } },
+		// Rows elsewhere: the higher one first.
+		{ 1, { PMRect_(200, 60, 300, 100), PMRect_(60, 200, 160, 240) }, { 0, 1 } },
+	};
+	for (const Row& row : rows) {
+		pool_b pool;
+		front_doc doc;
+		IPageTemplatesModelServiceUtils::set_pageinfo(doc.ref(), 1, kPageInfoID, idtype(row.pageTemplate, 0, 0, ""), "",
+			PMRect_(0, 0, 0, 0), 0);
+		UIDList list(&doc.d->fDB);
+		std::vector<UID> made;
+		for (const PMRect_& r : row.frames) {
+			auto* h = new chierarchy(UIDRef(&doc.d->fDB, doc.d->fDB.get_next_uid()), doc.d->get_page(0), r);
+			made.push_back(h->get_uidref().fUID);
+			list.Append(made.back());
+		}
+		sort_by_element(list);
+		for (size_t i = 0; i < row.order.size(); i++)
+			EXPECT_EQ(made[static_cast<size_t>(row.order[i])], list[static_cast<int32>(i)])
+				<< row.pageTemplate << " " << i;
+	}
 }

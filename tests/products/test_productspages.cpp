@@ -13,6 +13,7 @@
 #include "document/clayer.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
+#include "document/pagetemplates.h"
 #include "items/chierarchy.h"
 #include "layoutrules/framepolicyservices.h"
 #include "products/importfocus.h"
@@ -266,4 +267,100 @@ TEST(ProductsServicePages, FrameOrderOfAPage)
 	UIDList none;
 	EXPECT_EQ(1219, srv->get_allpageframes(UIDRef::gNull, none, false, 1, false));
 	EXPECT_EQ(srv->get_frame_rect(a, false), srv->get_frame_rect(a, true));
+}
+
+namespace {
+
+// A reorganizing engine over the document with one product of page item 11
+// whose own frames are given, an element at (50, 50, 250, 250) and the
+// temporary layer of the reorganization.
+struct reorganizing {
+	PS::EstablishData edata;
+	PageTemplatesTagData element;
+	PS::product* p = new PS::product(idtype(1, 0, 0, ""), 11, 0, 0, 3);
+	ImportFocus f;
+	reorganizing(layered_doc& doc, const UIDList& own, const UIDRef& tmpLayer)
+		: edata(tmpLayer),
+		  f(doc.ref(), 1, "", 1, nullptr, 0, ImportFocus::kFlagCleaning, &edata, nullptr, false)
+	{
+		element.SetType(0);
+		element.SetBBox(PMRect_(50, 50, 250, 250));
+		p->inserted = new UIDList(own);
+		p->freeInserted = true;
+		f.fElement = &element;
+		f.fProduct = p;
+		f.fPageItem = 11;
+	}
+	~reorganizing() { delete p; }
+};
+
+}  // namespace
+
+TEST(ImportFocusFaults, AFailedMoveOfReorganizedFramesIsReportedNotJustified)
+{
+	layered_doc doc({ "A", "Tmp" });
+	const UIDRef frame = doc.frame(1, PMRect_(300, 300, 400, 340));
+	reorganizing r(doc, UIDList(frame), doc.layers[1]->get_uidref());
+	r.f.fPageNum = 9;  // no such page: the move to the page fails
+	EXPECT_EQ(1219, r.f.ImportFrames(true));
+}
+
+TEST(ImportFocusFaults, ReorganizedFramesWithoutStoredLayerGoToTheCurrentLayer)
+{
+	layered_doc doc({ "A", "Current", "Tmp" });
+	doc.d->fFrontLayer = doc.layers[1]->get_uidref().fUID;
+	const UIDRef frame = doc.frame(1, PMRect_(300, 300, 400, 340), 2);
+	reorganizing r(doc, UIDList(frame), doc.layers[2]->get_uidref());
+	ASSERT_EQ(0, r.f.ImportFrames(true));
+	auto* item = dynamic_cast<chierarchy*>(frame.get_data());
+	ASSERT_NE(nullptr, item);
+	EXPECT_EQ(doc.layers[1]->get_uidref().fUID, item->GetLayerUID());
+	EXPECT_EQ(PMRect_(50, 50, 150, 90), PS::get_frame_rect(frame, false));
+}
+
+TEST(ImportFocusFaults, KeptTemplatesOfFollowingPagesKeepPageNumberAndPageMatching)
+{
+	layered_doc doc({ "A" }, 2);
+	PS* srv = PS::init();
+	IPageTemplatesModelServiceUtils::set_pageinfo(srv->get_page_ref(2, doc.ref()), kPageInfoID, idtype(5, 0, 0, ""),
+		"", PMRect_(0, 0, 0, 0), 0);
+	ImportFocus f(doc.ref(), 1, "", 4, nullptr, 0, ImportFocus::kFlagCleaning | ImportFocus::kFlagKeepPageTemplates,
+		nullptr, nullptr, false);
+	f.CreatePage("last element reached");
+	EXPECT_EQ(5, f.fPageTemplate);
+	EXPECT_EQ(2, f.fPageNum);
+	EXPECT_EQ(srv->get_page_ref(2, doc.ref()), f.fPageRef);
+	EXPECT_EQ(2, doc.d->count_pages());
+	idtype id;
+	cstring text;
+	PMRect_ rc;
+	PMReal real;
+	IPageTemplatesModelServiceUtils::get_pageinfo(f.fPageRef, kPageInfoID, id, text, rc, real);
+	EXPECT_EQ(5, id.l1);
+}
+
+TEST(ProductsServicePages, MovesLocksAndTemporaryLayers)
+{
+	layered_doc doc({ "A" }, 2);
+	PS* srv = PS::init();
+	const UIDRef f = doc.frame(1, PMRect_(10, 20, 110, 60));
+	UIDList moved;
+	ASSERT_EQ(0, srv->frame_moveto(f, PMPoint(200, 300), srv->get_page_ref(2, doc.ref()), false, false, &moved));
+	EXPECT_EQ(1, moved.Length());
+	EXPECT_EQ(srv->get_page_ref(2, doc.ref()), srv->get_page_ref(f, false));
+	EXPECT_EQ(PMRect_(200, 300, 300, 340), PS::get_frame_rect(f, false));
+	EXPECT_EQ(-1, srv->frame_moveto(UIDRef::gNull, PMPoint(0, 0), srv->get_page_ref(2, doc.ref()), false, false, &moved));
+
+	EXPECT_EQ(0, PS::set_frame_lock(f, 1));
+	EXPECT_TRUE(PS::is_frame_lock(f));
+	EXPECT_EQ(0, PS::set_frame_lock(f, 0));
+	EXPECT_FALSE(PS::is_frame_lock(f));
+	EXPECT_EQ(1116, PS::set_frame_lock(UIDRef::gNull, 1));
+	EXPECT_EQ(1200, PS::set_layer_lock(UIDRef::gNull, true));
+
+	cstring name;
+	const UIDRef tmp = PS::create_tmp_layer(doc.ref(), name);
+	EXPECT_TRUE(static_cast<bool>(tmp));
+	EXPECT_EQ(PS::get_layer_name(tmp), name);
+	EXPECT_NE(tmp.fUID, doc.d->fFrontLayer);
 }
