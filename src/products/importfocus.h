@@ -12,14 +12,17 @@
 // ...) again while fUnplaced is not empty; afterwards ShowErrors on error,
 // otherwise DoFrameJustification.
 //
-// The operations are split by concern: importfocus.cpp (construction, main
-// state), importfocus_position.cpp (page templates, elements, page items),
-// importfocus_layers.cpp (ignored layers, frame orders),
-// importfocus_import.cpp (one product and its frames),
-// importfocus_promises.cpp (promises, frame loading, size checks),
-// importfocus_grid.cpp (grid strips, justification),
-// importfocus_order.cpp (frames with build information, element order),
+// The operations are split by concern: importfocus.cpp (construction,
+// state, announcements, error reports), importfocus_position.cpp (page
+// templates, elements, page items), importfocus_layers.cpp (ignored layers,
+// reading order), importfocus_run.cpp (Import), importfocus_import.cpp
+// (placing a product's frames, promises, frame loading, the element fit
+// tests, the hooks of build scripts, frame rules, text flows and oversets),
+// importfocus_grid.cpp (grid strips, justification, original heights),
+// importfocus_order.cpp (element order, frame-list log lines),
 // importfocus_pages.cpp (pages, layers, text wraps, frame utilities).
+// CollectProducts and CollectTextProducts live with the collecting of a
+// document's products.
 //
 // Ownership: the engine owns its progress bar, its grid strips, its saved
 // text wraps and overset records and its id and string lists; it never owns
