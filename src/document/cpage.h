@@ -89,6 +89,9 @@ public:
 	// too small for a label). 0 without the adornment; otherwise 0 when
 	// drawn and -1 when there was nothing to draw.
 	virtual int32 draw_page_elments(PDF* pdf);
+	// The label size of an element w x h: the smaller of w - 10 and h - 10
+	// truncated to a whole number; 0 (no label) when that is not positive.
+	static int16 element_label_size(double w, double h);
 
 	// The UID of get_spread(), or 0.
 	virtual UID GetSpreadUID() const;

@@ -98,7 +98,7 @@ void draw_element(PDF* pdf, PageTemplatesTagData* e, int& font)
 
 	// The sequence number. An element too small for a label of at least one
 	// point gets none; the element itself is drawn.
-	const auto size = static_cast<int16_t>(std::min(w - 10, h - 10));
+	const int16 size = cpage::element_label_size(w, h);
 	if (size > 0) {
 		if (font == -2)
 			font = PDF_load_font(pdf, "Verdana-Bold", 0, "host", "errorpolicy=return");
@@ -141,6 +141,12 @@ void collect_leaves(chierarchy* item, std::vector<chierarchy*>& out)
 }
 
 }  // namespace
+
+int16 cpage::element_label_size(double w, double h)
+{
+	const auto size = static_cast<int16>(std::clamp(std::min(w - 10, h - 10), -32768.0, 32767.0));
+	return size > 0 ? size : 0;
+}
 
 int32 cpage::draw_page_elments(PDF* pdf)
 {

@@ -9,6 +9,7 @@
 #include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "driver/productsjob.h"
 #include "sdk/calert.h"
 #include "services/connection.h"
 #include "services/coreservices.h"
@@ -206,8 +207,7 @@ void run_job_with_login(run_state& rs)
 		return;
 
 	if (!gArgs->itemsXML.empty()) {
-		report_failure(rs, kBuildProductsError,
-			"Error while building products : product lists are not supported by this build.");
+		run_products_job(rs);
 		return;
 	}
 	run_inpath_job(rs);

@@ -28,6 +28,7 @@
 #include "items/placeholdertag.h"
 #include "layoutrules/install.h"
 #include "products/install.h"
+#include "products/productsservice.h"
 #include "messages/messagelist.h"
 #include "notes/kalverohelper.h"
 #include "placeholders/framelinkservice.h"
@@ -253,6 +254,8 @@ void install_script()
 	h.placeholder_loader = [](ctextmodel* story, int32 pos, int32 len, IDataLinkDataTagTextAttr* current) {
 		return ITagLinkServiceUtils::load(story, pos, len, current, nullptr, nullptr, 0, 0, nullptr, nullptr, false);
 	};
+	// Frames sorted by the page elements of their products.
+	h.element_sorter = &IProductsServiceUtils::sort_by_element;
 	// Master items come onto their pages through the placeholder services.
 	h.masteritems_loader = [](int32 classID, int32 pageNumber) {
 		return ITagLinkServiceUtils::load(classID, IDesignate::to_state(pageNumber), nullptr, nullptr, nullptr, 0,

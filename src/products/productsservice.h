@@ -392,6 +392,28 @@ public:
 	static ErrorCode get_element_value(XMLNode* within, const cstring& name, cstring& out);
 	static ErrorCode get_element_value(XMLNode* within, const cstring& name, int32& out);
 
+	// --- building (establish.cpp) ---
+	// Places the products of inProducts (the caller's list, may be null) onto
+	// the document (the front document for the null reference) from page
+	// inPageNum on, logs the course and a summary, and hands the error text
+	// of the build back in errmess. 0 when everything was placed or there was
+	// nothing to place; 114 without document, -127 without buildable entry,
+	// 400 without data pool, else the code of the first failure.
+	static ErrorCode establish_products(clist* inProducts, cstring& errmess, const UIDRef& idocRef, int32 inPageNum,
+		cstring ilayer, int32 pageTemplate, int32 pageItem, int32 flags, int32 preScript, bool singleSequences,
+		const cstring& seqName, EstablishData* edata, const cstring& serverProgressID);
+	// The products placed in the document from startPage on (from the page of
+	// frameRef when that is given), as a new list the caller owns; null on
+	// failure.
+	static clist* get_products_of_document(const UIDRef& docRef, int32 startPage, const UIDRef& frameRef,
+		bool includeManualGroups);
+	// The service object's clean_pages_internal.
+	static ErrorCode clean_pages(const UIDRef& docRef, const UIDRef& pageRef, bool subsequentPages);
+	// The product-list report of a build in the log.
+	static void log_list(products* plist, int32 defaultTemplate, uint32 flags, const cstring& trailer);
+	// The name of a page item; "Invalid pageitem 0", "Missing pageitem <id>".
+	static cstring get_template_name(int32 id);
+
 	// --- class-wide state ---
 	static simples stPageitems, stPageitemsInMenu, stPageitemsInMenu2, stDomains;
 	static PlaceHolderActions& build_preactions();

@@ -119,6 +119,7 @@ const script_row kScriptRows[] = {
 	{"notes_repair", [](const script::hooks& h) { return h.notes_repair != nullptr; }, true},
 	{"placeholder_loader", [](const script::hooks& h) { return h.placeholder_loader != nullptr; }, true},
 	{"masteritems_loader", [](const script::hooks& h) { return h.masteritems_loader != nullptr; }, true},
+	{"element_sorter", [](const script::hooks& h) { return h.element_sorter != nullptr; }, true},
 	{"individualizer", [](const script::hooks& h) { return h.individualizer != nullptr; }, true},
 	{"image_importer", [](const script::hooks& h) { return h.image_importer != nullptr; }, true},
 	{"url.link", [](const script::hooks& h) { return h.url.link != nullptr; }, true},

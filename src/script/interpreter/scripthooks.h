@@ -189,6 +189,9 @@ struct hooks {
 	// tagged text, in place; forVEZI for the text of a saved document.
 	// Empty: the text keeps every tag.
 	void (*tag_filter)(cstring& text, bool forVEZI) = nullptr;
+	// Orders frames by the page elements their product groups were built
+	// into (itemlist::sort type 6). Empty: the order stays.
+	void (*element_sorter)(UIDList& frames) = nullptr;
 };
 
 // Replaces all hooks at once.

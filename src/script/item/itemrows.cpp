@@ -389,9 +389,15 @@ int64_t SI_sort(cinterpreter&, callargs& a)
 	const int64_t type = a.integer(1);
 	if (l->Length() == 1 || type == 0)
 		return 0;
-	// Sorting by tag sequence and by element needs no change here: the
-	// document model keeps neither order for a running product job.
-	if (type == 5 || type == 6)
+	// By page element: the order the products were built in.
+	if (type == 6) {
+		if (const auto sorter = script::get_hooks().element_sorter)
+			sorter(*l);
+		return 0;
+	}
+	// Sorting by tag sequence needs no change here: the document model
+	// keeps no such order for a running product job.
+	if (type == 5)
 		return 0;
 	return itemlist::sort(*l, static_cast<int32>(type));
 }

@@ -1,0 +1,312 @@
+// The entry points of product building: establishing a product list with its
+// log and summary, reading the products of a document, the thin forwarding
+// entry point of the service object, the product-list report and page-item
+// names of the log, and product groups of frames.
+
+#include "products/establish.h"
+
+#include <string>
+
+#include "base/corestate.h"
+#include "base/datetime.h"
+#include "document/cdocobject.h"
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "document/idatabase.h"
+#include "items/placeholdertag.h"
+#include "placeholders/datalinkutils.h"
+#include "placeholders/framelinkservice.h"
+#include "placeholders/taglinkservice.h"
+#include "products/builderrors.h"
+#include "products/importfocus.h"
+#include "products/pagetemplatelist.h"
+#include "services/coreservices.h"
+
+using PS = IProductsServiceUtils;
+
+namespace {
+
+const char* const kSeparator = "#-------------------------------------------------------------------------------------\n";
+const char* const kEmptyList =
+	"No products to import. Please check selction, eye markers and/or script to collect products.";
+const char* const kEmptyListNoTemplate =
+	"No products to import. Please check selction, eye markers and/or script to collect products. \n\n There is no "
+	"default template given. If at least one product want to use this template, the import will fail.";
+
+cstring now_text()
+{
+	return cstring(datetime(), shortDateLongTime);
+}
+
+// The readable form of an ignored-layer entry.
+cstring readable_layer(const cstring& entry)
+{
+	const std::string prefix(ImportFocus::kIgnorePrefix);
+	if (entry == prefix + "invisibles")
+		return "invisibles";
+	if (entry == prefix + "background")
+		return "background";
+	if (entry.compare(0, prefix.size() + 6, prefix + "except") == 0 ||
+		entry.compare(0, prefix.size() + 6, prefix + "behind") == 0)
+		return cstring(entry.substr(prefix.size()));
+	return entry;
+}
+
+void log_call(PS::products* list, const cstring& docPath, int32 inPageNum, const cstring& ilayer,
+	int32 pageTemplate, int32 pageItem, int32 flags, int32 preScript, const PS::EstablishData* edata)
+{
+	int32 toDelete = 0, pageTemplates = 0, withoutTemplate = 0;
+	const int32 count = list ? list->count_products(flags, &toDelete, &pageTemplates, &withoutTemplate) : -1;
+	wlog("# Establish/Reorganize products\n");
+	wlog("\t%ld product(s), %ld page template(s), %ld product(s) to delete, %ld product(s) without template\n", count,
+		pageTemplates, toDelete, withoutTemplate);
+	wlog(cstring("\t'") + docPath + "',\n");
+	wlog("\t%ld, // page num\n", inPageNum);
+	wlog(cstring("\t'") + ilayer + "', // layer\n");
+	wlog("\t%ld, // page template\n", pageTemplate);
+	wlog("\t%ld, // default page item\n", pageItem);
+	wlog("\t0x%lx, // flags\n", static_cast<unsigned long>(static_cast<uint32_t>(flags)));
+	wlog("\t%ld, // pre script id\n", preScript);
+	std::string layers;
+	if (edata) {
+		StringList& entries = const_cast<StringList&>(edata->ignoreLayers);
+		for (long i = 0; i < entries.length(); ++i)
+			if (const cstring* e = entries.get_object(i))
+				layers += (layers.empty() ? "\t'" : " '") + std::string(readable_layer(*e)) + "'";
+	}
+	wlog(cstring(layers.empty() ? std::string("\t''") : layers) + " // ignore layers\n");
+}
+
+// Step 6.2 and 12.4 of a build: the page item of an entry, or false for an
+// entry that is left out (logged).
+bool prepare_entry(PS::product* p, int32 pageItem, int32 flags)
+{
+	if (flags & ImportFocus::kFlagStdPageItem)
+		p->pageitem = pageItem;
+	if (p->pageitem <= 0 && p->is_product()) {
+		if (flags & ImportFocus::kFlagSkipWithoutPageItem) {
+			wlog(cstring("# [") + cstring(static_cast<SInt64>(p->id.l1)) + ", " + cstring(static_cast<SInt64>(p->id.l2)) +
+				", " + cstring(static_cast<SInt64>(p->id.l3)) + ", '" + p->id.s1 + "'] skipped, no template defined\n");
+			return false;
+		}
+		p->pageitem = pageItem;
+	}
+	return true;
+}
+
+void log_box(const cstring& text)
+{
+	wlog(cstring("\n") + kSeparator + "#\n" + "#\t" + text + "\n" + "#\n" + kSeparator);
+}
+
+cstring summary_text(ErrorCode result, int32 done, int32 all, const cstring& errmess)
+{
+	if (result == 0) {
+		if (done == 1)
+			return builderrors::format("Establishing one product done with no errors [ %s ].", {now_text()},
+				builderrors::kErrStringLimit);
+		return builderrors::format("Establishing %d products done with no errors [ %s ].", {done, now_text()},
+			builderrors::kErrStringLimit);
+	}
+	std::string text(builderrors::format("Establishing product %d of %d failed with error %d (%s) [ %s ].",
+		{done + 1, all, result, builderrors::error_text(result), now_text()}, builderrors::kErrStringLimit));
+	if (!errmess.empty())
+		text += "\n\n" + std::string(errmess);
+	std::string out;
+	for (char c : text) {
+		out += c;
+		if (c == '\n')
+			out += "#\t";
+		else if (c == '\r')
+			out += "#\t";
+	}
+	return cstring(out);
+}
+
+}  // namespace
+
+ErrorCode PS::establish_products(clist* inProducts, cstring& errmess, const UIDRef& idocRef, int32 inPageNum,
+	cstring ilayer, int32 pageTemplate, int32 pageItem, int32 flags, int32 preScript, bool, const cstring&,
+	EstablishData* edata, const cstring&)
+{
+	ErrorCode result = -1;
+	BuildingProducts marker;
+	int32 all = 0;
+	int32 done = 0;
+	int32 startPage = inPageNum;
+	products* list = static_cast<products*>(inProducts);
+
+	cdocument* doc = idocRef ? (idocRef.fDB ? idocRef.fDB->get_document() : nullptr) : GetFrontDocument();
+	if (!doc)
+		return 114;
+	const UIDRef docRef = idocRef ? idocRef : GetUIDRef(doc);
+
+	load_pageitems();
+	log_call(list, doc->fPath, inPageNum, ilayer, pageTemplate, pageItem, flags, preScript, edata);
+
+	if (preScript > 0) {
+		ImportFocus pre(docRef, startPage, ilayer, pageTemplate, list, pageItem, flags, edata, nullptr, true);
+		int32 pageNum = pre.fPageNum;
+		// Build scripts do not run in this program (no script is found), so
+		// the pre-script leaves the start page as it is.
+		startPage = pageNum;
+	}
+
+	int32 buildable = 0;
+	if (list) {
+		products walk(*list);
+		for (product* p = walk.first(); p; p = walk.next())
+			if (prepare_entry(p, pageItem, flags) && p->pageitem > 0)
+				++buildable;
+	}
+	if (buildable == 0) {
+		result = -127;
+		errmess += pageItem <= 0 ? kEmptyListNoTemplate : kEmptyList;
+		errmess += "\r\r";
+		errmess += builderrors::error_text(-127);
+		wlog(cstring("# ERROR while building products : ") + errmess + "\n");
+		return -127;
+	}
+	errmess.clear();
+
+	if (!list || list->count_products(flags, nullptr, nullptr, nullptr) == 0) {
+		result = 0;
+	} else if (!ICoreServiceUtils::get_datapool().defined()) {
+		result = 400;
+	} else {
+		ImportFocus engine(docRef, startPage, ilayer, pageTemplate, list, pageItem, flags, edata, nullptr, false);
+		result = engine.GetState();
+		if (result != 0) {
+			engine.ShowErrors(14, 1);
+			if (result == 1219)
+				wlog(" --> Page %ld not found\n", engine.fPageNum);
+			else if (result == 1269)
+				wlog(" --> Pagetemplate not found\n");
+			else if (result == 1115)
+				wlog(" --> No destination document\n");
+			else
+				wlog(" --> Internal error %ld\n", result);
+			errmess = engine.errmess;
+		} else {
+			all = list->count_products(flags, nullptr, nullptr, nullptr);
+			if (all > 1)
+				log_box(builderrors::format("Start establishing %d products starting at page %d [ %s ]\n",
+					{all, engine.fPageNum, now_text()}, builderrors::kErrStringLimit));
+			else
+				log_box(builderrors::format("Start establishing one product starting at page %d [ %s ]\n",
+					{engine.fPageNum, now_text()}, builderrors::kErrStringLimit));
+			log_list(list, pageItem, static_cast<uint32>(flags), "\n# List of pagetemplates and products");
+
+			products walk(*list);
+			for (product* p = walk.first(); p; p = walk.next()) {
+				if (!prepare_entry(p, pageItem, flags))
+					continue;
+				result = engine.Import(p, true, false, UIDList(), UIDList());
+				while (result == 0 && !engine.fUnplaced.fUIDs.empty())
+					result = engine.Import(p, false, false, UIDList(), UIDList());
+				if (result != 0 && !(flags & ImportFocus::kFlagGoOnAfterError))
+					break;
+				++done;
+			}
+			if (result != 0 && engine.errmess.empty())
+				engine.ShowErrors(1000, 2);
+			if (result == 0)
+				result = engine.DoFrameJustification();
+			if (result == 0 && (flags & ImportFocus::kFlagLoadMasterItems)) {
+				wlog("# Start autoloading master page items\n");
+				ITagLinkServiceUtils::load(0, IDesignate::to_state(-1), nullptr, nullptr, nullptr, 0, nullptr,
+					nullptr, nullptr, false);
+				wlog("# Autoloading master page items done\n");
+			}
+			errmess = engine.errmess;
+		}
+	}
+
+	log_box(summary_text(result, done, all, errmess));
+	wlog("\n");
+	return result;
+}
+
+clist* PS::get_products_of_document(const UIDRef& docRef, int32 startPage, const UIDRef& frameRef, bool)
+{
+	IProductsServiceUtils* srv = init();
+	if (!srv)
+		return nullptr;
+	int32 page = startPage;
+	if (frameRef)
+		page = srv->get_page_num(srv->get_page_ref(frameRef, false));
+	ImportFocus engine(docRef, page, cstring(), 0, nullptr, 0, ImportFocus::kFlagCleaning, nullptr, nullptr, false);
+	products* list = new products();
+	list->allowDoubles = true;
+	if (engine.CollectProducts(list, frameRef, true) != 0) {
+		release_productlist(list, true);
+		return nullptr;
+	}
+	return list;
+}
+
+ErrorCode PS::clean_pages(const UIDRef& docRef, const UIDRef& pageRef, bool subsequentPages)
+{
+	IProductsServiceUtils* srv = init();
+	return srv ? srv->clean_pages_internal(docRef, pageRef, subsequentPages) : -1;
+}
+
+void PS::log_list(products* plist, int32 defaultTemplate, uint32 flags, const cstring& trailer)
+{
+	if (!trailer.empty())
+		wlog(trailer + "\n");
+	if (!plist) {
+		wlog("### Empty list of products! ###\n");
+		return;
+	}
+	products walk(*plist);
+	int32 nr = 0;
+	for (product* p = walk.first(); p; p = walk.next()) {
+		++nr;
+		if (p->fType == product::kPageTemplate) {
+			cstring name;
+			IPageTemplatesUIServiceUtils::get_page_info(p->id.l1, "name", name);
+			wlog(builderrors::format("    %d.     ===== Pagetemplate %d : '%s' =====\n", {nr, p->id.l1, name},
+				builderrors::kErrStringLimit));
+			continue;
+		}
+		const int32 pid = (flags & 0x1000) ? defaultTemplate : p->pageitem > 0 ? p->pageitem : defaultTemplate;
+		wlog(builderrors::format("    %d)\t[%d, %d, %d, \"%s\"]%s%s\t/-- %s --/ %s\n",
+			{nr, p->id.l1, p->id.l2, p->id.l3, p->id.s1, "", "", get_template_name(pid),
+				p->toDelete ? " - set 'to delete' by data pool, ignored by establishing products" : ""},
+			builderrors::kErrStringLimit));
+	}
+}
+
+cstring PS::get_template_name(int32 id)
+{
+	if (id == 0)
+		return "Invalid pageitem 0";
+	cstring result;
+	bool found = false;
+	for (simple* s = stPageitems.first(); s; s = stPageitems.next())
+		if (s->id == id) {
+			result = s->name;
+			found = true;
+		}
+	if (!found)
+		result = cstring("Missing pageitem ") + cstring(static_cast<SInt64>(id));
+	return result;
+}
+
+int32 create_vomragroup(const UIDList& frames)
+{
+	UIDList given(frames);
+	UIDList* all = IFrameLinkServiceUtils::get_sub_frames(&given, false, false);
+	if (!all)
+		return 0;
+	int32 groupID = 0;
+	if (!all->fUIDs.empty()) {
+		groupID = all->fUIDs.front();
+		for (int32 uid : all->fUIDs)
+			if (DataLinkDataTagTextAttr* tag = IFrameLinkServiceUtils::tag_of(UIDRef(all->fDB, UID(uid))))
+				tag->SetGroupID(groupID, false);
+	}
+	delete all;
+	return groupID;
+}

@@ -1,0 +1,329 @@
+#!/usr/bin/env bash
+# Building pages from product lists with -p: the log and summary of a build,
+# the placement of the products (read back by a script listing every
+# frame), page sides, ignored layers, justified grids, the element overlay,
+# the failures of a build with their exit codes and messages, and a list
+# fetched from a loopback server with "aem@". Pool B is pool T with page items
+# 101 to 114 ("P1" ... "P14"), 120 ("Big") and templates 6 and 7; pool S is
+# the same on SQLite through ODBC.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+source "$src/tests/e2e/lib/servers.sh"
+source "$src/tests/e2e/lib/sqlite_odbc.sh"
+setup
+
+T=$src/tests/fixtures/pool_t
+B=$W/pool_b
+cp -r "$T" "$B"
+
+# One page item: a text frame w x h at (0, 0) holding text.
+pageitem_vezi() { # text w h
+	cat <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" version="4.1.6" pluginRevision="24810" documentPath="" documentName="pi.vezi">
+ <settings last_used_uid="600" pageelements_shown="0" default_pagewidth="600" default_pageheight="800" facing_pages="false" first_page_type="right"/>
+ <layers><layer name="Layer 1" uid="110" visible="1" printable="1" locked="0" selected="1" uilayer="1" colorindex="0"/></layers>
+ <pages><page uid="160" num="0" width="600" height="800" pagetemplate="0" section_index="0"/></pages>
+ <elements>
+  <element id="201" textmodel="501" chainParentID="0" seq="0">
+   <parents idgroup="0" pageID="0" textmodel="0"/>
+   <properties><bbox x="0" y="0" w="$2" h="$3" type="TextFrame" layer="110" shape="Rectangle" origin="lt"/></properties>
+   <textcontent><paragraph><content parastyle="[No paragraph style]">$1</content></paragraph></textcontent>
+  </element>
+ </elements>
+</vkt:elementlist>
+EOF
+}
+pi_xml() { # id name w h
+	printf '\t<pageitem><id>%s</id><name>%s</name><preview><src></src></preview><leftpos>0</leftpos><toppos>0</toppos><rightpos>%s</rightpos><bottompos>%s</bottompos><spread><position></position><leftitem>0</leftitem><middleitem>0</middleitem><rightitem>0</rightitem><continue>0</continue></spread><domain><id>0</id></domain><kind>frames</kind><memberships></memberships></pageitem>\n' "$@"
+}
+{
+	sed '$d' "$T/pageitems.xml"
+	for n in $(seq 1 14); do
+		pi_xml $((100 + n)) "P$n" 100 40
+		pageitem_vezi "P$n" 100 40 >"$B/pageitems/data/$((100 + n)).vezi"
+	done
+	pi_xml 120 Big 400 400
+	pageitem_vezi Big 400 400 >"$B/pageitems/data/120.vezi"
+	echo '</pageitems>'
+} >"$B/pageitems.xml.new"
+mv "$B/pageitems.xml.new" "$B/pageitems.xml"
+
+# Templates 4 and 5 get successors 5 and 4 and one grid element; 6 and 7.
+el() { # name sequ extra left top right bottom
+	printf '<template><Name>%s</Name><Active>1</Active><Sequ>%s</Sequ><Type>0</Type>%s<BBox><Left>%s</Left><Top>%s</Top><Right>%s</Right><Bottom>%s</Bottom></BBox></template>' "$@"
+}
+tpl() { # id name pagetype successor oposite elements
+	printf ' <pagetemplate>\n  <ID><ID>%s</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></ID>\n  <Name>%s</Name><DocName></DocName><PageType>%s</PageType>\n  <Successor><ID>%s</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></Successor>\n  <Oposite><ID>%s</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></Oposite>\n  <PageNum>0</PageNum><OwnerID>0</OwnerID><Active>1</Active><Barrier>0</Barrier><Masterpages></Masterpages>\n  <templates>%s</templates>\n </pagetemplate>\n' "$@"
+}
+side_el=$(el Side 1 '<HasMoreFrames>1</HasMoreFrames>' 50 50 250 250)
+center_el=$(el Center 1 '<HasMoreFrames>1</HasMoreFrames><JustificationX>1</JustificationX><JustificationY>1</JustificationY>' 50 50 350 150)
+cgrid_el=$(el Grid 1 '<HasMoreObjects>1</HasMoreObjects><MinDistX>10</MinDistX><MinDistY>20</MinDistY><ColorIndex>3</ColorIndex><JustificationEnabled>1</JustificationEnabled><JustificationX>1</JustificationX>' 50 50 370 300)
+python3 - "$B/pagetemplates.xml" "$side_el" <<'EOF'
+import re, sys
+path, side = sys.argv[1], sys.argv[2]
+s = open(path).read()
+def patch(s, tid, succ):
+    pat = re.compile(r'(<pagetemplate>\s*<ID><ID>%d</ID>.*?<Successor><ID>)0(</ID>.*?)<templates/>' % tid, re.S)
+    return pat.sub(lambda m: m.group(1) + str(succ) + m.group(2) + '<templates>' + side + '</templates>', s, 1)
+s = patch(s, 4, 5)
+s = patch(s, 5, 4)
+open(path, 'w').write(s)
+EOF
+{
+	sed '$d' "$B/pagetemplates.xml"
+	tpl 6 Center 0 6 0 "$center_el"
+	tpl 7 'Centred grid' 0 7 0 "$cgrid_el"
+	echo '</pagetemplates>'
+} >"$B/pagetemplates.xml.new"
+mv "$B/pagetemplates.xml.new" "$B/pagetemplates.xml"
+
+{
+	echo '<?xml version="1.0"?><connections>'
+	echo "<connection><name>b</name><type>xml</type><server>$B</server></connection>"
+	echo "<connection><name>s</name><type>odbc</type><server>vomra_sqlite</server><user>u</user><password></password><client></client><db></db><lang></lang><passcredentials>0</passcredentials></connection>"
+	echo '</connections>'
+} >"$W/conn.xml"
+
+# list.c: page, left, top and text of every frame.
+cat >"$W/list.c" <<'EOF'
+int main ()
+{
+	ItemList l = itemlist::allframes ();
+	ItemRef f = item::alloc ();
+	float x, y, r, b;
+	char t[256];
+	int i;
+	for (i = 0; i < itemlist::length (l); i++) {
+		itemlist::get (l, f, i);
+		frame::bbox (f, &x, &y, &r, &b);
+		printf ("frame %d %.0f %.0f %s\n", page::get (f), x, y, frame::gettext (f, t));
+	}
+	return 0;
+}
+EOF
+
+# items FILE [template [flags]] PRODUCT...: an items file; a product is an
+# id n (page item 100 + n), or id:pageitem (0 for none).
+items() {
+	local file=$1 tpl=$2 flags=$3
+	shift 3
+	{
+		echo '<?xml version="1.0" encoding="UTF-8"?>'
+		echo '<items>'
+		[ -n "$flags" ] && echo "<importFlags>$flags</importFlags>"
+		[ -n "$tpl" ] && echo "<item><type>pagetemplate</type><ID>$tpl</ID></item>"
+		local p
+		for p in "$@"; do
+			case $p in
+			*:0) echo "<item><ID>${p%%:*}</ID></item>" ;;
+			*:*) echo "<item><ID>${p%%:*}</ID><pageitemID>${p##*:}</pageitemID></item>" ;;
+			*) echo "<item><ID>$p</ID><pageitemID>$((100 + p))</pageitemID></item>" ;;
+			esac
+		done
+		echo '</items>'
+	} >"$file"
+}
+
+# build NAME POOL LISTFILE [ARGS...]: a -p run with the log in $W/NAME.log.
+build() {
+	local name=$1 pool=$2 list=$3
+	shift 3
+	vomra -c "$W/conn.xml" -l "$pool" -v "$W/$name.log" -p "$list" "$@"
+	cp "$W/log" "$W/$name.out"
+}
+
+# 6. Failures, one table: name, exit code, the list, the texts of the
+# output (| separated), the texts of the log.
+mkdir -p "$W/F" "$W/E" "$W/N"
+echo '<?xml version="1.0"?><items/>' >"$W/E/items.xml"
+items "$W/N/items.xml" 1 "" 1:0
+fails=(
+	"folder|11|$W/F|Products XML missing or not found : '$W/F'.|"
+	"empty|14|$W/E/items.xml|Error 500 while reading products xml '$W/E/items.xml'^See manual 'vomra_pdf.html#Produktlisten' for more informations about product lists.|"
+	"noproducts|12|$W/N/items.xml|Error while building products : No products to import.^There is no default template given.|# ERROR while building products : No products to import."
+)
+for f in "${fails[@]}"; do
+	IFS='|' read -r name code list outs logs <<<"$f"
+	build "$name" b "$list"
+	check "$name: exit $code" test "$rc" = "$code"
+	IFS='^' read -ra texts <<<"$outs"
+	for t in "${texts[@]}"; do
+		check "$name: output $t" grep -qF -- "$t" "$W/$name.out"
+	done
+	IFS='^' read -ra texts <<<"$logs"
+	for t in "${texts[@]}"; do
+		check "$name: log $t" grep -qF -- "$t" "$W/$name.log"
+	done
+done
+# The hint comes at once, before the end-of-run report.
+check "empty: no PDF" test ! -e "$W/E/items.pdf"
+
+
+# list.c output of a run: the lines "frame PAGE LEFT TOP TEXT".
+frames() { grep '^frame ' "$W/$1.out"; }
+has_frame() { frames "$1" | grep -qxF -- "frame $2"; }
+
+# 1. Template 1, products 1 to 14: two pages, twelve in the grid, P13 in the
+# single element, P14 on the second page.
+mkdir -p "$W/F1"
+items "$W/F1/items.xml" 1 "" $(seq 1 14)
+build run1 b "$W/F1/items.xml" -e "$W/list.c"
+check "run1: exit 0" test "$rc" = 0
+check "run1: two pages" sh -c "pdfinfo '$W/F1/items.pdf' | grep -q '^Pages: *2$'"
+expected1=("1 50 50 P1" "1 160 50 P2" "1 270 50 P3" "1 50 110 P4" "1 160 110 P5" "1 270 110 P6" "1 50 170 P7"
+	"1 160 170 P8" "1 270 170 P9" "1 50 230 P10" "1 160 230 P11" "1 270 230 P12" "1 50 400 P13" "2 50 50 P14")
+for f in "${expected1[@]}"; do
+	check "run1: frame $f" has_frame run1 "$f"
+done
+for line in "# Establish/Reorganize products" \
+	"	14 product(s), 0 page template(s), 0 product(s) to delete, 0 product(s) without template" \
+	'    1)	[1, 0, 0, ""]	/-- P1 --/ ' "#	Importing 14. product, ID 14, 0, 0, ''" \
+	"########### Page 2 created, using page template 1 to establish next products ############" \
+	"Establishing 14 products done with no errors ["; do
+	check "run1: log $line" grep -qF -- "$line" "$W/run1.log"
+done
+
+# 2. The same list against the SQLite pool.
+pageitems="create table pageitems(ID integer, name text, leftpos real, toppos real, rightpos real, bottompos real,
+  spreadID integer, leftid integer, middleid integer, rightid integer, domainid integer, kindID integer,
+  continueid integer, memberships text, data blob);"
+for n in $(seq 1 14); do
+	pageitems+="
+insert into pageitems values($((100 + n)), 'P$n', 0, 0, 100, 40, 0, 0, 0, 0, 0, 0, 0, '', readfile('$B/pageitems/data/$((100 + n)).vezi'));"
+done
+grid_el=$(el Grid 1 '<HasMoreObjects>1</HasMoreObjects><MinDistX>10</MinDistX><MinDistY>20</MinDistY><ColorIndex>3</ColorIndex>' 50 50 370 300)
+single_el=$(el Single 2 '<HasMoreFrames>1</HasMoreFrames>' 50 400 250 600)
+templates="create table pagetemplates(ID integer, Name text, DocName text, PageType integer, SuccessorID integer,
+  OpositeID integer, PageNum integer, OwnerID integer, Active integer, Barrier integer, Masterpages text, Templates text);
+insert into pagetemplates values(1, 'Catalogue', '', 0, 1, 0, 0, 0, 1, 0, '', '<templates>$grid_el$single_el</templates>');"
+sqlite_odbc "$pageitems
+$templates"
+mkdir -p "$W/F2"
+items "$W/F2/items.xml" 1 "" $(seq 1 14)
+build run2 s "$W/F2/items.xml" -e "$W/list.c"
+check "run2: exit 0" test "$rc" = 0
+check "run2: the frames of run 1" test "$(frames run2)" = "$(frames run1)"
+
+# 3. Sides: left template 5 first, then right template 4 by an entry.
+mkdir -p "$W/F3"
+{
+	echo '<?xml version="1.0" encoding="UTF-8"?><items>'
+	echo '<item><type>pagetemplate</type><ID>5</ID></item>'
+	echo '<item><ID>1</ID><pageitemID>101</pageitemID></item><item><ID>2</ID><pageitemID>102</pageitemID></item>'
+	echo '<item><type>pagetemplate</type><ID>4</ID><pageType>2</pageType></item>'
+	echo '<item><ID>3</ID><pageitemID>103</pageitemID></item></items>'
+} >"$W/F3/items.xml"
+echo 'int main () { int i, n; for (i = 1; i <= 3; i++) { page::get_info (0, i, "id", &n); printf ("side %d %d\n", i, n); } return 0; }' >"$W/sides.c"
+build sides b "$W/F3/items.xml" -e "$W/sides.c"
+check "sides: exit 0" test "$rc" = 0
+for l in "side 1 4" "side 2 5" "side 3 4"; do
+	check "sides: $l" grep -qxF "$l" "$W/sides.out"
+done
+build sides_frames b "$W/F3/items.xml" -e "$W/list.c"
+for f in "1 50 50 P1" "2 50 50 P2" "3 50 50 P3"; do
+	check "sides: frame $f" has_frame sides_frames "$f"
+done
+
+# 4. A document with a frame on its background layer: without ignored
+# layers the frame covers element 1; with them P1 goes there.
+mkdir -p "$W/D"
+{
+	echo '<?xml version="1.0" encoding="UTF-8"?>'
+	echo '<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" version="4.1.6" pluginRevision="24810" documentPath="" documentName="D.vezi">'
+	echo ' <settings last_used_uid="600" pageelements_shown="0" default_pagewidth="595" default_pageheight="842" facing_pages="false" first_page_type="right"/>'
+	echo ' <layers>'
+	echo '  <layer name="Background" uid="110" visible="1" printable="1" locked="0" selected="0" uilayer="1" colorindex="0"/>'
+	echo '  <layer name="Layer 1" uid="111" visible="1" printable="1" locked="0" selected="1" uilayer="1" colorindex="1"/>'
+	echo ' </layers>'
+	echo ' <pages><page uid="160" num="0" width="595" height="842" pagetemplate="0" section_index="0"/></pages>'
+	echo ' <elements><element id="201" textmodel="0" chainParentID="0" seq="0"><parents idgroup="0" pageID="0" textmodel="0"/>'
+	echo '  <properties><bbox x="60" y="60" w="300" h="200" type="" layer="110" shape="Rectangle" origin="lt"/></properties></element></elements>'
+	echo '</vkt:elementlist>'
+} >"$W/D/D.vezi"
+items "$W/F4a.xml" 1 "" 1
+build layers b "$W/F4a.xml" -i "$W/D/D.vezi" -o "$W/F4a.pdf" -e "$W/list.c"
+check "layers: exit 0" test "$rc" = 0
+check "layers: P1 below the background frame" has_frame layers "1 50 400 P1"
+{
+	echo '<?xml version="1.0" encoding="UTF-8"?><items>'
+	echo '<item><type>pagetemplate</type><ID>1</ID><layout_layers>Background</layout_layers></item>'
+	echo '<item><ID>1</ID><pageitemID>101</pageitemID></item></items>'
+} >"$W/F4b.xml"
+build ignored b "$W/F4b.xml" -i "$W/D/D.vezi" -o "$W/F4b.pdf" -e "$W/list.c"
+check "ignored: exit 0" test "$rc" = 0
+check "ignored: P1 in element 1" has_frame ignored "1 50 50 P1"
+check "ignored: log" grep -qF "# Import ignores this layer : 	'Background' with UID 110" "$W/ignored.log"
+
+# 5. Justified elements.
+mkdir -p "$W/F5"
+items "$W/F5/a.xml" 6 "" 1
+build center b "$W/F5/a.xml" -e "$W/list.c"
+check "center: P1 centred" has_frame center "1 150 80 P1"
+items "$W/F5/b.xml" 7 "" 1 2 3 4
+build cgrid b "$W/F5/b.xml" -e "$W/list.c"
+check "cgrid: P4 centred in its row" has_frame cgrid "1 160 110 P4"
+
+# 6. Failures of the build itself.
+mkdir -p "$W/F6"
+items "$W/F6/t99.xml" 99 "" 1
+build t99 b "$W/F6/t99.xml"
+check "t99: exit 12" test "$rc" = 12
+check "t99: message" grep -qF "Page template '' (ID = 99) not found, not valid for page 1 (right-handed page)" "$W/t99.out"
+check "t99: log" grep -qF " --> Pagetemplate not found" "$W/t99.log"
+items "$W/F6/p99.xml" 1 "" 1:99
+build p99 b "$W/F6/p99.xml"
+check "p99: exit 12" test "$rc" = 12
+for line in "/-- Missing pageitem 99 --/" \
+	"# ============== ERROR -1 (Error -1) while building/reorganizing products ==============" "#	MessageNr 	: 29"; do
+	check "p99: log $line" grep -qF -- "$line" "$W/p99.log"
+done
+items "$W/F6/big.xml" 1 "" 1:120
+build big b "$W/F6/big.xml"
+check "big: exit 12" test "$rc" = 12
+check "big: page 2 created" grep -qF "########### Page 2 created" "$W/big.log"
+check "big: summary" grep -qF "Establishing product 1 of 1 failed with error -1 (Error -1)" "$W/big.log"
+check "big: output" grep -qF "Page item is too big for the current page element, but now I cannot find a next page element" "$W/big.out"
+items "$W/F6/skip.xml" 1 8388608 1 2:0
+build skip b "$W/F6/skip.xml"
+check "skip: exit 0" test "$rc" = 0
+check "skip: skipped" grep -qF "# [2, 0, 0, ''] skipped, no template defined" "$W/skip.log"
+check "skip: counted" grep -qF " 1 product(s) without template" "$W/skip.log"
+
+# 7. The element overlay and the frame's build information.
+echo 'int main () { ItemList l = itemlist::allframes (); ItemRef f = item::alloc (); char s[256]; itemlist::get (l, f, 0); printf ("info %d %s %d\n", frame::get_template (f, s), s, frame::get_page_element (f)); return 0; }' >"$W/info.c"
+source "$src/tests/e2e/lib/pixels.sh"
+mkdir -p "$W/F7"
+items "$W/F7/items.xml" 1 "" $(seq 1 14)
+build overlay b "$W/F7/items.xml" -a e -e "$W/info.c"
+check "overlay: exit 0" test "$rc" = 0
+read -r r g b <<<"$(rgb "$W/F7/items.pdf" 365 290)"
+check "overlay: element colour ($r $g $b)" test "$r" -le 245 -a "$g" -ge 250 -a "$b" -le 235
+check "overlay: build information" grep -qxF "info 101 P1 1" "$W/overlay.out"
+read -r r g b <<<"$(rgb "$W/F1/items.pdf" 365 290)"
+check "plain: white ($r $g $b)" test "$r" = 255 -a "$g" = 255 -a "$b" = 255
+
+# itemlist::sort type 6: page 1's frames, reversed, back in element order.
+echo 'int main () { ItemList l = itemlist::pageframes (1); ItemRef f = item::alloc (); char t[256]; int i; itemlist::revert (l); printf ("sort %d:", itemlist::sort (l, 6)); for (i = 0; i < itemlist::length (l); i++) { itemlist::get (l, f, i); printf (" %s", frame::gettext (f, t)); } printf ("\n"); return 0; }' >"$W/sort.c"
+mkdir -p "$W/F9"
+items "$W/F9/items.xml" 1 "" $(seq 1 14)
+build sort b "$W/F9/items.xml" -e "$W/sort.c"
+check "sort: element order" grep -qxF "sort 0: P1 P2 P3 P4 P5 P6 P7 P8 P9 P10 P11 P12 P13" "$W/sort.out"
+
+# 8. A list fetched from a loopback server into the cache; the PDF beside
+# the document.
+mkdir -p "$W/root" "$W/A"
+cp "$W/F1/items.xml" "$W/root/items.xml"
+cp "$W/D/D.vezi" "$W/A/D.vezi"
+serve url "$W/port" python3 "$src/tests/e2e/lib/url_server.py" "$W/root" "$W/port" "$W/requests" || { finish; exit; }
+build aem b "aem@http://127.0.0.1:$(cat "$W/port")/items.xml" -i "$W/A/D.vezi"
+check "aem: exit 0" test "$rc" = 0
+check "aem: the PDF beside the document" test -s "$W/A/D.pdf"
+check "aem: one request to the given URL" test "$(grep -c '^GET /items.xml ' "$W/requests")" = 1
+# A redirect is not followed: nothing is fetched, the list is not valid.
+build aem_redirect b "aem@http://127.0.0.1:$(cat "$W/port")/redirect/items.xml" -i "$W/A/D.vezi"
+check "aem_redirect: exit 14" test "$rc" = 14
+check "aem_redirect: no second request" test "$(grep -c '^GET /items.xml ' "$W/requests")" = 1
+finish
