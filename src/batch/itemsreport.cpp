@@ -299,8 +299,10 @@ clist* parse_items(CmdContext& cmdContext, XMLNode* src)
 	for (XMLNode* n = children.first(); n; n = children.next()) {
 		if (n->type != XMLNode::kNormal || n->name().upper() != "ITEM")
 			continue;
-		if (void* product = read_item(cmdContext, n, preserveManualGroups))
-			PS::insertinto_productlist(list, product, -1, allowDoubles);
+		void* product = read_item(cmdContext, n, preserveManualGroups);
+		// A refused double stays the reader's.
+		if (product && !PS::insertinto_productlist(list, product, -1, allowDoubles))
+			PS::release_product(product);
 	}
 	return list;
 }

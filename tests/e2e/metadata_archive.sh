@@ -11,21 +11,13 @@ bin=$1
 src=$2
 source "$src/tests/e2e/lib/common.sh"
 source "$src/tests/e2e/lib/sqlite_odbc.sh"
+source "$src/tests/e2e/lib/metadata.sh"
 setup
 
 D=$W/doc
 mkdir -p "$D"
 cp "$src/examples/one-page.vezi" "$D/D.vezi"
 
-# meta NAME SCRIPT-BODY [ARGS...]: runs the body as main of a script on
-# D.vezi, with further program arguments.
-meta() {
-	local name=$1 body=$2
-	shift 2
-	printf 'int main() {\n%s\nreturn 0;\n}\n' "$body" >"$W/$name.c"
-	(cd "$D" && vomra -i "$D/D.vezi" -e "$W/$name.c" -o "$W/$name.pdf" -v "$W/$name.log" "$@")
-}
-entries() { unzip -Z1 "$1" | sort | tr '\n' ' '; }
 member() { unzip -p "$1" "D.vezi.meta/$2"; }
 
 # 1. The standard set with a product group of both frames.
