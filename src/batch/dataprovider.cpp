@@ -217,6 +217,44 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 		break;
 	case event_id("iQPC"):
 		result = GetPageCount(eventID, data, script);
+	case event_id("iQds"):
+		result = GetSpreads(eventID, data, script);
+		break;
+	case event_id("iQdp"):
+		result = GetPlaceholders(eventID, data, script);
+		break;
+	case event_id("iQde"):
+		result = GetElements(eventID, data, script);
+		break;
+	case event_id("iQdn"):
+		result = GetNotes(eventID, data, script);
+		break;
+	case event_id("iQdc"):
+		result = GetVomraGroups(eventID, data, script);
+		break;
+	case event_id("iQDs"):
+		result = SetNotes(eventID, data, script);
+		break;
+	case event_id("iQGT"):
+		result = GetTemplate(eventID, data, script);
+		break;
+	case event_id("iQGi"):
+		result = GetTemplateID(eventID, data, script);
+		break;
+	case event_id("iQSi"):
+		result = SetTemplateID(eventID, data, script);
+		break;
+	case event_id("iQCM"):
+		result = MoveGroupBy(eventID, data, script);
+		break;
+	case event_id("iQct"):
+		result = MoveGroupTo(eventID, data, script);
+		break;
+	case event_id("iQig"):
+		result = ImportGroup(eventID, data, script);
+		break;
+	case event_id("iQMS"):
+		result = MoveSpreadsOrPages(eventID, data, script);
 		break;
 	case event_id("iQpi"):
 		CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));

@@ -80,6 +80,19 @@ public:
 	VOMRA_HANDLER(GetPageCount);
 	VOMRA_HANDLER(Eval);
 	VOMRA_HANDLER(Exec);
+	VOMRA_HANDLER(GetSpreads);
+	VOMRA_HANDLER(GetPlaceholders);
+	VOMRA_HANDLER(GetElements);
+	VOMRA_HANDLER(GetNotes);
+	VOMRA_HANDLER(GetVomraGroups);
+	VOMRA_HANDLER(SetNotes);
+	VOMRA_HANDLER(GetTemplate);
+	VOMRA_HANDLER(GetTemplateID);
+	VOMRA_HANDLER(SetTemplateID);
+	VOMRA_HANDLER(MoveGroupBy);
+	VOMRA_HANDLER(MoveGroupTo);
+	VOMRA_HANDLER(ImportGroup);
+	VOMRA_HANDLER(MoveSpreadsOrPages);
 
 	// The display name of the request's scope word ("Document", "Spread",
 	// "Page", "VomraGroup", "Element"); 0, or -1 (name unchanged) for a

@@ -10,6 +10,7 @@
 #include "document/cmasterspread.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "facades/layoutfacades.h"
 #include "facades/zorder.h"
 #include "items/chierarchy.h"
 #include "items/placeholdertag.h"
@@ -18,6 +19,7 @@
 #include "script/document/foskhelper.h"
 #include "script/frame/framelayers.h"
 #include "script/frame/frameref.h"
+#include "script/item/itemscript.h"
 #include "services/vomragroups.h"
 
 namespace {
@@ -120,15 +122,17 @@ bool show_if_hidden(const UIDRef& item)
 
 void hide_frame(const UIDRef& item) { frame::show(item, false); }
 
+bool empty_record(const idtype& id) { return id.l1 == 0 && id.l2 == 0 && id.l3 == 0 && id.s1.empty(); }
+
 idtype get_frame_recordID(const UIDRef& frame)
 {
 	const DataLinkDataTagTextAttr* tag = frame ? IFrameLinkServiceUtils::tag_of(frame) : nullptr;
 	if (!tag)
 		return idtype();
-	idtype id = tag->GetBuildByID();
-	if (id == idtype() && tag->GetPlaceholderID() != 0)
-		id = tag->GetID();
-	return id;
+	// The record the frame was built for, else the record its tag names
+	// (also on a frame without placeholder, such as a group's frame).
+	const idtype id = tag->GetBuildByID();
+	return empty_record(id) ? tag->GetID() : id;
 }
 
 namespace server {
@@ -137,33 +141,29 @@ namespace utils {
 ErrorCode find_groupmembers(const CmdContext& cmdContext, int32 groupID, UIDList& members, UIDRef& firstPage, bool,
 	const UIDRef&, bool onlyVisible)
 {
-	cdocument* doc = document::doc_of(cmdContext.docRef);
-	if (!doc)
+	IDataBase* db = cmdContext.docRef.GetDataBase();
+	if (!db || !document::doc_of(cmdContext.docRef))
 		return 538637;
-	UIDList found(cmdContext.docRef.GetDataBase());
-	const bool combine = cmdContext.getOptionBooleanValue(CmdContext::kCombineGroups, true);
-	if (DataPanelGroupServices::get_vomragroup_members(groupID, found, combine) != 0 || found.IsEmpty())
-		return 538637;
-	if (onlyVisible)
-		filter_frames(cmdContext, &found, true);
-	members.Append(found);
+	members = UIDList(db);
 	firstPage = UIDRef::gNull;
-	int32 firstIndex = -1;
-	for (int32 i = 0; i < found.Length(); ++i) {
-		chierarchy* item = frame::page_item(found.GetRef(i));
-		if (!item) {
-			if (i == 0)
-				return 538644;
-			continue;
-		}
-		cpage* page = item->get_page();
-		const int32 index = page ? doc->get_page_index(page->fUIDRef.fUID) : -1;
-		if (index >= 0 && (firstIndex < 0 || index < firstIndex)) {
-			firstIndex = index;
-			firstPage = page->fUIDRef;
-		}
+	// Each group is entered once: stored parent ids that name each other
+	// must not make the walk endless.
+	LongintList visited;
+	const bool combine = cmdContext.getOptionBooleanValue(CmdContext::kCombineGroups, true);
+	if (itemlist::get_vomragroup_members(groupID, members, combine, visited) != 0 || members.IsEmpty())
+		return 538637;
+	if (onlyVisible) {
+		filter_frames(cmdContext, &members, true);
+		if (members.IsEmpty())
+			return 538637;
 	}
-	return 0;
+	UIDRefList sorted(members);
+	sorted.sortByPage();
+	UIDRef* first = sorted.first();
+	if (!first || !frame::page_item(*first))
+		return 538644;
+	firstPage = UIDRef(db, ILayoutUtils().GetOwnerPageUID(*first));
+	return firstPage && dynamic_cast<cpage*>(firstPage.get_data()) ? 0 : -1;
 }
 
 int zcompare(const void* a, const void* b)

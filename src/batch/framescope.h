@@ -31,19 +31,22 @@ void filter_frames(const CmdContext& cmdContext, UIDList* frames, bool checkVisi
 bool show_if_hidden(const UIDRef& item);
 // Switches the item's own visibility off.
 void hide_frame(const UIDRef& item);
-// The id the frame was built with, else the record id of its placeholder;
-// the empty id for a frame without tag.
+// The id the frame was built with, else the record id its tag carries; the
+// empty id for a frame without tag or record.
 idtype get_frame_recordID(const UIDRef& frame);
+// No part of the record id is set (0, 0, 0, "").
+bool empty_record(const idtype& id);
 
 namespace server {
 namespace utils {
 
-// Fills members with the page items of product group groupID (sub-groups
-// included while "combine-groups", default on, is on; with onlyVisible only
-// the members in scope, visibility tested) and firstPage with the page of
-// the first member in page order. onlyFirstPage and onlyThisPage do not
-// restrict the result. 0; 538637 for no document, an unknown group or one
-// without members; 538644 when the first member is no page item.
+// Fills members with the page items of product group groupID, each once
+// (sub-groups included while "combine-groups", default on, is on, each group
+// entered once; with onlyVisible only the members in scope, visibility
+// tested) and firstPage with the page of the first member in page order.
+// onlyFirstPage and onlyThisPage do not restrict the result. 0; 538637 for
+// no document, an unknown group or one without (visible) members; 538644
+// when the first member is no page item; -1 when it lies on no page.
 ErrorCode find_groupmembers(const CmdContext& cmdContext, int32 groupID, UIDList& members, UIDRef& firstPage,
 	bool onlyFirstPage, const UIDRef& onlyThisPage, bool onlyVisible);
 

@@ -59,11 +59,6 @@ vomragroup_data* map_get(vomragroup_map& map, uint64_t id)
 
 namespace {
 
-bool empty_record(const idtype& id)
-{
-	return id.l1 == 0 && id.l2 == 0 && id.l3 == 0 && id.s1.empty();
-}
-
 // The walk's position while one page is gathered.
 struct page_position {
 	UIDRef spreadRef;

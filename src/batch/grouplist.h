@@ -49,6 +49,15 @@ public:
 	~pageframes_lists() { clear(true); }
 };
 
+// An owning list of UID lists: the destructor deletes them.
+class UIDListList : public typedlist<UIDList> {
+public:
+	UIDListList() = default;
+	UIDListList(const UIDListList&) = delete;
+	UIDListList& operator=(const UIDListList&) = delete;
+	~UIDListList() { clear(true); }
+};
+
 // One gathered product group.
 struct vomragroup_data {
 	int32 groupID;

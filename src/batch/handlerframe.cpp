@@ -385,9 +385,9 @@ long handler_frame::report(XMLNode* tree, const CmdContext& ctx, const cstring& 
 	cstring text;
 	owned->write(text, 0, true, !ctx.getOptionBooleanValue(CmdContext::kXMLIndent, false));
 	owned.reset();
-	char* ascii = s_UTF8Str2XMLEntities(text.c_str());
+	// The converter answers the shared character buffer: copied, not freed.
+	const char* ascii = s_UTF8Str2XMLEntities(text.c_str());
 	const cstring converted(ascii ? ascii : "");
-	delete[] ascii;
 	fReturn.SetPMString(converted);
 	return write_result_file(tmpFile, converted);
 }

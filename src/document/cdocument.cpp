@@ -444,6 +444,14 @@ int32 uidtranstable::get_document_uid(const unsigned long& persistent_uid) const
 	return static_cast<int32>(persistent_uid);
 }
 
+void uidtranstable::compact(const UIDRef& docRef)
+{
+	IDataBase* db = docRef.GetDataBase();
+	std::erase_if(*this, [db](const std::pair<int32, int32>& pair) {
+		return !db || !UIDRef(db, UID(pair.second)).ExistsInDB();
+	});
+}
+
 int32 uidtranstable::get_persistent_uid(const unsigned long& document_uid) const
 {
 	for (const auto& p : *this)

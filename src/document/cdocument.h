@@ -70,6 +70,9 @@ public:
 	// The persistent UID recorded for the document UID; the UID itself when
 	// none is recorded.
 	int32 get_persistent_uid(const unsigned long& document_uid) const;
+	// Keeps only the pairs whose document UID exists in docRef's database
+	// (all pairs go without database); the order of the kept pairs stays.
+	void compact(const UIDRef& docRef);
 };
 
 class cdocument : public cdocobject {

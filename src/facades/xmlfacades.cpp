@@ -150,6 +150,14 @@ int32 IXMLTagList::GetTagCount() const
 	return doc ? static_cast<int32>(doc->fXMLTags.size()) : 0;
 }
 
+UID IXMLTagList::GetNthTag(int32 i) const
+{
+	cdocument* doc = get_document();
+	if (!doc || i < 0 || i >= static_cast<int32>(doc->fXMLTags.size()))
+		return UID();
+	return doc->fXMLTags[static_cast<size_t>(i)].fUID;
+}
+
 void IXMLTagList::Clear()
 {
 	if (cdocument* doc = get_document())

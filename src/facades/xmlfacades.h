@@ -90,6 +90,9 @@ public:
 	cdocument* get_document() const override;
 	// The number of tags; 0 without a document.
 	int32 GetTagCount() const;
+	int32 GetNumberOfTags() const { return GetTagCount(); }
+	// The UID of the i-th tag (from 0); UID 0 outside the list.
+	UID GetNthTag(int32 i) const;
 	// Empties the document's tag table.
 	void Clear();
 	// Appends the tag (uid, colour, name) without looking for duplicates.

@@ -153,6 +153,8 @@ public:
 	bool IsProcess() const { return isProcess; }
 	// 4 rgb, 5 cmyk, 6 lab, 0 otherwise.
 	int32 GetColorSpace() const;
+	// 4 for a CMYK colour, else 3.
+	int32 GetNumComponents() const { return GetColorSpace() == 5 ? 4 : 3; }
 	PMString GetSwatchName() const { return PMString(fName); }
 };
 

@@ -187,6 +187,15 @@ public:
 	static cstring ZoomType2String(DestinationType z);
 	// Unknown names, "Inherit Zoom" among them, give DestXYZ.
 	static DestinationType String2ZoomType(const cstring& z);
+	// The destination's zoom: its type, its factor and (into a non-null r)
+	// its rectangle.
+	DestinationType GetZoomType() const { return String2ZoomType(fGotoZoom); }
+	PMReal GetZoomPercent() const { return PMReal(fGotoZoomFactor); }
+	void GetZoomBBox(PMRect_* r) const
+	{
+		if (r)
+			*r = fGotoZoomRect;
+	}
 
 	// The two marks insert_marks puts in (registered in story's database),
 	// with their places, for a text of length characters, appended to out.

@@ -731,6 +731,18 @@ public:
 	// name, made at its first use in the build.
 	cstyle* find_numbering_list(const cstring& name, bool& ownCopy);
 
+	// The trial-fit brackets into the non-null outputs.
+	void GetAbscissae(PMReal* startBracket, PMReal* endBracket) const
+	{
+		if (startBracket)
+			*startBracket = fStartBracket;
+		if (endBracket)
+			*endBracket = fEndBracket;
+	}
+	Text::VerticalJustification GetVerticalJustification() const { return fVerticalJustification; }
+	// The story itself.
+	ctextmodel* QueryTextModel() { return this; }
+
 private:
 	ErrorCode build_flow(PDF* p, ExportState state, bool doDrawInnerTables, WordSplittingMethod splitMethod);
 	// The stages of build_flow: the space before a paragraph as an

@@ -13,6 +13,7 @@
 #include "batch/framescope.h"
 #include "document/cpage.h"
 #include "items/cgroup.h"
+#include "items/placeholdertag.h"
 #include "sdk/iids.h"
 #include "styles/cproperty.h"
 
@@ -105,8 +106,20 @@ TEST(FramesInScope, ShowHideAndRecordIds)
 	EXPECT_TRUE(show_if_hidden(ref));
 	EXPECT_TRUE(is_visible(ref));
 	hide_frame(UIDRef::gNull);
-	EXPECT_TRUE(get_frame_recordID(ref) == idtype());
+	EXPECT_TRUE(empty_record(get_frame_recordID(ref)));
 	EXPECT_TRUE(get_frame_recordID(UIDRef::gNull) == idtype());
+	// The record the tag names, also without a placeholder; the build id first.
+	auto* item = dynamic_cast<chierarchy*>(ref.get_data());
+	ASSERT_TRUE(item);
+	item->fTag->ReadFromString("ID=5 ID2=6 ID3=7 StringID='s'", false);
+	const idtype record = get_frame_recordID(ref);
+	EXPECT_EQ(5, record.l1);
+	EXPECT_EQ(7, record.l3);
+	EXPECT_EQ(cstring("s"), record.s1);
+	item->fTag->SetBuildByID(idtype(9, 0, 0, cstring()));
+	EXPECT_EQ(9, get_frame_recordID(ref).l1);
+	EXPECT_TRUE(empty_record(idtype()));
+	EXPECT_FALSE(empty_record(record));
 }
 
 TEST(ZSort, BackToFront)

@@ -6,29 +6,12 @@ set -uo pipefail
 bin=$1
 src=$2
 source "$src/tests/e2e/lib/common.sh"
+source "$src/tests/e2e/lib/calls.sh"
 setup
 
 line() { grep -qxF -- "$1" "$CHECK_LOG"; }
-# all NAME "CHECK;CHECK..." with checks also one a line.
-all() {
-	local c cs
-	IFS=$';\n' read -d '' -ra cs <<<"$2"
-	for c in "${cs[@]}"; do
-		[ -n "$c" ] && check "$1: $c" eval "$c"
-	done
-}
-count() { grep -cxF -- "$1" "$CHECK_LOG"; }
 pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}'; }
 size() { pdfinfo "$1" 2>/dev/null | awk '/^Page size:/ {print $3 " x " $5 " " $6}'; }
-calls() { # file, then the calls (one a line, written as they stand)
-	local f=$1
-	shift
-	{
-		echo "<calls>"
-		printf '%s\n' "$@"
-		echo "</calls>"
-	} >"$f"
-}
 
 cp "$src/examples/one-page.vezi" "$W/in.vezi"
 run_calls() { # call file, then further options

@@ -1,0 +1,378 @@
+// The handlers of the document reports ("getSpreads", "getPlaceholders",
+// "getElements", "getNotes", "getVomraGroups", "setNotes"), the page-template
+// calls ("getTemplate", "getTemplateID", "setTemplateID"), the product-group
+// moves ("vomraGroupMoveBy", "vomraGroupMoveTo", "importGroup") and
+// "moveSpreadsOrPages".
+
+#include <functional>
+#include <memory>
+
+#include "base/cfile.h"
+#include "base/safewrite.h"
+#include "batch/apilog.h"
+#include "batch/cmdcontext.h"
+#include "batch/dataprovider.h"
+#include "batch/docreports.h"
+#include "batch/grouplist.h"
+#include "batch/groupmoves.h"
+#include "batch/handlerframe.h"
+#include "batch/spreadmoves.h"
+#include "batch/templateids.h"
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "script/document/docscript.h"
+#include "script/item/itemscript.h"
+#include "services/documentservice.h"
+#include "xml/xmlnode.h"
+#include "xmldb/cxmltree.h"
+
+namespace {
+
+// The frame of a call with a document path: "path" first, then the call's
+// other arguments (args; "options" among them), the context bound to the
+// front document, its target (target; a non-zero answer is the result) and
+// the operation (op).
+long run_document_call(handler_frame& frame, const cstring& options, const std::function<bool(handler_frame&)>& args,
+	const std::function<long(CmdContext&)>& target, const std::function<void(CmdContext&)>& op)
+{
+	cstring path;
+	if (!frame.read_path("path", "p_DocumentPath", path) || !args(frame))
+		return frame.finish();
+	frame.end_arguments();
+	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
+	if (frame.bind_context(ctx, options, path, true, kApiBadOptions) == 0) {
+		frame.fResult = target(ctx);
+		if (frame.fResult == 0)
+			op(ctx);
+	}
+	return frame.finish();
+}
+
+// "scope" and "parent" of a scoped call; parentLabel names the parent.
+bool read_scope_parent(handler_frame& frame, long& scope, int32& parent, const char* parentLabel = "parentID")
+{
+	scope = frame.read_scope("scope", "scope");
+	return frame.read_int("parent", parentLabel, "p_ParentID", parent);
+}
+
+// A result path: read, logged and traced as written, then (when not empty)
+// normalised as a document path and logged as "result path".
+bool read_result_path(handler_frame& frame, cstring& resultPath)
+{
+	if (!frame.read_string("resultPath", "resultpath", "p_ResultPath", resultPath))
+		return false;
+	if (!resultPath.empty()) {
+		resultPath = normalised_document_path(resultPath);
+		frame.log_string("result path", resultPath);
+	}
+	return true;
+}
+
+// Writes value into the result file path (replacing its content, through
+// the safe writer): 0, or -1 for a folder or a failed write.
+long write_value_file(const cstring& path, const cstring& value)
+{
+	const cfile file(path);
+	if (file.is_folder())
+		return -1;
+	return safe_write_file(std::string(file.fullpath()), std::string(value)) == 0 ? 0 : -1;
+}
+
+// The call's result and, true for 0, its boolean return value.
+void answer(handler_frame& frame, long result)
+{
+	frame.fResult = result;
+	frame.fReturn.SetBoolean(result == 0);
+}
+
+// The product-group id of a call translated into doc.
+int32 group_in(const UIDRef& docRef, int32 groupUID)
+{
+	return itemlist::doc_id(document::doc_of(docRef), groupUID);
+}
+
+// The log, profiler and trace names of a call (the first two after the
+// scope's display name).
+struct call_names {
+	const char* log;
+	const char* profiler;
+	const char* js;
+};
+
+// A call named by its scope (CmdScope: a missing or unknown scope answers
+// -1 at once, nothing logged; without scoped always "Document"): "path",
+// "scope", "parent" (logged as parentLabel), the call's other arguments
+// (rest, "options" among them), the context bound to the front document with
+// its target set by scope and parent; then the operation (op).
+long run_scoped_call(DataPanelScriptProvider& provider, long eventID, IScriptRequestData* data, long* script,
+	bool scoped, const call_names& names, const char* parentLabel, bool allowNull,
+	const std::function<bool(handler_frame&, cstring&)>& rest,
+	const std::function<void(handler_frame&, CmdContext&, int32)>& op)
+{
+	cstring scopeName("Document");
+	if (scoped && provider.CmdScope(eventID, data, script, scopeName) != 0)
+		return -1;
+	handler_frame frame(eventID, data, script, scopeName + names.log, scopeName + names.profiler, names.js);
+	long scope = 0;
+	int32 parent = 0;
+	cstring options;
+	return run_document_call(
+		frame, options,
+		[&](handler_frame& f) { return read_scope_parent(f, scope, parent, parentLabel) && rest(f, options); },
+		[&](CmdContext& ctx) { return provider.InitContext(ctx, scope, parent, allowNull, CmdContext::kAllItems); },
+		[&](CmdContext& ctx) { op(frame, ctx, parent); });
+}
+
+// The document reports: the report's own arguments (middle), "options" and
+// "tmpFile", then the report tree. withErrors: the context's error first,
+// then 538644 for no tree; else no tree ends the call with 0.
+long run_report(DataPanelScriptProvider& provider, long eventID, IScriptRequestData* data, long* script,
+	bool scoped, const call_names& names, bool withErrors, const std::function<bool(handler_frame&)>& middle,
+	const std::function<XMLNode*(CmdContext&)>& op)
+{
+	cstring tmpFile;
+	return run_scoped_call(
+		provider, eventID, data, script, scoped, names, "parentID", false,
+		[&](handler_frame& f, cstring& options) {
+			return middle(f) && f.read_string("options", "options", "p_VomraOptions", options) &&
+				   f.read_string("tmpFile", "tmppath", "p_TmpFilePath", tmpFile);
+		},
+		[&](handler_frame& frame, CmdContext& ctx, int32) {
+			XMLNode* tree = op(ctx);
+			if (withErrors && ctx.error != 0) {
+				delete tree;
+				frame.fResult = ctx.error;
+			} else if (!tree) {
+				frame.fResult = withErrors ? static_cast<long>(kApiNoLists) : 0L;
+			} else {
+				frame.fResult = frame.report(tree, ctx, tmpFile);
+			}
+		});
+}
+
+// The group calls that place a group on a page (fixed names, no CmdScope):
+// "path", with withSource "source" (logged and traced, used for nothing
+// else), "scope", "parent", "groupUID", "left", "top", "options"; the
+// context's target by scope and parent; then op with the group and the
+// position.
+long run_group_placement(DataPanelScriptProvider& provider, long eventID, IScriptRequestData* data, long* script,
+	const call_names& names, bool withSource,
+	const std::function<void(handler_frame&, CmdContext&, int32, double, double)>& op)
+{
+	handler_frame frame(eventID, data, script, names.log, names.profiler, names.js);
+	cstring source;
+	long scope = 0;
+	int32 parent = 0;
+	int32 groupUID = 0;
+	double x = 0;
+	double y = 0;
+	cstring options;
+	return run_document_call(
+		frame, options,
+		[&](handler_frame& f) {
+			return (!withSource || f.read_string("source", "from", "p_Source", source)) &&
+				   read_scope_parent(f, scope, parent) &&
+				   f.read_int("groupUID", "groupUID", "p_VomraGroupUID", groupUID) &&
+				   f.read_double("left", "x", "p_Left", x) && f.read_double("top", "y", "p_Top", y) &&
+				   f.read_string("options", "options", "p_VomraOptions", options);
+		},
+		[&](CmdContext& ctx) { return provider.InitContext(ctx, scope, parent, false, CmdContext::kAllItems); },
+		[&](CmdContext& ctx) { op(frame, ctx, groupUID, x, y); });
+}
+
+// The element list of the context's scope as a tree; null when there is
+// none.
+XMLNode* element_report(CmdContext& ctx)
+{
+	cxmltree* tree = nullptr;
+	DataPanelDocumentServices::get_elements(tree, ctx.docRef, static_cast<int32>(ctx.scope), ctx.targetID,
+		ctx.options);
+	if (!tree)
+		return nullptr;
+	XMLNode* root = tree->root;
+	delete tree;
+	return root;
+}
+
+// The handlers with no argument of their own before "options".
+bool no_arguments(handler_frame&) { return true; }
+
+}  // namespace
+
+long DataPanelScriptProvider::GetSpreads(long eventID, IScriptRequestData* data, long* script)
+{
+	return run_report(*this, eventID, data, script, false, {".getSpreads", ".getSpreads", "app.vomra.getSpreads"},
+		false, no_arguments, server::get_spreads);
+}
+
+long DataPanelScriptProvider::GetNotes(long eventID, IScriptRequestData* data, long* script)
+{
+	return run_report(*this, eventID, data, script, true, {".getNotes", ".getNotes", "app.vomra.getNotes"}, false,
+		no_arguments, server::get_notes);
+}
+
+long DataPanelScriptProvider::GetVomraGroups(long eventID, IScriptRequestData* data, long* script)
+{
+	return run_report(*this, eventID, data, script, true,
+		{".GetVomraGroups", ".getVomraGroups", "app.vomra.getVomraGroups"}, false, no_arguments,
+		server::get_vomragroups);
+}
+
+long DataPanelScriptProvider::GetElements(long eventID, IScriptRequestData* data, long* script)
+{
+	return run_report(*this, eventID, data, script, true, {".getElements", ".getElements", "app.vomra.getElements"},
+		true, no_arguments, element_report);
+}
+
+long DataPanelScriptProvider::GetPlaceholders(long eventID, IScriptRequestData* data, long* script)
+{
+	bool evaluateSync = false;
+	bool markChanges = false;
+	return run_report(
+		*this, eventID, data, script, true, {".getPlaceholders", ".getPlaceholders", "app.vomra.getPlaceholders"}, true,
+		[&](handler_frame& f) {
+			return f.read_bool("evalSyncStatus", "evaluateSync", "p_PageEvaluateSync", evaluateSync) &&
+				   f.read_bool("markChanges", "markChanges", "p_PageMarkChanges", markChanges);
+		},
+		[&](CmdContext& ctx) { return server::get_placeholders(ctx, evaluateSync, markChanges); });
+}
+
+long DataPanelScriptProvider::SetNotes(long eventID, IScriptRequestData* data, long* script)
+{
+	cstring notes;
+	return run_scoped_call(
+		*this, eventID, data, script, true, {".setNotes", ".setNotes", "app.vomra.setNotes"}, "parentID", false,
+		[&](handler_frame& f, cstring& options) {
+			return f.read_string("notes", "notes", "p_DocumentNotes", notes) &&
+				   f.read_string("options", "options", "p_VomraOptions", options);
+		},
+		[&](handler_frame& frame, CmdContext& ctx, int32) {
+			answer(frame, server::set_notes(ctx, notes));
+		});
+}
+
+long DataPanelScriptProvider::GetTemplate(long eventID, IScriptRequestData* data, long* script)
+{
+	cstring scopeName;
+	if (CmdScope(eventID, data, script, scopeName) != 0)
+		return -1;
+	handler_frame frame(eventID, data, script, scopeName + ".GetTemplate", scopeName + ".getTemplate",
+		"app.vomra.getTemplate");
+	int32 parent = 0;
+	cstring options;
+	cstring tmpFile;
+	if (!frame.read_int("parent", "parentID", "p_ParentID", parent) ||
+		!frame.read_string("options", "options", "p_VomraOptions", options) ||
+		!frame.read_string("tmpFile", "tmppath", "p_TmpFilePath", tmpFile))
+		return frame.finish();
+	frame.end_arguments();
+	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
+	if (frame.bind_context(ctx, options, cstring(), false, kApiBadOptions) != 0)
+		return frame.finish();
+	frame.fResult = InitContext(ctx, 0, parent, false, CmdContext::kAllItems);
+	if (frame.fResult == 0)
+		if (XMLNode* tree = server::get_pagetemplate(ctx))
+			frame.fResult = frame.report(tree, ctx, tmpFile);
+	return frame.finish();
+}
+
+long DataPanelScriptProvider::GetTemplateID(long eventID, IScriptRequestData* data, long* script)
+{
+	cstring resultPath;
+	return run_scoped_call(
+		*this, eventID, data, script, true, {".GetTemplateID", ".getTemplateID", "app.vomra.getTemplateID"},
+		"parentID", false,
+		[&](handler_frame& f, cstring& options) {
+			return read_result_path(f, resultPath) && f.read_string("options", "options", "p_VomraOptions", options);
+		},
+		[&](handler_frame& frame, CmdContext& ctx, int32) {
+			const int32 id = server::get_template_id(ctx);
+			frame.fResult = ctx.error;
+			if (frame.fResult == 0)
+				frame.fReturn.SetInt32(id);
+			if (!resultPath.empty())
+				frame.fResult = write_value_file(resultPath, cstring(nullptr, "%ld", static_cast<long>(id)));
+		});
+}
+
+long DataPanelScriptProvider::SetTemplateID(long eventID, IScriptRequestData* data, long* script)
+{
+	int32 templateID = 0;
+	cstring resultPath;
+	return run_scoped_call(
+		*this, eventID, data, script, true, {".setTemplateID", ".setTemplateID", "app.vomra.setTemplateID"},
+		"parentID", false,
+		[&](handler_frame& f, cstring& options) {
+			return f.read_int("templateID", "templateID", "p_TemplateID", templateID) &&
+				   f.read_string("options", "options", "p_VomraOptions", options) && read_result_path(f, resultPath);
+		},
+		[&](handler_frame& frame, CmdContext& ctx, int32) {
+			const bool done = server::set_template_id(ctx, templateID);
+			frame.fReturn.SetBoolean(done);
+			frame.fResult = done ? 0 : -1;
+			if (!resultPath.empty() && write_value_file(resultPath, cstring(done ? "1" : "0")) != 0)
+				frame.fResult = -1;
+		});
+}
+
+long DataPanelScriptProvider::MoveGroupBy(long eventID, IScriptRequestData* data, long* script)
+{
+	handler_frame frame(eventID, data, script, "VomraGroup.moveBy", "VomraGroup.moveBy", "app.vomra.vomraGroupMoveBy");
+	int32 groupUID = 0;
+	double x = 0;
+	double y = 0;
+	cstring options;
+	return run_document_call(
+		frame, options,
+		[&](handler_frame& f) {
+			return f.read_int("groupUID", "groupUID", "p_VomraGroupUID", groupUID) &&
+				   f.read_double("offsetX", "x", "p_OffsetX", x) && f.read_double("offsetY", "y", "p_OffsetY", y) &&
+				   f.read_string("options", "options", "p_VomraOptions", options);
+		},
+		[&](CmdContext& ctx) {
+			return InitContext(ctx, event_id("iQPp"), groupUID, false, CmdContext::kAllItems);
+		},
+		[&](CmdContext& ctx) {
+			answer(frame, server::move_vomragroup_by(ctx, group_in(ctx.docRef, groupUID), x, y));
+		});
+}
+
+long DataPanelScriptProvider::MoveGroupTo(long eventID, IScriptRequestData* data, long* script)
+{
+	return run_group_placement(*this, eventID, data, script,
+		{"VomraGroup.moveTo", "VomraGroup.moveTo", "app.vomra.vomraGroupMoveTo"}, false,
+		[](handler_frame& frame, CmdContext& ctx, int32 groupUID, double x, double y) {
+			answer(frame, server::move_vomragroup_to(ctx, group_in(ctx.docRef, groupUID), x, y));
+		});
+}
+
+long DataPanelScriptProvider::ImportGroup(long eventID, IScriptRequestData* data, long* script)
+{
+	return run_group_placement(*this, eventID, data, script,
+		{"VomraGroup.importGroup", "VomraGroup.importGroup", "app.vomra.importGroup"}, true,
+		[](handler_frame& frame, CmdContext& ctx, int32 groupUID, double x, double y) {
+			// The source is the front document whatever "source" names.
+			const UIDRef fromDocRef = GetUIDRef(GetFrontDocument());
+			const int32 newGroupID =
+				server::import_vomragroup_to(ctx, group_in(fromDocRef, groupUID), x, y, fromDocRef);
+			frame.fResult = ctx.error;
+			frame.fReturn.SetInt32(newGroupID);
+		});
+}
+
+long DataPanelScriptProvider::MoveSpreadsOrPages(long eventID, IScriptRequestData* data, long* script)
+{
+	int32 start = 0;
+	int32 count = 0;
+	return run_scoped_call(
+		*this, eventID, data, script, true,
+		{".moveSpreadsOrPages", ".moveSpreadsOrPages", "app.vomra.moveSpreadsOrPages"}, "behind", true,
+		[&](handler_frame& f, cstring& options) {
+			return f.read_int("start", "startPage", "p_StartPageOrSpread", start) &&
+				   f.read_int("count", "count", "p_VomraCount", count) &&
+				   f.read_string("options", "options", "p_VomraOptions", options);
+		},
+		[&](handler_frame& frame, CmdContext& ctx, int32 behind) {
+			answer(frame, server::move_spreads_or_pages(ctx, behind, start, count));
+		});
+}
