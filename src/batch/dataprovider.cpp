@@ -217,6 +217,7 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 		break;
 	case event_id("iQPC"):
 		result = GetPageCount(eventID, data, script);
+		break;
 	case event_id("iQds"):
 		result = GetSpreads(eventID, data, script);
 		break;
@@ -255,6 +256,15 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 		break;
 	case event_id("iQMS"):
 		result = MoveSpreadsOrPages(eventID, data, script);
+		break;
+	case event_id("iQAM"):
+		result = ApplyMasterpage(eventID, data, script);
+		break;
+	case event_id("iQaS"):
+		result = AddSpreadOrPage(eventID, data, script);
+		break;
+	case event_id("iQDD"):
+		result = DeleteSpreadOrPage(eventID, data, script);
 		break;
 	case event_id("iQpi"):
 		CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));

@@ -174,6 +174,40 @@ calls "$W/c5c.xml" "$(call '!elementSetValue' path= elementID=201 elementFragmen
 run_calls "$W/c5c.xml"
 checks "set value" 'nres elementSetValue 1 -1199;nres elementSetValue 2 0;test "$(cat $W/v)" = 0'
 
+# 6. Pages and masters, each on a fresh document.
+pagecase() { # name, checks, calls...
+	local name=$1 cs=$2
+	shift 2
+	calls "$W/c6.xml" "$@"
+	rm -f "$W/main.txt"
+	run_calls "$W/c6.xml"
+	checks "$name" "$cs"
+}
+sizes() { pdfinfo -f 1 -l 5 "$W/o.pdf" | sed -n 's/^Page *\([0-9]*\) size: *\([0-9.]*\) x \([0-9.]*\).*/\1:\2x\3/p' | tr '\n' ' '; }
+pagecase "add pages" 'res addSpreadOrPage 0;test "$(pages)" = 7;pdftotext -f 5 -l 5 $W/o.pdf - | grep -q Mike;test "$(cat $W/sc)" = 4' \
+	"$(call addSpreadOrPage path= scope=PAGE parent=0 count=2 masterPageName=Nope options= resultPath=)" \
+	"$(call documentGetSpreadCount path= options= "resultPath=$W/sc")"
+pagecase "add none" 'res addSpreadOrPage 0;test "$(pages)" = 5' \
+	"$(call addSpreadOrPage path= scope=PAGE parent=0 count=0 masterPageName= options= resultPath=)"
+pagecase "delete pages" 'res deleteSpreadOrPage 0;test "$(pages)" = 3;! pdftotext $W/o.pdf - | grep -q Mike' \
+	"$(call deleteSpreadOrPage path= scope=PAGE parent=1 count=2 options= resultPath=)"
+pagecase "delete to the end" 'res deleteSpreadOrPage 0;test "$(pages)" = 1' \
+	"$(call deleteSpreadOrPage path= scope=PAGE parent=1 count=-1 options= resultPath=)"
+pagecase "delete a spread" 'res deleteSpreadOrPage 0;test "$(pages)" = 3' \
+	"$(call deleteSpreadOrPage path= scope=SPREAD parent=1 count=1 options= resultPath=)"
+pagecase "delete: no spread" 'res deleteSpreadOrPage 538636;test "$(pages)" = 5' \
+	"$(call '!deleteSpreadOrPage' path= scope=SPREAD parent=-1 count=1 options= resultPath=)"
+pagecase "master of a page" 'res applyMasterpage 0;test "$(sizes)" = "1:500x700 2:600x800 3:600x800 4:600x800 5:600x800 "' \
+	"$(call applyMasterpage path= scope=PAGE parent=0 masterPageName=B-Other options= resultPath=)"
+pagecase "master of a spread" 'res applyMasterpage 0;test "$(sizes)" = "1:600x800 2:500x700 3:500x700 4:600x800 5:600x800 "' \
+	"$(call applyMasterpage path= scope=SPREAD parent=1 masterPageName=B-Other options= resultPath=)"
+pagecase "master unknown" 'res applyMasterpage 0;test "$(cat $W/m)" = 0' \
+	"$(call applyMasterpage path= scope=PAGE parent=0 masterPageName=Other options= "resultPath=$W/m")"
+pagecase "master: document scope" 'res applyMasterpage -1' \
+	"$(call '!applyMasterpage' path= scope=DOCUMENT parent=0 masterPageName=B-Other options= resultPath=)"
+pagecase "master: lower-case scope" 'res applyMasterpage -1;! grep -qE "\.applyMasterpage|< Result" $W/main.txt' \
+	"$(call '!applyMasterpage' path= scope=page parent=0 masterPageName=B-Other options= resultPath=)"
+
 # 7. Scripts: the argument unchanged, a failing script keeps the old file,
 # a too long write into gOutput fails, stored actions by id.
 arg='say &quot;hi&quot;'
