@@ -95,10 +95,12 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 			result = kApiUseFailed;
 		break;
 	case event_id("iQev"):
+		result = Eval(eventID, data, script);
+		if (result == -1)
+			result = kApiEvalFailed;
+		break;
 	case event_id("iQex"):
-		// Their handlers come with the script calls; -1 would become
-		// kApiEvalFailed.
-		result = NotCarriedOut(eventID);
+		result = Exec(eventID, data, script);
 		if (result == -1)
 			result = kApiEvalFailed;
 		break;
@@ -174,6 +176,48 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 	case event_id("iQeI"):
 		result = ExportIDML(eventID, data, script);
 		break;
+	case event_id("iQhl"):
+		result = PlaceholderLoad(eventID, data, script);
+		break;
+	case event_id("iQHS"):
+		result = PlaceholderStore(eventID, data, script);
+		break;
+	case event_id("iQhS"):
+		result = PlaceholderSync(eventID, data, script);
+		break;
+	case event_id("iQhs"):
+		result = PlaceholderSetValue(eventID, data, script);
+		break;
+	case event_id("iQSI"):
+		result = PlaceholderSetImage(eventID, data, script);
+		break;
+	case event_id("iQpp"):
+		result = GetPreview(eventID, data, script);
+		break;
+	case event_id("iQpj"):
+		result = GetPreviewOfClipping(eventID, data, script);
+		break;
+	case event_id("iQEM"):
+		result = ElementMove(eventID, data, script);
+		break;
+	case event_id("iQET"):
+		result = ElementTransform(eventID, data, script);
+		break;
+	case event_id("iQED"):
+		result = ElementDelete(eventID, data, script);
+		break;
+	case event_id("iQEI"):
+		result = ElementSetImage(eventID, data, script);
+		break;
+	case event_id("iQEV"):
+		result = ElementSetValue(eventID, data, script);
+		break;
+	case event_id("iQSc"):
+		result = GetSpreadCount(eventID, data, script);
+		break;
+	case event_id("iQPC"):
+		result = GetPageCount(eventID, data, script);
+		break;
 	case event_id("iQds"):
 		result = GetSpreads(eventID, data, script);
 		break;
@@ -213,26 +257,14 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 	case event_id("iQMS"):
 		result = MoveSpreadsOrPages(eventID, data, script);
 		break;
-	case event_id("iQhl"):
-		result = PlaceholderLoad(eventID, data, script);
+	case event_id("iQAM"):
+		result = ApplyMasterpage(eventID, data, script);
 		break;
-	case event_id("iQHS"):
-		result = PlaceholderStore(eventID, data, script);
+	case event_id("iQaS"):
+		result = AddSpreadOrPage(eventID, data, script);
 		break;
-	case event_id("iQhS"):
-		result = PlaceholderSync(eventID, data, script);
-		break;
-	case event_id("iQhs"):
-		result = PlaceholderSetValue(eventID, data, script);
-		break;
-	case event_id("iQSI"):
-		result = PlaceholderSetImage(eventID, data, script);
-		break;
-	case event_id("iQpp"):
-		result = GetPreview(eventID, data, script);
-		break;
-	case event_id("iQpj"):
-		result = GetPreviewOfClipping(eventID, data, script);
+	case event_id("iQDD"):
+		result = DeleteSpreadOrPage(eventID, data, script);
 		break;
 	case event_id("iQpi"):
 		CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));

@@ -17,6 +17,8 @@
 
 #include "base/cstring.h"
 #include "base/order.h"
+#include "base/typedlists.h"
+#include "sdk/uid.h"
 
 class CmdContext;
 class cdocobject;
@@ -64,6 +66,22 @@ public:
 	VOMRA_HANDLER(ApplicationShutdown);
 	VOMRA_HANDLER(BuildWithTemplate);
 	VOMRA_HANDLER(ReloadConfig);
+	VOMRA_HANDLER(PlaceholderLoad);
+	VOMRA_HANDLER(PlaceholderStore);
+	VOMRA_HANDLER(PlaceholderSync);
+	VOMRA_HANDLER(PlaceholderSetValue);
+	VOMRA_HANDLER(PlaceholderSetImage);
+	VOMRA_HANDLER(GetPreview);
+	VOMRA_HANDLER(GetPreviewOfClipping);
+	VOMRA_HANDLER(ElementMove);
+	VOMRA_HANDLER(ElementTransform);
+	VOMRA_HANDLER(ElementDelete);
+	VOMRA_HANDLER(ElementSetImage);
+	VOMRA_HANDLER(ElementSetValue);
+	VOMRA_HANDLER(GetSpreadCount);
+	VOMRA_HANDLER(GetPageCount);
+	VOMRA_HANDLER(Eval);
+	VOMRA_HANDLER(Exec);
 	VOMRA_HANDLER(GetSpreads);
 	VOMRA_HANDLER(GetPlaceholders);
 	VOMRA_HANDLER(GetElements);
@@ -77,13 +95,12 @@ public:
 	VOMRA_HANDLER(MoveGroupTo);
 	VOMRA_HANDLER(ImportGroup);
 	VOMRA_HANDLER(MoveSpreadsOrPages);
-	VOMRA_HANDLER(PlaceholderLoad);
-	VOMRA_HANDLER(PlaceholderStore);
-	VOMRA_HANDLER(PlaceholderSync);
-	VOMRA_HANDLER(PlaceholderSetValue);
-	VOMRA_HANDLER(PlaceholderSetImage);
-	VOMRA_HANDLER(GetPreview);
-	VOMRA_HANDLER(GetPreviewOfClipping);
+	VOMRA_HANDLER(ApplyMasterpage);
+	VOMRA_HANDLER(AddSpreadOrPage);
+	VOMRA_HANDLER(DeleteSpreadOrPage);
+	// The pages of one spread of a registered document (by path, else by
+	// the option documentId); no method of the call files reaches it.
+	VOMRA_HANDLER(SpreadGetPageUIDs);
 
 	// The display name of the request's scope word ("Document", "Spread",
 	// "Page", "VomraGroup", "Element"); 0, or -1 (name unchanged) for a
@@ -97,6 +114,10 @@ public:
 	// scopes, or kApiNoLists, kApiNoSpread, kApiNoPage, kApiNoGroup,
 	// kApiNoElement.
 	virtual long InitContext(CmdContext& ctx, long scope, long parentID, bool allowNull, int32 defaultVisibility);
+
+	// Appends the integers of a comma-separated list to target, up to the
+	// first token that is no integer or no comma behind one; always 0.
+	virtual long parseRefList(const UIDRef& docRef, const cstring& input, LongintList& target);
 
 	// No effect in this system.
 	virtual void SetApiDocumentID(const CmdContext&) {}

@@ -16,8 +16,8 @@
 #include "batch/grouplist.h"
 #include "batch/groupmoves.h"
 #include "batch/handlerframe.h"
-#include "batch/pagetemplatecalls.h"
 #include "batch/spreadmoves.h"
+#include "batch/pagetemplatecalls.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "script/document/docscript.h"
@@ -53,29 +53,6 @@ bool read_scope_parent(handler_frame& frame, long& scope, int32& parent, const c
 {
 	scope = frame.read_scope("scope", "scope");
 	return frame.read_int("parent", parentLabel, "p_ParentID", parent);
-}
-
-// A result path: read, logged and traced as written, then (when not empty)
-// normalised as a document path and logged as "result path".
-bool read_result_path(handler_frame& frame, cstring& resultPath)
-{
-	if (!frame.read_string("resultPath", "resultpath", "p_ResultPath", resultPath))
-		return false;
-	if (!resultPath.empty()) {
-		resultPath = normalised_document_path(resultPath);
-		frame.log_string("result path", resultPath);
-	}
-	return true;
-}
-
-// Writes value into the result file path (replacing its content, through
-// the safe writer): 0, or -1 for a folder or a failed write.
-long write_value_file(const cstring& path, const cstring& value)
-{
-	const cfile file(path);
-	if (file.is_folder())
-		return -1;
-	return safe_write_file(std::string(file.fullpath()), std::string(value)) == 0 ? 0 : -1;
 }
 
 // The call's result and, true for 0, its boolean return value.
@@ -283,7 +260,7 @@ long DataPanelScriptProvider::GetTemplateID(long eventID, IScriptRequestData* da
 		*this, eventID, data, script, true, {".GetTemplateID", ".getTemplateID", "app.vomra.getTemplateID"},
 		"parentID", false,
 		[&](handler_frame& f, cstring& options) {
-			return read_result_path(f, resultPath) && f.read_string("options", "options", "p_VomraOptions", options);
+			return f.read_result_path(resultPath, true) && f.read_string("options", "options", "p_VomraOptions", options);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32) {
 			const int32 id = server::get_template_id(ctx);
@@ -291,7 +268,7 @@ long DataPanelScriptProvider::GetTemplateID(long eventID, IScriptRequestData* da
 			if (frame.fResult == 0)
 				frame.fReturn.SetInt32(id);
 			if (!resultPath.empty())
-				frame.fResult = write_value_file(resultPath, cstring(nullptr, "%ld", static_cast<long>(id)));
+				frame.fResult = write_value_file(resultPath, cstring(nullptr, "%ld", static_cast<long>(id)), false);
 		});
 }
 
@@ -304,13 +281,13 @@ long DataPanelScriptProvider::SetTemplateID(long eventID, IScriptRequestData* da
 		"parentID", false,
 		[&](handler_frame& f, cstring& options) {
 			return f.read_int("templateID", "templateID", "p_TemplateID", templateID) &&
-				   f.read_string("options", "options", "p_VomraOptions", options) && read_result_path(f, resultPath);
+				   f.read_string("options", "options", "p_VomraOptions", options) && f.read_result_path(resultPath, true);
 		},
 		[&](handler_frame& frame, CmdContext& ctx, int32) {
 			const bool done = server::set_template_id(ctx, templateID);
 			frame.fReturn.SetBoolean(done);
 			frame.fResult = done ? 0 : -1;
-			if (!resultPath.empty() && write_value_file(resultPath, cstring(done ? "1" : "0")) != 0)
+			if (!resultPath.empty() && write_value_file(resultPath, cstring(done ? "1" : "0"), false) != 0)
 				frame.fResult = -1;
 		});
 }

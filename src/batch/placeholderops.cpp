@@ -131,7 +131,7 @@ ErrorCode placeholder_setvalue(CmdContext& cmdContext, int32 placeholderID, cons
 	const cstring& newValue, bool execWrite, PlaceholderTargetType type)
 {
 	const int32 related = IPlaceHolderServiceUtils::get_relatedto(placeholderID);
-	const bool fits = type == kText ? (related == 1 || related == 2) : related == 3;
+	const bool fits = type == PlaceholderTargetType::kText ? (related == 1 || related == 2) : related == 3;
 	if (!fits)
 		return kPlaceholderKindMismatch;
 	ErrorCode result = 0;

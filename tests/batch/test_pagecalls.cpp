@@ -1,0 +1,125 @@
+// The reference lists of the PDF calls and the page indexes of one spread
+// of a registered document, found by path and by document id.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../common/services.h"
+#include "../common/temp_dir.h"
+#include "base/typedlists.h"
+#include "batch/dataprovider.h"
+#include "batch/handlerframe.h"
+#include "batch/pagecalls.h"
+#include "batch/vomraapi.h"
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "services/docregistry.h"
+#include "xml/cxml.h"
+#include "xml/xmlnode.h"
+
+namespace {
+
+// The first call element of a call file text.
+struct OneCall {
+	cxml tree{nullptr, true};
+	XMLNode* call = nullptr;
+	explicit OneCall(const std::string& text)
+	{
+		tree.parse_text(cstring(("<calls>" + text + "</calls>").c_str()), "calls.xml", cxml::kParserDefault);
+		clist_iterator<XMLNode> top(tree.root ? tree.root->fChildren : nullptr);
+		for (XMLNode* n = top.first(); n && !call; n = top.next()) {
+			if (!vomraapi::counts(n))
+				continue;
+			clist_iterator<XMLNode> it(n->fChildren);
+			for (XMLNode* c = it.first(); c && !call; c = it.next())
+				if (vomraapi::counts(c))
+					call = c;
+		}
+	}
+};
+
+long run(long eventID, const std::string& call)
+{
+	OneCall c(call);
+	IScriptRequestData request(c.call);
+	return handle_vomra_api_call(eventID, &request, nullptr);
+}
+
+}  // namespace
+
+TEST(PageCalls, ReferenceLists)
+{
+	struct Case {
+		const char* input;
+		std::vector<long> values;
+	};
+	const Case cases[] = {
+		{"1, 2,3", {1, 2, 3}},
+		{"0x10,-2", {16, -2}},
+		{"1 2", {1}},
+		{"1,,2", {1}},
+		{"1.5", {}},
+		{"", {}},
+	};
+	for (const Case& c : cases) {
+		LongintList list;
+		list.insert(SInt64(7));
+		EXPECT_EQ(stDataPanelScriptProvider.parseRefList(UIDRef::gNull, c.input, list), 0) << c.input;
+		std::vector<long> got;
+		for (SInt32 i = 1; i < list.length(); ++i)
+			got.push_back(static_cast<long>(list.get_object(i)));
+		EXPECT_EQ(list.get_object(0), 7) << c.input;
+		EXPECT_EQ(got, c.values) << c.input;
+	}
+}
+
+// The example brochure: page 1 alone, pages 2 and 3 one spread.
+TEST(PageCalls, PagesOfASpread)
+{
+	const testutil::services_scope services;
+	testutil::temp_dir dir;
+	const std::string path = dir.file("b.vezi");
+	std::filesystem::copy_file(std::string(VOMRA_SOURCE_DIR) + "/examples/brochure.vezi", path);
+	cdocument* front = GetFrontDocument();
+	ASSERT_EQ(run(event_id("iQCC"), "<call><path>" + path +
+										  "</path><openOriginal>1</openOriginal><cacheOptions><a>x</a></cacheOptions>"
+										  "<options/></call>"),
+		0);
+	cdocument* doc = GetFrontDocument();
+	ASSERT_NE(doc, front);
+	DocumentInfo* info = DocumentInfo::get_info(cstring(path.c_str()));
+	ASSERT_NE(info, nullptr);
+	info->set_document_id("D7");
+
+	std::vector<long> pages;
+	EXPECT_EQ(spread_page_indexes(*doc, 1, pages), 0);
+	EXPECT_EQ(pages, (std::vector<long>{1, 2}));
+	EXPECT_EQ(spread_page_indexes(*doc, 0, pages), 0);
+	EXPECT_EQ(pages, (std::vector<long>{0}));
+	EXPECT_EQ(spread_page_indexes(*doc, 2, pages), kApiNoSpread);
+	EXPECT_TRUE(pages.empty());
+	EXPECT_EQ(spread_page_indexes(*doc, -1, pages), kApiNoSpread);
+
+	struct Case {
+		std::string call;
+		long result;
+	};
+	const Case cases[] = {
+		{"<path>" + path + "</path><spreadUID>1</spreadUID><options/>", 0},
+		{"<path/><spreadUID>1</spreadUID><options>documentId:D7</options>", 0},
+		{"<path>" + path + "</path><spreadUID>3</spreadUID><options/>", kApiNoSpread},
+		{"<path>" + dir.file("none.vezi") + "</path><spreadUID>0</spreadUID><options/>", kApiNoDocument},
+		{"<path/><spreadUID>0</spreadUID><options>documentId:nobody</options>", kApiNoDocument},
+		{"<path>" + path + "</path><options/>", kApiMissingArgument},
+	};
+	for (const Case& c : cases) {
+		OneCall call("<call>" + c.call + "</call>");
+		IScriptRequestData request(call.call);
+		EXPECT_EQ(stDataPanelScriptProvider.SpreadGetPageUIDs(0, &request, nullptr), c.result) << c.call;
+	}
+	EXPECT_EQ(run(event_id("iQdC"), "<call><path>" + path + "</path><options/></call>"), 0);
+	SetFrontDocument(front);
+}
