@@ -71,6 +71,19 @@ public:
 	VOMRA_HANDLER(PlaceholderSetImage);
 	VOMRA_HANDLER(GetPreview);
 	VOMRA_HANDLER(GetPreviewOfClipping);
+	VOMRA_HANDLER(DocumentGetLayers);
+	VOMRA_HANDLER(DocumentGeneratePDF);
+	VOMRA_HANDLER(GeneratePDF);
+	VOMRA_HANDLER(GenerateSWF);
+	VOMRA_HANDLER(PlaceholderUpdate);
+	VOMRA_HANDLER(ElementDeletePara);
+	VOMRA_HANDLER(ElementInsertPara);
+	VOMRA_HANDLER(PlaceDocument);
+	VOMRA_HANDLER(SpreadElementsSnippet);
+	VOMRA_HANDLER(SpreadGroupsSnippet);
+	VOMRA_HANDLER(SpreadElementsPreview);
+	VOMRA_HANDLER(SpreadGroupsPreview);
+	VOMRA_HANDLER(VomraGroupGetPreviews);
 
 	// The display name of the request's scope word ("Document", "Spread",
 	// "Page", "VomraGroup", "Element"); 0, or -1 (name unchanged) for a
