@@ -95,10 +95,12 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 			result = kApiUseFailed;
 		break;
 	case event_id("iQev"):
+		result = Eval(eventID, data, script);
+		if (result == -1)
+			result = kApiEvalFailed;
+		break;
 	case event_id("iQex"):
-		// Their handlers come with the script calls; -1 would become
-		// kApiEvalFailed.
-		result = NotCarriedOut(eventID);
+		result = Exec(eventID, data, script);
 		if (result == -1)
 			result = kApiEvalFailed;
 		break;
@@ -233,6 +235,27 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 		break;
 	case event_id("iQGP"):
 		result = VomraGroupGetPreviews(eventID, data, script);
+		break;
+	case event_id("iQEM"):
+		result = ElementMove(eventID, data, script);
+		break;
+	case event_id("iQET"):
+		result = ElementTransform(eventID, data, script);
+		break;
+	case event_id("iQED"):
+		result = ElementDelete(eventID, data, script);
+		break;
+	case event_id("iQEI"):
+		result = ElementSetImage(eventID, data, script);
+		break;
+	case event_id("iQEV"):
+		result = ElementSetValue(eventID, data, script);
+		break;
+	case event_id("iQSc"):
+		result = GetSpreadCount(eventID, data, script);
+		break;
+	case event_id("iQPC"):
+		result = GetPageCount(eventID, data, script);
 		break;
 	case event_id("iQpi"):
 		CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));

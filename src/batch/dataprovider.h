@@ -84,6 +84,15 @@ public:
 	VOMRA_HANDLER(SpreadElementsPreview);
 	VOMRA_HANDLER(SpreadGroupsPreview);
 	VOMRA_HANDLER(VomraGroupGetPreviews);
+	VOMRA_HANDLER(ElementMove);
+	VOMRA_HANDLER(ElementTransform);
+	VOMRA_HANDLER(ElementDelete);
+	VOMRA_HANDLER(ElementSetImage);
+	VOMRA_HANDLER(ElementSetValue);
+	VOMRA_HANDLER(GetSpreadCount);
+	VOMRA_HANDLER(GetPageCount);
+	VOMRA_HANDLER(Eval);
+	VOMRA_HANDLER(Exec);
 
 	// The display name of the request's scope word ("Document", "Spread",
 	// "Page", "VomraGroup", "Element"); 0, or -1 (name unchanged) for a

@@ -21,42 +21,6 @@ namespace {
 // The operation of a placeholder list call.
 using list_operation = ErrorCode (*)(CmdContext&, const long*, long, const idtype&);
 
-// Reads "resultPath": logged as written and expanded (unless longer than 5
-// bytes and beginning with "<"), traced as written.
-bool read_result_path(handler_frame& frame, cstring& resultPath)
-{
-	if (!frame.read_string("resultPath", "resultpath", "p_ResultPath", resultPath))
-		return false;
-	resultPath = normalised_document_path(resultPath);
-	frame.log_string("result path", resultPath);
-	return true;
-}
-
-// The result-flag file: "1" after a successful operation, else "0"; the
-// call's result becomes 0, or -1 for a folder or a file that cannot be
-// written (an older file then stays as it was).
-long write_result_flag(const cstring& resultPath, long operationResult)
-{
-	const cfile file(resultPath);
-	if (file.is_folder())
-		return -1;
-	const cstring folder = file.path('/');
-	if (!folder.empty())
-		cfile::make_path(folder);
-	return safe_write_file(std::string(resultPath), std::string(operationResult == 0 ? "1" : "0")) == 0 ? 0 : -1;
-}
-
-// The closing steps of the placeholder calls with a result path: the
-// operation's result, then the flag file; the return value true for 0.
-void finish_with_flag(handler_frame& frame, long operationResult, const cstring& resultPath)
-{
-	frame.fResult = operationResult;
-	if (!resultPath.empty())
-		frame.fResult = write_result_flag(resultPath, operationResult);
-	if (frame.fResult != -1 || resultPath.empty())
-		frame.fReturn.SetBoolean(frame.fResult == 0);
-}
-
 // The path, scope and parent arguments of a document-addressed call.
 bool read_target(handler_frame& frame, cstring& path, long& scope, int32& parent)
 {
@@ -94,12 +58,12 @@ long run_list_call(DataPanelScriptProvider& provider, long eventID, IScriptReque
 		return frame.finish();
 	const std::unique_ptr<long[]> ids(rawIDs);
 	if (!frame.read_recordid("recordID", "recordID", "p_PlaceholderRecord", recordID) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options) || !read_result_path(frame, resultPath))
+		!frame.read_string("options", "options", "p_VomraOptions", options) || !frame.read_result_path(resultPath))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
 	if (bind_target(provider, frame, ctx, options, path, scope, parent, CmdContext::kAllItems) == 0)
-		finish_with_flag(frame, op(ctx, ids.get(), count, recordID), resultPath);
+		frame.answer_flag(op(ctx, ids.get(), count, recordID), resultPath);
 	return frame.finish();
 }
 
@@ -196,12 +160,12 @@ long DataPanelScriptProvider::PlaceholderSetValue(long eventID, IScriptRequestDa
 		"app.vomra.placeholderSetValue");
 	value_call a;
 	cstring resultPath;
-	if (!read_value_call(frame, a, "value", "p_PlaceholderValue") || !read_result_path(frame, resultPath))
+	if (!read_value_call(frame, a, "value", "p_PlaceholderValue") || !frame.read_result_path(resultPath))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
 	if (bind_target(*this, frame, ctx, a.options, a.path, a.scope, a.parent, CmdContext::kAllItems) == 0)
-		finish_with_flag(frame,
+		frame.answer_flag(
 			server::placeholder_setvalue(ctx, a.placeholderID, a.recordID, a.value, a.execWrite, server::kText),
 			resultPath);
 	return frame.finish();
@@ -217,7 +181,7 @@ long DataPanelScriptProvider::PlaceholderSetImage(long eventID, IScriptRequestDa
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
 	if (bind_target(*this, frame, ctx, a.options, a.path, a.scope, a.parent, CmdContext::kAllItems) == 0)
-		finish_with_flag(frame, server::placeholder_setimage(ctx, a.placeholderID, a.recordID, a.value, a.execWrite),
+		frame.answer_flag(server::placeholder_setimage(ctx, a.placeholderID, a.recordID, a.value, a.execWrite),
 			cstring());
 	return frame.finish();
 }

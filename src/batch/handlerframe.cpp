@@ -312,6 +312,26 @@ long handler_frame::read_scope(const char* element, const char* label)
 	return code;
 }
 
+bool handler_frame::read_result_path(cstring& resultPath, bool keepEmpty)
+{
+	if (!read_string("resultPath", "resultpath", "p_ResultPath", resultPath))
+		return false;
+	if (keepEmpty && resultPath.empty())
+		return true;
+	resultPath = normalised_document_path(resultPath);
+	log_string("result path", resultPath);
+	return true;
+}
+
+void handler_frame::answer_flag(long operationResult, const cstring& resultPath)
+{
+	fResult = operationResult;
+	if (!resultPath.empty())
+		fResult = write_value_file(resultPath, cstring(operationResult == 0 ? "1" : "0"), true);
+	if (fResult != -1 || resultPath.empty())
+		fReturn.SetBoolean(fResult == 0);
+}
+
 void handler_frame::end_arguments()
 {
 	if (server::logEnabled())
@@ -384,8 +404,18 @@ long write_result_file(const cstring& tmpFile, const cstring& text)
 {
 	if (!(tmpFile.size() > 1 && tmpFile[0] == '!'))
 		return 0;
-	const cfile file(cstring(tmpFile.substr(1).c_str()));
+	return write_value_file(cfile(cstring(tmpFile.substr(1).c_str())).fullpath(), text, false);
+}
+
+long write_value_file(const cstring& path, const cstring& text, bool makeFolders)
+{
+	const cfile file(path);
 	if (file.is_folder())
 		return -1;
+	if (makeFolders) {
+		const cstring folder = file.path('/');
+		if (!folder.empty())
+			cfile::make_path(folder);
+	}
 	return safe_write_file(std::string(file.fullpath()), std::string(text)) == 0 ? 0 : -1;
 }

@@ -95,6 +95,16 @@ public:
 	// A scope word read as plain text (never fails), logged and traced as an
 	// enumerated value.
 	long read_scope(const char* element, const char* label);
+	// "resultPath": logged ("resultpath") and traced as written, then
+	// normalised like a document path and logged as "result path"; with
+	// keepEmpty an empty path is neither normalised nor logged again.
+	bool read_result_path(cstring& resultPath, bool keepEmpty = false);
+	// The answer of a call with a boolean outcome: without a result path the
+	// result is operationResult; with one the file gets "1" (operationResult
+	// 0) or "0" and the result is 0, or -1 for a folder or a failed write
+	// (the old file then stays). The return value is the boolean of the
+	// result, none after -1 from the file.
+	void answer_flag(long operationResult, const cstring& resultPath);
 	// Adds a typed line to the log line (when the log is on).
 	void log_line(const cstring& line);
 	// Adds the string line of label and value (long values by length).
@@ -140,6 +150,11 @@ private:
 // (macros expanded, ".." resolved, a relative path stays relative) unless
 // it is longer than 5 bytes and begins with "<".
 cstring normalised_document_path(const cstring& path);
+
+// Writes text as the whole content of the file path (through the safe
+// writer: a failure keeps the old file); with makeFolders its missing
+// parent folders are made first. 0, or -1 for a folder or a failed write.
+long write_value_file(const cstring& path, const cstring& text, bool makeFolders);
 
 // Writes an XML report text to the file named by a tmpFile argument of the
 // form "!<path>" (through the safe writer: a failure keeps the old file).

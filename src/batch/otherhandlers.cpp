@@ -9,7 +9,6 @@
 #include <string>
 
 #include "base/cfile.h"
-#include "base/safewrite.h"
 #include "batch/cmdcontext.h"
 #include "batch/dataprovider.h"
 #include "batch/elementops.h"
@@ -17,6 +16,7 @@
 #include "batch/handlerframe.h"
 #include "batch/placeholderops.h"
 #include "batch/unsupportedops.h"
+#include "batch/vomraapi.h"
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "script/document/docexport.h"
@@ -25,42 +25,6 @@
 #include "services/docregistry.h"
 
 namespace {
-
-// "resultPath": logged as written and as expanded, traced as written.
-bool read_result_argument(handler_frame& frame, cstring& resultPath)
-{
-	if (!frame.read_string("resultPath", "resultpath", "p_ResultPath", resultPath))
-		return false;
-	resultPath = normalised_document_path(resultPath);
-	frame.log_string("result path", resultPath);
-	return true;
-}
-
-// Writes text to the result file in one write, its folders made first: 0,
-// or -1 for a folder or a file that cannot be written (an older file then
-// stays as it was).
-long write_result_text(const cstring& resultPath, const cstring& text)
-{
-	const cfile file(resultPath);
-	if (file.is_folder())
-		return -1;
-	const cstring folder = file.path('/');
-	if (!folder.empty())
-		cfile::make_path(folder);
-	return safe_write_file(std::string(resultPath), std::string(text)) == 0 ? 0 : -1;
-}
-
-// The answer of the calls that report a success flag: the operation's
-// code, or with a result path the code of writing "1" or "0" there; the
-// return value true exactly for 0 (none when the file was not written).
-void answer_flag(handler_frame& frame, long operationResult, const cstring& resultPath)
-{
-	frame.fResult = operationResult;
-	if (!resultPath.empty())
-		frame.fResult = write_result_text(resultPath, operationResult == 0 ? "1" : "0");
-	if (frame.fResult != -1 || resultPath.empty())
-		frame.fReturn.SetBoolean(frame.fResult == 0);
-}
 
 // The context over the front document (no target): 0, or the failing
 // result (also in frame.fResult).
@@ -181,7 +145,7 @@ long run_spread_call(DataPanelScriptProvider& provider, long eventID, IScriptReq
 long run_pdf(handler_frame& frame, CmdContext& ctx, LongintList& indexes, const cstring& profile,
 	const cstring& tmpPath, const cstring& resultPath)
 {
-	answer_flag(frame, server::create_pdf(ctx, indexes, profile, tmpPath), resultPath);
+	frame.answer_flag(server::create_pdf(ctx, indexes, profile, tmpPath), resultPath);
 	DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
 	return frame.finish();
 }
@@ -263,7 +227,7 @@ long DataPanelScriptProvider::DocumentGetLayers(long eventID, IScriptRequestData
 	cstring path;
 	cstring resultPath;
 	cstring options;
-	if (!frame.read_path("path", "p_DocumentPath", path) || !read_result_argument(frame, resultPath) ||
+	if (!frame.read_path("path", "p_DocumentPath", path) || !frame.read_result_path(resultPath) ||
 		!frame.read_string("options", "options", "p_VomraOptions", options))
 		return frame.finish();
 	frame.end_arguments();
@@ -300,7 +264,7 @@ long DataPanelScriptProvider::DocumentGetLayers(long eventID, IScriptRequestData
 		item.SetPMString(layer->GetName());
 		frame.fReturn.GetList()->push_back(item);
 	}
-	frame.fResult = resultPath.empty() ? 0 : write_result_text(resultPath, text);
+	frame.fResult = resultPath.empty() ? 0 : write_value_file(resultPath, text, true);
 	return frame.finish();
 }
 
@@ -318,7 +282,7 @@ long DataPanelScriptProvider::DocumentGeneratePDF(long eventID, IScriptRequestDa
 		!frame.read_string("PDFProfile", "profile", "p_DocPDFProfile", profile) ||
 		!frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", tmpPath) ||
 		!frame.read_string("options", "options", "p_VomraOptions", options) ||
-		!read_result_argument(frame, resultPath))
+		!frame.read_result_path(resultPath))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
@@ -351,7 +315,7 @@ bool read_output_call(handler_frame& frame, output_call& a, bool withProfile)
 		   (!withProfile || frame.read_string("PDFProfile", "profile", "p_DocPDFProfile", a.profile)) &&
 		   frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", a.tmpPath) &&
 		   frame.read_string("options", "options", "p_VomraOptions", a.options) &&
-		   read_result_argument(frame, a.resultPath);
+		   frame.read_result_path(a.resultPath);
 }
 
 }  // namespace
@@ -405,7 +369,7 @@ long generate_swf(DataPanelScriptProvider& provider, handler_frame& frame, CmdCo
 			result = server::create_swf(ctx, indexes, a.tmpPath);
 	}
 	if (result == 0)
-		answer_flag(frame, result, a.resultPath);
+		frame.answer_flag(result, a.resultPath);
 	else
 		frame.fResult = result;
 	DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
@@ -440,12 +404,12 @@ long DataPanelScriptProvider::PlaceholderUpdate(long eventID, IScriptRequestData
 	const long scope = frame.read_scope("scope", "scope");
 	if (!frame.read_int("parent", "parentID", "p_ParentID", parent) ||
 		!frame.read_string("options", "options", "p_VomraOptions", options) ||
-		!read_result_argument(frame, resultPath))
+		!frame.read_result_path(resultPath))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
 	if (bind_scoped(*this, frame, ctx, options, path, scope, parent, false, CmdContext::kAllItems) == 0)
-		answer_flag(frame, server::update_placeholders(ctx), resultPath);
+		frame.answer_flag(server::update_placeholders(ctx), resultPath);
 	return frame.finish();
 }
 
@@ -468,14 +432,14 @@ long run_paragraph_call(DataPanelScriptProvider& provider, long eventID, IScript
 		!frame.read_int("elementID", "elementID", "p_ElementID", elementID) ||
 		!frame.read_string("elementFragment", "elementFragment", "p_ElementFragment", fragment) ||
 		!readMore(frame) || !frame.read_string("options", "options", "p_VomraOptions", options) ||
-		!read_result_argument(frame, resultPath))
+		!frame.read_result_path(resultPath))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
 	if (bind_scoped(provider, frame, ctx, options, path, event_id("iQPd"), elementID, false,
 			CmdContext::kAllItems) == 0) {
 		ctx.targetFragment = fragment;
-		answer_flag(frame, op(ctx), resultPath);
+		frame.answer_flag(op(ctx), resultPath);
 	}
 	return frame.finish();
 }
@@ -525,7 +489,7 @@ long DataPanelScriptProvider::PlaceDocument(long eventID, IScriptRequestData* da
 		!frame.read_bool("createGroup", "createGroup", "p_CreateVomraGroup", createGroup) ||
 		!frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", tmpPath) ||
 		!frame.read_string("options", "options", "p_VomraOptions", options) ||
-		!read_result_argument(frame, resultPath))
+		!frame.read_result_path(resultPath))
 		return frame.finish();
 	frame.end_arguments();
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
@@ -534,7 +498,7 @@ long DataPanelScriptProvider::PlaceDocument(long eventID, IScriptRequestData* da
 	const int32 groupCreated = server::place_document(ctx, tmpPath, x, y, createGroup);
 	frame.fResult = ctx.error;
 	if (!resultPath.empty()) {
-		frame.fResult = write_result_text(resultPath, cstring(nullptr, "%ld", static_cast<long>(groupCreated)));
+		frame.fResult = write_value_file(resultPath, cstring(nullptr, "%ld", static_cast<long>(groupCreated)), true);
 		if (frame.fResult == -1)
 			return frame.finish();
 	}
@@ -577,7 +541,7 @@ long DataPanelScriptProvider::VomraGroupGetPreviews(long eventID, IScriptRequest
 		!frame.read_int("groupUID", "groupUID", "p_VomraGroupUID", groupUID) ||
 		!frame.read_double("resolution", "resolution", "p_PageResolution", resolution) ||
 		!frame.read_string("tmpFile", "tmpPath", "p_TmpFilePath", tmpPath) ||
-		!read_result_argument(frame, resultPath) ||
+		!frame.read_result_path(resultPath) ||
 		!frame.read_string("options", "options", "p_VomraOptions", options))
 		return frame.finish();
 	frame.end_arguments();
@@ -603,6 +567,6 @@ long DataPanelScriptProvider::VomraGroupGetPreviews(long eventID, IScriptRequest
 	}
 	fileNames.clear(true);
 	if (!resultPath.empty())
-		frame.fResult = write_result_text(resultPath, text);
+		frame.fResult = write_value_file(resultPath, text, true);
 	return frame.finish();
 }
