@@ -197,6 +197,45 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 	case event_id("iQpj"):
 		result = GetPreviewOfClipping(eventID, data, script);
 		break;
+	case event_id("iQDL"):
+		result = DocumentGetLayers(eventID, data, script);
+		break;
+	case event_id("iQdP"):
+		result = DocumentGeneratePDF(eventID, data, script);
+		break;
+	case event_id("iQGp"):
+		result = GeneratePDF(eventID, data, script);
+		break;
+	case event_id("iQGs"):
+		result = GenerateSWF(eventID, data, script);
+		break;
+	case event_id("iQDU"):
+		result = PlaceholderUpdate(eventID, data, script);
+		break;
+	case event_id("iQDp"):
+		result = ElementDeletePara(eventID, data, script);
+		break;
+	case event_id("iQIP"):
+		result = ElementInsertPara(eventID, data, script);
+		break;
+	case event_id("iQII"):
+		result = PlaceDocument(eventID, data, script);
+		break;
+	case event_id("iQES"):
+		result = SpreadElementsSnippet(eventID, data, script);
+		break;
+	case event_id("iQGS"):
+		result = SpreadGroupsSnippet(eventID, data, script);
+		break;
+	case event_id("iQEP"):
+		result = SpreadElementsPreview(eventID, data, script);
+		break;
+	case event_id("iQgp"):
+		result = SpreadGroupsPreview(eventID, data, script);
+		break;
+	case event_id("iQGP"):
+		result = VomraGroupGetPreviews(eventID, data, script);
+		break;
 	case event_id("iQEM"):
 		result = ElementMove(eventID, data, script);
 		break;

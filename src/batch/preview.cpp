@@ -61,6 +61,13 @@ long create_preview(CmdContext& cmdContext, double resolution, const cstring& pa
 			return -1;
 		return render(position, 1, shifted(clip, width_before(spread, page)));
 	};
+	if (frames && frames->IsEmpty()) {
+		// Nothing to frame: the first page whole (the first spread in
+		// spread mode).
+		if (doc->count_pages() < 1)
+			return -1;
+		return render(0, 1, PMRect_());
+	}
 	if (frames) {
 		PMReal l = 0.0, t = 0.0, r = 0.0, b = 0.0;
 		itemlist::bbox(frames, l, t, r, b, false, false);

@@ -43,4 +43,35 @@ TEST(Preview, AnswersBeforeRendering)
 	}
 }
 
+// The renderer's arguments of the last call.
+long gPageNum = -2;
+long gNumPages = -2;
+PMRect_ gClip(1, 1, 2, 2);
+
+long recording_renderer(cdocument*, long pageNum, long numPages, const PMRect_& clipping, const cstring&,
+	const cstring&, const PMReal&, bool)
+{
+	gPageNum = pageNum;
+	gNumPages = numPages;
+	gClip = clipping;
+	return 0;
+}
+
+TEST(Preview, NoFramesShowTheFirstPageWhole)
+{
+	testutil::temp_dir tmp("preview");
+	itemtest::Doc doc;
+	const server::image_renderer old = server::get_image_renderer();
+	server::set_image_renderer(recording_renderer);
+	C c(doc.d->fUIDRef, UIDRef::gNull, C::kVomraGroup);
+	UIDList none(&doc.d->fDB);
+	const std::string path = tmp.path() + "/e.png";
+	const long result = server::create_preview(c, 72.0, cstring(path.c_str()), nullptr, &none, nullptr);
+	server::set_image_renderer(old);
+	EXPECT_EQ(0, result);
+	EXPECT_EQ(0, gPageNum);
+	EXPECT_EQ(1, gNumPages);
+	EXPECT_TRUE(gClip == PMRect_());
+}
+
 }  // namespace
