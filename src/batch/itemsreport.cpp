@@ -25,7 +25,9 @@ using PS = IProductsServiceUtils;
 
 const char* const kItemsNamespace = "http://www.vomra.org/vkt_items";
 
-product_collection gCollection;
+// The product service collects the products of a document; no comparison
+// of two lists is built yet.
+product_collection gCollection{&IProductsServiceUtils::get_products_of_document, nullptr};
 
 // How an element of an item is written.
 enum item_value_kind {
@@ -91,21 +93,8 @@ const struct {
 	{"unknown", PS::product::kUnknown},
 };
 
-int32 number_of(void* product, PS::value_selector sel)
-{
-	int32 number = 0;
-	cstring text;
-	PS::get_productvalue(product, sel, number, text, nullptr, nullptr);
-	return number;
-}
-
-cstring text_of(void* product, PS::value_selector sel)
-{
-	int32 number = 0;
-	cstring text;
-	PS::get_productvalue(product, sel, number, text, nullptr, nullptr);
-	return text;
-}
+int32 number_of(void* product, PS::value_selector sel) { return PS::productvalue_number(product, sel); }
+cstring text_of(void* product, PS::value_selector sel) { return PS::productvalue_text(product, sel); }
 
 const char* status_word(int32 type)
 {

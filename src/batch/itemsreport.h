@@ -11,10 +11,9 @@
 // inserted, 2 moved, 3 removed, 1000 unknown); writing and reading keeps
 // these six values and turns any other into 0.
 //
-// The products placed in a document and the comparison of two product
-// lists come from the product service's build engine, handed in at
-// start-up (set_product_collection); while none is installed no products
-// can be collected (get_items gives no tree, match_items 538633).
+// The products placed in a document come from the product service; the
+// comparison of two product lists can be handed in (set_product_collection):
+// while none is, match_items answers -1 once both lists are read.
 //
 // Ownership: the trees returned are new and the caller's; parse_items
 // returns a new product list the caller releases with its products.

@@ -161,8 +161,8 @@ bool is_length(char c)
 	return c == 'h' || c == 'l' || c == 'L' || c == 'q' || c == 'j' || c == 'z' || c == 't';
 }
 
-// One conversion of spec (flags, width and precision, no length) with v.
-void put_value(std::string& out, std::string spec, char conv, const value* v)
+// One conversion (flags, width and precision, no length) with v.
+void put_value(std::string& out, std::string conversion, char conv, const value* v)
 {
 	char buf[512];
 	int n = 0;
@@ -177,10 +177,10 @@ void put_value(std::string& out, std::string spec, char conv, const value* v)
 		long long i = 0;
 		if (v)
 			i = v->kind == value::kInt ? v->i : v->kind == value::kReal ? static_cast<long long>(v->d) : 0;
-		spec += conv == 'c' ? "" : "ll";
-		spec += conv;
-		n = conv == 'c' ? std::snprintf(buf, sizeof buf, spec.c_str(), static_cast<int>(i))
-						: std::snprintf(buf, sizeof buf, spec.c_str(), i);
+		conversion += conv == 'c' ? "" : "ll";
+		conversion += conv;
+		n = conv == 'c' ? std::snprintf(buf, sizeof buf, conversion.c_str(), static_cast<int>(i))
+						: std::snprintf(buf, sizeof buf, conversion.c_str(), i);
 		break;
 	}
 	case 'f':
@@ -192,8 +192,8 @@ void put_value(std::string& out, std::string spec, char conv, const value* v)
 		double d = 0.0;
 		if (v)
 			d = v->kind == value::kReal ? v->d : v->kind == value::kInt ? static_cast<double>(v->i) : 0.0;
-		spec += conv;
-		n = std::snprintf(buf, sizeof buf, spec.c_str(), d);
+		conversion += conv;
+		n = std::snprintf(buf, sizeof buf, conversion.c_str(), d);
 		break;
 	}
 	default: {  // 's' and anything unknown: the value as text
@@ -253,12 +253,12 @@ cstring format(const char* fmt, values vals, std::size_t limit)
 			while (*q >= '0' && *q <= '9')
 				++q;
 		}
-		std::string spec(p, static_cast<std::size_t>(q - p));
+		std::string conversion(p, static_cast<std::size_t>(q - p));
 		while (is_length(*q))
 			++q;
 		if (!*q)
 			break;
-		put_value(out, spec, *q, next != vals.end() ? next : nullptr);
+		put_value(out, conversion, *q, next != vals.end() ? next : nullptr);
 		if (next != vals.end())
 			++next;
 		p = q;

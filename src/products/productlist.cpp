@@ -214,6 +214,22 @@ void PS::copy_product(void* src, void* dest)
 
 void PS::release_product(void* pp) { delete as_product(pp); }
 
+int32 PS::productvalue_number(void* pp, value_selector sel)
+{
+	int32 number = 0;
+	cstring text;
+	get_productvalue(pp, sel, number, text, nullptr, nullptr);
+	return number;
+}
+
+cstring PS::productvalue_text(void* pp, value_selector sel)
+{
+	int32 number = 0;
+	cstring text;
+	get_productvalue(pp, sel, number, text, nullptr, nullptr);
+	return text;
+}
+
 void PS::get_productvalue(void* pp, value_selector sel, int32& number, cstring& text, UIDRef* ref,
 	UIDList* frames)
 {

@@ -149,21 +149,8 @@ list* list_arg(const callargs& a, int i) { return a.object<list>(i, script::kPro
 
 PS::value_selector selector(int64_t sel) { return static_cast<PS::value_selector>(sel); }
 
-int32 number_of(record* p, PS::value_selector sel)
-{
-	int32 n = 0;
-	cstring s;
-	PS::get_productvalue(p, sel, n, s, nullptr, nullptr);
-	return n;
-}
-
-cstring text_of(record* p, PS::value_selector sel)
-{
-	int32 n = 0;
-	cstring s;
-	PS::get_productvalue(p, sel, n, s, nullptr, nullptr);
-	return s;
-}
+int32 number_of(record* p, PS::value_selector sel) { return PS::productvalue_number(p, sel); }
+cstring text_of(record* p, PS::value_selector sel) { return PS::productvalue_text(p, sel); }
 
 void set_number(record* p, PS::value_selector sel, int32 n) { PS::set_productvalue(p, sel, n, cstring(), nullptr, nullptr); }
 void set_text(record* p, PS::value_selector sel, const cstring& s) { PS::set_productvalue(p, sel, 0, s, nullptr, nullptr); }

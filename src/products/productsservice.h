@@ -377,6 +377,9 @@ public:
 		UIDList* frames);
 	static void set_productvalue(void* pp, value_selector sel, int32 number, const cstring& text, UIDRef* ref,
 		UIDList* frames);
+	// The number or the text of one value of a product (get_productvalue).
+	static int32 productvalue_number(void* pp, value_selector sel);
+	static cstring productvalue_text(void* pp, value_selector sel);
 	static cstring gettext(int32 index, const cstring& attr, int32 target);
 	static bool autofill() { return stAutofill; }
 	static bool change_autofill(bool v);

@@ -27,7 +27,7 @@ printf (\"result=%d\\n\", dovant::create_metadata (0, \"$D/D.vezi.meta.zip\", \"
 Z=$D/D.vezi.meta.zip
 g=$(sed -n 's/^group=//p' "$W/log" | head -1)
 checks standard "has 'result=0';test -f '$Z';test ! -e '$D/D.vezi.meta'"
-check "entries" test "$(entries "$Z" | sed 's| D.vezi.meta/previews/[0-9]*\.jpg||g')" = "D.vezi.meta/ D.vezi.meta/elements.xml D.vezi.meta/groups.xml \
+check "entries" test "$(entries "$Z" | sed 's| D.vezi.meta/previews/[0-9]*\.jpg||g')" = "D.vezi.meta/ D.vezi.meta/elements.xml D.vezi.meta/groups.xml D.vezi.meta/items.xml \
 D.vezi.meta/manifest.xml D.vezi.meta/placeholders.xml D.vezi.meta/previews/ D.vezi.meta/spreads.xml "
 member "$Z" manifest.xml >"$W/manifest.xml"
 checks manifest "grep -qF '<generator name=\"dovant:red ivazuvor V 4.1.6 R25152\" platform=\"Mac OS X\" date=\"' '$W/manifest.xml';\
@@ -109,7 +109,7 @@ check "pool types" test "$(entries "$D/pool.meta.zip")" = "pool.meta/ pool.meta/
 check "pool options" bash -c "unzip -p '$D/pool.meta.zip' pool.meta/spreads.xml | grep -qF '?><spreadlist '"
 check "given options win" bash -c "unzip -p '$D/given.meta.zip' given.meta/spreads.xml | grep -qF '?><vkt:spreadlist xmlns:vkt='"
 check "given: standard set" test "$(entries "$D/given.meta.zip" | sed 's| given.meta/previews/[0-9]*\.jpg||g')" = "given.meta/ \
-given.meta/elements.xml given.meta/groups.xml given.meta/manifest.xml given.meta/placeholders.xml given.meta/previews/ given.meta/spreads.xml "
+given.meta/elements.xml given.meta/groups.xml given.meta/items.xml given.meta/manifest.xml given.meta/placeholders.xml given.meta/previews/ given.meta/spreads.xml "
 
 # 8. The same statements in an XML folder without connection: found, not
 # run, so type 7 gives the standard set.
@@ -120,6 +120,6 @@ printf '<?xml version="1.0" encoding="UTF-8"?>\n<panelstatements>\n<panelstateme
 meta xmlpool "printf (\"xml=%d\\n\", dovant::create_metadata (0, \"$D/xml.meta.zip\", \"\", 7));" --l_type xml --l_service "$X"
 checks xmlpool "has 'xml=0'"
 check "xml: standard set" test "$(entries "$D/xml.meta.zip" | sed 's| xml.meta/previews/[0-9]*\.jpg||g')" = "xml.meta/ \
-xml.meta/elements.xml xml.meta/groups.xml xml.meta/manifest.xml xml.meta/placeholders.xml xml.meta/previews/ xml.meta/spreads.xml "
+xml.meta/elements.xml xml.meta/groups.xml xml.meta/items.xml xml.meta/manifest.xml xml.meta/placeholders.xml xml.meta/previews/ xml.meta/spreads.xml "
 
 finish

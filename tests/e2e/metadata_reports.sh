@@ -42,13 +42,13 @@ printf (\"%d\\n\", dovant::create_metadata (0, \"$D/D.vezi.meta.zip\", \"\", 9))
 Z=$D/D.vezi.meta.zip
 g=$(sed -n 's/^group=//p' "$W/log" | head -1)
 checks standard "grep -qx 0 '$W/log';test -f '$Z';test ! -e '$D/D.vezi.meta'"
-check "entries" test "$(entries "$Z")" = "D.vezi.meta/ D.vezi.meta/groups.xml D.vezi.meta/manifest.xml \
+check "entries" test "$(entries "$Z")" = "D.vezi.meta/ D.vezi.meta/elements.xml D.vezi.meta/groups.xml D.vezi.meta/items.xml D.vezi.meta/manifest.xml \
 D.vezi.meta/placeholders.xml D.vezi.meta/previews/ D.vezi.meta/previews/0.jpg D.vezi.meta/previews/1.jpg \
 D.vezi.meta/spreads.xml "
 mkdir -p "$W/x" && (cd "$W/x" && unzip -q "$Z")
 M=$W/x/D.vezi.meta
 checks manifest "grep -qF '<generator name=\"dovant:red ivazuvor V 4.1.6 R25152\" platform=\"Mac OS X\" date=\"' '$M/manifest.xml';\
-grep -qF '<content><file name=\"spreads.xml\" mimetype=\"application/xml\"/><file name=\"groups.xml\" mimetype=\"application/xml\"/><file name=\"placeholders.xml\" mimetype=\"application/xml\"/><file name=\"previews/0.jpg\" mimetype=\"image/jpg\" resolution=\"120.00\"/><file name=\"previews/1.jpg\" mimetype=\"image/jpg\" resolution=\"120.00\"/></content>' '$M/manifest.xml'"
+grep -qF '<content><file name=\"spreads.xml\" mimetype=\"application/xml\"/><file name=\"groups.xml\" mimetype=\"application/xml\"/><file name=\"placeholders.xml\" mimetype=\"application/xml\"/><file name=\"elements.xml\" mimetype=\"application/xml\"/><file name=\"items.xml\" mimetype=\"application/xml\"/><file name=\"previews/0.jpg\" mimetype=\"image/jpg\" resolution=\"120.00\"/><file name=\"previews/1.jpg\" mimetype=\"image/jpg\" resolution=\"120.00\"/></content>' '$M/manifest.xml'"
 for f in spreads.xml groups.xml placeholders.xml manifest.xml; do
 	check "header $f" bash -c "head -c 60 '$M/$f' | grep -qE '^<\\?xml version=\"1.0\" encoding=\"utf-8\"\\?><vkt:'"
 done
