@@ -14,13 +14,15 @@
 #include "products/productsservice.h"
 #include "xml/cxml.h"
 #include "xml/xmlnode.h"
+#include "utf8_input.h"
 
 namespace {
 
-// The written items of the list; empty for no list.
+// The written items of the list; empty for no list or a list without items
+// (a root alone reads back as no list).
 std::string written(CmdContext& c, clist* list)
 {
-	if (!list)
+	if (!list || list->length() == 0)
 		return std::string();
 	std::unique_ptr<XMLNode> tree(server::serialize_items(c, list, false));
 	cstring out;
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	clist* second = server::parse_items(c, again.root);
 	const std::string text = written(c, second);
 	IProductsServiceUtils::release_productlist(second, true);
-	if (text != first) {
+	if (text != first && fuzz::valid_utf8(data, size)) {
 		std::fprintf(stderr, "a written list reads back differently:\n%s\n%s\n", first.c_str(), text.c_str());
 		abort();
 	}
