@@ -45,6 +45,9 @@ member "$Z" placeholders.xml >"$W/placeholders.xml"
 check "empty placeholders" grep -qF '<placeholders/></vkt:placeholderlist>' "$W/placeholders.xml"
 member "$Z" elements.xml >"$W/elements.xml"
 check "two elements" test "$(grep -o '<element ' "$W/elements.xml" | wc -l)" = 2
+# The archive's element list: a bbox for each element, no area, no properties.
+check "element boxes" test "$(xmllint --xpath 'count(//*[local-name()="element"][*[local-name()="bbox"]])' "$W/elements.xml")" = 2
+check "no areas or properties" test "$(xmllint --xpath 'count(//*[local-name()="area" or local-name()="properties"])' "$W/elements.xml")" = 0
 member "$Z" groups.xml >"$W/groups.xml"
 check "one group" test "$(grep -o '<group ' "$W/groups.xml" | wc -l)" = 1
 check "group id" grep -qF "<group id=\"$g\" pageitemID=\"0\">" "$W/groups.xml"
@@ -73,10 +76,10 @@ checks default "has 'default=0';test -f '$Z';test ! -e '$D/D.vezi.meta'"
 # 4. A report path that is a folder, deletion off: the reports before it
 # written, no manifest, the old archive kept.
 cp "$Z" "$W/old.zip"
-mkdir -p "$D/D.vezi.meta/groups.xml"
+mkdir -p "$D/D.vezi.meta/elements.xml"
 meta blocked "printf (\"blocked=%d\\n\", dovant::create_metadata (0, \"$Z\", \"\", 9, 0));"
-checks blocked "has 'blocked=-43';test -f '$D/D.vezi.meta/spreads.xml';test ! -e '$D/D.vezi.meta/manifest.xml';\
-cmp -s '$Z' '$W/old.zip'"
+checks blocked "has 'blocked=-43';test -f '$D/D.vezi.meta/spreads.xml';test -f '$D/D.vezi.meta/groups.xml';\
+test -f '$D/D.vezi.meta/placeholders.xml';test ! -e '$D/D.vezi.meta/manifest.xml';cmp -s '$Z' '$W/old.zip'"
 rm -rf "$D/D.vezi.meta"
 
 # 5. An existing working folder: its own files stay, the leftovers of an
