@@ -13,6 +13,7 @@
 #include "batch/cmdcontext.h"
 #include "batch/dataprovider.h"
 #include "batch/docreports.h"
+#include "batch/elementlist.h"
 #include "batch/grouplist.h"
 #include "batch/groupmoves.h"
 #include "batch/handlerframe.h"
@@ -22,7 +23,6 @@
 #include "document/iapplication.h"
 #include "script/document/docscript.h"
 #include "script/item/itemscript.h"
-#include "services/documentservice.h"
 #include "xml/xmlnode.h"
 #include "xmldb/cxmltree.h"
 
@@ -157,19 +157,6 @@ long run_group_placement(DataPanelScriptProvider& provider, long eventID, IScrip
 		[&](CmdContext& ctx) { op(frame, ctx, groupUID, x, y); });
 }
 
-// The element list of the context's scope as a tree; null when there is
-// none.
-XMLNode* element_report(CmdContext& ctx)
-{
-	cxmltree* tree = nullptr;
-	DataPanelDocumentServices::get_elements(tree, ctx.docRef, static_cast<int32>(ctx.scope), ctx.targetID,
-		ctx.options);
-	if (!tree)
-		return nullptr;
-	XMLNode* root = tree->root;
-	delete tree;
-	return root;
-}
 
 // The handlers with no argument of their own before "options".
 bool no_arguments(handler_frame&) { return true; }
@@ -198,7 +185,7 @@ long DataPanelScriptProvider::GetVomraGroups(long eventID, IScriptRequestData* d
 long DataPanelScriptProvider::GetElements(long eventID, IScriptRequestData* data, long* script)
 {
 	return run_report(*this, eventID, data, script, true, {".getElements", ".getElements", "app.vomra.getElements"},
-		true, no_arguments, element_report);
+		true, no_arguments, &server::get_elements);
 }
 
 long DataPanelScriptProvider::GetPlaceholders(long eventID, IScriptRequestData* data, long* script)
