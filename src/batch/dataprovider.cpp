@@ -251,6 +251,9 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 	case event_id("iQEV"):
 		result = ElementSetValue(eventID, data, script);
 		break;
+	case event_id("iQit"):
+		result = ExecTemplate(eventID, data, script);
+		break;
 	case event_id("iQSc"):
 		result = GetSpreadCount(eventID, data, script);
 		break;

@@ -91,6 +91,7 @@ public:
 	VOMRA_HANDLER(ElementDelete);
 	VOMRA_HANDLER(ElementSetImage);
 	VOMRA_HANDLER(ElementSetValue);
+	VOMRA_HANDLER(ExecTemplate);
 	VOMRA_HANDLER(GetSpreadCount);
 	VOMRA_HANDLER(GetPageCount);
 	VOMRA_HANDLER(Eval);

@@ -53,22 +53,6 @@ long bind_scoped(DataPanelScriptProvider& provider, handler_frame& frame, CmdCon
 	return init_target(provider, frame, ctx, scope, id, allowNull, visibility);
 }
 
-// The integers of a comma-separated index list, in the order written.
-void parse_index_list(const cstring& text, LongintList& indexes)
-{
-	const char* p = text.c_str();
-	while (*p) {
-		char* end = nullptr;
-		const long value = std::strtol(p, &end, 10);
-		if (end == p) {
-			++p;
-			continue;
-		}
-		indexes.insert(value);
-		p = end;
-	}
-}
-
 // The scoped title of a call: "<Scope><suffix>" for the log, the profiler
 // name with or without the dot. False (the call answers -1 at once) for a
 // missing scope or a word that is no scope word.
@@ -349,7 +333,7 @@ long run_output_call(DataPanelScriptProvider& provider, long eventID, IScriptReq
 long generate_pdf(DataPanelScriptProvider& provider, handler_frame& frame, CmdContext& ctx, const output_call& a)
 {
 	LongintList indexes;
-	parse_index_list(a.pageRange, indexes);
+	provider.parseRefList(ctx.docRef, a.pageRange, indexes);
 	if (init_target(provider, frame, ctx, a.scope, -1, true, CmdContext::kAllItems) != 0)
 		return frame.finish();
 	return run_pdf(frame, ctx, indexes, a.profile, a.tmpPath, a.resultPath);
@@ -362,7 +346,7 @@ long generate_swf(DataPanelScriptProvider& provider, handler_frame& frame, CmdCo
 		result = export_package(ctx);
 	} else {
 		LongintList indexes;
-		parse_index_list(a.pageRange, indexes);
+		provider.parseRefList(ctx.docRef, a.pageRange, indexes);
 		const int32 target = indexes.length() > 0 ? static_cast<int32>(indexes.get_object(0)) : 0;
 		result = provider.InitContext(ctx, a.scope, target, false, CmdContext::kAllItems);
 		if (result == 0)
@@ -568,5 +552,33 @@ long DataPanelScriptProvider::VomraGroupGetPreviews(long eventID, IScriptRequest
 	fileNames.clear(true);
 	if (!resultPath.empty())
 		frame.fResult = write_value_file(resultPath, text, true);
+	return frame.finish();
+}
+
+long DataPanelScriptProvider::ExecTemplate(long eventID, IScriptRequestData* data, long* script)
+{
+	handler_frame frame(eventID, data, script, "Document.execTemplate", "Document.execTemplate",
+		"app.vomra.execTemplate");
+	int32 templateID = 0;
+	idtype recordID;
+	cstring path;
+	cstring options;
+	cstring resultPath;
+	if (!frame.read_int("templateID", "templateID", "p_TemplateID", templateID) ||
+		!frame.read_recordid("recordID", "recordID", "p_PlaceholderRecord", recordID) ||
+		!frame.read_path("path", "p_DocumentPath", path) ||
+		!frame.read_string("options", "options", "p_VomraOptions", options) || !frame.read_result_path(resultPath))
+		return frame.finish();
+	frame.end_arguments();
+	// The template is never checked against the page side here; the text
+	// is appended as it stands, without a separator.
+	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
+	if (frame.bind_context(ctx, options + "check-pagetype:false;", path, false, kApiBadOptions) != 0)
+		return frame.finish();
+	UIDRef newDoc = UIDRef::gNull;
+	const long result = server::exec_template(ctx, templateID, recordID, newDoc, path);
+	if (result == 0 && newDoc)
+		DocumentInfo::add(path, newDoc, true);
+	frame.answer_flag(result, resultPath);
 	return frame.finish();
 }

@@ -101,6 +101,17 @@ row() { # name, expected results, expected file text, then the call without and 
 	check "$name: file" test "$(cat "$W/f")" = "$text"
 	check "$name: pdf" test -s "$W/o.pdf"
 }
+esv() { call elementSetValue "<path></path><elementID>$1</elementID><elementFragment></elementFragment><value>v</value><options></options><resultPath>$2</resultPath>"; }
+row "elementSetValue" "-1199 0" 0 "$(esv 201 '')" "$(esv 201 "$W/f")"
+check "elementSetValue: one alert" test "$(count "$(alert elementSetValue)")" = 1
+row "elementSetValue 999" "538638" x "$(esv 999 "$W/f")"
+check "elementSetValue 999: no alert" test "$(count "$(alert elementSetValue)")" = 0
+ext() { call execTemplate "<templateID>1</templateID><recordID>1</recordID><path></path><options></options><resultPath>$1</resultPath>"; }
+row "execTemplate" "-1199 0" 0 "$(ext '')" "$(ext "$W/f")"
+check "execTemplate: one alert" test "$(count "$(alert execTemplate)")" = 1
+calls "$W/r0.xml" "<call method=\"documentClose\"><path>$fx/B.vezi</path><options></options></call>" "$(ext '')"
+run_calls B.vezi "$W/r0.xml"
+checks "execTemplate without document" 'res documentClose 0;res execTemplate -1199'
 row "documentGeneratePDF" "-1199 0" 0 "$(pdf '')" "$(pdf "$W/f")"
 check "documentGeneratePDF: no pdf" test ! -e "$W/t.pdf"
 check "documentGeneratePDF: one alert" test "$(count "$(alert documentGeneratePdf)")" = 1
