@@ -330,7 +330,8 @@ check "aem_redirect: no second request" test "$(grep -c '^GET /items.xml ' "$W/r
 # 9. Page-item and sequence scripts (SQLite pool): page item 133 ("Q",
 # script 41) gives product 2 page item 102 and prints the string ids; a
 # product placed in element -42 gets its element from sequence script 42;
-# page item 134's script writes past its page-item cell and fails.
+# a sequence script answering 0 keeps the element; page item 134's script
+# writes past its page-item cell and fails.
 pageitem_vezi Q 100 40 >"$W/133.vezi"
 sqlite3 "$W/test.db" "alter table pageitems add column scriptid integer;
 insert into pageitems values(133, 'Q', 0, 0, 100, 40, 0, 0, 0, 0, 0, 0, 0, '', readfile('$W/133.vezi'), 41);
@@ -339,6 +340,7 @@ create table actions(ID integer, name text, statement text, inputdocumentation t
   ClassID integer, domainID integer, sequencenr integer);
 insert into actions values(41, 'pi', 'int main () { if (gRecordID == 2) *gPageitemID = 102; printf (\"[%s] [%s]\\n\", gRecordStringID, gRecordStringID1); return 0; }', '', '', 0, 0, 0);
 insert into actions values(42, 'seq', 'int main () { *gSeq = 2; return 0; }', '', '', 0, 0, 0);
+insert into actions values(47, 'keep', 'int main () { printf (\"seq %d %d %d %d [%s] [%s] [%s]\\n\", gRecordID, gPageNum, gTemplateID, gElement, gTemplateName, gPageTemplateName, gElementName); *gSeq = 0; return 0; }', '', '', 0, 0, 0);
 insert into actions values(46, 'bad', 'int main () { *(gPageitemID + 1) = 5; *gPageitemID = 102; return 0; }', '', '', 0, 0, 0);"
 mkdir -p "$W/S1" "$W/S2" "$W/S3"
 {
@@ -364,6 +366,13 @@ check "seq: P1 in element 2" has_frame seq "1 50 400 P1"
 	echo '<?xml version="1.0" encoding="UTF-8"?><items><item><type>pagetemplate</type><ID>1</ID></item>'
 	echo '<item><ID>1</ID><pageitemID>134</pageitemID></item></items>'
 } >"$W/S3/items.xml"
+{
+	echo '<?xml version="1.0" encoding="UTF-8"?><items><item><type>pagetemplate</type><ID>1</ID></item>'
+	echo '<item><ID>1</ID><pageitemID>101</pageitemID><elementID>-47</elementID></item></items>'
+} >"$W/S3/keep.xml"
+build seqkeep s "$W/S3/keep.xml" -e "$W/list.c"
+check "seqkeep: the build read by the script" grep -qF "seq 1 1 101 1 [P1] [Catalogue] [" "$W/seqkeep.out"
+check "seqkeep: 0 keeps the element" has_frame seqkeep "1 50 50 P1"
 build badpi s "$W/S3/items.xml" -e "$W/list.c"
 check "badpi: exit 0" test "$rc" = 0
 check "badpi: error 14" sh -c "grep -qF 'Error 14' '$W/badpi.out' '$W/badpi.log'"
