@@ -71,21 +71,11 @@ void set_slot(UIDList& frames, int slot, long value)
 
 }  // namespace
 
-// --- build scripts, frame rules and text flows: not run in this program ---
+// --- check-size scripts, frame rules and text flows: not run in this program ---
 
 bool ImportFocus::ExecChecksizeScript(int32, UIDList&, const UIDList&)
 {
 	return true;
-}
-
-ErrorCode ImportFocus::ExecPageitemScript()
-{
-	return 0;
-}
-
-ErrorCode ImportFocus::ExecSeqScript(int32)
-{
-	return 0;
 }
 
 ErrorCode ImportFocus::ExecRule(int32, bool&)

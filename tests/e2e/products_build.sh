@@ -326,4 +326,55 @@ check "aem: one request to the given URL" test "$(grep -c '^GET /items.xml ' "$W
 build aem_redirect b "aem@http://127.0.0.1:$(cat "$W/port")/redirect/items.xml" -i "$W/A/D.vezi"
 check "aem_redirect: exit 14" test "$rc" = 14
 check "aem_redirect: no second request" test "$(grep -c '^GET /items.xml ' "$W/requests")" = 1
+
+# 9. Page-item and sequence scripts (SQLite pool): page item 133 ("Q",
+# script 41) gives product 2 page item 102 and prints the string ids; a
+# product placed in element -42 gets its element from sequence script 42;
+# a sequence script answering 0 keeps the element; page item 134's script
+# writes past its page-item cell and fails.
+pageitem_vezi Q 100 40 >"$W/133.vezi"
+sqlite3 "$W/test.db" "alter table pageitems add column scriptid integer;
+insert into pageitems values(133, 'Q', 0, 0, 100, 40, 0, 0, 0, 0, 0, 0, 0, '', readfile('$W/133.vezi'), 41);
+insert into pageitems values(134, 'Q', 0, 0, 100, 40, 0, 0, 0, 0, 0, 0, 0, '', readfile('$W/133.vezi'), 46);
+create table actions(ID integer, name text, statement text, inputdocumentation text, outputdocumentation text,
+  ClassID integer, domainID integer, sequencenr integer);
+insert into actions values(41, 'pi', 'int main () { if (gRecordID == 2) *gPageitemID = 102; printf (\"[%s] [%s]\\n\", gRecordStringID, gRecordStringID1); return 0; }', '', '', 0, 0, 0);
+insert into actions values(42, 'seq', 'int main () { *gSeq = 2; return 0; }', '', '', 0, 0, 0);
+insert into actions values(47, 'keep', 'int main () { printf (\"seq %d %d %d %d [%s] [%s] [%s]\\n\", gRecordID, gPageNum, gTemplateID, gElement, gTemplateName, gPageTemplateName, gElementName); *gSeq = 0; return 0; }', '', '', 0, 0, 0);
+insert into actions values(46, 'bad', 'int main () { *(gPageitemID + 1) = 5; *gPageitemID = 102; return 0; }', '', '', 0, 0, 0);"
+mkdir -p "$W/S1" "$W/S2" "$W/S3"
+{
+	echo '<?xml version="1.0" encoding="UTF-8"?><items><item><type>pagetemplate</type><ID>1</ID></item>'
+	echo '<item><ID>1</ID><pageitemID>133</pageitemID></item><item><ID>2</ID><pageitemID>133</pageitemID></item>'
+	echo '<item><ID>3</ID><stringID>a"b\c</stringID><pageitemID>133</pageitemID></item></items>'
+} >"$W/S1/items.xml"
+build pis s "$W/S1/items.xml" -e "$W/list.c"
+check "pis: exit 0" test "$rc" = 0
+check "pis: product 1 keeps Q" has_frame pis "1 50 50 Q"
+check "pis: product 2 gets P2" has_frame pis "1 160 50 P2"
+check "pis: product 3 keeps Q" has_frame pis "1 270 50 Q"
+check "pis: string ids read back" grep -qxF '[a"b\c] [a"b\c]' "$W/pis.out"
+{
+	echo '<?xml version="1.0" encoding="UTF-8"?><items><item><type>pagetemplate</type><ID>1</ID></item>'
+	echo '<item><ID>1</ID><pageitemID>101</pageitemID><elementID>-42</elementID></item>'
+	echo '<item><ID>2</ID><pageitemID>102</pageitemID></item></items>'
+} >"$W/S2/items.xml"
+build seq s "$W/S2/items.xml" -e "$W/list.c"
+check "seq: exit 0" test "$rc" = 0
+check "seq: P1 in element 2" has_frame seq "1 50 400 P1"
+{
+	echo '<?xml version="1.0" encoding="UTF-8"?><items><item><type>pagetemplate</type><ID>1</ID></item>'
+	echo '<item><ID>1</ID><pageitemID>134</pageitemID></item></items>'
+} >"$W/S3/items.xml"
+{
+	echo '<?xml version="1.0" encoding="UTF-8"?><items><item><type>pagetemplate</type><ID>1</ID></item>'
+	echo '<item><ID>1</ID><pageitemID>101</pageitemID><elementID>-47</elementID></item></items>'
+} >"$W/S3/keep.xml"
+build seqkeep s "$W/S3/keep.xml" -e "$W/list.c"
+check "seqkeep: the build read by the script" grep -qF "seq 1 1 101 1 [P1] [Catalogue] [" "$W/seqkeep.out"
+check "seqkeep: 0 keeps the element" has_frame seqkeep "1 50 50 P1"
+build badpi s "$W/S3/items.xml" -e "$W/list.c"
+check "badpi: exit 0" test "$rc" = 0
+check "badpi: error 14" sh -c "grep -qF 'Error 14' '$W/badpi.out' '$W/badpi.log'"
+check "badpi: the product keeps its page item" has_frame badpi "1 50 50 Q"
 finish
