@@ -440,6 +440,12 @@ private:
 	// The layer a frame goes to when its stored layer is gone: the current
 	// layer of the front document.
 	UIDRef fallback_layer();
+	// One old frame o of a reorganized product handed over to its new frame
+	// n (label and smart-item flags of n): tag state and date, and for the
+	// same label the layer, the mapping entry and the text or image. result
+	// takes the layer move and content answers; the content failure is the
+	// answer (it ends the walk over the old frames for n).
+	ErrorCode fulfill_promise(const UIDRef& o, const UIDRef& n, const cstring& label, int32 flags, ErrorCode& result);
 	// The whole spread of the current page as one rectangle (the page test
 	// of spread templates); false when the spread cannot be read.
 	bool spread_rect(PMRect_& p);

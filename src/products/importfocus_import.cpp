@@ -12,9 +12,12 @@
 #include "facades/textwrapfacade.h"
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
+#include "items/framehandles.h"
 #include "items/placeholdertag.h"
+#include "text/ctextmodel.h"
 #include "layoutrules/areabuild.h"
 #include "layoutrules/framepolicyservices.h"
+#include "layoutrules/layoutrules.h"
 #include "placeholders/datalinkutils.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/taglinkservice.h"
@@ -25,6 +28,7 @@
 #include "script/item/itemscript.h"
 #include "sdk/calert.h"
 #include "services/pageitems.h"
+#include "services/textservice.h"
 #include "services/vomragroups.h"
 
 namespace {
@@ -245,6 +249,7 @@ ErrorCode ImportFocus::FulfillPromises()
 	if (!(fFlags & kFlagNoPromises) && IsCleaning() && fProduct && fProduct->has_originals()) {
 		preview_page(fPageRef, "FulfillPromises_Start");
 		IProductsServiceUtils* srv = IProductsServiceUtils::init();
+		bool magnets = false;
 		if (IPageItemsServiceUtils::close_friends(fProduct->orgPageitem, fPageItem) ||
 			IPageItemsServiceUtils::close_friends(fProduct->pageitem, fPageItem)) {
 			UIDList insertedCopy = fInserted;
@@ -262,20 +267,15 @@ ErrorCode ImportFocus::FulfillPromises()
 				}
 				for (int32 k = 0; k < old->Length(); k++) {
 					const UIDRef o = old->GetRef(k);
-					if (!o || o == n || !o.ExistsInDB() || !srv->is_frame(o))
+					if (!o || o == n || !o.ExistsInDB() || !o.fDB || !srv->is_frame(o) || !frame_of(o))
 						continue;
-					const frame::smart_item_data od(o, true);
-					if (od.label.length() == 0 || od.label != nd.label)
-						continue;
-					long oldLayer = 0;
-					cstring sv;
-					IFrameLinkServiceUtils::get_tag_value(o, 60, oldLayer, sv, false);
-					UIDRef target = oldLayer >= 1 ? UIDRef(n.fDB, UID(static_cast<int32>(oldLayer))) : UIDRef::gNull;
-					if (!target || IProductsServiceUtils::get_layer_name(target).length() == 0)
-						target = fallback_layer();
-					srv->move_frame_to_layer(n, target, false);
-					preview_page(fPageRef, "FulfillPromises_Layer_Changed");
+					if (fulfill_promise(o, n, nd.label, nd.flags, result) != 0)
+						break;
 				}
+				long counter = 0;
+				layoutrules::apply_layout_rules(n, 4, false, true, &counter, fProduct->id,
+					UIDRef::gNull, cstring(), cstring(), cstring(), UIDList(), true, true);
+				magnets = magnets || counter != 0;
 				result = ResetToOriginalHeight(n);
 				preview_page(fPageRef, "FulfillPromises_ResetToOriginalHeight");
 				if (result != 0)
@@ -283,9 +283,84 @@ ErrorCode ImportFocus::FulfillPromises()
 			}
 			delete fresh;
 			delete old;
+			if (result == 0 && magnets) {
+				UIDList copy = fInserted;
+				IFramePolicyUIServiceUtils::apply(&copy, false, true, 4);
+				preview_page(fPageRef, "FulfillPromises_Applied_Magnets");
+			}
 		}
 	}
 	preview_page(fPageRef, "FulfillPromises_Done");
+	return result;
+}
+
+ErrorCode ImportFocus::fulfill_promise(const UIDRef& o, const UIDRef& n, const cstring& label, int32 flags,
+	ErrorCode& result)
+{
+	IProductsServiceUtils* srv = IProductsServiceUtils::init();
+	// The tag state and date come from every old frame visited, whatever
+	// its label: the new frame ends with those of the last one.
+	DataLinkDataTagTextAttr* otag = IFrameLinkServiceUtils::tag_of(o);
+	DataLinkDataTagTextAttr* ntag = IFrameLinkServiceUtils::tag_of(n);
+	if (otag && ntag) {
+		ntag->SetState(otag->GetState(), n, false);
+		ntag->SetModified(otag->GetModified());
+	}
+	const frame::smart_item_data od(o, true);
+	if (od.label.length() == 0 || od.label != label)
+		return 0;
+
+	long oldLayer = 0;
+	cstring sv;
+	IFrameLinkServiceUtils::get_tag_value(o, 60, oldLayer, sv, false);
+	UIDRef target = oldLayer >= 1 ? UIDRef(n.fDB, UID(static_cast<int32>(oldLayer))) : UIDRef::gNull;
+	if (!target || IProductsServiceUtils::get_layer_name(target).length() == 0)
+		target = fallback_layer();
+	result = srv->move_frame_to_layer(n, target, false);
+	preview_page(fPageRef, "FulfillPromises_Layer_Changed");
+
+	bool mapped = false;
+	for (idtype* e : list_items(fUIDMappings))
+		mapped = mapped || e->l1 == static_cast<SInt32>(o.fUID.uid);
+	if (!mapped) {
+		const PMRect_ r = IProductsServiceUtils::get_frame_rect(o, false);
+		fUIDMappings += new idtype(static_cast<SInt32>(o.fUID.uid), static_cast<SInt32>(n.fUID.uid), 0,
+			cstring(nullptr, "%s %f %f %f %f", od.label.c_str(), ToDouble(r.Left()), ToDouble(r.Top()),
+				ToDouble(r.Right()), ToDouble(r.Bottom())));
+	}
+
+	long continueID = 0;
+	IFrameLinkServiceUtils::get_tag_value(o, 57, continueID, sv, false);
+	if (continueID != 0)
+		return 0;
+	const int oid = static_cast<int>(o.fUID.uid);
+	const int nid = static_cast<int>(n.fUID.uid);
+	ctextmodel* ostory = ITagLinkServiceUtils::frame_get_textmodel(o);
+	ctextmodel* nstory = ITagLinkServiceUtils::frame_get_textmodel(n);
+	if (ostory && nstory) {
+		if ((flags & 2) || ostory == nstory)
+			return 0;
+		wlog("Fullfill promise : Inserting text of frame %d into frame %d\n", oid, nid);
+		chierarchy* oframe = frame_of(o);
+		chierarchy* nframe = frame_of(n);
+		if (!oframe || !nframe) {
+			result = -1;
+			WriteErr(76, result, kFulfillPromises, { oid, od.label, nid });
+			return result;
+		}
+		nframe->fTextData = ostory;
+		ostory->fParent = nframe;
+		oframe->fTextData = nstory;
+		nstory->fParent = oframe;
+		return 0;
+	}
+	if (flags & 1)
+		return 0;
+	wlog("Fullfill promise : Copy image of frame %d into frame %d\n", oid, nid);
+	result = textservice::copy_image(o, n, true);
+	preview_page(fPageRef, "FulfillPromises_ImageDuplicated");
+	if (result != 0)
+		WriteErr(77, result, kFulfillPromises, { oid, nid });
 	return result;
 }
 

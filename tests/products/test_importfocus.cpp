@@ -2,7 +2,8 @@
 // pool T with page items 101 to 114 and 120 and the templates 6 to 8): grid
 // rows, page turns, page sides, justification, spread templates; and the
 // product service's page and frame operations, ignored layers, the frame
-// orders and the mended faults of reorganizing.
+// orders, the mended faults of reorganizing and the hand-over of old
+// content to the new frames of a reorganized product.
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,16 @@
 #include "../common/services.h"
 #include "../common/temp_dir.h"
 #include "base/corestate.h"
+#include "base/datetime.h"
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "document/pagetemplates.h"
 #include "items/chierarchy.h"
+#include "items/framehandles.h"
 #include "items/placeholdertag.h"
+#include "placeholders/framelinkservice.h"
 #include "products/importfocus.h"
 #include "products/pageitemlist.h"
 #include "products/pagetemplatelist.h"
@@ -32,6 +36,7 @@
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
 #include "services/coreservices.h"
+#include "text/ctextmodel.h"
 
 namespace fs = std::filesystem;
 
@@ -403,4 +408,145 @@ TEST(ImportFocusOrder, SortByElement)
 			EXPECT_EQ(made[static_cast<size_t>(row.order[i])], list[static_cast<int32>(i)])
 				<< row.pageTemplate << " " << i;
 	}
+}
+
+namespace {
+
+// An old and a new frame of a reorganized product 1 (page item 101) on page
+// 1: both with the label "Name"; the old one on layer "Background" (stored
+// in slot 60), with a tag state and date; the new one on layer "Other".
+struct reorganized {
+	pool_b pool;
+	front_doc doc;
+	MainLog log;
+	product_list pl;
+	UIDList oldFrames;
+	UID background;
+	chierarchy* oldFrame;
+	chierarchy* newFrame;
+	ImportFocus f{ doc.ref(), 1, "", 1, &pl.list, 0, 0, nullptr, nullptr, false };
+	reorganized() : oldFrames(&doc.d->fDB)
+	{
+		// Numbered like a stored document, whose UIDs are positive.
+		doc.d->fDB.fHasLastUID = true;
+		doc.d->fDB.fLastUsedUID = UID(100);
+		background = doc.d->find_layer("Background", true);
+		oldFrame = make(PMRect_(60, 60, 160, 100), "Name");
+		newFrame = make(PMRect_(50, 50, 150, 90), "Name");
+		newFrame->fLayerUID = doc.d->find_layer("Other", true);
+		oldFrames.Append(oldFrame->get_uidref().fUID);
+		UIDList one(oldFrame->get_uidref());
+		IFrameLinkServiceUtils::change_tags(0, 60, static_cast<long>(background.uid), cstring(), &one);
+		oldFrame->fTag->SetState(3, oldFrame->get_uidref(), false);
+		oldFrame->fTag->SetModified(datetime(24, 12, 2025, 10, 30, 0));
+		pl.add_product(1);
+		PS::product* p = list_items(pl.list).front();
+		p->inserted = &oldFrames;
+		f.fProduct = p;
+		f.fPageItem = 101;
+		f.fFlags |= ImportFocus::kFlagCleaning;
+		f.fInserted = UIDList(newFrame->get_uidref());
+	}
+	~reorganized()
+	{
+		for (PS::product* p : list_items(pl.list))
+			p->inserted = nullptr;
+	}
+	chierarchy* make(const PMRect_& r, const char* label)
+	{
+		auto* h = new chierarchy(UIDRef(&doc.d->fDB, doc.d->fDB.get_next_uid()), doc.d->get_page(0), r);
+		frame::smart_item_data sd(h->get_uidref(), true);
+		sd.label = label;
+		sd.write();
+		return h;
+	}
+};
+
+}  // namespace
+
+TEST(ImportFocusPromises, NewFramesTakeTheOldContentLayerAndTagState)
+{
+	struct Row {
+		const char* what;
+		bool oldText, newText;
+		int32 newFlags;
+		bool repetition;
+		const char* newLabel;
+		ErrorCode result;
+		bool exchanged;
+		bool moved;
+		const char* logLine;
+		long storedLayer = 1;  // 1: the old frame's layer "Background"
+	} rows[] = {
+		{ "text", true, true, 0, false, "Name", 0, true, true, "Fullfill promise : Inserting text of frame" },
+		{ "text kept", true, true, 2, false, "Name", 0, false, true, nullptr },
+		{ "other label", true, true, 0, false, "Other", 0, false, false, nullptr },
+		{ "repetition", true, true, 0, true, "Name", 0, false, false, "it's a 'sub element' frame." },
+		// Without story and image the old frame gives nothing to copy.
+		// The height reset after it gives the answer.
+		{ "no image", false, false, 0, false, "Name", 0, false, true,
+			"Error while copying image from old frame" },
+		{ "image kept", false, false, 1, false, "Name", 0, false, true, nullptr },
+		// A stored layer that is gone, or none: the current layer.
+		{ "layer gone", true, true, 0, false, "Name", 0, true, false, nullptr, 999 },
+		{ "no layer", true, true, 0, false, "Name", 0, true, false, nullptr, 0 },
+	};
+	for (const Row& row : rows) {
+		reorganized r;
+		if (row.oldText)
+			r.oldFrame->convert_to_textframe();
+		if (row.newText)
+			r.newFrame->convert_to_textframe();
+		ctextmodel* oldStory = r.oldFrame->fTextData;
+		ctextmodel* newStory = r.newFrame->fTextData;
+		frame::smart_item_data sd(r.newFrame->get_uidref(), true);
+		sd.flags = row.newFlags;
+		sd.label = row.newLabel;
+		sd.write();
+		if (row.repetition)
+			r.newFrame->fTag->SetRepetitionParent(7);
+		const int32 stateBefore = r.newFrame->fTag->GetState();
+		if (row.storedLayer != 1) {
+			UIDList one(r.oldFrame->get_uidref());
+			IFrameLinkServiceUtils::change_tags(0, 60, row.storedLayer, cstring(), &one);
+		}
+
+		EXPECT_EQ(row.result, r.f.FulfillPromises()) << row.what;
+		EXPECT_EQ(row.exchanged ? oldStory : newStory, r.newFrame->fTextData) << row.what;
+		EXPECT_EQ(row.exchanged ? newStory : oldStory, r.oldFrame->fTextData) << row.what;
+		if (row.exchanged) {
+			EXPECT_EQ(r.newFrame, oldStory->fParent) << row.what;
+			EXPECT_EQ(r.oldFrame, newStory->fParent) << row.what;
+		}
+		const bool handed = row.moved || row.storedLayer != 1;
+		EXPECT_EQ(cstring(row.moved ? "Background" : handed ? "Layer 1" : "Other"), get_layer(r.newFrame->get_uidref()))
+			<< row.what;
+		// The tag state and date come whatever the label; a repeated frame
+		// takes nothing.
+		EXPECT_EQ(row.repetition ? stateBefore : 3, r.newFrame->fTag->GetState()) << row.what;
+		if (!row.repetition) {
+			EXPECT_EQ(r.oldFrame->fTag->GetModified(), r.newFrame->fTag->GetModified()) << row.what;
+		}
+		const std::string text = r.log.take();
+		if (row.logLine) {
+			EXPECT_NE(std::string::npos, text.find(row.logLine)) << row.what << "\n" << text;
+		}
+		// One mapping entry per old frame handed over.
+		const auto maps = list_items(r.f.fUIDMappings);
+		ASSERT_EQ(handed ? 1u : 0u, maps.size()) << row.what;
+		if (handed) {
+			EXPECT_EQ(static_cast<SInt32>(r.oldFrame->get_uidref().fUID.uid), maps[0]->l1);
+			EXPECT_EQ(static_cast<SInt32>(r.newFrame->get_uidref().fUID.uid), maps[0]->l2);
+			EXPECT_EQ(0, maps[0]->l3);
+			EXPECT_EQ(cstring("Name 60.000000 60.000000 160.000000 100.000000"), maps[0]->s1) << row.what;
+		}
+	}
+}
+
+TEST(ImportFocusPromises, AnOldFrameIsMappedOnce)
+{
+	reorganized r;
+	ASSERT_EQ(0, r.f.FulfillPromises());
+	ASSERT_EQ(0, r.f.FulfillPromises());
+	EXPECT_EQ(1u, list_items(r.f.fUIDMappings).size());
 }
