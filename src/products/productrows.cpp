@@ -12,6 +12,7 @@
 #include "db/query.h"
 #include "import/csvparser.h"
 #include "placeholders/taglinkservice.h"
+#include "script/document/docscript.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/datapoolrows.h"
 #include "script/runtime/intlists.h"
@@ -723,6 +724,66 @@ int64_t PL_load(cinterpreter& ip, callargs& a)
 	return l ? list_handle(ip, l) : 0;
 }
 
+// --- placing lists onto documents ---
+
+// Error texts handed to scripts are cut to this many characters; a longer
+// one keeps its beginning and ends in "...".
+constexpr size_t kMessageMax = 8191;
+
+std::string script_message(const cstring& m)
+{
+	std::string s(m.c_str());
+	if (s.size() > kMessageMax)
+		s = s.substr(0, kMessageMax - 3) + "...";
+	return s;
+}
+
+// The build engine's form of a layer word: the named kinds and the except
+// and behind words get its prefix, any other word is a layer name.
+cstring layer_word(const std::string& w)
+{
+	if (w == "invisibles" || w == "background" || w.starts_with("except") || w.starts_with("behind"))
+		return cstring(("ab++#--" + w).c_str());
+	return cstring(w.c_str());
+}
+
+constexpr int kEstablishMessage = 10;
+constexpr int kFirstLayerWord = 11;
+
+int64_t PL_establish(cinterpreter&, callargs& a)
+{
+	const bool hasMessage = a.has(kEstablishMessage);
+	if (hasMessage)
+		a.write_text(kEstablishMessage, std::string());
+	PS::EstablishData edata{UIDRef()};
+	for (int i = kFirstLayerWord; a.has(i); ++i) {
+		std::string w;
+		if (!a.text(i, w) || w.empty())
+			break;
+		edata.ignoreLayers.insert(new cstring(layer_word(w)));
+	}
+	const UIDRef* doc = a.object<UIDRef>(1, script::kUIDRef);
+	cstring errmess;
+	const ErrorCode err = PS::establish_products(list_arg(a, 0), errmess, doc ? *doc : UIDRef(),
+		static_cast<int32>(a.integer(2, -1)), cstring(a.str(3).c_str()), static_cast<int32>(a.integer(4)),
+		static_cast<int32>(a.integer(5)), static_cast<int32>(a.integer(6)), static_cast<int32>(a.integer(7)),
+		a.integer(8) != 0, cstring(a.str(9).c_str()), &edata, cstring());
+	if (hasMessage)
+		a.write_text(kEstablishMessage, script_message(errmess));
+	return err;
+}
+
+int64_t PL_get_established(cinterpreter& ip, callargs& a)
+{
+	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
+	if (!doc)
+		return 0;
+	const UIDRef* behind = a.object<UIDRef>(2, script::kUIDRef);
+	clist* found = PS::get_products_of_document(doc, static_cast<int32>(a.integer(1, 1)), behind ? *behind : UIDRef(),
+		a.integer(3, 1) != 0);
+	return found ? list_handle(ip, static_cast<list*>(found)) : 0;
+}
+
 using script::int_;
 using script::string_;
 
@@ -760,6 +821,8 @@ const script::INTRINSIC kProductListIntrinsics[] = {
 	{"productlist::add_all", PL_add_all, int_, 2, kParameterMissingErr},
 	{"productlist::save", PL_save, int_},
 	{"productlist::load", PL_load, int_, 2, 0},
+	{"productlist::establish", PL_establish, int_, 1, 0},
+	{"productlist::get_established", PL_get_established, int_},
 	{"productlist::to_xml", PL_to_xml, string_},
 	{"productlist::from_xml", PL_from_xml, int_},
 };

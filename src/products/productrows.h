@@ -2,7 +2,8 @@
 // The product:: and productlist:: rows of the script language: products and
 // product lists of the product service handed to scripts, their values by
 // selector, their XML forms, and product lists loaded from XML data files,
-// CSV files, data-pool connections and XML trees.
+// CSV files, data-pool connections and XML trees, placed onto documents
+// by the product service and read back from them.
 // The driver adds the tables to the host's at start-up (script::add_rows).
 //
 // Ownership: a product may sit in several lists and be named by a handle of

@@ -6,6 +6,7 @@
 #include "base/cfile.h"
 #include "base/corestate.h"
 #include "services/coreservices.h"
+#include "services/documentservice.h"
 
 namespace publication {
 
@@ -40,6 +41,23 @@ int64_t DV_revert(cinterpreter&, callargs& a)
 	return ICoreServiceUtils::revert_document(arg_text(a, 0), arg_text(a, 2), file);
 }
 
+// The metadata goes up first; the document is checked in whatever that
+// upload answers, and the check-in's answer is the result. The options text
+// serves as the metadata options and as the server callback.
+int64_t DV_checkin(cinterpreter&, callargs& a)
+{
+	cfile file(arg_text(a, 1));
+	if (!file.exists() || file.is_folder())
+		return -43;
+	const cstring documentId = arg_text(a, 0);
+	const cstring options = arg_text(a, 2);
+	bool isVezi = false;
+	IDataPanelServiceUtils::is_vezi(file, isVezi);
+	ICoreServiceUtils::upload_metadata(documentId, file.fullpath(), options, options, static_cast<int32>(a.integer(3, 7)),
+		cstring(isVezi ? "vezi" : ""));
+	return ICoreServiceUtils::checkin_document(documentId, options, file);
+}
+
 // The desktop-only rows: a log text and -1.
 int64_t desktop_only(const char* message)
 {
@@ -72,6 +90,7 @@ const script::INTRINSIC kDovantIntrinsics[] = {
 	{"dovant::document_status", DV_document_status, int_, 1, -1},
 	{"dovant::checkout", DV_checkout, int_, 2, kTooFewErr},
 	{"dovant::revert", DV_revert, int_, 2, kTooFewErr},
+	{"dovant::checkin", DV_checkin, int_, 2, kTooFewErr},
 	{"dovant::call_checkout", PB_checkout, int_, 2, kTooFewErr},
 	{"publication::checkout", PB_checkout, int_, 2, kTooFewErr},
 	{"publication::aftercheckout", PB_aftercheckout, int_, 2, kTooFewErr},

@@ -1,6 +1,6 @@
 #pragma once
 // The check-out rows of the publishing-server connection for scripts:
-// dovant::document_status, checkout and revert through the core document
+// dovant::document_status, checkout, checkin and revert through the core document
 // services, and the rows that only a desktop host offers
 // (publication::checkout, dovant::call_checkout, publication::aftercheckout,
 // publication::aftersave), which log why and answer -1.

@@ -27,6 +27,13 @@ row nocheckout 0 "" 'char p[200]; strcpy (p, "none"); printf ("st=%d %d co=%d rv
 	'# The script will be run automatically, after a  publication document has been checked out.' \
 	'# The script will be run automatically, after a publication document has been saved.'
 
+# The check-in row without a connection: a folder or a missing file gives
+# -43 before anything is sent, a document file the connection's 400; too few
+# arguments 1115.
+printf 'x\n' >"$W/D7.vezi"
+row nocheckin 0 "" 'printf ("ci=%d %d %d %d few=%d\n", dovant::checkin ("D7", "'"$W"'"), dovant::checkin ("D7", "'"$W/missing.vezi"'"), dovant::checkin ("D7", "'"$W/D7.vezi"'"), dovant::checkin ("D7", "'"$W/D7.vezi"'", "opt", 3), dovant::checkin ("D7"));' \
+	'ci=-43 -43 400 400 few=1115'
+
 start prefs '{"handshake": "publications=ruk4", "rules": []}' || { finish; exit; }
 row server 0 "-c '$W/conn.xml' -l s" 'printf ("prefs %d %d %d %d %d ", dovant::get_pref (1), dovant::get_pref (2), dovant::get_pref (3), dovant::get_pref (4), dovant::get_pref (5)); dovant::set_pref (1, 3); printf ("mode=%d ", dovant::get_pref (1)); dovant::set_pref (1, 2); dovant::set_pref (4, 1); dovant::set_pref (2, 0); printf ("now %d %d %d ", dovant::get_pref (1), dovant::get_pref (4), dovant::get_pref (2)); printf ("other=%d %d ", dovant::set_pref (7, 1), dovant::get_pref (7)); printf ("proxy=%d ", dovant::use_soap_proxy (5)); printf ("%d %d ", dovant::use_soap_proxy (), dovant::use_soap_proxy (-1)); printf ("conn=%d\n", dovant::connection () != 0);' \
 	'prefs 0 1 1 0 0 mode=0 now 2 1 0 other=0 0 proxy=5 1 1 conn=1'
