@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "base/cfile.h"
 #include "base/clogfile.h"
 #include "document/cdocument.h"
@@ -318,7 +320,9 @@ long create_partial_pdf(cdocument* doc, long pageNum, long numPages, const PMRec
 	const bool exported = doc->fPDFPath.empty();
 	if (exported) {
 		++stTmpPDFCounter;
-		const cstring tmp = cfile(cstring(nullptr, "$CACHE/tmp_previews/%ld.pdf", stTmpPDFCounter)).fullpath();
+		// The process id keeps runs that share a cache folder apart.
+		const cstring name(nullptr, "$CACHE/tmp_previews/%ld_%ld.pdf", static_cast<long>(::getpid()), stTmpPDFCounter);
+		const cstring tmp = cfile(name).fullpath();
 		ErrorCode err = doc->export_to_doc(tmp, cstring(), nullptr);
 		if (err != 0) {
 			doc->fPDFPath = cstring();

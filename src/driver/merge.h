@@ -55,7 +55,7 @@ page_range parse_page_range(const cstring& pages, long pageCount);
 // highest; otherwise the part clipping (points, from the top left corner of
 // page pageNum, y down) of that page becomes a page of the rectangle's size.
 // A document without a PDF yet is first exported to
-// "$CACHE/tmp_previews/<n>.pdf", which stays in the cache folder (its fPDFPath
+// "$CACHE/tmp_previews/<pid>_<n>.pdf", which stays in the cache folder (its fPDFPath
 // is emptied again afterwards). firstPageSize receives the width and height
 // of the written PDF's first page. 0, -1, or the export's non-zero result;
 // reports nothing.

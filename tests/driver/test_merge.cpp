@@ -2,6 +2,7 @@
 // end to end in tests/e2e/merge.sh.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -102,6 +103,8 @@ TEST_F(PartialFixture, SpreadOfTwoA4Pages)
 		previews.push_back(e.path().filename().string());
 	ASSERT_EQ(previews.size(), 1u);
 	EXPECT_EQ(fs::path(previews[0]).extension(), ".pdf");
+	// Named by the process, so that runs sharing a cache folder never meet.
+	EXPECT_EQ(previews[0].rfind(std::to_string(::getpid()) + "_", 0), 0u) << previews[0];
 	EXPECT_TRUE(doc->fPDFPath.empty());
 
 	// A spread running past the last page takes the pages that exist.
