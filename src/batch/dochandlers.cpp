@@ -11,6 +11,7 @@
 #include "batch/dataprovider.h"
 #include "batch/docsetup.h"
 #include "batch/handlerframe.h"
+#include "batch/scopedcall.h"
 #include "batch/unsupportedops.h"
 #include "batch/vomraapi.h"
 #include "document/cdocument.h"
@@ -61,29 +62,14 @@ long run_scoped(DataPanelScriptProvider& provider, long eventID, IScriptRequestD
 	const char* suffix, const char* jsName, const char* tmpLabel, const std::function<bool(handler_frame&)>& middle,
 	const std::function<void(handler_frame&, CmdContext&, const cstring&)>& op)
 {
-	cstring scopeName;
-	if (provider.CmdScope(eventID, data, script, scopeName) != 0)
-		return -1;
-	handler_frame frame(eventID, data, script, scopeName + suffix, scopeName + suffix, jsName);
-	cstring path;
-	int32 parent = 0;
 	cstring tmpFile;
-	cstring options;
-	if (!frame.read_path("path", "p_DocumentPath", path))
-		return frame.finish();
-	const long scope = frame.read_scope("scope", "scope");
-	if (!frame.read_int("parent", "parentID", "p_ParentID", parent) || !middle(frame) ||
-		!frame.read_string("tmpFile", tmpLabel, "p_TmpFilePath", tmpFile) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options))
-		return frame.finish();
-	frame.end_arguments();
-	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
-	if (frame.bind_context(ctx, options, path, true, kApiBadOptions) == 0) {
-		frame.fResult = provider.InitContext(ctx, scope, parent, false, CmdContext::kAllItems);
-		if (frame.fResult == 0)
-			op(frame, ctx, tmpFile);
-	}
-	return frame.finish();
+	return batch::run_scoped_call(
+		provider, eventID, data, script, true, {suffix, suffix, jsName}, "parentID", false,
+		[&](handler_frame& f, cstring& options) {
+			return middle(f) && f.read_string("tmpFile", tmpLabel, "p_TmpFilePath", tmpFile) &&
+				   f.read_string("options", "options", "p_VomraOptions", options);
+		},
+		[&](handler_frame& f, CmdContext& ctx, int32) { op(f, ctx, tmpFile); });
 }
 
 // The arguments path and options of the document calls; false after a

@@ -19,6 +19,7 @@
 #include "batch/handlerframe.h"
 #include "batch/spreadmoves.h"
 #include "batch/pagetemplatecalls.h"
+#include "batch/scopedcall.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "script/document/docscript.h"
@@ -28,32 +29,10 @@
 
 namespace {
 
-// The frame of a call with a document path: "path" first, then the call's
-// other arguments (args; "options" among them), the context bound to the
-// front document, its target (target; a non-zero answer is the result) and
-// the operation (op).
-long run_document_call(handler_frame& frame, const cstring& options, const std::function<bool(handler_frame&)>& args,
-	const std::function<long(CmdContext&)>& target, const std::function<void(CmdContext&)>& op)
-{
-	cstring path;
-	if (!frame.read_path("path", "p_DocumentPath", path) || !args(frame))
-		return frame.finish();
-	frame.end_arguments();
-	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
-	if (frame.bind_context(ctx, options, path, true, kApiBadOptions) == 0) {
-		frame.fResult = target(ctx);
-		if (frame.fResult == 0)
-			op(ctx);
-	}
-	return frame.finish();
-}
-
-// "scope" and "parent" of a scoped call; parentLabel names the parent.
-bool read_scope_parent(handler_frame& frame, long& scope, int32& parent, const char* parentLabel = "parentID")
-{
-	scope = frame.read_scope("scope", "scope");
-	return frame.read_int("parent", parentLabel, "p_ParentID", parent);
-}
+using batch::call_names;
+using batch::read_scope_parent;
+using batch::run_document_call;
+using batch::run_scoped_call;
 
 // The call's result and, true for 0, its boolean return value.
 void answer(handler_frame& frame, long result)
@@ -66,38 +45,6 @@ void answer(handler_frame& frame, long result)
 int32 group_in(const UIDRef& docRef, int32 groupUID)
 {
 	return itemlist::doc_id(document::doc_of(docRef), groupUID);
-}
-
-// The log, profiler and trace names of a call (the first two after the
-// scope's display name).
-struct call_names {
-	const char* log;
-	const char* profiler;
-	const char* js;
-};
-
-// A call named by its scope (CmdScope: a missing or unknown scope answers
-// -1 at once, nothing logged; without scoped always "Document"): "path",
-// "scope", "parent" (logged as parentLabel), the call's other arguments
-// (rest, "options" among them), the context bound to the front document with
-// its target set by scope and parent; then the operation (op).
-long run_scoped_call(DataPanelScriptProvider& provider, long eventID, IScriptRequestData* data, long* script,
-	bool scoped, const call_names& names, const char* parentLabel, bool allowNull,
-	const std::function<bool(handler_frame&, cstring&)>& rest,
-	const std::function<void(handler_frame&, CmdContext&, int32)>& op)
-{
-	cstring scopeName("Document");
-	if (scoped && provider.CmdScope(eventID, data, script, scopeName) != 0)
-		return -1;
-	handler_frame frame(eventID, data, script, scopeName + names.log, scopeName + names.profiler, names.js);
-	long scope = 0;
-	int32 parent = 0;
-	cstring options;
-	return run_document_call(
-		frame, options,
-		[&](handler_frame& f) { return read_scope_parent(f, scope, parent, parentLabel) && rest(f, options); },
-		[&](CmdContext& ctx) { return provider.InitContext(ctx, scope, parent, allowNull, CmdContext::kAllItems); },
-		[&](CmdContext& ctx) { op(frame, ctx, parent); });
 }
 
 // The document reports: the report's own arguments (middle), "options" and

@@ -11,6 +11,7 @@
 #include "batch/dataprovider.h"
 #include "batch/docsetup.h"
 #include "batch/handlerframe.h"
+#include "batch/scopedcall.h"
 #include "batch/pagecalls.h"
 #include "batch/pagestructure.h"
 #include "document/cdocument.h"
@@ -43,27 +44,17 @@ long run_page_call(DataPanelScriptProvider& provider, long eventID, IScriptReque
 	const char* suffix, const char* jsName, bool allowNull, const std::function<bool(handler_frame&)>& args,
 	const std::function<long(CmdContext&, long)>& check, const std::function<long(CmdContext&, long)>& op)
 {
-	cstring scopeName;
-	if (provider.CmdScope(eventID, data, script, scopeName) != 0)
-		return -1;
-	handler_frame frame(eventID, data, script, scopeName + suffix, scopeName + suffix, jsName);
-	cstring path;
-	int32 parent = 0;
-	cstring options;
 	cstring resultPath;
-	if (!frame.read_path("path", "p_DocumentPath", path))
-		return frame.finish();
-	const long scope = frame.read_scope("scope", "scope");
-	if (!frame.read_int("parent", "parentID", "p_ParentID", parent) || !args(frame) ||
-		!frame.read_string("options", "options", "p_VomraOptions", options) || !frame.read_result_path(resultPath))
-		return frame.finish();
-	frame.end_arguments();
-	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
-	if (frame.bind_context(ctx, options, path, true, kApiBadOptions) == 0 &&
-		(frame.fResult = provider.InitContext(ctx, scope, parent, allowNull, CmdContext::kAllItems)) == 0 &&
-		(frame.fResult = check(ctx, parent)) == 0)
-		frame.answer_flag(op(ctx, parent), resultPath);
-	return frame.finish();
+	return batch::run_scoped_call(
+		provider, eventID, data, script, true, {suffix, suffix, jsName}, "parentID", allowNull,
+		[&](handler_frame& f, cstring& options) {
+			return args(f) && f.read_string("options", "options", "p_VomraOptions", options) &&
+				   f.read_result_path(resultPath);
+		},
+		[&](handler_frame& f, CmdContext& ctx, int32 parent) {
+			if ((f.fResult = check(ctx, parent)) == 0)
+				f.answer_flag(op(ctx, parent), resultPath);
+		});
 }
 
 long no_check(CmdContext&, long) { return 0; }

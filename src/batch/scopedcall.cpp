@@ -1,0 +1,52 @@
+// The argument frames shared by the document calls.
+
+#include "batch/scopedcall.h"
+
+#include "batch/cmdcontext.h"
+#include "batch/dataprovider.h"
+#include "batch/handlerframe.h"
+
+namespace batch {
+
+long run_document_call(handler_frame& frame, const cstring& options, const std::function<bool(handler_frame&)>& args,
+	const std::function<long(CmdContext&)>& target, const std::function<void(CmdContext&)>& op)
+{
+	cstring path;
+	if (!frame.read_path("path", "p_DocumentPath", path) || !args(frame))
+		return frame.finish();
+	frame.end_arguments();
+	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
+	if (frame.bind_context(ctx, options, path, true, kApiBadOptions) == 0) {
+		frame.fResult = target(ctx);
+		if (frame.fResult == 0)
+			op(ctx);
+	}
+	return frame.finish();
+}
+
+bool read_scope_parent(handler_frame& frame, long& scope, int32& parent, const char* parentLabel)
+{
+	scope = frame.read_scope("scope", "scope");
+	return frame.read_int("parent", parentLabel, "p_ParentID", parent);
+}
+
+long run_scoped_call(DataPanelScriptProvider& provider, long eventID, IScriptRequestData* data, long* script,
+	bool scoped, const call_names& names, const char* parentLabel, bool allowNull,
+	const std::function<bool(handler_frame&, cstring&)>& rest,
+	const std::function<void(handler_frame&, CmdContext&, int32)>& op)
+{
+	cstring scopeName("Document");
+	if (scoped && provider.CmdScope(eventID, data, script, scopeName) != 0)
+		return -1;
+	handler_frame frame(eventID, data, script, scopeName + names.log, scopeName + names.profiler, names.js);
+	long scope = 0;
+	int32 parent = 0;
+	cstring options;
+	return run_document_call(
+		frame, options,
+		[&](handler_frame& f) { return read_scope_parent(f, scope, parent, parentLabel) && rest(f, options); },
+		[&](CmdContext& ctx) { return provider.InitContext(ctx, scope, parent, allowNull, CmdContext::kAllItems); },
+		[&](CmdContext& ctx) { op(frame, ctx, parent); });
+}
+
+}  // namespace batch

@@ -1,0 +1,44 @@
+// The argument frames shared by the document calls: a call with a document
+// path, and a call named by its scope word with "scope" and "parent".
+
+#pragma once
+
+#include <functional>
+
+#include "base/cstring.h"
+#include "batch/handlerframe.h"
+
+class DataPanelScriptProvider;
+
+namespace batch {
+
+// The log, profiler and trace names of a call (the first two after the
+// scope's display name).
+struct call_names {
+	const char* log;
+	const char* profiler;
+	const char* js;
+};
+
+// The frame of a call with a document path: "path" first, then the call's
+// other arguments (args; "options" among them), the context bound to the
+// front document, its target (target; a non-zero answer is the result) and
+// the operation (op).
+long run_document_call(handler_frame& frame, const cstring& options, const std::function<bool(handler_frame&)>& args,
+	const std::function<long(CmdContext&)>& target, const std::function<void(CmdContext&)>& op);
+
+// "scope" and "parent" of a scoped call; parentLabel names the parent.
+bool read_scope_parent(handler_frame& frame, long& scope, int32& parent, const char* parentLabel = "parentID");
+
+// A call named by its scope (CmdScope: a missing or unknown scope answers
+// -1 at once, nothing logged; without scoped always "Document"): "path",
+// "scope", "parent" (logged as parentLabel), the call's other arguments
+// (rest, "options" among them), the context bound to the front document with
+// its target set by scope and parent (allowNull: a null target is allowed);
+// then the operation (op).
+long run_scoped_call(DataPanelScriptProvider& provider, long eventID, IScriptRequestData* data, long* script,
+	bool scoped, const call_names& names, const char* parentLabel, bool allowNull,
+	const std::function<bool(handler_frame&, cstring&)>& rest,
+	const std::function<void(handler_frame&, CmdContext&, int32)>& op);
+
+}  // namespace batch
