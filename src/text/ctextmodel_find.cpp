@@ -240,8 +240,16 @@ bool ctextmodel::insert_runs_ordered(size_t oldBytes, const std::vector<ctext::s
 	while (follow != runs.end() && (*follow)->fPos == ppos && (!leanRight || (*follow)->IsEnd()))
 		++follow;
 	const size_t at = static_cast<size_t>(follow - runs.begin());
-	for (auto it = follow; it != runs.end(); ++it)
-		(*it)->fPos += insertedChars;
+	// Asked for by a replacement whose deletion follows at once: the runs
+	// behind are moved by the deletion, which moves them anyway (kept only
+	// when the placeholder list is kept below, which the deletion reads).
+	const bool defer = fTailShift.wanted && !fTailShift.pending &&
+		std::none_of(added.begin(), added.end(), [](const ctext::style* r) { return !r || placeholder_kind(r); });
+	fTailShift.wanted = false;
+	const int32 tailBy = defer ? insertedChars : 0;
+	if (!defer)
+		for (auto it = follow; it != runs.end(); ++it)
+			(*it)->fPos += insertedChars;
 	const UInt32 oldChanges = fText->fStyles.changes();
 	ordered = true;
 	const ctext::style* prev = at > 0 ? runs[at - 1] : nullptr;
@@ -250,10 +258,29 @@ bool ctextmodel::insert_runs_ordered(size_t oldBytes, const std::vector<ctext::s
 		ordered = ordered && (!prev || prev->fPos <= r->fPos);
 		prev = r;
 	}
-	fText->fStyles.insert_all(static_cast<SInt32>(at), added.begin(), added.end());
-	ordered = ordered && (at == runs.size() || !prev || prev->fPos <= runs[at]->fPos);
+	fText->fStyles.insert_near(static_cast<SInt32>(at), added.begin(), added.end());
+	ordered = ordered && (at == runs.size() || !prev || prev->fPos <= runs[at]->fPos + tailBy);
 	keep_placeholder_index(oldBytes, oldChanges, at, added, ordered);
+	if (defer && !placeholder_index_of(fText->fText.size(), fText->fStyles.changes())) {
+		// Not kept after all: the runs behind move now.
+		for (auto it = runs.begin() + static_cast<std::ptrdiff_t>(at); it != runs.end(); ++it)
+			(*it)->fPos += insertedChars;
+	} else if (defer) {
+		fTailShift.pending = true;
+		fTailShift.from = at + added.size();
+		fTailShift.by = insertedChars;
+	}
 	return true;
+}
+
+void ctextmodel::flush_tail_shift()
+{
+	if (!fTailShift.pending)
+		return;
+	fTailShift.pending = false;
+	if (placeholder_runs* idx = fPlaceholderRuns.get())
+		for (size_t i = fTailShift.from; i < idx->runs.size(); ++i)
+			idx->runs[i]->fPos += fTailShift.by;
 }
 
 void ctextmodel::keep_placeholder_index(size_t oldBytes, UInt32 oldChanges, size_t at,
