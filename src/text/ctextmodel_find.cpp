@@ -299,11 +299,23 @@ void ctextmodel::keep_placeholder_index(size_t oldBytes, UInt32 oldChanges, size
 	const long count = static_cast<long>(added.size());
 	idx->runs.insert(idx->runs.begin() + from, added.begin(), added.end());
 	shift_indices(idx->tagged, from, count);
-	for (placeholder_runs::range& rg : idx->ranges) {
-		if (rg.start >= from)
-			rg.start += count;
-		if (rg.end >= from)
-			rg.end += count;
+	// The ranges starting at or behind from move whole; of those in front
+	// only the ones reaching over from move their ends, and the walk back
+	// over them ends where no range before ends at or behind from.
+	auto& ranges = idx->ranges;
+	const size_t first = static_cast<size_t>(std::partition_point(ranges.begin(), ranges.end(),
+		[&](const placeholder_runs::range& g) { return g.start < from; }) - ranges.begin());
+	for (size_t j = first; j < ranges.size(); ++j) {
+		ranges[j].start += count;
+		if (ranges[j].end >= from)
+			ranges[j].end += count;
+	}
+	for (size_t j = first; j-- > 0;) {
+		const long widestEnd = ranges[idx->widest[j]].end;
+		if (widestEnd >= 0 && widestEnd < from)
+			break;
+		if (ranges[j].end >= from)
+			ranges[j].end += count;
 	}
 	// The order of the ends stays as it was, and so does widest.
 	for (auto& [name, list] : idx->named) {
