@@ -3,9 +3,10 @@
 // with a given plain value and by one with a tagged value (every tag's text
 // replaced; sizes up to kTaggedUpTo only), and a story of ten times the
 // length without any tag. Each edit of a load still moves the runs behind it
-// (positions are absolute), so that the loads grow faster than the tag
+// (positions are absolute), once per replacement (the import leaves the move
+// to the deletion that follows), so that the loads grow faster than the tag
 // count; the tagged load keeps the story's placeholder list edit by edit and
-// grows as the plain one does. Each size
+// inserts its runs from the place of the previous insertion. Each size
 // runs in a process of its own, which prints the time of each walk and its
 // peak resident memory; then the ratios between neighbouring sizes. Exits 1
 // when the walk of the story without tags grows far faster than its text

@@ -124,6 +124,55 @@ public:
 
 	// The runs, ordered by position. The copy shares the runs.
 	class styles : public typedlist<style> {
+	public:
+		styles() = default;
+		styles(const styles& other) : typedlist<style>(other) {}
+		styles& operator=(const styles& other)
+		{
+			typedlist<style>::operator=(other);
+			fNearChanges = 0;
+			fNearOwner = nullptr;
+			return *this;
+		}
+		// clist::insert_all, walking to pos from the place of the last
+		// insert_near when the list has not changed since (else from the
+		// nearer end): a pass inserting from back to front walks each run
+		// once in all.
+		template <typename It>
+		void insert_near(SInt32 pos, It first, It last)
+		{
+			const SInt32 n = length();
+			items_type::iterator where = fItems.end();
+			SInt32 index = n;
+			if (static_cast<UInt32>(pos) < static_cast<UInt32>(n)) {
+				index = pos;
+				const SInt32 fromEnd = n - pos;
+				const bool near = fNearOwner == this && fNearChanges == fChanges;
+				const SInt32 fromNear = near ? (pos > fNearIndex ? pos - fNearIndex : fNearIndex - pos) : n;
+				if (fromNear < pos && fromNear < fromEnd)
+					where = std::next(fNear, pos - fNearIndex);
+				else if (pos <= fromEnd)
+					where = std::next(fItems.begin(), pos);
+				else
+					where = std::prev(fItems.end(), fromEnd);
+			}
+			const auto count = static_cast<SInt32>(std::distance(first, last));
+			++fChanges;
+			fItems.insert(where, first, last);
+			fNear = where;
+			fNearIndex = index + count;
+			fNearChanges = fChanges;
+			fNearOwner = this;
+		}
+
+	private:
+		// The place of the last insert_near: fNear stands at index
+		// fNearIndex (the end at the list's length) while the list has
+		// fNearChanges changes and is this list (not a copy).
+		items_type::iterator fNear;
+		SInt32 fNearIndex = 0;
+		UInt32 fNearChanges = 0;
+		const styles* fNearOwner = nullptr;
 	};
 
 	ctextmodel* fParent = nullptr;  // not owned
@@ -183,6 +232,9 @@ public:
 	// every change of fText goes through splice, or calls text_reset after.
 	// The number of characters (fText.utf8_length()).
 	int32 length() const { return fIndex.chars(fText); }
+	// Whether the last character of fText is whole (the count of length()
+	// ends at the text's end).
+	bool aligned() const { return fIndex.aligned(fText); }
 	// The byte index of character pos (fText.get_realindex(pos)).
 	size_t byte_of(int32 pos) const { return fIndex.byte_of(fText, pos); }
 	// The characters in front of byte index at (fText.get_utf8charpos(at)).

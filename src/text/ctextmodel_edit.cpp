@@ -154,16 +154,63 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 			anyDropped = true;
 		}
 	};
+	if (!ordered)
+		flush_tail_shift();
 	if (ordered) {
 		// The runs stand in position order: those in front of the range
 		// stay as they are and are not visited.
 		const std::vector<ctext::style*>& all = *ordered;
-		auto k = static_cast<size_t>(std::partition_point(all.begin(), all.end(),
-			[&](const ctext::style* r) { return r->fPos < pos_utf8; }) - all.begin());
-		for (; k < all.size(); ++k)
+		// Where the import of the same replacement left the runs from
+		// index shiftFrom on to be moved by shiftBy: they are moved here
+		// together with the deletion's move, in one walk.
+		size_t shiftFrom = all.size();
+		int32 shiftBy = 0;
+		if (fTailShift.pending) {
+			shiftFrom = std::min(fTailShift.from, all.size());
+			shiftBy = fTailShift.by;
+		}
+		const auto true_pos = [&](size_t i) { return all[i]->fPos + (i >= shiftFrom ? shiftBy : 0); };
+		size_t lo = 0, hi = all.size();
+		while (lo < hi) {
+			const size_t mid = lo + (hi - lo) / 2;
+			if (true_pos(mid) < pos_utf8)
+				lo = mid + 1;
+			else
+				hi = mid;
+		}
+		size_t k = lo;
+		// The runs up to the first one behind the range take the import's
+		// move now. A run there whose range is looked for forward could
+		// reach runs not moved yet: then all of them are moved first.
+		size_t behind = k;
+		bool forward = false;
+		for (; behind < all.size() && true_pos(behind) <= e; ++behind) {
+			const ctext::style* r = all[behind];
+			forward = forward || (!r->is_to_delete() && true_pos(behind) != e && r->IsStart() && !r->is_para());
+		}
+		if (forward) {
+			flush_tail_shift();
+			shiftFrom = all.size();
+		}
+		for (size_t i = shiftFrom; i < behind; ++i)
+			all[i]->fPos += shiftBy;
+		for (; k < behind; ++k)
 			moved(all[k], [&](int32& s, int32& end, ctext::style*& partner) {
 				all[k]->get_range_at(all, k, s, end, partner);
 			});
+		// The rest lies behind the range: each run moves back by the
+		// deletion (and on by the import).
+		for (; k < all.size(); ++k) {
+			ctext::style* r = all[k];
+			const int32 by = k >= shiftFrom ? shiftBy : 0;
+			if (r->is_to_delete()) {
+				anyLeft = true;
+				r->fPos += by;
+			} else {
+				r->fPos += by - deleted;
+			}
+		}
+		fTailShift.pending = false;
 	} else {
 		clist_iterator<ctext::style> it(&fText->fStyles);
 		for (ctext::style* r = it.first(); r; r = it.next())
@@ -225,16 +272,22 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 		dump("r", "Replace text [TT-1] [%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
 			itxt.c_str());
 		const int32 before = fText->length();
+		// The import may leave the move of the runs behind to the deletion
+		// (not while the steps are listed, which read every run).
+		fTailShift.wanted = !dump_enabled("i") && !dump_enabled("r");
 		result = insert_text(itxt, pos, true, nullptr, ignParaProperties, leanOn, leanHere);
+		fTailShift.wanted = false;
 		if (result == 0) {
 			inserted = fText->length() - before;
 			dump("r", "Replace text [TT-2] [%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
 				itxt.c_str());
 			result = delete_text(pos + inserted, dellen);
+			flush_tail_shift();
 			if (result == 0)
 				dump("r", "Replace text [TT-3] [%ld, del %ld  (%s)]", static_cast<long>(pos),
 					static_cast<long>(dellen), itxt.c_str());
 		}
+		flush_tail_shift();
 	} else if (itxt.find('\r') != std::string::npos) {
 		return replace_text(cstring("%!TT") + itxt, pos, dellen, ignParaProperties, cstring(), kRight);
 	} else {

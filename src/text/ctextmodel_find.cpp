@@ -240,8 +240,16 @@ bool ctextmodel::insert_runs_ordered(size_t oldBytes, const std::vector<ctext::s
 	while (follow != runs.end() && (*follow)->fPos == ppos && (!leanRight || (*follow)->IsEnd()))
 		++follow;
 	const size_t at = static_cast<size_t>(follow - runs.begin());
-	for (auto it = follow; it != runs.end(); ++it)
-		(*it)->fPos += insertedChars;
+	// Asked for by a replacement whose deletion follows at once: the runs
+	// behind are moved by the deletion, which moves them anyway (kept only
+	// when the placeholder list is kept below, which the deletion reads).
+	const bool defer = fTailShift.wanted && !fTailShift.pending &&
+		std::none_of(added.begin(), added.end(), [](const ctext::style* r) { return !r || placeholder_kind(r); });
+	fTailShift.wanted = false;
+	const int32 tailBy = defer ? insertedChars : 0;
+	if (!defer)
+		for (auto it = follow; it != runs.end(); ++it)
+			(*it)->fPos += insertedChars;
 	const UInt32 oldChanges = fText->fStyles.changes();
 	ordered = true;
 	const ctext::style* prev = at > 0 ? runs[at - 1] : nullptr;
@@ -250,10 +258,29 @@ bool ctextmodel::insert_runs_ordered(size_t oldBytes, const std::vector<ctext::s
 		ordered = ordered && (!prev || prev->fPos <= r->fPos);
 		prev = r;
 	}
-	fText->fStyles.insert_all(static_cast<SInt32>(at), added.begin(), added.end());
-	ordered = ordered && (at == runs.size() || !prev || prev->fPos <= runs[at]->fPos);
+	fText->fStyles.insert_near(static_cast<SInt32>(at), added.begin(), added.end());
+	ordered = ordered && (at == runs.size() || !prev || prev->fPos <= runs[at]->fPos + tailBy);
 	keep_placeholder_index(oldBytes, oldChanges, at, added, ordered);
+	if (defer && !placeholder_index_of(fText->fText.size(), fText->fStyles.changes())) {
+		// Not kept after all: the runs behind move now.
+		for (auto it = runs.begin() + static_cast<std::ptrdiff_t>(at); it != runs.end(); ++it)
+			(*it)->fPos += insertedChars;
+	} else if (defer) {
+		fTailShift.pending = true;
+		fTailShift.from = at + added.size();
+		fTailShift.by = insertedChars;
+	}
 	return true;
+}
+
+void ctextmodel::flush_tail_shift()
+{
+	if (!fTailShift.pending)
+		return;
+	fTailShift.pending = false;
+	if (placeholder_runs* idx = fPlaceholderRuns.get())
+		for (size_t i = fTailShift.from; i < idx->runs.size(); ++i)
+			idx->runs[i]->fPos += fTailShift.by;
 }
 
 void ctextmodel::keep_placeholder_index(size_t oldBytes, UInt32 oldChanges, size_t at,
@@ -272,11 +299,23 @@ void ctextmodel::keep_placeholder_index(size_t oldBytes, UInt32 oldChanges, size
 	const long count = static_cast<long>(added.size());
 	idx->runs.insert(idx->runs.begin() + from, added.begin(), added.end());
 	shift_indices(idx->tagged, from, count);
-	for (placeholder_runs::range& rg : idx->ranges) {
-		if (rg.start >= from)
-			rg.start += count;
-		if (rg.end >= from)
-			rg.end += count;
+	// The ranges starting at or behind from move whole; of those in front
+	// only the ones reaching over from move their ends, and the walk back
+	// over them ends where no range before ends at or behind from.
+	auto& ranges = idx->ranges;
+	const size_t first = static_cast<size_t>(std::partition_point(ranges.begin(), ranges.end(),
+		[&](const placeholder_runs::range& g) { return g.start < from; }) - ranges.begin());
+	for (size_t j = first; j < ranges.size(); ++j) {
+		ranges[j].start += count;
+		if (ranges[j].end >= from)
+			ranges[j].end += count;
+	}
+	for (size_t j = first; j-- > 0;) {
+		const long widestEnd = ranges[idx->widest[j]].end;
+		if (widestEnd >= 0 && widestEnd < from)
+			break;
+		if (ranges[j].end >= from)
+			ranges[j].end += count;
 	}
 	// The order of the ends stays as it was, and so does widest.
 	for (auto& [name, list] : idx->named) {

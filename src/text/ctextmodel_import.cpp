@@ -1139,9 +1139,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 			release_empty_links();
 			fText->fSettled.changes = fText->fStyles.changes();
 			fText->fSettled.bytes = fText->fText.size();
-			bool aligned = false;
-			fText->fSettled.chars = counted_chars(fText->fText, aligned);
-			fText->fSettled.valid = aligned && ordered;
+			fText->fSettled.chars = fText->length();
+			fText->fSettled.valid = fText->aligned() && ordered;
 			dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 			return 0;
 		}
@@ -1185,9 +1184,8 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 		fText->fSettled.chars = newChars;
 		fText->fSettled.valid = settled_runs(runs, before);
 	} else {
-		bool aligned = false;
-		fText->fSettled.chars = counted_chars(fText->fText, aligned);
-		fText->fSettled.valid = aligned && settled_runs(runs, nullptr);
+		fText->fSettled.chars = fText->length();
+		fText->fSettled.valid = fText->aligned() && settled_runs(runs, nullptr);
 	}
 	dump("i", "Insert text [4] @ %ld (%s)", static_cast<long>(pos_utf8), txt.c_str());
 	return 0;

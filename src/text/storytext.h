@@ -3,6 +3,7 @@
 // search code of the text model.
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,12 @@ cstring chars_of_text(const std::string& text, int32 n, int32 from, int32 to, By
 		return cstring();
 	const size_t b0 = std::min<size_t>(static_cast<size_t>(byte_of(from)), text.size());
 	const size_t b1 = std::min<size_t>(static_cast<size_t>(byte_of(to)), text.size());
-	return b1 > b0 ? cstring(text, static_cast<UInt32>(b0), static_cast<UInt32>(b1 - b0)) : cstring();
+	if (b1 <= b0)
+		return cstring();
+	// As a cstring cut from text reads it: up to the text's first NUL.
+	const void* nul = std::memchr(text.data(), 0, b1);
+	const size_t end = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : b1;
+	return end > b0 ? cstring(text.data() + b0, static_cast<UInt32>(end - b0)) : cstring();
 }
 
 // chars_of_text of any text, counted from its start.

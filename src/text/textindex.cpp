@@ -81,6 +81,12 @@ int32 text_index::chars(const std::string& text)
 	return fTotal;
 }
 
+bool text_index::aligned(const std::string& text)
+{
+	chars(text);
+	return fEnd == text.size();
+}
+
 size_t text_index::byte_of(const std::string& text, int32 pos)
 {
 	if (pos <= 0)

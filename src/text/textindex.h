@@ -37,6 +37,9 @@ public:
 
 	// The number of characters of text (cstring::utf8_length).
 	int32 chars(const std::string& text);
+	// Whether the last step over text ends at its end (no sequence cut
+	// short there).
+	bool aligned(const std::string& text);
 	// The byte index of character pos (cstring::get_realindex: pos characters
 	// stepped over from the start, stopping at the text's end; a negative pos
 	// is 0).

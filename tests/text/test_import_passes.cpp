@@ -356,3 +356,51 @@ TEST(TextImportPasses, ParagraphAttributesKeepTheirOrder)
 	EXPECT_EQ(once, texttest::runs_of(m));
 	EXPECT_TRUE(m->fText->fSettled.valid);
 }
+
+TEST(TextImportPasses, ReplacementsFromTheBackAsOverAllRuns)
+{
+	// A replacement imports, then deletes, the runs behind moving once for
+	// both. Each case: the story, then replacements (position, length,
+	// value) from its back to its front, as a placeholder load makes them.
+	const std::string two = placeholders(2).substr(4);
+	const struct {
+		const char* name;
+		std::string story;
+		std::vector<Edit> edits;
+	} cases[] = {
+		{"tagged values", placeholders(3),
+			{{Edit::kReplace, "%!TT<cColor:Red>value<cColor:>", 4, 1, true, true, false},
+				{Edit::kReplace, "%!TT<cColor:Red>v<cColor:>", 2, 1, true, true, false},
+				{Edit::kReplace, "%!TT<cSize:9>w\xC3\xA9<cSize:>", 0, 1, true, true, false}}},
+		{"plain and empty values", placeholders(3),
+			{{Edit::kReplace, "%!TTplain", 4, 1, true, true, false}, {Edit::kReplace, "%!TT<0x200B>", 2, 1, true, true, false},
+				{Edit::kReplace, "no tags", 0, 1, true, true, false}}},
+		{"placeholders side by side",
+			"%!TT<qz: 7, 1, 0, 0, '', created '20240131235959', modified '20240131235959'>ab<qz:><qz: 7, 2, 0, 0, '', "
+			"created '20240131235959', modified '20240131235959'>cd<qz:><cColor:Red>e<cColor:>",
+			{{Edit::kReplace, "%!TT<cColor:Red>x<cColor:>", 2, 2, true, true, false},
+				{Edit::kReplace, "%!TT<cColor:Blue>yz<cColor:>", 0, 2, true, true, false}}},
+		{"values at paragraph ends", "%!TTa\n" + two + "\nb\n" + two,
+			{{Edit::kReplace, "%!TT<cColor:Red>one\rtwo<cColor:>", 9, 1, true, true, false},
+				{Edit::kReplace, "%!TT<cColor:Red>v<cColor:>", 4, 2, true, true, false},
+				{Edit::kReplace, "%!TTlast\r", 2, 1, true, true, false}}},
+		{"nothing deleted and all deleted", placeholders(2),
+			{{Edit::kReplace, "%!TT<cColor:Red>in<cColor:>", 2, 0, true, true, false},
+				{Edit::kReplace, "%!TT<cColor:Red>all<cColor:>", 0, 40, true, true, false}}},
+		{"a range of runs deleted", "%!TTab<cColor:Red>cd<cColor:>ef<cSize:9>gh<cSize:>" + two,
+			{{Edit::kReplace, "%!TT<cColor:Red>x<cColor:>", 7, 4, true, true, false},
+				{Edit::kReplace, "%!TT<cSize:3>y<cSize:>", 1, 4, true, true, false}}},
+		{"a run reaching out of the range", "%!TTab<cColor:Red>cd<cColor:>ef<cSize:9>gh<cSize:>ij",
+			{{Edit::kReplace, "%!TT<cColor:Blue>XYZ<cColor:>", 5, 2, true, true, false},
+				{Edit::kReplace, "%!TTUVW", 1, 2, true, true, false}}},
+	};
+	itemtest::Doc doc;
+	long uid = 1400;
+	for (const auto& c : cases) {
+		ctextmodel* a = texttest::text_frame(doc, uid++);
+		ctextmodel* b = texttest::text_frame(doc, uid++);
+		ASSERT_TRUE(same_edit(a, b, {Edit::kInsert, c.story, -1, 0, false, false, false})) << c.name;
+		for (size_t i = 0; i < c.edits.size(); ++i)
+			ASSERT_TRUE(same_edit(a, b, c.edits[i])) << c.name << " edit " << i;
+	}
+}

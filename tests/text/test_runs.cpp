@@ -229,3 +229,55 @@ TEST(StyleRuns, ChangeContentSavesWhatItFinds)
 	EXPECT_EQ(std::string(s->get_content()), "B");
 	delete s;
 }
+
+TEST(StyleRuns, InsertNearAsInsertAll)
+{
+	// Each case: the positions of the insertions in turn (each of two
+	// elements), and whether the list is changed some other way in between
+	// or copied, so that the kept place is not used.
+	const struct {
+		const char* name;
+		std::vector<SInt32> at;
+		bool otherChange;
+		bool copied;
+	} cases[] = {
+		{"back to front", {40, 36, 30, 30, 12, 3, 0}, false, false},
+		{"front to back", {0, 4, 9, 20, 41, 60}, false, false},
+		{"anywhere", {17, 2, 33, 33, 5, 50, 1}, false, false},
+		{"behind the end and negative", {45, 200, -1, 7, kNoPosition}, false, false},
+		{"changed in between", {40, 30, 20, 10}, true, false},
+		{"a copy", {40, 30, 20, 10}, false, true},
+	};
+	for (const auto& c : cases) {
+		clist ref;
+		ctext::styles near;
+		std::vector<int> items(40 + 3 * c.at.size() + 4);
+		for (size_t i = 0; i < 40; ++i) {
+			ref.insert(&items[i]);
+			near.insert(reinterpret_cast<ctext::style*>(&items[i]));
+		}
+		size_t next = 40;
+		for (SInt32 pos : c.at) {
+			void* two[2] = {&items[next], &items[next + 1]};
+			next += 2;
+			ref.insert_all(pos, two, two + 2);
+			if (c.copied) {
+				ctext::styles copy(near);
+				copy.insert_near(pos, two, two + 2);
+				near = copy;
+			} else {
+				near.insert_near(pos, two, two + 2);
+			}
+			if (c.otherChange) {
+				ref.insert(&items[next], 3);
+				near.insert(reinterpret_cast<ctext::style*>(&items[next]), 3);
+				ref.remove(SInt32{0});
+				near.remove(SInt32{0});
+				++next;
+			}
+			ASSERT_EQ(ref.length(), near.length()) << c.name;
+			for (SInt32 i = 0; i < ref.length(); ++i)
+				ASSERT_EQ(ref.get_object(i), static_cast<void*>(near.get_object(i))) << c.name << " index " << i;
+		}
+	}
+}

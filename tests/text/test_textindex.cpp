@@ -18,6 +18,13 @@ void expect_same(text_index& index, const std::string& text, const std::string& 
 	const cstring ref(text);
 	const int32 n = ref.utf8_length();
 	ASSERT_EQ(index.chars(text), n) << what;
+	// Whole: the steps over the lead bytes from the start end at the end.
+	size_t step = 0;
+	while (step < text.size()) {
+		const unsigned char b = static_cast<unsigned char>(text[step]);
+		step += b < 0x80 ? 1 : b <= 0xDF ? 2 : b <= 0xEF ? 3 : 4;
+	}
+	ASSERT_EQ(index.aligned(text), step == text.size()) << what;
 	for (int32 pos = -1; pos <= n + 2; ++pos)
 		ASSERT_EQ(index.byte_of(text, pos), static_cast<size_t>(ref.get_realindex(static_cast<UInt32>(pos < 0 ? 0 : pos))))
 			<< what << " char " << pos;
