@@ -42,6 +42,6 @@ namespace products {
 void register_importer(ImportFocus* engine);
 void unregister_importer(ImportFocus* engine);
 // The live engine at importer_adr; null for 0 or any other number.
-ImportFocus* importer_at(int64 importer_adr);
+ImportFocus* importer_at(SInt64 importer_adr);
 
 }  // namespace products
