@@ -340,3 +340,56 @@ TEST(TemplateChange, ConvertToTrailerWithoutRunningEngine)
 	EXPECT_EQ(group, DataPanelGroupServices::get_vomragroup(built.GetRef(0)));
 	EXPECT_FALSE(frame::get_volatile(built.GetRef(0)));
 }
+
+namespace {
+
+chierarchy* labelled_frame(cdocument* d, const PMRect_& r, const char* label, bool text)
+{
+	auto* h = new chierarchy(UIDRef(&d->fDB, d->fDB.get_next_uid()), d->get_page(0), r);
+	frame::smart_item_data sd(h->get_uidref(), true);
+	sd.label = label;
+	sd.write();
+	if (text)
+		h->convert_to_textframe();
+	return h;
+}
+
+}  // namespace
+
+TEST(TemplateChange, SeveralOldFramesOfOneLabel)
+{
+	card_pool pool;
+	cdocument* d = pool.d;
+	d->fDB.fHasLastUID = true;
+	d->fDB.fLastUsedUID = UID(100);
+	chierarchy* first = labelled_frame(d, PMRect_(0, 0, 10, 10), "A", true);
+	chierarchy* second = labelled_frame(d, PMRect_(0, 20, 10, 30), "A", true);
+	chierarchy* other = labelled_frame(d, PMRect_(0, 40, 10, 50), "B", true);
+	chierarchy* fresh = labelled_frame(d, PMRect_(50, 0, 60, 10), "A", true);
+	first->fTag->SetState(3, first->get_uidref(), false);
+	second->fTag->SetState(4, second->get_uidref(), false);
+	other->fTag->SetState(7, other->get_uidref(), false);
+	ctextmodel* s1 = first->fTextData;
+	ctextmodel* s2 = second->fTextData;
+	ctextmodel* s3 = other->fTextData;
+	ctextmodel* sn = fresh->fTextData;
+	UIDList old(&d->fDB);
+	for (chierarchy* h : { first, second, other })
+		old.Append(h->get_uidref().fUID);
+
+	// Page items that are no close friends hand nothing over.
+	EXPECT_EQ(0, PS::init()->fulfill_promises(UIDList(fresh->get_uidref()), old, 201, 203, idtype(10, 0, 0, "")));
+	EXPECT_EQ(sn, fresh->fTextData);
+
+	EXPECT_EQ(0, PS::init()->fulfill_promises(UIDList(fresh->get_uidref()), old, 201, 202, idtype(10, 0, 0, "")));
+	// The new frame keeps the story of the first old frame of its label;
+	// each story has one frame.
+	EXPECT_EQ(s1, fresh->fTextData);
+	EXPECT_EQ(fresh, s1->fParent);
+	EXPECT_EQ(sn, first->fTextData);
+	EXPECT_EQ(first, sn->fParent);
+	EXPECT_EQ(s2, second->fTextData);
+	EXPECT_EQ(s3, other->fTextData);
+	// State from the old frames of the same label only (the last of them).
+	EXPECT_EQ(4, fresh->fTag->GetState());
+}
