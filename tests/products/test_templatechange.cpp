@@ -21,6 +21,7 @@
 #include "document/iapplication.h"
 #include "document/pagetemplates.h"
 #include "items/chierarchy.h"
+#include "items/cimg.h"
 #include "items/framehandles.h"
 #include "items/placeholdertag.h"
 #include "placeholders/framelinkservice.h"
@@ -392,4 +393,40 @@ TEST(TemplateChange, SeveralOldFramesOfOneLabel)
 	EXPECT_EQ(s3, other->fTextData);
 	// State from the old frames of the same label only (the last of them).
 	EXPECT_EQ(4, fresh->fTag->GetState());
+}
+
+TEST(TemplateChange, SeveralOldImagesOfOneLabelTheLastStays)
+{
+	card_pool pool;
+	cdocument* d = pool.d;
+	d->fDB.fHasLastUID = true;
+	d->fDB.fLastUsedUID = UID(100);
+	UIDList old(&d->fDB);
+	for (const char* path : { "/first.png", "/second.png" }) {
+		chierarchy* h = labelled_frame(d, PMRect_(0, 0, 10, 10), "A", false);
+		h->fImageData = new cimg(GetNewUIDRef(h), h, clipinfo());
+		h->fImageData->fPath = path;
+		old.Append(h->get_uidref().fUID);
+	}
+	// The new frame's story goes with the first copy; the second copy then
+	// meets a frame without story.
+	chierarchy* fresh = labelled_frame(d, PMRect_(50, 0, 60, 10), "A", true);
+	EXPECT_EQ(0, PS::init()->fulfill_promises(UIDList(fresh->get_uidref()), old, 201, 202, idtype(10, 0, 0, "")));
+	ASSERT_NE(nullptr, fresh->fImageData);
+	EXPECT_EQ(cstring("/second.png"), fresh->fImageData->fPath);
+	EXPECT_EQ(nullptr, fresh->fTextData);
+
+	// An old story after an image copy: the new frame has no story left to
+	// exchange, so the old frame keeps its own and the copy of its (missing)
+	// image fails.
+	chierarchy* text = labelled_frame(d, PMRect_(0, 20, 10, 30), "A", true);
+	ctextmodel* kept = text->fTextData;
+	chierarchy* next = labelled_frame(d, PMRect_(50, 20, 60, 30), "A", true);
+	UIDList mixed(&d->fDB);
+	mixed.Append(old[0]);
+	mixed.Append(text->get_uidref().fUID);
+	EXPECT_EQ(-1, PS::init()->fulfill_promises(UIDList(next->get_uidref()), mixed, 201, 202, idtype(10, 0, 0, "")));
+	EXPECT_EQ(kept, text->fTextData);
+	EXPECT_EQ(text, kept->fParent);
+	EXPECT_EQ(nullptr, next->fTextData);
 }
