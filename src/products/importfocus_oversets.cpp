@@ -250,11 +250,10 @@ ErrorCode ImportFocus::fit_to_element(const UIDRef& f, bool& justified, bool& ov
 	const PMReal h = height_of(f);
 	if (h + room < kMinFittedHeight)
 		return -1;
-	// Step A: the distance of the two bottoms comes off the frame, unless
-	// that would leave it lower than the minimum (steps B and C bring its
-	// bottom onto the element bottom then).
+	// Step A: the distance of the two bottoms comes off the frame (steps B
+	// and C bring its bottom onto the element bottom).
 	const PMReal diff = std::abs(ToDouble(room));
-	if (diff != 0 && h - diff >= kMinFittedHeight) {
+	if (diff != 0) {
 		const ErrorCode err = resize_by(f, -diff);
 		preview_page(fPageRef, cstring(nullptr, "PrepareHandleOversets_FrameResized_%d_A", uid));
 		if (err != 0)

@@ -727,3 +727,74 @@ TEST(ImportFocusOversets, RemoveRemovedLogsEachVanishedFrame)
 		EXPECT_EQ(std::string(expected), c.log.take()) << row.message;
 	}
 }
+
+TEST(ImportFocusOversets, LinkedFramesReachTheElementBottom)
+{
+	// Page item 150: a linked text frame of label A too small for its
+	// text, continued by 151 (a continuation naming itself for every page
+	// side); template 11: two elements side by side.
+	struct Row {
+		const char* what;
+		int height;
+	} rows[] = {
+		// 110 points above the element bottom: shrunk by 110, grown by
+		// 100 three times, shrunk by 80.
+		{ "far above the bottom", 40 },
+		// 30 points above: shrunk by 30, grown by 100, shrunk by 40.
+		{ "near the bottom", 120 },
+	};
+	std::string words;
+	for (int n = 1; n <= 60; n++)
+		words += (n > 1 ? " w" : "w") + std::string(n < 10 ? "0" : "") + std::to_string(n);
+	const std::string tag = "<brelk2 placeholder=\"reserved6s='&quot;A&quot; 0 0 1&quot;&quot; 0 0'\"/>\n   </properties>";
+	for (const Row& row : rows) {
+		pool_b pool;
+		std::string items = read(pool.dir.file("pageitems.xml"));
+		std::string first = pageitem_row(150, "Long", 100, row.height);
+		replace_once(first, "<continue>0</continue>", "<continue>151</continue>");
+		std::string second = pageitem_row(151, "More", 100, 40);
+		replace_once(second, "<position></position>", "<position>continue</position>");
+		replace_once(second, "<middleitem>0</middleitem>", "<middleitem>151</middleitem>");
+		replace_once(items, "</pageitems>", first + second + "</pageitems>");
+		std::ofstream(pool.dir.file("pageitems.xml")) << items;
+		std::string doc150 = pageitem_doc(words, 100, row.height), doc151 = pageitem_doc("", 100, 40);
+		replace_once(doc150, "   </properties>", tag);
+		replace_once(doc151, "   </properties>", tag);
+		std::ofstream(pool.dir.file("pageitems/data/150.vezi")) << doc150;
+		std::ofstream(pool.dir.file("pageitems/data/151.vezi")) << doc151;
+		std::string templates = read(pool.dir.file("pagetemplates.xml"));
+		replace_once(templates, "</pagetemplates>",
+			template_row(11, "Flow", 0, 11, 0,
+				element("<HasMoreFrames>1</HasMoreFrames>", 50, 50, 250, 200) +
+					element("<HasMoreFrames>1</HasMoreFrames>", 300, 50, 500, 200, 2)) +
+				"</pagetemplates>");
+		std::ofstream(pool.dir.file("pagetemplates.xml")) << templates;
+		IPageTemplatesUIServiceUtils::release_pagetemplates();
+		IPageItemsServiceUtils::release_pageitems();
+		PS::release_pageitems();
+		PS::fPageitemsLoaded = false;
+
+		front_doc doc;
+		MainLog log;
+		product_list pl;
+		pl.add_product(1, 150);
+		ImportFocus f(doc.ref(), 1, "", 11, &pl.list, 0, 0, nullptr, nullptr, false);
+		ASSERT_EQ(0, build(f, pl.list)) << row.what << log.take();
+		EXPECT_EQ(1, doc.d->count_pages()) << row.what;
+		std::map<int, PMRect_> boxes;
+		const UIDList frames = doc.d->get_page(0)->get_pageframes();
+		for (int32 k = 0; k < frames.Length(); k++) {
+			const UIDRef fr(&doc.d->fDB, frames[k]);
+			PMReal l, t, r, b;
+			frame::bbox(fr, l, t, r, b, false, Geometry::kOuterStrokeBounds, false);
+			boxes[frame::get_template(fr)] = PMRect_(l, t, r, b);
+		}
+		ASSERT_EQ(2u, boxes.size()) << row.what;
+		// Linked on, the frame is fitted to the lines it shows.
+		EXPECT_EQ(PMRect_(50, 50, 150, boxes[150].Bottom()), boxes[150]) << row.what;
+		EXPECT_NEAR(200.0, ToDouble(boxes[150].Bottom()), 3.0) << row.what;
+		EXPECT_EQ(50, ToDouble(boxes[151].Left() - 250)) << row.what;
+		EXPECT_EQ(50, ToDouble(boxes[151].Top())) << row.what;
+		EXPECT_LE(ToDouble(boxes[151].Bottom()), 200.0) << row.what;
+	}
+}
