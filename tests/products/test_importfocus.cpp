@@ -3,7 +3,8 @@
 // rows, page turns, page sides, justification, spread templates; and the
 // product service's page and frame operations, ignored layers, the frame
 // orders, the mended faults of reorganizing and the hand-over of old
-// content to the new frames of a reorganized product.
+// content to the new frames of a reorganized product; the overset passes,
+// continue frames and frame-list operations.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "document/pagetemplates.h"
+#include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
 #include "items/placeholdertag.h"
@@ -797,4 +799,28 @@ TEST(ImportFocusOversets, LinkedFramesReachTheElementBottom)
 		EXPECT_EQ(50, ToDouble(boxes[151].Top())) << row.what;
 		EXPECT_LE(ToDouble(boxes[151].Bottom()), 200.0) << row.what;
 	}
+}
+
+TEST(ImportFocusOversets, EmptyGroupsAndChains)
+{
+	continuing c;
+	chierarchy* frame = c.make(PMRect_(0, 0, 10, 10), "A", 0, nullptr);
+	chierarchy* empty = c.make(PMRect_(20, 0, 30, 10), "", 0, nullptr);
+	empty->fGroupData = new cgroup(GetNewUIDRef(empty), empty);
+	chierarchy* full = c.make(PMRect_(40, 0, 50, 10), "", 0, nullptr);
+	full->fGroupData = new cgroup(GetNewUIDRef(full), full);
+	auto* member = new chierarchy(UIDRef(&c.doc.d->fDB, c.doc.d->fDB.get_next_uid()), nullptr, PMRect_(40, 0, 45, 5));
+	ASSERT_EQ(0, full->fGroupData->add_child(member));
+	EXPECT_FALSE(is_empty_group(UIDRef::gNull));
+	EXPECT_FALSE(is_empty_group(frame->get_uidref()));
+	EXPECT_TRUE(is_empty_group(empty->get_uidref()));
+	EXPECT_FALSE(is_empty_group(full->get_uidref()));
+
+	EXPECT_TRUE(get_chain(nullptr).IsEmpty());
+	chierarchy* a = c.make(PMRect_(0, 50, 100, 60), "A", 1, "one two three");
+	chierarchy* b = c.make(PMRect_(0, 70, 100, 80), "A", 1, "");
+	ASSERT_EQ(0, link_frames(a->get_uidref(), b->get_uidref()));
+	EXPECT_EQ(c.list({ a, b }), get_chain(a->fTextData));
+	EXPECT_EQ(a->get_uidref(), ImportFocus::overset_state::get_first_of_chain(b->get_uidref()));
+	EXPECT_EQ(frame->get_uidref(), ImportFocus::overset_state::get_first_of_chain(frame->get_uidref()));
 }
