@@ -17,8 +17,9 @@
 // templates, elements, page items), importfocus_layers.cpp (ignored layers,
 // reading order), importfocus_run.cpp (Import), importfocus_import.cpp
 // (placing a product's frames, promises, frame loading, the element fit
-// tests, the hooks of build scripts, frame rules, text flows and oversets),
-// importfocus_grid.cpp (grid strips, justification, original heights),
+// tests, the hooks of build scripts, frame rules and text flows),
+// importfocus_oversets.cpp (oversets, continue frames, page-break data and
+// the frame-list operations), importfocus_grid.cpp (grid strips, justification, original heights),
 // importfocus_order.cpp (element order, frame-list log lines),
 // importfocus_pages.cpp (pages, layers, text wraps, frame utilities).
 // CollectProducts and CollectTextProducts live with the collecting of a
