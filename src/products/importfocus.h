@@ -17,8 +17,9 @@
 // templates, elements, page items), importfocus_layers.cpp (ignored layers,
 // reading order), importfocus_run.cpp (Import), importfocus_import.cpp
 // (placing a product's frames, promises, frame loading, the element fit
-// tests, the hooks of build scripts, frame rules, text flows and oversets),
-// importfocus_grid.cpp (grid strips, justification, original heights),
+// tests, the hooks of build scripts, frame rules and text flows),
+// importfocus_oversets.cpp (oversets, continue frames, page-break data and
+// the frame-list operations), importfocus_grid.cpp (grid strips, justification, original heights),
 // importfocus_order.cpp (element order, frame-list log lines),
 // importfocus_pages.cpp (pages, layers, text wraps, frame utilities).
 // CollectProducts and CollectTextProducts live with the collecting of a
@@ -53,6 +54,7 @@
 #include "sdk/uid.h"
 
 class PageTemplatesTagData;
+class ctextmodel;
 class PMPathPointLists;
 
 // The elements of a typed list in order, walked with an iterator of its
@@ -253,13 +255,18 @@ public:
 	virtual ErrorCode ResetToOriginalHeight(const UIDRef& frameRef);
 
 	// --- oversets ---
-	virtual ErrorCode PrepareHandleOversets(const PrepareHandleOversetsTask& task, int32& oversets, bool& givingUp,
-		bool* justified);
+	virtual ErrorCode PrepareHandleOversets(const PrepareHandleOversetsTask& task, int32& continueID, bool& hasOverset,
+		bool* givingUp);
 	virtual ErrorCode HandleOversets();
 	virtual ErrorCode DoContinueThings(const UIDList& frames, UIDList& continues);
 	virtual ErrorCode RemoveRemoved(UIDList& frames, const cstring& trail);
 	virtual ErrorCode AppendUIDList(UIDList& dest, const UIDList& src);
 	virtual ErrorCode RemoveUIDList(UIDList& dest, const UIDList& src);
+	// The continue page item of fPageItem: its own continue id, else that
+	// of its left variant (not for a left page item); with selfContinues a
+	// continuation page item (spread type above 3) without one continues
+	// itself. 0 or less for none.
+	int32 GetContinuePageItem(bool selfContinues);
 
 	// --- error reports ---
 	virtual void ShowErrors(int32 errNr, int32 where);
@@ -461,6 +468,20 @@ private:
 	ErrorCode after_placing(bool continueCall);
 	// Whether frame f blocks the current element (FixPageElement's box test).
 	bool covers_element(const UIDRef& f);
+	// The preconditions of the overset passes: -1 without element or page,
+	// else 0; continueID the continue page item (0 when none applies).
+	ErrorCode overset_preconditions(int32& continueID);
+	// Stretches a linked frame down to the element bottom (with magnets);
+	// justified tells whether the placed frames were moved to the top.
+	ErrorCode fit_to_element(const UIDRef& f, bool& justified, bool& overset);
+	// The overset record of a check-only pass for frame f; false when the
+	// chain is given up (its overset did not change for more than a page).
+	bool count_overset(const UIDRef& f, ctextmodel* story, int32 amount, bool* givingUp);
+	// After a placeholder load: the frames that appeared on the page since
+	// before join frames (with its top group and the continue number, their
+	// build adorners hidden when asked); those that vanished leave it, and
+	// RemoveRemoved logs them with trail.
+	void take_loaded_frames(const UIDList& before, UIDList& frames, const cstring& trail, bool hideAdorners);
 };
 
 // Reading order by position: top to bottom, left to right among frames with
@@ -471,3 +492,7 @@ void sort_by_pos(UIDList& list);
 void sort_by_element(UIDList& list);
 // Logs the title and one line per frame (UID, page, bounds).
 void wlist(const char* title, const UIDList& frames);
+// The frames of the story's chain; empty without story.
+UIDList get_chain(ctextmodel* story);
+// Whether ref names a group without members.
+bool is_empty_group(const UIDRef& ref);

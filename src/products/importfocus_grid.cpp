@@ -289,8 +289,7 @@ ErrorCode ImportFocus::ResetToOriginalHeight()
 {
 	if (fInserted.IsEmpty() || fPageItem == 0)
 		return 0;
-	IPageItemsServiceUtils::simple* pi = IPageItemsServiceUtils::find_pageitem(fPageItem);
-	if (!pi || pi->continueID <= 0)
+	if (GetContinuePageItem(false) <= 0)
 		return 0;
 	IProductsServiceUtils* srv = IProductsServiceUtils::init();
 	bool resized = false;

@@ -1,7 +1,8 @@
 // The building engine: importing one product (Import) and placing its frames
 // (ImportFrames), with the calls around the placing: promises, following
 // pages inserted by scripts, frame loading, the element fit tests and the
-// hooks of build scripts, frame rules and text flows.
+// hooks of build scripts, frame rules and text flows (oversets and continue
+// frames: importfocus_oversets.cpp).
 
 #include <vector>
 
@@ -93,82 +94,6 @@ ErrorCode ImportFocus::ImportTextflow()
 		CAlert::ErrorAlert("Page elements of type 'text flow' not supported by vomra_pdf.");
 	gImportTextflowNA = false;
 	preview_page(fPageRef, "ImportTextflow_Done");
-	return 0;
-}
-
-// --- oversets: the hooks stay empty, overset text stays cut ---
-
-bool ImportFocus::ReadShapes(PMPathPointLists&)
-{
-	return false;
-}
-
-ErrorCode ImportFocus::PrepareHandleOversets(const PrepareHandleOversetsTask&, int32& oversets, bool& givingUp,
-	bool*)
-{
-	oversets = 0;
-	givingUp = false;
-	return 0;
-}
-
-ErrorCode ImportFocus::HandleOversets()
-{
-	return 0;
-}
-
-ErrorCode ImportFocus::DoContinueThings(const UIDList&, UIDList&)
-{
-	return 0;
-}
-
-ErrorCode ImportFocus::SetPageBreakData(const UIDList& frames)
-{
-	UIDList copy = frames;
-	UIDList* subs = IFrameLinkServiceUtils::get_sub_frames(&copy, false, false);
-	if (!subs || subs->IsEmpty()) {
-		delete subs;
-		return 0;
-	}
-	const cstring layers = quoted_entries(fIgnoreLayersList);
-	for (int32 i = 0; i < subs->Length(); i++) {
-		DataLinkDataTagTextAttr* tag = IFrameLinkServiceUtils::tag_of(subs->GetRef(i));
-		if (!tag)
-			break;
-		tag->SetPageBreakData(fPageBreakID, fPageBreakTemplateID, fPageBreakType, layers);
-	}
-	set_slot(*subs, 20, fProduct ? fProduct->fPlacement.fGridElementID : 0);
-	delete subs;
-	return 0;
-}
-
-ErrorCode ImportFocus::RemoveRemoved(UIDList& frames, const cstring& trail)
-{
-	for (int32 i = frames.Length() - 1; i >= 0; i--) {
-		UIDRef f = frames.GetRef(i);
-		if (ITagLinkServiceUtils::StillAlive(f, false))
-			continue;
-		if (trail.length() > 0)
-			wlog("# Frame removed %s : %d\n", trail.c_str(), static_cast<int>(f.fUID.uid));
-		frames.Remove(i);
-	}
-	return 0;
-}
-
-ErrorCode ImportFocus::AppendUIDList(UIDList& dest, const UIDList& src)
-{
-	for (int32 i = 0; i < src.Length(); i++)
-		if (dest.DoesNotContain(src[i]))
-			dest.Append(src[i]);
-	return 0;
-}
-
-ErrorCode ImportFocus::RemoveUIDList(UIDList& dest, const UIDList& src)
-{
-	for (int32 i = 0; i < src.Length(); i++) {
-		const int32 at = dest.Location(src[i]);
-		if (at >= 0)
-			dest.Remove(at);
-	}
 	return 0;
 }
 
@@ -374,7 +299,7 @@ ErrorCode ImportFocus::LoadFrame(const UIDRef& frameRef, UIDList& frames)
 {
 	preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_Start", static_cast<int>(frameRef.fUID.uid)));
 	ErrorCode result = -1;
-	UIDList before, after;
+	UIDList before;
 	{
 		layout_rule_policy policy(0xFFFFFFFF, false, 0, 8);
 		GetFramesOfPage(before, fPageRef, true, true);
@@ -383,22 +308,8 @@ ErrorCode ImportFocus::LoadFrame(const UIDRef& frameRef, UIDList& frames)
 		result = (sd.flags & 1) ? 0 : IFrameLinkServiceUtils::load(&one);
 		preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_LoadTextPlaceholders", static_cast<int>(frameRef.fUID.uid)));
 	}
-	GetFramesOfPage(after, fPageRef, true, true);
-	LongintList checked;
-	const int32 g = DataPanelGroupServices::get_top_vomragroup(frames, checked);
-	for (int32 i = 0; i < after.Length(); i++) {
-		if (before.Contains(after[i]))
-			continue;
-		frames.Append(after[i]);
-		UIDList one(after.GetRef(i));
-		if (g > 0)
-			DataPanelGroupServices::add_to_vomragroup(one, g, true, false);
-		set_slot(one, 57, fContinueID);
-	}
-	for (int32 i = 0; i < before.Length(); i++)
-		if (frames.Contains(before[i]) && after.DoesNotContain(before[i]))
-			frames.Remove(frames.Location(before[i]));
-	RemoveRemoved(frames, cstring(nullptr, "loading frame %d", static_cast<int>(frameRef.fUID.uid)));
+	take_loaded_frames(before, frames, cstring(nullptr, "loading frame %d", static_cast<int>(frameRef.fUID.uid)),
+		false);
 	preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_Done", static_cast<int>(frameRef.fUID.uid)));
 	return result;
 }
@@ -568,9 +479,9 @@ bool ImportFocus::CheckElementSizeAfter(UIDList& frames, bool& accepted)
 		frames = m;
 	}
 	if (result && !frames.IsEmpty()) {
-		int32 ov = 0;
-		bool giving = false;
-		PrepareHandleOversets(kDoAll, ov, giving, nullptr);
+		int32 continueID = 0;
+		bool overset = false;
+		PrepareHandleOversets(kDoAll, continueID, overset, nullptr);
 		DataPanelGroupServices::resolve_vomragroup(frames, false);
 		DataPanelGroupServices::create_vomragroup(frames, true, false, 0);
 		accepted = ExecChecksizeScript(2, frames, UIDList());

@@ -20,6 +20,7 @@
 #include "script/frame/frametemplate.h"
 #include "script/item/itemscript.h"
 #include "script/text/textmodel.h"
+#include "script/text/textpositions.h"
 #include "text/ctextmodel.h"
 
 namespace {
@@ -82,15 +83,19 @@ bool ImportFocus::overset_state::operator==(const overset_state& o) const
 
 UIDRef ImportFocus::overset_state::get_first_of_chain(const UIDRef& frameRef)
 {
-	return frameRef;
+	ctextmodel* story = textmodel::story_of_frame(frameRef);
+	if (!story)
+		return frameRef;
+	const UIDList chain = story->QueryFrameList();
+	return chain.IsEmpty() ? frameRef : chain.GetRef(0);
 }
 
 ImportFocus::overset_state* ImportFocus::get_overset_state(const UIDRef& frameRef)
 {
-	chierarchy* item = pages_item_of(frameRef);
-	if (!item || !item->fTextData)
+	ctextmodel* text = textmodel::story_of_frame(frameRef);
+	if (!text)
 		return nullptr;
-	const UIDRef story = item->fTextData->get_uidref();
+	const UIDRef story = text->get_uidref();
 	for (overset_state* s : list_items(fOversetStates))
 		if (s->textModelRef == story)
 			return s;
@@ -332,8 +337,10 @@ bool ImportFocus::HasTextOverset(const UIDRef& frameRef, int32* overset)
 	chierarchy* item = pages_item_of(frameRef);
 	if (!item)
 		return false;
-	UIDRef last;
-	const int32 n = textmodel::textframe_is_overset(frameRef, &last);
+	ctextmodel* story = textmodel::story_of_frame(frameRef);
+	if (!story)
+		return false;
+	const int32 n = textmodel::overset_length(story);
 	if (n > 0) {
 		if (overset)
 			*overset = n;

@@ -366,9 +366,9 @@ ErrorCode ImportFocus::import_product(bool firstCall, bool continueCall, int32& 
 			}
 		}
 		if (fRecDepth > 0) {
-			int32 ov = 0;
-			bool giving = false;
-			PrepareHandleOversets(kCheckOnly, ov, giving, nullptr);
+			int32 continueID = 0;
+			bool overset = false, giving = false;
+			PrepareHandleOversets(kCheckOnly, continueID, overset, &giving);
 			if (giving)
 				fGivingUp = true;
 		}

@@ -12,33 +12,13 @@ src=$2
 source "$src/tests/e2e/lib/common.sh"
 source "$src/tests/e2e/lib/servers.sh"
 source "$src/tests/e2e/lib/sqlite_odbc.sh"
+source "$src/tests/e2e/lib/products_pool.sh"
 setup
 
 T=$src/tests/fixtures/pool_t
 B=$W/pool_b
 cp -r "$T" "$B"
 
-# One page item: a text frame w x h at (0, 0) holding text.
-pageitem_vezi() { # text w h
-	cat <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" version="4.1.6" pluginRevision="24810" documentPath="" documentName="pi.vezi">
- <settings last_used_uid="600" pageelements_shown="0" default_pagewidth="600" default_pageheight="800" facing_pages="false" first_page_type="right"/>
- <layers><layer name="Layer 1" uid="110" visible="1" printable="1" locked="0" selected="1" uilayer="1" colorindex="0"/></layers>
- <pages><page uid="160" num="0" width="600" height="800" pagetemplate="0" section_index="0"/></pages>
- <elements>
-  <element id="201" textmodel="501" chainParentID="0" seq="0">
-   <parents idgroup="0" pageID="0" textmodel="0"/>
-   <properties><bbox x="0" y="0" w="$2" h="$3" type="TextFrame" layer="110" shape="Rectangle" origin="lt"/></properties>
-   <textcontent><paragraph><content parastyle="[No paragraph style]">$1</content></paragraph></textcontent>
-  </element>
- </elements>
-</vkt:elementlist>
-EOF
-}
-pi_xml() { # id name w h
-	printf '\t<pageitem><id>%s</id><name>%s</name><preview><src></src></preview><leftpos>0</leftpos><toppos>0</toppos><rightpos>%s</rightpos><bottompos>%s</bottompos><spread><position></position><leftitem>0</leftitem><middleitem>0</middleitem><rightitem>0</rightitem><continue>0</continue></spread><domain><id>0</id></domain><kind>frames</kind><memberships></memberships></pageitem>\n' "$@"
-}
 {
 	sed '$d' "$T/pageitems.xml"
 	for n in $(seq 1 14); do
@@ -52,12 +32,6 @@ pi_xml() { # id name w h
 mv "$B/pageitems.xml.new" "$B/pageitems.xml"
 
 # Templates 4 and 5 get successors 5 and 4 and one grid element; 6 and 7.
-el() { # name sequ extra left top right bottom
-	printf '<template><Name>%s</Name><Active>1</Active><Sequ>%s</Sequ><Type>0</Type>%s<BBox><Left>%s</Left><Top>%s</Top><Right>%s</Right><Bottom>%s</Bottom></BBox></template>' "$@"
-}
-tpl() { # id name pagetype successor oposite elements
-	printf ' <pagetemplate>\n  <ID><ID>%s</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></ID>\n  <Name>%s</Name><DocName></DocName><PageType>%s</PageType>\n  <Successor><ID>%s</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></Successor>\n  <Oposite><ID>%s</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></Oposite>\n  <PageNum>0</PageNum><OwnerID>0</OwnerID><Active>1</Active><Barrier>0</Barrier><Masterpages></Masterpages>\n  <templates>%s</templates>\n </pagetemplate>\n' "$@"
-}
 side_el=$(el Side 1 '<HasMoreFrames>1</HasMoreFrames>' 50 50 250 250)
 center_el=$(el Center 1 '<HasMoreFrames>1</HasMoreFrames><JustificationX>1</JustificationX><JustificationY>1</JustificationY>' 50 50 350 150)
 cgrid_el=$(el Grid 1 '<HasMoreObjects>1</HasMoreObjects><MinDistX>10</MinDistX><MinDistY>20</MinDistY><ColorIndex>3</ColorIndex><JustificationEnabled>1</JustificationEnabled><JustificationX>1</JustificationX>' 50 50 370 300)

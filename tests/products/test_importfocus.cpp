@@ -3,7 +3,8 @@
 // rows, page turns, page sides, justification, spread templates; and the
 // product service's page and frame operations, ignored layers, the frame
 // orders, the mended faults of reorganizing and the hand-over of old
-// content to the new frames of a reorganized product.
+// content to the new frames of a reorganized product; the overset passes,
+// continue frames and frame-list operations.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "document/pagetemplates.h"
+#include "items/cgroup.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
 #include "items/placeholdertag.h"
@@ -528,4 +530,276 @@ TEST(ImportFocusPromises, AnOldFrameIsMappedOnce)
 	ASSERT_EQ(0, r.f.FulfillPromises());
 	ASSERT_EQ(0, r.f.FulfillPromises());
 	EXPECT_EQ(1u, list_items(r.f.fUIDMappings).size());
+}
+
+// --- oversets and continue frames ---
+
+namespace {
+
+// An engine on a front document of one page for the overset operations,
+// with frames made on its first page.
+struct continuing {
+	front_doc doc;
+	MainLog log;
+	product_list pl;
+	ImportFocus f{ doc.ref(), 1, "", 1, &pl.list, 0, 0, nullptr, nullptr, false };
+	chierarchy* make(const PMRect_& r, const char* label, int32 type, const char* text)
+	{
+		auto* h = new chierarchy(UIDRef(&doc.d->fDB, doc.d->fDB.get_next_uid()), doc.d->get_page(0), r);
+		if (text) {
+			h->convert_to_textframe();
+			h->fTextData->insert_text(text, 0, false, nullptr, false, cstring(), 0);
+		}
+		frame::smart_item_data sd(h->get_uidref(), true);
+		sd.label = label;
+		sd.type = type;
+		sd.write();
+		return h;
+	}
+	UIDList list(std::initializer_list<chierarchy*> items)
+	{
+		UIDList out(&doc.d->fDB);
+		for (chierarchy* h : items)
+			out.Append(h->get_uidref().fUID);
+		return out;
+	}
+};
+
+// The page-item list of the products service holds rows for one test.
+struct pageitem_rows {
+	pageitem_rows() { PS::stPageitems.clear(true); }
+	~pageitem_rows()
+	{
+		PS::stPageitems.clear(true);
+		PS::fPageitemsLoaded = false;
+	}
+	void add(int32 id, int32 spread, int32 left, int32 cont)
+	{
+		PS::stPageitems.insert(
+			new PS::simple(id, cstring("pi"), cstring(), PMRect_(0, 0, 10, 10), spread, left, 0, 0, 0, 0, 3, cont, 0),
+			-1);
+	}
+};
+
+}  // namespace
+
+TEST(ImportFocusOversets, ContinuePageItemLookup)
+{
+	struct Row {
+		const char* what;
+		int32 pageItem;
+		bool selfContinues;
+		int32 expected;
+	} rows[] = {
+		{ "own continue id", 150, true, 151 },
+		{ "none", 160, true, 0 },
+		{ "a continuation continues itself", 151, true, 151 },
+		{ "not for the height reset", 151, false, 0 },
+		{ "a right page item inherits from its left variant", 171, true, 181 },
+		{ "a left page item does not look at leftID", 172, true, 0 },
+		{ "a page item not listed", 999, true, 0 },
+		{ "the first of two rows of one id", 190, true, 191 },
+	};
+	continuing c;
+	pageitem_rows items;
+	items.add(150, 0, 0, 151);
+	items.add(151, 5, 0, 0);
+	items.add(160, 0, 0, 0);
+	items.add(170, 1, 0, 181);
+	items.add(171, 3, 170, 0);
+	items.add(172, 1, 170, 0);
+	items.add(190, 0, 0, 191);
+	items.add(190, 0, 0, 192);
+	for (const Row& row : rows) {
+		c.f.fPageItem = row.pageItem;
+		EXPECT_EQ(row.expected, c.f.GetContinuePageItem(row.selfContinues)) << row.what;
+	}
+}
+
+TEST(ImportFocusOversets, DoContinueThingsLinksOneChainPerLabel)
+{
+	struct Row {
+		const char* what;
+		int32 type;
+		const char* contLabel;
+		bool firstHasText;
+		int linked;  // 0 none, 1 the first old frame, 2 the second
+	} rows[] = {
+		{ "two old frames of one label: the first only", 1, "A", true, 1 },
+		{ "fixed frames link too", 3, "A", true, 1 },
+		{ "another label links nothing", 1, "B", true, 0 },
+		{ "an old frame without story is skipped", 1, "A", false, 2 },
+	};
+	for (const Row& row : rows) {
+		continuing c;
+		chierarchy* o1 = c.make(PMRect_(50, 50, 150, 90), "A", row.type, row.firstHasText ? "one two" : nullptr);
+		chierarchy* o2 = c.make(PMRect_(50, 100, 150, 140), "A", row.type, "three four");
+		chierarchy* d = c.make(PMRect_(300, 50, 400, 90), row.contLabel, row.type, "");
+		UIDList conts = c.list({ d });
+		EXPECT_EQ(0, c.f.DoContinueThings(c.list({ o1, o2 }), conts)) << row.what;
+		EXPECT_EQ(1, c.f.fContinueID) << row.what;
+		EXPECT_EQ(1, frame::get_continue(d->get_uidref())) << row.what;
+		EXPECT_EQ(row.linked == 1, o1->fNext == d) << row.what;
+		EXPECT_EQ(row.linked == 2, o2->fNext == d) << row.what;
+		EXPECT_EQ(row.linked != 0, d->fPrev != nullptr) << row.what;
+		EXPECT_EQ(1, conts.Length()) << row.what;
+	}
+	// Empty lists change nothing.
+	continuing c;
+	UIDList none(&c.doc.d->fDB);
+	EXPECT_EQ(0, c.f.DoContinueThings(c.list({ c.make(PMRect_(0, 0, 10, 10), "A", 1, "x") }), none));
+	EXPECT_EQ(0, c.f.fContinueID);
+}
+
+TEST(ImportFocusOversets, SetPageBreakDataQuotesTheIgnoredLayers)
+{
+	struct Row {
+		std::vector<const char*> layers;
+		const char* text;
+	} rows[] = {
+		{ {}, "" },
+		{ { "Back" }, "\"Back\"" },
+		{ { "Back", "He said \"hi\"" }, "\"Back\" \"He said \"\"hi\"\"\"" },
+		{ { "", "a b" }, "\"\" \"a b\"" },
+	};
+	for (const Row& row : rows) {
+		continuing c;
+		chierarchy* h = c.make(PMRect_(50, 50, 150, 90), "A", 1, nullptr);
+		for (const char* l : row.layers)
+			c.f.fIgnoreLayersList.insert(new cstring(l), -1);
+		c.f.fPageBreakID = 7;
+		c.f.fPageBreakTemplateID = 8;
+		c.f.fPageBreakType = 2;
+		EXPECT_EQ(0, c.f.SetPageBreakData(c.list({ h })));
+		int32 id = 0, tpl = 0, type = 0;
+		cstring layers;
+		h->fTag->GetPageBreakData(id, tpl, type, layers);
+		EXPECT_EQ(7, id);
+		EXPECT_EQ(8, tpl);
+		EXPECT_EQ(2, type);
+		EXPECT_EQ(cstring(row.text), layers);
+		c.f.fIgnoreLayersList.clear(true);
+	}
+}
+
+TEST(ImportFocusOversets, RemoveRemovedLogsEachVanishedFrame)
+{
+	struct Row {
+		const char* message;
+		const char* log;
+	} rows[] = {
+		{ "while loading placeholders", "# Frame removed while loading placeholders : %d\n# Frame removed while loading placeholders : %d\n" },
+		{ "", "" },
+	};
+	for (const Row& row : rows) {
+		continuing c;
+		chierarchy* a = c.make(PMRect_(0, 0, 10, 10), "A", 0, nullptr);
+		chierarchy* b = c.make(PMRect_(20, 0, 30, 10), "A", 0, nullptr);
+		chierarchy* d = c.make(PMRect_(40, 0, 50, 10), "A", 0, nullptr);
+		chierarchy* e = c.make(PMRect_(60, 0, 70, 10), "A", 0, nullptr);
+		UIDList frames = c.list({ a, b, d, e });
+		const int ub = static_cast<int>(b->get_uidref().fUID.uid), ue = static_cast<int>(e->get_uidref().fUID.uid);
+		ASSERT_EQ(0, IProductsServiceUtils::init()->delete_frames(c.list({ b, e })));
+		c.log.take();
+		EXPECT_EQ(0, c.f.RemoveRemoved(frames, row.message));
+		EXPECT_EQ(c.list({ a, d }), frames);
+		char expected[256];
+		std::snprintf(expected, sizeof expected, row.log, ue, ub);  // from the end to the start
+		EXPECT_EQ(std::string(expected), c.log.take()) << row.message;
+	}
+}
+
+TEST(ImportFocusOversets, LinkedFramesReachTheElementBottom)
+{
+	// Page item 150: a linked text frame of label A too small for its
+	// text, continued by 151 (a continuation naming itself for every page
+	// side); template 11: two elements side by side.
+	struct Row {
+		const char* what;
+		int height;
+	} rows[] = {
+		// 110 points above the element bottom: shrunk by 110, grown by
+		// 100 three times, shrunk by 80.
+		{ "far above the bottom", 40 },
+		// 30 points above: shrunk by 30, grown by 100, shrunk by 40.
+		{ "near the bottom", 120 },
+	};
+	std::string words;
+	for (int n = 1; n <= 60; n++)
+		words += (n > 1 ? " w" : "w") + std::string(n < 10 ? "0" : "") + std::to_string(n);
+	const std::string tag = "<brelk2 placeholder=\"reserved6s='&quot;A&quot; 0 0 1&quot;&quot; 0 0'\"/>\n   </properties>";
+	for (const Row& row : rows) {
+		pool_b pool;
+		std::string items = read(pool.dir.file("pageitems.xml"));
+		std::string first = pageitem_row(150, "Long", 100, row.height);
+		replace_once(first, "<continue>0</continue>", "<continue>151</continue>");
+		std::string second = pageitem_row(151, "More", 100, 40);
+		replace_once(second, "<position></position>", "<position>continue</position>");
+		replace_once(second, "<middleitem>0</middleitem>", "<middleitem>151</middleitem>");
+		replace_once(items, "</pageitems>", first + second + "</pageitems>");
+		std::ofstream(pool.dir.file("pageitems.xml")) << items;
+		std::string doc150 = pageitem_doc(words, 100, row.height), doc151 = pageitem_doc("", 100, 40);
+		replace_once(doc150, "   </properties>", tag);
+		replace_once(doc151, "   </properties>", tag);
+		std::ofstream(pool.dir.file("pageitems/data/150.vezi")) << doc150;
+		std::ofstream(pool.dir.file("pageitems/data/151.vezi")) << doc151;
+		std::string templates = read(pool.dir.file("pagetemplates.xml"));
+		replace_once(templates, "</pagetemplates>",
+			template_row(11, "Flow", 0, 11, 0,
+				element("<HasMoreFrames>1</HasMoreFrames>", 50, 50, 250, 200) +
+					element("<HasMoreFrames>1</HasMoreFrames>", 300, 50, 500, 200, 2)) +
+				"</pagetemplates>");
+		std::ofstream(pool.dir.file("pagetemplates.xml")) << templates;
+		IPageTemplatesUIServiceUtils::release_pagetemplates();
+		IPageItemsServiceUtils::release_pageitems();
+		PS::release_pageitems();
+		PS::fPageitemsLoaded = false;
+
+		front_doc doc;
+		MainLog log;
+		product_list pl;
+		pl.add_product(1, 150);
+		ImportFocus f(doc.ref(), 1, "", 11, &pl.list, 0, 0, nullptr, nullptr, false);
+		ASSERT_EQ(0, build(f, pl.list)) << row.what << log.take();
+		EXPECT_EQ(1, doc.d->count_pages()) << row.what;
+		std::map<int, PMRect_> boxes;
+		const UIDList frames = doc.d->get_page(0)->get_pageframes();
+		for (int32 k = 0; k < frames.Length(); k++) {
+			const UIDRef fr(&doc.d->fDB, frames[k]);
+			PMReal l, t, r, b;
+			frame::bbox(fr, l, t, r, b, false, Geometry::kOuterStrokeBounds, false);
+			boxes[frame::get_template(fr)] = PMRect_(l, t, r, b);
+		}
+		ASSERT_EQ(2u, boxes.size()) << row.what;
+		// Linked on, the frame is fitted to the lines it shows.
+		EXPECT_EQ(PMRect_(50, 50, 150, boxes[150].Bottom()), boxes[150]) << row.what;
+		EXPECT_NEAR(200.0, ToDouble(boxes[150].Bottom()), 3.0) << row.what;
+		EXPECT_EQ(50, ToDouble(boxes[151].Left() - 250)) << row.what;
+		EXPECT_EQ(50, ToDouble(boxes[151].Top())) << row.what;
+		EXPECT_LE(ToDouble(boxes[151].Bottom()), 200.0) << row.what;
+	}
+}
+
+TEST(ImportFocusOversets, EmptyGroupsAndChains)
+{
+	continuing c;
+	chierarchy* frame = c.make(PMRect_(0, 0, 10, 10), "A", 0, nullptr);
+	chierarchy* empty = c.make(PMRect_(20, 0, 30, 10), "", 0, nullptr);
+	empty->fGroupData = new cgroup(GetNewUIDRef(empty), empty);
+	chierarchy* full = c.make(PMRect_(40, 0, 50, 10), "", 0, nullptr);
+	full->fGroupData = new cgroup(GetNewUIDRef(full), full);
+	auto* member = new chierarchy(UIDRef(&c.doc.d->fDB, c.doc.d->fDB.get_next_uid()), nullptr, PMRect_(40, 0, 45, 5));
+	ASSERT_EQ(0, full->fGroupData->add_child(member));
+	EXPECT_FALSE(is_empty_group(UIDRef::gNull));
+	EXPECT_FALSE(is_empty_group(frame->get_uidref()));
+	EXPECT_TRUE(is_empty_group(empty->get_uidref()));
+	EXPECT_FALSE(is_empty_group(full->get_uidref()));
+
+	EXPECT_TRUE(get_chain(nullptr).IsEmpty());
+	chierarchy* a = c.make(PMRect_(0, 50, 100, 60), "A", 1, "one two three");
+	chierarchy* b = c.make(PMRect_(0, 70, 100, 80), "A", 1, "");
+	ASSERT_EQ(0, link_frames(a->get_uidref(), b->get_uidref()));
+	EXPECT_EQ(c.list({ a, b }), get_chain(a->fTextData));
+	EXPECT_EQ(a->get_uidref(), ImportFocus::overset_state::get_first_of_chain(b->get_uidref()));
+	EXPECT_EQ(frame->get_uidref(), ImportFocus::overset_state::get_first_of_chain(frame->get_uidref()));
 }

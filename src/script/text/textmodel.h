@@ -149,6 +149,10 @@ int32 overset(ctextmodel* story, int32 textIndex = 0);
 // One frame: its overset; lastWithText (may be null) the chain's last frame
 // holding text. 0 when the fit cannot be measured.
 int32 textframe_is_overset(const UIDRef& frameRef, UIDRef* lastWithText);
+// How much of the story its chain cannot show: about the number of
+// characters left over (at least 1 when any are); 0 when it all fits or
+// cannot be measured.
+int32 overset_length(ctextmodel* story);
 // New frames behind the chain's last frame until the text fits: method 0
 // margins, 2 page template (without template: copy), other copy. 0; 300,
 // 1237, 1107, 1219, 1213, 1271 or -1 (also when a new frame took no text:

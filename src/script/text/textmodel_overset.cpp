@@ -26,6 +26,7 @@ struct chain_fit {
 	bool measured = false;
 	bool overset = false;
 	UIDRef lastWithText;  // the chain's last frame that took text
+	int32 leftover = 0;   // characters the chain could not take, about
 };
 
 chain_fit measure_chain(ctextmodel* story)
@@ -75,6 +76,10 @@ chain_fit measure_chain(ctextmodel* story)
 		}
 	}
 	out.overset = result != "_stop";
+	if (out.overset) {
+		const double length = PDF_info_textflow(p, tf, "length");
+		out.leftover = std::max<int32>(1, static_cast<int32>(length * (100.0 - used) / 100.0 + 0.5));
+	}
 	story->export_(p, cdocobject::kExportPrepare, false);
 	story->fBlindMode = blind;
 	return out;
@@ -99,6 +104,12 @@ int32 textframe_is_overset(const UIDRef& frameRef, UIDRef* lastWithText)
 	if (lastWithText)
 		*lastWithText = fit.lastWithText;
 	return fit.overset ? 1 : 0;
+}
+
+int32 overset_length(ctextmodel* story)
+{
+	const chain_fit fit = measure_chain(story);
+	return fit.measured ? fit.leftover : 0;
 }
 
 int32 overset(ctextmodel* story, int32)

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Oversets and continue frames of product builds with -p: a text too long for
+# its frame goes on in the frame of the continue page item in the next
+# element (and page), and a continuation that cannot take any of the text is
+# given up within a few pages. Pool O is pool T with page items 150 to 154
+# and template 8 "Flow" (two elements side by side); pool S holds page items
+# 150 to 153 and template 8 on SQLite through ODBC. A continue page item
+# (spread type continue) names itself as the variant for every page side.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+source "$src/tests/e2e/lib/products_pool.sh"
+source "$src/tests/e2e/lib/sqlite_odbc.sh"
+setup
+
+T=$src/tests/fixtures/pool_t
+O=$W/pool_o
+cp -r "$T" "$O"
+
+# count PREFIX N: the words PREFIX01 ... PREFIXN.
+count() { seq -f "$1%02g" 1 "$2" | tr '\n' ' ' | sed 's/ $//'; }
+words=$(count w 60)
+many=$(count v 320)
+# The smart-item tag of a frame: label A and a link type.
+smart() { printf "<brelk2 placeholder=\"reserved6s='&quot;A&quot; 0 0 %s&quot;&quot; 0 0'\"/>" "$1"; }
+{
+	sed '$d' "$T/pageitems.xml"
+	pi_xml 150 Long 100 40 "" 151
+	pi_xml 151 More 100 40 continue 0 151
+	pi_xml 152 Stuck 100 40 "" 153
+	pi_xml 153 Slot 100 5 continue 0 153
+	pi_xml 154 Longer 100 40 "" 151
+	echo '</pageitems>'
+} >"$O/pageitems.xml.new"
+mv "$O/pageitems.xml.new" "$O/pageitems.xml"
+pageitem_vezi "$words" 100 40 "$(smart 1)" >"$O/pageitems/data/150.vezi"
+pageitem_vezi "" 100 40 "$(smart 1)" >"$O/pageitems/data/151.vezi"
+pageitem_vezi "$words" 100 40 "$(smart 1)" >"$O/pageitems/data/152.vezi"
+pageitem_vezi "" 100 5 "$(smart 3)" >"$O/pageitems/data/153.vezi"
+pageitem_vezi "$many" 100 40 "$(smart 1)" >"$O/pageitems/data/154.vezi"
+flow_els="$(el Left 1 '<HasMoreFrames>1</HasMoreFrames>' 50 50 250 200)$(el Right 2 '<HasMoreFrames>1</HasMoreFrames>' 300 50 500 200)"
+{
+	sed '$d' "$O/pagetemplates.xml"
+	tpl 8 Flow 0 8 0 "$flow_els"
+	echo '</pagetemplates>'
+} >"$O/pagetemplates.xml.new"
+mv "$O/pagetemplates.xml.new" "$O/pagetemplates.xml"
+{
+	echo '<?xml version="1.0"?><connections>'
+	echo "<connection><name>o</name><type>xml</type><server>$O</server></connection>"
+	echo "<connection><name>s</name><type>odbc</type><server>vomra_sqlite</server><user>u</user><password></password><client></client><db></db><lang></lang><passcredentials>0</passcredentials></connection>"
+	echo '</connections>'
+} >"$W/conn.xml"
+# row ID NAME H SPREAD MIDDLE CONTINUE: a page item of pool S with the
+# document of pool O.
+row() {
+	echo "insert into pageitems values($1, '$2', 0, 0, 100, $3, $4, 0, $5, 0, 0, 0, $6, '', readfile('$O/pageitems/data/$1.vezi'));"
+}
+sqlite_odbc "create table pageitems(ID integer, name text, leftpos real, toppos real, rightpos real, bottompos real,
+  spreadID integer, leftid integer, middleid integer, rightid integer, domainid integer, kindID integer,
+  continueid integer, memberships text, data blob);
+$(row 150 Long 40 0 0 151)
+$(row 151 More 40 5 151 0)
+$(row 152 Stuck 40 0 0 153)
+$(row 153 Slot 5 5 153 0)
+create table pagetemplates(ID integer, Name text, DocName text, PageType integer, SuccessorID integer,
+  OpositeID integer, PageNum integer, OwnerID integer, Active integer, Barrier integer, Masterpages text, Templates text);
+insert into pagetemplates values(8, 'Flow', '', 0, 8, 0, 0, 0, 1, 0, '', '<templates>$flow_els</templates>');"
+
+# run NAME PAGEITEM [POOL]: template 8 and product 1 with the page item (pool
+# O unless given); the number of pages of the PDF in $pages.
+run() {
+	mkdir -p "$W/$1"
+	{
+		echo '<?xml version="1.0" encoding="UTF-8"?><items>'
+		echo '<item><type>pagetemplate</type><ID>8</ID></item>'
+		echo "<item><ID>1</ID><pageitemID>$2</pageitemID></item></items>"
+	} >"$W/$1/items.xml"
+	vomra -c "$W/conn.xml" -l "${3:-o}" -v "$W/$1.log" -p "$W/$1/items.xml"
+	pages=$(pdfinfo "$W/$1/items.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+}
+
+# words NAME: the words of run NAME's PDF in reading order with their left
+# edges, into $W/NAME.words; the words alone, blank-separated, on stdout.
+words() {
+	pdftotext -bbox "$W/$1/items.pdf" "$W/$1.html"
+	python3 - "$W/$1.html" >"$W/$1.words" <<'EOF'
+import re, sys
+for m in re.finditer(r'<word xMin="([\d.]+)" yMin="[\d.]+"[^>]*>([^<]*)</word>', open(sys.argv[1]).read()):
+    print(m.group(2), m.group(1))
+EOF
+	cut -d' ' -f1 "$W/$1.words" | tr '\n' ' ' | sed 's/ $//'
+}
+
+# 1. The text goes on in the continue frame of element 2: one page, each
+# word once and in order, the first in the left frame, the last in the right.
+for pool in o s; do
+	n=flow_$pool
+	run $n 150 $pool
+	check "$n: exit 0" test "$rc" = 0
+	check "$n: one page ($pages)" test "$pages" = 1
+	check "$n: every word once, in order" test "$(words $n)" = "$words"
+	check "$n: w01 left of x 250" awk '$1 == "w01" && $2 < 250 { ok = 1 } END { exit !ok }' "$W/$n.words"
+	check "$n: w60 right of x 300" awk '$1 == "w60" && $2 > 300 { ok = 1 } END { exit !ok }' "$W/$n.words"
+done
+
+# 2. A text of several pages goes on page after page: its overset shrinks
+# from page to page, so it is never given up.
+run longer 154
+check "longer: exit 0" test "$rc" = 0
+check "longer: more than 3 pages ($pages)" test "${pages:-0}" -gt 3
+check "longer: every word once, in order" test "$(words longer)" = "$many"
+check "longer: not given up" sh -c "! grep -qF 'Overset seems unsolvable!' '$W/longer.log'"
+
+# 3. A continue frame too low for a line, of fixed size: the build gives the
+# chain up after a few pages and ends well.
+for pool in o s; do
+	n=stuck_$pool
+	run $n 152 $pool
+	check "$n: exit 0" test "$rc" = 0
+	check "$n: at most 3 pages ($pages)" test "${pages:-99}" -le 3
+	check "$n: unsolvable" grep -qF "Overset seems unsolvable!" "$W/$n.log"
+	check "$n: giving up" grep -qF "# Giving up solving oversets for this product" "$W/$n.log"
+	check "$n: the first frame of the chain logged" grep -qF "Giving up solving overset at text chains beginning at:" "$W/$n.log"
+done
+finish
