@@ -471,3 +471,6 @@ void sort_by_pos(UIDList& list);
 void sort_by_element(UIDList& list);
 // Logs the title and one line per frame (UID, page, bounds).
 void wlist(const char* title, const UIDList& frames);
+// Label order: by the spread of the frames' pages, then by their smart-item
+// labels (document::sort_by_kennung); stable.
+void sort_by_kennung(UIDList& list);
