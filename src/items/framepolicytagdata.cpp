@@ -118,6 +118,12 @@ IFramePolicyTag* framepolicy_tag(const UIDRef& ref)
 
 // --- Chain ---
 
+const Chain& Chain::blank()
+{
+	static const Chain empty;
+	return empty;
+}
+
 Chain::Chain(int32 srcSide, int32 destSide, UID destUID, Type type, bool isWhite, bool isForRotations)
 	: dest_uid(destUID), src_side(srcSide), dest_side(destSide), fType(type), fR{0.0, 0.0, 0.0, 0.0}
 {
@@ -229,6 +235,12 @@ UIDRef Chain::GetChainDest(IDataBase* db) const
 
 Action::Action(SInt32 ID, const cstring& name) : id(ID, 1, 0, name) {}
 
+const Action& Action::blank()
+{
+	static const Action empty(0, "");
+	return empty;
+}
+
 cstring Action::WriteToString(const cstring& ext) const
 {
 	const cstring key = "Action:" + ext + ":";
@@ -263,8 +275,6 @@ FramePolicyTagData::FramePolicyTagData()
 	  rightParent(4, -1, UID(), kUndef, false, false),
 	  bottomParent(5, -1, UID(), kUndef, false, false)
 {
-	for (Action& a : fActions)
-		a = Action(0, "");
 }
 
 FramePolicyTagData& FramePolicyTagData::operator=(const FramePolicyTagData& other)
@@ -278,24 +288,20 @@ FramePolicyTagData& FramePolicyTagData::operator=(const FramePolicyTagData& othe
 		}
 	}
 	if ((fTmpId.l2 & 1) == 0) {
-		for (int32 i = 0; i < kChildren; ++i)
-			fChildren[i] = other.fChildren[i];
+		fChildren = other.fChildren;
 		leftParent = other.leftParent;
 		topParent = other.topParent;
 		rightParent = other.rightParent;
 		bottomParent = other.bottomParent;
-		for (int32 i = 0; i < kAlternates; ++i) {
-			leftParentAlt[i] = other.leftParentAlt[i];
-			topParentAlt[i] = other.topParentAlt[i];
-			rightParentAlt[i] = other.rightParentAlt[i];
-			bottomParentAlt[i] = other.bottomParentAlt[i];
-		}
+		leftParentAlt = other.leftParentAlt;
+		topParentAlt = other.topParentAlt;
+		rightParentAlt = other.rightParentAlt;
+		bottomParentAlt = other.bottomParentAlt;
 	}
 	fFit = other.fFit;
 	for (int32 i = 0; i < kErrors; ++i)
 		errors[i] = other.errors[i];
-	for (int32 i = 0; i < kActions; ++i)
-		fActions[i] = other.fActions[i];
+	fActions = other.fActions;
 	fMargins = other.fMargins;
 	for (int32 i = 0; i < 4; ++i) {
 		fId[i] = other.fId[i];
@@ -340,7 +346,7 @@ cstring FramePolicyTagData::WriteToString(const UIDRef& frameRef) const
 	if (IsAlternateable()) {
 		const int32 sides[4] = {6, 7, 4, 5};
 		for (int32 s = 0; s < 4; ++s) {
-			const Chain* alts = AlternatesOf(sides[s]);
+			const Alternates& alts = *AlternatesOf(sides[s]);
 			for (int32 i = 0; i < kAlternates; ++i)
 				out += alts[i].WriteToString(frameRef, cstring("Chain:") + names[s] + "Alt", num(i));
 		}
@@ -415,14 +421,14 @@ void FramePolicyTagData::ReadFromString(const cstring& str, const UIDRef&)
 					named = true;
 				} else if (a == cstring(mains[s]) + "Alt" && !b.empty()) {
 					const SInt64 n = static_cast<SInt64>(b);
-					chain = n >= 0 && n < kAlternates ? &AlternatesOf(sides[s])[n] : nullptr;
+					chain = n >= 0 && n < kAlternates ? &(*AlternatesOf(sides[s]))[static_cast<int32>(n)] : nullptr;
 					sub = key.get_token(3, ':');
 					named = true;
 				}
 			}
 			if (!named) {
 				const SInt64 n = static_cast<SInt64>(a);
-				chain = n >= 0 && n < kChildren ? &fChildren[n] : nullptr;
+				chain = n >= 0 && n < kChildren ? &fChildren[static_cast<int32>(n)] : nullptr;
 			}
 			if (!chain)
 				continue;
@@ -497,7 +503,7 @@ cstring FramePolicyTagData::WriteChains(const UIDRef& frameRef) const
 	out += "# Alternate magnets to frame " + uid + "\n";
 	if (IsAlternateable()) {
 		for (int32 s = 0; s < 4; ++s) {
-			const Chain* alts = AlternatesOf(sides[s]);
+			const Alternates& alts = *AlternatesOf(sides[s]);
 			for (int32 i = 0; i < kAlternates; ++i)
 				out += alts[i].Write(frameRef, cstring(names[s]) + "Alt " + num(i + 1), true);
 		}
@@ -505,8 +511,8 @@ cstring FramePolicyTagData::WriteChains(const UIDRef& frameRef) const
 		out += " Unable to hold alternate magnets, frame too old\n";
 	}
 	out += "# Magnets from frame " + uid + "\n";
-	for (const Chain& c : fChildren)
-		out += c.Write(frameRef, cstring(), false);
+	for (int32 i = 0; i < fChildren.made_end(); ++i)
+		out += fChildren[i].Write(frameRef, cstring(), false);
 	return out;
 }
 
@@ -515,18 +521,19 @@ int32 FramePolicyTagData::AddChild(int32 side, const UIDRef& childRef, int32 chi
 {
 	if (!childRef)
 		return -1;
-	for (int32 i = 0; i < kChildren && !fChildren[i].IsEmpty(); ++i) {
-		Chain& c = fChildren[i];
-		if (c.src_side == side && c.dest_uid == childRef.fUID) {
+	const Children& in = fChildren;
+	for (int32 i = 0; i < kChildren && !in[i].IsEmpty(); ++i) {
+		if (in[i].src_side == side && in[i].dest_uid == childRef.fUID) {
+			Chain& c = fChildren[i];
 			c.SetWhite(isWhite);
 			c.SetForRotations(isForRotations);
 			return i;
 		}
 	}
 	for (int32 i = 0; i < kChildren; ++i) {
-		Chain& c = fChildren[i];
+		const Chain& c = in[i];
 		if (!item_of(UIDRef(childRef.fDB, c.dest_uid)) || c.dest_side == -1 || c.src_side == -1) {
-			c = Chain(side, childSide, childRef.fUID, type, isWhite, isForRotations);
+			fChildren[i] = Chain(side, childSide, childRef.fUID, type, isWhite, isForRotations);
 			return i;
 		}
 	}
@@ -535,10 +542,14 @@ int32 FramePolicyTagData::AddChild(int32 side, const UIDRef& childRef, int32 chi
 
 int32 FramePolicyTagData::RemoveChild(int32 side, UID childUID, int32)
 {
+	// Slots never made hold Chain(): src_side -1 matches no side of a chain
+	// that can be removed, so only the made slots are looked at.
+	const Children& in = fChildren;
+	const int32 end = fChildren.made_end();
 	int32 first = -1;
-	for (int32 i = 0; i < kChildren; ++i) {
-		if (fChildren[i].src_side == side && fChildren[i].dest_uid == childUID) {
-			fChildren[i] = Chain();
+	for (int32 i = 0; i < end; ++i) {
+		if (in[i].src_side == side && in[i].dest_uid == childUID) {
+			fChildren.reset(i);
 			if (first < 0)
 				first = i;
 		}
@@ -546,47 +557,59 @@ int32 FramePolicyTagData::RemoveChild(int32 side, UID childUID, int32)
 	if (first < 0)
 		return -1;
 	int32 to = 0;
-	for (int32 i = 0; i < kChildren; ++i) {
-		if (!fChildren[i].IsEmpty()) {
+	for (int32 i = 0; i < end; ++i) {
+		if (!in[i].IsEmpty()) {
 			if (to != i)
-				fChildren[to] = fChildren[i];
+				fChildren[to] = in[i];
 			++to;
 		}
 	}
-	for (; to < kChildren; ++to)
-		fChildren[to] = Chain();
+	for (; to < end; ++to)
+		fChildren.reset(to);
 	return first;
 }
 
+namespace {
+// The main parent of a side (4 to 7) with its alternates; null for others.
+template <class Data, class ChainT, class AltsT>
+ChainT* parent_chain(Data& data, int32 side, int32 alt)
+{
+	AltsT* alts = data.AlternatesOf(side);
+	if (!alts)
+		return nullptr;
+	if (alt >= 0 && alt < FramePolicyTagData::kAlternates)
+		return &(*alts)[alt];
+	switch (side) {
+	case 4: return &data.rightParent;
+	case 5: return &data.bottomParent;
+	case 6: return &data.leftParent;
+	default: return &data.topParent;
+	}
+}
+}  // namespace
+
 Chain* FramePolicyTagData::GetParentChain(int32 side, int32 alt)
 {
-	return const_cast<Chain*>(static_cast<const FramePolicyTagData*>(this)->GetParentChain(side, alt));
+	return parent_chain<FramePolicyTagData, Chain, Alternates>(*this, side, alt);
 }
 
 const Chain* FramePolicyTagData::GetParentChain(int32 side, int32 alt) const
 {
-	const bool main = alt < 0 || alt >= kAlternates;
-	switch (side) {
-	case 4: return main ? &rightParent : &rightParentAlt[alt];
-	case 5: return main ? &bottomParent : &bottomParentAlt[alt];
-	case 6: return main ? &leftParent : &leftParentAlt[alt];
-	case 7: return main ? &topParent : &topParentAlt[alt];
-	default: return nullptr;
-	}
+	return parent_chain<const FramePolicyTagData, const Chain, const Alternates>(*this, side, alt);
 }
 
-Chain* FramePolicyTagData::AlternatesOf(int32 side)
+FramePolicyTagData::Alternates* FramePolicyTagData::AlternatesOf(int32 side)
 {
-	return const_cast<Chain*>(static_cast<const FramePolicyTagData*>(this)->AlternatesOf(side));
+	return const_cast<Alternates*>(static_cast<const FramePolicyTagData*>(this)->AlternatesOf(side));
 }
 
-const Chain* FramePolicyTagData::AlternatesOf(int32 side) const
+const FramePolicyTagData::Alternates* FramePolicyTagData::AlternatesOf(int32 side) const
 {
 	switch (side) {
-	case 4: return rightParentAlt;
-	case 5: return bottomParentAlt;
-	case 6: return leftParentAlt;
-	case 7: return topParentAlt;
+	case 4: return &rightParentAlt;
+	case 5: return &bottomParentAlt;
+	case 6: return &leftParentAlt;
+	case 7: return &topParentAlt;
 	default: return nullptr;
 	}
 }
@@ -599,32 +622,7 @@ void FramePolicyTagData::SetParentChain(int32 side, const UIDRef& parentRef, int
 		return;
 	*slot = Chain(side, parentSide, parentRef.fUID, type, isWhite, isForRotations);
 	if (alt >= 0 && alt < kAlternates)
-		CompressChains(leftParentAlt, kAlternates);
-}
-
-void FramePolicyTagData::CompressChains(Chain* list, int32 count)
-{
-	if (!list || count <= 0)
-		return;
-	bool seen = false, gap = false;
-	for (int32 i = 0; i < count && !gap; ++i) {
-		if (list[i].dest_uid.uid != 0)
-			seen = true;
-		else if (seen)
-			gap = true;
-	}
-	if (!gap)
-		return;
-	int32 to = 0;
-	for (int32 i = 0; i < count; ++i) {
-		if (list[i].dest_uid.uid != 0) {
-			if (to != i)
-				list[to] = list[i];
-			++to;
-		}
-	}
-	for (; to < count; ++to)
-		list[to] = Chain();
+		CompressChains(leftParentAlt);
 }
 
 int32 FramePolicyTagData::CanAddAlternate(int32 side) const
@@ -632,7 +630,7 @@ int32 FramePolicyTagData::CanAddAlternate(int32 side) const
 	const Chain* main = GetParentChain(side, -1);
 	if (!IsAlternateable() || !main || main->dest_uid.uid == 0 || main->IsWhite())
 		return -1;
-	const Chain* alts = AlternatesOf(side);
+	const Alternates& alts = *AlternatesOf(side);
 	for (int32 i = 0; i < kAlternates; ++i) {
 		if (alts[i].dest_uid.uid == 0)
 			return i;
@@ -661,12 +659,15 @@ void FramePolicyTagData::AllChainsDo(int (*callback)(void*, void*), void* data)
 		return;
 	for (int32 side : {6, 7, 4, 5})
 		callback(GetParentChain(side, -1), data);
-	for (int32 i = 0; i < kChildren && !fChildren[i].IsEmpty(); ++i)
+	const Children& in = fChildren;
+	for (int32 i = 0; i < kChildren && !in[i].IsEmpty(); ++i)
 		callback(&fChildren[i], data);
 	for (int32 side : {6, 7, 4, 5}) {
-		Chain* alts = AlternatesOf(side);
-		for (int32 i = 0; i < kAlternates; ++i)
-			callback(&alts[i], data);
+		Alternates& alts = *AlternatesOf(side);
+		for (int32 i = 0; i < alts.made_end(); ++i) {
+			if (alts.is_made(i))
+				callback(&alts[i], data);
+		}
 	}
 }
 
@@ -726,10 +727,10 @@ void FramePolicyTagData::RemoveAction(int32 index)
 		if (i != index)
 			kept.push_back(fActions[i]);
 	}
-	for (Action& a : fActions)
-		a = Action(0, "");
+	for (int32 i = 0; i < fActions.made_end(); ++i)
+		fActions.reset(i);
 	for (size_t i = 0; i < kept.size(); ++i)
-		fActions[i] = kept[i];
+		fActions[static_cast<int32>(i)] = kept[i];
 }
 
 void FramePolicyTagData::MoveAction(int32 index, int32 direction)
@@ -737,7 +738,8 @@ void FramePolicyTagData::MoveAction(int32 index, int32 direction)
 	const int32 to = index + direction;
 	if (index < 0 || index >= kActions || to < 0 || to >= kActions)
 		return;
-	std::swap(fActions[index], fActions[to]);
+	if (fActions.is_made(index) || fActions.is_made(to))
+		std::swap(fActions[index], fActions[to]);
 }
 
 #define VOMRA_ACTION_ACCESSORS(Name, Kind, expr, empty)                                                               \
@@ -790,6 +792,19 @@ void FramePolicyTagData::SetIgnoreCopyMagnets(bool on) { fTmpId.l2 = on ? (fTmpI
 
 void FramePolicyTagData::SetIgnoreCopyNails(bool on) { fTmpId.l2 = on ? (fTmpId.l2 | 2) : (fTmpId.l2 & ~2); }
 
+namespace {
+// fn on every made slot of list, or on every slot with all. Without all it
+// serves changes that leave a chain never written as it is.
+template <int N, class Fn>
+void map_made(lazy_slots<Chain, N>& list, Fn fn, bool all = false)
+{
+	for (int32 i = 0; i < (all ? N : list.made_end()); ++i) {
+		if (all || list.is_made(i))
+			fn(list[i]);
+	}
+}
+}  // namespace
+
 void FramePolicyTagData::MapChainUIDs(const UIDRef& frameRef, FramePolicyTagData* org, uid_pairs* pairs,
 	FramePolicyReconnect action)
 {
@@ -797,25 +812,34 @@ void FramePolicyTagData::MapChainUIDs(const UIDRef& frameRef, FramePolicyTagData
 		return;
 	for (int32 side : {6, 7, 4, 5})
 		GetParentChain(side, -1)->MapUID(frameRef, org->GetParentChain(side, -1), -1, pairs, action);
+	// A chain measured against a slot of org never written stays as it is
+	// (that slot has no destination), so only org's made slots are visited.
 	for (int32 side : {6, 7, 4, 5}) {
-		Chain* alts = AlternatesOf(side);
-		Chain* orgAlts = org->AlternatesOf(side);
-		for (int32 i = 0; i < kAlternates; ++i)
-			alts[i].MapUID(frameRef, &orgAlts[i], -1, pairs, action);
+		Alternates& alts = *AlternatesOf(side);
+		const Alternates& orgAlts = *org->AlternatesOf(side);
+		for (int32 i = 0; i < orgAlts.made_end(); ++i) {
+			if (orgAlts.is_made(i))
+				alts[i].MapUID(frameRef, &orgAlts[i], -1, pairs, action);
+		}
 	}
-	for (int32 i = 0; i < kChildren && !fChildren[i].IsEmpty(); ++i)
-		fChildren[i].MapUID(frameRef, &org->fChildren[i], i, pairs, action);
+	const Children& in = fChildren;
+	const Children& orgChildren = org->fChildren;
+	for (int32 i = 0; i < kChildren && !in[i].IsEmpty(); ++i) {
+		if (orgChildren.is_made(i))
+			fChildren[i].MapUID(frameRef, &orgChildren[i], i, pairs, action);
+	}
 }
 
 void FramePolicyTagData::MapChainUID(UID oldUID, UID newUID)
 {
 	for (int32 side : {6, 7, 4, 5}) {
 		GetParentChain(side, -1)->MapUID(oldUID, newUID);
-		Chain* alts = AlternatesOf(side);
-		for (int32 i = 0; i < kAlternates; ++i)
-			alts[i].MapUID(oldUID, newUID);
+		// A chain never written has UID 0 as destination: mapping from 0
+		// reaches those too.
+		map_made(*AlternatesOf(side), [&](Chain& c) { c.MapUID(oldUID, newUID); }, oldUID.uid == 0);
 	}
-	for (int32 i = 0; i < kChildren && !fChildren[i].IsEmpty(); ++i)
+	const Children& in = fChildren;
+	for (int32 i = 0; i < kChildren && !in[i].IsEmpty(); ++i)
 		fChildren[i].MapUID(oldUID, newUID);
 }
 
@@ -823,12 +847,9 @@ void FramePolicyTagData::CheckUIDs(const UIDRef& frameRef)
 {
 	for (int32 side : {6, 7, 4, 5}) {
 		GetParentChain(side, -1)->CheckUID(frameRef);
-		Chain* alts = AlternatesOf(side);
-		for (int32 i = 0; i < kAlternates; ++i)
-			alts[i].CheckUID(frameRef);
+		map_made(*AlternatesOf(side), [&](Chain& c) { c.CheckUID(frameRef); });
 	}
-	for (Chain& c : fChildren)
-		c.CheckUID(frameRef);
+	map_made(fChildren, [&](Chain& c) { c.CheckUID(frameRef); });
 }
 
 bool FramePolicyTagData::GetActionEnabled(int32 pos) const

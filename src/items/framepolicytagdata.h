@@ -6,6 +6,11 @@
 // codes, a few frame settings and the "before" values the page adapter
 // records before a page-size change.
 //
+// Memory: the child chains, the alternates and the actions are lazy_slots,
+// so a record holds only the chains and actions that were ever written; a
+// slot never written reads as an empty chain or action. Readers that must not
+// make slots read through const access (ReadChild and ReadParent of the tag).
+//
 // Pins and sides share one numbering: 0 to 3 the corner nails bottom-left,
 // bottom-right, top-right and top-left; 4 right, 5 bottom, 6 left and 7 top
 // (side nails, and the sides chains use); 8 a ninth pin that is only kept.
@@ -26,6 +31,10 @@
 //
 // Threads: main thread only.
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "base/clist.h"
 #include "base/cstring.h"
 #include "base/idtype.h"
@@ -33,6 +42,58 @@
 #include "sdk/uid.h"
 
 class IFramePolicyTag;
+
+// N slots of T of which only those ever written are held. The const
+// operator[] reads a slot never written as T::blank() without making it; the
+// non-const operator[] makes it (a copy of the blank value). A made slot keeps
+// its address for the life of the list: assignment and reset write into made
+// slots in place and never drop them. Indexes outside 0 to N-1 are the
+// caller's to avoid, as with an array.
+template <class T, int N>
+class lazy_slots {
+public:
+	static constexpr int kSize = N;
+
+	lazy_slots() = default;
+	lazy_slots(const lazy_slots& other) { *this = other; }
+	lazy_slots& operator=(const lazy_slots& other)
+	{
+		if (this == &other)
+			return *this;
+		const int n = std::max(made_end(), other.made_end());
+		for (int i = 0; i < n; ++i) {
+			if (other.is_made(i))
+				(*this)[i] = other[i];
+			else
+				reset(i);
+		}
+		return *this;
+	}
+	~lazy_slots() = default;
+
+	const T& operator[](int i) const { return is_made(i) ? *fSlots[static_cast<size_t>(i)] : T::blank(); }
+	T& operator[](int i)
+	{
+		const size_t k = static_cast<size_t>(i);
+		if (k >= fSlots.size())
+			fSlots.resize(k + 1);
+		if (!fSlots[k])
+			fSlots[k] = std::make_unique<T>(T::blank());
+		return *fSlots[k];
+	}
+	bool is_made(int i) const { return i >= 0 && static_cast<size_t>(i) < fSlots.size() && fSlots[static_cast<size_t>(i)]; }
+	// One past the highest slot ever made; every slot from here reads blank.
+	int made_end() const { return static_cast<int>(fSlots.size()); }
+	// The slot reads blank again (a made slot keeps its place).
+	void reset(int i)
+	{
+		if (is_made(i))
+			*fSlots[static_cast<size_t>(i)] = T::blank();
+	}
+
+private:
+	std::vector<std::unique_ptr<T>> fSlots;
+};
 
 // "Right", "Bottom", "Left", "Top" for 4 to 7, else "Unknown side N".
 cstring side2str(int32 side);
@@ -82,6 +143,8 @@ public:
 		PMReal fR[4] = {10.0, 10.0, 10.0, 10.0};
 
 		Chain() = default;
+		// The value of a slot never written: Chain().
+		static const Chain& blank();
 		// Distance 0; fId[0].l1 and the long UID take destUID.
 		Chain(int32 srcSide, int32 destSide, UID destUID, Type type, bool isWhite, bool isForRotations);
 		Chain(const Chain&) = default;
@@ -130,6 +193,8 @@ public:
 	};
 	class Chains : public typedlist<Chain> {
 	};
+	using Children = lazy_slots<Chain, kChildren>;
+	using Alternates = lazy_slots<Chain, kAlternates>;
 
 	// One rule action: id.l1 its ID (0 ends the list), l2 enabled, l3 the
 	// kind stored 0-based, s1 the name; fStr[0] parameter names, fStr[1]
@@ -146,6 +211,8 @@ public:
 
 		Action() = default;
 		Action(SInt32 ID, const cstring& name);
+		// The value of a slot never written: Action(0, "").
+		static const Action& blank();
 		bool Enabled() const { return id.l2 != 0; }
 		void SetEnabled(bool e) { id.l2 = e ? 1 : 0; }
 		cstring WriteToString(const cstring& ext) const;
@@ -156,12 +223,11 @@ public:
 
 	int16_t fPin[kPins] = {};
 	Type fType[kPins] = {};
-	Chain fChildren[kChildren];
+	Children fChildren;
 	Chain leftParent, topParent, rightParent, bottomParent;
-	Chain leftParentAlt[kAlternates], topParentAlt[kAlternates], rightParentAlt[kAlternates],
-		bottomParentAlt[kAlternates];
+	Alternates leftParentAlt, topParentAlt, rightParentAlt, bottomParentAlt;
 	SInt64 errors[kErrors] = {};
-	Action fActions[kActions];
+	lazy_slots<Action, kActions> fActions;
 	int16_t fFit = 0;
 	PMRect_ fMargins{-1.0, -1.0, -1.0, -1.0};
 	idtype fId[4];
@@ -193,17 +259,19 @@ public:
 		int32 alt, bool isForRotations);
 	virtual int32 CanAddAlternate(int32 side) const;
 	// Packs the chains in use to the front once a gap follows one.
-	static void CompressChains(Chain* list, int32 count);
+	template <int N>
+	static void CompressChains(lazy_slots<Chain, N>& list);
 	virtual bool IsAlternateable() const { return fId[2].l2 != 0; }
 	virtual void SetAlternateable(bool a) { fId[2].l2 = a ? 1 : 0; }
 	virtual bool CanDeleteLink(int32 side, bool flag) const;
 	static bool CanLink(const UIDRef& fromRef, int32 fromSide, const UIDRef& toRef, int32 toSide);
 	bool MustShow() const { return true; }
-	// Main parents, child chains up to the first empty one, all alternates.
+	// Main parents, child chains up to the first empty one, the alternates
+	// ever written (the others hold no chain).
 	virtual void AllChainsDo(int (*callback)(void*, void*), void* data);
-	// The child list, the 32 alternates of a side (4 to 7).
-	Chain* AlternatesOf(int32 side);
-	const Chain* AlternatesOf(int32 side) const;
+	// The 32 alternates of a side (4 to 7), else null.
+	Alternates* AlternatesOf(int32 side);
+	const Alternates* AlternatesOf(int32 side) const;
 
 	// Errors.
 	virtual void ClearErrors();
@@ -220,6 +288,7 @@ public:
 	virtual void MoveAction(int32 index, int32 direction);
 	// The action at a position 0 to 31, else null.
 	Action* ActionAt(int32 pos) { return pos >= 0 && pos < kActions ? &fActions[pos] : nullptr; }
+	// const: a position never written is not made.
 	const Action* ActionAt(int32 pos) const { return pos >= 0 && pos < kActions ? &fActions[pos] : nullptr; }
 	SInt32 GetActionID(int32 pos) const;
 	void SetActionID(int32 pos, const SInt32& v);
@@ -287,6 +356,32 @@ public:
 	PMRect_ GetMaxMargins() const { return fRect[0]; }
 	void SetMaxMargins(const PMRect_& r) { fRect[0] = r; }
 };
+
+template <int N>
+void FramePolicyTagData::CompressChains(lazy_slots<Chain, N>& list)
+{
+	const lazy_slots<Chain, N>& in = list;
+	const int end = list.made_end();
+	bool seen = false, gap = false;
+	for (int i = 0; i < end && !gap; ++i) {
+		if (in[i].dest_uid.uid != 0)
+			seen = true;
+		else if (seen)
+			gap = true;
+	}
+	if (!gap)
+		return;
+	int to = 0;
+	for (int i = 0; i < end; ++i) {
+		if (in[i].dest_uid.uid != 0) {
+			if (to != i)
+				list[to] = in[i];
+			++to;
+		}
+	}
+	for (; to < end; ++to)
+		list.reset(to);
+}
 
 // The frame's image: its position inside the frame as the left-top corner
 // and its current size; (0, 0, 0, 0) without image content.

@@ -37,6 +37,10 @@ public:
 	virtual bool16 GetPin(int32 index) const = 0;
 	virtual void SetPin(int32 index, bool on) = 0;
 	virtual Chain* GetChild(int32 index) = 0;
+	// GetChild and GetParent for reading: a slot never written reads as an
+	// empty chain and is not made.
+	virtual const Chain* ReadChild(int32 index) const = 0;
+	virtual const Chain* ReadParent(int32 side, int32 alt) const = 0;
 	virtual int32 AddChild(int32 side, const UIDRef& childRef, int32 childSide, Type type, bool isWhite,
 		bool isForRotations) = 0;
 	virtual int32 RemoveChild(int32 side, const UIDRef& childRef, int32 childSide) = 0;
@@ -154,6 +158,12 @@ public:
 	{
 		return i >= 0 && i < FramePolicyTagData::kChildren ? &fData.fChildren[i] : nullptr;
 	}
+	const Chain* ReadChild(int32 i) const override
+	{
+		const FramePolicyTagData::Children& in = fData.fChildren;
+		return i >= 0 && i < FramePolicyTagData::kChildren ? &in[i] : nullptr;
+	}
+	const Chain* ReadParent(int32 side, int32 alt) const override { return fData.GetParentChain(side, alt); }
 	int32 AddChild(int32 side, const UIDRef& childRef, int32 childSide, Type type, bool isWhite,
 		bool isForRotations) override
 	{
@@ -166,9 +176,9 @@ public:
 	void CompressChains(int32 side) override
 	{
 		if (side == -1)
-			FramePolicyTagData::CompressChains(fData.fChildren, FramePolicyTagData::kChildren);
+			FramePolicyTagData::CompressChains(fData.fChildren);
 		else if (side >= 4 && side <= 7)
-			FramePolicyTagData::CompressChains(fData.AlternatesOf(side), FramePolicyTagData::kAlternates);
+			FramePolicyTagData::CompressChains(*fData.AlternatesOf(side));
 	}
 	Chain* GetParent(int32 side, int32 alt) override { return fData.GetParentChain(side, alt); }
 	void SetParent(int32 side, const UIDRef& parentRef, int32 parentSide, Type type, bool isWhite, int32 alt,

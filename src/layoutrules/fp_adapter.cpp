@@ -3,6 +3,7 @@
 // them (see framepolicyutils.h).
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "base/cfile.h"
@@ -342,7 +343,7 @@ void FramePolicyUtils::repair_chains(UIDList* frames)
 				continue;
 			bool found = false;
 			for (int32 i = 0; i < FramePolicyTagData::kChildren && !found; ++i)
-				found = destTag->GetChild(i)->dest_uid == frameRef.fUID;
+				found = destTag->ReadChild(i)->dest_uid == frameRef.fUID;
 			if (found)
 				continue;
 			wlog("# [Autorepair magnets] Autoadding missing parent chain from %d  -> %d in %d\n", uid_of(dest), me,
@@ -356,9 +357,9 @@ void FramePolicyUtils::repair_chains(UIDList* frames)
 		}
 		// 2. Magnets defined twice.
 		bool cleared = false;
-		for (int32 j = 0; j < FramePolicyTagData::kChildren && !tag->GetChild(j)->IsEmpty(); ++j) {
-			const Chain* a = tag->GetChild(j);
-			for (int32 k = j + 1; k < FramePolicyTagData::kChildren && !tag->GetChild(k)->IsEmpty(); ++k) {
+		for (int32 j = 0; j < FramePolicyTagData::kChildren && !tag->ReadChild(j)->IsEmpty(); ++j) {
+			const Chain* a = tag->ReadChild(j);
+			for (int32 k = j + 1; k < FramePolicyTagData::kChildren && !tag->ReadChild(k)->IsEmpty(); ++k) {
 				Chain* b = tag->GetChild(k);
 				if (b->dest_uid == a->dest_uid && b->src_side == a->src_side && b->dest_side == a->dest_side &&
 					b->dest_uid.uid != 0) {
@@ -389,8 +390,9 @@ void FramePolicyUtils::repair_chains(UIDList* frames)
 				self = true;
 			}
 		}
-		for (int32 i = 0; i < FramePolicyTagData::kChildren; ++i) {
-			if (copy.fChildren[i].dest_uid == frameRef.fUID) {
+		const FramePolicyTagData::Children& children = copy.fChildren;
+		for (int32 i = 0; i < children.made_end(); ++i) {
+			if (children[i].dest_uid == frameRef.fUID) {
 				wlog("# [Autorepair magnets] Ooops, incoming magnet no. %d of frame %d comes from the frame itself. "
 					 "Removing magnet.\n",
 					static_cast<int>(i + 1), me);
@@ -399,9 +401,9 @@ void FramePolicyUtils::repair_chains(UIDList* frames)
 			}
 		}
 		for (int32 s = 0; s < 4; ++s) {
-			Chain* alts = copy.AlternatesOf(sides[s]);
-			for (int32 i = 0; i < FramePolicyTagData::kAlternates; ++i) {
-				if (alts[i].dest_uid == frameRef.fUID) {
+			FramePolicyTagData::Alternates& alts = *copy.AlternatesOf(sides[s]);
+			for (int32 i = 0; i < alts.made_end(); ++i) {
+				if (std::as_const(alts)[i].dest_uid == frameRef.fUID) {
 					wlog("# [Autorepair magnets] Ooops, alternate magnet no. %d to the %s side of frame %d comes from "
 						 "the frame itself. Removing magnet.\n",
 						static_cast<int>(i + 1), words[s], me);

@@ -406,7 +406,7 @@ bool FramePolicyUtils::FrameNeedsResize(const UIDRef& frameRef, int32 side)
 	}
 	if (tag->GetPin(opposite))
 		return true;
-	const FramePolicyTagData::Chain* parent = tag->GetParent(opposite, -1);
+	const FramePolicyTagData::Chain* parent = tag->ReadParent(opposite, -1);
 	return parent && parent->dest_uid.uid != 0;
 }
 
@@ -416,7 +416,7 @@ bool FramePolicyUtils::FrameIsIndependent(const UIDRef& frameRef, const UIDList*
 	if (!tag)
 		return false;
 	for (int32 side : {6, 7, 4, 5}) {
-		const FramePolicyTagData::Chain* parent = tag->GetParent(side, -1);
+		const FramePolicyTagData::Chain* parent = tag->ReadParent(side, -1);
 		if (parent && parent->dest_uid.uid != 0 && (!frames || frames->Location(parent->dest_uid) != -1))
 			return false;
 	}

@@ -40,7 +40,7 @@ bool magnet_okay(const UIDRef& frameRef, const UIDRef& childRef, const Chain* ch
 	IFramePolicyTag* tag = framepolicy_tag(childRef);
 	if (!childRef || !tag || !chain)
 		return false;
-	const Chain* parent = tag->GetParent(chain->dest_side, -1);
+	const Chain* parent = tag->ReadParent(chain->dest_side, -1);
 	return parent && parent->dest_side != -1 && parent->dest_uid == frameRef.fUID;
 }
 
@@ -64,7 +64,7 @@ bool check_circle(const UIDRef& frameRef, idlist& visits)
 	if (!found)
 		visits.clist::insert(static_cast<void*>(new idtype(frameRef.fUID.uid, 1)), kNoPosition);
 	for (int32 i = 0;; ++i) {
-		const Chain* c = tag->GetChild(i);
+		const Chain* c = tag->ReadChild(i);
 		if (!c || c->IsEmpty())
 			break;
 		if (c->dest_uid.uid == 0)
@@ -117,7 +117,7 @@ ErrorCode FramePolicyUtils::ApplyChains(const UIDRef& frameRef, const UIDRef& pa
 	}
 	int32 whiteMask = 0;
 	for (int32 i = 0;; ++i) {
-		const Chain* c = tag->GetChild(i);
+		const Chain* c = tag->ReadChild(i);
 		if (!c || c->IsEmpty())
 			break;
 		if (c->IsWhite()) {
@@ -131,7 +131,7 @@ ErrorCode FramePolicyUtils::ApplyChains(const UIDRef& frameRef, const UIDRef& pa
 		}
 	}
 	for (int32 i = 0;; ++i) {
-		const Chain* chain = tag->GetChild(i);
+		const Chain* chain = tag->ReadChild(i);
 		if (!chain || chain->IsEmpty())
 			break;
 		if (off && !chain->IsForRotations())
@@ -148,7 +148,7 @@ ErrorCode FramePolicyUtils::ApplyChains(const UIDRef& frameRef, const UIDRef& pa
 		// The back link: the first parent slot of the child that leads here.
 		int32 alt = -2;
 		for (int32 n = -1; n < FramePolicyTagData::kAlternates && alt == -2; ++n) {
-			const Chain* q = childTag->GetParent(C.dest_side, n);
+			const Chain* q = childTag->ReadParent(C.dest_side, n);
 			if (q && q->dest_side == C.src_side && q->dest_uid == frameRef.fUID)
 				alt = n;
 		}
@@ -180,7 +180,7 @@ ErrorCode FramePolicyUtils::ApplyChains(const UIDRef& frameRef, const UIDRef& pa
 		PMReal nearest = 0.0, D = 0.0;
 		bool measured = false;
 		for (int32 n = -1; n < FramePolicyTagData::kAlternates; ++n) {
-			const Chain* q = childTag->GetParent(C.dest_side, n);
+			const Chain* q = childTag->ReadParent(C.dest_side, n);
 			if (!q)
 				break;
 			const UIDRef A(frameRef.fDB, q->dest_uid);
@@ -315,19 +315,20 @@ ErrorCode FramePolicyUtils::ApplyChains(const UIDRef& frameRef, const UIDRef& pa
 						size.x = B2.Width() * size.y / B2.Height();
 				}
 				const int32 opp = opposite(C.dest_side);
-				const Chain* oppChain = childTag->GetParent(opp, alt);
+				const Chain* oppChain = childTag->ReadParent(opp, alt);
 				if (oppChain && oppChain->dest_uid.uid != 0) {
 					const UIDRef other(frameRef.fDB, oppChain->dest_uid);
 					IFramePolicyTag* otherTag = framepolicy_tag(other);
 					if (frame::page_item(other) && otherTag) {
 						size = PMPoint(B2.Width(), B2.Height());
 						for (int32 k = 0;; ++k) {
-							Chain* oc = otherTag->GetChild(k);
+							const Chain* oc = otherTag->ReadChild(k);
 							if (!oc || oc->IsEmpty())
 								break;
 							if (oc->dest_uid == child.fUID && oc->dest_side == opp) {
 								PMReal Oa = 0.0, Na = 0.0;
-								if (fpu->GetDistances(Oa, Na, other, child, pageRef, oc, useStoredDist, off) == 0) {
+								if (fpu->GetDistances(Oa, Na, other, child, pageRef, otherTag->GetChild(k), useStoredDist,
+										off) == 0) {
 									switch (opp) {
 									case 5: size.y = size.y - (Na - Oa); break;
 									case 4: size.x = size.x - (Na - Oa); break;

@@ -47,13 +47,13 @@ void closure_of(const UIDRef& f, UIDList& list, bool withParents)
 	};
 	if (withParents) {
 		for (int32 side : {6, 7, 4, 5})
-			step(tag->GetParent(side, -1));
+			step(tag->ReadParent(side, -1));
 	}
-	for (int32 i = 0; i < Data::kChildren && !tag->GetChild(i)->IsEmpty(); ++i)
-		step(tag->GetChild(i));
+	for (int32 i = 0; i < Data::kChildren && !tag->ReadChild(i)->IsEmpty(); ++i)
+		step(tag->ReadChild(i));
 	for (int32 i = 0; i < Data::kAlternates; ++i) {
 		for (int32 side : {6, 7, 4, 5})
-			step(tag->GetParent(side, i));
+			step(tag->ReadParent(side, i));
 	}
 }
 
@@ -68,7 +68,7 @@ void Link(const UIDRef& frameRef, Chain* chain, bool canAlt)
 	if (!a || !b || a->GetSpreadUID().uid == 0 || a->GetSpreadUID() != b->GetSpreadUID())
 		return;
 	IFramePolicyTag* destTag = framepolicy_tag(dest);
-	if (!destTag || !destTag->GetParent(chain->dest_side, -1))
+	if (!destTag || !destTag->ReadParent(chain->dest_side, -1))
 		return;
 	UIDList both(frameRef);
 	both.Append(dest.fUID);
@@ -76,7 +76,7 @@ void Link(const UIDRef& frameRef, Chain* chain, bool canAlt)
 	int32 slot = -1;
 	if (canAlt) {
 		for (int32 i = 0; i < Data::kAlternates && slot < 0; ++i) {
-			const Chain* c = destTag->GetParent(chain->dest_side, i);
+			const Chain* c = destTag->ReadParent(chain->dest_side, i);
 			if (!c)
 				break;
 			if (c->dest_uid.uid == 0)
@@ -149,13 +149,13 @@ bool IFramePolicyModelServiceUtils::has_nails_or_magnets(UIDList* orgFrames, Pin
 		}
 		if (type != kNailsOnly && !answer) {
 			for (int32 c = 0; c < Data::kChildren && !answer; ++c) {
-				const Chain* ch = tag->GetChild(c);
+				const Chain* ch = tag->ReadChild(c);
 				if (ch->IsEmpty())
 					break;
 				answer = ch->dest_uid.uid != 0;
 			}
 			for (int32 side : {4, 5, 6, 7}) {
-				const Chain* p = tag->GetParent(side, -1);
+				const Chain* p = tag->ReadParent(side, -1);
 				if (!p || answer)
 					break;
 				answer = p->dest_uid.uid != 0;
@@ -175,7 +175,7 @@ ErrorCode IFramePolicyModelServiceUtils::get_nail(int32& type, bool& preferMax, 
 	const int32 pin = pin_of_refpoint(refPoint);
 	if (!tag || pin < 0)
 		return -1;
-	const Chain* side = pin >= 4 ? tag->GetParent(pin, -1) : nullptr;
+	const Chain* side = pin >= 4 ? tag->ReadParent(pin, -1) : nullptr;
 	if (tag->GetPin(pin)) {
 		type = tag->GetPinType(pin);
 		preferMax = tag->GetEdgeNailPerferMax();
@@ -327,7 +327,7 @@ ErrorCode IFramePolicyUIServiceUtils::set_magnet(const UIDRef& from, int32 fromS
 		if (!copy.CanDeleteLink(side, false))
 			return -1;
 		for (int32 n = -1; n < Data::kAlternates; ++n) {
-			const Chain* slot = tag->GetParent(side, n);
+			const Chain* slot = tag->ReadParent(side, n);
 			if (!slot || slot->dest_uid.uid == 0)
 				continue;
 			const Chain parent = *slot;

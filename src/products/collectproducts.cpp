@@ -15,7 +15,6 @@
 #include "placeholders/framelinkservice.h"
 #include "products/importfocus.h"
 #include "products/pagetemplatelist.h"
-#include "script/document/docplace.h"
 #include "services/vomragroups.h"
 #include "text/ctextmodel.h"
 
@@ -77,9 +76,7 @@ PS::product* template_entry(int32 templateID, const UIDRef& pageRef, const cstri
 // Reads the members of a product group into p (the members in label order).
 void read_members(PS::product* p, UIDList members)
 {
-	std::stable_sort(members.fUIDs.begin(), members.fUIDs.end(), [&](int32 a, int32 b) {
-		return document::sort_by_kennung(UIDRef(members.fDB, UID(a)), UIDRef(members.fDB, UID(b)));
-	});
+	sort_by_kennung(members);
 	for (int32 uid : members.fUIDs) {
 		const UIDRef m(members.fDB, UID(uid));
 		const long isContinue = slot_number(m, kTagIsContinue);

@@ -496,3 +496,6 @@ void wlist(const char* title, const UIDList& frames);
 UIDList get_chain(ctextmodel* story);
 // Whether ref names a group without members.
 bool is_empty_group(const UIDRef& ref);
+// Label order: by the spread of the frames' pages, then by their smart-item
+// labels (document::sort_by_kennung); stable.
+void sort_by_kennung(UIDList& list);

@@ -1,6 +1,8 @@
 // Frames with build information and their element order (sort_by_element),
-// the group-member lookup of a frame and the frame-list log line (wlist).
+// the label order (sort_by_kennung), the group-member lookup of a frame and
+// the frame-list log line (wlist).
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "placeholders/taglinkservice.h"
 #include "products/importfocus.h"
 #include "products/pagetemplatelist.h"
+#include "script/document/docplace.h"
 #include "script/item/itemscript.h"
 #include "services/vomragroups.h"
 
@@ -237,6 +240,13 @@ void sort_by_element(UIDList& frames)
 		frames.Append(r->itemRef.fUID);
 		delete r;
 	}
+}
+
+void sort_by_kennung(UIDList& list)
+{
+	IDataBase* db = list.fDB;
+	std::stable_sort(list.fUIDs.begin(), list.fUIDs.end(),
+		[db](int32 a, int32 b) { return document::sort_by_kennung(UIDRef(db, UID(a)), UIDRef(db, UID(b))); });
 }
 
 void wlist(const char* title, const UIDList& frames)

@@ -105,7 +105,8 @@ ErrorCode ImportFocus::Import(product* p, bool firstCall, bool continueCall, con
 			DataPanelGroupServices::vomragroup_recreated(fDocRef, oldGroup, now, false);
 			IToDoListModelServiceUtils::RelinkVomraGroupRef(fDocRef, oldGroup, now);
 		}
-		const UIDList sorted = fInserted;
+		UIDList sorted = fInserted;
+		sort_by_kennung(sorted);
 		const PMRect_ before = run_rect_of(fGridFrames);
 		bool changed = false;
 		for (int32 i = 0; i < sorted.Length(); i++) {

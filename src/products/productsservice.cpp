@@ -277,8 +277,9 @@ IProductsServiceUtils::simple::simple(int32 theID, const PMString& theName, cons
 
 int32 IProductsServiceUtils::simple::spread_from_text(const cstring& s)
 {
-	// The spread-type words without "MIDDLE", which gives 0 here.
-	return s.upper() == "MIDDLE" ? 0 : SpreadTypesEnum::GetId(s, SpreadTypesEnum::kUndefined);
+	// The spread-type words of the page-item list, so that a page item of an
+	// XML pool has the side it has in the page-item list ("MIDDLE" is 2).
+	return SpreadTypesEnum::GetId(s, SpreadTypesEnum::kUndefined);
 }
 
 int32 IProductsServiceUtils::simple::kind_from_text(const cstring& s) { return PageKindsEnum::GetId(s); }

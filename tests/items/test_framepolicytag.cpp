@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "../common/item_doc.h"
 #include "document/interfaceptr.h"
@@ -181,15 +182,18 @@ TEST(FramePolicyTagData, ChainsActionsAndErrors)
 	EXPECT_TRUE(d.fChildren[2].IsEmpty());
 	EXPECT_EQ(d.RemoveChild(4, UID(9), 6), -1);
 	// CompressChains: [A, empty, B] packs, [empty, A, B] stays.
-	Chain list[3] = {Chain(4, 6, UID(1), Data::kMagnet, false, false), Chain(),
-		Chain(4, 6, UID(2), Data::kMagnet, false, false)};
-	Data::CompressChains(list, 3);
+	lazy_slots<Chain, 3> list;
+	list[0] = Chain(4, 6, UID(1), Data::kMagnet, false, false);
+	list[2] = Chain(4, 6, UID(2), Data::kMagnet, false, false);
+	Data::CompressChains(list);
 	EXPECT_EQ(list[1].dest_uid.uid, 2);
 	EXPECT_EQ(list[2].dest_uid.uid, 0);
-	Chain list2[3] = {Chain(), Chain(4, 6, UID(1), Data::kMagnet, false, false),
-		Chain(4, 6, UID(2), Data::kMagnet, false, false)};
-	Data::CompressChains(list2, 3);
-	EXPECT_EQ(list2[0].dest_uid.uid, 0);
+	lazy_slots<Chain, 3> list2;
+	list2[1] = Chain(4, 6, UID(1), Data::kMagnet, false, false);
+	list2[2] = Chain(4, 6, UID(2), Data::kMagnet, false, false);
+	Data::CompressChains(list2);
+	EXPECT_EQ(std::as_const(list2)[0].dest_uid.uid, 0);
+	EXPECT_FALSE(list2.is_made(0));
 	// Errors: the sixth entry is overwritten.
 	for (int i = 1; i <= 7; ++i)
 		d.AddError(i);
@@ -222,6 +226,81 @@ TEST(FramePolicyTagData, ChainsActionsAndErrors)
 	EXPECT_EQ(w.CanAddAlternate(6), -1);
 	w.leftParent.SetWhite(false);
 	EXPECT_EQ(w.CanAddAlternate(6), 0);
+}
+
+// A record holds only the chains and actions written: reading, writing the
+// tag string, copying and the chain walks make no slot; a made slot keeps
+// its address through copies and packing.
+TEST(FramePolicyTagData, HoldsOnlyWhatIsWritten)
+{
+	const auto made = [](const Data& d) {
+		int n = 0;
+		for (int i = 0; i < d.fChildren.made_end(); ++i)
+			n += d.fChildren.is_made(i) ? 1 : 0;
+		for (int side : {4, 5, 6, 7}) {
+			const Data::Alternates& alts = *d.AlternatesOf(side);
+			for (int i = 0; i < alts.made_end(); ++i)
+				n += alts.is_made(i) ? 1 : 0;
+		}
+		for (int i = 0; i < d.fActions.made_end(); ++i)
+			n += d.fActions.is_made(i) ? 1 : 0;
+		return n;
+	};
+	Data empty;
+	EXPECT_EQ(made(empty), 0);
+	// Never-written slots read as the old defaults.
+	EXPECT_TRUE(std::as_const(empty).fChildren[127].IsEmpty());
+	EXPECT_EQ(std::as_const(empty).fChildren[5].GetDistance(), 10.0);
+	EXPECT_EQ(empty.CountActions(), 0);
+	EXPECT_TRUE(empty.GetActionEnabled(3));
+	EXPECT_EQ(empty.CanAddAlternate(6), -1);
+	int db = 0;
+	const UIDRef frame(reinterpret_cast<IDataBase*>(&db), UID(7));
+	const cstring text = empty.WriteToString(frame);
+	empty.WriteChains(frame);
+	empty.MapChainUIDs(frame, &empty, nullptr, kReconnectAndSaveDistances);
+	empty.MapChainUID(UID(3), UID(4));
+	empty.CheckUIDs(frame);
+	int visits = 0;
+	empty.AllChainsDo(
+		[](void*, void* n) {
+			++*static_cast<int*>(n);
+			return 0;
+		},
+		&visits);
+	EXPECT_EQ(visits, 4);
+	Data copy(empty);
+	copy = empty;
+	copy.ReadFromString(text, frame);
+	EXPECT_EQ(made(empty) + made(copy), 0);
+
+	// Two chains and one action make three slots; the string round trip
+	// makes the same three.
+	Data d;
+	d.SetAlternateable(true);
+	d.fChildren[0] = Chain(4, 6, UID(1), Data::kMagnet, false, false);
+	d.topParentAlt[0] = Chain(7, 5, UID(2), Data::kMagnet, false, false);
+	d.AddAction(5, "five");
+	EXPECT_EQ(made(d), 3);
+	Data back;
+	back.ReadFromString(d.WriteToString(frame), frame);
+	EXPECT_EQ(made(back), 3);
+	EXPECT_EQ(back.fChildren[0].dest_uid.uid, 1);
+	EXPECT_EQ(back.topParentAlt[0].dest_uid.uid, 2);
+	EXPECT_EQ(back.GetActionID(0), 5);
+	// Copying over a record keeps its made slots in place and empties those
+	// the source lacks.
+	Chain* held = &back.fChildren[0];
+	back.fChildren[3] = Chain(5, 7, UID(9), Data::kMagnet, false, false);
+	back = empty;
+	EXPECT_EQ(&back.fChildren[0], held);
+	EXPECT_TRUE(std::as_const(back).fChildren[0].IsEmpty());
+	EXPECT_TRUE(std::as_const(back).fChildren[3].IsEmpty());
+	EXPECT_EQ(back.CountActions(), 0);
+	// Mapping from UID 0 still reaches every chain without destination.
+	Data zero;
+	zero.MapChainUID(UID(0), UID(5));
+	EXPECT_EQ(std::as_const(zero).leftParentAlt[31].dest_uid.uid, 5);
 }
 
 TEST(FramePolicyTag, PageItemsCarryOne)

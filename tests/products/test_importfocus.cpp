@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../common/cache_scope.h"
@@ -47,15 +48,16 @@ namespace {
 
 using PS = IProductsServiceUtils;
 
-std::string pageitem_row(int id, const char* name, int w, int h)
+std::string pageitem_row(int id, const char* name, int w, int h, const char* position = "", int left = 0,
+	int middle = 0, int right = 0)
 {
 	char row[900];
 	std::snprintf(row, sizeof(row),
 		"\t<pageitem><id>%d</id><name>%s</name><preview><src></src></preview><leftpos>0</leftpos><toppos>0</toppos>"
-		"<rightpos>%d</rightpos><bottompos>%d</bottompos><spread><position></position><leftitem>0</leftitem>"
-		"<middleitem>0</middleitem><rightitem>0</rightitem><continue>0</continue></spread><domain><id>0</id>"
+		"<rightpos>%d</rightpos><bottompos>%d</bottompos><spread><position>%s</position><leftitem>%d</leftitem>"
+		"<middleitem>%d</middleitem><rightitem>%d</rightitem><continue>0</continue></spread><domain><id>0</id>"
 		"</domain><kind>frames</kind><memberships></memberships></pageitem>\n",
-		id, name, w, h);
+		id, name, w, h, position, left, middle, right);
 	return row;
 }
 
@@ -119,6 +121,12 @@ struct pool_b {
 			std::ofstream(dir.file("pageitems/data/" + std::to_string(100 + n) + ".vezi")) << pageitem_doc(name, 100, 40);
 		}
 		rows += pageitem_row(120, "Big", 400, 400);
+		// Middle page items with their variants: 130 has a left variant,
+		// 133 only a middle one, which is a middle page item itself.
+		rows += pageitem_row(130, "Middle", 10, 10, "middle", 131, 132, 0);
+		rows += pageitem_row(131, "Middle left", 20, 20, "left");
+		rows += pageitem_row(132, "Middle middle", 30, 30, "MITTE");
+		rows += pageitem_row(133, "Middle only", 10, 10, "Middle", 0, 132, 0);
 		replace_once(items, "</pageitems>", rows + "</pageitems>");
 		std::ofstream(dir.file("pageitems.xml")) << items;
 
@@ -346,6 +354,13 @@ TEST(ProductsServicePageItems, VariantsForThePageSide)
 		{ 13, kRightPage, 0, 12, 0 },   // and back
 		{ 12, kUnisexPage, 0, 12, 0 },  // every page item fits a unisex page
 		{ 999, kRightPage, -1, 999, 10 },
+		// A middle page item fits a unisex page only; a left page takes its
+		// left variant, or the middle one when there is no left one, which
+		// does not fit a left page either.
+		{ 130, kUnisexPage, 0, 130, 10 },
+		{ 130, kLeftPage, 0, 131, 20 },
+		{ 130, kRightPage, -1, 132, 10 },
+		{ 133, kLeftPage, -1, 132, 10 },
 	};
 	for (const Row& row : rows) {
 		PMRect_ r(0, 0, 10, 10);
@@ -388,6 +403,40 @@ TEST(ImportFocusOrder, SortByElement)
 		for (size_t i = 0; i < row.order.size(); i++)
 			EXPECT_EQ(made[static_cast<size_t>(row.order[i])], list[static_cast<int32>(i)])
 				<< row.pageTemplate << " " << i;
+	}
+}
+
+// The label order of a product's frames, which the layout rules of a new
+// product follow: the spread of the page first, then the label.
+TEST(ImportFocusOrder, SortByKennung)
+{
+	struct Row {
+		std::vector<std::pair<int, const char*>> frames;  // page index and label
+		std::vector<int> order;                           // input indexes in the expected order
+	} rows[] = {
+		{ { { 0, "b" }, { 0, "a" }, { 0, "c" } }, { 1, 0, 2 } },
+		// An earlier spread wins over the label.
+		{ { { 1, "a" }, { 0, "z" } }, { 1, 0 } },
+		// Equal labels keep their order.
+		{ { { 0, "x" }, { 0, "x" }, { 0, "" } }, { 2, 0, 1 } },
+	};
+	for (const Row& row : rows) {
+		front_doc doc(2);
+		UIDList list(&doc.d->fDB);
+		std::vector<UID> made;
+		for (const auto& [page, label] : row.frames) {
+			auto* h = new chierarchy(UIDRef(&doc.d->fDB, doc.d->fDB.get_next_uid()), doc.d->get_page(page),
+				PMRect_(10, 10, 50, 50));
+			frame::smart_item_data sd(h->get_uidref(), true);
+			sd.label = label;
+			sd.write();
+			made.push_back(h->get_uidref().fUID);
+			list.Append(made.back());
+		}
+		sort_by_kennung(list);
+		ASSERT_EQ(row.order.size(), static_cast<size_t>(list.Length()));
+		for (size_t i = 0; i < row.order.size(); i++)
+			EXPECT_EQ(made[static_cast<size_t>(row.order[i])], list[static_cast<int32>(i)]) << i;
 	}
 }
 

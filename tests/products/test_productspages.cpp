@@ -15,7 +15,9 @@
 #include "document/iapplication.h"
 #include "document/pagetemplates.h"
 #include "items/chierarchy.h"
+#include "items/placeholdertag.h"
 #include "layoutrules/framepolicyservices.h"
+#include "placeholders/framelinkservice.h"
 #include "products/importfocus.h"
 #include "products/productsservice.h"
 
@@ -267,6 +269,55 @@ TEST(ProductsServicePages, FrameOrderOfAPage)
 	UIDList none;
 	EXPECT_EQ(1219, srv->get_allpageframes(UIDRef::gNull, none, false, 1, false));
 	EXPECT_EQ(srv->get_frame_rect(a, false), srv->get_frame_rect(a, true));
+}
+
+// Groups: the owner of a group (tag slot 38 holding its own UID and the
+// member list) stands for its members in the page's frame list and measures
+// as the whole group; a member that does not own the group keeps its own
+// rectangle.
+TEST(ProductsServicePages, GroupsOfAPage)
+{
+	layered_doc doc({ "A" });
+	// Numbered like a stored document: member lists name UIDs above 0.
+	doc.d->fDB.fHasLastUID = true;
+	doc.d->fDB.fLastUsedUID = UID(100);
+	PS* srv = PS::init();
+	const UIDRef owner = doc.frame(1, PMRect_(10, 10, 50, 50));
+	const UIDRef m1 = doc.frame(1, PMRect_(60, 10, 100, 50));
+	const UIDRef m2 = doc.frame(1, PMRect_(10, 60, 50, 120));
+	const UIDRef loose = doc.frame(1, PMRect_(200, 200, 210, 210));
+	// Joining a group enters the frame into its owner's member list.
+	for (const UIDRef& f : { owner, m1, m2 }) {
+		DataLinkDataTagTextAttr* tag = IFrameLinkServiceUtils::tag_of(f);
+		ASSERT_NE(nullptr, tag);
+		tag->SetGroupID(owner.fUID.uid, false);
+	}
+	struct Row {
+		bool group;
+		std::vector<UID> frames;
+	} rows[] = {
+		{ false, { owner.fUID, m1.fUID, m2.fUID, loose.fUID } },
+		{ true, { owner.fUID, loose.fUID } },
+	};
+	for (const Row& row : rows) {
+		UIDList got;
+		ASSERT_EQ(0, srv->get_allpageframes(doc.page(1)->get_uidref(), got, false, 1, row.group));
+		ASSERT_EQ(static_cast<int32>(row.frames.size()), got.Length()) << row.group;
+		for (size_t i = 0; i < row.frames.size(); i++)
+			EXPECT_EQ(row.frames[i], got[static_cast<int32>(i)]) << row.group << " " << i;
+	}
+	struct RectRow {
+		UIDRef frame;
+		bool group;
+		PMRect_ rect;
+	} rects[] = {
+		{ m1, true, PMRect_(60, 10, 100, 50) },     // a member: its own rectangle
+		{ owner, false, PMRect_(10, 10, 50, 50) },
+		{ owner, true, PMRect_(10, 10, 100, 120) },  // the owner: the whole group
+		{ UIDRef::gNull, true, PMRect_(0, 0, 0, 0) },
+	};
+	for (const RectRow& r : rects)
+		EXPECT_EQ(r.rect, PS::get_frame_rect(r.frame, r.group)) << r.frame.fUID.uid << " " << r.group;
 }
 
 namespace {

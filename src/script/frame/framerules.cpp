@@ -176,10 +176,10 @@ const FramePolicyTagData::Chain* chain_of(int64_t handle, UIDRef* frameOut = nul
 		return nullptr;
 	const FramePolicyTagData::Chain* c = nullptr;
 	if (key.slot < FramePolicyTagData::kChildren) {
-		c = tag->GetChild(key.slot);
+		c = tag->ReadChild(key.slot);
 	} else {
 		const int32 rest = key.slot - FramePolicyTagData::kChildren;
-		c = tag->GetParent(rest / 33, rest % 33 - 1);
+		c = tag->ReadParent(rest / 33, rest % 33 - 1);
 	}
 	if (!c || c->dest_uid.uid == 0)
 		return nullptr;
@@ -245,21 +245,21 @@ int64_t list_magnets(cinterpreter& ip, callargs& a, bool incoming)
 		return kRuleTagAttributesErr;
 	list->clear(false);
 	if (incoming) {
-		const FramePolicyTagData::Chain* main = tag->GetParent(side, -1);
+		const FramePolicyTagData::Chain* main = tag->ReadParent(side, -1);
 		if (!main)
 			return kRuleTagAttributesErr;
 		const int32 base = FramePolicyTagData::kChildren + side * 33;
 		if (main->dest_uid.uid != 0)
 			list->insert(handle_of(ref, base));
 		for (int32 n = 0;; ++n) {
-			const FramePolicyTagData::Chain* c = tag->GetParent(side, n);
+			const FramePolicyTagData::Chain* c = tag->ReadParent(side, n);
 			if (!c || c == main || c->dest_uid.uid == 0)
 				break;
 			list->insert(handle_of(ref, base + n + 1));
 		}
 	} else {
 		for (int32 i = 0;; ++i) {
-			const FramePolicyTagData::Chain* c = tag->GetChild(i);
+			const FramePolicyTagData::Chain* c = tag->ReadChild(i);
 			if (!c || c->dest_uid.uid == 0)
 				break;
 			if (c->src_side == side)
