@@ -19,6 +19,7 @@
 #include "products/importfocus.h"
 #include "products/pageitemlist.h"
 #include "products/pagetemplatelist.h"
+#include "products/productrows.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/execscript.h"
 #include "services/coreservices.h"
@@ -120,6 +121,7 @@ bool ImportFocus::ExecChecksizeScript(int32 situation, UIDList& fl, const UIDLis
 	h.frames = objects.lend(script::kItemlist, &fl);
 	h.previousFrames = objects.lend(script::kItemlist, &previous);
 	lend_products(objects, h, *this, copy);
+	const ::product::lent_products held({&copy, fProducts}, fProduct);
 	if (situation == 1)
 		h.importer = objects.lend(script::kNoType, this);
 	const std::string s = buildscripts::checksize_preamble(buildscripts::state_of(*this), situation, h);
@@ -194,6 +196,7 @@ ErrorCode ImportFocus::ExecPageitemScript()
 	buildscripts::handles h;
 	h.cell = objects.cell(fPageItem);
 	lend_products(objects, h, *this, copy);
+	const ::product::lent_products held({&copy, fProducts}, fProduct);
 	const std::string s = buildscripts::pageitem_preamble(buildscripts::state_of(*this), h);
 
 	if (!run_build_script(s, text, fDocRef, scriptID))

@@ -21,6 +21,7 @@
 #include "products/builderrors.h"
 #include "products/buildscripts.h"
 #include "products/pagetemplatelist.h"
+#include "products/productrows.h"
 #include "products/productsservice.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/execscript.h"
@@ -128,6 +129,7 @@ ErrorCode PS::exec_script(int32 scriptID, int32 scriptType, int32& page, const c
 	h.masterPageR = text_copy(objects, masterPageR);
 	h.products = ids ? objects.lend(script::kProductList, ids) : 0;
 	h.product = p ? objects.lend(script::kProduct, p) : 0;
+	const ::product::lent_products held({ids}, p);
 	h.indexOffset = objects.cell(ix);
 	h.errMess = objects.buffer(kPlacementMessageSize);
 	h.pageTemplate = objects.cell(ppageTemplate ? *ppageTemplate : 0);
@@ -207,6 +209,7 @@ ErrorCode IPageTemplatesUIServiceUtils::template_applied(const UIDRef& pageRef, 
 	placeholders::prolog_objects objects;
 	const int64_t productsHandle = list ? objects.lend(script::kProductList, list) : 0;
 	const int64_t productHandle = product ? objects.lend(script::kProduct, product) : 0;
+	const ::product::lent_products held({list}, product);
 	const std::string whole = buildscripts::template_applied_preamble(record, productsHandle, productHandle,
 								  scriptType, index + 1, buildscripts::document_id(docRef)) +
 							  "#pragma _start_\n" + std::string(text);
