@@ -413,6 +413,24 @@ check "refused: exit 0" test "$rc" = 0
 check "refused: refused in element 1" grep -qxF "S 2 r9 e1 x0 l50 i0 n1" "$W/refused.out"
 check "refused: placed in element 2" has_frame refused "1 50 400 C"
 
+# Frames a check-size script makes join the product (its list and group),
+# frames it deletes leave it: page item 131's script 49 makes a frame for
+# product 1 and deletes product 2's frame, both in situation 20.
+sqlite3 "$W/test.db" "insert into pageitems values(131, 'C', 0, 0, 100, 40, 0, 0, 0, 0, 0, 0, 0, '', readfile('$W/130.vezi'), 0, 49);
+insert into actions values(49, 'frames', 'int main () { ItemRef f = item::alloc (); int i; printf (\"T %d r%d n%d\\n\", gSituation, gRecordID, itemlist::length (gFrames)); if (gSituation == 20 && gRecordID == 1) printf (\"M %d\\n\", frame::create2 (f, 0, 400.0, 700.0, 450.0, 750.0, 1, \"\", 0)); if (gSituation == 20 && gRecordID == 2) { itemlist::get (gFrames, f, 0); frame::remove (f); } if (gSituation == 21) for (i = 0; i < itemlist::length (gFrames); i++) { itemlist::get (gFrames, f, i); printf (\"G r%d %d\\n\", gRecordID, frame::get_vomragroup (f)); } return 0; }', '', '', 48, 0, 0);"
+mkdir -p "$W/C3"
+items "$W/C3/items.xml" 1 "" 1:131 2:131
+build madedeleted s "$W/C3/items.xml" -e "$W/list.c"
+check "madedeleted: exit 0" test "$rc" = 0
+check "madedeleted: the lists" test "$(grep -E '^T 2[01] |^M ' "$W/madedeleted.out")" = "T 20 r1 n1
+M 0
+T 21 r1 n2
+T 20 r2 n1
+T 21 r2 n0"
+check "madedeleted: one group for product 1" sh -c "test \$(grep '^G r1 ' '$W/madedeleted.out' | sort -u | wc -l) = 1 && test \$(grep -c '^G r1 ' '$W/madedeleted.out') = 2 && ! grep -q '^G r1 0$' '$W/madedeleted.out'"
+check "madedeleted: the new frame" has_frame madedeleted "1 400 700 "
+check "madedeleted: product 2's frame gone" test "$(frames madedeleted | wc -l)" = 2
+
 # The page-template-applied script of template 1 on run 1's list.
 sqlite3 "$W/test.db" "update pagetemplates set Barrier = 45 where ID = 1;"
 build applied s "$W/F2/items.xml" -e "$W/list.c"
