@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "db/database.h"
 #include "db/datapool.h"
@@ -135,10 +136,12 @@ bool ImportFocus::ExecChecksizeScript(int32 situation, UIDList& fl, const UIDLis
 
 	// Frames the script made join the product; volatile frames are not
 	// marked in this program, so every new frame does.
+	const std::unordered_set<int32> was(before.fUIDs.begin(), before.fUIDs.end());
+	const std::unordered_set<int32> is(after.fUIDs.begin(), after.fUIDs.end());
 	LongintList checked;
 	const int32 group = fl.IsEmpty() ? 0 : DataPanelGroupServices::get_top_vomragroup(fl, checked);
 	for (int32 i = 0; i < after.Length(); i++) {
-		if (!before.DoesNotContain(after[i]))
+		if (was.contains(after[i].uid))
 			continue;
 		UIDList one(after.GetRef(i));
 		if (fl.DoesNotContain(after[i]))
@@ -151,7 +154,7 @@ bool ImportFocus::ExecChecksizeScript(int32 situation, UIDList& fl, const UIDLis
 	}
 	// Frames the script deleted leave the product and the grid.
 	for (int32 i = 0; i < before.Length(); i++) {
-		if (!after.DoesNotContain(before[i]))
+		if (is.contains(before[i].uid))
 			continue;
 		const int32 at = fl.Location(before[i]);
 		if (at < 0)

@@ -470,7 +470,7 @@ check "pre 43: page 1 empty" sh -c "! pdftotext -f 1 -l 1 '$W/R/R43.pdf' - | gre
 check "pre 43: the log" grep -qF "# Executing product placement script 43 of type 1" "$W/pre43.log"
 check "pre 44: -126" grep -qxF "est -126" "$W/pre44.out"
 check "pre 44: the engine's text" grep -qF "Error while executing import pre script." "$W/pre44.out"
-check "pre 44: the script's message" grep -qF "No space left" "$W/pre44.out"
+check "pre 44: the script's message first" grep -qxF "[No space left" "$W/pre44.out"
 check "pre 44: logged" grep -qF "# Error -126, script message : No space left" "$W/pre44.log"
 check "pre 99: -122" grep -qxF "est -122" "$W/pre99.out"
 check "pre 99: missing" grep -qF "Could not find the import/cleaning pre script 99 or the script is empty." "$W/pre99.out"

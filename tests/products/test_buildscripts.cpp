@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../common/item_doc.h"
@@ -16,6 +17,7 @@
 #include "document/cdocobject.h"
 #include "document/cpage.h"
 #include "document/pagetemplates.h"
+#include "placeholders/framelinkservice.h"
 #include "placeholders/placeholderaction.h"
 #include "products/buildscripts.h"
 #include "products/pagetemplatelist.h"
@@ -332,4 +334,21 @@ TEST(BuildScripts, TemplateApplied)
 	EXPECT_EQ(list.get_pos(b), 1);
 	EXPECT_EQ(list.next(), nullptr);
 	list.clear(true);
+
+	// Without product the record is that of the first frame in element order
+	// with a build id; the frame before it has none.
+	const PreAction record(actions, 9204,
+		"int main () { if (gRecordID == 77 && gRecordID2 == 5 && gRecordID3 == 6 && strcmp (gRecordStringID, "
+		"\"s\\\"1\") == 0 && gProducts == 0 && gProduct == 0 && gPage == 3) return 0; return 1; }");
+	doc.item(doc.d->fDB.get_next_uid().uid, PMRect_(10, 10, 60, 40), third);
+	chierarchy* withID = doc.item(doc.d->fDB.get_next_uid().uid, PMRect_(10, 100, 60, 140), third);
+	UIDList one(withID->get_uidref());
+	const std::pair<int, long> ids[] = {{51, 77}, {52, 5}, {53, 6}};
+	for (const auto& [slot, value] : ids)
+		IFrameLinkServiceUtils::change_tags(0, slot, value, cstring(), &one);
+	IFrameLinkServiceUtils::change_tags(0, 54, 0, "s\"1", &one);
+	IPageTemplatesModelServiceUtils::set_pageinfo(pageRef, kPageInfoBarrierType, idtype(9204, 0, 0, ""), "", none, 0);
+	bool done = false;
+	EXPECT_EQ(IPageTemplatesUIServiceUtils::template_applied(pageRef, 8, nullptr, nullptr, done), 0);
+	EXPECT_TRUE(done);
 }
