@@ -452,20 +452,24 @@ mkdir -p "$W/R"
 	echo '</vkt:elementlist>'
 } >"$W/R/R.vezi"
 # pre.c ID: one product (P1) established from page 1 with pre-script ID;
-# the answer, the message and the frames of the document.
+# the answer, the message and the frames of the document (list.c).
 pre_c() {
 	printf 'int main ()\n{\n\tProductList l = productlist::alloc ();\n\tProduct p = product::alloc ();\n\tchar m[4000];\n'
 	printf '\tint e;\n\tproduct::set (p, 1, 1);\n\tproduct::set (p, 4, 101);\n\tproductlist::append (l, p);\n'
 	printf '\te = productlist::establish (l, 0, 1, "", 1, 0, 0, %s, 0, "", m);\n' "$1"
-	printf '\tprintf ("est %%d\\n[%%s]\\n", e, m);\n\treturn 0;\n}\n'
+	printf '\tprintf ("est %%d\\n[%%s]\\n", e, m);\n\treturn list_frames ();\n}\n'
 }
 for id in 43 44 48 99; do
-	pre_c $id >"$W/R/pre$id.c"
+	{
+		sed 's/^int main ()$/int list_frames ()/' "$W/list.c"
+		pre_c $id
+	} >"$W/R/pre$id.c"
 	vomra -c "$W/conn.xml" -l s -v "$W/pre$id.log" -i "$W/R/R.vezi" -e "$W/R/pre$id.c" -o "$W/R/R$id.pdf"
 	cp "$W/log" "$W/pre$id.out"
 done
 check "pre 43: 0" grep -qxF "est 0" "$W/pre43.out"
-check "pre 43: P1 on page 2" sh -c "pdftotext -f 2 -l 2 '$W/R/R43.pdf' - | grep -qx P1"
+check "pre 43: P1 on page 2 at (50,50)" has_frame pre43 "2 50 50 P1"
+check "pre 43: P1 in the PDF's page 2" sh -c "pdftotext -f 2 -l 2 '$W/R/R43.pdf' - | grep -qx P1"
 check "pre 43: page 1 empty" sh -c "! pdftotext -f 1 -l 1 '$W/R/R43.pdf' - | grep -q P1"
 check "pre 43: the log" grep -qF "# Executing product placement script 43 of type 1" "$W/pre43.log"
 check "pre 44: -126" grep -qxF "est -126" "$W/pre44.out"
