@@ -147,8 +147,18 @@ ErrorCode PS::establish_products(clist* inProducts, cstring& errmess, const UIDR
 	if (preScript > 0) {
 		ImportFocus pre(docRef, startPage, ilayer, pageTemplate, list, pageItem, flags, edata, nullptr, true);
 		int32 pageNum = pre.fPageNum;
-		// Build scripts do not run in this program (no script is found), so
-		// the pre-script leaves the start page as it is.
+		int32 ix = 0;
+		const ErrorCode res = exec_script(preScript, kPreScript, pageNum, cstring(), cstring(), list, nullptr, ix,
+			errmess, &pre.fPageTemplate, &pre.fSeq);
+		if (res != 0) {
+			// The script's message stays; the engine's report follows it.
+			pre.ShowErrors(15, 1);
+			if (!errmess.empty() && !pre.errmess.empty())
+				errmess += "\n\n";
+			errmess += pre.errmess;
+			return res;
+		}
+		// The page template the script set is not kept.
 		startPage = pageNum;
 	}
 

@@ -76,12 +76,7 @@ void set_slot(UIDList& frames, int slot, long value)
 
 }  // namespace
 
-// --- check-size scripts, frame rules and text flows: not run in this program ---
-
-bool ImportFocus::ExecChecksizeScript(int32, UIDList&, const UIDList&)
-{
-	return true;
-}
+// --- frame rules and text flows: not run in this program ---
 
 ErrorCode ImportFocus::ExecRule(int32, bool&)
 {

@@ -17,12 +17,13 @@
 
 namespace {
 
-// The page-template-applied script belongs to the data pool's scripts,
-// which this build does not run: no script ran.
-bool run_template_applied_script(const UIDRef&, int32, IProductsServiceUtils::products*,
-	IProductsServiceUtils::product*)
+// Runs the page-template-applied script of the page; true when one ran.
+bool run_template_applied_script(const UIDRef& pageRef, int32 scriptType, IProductsServiceUtils::products* list,
+	IProductsServiceUtils::product* p)
 {
-	return false;
+	bool done = false;
+	IPageTemplatesUIServiceUtils::template_applied(pageRef, scriptType, list, p, done);
+	return done;
 }
 
 bool template_pagetype(int32 id, int32& value)

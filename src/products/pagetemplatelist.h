@@ -86,6 +86,15 @@ public:
 	// The actions of class 54, run after a page template was applied;
 	// reloaded with every load of the list.
 	static PlaceHolderActions& afterApplyScripts();
+	// Runs the script the page's template names as its barrier value (an
+	// action of afterApplyScripts) for the page, with the record of the page
+	// (gProduct's ids, else those of the page's first frame in element
+	// order with a build id), the product list and product (untyped, may be
+	// null) and scriptType. done: whether a script ran and succeeded. 0; -1
+	// for a null page, a page outside its document or a failed script; the
+	// error of reading the page info.
+	static ErrorCode template_applied(const UIDRef& pageRef, int32 scriptType, void* gProducts, void* gProduct,
+		bool& done);
 
 private:
 	// id -> first record of allPageTemplates with that id.

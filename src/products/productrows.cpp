@@ -49,7 +49,19 @@ struct holders {
 };
 std::unordered_map<record*, holders> stHolders;
 
-// Deletes p when nothing holds it any more.
+// The products callers lend to the runs now going on.
+std::vector<const lent_products*> stLent;
+
+bool is_lent(record* p)
+{
+	for (const lent_products* l : stLent)
+		if (l->holds(p))
+			return true;
+	return false;
+}
+
+// Deletes p when nothing holds it any more; a product lent by a caller
+// stays the caller's.
 void free_if_unheld(record* p)
 {
 	auto it = stHolders.find(p);
@@ -57,7 +69,8 @@ void free_if_unheld(record* p)
 		return;
 	if (it != stHolders.end())
 		stHolders.erase(it);
-	PS::release_product(p);
+	if (!is_lent(p))
+		PS::release_product(p);
 }
 
 // The deleter of a product's registration.
@@ -856,5 +869,25 @@ const script::INTRINSIC kProductListIntrinsics[] = {
 
 const script::rowtable kProductRows = {kProductIntrinsics, std::size(kProductIntrinsics)};
 const script::rowtable kProductListRows = {kProductListIntrinsics, std::size(kProductListIntrinsics)};
+
+lent_products::lent_products(std::initializer_list<list*> lists, record* p) : fLists(lists), fProduct(p)
+{
+	stLent.push_back(this);
+}
+
+lent_products::~lent_products()
+{
+	std::erase(stLent, this);
+}
+
+bool lent_products::holds(record* p) const
+{
+	if (p == fProduct)
+		return true;
+	for (list* l : fLists)
+		if (l && l->get_pos(p) != kNoPosition)
+			return true;
+	return false;
+}
 
 }  // namespace product

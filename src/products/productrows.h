@@ -16,6 +16,9 @@
 //
 // Threads: main thread only; the bookkeeping of products is not guarded.
 
+#include <initializer_list>
+#include <vector>
+
 #include "base/cstring.h"
 #include "products/productsservice.h"
 #include "script/interpreter/cinterpreter.h"
@@ -40,6 +43,23 @@ record* product_from_xml(const cstring& text);
 // A new list of the products of the root's "product" children; empty when
 // the text does not parse.
 list* productlist_from_xml(const cstring& text);
+
+// Products a caller lends to a run (those of its lists and one product):
+// while the record lives no handle or list of the run deletes them; they
+// stay the caller's. The lists must outlive the record.
+class lent_products {
+public:
+	lent_products(std::initializer_list<list*> lists, record* p);
+	~lent_products();
+	lent_products(const lent_products&) = delete;
+	lent_products& operator=(const lent_products&) = delete;
+	// Whether p is the lent product or in one of the lent lists.
+	bool holds(record* p) const;
+
+private:
+	std::vector<list*> fLists;
+	record* fProduct;
+};
 
 extern const script::rowtable kProductRows;
 extern const script::rowtable kProductListRows;

@@ -417,6 +417,31 @@ public:
 	static void log_list(products* plist, int32 defaultTemplate, uint32 flags, const cstring& trailer);
 	// The name of a page item; "Invalid pageitem 0", "Missing pageitem <id>".
 	static cstring get_template_name(int32 id);
+	// The kinds of product placement scripts (the script sees the kind as
+	// gScriptType).
+	enum ScriptType : int32 {
+		kPreScript = 1,
+		kPreRule = 2,
+		kPostRule = 3,
+		kExtraPlacement = 4,
+		kTextflowPreScript = 5,
+		kTextflowPreRule = 6,
+		kTextflowPostRule = 7
+	};
+	// Runs the placement script scriptID of build_preactions (0: none) with
+	// the page, index offset, page template and element sequence (the two
+	// pointers may be null) as cells the script may change; they are read
+	// back on success. 0; -122 for a missing or empty script, -126 when the
+	// script failed (errmess then holds the script's message, or the cancel
+	// text and the error text of -126 appended).
+	static ErrorCode exec_script(int32 scriptID, int32 scriptType, int32& page, const cstring& masterPageL,
+		const cstring& masterPageR, products* ids, product* p, int32& ix, cstring& errmess, int32* ppageTemplate,
+		int32* ppageTemplateSeq);
+	// The placement rule: 0, nothing changed.
+	static ErrorCode exec_rule(int32 scriptType, bool& done, products* pps, product* p, const UIDRef& pageRef,
+		int32& ix, const cstring& masterPageL, const cstring& masterPageR, cstring& errmess, int32 pagesPerSpread,
+		int32 firstPageType, int32& pagesToDelete, int32 pageTemplate, int32 pageTemplateSequ, bool isCleaning,
+		bool firstCleaningCall, void* importer);
 
 	// --- template change, promises and build reports (templatechange.cpp) ---
 	// The product group groupID of the document gets the page item

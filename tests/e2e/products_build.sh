@@ -351,4 +351,108 @@ build badpi s "$W/S3/items.xml" -e "$W/list.c"
 check "badpi: exit 0" test "$rc" = 0
 check "badpi: error 14" sh -c "grep -qF 'Error 14' '$W/badpi.out' '$W/badpi.log'"
 check "badpi: the product keeps its page item" has_frame badpi "1 50 50 Q"
+
+# 10. Check-size, pre- and page-template-applied scripts (SQLite pool):
+# page item 130's check-size script 40 prints every situation and refuses
+# product 9 in element 1; pre-scripts 43 (start page 2), 44 (a message),
+# 48 (writes past its message buffer) and the missing 99 through
+# productlist::establish; template 1 with barrier 45.
+pageitem_vezi C 100 40 >"$W/130.vezi"
+sqlite3 "$W/test.db" "alter table pageitems add column buildSupportScript integer;
+insert into pageitems values(130, 'C', 0, 0, 100, 40, 0, 0, 0, 0, 0, 0, 0, '', readfile('$W/130.vezi'), 0, 40);
+create table userxdomain(UserID integer, domainID integer); insert into userxdomain values(5, 0);
+insert into actions values(40, 'size', 'int main () { printf (\"S %d r%d e%d x%.0f l%.0f i%d n%d\\n\", gSituation, gRecordID, gElement, gGridPosX, gElementLeft, gImporter != 0, itemlist::length (gFrames)); if (gSituation == 2 && gRecordID == 9 && gElement == 1) return 1; return 0; }', '', '', 48, 0, 0);
+insert into actions values(43, 'page', 'int main () { *gPage = 2; return 0; }', '', '', 14, 0, 0);
+insert into actions values(44, 'stop', 'int main () { strcpy (gErrMess, \"No space left\"); return 1; }', '', '', 14, 0, 0);
+insert into actions values(48, 'long', 'int main () { int i; for (i = 0; i < 2000; i++) gErrMess[i] = ''x''; return 0; }', '', '', 14, 0, 0);
+insert into actions values(45, 'applied', 'int main () { printf (\"A %d %d %d\\n\", gPage, gScriptType, gRecordID); return 0; }', '', '', 54, 0, 0);"
+mkdir -p "$W/C1" "$W/C2"
+items "$W/C1/items.xml" 1 "" 1:130 2:130
+build checksize s "$W/C1/items.xml" -e "$W/list.c"
+check "checksize: exit 0" test "$rc" = 0
+expected='S 1 r1 e1 x0 l50 i1 n0
+S 5 r1 e1 x0 l50 i0 n1
+S 2 r1 e1 x0 l50 i0 n1
+S 20 r1 e1 x0 l50 i0 n1
+S 21 r1 e1 x110 l50 i0 n1
+S 1 r2 e1 x110 l50 i1 n0
+S 5 r2 e1 x110 l50 i0 n1
+S 2 r2 e1 x110 l50 i0 n1
+S 20 r2 e1 x110 l50 i0 n1
+S 21 r2 e1 x220 l50 i0 n1'
+check "checksize: the situations in order" test "$(grep '^S ' "$W/checksize.out")" = "$expected"
+items "$W/C2/items.xml" 1 "" 9:130
+build refused s "$W/C2/items.xml" -e "$W/list.c"
+check "refused: exit 0" test "$rc" = 0
+check "refused: refused in element 1" grep -qxF "S 2 r9 e1 x0 l50 i0 n1" "$W/refused.out"
+check "refused: placed in element 2" has_frame refused "1 50 400 C"
+
+# Frames a check-size script makes join the product (its list and group),
+# frames it deletes leave it: page item 131's script 49 makes a frame for
+# product 1 and deletes product 2's frame, both in situation 20.
+sqlite3 "$W/test.db" "insert into pageitems values(131, 'C', 0, 0, 100, 40, 0, 0, 0, 0, 0, 0, 0, '', readfile('$W/130.vezi'), 0, 49);
+insert into actions values(49, 'frames', 'int main () { ItemRef f = item::alloc (); int i; printf (\"T %d r%d n%d\\n\", gSituation, gRecordID, itemlist::length (gFrames)); if (gSituation == 20 && gRecordID == 1) printf (\"M %d\\n\", frame::create2 (f, 0, 400.0, 700.0, 450.0, 750.0, 1, \"\", 0)); if (gSituation == 20 && gRecordID == 2) { itemlist::get (gFrames, f, 0); frame::remove (f); } if (gSituation == 21) for (i = 0; i < itemlist::length (gFrames); i++) { itemlist::get (gFrames, f, i); printf (\"G r%d %d\\n\", gRecordID, frame::get_vomragroup (f)); } return 0; }', '', '', 48, 0, 0);"
+mkdir -p "$W/C3"
+items "$W/C3/items.xml" 1 "" 1:131 2:131
+build madedeleted s "$W/C3/items.xml" -e "$W/list.c"
+check "madedeleted: exit 0" test "$rc" = 0
+check "madedeleted: the lists" test "$(grep -E '^T 2[01] |^M ' "$W/madedeleted.out")" = "T 20 r1 n1
+M 0
+T 21 r1 n2
+T 20 r2 n1
+T 21 r2 n0"
+check "madedeleted: one group for product 1" sh -c "test \$(grep '^G r1 ' '$W/madedeleted.out' | sort -u | wc -l) = 1 && test \$(grep -c '^G r1 ' '$W/madedeleted.out') = 2 && ! grep -q '^G r1 0$' '$W/madedeleted.out'"
+check "madedeleted: the new frame" has_frame madedeleted "1 400 700 "
+check "madedeleted: product 2's frame gone" test "$(frames madedeleted | wc -l)" = 2
+
+# The page-template-applied script of template 1 on run 1's list.
+sqlite3 "$W/test.db" "update pagetemplates set Barrier = 45 where ID = 1;"
+build applied s "$W/F2/items.xml" -e "$W/list.c"
+sqlite3 "$W/test.db" "update pagetemplates set Barrier = 0 where ID = 1;"
+check "applied: exit 0" test "$rc" = 0
+check "applied: pages 1 and 2" test "$(grep '^A ' "$W/applied.out")" = "A 1 2 1
+A 2 2 14"
+check "applied: the frames of run 1" test "$(frames applied)" = "$(frames run1)"
+
+# Pre-scripts through productlist::establish on a document of two pages.
+mkdir -p "$W/R"
+{
+	echo '<?xml version="1.0" encoding="UTF-8"?>'
+	echo '<vkt:elementlist xmlns:vkt="http://www.vomra.org/vkt/elements/1.0" version="4.1.6" pluginRevision="24810" documentPath="" documentName="R.vezi">'
+	echo ' <settings last_used_uid="600" pageelements_shown="0" default_pagewidth="595" default_pageheight="842" facing_pages="false" first_page_type="right"/>'
+	echo ' <layers><layer name="Layer 1" uid="110" visible="1" printable="1" locked="0" selected="1" uilayer="1" colorindex="0"/></layers>'
+	echo ' <pages><page uid="160" num="0" width="595" height="842" pagetemplate="0" section_index="0"/><page uid="161" num="1" width="595" height="842" pagetemplate="0" section_index="-1"/></pages>'
+	echo ' <elements></elements>'
+	echo '</vkt:elementlist>'
+} >"$W/R/R.vezi"
+# pre.c ID: one product (P1) established from page 1 with pre-script ID;
+# the answer, the message and the frames of the document (list.c).
+pre_c() {
+	printf 'int main ()\n{\n\tProductList l = productlist::alloc ();\n\tProduct p = product::alloc ();\n\tchar m[4000];\n'
+	printf '\tint e;\n\tproduct::set (p, 1, 1);\n\tproduct::set (p, 4, 101);\n\tproductlist::append (l, p);\n'
+	printf '\te = productlist::establish (l, 0, 1, "", 1, 0, 0, %s, 0, "", m);\n' "$1"
+	printf '\tprintf ("est %%d\\n[%%s]\\n", e, m);\n\treturn list_frames ();\n}\n'
+}
+for id in 43 44 48 99; do
+	{
+		sed 's/^int main ()$/int list_frames ()/' "$W/list.c"
+		pre_c $id
+	} >"$W/R/pre$id.c"
+	vomra -c "$W/conn.xml" -l s -v "$W/pre$id.log" -i "$W/R/R.vezi" -e "$W/R/pre$id.c" -o "$W/R/R$id.pdf"
+	cp "$W/log" "$W/pre$id.out"
+done
+check "pre 43: 0" grep -qxF "est 0" "$W/pre43.out"
+check "pre 43: P1 on page 2 at (50,50)" has_frame pre43 "2 50 50 P1"
+check "pre 43: P1 in the PDF's page 2" sh -c "pdftotext -f 2 -l 2 '$W/R/R43.pdf' - | grep -qx P1"
+check "pre 43: page 1 empty" sh -c "! pdftotext -f 1 -l 1 '$W/R/R43.pdf' - | grep -q P1"
+check "pre 43: the log" grep -qF "# Executing product placement script 43 of type 1" "$W/pre43.log"
+check "pre 44: -126" grep -qxF "est -126" "$W/pre44.out"
+check "pre 44: the engine's text" grep -qF "Error while executing import pre script." "$W/pre44.out"
+check "pre 44: the script's message first" grep -qxF "[No space left" "$W/pre44.out"
+check "pre 44: logged" grep -qF "# Error -126, script message : No space left" "$W/pre44.log"
+check "pre 99: -122" grep -qxF "est -122" "$W/pre99.out"
+check "pre 99: missing" grep -qF "Could not find the import/cleaning pre script 99 or the script is empty." "$W/pre99.out"
+check "pre 48: -126" grep -qxF "est -126" "$W/pre48.out"
+check "pre 48: error 14" sh -c "grep -qF 'Error 14' '$W/pre48.out' '$W/pre48.log'"
+check "pre 48: the message stops at 1024 bytes" grep -qE '^\[x{1024}([^x]|$)' "$W/pre48.out"
 finish
