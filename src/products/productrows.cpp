@@ -800,11 +800,12 @@ int64_t PL_get_established(cinterpreter& ip, callargs& a)
 }
 
 // itemlist::convert_to_trailer (importer, frames): the frames of a build
-// script handed to the running engine, then made one new product group of
-// volatile frames. -1 for no engine.
+// script handed to the running engine (gImporter, the handle the check-size
+// script is given), then made one new product group of volatile frames. -1
+// for no engine: 0, a plain number or a handle of anything else.
 int64_t IL_convert_to_trailer(cinterpreter&, callargs& a)
 {
-	const SInt64 importer = a.integer(0);
+	const SInt64 importer = reinterpret_cast<SInt64>(a.object(0, script::kNoType));
 	if (importer == 0)
 		return -1;
 	const UIDList* given = a.object<UIDList>(1, script::kItemlist);

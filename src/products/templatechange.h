@@ -37,8 +37,8 @@ class ImportFocus;
 namespace products {
 
 // The engines alive now, by address: a build script names its engine by the
-// number it holds in gImporter, and only a number that is the address of a
-// live engine reaches it. Each engine registers itself for its lifetime.
+// handle it holds in gImporter; the engine behind a handle is reached only
+// while it is alive. Each engine registers itself for its lifetime.
 void register_importer(ImportFocus* engine);
 void unregister_importer(ImportFocus* engine);
 // The live engine at importer_adr; null for 0 or any other number.

@@ -389,9 +389,11 @@ check "refused: placed in element 2" has_frame refused "1 50 400 C"
 
 # Frames a check-size script makes join the product (its list and group),
 # frames it deletes leave it: page item 131's script 49 makes a frame for
-# product 1 and deletes product 2's frame, both in situation 20.
+# product 1 and deletes product 2's frame, both in situation 20; in
+# situation 1 the engine handle gImporter reaches itemlist::convert_to_trailer,
+# a plain number does not.
 sqlite3 "$W/test.db" "insert into pageitems values(131, 'C', 0, 0, 100, 40, 0, 0, 0, 0, 0, 0, 0, '', readfile('$W/130.vezi'), 0, 49);
-insert into actions values(49, 'frames', 'int main () { ItemRef f = item::alloc (); int i; printf (\"T %d r%d n%d\\n\", gSituation, gRecordID, itemlist::length (gFrames)); if (gSituation == 20 && gRecordID == 1) printf (\"M %d\\n\", frame::create2 (f, 0, 400.0, 700.0, 450.0, 750.0, 1, \"\", 0)); if (gSituation == 20 && gRecordID == 2) { itemlist::get (gFrames, f, 0); frame::remove (f); } if (gSituation == 21) for (i = 0; i < itemlist::length (gFrames); i++) { itemlist::get (gFrames, f, i); printf (\"G r%d %d\\n\", gRecordID, frame::get_vomragroup (f)); } return 0; }', '', '', 48, 0, 0);"
+insert into actions values(49, 'frames', 'int main () { ItemRef f = item::alloc (); int i; printf (\"T %d r%d n%d\\n\", gSituation, gRecordID, itemlist::length (gFrames)); if (gSituation == 1) printf (\"C %d %d\\n\", itemlist::convert_to_trailer (gImporter, gFrames), itemlist::convert_to_trailer (12345, gFrames)); if (gSituation == 20 && gRecordID == 1) printf (\"M %d\\n\", frame::create2 (f, 0, 400.0, 700.0, 450.0, 750.0, 1, \"\", 0)); if (gSituation == 20 && gRecordID == 2) { itemlist::get (gFrames, f, 0); frame::remove (f); } if (gSituation == 21) for (i = 0; i < itemlist::length (gFrames); i++) { itemlist::get (gFrames, f, i); printf (\"G r%d %d\\n\", gRecordID, frame::get_vomragroup (f)); } return 0; }', '', '', 48, 0, 0);"
 mkdir -p "$W/C3"
 items "$W/C3/items.xml" 1 "" 1:131 2:131
 build madedeleted s "$W/C3/items.xml" -e "$W/list.c"
@@ -401,6 +403,8 @@ M 0
 T 21 r1 n2
 T 20 r2 n1
 T 21 r2 n0"
+check "madedeleted: gImporter names the engine" test "$(grep '^C ' "$W/madedeleted.out")" = "C 0 -1
+C 0 -1"
 check "madedeleted: one group for product 1" sh -c "test \$(grep '^G r1 ' '$W/madedeleted.out' | sort -u | wc -l) = 1 && test \$(grep -c '^G r1 ' '$W/madedeleted.out') = 2 && ! grep -q '^G r1 0$' '$W/madedeleted.out'"
 check "madedeleted: the new frame" has_frame madedeleted "1 400 700 "
 check "madedeleted: product 2's frame gone" test "$(frames madedeleted | wc -l)" = 2
