@@ -125,7 +125,8 @@ prow() { printf '"%s","0","0","3","0","n","%s","0","0","0","","","","0","0","0",
 start docs '{"handshake": "appserv=ruk4", "rules": [
 	{"op": "getList", "match": {"method": "stringlist"}, "list": [["a", "1"], ["b", "x<&y"]]},
 	{"op": "getList", "match": {"method": "productlist", "arg": "'"$(pl getDocumentProductSelection "[<Model.Id>,<Entity.Context>,'D7']")"'"}, "list": [['"$(prow 12 first)"'], ['"$(prow 13 second)"']]},
-	{"op": "getList", "match": {"method": "productlist"}, "list": [['"$(prow 21 planned)"']]}]}' ||
+	{"op": "getList", "match": {"method": "productlist"}, "list": [['"$(prow 21 planned)"']]},
+	{"op": "call", "match": {"arg": "'"$(pl getDocumentProperty "['D7','label2']")"'"}, "result": ["L1", "L2"]}]}' ||
 	{ finish; exit; }
 run 'int main () {
 	int l = publication::get_parameters ("D7");
@@ -166,6 +167,17 @@ check "no document id: nothing more sent" sent "len(r) == 4"
 run 'int main () { printf ("planned %d\n", productlist::length (publication::get_document_product_planning ("D8"))); return 0; }'
 check "product planning: the defaults" sent "a[0] == \"$(pl getDocumentProductPlanning "[<Model.Id>,<Entity.Context>,'D8','','',0]")\""
 check "product planning: answered" has "planned 1"
+
+# The label is the property label2, the last row; a parameter without a
+# value and a collection without a parent send nothing.
+run 'int main () {
+	printf ("label [%s]\n", publication::get_label ("D7"));
+	printf ("setp %d coll %d\n", publication::set_parameter ("D7", "n"), publication::collect_documents ());
+	return 0;
+}'
+check "label: the last row" has "label [L2]"
+check "label: the property label2" sent "m == ['stringlist'] and a == [\"$(pl getDocumentProperty "['D7','label2']")\"]"
+check "label: one value too few, no collection" has "setp 1115 coll 0"
 
 # --- failures ---
 # A command the server answers with code 5 fails: 401.
