@@ -169,15 +169,18 @@ check "product planning: the defaults" sent "a[0] == \"$(pl getDocumentProductPl
 check "product planning: answered" has "planned 1"
 
 # The label is the property label2, the last row; a parameter without a
-# value and a collection without a parent send nothing.
+# value, a collection without a parent and drop-down values without a
+# parameter id send nothing.
 run 'int main () {
 	printf ("label [%s]\n", publication::get_label ("D7"));
 	printf ("setp %d coll %d\n", publication::set_parameter ("D7", "n"), publication::collect_documents ());
+	printf ("values %d %d %d\n", publication::get_parameter_values (), publication::get_parameter_values (0), publication::get_parameter_values (-3));
 	return 0;
 }'
 check "label: the last row" has "label [L2]"
 check "label: the property label2" sent "m == ['stringlist'] and a == [\"$(pl getDocumentProperty "['D7','label2']")\"]"
 check "label: one value too few, no collection" has "setp 1115 coll 0"
+check "label: no drop-down values without a parameter id" has "values 0 0 0"
 
 # --- failures ---
 # A command the server answers with code 5 fails: 401.
