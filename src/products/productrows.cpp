@@ -868,6 +868,8 @@ const script::INTRINSIC kProductListIntrinsics[] = {
 
 }  // namespace
 
+int64_t productlist_handle(cinterpreter& ip, list* l) { return l ? list_handle(ip, l) : 0; }
+
 const script::rowtable kProductRows = {kProductIntrinsics, std::size(kProductIntrinsics)};
 const script::rowtable kProductListRows = {kProductListIntrinsics, std::size(kProductListIntrinsics)};
 

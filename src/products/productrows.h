@@ -60,6 +60,9 @@ private:
 	std::vector<list*> fLists;
 	record* fProduct;
 };
+// A handle of the run for the new list l, which then holds its products as
+// a list of the rows does; 0 for null.
+int64_t productlist_handle(script::cinterpreter& ip, list* l);
 
 extern const script::rowtable kProductRows;
 extern const script::rowtable kProductListRows;

@@ -171,3 +171,8 @@ cstring soap_upload_estimate(UInt64 size);
 // The wait of the metadata upload for an archive another process is still
 // writing (csystem::sleep unless replaced; null restores it).
 void soap_set_metadata_wait(void (*wait)(SInt32 ms));
+
+// The connection's client text as the one path component it is in the
+// publication folder below the cache: "/" and "\\" become "_" and a "." or
+// ".." is "_", so that a check-out stays inside the cache folder.
+cstring publication_client(const cstring& client);

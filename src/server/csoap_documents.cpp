@@ -183,9 +183,20 @@ cstring soap_upload_estimate(UInt64 size)
 
 void soap_set_metadata_wait(void (*wait)(SInt32 ms)) { cdi::stMetadataWait = wait; }
 
+cstring publication_client(const cstring& client)
+{
+	std::string part(client.c_str());
+	if (part == "." || part == "..")
+		return cstring("_");
+	for (char& c : part)
+		if (c == '/' || c == '\\')
+			c = '_';
+	return cstring(part.c_str());
+}
+
 cstring csoap::get_publication_path(const cstring& cache, const cstring& documentId)
 {
-	return cstring(nullptr, "%s/publication/%s/%s/", cache.c_str(), client.c_str(),
+	return cstring(nullptr, "%s/publication/%s/%s/", cache.c_str(), publication_client(client).c_str(),
 		csystem::md5(documentId).c_str());
 }
 
@@ -304,7 +315,7 @@ int csoap::checkinDocument(const cstring& documentId, const cstring& serverCallb
 		cdi::document_record rec;
 		rec.id = documentId.c_str();
 		cstring full = fi.fullpath();
-		cstring cache(nullptr, "%s/publication/%s/", cachePath.c_str(), client.c_str());
+		cstring cache(nullptr, "%s/publication/%s/", cachePath.c_str(), publication_client(client).c_str());
 		full.replace_all("\\\\", "\\");
 		cache.replace_all("\\\\", "\\");
 		bool ready = true;

@@ -6,6 +6,7 @@
 #include "base/clogfile.h"
 #include "base/corestate.h"
 #include "base/csystem.h"
+#include "base/safewrite.h"
 #include "db/odbc_database.h"
 #include "db/odbc_wdatabase.h"
 #include "db/query.h"
@@ -16,6 +17,8 @@
 #include "services/dbservice.h"
 #include "settings/runstate.h"
 #include "settings/stringkeys.h"
+#include "xml/cxml.h"
+#include "xml/xmlnode.h"
 
 database* connection::dbc = nullptr;
 order connection::dbc_changed;
@@ -26,6 +29,7 @@ int32 connection::fDovantPrefs = 0;
 int32 connection::fDovantUnsavedCommit = 0;
 bool connection::fDovantChecked = false;
 cstring connection::fDovantLabel;
+cstring connection::fLoginHistory;
 datapool::infos connection::fInfos;
 
 unsigned long gSOAPLog = 0;
@@ -371,14 +375,108 @@ cstring connection::get_dovant_connection_label()
 	return fDovantLabel;
 }
 
+namespace {
+
+constexpr int32 kNoStoredPrefs = 57;
+
+// The login history parsed; its "histories" element or null (a missing or
+// unreadable file, or one without that element).
+struct login_history {
+	cxml xml{nullptr, true};
+	XMLNode* histories = nullptr;
+	bool exists = false;
+
+	explicit login_history(const cstring& path)
+	{
+		cfile file(path);
+		exists = file.exists();
+		if (exists && !file.is_folder() && xml.parse(path, nullptr, order(), order(), cxml::kParserDefault) &&
+			xml.root)
+			histories = xml.root->find_child("histories");
+	}
+
+	// The last "dovantprefs" element of label; null when there is none.
+	XMLNode* entry(const cstring& label) const
+	{
+		XMLNode* found = nullptr;
+		if (!histories || !histories->fChildren)
+			return nullptr;
+		clist_iterator<XMLNode> it(histories->fChildren);
+		for (XMLNode* c = it.first(); c; c = it.next()) {
+			cstring text;
+			if (!c->write_as_attribute && c->fName == "dovantprefs" && c->node_val("label", text, cstring()) &&
+				text == label)
+				found = c;
+		}
+		return found;
+	}
+};
+
+// The flags stored for label, else fallback.
+int32 stored_prefs(const cstring& label, int32 fallback)
+{
+	const login_history history(connection::get_xloginhistory());
+	XMLNode* e = history.entry(label);
+	long flags = fallback;
+	if (e)
+		e->node_val("flags", flags, fallback);
+	return static_cast<int32>(flags);
+}
+
+// Writes prefs for label into the login history; true once stored.
+bool store_prefs(const cstring& label, int32 prefs)
+{
+	const cstring path = connection::get_xloginhistory();
+	login_history history(path);
+	std::unique_ptr<XMLNode> made;
+	if (!history.exists) {
+		made = std::make_unique<XMLNode>("histories", XMLNode::kNormal);
+		history.histories = made.get();
+	}
+	if (!history.histories)
+		return false;
+	const cstring flags(std::to_string(prefs).c_str());
+	if (XMLNode* e = history.entry(label)) {
+		if (XMLNode* f = e->find_child("flags"))
+			f->content = flags;
+		else
+			e->add_child("flags", flags);
+	} else {
+		auto* added = new XMLNode("dovantprefs", XMLNode::kNormal);
+		added->add_child("label", label);
+		added->add_child("flags", flags);
+		history.histories->insert_child(added);
+	}
+	cstring text("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+	history.histories->write(text, 0);
+	cfile file(path);
+	if (!history.exists && file.create(false, true) != 0)
+		return false;
+	const int err = safe_write_file(file.fullpath(), text);
+	if (err != 0)
+		clogfile::write("# Error %d while storing the connection preferences in '%s'\n", err, file.fullpath().c_str());
+	return err == 0;
+}
+
+}  // namespace
+
+cstring connection::get_xloginhistory()
+{
+	if (!fLoginHistory.empty())
+		return fLoginHistory;
+	return cfile(cstring("$PREFS/davivod/loginhistory.xml")).fullpath();
+}
+
 int32 connection::get_dovant_connection_prefs(const cstring& connectionlabel)
 {
-	// No login history is kept: every label has the default flags, the
-	// current connection the flags set during this login.
 	if (!connectionlabel.empty())
-		return kDefaultDovantPrefs;
-	if (fDovantPrefs == 0)
-		fDovantPrefs = kDefaultDovantPrefs;
+		return stored_prefs(connectionlabel, kNoStoredPrefs);
+	if (fDovantPrefs != 0)
+		return fDovantPrefs;
+	fDovantPrefs = kNoStoredPrefs;
+	if (fDovantLabel.empty() && get_dovant_connection_label().empty())
+		return fDovantPrefs;
+	fDovantPrefs = stored_prefs(fDovantLabel, fDovantPrefs);
 	return fDovantPrefs;
 }
 
@@ -386,7 +484,8 @@ void connection::set_dovant_connection_prefs(int32 prefs)
 {
 	if (fDovantLabel.empty() && get_dovant_connection_label().empty())
 		return;
-	fDovantPrefs = prefs;
+	if (store_prefs(fDovantLabel, prefs))
+		fDovantPrefs = prefs;
 }
 
 // --- errors ---

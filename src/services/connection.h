@@ -49,8 +49,13 @@ public:
 	// Creates the error handler and the database service and registers the
 	// service's actions, once; clears dbservice::login_okay.
 	static bool init_db_stuff();
-	// The login-history file of the publishing-server preferences: none.
-	static cstring get_xloginhistory() { return cstring(); }
+	// The login-history file of the publishing-server preferences:
+	// fLoginHistory when set, else "$PREFS/davivod/loginhistory.xml". Below
+	// its "histories" element one "dovantprefs" element per connection label
+	// with the children "label" and "flags" (decimal). A label is
+	// "user@address:dataset" (the address without its query part); no
+	// password is ever stored.
+	static cstring get_xloginhistory();
 
 	// --- the publishing-server connection of the check-out and check-in ---
 	// The connection, searched for (once per login) and opened when needed;
@@ -61,11 +66,14 @@ public:
 	static bool get_dovant_connection_data(cstring& endpoint, cstring& user, cstring& password, cstring& dataset,
 		cstring& language, void* progress = nullptr);
 	static cstring get_dovant_connection_label();
-	// 57 for any label (no login history is kept); for the current
-	// connection (empty label) fDovantPrefs, 57 after the first call.
+	// The flags stored for a label in the login history, 57 when none are;
+	// for the current connection (empty label) fDovantPrefs, read from the
+	// login history at the first call of a login (57 when none are stored).
 	static int32 get_dovant_connection_prefs(const cstring& connectionlabel);
-	// Kept in memory for the current connection until the next login or
-	// logout.
+	// Stores the flags for the current connection's label in the login
+	// history (the file is made when missing; written through the safe-write
+	// helper) and, once stored, keeps them in fDovantPrefs. Without a label,
+	// or when the file cannot be read or written, nothing changes.
 	static void set_dovant_connection_prefs(int32 prefs);
 
 	static database* dbc;               // owned
@@ -77,6 +85,7 @@ public:
 	static int32 fDovantUnsavedCommit;
 	static bool fDovantChecked;
 	static cstring fDovantLabel;
+	static cstring fLoginHistory;       // the login-history path when not the default
 	static datapool::infos fInfos;      // feature flags of the connected data model
 };
 

@@ -15,6 +15,7 @@
 #include "script/interpreter/execscript.h"
 #include "script/interpreter/scriptspace.h"
 #include "sdk/calert.h"
+#include "server/csoap.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "services/docutils.h"
@@ -409,7 +410,7 @@ ErrorCode DLS::finish(SQLObject* plc, bool savestatus, checkedout_doc*, bool rev
 	bool inCache = false;
 	if (database* dbc = ICoreServiceUtils::get_dovant_connection()) {
 		cstring folder(nullptr, "%s/publication/%s", ICoreServiceUtils::cache_path(true).c_str(),
-			dbc->client.c_str());
+			publication_client(dbc->client).c_str());
 		folder.replace_all("\\", "/");
 		inCache = full.compare(0, folder.size(), folder) == 0;
 	}

@@ -215,11 +215,13 @@ ErrorCode CoreDocumentServices::upload_metadata(const cstring& documentId, const
 			IDataPanelServiceUtils::closefile(docRef, false, false, false);
 		return 400;
 	}
+	// The archive is always "<name>.meta.zip" beside the document (with a
+	// forced extension the name takes it): never the document file itself.
 	const std::string full(doc.fullpath().c_str());
 	cstring archivePath(nullptr, "%s.meta.zip", full.c_str());
 	if (!forceExtension.empty())
-		archivePath = cstring(nullptr, "%s%c%s.%s", doc.path('/').c_str(), '/', doc.shortname('.', false).c_str(),
-			forceExtension.c_str());
+		archivePath = cstring(nullptr, "%s%c%s.%s.meta.zip", doc.path('/').c_str(), '/',
+			doc.shortname('.', false).c_str(), forceExtension.c_str());
 	cfile archive(archivePath);
 	if (archive.is_folder())
 		return -43;

@@ -8,6 +8,7 @@
 #include "base/typedlists.h"
 #include "db/database.h"
 #include "db/datapool.h"
+#include "server/csoap.h"
 #include "services/coreservices.h"
 #include "services/documentsservice.h"
 
@@ -31,7 +32,8 @@ const char* const kNoCheckinEnvironment =
 
 cstring get_publication_folder(const cstring& cache, const cstring& client, const cstring& documentId)
 {
-	return cstring(nullptr, "%s/publication/%s/%s/", cache.c_str(), client.c_str(), csystem::md5(documentId).c_str());
+	return cstring(nullptr, "%s/publication/%s/%s/", cache.c_str(), publication_client(client).c_str(),
+		csystem::md5(documentId).c_str());
 }
 
 bool list_contains(StringList* list, const cstring& value)

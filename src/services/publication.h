@@ -10,7 +10,8 @@
 // (ICoreServiceUtils, services/dovantdocs.h).
 //
 // Layout below the cache folder: "publication/<client>/<md5 of the id>/"
-// holds "<id>.vezi" and ".meta". A document file already at that place is
+// holds "<id>.vezi" and ".meta"; the client is one path component there
+// (publication_client, server/csoap.h). A document file already at that place is
 // kept under the name "<name>.<seconds since 1970>" before the check-out.
 //
 // Threads: main thread only.

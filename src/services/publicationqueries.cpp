@@ -98,10 +98,14 @@ int64_t PQ_get_all_parameters(cinterpreter& ip, callargs&)
 		&DS::release_parameterlist);
 }
 
+// Nothing is asked for a missing, 0 or negative parameter id.
 int64_t PQ_get_parameter_values(cinterpreter& ip, callargs& a)
 {
+	const int64_t id = a.integer(0);
+	if (id <= 0)
+		return 0;
 	return held_list<DS::Parameter>(ip, script::kParameterList,
-		publication::get_parameter_dropdown_values(static_cast<int32>(a.integer(0))), &DS::release_parameterlist);
+		publication::get_parameter_dropdown_values(static_cast<int32>(id)), &DS::release_parameterlist);
 }
 
 // name, value, name, value ...; a trailing name without a value is left out.

@@ -4,8 +4,12 @@
 #include <string>
 
 #include "base/corestate.h"
+#include "base/typedlists.h"
+#include "products/productrows.h"
+#include "script/document/docscript.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/runtime/publications.h"
+#include "script/xml/xmlscript.h"
 #include "services/datapanelservice.h"
 #include "services/documentsservice.h"
 #include "services/publication.h"
@@ -17,6 +21,7 @@ namespace pubrows {
 using DS = IDocumentsServiceUtils;
 
 const int64_t kParameterMissingErr = 1115;
+const int64_t kDocNotFoundErr = 201;
 
 // Text argument i; a missing one or one that is no text (0) is empty.
 cstring text_arg(const callargs& a, int i)
@@ -27,12 +32,12 @@ cstring text_arg(const callargs& a, int i)
 	return cstring(s.c_str());
 }
 
-// The document id of the first argument, else the front document's; 0 or the
+// The document id of argument index, else the front document's; 0 or the
 // code of the failure (the lookup's code, 1115 for an empty id).
-ErrorCode resolve_id(const callargs& a, cstring& id)
+ErrorCode resolve_id(const callargs& a, cstring& id, int index)
 {
-	id = text_arg(a, 0);
-	if (a.count() >= 1 && !id.empty())
+	id = text_arg(a, index);
+	if (a.count() > index && !id.empty())
 		return 0;
 	const ErrorCode e = IDataPanelServiceUtils::get_api_document_id(id, UIDRef());
 	if (e != 0) {
@@ -177,6 +182,81 @@ int64_t PS_search(cinterpreter& ip, callargs& a)
 									a.integer(19, 1) != 0));
 }
 
+// The document of argument 0 (0: the run's document, else the front
+// document); null without one.
+UIDRef document_arg(cinterpreter& ip, const callargs& a)
+{
+	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
+	return doc.fDB && doc.fDB->get_document() ? doc : UIDRef::gNull;
+}
+
+// The document's parameters from the server become attributes of its XML
+// root, in the server's order; the id is the second argument's, else the
+// front document's.
+int64_t PS_apply_parameters(cinterpreter& ip, callargs& a)
+{
+	const char* const what = "apply publication parameters to document";
+	const UIDRef doc = document_arg(ip, a);
+	if (!doc)
+		return warn(kDocNotFoundErr, what);
+	cstring id;
+	StringList found;
+	ErrorCode e = resolve_id(a, id, 1);
+	if (e == 0)
+		e = ::publication::get_parameters(id, found);
+	if (e == 0) {
+		cstring* name = nullptr;
+		for (cstring* s = found.first(); s; s = found.next()) {
+			if (!name) {
+				name = s;
+				continue;
+			}
+			xmlscript::set_document_attribute(doc, *name, *s);
+			name = nullptr;
+		}
+	}
+	found.clear(true);
+	return warn(e, what);
+}
+
+// An attribute of the document's XML root; no string when the document,
+// the name or the attribute is missing.
+int64_t PS_get_parameter_from_document(cinterpreter& ip, callargs& a)
+{
+	const UIDRef doc = document_arg(ip, a);
+	const cstring name = text_arg(a, 1);
+	cstring value;
+	if (!doc || name.empty() || xmlscript::get_document_attribute(doc, name, value) != 0)
+		return 0;
+	return ip.own_result(a, value.c_str());
+}
+
+// A product list row: resolve the id, ask, hand the new list to the run.
+template <class Ask>
+int64_t product_list_row(cinterpreter& ip, callargs& a, const char* what, Ask&& ask)
+{
+	cstring id;
+	if (warn(resolve_id(a, id), what) != 0)
+		return 0;
+	return product::productlist_handle(ip, static_cast<product::list*>(ask(id)));
+}
+
+int64_t PS_get_document_product_selection(cinterpreter& ip, callargs& a)
+{
+	return product_list_row(ip, a, "get document product selection from server",
+		[](const cstring& id) { return DS::get_document_product_selection(id); });
+}
+
+int64_t PS_get_document_product_planning(cinterpreter& ip, callargs& a)
+{
+	const cstring entity = text_arg(a, 1);
+	const cstring search = text_arg(a, 2);
+	const int32 mapping = static_cast<int32>(a.integer(3, 0));
+	return product_list_row(ip, a, "get document product planning from server", [&](const cstring& id) {
+		return DS::get_document_product_planning(id, entity, search, mapping);
+	});
+}
+
 int64_t PS_checkout_clicked(cinterpreter&, callargs& a) { return DS::checkout_document(a.integer(0, 0)); }
 
 int64_t PS_checkin_by_id(cinterpreter&, callargs& a)
@@ -213,6 +293,10 @@ const INTRINSIC kServerIntrinsics[] = {
 	{"publication::collect_documents", PS_collect_documents, int_},
 	{"publication::get_master_documents", PS_get_master_documents, int_},
 	{"publication::search", PS_search, int_},
+	{"publication::apply_parameters", PS_apply_parameters, int_},
+	{"publication::get_parameter_from_document", PS_get_parameter_from_document, string_, 2, 0},
+	{"publication::get_document_product_selection", PS_get_document_product_selection, int_},
+	{"publication::get_document_product_planning", PS_get_document_product_planning, int_},
 	{"publication::checkout_clicked", PS_checkout_clicked, int_},
 	{"publication::checkin_by_id", PS_checkin_by_id, int_},
 	{"publication::checkout_by_id", PS_checkout_by_id, int_},

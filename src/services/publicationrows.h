@@ -2,7 +2,8 @@
 // The script rows of the publication tree on the publishing server (here,
 // above the script layer, beside the documents service; the run adds them to
 // the host's table): ids, paths, properties, labels and parameters of
-// documents, the publication lists of the tree and the search, and the
+// documents (also written onto and read from a document's XML root), the
+// products selected and planned for a document, the publication lists of the tree and the search, and the
 // check-outs this system does not offer.
 //
 // A row that ends with an error writes its warning line to the main log (when
@@ -22,9 +23,10 @@ extern const script::rowtable kQueryRows;
 namespace pubrows {
 // Text argument i; a missing one or one that is no text (0) is empty.
 cstring text_arg(const script::callargs& a, int i);
-// The document id of the first argument, else the front document's (both
-// logged); 0 or the code of the failure (1115 for an empty id).
-ErrorCode resolve_id(const script::callargs& a, cstring& id);
+// The document id of argument index (the first by default), else the front
+// document's (both logged); 0 or the code of the failure (1115 for an empty
+// id).
+ErrorCode resolve_id(const script::callargs& a, cstring& id, int index = 0);
 // Logs the warning line of a row that ends with code (nothing for 0).
 ErrorCode warn(ErrorCode code, const char* what);
 }  // namespace pubrows

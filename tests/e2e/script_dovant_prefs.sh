@@ -11,6 +11,7 @@ source "$src/tests/e2e/lib/servers.sh"
 source "$src/tests/e2e/lib/script_row.sh"
 setup
 cd "$W" || exit 1
+PW='pw-Pref-Secret-5'
 source "$src/tests/e2e/lib/soap_pool.sh"
 
 # Without a connection: the default word 57; nothing to store in.
@@ -37,5 +38,31 @@ row nocheckin 0 "" 'printf ("ci=%d %d %d %d few=%d\n", dovant::checkin ("D7", "'
 start prefs '{"handshake": "publications=ruk4", "rules": []}' || { finish; exit; }
 row server 0 "-c '$W/conn.xml' -l s" 'printf ("prefs %d %d %d %d %d ", dovant::get_pref (1), dovant::get_pref (2), dovant::get_pref (3), dovant::get_pref (4), dovant::get_pref (5)); dovant::set_pref (1, 3); printf ("mode=%d ", dovant::get_pref (1)); dovant::set_pref (1, 2); dovant::set_pref (4, 1); dovant::set_pref (2, 0); printf ("now %d %d %d ", dovant::get_pref (1), dovant::get_pref (4), dovant::get_pref (2)); printf ("other=%d %d ", dovant::set_pref (7, 1), dovant::get_pref (7)); printf ("proxy=%d ", dovant::use_soap_proxy (5)); printf ("%d %d ", dovant::use_soap_proxy (), dovant::use_soap_proxy (-1)); printf ("conn=%d\n", dovant::connection () != 0);' \
 	'prefs 0 1 1 0 0 mode=0 now 2 1 0 other=0 0 proxy=5 1 1 conn=1'
+
+# The login history of the run's home: the word 340 (0x4, 0x10, 0x40 and
+# 0x100) for the label user@address:client, no password.
+H="$W/home/.config/davivod/loginhistory.xml"
+# stored: the label=flags pairs of the login history, in order.
+stored() {
+	python3 - "$H" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+assert root.tag == "histories"
+print(" ".join("%s=%s" % (e.findtext("label"), e.findtext("flags")) for e in root.findall("dovantprefs")))
+PY
+}
+C1="u@${URL}:de"
+check "stored: the label and the word" test "$(stored)" = "$C1=340"
+check "stored: no password" sh -c "! grep -qF -- '$PW' '$H'"
+check "stored: nothing left beside it" test "$(ls -A "$W/home/.config/davivod")" = loginhistory.xml
+row again 0 "-c '$W/conn.xml' -l s" 'printf ("again %d %d %d %d %d\n", dovant::get_pref (1), dovant::get_pref (2), dovant::get_pref (3), dovant::get_pref (4), dovant::get_pref (5)); dovant::set_pref (5, 0);' \
+	'again 2 0 1 1 1'
+check "stored: the change of the second run replaces the word" test "$(stored)" = "$C1=84"
+# Another user is another label: the default word, and a second entry.
+sed -i 's|<user>u</user>|<user>v</user>|' "$W/conn.xml"
+row other 0 "-c '$W/conn.xml' -l s" 'printf ("other %d %d\n", dovant::get_pref (1), dovant::get_pref (3)); dovant::set_pref (3, 0);' \
+	'other 0 1'
+check "stored: a second entry, the first unchanged" test "$(stored)" = "$C1=84 v@${URL}:de=41"
 
 finish

@@ -84,8 +84,8 @@ check "check-out: options with the hardware address" requests \
 	're.fullmatch(r"download:auto;zip:true;mac:[0-9A-F]{12};", r[2]["fields"]["options"]) is not None'
 check "check-out: the document id" requests 'r[2]["fields"]["documentID"] == "D7"'
 check "check-out: metadata asked for automatically" requests 'r[0]["fields"]["callback"] == "download:auto;"'
-# The metadata archive has no writer yet: the upload finds no archive and the
-# check-in is not sent.
+# The fake serves no statements file, so the metadata archive is not built:
+# the upload finds no archive and the check-in is not sent.
 check "check-in: the archive waited for" inlog "uploadMetaData: waiting for ZIP file '$(pubdir)/D7.vezi.meta.zip', 10. attempt"
 check "check-in: no archive" inlog "# Error: zip file '$(pubdir)/D7.vezi.meta.zip' does not exist"
 check "check-in: not sent" requests '"checkinDocument" not in ops and "uploadMetaData" not in ops'

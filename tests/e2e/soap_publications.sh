@@ -119,6 +119,69 @@ check "parameters: three values" sent "a[1] == \"$(pl setDocumentParameters "['D
 check "search: both flags on" sent "a[2] == \"$(pl search "['r','','','','','','','','','','','','','','','','','','1','1']")\""
 check "search: restrictive, not recursive" sent "a[3].endswith(\"'','1','0']\") and m[3] == 'publicationlist'"
 
+# --- parameters onto the document, products of the document ---
+# prow ID NAME: a product row of the 17 product-list columns.
+prow() { printf '"%s","0","0","3","0","n","%s","0","0","0","","","","0","0","0","s%s"' "$1" "$2" "$1"; }
+start docs '{"handshake": "appserv=ruk4", "rules": [
+	{"op": "getList", "match": {"method": "stringlist"}, "list": [["a", "1"], ["b", "x<&y"]]},
+	{"op": "getList", "match": {"method": "productlist", "arg": "'"$(pl getDocumentProductSelection "[<Model.Id>,<Entity.Context>,'D7']")"'"}, "list": [['"$(prow 12 first)"'], ['"$(prow 13 second)"']]},
+	{"op": "getList", "match": {"method": "productlist"}, "list": [['"$(prow 21 planned)"']]},
+	{"op": "call", "match": {"arg": "'"$(pl getDocumentProperty "['D7','label2']")"'"}, "result": ["L1", "L2"]}]}' ||
+	{ finish; exit; }
+run 'int main () {
+	int l = publication::get_parameters ("D7");
+	ProductList s = publication::get_document_product_selection ("D7");
+	ProductList p = publication::get_document_product_planning ("D7", "E", "s'"'"'1", 2);
+	char v[200];
+	printf ("params %d [%s ", stringlist::length (l), stringlist::get (l, 0)); printf ("%s]\n", stringlist::get (l, 3));
+	printf ("before [%s]\n", publication::get_parameter_from_document (0, "a"));
+	printf ("apply %d\n", publication::apply_parameters (0, "D7"));
+	printf ("a [%s]\n", publication::get_parameter_from_document (0, "a"));
+	printf ("b [%s]\n", publication::get_parameter_from_document (0, "b"));
+	printf ("c [%s]\n", publication::get_parameter_from_document (0, "c"));
+	printf ("few [%s]\n", publication::get_parameter_from_document (0));
+	strcpy (v, "-");
+	printf ("xml %d ", xml::get_document_attribute (0, "a", v));
+	printf ("[%s]\n", v);
+	printf ("selection %d %d %d %s\n", productlist::length (s), product::get (productlist::get (s, 0), 1), product::get (productlist::get (s, 1), 1), product::gets (productlist::get (s, 1), 23));
+	printf ("planning %d %d\n", productlist::length (p), product::get (productlist::first (p), 1));
+	printf ("noid %d %d\n", publication::apply_parameters (0), publication::get_document_product_selection ());
+	productlist::release (s);
+	return 0;
+}'
+check "document parameters: exit 0" test "$rc" = 0
+check "document parameters: the list a, 1, b, x<&y" has 'params 4 [a x<&y]'
+check "document parameters: none before" has "before [NULL]"
+check "document parameters: applied" has "apply 0"
+checks "document parameters: the attributes of the root" "has 'a [1]';has 'b [x<&y]';has 'c [NULL]';has 'few [NULL]'"
+check "document parameters: the same through the XML rows" has "xml 0 [1]"
+check "document parameters: asked for D7" sent "m[0] == 'stringlist' and a[0] == \"$(pl getDocumentParameters "['D7']")\" and a[3] == a[0]"
+check "product selection: two products in order" has "selection 2 12 13 s13"
+check "product selection: the call" sent "m[1] == 'productlist' and a[1] == \"$(pl getDocumentProductSelection "[<Model.Id>,<Entity.Context>,'D7']")\""
+check "product planning: one product" has "planning 1 21"
+check "product planning: the arguments as given" sent "m[2] == 'productlist' and a[2] == \"$(pl getDocumentProductPlanning "[<Model.Id>,<Entity.Context>,'D7','E','s''1',2]")\""
+check "no document id: 1115 and no list" has "noid 1115 0"
+check "no document id: the apply warning" inlog "# Warning! Error '1115' when trying to apply publication parameters to document"
+check "no document id: the selection warning" inlog "# Warning! Error '1115' when trying to get document product selection from server"
+check "no document id: nothing more sent" sent "len(r) == 4"
+run 'int main () { printf ("planned %d\n", productlist::length (publication::get_document_product_planning ("D8"))); return 0; }'
+check "product planning: the defaults" sent "a[0] == \"$(pl getDocumentProductPlanning "[<Model.Id>,<Entity.Context>,'D8','','',0]")\""
+check "product planning: answered" has "planned 1"
+
+# The label is the property label2, the last row; a parameter without a
+# value, a collection without a parent and drop-down values without a
+# parameter id send nothing.
+run 'int main () {
+	printf ("label [%s]\n", publication::get_label ("D7"));
+	printf ("setp %d coll %d\n", publication::set_parameter ("D7", "n"), publication::collect_documents ());
+	printf ("values %d %d %d\n", publication::get_parameter_values (), publication::get_parameter_values (0), publication::get_parameter_values (-3));
+	return 0;
+}'
+check "label: the last row" has "label [L2]"
+check "label: the property label2" sent "m == ['stringlist'] and a == [\"$(pl getDocumentProperty "['D7','label2']")\"]"
+check "label: one value too few, no collection" has "setp 1115 coll 0"
+check "label: no drop-down values without a parameter id" has "values 0 0 0"
+
 # --- failures ---
 # A command the server answers with code 5 fails: 401.
 start fail '{"handshake": "appserv=ruk4", "rules": [{"op": "call", "resultCode": 5}]}' || { finish; exit; }

@@ -1,8 +1,9 @@
 // A database login through the SQLite ODBC driver, registered in a private
 // odbc.ini/odbcinst.ini (ODBCINI/ODBCSYSINI): the permission script and its
 // gDBC, the user check, the probes, the login statement, a repeated login,
-// the logout, and the connection-data query whose text carries the
-// credentials.
+// the logout, the connection-data query whose text carries the
+// credentials, and the preference flags of the publishing-server connection
+// kept in the login history across logins.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "../common/quiet_alerts.h"
+#include "../common/temp_dir.h"
 #include "../db/log_capture.h"
 #include "sqlite_source.h"
 #include "db/query.h"
@@ -68,13 +70,40 @@ TEST(DatabaseLogin, ScriptsUserCheckProbesAndCredentialQuery)
 	EXPECT_EQ(std::string(endpoint), "vomra_login?a=1");
 	EXPECT_EQ(std::string(password), "Secret-77");
 	EXPECT_EQ(std::string(connection::get_dovant_connection_label()), "u@vomra_login:set");
+	testutil::temp_dir prefs("login-history");
+	const std::string history = prefs.file("davivod/loginhistory.xml");
+	connection::fLoginHistory = cstring(history);
 	EXPECT_EQ(connection::get_dovant_connection_prefs(""), 57);
 	connection::set_dovant_connection_prefs(9);
 	EXPECT_EQ(connection::get_dovant_connection_prefs(""), 9);
+	connection::set_dovant_connection_prefs(0x39 | 0x100);
+	std::ifstream in(history);
+	const std::string stored((std::istreambuf_iterator<char>(in)), {});
+	EXPECT_EQ(stored.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<histories>\n <dovantprefs>\n", 0), 0u)
+		<< stored;
+	EXPECT_NE(stored.find("<label>u@vomra_login:set</label>\n  <flags>313</flags>"), std::string::npos) << stored;
+	EXPECT_EQ(stored.find("<dovantprefs>"), stored.rfind("<dovantprefs>")) << "one entry";
+	EXPECT_EQ(stored.find("Secret-77"), std::string::npos);
+	EXPECT_EQ(stored.find("a=1"), std::string::npos) << "the address's query part stays out";
+	EXPECT_EQ(connection::get_dovant_connection_prefs("u@vomra_login:set"), 313);
+	EXPECT_EQ(connection::get_dovant_connection_prefs("other@x:y"), 57);
 
 	EXPECT_TRUE(connection::logout(datapool::DATABASE_Pool));
 	EXPECT_EQ(connection::dbc, nullptr);
 	EXPECT_EQ(connection::fDovantPrefs, 0);
+
+	// The next login reads the stored flags; a history that cannot be
+	// written (a folder at its path) changes nothing.
+	ASSERT_TRUE(login("u", "Secret-77"));
+	EXPECT_EQ(connection::get_dovant_connection_prefs(""), 313);
+	connection::fLoginHistory = cstring(prefs.file("davivod"));
+	connection::set_dovant_connection_prefs(9);
+	EXPECT_EQ(connection::get_dovant_connection_prefs(""), 313);
+	EXPECT_TRUE(std::filesystem::is_directory(prefs.file("davivod")));
+	connection::fLoginHistory = cstring(history);
+	EXPECT_EQ(connection::get_dovant_connection_prefs("u@vomra_login:set"), 313);
+	EXPECT_TRUE(connection::logout(datapool::DATABASE_Pool));
+	connection::fLoginHistory = cstring();
 	const std::string text = log.text();
 	EXPECT_EQ(text.find("Secret-77"), std::string::npos);
 	EXPECT_NE(text.find("# Login GRANTED"), std::string::npos);

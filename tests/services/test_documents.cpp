@@ -31,6 +31,7 @@
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
 #include "services/exportservice.h"
+#include "server/csoap.h"
 #include "services/publication.h"
 #include "services/syncservice.h"
 #include "settings/args.h"
@@ -428,6 +429,18 @@ TEST(Publication, OnlyInAPublishingServerPool)
 	MainLog log;
 	EXPECT_EQ(std::string(publication::get_publication_folder("/c", "cl", "D7").c_str()),
 		"/c/publication/cl/94f5a64e61ba849a9213f6b6f62b151d/");
+	// The client is one path component: the folder stays below the cache.
+	const struct {
+		const char* client;
+		const char* part;
+	} kClients[] = {{"cl", "cl"}, {"../x", ".._x"}, {"..", "_"}, {".", "_"}, {"a\\b/c", "a_b_c"}, {"...", "..."},
+		{"", ""}};
+	for (const auto& c : kClients) {
+		EXPECT_EQ(std::string(publication_client(c.client).c_str()), c.part) << c.client;
+		EXPECT_EQ(std::string(publication::get_publication_folder("/c", c.client, "D7").c_str()),
+			std::string("/c/publication/") + c.part + "/94f5a64e61ba849a9213f6b6f62b151d/")
+			<< c.client;
+	}
 	StringList list;
 	list.insert(new cstring("a"));
 	list.insert(new cstring("Bb"));

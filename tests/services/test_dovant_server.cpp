@@ -4,7 +4,8 @@
 // the hardware address in the check-out's options, the metadata download into
 // the ".meta" file of the publication folder, the session-conflict alert of
 // result code 14, the metadata upload of a document whose archive has no
-// writer (nothing sent) and the check-in and revert of a local file.
+// writer (nothing sent), the check-in and revert of a local file, and two
+// check-outs of one document into its publication folder.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,7 @@
 #include "sdk/calert.h"
 #include "services/coreservices.h"
 #include "services/datapanelservice.h"
+#include "services/publication.h"
 
 namespace {
 
@@ -175,12 +177,62 @@ TEST(DovantServer, MetadataUploadWithoutArchiveSendsNothing)
 	const auto writer = DataPanelDocumentServices::get_metadata_writer();
 	DataPanelDocumentServices::set_metadata_writer(nullptr);
 	const ErrorCode r = ICoreServiceUtils::upload_metadata("D7", cstring(doc.string()), "", "", 7, "");
+	// With a forced extension the archive is "<name>.<extension>.meta.zip":
+	// the document file itself is never taken for it.
+	const ErrorCode forced = ICoreServiceUtils::upload_metadata("D7", cstring(doc.string()), "", "", 7, "vezi");
 	DataPanelDocumentServices::set_metadata_writer(writer);
+	EXPECT_EQ(forced, -42);
+	EXPECT_EQ(read_file(doc), read_file(VOMRA_SOURCE_DIR "/examples/one-page.vezi"));
 	soap_set_metadata_wait(nullptr);
 	EXPECT_EQ(r, -42);
 	EXPECT_FALSE(fs::exists(doc.string() + ".meta.zip"));
 	EXPECT_TRUE(s.requests().empty());
 	IDataPanelServiceUtils::closefile(cstring(doc.string()), false);
+}
+
+// The second check-out of a document keeps the first file under a dated name
+// and removes the old metadata folder before it downloads.
+TEST(DovantServer, SecondCheckOutKeepsTheFirstFile)
+{
+	testutil::temp_dir tmp("dovant-server");
+	const fs::path dir = tmp.path();
+	MainLog log;
+	write_file(dir / "z" / "D7.vezi", "first");
+	cfile zip(cstring((dir / "D7.zip").string()));
+	ASSERT_EQ(zip.zip(cstring((dir / "z" / "D7.vezi").string())), 0);
+	dovant_scope s(R"([{"op": "checkoutDocument", "document": {"filename": "D7.vezi", "contentFile": ")" +
+			(dir / "D7.zip").string() + "\"}}]",
+		(dir / "cache").string());
+	ASSERT_TRUE(s.ok) << s.fake.failure;
+	connection::fSoap = &s.con;
+	cstring first;
+	EXPECT_EQ(publication::checkout_document_with_server("D7", first), 0);
+	const fs::path folder = fs::path(first.c_str()).parent_path();
+	EXPECT_EQ(folder.filename(), csystem::md5("D7").c_str()) << first.c_str();
+	EXPECT_EQ(folder.parent_path().parent_path(), dir / "cache" / "publication");
+	EXPECT_EQ(read_file(first.c_str()), "first");
+	write_file(folder / ".meta" / "stale", "old");
+	log.take();
+
+	cstring second;
+	EXPECT_EQ(publication::checkout_document_with_server("D7", second), 0);
+	connection::fSoap = nullptr;
+	EXPECT_EQ(second, first);
+	const std::string text = log.take();
+	const std::regex warning("# Warning: destination file for document checkout '" + std::string(first.c_str()) +
+		"' exists, backing up to D7\\.vezi\\.([0-9]+)\\.\n");
+	std::smatch m;
+	ASSERT_TRUE(std::regex_search(text, m, warning)) << text;
+	EXPECT_EQ(read_file(folder / ("D7.vezi." + m[1].str())), "first");
+	EXPECT_EQ(read_file(second.c_str()), "first");
+	EXPECT_FALSE(fs::exists(folder / ".meta" / "stale"));
+	// Each check-out: the metadata into the ".meta" folder, the core's own
+	// metadata download, the document.
+	std::vector<std::string> ops;
+	for (const json& r : s.requests())
+		ops.push_back(r["op"]);
+	EXPECT_EQ(ops, (std::vector<std::string>{"downloadMetaData", "downloadMetaData", "checkoutDocument",
+					   "downloadMetaData", "downloadMetaData", "checkoutDocument"}));
 }
 
 }  // namespace
