@@ -32,8 +32,9 @@ D.vezi.meta/manifest.xml D.vezi.meta/placeholders.xml D.vezi.meta/previews/ D.ve
 member "$Z" manifest.xml >"$W/manifest.xml"
 checks manifest "grep -qF '<generator name=\"dovant:red ivazuvor V 4.1.6 R25152\" platform=\"Mac OS X\" date=\"' '$W/manifest.xml';\
 grep -qF '<content><file name=\"spreads.xml\" mimetype=\"application/xml\"/><file name=\"groups.xml\" mimetype=\"application/xml\"/><file name=\"placeholders.xml\" mimetype=\"application/xml\"/><file name=\"elements.xml\" mimetype=\"application/xml\"/>' '$W/manifest.xml'"
-# A preview is listed exactly when the image converter could make it.
-if unzip -Z1 "$Z" | grep -q 'previews/0.jpg'; then
+# A preview is listed exactly when the image converter could make it (the
+# listing is read whole: grep -q leaving early would fail the pipeline).
+if [[ "$(unzip -Z1 "$Z")" == *previews/0.jpg* ]]; then
 	check "preview listed" grep -qF '<file name="previews/0.jpg" mimetype="image/jpg" resolution="120.00"/></content>' "$W/manifest.xml"
 else
 	check "no preview listed" grep -qF 'application/xml"/></content>' "$W/manifest.xml"
