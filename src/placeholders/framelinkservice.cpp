@@ -94,6 +94,18 @@ UIDList* IFrameLinkServiceUtils::get_all_frames(bool onlyTaggedFrames, bool add_
 	return out->size() ? out.release() : nullptr;
 }
 
+UIDList IFrameLinkServiceUtils::sub_frames_of(const UIDList& frames)
+{
+	UIDList given(frames);
+	UIDList* subs = get_sub_frames(&given, false, false);
+	UIDList result(frames.fDB);
+	if (subs) {
+		result = *subs;
+		delete subs;
+	}
+	return result;
+}
+
 UIDList* IFrameLinkServiceUtils::get_sub_frames(UIDList* li, bool taggedOnly, bool includeGroups)
 {
 	if (!li || li->size() == 0)

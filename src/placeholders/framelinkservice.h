@@ -77,4 +77,7 @@ public:
 	// Adds the record ids of the frames' own placeholders of class classid
 	// (0: any) to recordIDs.
 	static ErrorCode collect(int32 classid, IDesignate::State designated, idlist* recordIDs, UIDList* inFrames);
+	// The frames with all their sub-frames, tagged or not, without group
+	// frames (get_sub_frames of a copy); empty for none.
+	static UIDList sub_frames_of(const UIDList& frames);
 };

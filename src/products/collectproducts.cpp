@@ -74,19 +74,6 @@ PS::product* template_entry(int32 templateID, const UIDRef& pageRef, const cstri
 	return p;
 }
 
-// The frames of the group listed, each once, with their sub-frames.
-UIDList sub_frames(const UIDList& frames)
-{
-	UIDList given(frames);
-	UIDList* subs = IFrameLinkServiceUtils::get_sub_frames(&given, false, false);
-	UIDList result(frames.fDB);
-	if (subs) {
-		result = *subs;
-		delete subs;
-	}
-	return result;
-}
-
 // Reads the members of a product group into p (the members in label order).
 void read_members(PS::product* p, UIDList members)
 {
@@ -162,7 +149,7 @@ ErrorCode ImportFocus::CollectProducts(products* result, const UIDRef& behindFra
 		if (GetFramesOfPage(frames, pg->fUIDRef, true, false) != 0)
 			continue;
 		const bool onBehindPage = behindPage && pg->fUIDRef == behindPage;
-		for (int32 uid : sub_frames(frames).fUIDs) {
+		for (int32 uid : IFrameLinkServiceUtils::sub_frames_of(frames).fUIDs) {
 			if (onBehindPage) {
 				chierarchy* it = item_of(UIDRef(fDocRef.fDB, UID(uid)));
 				if (!it)
@@ -193,7 +180,7 @@ ErrorCode ImportFocus::CollectProducts(products* result, const UIDRef& behindFra
 		res = GetFramesOfPage(frames, pg->fUIDRef, true, false);
 		if (res != 0)
 			return res;
-		UIDList ordered = sub_frames(frames);
+		UIDList ordered = IFrameLinkServiceUtils::sub_frames_of(frames);
 		sort_by_element(ordered);
 		ordered = ExcludeScrollableContent(ordered, false, true);
 		for (int32 uid : ordered.fUIDs) {

@@ -14,6 +14,7 @@
 #include "items/placeholdertag.h"
 #include "placeholders/framelinkservice.h"
 #include "products/pagetemplatelist.h"
+#include "products/templatechange.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ ImportFocus::ImportFocus(const UIDRef& idocRef, int32 ipageNum, const cstring& i
 	product* firstProduct, bool checkPageNumOnly)
 	: fProducts(plist), fDocRef(idocRef), fPageTemplate(pageTemplate), fFlags(iFlags)
 {
+	::products::register_importer(this);
 	IProductsServiceUtils* srv = IProductsServiceUtils::init();
 	if (fFlags & kFlagStdPageItem)
 		fStdPageItem = theStdPageItem;
@@ -133,6 +135,7 @@ ImportFocus::ImportFocus(const UIDRef& idocRef, int32 ipageNum, const cstring& i
 
 ImportFocus::~ImportFocus()
 {
+	::products::unregister_importer(this);
 	delete fProgress;
 	fGroups.clear(true);
 	fIgnoreLayersList.clear(true);

@@ -21,6 +21,8 @@
 #include "script/runtime/valueargs.h"
 #include "script/runtime/valuexml.h"
 #include "script/runtime/xmlqueryrows.h"
+#include "script/frame/framerules.h"
+#include "services/vomragroups.h"
 #include "sdk/uid.h"
 #include "xml/cxml.h"
 #include "xml/xmlnode.h"
@@ -806,6 +808,28 @@ int64_t PL_reorganize(cinterpreter& ip, callargs& a)
 	return err;
 }
 
+// itemlist::convert_to_trailer (importer, frames): the frames of a build
+// script handed to the running engine, then made one new product group of
+// volatile frames. -1 for no engine.
+int64_t IL_convert_to_trailer(cinterpreter&, callargs& a)
+{
+	const SInt64 importer = a.integer(0);
+	if (importer == 0)
+		return -1;
+	const UIDList* given = a.object<UIDList>(1, script::kItemlist);
+	if (!given || given->IsEmpty())
+		return 0;
+	const UIDList frames = *given;
+	const ErrorCode result = PS::add_to_gridframes(importer, frames);
+	if (result == 0) {
+		for (int32 i = 0; i < frames.Length(); i++)
+			frame::set_volatile(frames.GetRef(i), 1);
+		DataPanelGroupServices::resolve_vomragroup(frames, false);
+		DataPanelGroupServices::create_vomragroup(frames, true, false, 0);
+	}
+	return result;
+}
+
 using script::int_;
 using script::string_;
 
@@ -821,6 +845,7 @@ const script::INTRINSIC kProductIntrinsics[] = {
 	{"product::set", PR_set, int_, 3, 0},
 	{"product::to_xml", PR_to_xml, string_},
 	{"product::from_xml", PR_from_xml, int_},
+	{"itemlist::convert_to_trailer", IL_convert_to_trailer, int_, 2, kParameterMissingErr},
 };
 
 const script::INTRINSIC kProductListIntrinsics[] = {

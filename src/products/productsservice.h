@@ -32,6 +32,7 @@ class PageTemplatesTagData;
 class uidtranstable;
 class PlaceHolderActions;
 class PMString;
+class pageitem_data;
 class XMLNode;
 
 class IProductsServiceUtils {
@@ -435,6 +436,33 @@ public:
 	static void log_list(products* plist, int32 defaultTemplate, uint32 flags, const cstring& trailer);
 	// The name of a page item; "Invalid pageitem 0", "Missing pageitem <id>".
 	static cstring get_template_name(int32 id);
+
+	// --- template change, promises and build reports (templatechange.cpp) ---
+	// The product group groupID of the document gets the page item
+	// templateID (change_template_internal with the group's members); -1
+	// without service object.
+	static ErrorCode change_template(const UIDRef& docRef, int32 groupID, int32 templateID);
+	// The frames of members (one product group) replaced by a new insertion
+	// of pid at the group's left-top on the same page and layer, for the
+	// frames' record and class (overrideIDs: newObjID and newClassID). The
+	// old frames go only once the insertion made frames. 0 then; -1 without
+	// page (logged with listIndex + 1) or when nothing was inserted, and the
+	// group stays.
+	virtual ErrorCode change_template_internal(const UIDList& members, int32 pid, int32 groupID, bool overrideIDs,
+		idtype newObjID, int32 newClassID, int32 listIndex);
+	// The labels of the frames of orgFrames and their sub-frames become
+	// promises of pdata when oldpid and pid are close friends.
+	virtual void add_promises(pageitem_data* pdata, const UIDList& orgFrames, int32 oldpid, int32 pid);
+	// Stories and images of the old frames move into the new frames of the
+	// same label (close friends only); 0, or the failure of a move.
+	virtual ErrorCode fulfill_promises(const UIDList& iinserted, const UIDList& oldFrames, int32 oldpid, int32 pid,
+		const idtype& objID);
+	// The product's id, type, page items, class and originals as log lines.
+	virtual cstring info_string(product* p, bool verbose);
+	// Frames of a build script for the running engine at importer_adr: into
+	// the open strip of an n-to-1 grid, else the engine moves on to the next
+	// element. -1 for no running engine there, 0 otherwise.
+	static ErrorCode add_to_gridframes(SInt64 importer_adr, const UIDList& frames);
 
 	// --- class-wide state ---
 	static simples stPageitems, stPageitemsInMenu, stPageitemsInMenu2, stDomains;

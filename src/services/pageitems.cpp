@@ -11,6 +11,7 @@
 #include "facades/itemref.h"
 #include "items/frametags.h"
 #include "script/frame/framescript.h"
+#include "script/frame/frametemplate.h"
 #include "script/item/itemscript.h"
 #include "placeholders/framelinkservice.h"
 #include "placeholders/taglinkservice.h"
@@ -213,10 +214,15 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 			strip->insert(id, pageitemid, made);
 	}
 	if (data.post & 0x2) {
+		// Frames whose label is promised get their content from elsewhere.
+		UIDList toLoad(made.fDB);
+		for (int32 i = 0; i < made.Length(); ++i)
+			if (!data.has_promises() || !data.has_promise(frame::smart_item_data(made.GetRef(i), true).label))
+				toLoad.Append(made[i]);
 		UIDList skip(made.fDB);
-		ITagLinkServiceUtils::load(0, IDesignate::kUndef, nullptr, nullptr, &made, 0, nullptr, nullptr, &skip, false);
-		IFrameLinkServiceUtils::load(nullptr, 0, IDesignate::kUndef, nullptr, nullptr, &made, false, cstring(), nullptr,
-			0, nullptr, &skip, false);
+		ITagLinkServiceUtils::load(0, IDesignate::kUndef, nullptr, nullptr, &toLoad, 0, nullptr, nullptr, &skip, false);
+		IFrameLinkServiceUtils::load(nullptr, 0, IDesignate::kUndef, nullptr, nullptr, &toLoad, false, cstring(),
+			nullptr, 0, nullptr, &skip, false);
 	}
 	if (data.inserted)
 		data.inserted->Append(made);

@@ -73,6 +73,18 @@ int32 DataPanelGroupServices::get_vomragroup(const UIDList& itemRefs, bool searc
 	return common;
 }
 
+UIDList DataPanelGroupServices::get_main_frames(const UIDList& li)
+{
+	UIDList out(li.fDB);
+	for (int32 i = 0; i < li.Length(); ++i) {
+		chierarchy* item = item_of(li.GetRef(i));
+		chierarchy* top = item ? item->get_top_frame() : nullptr;
+		if (top && out.DoesNotContain(top->get_uidref().fUID))
+			out.Append(top->get_uidref().fUID);
+	}
+	return out;
+}
+
 ErrorCode DataPanelGroupServices::get_vomragroup_members(int32 groupID, UIDList& members, bool includeSubGroups, bool)
 {
 	LongintList dones;

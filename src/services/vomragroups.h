@@ -73,6 +73,10 @@ public:
 
 	// The frame order of new groups (strict; see above).
 	static bool sortByXY(const UIDRef& a, const UIDRef& b);
+	// The distinct outermost frames and groups of the items, in order of
+	// first appearance (an inline frame counts as the frame holding it);
+	// empty for an empty list.
+	static UIDList get_main_frames(const UIDList& li);
 };
 
 // The id translation table of a document (pairs of persistent id and

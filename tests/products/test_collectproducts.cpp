@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "../common/product_pool.h"
 #include "../common/cache_scope.h"
 #include "../common/quiet_alerts.h"
 #include "../common/services.h"
@@ -63,13 +64,7 @@ struct collect_pool {
 	}
 	~collect_pool()
 	{
-		PS::release_pageitems();
-		IPageItemsServiceUtils::release_pageitems();
-		IPageTemplatesUIServiceUtils::release_pagetemplates();
-		PS::fPageitemsLoaded = false;
-		ICoreServiceUtils::clear_xml_actions();
-		corestate::set_xmlpath(cstring(), nullptr);
-		ICoreServiceUtils::reset_global_buffers();
+		testutil::release_product_pool();
 	}
 	collect_pool(const collect_pool&) = delete;
 	collect_pool& operator=(const collect_pool&) = delete;

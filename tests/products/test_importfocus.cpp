@@ -15,6 +15,7 @@
 
 #include "../common/cache_scope.h"
 #include "../common/main_log.h"
+#include "../common/product_pool.h"
 #include "../common/quiet_alerts.h"
 #include "../common/services.h"
 #include "../common/temp_dir.h"
@@ -58,23 +59,7 @@ std::string pageitem_row(int id, const char* name, int w, int h)
 
 std::string pageitem_doc(const std::string& text, int w, int h)
 {
-	return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-		   "<vkt:elementlist xmlns:vkt=\"http://www.vomra.org/vkt/elements/1.0\" version=\"4.1.6\" "
-		   "pluginRevision=\"24810\" documentPath=\"\" documentName=\"p.vezi\">\n"
-		   " <settings last_used_uid=\"600\" pageelements_shown=\"0\" rgb_colorprofile=\"\" cmyk_colorprofile=\"\" "
-		   "color_priority=\"\" default_pagewidth=\"600\" default_pageheight=\"800\" facing_pages=\"false\" "
-		   "first_page_type=\"right\"/>\n"
-		   " <layers>\n  <layer name=\"Layer 1\" uid=\"110\" visible=\"1\" printable=\"1\" locked=\"0\" selected=\"1\" "
-		   "uilayer=\"1\" colorindex=\"0\"/>\n </layers>\n"
-		   " <pages>\n  <page uid=\"160\" num=\"0\" width=\"600\" height=\"800\" pagetemplate=\"0\" "
-		   "section_index=\"0\"/>\n </pages>\n"
-		   " <elements>\n  <element id=\"201\" textmodel=\"501\" chainParentID=\"0\" seq=\"0\">\n"
-		   "   <parents idgroup=\"0\" pageID=\"0\" textmodel=\"0\"/>\n   <properties>\n"
-		   "    <bbox x=\"0\" y=\"0\" w=\"" +
-		std::to_string(w) + "\" h=\"" + std::to_string(h) +
-		"\" type=\"TextFrame\" layer=\"110\" shape=\"Rectangle\" origin=\"lt\"/>\n   </properties>\n"
-		"   <textcontent>\n    <paragraph><content parastyle=\"[No paragraph style]\">" +
-		text + "</content></paragraph>\n   </textcontent>\n  </element>\n </elements>\n</vkt:elementlist>\n";
+	return testutil::pageitem_vezi(text, w, h);
 }
 
 std::string id_tag(const char* tag, int id)
@@ -173,13 +158,7 @@ struct pool_b {
 	}
 	~pool_b()
 	{
-		PS::release_pageitems();
-		IPageItemsServiceUtils::release_pageitems();
-		IPageTemplatesUIServiceUtils::release_pagetemplates();
-		PS::fPageitemsLoaded = false;
-		ICoreServiceUtils::clear_xml_actions();
-		corestate::set_xmlpath(cstring(), nullptr);
-		ICoreServiceUtils::reset_global_buffers();
+		testutil::release_product_pool();
 	}
 };
 

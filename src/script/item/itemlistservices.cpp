@@ -1,10 +1,11 @@
 // Item-list rows that hand frames to other services: frame infos, URL links,
-// magnets and layout rules, area-built frames and product trailers.
+// magnets and layout rules and area-built frames (the product trailers are
+// rows of the product service, products/productrows.cpp).
 //
 // Frame infos go to the frame-info store of the services layer (script::hooks
 // frameinfo; without it the rows answer -1 after their checks). This system
-// has no layout-rule engine and no product building job: magnets and layout
-// rules do nothing and answer 0, convert_to_trailer answers -1 for any job. URL lists link and embed local
+// has no layout-rule engine: magnets and layout rules do nothing and answer
+// 0. URL lists link and embed local
 // files at once and hand URLs to the link service (script::hooks url;
 // without it URLs answer 1298, download failed, and linked frames 1295).
 
@@ -275,15 +276,6 @@ int64_t SI_get_area_built_frames(cinterpreter&, callargs& a)
 	return 0;
 }
 
-int64_t SI_convert_to_trailer(cinterpreter&, callargs& a)
-{
-	const UIDList* frames = a.object<UIDList>(1, kItemlist);
-	if (!frames)
-		return 0;
-	// No product building job runs in this system, so no importer is valid.
-	return -1;
-}
-
 const INTRINSIC kItemListServiceIntrinsics[] = {
 	{"itemlist::write_frame_info", SI_frame_info_store<true, 1, false>, int_, 2, kParameterMissingErr},
 	{"itemlist::write_frame_info2", SI_frame_info_store<true, 1, true>, int_, 2, kParameterMissingErr},
@@ -300,7 +292,6 @@ const INTRINSIC kItemListServiceIntrinsics[] = {
 	{"itemlist::store_magnet_distances", SI_store_magnet_distances, int_},
 	{"itemlist::apply_layout_rules", SI_apply_layout_rules, int_, 2, -1},
 	{"itemlist::get_area_built_frames", SI_get_area_built_frames, int_, 2, kParameterMissingErr},
-	{"itemlist::convert_to_trailer", SI_convert_to_trailer, int_, 2, kParameterMissingErr},
 };
 
 }  // namespace
