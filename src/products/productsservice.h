@@ -397,7 +397,7 @@ public:
 	static ErrorCode get_element_value(XMLNode* within, const cstring& name, cstring& out);
 	static ErrorCode get_element_value(XMLNode* within, const cstring& name, int32& out);
 
-	// --- reorganizing (reorganize.cpp) ---
+	// --- reorganizing (reorganize.cpp, reorganize_compare.cpp) ---
 	// Places the products of a built document again from a start point on
 	// (all, page thisPageOnly, the product of ifirstFrame or the entry
 	// ifirstTemplate); iplist is left as it is (reorganize.cpp). 0 on
@@ -410,6 +410,17 @@ public:
 	// page, the products are read from the document.
 	static ErrorCode reorganize(const UIDRef& docRef, clist* plist, const UIDRef& ifirstFrame, int32 thisPageOnly,
 		uint32 iflags, cstring& errmess, int32& failedProduct, const cstring& serverProgressID);
+	// Merges the data pool's product list into the products of a document
+	// (reorganize_compare.cpp): insertions appended, products missing in the
+	// pool removed, the others ordered as the pool has them; always 0.
+	virtual ErrorCode compare_lists(products* productsOfPool, products* productsOfDoc, int32 startAt,
+		int32 defaultPageitem, bool updateView);
+	// compare_lists from the first document product; -1 without service.
+	static ErrorCode compare_product_lists(clist* productsOfPool, clist* productsOfDoc, int32 defaultPageitem,
+		bool updateView);
+	// Whether product a goes before b in the pool list stMaster (1) or not
+	// (0); a kNormal a that goes before becomes kMoved.
+	static int sortByPool(void* a, void* b);
 	// The layer a frame's tag recorded when it went onto a working layer
 	// (slot 60; the UIDs of layers may be negative); null for none or for a
 	// layer that is gone.
