@@ -11,7 +11,7 @@
 // resident memory, then per task the time per product of the largest size
 // over that of the smallest; exit 1 when a run fails or a ratio is above 1.3.
 //
-//   bench_products [work folder] [sizes, e.g. 1000,10000]
+//   bench_products [work folder] [sizes, e.g. 1000,10000] [comparison sizes, as sizes]
 
 #include <sys/resource.h>
 
@@ -214,8 +214,9 @@ int main(int argc, char** argv)
 	}
 	driver::install_services();
 	set_logstate(0);
+	const std::vector<int> compareSizes = argc > 3 ? bench_sizes(argv[3], "1000,10000") : sizes;
 	std::vector<double> comparePerProduct;
-	for (int n : sizes) {
+	for (int n : compareSizes) {
 		const double secs = compare_seconds(n);
 		if (secs < 0) {
 			std::printf("%d products: the comparison failed\n", n);
@@ -240,6 +241,6 @@ int main(int argc, char** argv)
 		std::fflush(stdout);
 	}
 	const bool ok = ratio_ok("build", sizes, perProduct) & ratio_ok("reorganization", sizes, reorgPerProduct) &
-		ratio_ok("comparison", sizes, comparePerProduct);
+		ratio_ok("comparison", compareSizes, comparePerProduct);
 	return ok ? 0 : 1;
 }

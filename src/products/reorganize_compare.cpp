@@ -88,6 +88,41 @@ void log_products(const char* title, const std::vector<PS::product*>& list)
 		wlog(srv->info_string(p, false));
 }
 
+// The holder in pool order. When every id of the holder stands once in the
+// pool, the order is that of the pool positions, and a kNormal product
+// becomes kMoved exactly when a product with a later position stands before
+// it: a stable placement by position does that in one pass. Otherwise the
+// merge sort with sortByPool.
+void sort_holder(std::vector<PS::product*>& holder, pool_index& index)
+{
+	bool unique = true;
+	for (PS::product* p : holder) {
+		const std::vector<int32>* e = index.entries_of(p);
+		index.sorting.emplace(p, e);
+		unique = unique && e && e->size() == 1;
+	}
+	if (!unique) {
+		stMaster = &index;
+		stable_merge_sort(holder, [](PS::product* x, PS::product* y) { return PS::sortByPool(x, y) == 1; });
+		stMaster = nullptr;
+		return;
+	}
+	std::vector<std::vector<PS::product*>> byPosition;
+	int32 latest = -1;
+	for (PS::product* p : holder) {
+		const int32 at = index.sorting[p]->front();
+		if (latest > at && p->fType == PS::product::kNormal)
+			p->fType = PS::product::kMoved;
+		latest = std::max(latest, at);
+		if (byPosition.size() <= static_cast<size_t>(at))
+			byPosition.resize(static_cast<size_t>(at) + 1);
+		byPosition[static_cast<size_t>(at)].push_back(p);
+	}
+	holder.clear();
+	for (const auto& same : byPosition)
+		holder.insert(holder.end(), same.begin(), same.end());
+}
+
 }  // namespace
 
 int PS::sortByPool(void* a, void* b)
@@ -190,11 +225,7 @@ ErrorCode PS::compare_lists(products* productsOfPool, products* productsOfDoc, i
 		holder.push_back(doc[i]);
 		slots.push_back(i);
 	}
-	for (product* p : holder)
-		index.sorting.emplace(p, index.entries_of(p));
-	stMaster = &index;
-	stable_merge_sort(holder, [](product* x, product* y) { return sortByPool(x, y) == 1; });
-	stMaster = nullptr;
+	sort_holder(holder, index);
 	log_products("Products sorted (holder): \n", holder);
 	for (size_t k = 0; k < slots.size(); ++k)
 		doc[slots[k]] = holder[k];

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "../common/cache_scope.h"
 #include "../common/product_pool.h"
+#include "../common/quiet_alerts.h"
 #include "../common/services.h"
 #include "../common/temp_dir.h"
 #include "document/cdocument.h"
@@ -46,6 +48,14 @@ struct collect_pool {
 	~collect_pool() { release_product_pool(); }
 	collect_pool(const collect_pool&) = delete;
 	collect_pool& operator=(const collect_pool&) = delete;
+};
+
+// The pool with alerts quiet and a cache folder of its own.
+struct build_env {
+	collect_pool pool;
+	Quiet quiet;
+	temp_dir cacheDir{"vomra-build-cache"};
+	cache_scope cache{cacheDir.file("cache")};
 };
 
 // A new front document (one 600 x 800 page, "Layer 1") with products 1 to

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../common/cache_scope.h"
-#include "../common/quiet_alerts.h"
-#include "../common/temp_dir.h"
 #include "built_pool.h"
 #include "products/productsservice.h"
 
@@ -18,10 +15,7 @@ using PS = IProductsServiceUtils;
 
 TEST(CollectProducts, BuiltDocumentInElementOrder)
 {
-	testutil::collect_pool pool;
-	testutil::Quiet quiet;
-	testutil::temp_dir cacheDir{"vomra-collect-cache"};
-	cache_scope cache{cacheDir.file("cache")};
+	testutil::build_env env;
 	testutil::built_document built(14);
 	ASSERT_EQ(built.built, 0) << built.errmess.c_str();
 	const UIDRef docRef = built.docRef;

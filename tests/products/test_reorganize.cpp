@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/cache_scope.h"
 #include "../common/main_log.h"
-#include "../common/quiet_alerts.h"
-#include "../common/temp_dir.h"
 #include "document/clayer.h"
 #include "built_pool.h"
 #include "products/productsservice.h"
@@ -34,13 +31,6 @@ UIDRef frame_of(const UIDRef& docRef, int32 n)
 	return f;
 }
 
-struct built_pool {
-	testutil::collect_pool pool;
-	testutil::Quiet quiet;
-	testutil::temp_dir cacheDir{"vomra-reorganize-cache"};
-	cache_scope cache{cacheDir.file("cache")};
-};
-
 PMPoint left_top(const UIDRef& f)
 {
 	const PMRect_ r = PS::get_frame_rect(f, false);
@@ -51,7 +41,7 @@ PMPoint left_top(const UIDRef& f)
 
 TEST(Reorganize, LocksOfLayersAndFramesComeBack)
 {
-	built_pool env;
+	testutil::build_env env;
 	testutil::built_document built(5);
 	ASSERT_EQ(built.built, 0) << built.errmess.c_str();
 	const UIDRef docRef = built.docRef;
@@ -82,7 +72,7 @@ TEST(Reorganize, LocksOfLayersAndFramesComeBack)
 
 TEST(Reorganize, AFailureAfterThePreparationKeepsEveryFrame)
 {
-	built_pool env;
+	testutil::build_env env;
 	testutil::built_document built(5);
 	ASSERT_EQ(built.built, 0) << built.errmess.c_str();
 	const UIDRef docRef = built.docRef;
@@ -122,7 +112,7 @@ TEST(Reorganize, AFailureAfterThePreparationKeepsEveryFrame)
 
 TEST(Reorganize, NothingToDo)
 {
-	built_pool env;
+	testutil::build_env env;
 	testutil::built_document built(2);
 	ASSERT_EQ(built.built, 0);
 	PS::products empty;
