@@ -121,14 +121,19 @@ double peak_self_mb()
 }
 
 // Seconds per comparison of lists of n products (repeated to at least
-// 500,000 products in all); -1 when a comparison fails.
+// 500,000 products in all); -1 when a comparison fails. Each comparison
+// starts with cold caches (64 MB written before), so that small lists are
+// not timed from the cache while large ones come from memory.
 double compare_seconds(int n)
 {
 	const int rounds = std::max(1, 500000 / n);
+	std::vector<char> sweep(64 << 20);
 	double secs = 0;
 	for (int r = 0; r < rounds; ++r) {
 		PS::products pool, doc;
 		make_lists(n, pool, doc);
+		for (size_t i = 0; i < sweep.size(); i += 64)
+			sweep[i] = static_cast<char>(sweep[i] + r);
 		const auto start = std::chrono::steady_clock::now();
 		const ErrorCode err = PS::compare_product_lists(&pool, &doc, 0, false);
 		secs += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "base/corestate.h"
 #include "base/mergesort.h"
 #include "products/importfocus.h"
 #include "products/pageitemlist.h"
@@ -40,32 +40,51 @@ std::string id_key(const idtype& id)
 	return k;
 }
 
-// The pool list of a comparison by id.
-struct pool_index {
-	std::unordered_map<std::string, std::vector<int32>> positions;  // ascending
-	std::unordered_map<std::string, PS::product*> first;             // also toDelete ones
-	std::unordered_set<std::string> kept;                            // not toDelete
+// What a comparison knows of one id: its pool entries (ascending), the first
+// pool product (also a toDelete one), whether a pool product that is not
+// toDelete has it, and the document products of it not paired yet (the
+// first last).
+struct id_info {
+	std::vector<int32> positions;
+	PS::product* first = nullptr;
+	bool kept = false;
+	bool inDoc = false;
+	std::vector<size_t> unpaired;
+};
 
-	explicit pool_index(const std::vector<PS::product*>& pool)
-	{
-		for (size_t i = 0; i < pool.size(); ++i) {
-			const std::string k = id_key(pool[i]->id);
-			positions[k].push_back(static_cast<int32>(i));
-			first.emplace(k, pool[i]);
-			if (!pool[i]->toDelete)
-				kept.insert(k);
-		}
-	}
-	// The pool entries of the products being sorted, looked up once.
+// The ids of a comparison, each numbered once; the lists then hold numbers.
+struct pool_index {
+	std::unordered_map<std::string, size_t> numbers;
+	std::vector<id_info> ids;
+	std::vector<size_t> poolIds;
+	// The pool entries of the products being sorted.
 	std::unordered_map<const PS::product*, const std::vector<int32>*> sorting;
 
-	bool matches_kept(const PS::product* p) const { return kept.count(id_key(p->id)) != 0; }
+	size_t number(const idtype& id)
+	{
+		const auto [it, added] = numbers.emplace(id_key(id), ids.size());
+		if (added)
+			ids.emplace_back();
+		return it->second;
+	}
+	explicit pool_index(const std::vector<PS::product*>& pool)
+	{
+		numbers.reserve(pool.size() * 2);
+		for (size_t i = 0; i < pool.size(); ++i) {
+			const size_t n = number(pool[i]->id);
+			poolIds.push_back(n);
+			id_info& info = ids[n];
+			info.positions.push_back(static_cast<int32>(i));
+			if (!info.first)
+				info.first = pool[i];
+			if (!pool[i]->toDelete)
+				info.kept = true;
+		}
+	}
 	const std::vector<int32>* entries_of(const PS::product* p) const
 	{
-		if (const auto s = sorting.find(p); s != sorting.end())
-			return s->second;
-		const auto it = positions.find(id_key(p->id));
-		return it == positions.end() ? nullptr : &it->second;
+		const auto s = sorting.find(p);
+		return s == sorting.end() || s->second->empty() ? nullptr : s->second;
 	}
 };
 
@@ -80,8 +99,13 @@ int32 walk_index(const std::vector<int32>& entries, int32 stop)
 	return *(it - 1);
 }
 
+// The info texts are made only while the log is written.
+bool logging() { return get_logstate() > 0; }
+
 void log_products(const char* title, const std::vector<PS::product*>& list)
 {
+	if (!logging())
+		return;
 	PS* srv = PS::init();
 	wlog(title);
 	for (PS::product* p : list)
@@ -93,34 +117,45 @@ void log_products(const char* title, const std::vector<PS::product*>& list)
 // becomes kMoved exactly when a product with a later position stands before
 // it: a stable placement by position does that in one pass. Otherwise the
 // merge sort with sortByPool.
-void sort_holder(std::vector<PS::product*>& holder, pool_index& index)
+void sort_holder(std::vector<PS::product*>& holder, std::vector<size_t>& holderIds, pool_index& index)
 {
 	bool unique = true;
-	for (PS::product* p : holder) {
-		const std::vector<int32>* e = index.entries_of(p);
-		index.sorting.emplace(p, e);
-		unique = unique && e && e->size() == 1;
+	for (size_t k = 0; k < holder.size(); ++k) {
+		const std::vector<int32>& e = index.ids[holderIds[k]].positions;
+		index.sorting.emplace(holder[k], &e);
+		unique = unique && e.size() == 1;
 	}
+	std::vector<size_t> order;
 	if (!unique) {
+		order.resize(holder.size());
+		for (size_t k = 0; k < order.size(); ++k)
+			order[k] = k;
 		stMaster = &index;
-		stable_merge_sort(holder, [](PS::product* x, PS::product* y) { return PS::sortByPool(x, y) == 1; });
+		stable_merge_sort(order, [&holder](size_t x, size_t y) { return PS::sortByPool(holder[x], holder[y]) == 1; });
 		stMaster = nullptr;
-		return;
+	} else {
+		std::vector<std::vector<size_t>> byPosition;
+		int32 latest = -1;
+		for (size_t k = 0; k < holder.size(); ++k) {
+			const int32 at = index.ids[holderIds[k]].positions.front();
+			if (latest > at && holder[k]->fType == PS::product::kNormal)
+				holder[k]->fType = PS::product::kMoved;
+			latest = std::max(latest, at);
+			if (byPosition.size() <= static_cast<size_t>(at))
+				byPosition.resize(static_cast<size_t>(at) + 1);
+			byPosition[static_cast<size_t>(at)].push_back(k);
+		}
+		for (const auto& same : byPosition)
+			order.insert(order.end(), same.begin(), same.end());
 	}
-	std::vector<std::vector<PS::product*>> byPosition;
-	int32 latest = -1;
-	for (PS::product* p : holder) {
-		const int32 at = index.sorting[p]->front();
-		if (latest > at && p->fType == PS::product::kNormal)
-			p->fType = PS::product::kMoved;
-		latest = std::max(latest, at);
-		if (byPosition.size() <= static_cast<size_t>(at))
-			byPosition.resize(static_cast<size_t>(at) + 1);
-		byPosition[static_cast<size_t>(at)].push_back(p);
+	std::vector<PS::product*> sorted;
+	std::vector<size_t> sortedIds;
+	for (size_t k : order) {
+		sorted.push_back(holder[k]);
+		sortedIds.push_back(holderIds[k]);
 	}
-	holder.clear();
-	for (const auto& same : byPosition)
-		holder.insert(holder.end(), same.begin(), same.end());
+	holder.swap(sorted);
+	holderIds.swap(sortedIds);
 }
 
 }  // namespace
@@ -160,48 +195,52 @@ ErrorCode PS::compare_lists(products* productsOfPool, products* productsOfDoc, i
 			p->docposition = position++;
 
 	pool_index index(pool);
-	std::unordered_set<std::string> inDoc;
-	for (size_t i = from; i < doc.size(); ++i)
-		inDoc.insert(id_key(doc[i]->id));
+	std::vector<size_t> docIds;
+	docIds.reserve(doc.size() + pool.size());
+	for (size_t i = 0; i < doc.size(); ++i) {
+		docIds.push_back(i >= from ? index.number(doc[i]->id) : 0);
+		if (i >= from)
+			index.ids[docIds[i]].inDoc = true;
+	}
 
 	// Insertions.
 	const UIDRef layer = init()->get_front_layer(UIDRef());
-	for (product* q : pool) {
-		if (q->toDelete || inDoc.count(id_key(q->id)))
+	for (size_t k = 0; k < pool.size(); ++k) {
+		product* q = pool[k];
+		id_info& info = index.ids[index.poolIds[k]];
+		if (q->toDelete || info.inDoc)
 			continue;
 		product* n = new product(q->id, q->pageitem != 0 ? q->pageitem : defaultPageitem, q->level, 0, q->classid);
 		n->fType = product::kInsertion;
 		n->layerRef = layer;
 		productsOfDoc->clist::insert(n, kNoPosition);
 		doc.push_back(n);
-		inDoc.insert(id_key(q->id));
+		docIds.push_back(index.poolIds[k]);
+		info.inDoc = true;
 	}
 
 	// Removals.
 	for (size_t i = from; i < doc.size(); ++i)
-		if (doc[i]->fType != product::kPageTemplate && !index.matches_kept(doc[i]))
+		if (doc[i]->fType != product::kPageTemplate && !index.ids[docIds[i]].kept)
 			doc[i]->fType = product::kRemoved;
 
-	// Pairing: each pool product takes the first free document product of its
-	// id; the page templates before the furthest pairing (all of them when a
-	// pool product finds none) are taken as paired.
-	std::unordered_map<std::string, std::vector<size_t>> free;
-	for (size_t i = doc.size(); i-- > from;) {
+	// Pairing: each pool product takes the first unpaired document product
+	// of its id; the page templates before the furthest pairing (all of them
+	// when a pool product finds none) count as paired.
+	for (size_t i = doc.size(); i-- > 0;) {
 		doc[i]->syncFlag = 0;
-		if (doc[i]->fType != product::kPageTemplate)
-			free[id_key(doc[i]->id)].push_back(i);
+		if (i >= from && doc[i]->fType != product::kPageTemplate)
+			index.ids[docIds[i]].unpaired.push_back(i);
 	}
-	for (size_t i = 0; i < from; ++i)
-		doc[i]->syncFlag = 0;
 	size_t reach = from;
-	for (product* q : pool) {
-		auto it = free.find(id_key(q->id));
-		if (it == free.end() || it->second.empty()) {
+	for (size_t id : index.poolIds) {
+		std::vector<size_t>& unpaired = index.ids[id].unpaired;
+		if (unpaired.empty()) {
 			reach = doc.size();
 			continue;
 		}
-		const size_t at = it->second.back();
-		it->second.pop_back();
+		const size_t at = unpaired.back();
+		unpaired.pop_back();
 		doc[at]->syncFlag = 1;
 		reach = std::max(reach, at);
 	}
@@ -210,25 +249,30 @@ ErrorCode PS::compare_lists(products* productsOfPool, products* productsOfDoc, i
 		if (doc[i]->fType == product::kPageTemplate && i < reach)
 			doc[i]->syncFlag = 1;
 		if (doc[i]->syncFlag == 0) {
-			wlog(cstring("Product not in pool, tag as deleted") + srv->info_string(doc[i], false));
+			if (logging())
+				wlog(cstring("Product not in pool, tag as deleted") + srv->info_string(doc[i], false));
 			doc[i]->fType = product::kRemoved;
 		}
 	}
 
 	// Order.
 	std::vector<product*> holder;
-	std::vector<size_t> slots;
+	std::vector<size_t> holderIds, slots;
 	for (size_t i = from; i < doc.size(); ++i) {
-		if (!index.matches_kept(doc[i]))
+		if (!index.ids[docIds[i]].kept)
 			continue;
-		wlog(cstring("Product match, tag for \"changed order\": ") + srv->info_string(doc[i], false));
+		if (logging())
+			wlog(cstring("Product match, tag for \"changed order\": ") + srv->info_string(doc[i], false));
 		holder.push_back(doc[i]);
+		holderIds.push_back(docIds[i]);
 		slots.push_back(i);
 	}
-	sort_holder(holder, index);
+	sort_holder(holder, holderIds, index);
 	log_products("Products sorted (holder): \n", holder);
-	for (size_t k = 0; k < slots.size(); ++k)
+	for (size_t k = 0; k < slots.size(); ++k) {
 		doc[slots[k]] = holder[k];
+		docIds[slots[k]] = holderIds[k];
+	}
 	productsOfDoc->clist::clear(false);
 	for (product* p : doc)
 		productsOfDoc->clist::insert(p, kNoPosition);
@@ -236,10 +280,9 @@ ErrorCode PS::compare_lists(products* productsOfPool, products* productsOfDoc, i
 	// Page items.
 	for (size_t i = from; i < doc.size(); ++i) {
 		product* p = doc[i];
-		const auto it = index.first.find(id_key(p->id));
-		if (it == index.first.end() || it->second->pageitem == p->pageitem)
+		product* q = index.ids[docIds[i]].first;
+		if (!q || q->pageitem == p->pageitem)
 			continue;
-		product* q = it->second;
 		if (q->pageitem <= 0)
 			q->pageitem = p->pageitem;
 		if (p->orgPageitem == 0)
