@@ -8,7 +8,6 @@
 // A failed run keeps every frame: before the working layer is removed, the
 // frames still on it go back to the layers their tags recorded.
 
-#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -143,7 +142,6 @@ private:
 	PMRect_ fPasteboard;
 	PS::observer_states fStates1, fStates2;
 	ICommandSequence* fSequence = nullptr;
-	std::optional<ImportFocus> fPrep;
 };
 
 int32 reorganization::index_of(PS::product* p) const
@@ -286,25 +284,25 @@ ErrorCode reorganization::prepare()
 		fLockedLayers.add(ref);
 	}
 
-	fPrep.emplace(fDocRef, fStartPage, cstring(), 0, &fWork, 0, ImportFocus::kFlagProgress | ImportFocus::kFlagCleaning,
-		nullptr, fStart, false);
+	ImportFocus prep(fDocRef, fStartPage, cstring(), 0, &fWork, 0,
+		ImportFocus::kFlagProgress | ImportFocus::kFlagCleaning, nullptr, fStart, false);
 	if (page_mode())
-		fPrep->fCanCreatePages = false;
+		prep.fCanCreatePages = false;
 	if (fStart->fType != PS::product::kPageTemplate) {
-		const ErrorCode err = fPrep->GetInfosFromCurrentPage();
+		const ErrorCode err = prep.GetInfosFromCurrentPage();
 		if (err != 0) {
-			fErrmess = fPrep->errmess;
+			fErrmess = prep.errmess;
 			return err;
 		}
 	}
 	for (size_t i = static_cast<size_t>(fStartIndex); i < fItems.size(); ++i) {
 		PS::product* p = fItems[i];
 		if (p->fType == PS::product::kPageTemplate) {
-			ImportFocus::FixIgnoreLayers(fDocRef, p->row2, false, true, fPrep->fIgnoreLayers,
-				&fPrep->fIgnoreLayersList, UIDRef::gNull);
+			ImportFocus::FixIgnoreLayers(fDocRef, p->row2, false, true, prep.fIgnoreLayers, &prep.fIgnoreLayersList,
+				UIDRef::gNull);
 			continue;
 		}
-		if (!p->has_originals() || ImportFocus::OnIgnoreLayer(*p->inserted, fPrep->fIgnoreLayers, UIDList()) ||
+		if (!p->has_originals() || ImportFocus::OnIgnoreLayer(*p->inserted, prep.fIgnoreLayers, UIDList()) ||
 			ImportFocus::OnIgnorePage(*p->inserted, fStartPage, page_mode()))
 			continue;
 		const ErrorCode err = unlock_and_move(p);
@@ -553,7 +551,6 @@ void reorganization::finish(ErrorCode result)
 		fSequence = nullptr;
 	}
 	fSrv->reset_observers(&fStates2);
-	fPrep.reset();
 }
 
 ErrorCode reorganization::run(PS::products& iplist, PS::product* firstTemplate)

@@ -107,7 +107,7 @@ void log_products(const char* title, const std::vector<PS::product*>& list)
 	if (!logging())
 		return;
 	PS* srv = PS::init();
-	wlog(title);
+	wlog(cstring(title));
 	for (PS::product* p : list)
 		wlog(srv->info_string(p, false));
 }
