@@ -275,3 +275,30 @@ TEST(CompareLists, SortByPoolTakesTheWalksIndexes)
 	EXPECT_EQ(c.ids, (std::vector<int32>{1, 2}));
 	EXPECT_EQ(c.types, (std::vector<int32>{P::kMoved, P::kNormal}));
 }
+
+TEST(Reorganize, WithTheGoOnFlagAFailureIsReportedAndTheRestPlaced)
+{
+	testutil::build_env env;
+	testutil::built_document built(5);
+	ASSERT_EQ(built.built, 0) << built.errmess.c_str();
+	clist* got = PS::get_products_of_document(built.docRef, 1, UIDRef::gNull, true);
+	auto* list = static_cast<PS::products*>(got);
+	list->get_object(2)->fType = P::kRemoved;  // P2 goes
+	list->get_object(3)->pageitem = 99;         // P3 cannot be placed
+	cstring errmess;
+	int32 failed = -1;
+	ErrorCode realErr = 0;
+	EXPECT_EQ(PS::reorganize(built.docRef, UIDRef::gNull, 0, *list, 0x10000000, errmess, failed, nullptr, false,
+				  realErr, "", true),
+		-1);
+	EXPECT_EQ(failed, -1);
+	EXPECT_EQ(realErr, -1);
+	// P4 and P5 were placed behind P1. The run failed, so nothing is lost:
+	// the frames of P2 and P3 stay, back on their layer.
+	EXPECT_TRUE(frame_of(built.docRef, 2));
+	EXPECT_TRUE(frame_of(built.docRef, 3));
+	EXPECT_EQ(left_top(frame_of(built.docRef, 4)), PMPoint(160, 50));
+	EXPECT_EQ(left_top(frame_of(built.docRef, 5)), PMPoint(270, 50));
+	EXPECT_EQ(layer::count(built.docRef), 1);
+	PS::release_productlist(got, true);
+}
