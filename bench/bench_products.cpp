@@ -2,12 +2,21 @@
 // text frame 100 x 40; template 1 of the test pool T, 13 products a page)
 // built by the program exactly as
 // `vomra_pdf -c conn.xml -l b -p items.xml` builds them into items.pdf, one
-// run per size. Prints per size the time, the time per product and the peak
-// resident memory, then the time per product of the largest size over that
-// of the smallest; exit 1 when a build fails or that ratio is above 1.3.
+// run per size; then, in this process, the same build reorganized whole (as
+// `productlist::reorganize (0)` does, the products read back from the
+// document) with the time of the reorganization alone; and the comparison
+// of a pool list with a document list of each size (10 % of the document's
+// products gone from the pool, 10 % new in the pool, 10 % in another order).
+// Prints per size and task the time, the time per product and the peak
+// resident memory, then per task the time per product of the largest size
+// over that of the smallest; exit 1 when a run fails or a ratio is above 1.3.
 //
-//   bench_products [work folder] [sizes, e.g. 1000,10000]
+//   bench_products [work folder] [sizes, e.g. 1000,10000] [comparison sizes, as sizes]
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +24,11 @@
 #include <vector>
 
 #include "bench_run.h"
+#include "document/cdocument.h"
+#include "document/iapplication.h"
+#include "driver/startup.h"
+#include "products/productsservice.h"
+#include "services/coreservices.h"
 
 namespace {
 
@@ -78,6 +92,99 @@ void make_list(const fs::path& file, int products)
 	out << "</items>\n";
 }
 
+using PS = IProductsServiceUtils;
+
+// Pool ids 1 .. n in order; the document lacks every tenth of them (new in
+// the pool), holds n / 10 ids the pool does not (gone from the pool) and has
+// one pair in ten swapped.
+void make_lists(int n, PS::products& pool, PS::products& doc)
+{
+	for (int i = 1; i <= n; ++i)
+		pool.insert(new PS::product(idtype(i, 0, 0, ""), 101, 0, 0, 3), -1);
+	std::vector<int> ids;
+	for (int i = 1; i <= n; ++i)
+		if (i % 10 != 0)
+			ids.push_back(i);
+	for (size_t k = 0; k + 1 < ids.size(); k += 10)
+		std::swap(ids[k], ids[k + 1]);
+	for (int i = 1; i <= n / 10; ++i)
+		ids.insert(ids.begin() + static_cast<std::ptrdiff_t>((static_cast<size_t>(i) * 9) % ids.size()), n + i);
+	for (int id : ids)
+		doc.insert(new PS::product(idtype(id, 0, 0, ""), 101, 0, 0, 3), -1);
+}
+
+double peak_self_mb()
+{
+	struct rusage ru {};
+	getrusage(RUSAGE_SELF, &ru);
+	return ru.ru_maxrss / 1024.0;
+}
+
+// Seconds per comparison of lists of n products (repeated to at least
+// 500,000 products in all); -1 when a comparison fails. Each comparison
+// starts with cold caches (64 MB written before), so that small lists are
+// not timed from the cache while large ones come from memory.
+double compare_seconds(int n)
+{
+	const int rounds = std::max(1, 500000 / n);
+	std::vector<char> sweep(64 << 20);
+	double secs = 0;
+	for (int r = 0; r < rounds; ++r) {
+		PS::products pool, doc;
+		make_lists(n, pool, doc);
+		for (size_t i = 0; i < sweep.size(); i += 64)
+			sweep[i] = static_cast<char>(sweep[i] + r);
+		const auto start = std::chrono::steady_clock::now();
+		const ErrorCode err = PS::compare_product_lists(&pool, &doc, 0, false);
+		secs += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+		pool.clear(true);
+		doc.clear(true);
+		if (err != 0)
+			return -1;
+	}
+	return secs / rounds;
+}
+
+// Seconds of the reorganization of a document built in this process with
+// n products (template 1, page item 101); -1 when the build or the
+// reorganization fails.
+double reorganize_seconds(int n)
+{
+	cdocument* doc = new cdocument(cstring(), PMPoint(600, 800), kZeroRect, kZeroRect, 1, true);
+	doc->append_pages(1);
+	doc->find_layer("Layer 1", true);
+	SetFrontDocument(doc);
+	const UIDRef docRef = GetUIDRef(doc);
+	PS::products list;
+	for (int i = 1; i <= n; ++i)
+		list.insert(new PS::product(idtype(i, 0, 0, ""), 101, 0, 0, 3), -1);
+	cstring errmess;
+	double secs = -1;
+	if (PS::establish_products(&list, errmess, docRef, 1, "", 1, 0, 0, 0, false, "", nullptr, "") == 0) {
+		int32 failed = -1;
+		const auto start = std::chrono::steady_clock::now();
+		const ErrorCode err = PS::reorganize(docRef, nullptr, UIDRef::gNull, 0, 0x10000, errmess, failed, "");
+		if (err == 0)
+			secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	}
+	list.clear(true);
+	SetFrontDocument(nullptr);
+	delete doc;
+	return secs;
+}
+
+// The time per product at the largest size over that at the smallest; false
+// (printed) when above 1.3.
+bool ratio_ok(const char* task, const std::vector<int>& sizes, const std::vector<double>& perProduct)
+{
+	if (perProduct.size() < 2)
+		return true;
+	const double ratio = perProduct.back() / perProduct.front();
+	std::printf("%s: time per product at %d / at %d products: %.2f (at most 1.30)\n", task, sizes.back(),
+		sizes.front(), ratio);
+	return ratio <= 1.3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -110,12 +217,35 @@ int main(int argc, char** argv)
 			peakMB);
 		std::fflush(stdout);
 	}
-	if (perProduct.size() >= 2) {
-		const double ratio = perProduct.back() / perProduct.front();
-		std::printf("time per product at %d / at %d products: %.2f (at most 1.30)\n", sizes.back(), sizes.front(),
-			ratio);
-		if (ratio > 1.3)
+	driver::install_services();
+	set_logstate(0);
+	const std::vector<int> compareSizes = argc > 3 ? bench_sizes(argv[3], "1000,10000") : sizes;
+	std::vector<double> comparePerProduct;
+	for (int n : compareSizes) {
+		const double secs = compare_seconds(n);
+		if (secs < 0) {
+			std::printf("%d products: the comparison failed\n", n);
 			return 1;
+		}
+		comparePerProduct.push_back(secs / n);
+		std::printf("%6d products compared in %.4f s: %.2f us per product; peak RSS of this process %.1f MB\n", n,
+			secs, 1e6 * secs / n, peak_self_mb());
+		std::fflush(stdout);
 	}
-	return 0;
+	ICoreServiceUtils::set_xmlpath(cstring((work / "pool").string().c_str()));
+	std::vector<double> reorgPerProduct;
+	for (int n : sizes) {
+		const double secs = reorganize_seconds(n);
+		if (secs < 0) {
+			std::printf("%d products: the build or the reorganization failed\n", n);
+			return 1;
+		}
+		reorgPerProduct.push_back(secs / n);
+		std::printf("%6d products reorganized in %7.2f s: %.3f ms per product; peak RSS of this process %.1f MB\n", n,
+			secs, 1000.0 * secs / n, peak_self_mb());
+		std::fflush(stdout);
+	}
+	const bool ok = ratio_ok("build", sizes, perProduct) & ratio_ok("reorganization", sizes, reorgPerProduct) &
+		ratio_ok("comparison", compareSizes, comparePerProduct);
+	return ok ? 0 : 1;
 }

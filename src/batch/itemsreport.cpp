@@ -25,9 +25,10 @@ using PS = IProductsServiceUtils;
 
 const char* const kItemsNamespace = "http://www.vomra.org/vkt_items";
 
-// The product service collects the products of a document; no comparison
-// of two lists is built yet.
-product_collection gCollection{&IProductsServiceUtils::get_products_of_document, nullptr};
+// The product service collects the products of a document and compares the
+// pool's list with them.
+product_collection gCollection{&IProductsServiceUtils::get_products_of_document,
+	&IProductsServiceUtils::compare_product_lists};
 
 // How an element of an item is written.
 enum item_value_kind {

@@ -230,11 +230,8 @@ ErrorCode ImportFocus::fulfill_promise(const UIDRef& o, const UIDRef& n, const c
 	if (od.label.length() == 0 || od.label != label)
 		return 0;
 
-	long oldLayer = 0;
-	cstring sv;
-	IFrameLinkServiceUtils::get_tag_value(o, 60, oldLayer, sv, false);
-	UIDRef target = oldLayer >= 1 ? UIDRef(n.fDB, UID(static_cast<int32>(oldLayer))) : UIDRef::gNull;
-	if (!target || IProductsServiceUtils::get_layer_name(target).length() == 0)
+	UIDRef target = IProductsServiceUtils::get_recorded_layer(o);
+	if (!target)
 		target = fallback_layer();
 	result = srv->move_frame_to_layer(n, target, false);
 	preview_page(fPageRef, "FulfillPromises_Layer_Changed");
@@ -250,6 +247,7 @@ ErrorCode ImportFocus::fulfill_promise(const UIDRef& o, const UIDRef& n, const c
 	}
 
 	long continueID = 0;
+	cstring sv;
 	IFrameLinkServiceUtils::get_tag_value(o, 57, continueID, sv, false);
 	if (continueID != 0)
 		return 0;
@@ -567,11 +565,8 @@ ErrorCode ImportFocus::import_existing_frames(const PMRect_& R)
 			UIDList sorted = P;
 			for (int32 i = 0; i < sorted.Length(); i++) {
 				const UIDRef f = sorted.GetRef(i);
-				long stored = 0;
-				cstring sv;
-				IFrameLinkServiceUtils::get_tag_value(f, 60, stored, sv, false);
-				UIDRef target = stored > 0 ? UIDRef(f.fDB, UID(static_cast<int32>(stored))) : UIDRef::gNull;
-				if (!target || IProductsServiceUtils::get_layer_name(target).length() == 0)
+				UIDRef target = IProductsServiceUtils::get_recorded_layer(f);
+				if (!target)
 					target = fallback_layer();
 				r = target ? srv->move_frame_to_layer(f, target, false) : -1;
 				if (r != 0) {

@@ -11,6 +11,7 @@
 #include "db/datapool.h"
 #include "db/query.h"
 #include "import/csvparser.h"
+#include "placeholders/linkcodes.h"
 #include "placeholders/taglinkservice.h"
 #include "script/document/docscript.h"
 #include "script/interpreter/alloctypes.h"
@@ -799,6 +800,27 @@ int64_t PL_get_established(cinterpreter& ip, callargs& a)
 	return found ? list_handle(ip, static_cast<list*>(found)) : 0;
 }
 
+// The arguments of productlist::reorganize behind the document.
+enum reorganize_arg { kReorgList = 1, kReorgBehind, kReorgPage, kReorgFlags, kReorgMessage, kReorgFailed };
+
+int64_t PL_reorganize(cinterpreter& ip, callargs& a)
+{
+	const UIDRef doc = document::scriptable::query_docref(ip, a, 0);
+	if (!doc)
+		return linkcodes::kDocNotFoundErr;
+	const UIDRef* behind = a.object<UIDRef>(kReorgBehind, script::kUIDRef);
+	cstring errmess;
+	int32 failed = -1;
+	const ErrorCode err = PS::reorganize(doc, list_arg(a, kReorgList), behind ? *behind : UIDRef(),
+		static_cast<int32>(a.integer(kReorgPage)), static_cast<uint32>(a.integer(kReorgFlags, 0x10000)), errmess,
+		failed, cstring());
+	if (a.has(kReorgMessage))
+		a.write_text(kReorgMessage, std::string(errmess.c_str()));
+	if (a.has(kReorgFailed))
+		a.put_int(kReorgFailed, failed);
+	return err;
+}
+
 // itemlist::convert_to_trailer (importer, frames): the frames of a build
 // script handed to the running engine (gImporter, the handle the check-size
 // script is given), then made one new product group of volatile frames. -1
@@ -862,6 +884,7 @@ const script::INTRINSIC kProductListIntrinsics[] = {
 	{"productlist::load", PL_load, int_, 2, 0},
 	{"productlist::establish", PL_establish, int_, 1, 0},
 	{"productlist::get_established", PL_get_established, int_},
+	{"productlist::reorganize", PL_reorganize, int_},
 	{"productlist::to_xml", PL_to_xml, string_},
 	{"productlist::from_xml", PL_from_xml, int_},
 };

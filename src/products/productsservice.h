@@ -347,7 +347,8 @@ public:
 	// 1200 null reference, -1 no layer.
 	static ErrorCode set_layer_lock(const UIDRef& layerRef, bool16 state);
 	// A new layer "Layer <count + 1>" of the document, not selected; its
-	// name into name. Null without document or layer list.
+	// name into name. When a layer has that name already, the first free
+	// "Layer n" instead. Null without document or layer list.
 	static UIDRef create_tmp_layer(const UIDRef& docRef, cstring& name);
 	static uidtranstable* get_uidtranstable(const UIDRef& docRef);
 	static ErrorCode set_active_layer(const UIDRef& layerRef) { return init()->select_layer(layerRef); }
@@ -395,6 +396,35 @@ public:
 	static ErrorCode parse_items(const cstring& xmlPath, clist*& li, int32& flags);
 	static ErrorCode get_element_value(XMLNode* within, const cstring& name, cstring& out);
 	static ErrorCode get_element_value(XMLNode* within, const cstring& name, int32& out);
+
+	// --- reorganizing (reorganize.cpp, reorganize_compare.cpp) ---
+	// Places the products of a built document again from a start point on
+	// (all, page thisPageOnly, the product of ifirstFrame or the entry
+	// ifirstTemplate); iplist is left as it is (reorganize.cpp). 0 on
+	// success, else the first failing code; failedProduct the position of
+	// the failing product in the list, -1 for none.
+	static ErrorCode reorganize(const UIDRef& docRef, const UIDRef& ifirstFrame, int32 thisPageOnly,
+		products& iplist, uint32 iflags, cstring& errmess, int32& failedProduct, product* ifirstTemplate,
+		bool ignoreErrors, ErrorCode& realErr, const cstring& serverProgressID, bool resetTrace);
+	// The same with a plain list; without a list, or with a positive start
+	// page, the products are read from the document.
+	static ErrorCode reorganize(const UIDRef& docRef, clist* plist, const UIDRef& ifirstFrame, int32 thisPageOnly,
+		uint32 iflags, cstring& errmess, int32& failedProduct, const cstring& serverProgressID);
+	// Merges the data pool's product list into the products of a document
+	// (reorganize_compare.cpp): insertions appended, products missing in the
+	// pool removed, the others ordered as the pool has them; always 0.
+	virtual ErrorCode compare_lists(products* productsOfPool, products* productsOfDoc, int32 startAt,
+		int32 defaultPageitem, bool updateView);
+	// compare_lists from the first document product; -1 without service.
+	static ErrorCode compare_product_lists(clist* productsOfPool, clist* productsOfDoc, int32 defaultPageitem,
+		bool updateView);
+	// Whether product a goes before b in the pool list stMaster (1) or not
+	// (0); a kNormal a that goes before becomes kMoved.
+	static int sortByPool(void* a, void* b);
+	// The layer a frame's tag recorded when it went onto a working layer
+	// (slot 60; the UIDs of layers may be negative); null for none or for a
+	// layer that is gone.
+	static UIDRef get_recorded_layer(const UIDRef& frameRef);
 
 	// --- building (establish.cpp) ---
 	// Places the products of inProducts (the caller's list, may be null) onto

@@ -589,7 +589,13 @@ UIDRef IProductsServiceUtils::create_tmp_layer(const UIDRef& docRef, cstring& na
 		return UIDRef::gNull;
 	PMString generated;
 	doc->fDocLayers->GenerateNewLayerName(&generated, false);
-	const cstring layerName(generated);
+	cstring layerName(generated);
+	// The count-based name may belong to a layer already: the working layer
+	// is always a new one, removed again with everything on it.
+	if (layer::find(docRef, layerName))
+		layerName = layer::default_name(docRef, cstring());
+	if (layerName.empty())
+		return UIDRef::gNull;
 	layer::add(docRef, layerName, UIDRef::gNull, false);
 	const UIDRef found = layer::find(docRef, layerName);
 	if (found)

@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../common/item_doc.h"
 #include "../common/temp_dir.h"
+#include "../products/built_pool.h"
 #include "batch/cmdcontext.h"
 #include "batch/itemsreport.h"
 #include "products/productsservice.h"
@@ -175,3 +177,30 @@ TEST(ItemsReport, ReportAndMatchingWithoutProducts)
 }
 
 }  // namespace
+
+// The matching of a built document: the pool's list [2, 1, 4] against the
+// document's products [1, 2, 3] gives the report of the document's list as
+// the comparison leaves it: 2 before 1 (moved), 3 removed, 4 inserted.
+TEST(ItemsReport, MatchingComparesThePoolListWithTheDocument)
+{
+	testutil::build_env env;
+	testutil::built_document built(3);
+	ASSERT_EQ(built.built, 0) << built.errmess.c_str();
+	C c(built.docRef, UIDRef::gNull, C::kDocument);
+	const std::string items = "<items><item><ID>2</ID><pageitemID>102</pageitemID></item><item><ID>1</ID>"
+							  "<pageitemID>101</pageitemID></item><item><ID>4</ID><pageitemID>104</pageitemID></item>"
+							  "</items>";
+	std::unique_ptr<XMLNode> out(server::match_items(c, cstring(items)));
+	ASSERT_TRUE(out);
+	EXPECT_EQ(c.error, 0);
+	const std::string s = batchtest::text(out.get());
+	const std::vector<std::string> order = {"<ID>2</ID>", "<ID>1</ID>", "<ID>3</ID>", "<ID>4</ID>"};
+	size_t at = 0;
+	for (const std::string& id : order) {
+		const size_t found = s.find(id, at);
+		ASSERT_NE(found, std::string::npos) << id << "\n" << s;
+		at = found;
+	}
+	for (const char* status : {"moved", "removed", "inserted"})
+		EXPECT_NE(s.find(std::string("<status><![CDATA[") + status + "]]></status>"), std::string::npos) << status;
+}

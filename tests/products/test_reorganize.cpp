@@ -1,0 +1,304 @@
+// Reorganizing built documents: locked layers and frames come back locked,
+// the working layer goes, a failure keeps the frames on their layers; and
+// the comparison of the data pool's list with the document's products.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../common/main_log.h"
+#include "document/clayer.h"
+#include "built_pool.h"
+#include "products/productsservice.h"
+#include "script/item/itemscript.h"
+
+namespace {
+
+using PS = IProductsServiceUtils;
+using P = PS::product;
+
+// The frame of product n (1-based) of a built document, from the products
+// read back; the null reference for none.
+UIDRef frame_of(const UIDRef& docRef, int32 n)
+{
+	clist* got = PS::get_products_of_document(docRef, 1, UIDRef::gNull, true);
+	UIDRef f;
+	for (P* p : list_items(*static_cast<PS::products*>(got)))
+		if (p->fType == P::kNormal && p->id.l1 == n && p->has_originals())
+			f = p->inserted->GetRef(0);
+	PS::release_productlist(got, true);
+	return f;
+}
+
+PMPoint left_top(const UIDRef& f)
+{
+	const PMRect_ r = PS::get_frame_rect(f, false);
+	return PMPoint(r.Left(), r.Top());
+}
+
+}  // namespace
+
+TEST(Reorganize, LocksOfLayersAndFramesComeBack)
+{
+	testutil::build_env env;
+	testutil::built_document built(5);
+	ASSERT_EQ(built.built, 0) << built.errmess.c_str();
+	const UIDRef docRef = built.docRef;
+	const UIDRef f2 = frame_of(docRef, 2), f3 = frame_of(docRef, 3), f4 = frame_of(docRef, 4);
+	ASSERT_TRUE(f2 && f3 && f4);
+	ASSERT_EQ(layer::add(docRef, "Locked", UIDRef::gNull, false), 0);
+	const UIDRef locked = layer::find(docRef, "Locked");
+	ASSERT_EQ(PS::init()->move_frame_to_layer(f4, locked, false), 0);
+	ASSERT_EQ(PS::set_layer_lock(locked, true), 0);
+	ASSERT_EQ(PS::set_frame_lock(f2, 1), 0);
+
+	cstring errmess;
+	int32 failed = 7;
+	EXPECT_EQ(PS::reorganize(docRef, nullptr, UIDRef::gNull, 0, 0x10000, errmess, failed, ""), 0)
+		<< errmess.c_str();
+	EXPECT_EQ(failed, -1);
+	EXPECT_TRUE(PS::is_frame_lock(f2));
+	EXPECT_FALSE(PS::is_frame_lock(f3));
+	EXPECT_TRUE(PS::is_frame_lock(f4) == false);
+	EXPECT_EQ(layer::count(docRef), 2);
+	EXPECT_EQ(PS::init()->get_layer(f4), locked);
+	clayer* l = built.doc->find_layer(locked.fUID, nullptr);
+	ASSERT_NE(l, nullptr);
+	EXPECT_TRUE(l->IsLocked());
+	EXPECT_EQ(left_top(f2), PMPoint(160, 50));
+	EXPECT_EQ(left_top(f4), PMPoint(50, 110));
+}
+
+TEST(Reorganize, AFailureAfterThePreparationKeepsEveryFrame)
+{
+	testutil::build_env env;
+	testutil::built_document built(5);
+	ASSERT_EQ(built.built, 0) << built.errmess.c_str();
+	const UIDRef docRef = built.docRef;
+	clist* got = PS::get_products_of_document(docRef, 1, UIDRef::gNull, true);
+	auto* list = static_cast<PS::products*>(got);
+	std::vector<UIDRef> frames;
+	std::vector<PMPoint> places;
+	for (P* p : list_items(*list))
+		if (p->has_originals()) {
+			frames.push_back(p->inserted->GetRef(0));
+			places.push_back(left_top(frames.back()));
+		}
+	ASSERT_EQ(frames.size(), 5u);
+	list->get_object(2)->fType = P::kRemoved;  // P2: its frame would go with the working layer
+	list->get_object(3)->pageitem = 99;         // P3 cannot be placed
+
+	cstring errmess;
+	int32 failed = -1;
+	ErrorCode realErr = 0;
+	EXPECT_EQ(PS::reorganize(docRef, UIDRef::gNull, 0, *list, 0x10000, errmess, failed, nullptr, false, realErr,
+				  "", true),
+		-1);
+	EXPECT_EQ(failed, 3);
+	EXPECT_EQ(realErr, -1);
+	EXPECT_FALSE(errmess.empty());
+	EXPECT_EQ(layer::count(docRef), 1);
+	const UIDRef layer1 = layer::find(docRef, "Layer 1");
+	for (size_t i = 0; i < frames.size(); ++i) {
+		ASSERT_TRUE(PS::frame_exists(frames[i])) << i;
+		EXPECT_EQ(PS::init()->get_layer(frames[i]), layer1) << i;
+		if (i >= 2) {
+			EXPECT_EQ(left_top(frames[i]), places[i]) << i;
+		}
+	}
+	PS::release_productlist(got, true);
+}
+
+TEST(Reorganize, NothingToDo)
+{
+	testutil::build_env env;
+	testutil::built_document built(2);
+	ASSERT_EQ(built.built, 0);
+	PS::products empty;
+	cstring errmess = "old";
+	int32 failed = 5;
+	ErrorCode realErr = 0;
+	// An empty list, and an entry that is not in the list: 0 and nothing
+	// changes.
+	EXPECT_EQ(PS::reorganize(built.docRef, UIDRef::gNull, 0, empty, 0, errmess, failed, nullptr, false, realErr, "",
+				  true),
+		0);
+	EXPECT_TRUE(errmess.empty());
+	EXPECT_EQ(failed, -1);
+	clist* got = PS::get_products_of_document(built.docRef, 1, UIDRef::gNull, true);
+	P stranger;
+	{
+		MainLog log;
+		EXPECT_EQ(PS::reorganize(built.docRef, UIDRef::gNull, 0, *static_cast<PS::products*>(got), 0, errmess,
+					  failed, &stranger, false, realErr, "", true),
+			0);
+		EXPECT_NE(log.take().find("#\n#\n# Reorganizing from product list entry -1\n#\n#\n"), std::string::npos);
+	}
+	EXPECT_EQ(layer::count(built.docRef), 1);
+	EXPECT_EQ(left_top(frame_of(built.docRef, 2)), PMPoint(160, 50));
+	// No document.
+	EXPECT_EQ(PS::reorganize(UIDRef::gNull, UIDRef::gNull, 0, *static_cast<PS::products*>(got), 0, errmess, failed,
+				  nullptr, false, realErr, "", true),
+		-1);
+	EXPECT_EQ(std::string(errmess.c_str()), "Front document missing");
+	PS::release_productlist(got, true);
+}
+
+namespace {
+
+// A product of id n with its type and page item.
+P* product_of(int32 n, P::type t = P::kNormal, int32 pageitem = 100)
+{
+	P* p = new P(idtype(n, 0, 0, ""), pageitem, 0, 0, 3);
+	p->fType = t;
+	return p;
+}
+
+struct compared {
+	std::vector<int32> ids;
+	std::vector<int32> types;
+};
+
+compared compare(const std::vector<P*>& pool, const std::vector<P*>& doc, int32 startAt, std::string* logged)
+{
+	PS::products a, b;
+	for (P* p : pool)
+		a.insert(p, -1);
+	for (P* p : doc)
+		b.insert(p, -1);
+	MainLog log;
+	PS::init()->compare_lists(&a, &b, startAt, 7, false);
+	if (logged)
+		*logged = log.take();
+	compared out;
+	for (P* p : list_items(b)) {
+		out.ids.push_back(p->id.l1);
+		out.types.push_back(p->fType);
+	}
+	a.clear(true);
+	b.clear(true);
+	return out;
+}
+
+}  // namespace
+
+TEST(CompareLists, PoolOrderInsertionsAndRemovals)
+{
+	const int32 N = P::kNormal, I = P::kInsertion, M = P::kMoved, R = P::kRemoved, T = P::kPageTemplate;
+	const struct {
+		std::vector<int32> pool;
+		std::vector<std::pair<int32, int32>> doc;  // id, type
+		int32 startAt;
+		std::vector<int32> ids;
+		std::vector<int32> types;
+	} rows[] = {
+		// [A, B, C] against [B, A, D]: A had B before it.
+		{{1, 2, 3}, {{2, N}, {1, N}, {4, N}}, 0, {1, 2, 4, 3}, {M, N, R, I}},
+		// Same order: nothing moves.
+		{{1, 2, 3}, {{1, N}, {2, N}, {3, N}}, 0, {1, 2, 3}, {N, N, N}},
+		// Reversed: every product with a greater one before it moves.
+		{{1, 2, 3}, {{3, N}, {2, N}, {1, N}}, 0, {1, 2, 3}, {M, M, N}},
+		// A page template keeps its slot and its type.
+		{{1, 2}, {{9, T}, {2, N}, {1, N}}, 0, {9, 1, 2}, {T, M, N}},
+		// The products before startAt are left alone.
+		{{1, 2}, {{5, N}, {2, N}, {1, N}}, 1, {5, 1, 2}, {N, M, N}},
+		// An empty pool removes every product.
+		{{}, {{1, N}, {2, N}}, 0, {1, 2}, {R, R}},
+	};
+	for (const auto& r : rows) {
+		std::vector<P*> pool, doc;
+		for (int32 id : r.pool)
+			pool.push_back(product_of(id));
+		for (const auto& [id, type] : r.doc)
+			doc.push_back(product_of(id, static_cast<P::type>(type)));
+		const compared c = compare(pool, doc, r.startAt, nullptr);
+		EXPECT_EQ(c.ids, r.ids) << r.ids.size();
+		EXPECT_EQ(c.types, r.types) << r.ids.size();
+	}
+}
+
+TEST(CompareLists, LogsAndPageItems)
+{
+	std::string logged;
+	P* poolA = product_of(1, P::kNormal, 105);
+	P* poolB = product_of(2, P::kNormal, 0);
+	P* poolC = product_of(3, P::kNormal, 0);
+	P* docA = product_of(1, P::kNormal, 101);
+	P* docB = product_of(2, P::kNormal, 102);
+	PS::products a, b;
+	for (P* p : {poolA, poolB, poolC})
+		a.insert(p, -1);
+	for (P* p : {docB, docA})
+		b.insert(p, -1);
+	{
+		MainLog log;
+		EXPECT_EQ(PS::compare_product_lists(&a, &b, 7, false), 0);
+		logged = log.take();
+	}
+	// A takes the pool's page item and remembers its own; B's pool entry
+	// without page item takes B's; C comes with the default page item.
+	EXPECT_EQ(docA->pageitem, 105);
+	EXPECT_EQ(docA->orgPageitem, 101);
+	EXPECT_TRUE(docA->changedByUser);
+	EXPECT_EQ(docB->pageitem, 102);
+	EXPECT_EQ(poolB->pageitem, 102);
+	EXPECT_FALSE(docB->changedByUser);
+	P* inserted = b.get_object(2);
+	ASSERT_NE(inserted, nullptr);
+	EXPECT_EQ(inserted->id.l1, 3);
+	EXPECT_EQ(inserted->pageitem, 7);
+	EXPECT_EQ(inserted->fType, P::kInsertion);
+	size_t matches = 0;
+	for (size_t at = logged.find("Product match, tag for \"changed order\": ["); at != std::string::npos;
+		at = logged.find("Product match, tag for \"changed order\": [", at + 1))
+		++matches;
+	EXPECT_EQ(matches, 3u);
+	for (const char* line : {"Products of Pool: \n", "Products of Doc: \n", "Products sorted (holder): \n"})
+		EXPECT_NE(logged.find(line), std::string::npos) << line;
+	a.clear(true);
+	b.clear(true);
+}
+
+TEST(CompareLists, SortByPoolTakesTheWalksIndexes)
+{
+	// Outside a comparison there is no pool: 0.
+	P a(idtype(1, 0, 0, ""), 0, 0, 0, 3);
+	P b(idtype(2, 0, 0, ""), 0, 0, 0, 3);
+	EXPECT_EQ(PS::sortByPool(&a, &b), 0);
+	EXPECT_EQ(a.fType, P::kNormal);
+	// A pool with id 1 twice: [1, 2, 1]. The walk stops at entry 1 with 1 at
+	// 0 and 2 at 1, so 1 goes before 2; [2, 1] in the document becomes
+	// [1, 2] with 1 moved.
+	const compared c = compare({product_of(1), product_of(2), product_of(1)}, {product_of(2), product_of(1)}, 0,
+		nullptr);
+	EXPECT_EQ(c.ids, (std::vector<int32>{1, 2}));
+	EXPECT_EQ(c.types, (std::vector<int32>{P::kMoved, P::kNormal}));
+}
+
+TEST(Reorganize, WithTheGoOnFlagAFailureIsReportedAndTheRestPlaced)
+{
+	testutil::build_env env;
+	testutil::built_document built(5);
+	ASSERT_EQ(built.built, 0) << built.errmess.c_str();
+	clist* got = PS::get_products_of_document(built.docRef, 1, UIDRef::gNull, true);
+	auto* list = static_cast<PS::products*>(got);
+	list->get_object(2)->fType = P::kRemoved;  // P2 goes
+	list->get_object(3)->pageitem = 99;         // P3 cannot be placed
+	cstring errmess;
+	int32 failed = -1;
+	ErrorCode realErr = 0;
+	EXPECT_EQ(PS::reorganize(built.docRef, UIDRef::gNull, 0, *list, 0x10000000, errmess, failed, nullptr, false,
+				  realErr, "", true),
+		-1);
+	EXPECT_EQ(failed, -1);
+	EXPECT_EQ(realErr, -1);
+	// P4 and P5 were placed behind P1. The run failed, so nothing is lost:
+	// the frames of P2 and P3 stay, back on their layer.
+	EXPECT_TRUE(frame_of(built.docRef, 2));
+	EXPECT_TRUE(frame_of(built.docRef, 3));
+	EXPECT_EQ(left_top(frame_of(built.docRef, 4)), PMPoint(160, 50));
+	EXPECT_EQ(left_top(frame_of(built.docRef, 5)), PMPoint(270, 50));
+	EXPECT_EQ(layer::count(built.docRef), 1);
+	PS::release_productlist(got, true);
+}
