@@ -4,6 +4,7 @@
 #include "batch/elementlist.h"
 
 #include <memory>
+#include <unordered_map>
 
 #include <algorithm>
 #include <cctype>
@@ -48,6 +49,7 @@
 #include "script/frame/framethread.h"
 #include "settings/runstate.h"
 #include "services/documentservice.h"
+#include "services/vomragroups.h"
 #include "styles/ccolor.h"
 #include "styles/cstyle.h"
 #include "styles/stylevocabulary.h"
@@ -204,6 +206,8 @@ private:
 	int32 fSvgFlags = 0;
 	double fXOffset = 0.0;
 	double fYOffset = 0.0;
+	// The persistent product-group id of each document id, made on first use.
+	std::unique_ptr<std::unordered_map<long, long>> fPersistentOf;
 
 public:
 	// How a batch report asks for an item; a saved file knows none of it.
@@ -787,6 +791,26 @@ public:
 	};
 
 	static long uid_of(const cdocobject* o) { return o ? static_cast<long>(o->fUIDRef.fUID.uid) : 0; }
+
+	// The persistent id of the item's product group (its own, else that of
+	// the nearest layout group holding it); 0 for none. The document ids are
+	// looked up in a map made once from the translation table, so an item
+	// costs no walk over the document's groups.
+	long persistent_group(chierarchy* item)
+	{
+		const int32 group = DataPanelGroupServices::get_vomragroup(item->fUIDRef, true);
+		if (group == 0)
+			return 0;
+		if (!fPersistentOf) {
+			fPersistentOf = std::make_unique<std::unordered_map<long, long>>();
+			// The first entry of a document id wins, as a search from the
+			// table's start finds it.
+			for (const auto& entry : fDoc.fUIDTranstable)
+				fPersistentOf->emplace(entry.second, entry.first);
+		}
+		const auto it = fPersistentOf->find(group);
+		return it != fPersistentOf->end() ? it->second : group;
+	}
 	static std::string empty_if_0(long v) { return v == 0 ? std::string() : num(v); }
 	static std::string real_or_empty(double v) { return v == 0.0 ? std::string() : real(v); }
 
@@ -958,7 +982,7 @@ public:
 				.a("id3", num(record.l3))
 				.a("sid", std::string(record.s1)));
 		tag parents("parents");
-		parents.a("groupID", "").a("pageID", num(fPage)).a("spreadID", num(fSpread));
+		parents.a("groupID", empty_if_0(persistent_group(item))).a("pageID", num(fPage)).a("spreadID", num(fSpread));
 		if (full)
 			parents.a("idgroup", num(at.group))
 				.a("textmodel", num(uid_of(at.story)))
@@ -1075,8 +1099,10 @@ public:
 		if (!item->fTag)
 			return std::string();
 		const idtype record = item->fTag->GetID();
+		// A tag that holds no more than the item's product group is kept:
+		// without it the member would leave its group on reading.
 		if (!item->fTag->IsValid() && item->fTag->GetPlaceholderID() == 0 && record.l1 == 0 && record.l2 == 0 &&
-			record.l3 == 0 && record.s1.empty())
+			record.l3 == 0 && record.s1.empty() && item->fTag->GetGroupID() == 0)
 			return std::string();
 		return item->fTag->WriteToString();
 	}

@@ -29,6 +29,7 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "items/chierarchy.h"
 #include "document/vezi_reader.h"
 #include "script/item/itemscript.h"
 #include "xml/cxml.h"
@@ -804,18 +805,24 @@ TEST(ElementListReport, NestedItemsNameTheirStoryAndPlace)
 	}
 }
 
-// In a product-group report the SVG geometry is measured from the box of
-// the group's visible members.
-TEST(ElementListReport, ProductGroupSvgIsMeasuredFromTheGroup)
+// Items 10 and 11 in product group 10, item 12 outside; the group's id.
+int32 group_two_of_three(itemtest::Doc& doc)
 {
-	itemtest::Doc doc;
 	doc.item(10, PMRect_(10, 20, 110, 70));
 	doc.item(11, PMRect_(200, 40, 300, 90));
 	doc.item(12, PMRect_(50, 300, 80, 330));
 	UIDList members(doc.db());
 	members.Append(UID(10));
 	members.Append(UID(11));
-	ASSERT_EQ(itemlist::create_vomragroup(members, 0), 10);
+	return itemlist::create_vomragroup(members, 0);
+}
+
+// In a product-group report the SVG geometry is measured from the box of
+// the group's visible members.
+TEST(ElementListReport, ProductGroupSvgIsMeasuredFromTheGroup)
+{
+	itemtest::Doc doc;
+	ASSERT_EQ(group_two_of_three(doc), 10);
 	const auto whole = report_tree(*doc.d, "svg-frame:bbox");
 	const auto group = report_tree(*doc.d, "svg-frame:bbox", CmdContext::kVomraGroup, 10);
 	ASSERT_TRUE(whole && group);
@@ -827,4 +834,49 @@ TEST(ElementListReport, ProductGroupSvgIsMeasuredFromTheGroup)
 		EXPECT_DOUBLE_EQ(svg_rect(g.at(id), "x"), svg_rect(w.at(id), "x") - 10.0) << id;
 		EXPECT_DOUBLE_EQ(svg_rect(g.at(id), "y"), svg_rect(w.at(id), "y") - 20.0) << id;
 	}
+}
+
+// "parents" names the item's product group by its persistent id: through
+// the document's translation table, else the group id itself; empty for an
+// item outside any group.
+TEST(ElementListReport, ParentsNameThePersistentProductGroup)
+{
+	itemtest::Doc doc;
+	ASSERT_EQ(group_two_of_three(doc), 10);
+	struct Row {
+		bool translated;
+		const char* grouped;
+	};
+	for (const Row& r : {Row{false, "10"}, Row{true, "77"}}) {
+		doc.d->fUIDTranstable.clear();
+		if (r.translated)
+			doc.d->fUIDTranstable.push_back({77, 10});
+		const auto root = report_tree(*doc.d, "svg-frame:none");
+		ASSERT_TRUE(root);
+		const auto e = elements_by_id(root->find_child("elements"));
+		ASSERT_EQ(e.size(), 3u);
+		for (const char* id : {"10", "11"})
+			EXPECT_EQ(std::string(e.at(id)->find_child("parents")->find_attr("groupID")->String), r.grouped) << id;
+		EXPECT_EQ(std::string(e.at("12")->find_child("parents")->find_attr("groupID")->String), "");
+	}
+}
+
+// A member of a product group whose tag holds nothing but its group keeps
+// the tag in the saved form, and with it its group on reading.
+TEST(ElementListSave, ProductGroupMembersKeepTheirGroup)
+{
+	Loaded first(slurp(VOMRA_SOURCE_DIR "/tests/fixtures/vezi/batch/groups.vezi"));
+	ASSERT_EQ(first.result, 0) << first.err;
+	auto* member = dynamic_cast<chierarchy*>(first.doc->fDB.get_object(UID(301)));
+	ASSERT_TRUE(member);
+	ASSERT_EQ(member->vomra_group(), 300);
+	const std::string once = batch::element_list_text(*first.doc);
+	Loaded second(once);
+	ASSERT_EQ(second.result, 0) << second.err;
+	for (long id : {301L, 310L}) {
+		auto* again = dynamic_cast<chierarchy*>(second.doc->fDB.get_object(UID(id)));
+		ASSERT_TRUE(again) << id;
+		EXPECT_EQ(again->vomra_group(), 300) << id;
+	}
+	EXPECT_EQ(without_last_uid(batch::element_list_text(*second.doc)), without_last_uid(once));
 }
