@@ -47,6 +47,7 @@
 #include "script/document/docscript.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/framethread.h"
+#include "script/text/textpositions.h"
 #include "settings/runstate.h"
 #include "services/documentservice.h"
 #include "services/vomragroups.h"
@@ -268,6 +269,25 @@ private:
 		double total = 0.0;
 		const double visible = frame::get_visible_area(item->fUIDRef,
 			static_cast<uint32>(server::utils::get_size_flags(fContext)), &total);
+		size_attributes(item, visible, total, e);
+	}
+
+	// The visible and the total area of the frame's text, on its text
+	// content.
+	void text_sizes(chierarchy* item, ctextmodel* story, tag& content)
+	{
+		if (!fReport.active || !fContext.getOptionBooleanValue(CmdContext::kCalcSizes, false))
+			return;
+		const auto flags = static_cast<uint32_t>(server::utils::get_size_flags(fContext));
+		const double visible = textmodel::get_visible_area(story, 0, 0, flags);
+		const double total = textmodel::get_visible_area(story, 0, 0, flags | 0x10);
+		size_attributes(item, visible, total, content);
+	}
+
+	// The two areas as shares of the page or spread and as square points,
+	// as the sizes options ask.
+	void size_attributes(chierarchy* item, double visible, double total, tag& e)
+	{
 		if (fContext.getOptionBooleanValue(CmdContext::kCalcSizesRelative, false)) {
 			const bool margins = fContext.getOptionBooleanValue(CmdContext::kSizeCheckMargins, false);
 			const bool spread = fContext.scope != CmdContext::kPage;
@@ -996,7 +1016,9 @@ public:
 			properties(item, story, at);
 		// A report without properties asks for no text content.
 		if (story && !follows && full) {
-			open("textcontent");
+			tag content("textcontent");
+			text_sizes(item, story, content);
+			open(content);
 			open("paragraph");
 			open(tag("content").a("parastyle", item->fTextStyle));
 			text(story->get_text(0, -1, ctextmodel::kTaggedText, true));

@@ -764,6 +764,42 @@ TEST(ElementListReport, TextContentOnlyWithProperties)
 	}
 }
 
+// With "calc-sizes" the text content carries the areas of the text (not
+// measured here: 0, so the absolute sizes are empty).
+TEST(ElementListReport, TextContentSizes)
+{
+	Loaded doc(case_named("example").text, "/w/one-page.vezi");
+	ASSERT_EQ(doc.result, 0);
+	struct Row {
+		const char* options;
+		const char* relative;  // "visible-size-relative", null for none
+		const char* absolute;  // "visible-size-absolute", null for none
+	};
+	const Row rows[] = {
+		{"content:tagged,properties", nullptr, nullptr},
+		{"content:tagged,properties;calc-sizes:true", "0.00%", ""},
+		{"content:tagged,properties;calc-sizes:true;calc-sizes-abs:false", "0.00%", nullptr},
+		{"content:tagged,properties;calc-sizes-rel:true", nullptr, nullptr},
+	};
+	for (const Row& r : rows) {
+		const auto root = report_tree(*doc.doc, r.options, CmdContext::kPage, 0);
+		ASSERT_TRUE(root) << r.options;
+		const auto elements = elements_by_id(root->find_child("elements"));
+		ASSERT_TRUE(elements.count("202")) << r.options;
+		XMLNode* content = elements.at("202")->find_child("textcontent");
+		ASSERT_TRUE(content) << r.options;
+		for (const auto& [name, expect] : {std::pair{"visible-size-relative", r.relative},
+				 std::pair{"size-relative", r.relative}, std::pair{"visible-size-absolute", r.absolute},
+				 std::pair{"size-absolute", r.absolute}}) {
+			auto* a = content->find_attr(name);
+			ASSERT_EQ(a != nullptr, expect != nullptr) << r.options << " " << name;
+			if (a) {
+				EXPECT_EQ(std::string(a->String), expect) << r.options << " " << name;
+			}
+		}
+	}
+}
+
 // A nested item names the story that holds it and its place there: an
 // inline position, or the table, row and column of a graphic cell.
 TEST(ElementListReport, NestedItemsNameTheirStoryAndPlace)
