@@ -1,5 +1,5 @@
 #pragma once
-// Pieces of the style and swatch reports: the full path of a style, the
+// Helpers of the style and swatch reports: the full path of a style, the
 // attribute of one style property, the split of a "corners" text into its
 // own attributes, and the swatch that stands for a tint swatch.
 //

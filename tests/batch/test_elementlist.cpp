@@ -670,10 +670,10 @@ namespace {
 std::map<std::string, XMLNode*> elements_by_id(XMLNode* root)
 {
 	std::map<std::string, XMLNode*> out;
-	std::vector<XMLNode*> todo{root};
-	while (!todo.empty()) {
-		XMLNode* n = todo.back();
-		todo.pop_back();
+	std::vector<XMLNode*> pending{root};
+	while (!pending.empty()) {
+		XMLNode* n = pending.back();
+		pending.pop_back();
 		if (!n)
 			continue;
 		if (std::string(n->fName) == "element" && n->find_attr("id"))
@@ -681,7 +681,7 @@ std::map<std::string, XMLNode*> elements_by_id(XMLNode* root)
 		clist_iterator<XMLNode> it(n->fChildren);
 		for (XMLNode* c = it.first(); c; c = it.next())
 			if (!c->write_as_attribute)
-				todo.push_back(c);
+				pending.push_back(c);
 	}
 	return out;
 }
