@@ -4,6 +4,7 @@
 #include "batch/elementlist.h"
 
 #include <memory>
+#include <unordered_map>
 
 #include <algorithm>
 #include <cctype>
@@ -14,13 +15,16 @@
 #include "base/corestate.h"
 #include "base/cstring.h"
 #include "base/filebytes.h"
+#include "base/idtype.h"
 #include "base/safewrite.h"
 #include "batch/docreports.h"
 #include "batch/docsetup.h"
+#include "batch/framescope.h"
 #include "batch/grouplist.h"
 #include "batch/pagecollect.h"
 #include "batch/reportutils.h"
 #include "batch/spreadwalk.h"
+#include "batch/stylereport.h"
 #include "document/cdocument.h"
 #include "document/vezi_annotation.h"
 #include "document/clayer.h"
@@ -30,6 +34,7 @@
 #include "document/csection.h"
 #include "document/cspread.h"
 #include "document/vezi_reader.h"
+#include "facades/layoutfacades.h"
 #include "base/textconv.h"
 #include "items/ccorner.h"
 #include "items/framepolicytagdata.h"
@@ -42,8 +47,10 @@
 #include "script/document/docscript.h"
 #include "script/frame/frameimage_place.h"
 #include "script/frame/framethread.h"
+#include "script/text/textpositions.h"
 #include "settings/runstate.h"
 #include "services/documentservice.h"
+#include "services/vomragroups.h"
 #include "styles/ccolor.h"
 #include "styles/cstyle.h"
 #include "styles/stylevocabulary.h"
@@ -85,6 +92,16 @@ struct tag {
 		list.push_back({key, value});
 		return *this;
 	}
+	// Sets key, replacing the value of an attribute of that name.
+	tag& set(const std::string& key, const std::string& value)
+	{
+		for (auto& entry : list)
+			if (entry.name == key) {
+				entry.value = value;
+				return *this;
+			}
+		return a(key, value);
+	}
 };
 
 class writer {
@@ -97,6 +114,7 @@ public:
 	// The whole document.
 	int run()
 	{
+		fSvgFlags = server::get_export_flags(fContext, false);
 		open_root();
 		document_part();
 		masters();
@@ -183,6 +201,14 @@ private:
 	cstring fTargetFolder;
 	// A group's members follow the group (the reports list them apart).
 	bool fWithMembers = true;
+	// The SVG geometry asked for ("svg-frame" as the export flags give it)
+	// and the offsets of the page being written: the pages of a spread lie
+	// side by side.
+	int32 fSvgFlags = 0;
+	double fXOffset = 0.0;
+	double fYOffset = 0.0;
+	// The persistent product-group id of each document id, made on first use.
+	std::unique_ptr<std::unordered_map<long, long>> fPersistentOf;
 
 public:
 	// How a batch report asks for an item; a saved file knows none of it.
@@ -199,15 +225,36 @@ public:
 
 	// One item of a report with the items of its story, on the page and
 	// spread of those indexes; group members are left to the caller.
-	void report_item(chierarchy* item, long zindex, long pageIndex, long spreadIndex, const report_request& request)
+	void report_item(chierarchy* item, long zindex, long pageIndex, long spreadIndex, const report_request& request,
+		ctextmodel* story = nullptr, const idtype* inlinePos = nullptr)
 	{
 		fWithMembers = false;
 		fReport = request;
 		fReport.active = true;
+		fSvgFlags = request.flags;
+		fXOffset = request.xoffset;
+		fYOffset = request.yoffset;
 		fPage = pageIndex;
 		fSpread = spreadIndex;
 		place at;
 		at.zindex = zindex;
+		if (story && inlinePos) {
+			// A nested item: the cell of a graphic table cell, else the
+			// inline position, whose inline is looked up in the text that
+			// holds the frame.
+			at.story = story;
+			if (std::string(inlinePos->s1.c_str()) == "cellframe") {
+				at.tableIdx = inlinePos->l1;
+				at.tableRow = inlinePos->l2;
+				at.tableCol = inlinePos->l3;
+			} else {
+				at.inlinepos = inlinePos->l1;
+				if (auto* holder = dynamic_cast<ctextmodel*>(item->fParent))
+					at.in = inline_of(holder, item);
+			}
+		} else if (story) {
+			at.story = story;
+		}
 		element(item, at);
 	}
 
@@ -222,6 +269,25 @@ private:
 		double total = 0.0;
 		const double visible = frame::get_visible_area(item->fUIDRef,
 			static_cast<uint32>(server::utils::get_size_flags(fContext)), &total);
+		size_attributes(item, visible, total, e);
+	}
+
+	// The visible and the total area of the frame's text, on its text
+	// content.
+	void text_sizes(chierarchy* item, ctextmodel* story, tag& content)
+	{
+		if (!fReport.active || !fContext.getOptionBooleanValue(CmdContext::kCalcSizes, false))
+			return;
+		const auto flags = static_cast<uint32_t>(server::utils::get_size_flags(fContext));
+		const double visible = textmodel::get_visible_area(story, 0, 0, flags);
+		const double total = textmodel::get_visible_area(story, 0, 0, flags | 0x10);
+		size_attributes(item, visible, total, content);
+	}
+
+	// The two areas as shares of the page or spread and as square points,
+	// as the sizes options ask.
+	void size_attributes(chierarchy* item, double visible, double total, tag& e)
+	{
 		if (fContext.getOptionBooleanValue(CmdContext::kCalcSizesRelative, false)) {
 			const bool margins = fContext.getOptionBooleanValue(CmdContext::kSizeCheckMargins, false);
 			const bool spread = fContext.scope != CmdContext::kPage;
@@ -237,7 +303,7 @@ private:
 	// "svg-frame" asks: "bbox" alone or with "area".
 	void svg_geometry(chierarchy* item, bool isinline)
 	{
-		if (!(fReport.flags & 0x30))
+		if (!(fSvgFlags & 0x30))
 			return;
 		chierarchy* graphic = item;
 		if (isinline && item->fGroupData && item->fGroupData->get_children_list()) {
@@ -247,10 +313,9 @@ private:
 		}
 		XMLNode bbox("bbox", XMLNode::kNormal);
 		XMLNode area("area", XMLNode::kNormal);
-		frame::get_svgcoords(graphic->fUIDRef, &bbox, &area, nullptr, nullptr, fReport.xoffset, fReport.yoffset,
-			isinline);
+		frame::get_svgcoords(graphic->fUIDRef, &bbox, &area, nullptr, nullptr, fXOffset, fYOffset, isinline);
 		node(&bbox);
-		if (fReport.flags & 0x10)
+		if (fSvgFlags & 0x10)
 			node(&area);
 	}
 
@@ -341,18 +406,25 @@ public:
 		close();
 	}
 
-	// The swatches, or the UI colours.
+	// The swatches, or the UI colours. A report shows a tint swatch by its
+	// base swatch, leaves out colours outside rgb, cmyk and lab and writes
+	// "is_process" 1 for a process colour; the saved form keeps every
+	// swatch as it is, since the text and the items name them, and its
+	// "is_process" is 0 for a process colour, as stored files have it.
 	void color_list(bool ui)
 	{
 		clist_iterator<ccolor> it(&fDoc.fColors);
-		for (ccolor* c = it.first(); c; c = it.next()) {
-			if (static_cast<bool>(c->isUIColor) != ui)
+		for (ccolor* listed = it.first(); listed; listed = it.next()) {
+			if (static_cast<bool>(listed->isUIColor) != ui)
+				continue;
+			ccolor* c = fContext.forVEZI ? listed : reported_swatch(fDoc, listed);
+			if (!fContext.forVEZI && c->colspace != "rgb" && c->colspace != "cmyk" && c->colspace != "lab")
 				continue;
 			put(tag(ui ? "uicolor" : "swatch")
 					.a("name", c->fName)
-					.a("uid", num(c->fSwatchUID.uid))
+					.a("uid", num(listed->fSwatchUID.uid))
 					.a("space", c->colspace)
-					.a("is_process", flag(!c->isProcess))
+					.a("is_process", flag(fContext.forVEZI ? !c->isProcess : c->isProcess))
 					.a("is_visible", flag(c->swatchIsVisible))
 					.a("c1", real(c->c1))
 					.a("c2", real(c->c2))
@@ -365,6 +437,10 @@ public:
 	// under the vocabulary name it is read from.
 	void style_properties(cstyle* s)
 	{
+		if (!fContext.forVEZI) {
+			reported_style_properties(s);
+			return;
+		}
 		tag t("properties");
 		std::vector<std::string> written;
 		bool any = false;
@@ -383,6 +459,28 @@ public:
 		}
 		if (any)
 			put(t);
+	}
+
+	// The properties as a report shows them: each under its text attribute
+	// name with its text form; a "corners" text becomes one attribute per
+	// pair it holds.
+	void reported_style_properties(cstyle* s)
+	{
+		tag t("properties");
+		clist_iterator<cproperty> it(&s->fProperties);
+		for (cproperty* p = it.first(); p; p = it.next()) {
+			cstring name, value;
+			reportAttribute2(static_cast<ClassID>(p->get_interfaceID()), p, &fDoc.fDB, &s->fProperties, name, value);
+			if (name.empty())
+				continue;
+			if (std::string(name.c_str()) == "corners" && !value.empty()) {
+				for (const auto& pair : attribute_pairs(value.c_str()))
+					t.set(pair.first, pair.second);
+				continue;
+			}
+			t.set(name.c_str(), value.c_str());
+		}
+		put(t);
 	}
 
 	static std::string style_value(cproperty* p, stylevocabulary::ValueClass cls)
@@ -410,11 +508,18 @@ public:
 		return std::string();
 	}
 
+	// A style's name: a report writes its full path with ":" between the
+	// groups; the saved form keeps the name the text refers to it by.
+	std::string style_name(const cstyle* s) const
+	{
+		return std::string(fContext.forVEZI ? s->fName : style_path(s->fName));
+	}
+
 	// A style a style refers to, by name and UID (empty and 0 for none).
 	void related_style(const char* role, UID uid)
 	{
 		auto* style = uid.uid != 0 ? dynamic_cast<cstyle*>(fDoc.fDB.get_object(uid)) : nullptr;
-		put(tag(role).a("name", style ? std::string(style->fName) : std::string()).a("uid", num(uid.uid)));
+		put(tag(role).a("name", style ? style_name(style) : std::string()).a("uid", num(uid.uid)));
 	}
 
 	void style_list(const char* list, const char* one, cstyles& styles, bool numbering = false)
@@ -423,7 +528,7 @@ public:
 		clist_iterator<cstyle> it(&styles);
 		for (cstyle* s = it.first(); s; s = it.next()) {
 			tag t(one);
-			t.a("name", s->fName).a("uid", num(s->fUIDRef.fUID.uid));
+			t.a("name", style_name(s)).a("uid", num(s->fUIDRef.fUID.uid));
 			if (numbering) {
 				put(t.a("acrossStories", flag(s->fAcrossStories)).a("acrossDocuments", flag(s->fAcrossDocuments)));
 				continue;
@@ -642,6 +747,8 @@ public:
 	void spread_items(cspread* s, bool documentPages)
 	{
 		const int32 n = s->count_pages();
+		fXOffset = 0.0;
+		fYOffset = 0.0;
 		for (int32 i = 0; i < n && !failed(); ++i) {
 			cpage* page = s->get_page(static_cast<uint32>(i));
 			if (!page)
@@ -651,6 +758,9 @@ public:
 			clist_iterator<chierarchy> it(page->get_children_list());
 			for (chierarchy* item = it.first(); item && !failed(); item = it.next(), ++at.zindex)
 				element(item, at);
+			PMPoint size;
+			if (server::utils::get_pagesize(page->fUIDRef, size) == 0)
+				fXOffset += ToDouble(size.x);
 		}
 	}
 
@@ -701,6 +811,26 @@ public:
 	};
 
 	static long uid_of(const cdocobject* o) { return o ? static_cast<long>(o->fUIDRef.fUID.uid) : 0; }
+
+	// The persistent id of the item's product group (its own, else that of
+	// the nearest layout group holding it); 0 for none. The document ids are
+	// looked up in a map made once from the translation table, so an item
+	// costs no walk over the document's groups.
+	long persistent_group(chierarchy* item)
+	{
+		const int32 group = DataPanelGroupServices::get_vomragroup(item->fUIDRef, true);
+		if (group == 0)
+			return 0;
+		if (!fPersistentOf) {
+			fPersistentOf = std::make_unique<std::unordered_map<long, long>>();
+			// The first entry of a document id wins, as a search from the
+			// table's start finds it.
+			for (const auto& entry : fDoc.fUIDTranstable)
+				fPersistentOf->emplace(entry.second, entry.first);
+		}
+		const auto it = fPersistentOf->find(group);
+		return it != fPersistentOf->end() ? it->second : group;
+	}
 	static std::string empty_if_0(long v) { return v == 0 ? std::string() : num(v); }
 	static std::string real_or_empty(double v) { return v == 0.0 ? std::string() : real(v); }
 
@@ -872,7 +1002,7 @@ public:
 				.a("id3", num(record.l3))
 				.a("sid", std::string(record.s1)));
 		tag parents("parents");
-		parents.a("groupID", "").a("pageID", num(fPage)).a("spreadID", num(fSpread));
+		parents.a("groupID", empty_if_0(persistent_group(item))).a("pageID", num(fPage)).a("spreadID", num(fSpread));
 		if (full)
 			parents.a("idgroup", num(at.group))
 				.a("textmodel", num(uid_of(at.story)))
@@ -881,12 +1011,14 @@ public:
 				.a("table_row", num(at.tableRow))
 				.a("table_col", num(at.tableCol));
 		put(parents);
-		if (fReport.active)
-			svg_geometry(item, at.in != nullptr);
+		svg_geometry(item, at.in != nullptr);
 		if (full)
 			properties(item, story, at);
-		if (story && !follows) {
-			open("textcontent");
+		// A report without properties asks for no text content.
+		if (story && !follows && full) {
+			tag content("textcontent");
+			text_sizes(item, story, content);
+			open(content);
 			open("paragraph");
 			open(tag("content").a("parastyle", item->fTextStyle));
 			text(story->get_text(0, -1, ctextmodel::kTaggedText, true));
@@ -989,8 +1121,10 @@ public:
 		if (!item->fTag)
 			return std::string();
 		const idtype record = item->fTag->GetID();
+		// A tag that holds no more than the item's product group is kept:
+		// without it the member would leave its group on reading.
 		if (!item->fTag->IsValid() && item->fTag->GetPlaceholderID() == 0 && record.l1 == 0 && record.l2 == 0 &&
-			record.l3 == 0 && record.s1.empty())
+			record.l3 == 0 && record.s1.empty() && item->fTag->GetGroupID() == 0)
 			return std::string();
 		return item->fTag->WriteToString();
 	}
@@ -1405,6 +1539,9 @@ struct save_context {
 	{
 		context.options = kVeziOptions;
 		context.parseOptions();
+		// As the element list's page callback sets it for these options.
+		context.forVEZI = true;
+		context.pageScope = CmdContext::kRegularPages;
 	}
 };
 
@@ -1568,6 +1705,61 @@ XMLNode* get_elements(CmdContext& cmdContext)
 	return sink.release();
 }
 
+namespace {
+
+// The box of the target product group's visible members, which the SVG
+// geometry of a product-group report is measured from.
+struct group_box {
+	const CmdContext* context = nullptr;
+	int32 group = 0;
+	bool found = false;
+	PMRect_ box;
+};
+
+// The box the page callback measured for its page; the items of one page
+// share it, so the members are collected once a page, not once an item.
+group_box stPageGroupBox;
+
+group_box measure_group_box(const CmdContext& cmdContext, const UIDRef& pageRef)
+{
+	group_box g;
+	g.context = &cmdContext;
+	g.group = cmdContext.targetID;
+	UIDList members(cmdContext.docRef.GetDataBase());
+	UIDRef firstPage;
+	if (utils::find_groupmembers(cmdContext, cmdContext.targetID, members, firstPage, false, pageRef, true) == 0) {
+		g.found = true;
+		g.box = utils::bbox2(members, false);
+	}
+	return g;
+}
+
+// The SVG offsets of an item of a product-group report: measured from the
+// group's box, and moved by whole page widths when the item lies on another
+// page of the spread than the reference page (the spread's first page).
+void group_svg_offsets(const CmdContext& cmdContext, cdocument& doc, const UIDRef& pageRef, const UIDRef& item,
+	double& x, double& y)
+{
+	const group_box g = stPageGroupBox.context == &cmdContext && stPageGroupBox.group == cmdContext.targetID
+		? stPageGroupBox
+		: measure_group_box(cmdContext, pageRef);
+	UID referencePage = pageRef.fUID;
+	if (g.found) {
+		x = -ToDouble(g.box.left);
+		y = -ToDouble(g.box.top);
+		auto* page = dynamic_cast<cpage*>(pageRef.get_data());
+		auto* spread = page ? dynamic_cast<cspread*>(page->get_parent()) : nullptr;
+		if (cpage* first = spread && spread->count_pages() > 0 ? spread->get_page(0) : nullptr)
+			referencePage = first->fUIDRef.fUID;
+	}
+	const UID owner = ILayoutUtils().GetOwnerPageUID(item);
+	PMPoint size;
+	if (owner != referencePage && utils::get_pagesize(pageRef, size) == 0)
+		x += (doc.get_page_index(owner) - doc.get_page_index(referencePage)) * ToDouble(size.x);
+}
+
+}  // namespace
+
 XMLNodes* get_page_elements(CmdContext& cmdContext, const UIDRef& spreadRef, int32 spreadIndex,
 	const UIDRef& pageRef, int32 pageIndex, double xoffset, double yoffset, void*)
 {
@@ -1580,9 +1772,14 @@ XMLNodes* get_page_elements(CmdContext& cmdContext, const UIDRef& spreadRef, int
 	}
 	const int32 flags = get_export_flags(cmdContext, false);
 	auto* out = new XMLNodes;
+	struct box_scope {
+		explicit box_scope(group_box g) { stPageGroupBox = g; }
+		~box_scope() { stPageGroupBox = group_box(); }
+	} box(cmdContext.scope == CmdContext::kVomraGroup && (flags & 0x30) ? measure_group_box(cmdContext, pageRef)
+																		  : group_box());
 	for (const page_element& e : collect_page_elements(cmdContext, spreadRef, pageRef, properties)) {
 		XMLNodes* nodes = create_element_node(cmdContext, spreadRef, spreadIndex, pageRef, pageIndex, e.item,
-			e.zindex, e.ismaster, flags, &formats, xoffset, yoffset, UIDRef::gNull, -1);
+			e.zindex, e.ismaster, flags, &formats, xoffset, yoffset, UIDRef::gNull, nullptr);
 		if (!nodes)
 			continue;
 		clist_iterator<XMLNode> it(nodes);
@@ -1596,7 +1793,7 @@ XMLNodes* get_page_elements(CmdContext& cmdContext, const UIDRef& spreadRef, int
 
 XMLNodes* create_element_node(CmdContext& cmdContext, const UIDRef& spreadRef, int32 spreadIndex,
 	const UIDRef& pageRef, int32 pageIndex, const UIDRef& in_frameRef, int32 zindex, bool ismaster, int32 flags,
-	LongintList*, double xoffset, double yoffset, const UIDRef&, int32)
+	LongintList*, double xoffset, double yoffset, const UIDRef& textModelRef, const idtype* inlinePos)
 {
 	cdocument* doc = document::doc_of(cmdContext.docRef);
 	auto* item = dynamic_cast<chierarchy*>(in_frameRef.get_data());
@@ -1629,7 +1826,11 @@ XMLNodes* create_element_node(CmdContext& cmdContext, const UIDRef& spreadRef, i
 	request.flags = flags;
 	request.xoffset = xoffset;
 	request.yoffset = yoffset;
-	batch::writer(cmdContext, *doc, sink, cstring()).report_item(item, zindex, pageIndex, spreadIndex, request);
+	if (cmdContext.scope == CmdContext::kVomraGroup && (flags & 0x30))
+		group_svg_offsets(cmdContext, *doc, pageRef, in_frameRef, request.xoffset, request.yoffset);
+	batch::writer(cmdContext, *doc, sink, cstring())
+		.report_item(item, zindex, pageIndex, spreadIndex, request,
+			dynamic_cast<ctextmodel*>(textModelRef.get_data()), inlinePos);
 	auto* out = new XMLNodes;
 	while (holder.fChildren && holder.fChildren->length() > 0) {
 		XMLNode* n = holder.fChildren->remove(0);

@@ -38,6 +38,7 @@
 #include "sdk/uid.h"
 
 class LongintList;
+class idtype;
 class XMLNode;
 class XMLNodes;
 class cdocument;
@@ -88,9 +89,14 @@ XMLNodes* get_page_elements(CmdContext& cmdContext, const UIDRef& spreadRef, int
 
 // The element of one item and those of the items nested in it, or null
 // when the item is not reported (a master item overridden on the page).
+// A nested item names the story that holds it (textModelRef) and its place
+// there (inlinePos: the string id "cellframe" with table, row and column,
+// else the inline position); a top-level item passes nil and null. In a
+// product-group report the SVG geometry is measured from the box of the
+// group's visible members.
 XMLNodes* create_element_node(CmdContext& cmdContext, const UIDRef& spreadRef, int32 spreadIndex,
 	const UIDRef& pageRef, int32 pageIndex, const UIDRef& in_frameRef, int32 zindex, bool ismaster, int32 flags,
-	LongintList* exportFormats, double xoffset, double yoffset, const UIDRef& textModelRef, int32 inlinePos);
+	LongintList* exportFormats, double xoffset, double yoffset, const UIDRef& textModelRef, const idtype* inlinePos);
 
 // The styles of one kind (by its style-group interface id) as a group
 // element with one element per style, appended to parent. -1 (also after

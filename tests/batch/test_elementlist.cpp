@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <memory>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../common/cache_scope.h"
+#include "../common/item_doc.h"
 #include "../common/quiet_alerts.h"
 #include "../common/temp_dir.h"
 #include "base/safewrite.h"
@@ -22,8 +25,13 @@
 #include "batch/elementlist.h"
 #include "batch/elementsink.h"
 #include "sdk/iids.h"
+#include "base/idtype.h"
 #include "document/cdocument.h"
+#include "document/cpage.h"
+#include "document/cspread.h"
+#include "items/chierarchy.h"
 #include "document/vezi_reader.h"
+#include "script/item/itemscript.h"
 #include "xml/cxml.h"
 #include "xml/xmlnode.h"
 
@@ -487,7 +495,13 @@ TEST(ElementListReport, StylesSwatchesLayersAndStructure)
 	EXPECT_EQ(server::get_swatches(ref, &colors, &ui), 0);
 	EXPECT_EQ(server::get_swatches(ref, &colors, nullptr), -1);
 	const std::string saved = batch::element_list_text(*doc.doc);
-	EXPECT_NE(saved.find(tree_text(&colors)), std::string::npos);
+	// The report's process flag is 1 for a process colour, the saved one 0.
+	const auto flipped = [](std::string s) {
+		s = std::regex_replace(s, std::regex("is_process=\"0\""), "is_process=\"x\"");
+		s = std::regex_replace(s, std::regex("is_process=\"1\""), "is_process=\"0\"");
+		return std::regex_replace(s, std::regex("is_process=\"x\""), "is_process=\"1\"");
+	};
+	EXPECT_NE(saved.find(flipped(tree_text(&colors))), std::string::npos);
 	EXPECT_NE(saved.find(tree_text(&ui)), std::string::npos);
 
 	XMLNode layers("layers", XMLNode::kNormal);
@@ -648,3 +662,257 @@ TEST(ElementListReport, MasterItemsOfThePages)
 }
 
 }  // namespace
+
+namespace {
+
+// The elements of a report tree by id (the first of each id), and the text
+// of one of their direct children.
+std::map<std::string, XMLNode*> elements_by_id(XMLNode* root)
+{
+	std::map<std::string, XMLNode*> out;
+	std::vector<XMLNode*> pending{root};
+	while (!pending.empty()) {
+		XMLNode* n = pending.back();
+		pending.pop_back();
+		if (!n)
+			continue;
+		if (std::string(n->fName) == "element" && n->find_attr("id"))
+			out.emplace(std::string(n->find_attr("id")->String), n);
+		clist_iterator<XMLNode> it(n->fChildren);
+		for (XMLNode* c = it.first(); c; c = it.next())
+			if (!c->write_as_attribute)
+				pending.push_back(c);
+	}
+	return out;
+}
+
+std::string child_text(XMLNode* element, const char* name)
+{
+	XMLNode* c = element ? element->find_child(name) : nullptr;
+	return c ? tree_text(c) : std::string("(none)");
+}
+
+// The "x" or "y" of the first rectangle of an element's SVG bounding box.
+double svg_rect(XMLNode* element, const char* attr)
+{
+	XMLNode* bbox = element ? element->find_child("bbox") : nullptr;
+	XMLNode* rect = bbox ? bbox->find_child("rect") : nullptr;
+	auto* a = rect ? rect->find_attr(attr) : nullptr;
+	return a ? std::stod(std::string(a->String)) : -1e9;
+}
+
+std::unique_ptr<XMLNode> report_tree(cdocument& doc, const char* options, CmdContext::Scope scope = CmdContext::kDocument,
+	int32 target = 0, CmdContext::PageScope pageScope = CmdContext::kAllPages)
+{
+	CmdContext c(doc.fUIDRef, target, scope);
+	c.validateRequest(options);
+	c.parseOptions();
+	c.pageScope = pageScope;
+	return std::unique_ptr<XMLNode>(server::get_elements(c));
+}
+
+}  // namespace
+
+// The saved form gives every element its SVG geometry ("svg-frame" is
+// "full" by default): "bbox" and "area" after "parents", measured with the
+// page's offset in its spread as the page-by-page report measures it.
+TEST(ElementListSave, ElementsCarryTheirSvgGeometry)
+{
+	Loaded one(case_named("example").text, "/w/one-page.vezi");
+	ASSERT_EQ(one.result, 0);
+	const std::string saved = batch::element_list_text(*one.doc);
+	const size_t at = saved.find("<element id=\"201\"");
+	ASSERT_NE(at, std::string::npos);
+	const std::string element = saved.substr(at, saved.find("</element>", at) - at);
+	EXPECT_NE(element.find("table_col=\"-1\"/><bbox><rect x=\"71.0000\" y=\"71.0000\" width=\"202.0000\""),
+		std::string::npos)
+		<< element;
+	EXPECT_LT(element.find("</bbox><area><rect "), element.find("<properties>")) << element;
+
+	Loaded brochure(case_named("brochure").text, "/w/brochure.vezi");
+	ASSERT_EQ(brochure.result, 0);
+	const auto savedTree = report_tree(*brochure.doc, batch::kVeziOptions);
+	const auto plainTree =
+		report_tree(*brochure.doc, "content:plain", CmdContext::kDocument, 0, CmdContext::kRegularPages);
+	ASSERT_TRUE(savedTree && plainTree);
+	const auto saved_ = elements_by_id(savedTree->find_child("elements"));
+	const auto plain = elements_by_id(plainTree->find_child("elements"));
+	ASSERT_GE(plain.size(), 5u);
+	for (const auto& [id, e] : plain) {
+		ASSERT_TRUE(saved_.count(id)) << id;
+		EXPECT_EQ(child_text(saved_.at(id), "bbox"), child_text(e, "bbox")) << id;
+		EXPECT_EQ(child_text(saved_.at(id), "area"), child_text(e, "area")) << id;
+	}
+	// 220 lies on the right page of the second spread.
+	PMPoint size = brochure.doc->get_page(1)->fSize;
+	EXPECT_GT(svg_rect(saved_.at("220"), "x"), ToDouble(size.x));
+}
+
+// Outside properties mode a text frame has no text content; in properties
+// mode it has.
+TEST(ElementListReport, TextContentOnlyWithProperties)
+{
+	Loaded doc(case_named("example").text, "/w/one-page.vezi");
+	ASSERT_EQ(doc.result, 0);
+	for (const char* options : {"content:plain", "content:tagged", "content:plain,properties"}) {
+		const auto root = report_tree(*doc.doc, options, CmdContext::kPage, 0);
+		ASSERT_TRUE(root) << options;
+		const auto elements = elements_by_id(root->find_child("elements"));
+		ASSERT_TRUE(elements.count("202")) << options;
+		const bool properties = std::string(options).find("properties") != std::string::npos;
+		EXPECT_EQ(child_text(elements.at("202"), "textcontent") != "(none)", properties) << options;
+	}
+}
+
+// With "calc-sizes" the text content carries the areas of the text (not
+// measured here: 0, so the absolute sizes are empty).
+TEST(ElementListReport, TextContentSizes)
+{
+	Loaded doc(case_named("example").text, "/w/one-page.vezi");
+	ASSERT_EQ(doc.result, 0);
+	struct Row {
+		const char* options;
+		const char* relative;  // "visible-size-relative", null for none
+		const char* absolute;  // "visible-size-absolute", null for none
+	};
+	const Row rows[] = {
+		{"content:tagged,properties", nullptr, nullptr},
+		{"content:tagged,properties;calc-sizes:true", "0.00%", ""},
+		{"content:tagged,properties;calc-sizes:true;calc-sizes-abs:false", "0.00%", nullptr},
+		{"content:tagged,properties;calc-sizes-rel:true", nullptr, nullptr},
+	};
+	for (const Row& r : rows) {
+		const auto root = report_tree(*doc.doc, r.options, CmdContext::kPage, 0);
+		ASSERT_TRUE(root) << r.options;
+		const auto elements = elements_by_id(root->find_child("elements"));
+		ASSERT_TRUE(elements.count("202")) << r.options;
+		XMLNode* content = elements.at("202")->find_child("textcontent");
+		ASSERT_TRUE(content) << r.options;
+		for (const auto& [name, expect] : {std::pair{"visible-size-relative", r.relative},
+				 std::pair{"size-relative", r.relative}, std::pair{"visible-size-absolute", r.absolute},
+				 std::pair{"size-absolute", r.absolute}}) {
+			auto* a = content->find_attr(name);
+			ASSERT_EQ(a != nullptr, expect != nullptr) << r.options << " " << name;
+			if (a) {
+				EXPECT_EQ(std::string(a->String), expect) << r.options << " " << name;
+			}
+		}
+	}
+}
+
+// A nested item names the story that holds it and its place there: an
+// inline position, or the table, row and column of a graphic cell.
+TEST(ElementListReport, NestedItemsNameTheirStoryAndPlace)
+{
+	Loaded doc(case_named("inline frame").text);
+	ASSERT_EQ(doc.result, 0);
+	CmdContext c(doc.doc->fUIDRef, UIDRef::gNull, CmdContext::kDocument);
+	c.validateRequest("content:tagged,properties");
+	c.parseOptions();
+	const UIDRef page = doc.doc->get_page(0)->fUIDRef;
+	const UIDRef spread = doc.doc->get_spread(0)->fUIDRef;
+	const UIDRef frame(&doc.doc->fDB, UID(301));
+	const UIDRef story(&doc.doc->fDB, UID(501));
+	const idtype inlinePos(3);
+	const idtype cell(0, 1, 1, cstring("cellframe"));
+	struct Row {
+		UIDRef story;
+		const idtype* pos;
+		const char* parents;
+		bool anchor;
+	};
+	const Row rows[] = {
+		{UIDRef::gNull, nullptr, "textmodel=\"0\" inlinepos=\"-1\" table_idx=\"-1\" table_row=\"-1\" table_col=\"-1\"",
+			false},
+		{story, &inlinePos, "textmodel=\"501\" inlinepos=\"3\" table_idx=\"-1\" table_row=\"-1\" table_col=\"-1\"",
+			true},
+		{story, &cell, "textmodel=\"501\" inlinepos=\"-1\" table_idx=\"0\" table_row=\"1\" table_col=\"1\"", false},
+	};
+	for (const Row& r : rows) {
+		std::unique_ptr<XMLNodes> nodes(server::create_element_node(c, spread, 0, page, 0, frame, 0, false, 0,
+			nullptr, 0.0, 0.0, r.story, r.pos));
+		ASSERT_TRUE(nodes && nodes->length() > 0) << r.parents;
+		XMLNode* e = nodes->first();
+		EXPECT_NE(child_text(e, "parents").find(r.parents), std::string::npos) << child_text(e, "parents");
+		XMLNode* properties = e->find_child("properties");
+		ASSERT_TRUE(properties);
+		EXPECT_EQ(properties->find_child("inline") != nullptr, r.anchor) << r.parents;
+		nodes->clear(true);
+	}
+}
+
+// Items 10 and 11 in product group 10, item 12 outside; the group's id.
+int32 group_two_of_three(itemtest::Doc& doc)
+{
+	doc.item(10, PMRect_(10, 20, 110, 70));
+	doc.item(11, PMRect_(200, 40, 300, 90));
+	doc.item(12, PMRect_(50, 300, 80, 330));
+	UIDList members(doc.db());
+	members.Append(UID(10));
+	members.Append(UID(11));
+	return itemlist::create_vomragroup(members, 0);
+}
+
+// In a product-group report the SVG geometry is measured from the box of
+// the group's visible members.
+TEST(ElementListReport, ProductGroupSvgIsMeasuredFromTheGroup)
+{
+	itemtest::Doc doc;
+	ASSERT_EQ(group_two_of_three(doc), 10);
+	const auto whole = report_tree(*doc.d, "svg-frame:bbox");
+	const auto group = report_tree(*doc.d, "svg-frame:bbox", CmdContext::kVomraGroup, 10);
+	ASSERT_TRUE(whole && group);
+	const auto w = elements_by_id(whole->find_child("elements"));
+	const auto g = elements_by_id(group->find_child("elements"));
+	EXPECT_EQ(g.count("12"), 0u);
+	for (const char* id : {"10", "11"}) {
+		ASSERT_TRUE(w.count(id) && g.count(id)) << id;
+		EXPECT_DOUBLE_EQ(svg_rect(g.at(id), "x"), svg_rect(w.at(id), "x") - 10.0) << id;
+		EXPECT_DOUBLE_EQ(svg_rect(g.at(id), "y"), svg_rect(w.at(id), "y") - 20.0) << id;
+	}
+}
+
+// "parents" names the item's product group by its persistent id: through
+// the document's translation table, else the group id itself; empty for an
+// item outside any group.
+TEST(ElementListReport, ParentsNameThePersistentProductGroup)
+{
+	itemtest::Doc doc;
+	ASSERT_EQ(group_two_of_three(doc), 10);
+	struct Row {
+		bool translated;
+		const char* grouped;
+	};
+	for (const Row& r : {Row{false, "10"}, Row{true, "77"}}) {
+		doc.d->fUIDTranstable.clear();
+		if (r.translated)
+			doc.d->fUIDTranstable.push_back({77, 10});
+		const auto root = report_tree(*doc.d, "svg-frame:none");
+		ASSERT_TRUE(root);
+		const auto e = elements_by_id(root->find_child("elements"));
+		ASSERT_EQ(e.size(), 3u);
+		for (const char* id : {"10", "11"})
+			EXPECT_EQ(std::string(e.at(id)->find_child("parents")->find_attr("groupID")->String), r.grouped) << id;
+		EXPECT_EQ(std::string(e.at("12")->find_child("parents")->find_attr("groupID")->String), "");
+	}
+}
+
+// A member of a product group whose tag holds nothing but its group keeps
+// the tag in the saved form, and with it its group on reading.
+TEST(ElementListSave, ProductGroupMembersKeepTheirGroup)
+{
+	Loaded first(slurp(VOMRA_SOURCE_DIR "/tests/fixtures/vezi/batch/groups.vezi"));
+	ASSERT_EQ(first.result, 0) << first.err;
+	auto* member = dynamic_cast<chierarchy*>(first.doc->fDB.get_object(UID(301)));
+	ASSERT_TRUE(member);
+	ASSERT_EQ(member->vomra_group(), 300);
+	const std::string once = batch::element_list_text(*first.doc);
+	Loaded second(once);
+	ASSERT_EQ(second.result, 0) << second.err;
+	for (long id : {301L, 310L}) {
+		auto* again = dynamic_cast<chierarchy*>(second.doc->fDB.get_object(UID(id)));
+		ASSERT_TRUE(again) << id;
+		EXPECT_EQ(again->vomra_group(), 300) << id;
+	}
+	EXPECT_EQ(without_last_uid(batch::element_list_text(*second.doc)), without_last_uid(once));
+}

@@ -122,6 +122,12 @@ check "structure: element 201" test "$(x "string($e/@origin)") $(x "string($e/@v
 check "structure: element 201 parents" test "$(x "string($e/parents/@inlinepos)") $(x "string($e/parents/@table_idx)") $(x "string($e/parents/@table_row)") $(x "string($e/parents/@table_col)") $(x "string($e/@textmodel)")" = "-1 -1 -1 -1 0"
 check "structure: element 202 keeps its story id" test "$(x 'string(/*/elements/element[@id=202]/@textmodel)')" = 210
 check "structure: element 202 text" test "$(x 'string(/*/elements/element[@id=202]/textcontent/paragraph/content/@parastyle)')" = Body
+check "structure: element 201 SVG geometry after parents" test "$(x "name($e/*[3])") $(x "name($e/*[4])") $(x "name($e/*[5])") $(x "name($e/*[6])") $(x "string($e/bbox/rect[1]/@x)") $(x "count($e/area/rect)")" = "parents bbox area properties 71.0000 1"
+# Every element of a document with groups, masters and a chain has both.
+run -i "$src/examples/brochure.vezi" -o "$W/br.pdf" --save "$W/br-s.vezi"
+check "structure: brochure saved" test "$rc" = 0
+b() { xmllint --xpath "$1" "$W/br-s.vezi" 2>/dev/null; }
+check "structure: every element has its SVG geometry" test "$(b 'count(//element)') $(b 'count(//element[not(bbox/rect) or not(area)])')" = "$(b 'count(//element)') 0"
 
 # 3. --autosave rewrites the input; with --save the input stays.
 cp "$src/examples/one-page.vezi" "$W/a.vezi"
