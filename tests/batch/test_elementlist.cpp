@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -96,6 +97,22 @@ std::string tree_text(const XMLNode* root)
 std::string without_stamps(const std::string& s)
 {
 	return std::regex_replace(s, std::regex("&apos;[0-9]{14}&apos;"), "&apos;T&apos;");
+}
+
+// Two texts of one document made within one second of the clock: the
+// scrambled action texts of frame-policy tags take their base value from the
+// clock's second, so a pair made across a second boundary is made again.
+template <class A, class B>
+std::pair<std::string, std::string> same_second(const A& first, const B& second)
+{
+	std::pair<std::string, std::string> texts;
+	for (int attempt = 0; attempt < 3; ++attempt) {
+		const std::time_t before = std::time(nullptr);
+		texts = {without_stamps(first()), without_stamps(second())};
+		if (std::time(nullptr) == before)
+			break;
+	}
+	return texts;
 }
 
 // The report of the whole document with the options documents are saved
@@ -211,7 +228,9 @@ TEST_P(ElementList, ReportTreeHoldsTheSavedBytes)
 {
 	Loaded doc(GetParam().text);
 	ASSERT_EQ(doc.result, 0);
-	EXPECT_EQ(without_stamps(saved_report_text(*doc.doc)), without_stamps(batch::element_list_text(*doc.doc)));
+	const auto texts = same_second([&] { return saved_report_text(*doc.doc); },
+		[&] { return batch::element_list_text(*doc.doc); });
+	EXPECT_EQ(texts.first, texts.second);
 }
 
 TEST_P(ElementList, StreamedSaveHoldsTheTextsBytes)
@@ -221,8 +240,13 @@ TEST_P(ElementList, StreamedSaveHoldsTheTextsBytes)
 	ASSERT_EQ(doc.result, 0);
 	const testutil::temp_dir dir("elementlist");
 	const std::string path = dir.file("s.vezi");
-	ASSERT_EQ(batch::save_element_list(*doc.doc, path), 0);
-	EXPECT_EQ(without_stamps(slurp(path)), without_stamps(batch::element_list_text(*doc.doc)));
+	const auto texts = same_second(
+		[&] {
+			EXPECT_EQ(batch::save_element_list(*doc.doc, path), 0);
+			return slurp(path);
+		},
+		[&] { return batch::element_list_text(*doc.doc); });
+	EXPECT_EQ(texts.first, texts.second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ElementList, testing::ValuesIn(kCases),
@@ -364,7 +388,9 @@ TEST(ElementListReport, EveryExampleTreeHoldsTheSavedBytes)
 			Loaded doc(slurp(entry.path().string()), entry.path().string().c_str());
 			if (doc.result != 0)
 				continue;
-			EXPECT_EQ(without_stamps(saved_report_text(*doc.doc)), without_stamps(batch::element_list_text(*doc.doc)))
+			const auto texts = same_second([&] { return saved_report_text(*doc.doc); },
+				[&] { return batch::element_list_text(*doc.doc); });
+			EXPECT_EQ(texts.first, texts.second)
 				<< entry.path();
 			++compared;
 		}
