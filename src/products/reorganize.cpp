@@ -478,6 +478,10 @@ ErrorCode reorganization::carry_over(ImportFocus& engine)
 		IPageTemplatesModelServiceUtils::set_pageinfo(created, kPageInfoActivated, active, cstring(), zero, 0);
 		IPageTemplatesModelServiceUtils::set_pageinfo(created, kPageInfoBkLayers, bkLayers);
 		bkLayers.clear(true);
+		// The new page announces its template (script type 8); a failing
+		// script does not stop the carry-over.
+		bool announced = false;
+		IPageTemplatesUIServiceUtils::template_applied(created, 8, engine.fProducts, nullptr, announced);
 	}
 
 	const UIDRef next = fSrv->get_page_ref(fPageOnly + 1, fDocRef);
