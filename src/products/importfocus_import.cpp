@@ -11,6 +11,7 @@
 #include "document/cpage.h"
 #include "document/cspread.h"
 #include "facades/textwrapfacade.h"
+#include "facades/zorder.h"
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
@@ -575,7 +576,10 @@ ErrorCode ImportFocus::import_existing_frames(const PMRect_& R)
 				}
 			}
 			preview_page(fPageRef, "ImportFrames_Reorg_MovedToElement");
+			// Back to front: each frame lands on its layer above the ones
+			// behind it.
 			UIDList sorted = P;
+			Arranger().SortItemsBackToFront(&sorted);
 			for (int32 i = 0; i < sorted.Length(); i++) {
 				const UIDRef f = sorted.GetRef(i);
 				long stored = 0;

@@ -166,16 +166,11 @@ ErrorCode PS::change_template_internal(const UIDList& members, int32 pid, int32 
 			delete_frame(f);
 		}
 
-		std::vector<UIDRef> sorted;
-		for (int32 i = 0; i < inserted.Length(); i++)
-			sorted.push_back(inserted.GetRef(i));
-		std::stable_sort(sorted.begin(), sorted.end(), &document::sort_by_kennung);
-		UIDList siblings(inserted.fDB);
-		for (const UIDRef& f : sorted)
-			siblings.Append(f.fUID);
-		for (const UIDRef& f : sorted)
-			layoutrules::apply_layout_rules(f, layoutrules::kOnUpdate, true, false, nullptr, objID, UIDRef::gNull,
-				cstring(), cstring(), cstring(), siblings, true, true);
+		UIDList siblings = inserted;
+		sort_by_kennung(siblings);
+		for (int32 i = 0; i < siblings.Length(); i++)
+			layoutrules::apply_layout_rules(siblings.GetRef(i), layoutrules::kOnUpdate, true, false, nullptr, objID,
+				UIDRef::gNull, cstring(), cstring(), cstring(), siblings, true, true);
 		long counter = 0;
 		layoutrules::apply_layout_rules(inserted, layoutrules::kAfterInsertPageItem, false, &counter, objID);
 		UIDList magnets = inserted;
