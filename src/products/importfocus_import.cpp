@@ -11,6 +11,7 @@
 #include "document/cpage.h"
 #include "document/cspread.h"
 #include "facades/textwrapfacade.h"
+#include "facades/zorder.h"
 #include "document/idatabase.h"
 #include "items/chierarchy.h"
 #include "items/framehandles.h"
@@ -25,7 +26,9 @@
 #include "products/importfocus.h"
 #include "products/pageitemlist.h"
 #include "products/pagetemplatelist.h"
+#include "products/templatechange.h"
 #include "script/frame/frametemplate.h"
+#include "script/interpreter/execscript.h"
 #include "script/item/itemscript.h"
 #include "sdk/calert.h"
 #include "services/pageitems.h"
@@ -218,17 +221,10 @@ ErrorCode ImportFocus::fulfill_promise(const UIDRef& o, const UIDRef& n, const c
 	ErrorCode& result)
 {
 	IProductsServiceUtils* srv = IProductsServiceUtils::init();
-	// The tag state and date come from every old frame visited, whatever
-	// its label: the new frame ends with those of the last one.
-	DataLinkDataTagTextAttr* otag = IFrameLinkServiceUtils::tag_of(o);
-	DataLinkDataTagTextAttr* ntag = IFrameLinkServiceUtils::tag_of(n);
-	if (otag && ntag) {
-		ntag->SetState(otag->GetState(), n, false);
-		ntag->SetModified(otag->GetModified());
-	}
-	const frame::smart_item_data od(o, true);
-	if (od.label.length() == 0 || od.label != label)
+	// Only an old frame of the same label hands its tag state and date over.
+	if (!::products::take_promised_tag(o, n, label))
 		return 0;
+	const frame::smart_item_data od(o, true);
 
 	UIDRef target = IProductsServiceUtils::get_recorded_layer(o);
 	if (!target)
@@ -292,18 +288,29 @@ ErrorCode ImportFocus::LoadFrame(const UIDRef& frameRef, UIDList& frames)
 {
 	preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_Start", static_cast<int>(frameRef.fUID.uid)));
 	ErrorCode result = -1;
+	const int uid = static_cast<int>(frameRef.fUID.uid);
 	UIDList before;
 	{
 		layout_rule_policy policy(0xFFFFFFFF, false, 0, 8);
 		GetFramesOfPage(before, fPageRef, true, true);
 		UIDList one(frameRef);
+		// Both loadings share the frames that skip their layout rules.
+		UIDList skip(frameRef.fDB);
 		const frame::smart_item_data sd(frameRef, true);
-		result = (sd.flags & 1) ? 0 : IFrameLinkServiceUtils::load(&one);
-		preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_LoadTextPlaceholders", static_cast<int>(frameRef.fUID.uid)));
+		result = (sd.flags & 1) ? 0
+								: ITagLinkServiceUtils::load(0, IDesignate::kUndef, nullptr, nullptr, &one, 0, nullptr,
+									  nullptr, &skip, false);
+		preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_LoadTextPlaceholders", uid));
+		if (result == 0) {
+			script::script_outdata out(UIDRef::gNull, nullptr);
+			result = (sd.flags & 2) ? 0
+									: IFrameLinkServiceUtils::load(&out, 0, IDesignate::kUndef, nullptr, nullptr, &one,
+										  false, cstring(), nullptr, 0, nullptr, &skip, false);
+			preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_LoadFramePlaceholders", uid));
+		}
 	}
-	take_loaded_frames(before, frames, cstring(nullptr, "loading frame %d", static_cast<int>(frameRef.fUID.uid)),
-		false);
-	preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_Done", static_cast<int>(frameRef.fUID.uid)));
+	take_loaded_frames(before, frames, cstring(nullptr, "loading frame %d", uid), true);
+	preview_page(fPageRef, cstring(nullptr, "LoadFrame_%d_Done", uid));
 	return result;
 }
 
@@ -562,7 +569,10 @@ ErrorCode ImportFocus::import_existing_frames(const PMRect_& R)
 				}
 			}
 			preview_page(fPageRef, "ImportFrames_Reorg_MovedToElement");
+			// Back to front: each frame lands on its layer above the ones
+			// behind it.
 			UIDList sorted = P;
+			Arranger().SortItemsBackToFront(&sorted);
 			for (int32 i = 0; i < sorted.Length(); i++) {
 				const UIDRef f = sorted.GetRef(i);
 				UIDRef target = IProductsServiceUtils::get_recorded_layer(f);

@@ -76,6 +76,20 @@ ImportFocus* importer_at(SInt64 importer_adr)
 	return nullptr;
 }
 
+bool take_promised_tag(const UIDRef& o, const UIDRef& n, const cstring& label)
+{
+	const frame::smart_item_data od(o, true);
+	if (od.label.length() == 0 || od.label != label)
+		return false;
+	DataLinkDataTagTextAttr* otag = IFrameLinkServiceUtils::tag_of(o);
+	DataLinkDataTagTextAttr* ntag = IFrameLinkServiceUtils::tag_of(n);
+	if (otag && ntag) {
+		ntag->SetState(otag->GetState(), n, false);
+		ntag->SetModified(otag->GetModified());
+	}
+	return true;
+}
+
 }  // namespace products
 
 ErrorCode PS::change_template(const UIDRef& docRef, int32 groupID, int32 templateID)
@@ -152,16 +166,11 @@ ErrorCode PS::change_template_internal(const UIDList& members, int32 pid, int32 
 			delete_frame(f);
 		}
 
-		std::vector<UIDRef> sorted;
-		for (int32 i = 0; i < inserted.Length(); i++)
-			sorted.push_back(inserted.GetRef(i));
-		std::stable_sort(sorted.begin(), sorted.end(), &document::sort_by_kennung);
-		UIDList siblings(inserted.fDB);
-		for (const UIDRef& f : sorted)
-			siblings.Append(f.fUID);
-		for (const UIDRef& f : sorted)
-			layoutrules::apply_layout_rules(f, layoutrules::kOnUpdate, true, false, nullptr, objID, UIDRef::gNull,
-				cstring(), cstring(), cstring(), siblings, true, true);
+		UIDList siblings = inserted;
+		sort_by_kennung(siblings);
+		for (int32 i = 0; i < siblings.Length(); i++)
+			layoutrules::apply_layout_rules(siblings.GetRef(i), layoutrules::kOnUpdate, true, false, nullptr, objID,
+				UIDRef::gNull, cstring(), cstring(), cstring(), siblings, true, true);
 		long counter = 0;
 		layoutrules::apply_layout_rules(inserted, layoutrules::kAfterInsertPageItem, false, &counter, objID);
 		UIDList magnets = inserted;
@@ -223,14 +232,7 @@ ErrorCode PS::fulfill_promises(const UIDList& iinserted, const UIDList& oldFrame
 			const UIDRef o = old.GetRef(k);
 			if (!usable_frame(this, o) || o == n)
 				continue;
-			const frame::smart_item_data od(o, true);
-			if (od.label.length() > 0 && od.label == nd.label) {
-				DataLinkDataTagTextAttr* otag = IFrameLinkServiceUtils::tag_of(o);
-				DataLinkDataTagTextAttr* ntag = IFrameLinkServiceUtils::tag_of(n);
-				if (otag && ntag) {
-					ntag->SetState(otag->GetState(), n, false);
-					ntag->SetModified(otag->GetModified());
-				}
+			if (::products::take_promised_tag(o, n, nd.label)) {
 				ctextmodel* ostory = ITagLinkServiceUtils::frame_get_textmodel(o);
 				if (ostory && nstory) {
 					chierarchy* oframe = frame_of(o);

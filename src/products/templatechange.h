@@ -44,4 +44,9 @@ void unregister_importer(ImportFocus* engine);
 // The live engine at importer_adr; null for 0 or any other number.
 ImportFocus* importer_at(SInt64 importer_adr);
 
+// Whether the old frame o answers the promise of a new frame with label:
+// both carry that same non-empty label. Then n takes o's tag state and
+// modification time; a frame of another label hands nothing over.
+bool take_promised_tag(const UIDRef& o, const UIDRef& n, const cstring& label);
+
 }  // namespace products

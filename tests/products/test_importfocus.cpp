@@ -23,6 +23,7 @@
 #include "../common/temp_dir.h"
 #include "base/corestate.h"
 #include "base/datetime.h"
+#include "base/textcipher.h"
 #include "document/cdocument.h"
 #include "document/clayer.h"
 #include "document/cpage.h"
@@ -551,12 +552,11 @@ TEST(ImportFocusPromises, NewFramesTakeTheOldContentLayerAndTagState)
 		const bool handed = row.moved || row.storedLayer != 1;
 		EXPECT_EQ(cstring(row.moved ? "Background" : handed ? "Layer 1" : "Other"), get_layer(r.newFrame->get_uidref()))
 			<< row.what;
-		// The tag state and date come whatever the label; a repeated frame
-		// takes nothing.
-		EXPECT_EQ(row.repetition ? stateBefore : 3, r.newFrame->fTag->GetState()) << row.what;
-		if (!row.repetition) {
-			EXPECT_EQ(r.oldFrame->fTag->GetModified(), r.newFrame->fTag->GetModified()) << row.what;
-		}
+		// The tag state and date come from the old frame of the same label
+		// only; a repeated frame takes nothing.
+		const bool tagTaken = !row.repetition && std::string(row.newLabel) == "Name";
+		EXPECT_EQ(tagTaken ? 3 : stateBefore, r.newFrame->fTag->GetState()) << row.what;
+		EXPECT_EQ(tagTaken, r.oldFrame->fTag->GetModified() == r.newFrame->fTag->GetModified()) << row.what;
 		const std::string text = r.log.take();
 		if (row.logLine) {
 			EXPECT_NE(std::string::npos, text.find(row.logLine)) << row.what << "\n" << text;
@@ -631,6 +631,49 @@ struct pageitem_rows {
 };
 
 }  // namespace
+
+TEST(ImportFocusLoadFrame, FlagsSkipTheTextOrFramePlaceholders)
+{
+	// A frame placeholder whose load script makes a second frame on the
+	// page: bit 2 of the smart-item flags skips the frame placeholders, bit
+	// 1 the text placeholders only.
+	struct Row {
+		int32 flags;
+		bool framesLoaded;
+	} rows[] = { { 0, true }, { 1, true }, { 2, false }, { 3, false } };
+	for (const Row& row : rows) {
+		pool_b pool;
+		std::ofstream(pool.dir.file("actions.xml")) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions/>\n";
+		ASSERT_EQ(0, textcipher::crypt_script("int main () { ItemRef n = item::alloc (); "
+											  "frame::create (n, 0, 300.0, 300.0, 400.0, 350.0, 1); return 0; }",
+						 1, "actions", "statement", datapool::current()));
+		continuing c;
+		chierarchy* h = c.make(PMRect_(50, 50, 150, 90), "A", 0, nullptr);
+		frame::smart_item_data sd(h->get_uidref(), true);
+		sd.flags = row.flags;
+		sd.write();
+		ASSERT_NE(nullptr, h->fTag);
+		h->fTag->SetSelectID(1);
+		h->fTag->SetPlaceholderID(5);
+		h->fTag->SetClassID(-1);
+		c.f.fContinueID = 4;
+		UIDList frames = c.list({ h });
+		EXPECT_EQ(0, c.f.LoadFrame(h->get_uidref(), frames)) << row.flags;
+		const std::string text = c.log.take();
+		EXPECT_EQ(row.framesLoaded, text.find("# ===== Loading frame") != std::string::npos) << row.flags << "\n"
+																							 << text;
+		// The frame the loading made joins the list with the current
+		// continue id.
+		ASSERT_EQ(row.framesLoaded ? 2 : 1, frames.Length()) << row.flags << text;
+		EXPECT_EQ(h->get_uidref().fUID, frames[0]);
+		if (row.framesLoaded) {
+			long continueID = 0;
+			cstring sv;
+			IFrameLinkServiceUtils::get_tag_value(frames.GetRef(1), 57, continueID, sv, false);
+			EXPECT_EQ(4, continueID) << row.flags;
+		}
+	}
+}
 
 TEST(ImportFocusOversets, ContinuePageItemLookup)
 {

@@ -369,6 +369,41 @@ TEST(ImportFocusFaults, ReorganizedFramesWithoutStoredLayerGoToTheCurrentLayer)
 	EXPECT_EQ(PMRect_(50, 50, 150, 90), PS::get_frame_rect(frame, false));
 }
 
+TEST(ImportFocusReorganize, LayersAreRestoredBackToFront)
+{
+	// The back frame has no stored layer and no current layer to fall
+	// back on: its move fails. Walked back to front, it fails first and the
+	// front frame stays where it was, whatever the order of the product's
+	// frame list.
+	struct Row {
+		bool frontFirst;
+	} rows[] = { { true }, { false } };
+	for (const Row& row : rows) {
+		layered_doc doc({ "Tmp" });
+		// Numbered like a stored document: a stored layer UID is positive.
+		doc.d->fDB.fHasLastUID = true;
+		doc.d->fDB.fLastUsedUID = UID(100);
+		auto* stored = new clayer(UIDRef(&doc.d->fDB, doc.d->fDB.get_next_uid()), cstring("A"), true, true, false,
+			true, 0);
+		doc.d->add_layer(stored, 1);
+		const UIDRef back = doc.frame(1, PMRect_(300, 300, 400, 340));
+		const UIDRef front = doc.frame(1, PMRect_(320, 320, 420, 360));
+		UIDList one(front);
+		IFrameLinkServiceUtils::change_tags(0, 60, static_cast<long>(stored->get_uidref().fUID.uid), "", &one);
+		UIDList own(&doc.d->fDB);
+		own.Append(row.frontFirst ? front.fUID : back.fUID);
+		own.Append(row.frontFirst ? back.fUID : front.fUID);
+		reorganizing r(doc, own, doc.layers[0]->get_uidref());
+		doc.d->fFrontLayer = UID(0);
+		EXPECT_NE(0, r.f.ImportFrames(true)) << row.frontFirst;
+		for (const UIDRef& f : { back, front }) {
+			auto* item = dynamic_cast<chierarchy*>(f.get_data());
+			ASSERT_NE(nullptr, item);
+			EXPECT_EQ(doc.layers[0]->get_uidref().fUID, item->GetLayerUID()) << row.frontFirst;
+		}
+	}
+}
+
 TEST(ImportFocusFaults, KeptTemplatesOfFollowingPagesKeepPageNumberAndPageMatching)
 {
 	layered_doc doc({ "A" }, 2);
