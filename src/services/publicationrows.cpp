@@ -139,7 +139,11 @@ int64_t PS_set_label(cinterpreter&, callargs& a)
 
 int64_t PS_set_parameter(cinterpreter&, callargs& a)
 {
-	return code_row(a, "write document parameters to server", [&](const cstring& id) {
+	// A parameter without a value is the server write's own failure: it is
+	// logged as one.
+	return code_row(a, "write document parameters to server", [&](const cstring& id) -> ErrorCode {
+		if (a.count() < 3)
+			return kParameterMissingErr;
 		const int32 count = 1 + (a.count() > 3 ? 1 : 0) + (a.count() > 4 ? 1 : 0);
 		return ::publication::set_parameter(id, text_arg(a, 1), count, text_arg(a, 2), text_arg(a, 3), text_arg(a, 4));
 	});
@@ -287,7 +291,7 @@ const INTRINSIC kServerIntrinsics[] = {
 	{"publication::get_property", PS_get_property, string_, 2, 0},
 	{"publication::set_label", PS_set_label, int_, 2, kParameterMissingErr},
 	{"publication::get_label", PS_get_label, string_},
-	{"publication::set_parameter", PS_set_parameter, int_, 3, kParameterMissingErr},
+	{"publication::set_parameter", PS_set_parameter, int_, 2, kParameterMissingErr},
 	{"publication::set_document_workflow_status", PS_set_document_workflow_status, int_, 2, kParameterMissingErr},
 	{"publication::get_tree", PS_get_tree, int_},
 	{"publication::collect_documents", PS_collect_documents, int_},

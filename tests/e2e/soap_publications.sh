@@ -180,6 +180,7 @@ run 'int main () {
 check "label: the last row" has "label [L2]"
 check "label: the property label2" sent "m == ['stringlist'] and a == [\"$(pl getDocumentProperty "['D7','label2']")\"]"
 check "label: one value too few, no collection" has "setp 1115 coll 0"
+check "label: the missing value logged" inlog "# Warning! Error '1115' when trying to write document parameters to server"
 check "label: no drop-down values without a parameter id" has "values 0 0 0"
 
 # --- failures ---
