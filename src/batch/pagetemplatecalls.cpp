@@ -118,6 +118,10 @@ ErrorCode FixPageTemplate(int32& fPageTemplate, const UIDRef& fPageRef, bool set
 			PMReal(0.0));
 		if (setMaster)
 			result = ApplyMasterPage(fPageTemplate, fPageRef);
+		// The template's after-apply script of the page (script type 6);
+		// its outcome does not change the result.
+		bool done = false;
+		IPageTemplatesUIServiceUtils::template_applied(fPageRef, 6, nullptr, nullptr, done);
 	}
 	return result;
 }

@@ -366,4 +366,13 @@ check "pre 99: missing" grep -qF "Could not find the import/cleaning pre script 
 check "pre 48: -126" grep -qxF "est -126" "$W/pre48.out"
 check "pre 48: error 14" sh -c "grep -qF 'Error 14' '$W/pre48.out' '$W/pre48.log'"
 check "pre 48: the message stops at 1024 bytes" grep -qE '^\[x{1024}([^x]|$)' "$W/pre48.out"
+# The batch binding of a page to template 1 runs the template's after-apply
+# script 45 with the script type of batch calls, 6.
+sqlite3 "$W/test.db" "update pagetemplates set Barrier = 45 where ID = 1;"
+printf '<calls>\n<call method="setTemplateID"><path></path><scope>PAGE</scope><parent>0</parent><templateID>1</templateID><options></options><resultPath>%s</resultPath></call>\n</calls>\n' "$W/R/u.txt" >"$W/R/calls.xml"
+vomra -c "$W/conn.xml" -l s -v "$W/bind.log" -i "$W/R/R.vezi" -j "$W/R/calls.xml" -o "$W/R/bind.pdf"
+cp "$W/log" "$W/bind.out"
+sqlite3 "$W/test.db" "update pagetemplates set Barrier = 0 where ID = 1;"
+check "bind: exit 0" test "$rc" = 0
+check "bind: the after-apply script with type 6" grep -qxF "A 1 6 0" "$W/bind.out"
 finish
