@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "../products/built_pool.h"
@@ -13,6 +15,8 @@
 #include "batch/placetemplate.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
+#include "products/pagetemplatelist.h"
+#include "services/coreservices.h"
 #include "script/document/foskhelper.h"
 #include "services/vomragroups.h"
 
@@ -85,6 +89,43 @@ TEST(PlaceTemplate, ElementAtAPosition)
 	for (const auto& k : cases)
 		EXPECT_EQ(server::find_element_sequence(1, k.x, k.y, page, k.nearest), k.sequ) << k.x << "/" << k.y;
 	EXPECT_EQ(server::find_element_sequence(77, 60, 60, page, true), 0);
+}
+
+TEST(PlaceTemplate, TheNearestOfOverlappingElements)
+{
+	testutil::build_env env;
+	// Template 9: element 1 at 0/0 .. 300/300 holds element 2 at
+	// 100/100 .. 200/200; element 3 has element 2's top left corner.
+	const std::string path = env.pool.dir.file("pagetemplates.xml");
+	std::ifstream in(path);
+	std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	const auto element = [](int sequ, int l, int t, int r, int b) {
+		return "<template><Name>E" + std::to_string(sequ) + "</Name><Active>1</Active><Sequ>" + std::to_string(sequ) +
+			"</Sequ><Type>0</Type><BBox><Left>" + std::to_string(l) + "</Left><Top>" + std::to_string(t) +
+			"</Top><Right>" + std::to_string(r) + "</Right><Bottom>" + std::to_string(b) + "</Bottom></BBox></template>";
+	};
+	std::string nested = xml;
+	nested.insert(nested.rfind("</pagetemplates>"),
+		"<pagetemplate><ID><ID>9</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></ID><Name>Nested</Name>"
+		"<DocName></DocName><PageType>0</PageType><Successor><ID>0</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID>"
+		"</Successor><Oposite><ID>0</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></Oposite><PageNum>0</PageNum><OwnerID>0</OwnerID><Active>1</Active>"
+		"<Barrier>0</Barrier><Masterpages></Masterpages><templates>" +
+			element(1, 0, 0, 300, 300) + element(2, 100, 100, 200, 200) + element(3, 100, 100, 250, 250) +
+			"</templates></pagetemplate>\n");
+	const auto use = [&path](const std::string& text) {
+		std::ofstream(path) << text;
+		ICoreServiceUtils::reset_global_buffers();
+		IPageTemplatesUIServiceUtils::release_pagetemplates();
+	};
+	use(nested);
+	cstring name;
+	ASSERT_TRUE(IPageTemplatesUIServiceUtils::get_page_info(9, "name", name));  // loads the list
+	EXPECT_EQ(name, "Nested");
+	EXPECT_EQ(server::find_element_sequence(9, 150, 150, UIDRef(), false), 1);
+	EXPECT_EQ(server::find_element_sequence(9, 150, 150, UIDRef(), true), 2);  // 2 and 3 tie: the first
+	EXPECT_EQ(server::find_element_sequence(9, 240, 240, UIDRef(), true), 3);
+	EXPECT_EQ(server::find_element_sequence(9, 280, 280, UIDRef(), true), 1);
+	use(xml);
 }
 
 TEST(PlaceTemplate, DirectPlacementAtAPosition)
