@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -127,14 +128,27 @@ TEST(BuildGroups, BuildsOntoThePageUnderTheSpreadPosition)
 		EXPECT_EQ(d.frames_on(0), 0) << x;
 		EXPECT_EQ(d.frames_on(1), 1) << x;
 	}
+	{
+		// No position: the spread's first page, whatever the other value.
+		spread_document d;
+		C c(d.docRef, d.spread()->fUIDRef, C::kSpread);
+		EXPECT_EQ(server::build(c, kOneItem, 900, -1000, nullptr), 0);
+		EXPECT_EQ(d.frames_on(0), 1);
+		EXPECT_EQ(d.frames_on(1), 0);
+	}
 	spread_document d;
 	C c(d.docRef, d.spread()->fUIDRef, C::kSpread);
 	EXPECT_EQ(server::build(c, kOneItem, 100, 900, nullptr), 538645);
 	EXPECT_EQ(d.frames_on(0) + d.frames_on(1), 0);
 	C noSpread(d.docRef, d.page(0), C::kSpread);
 	EXPECT_EQ(server::build(noSpread, kOneItem, 100, 100, nullptr), 538636);
+	// The items as the path of a file.
+	const std::string path = env.cacheDir.file("items.xml");
+	std::ofstream(path) << kOneItem;
 	C page(d.docRef, d.page(0), C::kPage);
-	EXPECT_EQ(server::build(page, kOneItem, 100, 450, nullptr), 0);
+	long generated = -1;
+	EXPECT_EQ(server::build(page, cstring(path), 100, 450, &generated), 0);
+	EXPECT_EQ(generated, 0);
 	EXPECT_EQ(d.frames_on(0), 1);
 }
 
