@@ -214,3 +214,31 @@ TEST(PlaceTemplate, CropWithAGivenWidthTakesOnlyTheHeight)
 	EXPECT_DOUBLE_EQ(ToDouble(size.X()), 300);
 	EXPECT_DOUBLE_EQ(ToDouble(size.Y()), 40);
 }
+
+TEST(PlaceTemplate, ThePageIsLaidOutAgainAfterThePlacement)
+{
+	placed_page p;
+	ASSERT_EQ(p.b.built, 0) << p.b.errmess.c_str();
+	C c(p.b.docRef, p.page, C::kPage);
+	constexpr long kPage = 0x69515243;  // 'iQRC'
+	EXPECT_EQ(server::place_template(c, p.page, 102, idtype(2, 0, 0, ""), 300, 700, kPage, false), 0);
+	EXPECT_EQ(p.placed().Length(), 1);
+}
+
+TEST(PlaceTemplate, APageWithoutPageTemplateIsNotLaidOutAgain)
+{
+	testutil::build_env env;
+	cdocument* oldFront = GetFrontDocument();
+	auto* doc = new cdocument(cstring(), PMPoint(600, 800), kZeroRect, kZeroRect, 1, true);
+	doc->append_pages(1);
+	doc->find_layer("Layer 1", true);
+	SetFrontDocument(doc);
+	const UIDRef docRef = GetUIDRef(doc);
+	const UIDRef page = doc->fSpreads.get_object(0)->get_page(0)->fUIDRef;
+	C c(docRef, page, C::kPage);
+	EXPECT_EQ(server::place_template(c, page, 103, idtype(3, 0, 0, ""), 300, 100, 0x69515243, false), -1);
+	EXPECT_EQ(server::place_template(c, page, 103, idtype(3, 0, 0, ""), 300, 300, kNone, false), 0);
+	EXPECT_EQ(page_frames(docRef, page).Length(), 2);
+	SetFrontDocument(oldFront);
+	delete doc;
+}
