@@ -21,6 +21,8 @@
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "products/productsservice.h"
+#include "facades/zorder.h"
+#include "script/document/foskhelper.h"
 #include "sdk/calert.h"
 
 namespace {
@@ -183,4 +185,31 @@ TEST(BatchReorganize, PagesWithoutTemplateOrFrames)
 	EXPECT_EQ(occurrences(text, "# No frames found on page"), 2u) << text;
 	EXPECT_NE(text.find("# Start frame is empty, skip reorganize\n"), std::string::npos) << text;
 	EXPECT_EQ(text.find("# Reorganize done"), std::string::npos) << text;
+}
+
+TEST(BatchReorganize, TheSearchGoesOnToTheFirstPageWithFrames)
+{
+	testutil::build_env env;
+	testutil::built_document built(14);
+	ASSERT_EQ(built.built, 0) << built.errmess.c_str();
+	ASSERT_EQ(built.doc->count_pages(), 2);
+	const UIDRef first = page_ref(built.doc, 0), second = page_ref(built.doc, 1);
+	UIDList frames(built.docRef.GetDataBase()), later(built.docRef.GetDataBase());
+	ASSERT_EQ(FoskHelper().get_page_frames(built.docRef, first, frames, false), 0);
+	ASSERT_EQ(PS::init()->delete_frames(frames), 0);
+	ASSERT_EQ(FoskHelper().get_page_frames(built.docRef, second, later, false), 0);
+	ASSERT_GT(later.Length(), 0);
+	UIDRefList sorted(later);
+	const UIDList ordered = sorted.sortByPosition();
+	C c(built.docRef, first, C::kPage);
+	MainLog log;
+	server::reorganize(c, first, UIDRef::gNull, ReorganizeLevel::FULL, false, false);
+	const std::string text = log.take();
+	EXPECT_EQ(occurrences(text, "# No frames found on page"), 1u) << text;
+	EXPECT_NE(text.find("# No frames found on page " + std::to_string(first.GetUID().uid) + ", trying next page ...\n"),
+		std::string::npos)
+		<< text;
+	EXPECT_NE(text.find("# Reorganize starting at frame " + std::to_string(ordered.GetRef(0).GetUID().uid) + "\n"),
+		std::string::npos)
+		<< text;
 }
