@@ -28,6 +28,7 @@ bool stDocumentSaveAsWarned = false;
 bool stDocumentSaveWarned = false;
 bool stUseWarned = false;
 bool stSetEnvironmentWarned = false;
+bool stGetPDFProfilesWarned = false;
 
 // The methods of other parts of the batch API that have alerted already.
 std::map<long, bool>& not_carried_out_warned()
@@ -308,6 +309,12 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 	case event_id("iQDD"):
 		result = DeleteSpreadOrPage(eventID, data, script);
 		break;
+	case event_id("iQMI"):
+		result = MatchItems(eventID, data, script);
+		break;
+	case event_id("iQPF"):
+		result = GetPDFProfiles(eventID, data, script);
+		break;
 	case event_id("iQpi"):
 		CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));
 		result = kApiUnknownMethod;
@@ -361,6 +368,11 @@ long DataPanelScriptProvider::Use(long eventID, IScriptRequestData* data, long* 
 long DataPanelScriptProvider::SetEnvironment(long eventID, IScriptRequestData* data, long* script)
 {
 	return unsupported(eventID, data, script, "IDS.setEnvironment", "setEnvironment", stSetEnvironmentWarned);
+}
+
+long DataPanelScriptProvider::GetPDFProfiles(long eventID, IScriptRequestData* data, long* script)
+{
+	return unsupported(eventID, data, script, "GetPDFProfiles", "getPDFProfiles", stGetPDFProfilesWarned);
 }
 
 long DataPanelScriptProvider::DocumentDuplicate(long eventID, IScriptRequestData* data, long* script)

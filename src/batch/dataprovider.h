@@ -112,6 +112,8 @@ public:
 	VOMRA_HANDLER(ApplyMasterpage);
 	VOMRA_HANDLER(AddSpreadOrPage);
 	VOMRA_HANDLER(DeleteSpreadOrPage);
+	VOMRA_HANDLER(MatchItems);
+	VOMRA_HANDLER(GetPDFProfiles);
 	// The pages of one spread of a registered document (by path, else by
 	// the option documentId); no method of the call files reaches it.
 	VOMRA_HANDLER(SpreadGetPageUIDs);

@@ -11,6 +11,7 @@
 #include "batch/dataprovider.h"
 #include "batch/docsetup.h"
 #include "batch/handlerframe.h"
+#include "batch/itemsreport.h"
 #include "batch/scopedcall.h"
 #include "batch/unsupportedops.h"
 #include "batch/vomraapi.h"
@@ -70,6 +71,20 @@ long run_scoped(DataPanelScriptProvider& provider, long eventID, IScriptRequestD
 				   f.read_string("options", "options", "p_VomraOptions", options);
 		},
 		[&](handler_frame& f, CmdContext& ctx, int32) { op(f, ctx, tmpFile); });
+}
+
+// A report tree as the answer of a call: the context's error first (the
+// tree is then deleted), 538644 without tree, else the report (tmpFile).
+void answer_report(handler_frame& frame, CmdContext& ctx, XMLNode* tree, const cstring& tmpFile)
+{
+	if (ctx.error != 0) {
+		delete tree;
+		frame.fResult = ctx.error;
+	} else if (!tree) {
+		frame.fResult = kApiNoLists;
+	} else {
+		frame.fResult = frame.report(tree, ctx, tmpFile);
+	}
 }
 
 // The arguments path and options of the document calls; false after a
@@ -314,16 +329,25 @@ long DataPanelScriptProvider::DocumentGetStyles(long eventID, IScriptRequestData
 	return run_scoped(*this, eventID, data, script, ".getStyles", "app.vomra.getStyles", "tmppath",
 		[](handler_frame&) { return true; },
 		[](handler_frame& frame, CmdContext& ctx, const cstring& tmpFile) {
-			XMLNode* tree = server::get_docstyles(ctx);
-			if (ctx.error != 0) {
-				delete tree;
-				frame.fResult = ctx.error;
-			} else if (!tree) {
-				frame.fResult = kApiNoLists;
-			} else {
-				frame.fResult = frame.report(tree, ctx, tmpFile);
-			}
+			answer_report(frame, ctx, server::get_docstyles(ctx), tmpFile);
 			DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
+		});
+}
+
+long DataPanelScriptProvider::MatchItems(long eventID, IScriptRequestData* data, long* script)
+{
+	cstring items;
+	return run_scoped(*this, eventID, data, script, ".matchItems", "app.vomra.matchItems", "tmppath",
+		[&](handler_frame& frame) {
+			if (!frame.read_string("items", "items", "p_DocumentItems", items))
+				return false;
+			if (!(items.size() > 5 && items[0] == '<'))
+				items = normalised_document_path(items);
+			frame.log_string("items (path)", items);
+			return true;
+		},
+		[&](handler_frame& frame, CmdContext& ctx, const cstring& tmpFile) {
+			answer_report(frame, ctx, server::match_items(ctx, items), tmpFile);
 		});
 }
 

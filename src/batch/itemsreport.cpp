@@ -315,33 +315,39 @@ XMLNode* get_items(CmdContext& cmdContext)
 	return tree;
 }
 
-XMLNode* match_items(CmdContext& cmdContext, const cstring& itemsXML)
+clist* read_item_list(CmdContext& cmdContext, const cstring& items, bool asText, const char* label, ErrorCode& error)
 {
-	const bool includeManualGroups = !cmdContext.getOptionBooleanValue(CmdContext::kHideManualGroups, false);
-	clist* poolProducts = nullptr;
-	if (itemsXML.length() > 1 && itemsXML[0] == '<') {
-		cxmltree tree(itemsXML, ICoreServiceUtils::get_datapool(false, true), ICoreServiceUtils::cache_path(),
-			"match_items", cxml::kParserDefault);
+	clist* list = nullptr;
+	if (asText) {
+		cxmltree tree(items, ICoreServiceUtils::get_datapool(false, true), ICoreServiceUtils::cache_path(), label,
+			cxml::kParserDefault);
 		cstring err;
 		XMLNode* doc = tree.parse(err);
 		if (!doc) {
-			cmdContext.error = kItemListUnreadableErr;
+			error = kItemListUnreadableErr;
 			return nullptr;
 		}
-		poolProducts = parse_items(cmdContext, doc);
+		list = parse_items(cmdContext, doc);
 	} else {
 		int32 flags = 0;
-		if (PS::parse_items(itemsXML, poolProducts, flags) != 0) {
-			if (poolProducts)
-				PS::release_productlist(poolProducts, true);
-			cmdContext.error = kItemListUnreadableErr;
+		if (PS::parse_items(items, list, flags) != 0) {
+			if (list)
+				PS::release_productlist(list, true);
+			error = kItemListUnreadableErr;
 			return nullptr;
 		}
 	}
-	if (!poolProducts) {
-		cmdContext.error = kNoProductListErr;
+	error = list ? 0 : kNoProductListErr;
+	return list;
+}
+
+XMLNode* match_items(CmdContext& cmdContext, const cstring& itemsXML)
+{
+	const bool includeManualGroups = !cmdContext.getOptionBooleanValue(CmdContext::kHideManualGroups, false);
+	clist* poolProducts = read_item_list(cmdContext, itemsXML, itemsXML.length() > 1 && itemsXML[0] == '<',
+		"match_items", cmdContext.error);
+	if (!poolProducts)
 		return nullptr;
-	}
 	XMLNode* result = nullptr;
 	const int32 first = start_page(cmdContext, true);
 	clist* docProducts = nullptr;

@@ -69,6 +69,12 @@ XMLNode* get_items(CmdContext& cmdContext);
 // "<", else the path of an items file); null otherwise. The error is left
 // in the context's error (0 on a match).
 XMLNode* match_items(CmdContext& cmdContext, const cstring& itemsXML);
+// A new product list (the caller's, with its products) from items: XML text
+// (asText; its query tree is labelled label) or the path of an items file.
+// Null with 538632 in error when the list cannot be read, 538633 when none
+// was obtained; else error is 0.
+clist* read_item_list(CmdContext& cmdContext, const cstring& items, bool asText, const char* label,
+	ErrorCode& error);
 
 namespace utils {
 // The notice that a batch operation changed a spread: no effect, 0.

@@ -18,10 +18,16 @@ const char kTintMark[] = "__TINT:";
 
 cstring style_path(const cstring& name)
 {
-	std::string s(name.c_str());
-	for (size_t at = s.find(kGroupSeparator); at != std::string::npos; at = s.find(kGroupSeparator, at + 1))
-		s.replace(at, sizeof kGroupSeparator - 1, ":");
-	return cstring(s.c_str());
+	const std::string s(name.c_str());
+	const size_t width = sizeof kGroupSeparator - 1;
+	std::string out;
+	size_t from = 0;
+	for (size_t at = s.find(kGroupSeparator); at != std::string::npos; at = s.find(kGroupSeparator, from)) {
+		out.append(s, from, at - from).append(":");
+		from = at + width;
+	}
+	out.append(s, from, std::string::npos);
+	return cstring(out.c_str());
 }
 
 ErrorCode reportAttribute2(ClassID id, cdocobject* property, IDataBase*, cproperties*, cstring& name,

@@ -1,6 +1,7 @@
 #pragma once
-// Test helper: alerts neither shown nor logged for the lifetime of the
-// object; the previous settings come back with its destruction.
+// Test helper: alerts neither shown nor logged (with logAlerts: logged, not
+// shown) for the lifetime of the object; the previous settings come back
+// with its destruction.
 
 #include "sdk/calert.h"
 
@@ -9,10 +10,10 @@ namespace testutil {
 struct Quiet {
 	bool16 old = CAlert::GetShowAlerts();
 	bool16 oldLog = CAlert::GetLogAlerts();
-	Quiet()
+	explicit Quiet(bool logAlerts = false)
 	{
 		CAlert::SetShowAlerts(false);
-		CAlert::SetLogAlerts(false);
+		CAlert::SetLogAlerts(logAlerts);
 	}
 	~Quiet()
 	{
