@@ -11,6 +11,7 @@
 #include "facades/layoutfacades.h"
 #include "facades/zorder.h"
 #include "items/chierarchy.h"
+#include "items/placeholdertag.h"
 #include "layoutrules/framepolicyservices.h"
 #include "script/document/docscript.h"
 #include "script/document/foskhelper.h"

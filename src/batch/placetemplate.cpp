@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "batch/batchreorganize.h"
 #include "batch/docsetup.h"
 #include "batch/framescope.h"
 #include "batch/itemsreport.h"
@@ -30,10 +31,6 @@ namespace {
 
 using PS = IProductsServiceUtils;
 
-constexpr long kPlaceLevelFull = 0x69515246;        // 'iQRF'
-constexpr long kPlaceLevelPage = 0x69515243;        // 'iQRC'
-constexpr long kPlaceLevelSubsequent = 0x69515253;  // 'iQRS'
-constexpr long kPlaceLevelNone = 0x6951524E;        // 'iQRN'
 constexpr ErrorCode kServiceSaysTooBig = 118;
 
 // The 1-based number of the page in the document's page list (1 for the
@@ -48,38 +45,11 @@ int32 placement_page_number(const CmdContext& cmdContext, const UIDRef& pageRef)
 	return doc->get_page_index(pageRef.GetUID()) + 1;
 }
 
-// The page is laid out again after a placement: nothing at the level 'iQRN',
-// -1 for a page without page template, else the reorganizer from the
-// page's first frame on (limited to the page at 'iQRC').
+// The page is laid out again after a placement: the batch reorganization at
+// the level (a four-character code) with no behind frame.
 ErrorCode reflow_after_placement(CmdContext& cmdContext, const UIDRef& pageRef, long reorg, bool dosave)
 {
-	if (reorg == kPlaceLevelNone)
-		return 0;
-	const int32 pageTemplate = get_template_id(pageRef);
-	if (pageTemplate <= 0)
-		return -1;
-	set_template_id(pageRef, pageTemplate);
-	const int32 pageNum = placement_page_number(cmdContext, pageRef);
-	UIDList frames(cmdContext.docRef.GetDataBase());
-	if (FoskHelper().get_page_frames(cmdContext.docRef, pageRef, frames, false) == 0 && !frames.IsEmpty()) {
-		if (reorg == kPlaceLevelSubsequent)
-			cmdContext.setValue(CmdContext::kPreferExistingPages, CmdContext::kString, "true");
-		UIDRefList sorted(frames);
-		sorted.sortByPosition();
-		const UIDRef behind = reorg == kPlaceLevelSubsequent && sorted.first() ? *sorted.first() : UIDRef();
-		cstring errmess;
-		int32 failed = -1;
-		const ErrorCode e = PS::reorganize(cmdContext.docRef, nullptr, behind,
-			reorg == kPlaceLevelPage ? pageNum : 0, static_cast<uint32>(get_build_flags(cmdContext)), errmess, failed,
-			cstring());
-		if (e != 0)
-			return e;
-	}
-	if (reorg == kPlaceLevelFull)
-		if (cdocument* doc = document::doc_of(cmdContext.docRef))
-			for (int32 i = 0; i < doc->fSpreads.length(); ++i)
-				utils::spread_changed(doc->fSpreads.get_object(i)->fUIDRef);
-	return utils::save_document(cmdContext.docRef, dosave);
+	return server::reorganize(cmdContext, pageRef, UIDRef(), static_cast<server::ReorganizeLevel>(reorg), false, dosave);
 }
 
 ErrorCode placement_result(ErrorCode e)
