@@ -14,6 +14,7 @@
 #include "../common/temp_dir.h"
 #include "document/cdocument.h"
 #include "document/iapplication.h"
+#include "products/importfocus.h"
 #include "products/productsservice.h"
 #include "services/coreservices.h"
 
@@ -93,5 +94,25 @@ struct built_document {
 	built_document(const built_document&) = delete;
 	built_document& operator=(const built_document&) = delete;
 };
+
+// The frame of product n (1-based) of a built document, from the products
+// read back; the null reference for none.
+inline UIDRef product_frame(const UIDRef& docRef, int32 n)
+{
+	using PS = IProductsServiceUtils;
+	clist* got = PS::get_products_of_document(docRef, 1, UIDRef::gNull, true);
+	UIDRef f;
+	for (PS::product* p : list_items(*static_cast<PS::products*>(got)))
+		if (p->fType == PS::product::kNormal && p->id.l1 == n && p->has_originals())
+			f = p->inserted->GetRef(0);
+	PS::release_productlist(got, true);
+	return f;
+}
+
+inline PMPoint left_top(const UIDRef& f)
+{
+	const PMRect_ r = IProductsServiceUtils::get_frame_rect(f, false);
+	return PMPoint(r.Left(), r.Top());
+}
 
 }  // namespace testutil

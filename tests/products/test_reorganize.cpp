@@ -18,24 +18,9 @@ namespace {
 using PS = IProductsServiceUtils;
 using P = PS::product;
 
-// The frame of product n (1-based) of a built document, from the products
-// read back; the null reference for none.
-UIDRef frame_of(const UIDRef& docRef, int32 n)
-{
-	clist* got = PS::get_products_of_document(docRef, 1, UIDRef::gNull, true);
-	UIDRef f;
-	for (P* p : list_items(*static_cast<PS::products*>(got)))
-		if (p->fType == P::kNormal && p->id.l1 == n && p->has_originals())
-			f = p->inserted->GetRef(0);
-	PS::release_productlist(got, true);
-	return f;
-}
+using testutil::left_top;
 
-PMPoint left_top(const UIDRef& f)
-{
-	const PMRect_ r = PS::get_frame_rect(f, false);
-	return PMPoint(r.Left(), r.Top());
-}
+UIDRef frame_of(const UIDRef& docRef, int32 n) { return testutil::product_frame(docRef, n); }
 
 }  // namespace
 
