@@ -2,7 +2,6 @@
 
 #include "batch/groupchanges.h"
 
-#include <memory>
 
 #include "batch/docsetup.h"
 #include "batch/framescope.h"

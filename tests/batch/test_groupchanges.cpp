@@ -23,6 +23,7 @@ using C = CmdContext;
 using PS = IProductsServiceUtils;
 
 constexpr long kNone = event_id("iQRN");
+constexpr long kPage = event_id("iQRC");
 
 using testutil::left_top;
 
@@ -155,6 +156,55 @@ TEST(GroupChanges, DeleteAtNoneLeavesNoMember)
 	UIDList members(b.built.docRef.GetDataBase());
 	EXPECT_NE(DataPanelGroupServices::get_vomragroup_members(group, members, true, false), 0);
 	EXPECT_EQ(left_top(f3), before);
+}
+
+TEST(GroupChanges, DeleteAtPageClosesTheGap)
+{
+	Built b;
+	ASSERT_EQ(b.built.built, 0);
+	const UIDRef f2 = b.f(2), f3 = b.f(3);
+	const PMPoint gap = left_top(f2);
+	C c(b.built.docRef, UIDRef::gNull, C::kDocument);
+	EXPECT_EQ(server::delete_vomragroup(c, group_of(f2), kPage), 0);
+	EXPECT_FALSE(alive(f2));
+	EXPECT_EQ(left_top(f3), gap);
+	// No such group: nothing removed; the null page is reorganized only
+	// when a level asks for it.
+	EXPECT_EQ(server::delete_vomragroup(c, 987654, kNone), 0);
+	EXPECT_EQ(server::delete_vomragroup(c, 987654, kPage), -1);
+}
+
+TEST(GroupChanges, AddWithSubgroupsNestsTheItemsFirst)
+{
+	Built b;
+	ASSERT_EQ(b.built.built, 0);
+	const UIDRef f1 = b.f(1), f2 = b.f(2);
+	{
+		C c(b.built.docRef, f2, C::kDocument);
+		std::vector<long> one = {uid_of(f2)};
+		ASSERT_EQ(server::modify_vomragroup(c, one.data(), 1, "resolve"), 0);
+	}
+	C c(b.built.docRef, f1, C::kDocument);
+	c.setValue(C::kSubgroups, C::kString, "true");
+	std::vector<long> ids = {uid_of(f2)};
+	EXPECT_EQ(server::modify_vomragroup(c, ids.data(), 1, "add"), 0);
+	EXPECT_EQ(group_of(f2), static_cast<int32>(uid_of(f2)));
+	EXPECT_TRUE(in_group(f2, group_of(f1)));
+}
+
+TEST(GroupChanges, ReplaceWithTheSameTemplateKeepsTheFrames)
+{
+	Built b;
+	ASSERT_EQ(b.built.built, 0);
+	const UIDRef f4 = b.f(4);
+	const int32 group = group_of(f4);
+	C c(b.built.docRef, UIDRef::gNull, C::kDocument);
+	EXPECT_EQ(server::replace_vomragroup(c, group, -1, idtype(11, 0, 0, ""), kNone), 0);
+	EXPECT_TRUE(alive(f4));
+	EXPECT_EQ(c.targetID, group);
+	const DataLinkDataTagTextAttr* tag = IFrameLinkServiceUtils::tag_of(f4);
+	ASSERT_NE(tag, nullptr);
+	EXPECT_EQ(tag->GetID().l1, 11);
 }
 
 // Replacing the group of product n: by a template change (empty record) or
