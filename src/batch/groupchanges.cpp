@@ -78,8 +78,7 @@ ErrorCode reorganize_page(CmdContext& cmdContext, const UIDRef& pageRef, const U
 
 ErrorCode add_items(CmdContext& cmdContext, UIDList& items, const UIDRef& target)
 {
-	if (cmdContext.getOptionBooleanValue(CmdContext::kSubgroups, false) && !items.IsEmpty() &&
-		itemlist::create_vomragroup(items, 0) == 0)
+	if (cmdContext.getOptionBooleanValue(CmdContext::kSubgroups, false) && itemlist::create_vomragroup(items, 0) == 0)
 		return kNoSubgroup;
 	return itemlist::add_to_vomragroup(&items, target);
 }

@@ -190,6 +190,9 @@ TEST(GroupChanges, AddWithSubgroupsNestsTheItemsFirst)
 	EXPECT_EQ(server::modify_vomragroup(c, ids.data(), 1, "add"), 0);
 	EXPECT_EQ(group_of(f2), static_cast<int32>(uid_of(f2)));
 	EXPECT_TRUE(in_group(f2, group_of(f1)));
+	// Nothing that could form the nested group.
+	std::vector<long> unknown = {999999};
+	EXPECT_EQ(server::modify_vomragroup(c, unknown.data(), 1, "add"), 538644);
 }
 
 TEST(GroupChanges, ReplaceWithTheSameTemplateKeepsTheFrames)
