@@ -17,12 +17,11 @@
 
 namespace server {
 
+bool stNoTemplateAlerted = false;
+
 namespace {
 
 cdocument* page_document(const UIDRef& pageRef) { return pageRef.fDB ? pageRef.fDB->get_document() : nullptr; }
-
-// The alert of a page without page template has been shown in this run.
-bool stNoTemplateAlerted = false;
 
 // The first frame (by left, then top edge) from the page at the 0-based
 // position first of the document on; the null reference when the pages from

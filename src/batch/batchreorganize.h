@@ -28,6 +28,10 @@ enum class ReorganizeLevel : int32 {
 	NONE = 0x6951524E,        // 'iQRN': nothing is done
 };
 
+// Whether the alert of a page without page template was shown in this run
+// (it is shown once a run).
+extern bool stNoTemplateAlerted;
+
 // Re-flows from the first frame of pageRef on (searching the following pages
 // while a page has no frames). behindRef (or the start frame) is the frame
 // to re-flow behind at SUBSEQUENT, which also leaves "prefer existing pages"

@@ -185,7 +185,11 @@ ErrorCode PS::change_template_internal(const UIDList& members, int32 pid, int32 
 			IFrameLinkServiceUtils::build(classID, IDesignate::kUndef, false, nullptr, nullptr, &toBuild, &bd,
 				nullptr, nullptr);
 		}
-		const int32 newGroup = DataPanelGroupServices::get_vomragroup(inserted, true);
+		// Frames placed without a group of their own still form the
+		// product's group: the group id must not get lost with the old frames.
+		int32 newGroup = DataPanelGroupServices::get_vomragroup(inserted, true);
+		if (newGroup == 0)
+			newGroup = DataPanelGroupServices::create_vomragroup(inserted);
 		if (newGroup != 0)
 			DataPanelGroupServices::vomragroup_recreated(document_root(inserted), groupID, newGroup, true);
 		result = 0;

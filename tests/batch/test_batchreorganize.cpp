@@ -152,6 +152,7 @@ TEST(BatchReorganize, PagesWithoutTemplateOrFrames)
 	testutil::build_env env;
 	testutil::Quiet alerts(true);
 	CAlert::SetShowAlerts(true);  // shown alerts go to the log too
+	server::stNoTemplateAlerted = false;  // as at the start of a run
 	cdocument doc(cstring(), PMPoint(600, 800), kZeroRect, kZeroRect, 1, true);
 	doc.append_pages(2);
 	const UIDRef docRef = GetUIDRef(&doc);
