@@ -62,18 +62,6 @@ const struct {
 	{"adParams", PS::adparams, build_field::kText},
 };
 
-int32 build_status(const cstring& status)
-{
-	static const struct {
-		const char* word;
-		int32 type;
-	} kStatus[] = {{"removed", PS::product::kRemoved}, {"moved", PS::product::kMoved},
-		{"normal", PS::product::kNormal}, {"inserted", PS::product::kInsertion}, {"unknown", PS::product::kUnknown}};
-	for (const auto& s : kStatus)
-		if (status == s.word)
-			return s.type;
-	return PS::product::kNormal;
-}
 
 // The text of the first element name below item; false without one.
 bool build_field_text(XMLNode* item, const char* name, cstring& text)
@@ -109,7 +97,7 @@ void* read_build_item(XMLNode* item, int32 elementSequence)
 		PS::set_productvalue(product, PS::row2, 0, layers, nullptr, nullptr);
 	} else {
 		build_field_text(item, "status", status);
-		PS::set_productvalue(product, PS::type, build_status(status), cstring(), nullptr, nullptr);
+		PS::set_productvalue(product, PS::type, products::status_of_word(status), cstring(), nullptr, nullptr);
 	}
 	return product;
 }
@@ -159,11 +147,7 @@ ErrorCode build_start_page(CmdContext& cmdContext, cdocument* doc, double& x, do
 
 clist* read_build_items(XMLNode* doc, int32 elementSequence)
 {
-	XMLNode* top = nullptr;
-	if (doc && doc->fChildren)
-		for (XMLNode* n = doc->fChildren->first(); n && !top; n = doc->fChildren->next())
-			if (n->type == XMLNode::kNormal)
-				top = n;
+	XMLNode* top = doc ? doc->first_element() : nullptr;
 	if (!top || !top->fChildren || top->fChildren->length() == 0)
 		return nullptr;
 	clist* list = PS::create_productlist();

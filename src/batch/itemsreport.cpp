@@ -277,11 +277,7 @@ clist* parse_items(CmdContext& cmdContext, XMLNode* src)
 {
 	const bool allowDoubles = cmdContext.getOptionBooleanValue(CmdContext::kAllowDoubles, true);
 	const bool preserveManualGroups = cmdContext.getOptionBooleanValue(CmdContext::kPreserveManualGroups, true);
-	XMLNode* root = nullptr;
-	if (src && src->fChildren)
-		for (XMLNode* n = src->fChildren->first(); n && !root; n = src->fChildren->next())
-			if (n->type == XMLNode::kNormal)
-				root = n;
+	XMLNode* root = src ? src->first_element() : nullptr;
 	if (!root || !root->fChildren || root->fChildren->length() == 0)
 		return nullptr;
 	clist* list = PS::create_productlist();

@@ -514,3 +514,11 @@ private:
 	// template_changed -1: the page item the frames were built with.
 	static void recheck_template(product* p);
 };
+
+namespace products {
+
+// The product status of an items file's status word ("normal", "inserted",
+// "moved", "removed", "unknown"); kNormal for any other word.
+int32 status_of_word(const cstring& word);
+
+}  // namespace products

@@ -48,18 +48,6 @@ const struct {
 	{"pageType", PS::pagetype, false},
 };
 
-int32 status_type(const cstring& s)
-{
-	static const struct {
-		const char* word;
-		int32 type;
-	} kStatus[] = {{"normal", PS::product::kNormal}, {"inserted", PS::product::kInsertion},
-		{"moved", PS::product::kMoved}, {"removed", PS::product::kRemoved}, {"unknown", PS::product::kUnknown}};
-	for (const auto& w : kStatus)
-		if (s == w.word)
-			return w.type;
-	return PS::product::kNormal;
-}
 
 void* read_entry(XMLNode* item)
 {
@@ -87,12 +75,25 @@ void* read_entry(XMLNode* item)
 	} else {
 		cstring status;
 		PS::get_element_value(item, "status", status);
-		PS::set_productvalue(pp, PS::type, status_type(status), cstring(), nullptr, nullptr);
+		PS::set_productvalue(pp, PS::type, products::status_of_word(status), cstring(), nullptr, nullptr);
 	}
 	return pp;
 }
 
 }  // namespace
+
+int32 products::status_of_word(const cstring& s)
+{
+	static const struct {
+		const char* word;
+		int32 type;
+	} kStatus[] = {{"normal", PS::product::kNormal}, {"inserted", PS::product::kInsertion},
+		{"moved", PS::product::kMoved}, {"removed", PS::product::kRemoved}, {"unknown", PS::product::kUnknown}};
+	for (const auto& w : kStatus)
+		if (s == w.word)
+			return w.type;
+	return PS::product::kNormal;
+}
 
 ErrorCode PS::get_element_value(XMLNode* within, const cstring& name, cstring& out)
 {

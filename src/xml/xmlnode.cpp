@@ -291,6 +291,15 @@ XMLNode* XMLNode::find_child(const cstring& nname)
 	return nullptr;
 }
 
+XMLNode* XMLNode::first_element()
+{
+	clist_iterator<XMLNode> it(fChildren);
+	for (XMLNode* c = it.first(); c; c = it.next())
+		if (c->type == kNormal)
+			return c;
+	return nullptr;
+}
+
 XMLNode* XMLNode::find_subnode(const cstring& nname)
 {
 	if (nname.empty())

@@ -196,6 +196,8 @@ public:
 	XMLNode* find_subnode(const cstring& nname);
 	// The first direct child named nname; null.
 	XMLNode* find_child(const cstring& nname);
+	// The first direct child of kind kNormal (an element); null.
+	XMLNode* first_element();
 	XMLNode* find_errnode();
 
 	cstring name() const { return fName; }
