@@ -1,6 +1,7 @@
-// Fuzz target of item lists (server::parse_items over any XML text): any
-// text ends without a crash, leak or hang, and a list read, written and read
-// again writes the same items.
+// Fuzz target of item lists (server::parse_items and the build call's
+// server::read_build_items over any XML text): any text ends without a
+// crash, leak or hang, and a list read, written and read again writes the
+// same items.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "batch/buildgroups.h"
 #include "batch/cmdcontext.h"
 #include "batch/itemsreport.h"
 #include "products/productsservice.h"
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	c.parseOptions();
 	cxml tree(nullptr, true);
 	tree.parse_text(cstring(std::string(reinterpret_cast<const char*>(data), size)), "items.xml", cxml::kParserOld);
+	IProductsServiceUtils::release_productlist(server::read_build_items(tree.root, 1), true);
 	clist* list = server::parse_items(c, tree.root);
 	const std::string first = written(c, list);
 	IProductsServiceUtils::release_productlist(list, true);
