@@ -774,6 +774,65 @@ TEST(ElementListSave, ElementsCarryTheirSvgGeometry)
 	EXPECT_GT(svg_rect(saved_.at("220"), "x"), ToDouble(size.x));
 }
 
+// The two rectangles of an item's SVG bounding box, worked out by hand: the
+// outer stroke bounds, then the path box placed about the centre of those
+// bounds (turned about that centre for a rotated item); page coordinates
+// moved by the widths of the pages before the item's page in its spread.
+TEST(ElementListSave, SvgRectanglesLieWhereTheItemLies)
+{
+	Loaded one(case_named("example").text, "/w/one-page.vezi");
+	Loaded brochure(case_named("brochure").text, "/w/brochure.vezi");
+	ASSERT_EQ(one.result, 0);
+	ASSERT_EQ(brochure.result, 0);
+	const std::string oneText = batch::element_list_text(*one.doc);
+	const std::string brochureText = batch::element_list_text(*brochure.doc);
+	const std::string opts = " fill=\"#ccffcc\" stroke=\"#669966\" stroke-width=\"0.2\" opacity=\"0.5\"";
+	struct Row {
+		const char* what;
+		const std::string* text;
+		const char* id;
+		std::string boxes;
+	};
+	const Row rows[] = {
+		// 72,72 200 x 100, a stroke of 2 on the path: 71,71 202 x 102.
+		{"page 1, stroked", &oneText, "201",
+			"<rect x=\"71.0000\" y=\"71.0000\" width=\"202.0000\" height=\"102.0000\"" + opts +
+				"/><rect x=\"72.0000\" y=\"72.0000\" width=\"200.0000\" height=\"100.0000\"" + opts + "/>"},
+		// 36,36 200 x 150, a stroke of 1, on the right page of the second
+		// spread: the left page's 420.944882 before it.
+		{"right page of a facing spread", &brochureText, "220",
+			"<rect x=\"456.4449\" y=\"35.5000\" width=\"201.0000\" height=\"151.0000\"" + opts +
+				"/><rect x=\"456.9449\" y=\"36.0000\" width=\"200.0000\" height=\"150.0000\"" + opts + "/>"},
+		// 72,200 300 x 150 turned by 15 degrees about its top left corner:
+		// the bounds run from 72 to 72 + 300 cos 15 + 150 sin 15 = 400.6006
+		// and from 200 - 300 sin 15 = 122.3543 to 200 + 150 cos 15 =
+		// 344.8889; their centre 236.3003,233.6216 less half the path box.
+		{"rotated", &oneText, "202",
+			"<rect x=\"72.0000\" y=\"122.3543\" width=\"328.6006\" height=\"222.5346\"" + opts +
+				"/><rect x=\"86.3003\" y=\"158.6216\" width=\"300.0000\" height=\"150.0000\"" + opts +
+				" transform=\"rotate(15.0000,236.3003,233.6216)\"/>"},
+	};
+	for (const Row& r : rows) {
+		const size_t at = r.text->find("<element id=\"" + std::string(r.id) + "\"");
+		ASSERT_NE(at, std::string::npos) << r.what;
+		const size_t from = r.text->find("<bbox>", at);
+		ASSERT_NE(from, std::string::npos) << r.what;
+		const std::string boxes = r.text->substr(from + 6, r.text->find("</bbox>", from) - from - 6);
+		EXPECT_EQ(boxes, r.boxes) << r.what;
+	}
+	// Reported with the page alone, the page lies at the origin: page
+	// coordinates.
+	CmdContext c(brochure.doc->fUIDRef, brochure.doc->get_page(2)->fUIDRef, CmdContext::kPage);
+	c.validateRequest("svg-frame:bbox");
+	c.parseOptions();
+	const std::unique_ptr<XMLNode> page(server::get_elements(c));
+	ASSERT_TRUE(page);
+	const auto alone = elements_by_id(page->find_child("elements"));
+	ASSERT_TRUE(alone.count("220"));
+	EXPECT_DOUBLE_EQ(svg_rect(alone.at("220"), "x"), 35.5);
+	EXPECT_DOUBLE_EQ(svg_rect(alone.at("220"), "y"), 35.5);
+}
+
 // Outside properties mode a text frame has no text content; in properties
 // mode it has.
 TEST(ElementListReport, TextContentOnlyWithProperties)

@@ -128,6 +128,11 @@ run -i "$src/examples/brochure.vezi" -o "$W/br.pdf" --save "$W/br-s.vezi"
 check "structure: brochure saved" test "$rc" = 0
 b() { xmllint --xpath "$1" "$W/br-s.vezi" 2>/dev/null; }
 check "structure: every element has its SVG geometry" test "$(b 'count(//element)') $(b 'count(//element[not(bbox/rect) or not(area)])')" = "$(b 'count(//element)') 0"
+# The path box of 201 (72,72) lies where the item lies; 220 on the right
+# page of the second spread lies the left page's width (420.944882) right of
+# its page position (outer stroke 35.5, path 36).
+check "structure: element 201 path box" test "$(x "string($e/bbox/rect[2]/@x)") $(x "string($e/bbox/rect[2]/@y)")" = "72.0000 72.0000"
+check "structure: right page item in its spread" test "$(b 'string(//element[@id=220]/bbox/rect[1]/@x)') $(b 'string(//element[@id=220]/bbox/rect[2]/@x)') $(b 'string(//element[@id=220]/area/rect/@x)')" = "456.4449 456.9449 456.4449"
 
 # 3. --autosave rewrites the input; with --save the input stays.
 cp "$src/examples/one-page.vezi" "$W/a.vezi"

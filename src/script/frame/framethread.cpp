@@ -172,7 +172,12 @@ ErrorCode get_svgcoords(const UIDRef& frameRef, svgcoords* result, double xoff, 
 		PMReal l, t, r, b;
 		bbox(frameRef, l, t, r, b, false, Geometry::kOuterStrokeBounds, false);
 		const PMPoint center(l + (r - l) / 2.0, t + (b - t) / 2.0);
-		const PMRect_ inner = item->GetStrokeBoundingBox();
+		// The inner space of the item: its outline taken relative to the
+		// top left corner of its stroke box, the box itself at the origin.
+		// The shape's points are page coordinates like the box; an item
+		// without shape spans its box from the origin.
+		const PMRect_ stroke = item->GetStrokeBoundingBox();
+		const PMRect_ inner(0.0, 0.0, stroke.right - stroke.left, stroke.bottom - stroke.top);
 		result->add_frame(frameRef, inner, center, PMReal(0.0), item->GetRotationAngle(), type);
 		if (item->fShape) {
 			clist_iterator<PMPathPointList> paths(&item->fShape->fPaths);
@@ -180,8 +185,8 @@ ErrorCode get_svgcoords(const UIDRef& frameRef, svgcoords* result, double xoff, 
 				clist_iterator<PMPathPoint> points(path);
 				for (PMPathPoint* p = points.first(); p; p = points.next()) {
 					PMPoint at = p->GetAnchorPoint();
-					at.x -= inner.left;
-					at.y -= inner.top;
+					at.x -= stroke.left;
+					at.y -= stroke.top;
 					if (isinline) {
 						at.x += l;
 						at.y += t;

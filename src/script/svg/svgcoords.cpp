@@ -200,9 +200,11 @@ void svgframe::calculate()
 		return;
 	}
 	// Other kinds: the page item's bounds with the outer stroke (kept as
-	// worked out above when the reference names no page item).
+	// worked out above when the reference names no page item), in page
+	// coordinates like the centre: the caller's offsets place the page in
+	// its spread.
 	PMReal l, t, r, b;
-	if (frame::bbox(frameRef, l, t, r, b, true, Geometry::kOuterStrokeBounds, false) == 0)
+	if (frame::bbox(frameRef, l, t, r, b, false, Geometry::kOuterStrokeBounds, false) == 0)
 		bbox = PMRect_(l, t, r, b);
 }
 
