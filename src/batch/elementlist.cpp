@@ -209,6 +209,9 @@ private:
 	double fYOffset = 0.0;
 	// The persistent product-group id of each document id, made on first use.
 	std::unique_ptr<std::unordered_map<long, long>> fPersistentOf;
+	// The inline that anchors each frame of a story, by story, made on the
+	// story's first question.
+	std::unordered_map<const ctextmodel*, std::unordered_map<const chierarchy*, cinline*>> fInlinesOf;
 
 public:
 	// How a batch report asks for an item; a saved file knows none of it.
@@ -1102,18 +1105,19 @@ public:
 		}
 	}
 
-	// The inline of story that anchors frame; null.
-	static cinline* inline_of(ctextmodel* story, chierarchy* frame)
+	// The inline of story that anchors frame; null. The story's runs are
+	// walked once, on its first question: the first inline of a frame wins.
+	cinline* inline_of(ctextmodel* story, chierarchy* frame)
 	{
-		if (!story->fText)
-			return nullptr;
-		clist_iterator<ctext::style> it(&story->fText->fStyles);
-		for (ctext::style* r = it.first(); r; r = it.next()) {
-			auto* in = r->fProperty && !r->is_end() ? dynamic_cast<cinline*>(r->fProperty) : nullptr;
-			if (in && in->get_frame() == frame)
-				return in;
+		auto [known, made] = fInlinesOf.try_emplace(story);
+		if (made && story->fText) {
+			clist_iterator<ctext::style> it(&story->fText->fStyles);
+			for (ctext::style* r = it.first(); r; r = it.next())
+				if (auto* in = r->fProperty && !r->is_end() ? dynamic_cast<cinline*>(r->fProperty) : nullptr)
+					known->second.try_emplace(in->get_frame(), in);
 		}
-		return nullptr;
+		const auto found = known->second.find(frame);
+		return found == known->second.end() ? nullptr : found->second;
 	}
 
 	static std::string placeholder_text(chierarchy* item)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -312,6 +313,51 @@ TEST(ElementListItems, AnchorsOfNestedItems)
 	EXPECT_EQ(text.find("<inline>"), text.rfind("<inline>"));
 	Loaded cell(case_named("table cell frame").text);
 	EXPECT_EQ(batch::element_list_text(*cell.doc).find("<inline>"), std::string::npos);
+}
+
+// Each of several inline frames of one story gets the anchor of its own
+// inline, in text order, and so does each one's SVG geometry as an inline.
+TEST(ElementListItems, EveryInlineFrameHasItsOwnAnchor)
+{
+	std::string story = "<element id=\"201\" textmodel=\"501\" chainParentID=\"0\" seq=\"0\"><parents idgroup=\"0\" "
+						"pageID=\"0\" textmodel=\"0\"/><properties><bbox x=\"50\" y=\"50\" w=\"200\" h=\"100\" "
+						"type=\"TextFrame\" layer=\"7\" shape=\"Rectangle\" origin=\"lt\"/></properties><textcontent>"
+						"<paragraph><content parastyle=\"\">a inline_0000000301 b inline_0000000302 c "
+						"inline_0000000303 d</content></paragraph></textcontent></element>";
+	const char* const types[] = {"anchored", "inline", "above_line"};
+	for (int k = 0; k < 3; ++k)
+		story += "<element id=\"30" + std::to_string(k + 1) +
+				 "\" textmodel=\"0\" chainParentID=\"0\" seq=\"0\"><parents idgroup=\"0\" pageID=\"0\" "
+				 "textmodel=\"501\" inlinepos=\"" +
+				 std::to_string(2 + 4 * k) +
+				 "\"/><properties><bbox x=\"0\" y=\"0\" w=\"" + std::to_string(10 * (k + 1)) +
+				 "\" h=\"10\" type=\"\" layer=\"7\" shape=\"Rectangle\" origin=\"lt\"/><inline type=\"" + types[k] +
+				 "\" anchor_relative_x=\"page\" anchor_offset_x=\"" + std::to_string(10 * (k + 1)) +
+				 "\" keep=\"0\"/></properties></element>";
+	Loaded doc(std::string(kHead) + kOnePage + "<elements>" + story + "</elements></vkt:elementlist>");
+	ASSERT_EQ(doc.result, 0) << doc.err;
+	const std::string text = batch::element_list_text(*doc.doc);
+	size_t last = 0;
+	for (int k = 0; k < 3; ++k) {
+		const std::string id = "30" + std::to_string(k + 1);
+		const size_t at = text.find("<element id=\"" + id + "\"");
+		ASSERT_NE(at, std::string::npos) << id;
+		EXPECT_GT(at, last) << id;
+		last = at;
+		const std::string element = text.substr(at, text.find("</element>", at) - at);
+		EXPECT_NE(element.find("<inline><type>" + std::string(types[k]) + "</type>"), std::string::npos) << element;
+		EXPECT_NE(element.find("<anchor_offset_x>" + std::to_string(10 * (k + 1)) + ".000000</anchor_offset_x>"),
+			std::string::npos)
+			<< element;
+		EXPECT_NE(element.find("width=\"" + std::to_string(10 * (k + 1)) + ".0000\""), std::string::npos) << element;
+	}
+	size_t inlines = 0;
+	for (size_t at = text.find("<inline>"); at != std::string::npos; at = text.find("<inline>", at + 1))
+		++inlines;
+	EXPECT_EQ(inlines, 3u);
+	Loaded again(text);
+	ASSERT_EQ(again.result, 0) << again.err;
+	EXPECT_EQ(without_last_uid(batch::element_list_text(*again.doc)), without_last_uid(text));
 }
 
 // An image the document held embedded is written with its bytes, without
