@@ -970,6 +970,9 @@ public:
 		if (fReport.active)
 			sizes(item, e);
 		if (story) {
+			// The story's id, its vertical justification and the first
+			// frame's place in its chain are for the saved form; a later
+			// frame names its first frame and place in every form.
 			const PMRect_ in = item->fInsets;
 			e.a("type", "textframe")
 				.a("inset-left", real(ToDouble(in.left)))
@@ -977,17 +980,19 @@ public:
 				.a("inset-top", real(ToDouble(in.top)))
 				.a("inset-bottom", real(ToDouble(in.bottom)))
 				.a("columns", num(item->fColumns))
-				.a("gutter", real(ToDouble(item->fGutter)))
-				.a("vjust", num(static_cast<long>(story->fVerticalJustification)))
-				.a("textmodel", num(uid_of(story)))
-				.a("chainPrevious", num(previous))
-				.a("chainNext", num(next))
-				.a("chainHasOverset", "false")
-				.a("chainParentID", follows ? empty_if_0(chainHead) : std::string("0"))
-				.a("seq", num(follows ? seq : -1));
+				.a("gutter", real(ToDouble(item->fGutter)));
+			if (full)
+				e.a("vjust", num(static_cast<long>(story->fVerticalJustification))).a("textmodel", num(uid_of(story)));
+			e.a("chainPrevious", num(previous)).a("chainNext", num(next)).a("chainHasOverset", "false");
+			if (follows)
+				e.a("chainParentID", empty_if_0(chainHead)).a("seq", num(seq));
+			else if (full)
+				e.a("chainParentID", "0").a("seq", "-1");
 		} else {
-			e.a("chainPrevious", "0").a("chainNext", "0").a("chainParentID", "0").a("seq", "-1").a("vjust", "-1");
-			e.a("textmodel", "0");
+			if (full) {
+				e.a("chainPrevious", "0").a("chainNext", "0").a("chainParentID", "0").a("seq", "-1").a("vjust", "-1");
+				e.a("textmodel", "0");
+			}
 			e.a("type", item->fImageData && image_shown(item->fImageData) ? "imageframe" : "graphicframe");
 		}
 		cint32val* visible = prop<cint32val>(item, IID_IVISIBLE);

@@ -895,6 +895,50 @@ TEST(ElementListReport, TextContentOnlyWithProperties)
 	}
 }
 
+// A chain of three frames: the first names its successor and carries the
+// whole story; each later frame names its predecessor and the first frame,
+// with its place in the chain, and carries no text of its own (its text is
+// the first frame's story flowing on), in the saved form as in a report.
+TEST(ElementListReport, FollowersOfAChainCarryNoText)
+{
+	Loaded doc(case_named("text chain").text, "/w/chain.vezi");
+	ASSERT_EQ(doc.result, 0);
+	struct Row {
+		const char* id;
+		const char* chain;  // chainPrevious chainNext chainParentID seq
+		bool text;
+	};
+	const Row rows[] = {
+		{"201", "0 202 0 -1", true},
+		{"202", "201 0 201 1", false},
+		{"203", "202 0 201 2", false},
+	};
+	for (const char* options : {batch::kVeziOptions, "content:plain"}) {
+		const auto root = report_tree(*doc.doc, options);
+		ASSERT_TRUE(root) << options;
+		const auto elements = elements_by_id(root->find_child("elements"));
+		const bool saved = std::string(options) == batch::kVeziOptions;
+		for (const Row& r : rows) {
+			ASSERT_TRUE(elements.count(r.id)) << options << " " << r.id;
+			XMLNode* e = elements.at(r.id);
+			std::string chain;
+			for (const char* a : {"chainPrevious", "chainNext", "chainParentID", "seq"}) {
+				auto* v = e->find_attr(a);
+				chain += (chain.empty() ? "" : " ") + (v ? std::string(v->String) : std::string("(none)"));
+			}
+			// Outside the saved form the first frame's place is not written.
+			EXPECT_EQ(chain, saved || !r.text ? std::string(r.chain) : std::string("0 202 (none) (none)"))
+				<< options << " " << r.id;
+			const std::string text = child_text(e, "textcontent");
+			EXPECT_EQ(text != "(none)", saved && r.text) << options << " " << r.id << "\n" << text;
+			if (saved && r.text) {
+				EXPECT_NE(text.find("w001 w002"), std::string::npos) << text;
+				EXPECT_NE(text.find("w179 w180"), std::string::npos) << text;
+			}
+		}
+	}
+}
+
 // With "calc-sizes" the text content carries the areas of the text (not
 // measured here: 0, so the absolute sizes are empty).
 TEST(ElementListReport, TextContentSizes)

@@ -132,6 +132,9 @@ check "structure: every element has its SVG geometry" test "$(b 'count(//element
 # page of the second spread lies the left page's width (420.944882) right of
 # its page position (outer stroke 35.5, path 36).
 check "structure: element 201 path box" test "$(x "string($e/bbox/rect[2]/@x)") $(x "string($e/bbox/rect[2]/@y)")" = "72.0000 72.0000"
+# The brochure's chain 202 -> 213: the first frame carries the story, the
+# follower names it and its place and carries no text of its own.
+check "structure: chain follower" test "$(b 'count(//element[@id=202]/textcontent)') $(b 'string(//element[@id=213]/@chainParentID)') $(b 'string(//element[@id=213]/@seq)') $(b 'count(//element[@id=213]/textcontent)')" = "1 202 1 0"
 check "structure: right page item in its spread" test "$(b 'string(//element[@id=220]/bbox/rect[1]/@x)') $(b 'string(//element[@id=220]/bbox/rect[2]/@x)') $(b 'string(//element[@id=220]/area/rect/@x)')" = "456.4449 456.9449 456.4449"
 
 # 3. --autosave rewrites the input; with --save the input stays.
