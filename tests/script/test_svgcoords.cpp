@@ -88,6 +88,38 @@ TEST(SvgCoords, FramesGiveTheirBoxesAndAreas)
 	}
 }
 
+// The second box: the extent of the points (the inner box when there are
+// none) placed about the centre, moved by the points' top left. An inner box
+// at the origin with points relative to it (as the frame functions give
+// them) puts it on the path; a box given in page coordinates without points
+// moves it by the box's own corner.
+TEST(SvgCoords, SecondBoxIsThePathBoxAboutTheCentre)
+{
+	struct Row {
+		const char* what;
+		PMRect_ inner;
+		std::vector<PMPoint> points;
+		const char* second;
+	};
+	const Row rows[] = {
+		{"inner box at the origin, no points", PMRect_(0, 0, 200, 100), {},
+			"<rect x=\"72.0000\" y=\"72.0000\" width=\"200.0000\" height=\"100.0000\""},
+		{"points inside a wider stroke box", PMRect_(0, 0, 202, 102), {PMPoint(1, 1), PMPoint(201, 1), PMPoint(201, 101)},
+			"<rect x=\"72.0000\" y=\"72.0000\" width=\"200.0000\" height=\"100.0000\""},
+		{"page coordinates, no points", PMRect_(72, 72, 272, 172), {},
+			"<rect x=\"144.0000\" y=\"144.0000\" width=\"200.0000\" height=\"100.0000\""},
+	};
+	for (const Row& r : rows) {
+		svgcoords coll;
+		coll.add_frame(UIDRef(), r.inner, PMPoint(172, 122), 0, 0, kSVGPolygon);
+		for (const PMPoint& p : r.points)
+			coll.add_point(p);
+		const std::string boxes = text(coll.get_bboxes());
+		const size_t second = boxes.find('\n') + 1;
+		EXPECT_EQ(boxes.compare(second, std::string(r.second).size(), r.second), 0) << r.what << "\n" << boxes;
+	}
+}
+
 TEST(SvgCoords, CallerOptionsComeFirstAndReplaceDefaults)
 {
 	svgoptions mine;
