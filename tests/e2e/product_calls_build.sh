@@ -140,11 +140,15 @@ pre="<items><item><ID>1</ID><pageitemID>101</pageitemID><stringID>"
 post="</stringID></item></items>"
 big=$pre$(head -c $((10000 - ${#pre} - ${#post})) /dev/zero | tr '\0' x)$post
 junk=$(head -c 10000 /dev/zero | tr '\0' y)
-runcalls hostile "$W/R.vezi" "$(build PAGE 0 "$big" 60 60 "$n")" "$(build PAGE 0 "$junk" 60 60 '')" \
-	"$(place PAGE 0 101 '1,2,3,"a""b"' 400 600 NONE "$g")" "$(place PAGE 0 101 abc 400 600 NONE '')" \
+calls "$W/hostile.c.xml" "$(build PAGE 0 "$big" 60 60 "$n")" "$(build PAGE 0 "$junk" 60 60 '')" \
+	"$(place PAGE 0 101 '1,2,3,"a""b"' 400 600 NONE "$g")" "$(place PAGE 0 101 abc 400 600 NONE "$g")" \
 	"$(place SPREAD 0 101 '1,2,3,"a""b"' 100 100 NONE '')"
+vomra -c "$W/conn.xml" -l b -i "$W/R.vezi" -j "$W/hostile.c.xml" -o "$W/hostile.pdf" -v "$W/hostile.log" --logx "$W/api.log"
+h=$W/hostile.log
 all hostile 'test "${#big}" = 10000;test "$rc" = 0;res build 0;test "$(cat $n)" = 0;res build 538632
-test "$(nres placeTemplate 0)" = 3
+test "$(nres placeTemplate 0)" = 3;test "$(grep -c "^      (string)         itemsXML  \[ String 10000 bytes\]$" $h)" = 2
+grep -qxF "      (string)     items (path)  $big" $h;grep -qxF "    (recordid)         recordID  [ 1,2,3,a\"b ]" $h
+grep -qxF "    (recordid)         recordID  [ 0,0,0, ]" $h;test "$(cat $g)" -ne 0
 ! grep -qi "AddressSanitizer\|runtime error" $W/log'
 
 finish
