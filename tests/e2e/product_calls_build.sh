@@ -89,8 +89,9 @@ test "$(alerts "This is a call to the Vomra 2 products building machine.")" = 1
 test "$(alerts "This MACHINE IS NOT SUPPORTED by vomra_pdf.")" = 1'
 runcalls bitems "$W/R.vezi" "$(build PAGE 0 '<a/>' 60 60 '')" "$(build PAGE 0 '<items/>' 60 60 '')"
 all bitems 'res build 538632;res build 538633'
-runcalls bscope "$W/R.vezi" "<call method=\"build\" ignoreError=\"1\"><path></path><parent>0</parent><itemsXML>$W/I5</itemsXML><x>60</x><y>60</y><resultPath></resultPath><options></options></call>"
-all bscope 'res build -1;test "$(results $W/bscope.log)" = 0'
+runcalls bscope "$W/R.vezi" "<call method=\"build\" ignoreError=\"1\"><path></path><parent>0</parent><itemsXML>$W/I5</itemsXML><x>60</x><y>60</y><resultPath></resultPath><options></options></call>" \
+	"$(build spread 0 "$W/I5" 60 60 '')"
+all bscope 'test "$(nres build -1)" = 2;test "$(results $W/bscope.log)" = 0'
 runcalls bparent "$W/R.vezi" "$(build PAGE 1 "$W/I5" 60 60 "$n")"
 all bparent 'res build 538634'
 
@@ -109,6 +110,10 @@ all pdoc 'res placeTemplate 0;test "$(cat $g)" = 5;test ! -s $F'
 echo 7 >"$g"
 runcalls ppage "$W/N.vezi" "$(place PAGE 1 101 1 400 600 NONE "$g")"
 all ppage 'res placeTemplate 538634;test "$(cat $g)" = 7'
+# A placement off the page fails but still answers (the parent's id).
+runcalls poff "$W/N.vezi" "$(place PAGE 0 101 1 700 100 NONE '')" "$(place PAGE 0 101 1 700 100 NONE "$g")" \
+	"$(probe "$F")"
+all poff 'res placeTemplate 538645;res placeTemplate 0;test "$(cat $g)" = 0;test ! -s $F'
 
 # 4. Re-flows of R built with 5 products after P2 went to (400, 600): NONE
 # leaves it there, FULL puts it behind the others; N has no page template;
