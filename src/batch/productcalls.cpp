@@ -30,7 +30,7 @@ namespace {
 
 // A reorganize word (never missing: no element reads as ""), logged and
 // traced as an enumerated value; its code, 0 for any other text.
-long read_level(handler_frame& frame)
+long read_reflow_level(handler_frame& frame)
 {
 	cstring word;
 	GetPMString(frame.fData->GetData(), "reorganize", word);
@@ -40,11 +40,11 @@ long read_level(handler_frame& frame)
 	return code;
 }
 
-server::ReorganizeLevel level_of(long code) { return static_cast<server::ReorganizeLevel>(code); }
+server::ReorganizeLevel reflow_level(long code) { return static_cast<server::ReorganizeLevel>(code); }
 
 // An integer answer: the return value, and with a result path its decimal
 // text as the file's content (the result is then the writing's: 0 or -1).
-void answer_number(handler_frame& frame, long value, const cstring& resultPath)
+void answer_product_number(handler_frame& frame, long value, const cstring& resultPath)
 {
 	frame.fReturn.SetInt32(static_cast<int32>(value));
 	if (!resultPath.empty())
@@ -77,7 +77,7 @@ long DataPanelScriptProvider::Build(long eventID, IScriptRequestData* data, long
 			long generated = 0;
 			f.fResult = server::build(ctx, items, x, y, &generated);
 			if (f.fResult == 0)
-				answer_number(f, generated, resultPath);
+				answer_product_number(f, generated, resultPath);
 			DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
 		});
 }
@@ -98,7 +98,7 @@ long DataPanelScriptProvider::PlaceTemplate(long eventID, IScriptRequestData* da
 				!f.read_recordid("recordID", "recordID", "p_PlaceholderRecord", recordID) ||
 				!f.read_double("x", "x", "p_X", x) || !f.read_double("y", "y", "p_Y", y))
 				return false;
-			mode = read_level(f);
+			mode = read_reflow_level(f);
 			return f.read_result_path(resultPath) && f.read_string("options", "options", "p_VomraOptions", options);
 		},
 		[&](handler_frame& f, CmdContext& ctx, int32 parent) {
@@ -112,7 +112,7 @@ long DataPanelScriptProvider::PlaceTemplate(long eventID, IScriptRequestData* da
 				result = server::spread_place_template(ctx, templateID, recordID, x, y, mode);
 			}
 			f.fResult = result;
-			answer_number(f, itemlist::persist_id(document::doc_of(ctx.docRef), ctx.targetID), resultPath);
+			answer_product_number(f, itemlist::persist_id(document::doc_of(ctx.docRef), ctx.targetID), resultPath);
 			DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
 		});
 }
@@ -128,7 +128,7 @@ long DataPanelScriptProvider::DocumentReorganize(long eventID, IScriptRequestDat
 	if (!frame.read_path("path", "p_DocumentPath", path) ||
 		!frame.read_int("pageIndex", "pageIndex", "p_PagePageIndex", pageIndex))
 		return frame.finish();
-	const long mode = read_level(frame);
+	const long mode = read_reflow_level(frame);
 	if (!frame.read_string("options", "options", "p_VomraOptions", options) || !frame.read_result_path(resultPath))
 		return frame.finish();
 	frame.end_arguments();
@@ -142,7 +142,7 @@ long DataPanelScriptProvider::DocumentReorganize(long eventID, IScriptRequestDat
 	CmdContext ctx(UIDRef::gNull, UIDRef::gNull, CmdContext::kDocument);
 	if (frame.bind_context(ctx, options, path, true, kApiBadOptions) != 0)
 		return frame.finish();
-	frame.answer_flag(server::reorganize(ctx, pageRef, UIDRef::gNull, level_of(mode), false, true), resultPath);
+	frame.answer_flag(server::reorganize(ctx, pageRef, UIDRef::gNull, reflow_level(mode), false, true), resultPath);
 	DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
 	return frame.finish();
 }
@@ -162,7 +162,7 @@ long DataPanelScriptProvider::PageApplyGrid(long eventID, IScriptRequestData* da
 		[&](handler_frame& f) {
 			if (!batch::read_scope_parent(f, scope, parent) || !f.read_int("gridId", "gridID", "p_GridID", gridID))
 				return false;
-			mode = read_level(f);
+			mode = read_reflow_level(f);
 			return f.read_string("options", "options", "p_VomraOptions", options) && f.read_result_path(resultPath);
 		},
 		[&](CmdContext& ctx) {
@@ -174,7 +174,7 @@ long DataPanelScriptProvider::PageApplyGrid(long eventID, IScriptRequestData* da
 			return result;
 		},
 		[&](CmdContext& ctx) {
-			frame.answer_flag(server::page_applygrid(ctx, pageRef, gridID, level_of(mode)), resultPath);
+			frame.answer_flag(server::page_applygrid(ctx, pageRef, gridID, reflow_level(mode)), resultPath);
 			DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
 		});
 }
