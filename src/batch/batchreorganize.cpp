@@ -69,6 +69,9 @@ ErrorCode reorganize(CmdContext& cmdContext, const UIDRef& pageRef, const UIDRef
 {
 	if (reorg == ReorganizeLevel::NONE)
 		return 0;
+	// Any other code (the word SPREAD, an unknown word) re-flows as FULL.
+	if (reorg != ReorganizeLevel::PAGE && reorg != ReorganizeLevel::SUBSEQUENT)
+		reorg = ReorganizeLevel::FULL;
 	if (get_template_id(pageRef) <= 0) {
 		if (!stNoTemplateAlerted) {
 			stNoTemplateAlerted = true;

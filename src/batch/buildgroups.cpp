@@ -206,7 +206,7 @@ ErrorCode build(CmdContext& cmdContext, const cstring& itemsXML, double x, doubl
 		return kItemListUnreadableErr;
 	clist* list = read_build_items(items, elementSequence);
 	if (!list)
-		return -1;
+		return kNoProductListErr;
 	if (!doc->fDocPages) {
 		PS::release_productlist(list, true);
 		return -1;

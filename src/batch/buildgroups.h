@@ -18,12 +18,12 @@
 // Ownership: the product list made and the XML tree read are released on
 // every path. The document is not saved.
 //
-// Failure: 538632 items that cannot be loaded, 538633 no XML tree, 538634 no
-// page list (page scope), 538636 no spread list or a target that is no
-// spread, 538644 a page of the target spread that cannot be read, 538645 no
-// start page, -1 an empty items list or no page list for the page number,
-// -1199 a start page without page template; else the engine's code (its
-// error text is not reported).
+// Failure: 538632 items that cannot be loaded, 538633 no top element or
+// one without children, 538634 no page list (page scope), 538636 no spread
+// list or a target that is no spread, 538644 a page of the target spread
+// that cannot be read, 538645 no start page, -1 no page list for the page
+// number, -1199 a start page without page template; else the engine's code
+// (its error text is not reported).
 //
 // Threads: main thread only.
 

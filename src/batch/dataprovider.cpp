@@ -315,6 +315,18 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 	case event_id("iQPF"):
 		result = GetPDFProfiles(eventID, data, script);
 		break;
+	case event_id("iQCB"):
+		result = Build(eventID, data, script);
+		break;
+	case event_id("iQpt"):
+		result = PlaceTemplate(eventID, data, script);
+		break;
+	case event_id("iQdr"):
+		result = DocumentReorganize(eventID, data, script);
+		break;
+	case event_id("iQag"):
+		result = PageApplyGrid(eventID, data, script);
+		break;
 	case event_id("iQpi"):
 		CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));
 		result = kApiUnknownMethod;

@@ -114,6 +114,11 @@ public:
 	VOMRA_HANDLER(DeleteSpreadOrPage);
 	VOMRA_HANDLER(MatchItems);
 	VOMRA_HANDLER(GetPDFProfiles);
+	// Building and re-flowing products.
+	VOMRA_HANDLER(Build);
+	VOMRA_HANDLER(PlaceTemplate);
+	VOMRA_HANDLER(DocumentReorganize);
+	VOMRA_HANDLER(PageApplyGrid);
 	// The pages of one spread of a registered document (by path, else by
 	// the option documentId); no method of the call files reaches it.
 	VOMRA_HANDLER(SpreadGetPageUIDs);

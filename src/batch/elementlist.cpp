@@ -21,6 +21,7 @@
 #include "batch/docsetup.h"
 #include "batch/framescope.h"
 #include "batch/grouplist.h"
+#include "batch/groupmoves.h"
 #include "batch/pagecollect.h"
 #include "batch/reportutils.h"
 #include "batch/spreadwalk.h"
@@ -1127,13 +1128,9 @@ public:
 
 	static std::string placeholder_text(chierarchy* item)
 	{
-		if (!item->fTag)
-			return std::string();
-		const idtype record = item->fTag->GetID();
 		// A tag that holds no more than the item's product group is kept:
 		// without it the member would leave its group on reading.
-		if (!item->fTag->IsValid() && item->fTag->GetPlaceholderID() == 0 && record.l1 == 0 && record.l2 == 0 &&
-			record.l3 == 0 && record.s1.empty() && item->fTag->GetGroupID() == 0)
+		if (!server::utils::carries_tag(*item))
 			return std::string();
 		return item->fTag->WriteToString();
 	}

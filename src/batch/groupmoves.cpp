@@ -39,6 +39,16 @@ struct observer_off {
 
 namespace utils {
 
+bool carries_tag(const chierarchy& item)
+{
+	const DataLinkDataTagTextAttr* tag = item.fTag;
+	if (!tag)
+		return false;
+	const idtype record = tag->GetID();
+	return tag->IsValid() || tag->GetPlaceholderID() != 0 || record.l1 != 0 || record.l2 != 0 || record.l3 != 0 ||
+		   !record.s1.empty() || tag->GetGroupID() != 0;
+}
+
 ErrorCode set_pagegrid(const UIDRef& docRef, const UIDRef& pageRef, long gridID)
 {
 	UIDList frames(docRef.GetDataBase());
@@ -47,7 +57,7 @@ ErrorCode set_pagegrid(const UIDRef& docRef, const UIDRef& pageRef, long gridID)
 	ErrorCode result = -1;
 	for (int32 i = 0; i < frames.Length(); ++i) {
 		auto* item = dynamic_cast<chierarchy*>(frames.GetRef(i).get_data());
-		if (!item || !item->fTag || item->fTag->GetPlaceholderID() == 0)
+		if (!item || !carries_tag(*item))
 			continue;
 		item->fTag->SetGridID(static_cast<int32>(gridID));
 		result = 0;

@@ -17,11 +17,17 @@
 
 #include "batch/cmdcontext.h"
 
+class chierarchy;
+
 namespace server {
 namespace utils {
 
 // The member search (find_groupmembers) is in framescope.h.
-// Writes gridID into the tag of every frame of the page with a placeholder
+// Whether the item carries a placeholder tag of its own: a placeholder, a
+// record, a product group or a valid table name. An item without one is
+// stored without tag.
+bool carries_tag(const chierarchy& item);
+// Writes gridID into the tag of every frame of the page that carries one
 // (master items not included): 0 when one frame was changed, else -1.
 ErrorCode set_pagegrid(const UIDRef& docRef, const UIDRef& pageRef, long gridID);
 

@@ -22,19 +22,6 @@
 
 namespace {
 
-// The page with the 0-based document index of docRef must exist: 0;
-// kApiNoLists without document, kApiNoPage without such a page.
-long check_page_index(const UIDRef& docRef, long index)
-{
-	const cdocument* doc = document::doc_of(docRef);
-	if (!doc)
-		return kApiNoLists;
-	if (index < 0 || index > doc->count_pages() - 1)
-		return kApiNoPage;
-	const cpage* page = doc->get_page(static_cast<uint32>(index));
-	return page && page->fUIDRef ? 0L : static_cast<long>(kApiNoPage);
-}
-
 // A scoped page-structure call: the scope word gives the title (-1 at once
 // without one), then "path", "scope", "parent", the call's own arguments
 // (args), "options" and "resultPath"; the context's target from scope and
@@ -58,9 +45,27 @@ long run_page_call(DataPanelScriptProvider& provider, long eventID, IScriptReque
 }
 
 long no_check(CmdContext&, long) { return 0; }
-long page_check(CmdContext& ctx, long parent) { return check_page_index(ctx.docRef, parent); }
+long page_check(CmdContext& ctx, long parent)
+{
+	UIDRef page;
+	return page_at_index(ctx.docRef, parent, page);
+}
 
 }  // namespace
+
+long page_at_index(const UIDRef& docRef, long index, UIDRef& pageRef)
+{
+	const cdocument* doc = document::doc_of(docRef);
+	if (!doc || !doc->fDocPages)
+		return kApiNoLists;
+	if (index < 0 || index > doc->count_pages() - 1)
+		return kApiNoPage;
+	const cpage* page = doc->get_page(static_cast<uint32>(index));
+	if (!page || !page->fUIDRef)
+		return kApiNoPage;
+	pageRef = page->fUIDRef;
+	return 0;
+}
 
 long spread_page_indexes(const cdocument& doc, long spreadIndex, std::vector<long>& pages)
 {

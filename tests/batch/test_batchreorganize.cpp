@@ -22,6 +22,8 @@
 #include "document/cpage.h"
 #include "products/productsservice.h"
 #include "facades/zorder.h"
+#include "items/chierarchy.h"
+#include "items/placeholdertag.h"
 #include "script/document/foskhelper.h"
 #include "sdk/calert.h"
 
@@ -213,4 +215,48 @@ TEST(BatchReorganize, TheSearchGoesOnToTheFirstPageWithFrames)
 	EXPECT_NE(text.find("# Reorganize starting at frame " + std::to_string(ordered.GetRef(0).GetUID().uid) + "\n"),
 		std::string::npos)
 		<< text;
+}
+
+TEST(BatchReorganize, TheGridGoesIntoTheTaggedFramesThenThePageReflows)
+{
+	testutil::build_env env;
+	testutil::built_document built(5);
+	ASSERT_EQ(built.built, 0) << built.errmess.c_str();
+	const UIDRef page = page_ref(built.doc, 0);
+	C c(built.docRef, page, C::kPage);
+	UIDRef f2 = frame_of(built.docRef, 2);
+	const UIDRef f3 = frame_of(built.docRef, 3);
+	ASSERT_TRUE(f2 && f3);
+	const PMPoint place2 = left_top(f2);
+	ASSERT_EQ(PS::init()->delete_frame(f2), 0);
+	// The grid id of every frame of the page (-1 for a frame without tag).
+	const auto grids = [&] {
+		std::vector<int32> ids;
+		UIDList frames(built.docRef.GetDataBase());
+		FoskHelper().get_page_frames(built.docRef, page, frames, false);
+		for (int32 i = 0; i < frames.Length(); ++i) {
+			auto* item = dynamic_cast<chierarchy*>(frames.GetRef(i).get_data());
+			ids.push_back(item && item->fTag ? item->fTag->GetGridID() : -1);
+		}
+		return ids;
+	};
+	ASSERT_EQ(grids().size(), 4u);
+
+	// NONE stores the ids and leaves the page as it is.
+	{
+		MainLog log;
+		EXPECT_EQ(server::page_applygrid(c, page, 8, ReorganizeLevel::NONE), 0);
+		EXPECT_EQ(log.take().find("# Reorganize"), std::string::npos);
+	}
+	EXPECT_EQ(grids(), (std::vector<int32>{8, 8, 8, 8}));
+	EXPECT_NE(left_top(f3), place2);
+
+	MainLog log;
+	EXPECT_EQ(server::page_applygrid(c, page, 7, ReorganizeLevel::FULL), 0);
+	const std::string text = log.take();
+	EXPECT_EQ(grids(), (std::vector<int32>{7, 7, 7, 7}));
+	EXPECT_EQ(left_top(f3), place2);
+	EXPECT_NE(text.find("# Reorganize starting at frame "), std::string::npos) << text;
+	EXPECT_NE(text.find("# Reorganize done with result code 0\n"), std::string::npos) << text;
+	EXPECT_EQ(placed(built.docRef), (std::vector<int32>{1, 3, 4, 5}));
 }

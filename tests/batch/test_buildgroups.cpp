@@ -216,7 +216,7 @@ TEST(BuildGroups, FailuresReleaseWhatTheyMade)
 	C c(d.docRef, d.page(0), C::kPage);
 	EXPECT_EQ(server::build(c, "<items><item>", 100, 100, nullptr), 538632);
 	EXPECT_EQ(server::build(c, "/no/such/items.xml", 100, 100, nullptr), 538632);
-	EXPECT_EQ(server::build(c, "<items/>", 100, 100, nullptr), -1);
+	EXPECT_EQ(server::build(c, "<items/>", 100, 100, nullptr), 538633);
 	EXPECT_EQ(d.frames_on(0), 0);
 	// Without a page list the list made is released too (the leak check
 	// of the sanitizer build watches this path).

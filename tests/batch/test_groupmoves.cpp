@@ -198,13 +198,43 @@ TEST(GroupMoves, ImportIsNotCarriedOut)
 TEST(GroupMoves, PageGrid)
 {
 	GroupDoc g;
-	EXPECT_EQ(-1, server::utils::set_pagegrid(g.doc.d->fUIDRef, g.doc.page->fUIDRef, 4));
-	EXPECT_EQ(0, g.item(10)->fTag->GetGridID());
-	g.item(11)->fTag->SetPlaceholderID(3);
+	// 10 and 11 carry the tags of their group, 13 carries none.
 	EXPECT_EQ(0, server::utils::set_pagegrid(g.doc.d->fUIDRef, g.doc.page->fUIDRef, 4));
+	EXPECT_EQ(4, g.item(10)->fTag->GetGridID());
 	EXPECT_EQ(4, g.item(11)->fTag->GetGridID());
-	EXPECT_EQ(0, g.item(10)->fTag->GetGridID());
+	EXPECT_EQ(0, g.item(13)->fTag->GetGridID());
+	EXPECT_EQ(0, g.item(12)->fTag->GetGridID());
+	g.item(13)->fTag->SetPlaceholderID(3);
+	EXPECT_EQ(0, server::utils::set_pagegrid(g.doc.d->fUIDRef, g.doc.page->fUIDRef, 5));
+	EXPECT_EQ(5, g.item(13)->fTag->GetGridID());
+	cpage* empty = g.doc.d->add_page(UIDRef::gNull, kNoPosition, -1, cstring(), kZeroPoint, kZeroRect, kZeroRect, UID());
+	EXPECT_EQ(-1, server::utils::set_pagegrid(g.doc.d->fUIDRef, empty->fUIDRef, 4));
 	EXPECT_EQ(-1, server::utils::set_pagegrid(g.doc.d->fUIDRef, UIDRef::gNull, 4));
+}
+
+TEST(GroupMoves, WhatCarriesATag)
+{
+	GroupDoc g;
+	chierarchy* item = g.item(13);
+	EXPECT_FALSE(server::utils::carries_tag(*item));
+	const struct {
+		const char* what;
+		void (*set)(DataLinkDataTagTextAttr&);
+	} kCases[] = {
+		{"placeholder", [](DataLinkDataTagTextAttr& t) { t.SetPlaceholderID(7); }},
+		{"record", [](DataLinkDataTagTextAttr& t) { t.SetID(idtype(0, 0, 4, cstring())); }},
+		{"string record", [](DataLinkDataTagTextAttr& t) { t.SetID(idtype(0, 0, 0, cstring("a"))); }},
+		{"group", [](DataLinkDataTagTextAttr& t) { t.SetGroupID(13, false); }},
+	};
+	for (const auto& k : kCases) {
+		DataLinkDataTagTextAttr saved(nullptr);
+		saved.CopyFrom(item->fTag);
+		k.set(*item->fTag);
+		EXPECT_TRUE(server::utils::carries_tag(*item)) << k.what;
+		item->fTag->CopyFrom(&saved);
+		EXPECT_FALSE(server::utils::carries_tag(*item)) << k.what;
+	}
+	EXPECT_TRUE(server::utils::carries_tag(*g.item(10)));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The reference lists of the PDF calls and the page indexes of one spread
-// of a registered document, found by path and by document id.
+// The reference lists of the PDF calls, the page indexes of one spread of a
+// registered document, found by path and by document id, and the page of a
+// document index as the page and re-flow calls look it up.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,47 @@ TEST(PageCalls, PagesOfASpread)
 	EXPECT_EQ(spread_page_indexes(*doc, 2, pages), kApiNoSpread);
 	EXPECT_TRUE(pages.empty());
 	EXPECT_EQ(spread_page_indexes(*doc, -1, pages), kApiNoSpread);
+
+	// Index 2 is the second page of the second spread; a failed lookup
+	// leaves the reference alone.
+	UIDRef page;
+	EXPECT_EQ(page_at_index(GetUIDRef(doc), 2, page), 0);
+	EXPECT_EQ(page, doc->get_spread(1)->get_page(1)->fUIDRef);
+	for (long index : {3L, -1L, 99L}) {
+		UIDRef kept = page;
+		EXPECT_EQ(page_at_index(GetUIDRef(doc), index, kept), kApiNoPage) << index;
+		EXPECT_EQ(kept, page) << index;
+	}
+	EXPECT_EQ(page_at_index(UIDRef::gNull, 0, page), kApiNoLists);
+
+	// The re-flow calls on the brochure (no page template): NONE answers
+	// true, any other level fails; a page that is not there ends the call.
+	struct Reflow {
+		long eventID;
+		std::string call;
+		long result;
+	};
+	const std::string resultFile = dir.file("r/flag");
+	const Reflow reflows[] = {
+		{event_id("iQdr"), "<pageIndex>2</pageIndex><reorganize>NONE</reorganize><options/><resultPath/>", 0},
+		{event_id("iQdr"), "<pageIndex>2</pageIndex><reorganize>full</reorganize><options/><resultPath/>", -1},
+		{event_id("iQdr"), "<pageIndex>3</pageIndex><reorganize>NONE</reorganize><options/><resultPath/>", kApiNoPage},
+		{event_id("iQdr"), "<pageIndex>0</pageIndex><options/>", kApiMissingArgument},
+		{event_id("iQag"), "<scope>SPREAD</scope><parent>2</parent><gridId>1</gridId><options/><resultPath/>",
+			kApiNoSpread},
+		{event_id("iQag"), "<parent>3</parent><gridId>1</gridId><options/><resultPath/>", kApiNoPage},
+		{event_id("iQag"), "<parent>0</parent><options/><resultPath/>", kApiMissingArgument},
+		{event_id("iQdr"),
+			"<pageIndex>0</pageIndex><reorganize>SPREAD</reorganize><options/><resultPath>" + resultFile +
+				"</resultPath>",
+			0},
+	};
+	for (const Reflow& r : reflows)
+		EXPECT_EQ(run(r.eventID, "<call><path/>" + r.call + "</call>"), r.result) << r.call;
+	std::ifstream written(resultFile);
+	std::string flag;
+	written >> flag;
+	EXPECT_EQ(flag, "0");
 
 	struct Case {
 		std::string call;
