@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Product-group calls through call files on G.vezi (groups 201 and 203, the
+# latter with persistent id 901): a template placed before, after or in
+# place of a group, groups deleted, the group commands of modifyVomraGroup,
+# missing arguments, and hostile record ids and id lists.
+set -uo pipefail
+bin=$1
+src=$2
+source "$src/tests/e2e/lib/common.sh"
+source "$src/tests/e2e/lib/calls.sh"
+setup
+source "$src/tests/e2e/lib/pool_b.sh"
+source "$src/tests/e2e/lib/product_calls.sh"
+
+G=$W/G.vezi
+# place METHOD GROUP TEMPLATE RECORD LEVEL RESULTPATH: a placing group call;
+# an empty LEVEL leaves "reorganize" out.
+place() {
+	local level=
+	[ -n "$5" ] && level="<reorganize>$5</reorganize>"
+	echo "<call method=\"$1\" ignoreError=\"1\"><path></path><groupUID>$2</groupUID><templateID>$3</templateID><recordID>$(esc "$4")</recordID>$level<options></options><resultPath>$6</resultPath></call>"
+}
+# delete GROUP LEVEL RESULTPATH: a group deletion; an empty LEVEL leaves
+# "reorganize" out.
+delete() {
+	local level=
+	[ -n "$2" ] && level="<reorganize>$2</reorganize>"
+	echo "<call method=\"vomraGroupDeleteGroup\" ignoreError=\"1\"><path></path><groupUID>$1</groupUID>$level<options></options><resultPath>$3</resultPath></call>"
+}
+# modify SCOPE PARENT IDS COMMAND [RESULTPATH]: a group command; IDS are
+# blank-separated.
+modify() {
+	local ids= i
+	for i in $3; do ids+="<id>$i</id>"; done
+	echo "<call method=\"modifyVomraGroup\" ignoreError=\"1\"><path></path><scope>$1</scope><parent>$2</parent><targetElements>$ids</targetElements><command>$4</command><options></options><resultPath>${5:-}</resultPath></call>"
+}
+# gid FILE: FILE holds a group id (an integer other than 0).
+gid() { grep -qxE -- '-?[1-9][0-9]*' "$1"; }
+# ran NAME METHOD RESULT: run NAME reported a call of METHOD with RESULT.
+ran() { grep -qE "^vomraapi::$2, arguments: -?[0-9]+, result: $3\$" "$W/$1.out"; }
+# reorganize alert: the first line of the alert of a page without template.
+reorg_alert="# Vomra API Call 'reorganize' can't reorgnize pages without page template."
+untouched='A1 50 50 201|A2 50 100 201|B1 300 50 203|C 300 300 0'
+
+# 1. Before and after: P6 one point above or below group 201's top edge;
+# its group id in the result file, the other frames where they were.
+runcalls before "$G" "$(place vomraGroupInsertBefore 201 106 6 NONE "$W/gb")" "$(probe "$W/fb")"
+runcalls after "$G" "$(place vomraGroupInsertAfter 201 106 6 NONE "$W/ga")" "$(probe "$W/fa")"
+all "insert" 'ran before vomraGroupInsertBefore 0;ran after vomraGroupInsertAfter 0
+gid $W/gb;test "$(frames $W/fb)" = "$untouched|P6 50 49 $(cat $W/gb)"
+gid $W/ga;test "$(frames $W/fa)" = "$untouched|P6 50 51 $(cat $W/ga)"'
+
+# 2. Replace: A1 and A2 go, P7 takes their place; the answer names its
+# group.
+runcalls replace "$G" "$(place vomraGroupReplaceGroup 201 107 7 NONE "$W/gr")" "$(probe "$W/fr")"
+all "replace" 'test "$rc" = 0;res vomraGroupReplaceGroup 0;gid $W/gr
+test "$(frames $W/fr)" = "B1 300 50 203|C 300 300 0|P7 50 50 $(cat $W/gr)"'
+
+# 3. Deleting: 901 is the persistent id of 203; 201 without a level tries to
+# re-flow a page without page template; 999 is no group.
+runcalls delete "$G" "$(delete 901 NONE "$W/d1")" "$(probe "$W/fd1")" "$(delete 201 '' '')" "$(probe "$W/fd2")" \
+	"$(delete 999 NONE "$W/d3")" "$(delete 201 '' '')"
+all "delete" 'test "$(cat $W/d1)" = 1;test "$(frames $W/fd1)" = "A1 50 50 201|A2 50 100 201|C 300 300 0"
+test "$(frames $W/fd2)" = "C 300 300 0";res vomraGroupDeleteGroup -1;test "$(count "$reorg_alert")" = 1
+test "$(cat $W/d3)" = 0;test "$(nres vomraGroupDeleteGroup 0)" = 2'
+
+# 4. Missing arguments: insert before reads "options" first, the others
+# "resultPath" first.
+bare() { echo "<call method=\"$1\" ignoreError=\"1\"><path></path><groupUID>201</groupUID><templateID>106</templateID><recordID>6</recordID></call>"; }
+runcalls missing "$G" "$(bare vomraGroupInsertBefore)" "$(bare vomraGroupInsertAfter)" "$(bare vomraGroupReplaceGroup)" \
+	'<call method="vomraGroupDeleteGroup" ignoreError="1"><path></path></call>' \
+	'<call method="modifyVomraGroup" ignoreError="1"><path></path><scope>ELEMENT</scope><parent>204</parent><command>hide</command></call>' \
+	"$(probe "$W/fm")"
+all "missing" 'res vomraGroupInsertBefore 538674;res vomraGroupInsertAfter 538674;res vomraGroupReplaceGroup 538674
+res vomraGroupDeleteGroup 538674;res modifyVomraGroup 538674
+grep -qzF $'"'"'VomraGroup.insertBefore\n    * Failed * parsing p_VomraOptions\n'"'"' $W/missing.log
+grep -qzF $'"'"'VomraGroup.insertAfter\n    * Failed * parsing p_ResultPath\n'"'"' $W/missing.log
+grep -qzF $'"'"'VomraGroup.replaceGroup\n    * Failed * parsing p_ResultPath\n'"'"' $W/missing.log
+grep -qzF $'"'"'VomraGroup.deleteGroup\n    * Failed * parsing p_VomraGroupUID\n'"'"' $W/missing.log
+grep -qzF $'"'"'VomraGroup.modifyGroup\n    * Failed * parsing p_VomraTargetFrames\n'"'"' $W/missing.log
+test "$(frames $W/fm)" = "$untouched"'
+
+# 5. Group commands: hide C (no result file for any of them); a command
+# word in the wrong case; add without a target; C joins 203; B1's group
+# joins 201.
+runcalls hide "$G" "$(modify ELEMENT 204 204 hide "$W/z")" "$(modify ELEMENT 204 204 Show "$W/z")" \
+	"$(modify DOCUMENT 0 204 add "$W/z")"
+all "hide" 'res modifyVomraGroup 0;res modifyVomraGroup 538648;res modifyVomraGroup 538637;test ! -e $W/z
+pdftotext $W/hide.pdf $W/hide.txt;grep -q A1 $W/hide.txt;! grep -q C $W/hide.txt'
+runcalls add "$G" "$(modify ELEMENT 203 204 add "$W/z")" "$(probe "$W/fadd")"
+runcalls join "$G" "$(modify ELEMENT 201 '201 203' join "$W/z")" "$(probe "$W/fjoin")"
+all "commands" 'test "$(frames $W/fadd)" = "A1 50 50 201|A2 50 100 201|B1 300 50 203|C 300 300 203"
+test "$(frames $W/fjoin)" = "A1 50 50 201|A2 50 100 201|B1 300 50 201|C 300 300 0";test ! -e $W/z'
+
+# 6. Hostile input: record ids with quotes and without numbers (a record
+# without numbers is the empty record: 203, persistent id 901, changes its
+# template), id lists of none and of 2,000 entries (the hide reaches C).
+many="204 $(seq 100000 101998 | paste -sd' ')"
+runcalls hostile "$G" "$(place vomraGroupInsertBefore 201 106 '1,2,3,"a""b"' NONE "$W/h1")" \
+	"$(place vomraGroupReplaceGroup 203 107 abc NONE "$W/h2")" "$(modify ELEMENT 204 '' hide)" \
+	"$(modify ELEMENT 204 '' join)" "$(modify ELEMENT 201 "$many" hide)" "$(modify ELEMENT 201 "$many" join)" \
+	"$(modify ELEMENT 201 "$many" add)" "$(probe "$W/fh")"
+all "hostile" 'test "$rc" = 0;res vomraGroupInsertBefore 0;res vomraGroupReplaceGroup 0
+test "$(nres modifyVomraGroup 0)" = 5;gid $W/h1;grep -qxF "P6 50 49 $(cat $W/h1)" $W/fh;test "$(cat $W/h2)" = 901
+grep -q "^P7 300 50 " $W/fh;pdftotext $W/hostile.pdf $W/hostile.txt;grep -q A1 $W/hostile.txt;! grep -q C $W/hostile.txt'
+
+finish
