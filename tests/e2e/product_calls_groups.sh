@@ -56,6 +56,22 @@ runcalls replace "$G" "$(place vomraGroupReplaceGroup 201 107 7 NONE "$W/gr")" "
 all "replace" 'test "$rc" = 0;res vomraGroupReplaceGroup 0;gid $W/gr
 test "$(frames $W/fr)" = "B1 300 50 203|C 300 300 0|P7 50 50 $(cat $W/gr)"'
 
+# Failures: no group 999 (with a result path the file holds 0 and the call
+# answers 0), a template that is not there (the old group stays).
+runcalls fails "$G" "$(place vomraGroupInsertBefore 999 106 6 NONE '')" "$(place vomraGroupInsertAfter 999 106 6 NONE "$W/g0")" \
+	"$(place vomraGroupReplaceGroup 201 999 7 NONE '')" "$(place vomraGroupReplaceGroup 999 107 7 NONE '')" "$(probe "$W/f0")"
+all "fails" 'res vomraGroupInsertBefore 538637;res vomraGroupInsertAfter 0;test "$(cat $W/g0)" = 0
+test "$(nres vomraGroupReplaceGroup 0)" = 0;res vomraGroupReplaceGroup 538637;test "$(frames $W/f0)" = "$untouched"'
+
+# Without "reorganize" the products are re-flowed (a page without page
+# template: -1 and the alert once); the call log shows the level as
+# "UNKOWN".
+calls "$W/log.c.xml" "$(place vomraGroupInsertAfter 201 106 6 '' "$W/gl")" "$(place vomraGroupInsertBefore 201 106 6 '' '')"
+vomra -c "$W/conn.xml" -l b -i "$G" -j "$W/log.c.xml" -o "$W/log.pdf" -v "$W/log.log" --logx "$W/api.txt"
+all "log" 'res vomraGroupInsertAfter 0;res vomraGroupInsertBefore -1;gid $W/gl;test "$(count "$reorg_alert")" = 1
+grep -qzF $'"'"'VomraGroup.insertAfter\n'"'"' $W/log.log;grep -qxF "        (enum)             mode  UNKOWN" $W/log.log
+grep -qF "(recordid)         recordID  [ 6,0,0, ]" $W/log.log'
+
 # 3. Deleting: 901 is the persistent id of 203; 201 without a level tries to
 # re-flow a page without page template; 999 is no group.
 runcalls delete "$G" "$(delete 901 NONE "$W/d1")" "$(probe "$W/fd1")" "$(delete 201 '' '')" "$(probe "$W/fd2")" \
