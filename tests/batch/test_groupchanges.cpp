@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "../common/item_doc.h"
@@ -346,9 +347,11 @@ TEST(GroupChanges, PlacementsBesideAGroupStayOnItsPage)
 TEST(GroupChanges, ReplaceWithoutSpreadKeepsTheGroup)
 {
 	itemtest::Doc d;
-	auto* loose = new cpage(UIDRef(d.db(), UID(950)), 0, cstring(), PMPoint(500, 700), kZeroRect, kZeroRect);
+	// The page is no spread's; it goes (with its item) before the document.
+	const std::unique_ptr<cpage> loose(
+		new cpage(UIDRef(d.db(), UID(950)), 0, cstring(), PMPoint(500, 700), kZeroRect, kZeroRect));
 	ASSERT_EQ(loose->get_spread(), nullptr);
-	chierarchy* head = d.item(801, PMRect_(10, 20, 110, 70), loose);
+	chierarchy* head = d.item(801, PMRect_(10, 20, 110, 70), loose.get());
 	head->set_vomra_group(801);
 	C c(GetUIDRef(d.d), UIDRef::gNull, C::kDocument);
 	EXPECT_EQ(server::replace_vomragroup(c, 801, 102, idtype(9, 0, 0, ""), kNone), 538636);
