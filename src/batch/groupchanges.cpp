@@ -247,7 +247,9 @@ ErrorCode replace_vomragroup(CmdContext& cmdContext, long groupID, long template
 	if (!doc)
 		return kMissingItem;
 	int32 persistent = itemlist::persist_id(doc, static_cast<int32>(groupID));
-	if (empty_record(recordID)) {
+	// Only the three numbers 0, 0 and 0 (without string) change the
+	// template; a record read from an empty text places anew.
+	if (recordID == idtype(0, 0, 0, "")) {
 		IProductsServiceUtils::change_template(cmdContext.docRef, static_cast<int32>(groupID),
 			static_cast<int32>(templateID));
 	} else {

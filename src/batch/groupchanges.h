@@ -44,9 +44,10 @@ ErrorCode delete_vomragroup(CmdContext& cmdContext, long groupID, long reorg);
 // Marks the spreads of the members of group groupID (a persistent id) as
 // changed; failures are ignored.
 void invalidate_group(CmdContext& cmdContext, long groupID);
-// Replaces group groupID (a document UID): an empty record changes only its
-// template, templateID -1 loads its placeholders for recordID, any other
-// template is placed for recordID at the group's left-top. targetID gets
+// Replaces group groupID (a document UID): the record 0, 0, 0 (three
+// numbers, no string) changes only its template, templateID -1 loads its
+// placeholders for recordID, any other template is placed for recordID
+// (also a record read from an empty text) at the group's left-top. targetID gets
 // the persistent id of the resulting group.
 ErrorCode replace_vomragroup(CmdContext& cmdContext, long groupID, long templateID, const idtype& recordID,
 	long reorg);

@@ -216,10 +216,10 @@ TEST(GroupChanges, ReplaceWithTheSameTemplateKeepsTheFrames)
 	EXPECT_EQ(tag->GetID().l1, 11);
 }
 
-// Replacing the group of product n: by a template change (empty record) or
-// a new placement of template 102 for record 9; the new frames start where
-// the old group began, the old frames are gone and targetID names the
-// resulting group.
+// Replacing the group of product n: by a template change (the record 0, 0,
+// 0) or a new placement of template 102 for record 9 or for a record read
+// from an empty text; the new frames start where the old group began, the
+// old frames are gone and targetID names the resulting group.
 TEST(GroupChanges, ReplaceStartsAtTheOldBox)
 {
 	struct Case {
@@ -228,8 +228,10 @@ TEST(GroupChanges, ReplaceStartsAtTheOldBox)
 		bool sameGroup;  // targetID keeps the old group's persistent id
 	};
 	const Case cases[] = {
-		{1, idtype(), true},
+		{1, idtype(0, 0, 0, ""), true},
+		{1, idtype(cstring("0,0,0")), true},
 		{2, idtype(9, 0, 0, ""), false},
+		{3, idtype(cstring("")), false},
 	};
 	for (const Case& k : cases) {
 		Built b;

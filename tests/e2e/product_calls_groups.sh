@@ -72,6 +72,11 @@ all "log" 'res vomraGroupInsertAfter 0;res vomraGroupInsertBefore -1;gid $W/gl;t
 grep -qzF $'"'"'VomraGroup.insertAfter\n'"'"' $W/log.log;grep -qxF "        (enum)             mode  UNKOWN" $W/log.log
 grep -qF "(recordid)         recordID  [ 6,0,0, ]" $W/log.log'
 
+# The record 0,0,0 changes the template of 203 (P7 in B1's box): the
+# answer is the group's persistent id 901.
+runcalls retemplate "$G" "$(place vomraGroupReplaceGroup 901 107 0,0,0 NONE "$W/gt")" "$(probe "$W/ft")"
+all "retemplate" 'res vomraGroupReplaceGroup 0;test "$(cat $W/gt)" = 901;grep -q "^P7 300 50 " $W/ft;! grep -q "^B1 " $W/ft'
+
 # 3. Deleting: 901 is the persistent id of 203; 201 without a level tries to
 # re-flow a page without page template; 999 is no group.
 runcalls delete "$G" "$(delete 901 NONE "$W/d1")" "$(probe "$W/fd1")" "$(delete 201 '' '')" "$(probe "$W/fd2")" \
@@ -109,15 +114,15 @@ all "commands" 'test "$(frames $W/fadd)" = "A1 50 50 201|A2 50 100 201|B1 300 50
 test "$(frames $W/fjoin)" = "A1 50 50 201|A2 50 100 201|B1 300 50 201|C 300 300 0";test ! -e $W/z'
 
 # 6. Hostile input: record ids with quotes and without numbers (a record
-# without numbers is the empty record: 203, persistent id 901, changes its
-# template), id lists of none and of 2,000 entries (the hide reaches C).
+# without numbers places anew: P7 takes B1's place), id lists of none and
+# of 2,000 entries (the hide reaches C).
 many="204 $(seq 100000 101998 | paste -sd' ')"
 runcalls hostile "$G" "$(place vomraGroupInsertBefore 201 106 '1,2,3,"a""b"' NONE "$W/h1")" \
 	"$(place vomraGroupReplaceGroup 203 107 abc NONE "$W/h2")" "$(modify ELEMENT 204 '' hide)" \
 	"$(modify ELEMENT 204 '' join)" "$(modify ELEMENT 201 "$many" hide)" "$(modify ELEMENT 201 "$many" join)" \
 	"$(modify ELEMENT 201 "$many" add)" "$(probe "$W/fh")"
 all "hostile" 'test "$rc" = 0;res vomraGroupInsertBefore 0;res vomraGroupReplaceGroup 0
-test "$(nres modifyVomraGroup 0)" = 5;gid $W/h1;grep -qxF "P6 50 49 $(cat $W/h1)" $W/fh;test "$(cat $W/h2)" = 901
-grep -q "^P7 300 50 " $W/fh;pdftotext $W/hostile.pdf $W/hostile.txt;grep -q A1 $W/hostile.txt;! grep -q C $W/hostile.txt'
+test "$(nres modifyVomraGroup 0)" = 5;gid $W/h1;grep -qxF "P6 50 49 $(cat $W/h1)" $W/fh;gid $W/h2
+grep -qxF "P7 300 50 $(cat $W/h2)" $W/fh;! grep -q "^B1 " $W/fh;pdftotext $W/hostile.pdf $W/hostile.txt;grep -q A1 $W/hostile.txt;! grep -q C $W/hostile.txt'
 
 finish
