@@ -102,11 +102,14 @@ grep -qzF $'"'"'VomraGroup.modifyGroup\n    * Failed * parsing p_VomraTargetFram
 test "$(frames $W/fm)" = "$untouched"'
 
 # 5. Group commands: hide C (no result file for any of them); a command
-# word in the wrong case; add without a target; C joins 203; B1's group
-# joins 201.
+# word in the wrong case; add and remove without a target (scopes DOCUMENT,
+# VOMRAGROUP, none, a group that is not there) or with an element that is
+# not there; C joins 203; B1's group joins 201.
 runcalls hide "$G" "$(modify ELEMENT 204 204 hide "$W/z")" "$(modify ELEMENT 204 204 Show "$W/z")" \
-	"$(modify DOCUMENT 0 204 add "$W/z")"
-all "hide" 'res modifyVomraGroup 0;res modifyVomraGroup 538648;res modifyVomraGroup 538637;test ! -e $W/z
+	"$(modify DOCUMENT 0 204 add "$W/z")" "$(modify VOMRAGROUP 201 204 remove)" "$(modify '' 201 204 add)" \
+	"$(modify ELEMENT 999 204 add)" "$(modify VOMRAGROUP 999 204 add)"
+all "hide" 'res modifyVomraGroup 0;res modifyVomraGroup 538648;test "$(nres modifyVomraGroup 538637)" = 4
+res modifyVomraGroup 538638;test ! -e $W/z
 pdftotext $W/hide.pdf $W/hide.txt;grep -q A1 $W/hide.txt;! grep -q C $W/hide.txt'
 runcalls add "$G" "$(modify ELEMENT 203 204 add "$W/z")" "$(probe "$W/fadd")"
 runcalls join "$G" "$(modify ELEMENT 201 '201 203' join "$W/z")" "$(probe "$W/fjoin")"
