@@ -63,12 +63,14 @@ runcalls fails "$G" "$(place vomraGroupInsertBefore 999 106 6 NONE '')" "$(place
 all "fails" 'res vomraGroupInsertBefore 538637;res vomraGroupInsertAfter 0;test "$(cat $W/g0)" = 0
 test "$(nres vomraGroupReplaceGroup 0)" = 0;res vomraGroupReplaceGroup 538637;test "$(frames $W/f0)" = "$untouched"'
 
-# Without "reorganize" the products are re-flowed (a page without page
-# template: -1 and the alert once); the call log shows the level as
-# "UNKOWN".
-calls "$W/log.c.xml" "$(place vomraGroupInsertAfter 201 106 6 '' "$W/gl")" "$(place vomraGroupInsertBefore 201 106 6 '' '')"
+# Without "reorganize", with "none" and with "SPREAD" the products are
+# re-flowed (a page without page template: -1 and the alert once); the call
+# log shows these levels as "UNKOWN".
+calls "$W/log.c.xml" "$(place vomraGroupInsertAfter 201 106 6 '' "$W/gl")" "$(place vomraGroupInsertBefore 201 106 6 '' '')" \
+	"$(place vomraGroupInsertBefore 201 106 6 none '')" "$(place vomraGroupInsertBefore 201 106 6 SPREAD '')"
 vomra -c "$W/conn.xml" -l b -i "$G" -j "$W/log.c.xml" -o "$W/log.pdf" -v "$W/log.log" --logx "$W/api.txt"
-all "log" 'res vomraGroupInsertAfter 0;res vomraGroupInsertBefore -1;gid $W/gl;test "$(count "$reorg_alert")" = 1
+all "log" 'res vomraGroupInsertAfter 0;test "$(nres vomraGroupInsertBefore -1)" = 3;gid $W/gl
+test "$(count "$reorg_alert")" = 1;test "$(grep -cxF "        (enum)             mode  UNKOWN" $W/log.log)" = 4
 grep -qzF $'"'"'VomraGroup.insertAfter\n'"'"' $W/log.log;grep -qxF "        (enum)             mode  UNKOWN" $W/log.log
 grep -qF "(recordid)         recordID  [ 6,0,0, ]" $W/log.log'
 
