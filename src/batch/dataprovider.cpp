@@ -327,6 +327,21 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 	case event_id("iQag"):
 		result = PageApplyGrid(eventID, data, script);
 		break;
+	case event_id("iQiT"):
+		result = VomraGroupInsertBefore(eventID, data, script);
+		break;
+	case event_id("iQTA"):
+		result = VomraGroupInsertAfter(eventID, data, script);
+		break;
+	case event_id("iQrg"):
+		result = ReplaceGroup(eventID, data, script);
+		break;
+	case event_id("iQpd"):
+		result = DeleteVomraGroup(eventID, data, script);
+		break;
+	case event_id("iQMG"):
+		result = ModifyVomraGroup(eventID, data, script);
+		break;
 	case event_id("iQpi"):
 		CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));
 		result = kApiUnknownMethod;

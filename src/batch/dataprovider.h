@@ -119,6 +119,12 @@ public:
 	VOMRA_HANDLER(PlaceTemplate);
 	VOMRA_HANDLER(DocumentReorganize);
 	VOMRA_HANDLER(PageApplyGrid);
+	// The calls that place next to, replace, delete and change product groups.
+	VOMRA_HANDLER(VomraGroupInsertBefore);
+	VOMRA_HANDLER(VomraGroupInsertAfter);
+	VOMRA_HANDLER(ReplaceGroup);
+	VOMRA_HANDLER(DeleteVomraGroup);
+	VOMRA_HANDLER(ModifyVomraGroup);
 	// The pages of one spread of a registered document (by path, else by
 	// the option documentId); no method of the call files reaches it.
 	VOMRA_HANDLER(SpreadGetPageUIDs);

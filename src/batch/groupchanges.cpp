@@ -7,10 +7,12 @@
 #include "batch/docsetup.h"
 #include "batch/framescope.h"
 #include "batch/itemsreport.h"
+#include "batch/placetemplate.h"
 #include "batch/pagetemplatecalls.h"
 #include "batch/vomraapi.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
+#include "document/cspread.h"
 #include "facades/layoutfacades.h"
 #include "facades/zorder.h"
 #include "placeholders/framelinkservice.h"
@@ -125,32 +127,20 @@ ErrorCode load_record(UIDList& members, const idtype& recordID)
 	return 0;
 }
 
-// Places templateID for recordID with its left-top at the box's on the
-// group's first page, on the layer of its first member; the new frames go
-// to inserted. The insertion's code, -1 when it made no frames.
-ErrorCode place_at_box(const group_members& old, long templateID, const idtype& recordID, UIDList& inserted)
+// Places templateID for recordID with its left-top at the old group's box
+// (its members with their sub-frames) on the spread of the group's first
+// page, nothing re-flowed: 0 with the new group's id in targetID, -1 when
+// the placement made no group, else the placement's code.
+ErrorCode place_at_box(CmdContext& cmdContext, const group_members& old, long templateID, const idtype& recordID)
 {
 	const UIDList all = IFrameLinkServiceUtils::sub_frames_of(old.members);
 	const PMRect_ box = server::utils::bbox2(all.IsEmpty() ? old.members : all, false);
-	cdocument* doc = document::doc_of(old.firstPage);
-	pageitem_data record(false);
-	record.init(PMRect_(box.Left(), box.Top(), box.Left(), box.Top()));
-	record.pageRef = old.firstPage;
-	record.pageNum = doc ? doc->get_page_num(old.firstPage) : -1;
-	record.pin = pageitem_data::lt;
-	record.type = pageitem_data::grid;
-	record.repaint = false;
-	record.post = recordID.l1 >= 1 ? 2 : 0;
-	record.inserted = &inserted;
-	const UIDRef layerRef = IProductsServiceUtils::init()->get_layer(old.first());
-	record.layer = layerRef ? IProductsServiceUtils::get_layer_name(layerRef) : cstring();
-	record.sizeCheck = false;
-	record.pageSizeCheck = false;
-	const ErrorCode result = DataPanelPageitemServices::insert_pageitem(UIDRef::gNull, recordID, 0,
-		static_cast<int32>(templateID), record);
+	cmdContext.targetID = 0;
+	const ErrorCode result = server::utils::place_at_page_position(cmdContext, old.firstPage, ToDouble(box.Left()),
+		ToDouble(box.Top()), templateID, recordID, kReorgNone);
 	if (result != 0)
 		return result;
-	return inserted.IsEmpty() ? -1 : 0;
+	return cmdContext.targetID == 0 ? -1 : 0;
 }
 
 }  // namespace
@@ -197,20 +187,44 @@ ErrorCode delete_vomragroup(CmdContext& cmdContext, long groupID, long reorg)
 	const bool nested = cmdContext.getOptionBooleanValue(CmdContext::kCombineGroups, true);
 	UIDList members(cmdContext.docRef.GetDataBase());
 	LongintList dones;
-	UIDRef pageRef;
-	ErrorCode result = 0;
-	if (itemlist::get_vomragroup_members(static_cast<int32>(groupID), members, nested, dones) == 0 &&
-		!members.IsEmpty()) {
-		UIDRefList sorted(members);
-		sorted.sortByPage();
-		const UIDRef* first = sorted.first();
-		if (first && frame::page_item(*first)) {
-			pageRef = UIDRef(cmdContext.docRef.GetDataBase(), ILayoutUtils().GetOwnerPageUID(*first));
-			result = itemlist::remove_vomragroup(doc, static_cast<int32>(groupID), nested);
-		}
-	}
+	// Nothing is deleted or re-flowed unless the group and its first frame
+	// are there.
+	if (const ErrorCode listed = itemlist::get_vomragroup_members(static_cast<int32>(groupID), members, nested, dones))
+		return listed;
+	if (members.IsEmpty())
+		return kMissingItem;
+	UIDRefList sorted(members);
+	sorted.sortByPage();
+	const UIDRef* first = sorted.first();
+	if (!first || !frame::page_item(*first))
+		return server::kPageUnreadableErr;
+	const UIDRef pageRef(cmdContext.docRef.GetDataBase(), ILayoutUtils().GetOwnerPageUID(*first));
+	const ErrorCode result = itemlist::remove_vomragroup(doc, static_cast<int32>(groupID), nested);
 	return result == 0 ? reorganize_page(cmdContext, pageRef, UIDRef::gNull, reorg) : result;
 }
+
+namespace utils {
+
+ErrorCode place_at_page_position(CmdContext& cmdContext, const UIDRef& pageRef, double x, double y, long templateID,
+	const idtype& recordID, long reorg)
+{
+	auto* page = dynamic_cast<cpage*>(pageRef.get_data());
+	PMPoint size;
+	if (!page || get_pagesize(pageRef, size) != 0)
+		return kOffPageErr;
+	cspread* spread = page->get_spread();
+	if (!spread)
+		return kStartPageUnreachableErr;
+	// Spread positions count from the left edge of the spread's first page.
+	double left = 0;
+	for (int32 i = 0; i < page->get_num_in_spread(); ++i)
+		if (const cpage* before = spread->get_page(static_cast<uint32>(i)))
+			left += ToDouble(before->fSize.x);
+	cmdContext.targetRef = spread->fUIDRef;
+	return spread_place_template(cmdContext, templateID, recordID, left + x, y, reorg);
+}
+
+}  // namespace utils
 
 void invalidate_group(CmdContext& cmdContext, long groupID)
 {
@@ -233,7 +247,9 @@ ErrorCode replace_vomragroup(CmdContext& cmdContext, long groupID, long template
 	if (!doc)
 		return kMissingItem;
 	int32 persistent = itemlist::persist_id(doc, static_cast<int32>(groupID));
-	if (empty_record(recordID)) {
+	// Only the three numbers 0, 0 and 0 (without string) change the
+	// template; a record read from an empty text places anew.
+	if (recordID == idtype(0, 0, 0, "")) {
 		IProductsServiceUtils::change_template(cmdContext.docRef, static_cast<int32>(groupID),
 			static_cast<int32>(templateID));
 	} else {
@@ -242,18 +258,15 @@ ErrorCode replace_vomragroup(CmdContext& cmdContext, long groupID, long template
 			return old.found;
 		if (templateID != -1) {
 			// The new frames first: the old group goes only once they are
-			// there, so a failed placement keeps it.
-			UIDList inserted(cmdContext.docRef.GetDataBase());
-			ErrorCode result = place_at_box(old, templateID, recordID, inserted);
+			// there, so a failed placement or deletion keeps it.
+			ErrorCode result = place_at_box(cmdContext, old, templateID, recordID);
 			if (result != 0)
 				return result;
-			int32 newGroup = DataPanelGroupServices::get_vomragroup(inserted, true);
-			if (newGroup == 0)
-				newGroup = itemlist::create_vomragroup(inserted, 0);
 			if ((result = delete_vomragroup(cmdContext, groupID, kReorgNone)) != 0)
 				return result;
-			cmdContext.targetID = itemlist::persist_id(doc, newGroup);
-			return reorganize_page(cmdContext, old.firstPage, UIDRef::gNull, reorg);
+			const group_members placed(cmdContext, static_cast<int32>(cmdContext.targetID));
+			return reorganize_page(cmdContext, placed.firstPage ? placed.firstPage : old.firstPage, UIDRef::gNull,
+				reorg);
 		}
 		const ErrorCode loaded = load_record(old.members, recordID);
 		if (loaded != 0)

@@ -8,6 +8,7 @@
 #include "batch/batchreorganize.h"
 #include "batch/docsetup.h"
 #include "batch/framescope.h"
+#include "batch/groupchanges.h"
 #include "batch/itemsreport.h"
 #include "batch/pagetemplatecalls.h"
 #include "document/cdocument.h"
@@ -261,15 +262,8 @@ ErrorCode insert_template(CmdContext& cmdContext, long groupID, long templateID,
 	if (!firstPage)
 		return 0;
 	const PMRect_ box = utils::bbox2(members, false);
-	const double x = ToDouble(box.Left());
-	const double y = ToDouble(box.Top()) + (before ? -1.0 : 1.0);
-	PMPoint size;
-	auto* page = dynamic_cast<cpage*>(firstPage.get_data());
-	cspread* spread = page ? page->get_spread() : nullptr;
-	if (!spread || utils::get_pagesize(firstPage, size) != 0)
-		return kOffPageErr;
-	cmdContext.targetRef = spread->fUIDRef;
-	return spread_place_template(cmdContext, templateID, recordID, x, y, reorg);
+	return utils::place_at_page_position(cmdContext, firstPage, ToDouble(box.Left()),
+		ToDouble(box.Top()) + (before ? -1.0 : 1.0), templateID, recordID, reorg);
 }
 
 }  // namespace server

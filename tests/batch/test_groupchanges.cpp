@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "../common/item_doc.h"
 #include "../products/built_pool.h"
 #include "batch/cmdcontext.h"
 #include "batch/framescope.h"
 #include "batch/groupchanges.h"
+#include "batch/placetemplate.h"
+#include "document/cpage.h"
+#include "document/cspread.h"
 #include "batch/vomraapi.h"
 #include "facades/layoutfacades.h"
 #include "placeholders/framelinkservice.h"
@@ -168,10 +173,11 @@ TEST(GroupChanges, DeleteAtPageClosesTheGap)
 	EXPECT_EQ(server::delete_vomragroup(c, group_of(f2), kPage), 0);
 	EXPECT_FALSE(alive(f2));
 	EXPECT_EQ(left_top(f3), gap);
-	// No such group: nothing removed; the null page is reorganized only
-	// when a level asks for it.
-	EXPECT_EQ(server::delete_vomragroup(c, 987654, kNone), 0);
+	// No such group: the listing's code at every level, nothing re-flowed.
+	const PMPoint kept = left_top(f3);
+	EXPECT_EQ(server::delete_vomragroup(c, 987654, kNone), -1);
 	EXPECT_EQ(server::delete_vomragroup(c, 987654, kPage), -1);
+	EXPECT_EQ(left_top(f3), kept);
 }
 
 TEST(GroupChanges, AddWithSubgroupsNestsTheItemsFirst)
@@ -210,10 +216,10 @@ TEST(GroupChanges, ReplaceWithTheSameTemplateKeepsTheFrames)
 	EXPECT_EQ(tag->GetID().l1, 11);
 }
 
-// Replacing the group of product n: by a template change (empty record) or
-// a new placement of template 102 for record 9; the new frames start where
-// the old group began, the old frames are gone and targetID names the
-// resulting group.
+// Replacing the group of product n: by a template change (the record 0, 0,
+// 0) or a new placement of template 102 for record 9 or for a record read
+// from an empty text; the new frames start where the old group began, the
+// old frames are gone and targetID names the resulting group.
 TEST(GroupChanges, ReplaceStartsAtTheOldBox)
 {
 	struct Case {
@@ -222,8 +228,10 @@ TEST(GroupChanges, ReplaceStartsAtTheOldBox)
 		bool sameGroup;  // targetID keeps the old group's persistent id
 	};
 	const Case cases[] = {
-		{1, idtype(), true},
+		{1, idtype(0, 0, 0, ""), true},
+		{1, idtype(cstring("0,0,0")), true},
 		{2, idtype(9, 0, 0, ""), false},
+		{3, idtype(cstring("")), false},
 	};
 	for (const Case& k : cases) {
 		Built b;
@@ -260,4 +268,100 @@ TEST(GroupChanges, FailedPlacementKeepsTheOldGroup)
 	EXPECT_EQ(left_top(f2), place);
 	// An unknown group: the member search's code, nothing else happens.
 	EXPECT_EQ(server::replace_vomragroup(c, 987654, 102, idtype(9, 0, 0, ""), kNone), 538637);
+}
+
+namespace {
+
+// A front document of 600 x 800 pages, page 1 alone and pages 2 and 3 one
+// spread (pool T current), with template 101 placed for record 1 at
+// (60, 60) of page 3, the spread's right page.
+struct TwoPageSpread {
+	testutil::build_env env;
+	cdocument* oldFront = GetFrontDocument();
+	cdocument* doc = new cdocument(cstring(), PMPoint(600, 800), kZeroRect, kZeroRect, 2, true);
+	UIDRef docRef;
+	UIDRef right;
+	int32 group = 0;
+	TwoPageSpread()
+	{
+		doc->append_pages(3);
+		doc->find_layer("Layer 1", true);
+		SetFrontDocument(doc);
+		docRef = GetUIDRef(doc);
+		right = doc->get_page(2)->fUIDRef;
+		C c(docRef, UIDRef::gNull, C::kDocument);
+		if (server::place_template(c, right, 101, idtype(1, 0, 0, ""), 60, 60, kNone, false) == 0)
+			group = static_cast<int32>(c.targetID);
+	}
+	~TwoPageSpread()
+	{
+		SetFrontDocument(oldFront);
+		delete doc;
+	}
+	TwoPageSpread(const TwoPageSpread&) = delete;
+	TwoPageSpread& operator=(const TwoPageSpread&) = delete;
+	// The members of group g and the page of the first.
+	UIDList members(int32 g, UIDRef& page) const
+	{
+		UIDList m(docRef.GetDataBase());
+		C c(docRef, UIDRef::gNull, C::kDocument);
+		server::utils::find_groupmembers(c, g, m, page, false, UIDRef::gNull, false);
+		return m;
+	}
+};
+
+}  // namespace
+
+// A group on the right page of a spread: the new placement goes through the
+// spread and lands on that page at the old box (replace) or one point above
+// or below it (insert).
+TEST(GroupChanges, PlacementsBesideAGroupStayOnItsPage)
+{
+	struct Case {
+		bool replace;
+		bool before;
+		double top;
+	};
+	const Case cases[] = {{true, false, 60}, {false, true, 59}, {false, false, 61}};
+	for (const Case& k : cases) {
+		TwoPageSpread s;
+		ASSERT_EQ(s.doc->count_spreads(), 2);
+		ASSERT_EQ(s.doc->get_spread(1)->count_pages(), 2);
+		ASSERT_NE(s.group, 0);
+		C c(s.docRef, UIDRef::gNull, C::kDocument);
+		const ErrorCode result = k.replace ? server::replace_vomragroup(c, s.group, 102, idtype(9, 0, 0, ""), kNone)
+										   : server::insert_template(c, s.group, 102, idtype(9, 0, 0, ""), kNone, k.before);
+		ASSERT_EQ(result, 0) << k.top;
+		ASSERT_NE(c.targetID, 0);
+		UIDRef page;
+		const UIDList placed = s.members(itemlist::doc_id(s.doc, static_cast<int32>(c.targetID)), page);
+		ASSERT_FALSE(placed.IsEmpty()) << k.top;
+		EXPECT_EQ(page, s.right) << k.top;
+		EXPECT_EQ(left_top(placed.GetRef(0)), PMPoint(60, k.top)) << k.top;
+		UIDRef oldPage;
+		EXPECT_EQ(s.members(s.group, oldPage).IsEmpty(), k.replace) << k.top;
+	}
+}
+
+// A group whose first page lies in no spread: replacing it by a new
+// placement answers 538636 and keeps it; a position on something that is no
+// page answers 538645.
+TEST(GroupChanges, ReplaceWithoutSpreadKeepsTheGroup)
+{
+	itemtest::Doc d;
+	// The page is no spread's; it goes (with its item) before the document.
+	const std::unique_ptr<cpage> loose(
+		new cpage(UIDRef(d.db(), UID(950)), 0, cstring(), PMPoint(500, 700), kZeroRect, kZeroRect));
+	ASSERT_EQ(loose->get_spread(), nullptr);
+	chierarchy* head = d.item(801, PMRect_(10, 20, 110, 70), loose.get());
+	head->set_vomra_group(801);
+	C c(GetUIDRef(d.d), UIDRef::gNull, C::kDocument);
+	EXPECT_EQ(server::replace_vomragroup(c, 801, 102, idtype(9, 0, 0, ""), kNone), 538636);
+	UIDList members(d.db());
+	EXPECT_EQ(DataPanelGroupServices::get_vomragroup_members(801, members, true, false), 0);
+	EXPECT_EQ(members.Length(), 1);
+	EXPECT_EQ(server::insert_template(c, 801, 102, idtype(9, 0, 0, ""), kNone, true), 538636);
+	EXPECT_EQ(server::utils::place_at_page_position(c, d.d->get_spread(0)->fUIDRef, 0, 0, 102, idtype(), kNone),
+		538645);
+	EXPECT_EQ(server::utils::place_at_page_position(c, UIDRef::gNull, 0, 0, 102, idtype(), kNone), 538645);
 }
