@@ -22,18 +22,6 @@
 
 namespace {
 
-// The reorganize level of a group call: the word of "reorganize" (0 without
-// one), logged and traced as an enumerated value.
-long read_group_reorganize(handler_frame& frame)
-{
-	cstring word;
-	GetPMString(frame.fData->GetData(), "reorganize", word);
-	const long level = ModeNameToInt(word);
-	frame.log_line(cstring(nullptr, "\n        (enum) %16s  %s", "mode", enum_log_name(level)));
-	server::jsx_addplainparam(enum_trace_name(level));
-	return level;
-}
-
 // The document id of a group id as a call gives it.
 int32 group_doc_id(const CmdContext& ctx, int32 groupUID)
 {
@@ -93,7 +81,7 @@ long run_group_placement_call(long eventID, IScriptRequestData* data, long* scri
 				!f.read_int("templateID", "templateID", "p_TemplateID", templateID) ||
 				!f.read_recordid("recordID", "recordID", "p_PlaceholderRecord", recordID))
 				return false;
-			level = read_group_reorganize(f);
+			level = f.read_level("reorganize", "mode");
 			return row.optionsFirst ? options_arg(f) && f.read_result_path(resultPath)
 									: f.read_result_path(resultPath) && options_arg(f);
 		},
@@ -141,7 +129,7 @@ long DataPanelScriptProvider::DeleteVomraGroup(long eventID, IScriptRequestData*
 		[&](handler_frame& f) {
 			if (!f.read_int("groupUID", "groupUID", "p_VomraGroupUID", groupUID))
 				return false;
-			level = read_group_reorganize(f);
+			level = f.read_level("reorganize", "mode");
 			return f.read_string("options", "options", "p_VomraOptions", options) && f.read_result_path(resultPath);
 		},
 		[](CmdContext&) { return 0L; },

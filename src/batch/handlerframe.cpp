@@ -302,14 +302,24 @@ bool handler_frame::read_path(const char* element, const char* failLabel, cstrin
 	return true;
 }
 
-long handler_frame::read_scope(const char* element, const char* label)
+long handler_frame::read_enum(const char* element, const char* label, long (*code_of)(const cstring&))
 {
 	cstring word;
 	GetPMString(fData->GetData(), element, word);
-	const long code = ScopeNameToInt(word);
+	const long code = code_of(word);
 	log_line(cstring(nullptr, "\n        (enum) %16s  %s", label, enum_log_name(code)));
 	server::jsx_addplainparam(enum_trace_name(code));
 	return code;
+}
+
+long handler_frame::read_scope(const char* element, const char* label)
+{
+	return read_enum(element, label, ScopeNameToInt);
+}
+
+long handler_frame::read_level(const char* element, const char* label)
+{
+	return read_enum(element, label, ModeNameToInt);
 }
 
 bool handler_frame::read_result_path(cstring& resultPath, bool keepEmpty)

@@ -95,6 +95,9 @@ public:
 	// A scope word read as plain text (never fails), logged and traced as an
 	// enumerated value.
 	long read_scope(const char* element, const char* label);
+	// A reorganize word read the same way ('iQRF' ... 'iQRs', 0 for any
+	// other text and a missing element).
+	long read_level(const char* element, const char* label);
 	// "resultPath": logged ("resultpath") and traced as written, then
 	// normalised like a document path and logged as "result path"; with
 	// keepEmpty an empty path is neither normalised nor logged again.
@@ -139,6 +142,7 @@ public:
 
 private:
 	bool failed(const char* failLabel);
+	long read_enum(const char* element, const char* label, long (*code_of)(const cstring&));
 
 	long fEventID;
 	long* fScript;

@@ -28,18 +28,6 @@
 
 namespace {
 
-// A reorganize word (never missing: no element reads as ""), logged and
-// traced as an enumerated value; its code, 0 for any other text.
-long read_reflow_level(handler_frame& frame)
-{
-	cstring word;
-	GetPMString(frame.fData->GetData(), "reorganize", word);
-	const long code = ModeNameToInt(word);
-	frame.log_line(cstring(nullptr, "\n        (enum) %16s  %s", "mode", enum_log_name(code)));
-	server::jsx_addplainparam(enum_trace_name(code));
-	return code;
-}
-
 server::ReorganizeLevel reflow_level(long code) { return static_cast<server::ReorganizeLevel>(code); }
 
 // An integer answer: the return value, and with a result path its decimal
@@ -98,7 +86,7 @@ long DataPanelScriptProvider::PlaceTemplate(long eventID, IScriptRequestData* da
 				!f.read_recordid("recordID", "recordID", "p_PlaceholderRecord", recordID) ||
 				!f.read_double("x", "x", "p_X", x) || !f.read_double("y", "y", "p_Y", y))
 				return false;
-			mode = read_reflow_level(f);
+			mode = f.read_level("reorganize", "mode");
 			return f.read_result_path(resultPath) && f.read_string("options", "options", "p_VomraOptions", options);
 		},
 		[&](handler_frame& f, CmdContext& ctx, int32 parent) {
@@ -128,7 +116,7 @@ long DataPanelScriptProvider::DocumentReorganize(long eventID, IScriptRequestDat
 	if (!frame.read_path("path", "p_DocumentPath", path) ||
 		!frame.read_int("pageIndex", "pageIndex", "p_PagePageIndex", pageIndex))
 		return frame.finish();
-	const long mode = read_reflow_level(frame);
+	const long mode = frame.read_level("reorganize", "mode");
 	if (!frame.read_string("options", "options", "p_VomraOptions", options) || !frame.read_result_path(resultPath))
 		return frame.finish();
 	frame.end_arguments();
@@ -162,7 +150,7 @@ long DataPanelScriptProvider::PageApplyGrid(long eventID, IScriptRequestData* da
 		[&](handler_frame& f) {
 			if (!batch::read_scope_parent(f, scope, parent) || !f.read_int("gridId", "gridID", "p_GridID", gridID))
 				return false;
-			mode = read_reflow_level(f);
+			mode = f.read_level("reorganize", "mode");
 			return f.read_string("options", "options", "p_VomraOptions", options) && f.read_result_path(resultPath);
 		},
 		[&](CmdContext& ctx) {
