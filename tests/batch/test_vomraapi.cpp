@@ -633,6 +633,24 @@ TEST(HandlerFrame, ResultFiles)
 	EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), "<old/>");
 }
 
+TEST(HandlerFrame, ResultFilesInFoldersNotThereYet)
+{
+	testutil::temp_dir dir;
+	const std::string deep = dir.file("a/b/r.xml");
+	// Without makeFolders the folders are not made and nothing is written.
+	EXPECT_EQ(write_result_file(cstring(("!" + deep).c_str()), "<a/>"), -1);
+	EXPECT_FALSE(std::filesystem::exists(dir.file("a")));
+	EXPECT_EQ(write_result_file(cstring(("!" + deep).c_str()), "<a/>", true), 0);
+	std::ifstream in(deep);
+	EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "<a/>");
+	// A folder that cannot be made below a file: -1, the file stays.
+	const std::string plain = dir.file("plain");
+	std::ofstream(plain) << "x";
+	EXPECT_EQ(write_result_file(cstring(("!" + plain + "/sub/r.xml").c_str()), "<a/>", true), -1);
+	EXPECT_TRUE(std::filesystem::is_regular_file(plain));
+	EXPECT_EQ(write_result_file(cstring(("!" + dir.path()).c_str()), "<a/>", true), -1);
+}
+
 // The session options of a call reach the publishing server's connection;
 // the dispatcher takes them back after the call, so the next call runs with
 // the connection's own session.

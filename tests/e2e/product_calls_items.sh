@@ -45,14 +45,15 @@ ids() {
 # 1. Reports of R built with 1 to 14: page 2 on, the document, indented,
 # "!" alone, the copy file in folders that are not there yet.
 rm -rf "$W/new"
+echo '<old>this text is longer than the report and goes</old>' >"$W/it.xml"
 built rep "$W/T14" "$(gi PAGE 1 '' "!$W/it.xml")" "$(gi DOCUMENT 0 '' "!$W/doc.xml")" \
 	"$(gi DOCUMENT 0 'xmlindent:true' "!$W/ind.xml")" "$(gi PAGE 0 '' '!')" "$(gi PAGE 0 '' "$W/plain.xml")" \
 	"$(gi SPREAD 0 '' "!$W/new/sub/sp.xml")" "$(probe "$W/rep.f")"
 all rep 'test "$rc" = 0;test "$(nres getItems 0)" = 6;test "$(products $W/it.xml)" = 1;test "$(ids $W/it.xml)" = 14
-test "$(wc -l <$W/it.xml)" -le 1;test "$(xmllint --xpath "name(/*)" $W/it.xml)" = vkt:items
+test "$(wc -l <$W/it.xml)" -le 1;! grep -q "<old>" $W/it.xml;test "$(xmllint --xpath "name(/*)" $W/it.xml)" = vkt:items
 test "$(products $W/doc.xml)" = 14;test "$(ids $W/doc.xml)" = "$(seq 1 14 | paste -sd" ")"
 test "$(wc -l <$W/doc.xml)" -le 1;test "$(wc -l <$W/ind.xml)" -gt 14;test "$(products $W/ind.xml)" = 14
-test ! -e "$W/plain.xml";test ! -e "$W/!";test "$(products $W/new/sub/sp.xml)" -ge 1
+test ! -e "$W/plain.xml";test ! -e "$W/!";test "$(products $W/new/sub/sp.xml)" = 14
 grep -q "Page.getItems" $W/rep.log;grep -q "Document.getItems" $W/rep.log;grep -q "Spread.getItems" $W/rep.log
 grep -q "tmppath  !$W/it.xml" $W/rep.log'
 
@@ -68,7 +69,8 @@ two='<items><item><ID>2</ID><pageitemID>102</pageitemID></item><item><ID>1</ID><
 rm -f "$W/s"
 built set "$W/T5" "$(si DOCUMENT 0 "$two" "$W/s")" "$(probe "$W/set.f")" "$(gi DOCUMENT 0 '' "!$W/set.xml")"
 all set 'test "$rc" = 0;res setItems 0;test "$(cat $W/s)" = 1
-test "$(frames $W/set.f)" = "P1 160 50 $(grep "^P1 " $W/set.f | cut -d" " -f4)|P2 50 50 $(grep "^P2 " $W/set.f | cut -d" " -f4)"
+test "$(cut -d" " -f1-3 $W/set.f | sort | paste -sd"|")" = "P1 160 50|P2 50 50"
+test "$(pdftotext -f 1 -l 1 $W/set.pdf - | grep -c "^P[12]$")" = 2
 ! grep -q "^P[345] " $W/set.f;test "$(ids $W/set.xml)" = "2 1"
 grep -q "Document.setItems" $W/set.log;grep -q "(string)            items  <items>" $W/set.log
 grep -q "(string)     items (path)  <items>" $W/set.log'
@@ -86,7 +88,8 @@ built fail "$W/T5" "$(si DOCUMENT 0 '<items/>' '')" "$(si DOCUMENT 0 '<a/>' '')"
 all fail 'test "$rc" = 0;res setItems 538633;res setItems 538632;res setItems 538674;test "$(nres setItems -1)" = 2
 grep -q "^    \* Failed \* parsing p_ParentID$" $W/fail.log;test "$(cat $W/f1)" = 0;res getItems 538636;test ! -e $W/f2
 grep -q "^    \* Failed \* parsing p_TmpFilePath$" $W/fail.log;test "$(grep -c "^P[1-5] " $W/fail.f)" = 5
-test "$(grep -c "items (path)  $W/missing.xml" $W/fail.log)" = 1'
+test "$(grep -c "items (path)  $W/missing.xml" $W/fail.log)" = 1;test "$(nres setItems 0)" = 1
+test "$(grep -c "^Document.setItems$" $W/fail.log)" = 4;! grep -qi "^page.setItems" $W/fail.log'
 
 # 5. Long and odd input: a 10,000-byte list that is XML with a long
 # string id, one that does not parse, one that is no XML (a file name
