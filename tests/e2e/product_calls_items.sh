@@ -75,6 +75,14 @@ test "$(pdftotext -f 1 -l 1 $W/set.pdf - | grep -c "^P[12]$")" = 2
 grep -q "Document.setItems" $W/set.log;grep -q "(string)            items  <items>" $W/set.log
 grep -q "(string)     items (path)  <items>" $W/set.log'
 
+# An items file as the list: the products 1 to 14 follow 1 to 5; a folder
+# is no items file.
+mkdir -p "$W/dir"
+rm -f "$W/s2"
+built file "$W/T5" "$(si DOCUMENT 0 "$W/I14" "$W/s2")" "$(gi DOCUMENT 0 '' "!$W/file.xml")" "$(si DOCUMENT 0 "$W/dir" '')"
+all file 'test "$rc" = 0;test "$(cat $W/s2)" = 1;test "$(ids $W/file.xml)" = "$(seq 1 14 | paste -sd" ")"
+res setItems 538632;test "$(pdfinfo $W/file.pdf | grep -c "^Pages: *2$")" = 1'
+
 # 4. Failures: an empty items element, a text too short for XML (a file
 # name then), no parent, no scope, a lower-case scope, an items file that is
 # not there, a spread that is not there.
