@@ -707,6 +707,19 @@ TEST(ItemCalls, ArgumentsTargetsAndAnEmptyReport)
 	EXPECT_EQ(text.rfind("<vkt:items ", 0), 0u) << text;
 	EXPECT_EQ(text.find("<item>"), std::string::npos) << text;
 	EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+	// The trace statements, in reading order (the call ends without document).
+	SetFrontDocument(nullptr);
+	{
+		Recording rec;
+		Calls both("<calls><call><scope>DOCUMENT</scope><parent>2</parent><path/><items>&lt;items/&gt;</items>"
+				   "<options>o</options><tmpFile>!t</tmpFile><resultPath/></call></calls>");
+		IScriptRequestData r(both.first_call());
+		EXPECT_EQ(handle_vomra_api_call(getItems, &r, nullptr), kApiNoDocument);
+		EXPECT_EQ(handle_vomra_api_call(setItems, &r, nullptr), kApiNoDocument);
+		EXPECT_EQ(rec.synopsis(),
+			"app.vomra.getImtes(basepath + \"\", Scope.DOCUMENT, 2, \"o\", \"!t\");\n\n"
+			"app.vomra.setItems(basepath + \"\", Scope.DOCUMENT, 2, \"<items/>\", \"o\", \"\");\n\n");
+	}
 	SetFrontDocument(front);
 }
 
