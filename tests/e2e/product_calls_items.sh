@@ -63,6 +63,18 @@ all none 'test "$rc" = 0;res getItems 0;test "$(products $W/none.xml)" = 0
 test "$(xmllint --xpath "count(//*[local-name()=\"item\"])" $W/none.xml)" = 0
 test "$(xmllint --xpath "name(/*)" $W/none.xml)" = vkt:items'
 
+# G's frames carry groups but no products: by element and by group (its
+# persistent id) the report starts on the first page as the document's
+# does, with G's groups as entries without product id; an element that is
+# not there.
+runcalls groups "$W/G.vezi" "$(gi ELEMENT 204 '' "!$W/el.xml")" "$(gi VOMRAGROUP 901 '' "!$W/gr.xml")" \
+	"$(gi DOCUMENT 0 '' "!$W/gd.xml")" "$(gi ELEMENT 999 '' "!$W/no.xml")"
+groupids() { xmllint --xpath '//*[local-name()="item"]/groupID/text()' "$1" 2>/dev/null | sort -n | paste -sd" "; }
+all groups 'test "$rc" = 0;test "$(nres getItems 0)" = 3;res getItems 538638;test ! -e $W/no.xml
+test "$(groupids $W/gd.xml)" = "0 201 901";test "$(groupids $W/el.xml)" = "0 201 901"
+test "$(groupids $W/gr.xml)" = "0 201 901";test "$(ids $W/gd.xml)" = "0 0 0"
+test "$(xmllint --xpath "string(/*/@ref)" $W/el.xml)" = element;test "$(xmllint --xpath "string(/*/@elementID)" $W/el.xml)" = 204'
+
 # 3. R built with 1 to 5 re-flowed with 2 and 1: P2 takes the first place,
 # P3 to P5 are gone; the items text is logged, then its path form.
 two='<items><item><ID>2</ID><pageitemID>102</pageitemID></item><item><ID>1</ID><pageitemID>101</pageitemID></item></items>'
