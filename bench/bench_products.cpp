@@ -6,7 +6,8 @@
 // `productlist::reorganize (0)` does, the products read back from the
 // document) with the time of the reorganization alone; and the comparison
 // of a pool list with a document list of each size (10 % of the document's
-// products gone from the pool, 10 % new in the pool, 10 % in another order).
+// products gone from the pool, 10 % new in the pool, 10 % in another order),
+// without and with the page template entry of every page.
 // Prints per size and task the time, the time per product and the peak
 // resident memory, then per task the time per product of the largest size
 // over that of the smallest; exit 1 when a run fails or a ratio is above 1.3.
@@ -97,7 +98,7 @@ using PS = IProductsServiceUtils;
 // Pool ids 1 .. n in order; the document lacks every tenth of them (new in
 // the pool), holds n / 10 ids the pool does not (gone from the pool) and has
 // one pair in ten swapped.
-void make_lists(int n, PS::products& pool, PS::products& doc)
+void make_lists(int n, PS::products& pool, PS::products& doc, bool templates)
 {
 	for (int i = 1; i <= n; ++i)
 		pool.insert(new PS::product(idtype(i, 0, 0, ""), 101, 0, 0, 3), -1);
@@ -109,8 +110,16 @@ void make_lists(int n, PS::products& pool, PS::products& doc)
 		std::swap(ids[k], ids[k + 1]);
 	for (int i = 1; i <= n / 10; ++i)
 		ids.insert(ids.begin() + static_cast<std::ptrdiff_t>((static_cast<size_t>(i) * 9) % ids.size()), n + i);
-	for (int id : ids)
-		doc.insert(new PS::product(idtype(id, 0, 0, ""), 101, 0, 0, 3), -1);
+	for (size_t k = 0; k < ids.size(); ++k) {
+		// With templates every page of 13 products opens with the entry of
+		// page template 1, whose id pool product 1 has too.
+		if (templates && k % 13 == 0) {
+			auto* page = new PS::product(idtype(1, 0, 0, ""), 0, 0, 0, 3);
+			page->fType = PS::product::kPageTemplate;
+			doc.insert(page, -1);
+		}
+		doc.insert(new PS::product(idtype(ids[k], 0, 0, ""), 101, 0, 0, 3), -1);
+	}
 }
 
 double peak_self_mb()
@@ -124,14 +133,14 @@ double peak_self_mb()
 // 500,000 products in all); -1 when a comparison fails. Each comparison
 // starts with cold caches (64 MB written before), so that small lists are
 // not timed from the cache while large ones come from memory.
-double compare_seconds(int n)
+double compare_seconds(int n, bool templates)
 {
 	const int rounds = std::max(1, 500000 / n);
 	std::vector<char> sweep(64 << 20);
 	double secs = 0;
 	for (int r = 0; r < rounds; ++r) {
 		PS::products pool, doc;
-		make_lists(n, pool, doc);
+		make_lists(n, pool, doc, templates);
 		for (size_t i = 0; i < sweep.size(); i += 64)
 			sweep[i] = static_cast<char>(sweep[i] + r);
 		const auto start = std::chrono::steady_clock::now();
@@ -220,18 +229,19 @@ int main(int argc, char** argv)
 	driver::install_services();
 	set_logstate(0);
 	const std::vector<int> compareSizes = argc > 3 ? bench_sizes(argv[3], "1000,10000") : sizes;
-	std::vector<double> comparePerProduct;
-	for (int n : compareSizes) {
-		const double secs = compare_seconds(n);
-		if (secs < 0) {
-			std::printf("%d products: the comparison failed\n", n);
-			return 1;
+	std::vector<double> comparePerProduct[2];
+	for (bool templates : {false, true})
+		for (int n : compareSizes) {
+			const double secs = compare_seconds(n, templates);
+			if (secs < 0) {
+				std::printf("%d products: the comparison failed\n", n);
+				return 1;
+			}
+			comparePerProduct[templates].push_back(secs / n);
+			std::printf("%6d products%s compared in %.4f s: %.2f us per product; peak RSS of this process %.1f MB\n",
+				n, templates ? " with page templates" : "", secs, 1e6 * secs / n, peak_self_mb());
+			std::fflush(stdout);
 		}
-		comparePerProduct.push_back(secs / n);
-		std::printf("%6d products compared in %.4f s: %.2f us per product; peak RSS of this process %.1f MB\n", n,
-			secs, 1e6 * secs / n, peak_self_mb());
-		std::fflush(stdout);
-	}
 	ICoreServiceUtils::set_xmlpath(cstring((work / "pool").string().c_str()));
 	std::vector<double> reorgPerProduct;
 	for (int n : sizes) {
@@ -246,6 +256,7 @@ int main(int argc, char** argv)
 		std::fflush(stdout);
 	}
 	const bool ok = ratio_ok("build", sizes, perProduct) & ratio_ok("reorganization", sizes, reorgPerProduct) &
-		ratio_ok("comparison", compareSizes, comparePerProduct);
+		ratio_ok("comparison", compareSizes, comparePerProduct[0]) &
+		ratio_ok("comparison with page templates", compareSizes, comparePerProduct[1]);
 	return ok ? 0 : 1;
 }

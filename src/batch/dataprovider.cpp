@@ -342,6 +342,12 @@ long DataPanelScriptProvider::HandleMethod(long eventID, IScriptRequestData* dat
 	case event_id("iQMG"):
 		result = ModifyVomraGroup(eventID, data, script);
 		break;
+	case event_id("iQgi"):
+		result = GetItems(eventID, data, script);
+		break;
+	case event_id("iQsi"):
+		result = SetItems(eventID, data, script);
+		break;
 	case event_id("iQpi"):
 		CAlert::ErrorAlert(cstring(nullptr, "# Unknown Vomra API Call with event ID %ld.", eventID));
 		result = kApiUnknownMethod;

@@ -125,6 +125,9 @@ public:
 	VOMRA_HANDLER(ReplaceGroup);
 	VOMRA_HANDLER(DeleteVomraGroup);
 	VOMRA_HANDLER(ModifyVomraGroup);
+	// The item list of the front document: its report and its re-flow.
+	VOMRA_HANDLER(GetItems);
+	VOMRA_HANDLER(SetItems);
 	// The pages of one spread of a registered document (by path, else by
 	// the option documentId); no method of the call files reaches it.
 	VOMRA_HANDLER(SpreadGetPageUIDs);

@@ -73,20 +73,6 @@ long run_scoped(DataPanelScriptProvider& provider, long eventID, IScriptRequestD
 		[&](handler_frame& f, CmdContext& ctx, int32) { op(f, ctx, tmpFile); });
 }
 
-// A report tree as the answer of a call: the context's error first (the
-// tree is then deleted), 538644 without tree, else the report (tmpFile).
-void answer_report(handler_frame& frame, CmdContext& ctx, XMLNode* tree, const cstring& tmpFile)
-{
-	if (ctx.error != 0) {
-		delete tree;
-		frame.fResult = ctx.error;
-	} else if (!tree) {
-		frame.fResult = kApiNoLists;
-	} else {
-		frame.fResult = frame.report(tree, ctx, tmpFile);
-	}
-}
-
 // The arguments path and options of the document calls; false after a
 // missing one. All arguments read.
 bool read_path_and_options(handler_frame& frame, cstring& path, cstring& options)
@@ -329,7 +315,7 @@ long DataPanelScriptProvider::DocumentGetStyles(long eventID, IScriptRequestData
 	return run_scoped(*this, eventID, data, script, ".getStyles", "app.vomra.getStyles", "tmppath",
 		[](handler_frame&) { return true; },
 		[](handler_frame& frame, CmdContext& ctx, const cstring& tmpFile) {
-			answer_report(frame, ctx, server::get_docstyles(ctx), tmpFile);
+			frame.answer_report(server::get_docstyles(ctx), ctx, tmpFile);
 			DataPanelFrontAPI::getInstance()->popIf(ctx.docRef);
 		});
 }
@@ -347,7 +333,7 @@ long DataPanelScriptProvider::MatchItems(long eventID, IScriptRequestData* data,
 			return true;
 		},
 		[&](handler_frame& frame, CmdContext& ctx, const cstring& tmpFile) {
-			answer_report(frame, ctx, server::match_items(ctx, items), tmpFile);
+			frame.answer_report(server::match_items(ctx, items), ctx, tmpFile);
 		});
 }
 

@@ -389,7 +389,7 @@ long handler_frame::bind_context(CmdContext& ctx, const cstring& options, const 
 	return 0;
 }
 
-long handler_frame::report(XMLNode* tree, const CmdContext& ctx, const cstring& tmpFile)
+long handler_frame::report(XMLNode* tree, const CmdContext& ctx, const cstring& tmpFile, bool makeFolders)
 {
 	std::unique_ptr<XMLNode> owned(tree);
 	cstring text;
@@ -399,7 +399,19 @@ long handler_frame::report(XMLNode* tree, const CmdContext& ctx, const cstring& 
 	const char* ascii = s_UTF8Str2XMLEntities(text.c_str());
 	const cstring converted(ascii ? ascii : "");
 	fReturn.SetPMString(converted);
-	return write_result_file(tmpFile, converted);
+	return write_result_file(tmpFile, converted, makeFolders);
+}
+
+void handler_frame::answer_report(XMLNode* tree, const CmdContext& ctx, const cstring& tmpFile, bool makeFolders)
+{
+	if (ctx.error != 0) {
+		delete tree;
+		fResult = ctx.error;
+	} else if (!tree) {
+		fResult = kApiNoLists;
+	} else {
+		fResult = report(tree, ctx, tmpFile, makeFolders);
+	}
 }
 
 long handler_frame::finish()
@@ -410,11 +422,11 @@ long handler_frame::finish()
 	return fResult;
 }
 
-long write_result_file(const cstring& tmpFile, const cstring& text)
+long write_result_file(const cstring& tmpFile, const cstring& text, bool makeFolders)
 {
 	if (!(tmpFile.size() > 1 && tmpFile[0] == '!'))
 		return 0;
-	return write_value_file(cfile(cstring(tmpFile.substr(1).c_str())).fullpath(), text, false);
+	return write_value_file(cfile(cstring(tmpFile.substr(1).c_str())).fullpath(), text, makeFolders);
 }
 
 long write_value_file(const cstring& path, const cstring& text, bool makeFolders)

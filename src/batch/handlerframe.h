@@ -125,9 +125,14 @@ public:
 	// Step 8 for a report tree (deleted here): its text (indented with
 	// "xmlindent") with every non-ASCII character as a character reference
 	// becomes the return value and, for a tmpFile "!<path>", the content of
-	// that file. The result: 0, or -1 for a result file that cannot be
+	// that file (with makeFolders its missing parent folders are made
+	// first). The result: 0, or -1 for a result file that cannot be
 	// written.
-	long report(XMLNode* tree, const CmdContext& ctx, const cstring& tmpFile);
+	long report(XMLNode* tree, const CmdContext& ctx, const cstring& tmpFile, bool makeFolders = false);
+	// A report tree as the answer of a call: the context's error first (the
+	// tree is then deleted), kApiNoLists without tree, else the result of
+	// report.
+	void answer_report(XMLNode* tree, const CmdContext& ctx, const cstring& tmpFile, bool makeFolders = false);
 	// The return step: the return value appended, " < Result: <r>" logged,
 	// the profiler stopped; answers fResult.
 	long finish();
@@ -161,7 +166,8 @@ cstring normalised_document_path(const cstring& path);
 long write_value_file(const cstring& path, const cstring& text, bool makeFolders);
 
 // Writes an XML report text to the file named by a tmpFile argument of the
-// form "!<path>" (through the safe writer: a failure keeps the old file).
-// 0 also for any other tmpFile value (no file); -1 for a folder or a failed
-// write.
-long write_result_file(const cstring& tmpFile, const cstring& text);
+// form "!<path>" (through the safe writer: a failure keeps the old file);
+// with makeFolders the file's missing parent folders are made first. 0 also
+// for any other tmpFile value (no file); -1 for a folder or a failed write
+// (also for a parent folder that cannot be made).
+long write_result_file(const cstring& tmpFile, const cstring& text, bool makeFolders = false);

@@ -115,15 +115,17 @@ void log_products(const char* title, const std::vector<PS::product*>& list)
 // The holder in pool order. When every id of the holder stands once in the
 // pool, the order is that of the pool positions, and a kNormal product
 // becomes kMoved exactly when a product with a later position stands before
-// it: a stable placement by position does that in one pass. Otherwise the
-// merge sort with sortByPool.
+// it: a stable placement by position does that in one pass. Otherwise, and
+// when a page template shares its id with a pool product (sortByPool never
+// moves a page template, a placement by position would), the merge sort
+// with sortByPool.
 void sort_holder(std::vector<PS::product*>& holder, std::vector<size_t>& holderIds, pool_index& index)
 {
 	bool unique = true;
 	for (size_t k = 0; k < holder.size(); ++k) {
 		const std::vector<int32>& e = index.ids[holderIds[k]].positions;
 		index.sorting.emplace(holder[k], &e);
-		unique = unique && e.size() == 1;
+		unique = unique && e.size() == 1 && holder[k]->fType != PS::product::kPageTemplate;
 	}
 	std::vector<size_t> order;
 	if (!unique) {
@@ -199,7 +201,8 @@ ErrorCode PS::compare_lists(products* productsOfPool, products* productsOfDoc, i
 	docIds.reserve(doc.size() + pool.size());
 	for (size_t i = 0; i < doc.size(); ++i) {
 		docIds.push_back(i >= from ? index.number(doc[i]->id) : 0);
-		if (i >= from)
+		// A page template of the same id does not stand for a product.
+		if (i >= from && doc[i]->fType != product::kPageTemplate)
 			index.ids[docIds[i]].inDoc = true;
 	}
 

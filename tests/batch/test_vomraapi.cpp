@@ -24,6 +24,8 @@
 #include "batch/cmdcontext.h"
 #include "batch/dataprovider.h"
 #include "batch/handlerframe.h"
+#include "batch/setitems.h"
+#include "batch/itemsreport.h"
 #include "batch/vomraapi.h"
 #include "document/iapplication.h"
 #include "document/cdocument.h"
@@ -631,6 +633,94 @@ TEST(HandlerFrame, ResultFiles)
 	std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 	std::ifstream again(kept);
 	EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), "<old/>");
+}
+
+TEST(HandlerFrame, ResultFilesInFoldersNotThereYet)
+{
+	testutil::temp_dir dir;
+	const std::string deep = dir.file("a/b/r.xml");
+	// Without makeFolders the folders are not made and nothing is written.
+	EXPECT_EQ(write_result_file(cstring(("!" + deep).c_str()), "<a/>"), -1);
+	EXPECT_FALSE(std::filesystem::exists(dir.file("a")));
+	EXPECT_EQ(write_result_file(cstring(("!" + deep).c_str()), "<a/>", true), 0);
+	std::ifstream in(deep);
+	EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "<a/>");
+	// A folder that cannot be made below a file: -1, the file stays.
+	const std::string plain = dir.file("plain");
+	std::ofstream(plain) << "x";
+	EXPECT_EQ(write_result_file(cstring(("!" + plain + "/sub/r.xml").c_str()), "<a/>", true), -1);
+	EXPECT_TRUE(std::filesystem::is_regular_file(plain));
+	EXPECT_EQ(write_result_file(cstring(("!" + dir.path()).c_str()), "<a/>", true), -1);
+}
+
+// The item list calls: the scope word first, then every argument, then the
+// front document and the target; the report of a document without products
+// is its root alone, in a copy file whose folders are made.
+TEST(ItemCalls, ArgumentsTargetsAndAnEmptyReport)
+{
+	const testutil::services_scope services;
+	testutil::temp_dir dir;
+	const std::string copy = dir.file("a/b/items.xml");
+	const std::string get = "<path/><options/><tmpFile>!" + copy + "</tmpFile>";
+	const std::string set = "<path/><items>&lt;items/&gt;</items><options/><resultPath/>";
+	struct Case {
+		long eventID;
+		std::string call;
+		bool front;
+		long result;
+	};
+	const long getItems = event_id("iQgi");
+	const long setItems = event_id("iQsi");
+	const Case cases[] = {
+		{getItems, "<parent>0</parent>" + get, true, -1},
+		{setItems, "<scope>page</scope><parent>0</parent>" + set, true, -1},
+		{getItems, "<scope>DOCUMENT</scope>" + get, true, kApiMissingArgument},
+		{getItems, "<scope>DOCUMENT</scope><parent>0</parent><path/><options/>", true, kApiMissingArgument},
+		{setItems, "<scope>DOCUMENT</scope><parent>0</parent><path/><options/><resultPath/>", true,
+			kApiMissingArgument},
+		{setItems, "<scope>DOCUMENT</scope><parent>0</parent><path/><items>x</items><options/>", true,
+			kApiMissingArgument},
+		{getItems, "<scope>DOCUMENT</scope><parent>0</parent>" + get, false, kApiNoDocument},
+		{setItems, "<scope>DOCUMENT</scope><parent>0</parent>" + set, false, kApiNoDocument},
+		{getItems, "<scope>PAGE</scope><parent>3</parent>" + get, true, kApiNoPage},
+		{getItems, "<scope>SPREAD</scope><parent>3</parent>" + get, true, kApiNoSpread},
+		{setItems, "<scope>ELEMENT</scope><parent>999</parent>" + set, true, kApiNoElement},
+		{setItems, "<scope>DOCUMENT</scope><parent>0</parent>" + set, true, server::kNoProductListErr},
+	};
+	std::unique_ptr<cdocument> doc(
+		new cdocument(cstring(), PMPoint(400, 300), PMRect_(36, 36, 36, 36), PMRect_(0, 0, 0, 0), 1, true));
+	doc->add_page(UIDRef(), -1, -1, cstring(), PMPoint(), PMRect_(), PMRect_(), UID(0));
+	cdocument* front = GetFrontDocument();
+	for (const Case& c : cases) {
+		SetFrontDocument(c.front ? doc.get() : nullptr);
+		Calls calls("<calls><call>" + c.call + "</call></calls>");
+		IScriptRequestData request(calls.first_call());
+		EXPECT_EQ(handle_vomra_api_call(c.eventID, &request, nullptr), c.result) << c.call;
+		EXPECT_FALSE(std::filesystem::exists(dir.file("a"))) << c.call;
+	}
+	SetFrontDocument(doc.get());
+	Calls calls("<calls><call><scope>PAGE</scope><parent>0</parent>" + get + "</call></calls>");
+	IScriptRequestData request(calls.first_call());
+	EXPECT_EQ(handle_vomra_api_call(getItems, &request, nullptr), 0);
+	std::ifstream in(copy);
+	const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	EXPECT_EQ(text.rfind("<vkt:items ", 0), 0u) << text;
+	EXPECT_EQ(text.find("<item>"), std::string::npos) << text;
+	EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+	// The trace statements, in reading order (the call ends without document).
+	SetFrontDocument(nullptr);
+	{
+		Recording rec;
+		Calls both("<calls><call><scope>DOCUMENT</scope><parent>2</parent><path/><items>&lt;items/&gt;</items>"
+				   "<options>o</options><tmpFile>!t</tmpFile><resultPath/></call></calls>");
+		IScriptRequestData r(both.first_call());
+		EXPECT_EQ(handle_vomra_api_call(getItems, &r, nullptr), kApiNoDocument);
+		EXPECT_EQ(handle_vomra_api_call(setItems, &r, nullptr), kApiNoDocument);
+		EXPECT_EQ(rec.synopsis(),
+			"app.vomra.getImtes(basepath + \"\", Scope.DOCUMENT, 2, \"o\", \"!t\");\n\n"
+			"app.vomra.setItems(basepath + \"\", Scope.DOCUMENT, 2, \"<items/>\", \"o\", \"\");\n\n");
+	}
+	SetFrontDocument(front);
 }
 
 // The session options of a call reach the publishing server's connection;

@@ -185,6 +185,10 @@ TEST(CompareLists, PoolOrderInsertionsAndRemovals)
 		{{1, 2, 3}, {{3, N}, {2, N}, {1, N}}, 0, {1, 2, 3}, {M, M, N}},
 		// A page template keeps its slot and its type.
 		{{1, 2}, {{9, T}, {2, N}, {1, N}}, 0, {9, 1, 2}, {T, M, N}},
+		// Also one whose id a pool product has: it stays first.
+		{{2, 1}, {{1, T}, {1, N}, {2, N}}, 0, {1, 2, 1}, {T, M, N}},
+		// A product that only a page template of its id stands for is new.
+		{{1}, {{1, T}}, 0, {1, 1}, {T, I}},
 		// The products before startAt are left alone.
 		{{1, 2}, {{5, N}, {2, N}, {1, N}}, 1, {5, 1, 2}, {N, M, N}},
 		// An empty pool removes every product.
