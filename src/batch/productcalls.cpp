@@ -20,6 +20,7 @@
 #include "batch/pagecalls.h"
 #include "batch/placetemplate.h"
 #include "batch/scopedcall.h"
+#include "document/cdocument.h"
 #include "document/iapplication.h"
 #include "script/document/docscript.h"
 #include "script/item/itemscript.h"

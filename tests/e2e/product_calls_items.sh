@@ -57,6 +57,12 @@ test ! -e "$W/plain.xml";test ! -e "$W/!";test "$(products $W/new/sub/sp.xml)" =
 grep -q "Page.getItems" $W/rep.log;grep -q "Document.getItems" $W/rep.log;grep -q "Spread.getItems" $W/rep.log
 grep -q "tmppath  !$W/it.xml" $W/rep.log'
 
+# 1b. The same report after the build call placed 1 to 14 on R.
+runcalls bcall "$W/R.vezi" "<call method=\"build\" ignoreError=\"1\"><path></path><scope>PAGE</scope><parent>0</parent><itemsXML>$W/I14</itemsXML><x>60</x><y>60</y><resultPath></resultPath><options></options></call>" \
+	"$(gi PAGE 1 '' "!$W/bc.xml")" "$(gi DOCUMENT 0 '' "!$W/bcd.xml")"
+all bcall 'test "$rc" = 0;res build 0;test "$(nres getItems 0)" = 2;test "$(ids $W/bc.xml)" = 14
+test "$(ids $W/bcd.xml)" = "$(seq 1 14 | paste -sd" ")"'
+
 # 2. N holds no products: the report root alone.
 runcalls none "$W/N.vezi" "$(gi DOCUMENT 0 '' "!$W/none.xml")"
 all none 'test "$rc" = 0;res getItems 0;test "$(products $W/none.xml)" = 0
