@@ -75,6 +75,8 @@ struct RunArray {
 	}
 	void drop(long i)
 	{
+		// Still in the list: no move may reach it once it is freed.
+		list->apply_shifts();
 		delete v[static_cast<size_t>(i)];
 		v[static_cast<size_t>(i)] = nullptr;
 	}
@@ -197,6 +199,8 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 	if (!anyDropped && !anyLeft)
 		keep_placeholder_index(oldBytes);
 	if (anyDropped) {
+		// The moves first, while every run is alive.
+		list.apply_shifts();
 		std::vector<ctext::style*> kept = storytext::runs(&fText->fStyles);
 		for (ctext::style*& r : kept) {
 			if (r->is_to_delete()) {

@@ -198,8 +198,10 @@ TEST(RunShifts, BackToFrontReplacementsMatchEagerOnes)
 	// as a script does). A second story applies every move at once.
 	const int n = 9;
 	std::string text = "%!TT";
+	// Every other tag holds a coloured range, which its replacement drops.
 	for (int i = 1; i <= n; ++i)
-		text += "a<qz: 7, " + std::to_string(i) + ", 0, 0, '', definition 3 1 11 0 0 0 0 0 0 0>x<qz:> ";
+		text += "a<qz: 7, " + std::to_string(i) + ", 0, 0, '', definition 3 1 11 0 0 0 0 0 0 0>" +
+			(i % 2 ? "x" : "<cColor:Red>x<cColor:>") + "<qz:> ";
 	ctextmodel story(UIDRef(), nullptr, nullptr);
 	ctextmodel eager(UIDRef(), nullptr, nullptr);
 	story.insert_text(cstring(text), -1, false, nullptr, false, cstring(), 1);
@@ -225,9 +227,9 @@ TEST(RunShifts, BackToFrontReplacementsMatchEagerOnes)
 		ASSERT_EQ(story.replace_text(value, start, len, false, cstring(), 0), 0);
 		ASSERT_EQ(eager.replace_text(value, start, len, false, cstring(), 0), 0);
 		eager.fText->fStyles.apply_shifts();
-		// The first replacements leave the moves of the runs behind them
-		// pending, so that the reads below find them so.
-		if (k < 2) {
+		// The first replacement leaves the moves of the runs behind it
+		// pending (the next one, dropping a range, makes them first).
+		if (k == 0) {
 			EXPECT_TRUE(story.fText->fStyles.shifted());
 		}
 		switch (k % 4) {
