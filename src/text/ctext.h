@@ -366,6 +366,9 @@ public:
 	size_t byte_of(int32 pos) const { return fIndex.byte_of(fText, pos); }
 	// The characters in front of byte index at (fText.get_utf8charpos(at)).
 	int32 char_of(size_t at) const { return fIndex.char_of(fText, at); }
+	// The byte index of the first NUL of fText; std::string::npos when it
+	// has none.
+	size_t first_nul() const { return fIndex.first_nul(fText); }
 	// fText.replace(from, len, with), the index kept.
 	void splice(size_t from, size_t len, std::string_view with) { fIndex.splice(fText, from, len, with); }
 	// fText was changed some other way.
