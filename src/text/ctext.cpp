@@ -10,6 +10,7 @@
 #include "text/cinline.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
+#include "text/fenwick.h"
 #include "text/storytext.h"
 
 cproperty* ctaggedval::duplicate(IDataBase*, IDataBase*) { return new ctaggedval(fName, fValue, fInterfaceID); }
@@ -242,8 +243,6 @@ std::vector<const ctext::styles*>& shifted_lists()
 	return lists;
 }
 
-int32 lowest_bit(SInt32 i) { return i & -i; }
-
 }  // namespace
 
 int ctext::styles::sShiftedLists = 0;
@@ -261,25 +260,7 @@ void ctext::styles::shift_tail(SInt32 from, int32 by)
 	const SInt32 tail = from <= 0 ? n : n - from;
 	if (tail <= 0 || by == 0)
 		return;
-	auto cap = static_cast<SInt32>(fSum.empty() ? 0 : fSum.size() - 1);
-	if (tail > cap) {
-		// A larger tree, built again from the steps.
-		SInt32 grown = 64;
-		while (grown < tail)
-			grown *= 2;
-		fDiff.resize(static_cast<size_t>(grown) + 1, 0);
-		fSum.assign(static_cast<size_t>(grown) + 1, 0);
-		for (SInt32 i = 1; i <= grown; ++i) {
-			fSum[static_cast<size_t>(i)] += fDiff[static_cast<size_t>(i)];
-			const SInt32 up = i + lowest_bit(i);
-			if (up <= grown)
-				fSum[static_cast<size_t>(up)] += fSum[static_cast<size_t>(i)];
-		}
-		cap = grown;
-	}
-	fDiff[static_cast<size_t>(tail)] += by;
-	for (SInt32 i = tail; i <= cap; i += lowest_bit(i))
-		fSum[static_cast<size_t>(i)] += by;
+	fenwick::add(fDiff, fSum, tail, by);
 	fTotal += by;
 	fMaxTail = std::max(fMaxTail, tail);
 	if (!fShifted) {
@@ -295,10 +276,7 @@ int32 ctext::styles::pending_at(SInt32 i) const
 	if (fromEnd < 1 || fromEnd > fMaxTail)
 		return 0;
 	// The steps of the tails of fromEnd runs or more: all but the shorter.
-	int32 shorter = 0;
-	for (SInt32 k = fromEnd - 1; k > 0; k -= lowest_bit(k))
-		shorter += fSum[static_cast<size_t>(k)];
-	return fTotal - shorter;
+	return fTotal - fenwick::prefix(fSum, fromEnd - 1);
 }
 
 void ctext::styles::apply_steps() const
@@ -310,8 +288,7 @@ void ctext::styles::apply_steps() const
 			static_cast<style*>(*it)->fPos += by;
 		by -= fDiff[static_cast<size_t>(fromEnd)];
 	}
-	std::fill(fDiff.begin(), fDiff.end(), 0);
-	std::fill(fSum.begin(), fSum.end(), 0);
+	fenwick::clear(fDiff, fSum);
 	fMaxTail = 0;
 	fTotal = 0;
 	fShifted = false;

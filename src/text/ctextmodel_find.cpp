@@ -10,6 +10,7 @@
 #include "styles/cstyle.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
+#include "text/fenwick.h"
 #include "text/storytext.h"
 
 namespace {
@@ -106,21 +107,29 @@ int placeholder_kind(const ctext::style* r)
 	return kind;
 }
 
+// The first index of [0, n) at which at_or_behind(i) holds (which holds
+// from some index on); n when none.
+template <typename Test>
+size_t first_where(size_t n, Test at_or_behind)
+{
+	size_t lo = 0;
+	for (size_t count = n; count > 0;) {
+		const size_t half = count / 2;
+		if (!at_or_behind(lo + half)) {
+			lo += half + 1;
+			count -= half + 1;
+		} else {
+			count = half;
+		}
+	}
+	return lo;
+}
+
 // The index of the first run of runs (the runs of list in list order, in
 // position order) at or behind position from.
 size_t first_at_or_behind(const ctext::styles& list, const Runs& runs, int32 from)
 {
-	size_t at = 0;
-	for (size_t n = runs.size(); n > 0;) {
-		const size_t half = n / 2;
-		if (pos_in(list, runs, at + half) < from) {
-			at += half + 1;
-			n -= half + 1;
-		} else {
-			n = half;
-		}
-	}
-	return at;
+	return first_where(runs.size(), [&](size_t i) { return pos_in(list, runs, i) >= from; });
 }
 
 // Run indices at or behind from move by count (the list got count runs at
@@ -130,6 +139,15 @@ void shift_indices(std::vector<long>& list, long from, long count)
 	for (auto it = std::lower_bound(list.begin(), list.end(), from); it != list.end(); ++it)
 		*it += count;
 }
+
+// Numbers added to every entry of a list from some entry on, kept apart
+// from the entries (which move lazily): at(i) is what entry i got in all.
+struct entry_adds {
+	std::vector<int32> diff, sum;
+	void add_from(size_t from, long by) { fenwick::add(diff, sum, static_cast<SInt32>(from) + 1, static_cast<int32>(by)); }
+	long at(size_t i) const { return fenwick::prefix(sum, static_cast<SInt32>(i) + 1); }
+	void clear() { fenwick::clear(diff, sum); }
+};
 
 }  // namespace
 
@@ -158,6 +176,13 @@ struct ctextmodel::placeholder_runs {
 	// without end run counting as the last of all).
 	std::vector<size_t> widest;
 	std::vector<long> tagged;
+	// What the edits added to the run indices of the entries of tagged and
+	// of ranges (both ends but an end of -1) from some entry on: read them
+	// through tagged_at, start_at and end_at.
+	entry_adds taggedAdds, rangeAdds;
+	long tagged_at(size_t i) const { return tagged[i] + taggedAdds.at(i); }
+	long start_at(size_t j) const { return ranges[j].start + rangeAdds.at(j); }
+	long end_at(size_t j) const { return ranges[j].end < 0 ? ranges[j].end : ranges[j].end + rangeAdds.at(j); }
 	// runs_named: the runs of each name asked for, made at the first question.
 	std::unordered_map<std::string, std::vector<long>> named;
 };
@@ -183,6 +208,8 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 	idx->ranges.clear();
 	idx->widest.clear();
 	idx->tagged.clear();
+	idx->taggedAdds.clear();
+	idx->rangeAdds.clear();
 	idx->named.clear();
 	const Runs& runs = idx->runs;
 	std::vector<long> qz;
@@ -299,23 +326,21 @@ void ctextmodel::keep_placeholder_index(size_t oldBytes, UInt32 oldChanges, size
 	const long from = static_cast<long>(at);
 	const long count = static_cast<long>(added.size());
 	idx->runs.insert(idx->runs.begin() + from, added.begin(), added.end());
-	shift_indices(idx->tagged, from, count);
-	// The ranges starting at or behind from move whole; of those in front
-	// only the ones reaching over from move their ends, and the walk back
-	// over them ends where no range before ends at or behind from.
+	const size_t firstTagged =
+		first_where(idx->tagged.size(), [&](size_t i) { return idx->tagged_at(i) >= from; });
+	idx->taggedAdds.add_from(firstTagged, count);
+	// The ranges starting at or behind from move whole (their ends lie
+	// behind it too); of those in front only the ones reaching over from
+	// move their ends, and the walk back over them ends where no range
+	// before ends at or behind from.
 	auto& ranges = idx->ranges;
-	const size_t first = static_cast<size_t>(std::partition_point(ranges.begin(), ranges.end(),
-		[&](const placeholder_runs::range& g) { return g.start < from; }) - ranges.begin());
-	for (size_t j = first; j < ranges.size(); ++j) {
-		ranges[j].start += count;
-		if (ranges[j].end >= from)
-			ranges[j].end += count;
-	}
+	const size_t first = first_where(ranges.size(), [&](size_t j) { return idx->start_at(j) >= from; });
+	idx->rangeAdds.add_from(first, count);
 	for (size_t j = first; j-- > 0;) {
-		const long widestEnd = ranges[idx->widest[j]].end;
+		const long widestEnd = idx->end_at(idx->widest[j]);
 		if (widestEnd >= 0 && widestEnd < from)
 			break;
-		if (ranges[j].end >= from)
+		if (idx->end_at(j) >= from)
 			ranges[j].end += count;
 	}
 	// The order of the ends stays as it was, and so does widest.
@@ -397,14 +422,14 @@ int32 ctextmodel::previous_placeholder_run(int32 pos)
 	const Runs& runs = idx->runs;
 	const ctext::styles& list = fText->fStyles;
 	const auto at_pos = [&](long i) { return pos_in(list, runs, static_cast<size_t>(i)); };
+	const size_t n = idx->tagged.size();
 	if (idx->ordered) {
-		const auto it = std::partition_point(idx->tagged.begin(), idx->tagged.end(),
-			[&](long i) { return at_pos(i) < pos; });
-		return it == idx->tagged.begin() ? -1 : at_pos(*(it - 1));
+		const size_t k = first_where(n, [&](size_t i) { return at_pos(idx->tagged_at(i)) >= pos; });
+		return k == 0 ? -1 : at_pos(idx->tagged_at(k - 1));
 	}
-	for (auto it = idx->tagged.rbegin(); it != idx->tagged.rend(); ++it)
-		if (at_pos(*it) < pos)
-			return at_pos(*it);
+	for (size_t i = n; i-- > 0;)
+		if (at_pos(idx->tagged_at(i)) < pos)
+			return at_pos(idx->tagged_at(i));
 	return -1;
 }
 
@@ -462,11 +487,9 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 	if (idx && idx->ordered) {
 		// The ranges starting at or before pos; of them the first whose end
 		// lies behind pos (the first to push the latest end behind pos).
-		const auto& ranges = idx->ranges;
-		const size_t k = static_cast<size_t>(std::partition_point(ranges.begin(), ranges.end(),
-			[&](const placeholder_runs::range& g) { return at_pos(g.start) <= pos; }) - ranges.begin());
+		const size_t k = first_where(idx->ranges.size(), [&](size_t j) { return at_pos(idx->start_at(j)) > pos; });
 		const auto behind = [&](size_t j) {
-			const long e = ranges[idx->widest[j]].end;
+			const long e = idx->end_at(idx->widest[j]);
 			return e < 0 || at_pos(e) > pos;
 		};
 		size_t lo = 0, hi = k;
@@ -477,10 +500,10 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 			else
 				lo = mid + 1;
 		}
-		if (lo == k || ranges[lo].end < 0)
+		if (lo == k || idx->end_at(lo) < 0)
 			return nullptr;
-		startIndex = ranges[lo].start;
-		endIndex = ranges[lo].end;
+		startIndex = idx->start_at(lo);
+		endIndex = idx->end_at(lo);
 	}
 	for (size_t i = 0; startIndex < 0 && !(idx && idx->ordered) && i < runs.size(); ++i) {
 		ctext::style* r = runs[i];

@@ -195,7 +195,8 @@ TEST(RunShifts, BackToFrontReplacementsMatchEagerOnes)
 	// The placeholders of a story replaced from the last to the first, as
 	// a load does, by plain and by tagged text; in between, reads of every
 	// kind (none, the placeholder searches, a held run, a walk of all runs
-	// as a script does). A second story applies every move at once.
+	// as a script does). A second story applies every move at once and lists
+	// its placeholders again after each edit.
 	const int n = 9;
 	std::string text = "%!TT";
 	// Every other tag holds a coloured range, which its replacement drops.
@@ -227,6 +228,9 @@ TEST(RunShifts, BackToFrontReplacementsMatchEagerOnes)
 		ASSERT_EQ(story.replace_text(value, start, len, false, cstring(), 0), 0);
 		ASSERT_EQ(eager.replace_text(value, start, len, false, cstring(), 0), 0);
 		eager.fText->fStyles.apply_shifts();
+		// The same list, changed: its placeholder list is made again at the
+		// next search, without run indices left to move.
+		eager.fText->fStyles.insert(eager.fText->fStyles.remove_last());
 		// The first replacement leaves the moves of the runs behind it
 		// pending (the next one, dropping a range, makes them first).
 		if (k == 0) {
