@@ -2,16 +2,17 @@
 // change-tag walker (every tag visited, nothing replaced), by a load walker
 // with a given plain value and by one with a tagged value (every tag's text
 // replaced; sizes up to kTaggedUpTo only), and a story of ten times the
-// length without any tag. Each edit of a load still moves the runs behind it
-// (positions are absolute), once per replacement (the import leaves the move
-// to the deletion that follows), so that the loads grow faster than the tag
-// count; the tagged load keeps the story's placeholder list edit by edit and
-// inserts its runs from the place of the previous insertion. Each size
-// runs in a process of its own, which prints the time of each walk and its
-// peak resident memory; then the ratios between neighbouring sizes. Exits 1
-// when the walk of the story without tags grows far faster than its text
-// (ratio above 16 for four times the text): between tags the walk jumps to
-// the previous tag instead of stepping position by position.
+// length without any tag. The edits of a load leave the moves of the runs
+// behind them pending in the run list (made in one pass when the runs are
+// read from outside the story's edits); the tagged load keeps the story's
+// placeholder list edit by edit, whose run array and run indices behind
+// each edit still move with it, and inserts its runs from the place of the
+// previous insertion. Each size runs in a process of its own, which prints
+// the time of each walk and its peak resident memory; then the ratios
+// between neighbouring sizes. Exits 1 when the walk of the story without
+// tags grows far faster than its text (ratio above 16 for four times the
+// text): between tags the walk jumps to the previous tag instead of
+// stepping position by position.
 //
 //   bench_text_placeholders [N | N1,N2,...]   (N alone: N and 4 N)
 

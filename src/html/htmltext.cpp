@@ -161,7 +161,7 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 		cstring fontname, fontface, colname;
 		double coltint = -1.0;
 		const size_t blockStart = r;
-		for (; r < runs.size() && runs[r]->fPos == pos; ++r) {
+		for (; r < runs.size() && runs[r]->get_pos() == pos; ++r) {
 			ctext::style* s = runs[r];
 			const cstring name = s->fProperty ? s->get_name() : cstring();
 			const cstring content = s->get_content();
@@ -176,7 +176,7 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 				bool styleOpen = false;
 				// The runs are ordered by position: the attributes of this
 				// paragraph are the runs of this position, from the first.
-				for (size_t k = blockStart; k < runs.size() && runs[k]->fPos == pos; ++k) {
+				for (size_t k = blockStart; k < runs.size() && runs[k]->get_pos() == pos; ++k) {
 					ctext::style* a = runs[k];
 					if (!a->is_para_property())
 						continue;
@@ -311,7 +311,7 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 		const SInt32 from = text.get_realindex(static_cast<UInt32>(pos));
 		SInt32 to = static_cast<SInt32>(text.size());
 		if (r < runs.size()) {
-			const SInt32 t = text.get_realindex(static_cast<UInt32>(runs[r]->fPos));
+			const SInt32 t = text.get_realindex(static_cast<UInt32>(runs[r]->get_pos()));
 			if (t >= 0)
 				to = t;
 		}
@@ -342,7 +342,7 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 		}
 		if (r >= runs.size())
 			break;
-		pos = runs[r]->fPos;
+		pos = runs[r]->get_pos();
 	}
 	for (size_t i = 0; i < openTags.size(); ++i)
 		out << "</span>";

@@ -174,7 +174,7 @@ ErrorCode DataLinkStoryCallback::walk_inlines_and_tables(ctextmodel* textModel, 
 	if (ctext* text = textModel->get_ctext()) {
 		clist_iterator<ctext::style> it(&text->fStyles);
 		for (ctext::style* r = it.first(); r; r = it.next()) {
-			if (r->fPos < rangeStart || r->fPos > rangeStart + rangeLen || !r->fProperty)
+			if (r->get_pos() < rangeStart || r->get_pos() > rangeStart + rangeLen || !r->fProperty)
 				continue;
 			auto* in = dynamic_cast<cinline*>(r->fProperty);
 			if (in && in->fFrame && r->get_name() == "in")

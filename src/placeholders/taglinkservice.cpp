@@ -121,7 +121,7 @@ ErrorCode ITagLinkServiceUtils::get_tagpos(IDataLinkDataTagTextAttr* tag, ctextm
 	for (ctext::style* r = it.first(); r; r = it.next()) {
 		if (!r->fProperty || r->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR) != tag || !tag)
 			continue;
-		pos = r->fPos;
+		pos = r->get_pos();
 		textModel->find_placeholder(pos, pos, len, ctextmodel::kForward);
 		return 0;
 	}

@@ -10,6 +10,7 @@
 #include "text/cinline.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
+#include "text/fenwick.h"
 #include "text/storytext.h"
 
 cproperty* ctaggedval::duplicate(IDataBase*, IDataBase*) { return new ctaggedval(fName, fValue, fInterfaceID); }
@@ -169,12 +170,24 @@ ErrorCode ctext::style::get_range(clist* li, int32& start, int32& end, style*& o
 
 namespace {
 
-// The neighbours of a run of an array of runs, as a list cursor gives them.
+// The neighbours of a run of an array of runs, as a list cursor gives them;
+// pos: the position of the run under the cursor (read through list when
+// runs stands for it).
 struct run_array_cursor {
 	const std::vector<ctext::style*>& runs;
 	size_t at;
+	const ctext::styles* list;
 	ctext::style* next() { return at + 1 < runs.size() ? runs[++at] : nullptr; }
 	ctext::style* prev() { return at > 0 ? runs[--at] : nullptr; }
+	int32 pos(const ctext::style* r) const { return list ? list->pos_at(static_cast<SInt32>(at), r) : r->get_pos(); }
+};
+
+// The same for a list walk.
+struct run_list_cursor {
+	clist_iterator<ctext::style> it;
+	ctext::style* next() { return it.next(); }
+	ctext::style* prev() { return it.prev(); }
+	static int32 pos(const ctext::style* r) { return r->get_pos(); }
 };
 
 }  // namespace
@@ -187,9 +200,9 @@ void ctext::style::range_from(Cursor at, int32& start, int32& end, style*& oposi
 	end = -1;
 	const bool forward = IsStart();
 	if (forward)
-		start = fPos;
+		start = at.pos(this);
 	else
-		end = fPos;
+		end = at.pos(this);
 	const cstring name = get_name();
 	const bool para = is_para();
 	const bool charStart = is_start();
@@ -200,11 +213,11 @@ void ctext::style::range_from(Cursor at, int32& start, int32& end, style*& oposi
 		if (r->get_name() == name) {
 			if (!para)
 				oposite = r;
-			(forward ? end : start) = r->fPos;
+			(forward ? end : start) = at.pos(r);
 			return;
 		}
 		if (charStart && r->is_para()) {
-			end = r->fPos;
+			end = at.pos(r);
 			return;
 		}
 	}
@@ -212,13 +225,76 @@ void ctext::style::range_from(Cursor at, int32& start, int32& end, style*& oposi
 
 void ctext::style::get_range_at(clist_iterator<style> at, int32& start, int32& end, style*& oposite) const
 {
-	range_from(at, start, end, oposite);
+	range_from(run_list_cursor{at}, start, end, oposite);
 }
 
 void ctext::style::get_range_at(const std::vector<style*>& runs, size_t at, int32& start, int32& end,
-	style*& oposite) const
+	style*& oposite, const styles* list) const
 {
-	range_from(run_array_cursor{runs, at}, start, end, oposite);
+	range_from(run_array_cursor{runs, at, list}, start, end, oposite);
+}
+
+namespace {
+
+// The lists with moves pending (few: a story being edited).
+std::vector<const ctext::styles*>& shifted_lists()
+{
+	static std::vector<const ctext::styles*> lists;
+	return lists;
+}
+
+}  // namespace
+
+int ctext::styles::sShiftedLists = 0;
+
+void ctext::styles::apply_all_shifts()
+{
+	std::vector<const styles*>& lists = shifted_lists();
+	while (!lists.empty())
+		lists.back()->apply_steps();
+}
+
+void ctext::styles::shift_tail(SInt32 from, int32 by)
+{
+	const SInt32 n = length();
+	const SInt32 tail = from <= 0 ? n : n - from;
+	if (tail <= 0 || by == 0)
+		return;
+	fenwick::add(fDiff, fSum, tail, by);
+	fTotal += by;
+	fMaxTail = std::max(fMaxTail, tail);
+	if (!fShifted) {
+		fShifted = true;
+		shifted_lists().push_back(this);
+		++sShiftedLists;
+	}
+}
+
+int32 ctext::styles::pending_at(SInt32 i) const
+{
+	const SInt32 fromEnd = length() - i;
+	if (fromEnd < 1 || fromEnd > fMaxTail)
+		return 0;
+	// The steps of the tails of fromEnd runs or more: all but the shorter.
+	return fTotal - fenwick::prefix(fSum, fromEnd - 1);
+}
+
+void ctext::styles::apply_steps() const
+{
+	int32 by = fTotal;
+	SInt32 fromEnd = 1;
+	for (auto it = fItems.rbegin(); it != fItems.rend() && fromEnd <= fMaxTail; ++it, ++fromEnd) {
+		if (*it)
+			static_cast<style*>(*it)->fPos += by;
+		by -= fDiff[static_cast<size_t>(fromEnd)];
+	}
+	fenwick::clear(fDiff, fSum);
+	fMaxTail = 0;
+	fTotal = 0;
+	fShifted = false;
+	std::vector<const styles*>& lists = shifted_lists();
+	lists.erase(std::find(lists.begin(), lists.end(), this));
+	--sShiftedLists;
 }
 
 cdocobject* ctext::get_parent() { return fParent; }
@@ -239,8 +315,8 @@ ErrorCode ctext::insert_style(int32 ipos, cproperty* prop, style** new_style, Le
 	bool placed = false;
 	clist_iterator<style> it(&fStyles);
 	for (style* r = it.first(); r; r = it.next(), ++index) {
-		if ((r->fPos == ipos && (leanType == kLeanLeft || (leanType == kLeanDefault && r->is_start()))) ||
-			r->fPos > ipos) {
+		if ((r->get_pos() == ipos && (leanType == kLeanLeft || (leanType == kLeanDefault && r->is_start()))) ||
+			r->get_pos() > ipos) {
 			fStyles.insert(run, index);
 			placed = true;
 			break;
@@ -261,7 +337,7 @@ void ctext::insert_styles(const std::vector<Insertion>& list, std::vector<style*
 	std::vector<style*> all = storytext::runs(&fStyles);
 	bool ordered = true;
 	for (size_t i = 0; i < all.size() && ordered; ++i)
-		ordered = all[i] && (i == 0 || all[i - 1]->fPos <= all[i]->fPos);
+		ordered = all[i] && (i == 0 || all[i - 1]->get_pos() <= all[i]->get_pos());
 	if (!ordered) {
 		for (size_t i = 0; i < list.size(); ++i)
 			insert_style(list[i].pos, list[i].prop, &made[i], list[i].lean);
@@ -278,7 +354,7 @@ void ctext::insert_styles(std::vector<style*>& runs, const std::vector<Insertion
 		return;
 	bool ordered = std::all_of(list.begin(), list.end(), [](const Insertion& in) { return in.pos >= 0 && in.prop; });
 	for (size_t i = 0; i < runs.size() && ordered; ++i)
-		ordered = runs[i] && (i == 0 || runs[i - 1]->fPos <= runs[i]->fPos);
+		ordered = runs[i] && (i == 0 || runs[i - 1]->get_pos() <= runs[i]->get_pos());
 	if (!ordered) {
 		// As insert_style, one by one: before the first run that the run
 		// leans in front of; behind everything when a null slot comes first.
@@ -292,8 +368,8 @@ void ctext::insert_styles(std::vector<style*>& runs, const std::vector<Insertion
 			size_t at = 0;
 			for (; at < runs.size() && runs[at]; ++at) {
 				const style* r = runs[at];
-				if ((r->fPos == ipos && (in.lean == kLeanLeft || (in.lean == kLeanDefault && r->is_start()))) ||
-					r->fPos > ipos)
+				if ((r->get_pos() == ipos && (in.lean == kLeanLeft || (in.lean == kLeanDefault && r->is_start()))) ||
+					r->get_pos() > ipos)
 					break;
 			}
 			if (at < runs.size() && !runs[at])
@@ -314,20 +390,20 @@ void ctext::insert_styles(std::vector<style*>& runs, const std::vector<Insertion
 		lowest = std::min(lowest, in.pos);
 		highest = std::max(highest, in.pos);
 	}
-	auto byPos = [](const style* r, int32 p) { return r->fPos < p; };
+	auto byPos = [](const style* r, int32 p) { return r->get_pos() < p; };
 	const auto lo = std::lower_bound(runs.begin(), runs.end(), lowest, byPos);
-	const auto hi = std::upper_bound(runs.begin(), runs.end(), highest, [](int32 p, const style* r) { return p < r->fPos; });
+	const auto hi = std::upper_bound(runs.begin(), runs.end(), highest, [](int32 p, const style* r) { return p < r->get_pos(); });
 	std::list<style*> stretch(lo, hi);
 	std::map<int32, std::list<style*>::iterator> firstAt;
 	for (auto it = stretch.begin(); it != stretch.end(); ++it)
-		firstAt.emplace((*it)->fPos, it);
+		firstAt.emplace((*it)->get_pos(), it);
 	for (size_t i = 0; i < list.size(); ++i) {
 		const Insertion& in = list[i];
 		auto group = firstAt.find(in.pos);
 		std::list<style*>::iterator at;
 		if (group != firstAt.end() && in.lean != kLeanRight) {
 			at = group->second;
-			while (at != stretch.end() && (*at)->fPos == in.pos && in.lean == kLeanDefault && !(*at)->is_start())
+			while (at != stretch.end() && (*at)->get_pos() == in.pos && in.lean == kLeanDefault && !(*at)->is_start())
 				++at;
 		} else {
 			const auto after = firstAt.upper_bound(in.pos);

@@ -44,10 +44,13 @@ class ctext {
 public:
 	enum LeanType { kLeanDefault = 0, kLeanLeft = 1, kLeanRight = 2 };
 
+	class styles;
+
 	class style {
+		friend class styles;
+
 	public:
 		cproperty* fProperty = nullptr;  // owned
-		int32 fPos = 0;
 		int32 fOldPos = -1;
 		cstring fOldContent;
 		bool16 fOldContentDefined = false;
@@ -74,8 +77,20 @@ public:
 		bool is_para() const { return get_name() == "ParaStyle"; }
 		bool IsStart() const { return is_start() || is_para(); }
 		bool IsEnd() const { return is_end() && !is_para(); }
-		int32 get_pos() const { return fPos; }
-		void set_pos(int32 p) { fPos = p; }
+		// The exact position: moves of any run list left pending are made
+		// first (styles::apply_all_shifts).
+		int32 get_pos() const
+		{
+			if (styles::sShiftedLists != 0)
+				styles::apply_all_shifts();
+			return fPos;
+		}
+		void set_pos(int32 p)
+		{
+			if (styles::sShiftedLists != 0)
+				styles::apply_all_shifts();
+			fPos = p;
+		}
 		int32 get_oldpos() const { return fOldPos; }
 		void set_oldpos(int32 p) { fOldPos = p; }
 		bool16 get_para_temp() const { return fParaTemp; }
@@ -111,11 +126,16 @@ public:
 		// run need not be looked for).
 		void get_range_at(clist_iterator<style> at, int32& start, int32& end, style*& oposite) const;
 		// As get_range_at, this run standing at index at of runs, the runs
-		// of its list in list order.
+		// of its list in list order; with list (the list runs stands for)
+		// positions are read through it (styles::pos_at).
 		void get_range_at(const std::vector<style*>& runs, size_t at, int32& start, int32& end,
-			style*& oposite) const;
+			style*& oposite, const styles* list = nullptr) const;
 
 	private:
+		// Read and written through get_pos and set_pos, or by the list
+		// (styles::pos_at): a move of the list may be pending on it.
+		int32 fPos = 0;
+
 		// get_range_at with a cursor standing on this run (next, prev: its
 		// neighbours, null at the ends).
 		template <typename Cursor>
@@ -123,25 +143,120 @@ public:
 	};
 
 	// The runs, ordered by position. The copy shares the runs.
+	//
+	// Moving positions: shift_tail moves every run from some index on, and
+	// leaves the move pending in the list (a step "the last t runs move by
+	// b", so that edits in front of the moved runs keep it good), which makes
+	// a pass that edits a story from back to front move each run once in
+	// all. Nothing ever sees a pending move: style::get_pos and set_pos make
+	// the moves of every list first, and so does every change of the list
+	// (insert, remove, replace, clear, assignment, copy), except an insertion
+	// in front of every moved run. Code that knows the index of a run reads
+	// and writes its exact position through pos_at and set_pos_at, which
+	// leave the moves pending.
 	class styles : public typedlist<style> {
 	public:
 		styles() = default;
-		styles(const styles& other) : typedlist<style>(other) {}
+		styles(const styles& other) : typedlist<style>((other.apply_shifts(), other)) {}
 		styles& operator=(const styles& other)
 		{
+			apply_shifts();
+			other.apply_shifts();
 			typedlist<style>::operator=(other);
 			fNearChanges = 0;
 			fNearOwner = nullptr;
 			return *this;
 		}
+		~styles() { apply_shifts(); }
+
+		// --- pending moves ---
+		// The exact position of r, the run at index i of this list.
+		int32 pos_at(SInt32 i, const style* r) const { return r->fPos + (!fShifted ? 0 : pending_at(i)); }
+		// Gives r, the run at index i of this list, the exact position p.
+		void set_pos_at(SInt32 i, style* r, int32 p) { r->fPos = p - (!fShifted ? 0 : pending_at(i)); }
+		// The position of a run that stands in no list (so that no move is
+		// pending on it).
+		static int32 pos_outside(const style* r) { return r->fPos; }
+		static void set_pos_outside(style* r, int32 p) { r->fPos = p; }
+		// Every run from index from on moves by by (pending).
+		void shift_tail(SInt32 from, int32 by);
+		// Makes the pending moves of this list; of every list.
+		void apply_shifts() const
+		{
+			if (fShifted)
+				apply_steps();
+		}
+		static void apply_all_shifts();
+		bool shifted() const { return fShifted; }
+		// The number of lists with moves pending.
+		static int sShiftedLists;
+
+		// --- changes of the list (the pending moves made first) ---
+		void clear(bool delete_items = false)
+		{
+			apply_shifts();
+			typedlist<style>::clear(delete_items);
+		}
+		void insert(style* ptr, SInt32 pos = kNoPosition)
+		{
+			apply_shifts();
+			typedlist<style>::insert(ptr, pos);
+		}
+		template <std::integral I>
+		void insert(style* ptr, I pos)
+		{
+			insert(ptr, static_cast<SInt32>(pos));
+		}
+		void insert(void* behind, void* ptr)
+		{
+			apply_shifts();
+			typedlist<style>::insert(behind, ptr);
+		}
+		template <typename It>
+		void insert_all(SInt32 pos, It first, It last)
+		{
+			apply_shifts();
+			typedlist<style>::insert_all(pos, first, last);
+		}
+		style* replace(style* oldptr, style* newptr)
+		{
+			apply_shifts();
+			return typedlist<style>::replace(oldptr, newptr);
+		}
+		style* remove(SInt32 pos)
+		{
+			apply_shifts();
+			return typedlist<style>::remove(pos);
+		}
+		template <std::integral I>
+		style* remove(I pos)
+		{
+			return remove(static_cast<SInt32>(pos));
+		}
+		style* remove_pos(SInt32 pos) { return remove(pos); }
+		style* remove_last()
+		{
+			apply_shifts();
+			return typedlist<style>::remove_last();
+		}
+		style* remove(void* ptr)
+		{
+			apply_shifts();
+			return typedlist<style>::remove(ptr);
+		}
+		style* remove_object(void* ptr) { return remove(ptr); }
+
 		// clist::insert_all, walking to pos from the place of the last
 		// insert_near when the list has not changed since (else from the
 		// nearer end): a pass inserting from back to front walks each run
-		// once in all.
+		// once in all. The pending moves stay when every moved run stands at
+		// or behind pos.
 		template <typename It>
 		void insert_near(SInt32 pos, It first, It last)
 		{
 			const SInt32 n = length();
+			if (fShifted && (static_cast<UInt32>(pos) > static_cast<UInt32>(n) || fMaxTail > n - pos))
+				apply_steps();
 			items_type::iterator where = fItems.end();
 			SInt32 index = n;
 			if (static_cast<UInt32>(pos) < static_cast<UInt32>(n)) {
@@ -173,6 +288,18 @@ public:
 		SInt32 fNearIndex = 0;
 		UInt32 fNearChanges = 0;
 		const styles* fNearOwner = nullptr;
+
+		// The pending moves: fDiff[t] is what the last t runs move by on
+		// top of the last t - 1 (t from 1 to fMaxTail), fSum a Fenwick
+		// tree over fDiff (1-based, its size a power of two) for the sums
+		// of the first t entries, fTotal the sum of all.
+		mutable std::vector<int32> fDiff;
+		mutable std::vector<int32> fSum;
+		mutable SInt32 fMaxTail = 0;
+		mutable int32 fTotal = 0;
+		mutable bool fShifted = false;
+		int32 pending_at(SInt32 i) const;
+		void apply_steps() const;
 	};
 
 	ctextmodel* fParent = nullptr;  // not owned
@@ -239,6 +366,9 @@ public:
 	size_t byte_of(int32 pos) const { return fIndex.byte_of(fText, pos); }
 	// The characters in front of byte index at (fText.get_utf8charpos(at)).
 	int32 char_of(size_t at) const { return fIndex.char_of(fText, at); }
+	// The byte index of the first NUL of fText; std::string::npos when it
+	// has none.
+	size_t first_nul() const { return fIndex.first_nul(fText); }
 	// fText.replace(from, len, with), the index kept.
 	void splice(size_t from, size_t len, std::string_view with) { fIndex.splice(fText, from, len, with); }
 	// fText was changed some other way.

@@ -186,7 +186,7 @@ void ctextmodel::assign(ctextmodel* src, ccell* owner, idlist* uid_mappings)
 		}
 		if (!copy)
 			continue;
-		auto* run = new ctext::style(s->fPos + shift);
+		auto* run = new ctext::style(s->get_pos() + shift);
 		run->fProperty = copy;
 		run->fOutshining = s->fOutshining;
 		run->fOutshiningDirection = s->fOutshiningDirection;

@@ -788,20 +788,9 @@ private:
 	bool insert_runs_ordered(size_t oldBytes, const std::vector<ctext::style*>& added, bool leanRight, int32 ppos,
 		int32 insertedChars, bool& ordered);
 	// Every run at or behind position from moves by (a positive number):
-	// when the runs stand in position order only the last ones are visited.
+	// when the runs stand in position order the move of the last ones is
+	// left pending in the run list (ctext::styles::shift_tail).
 	void move_runs_behind(int32 from, int32 by);
-	// A replacement imports, then deletes: wanted (set by replace_text for
-	// one import) lets the import leave the runs of the placeholder list
-	// from index from on to be moved by by (pending), which the deletion
-	// does in its own walk over them. flush_tail_shift moves them now.
-	struct tail_shift {
-		bool wanted = false;
-		bool pending = false;
-		size_t from = 0;
-		int32 by = 0;
-	};
-	tail_shift fTailShift;
-	void flush_tail_shift();
 	std::shared_ptr<placeholder_runs> fPlaceholderRuns;
 	std::unique_ptr<export_state> fEx;         // null while not exported
 	std::unique_ptr<text_links> fLinks;        // null without tagged-text links

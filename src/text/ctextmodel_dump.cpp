@@ -143,12 +143,12 @@ void print_content(const cstring& txt, ctext::styles* in_styles, const cstring& 
 			while (tag.size() < 30)
 				tag += " ";
 			cstring excerpt;
-			if (!next || next->fPos != run->fPos)
-				excerpt = tagged(storytext::chars(txt, run->fPos, next ? next->fPos : txt.utf8_length()));
+			if (!next || next->get_pos() != run->get_pos())
+				excerpt = tagged(storytext::chars(txt, run->get_pos(), next ? next->get_pos() : txt.utf8_length()));
 			convert_nls(excerpt);
 			if (excerpt.size() > 77)
 				excerpt = cstring(excerpt, 0, 77) + "...";
-			cstring line(nullptr, "\t%6ld : %30s\t", static_cast<long>(run->fPos), tag.c_str());
+			cstring line(nullptr, "\t%6ld : %30s\t", static_cast<long>(run->get_pos()), tag.c_str());
 			if (!excerpt.empty())
 				line += cstring("'") + excerpt + "'";
 			for (const cstring* info : {&info1, &info2, &info3, &info4}) {
@@ -172,7 +172,7 @@ void print_style(const cstring& trail, ctext::style* st)
 	}
 	const cstring name = st->get_name();
 	if (name != "qz")
-		std::printf("\t%s%ld : <%s:%s>\n", trail.c_str(), static_cast<long>(st->fPos), name.c_str(),
+		std::printf("\t%s%ld : <%s:%s>\n", trail.c_str(), static_cast<long>(st->get_pos()), name.c_str(),
 			st->get_content().c_str());
 }
 

@@ -45,10 +45,11 @@ void drop(ctext::styles* li, ctext::style* r)
 // found without walking the list from its start. write_back puts the rest
 // into the list again.
 struct RunArray {
+	const ctext::styles* list;
 	std::vector<ctext::style*> v;
 	std::unordered_map<std::string, std::vector<long>> ends;
 
-	explicit RunArray(ctext::styles* li) : v(storytext::runs(li))
+	explicit RunArray(ctext::styles* li) : list(li), v(storytext::runs(li))
 	{
 		for (size_t i = 0; i < v.size(); ++i) {
 			if (v[i] && v[i]->is_end())
@@ -57,6 +58,8 @@ struct RunArray {
 	}
 	long size() const { return static_cast<long>(v.size()); }
 	ctext::style* at(long i) const { return i >= 0 && i < size() ? v[static_cast<size_t>(i)] : nullptr; }
+	// The position of the run at i (a run, the list as it was made from).
+	int32 pos(long i) const { return list->pos_at(static_cast<SInt32>(i), v[static_cast<size_t>(i)]); }
 	// The first end run named name at or behind index from; -1.
 	long next_end(const cstring& name, long from) const
 	{
@@ -72,6 +75,8 @@ struct RunArray {
 	}
 	void drop(long i)
 	{
+		// Still in the list: no move may reach it once it is freed.
+		list->apply_shifts();
 		delete v[static_cast<size_t>(i)];
 		v[static_cast<size_t>(i)] = nullptr;
 	}
@@ -120,17 +125,17 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 	const int32 e = pos_utf8 + deleted;
 	bool anyDropped = false;
 	bool anyLeft = false;  // a run marked earlier stays where it is
-	// One run; range gives the range of the run (ctext::style::get_range_at).
-	const auto moved = [&](ctext::style* r, const auto& range) {
+	// One run at position p, given a new one by set; range gives the range
+	// of the run (ctext::style::get_range_at).
+	const auto moved = [&](ctext::style* r, int32 p, const auto& set, const auto& range) {
 		if (r->is_to_delete()) {
 			anyLeft = true;
 			return;
 		}
-		const int32 p = r->fPos;
 		if (p < pos_utf8 || (p == pos_utf8 && r->IsEnd()))
 			return;
 		if (p > e || (p == e && r->IsStart())) {
-			r->fPos -= deleted;
+			set(p - deleted);
 			return;
 		}
 		if (r->is_para()) {
@@ -146,7 +151,7 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 		if (end < 0)
 			end = oldLen;
 		if (s <= pos_utf8 || e < end) {
-			r->fPos = pos_utf8;
+			set(pos_utf8);
 		} else {
 			r->set_to_delete();
 			if (partner)
@@ -154,73 +159,48 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 			anyDropped = true;
 		}
 	};
-	if (!ordered)
-		flush_tail_shift();
+	ctext::styles& list = fText->fStyles;
 	if (ordered) {
 		// The runs stand in position order: those in front of the range
-		// stay as they are and are not visited.
+		// stay as they are and are not visited, those behind it move back
+		// together (left pending in the list).
 		const std::vector<ctext::style*>& all = *ordered;
-		// Where the import of the same replacement left the runs from
-		// index shiftFrom on to be moved by shiftBy: they are moved here
-		// together with the deletion's move, in one walk.
-		size_t shiftFrom = all.size();
-		int32 shiftBy = 0;
-		if (fTailShift.pending) {
-			shiftFrom = std::min(fTailShift.from, all.size());
-			shiftBy = fTailShift.by;
-		}
-		const auto true_pos = [&](size_t i) { return all[i]->fPos + (i >= shiftFrom ? shiftBy : 0); };
+		const auto at = [&](size_t i) { return list.pos_at(static_cast<SInt32>(i), all[i]); };
 		size_t lo = 0, hi = all.size();
 		while (lo < hi) {
 			const size_t mid = lo + (hi - lo) / 2;
-			if (true_pos(mid) < pos_utf8)
+			if (at(mid) < pos_utf8)
 				lo = mid + 1;
 			else
 				hi = mid;
 		}
 		size_t k = lo;
-		// The runs up to the first one behind the range take the import's
-		// move now. A run there whose range is looked for forward could
-		// reach runs not moved yet: then all of them are moved first.
 		size_t behind = k;
-		bool forward = false;
-		for (; behind < all.size() && true_pos(behind) <= e; ++behind) {
-			const ctext::style* r = all[behind];
-			forward = forward || (!r->is_to_delete() && true_pos(behind) != e && r->IsStart() && !r->is_para());
-		}
-		if (forward) {
-			flush_tail_shift();
-			shiftFrom = all.size();
-		}
-		for (size_t i = shiftFrom; i < behind; ++i)
-			all[i]->fPos += shiftBy;
+		while (behind < all.size() && at(behind) <= e)
+			++behind;
 		for (; k < behind; ++k)
-			moved(all[k], [&](int32& s, int32& end, ctext::style*& partner) {
-				all[k]->get_range_at(all, k, s, end, partner);
-			});
-		// The rest lies behind the range: each run moves back by the
-		// deletion (and on by the import).
-		for (; k < all.size(); ++k) {
-			ctext::style* r = all[k];
-			const int32 by = k >= shiftFrom ? shiftBy : 0;
-			if (r->is_to_delete()) {
-				anyLeft = true;
-				r->fPos += by;
-			} else {
-				r->fPos += by - deleted;
-			}
-		}
-		fTailShift.pending = false;
+			moved(
+				all[k], at(k), [&](int32 p) { list.set_pos_at(static_cast<SInt32>(k), all[k], p); },
+				[&](int32& s, int32& end, ctext::style*& partner) {
+					all[k]->get_range_at(all, k, s, end, partner, &list);
+				});
+		// A run there marked by a run of the range moves as well: it is
+		// dropped below.
+		list.shift_tail(static_cast<SInt32>(behind), -deleted);
 	} else {
-		clist_iterator<ctext::style> it(&fText->fStyles);
+		clist_iterator<ctext::style> it(&list);
 		for (ctext::style* r = it.first(); r; r = it.next())
-			moved(r, [&](int32& s, int32& end, ctext::style*& partner) { r->get_range_at(it, s, end, partner); });
+			moved(
+				r, r->get_pos(), [&](int32 p) { r->set_pos(p); },
+				[&](int32& s, int32& end, ctext::style*& partner) { r->get_range_at(it, s, end, partner); });
 	}
 	// The positions moved back in their order (those in the range to its
 	// start): without runs dropped or left the placeholder list stays good.
 	if (!anyDropped && !anyLeft)
 		keep_placeholder_index(oldBytes);
 	if (anyDropped) {
+		// The moves first, while every run is alive.
+		list.apply_shifts();
 		std::vector<ctext::style*> kept = storytext::runs(&fText->fStyles);
 		for (ctext::style*& r : kept) {
 			if (r->is_to_delete()) {
@@ -272,22 +252,16 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 		dump("r", "Replace text [TT-1] [%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
 			itxt.c_str());
 		const int32 before = fText->length();
-		// The import may leave the move of the runs behind to the deletion
-		// (not while the steps are listed, which read every run).
-		fTailShift.wanted = !dump_enabled("i") && !dump_enabled("r");
 		result = insert_text(itxt, pos, true, nullptr, ignParaProperties, leanOn, leanHere);
-		fTailShift.wanted = false;
 		if (result == 0) {
 			inserted = fText->length() - before;
 			dump("r", "Replace text [TT-2] [%ld, del %ld  (%s)]", static_cast<long>(pos), static_cast<long>(dellen),
 				itxt.c_str());
 			result = delete_text(pos + inserted, dellen);
-			flush_tail_shift();
 			if (result == 0)
 				dump("r", "Replace text [TT-3] [%ld, del %ld  (%s)]", static_cast<long>(pos),
 					static_cast<long>(dellen), itxt.c_str());
 		}
-		flush_tail_shift();
 	} else if (itxt.find('\r') != std::string::npos) {
 		return replace_text(cstring("%!TT") + itxt, pos, dellen, ignParaProperties, cstring(), kRight);
 	} else {
@@ -313,13 +287,16 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 			ctext::styles& runs = fText->fStyles;
 			// Paragraph runs inside the replaced range go (rare: the list is
 			// only taken apart when there is one).
-			const auto replaced_para = [&](ctext::style* r) {
-				return r && r->fProperty && r->fPos > pos && r->fPos <= pos + count &&
-					r->fProperty->fInterfaceID == IID_IPARASTYLE && dynamic_cast<ctaggedval*>(r->fProperty);
+			const auto para_value = [](const ctext::style* r) {
+				return r && r->fProperty && r->fProperty->fInterfaceID == IID_IPARASTYLE &&
+					dynamic_cast<ctaggedval*>(r->fProperty);
+			};
+			const auto replaced_para = [&](const ctext::style* r) {
+				return para_value(r) && r->get_pos() > pos && r->get_pos() <= pos + count;
 			};
 			bool anyPara = false;
-			for (ctext::style* r : runs_between(pos + 1, pos + count + 1))
-				anyPara = anyPara || replaced_para(r);
+			for (const ctext::style* r : runs_between(pos + 1, pos + count + 1))
+				anyPara = anyPara || para_value(r);
 
 			if (anyPara) {
 				std::vector<ctext::style*> all = storytext::runs(&runs);
@@ -331,7 +308,7 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 					for (size_t k = i + 1; k < all.size() && !after; ++k)
 						after = all[k];
 					if (!r->fOutshining.empty() && after && after->fOutshining == r->fOutshining)
-						after->fPos = r->fPos - 1;
+						after->set_pos(r->get_pos() - 1);
 					delete r;
 					all[i] = nullptr;
 				}
@@ -348,14 +325,14 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 				bool dropped = false;
 				for (size_t i = 0; i < all.size(); ++i) {
 					ctext::style* r = all[i];
-					if (!r || !r->fProperty || r->fPos < lo || r->fPos >= hi)
+					if (!r || !r->fProperty || r->get_pos() < lo || r->get_pos() >= hi)
 						continue;
 					const cstring name = r->get_name();
 					for (size_t k = i + 1; k < all.size(); ++k) {
 						ctext::style* partner = all[k];
 						if (!partner || partner->get_name() != name)
 							continue;
-						if (partner->fPos >= lo && partner->fPos < hi) {
+						if (partner->get_pos() >= lo && partner->get_pos() < hi) {
 							delete partner;
 							all[k] = nullptr;
 							delete r;
@@ -369,10 +346,10 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 					storytext::set_runs(&runs, all);
 				clist_iterator<ctext::style> it(&runs);
 				for (ctext::style* r = it.first(); r; r = it.next()) {
-					if (r->fPos >= hi)
-						r->fPos -= count - ilen;
-					else if (r->fPos >= lo)
-						r->fPos = lo;
+					if (r->get_pos() >= hi)
+						r->set_pos(r->get_pos() - (count - ilen));
+					else if (r->get_pos() >= lo)
+						r->set_pos(lo);
 				}
 			}
 			inserted = ilen;
@@ -389,7 +366,7 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 			return result;
 		int32 at = -1, len = 0;
 		ctext::style* endTag = nullptr;
-		if (ctext::style* r = find_style("ParaStyle", p, at, len, endTag, kForward); r && r->fPos == p)
+		if (ctext::style* r = find_style("ParaStyle", p, at, len, endTag, kForward); r && r->get_pos() == p)
 			drop(&fText->fStyles, r);
 		dump("r", "Replace text [Remove paragraph delimiter at end] [done]");
 	}
@@ -400,7 +377,7 @@ ErrorCode ctextmodel::replace_text(const cstring& itxt, int32 ipos_utf8, int32 i
 		if (result == 0) {
 			int32 at = -1, len = 0;
 			ctext::style* endTag = nullptr;
-			if (ctext::style* r = find_style("ParaStyle", p, at, len, endTag, kForward); r && r->fPos == p)
+			if (ctext::style* r = find_style("ParaStyle", p, at, len, endTag, kForward); r && r->get_pos() == p)
 				drop(&fText->fStyles, r);
 			dump("r", "Replace text [Remove paragraph delimiter at start] [done]");
 		}
@@ -422,7 +399,7 @@ ErrorCode ctextmodel::clean_styles(ctext::styles* li, int32)
 			++i;
 			continue;
 		}
-		if (a.at(e)->fPos == r->fPos) {
+		if (a.pos(e) == a.pos(i)) {
 			a.drop(e);
 			a.drop(i);
 			++i;
@@ -436,7 +413,7 @@ ErrorCode ctextmodel::clean_styles(ctext::styles* li, int32)
 				ctext::style* o = a.at(j);
 				if (!o)
 					continue;
-				if (o->fPos > a.at(e)->fPos)
+				if (a.pos(j) > a.pos(e))
 					break;
 				if (tag_of(o)) {
 					other = j;
@@ -483,14 +460,14 @@ ErrorCode ctextmodel::clean_styles(ctext::styles* li, int32)
 		if (!r || !r->is_start())
 			continue;
 		const long e = a.next_end(r->get_name(), i + 1);
-		if (e < 0 || a.at(e)->fPos > r->fPos)
+		if (e < 0 || a.pos(e) > a.pos(i))
 			continue;
 		bool keep = false;
 		for (long j = i + 1; j < n && !keep; ++j) {
 			ctext::style* o = a.at(j);
 			if (!o)
 				continue;
-			if (o->fPos > r->fPos)
+			if (a.pos(j) > a.pos(i))
 				break;
 			const cstring name = o->get_name();
 			keep = name == "TextVarName" || name == "cPageNumType";
@@ -522,7 +499,7 @@ ErrorCode ctextmodel::clean_styles(ctext::styles* li, int32)
 			ctext::style* o = a.at(j);
 			if (!o)
 				continue;
-			if (o->fPos > r->fPos + 1)
+			if (a.pos(j) > a.pos(i) + 1)
 				break;
 			if (o->get_name() == "ParaStyle") {
 				para = j;
@@ -536,7 +513,7 @@ ErrorCode ctextmodel::clean_styles(ctext::styles* li, int32)
 			ctext::style* o = a.at(j);
 			if (!o)
 				continue;
-			if (o->fPos > a.at(para)->fPos)
+			if (a.pos(j) > a.pos(para))
 				break;
 			if (o->get_name() == "qz" && o->is_start()) {
 				later = j;
@@ -563,7 +540,7 @@ ErrorCode ctextmodel::remove_local_overrides(int32 pos, cstyle*)
 	std::vector<ctext::style*> runs = storytext::runs(&fText->fStyles);
 	size_t at = runs.size();
 	for (size_t i = 0; i < runs.size(); ++i) {
-		if (runs[i]->fPos >= pos) {
+		if (runs[i]->get_pos() >= pos) {
 			at = i;
 			break;
 		}

@@ -90,7 +90,7 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 	size_t cursorByte = 0;  // the byte index of cursor: the text is walked once
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* run = it.first(); run; run = it.next()) {
-		const int32 at = std::min(run->fPos, n);
+		const int32 at = std::min(run->get_pos(), n);
 		if (cursor < at) {
 			const size_t from = cursorByte;
 			cursorByte = storytext::byte_after(text, cursorByte, at - cursor);
@@ -117,10 +117,10 @@ cstring ctextmodel::get_text(int32 pos_utf8, int32 len, TextFormat fmt, bool for
 			// marks from there.
 			auto* link = dynamic_cast<chyperlink*>(prop);
 			if (link && prop->fInterfaceID == IID_IHYPERLINK_START) {
-				link->fHyperlinkStartOffset = run->fPos;
+				link->fHyperlinkStartOffset = run->get_pos();
 				openLink = link;
 			} else if (prop->fInterfaceID == IID_IHYPERLINK_END && openLink) {
-				openLink->fHyperlinkLength = run->fPos - openLink->fHyperlinkStartOffset;
+				openLink->fHyperlinkLength = run->get_pos() - openLink->fHyperlinkStartOffset;
 				links += openLink->write(cproperty::kAll);
 				openLink = nullptr;
 			}

@@ -10,6 +10,7 @@
 #include "styles/cstyle.h"
 #include "text/ctag.h"
 #include "text/ctextmodel.h"
+#include "text/fenwick.h"
 #include "text/storytext.h"
 
 namespace {
@@ -51,6 +52,13 @@ long end_tag_index(const Runs& li, const cstring& name, long startIndex, bool in
 			return static_cast<long>(i);
 	}
 	return -1;
+}
+
+// The exact position of the run at index i of runs, the runs of list in
+// list order.
+int32 pos_in(const ctext::styles& list, const Runs& runs, size_t i)
+{
+	return list.pos_at(static_cast<SInt32>(i), runs[i]);
 }
 
 ctext::style* at(const Runs& li, long i) { return i < 0 || i >= static_cast<long>(li.size()) ? nullptr : li[static_cast<size_t>(i)]; }
@@ -99,6 +107,31 @@ int placeholder_kind(const ctext::style* r)
 	return kind;
 }
 
+// The first index of [0, n) at which at_or_behind(i) holds (which holds
+// from some index on); n when none.
+template <typename Test>
+size_t first_where(size_t n, Test at_or_behind)
+{
+	size_t lo = 0;
+	for (size_t count = n; count > 0;) {
+		const size_t half = count / 2;
+		if (!at_or_behind(lo + half)) {
+			lo += half + 1;
+			count -= half + 1;
+		} else {
+			count = half;
+		}
+	}
+	return lo;
+}
+
+// The index of the first run of runs (the runs of list in list order, in
+// position order) at or behind position from.
+size_t first_at_or_behind(const ctext::styles& list, const Runs& runs, int32 from)
+{
+	return first_where(runs.size(), [&](size_t i) { return pos_in(list, runs, i) >= from; });
+}
+
 // Run indices at or behind from move by count (the list got count runs at
 // index from).
 void shift_indices(std::vector<long>& list, long from, long count)
@@ -106,6 +139,15 @@ void shift_indices(std::vector<long>& list, long from, long count)
 	for (auto it = std::lower_bound(list.begin(), list.end(), from); it != list.end(); ++it)
 		*it += count;
 }
+
+// Numbers added to every entry of a list from some entry on, kept apart
+// from the entries (which move lazily): at(i) is what entry i got in all.
+struct entry_adds {
+	std::vector<int32> diff, sum;
+	void add_from(size_t from, long by) { fenwick::add(diff, sum, static_cast<SInt32>(from) + 1, static_cast<int32>(by)); }
+	long at(size_t i) const { return fenwick::prefix(sum, static_cast<SInt32>(i) + 1); }
+	void clear() { fenwick::clear(diff, sum); }
+};
 
 }  // namespace
 
@@ -134,6 +176,13 @@ struct ctextmodel::placeholder_runs {
 	// without end run counting as the last of all).
 	std::vector<size_t> widest;
 	std::vector<long> tagged;
+	// What the edits added to the run indices of the entries of tagged and
+	// of ranges (both ends but an end of -1) from some entry on: read them
+	// through tagged_at, start_at and end_at.
+	entry_adds taggedAdds, rangeAdds;
+	long tagged_at(size_t i) const { return tagged[i] + taggedAdds.at(i); }
+	long start_at(size_t j) const { return ranges[j].start + rangeAdds.at(j); }
+	long end_at(size_t j) const { return ranges[j].end < 0 ? ranges[j].end : ranges[j].end + rangeAdds.at(j); }
 	// runs_named: the runs of each name asked for, made at the first question.
 	std::unordered_map<std::string, std::vector<long>> named;
 };
@@ -159,6 +208,8 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 	idx->ranges.clear();
 	idx->widest.clear();
 	idx->tagged.clear();
+	idx->taggedAdds.clear();
+	idx->rangeAdds.clear();
 	idx->named.clear();
 	const Runs& runs = idx->runs;
 	std::vector<long> qz;
@@ -171,10 +222,11 @@ const ctextmodel::placeholder_runs* ctextmodel::placeholder_index()
 			idx->ordered = false;
 			continue;
 		}
-		if (!first && r->fPos < last)
+		const int32 p = pos_in(fText->fStyles, runs, i);
+		if (!first && p < last)
 			idx->ordered = false;
 		first = false;
-		last = r->fPos;
+		last = p;
 		if (r->fIsNew)
 			idx->allOld = false;
 		const int kind = placeholder_kind(r);
@@ -234,53 +286,29 @@ bool ctextmodel::insert_runs_ordered(size_t oldBytes, const std::vector<ctext::s
 		fText->fStyles.length() != static_cast<SInt32>(idx->runs.size()))
 		return false;
 	const Runs& runs = idx->runs;
+	ctext::styles& list = fText->fStyles;
 	// The first run behind the inserted text: leaning right, the first one
 	// not in front of ppos and no end run at it; else the first behind ppos.
-	auto follow = std::partition_point(runs.begin(), runs.end(), [&](const ctext::style* r) { return r->fPos < ppos; });
-	while (follow != runs.end() && (*follow)->fPos == ppos && (!leanRight || (*follow)->IsEnd()))
-		++follow;
-	const size_t at = static_cast<size_t>(follow - runs.begin());
-	// Asked for by a replacement whose deletion follows at once: the runs
-	// behind are moved by the deletion, which moves them anyway (kept only
-	// when the placeholder list is kept below, which the deletion reads).
-	const bool defer = fTailShift.wanted && !fTailShift.pending &&
-		std::none_of(added.begin(), added.end(), [](const ctext::style* r) { return !r || placeholder_kind(r); });
-	fTailShift.wanted = false;
-	const int32 tailBy = defer ? insertedChars : 0;
-	if (!defer)
-		for (auto it = follow; it != runs.end(); ++it)
-			(*it)->fPos += insertedChars;
-	const UInt32 oldChanges = fText->fStyles.changes();
+	size_t at = first_at_or_behind(list, runs, ppos);
+	while (at < runs.size() && pos_in(list, runs, at) == ppos && (!leanRight || runs[at]->IsEnd()))
+		++at;
+	// The runs behind move (left pending in the list).
+	list.shift_tail(static_cast<SInt32>(at), insertedChars);
+	const UInt32 oldChanges = list.changes();
 	ordered = true;
-	const ctext::style* prev = at > 0 ? runs[at - 1] : nullptr;
+	int32 prevPos = at > 0 ? pos_in(list, runs, at - 1) : 0;
+	bool anyPrev = at > 0;
 	for (ctext::style* r : added) {
 		r->fIsNew = false;
-		ordered = ordered && (!prev || prev->fPos <= r->fPos);
-		prev = r;
+		ordered = ordered && (!anyPrev || prevPos <= ctext::styles::pos_outside(r));
+		prevPos = ctext::styles::pos_outside(r);
+		anyPrev = true;
 	}
-	fText->fStyles.insert_near(static_cast<SInt32>(at), added.begin(), added.end());
-	ordered = ordered && (at == runs.size() || !prev || prev->fPos <= runs[at]->fPos + tailBy);
+	const int32 nextPos = at < runs.size() ? pos_in(list, runs, at) : 0;
+	list.insert_near(static_cast<SInt32>(at), added.begin(), added.end());
+	ordered = ordered && (at == runs.size() || !anyPrev || prevPos <= nextPos);
 	keep_placeholder_index(oldBytes, oldChanges, at, added, ordered);
-	if (defer && !placeholder_index_of(fText->fText.size(), fText->fStyles.changes())) {
-		// Not kept after all: the runs behind move now.
-		for (auto it = runs.begin() + static_cast<std::ptrdiff_t>(at); it != runs.end(); ++it)
-			(*it)->fPos += insertedChars;
-	} else if (defer) {
-		fTailShift.pending = true;
-		fTailShift.from = at + added.size();
-		fTailShift.by = insertedChars;
-	}
 	return true;
-}
-
-void ctextmodel::flush_tail_shift()
-{
-	if (!fTailShift.pending)
-		return;
-	fTailShift.pending = false;
-	if (placeholder_runs* idx = fPlaceholderRuns.get())
-		for (size_t i = fTailShift.from; i < idx->runs.size(); ++i)
-			idx->runs[i]->fPos += fTailShift.by;
 }
 
 void ctextmodel::keep_placeholder_index(size_t oldBytes, UInt32 oldChanges, size_t at,
@@ -298,23 +326,21 @@ void ctextmodel::keep_placeholder_index(size_t oldBytes, UInt32 oldChanges, size
 	const long from = static_cast<long>(at);
 	const long count = static_cast<long>(added.size());
 	idx->runs.insert(idx->runs.begin() + from, added.begin(), added.end());
-	shift_indices(idx->tagged, from, count);
-	// The ranges starting at or behind from move whole; of those in front
-	// only the ones reaching over from move their ends, and the walk back
-	// over them ends where no range before ends at or behind from.
+	const size_t firstTagged =
+		first_where(idx->tagged.size(), [&](size_t i) { return idx->tagged_at(i) >= from; });
+	idx->taggedAdds.add_from(firstTagged, count);
+	// The ranges starting at or behind from move whole (their ends lie
+	// behind it too); of those in front only the ones reaching over from
+	// move their ends, and the walk back over them ends where no range
+	// before ends at or behind from.
 	auto& ranges = idx->ranges;
-	const size_t first = static_cast<size_t>(std::partition_point(ranges.begin(), ranges.end(),
-		[&](const placeholder_runs::range& g) { return g.start < from; }) - ranges.begin());
-	for (size_t j = first; j < ranges.size(); ++j) {
-		ranges[j].start += count;
-		if (ranges[j].end >= from)
-			ranges[j].end += count;
-	}
+	const size_t first = first_where(ranges.size(), [&](size_t j) { return idx->start_at(j) >= from; });
+	idx->rangeAdds.add_from(first, count);
 	for (size_t j = first; j-- > 0;) {
-		const long widestEnd = ranges[idx->widest[j]].end;
+		const long widestEnd = idx->end_at(idx->widest[j]);
 		if (widestEnd >= 0 && widestEnd < from)
 			break;
-		if (ranges[j].end >= from)
+		if (idx->end_at(j) >= from)
 			ranges[j].end += count;
 	}
 	// The order of the ends stays as it was, and so does widest.
@@ -339,15 +365,16 @@ std::vector<ctext::style*> ctextmodel::runs_between(int32 from, int32 to)
 	if (!idx || from >= to)
 		return out;
 	const Runs& runs = idx->runs;
+	const ctext::styles& list = fText->fStyles;
 	if (idx->ordered) {
-		auto it = std::partition_point(runs.begin(), runs.end(), [&](const ctext::style* r) { return r->fPos < from; });
-		for (; it != runs.end() && (*it)->fPos < to; ++it)
-			out.push_back(*it);
+		size_t i = first_at_or_behind(list, runs, from);
+		for (; i < runs.size() && pos_in(list, runs, i) < to; ++i)
+			out.push_back(runs[i]);
 		return out;
 	}
-	for (ctext::style* r : runs)
-		if (r && r->fPos >= from && r->fPos < to)
-			out.push_back(r);
+	for (size_t i = 0; i < runs.size(); ++i)
+		if (runs[i] && pos_in(list, runs, i) >= from && pos_in(list, runs, i) < to)
+			out.push_back(runs[i]);
 	return out;
 }
 
@@ -375,15 +402,15 @@ void ctextmodel::move_runs_behind(int32 from, int32 by)
 	const placeholder_runs* idx = placeholder_index();
 	if (!idx)
 		return;
+	ctext::styles& list = fText->fStyles;
 	if (idx->ordered) {
-		for (auto r = idx->runs.rbegin(); r != idx->runs.rend() && (*r)->fPos >= from; ++r)
-			(*r)->fPos += by;
+		list.shift_tail(static_cast<SInt32>(first_at_or_behind(list, idx->runs, from)), by);
 		return;
 	}
-	clist_iterator<ctext::style> it(&fText->fStyles);
-	for (ctext::style* r = it.first(); r; r = it.next()) {
-		if (r->fPos >= from)
-			r->fPos += by;
+	const Runs& runs = idx->runs;
+	for (size_t i = 0; i < runs.size(); ++i) {
+		if (runs[i] && pos_in(list, runs, i) >= from)
+			list.set_pos_at(static_cast<SInt32>(i), runs[i], pos_in(list, runs, i) + by);
 	}
 }
 
@@ -393,14 +420,16 @@ int32 ctextmodel::previous_placeholder_run(int32 pos)
 	if (!idx)
 		return -1;
 	const Runs& runs = idx->runs;
+	const ctext::styles& list = fText->fStyles;
+	const auto at_pos = [&](long i) { return pos_in(list, runs, static_cast<size_t>(i)); };
+	const size_t n = idx->tagged.size();
 	if (idx->ordered) {
-		const auto it = std::partition_point(idx->tagged.begin(), idx->tagged.end(),
-			[&](long i) { return runs[static_cast<size_t>(i)]->fPos < pos; });
-		return it == idx->tagged.begin() ? -1 : runs[static_cast<size_t>(*(it - 1))]->fPos;
+		const size_t k = first_where(n, [&](size_t i) { return at_pos(idx->tagged_at(i)) >= pos; });
+		return k == 0 ? -1 : at_pos(idx->tagged_at(k - 1));
 	}
-	for (auto it = idx->tagged.rbegin(); it != idx->tagged.rend(); ++it)
-		if (runs[static_cast<size_t>(*it)]->fPos < pos)
-			return runs[static_cast<size_t>(*it)]->fPos;
+	for (size_t i = n; i-- > 0;)
+		if (at_pos(idx->tagged_at(i)) < pos)
+			return at_pos(idx->tagged_at(i));
 	return -1;
 }
 
@@ -449,18 +478,18 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 	if (!idx)
 		own = storytext::runs(&fText->fStyles);
 	const Runs& runs = idx ? idx->runs : own;
+	const ctext::styles& list = fText->fStyles;
+	// Both stand for the list in its order.
+	const auto at_pos = [&](long i) { return pos_in(list, runs, static_cast<size_t>(i)); };
 	const bool para = styleName == "ParaStyle";
 	long startIndex = -1;
 	long endIndex = -1;
 	if (idx && idx->ordered) {
 		// The ranges starting at or before pos; of them the first whose end
 		// lies behind pos (the first to push the latest end behind pos).
-		const auto& ranges = idx->ranges;
-		const auto at_pos = [&](long i) { return runs[static_cast<size_t>(i)]->fPos; };
-		const size_t k = static_cast<size_t>(std::partition_point(ranges.begin(), ranges.end(),
-			[&](const placeholder_runs::range& g) { return at_pos(g.start) <= pos; }) - ranges.begin());
+		const size_t k = first_where(idx->ranges.size(), [&](size_t j) { return at_pos(idx->start_at(j)) > pos; });
 		const auto behind = [&](size_t j) {
-			const long e = ranges[idx->widest[j]].end;
+			const long e = idx->end_at(idx->widest[j]);
 			return e < 0 || at_pos(e) > pos;
 		};
 		size_t lo = 0, hi = k;
@@ -471,21 +500,21 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 			else
 				lo = mid + 1;
 		}
-		if (lo == k || ranges[lo].end < 0)
+		if (lo == k || idx->end_at(lo) < 0)
 			return nullptr;
-		startIndex = ranges[lo].start;
-		endIndex = ranges[lo].end;
+		startIndex = idx->start_at(lo);
+		endIndex = idx->end_at(lo);
 	}
 	for (size_t i = 0; startIndex < 0 && !(idx && idx->ordered) && i < runs.size(); ++i) {
 		ctext::style* r = runs[i];
 		if (!r)
 			continue;
-		if (r->fPos > pos)
+		if (at_pos(static_cast<long>(i)) > pos)
 			break;
 		if (!has_name(r, styleName))
 			continue;
 		if (para) {
-			if (r->fPos == pos) {
+			if (at_pos(static_cast<long>(i)) == pos) {
 				outpos = pos;
 				outlen = 1;
 				return r;
@@ -497,7 +526,7 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 		const long e = end_tag_index(runs, styleName, static_cast<long>(i), false, true, false);
 		if (e < 0)
 			return nullptr;
-		if (runs[static_cast<size_t>(e)]->fPos <= pos)
+		if (at_pos(e) <= pos)
 			continue;
 		startIndex = static_cast<long>(i);
 		endIndex = e;
@@ -507,8 +536,8 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 		return nullptr;
 	ctext::style* start = runs[static_cast<size_t>(startIndex)];
 	endTag = runs[static_cast<size_t>(endIndex)];
-	outpos = start->fPos;
-	outlen = endTag->fPos - start->fPos;
+	outpos = at_pos(startIndex);
+	outlen = at_pos(endIndex) - outpos;
 	if (styleName != "qz")
 		return start;
 
@@ -518,9 +547,9 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 			const long k = next_placeholder_index(runs, startIndex, -1);
 			if (k < 0)
 				break;
-			ctext::style* reached = runs[static_cast<size_t>(k)];
-			if (start->fPos - reached->fPos < 1 ||
-				!only_line_feeds(get_text(reached->fPos, start->fPos - reached->fPos, kPlain)))
+			const int32 reachedAt = at_pos(k);
+			if (at_pos(startIndex) - reachedAt < 1 ||
+				!only_line_feeds(get_text(reachedAt, at_pos(startIndex) - reachedAt, kPlain)))
 				break;
 			const long s = start_tag_index(runs, "qz", k);
 			if (s < 0)
@@ -531,8 +560,8 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 				break;
 			startIndex = s;
 			start = runs[static_cast<size_t>(s)];
-			outpos = start->fPos;
-			outlen = endTag->fPos - start->fPos;
+			outpos = at_pos(startIndex);
+			outlen = at_pos(endIndex) - outpos;
 		}
 	} else {
 		for (;;) {
@@ -541,7 +570,7 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 				break;
 			ctext::style* reached = runs[static_cast<size_t>(k)];
 			const int32 gapFrom = outpos + outlen;
-			if (reached->fPos - gapFrom < 1 || !only_line_feeds(get_text(gapFrom, reached->fPos - gapFrom, kPlain)))
+			if (at_pos(k) - gapFrom < 1 || !only_line_feeds(get_text(gapFrom, at_pos(k) - gapFrom, kPlain)))
 				break;
 			IDataLinkDataTagTextAttr* a = tag_of(start);
 			IDataLinkDataTagTextAttr* b = tag_of(reached);
@@ -552,7 +581,7 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 				break;
 			endIndex = e;
 			endTag = runs[static_cast<size_t>(e)];
-			outlen = endTag->fPos - outpos;
+			outlen = at_pos(endIndex) - outpos;
 		}
 	}
 	return start;
@@ -577,8 +606,8 @@ ctext::style* ctextmodel::find_start_style(const cstring& styleName, int32 pos, 
 		return nullptr;
 	ctext::style* found = nullptr;
 	clist_iterator<ctext::style> it(&fText->fStyles);
-	for (ctext::style* r = it.first(); r && r->fPos <= pos; r = it.next()) {
-		if (r->fPos != pos || !has_name(r, styleName) || r->is_end())
+	for (ctext::style* r = it.first(); r && r->get_pos() <= pos; r = it.next()) {
+		if (r->get_pos() != pos || !has_name(r, styleName) || r->is_end())
 			continue;
 		if (lean == ctext::kLeanLeft)
 			return r;
@@ -593,7 +622,7 @@ ctext::style* ctextmodel::find_first_style(int32 textIndex)
 		return nullptr;
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next()) {
-		if (r->fPos == textIndex)
+		if (r->get_pos() == textIndex)
 			return r;
 	}
 	return nullptr;
@@ -606,7 +635,7 @@ int32 ctextmodel::find_pos_in_styles(int32 textIndex, Edge lean)
 	int32 index = 0;
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next(), ++index) {
-		if (lean == kLeft ? r->fPos > textIndex : r->fPos >= textIndex)
+		if (lean == kLeft ? r->get_pos() > textIndex : r->get_pos() >= textIndex)
 			return index;
 	}
 	return index;
@@ -627,11 +656,11 @@ int32 ctextmodel::FindSurroundingParagraph(int32 position, int32* length, bool16
 		for (ctext::style* r = it.first(); r; r = it.next()) {
 			if (!r->is_para())
 				continue;
-			if (r->fPos > position) {
-				len = r->fPos;
+			if (r->get_pos() > position) {
+				len = r->get_pos();
 				break;
 			}
-			start = r->fPos;
+			start = r->get_pos();
 			const cstring content = r->get_content();
 			if (!content.empty())
 				name = content;
@@ -704,7 +733,7 @@ bool ctextmodel::is_outshining_style(const cstring& styleName, int32 utf8_pos, W
 	ctext::style* para = nullptr;
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* r = it.first(); r && !para; r = it.next()) {
-		if (r->fPos == paraAt && r->is_para())
+		if (r->get_pos() == paraAt && r->is_para())
 			para = r;
 	}
 	if (!para)

@@ -400,7 +400,7 @@ void attach_para_properties(std::vector<ctext::style*>& runs)
 		ctext::style* r = runs[i];
 		if (is_para_run(r)) {
 			nextSlot = static_cast<long>(i) + 1;
-			paraPos = r->fPos;
+			paraPos = r->get_pos();
 			continue;
 		}
 		if (nextSlot < 0 || !r->is_para_property() || !r->is_start())
@@ -413,7 +413,7 @@ void attach_para_properties(std::vector<ctext::style*>& runs)
 		}
 		runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
 		runs.insert(runs.begin() + nextSlot, r);
-		r->fPos = paraPos;
+		r->set_pos(paraPos);
 		++nextSlot;
 	}
 }
@@ -432,7 +432,7 @@ bool settled_runs(const std::vector<ctext::style*>& runs, const ctext::style* pr
 	long nextSlot = -1;
 	for (size_t i = 0; i < runs.size(); ++i) {
 		const ctext::style* r = runs[i];
-		if (!r || (i > 0 && runs[i - 1]->fPos > r->fPos))
+		if (!r || (i > 0 && runs[i - 1]->get_pos() > r->get_pos()))
 			return false;
 		if (is_para_run(r)) {
 			const cstring* v = para_value(r);
@@ -729,8 +729,8 @@ bool take_leading_para_style(ctextmodel& story, cstring& import, int32 pos)
 	const cstring name(std::string(tag).substr(11, tag.size() - 12));
 	if (!name.empty() && name != "NormalParagraphStyle") {
 		clist_iterator<ctext::style> it(&text.fStyles);
-		for (ctext::style* r = it.first(); r && r->fPos <= pos; r = it.next()) {
-			if (r->fPos == pos && r->get_name() == "ParaStyle")
+		for (ctext::style* r = it.first(); r && r->get_pos() <= pos; r = it.next()) {
+			if (r->get_pos() == pos && r->get_name() == "ParaStyle")
 				set_value(r, name);
 		}
 		if (text.fStyles.length() == 0) {
@@ -743,7 +743,7 @@ bool take_leading_para_style(ctextmodel& story, cstring& import, int32 pos)
 	if (import.empty() && tag.size() > 11) {
 		ctext::style* last = nullptr;
 		clist_iterator<ctext::style> it(&text.fStyles);
-		for (ctext::style* r = it.first(); r && r->fPos <= pos; r = it.next()) {
+		for (ctext::style* r = it.first(); r && r->get_pos() <= pos; r = it.next()) {
 			if (r->get_name() == "ParaStyle")
 				last = r;
 		}
@@ -873,7 +873,7 @@ bool scan_tags(ctextmodel& story, const cstring& import, tag_scan& sc)
 				sc.plain += '\n';
 				++sc.plainChars;
 				if (run)
-					++run->fPos;
+					ctext::styles::set_pos_outside(run, ctext::styles::pos_outside(run) + 1);
 			}
 			sc.firstPara = false;
 		} else if (isInline) {
@@ -895,10 +895,10 @@ bool scan_tags(ctextmodel& story, const cstring& import, tag_scan& sc)
 void put_deferred_ends(tag_scan& sc)
 {
 	if (sc.newRuns.length() > 0) {
-		const int32 firstPos = sc.newRuns.get_object(0)->fPos;
+		const int32 firstPos = ctext::styles::pos_outside(sc.newRuns.get_object(0));
 		while (sc.deferredEnds.length() > 0) {
 			ctext::style* end = sc.deferredEnds.remove(static_cast<SInt32>(0));
-			end->fPos = firstPos;
+			ctext::styles::set_pos_outside(end, firstPos);
 			sc.newRuns.insert(end, static_cast<SInt32>(0));
 		}
 	} else {
@@ -932,7 +932,7 @@ std::vector<ctext::style*> take_runs(ctext& text, bool tail, int32 lowest, ctext
 		ctext::style* r = it.last();
 		for (; r; r = it.prev()) {
 			runs.push_back(r);
-			if (r->fPos < lowest && is_para_run(r))
+			if (r->get_pos() < lowest && is_para_run(r))
 				break;
 		}
 		if (r) {
@@ -964,7 +964,7 @@ size_t first_following(const std::vector<ctext::style*>& runs, void* behindThis,
 	}
 	for (size_t i = 0; i < runs.size(); ++i) {
 		ctext::style* r = runs[i];
-		const bool skip = leanRight ? (r->fPos < ppos || (r->fPos == ppos && r->IsEnd())) : r->fPos <= ppos;
+		const bool skip = leanRight ? (r->get_pos() < ppos || (r->get_pos() == ppos && r->IsEnd())) : r->get_pos() <= ppos;
 		if (!skip)
 			return i;
 	}
@@ -1006,7 +1006,7 @@ bool insert_in_place(ctext& text, const std::vector<ctext::style*>& added, void*
 			continue;
 		if (behindThis)
 			follow = r == behindThis ? index : -1;
-		else if (leanRight ? !(r->fPos < ppos || (r->fPos == ppos && r->IsEnd())) : r->fPos > ppos)
+		else if (leanRight ? !(r->get_pos() < ppos || (r->get_pos() == ppos && r->IsEnd())) : r->get_pos() > ppos)
 			follow = index;
 	}
 	const SInt32 count = text.fStyles.length();
@@ -1015,7 +1015,7 @@ bool insert_in_place(ctext& text, const std::vector<ctext::style*>& added, void*
 	index = 0;
 	for (ctext::style* r = it.first(); r; r = it.next(), ++index) {
 		if (index >= follow)
-			r->fPos += insertedChars;
+			r->set_pos(r->get_pos() + insertedChars);
 		r->fIsNew = false;
 	}
 	for (size_t k = 0; k < added.size(); ++k) {
@@ -1027,7 +1027,7 @@ bool insert_in_place(ctext& text, const std::vector<ctext::style*>& added, void*
 	const ctext::style* prev = nullptr;
 	clist_iterator<ctext::style> all(&text.fStyles);
 	for (ctext::style* r = all.first(); r && ordered; r = all.next()) {
-		ordered = !prev || prev->fPos <= r->fPos;
+		ordered = !prev || prev->get_pos() <= r->get_pos();
 		prev = r;
 	}
 	return true;
@@ -1113,7 +1113,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	std::vector<ctext::style*> added = storytext::runs(&sc.newRuns);
 	sc.newRuns.clear(false);
 	for (ctext::style* r : added)
-		r->fPos += ppos;
+		ctext::styles::set_pos_outside(r, ctext::styles::pos_outside(r) + ppos);
 	const bool tail = settledAtStart && fText->fStyles.changes() == changesAtStart && plainAligned;
 	const int32 newChars = tail ? oldLen_utf8 + insertedChars : fText->length();
 	std::vector<ctext::Insertion> marks = link_marks(*this, newChars);
@@ -1149,7 +1149,7 @@ ErrorCode ctextmodel::insert_text(const cstring& txt, int32 pos_utf8, bool inDes
 	std::vector<ctext::style*> runs = take_runs(*fText, tail, lowest, before);
 	const size_t follow = first_following(runs, behindThis, !leanOn.empty() && leanHere == kRight, ppos);
 	for (size_t i = follow; i < runs.size(); ++i)
-		runs[i]->fPos += insertedChars;
+		runs[i]->set_pos(runs[i]->get_pos() + insertedChars);
 	runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(follow), added.begin(), added.end());
 	if (dump_enabled("q")) {
 		for (ctext::style* r : runs)

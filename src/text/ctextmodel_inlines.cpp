@@ -109,7 +109,7 @@ ErrorCode ctextmodel::insert_in(cinline* in, int32 position)
 		bool taken = false;
 		clist_iterator<ctext::style> it(&fText->fStyles);
 		for (ctext::style* r = it.first(); r && !taken; r = it.next())
-			taken = r->fPos == pos && inline_of(r);
+			taken = r->get_pos() == pos && inline_of(r);
 		append = !(last == 0x200B || (last == 0x200C && !taken));
 	}
 	if (append) {
@@ -133,7 +133,7 @@ ErrorCode ctextmodel::insert_in(cinline* in, int32 position)
 	bool placed = false;
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next(), ++index) {
-		if (r->fPos > pos) {
+		if (r->get_pos() > pos) {
 			fText->fStyles.insert(start, index);
 			fText->fStyles.insert(end, index + 1);
 			placed = true;
@@ -179,7 +179,7 @@ ErrorCode ctextmodel::rmv_inline(chierarchy* hier, bool removeFrame)
 	}
 	if (!start)
 		return -1;
-	const int32 pos = start->fPos;
+	const int32 pos = start->get_pos();
 	text_changed();
 	const int32 from = static_cast<int32>(fText->byte_of(pos));
 	const int32 to = static_cast<int32>(fText->byte_of(pos + 1));
@@ -203,8 +203,8 @@ ErrorCode ctextmodel::rmv_inline(chierarchy* hier, bool removeFrame)
 	}
 	clist_iterator<ctext::style> it(&fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next())
-		if (r->fPos > pos)
-			--r->fPos;
+		if (r->get_pos() > pos)
+			r->set_pos(r->get_pos() - 1);
 	return 0;
 }
 
@@ -216,7 +216,7 @@ int32 ctextmodel::get_inline_pos(const UIDRef& frameRef) const
 	for (ctext::style* r = it.first(); r; r = it.next()) {
 		cinline* in = inline_of(r);
 		if (in && in->get_frame() && in->get_frame()->fUIDRef == frameRef)
-			return r->fPos;
+			return r->get_pos();
 	}
 	return -1;
 }
@@ -228,7 +228,7 @@ UIDList ctextmodel::get_inlines(int32 pos, int32 len)
 		clist_iterator<ctext::style> it(&fText->fStyles);
 		for (ctext::style* r = it.first(); r; r = it.next()) {
 			cinline* in = inline_of(r);
-			if (in && in->get_frame() && r->fPos >= pos && r->fPos < pos + len)
+			if (in && in->get_frame() && r->get_pos() >= pos && r->get_pos() < pos + len)
 				out.Append(in->get_frame()->fUIDRef.fUID);
 		}
 	}

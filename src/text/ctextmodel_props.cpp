@@ -78,22 +78,22 @@ int32 stretch_end(ctextmodel* story, RunIterator it, bool fromFirst, int32 pos, 
 		const bool own = (source == kFromAttribute && rname == name) ||
 			(source == kFromCharStyle && rname == "CharStyle") || (source == kFromParaStyle && para);
 		if (own)
-			return std::max(r->fPos, pos);
-		if (r->fPos <= pos)
+			return std::max(r->get_pos(), pos);
+		if (r->get_pos() <= pos)
 			continue;
 		if (para) {
 			if (source != kFromDefault)
-				return r->fPos;
+				return r->get_pos();
 			styles.apply(story, r, false);
 			if (holds<T>(styles, iid, local_style::kPara, local_style::kPara))
-				return r->fPos;
+				return r->get_pos();
 		} else if (rname == name) {
 			if (r->is_start())
-				return r->fPos;
+				return r->get_pos();
 		} else if (rname == "CharStyle" && r->is_start() && source != kFromAttribute && source != kFromCharStyle) {
 			styles.apply(story, r, false);
 			if (holds<T>(styles, iid, local_style::kCharStyle, local_style::kCharStyle))
-				return r->fPos;
+				return r->get_pos();
 		}
 	}
 	return span;
@@ -126,7 +126,7 @@ T* ctextmodel::get_property(PMIID interfaceID, int32 pos_utf8, bool overridesOnl
 	// The last run at or before the position.
 	RunIterator walk(&fText->fStyles);
 	ctext::style* r = walk.last();
-	while (r && r->fPos > pos_utf8)
+	while (r && r->get_pos() > pos_utf8)
 		r = walk.prev();
 	const RunIterator walkStart = walk;
 
@@ -159,7 +159,7 @@ T* ctextmodel::get_property(PMIID interfaceID, int32 pos_utf8, bool overridesOnl
 			state.apply(this, w, false);
 			if (std::unique_ptr<T> value = value_of<T>(state, interfaceID, kRunLevels)) {
 				const Source source = para ? kFromParaStyle : rname == name ? kFromAttribute : kFromCharStyle;
-				start = w->fPos;
+				start = w->get_pos();
 				len = stretch_end<T>(this, walk, false, pos_utf8, name, interfaceID, source, span) - pos_utf8;
 				if (overridesOnly && source != kFromAttribute)
 					return nullptr;
@@ -170,9 +170,9 @@ T* ctextmodel::get_property(PMIID interfaceID, int32 pos_utf8, bool overridesOnl
 			stoppedAt = w;
 			break;
 		}
-		if (rname == "CharStyle" && (w->is_start() || w->fPos < pos_utf8))
+		if (rname == "CharStyle" && (w->is_start() || w->get_pos() < pos_utf8))
 			charStyleRead = true;
-		if (rname == name && (w->is_start() || w->fPos < pos_utf8))
+		if (rname == name && (w->is_start() || w->get_pos() < pos_utf8))
 			attributeRead = true;
 	}
 	if (overridesOnly)
@@ -181,7 +181,7 @@ T* ctextmodel::get_property(PMIID interfaceID, int32 pos_utf8, bool overridesOnl
 		RunIterator first(&fText->fStyles);
 		stoppedAt = first.first();
 	}
-	return from_default(stoppedAt ? stoppedAt->fPos : 0);
+	return from_default(stoppedAt ? stoppedAt->get_pos() : 0);
 }
 
 template cstringval* ctextmodel::get_property<cstringval>(PMIID, int32, bool, int32&, int32&);

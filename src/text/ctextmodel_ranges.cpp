@@ -26,7 +26,7 @@ SInt32 index_for(ctext::styles& li, int32 pos)
 	SInt32 index = 0;
 	clist_iterator<ctext::style> it(&li);
 	for (ctext::style* r = it.first(); r; r = it.next(), ++index) {
-		if (r->fPos > pos || (r->fPos == pos && r->is_start()))
+		if (r->get_pos() > pos || (r->get_pos() == pos && r->is_start()))
 			return index;
 	}
 	return kNoPosition;
@@ -36,7 +36,7 @@ SInt32 index_for(ctext::styles& li, int32 pos)
 void move_run(ctext::styles& li, ctext::style* run, int32 pos)
 {
 	li.remove(static_cast<void*>(run));
-	run->fPos = pos;
+	run->set_pos(pos);
 	li.insert(run, index_for(li, pos));
 }
 
@@ -95,9 +95,9 @@ ErrorCode ctextmodel::delete_styles(const cstring& styleName, int32 pos, int32 i
 	if (dontThinkTwice) {
 		for (SInt32 i = li.length() - 1; i >= 0; --i) {
 			ctext::style* r = li.get_object(i);
-			if (!r || r->fPos >= b)
+			if (!r || r->get_pos() >= b)
 				continue;
-			if (r->fPos < a)
+			if (r->get_pos() < a)
 				break;
 			if (r->get_name() == styleName)
 				delete_run(li, r);
@@ -151,8 +151,8 @@ ErrorCode ctextmodel::set_tag(TextIndex start, int32 ilen, IDataLinkDataTagTextA
 	ctext::style* startRun = nullptr;
 	{
 		clist_iterator<ctext::style> it(&li);
-		for (ctext::style* r = it.first(); r && r->fPos <= start; r = it.next()) {
-			if (r->fPos == start && r->get_name() == "qz" && r->is_start()) {
+		for (ctext::style* r = it.first(); r && r->get_pos() <= start; r = it.next()) {
+			if (r->get_pos() == start && r->get_name() == "qz" && r->is_start()) {
 				startRun = r;
 				break;
 			}
@@ -225,9 +225,9 @@ ErrorCode ctextmodel::set_parastyle(TextIndex start, int32 len, const cstring& i
 		for (ctext::style* r = it.first(); r; r = it.next()) {
 			if (!r->is_para())
 				continue;
-			if (r->fPos <= start)
+			if (r->get_pos() <= start)
 				holder = r;
-			else if (r->fPos < start + len)
+			else if (r->get_pos() < start + len)
 				targets.push_back(r);
 			else
 				break;
@@ -244,7 +244,7 @@ ErrorCode ctextmodel::set_parastyle(TextIndex start, int32 len, const cstring& i
 	fText->fSettled.valid = false;
 	for (ctext::style* para : targets) {
 		if (replaceOverrides) {
-			const long r = remove_local_overrides(para->fPos, style);
+			const long r = remove_local_overrides(para->get_pos(), style);
 			if (r != 0)
 				return static_cast<ErrorCode>(r);
 		}

@@ -14,10 +14,12 @@
 namespace storytext {
 
 // The characters from..to (exclusive) of text of n characters, the byte
-// index of a character position given by byte_of; positions are clamped to
-// the text, an empty or reversed range gives "".
-template <typename ByteOf>
-cstring chars_of_text(const std::string& text, int32 n, int32 from, int32 to, ByteOf byte_of)
+// index of a character position given by byte_of, the byte index of the
+// text's first NUL in front of byte index b by nul_before(b) (b or more
+// when there is none); positions are clamped to the text, an empty or
+// reversed range gives "".
+template <typename ByteOf, typename NulBefore>
+cstring chars_of_text(const std::string& text, int32 n, int32 from, int32 to, ByteOf byte_of, NulBefore nul_before)
 {
 	from = std::clamp<int32>(from, 0, n);
 	to = std::clamp<int32>(to, 0, n);
@@ -28,22 +30,27 @@ cstring chars_of_text(const std::string& text, int32 n, int32 from, int32 to, By
 	if (b1 <= b0)
 		return cstring();
 	// As a cstring cut from text reads it: up to the text's first NUL.
-	const void* nul = std::memchr(text.data(), 0, b1);
-	const size_t end = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : b1;
+	const size_t end = std::min(nul_before(b1), b1);
 	return end > b0 ? cstring(text.data() + b0, static_cast<UInt32>(end - b0)) : cstring();
 }
 
 // chars_of_text of any text, counted from its start.
 inline cstring chars(const cstring& text, int32 from, int32 to)
 {
-	return chars_of_text(text, text.utf8_length(), from, to,
-		[&](int32 p) { return text.get_realindex(static_cast<UInt32>(p)); });
+	return chars_of_text(
+		text, text.utf8_length(), from, to, [&](int32 p) { return text.get_realindex(static_cast<UInt32>(p)); },
+		[&](size_t b) {
+			const void* nul = std::memchr(text.data(), 0, b);
+			return nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : b;
+		});
 }
 
 // The same for the text of a story, from its character index.
 inline cstring chars(const ctext& text, int32 from, int32 to)
 {
-	return chars_of_text(text.fText, text.length(), from, to, [&](int32 p) { return text.byte_of(p); });
+	return chars_of_text(
+		text.fText, text.length(), from, to, [&](int32 p) { return text.byte_of(p); },
+		[&](size_t) { return text.first_nul(); });
 }
 
 // Every occurrence of from replaced by to, in one walk (the replacement is

@@ -1,6 +1,7 @@
 #include "text/textindex.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -20,6 +21,18 @@ void text_index::reset()
 	fTotal = 0;
 	fEnd = 0;
 	fSize = 0;
+	fNulKnown = false;
+}
+
+size_t text_index::first_nul(const std::string& text)
+{
+	check(text);
+	if (!fNulKnown) {
+		const void* nul = std::memchr(text.data(), 0, text.size());
+		fNul = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : std::string::npos;
+		fNulKnown = true;
+	}
+	return fNul;
 }
 
 void text_index::check(const std::string& text)
@@ -148,6 +161,10 @@ void text_index::splice(std::string& text, size_t from, size_t len, std::string_
 	}
 	exact = exact && j == with.size();
 
+	// A NUL in front of the edit stays the first; a text without one stays
+	// so unless the edit brings one.
+	const bool nulStays = fNul == std::string::npos ? with.find('\0') == std::string_view::npos : fNul < from;
+	fNulKnown = fNulKnown && nulStays;
 	text.replace(from, len, with.data(), with.size());
 	fSize = text.size();
 	// The marks in front of the edit stay good; in the removed bytes they go.

@@ -47,6 +47,9 @@ public:
 	// The number of characters in front of byte index at
 	// (cstring::get_utf8charpos).
 	int32 char_of(const std::string& text, size_t at);
+	// The byte index of the first NUL byte of text; std::string::npos when
+	// it has none (searched once, then kept through the edits).
+	size_t first_nul(const std::string& text);
 	// text.replace(from, len, with) with the index kept (from and len clamped
 	// to the text as std::string::replace does for len).
 	void splice(std::string& text, size_t from, size_t len, std::string_view with);
@@ -73,4 +76,6 @@ private:
 	int32 fTotal = 0;                      // then the character count
 	size_t fEnd = 0;                       // and the byte index behind the last step
 	size_t fSize = 0;                      // the byte length of the text described
+	bool fNulKnown = false;                // fNul holds the first NUL's byte index
+	size_t fNul = std::string::npos;
 };

@@ -613,8 +613,8 @@ TEST(VeziReader, TextChainsGroupsAndInlines)
 	// The start run at the anchor, the end run behind it.
 	ASSERT_EQ(story->fText->fStyles.length(), 2);
 	ctext::style* run = story->fText->fStyles.first();
-	EXPECT_EQ(run->fPos, 4);
-	EXPECT_EQ(story->fText->fStyles.last()->fPos, 5);
+	EXPECT_EQ(run->get_pos(), 4);
+	EXPECT_EQ(story->fText->fStyles.last()->get_pos(), 5);
 	EXPECT_TRUE(story->fText->fStyles.last()->is_end());
 	auto* in = dynamic_cast<cinline*>(run->fProperty);
 	ASSERT_NE(in, nullptr);

@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	const int32 n = story->fText->length();
 	clist_iterator<ctext::style> it(&story->fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next()) {
-		if (r->fPos < 0 || r->fPos > n) {
+		if (r->get_pos() < 0 || r->get_pos() > n) {
 			fprintf(stderr, "run %s at %ld outside the text of %ld characters\n", r->get_name().c_str(),
-				static_cast<long>(r->fPos), static_cast<long>(n));
+				static_cast<long>(r->get_pos()), static_cast<long>(n));
 			abort();
 		}
 	}

@@ -262,7 +262,7 @@ std::string runs(ctextmodel& story)
 		const char* kind = r->fProperty->fInterfaceID == IID_IHYPERLINK_START ? "s"
 			: r->fProperty->fInterfaceID == IID_IHYPERLINK_END                ? "e"
 																			   : "";
-		out += std::to_string(r->fPos) + ":" + std::string(r->get_name()) + ":" + kind + " ";
+		out += std::to_string(r->get_pos()) + ":" + std::string(r->get_name()) + ":" + kind + " ";
 	}
 	return out;
 }

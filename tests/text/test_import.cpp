@@ -122,8 +122,8 @@ TEST(TextImport, InlineFrameGetsAnchorBetweenItsRuns)
 	auto* end = dynamic_cast<cinline*>(m->fText->fStyles.get_object(1)->fProperty);
 	ASSERT_NE(start, nullptr);
 	ASSERT_NE(end, nullptr);
-	EXPECT_EQ(m->fText->fStyles.get_object(0)->fPos, 1);
-	EXPECT_EQ(m->fText->fStyles.get_object(1)->fPos, 2);
+	EXPECT_EQ(m->fText->fStyles.get_object(0)->get_pos(), 1);
+	EXPECT_EQ(m->fText->fStyles.get_object(1)->get_pos(), 2);
 	EXPECT_EQ(s(start->mytag.content), "content");
 	EXPECT_TRUE(end->mytag.value.empty());
 	// Nested inline frames: the outer one takes the inner as its content.
@@ -153,7 +153,7 @@ TEST(TextImport, HyperlinkOffsetsCountFromTheInsertionPoint)
 		clist_iterator<ctext::style> it(&m->fText->fStyles);
 		for (ctext::style* r = it.first(); r; r = it.next()) {
 			if (r->get_name() == "Hyperlink")
-				marks.push_back(r->fPos);
+				marks.push_back(r->get_pos());
 		}
 		EXPECT_EQ(marks, (std::vector<int32>{8, 16})) << oneCall;
 		EXPECT_EQ(s(m->get_text(8, 8, ctextmodel::kPlain)), "linktext");
@@ -202,7 +202,7 @@ TEST(TextImport, HyperlinksInTablesStayWithTheirCell)
 		clist_iterator<ctext::style> it(&story->fText->fStyles);
 		for (ctext::style* r = it.first(); r; r = it.next()) {
 			if (r->get_name() == "Hyperlink")
-				at.push_back(r->fPos);
+				at.push_back(r->get_pos());
 		}
 		return at;
 	};
@@ -343,7 +343,7 @@ TEST(TextImport, HostileInputEndsCleanly)
 		const int32 n = m->fText->length();
 		clist_iterator<ctext::style> it(&m->fText->fStyles);
 		for (ctext::style* r = it.first(); r; r = it.next())
-			EXPECT_LE(r->fPos, n) << in.substr(0, 40);
+			EXPECT_LE(r->get_pos(), n) << in.substr(0, 40);
 		m->get_text(0, -1, ctextmodel::kTaggedText, true);
 		m->get_text(0, -1, ctextmodel::kTaggedText, false);
 	}

@@ -29,7 +29,7 @@ std::string state_of(ctextmodel* m)
 	std::string out = std::string(m->fText->fText) + "|";
 	clist_iterator<ctext::style> it(&m->fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next())
-		out += std::string(r->get_name()) + "=" + std::string(r->get_content()) + "@" + std::to_string(r->fPos) +
+		out += std::string(r->get_name()) + "=" + std::string(r->get_content()) + "@" + std::to_string(r->get_pos()) +
 			(r->fIsNew ? "n" : "") + " ";
 	return out;
 }
@@ -127,15 +127,15 @@ std::vector<ctext::style*> list_of(ctextmodel* m)
 		for (const int32 span : {int32{1}, int32{3}, len + 2}) {
 			std::vector<ctext::style*> want;
 			for (ctext::style* r : all)
-				if (r->fPos >= p && r->fPos < p + span)
+				if (r->get_pos() >= p && r->get_pos() < p + span)
 					want.push_back(r);
 			if (m->runs_between(p, p + span) != want)
 				return ::testing::AssertionFailure() << "runs between " << p << " and " << p + span;
 		}
 		int32 prev = -1;
 		for (auto r = all.rbegin(); r != all.rend() && prev < 0; ++r)
-			if ((*r)->fPos < p && (*r)->fProperty && (*r)->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR))
-				prev = (*r)->fPos;
+			if ((*r)->get_pos() < p && (*r)->fProperty && (*r)->fProperty->QueryInterface(IID_IDataLinkDATATAGTEXTATTR))
+				prev = (*r)->get_pos();
 		if (m->previous_placeholder_run(p) != prev)
 			return ::testing::AssertionFailure() << "previous placeholder run of " << p;
 	}

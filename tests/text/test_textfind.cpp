@@ -299,7 +299,7 @@ TEST(TextFind, PlaceholderSearchesFollowTheRunList)
 	EXPECT_EQ(placeholder_at(moved, 2, ctextmodel::kBackward), Found({1, 2}));
 	clist_iterator<ctext::style> it(&moved.m.fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next())
-		r->fPos += 4;
+		r->set_pos(r->get_pos() + 4);
 	EXPECT_EQ(placeholder_at(moved, 2, ctextmodel::kBackward), kNone);
 	EXPECT_EQ(placeholder_at(moved, 6, ctextmodel::kBackward), Found({5, 2}));
 	EXPECT_EQ(moved.m.previous_placeholder_run(6), 5);

@@ -25,6 +25,7 @@ void expect_same(text_index& index, const std::string& text, const std::string& 
 		step += b < 0x80 ? 1 : b <= 0xDF ? 2 : b <= 0xEF ? 3 : 4;
 	}
 	ASSERT_EQ(index.aligned(text), step == text.size()) << what;
+	ASSERT_EQ(index.first_nul(text), text.find('\0')) << what;
 	for (int32 pos = -1; pos <= n + 2; ++pos)
 		ASSERT_EQ(index.byte_of(text, pos), static_cast<size_t>(ref.get_realindex(static_cast<UInt32>(pos < 0 ? 0 : pos))))
 			<< what << " char " << pos;
@@ -133,4 +134,29 @@ TEST(TextIndex, AnotherTextOfOtherLengthIsCountedAgain)
 	std::string same = "abcd";  // as many bytes: reset tells the index
 	index.reset();
 	expect_same(index, same, "after reset");
+}
+
+TEST(TextIndex, FirstNulKeptThroughEdits)
+{
+	// Each row: an edit (from, len, with) of the text before it.
+	using namespace std::string_literals;
+	const struct {
+		size_t from, len;
+		std::string with;
+	} edits[] = {
+		{5, 0, "xyz"},          // none brought in
+		{2, 1, "a\0b"s},        // the first one
+		{8, 2, "\0"s},          // behind it: it stays the first
+		{0, 1, "q"},            // in front of it: looked for again
+		{1, 4, ""},             // the first one removed
+		{0, 0, "\0\0"s},        // in front of all
+		{0, 30, "plain"},       // none left
+	};
+	std::string text = "0123456789abcdef";
+	text_index index;
+	expect_same(index, text, "start");
+	for (const auto& e : edits) {
+		index.splice(text, e.from, e.len, e.with);
+		expect_same(index, text, "edit at " + std::to_string(e.from));
+	}
 }

@@ -1196,7 +1196,7 @@ void create_inlines(ctextmodel* story, int32 pos, int32 len)
 	for (ctext::style* r : story->runs_between(pos, pos + len)) {
 		auto* in = dynamic_cast<cinline*>(r->fProperty);
 		if (in && !in->get_frame())
-			todo.emplace_back(in, r->fPos);
+			todo.emplace_back(in, r->get_pos());
 	}
 	for (const auto& [in, at] : todo) {
 		in->set_owner(story);

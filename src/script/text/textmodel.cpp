@@ -68,7 +68,7 @@ bool tag_range(ctextmodel* story, IDataLinkDataTagTextAttr* tag, int32& pos, int
 			continue;
 		int32 outpos = -1, outlen = 0;
 		ctext::style* endTag = nullptr;
-		if (story->find_style("qz", r->fPos, outpos, outlen, endTag, ctextmodel::kForward) && outpos >= 0) {
+		if (story->find_style("qz", r->get_pos(), outpos, outlen, endTag, ctextmodel::kForward) && outpos >= 0) {
 			pos = outpos;
 			len = outlen;
 			return true;

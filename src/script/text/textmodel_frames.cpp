@@ -33,9 +33,9 @@ cinline* next_inline(ctextmodel* story, int32 index, int32& at)
 		return nullptr;
 	clist_iterator<ctext::style> it(&story->fText->fStyles);
 	for (ctext::style* r = it.first(); r; r = it.next()) {
-		auto* in = r->fPos >= index ? dynamic_cast<cinline*>(r->fProperty) : nullptr;
+		auto* in = r->get_pos() >= index ? dynamic_cast<cinline*>(r->fProperty) : nullptr;
 		if (in) {
-			at = r->fPos;
+			at = r->get_pos();
 			return in;
 		}
 	}
@@ -159,14 +159,14 @@ ErrorCode anchor(ctextmodel* story, UIDRef& frameRef, int32 type, int32 index, i
 	if (story->fText) {
 		clist_iterator<ctext::style> it(&story->fText->fStyles);
 		for (ctext::style* run = it.first(); run; run = it.next())
-			if (run->fPos == index && dynamic_cast<cinline*>(run->fProperty))
+			if (run->get_pos() == index && dynamic_cast<cinline*>(run->fProperty))
 				standing.push_back(run);
 	}
 	ErrorCode r = story->insert_text(cstring(kInlinePlaceholder), index, true, nullptr, false, cstring(),
 		ctextmodel::kRight);
 	for (ctext::style* run : standing)
-		if (r == 0 && run->fPos == index)
-			++run->fPos;
+		if (r == 0 && run->get_pos() == index)
+			run->set_pos(run->get_pos() + 1);
 	if (r == 0)
 		r = story->insert_in(in, index);
 	if (r != 0) {
