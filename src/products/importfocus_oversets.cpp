@@ -512,18 +512,17 @@ ErrorCode ImportFocus::DoContinueThings(const UIDList& frames, UIDList& contfram
 
 ErrorCode ImportFocus::SetPageBreakData(const UIDList& frames)
 {
-	UIDList copy = frames;
-	std::unique_ptr<UIDList> subs(IFrameLinkServiceUtils::get_sub_frames(&copy, false, false));
-	if (!subs || subs->IsEmpty())
+	UIDList subs = IFrameLinkServiceUtils::sub_frames_of(frames);
+	if (subs.IsEmpty())
 		return 0;
 	const cstring layers = quoted_entries(fIgnoreLayersList);
-	for (int32 i = 0; i < subs->Length(); i++) {
-		DataLinkDataTagTextAttr* tag = IFrameLinkServiceUtils::tag_of(subs->GetRef(i));
+	for (int32 i = 0; i < subs.Length(); i++) {
+		DataLinkDataTagTextAttr* tag = IFrameLinkServiceUtils::tag_of(subs.GetRef(i));
 		if (!tag)
 			break;
 		tag->SetPageBreakData(fPageBreakID, fPageBreakTemplateID, fPageBreakType, layers);
 	}
-	IFrameLinkServiceUtils::change_tags(0, 20, fProduct ? fProduct->fPlacement.fGridElementID : 0, "", subs.get());
+	IFrameLinkServiceUtils::change_tags(0, 20, fProduct ? fProduct->fPlacement.fGridElementID : 0, "", &subs);
 	return 0;
 }
 

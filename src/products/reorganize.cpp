@@ -322,12 +322,9 @@ void reorganization::relay_grid(ImportFocus& engine)
 	PageTemplatesTagData* element = nullptr;
 	int32 index = PS::get_page_element(mainFrame, 0, &element, true);
 	if (index < 0) {
-		UIDList given(mainFrame);
-		if (UIDList* subs = IFrameLinkServiceUtils::get_sub_frames(&given, false, false)) {
-			for (int32 i = 0; i < subs->Length() && index < 0; i++)
-				index = PS::get_page_element(subs->GetRef(i), 0, &element, false);
-			delete subs;
-		}
+		const UIDList subs = IFrameLinkServiceUtils::sub_frames_of(UIDList(mainFrame));
+		for (int32 i = 0; i < subs.Length() && index < 0; i++)
+			index = PS::get_page_element(subs.GetRef(i), 0, &element, false);
 	}
 	const UIDRef pageRef = fSrv->get_page_ref(mainFrame, false);
 	if (index < 0 || !element || element->GetType() != 0 || !element->GetHasMoreObjects() || !pageRef)
