@@ -142,20 +142,15 @@ int32 ImportFocus::GetContinuePageItem(bool selfContinues)
 	int32 leftID = 0;
 	int32 result = 0;
 	int32 ownSpread = 0;
-	for (simple* s : list_items(IProductsServiceUtils::stPageitems))
-		if (s->id == fPageItem) {
-			ownSpread = s->spreadID;
-			if (s->spreadID != 1)
-				leftID = s->leftID;
-			result = s->continueID;
-			break;
-		}
+	if (const simple* s = IProductsServiceUtils::find_pageitem(fPageItem)) {
+		ownSpread = s->spreadID;
+		if (s->spreadID != 1)
+			leftID = s->leftID;
+		result = s->continueID;
+	}
 	if (result < 1 && leftID > 0)
-		for (simple* s : list_items(IProductsServiceUtils::stPageitems))
-			if (s->id == leftID) {
-				result = s->continueID;
-				break;
-			}
+		if (const simple* s = IProductsServiceUtils::find_pageitem(leftID))
+			result = s->continueID;
 	if (selfContinues && result < 1 && ownSpread > 3)
 		result = fPageItem;
 	return result;

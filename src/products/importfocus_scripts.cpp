@@ -100,13 +100,8 @@ bool ImportFocus::ExecChecksizeScript(int32 situation, UIDList& fl, const UIDLis
 	datapool pool = ICoreServiceUtils::get_datapool(false, true);
 	if (!pool.fInfos.hasPageitemCheckAfter)
 		return true;
-	int32 scriptID = 0;
-	IProductsServiceUtils::simples walk(IProductsServiceUtils::stPageitems);
-	for (IProductsServiceUtils::simple* e = walk.first(); e; e = walk.next())
-		if (e->id == fPageItem) {
-			scriptID = e->checkSizeAfter;
-			break;
-		}
+	const IProductsServiceUtils::simple* e = IProductsServiceUtils::find_pageitem(fPageItem);
+	const int32 scriptID = e ? e->checkSizeAfter : 0;
 	if (scriptID == 0)
 		return true;
 	const cstring text = buildscripts::action_statement(IProductsServiceUtils::stCheckSizeAfterScripts(), scriptID);

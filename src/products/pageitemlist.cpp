@@ -340,22 +340,13 @@ PS::simple* fixed_entry(int32 id, const cstring& name)
 	return new PS::simple(id, name, cstring(), PMRect_(), 0, 0, 0, 0, 0, 0, 0xFFFFFFFFu, 0, 0);
 }
 
-PS::simple* first_listed(int32 id)
-{
-	PS::simples walk(PS::stPageitems);
-	for (PS::simple* s = walk.first(); s; s = walk.next())
-		if (s->id == id)
-			return s;
-	return nullptr;
-}
-
 void read_framerules(const datapool& pool)
 {
 	SInt32 pageitem = 0, pre = 0, post = 0, grid = 0, elem = 0, pageRel = 0, intersect = 0;
 	cstring preParams, postParams;
 	double dist = 0;
 	auto take = [&]() {
-		PS::simple* s = first_listed(pageitem);
+		PS::simple* s = PS::find_pageitem(pageitem);
 		if (!s)
 			return;
 		s->preID = pre;

@@ -502,6 +502,8 @@ public:
 
 	// --- class-wide state ---
 	static simples stPageitems, stPageitemsInMenu, stPageitemsInMenu2, stDomains;
+	// The first entry of stPageitems with the id; nullptr for none.
+	static simple* find_pageitem(int32 id);
 	static PlaceHolderActions& build_preactions();
 	static PlaceHolderActions& stCheckSizeAfterScripts();
 	static idlist stSupportScripts;

@@ -109,14 +109,6 @@ bool fits(const IProductsServiceUtils::simple* e, PageType pt)
 	return false;
 }
 
-IProductsServiceUtils::simple* find_simple(int32 id)
-{
-	for (auto* e : list_items(IProductsServiceUtils::stPageitems))
-		if (e->id == id)
-			return e;
-	return nullptr;
-}
-
 void size_after(PMRect_& r, const IProductsServiceUtils::simple* e)
 {
 	r.Right() = r.Left() + e->rect.Width();
@@ -140,6 +132,15 @@ void switch_observers(bool state, IProductsServiceUtils::observer_states* states
 }
 
 }  // namespace
+
+IProductsServiceUtils::simple* IProductsServiceUtils::find_pageitem(int32 id)
+{
+	clist_iterator<simple> it(&stPageitems);
+	for (simple* e = it.first(); e; e = it.next())
+		if (e->id == id)
+			return e;
+	return nullptr;
+}
 
 void IProductsServiceUtils::disable_observers(observer_states* states)
 {
@@ -299,7 +300,7 @@ ErrorCode IProductsServiceUtils::get_pageitem_size(PMRect_& r, int32 pageitemID,
 {
 	usedID = 0;
 	int32 candidate = pageitemID;
-	if (simple* e = find_simple(pageitemID)) {
+	if (simple* e = find_pageitem(pageitemID)) {
 		if (fits(e, pt)) {
 			size_after(r, e);
 			usedID = pageitemID;
@@ -312,7 +313,7 @@ ErrorCode IProductsServiceUtils::get_pageitem_size(PMRect_& r, int32 pageitemID,
 			return -1;
 	}
 	usedID = candidate;
-	simple* v = find_simple(candidate);
+	simple* v = find_pageitem(candidate);
 	if (!v || !fits(v, pt))
 		return -1;
 	size_after(r, v);
