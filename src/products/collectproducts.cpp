@@ -85,9 +85,7 @@ void read_members(PS::product* p, UIDList members)
 		p->pageitem = static_cast<int32>(slot_number(m, kTagPageitemID));
 		const long orgPageitem = slot_number(m, kTagOrgPageitemID);
 		p->chapter = static_cast<int32>(slot_number(m, kTagChapter));
-		p->id = idtype(static_cast<SInt32>(slot_number(m, kTagBuildByID1)),
-			static_cast<SInt32>(slot_number(m, kTagBuildByID2)), static_cast<SInt32>(slot_number(m, kTagBuildByID3)),
-			slot_text(m, kTagBuildByIDString));
+		p->id = ImportFocus::GetBuiltByID(m);
 		p->classid = static_cast<int32>(slot_number(m, kTagClassID));
 		p->fPlacement.fGridElementID = static_cast<int32>(slot_number(m, kTagGridElementID));
 		if (p->id.l1 != 0) {
@@ -108,6 +106,13 @@ void read_members(PS::product* p, UIDList members)
 }
 
 }  // namespace
+
+idtype ImportFocus::GetBuiltByID(const UIDRef& frameRef)
+{
+	return idtype(static_cast<SInt32>(slot_number(frameRef, kTagBuildByID1)),
+		static_cast<SInt32>(slot_number(frameRef, kTagBuildByID2)),
+		static_cast<SInt32>(slot_number(frameRef, kTagBuildByID3)), slot_text(frameRef, kTagBuildByIDString));
+}
 
 ErrorCode ImportFocus::CollectTextProducts(products*, const UIDList&, const UIDRef&, int32)
 {

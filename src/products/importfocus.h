@@ -344,6 +344,8 @@ public:
 	// The outermost product group of the frame (tag slots 25, 45); the
 	// continue value of its owner into continueValue when given.
 	static int32 GetVomraGroupID(const UIDRef& frameRef, int32* continueValue = nullptr);
+	// The record the frame was built for (tag slots 51 to 54).
+	static idtype GetBuiltByID(const UIDRef& frameRef);
 	// The frames that are no continue frames (with groups their top frames).
 	static UIDList ExcludeContinueFrame(const UIDList& frames, bool groups);
 	// The frames that still exist; with replaceSubstates each once.

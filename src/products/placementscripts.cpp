@@ -20,6 +20,7 @@
 #include "placeholders/prologs.h"
 #include "products/builderrors.h"
 #include "products/buildscripts.h"
+#include "products/importfocus.h"
 #include "products/pagetemplatelist.h"
 #include "products/productrows.h"
 #include "products/productsservice.h"
@@ -81,20 +82,9 @@ idtype page_record(const UIDRef& pageRef)
 	srv->get_allpageframes(pageRef, frames, false, 0, false);
 	PS::sort_by_element(frames);
 	for (int32 i = 0; i < frames.Length(); i++) {
-		const UIDRef f = frames.GetRef(i);
-		long v = 0;
-		cstring s;
-		IFrameLinkServiceUtils::get_tag_value(f, 51, v, s, false);
-		if (v == 0)
-			continue;
-		record.l1 = static_cast<SInt32>(v);
-		IFrameLinkServiceUtils::get_tag_value(f, 52, v, s, false);
-		record.l2 = static_cast<SInt32>(v);
-		IFrameLinkServiceUtils::get_tag_value(f, 53, v, s, false);
-		record.l3 = static_cast<SInt32>(v);
-		IFrameLinkServiceUtils::get_tag_value(f, 54, v, s, false);
-		record.s1 = s;
-		break;
+		const idtype built = ImportFocus::GetBuiltByID(frames.GetRef(i));
+		if (built.l1 != 0)
+			return built;
 	}
 	return record;
 }

@@ -119,15 +119,11 @@ ErrorCode PS::change_template_internal(const UIDList& members, int32 pid, int32 
 	const cstring layerName = layerRef ? get_layer_name(layerRef) : cstring();
 	const PMRect_ rect = get_frames_rect(members, false, true, false);
 
-	long oldClass = 0, oldPid = 0, l1 = 0, l2 = 0, l3 = 0, unused = 0;
-	cstring sv, idText;
+	long oldClass = 0, oldPid = 0;
+	cstring sv;
 	IFrameLinkServiceUtils::get_tag_value(ref, 5, oldClass, sv, false);
 	IFrameLinkServiceUtils::get_tag_value(ref, 39, oldPid, sv, false);
-	IFrameLinkServiceUtils::get_tag_value(ref, 51, l1, sv, false);
-	IFrameLinkServiceUtils::get_tag_value(ref, 52, l2, sv, false);
-	IFrameLinkServiceUtils::get_tag_value(ref, 53, l3, sv, false);
-	IFrameLinkServiceUtils::get_tag_value(ref, 54, unused, idText, false);
-	const idtype oldID(static_cast<SInt32>(l1), static_cast<SInt32>(l2), static_cast<SInt32>(l3), idText);
+	const idtype oldID = ImportFocus::GetBuiltByID(ref);
 	const idtype objID = overrideIDs ? newObjID : oldID;
 	const int32 classID = overrideIDs ? newClassID : static_cast<int32>(oldClass);
 
