@@ -347,9 +347,13 @@ std::vector<ctext::style*> ctextmodel::runs_between(int32 from, int32 to)
 			out.push_back(runs[i]);
 		return out;
 	}
-	for (size_t i = 0; i < runs.size(); ++i)
-		if (runs[i] && pos_in(list, runs, i) >= from && pos_in(list, runs, i) < to)
+	for (size_t i = 0; i < runs.size(); ++i) {
+		if (!runs[i])
+			continue;
+		const int32 p = pos_in(list, runs, i);
+		if (p >= from && p < to)
 			out.push_back(runs[i]);
+	}
 	return out;
 }
 
@@ -384,8 +388,11 @@ void ctextmodel::move_runs_behind(int32 from, int32 by)
 	}
 	const Runs& runs = idx->runs;
 	for (size_t i = 0; i < runs.size(); ++i) {
-		if (runs[i] && pos_in(list, runs, i) >= from)
-			list.set_pos_at(static_cast<SInt32>(i), runs[i], pos_in(list, runs, i) + by);
+		if (!runs[i])
+			continue;
+		const int32 p = pos_in(list, runs, i);
+		if (p >= from)
+			list.set_pos_at(static_cast<SInt32>(i), runs[i], p + by);
 	}
 }
 
