@@ -377,8 +377,6 @@ cstring connection::get_dovant_connection_label()
 
 namespace {
 
-constexpr int32 kNoStoredPrefs = 57;
-
 // The login history parsed; its "histories" element or null (a missing or
 // unreadable file, or one without that element).
 struct login_history {
@@ -470,10 +468,10 @@ cstring connection::get_xloginhistory()
 int32 connection::get_dovant_connection_prefs(const cstring& connectionlabel)
 {
 	if (!connectionlabel.empty())
-		return stored_prefs(connectionlabel, kNoStoredPrefs);
+		return stored_prefs(connectionlabel, kDefaultDovantPrefs);
 	if (fDovantPrefs != 0)
 		return fDovantPrefs;
-	fDovantPrefs = kNoStoredPrefs;
+	fDovantPrefs = kDefaultDovantPrefs;
 	if (fDovantLabel.empty() && get_dovant_connection_label().empty())
 		return fDovantPrefs;
 	fDovantPrefs = stored_prefs(fDovantLabel, fDovantPrefs);

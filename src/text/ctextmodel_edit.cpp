@@ -166,15 +166,7 @@ ErrorCode ctextmodel::delete_text(int32 pos_utf8, int32 ilen)
 		// together (left pending in the list).
 		const std::vector<ctext::style*>& all = *ordered;
 		const auto at = [&](size_t i) { return list.pos_at(static_cast<SInt32>(i), all[i]); };
-		size_t lo = 0, hi = all.size();
-		while (lo < hi) {
-			const size_t mid = lo + (hi - lo) / 2;
-			if (at(mid) < pos_utf8)
-				lo = mid + 1;
-			else
-				hi = mid;
-		}
-		size_t k = lo;
+		size_t k = storytext::first_at_or_behind(list, all, pos_utf8);
 		size_t behind = k;
 		while (behind < all.size() && at(behind) <= e)
 			++behind;

@@ -107,31 +107,6 @@ int placeholder_kind(const ctext::style* r)
 	return kind;
 }
 
-// The first index of [0, n) at which at_or_behind(i) holds (which holds
-// from some index on); n when none.
-template <typename Test>
-size_t first_where(size_t n, Test at_or_behind)
-{
-	size_t lo = 0;
-	for (size_t count = n; count > 0;) {
-		const size_t half = count / 2;
-		if (!at_or_behind(lo + half)) {
-			lo += half + 1;
-			count -= half + 1;
-		} else {
-			count = half;
-		}
-	}
-	return lo;
-}
-
-// The index of the first run of runs (the runs of list in list order, in
-// position order) at or behind position from.
-size_t first_at_or_behind(const ctext::styles& list, const Runs& runs, int32 from)
-{
-	return first_where(runs.size(), [&](size_t i) { return pos_in(list, runs, i) >= from; });
-}
-
 // Run indices at or behind from move by count (the list got count runs at
 // index from).
 void shift_indices(std::vector<long>& list, long from, long count)
@@ -289,7 +264,7 @@ bool ctextmodel::insert_runs_ordered(size_t oldBytes, const std::vector<ctext::s
 	ctext::styles& list = fText->fStyles;
 	// The first run behind the inserted text: leaning right, the first one
 	// not in front of ppos and no end run at it; else the first behind ppos.
-	size_t at = first_at_or_behind(list, runs, ppos);
+	size_t at = storytext::first_at_or_behind(list, runs, ppos);
 	while (at < runs.size() && pos_in(list, runs, at) == ppos && (!leanRight || runs[at]->IsEnd()))
 		++at;
 	// The runs behind move (left pending in the list).
@@ -327,14 +302,14 @@ void ctextmodel::keep_placeholder_index(size_t oldBytes, UInt32 oldChanges, size
 	const long count = static_cast<long>(added.size());
 	idx->runs.insert(idx->runs.begin() + from, added.begin(), added.end());
 	const size_t firstTagged =
-		first_where(idx->tagged.size(), [&](size_t i) { return idx->tagged_at(i) >= from; });
+		storytext::first_where(idx->tagged.size(), [&](size_t i) { return idx->tagged_at(i) >= from; });
 	idx->taggedAdds.add_from(firstTagged, count);
 	// The ranges starting at or behind from move whole (their ends lie
 	// behind it too); of those in front only the ones reaching over from
 	// move their ends, and the walk back over them ends where no range
 	// before ends at or behind from.
 	auto& ranges = idx->ranges;
-	const size_t first = first_where(ranges.size(), [&](size_t j) { return idx->start_at(j) >= from; });
+	const size_t first = storytext::first_where(ranges.size(), [&](size_t j) { return idx->start_at(j) >= from; });
 	idx->rangeAdds.add_from(first, count);
 	for (size_t j = first; j-- > 0;) {
 		const long widestEnd = idx->end_at(idx->widest[j]);
@@ -367,14 +342,18 @@ std::vector<ctext::style*> ctextmodel::runs_between(int32 from, int32 to)
 	const Runs& runs = idx->runs;
 	const ctext::styles& list = fText->fStyles;
 	if (idx->ordered) {
-		size_t i = first_at_or_behind(list, runs, from);
+		size_t i = storytext::first_at_or_behind(list, runs, from);
 		for (; i < runs.size() && pos_in(list, runs, i) < to; ++i)
 			out.push_back(runs[i]);
 		return out;
 	}
-	for (size_t i = 0; i < runs.size(); ++i)
-		if (runs[i] && pos_in(list, runs, i) >= from && pos_in(list, runs, i) < to)
+	for (size_t i = 0; i < runs.size(); ++i) {
+		if (!runs[i])
+			continue;
+		const int32 p = pos_in(list, runs, i);
+		if (p >= from && p < to)
 			out.push_back(runs[i]);
+	}
 	return out;
 }
 
@@ -404,13 +383,16 @@ void ctextmodel::move_runs_behind(int32 from, int32 by)
 		return;
 	ctext::styles& list = fText->fStyles;
 	if (idx->ordered) {
-		list.shift_tail(static_cast<SInt32>(first_at_or_behind(list, idx->runs, from)), by);
+		list.shift_tail(static_cast<SInt32>(storytext::first_at_or_behind(list, idx->runs, from)), by);
 		return;
 	}
 	const Runs& runs = idx->runs;
 	for (size_t i = 0; i < runs.size(); ++i) {
-		if (runs[i] && pos_in(list, runs, i) >= from)
-			list.set_pos_at(static_cast<SInt32>(i), runs[i], pos_in(list, runs, i) + by);
+		if (!runs[i])
+			continue;
+		const int32 p = pos_in(list, runs, i);
+		if (p >= from)
+			list.set_pos_at(static_cast<SInt32>(i), runs[i], p + by);
 	}
 }
 
@@ -424,7 +406,7 @@ int32 ctextmodel::previous_placeholder_run(int32 pos)
 	const auto at_pos = [&](long i) { return pos_in(list, runs, static_cast<size_t>(i)); };
 	const size_t n = idx->tagged.size();
 	if (idx->ordered) {
-		const size_t k = first_where(n, [&](size_t i) { return at_pos(idx->tagged_at(i)) >= pos; });
+		const size_t k = storytext::first_where(n, [&](size_t i) { return at_pos(idx->tagged_at(i)) >= pos; });
 		return k == 0 ? -1 : at_pos(idx->tagged_at(k - 1));
 	}
 	for (size_t i = n; i-- > 0;)
@@ -487,19 +469,13 @@ ctext::style* ctextmodel::find_style(const cstring& styleName, int32 pos, int32&
 	if (idx && idx->ordered) {
 		// The ranges starting at or before pos; of them the first whose end
 		// lies behind pos (the first to push the latest end behind pos).
-		const size_t k = first_where(idx->ranges.size(), [&](size_t j) { return at_pos(idx->start_at(j)) > pos; });
+		const size_t k =
+			storytext::first_where(idx->ranges.size(), [&](size_t j) { return at_pos(idx->start_at(j)) > pos; });
 		const auto behind = [&](size_t j) {
 			const long e = idx->end_at(idx->widest[j]);
 			return e < 0 || at_pos(e) > pos;
 		};
-		size_t lo = 0, hi = k;
-		while (lo < hi) {
-			const size_t mid = lo + (hi - lo) / 2;
-			if (behind(mid))
-				hi = mid;
-			else
-				lo = mid + 1;
-		}
+		const size_t lo = storytext::first_where(k, behind);
 		if (lo == k || idx->end_at(lo) < 0)
 			return nullptr;
 		startIndex = idx->start_at(lo);

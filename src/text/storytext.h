@@ -99,6 +99,31 @@ inline std::vector<ctext::style*> runs(ctext::styles* li)
 	return out;
 }
 
+// The first index of [0, n) at which at_or_behind(i) holds (which holds
+// from some index on); n when none.
+template <typename Test>
+size_t first_where(size_t n, Test at_or_behind)
+{
+	size_t lo = 0;
+	for (size_t count = n; count > 0;) {
+		const size_t half = count / 2;
+		if (!at_or_behind(lo + half)) {
+			lo += half + 1;
+			count -= half + 1;
+		} else {
+			count = half;
+		}
+	}
+	return lo;
+}
+
+// The index of the first run of runs (the runs of list in list order, in
+// position order) at or behind position from.
+inline size_t first_at_or_behind(const ctext::styles& list, const std::vector<ctext::style*>& runs, int32 from)
+{
+	return first_where(runs.size(), [&](size_t i) { return list.pos_at(static_cast<SInt32>(i), runs[i]) >= from; });
+}
+
 // The list li made to hold runs (null slots left out), in that order; no run
 // is deleted. With runs, a pass that works by index walks the list once.
 inline void set_runs(ctext::styles* li, const std::vector<ctext::style*>& runs)
