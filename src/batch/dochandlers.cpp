@@ -327,8 +327,7 @@ long DataPanelScriptProvider::MatchItems(long eventID, IScriptRequestData* data,
 		[&](handler_frame& frame) {
 			if (!frame.read_string("items", "items", "p_DocumentItems", items))
 				return false;
-			if (!(items.size() > 5 && items[0] == '<'))
-				items = normalised_document_path(items);
+			items = normalised_document_path(items);
 			frame.log_string("items (path)", items);
 			return true;
 		},

@@ -29,23 +29,12 @@
 
 namespace {
 
+using batch::answer;
 using batch::call_names;
+using batch::group_in;
 using batch::read_scope_parent;
 using batch::run_document_call;
 using batch::run_scoped_call;
-
-// The call's result and, true for 0, its boolean return value.
-void answer(handler_frame& frame, long result)
-{
-	frame.fResult = result;
-	frame.fReturn.SetBoolean(result == 0);
-}
-
-// The product-group id of a call translated into doc.
-int32 group_in(const UIDRef& docRef, int32 groupUID)
-{
-	return itemlist::doc_id(document::doc_of(docRef), groupUID);
-}
 
 // The document reports: the report's own arguments (middle), "options" and
 // "tmpFile", then the report tree. withErrors: the context's error first,

@@ -22,12 +22,6 @@
 
 namespace {
 
-// The document id of a group id as a call gives it.
-int32 group_doc_id(const CmdContext& ctx, int32 groupUID)
-{
-	return itemlist::doc_id(document::doc_of(ctx.docRef), groupUID);
-}
-
 // The operation of a placing group call on the group's document id.
 using group_placement = ErrorCode (*)(CmdContext&, long group, long templateID, const idtype& recordID, long level);
 
@@ -87,7 +81,7 @@ long run_group_placement_call(long eventID, IScriptRequestData* data, long* scri
 		},
 		[](CmdContext&) { return 0L; },
 		[&](CmdContext& ctx) {
-			frame.fResult = row.op(ctx, group_doc_id(ctx, groupUID), templateID, recordID, level);
+			frame.fResult = row.op(ctx, batch::group_in(ctx.docRef, groupUID), templateID, recordID, level);
 			const int32 answer = itemlist::persist_id(document::doc_of(ctx.docRef), static_cast<int32>(ctx.targetID));
 			if (!resultPath.empty() &&
 				(frame.fResult = write_value_file(resultPath, cstring(nullptr, "%d", static_cast<int>(answer)), true)) ==
@@ -134,7 +128,7 @@ long DataPanelScriptProvider::DeleteVomraGroup(long eventID, IScriptRequestData*
 		},
 		[](CmdContext&) { return 0L; },
 		[&](CmdContext& ctx) {
-			frame.answer_flag(server::delete_vomragroup(ctx, group_doc_id(ctx, groupUID), level), resultPath);
+			frame.answer_flag(server::delete_vomragroup(ctx, batch::group_in(ctx.docRef, groupUID), level), resultPath);
 		});
 }
 
@@ -165,7 +159,6 @@ long DataPanelScriptProvider::ModifyVomraGroup(long eventID, IScriptRequestData*
 		},
 		[&](CmdContext& ctx) { return InitContext(ctx, scope, parent, false, CmdContext::kAllItems); },
 		[&](CmdContext& ctx) {
-			frame.fResult = server::modify_vomragroup(ctx, ids, count, command);
-			frame.fReturn.SetBoolean(frame.fResult == 0);
+			batch::answer(frame, server::modify_vomragroup(ctx, ids, count, command));
 		});
 }

@@ -5,6 +5,8 @@
 #include "batch/cmdcontext.h"
 #include "batch/dataprovider.h"
 #include "batch/handlerframe.h"
+#include "script/document/docscript.h"
+#include "script/item/itemscript.h"
 
 namespace batch {
 
@@ -22,6 +24,17 @@ long run_document_call(handler_frame& frame, const cstring& options, const std::
 			op(ctx);
 	}
 	return frame.finish();
+}
+
+void answer(handler_frame& frame, long result)
+{
+	frame.fResult = result;
+	frame.fReturn.SetBoolean(result == 0);
+}
+
+int32 group_in(const UIDRef& docRef, int32 groupUID)
+{
+	return itemlist::doc_id(document::doc_of(docRef), groupUID);
 }
 
 bool read_scope_parent(handler_frame& frame, long& scope, int32& parent, const char* parentLabel)

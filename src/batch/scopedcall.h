@@ -1,5 +1,6 @@
 // The argument frames shared by the document calls: a call with a document
-// path, and a call named by its scope word with "scope" and "parent".
+// path, and a call named by its scope word with "scope" and "parent"; and
+// the boolean answer and the group-id translation the calls share.
 
 #pragma once
 
@@ -26,6 +27,13 @@ struct call_names {
 // the operation (op).
 long run_document_call(handler_frame& frame, const cstring& options, const std::function<bool(handler_frame&)>& args,
 	const std::function<long(CmdContext&)>& target, const std::function<void(CmdContext&)>& op);
+
+// The call's result and, true for 0, its boolean return value.
+void answer(handler_frame& frame, long result);
+
+// The product-group id of a call (a persistent id) translated into the
+// document of docRef.
+int32 group_in(const UIDRef& docRef, int32 groupUID);
 
 // "scope" and "parent" of a scoped call; parentLabel names the parent.
 bool read_scope_parent(handler_frame& frame, long& scope, int32& parent, const char* parentLabel = "parentID");
