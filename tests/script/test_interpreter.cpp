@@ -95,6 +95,66 @@ TEST(Interpreter, Values)
 	}
 }
 
+// Integer expressions run from their program after the first evaluation:
+// each row evaluates its expressions in a loop (so that later turns take the
+// program) and must print what the general evaluation gives, including the
+// names that stop being plain int variables (floats, pointers, chars, a
+// parameter hiding a global) and the errors.
+TEST(Interpreter, IntegerExpressionsEveryTurn)
+{
+	struct {
+		std::string src;
+		const char* out;
+	} cases[] = {
+		// Right grouping, levels, unary operators, steps and their order.
+		{M("int a; int b; int c; int t; for (t = 0; t < 3; t++) { a = 20; b = 5; c = a - b - 5; printf (\"%d \", c); "
+		   "c = 64 / 8 / 2; printf (\"%d \", c); c = 1 < 2 < 3; printf (\"%d \", c); c = !0 + ~0 + -3; "
+		   "printf (\"%d|\", c); }"),
+			"20 16 0 -3|20 16 0 -3|20 16 0 -3|"},
+		{M("int i; int j; int t; for (t = 0; t < 2; t++) { i = 1; j = i++ + i; printf (\"%d %d \", i, j); j = ++i * 2; "
+		   "printf (\"%d %d \", i, j); j = i-- - --i; printf (\"%d %d|\", i, j); }"),
+			"2 3 3 6 1 2|2 3 3 6 1 2|"},
+		{M("int j; int a; int b; int t; for (t = 0; t < 2; t++) { j = 7; j += 3; j -= 1; j *= 2; j /= 4; j %= 3; "
+		   "a = b = j + 3; (a) = a + 1; printf (\"%d %d %d|\", j, a, b); }"),
+			"1 5 4|1 5 4|"},
+		{M("int a; int t; for (t = 0; t < 2; t++) { a = 7 | 8 & 12; printf (\"%d \", a); a = 3 == 3 != 0; "
+		   "printf (\"%d \", a); a = 0 || 2 && 3; printf (\"%d \", a); a = -7 / -1 + -7 % -1; printf (\"%d|\", a); }"),
+			"15 0 1 7|15 0 1 7|"},
+		// Names that are not plain int variables take the general way.
+		{M("float f = 1.5; char* s = \"abcd\"; char c = 'a'; int t; for (t = 0; t < 2; t++) { f = f * 2; s = s + 1; "
+		   "c = c + 1; } printf (\"%.1f %s %c\", f, s, c);"),
+			"6.0 cd c"},
+		{"int n = 1; int f (int n) { return n + 1; } int g (float n) { float r; r = n + 1; printf (\"%.1f \", r); "
+		 "return 0; } int main () { int t; for (t = 0; t < 2; t++) { printf (\"%d %d \", f (5), n + 1); g (0.5); } "
+		 "return 0; }",
+			"6 2 1.5 6 2 1.5 "},
+		{"int fib (int n) { if (n < 2) return n; return fib (n - 1) + fib (n - 2); } int main () { "
+		 "printf (\"%d\", fib (20)); return 0; }",
+			"6765"},
+		// Statements that call a built-in with variables of every kind,
+		// string literals and integer expressions as arguments.
+		{M("char c = 'x'; float f = 2.5; char* s = \"st\"; char b[8]; int i; for (i = 0; i < 3; i++) { "
+		   "sprintf (b, \"<%d>\", i * 2 + 1); printf (\"%d %c %.1f %s %s|\", i, c, f, s, b); printf (\"\"); }"),
+			"0 x 2.5 st <1>|1 x 2.5 st <3>|2 x 2.5 st <5>|"},
+		// A block's local hides the outer variable of the same name.
+		{M("int k = 5; int t; for (t = 0; t < 2; t++) { { float k = 2.5; k = k + 1; printf (\"%.1f \", k); } k = k + 1; "
+		   "printf (\"%d \", k); }"),
+			"3.5 6 3.5 7 "},
+	};
+	for (const auto& c : cases) {
+		const outcome o = run_script(c.src);
+		EXPECT_EQ(o.out, c.out) << c.src;
+		EXPECT_EQ(o.err, 0) << c.src << " " << cinterpreter::stErrDescr;
+		EXPECT_TRUE(o.ok) << c.src;
+	}
+	// An error of a later turn is reported at its line, after the turns before it.
+	const outcome o = run_script("int main () {\nint i; int x; int d = 2;\nfor (i = 0; i < 5; i++) {\nprintf (\"%d \", 6 / d);\n"
+								 "d = d -\n1;\nx = x + 10 /\nd; }\nreturn 0; }");
+	EXPECT_EQ(o.out, "3 6 ");
+	EXPECT_EQ(o.err, DIVIDEERR);
+	EXPECT_EQ(o.line, 8);
+}
+
 TEST(Interpreter, Errors)
 {
 	struct {

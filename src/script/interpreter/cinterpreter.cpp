@@ -559,6 +559,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	fGlobalIndex.clear();
 	fOutside.clear();
 	fOutsideIndex.clear();
+	clear_index();
 	fPos = fEndPos = 0;
 	fScope = fEndGlobals = 0;
 	fUsed = kReadBuffer;
@@ -566,6 +567,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	breaking = returning = false;
 	frtn = 0;
 	fDepth = 0;
+	fArgDepth = 0;
 	fSteps = 0;
 	int64_t value = 1;
 	const std::function<void()> job = [&]() {
@@ -607,6 +609,7 @@ bool cinterpreter::run(const std::string& pathOrText, bool isFile, bool doExec, 
 	fGlobalIndex.clear();
 	fOutside.clear();
 	fOutsideIndex.clear();
+	clear_index();
 	fSpace->end_owner(fRunOwner);
 	fSpace->set_owner(savedOwner);
 	fRunOwner = 0;
@@ -628,17 +631,12 @@ void cinterpreter::load(const std::string& source)
 	fEndPos = fTok.size() - 1;
 	fLineStart = t.line_start();
 	fUsed += fTok.size();
+	index_tokens(0);
 	declarations();
 }
 
 // ---------------------------------------------------------------- tokens
 
-unsigned char cinterpreter::peek()
-{
-	while (fPos < fTok.size() && static_cast<unsigned char>(fTok[fPos]) == tok::kLine)
-		++fPos;
-	return fPos < fTok.size() ? static_cast<unsigned char>(fTok[fPos]) : tok::kEnd;
-}
 
 unsigned char cinterpreter::nexttoken()
 {
@@ -703,6 +701,10 @@ void cinterpreter::skip_text()
 
 void cinterpreter::skippair(unsigned char l, unsigned char r)
 {
+	if (peek() == l && fPos < fAux.size() && fAux[fPos]) {
+		fPos = fAux[fPos];
+		return;
+	}
 	needtoken(l);
 	int depth = 1;
 	for (;;) {
@@ -715,6 +717,93 @@ void cinterpreter::skippair(unsigned char l, unsigned char r)
 			++depth;
 		else if (t == r && --depth == 0)
 			return;
+	}
+}
+
+void cinterpreter::clear_index()
+{
+	fAux.clear();
+	fNames.clear();
+	fNameIndex.clear();
+	fConsts.clear();
+	fStrings.clear();
+	fFast.clear();
+	fFastAt.clear();
+}
+
+uint32_t cinterpreter::name_id(std::string_view name)
+{
+	const auto it = fNameIndex.find(name);
+	if (it != fNameIndex.end())
+		return it->second;
+	name_info n;
+	n.name = std::string(name);
+	n.host = name == "gStart" || name == "gLen" || name == "gDocument" || name == "gFrame" || name == "gItem" ||
+		name == "gOutFrame";
+	fNames.push_back(std::move(n));
+	const auto id = static_cast<uint32_t>(fNames.size() - 1);
+	fNameIndex.emplace(std::string(name), id);
+	return id;
+}
+
+void cinterpreter::index_tokens(size_t from)
+{
+	// Positions are 32 bits wide; the token budget keeps buffers far below.
+	fAux.resize(fTok.size(), 0);
+	std::vector<size_t> braces, parens;
+	size_t p = from;
+	while (p < fTok.size()) {
+		const unsigned char t = static_cast<unsigned char>(fTok[p]);
+		const size_t at = p++;
+		switch (t) {
+		case tok::kConst:
+		case tok::kIdent:
+		case tok::kString: {
+			const size_t z = fTok.find('\0', p);
+			const size_t textEnd = z == std::string::npos ? fTok.size() : z;
+			const std::string text = fTok.substr(p, textEnd - p);
+			p = z == std::string::npos ? fTok.size() : z + 1;
+			if (t == tok::kIdent) {
+				fAux[at] = name_id(text) + 1;
+			} else if (t == tok::kString) {
+				fStrings.push_back({at + 1, textEnd, p, 0});
+				fAux[at] = static_cast<uint32_t>(fStrings.size());
+			} else if (t == tok::kConst) {
+				const_info c{};
+				if (text.find('.') != std::string::npos) {
+					c.value = fbits(parse_float(text));
+					c.type = float_;
+				} else {
+					c.value = a2x(text.c_str());
+					c.type = int_;
+				}
+				c.end = p;
+				fConsts.push_back(c);
+				fAux[at] = static_cast<uint32_t>(fConsts.size());
+			}
+			break;
+		}
+		case '{': braces.push_back(at); break;
+		case '(': parens.push_back(at); break;
+		case '}':
+			if (!braces.empty()) {
+				fAux[braces.back()] = static_cast<uint32_t>(p);
+				braces.pop_back();
+			}
+			break;
+		case ')':
+			if (!parens.empty()) {
+				fAux[parens.back()] = static_cast<uint32_t>(p);
+				parens.pop_back();
+			}
+			break;
+		case tok::kEnd:
+			// The scan of a pair stops at the end mark: nothing matches across it.
+			braces.clear();
+			parens.clear();
+			break;
+		default: break;
+		}
 	}
 }
 
@@ -740,34 +829,20 @@ bool cinterpreter::host_global(std::string_view, int64_t&)
 	return false;
 }
 
-int cinterpreter::findsymbol(size_t scope, std::string_view name)
+int cinterpreter::findsymbol(size_t scope, uint32_t nameId)
 {
-	const int found = lookup_symbol(scope, name);
+	const int found = lookup_symbol(scope, nameId);
 	// The host's globals (its text range, its document and frame objects)
 	// are read from the host at every lookup.
-	if (found != -1 && name.size() >= 4 && name[0] == 'g' &&
-		(name == "gStart" || name == "gLen" || name == "gDocument" || name == "gFrame" || name == "gItem" ||
-			name == "gOutFrame")) {
+	if (found != -1 && fNames[nameId].host) {
 		const symbol& sy = sym(found);
 		int64_t v = 0;
-		if (sy.size == 8 && sy.ind == 0 && sy.type == int_ && host_global(name, v))
+		if (sy.size == 8 && sy.ind == 0 && sy.type == int_ && host_global(fNames[nameId].name, v))
 			store8(sy.storage, v);
 	}
 	return found;
 }
 
-int cinterpreter::lookup_symbol(size_t scope, std::string_view name)
-{
-	// The running call's locals, innermost first; then the globals; then the
-	// rows and persistent globals.
-	for (size_t i = fSyms.size(); i > scope && i > fEndGlobals; --i)
-		if (fSyms[i - 1].name == name)
-			return static_cast<int>(i - 1);
-	const auto g = fGlobalIndex.find(name);
-	if (g != fGlobalIndex.end() && g->second < fSyms.size())
-		return static_cast<int>(g->second);
-	return outside_symbol(name);
-}
 
 namespace {
 
@@ -843,10 +918,14 @@ int cinterpreter::addsymbol(size_t scope, const std::string& name, uint8_t size,
 	if (!s.storage)
 		error(TABLEOVERFLOW, name);
 	fUsed += kSymbolCost + storage;
+	s.nameId = name_id(name);
 	fSyms.push_back(std::move(s));
-	if (scope == 0)
-		fGlobalIndex.emplace(name, fSyms.size() - 1);
-	return static_cast<int>(fSyms.size() - 1);
+	const int index = static_cast<int>(fSyms.size() - 1);
+	name_info& n = fNames[fSyms.back().nameId];
+	n.syms.push_back(index);
+	if (scope == 0 && fGlobalIndex.emplace(name, fSyms.size() - 1).second)
+		n.global = index;
+	return index;
 }
 
 int64_t cinterpreter::allocate(size_t size)
@@ -868,6 +947,8 @@ void cinterpreter::release_to(size_t symbols, size_t owned)
 		const symbol& s = fSyms.back();
 		fUsed -= kSymbolCost + (s.size == 1 && s.ind == 0 ? 1 : 8);
 		fSpace->release(s.storage);
+		if (s.nameId < fNames.size() && !fNames[s.nameId].syms.empty())
+			fNames[s.nameId].syms.pop_back();
 		fSyms.pop_back();
 	}
 	while (fOwned.size() > owned) {
@@ -1268,6 +1349,7 @@ void cinterpreter::statement(size_t sp)
 			expression(sp);
 		needtoken(';');
 		const size_t cond = fPos;
+		size_t body = 0;
 		returning = breaking = false;
 		for (;;) {
 			count_step();
@@ -1277,12 +1359,18 @@ void cinterpreter::statement(size_t sp)
 				go = expression(sp) != 0;
 			needtoken(';');
 			const size_t stepPos = fPos;
-			++skipping;
-			if (peek() != ')')
-				expression(sp);
-			--skipping;
-			needtoken(')');
-			const size_t body = fPos;
+			// The step is read over once (its syntax checked before the
+			// first turn); later turns go straight to the body.
+			if (body == 0) {
+				++skipping;
+				if (peek() != ')')
+					expression(sp);
+				--skipping;
+				needtoken(')');
+				body = fPos;
+			} else {
+				fPos = body;
+			}
 			if (!go) {
 				skip_statements(sp);
 				break;
@@ -1360,8 +1448,19 @@ int64_t cinterpreter::pfunction(int64_t fn, size_t sp, const std::string& name, 
 	if (!fSpace->object(fn, kFunctionObject, def))
 		error(NOTFUNC, name);
 	needtoken('(');
-	std::vector<int64_t> values;
-	std::vector<uint8_t> types;
+	// The argument lists of each call depth are kept for the next call at
+	// that depth (a deque: an inner call's lists never move an outer one's).
+	if (fArgLists.size() <= fArgDepth)
+		fArgLists.emplace_back();
+	arglists& lists = fArgLists[fArgDepth];
+	struct depth_hold {
+		size_t& depth;
+		~depth_hold() { --depth; }
+	} hold{++fArgDepth};
+	std::vector<int64_t>& values = lists.values;
+	std::vector<uint8_t>& types = lists.types;
+	values.clear();
+	types.clear();
 	std::vector<std::pair<size_t, std::string>> texts;  // temporary texts by argument index
 	const size_t owned = fOwned.size();
 	if (!iftoken(')')) {
@@ -1477,6 +1576,7 @@ int64_t cinterpreter::entry_call(const std::string& function, const std::vector<
 	call += ';';
 	fPos = fTok.size();
 	fTok += call;
+	index_tokens(fPos);
 	fScope = fSyms.size();
 	skipping = 0;
 	returning = breaking = false;

@@ -20,6 +20,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -347,6 +348,7 @@ private:
 		std::string name;
 		int64_t storage = 0;  // handle of the value's storage
 		uint8_t size = 8, ind = 0, type = int_;
+		uint32_t nameId = UINT32_MAX;  // its entry in fNames (symbols of the run)
 	};
 	struct env {
 		int64_t value = 0;
@@ -354,6 +356,16 @@ private:
 		bool hasTmp = false;
 		std::string tmp;
 		int sym = -1;  // the symbol an address operand names (messages)
+		// As a new env, keeping the text buffer for later use.
+		void reset()
+		{
+			value = 0;
+			size = ind = adr = 0;
+			type = int_;
+			hasTmp = false;
+			tmp.clear();
+			sym = -1;
+		}
 	};
 	struct depth_guard;
 
@@ -373,14 +385,18 @@ private:
 	std::string declarator(int* ind);
 	void skip_text();
 	void skippair(unsigned char l, unsigned char r);
+	// Indexes the token buffer from position from on (see fAux).
+	void index_tokens(size_t from);
+	// The number of a name in fNames, entered on first ask.
+	uint32_t name_id(std::string_view name);
 	static uint8_t tokentype(unsigned char t, int ind);
 	static bool is_type(unsigned char t);
 
 	// symbols and storage; a symbol index below -1 names an outside symbol
 	// (a row or a persistent global, entered on first use)
 	int addsymbol(size_t scope, const std::string& name, uint8_t size, uint8_t ind, uint8_t type);
-	int findsymbol(size_t scope, std::string_view name);
-	int lookup_symbol(size_t scope, std::string_view name);
+	int findsymbol(size_t scope, uint32_t nameId);
+	int lookup_symbol(size_t scope, uint32_t nameId);
 	symbol& sym(int s) { return s >= 0 ? fSyms[static_cast<size_t>(s)] : fOutside[static_cast<size_t>(-s - 2)]; }
 	int outside_symbol(std::string_view name);
 	int64_t allocate(size_t size);
@@ -411,6 +427,9 @@ private:
 	void expression(size_t sp, env& e);
 	void assign(size_t sp, env& e);
 	void binary(int level, size_t sp, env& e);
+	// The operators after an operand that bind at least as tight as level,
+	// each with its right operand at its own level (right grouping).
+	void climb(int level, size_t sp, env& e);
 	void plus(unsigned char t, env& e, env& r);
 	void unary(size_t sp, env& e);
 	void variable(size_t sp, env& e);
@@ -448,6 +467,86 @@ private:
 	std::unordered_map<std::string, size_t, namehash, std::equal_to<>> fGlobalIndex;
 	std::vector<symbol> fOutside;
 	std::unordered_map<std::string, int, namehash, std::equal_to<>> fOutsideIndex;
+
+	// The run's index of its token buffer, made once at load (and for the
+	// entry call), so that a loop turn neither scans for a closing bracket
+	// nor looks a name up by its text. One entry per buffer byte, read only
+	// at token codes: at '{' and '(' the position behind the matching close
+	// (0: none, the scan reports the error); at an identifier its number in
+	// fNames + 1; at a constant its number in fConsts + 1.
+	std::vector<uint32_t> fAux;
+	// The names of the run: the symbols of each name, newest last (shadowing
+	// is the last entry), its global (as fGlobalIndex) and its outside
+	// symbol once found.
+	struct name_info {
+		std::string name;
+		std::vector<int> syms;
+		int global = -1;
+		int outside = -1;
+		bool host = false;  // one of the host's globals (see host_global)
+	};
+	std::vector<name_info> fNames;
+	std::unordered_map<std::string, uint32_t, namehash, std::equal_to<>> fNameIndex;
+	// The constants of the run: value, type and the position behind the text.
+	struct const_info {
+		int64_t value;
+		uint8_t type;
+		size_t end;
+	};
+	std::vector<const_info> fConsts;
+	// The string literals: where the text ends, the position behind it and
+	// its handle once made (literal).
+	struct string_info {
+		size_t textStart;
+		size_t textEnd;
+		size_t end;
+		int64_t handle;
+	};
+	std::vector<string_info> fStrings;
+	void clear_index();
+	struct arglists {
+		std::vector<int64_t> values;
+		std::vector<uint8_t> types;
+	};
+	std::deque<arglists> fArgLists;
+	size_t fArgDepth = 0;
+
+	// Integer expressions: an expression made only of int variables, integer
+	// constants, parentheses, the binary, unary, step and assignment
+	// operators is turned into a short program on its first evaluation and
+	// run from it afterwards (cinterpreter_fast.cpp); so is a statement that
+	// calls a built-in with such expressions, variables and string literals
+	// as its arguments. The program does
+	// exactly what the general evaluation does, in the same order; whenever a
+	// name it uses is not a plain int variable at the moment (or the run is
+	// passing over code), the general evaluation runs instead.
+	struct fast_op {
+		uint8_t code;
+		uint8_t oper;
+		uint8_t slot;  // the operand's name, an index into fast_expr::names
+		int64_t value;
+		size_t pos;  // where a division's error is reported
+	};
+	struct fast_expr {
+		std::vector<fast_op> ops;
+		std::vector<uint32_t> names;
+		// Per name: 0 a plain int variable, 1 a variable of any type read as
+		// a call's argument, 2 the built-in a call statement calls.
+		std::vector<uint8_t> kinds;
+		// The storage each name had at the latest evaluation and its bytes
+		// (a live memory entry keeps its bytes where they are).
+		std::vector<int64_t> storage;
+		std::vector<unsigned char*> bytes;
+		size_t end = 0;
+		bool usable = false;
+	};
+	std::vector<fast_expr> fFast;
+	std::vector<uint32_t> fFastAt;  // per buffer byte: fFast index + 1 of the expression starting there
+	struct fast_compiler;
+	// The value of the integer expression at fPos, fPos moved behind it;
+	// false (nothing evaluated, fPos unchanged) when it has no program.
+	bool fast_expression(size_t sp, int64_t& value);
+	bool compile_fast(fast_expr& out);
 
 	// registration records, oldest first
 	struct allocrec {

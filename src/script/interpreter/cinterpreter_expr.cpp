@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -14,6 +15,9 @@ namespace script {
 
 int64_t cinterpreter::expression(size_t sp)
 {
+	int64_t v;
+	if (!skipping && fast_expression(sp, v))
+		return v;
 	env e;
 	expression(sp, e);
 	rvalue(e);
@@ -106,33 +110,54 @@ void cinterpreter::assign(size_t sp, env& e)
 	rvalue(e);
 }
 
+namespace {
+
+// The level of each binary operator token, from the loosest: ||, &&, == !=,
+// < > <= >=, + - |, * / % &; -1 for every other token.
+struct operator_levels {
+	int8_t level[256];
+	constexpr operator_levels() : level{}
+	{
+		for (auto& l : level)
+			l = -1;
+		const char* const ops[] = {"|", "&", "EN", "<>LG", "+-H", "*/%@"};
+		for (int8_t n = 0; n < 6; ++n)
+			for (const char* o = ops[n]; *o; ++o)
+				level[static_cast<unsigned char>(*o)] = n;
+	}
+};
+constexpr operator_levels kLevels;
+
+}  // namespace
+
 void cinterpreter::binary(int level, size_t sp, env& e)
 {
-	// Levels from the loosest: ||, &&, == !=, < > <= >=, + - |, * / % &.
-	static const char* const ops[] = {"|", "&", "EN", "<>LG", "+-H", "*/%@"};
-	if (level >= 6) {
-		unary(sp, e);
-		return;
+	depth_guard g(*this);  // the levels of one operand count once
+	unary(sp, e);
+	climb(level, sp, e);
+}
+
+void cinterpreter::climb(int level, size_t sp, env& e)
+{
+	for (;;) {
+		const unsigned char t = peek();
+		const int at = kLevels.level[t];
+		if (at < level)
+			return;
+		++fPos;
+		depth_guard g(*this);
+		rvalue(e);
+		env r;
+		unary(sp, r);
+		climb(at, sp, r);  // the right operand takes the operators of its level too: every operator groups to the right
+		rvalue(r);
+		if (at == 4)
+			plus(t, e, r);
+		else if (at == 5 && !skipping && (t == '/' || t == '%') && r.value == 0)
+			error(DIVIDEERR);
+		else
+			apply(t, e, r);
 	}
-	std::optional<depth_guard> g0;
-	if (level == 0)
-		g0.emplace(*this);  // the six levels of one operand count once
-	binary(level + 1, sp, e);
-	const unsigned char t = peek();
-	if (t == 0 || !strchr(ops[level], t))
-		return;
-	++fPos;
-	depth_guard g(*this);
-	rvalue(e);
-	env r;
-	binary(level, sp, r);  // the right operand at the same level: every operator groups to the right
-	rvalue(r);
-	if (level == 4)
-		plus(t, e, r);
-	else if (level == 5 && !skipping && (t == '/' || t == '%') && r.value == 0)
-		error(DIVIDEERR);
-	else
-		apply(t, e, r);
 }
 
 void cinterpreter::plus(unsigned char t, env& e, env& r)
@@ -279,7 +304,7 @@ void cinterpreter::variable(size_t sp, env& e)
 		}
 		if (skipping) {
 			skippair('(', ')');
-			e = env();
+			e.reset();
 			e.value = 1;
 			return;
 		}
@@ -288,7 +313,7 @@ void cinterpreter::variable(size_t sp, env& e)
 		uint8_t type = 255;
 		const int64_t v = pfunction(f.value, sp, name, type);
 		const uint8_t declared = e.type;
-		e = env();
+		e.reset();
 		e.value = v;
 		e.size = 8;
 		e.type = type < 128 ? type : declared;
@@ -323,8 +348,18 @@ void cinterpreter::primary(size_t sp, env& e)
 		return;
 	}
 	case tok::kConst: {
+		const size_t at = fPos - 1;
+		if (at < fAux.size() && fAux[at]) {
+			const const_info& c = fConsts[fAux[at] - 1];
+			e.reset();
+			e.size = 8;
+			e.value = c.value;
+			e.type = c.type;
+			fPos = c.end;
+			return;
+		}
 		const std::string text = take_text();
-		e = env();
+		e.reset();
 		e.size = 8;
 		if (text.find('.') != std::string::npos) {
 			e.value = fbits(parse_float(text));
@@ -336,12 +371,19 @@ void cinterpreter::primary(size_t sp, env& e)
 		return;
 	}
 	case tok::kIdent: {
-		const std::string_view name = take_view();
-		const int s = findsymbol(sp, name);
+		const size_t at = fPos - 1;
+		uint32_t id;
+		if (at < fAux.size() && fAux[at]) {
+			id = fAux[at] - 1;
+			fPos = std::min(fTok.size(), at + fNames[id].name.size() + 2);
+		} else {
+			id = name_id(take_view());
+		}
+		const int s = findsymbol(sp, id);
 		if (s == -1)
-			error(UNDECLARED, std::string(name));
+			error(UNDECLARED, fNames[id].name);
 		const symbol& sym = this->sym(s);
-		e = env();
+		e.reset();
 		e.value = sym.storage;
 		e.size = sym.size;
 		e.ind = sym.ind;
@@ -352,8 +394,19 @@ void cinterpreter::primary(size_t sp, env& e)
 	}
 	case tok::kString: {
 		const size_t at = fPos;
+		if (at - 1 < fAux.size() && fAux[at - 1]) {
+			string_info& si = fStrings[fAux[at - 1] - 1];
+			if (!skipping && !si.handle)
+				si.handle = literal(at, fTok.substr(at, si.textEnd - at));
+			e.reset();
+			e.value = skipping ? 1 : si.handle;
+			e.type = char_;
+			e.size = 8;
+			fPos = si.end;
+			return;
+		}
 		const std::string text = take_text();
-		e = env();
+		e.reset();
 		e.value = skipping ? 1 : literal(at, text);
 		e.type = char_;
 		e.size = 8;
@@ -367,49 +420,6 @@ void cinterpreter::primary(size_t sp, env& e)
 
 // ---------------------------------------------------------------- apply
 
-namespace {
-
-int64_t compare(int oper, int64_t a, int64_t b, bool& done)
-{
-	done = true;
-	switch (oper) {
-	case tok::kOrOr: return (a != 0 || b != 0) ? 1 : 0;
-	case tok::kAndAnd: return (a != 0 && b != 0) ? 1 : 0;
-	case tok::kEq: return a == b;
-	case tok::kNe: return a != b;
-	case tok::kLe: return a <= b;
-	case tok::kGe: return a >= b;
-	case '<': return a < b;
-	case '>': return a > b;
-	default: done = false; return 0;
-	}
-}
-
-// 64-bit integer operation (wrap-around, signed comparison); false for an
-// operator it does not know. divide is set for a division by zero.
-bool int_op(int oper, int64_t a, int64_t b, int64_t& r, bool& divide)
-{
-	bool cmp = false;
-	divide = false;
-	r = compare(oper, a, b, cmp);
-	if (cmp)
-		return true;
-	const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
-	switch (oper) {
-	case '+': r = static_cast<int64_t>(ua + ub); return true;
-	case '-': r = static_cast<int64_t>(ua - ub); return true;
-	case '*': r = static_cast<int64_t>(ua * ub); return true;
-	case '/':
-	case '%':
-		divide = b == 0;
-		r = divide ? 0 : b == -1 ? (oper == '/' ? static_cast<int64_t>(0 - ua) : 0) : (oper == '/' ? a / b : a % b);
-		return true;
-	case tok::kBar: r = a | b; return true;
-	default: return false;
-	}
-}
-
-}  // namespace
 
 void cinterpreter::apply(int oper, env& x, env& y)
 {

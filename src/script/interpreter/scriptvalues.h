@@ -9,6 +9,7 @@
 
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/scripterrors.h"
+#include "script/interpreter/tokenizer.h"
 
 namespace script {
 
@@ -50,7 +51,77 @@ inline float parse_float(const std::string& s)
 	return f;
 }
 
+// The comparisons and logic operators on integers (1 or 0); done false
+// for another operator.
+inline int64_t compare(int oper, int64_t a, int64_t b, bool& done)
+{
+	done = true;
+	switch (oper) {
+	case tok::kOrOr: return (a != 0 || b != 0) ? 1 : 0;
+	case tok::kAndAnd: return (a != 0 && b != 0) ? 1 : 0;
+	case tok::kEq: return a == b;
+	case tok::kNe: return a != b;
+	case tok::kLe: return a <= b;
+	case tok::kGe: return a >= b;
+	case '<': return a < b;
+	case '>': return a > b;
+	default: done = false; return 0;
+	}
+}
+
+// 64-bit integer operation (wrap-around, signed comparison); false for an
+// operator it does not know. divide is set for a division by zero.
+inline bool int_op(int oper, int64_t a, int64_t b, int64_t& r, bool& divide)
+{
+	bool cmp = false;
+	divide = false;
+	r = compare(oper, a, b, cmp);
+	if (cmp)
+		return true;
+	const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+	switch (oper) {
+	case '+': r = static_cast<int64_t>(ua + ub); return true;
+	case '-': r = static_cast<int64_t>(ua - ub); return true;
+	case '*': r = static_cast<int64_t>(ua * ub); return true;
+	case '/':
+	case '%':
+		divide = b == 0;
+		r = divide ? 0 : b == -1 ? (oper == '/' ? static_cast<int64_t>(0 - ua) : 0) : (oper == '/' ? a / b : a % b);
+		return true;
+	case tok::kBar: r = a | b; return true;
+	default: return false;
+	}
+}
+
 inline bool is_text_type(uint8_t t) { return t == char_ || t == string_ || t == cstring_; }
+
+inline unsigned char cinterpreter::peek()
+{
+	while (fPos < fTok.size() && static_cast<unsigned char>(fTok[fPos]) == tok::kLine)
+		++fPos;
+	return fPos < fTok.size() ? static_cast<unsigned char>(fTok[fPos]) : tok::kEnd;
+}
+
+inline int cinterpreter::lookup_symbol(size_t scope, uint32_t nameId)
+{
+	// The running call's locals, innermost first (the newest symbol of the
+	// name, when it lies in the call's range: every other local of the name
+	// is older); then the globals; then the rows and persistent globals,
+	// which stay for the run once entered.
+	name_info& n = fNames[nameId];
+	if (!n.syms.empty()) {
+		const auto top = static_cast<size_t>(n.syms.back());
+		if (top >= scope && top >= fEndGlobals)
+			return n.syms.back();
+	}
+	if (n.global >= 0 && static_cast<size_t>(n.global) < fSyms.size())
+		return n.global;
+	if (n.outside != -1)
+		return n.outside;
+	const int o = outside_symbol(n.name);
+	fNames[nameId].outside = o;
+	return o;
+}
 
 struct cinterpreter::depth_guard {
 	cinterpreter& ip;

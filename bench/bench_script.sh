@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The script interpreter's loop time against python3 on the same work:
+#   sum      an integer sum to N inside a function (N = 10,000,000)
+#   global   the same loop on global variables (python3: at module level)
+#   sort     M pseudo-random integers appended to a list and sorted (M = 100,000),
+#            ten lists (the 64-bit integer list, indexed as python3's list)
+#   append   M appends of a two-character text to one string in a function,
+#            twenty strings
+# Each case runs R times (5 unless given) in each language; the median CPU
+# time (user + system: both run the loop on one thread, and CPU time is what
+# a shared machine disturbs least) of an empty script (start-up, and for
+# vomra_pdf the one-page export around the script) is subtracted from each
+# side's median, and the table gives both loop times and their ratio.
+#
+#   bench/bench_script.sh <build>/bin [N] [M] [R]
+set -uo pipefail
+bin=$(cd "$1" && pwd)
+src=$(cd "$(dirname "$0")/.." && pwd)
+N=${2:-10000000}
+M=${3:-100000}
+R=${4:-5}
+W=$(mktemp -d)
+trap 'rm -rf "$W"' EXIT
+
+cat >"$W/empty.c" <<'S'
+int main () { return 0; }
+S
+: >"$W/empty.py"
+cat >"$W/sum.c" <<S
+int run () { int i; int s = 0; for (i = 0; i < $N; i++) { s += i; } return s; }
+int main () { printf ("%d\n", run ()); return 0; }
+S
+cat >"$W/sum.py" <<S
+def run():
+    s = 0
+    for i in range($N):
+        s += i
+    return s
+print(run())
+S
+cat >"$W/global.c" <<S
+int i; int s = 0;
+int main () { for (i = 0; i < $N; i++) { s += i; } printf ("%d\n", s); return 0; }
+S
+cat >"$W/global.py" <<S
+s = 0
+for i in range($N):
+    s += i
+print(s)
+S
+cat >"$W/sort.c" <<S
+int run () { int l; int k; int i; int x = 12345; int s = 0;
+  for (k = 0; k < 10; k++) { l = list64::alloc ();
+    for (i = 0; i < $M; i++) { x = (x * 1103515245 + 12345) % 2147483648; list64::append (l, x); }
+    list64::sort (l, 0); for (i = 0; i < $M; i = i + 1000) s += list64::get (l, i) % 1000; list64::release (l); }
+  return s; }
+int main () { printf ("%d\n", run ()); return 0; }
+S
+cat >"$W/sort.py" <<S
+def run():
+    x = 12345
+    s = 0
+    for k in range(10):
+        l = []
+        for i in range($M):
+            x = (x * 1103515245 + 12345) % 2147483648
+            l.append(x)
+        l.sort()
+        for i in range(0, $M, 1000):
+            s += l[i] % 1000
+    return s
+print(run())
+S
+cat >"$W/append.c" <<S
+int run () { String s; int k; int i; int n = 0;
+  for (k = 0; k < 20; k++) { s = string::alloc (); for (i = 0; i < $M; i++) { string::append (s, "ab"); }
+    n += string::length (s); string::release (s); }
+  return n; }
+int main () { printf ("%d\n", run ()); return 0; }
+S
+cat >"$W/append.py" <<S
+def run():
+    n = 0
+    for k in range(20):
+        s = ""
+        for i in range($M):
+            s += "ab"
+        n += len(s)
+    return n
+print(run())
+S
+
+# cpu CMD...: the command's CPU time (user + system) in seconds.
+cpu() {
+	local TIMEFORMAT='%3U %3S'
+	{ time "$@" >"$W/out" 2>&1; } 2>"$W/time"
+	awk '{print $1 + $2}' "$W/time"
+}
+median() { sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+# The command line of each side for one case (commands, not shell functions:
+# they run under time).
+script() { echo "$bin/vomra_pdf" --no_bash_colors -x "$W/cache" -i "$src/examples/one-page.vezi" -e "$W/$1.c" -o "$W/o.pdf"; }
+py() { echo python3 "$W/$1.py"; }
+# times SIDE CASE: the median of R runs.
+times() {
+	local -a cmd
+	read -r -a cmd <<<"$("$1" "$2")"
+	for ((r = 0; r < R; r++)); do cpu "${cmd[@]}"; done | median
+}
+
+# The results agree before anything is timed.
+for c in sum global sort append; do
+	$(script "$c") >"$W/a" 2>&1
+	$(py "$c") >"$W/b"
+	if ! grep -qxF "$(cat "$W/b")" "$W/a"; then
+		echo "bench_script: $c gives another result than python3 ($(cat "$W/b"))" >&2
+		exit 1
+	fi
+done
+
+s0=$(times script empty)
+p0=$(times py empty)
+printf 'start-up: vomra_pdf %.3f s, python3 %.3f s (subtracted)\n' "$s0" "$p0"
+printf '%-8s %12s %12s %8s\n' case vomra_pdf python3 ratio
+for c in sum global sort append; do
+	s=$(echo "$(times script "$c") - $s0" | bc -l)
+	p=$(echo "$(times py "$c") - $p0" | bc -l)
+	printf '%-8s %10.3f s %10.3f s %8.2f\n' "$c" "$s" "$p" "$(echo "$s / $p" | bc -l)"
+done

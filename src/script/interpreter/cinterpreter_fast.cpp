@@ -1,0 +1,472 @@
+#include <cstring>
+#include <optional>
+
+#include "script/interpreter/cinterpreter.h"
+#include "script/interpreter/scripterrors.h"
+#include "script/interpreter/scriptvalues.h"
+
+// Integer expressions run from a program made on their first evaluation.
+//
+// The program is postfix: operands are pushed in the order the general
+// evaluation reads them (a left operand is read before its right operand is
+// evaluated, a step stores before the next operand is read), so side effects
+// and errors come in the same order. Every name is looked up again at each
+// evaluation, before anything runs, and must name a plain int variable
+// (8 bytes, no pointer level, not a host global); otherwise the general
+// evaluation runs, which also reports an undeclared name as it always does.
+
+namespace script {
+
+namespace {
+
+enum : uint8_t {
+	kPushConst,
+	kPushVar,
+	kBinary,  // oper: the operator token
+	kUnary,  // oper: '-', '!' or '~'
+	kPreStep,  // oper: kInc or kDec; pushes the new value
+	kPostStep,  // pushes the old value
+	kAssign,  // oper: '=' or an assignment operator token
+	kArgInt,  // the value on the stack is the next argument (an int)
+	kArgVar,  // the variable's value is the next argument, with its type
+	kArgText,  // value: the string literal (fStrings index) is the next argument
+	kCall,  // the built-in of the name is called with the arguments
+};
+
+enum : uint8_t { kIntName = 0, kAnyName = 1, kCallName = 2 };
+
+constexpr size_t kMaxOps = 64;
+constexpr size_t kMaxNames = 8;
+constexpr int kMaxNesting = 16;
+
+// The level of a binary operator token (as the general evaluation's table),
+// -1 for other tokens.
+int level_of(unsigned char t)
+{
+	switch (t) {
+	case tok::kOrOr: return 0;
+	case tok::kAndAnd: return 1;
+	case tok::kEq:
+	case tok::kNe: return 2;
+	case '<':
+	case '>':
+	case tok::kLe:
+	case tok::kGe: return 3;
+	case '+':
+	case '-':
+	case tok::kBar: return 4;
+	case '*':
+	case '/':
+	case '%':
+	case tok::kAmp: return 5;
+	default: return -1;
+	}
+}
+
+bool is_assign(unsigned char t)
+{
+	return t == '=' || t == tok::kAddSet || t == tok::kSubSet || t == tok::kMulSet || t == tok::kDivSet ||
+		t == tok::kModSet;
+}
+
+// The integer operation of the general evaluation: false for a division by
+// zero.
+bool int_binary(unsigned char oper, int64_t a, int64_t b, int64_t& r)
+{
+	if (oper == tok::kAmp) {
+		r = a & b;
+		return true;
+	}
+	bool divide = false;
+	if (!int_op(oper, a, b, r, divide))
+		r = a;  // as apply: an operator it does not know leaves the left value
+	return !divide;
+}
+
+}  // namespace
+
+// Reads one expression with the grammar of the general evaluation, giving
+// up at anything that is not integer-only (calls, indexes, casts, texts,
+// floats, pointers).
+struct cinterpreter::fast_compiler {
+	cinterpreter& ip;
+	fast_expr& out;
+	int depth = 0;
+
+	bool emit(uint8_t code, uint8_t oper, uint8_t slot, int64_t value = 0, size_t pos = 0)
+	{
+		if (out.ops.size() >= kMaxOps)
+			return false;
+		out.ops.push_back({code, oper, slot, value, pos});
+		return true;
+	}
+	bool name_slot(size_t at, uint8_t& slot, uint8_t kind = kIntName)
+	{
+		if (at >= ip.fAux.size() || !ip.fAux[at])
+			return false;
+		const uint32_t id = ip.fAux[at] - 1;
+		ip.fPos = std::min(ip.fTok.size(), at + ip.fNames[id].name.size() + 2);
+		for (size_t i = 0; i < out.names.size(); ++i)
+			if (out.names[i] == id && out.kinds[i] == kind) {
+				slot = static_cast<uint8_t>(i);
+				return true;
+			}
+		if (out.names.size() >= kMaxNames)
+			return false;
+		out.names.push_back(id);
+		out.kinds.push_back(kind);
+		slot = static_cast<uint8_t>(out.names.size() - 1);
+		return true;
+	}
+
+	// A statement that calls a built-in: NAME ( ARG, ... ) ; where each
+	// argument is a variable alone, a string literal or an integer
+	// expression. fPos is left on the semicolon.
+	bool call()
+	{
+		if (ip.peek() != tok::kIdent)
+			return false;
+		const size_t name = ip.fPos;
+		++ip.fPos;
+		uint8_t fn;
+		if (!name_slot(name, fn, kCallName) || ip.peek() != '(')
+			return false;
+		++ip.fPos;
+		if (ip.peek() == ')') {
+			++ip.fPos;
+		} else {
+			for (;;) {
+				ip.peek();
+				const size_t at = ip.fPos;
+				const unsigned char t = ip.nexttoken();
+				bool done = false;
+				if (t == tok::kIdent && at < ip.fAux.size() && ip.fAux[at]) {
+					// A variable alone: the next token closes the argument.
+					size_t q = std::min(ip.fTok.size(), at + ip.fNames[ip.fAux[at] - 1].name.size() + 2);
+					while (q < ip.fTok.size() && static_cast<unsigned char>(ip.fTok[q]) == tok::kLine)
+						++q;
+					if (q < ip.fTok.size() && (ip.fTok[q] == ',' || ip.fTok[q] == ')')) {
+						uint8_t slot;
+						if (!name_slot(at, slot, kAnyName) || !emit(kArgVar, 0, slot))
+							return false;
+						done = true;
+					}
+				} else if (t == tok::kString && at < ip.fAux.size() && ip.fAux[at]) {
+					ip.fPos = ip.fStrings[ip.fAux[at] - 1].end;
+					if ((ip.peek() != ',' && ip.peek() != ')') || !emit(kArgText, 0, 0, ip.fAux[at] - 1))
+						return false;
+					done = true;
+				}
+				if (!done) {
+					ip.fPos = at;
+					if (!assign() || !emit(kArgInt, 0, 0))
+						return false;
+				}
+				if (ip.peek() == ')') {
+					++ip.fPos;
+					break;
+				}
+				if (ip.peek() != ',')
+					return false;
+				++ip.fPos;
+			}
+		}
+		return ip.peek() == ';' && emit(kCall, 0, fn);
+	}
+	// An operand may not be followed by a call or an index.
+	bool plain_after() { return ip.peek() != '(' && ip.peek() != '['; }
+
+	bool assign()
+	{
+		if (++depth > kMaxNesting)
+			return false;
+		const size_t first = out.ops.size();
+		if (!binary())
+			return false;
+		const unsigned char t = ip.peek();
+		if (!is_assign(t)) {
+			--depth;
+			return true;
+		}
+		// The target: exactly one variable read.
+		if (out.ops.size() != first + 1 || out.ops.back().code != kPushVar)
+			return false;
+		const uint8_t slot = out.ops.back().slot;
+		out.ops.pop_back();
+		++ip.fPos;
+		if (!assign())
+			return false;
+		if (!emit(kAssign, t, slot, 0, ip.fPos))
+			return false;
+		--depth;
+		return true;
+	}
+	bool binary()
+	{
+		return unary() && climb(0);
+	}
+	bool climb(int level)
+	{
+		for (;;) {
+			const unsigned char t = ip.peek();
+			const int at = level_of(t);
+			if (at < 0 || at < level)
+				return true;
+			++ip.fPos;
+			if (++depth > kMaxNesting || !unary() || !climb(at))
+				return false;
+			--depth;
+			if (!emit(kBinary, t, 0, 0, ip.fPos))
+				return false;
+		}
+	}
+	bool unary()
+	{
+		ip.peek();
+		const size_t at = ip.fPos;
+		const unsigned char t = ip.nexttoken();
+		switch (t) {
+		case '(':
+			if (is_type(ip.peek()) || !assign() || ip.peek() != ')')
+				return false;
+			++ip.fPos;
+			return plain_after() && ip.peek() != tok::kInc && ip.peek() != tok::kDec;
+		case tok::kInc:
+		case tok::kDec: {
+			uint8_t slot;
+			if (ip.peek() != tok::kIdent)
+				return false;
+			const size_t name = ip.fPos;
+			++ip.fPos;
+			if (!name_slot(name, slot) || !plain_after() || ip.peek() == tok::kInc || ip.peek() == tok::kDec)
+				return false;
+			return emit(kPreStep, t, slot);
+		}
+		case '-':
+		case '!':
+		case '~':
+			if (++depth > kMaxNesting || !unary())
+				return false;
+			--depth;
+			return emit(kUnary, t, 0);
+		case tok::kIdent: {
+			uint8_t slot;
+			if (!name_slot(at, slot) || !plain_after())
+				return false;
+			const unsigned char p = ip.peek();
+			if (p == tok::kInc || p == tok::kDec) {
+				++ip.fPos;
+				return emit(kPostStep, p, slot);
+			}
+			return emit(kPushVar, 0, slot);
+		}
+		case tok::kConst: {
+			if (at >= ip.fAux.size() || !ip.fAux[at])
+				return false;
+			const const_info& c = ip.fConsts[ip.fAux[at] - 1];
+			if (c.type != int_)
+				return false;
+			ip.fPos = c.end;
+			return plain_after() && ip.peek() != tok::kInc && ip.peek() != tok::kDec && emit(kPushConst, 0, 0, c.value);
+		}
+		default: return false;
+		}
+	}
+};
+
+bool cinterpreter::compile_fast(fast_expr& out)
+{
+	const size_t start = fPos;
+	fast_compiler c{*this, out};
+	bool ok = c.assign();
+	if (!ok) {
+		out = fast_expr();
+		fPos = start;
+		fast_compiler d{*this, out};
+		ok = d.call();
+	}
+	out.end = fPos;
+	fPos = start;
+	out.usable = ok && !out.ops.empty();
+	out.storage.assign(out.names.size(), 0);
+	out.bytes.assign(out.names.size(), nullptr);
+	return out.usable;
+}
+
+bool cinterpreter::fast_expression(size_t sp, int64_t& value)
+{
+	if (fFastAt.size() != fTok.size())
+		fFastAt.resize(fTok.size(), 0);
+	if (fPos >= fFastAt.size())
+		return false;
+	if (!fFastAt[fPos]) {
+		fast_expr f;
+		compile_fast(f);
+		fFast.push_back(std::move(f));
+		fFastAt[fPos] = static_cast<uint32_t>(fFast.size());
+	}
+	fast_expr& f = fFast[fFastAt[fPos] - 1];
+	if (!f.usable)
+		return false;
+	// Every name what the program needs now, before anything runs: a plain
+	// int variable, a variable (any type but a host global), a built-in.
+	unsigned char* vars[kMaxNames];
+	int syms[kMaxNames];
+	size_t row = 0;
+	for (size_t i = 0; i < f.names.size(); ++i) {
+		const int s = lookup_symbol(sp, f.names[i]);
+		if (s == -1)
+			return false;
+		const symbol& sy = sym(s);
+		syms[i] = s;
+		if (f.kinds[i] != kIntName) {
+			if (fNames[f.names[i]].host || (sy.size != 0 && sy.size != 1 && sy.size != 8))
+				return false;
+			if (f.kinds[i] == kCallName) {
+				int64_t fn = 0, def = 0;
+				const unsigned char* p = fSpace->resolve(sy.storage, 8);
+				if (!p)
+					return false;
+				memcpy(&fn, p, 8);
+				if (!fSpace->object(fn, kFunctionObject, def) || def >= 0)
+					return false;
+				row = static_cast<size_t>(-def - 1);
+			}
+			continue;
+		}
+		if (sy.storage == f.storage[i]) {
+			vars[i] = f.bytes[i];
+			continue;
+		}
+		if (sy.size != 8 || sy.ind != 0 || sy.type != int_ || fNames[f.names[i]].host)
+			return false;
+		vars[i] = fSpace->resolve(sy.storage, 8);
+		if (!vars[i])
+			return false;
+		f.storage[i] = sy.storage;
+		f.bytes[i] = vars[i];
+	}
+	// A call counts its step and holds its argument lists (those of its
+	// depth, as a call of the general evaluation) before its arguments run.
+	const bool isCall = f.ops.back().code == kCall;
+	std::optional<depth_guard> guard;
+	std::vector<int64_t>* values = nullptr;
+	std::vector<uint8_t>* types = nullptr;
+	if (isCall) {
+		guard.emplace(*this);
+		count_step();
+		if (fArgLists.size() <= fArgDepth)
+			fArgLists.emplace_back();
+		values = &fArgLists[fArgDepth].values;
+		types = &fArgLists[fArgDepth].types;
+		values->clear();
+		types->clear();
+		++fArgDepth;
+	}
+	struct depth_hold {
+		size_t* depth;
+		~depth_hold()
+		{
+			if (depth)
+				--*depth;
+		}
+	} hold{isCall ? &fArgDepth : nullptr};
+	auto load = [&](uint8_t slot) {
+		int64_t v;
+		memcpy(&v, vars[slot], 8);
+		return v;
+	};
+	auto put = [&](uint8_t slot, int64_t v) { memcpy(vars[slot], &v, 8); };
+	int64_t stack[kMaxOps];
+	size_t n = 0;
+	for (const fast_op& op : f.ops) {
+		switch (op.code) {
+		case kPushConst: stack[n++] = op.value; break;
+		case kPushVar: stack[n++] = load(op.slot); break;
+		case kBinary: {
+			const int64_t b = stack[--n];
+			int64_t& a = stack[n - 1];
+			if (!int_binary(op.oper, a, b, a)) {
+				fPos = op.pos;
+				error(DIVIDEERR);
+			}
+			break;
+		}
+		case kUnary: {
+			int64_t& a = stack[n - 1];
+			a = op.oper == '!' ? (a == 0) : op.oper == '~' ? ~a : static_cast<int64_t>(0 - static_cast<uint64_t>(a));
+			break;
+		}
+		case kPreStep:
+		case kPostStep: {
+			const int64_t old = load(op.slot);
+			const int64_t now = static_cast<int64_t>(static_cast<uint64_t>(old) + (op.oper == tok::kInc ? 1 : static_cast<uint64_t>(-1)));
+			put(op.slot, now);
+			stack[n++] = op.code == kPreStep ? now : old;
+			break;
+		}
+		case kAssign: {
+			int64_t& r = stack[n - 1];
+			if (op.oper == '=') {
+				put(op.slot, r);
+				break;
+			}
+			const unsigned char oper = op.oper == tok::kAddSet ? '+' : op.oper == tok::kSubSet ? '-'
+				: op.oper == tok::kMulSet                      ? '*'
+				: op.oper == tok::kDivSet                      ? '/'
+				                                               : '%';
+			int64_t v;
+			if (!int_binary(oper, load(op.slot), r, v)) {
+				fPos = op.pos;
+				error(DIVIDEERR);
+			}
+			put(op.slot, v);
+			r = v;
+			break;
+		}
+		case kArgInt:
+			values->push_back(stack[--n]);
+			types->push_back(int_);
+			break;
+		case kArgVar: {
+			const symbol& sy = sym(syms[op.slot]);
+			values->push_back(sy.size == 1 && sy.ind == 0 ? loadbyte(sy.storage) : load8(sy.storage));
+			types->push_back(sy.type);
+			break;
+		}
+		case kArgText: {
+			string_info& si = fStrings[static_cast<size_t>(op.value)];
+			if (!si.handle)
+				si.handle = literal(si.textStart, fTok.substr(si.textStart, si.textEnd - si.textStart));
+			values->push_back(si.handle);
+			types->push_back(char_);
+			break;
+		}
+		case kCall: {
+			const size_t owned = fOwned.size();
+			if (fUsed + 8 * values->size() > fScriptMax)
+				error(MEMERR);
+			if (!fCheckOnly) {
+				const uint8_t savedOverride = fReturnOverride;
+				fReturnOverride = 255;
+				const std::string name = fNames[f.names[op.slot]].name;
+				callargs a(*this, *values, *types, name);
+				const INTRINSIC& r = fRows[row];
+				frtn = static_cast<int>(values->size()) < r.minArgs ? r.tooFew : r.fn(*this, a);
+				fReturnOverride = savedOverride;
+			} else {
+				frtn = 0;
+			}
+			release_to(fSyms.size(), owned);
+			stack[n++] = frtn;
+			break;
+		}
+		default: break;
+		}
+	}
+	value = n ? stack[n - 1] : 0;
+	fPos = f.end;
+	return true;
+}
+
+}  // namespace script
