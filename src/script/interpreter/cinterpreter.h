@@ -537,6 +537,8 @@ private:
 		// (a live memory entry keeps its bytes where they are).
 		std::vector<int64_t> storage;
 		std::vector<unsigned char*> bytes;
+		int64_t callee = 0;  // a call's function value at the latest evaluation, and its row
+		size_t calleeRow = 0;
 		size_t end = 0;
 		bool usable = false;
 	};

@@ -323,14 +323,25 @@ bool cinterpreter::fast_expression(size_t sp, int64_t& value)
 			if (fNames[f.names[i]].host || (sy.size != 0 && sy.size != 1 && sy.size != 8))
 				return false;
 			if (f.kinds[i] == kCallName) {
+				// The function value of the name (its slot can be assigned):
+				// the built-in it names, known when the value is the one met
+				// last time.
 				int64_t fn = 0, def = 0;
-				const unsigned char* p = fSpace->resolve(sy.storage, 8);
+				unsigned char* p = sy.storage == f.storage[i] ? f.bytes[i] : fSpace->resolve(sy.storage, 8);
 				if (!p)
 					return false;
 				memcpy(&fn, p, 8);
+				if (sy.storage == f.storage[i] && fn == f.callee) {
+					row = f.calleeRow;
+					continue;
+				}
 				if (!fSpace->object(fn, kFunctionObject, def) || def >= 0)
 					return false;
 				row = static_cast<size_t>(-def - 1);
+				f.storage[i] = sy.storage;
+				f.bytes[i] = p;
+				f.callee = fn;
+				f.calleeRow = row;
 			}
 			continue;
 		}
