@@ -260,10 +260,11 @@ TEST(FrameListsByRecords, KeepFramesOfTheListedRecords)
 	const idtype records[] = { five, six, seven, five };
 	for (long i = 0; i < 4; ++i) {
 		chierarchy* f = doc.item(301 + i, PMRect_(10, 20 + 60 * i, 110, 70 + 60 * i));
-		f->fTag = new DataLinkDataTagTextAttr(f);
 		f->fTag->SetID(records[i]);
 	}
-	doc.item(305);  // untagged
+	chierarchy* untagged = doc.item(305);
+	delete untagged->fTag;
+	untagged->fTag = nullptr;
 	const UIDRef ref = GetUIDRef(doc.d);
 	auto uids = [&](sclinklist* list) {
 		UIDList l(ref.fDB);
