@@ -267,6 +267,12 @@ void install_script()
 	};
 	// Placed frames and the frames of in-text tags load and build their
 	// placeholders.
+	h.linklist_records = [](void* list, std::vector<idtype>& records) {
+		auto* links = static_cast<sclinklist*>(list);
+		for (SInt32 i = 0; i < links->length(); ++i)
+			if (const sclink* link = links->get_object(i))
+				records.push_back(link->value.id);
+	};
 	h.frames.load_texts = [](int32 classID, UIDList* frames, UIDList* skip) {
 		return ITagLinkServiceUtils::load(classID, IDesignate::kUndef, nullptr, nullptr, frames, 0, nullptr, nullptr,
 			skip, false);

@@ -1,8 +1,9 @@
 #pragma once
 // IDataPanelServiceUtils: the data-panel services of the core services. Here:
 // the persistent script globals of a data pool, for the login and folder
-// actions and the driver; the page queries, Vomra groups and document
-// services come from the classes it inherits (their own headers).
+// actions and the driver; the page queries, Vomra groups, document, frame,
+// page and item-list services come from the classes it inherits (their own
+// headers).
 //
 // Failure: read_globals answers 1 when the pool is not defined or its
 // statement fails (no table then), 0 otherwise; value_of_global answers 1
@@ -12,6 +13,7 @@
 #include "base/cstring.h"
 #include "db/datapool.h"
 #include "services/documentservice.h"
+#include "services/frameutils.h"
 #include "services/pageitems.h"
 #include "services/pagequeries.h"
 #include "services/tmpmacro.h"
@@ -23,7 +25,8 @@ class IDataPanelServiceUtils : public DataPanelPageServices,
 							   public DataPanelGroupServices,
 							   public DataPanelDocumentServices,
 							   public DataPanelMacroServices,
-							   public DataPanelPageitemServices {
+							   public DataPanelPageitemServices,
+							   public DataPanelFrameServices {
 public:
 	// Loads the persistent globals of pool (the table is replaced).
 	static ErrorCode read_globals(datapool pool);

@@ -7,6 +7,7 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "db/statement.h"
+#include "placeholders/taglinkservice.h"
 #include "script/interpreter/alloctypes.h"
 #include "script/interpreter/cinterpreter.h"
 #include "script/interpreter/execscript.h"
@@ -140,10 +141,15 @@ void run_login_statement(database* dbc)
 		run_login_script(text + st->fCommand, "DoLogin (Panelstatement 92)", nullptr);
 	} else if (st->fStmtType == statement::kFunction) {
 		// The stored call without its leading keyword ("exec " or
-		// "execute"), sent as a command of its own.
+		// "execute"), its placeholders replaced, sent as a command of its
+		// own.
+		cstring call;
+		if (st->fCommand.size() <= 5 ||
+			!ITagLinkServiceUtils::replace_tags(cstring(st->fCommand.substr(5)), call, nullptr, 0, 0, UIDRef()))
+			return;
 		std::unique_ptr<database::query> q(dbc->new_query());
-		if (q && st->fCommand.size() > 5) {
-			q->send(cstring(st->fCommand.substr(5)));
+		if (q) {
+			q->send(call);
 			q->execute();
 		}
 	} else {

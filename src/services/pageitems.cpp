@@ -1,5 +1,6 @@
 #include "services/pageitems.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,11 @@
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
 #include "script/item/itemscript.h"
+#include "layoutrules/layoutrules.h"
 #include "placeholders/framelinkservice.h"
+#include "placeholders/placeholderrows.h"
+#include "products/productsservice.h"
+#include "script/interpreter/execscript.h"
 #include "placeholders/taglinkservice.h"
 #include "sdk/calert.h"
 #include "services/coreservices.h"
@@ -96,6 +101,115 @@ ErrorCode rotate_items(const UIDList&, double, PMRect_::ReferencePointPosition, 
 	return 0;
 }
 
+// The frame load mask of a new frame: bit 1 its frame placeholder, bit 2
+// its text placeholders. A frame whose label was promised loads only what
+// its smart-item flags leave (logged).
+int32 load_mask(const UIDRef& frame, const pageitem_data& data)
+{
+	if (!data.has_promises())
+		return 3;
+	const frame::smart_item_data sd(frame, true);
+	if (!data.has_promise(sd.label))
+		return 3;
+	const int32 mask = sd.flags & 3;
+	const int uid = static_cast<int>(frame.fUID.uid);
+	if (mask == 0)
+		wlog("# Suppress loading frame %d, got a promise by label '%s'.\n", uid, sd.label.c_str());
+	else if (mask & 1)
+		wlog("# Suppress loading text placeholders of frame %d, got a promise by label '%s'.\n", uid,
+			sd.label.c_str());
+	else
+		wlog("# Suppress loading frame placeholder of frame %d, got a promise by label '%s'.\n", uid,
+			sd.label.c_str());
+	return mask;
+}
+
+// The frame placeholder of one frame, any class.
+ErrorCode load_frame_placeholder(script::script_outdata& out, const UIDRef& frame, int32 callerID)
+{
+	UIDList one(frame);
+	return IFrameLinkServiceUtils::load(&out, 0, IDesignate::kUndef, nullptr, nullptr, &one, false, cstring(), nullptr,
+		callerID, nullptr, nullptr, false);
+}
+
+// Binds each new frame to the record (its own placeholder defined again, the
+// classes of link_classes linked), loads its placeholders when post bit 0x2
+// asks (a text story once, with its first frame among the new ones), puts
+// a frame that its loading replaced in its place (or drops one it deleted)
+// and applies the frame's OnCreate rules. The first error ends the walk.
+ErrorCode bind_and_load(UIDList& made, const idtype& id, const pageitem_data& data)
+{
+	std::vector<const ctextmodel*> stories;
+	for (int32 i = 0; i < made.Length(); ++i) {
+		UIDRef frame = made.GetRef(i);
+		long plid = 0;
+		cstring unused;
+		placeholder::get_value(frame, 1, plid, unused, -1, nullptr, nullptr);
+		if (plid > 0)
+			if (const ErrorCode r = placeholder::define_(frame, plid, id.l1, id.l2, id.l3, id.s1))
+				return r;
+		for (const int32 classid : data.link_classes)
+			if (const ErrorCode r = placeholder::link(classid, id, frame, -1, -1, 0, nullptr))
+				return r;
+		bool followUp = false;
+		if (InterfacePtr<ctextmodel> story = ICoreServiceUtils::query_textmodel(frame)) {
+			followUp = std::find(stories.begin(), stories.end(), story.get()) != stories.end();
+			if (!followUp)
+				stories.push_back(story.get());
+		}
+		if (data.post & 0x2) {
+			const int32 mask = load_mask(frame, data);
+			if (mask != 0) {
+				script::script_outdata out;
+				ErrorCode loaded = 0;
+				if (followUp) {
+					if (mask & 1)
+						loaded = load_frame_placeholder(out, frame, data.callerID);
+				} else {
+					if (mask & 2) {
+						UIDList one(frame);
+						loaded = ITagLinkServiceUtils::load(0, IDesignate::kUndef, nullptr, nullptr, &one, 0, nullptr,
+							nullptr, nullptr, false);
+					}
+					if (loaded == 0 && (mask & 1))
+						loaded = load_frame_placeholder(out, frame, data.callerID);
+				}
+				if (!frame::page_item(frame)) {
+					if (out.fFrame) {
+						frame = out.fFrame;
+						made.Replace(i, frame.fUID);
+					} else {
+						made.Remove(i--);
+						if (loaded != 0)
+							return loaded;
+						continue;
+					}
+				}
+				if (loaded != 0)
+					return loaded;
+			}
+		}
+		layoutrules::apply_layout_rules(frame, layoutrules::kOnCreate, true, false, nullptr, id, UIDRef(), cstring(),
+			cstring(), cstring(), UIDList(), true, true);
+	}
+	return 0;
+}
+
+// Scaling and rotating the new frames as the series asks.
+ErrorCode transform(const UIDList& made, const pageitem_data& data)
+{
+	const double sx = ToDouble(data.scale.x), sy = ToDouble(data.scale.y);
+	if (!((sx == 0 && sy == 0) || (sx == 1 && sy == 1)))
+		if (const ErrorCode r = scale_items(made, data.scale, pageitem_data::pin_to_referencepoint(data.scale_pin),
+				data.scale_fit == pageitem_data::frame_content))
+			return r;
+	if (data.rotate != 0)
+		if (const ErrorCode r = rotate_items(made, data.rotate, pageitem_data::pin_to_referencepoint(data.rotate_pin),
+				data.rotate_fit == pageitem_data::frame_content))
+			return r;
+	return 0;
+}
+
 }  // namespace
 
 ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const idtype& id, int32 classid,
@@ -174,20 +288,18 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 	if (result != 0 || made.IsEmpty())
 		return result;
 
-	// The record goes into the placeholder tags of the new frames.
-	for (int32 i = 0; i < made.Length(); ++i)
-		if (chierarchy* f = item_of(made.GetRef(i)); f && f->fTag && f->fTag->GetPlaceholderID() > 0)
-			f->fTag->SetID(id);
-
-	const double sx = ToDouble(data.scale.x), sy = ToDouble(data.scale.y);
-	if (!((sx == 0 && sy == 0) || (sx == 1 && sy == 1)))
-		if (const ErrorCode r = scale_items(made, data.scale, pageitem_data::pin_to_referencepoint(data.scale_pin),
-				data.scale_fit == pageitem_data::frame_content))
-			return r;
-	if (data.rotate != 0)
-		if (const ErrorCode r = rotate_items(made, data.rotate, pageitem_data::pin_to_referencepoint(data.rotate_pin),
-				data.rotate_fit == pageitem_data::frame_content))
-			return r;
+	// The new frames in the order of their sequence numbers, then each one
+	// bound to the record, loaded and given its OnCreate rules.
+	IFrameLinkServiceUtils::sortframes(made);
+	result = bind_and_load(made, id, data);
+	if (result == 0)
+		result = transform(made, data);
+	if (result != 0) {
+		// Frames already placed stay and go to the caller.
+		if (data.inserted)
+			data.inserted->Append(made);
+		return result;
+	}
 
 	PMReal l, t, r, b;
 	itemlist::bbox(&made, l, t, r, b, false, false);
@@ -200,29 +312,21 @@ ErrorCode DataPanelPageitemServices::insert_pageitem(const UIDRef& parent, const
 		return 1113;
 	}
 	data.update_frame(placed);
-	if (data.type == pageitem_data::area) {
-		PMPoint at;
+	if (data.type == pageitem_data::area && !made.IsEmpty()) {
+		PMPoint at(0, 0);
 		if (data.get_next_area_lefttop(&made, at) != 0) {
-			wlog("# Pageitem %d finds no place in its layout frames and is removed again.\n",
-				static_cast<int>(pageitemid));
+			wlog("# No more layout space available for Pageitem %d linked to ID %d %d %d %s. Deleting...\n",
+				static_cast<int>(pageitemid), static_cast<int>(id.l1), static_cast<int>(id.l2),
+				static_cast<int>(id.l3), id.s1.c_str());
 			itemlist::remove_items(made);
+			made.fUIDs.clear();
 			data.set_frame_needed(placed);
 			return 1113;
 		}
 		itemlist::move_items_to(made, at.x, at.y, -1);
 		if (pageitem_data::AreaData::StripData* strip = data.fAreaData.getCurrentStrip())
 			strip->insert(id, pageitemid, made);
-	}
-	if (data.post & 0x2) {
-		// Frames whose label is promised get their content from elsewhere.
-		UIDList toLoad(made.fDB);
-		for (int32 i = 0; i < made.Length(); ++i)
-			if (!data.has_promises() || !data.has_promise(frame::smart_item_data(made.GetRef(i), true).label))
-				toLoad.Append(made[i]);
-		UIDList skip(made.fDB);
-		ITagLinkServiceUtils::load(0, IDesignate::kUndef, nullptr, nullptr, &toLoad, 0, nullptr, nullptr, &skip, false);
-		IFrameLinkServiceUtils::load(nullptr, 0, IDesignate::kUndef, nullptr, nullptr, &toLoad, false, cstring(),
-			nullptr, 0, nullptr, &skip, false);
+		IProductsServiceUtils::preview_spread(made.GetRef(0), cstring("insert_pageitem_MovedToLayoutArea"));
 	}
 	if (data.inserted)
 		data.inserted->Append(made);

@@ -11,15 +11,20 @@
 // position series (next_lefttop); without a reference rectangle the first
 // item keeps the position stored with it and the series starts there. For
 // the type area the inserted frames go to the next place of the layout
-// frames (get_next_area_lefttop) or, without one, are removed again. The
-// new frames are bound to the record through their placeholder tags; with
-// post bit 0x2 their text and frame placeholders are loaded. Linking
-// further placeholder classes (link_classes), the promises of post bit 0x2
-// and the layout rules of new frames belong to modules this build does not
-// have: those steps change nothing. Scaling and
+// frames (get_next_area_lefttop) or, when no place is left, are removed
+// again. The new frames are sorted by their sequence numbers; then each
+// one, in that order, has its own placeholder defined again with the record,
+// the record linked for every class of link_classes, with post bit 0x2 its
+// placeholders loaded (text placeholders once per story, with the story's
+// first new frame; a frame whose label was promised loads only what its
+// smart-item flags leave, logged "# Suppress loading ..."), and its OnCreate
+// layout rules applied. A frame that its loading deleted leaves the list,
+// or gives its place to the frame the loading handed back. Scaling and
 // rotating the new frames (scale, rotate) go through the list operations,
 // which this build does not offer: the first request of each in a run shows
 // an error alert, the frames stay as placed and the insertion goes on.
+// An error of a definition, link or loading ends the insertion with its
+// code; the frames placed so far stay and go to inserted.
 //
 // Codes: 400 no data pool, 1219 no page, 1113 the item does not fit on the
 // page or finds no place in its layout frames; the codes of the temporary macro documents passed through.

@@ -121,6 +121,7 @@ const script_row kScriptRows[] = {
 	{"masteritems_loader", [](const script::hooks& h) { return h.masteritems_loader != nullptr; }, true},
 	{"element_sorter", [](const script::hooks& h) { return h.element_sorter != nullptr; }, true},
 	{"individualizer", [](const script::hooks& h) { return h.individualizer != nullptr; }, true},
+	{"linklist_records", [](const script::hooks& h) { return h.linklist_records != nullptr; }, true},
 	{"image_importer", [](const script::hooks& h) { return h.image_importer != nullptr; }, true},
 	{"url.link", [](const script::hooks& h) { return h.url.link != nullptr; }, true},
 	{"url.update", [](const script::hooks& h) { return h.url.update != nullptr; }, true},

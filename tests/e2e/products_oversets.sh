@@ -3,7 +3,9 @@
 # its frame goes on in the frame of the continue page item in the next
 # element (and page), and a continuation that cannot take any of the text is
 # given up within a few pages. Pool O is pool T with page items 150 to 154
-# and template 8 "Flow" (two elements side by side); pool S holds page items
+# and template 8 "Flow" (two elements side by side), page item 155 a copy
+# of 150 with a second frame "Stamp" (placeholder 7, an OnCreate rule that
+# hides it); pool S holds page items
 # 150 to 153 and template 8 on SQLite through ODBC. A continue page item
 # (spread type continue) names itself as the variant for every page side.
 set -uo pipefail
@@ -31,6 +33,7 @@ smart() { printf "<brelk2 placeholder=\"reserved6s='&quot;A&quot; 0 0 %s&quot;&q
 	pi_xml 152 Stuck 100 40 "" 153
 	pi_xml 153 Slot 100 5 continue 0 153
 	pi_xml 154 Longer 100 40 "" 151
+	pi_xml 155 Stamped 100 40 "" 151
 	echo '</pageitems>'
 } >"$O/pageitems.xml.new"
 mv "$O/pageitems.xml.new" "$O/pageitems.xml"
@@ -39,6 +42,16 @@ pageitem_vezi "" 100 40 "$(smart 1)" >"$O/pageitems/data/151.vezi"
 pageitem_vezi "$words" 100 40 "$(smart 1)" >"$O/pageitems/data/152.vezi"
 pageitem_vezi "" 100 5 "$(smart 3)" >"$O/pageitems/data/153.vezi"
 pageitem_vezi "$many" 100 40 "$(smart 1)" >"$O/pageitems/data/154.vezi"
+tab='&#9;'
+stamp="  <element id=\"202\" textmodel=\"502\" chainParentID=\"0\" seq=\"0\">
+   <parents idgroup=\"0\" pageID=\"0\" textmodel=\"0\"/>
+   <properties><bbox x=\"0\" y=\"45\" w=\"100\" h=\"20\" type=\"TextFrame\" layer=\"110\" shape=\"Rectangle\" origin=\"lt\"/><brelk2 placeholder=\"Placeholder=7 RelatedTo=2 LayoutRules='-10 1 ''1''$tab''''$tab''''$tab'''''\"/></properties>
+   <textcontent><paragraph><content parastyle=\"[No paragraph style]\">Stamp</content></paragraph></textcontent>
+  </element>"
+pageitem_vezi "$words" 100 40 "$(smart 1)" | python3 -c '
+import sys
+s = sys.stdin.read()
+print(s.replace(" </elements>", sys.argv[1] + "\n </elements>"), end="")' "$stamp" >"$O/pageitems/data/155.vezi"
 flow_els="$(el Left 1 '<HasMoreFrames>1</HasMoreFrames>' 50 50 250 200)$(el Right 2 '<HasMoreFrames>1</HasMoreFrames>' 300 50 500 200)"
 {
 	sed '$d' "$O/pagetemplates.xml"
@@ -124,4 +137,23 @@ for pool in o s; do
 	check "$n: giving up" grep -qF "# Giving up solving oversets for this product" "$W/$n.log"
 	check "$n: the first frame of the chain logged" grep -qF "Giving up solving overset at text chains beginning at:" "$W/$n.log"
 done
+
+# 4. The frames of a placed page item are linked with the product (the
+# record id of placeholder 7 read back), run their OnCreate rules (Stamp is
+# on the page and hidden, so the PDF lacks its text), and the continue
+# frame, whose label A the first frame promised, loads nothing.
+frame_list "$W/list.c" '"frame %.0f %.0f %.0f %.0f id %d %s\n", x, y, r, b, placeholder::get_value (f, "ID"), frame::gettext (f, t)'
+mkdir -p "$W/stamped"
+{
+	echo '<?xml version="1.0" encoding="UTF-8"?><items>'
+	echo '<item><type>pagetemplate</type><ID>8</ID></item>'
+	echo "<item><ID>1</ID><pageitemID>155</pageitemID></item></items>"
+} >"$W/stamped/items.xml"
+vomra -c "$W/conn.xml" -l o -v "$W/stamped.log" -p "$W/stamped/items.xml" -e "$W/list.c"
+check "stamped: exit 0" test "$rc" = 0
+check "stamped: Stamp on the page, linked to product 1" grep -qxF "frame 50 95 150 115 id 1 Stamp" "$W/log"
+check "stamped: Stamp hidden" sh -c "! pdftotext '$W/stamped/items.pdf' - | grep -qF Stamp"
+check "stamped: every word once, in order" test "$(words stamped)" = "$words"
+check "stamped: the OnCreate rule ran" grep -qE "^# Executing layout rule 'Hide/Show' for frame -?[0-9]+ on 'OnCreate' done successfully[.]$" "$W/stamped.log"
+check "stamped: one promise kept" test "$(grep -cE "^# Suppress loading frame -?[0-9]+, got a promise by label 'A'[.]$" "$W/stamped.log")" = 1
 finish

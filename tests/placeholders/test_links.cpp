@@ -2,7 +2,7 @@
 // (parameters, quoting, escapes, the context of a placeholder load
 // statement), the quoting of pair values, the orders of found placeholders
 // (tolerant coordinates, cell placeholders at their table's anchor), the
-// slot types and links made by hand.
+// slot types and links made by hand, and the frame lists of a link list.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "../common/item_doc.h"
+#include "../common/services.h"
+#include "items/frametags.h"
+#include "script/document/docframes.h"
 #include "placeholders/placeholderrows.h"
 #include "placeholders/pscontext.h"
 #include "placeholders/sclink.h"
@@ -244,4 +247,36 @@ TEST(Links, MadeByHand)
 	sclinklist none(sclinklist::kAny);
 	std::unique_ptr<PlaceholderDefinitions> noDefs(create_placeholder_defs(&none));
 	EXPECT_EQ(noDefs->length(), 0);
+}
+
+// The frames of a document under a link list keep only those whose
+// placeholder tag shows the record of one of the list's links (the start-up
+// hands the list's records down to the document functions).
+TEST(FrameListsByRecords, KeepFramesOfTheListedRecords)
+{
+	const testutil::services_scope services;
+	itemtest::Doc doc;
+	const idtype five(5, 0, 0, ""), six(6, 1, 0, "x"), seven(7, 0, 0, "");
+	const idtype records[] = { five, six, seven, five };
+	for (long i = 0; i < 4; ++i) {
+		chierarchy* f = doc.item(301 + i, PMRect_(10, 20 + 60 * i, 110, 70 + 60 * i));
+		f->fTag->SetID(records[i]);
+	}
+	chierarchy* untagged = doc.item(305);
+	delete untagged->fTag;
+	untagged->fTag = nullptr;
+	const UIDRef ref = GetUIDRef(doc.d);
+	auto uids = [&](sclinklist* list) {
+		UIDList l(ref.fDB);
+		std::string out = std::to_string(document::get_frames(ref, l, 0, -2, list)) + ":";
+		for (int32 i = 0; i < l.Length(); ++i)
+			out += " " + std::to_string(l.At(i).Get());
+		return out;
+	};
+	EXPECT_EQ(uids(nullptr), "0: 301 302 303 304 305");
+	sclinklist list(sclinklist::kRecords);
+	EXPECT_EQ(uids(&list), "0:");
+	list.insert(new sclink(five, 3, 0));
+	list.insert(new sclink(idtype(6, 1, 0, "x"), 3, 0));
+	EXPECT_EQ(uids(&list), "0: 301 302 304");
 }

@@ -1,9 +1,10 @@
 // The document functions of scripts: the front rule behind the name rows,
 // String and buffer results, validity of references, the run's document as
-// gDocument's entry, and the sequence rows.
+// gDocument's entry, the sequence rows and the stored page-item operations.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "script/document/docframes.h"
 #include "script/document/docnotes.h"
 #include "script/document/docpages.h"
+#include "script/document/docsave.h"
 #include "script/document/docscript.h"
 #include "script/interpreter/cscript.h"
 #include "sdk/calert.h"
@@ -197,3 +199,47 @@ TEST(DocumentScript, RichTextOfPdfNotes)
 }
 
 }  // namespace
+
+// Storing, updating, exporting and importing page items are not carried out:
+// each answers -1, the store and export forms with their error alert, and
+// nothing is written.
+TEST(DocumentScript, StoredPageItemOperationsAnswerFixed)
+{
+	struct Row {
+		const char* alert;  // "" for none
+		std::function<ErrorCode()> call;
+	};
+	const datapool pool;
+	cfile indd, gif;
+	PMRect_ bbox(1, 2, 3, 4);
+	int32 type = 7, magnets = 8;
+	const Row rows[] = {
+		{"Do NOT use store_macro in vomra_pdf.",
+			[&] {
+				return document::store_items(pool, "select data from pageitems", 3, 100, indd, gif, bbox, type,
+					nullptr, magnets, UIDRef(), 1, false);
+			}},
+		{"Do NOT use store_macro in vomra_pdf.",
+			[&] { return document::store_macro(nullptr, "stmt", 3, 100, type, nullptr, UIDRef(), 1, false); }},
+		{"", [&] { return document::update_pageitem(pool, "data", "pageitems", 3); }},
+		{"Do NOT use document::export_pageitem in vomra_pdf.",
+			[&] { return document::export_pageitem(pool, "data", "pageitems", 3, 1, "/nonexistent/out"); }},
+		{"", [&] { return document::import_pageitems(pool, "data", "pageitems", "/nonexistent/in"); }},
+	};
+	const bool16 show = CAlert::GetShowAlerts();
+	CAlert::SetShowAlerts(true);
+	for (const Row& row : rows) {
+		testing::internal::CaptureStdout();
+		EXPECT_EQ(-1, row.call()) << row.alert;
+		const std::string out = testing::internal::GetCapturedStdout();
+		if (*row.alert)
+			EXPECT_NE(std::string::npos, out.find(row.alert)) << out;
+		else
+			EXPECT_EQ(std::string::npos, out.find("Do NOT use")) << out;
+	}
+	CAlert::SetShowAlerts(show);
+	EXPECT_EQ(7, type);
+	EXPECT_EQ(8, magnets);
+	EXPECT_EQ(ToDouble(bbox.right), 3);
+	EXPECT_FALSE(cfile(cstring("/nonexistent/out")).exists());
+}

@@ -1,7 +1,8 @@
 // A database login through the SQLite ODBC driver, registered in a private
 // odbc.ini/odbcinst.ini (ODBCINI/ODBCSYSINI): the permission script and its
 // gDBC, the user check, the probes, the login statement, a repeated login,
-// the logout, the connection-data query whose text carries the
+// the logout, the function-form login statement with its placeholders
+// replaced, the connection-data query whose text carries the
 // credentials, and the preference flags of the publishing-server connection
 // kept in the login history across logins.
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "../common/quiet_alerts.h"
@@ -117,4 +119,39 @@ TEST(DatabaseLogin, ScriptsUserCheckProbesAndCredentialQuery)
 	EXPECT_FALSE(login("nobody", "x"));
 	EXPECT_EQ(connection::dbc, nullptr);
 	EXPECT_NE(log.text().find("Loginname is not defined in database table iuser."), std::string::npos);
+}
+
+// A login statement of function form ("exec ..."): its placeholders are
+// replaced (here the record numbers of the empty record) before the call is
+// sent, so the recording table gets its row.
+TEST(DatabaseLogin, FunctionFormLoginStatementHasItsTagsReplaced)
+{
+	testutil::Quiet quiet;
+	sqlite_source src;
+	src.exec("create table iuser(ID integer, LoginName text);\n"
+			 "insert into iuser values(5, 'U');\n"
+			 "create table logins(id integer, id2 integer, note text);\n"
+			 "create table panelstatements(id integer, statement text);\n"
+			 "insert into panelstatements values(92, 'exec insert into logins values(<ID>, <ID2>, ''done'')')");
+	dbtest::logcapture log;
+	ASSERT_TRUE(login("u", "x"));
+	EXPECT_TRUE(connection::logout(datapool::DATABASE_Pool));
+	database* c = connection::login2(ODBC, "vomra_login", "u", "", "", "", no_unicode, database::kRecordingOff,
+		cstring());
+	ASSERT_NE(c, nullptr);
+	std::unique_ptr<database::query> q(c->new_query());
+	SInt32 id = -1, id2 = -1;
+	cstring note;
+	q->send("select id, id2, note from logins");
+	*q >> id >> id2 >> note;
+	ASSERT_TRUE(q->execute());
+	int rows = 0;
+	while (q->fetch())
+		++rows;
+	q.reset();
+	delete c;
+	EXPECT_EQ(1, rows);
+	EXPECT_EQ(0, id);
+	EXPECT_EQ(0, id2);
+	EXPECT_EQ(std::string("done"), std::string(note));
 }

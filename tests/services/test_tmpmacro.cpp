@@ -10,6 +10,7 @@
 
 #include "../common/cache_scope.h"
 #include "../common/main_log.h"
+#include "../common/rect_text.h"
 #include "base/corestate.h"
 #include "../common/services.h"
 #include "../pdfkit/kit_test_util.h"
@@ -17,6 +18,7 @@
 #include "document/cpage.h"
 #include "document/iapplication.h"
 #include "items/frametags.h"
+#include "script/frame/frameref.h"
 #include "services/coreservices.h"
 #include "layoutrules/areabuild.h"
 #include "services/datapanelservice.h"
@@ -213,13 +215,7 @@ struct XmlFolder {
 	}
 };
 
-std::string show(const PMRect_& r)
-{
-	char text[96];
-	std::snprintf(text, sizeof(text), "%g %g %g %g", ToDouble(r.left), ToDouble(r.top), ToDouble(r.right),
-		ToDouble(r.bottom));
-	return text;
-}
+std::string show(const PMRect_& r) { return rect_text(r); }
 
 }  // namespace
 
@@ -277,7 +273,8 @@ TEST(PageItems, InsertForARecord)
 	EXPECT_EQ(3, page1->count_children());
 
 	// Scaling and rotating the new frames: one alert each per run, the frames
-	// stay as placed; linked classes and placeholder loading change nothing.
+	// stay as placed (the linked classes and the promise find no placeholder
+	// of theirs on the frame).
 	{
 		MainLog log;
 		CAlert::SetLogAlerts(true);
@@ -393,7 +390,8 @@ TEST(PageItems, AreaBuilding)
 	}
 
 	// An element wider than the only layout frame finds no place at the
-	// frame's start corner either: it is removed at once.
+	// frame's start corner either: it is removed at once, logged with the
+	// record it was placed for.
 	Target t;
 	XmlFolder folder;
 	cpage* page = t.d->get_page(0);
@@ -402,7 +400,63 @@ TEST(PageItems, AreaBuilding)
 	data.init("type=area;");
 	data.parent = narrow->get_uidref();
 	data.init_area(data.parent);
-	EXPECT_EQ(IDataPanelServiceUtils::insert_pageitem(data.parent, idtype(1), 0, 12, data), 1113);
+	UIDList inserted(&t.d->fDB);
+	data.inserted = &inserted;
+	MainLog log;
+	EXPECT_EQ(IDataPanelServiceUtils::insert_pageitem(data.parent, idtype(1, 2, 3, "s"), 0, 12, data), 1113);
 	EXPECT_EQ(page->count_children(), 1);
+	EXPECT_TRUE(inserted.IsEmpty());
 	EXPECT_EQ(show(data.get_frame_needed()), "0 0 100 50");
+	EXPECT_NE(std::string::npos,
+		log.take().find("# No more layout space available for Pageitem 12 linked to ID 1 2 3 s. Deleting...\n"));
+}
+
+// The new frames of page item 15 come sorted by sequence number; each is
+// linked with the record for the classes of link_classes; a frame whose label
+// is promised loads only what its smart-item flags leave, one log line each.
+TEST(PageItems, SortsLinksAndKeepsPromises)
+{
+	Target t;
+	XmlFolder folder;
+	MainLog log;
+	const idtype record(5, 6, 7, "r5");
+	UIDList inserted(&t.d->fDB);
+	pageitem_data data;
+	data.pageNum = 1;
+	data.inserted = &inserted;
+	data.link_classes = { 4 };
+	data.post = 2;
+	data.add_promise("logo");
+	data.add_promise("price");
+	ASSERT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 15, data));
+	ASSERT_EQ(3, inserted.Length());
+	const char* const labels[] = { "price", "", "logo" };
+	for (int32 i = 0; i < 3; ++i)
+		EXPECT_EQ(std::string(labels[i]), std::string(IDataPanelServiceUtils::frame_get_label(inserted.GetRef(i))))
+			<< i;
+	for (int32 i : { 0, 2 }) {
+		chierarchy* f = frame::page_item(inserted.GetRef(i));
+		ASSERT_TRUE(f && f->fTag) << i;
+		EXPECT_TRUE(f->fTag->GetID() == record) << i;
+	}
+	const std::string text = log.take();
+	const std::string price(cstring(nullptr,
+		"# Suppress loading frame placeholder of frame %d, got a promise by label 'price'.\n",
+		static_cast<int>(inserted.GetRef(0).fUID.uid)).c_str());
+	const std::string logo(cstring(nullptr, "# Suppress loading frame %d, got a promise by label 'logo'.\n",
+		static_cast<int>(inserted.GetRef(2).fUID.uid)).c_str());
+	for (const std::string& line : { price, logo }) {
+		const size_t at = text.find(line);
+		EXPECT_NE(std::string::npos, at) << line << text;
+		EXPECT_EQ(std::string::npos, text.find(line, at + 1)) << line;
+	}
+	EXPECT_EQ(std::string::npos, text.find("Suppress loading text placeholders")) << text;
+
+	// Without promises nothing is suppressed.
+	pageitem_data plain;
+	plain.pageNum = 1;
+	plain.post = 2;
+	plain.init(PMRect_(40, 200, 40, 200));
+	ASSERT_EQ(0, IDataPanelServiceUtils::insert_pageitem(UIDRef::gNull, record, 0, 15, plain));
+	EXPECT_EQ(std::string::npos, log.take().find("Suppress loading"));
 }

@@ -2,13 +2,14 @@
 // documents. Frame infos are records the frame-info store of the services
 // layer keeps outside the document (script::hooks frameinfo; without it
 // writing and deleting answer -1, and applying 0 once the frames were
-// collected). Placeholder-record filters need script link lists, which
-// scripts cannot make in this program: a link-list argument is read and not
-// used.
+// collected). A placeholder-record filter takes the record ids of a script
+// link list through script::hooks linklist_records.
 
 #include "script/document/docframes.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <set>
 
 #include "base/cfile.h"
@@ -17,6 +18,7 @@
 #include "facades/itemref.h"
 #include "facades/layoutfacades.h"
 #include "items/chierarchy.h"
+#include "items/frametags.h"
 #include "script/document/docscript.h"
 #include "script/frame/frameref.h"
 #include "script/interpreter/scripthooks.h"
@@ -44,7 +46,7 @@ bool on_pasteboard(const UIDRef& ref, cdocument& doc, int32 page)
 }
 }  // namespace
 
-ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 frameType, int32 page)
+ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 frameType, int32 page, void* placeholders)
 {
 	cdocument* doc = doc_of(docRef);
 	if (!doc)
@@ -56,6 +58,10 @@ ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 frameType, int
 	const UID pageUID = page != -2 && page >= 1 && page <= doc->count_pages()
 		? doc->get_page(static_cast<uint32>(page - 1))->fUIDRef.fUID
 		: UID();
+	std::vector<idtype> records;
+	if (placeholders)
+		if (const auto fn = get_hooks().linklist_records)
+			fn(placeholders, records);
 	IPageItemTypeUtils types;
 	ILayoutUtils layout;
 	for (int32 i = 0; i < all->Length(); ++i) {
@@ -64,6 +70,12 @@ ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 frameType, int
 			continue;
 		if (page != -2 && (pageUID.uid == 0 || layout.GetOwnerPageUID(ref) != pageUID || on_pasteboard(ref, *doc, page)))
 			continue;
+		if (placeholders) {
+			const chierarchy* item = item_of(ref);
+			if (!item || !item->fTag ||
+				std::find(records.begin(), records.end(), item->fTag->GetID()) == records.end())
+				continue;
+		}
 		frames.Append(ref.fUID);
 	}
 	return 0;
@@ -108,6 +120,10 @@ constexpr ErrorCode kNoTranslationTable = 304;
 
 UIDRef doc_ref(cinterpreter& ip, const callargs& a) { return document::scriptable::query_docref(ip, a, 0); }
 
+// The placeholder link list of argument i (0-based); null for 0 or a value
+// that is not a link list of the script.
+void* link_list(const callargs& a, int i) { return a.object(i, kLinklist); }
+
 // The frame-info store's write and delete of a frame list; -1 without it.
 ErrorCode store_write(const UIDRef& doc, UIDList& frames, uint32 flags, uint32 type, uint32 conflict)
 {
@@ -142,7 +158,8 @@ int64_t SI_doc_apply_frame_info(cinterpreter& ip, callargs& a)
 	if (!ref)
 		return kFramesNoFrontDocument;
 	UIDList frames(ref.fDB);
-	if (document::get_frames(ref, frames, static_cast<int32>(a.integer(6, 0)), static_cast<int32>(a.integer(5, -2))) != 0)
+	if (document::get_frames(ref, frames, static_cast<int32>(a.integer(6, 0)), static_cast<int32>(a.integer(5, -2)),
+			link_list(a, 7)) != 0)
 		return -1;
 	store_restore(ref, frames, a, 2);
 	return 0;
@@ -171,7 +188,7 @@ int64_t SI_doc_frame_info(cinterpreter& ip, callargs& a)
 		return kFramesNoFrontDocument;
 	UIDList frames(ref.fDB);
 	if (document::get_frames(ref, frames, static_cast<int32>(a.integer(KindArg, 0)),
-			static_cast<int32>(a.integer(PageArg, -2))) != 0)
+			static_cast<int32>(a.integer(PageArg, -2)), link_list(a, 6)) != 0)
 		return -1;
 	return Store(ref, frames, static_cast<uint32>(a.integer(1, 15)), static_cast<uint32>(a.integer(2, 0)),
 		static_cast<uint32>(a.integer(3, Conflict)));

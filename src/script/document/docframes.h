@@ -14,9 +14,12 @@ namespace document {
 // 1 text frames only, 2 graphic frames only, other values all; page -2
 // every page and the pasteboard, else only frames whose owner page is page n
 // (1-based) and that touch it (a frame wholly beside it lies on the
-// pasteboard). -1
-// when docRef names no document, else 0.
-ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 frameType, int32 page);
+// pasteboard). placeholders, when given, is a script link list (the object
+// a script holds as a link list): only frames whose placeholder tag has the
+// record id of one of its links are kept. -1 when docRef names no document,
+// else 0.
+ErrorCode get_frames(const UIDRef& docRef, UIDList& frames, int32 frameType, int32 page,
+	void* placeholders = nullptr);
 // The distinct non-zero group ids of the document's frames, ascending; a new
 // list (the caller's), null when docRef names no document.
 LongintList* get_vomragroups(const UIDRef& docRef);

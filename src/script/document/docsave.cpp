@@ -153,12 +153,43 @@ ErrorCode store_vezi(datapool, const UIDRef&, int32) { return 0; }
 
 namespace document {
 
-ErrorCode store_macro(datapool, const cstring&, const cstring&, int32, const cstring&, int32, const cstring&,
-	const cstring&, const cstring&, const cstring&, int32&, UIDList*, const UIDRef&, int32, bool)
+namespace {
+
+// The answer of every form that would store page items.
+ErrorCode refuse_store()
 {
 	CAlert::ErrorAlert("Do NOT use store_macro in vomra_pdf.");
 	return -1;
 }
+
+}  // namespace
+
+ErrorCode store_macro(datapool, const cstring&, const cstring&, int32, const cstring&, int32, const cstring&,
+	const cstring&, const cstring&, const cstring&, int32&, UIDList*, const UIDRef&, int32, bool)
+{
+	return refuse_store();
+}
+
+ErrorCode store_macro(database*, const cstring&, int32, int32, int32&, UIDList*, const UIDRef&, int32, bool)
+{
+	return refuse_store();
+}
+
+ErrorCode store_items(datapool, const cstring&, int32, int32, cfile&, cfile&, PMRect_&, int32&, UIDList*, int32&,
+	const UIDRef&, int32, bool)
+{
+	return refuse_store();
+}
+
+ErrorCode update_pageitem(datapool, const cstring&, const cstring&, int32) { return -1; }
+
+ErrorCode export_pageitem(datapool, const cstring&, const cstring&, int32, int32, const cstring&)
+{
+	CAlert::ErrorAlert("Do NOT use document::export_pageitem in vomra_pdf.");
+	return -1;
+}
+
+ErrorCode import_pageitems(datapool, const cstring&, const cstring&, const cstring&) { return -1; }
 
 }  // namespace document
 

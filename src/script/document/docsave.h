@@ -11,7 +11,9 @@
 #include "base/order.h"
 #include "sdk/uid.h"
 
+class database;
 class datapool;
+class PMRect_;
 
 namespace document {
 
@@ -92,5 +94,18 @@ namespace document {
 ErrorCode store_macro(datapool pool, const cstring& attr, const cstring& table, int32 ID, const cstring& prv,
 	int32 prv_size, const cstring& left, const cstring& top, const cstring& right, const cstring& bottom, int32& type,
 	UIDList* iiframes, const UIDRef& ruleRef, int32 iformatID, bool resetPlaceholders);
+ErrorCode store_macro(database* dbc, const cstring& stmt, int32 ID, int32 prv_size, int32& type, UIDList* iiframes,
+	const UIDRef& ruleRef, int32 iformatID, bool resetPlaceholders);
+// The same alert and -1; the outputs are left as they are.
+ErrorCode store_items(datapool ipool, const cstring& dbcmd, int32 ID, int32 previewSize, cfile& indd, cfile& gif,
+	PMRect_& bbox, int32& type, UIDList* iiframes, int32& hasMagnets, const UIDRef& ruleRef, int32 iformatID,
+	bool resetPlaceholders);
+// Updating, exporting and importing stored page items are not carried out
+// either: -1, nothing read or written; export_pageitem shows the error alert
+// "Do NOT use document::export_pageitem in vomra_pdf." first.
+ErrorCode update_pageitem(datapool pool, const cstring& attr, const cstring& table, int32 ID);
+ErrorCode export_pageitem(datapool pool, const cstring& attr, const cstring& table, int32 ID, int32 iformatID,
+	const cstring& folder);
+ErrorCode import_pageitems(datapool pool, const cstring& attr, const cstring& table, const cstring& folder);
 
 }  // namespace document

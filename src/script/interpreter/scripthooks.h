@@ -168,6 +168,9 @@ struct hooks {
 	// (copies made, loaded and saved by the placeholder services): the
 	// service's result. Empty: nothing is done (-1).
 	ErrorCode (*individualizer)(const UIDRef& docRef, const cstring& path) = nullptr;
+	// The record ids of the links of a script link list (the object a script
+	// holds as kLinklist), in list order. Empty: the list yields no record.
+	void (*linklist_records)(void* list, std::vector<idtype>& records) = nullptr;
 	// Imports a local image file into a frame. Empty: the item layer's own
 	// image placement places it.
 	ErrorCode (*image_importer)(const UIDRef& frame, const cstring& fullpath, int32 align, float size,

@@ -52,22 +52,7 @@ mv "$B/pagetemplates.xml.new" "$B/pagetemplates.xml"
 } >"$W/conn.xml"
 
 # list.c: page, left, top and text of every frame.
-cat >"$W/list.c" <<'EOF'
-int main ()
-{
-	ItemList l = itemlist::allframes ();
-	ItemRef f = item::alloc ();
-	float x, y, r, b;
-	char t[256];
-	int i;
-	for (i = 0; i < itemlist::length (l); i++) {
-		itemlist::get (l, f, i);
-		frame::bbox (f, &x, &y, &r, &b);
-		printf ("frame %d %.0f %.0f %s\n", page::get (f), x, y, frame::gettext (f, t));
-	}
-	return 0;
-}
-EOF
+frame_list "$W/list.c" '"frame %d %.0f %.0f %s\n", page::get (f), x, y, frame::gettext (f, t)'
 
 # items FILE [template [flags]] PRODUCT...: an items file; a product is an
 # id n (page item 100 + n), or id:pageitem (0 for none).

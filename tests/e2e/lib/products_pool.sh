@@ -34,3 +34,24 @@ el() { # name sequ extra left top right bottom
 tpl() { # id name pagetype successor oposite elements
 	printf ' <pagetemplate>\n  <ID><ID>%s</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></ID>\n  <Name>%s</Name><DocName></DocName><PageType>%s</PageType>\n  <Successor><ID>%s</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></Successor>\n  <Oposite><ID>%s</ID><ID2>0</ID2><ID3>0</ID3><StringID></StringID></Oposite>\n  <PageNum>0</PageNum><OwnerID>0</OwnerID><Active>1</Active><Barrier>0</Barrier><Masterpages></Masterpages>\n  <templates>%s</templates>\n </pagetemplate>\n' "$@"
 }
+# frame_list FILE PRINTF_ARGS: a script that prints one line per frame of
+# the document with printf (PRINTF_ARGS), given the frame f, its bounds x, y,
+# r, b and a text buffer t.
+frame_list() {
+	cat >"$1" <<EOF
+int main ()
+{
+	ItemList l = itemlist::allframes ();
+	ItemRef f = item::alloc ();
+	float x, y, r, b;
+	char t[256];
+	int i;
+	for (i = 0; i < itemlist::length (l); i++) {
+		itemlist::get (l, f, i);
+		frame::bbox (f, &x, &y, &r, &b);
+		printf ($2);
+	}
+	return 0;
+}
+EOF
+}
