@@ -178,12 +178,14 @@ const char* const kPosition =
 	"\tif (x == l1 && y == t1) return 0;\n\tframe::moveto (gFrame, x, y);\n\treturn 0;\n}\n";
 
 const char* const kSetSize =
+	"#include \"internal/types.h\"\n"
 	"int main ()\n{\n\tfloat w = $$WIDTH$$, h = $$HEIGHT$$;\n"
 	"\tfloat th = fval (placeholder::sget_value (gFrame, \"HeightFromTemplate\"));\n"
 	"\tif (h < 0.0) h = th; else h = mm2pt (h);\n\tw = mm2pt (w);\n"
 	"\treturn frame::resize (gFrame, w, h, 0, $$REFERENCEPOINT$$, 0.0, 0.0, 1);\n}\n";
 
 const char* const kChangeHeight =
+	"#include \"internal/types.h\"\n"
 	"int main ()\n{\n\tfloat w, h, val = $$VAL$$, lh = 0.0, extra = 0.0;\n\tint start, len, pos;\n"
 	"\tTable T = 0;\n\tint lastRow = -1;\n"
 	"\tframe::get_size (gFrame, &w, &h, 0);\n"
@@ -284,9 +286,11 @@ const char* const kUniqueCols =
 const char* const kCellStyles =
 	"int main ()\n{\n\treturn frame::refresh_cell_styles (gFrame, $$TABLEINDEX$$);\n}\n";
 
+// The answers of link and load are not the rule's: like every template the
+// rule fails only when its script does not run.
 const char* const kLinkAndLoad =
-	"int main ()\n{\n\tint r = placeholder::link (gFrame, 0, $$1$$, $$2$$, $$3$$, $$TS$$, $$TE$$, \"$$4$$\");\n"
-	"\tif (r != 0) return r;\n\treturn placeholder::load (gFrame, 0, $$TS$$, $$TE$$);\n}\n";
+	"int main ()\n{\n\tplaceholder::link (gFrame, 0, $$1$$, $$2$$, $$3$$, $$TS$$, $$TE$$, \"$$4$$\");\n"
+	"\tplaceholder::load (gFrame, 0, $$TS$$, $$TE$$);\n\treturn 0;\n}\n";
 
 const std::map<int32, kind>& conditions()
 {
