@@ -301,7 +301,7 @@ constexpr double kTolerance = 1e-8;
 PMRect_ inner_bounds(const UIDRef& f)
 {
 	PMReal l, t, r, b;
-	frame::bbox(f, l, t, r, b, false, Geometry::kOuterStrokeBounds, false);
+	frame::bbox(f, l, t, r, b, false, Geometry::kInnerStrokeBounds, false);
 	return PMRect_(l, t, r, b);
 }
 

@@ -197,6 +197,45 @@ TEST(ImportFocusOrder, SortByPosition)
 		check_order(row, sort_by_pos);
 }
 
+// Stroked frames sort by their inner stroke bounds: a frame with a wide
+// centred stroke whose path starts higher than its neighbour's but whose
+// inner edge lies on the same line goes by its left edge; the frame's
+// rectangle is the same inner box.
+TEST(ImportFocusOrder, StrokedFramesSortByInnerBounds)
+{
+	struct Row {
+		double weight;
+		int align;            // 0 centred, 1 inside, 2 outside
+		PMRect_ path;         // of the stroked frame; the other is (20, 15, 40, 35)
+		PMRect_ inner;        // its rectangle
+		std::vector<int> order;  // 0 the stroked frame, 1 the other
+	} rows[] = {
+		{ 10, 0, PMRect_(50, 10, 90, 40), PMRect_(55, 15, 85, 35), { 1, 0 } },
+		{ 5, 1, PMRect_(50, 10, 90, 40), PMRect_(55, 15, 85, 35), { 1, 0 } },
+		{ 10, 2, PMRect_(50, 15, 90, 40), PMRect_(50, 15, 90, 40), { 1, 0 } },
+		{ 0, 0, PMRect_(50, 10, 90, 40), PMRect_(50, 10, 90, 40), { 0, 1 } },
+	};
+	for (const Row& row : rows) {
+		layered_doc doc({ "A" });
+		const UIDRef stroked = doc.frame(1, row.path);
+		const UIDRef other = doc.frame(1, PMRect_(20, 15, 40, 35));
+		chierarchy* item = dynamic_cast<chierarchy*>(stroked.get_data());
+		ASSERT_NE(nullptr, item);
+		item->add_property(new crealval(row.weight, IID_ISTROKEWIDTH));
+		item->add_property(new cstringval("solid", IID_ISTROKETYPE));
+		item->add_property(new cint32val(row.align, IID_ISTROKE_ALIGNMENT));
+		EXPECT_EQ(row.inner, PS::get_frame_rect(stroked, false)) << row.weight << " " << row.align;
+		UIDList list(&doc.d->fDB);
+		list.Append(stroked.fUID);
+		list.Append(other.fUID);
+		sort_by_pos(list);
+		const UID made[] = { stroked.fUID, other.fUID };
+		ASSERT_EQ(2, list.Length());
+		for (size_t i = 0; i < 2; i++)
+			EXPECT_EQ(made[row.order[i]], list[static_cast<int32>(i)]) << row.weight << " " << row.align << " " << i;
+	}
+}
+
 TEST(ImportFocusOrder, SortByElementWithoutTemplateIsByPosition)
 {
 	const order_row rows[] = {
