@@ -501,3 +501,8 @@ bool is_empty_group(const UIDRef& ref);
 // Label order: by the spread of the frames' pages, then by their smart-item
 // labels (document::sort_by_kennung); stable.
 void sort_by_kennung(UIDList& list);
+// A diagnostic: gives every page item of frames the fill colour (red,
+// green, blue) in "rgb" with a fourth component 0, changing its fill colour
+// or adding one (no name). 0 for an empty list, -1 for any other (also when
+// frames were coloured). The build does not call it.
+ErrorCode color_frames(const UIDList& frames, double red, double green, double blue);

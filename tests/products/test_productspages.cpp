@@ -20,6 +20,7 @@
 #include "placeholders/framelinkservice.h"
 #include "products/importfocus.h"
 #include "products/productsservice.h"
+#include "styles/ccolor.h"
 
 namespace {
 
@@ -233,6 +234,35 @@ TEST(ImportFocusOrder, StrokedFramesSortByInnerBounds)
 		ASSERT_EQ(2, list.Length());
 		for (size_t i = 0; i < 2; i++)
 			EXPECT_EQ(made[row.order[i]], list[static_cast<int32>(i)]) << row.weight << " " << row.align << " " << i;
+	}
+}
+
+// color_frames gives page items an unnamed "rgb" fill (fourth component 0),
+// changing a fill they have; it answers 0 only for an empty list.
+TEST(ImportFocusDiagnostics, ColorFrames)
+{
+	layered_doc doc({ "A" });
+	const UIDRef plain = doc.frame(1, PMRect_(10, 10, 20, 20));
+	const UIDRef filled = doc.frame(1, PMRect_(30, 10, 40, 20));
+	chierarchy* f = dynamic_cast<chierarchy*>(filled.get_data());
+	ASSERT_NE(nullptr, f);
+	f->add_property(new ccolor(cstring("Old"), "cmyk", 0.1, 0.2, 0.3, 0.4, IID_IFILLCOLOR));
+	EXPECT_EQ(0, color_frames(UIDList(&doc.d->fDB), 0.5, 0.25, 1.0));
+	UIDList list(&doc.d->fDB);
+	list.Append(plain.fUID);
+	list.Append(filled.fUID);
+	list.Append(doc.page(1)->get_uidref().fUID);  // no page item: passed over
+	EXPECT_EQ(-1, color_frames(list, 0.5, 0.25, 1.0));
+	for (const UIDRef& r : { plain, filled }) {
+		chierarchy* item = dynamic_cast<chierarchy*>(r.get_data());
+		auto* c = dynamic_cast<ccolor*>(item->fProperties.find(IID_IFILLCOLOR));
+		ASSERT_NE(nullptr, c) << r.fUID.uid;
+		EXPECT_EQ("rgb", std::string(c->colspace)) << r.fUID.uid;
+		EXPECT_EQ("", std::string(c->fName)) << r.fUID.uid;
+		EXPECT_EQ(0.5, c->c1);
+		EXPECT_EQ(0.25, c->c2);
+		EXPECT_EQ(1.0, c->c3);
+		EXPECT_EQ(0.0, c->c4);
 	}
 }
 
