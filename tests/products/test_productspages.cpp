@@ -416,6 +416,37 @@ struct reorganizing {
 
 }  // namespace
 
+// A frame is hidden by another when its inner stroke bounds meet the other's
+// outer stroke bounds: a wide stroke of the frame itself does not count, a
+// wide stroke of the other frame does.
+TEST(ImportFocusLayers, HideExistingMeasuresInnerAgainstOuterBounds)
+{
+	struct Row {
+		const char* what;
+		double ownWeight, otherWeight;
+		PMRect_ other;
+		bool hidden;
+	} rows[] = {
+		{ "apart", 0, 0, PMRect_(205, 100, 250, 150), false },
+		{ "own wide stroke", 10, 0, PMRect_(203, 100, 250, 150), false },
+		{ "the other's wide stroke", 0, 10, PMRect_(203, 100, 250, 150), true },
+		{ "overlapping paths", 0, 0, PMRect_(190, 100, 250, 150), true },
+	};
+	for (const Row& row : rows) {
+		layered_doc doc({ "A" });
+		const UIDRef own = doc.frame(1, PMRect_(100, 100, 200, 200));
+		const UIDRef other = doc.frame(1, row.other);
+		for (const auto& [ref, weight] : { std::pair<UIDRef, double>{ own, row.ownWeight }, { other, row.otherWeight } }) {
+			chierarchy* item = dynamic_cast<chierarchy*>(ref.get_data());
+			ASSERT_NE(nullptr, item);
+			item->add_property(new crealval(weight, IID_ISTROKEWIDTH));
+			item->add_property(new cstringval("solid", IID_ISTROKETYPE));
+		}
+		ImportFocus f(doc.ref(), 1, "", 1, nullptr, 0, 0, nullptr, nullptr, false);
+		EXPECT_EQ(row.hidden, f.HideExisting(own, UIDList()) != 0) << row.what;
+	}
+}
+
 TEST(ImportFocusFaults, AFailedMoveOfReorganizedFramesIsReportedNotJustified)
 {
 	layered_doc doc({ "A", "Tmp" });
