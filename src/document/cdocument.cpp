@@ -94,10 +94,41 @@ cdocument::cdocument(const cstring& path, const PMPoint& pageSize, const PMRect_
 	IDocumentList::exec_actions(kAfterOpenDocSignalResponderService, this, nullptr);
 }
 
+namespace {
+
+// The file of the page-item template templateID of the current data pool;
+// empty without a data pool.
+cfile template_file(long templateID)
+{
+	datapool pool = datapool::current();
+	if (!pool.defined())
+		return cfile();
+	if (pool.soaped()) {
+		// The server keeps the templates; the cache holds the copy of this
+		// login.
+		return cached_pool_file(pool.soap(), pool.cache(), cstring(nullptr, "pageitems/data/%ld.vezi", templateID),
+			pool.starttime(), order());
+	}
+	if (pool.dbc()) {
+		// Connected pools keep their templates in the cache folder; the file
+		// is read when it is there.
+		return cfile(corestate::cache_path() + cstring(nullptr, "/Templates/%ld.vezi", templateID));
+	}
+	return cfile(pool.xml() + cstring(nullptr, "/pageitems/data/%ld.vezi", templateID));
+}
+
+}  // namespace
+
 cdocument::cdocument(long templateID, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
 	uint32 pagesPerSpread, bool startWithRightPage)
+	: cdocument(template_file(templateID), pageSize, margins, bleed, pagesPerSpread, startWithRightPage)
+{
+	fTemplateID = templateID;
+}
+
+cdocument::cdocument(const cfile& templateFile, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
+	uint32 pagesPerSpread, bool startWithRightPage)
 	: cdocobject(UIDRef(), IID_IDOCUMENT, false),
-	  fTemplateID(templateID),
 	  fPageSize(pageSize),
 	  fMargins(margins),
 	  fBleed(bleed),
@@ -106,23 +137,9 @@ cdocument::cdocument(long templateID, const PMPoint& pageSize, const PMRect_& ma
 	  fDB(this)
 {
 	init_document();
-	datapool pool = datapool::current();
-	if (!pool.defined())
+	cfile file(templateFile);
+	if (file.fullpath().empty())
 		return;
-	cstring name;
-	if (pool.soaped()) {
-		// The server keeps the templates; the cache holds the copy of this
-		// login.
-		name = cached_pool_file(pool.soap(), pool.cache(), cstring(nullptr, "pageitems/data/%ld.vezi", templateID),
-			pool.starttime(), order()).fullpath();
-	} else if (pool.dbc()) {
-		// Connected pools keep their templates in the cache folder; the file
-		// is read when it is there.
-		name = corestate::cache_path() + cstring(nullptr, "/Templates/%ld.vezi", templateID);
-	} else {
-		name = pool.xml() + cstring(nullptr, "/pageitems/data/%ld.vezi", templateID);
-	}
-	cfile file(name);
 	fPath = file.fullpath();
 	fState = read(file, false);
 }

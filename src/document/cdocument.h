@@ -181,6 +181,12 @@ public:
 	// data pool; empty (fState 0) without a data pool.
 	cdocument(long templateID, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
 		uint32 pagesPerSpread, bool startWithRightPage);
+	// A document read from a stored template file (a page item or a
+	// snippet) as the page-item templates are read: without the open
+	// signals of a document and not the front document; the read's result
+	// in fState. An empty path gives an empty document (fState 0).
+	cdocument(const cfile& templateFile, const PMPoint& pageSize, const PMRect_& margins, const PMRect_& bleed,
+		uint32 pagesPerSpread, bool startWithRightPage);
 	~cdocument() override;
 
 	// Installs the document format reader (null removes it).

@@ -178,14 +178,16 @@ const char* const kPosition =
 	"\tif (x == l1 && y == t1) return 0;\n\tframe::moveto (gFrame, x, y);\n\treturn 0;\n}\n";
 
 const char* const kSetSize =
+	"#include \"internal/types.h\"\n"
 	"int main ()\n{\n\tfloat w = $$WIDTH$$, h = $$HEIGHT$$;\n"
 	"\tfloat th = fval (placeholder::sget_value (gFrame, \"HeightFromTemplate\"));\n"
 	"\tif (h < 0.0) h = th; else h = mm2pt (h);\n\tw = mm2pt (w);\n"
 	"\treturn frame::resize (gFrame, w, h, 0, $$REFERENCEPOINT$$, 0.0, 0.0, 1);\n}\n";
 
 const char* const kChangeHeight =
-	"int main ()\n{\n\tfloat w, h, val = $$VAL$$, lh = 0.0, extra = 0.0;\n\tint start, len, pos;\n"
-	"\tTable T = 0;\n\tint lastRow = -1;\n"
+	"#include \"internal/types.h\"\n"
+	"int main ()\n{\n\tfloat w, h, val = $$VAL$$, lh = 0.0, extra = 0.0;\n\tint start, len, pos, n, err;\n"
+	"\tTable T = 0, L = 0;\n\tint lastRow = -1;\n"
 	"\tframe::get_size (gFrame, &w, &h, 0);\n"
 	"\tif ($$USEPERCENTAGE$$) {\n"
 	"\t\tif (val < 0.0) {\n"
@@ -198,7 +200,25 @@ const char* const kChangeHeight =
 	"\t\tpos = frame::get_textpos (gFrame, &start, &len, &T, &lastRow);\n"
 	"\t\tif (pos < 0) { wlog (\"\", \"# Cannot get text position of frame %d\\n\", item::getint (gFrame)); return 0; }\n"
 	"\t\tif (len < 1) { wlog (\"\", \"# Cannot get height of last text llne of frame %d. Frame empty.\\n\", item::getint (gFrame)); return 0; }\n"
-	"\t\treturn 0;\n"
+	"\t\tlen = len - 1;\n"
+	"\t\tif (T == 0) {\n"
+	"\t\t\tn = table::count (gFrame, start, len);\n"
+	"\t\t\tif (n > 0) {\n\t\t\t\tL = table::alloc ();\n"
+	"\t\t\t\tif (table::get (L, gFrame, n - 1) == 0) { T = L; lastRow = table::get_rows (T) - 1; }\n"
+	"\t\t\t}\n\t\t}\n"
+	"\t\tif (T != 0 && lastRow >= 0) {\n"
+	"\t\t\tlh = table::get_row_height (T, lastRow);\n\t\t\textra = 0.005;\n"
+	"\t\t\tif (L != 0) table::release (L);\n"
+	"\t\t\tif (lh == 0.0) { wlog (\"\", \"# Cannot get height of last visible row of frame %d, error in table::get_row_height.\\n\", item::getint (gFrame)); return 0; }\n"
+	"\t\t} else {\n"
+	"\t\t\tif (L != 0) table::release (L);\n"
+	"\t\t\twlog (\"\", \"# textmodel::coordinates of frame %d for %d+%d;\\n\", item::getint (gFrame), start, len);\n"
+	"\t\t\terr = textmodel::coordinates (gFrame, start + len, 0, 0, &lh);\n"
+	"\t\t\tif (err != 0) { wlog (\"\", \"# Cannot get height of last text line of frame %d, error %d in textmodel::coordinates.\\n\", item::getint (gFrame), err); return 0; }\n"
+	"\t\t}\n"
+	"\t\tif (lh == 0.0) return 0;\n"
+	"\t\tif ($$FITBEFORE$$) { frame::fit_better (gFrame, 0, 0, 0, 1); frame::get_size (gFrame, &w, &h, 0); }\n"
+	"\t\th = h + val * lh + extra;\n"
 	"\t}\n"
 	"\tif (h < 4.0) h = 4.0;\n"
 	"\tframe::resize (gFrame, w, h, 0, $$RP$$);\n\treturn 0;\n}\n";
@@ -284,9 +304,11 @@ const char* const kUniqueCols =
 const char* const kCellStyles =
 	"int main ()\n{\n\treturn frame::refresh_cell_styles (gFrame, $$TABLEINDEX$$);\n}\n";
 
+// The answers of link and load are not the rule's: like every template the
+// rule fails only when its script does not run.
 const char* const kLinkAndLoad =
-	"int main ()\n{\n\tint r = placeholder::link (gFrame, 0, $$1$$, $$2$$, $$3$$, $$TS$$, $$TE$$, \"$$4$$\");\n"
-	"\tif (r != 0) return r;\n\treturn placeholder::load (gFrame, 0, $$TS$$, $$TE$$);\n}\n";
+	"int main ()\n{\n\tplaceholder::link (gFrame, 0, $$1$$, $$2$$, $$3$$, $$TS$$, $$TE$$, \"$$4$$\");\n"
+	"\tplaceholder::load (gFrame, 0, $$TS$$, $$TE$$);\n\treturn 0;\n}\n";
 
 const std::map<int32, kind>& conditions()
 {

@@ -303,6 +303,11 @@ int64_t SI_insert_toc_entry(cinterpreter&, callargs& a)
 	const int64_t flags = a.integer(5, 0);
 	std::unique_ptr<PlaceholderDefinitions> defs(create_placeholder_defs(list_arg(a)));
 	std::unique_ptr<UIDList> frames(itemlist::allframes(false, false, call.layerIndex, 0, call.docRef));
+	// Frames on the pasteboard make entries with flag 4 only.
+	if (frames && !(flags & 4))
+		for (int32 i = frames->Length() - 1; i >= 0; --i)
+			if (page::on_pasteboard(frames->GetRef(i)))
+				frames->Remove(i);
 	tagrefs refs;
 	if (frames)
 		ITagLinkServiceUtils::collect_placeholders(&refs, *frames, UIDRef(), defs.get(), tagref::firstIgnore, true,

@@ -459,9 +459,15 @@ private:
 	// of spread templates); false when the spread cannot be read.
 	bool spread_rect(PMRect_& p);
 	// The ways of ImportFrames: existing frames of a reorganized product, a
-	// page item inserted anew.
+	// stored snippet (false when the page item is to be placed instead; the
+	// result of its last step in result), a page item inserted anew.
 	ErrorCode import_existing_frames(const PMRect_& R);
+	bool import_snippet(const PMRect_& R, ErrorCode& result);
 	ErrorCode import_pageitem(const PMRect_& R);
+	// The key of the stored snippets by fSnippetMatches: the product's id
+	// (bit 1) and the page item's smart-group member for the page's side
+	// (bit 2); (0, 0, 0, "") and 0 otherwise.
+	void snippet_key(idtype& key, int32& templateId) const;
 	// Saves the frame's text wrap in fTextwraps and switches it off.
 	void switch_wrap_off(const UIDRef& f);
 	// The placing steps of Import for an ordinary product (C and D).
@@ -501,3 +507,8 @@ bool is_empty_group(const UIDRef& ref);
 // Label order: by the spread of the frames' pages, then by their smart-item
 // labels (document::sort_by_kennung); stable.
 void sort_by_kennung(UIDList& list);
+// A diagnostic: gives every page item of frames the fill colour (red,
+// green, blue) in "rgb" with a fourth component 0, changing its fill colour
+// or adding one (no name). 0 for an empty list, -1 for any other (also when
+// frames were coloured). The build does not call it.
+ErrorCode color_frames(const UIDList& frames, double red, double green, double blue);

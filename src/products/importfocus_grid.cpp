@@ -9,8 +9,10 @@
 #include "placeholders/framelinkservice.h"
 #include "products/importfocus.h"
 #include "products/pageitemlist.h"
+#include "script/frame/frameref.h"
 #include "script/frame/frametemplate.h"
 #include "sdk/calert.h"
+#include "styles/ccolor.h"
 
 namespace {
 
@@ -423,4 +425,24 @@ ErrorCode ImportFocus::DoTextJustification(const UIDRef&, PageTemplatesTagData*)
 	alert_once(gDoTextJustificationNA,
 		"Page elements of type 'text flow' not supported by vomra_pdf, cannot apply text justification.");
 	return 0;
+}
+
+ErrorCode color_frames(const UIDList& frames, double red, double green, double blue)
+{
+	if (frames.IsEmpty())
+		return 0;
+	const ccolor wanted(cstring(), "rgb", red, green, blue, 0.0, IID_IFILLCOLOR);
+	for (int32 i = 0; i < frames.Length(); i++) {
+		chierarchy* item = frame::page_item(frames.GetRef(i));
+		if (!item)
+			continue;
+		if (auto* fill = dynamic_cast<ccolor*>(item->fProperties.find(IID_IFILLCOLOR))) {
+			// An unnamed colour of its own now, no longer a swatch's.
+			fill->copy_values(wanted);
+			fill->fName = cstring();
+			fill->fSwatchUID = UID();
+		} else
+			item->add_property(new ccolor(cstring(), "rgb", red, green, blue, 0.0, IID_IFILLCOLOR));
+	}
+	return -1;
 }

@@ -4,9 +4,12 @@
 // hooks of build scripts, frame rules and text flows (oversets and continue
 // frames: importfocus_oversets.cpp).
 
+#include <memory>
 #include <vector>
 
+#include "base/cfile.h"
 #include "base/corestate.h"
+#include "db/datapool.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "document/cspread.h"
@@ -27,11 +30,13 @@
 #include "products/pageitemlist.h"
 #include "products/pagetemplatelist.h"
 #include "products/templatechange.h"
+#include "script/document/docplace.h"
 #include "script/frame/frametemplate.h"
 #include "script/interpreter/execscript.h"
 #include "script/item/itemscript.h"
 #include "sdk/calert.h"
 #include "services/pageitems.h"
+#include "services/snippets.h"
 #include "services/textservice.h"
 #include "services/vomragroups.h"
 
@@ -528,8 +533,7 @@ ErrorCode ImportFocus::ImportFrames(bool useSnippet)
 				 (fProduct->pageitem == fPageItem && !fProduct->changedByUser))) {
 		result = import_existing_frames(R);
 	}
-	else {
-		(void)useSnippet;
+	else if (!useSnippet || fSnippetMatches == 0 || !import_snippet(R, result)) {
 		result = import_pageitem(R);
 	}
 	preview_page(fPageRef, "ImportFrames_Done");
@@ -633,6 +637,56 @@ ErrorCode ImportFocus::import_existing_frames(const PMRect_& R)
 		preview_page(fPageRef, "ImportFrames_JustficationDone");
 	srv->reset_observers(&states);
 	return failure != 0 ? failure : just;
+}
+
+bool ImportFocus::import_snippet(const PMRect_& R, ErrorCode& result)
+{
+	idtype key;
+	int32 tid = 0;
+	snippet_key(key, tid);
+	std::vector<snippet> candidates;
+	if (fSnippetMatches & 4)
+		SnippetHandler::loadSnippets(fDocRef, candidates);
+	else
+		SnippetHandler::loadSnippets(key, tid, candidates);
+	snippet found;
+	if (SnippetHandler::getSnippetFromList(key, tid, fPageType, candidates, found) != 0)
+		return false;
+	fInserted.Clear();
+	cstring path;
+	SnippetHandler::loadSnippetFile(found.id, path);
+	// The snippet's frames come from its file (the table given as a path);
+	// the pool only has to be defined, and its folder is the file's.
+	const cfile file(path);
+	datapool pool;
+	pool.set_xml(file.path('/'));
+	preview_page(fPageRef, cstring(nullptr, "ImportFrames_Before_SnippetImport_%d", static_cast<int>(found.id)));
+	UIDList* out = nullptr;
+	result = document::insert_macro(out, pool, cstring(), file.fullpath(), 0, idtype(0, 0, 0, ""),
+		PMPoint(-1000, -1000), -1, fLayer, fPageRef, false, false, false, 0, document::kPlaceUntagged, 0, UIDRef(),
+		true);
+	const std::unique_ptr<UIDList> placed(out);
+	if (result != 0 || !placed || placed->IsEmpty()) {
+		WriteErr(96, result, kImportFrames, { found.id, path });
+		return false;
+	}
+	preview_page(fPageRef, cstring(nullptr, "ImportFrames_SnippetImported_%d", static_cast<int>(found.id)));
+	fInserted = *placed;
+	MoveFramesTo(fInserted, left_top(R));
+	preview_page(fPageRef, "ImportFrames_SnippetMovedToPageElement");
+	DataPanelGroupServices::resolve_vomragroup(fInserted, false);
+	DataPanelGroupServices::create_vomragroup(fInserted, true, false, 0);
+	SetPageBreakData(fInserted);
+	AddToGridFrames(fInserted);
+	result = DoJustification(false);
+	preview_page(fPageRef, "ImportFrames_Snippet_Jusitfication");
+	if (result != 0) {
+		// The page item is placed as well; the snippet's frames stay where
+		// they are, outside fInserted.
+		WriteErr(58, result, kImportFrames);
+		return false;
+	}
+	return true;
 }
 
 ErrorCode ImportFocus::import_pageitem(const PMRect_& R)

@@ -272,7 +272,8 @@ bool16 ImportFocus::HideExisting(const UIDRef& frameRef, const UIDList& exceptTh
 	UIDList frames;
 	GetFramesOfPage(frames, page, true, true);
 	PMReal l, t, r, b;
-	frame::bbox(frameRef, l, t, r, b, false, Geometry::kOuterStrokeBounds, false);
+	// The frame by its inner stroke bounds, the others by their outer ones.
+	frame::bbox(frameRef, l, t, r, b, false, Geometry::kInnerStrokeBounds, false);
 	const PMRect_ own(l, t, r, b);
 	const int32 ownArea = netto_area_type(frameRef);
 	for (int32 i = 0; i < frames.Length(); i++) {
@@ -286,7 +287,7 @@ bool16 ImportFocus::HideExisting(const UIDRef& frameRef, const UIDList& exceptTh
 			netto_area_overlap(frameRef, o);
 			continue;
 		}
-		frame::bbox(o, l, t, r, b, false, Geometry::kInnerStrokeBounds, false);
+		frame::bbox(o, l, t, r, b, false, Geometry::kOuterStrokeBounds, false);
 		const PMRect_ i2 = Intersection(own, PMRect_(l, t, r, b));
 		if (i2.Width() > 0 && i2.Height() > 0)
 			return true;
@@ -301,7 +302,7 @@ constexpr double kTolerance = 1e-8;
 PMRect_ inner_bounds(const UIDRef& f)
 {
 	PMReal l, t, r, b;
-	frame::bbox(f, l, t, r, b, false, Geometry::kOuterStrokeBounds, false);
+	frame::bbox(f, l, t, r, b, false, Geometry::kInnerStrokeBounds, false);
 	return PMRect_(l, t, r, b);
 }
 

@@ -412,6 +412,20 @@ void ImportFocus::pageitem_error(ErrorCode res, const char* format)
 	wlog("# ERROR while building products : %s\n", errmess.c_str());
 }
 
+void ImportFocus::snippet_key(idtype& key, int32& templateId) const
+{
+	key = idtype(0, 0, 0, "");
+	if ((fSnippetMatches & 1) && fProduct)
+		key = fProduct->id;
+	templateId = 0;
+	if (fSnippetMatches & 2) {
+		long ids[6] = {};
+		templateId = fPageItem;
+		if (IPageItemsServiceUtils::get_smart_group(fPageItem, ids) == 0 && ids[0] != 0 && fPageType != kUnisexPage)
+			templateId = static_cast<int32>(fPageType == kLeftPage ? ids[0] : ids[2]);
+	}
+}
+
 ErrorCode ImportFocus::FixPageItem(bool resetHeight, bool doSet)
 {
 	IProductsServiceUtils* srv = IProductsServiceUtils::init();
@@ -425,16 +439,9 @@ ErrorCode ImportFocus::FixPageItem(bool resetHeight, bool doSet)
 		fPageItem = used;
 	fHasSnippet = false;
 	if (fSnippetMatches != 0) {
-		idtype key(0, 0, 0, "");
-		if ((fSnippetMatches & 1) && fProduct)
-			key = fProduct->id;
+		idtype key;
 		int32 tid = 0;
-		if (fSnippetMatches & 2) {
-			long ids[6] = {};
-			tid = fPageItem;
-			if (IPageItemsServiceUtils::get_smart_group(fPageItem, ids) == 0 && ids[0] != 0 && fPageType != kUnisexPage)
-				tid = static_cast<int32>(fPageType == kLeftPage ? ids[0] : ids[2]);
-		}
+		snippet_key(key, tid);
 		std::vector<snippet> candidates;
 		SnippetHandler::loadSnippets(key, tid, (fSnippetMatches & 4) ? fDocRef : UIDRef::gNull, candidates);
 		snippet found;

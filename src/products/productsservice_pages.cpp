@@ -469,7 +469,7 @@ PMRect_ IProductsServiceUtils::get_frame_rect(const UIDRef& frameRef, bool group
 	bool first = true;
 	for (int32 i = 0; i < frames.Length(); i++) {
 		PMReal l, t, r, b;
-		if (frame::bbox(frames.GetRef(i), l, t, r, b, false, Geometry::kOuterStrokeBounds, false) != 0)
+		if (frame::bbox(frames.GetRef(i), l, t, r, b, false, Geometry::kInnerStrokeBounds, false) != 0)
 			continue;
 		const PMRect_ one(l, t, r, b);
 		if (first)

@@ -1,6 +1,7 @@
 #include "services/frameinfohandler.h"
 
 #include <iterator>
+#include <memory>
 
 #include "base/cfile.h"
 #include "base/corestate.h"
@@ -15,6 +16,7 @@
 #include "items/chierarchy.h"
 #include "items/frameimage.h"
 #include "items/placeholdertag.h"
+#include "placeholders/pscontext.h"
 #include "script/document/docframes.h"
 #include "script/document/docscript.h"
 #include "script/frame/framelayers.h"
@@ -187,7 +189,8 @@ ErrorCode FrameInfoHandler::getDocumentInfo(const UIDRef& docRef, cstring& docum
 	return 0;
 }
 
-ErrorCode FrameInfoHandler::getFrameInfo(const UIDRef& docRef, const UIDRef& frameRef, FrameInfos& infos, bool16)
+ErrorCode FrameInfoHandler::getFrameInfo(const UIDRef& docRef, const UIDRef& frameRef, FrameInfos& infos,
+	bool16 suppressServer)
 {
 	cstring fullpath;
 	if (!document_file(docRef, fullpath))
@@ -231,10 +234,30 @@ ErrorCode FrameInfoHandler::getFrameInfo(const UIDRef& docRef, const UIDRef& fra
 		infos.builtByObjectEntityId, infos.builtByObjectEntityClass, infos.builtByParentObjectId,
 		infos.builtByParentObjectGroupId, infos.builtByParentObjectEntityId, infos.builtByParentObjectEntityClass);
 
-	// The four context criteria come from the placeholder's statement on a
-	// server of the newer generation; this program reads no placeholder
-	// statements from the server, so they keep the caller's values, as a
-	// failed fetch leaves them.
+	// The four context criteria come from the placeholder's load statement
+	// on a server of the newer generation, fetched without error reports; a
+	// failed fetch leaves the caller's values.
+	if (!suppressServer) {
+		datapool pool = ICoreServiceUtils::get_datapool(false, true);
+		if (pool.defined() && newer_server(pool)) {
+			database* soap = pool.soap();
+			const bool savedMode = soap->error_mode;
+			int logState = 0;
+			soap->set_error_mode(false, logState);
+			cstring statement;
+			const long fetched =
+				placeholder::ps_get_placeholder_statement(soap, infos.placeholderId, statement, cstring());
+			soap->set_error_mode(savedMode, logState);
+			if (fetched == 0) {
+				const std::unique_ptr<placeholder::PSContext> context(
+					placeholder::PSContext::create_from_statement(statement));
+				infos.assortment = context->processAssortmentForFrame(frameRef);
+				infos.country = context->processCountryForFrame(frameRef);
+				infos.language = context->processLanguageForFrame(frameRef);
+				infos.well = context->processWellForFrame(frameRef);
+			}
+		}
+	}
 
 	PMReal l, t, r, b;
 	if (frame::bbox(frameRef, l, t, r, b, false, Geometry::kOuterStrokeBounds, false) == 0) {

@@ -39,8 +39,11 @@ public:
 	static const cstring kFrameInfoXML;
 
 	// Fills infos from the frame of the document; fields it cannot learn
-	// keep the caller's values. -1 (without a message) when the document,
-	// the page item or its placeholder tag is missing.
+	// keep the caller's values. Assortment, country, language and well come
+	// from the placeholder's load statement on a publishing server of the
+	// newer generation, unless supressDozUdidavParameters. -1 (without a
+	// message) when the document, the page item or its placeholder tag is
+	// missing.
 	static ErrorCode getFrameInfo(const UIDRef& docRef, const UIDRef& frameRef, FrameInfos& infos,
 		bool16 supressDozUdidavParameters);
 	// The document's file name, its folder (forward slashes) and its

@@ -254,6 +254,24 @@ import glob, sys
 t = open(glob.glob(sys.argv[1] + "/*putBinaryFile.bin")[0], encoding="utf-8").read()
 sys.exit(0 if t.startswith("<?xml version=\"1.0\" encoding=\"utf-8\"?>") and "<documentName>fi.vezi</documentName>" in t and t.count("<frameInfo>") == 2 else 1)' "$W/att"
 check "server: the upload file gone" sh -c "! find $W/cache -name tempOut.xml | grep -q ."
+# The context criteria of A's placeholder 12 come from its load statement
+# on the server; B's placeholder 13 has none there and keeps them empty.
+statement="x['a','b','c','d','e','f','g','h','A8','C9','L10','W11']:placeholder#12#get"
+start ctx "$(printf '{"generation": 2, "handshake": "appserv=ruk4", "saveAttachments": "%s", "rules": [
+	{"op": "call", "match": {"method": "statement", "arg": "load:placeholder#12#"}, "result": ["%s"]}]}' "$W/att_ctx" "$statement")" || { finish; exit; }
+srvrun 'itemlist::append (p, A); itemlist::append (p, B); printf ("w=%d\n", itemlist::write_frame_info2 (0, p, 3));' "$W/doc4/fi.vezi"
+check "server context: answered 0" has "w=0"
+check "server context: the statements asked for" python3 -c '
+import json, sys
+a = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8") if l.strip()]
+sys.exit(0 if [x["fields"].get("arg") for x in a if x["op"] == "call"] == ["load:placeholder#12#", "load:placeholder#13#"] else 1)' "$LOG"
+check "server context: A's criteria, B's empty" python3 -c '
+import glob, sys
+import xml.etree.ElementTree as ET
+r = ET.parse(glob.glob(sys.argv[1] + "/*putBinaryFile.bin")[0]).getroot()
+got = {f.findtext("placeholderId"): [f.findtext(k) or "" for k in ("assortment", "country", "language", "well")] for f in r.iter("frameInfo")}
+print(got)
+sys.exit(0 if got == {"12": ["A8", "C9", "L10", "W11"], "13": ["", "", "", ""]} else 1)' "$W/att_ctx"
 start refused '{"generation": 2, "handshake": "appserv=ruk4", "rules": [{"op": "putBinaryFile", "resultCode": 5}]}' || { finish; exit; }
 srvrun 'itemlist::append (p, A); printf ("w=%d\n", itemlist::write_frame_info2 (0, p, 3));'
 check "server refused: answered -1" has "w=-1"

@@ -113,6 +113,15 @@ row tocfail 0 "$X" "$(main 'linklist::insert (t, 12); printf ("tocdir %d\n", lin
 	"tocdir 21" "# Cannot write table of contents '$W/tocdir', error 21."
 check "tocfail: the folder stays" test -d "$W/tocdir"
 check "toc: the file" test "$(toc)" = "tocUpdate DOCUMENT P1 D1 [['12', '1', '0', '1', ''], ['12', '2', '0', '1', '']]"
+# Frame 301 moved beside its page onto the pasteboard: its placeholder
+# makes an entry with flag 4 only.
+for flags in 0 4; do
+	row "tocpasteboard$flags" 0 "$X" "$(main 'linklist::insert (t, 12); frame::moveto (f301, -1000.0, 50.0);
+	printf ("toc %d\n", linklist::insert_toc_entry (t, 3, "P1", "D1", "'"$W"'/toc.xml", '"$flags"'));')" "toc 0"
+	want="[['12', '1', '0', '1', '']]"
+	[ "$flags" = 4 ] && want="[['12', '1', '0', '1', ''], ['12', '2', '0', '1', '']]"
+	check "tocpasteboard$flags: the entries" test "$(toc)" = "tocUpdate DOCUMENT P1 D1 $want"
+done
 
 # 5. The list actions against an SQLite pool whose load statements name the
 # records (the inserted text loads as it comes, then both text tags are

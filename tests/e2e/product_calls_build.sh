@@ -156,4 +156,36 @@ grep -qxF "      (string)     items (path)  $big" $h;grep -qxF "    (recordid)  
 grep -qxF "    (recordid)         recordID  [ 0,0,0, ]" $h;test "$(cat $g)" -ne 0
 ! grep -qi "AddressSanitizer\|runtime error" $W/log'
 
+# 6. Stored snippets (build-snippet-matches "tolerant": product and page
+# item): snippet 1 of product 1 and page item 101 is stored in pool B
+# (snippets.xml, snippets/1.idms: frames S1 at (0, 0) and S2 at (0, 50)) and
+# is placed instead of P1, its two frames one group; snippet 2 of product 2
+# has no file, so message 96 is written and P2 comes from its page item.
+snippet_row() { # id record template width height
+	printf '<snippet><id>%s</id><vomraGroupId>0</vomraGroupId><label>S%s</label><description></description><component></component><templateId>%s</templateId><publicationPlannerDocumentId></publicationPlannerDocumentId><documentName></documentName><documentPath></documentPath><recordId>%s</recordId><recordId2>0</recordId2><recordId3>0</recordId3><recordStringId></recordStringId><objectEntityClass></objectEntityClass><objectEntityId></objectEntityId><objectGroupId></objectGroupId><objectId></objectId><parentObjectEntityClass></parentObjectEntityClass><parentObjectEntityId></parentObjectEntityId><parentObjectGroupId></parentObjectGroupId><parentObjectId></parentObjectId><x>0.0</x><y>0.0</y><width>%s</width><height>%s</height><createdOn></createdOn><updatedOn></updatedOn><createdBy></createdBy><updatedBy></updatedBy></snippet>\n' \
+		"$1" "$1" "$3" "$2" "$4" "$5"
+}
+{
+	echo '<?xml version="1.0" encoding="UTF-8"?>'
+	echo '<snippets>'
+	snippet_row 1 1 101 100 90
+	snippet_row 2 2 102 100 40
+	echo '</snippets>'
+} >"$B/snippets.xml"
+mkdir -p "$B/snippets"
+product_doc S 0 " <elements>
+$(text_el 201 S1 0 0)
+$(text_el 202 S2 0 50)
+ </elements>" >"$B/snippets/1.idms"
+snip() {
+	echo "<call method=\"build\" ignoreError=\"1\"><path></path><scope>PAGE</scope><parent>0</parent><itemsXML>$(esc "$1")</itemsXML><x>60</x><y>60</y><resultPath></resultPath><options>build-snippet-matches:$2</options></call>"
+}
+two='<items><item><ID>1</ID><pageitemID>101</pageitemID></item><item><ID>2</ID><pageitemID>102</pageitemID></item></items>'
+runcalls snippets "$W/R.vezi" "$(snip "$two" tolerant)" "$(probe "$F")"
+all snippets 'res build 0;test "$(pos $F)" = "P2 160 50|S1 50 50|S2 50 100"
+test "$(group $F S1)" = "$(group $F S2)";test "$(group $F S1)" -ne 0;test "$(group $F S1)" != "$(group $F P2)"
+grep -qF "Cannot insert snippet 2 (" $W/snippets.log'
+runcalls nosnippets "$W/R.vezi" "$(snip "$two" never)" "$(probe "$F")"
+all nosnippets 'res build 0;test "$(pos $F)" = "P1 50 50|P2 160 50"'
+
 finish

@@ -138,6 +138,20 @@ check "ignored: exit 0" test "$rc" = 0
 check "ignored: P1 in element 1" has_frame ignored "1 50 50 P1"
 check "ignored: log" grep -qF "# Import ignores this layer : 	'Background' with UID 110" "$W/ignored.log"
 
+# A frame beside element 1 (left of its first place) with a stroke of 0 and
+# of 10 points: frames are measured by their inner stroke bounds, so P1
+# lands in the first place both times; the outer edge of the wide stroke
+# would reach into it.
+for weight in 0 10; do
+	mkdir -p "$W/K$weight"
+	sed -e 's|documentName="D.vezi"|documentName="K.vezi"|' \
+		-e 's|<bbox x="60" y="60" w="300" h="200" type="" layer="110" shape="Rectangle" origin="lt"/>|<bbox x="2" y="50" w="46" h="40" type="" layer="111" shape="Rectangle" origin="lt"/><stroke width="'"$weight"'" type="solid" align="0" miter="4" cap="" join=""><color name="" type="rgb" c1="0" c2="0" c3="0" c4="0" tint="-1"/></stroke>|' \
+		"$W/D/D.vezi" >"$W/K$weight/K.vezi"
+	build "stroke$weight" b "$W/F4a.xml" -i "$W/K$weight/K.vezi" -o "$W/K$weight/K.pdf" -e "$W/list.c"
+	check "stroke $weight: exit 0" test "$rc" = 0
+	check "stroke $weight: P1 in the first place" has_frame "stroke$weight" "1 50 50 P1"
+done
+
 # 5. Justified elements.
 mkdir -p "$W/F5"
 items "$W/F5/a.xml" 6 "" 1

@@ -132,4 +132,68 @@ lrow placed 0 "-c $W/xconn.xml -l x" 'two = document::insert_macro (0, "", "", 1
 check "placed: once each" test "$(grep -cx 'created-text' "$W/log")" = 1
 check "placed: no geometry rule" lacks_line "moved"
 
+# 7. Geometry and link rules on T (401, 100 x 50 at 50, 50), each row on a
+# copy of the fixture whose T carries only the rule given: name, the rule's
+# id and four parameters (| separated), the script before the rules run,
+# the answer and box of T afterwards, a text of the log ("" for none).
+# "Set frame size" takes millimetres and keeps the reference point; a
+# negative height and "Change height of text frame" with -100 % take the
+# template height; the height is never below 4 points; without a text
+# position the lines form logs and leaves the frame.
+# rule_doc FILE ID V1 V2 V3 V4: the fixture with T's rules replaced.
+rule_doc() {
+	python3 - "$src/tests/fixtures/vezi/layoutrules/rules.vezi" "$@" <<'PY'
+import re, sys
+src, out, rid = sys.argv[1], sys.argv[2], sys.argv[3]
+params = "&#9;".join("''%s''" % v for v in sys.argv[4:8])
+s = open(src, encoding="utf-8").read()
+pat = re.compile(r"(<element id=\"401\".*?LayoutRules=')[^\"]*(\"/>)", re.S)
+s, n = pat.subn(lambda m: m.group(1) + "%s 8 %s'" % (rid, params) + m.group(2), s, 1)
+assert n == 1
+open(out, "w", encoding="utf-8").write(s)
+PY
+}
+box='printf ("<%d ", frame::apply_layout_rules (t, 8)); frame::bbox (t, &l1, &t1, &r1, &b1); printf ("%.4f %.4f %.4f %.4f>\n", l1, t1, r1, b1);'
+tall='placeholder::change_tags (t, 0, "HeightFromTemplate", "80");'
+sizes=(
+	"size|-28|oben|links|50|20||<0 50.0000 50.0000 191.7323 106.6929>|"
+	"size_comma|-28|mitte|mitte|50,5|10||<0 28.4252 60.8268 171.5748 89.1732>|"
+	"size_template|-28|unten|rechts|50|-1|$tall|<0 8.2677 20.0000 150.0000 100.0000>|"
+	"size_other_words|-28|links|oben|10|10||<0 50.0000 50.0000 78.3465 78.3465>|"
+	"height_150|-29|oben|links|150 %|||<0 50.0000 50.0000 150.0000 125.0000>|"
+	"height_bottom|-29|unten|links|50 %|||<0 50.0000 75.0000 150.0000 100.0000>|"
+	"height_reset|-29|oben|links|-100 %||$tall|<0 50.0000 50.0000 150.0000 130.0000>|"
+	"height_no_template|-29|oben|links|-100 %|||<0 50.0000 50.0000 150.0000 100.0000>|# Cannot reset frame 401 to original height. Original height not defined."
+	"height_minimum|-29|oben|links|5 %|||<0 50.0000 50.0000 150.0000 54.0000>|"
+	"height_lines|-29|oben|links|2|||<0 50.0000 50.0000 150.0000 100.0000>|# Cannot get text position of frame 401"
+)
+for r in "${sizes[@]}"; do
+	IFS='|' read -r name rid v1 v2 v3 v4 before want logged <<<"$r"
+	rule_doc "$W/$name.vezi" "$rid" "$v1" "$v2" "$v3" "$v4"
+	ROW_DOC=$W/$name.vezi
+	if [ -n "$logged" ]; then
+		lrow "$name" 0 "" "$before $box" "$want" "$logged"
+	else
+		lrow "$name" 0 "" "$before $box" "$want"
+	fi
+done
+# Link and load frame: T takes the record of G labelled "Src" in its group,
+# the record (0, 0, 0) when no member carries the label; a text start that
+# is no number makes the script fail (403).
+ids='printf ("<%d %d %d %d>\n", frame::apply_layout_rules (t, 8), placeholder::get_value (t, "ID"), placeholder::get_value (t, "ID2"), placeholder::get_value (t, "ID3"));'
+group='placeholder::change_tags (g, 0, "ID", 9); placeholder::change_tags (g, 0, "ID2", 8); placeholder::change_tags (g, 0, "ID3", 7);
+	itemlist::append (two, t); itemlist::append (two, g); itemlist::create_vomragroup (two); frame::set_smart_item_data (g, "Src");'
+links=(
+	"link_found|Src|frame only||$group|<0 9 8 7>"
+	"link_missing|Nobody|frame only||$group|<0 0 0 0>"
+	"link_bad_start|Src|text only|x|$group|<403 5 6 7>"
+)
+for r in "${links[@]}"; do
+	IFS='|' read -r name v1 v2 v3 before want <<<"$r"
+	rule_doc "$W/$name.vezi" -21 "$v1" "$v2" "$v3" ""
+	ROW_DOC=$W/$name.vezi
+	lrow "$name" 0 "" "$before $ids" "$want" "# Executing layout rule 'Link and load frame' (1st in list) for frame 401"
+done
+ROW_DOC=$W/rules.vezi
+
 finish

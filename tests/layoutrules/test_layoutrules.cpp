@@ -332,10 +332,11 @@ TEST(LayoutRuleInterpreter, TimerEventsReachOnlyTheSender)
 
 namespace {
 
-// Every built-in template runs on a text frame; those calling the
-// placeholder rows not built in this system, 'Update cell styles' (its
-// function answers -1199) and 'Set frame geometry' without a conflict
-// behaviour fail with 403.
+// Every built-in template runs on a text frame; only 'Update cell styles'
+// (its function answers -1199) and 'Set frame geometry' without a conflict
+// behaviour fail with 403. 'Set frame size' and 'Change height of text
+// frame' know the reference-point names, and 'Link and load frame' succeeds
+// whatever its link and load answer.
 TEST(LayoutRuleInterpreter, EveryTemplateRuns)
 {
 	RulesDoc o;
@@ -348,8 +349,8 @@ TEST(LayoutRuleInterpreter, EveryTemplateRuns)
 			const long uid = 1000 - id * 2 - (condition ? 1 : 0);
 			chierarchy* item = o.frame(uid, rule_text(id, condition ? -8 : 8) + (condition ? " " + rule_text(0, kEndWhen) : ""));
 			item->convert_to_textframe();
-			const bool waits = !condition && (id == -21 || id == -26 || id == -27 || id == -28);
-			EXPECT_EQ(o.apply(uid, 8), waits ? 403 : 0) << id << (condition ? " condition" : " rule") << "\n"
+			const bool fails = !condition && (id == -26 || id == -27);
+			EXPECT_EQ(o.apply(uid, 8), fails ? 403 : 0) << id << (condition ? " condition" : " rule") << "\n"
 														  << o.log.take();
 			o.log.take();
 		}

@@ -20,6 +20,7 @@
 #include "placeholders/framelinkservice.h"
 #include "products/importfocus.h"
 #include "products/productsservice.h"
+#include "styles/ccolor.h"
 
 namespace {
 
@@ -197,6 +198,74 @@ TEST(ImportFocusOrder, SortByPosition)
 		check_order(row, sort_by_pos);
 }
 
+// Stroked frames sort by their inner stroke bounds: a frame with a wide
+// centred stroke whose path starts higher than its neighbour's but whose
+// inner edge lies on the same line goes by its left edge; the frame's
+// rectangle is the same inner box.
+TEST(ImportFocusOrder, StrokedFramesSortByInnerBounds)
+{
+	struct Row {
+		double weight;
+		int align;            // 0 centred, 1 inside, 2 outside
+		PMRect_ path;         // of the stroked frame; the other is (20, 15, 40, 35)
+		PMRect_ inner;        // its rectangle
+		std::vector<int> order;  // 0 the stroked frame, 1 the other
+	} rows[] = {
+		{ 10, 0, PMRect_(50, 10, 90, 40), PMRect_(55, 15, 85, 35), { 1, 0 } },
+		{ 5, 1, PMRect_(50, 10, 90, 40), PMRect_(55, 15, 85, 35), { 1, 0 } },
+		{ 10, 2, PMRect_(50, 15, 90, 40), PMRect_(50, 15, 90, 40), { 1, 0 } },
+		{ 0, 0, PMRect_(50, 10, 90, 40), PMRect_(50, 10, 90, 40), { 0, 1 } },
+	};
+	for (const Row& row : rows) {
+		layered_doc doc({ "A" });
+		const UIDRef stroked = doc.frame(1, row.path);
+		const UIDRef other = doc.frame(1, PMRect_(20, 15, 40, 35));
+		chierarchy* item = dynamic_cast<chierarchy*>(stroked.get_data());
+		ASSERT_NE(nullptr, item);
+		item->add_property(new crealval(row.weight, IID_ISTROKEWIDTH));
+		item->add_property(new cstringval("solid", IID_ISTROKETYPE));
+		item->add_property(new cint32val(row.align, IID_ISTROKE_ALIGNMENT));
+		EXPECT_EQ(row.inner, PS::get_frame_rect(stroked, false)) << row.weight << " " << row.align;
+		UIDList list(&doc.d->fDB);
+		list.Append(stroked.fUID);
+		list.Append(other.fUID);
+		sort_by_pos(list);
+		const UID made[] = { stroked.fUID, other.fUID };
+		ASSERT_EQ(2, list.Length());
+		for (size_t i = 0; i < 2; i++)
+			EXPECT_EQ(made[row.order[i]], list[static_cast<int32>(i)]) << row.weight << " " << row.align << " " << i;
+	}
+}
+
+// color_frames gives page items an unnamed "rgb" fill (fourth component 0),
+// changing a fill they have; it answers 0 only for an empty list.
+TEST(ImportFocusDiagnostics, ColorFrames)
+{
+	layered_doc doc({ "A" });
+	const UIDRef plain = doc.frame(1, PMRect_(10, 10, 20, 20));
+	const UIDRef filled = doc.frame(1, PMRect_(30, 10, 40, 20));
+	chierarchy* f = dynamic_cast<chierarchy*>(filled.get_data());
+	ASSERT_NE(nullptr, f);
+	f->add_property(new ccolor(cstring("Old"), "cmyk", 0.1, 0.2, 0.3, 0.4, IID_IFILLCOLOR));
+	EXPECT_EQ(0, color_frames(UIDList(&doc.d->fDB), 0.5, 0.25, 1.0));
+	UIDList list(&doc.d->fDB);
+	list.Append(plain.fUID);
+	list.Append(filled.fUID);
+	list.Append(doc.page(1)->get_uidref().fUID);  // no page item: passed over
+	EXPECT_EQ(-1, color_frames(list, 0.5, 0.25, 1.0));
+	for (const UIDRef& r : { plain, filled }) {
+		chierarchy* item = dynamic_cast<chierarchy*>(r.get_data());
+		auto* c = dynamic_cast<ccolor*>(item->fProperties.find(IID_IFILLCOLOR));
+		ASSERT_NE(nullptr, c) << r.fUID.uid;
+		EXPECT_EQ("rgb", std::string(c->colspace)) << r.fUID.uid;
+		EXPECT_EQ("", std::string(c->fName)) << r.fUID.uid;
+		EXPECT_EQ(0.5, c->c1);
+		EXPECT_EQ(0.25, c->c2);
+		EXPECT_EQ(1.0, c->c3);
+		EXPECT_EQ(0.0, c->c4);
+	}
+}
+
 TEST(ImportFocusOrder, SortByElementWithoutTemplateIsByPosition)
 {
 	const order_row rows[] = {
@@ -346,6 +415,37 @@ struct reorganizing {
 };
 
 }  // namespace
+
+// A frame is hidden by another when its inner stroke bounds meet the other's
+// outer stroke bounds: a wide stroke of the frame itself does not count, a
+// wide stroke of the other frame does.
+TEST(ImportFocusLayers, HideExistingMeasuresInnerAgainstOuterBounds)
+{
+	struct Row {
+		const char* what;
+		double ownWeight, otherWeight;
+		PMRect_ other;
+		bool hidden;
+	} rows[] = {
+		{ "apart", 0, 0, PMRect_(205, 100, 250, 150), false },
+		{ "own wide stroke", 10, 0, PMRect_(203, 100, 250, 150), false },
+		{ "the other's wide stroke", 0, 10, PMRect_(203, 100, 250, 150), true },
+		{ "overlapping paths", 0, 0, PMRect_(190, 100, 250, 150), true },
+	};
+	for (const Row& row : rows) {
+		layered_doc doc({ "A" });
+		const UIDRef own = doc.frame(1, PMRect_(100, 100, 200, 200));
+		const UIDRef other = doc.frame(1, row.other);
+		for (const auto& [ref, weight] : { std::pair<UIDRef, double>{ own, row.ownWeight }, { other, row.otherWeight } }) {
+			chierarchy* item = dynamic_cast<chierarchy*>(ref.get_data());
+			ASSERT_NE(nullptr, item);
+			item->add_property(new crealval(weight, IID_ISTROKEWIDTH));
+			item->add_property(new cstringval("solid", IID_ISTROKETYPE));
+		}
+		ImportFocus f(doc.ref(), 1, "", 1, nullptr, 0, 0, nullptr, nullptr, false);
+		EXPECT_EQ(row.hidden, f.HideExisting(own, UIDList()) != 0) << row.what;
+	}
+}
 
 TEST(ImportFocusFaults, AFailedMoveOfReorganizedFramesIsReportedNotJustified)
 {

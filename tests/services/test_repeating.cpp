@@ -17,6 +17,8 @@
 #include "document/interfaceptr.h"
 #include "items/cgroup.h"
 #include "items/chierarchy.h"
+#include "items/placeholdertag.h"
+#include "script/frame/frameref.h"
 #include "script/frame/framescript.h"
 #include "script/frame/frametemplate.h"
 #include "services/datapanelservice.h"
@@ -187,4 +189,24 @@ TEST(RepeatingElements, Shrink)
 	EXPECT_EQ(0, IDataPanelServiceUtils::shrink_repeating_elements(d.list({301}), built));
 	EXPECT_EQ("20 100 220 460", d.box(301));
 	EXPECT_EQ(repeating::kEmptyFrameList, IDataPanelServiceUtils::shrink_repeating_elements(UIDList(), built));
+}
+
+// The layouts of the layout rules' area-build chains: 301, a master frame
+// of chain 0, is fitted to the frames built from it.
+TEST(RepeatingElements, ShrinkByTheChainsOfTheLayoutRules)
+{
+	RepeatDoc d;
+	ASSERT_TRUE(d.doc);
+	chierarchy* master = frame::page_item(d.ref(301));
+	ASSERT_NE(nullptr, master);
+	DataLinkDataTagTextAttr* tag = master->fTag;
+	ASSERT_NE(nullptr, tag);
+	tag->SetRelatedToID(6);
+	const repeating::layout_map layouts = repeating::area_build_layout_frames(d.list({301}));
+	ASSERT_EQ(1u, layouts.size());
+	EXPECT_EQ(UID(301), layouts.begin()->first);
+	const std::map<UID, UIDList> built{{UID(301), d.list({305, 306, 307})}};
+	d.set_height(301, 360);
+	EXPECT_EQ(0, IDataPanelServiceUtils::shrink_repeating_elements(d.list({301}), built));
+	EXPECT_EQ("20 100 220 160", d.box(301));
 }

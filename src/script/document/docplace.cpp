@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cfile.h"
 #include "base/corestate.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -475,7 +476,7 @@ bool sort_by_kennung(const UIDRef& a, const UIDRef& b)
 ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& attr, const cstring& table,
 	int32 ID, const idtype& objID, const PMPoint& in_position, int32 page, const cstring& layer,
 	const UIDRef& originPage, bool checkPageType, bool execScript, bool autoLoad, int32 classID, uint32 flags,
-	int32 orgTemplate, const UIDRef& callerFrame)
+	int32 orgTemplate, const UIDRef& callerFrame, bool tableIsPath)
 {
 	inserted_frames = nullptr;
 	if (orgTemplate != 0)
@@ -523,7 +524,17 @@ ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& 
 				if (const ErrorCode r = script_step(pool, ID, given, objID, target, layer, position, side, execScript))
 					return r;
 		}
-		cdocument* tmpl = template_doc(ID);
+		// A stored file is read for this placement alone; its frames are
+		// copied into the target before it goes.
+		std::unique_ptr<cdocument> stored;
+		cdocument* tmpl = nullptr;
+		if (tableIsPath) {
+			stored = std::make_unique<cdocument>(cfile(table), PMPoint(595.276, 841.89), PMRect_(36, 36, 36, 36),
+				PMRect_(0, 0, 0, 0), 2, true);
+			tmpl = stored->fState == 0 ? stored.get() : nullptr;
+		} else {
+			tmpl = template_doc(ID);
+		}
 		cpage* from = tmpl ? tmpl->get_page(0) : nullptr;
 		if (!from)
 			return -1;

@@ -65,12 +65,15 @@ enum : uint32 { kPlaceRunRules = 1, kPlaceUntagged = 8 };
 // originPage) at in_position (left top; (-1000, -1000) keeps the template's
 // positions) for the record objID. callerFrame: the frame of the script that
 // asks (its page-item id wins for the placed frames), or the null
-// reference. inserted_frames: a new list of the copies (the caller's) or
-// null. The result is logged.
+// reference. tableIsPath: table names a stored layout file (a snippet)
+// whose first page is copied instead of page item ID's (with attr empty no
+// variant and no page-item script apply); -1 when it cannot be read.
+// inserted_frames: a new list of the copies (the caller's) or null. The
+// result is logged.
 ErrorCode insert_macro(UIDList*& inserted_frames, datapool pool, const cstring& attr, const cstring& table,
 	int32 ID, const idtype& objID, const PMPoint& in_position, int32 page, const cstring& layer,
 	const UIDRef& originPage, bool checkPageType, bool execScript, bool autoLoad, int32 classID, uint32 flags,
-	int32 orgTemplate, const UIDRef& callerFrame = UIDRef());
+	int32 orgTemplate, const UIDRef& callerFrame = UIDRef(), bool tableIsPath = false);
 
 // The choice of a placement alone: the page item for the side of pageRef
 // (checkPageType) and its script's answer (execScript); ID and position

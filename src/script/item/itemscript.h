@@ -220,6 +220,9 @@ UIDRef get(cdocument* doc, long number);
 // on a master page. A page item lying wholly beside its page lies on the
 // pasteboard (1).
 int32 get2(const UIDRef& ref);
+// Whether the item is a top item of its page lying wholly beside the page
+// (on the pasteboard); false for no item or an item on no page.
+bool on_pasteboard(const UIDRef& ref);
 // The page number text of a page or of the page holding an item (empty for
 // none): section name in front with withSectionName, decimal with
 // integerStyle, else the section's style.

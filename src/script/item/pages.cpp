@@ -53,16 +53,20 @@ int32 get2(const UIDRef& ref)
 	chierarchy* item = item_of(ref);
 	cdocument* doc = ref.fDB ? ref.fDB->get_document() : nullptr;
 	cpage* p = item ? item->get_page() : nullptr;
-	if (!doc || !p)
+	if (!doc || !p || on_pasteboard(ref))
 		return 1;
-	// A page item that lies wholly beside its page lies on the pasteboard.
-	if (item->fParent == p) {
-		const PMRect_ box = item->get_bbox(chierarchy::kOuterPath, nullptr);
-		if (box.right <= 0.0 || box.bottom <= 0.0 || box.left >= p->fSize.x || box.top >= p->fSize.y)
-			return 1;
-	}
 	const int32 n = doc->get_page_num(p);
 	return n > 0 ? n : -1;
+}
+
+bool on_pasteboard(const UIDRef& ref)
+{
+	chierarchy* item = item_of(ref);
+	cpage* p = item ? item->get_page() : nullptr;
+	if (!p || item->fParent != p)
+		return false;
+	const PMRect_ box = item->get_bbox(chierarchy::kOuterPath, nullptr);
+	return box.right <= 0.0 || box.bottom <= 0.0 || box.left >= p->fSize.x || box.top >= p->fSize.y;
 }
 
 cstring get_str(const UIDRef& ref, bool withSectionName, bool integerStyle, int32 numberType)
