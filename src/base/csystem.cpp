@@ -6,8 +6,8 @@
 #include <limits.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
-#include <pwd.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>

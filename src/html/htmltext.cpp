@@ -118,7 +118,7 @@ cproperty* style_prop(cstyle* st, PMIID iid, PMIID listID) { return st ? st->Fin
 
 }  // namespace
 
-ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
+ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents, int32 cellRow, int32 cellCol)
 {
 	story.fState = cdocobject::kExport;
 	ctext* tx = story.fText;
@@ -134,7 +134,7 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 	std::optional<style_change_data> cellStyles;
 	if (story.fOwner) {
 		cellStyles.emplace(story.fOwner);
-		if (fix_parastyles(&*cellStyles, -1, -1) != 0)
+		if (fix_parastyles(&*cellStyles, cellRow, cellCol) != 0)
 			return -1;
 	}
 
