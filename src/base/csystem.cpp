@@ -7,6 +7,7 @@
 #include <linux/if_packet.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/cfile.h"
 
@@ -137,6 +139,18 @@ cstring csystem::getlogin()
 	if (getlogin_r(name, sizeof(name) - 1) != 0)
 		return cstring();
 	return cstring(name);
+}
+
+cstring csystem::user_name()
+{
+	if (cstring login = getlogin(); !login.empty())
+		return login;
+	passwd pw {};
+	passwd* found = nullptr;
+	std::vector<char> buf(16384);
+	if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) != 0 || !found || !found->pw_name)
+		return cstring();
+	return cstring(found->pw_name);
 }
 
 cstring csystem::gethostname()

@@ -54,6 +54,10 @@ public:
 	static cstring bundle_path();
 	static cstring getenv(const char* name);
 	static cstring getlogin();
+	// The name of the user running the process: the login name, or, where
+	// the process has none (no terminal), the account name of its real user
+	// id; empty when neither is known.
+	static cstring user_name();
 	static cstring gethostname();
 	// The hardware address of the machine as e1 = b0*256 + b1 and
 	// e2 = b2*2^24 + b3*2^16 + b4*256 + b5: that of "eth0" when it has one,

@@ -48,7 +48,7 @@ bool logEnabled(const cstring& msg)
 	clogfile::pwrite(gApiLog,
 		"\n//***************************************************************************\n//\n// %s\n// %s\n// "
 		"%s\n//\n//***************************************************************************\n\n",
-		msg.c_str(), csystem::getlogin().c_str(), when.c_str());
+		msg.c_str(), csystem::user_name().c_str(), when.c_str());
 	return true;
 }
 

@@ -157,10 +157,24 @@ cstring w_radius(const ccorner_data* c, int kind, double strokeW, int32 align)
 	return cstring(nullptr, "%.4lfpt", r < 0 ? 0.0 : r);
 }
 
-// The placement script of a box in a group: at its place in the group, or
-// beside the frame it repeats.
+// The placement script of a box in a group: below or bottom-aligned with
+// the frame it hangs on by a magnet, at its place in the group, or beside
+// the frame it repeats.
 void write_placement(htmlout& out, chierarchy& item, long gid, const PMRect_& box, const PMRect_& groupBBox)
 {
+	long side = -1;
+	if (const UIDRef magnet = item.get_incoming_magnet(side); side == 5 || side == 7) {
+		double x = 0, y = 0;
+		if (chierarchy* p = item_of(magnet)) {
+			const PMRect_ pb = p->get_bbox(chierarchy::kStrokePath, nullptr);
+			x = ToDouble(box.Left() - pb.Left());
+			y = side == 5 ? ToDouble(pb.Bottom() - box.Bottom()) : ToDouble(box.Top() - pb.Bottom());
+		}
+		out.printf("<script>%s ('%ld', '%ld', %.1f, %.1f);</script>\n",
+			side == 5 ? "adjust_frame_bottom" : "adjust_frame_left", uid_of(item),
+			static_cast<long>(magnet.fUID.uid), x, y);
+		return;
+	}
 	const char* fn = "place_frame";
 	cstring prefix = "group_";
 	long target = gid;
@@ -347,9 +361,11 @@ ErrorCode html_draw_stroke(htmlout& out, chierarchy& item)
 	else
 		out << L6 << "--bkblend : normal;\n" << L6 << "--mixblend : " << blend << ";";
 	out << "'>\n\t\t\t\t</div>\n";
+	// The type as stored ("nothing" too); "none" only without corner data
+	// (items without live corners carry empty types). It comes from the
+	// document, so it is escaped for the script's string.
 	auto ctype = [&](int k) -> cstring {
-		return a.corners && a.corners->fType[k] != "nothing" && !a.corners->fType[k].empty() ? a.corners->fType[k]
-																						   : cstring("none");
+		return a.corners && !a.corners->fType[k].empty() ? script_text(a.corners->fType[k]) : cstring("none");
 	};
 	auto crad = [&](int k) { return a.corners ? ToDouble(a.corners->fRadius[k]) : 0.0; };
 	out << "\t\t\t\t<script>"

@@ -5,6 +5,7 @@
 
 #include "base/basetypes.h"
 #include "base/cstring.h"
+#include "sdk/sdktypes.h"
 
 class chierarchy;
 class cimg;
@@ -15,9 +16,12 @@ namespace html {
 
 class htmlout;
 
-// The story's paragraphs and spans; moreIndents extra tabs. 0 (also without
-// text), -1 without database or document.
-ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents);
+// The story's paragraphs and spans; moreIndents extra tabs. A cell story is
+// written in the cell's paragraph style; the table writer, which knows the
+// cell's row and column, passes them (else the cell looks itself up). 0
+// (also without text), -1 without database or document, or when the cell's
+// row cannot be found.
+ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents, int32 cellRow = -1, int32 cellCol = -1);
 // The table element of an inline table of story; frame may be null.
 ErrorCode export_table(htmlout& out, ctablemodel& table, ctextmodel& story, chierarchy* frame, long indention);
 // The img element of an image; -1 without parent frame.

@@ -81,7 +81,10 @@ const char* const kHtmlOpen = R"HTML(<html>
 			f.style.position = "absolute";
 			f.style.left = x + "pt";
 			if (!start_page) f.style.top = p.offsetTop + p.getBoundingClientRect ().height + y;
-			else f.style.top = p.clientHeight + y*1.33;
+			// A group is placed inside its page; a page goes below the previous
+			// page, whose top counts from the top of the document.
+			else if (p.contains (f)) f.style.top = p.clientHeight + y*1.33;
+			else f.style.top = p.offsetTop + p.clientHeight + y*1.33;
 		}
 
 		function fit_parent (frameID, parentID)
@@ -94,7 +97,7 @@ const char* const kHtmlOpen = R"HTML(<html>
 			if (f.bottom > pb.bottom) p.style.height = f.bottom - pb.top;
 		}
 
-		function enlarge_parent (parentID, frameID, x, y)
+		function enlarge_parent (parentID, frameID, x, y, page_height)
 		{
 			// Set the size of parentID exactly to the end of frameID plus an extension of (x, y)
 			var p = document.getElementById (parentID);
@@ -102,6 +105,16 @@ const char* const kHtmlOpen = R"HTML(<html>
 			var fb = f.getBoundingClientRect ();
 			p.style.width = fb.right + x;
 			p.style.height = f.offsetTop + fb.height + y;
+			if (page_height === undefined) return;
+			// A page is at least as tall as its page box (page_height, in pt) and
+			// holds all of its groups, so that the next page, placed below it,
+			// cannot start inside it.
+			var pb = p.getBoundingClientRect ();
+			var h = pb.height;
+			for (var c = p.firstElementChild; c; c = c.nextElementSibling)
+				h = Math.max (h, c.getBoundingClientRect ().bottom - pb.top);
+			p.style.height = h;
+			p.style.minHeight = page_height + "pt";
 		}
 
 		function adjust_frame_bottom (frameID, parentID, x, y)

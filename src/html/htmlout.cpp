@@ -1,5 +1,6 @@
 #include "html/htmlout.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstring>
 
@@ -77,6 +78,20 @@ int htmlout::commit()
 {
 	fStream = nullptr;
 	return fWriter.commit();
+}
+
+cstring script_text(const cstring& text)
+{
+	cstring out;
+	out.reserve(text.size());
+	for (char c : text) {
+		const auto u = static_cast<unsigned char>(c);
+		if (u >= 0x80 || std::isalnum(u) || c == ' ' || c == '-' || c == '_' || c == '.')
+			out += c;
+		else
+			out += cstring(nullptr, "\\x%02X", u);
+	}
+	return out;
 }
 
 cstring escape_text(const cstring& text)

@@ -57,6 +57,11 @@ private:
 // double and single quotes as entities.
 cstring escape_text(const cstring& text);
 
+// Text for the inside of a single-quoted string of a script element: every
+// byte below 0x80 other than letters, digits, blanks, "-", "_" and "." as a
+// \xHH escape, so that it can end neither the string nor the element.
+cstring script_text(const cstring& text);
+
 // "%.4lf" of v (four decimals).
 cstring fmt4(double v);
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/clogfile.h"
+#include "base/pagekinds.h"
 #include "document/cdocument.h"
 #include "document/cpage.h"
 #include "facades/itemref.h"
@@ -23,6 +24,8 @@
 namespace html {
 
 namespace {
+
+constexpr UInt32 kAdornGroupColors = 0x40;  // e
 
 long uid_of(const cdocobject& o) { return static_cast<long>(o.fUIDRef.fUID.uid); }
 
@@ -127,10 +130,14 @@ ErrorCode export_vomragroup(htmlout& out, cpage& page, const std::vector<chierar
 			break;
 		}
 	}
-	// With -a e the element gets the background of its entry in the element
-	// colour table of the page templates, which this build does not hold
-	// yet: no colour is written.
-	out.printf("\n\t\t<div id='group_%ld' class='product'>\n", gid);
+	out.printf("\n\t\t<div id='group_%ld' class='product'", gid);
+	// With -a e the element gets the background of the group's entry in the
+	// element colour table of the page templates.
+	if ((gArgs ? gArgs->adornments : 0) & kAdornGroupColors)
+		if (const MyColorType* c = CountMyColors() > 0 ? GetMyColor(gid % CountMyColors()) : nullptr)
+			out.printf("style='background-color:rgba(%d, %d, %d, 0.25);'", static_cast<int>(c->r),
+				static_cast<int>(c->g), static_cast<int>(c->b));
+	out << ">\n";
 	long last = 0;
 	for (chierarchy* i : items) {
 		export_item(out, *i, gid, last, gbox, 0);
@@ -234,8 +241,9 @@ ErrorCode export_page(htmlout& out, cpage& page)
 	for (chierarchy* i : sorted)
 		i->set_drawing_page(nullptr);
 	out << "\t</div>\n";
-	out.printf("\t<script>enlarge_parent ('%ld', '%s%ld', %.4lf, %.4lf);</script>\n", puid, label.c_str(), lastGroup,
-		ToDouble(page.fMargins.Left()), ToDouble(page.fMargins.Top()));
+	// The page's height also covers its page box: the next page goes below it.
+	out.printf("\t<script>enlarge_parent ('%ld', '%s%ld', %.4lf, %.4lf, %.4lf);</script>\n", puid, label.c_str(),
+		lastGroup, ToDouble(page.fMargins.Left()), ToDouble(page.fMargins.Top()), ToDouble(page.fSize.y));
 	out.printf("\t<!-- end of page %ld, uid %ld -->\n", gPage, puid);
 	++gPage;
 	return 0;

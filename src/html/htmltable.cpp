@@ -159,7 +159,7 @@ ErrorCode export_table(htmlout& out, ctablemodel& t, ctextmodel& story, chierarc
 				out << L << "valign = 'bottom'";
 			out << ">\n";
 			if (ctextmodel* story = cell->get_textmodel())
-				export_story(out, *story, indention - 1);
+				export_story(out, *story, indention - 1, r, c);
 			out << N << "\t\t</td>\n";
 		}
 		out << N << "\t</tr>\n";

@@ -4,12 +4,14 @@
 // markup characters and links made from URLs.
 
 #include <algorithm>
+#include <optional>
 #include <regex>
 #include <vector>
 
 #include "document/cdocument.h"
 #include "document/idatabase.h"
 #include "tables/ctablemodel.h"
+#include "tables/rowheights.h"
 #include "html/htmlbox.h"
 #include "html/htmlcontent.h"
 #include "html/htmlout.h"
@@ -47,11 +49,26 @@ bool is_open(const std::vector<cstring>& tags, const char* name)
 }
 
 // A URL up to the next blank becomes a link whose text is "http", the
-// optional "s", a colon and the rest.
+// optional "s", a colon and the rest. The text reaching here has its "&",
+// "<" and ">" as entities already; a double quote of the URL becomes one in
+// the target too, so that it cannot end the attribute and add markup.
 cstring make_links(const cstring& text)
 {
 	static const std::regex kURL("http(s)?://([^ ]+)");
-	return cstring(std::regex_replace(std::string(text), kURL, "<a href=\"http$1://$2\">http$1:$2</a>"));
+	const std::string in(text);
+	std::string res;
+	auto last = in.cbegin();
+	for (std::sregex_iterator m(in.cbegin(), in.cend(), kURL), end; m != end; ++m) {
+		res.append(last, (*m)[0].first);
+		const std::string s = (*m)[1].str(), rest = (*m)[2].str();
+		std::string target;
+		for (char c : rest)
+			target += c == '"' ? std::string("&quot;") : std::string(1, c);
+		res += "<a href=\"http" + s + "://" + target + "\">http" + s + ":" + rest + "</a>";
+		last = (*m)[0].second;
+	}
+	res.append(last, in.cend());
+	return cstring(res);
 }
 
 // One piece of plain story text.
@@ -101,7 +118,7 @@ cproperty* style_prop(cstyle* st, PMIID iid, PMIID listID) { return st ? st->Fin
 
 }  // namespace
 
-ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
+ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents, int32 cellRow, int32 cellCol)
 {
 	story.fState = cdocobject::kExport;
 	ctext* tx = story.fText;
@@ -112,6 +129,14 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 	if (!db || !doc)
 		return -1;
 	const cstring x(std::string(static_cast<size_t>(std::max(0L, moreIndents)), '\t'));
+	// A cell story is written in the cell's paragraph style, which is given
+	// to it for this export only.
+	std::optional<style_change_data> cellStyles;
+	if (story.fOwner) {
+		cellStyles.emplace(story.fOwner);
+		if (fix_parastyles(&*cellStyles, cellRow, cellCol) != 0)
+			return -1;
+	}
 
 	// Unnamed paragraphs follow the next style of the paragraph before them;
 	// the names given here are taken back at the end.
@@ -349,6 +374,8 @@ ErrorCode export_story(htmlout& out, ctextmodel& story, long moreIndents)
 	openTags.clear();
 	if (paraOpen)
 		out << "\n" << T4 << x << "</p>\n";
+	if (cellStyles)
+		reset_parastyles(&*cellStyles);
 	for (ctext::style* s : temps) {
 		s->restore_content();
 		s->set_para_temp(0);

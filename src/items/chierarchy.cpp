@@ -501,3 +501,18 @@ ErrorCode link_frames(const UIDRef& from, const UIDRef& to)
 	b->fPrev = a;
 	return 0;
 }
+
+UIDRef chierarchy::get_incoming_magnet(long& side) const
+{
+	side = -1;
+	if (!fFramePolicyTag)
+		return UIDRef();
+	for (const int32 s : {7, 5}) {
+		const FramePolicyTagData::Chain* parent = fFramePolicyTag->ReadParent(s, -1);
+		if (parent && parent->GetDestUID().uid != 0) {
+			side = s;
+			return UIDRef(fUIDRef.fDB, parent->GetDestUID());
+		}
+	}
+	return UIDRef();
+}

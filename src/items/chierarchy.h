@@ -273,6 +273,10 @@ public:
 	virtual ErrorCode skew(const PMReal& angle, bool recalcImagePos);
 	virtual PMReal get_skew() const { return fSkew; }
 	virtual UIDList get_chain() const;
+	// The frame this item hangs on by a magnet of its side 7, else of its
+	// side 5 (side receives 7 or 5); an empty reference and side -1 when
+	// there is none.
+	UIDRef get_incoming_magnet(long& side) const;
 	// Makes the item a text frame with a new story of its own (other content
 	// goes); nothing when it is one already.
 	virtual void convert_to_textframe();

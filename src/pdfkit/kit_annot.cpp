@@ -358,15 +358,18 @@ void build_text(build_context& c)
 	set_custom_entries(c.dict, c.opts);
 }
 
-// One row per kind: its /Subtype and the builder of its own entries. Later
-// kinds (Widget ...) add a row.
+// One row per kind: its /Subtype, the builder of its own entries, and
+// whether it has a border (/BS) without the options "linewidth" and
+// "dasharray" (a text note has none unless they ask for it). Later kinds
+// (Widget ...) add a row.
 const struct {
 	const char* type;
 	const char* subtype;
 	void (*build)(build_context&);
+	bool bordered;
 } kKinds[] = {
-	{ "Link", "/Link", build_link },
-	{ "Text", "/Text", build_text },
+	{ "Link", "/Link", build_link, true },
+	{ "Text", "/Text", build_text, false },
 };
 
 }  // namespace
@@ -483,23 +486,25 @@ void annotstore::create_annotation(QPDF& pdf, const double rect[4], const std::s
 		double width = 1;
 		if (opts.get_number("linewidth", width) && (!(width >= 0) || width > 1000))
 			fail(kErrOptionValue, "Option 'linewidth' must be from 0 to 1000");
-		QPDFObjectHandle bs = QPDFObjectHandle::newDictionary();
-		bs.replaceKey("/Type", name("/Border"));
-		bs.replaceKey("/W", real(width));
-		std::vector<double> dash;
-		if (opts.get_numbers("dasharray", dash) && !dash.empty()) {
-			QPDFObjectHandle da = QPDFObjectHandle::newArray();
-			for (double v : dash) {
-				if (!(v >= 0))
-					fail(kErrOptionValue, "Option 'dasharray' must not hold negative values");
-				da.appendItem(real(v));
+		if (kind.bordered || opts.has("linewidth") || opts.has("dasharray")) {
+			QPDFObjectHandle bs = QPDFObjectHandle::newDictionary();
+			bs.replaceKey("/Type", name("/Border"));
+			bs.replaceKey("/W", real(width));
+			std::vector<double> dash;
+			if (opts.get_numbers("dasharray", dash) && !dash.empty()) {
+				QPDFObjectHandle da = QPDFObjectHandle::newArray();
+				for (double v : dash) {
+					if (!(v >= 0))
+						fail(kErrOptionValue, "Option 'dasharray' must not hold negative values");
+					da.appendItem(real(v));
+				}
+				bs.replaceKey("/S", name("/D"));
+				bs.replaceKey("/D", da);
+			} else {
+				bs.replaceKey("/S", name("/S"));
 			}
-			bs.replaceKey("/S", name("/D"));
-			bs.replaceKey("/D", da);
-		} else {
-			bs.replaceKey("/S", name("/S"));
+			d.replaceKey("/BS", bs);
 		}
-		d.replaceKey("/BS", bs);
 		if (opts.has("annotcolor"))
 			d.replaceKey("/C", color_array(opts, "annotcolor"));
 		std::string text;

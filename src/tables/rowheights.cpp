@@ -76,54 +76,6 @@ double style_ascender(ctablemodel* t, const cstring& styleName, PDF* p, ctextmod
 	return PDF_info_font(p, f, "ascender", cstring(nullptr, "fontsize=%f", size->get_value()).c_str());
 }
 
-// The cell's paragraph style given to its story for one layout: paragraph
-// runs without a style (or with the default one) take it, and a story
-// without a paragraph run at its start gets one there. reset undoes it.
-struct para_fix {
-	std::vector<ctext::style*> changed;  // not owned
-	ctext::style* created = nullptr;     // owned while the fix stands
-	ctextmodel* story = nullptr;
-
-	void fix(ctablemodel* t, ccell* cell, int32 r, int32 c)
-	{
-		story = cell->get_textmodel();
-		cproperty* ps = t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
-		const cstring name = ps ? ps->write(cproperty::kContent) : cstring();
-		if (!story || !story->fText || name.empty())
-			return;
-		bool atStart = false;
-		clist_iterator<ctext::style> it(&story->fText->fStyles);
-		for (ctext::style* st = it.first(); st; st = it.next()) {
-			if (!st->is_para())
-				continue;
-			if (st->get_pos() == 0)
-				atStart = true;
-			const cstring content = st->get_content();
-			if (content.empty() || content == "NormalParagraphStyle") {
-				st->change_content(name);
-				changed.push_back(st);
-			}
-		}
-		if (atStart)
-			return;
-		const cstring use = name == ctablemodel::kLikeBodyCells ? t->get_surrounding_parastyle(true) : name;
-		created = ctext::style::new_style(story->fUIDRef, "<ParaStyle:" + use + ">", 0, nullptr);
-		if (created)
-			story->fText->fStyles.insert(created, 0);
-	}
-	void reset()
-	{
-		for (ctext::style* st : changed)
-			st->restore_content();
-		changed.clear();
-		if (created) {
-			story->fText->fStyles.remove_object(created);
-			delete created;
-			created = nullptr;
-		}
-	}
-};
-
 }  // namespace
 
 ErrorCode SetRowHeight(ctablemodel* t, int32 r, const PMReal& newHeight, const PMReal& minHeight,
@@ -196,6 +148,63 @@ PMReal GetColWidths(ctablemodel* t, int32 startCol, int32 cols)
 	return sum;
 }
 
+ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c)
+{
+	if (!change_data || !change_data->owner || !change_data->owner->fTable)
+		return -1;
+	ccell* cell = change_data->owner;
+	ctablemodel* t = cell->fTable;
+	if (r < 0 || c < 0) {
+		const GridAddress at = cell->GetAddress();
+		r = at.row;
+		c = at.col;
+	}
+	change_data->row = row_at(t, r);
+	if (!change_data->row)
+		return -1;
+	cproperty* ps = t->GetProperty(r, c, IID_ICELL_PARASTYLE, false, true, nullptr);
+	const cstring name = ps ? ps->write(cproperty::kContent) : cstring();
+	ctextmodel* story = cell->get_textmodel();
+	if (!story || !story->fText || name.empty())
+		return 0;
+	change_data->story = story;
+	bool atStart = false;
+	clist_iterator<ctext::style> it(&story->fText->fStyles);
+	for (ctext::style* st = it.first(); st; st = it.next()) {
+		if (!st->is_para())
+			continue;
+		if (st->get_pos() == 0)
+			atStart = true;
+		const cstring content = st->get_content();
+		if (content.empty() || content == "NormalParagraphStyle") {
+			st->change_content(name);
+			change_data->stylesChanged.push_back(st);
+		}
+	}
+	if (atStart)
+		return 0;
+	const cstring use = name == ctablemodel::kLikeBodyCells ? t->get_surrounding_parastyle(true) : name;
+	change_data->styleCreated = ctext::style::new_style(story->fUIDRef, "<ParaStyle:" + use + ">", 0, nullptr);
+	if (change_data->styleCreated)
+		story->fText->fStyles.insert(change_data->styleCreated, 0);
+	return 0;
+}
+
+void reset_parastyles(style_change_data* change_data)
+{
+	if (!change_data)
+		return;
+	for (ctext::style* st : change_data->stylesChanged)
+		st->restore_content();
+	change_data->stylesChanged.clear();
+	if (change_data->styleCreated) {
+		if (change_data->story && change_data->story->fText)
+			change_data->story->fText->fStyles.remove_object(change_data->styleCreated);
+		delete change_data->styleCreated;
+		change_data->styleCreated = nullptr;
+	}
+}
+
 int create_textflow(ccell* cell, PDF* p, int32 r, int32 c)
 {
 	ctextmodel* story = cell ? cell->get_textmodel() : nullptr;
@@ -204,13 +213,14 @@ int create_textflow(ccell* cell, PDF* p, int32 r, int32 c)
 	crow* row = row_at(cell->fTable, r);
 	const ctextmodel::WordSplittingMethod split =
 		row && row->GetAutoGrow() ? ctextmodel::kAutoWordSplitting : ctextmodel::kCellWordSplitting;
-	para_fix paragraphs;
-	paragraphs.fix(cell->fTable, cell, r, c);
+	style_change_data paragraphs(cell);
+	if (fix_parastyles(&paragraphs, r, c) != 0)
+		return -1;
 	// Cell stories keep the tables nested in them as boxes of their
 	// measured size (doDrawInnerTables true).
 	if (story->export_(p, cdocobject::kExportPrepare, false, true, false, split) == 0)
 		story->export_(p, cdocobject::kExport, false, true, false, split);
-	paragraphs.reset();
+	reset_parastyles(&paragraphs);
 	return story->fTextflow;
 }
 

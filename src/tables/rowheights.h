@@ -14,11 +14,40 @@
 #include "sdk/pmrect.h"
 #include "sdk/pmreal.h"
 #include "sdk/sdktypes.h"
+#include "text/ctext.h"
 
 typedef struct PDF_s PDF;
 class ccell;
+class crow;
 class ctablemodel;
 class ctextmodel;
+
+// The paragraph-style changes made to one cell story for one layout (the
+// text flow of the cell, its HTML): fix_parastyles makes them and
+// reset_parastyles takes them back; never left in place.
+struct style_change_data {
+	explicit style_change_data(ccell* cell) : owner(cell) {}
+	style_change_data(const style_change_data&) = delete;
+	style_change_data& operator=(const style_change_data&) = delete;
+	// Empties the list without deleting its runs; a created run must have
+	// been taken back by reset_parastyles.
+	~style_change_data() = default;
+
+	ccell* owner;                              // not owned
+	ctext::style* styleCreated = nullptr;      // owned until reset_parastyles
+	std::vector<ctext::style*> stylesChanged;  // not owned
+	crow* row = nullptr;                       // the cell's row; not owned
+	ctextmodel* story = nullptr;               // the cell story changed; not owned
+};
+
+// Gives the owner cell's story the cell's paragraph style (IID_ICELL_PARASTYLE
+// of (r, c), or of the cell's own address when either is below 0): paragraph
+// runs without a style or with "NormalParagraphStyle" take it, and a story
+// without a paragraph run at its start gets one there. -1 without record,
+// owner, table or row at that address (nothing changed); else 0.
+ErrorCode fix_parastyles(style_change_data* change_data, int32 r, int32 c);
+// Takes back what fix_parastyles changed; nothing for a null record.
+void reset_parastyles(style_change_data* change_data);
 
 // Sets height, limits and auto-grow together; -1 for a height not above 0
 // or a missing row (kIgnoreValue, -2, leaves a limit unchanged).

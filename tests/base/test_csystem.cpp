@@ -12,6 +12,7 @@
 #include <net/if.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -98,6 +99,18 @@ TEST(Csystem, FixedAnswers)
 	};
 	for (const auto& r : rows)
 		EXPECT_EQ(std::string(r.first), r.second);
+}
+
+// The user name: the login name where the process has one, else the
+// account of its user id (a run without a terminal has no login name).
+TEST(Csystem, UserNameFallsBackToTheAccount)
+{
+	char login[256] = {0};
+	const passwd* pw = getpwuid(getuid());
+	ASSERT_NE(pw, nullptr);
+	const std::string expected = getlogin_r(login, sizeof(login) - 1) == 0 ? login : pw->pw_name;
+	EXPECT_EQ(std::string(csystem::user_name()), expected);
+	EXPECT_FALSE(expected.empty());
 }
 
 TEST(Csystem, BundlePathIsEmptyBeforeAppPath)

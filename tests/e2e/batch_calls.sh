@@ -79,6 +79,9 @@ run_calls "$W/c2.xml" --logx "$W/api.txt"
 pairs=$(printf '/\\%.0s' $(seq 44))
 all "api log" 'test "$rc" = 0;test "$(count "Writing Vomra API Log to $W/api.txt")" = 1
 test "$(grep -cxF -- "$pairs" "$W/api.txt")" = 1;test "$(grep -A1 -xF -- "//" "$W/api.txt" | head -2 | tail -1)" = "// "'
+# The banner's login line names the user running the program, also in a run
+# without a terminal (as here), where the process has no login name.
+check "api log: login line" test "$(grep -A2 -xF -- "//" "$W/api.txt" | sed -n 3p)" = "// $(id -un)"
 
 # 4. The handler frame: the scope, the target, a missing argument, the
 # style report that is never made, a long string logged by its length.

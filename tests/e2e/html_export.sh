@@ -41,6 +41,19 @@ in_order() {
 	done
 }
 
+# laid_out HTML OUT: what headless chromium lays out for HTML (the lines of
+# lib/html_boxes.js, run after the page's own scripts on a copy beside it).
+laid_out() {
+	local copy="${1%.html}_laid.html"
+	cp "$1" "$copy" && cat "$src/tests/e2e/lib/html_boxes.js" >>"$copy" &&
+		HOME="$W/home" timeout 120 chromium --headless --no-sandbox --disable-gpu --dump-dom "file://$copy" \
+			>"$copy.dom" 2>/dev/null && read_html "$copy.dom" text boxes >"$2"
+}
+# box_of FILE ID: "LEFT TOP WIDTH HEIGHT CLIENTHEIGHT" of the element ID.
+box_of() { awk -v id="$2" '$1 == "box" && $2 == id { print $3, $4, $5, $6, $7; exit }' "$1"; }
+# near A B: the numbers differ by at most one pixel (offsets are whole).
+near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d <= 1 && d >= -1) }'; }
+
 # 1. The skeleton of one page.
 H="$W/one/doc.html"
 export_doc one "$src/examples/one-page.vezi"
@@ -124,12 +137,18 @@ G="$W/groups/doc.html"
 export_doc groups "$F/groups.vezi" -e "$W/group.c" -a e
 check "groups: exit 0" test "$rc" = 0
 check "groups: no adornment warning" hasnt "Adornments"
-check "groups: group element" in_file "$G" "<div id='group_53' class='product'>"
+# With -a e each group takes its entry of the element colour table: group 53
+# entry 3 (chartreuse), the frames without group (group 55) entry 5 (coral).
+check "groups: group element with its colour" in_file "$G" "<div id='group_53' class='product'style='background-color:rgba(127, 255, 0, 0.25);'>"
 check "groups: members in order" test "$(read_html "$G" children group_53 | tr '\n' ' ')" = "53 54 "
 check "groups: second frame beside the first" in_file "$G" "place_frame ('54', 'group_53', 150.0, 0.0)"
 check "groups: fit parent" in_file "$G" "fit_parent ('54', 'group_53')"
-check "groups: frames without group" in_file "$G" "<div id='group_55' class='product'>"
-check "groups: page end" in_file "$G" "enlarge_parent ('160', '55', 36.0000, 36.0000)"
+check "groups: frames without group" in_file "$G" "<div id='group_55' class='product'style='background-color:rgba(255, 127, 80, 0.25);'>"
+laid_out "$G" "$W/groups.boxes"
+check "groups: colour on screen" grep -qxF "bg group_53 rgba(127,255,0,0.25)" "$W/groups.boxes"
+export_doc groups_plain "$F/groups.vezi" -e "$W/group.c"
+check "groups: no colour without -a e" in_file "$W/groups_plain/doc.html" "<div id='group_53' class='product'>"
+check "groups: page end" in_file "$G" "enlarge_parent ('160', '55', 36.0000, 36.0000, 800.0000)"
 check "groups: empty page" in_order "$G" "<!-- start page 2, UID 161 -->" "adjust_frame ('161', '160', 0, 36.0, 1);" \
 	"<!-- start page 3, UID 162 -->"
 check "groups: product comment, its string id unable to end it" in_file "$G" "<!-- Product [5, 6, 7, 'x-&#45;&gt;&lt;script&gt;'] -->"
@@ -156,6 +175,14 @@ check "strokes: rounded hook" in_file "$S" "'rounded', 10.0000,"
 check "strokes: triple" test "$(read_html "$S" class border_305)" = "centered-border thin-thin-thin"
 check "strokes: dash3x2" test "$(read_html "$S" class border_306)" = "centered-border dash3x3"
 check "strokes: colour None" sh -c "! grep -q \"border_307\" '$S'"
+# The border hook gets the corner types as stored ("nothing" too), "none"
+# only for a frame without corner data; a stored type cannot end the
+# script's string.
+check "strokes: hook with stored corner types" in_file "$S" "'normal', 'rounded', 10.0000, 'nothing', 0.0000, 'nothing', 0.0000, 'nothing', 0.0000);"
+check "strokes: hook without corner data" in_file "$S" "fix_border ('border_303', 'solid', 1, 2.0000, 'transparent', 'var(--swatch-130)', 'transparent', 'normal', 'none', 0.0000, 'none', 0.0000, 'none', 0.0000, 'none', 0.0000);"
+sed "s|<righttop type=\"nothing\"|<righttop type=\"x\&apos;);alert(1);//\"|" "$F/strokes.vezi" >"$W/corner.vezi"
+export_doc corner "$W/corner.vezi"
+check "strokes: a hostile corner type escaped" sh -c "grep -qF \"'rounded', 10.0000, 'x\\\\x27\\\\x29\\\\x3Balert\\\\x281\\\\x29\\\\x3B\\\\x2F\\\\x2F', 0.0000,\" '$W/corner/doc.html' && ! grep -qF \"');alert\" '$W/corner/doc.html'"
 
 # An inline text frame: its page in the srcDoc attribute, escaped as a whole.
 I="$W/inline/doc.html"
@@ -191,6 +218,15 @@ check "text: shown as written" grep -qF 'Tom &amp; Jerry &lt;b&gt; &amp;lt;' "$W
 check "text: link" in_file "$T" '<a href="https://x.org/a">https:x.org/a</a> b'
 check "text: line break" in_order "$T" "one" "<br/>" "two"
 check "text: class attribute" in_file "$T" "<p class='internal-hyphened  dovant_Body'>"
+# A URL holding a double quote, angle brackets and an ampersand: the link
+# has its target and nothing else, whatever the URL holds.
+export_doc links "$F/links.vezi"
+check "links: exit 0" test "$rc" = 0
+check "links: one attribute, the URL as target and text" test "$(read_html "$W/links/doc.html" anchors)" = \
+	"$(printf 'href\thttps://x.org/a"onmouseover="alert(1)"<i>&q=1\thttps:x.org/a"onmouseover="alert(1)"<i>&q=1')"
+check "links: no handler attribute" test -z "$(read_html "$W/links/doc.html" handlers)"
+HOME="$W/home" timeout 120 chromium --headless --no-sandbox --disable-gpu --dump-dom "file://$W/links/doc.html" >"$W/links.dom" 2>/dev/null
+check "links: no handler in the browser" sh -c "test -s '$W/links.dom' && test -z \"\$(/usr/bin/python3 '$R' '$W/links.dom' handlers)\""
 check "text: font span" in_file "$T" "<span style='font-family:&apos;Arial&apos;; font-weight:700; font-stretch:normal; font-style:normal;'>bold</span>"
 
 # 8. Tables.
@@ -204,6 +240,17 @@ check "table: three cells" test "$(read_html "$X" count td)" = 3
 check "table: rotated cell" in_order "$X" "height = '30.0000pt'" "align = 'right'" "valign = 'top'"
 check "table: edge colour" in_file "$X" "<table bordercolor='rgba(255, 0, 0, 1.0000)' cellspacing='0'>"
 check "table: edge style on every cell" test "$(grep -c "style='border:0.2pt solid rgba(255, 0, 0, 1.0000);'" "$X")" = 3
+
+# Cells with paragraph styles: the cell style's paragraph style is given to
+# a cell text without one; a text with its own style keeps it.
+C="$W/cellstyles/doc.html"
+export_doc cellstyles "$F/cellstyles.vezi"
+check "cell styles: exit 0" test "$rc" = 0
+check "cell styles: the cell style's paragraph style" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Big'>\" '$C' | tail -1 | grep -qx '[[:space:]]*big'"
+check "cell styles: own style kept" sh -c "grep -A1 -F \"<p class='internal-hyphened  dovant_Centre'>\" '$C' | tail -1 | grep -qx '[[:space:]]*own'"
+check "cell styles: a cell without style" sh -c "grep -qx 'plain[[:space:]]*</td>' '$C'"
+laid_out "$C" "$W/cellstyles.boxes"
+check "cell styles: 20 pt on screen" grep -qxF "p internal-hyphened,dovant_Big 26.6667px" "$W/cellstyles.boxes"
 
 # 9. Images: referenced, copied by the naming policies, embedded.
 M="$W/img"
@@ -261,6 +308,61 @@ rc=$?
 check "images: ai exit 0" test "$rc" = 0
 check "images: ai PDF copy in the cache" test -n "$(find "$W/aicache" -path "*/embedded$M/art/logo.pdf")"
 check "images: ai embedded" grep -qE "src='data:(image/png|application/pdf);base64," "$W/ai/doc.html"
+
+# 10. Magnets: 62 hangs by its top on the bottom of 61 (side 7), 64 by its
+# bottom on the bottom of 63 (side 5), as a script sets them; each is placed
+# by its script from the frame it hangs on, as the browser shows.
+cat >"$W/magnets.c" <<'CS'
+int main ()
+{
+	ItemRef p = item::alloc ();
+	ItemRef a = item::alloc ();
+	ItemRef q = item::alloc ();
+	ItemRef b = item::alloc ();
+	item::define (p, 0, 61);
+	item::define (a, 0, 62);
+	item::define (q, 0, 63);
+	item::define (b, 0, 64);
+	printf ("magnets %d %d\n", frame::set_magnet (p, 3, a, 1, 3), frame::set_magnet (q, 3, b, 3, 3));
+	return 0;
+}
+CS
+N="$W/magnets/doc.html"
+export_doc magnets "$F/magnets.vezi" -e "$W/magnets.c"
+check "magnets: set" has "magnets 0 0"
+check "magnets: side 7" in_file "$N" "<script>adjust_frame_left ('62', '61', 10.0, 20.0);</script>"
+check "magnets: side 5" in_file "$N" "<script>adjust_frame_bottom ('64', '63', 10.0, -70.0);</script>"
+check "magnets: a frame without magnet" in_file "$N" "<script>place_frame ('63', 'group_61', 250.0, 0.0);</script>"
+laid_out "$N" "$W/magnets.boxes"
+read -r pl pt pw ph pc <<<"$(box_of "$W/magnets.boxes" 61)"
+read -r al at aw ah ac <<<"$(box_of "$W/magnets.boxes" 62)"
+# adjust_frame_left: left at the other's left plus x*1.33, top at its
+# bottom (client height) plus y.
+side7() { [ -n "$al" ] && near "$al" $((pl + 13)) && near "$at" $((pt + pc + 20)); }
+check "magnets: side 7 on screen" side7
+read -r ql qt qw qh qc <<<"$(box_of "$W/magnets.boxes" 63)"
+read -r bl bt bw bh bc <<<"$(box_of "$W/magnets.boxes" 64)"
+# adjust_frame_bottom: left at the other's left plus x, the bottoms y apart.
+side5() { [ -n "$bl" ] && near "$bl" $((ql + 10)) && near $((bt + bh)) $((qt + qh - 70)); }
+check "magnets: side 5 on screen" side5
+
+# 11. Pages one below the other: in the browser every page of the catalogue
+# starts at or below the bottom of the one before and is at least as tall
+# as its page box (595 pt); the PDF of the same document keeps its words.
+export_doc catalogue "$src/examples/catalogue.vezi"
+check "pages: catalogue exported" test "$rc" = 0
+laid_out "$W/catalogue/doc.html" "$W/catalogue.boxes"
+check "pages: 12 pages laid out" test "$(grep -c '^page ' "$W/catalogue.boxes")" = 12
+check "pages: each below the one before" awk '$1 == "page" { if (n && $4 < bottom - 0.01) bad = 1; bottom = $5; n++ }
+	END { exit bad || n != 12 }' "$W/catalogue.boxes"
+check "pages: each as tall as its page box" awk '$1 == "page" && $5 - $4 < 595 - 0.01 { bad = 1 } END { exit bad }' "$W/catalogue.boxes"
+source "$src/tests/e2e/lib/catalogue.sh"
+"$bin/../examples/make_catalogue" 12 "$W/gen.vezi" --text "$W/catalogue.txt" >/dev/null 2>&1
+vomra -i "$src/examples/catalogue.vezi" -o "$W/catalogue.pdf"
+check "pages: the PDF renders" sh -c "test $rc = 0 && qpdf --check '$W/catalogue.pdf' >/dev/null 2>&1"
+for page in $(seq 1 12); do
+	check "pages: PDF page $page keeps its words" catalogue_page_words "$W/catalogue.pdf" "$W/catalogue.txt" "$page"
+done
 
 # A failed export keeps the old file: the folder cannot take the new file.
 mkdir -p "$W/keep"

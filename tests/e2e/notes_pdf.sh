@@ -63,6 +63,8 @@ QZ_PATHPOINTS|
 QZ_CUSTOMERSID|
 IRT|
 ROWS
+# The note's options name no border: no border entry on any note.
+check "page notes: no /BS or /Border" sh -c "! python3 '$src/tests/e2e/lib/pdfnotes.py' '$W/a.pdf' | awk '\$3 == \"BS\" || \$3 == \"Border\"' | grep -q ."
 check "page notes: page 3's note is the run's second" test "$(entry "$W/a.pdf" 3 1 NM)" = 'qznote_3_1\n'
 check "page notes: not printed by default (/F 0), open" test "$(entry "$W/a.pdf" 1 1 F) $(entry "$W/a.pdf" 1 1 Open)" = "0 true"
 export_pdf "$fix" "$W/none.pdf"

@@ -107,6 +107,31 @@ TEST(PdfkitAnnot, UriLinkInUserCoordinates)
 	EXPECT_EQ(kittest::run({ "qpdf", "--check", out }, check), 0) << check;
 }
 
+// The border entry: a link has one of width 1 by default; a text note has
+// none unless its options ask for a width or dashes.
+TEST(PdfkitAnnot, BorderOnlyWhereTheKindOrTheOptionsHaveOne)
+{
+	kittest::tempdir dir;
+	const std::string out = dir.file("border.pdf");
+	write_doc(out, 1, [](PDF* p, int) {
+		PDF_create_annotation(p, 10, 10, 10, 10, "Text", "title={plain}");
+		PDF_create_annotation(p, 10, 10, 10, 10, "Text", "title={wide} linewidth=2");
+		PDF_create_annotation(p, 10, 10, 10, 10, "Text", "title={dashed} dasharray={3 1}");
+		PDF_create_annotation(p, 10, 20, 30, 40, "Link", "");
+	});
+	pdfjson pj(out);
+	auto an = pj.annots(0);
+	ASSERT_EQ(an.size(), 4u);
+	EXPECT_FALSE(an[0].contains("/BS"));
+	EXPECT_FALSE(an[0].contains("/Border"));
+	EXPECT_EQ(an[1]["/BS"]["/W"].get<double>(), 2);
+	EXPECT_EQ(an[2]["/BS"]["/S"], "/D");
+	EXPECT_EQ(an[2]["/BS"]["/W"].get<double>(), 1);
+	EXPECT_EQ(an[3]["/BS"]["/W"].get<double>(), 1);
+	std::string check;
+	EXPECT_EQ(kittest::run({ "qpdf", "--check", out }, check), 0) << check;
+}
+
 // A note with its reply: title, icon, the last open wins, print flags,
 // dates, the rich text of a flow (paragraphs at CR, U+0008 and U+000B, a
 // line break at U+2028), the reply chain and custom entries of every type.

@@ -11,6 +11,10 @@ prints what a check asks for:
   html_read.py FILE class ID           the class attribute of the element ID
   html_read.py FILE count TAG          the number of TAG elements
   html_read.py FILE srcdoc CLASS       the srcdoc of the first iframe of that class
+  html_read.py FILE anchors            each link: its attribute names (comma-
+                                       separated), a tab, its href, a tab, its text
+  html_read.py FILE handlers           the elements with an attribute "on...":
+                                       tag and attribute name, a line each
 
 An element that is missing prints nothing and exits 1.
 """
@@ -43,6 +47,16 @@ def main():
         return 0
     if what == "count":
         print(sum(1 for _ in root.iter(NS + args[0])))
+        return 0
+    if what == "anchors":
+        for a in root.iter(NS + "a"):
+            print("%s\t%s\t%s" % (",".join(sorted(a.attrib)), a.get("href"), "".join(a.itertext())))
+        return 0
+    if what == "handlers":
+        for el in root.iter():
+            for name in el.attrib:
+                if name.lower().startswith("on"):
+                    print("%s %s" % (el.tag.replace(NS, ""), name))
         return 0
     if what == "srcdoc":
         for el in root.iter(NS + "iframe"):
