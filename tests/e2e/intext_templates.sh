@@ -46,6 +46,14 @@ checks "template: read back" 'has "anchor 0";has "placed [inside] 7 8 9"'
 check "template: nothing left on the page" has "page frames 1"
 check "template: drawn once" test "$(pdftotext "$W/o.pdf" - | grep -c inside)" = 1
 
+# A template of two frames: both are moved into the story, the inline draws
+# the first; the second, which no inline holds, leaves the document.
+cp "$src/tests/fixtures/vezi/intext/story2.vezi" "$W/story2.vezi"
+vomra -c "$W/conn.xml" -l x -i "$W/story2.vezi" -o "$W/two.pdf" -e "$W/read.c"
+pdftotext "$W/two.pdf" "$W/two.txt"
+checks "two frames" 'test "$rc" = 0;hasnt "not drawn";has "page frames 1";has "anchor 0"'
+check "two frames: one of them drawn" test "$(grep -cE 'first|second' "$W/two.txt")" = 1
+
 # Without a data pool the tag places nothing.
 vomra -i "$W/story.vezi" -o "$W/none.pdf"
 checks "no pool" 'test "$rc" = 0;has "Inline not drawn in text of frame 201"'

@@ -67,9 +67,9 @@ rendered=0
 # is not read back (story/columns_table), list bullets of styles are written
 # in another encoding than read (pararules/lists), file-name text
 # variables show the name of the document itself (textvars/textvars), and
-# the in-text tag of intext/story names a page template of a data pool that
+# the in-text tags of intext/story* name page templates of a data pool that
 # these runs do not have.
-skip_re='/story/columns_table\.|/pararules/lists\.|/textvars/textvars\.|/intext/story\.'
+skip_re='/story/columns_table\.|/pararules/lists\.|/textvars/textvars\.|/intext/story'
 # Under the sanitizers (each run some times slower) every third document
 # makes the round trip; the writer and reader code they share is the same.
 step=1

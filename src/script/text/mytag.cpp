@@ -1271,6 +1271,16 @@ ErrorCode read_and_create(ctextmodel* story, cinline* in, int32 pos)
 		r = tag.apply(true, PMRect_(0, 0, 0, 0));
 		if (chierarchy* frame = frame_of(tag.placed_items.GetRef(0)))
 			in->set_frame(frame, true);
+		// The inline owns its first frame. Further frames of a template
+		// moved into the story have no inline to draw or own them: they go,
+		// rather than stay in the document owned by nothing.
+		for (int32 i = 1; i < tag.placed_items.Length(); ++i) {
+			chierarchy* other = frame_of(tag.placed_items.GetRef(i));
+			if (other && other->fParent == story && other != in->get_frame()) {
+				other->fParent = nullptr;
+				delete other;
+			}
+		}
 	}
 	if (own)
 		SetFrontDocument(front);
