@@ -331,8 +331,6 @@ namespace {
 
 using frame::scriptable::query_frame;
 
-constexpr int64_t kNoDestination = 212;
-
 // -1 with fewer than n arguments, -2 for a null frame address.
 int64_t geometry_args(const callargs& a, int n)
 {
@@ -468,9 +466,6 @@ int64_t SI_image(cinterpreter& ip, callargs& a)
 	const UIDRef* ref = a.object<UIDRef>(0, kUIDRef);
 	if (!ref)
 		return kInvalidObjectErr;
-	cscript* host = textmodel::scriptable::host_of(&ip);
-	if (!host)
-		return kNoDestination;
 	std::vector<int64_t> values;
 	std::vector<uint8_t> types;
 	for (int i = 1; i < a.count(); ++i) {
@@ -478,6 +473,9 @@ int64_t SI_image(cinterpreter& ip, callargs& a)
 		types.push_back(a.type(i));
 	}
 	callargs rest(ip, values, types, a.name());
+	cscript* host = textmodel::scriptable::host_of(&ip);
+	if (!host)
+		return textmodel::scriptable::image(ip, rest);  // its answer without a script host
 	ctextmodel* const savedStory = host->fTextModel;
 	const UIDRef savedFrame = host->fFrameUID;
 	host->fTextModel = nullptr;
